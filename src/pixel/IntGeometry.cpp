@@ -1,0 +1,32 @@
+#include "pixel/IntGeometry.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Arith.h"
+
+void FitSizeInto(int& Width, int& Height, int MaxWidth, int MaxHeight) {
+  if (Width <= 0 || Height <= 0 || MaxWidth <= 0 || MaxHeight <= 0) return;
+  const double D = std::max(static_cast<double>(Width) / MaxWidth, static_cast<double>(Height) / MaxHeight);
+  Width = std::min(Round(Width / D), MaxWidth);
+  Height = std::min(Round(Height / D), MaxHeight);
+}
+
+int IntDistance(int X1, int Y1, int X2, int Y2) {
+  // Newton's iteration from (q + 1) div 2 on the 64-bit square. It falls to the integer
+  // square root and then stays there or alternates with the root plus one (q = 3 gives
+  // 2, 1, 2...; q = 24 gives 5, 4, 5...). The answer is the value at an even step once the
+  // sequence repeats, never before the twelfth step, so wherever twelve steps were
+  // enough the result is the one they gave.
+  const int64_t DX = static_cast<int64_t>(X2) - X1, DY = static_cast<int64_t>(Y2) - Y1;
+  const int64_t Q = DX * DX + DY * DY;
+  int64_t R = (Q + 1) / 2;
+  int64_t Prev1 = -1, Prev2 = -2;
+  for (int K = 1; R > 0 && K < 400; ++K) {
+    Prev2 = Prev1;
+    Prev1 = R;
+    R = (R + Q / R) / 2;
+    if (K >= 12 && K % 2 == 0 && R == Prev2) break;
+  }
+  return static_cast<int>(R);
+}

@@ -1,0 +1,44 @@
+#include "platform/Arith.h"
+
+#include <chrono>
+
+namespace Rng {
+uint32_t RandSeed = 0;
+}
+
+namespace {
+bool gFrozen = false;
+
+uint32_t NextSeed() {
+  Rng::RandSeed = Rng::RandSeed * 134775813u + 1u;
+  return Rng::RandSeed;
+}
+}  // namespace
+
+void Randomize() {
+  if (gFrozen) return;
+  const auto Now = std::chrono::steady_clock::now().time_since_epoch();
+  Rng::RandSeed = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count());
+}
+
+void FreezeRandomize(bool Frozen) { gFrozen = Frozen; }
+
+int Random(int Range) {
+  const uint32_t S = NextSeed();
+  if (Range <= 0) return 0;
+  return static_cast<int>((static_cast<uint64_t>(S) * static_cast<uint32_t>(Range)) >> 32);
+}
+
+double RandomFloat() { return static_cast<double>(NextSeed()) / 4294967296.0; }
+
+double RandG(double Mean, double StdDev) {
+  // Marsaglia's polar method on the program's generator.
+  double U1, U2, S;
+  do {
+    U1 = 2.0 * RandomFloat() - 1.0;
+    U2 = 2.0 * RandomFloat() - 1.0;
+    S = U1 * U1 + U2 * U2;
+  } while (S >= 1.0 || S == 0.0);
+  return Mean + StdDev * U1 * std::sqrt(-2.0 * std::log(S) / S);
+}

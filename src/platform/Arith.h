@@ -1,0 +1,40 @@
+// The arithmetic every pixel routine shares: rounding with halves to even,
+// truncation toward zero, and the program's pseudo-random generator.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+inline int64_t Round64(double X) { return static_cast<int64_t>(std::nearbyint(X)); }
+inline int Round(double X) { return static_cast<int>(std::nearbyint(X)); }
+// Cuts toward zero.
+inline int Trunc(double X) { return static_cast<int>(X); }
+inline int64_t Trunc64(double X) { return static_cast<int64_t>(X); }
+inline int Floor(double X) { return static_cast<int>(std::floor(X)); }
+inline int Ceil(double X) { return static_cast<int>(std::ceil(X)); }
+inline double Frac(double X) { return X - std::trunc(X); }
+
+template <typename T>
+constexpr T EnsureRange(T V, T Lo, T Hi) {
+  return V < Lo ? Lo : (V > Hi ? Hi : V);
+}
+
+// Clamps an integer into a byte.
+constexpr uint8_t ClampByte(int V) { return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V)); }
+
+// The pseudo-random generator: a 32-bit linear congruential sequence over RandSeed.
+// Random effects seed it from the clock (Randomize); tests fix RandSeed instead.
+namespace Rng {
+extern uint32_t RandSeed;
+}
+// Seeds the generator from the clock, unless a test froze it with FreezeRandomize.
+void Randomize();
+// While frozen, Randomize leaves RandSeed alone, so a random effect repeats exactly.
+void FreezeRandomize(bool Frozen);
+// A whole number 0 <= r < Range; 0 when Range <= 0.
+int Random(int Range);
+// A real number 0 <= r < 1.
+double RandomFloat();
+// A value spread around Mean with the given standard deviation.
+double RandG(double Mean, double StdDev);
