@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BUILD_TESTS=OFF -DGW_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench --parallel
+cmake --build build/bench --parallel "${GW_JOBS:-$(nproc)}"
 for b in build/bench/bench/bench_*; do
   [[ -x "$b" ]] || continue
   echo "== $(basename "$b")"

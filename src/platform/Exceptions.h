@@ -1,0 +1,44 @@
+// Exceptions raised by readers, writers and other routines that fail; the command level
+// catches them and shows the message in the program's message dialog.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Base of the program's exceptions: carries a user-facing message.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const QString& Message) : std::runtime_error(Message.toStdString()), FMessage(Message) {}
+  const QString& Message() const { return FMessage; }
+
+ private:
+  QString FMessage;
+};
+
+// A file or stream that cannot be read or written, or whose content is damaged.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EReadError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+// Image data that a codec cannot decode.
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
+// The user stopped a long operation.
+class EAbort : public Exception {
+ public:
+  using Exception::Exception;
+};
