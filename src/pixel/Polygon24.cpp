@@ -1,0 +1,921 @@
+#include "pixel/Polygon24.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "pixel/IntGeometry.h"
+#include "platform/Arith.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+constexpr double TwoPi = 2 * std::numbers::pi;
+
+int Sign(int V) { return V > 0 ? 1 : (V < 0 ? -1 : 0); }
+
+// Sub-pixel position of a coordinate, kept far from the integer limits.
+int SubPos(double V, int S) { return Round(EnsureRange(V * S, -1.0e9, 1.0e9)); }
+
+// The edge table of one fill and its limits in sub-pixel units.
+struct TEdgeTable {
+  int S = 1;
+  int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+  TPolyEdges Rows;
+
+  void AddCrossing(int X, int Y, int Dir) {
+    if (Y < sy0 || Y > sy1) return;
+    X = std::clamp(X, sx0, sx1);
+    Rows[Y - sy0].push_back({X, Dir < 0});
+  }
+
+  int AddEdge(int X1, int Y1, int X2, int Y2) {
+    const int Dir = Sign(Y2 - Y1);
+    if ((Y1 < sy0 && Y2 < sy0) || (Y1 > sy1 && Y2 > sy1)) return Dir;
+    // Rows Y1 (included) to Y2 (excluded), limited to the table.
+    int Lo, Hi;
+    if (Dir > 0) {
+      Lo = Y1;
+      Hi = Y2 - 1;
+    } else {
+      Lo = Y2 + 1;
+      Hi = Y1;
+    }
+    Lo = std::max(Lo, sy0);
+    Hi = std::min(Hi, sy1);
+    const int DX = X2 - X1, DY = Y2 - Y1;
+    for (int m = Lo; m <= Hi; ++m) {
+      int Column = X1;
+      if (DX != 0) Column = Round(X1 + static_cast<double>(int64_t(DX) * (int64_t(m) - Y1)) / DY);
+      AddCrossing(Column, m, Dir);
+    }
+    return Dir;
+  }
+
+  void BuildEdgeTable(const TFloatPointArray& Points) {
+    const int n = static_cast<int>(Points.size());
+    if (n < 3) return;
+    const double cy = FloatPointsCentroid(Points).Y;
+    auto Pos = [&](int k, int& X, int& Y) {
+      X = SubPos(Points[k].X, S);
+      Y = SubPos(Points[k].Y, S);
+      if (Points[k].Y >= cy) Y += S - 1;
+    };
+    int Xp, Yp;
+    Pos(0, Xp, Yp);
+    int LastDir = 0;
+    for (int k = n - 1; k >= 1 && LastDir == 0; --k) {
+      int X, Y;
+      Pos(k, X, Y);
+      LastDir = Sign(Yp - Y);
+    }
+    for (int j = 1; j <= n; ++j) {
+      const int k = j == n ? 0 : j;
+      int Xk, Yk;
+      Pos(k, Xk, Yk);
+      if (Yk != Yp) {
+        const int Dir = AddEdge(Xp, Yp, Xk, Yk);
+        if (Dir != LastDir) {
+          AddCrossing(Xp, Yp, -Dir);
+          LastDir = Dir;
+        }
+      }
+      Xp = Xk;
+      Yp = Yk;
+    }
+  }
+};
+
+void SortEdgeRows(TPolyEdges& Rows) {
+  for (auto& Row : Rows) {
+    if (Row.size() % 2 != 0) throw Exception(QStringLiteral("Echec de l'assertion"));
+    if (Row.size() == 2) {
+      if (Row[1].X < Row[0].X) std::swap(Row[0], Row[1]);
+    } else if (Row.size() > 2) {
+      std::sort(Row.begin(), Row.end(), [](const TEdgeData& A, const TEdgeData& B) { return A.X < B.X; });
+    }
+  }
+}
+
+struct TCoverage {
+  int S;
+  TIntegerArray Cells;
+
+  void AddSpan(int a, int b) {
+    const int n = static_cast<int>(Cells.size());
+    const int First = (a + S - 1) / S, Last = std::min(b / S, n - 1);
+    for (int k = First; k <= Last; ++k) Cells[k] += S;
+    if (a % S > 0 && a / S < n) Cells[a / S] += S - a % S;
+    if (b % S > 0 && b / S + 1 < n) Cells[b / S + 1] += b % S;
+  }
+};
+
+void BlendCoverageRow(TBitmap* Bitmap, int R, int C0, TIntegerArray& Cells, int S, const TRGB& Color, int Alpha,
+                      const TRect& C) {
+  if (R >= C.Top && R <= C.Bottom) {
+    TRGB* Row = RGBRow(Bitmap, R);
+    const double Full = double(S) * S;
+    const int n = static_cast<int>(Cells.size());
+    for (int k = 0; k < n; ++k) {
+      const int v = Cells[k];
+      const int x = C0 + k;
+      if (v <= 0 || x < C.Left || x > C.Right) continue;
+      const double p = std::min(v / Full, 1.0);
+      BlendTRGBPercent(Row[x], Color, Round(p * Alpha));
+    }
+  }
+  std::fill(Cells.begin(), Cells.end(), 0);
+}
+
+void RenderEdgeTable(TBitmap* Bitmap, double y0, double x0, double x1, int S, const TPolyEdges& Rows, bool Winding,
+                     const TRGB& Color, int Alpha, const TRect& C) {
+  int R, C0;
+  if (S == 1) {
+    R = Round(y0);
+    C0 = Round(x0);
+  } else {
+    R = Trunc(y0);
+    C0 = Trunc(x0);
+  }
+  const int OriginX = C0 * S;
+  TCoverage Cov{S, TIntegerArray(std::max(0, Ceil(x1) - Trunc(x0) + 1), 0)};
+  int i = Trunc(Frac(y0) * S);
+  for (const auto& Row : Rows) {
+    const int n = static_cast<int>(Row.size());
+    if (!Winding) {
+      for (int k = 0; k + 1 < n; k += 2) {
+        const int a = Row[k].X - OriginX, b = Row[k + 1].X - OriginX;
+        if (a < b) Cov.AddSpan(a, b);
+      }
+    } else if (n > 0) {
+      int w = Row[0].WindingTag ? 1 : -1;
+      for (int m = 1; m < n; ++m) {
+        if (w != 0 && Row[m - 1].X < Row[m].X) Cov.AddSpan(Row[m - 1].X - OriginX, Row[m].X - OriginX);
+        w += Row[m].WindingTag ? 1 : -1;
+      }
+    }
+    if (i < S - 1) {
+      ++i;
+    } else {
+      BlendCoverageRow(Bitmap, R, C0, Cov.Cells, S, Color, Alpha, C);
+      i = 0;
+      ++R;
+    }
+  }
+  if (i > 0) BlendCoverageRow(Bitmap, R, C0, Cov.Cells, S, Color, Alpha, C);
+}
+
+// Steps 2 to 9 of a fill, with the bounds of all contours already known.
+void FillContours(TBitmap* Bitmap, const TFloatPointArray* const* Contours, int Count, const TFloatRect& B,
+                  TColor Color, bool Winding, bool Antialiased, int Alpha, TRect C) {
+  ClipRectToBitmap(C, Bitmap);
+  if (C.IsEmpty()) return;
+  --C.Right;
+  --C.Bottom;
+  if (B.Top > C.Bottom || C.Top > B.Bottom || B.Left > C.Right || C.Left > B.Right) return;
+  const double x0 = ClampFloat(B.Left, C.Left, C.Right), x1 = ClampFloat(B.Right, C.Left, C.Right);
+  const double y0 = ClampFloat(B.Top, C.Top, C.Bottom), y1 = ClampFloat(B.Bottom, C.Top, C.Bottom);
+  TEdgeTable T;
+  T.S = Antialiased ? SubSampleCount : 1;
+  const int S = T.S;
+  T.sy0 = Round(y0 * S);
+  T.sy1 = Round(y1 * S) + S - 1;
+  T.sx0 = Round(x0 * S);
+  T.sx1 = Round(x1 * S) + S - 1;
+  T.Rows.resize(static_cast<size_t>(std::max(0, T.sy1 - T.sy0 + 1)));
+  for (int k = 0; k < Count; ++k) T.BuildEdgeTable(*Contours[k]);
+  SortEdgeRows(T.Rows);
+  RenderEdgeTable(Bitmap, y0, x0, x1, S, T.Rows, Winding, ColorToTRGB(Color), Alpha, C);
+}
+
+}  // namespace
+
+TFloatRect FloatPointsBounds(const TFloatPointArray& Points) {
+  TFloatRect R{9999999, 9999999, -9999999, -9999999};
+  for (const auto& P : Points) {
+    R.Left = std::min(R.Left, P.X);
+    R.Right = std::max(R.Right, P.X);
+    R.Top = std::min(R.Top, P.Y);
+    R.Bottom = std::max(R.Bottom, P.Y);
+  }
+  return R;
+}
+
+TFloatRect PolyPointsBounds(const TPolyPoints& Points) {
+  TFloatRect R{9999999, 9999999, -9999999, -9999999};
+  for (const auto& Contour : Points) {
+    const TFloatRect B = FloatPointsBounds(Contour);
+    R.Left = std::min(R.Left, B.Left);
+    R.Right = std::max(R.Right, B.Right);
+    R.Top = std::min(R.Top, B.Top);
+    R.Bottom = std::max(R.Bottom, B.Bottom);
+  }
+  return R;
+}
+
+TFloatPoint FloatPointsCentroid(const TFloatPointArray& Points) {
+  if (Points.empty()) return {};
+  double X = 0, Y = 0;
+  for (const auto& P : Points) {
+    X += P.X;
+    Y += P.Y;
+  }
+  return {X / Points.size(), Y / Points.size()};
+}
+
+double ClampFloat(double V, double A, double B) {
+  const double Lo = std::min(A, B), Hi = std::max(A, B);
+  return V < Lo ? Lo : (V > Hi ? Hi : V);
+}
+
+void FillPolygonF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, bool Winding, bool Antialiased,
+                  int Alpha, const TRect& ClipRect) {
+  if (!Bitmap || Alpha <= 0 || Points.size() < 3) return;
+  const TFloatPointArray* One = &Points;
+  FillContours(Bitmap, &One, 1, FloatPointsBounds(Points), Color, Winding, Antialiased, Alpha, ClipRect);
+}
+
+void FillPolyPolygonF(TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, bool Winding, bool Antialiased,
+                      int Alpha, const TRect& ClipRect) {
+  if (!Bitmap || Alpha <= 0 || Points.empty()) return;
+  TRect C = ClipRect;
+  ClipRectToBitmap(C, Bitmap);
+  if (C.IsEmpty()) return;
+  if (Points.size() == 1) {
+    FillPolygonF(Bitmap, Points[0], Color, Winding, Antialiased, Alpha, ClipRect);
+    return;
+  }
+  std::vector<const TFloatPointArray*> Contours;
+  Contours.reserve(Points.size());
+  for (const auto& P : Points) Contours.push_back(&P);
+  FillContours(Bitmap, Contours.data(), static_cast<int>(Contours.size()), PolyPointsBounds(Points), Color, Winding,
+               Antialiased, Alpha, ClipRect);
+}
+
+// ---------------------------------------------------------------------------------------
+// TPolygon24
+
+TPolygon24::TPolygon24() { NewLine(); }
+
+TPolygon24::~TPolygon24() { Clear(); }
+
+void TPolygon24::Clear() {
+  Points.clear();
+  Normals.clear();
+  NewLine();
+}
+
+void TPolygon24::NewLine() {
+  if (Points.empty() || !Points.back().empty()) Points.emplace_back();
+  Normals.clear();
+}
+
+void TPolygon24::Add(const TFloatPoint& P) {
+  if (Points.empty()) Points.emplace_back();
+  Points.back().push_back(P);
+  Normals.clear();
+}
+
+void TPolygon24::AddPoints(const TFloatPointArray& Pts) { AddPoints(Pts.data(), static_cast<int>(Pts.size())); }
+
+void TPolygon24::AddPoints(const TFloatPoint* First, int Count) {
+  for (int i = 0; i < Count; ++i) Add(First[i]);
+}
+
+void TPolygon24::AddPoints(const TPoint* First, int Count) {
+  for (int i = 0; i < Count; ++i) Add(PointToFloatPoint(First[i]));
+}
+
+void TPolygon24::Offset(double DX, double DY) {
+  for (auto& Contour : Points)
+    for (auto& P : Contour) {
+      P.X += DX;
+      P.Y += DY;
+    }
+}
+
+void TPolygon24::AddStep(const TFloatPoint& P) {
+  if (!Points.empty() && !Points.back().empty()) {
+    const TFloatPoint& L = Points.back().back();
+    if (std::fabs(P.X - L.X) < ShapeMinStep && std::fabs(P.Y - L.Y) < ShapeMinStep) return;
+  }
+  Add(P);
+}
+
+void TPolygon24::RectangleF(double X1, double Y1, double X2, double Y2) {
+  NewLine();
+  Add(X1, Y1);
+  Add(X2, Y1);
+  Add(X2, Y2);
+  Add(X1, Y2);
+}
+
+void TPolygon24::Rectangle(const TRect& R) { RectangleF(R.Left, R.Top, R.Right - 1, R.Bottom - 1); }
+
+void TPolygon24::AddEllipsePoints(double CX, double CY, double RX, double RY, int C) {
+  const int N = C % 2 != 0 ? C + 1 : C;
+  NewLine();
+  Add(CX + RX, CY);
+  for (int k = 1; k < N; ++k) {
+    const double a = k * TwoPi / N;
+    AddStep({CX + std::cos(a) * RX, CY - std::sin(a) * RY});
+  }
+}
+
+void TPolygon24::EllipseF(double X1, double Y1, double X2, double Y2) {
+  if (X2 - X1 <= 2 || Y2 - Y1 <= 2) {
+    RectangleF(X1, Y1, X2, Y2);
+    return;
+  }
+  const double rx = (X2 - X1) / 2, ry = (Y2 - Y1) / 2;
+  AddEllipsePoints((X1 + X2) / 2, (Y1 + Y2) / 2, rx, ry, Round(std::max(rx, ry) + 4));
+}
+
+void TPolygon24::Ellipse(const TRect& R) { EllipseF(R.Left, R.Top, R.Right - 1, R.Bottom - 1); }
+
+void TPolygon24::Circle(double CX, double CY, double Radius) {
+  if (Radius <= 1) {
+    RectangleF(CX - Radius, CY - Radius, CX + Radius, CY + Radius);
+    return;
+  }
+  AddEllipsePoints(CX, CY, Radius, Radius, Round(Radius + 4));
+}
+
+void TPolygon24::Arc(double CX, double CY, double Radius, double Angle1, double Angle2) {
+  if (Radius <= 1) {
+    Add(CX, CY);
+    return;
+  }
+  int N = Round(Radius + 4);
+  if (N % 2 != 0) ++N;
+  const int n = Trunc(N * (Angle2 - Angle1) / TwoPi);
+  Add(CX + std::cos(Angle1) * Radius, CY - std::sin(Angle1) * Radius);
+  for (int k = 1; k < n; ++k) {
+    const double a = Angle1 + k * TwoPi / N;
+    AddStep({CX + std::cos(a) * Radius, CY - std::sin(a) * Radius});
+  }
+  const TFloatPoint End{CX + std::cos(Angle2) * Radius, CY - std::sin(Angle2) * Radius};
+  if (!(End == Points.back().back())) Add(End);
+}
+
+void TPolygon24::RoundRectF(double X1, double Y1, double X2, double Y2) {
+  const int r = Round(std::min(Y2 - Y1, X2 - X1) / RoundRectDivisor);
+  if (r <= 1) {
+    RectangleF(X1, Y1, X2, Y2);
+    return;
+  }
+  const double pi = std::numbers::pi;
+  NewLine();
+  Arc(X1 + r, Y1 + r, r, pi / 2, pi);
+  Arc(X1 + r, Y2 - r, r, pi, 3 * pi / 2);
+  Arc(X2 - r, Y2 - r, r, 3 * pi / 2, 2 * pi);
+  Arc(X2 - r, Y1 + r, r, 0, pi / 2);
+}
+
+void TPolygon24::RoundRect(const TRect& R) { RoundRectF(R.Left, R.Top, R.Right - 1, R.Bottom - 1); }
+
+TFloatPoint BezierPoint(const TFloatPoint& P0, const TFloatPoint& P1, const TFloatPoint& P2, const TFloatPoint& P3,
+                        double T) {
+  const double u = 1 - T;
+  const double a = u * u * u, b = 3 * T * u * u, c = 3 * T * T * u, d = T * T * T;
+  return {a * P0.X + b * P1.X + c * P2.X + d * P3.X, a * P0.Y + b * P1.Y + c * P2.Y + d * P3.Y};
+}
+
+int BezierSteps(const TFloatPoint& P0, const TFloatPoint& P1, const TFloatPoint& P2, const TFloatPoint& P3) {
+  auto Leg = [](const TFloatPoint& A, const TFloatPoint& B) {
+    return IntDistance(Round(A.X), Round(A.Y), Round(B.X), Round(B.Y));
+  };
+  return std::max(1, (Leg(P0, P1) + Leg(P1, P2) + Leg(P2, P3)) / 8);
+}
+
+void TPolygon24::AddBezier(const TFloatPointArray& Pts) {
+  const int n = static_cast<int>(Pts.size());
+  if (n % 3 != 1) return;
+  Add(Pts[0]);
+  for (int a = 3; a < n; a += 3) {
+    const int Steps = BezierSteps(Pts[a - 3], Pts[a - 2], Pts[a - 1], Pts[a]);
+    for (int i = 1; i <= Steps; ++i)
+      AddStep(BezierPoint(Pts[a - 3], Pts[a - 2], Pts[a - 1], Pts[a], double(i) / Steps));
+  }
+}
+
+void TPolygon24::BuildNormals() {
+  if (!Normals.empty()) return;
+  Normals.resize(Points.size());
+  for (size_t c = 0; c < Points.size(); ++c) {
+    const auto& P = Points[c];
+    auto& Nm = Normals[c];
+    const size_t n = P.size();
+    Nm.assign(n, TFloatPoint{});
+    if (n < 2) continue;
+    auto SegNormal = [&](size_t k, TFloatPoint& Out) {
+      const size_t Next = k + 1 < n ? k + 1 : (Closed ? 0 : k);
+      const double dx = P[Next].X - P[k].X, dy = P[Next].Y - P[k].Y;
+      const double L = std::hypot(dx, dy);
+      if (L == 0) return false;
+      Out = {dy / L, -dx / L};
+      return true;
+    };
+    for (size_t k = 0; k < n; ++k) {
+      if (SegNormal(k, Nm[k])) continue;
+      if (k > 0) {
+        Nm[k] = Nm[k - 1];
+      } else {
+        // No previous normal: take the first segment that has a length.
+        for (size_t j = 1; j < n; ++j)
+          if (SegNormal(j, Nm[0])) break;
+      }
+    }
+  }
+}
+
+TPolygon24* TPolygon24::Grow(double Delta, double EdgeSharpness) {
+  BuildNormals();
+  EdgeSharpness = EnsureRange(EdgeSharpness, 0.0, 0.99);
+  const double Limit = Delta * (1 - EdgeSharpness);
+  auto* G = new TPolygon24;
+  G->Antialiased = Antialiased;
+  G->Closed = Closed;
+  G->FillMode = FillMode;
+  if (Delta == 0) {
+    G->Points = Points;
+    return G;
+  }
+  G->Points.clear();
+  for (size_t c = 0; c < Points.size(); ++c) {
+    const auto& P = Points[c];
+    const auto& Nm = Normals[c];
+    const size_t n = P.size();
+    if (n < 2) continue;
+    G->NewLine();
+    for (size_t k = 0; k < n; ++k) {
+      const TFloatPoint N{Nm[k].X * Delta, Nm[k].Y * Delta};
+      const TFloatPoint& Pm = Nm[k == 0 ? n - 1 : k - 1];
+      const TFloatPoint M{Pm.X * Delta, Pm.Y * Delta};
+      const TFloatPoint& Q = P[k];
+      if (!Closed && k == 0) {
+        G->Add(Q.X + N.X, Q.Y + N.Y);
+      } else if (!Closed && k == n - 1) {
+        G->Add(Q.X + M.X, Q.Y + M.Y);
+      } else {
+        const TFloatPoint s{M.X + N.X, M.Y + N.Y};
+        const double h = (M.X * s.X + M.Y * s.Y) / Delta;
+        if (h > Limit) {
+          G->Add(Q.X + s.X * Delta / h, Q.Y + s.Y * Delta / h);
+        } else {
+          G->Add(Q.X + M.X, Q.Y + M.Y);
+          G->Add(Q.X + N.X, Q.Y + N.Y);
+        }
+      }
+    }
+  }
+  return G;
+}
+
+TPolygon24* TPolygon24::ThinOutline() {
+  auto* T = new TPolygon24;
+  T->Antialiased = Antialiased;
+  T->Closed = Closed;
+  T->FillMode = FillMode;
+  T->ClipRect = ClipRect;
+  T->FillAlpha = EdgeAlpha;
+  T->Points.clear();
+  for (const auto& P : Points) {
+    if (P.size() < 2) continue;
+    TFloatPointArray Reverse(P.rbegin(), P.rend());
+    if (Closed) {
+      T->Points.push_back(P);
+      T->Points.push_back(std::move(Reverse));
+    } else {
+      TFloatPointArray Both = P;
+      Both.insert(Both.end(), Reverse.begin(), Reverse.end());
+      T->Points.push_back(std::move(Both));
+    }
+  }
+  return T;
+}
+
+TPolygon24* TPolygon24::Outline(int Width) {
+  TPolygon24* Thin = ThinOutline();
+  if (Width <= 1) return Thin;
+  TPolygon24* G = Thin->Grow(Width / 2.0, 0);
+  delete Thin;
+  G->FillMode = pfWinding;
+  return G;
+}
+
+void TPolygon24::Fill(TBitmap* Bitmap, TColor Color) {
+  if (Color == clNone) return;
+  FillPolyPolygonF(Bitmap, Points, Color, FillMode == pfWinding, Antialiased, FillAlpha, ClipRect);
+}
+
+void TPolygon24::DrawEdge(TBitmap* Bitmap, TColor Color) {
+  if (Color == clNone) return;
+  DrawPolyPolylineF(Bitmap, Points, Color, Closed, Antialiased, EdgeAlpha, ClipRect);
+}
+
+void TPolygon24::Draw(TBitmap* Bitmap, TColor OutlineColor, TColor FillColor) {
+  Fill(Bitmap, FillColor);
+  if (!(OutlineColor == FillColor && Antialiased)) DrawEdge(Bitmap, OutlineColor);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines and outlines
+
+int DashCounter = 0;
+
+namespace {
+
+// The caller's clip cut to the bitmap; false when nothing is left.
+bool CutClip(const TBitmap* Bitmap, const TRect& ClipRect, TRect& Clip) {
+  if (!Bitmap) return false;
+  Clip = ClipRect;
+  ClipRectToBitmap(Clip, Bitmap);
+  return !Clip.IsEmpty();
+}
+
+bool StyleDraws(int Style, int c) {
+  switch (Style) {
+    case 0: return true;
+    case 1: return c <= 4;
+    case 2: return c % 2 == 0;
+    case 3: return c != 5 && c != 7;
+    case 4: return c == 0 || c == 1 || c == 2 || c == 4 || c == 6;
+    default: return false;
+  }
+}
+
+TFloatPoint SquareCentre(int X, int Y, int Width) {
+  const TRect R = CenteredSquare(X, Y, static_cast<uint16_t>(Width));
+  return {(R.Left + R.Right - 1) / 2.0, (R.Top + R.Bottom - 1) / 2.0};
+}
+
+// The geometry shared by the thick lines and arrows.
+struct TThickLine {
+  TFloatPoint c1, c2;
+  double Angle, Len, h;
+  TThickLine(int X1, int Y1, int X2, int Y2, int Width) {
+    c1 = SquareCentre(X1, Y1, Width);
+    c2 = SquareCentre(X2, Y2, Width);
+    Angle = std::atan2(c1.Y - c2.Y, c2.X - c1.X);
+    Len = std::hypot(c1.Y - c2.Y, c2.X - c1.X);
+    h = (Width - 1) / 2.0;
+  }
+  // (DX, DY) relative to c1 before the turn, turned about c1 and rounded.
+  TFloatPoint Turned(double DX, double DY) const {
+    const TFloatPoint P = RotatePointF(c1.X + DX, c1.Y + DY, c1.X, c1.Y, Angle);
+    return {double(Round(P.X)), double(Round(P.Y))};
+  }
+};
+
+void DrawTurned(TBitmap* Bitmap, const TThickLine& L, const std::vector<std::pair<double, double>>& Pts,
+                TColor OutlineColor, TColor FillColor, bool Antialiased, const TRect& ClipRect, TPolygon24& Poly) {
+  for (const auto& [dx, dy] : Pts) Poly.Add(L.Turned(dx, dy));
+  Poly.Draw(Bitmap, OutlineColor, FillColor);
+}
+
+}  // namespace
+
+void PutPixelAlpha(TBitmap* Bitmap, int X, int Y, const TRGB& Color, int Alpha, const TRect& Clip) {
+  if (Alpha <= 0 || X < Clip.Left || X >= Clip.Right || Y < Clip.Top || Y >= Clip.Bottom) return;
+  BlendTRGBPercent(RGBRow(Bitmap, Y)[X], Color, Alpha);
+}
+
+void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
+  if (Alpha <= 0) return;
+  const double fx0 = std::floor(X), fy0 = std::floor(Y);
+  // Dots whose four pixels all miss the clip (and non-numbers) are dropped whole.
+  if (!(fx0 >= Clip.Left - 1 && fx0 < Clip.Right && fy0 >= Clip.Top - 1 && fy0 < Clip.Bottom)) return;
+  const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+  const double fx = X - ix, fy = Y - iy;
+  PutPixelAlpha(Bitmap, ix, iy, Color, Round((1 - fx) * (1 - fy) * Alpha), Clip);
+  PutPixelAlpha(Bitmap, ix + 1, iy, Color, Round(fx * (1 - fy) * Alpha), Clip);
+  PutPixelAlpha(Bitmap, ix, iy + 1, Color, Round((1 - fx) * fy * Alpha), Clip);
+  PutPixelAlpha(Bitmap, ix + 1, iy + 1, Color, Round(fx * fy * Alpha), Clip);
+}
+
+void HorzLineAlpha(TBitmap* Bitmap, int X1, int Y, int X2, const TRGB& Color, int Alpha, const TRect& Clip) {
+  if (Alpha <= 0 || Y < Clip.Top || Y >= Clip.Bottom) return;
+  X1 = std::max(X1, Clip.Left);
+  X2 = std::min(X2, Clip.Right - 1);
+  if (X1 > X2) return;
+  TRGB* Row = RGBRow(Bitmap, Y);
+  for (int x = X1; x <= X2; ++x) BlendTRGBPercent(Row[x], Color, Alpha);
+}
+
+void VertLineAlpha(TBitmap* Bitmap, int X, int Y1, int Y2, const TRGB& Color, int Alpha, const TRect& Clip) {
+  if (Alpha <= 0 || X < Clip.Left || X >= Clip.Right) return;
+  Y1 = std::max(Y1, Clip.Top);
+  Y2 = std::min(Y2, Clip.Bottom - 1);
+  for (int y = Y1; y <= Y2; ++y) BlendTRGBPercent(RGBRow(Bitmap, y)[X], Color, Alpha);
+}
+
+void AxisLineAlpha(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, const TRGB& Color, bool LastPoint, int Alpha,
+                   const TRect& Clip) {
+  if (X1 == X2) {
+    if (Y2 > Y1)
+      VertLineAlpha(Bitmap, X1, Y1, LastPoint ? Y2 : Y2 - 1, Color, Alpha, Clip);
+    else
+      VertLineAlpha(Bitmap, X1, LastPoint ? Y2 : Y2 + 1, Y1, Color, Alpha, Clip);
+  } else if (Y1 == Y2) {
+    if (X2 > X1)
+      HorzLineAlpha(Bitmap, X1, Y1, LastPoint ? X2 : X2 - 1, Color, Alpha, Clip);
+    else
+      HorzLineAlpha(Bitmap, LastPoint ? X2 : X2 + 1, Y1, X1, Color, Alpha, Clip);
+  }
+}
+
+bool LineMayCrossRect(double X1, double Y1, double X2, double Y2, const TRect& R) {
+  if (X1 < R.Left && X2 < R.Left) return false;
+  if (X1 >= R.Right && X2 >= R.Right) return false;
+  if (Y1 < R.Top && Y2 < R.Top) return false;
+  if (Y1 >= R.Bottom && Y2 >= R.Bottom) return false;
+  return true;
+}
+
+void DrawLinePixels(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, TColor Color, bool LastPoint, int Alpha,
+                    const TRect& ClipRect) {
+  TRect Clip;
+  if (Alpha < 1 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+  const TRGB C = ColorToTRGB(Color);
+  const int64_t dx = int64_t(X2) - X1, dy = int64_t(Y2) - Y1;
+  if (dx == 0 || dy == 0) {
+    AxisLineAlpha(Bitmap, X1, Y1, X2, Y2, C, LastPoint, Alpha, Clip);
+    return;
+  }
+  const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+  const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  int x = X1, y = Y1;
+  if (ax > ay) {
+    int64_t err = ax / 2;
+    for (int64_t i = 0; i < ax; ++i) {
+      PutPixelAlpha(Bitmap, x, y, C, Alpha, Clip);
+      x += sx;
+      err += ay;
+      if (err > ax) {
+        y += sy;
+        err -= ax;
+      }
+    }
+  } else {
+    int64_t err = ay / 2;
+    for (int64_t i = 0; i < ay; ++i) {
+      PutPixelAlpha(Bitmap, x, y, C, Alpha, Clip);
+      y += sy;
+      err += ax;
+      if (err > ay) {
+        x += sx;
+        err -= ay;
+      }
+    }
+  }
+  if (LastPoint) PutPixelAlpha(Bitmap, x, y, C, Alpha, Clip);
+}
+
+void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
+                     int Alpha, const TRect& ClipRect) {
+  DrawLinePixels(Bitmap, Round(X1), Round(Y1), Round(X2), Round(Y2), Color, LastPoint, Alpha, ClipRect);
+}
+
+void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,
+                const TRect& ClipRect) {
+  TRect Clip;
+  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+  const double dx = X2 - X1, dy = Y2 - Y1, len = std::hypot(dx, dy);
+  const int n = Round(len) - (LastPoint ? 0 : 1);
+  if (n <= 0) return;
+  const TRGB C = ColorToTRGB(Color);
+  const double ux = dx / len, uy = dy / len;
+  PutPixelAlphaF(Bitmap, X1, Y1, C, Alpha, Clip);
+  for (int i = 1; i <= n; ++i) PutPixelAlphaF(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+}
+
+void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha, int Style,
+                      const TRect& ClipRect) {
+  TRect Clip;
+  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+  const double dx = X2 - X1, dy = Y2 - Y1, len = std::hypot(dx, dy);
+  const int n = Round(len);
+  if (n <= 0) return;
+  const TRGB C = ColorToTRGB(Color);
+  const double ux = dx / len, uy = dy / len;
+  for (int i = 0; i <= n; ++i) {
+    if (StyleDraws(Style, DashCounter)) {
+      if (i == 0)
+        PutPixelAlphaF(Bitmap, X1, Y1, C, Alpha, Clip);
+      else
+        PutPixelAlphaF(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+    }
+    DashCounter = (DashCounter + 1) % 8;
+  }
+}
+
+void DrawLine24(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, TColor Color, bool Antialiased,
+                const TRect& ClipRect) {
+  if (Antialiased)
+    DrawLineAA(Bitmap, X1, Y1, X2, Y2, Color, true, 100, ClipRect);
+  else
+    DrawLinePixels(Bitmap, X1, Y1, X2, Y2, Color, true, 100, ClipRect);
+}
+
+void DrawPolylineF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, bool Closed, bool Antialiased,
+                   int Alpha, const TRect& ClipRect) {
+  TRect Clip;
+  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || Points.size() < 2) return;
+  auto Segment = [&](const TFloatPoint& A, const TFloatPoint& B) {
+    if (Antialiased)
+      DrawLineAA(Bitmap, A.X, A.Y, B.X, B.Y, Color, false, Alpha, Clip);
+    else
+      DrawLineRounded(Bitmap, A.X, A.Y, B.X, B.Y, Color, false, Alpha, Clip);
+  };
+  for (size_t i = 0; i + 1 < Points.size(); ++i) Segment(Points[i], Points[i + 1]);
+  if (Closed) Segment(Points.back(), Points.front());
+}
+
+void DrawPolyPolylineF(TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, bool Closed, bool Antialiased,
+                       int Alpha, const TRect& ClipRect) {
+  for (const auto& Contour : Points) DrawPolylineF(Bitmap, Contour, Color, Closed, Antialiased, Alpha, ClipRect);
+}
+
+void DrawThickLine(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, TColor OutlineColor, TColor FillColor, int Width,
+                   bool Antialiased, const TRect& ClipRect) {
+  if (Width <= 0) return;
+  if (Width == 1) {
+    DrawLine24(Bitmap, X1, Y1, X2, Y2, FillColor, Antialiased, ClipRect);
+    return;
+  }
+  const TThickLine L(X1, Y1, X2, Y2, Width);
+  TPolygon24 Poly;
+  Poly.Antialiased = Antialiased;
+  Poly.ClipRect = ClipRect;
+  const double h = L.h, Len = L.Len;
+  DrawTurned(Bitmap, L, {{-h, -h}, {Len + h, -h}, {Len + h, h}, {-h, h}}, OutlineColor,
+             Width == 2 ? OutlineColor : FillColor, Antialiased, ClipRect, Poly);
+}
+
+void DrawArrowHeadLine(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, TColor OutlineColor, TColor FillColor,
+                       int Width, int HeadWidth, int HeadLength, bool Antialiased, const TRect& ClipRect) {
+  if (Width <= 0) return;
+  const TThickLine L(X1, Y1, X2, Y2, Width);
+  if (HeadWidth < 1 || L.Len <= HeadLength) {
+    DrawThickLine(Bitmap, X1, Y1, X2, Y2, OutlineColor, FillColor, Width, Antialiased, ClipRect);
+    return;
+  }
+  TPolygon24 Poly;
+  Poly.Antialiased = Antialiased;
+  Poly.ClipRect = ClipRect;
+  const double Ln = L.Len, HL = HeadLength, HW = HeadWidth, h = L.h;
+  if (Width == 1) {
+    DrawTurned(Bitmap, L, {{Ln, 0}, {Ln - HL, -HW}, {Ln - HL, HW}}, OutlineColor, FillColor, Antialiased, ClipRect,
+               Poly);
+    const TFloatPoint Base = L.Turned(Ln - HL, 0);
+    DrawLine24(Bitmap, X1, Y1, Round(Base.X), Round(Base.Y), FillColor, Antialiased, ClipRect);
+    return;
+  }
+  DrawTurned(Bitmap, L,
+             {{Ln + h, 0}, {Ln + h - HL, -h - HW}, {Ln + h - HL, -h}, {-h, -h}, {-h, h}, {Ln + h - HL, h},
+              {Ln + h - HL, h + HW}},
+             OutlineColor, Width == 2 ? OutlineColor : FillColor, Antialiased, ClipRect, Poly);
+}
+
+void DrawDoubleArrowLine(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, TColor OutlineColor, TColor FillColor,
+                         int Width, int HeadWidth, int HeadLength, bool Antialiased, const TRect& ClipRect) {
+  if (Width <= 0) return;
+  const TThickLine L(X1, Y1, X2, Y2, Width);
+  if (HeadWidth < 1 || L.Len <= HeadLength) {
+    DrawThickLine(Bitmap, X1, Y1, X2, Y2, OutlineColor, FillColor, Width, Antialiased, ClipRect);
+    return;
+  }
+  TPolygon24 Poly;
+  Poly.Antialiased = Antialiased;
+  Poly.ClipRect = ClipRect;
+  const double Ln = L.Len, HL = HeadLength, HW = HeadWidth, h = L.h;
+  if (Width == 1) {
+    DrawTurned(Bitmap, L, {{Ln, 0}, {Ln - HL, -HW}, {Ln - HL, HW}}, OutlineColor, FillColor, Antialiased, ClipRect,
+               Poly);
+    Poly.Clear();
+    Poly.Add(X1, Y1);
+    DrawTurned(Bitmap, L, {{HL, -HW}, {HL, HW}}, OutlineColor, FillColor, Antialiased, ClipRect, Poly);
+    const TFloatPoint A = L.Turned(HL, 0), B = L.Turned(Ln - HL, 0);
+    DrawLine24(Bitmap, Round(A.X), Round(A.Y), Round(B.X), Round(B.Y), FillColor, Antialiased, ClipRect);
+    return;
+  }
+  DrawTurned(Bitmap, L,
+             {{Ln + h, 0}, {Ln + h - HL, -h - HW}, {Ln + h - HL, -h}, {-h + HL, -h}, {-h + HL, -h - HW}, {-h, 0},
+              {-h + HL, h + HW}, {-h + HL, h}, {Ln + h - HL, h}, {Ln + h - HL, h + HW}},
+             OutlineColor, Width == 2 ? OutlineColor : FillColor, Antialiased, ClipRect, Poly);
+}
+
+void DrawArrowLine(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, TColor OutlineColor, TColor FillColor, int Width,
+                   int HeadWidth, int HeadLength, bool HeadA, bool HeadB, bool Antialiased, const TRect& ClipRect) {
+  if (HeadA && HeadB)
+    DrawDoubleArrowLine(Bitmap, X1, Y1, X2, Y2, OutlineColor, FillColor, Width, HeadWidth, HeadLength, Antialiased,
+                        ClipRect);
+  else if (HeadA || HeadB)
+    DrawArrowHeadLine(Bitmap, X1, Y1, X2, Y2, OutlineColor, FillColor, Width, HeadWidth, HeadLength, Antialiased,
+                      ClipRect);
+  else
+    DrawThickLine(Bitmap, X1, Y1, X2, Y2, OutlineColor, FillColor, Width, Antialiased, ClipRect);
+}
+
+void DrawRectOutline(TBitmap* Bitmap, const TRect& R, TColor Color, const TRect& ClipRect) {
+  TRect Clip;
+  if (!CutClip(Bitmap, ClipRect, Clip)) return;
+  DrawLinePixels(Bitmap, R.Left, R.Top, R.Right, R.Top, Color, false, 100, Clip);
+  DrawLinePixels(Bitmap, R.Right - 1, R.Top, R.Right - 1, R.Bottom - 1, Color, false, 100, Clip);
+  DrawLinePixels(Bitmap, R.Right - 1, R.Bottom - 1, R.Left, R.Bottom - 1, Color, false, 100, Clip);
+  DrawLinePixels(Bitmap, R.Left, R.Bottom - 1, R.Left, R.Top, Color, false, 100, Clip);
+}
+
+namespace {
+
+// Joins the points of a flattened curve with antialiased segments, skipping points closer
+// than ShapeMinStep to the last one joined.
+struct TCurveWalker {
+  TBitmap* Bitmap;
+  TColor Color;
+  TRect Clip;
+  TFloatPoint Last;
+  void To(const TFloatPoint& P) {
+    if (std::fabs(P.X - Last.X) < ShapeMinStep && std::fabs(P.Y - Last.Y) < ShapeMinStep) return;
+    DrawLineAA(Bitmap, Last.X, Last.Y, P.X, P.Y, Color, false, 100, Clip);
+    Last = P;
+  }
+};
+
+}  // namespace
+
+void DrawEllipseAA(TBitmap* Bitmap, const TRect& R, TColor Color, const TRect& ClipRect) {
+  TRect Clip;
+  if (!CutClip(Bitmap, ClipRect, Clip)) return;
+  if (R.Width() <= 2 || R.Height() <= 2) {
+    DrawRectOutline(Bitmap, R, Color, Clip);
+    return;
+  }
+  const double L = R.Left, T = R.Top, Rt = R.Right - 1, B = R.Bottom - 1;
+  const double cx = (L + Rt) / 2, cy = (T + B) / 2, rx = (Rt - L) / 2, ry = (B - T) / 2;
+  int N = Trunc(std::max(rx, ry) + 4);
+  if (N % 2 != 0) ++N;
+  const TFloatPoint Start{cx + rx, cy};
+  TCurveWalker W{Bitmap, Color, Clip, Start};
+  for (int i = 1; i <= N; ++i) {
+    const double a = i * TwoPi / N;
+    W.To({cx + std::cos(a) * rx, cy - std::sin(a) * ry});
+  }
+  if (!(W.Last == Start)) DrawLineAA(Bitmap, W.Last.X, W.Last.Y, Start.X, Start.Y, Color, false, 100, Clip);
+}
+
+void DrawArcAA(TBitmap* Bitmap, int CX, int CY, int Radius, double Angle1, double Angle2, TColor Color,
+               const TRect& ClipRect) {
+  TRect Clip;
+  if (!CutClip(Bitmap, ClipRect, Clip)) return;
+  int N = Radius + 4;
+  if (Radius % 2 != 0) ++N;
+  if (N <= 0) return;
+  const int n = Trunc(N * (Angle2 - Angle1) / TwoPi);
+  auto At = [&](double a) { return TFloatPoint{CX + std::cos(a) * Radius, CY - std::sin(a) * Radius}; };
+  TCurveWalker W{Bitmap, Color, Clip, At(Angle1)};
+  for (int i = 1; i <= n; ++i) W.To(At(Angle1 + i * TwoPi / N));
+  const TFloatPoint End = At(Angle2);
+  if (!(End == W.Last)) DrawLineAA(Bitmap, W.Last.X, W.Last.Y, End.X, End.Y, Color, false, 100, Clip);
+}
+
+void DrawRoundRectAA(TBitmap* Bitmap, const TRect& R, TColor Color, const TRect& ClipRect) {
+  const int r = Round(std::min(R.Width(), R.Height()) / double(RoundRectDivisor));
+  if (r <= 1) {
+    DrawRectOutline(Bitmap, R, Color, ClipRect);
+    return;
+  }
+  TRect Clip;
+  if (!CutClip(Bitmap, ClipRect, Clip)) return;
+  const double pi = std::numbers::pi;
+  const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+  auto Line = [&](double X1, double Y1, double X2, double Y2) {
+    DrawLineAA(Bitmap, X1, Y1, X2, Y2, Color, false, 100, Clip);
+  };
+  DrawArcAA(Bitmap, L + r, T + r, r, pi / 2, pi, Color, Clip);
+  Line(L, T + r, L, B - r);
+  DrawArcAA(Bitmap, L + r, B - r - 1, r, pi, 3 * pi / 2, Color, Clip);
+  Line(L + r, B - 1, Rt - r, B - 1);
+  DrawArcAA(Bitmap, Rt - r - 1, B - r - 1, r, 3 * pi / 2, 2 * pi, Color, Clip);
+  Line(Rt - 1, B - r, Rt - 1, T + r);
+  DrawArcAA(Bitmap, Rt - r - 1, T + r, r, 0, pi / 2, Color, Clip);
+  Line(Rt - r, T, L + r, T);
+}
+
+void DrawBezierAA(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, int Alpha, const TRect& ClipRect) {
+  TRect Clip;
+  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || Points.empty()) return;
+  const int n = static_cast<int>(Points.size());
+  TFloatPoint Last = Points[0];
+  for (int a = 3; a < n; a += 3) {
+    const int Steps = BezierSteps(Points[a - 3], Points[a - 2], Points[a - 1], Points[a]);
+    for (int i = 1; i <= Steps; ++i) {
+      const TFloatPoint B = BezierPoint(Points[a - 3], Points[a - 2], Points[a - 1], Points[a], double(i) / Steps);
+      if (Trunc(B.X) != Trunc(Last.X) || Trunc(B.Y) != Trunc(Last.Y)) {
+        DrawLineAA(Bitmap, Last.X, Last.Y, B.X, B.Y, Color, false, Alpha, Clip);
+        Last = B;
+      }
+    }
+  }
+}
