@@ -1,0 +1,144 @@
+#include "pixel/ScanMan.h"
+
+#include <cstring>
+
+#include "pixel/RectUtils.h"
+
+TRGB BilinearMix4(const TRGB& P00, const TRGB& P10, const TRGB& P01, const TRGB& P11, double FX, double FY) {
+  const double W00 = (1 - FX) * (1 - FY), W10 = FX * (1 - FY), W01 = (1 - FX) * FY, W11 = FX * FY;
+  TRGB R;
+  R.Blue = ClampColorByte(P00.Blue * W00 + P10.Blue * W10 + P01.Blue * W01 + P11.Blue * W11);
+  R.Green = ClampColorByte(P00.Green * W00 + P10.Green * W10 + P01.Green * W01 + P11.Green * W11);
+  R.Red = ClampColorByte(P00.Red * W00 + P10.Red * W10 + P01.Red * W01 + P11.Red * W11);
+  return R;
+}
+
+// Cubic convolution with a = -1.
+double KernelBicubic(double T) {
+  if (T < 1) return T * T * T - 2 * T * T + 1;
+  return -T * T * T + 5 * T * T - 8 * T + 4;
+}
+
+// Mitchell-Netravali with B = C = 1/3.
+double KernelMitchell(double T) {
+  if (T < 1) return 7.0 / 6.0 * T * T * T - 2 * T * T + 8.0 / 9.0;
+  return -7.0 / 18.0 * T * T * T + 2 * T * T - 10.0 / 3.0 * T + 16.0 / 9.0;
+}
+
+// Cubic Lagrange.
+double KernelLagrange(double T) {
+  if (T < 1) return 0.5 * (T - 2) * (T + 1) * (T - 1);
+  return -(T - 3) * (T - 2) * (T - 1) / 6;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDiBitmap::TDiBitmap(TBitmap* Bitmap, const TRect& RClip) : FBitmap(Bitmap) {
+  // The step comes from the bitmap itself, so a bitmap of a single row works too.
+  if (Bitmap && !Bitmap->Empty()) {
+    FBuffer = Bitmap->ScanLine(0);
+    FDelta = Bitmap->RowStride();
+  }
+  SetClipRect(RClip);
+}
+
+void TDiBitmap::SetClipRect(const TRect& R) {
+  if (!FBuffer) {
+    FClipRect = TRect{};
+    return;
+  }
+  IntersectRect(FClipRect, R, BitmapRect(FBitmap));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TScanLinesManager::TScanLinesManager(TBitmap* Bitmap, const TRect& Sel) : FBitmap(Bitmap) {
+  TRect R{};
+  if (Bitmap && !Bitmap->Empty()) IntersectRect(R, Sel, BitmapRect(Bitmap));
+  if (!R.IsEmpty()) {
+    FScanLines.resize(static_cast<size_t>(R.Height()));
+    for (int y = R.Top; y < R.Bottom; ++y) FScanLines[static_cast<size_t>(y - R.Top)] = Bitmap->ScanLine(y);
+    FLineSize = R.Right * 3;
+  }
+  FSel = TRect{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
+}
+
+void TScanLinesManager::InitBuffer(const uint8_t* Data, int Count) {
+  FBuffers.clear();
+  FHead = 0;
+  FBufferCount = 0;
+  if (Count <= 0) return;
+  const size_t Size = static_cast<size_t>(FLineSize);
+  FBuffers.reserve(static_cast<size_t>(Count));
+  for (int i = 0; i < Count; ++i) {
+    // Zeroed, so that a buffer read before it is filled holds no stray bytes.
+    FBuffers.emplace_back(new uint8_t[Size > 0 ? Size : 1]());
+    if (i > 0 && Data && Size > 0) std::memcpy(FBuffers.back().get(), Data, Size);
+  }
+  FBufferCount = Count;
+}
+
+void TScanLinesManager::AddBufferLine(const uint8_t* Data) {
+  if (FBufferCount == 0) return;
+  // The oldest buffer becomes the newest: only the head moves, no row is shifted.
+  uint8_t* Line = FBuffers[static_cast<size_t>(FHead)].get();
+  FHead = (FHead + 1) % FBufferCount;
+  if (Data && FLineSize > 0) std::memcpy(Line, Data, static_cast<size_t>(FLineSize));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TScanLinesManagerEx::TScanLinesManagerEx(TBitmap* Bitmap, const TRect& Sel) : TScanLinesManager(Bitmap, Sel) {
+  SetAntialiasMode(amNearest);
+}
+
+void TScanLinesManagerEx::SetAntialiasMode(TAntialiasMode Mode) {
+  FAntialiasMode = Mode;
+  FInterpolRect = FSel;
+  const int Grow = Mode == amNearest ? 0 : (Mode == amBilinear ? 1 : 2);
+  InflateRect(FInterpolRect, Grow, Grow);
+}
+
+TRGB TScanLinesManagerEx::GetPixelBilinear(double X, double Y) const {
+  const int X0 = Floor(X), Y0 = Floor(Y);
+  const double FX = X - X0, FY = Y - Y0;
+  return BilinearMix4(GetPixel_T(X0, Y0), GetPixel_T(X0 + 1, Y0), GetPixel_T(X0, Y0 + 1),
+                      GetPixel_T(X0 + 1, Y0 + 1), FX, FY);
+}
+
+template <double (*Kernel)(double)>
+TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
+  const int X0 = Floor(X), Y0 = Floor(Y);
+  double KX[4];
+  for (int i = 0; i < 4; ++i) {
+    const double D = X - (X0 - 1 + i);
+    KX[i] = Kernel(D < 0 ? -D : D);
+  }
+  double SB = 0, SG = 0, SR = 0;
+  for (int j = 0; j < 4; ++j) {
+    const int Row = Y0 - 1 + j;
+    const double D = Y - Row;
+    const double KY = Kernel(D < 0 ? -D : D);
+    for (int i = 0; i < 4; ++i) {
+      const TRGB P = GetPixel_T(X0 - 1 + i, Row);
+      const double W = KX[i] * KY;
+      SB += P.Blue * W;
+      SG += P.Green * W;
+      SR += P.Red * W;
+    }
+  }
+  return TRGB{ClampColorByte(SB), ClampColorByte(SG), ClampColorByte(SR)};
+}
+
+TRGB TScanLinesManagerEx::GetPixelBicubic(double X, double Y) const { return Sample16<KernelBicubic>(X, Y); }
+TRGB TScanLinesManagerEx::GetPixelMitchell(double X, double Y) const { return Sample16<KernelMitchell>(X, Y); }
+TRGB TScanLinesManagerEx::GetPixelLagrange(double X, double Y) const { return Sample16<KernelLagrange>(X, Y); }
+
+void TScanLinesManagerEx::SetPixelBilinear(double X, double Y, const TRGB& Value) {
+  const int X0 = Floor(X), Y0 = Floor(Y);
+  const double FX = X - X0, FY = Y - Y0;
+  SetPixelPercent(X0, Y0, Value, Round((1 - FX) * (1 - FY) * 100));
+  SetPixelPercent(X0 + 1, Y0, Value, Round(FX * (1 - FY) * 100));
+  SetPixelPercent(X0, Y0 + 1, Value, Round((1 - FX) * FY * 100));
+  SetPixelPercent(X0 + 1, Y0 + 1, Value, Round(FX * FY * 100));
+}

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "pixel/RectUtils.h"
+#include "pixel/ScanMan.h"
+#include "support/BitmapTest.h"
+
+using gwtest::GreyBitmap;
+using gwtest::MakeBitmap;
+
+namespace {
+
+// A bitmap whose pixel (x, y) has distinct bytes: blue x, green y, red x + y.
+std::unique_ptr<TBitmap> Coords(int W, int H) {
+  return MakeBitmap(W, H, [](int x, int y) { return RGB(x + y, y, x); });
+}
+TRGB CoordPixel(int x, int y) { return MakeTRGB(uint8_t(x + y), uint8_t(y), uint8_t(x)); }
+TRGB Grey(int v) { return TRGB{uint8_t(v), uint8_t(v), uint8_t(v)}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Free helpers
+
+struct ClampCase { double V; int Expected; };
+class ClampColorByteTable : public ::testing::TestWithParam<ClampCase> {};
+TEST_P(ClampColorByteTable, CutsAndRounds) {
+  EXPECT_EQ(ClampColorByte(GetParam().V), GetParam().Expected) << GetParam().V;
+}
+INSTANTIATE_TEST_SUITE_P(ScanMan, ClampColorByteTable,
+                         ::testing::Values(ClampCase{254.2, 255},  // above 254: 255, not rounded
+                                           ClampCase{254.0, 254}, ClampCase{253.5, 254},  // half to even
+                                           ClampCase{252.5, 252}, ClampCase{0.5, 0}, ClampCase{1.5, 2},
+                                           ClampCase{-0.1, 0}, ClampCase{0.0, 0}, ClampCase{300.0, 255},
+                                           ClampCase{127.5, 128}, ClampCase{99.7, 100}));
+
+struct KernelCase { double T, Bicubic, Mitchell, Lagrange; };
+class KernelTable : public ::testing::TestWithParam<KernelCase> {};
+TEST_P(KernelTable, KnownValues) {
+  const auto& C = GetParam();
+  EXPECT_NEAR(KernelBicubic(C.T), C.Bicubic, 1e-12);
+  EXPECT_NEAR(KernelMitchell(C.T), C.Mitchell, 1e-12);
+  EXPECT_NEAR(KernelLagrange(C.T), C.Lagrange, 1e-12);
+}
+INSTANTIATE_TEST_SUITE_P(ScanMan, KernelTable,
+                         ::testing::Values(KernelCase{0, 1, 8.0 / 9, 1}, KernelCase{0.5, 0.625, 77.0 / 144, 0.5625},
+                                           KernelCase{1, 0, 1.0 / 18, 0},
+                                           KernelCase{1.5, -0.125, -5.0 / 144, -0.0625},
+                                           KernelCase{2, 0, 0, 0}));
+
+TEST(ScanMan, BilinearMix4WeighsRightAndBelowNeighbours) {
+  const TRGB P00 = Grey(0), P10 = MakeTRGB(200, 0, 0), P01 = MakeTRGB(0, 200, 0), P11 = MakeTRGB(0, 0, 200);
+  // FX moves toward the right neighbour (red), FY toward the one below (green).
+  EXPECT_EQ(BilinearMix4(P00, P10, P01, P11, 0.25, 0), MakeTRGB(50, 0, 0));
+  EXPECT_EQ(BilinearMix4(P00, P10, P01, P11, 0, 0.25), MakeTRGB(0, 50, 0));
+  EXPECT_EQ(BilinearMix4(P00, P10, P01, P11, 0.5, 0.5), MakeTRGB(50, 50, 50));
+  EXPECT_EQ(BilinearMix4(P00, P10, P01, P11, 1, 1), MakeTRGB(0, 0, 200));
+}
+
+TEST(ScanMan, AntialiasModeChoosers) {
+  EXPECT_EQ(AntialiasModeBilinear(true), amBilinear);
+  EXPECT_EQ(AntialiasModeBilinear(false), amNearest);
+  EXPECT_EQ(AntialiasModeBicubic(true), amBicubic);
+  EXPECT_EQ(AntialiasModeBicubic(false), amNearest);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDiBitmap
+
+TEST(DiBitmap, WorksOnABitmapOfOneRow) {
+  auto B = Coords(5, 1);
+  TDiBitmap D(B.get(), NoClipRect);
+  EXPECT_EQ(D.ClipRect(), Rect(0, 0, 5, 1));
+  EXPECT_EQ(D.GetPixelBGR(3, 0), 0x030003u);  // low byte blue
+  D.SetPixelBGR(4, 0, 0x112233);
+  EXPECT_EQ(RGBRow(B.get(), 0)[4], MakeTRGB(0x11, 0x22, 0x33));
+}
+
+TEST(DiBitmap, AddressesFollowTheRowStride) {
+  auto B = Coords(7, 4);  // 21 bytes per row, padded to 24
+  TDiBitmap D(B.get(), NoClipRect);
+  EXPECT_EQ(D.Delta(), 24);
+  for (int y = 0; y < 4; ++y) {
+    EXPECT_EQ(D.GetScanLine(y), B->ScanLine(y));
+    EXPECT_EQ(D.GetPixelAdr(6, y), B->ScanLine(y) + 18);
+  }
+}
+
+struct DiCase { int X, Y; bool Inside; };
+class DiBitmapClip : public ::testing::TestWithParam<DiCase> {};
+TEST_P(DiBitmapClip, PixelRoutinesStayInsideClipRect) {
+  const auto& C = GetParam();
+  auto B = Coords(6, 5);
+  auto Before = Coords(6, 5);
+  // The clip rectangle is cut to the bitmap: (2, 1, 6, 5).
+  TDiBitmap D(B.get(), Rect(2, 1, 40, 40));
+  EXPECT_EQ(D.ClipRect(), Rect(2, 1, 6, 5));
+  const uint32_t Expected =
+      C.Inside ? uint32_t(C.X) | (uint32_t(C.Y) << 8) | (uint32_t(C.X + C.Y) << 16) : 0u;
+  EXPECT_EQ(D.GetPixelBGR(C.X, C.Y), Expected);
+  D.SetPixelBGR(C.X, C.Y, 0xA0B0C0);
+  D.SetPixelBGRXOr(C.X, C.Y, 0x0F0F0F);
+  if (C.Inside) {
+    EXPECT_EQ(RGBRow(B.get(), C.Y)[C.X], MakeTRGB(0xAF, 0xBF, 0xCF));
+    RGBRow(B.get(), C.Y)[C.X] = RGBRow(Before.get(), C.Y)[C.X];
+  }
+  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *B));
+}
+INSTANTIATE_TEST_SUITE_P(DiBitmap, DiBitmapClip,
+                         ::testing::Values(DiCase{2, 1, true}, DiCase{5, 4, true}, DiCase{3, 3, true},
+                                           DiCase{1, 1, false}, DiCase{2, 0, false}, DiCase{6, 4, false},
+                                           DiCase{5, 5, false}, DiCase{-1, -1, false}));
+
+TEST(DiBitmap, XorTwiceRestores) {
+  auto B = Coords(4, 4);
+  auto Before = Coords(4, 4);
+  TDiBitmap D(B.get(), NoClipRect);
+  for (int i = 0; i < 4; ++i) D.SetPixelBGRXOr(i, i, 0xFFD8CE);
+  EXPECT_EQ(D.GetPixelBGR(1, 1), (0x020101u ^ 0xFFD8CEu));
+  for (int i = 0; i < 4; ++i) D.SetPixelBGRXOr(i, i, 0xFFD8CE);
+  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *B));
+}
+
+TEST(DiBitmap, EmptyBitmapHasAnEmptyClip) {
+  TBitmap B;
+  TDiBitmap D(&B, NoClipRect);
+  EXPECT_TRUE(D.ClipRect().IsEmpty());
+  EXPECT_EQ(D.GetPixelBGR(0, 0), 0u);
+  D.SetPixelBGR(0, 0, 0xFFFFFF);  // must not touch memory
+}
+
+// ---------------------------------------------------------------------------------------
+// TScanLinesManager
+
+TEST(ScanLinesManager, WorkingRectangleIsCutToTheBitmap) {
+  auto B = Coords(15, 15);
+  TScanLinesManager M(B.get(), Rect(10, 10, 20, 20));
+  EXPECT_EQ(M.Sel(), Rect(10, 10, 14, 14));  // inclusive
+  EXPECT_EQ(M.LineSize(), 45);
+  for (int y = 10; y <= 14; ++y) EXPECT_EQ(M.GetScanLine(y), B->ScanLine(y));
+}
+
+TEST(ScanLinesManager, NoOverlapLeavesNothingToWorkOn) {
+  auto B = Coords(5, 5);
+  TScanLinesManagerEx M(B.get(), Rect(10, 10, 20, 20));
+  EXPECT_LT(M.Sel().Right, M.Sel().Left);
+  EXPECT_EQ(M.LineSize(), 0);
+  M.SetPixelsInLimits(true);
+  EXPECT_EQ(M.GetPixel_T(0, 0), Grey(255));  // nothing to clamp into: background
+}
+
+TEST(ScanLinesManager, InitBufferFillsAllButTheFirstBuffer) {
+  auto B = Coords(6, 6);
+  TScanLinesManager M(B.get(), Rect(0, 2, 6, 6));
+  M.InitBuffer(M.GetScanLine(2), 3);
+  ASSERT_EQ(M.BufferCount(), 3);
+  EXPECT_NE(std::memcmp(M.GetBufferLine(0), B->ScanLine(2), 18), 0);
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(std::memcmp(M.GetBufferLine(i), B->ScanLine(2), 18), 0) << i;
+  // After one AddBufferLine of the top row, every buffer holds it.
+  M.AddBufferLine(M.GetScanLine(2));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(M.GetBufferLine(i), B->ScanLine(2), 18), 0) << i;
+}
+
+// The filters' use: with radius r, after AddBufferLine(row y) buffer r - k holds row y - k
+// as it was before the filter overwrote it, the top row standing in above the rectangle.
+class RollingBuffer : public ::testing::TestWithParam<int> {};
+TEST_P(RollingBuffer, HoldsTheRowsAboveAsTheyWere) {
+  const int r = GetParam();
+  auto B = Coords(5, 8);
+  auto Original = Coords(5, 8);
+  const int Top = 1, Bottom = 7;
+  TScanLinesManagerEx M(B.get(), Rect(1, Top, 5, Bottom));
+  M.InitBuffer(M.GetScanLine(Top), r + 1);
+  for (int y = Top; y < Bottom; ++y) {
+    M.AddBufferLine(M.GetScanLine(y));
+    for (int k = 0; k <= r; ++k) {
+      const int Row = std::max(y - k, Top);
+      for (int x = 1; x < 5; ++x)
+        ASSERT_EQ(M.GetBufferPixel(x, r - k), CoordPixel(x, Row)) << "y " << y << " k " << k << " x " << x;
+    }
+    // The filter overwrites row y in the bitmap.
+    for (int x = 1; x < 5; ++x) M.SetPixel(x, y, Grey(7));
+  }
+  EXPECT_EQ(RGBRow(Original.get(), 0)[1], RGBRow(B.get(), 0)[1]);  // outside Sel untouched
+}
+INSTANTIATE_TEST_SUITE_P(ScanLinesManager, RollingBuffer, ::testing::Values(1, 2, 3, 5));
+
+// ---------------------------------------------------------------------------------------
+// TScanLinesManagerEx: bounded access
+
+TEST(ScanLinesManagerEx, StartsWithWhiteFullOpacityNearest) {
+  auto B = Coords(3, 3);
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  EXPECT_EQ(M.BackColor(), Grey(255));
+  EXPECT_EQ(M.Opacity(), 100);
+  EXPECT_FALSE(M.PixelsInLimits());
+  EXPECT_EQ(M.AntialiasMode(), amNearest);
+  EXPECT_EQ(M.InterpolRect(), Rect(0, 0, 2, 2));
+}
+
+struct BoundedCase { int X, Y; bool InLimits; int EX, EY; };  // EX < 0: background
+class BoundedRead : public ::testing::TestWithParam<BoundedCase> {};
+TEST_P(BoundedRead, OutsideGivesBackgroundOrEdge) {
+  const auto& C = GetParam();
+  auto B = Coords(12, 12);
+  TScanLinesManagerEx M(B.get(), Rect(2, 3, 10, 9));  // columns 2..9, rows 3..8
+  M.SetBackColor(MakeTRGB(1, 2, 3));
+  M.SetPixelsInLimits(C.InLimits);
+  EXPECT_EQ(M.GetPixel_T(C.X, C.Y), C.EX < 0 ? MakeTRGB(1, 2, 3) : CoordPixel(C.EX, C.EY));
+}
+INSTANTIATE_TEST_SUITE_P(
+    ScanLinesManagerEx, BoundedRead,
+    ::testing::Values(BoundedCase{5, 5, false, 5, 5}, BoundedCase{2, 3, false, 2, 3}, BoundedCase{9, 8, false, 9, 8},
+                      BoundedCase{1, 5, false, -1, 0}, BoundedCase{10, 5, false, -1, 0},
+                      BoundedCase{5, 9, false, -1, 0}, BoundedCase{-1, 5, false, -1, 0},
+                      // Edge pixels repeat outward, even where the bitmap has pixels.
+                      BoundedCase{-1, 5, true, 2, 5}, BoundedCase{1, 5, true, 2, 5}, BoundedCase{11, 5, true, 9, 5},
+                      BoundedCase{5, 0, true, 5, 3}, BoundedCase{5, 100, true, 5, 8},
+                      BoundedCase{-50, -50, true, 2, 3}, BoundedCase{50, 50, true, 9, 8}));
+
+TEST(ScanLinesManagerEx, BoundedWritesBlendAtOpacity) {
+  auto B = GreyBitmap({{100, 100, 100}, {100, 100, 100}});
+  TScanLinesManagerEx M(B.get(), Rect(0, 0, 2, 2));  // column 2 outside
+  M.SetOpacity(50);
+  M.SetPixel_T(0, 0, Grey(200));
+  M.SetPixel_T(2, 0, Grey(200));
+  M.SetPixelPercent(1, 0, Grey(200), 50);  // 50 x 50 div 100 = 25
+  M.SetPixelPercent(2, 1, Grey(200), 100);
+  M.SetPixelPercent(0, 1, Grey(0), 30);  // 15: 100 - 15 x 100 div 100
+  EXPECT_EQ(RGBRow(B.get(), 0)[0], Grey(150));
+  EXPECT_EQ(RGBRow(B.get(), 0)[1], Grey(125));
+  EXPECT_EQ(RGBRow(B.get(), 0)[2], Grey(100));
+  EXPECT_EQ(RGBRow(B.get(), 1)[2], Grey(100));
+  EXPECT_EQ(RGBRow(B.get(), 1)[0], Grey(85));
+}
+
+struct LimitsCase { TAntialiasMode Mode; double X, Y; bool Inside; };
+class PtInLimitsTable : public ::testing::TestWithParam<LimitsCase> {};
+TEST_P(PtInLimitsTable, SupportGrowsWithTheSampler) {
+  const auto& C = GetParam();
+  auto B = Coords(20, 20);
+  TScanLinesManagerEx M(B.get(), Rect(0, 0, 10, 10));
+  M.SetAntialiasMode(C.Mode);
+  EXPECT_EQ(M.PtInLimits(C.X, C.Y), C.Inside) << C.X << ", " << C.Y;
+}
+INSTANTIATE_TEST_SUITE_P(
+    ScanLinesManagerEx, PtInLimitsTable,
+    ::testing::Values(LimitsCase{amNearest, 0, 0, true}, LimitsCase{amNearest, 9, 9, true},
+                      LimitsCase{amNearest, 9.01, 0, false}, LimitsCase{amNearest, -0.01, 0, false},
+                      LimitsCase{amBilinear, -1, -1, true}, LimitsCase{amBilinear, 10, 10, true},
+                      LimitsCase{amBilinear, 10.01, 0, false}, LimitsCase{amBilinear, 0, -1.5, false},
+                      LimitsCase{amBicubic, -2, 11, true}, LimitsCase{amBicubic, 11.5, 0, false},
+                      LimitsCase{amMitchell, -2, -2, true}, LimitsCase{amLagrange, 11, 11, true},
+                      LimitsCase{amLagrange, -2.01, 0, false}));
+
+// ---------------------------------------------------------------------------------------
+// Samplers
+
+struct NearestCase { double X, Y; int EX, EY; };
+class NearestRead : public ::testing::TestWithParam<NearestCase> {};
+TEST_P(NearestRead, RoundsHalvesToEven) {
+  const auto& C = GetParam();
+  auto B = Coords(8, 8);
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  EXPECT_EQ(M.GetPixel_A(C.X, C.Y), CoordPixel(C.EX, C.EY));
+}
+INSTANTIATE_TEST_SUITE_P(ScanLinesManagerEx, NearestRead,
+                         ::testing::Values(NearestCase{2.5, 0, 2, 0}, NearestCase{3.5, 0, 4, 0},
+                                           NearestCase{2.49, 1.51, 2, 2}, NearestCase{0, 4.5, 0, 4},
+                                           NearestCase{6.7, 5.5, 7, 6}));
+
+TEST(ScanLinesManagerEx, BilinearAtIntegerPointsIsExact) {
+  auto B = Coords(6, 6);
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  M.SetAntialiasMode(amBilinear);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) ASSERT_EQ(M.GetPixel_A(x, y), CoordPixel(x, y)) << x << "," << y;
+}
+
+TEST(ScanLinesManagerEx, BilinearMidpointOfBlackAndWhiteRoundsToEven) {
+  auto B = GreyBitmap({{0, 255}, {0, 255}});
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  M.SetAntialiasMode(amBilinear);
+  EXPECT_EQ(M.GetPixel_A(0.5, 0.5), Grey(128));  // 127.5
+  EXPECT_EQ(M.GetPixel_A(0.25, 0.75), Grey(64));  // 63.75
+}
+
+TEST(ScanLinesManagerEx, BilinearNeighboursOutsideUseBackgroundOrEdge) {
+  auto B = GreyBitmap({{0, 0}, {0, 0}});
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  M.SetAntialiasMode(amBilinear);
+  EXPECT_EQ(M.GetPixel_A(1.5, 0), Grey(128));  // half the white background
+  M.SetPixelsInLimits(true);
+  EXPECT_EQ(M.GetPixel_A(1.5, 0), Grey(0));
+}
+
+// A four-column grey image [0, 100, 0, 0] on every row, read between columns 1 and 2 on
+// row 1: the kernel weights of distances 1.5, 0.5, 0.5, 1.5 show through.
+struct KernelReadCase { TAntialiasMode Mode; double X, Y; int Expected; };
+class KernelRead : public ::testing::TestWithParam<KernelReadCase> {};
+TEST_P(KernelRead, WeighsSixteenNeighbours) {
+  const auto& C = GetParam();
+  auto B = GreyBitmap({{0, 100, 0, 0}, {0, 100, 0, 0}, {0, 100, 0, 0}});
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  M.SetPixelsInLimits(true);
+  M.SetAntialiasMode(C.Mode);
+  EXPECT_EQ(M.GetPixel_A(C.X, C.Y), Grey(C.Expected));
+}
+INSTANTIATE_TEST_SUITE_P(
+    ScanLinesManagerEx, KernelRead,
+    ::testing::Values(KernelReadCase{amBicubic, 1.5, 1, 62},    // 62.5, half to even
+                      KernelReadCase{amLagrange, 1.5, 1, 56},   // 56.25
+                      KernelReadCase{amMitchell, 1.5, 1, 53},   // 100 x 77/144
+                      KernelReadCase{amBicubic, 1, 1, 100},     // integer point: the pixel
+                      KernelReadCase{amLagrange, 2, 1, 0},
+                      KernelReadCase{amMitchell, 1, 1, 89},     // 100 x 8/9 (not normalised in X)
+                      KernelReadCase{amBicubic, 2.5, 1, 0},     // -12.5 clamps to 0
+                      KernelReadCase{amBilinear, 1.5, 1, 50}));
+
+TEST(ScanLinesManagerEx, KernelsKeepAUniformImage) {
+  auto B = MakeBitmap(6, 6, [](int, int) { return RGB(90, 150, 210); });
+  for (TAntialiasMode Mode : {amBicubic, amMitchell, amLagrange, amBilinear}) {
+    TScanLinesManagerEx M(B.get(), NoClipRect);
+    M.SetPixelsInLimits(true);
+    M.SetAntialiasMode(Mode);
+    for (double P : {0.0, 0.3, 2.5, 4.75, 5.9})
+      EXPECT_EQ(M.GetPixel_A(P, 5.9 - P), MakeTRGB(90, 150, 210)) << Mode << " at " << P;
+  }
+}
+
+TEST(ScanLinesManagerEx, BilinearSplatSpreadsQuarters) {
+  auto B = GreyBitmap({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  M.SetAntialiasMode(amBilinear);
+  M.SetPixel_A(0.5, 0.5, Grey(200));  // 25 % into each of the four: 50
+  EXPECT_TRUE(gwtest::SameBitmaps(*GreyBitmap({{50, 50, 0}, {50, 50, 0}, {0, 0, 0}}), *B));
+  M.SetPixel_A(1.75, 1, Grey(100));  // 25 % and 75 %
+  EXPECT_TRUE(gwtest::SameBitmaps(*GreyBitmap({{50, 50, 0}, {50, 62, 75}, {0, 0, 0}}), *B));
+  M.SetPixel_A(2.5, 2.5, Grey(255));  // three of the four fall outside
+  EXPECT_EQ(RGBRow(B.get(), 2)[2], Grey(63));
+}
+
+TEST(ScanLinesManagerEx, NearestWriteRoundsAndBlendsAtOpacity) {
+  auto B = GreyBitmap({{0, 0, 0, 0}});
+  TScanLinesManagerEx M(B.get(), NoClipRect);
+  M.SetOpacity(40);
+  M.SetPixel_A(2.5, 0.2, Grey(250));  // column 2
+  M.SetPixel_A(-0.6, 0, Grey(250));   // column -1: outside
+  EXPECT_TRUE(gwtest::SameBitmaps(*GreyBitmap({{0, 0, 100, 0}}), *B));
+}
