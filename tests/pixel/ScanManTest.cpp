@@ -23,7 +23,9 @@ TRGB Grey(int v) { return TRGB{uint8_t(v), uint8_t(v), uint8_t(v)}; }
 // ---------------------------------------------------------------------------------------
 // Free helpers
 
+namespace {
 struct ClampCase { double V; int Expected; };
+}  // namespace
 class ClampColorByteTable : public ::testing::TestWithParam<ClampCase> {};
 TEST_P(ClampColorByteTable, CutsAndRounds) {
   EXPECT_EQ(ClampColorByte(GetParam().V), GetParam().Expected) << GetParam().V;
@@ -35,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(ScanMan, ClampColorByteTable,
                                            ClampCase{-0.1, 0}, ClampCase{0.0, 0}, ClampCase{300.0, 255},
                                            ClampCase{127.5, 128}, ClampCase{99.7, 100}));
 
+namespace {
 struct KernelCase { double T, Bicubic, Mitchell, Lagrange; };
+}  // namespace
 class KernelTable : public ::testing::TestWithParam<KernelCase> {};
 TEST_P(KernelTable, KnownValues) {
   const auto& C = GetParam();
@@ -87,7 +91,9 @@ TEST(DiBitmap, AddressesFollowTheRowStride) {
   }
 }
 
+namespace {
 struct DiCase { int X, Y; bool Inside; };
+}  // namespace
 class DiBitmapClip : public ::testing::TestWithParam<DiCase> {};
 TEST_P(DiBitmapClip, PixelRoutinesStayInsideClipRect) {
   const auto& C = GetParam();
@@ -199,7 +205,9 @@ TEST(ScanLinesManagerEx, StartsWithWhiteFullOpacityNearest) {
   EXPECT_EQ(M.InterpolRect(), Rect(0, 0, 2, 2));
 }
 
-struct BoundedCase { int X, Y; bool InLimits; int EX, EY; };  // EX < 0: background
+namespace {
+struct BoundedCase { int X, Y; bool InLimits; int EX, EY; };
+}  // namespace  // EX < 0: background
 class BoundedRead : public ::testing::TestWithParam<BoundedCase> {};
 TEST_P(BoundedRead, OutsideGivesBackgroundOrEdge) {
   const auto& C = GetParam();
@@ -235,7 +243,9 @@ TEST(ScanLinesManagerEx, BoundedWritesBlendAtOpacity) {
   EXPECT_EQ(RGBRow(B.get(), 1)[0], Grey(85));
 }
 
+namespace {
 struct LimitsCase { TAntialiasMode Mode; double X, Y; bool Inside; };
+}  // namespace
 class PtInLimitsTable : public ::testing::TestWithParam<LimitsCase> {};
 TEST_P(PtInLimitsTable, SupportGrowsWithTheSampler) {
   const auto& C = GetParam();
@@ -257,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // Samplers
 
+namespace {
 struct NearestCase { double X, Y; int EX, EY; };
+}  // namespace
 class NearestRead : public ::testing::TestWithParam<NearestCase> {};
 TEST_P(NearestRead, RoundsHalvesToEven) {
   const auto& C = GetParam();
@@ -297,7 +309,9 @@ TEST(ScanLinesManagerEx, BilinearNeighboursOutsideUseBackgroundOrEdge) {
 
 // A four-column grey image [0, 100, 0, 0] on every row, read between columns 1 and 2 on
 // row 1: the kernel weights of distances 1.5, 0.5, 0.5, 1.5 show through.
+namespace {
 struct KernelReadCase { TAntialiasMode Mode; double X, Y; int Expected; };
+}  // namespace
 class KernelRead : public ::testing::TestWithParam<KernelReadCase> {};
 TEST_P(KernelRead, WeighsSixteenNeighbours) {
   const auto& C = GetParam();

@@ -1,0 +1,131 @@
+#include "pixel/FilterEvent.h"
+
+#include <chrono>
+
+#include "platform/Arith.h"
+
+namespace Progress {
+TProgressState State;
+TProgressProc ProgressHook;
+TProgressClock Clock = ProgressSystemClock;
+}  // namespace Progress
+
+TFilterGraphicProgress FilterGraphicProgress;
+
+using Progress::State;
+
+double ProgressSystemClock() {
+  using namespace std::chrono;
+  const auto Now = steady_clock::now().time_since_epoch();
+  return duration<double>(Now).count() / 86400.0;
+}
+
+void ResetProgressState() {
+  State = TProgressState{};
+  Progress::ProgressHook = nullptr;
+  Progress::Clock = ProgressSystemClock;
+}
+
+int ProgressElapsedTenths(double T, double Now) { return Round((Now - T) * 864000); }
+
+namespace {
+
+double Now() { return Progress::Clock ? Progress::Clock() : ProgressSystemClock(); }
+
+void DoBegin(int Total) {
+  if (Total > 0) State.Total = Total;
+  if (Progress::ProgressHook) Progress::ProgressHook(0, State.Total, State.Tag);
+  if (State.Pass == 0) {
+    if (!State.KeepStartTime) State.StartTime = Now();
+    State.LastTime = State.StartTime;
+    State.Waiting = true;
+    State.LastPercent = -1;
+  }
+  State.Busy = true;
+}
+
+void DoPosition(double Fraction) {
+  // One clock reading serves both tests.
+  double T = 0;
+  bool HaveTime = false;
+  if (State.Waiting && State.StartDelay > 0) {
+    T = Now();
+    HaveTime = true;
+    if (ProgressElapsedTenths(State.StartTime, T) < State.StartDelay) return;
+    State.Waiting = false;
+  }
+  if (State.Interval > 0) {
+    if (!HaveTime) T = Now();
+    if (ProgressElapsedTenths(State.LastTime, T) < State.Interval) return;
+    State.LastTime = T;
+  }
+  if (!Progress::ProgressHook) return;
+  const int PassCount = State.PassCount > 0 ? State.PassCount : 1;
+  const int P = Round((Fraction + State.Pass) / PassCount * 100);
+  if (P == State.LastPercent) return;
+  State.LastPercent = P;
+  Progress::ProgressHook(1, P, State.Tag);
+}
+
+void DoEnd() {
+  State.Busy = false;
+  if (State.Pass + 1 == State.PassCount && Progress::ProgressHook) {
+    if (!State.Waiting) Progress::ProgressHook(1, 100, State.Tag);
+    Progress::ProgressHook(2, 0, State.Tag);
+  }
+  if (State.Pass < State.PassCount - 1) ++State.Pass;
+}
+
+}  // namespace
+
+bool ProgressStep(uint8_t Op, int Value) {
+  if (State.Disabled) return true;
+  if (State.Aborted) return false;
+  switch (Op) {
+    case 0:
+      DoBegin(Value > 0 ? Value : 100);
+      break;
+    case 1: {
+      const int Total = State.Total > 0 ? State.Total : 1;
+      const int V = EnsureRange(Value, 0, Total);
+      DoPosition(static_cast<double>(V) / Total);
+      break;
+    }
+    default:
+      DoEnd();
+      break;
+  }
+  return true;
+}
+
+void ProgressSetPasses(int Count) {
+  State.PassCount = Count < 1 ? 1 : Count;
+  State.Pass = 0;
+}
+
+void ProgressSetTag(int Tag) { State.Tag = Tag; }
+void ProgressKeepStartTime(bool Keep) { State.KeepStartTime = Keep; }
+bool ProgressIsFirstPass() { return State.Pass == 0; }
+bool ProgressIsLastPass() { return State.Pass + 1 == State.PassCount; }
+bool ProgressIsBusy() { return State.Busy; }
+
+bool ProgressSkipPass() {
+  const bool WasAborted = State.Aborted;
+  DoBegin(1);
+  DoPosition(0.5);
+  DoEnd();
+  return !WasAborted;
+}
+
+void TFilterGraphicProgress::GraphicProgress(void*, TProgressStage Stage, uint8_t PercentDone, bool, const TRect&,
+                                             const QString&) {
+  switch (Stage) {
+    case psStarting: ProgressStep(0, 100); break;
+    case psRunning: ProgressStep(1, PercentDone); break;
+    case psEnding: ProgressStep(2, 0); break;
+  }
+}
+
+void TFilterGraphicProgress::ZStreamProgress(bool Compressing, double CompressionRate) {
+  ProgressStep(1, Compressing ? Trunc(CompressionRate) : 50);
+}

@@ -1,0 +1,134 @@
+// The program-wide progress protocol of long loops: begin with a total, report
+// positions, end. It decides when a report is worth showing (not before 1.2 s, then at
+// most every 0.3 s, only when the percentage changed), folds the passes of one command
+// into one bar from 0 to 100 %, and hands each report to ProgressHook, which the main
+// window installs. Each report also tells the loop whether it may go on.
+//
+// The usual calling order:
+//   ProgressStep(0, Rows);
+//   for (...) { if (!ProgressStep(1, y)) break; ... }
+//   ProgressStep(2, 0);   // also when the loop fails (see TProgressGuard)
+// A command of several such routines calls ProgressSetPasses(n) before them and
+// ProgressSetPasses(1) after them, also on failure.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/Types.h"
+
+// Receives Kind 0 with the pass's total at every begin, Kind 1 with a percentage 0..100,
+// Kind 2 with 0 when the command is over.
+using TProgressProc = std::function<void(uint8_t Kind, int Value, int Tag)>;
+// The current time as a date-time value (days).
+using TProgressClock = std::function<double()>;
+
+// The protocol's state, program-wide. The main window's end-of-command routine resets
+// Aborted, Disabled, PassCount, KeepStartTime and Tag after every command.
+struct TProgressState {
+  bool Disabled = false;    // every step returns true and does nothing
+  bool Aborted = false;     // every step returns false and does nothing
+  int Interval = 3;         // least time between two reports, tenths of a second
+  int StartDelay = 12;      // time before the first report, tenths of a second
+  int PassCount = 1;        // passes of the current command, at least 1
+  int Pass = 0;             // current pass, from 0
+  int Total = 1;            // the current pass's total, above 0
+  int Tag = 0;              // passed unchanged to the hook
+  bool Busy = false;        // between a begin and its end
+  bool KeepStartTime = false;
+  double StartTime = 0;     // start of the command (days)
+  double LastTime = 0;      // time of the last report (days)
+  bool Waiting = false;     // the start delay has not yet run out
+  int LastPercent = -1;
+};
+
+namespace Progress {
+extern TProgressState State;
+extern TProgressProc ProgressHook;
+// The clock the protocol reads; tests install their own.
+extern TProgressClock Clock;
+}  // namespace Progress
+
+// The wall clock as a date-time value (days).
+double ProgressSystemClock();
+// Back to the initial state, the system clock and no hook (for tests and start-up).
+void ResetProgressState();
+// Whole tenths of a second from T to now, as the protocol counts them.
+int ProgressElapsedTenths(double T, double Now);
+
+// Op 0: begin with total Value (100 when Value <= 0). Op 1: position Value, clamped to
+// 0..Total. Op 2 or above: end. Returns true when the loop may go on.
+bool ProgressStep(uint8_t Op, int Value);
+inline bool ProgressBegin() { return ProgressStep(0, 100); }
+inline bool ProgressEnd() { return ProgressStep(2, 0); }
+// Count passes (at least 1) and restart at the first.
+void ProgressSetPasses(int Count);
+void ProgressSetTag(int Tag);
+void ProgressKeepStartTime(bool Keep);
+bool ProgressIsFirstPass();
+bool ProgressIsLastPass();
+bool ProgressIsBusy();
+// Moves the bar by one pass for a part of a command that is skipped (begin, half, end,
+// whatever Disabled and Aborted say). Returns false when the protocol was aborted.
+bool ProgressSkipPass();
+
+// Ends the pending operation when it leaves scope, so that a routine that fails between
+// its begin and its end still ends it.
+class TProgressGuard {
+ public:
+  TProgressGuard() = default;
+  ~TProgressGuard() { ProgressStep(2, 0); }
+  TProgressGuard(const TProgressGuard&) = delete;
+  TProgressGuard& operator=(const TProgressGuard&) = delete;
+};
+
+// Sets ProgressSetPasses(Count) now and one pass again when it leaves scope.
+class TProgressPasses {
+ public:
+  explicit TProgressPasses(int Count) { ProgressSetPasses(Count); }
+  ~TProgressPasses() { ProgressSetPasses(1); }
+  TProgressPasses(const TProgressPasses&) = delete;
+  TProgressPasses& operator=(const TProgressPasses&) = delete;
+};
+
+// Stage of an image codec's progress event.
+enum TProgressStage { psStarting, psRunning, psEnding };
+
+// Adapter that turns the progress events of the image codecs and the zlib streams into
+// protocol steps.
+class TFilterGraphicProgress {
+ public:
+  // An image codec's progress event.
+  void GraphicProgress(void* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow, const TRect& R,
+                       const QString& Msg);
+  // A zlib stream's progress event: a compressing stream reports its compression rate
+  // in percent (truncated), any other stream half of the bar.
+  void ZStreamProgress(bool Compressing, double CompressionRate);
+};
+
+extern TFilterGraphicProgress FilterGraphicProgress;
+
+// Routes an image codec's progress event to the protocol. Graphic is any object with an
+// OnProgress assignable from a callable (void* Sender, TProgressStage, uint8_t
+// PercentDone, bool RedrawNow, const TRect&, const QString& Msg).
+template <class TGraphicT>
+void HookGraphicProgress(TGraphicT* Graphic) {
+  if (!Graphic) return;
+  Graphic->OnProgress = [](void* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
+                           const TRect& R, const QString& Msg) {
+    FilterGraphicProgress.GraphicProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+  };
+}
+
+// Routes a zlib stream's progress event to the protocol. Stream is any object with an
+// OnProgress assignable from a callable taking the stream, which answers
+// IsCompression() and CompressionRate() (percent).
+template <class TStreamT>
+void HookZStreamProgress(TStreamT* Stream) {
+  if (!Stream) return;
+  Stream->OnProgress = [](TStreamT* Sender) {
+    FilterGraphicProgress.ZStreamProgress(Sender && Sender->IsCompression(),
+                                          Sender && Sender->IsCompression() ? Sender->CompressionRate() : 0.0);
+  };
+}
