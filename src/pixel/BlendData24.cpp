@@ -1,0 +1,333 @@
+#include "pixel/BlendData24.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pixel/RectUtils.h"
+#include "pixel/TransformData.h"
+
+TBlendFunc CurrentBlendFunc = nullptr;
+TRGB BlendResult;
+
+// ---------------------------------------------------------------------------
+// Per-pixel functions
+
+namespace blend_detail {
+
+TRGB BlendHSV(int Mode, const TRGB& A, const TRGB& B) {
+  int HA, SA, VA, HB, SB, VB;
+  RGBToHSV(A.Red, A.Green, A.Blue, HA, SA, VA);
+  RGBToHSV(B.Red, B.Green, B.Blue, HB, SB, VB);
+  int R, G, Bl;
+  switch (Mode) {
+    case bmTeinte:
+      if (HB == 0) return A;
+      HSVToRGB(HB, SA, VA, R, G, Bl);
+      break;
+    case bmSaturation: HSVToRGB(HA, SB, VA, R, G, Bl); break;
+    case bmLuminosite: HSVToRGB(HA, SA, VB, R, G, Bl); break;
+    default: HSVToRGB(HB, SB, VA, R, G, Bl); break;  // bmCouleur
+  }
+  return MakeTRGB(ClampByte(R), ClampByte(G), ClampByte(Bl));
+}
+
+}  // namespace blend_detail
+
+namespace {
+
+int TableValue(int Mode, int A, int B) {
+  switch (Mode) {
+    case bmDivide: return std::min(255, A * 256 / (B + 1));
+    case bmLighten: return std::min(255, A * 256 / (256 - B));
+    case bmDarken: return std::max(0, 255 - (255 - A) * 256 / (B + 1));
+    case bmGLighten:
+      if (B == 0) return A;
+      if (B == 255) return 255;
+      return Round(255 * std::pow((A + 0.1) / 255, (255 - B) / 255.0));
+    case bmGDarken:
+      if (B == 255) return A;
+      if (B == 0) return 0;
+      return 255 - Round(255 * std::pow((255 - A + 0.1) / 255, B / 255.0));
+    case bmGHLight:
+      if (B > 128) {
+        if (B == 255) return 255;
+        return Round(255 * std::pow((A + 0.1) / 255, (510 - 2 * B) / 255.0));
+      }
+      if (B == 0) return 0;
+      return 255 - Round(255 * std::pow((255 - A + 0.1) / 255, 2 * B / 256.0));
+    default: return 0;
+  }
+}
+
+using TTable = std::array<uint8_t, 65536>;
+
+const TTable* BuildTable(int Mode) {
+  auto* T = new TTable;
+  for (int B = 0; B < 256; ++B)
+    for (int A = 0; A < 256; ++A) (*T)[B * 256 + A] = ClampByte(TableValue(Mode, A, B));
+  return T;
+}
+
+template <int Mode>
+void BlendFuncOf(const TRGB& Base, const TRGB& Blend) {
+  static const TBlendOp<Mode> Op;
+  BlendResult = Op(Base, Blend);
+}
+
+template <int... I>
+constexpr std::array<TBlendFunc, BlendModeCount> MakeFuncTable(std::integer_sequence<int, I...>) {
+  return {&BlendFuncOf<I>...};
+}
+constexpr auto BlendFuncs = MakeFuncTable(std::make_integer_sequence<int, BlendModeCount>{});
+
+}  // namespace
+
+const uint8_t* BlendTable(int Mode) {
+  // Built on first use; each lives as long as the program.
+  static const TTable* Tables[BlendModeCount] = {};
+  switch (Mode) {
+    case bmDivide: case bmLighten: case bmDarken: case bmGLighten: case bmGDarken: case bmGHLight: break;
+    default: return nullptr;
+  }
+  if (!Tables[Mode]) Tables[Mode] = BuildTable(Mode);
+  return Tables[Mode]->data();
+}
+
+void SetBlendMode(uint8_t Mode) { CurrentBlendFunc = BlendFuncs[BlendModeIndex(Mode)]; }
+
+// ---------------------------------------------------------------------------
+// Pixel loops: one compiled loop per mode and per way of mixing the result in.
+
+namespace {
+
+enum TStep { stPlain, stPercent, stMask, stMaskPercent, stPercentSigned, StepCount };
+
+// D[i] blended with S[i] (and the mask M[i] for the mask steps) over Count pixels.
+using TSpanProc = void (*)(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity);
+
+template <int Mode, int Step>
+void BlendSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
+  if constexpr (Mode == bmNormal && Step == stPlain) {
+    std::memcpy(static_cast<void*>(D), S, static_cast<size_t>(Count) * sizeof(TRGB));
+  } else {
+    const TBlendOp<Mode> Op;
+    for (int i = 0; i < Count; ++i) {
+      if constexpr (Step == stMask || Step == stMaskPercent) {
+        if (M[i].Blue == 255) continue;
+      }
+      const TRGB R = Op(D[i], S[i]);
+      if constexpr (Step == stPlain) D[i] = R;
+      else if constexpr (Step == stPercent) BlendTRGBPercent(D[i], R, Opacity);
+      else if constexpr (Step == stMask) BlendTRGBMask(D[i], R, M[i]);
+      else if constexpr (Step == stMaskPercent) BlendTRGBMaskPercent(D[i], R, M[i], Opacity);
+      else MixTRGBSigned(D[i], R, Opacity, 100);
+    }
+  }
+}
+
+template <int Mode, int... Step>
+constexpr std::array<TSpanProc, StepCount> SpanRow(std::integer_sequence<int, Step...>) {
+  return {&BlendSpan<Mode, Step>...};
+}
+template <int... Mode>
+constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable(std::integer_sequence<int, Mode...>) {
+  return {SpanRow<Mode>(std::make_integer_sequence<int, StepCount>{})...};
+}
+constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
+
+// Chooses the loop once for a whole call.
+TSpanProc SelectSpan(uint8_t Mode, bool HasMask, int Opacity) {
+  const int Step = HasMask ? (Opacity >= 100 ? stMask : stMaskPercent) : (Opacity >= 100 ? stPlain : stPercent);
+  return Spans[BlendModeIndex(Mode)][Step];
+}
+
+bool HasPixels(const TBitmap* B) { return B && !B->Empty(); }
+
+// The routines work on 24-bit bitmaps only.
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit; }
+
+}  // namespace
+
+void BlendRect24(const TBitmap* Src, const TRect& SrcRect, TBitmap* Dest, int X, int Y, const TRect& DestClip,
+                 int Opacity, const TBitmap* Mask, uint8_t Mode) {
+  if (Opacity < 1 || !Is24(Src) || !Is24(Dest)) return;
+  Opacity = std::min(Opacity, 100);
+  TRect SR = SrcRect;
+  ClipRectToBitmap(SR, Src);
+  if (SR.IsEmpty()) return;
+  TRect DC = DestClip;
+  ClipRectToBitmap(DC, Dest);
+  if (!IntersectRect(DC, DC, Bounds(X, Y, SR.Width(), SR.Height()))) return;
+  if (!HasPixels(Mask)) Mask = nullptr;
+  if (Mask) {
+    // Pixels beyond a mask that is too small are left alone.
+    if (!Is24(Mask)) return;
+    if (!IntersectRect(DC, DC, Bounds(X - SR.Left, Y - SR.Top, Mask->Width(), Mask->Height()))) return;
+  }
+  SetBlendMode(Mode);
+  const TSpanProc Span = SelectSpan(Mode, Mask != nullptr, Opacity);
+  const int SX = DC.Left - X + SR.Left;
+  for (int y = DC.Top; y < DC.Bottom; ++y) {
+    const int SY = y - Y + SR.Top;
+    Span(RGBRow(Dest, y) + DC.Left, RGBRow(Src, SY) + SX, Mask ? RGBRow(Mask, SY) + SX : nullptr, DC.Width(),
+         Opacity);
+  }
+}
+
+void BlendStretchRect24(const TBitmap* Src, const TRect& SrcRect, TBitmap* Dest, const TRect& DestRect,
+                        const TRect& DestClip, int Opacity, const TBitmap* Mask, uint8_t Mode) {
+  if (Opacity < 1 || !Is24(Src) || !Is24(Dest)) return;
+  Opacity = std::min(Opacity, 100);
+  TRect SR = SrcRect;
+  ClipRectToBitmap(SR, Src);
+  if (SR.IsEmpty() || DestRect.IsEmpty()) return;
+  TRect DC = DestClip;
+  ClipRectToBitmap(DC, Dest);
+  if (DC.IsEmpty()) return;
+  SetBlendMode(Mode);
+  if (SR.Width() == DestRect.Width() && SR.Height() == DestRect.Height()) {
+    BlendRect24(Src, SR, Dest, DestRect.Left, DestRect.Top, DestClip, Opacity, Mask, Mode);
+    return;
+  }
+  const double SXF = double(RectWidthAbs(DestRect)) / RectWidthAbs(SR);
+  const double SYF = double(RectHeightAbs(DestRect)) / RectHeightAbs(SR);
+  if (!IntersectRect(DC, DC, DestRect)) return;
+  if (!HasPixels(Mask)) Mask = nullptr;
+  if (Mask && !Is24(Mask)) return;
+
+  const int W = DC.Width();
+  std::vector<int> Cols(W);
+  for (int i = 0; i < W; ++i)
+    Cols[i] = std::min(Trunc((DC.Left + i - DestRect.Left) / SXF + SR.Left), SR.Right - 1);
+  std::vector<TRGB> SBuf(W), MBuf(Mask ? W : 0);
+  const TSpanProc Span = SelectSpan(Mode, Mask != nullptr, Opacity);
+  int Gathered = -1;
+  for (int y = DC.Top; y < DC.Bottom; ++y) {
+    const int SY = std::min(Trunc((y - DestRect.Top) / SYF + SR.Top), SR.Bottom - 1);
+    if (SY != Gathered) {
+      // Rows that read the same source row share one gathered copy.
+      const TRGB* S = RGBRow(Src, SY);
+      for (int i = 0; i < W; ++i) SBuf[i] = S[Cols[i]];
+      if (Mask) {
+        const bool RowIn = SY < Mask->Height();
+        const TRGB* M = RowIn ? RGBRow(Mask, SY) : nullptr;
+        for (int i = 0; i < W; ++i) MBuf[i] = RowIn && Cols[i] < Mask->Width() ? M[Cols[i]] : TRGB{255, 255, 255};
+      }
+      Gathered = SY;
+    }
+    Span(RGBRow(Dest, y) + DC.Left, SBuf.data(), Mask ? MBuf.data() : nullptr, W, Opacity);
+  }
+}
+
+namespace {
+
+// The general transformed drawing; T is the transformation's own class, so that
+// Reverse is called directly.
+template <typename T>
+void BlendTransformed(const TBitmap* Src, TBitmap* Dest, const TRect& DestRect, TRect DC, T& Tr, int Opacity,
+                      const TBitmap* Mask, TSpanProc Span) {
+  const TRect Bd = Tr.GetBounds();
+  const double SXF = double(DestRect.Width()) / Bd.Width();
+  const double SYF = double(DestRect.Height()) / Bd.Height();
+  const int OX = Round(DestRect.Left / SXF) - Bd.Left;
+  const int OY = Round(DestRect.Top / SYF) - Bd.Top;
+  if (!IntersectRect(DC, DC, DestRect)) return;
+
+  // What can be read: the transformation's source, within the bitmap and the mask.
+  TRect Readable;
+  IntersectRect(Readable, Tr.SrcRect(), BitmapRect(Src));
+  if (Mask) IntersectRect(Readable, Readable, BitmapRect(Mask));
+  if (Readable.IsEmpty()) return;
+
+  const int W = DC.Width();
+  std::vector<int> TX(W);
+  for (int i = 0; i < W; ++i) TX[i] = Round((DC.Left + i) / SXF) - OX;
+  std::vector<const TRGB*> SRows(Src->Height()), MRows(Mask ? Mask->Height() : 0);
+  for (int v = Readable.Top; v < Readable.Bottom; ++v) {
+    SRows[v] = RGBRow(Src, v);
+    if (Mask) MRows[v] = RGBRow(Mask, v);
+  }
+  std::vector<TRGB> SBuf(W), MBuf(Mask ? W : 0);
+  std::vector<uint8_t> Covered(W);
+  for (int y = DC.Top; y < DC.Bottom; ++y) {
+    const int TY = Round(y / SYF) - OY;
+    for (int i = 0; i < W; ++i) {
+      double FX, FY;
+      Tr.Reverse(TX[i], TY, FX, FY);
+      // Far-away (or undefined) points are outside before they are rounded.
+      if (!(FX > -1e9 && FX < 1e9 && FY > -1e9 && FY < 1e9)) {
+        Covered[i] = 0;
+        continue;
+      }
+      const int U = Round(FX), V = Round(FY);
+      Covered[i] = U >= Readable.Left && U < Readable.Right && V >= Readable.Top && V < Readable.Bottom;
+      if (Covered[i]) {
+        SBuf[i] = SRows[V][U];
+        if (Mask) MBuf[i] = MRows[V][U];
+      }
+    }
+    TRGB* D = RGBRow(Dest, y) + DC.Left;
+    for (int i = 0; i < W;) {
+      if (!Covered[i]) {
+        ++i;
+        continue;
+      }
+      int j = i + 1;
+      while (j < W && Covered[j]) ++j;
+      Span(D + i, SBuf.data() + i, Mask ? MBuf.data() + i : nullptr, j - i, Opacity);
+      i = j;
+    }
+  }
+}
+
+}  // namespace
+
+void BlendTransformRect24(const TBitmap* Src, TBitmap* Dest, const TRect& DestRect, const TRect& DestClip,
+                          TTransformation& Transformation, int Opacity, const TBitmap* Mask, uint8_t Mode) {
+  if (Opacity < 1 || !Is24(Src) || !Is24(Dest)) return;
+  Opacity = std::min(Opacity, 100);
+  if (Transformation.SrcRect().IsEmpty() || DestRect.IsEmpty()) return;
+  TRect DC = DestClip;
+  ClipRectToBitmap(DC, Dest);
+  if (DC.IsEmpty()) return;
+  Transformation.Prepare();
+  SetBlendMode(Mode);
+  // A mapping that flattens the source has nothing to draw.
+  if (Transformation.IsSingular()) return;
+  if (Transformation.TanslateOnly() || Transformation.ScaleOnly()) {
+    // The stretch keeps the source's orientation: a mirror takes the general path.
+    TRectVertices V;
+    Transformation.GetVertices(V);
+    if (V[1].X >= V[0].X && V[3].Y >= V[0].Y) {
+      BlendStretchRect24(Src, Transformation.SrcRect(), Dest, DestRect, DestClip, Opacity, Mask, Mode);
+      return;
+    }
+  }
+  if (!HasPixels(Mask)) Mask = nullptr;
+  if (Mask && !Is24(Mask)) return;
+  const TSpanProc Span = SelectSpan(Mode, Mask != nullptr, Opacity);
+  if (auto* A = dynamic_cast<TAffineTransformation*>(&Transformation))
+    BlendTransformed(Src, Dest, DestRect, DC, *A, Opacity, Mask, Span);
+  else if (auto* P = dynamic_cast<TProjectiveTransformation*>(&Transformation))
+    BlendTransformed(Src, Dest, DestRect, DC, *P, Opacity, Mask, Span);
+  else
+    BlendTransformed(Src, Dest, DestRect, DC, Transformation, Opacity, Mask, Span);
+}
+
+void BlendColorRect24(TColor Color, int Amount, TBitmap* Bitmap, const TRect& Rect, uint8_t Mode) {
+  if (Amount == 0 || !Is24(Bitmap)) return;
+  Amount = std::clamp(Amount, -100, 100);
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty()) return;
+  const TRGB C = ColorToTRGB(Color);
+  SetBlendMode(Mode);
+  const int Step = Amount == 100 ? stPlain : (Amount < 0 ? stPercentSigned : stPercent);
+  const TSpanProc Span = Spans[BlendModeIndex(Mode)][Step];
+  const std::vector<TRGB> Row(R.Width(), C);
+  for (int y = R.Top; y < R.Bottom; ++y) Span(RGBRow(Bitmap, y) + R.Left, Row.data(), nullptr, R.Width(), Amount);
+}

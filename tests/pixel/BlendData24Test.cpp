@@ -1,0 +1,501 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pixel/BlendData24.h"
+#include "pixel/RectUtils.h"
+#include "pixel/TransformData.h"
+#include "support/BitmapTest.h"
+
+using namespace gwtest;
+
+namespace {
+
+struct ChannelCase { int A, B, R; };
+struct ModeCase {
+  std::string Name;
+  int Mode;
+  std::vector<ChannelCase> Cases;
+};
+
+TRGB Grey(int V) { return {uint8_t(V), uint8_t(V), uint8_t(V)}; }
+TRGB Px(const TBitmap& B, int X, int Y) { return RGBRow(&B, Y)[X]; }
+void SetPx(TBitmap& B, int X, int Y, TRGB P) { RGBRow(&B, Y)[X] = P; }
+
+// A one-row bitmap whose pixel i carries case i on the blue byte, case i + 1 on the
+// green byte and case i + 2 on the red byte, so each channel is seen on its own.
+template <typename Pick>
+std::unique_ptr<TBitmap> RowOf(const std::vector<ChannelCase>& C, Pick P) {
+  const int N = int(C.size());
+  auto B = std::make_unique<TBitmap>(N, 1, pf24bit);
+  for (int i = 0; i < N; ++i)
+    SetPx(*B, i, 0, {uint8_t(P(C[i])), uint8_t(P(C[(i + 1) % N])), uint8_t(P(C[(i + 2) % N]))});
+  return B;
+}
+
+}  // namespace
+
+class BlendModeFormulas : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(BlendModeFormulas, PixelStepAndRectangleLoopAgree) {
+  const auto& M = GetParam();
+  auto Base = RowOf(M.Cases, [](const ChannelCase& c) { return c.A; });
+  auto Blend = RowOf(M.Cases, [](const ChannelCase& c) { return c.B; });
+  auto Want = RowOf(M.Cases, [](const ChannelCase& c) { return c.R; });
+  // One pixel at a time through the process-wide function.
+  SetBlendMode(uint8_t(M.Mode));
+  for (int i = 0; i < Base->Width(); ++i) {
+    TRGB D = Px(*Base, i, 0);
+    BlendPixel(D, Px(*Blend, i, 0));
+    const TRGB W = Px(*Want, i, 0);
+    EXPECT_EQ(D, W) << "pixel step, case " << i << ": A=" << M.Cases[i].A << " B=" << M.Cases[i].B;
+  }
+  // The rectangle routine's own loop.
+  BlendRect24(Blend.get(), NoClipRect, Base.get(), 0, 0, NoClipRect, 100, nullptr, uint8_t(M.Mode));
+  EXPECT_TRUE(SameBitmaps(*Want, *Base));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlendData24, BlendModeFormulas,
+    ::testing::Values(
+        ModeCase{"Minimum", bmMinimum, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,10}, {200,60,60}, {129,0,0}, {128,255,128}, {100,129,100}, {100,64,64}, {100,200,100}, {0,128,0}, {0,254,0}, {255,128,128}, {77,1,1}, {250,254,250}, {1,2,1}, {40,127,40}}},
+        ModeCase{"Maximum", bmMaximum, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,250}, {200,60,200}, {129,0,129}, {128,255,255}, {100,129,129}, {100,64,100}, {100,200,200}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,77}, {250,254,254}, {1,2,2}, {40,127,127}}},
+        ModeCase{"Ecran", bmEcran, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,192}, {10,250,251}, {200,60,213}, {129,0,129}, {128,255,255}, {100,129,179}, {100,64,139}, {100,200,222}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,78}, {250,254,255}, {1,2,3}, {40,127,148}}},
+        ModeCase{"Difference", bmDifference, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,0}, {128,128,0}, {10,250,240}, {200,60,140}, {129,0,129}, {128,255,127}, {100,129,29}, {100,64,36}, {100,200,100}, {0,128,128}, {0,254,254}, {255,128,127}, {77,1,76}, {250,254,4}, {1,2,1}, {40,127,87}}},
+        ModeCase{"Produit", bmProduit, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,64}, {10,250,9}, {200,60,47}, {129,0,0}, {128,255,128}, {100,129,50}, {100,64,25}, {100,200,78}, {0,128,0}, {0,254,0}, {255,128,128}, {77,1,0}, {250,254,249}, {1,2,0}, {40,127,19}}},
+        ModeCase{"MixSquare", bmMixSquare, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,10}, {200,60,203}, {129,0,65}, {128,255,192}, {100,129,89}, {100,64,64}, {100,200,117}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,255}, {1,2,0}, {40,127,26}}},
+        ModeCase{"Divide", bmDivide, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,254}, {10,250,10}, {200,60,255}, {129,0,255}, {128,255,128}, {100,129,196}, {100,64,255}, {100,200,127}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,255}, {250,254,250}, {1,2,85}, {40,127,80}}},
+        ModeCase{"Lighten", bmLighten, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,255}, {10,250,255}, {200,60,255}, {129,0,129}, {128,255,255}, {100,129,201}, {100,64,133}, {100,200,255}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,77}, {250,254,255}, {1,2,1}, {40,127,79}}},
+        ModeCase{"Darken", bmDarken, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,3}, {10,250,6}, {200,60,25}, {129,0,0}, {128,255,128}, {100,129,0}, {100,64,0}, {100,200,58}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,0}, {250,254,250}, {1,2,0}, {40,127,0}}},
+        ModeCase{"SLight", bmSLight, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,176}, {129,0,65}, {128,255,191}, {100,129,100}, {100,64,69}, {100,200,134}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,253}, {1,2,0}, {40,127,39}}},
+        ModeCase{"Incrustation", bmIncrustation, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,171}, {129,0,3}, {128,255,255}, {100,129,100}, {100,64,50}, {100,200,156}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
+        ModeCase{"HLight", bmHLight, {{0,0,0}, {0,255,255}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,246}, {200,60,93}, {129,0,0}, {128,255,255}, {100,129,102}, {100,64,50}, {100,200,188}, {0,128,0}, {0,254,253}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
+        ModeCase{"SLight2", bmSLight2, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,176}, {129,0,65}, {128,255,191}, {100,129,100}, {100,64,69}, {100,200,134}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,253}, {1,2,0}, {40,127,40}}},
+        ModeCase{"GExtract", bmGExtract, {{0,0,128}, {0,255,0}, {255,0,255}, {255,255,128}, {128,128,128}, {10,250,0}, {200,60,255}, {129,0,255}, {128,255,1}, {100,129,99}, {100,64,164}, {100,200,28}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,204}, {250,254,124}, {1,2,127}, {40,127,41}}},
+        ModeCase{"GMerge", bmGMerge, {{0,0,0}, {0,255,127}, {255,0,127}, {255,255,255}, {128,128,128}, {10,250,132}, {200,60,132}, {129,0,1}, {128,255,255}, {100,129,101}, {100,64,36}, {100,200,172}, {0,128,0}, {0,254,126}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
+        ModeCase{"Addition", bmAddition, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,255}, {10,250,255}, {200,60,255}, {129,0,129}, {128,255,255}, {100,129,229}, {100,64,164}, {100,200,255}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,78}, {250,254,255}, {1,2,3}, {40,127,167}}},
+        ModeCase{"Substract", bmSubstract, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,0}, {128,128,0}, {10,250,0}, {200,60,140}, {129,0,129}, {128,255,0}, {100,129,0}, {100,64,36}, {100,200,0}, {0,128,0}, {0,254,0}, {255,128,127}, {77,1,76}, {250,254,0}, {1,2,0}, {40,127,0}}},
+        ModeCase{"GLighten", bmGLighten, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,181}, {10,250,239}, {200,60,212}, {129,0,129}, {128,255,255}, {100,129,161}, {100,64,127}, {100,200,208}, {0,128,5}, {0,254,247}, {255,128,255}, {77,1,77}, {250,254,255}, {1,2,1}, {40,127,101}}},
+        ModeCase{"GDarken", bmGDarken, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,75}, {10,250,10}, {200,60,77}, {129,0,0}, {128,255,128}, {100,129,57}, {100,64,30}, {100,200,82}, {0,128,0}, {0,254,0}, {255,128,250}, {77,1,0}, {250,254,250}, {1,2,0}, {40,127,21}}},
+        ModeCase{"GHLight", bmGHLight, {{0,0,0}, {0,255,255}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,225}, {200,60,131}, {129,0,0}, {128,255,255}, {100,129,101}, {100,64,56}, {100,200,170}, {0,128,0}, {0,254,240}, {255,128,255}, {77,1,1}, {250,254,255}, {1,2,0}, {40,127,40}}}),
+    [](const auto& I) { return I.param.Name; });
+
+TEST(BlendData24, EdgeValuesOfThePerChannelModes) {
+  struct Case { int Mode, A, B, R; };
+  const Case Cases[] = {
+      {bmEcran, 0, 77, 77},        {bmProduit, 128, 128, 64},   {bmDifference, 10, 250, 240},
+      {bmDivide, 1, 0, 255},       {bmDivide, 200, 255, 200},   {bmLighten, 0, 255, 0},
+      {bmLighten, 1, 255, 255},    {bmDarken, 255, 0, 255},     {bmDarken, 254, 0, 0},
+      {bmIncrustation, 128, 255, 255}, {bmIncrustation, 129, 0, 3},
+      {bmGHLight, 100, 129, 101},  {bmGHLight, 100, 64, 56},    {bmGHLight, 100, 200, 170},
+      {bmGLighten, 0, 128, 5},     {bmGLighten, 0, 254, 247},   {bmGDarken, 255, 128, 250},
+  };
+  for (const auto& C : Cases) {
+    SetBlendMode(uint8_t(C.Mode));
+    TRGB D = Grey(C.A);
+    BlendPixel(D, Grey(C.B));
+    EXPECT_EQ(D, Grey(C.R)) << "mode " << C.Mode << " A=" << C.A << " B=" << C.B;
+  }
+  // Gamma light with B = 128 leaves every A as it is.
+  SetBlendMode(bmGHLight);
+  for (int A = 0; A < 256; ++A) {
+    TRGB D = Grey(A);
+    BlendPixel(D, Grey(128));
+    ASSERT_EQ(D, Grey(A)) << A;
+  }
+}
+
+TEST(BlendData24, HSVModes) {
+  const TRGB A = MakeTRGB(200, 100, 50);  // hue 20, saturation 191, value 200
+  const TRGB Green = MakeTRGB(0, 255, 0);  // hue 120, saturation 255, value 255
+  struct Case { int Mode; TRGB B, R; };
+  const Case Cases[] = {
+      {bmTeinte, Green, MakeTRGB(51, 200, 51)},
+      {bmTeinte, Grey(90), A},                  // hue 0: the base stays
+      {bmTeinte, MakeTRGB(255, 0, 0), A},       // pure red has hue 0 too
+      {bmSaturation, Green, MakeTRGB(200, 67, 0)},
+      {bmLuminosite, Green, MakeTRGB(255, 128, 64)},
+      {bmCouleur, Green, MakeTRGB(0, 200, 0)},
+  };
+  for (const auto& C : Cases) {
+    SetBlendMode(uint8_t(C.Mode));
+    TRGB D = A;
+    BlendPixel(D, C.B);
+    EXPECT_EQ(D, C.R) << "mode " << C.Mode;
+    auto Dest = SolidBitmap(3, 2, TRGBToColor(A));
+    auto Src = SolidBitmap(3, 2, TRGBToColor(C.B));
+    BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, nullptr, uint8_t(C.Mode));
+    EXPECT_EQ(Px(*Dest, 2, 1), C.R) << "mode " << C.Mode;
+  }
+}
+
+TEST(BlendData24, ModeBytesOutsideTheTableDrawNormally) {
+  const int Stored[] = {26, 200, 255, 256};
+  for (int S : Stored) {
+    auto Dest = SolidBitmap(2, 2, RGB(10, 20, 30));
+    auto Src = SolidBitmap(2, 2, RGB(200, 100, 50));
+    BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, nullptr, uint8_t(S));
+    EXPECT_TRUE(SameBitmaps(*Src, *Dest)) << S;
+    SetBlendMode(uint8_t(S));
+    TRGB D = Grey(3);
+    BlendPixel(D, Grey(99));
+    EXPECT_EQ(D, Grey(99)) << S;
+  }
+}
+
+TEST(BlendData24, DiffusionDrawsOncePerBlendedPixel) {
+  // A stored mode of 257 is diffusion (low byte 1).
+  const int Stored = 257;
+  auto Src = SolidBitmap(8, 4, clWhite);
+  auto Dest = SolidBitmap(8, 4, clBlack);
+  // Mask: every other column excluded; excluded pixels must not draw.
+  auto Mask = MakeBitmap(8, 4, [](int X, int) { return X % 2 ? clWhite : clBlack; });
+  Rng::RandSeed = 1234;
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Mask.get(), uint8_t(Stored));
+  Rng::RandSeed = 1234;
+  int Kept = 0, Taken = 0;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      if (x % 2) {
+        EXPECT_EQ(PixelAt(*Dest, x, y), clBlack);
+        continue;
+      }
+      const TColor Want = Random(2) == 1 ? clBlack : clWhite;
+      EXPECT_EQ(PixelAt(*Dest, x, y), Want) << x << "," << y;
+      (Want == clBlack ? Kept : Taken)++;
+    }
+  EXPECT_GT(Kept, 0);
+  EXPECT_GT(Taken, 0);
+}
+
+TEST(BlendData24, PixelSteps) {
+  SetBlendMode(bmNormal);
+  TRGB D = Grey(255);
+  BlendPixelPercent(D, Grey(0), 50);
+  EXPECT_EQ(D, Grey(128));  // -127.5 truncates toward zero
+  D = Grey(100);
+  BlendPixelPercent(D, Grey(200), 150);
+  EXPECT_EQ(D, Grey(200));
+  D = Grey(0);
+  BlendPixelMask(D, Grey(255), Grey(0));
+  EXPECT_EQ(D, Grey(255));
+  D = Grey(0);
+  BlendPixelMask(D, Grey(255), Grey(128));
+  EXPECT_EQ(D, Grey(127));  // 255 * 127 div 255
+  D = Grey(0);
+  BlendPixelMaskPercent(D, Grey(255), Grey(55), 50);
+  EXPECT_EQ(D, Grey(100));  // w = 50 * 200 div 100
+  D = Grey(0);
+  BlendPixelAlpha(D, Grey(255), 51);
+  EXPECT_EQ(D, Grey(51));
+  D = Grey(100);
+  BlendPixelPercentSigned(D, Grey(200), -50);
+  EXPECT_EQ(D, Grey(50));
+  D = Grey(100);
+  BlendPixelAlphaSigned(D, Grey(255), -255);
+  EXPECT_EQ(D, Grey(0));
+  // Through the mode: product of 128 and 128 is 64, half way from 200 gives 132.
+  SetBlendMode(bmProduit);
+  D = Grey(128);
+  BlendPixelPercent(D, Grey(128), 50);
+  EXPECT_EQ(D, Grey(96));
+}
+
+TEST(BlendData24, OpacityLimits) {
+  auto Src = TestPicture(12, 9, 3);
+  auto Start = TestPicture(12, 9, 4);
+  auto Dest = TestPicture(12, 9, 4);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 0, nullptr, bmNormal);
+  EXPECT_TRUE(SameBitmaps(*Start, *Dest));
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 250, nullptr, bmNormal);
+  EXPECT_TRUE(SameBitmaps(*Src, *Dest));
+  // Opacity 50 moves each channel half way (truncated toward zero).
+  auto Half = TestPicture(12, 9, 4);
+  BlendRect24(Src.get(), NoClipRect, Half.get(), 0, 0, NoClipRect, 50, nullptr, bmNormal);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 12; ++x) {
+      TRGB W = Px(*Start, x, y);
+      BlendTRGBPercent(W, Px(*Src, x, y), 50);
+      ASSERT_EQ(Px(*Half, x, y), W) << x << "," << y;
+    }
+}
+
+TEST(BlendData24, ExcludedMaskPixelsStayInEveryMode) {
+  auto Src = TestPicture(6, 5, 7);
+  auto Mask = MakeBitmap(6, 5, [](int X, int Y) { return (X + Y) % 3 == 0 ? clWhite : RGB(0, 0, 40 * X); });
+  for (int Mode = 0; Mode < BlendModeCount; ++Mode)
+    for (int Opacity : {100, 60}) {
+      auto Start = TestPicture(6, 5, 8);
+      auto Dest = TestPicture(6, 5, 8);
+      BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, Opacity, Mask.get(), uint8_t(Mode));
+      int Changed = 0;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+          if ((x + y) % 3 == 0) EXPECT_EQ(Px(*Dest, x, y), Px(*Start, x, y)) << Mode << " " << x << "," << y;
+          else Changed += !(Px(*Dest, x, y) == Px(*Start, x, y));
+        }
+      EXPECT_GT(Changed, 0) << "mode " << Mode;
+    }
+}
+
+TEST(BlendData24, MaskWeighsTheResult) {
+  // Mask bytes 0, 128 and 55 with opacity 100 and 50 over black with white in normal mode.
+  auto Src = SolidBitmap(3, 1, clWhite);
+  auto Mask = GreyBitmap({{0, 128, 55}});
+  struct Case { int Opacity, R0, R1, R2; };
+  for (const Case& C : {Case{100, 255, 127, 200}, Case{50, 127, 63, 100}}) {
+    auto Dest = SolidBitmap(3, 1, clBlack);
+    BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, C.Opacity, Mask.get(), bmNormal);
+    EXPECT_EQ(Px(*Dest, 0, 0), Grey(C.R0)) << C.Opacity;
+    EXPECT_EQ(Px(*Dest, 1, 0), Grey(C.R1)) << C.Opacity;
+    EXPECT_EQ(Px(*Dest, 2, 0), Grey(C.R2)) << C.Opacity;
+  }
+  // Only the first byte of the mask counts.
+  auto Odd = MakeBitmap(3, 1, [](int, int) { return RGB(255, 255, 0); });
+  auto Dest = SolidBitmap(3, 1, clBlack);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Odd.get(), bmNormal);
+  EXPECT_EQ(Px(*Dest, 1, 0), Grey(255));
+}
+
+TEST(BlendData24, PlacementAndClipping) {
+  auto Src = MakeBitmap(4, 4, [](int X, int Y) { return RGB(X * 10, Y * 10, 0); });
+  struct Case { TRect SrcRect; int X, Y; TRect Clip; };
+  const Case Cases[] = {
+      {NoClipRect, 0, 0, NoClipRect},
+      {NoClipRect, -2, 1, NoClipRect},        // source column 2 lands on column 0
+      {{1, 1, 3, 4}, 3, 2, NoClipRect},
+      {{-5, -5, 2, 2}, 1, 1, NoClipRect},     // clipped before placing: (0, 0) lands at (1, 1)
+      {NoClipRect, 1, 1, {2, 0, 4, 3}},
+      {{3, 3, 1, 1}, 0, 0, {6, 6, 0, 0}},     // unordered rectangles are put in order
+  };
+  for (const auto& C : Cases) {
+    auto Dest = SolidBitmap(6, 6, clWhite);
+    BlendRect24(Src.get(), C.SrcRect, Dest.get(), C.X, C.Y, C.Clip, 100, nullptr, bmNormal);
+    TRect SR = C.SrcRect, DC = C.Clip;
+    ClipRectToBitmap(SR, Src.get());
+    ClipRectToBitmap(DC, Dest.get());
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const bool In = PtInRect(DC, {x, y}) && x >= C.X && y >= C.Y && x < C.X + SR.Width() && y < C.Y + SR.Height();
+        const TColor Want = In ? RGB((x - C.X + SR.Left) * 10, (y - C.Y + SR.Top) * 10, 0) : clWhite;
+        ASSERT_EQ(PixelAt(*Dest, x, y), Want) << x << "," << y;
+      }
+  }
+}
+
+TEST(BlendData24, SmallMaskLeavesUncoveredPixels) {
+  auto Src = SolidBitmap(4, 4, clWhite);
+  auto Mask = SolidBitmap(2, 3, clBlack);
+  auto Dest = SolidBitmap(4, 4, clBlack);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Mask.get(), bmNormal);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(*Dest, x, y), x < 2 && y < 3 ? clWhite : clBlack) << x << "," << y;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(BlendData24, StretchRepeatsBlocks) {
+  auto Src = BitmapFromPattern({"ab", "cd"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue}, {'d', clYellow}});
+  auto Dest = SolidBitmap(4, 4, clWhite);
+  BlendStretchRect24(Src.get(), NoClipRect, Dest.get(), {0, 0, 4, 4}, NoClipRect, 100, nullptr, bmNormal);
+  auto Want = BitmapFromPattern({"aabb", "aabb", "ccdd", "ccdd"},
+                                {{'a', clRed}, {'b', clLime}, {'c', clBlue}, {'d', clYellow}});
+  EXPECT_TRUE(SameBitmaps(*Want, *Dest));
+  auto Three = SolidBitmap(3, 3, clWhite);
+  BlendStretchRect24(Src.get(), NoClipRect, Three.get(), {0, 0, 3, 3}, NoClipRect, 100, nullptr, bmNormal);
+  auto Want3 = BitmapFromPattern({"aab", "aab", "ccd"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue}, {'d', clYellow}});
+  EXPECT_TRUE(SameBitmaps(*Want3, *Three));
+}
+
+TEST(BlendData24, StretchReducesAndClips) {
+  auto Src = MakeBitmap(9, 6, [](int X, int Y) { return RGB(X * 20, Y * 30, 7); });
+  auto Mask = MakeBitmap(9, 6, [](int X, int) { return X == 6 ? clWhite : clBlack; });
+  auto Dest = SolidBitmap(5, 4, clBlack);
+  // 9 x 6 into 3 x 2 at (1, 1), clipped to exclude the last row.
+  BlendStretchRect24(Src.get(), NoClipRect, Dest.get(), {1, 1, 4, 3}, {0, 0, 5, 2}, 100, Mask.get(), bmNormal);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      TColor Want = clBlack;
+      if (x >= 1 && x < 4 && y == 1) {
+        const int SX = (x - 1) * 3, SY = 0;
+        Want = SX == 6 ? clBlack : RGB(SX * 20, SY * 30, 7);
+      }
+      EXPECT_EQ(PixelAt(*Dest, x, y), Want) << x << "," << y;
+    }
+}
+
+TEST(BlendData24, StretchOfTheSameSizeIsThePlainBlend) {
+  auto Src = TestPicture(7, 5, 11);
+  auto Mask = MakeBitmap(7, 5, [](int X, int Y) { return RGB(X * 36, 0, Y * 60); });
+  auto A = TestPicture(9, 8, 12);
+  auto B = TestPicture(9, 8, 12);
+  BlendStretchRect24(Src.get(), {1, 1, 6, 4}, A.get(), {2, 3, 7, 6}, {0, 0, 6, 9}, 70, Mask.get(), bmEcran);
+  BlendRect24(Src.get(), {1, 1, 6, 4}, B.get(), 2, 3, {0, 0, 6, 9}, 70, Mask.get(), bmEcran);
+  EXPECT_TRUE(SameBitmaps(*B, *A));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<TBitmap> Letters() {
+  return BitmapFromPattern({"abc", "def"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue},
+                                            {'d', clYellow}, {'e', clFuchsia}, {'f', clAqua}});
+}
+}  // namespace
+
+TEST(BlendData24, TransformIdentityAndTranslation) {
+  auto Src = TestPicture(6, 4, 21);
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  T.Translate(2, 1);
+  auto A = SolidBitmap(9, 7, clWhite);
+  auto B = SolidBitmap(9, 7, clWhite);
+  const TRect Bd = T.GetBounds();
+  BlendTransformRect24(Src.get(), A.get(), Bd, NoClipRect, T, 100, nullptr, bmNormal);
+  BlendRect24(Src.get(), NoClipRect, B.get(), 2, 1, NoClipRect, 100, nullptr, bmNormal);
+  EXPECT_TRUE(SameBitmaps(*B, *A));
+}
+
+TEST(BlendData24, TransformQuarterTurn) {
+  auto Src = Letters();
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  // A quarter turn counter-clockwise on screen, exact (the cosine of a computed
+  // rotation leaves rounding noise that widens the bounds).
+  T.Matrix = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+  T.GoToOrigin();
+  const TRect Bd = T.GetBounds();
+  ASSERT_EQ(Bd, (TRect{0, 0, 2, 3}));
+  auto Dest = SolidBitmap(2, 3, clBlack);
+  BlendTransformRect24(Src.get(), Dest.get(), Bd, NoClipRect, T, 100, nullptr, bmNormal);
+  auto Want = BitmapFromPattern({"cf", "be", "ad"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue},
+                                                      {'d', clYellow}, {'e', clFuchsia}, {'f', clAqua}});
+  EXPECT_TRUE(SameBitmaps(*Want, *Dest));
+}
+
+TEST(BlendData24, TransformMirrorIsDrawnMirrored) {
+  auto Src = Letters();
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  T.Scale(-1, 1);
+  T.GoToOrigin();
+  ASSERT_TRUE(T.ScaleOnly());
+  auto Dest = SolidBitmap(3, 2, clBlack);
+  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, bmNormal);
+  auto Want = BitmapFromPattern({"cba", "fed"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue},
+                                                 {'d', clYellow}, {'e', clFuchsia}, {'f', clAqua}});
+  EXPECT_TRUE(SameBitmaps(*Want, *Dest));
+}
+
+TEST(BlendData24, TransformScaleOnlyIsTheStretch) {
+  auto Src = TestPicture(5, 4, 31);
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  T.Scale(2, 1.5);
+  auto A = TestPicture(12, 9, 32);
+  auto B = TestPicture(12, 9, 32);
+  BlendTransformRect24(Src.get(), A.get(), {1, 1, 10, 7}, NoClipRect, T, 40, nullptr, bmMaximum);
+  BlendStretchRect24(Src.get(), NoClipRect, B.get(), {1, 1, 10, 7}, NoClipRect, 40, nullptr, bmMaximum);
+  EXPECT_TRUE(SameBitmaps(*B, *A));
+}
+
+TEST(BlendData24, TransformRotatedWithMaskAndOpacity) {
+  // A half turn through the general path: every destination pixel reads the opposite
+  // source pixel, weighed by the mask there.
+  auto Src = TestPicture(5, 3, 41);
+  auto Mask = MakeBitmap(5, 3, [](int X, int Y) { return X == 0 ? clWhite : RGB(Y * 100, 0, 0); });
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  T.Matrix = {{{-1, 0, 0}, {0, -1, 0}, {4, 2, 1}}};  // a half turn in place
+  ASSERT_EQ(T.GetBounds(), (TRect{0, 0, 5, 3}));
+  auto Start = TestPicture(5, 3, 42);
+  auto Dest = TestPicture(5, 3, 42);
+  BlendTransformRect24(Src.get(), Dest.get(), {0, 0, 5, 3}, NoClipRect, T, 60, Mask.get(), bmNormal);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const int U = 4 - x, V = 2 - y;
+      TRGB W = Px(*Start, x, y);
+      if (U != 0) BlendTRGBMaskPercent(W, Px(*Src, U, V), Px(*Mask, U, V), 60);
+      EXPECT_EQ(Px(*Dest, x, y), W) << x << "," << y;
+    }
+}
+
+TEST(BlendData24, SingularTransformDrawsNothing) {
+  auto Src = SolidBitmap(4, 4, clWhite);
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  T.Skew(1, 1);  // both axes onto one line
+  auto Start = SolidBitmap(8, 8, clBlack);
+  auto Dest = SolidBitmap(8, 8, clBlack);
+  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, bmNormal);
+  EXPECT_TRUE(SameBitmaps(*Start, *Dest));
+}
+
+TEST(BlendData24, StrongReductionStillDraws) {
+  // Left half white, right half black, reduced 333 times and slanted a little (so the
+  // general path runs): the reduced picture keeps both halves.
+  auto Src = MakeBitmap(3000, 3000, [](int X, int) { return X < 1500 ? clWhite : clBlack; });
+  TAffineTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  T.Scale(0.003, 0.003);
+  T.Skew(0.05, 0);
+  T.GoToOrigin();
+  ASSERT_FALSE(T.ScaleOnly());
+  auto Dest = SolidBitmap(12, 12, clGray);
+  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, bmNormal);
+  EXPECT_EQ(PixelAt(*Dest, 1, 4), clWhite);
+  EXPECT_EQ(PixelAt(*Dest, 7, 4), clBlack);
+}
+
+TEST(BlendData24, ProjectiveOntoItsOwnRectangleCopies) {
+  auto Src = TestPicture(8, 6, 51);
+  TProjectiveTransformation T;
+  T.SetSrcRect(BitmapRect(Src.get()));
+  // A slanted quadrilateral first, so that the general path is taken.
+  T.SetP0({0, 0});
+  T.SetP1({8, 1});
+  T.SetP2({8, 6});
+  T.SetP3({0, 6});
+  auto Dest = SolidBitmap(9, 7, clBlack);
+  const TRect Bd = T.GetBounds();
+  BlendTransformRect24(Src.get(), Dest.get(), Bd, NoClipRect, T, 100, nullptr, bmNormal);
+  // Top-left and bottom corners keep their source pixels; the top edge slopes down.
+  EXPECT_EQ(PixelAt(*Dest, 0, 0), PixelAt(*Src, 0, 0));
+  EXPECT_EQ(PixelAt(*Dest, 0, 5), PixelAt(*Src, 0, 5));
+  EXPECT_EQ(PixelAt(*Dest, 7, 0), clBlack);
+  EXPECT_EQ(PixelAt(*Dest, 8, 3), clBlack);  // the exclusive right edge reads nothing
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(BlendData24, ColorRect) {
+  struct Case { int Mode, Amount, Start; TColor Color; int R; };
+  const Case Cases[] = {
+      {bmNormal, -50, 100, RGB(200, 200, 200), 50},
+      {bmNormal, -100, 100, clWhite, 0},
+      {bmNormal, 0, 100, clWhite, 100},
+      {bmNormal, 50, 100, clWhite, 177},
+      {bmNormal, 300, 100, clWhite, 255},
+      {bmProduit, 100, 128, RGB(128, 128, 128), 64},
+      {bmProduit, -100, 100, RGB(128, 128, 128), 100 + 50},  // away from 50
+      {bmAddition, 50, 100, RGB(100, 100, 100), 150},
+  };
+  for (const auto& C : Cases) {
+    auto B = SolidBitmap(4, 3, RGB(C.Start, C.Start, C.Start));
+    BlendColorRect24(C.Color, C.Amount, B.get(), {1, 1, 3, 9}, uint8_t(C.Mode));
+    EXPECT_EQ(Px(*B, 1, 1), Grey(C.R)) << C.Mode << " " << C.Amount;
+    EXPECT_EQ(Px(*B, 2, 2), Grey(C.R)) << C.Mode << " " << C.Amount;
+    EXPECT_EQ(Px(*B, 0, 1), Grey(C.Start));
+    EXPECT_EQ(Px(*B, 3, 2), Grey(C.Start));
+    EXPECT_EQ(Px(*B, 1, 0), Grey(C.Start));
+  }
+}
+
+TEST(BlendData24, RoutinesLeaveTheirModeSet) {
+  auto B = SolidBitmap(2, 2, clBlack);
+  BlendColorRect24(clWhite, 10, B.get(), NoClipRect, bmMinimum);
+  TRGB D = Grey(50);
+  BlendPixel(D, Grey(60));
+  EXPECT_EQ(D, Grey(50));
+}
