@@ -1,0 +1,98 @@
+// Resampling, flips and turns of whole 24-bit bitmaps, against a plain copy of the bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "pixel/ImgUtils24.h"
+#include "pixel/RectUtils.h"
+#include "pixel/StretchEx.h"
+
+namespace {
+
+// A photograph-like picture: smooth gradients with fine detail.
+std::unique_ptr<TBitmap> Picture(int W, int H) {
+  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  uint32_t S = 12345;
+  for (int y = 0; y < H; ++y) {
+    uint8_t* Row = B->ScanLine(y);
+    for (int x = 0; x < W; ++x) {
+      S = S * 1664525u + 1013904223u;
+      const int Noise = static_cast<int>(S >> 28);
+      Row[x * 3] = static_cast<uint8_t>((x * 255 / W + Noise) & 255);
+      Row[x * 3 + 1] = static_cast<uint8_t>((y * 255 / H + Noise) & 255);
+      Row[x * 3 + 2] = static_cast<uint8_t>(((x + y) * 7 + Noise) & 255);
+    }
+  }
+  return B;
+}
+
+void SetPixels(benchmark::State& State, const TBitmap& B) {
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(B.Width()) * B.Height());
+}
+
+void BM_Lanczos3Reduce6000x4000To1500x1000(benchmark::State& State) {
+  auto Src = Picture(6000, 4000);
+  TBitmap Dst;
+  for (auto _ : State) {
+    ResampleBitmap(1500, 1000, 5, 0, Src.get(), &Dst);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  SetPixels(State, *Src);
+}
+BENCHMARK(BM_Lanczos3Reduce6000x4000To1500x1000)->Unit(benchmark::kMillisecond);
+
+void BM_BSplineEnlarge1500x1000To3000x2000(benchmark::State& State) {
+  auto Src = Picture(1500, 1000);
+  TBitmap Dst;
+  for (auto _ : State) {
+    ResampleBitmap(3000, 2000, 4, 0, Src.get(), &Dst);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  SetPixels(State, Dst);
+}
+BENCHMARK(BM_BSplineEnlarge1500x1000To3000x2000)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the flips and turns: copying every byte of the bitmap once.
+void BM_PlainCopy4000x3000(benchmark::State& State) {
+  auto Src = Picture(4000, 3000);
+  TBitmap Dst(4000, 3000, pf24bit);
+  for (auto _ : State) {
+    std::memcpy(Dst.ScanLine(0), Src->ScanLine(0), static_cast<size_t>(Src->ImageSize()));
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  SetPixels(State, *Src);
+}
+BENCHMARK(BM_PlainCopy4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_FlipHorizontal4000x3000(benchmark::State& State) {
+  auto B = Picture(4000, 3000);
+  for (auto _ : State) {
+    FlipHorizontal24(B.get(), NoClipRect);
+    benchmark::DoNotOptimize(B->ScanLine(0));
+  }
+  SetPixels(State, *B);
+}
+BENCHMARK(BM_FlipHorizontal4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_FlipVertical4000x3000(benchmark::State& State) {
+  auto B = Picture(4000, 3000);
+  for (auto _ : State) {
+    FlipVertical24(B.get(), NoClipRect);
+    benchmark::DoNotOptimize(B->ScanLine(0));
+  }
+  SetPixels(State, *B);
+}
+BENCHMARK(BM_FlipVertical4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_Rotate180Rect4000x3000(benchmark::State& State) {
+  auto B = Picture(4000, 3000);
+  for (auto _ : State) {
+    Rotate180Rect24(B.get(), NoClipRect);
+    benchmark::DoNotOptimize(B->ScanLine(0));
+  }
+  SetPixels(State, *B);
+}
+BENCHMARK(BM_Rotate180Rect4000x3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

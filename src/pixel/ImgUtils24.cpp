@@ -1,0 +1,105 @@
+#include "pixel/ImgUtils24.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "pixel/BmpData24.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Writes Count pixels of From into To in reverse order (To and From do not overlap).
+void CopyReversedPlain(TRGB* To, const TRGB* From, int Count) {
+  for (int i = 0; i < Count; ++i) To[i] = From[Count - 1 - i];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Five pixels per byte shuffle. Loads and stores are 16 bytes wide, one byte more than
+// five pixels, so the loop keeps one pixel of slack at both ends of the run.
+__attribute__((target("ssse3"))) void CopyReversedSsse3(TRGB* To, const TRGB* From, int Count) {
+  const __m128i Order = _mm_setr_epi8(12, 13, 14, 9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, 15);
+  int i = 0;
+  // Block i reads pixels Count - 5 - i .. Count - 1 - i (plus the byte after them, which
+  // must not run past the source: at least one pixel follows unless i > 0) and writes
+  // To[i .. i + 4] (plus one byte that the next block or the tail overwrites).
+  const uint8_t* Src = reinterpret_cast<const uint8_t*>(From);
+  uint8_t* Dst = reinterpret_cast<uint8_t*>(To);
+  if (Count <= 0) return;
+  i = 1;  // keep the first pixel for the tail so the first load stays inside the source
+  for (; i + 6 <= Count; i += 5) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + (Count - 5 - i) * 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i * 3), _mm_shuffle_epi8(V, Order));
+  }
+  To[0] = From[Count - 1];
+  for (; i < Count; ++i) To[i] = From[Count - 1 - i];
+}
+const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+inline void CopyReversed(TRGB* To, const TRGB* From, int Count) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasSsse3) {
+    CopyReversedSsse3(To, From, Count);
+    return;
+  }
+#endif
+  CopyReversedPlain(To, From, Count);
+}
+
+inline void MirrorRun(TRGB* Row, int Count, std::vector<TRGB>& Temp) {
+  std::memcpy(Temp.data(), Row, static_cast<size_t>(Count) * 3);
+  CopyReversed(Row, Temp.data(), Count);
+}
+
+}  // namespace
+
+void FlipHorizontal24(TBitmap* Bitmap, const TRect& Rect) {
+  if (!Bitmap) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty()) return;
+  const int W = R.Right - R.Left;
+  std::vector<TRGB> Temp(static_cast<size_t>(W));
+  for (int y = R.Top; y < R.Bottom; ++y) MirrorRun(RGBRow(Bitmap, y) + R.Left, W, Temp);
+}
+
+void FlipVertical24(TBitmap* Bitmap, const TRect& Rect) {
+  if (!Bitmap) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty()) return;
+  const int Mid = (R.Top + R.Bottom) / 2;
+  const size_t Bytes = static_cast<size_t>(R.Right - R.Left) * 3;
+  std::vector<uint8_t> Temp(Bytes);
+  for (int y = R.Top; y < Mid; ++y) {
+    uint8_t* A = Bitmap->ScanLine(y) + R.Left * 3;
+    uint8_t* B = Bitmap->ScanLine(R.Top + R.Bottom - 1 - y) + R.Left * 3;
+    std::memcpy(Temp.data(), A, Bytes);
+    std::memcpy(A, B, Bytes);
+    std::memcpy(B, Temp.data(), Bytes);
+  }
+}
+
+void Rotate180Rect24(TBitmap* Bitmap, const TRect& Rect) {
+  if (!Bitmap) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty()) return;
+  const int Mid = (R.Top + R.Bottom) / 2;
+  const int W = R.Right - R.Left;
+  std::vector<TRGB> TempA(static_cast<size_t>(W)), TempB(static_cast<size_t>(W));
+  for (int y = R.Top; y < Mid; ++y) {
+    TRGB* A = RGBRow(Bitmap, y) + R.Left;
+    TRGB* B = RGBRow(Bitmap, R.Top + R.Bottom - 1 - y) + R.Left;
+    std::memcpy(TempA.data(), A, static_cast<size_t>(W) * 3);
+    std::memcpy(TempB.data(), B, static_cast<size_t>(W) * 3);
+    CopyReversed(A, TempB.data(), W);
+    CopyReversed(B, TempA.data(), W);
+  }
+  if ((R.Bottom - R.Top) % 2 == 1) MirrorRun(RGBRow(Bitmap, R.Top + (R.Bottom - R.Top) / 2) + R.Left, W, TempA);
+}
