@@ -1,0 +1,136 @@
+// Tone filters and image statistics on a 6000 x 4000 picture, against one plain pass
+// that reads and writes the same bytes. Goal: each filter within three times the plain pass.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "pixel/FilterEvent.h"
+#include "pixel/Filtres24.h"
+#include "pixel/RectUtils.h"
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+// A repeatable picture with smooth ramps and noise, so that no byte value dominates.
+TBitmap* Picture() {
+  static std::unique_ptr<TBitmap> B = [] {
+    auto P = std::make_unique<TBitmap>(kWidth, kHeight, pf24bit);
+    uint32_t S = 12345;
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* Row = P->ScanLine(y);
+      for (int x = 0; x < kWidth; ++x) {
+        S = S * 1664525u + 1013904223u;
+        const int N = int(S >> 27);  // 0..31
+        Row[x * 3] = uint8_t((x * 255 / kWidth + N) & 255);
+        Row[x * 3 + 1] = uint8_t((y * 255 / kHeight + N) & 255);
+        Row[x * 3 + 2] = uint8_t(((x + y) * 127 / kWidth + 2 * N) & 255);
+      }
+    }
+    return P;
+  }();
+  return B.get();
+}
+
+void SetBytes(benchmark::State& State) {
+  State.SetBytesProcessed(int64_t(State.iterations()) * kWidth * kHeight * 3);
+}
+
+// The yardstick: every byte of the rectangle read and written once, row by row.
+void BM_PlainPass(benchmark::State& State) {
+  TBitmap* B = Picture();
+  for (auto _ : State) {
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* Row = B->ScanLine(y);
+      for (int i = 0; i < kWidth * 3; ++i) Row[i] = uint8_t(Row[i] + 1);
+    }
+    benchmark::ClobberMemory();
+  }
+  SetBytes(State);
+}
+BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
+
+// The same pass asking the progress protocol at every row, with a hook installed as the
+// main window does: the cost of reporting per row.
+void BM_PlainPassWithProgress(benchmark::State& State) {
+  TBitmap* B = Picture();
+  int Shown = 0;
+  Progress::ProgressHook = [&Shown](uint8_t, int, int) { ++Shown; };
+  for (auto _ : State) {
+    ProgressStep(0, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      if (!ProgressStep(1, y)) break;
+      uint8_t* Row = B->ScanLine(y);
+      for (int i = 0; i < kWidth * 3; ++i) Row[i] = uint8_t(Row[i] + 1);
+    }
+    ProgressStep(2, 0);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(Shown);
+  ResetProgressState();
+  SetBytes(State);
+}
+BENCHMARK(BM_PlainPassWithProgress)->Unit(benchmark::kMillisecond);
+
+template <typename F>
+void RunFilter(benchmark::State& State, F Filter) {
+  TBitmap* B = Picture();
+  for (auto _ : State) {
+    Filter(B);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(State);
+}
+
+void BM_Brightness(benchmark::State& S) {
+  // Alternating signs keep the picture from settling at white.
+  int Sign = 1;
+  RunFilter(S, [&Sign](TBitmap* B) { Brightness(B, 20 * (Sign = -Sign), NoClipRect); });
+}
+void BM_Contrast(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Contrast(B, 10, NoClipRect); }); }
+void BM_Gamma(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Gamma(B, 1.1, NoClipRect); }); }
+void BM_Levels(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Levels(B, 1.2, 10, 240, 5, 250, NoClipRect); }); }
+void BM_GrayScale(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { GrayScale(B, NoClipRect); }); }
+void BM_Negative(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Negative(B, NoClipRect); }); }
+BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrayScale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond);
+
+void BM_ChannelBounds(benchmark::State& S) {
+  RunFilter(S, [](TBitmap* B) {
+    uint8_t a, b, c, d, e, f;
+    ChannelBounds(B, NoClipRect, a, b, c, d, e, f);
+    benchmark::DoNotOptimize(a + b + c + d + e + f);
+  });
+}
+void BM_LuminosityBounds(benchmark::State& S) {
+  RunFilter(S, [](TBitmap* B) {
+    uint8_t a, b;
+    LuminosityBounds(B, NoClipRect, a, b);
+    benchmark::DoNotOptimize(a + b);
+  });
+}
+void BM_ChannelMeans(benchmark::State& S) {
+  RunFilter(S, [](TBitmap* B) {
+    uint8_t a = 0, b = 0, c = 0;
+    ChannelMeans(B, NoClipRect, 20, 230, a, b, c);
+    benchmark::DoNotOptimize(a + b + c);
+  });
+}
+void BM_CountToneZones(benchmark::State& S) {
+  RunFilter(S, [](TBitmap* B) {
+    int a = 0, b = 0, c = 0;
+    CountToneZones(B, NoClipRect, 50, 200, a, b, c);
+    benchmark::DoNotOptimize(a + b + c);
+  });
+}
+BENCHMARK(BM_ChannelBounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuminosityBounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelMeans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountToneZones)->Unit(benchmark::kMillisecond);
+
+}  // namespace

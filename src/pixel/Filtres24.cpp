@@ -1,0 +1,426 @@
+#include "pixel/Filtres24.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pixel/ColorUtils.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+
+namespace {
+
+// Cuts R to the bitmap; false when there is nothing to work on.
+bool ClipTo24(TBitmap* Bitmap, TRect& R) {
+  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit) return false;
+  ClipRectToBitmap(R, Bitmap);
+  return !R.IsEmpty();
+}
+
+inline uint8_t ByteOf(int64_t V) { return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V)); }
+
+// The three products of the luminosity sum, exactly as computed pixel by pixel.
+struct TLumTables {
+  double B[256], G[256], R[256];
+  TLumTables() {
+    for (int v = 0; v < 256; ++v) {
+      B[v] = 0.11 * v;
+      G[v] = 0.59 * v;
+      R[v] = 0.3 * v;
+    }
+  }
+};
+const TLumTables& LumTables() {
+  static const TLumTables T;
+  return T;
+}
+inline int Lum(const TLumTables& T, const uint8_t* P) { return static_cast<int>((T.B[P[0]] + T.G[P[1]]) + T.R[P[2]]); }
+
+// Every byte of the rectangle through one table, as a plain byte run per row.
+void MapBytes(TBitmap* Bitmap, const TRect& R, const uint8_t* Table) {
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
+  const int N = R.Width() * 3;
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride)
+    for (int i = 0; i < N; ++i) Row[i] = Table[Row[i]];
+}
+
+// Each channel through its own table.
+void MapChannels(TBitmap* Bitmap, const TRect& R, const uint8_t* TableR, const uint8_t* TableG,
+                 const uint8_t* TableB) {
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
+  const int W = R.Width();
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) {
+    uint8_t* P = Row;
+    for (int x = 0; x < W; ++x, P += 3) {
+      P[0] = TableB[P[0]];
+      P[1] = TableG[P[1]];
+      P[2] = TableR[P[2]];
+    }
+  }
+}
+
+// Calls F(pixel bytes) for every pixel of the rectangle.
+template <typename F>
+void ForEachPixel(TBitmap* Bitmap, const TRect& R, F&& Fn) {
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
+  const int W = R.Width();
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) {
+    uint8_t* P = Row;
+    for (int x = 0; x < W; ++x, P += 3) Fn(P);
+  }
+}
+
+void MakeMixTable(int Color, int Percent, TToneTable& T) {
+  for (int v = 0; v < 256; ++v) T[v] = ByteOf(v + Percent * (Color - v) / 100);
+}
+
+// Brightness within Low..High, identity outside.
+void MakeBalanceTable(int Percent, int Low, int High, TToneTable& T) {
+  MakeBrightnessTable(Percent, T);
+  for (int v = 0; v < 256; ++v) T[v] = (v < Low || v > High) ? uint8_t(v) : uint8_t(EnsureRange<int>(T[v], Low, High));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Tables
+
+void MakeBrightnessTable(int Percent, TToneTable& T) {
+  const int64_t P = Percent;
+  for (int64_t v = 0; v < 256; ++v) T[v] = ByteOf(P < 0 ? v + P * v / 100 : v + (255 - v) * P / 100);
+}
+
+void MakeContrastTable(int Percent, TToneTable& T) {
+  const int64_t P = Percent;
+  for (int64_t v = 0; v < 256; ++v) T[v] = ByteOf(v + P * (v - 128) / 100);
+}
+
+void MakePosterizeTable(int Step, TToneTable& T) {
+  for (int v = 0; v < 256; ++v) {
+    if (Step < 2)
+      T[v] = uint8_t(v);
+    else if (v < Step)
+      T[v] = 0;
+    else if (v > 255 - Step)
+      T[v] = 255;
+    else
+      T[v] = ByteOf(Step * (v / Step));
+  }
+}
+
+void MakeGammaTable(double G, TToneTable& T) {
+  for (int v = 0; v < 256; ++v) {
+    if (G == 0) {
+      T[v] = uint8_t(v);
+      continue;
+    }
+    const double X = 255 * std::pow(v / 255.0, 1 / G);
+    T[v] = X <= 0 ? 0 : (X >= 255 ? 255 : uint8_t(Trunc(X)));
+  }
+}
+
+void MakeLevelsTable(double G, int InLow, int InHigh, int OutLow, int OutHigh, TToneTable& T) {
+  for (int v = 0; v < 256; ++v) {
+    if (G == 0) {
+      T[v] = uint8_t(v);
+      continue;
+    }
+    int64_t t;
+    if (v <= InLow)
+      t = 0;
+    else if (InHigh <= InLow)
+      t = OutHigh;  // a range of one step: everything above InLow is at the top
+    else {
+      const double X = OutLow + (OutHigh - double(OutLow)) * std::pow(double(v - InLow) / (InHigh - InLow), 1 / G);
+      // Kept within integer range before the cut; the limits below decide anyway.
+      t = Trunc64(std::clamp(X, -1e12, 1e12));
+    }
+    if (t < OutLow)
+      t = OutLow;
+    else if (t > OutHigh)
+      t = OutHigh;
+    T[v] = ByteOf(t);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Colour mixing and grey
+
+void MixColor(TBitmap* Bitmap, TColor Color, int Percent, TRect R) {
+  if (Percent == 0 || !ClipTo24(Bitmap, R)) return;
+  Percent = EnsureRange(Percent, -100, 100);
+  const TRGB C = ColorToTRGB(Color);
+  TToneTable TR, TG, TB;
+  MakeMixTable(C.Red, Percent, TR);
+  MakeMixTable(C.Green, Percent, TG);
+  MakeMixTable(C.Blue, Percent, TB);
+  MapChannels(Bitmap, R, TR, TG, TB);
+}
+
+void GrayScale(TBitmap* Bitmap, TRect R) {
+  if (!ClipTo24(Bitmap, R)) return;
+  const TLumTables& T = LumTables();
+  ForEachPixel(Bitmap, R, [&T](uint8_t* P) { P[0] = P[1] = P[2] = uint8_t(Lum(T, P)); });
+}
+
+void GrayScaleMode(TBitmap* Bitmap, int Mode, TRect R) {
+  if (!ClipTo24(Bitmap, R)) return;
+  const TLumTables& T = LumTables();
+  ForEachPixel(Bitmap, R, [&T, Mode](uint8_t* P) {
+    const int B = P[0], G = P[1], Rd = P[2];
+    int g;
+    switch (Mode) {
+      case 1: g = (B + G + Rd) / 3; break;
+      case 2: g = Rd; break;
+      case 3: g = G; break;
+      case 4: g = B; break;
+      case 5: g = std::max({B, G, Rd}); break;
+      case 6: g = std::min({B, G, Rd}); break;
+      case 7:
+      case 8: {
+        int H, S, V;
+        RGBToHSV(Rd, G, B, H, S, V);
+        g = Mode == 7 ? std::abs(H - 180) * 255 / 180 : S;
+        break;
+      }
+      default: g = Lum(T, P); break;
+    }
+    P[0] = P[1] = P[2] = ByteOf(g);
+  });
+}
+
+void Negative(TBitmap* Bitmap, TRect R) {
+  if (!ClipTo24(Bitmap, R)) return;
+  // 255 - b, written as the complement so that the row runs as wide words.
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
+  const int N = R.Width() * 3;
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride)
+    for (int i = 0; i < N; ++i) Row[i] = uint8_t(~Row[i]);
+}
+
+void Posterize(TBitmap* Bitmap, int Step, TRect R) {
+  if (Step < 2 || !ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  MakePosterizeTable(Step, T);
+  MapBytes(Bitmap, R, T);
+}
+
+void Brightness(TBitmap* Bitmap, int Percent, TRect R) {
+  if (Percent == 0 || !ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  MakeBrightnessTable(Percent, T);
+  MapBytes(Bitmap, R, T);
+}
+
+void BrightnessRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
+  if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
+  TToneTable TR, TG, TB;
+  MakeBrightnessTable(PercentR, TR);
+  MakeBrightnessTable(PercentG, TG);
+  MakeBrightnessTable(PercentB, TB);
+  MapChannels(Bitmap, R, TR, TG, TB);
+}
+
+void ColorBalance(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, int Low, int High, TRect R) {
+  Low = EnsureRange(Low, 0, 255);
+  High = EnsureRange(High, 0, 255);
+  if (High <= Low || !ClipTo24(Bitmap, R)) return;
+  TToneTable TR, TG, TB;
+  MakeBalanceTable(PercentR, Low, High, TR);
+  MakeBalanceTable(PercentG, Low, High, TG);
+  MakeBalanceTable(PercentB, Low, High, TB);
+  MapChannels(Bitmap, R, TR, TG, TB);
+}
+
+void Contrast(TBitmap* Bitmap, int Percent, TRect R) {
+  if (Percent == 0 || !ClipTo24(Bitmap, R)) return;
+  // The same table on the three channels: one byte run.
+  TToneTable T;
+  MakeContrastTable(Percent, T);
+  MapBytes(Bitmap, R, T);
+}
+
+void ContrastRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
+  if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
+  TToneTable TR, TG, TB;
+  MakeContrastTable(PercentR, TR);
+  MakeContrastTable(PercentG, TG);
+  MakeContrastTable(PercentB, TB);
+  MapChannels(Bitmap, R, TR, TG, TB);
+}
+
+void Saturation(TBitmap* Bitmap, int Percent, TRect R) { SaturationRGB(Bitmap, Percent, Percent, Percent, R); }
+
+void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
+  if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
+  const TLumTables& T = LumTables();
+  const int64_t PR = PercentR, PG = PercentG, PB = PercentB;
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
+    const int L = Lum(T, P);
+    P[0] = ByteOf(P[0] + (P[0] - L) * PB / 100);
+    P[1] = ByteOf(P[1] + (P[1] - L) * PG / 100);
+    P[2] = ByteOf(P[2] + (P[2] - L) * PR / 100);
+  });
+}
+
+void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot, TRect R) {
+  if (Percent == 0 || Pivot < 0 || Pivot > 255 || Low < 0 || High > 255 || Low >= High) return;
+  if (!ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  const int64_t P = Percent;
+  for (int v = 0; v < 256; ++v) {
+    if (v < Low || v > High)
+      T[v] = uint8_t(v);
+    else
+      T[v] = uint8_t(EnsureRange<int64_t>((v - Pivot) * P / 100 + v, Low, High));
+  }
+  MapBytes(Bitmap, R, T);
+}
+
+void Gamma(TBitmap* Bitmap, double G, TRect R) { GammaRGB(Bitmap, G, G, G, R); }
+
+void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R) {
+  if (GammaR == 0 || GammaG == 0 || GammaB == 0) return;
+  if (GammaR == 1 && GammaG == 1 && GammaB == 1) return;
+  if (!ClipTo24(Bitmap, R)) return;
+  TToneTable TR, TG, TB;
+  MakeGammaTable(GammaR, TR);
+  if (GammaG == GammaR && GammaB == GammaR) {
+    MapBytes(Bitmap, R, TR);
+    return;
+  }
+  MakeGammaTable(GammaG, TG);
+  MakeGammaTable(GammaB, TB);
+  MapChannels(Bitmap, R, TR, TG, TB);
+}
+
+void Levels(TBitmap* Bitmap, double G, int InLow, int InHigh, int OutLow, int OutHigh, TRect R) {
+  if (G == 0 || !ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  MakeLevelsTable(G, InLow, InHigh, OutLow, OutHigh, T);
+  MapBytes(Bitmap, R, T);
+}
+
+void LevelsRGB(TBitmap* Bitmap, double GammaR, int InLowR, int InHighR, int OutLowR, int OutHighR, double GammaG,
+               int InLowG, int InHighG, int OutLowG, int OutHighG, double GammaB, int InLowB, int InHighB,
+               int OutLowB, int OutHighB, TRect R) {
+  if (GammaR == 0 || GammaG == 0 || GammaB == 0 || !ClipTo24(Bitmap, R)) return;
+  TToneTable TR, TG, TB;
+  MakeLevelsTable(GammaR, InLowR, InHighR, OutLowR, OutHighR, TR);
+  MakeLevelsTable(GammaG, InLowG, InHighG, OutLowG, OutHighG, TG);
+  MakeLevelsTable(GammaB, InLowB, InHighB, OutLowB, OutHighB, TB);
+  MapChannels(Bitmap, R, TR, TG, TB);
+}
+
+void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R) {
+  if (Threshold <= 0) {
+    MixColor(Bitmap, Color2, 100, R);
+    return;
+  }
+  if (Threshold >= 255) {
+    MixColor(Bitmap, Color1, 100, R);
+    return;
+  }
+  if (!ClipTo24(Bitmap, R)) return;
+  const TRGB C1 = ColorToTRGB(Color1), C2 = ColorToTRGB(Color2);
+  const TLumTables& T = LumTables();
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
+    const TRGB& C = Lum(T, P) > Threshold ? C2 : C1;
+    P[0] = C.Blue;
+    P[1] = C.Green;
+    P[2] = C.Red;
+  });
+}
+
+void DitherBW(TBitmap* Bitmap, TRect R) {
+  if (!ClipTo24(Bitmap, R)) return;
+  auto Grey = [](uint8_t* P, int V) { P[0] = P[1] = P[2] = ByteOf(V); };
+  for (int y = R.Top; y <= R.Bottom - 2; ++y) {
+    uint8_t* Row = Bitmap->ScanLine(y);
+    uint8_t* Next = Bitmap->ScanLine(y + 1);
+    for (int x = R.Left + 1; x <= R.Right - 2; ++x) {
+      uint8_t* P = Row + x * 3;
+      const int E = P[0];
+      const int New = E < 128 ? 0 : 255;
+      P[0] = P[1] = P[2] = uint8_t(New);
+      const int Err = E - New;
+      Grey(P + 3, P[3] + Err * 7 / 16);
+      uint8_t* Q = Next + x * 3;
+      Grey(Q - 3, Q[-3] + Err * 3 / 16);
+      Grey(Q, Q[0] + Err * 5 / 16);
+      Grey(Q + 3, Q[3] + Err / 16);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Measurements
+
+void ChannelBounds(TBitmap* Bitmap, TRect R, uint8_t& MinR, uint8_t& MaxR, uint8_t& MinG, uint8_t& MaxG,
+                   uint8_t& MinB, uint8_t& MaxB) {
+  MinR = MinG = MinB = 255;
+  MaxR = MaxG = MaxB = 0;
+  if (!ClipTo24(Bitmap, R)) return;
+  uint8_t mnR = 255, mnG = 255, mnB = 255, mxR = 0, mxG = 0, mxB = 0;
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
+    mnB = std::min(mnB, P[0]);
+    mxB = std::max(mxB, P[0]);
+    mnG = std::min(mnG, P[1]);
+    mxG = std::max(mxG, P[1]);
+    mnR = std::min(mnR, P[2]);
+    mxR = std::max(mxR, P[2]);
+  });
+  MinR = mnR, MaxR = mxR, MinG = mnG, MaxG = mxG, MinB = mnB, MaxB = mxB;
+}
+
+void LuminosityBounds(TBitmap* Bitmap, TRect R, uint8_t& Min, uint8_t& Max) {
+  Min = 255;
+  Max = 0;
+  if (!ClipTo24(Bitmap, R)) return;
+  const TLumTables& T = LumTables();
+  int Mn = 255, Mx = 0;
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
+    const int L = Lum(T, P);
+    Mn = std::min(Mn, L);
+    Mx = std::max(Mx, L);
+  });
+  Min = uint8_t(Mn);
+  Max = uint8_t(Mx);
+}
+
+void ChannelMeans(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, uint8_t& MeanR, uint8_t& MeanG,
+                  uint8_t& MeanB) {
+  if (!ClipTo24(Bitmap, R)) return;
+  // Per value counts first: the sums follow from them.
+  int64_t Hist[3][256] = {};
+  ForEachPixel(Bitmap, R, [&Hist](uint8_t* P) {
+    ++Hist[0][P[0]];
+    ++Hist[1][P[1]];
+    ++Hist[2][P[2]];
+  });
+  uint8_t* Out[3] = {&MeanB, &MeanG, &MeanR};
+  for (int c = 0; c < 3; ++c) {
+    int64_t Sum = 0, Count = 0;
+    for (int v = Low; v <= High; ++v) {
+      Sum += Hist[c][v] * v;
+      Count += Hist[c][v];
+    }
+    if (Count > 0) *Out[c] = uint8_t(Sum / Count);
+  }
+}
+
+void CountToneZones(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, int& Below, int& Inside, int& Above) {
+  if (!ClipTo24(Bitmap, R)) return;
+  const TLumTables& T = LumTables();
+  int Zone[256];
+  for (int v = 0; v < 256; ++v) Zone[v] = v < Low ? 0 : (v > High ? 2 : 1);
+  int64_t N[3] = {0, 0, 0};
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) { ++N[Zone[Lum(T, P)]]; });
+  Below = int(N[0]);
+  Inside = int(N[1]);
+  Above = int(N[2]);
+}

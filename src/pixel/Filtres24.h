@@ -1,0 +1,74 @@
+// Filters on rectangles of 24-bit bitmaps.
+//
+// Tone filters, colour mixing and image statistics: each routine takes its rectangle by
+// value, cuts it to the bitmap and returns without change when nothing is left or when a
+// parameter says that nothing is to be done. None reports progress, allocates a bitmap
+// or changes the pixel format. Routines that depend only on a byte value build a
+// 256-entry table first and then map every byte of the rectangle through it.
+#pragma once
+
+#include <cstdint>
+
+#include "pixel/BmpData24.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+// Luminosity of a pixel: Trunc((0.11 B + 0.59 G) + 0.3 R) in double precision, 0..255.
+// Every grey conversion and tone test of the filters uses it.
+inline int Luminosity(uint8_t B, uint8_t G, uint8_t R) { return static_cast<int>((0.11 * B + 0.59 * G) + 0.3 * R); }
+inline int Luminosity(const TRGB& P) { return Luminosity(P.Blue, P.Green, P.Red); }
+
+// Moves every pixel toward Color by Percent (-100..100; a negative percent pushes away
+// from it; 100 fills the rectangle with Color).
+void MixColor(TBitmap* Bitmap, TColor Color, int Percent, TRect R);
+// Every pixel becomes the grey of its luminosity.
+void GrayScale(TBitmap* Bitmap, TRect R);
+// Grey by mode: 1 channel mean, 2 red, 3 green, 4 blue, 5 lightest, 6 darkest, 7 hue
+// (255 red, 0 cyan), 8 saturation, anything else luminosity.
+void GrayScaleMode(TBitmap* Bitmap, int Mode, TRect R);
+void Negative(TBitmap* Bitmap, TRect R);
+// Step < 2: nothing.
+void Posterize(TBitmap* Bitmap, int Step, TRect R);
+void Brightness(TBitmap* Bitmap, int Percent, TRect R);
+void BrightnessRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R);
+// Brightness restricted to the tone range Low..High (results stay in that range).
+void ColorBalance(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, int Low, int High, TRect R);
+void Contrast(TBitmap* Bitmap, int Percent, TRect R);
+void ContrastRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R);
+void Saturation(TBitmap* Bitmap, int Percent, TRect R);
+void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R);
+// Values inside Low..High move away from Pivot by Percent, staying in Low..High.
+void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot, TRect R);
+void Gamma(TBitmap* Bitmap, double Gamma, TRect R);
+void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R);
+// Input InLow..InHigh onto output OutLow..OutHigh with a gamma. When InHigh <= InLow the
+// range is a single step: values at or below InLow give OutLow, values above give OutHigh.
+void Levels(TBitmap* Bitmap, double Gamma, int InLow, int InHigh, int OutLow, int OutHigh, TRect R);
+void LevelsRGB(TBitmap* Bitmap, double GammaR, int InLowR, int InHighR, int OutLowR, int OutHighR, double GammaG,
+               int InLowG, int InHighG, int OutLowG, int OutHighG, double GammaB, int InLowB, int InHighB,
+               int OutLowB, int OutHighB, TRect R);
+// Pixels whose luminosity is above Threshold take Color2, the others Color1.
+void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R);
+// Error-diffusion dither of a grey image to black and white (reads the first byte).
+void DitherBW(TBitmap* Bitmap, TRect R);
+
+// Lowest and highest value of each channel (255 and 0 for an empty rectangle).
+void ChannelBounds(TBitmap* Bitmap, TRect R, uint8_t& MinR, uint8_t& MaxR, uint8_t& MinG, uint8_t& MaxG,
+                   uint8_t& MinB, uint8_t& MaxB);
+// Lowest and highest luminosity (255 and 0 for an empty rectangle).
+void LuminosityBounds(TBitmap* Bitmap, TRect R, uint8_t& Min, uint8_t& Max);
+// Mean of each channel over its values inside Low..High; an output with no such value is
+// left as the caller set it.
+void ChannelMeans(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, uint8_t& MeanR, uint8_t& MeanG,
+                  uint8_t& MeanB);
+// Pixels whose luminosity lies below, inside or above Low..High; untouched for an empty
+// rectangle.
+void CountToneZones(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, int& Below, int& Inside, int& Above);
+
+// The tables the table-driven filters map bytes through (also for the dialogs' curves).
+using TToneTable = uint8_t[256];
+void MakeBrightnessTable(int Percent, TToneTable& Table);
+void MakeContrastTable(int Percent, TToneTable& Table);
+void MakePosterizeTable(int Step, TToneTable& Table);
+void MakeGammaTable(double Gamma, TToneTable& Table);
+void MakeLevelsTable(double Gamma, int InLow, int InHigh, int OutLow, int OutHigh, TToneTable& Table);
