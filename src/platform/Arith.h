@@ -20,6 +20,19 @@ constexpr T EnsureRange(T V, T Lo, T Hi) {
   return V < Lo ? Lo : (V > Hi ? Hi : V);
 }
 
+// Number x Numerator / Denominator with a 64-bit product, rounded to the nearest integer
+// with halves away from zero; -1 when Denominator is 0 (the classic MulDiv).
+constexpr int MulDiv(int Number, int Numerator, int Denominator) {
+  if (Denominator == 0) return -1;
+  const int64_t P = static_cast<int64_t>(Number) * Numerator;
+  const int64_t D = Denominator;
+  const bool Negative = (P < 0) != (D < 0);
+  const int64_t A = P < 0 ? -P : P;
+  const int64_t B = D < 0 ? -D : D;
+  const int64_t Q = (A + B / 2) / B;
+  return static_cast<int>(Negative ? -Q : Q);
+}
+
 // Clamps an integer into a byte.
 constexpr uint8_t ClampByte(int V) { return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V)); }
 

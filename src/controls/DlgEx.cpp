@@ -1,0 +1,107 @@
+#include "controls/DlgEx.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPointer>
+#include <vector>
+
+#include "controls/DlgColors.h"
+#include "controls/UtilsDPI.h"
+#include "controls/XPParams.h"
+
+QString UIFontName;
+int UIFontSize = 9;
+
+namespace {
+
+TDialogHost* gHost = nullptr;
+
+QColor ToQColor(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
+}
+
+struct TOwnedForm {
+  QPointer<QWidget> Form;
+};
+std::vector<TOwnedForm>& OwnedForms() {
+  static std::vector<TOwnedForm> Forms;
+  return Forms;
+}
+
+}  // namespace
+
+TDialogHost* DialogHost() { return gHost; }
+void SetDialogHost(TDialogHost* Host) { gHost = Host; }
+
+QString GetDefaultUIFontName() {
+  const QStringList Installed = QFontDatabase::families();
+  for (const char* Name : {"Segoe UI", "Tahoma", "MS Sans Serif"})
+    if (Installed.contains(QLatin1String(Name))) return QLatin1String(Name);
+  return QApplication::font().family();
+}
+
+int GetDefaultUIFontSize() {
+  // Major version 6 or later: 9 points at any resolution.
+  return WinVistaOrLater || ScreenPixelsPerInch() > 96 ? 9 : 8;
+}
+
+void InitUIFont() {
+  UIFontName = GetDefaultUIFontName();
+  UIFontSize = GetDefaultUIFontSize();
+}
+
+void SetUIFontName(const QString& FontList) {
+  const qsizetype Comma = FontList.indexOf(u',');
+  const QString Name = Comma < 0 ? FontList : FontList.left(Comma).trimmed();
+  if (QFontDatabase::families().contains(Name)) UIFontName = Name;
+}
+
+void SetUIFontHeight(QFont& Font, int DpiSource) {
+  const int Pixels = PointsToPixels(UIFontSize, DpiSource);
+  if (Font.pixelSize() != Pixels) Font.setPixelSize(Pixels);
+}
+
+void ApplyUIFont(QFont& Font, int DpiSource) {
+  if (UIFontName.isEmpty()) InitUIFont();
+  if (Font.family() != UIFontName) Font.setFamily(UIFontName);
+  SetUIFontHeight(Font, DpiSource);
+}
+
+int LabelDpiShift() { return (ScreenPixelsPerInch() - DesignPixelsPerInch) / 17; }
+
+void ShiftLabels(QWidget* Container, int Delta) {
+  if (!Container) return;
+  for (QWidget* Child : Container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (Child->isWindow()) continue;
+    if (qobject_cast<QLabel*>(Child)) Child->move(Child->x(), Child->y() - Delta);
+    else ShiftLabels(Child, Delta);
+  }
+}
+
+QWidget* GetDialogOwnerWindow(QWidget* Form) {
+  if (Form && Form->parentWidget()) return Form->parentWidget()->window();
+  return gHost ? gHost->MainForm() : nullptr;
+}
+
+TDialogFormEx::TDialogFormEx(QWidget* Parent) : QDialog(Parent) {
+  QPalette P = palette();
+  P.setColor(QPalette::Window, ToQColor(UIWindowColor));
+  P.setColor(QPalette::WindowText, ToQColor(UIFontColor));
+  setPalette(P);
+  QFont F = font();
+  ApplyUIFont(F, dsScreen);
+  setFont(F);
+}
+
+void RegisterOwnedForm(QWidget* Form, std::function<void()> Clear) {
+  OwnedForms().push_back({Form});
+  QObject::connect(Form, &QObject::destroyed, [Clear = std::move(Clear)] { Clear(); });
+}
+
+void DestroyOwnedForms() {
+  std::vector<TOwnedForm> Forms;
+  Forms.swap(OwnedForms());
+  for (TOwnedForm& F : Forms) delete F.Form.data();
+}

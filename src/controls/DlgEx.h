@@ -1,0 +1,60 @@
+// What every dialog window shares: the base form, the dialog font, the label correction
+// for high resolutions and CreateFormOnce, the one way dialog forms are made.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+#include <functional>
+
+#include "controls/DialogHost.h"
+
+// The dialog font; UIFontName is filled on first use (or by InitUIFont) and can be
+// replaced by SetUIFontName.
+extern QString UIFontName;
+extern int UIFontSize;
+void InitUIFont();
+
+// The first installed of the classic dialog fonts, else the application's font family.
+QString GetDefaultUIFontName();
+int GetDefaultUIFontSize();
+// Takes the first name of a comma-separated list; it becomes the dialog font only when
+// that font is installed.
+void SetUIFontName(const QString& FontList);
+// The dialog font's name and pixel height (UIFontSize points at the given resolution).
+void ApplyUIFont(QFont& Font, int DpiSource);
+void SetUIFontHeight(QFont& Font, int DpiSource);
+
+// Pixels that labels move up after scaling to the screen's resolution.
+int LabelDpiShift();
+// Moves every label of Container (and of its descendants) up by Delta pixels.
+void ShiftLabels(QWidget* Container, int Delta);
+// The window a dialog stays above: its parent's window, else the main window.
+QWidget* GetDialogOwnerWindow(QWidget* Form);
+
+// Base of the dialog windows: the program's window and font colours and the dialog font.
+class TDialogFormEx : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TDialogFormEx(QWidget* Parent = nullptr);
+};
+
+// Keeps Form until DestroyOwnedForms (or its owner) deletes it; Clear runs when it is
+// deleted, so that the variable that held it can be set back to nullptr.
+void RegisterOwnedForm(QWidget* Form, std::function<void()> Clear);
+// Deletes the forms made by CreateFormOnce (the end of the program, and tests).
+void DestroyOwnedForms();
+
+// Creates the form into Reference when it holds none; never shows it. The form lives
+// until the program ends; Reference goes back to nullptr if it is deleted, so it must be
+// a variable that outlives the form (a global or a long-lived member).
+template <class T>
+void CreateFormOnce(T*& Reference) {
+  if (Reference) return;
+  T* Form = new T(GetDialogOwnerWindow(nullptr));
+  Reference = Form;
+  T** Ref = &Reference;
+  RegisterOwnedForm(Form, [Ref, Form] {
+    if (*Ref == Form) *Ref = nullptr;
+  });
+}

@@ -1,0 +1,84 @@
+#include "controls/FilesFind.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "controls/FoncUtils.h"
+
+namespace {
+
+// The state of the running search.
+struct TSearchState {
+  bool Stop = false;
+  bool IncludeSubfolders = false;
+  TFileFoundCallback Callback;
+};
+TSearchState gSearch;
+
+// The extension of a name: from its last "." on, empty without one.
+QString ExtractFileExt(const QString& Name) {
+  const qsizetype Dot = Name.lastIndexOf(u'.');
+  return Dot < 0 ? QString() : Name.mid(Dot);
+}
+
+// False once the search must end.
+bool SearchFolder(const QString& Folder, const QStringList& Masks) {
+  const QDir Dir(Folder);
+  for (const QString& Mask : Masks) {
+    if (Mask.isEmpty()) continue;
+    const QRegularExpression Pattern(QRegularExpression::wildcardToRegularExpression(Mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QString MaskExt = ExtractFileExt(Mask);
+    const QStringList Files = Dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& Name : Files) {
+      if (!Pattern.match(Name).hasMatch()) continue;
+      if (ExtractFileExt(Name).compare(MaskExt, Qt::CaseInsensitive) != 0) continue;
+      if (!gSearch.Callback(Folder, Name) || gSearch.Stop) return false;
+    }
+  }
+  if (!gSearch.IncludeSubfolders || gSearch.Stop) return !gSearch.Stop;
+  // Linked folders are not followed, so that a link to a parent cannot loop.
+  const QStringList Subfolders =
+      Dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+  for (const QString& Name : Subfolders) {
+    if (Name.startsWith(u'.')) continue;
+    if (gSearch.Stop) return false;
+    if (!SearchFolder(Folder + Name + u'/', Masks)) return false;
+  }
+  return !gSearch.Stop;
+}
+
+}  // namespace
+
+void FindFilesCallback(const QString& Folder, const QString& Masks, bool IncludeSubfolders,
+                       const TFileFoundCallback& Callback) {
+  gSearch.Stop = false;
+  gSearch.IncludeSubfolders = IncludeSubfolders;
+  gSearch.Callback = Callback;
+  QString Clean = Masks;
+  Clean.remove(u' ');
+  SearchFolder(AddPathDelimiter(Folder), Clean.split(u';'));
+  gSearch.Callback = nullptr;
+}
+
+std::optional<QStringList> FindFiles(const QString& Folder, const QString& Masks, bool IncludeSubfolders) {
+  QStringList List;
+  try {
+    FindFilesCallback(Folder, Masks, IncludeSubfolders, [&List](const QString& Dir, const QString& Name) {
+      List << Dir + Name;
+      return true;
+    });
+  } catch (...) {
+    gSearch.Callback = nullptr;
+    return std::nullopt;
+  }
+  std::sort(List.begin(), List.end(), [](const QString& A, const QString& B) {
+    const int C = A.compare(B, Qt::CaseInsensitive);
+    return C != 0 ? C < 0 : A < B;
+  });
+  List.erase(std::unique(List.begin(), List.end()), List.end());
+  return List;
+}
+
+void StopFileSearch() { gSearch.Stop = true; }

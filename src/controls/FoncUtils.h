@@ -1,0 +1,75 @@
+// Small independent helpers: opening documents, the user's folders, path and caption
+// texts, bounded number parsing, the two text forms of a colour, enabling groups of
+// controls and menu items, file sizes as text, the trash, and point geometry.
+#pragma once
+
+#include <QString>
+#include <Qt>
+#include <cstdint>
+
+#include "pixel/IntGeometry.h"
+#include "platform/Types.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// Shell and folders.
+// Opens FileName (a document, folder or web address) with the desktop's handler; with
+// Params, FileName is a program started with Params split into an argument list (no
+// shell is involved). True when the start was accepted.
+bool ShellOpen(const QString& FileName, const QString& Params);
+// Applies the cursor shape at once while an application-wide cursor is in force.
+void SetCursorShape(Qt::CursorShape Shape);
+// The user's settings folder (XDG config home) plus Name, created when missing; with a
+// trailing delimiter, or the program's folder when it does not exist.
+QString GetUserSettingsFolder(const QString& Name);
+// The user's documents folder with a trailing delimiter, else the program's folder.
+QString GetDocumentsFolder();
+// The program's folder with a trailing delimiter.
+QString ProgramFolder();
+QString AddPathDelimiter(const QString& Path);
+QString FileNameInFolder(const QString& FileName, const QString& Folder);
+QString FileNameWithoutExt(const QString& Path);
+// Size in bytes, -1 when the file cannot be opened for reading.
+int64_t FileSizeOf(const QString& FileName);
+// Moves the file to the desktop's trash; with Confirm the user is asked first. True on
+// success.
+bool DeleteToRecycleBin(const QString& FileName, bool Confirm);
+
+// Captions and texts.
+QString CleanMenuCaption(const QString& Caption);
+QString EscapeAmpersands(const QString& Text);
+QString ControlCharsToSpaces(const QString& Text);
+QString TruncateWithEllipsis(const QString& Text, int MaxLen);
+QString MiddleEllipsis(const QString& Text, int MaxLen);
+QString RemoveSubstring(const QString& Sub, const QString& Text, bool IgnoreCase);
+QString FileSizeToText(int64_t Bytes, bool Rounded);
+
+// Numbers and colours.
+int StrToIntBounded(const QString& S, int Default, int Min, int Max);
+// Reads the user's locale format.
+double StrToFloatBounded(const QString& S, double Default, double Min, double Max);
+// "#RRGGBB" with Html, else "$BBGGRR"; system colours are resolved first.
+QString ColorToText(TColor Color, bool Html);
+TColor TextToColor(const QString& S, TColor Default, bool Html);
+// The colour constants' names ("clRed", "clBtnFace" ...) and their reading.
+bool IdentToColor(const QString& Ident, TColor& Color);
+inline bool SamePoint(const TPoint& P1, const TPoint& P2) { return P1.X == P2.X && P1.Y == P2.Y; }
+
+// Control and menu groups.
+void EnableControlTree(QWidget* Control, bool Enabled);
+void EnableMenuSubItems(QMenu* Item, bool Enabled);
+void EnablePopupItems(QMenu* Menu, bool Enabled);
+QAction* GetCheckedSubItem(QMenu* Item);
+
+// Point geometry (FitSizeInto and IntDistance come with pixel/IntGeometry.h).
+double FloatDistance(double X1, double Y1, double X2, double Y2);
+double PointToSegmentDistance(int PX, int PY, int X1, int Y1, int X2, int Y2);
+double VectorAngleDelta(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4);
+TPoint BisectorPoint(const TPoint& P0, const TPoint& P1, const TPoint& P2);
+// Intersection of the line through (X1, Y1)-(X2, Y2) with the line through
+// (X3, Y3)-(X4, Y4). False, with X and Y unchanged, for parallel lines (or a line whose
+// two points coincide).
+bool LinesIntersection(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
+                       double& X, double& Y);
