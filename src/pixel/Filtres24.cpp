@@ -1,9 +1,12 @@
 #include "pixel/Filtres24.h"
 
 #include <algorithm>
+#include <memory>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 
+#include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -423,4 +426,226 @@ void CountToneZones(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, int& Be
   Below = int(N[0]);
   Inside = int(N[1]);
   Above = int(N[2]);
+}
+
+// ---- Colour, noise and pixel effects ----
+
+namespace {
+
+// Cuts R to the bitmap; false when nothing is left to do on a 24-bit bitmap.
+bool PrepareRect(const TBitmap* Bitmap, TRect& R) {
+  if (!Bitmap || Bitmap->PixelFormat() != pf24bit) return false;
+  ClipRectToBitmap(R, Bitmap);
+  return !R.IsEmpty();
+}
+
+// Runs Proc(pixel) on every pixel of the prepared rectangle.
+template <typename PixelProc>
+void ForEachRGB(TBitmap* Bitmap, const TRect& R, PixelProc&& Proc) {
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    TRGB* Row = RGBRow(Bitmap, y);
+    for (int x = R.Left; x < R.Right; ++x) Proc(Row[x]);
+  }
+}
+
+}  // namespace
+
+void AddNoise(TBitmap* Bitmap, int Range, TRect Rect) {
+  if (Range < 1 || !PrepareRect(Bitmap, Rect)) return;
+  Randomize();
+  const int Half = Range / 2;
+  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
+    uint8_t* Row = Bitmap->ScanLine(y);
+    for (int i = Rect.Left * 3; i < Rect.Right * 3; ++i) Row[i] = ClampByte(Row[i] + Random(Range) - Half);
+  }
+}
+
+void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
+  if (Range < 1 || !PrepareRect(Bitmap, Rect)) return;
+  Randomize();
+  const int Half = Range / 2;
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    const int N = Random(Range) - Half;
+    P.Blue = ClampByte(P.Blue + N);
+    P.Green = ClampByte(P.Green + N);
+    P.Red = ClampByte(P.Red + N);
+  });
+}
+
+void Pixelate(TBitmap* Bitmap, int Size, TRect Rect) {
+  if (Size <= 0 || !PrepareRect(Bitmap, Rect)) return;
+  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
+    TRGB* Row = RGBRow(Bitmap, y);
+    const TRGB* Src = RGBRow(Bitmap, Size * (y / Size));
+    for (int x = Rect.Left; x < Rect.Right; ++x) Row[x] = Src[Size * (x / Size)];
+  }
+}
+
+void SetHueFromColor(TBitmap* Bitmap, TColor Color, TRect Rect) {
+  if (!PrepareRect(Bitmap, Rect)) return;
+  int HC, SC, VC;
+  ColorToHSV(Color, HC, SC, VC);
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    int H, S, V, R, G, B;
+    RGBToHSV(P.Red, P.Green, P.Blue, H, S, V);
+    HSVToRGB(HC, S, V, R, G, B);
+    P = MakeTRGB(static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
+  });
+}
+
+void HueShift(TBitmap* Bitmap, int Degrees, TRect Rect) {
+  if (Degrees == 0 || !PrepareRect(Bitmap, Rect)) return;
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    int H, S, V, R, G, B;
+    RGBToHSV(P.Red, P.Green, P.Blue, H, S, V);
+    H += Degrees;
+    if (H < 0)
+      H += 360;
+    else if (H > 359)
+      H -= 360;
+    HSVToRGB(H, S, V, R, G, B);
+    P = MakeTRGB(static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
+  });
+}
+
+namespace {
+bool Near(const TRGB& P, const TRGB& C, int Tolerance) {
+  return std::abs(P.Blue - C.Blue) <= Tolerance && std::abs(P.Green - C.Green) <= Tolerance &&
+         std::abs(P.Red - C.Red) <= Tolerance;
+}
+}  // namespace
+
+void ReplaceColor(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect) {
+  if (Tolerance < 0 || !PrepareRect(Bitmap, Rect)) return;
+  const TRGB C = ColorToTRGB(Color), N = ColorToTRGB(NewColor);
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    if (Near(P, C, Tolerance)) P = N;
+  });
+}
+
+void ReplaceColorRange(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect) {
+  if (Tolerance < 0 || !PrepareRect(Bitmap, Rect)) return;
+  const TRGB C = ColorToTRGB(Color);
+  int HN, SN, VN;
+  ColorToHSV(NewColor, HN, SN, VN);
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    if (!Near(P, C, Tolerance)) return;
+    int H, S, V, R, G, B;
+    RGBToHSV(P.Red, P.Green, P.Blue, H, S, V);
+    HSVToRGB(HN, S, V, R, G, B);
+    P = MakeTRGB(static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
+  });
+}
+
+void SwapRGB(TBitmap* Bitmap, int Mode, TRect Rect) {
+  if (!PrepareRect(Bitmap, Rect)) return;
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    const uint8_t R = P.Red, G = P.Green, B = P.Blue;
+    switch (Mode) {
+      case 0: P = MakeTRGB(R, B, G); break;
+      case 1: P = MakeTRGB(G, R, B); break;
+      case 2: P = MakeTRGB(G, B, R); break;
+      case 3: P = MakeTRGB(B, R, G); break;
+      default: P = MakeTRGB(B, G, R); break;
+    }
+  });
+}
+
+void Emboss(const TBitmap* Src, TBitmap* Dest, int Direction, int Width, TColor Color, TRect Rect) {
+  if (!Src || !PrepareRect(Dest, Rect)) return;
+  // The source is read at the same places: it must be 24-bit and cover the rectangle.
+  if (Src->PixelFormat() != pf24bit || Src->Width() < Rect.Right || Src->Height() < Rect.Bottom) return;
+  const int W = Width;
+  int DX, DY;
+  switch (Direction) {
+    case 0: DX = W; DY = 0; break;
+    case 1: DX = W; DY = -W; break;
+    case 2: DX = 0; DY = -W; break;
+    case 3: DX = -W; DY = W; break;
+    case 4: DX = -W; DY = 0; break;
+    case 5: DX = W; DY = W; break;
+    case 6: DX = 0; DY = W; break;
+    default: DX = -W; DY = -W; break;
+  }
+  const TRGB C = ColorToTRGB(Color);
+  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
+    const TRGB* S = RGBRow(Src, y);
+    const int NY = y + DY;
+    const bool RowInside = NY >= Rect.Top && NY < Rect.Bottom;
+    const TRGB* NRow = RowInside ? RGBRow(Src, NY) : nullptr;
+    TRGB* D = RGBRow(Dest, y);
+    for (int x = Rect.Left; x < Rect.Right; ++x) {
+      const int NX = x + DX;
+      const TRGB& SP = S[x];
+      const TRGB& NP = (RowInside && NX >= Rect.Left && NX < Rect.Right) ? NRow[NX] : SP;
+      D[x].Blue = ClampByte(C.Blue + SP.Blue - NP.Blue);
+      D[x].Green = ClampByte(C.Green + SP.Green - NP.Green);
+      D[x].Red = ClampByte(C.Red + SP.Red - NP.Red);
+    }
+  }
+}
+
+void EmbossInPlace(TBitmap* Bitmap, int Direction, int Width, TColor Color, TRect Rect) {
+  if (!Bitmap) return;
+  TBitmap Copy;
+  Copy.Assign(Bitmap);
+  Emboss(&Copy, Bitmap, Direction, Width, Color, Rect);
+}
+
+void TintBitmapEx(TBitmap* Bitmap, TColor TransparentColor, TColor ReplaceColor, TColor TintColor, int Percent,
+                  int Lighten) {
+  TRect R = NoClipRect;
+  if (Percent <= 0 || !PrepareRect(Bitmap, R)) return;
+  Percent = std::min(Percent, 100);
+  Lighten = std::min(Lighten, 100);
+  const TRGB T = ColorToTRGB(TintColor), Key = ColorToTRGB(TransparentColor), Repl = ColorToTRGB(ReplaceColor);
+  uint8_t TableB[256], TableG[256], TableR[256];
+  for (int v = 0; v < 256; ++v) {
+    TableB[v] = static_cast<uint8_t>(v + (T.Blue - v) * Percent / 100);
+    TableG[v] = static_cast<uint8_t>(v + (T.Green - v) * Percent / 100);
+    TableR[v] = static_cast<uint8_t>(v + (T.Red - v) * Percent / 100);
+  }
+  ForEachRGB(Bitmap, R, [&](TRGB& P) {
+    if (Near(P, Key, 7)) {
+      P = Repl;
+      return;
+    }
+    int G = (P.Blue + P.Green + P.Red) / 3;
+    if (Lighten > 0) G += (255 - G) * Lighten / 100;
+    P = {TableB[G], TableG[G], TableR[G]};
+  });
+}
+
+void TintBitmap(TBitmap* Bitmap, TColor TransparentColor, TColor TintColor, int Percent) {
+  TintBitmapEx(Bitmap, TransparentColor, TransparentColor, TintColor, Percent, 0);
+}
+
+void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tolerance, bool Invert, TRect Rect) {
+  if (Intensity == 0 || !PrepareRect(Bitmap, Rect)) return;
+  float K = std::clamp(Tolerance, 1.0f, 8.0f);
+  if (Invert) K = 9 - K;
+  float YC, CbC, CrC;
+  ColorToYCbCr(Color, YC, CbC, CrC);
+  auto Weight = [K](float D) -> float { return D == 0 ? 1.0f : std::exp(-K * D * D); };
+  auto Sign = [](float V) { return V > 0 ? 1 : (V < 0 ? -1 : 0); };
+  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+    float Y, Cb, Cr;
+    RGBToYCbCr(P.Red, P.Green, P.Blue, Y, Cb, Cr);
+    float W = Weight(Cb - CbC) * Weight(Cr - CrC);
+    if (Invert) W = 1 - W;
+    const float T = W * Intensity;
+    if (T < 0) {
+      for (float* C : {&Cb, &Cr}) {
+        const float E = *C - 0.5f;
+        *C = *C + T * E;
+        if (Sign(*C - 0.5f) != Sign(E)) *C = 0.5f;
+      }
+    } else {
+      Cb = Cb + T * (Cb - 0.5f);
+      Cr = Cr + T * (Cr - 0.5f);
+    }
+    uint8_t R, G, B;
+    YCbCrToRGB(Y, Cb, Cr, R, G, B);
+    P = MakeTRGB(R, G, B);
+  });
 }

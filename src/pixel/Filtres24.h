@@ -1,5 +1,8 @@
 // Filters on rectangles of 24-bit bitmaps.
 //
+// Colour, noise and pixel effects, kernel wrappers, dust removal and blur-based
+// corrections follow the same frame; they also leave a bitmap that is not 24-bit alone.
+//
 // Tone filters, colour mixing and image statistics: each routine takes its rectangle by
 // value, cuts it to the bitmap and returns without change when nothing is left or when a
 // parameter says that nothing is to be done. None reports progress, allocates a bitmap
@@ -72,3 +75,37 @@ void MakeContrastTable(int Percent, TToneTable& Table);
 void MakePosterizeTable(int Step, TToneTable& Table);
 void MakeGammaTable(double Gamma, TToneTable& Table);
 void MakeLevelsTable(double Gamma, int InLow, int InHigh, int OutLow, int OutHigh, TToneTable& Table);
+
+// ---- Colour, noise and pixel effects ----
+
+// Each byte independently: v + Random(Range) - Range div 2, limited. Range < 1: nothing.
+void AddNoise(TBitmap* Bitmap, int Range, TRect Rect);
+// One value Random(Range) - Range div 2 per pixel, added to its three bytes.
+void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect);
+// Mosaic of Size x Size cells aligned to the bitmap's origin: each pixel takes the first
+// pixel of its cell. Size <= 0: nothing.
+void Pixelate(TBitmap* Bitmap, int Size, TRect Rect);
+// Every pixel takes the hue of Color, keeping its saturation and value.
+void SetHueFromColor(TBitmap* Bitmap, TColor Color, TRect Rect);
+// Rotates every pixel's hue by Degrees (wrapped once). Degrees 0: nothing.
+void HueShift(TBitmap* Bitmap, int Degrees, TRect Rect);
+// Pixels within Tolerance of Color on each channel become NewColor. Tolerance < 0: nothing.
+void ReplaceColor(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect);
+// As ReplaceColor, but near pixels only take NewColor's hue.
+void ReplaceColorRange(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect);
+// Mode 0: (R, B, G); 1: (G, R, B); 2: (G, B, R); 3: (B, R, G); any other: (B, G, R).
+void SwapRGB(TBitmap* Bitmap, int Mode, TRect Rect);
+// Relief of Src written into Dest on the base Color: each channel Color + S - N, with N
+// the neighbour Width pixels away in Direction (0..7) when it lies inside Rect, else S.
+// Rect is cut to Dest; nothing when Src does not cover it.
+void Emboss(const TBitmap* Src, TBitmap* Dest, int Direction, int Width, TColor Color, TRect Rect);
+void EmbossInPlace(TBitmap* Bitmap, int Direction, int Width, TColor Color, TRect Rect);
+// Over the whole bitmap: colours within 7 of TransparentColor become ReplaceColor; every
+// other pixel becomes the shade of TintColor that its grey level (lightened by Lighten
+// percent) picks, Percent of the way toward the tint.
+void TintBitmapEx(TBitmap* Bitmap, TColor TransparentColor, TColor ReplaceColor, TColor TintColor, int Percent,
+                  int Lighten);
+void TintBitmap(TBitmap* Bitmap, TColor TransparentColor, TColor TintColor, int Percent);
+// Moves the chroma of pixels near Color (far from it with Invert) toward grey (negative
+// Intensity, never past grey) or away from it (positive).
+void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tolerance, bool Invert, TRect Rect);
