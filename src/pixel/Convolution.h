@@ -3,9 +3,12 @@
 // maximum, median) that run on the same window pass.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "pixel/FilterEvent.h"
+#include "pixel/ScanMan.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -71,3 +74,37 @@ void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect);
 // running count of the window reaches N div 2; of that brightness, the last sample visited.
 void MedianFilterXY(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
 void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect);
+
+// The window pass: the row-by-row frame of every neighbourhood filter. R is the clipped,
+// non-empty working rectangle of a 24-bit bitmap, HY >= 0 the window's half-height.
+// For each row Y (after a progress step; a False answer stops the pass) Proc(Y, Rows, Dest)
+// gets Rows[HY + dy], dy = -HY..HY: the address of column 0 of row Y + dy as it was before
+// filtering (rows above R repeat its top row, rows below its bottom row), and Dest, the
+// bitmap's row Y, which Proc may overwrite at once. The end of the progress is reported
+// also when Proc fails.
+template <typename RowProc>
+void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, RowProc&& Proc) {
+  TProgressGuard Guard;
+  TScanLinesManager Lines(Bitmap, R);
+  Lines.InitBuffer(Lines.GetScanLine(R.Top), HY + 1);
+  std::vector<const uint8_t*> Rows(static_cast<size_t>(2 * HY + 1));
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    Lines.AddBufferLine(Lines.GetScanLine(y));
+    for (int k = 0; k <= HY; ++k) Rows[k] = Lines.GetBufferLine(k);
+    for (int dy = 1; dy <= HY; ++dy)
+      Rows[HY + dy] = y == R.Bottom - 1 ? Lines.GetBufferLine(HY) : Lines.GetScanLine(std::min(y + dy, R.Bottom - 1));
+    Proc(y, Rows.data(), Lines.GetScanLine(y));
+  }
+}
+
+// Cuts Rect to the bitmap (a plain intersection, no reordering); false when nothing is
+// left. Otherwise begins the progress with the rectangle's height and makes the bitmap
+// 24-bit; false also when the progress asks to stop at once.
+bool BeginWindowRoutine(TBitmap* Bitmap, TRect& Rect);
+
+// Shared by the median and the dust removers: one square pass of brightness medians
+// (Mode 0 plain median, 1 toward the brightness median with Percent and Threshold) or of
+// channel medians (Mode 2). Rect is prepared by BeginWindowRoutine.
+void MedianWindowPass(TBitmap* Bitmap, const TRect& Rect, int RadiusX, int RadiusY, int Mode, int Percent,
+                      int Threshold);

@@ -1,0 +1,198 @@
+#include "pixel/Blur24.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pixel/BmpData24.h"
+#include "pixel/Convolution.h"
+#include "pixel/FastDiv.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/ScanMan.h"
+#include "platform/Arith.h"
+
+namespace {
+
+// Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count.
+GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t* Out, uint8_t* Dest, int N,
+                                 TFastDiv Div) {
+  for (int b = 0; b < N; ++b) {
+    const int32_t S = Sum[b] + In[b] - Out[b];
+    Sum[b] = S;
+    Dest[b] = static_cast<uint8_t>((static_cast<uint64_t>(static_cast<uint32_t>(S)) * Div.Mul) >> Div.Shift);
+  }
+}
+
+// Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples).
+void RowSums(const uint8_t* Row, int W, int RX, int32_t* Out) {
+  if (RX == 0) {
+    for (int b = 0; b < W * 3; ++b) Out[b] = Row[b];
+    return;
+  }
+  auto At = [&](int i, int c) { return static_cast<int32_t>(Row[std::clamp(i, 0, W - 1) * 3 + c]); };
+  for (int c = 0; c < 3; ++c) {
+    int32_t S = 0;
+    for (int dx = -RX; dx <= RX; ++dx) S += At(dx, c);
+    for (int i = 0; i < W; ++i) {
+      Out[i * 3 + c] = S;
+      S += At(i + 1 + RX, c) - At(i - RX, c);
+    }
+  }
+}
+
+}  // namespace
+
+void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
+  if (!Bitmap || (RadiusX <= 0 && RadiusY <= 0)) return;
+  RadiusX = std::max(RadiusX, 0);
+  RadiusY = std::max(RadiusY, 0);
+  if (!BeginWindowRoutine(Bitmap, Rect)) return;
+  const int64_t Count = int64_t{2 * RadiusX + 1} * (2 * RadiusY + 1);
+  const int W = Rect.Width(), N = W * 3, Ring = 2 * RadiusY + 2;
+  // Window sums need 32 bits and the fast division; absurd windows fall back to 64.
+  const bool Narrow = 255 * Count < (int64_t{1} << 30);
+  // Horizontal sums of every row that is or was just in the window.
+  std::vector<std::vector<int32_t>> Sums(Ring, std::vector<int32_t>(N));
+  std::vector<int> Tag(Ring, -1);
+  std::vector<int32_t> Column(N, 0);
+  std::vector<int64_t> Column64(Narrow ? 0 : N, 0);
+  std::vector<int32_t> Zero(N, 0);
+  const TFastDiv Div(Narrow ? static_cast<int>(Count) : 1);
+  auto Clamp = [&](int r) { return std::clamp(r, Rect.Top, Rect.Bottom - 1); };
+
+  WindowPass(Bitmap, Rect, RadiusY, [&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
+    auto SumsOf = [&](int r) -> const int32_t* {
+      const int Slot = r % Ring;
+      if (Tag[Slot] != r) {
+        RowSums(Rows[RadiusY + r - y] + Rect.Left * 3, W, RadiusX, Sums[Slot].data());
+        Tag[Slot] = r;
+      }
+      return Sums[Slot].data();
+    };
+    uint8_t* D = Dest + Rect.Left * 3;
+    if (!Narrow) {
+      std::fill(Column64.begin(), Column64.end(), 0);
+      for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
+        const int32_t* S = SumsOf(Clamp(y + dy));
+        for (int b = 0; b < N; ++b) Column64[b] += S[b];
+      }
+      for (int b = 0; b < N; ++b) D[b] = static_cast<uint8_t>(Column64[b] / Count);
+      return;
+    }
+    if (y == Rect.Top) {
+      // The first row adds up its whole window; later rows slide it by one row.
+      std::fill(Column.begin(), Column.end(), 0);
+      for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
+        const int32_t* S = SumsOf(Clamp(y + dy));
+        for (int b = 0; b < N; ++b) Column[b] += S[b];
+      }
+      SlideAndStore(Column.data(), Zero.data(), Zero.data(), D, N, Div);
+      return;
+    }
+    const int32_t* Out = SumsOf(Clamp(y - 1 - RadiusY));
+    const int32_t* In = SumsOf(Clamp(y + RadiusY));
+    SlideAndStore(Column.data(), In, Out, D, N, Div);
+  });
+}
+
+void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
+  BoxBlurPass(Bitmap, RadiusX, 0, Rect);
+  BoxBlurPass(Bitmap, 0, RadiusY, Rect);
+}
+
+void BoxBlur3x3(TBitmap* Bitmap, TRect Rect) { BoxBlur(Bitmap, 1, 1, Rect); }
+
+void BoxBlur3x3Repeat(TBitmap* Bitmap, int Count, TRect Rect) {
+  for (int i = 0; i < Count; ++i) BoxBlur3x3(Bitmap, Rect);
+}
+
+void GaussianBlur(TBitmap* Bitmap, int Radius, TRect Rect) { GaussianBlurEx(Bitmap, Radius, 1.69, Rect); }
+
+void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
+  if (Radius <= 0) return;
+  Convolve(Bitmap, PowerDiscMatrix(Radius, 0, Exponent, 1.0).get(), 100, 0, Rect);
+  Convolve(Bitmap, PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), 100, 0, Rect);
+}
+
+// ---- Geometric blurs ----
+
+namespace {
+
+// The frame of the geometric blurs: Rect cut to Dest, Src read over the same rectangle
+// through a row cache; Samples(x, y, Add) calls Add(px, py) for each sample point, and the
+// Dest pixel becomes the mean of the samples that fell inside the rectangle.
+template <typename SampleProc>
+void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Samples) {
+  if (!Src || !Dest) return;
+  TRect R;
+  if (!IntersectRect(R, Rect, ::Rect(0, 0, Dest->Width(), Dest->Height()))) return;
+  // The source is read at the same places: it must cover the rectangle.
+  if (Src->Width() < R.Right || Src->Height() < R.Bottom) return;
+  if (Src->PixelFormat() != pf24bit || Dest->PixelFormat() != pf24bit) return;
+  if (!ProgressStep(0, R.Height())) return;
+  TProgressGuard Guard;
+  TScanLinesManager Lines(const_cast<TBitmap*>(Src), R);
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    TRGB* D = RGBRow(Dest, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      int SB = 0, SG = 0, SR = 0, Count = 0;
+      Samples(x, y, [&](int PX, int PY) {
+        if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
+        const TRGB& P = Lines.GetRGBLine(PY)[PX];
+        SB += P.Blue;
+        SG += P.Green;
+        SR += P.Red;
+        ++Count;
+      });
+      if (Count > 0)
+        D[x] = {static_cast<uint8_t>(SB / Count), static_cast<uint8_t>(SG / Count), static_cast<uint8_t>(SR / Count)};
+    }
+  }
+}
+
+}  // namespace
+
+void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
+  if (!Dest) return;
+  const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
+  LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
+    const int R = IntDistance(x, y, CX, CY);
+    const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+    const float S = std::sin(A), C = std::cos(A);
+    for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j)
+      Add(Round(j * static_cast<double>(C) + CX), Round(j * static_cast<double>(S) + CY));
+  });
+}
+
+void CircularBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
+  if (!Dest) return;
+  const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
+  LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
+    const int R = IntDistance(x, y, CX, CY);
+    const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+    const int H = Round(A * 180 / M_PI);
+    for (int j = H - Amount; j <= H + Amount; ++j) {
+      const double T = j * M_PI / 180;
+      Add(Round(R * std::cos(T) + CX), Round(R * std::sin(T) + CY));
+    }
+  });
+}
+
+void MotionBlurVector(const TBitmap* Src, TBitmap* Dest, int Count, double DX, double DY, TRect Rect) {
+  LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
+    double OX = -DX * (Count / 2.0), OY = -DY * (Count / 2.0);
+    for (int i = 0; i < Count; ++i) {
+      Add(Round(x + OX), Round(y + OY));
+      OX += DX;
+      OY += DY;
+    }
+  });
+}
+
+void MotionBlur(const TBitmap* Src, TBitmap* Dest, int Length, double Angle, TRect Rect) {
+  const double T = -Angle * 0.017453292519943295;
+  MotionBlurVector(Src, Dest, Length, std::sin(T), std::cos(T), Rect);
+}

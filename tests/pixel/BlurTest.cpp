@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixel/BmpData24.h"
+#include "pixel/Blur24.h"
+#include "pixel/Convolution.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/RectUtils.h"
+#include "support/BitmapTest.h"
+
+using namespace gwtest;
+
+namespace {
+
+std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
+  auto C = std::make_unique<TBitmap>();
+  C->Assign(&B);
+  return C;
+}
+
+// Window means read from an untouched copy, edges repeating the rectangle's pixels.
+void ReferenceBox(TBitmap& B, int RX, int RY, const TRect& R) {
+  auto O = Copy(B);
+  const int N = (2 * RX + 1) * (2 * RY + 1);
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      int S[3] = {0, 0, 0};
+      for (int dy = -RY; dy <= RY; ++dy)
+        for (int dx = -RX; dx <= RX; ++dx) {
+          const TRGB P = RGBRow(O.get(), std::clamp(y + dy, R.Top, R.Bottom - 1))[std::clamp(x + dx, R.Left, R.Right - 1)];
+          S[0] += P.Blue;
+          S[1] += P.Green;
+          S[2] += P.Red;
+        }
+      RGBRow(&B, y)[x] = {static_cast<uint8_t>(S[0] / N), static_cast<uint8_t>(S[1] / N), static_cast<uint8_t>(S[2] / N)};
+    }
+}
+
+TEST(BoxBlur, RowOfOneBright) {
+  auto B = GreyBitmap({{0, 0, 0, 30, 0, 0, 0}});
+  BoxBlurPass(B.get(), 2, 0, NoClipRect);
+  const int Expected[7] = {0, 6, 6, 6, 6, 6, 0};
+  for (int x = 0; x < 7; ++x) EXPECT_EQ(GetRValue(PixelAt(*B, x, 0)), Expected[x]) << x;
+}
+
+TEST(BoxBlur, OnePixelRectangleUnchanged) {
+  auto B = TestPicture(8, 8);
+  auto Before = Copy(*B);
+  BoxBlur3x3(B.get(), Rect(3, 3, 4, 4));
+  EXPECT_TRUE(SameBitmaps(*Before, *B));
+}
+
+struct BoxCase { int RX, RY; TRect R; };
+class BoxMatchesReference : public ::testing::TestWithParam<BoxCase> {};
+TEST_P(BoxMatchesReference, OnePass) {
+  const auto& C = GetParam();
+  auto B = TestPicture(41, 29, 3);
+  auto Expected = Copy(*B);
+  BoxBlurPass(B.get(), C.RX, C.RY, C.R);
+  TRect R;
+  IntersectRect(R, C.R, BitmapRect(Expected.get()));
+  ReferenceBox(*Expected, std::max(C.RX, 0), std::max(C.RY, 0), R);
+  EXPECT_TRUE(SameBitmaps(*Expected, *B));
+}
+INSTANTIATE_TEST_SUITE_P(Blur, BoxMatchesReference,
+                         ::testing::Values(BoxCase{1, 0, NoClipRect}, BoxCase{0, 1, NoClipRect}, BoxCase{3, 2, NoClipRect},
+                                           BoxCase{5, 0, Rect(4, 3, 30, 20)}, BoxCase{0, 7, Rect(4, 3, 30, 20)},
+                                           // Radii wider than the rectangle: edge pixels counted many times.
+                                           BoxCase{30, 0, Rect(2, 2, 9, 9)}, BoxCase{0, 25, Rect(2, 2, 9, 9)},
+                                           BoxCase{12, 9, Rect(10, 5, 14, 8)}, BoxCase{-3, 2, NoClipRect}));
+
+TEST(BoxBlur, TwoPassesAndRepeat) {
+  auto B = TestPicture(20, 15);
+  auto Expected = Copy(*B);
+  BoxBlur(B.get(), 2, 3, NoClipRect);
+  ReferenceBox(*Expected, 2, 0, BitmapRect(Expected.get()));
+  ReferenceBox(*Expected, 0, 3, BitmapRect(Expected.get()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *B));
+
+  auto R = TestPicture(20, 15), E = TestPicture(20, 15);
+  BoxBlur3x3Repeat(R.get(), 3, NoClipRect);
+  for (int i = 0; i < 3; ++i) BoxBlur(E.get(), 1, 1, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*E, *R));
+  auto Before = TestPicture(20, 15);
+  BoxBlur3x3Repeat(R.get(), 0, NoClipRect);
+  BoxBlurPass(R.get(), 0, 0, NoClipRect);
+  BoxBlurPass(R.get(), -1, -4, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*E, *R));
+}
+
+TEST(GaussianBlur, RadiusOneIsOneTwoOneBothWays) {
+  auto B = GreyBitmap({{0, 0, 0, 0}, {0, 200, 0, 0}, {0, 0, 0, 100}});
+  GaussianBlur(B.get(), 1, NoClipRect);
+  // Horizontal 1 2 1 / 4: row 1 becomes 50 100 50 0; then vertically.
+  EXPECT_EQ(GetRValue(PixelAt(*B, 1, 1)), (2 * 100) / 4);
+  EXPECT_EQ(GetRValue(PixelAt(*B, 1, 0)), (2 * 0 + 100) / 4);
+  EXPECT_EQ(GetRValue(PixelAt(*B, 0, 0)), 50 / 4);
+  // Row 2: 0 0 25 75 horizontally; the bottom repeats itself.
+  EXPECT_EQ(GetRValue(PixelAt(*B, 3, 2)), (0 + 3 * 75) / 4);
+  auto Before = TestPicture(9, 9);
+  auto Same = TestPicture(9, 9);
+  GaussianBlur(Same.get(), 0, NoClipRect);
+  GaussianBlur(Same.get(), -2, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*Before, *Same));
+}
+
+TEST(GaussianBlur, IsTwoOneDimensionalConvolutions) {
+  for (double Exponent : {1.69, 1.0}) {
+    auto B = TestPicture(33, 27, 11);
+    auto E = Copy(*B);
+    GaussianBlurEx(B.get(), 4, Exponent, Rect(3, 2, 30, 25));
+    Convolve(E.get(), PowerDiscMatrix(4, 0, Exponent, 1).get(), 100, 0, Rect(3, 2, 30, 25));
+    Convolve(E.get(), PowerDiscMatrix(0, 4, Exponent, 1).get(), 100, 0, Rect(3, 2, 30, 25));
+    EXPECT_TRUE(SameBitmaps(*E, *B)) << Exponent;
+  }
+  // A flat area stays flat.
+  auto F = SolidBitmap(30, 30, RGB(90, 140, 210));
+  GaussianBlur(F.get(), 7, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*SolidBitmap(30, 30, RGB(90, 140, 210)), *F));
+}
+
+// ---- Geometric blurs ----
+
+TEST(RadialBlur, AmountZeroCopiesOwnPixel) {
+  auto Src = TestPicture(21, 17);
+  auto Dest = SolidBitmap(21, 17, clBlack);
+  RadialBlur(Src.get(), Dest.get(), 0, NoClipRect);
+  int Same = 0;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 21; ++x) Same += PixelAt(*Dest, x, y) == PixelAt(*Src, x, y);
+  // The integer distance may round up by one: most pixels find themselves.
+  EXPECT_GT(Same, 21 * 17 / 2);
+  EXPECT_EQ(PixelAt(*Dest, 10, 8), PixelAt(*Src, 10, 8));  // the centre
+  EXPECT_EQ(PixelAt(*Dest, 15, 8), PixelAt(*Src, 15, 8));  // on the horizontal axis
+}
+
+TEST(RadialBlur, AveragesAlongTheRay) {
+  // On the horizontal line right of the centre the samples are the pixels of that line.
+  auto Src = MakeBitmap(21, 3, [](int x, int) { return RGB(x * 10, 0, 0); });
+  auto Dest = SolidBitmap(21, 3, clBlack);
+  RadialBlur(Src.get(), Dest.get(), 2, NoClipRect);
+  EXPECT_EQ(GetRValue(PixelAt(*Dest, 15, 1)), (130 + 140 + 150 + 160 + 170) / 5);
+  EXPECT_EQ(GetRValue(PixelAt(*Dest, 20, 1)), (180 + 190 + 200) / 3);  // samples past the edge are left out
+}
+
+TEST(CircularBlur, SamplesOnTheCircle) {
+  // Left of the centre (180 degrees): the samples run 180 - 1 .. 180 + 1 degrees at radius 5,
+  // which round to the pixel itself and the pixels one row above and below.
+  auto Src = MakeBitmap(21, 21, [](int x, int y) { return RGB(y * 10, x * 10, 0); });
+  auto Dest = SolidBitmap(21, 21, clBlack);
+  CircularBlur(Src.get(), Dest.get(), 1, Rect(5, 10, 6, 11));
+  EXPECT_EQ(PixelAt(*Dest, 5, 10), RGB(100, 50, 0));  // rows 10 +- 0.087 round to 10
+  CircularBlur(Src.get(), Dest.get(), 10, Rect(0, 10, 1, 11));
+  // Radius 10, degrees 170 .. 190: y = 10 + 10 sin, symmetric about row 10.
+  EXPECT_EQ(GetRValue(PixelAt(*Dest, 0, 10)), 100);
+}
+
+TEST(MotionBlur, NinetyDegreesSamplesFourColumns) {
+  auto Src = MakeBitmap(12, 3, [](int x, int y) { return RGB(x * 20, y * 50, 0); });
+  auto Dest = SolidBitmap(12, 3, clBlack);
+  MotionBlur(Src.get(), Dest.get(), 4, 90, NoClipRect);
+  // Columns x + 2, x + 1, x and x - 1 of the pixel's row.
+  EXPECT_EQ(PixelAt(*Dest, 5, 1), RGB((140 + 120 + 100 + 80) / 4, 50, 0));
+  // Near the edges fewer samples count.
+  EXPECT_EQ(PixelAt(*Dest, 0, 1), RGB((40 + 20 + 0) / 3, 50, 0));
+  EXPECT_EQ(PixelAt(*Dest, 11, 1), RGB((220 + 200) / 2, 50, 0));
+  // Angle 0 blurs vertically.
+  auto V = SolidBitmap(12, 3, clBlack);
+  MotionBlur(Src.get(), V.get(), 2, 0, NoClipRect);
+  EXPECT_EQ(PixelAt(*V, 4, 1), RGB(80, (50 + 0) / 2, 0));  // rows y and y - 1
+}
+
+TEST(GeometricBlurs, NothingWithoutSamplesOrSource) {
+  auto Src = TestPicture(10, 10);
+  auto Dest = TestPicture(10, 10, 5);
+  auto Before = Copy(*Dest);
+  MotionBlurVector(Src.get(), Dest.get(), 0, 1, 0, NoClipRect);
+  RadialBlur(Src.get(), Dest.get(), -1, NoClipRect);
+  CircularBlur(Src.get(), Dest.get(), -3, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*Before, *Dest));
+  // A source smaller than the area: no change rather than reads past its end.
+  auto Small = TestPicture(6, 10);
+  RadialBlur(Small.get(), Dest.get(), 3, NoClipRect);
+  CircularBlur(Small.get(), Dest.get(), 3, NoClipRect);
+  MotionBlur(Small.get(), Dest.get(), 5, 30, NoClipRect);
+  RadialBlur(nullptr, Dest.get(), 3, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*Before, *Dest));
+  // Over the part it covers it works.
+  MotionBlur(Small.get(), Dest.get(), 5, 30, Rect(0, 0, 6, 10));
+  EXPECT_FALSE(SameBitmaps(*Before, *Dest));
+  EXPECT_TRUE(SameOutside(*Before, *Dest, Rect(0, 0, 6, 10)));
+}
+
+}  // namespace
