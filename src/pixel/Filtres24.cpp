@@ -1,10 +1,10 @@
 #include "pixel/Filtres24.h"
 
 #include <algorithm>
-#include <memory>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
