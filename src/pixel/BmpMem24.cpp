@@ -1,0 +1,233 @@
+#include "pixel/BmpMem24.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "pixel/RectUtils.h"
+
+namespace BmpMem {
+
+int64_t MaxBlockBytes = 0;
+
+std::unique_ptr<uint8_t[]> AllocBlock(int64_t Size) {
+  if (Size <= 0) return nullptr;
+  if (MaxBlockBytes > 0 && Size > MaxBlockBytes) return nullptr;
+  if (static_cast<uint64_t>(Size) > SIZE_MAX / 2) return nullptr;
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(Size)]);
+}
+
+TRect ClipSel(const TBitmap* Bitmap, TRect Sel) {
+  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit) return TRect{};
+  ClipRectToBitmap(Sel, Bitmap);
+  return Sel;
+}
+
+bool MaskUsable(const TBitmap* Mask) { return Mask && !Mask->Empty() && Mask->PixelFormat() == pf24bit; }
+
+}  // namespace BmpMem
+
+using BmpMem::AllocBlock;
+using BmpMem::ClipSel;
+using BmpMem::MaskUsable;
+
+namespace {
+
+// Byte d moved toward s by Num / Den, truncating toward zero.
+inline uint8_t Toward(int D, int S, int Num, int Den) { return static_cast<uint8_t>(D + (S - D) * Num / Den); }
+
+}  // namespace
+
+void TBmp24::Clear() {
+  FMem.reset();
+  FWidth = FHeight = 0;
+  FTransparent = false;
+  FTransparentColor = clNone;
+  FTransparentMode = tmAuto;
+}
+
+void TBmp24::TakeTransparencyOf(const TBitmap* Bitmap) {
+  FTransparent = Bitmap->Transparent;
+  FTransparentMode = Bitmap->TransparentMode;
+  FTransparentColor = Bitmap->TransparentColor();
+}
+
+void TBmp24::SetTransparencyOf(TBitmap* Bitmap) const {
+  Bitmap->Transparent = FTransparent;
+  if (FTransparentMode == tmAuto)
+    Bitmap->SetTransparentColor(clDefault);
+  else
+    Bitmap->SetTransparentColor(FTransparentColor);
+}
+
+bool TBmp24::Assign(const TBitmap* Bitmap, TRect Sel) {
+  Clear();
+  if (!Bitmap) return true;
+  if (!Bitmap->Empty() && Bitmap->PixelFormat() != pf24bit) return false;
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (R.IsEmpty()) return true;
+  const int64_t RowBytes = int64_t(R.Width()) * 3;
+  auto Block = AllocBlock(RowBytes * R.Height());
+  if (!Block) return false;
+  uint8_t* Dst = Block.get();
+  for (int y = R.Top; y < R.Bottom; ++y, Dst += RowBytes)
+    std::memcpy(Dst, Bitmap->ScanLine(y) + int64_t(R.Left) * 3, size_t(RowBytes));
+  FMem = std::move(Block);
+  FWidth = R.Width();
+  FHeight = R.Height();
+  TakeTransparencyOf(Bitmap);
+  return true;
+}
+
+bool TBmp24::Assign(const TBitmap* Bitmap) { return Assign(Bitmap, NoClipRect); }
+
+bool TBmp24::AssignTo(TBitmap* Bitmap, TRect Sel) const {
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (!Fits(R)) return false;
+  const int64_t RowBytes = int64_t(FWidth) * 3;
+  const uint8_t* Src = FMem.get();
+  for (int y = R.Top; y < R.Bottom; ++y, Src += RowBytes)
+    std::memcpy(Bitmap->ScanLine(y) + int64_t(R.Left) * 3, Src, size_t(RowBytes));
+  SetTransparencyOf(Bitmap);
+  Bitmap->Changed();
+  return true;
+}
+
+bool TBmp24::AssignTo(TBitmap* Bitmap) const {
+  if (!Bitmap) return false;
+  try {
+    TBitmap Fresh(FWidth, FHeight, pf24bit);
+    const int64_t RowBytes = int64_t(FWidth) * 3;
+    for (int y = 0; y < FHeight; ++y) std::memcpy(Fresh.ScanLine(y), FMem.get() + y * RowBytes, size_t(RowBytes));
+    // Take the new pixels, keep the bitmap's own resolution.
+    const int XP = Bitmap->XPelsPerMeter, YP = Bitmap->YPelsPerMeter;
+    Bitmap->Exchange(Fresh);
+    Bitmap->XPelsPerMeter = XP;
+    Bitmap->YPelsPerMeter = YP;
+  } catch (const EOutOfResources&) {
+    return false;
+  }
+  SetTransparencyOf(Bitmap);
+  return true;
+}
+
+bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, int Alpha) const {
+  if (Alpha <= 0) return false;
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (!Fits(R)) return false;
+  const int64_t RowBytes = int64_t(FWidth) * 3;
+  const uint8_t* Src = FMem.get();
+  for (int y = R.Top; y < R.Bottom; ++y, Src += RowBytes) {
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
+    if (Alpha >= 100)
+      std::memcpy(D, Src, size_t(RowBytes));
+    else
+      for (int64_t i = 0; i < RowBytes; ++i) D[i] = Toward(D[i], Src[i], Alpha, 100);
+  }
+  Bitmap->Changed();
+  return true;
+}
+
+bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat) const {
+  if (!MaskUsable(Mask)) return false;
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (!Fits(R)) return false;
+  const int64_t RowBytes = int64_t(FWidth) * 3;
+  // Only the part the mask covers.
+  const int YEnd = std::min(R.Bottom, Mask->Height()), XEnd = std::min(R.Right, Mask->Width());
+  for (int y = R.Top; y < YEnd; ++y) {
+    const uint8_t* S = FMem.get() + (y - R.Top) * RowBytes;
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
+    const uint8_t* M = Mask->ScanLine(y) + int64_t(R.Left) * 3;
+    for (int x = R.Left; x < XEnd; ++x, S += 3, D += 3, M += 3) {
+      const int m = M[0];
+      if (Flat) {
+        if (m == 0) D[0] = S[0], D[1] = S[1], D[2] = S[2];
+      } else {
+        const int w = 255 - m;
+        D[0] = Toward(D[0], S[0], w, 255);
+        D[1] = Toward(D[1], S[1], w, 255);
+        D[2] = Toward(D[2], S[2], w, 255);
+      }
+    }
+  }
+  Bitmap->Changed();
+  return true;
+}
+
+bool TBmp24::AlphaBlendMem(TBitmap* Bitmap, TRect Sel, int Alpha, const uint8_t* MemAlpha,
+                           int64_t MemAlphaSize) const {
+  if (!MemAlpha || MemAlphaSize < int64_t(FWidth) * FHeight) return false;
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (!Fits(R)) return false;
+  Alpha = std::clamp(Alpha, 0, 100);
+  const int64_t RowBytes = int64_t(FWidth) * 3;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    const uint8_t* S = FMem.get() + (y - R.Top) * RowBytes;
+    const uint8_t* A = MemAlpha + int64_t(y - R.Top) * FWidth;
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
+    for (int x = 0; x < FWidth; ++x, S += 3, D += 3) {
+      const int k = (255 - A[x]) * Alpha / 100;
+      D[0] = Toward(D[0], S[0], k, 255);
+      D[1] = Toward(D[1], S[1], k, 255);
+      D[2] = Toward(D[2], S[2], k, 255);
+    }
+  }
+  Bitmap->Changed();
+  return true;
+}
+
+bool TBmp24::RestoreBlankMask(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) const {
+  if (!MaskUsable(Mask)) return false;
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (!Fits(R)) return false;
+  const int64_t RowBytes = int64_t(FWidth) * 3;
+  const int YEnd = std::min(R.Bottom, Mask->Height()), XEnd = std::min(R.Right, Mask->Width());
+  for (int y = R.Top; y < YEnd; ++y) {
+    const uint8_t* S = FMem.get() + (y - R.Top) * RowBytes;
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
+    const uint8_t* M = Mask->ScanLine(y) + int64_t(R.Left) * 3;
+    for (int x = R.Left; x < XEnd; ++x, S += 3, D += 3, M += 3)
+      if (M[0] == 255) D[0] = S[0], D[1] = S[1], D[2] = S[2];
+  }
+  Bitmap->Changed();
+  return true;
+}
+
+bool TBmp24::SwapWith(TBitmap* Bitmap, TRect Sel) {
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (!Fits(R)) return false;
+  const int64_t RowBytes = int64_t(FWidth) * 3;
+  auto Temp = std::make_unique<uint8_t[]>(size_t(RowBytes));
+  uint8_t* Block = FMem.get();
+  for (int y = R.Top; y < R.Bottom; ++y, Block += RowBytes) {
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
+    std::memcpy(Temp.get(), Block, size_t(RowBytes));
+    std::memcpy(Block, D, size_t(RowBytes));
+    std::memcpy(D, Temp.get(), size_t(RowBytes));
+  }
+  const bool T = FTransparent;
+  const TColor C = FTransparentColor;
+  const TTransparentMode M = FTransparentMode;
+  TakeTransparencyOf(Bitmap);
+  Bitmap->Transparent = T;
+  Bitmap->SetTransparentColor(M == tmAuto ? clDefault : C);
+  Bitmap->Changed();
+  return true;
+}
+
+bool TBmp24::SwapWith(TBitmap* Bitmap) {
+  if (!Bitmap) return false;
+  if (!Bitmap->Empty() && Bitmap->PixelFormat() != pf24bit) return false;
+  // The bitmap's pixels first, so that nothing changes when memory is short.
+  TBmp24 Old;
+  if (!Old.Assign(Bitmap)) return false;
+  if (!AssignTo(Bitmap)) return false;
+  FMem = std::move(Old.FMem);
+  FWidth = Old.FWidth;
+  FHeight = Old.FHeight;
+  FTransparent = Old.FTransparent;
+  FTransparentColor = Old.FTransparentColor;
+  FTransparentMode = Old.FTransparentMode;
+  return true;
+}
