@@ -136,7 +136,9 @@ QString FileSizeToText(int64_t Bytes, bool Rounded) {
     Unit = &LibDlgMb;
   }
   if (Rounded) return QStringLiteral("%1 %2").arg(Round64(Value)).arg(*Unit);
-  return QStringLiteral("%1 %2").arg(QLocale().toString(Value, 'f', 2), *Unit);
+  QLocale Locale;
+  Locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return QStringLiteral("%1 %2").arg(Locale.toString(Value, 'f', 2), *Unit);
 }
 
 int StrToIntBounded(const QString& S, int Default, int Min, int Max) {

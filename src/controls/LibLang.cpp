@@ -1,6 +1,5 @@
 #include "controls/LibLang.h"
 
-#include <QRegularExpression>
 
 QString LibImageFileDesc = QString::fromUtf8("Glimmerwork Image");
 QString LibSelectionFileDesc = QString::fromUtf8("Glimmerwork Sélection");
