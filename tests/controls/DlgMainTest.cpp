@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "controls/IniControl.h"
 #include "controls/RadioGroup.h"
@@ -430,6 +431,18 @@ TEST_F(DialogBase, RegistrationIsRestoredPerDialog) {
   A->close();
   DestroyOwnedForms();  // before the variables that hold the forms go
   EXPECT_EQ(A, nullptr);
+}
+
+TEST_F(DialogBase, ShowAndWaitReturnsOnceHidden) {
+  CreateFormOnce(Form);
+  QTimer::singleShot(0, Form, [this] {
+    EXPECT_TRUE(Form->isVisible());
+    QTest::mouseClick(Form->BOk, Qt::LeftButton);
+  });
+  Form->ShowAndWait();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(Form->DialogOk);
+  EXPECT_EQ(Form->InitCount, 1);
 }
 
 TEST_F(DialogBase, InheritedOnlySkipsEverything) {
