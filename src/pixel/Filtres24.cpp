@@ -8,6 +8,9 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
+#include "pixel/Convolution.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/ScanMan.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
@@ -648,4 +651,82 @@ void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tol
     YCbCrToRGB(Y, Cb, Cr, R, G, B);
     P = MakeTRGB(R, G, B);
   });
+}
+
+void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int Percent, TRect Rect) {
+  // A step of 0 or less would never reach the bottom.
+  if (Percent <= 0 || LineHeight + Gap <= 0 || !PrepareRect(Bitmap, Rect)) return;
+  for (int y = Rect.Top + Gap; y < Rect.Bottom; y += LineHeight + Gap) {
+    const int H = y + LineHeight > Rect.Bottom ? Rect.Bottom - y : LineHeight;
+    MixColor(Bitmap, Color, Percent, ::Rect(Rect.Left, y, Rect.Right, y + H));
+  }
+}
+
+void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
+  if (Radius <= 0 || !PrepareRect(Bitmap, Rect)) return;
+  Randomize();
+  const int N = 2 * Radius + 1;
+  TScanLinesManager Lines(Bitmap, Rect);
+  Lines.InitBuffer(Lines.GetScanLine(Rect.Top), Radius + 1);
+  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
+    Lines.AddBufferLine(Lines.GetScanLine(y));
+    TRGB* D = Lines.GetRGBLine(y);
+    for (int x = Rect.Left; x < Rect.Right; ++x) {
+      int SX, SY;
+      switch (Kind) {
+        case 1: SX = x + Random(N) - Radius; SY = y; break;
+        case 2: SX = x; SY = y + Random(N) - Radius; break;
+        case 3: { const int T = Random(N) - Radius; SX = x + T; SY = y - T; break; }
+        case 4: SX = x + Random(Radius + 1); SY = y + Random(Radius + 1); break;
+        case 5: { const int T = Random(N) - Radius; SX = x + T; SY = y + T; break; }
+        default:
+          SX = x + Random(N) - Radius;
+          SY = y + Random(N) - Radius;
+          break;
+      }
+      SX = std::clamp(SX, Rect.Left, Rect.Right - 1);
+      // Rows at or above y come unfiltered from the buffer (the top row standing in above
+      // the rectangle), rows below from the bitmap. On the last row, rows below repeat
+      // that row as it was: its bitmap row is being written.
+      const TRGB* Row = SY <= y || y == Rect.Bottom - 1 ? Lines.GetBufferRGBLine(std::max(Radius + std::min(SY, y) - y, 0))
+                                                        : Lines.GetRGBLine(std::min(SY, Rect.Bottom - 1));
+      D[x] = Row[SX];
+    }
+  }
+}
+
+// ---- Kernel wrappers ----
+
+void Smooth(TBitmap* Bitmap, int Percent, TRect Rect) {
+  Convolve(Bitmap, Matrix3x3FromConst(MatrixSmooth).get(), Percent, 0, Rect);
+}
+
+void Soften(TBitmap* Bitmap, int Percent, bool Strong, TRect Rect) {
+  Convolve(Bitmap, Matrix3x3FromConst(Strong ? MatrixGauss3x3 : MatrixSoften).get(), Percent, 0, Rect);
+}
+
+void ApplyMatrix3x3(TBitmap* Bitmap, TConstMatrix3x3 K, int Percent, TRect Rect) {
+  Convolve(Bitmap, Matrix3x3FromConst(K).get(), Percent, 0, Rect);
+}
+
+void SharpenMore(TBitmap* Bitmap, int Strength, int Percent, TRect Rect) {
+  Convolve(Bitmap, SharpenMatrix(Strength).get(), Percent, 0, Rect);
+}
+
+// ---- Dust removal ----
+
+namespace {
+void DeNoise(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect, int Mode) {
+  if (!Bitmap || Radius < 1 || Percent < 1) return;
+  if (!BeginWindowRoutine(Bitmap, Rect)) return;
+  MedianWindowPass(Bitmap, Rect, Radius, Radius, Mode, std::min(Percent, 500), Threshold);
+}
+}  // namespace
+
+void DeNoiseLuminosity(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect) {
+  DeNoise(Bitmap, Radius, Percent, Threshold, Rect, 1);
+}
+
+void DeNoiseRGB(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect) {
+  DeNoise(Bitmap, Radius, Percent, Threshold, Rect, 2);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "pixel/BmpData24.h"
+#include "pixel/MatrixConst.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -109,3 +110,28 @@ void TintBitmap(TBitmap* Bitmap, TColor TransparentColor, TColor TintColor, int 
 // Moves the chroma of pixels near Color (far from it with Invert) toward grey (negative
 // Intensity, never past grey) or away from it (positive).
 void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tolerance, bool Invert, TRect Rect);
+// Horizontal bands of LineHeight rows mixed toward Color by Percent, starting with a gap
+// of Gap rows. Nothing when Percent <= 0 or LineHeight + Gap <= 0.
+void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int Percent, TRect Rect);
+// Every pixel takes a random nearby unfiltered pixel. Kind 1 horizontal, 2 vertical,
+// 3 rising diagonal, 4 down and right only, 5 falling diagonal, other both ways.
+void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
+
+// ---- Kernel wrappers ----
+
+// MatrixSmooth at Percent.
+void Smooth(TBitmap* Bitmap, int Percent, TRect Rect);
+// MatrixGauss3x3 when Strong, else MatrixSoften, at Percent.
+void Soften(TBitmap* Bitmap, int Percent, bool Strong, TRect Rect);
+void ApplyMatrix3x3(TBitmap* Bitmap, TConstMatrix3x3 K, int Percent, TRect Rect);
+// SharpenMatrix(Strength) at Percent.
+void SharpenMore(TBitmap* Bitmap, int Strength, int Percent, TRect Rect);
+
+// ---- Dust removal ----
+
+// Pixels whose brightness sum differs from the square window's brightness median pixel by
+// at least 3 x min(Threshold, 255) move Percent (500 at most) of the way toward it.
+void DeNoiseLuminosity(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect);
+// Each channel that differs from its own window median by min(Threshold, 255) or more
+// moves Percent of the way toward it.
+void DeNoiseRGB(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect);
