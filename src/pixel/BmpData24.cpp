@@ -1,6 +1,12 @@
 #include "pixel/BmpData24.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
 
 TRGB ColorToTRGB(TColor Color) {
   const TColor C = ColorToRGB(Color);
@@ -22,4 +28,423 @@ bool SameTRGB(const TRGB& A, const TRGB& B, int Tolerance) {
   if (Tolerance <= 0) return A == B;
   return std::abs(A.Blue - B.Blue) <= Tolerance && std::abs(A.Green - B.Green) <= Tolerance &&
          std::abs(A.Red - B.Red) <= Tolerance;
+}
+
+// ---------------------------------------------------------------------------
+// Rectangle routines
+
+namespace {
+
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit; }
+
+// The non-negative remainder of V by N (N > 0).
+int PosMod(int64_t V, int N) {
+  const int64_t R = V % N;
+  return static_cast<int>(R < 0 ? R + N : R);
+}
+
+// Where a copy or a mask painting lands: the destination pixels that change and the
+// source pixel under their top-left corner.
+struct TPlacement {
+  TRect D;
+  int SX = 0;
+  int SY = 0;
+  int Width() const { return D.Right - D.Left; }
+  int Height() const { return D.Bottom - D.Top; }
+};
+
+// Cuts SrcRect to Src and DestClip to Dest, puts the top-left of what remains of
+// SrcRect at (X, Y) and keeps the common part. False when nothing is left.
+bool Place(const TBitmap* Src, TRect SrcRect, const TBitmap* Dest, int X, int Y, TRect DestClip,
+           TPlacement& P) {
+  if (!Is24(Src) || !Is24(Dest)) return false;
+  ClipRectToBitmap(SrcRect, Src);
+  if (IsRectEmpty(SrcRect)) return false;
+  ClipRectToBitmap(DestClip, Dest);
+  // In 64 bits: X + width may pass the int range.
+  const int64_t L = std::max<int64_t>(DestClip.Left, X), T = std::max<int64_t>(DestClip.Top, Y);
+  const int64_t R = std::min<int64_t>(DestClip.Right, int64_t{X} + SrcRect.Width());
+  const int64_t B = std::min<int64_t>(DestClip.Bottom, int64_t{Y} + SrcRect.Height());
+  if (R <= L || B <= T) return false;
+  P.D = {static_cast<int>(L), static_cast<int>(T), static_cast<int>(R), static_cast<int>(B)};
+  P.SX = static_cast<int>(L - X + SrcRect.Left);
+  P.SY = static_cast<int>(T - Y + SrcRect.Top);
+  return true;
+}
+
+// True when Mask is a 24-bit bitmap that holds every source pixel the placement reads.
+bool CoversPlacement(const TBitmap* Mask, const TPlacement& P) {
+  return Is24(Mask) && Mask->Width() >= P.SX + P.Width() && Mask->Height() >= P.SY + P.Height();
+}
+
+bool HasPixels(const TBitmap* B) { return B && !B->Empty(); }
+
+// Runs Pixel(dest, source[, mask]) over a placement. Within one bitmap the rows and
+// columns are walked so that no source pixel is read after it has been written.
+template <bool WithMask, typename Op>
+void WalkPlacement(const TBitmap* Src, TBitmap* Dest, const TBitmap* Mask, const TPlacement& P, Op Pixel) {
+  const int W = P.Width(), H = P.Height();
+  const bool Same = Src == Dest;
+  const bool BottomUp = Same && P.D.Top > P.SY;
+  const bool RightToLeft = Same && P.D.Top == P.SY && P.D.Left > P.SX;
+  for (int k = 0; k < H; ++k) {
+    const int j = BottomUp ? H - 1 - k : k;
+    const TRGB* S = RGBRow(Src, P.SY + j) + P.SX;
+    TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+    [[maybe_unused]] const TRGB* M = nullptr;
+    if constexpr (WithMask) M = RGBRow(Mask, P.SY + j) + P.SX;
+    if (RightToLeft) {
+      for (int i = W - 1; i >= 0; --i) {
+        if constexpr (WithMask) Pixel(D[i], S[i], M[i]);
+        else Pixel(D[i], S[i]);
+      }
+    } else {
+      for (int i = 0; i < W; ++i) {
+        if constexpr (WithMask) Pixel(D[i], S[i], M[i]);
+        else Pixel(D[i], S[i]);
+      }
+    }
+  }
+}
+
+// Runs Pixel(dest, pattern[, pattern mask]) over R of Dest (already cut to Dest), with
+// the pattern's pixel (0, 0) at (OX, OY) and repeated in every direction.
+template <bool WithMask, typename Op>
+void WalkTiled(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest, const TRect& R, int64_t OX,
+               int64_t OY, Op Pixel) {
+  const int PW = Pattern->Width(), PH = Pattern->Height();
+  const int PX0 = PosMod(R.Left - OX, PW);
+  int PY = PosMod(R.Top - OY, PH);
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    const TRGB* PRow = RGBRow(Pattern, PY);
+    [[maybe_unused]] const TRGB* MRow = nullptr;
+    if constexpr (WithMask) MRow = RGBRow(PatternMask, PY);
+    TRGB* D = RGBRow(Dest, y);
+    int x = R.Left, PX = PX0;
+    while (x < R.Right) {
+      const int N = std::min(PW - PX, R.Right - x);
+      for (int i = 0; i < N; ++i) {
+        if constexpr (WithMask) Pixel(D[x + i], PRow[PX + i], MRow[PX + i]);
+        else Pixel(D[x + i], PRow[PX + i]);
+      }
+      x += N;
+      PX = 0;
+    }
+    if (++PY == PH) PY = 0;
+  }
+}
+
+// Cuts Rect to Dest and checks the pattern; false when there is nothing to do.
+bool PrepareTile(const TBitmap* Pattern, const TBitmap* Dest, TRect& Rect) {
+  if (!Is24(Pattern) || !Is24(Dest) || Pattern->Empty()) return false;
+  ClipRectToBitmap(Rect, Dest);
+  return !IsRectEmpty(Rect);
+}
+
+}  // namespace
+
+void CopyRect24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip) {
+  TPlacement P;
+  if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P)) return;
+  const size_t Bytes = static_cast<size_t>(P.Width()) * sizeof(TRGB);
+  const int H = P.Height();
+  if (Src == Dest) {
+    // Rows may overlap: walk away from the overlap, and move rather than copy.
+    const bool BottomUp = P.D.Top > P.SY;
+    for (int k = 0; k < H; ++k) {
+      const int j = BottomUp ? H - 1 - k : k;
+      std::memmove(RGBRow(Dest, P.D.Top + j) + P.D.Left, RGBRow(Src, P.SY + j) + P.SX, Bytes);
+    }
+    return;
+  }
+  for (int j = 0; j < H; ++j)
+    std::memcpy(RGBRow(Dest, P.D.Top + j) + P.D.Left, RGBRow(Src, P.SY + j) + P.SX, Bytes);
+}
+
+void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                       int Opacity) {
+  if (Opacity < 1) return;
+  if (Opacity >= 100) {
+    CopyRect24(Src, SrcRect, Dest, X, Y, DestClip);
+    return;
+  }
+  TPlacement P;
+  if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P)) return;
+  WalkPlacement<false>(Src, Dest, nullptr, P, [Opacity](TRGB& D, TRGB S) { BlendTRGBPercent(D, S, Opacity); });
+}
+
+void CopyRect24Mask(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                    const TBitmap* Mask) {
+  if (!HasPixels(Mask)) {
+    CopyRect24(Src, SrcRect, Dest, X, Y, DestClip);
+    return;
+  }
+  TPlacement P;
+  if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P) || !CoversPlacement(Mask, P)) return;
+  WalkPlacement<true>(Src, Dest, Mask, P, [](TRGB& D, TRGB S, TRGB M) {
+    if (M.Blue != 255) BlendTRGBMask(D, S, M);
+  });
+}
+
+void CopyRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           int Opacity, const TBitmap* Mask) {
+  if (Opacity < 1) return;
+  if (!HasPixels(Mask)) {
+    CopyRect24Opacity(Src, SrcRect, Dest, X, Y, DestClip, Opacity);
+    return;
+  }
+  TPlacement P;
+  if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P) || !CoversPlacement(Mask, P)) return;
+  const int Percent = std::min(Opacity, 100);
+  WalkPlacement<true>(Src, Dest, Mask, P, [Percent](TRGB& D, TRGB S, TRGB M) {
+    if (M.Blue != 255) BlendTRGBMaskPercent(D, S, M, Percent);
+  });
+}
+
+void CopyRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           int Opacity, TColor TransparentColor, int Tolerance) {
+  if (Opacity < 1) return;
+  if (TransparentColor == clNone) {
+    CopyRect24Opacity(Src, SrcRect, Dest, X, Y, DestClip, Opacity);
+    return;
+  }
+  TPlacement P;
+  if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P)) return;
+  const int Percent = std::min(Opacity, 100);
+  const TRGB Key = ColorToTRGB(TransparentColor);
+  WalkPlacement<false>(Src, Dest, nullptr, P, [Percent, Key, Tolerance](TRGB& D, TRGB S) {
+    BlendTRGBTransparent(D, S, Percent, Key, Tolerance);
+  });
+}
+
+void CopyBitmap24(const TBitmap* Src, TBitmap* Dest) { CopyRect24(Src, NoClipRect, Dest, 0, 0, NoClipRect); }
+
+void CopyBitmap24At(const TBitmap* Src, TBitmap* Dest, int X, int Y) {
+  CopyRect24(Src, NoClipRect, Dest, X, Y, NoClipRect);
+}
+
+void TileRect24(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect) {
+  if (!PrepareTile(Pattern, Dest, Rect)) return;
+  const int PW = Pattern->Width(), PH = Pattern->Height();
+  const int W = Rect.Width();
+  const int PX0 = PosMod(int64_t{Rect.Left} - X, PW);
+  int PY = PosMod(int64_t{Rect.Top} - Y, PH);
+  // A pattern tiled onto itself must not be copied with overlapping memcpy.
+  const bool Same = Pattern == Dest;
+  auto Copy = [Same](TRGB* To, const TRGB* From, int N) {
+    if (Same) std::memmove(To, From, static_cast<size_t>(N) * sizeof(TRGB));
+    else std::memcpy(To, From, static_cast<size_t>(N) * sizeof(TRGB));
+  };
+  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
+    const TRGB* S = RGBRow(Pattern, PY);
+    TRGB* D = RGBRow(Dest, y) + Rect.Left;
+    // One period from the pattern row, starting at the right phase...
+    const int First = std::min(PW - PX0, W);
+    Copy(D, S + PX0, First);
+    int Done = First;
+    if (Done < W) {
+      const int Second = std::min(PX0, W - Done);
+      Copy(D + Done, S, Second);
+      Done += Second;
+    }
+    // ...then doubled within the destination row, which keeps the period.
+    while (Done < W) {
+      const int N = std::min(Done, W - Done);
+      std::memcpy(D + Done, D, static_cast<size_t>(N) * sizeof(TRGB));
+      Done += N;
+    }
+    if (++PY == PH) PY = 0;
+  }
+}
+
+void TileRect24Opacity(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect, int Opacity) {
+  if (Opacity < 1) return;
+  if (Opacity >= 100) {
+    TileRect24(Pattern, Dest, X, Y, Rect);
+    return;
+  }
+  if (!PrepareTile(Pattern, Dest, Rect)) return;
+  WalkTiled<false>(Pattern, nullptr, Dest, Rect, X, Y, [Opacity](TRGB& D, TRGB S) { BlendTRGBPercent(D, S, Opacity); });
+}
+
+void TileRect24MaskOpacity(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect, int Opacity,
+                           const TBitmap* PatternMask) {
+  if (Opacity < 1) return;
+  if (!HasPixels(PatternMask)) {
+    TileRect24Opacity(Pattern, Dest, X, Y, Rect, Opacity);
+    return;
+  }
+  if (!PrepareTile(Pattern, Dest, Rect)) return;
+  if (!Is24(PatternMask) || PatternMask->Width() < Pattern->Width() || PatternMask->Height() < Pattern->Height())
+    return;
+  const int Percent = std::min(Opacity, 100);
+  WalkTiled<true>(Pattern, PatternMask, Dest, Rect, X, Y,
+                  [Percent](TRGB& D, TRGB S, TRGB M) { BlendTRGBMaskPercent(D, S, M, Percent); });
+}
+
+void TileRect24Transparent(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect, int Opacity,
+                           TColor TransparentColor, int Tolerance) {
+  if (Opacity < 1) return;
+  if (TransparentColor == clNone) {
+    TileRect24Opacity(Pattern, Dest, X, Y, Rect, Opacity);
+    return;
+  }
+  if (!PrepareTile(Pattern, Dest, Rect)) return;
+  const int Percent = std::min(Opacity, 100);
+  const TRGB Key = ColorToTRGB(TransparentColor);
+  const int Tol = std::max(Tolerance, 0);
+  WalkTiled<false>(Pattern, nullptr, Dest, Rect, X, Y,
+                   [Percent, Key, Tol](TRGB& D, TRGB S) { BlendTRGBTransparent(D, S, Percent, Key, Tol); });
+}
+
+void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                      TColor Color, int Opacity) {
+  if (Opacity <= 0) return;
+  TPlacement P;
+  if (!Place(Mask, MaskRect, Dest, X, Y, DestClip, P)) return;
+  const int Percent = std::min(Opacity, 100);
+  const TRGB C = ColorToTRGB(Color);
+  WalkPlacement<false>(Mask, Dest, nullptr, P, [Percent, C](TRGB& D, TRGB M) {
+    if (M.Blue != 255) BlendTRGBMaskPercent(D, C, M, Percent);
+  });
+}
+
+void PaintPatternMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                        const TBitmap* Pattern, int Opacity) {
+  if (Opacity <= 0 || !Is24(Pattern) || Pattern->Empty()) return;
+  TPlacement P;
+  if (!Place(Mask, MaskRect, Dest, X, Y, DestClip, P)) return;
+  const int Percent = std::min(Opacity, 100);
+  const int W = P.Width(), H = P.Height(), PW = Pattern->Width(), PH = Pattern->Height();
+  for (int j = 0; j < H; ++j) {
+    const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
+    const TRGB* S = RGBRow(Pattern, j % PH);
+    TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+    for (int i0 = 0; i0 < W; i0 += PW) {
+      const int N = std::min(PW, W - i0);
+      for (int k = 0; k < N; ++k) {
+        const TRGB MP = M[i0 + k];
+        if (MP.Blue != 255) BlendTRGBMaskPercent(D[i0 + k], S[k], MP, Percent);
+      }
+    }
+  }
+}
+
+void PaintColorMaskRange24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           TColor Color, int Low, int High) {
+  TPlacement P;
+  if (!Place(Mask, MaskRect, Dest, X, Y, DestClip, P)) return;
+  const TRGB C = ColorToTRGB(Color);
+  WalkPlacement<false>(Mask, Dest, nullptr, P, [C, Low, High](TRGB& D, TRGB M) {
+    if (Low <= M.Blue && M.Blue <= High) D = C;
+  });
+}
+
+void PaintColorAlphaMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           TColor Color, int Opacity) {
+  if (Opacity <= 0) return;
+  TPlacement P;
+  if (!Place(Mask, MaskRect, Dest, X, Y, DestClip, P)) return;
+  const int Percent = std::min(Opacity, 100);
+  const TRGB C = ColorToTRGB(Color);
+  WalkPlacement<false>(Mask, Dest, nullptr, P, [Percent, C](TRGB& D, TRGB A) {
+    if (A.Blue != 0) BlendTRGBAlphaPercent(D, C, A, Percent);
+  });
+}
+
+void ApplyTexturePoints24(const TBitmap* Texture, TBitmap* Dest, TRect Rect, int Percent) {
+  if (Percent <= 0 || !PrepareTile(Texture, Dest, Rect)) return;
+  const int G = std::min(Percent, 100);
+  WalkTiled<false>(Texture, nullptr, Dest, Rect, Rect.Left, Rect.Top, [G](TRGB& D, TRGB T) {
+    const int S = T.Blue + T.Green + T.Red;
+    int K;
+    if (S <= 15) K = -G;
+    else if (S >= 750) K = G;
+    else return;
+    D.Blue = ClampByte(D.Blue + K * D.Blue / 100);
+    D.Green = ClampByte(D.Green + K * D.Green / 100);
+    D.Red = ClampByte(D.Red + K * D.Red / 100);
+  });
+}
+
+namespace {
+
+// Relief of one pixel by a texture pixel: toward white for a light texture, toward
+// black for a dark one.
+inline void TexturePixel(TRGB& D, const TRGB& T, int Strength) {
+  const int E = Strength * ((T.Blue + T.Green + T.Red) / 3 - 128) / 128;
+  if (E >= 2) {
+    D.Blue = ClampByte(D.Blue + (255 - D.Blue) * E / 100);
+    D.Green = ClampByte(D.Green + (255 - D.Green) * E / 100);
+    D.Red = ClampByte(D.Red + (255 - D.Red) * E / 100);
+  } else if (E <= -2) {
+    D.Blue = ClampByte(D.Blue + E * D.Blue / 100);
+    D.Green = ClampByte(D.Green + E * D.Green / 100);
+    D.Red = ClampByte(D.Red + E * D.Red / 100);
+  }
+}
+
+}  // namespace
+
+void ApplyTexture24(const TBitmap* Texture, TBitmap* Dest, int OffsetX, int OffsetY, TRect Rect, int Strength) {
+  if (Strength <= 0 || !PrepareTile(Texture, Dest, Rect)) return;
+  const int St = std::min(Strength, 100);
+  WalkTiled<false>(Texture, nullptr, Dest, Rect, int64_t{Rect.Left} + OffsetX, int64_t{Rect.Top} + OffsetY,
+                   [St](TRGB& D, TRGB T) { TexturePixel(D, T, St); });
+}
+
+void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, TRect Rect, int Strength) {
+  if (Strength <= 0 || !(Scale > 0) || !std::isfinite(Scale) || !PrepareTile(Texture, Dest, Rect)) return;
+  const int W = Rect.Width(), H = Rect.Height();
+  // A scale so small that the texture positions pass the 64-bit range means nothing.
+  if (std::max(W, H) / Scale > 1e18) return;
+  const int St = std::min(Strength, 100);
+  const int TW = Texture->Width(), TH = Texture->Height();
+  for (int j = 0; j < H; ++j) {
+    const TRGB* T = RGBRow(Texture, static_cast<int>(Round64(j / Scale) % TH));
+    TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
+    for (int i = 0; i < W; ++i) TexturePixel(D[i], T[Round64(i / Scale) % TW], St);
+  }
+}
+
+void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {
+  if (!Src || !Dest || Src == Dest) return;
+  if (Src->PixelFormat() != pf24bit) {
+    // Rows of another format are not Width x 3 bytes long: convert instead of copying.
+    Dest->Assign(Src);
+    Dest->SetPixelFormat(pf24bit);
+    return;
+  }
+  const int W = Src->Width(), H = Src->Height();
+  if (Dest->PixelFormat() != pf24bit || Dest->Width() != W || Dest->Height() != H) {
+    Dest->SetSize(0, 0);
+    Dest->SetPixelFormat(pf24bit);
+    Dest->SetSize(W, H);
+  }
+  if (W > 0)
+    for (int y = 0; y < H; ++y) std::memcpy(Dest->ScanLine(y), Src->ScanLine(y), static_cast<size_t>(W) * 3);
+  Dest->Transparent = Src->Transparent;
+  Dest->SetTransparentColor(Src->TransparentMode == tmFixed ? Src->TransparentColor() : clDefault);
+}
+
+void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
+  if (!Bitmap) return;
+  Bitmap->SetSize(0, 0);
+  Bitmap->Transparent = false;
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetSize(Width, Height);
+  if (Bitmap->Empty()) return;
+  const TRGB C = ColorToTRGB(Color);
+  const int W = Bitmap->Width();
+  TRGB* First = RGBRow(Bitmap, 0);
+  for (int x = 0; x < W; ++x) First[x] = C;
+  for (int y = 1; y < Bitmap->Height(); ++y)
+    std::memcpy(Bitmap->ScanLine(y), First, static_cast<size_t>(W) * sizeof(TRGB));
+  Bitmap->Changed();
+}
+
+void EnsureBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
+  if (!Bitmap) return;
+  if (Bitmap->PixelFormat() != pf24bit || Bitmap->Width() != Width || Bitmap->Height() != Height)
+    SetBitmap24(Bitmap, Width, Height, Color);
 }

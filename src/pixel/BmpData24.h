@@ -98,3 +98,67 @@ inline void BlendTRGBAlpha(TRGB& D, const TRGB& C, int Alpha) {
   D.Green = static_cast<uint8_t>(D.Green + Alpha * (C.Green - D.Green) / 255);
   D.Red = static_cast<uint8_t>(D.Red + Alpha * (C.Red - D.Red) / 255);
 }
+
+// ---------------------------------------------------------------------------
+// Rectangle routines. Every routine works only inside the rectangles it is given,
+// clipped to the bitmaps, and returns without change when nothing is left, when a
+// bitmap is missing or not 24-bit, or when a mask is smaller than the area read
+// through it.
+//
+// Copy family: SrcRect of Src (cut to Src first) lands with its top-left at (X, Y) of
+// Dest; only pixels inside DestClip change. Both rectangles accept NoClipRect. A mask
+// is aligned with Src and read at the source position. Src may be Dest: overlapping
+// rectangles are copied as if from an untouched source.
+
+void CopyRect24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip);
+// Blends by Opacity percent; 100 and above copies, below 1 does nothing.
+void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                       int Opacity);
+// Mask byte 0 copies, 255 leaves Dest; no mask or an empty one copies plainly.
+void CopyRect24Mask(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                    const TBitmap* Mask);
+void CopyRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           int Opacity, const TBitmap* Mask);
+// Leaves out the source pixels within Tolerance of TransparentColor (clNone: none).
+void CopyRect24Transparent(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           int Opacity, TColor TransparentColor, int Tolerance);
+void CopyBitmap24(const TBitmap* Src, TBitmap* Dest);
+void CopyBitmap24At(const TBitmap* Src, TBitmap* Dest, int X, int Y);
+
+// Tile family: fills Rect of Dest with Pattern repeated in every direction from (X, Y),
+// where the pattern's pixel (0, 0) lies.
+void TileRect24(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect);
+void TileRect24Opacity(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect, int Opacity);
+// PatternMask is aligned with the pattern and repeated with it; it must cover the pattern.
+void TileRect24MaskOpacity(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect, int Opacity,
+                           const TBitmap* PatternMask);
+void TileRect24Transparent(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, TRect Rect, int Opacity,
+                           TColor TransparentColor, int Tolerance);
+
+// Mask-paint family: MaskRect of Mask plays the part of the source rectangle.
+void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                      TColor Color, int Opacity);
+// The pattern's pixel (0, 0) lies at the top-left of the clipped destination rectangle.
+void PaintPatternMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                        const TBitmap* Pattern, int Opacity);
+// Paints Color where Low <= mask byte <= High.
+void PaintColorMaskRange24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           TColor Color, int Low, int High);
+// Alpha mask: 0 leaves Dest, 255 is full colour.
+void PaintColorAlphaMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
+                           TColor Color, int Opacity);
+
+// Texture family: relief from a texture repeated from the top-left of the clipped Rect.
+// Darkens where the texture's channel sum is at most 15, lightens where it is 750 or more.
+void ApplyTexturePoints24(const TBitmap* Texture, TBitmap* Dest, TRect Rect, int Percent);
+// Lightens or darkens by the texture's grey level, the texture shifted by the offset.
+void ApplyTexture24(const TBitmap* Texture, TBitmap* Dest, int OffsetX, int OffsetY, TRect Rect, int Strength);
+// The same with the texture scaled by Scale (> 0) instead of shifted.
+void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, TRect Rect, int Strength);
+
+// Makes Dest a 24-bit copy of Src, with Src's transparency.
+void AssignBitmap24(const TBitmap* Src, TBitmap* Dest);
+// Empties Bitmap, makes it opaque and 24-bit, Width x Height, every pixel Color.
+void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color);
+// SetBitmap24 only when Bitmap is not 24-bit or not of that size.
+void EnsureBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color);
