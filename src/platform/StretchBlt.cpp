@@ -54,6 +54,13 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
   if (!IntersectRect(Vis, DR, DestClip)) return;
   if (!IntersectRect(Vis, Vis, {0, 0, Dest->Width(), Dest->Height()})) return;
 
+  // Within one bitmap the rows written may still be needed as source: read a copy.
+  TBitmap Copy;
+  if (Source == Dest) {
+    Copy.Assign(Source);
+    Source = &Copy;
+  }
+
   const std::vector<Span> XMap = AxisMap(DR.Width(), SR.Left, SR.Width(), MirrorX, Halftone);
   const std::vector<Span> YMap = AxisMap(DR.Height(), SR.Top, SR.Height(), MirrorY, Halftone);
   const bool FastSrc = Source->PixelFormat() == pf24bit || Source->PixelFormat() == pf32bit;
@@ -87,11 +94,11 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
       const int x0 = std::max(Sx.First, 0), x1 = std::min(Sx.Last, SW);
       const int y0 = std::max(Sy.First, 0), y1 = std::min(Sy.Last, SH);
       if (x1 <= x0 || y1 <= y0) continue;
-      uint32_t Sum[3] = {0, 0, 0};
+      uint64_t Sum[3] = {0, 0, 0};
       for (int sy = y0; sy < y1; ++sy) {
         const uint8_t* SRow = Source->ScanLine(sy);
         for (int sx = x0; sx < x1; ++sx) {
-          uint8_t P[3];
+          uint8_t P[3] = {0, 0, 0};
           if (FastSrc) {
             ReadBGR(*Source, SRow, sx, P);
           } else {
@@ -102,7 +109,8 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
           Sum[0] += P[0]; Sum[1] += P[1]; Sum[2] += P[2];
         }
       }
-      const uint32_t N = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+      // A large reduction can cover more pixels than 32 bits can sum.
+      const uint64_t N = static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
       uint8_t S[3];
       for (int c = 0; c < 3; ++c) S[c] = static_cast<uint8_t>((Sum[c] + N / 2) / N);
       uint8_t D[3];
