@@ -21,6 +21,8 @@ TRGB InvertTRGB(const TRGB& P) {
 
 TRGB GetPixel24(const TBitmap* Bitmap, int X, int Y) {
   if (!Bitmap || X < 0 || Y < 0 || X >= Bitmap->Width() || Y >= Bitmap->Height()) return {};
+  // Rows of the other formats are shorter than three bytes a pixel.
+  if (Bitmap->PixelFormat() != pf24bit) return ColorToTRGB(GetBitmapPixel(*Bitmap, X, Y));
   return RGBRow(Bitmap, Y)[X];
 }
 
