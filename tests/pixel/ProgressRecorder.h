@@ -10,12 +10,16 @@
 struct ProgressRecorder {
   std::vector<uint8_t> Kinds;
   std::vector<int> Totals;  // the Value of every begin (Kind 0)
+  std::vector<int> PassCounts;  // the protocol's pass count at every begin
 
   ProgressRecorder() {
     ResetProgressState();
     Progress::ProgressHook = [this](uint8_t Kind, int Value, int) {
       Kinds.push_back(Kind);
-      if (Kind == 0) Totals.push_back(Value);
+      if (Kind == 0) {
+        Totals.push_back(Value);
+        PassCounts.push_back(Progress::State.PassCount);
+      }
     };
   }
   ~ProgressRecorder() { ResetProgressState(); }

@@ -1,0 +1,449 @@
+#include "pixel/NewTransform.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "pixel/BmpData24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+
+int DeformDabCounter = 0;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Keeps a source coordinate far from the integer limits (and turns a non-number into a
+// point far outside), so that the samplers' rounding stays defined.
+double SafeCoord(double V) {
+  if (!(V > -1.0e6)) return -1.0e6;
+  if (!(V < 1.0e6)) return 1.0e6;
+  return V;
+}
+
+// A clipped copy of R; false when nothing of Bitmap is left.
+bool ClipTo(const TBitmap* Bitmap, const TRect& R, TRect& Out) {
+  if (!Bitmap) return false;
+  Out = R;
+  ClipRectToBitmap(Out, Bitmap);
+  return !Out.IsEmpty();
+}
+
+// clNone repeats the source's edge pixels outward; any other colour is read outside Sel.
+void SetBack(TScanLinesManagerEx& M, TColor BackColor) {
+  if (BackColor == clNone)
+    M.SetPixelsInLimits(true);
+  else
+    M.SetBackColor(ColorToTRGB(BackColor));
+}
+
+// Walks the rows of R in Dest with one progress step per row, writing the sampled source
+// point that Map gives for each pixel.
+template <class F>
+void WalkRows(TBitmap* Dest, const TRect& R, TScanLinesManagerEx& M, F Map) {
+  ProgressStep(0, R.Height());
+  TProgressGuard Guard;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    TRGB* Row = RGBRow(Dest, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      double sx, sy;
+      Map(x, y, sx, sy);
+      Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
+    }
+  }
+}
+
+std::unique_ptr<TBitmap> CopyOf(const TBitmap* B) {
+  auto C = std::make_unique<TBitmap>();
+  C->Assign(B);
+  return C;
+}
+
+}  // namespace
+
+void TrapezeTransform(TBitmap* Src, TBitmap* Dest, double LeftH, double TopW, double RightH, double BottomW,
+                      TColor BackColor, const TRect& Rect, TAntialiasMode Mode, bool Enlarge) {
+  if (!Src || !Dest) return;
+  // A ratio of 0 or less would squeeze a row or column to nothing: copy instead.
+  if ((LeftH == 1 && TopW == 1 && RightH == 1 && BottomW == 1) || LeftH <= 0 || TopW <= 0 || RightH <= 0 ||
+      BottomW <= 0) {
+    Dest->Assign(Src);
+    return;
+  }
+  TRect R, Sel;
+  double offX, offY, w, h;
+  if (Enlarge) {
+    if (Src->Empty()) return;
+    const int W = Src->Width(), H = Src->Height();
+    EnsureBitmap24(Dest, std::max(1, Round(W * std::max(TopW, BottomW))),
+                   std::max(1, Round(H * std::max(LeftH, RightH))), clWhite);
+    R = BitmapRect(Dest);
+    offX = (Dest->Width() - W) / 2.0;
+    offY = (Dest->Height() - H) / 2.0;
+    w = W;
+    h = H;
+    Sel = BitmapRect(Src);
+  } else {
+    if (!ClipTo(Src, Rect, R)) return;
+    EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
+    offX = R.Left;
+    offY = R.Top;
+    w = R.Width();
+    h = R.Height();
+    Sel = R;
+  }
+  TScanLinesManagerEx M(Src, Sel);
+  M.SetAntialiasMode(Mode);
+  SetBack(M, BackColor);
+  const double tw = w * TopW, bw = w * BottomW, lh = h * LeftH, rh = h * RightH;
+  const double FarOut = -1.0e6;
+  WalkRows(Dest, R, M, [&](int x, int y, double& sx, double& sy) {
+    const double rw = tw + (bw - tw) * (y - offY) / h;
+    const double ch = lh + (rh - lh) * (x - offX) / w;
+    // An enlarged canvas can reach past the point where a row or column shrinks to nothing.
+    if (rw == 0 || ch == 0) {
+      sx = sy = FarOut;
+      return;
+    }
+    sx = ((x - offX) - (w - rw) / 2) * w / rw + R.Left;
+    sy = ((y - offY) - (h - ch) / 2) * h / ch + R.Top;
+  });
+}
+
+void Incline(TBitmap* Src, TBitmap* Dest, double Horz, double Vert, TColor BackColor, TAntialiasMode Mode) {
+  if (!Src || !Dest) return;
+  if (Horz == 0 && Vert == 0) {
+    Dest->Assign(Src);
+    return;
+  }
+  if (Src->Empty()) return;
+  const int W = Src->Width(), H = Src->Height();
+  const int sh = -Round(Horz * H), sv = -Round(Vert * W);
+  const int W2 = W + std::abs(sh), H2 = H + std::abs(sv);
+  // A shift across a single row or column has no slope to spread over: copy instead.
+  if ((H2 == 1 && sh != 0) || (W2 == 1 && sv != 0)) {
+    Dest->Assign(Src);
+    return;
+  }
+  EnsureBitmap24(Dest, W2, H2, clWhite);
+  TScanLinesManagerEx M(Src, BitmapRect(Src));
+  M.SetAntialiasMode(Mode);
+  SetBack(M, BackColor);
+  WalkRows(Dest, BitmapRect(Dest), M, [&](int x, int y, double& sx, double& sy) {
+    double dx = 0, dy = 0;
+    if (sh != 0) dx = sh > 0 ? double(int64_t(sh) * (H2 - 1 - y)) / (H2 - 1) : double(-int64_t(sh) * y) / (H2 - 1);
+    if (sv != 0) dy = sv > 0 ? double(int64_t(sv) * (W2 - 1 - x)) / (W2 - 1) : double(-int64_t(sv) * x) / (W2 - 1);
+    sx = x - dx;
+    sy = y - dy;
+  });
+}
+
+void InclineInPlace(TBitmap* Bitmap, double Horz, double Vert, TColor BackColor, TAntialiasMode Mode) {
+  if (!Bitmap) return;
+  auto Copy = CopyOf(Bitmap);
+  Incline(Copy.get(), Bitmap, Horz, Vert, BackColor, Mode);
+}
+
+void EllipseTransform(TBitmap* Src, TBitmap* Dest, TColor BackColor, const TRect& Rect, TAntialiasMode Mode) {
+  TRect R;
+  if (!Dest || !ClipTo(Src, Rect, R)) return;
+  EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
+  const double w1 = R.Width() + 1, h1 = R.Height() + 1, d = std::max(w1, h1);
+  const double sx = w1 / d, sy = h1 / d, r = d / 2;
+  TRect Sel = R;
+  InflateRect(Sel, -2, -2);
+  TScanLinesManagerEx M(Src, Sel);
+  M.SetAntialiasMode(Mode);
+  SetBack(M, BackColor);
+  WalkRows(Dest, R, M, [&](int x, int y, double& px, double& py) {
+    const double u = (x - R.Left) / sx, v = (y - R.Top) / sy;
+    const double l = std::sqrt(std::max(0.0, 2 * r * v - v * v)), m = std::sqrt(std::max(0.0, 2 * r * u - u * u));
+    const double su = l != 0 ? r * (u - r) / l + r : 0;
+    const double sv = m != 0 ? r * (v - r) / m + r : 0;
+    px = su * sx + R.Left;
+    py = sv * sy + R.Top;
+  });
+}
+
+void SpiralTransform(TBitmap* Src, TBitmap* Dest, double Amount, TColor BackColor, const TRect& Rect,
+                     TAntialiasMode Mode, bool Enlarge) {
+  if (!Src || !Dest) return;
+  const double k = Amount * Pi / 8;
+  double cx, cy, Rd, dcx, dcy;
+  TRect R, Sel;
+  auto MapPoint = [&](double x, double y, double& px, double& py) {
+    const double dx = x - dcx, dy = y - dcy;
+    const double d = std::hypot(dx, dy);
+    const double a = std::atan2(dx, dy) + (1 - d / Rd) * k;
+    px = cx + d * std::sin(a);
+    py = cy + d * std::cos(a);
+  };
+  if (Enlarge) {
+    if (Src->Empty()) return;
+    const int W = Src->Width(), H = Src->Height();
+    cx = W / 2.0;
+    cy = H / 2.0;
+    Rd = std::hypot(cx, cy);
+    dcx = cx;
+    dcy = cy;
+    double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+    auto Include = [&](int x, int y) {
+      double px, py;
+      MapPoint(x, y, px, py);
+      MinX = std::min(MinX, px);
+      MaxX = std::max(MaxX, px);
+      MinY = std::min(MinY, py);
+      MaxY = std::max(MaxY, py);
+    };
+    for (int x = 0; x < W; ++x) {
+      Include(x, 0);
+      Include(x, H - 1);
+    }
+    for (int y = 1; y < H - 1; ++y) {
+      Include(0, y);
+      Include(W - 1, y);
+    }
+    EnsureBitmap24(Dest, std::max(1, Round(MaxX - MinX + 1)), std::max(1, Round(MaxY - MinY + 1)), clWhite);
+    R = BitmapRect(Dest);
+    dcx = (Dest->Width() - 1) / 2.0;
+    dcy = (Dest->Height() - 1) / 2.0;
+    Sel = BitmapRect(Src);
+  } else {
+    if (!ClipTo(Src, Rect, R)) return;
+    EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
+    cx = (R.Left + R.Right) / 2.0;
+    cy = (R.Top + R.Bottom) / 2.0;
+    Rd = std::hypot(cx - R.Left, cy - R.Top);
+    dcx = cx;
+    dcy = cy;
+    Sel = R;
+  }
+  TScanLinesManagerEx M(Src, Sel);
+  M.SetAntialiasMode(Mode);
+  SetBack(M, BackColor);
+  WalkRows(Dest, R, M, [&](int x, int y, double& px, double& py) { MapPoint(x, y, px, py); });
+}
+
+void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColor, const TRect& Rect,
+                   TAntialiasMode Mode) {
+  TRect R;
+  if (!Dest || !ClipTo(Src, Rect, R)) return;
+  EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
+  TScanLinesManagerEx M(Src, R);
+  M.SetAntialiasMode(Mode);
+  SetBack(M, BackColor);
+  const double hx = R.Width() / 2.0, hy = R.Height() / 2.0;
+  const double D = std::min(R.Width(), R.Height()), rad = D * Strength;
+  const TRGB Back = M.BackColor();
+  ProgressStep(0, R.Height());
+  TProgressGuard Guard;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    TRGB* Row = RGBRow(Dest, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      const double dx = (x - R.Left) - hx, dy = (y - R.Top) - hy, l = std::sqrt(dx * dx + dy * dy);
+      if (l >= rad - 0.03) {
+        Row[x] = Back;
+      } else if (l < 0.03) {
+        Row[x] = M.GetPixel_A(R.Left + hx, R.Top + hy);
+      } else {
+        const double m = (rad / 2) * (1 / (1 - l / rad) - 1) * Strength;
+        Row[x] = M.GetPixel_A(SafeCoord(dx * m / l + hx + R.Left), SafeCoord(dy * m / l + hy + R.Top));
+      }
+    }
+  }
+}
+
+void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double PercentY) {
+  if (!Src || !Dest) return;
+  const int W = Src->Width(), H = Src->Height();
+  // Under 3 pixels a side the centre sits on the edge and the scale divides by zero.
+  if (W < 3 || H < 3) {
+    Dest->Assign(Src);
+    return;
+  }
+  Dest->SetPixelFormat(pf24bit);
+  Dest->SetSize(W, H);
+  Dest->Canvas()->FillRect(Dest->Canvas()->ClipRect());
+  const int W1 = W - 1, H1 = H - 1, cx = W1 / 2, cy = H1 / 2;
+  const double kx = PercentX / 100 / cx / cy, ky = PercentY / 100 / cx / cy;
+  const TRGB White{255, 255, 255};
+  auto Read = [&](int x, int y) { return (x < 0 || x > W1 || y < 0 || y > H1) ? White : RGBRow(Src, y)[x]; };
+  for (int y = 0; y < H; ++y) {
+    TRGB* Row = RGBRow(Dest, y);
+    const double dy = y - cy;
+    for (int x = 0; x < W; ++x) {
+      const double dx = x - cx;
+      const double sx = x - kx * dy * dy * dx, sy = y - ky * dx * dx * dy;
+      const double ffx = std::floor(sx), ffy = std::floor(sy);
+      if (!(ffx >= -1 && ffx <= W1 && ffy >= -1 && ffy <= H1)) continue;
+      const int fx = static_cast<int>(ffx), fy = static_cast<int>(ffy);
+      const TRGB TL = Read(fx, fy), TR = Read(fx + 1, fy), BL = Read(fx, fy + 1), BR = Read(fx + 1, fy + 1);
+      const double ty = std::fabs(sy - fy), tx = std::fabs(sx - fx);
+      auto Mix = [&](uint8_t tl, uint8_t tr, uint8_t bl, uint8_t br) {
+        const int Left = Round(tl * (1 - ty) + bl * ty), Right = Round(tr * (1 - ty) + br * ty);
+        return ClampByte(Round(Left * (1 - tx) + Right * tx));
+      };
+      Row[x] = {Mix(TL.Blue, TR.Blue, BL.Blue, BR.Blue), Mix(TL.Green, TR.Green, BL.Green, BR.Green),
+                Mix(TL.Red, TR.Red, BL.Red, BR.Red)};
+    }
+  }
+}
+
+void Ripple(TBitmap* Src, TBitmap* Dest, int Period, int Amplitude, bool Vertical, const TRect& Rect) {
+  TRect R;
+  if (!Dest || !ClipTo(Src, Rect, R)) return;
+  EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
+  TScanLinesManagerEx M(Src, BitmapRect(Src));
+  M.SetAntialiasMode(amBilinear);
+  M.SetPixelsInLimits(true);
+  // A period of 0 has no wave: the rectangle is copied.
+  const double Amp = Period == 0 ? 0 : Amplitude;
+  const double Per = Period == 0 ? 1 : Period;
+  ProgressStep(0, R.Height());
+  TProgressGuard Guard;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    TRGB* Row = RGBRow(Dest, y);
+    const double RowShift = Vertical ? Amp * std::sin((y - R.Top) / Per * Pi) : 0;
+    for (int x = R.Left; x < R.Right; ++x) {
+      double sx = x, sy = y;
+      if (Vertical)
+        sy = y + RowShift;
+      else
+        sx = x + Amp * std::sin((x - R.Left) / Per * Pi);
+      if (M.PtInLimits(sx, sy)) Row[x] = M.GetPixel_A(sx, sy);
+    }
+  }
+}
+
+void RippleInPlace(TBitmap* Bitmap, int Period, int Amplitude, bool Vertical, const TRect& Rect) {
+  if (!Bitmap) return;
+  auto Copy = CopyOf(Bitmap);
+  Ripple(Copy.get(), Bitmap, Period, Amplitude, Vertical, Rect);
+}
+
+void WaterReflection(TBitmap* Src, TBitmap* Dest, int PhaseNum, int PhaseDen, TColor BackColor, const TRect& Rect) {
+  TRect R;
+  if (!Dest || !ClipTo(Src, Rect, R)) return;
+  EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
+  const double H = R.Height();
+  // A phase over 0 steps has no meaning: it starts at 0.
+  const double Phase = PhaseDen == 0 ? 0 : PhaseNum * 2 * Pi / PhaseDen;
+  TScanLinesManagerEx M(Src, BitmapRect(Src));
+  M.SetAntialiasMode(amBilinear);
+  SetBack(M, BackColor);
+  WalkRows(Dest, R, M, [&](int x, int y, double& sx, double& sy) {
+    const double t = y - R.Top;
+    const double s = std::sin(16 * (H - t) / (t + 1) + Phase);
+    sx = x;
+    sy = (H / 16) * (t + 24) * s / H + y + 2;
+  });
+}
+
+namespace {
+
+int NextDab() {
+  DeformDabCounter = DeformDabCounter == INT_MAX ? 0 : DeformDabCounter + 1;
+  return DeformDabCounter;
+}
+
+// The common frame of a deform dab. The source is a copy of the rectangle alone: the
+// sampler reads nothing outside it (its neighbours there read the back colour), so this
+// is the same as reading a copy of the whole bitmap, at the cost of the dab's size.
+template <class F>
+void Dab(TBitmap* Bitmap, const TRect& Rect, TAntialiasMode OddMode, TAntialiasMode EvenMode, bool EveryFourth,
+         F PixelSource) {
+  TRect R;
+  if (!ClipTo(Bitmap, Rect, R)) return;
+  TBitmap Copy(R.Width(), R.Height(), pf24bit);
+  for (int y = R.Top; y < R.Bottom; ++y)
+    std::copy_n(RGBRow(Bitmap, y) + R.Left, R.Width(), RGBRow(&Copy, y - R.Top));
+  TScanLinesManagerEx M(&Copy, BitmapRect(&Copy));
+  const int n = NextDab();
+  if (EveryFourth)
+    M.SetAntialiasMode(n % 4 == 0 ? amBicubic : amLagrange);
+  else
+    M.SetAntialiasMode(n % 2 != 0 ? OddMode : EvenMode);
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    TRGB* Row = RGBRow(Bitmap, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      double sx, sy;
+      if (PixelSource(R, x, y, sx, sy)) Row[x] = M.GetPixel_A(SafeCoord(sx - R.Left), SafeCoord(sy - R.Top));
+    }
+  }
+}
+
+}  // namespace
+
+void ZoomDistort(TBitmap* Bitmap, const TRect& Rect, double Strength) {
+  const double s = std::min(Strength, 1.0) * 0.17;
+  Dab(Bitmap, Rect, amLagrange, amBicubic, false, [&](const TRect& R, int x, int y, double& sx, double& sy) {
+    const double hx = R.Width() / 2.0, hy = R.Height() / 2.0;
+    const int Small = std::min(R.Width(), R.Height());
+    const double rad = Small * 1.33;
+    const int rmax = Small / 2 - 2;
+    const double dx = (x - R.Left) - hx, dy = (y - R.Top) - hy, u = std::sqrt(dx * dx + dy * dy);
+    if (!(u < rmax)) return false;
+    if (u < 0.03) {
+      sx = R.Left + hx;
+      sy = R.Top + hy;
+      return true;
+    }
+    const double f = (rmax - u) / rmax;
+    const double m = (rad / 2) * (1 / (1 - u / rad) - 1) * 1.33;
+    const double A = dx * m / u + hx + R.Left, C = dy * m / u + hy + R.Top;
+    sx = x + (A - x) * f * s;
+    sy = y + (C - y) * f * s;
+    return true;
+  });
+}
+
+void SpiralDistort(TBitmap* Bitmap, bool Clockwise, const TRect& Rect, double Strength) {
+  const double s = std::min(Strength, 1.0);
+  const double Twist = Clockwise ? 0.06675884388878311 : -0.06675884388878311;
+  Dab(Bitmap, Rect, amLagrange, amLagrange, true, [&](const TRect& R, int x, int y, double& sx, double& sy) {
+    const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    const int R1 = std::max(cx - R.Left, cy - R.Top), rmax = std::min(cx - R.Left, cy - R.Top) - 2;
+    const int e = IntDistance(x, y, cx, cy);
+    if (e >= rmax) return false;
+    if (e == 0) {
+      sx = x + 0.77;
+      sy = y - 0.77;
+      return true;
+    }
+    const float dx = float(x - cx), dy = float(y - cy);
+    const float d = std::hypot(dx, dy), a = std::atan2(dx, dy);
+    const double f = double(rmax - e) / rmax * s;
+    const double a2 = a + (1 - d / double(R1)) * Twist * f;
+    sx = cx + d * std::sin(a2);
+    sy = cy + d * std::cos(a2);
+    return true;
+  });
+}
+
+void DilateDistort(TBitmap* Bitmap, bool Dilate, const TRect& Rect, double Strength) {
+  const double Amount = Dilate ? 17.33 : -17.33;
+  const double s = std::min(Strength / 2 + 0.5, 1.0);
+  Dab(Bitmap, Rect, amLagrange, amBicubic, false, [&](const TRect& R, int x, int y, double& sx, double& sy) {
+    const int hx = R.Width() / 2, hy = R.Height() / 2;
+    const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    const int rmax = std::min(cx - R.Left, cy - R.Top) - 2;
+    const int e = IntDistance(x, y, cx, cy);
+    // rmax > 0 keeps hx and hy above 0.
+    if (e >= rmax) return false;
+    const double k = Amount / 100 / hx / hy;
+    const double f = double(rmax - e) / rmax * s;
+    const double dx = x - R.Left - hx, dy = y - R.Top - hy;
+    const double A = x - k * dy * dy * dx * f, C = y - k * dx * dx * dy * f;
+    sx = x + (A - x) * f;
+    sy = y + (C - y) * f;
+    return true;
+  });
+}
