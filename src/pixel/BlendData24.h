@@ -47,28 +47,34 @@ const uint8_t* BlendTable(int Mode);
 
 namespace blend_detail {
 
+// X div 255 for 0 <= X <= 65025 (a product of two bytes) with 16-bit steps only.
+inline unsigned Div255(unsigned X) { return (X + 1 + (X >> 8)) >> 8; }
+
+// The per-channel formulas; unsigned where every term is non-negative, so that the
+// compiler can run them on many channels at once.
 template <int Mode>
 inline int Channel(int A, int B) {
+  const unsigned a = static_cast<unsigned>(A), b = static_cast<unsigned>(B);
   if constexpr (Mode == bmMinimum) return A < B ? A : B;
   else if constexpr (Mode == bmMaximum) return A > B ? A : B;
-  else if constexpr (Mode == bmEcran) return 255 - (255 - A) * (255 - B) / 255;
+  else if constexpr (Mode == bmEcran) return static_cast<int>(255 - Div255((255 - a) * (255 - b)));
   else if constexpr (Mode == bmDifference) return B > A ? B - A : A - B;
-  else if constexpr (Mode == bmProduit) return A * B / 255;
+  else if constexpr (Mode == bmProduit) return static_cast<int>(Div255(a * b));
   else if constexpr (Mode == bmMixSquare) {
-    const int R = A * (A + B) / 255;
-    return R > 255 ? 255 : R;
+    const unsigned R = a * (a + b) / 255;
+    return static_cast<int>(R > 255 ? 255 : R);
   } else if constexpr (Mode == bmSLight) {
-    const int R = A * (A + (255 - A) * B / 128) / 255;
-    return R > 255 ? 255 : R;
+    const unsigned R = a * (a + (((255 - a) * b) >> 7)) / 255;
+    return static_cast<int>(R > 255 ? 255 : R);
   } else if constexpr (Mode == bmIncrustation || Mode == bmHLight) {
-    const int Key = Mode == bmIncrustation ? A : B;
-    const int R = Key <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127;
-    return R < 0 ? 0 : (R > 255 ? 255 : R);
+    // At or below 128 the product is at most 255 * 128 div 128; above, the screen-like
+    // part is at most 126 * 255 div 127 = 253 below 255: no clamp is ever needed.
+    const unsigned Key = Mode == bmIncrustation ? a : b;
+    return static_cast<int>(Key <= 128 ? (a * b) >> 7 : 255 - (255 - a) * (255 - b) / 127);
   } else if constexpr (Mode == bmSLight2) {
-    int S = 255 - (255 - A) * (255 - B) / 255;
-    if (S < 0) S = 0;
-    const int R = A * (S + B * (255 - A) / 255) / 255;
-    return R > 255 ? 255 : R;
+    const unsigned S = 255 - Div255((255 - a) * (255 - b));
+    const unsigned R = a * (S + Div255(b * (255 - a))) / 255;
+    return static_cast<int>(R > 255 ? 255 : R);
   } else if constexpr (Mode == bmGExtract) {
     const int R = A - B + 128;
     return R < 0 ? 0 : (R > 255 ? 255 : R);

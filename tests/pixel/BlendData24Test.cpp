@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -498,4 +500,53 @@ TEST(BlendData24, RoutinesLeaveTheirModeSet) {
   TRGB D = Grey(50);
   BlendPixel(D, Grey(60));
   EXPECT_EQ(D, Grey(50));
+}
+
+// The loops compute the per-channel modes with shortcuts (shifts for the divisions,
+// byte-wise passes); over every pair of bytes they must give the plain formulas.
+TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
+  auto Clamp = [](int V) { return V < 0 ? 0 : (V > 255 ? 255 : V); };
+  auto Plain = [&](int Mode, int A, int B) {
+    switch (Mode) {
+      case bmMinimum: return std::min(A, B);
+      case bmMaximum: return std::max(A, B);
+      case bmEcran: return 255 - (255 - A) * (255 - B) / 255;
+      case bmDifference: return std::abs(B - A);
+      case bmProduit: return A * B / 255;
+      case bmMixSquare: return std::min(255, A * (A + B) / 255);
+      case bmDivide: return std::min(255, A * 256 / (B + 1));
+      case bmLighten: return std::min(255, A * 256 / (256 - B));
+      case bmDarken: return std::max(0, 255 - (255 - A) * 256 / (B + 1));
+      case bmSLight: return std::min(255, A * (A + (255 - A) * B / 128) / 255);
+      case bmIncrustation: return Clamp(A <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
+      case bmHLight: return Clamp(B <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
+      case bmSLight2: {
+        const int S = std::max(0, 255 - (255 - A) * (255 - B) / 255);
+        return std::min(255, A * (S + B * (255 - A) / 255) / 255);
+      }
+      case bmGExtract: return Clamp(A - B + 128);
+      case bmGMerge: return Clamp(A + B - 128);
+      case bmAddition: return std::min(255, A + B);
+      default: return std::max(0, A - B);  // bmSubstract
+    }
+  };
+  auto Base = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
+  auto Blend = MakeBitmap(256, 256, [](int X, int Y) { return RGB(Y, Y, (3 * Y + X) & 255); });
+  const int Modes[] = {bmMinimum, bmMaximum, bmEcran, bmDifference, bmProduit, bmMixSquare, bmDivide,
+                       bmLighten, bmDarken, bmSLight, bmIncrustation, bmHLight, bmSLight2, bmGExtract,
+                       bmGMerge, bmAddition, bmSubstract};
+  for (int Mode : Modes)
+    for (int Opacity : {100, 37}) {
+      auto D = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
+      BlendRect24(Blend.get(), NoClipRect, D.get(), 0, 0, NoClipRect, Opacity, nullptr, uint8_t(Mode));
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const TRGB A = RGBRow(Base.get(), y)[x], B = RGBRow(Blend.get(), y)[x];
+          TRGB W{uint8_t(Plain(Mode, A.Blue, B.Blue)), uint8_t(Plain(Mode, A.Green, B.Green)),
+                 uint8_t(Plain(Mode, A.Red, B.Red))};
+          TRGB Start = A;
+          BlendTRGBPercent(Start, W, Opacity);
+          ASSERT_EQ(RGBRow(D.get(), y)[x], Start) << "mode " << Mode << " opacity " << Opacity << " at " << x << "," << y;
+        }
+    }
 }
