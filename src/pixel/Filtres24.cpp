@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "pixel/BmpData24.h"
+#include "pixel/Blur24.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Convolution.h"
+#include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/ScanMan.h"
 #include "pixel/RectUtils.h"
@@ -729,4 +731,50 @@ void DeNoiseLuminosity(TBitmap* Bitmap, int Radius, int Percent, int Threshold, 
 
 void DeNoiseRGB(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect) {
   DeNoise(Bitmap, Radius, Percent, Threshold, Rect, 2);
+}
+
+// ---- Blur-based corrections ----
+
+namespace {
+void BandPass(TBitmap* Bitmap, const TBitmap& Blurred, const TRect& R, int P1, int P2, double A) {
+  if (A == 0) return;
+  if (!ProgressStep(0, R.Height())) return;
+  TProgressGuard Guard;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    const TRGB* G = RGBRow(&Blurred, y);
+    uint8_t* Row = Bitmap->ScanLine(y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      const int Grey = (G[x].Blue + G[x].Green + G[x].Red) / 3;
+      if (!((Grey > P1 && Grey < P2) || (Grey > P2 && Grey < P1))) continue;
+      const double Q = static_cast<double>(P2 - Grey) / (P2 - P1);
+      const double F = A / 100 * 3.97 * (Q * Q);
+      for (uint8_t* V = Row + x * 3; V < Row + x * 3 + 3; ++V) {
+        const double N = std::nearbyint(*V + (*V - P1) * F);
+        *V = static_cast<uint8_t>(N < 0 ? 0 : (N > 255 ? 255 : N));
+      }
+    }
+  }
+}
+}  // namespace
+
+void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, double ShadowAmount, uint8_t HighFrom,
+                       uint8_t HighTo, double HighAmount, int Radius, TRect Rect) {
+  if (Radius <= 0 || !Bitmap || Bitmap->PixelFormat() != pf24bit) return;
+  TRect R;
+  if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return;
+  TBitmap Blurred;
+  AssignBitmap24(Bitmap, &Blurred);
+  GaussianBlur(&Blurred, Radius, R);
+  BandPass(Bitmap, Blurred, R, HighFrom, HighTo, HighAmount);
+  BandPass(Bitmap, Blurred, R, ShadowFrom, ShadowTo, ShadowAmount);
+}
+
+void HighPass(TBitmap* Bitmap, int Radius, TRect Rect) {
+  if (!Bitmap || Bitmap->PixelFormat() != pf24bit) return;
+  TBitmap Copy;
+  Copy.Assign(Bitmap);
+  GaussianBlurEx(&Copy, Radius, 1.0, Rect);
+  Negative(&Copy, Rect);
+  CopyRect24Opacity(&Copy, NoClipRect, Bitmap, 0, 0, Rect, 50);
 }

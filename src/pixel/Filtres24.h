@@ -135,3 +135,14 @@ void DeNoiseLuminosity(TBitmap* Bitmap, int Radius, int Percent, int Threshold, 
 // Each channel that differs from its own window median by min(Threshold, 255) or more
 // moves Percent of the way toward it.
 void DeNoiseRGB(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect Rect);
+
+// ---- Blur-based corrections ----
+
+// Lightens shadows and darkens highlights chosen by a GaussianBlur(Radius) copy: where the
+// blurred brightness g lies strictly between a band's From and To, each channel v becomes
+// Round(v + (v - From) x Amount / 100 x 3.97 x ((To - g) / (To - From))^2). The highlight
+// band runs first; an amount of 0 skips its band.
+void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, double ShadowAmount, uint8_t HighFrom,
+                       uint8_t HighTo, double HighAmount, int Radius, TRect Rect);
+// The negative of a triangle-weighted blur, blended at 50 percent over the image.
+void HighPass(TBitmap* Bitmap, int Radius, TRect Rect);

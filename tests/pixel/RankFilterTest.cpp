@@ -341,3 +341,47 @@ TEST(Diffuse, ReadsUnfilteredRowsAbove) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HighPassCase { int Value, Expected; };
+class HighPassFlat : public ::testing::TestWithParam<HighPassCase> {};
+TEST_P(HighPassFlat, HalfWayToTheNegative) {
+  auto B = SolidBitmap(12, 9, RGB(GetParam().Value, GetParam().Value, GetParam().Value));
+  HighPass(B.get(), 3, Rect(2, 2, 10, 8));
+  const int V = GetParam().Value, E = GetParam().Expected;
+  EXPECT_EQ(PixelAt(*B, 5, 5), RGB(E, E, E));
+  EXPECT_EQ(PixelAt(*B, 1, 1), RGB(V, V, V));
+}
+INSTANTIATE_TEST_SUITE_P(RankFilters, HighPassFlat,
+                         ::testing::Values(HighPassCase{100, 127}, HighPassCase{200, 128}, HighPassCase{0, 127},
+                                           HighPassCase{255, 128}));
+
+TEST(ShadowsHighlights, BandsByBlurredBrightness) {
+  // Grey 50 lies in the shadow band (0, 177): 50 + 50 x 3.97 x (127 / 177)^2 = 152.19.
+  auto B = SolidBitmap(10, 10, RGB(50, 50, 50));
+  ShadowsHighlights(B.get(), 0, 177, 100, 255, 77, 100, 2, NoClipRect);
+  EXPECT_EQ(PixelAt(*B, 4, 4), RGB(152, 152, 152));
+  // Grey 230 lies in the highlight band (255, 77): darkened.
+  auto H = SolidBitmap(10, 10, RGB(230, 230, 230));
+  ShadowsHighlights(H.get(), 0, 177, 100, 255, 77, 100, 2, NoClipRect);
+  // 230 + (230 - 255) x 3.97 x (153 / 178)^2 = 156.67
+  EXPECT_EQ(PixelAt(*H, 4, 4), RGB(157, 157, 157));
+  // At a band edge, with amounts 0, or radius 0: no change.
+  auto E1 = SolidBitmap(6, 6, RGB(177, 177, 177));
+  ShadowsHighlights(E1.get(), 0, 177, 100, 255, 77, 0, 2, NoClipRect);
+  EXPECT_EQ(PixelAt(*E1, 3, 3), RGB(177, 177, 177));
+  auto E2 = SolidBitmap(6, 6, RGB(77, 77, 77));
+  ShadowsHighlights(E2.get(), 0, 177, 0, 255, 77, 100, 2, NoClipRect);
+  EXPECT_EQ(PixelAt(*E2, 3, 3), RGB(77, 77, 77));
+  auto Z = TestPicture(16, 16), Before = TestPicture(16, 16);
+  ShadowsHighlights(Z.get(), 0, 177, 0, 255, 77, 0, 3, NoClipRect);
+  ShadowsHighlights(Z.get(), 0, 177, 80, 255, 77, 80, 0, NoClipRect);
+  EXPECT_TRUE(SameBitmaps(*Before, *Z));
+  // Only inside the rectangle.
+  ShadowsHighlights(Z.get(), 0, 177, 80, 255, 77, 80, 2, Rect(4, 4, 12, 12));
+  EXPECT_TRUE(SameOutside(*Before, *Z, Rect(4, 4, 12, 12)));
+  EXPECT_FALSE(SameBitmaps(*Before, *Z));
+}
+
+}  // namespace
