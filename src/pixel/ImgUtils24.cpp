@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixel/BmpData24.h"
+#include "pixel/ScanMan.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -102,4 +103,33 @@ void Rotate180Rect24(TBitmap* Bitmap, const TRect& Rect) {
     CopyReversed(B, TempA.data(), W);
   }
   if ((R.Bottom - R.Top) % 2 == 1) MirrorRun(RGBRow(Bitmap, R.Top + (R.Bottom - R.Top) / 2) + R.Left, W, TempA);
+}
+
+TRect GetAutoCropRect(TBitmap* Bitmap, int Tolerance, TColor Color) {
+  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit) return {};
+  const int W = Bitmap->Width(), H = Bitmap->Height();
+  TRect R{0, 0, W, H};
+  TScanLinesManagerEx Man(Bitmap, R);
+  const bool Fixed = Color != clNone;
+  const TRGB Given = Fixed ? ColorToTRGB(Color) : TRGB{};
+  auto RowUniform = [&](int Y, const TRGB& Ref) {
+    const TRGB* Row = Man.GetRGBLine(Y);
+    for (int x = 0; x < W; ++x)
+      if (!SameTRGB(Row[x], Ref, Tolerance)) return false;
+    return true;
+  };
+  auto ColumnUniform = [&](int X, const TRGB& Ref) {
+    for (int y = 0; y < H; ++y)
+      if (!SameTRGB(Man.GetPixel(X, y), Ref, Tolerance)) return false;
+    return true;
+  };
+  TRGB Ref = Fixed ? Given : Man.GetPixel(W / 2, 0);
+  while (R.Top < R.Bottom && RowUniform(R.Top, Ref)) ++R.Top;
+  Ref = Fixed ? Given : Man.GetPixel(W / 2, H - 1);
+  while (R.Top < R.Bottom && RowUniform(R.Bottom - 1, Ref)) --R.Bottom;
+  Ref = Fixed ? Given : Man.GetPixel(0, H / 2);
+  while (R.Left < R.Right && ColumnUniform(R.Left, Ref)) ++R.Left;
+  Ref = Fixed ? Given : Man.GetPixel(W - 1, H / 2);
+  while (R.Left < R.Right && ColumnUniform(R.Right - 1, Ref)) --R.Right;
+  return R;
 }

@@ -17,3 +17,10 @@ void FlipHorizontal24(TBitmap* Bitmap, const TRect& Rect);
 void FlipVertical24(TBitmap* Bitmap, const TRect& Rect);
 // Turns the pixels of Rect (cut to the bitmap) by 180 degrees, in place.
 void Rotate180Rect24(TBitmap* Bitmap, const TRect& Rect);
+
+// The rectangle of Bitmap left once the uniform rows and columns at its edges are taken
+// away: top, bottom, left, right in this order. A row or column is uniform when each of
+// its pixels is within Tolerance of the reference colour (exact when Tolerance <= 0):
+// Color, or with clNone the pixel at the middle of that edge. A uniform bitmap gives the
+// empty rectangle (W, H, W, H).
+TRect GetAutoCropRect(TBitmap* Bitmap, int Tolerance, TColor Color);

@@ -111,3 +111,35 @@ TEST(ImgUtils24, MirrorsRunsOfEveryLength) {
         }
     }
 }
+
+struct AutoCropCase {
+  const char* Name;
+  std::vector<std::string> Rows;
+  int Tolerance;
+  TColor Color;
+  TRect Expected;
+};
+class AutoCrop : public ::testing::TestWithParam<AutoCropCase> {};
+TEST_P(AutoCrop, Rectangle) {
+  const auto& C = GetParam();
+  auto B = gwtest::BitmapFromPattern(C.Rows, {{'r', RGB(255, 0, 0)}, {'g', RGB(250, 250, 250)}});
+  const uint64_t Before = gwtest::BitmapDigest(*B);
+  EXPECT_EQ(GetAutoCropRect(B.get(), C.Tolerance, C.Color), C.Expected) << C.Name;
+  EXPECT_EQ(gwtest::BitmapDigest(*B), Before) << "the bitmap is only read";
+}
+INSTANTIATE_TEST_SUITE_P(
+    ImgUtils24, AutoCrop,
+    ::testing::Values(
+        AutoCropCase{"white border of 3",
+                     {"........", "........", "........", "...##...", "...#r...", "........", "........",
+                      "........"},
+                     0, clNone, {3, 3, 5, 5}},
+        AutoCropCase{"uniform", {"rrr", "rrr"}, 0, clNone, {3, 2, 3, 2}},
+        // Each edge has its own reference: white on top, black at the bottom.
+        AutoCropCase{"own references", {".....", ".....", "#r.r#", "#####"}, 0, clNone, {0, 2, 5, 3}},
+        // One colour for all edges: the black bottom row stays, and so do the columns it crosses.
+        AutoCropCase{"given colour", {".....", ".....", ".r.r.", "#####"}, 0, clWhite, {0, 2, 5, 4}},
+        // Tolerance: near-white counts as white only when the tolerance reaches it.
+        AutoCropCase{"tolerance reaches", {"ggggg", "g.#.g", "ggggg"}, 5, clWhite, {2, 1, 3, 2}},
+        AutoCropCase{"tolerance short", {"ggggg", "g.#.g", "ggggg"}, 4, clWhite, {0, 0, 5, 3}},
+        AutoCropCase{"nothing to take", {"#.", ".#"}, 0, clNone, {0, 0, 2, 2}}));
