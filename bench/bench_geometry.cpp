@@ -6,6 +6,7 @@
 
 #include "pixel/ImgUtils24.h"
 #include "pixel/RectUtils.h"
+#include "pixel/Rotation24.h"
 #include "pixel/StretchEx.h"
 
 namespace {
@@ -65,6 +66,18 @@ void BM_PlainCopy4000x3000(benchmark::State& State) {
 }
 BENCHMARK(BM_PlainCopy4000x3000)->Unit(benchmark::kMillisecond);
 
+// The same copy into a bitmap made for it, as the in-place turn must make one.
+void BM_CopyToNewBitmap4000x3000(benchmark::State& State) {
+  auto Src = Picture(4000, 3000);
+  for (auto _ : State) {
+    TBitmap Dst;
+    Dst.Assign(Src.get());
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  SetPixels(State, *Src);
+}
+BENCHMARK(BM_CopyToNewBitmap4000x3000)->Unit(benchmark::kMillisecond);
+
 void BM_FlipHorizontal4000x3000(benchmark::State& State) {
   auto B = Picture(4000, 3000);
   for (auto _ : State) {
@@ -94,5 +107,37 @@ void BM_Rotate180Rect4000x3000(benchmark::State& State) {
   SetPixels(State, *B);
 }
 BENCHMARK(BM_Rotate180Rect4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_QuarterTurn4000x3000(benchmark::State& State) {
+  auto Src = Picture(4000, 3000);
+  TBitmap Dst;
+  for (auto _ : State) {
+    RotateQuarter24(Src.get(), &Dst, true);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  SetPixels(State, *Src);
+}
+BENCHMARK(BM_QuarterTurn4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_QuarterTurnInPlace4000x3000(benchmark::State& State) {
+  auto B = Picture(4000, 3000);
+  for (auto _ : State) {
+    RotateBitmap90(B.get(), false);
+    benchmark::DoNotOptimize(B->ScanLine(0));
+  }
+  SetPixels(State, *B);
+}
+BENCHMARK(BM_QuarterTurnInPlace4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_BicubicRotate4000x3000By30(benchmark::State& State) {
+  auto Src = Picture(4000, 3000);
+  TBitmap Dst;
+  for (auto _ : State) {
+    RotateBitmapTo(Src.get(), &Dst, 30, true, clWhite, amBicubic);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  SetPixels(State, Dst);
+}
+BENCHMARK(BM_BicubicRotate4000x3000By30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

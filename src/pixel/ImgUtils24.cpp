@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/Mask24.h"
+#include "pixel/StretchData24.h"
+#include "pixel/StretchEx.h"
 #include "pixel/ScanMan.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -132,4 +137,85 @@ TRect GetAutoCropRect(TBitmap* Bitmap, int Tolerance, TColor Color) {
   Ref = Fixed ? Given : Man.GetPixel(W - 1, H / 2);
   while (R.Left < R.Right && ColumnUniform(R.Right - 1, Ref)) --R.Right;
   return R;
+}
+
+void StretchBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap* Dest) {
+  if (!Src || !Dest || Src->Empty() || Src == Dest) return;
+  if (Width <= 0 || Height <= 0) {
+    Dest->Assign(nullptr);
+    return;
+  }
+  if (Src->PixelFormat() != pf24bit) Src->SetPixelFormat(pf24bit);
+  const int SW = Src->Width(), SH = Src->Height();
+  uint8_t Method = std::min<uint8_t>(Mode, smBest);
+  if (Method == smNearest || Width == 1 || Height == 1 || SW == 1 || SH == 1) Method = smNearest;
+  if (Method == smBest) {
+    uint8_t Filter = 5;
+    if (Width >= SW && Height >= SH &&
+        (static_cast<double>(Width) / SW > 2 || static_cast<double>(Height) / SH > 2))
+      Filter = 4;
+    ResampleBitmap(Width, Height, Filter, 0, Src, Dest);
+    return;
+  }
+  EnsureBitmap24(Dest, Width, Height, clWhite);
+  const TRect SR = BitmapRect(Src), DR = BitmapRect(Dest);
+  switch (Method) {
+    case smBilinear: StretchRect24Bilinear(Src, SR, Dest, DR, NoClipRect); break;
+    case smBicubic: StretchRect24Bicubic(Src, SR, Dest, DR, NoClipRect); break;
+    case smMitchell: StretchRect24Sampled(Src, SR, Dest, DR, NoClipRect, amMitchell, 100, nullptr); break;
+    default: StretchRect24(Src, SR, Dest, DR, NoClipRect); break;
+  }
+}
+
+void ResizeBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Bitmap) {
+  if (!Bitmap || Bitmap->Empty() || (Bitmap->Width() == Width && Bitmap->Height() == Height)) return;
+  TBitmap Copy;
+  Copy.Assign(Bitmap);
+  StretchBitmap24(Width, Height, Mode, &Copy, Bitmap);
+}
+
+TRect CanvasSize24(const TBitmap* Src, TBitmap* Dest, int Width, int Height, TColor Color, TPosition Position,
+                   const TBitmap* Pattern, const TBitmap* PatternMask) {
+  if (!Src || !Dest || Src == Dest || Width <= 0 || Height <= 0) return {};
+  Dest->Clear();
+  Dest->SetPixelFormat(pf24bit);
+  Dest->SetSize(Width, Height);
+  TRect P = BitmapRect(Src);
+  AlignRectInRect(P, BitmapRect(Dest), Position);
+  MixColor(Dest, Color, 100, BitmapRect(Dest));
+  if (Pattern && !Pattern->Empty()) TileRect24MaskOpacity(Pattern, Dest, 0, 0, NoClipRect, 100, PatternMask);
+  CopyBitmap24At(Src, Dest, P.Left, P.Top);
+  Dest->SetTransparentColor(Src->TransparentColor());
+  Dest->Transparent = Src->Transparent;
+  return P;
+}
+
+void PaintFramePattern24(TBitmap* Dest, const TRect& Rect, int Width, const TBitmap* Pattern,
+                         const TBitmap* PatternMask) {
+  if (!Dest || !Pattern || Pattern->Empty() || Rect.IsEmpty()) return;
+  TileRect24MaskOpacity(Pattern, Dest, 0, 0, {Rect.Left, Rect.Top, Rect.Right, Rect.Top + Width}, 100, PatternMask);
+  TileRect24MaskOpacity(Pattern, Dest, 0, 0, {Rect.Left, Rect.Bottom - Width, Rect.Right, Rect.Bottom}, 100,
+                        PatternMask);
+  TileRect24MaskOpacity(Pattern, Dest, 0, 0, {Rect.Left, Rect.Top + Width, Rect.Left + Width, Rect.Bottom - Width},
+                        100, PatternMask);
+  TileRect24MaskOpacity(Pattern, Dest, 0, 0,
+                        {Rect.Right - Width, Rect.Top + Width, Rect.Right, Rect.Bottom - Width}, 100, PatternMask);
+}
+
+
+void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor FillColor, uint8_t Mode) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  const bool WasTransparent = Bitmap->Transparent;
+  const TColor Key = WasTransparent ? Bitmap->TransparentColor() : GetBitmapPixel(*Bitmap, 0, 0);
+  if (Bitmap->PixelFormat() != pf24bit) Bitmap->SetPixelFormat(pf24bit);
+  TBitmap Holes;
+  ColorToMask24(Bitmap, &Holes, Key, 7, true, NoClipRect);
+  ResizeBitmap24(Width, Height, smBilinear, &Holes);
+  ReplaceColor(Bitmap, Key, FillColor, 7, NoClipRect);
+  ResizeBitmap24(Width, Height, Mode, Bitmap);
+  PaintColorMaskRange24(&Holes, NoClipRect, Bitmap, 0, 0, NoClipRect, Key, 248, 255);
+  if (WasTransparent) {
+    Bitmap->Transparent = true;
+    Bitmap->SetTransparentColor(Key);
+  }
 }

@@ -24,3 +24,24 @@ void Rotate180Rect24(TBitmap* Bitmap, const TRect& Rect);
 // Color, or with clNone the pixel at the middle of that edge. A uniform bitmap gives the
 // empty rectangle (W, H, W, H).
 TRect GetAutoCropRect(TBitmap* Bitmap, int Tolerance, TColor Color);
+
+// Dest becomes Src scaled to Width x Height. Sides of one pixel and smNearest take the
+// nearest pixel; smBest resamples (Lanczos3 when either side shrinks, B-spline when a
+// side more than doubles, else Lanczos3). Src empty: nothing; a Width or Height of 0
+// empties Dest.
+void StretchBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap* Dest);
+// StretchBitmap24 from a copy of Bitmap back into it; nothing when Bitmap is empty or
+// already Width x Height.
+void ResizeBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Bitmap);
+// Dest becomes Width x Height filled with Color (and the pattern repeated through its
+// mask from the top-left, when given), with Src placed by Position; returns where.
+// Width or Height <= 0: nothing, the empty rectangle.
+TRect CanvasSize24(const TBitmap* Src, TBitmap* Dest, int Width, int Height, TColor Color, TPosition Position,
+                   const TBitmap* Pattern, const TBitmap* PatternMask);
+// Tiles the pattern (not empty) into four bands of Width along the inside of Rect.
+void PaintFramePattern24(TBitmap* Dest, const TRect& Rect, int Width, const TBitmap* Pattern,
+                         const TBitmap* PatternMask);
+
+// Resizes Bitmap keeping the holes of its transparent colour sharp: the key colour does
+// not bleed into the smoothing, and the resized holes are exactly the key colour again.
+void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor FillColor, uint8_t Mode);

@@ -4,6 +4,9 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/ImgUtils24.h"
+#include "pixel/StretchData24.h"
+#include "pixel/StretchEx.h"
+#include "pixel/Mask24.h"
 #include "support/BitmapTest.h"
 
 using gwtest::MakeBitmap;
@@ -143,3 +146,157 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCropCase{"tolerance reaches", {"ggggg", "g.#.g", "ggggg"}, 5, clWhite, {2, 1, 3, 2}},
         AutoCropCase{"tolerance short", {"ggggg", "g.#.g", "ggggg"}, 4, clWhite, {0, 0, 5, 3}},
         AutoCropCase{"nothing to take", {"#.", ".#"}, 0, clNone, {0, 0, 2, 2}}));
+
+TEST(ImgUtils24, StretchBestPicksTheKernel) {
+  auto Src = TestPicture(100, 100, 12);
+  struct {
+    int W, H, Filter;
+  } Cases[] = {{250, 250, 4}, {200, 200, 5}, {300, 50, 5}, {80, 90, 5}, {201, 150, 4}};
+  for (const auto& C : Cases)
+    for (uint8_t Mode : {uint8_t(smBest), uint8_t(7)}) {
+      TBitmap D, Ref;
+      StretchBitmap24(C.W, C.H, Mode, Src.get(), &D);
+      ResampleBitmap(C.W, C.H, static_cast<uint8_t>(C.Filter), 0, Src.get(), &Ref);
+      EXPECT_TRUE(SameBitmaps(Ref, D)) << C.W << "x" << C.H << " mode " << int(Mode);
+    }
+}
+
+TEST(ImgUtils24, StretchOfOnePixelSidesIsNearest) {
+  auto Src = TestPicture(40, 30, 13);
+  for (uint8_t Mode = smNearest; Mode <= smBest; ++Mode)
+    for (auto [W, H] : {std::pair{1, 17}, std::pair{23, 1}}) {
+      TBitmap D;
+      StretchBitmap24(W, H, Mode, Src.get(), &D);
+      TBitmap Ref(W, H, pf24bit);
+      StretchRect24(Src.get(), NoClipRect, &Ref, {0, 0, W, H}, NoClipRect);
+      EXPECT_TRUE(SameBitmaps(Ref, D)) << int(Mode) << " " << W << "x" << H;
+    }
+}
+
+TEST(ImgUtils24, StretchToEqualSizeIsACopy) {
+  auto Src = TestPicture(37, 29, 14);
+  for (uint8_t Mode = smNearest; Mode <= 9; ++Mode) {
+    TBitmap D;
+    StretchBitmap24(37, 29, Mode, Src.get(), &D);
+    EXPECT_TRUE(SameBitmaps(*Src, D)) << int(Mode);
+  }
+}
+
+TEST(ImgUtils24, StretchModesDiffer) {
+  // Enlarging a hard edge: each filtered mode has its own result, nearest keeps it hard.
+  auto Src = TestPicture(9, 7, 15);
+  std::vector<uint64_t> Digests;
+  for (uint8_t Mode = smNearest; Mode <= smBest; ++Mode) {
+    TBitmap D;
+    StretchBitmap24(23, 19, Mode, Src.get(), &D);
+    ASSERT_EQ(D.Width(), 23);
+    ASSERT_EQ(D.PixelFormat(), pf24bit);
+    Digests.push_back(gwtest::BitmapDigest(D));
+  }
+  for (size_t i = 0; i < Digests.size(); ++i)
+    for (size_t j = i + 1; j < Digests.size(); ++j) EXPECT_NE(Digests[i], Digests[j]) << i << " " << j;
+}
+
+TEST(ImgUtils24, StretchEdgeSizes) {
+  auto Src = TestPicture(10, 10);
+  TBitmap D(5, 5, pf24bit);
+  StretchBitmap24(0, 10, smBilinear, Src.get(), &D);
+  EXPECT_TRUE(D.Empty());
+  TBitmap Empty, Kept(3, 3, pf24bit);
+  StretchBitmap24(4, 4, smBest, &Empty, &Kept);
+  EXPECT_EQ(Kept.Width(), 3) << "an empty source leaves Dest alone";
+}
+
+TEST(ImgUtils24, ResizeToOwnSizeLeavesTheBitmap) {
+  auto B = TestPicture(12, 8);
+  B->SetPixelFormat(pf32bit);
+  TBitmap Before;
+  Before.Assign(B.get());
+  ResizeBitmap24(12, 8, smBest, B.get());
+  EXPECT_EQ(B->PixelFormat(), pf32bit);
+  EXPECT_TRUE(SameBitmaps(Before, *B));
+  ResizeBitmap24(6, 4, smNearest, B.get());
+  EXPECT_EQ(B->Width(), 6);
+  EXPECT_EQ(B->PixelFormat(), pf24bit);
+  EXPECT_EQ(gwtest::PixelAt(*B, 1, 1), gwtest::PixelAt(Before, 2, 2));
+}
+
+TEST(ImgUtils24, CanvasSize) {
+  auto Src = TestPicture(10, 10);
+  Src->Transparent = true;
+  Src->SetTransparentColor(clLime);
+  struct {
+    TPosition Pos;
+    TRect Expected;
+  } Cases[] = {{poCenter, {5, 5, 15, 15}}, {poManual, {0, 0, 10, 10}}, {poBottomRight, {10, 10, 20, 20}}};
+  for (const auto& C : Cases) {
+    TBitmap D;
+    EXPECT_EQ(CanvasSize24(Src.get(), &D, 20, 20, clBlue, C.Pos, nullptr, nullptr), C.Expected);
+    ASSERT_EQ(D.Width(), 20);
+    EXPECT_TRUE(D.Transparent);
+    EXPECT_EQ(D.TransparentColor(), clLime);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const TRect& E = C.Expected;
+        const bool In = x >= E.Left && x < E.Right && y >= E.Top && y < E.Bottom;
+        ASSERT_EQ(gwtest::PixelAt(D, x, y), In ? gwtest::PixelAt(*Src, x - E.Left, y - E.Top) : clBlue);
+      }
+  }
+  TBitmap Alone(3, 3, pf24bit);
+  EXPECT_EQ(CanvasSize24(Src.get(), &Alone, 0, 20, clBlue, poCenter, nullptr, nullptr), TRect{});
+  EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(3, 3, clWhite), Alone));
+}
+
+TEST(ImgUtils24, CanvasSizeWithPatternAndFramePattern) {
+  auto Pattern = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
+  auto Src = gwtest::SolidBitmap(2, 2, clBlue);
+  TBitmap D;
+  CanvasSize24(Src.get(), &D, 6, 4, clWhite, poTopLeft, Pattern.get(), nullptr);
+  EXPECT_EQ(gwtest::PixelAt(D, 0, 0), clBlue);
+  EXPECT_EQ(gwtest::PixelAt(D, 2, 0), clBlack) << "the pattern repeats from the top-left";
+  EXPECT_EQ(gwtest::PixelAt(D, 3, 0), clRed);
+  EXPECT_EQ(gwtest::PixelAt(D, 4, 3), clRed);
+
+  auto F = gwtest::SolidBitmap(8, 8, clWhite);
+  PaintFramePattern24(F.get(), {1, 1, 7, 7}, 2, Pattern.get(), nullptr);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool Band = x >= 1 && x < 7 && y >= 1 && y < 7 && (x < 3 || x >= 5 || y < 3 || y >= 5);
+      const TColor Tile = (x + y) % 2 == 0 ? clBlack : clRed;
+      ASSERT_EQ(gwtest::PixelAt(*F, x, y), Band ? Tile : clWhite) << x << "," << y;
+    }
+}
+
+TEST(ImgUtils24, ResizeTransparentKeepsHolesSharp) {
+  const TColor Key = RGB(255, 0, 255);
+  for (bool Marked : {true, false}) {
+    // Blue picture with a key-coloured hole; unmarked, the key is the top-left pixel.
+    auto B = MakeBitmap(20, 20, [&](int x, int y) {
+      const bool Hole = (x >= 5 && x < 15 && y >= 5 && y < 15) || (!Marked && x == 0 && y == 0);
+      return Hole ? Key : RGB(0, 0, 255 - 5 * y);
+    });
+    B->Transparent = Marked;
+    if (Marked) B->SetTransparentColor(Key);
+    TBitmap Mask;
+    ColorToMask24(B.get(), &Mask, Key, 7, true, NoClipRect);
+    ResizeBitmap24(47, 31, smBilinear, &Mask);
+    ResizeTransparentBitmap24(47, 31, B.get(), clBlack, smBicubic);
+    ASSERT_EQ(B->Width(), 47);
+    ASSERT_EQ(B->Height(), 31);
+    EXPECT_EQ(B->Transparent, Marked);
+    if (Marked) EXPECT_EQ(B->TransparentColor(), Key);
+    int Holes = 0;
+    for (int y = 0; y < 31; ++y)
+      for (int x = 0; x < 47; ++x) {
+        const TRGB P = RGBRow(B.get(), y)[x];
+        const bool InHole = RGBRow(&Mask, y)[x].Blue >= 248;
+        if (InHole) {
+          ASSERT_EQ(TRGBToColor(P), Key) << x << "," << y;
+          ++Holes;
+        } else {
+          ASSERT_EQ(P.Red, 0) << "the key colour never enters the smoothing: " << x << "," << y;
+        }
+      }
+    EXPECT_GT(Holes, 100);
+  }
+}

@@ -55,12 +55,12 @@ std::vector<TContributor> Contributors(int I, float Scale, int SrcLen, int Filte
 
 void PrintTo(const TContributor& C, std::ostream* Os) { *Os << "(w " << C.Weight << ", px " << C.Pixel << ")"; }
 
-struct KernelCase {
+struct ResampleKernelCase {
   int Filter;
   float X;
   float Expected;
 };
-class ResampleKernels : public ::testing::TestWithParam<KernelCase> {};
+class ResampleKernels : public ::testing::TestWithParam<ResampleKernelCase> {};
 TEST_P(ResampleKernels, Values) {
   const auto& C = GetParam();
   EXPECT_NEAR(ResampleFilters[C.Filter].Filter(C.X), C.Expected, 1e-5) << "filter " << C.Filter << " at " << C.X;
@@ -69,13 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
     StretchEx, ResampleKernels,
     ::testing::Values(
         // Box: open at -0.5, closed at 0.5.
-        KernelCase{0, -0.5f, 0}, KernelCase{0, 0.5f, 1}, KernelCase{0, 0, 1}, KernelCase{0, 0.51f, 0},
-        KernelCase{1, 0.25f, 0.75f}, KernelCase{1, -1, 0}, KernelCase{2, 0.5f, 0.5f}, KernelCase{2, 0, 1},
-        KernelCase{3, 0, 0.75f}, KernelCase{3, 1, 0.125f}, KernelCase{3, -1.5f, 0},
-        KernelCase{4, 0, 2.0f / 3}, KernelCase{4, 1, 1.0f / 6}, KernelCase{4, -1.5f, 0.125f / 6}, KernelCase{4, 2, 0},
-        KernelCase{5, 0, 1}, KernelCase{5, 1.5f, -0.135095f}, KernelCase{5, 0.5f, 0.607927f}, KernelCase{5, 3, 0},
-        KernelCase{6, 0, 16.0f / 18}, KernelCase{6, 1, 1.0f / 18}, KernelCase{6, -1.5f, -0.03472222f},
-        KernelCase{6, 2, 0}));
+        ResampleKernelCase{0, -0.5f, 0}, ResampleKernelCase{0, 0.5f, 1}, ResampleKernelCase{0, 0, 1}, ResampleKernelCase{0, 0.51f, 0},
+        ResampleKernelCase{1, 0.25f, 0.75f}, ResampleKernelCase{1, -1, 0}, ResampleKernelCase{2, 0.5f, 0.5f}, ResampleKernelCase{2, 0, 1},
+        ResampleKernelCase{3, 0, 0.75f}, ResampleKernelCase{3, 1, 0.125f}, ResampleKernelCase{3, -1.5f, 0},
+        ResampleKernelCase{4, 0, 2.0f / 3}, ResampleKernelCase{4, 1, 1.0f / 6}, ResampleKernelCase{4, -1.5f, 0.125f / 6}, ResampleKernelCase{4, 2, 0},
+        ResampleKernelCase{5, 0, 1}, ResampleKernelCase{5, 1.5f, -0.135095f}, ResampleKernelCase{5, 0.5f, 0.607927f}, ResampleKernelCase{5, 3, 0},
+        ResampleKernelCase{6, 0, 16.0f / 18}, ResampleKernelCase{6, 1, 1.0f / 18}, ResampleKernelCase{6, -1.5f, -0.03472222f},
+        ResampleKernelCase{6, 2, 0}));
 
 TEST(StretchEx, FilterSupports) {
   const float Expected[] = {0.5f, 1, 1, 1.5f, 2, 3, 2};
@@ -91,7 +91,7 @@ TEST(StretchEx, Scales) {
   EXPECT_FLOAT_EQ(ResampleScale(10, 1, false), 0);
 }
 
-struct ContributorCase {
+struct ResampleContributorCase {
   const char* Name;
   int I;
   float Scale;
@@ -99,7 +99,7 @@ struct ContributorCase {
   int Filter;
   std::vector<TContributor> Expected;
 };
-class ContributorLists : public ::testing::TestWithParam<ContributorCase> {};
+class ContributorLists : public ::testing::TestWithParam<ResampleContributorCase> {};
 TEST_P(ContributorLists, MatchRule) {
   const auto& C = GetParam();
   EXPECT_EQ(Contributors(C.I, C.Scale, C.SrcLen, C.Filter), C.Expected) << C.Name;
@@ -108,23 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
     StretchEx, ContributorLists,
     ::testing::Values(
         // Scale 1, B-spline: index -1 mirrors to 1, index L to L - 1.
-        ContributorCase{"spline left edge", 0, 1, 10, 4, {{43, 1}, {171, 0}, {43, 1}}},
-        ContributorCase{"spline right edge", 9, 1, 10, 4, {{43, 8}, {171, 9}, {43, 9}}},
+        ResampleContributorCase{"spline left edge", 0, 1, 10, 4, {{43, 1}, {171, 0}, {43, 1}}},
+        ResampleContributorCase{"spline right edge", 9, 1, 10, 4, {{43, 8}, {171, 9}, {43, 9}}},
         // Lanczos3 enlarging 10 to 19 (scale 2): -2 reads 2, L + 1 reads L - 2; negative weights.
-        ContributorCase{"lanczos left", 1, 2, 10, 5, {{6, 2}, {-35, 1}, {156, 0}, {156, 1}, {-35, 2}, {6, 3}}},
-        ContributorCase{"lanczos right", 17, 2, 10, 5, {{6, 6}, {-35, 7}, {156, 8}, {156, 9}, {-35, 9}, {6, 8}}},
+        ResampleContributorCase{"lanczos left", 1, 2, 10, 5, {{6, 2}, {-35, 1}, {156, 0}, {156, 1}, {-35, 2}, {6, 3}}},
+        ResampleContributorCase{"lanczos right", 17, 2, 10, 5, {{6, 6}, {-35, 7}, {156, 8}, {156, 9}, {-35, 9}, {6, 8}}},
         // Triangle shrinking 200 to 100: width about 2.01, up to five contributors.
-        ContributorCase{"triangle shrink 0", 0, 99.0f / 199, 200, 1, {{1, 2}, {64, 1}, {127, 0}, {64, 1}, {1, 2}}},
-        ContributorCase{"triangle shrink 1", 1, 99.0f / 199, 200, 1, {{63, 1}, {127, 2}, {65, 3}, {1, 4}}},
-        ContributorCase{"triangle shrink 50", 50, 99.0f / 199, 200, 1, {{32, 99}, {95, 100}, {96, 101}, {33, 102}}},
-        ContributorCase{"triangle shrink 99", 99, 99.0f / 199, 200, 1,
+        ResampleContributorCase{"triangle shrink 0", 0, 99.0f / 199, 200, 1, {{1, 2}, {64, 1}, {127, 0}, {64, 1}, {1, 2}}},
+        ResampleContributorCase{"triangle shrink 1", 1, 99.0f / 199, 200, 1, {{63, 1}, {127, 2}, {65, 3}, {1, 4}}},
+        ResampleContributorCase{"triangle shrink 50", 50, 99.0f / 199, 200, 1, {{32, 99}, {95, 100}, {96, 101}, {33, 102}}},
+        ResampleContributorCase{"triangle shrink 99", 99, 99.0f / 199, 200, 1,
                         {{1, 197}, {64, 198}, {127, 199}, {64, 199}, {1, 198}}},
         // A line of one pixel: every index stays on the line.
-        ContributorCase{"one pixel line", 2, 5, 1, 1, {{154, 0}, {102, 0}}},
+        ResampleContributorCase{"one pixel line", 2, 5, 1, 1, {{154, 0}, {102, 0}}},
         // Resampling to one pixel (scale 0): the first pixel alone.
-        ContributorCase{"to one pixel", 0, 0, 10, 5, {{256, 0}}},
+        ResampleContributorCase{"to one pixel", 0, 0, 10, 5, {{256, 0}}},
         // A reduction so strong that every weight rounds to 0: the pixel nearest the centre.
-        ContributorCase{"weights vanish", 2, 1.0f / 1000, 3000, 0, {{256, 2000}}}));
+        ResampleContributorCase{"weights vanish", 2, 1.0f / 1000, 3000, 0, {{256, 2000}}}));
 
 TEST(StretchEx, IndexesStayOnShortLines) {
   for (int Filter = 0; Filter < ResampleFilterCount; ++Filter)
@@ -155,10 +155,10 @@ TEST(StretchEx, BoxAtScaleOneIsACopy) {
   EXPECT_TRUE(SameBitmaps(*Src, Dst));
 }
 
-struct SizeCase {
+struct ResampleSizeCase {
   int SrcW, SrcH, DstW, DstH, Filter;
 };
-class ResampleSizes : public ::testing::TestWithParam<SizeCase> {};
+class ResampleSizes : public ::testing::TestWithParam<ResampleSizeCase> {};
 TEST_P(ResampleSizes, SameAsPlainResampler) {
   const auto& C = GetParam();
   auto Src = TestPicture(C.SrcW, C.SrcH, 7);
@@ -180,10 +180,10 @@ TEST_P(ResampleSizes, SolidStaysSolid) {
 }
 INSTANTIATE_TEST_SUITE_P(
     StretchEx, ResampleSizes,
-    ::testing::Values(SizeCase{37, 23, 11, 9, 5}, SizeCase{37, 23, 80, 51, 5}, SizeCase{20, 20, 45, 13, 4},
-                      SizeCase{64, 40, 17, 60, 6}, SizeCase{30, 30, 30, 30, 3}, SizeCase{31, 17, 12, 40, 2},
-                      SizeCase{50, 9, 23, 4, 1}, SizeCase{19, 19, 7, 7, 0}, SizeCase{2, 3, 9, 7, 5},
-                      SizeCase{1, 1, 5, 4, 4}, SizeCase{300, 2, 3, 1, 5}, SizeCase{7, 5, 1, 1, 6}));
+    ::testing::Values(ResampleSizeCase{37, 23, 11, 9, 5}, ResampleSizeCase{37, 23, 80, 51, 5}, ResampleSizeCase{20, 20, 45, 13, 4},
+                      ResampleSizeCase{64, 40, 17, 60, 6}, ResampleSizeCase{30, 30, 30, 30, 3}, ResampleSizeCase{31, 17, 12, 40, 2},
+                      ResampleSizeCase{50, 9, 23, 4, 1}, ResampleSizeCase{19, 19, 7, 7, 0}, ResampleSizeCase{2, 3, 9, 7, 5},
+                      ResampleSizeCase{1, 1, 5, 4, 4}, ResampleSizeCase{300, 2, 3, 1, 5}, ResampleSizeCase{7, 5, 1, 1, 6}));
 
 TEST(StretchEx, OneColumnSourceRepeatsItsColumn) {
   auto Src = MakeBitmap(1, 4, [](int, int y) { return RGB(10 * y, 255 - y, 3 * y); });

@@ -1,0 +1,59 @@
+#include "pixel/TransformFunc.h"
+
+#include "pixel/BmpData24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/RectUtils.h"
+#include "pixel/StretchData24.h"
+
+namespace {
+
+// The mapping keeps the source's left-to-right and top-to-bottom order. A mirrored
+// scaling also counts as scale-only, but the nearest stretch cannot mirror.
+bool KeepsOrientation(TTransformation* T) {
+  TRectVertices V;
+  T->GetVertices(V);
+  return V[1].X >= V[0].X && V[3].Y >= V[0].Y;
+}
+
+}  // namespace
+
+void TransformBitmap(const TBitmap* Src, TBitmap* Dest, TTransformation* T, TAntialiasMode Mode, TColor BackColor) {
+  if (!Src || !Dest || !T || Src->Empty() || Src->PixelFormat() != pf24bit || Dest->PixelFormat() != pf24bit)
+    return;
+  const TRect B = T->GetBounds();
+  TRect R = B;
+  ClipRectToBitmap(R, Dest);
+  if (R.IsEmpty()) return;
+
+  if ((T->TanslateOnly() || (Mode == amNearest && T->ScaleOnly())) && KeepsOrientation(T)) {
+    StretchRect24(Src, T->SrcRect(), Dest, B, R);
+    return;
+  }
+
+  if (!ProgressStep(0, R.Height())) return;
+  TProgressGuard EndProgress;
+  T->Prepare();
+  // The manager only reads the source.
+  TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
+  if (BackColor == clNone)
+    Man.SetPixelsInLimits(true);
+  else
+    Man.SetBackColor(ColorToTRGB(BackColor));
+  Man.SetAntialiasMode(Mode);
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    TRGB* D = RGBRow(Dest, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      double SX, SY;
+      T->Reverse(x, y, SX, SY);
+      if (Man.PtInLimits(SX, SY)) D[x] = Man.GetPixel_A(SX, SY);
+    }
+  }
+}
+
+void TransformBitmapSmooth(const TBitmap* Src, TBitmap* Dest, TTransformation* T, bool Smooth, bool WhiteBack) {
+  if (WhiteBack)
+    TransformBitmap(Src, Dest, T, AntialiasModeBilinear(Smooth), clWhite);
+  else
+    TransformBitmap(Src, Dest, T, AntialiasModeBicubic(Smooth), clNone);
+}

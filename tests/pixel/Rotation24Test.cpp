@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "ProgressRecorder.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Rotation24.h"
+#include "support/BitmapTest.h"
+
+using gwtest::MakeBitmap;
+using gwtest::PixelAt;
+using gwtest::SameBitmaps;
+using gwtest::TestPicture;
+
+TEST(Rotation24, QuarterTurnCorners) {
+  // 3 x 2: the top-left pixel goes to the top-right (clockwise) or bottom-left corner.
+  auto Src = gwtest::BitmapFromPattern({"r..", "..."}, {{'r', clRed}});
+  TBitmap CW, CCW;
+  RotateQuarter24(Src.get(), &CW, true);
+  RotateQuarter24(Src.get(), &CCW, false);
+  ASSERT_EQ(CW.Width(), 2);
+  ASSERT_EQ(CW.Height(), 3);
+  EXPECT_EQ(PixelAt(CW, 1, 0), clRed);
+  EXPECT_EQ(PixelAt(CCW, 0, 2), clRed);
+}
+
+TEST(Rotation24, QuarterTurnMapsEveryPixel) {
+  for (auto [W, H] : {std::pair{37, 70}, std::pair{65, 33}, std::pair{1, 9}, std::pair{8, 1}}) {
+    auto Src = TestPicture(W, H, 5);
+    TBitmap CW, CCW;
+    RotateQuarter24(Src.get(), &CW, true);
+    RotateQuarter24(Src.get(), &CCW, false);
+    ASSERT_EQ(CW.Width(), H);
+    ASSERT_EQ(CW.Height(), W);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        ASSERT_EQ(RGBRow(&CW, x)[H - 1 - y], RGBRow(Src.get(), y)[x]) << W << "x" << H << " " << x << "," << y;
+        ASSERT_EQ(RGBRow(&CCW, W - 1 - x)[y], RGBRow(Src.get(), y)[x]) << W << "x" << H << " " << x << "," << y;
+      }
+  }
+}
+
+TEST(Rotation24, Involutions) {
+  auto Src = TestPicture(53, 31, 8);
+  TBitmap B;
+  B.Assign(Src.get());
+  for (int i = 0; i < 4; ++i) RotateBitmap90(&B, true);
+  EXPECT_TRUE(SameBitmaps(*Src, B)) << "four clockwise quarter turns";
+  RotateBitmap90(&B, true);
+  RotateBitmap90(&B, false);
+  EXPECT_TRUE(SameBitmaps(*Src, B)) << "a turn and its reverse";
+  RotateBitmap24(&B, 180, true, clWhite, amNearest);
+  EXPECT_EQ(B.Width(), 53) << "a half turn keeps the size";
+  EXPECT_EQ(B.Height(), 31);
+  RotateBitmap24(&B, 180, true, clWhite, amBicubic);
+  EXPECT_TRUE(SameBitmaps(*Src, B)) << "180 degrees twice";
+}
+
+TEST(Rotation24, RightAnglesHaveExactSizes) {
+  struct {
+    double Angle;
+    int W, H;
+  } Cases[] = {{180, 400, 300}, {90, 300, 400}, {-90, 300, 400}, {270, 300, 400}, {360, 400, 300},
+               {45, 0, 0}, {30, 497, 460}};
+  for (const auto& C : Cases) {
+    int NW, NH;
+    RotatedSize(400, 300, C.Angle, NW, NH);
+    if (C.Angle == 45) {
+      RotatedSize(100, 100, 45, NW, NH);
+      EXPECT_EQ(NW, 142);
+      EXPECT_EQ(NH, 142);
+      continue;
+    }
+    EXPECT_EQ(NW, C.W) << C.Angle;
+    EXPECT_EQ(NH, C.H) << C.Angle;
+  }
+}
+
+TEST(Rotation24, AnyAngleAtRightAnglesEqualsQuarterTurns) {
+  auto Src = TestPicture(40, 40, 6);
+  TBitmap Turned, Quarter;
+  RotateBitmapTo(Src.get(), &Turned, 90, false, clWhite, amNearest);
+  RotateQuarter24(Src.get(), &Quarter, true);
+  EXPECT_TRUE(SameBitmaps(Quarter, Turned));
+  // Bottom-left goes to top-left, top-left to top-right.
+  EXPECT_EQ(RGBRow(&Turned, 0)[0], RGBRow(Src.get(), 39)[0]);
+  EXPECT_EQ(RGBRow(&Turned, 0)[39], RGBRow(Src.get(), 0)[0]);
+  for (TAntialiasMode M : {amBilinear, amBicubic, amLagrange}) {
+    TBitmap T;
+    RotateBitmapTo(Src.get(), &T, 90, true, clWhite, M);
+    EXPECT_TRUE(SameBitmaps(Quarter, T)) << "mode " << M << ": integer positions read exact pixels";
+  }
+}
+
+TEST(Rotation24, CornersTakeBackColourOrEdge) {
+  auto Src = gwtest::SolidBitmap(100, 100, clBlue);
+  TBitmap White, Edge;
+  RotateBitmapTo(Src.get(), &White, 45, true, clWhite, amNearest);
+  RotateBitmapTo(Src.get(), &Edge, 45, true, clNone, amBilinear);
+  ASSERT_EQ(White.Width(), 142);
+  EXPECT_EQ(PixelAt(White, 0, 0), clWhite);
+  EXPECT_EQ(PixelAt(White, 71, 71), clBlue);
+  EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(142, 142, clBlue), Edge)) << "edges repeat outward";
+  TBitmap Cut;
+  RotateBitmapTo(Src.get(), &Cut, 45, false, clWhite, amNearest);
+  EXPECT_EQ(Cut.Width(), 100);
+  EXPECT_EQ(PixelAt(Cut, 0, 0), clWhite);
+  EXPECT_EQ(PixelAt(Cut, 50, 0), clBlue);
+}
+
+TEST(Rotation24, AngleZero) {
+  auto Src = TestPicture(9, 7);
+  Src->SetPixelFormat(pf32bit);
+  TBitmap B;
+  B.Assign(Src.get());
+  RotateBitmap24(&B, 0, true, clWhite, amBicubic);
+  EXPECT_EQ(B.PixelFormat(), pf32bit);
+  EXPECT_TRUE(SameBitmaps(*Src, B));
+  TBitmap D;
+  RotateBitmapTo(Src.get(), &D, 0, true, clWhite, amBicubic);
+  EXPECT_TRUE(SameBitmaps(*Src, D));
+}
+
+TEST(Rotation24, StopLeavesTheBackground) {
+  ProgressRecorder Rec;
+  Progress::State.Aborted = true;
+  auto Src = TestPicture(20, 20);
+  TBitmap B;
+  B.Assign(Src.get());
+  RotateBitmap24(&B, 30, true, clWhite, amBilinear);
+  EXPECT_TRUE(SameBitmaps(*Src, B)) << "a refused begin changes nothing";
+}
+
+TEST(Rotation24, ProgressIsEnded) {
+  ProgressRecorder Rec;
+  auto Src = TestPicture(20, 20);
+  TBitmap D;
+  RotateBitmapTo(Src.get(), &D, 30, true, clWhite, amBilinear);
+  EXPECT_EQ(Rec.Totals, std::vector<int>{D.Height()});
+  EXPECT_TRUE(Rec.Balanced());
+}
+
+TEST(Rotation24, RotatePoint) {
+  struct {
+    TPoint P;
+    double Angle;
+    int SW, SH, DW, DH;
+    TPoint Expected;
+  } Cases[] = {
+      {{0, 0}, 90, 3, 3, 3, 3, {2, 0}},
+      {{0, 0}, -90, 3, 3, 3, 3, {0, 2}},
+      {{0, 0}, 180, 400, 300, 400, 300, {399, 299}},
+      {{10, 20}, 90, 400, 300, 300, 400, {279, 10}},
+      {{1, 1}, 0, 3, 3, 3, 3, {1, 1}},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(RotatePoint(C.P, C.Angle, C.SW, C.SH, C.DW, C.DH), C.Expected) << C.Angle;
+}
+
+TEST(Rotation24, RotatePointFollowsTheTurnedPixel) {
+  // A single marked pixel turned by 90 degrees lands where RotatePoint says.
+  for (double Angle : {90.0, -90.0, 180.0}) {
+    auto Src = MakeBitmap(13, 8, [](int x, int y) { return x == 3 && y == 2 ? clRed : clWhite; });
+    TBitmap D;
+    RotateBitmapTo(Src.get(), &D, Angle, true, clWhite, amNearest);
+    const TPoint P = RotatePoint({3, 2}, Angle, 13, 8, D.Width(), D.Height());
+    EXPECT_EQ(PixelAt(D, P.X, P.Y), clRed) << Angle;
+  }
+}
