@@ -1,0 +1,95 @@
+#include "document/LayerUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixel/BmpData24.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+
+TLayerUtilsHooks LayerUtilsHooks;
+
+void ResetLayerUtilsHooks() { LayerUtilsHooks = TLayerUtilsHooks{}; }
+
+int ShowInvalidDataMessage() {
+  return LayerUtilsHooks.ShowInvalidDataMessage ? LayerUtilsHooks.ShowInvalidDataMessage() : 0;
+}
+
+bool IsMaskOpaque(const TBitmap* Mask) { return IsMaskUniform(Mask, 0, NoClipRect); }
+
+bool IsMaskTransparentAt(const TBitmap* Mask, int X, int Y) {
+  if (!Mask || Mask->Empty() || Mask->PixelFormat() != pf24bit) return false;
+  if (X < 0 || Y < 0 || X >= Mask->Width() || Y >= Mask->Height()) return false;
+  return RGBRow(Mask, Y)[X].Blue == 255;
+}
+
+void InitLayerBitmap(TBitmap* Bitmap, int Width, int Height, TColor Color) {
+  SetBitmap24(Bitmap, Width, Height, Color);
+}
+
+void ClearMaskedPixels(TBitmap* Bitmap, const TBitmap* Mask) {
+  if (!Mask || Mask->Empty()) return;
+  PaintColorMaskRange24(Mask, NoClipRect, Bitmap, 0, 0, NoClipRect, clWhite, 255, 255);
+}
+
+void ResizeCanvasBitmap(TBitmap* Bitmap, int Width, int Height, int X, int Y) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  TBitmap Canvas;
+  SetBitmap24(&Canvas, Width, Height, clWhite);
+  CopyBitmap24At(Bitmap, &Canvas, X, Y);
+  Bitmap->Assign(&Canvas);
+}
+
+void SpreadEdgeColors(TBitmap* Bitmap, const TBitmap* Mask, int Radius, TRect Rect) {
+  if (Radius < 1 || !Bitmap || !Mask || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit ||
+      Mask->PixelFormat() != pf24bit)
+    return;
+  if (Mask->Width() < Bitmap->Width() || Mask->Height() < Bitmap->Height()) return;
+  if (!IntersectRect(Rect, NormalizeRect(Rect), BitmapRect(Bitmap))) return;
+  const TRect R = Rect;
+  // Mask value at (X, Y); outside Rect everything reads transparent.
+  auto MaskAt = [&](int X, int Y) -> int {
+    if (X < R.Left || X >= R.Right || Y < R.Top || Y >= R.Bottom) return 255;
+    return RGBRow(Mask, Y)[X].Blue;
+  };
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    const TRGB* M = RGBRow(Mask, y);
+    TRGB* Row = RGBRow(Bitmap, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      if (M[x].Blue != 255) continue;
+      bool Found = false;
+      TRGB C;
+      for (int k = -Radius; k <= Radius; ++k) {
+        const TPoint Ring[4] = {{x + k, y - Radius}, {x + k, y + Radius}, {x - Radius, y + k}, {x + Radius, y + k}};
+        for (const TPoint& P : Ring) {
+          if (MaskAt(P.X, P.Y) < 255) {
+            C = RGBRow(Bitmap, P.Y)[P.X];
+            Found = true;
+            break;
+          }
+        }
+      }
+      if (Found) Row[x] = C;
+    }
+  }
+  Bitmap->Changed();
+}
+
+int SpreadRadius(const TBitmap* B, int Width, int Height) {
+  if (!B || B->Empty() || Width < 1 || Height < 1) return 0;
+  const double sx = static_cast<double>(Width) / B->Width();
+  const double sy = static_cast<double>(Height) / B->Height();
+  if (sx == 1 && sy == 1) return 0;
+  if (sx > 1 && sy > 1) return 2;
+  const double M = std::max(std::max(sx, 1 / sx), std::max(sy, 1 / sy));
+  return std::min(Ceil(M), 77);
+}
+
+int SplitLayerBitmap(const TBitmap* Graphic, TBitmap* Bitmap, TBitmap* Mask) {
+  return LayerUtilsHooks.SplitBitmapMask ? LayerUtilsHooks.SplitBitmapMask(Graphic, Bitmap, Mask) : 0;
+}
+
+void JoinLayerBitmap(const TBitmap* Bitmap, const TBitmap* Mask, TBitmap* Dest) {
+  if (LayerUtilsHooks.JoinBitmap32) LayerUtilsHooks.JoinBitmap32(Bitmap, Mask, Dest, false);
+}

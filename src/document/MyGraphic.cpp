@@ -1,0 +1,168 @@
+#include "document/MyGraphic.h"
+
+#include <algorithm>
+
+#include "document/LayerUtils.h"
+
+std::function<void(TLayerItem* Item)> OnNeedLayerData;
+std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
+
+void ResetLayerHooks() {
+  OnNeedLayerData = nullptr;
+  OnGetLayerCaption = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TLayerItem
+
+TLayerItem::TLayerItem()
+    : FBitmap(std::make_unique<TBitmap>()), FMask(std::make_unique<TBitmap>()), FMaskNot(std::make_unique<TBitmap>()) {}
+
+TLayerItem::~TLayerItem() = default;
+
+void TLayerItem::AssignProperties(const TLayerItem* NewLayerItem) {
+  if (!NewLayerItem || NewLayerItem == this) return;
+  Caption = NewLayerItem->Caption;
+  Visible = NewLayerItem->Visible;
+  Locked = NewLayerItem->Locked;
+  BlendMode = NewLayerItem->BlendMode;
+  Reserved1 = NewLayerItem->Reserved1;
+  Reserved2 = NewLayerItem->Reserved2;
+  Tag = NewLayerItem->Tag;
+  LayerType = NewLayerItem->LayerType;
+  Color = NewLayerItem->Color;
+  Color2 = NewLayerItem->Color2;
+  Pos = NewLayerItem->Pos;
+  Opacity = NewLayerItem->Opacity;
+  AdjustInfos = NewLayerItem->AdjustInfos;
+  ShadowInfos = NewLayerItem->ShadowInfos;
+}
+
+void TLayerItem::Assign(const TLayerItem* NewLayerItem) {
+  if (!NewLayerItem || NewLayerItem == this) return;
+  AssignProperties(NewLayerItem);
+  if (LayerType == ltData) {
+    if (NewLayerItem->Data() && OnNeedLayerData) OnNeedLayerData(this);
+    if (FData) FData->Assign(NewLayerItem->Data());
+  }
+  FBitmap->Assign(NewLayerItem->Bitmap());
+  FMask->Assign(NewLayerItem->Mask());
+  FMaskNot->Assign(NewLayerItem->MaskNot());
+}
+
+void TLayerItem::ClearBitmaps() {
+  FBitmap->Clear();
+  FMask->Clear();
+  FMaskNot->Clear();
+}
+
+void TLayerItem::CheckCreateMask(bool Transparent) {
+  if (!FMask->Empty() || (LayerType != ltBitmap && LayerType != ltData)) return;
+  InitLayerBitmap(FMask.get(), FBitmap->Width(), FBitmap->Height(), Transparent ? clWhite : clBlack);
+}
+
+void TLayerItem::ClearTransform() { FTransformation.reset(); }
+
+bool TLayerItem::IsTransparent(const TPoint& P) const {
+  if (P.X < 0 || P.Y < 0 || P.X >= FBitmap->Width() || P.Y >= FBitmap->Height()) return true;
+  if (FMask->Empty()) return false;
+  return IsMaskTransparentAt(FMask.get(), P.X, P.Y);
+}
+
+TRect TLayerItem::BoundsRect() const {
+  if (FTransformation) return FTransformation->GetBounds();
+  return {Pos.X, Pos.Y, Pos.X + FBitmap->Width(), Pos.Y + FBitmap->Height()};
+}
+
+QString TLayerItem::DisplayCaption() {
+  QString S = Caption;
+  if (OnGetLayerCaption) OnGetLayerCaption(this, S);
+  return S;
+}
+
+// ---------------------------------------------------------------------------
+// TLayerList
+
+TLayerList::TLayerList(TLayerListOwner* Image) : FImage(Image) {}
+
+TLayerList::~TLayerList() {
+  // The image may be going away with the list: free the layers without calling back.
+  FImage = nullptr;
+  Clear();
+}
+
+void TLayerList::Changed() {
+  if (FImage) FImage->LayersChanged();
+}
+
+TLayerItem* TLayerList::GetItem(int Index) const { return ValidIndex(Index) ? FItems[size_t(Index)].get() : nullptr; }
+
+std::unique_ptr<TLayerItem> TLayerList::SetItem(int Index, TLayerItem* Item) {
+  std::unique_ptr<TLayerItem> New(Item);
+  if (!ValidIndex(Index)) return nullptr;
+  std::unique_ptr<TLayerItem> Old = std::move(FItems[size_t(Index)]);
+  FItems[size_t(Index)] = std::move(New);
+  return Old;
+}
+
+int TLayerList::Add(TLayerItem* Item) {
+  FItems.emplace_back(Item);
+  Changed();
+  return Count() - 1;
+}
+
+void TLayerList::Insert(int Index, TLayerItem* Item) {
+  std::unique_ptr<TLayerItem> Owned(Item);
+  Index = std::clamp(Index, 0, Count());
+  FItems.insert(FItems.begin() + Index, std::move(Owned));
+  Changed();
+}
+
+void TLayerList::Exchange(int Index1, int Index2) {
+  if (!ValidIndex(Index1) || !ValidIndex(Index2)) return;
+  std::swap(FItems[size_t(Index1)], FItems[size_t(Index2)]);
+  Changed();
+}
+
+void TLayerList::Move(int CurIndex, int NewIndex) {
+  if (!ValidIndex(CurIndex) || !ValidIndex(NewIndex)) return;
+  if (CurIndex != NewIndex) {
+    std::unique_ptr<TLayerItem> Item = std::move(FItems[size_t(CurIndex)]);
+    FItems.erase(FItems.begin() + CurIndex);
+    FItems.insert(FItems.begin() + NewIndex, std::move(Item));
+  }
+  Changed();
+}
+
+int TLayerList::IndexOf(const TLayerItem* Item) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[size_t(i)].get() == Item) return i;
+  return -1;
+}
+
+void TLayerList::Delete(int Index) {
+  if (!ValidIndex(Index)) return;
+  FItems.erase(FItems.begin() + Index);
+  if (FImage && FImage->LayerIndex() >= Count()) FImage->SetLayerIndex(Count() - 1);
+  Changed();
+}
+
+void TLayerList::Clear() {
+  while (!FItems.empty()) FItems.erase(FItems.begin());
+  if (FImage) {
+    FImage->SetLayerIndex(-1);
+    FImage->ClearViewBitmap();
+  }
+}
+
+void TLayerList::Assign(const TLayerList* NewList) {
+  if (!NewList || NewList == this) return;
+  Clear();
+  for (int i = 0; i < NewList->Count(); ++i) {
+    auto* Item = new TLayerItem;
+    FItems.emplace_back(Item);
+    Item->Assign(NewList->GetItem(i));
+  }
+  Changed();
+  if (FImage && Count() > 0) FImage->SetLayerIndex(0);
+}

@@ -1,0 +1,189 @@
+// The layer model: one layer (TLayerItem), the owned list of layers (TLayerList), the
+// payload base of data layers (TLayerData) and the two program-wide hooks through which
+// the owner of the documents supplies text payloads and display captions.
+//
+// Index 0 of a list is the background; higher indexes lie above it. Layer coordinates
+// are those of the layer's bitmap; image = layer + Pos.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pixel/TransformData.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+enum TLayerType : uint8_t { ltBitmap, ltData, ltAdjust, ltColor };
+enum TLayerShadowStyle : uint8_t { lstBlur, lstDiffuse };
+
+// Values of an adjustment layer, stored in the layered file as they lie in memory.
+struct TAdjustLayerInfos {
+  int16_t Luminosity = 0;
+  int16_t Reserved1 = 0;
+  int16_t Contrast = 0;
+  int16_t Reserved2 = 0;
+  int16_t Saturation = 0;
+  int16_t Hue = 0;
+  double Gamma = 1.0;
+  friend bool operator==(const TAdjustLayerInfos&, const TAdjustLayerInfos&) = default;
+};
+static_assert(sizeof(TAdjustLayerInfos) == 24, "stored as it lies in memory");
+
+// Drop shadow of a bitmap or data layer: drawn at the layer's bounds moved by (DX, DY)
+// and grown by Blur on every side.
+struct TLayerShadowInfos {
+  bool DrawShadow = false;
+  TColor Color = clBlack;
+  int32_t DX = 7;
+  int32_t DY = 7;
+  int32_t Opacity = 80;
+  uint32_t Blur = 7;
+  TLayerShadowStyle Style = lstBlur;
+  int32_t Reserved = 0;
+  friend bool operator==(const TLayerShadowInfos&, const TLayerShadowInfos&) = default;
+};
+static_assert(sizeof(TLayerShadowInfos) == 32, "stored as it lies in memory");
+
+class TLayerItem;
+
+// Payload of a data layer (in practice the text of a text layer), which renders itself
+// into its layer's bitmap and mask.
+class TLayerData {
+ public:
+  virtual ~TLayerData() = default;
+  // Copies the payload of another object of the same kind (NewData may be nullptr).
+  virtual void Assign(const TLayerData* NewData) = 0;
+  // The payload record at the stream's position.
+  virtual void SaveToStream(QIODevice& Stream) = 0;
+  virtual void LoadFromStream(QIODevice& Stream) = 0;
+  // Makes sure the owning layer's bitmap and mask show the payload.
+  virtual void PrepareBitmaps(TLayerItem* Item) = 0;
+};
+
+// The program-wide hooks, empty at start; the main window installs both.
+// OnNeedLayerData: makes sure a data layer has a payload object (creates one when
+// Item->Data() is nullptr). OnGetLayerCaption: may replace the caption text S shown for
+// a layer.
+extern std::function<void(TLayerItem* Item)> OnNeedLayerData;
+extern std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
+void ResetLayerHooks();
+
+class TLayerItem {
+ public:
+  TLayerItem();
+  ~TLayerItem();
+  TLayerItem(const TLayerItem&) = delete;
+  TLayerItem& operator=(const TLayerItem&) = delete;
+
+  // The stored caption; may be a code that the caption hook turns into display text.
+  QString Caption;
+  bool Visible = true;
+  // May not be moved with the mouse.
+  bool Locked = false;
+  int32_t BlendMode = 0;
+  int32_t Reserved1 = 0;
+  int32_t Reserved2 = 0;
+  int32_t Tag = 0;
+  TLayerType LayerType = ltBitmap;
+  // Colour of a colour layer; Color2 non-zero inverts it.
+  TColor Color = clWhite;
+  TColor Color2 = 0;
+  // Image coordinates of the bitmap's top-left pixel.
+  TPoint Pos;
+  // Percent 1..100; 0 until a routine that creates a layer for use sets it, and a layer
+  // of opacity 0 is skipped by all compositing.
+  uint8_t Opacity = 0;
+  TAdjustLayerInfos AdjustInfos;
+  TLayerShadowInfos ShadowInfos;
+
+  TBitmap* Bitmap() const { return FBitmap.get(); }
+  TBitmap* Mask() const { return FMask.get(); }
+  // A second mask slot, kept and copied; nothing fills it.
+  TBitmap* MaskNot() const { return FMaskNot.get(); }
+  TLayerData* Data() const { return FData.get(); }
+  // The layer takes ownership; the previous payload is freed.
+  void SetData(TLayerData* Value) { FData.reset(Value); }
+  // The pending geometric transformation, not yet applied (or nullptr).
+  TTransformation* Transformation() const { return FTransformation.get(); }
+  // The layer takes ownership; the previous one is freed.
+  void SetTransformation(TTransformation* Value) { FTransformation.reset(Value); }
+
+  // Copies every value but the bitmaps, masks, payload and transformation.
+  void AssignProperties(const TLayerItem* NewLayerItem);
+  // AssignProperties, the payload (through the need-layer-data hook) and copies of the
+  // bitmap and both masks.
+  void Assign(const TLayerItem* NewLayerItem);
+  // Empties the bitmap and both masks.
+  void ClearBitmaps();
+  // A bitmap or data layer without a mask gets one of the bitmap's size, white (all
+  // transparent) when Transparent, else black.
+  void CheckCreateMask(bool Transparent);
+  void ClearTransform();
+  // True when P (layer coordinates) lies outside the bitmap or on a mask value of 255.
+  bool IsTransparent(const TPoint& P) const;
+  // The layer's rectangle in image coordinates (the pending transformation's bounds when
+  // there is one).
+  TRect BoundsRect() const;
+  // The caption to show, through the caption hook.
+  QString DisplayCaption();
+
+ private:
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TBitmap> FMask;
+  std::unique_ptr<TBitmap> FMaskNot;
+  std::unique_ptr<TLayerData> FData;
+  std::unique_ptr<TTransformation> FTransformation;
+};
+
+// What a layer list asks of the layered image that owns it.
+class TLayerListOwner {
+ public:
+  virtual ~TLayerListOwner() = default;
+  // The layers changed: the image should be painted again.
+  virtual void LayersChanged() = 0;
+  virtual int LayerIndex() const = 0;
+  virtual void SetLayerIndex(int Index) = 0;
+  // Empties the composite bitmap of the view.
+  virtual void ClearViewBitmap() = 0;
+};
+
+class TLayerList {
+ public:
+  // Image may be nullptr for a list that no image shows.
+  explicit TLayerList(TLayerListOwner* Image);
+  ~TLayerList();
+  TLayerList(const TLayerList&) = delete;
+  TLayerList& operator=(const TLayerList&) = delete;
+
+  TLayerListOwner* Image() const { return FImage; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // nullptr outside 0..Count-1.
+  TLayerItem* GetItem(int Index) const;
+  TLayerItem* Items(int Index) const { return GetItem(Index); }
+  // Replaces the entry; the layer that stood there is handed back to the caller, who
+  // owns it from then on (nullptr when Index is out of range, and Item is then freed).
+  [[nodiscard]] std::unique_ptr<TLayerItem> SetItem(int Index, TLayerItem* Item);
+
+  // The list owns the layers it is given.
+  int Add(TLayerItem* Item);
+  void Insert(int Index, TLayerItem* Item);
+  void Exchange(int Index1, int Index2);
+  void Move(int CurIndex, int NewIndex);
+  int IndexOf(const TLayerItem* Item) const;
+  // Frees the layer; the image's current index stays below Count.
+  void Delete(int Index);
+  void Clear();
+  // A copy of every layer of NewList, in order.
+  void Assign(const TLayerList* NewList);
+
+ private:
+  std::vector<std::unique_ptr<TLayerItem>> FItems;
+  TLayerListOwner* FImage;
+
+  void Changed();
+  bool ValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
+};
