@@ -1,0 +1,255 @@
+#include "pixel/FiltresBmp.h"
+
+#include <memory>
+
+#include "pixel/BmpData24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+
+namespace {
+
+// Narrows the canvas's clip to R for the life of the scope, then puts the old clip back.
+class TClipScope {
+ public:
+  TClipScope(TCanvas* Canvas, const TRect& R) : FCanvas(Canvas), FHad(Canvas->HasClip()), FOld(Canvas->ClipRect()) {
+    Canvas->IntersectClipRect(R);
+  }
+  ~TClipScope() {
+    if (FHad)
+      FCanvas->SetClipRect(FOld);
+    else
+      FCanvas->ResetClip();
+  }
+
+ private:
+  TCanvas* FCanvas;
+  bool FHad;
+  TRect FOld;
+};
+
+bool ClipTo(const TBitmap* Bitmap, const TRect& Rect, TRect& R) {
+  if (!Bitmap) return false;
+  R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  return !R.IsEmpty();
+}
+
+TColor PixelOf(const TBitmap* B, int X, int Y) { return TRGBToColor(RGBRow(B, Y)[X]); }
+
+// Dest takes Src's size (as a 24-bit bitmap).
+void TakeSize(TBitmap* Dest, const TBitmap* Src) {
+  Dest->SetPixelFormat(pf24bit);
+  if (Dest->Width() != Src->Width() || Dest->Height() != Src->Height()) Dest->SetSize(Src->Width(), Src->Height());
+}
+
+struct TCurvePoint {
+  int X, Y;
+};
+using TCurve = TCurvePoint[10];
+constexpr TCurve HorzEven{{0, 0}, {1, -2}, {6, 2}, {6, 0}, {4, -6}, {11, -4}, {9, 0}, {9, 1}, {15, -1}, {15, 0}};
+constexpr TCurve HorzOdd{{0, 0}, {0, 1}, {6, -2}, {6, 0}, {3, 6}, {10, 5}, {9, 0}, {9, -2}, {15, 0}, {15, 0}};
+constexpr TCurve VertEven{{0, 0}, {0, 2}, {0, 4}, {0, 6}, {6, 4}, {5, 11}, {0, 9}, {0, 12}, {0, 13}, {0, 15}};
+constexpr TCurve VertOdd{{0, 0}, {0, 2}, {0, 3}, {0, 6}, {-6, 4}, {-5, 11}, {0, 9}, {0, 10}, {0, 13}, {0, 15}};
+
+}  // namespace
+
+void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const TRect& Rect) {
+  if (PieceSize < 5 || PieceSize > 500 || LineWidth < 1 || LineWidth > 10) return;
+  TRect R;
+  if (!ClipTo(Bitmap, Rect, R)) return;
+  const int W = R.Width(), H = R.Height();
+  if (W / 2 < PieceSize || H / 2 < PieceSize) return;
+  const int Cols = W / PieceSize + (W % PieceSize > PieceSize * 2 / 3 ? 1 : 0);
+  const int Rows = H / PieceSize + (H % PieceSize > PieceSize * 2 / 3 ? 1 : 0);
+  const double cw = double(W) / Cols, ch = double(H) / Rows, sx = cw / 15, sy = ch / 15;
+  TCanvas* Cv = Bitmap->Canvas();
+  Cv->Pen.Mode = pmCopy;
+  Cv->Pen.Style = psSolid;
+  Cv->Pen.Color = Color;
+  Cv->Pen.Width = LineWidth;
+  TClipScope Clip(Cv, R);
+  auto Draw = [&](const TCurve& Curve, double ox, double oy) {
+    TPoint P[10];
+    for (int i = 0; i < 10; ++i)
+      P[i] = {Round(Curve[i].X * sx + ox + R.Left), Round(Curve[i].Y * sy + oy + R.Top)};
+    Cv->PolyBezier(P, 10);
+  };
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) {
+      const bool Even = (r + c) % 2 == 0;
+      if (r > 0) Draw(Even ? HorzEven : HorzOdd, c * cw, r * ch);
+      if (c > 0) Draw(Even ? VertEven : VertOdd, c * cw, r * ch);
+    }
+}
+
+void Tiles(TBitmap* Src, TBitmap* Dest, int TileSize, int Jitter, TColor BackColor, bool Framed, const TRect& Rect) {
+  if (!Src || TileSize < 2 || TileSize > 200 || Jitter < 0 || Jitter > 30) return;
+  TRect R;
+  if (!ClipTo(Dest, Rect, R)) return;
+  TakeSize(Dest, Src);
+  if (!ClipTo(Dest, R, R)) return;
+  TCanvas* Cv = Dest->Canvas();
+  Cv->Brush.Color = BackColor;
+  Cv->Brush.Style = bsSolid;
+  Cv->FillRect(R);
+  Cv->Brush.Style = bsClear;
+  Cv->Pen.Mode = pmCopy;
+  Cv->Pen.Style = psSolid;
+  Cv->Pen.Color = BackColor;
+  Cv->Pen.Width = 1;
+  Randomize();
+  for (int y = R.Top; y < R.Bottom - 1; y += TileSize)
+    for (int x = R.Left; x < R.Right - 1; x += TileSize) {
+      TRect S = ::Rect(x, y, x + TileSize, y + TileSize), D = S;
+      const int dv = Jitter / 2 - Random(Jitter);
+      D.Top += dv;
+      if (D.Top < R.Top) {
+        S.Top += R.Top - D.Top;
+        D.Top = R.Top;
+      }
+      D.Bottom += dv;
+      if (D.Bottom > R.Bottom) {
+        S.Bottom -= D.Bottom - R.Bottom;
+        D.Bottom = R.Bottom;
+      }
+      const int dh = Jitter / 2 - Random(Jitter);
+      D.Left += dh;
+      if (D.Left < R.Left) {
+        S.Left += R.Left - D.Left;
+        D.Left = R.Left;
+      }
+      D.Right += dh;
+      if (D.Right > R.Right) {
+        S.Right -= D.Right - R.Right;
+        D.Right = R.Right;
+      }
+      // A tile pushed wholly past the rectangle's edge has nothing left to draw; drawing its
+      // inverted rectangle would reach outside.
+      if (D.IsEmpty()) continue;
+      Cv->CopyRect(D, Src->Canvas(), S);
+      if (Framed) Cv->Rectangle(D);
+    }
+}
+
+void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool Outline, bool Vertical,
+              bool Horizontal, bool Adjust, const TRect& Rect) {
+  TRect R;
+  if (!ClipTo(Bitmap, Rect, R) || CellSize < 1 || LineWidth < 1) return;
+  const int W = R.Width(), H = R.Height();
+  if (W / 2 < CellSize || H / 2 < CellSize) return;
+  TCanvas* Cv = Bitmap->Canvas();
+  if (Outline) FillFrameRect(Cv, R, Color, LineWidth);
+  Cv->Brush.Color = Color;
+  Cv->Brush.Style = bsSolid;
+  double StepX = CellSize, StepY = CellSize;
+  if (Adjust) {
+    const int nx = W / CellSize + (W % CellSize > CellSize * 2 / 3 ? 1 : 0);
+    const int ny = H / CellSize + (H % CellSize > CellSize * 2 / 3 ? 1 : 0);
+    StepX = double(W) / nx;
+    StepY = double(H) / ny;
+  }
+  if (Horizontal)
+    for (double p = StepY - LineWidth / 2; p < H - LineWidth; p += StepY)
+      Cv->FillRect(::Rect(R.Left, R.Top + Round(p), R.Right, R.Top + Round(p) + LineWidth));
+  if (Vertical)
+    for (double p = StepX - LineWidth / 2; p < W - LineWidth; p += StepX)
+      Cv->FillRect(::Rect(R.Left + Round(p), R.Top, R.Left + Round(p) + LineWidth, R.Bottom));
+}
+
+namespace {
+
+// The common frame of the cross-stitch filters: checks, fills Rect with BackColor and
+// calls Cell for the top-left corner of every cell, one progress question per row.
+template <class F>
+void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, int PenWidth, const TRect& Rect,
+                 F Cell) {
+  if (!Src || CellSize < 3 || CellSize > 50) return;
+  TRect R;
+  if (!ClipTo(Dest, Rect, R)) return;
+  if (!ProgressStep(0, R.Height())) {
+    ProgressStep(2, 0);
+    return;
+  }
+  TProgressGuard Guard;
+  TakeSize(Dest, Src);
+  if (!ClipTo(Dest, R, R)) return;
+  TCanvas* Cv = Dest->Canvas();
+  Cv->Pen.Mode = pmCopy;
+  Cv->Pen.Style = psSolid;
+  Cv->Pen.Width = PenWidth;
+  Cv->Brush.Color = BackColor;
+  Cv->Brush.Style = bsSolid;
+  Cv->FillRect(R);
+  TClipScope Clip(Cv, R);
+  for (int y = R.Top; y < R.Bottom; y += CellSize) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    for (int x = R.Left; x < R.Right; x += CellSize) Cell(Cv, x, y, PixelOf(Src, x, y));
+  }
+}
+
+}  // namespace
+
+void CrossStitchLines(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, int PenWidth, bool Diagonal1,
+                      bool Diagonal2, const TRect& Rect) {
+  if (PenWidth < 1 || PenWidth > 5) return;
+  const int o = PenWidth / 2;
+  StitchCells(Src, Dest, BackColor, CellSize, PenWidth, Rect, [&](TCanvas* Cv, int x, int y, TColor C) {
+    Cv->Pen.Color = C;
+    if (Diagonal1) {
+      Cv->MoveTo(x + o, y + o);
+      Cv->LineTo(x + CellSize - o, y + CellSize - o);
+    }
+    if (Diagonal2) {
+      Cv->MoveTo(x + CellSize - o, y + o);
+      Cv->LineTo(x + o, y + CellSize - o);
+    }
+  });
+}
+
+void CrossStitchTriangles(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, bool LowerLeft,
+                          bool LowerRight, const TRect& Rect) {
+  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](TCanvas* Cv, int x, int y, TColor C) {
+    Cv->Pen.Color = C;
+    Cv->Brush.Color = C;
+    const int n = CellSize;
+    if (LowerLeft) Cv->Polygon({{x + 1, y + 1}, {x + n - 1, y + n - 1}, {x + 1, y + n - 1}});
+    if (LowerRight) Cv->Polygon({{x + n - 1, y + 1}, {x + 1, y + n - 1}, {x + n - 1, y + n - 1}});
+  });
+}
+
+void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const TRect& Rect) {
+  if (!Bitmap || DotSize < 3 || DotSize > 50 || Step < 1) return;
+  TRect R;
+  if (!ClipTo(Bitmap, Rect, R)) return;
+  auto Src = std::make_unique<TBitmap>();
+  Src->Assign(Bitmap);
+  if (!ProgressStep(0, R.Height())) {
+    ProgressStep(2, 0);
+    return;
+  }
+  TProgressGuard Guard;
+  TCanvas* Cv = Bitmap->Canvas();
+  if (BackColor != clNone) {
+    Cv->Pen.Mode = pmCopy;
+    Cv->Pen.Style = psSolid;
+    Cv->Pen.Width = 1;
+    Cv->Brush.Style = bsSolid;
+    Cv->Brush.Color = BackColor;
+    Cv->FillRect(R);
+  }
+  Randomize();
+  TClipScope Clip(Cv, R);
+  for (int y = R.Top; y < R.Bottom; y += Step) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    for (int x = R.Left; x < R.Right; x += Step) {
+      const TColor C = PixelOf(Src.get(), x, y);
+      Cv->Pen.Color = C;
+      Cv->Brush.Color = C;
+      const int rx = Random(DotSize);
+      const int ry = Random(DotSize);
+      Cv->Ellipse(x - rx, y - ry, x + DotSize - rx, y + DotSize - ry);
+    }
+  }
+}
