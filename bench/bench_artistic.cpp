@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "pixel/FiltresComposes.h"
 #include "pixel/NewTransform.h"
 #include "pixel/RectUtils.h"
 
@@ -84,6 +85,20 @@ void BM_DeformDabs(benchmark::State& S) {
   });
 }
 
+// Three artistic recipes; Before is the untouched picture.
+void BM_OilPaint(benchmark::State& S) {
+  RunOnPicture(S, [](TBitmap*, TBitmap* B) { OilPaint(B, 6, Whole); });
+}
+void BM_Watercolor(benchmark::State& S) {
+  RunOnPicture(S, [](TBitmap*, TBitmap* B) { Watercolor(B, 4, true, true, Whole); });
+}
+void BM_ColorPencils(benchmark::State& S) {
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { ColorPencils(B, A, 5, Whole); });
+}
+
+BENCHMARK(BM_OilPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Watercolor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorPencils)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Trapeze)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Incline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ellipse)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,438 @@
+#include "pixel/FiltresComposes.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "pixel/BlendData24.h"
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Convolution.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/FiltresBmp.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/MergeData24.h"
+#include "pixel/NewTransform.h"
+#include "pixel/Polygon24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+
+namespace {
+
+constexpr TColor Cream = 0xAAEEEE;
+constexpr TColor SanguineColor = 0x002277;
+constexpr TColor DarkBlue = 0x330000;
+
+// Sets the pass count when Count > 0 and one pass again when it leaves scope.
+class TPassScope {
+ public:
+  explicit TPassScope(int Count, bool Manage = true) : FManage(Manage) {
+    if (FManage && Count > 0) ProgressSetPasses(Count);
+  }
+  ~TPassScope() {
+    if (FManage) ProgressSetPasses(1);
+  }
+  TPassScope(const TPassScope&) = delete;
+  TPassScope& operator=(const TPassScope&) = delete;
+
+ private:
+  bool FManage;
+};
+
+std::unique_ptr<TBitmap> Copy24(TBitmap* B) {
+  auto C = std::make_unique<TBitmap>();
+  AssignBitmap24(B, C.get());
+  return C;
+}
+
+std::unique_ptr<TBitmap> Edges(TBitmap* Src, int Level, bool TwoColour, const TRect& Rect) {
+  auto E = std::make_unique<TBitmap>();
+  DetectEdges(Src, E.get(), Level, TwoColour, Rect);
+  return E;
+}
+
+// The edge kernel with its centre at Level - 33.
+std::unique_ptr<TFilterMatrix> EdgeKernel(int Level) {
+  auto K = Matrix5x5FromConst(MatrixEdges5x5);
+  K->SetValueXY(2, 2, Level - 33);
+  return K;
+}
+
+void PaintThrough(TBitmap* Mask, TBitmap* Dest, TColor Color, int Opacity, const TRect& Rect) {
+  PaintColorMask24(Mask, NoClipRect, Dest, 0, 0, Rect, Color, Opacity);
+}
+
+void Stroke(TBitmap* Dest, int X1, int Y1, int X2, int Y2, TColor Color, const TRect& Clip) {
+  DrawLineAA(Dest, X1, Y1, X2, Y2, Color, true, 100, Clip);
+}
+
+}  // namespace
+
+void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src || !Dest) return;
+  Level = EnsureRange(Level, 0, 9);
+  auto K = EdgeKernel(Level);
+  AssignBitmap24(Src, Dest);
+  Convolve(Dest, K.get(), 100, 0, Rect);
+  Negative(Dest, Rect);
+  if (TwoColour)
+    Duotone(Dest, 222, clBlack, clWhite, Rect);
+  else
+    GrayScale(Dest, Rect);
+}
+
+void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
+                  bool Horizontal, const TRect& Rect) {
+  if (!Bitmap) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty()) return;
+  if (!ProgressStep(0, R.Height())) {
+    ProgressStep(2, 0);
+    return;
+  }
+  TProgressGuard Guard;
+  Randomize();
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = RGBRow(Bitmap, y)[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      if (g < Low || g > High || Random(Chance) != 0) continue;
+      const int L = Length - Random(Length / 2);
+      const int r1 = Random(Jitter), r2 = Random(Jitter), r3 = Random(Jitter), r4 = Random(Jitter);
+      if (Horizontal)
+        Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
+      else
+        Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
+    }
+  }
+}
+
+void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density, bool ColourMode,
+                   int Orientation, const TRect& Rect) {
+  if (!Src || !Dest || Step < 1) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Src);
+  if (R.IsEmpty()) return;
+  if (!ProgressStep(0, R.Height())) {
+    ProgressStep(2, 0);
+    return;
+  }
+  TProgressGuard Guard;
+  Density = EnsureRange(Density, 0, 9);
+  Randomize();
+  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (!ProgressStep(1, y - R.Top)) break;
+    const TRGB* Row = RGBRow(Src, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = Row[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
+      if (Random(Chance) != 0) continue;
+      const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
+                                  : RGB(Level(g), Level(g), Level(g));
+      const int L = Length - Random(Length / 2);
+      const int r1 = Random(Jitter), r2 = Random(Jitter), r3 = Random(Jitter), r4 = Random(Jitter);
+      switch (Orientation) {
+        case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
+        case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
+        default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+      }
+    }
+  }
+}
+
+void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
+  TPassScope Passes(3);
+  auto E = Edges(Bitmap, 7, false, Rect);
+  BoxBlur3x3(E.get(), Rect);
+  Negative(E.get(), Rect);
+  SharpenMore(Bitmap, 33, 112, Rect);
+  CopyRect24MaskOpacity(Before, NoClipRect, Bitmap, 0, 0, Rect, 100, E.get());
+}
+
+void InnerBlur(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
+  TPassScope Passes(3);
+  auto E = Edges(Bitmap, 7, false, Rect);
+  ApplyMatrix3x3(E.get(), MatrixSoften, 100, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixGauss3x3, 100, Rect);
+  CopyRect24MaskOpacity(Before, NoClipRect, Bitmap, 0, 0, Rect, 100, E.get());
+}
+
+void UnsharpMask(TBitmap* Bitmap, int Radius, int Amount, int Threshold, bool PreSmooth, const TRect& Rect,
+                 bool ManagePasses) {
+  if (Radius <= 0 || Amount <= 0) return;
+  TPassScope Passes(PreSmooth ? 2 : 0, ManagePasses);
+  if (PreSmooth) {
+    auto G = Matrix3x3FromConst(MatrixGauss3x3);
+    Convolve(Bitmap, G.get(), 100, 0, Rect);
+  }
+  auto K = UnsharpMatrix(Radius, 3.0, 1.0);
+  Convolve(Bitmap, K.get(), Amount, Threshold, Rect);
+}
+
+void MicroContrast(TBitmap* Bitmap, int Radius, int Opacity, bool SoftLight, const TRect& Rect) {
+  auto C = Copy24(Bitmap);
+  HighPass(C.get(), Radius, Rect);
+  BlendRect24(C.get(), NoClipRect, Bitmap, 0, 0, Rect, Opacity, nullptr, SoftLight ? bmSLight : bmHLight);
+}
+
+void ReliefEffect(TBitmap* Bitmap, int Direction, bool Soft, int Opacity, const TRect& Rect) {
+  auto C = Copy24(Bitmap);
+  EmbossInPlace(C.get(), Direction, Soft ? 1 : 2, 0x808080, Rect);
+  GrayScale(C.get(), Rect);
+  BlendRect24(C.get(), NoClipRect, Bitmap, 0, 0, Rect, Opacity, nullptr, bmHLight);
+}
+
+void BlackContours(TBitmap* Bitmap, int Level, const TRect& Rect, bool ManagePasses) {
+  TPassScope Passes(2, ManagePasses);
+  auto K = EdgeKernel(Level);
+  Convolve(Bitmap, K.get(), 100, 0, Rect);
+  Negative(Bitmap, Rect);
+  GrayScale(Bitmap, Rect);
+  AntialiasMaskEdges(Bitmap, Rect, 33);
+}
+
+void WhiteChalk(TBitmap* Bitmap, const TRect& Rect) {
+  TPassScope Passes(3);
+  BlackContours(Bitmap, 7, Rect, false);
+  MinimumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, 1, 0, Rect);
+  Negative(Bitmap, Rect);
+}
+
+void ColorContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
+  TPassScope Passes(2);
+  auto E = Edges(Bitmap, 7, true, Rect);
+  AntialiasMaskEdges(E.get(), Rect, 33);
+  MixColor(Bitmap, clWhite, 100, Rect);
+  CopyRect24MaskOpacity(Before, NoClipRect, Bitmap, 0, 0, Rect, 100, E.get());
+  Saturation(Bitmap, 77, Rect);
+}
+
+void Mist(TBitmap* Bitmap, TBitmap* Mask, TColor Color, int Opacity, const TRect& Rect) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  const double Scale = std::max({Bitmap->Width() / 640.0, Bitmap->Height() / 480.0, 1.0});
+  TBitmap Cloud;
+  SetBitmap24(&Cloud, Bitmap->Width(), Bitmap->Height(), clWhite);
+  PlasmaClouds24(&Cloud, clBlack, clWhite, Scale, Rect);
+  AddNoiseUniform(&Cloud, 33, NoClipRect);
+  if (Mask && !Mask->Empty())
+    MergeColorMask24(&Cloud, Color, NoClipRect, Bitmap, Mask, 0, 0, Rect, Opacity, nullptr);
+  else
+    PaintColorMask24(&Cloud, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
+}
+
+void Fragment(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
+  CopyRect24Opacity(Before, NoClipRect, Bitmap, -4, -4, Rect, 33);
+  CopyRect24Opacity(Before, NoClipRect, Bitmap, -8, -8, Rect, 33);
+}
+
+void OldPhoto(TBitmap* Bitmap, const TRect& Rect) {
+  TPassScope Passes(2);
+  Gamma(Bitmap, 1.3, Rect);
+  Contrast(Bitmap, 37, Rect);
+  GrayScale(Bitmap, Rect);
+  StretchToneRange(Bitmap, 17, 0, 112, 112, Rect);
+  Mist(Bitmap, nullptr, clWhite, 7, Rect);
+  AddNoiseUniform(Bitmap, 17, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixReliefSoft, 100, Rect);
+  BrightnessRGB(Bitmap, 0, 0, -33, Rect);
+  Contrast(Bitmap, -12, Rect);
+}
+
+void Glass(TBitmap* Bitmap, TBitmap* Before, int Size, const TRect& Rect) {
+  TPassScope Passes(2);
+  Ripple(Before, Bitmap, Size, Size, true, Rect);
+  RippleInPlace(Bitmap, Size, Size, false, Rect);
+}
+
+void InkedContours(TBitmap* Bitmap, const TRect& Rect) {
+  auto E = Edges(Bitmap, 8, true, Rect);
+  PaintThrough(E.get(), Bitmap, clBlack, 88, Rect);
+}
+
+void Photocopy(TBitmap* Bitmap, const TRect& Rect) {
+  auto E = Edges(Bitmap, 7, true, Rect);
+  Duotone(Bitmap, 77, clBlack, clWhite, Rect);
+  PaintThrough(E.get(), Bitmap, clBlack, 77, Rect);
+}
+
+void EmbossedPaper(TBitmap* Bitmap, const TRect& Rect) {
+  TPassScope Passes(2);
+  GrayScale(Bitmap, Rect);
+  Posterize(Bitmap, 77, Rect);
+  MixColor(Bitmap, 0xC0C0C0, 50, Rect);
+  MedianFilter(Bitmap, 1, Rect);
+  AddNoise(Bitmap, 10, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixReliefStrong, 100, Rect);
+}
+
+void Smudge(TBitmap* Bitmap, int Level, const TRect& Rect) {
+  TPassScope Passes(2);
+  Diffuse(Bitmap, Level, 1, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, 3, 5, Rect);
+  MinimumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, 1, 5, Rect);
+}
+
+void Crystallize(TBitmap* Bitmap, int Level, const TRect& Rect) {
+  Pixelate(Bitmap, Level, Rect);
+  Diffuse(Bitmap, Level, 0, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+}
+
+void PaletteKnife(TBitmap* Bitmap, int Level, const TRect& Rect) {
+  TPassScope Passes(4);
+  Pixelate(Bitmap, Level, Rect);
+  Diffuse(Bitmap, Level, 2, Rect);
+  MinimumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, 3, 1, Rect);
+  AddNoiseUniform(Bitmap, 37, Rect);
+  MaximumFilter(Bitmap, 2, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixRelief, 77, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixSharpenStrong, 40, Rect);
+}
+
+void OilPaint(TBitmap* Bitmap, int Level, const TRect& Rect) {
+  TPassScope Passes(4);
+  Pixelate(Bitmap, Level / 2 + 1, Rect);
+  Diffuse(Bitmap, Level, 0, Rect);
+  MinimumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, 1, 4, Rect);
+  AddNoiseUniform(Bitmap, 24, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixRelief, 77, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixSharpenStrong, 40, Rect);
+}
+
+void Watercolor(TBitmap* Bitmap, int Level, bool Shadows, bool Contour, const TRect& Rect) {
+  TPassScope Passes(Contour ? 8 : 6);
+  UnsharpMask(Bitmap, 1, 333, 0, true, Rect, false);
+  MinimumFilter(Bitmap, Shadows ? 2 : 1, Rect);
+  Diffuse(Bitmap, Level, 0, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+  if (Contour) {
+    auto E = Edges(Bitmap, 8, true, Rect);
+    AntialiasMaskEdges(E.get(), Rect, 33);
+    PaintThrough(E.get(), Bitmap, clBlack, 77, Rect);
+  }
+  AddNoiseUniform(Bitmap, 24, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, 1, 4, Rect);
+  Smooth(Bitmap, 100, Rect);
+}
+
+void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
+  TPassScope Passes(5);
+  auto E = Edges(Bitmap, Level, false, Rect);
+  MinimumFilter(E.get(), 1, Rect);
+  Duotone(Bitmap, Threshold, clBlack, clWhite, Rect);
+  Mist(Bitmap, nullptr, clWhite, 12, Rect);
+  DrawScanLines(Bitmap, 1, 2, clWhite, 7, Rect);
+  Diffuse(Bitmap, 1, 0, Rect);
+  BoxBlur3x3(Bitmap, Rect);
+  PaintThrough(E.get(), Bitmap, clBlack, 100, Rect);
+  Diffuse(Bitmap, 1, 4, Rect);
+  Smooth(Bitmap, 100, Rect);
+}
+
+void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, const TRect& Rect) {
+  TPassScope Passes(4);
+  std::unique_ptr<TBitmap> Highlights;
+  if (Chalk) {
+    Highlights = Copy24(Bitmap);
+    Duotone(Highlights.get(), Light, clWhite, clBlack, Rect);
+    DrawScanLines(Highlights.get(), 2, 3, clWhite, 33, Rect);
+  }
+  auto E = Edges(Bitmap, 7, false, Rect);
+  MinimumFilter(E.get(), 2, Rect);
+  Duotone(Bitmap, Dark, clBlack, clWhite, Rect);
+  HatchStrokes(Bitmap, 12, 333, 7, 200, 255, clBlack, false, Rect);
+  DrawScanLines(Bitmap, 2, 3, clWhite, 12, Rect);
+  PaintThrough(Bitmap, E.get(), clBlack, 100, Rect);
+  MixColor(Bitmap, Sanguine ? Cream : 0xCCCCCC, 100, Rect);
+  DrawScanLines(Bitmap, 2, 3, clWhite, 33, Rect);
+  PaintThrough(E.get(), Bitmap, Sanguine ? SanguineColor : clBlack, 100, Rect);
+  if (Chalk) PaintThrough(Highlights.get(), Bitmap, clWhite, 100, Rect);
+  Diffuse(Bitmap, 1, 0, Rect);
+  Smooth(Bitmap, 100, Rect);
+}
+
+void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool Contour, const TRect& Rect) {
+  TPassScope Passes(Contour ? 5 : 3);
+  const int Step = Density < 9 ? 33 : 12;
+  std::unique_ptr<TBitmap> E;
+  if (Contour) {
+    E = Edges(Before, 7, true, Rect);
+    AntialiasMaskEdges(E.get(), Rect, 33);
+  }
+  MixColor(Bitmap, clWhite, 100, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, Step, Density, false, 0, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, Step, Density, false, 1, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, Step, Density / 2 + 1, false, 2, Rect);
+  if (Contour) PaintThrough(E.get(), Bitmap, clBlack, 77, Rect);
+}
+
+void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect) {
+  if (!Bitmap) return;
+  TPassScope Passes(6);
+  Level = EnsureRange(Level, 1, 20);
+  const int FinalOpacity = 60 - 3 * Level;
+  const int Length = std::max(3, std::min(Bitmap->Width(), Bitmap->Height()) / 100);
+  auto E = Edges(Bitmap, 7, true, Rect);
+  AntialiasMaskEdges(E.get(), Rect, 33);
+  MixColor(Bitmap, clWhite, 33, Rect);
+  CellGrid(Bitmap, 5, clWhite, 1, false, true, true, false, Rect);
+  Diffuse(Bitmap, 1, 4, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, 12, 7, true, 0, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, 12, 7, true, 1, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, 12, 3, true, 2, Rect);
+  PaintThrough(E.get(), Bitmap, DarkBlue, 37, Rect);
+  Saturation(Bitmap, 77, Rect);
+  CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, Rect, FinalOpacity);
+}
+
+void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRect& Rect) {
+  TPassScope Passes((Reinforce ? 5 : 3) + (Texture ? 1 : 0));
+  if (Reinforce) {
+    HatchStrokes(Bitmap, Level / 2, 33, 0, 0, 33, clBlack, false, Rect);
+    HatchStrokes(Bitmap, Level / 2, 33, 0, 220, 255, clWhite, false, Rect);
+  }
+  Diffuse(Bitmap, Level, 3, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+  Diffuse(Bitmap, std::min(Level, 3), 3, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixSoften, 77, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixRelief, 40, Rect);
+  if (Texture) {
+    DrawScanLines(Bitmap, 3, 2, clWhite, 8, Rect);
+    Diffuse(Bitmap, 1, 4, Rect);
+    ApplyMatrix3x3(Bitmap, MatrixSoften, 77, Rect);
+  }
+}
+
+void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect) {
+  TPassScope Passes(6 + (Poster ? 1 : 0) + (Pencil ? 2 : 0));
+  Gamma(Bitmap, 1.33, Rect);
+  Saturation(Bitmap, 77, Rect);
+  MedianFilter(Bitmap, 1, Rect);
+  if (Poster) {
+    Posterize(Bitmap, 12, Rect);
+    MaximumFilter(Bitmap, 1, Rect);
+  }
+  AddNoiseUniform(Bitmap, 24, Rect);
+  MaximumFilter(Bitmap, 1, Rect);
+  UnsharpMask(Bitmap, 1, 333, 0, true, Rect, false);
+  auto E = Edges(Bitmap, 7, true, Rect);
+  AntialiasMaskEdges(E.get(), Rect, 33);
+  PaintThrough(E.get(), Bitmap, clBlack, 77, Rect);
+  if (Pencil) {
+    HatchStrokes(Bitmap, 4, 77, 3, 0, std::max(Threshold, Level), clBlack, true, Rect);
+    HatchStrokes(Bitmap, 4, 33, 2, 0, Threshold, clBlack, false, Rect);
+  }
+}

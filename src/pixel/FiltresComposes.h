@@ -1,0 +1,43 @@
+// The artistic filters: fixed recipes of the elementary filters, and their three own
+// building blocks (the edge image, random hatching and pencil strokes). Recipes that run
+// several progress-reporting steps announce their passes so that one bar covers them.
+#pragma once
+
+#include "platform/Graphics.h"
+
+// Dest becomes the edge image of Src: contours dark on white (Level 0..9: more contour).
+void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect);
+// Random strokes in Color over the pixels whose grey mean lies in Low..High.
+void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
+                  bool Horizontal, const TRect& Rect);
+// Strokes on Dest in colours taken from Src.
+void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density, bool ColourMode,
+                   int Orientation, const TRect& Rect);
+
+void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
+void InnerBlur(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
+void UnsharpMask(TBitmap* Bitmap, int Radius, int Amount, int Threshold, bool PreSmooth, const TRect& Rect,
+                 bool ManagePasses);
+void MicroContrast(TBitmap* Bitmap, int Radius, int Opacity, bool SoftLight, const TRect& Rect);
+void ReliefEffect(TBitmap* Bitmap, int Direction, bool Soft, int Opacity, const TRect& Rect);
+void BlackContours(TBitmap* Bitmap, int Level, const TRect& Rect, bool ManagePasses);
+void WhiteChalk(TBitmap* Bitmap, const TRect& Rect);
+void ColorContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
+void Mist(TBitmap* Bitmap, TBitmap* Mask, TColor Color, int Opacity, const TRect& Rect);
+void Fragment(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
+void OldPhoto(TBitmap* Bitmap, const TRect& Rect);
+void Glass(TBitmap* Bitmap, TBitmap* Before, int Size, const TRect& Rect);
+void InkedContours(TBitmap* Bitmap, const TRect& Rect);
+void Photocopy(TBitmap* Bitmap, const TRect& Rect);
+void EmbossedPaper(TBitmap* Bitmap, const TRect& Rect);
+void Smudge(TBitmap* Bitmap, int Level, const TRect& Rect);
+void Crystallize(TBitmap* Bitmap, int Level, const TRect& Rect);
+void PaletteKnife(TBitmap* Bitmap, int Level, const TRect& Rect);
+void OilPaint(TBitmap* Bitmap, int Level, const TRect& Rect);
+void Watercolor(TBitmap* Bitmap, int Level, bool Shadows, bool Contour, const TRect& Rect);
+void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect);
+void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, const TRect& Rect);
+void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool Contour, const TRect& Rect);
+void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect);
+void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRect& Rect);
+void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect);
