@@ -12,6 +12,7 @@
 #include "pixel/StretchData24.h"
 #include "pixel/StretchEx.h"
 #include "pixel/ScanMan.h"
+#include "pixel/Shadow.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -219,3 +220,50 @@ void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor Fi
     Bitmap->SetTransparentColor(Key);
   }
 }
+
+TRect DrawThumbnail24(TBitmap* Src, TBitmap* Dest, TColor PanelColor, int Margin, int ShadowSize, TColor BackColor) {
+  if (!Src || !Dest || Src == Dest) return {};
+  if (Src->PixelFormat() != pf24bit) Src->SetPixelFormat(pf24bit);
+  if (Dest->PixelFormat() != pf24bit) Dest->SetPixelFormat(pf24bit);
+  TRect P = BitmapRect(Dest);
+  if (ShadowSize > 0) {
+    MixColor(Dest, BackColor, 100, P);
+    P.Right -= ShadowSize;
+    P.Bottom -= ShadowSize;
+    DrawShadowOnBitmap(Dest, P, ShadowSize, 70, true);
+  }
+  MixColor(Dest, PanelColor, 100, P);
+  if (ShadowSize > 0) {
+    // A raised frame of one pixel, drawn as the platform's 3D frame draws it: the light
+    // colour up the left side and along the top, the dark one down the right side and
+    // back along the bottom.
+    TCanvas* C = Dest->Canvas();
+    C->Pen.Width = 1;
+    C->Pen.Style = psSolid;
+    C->Pen.Mode = pmCopy;
+    const int L = P.Left, T = P.Top, R = P.Right - 1, B = P.Bottom - 1;
+    C->Pen.Color = 0xCCCCCC;
+    C->MoveTo(L, B);
+    C->LineTo(L, T);
+    C->LineTo(R, T);
+    C->Pen.Color = 0x555555;
+    C->MoveTo(R, T);
+    C->LineTo(R, B);
+    C->LineTo(L - 1, B);
+    P = {P.Left + 1, P.Top + 1, P.Right - 1, P.Bottom - 1};
+  }
+  if (Margin > 0) P = {P.Left + Margin, P.Top + Margin, P.Right - Margin, P.Bottom - Margin};
+  int W = Src->Width(), H = Src->Height();
+  FitSizeInto(W, H, P.Right - P.Left, P.Bottom - P.Top);
+  W = std::max(W, 1);
+  H = std::max(H, 1);
+  if (W > Src->Width() || H > Src->Height()) {
+    W = Src->Width();
+    H = Src->Height();
+  }
+  const int L = P.Left + (P.Right - P.Left - W) / 2, T = P.Top + (P.Bottom - P.Top - H) / 2;
+  const TRect I{L, T, L + W, T + H};
+  StretchRect24Bicubic(Src, BitmapRect(Src), Dest, I, NoClipRect);
+  return I;
+}
+

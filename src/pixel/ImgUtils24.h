@@ -45,3 +45,7 @@ void PaintFramePattern24(TBitmap* Dest, const TRect& Rect, int Width, const TBit
 // Resizes Bitmap keeping the holes of its transparent colour sharp: the key colour does
 // not bleed into the smoothing, and the resized holes are exactly the key colour again.
 void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor FillColor, uint8_t Mode);
+
+// Draws Src as a framed thumbnail into Dest at Dest's present size (never enlarging it);
+// returns the rectangle the image occupies.
+TRect DrawThumbnail24(TBitmap* Src, TBitmap* Dest, TColor PanelColor, int Margin, int ShadowSize, TColor BackColor);

@@ -300,3 +300,31 @@ TEST(ImgUtils24, ResizeTransparentKeepsHolesSharp) {
     EXPECT_GT(Holes, 100);
   }
 }
+
+TEST(ImgUtils24, ThumbnailNeverEnlarges) {
+  auto Src = gwtest::SolidBitmap(50, 30, clBlue);
+  auto Dest = gwtest::SolidBitmap(200, 200, clBlack);
+  const TRect I = DrawThumbnail24(Src.get(), Dest.get(), clWhite, 10, 0, clRed);
+  EXPECT_EQ(I, (TRect{75, 85, 125, 115}));
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool In = x >= 75 && x < 125 && y >= 85 && y < 115;
+      ASSERT_EQ(gwtest::PixelAt(*Dest, x, y), In ? clBlue : clWhite) << x << "," << y;
+    }
+}
+
+TEST(ImgUtils24, ThumbnailWithShadowAndFrame) {
+  auto Src = gwtest::SolidBitmap(200, 100, clBlue);
+  auto Dest = gwtest::SolidBitmap(100, 100, clBlack);
+  const TRect I = DrawThumbnail24(Src.get(), Dest.get(), clWhite, 0, 4, RGB(10, 20, 30));
+  EXPECT_EQ(I, (TRect{1, 24, 95, 71}));
+  EXPECT_EQ(gwtest::PixelAt(*Dest, 0, 0), RGB(0xCC, 0xCC, 0xCC)) << "light frame at the top left";
+  EXPECT_EQ(gwtest::PixelAt(*Dest, 95, 50), RGB(0x55, 0x55, 0x55)) << "dark frame at the right";
+  EXPECT_EQ(gwtest::PixelAt(*Dest, 50, 95), RGB(0x55, 0x55, 0x55)) << "dark frame at the bottom";
+  EXPECT_EQ(gwtest::PixelAt(*Dest, 50, 10), clWhite) << "the panel";
+  EXPECT_EQ(gwtest::PixelAt(*Dest, 50, 50), clBlue);
+  EXPECT_EQ(gwtest::PixelAt(*Dest, 99, 0), RGB(10, 20, 30)) << "the background beside the shadow";
+  const TColor Shadow = gwtest::PixelAt(*Dest, 98, 50);
+  EXPECT_NE(Shadow, RGB(10, 20, 30));
+  EXPECT_NE(Shadow, clWhite);
+}
