@@ -4,8 +4,14 @@
 #include <cmath>
 
 #include "pixel/BmpData24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "pixel/Rotation24.h"
+#include "pixel/StretchEx.h"
+#include "pixel/TransformFunc.h"
 #include "platform/Arith.h"
 
 TLayerUtilsHooks LayerUtilsHooks;
@@ -92,4 +98,90 @@ int SplitLayerBitmap(const TBitmap* Graphic, TBitmap* Bitmap, TBitmap* Mask) {
 
 void JoinLayerBitmap(const TBitmap* Bitmap, const TBitmap* Mask, TBitmap* Dest) {
   if (LayerUtilsHooks.JoinBitmap32) LayerUtilsHooks.JoinBitmap32(Bitmap, Mask, Dest, false);
+}
+
+void FlipRotateBitmap(TBitmap* Bitmap, int Code) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  switch (Code) {
+    case 0: FlipBitmapVertical(Bitmap); break;
+    case 1: FlipBitmapHorizontal(Bitmap); break;
+    case 2: RotateBitmap90(Bitmap, true); break;
+    case 3: RotateBitmap90(Bitmap, false); break;
+    case 4: RotateBitmap180(Bitmap); break;
+    default: break;
+  }
+}
+
+void ShiftBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  OffsetBitmap(Bitmap, DX, DY, Wrap);
+}
+
+void ScaleLayerBitmaps(int Width, int Height, TBitmap* Bitmap, TBitmap* Mask) {
+  ResizeLayerBitmaps(Width, Height, 5, nullptr, nullptr, Bitmap, Mask);
+}
+
+namespace {
+
+bool Usable(const TBitmap* B) { return B && !B->Empty(); }
+
+void ResizePlane(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap* Dest) {
+  if (!Usable(Src)) ResizeBitmap24(Width, Height, Mode, Dest);
+  else StretchBitmap24(Width, Height, Mode, Src, Dest);
+}
+
+void ResizeBitmapPlane(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap* Dest) {
+  if (Mode == 0 || Width <= 1 || Height <= 1) {
+    ResizePlane(Width, Height, smNearest, Src, Dest);
+    return;
+  }
+  const uint8_t Filter = Mode < ResampleFilterCount ? Mode : 5;
+  if (!Usable(Src)) ResampleBitmapInPlace(Width, Height, Filter, 0, Dest);
+  else ResampleBitmap(Width, Height, Filter, 0, Src, Dest);
+}
+
+}  // namespace
+
+void ResizeLayerBitmaps(int Width, int Height, uint8_t Mode, TBitmap* SrcBitmap, TBitmap* SrcMask,
+                        TBitmap* DestBitmap, TBitmap* DestMask) {
+  if (!DestBitmap) return;
+  if (!Usable(DestMask)) {
+    ResizeBitmapPlane(Width, Height, Mode, SrcBitmap, DestBitmap);
+    return;
+  }
+  if (IsMaskOpaque(Usable(SrcMask) ? SrcMask : DestMask)) {
+    ResizeBitmapPlane(Width, Height, Mode, SrcBitmap, DestBitmap);
+    InitLayerBitmap(DestMask, std::max(Width, 0), std::max(Height, 0), clBlack);
+    return;
+  }
+  TProgressPasses Passes(2);
+  TBitmap* B = Usable(SrcBitmap) ? SrcBitmap : DestBitmap;
+  TBitmap* M = Usable(SrcMask) ? SrcMask : DestMask;
+  SpreadEdgeColors(B, M, SpreadRadius(B, Width, Height), NoClipRect);
+  ResizePlane(Width, Height, Mode == 0 ? smNearest : smBilinear, SrcMask, DestMask);
+  ResizeBitmapPlane(Width, Height, Mode, SrcBitmap, DestBitmap);
+}
+
+void TransformLayerBitmaps(TBitmap* Bitmap, TBitmap* Mask, TTransformation* T) {
+  if (!Usable(Bitmap) || !Usable(Mask) || !T) return;
+  TProgressPasses Passes(2);
+  T->GoToOrigin();
+  SpreadEdgeColors(Bitmap, Mask, 2, NoClipRect);
+  const TRect B = T->GetBounds();
+  TBitmap Temp;
+  InitLayerBitmap(&Temp, std::max(B.Right, 0), std::max(B.Bottom, 0), clWhite);
+  TransformBitmapSmooth(Mask, &Temp, T, true, true);
+  Mask->Assign(&Temp);
+  TransformBitmapSmooth(Bitmap, &Temp, T, true, false);
+  Bitmap->Assign(&Temp);
+  ClearMaskedPixels(Bitmap, Mask);
+}
+
+void AutoCropLayerBitmaps(TBitmap* Bitmap, TBitmap* Mask, TPoint& Pos) {
+  if (!Usable(Mask)) return;
+  const TRect R = GetAutoCropRect(Mask, 0, clWhite);
+  if (R.IsEmpty() || R == BitmapRect(Mask)) return;
+  if (Usable(Bitmap)) CropBitmap(Bitmap, R);
+  CropBitmap(Mask, R);
+  Pos = {Pos.X + R.Left, Pos.Y + R.Top};
 }

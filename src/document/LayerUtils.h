@@ -3,8 +3,10 @@
 // through the first byte of each pixel, 0 opaque, 255 transparent.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
+#include "pixel/TransformData.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -38,6 +40,25 @@ void ResizeCanvasBitmap(TBitmap* Bitmap, int Width, int Height, int X, int Y);
 // Before resampling: each fully transparent pixel of Rect takes the colour of an opaque
 // pixel on the square ring at distance Radius (the last one found along the ring).
 void SpreadEdgeColors(TBitmap* Bitmap, const TBitmap* Mask, int Radius, TRect Rect);
+// Mirror and turn codes: 0 top-bottom, 1 left-right, 2 quarter turn clockwise, 3 quarter
+// turn counter-clockwise, 4 half turn; other codes and empty bitmaps are ignored.
+void FlipRotateBitmap(TBitmap* Bitmap, int Code);
+// Shifts the contents (with or without wrapping around).
+void ShiftBitmap(TBitmap* Bitmap, int DX, int DY, bool Wrap);
+// Both resized in place with Lanczos3.
+void ScaleLayerBitmaps(int Width, int Height, TBitmap* Bitmap, TBitmap* Mask);
+// Resizes a layer's colour plane and mask to Width x Height without a halo at transparent
+// edges. Mode 0 nearest pixel, 1..6 the resampling kernels (triangle .. Mitchell). A
+// missing or empty source resizes the destination in place. A fully opaque mask is not
+// resampled but made again, black, at the new size.
+void ResizeLayerBitmaps(int Width, int Height, uint8_t Mode, TBitmap* SrcBitmap, TBitmap* SrcMask,
+                        TBitmap* DestBitmap, TBitmap* DestMask);
+// Applies a pending transformation to a layer's bitmap and mask (which must exist): both
+// are resampled into a new canvas of the transformation's size; T is moved to the origin.
+void TransformLayerBitmaps(TBitmap* Bitmap, TBitmap* Mask, TTransformation* T);
+// Crops bitmap and mask to the part of the mask that is not white and moves Pos so that
+// the layer keeps its place; nothing for a fully transparent or uncroppable mask.
+void AutoCropLayerBitmaps(TBitmap* Bitmap, TBitmap* Mask, TPoint& Pos);
 // The radius SpreadEdgeColors needs when B is resized to Width x Height.
 int SpreadRadius(const TBitmap* B, int Width, int Height);
 // Graphic of any format into a colour bitmap and a mask (through the installed hook).

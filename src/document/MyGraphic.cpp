@@ -63,6 +63,97 @@ void TLayerItem::CheckCreateMask(bool Transparent) {
 
 void TLayerItem::ClearTransform() { FTransformation.reset(); }
 
+void TLayerItem::ValidateTransform(bool DoTransform) {
+  if (!FTransformation) return;
+  TTransformation* T = FTransformation.get();
+  const TRect B = T->GetBounds();
+  try {
+    if (DoTransform && !T->TanslateOnly()) {
+      if (T->ScaleOnly()) {
+        Scale(B.Width(), B.Height());
+      } else {
+        CheckCreateMask(false);
+        TransformLayerBitmaps(FBitmap.get(), FMask.get(), T);
+      }
+    }
+  } catch (...) {
+    Pos = B.TopLeft();
+    ClearTransform();
+    throw;
+  }
+  Pos = B.TopLeft();
+  ClearTransform();
+}
+
+void TLayerItem::FlipHorz() {
+  FlipRotateBitmap(FMask.get(), 1);
+  FlipRotateBitmap(FBitmap.get(), 1);
+}
+
+void TLayerItem::FlipVert() {
+  FlipRotateBitmap(FMask.get(), 0);
+  FlipRotateBitmap(FBitmap.get(), 0);
+}
+
+void TLayerItem::Rotate90() {
+  FlipRotateBitmap(FMask.get(), 3);
+  FlipRotateBitmap(FBitmap.get(), 3);
+}
+
+void TLayerItem::Rotate180() {
+  FlipRotateBitmap(FMask.get(), 4);
+  FlipRotateBitmap(FBitmap.get(), 4);
+}
+
+void TLayerItem::Rotate270() {
+  FlipRotateBitmap(FMask.get(), 2);
+  FlipRotateBitmap(FBitmap.get(), 2);
+}
+
+namespace {
+
+// A pending affine transformation of the layer's bitmap at its position, shaped by Shape.
+template <typename F>
+void TransformNow(TLayerItem& L, F&& Shape) {
+  auto* T = new TAffineTransformation;
+  L.SetTransformation(T);
+  try {
+    const int W = L.Bitmap()->Width(), H = L.Bitmap()->Height();
+    T->SetSrcRect({0, 0, W, H});
+    Shape(*T, W, H);
+    T->TranslateF(L.Pos.X, L.Pos.Y);
+    L.ValidateTransform(true);
+  } catch (...) {
+    L.ClearTransform();
+    throw;
+  }
+}
+
+}  // namespace
+
+void TLayerItem::Rotate(double Degree) {
+  TransformNow(*this, [Degree](TAffineTransformation& T, int W, int H) {
+    T.Rotate((W - 1) / 2.0, (H - 1) / 2.0, Degree);
+  });
+}
+
+void TLayerItem::Skew(double FX, double FY) {
+  TransformNow(*this, [FX, FY](TAffineTransformation& T, int, int) { T.Skew(FX, FY); });
+}
+
+void TLayerItem::Scale(int NewWidth, int NewHeight) {
+  if (NewWidth <= 0) NewWidth = 1;
+  if (NewHeight <= 0) NewHeight = 1;
+  if (FBitmap->Width() == NewWidth && FBitmap->Height() == NewHeight) return;
+  ScaleLayerBitmaps(NewWidth, NewHeight, FBitmap.get(), FMask.get());
+}
+
+bool TLayerItem::AutoCropTransparency() {
+  const TPoint Old = Pos;
+  AutoCropLayerBitmaps(FBitmap.get(), FMask.get(), Pos);
+  return !(Pos == Old);
+}
+
 bool TLayerItem::IsTransparent(const TPoint& P) const {
   if (P.X < 0 || P.Y < 0 || P.X >= FBitmap->Width() || P.Y >= FBitmap->Height()) return true;
   if (FMask->Empty()) return false;

@@ -123,6 +123,26 @@ class TLayerItem {
   // transparent) when Transparent, else black.
   void CheckCreateMask(bool Transparent);
   void ClearTransform();
+  // Applies the pending transformation: with DoTransform the pixels are resampled (or
+  // only scaled, or only moved); the position always becomes the transformed bounds'
+  // top-left and the transformation is freed, also when resampling fails.
+  void ValidateTransform(bool DoTransform);
+  // Mirrors and turns of bitmap and mask; the position stays.
+  void FlipHorz();
+  void FlipVert();
+  // Quarter turn counter-clockwise.
+  void Rotate90();
+  void Rotate180();
+  // Quarter turn clockwise.
+  void Rotate270();
+  // Turns by Degree about the bitmap's centre, through a pending transformation applied
+  // at once.
+  void Rotate(double Degree);
+  void Skew(double FX, double FY);
+  // Resizes bitmap and mask (Lanczos3); sizes below 1 count as 1.
+  void Scale(int NewWidth, int NewHeight);
+  // Crops to the part of the mask that is not white; True when the position changed.
+  bool AutoCropTransparency();
   // True when P (layer coordinates) lies outside the bitmap or on a mask value of 255.
   bool IsTransparent(const TPoint& P) const;
   // The layer's rectangle in image coordinates (the pending transformation's bounds when
