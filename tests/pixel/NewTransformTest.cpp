@@ -245,3 +245,32 @@ TEST(DeformDabs, SamplerAlternatesWithTheCounter) {
   EXPECT_EQ(DeformDabCounter, 0);
   DeformDabCounter = 0;
 }
+
+// Tiny pictures and one-pixel rectangles must not read or write outside the bitmaps.
+TEST(NewTransform, TinyPicturesAreSafe) {
+  for (int Size : {1, 2, 3, 5}) {
+    auto Src = TestPicture(Size, Size);
+    for (const TRect& R : {NoClipRect, Rect(0, 0, 1, 1)}) {
+      TBitmap D;
+      TrapezeTransform(Src.get(), &D, 1, 0.5, 1, 2, clWhite, R, amBicubic, true);
+      TrapezeTransform(Src.get(), &D, 0.5, 1, 2, 1, clNone, R, amLagrange, false);
+      Incline(Src.get(), &D, 0.5, -0.5, clNone, amBilinear);
+      EllipseTransform(Src.get(), &D, clWhite, R, amBicubic);
+      SpiralTransform(Src.get(), &D, 5, clNone, R, amBicubic, true);
+      SpiralTransform(Src.get(), &D, 5, clWhite, R, amMitchell, false);
+      LensTransform(Src.get(), &D, 0.9, clNone, R, amBilinear);
+      EXPECT_EQ(D.Width(), Size);
+      FisheyeTransform(Src.get(), &D, 80, 80);
+      EXPECT_EQ(D.Height(), Size);
+      Ripple(Src.get(), &D, 3, 9, false, R);
+      WaterReflection(Src.get(), &D, 1, 3, clNone, R);
+      auto B = TestPicture(Size, Size);
+      ZoomDistort(B.get(), R, 1);
+      SpiralDistort(B.get(), true, R, 1);
+      DilateDistort(B.get(), false, R, 1);
+      TRect C = R;
+      ClipRectToBitmap(C, B.get());
+      EXPECT_TRUE(SameOutside(*Src, *B, C));
+    }
+  }
+}
