@@ -32,6 +32,11 @@ class EFOpenError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
+// A file that cannot be created (or its temporary copy not put in its place).
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
 // Image data that a codec cannot decode.
 class EInvalidGraphic : public Exception {
  public:
