@@ -8,21 +8,19 @@
 #include <limits>
 #include <memory>
 
+#include "document/LayerUtils.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
+#include "pixel/Rotation24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
 
 TShapeSettings ShapeSettings;
-std::function<void(const QString& Message)> ShapeErrorHook;
-QString ShpMsgStreamError = QString::fromUtf8("Fichier de données invalide !");
 TPoint ShapeVertices[8];
 
-void ResetShapeSettings() {
-  ShapeSettings = TShapeSettings{};
-  ShapeErrorHook = nullptr;
-  ShpMsgStreamError = QString::fromUtf8("Fichier de données invalide !");
-}
+void ResetShapeSettings() { ShapeSettings = TShapeSettings{}; }
 
 namespace {
 
@@ -316,7 +314,7 @@ int ParseInt(const QByteArray& Text) {
 }
 
 void ReportShapeError() {
-  if (ShapeSettings.ShowShapeErrors && ShapeErrorHook) ShapeErrorHook(ShpMsgStreamError);
+  if (ShapeSettings.ShowShapeErrors) ShowInvalidDataMessage();
 }
 
 }  // namespace
@@ -976,6 +974,7 @@ TRect TShapeManager::BmpToPoints(const TBitmap* Bitmap, TColor Color, uint8_t To
 void TShapeManager::Transform(int Flag) {
   if (FRefData.Points.empty()) return;
   if (!FRefData.Flags.empty()) {
+    TransformBitmapShape(Flag);
     FWinData.Bounds = {};
     return;
   }
@@ -994,14 +993,40 @@ void TShapeManager::Transform(int Flag) {
   FWinData.Bounds = {};
 }
 
+void TShapeManager::FillShapeBitmap(TBitmap& Bmp, int Extra, int Offset) const {
+  Bmp.SetPixelFormat(pf24bit);
+  Bmp.SetSize(FRefData.Bounds.Right + 1 + Extra, FRefData.Bounds.Bottom + 1 + Extra);
+  FillBitmapShape(&Bmp, BitmapRect(&Bmp), Offset, Offset, 1, 1, clBlack);
+}
+
+void TShapeManager::TransformBitmapShape(int Flag) {
+  TBitmap Bmp;
+  FillShapeBitmap(Bmp, 0, 0);
+  switch (Flag) {
+    case 0: FlipBitmapVertical(&Bmp); break;
+    case 1: FlipBitmapHorizontal(&Bmp); break;
+    case 2: RotateBitmap90(&Bmp, true); break;
+    case 3: RotateBitmap90(&Bmp, false); break;
+    case 4: RotateBitmap180(&Bmp); break;
+    default: break;
+  }
+  MaskToPoints(&Bmp, 128);
+}
+
 bool TShapeManager::InflateEx(int N, TRect& Result) {
   if (N == 0 || FRefData.Points.empty() || FRefData.Flags.empty()) return false;
-  const int RR = FRefData.Bounds.Right, RB = FRefData.Bounds.Bottom;
-  const int Extra = N > 0 ? 2 * N : 0;
-  TBitmap Bmp(RR + 1 + Extra, RB + 1 + Extra, pf24bit);
-  const int Off = std::max(N, 0);
-  FillBitmapShape(&Bmp, BitmapRect(&Bmp), Off, Off, 1, 1, clBlack);
+  TBitmap Bmp;
+  FillShapeBitmap(Bmp, N > 0 ? 2 * N : 0, std::max(N, 0));
   GrowMask(&Bmp, N, BitmapRect(&Bmp), false);
+  Result = MaskToPoints(&Bmp, 128);
+  return true;
+}
+
+bool TShapeManager::ScaleEx(int NewW, int NewH, TRect& Result) {
+  if (NewW <= 0 || NewH <= 0 || FRefData.Points.empty() || FRefData.Flags.empty()) return false;
+  TBitmap Bmp;
+  FillShapeBitmap(Bmp, 0, 0);
+  ResizeBitmap24(NewW, NewH, smBilinear, &Bmp);
   Result = MaskToPoints(&Bmp, 128);
   return true;
 }

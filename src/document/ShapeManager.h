@@ -11,7 +11,6 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -59,7 +58,7 @@ constexpr uint8_t sfBottom = 8;
 struct TShapeSettings {
   // Free-hand points closer than this to the last one on both axes are dropped.
   int MinPointDistance = 3;
-  // The file routines report a damaged file through ShapeErrorHook.
+  // The file routines report a damaged file with the invalid-data error box.
   bool ShowShapeErrors = true;
   // Width in pixels of ssLineWidth.
   int ShapeLineWidth = 1;
@@ -69,12 +68,7 @@ struct TShapeSettings {
   int CornerDivisor = 4;
 };
 extern TShapeSettings ShapeSettings;
-// Called with the message text when a shape file cannot be read or written and
-// ShowShapeErrors is set; the main window installs its error box.
-extern std::function<void(const QString& Message)> ShapeErrorHook;
-// Text of that message (the language pack replaces it).
-extern QString ShpMsgStreamError;
-// Back to the defaults, no hook, the built-in message.
+// Back to the defaults.
 void ResetShapeSettings();
 
 // The vertices of the last polygonal shape computed by ShapeToPoints, PreparePoints or
@@ -165,6 +159,8 @@ class TShapeManager {
   TRect BmpToPoints(const TBitmap* Bitmap, TColor Color, uint8_t Tolerence);
   // Grows (N > 0) or shrinks (N < 0) a bitmap shape; Result is set only when done.
   bool InflateEx(int N, TRect& Result);
+  // Scales a bitmap shape to NewW x NewH; Result is set only when done.
+  bool ScaleEx(int NewW, int NewH, TRect& Result);
   // Fills the bitmap shape into Dest at (X, Y), each reference pixel Sx x Sy large.
   void FillBitmapShape(TBitmap* Dest, const TRect& Clip, int X, int Y, double Sx, double Sy, TColor Color) const;
 
@@ -183,6 +179,9 @@ class TShapeManager {
   TRect FBmpClipRect{-99999, -99999, 99999, 99999};
 
   void PrepareWinPoints(const TRect& R);
+  void TransformBitmapShape(int Flag);
+  // A white 24-bit bitmap of the reference size with the shape filled black.
+  void FillShapeBitmap(TBitmap& Bmp, int Extra, int Offset) const;
   void DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Clip, TRect R, TMyShape Shape, TShapeStyle Style);
   bool PtInBitmapShape(const TRect& R, const TPoint& P) const;
   void ReadVectorial(QIODevice& AStream, TMyShape& AShape, TRect& ABounds, bool& SimpleShape);

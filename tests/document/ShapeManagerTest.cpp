@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "document/LayerUtils.h"
 #include "pixel/RectUtils.h"
 #include "platform/Exceptions.h"
 #include "support/BitmapTest.h"
@@ -19,14 +20,17 @@ class ShapeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetShapeSettings();
-    ShapeErrorHook = [this](const QString& Msg) {
+    ResetLayerUtilsHooks();
+    LayerUtilsHooks.ShowInvalidDataMessage = [this] {
       ++Errors;
-      LastMessage = Msg;
+      return 1;
     };
   }
-  void TearDown() override { ResetShapeSettings(); }
+  void TearDown() override {
+    ResetShapeSettings();
+    ResetLayerUtilsHooks();
+  }
   int Errors = 0;
-  QString LastMessage;
 };
 
 std::vector<TPoint> Pts(std::initializer_list<std::pair<int, int>> L) {
@@ -410,6 +414,50 @@ TEST_F(ShapeTest, TransformPointLists) {
   }
 }
 
+TEST_F(ShapeTest, TransformBitmapShapes) {
+  const std::vector<std::string> Src = {"###..", "#....", "#...#"};
+  struct Case {
+    int Flag;
+    std::vector<std::string> Expected;
+  } Cases[] = {
+      {0, {"#...#", "#....", "###.."}},
+      {1, {"..###", "....#", "#...#"}},
+      {2, {"###", "..#", "..#", "...", "#.."}},
+      {3, {"..#", "...", "#..", "#..", "###"}},
+      {4, {"#...#", "....#", "..###"}},
+      {9, Src},
+  };
+  for (const Case& C : Cases) {
+    TShapeManager M, Want;
+    M.MaskToPoints(Mask(Src).get(), 128);
+    Want.MaskToPoints(Mask(C.Expected).get(), 128);
+    M.Transform(C.Flag);
+    EXPECT_EQ(M.RefData().Points, Want.RefData().Points) << C.Flag;
+    EXPECT_EQ(M.RefData().Flags, Want.RefData().Flags) << C.Flag;
+    EXPECT_EQ(M.RefData().Bounds, Want.RefData().Bounds) << C.Flag;
+  }
+}
+
+TEST_F(ShapeTest, ScaleBitmapShapes) {
+  auto Src = Mask({"##", "#."});
+  TShapeManager M;
+  M.MaskToPoints(Src.get(), 128);
+  TRect R{-5, -5, -5, -5};
+  ASSERT_TRUE(M.ScaleEx(20, 10, R));
+  EXPECT_EQ(R.Left, 0);
+  EXPECT_EQ(R.Top, 0);
+  EXPECT_EQ(R.Right, 20);
+  EXPECT_EQ(R.Bottom, 10);
+  // The empty quarter stays empty: no run reaches the bottom-right corner.
+  EXPECT_FALSE(M.PtInShape({0, 0, 20, 10}, {18, 8}, ssBitmap));
+  EXPECT_TRUE(M.PtInShape({0, 0, 20, 10}, {2, 8}, ssBitmap));
+  for (auto [W, H] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-1, -1}}) {
+    TRect Q{-5, -5, -5, -5};
+    EXPECT_FALSE(M.ScaleEx(W, H, Q));
+    EXPECT_EQ(Q, (TRect{-5, -5, -5, -5}));
+  }
+}
+
 TEST_F(ShapeTest, InflateGrowsAndShrinksBitmapShapes) {
   auto B = Mask({"###", "###", "###"});
   struct Case {
@@ -747,7 +795,6 @@ TEST_F(ShapeTest, DamagedFilesAreRefusedAndEmptyTheManager) {
     EXPECT_EQ(M.PointsCount(), 0) << C.Name;
     EXPECT_EQ(Errors, Before + 1) << C.Name;
   }
-  EXPECT_EQ(LastMessage, QString::fromUtf8("Fichier de données invalide !"));
   ShapeSettings.ShowShapeErrors = false;
   TShapeManager M;
   TMyShape S;
