@@ -10,6 +10,9 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   fonts-dejavu-core fonts-liberation2
   python3
+  # Tests and benchmarks of the image codecs: an independent reader and sample pictures
+  # (python's test images and IDLE's icons, photographs from the MATE wallpapers).
+  imagemagick libpython3.11-testsuite idle-python3.11 mate-backgrounds
 )
 
 missing=()

@@ -1,0 +1,264 @@
+#include "platform/JpegImage.h"
+
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/BmpCodec.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+struct TJpegError {
+  jpeg_error_mgr Mgr;
+  jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr Info) {
+  auto* E = reinterpret_cast<TJpegError*>(Info->err);
+  (*Info->err->format_message)(Info, E->Message);
+  longjmp(E->Jump, 1);
+}
+void JpegOutputMessage(j_common_ptr) {}
+
+struct TDecompressGuard {
+  jpeg_decompress_struct Info{};
+  bool Created = false;
+  ~TDecompressGuard() {
+    if (Created) jpeg_destroy_decompress(&Info);
+  }
+};
+struct TCompressGuard {
+  jpeg_compress_struct Info{};
+  bool Created = false;
+  unsigned char* Buffer = nullptr;
+  unsigned long Size = 0;
+  ~TCompressGuard() {
+    if (Created) jpeg_destroy_compress(&Info);
+    std::free(Buffer);
+  }
+};
+
+struct TDecodeState {
+  TBitmap* Bitmap;
+  TRowProgress* Progress;
+  const TGraphicProgressEvent* Event;
+  int Denom;
+  bool Fast;
+  bool Cmyk;
+  bool Inverted;
+  uint8_t* CmykRow;  // a row of four-byte pixels when Cmyk
+};
+
+bool ReadHeader(jpeg_decompress_struct* D, TJpegError& Err, TDecodeState& S) {
+  if (setjmp(Err.Jump)) return false;
+  jpeg_read_header(D, TRUE);
+  S.Cmyk = D->jpeg_color_space == JCS_CMYK || D->jpeg_color_space == JCS_YCCK;
+  S.Inverted = D->saw_Adobe_marker;
+  D->out_color_space = S.Cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  D->scale_num = 1;
+  D->scale_denom = static_cast<unsigned>(S.Denom);
+  if (S.Fast) {
+    D->dct_method = JDCT_IFAST;
+    D->do_fancy_upsampling = FALSE;
+  }
+  jpeg_calc_output_dimensions(D);
+  if (static_cast<int64_t>(D->output_width) * D->output_height > MaxDecodedPixels)
+    ERREXIT(D, JERR_IMAGE_TOO_BIG);
+  return true;
+}
+
+bool Start(jpeg_decompress_struct* D, TJpegError& Err) {
+  if (setjmp(Err.Jump)) return false;
+  jpeg_start_decompress(D);
+  return true;
+}
+
+bool ReadRows(jpeg_decompress_struct* D, TJpegError& Err, TDecodeState& S) {
+  if (setjmp(Err.Jump)) return false;
+  TBitmap* B = S.Bitmap;
+  const int W = B->Width();
+  while (D->output_scanline < D->output_height) {
+    const int y = static_cast<int>(D->output_scanline);
+    if (S.Cmyk) {
+      JSAMPROW Row = S.CmykRow;
+      jpeg_read_scanlines(D, &Row, 1);
+      uint8_t* Out = B->ScanLine(y);
+      const uint8_t* In = S.CmykRow;
+      for (int x = 0; x < W; ++x, In += 4, Out += 3) {
+        int C = In[0], M = In[1], Y = In[2], K = In[3];
+        if (!S.Inverted) {
+          C = 255 - C; M = 255 - M; Y = 255 - Y; K = 255 - K;
+        }
+        Out[0] = static_cast<uint8_t>((Y * K + 127) / 255);
+        Out[1] = static_cast<uint8_t>((M * K + 127) / 255);
+        Out[2] = static_cast<uint8_t>((C * K + 127) / 255);
+      }
+    } else {
+      JSAMPROW Rows[16];
+      const int N = std::min<int>(16, static_cast<int>(D->output_height) - y);
+      for (int i = 0; i < N; ++i) Rows[i] = B->ScanLine(y + i);
+      jpeg_read_scanlines(D, Rows, static_cast<JDIMENSION>(N));
+    }
+    S.Progress->Row(static_cast<int>(D->output_scanline));
+  }
+  jpeg_finish_decompress(D);
+  return true;
+}
+
+struct TEncodeState {
+  const TBitmap* Bitmap;
+  TRowProgress* Progress;
+  bool Bgrx;
+  int Quality;
+  bool Progressive;
+  bool Grey;
+  int Unit, XD, YD;
+};
+
+bool Compress(jpeg_compress_struct* C, TJpegError& Err, const TEncodeState& S) {
+  if (setjmp(Err.Jump)) return false;
+  C->image_width = static_cast<JDIMENSION>(S.Bitmap->Width());
+  C->image_height = static_cast<JDIMENSION>(S.Bitmap->Height());
+  C->input_components = S.Bgrx ? 4 : 3;
+  C->in_color_space = S.Bgrx ? JCS_EXT_BGRX : JCS_EXT_BGR;
+  jpeg_set_defaults(C);
+  jpeg_set_quality(C, std::clamp(S.Quality, 1, 100), TRUE);
+  if (S.Grey) jpeg_set_colorspace(C, JCS_GRAYSCALE);
+  if (S.Progressive) jpeg_simple_progression(C);
+  C->write_JFIF_header = TRUE;
+  C->density_unit = static_cast<UINT8>(S.Unit);
+  C->X_density = static_cast<UINT16>(S.XD);
+  C->Y_density = static_cast<UINT16>(S.YD);
+  jpeg_start_compress(C, TRUE);
+  const int H = S.Bitmap->Height();
+  while (C->next_scanline < C->image_height) {
+    const int y = static_cast<int>(C->next_scanline);
+    JSAMPROW Rows[16];
+    const int N = std::min(16, H - y);
+    for (int i = 0; i < N; ++i) Rows[i] = const_cast<uint8_t*>(S.Bitmap->ScanLine(y + i));
+    jpeg_write_scanlines(C, Rows, static_cast<JDIMENSION>(N));
+    S.Progress->Row(static_cast<int>(C->next_scanline));
+  }
+  jpeg_finish_compress(C);
+  return true;
+}
+
+}  // namespace
+
+void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
+  if (!Data || Size < 4 || Data[0] != 0xFF || Data[1] != 0xD8)
+    throw EInvalidGraphic(QStringLiteral("JPEG error #53"));
+  TJpegError Err{};
+  TDecompressGuard G;
+  G.Info.err = jpeg_std_error(&Err.Mgr);
+  Err.Mgr.error_exit = JpegErrorExit;
+  Err.Mgr.output_message = JpegOutputMessage;
+  jpeg_create_decompress(&G.Info);
+  G.Created = true;
+  jpeg_mem_src(&G.Info, Data, static_cast<unsigned long>(Size));
+
+  TBitmap Result;
+  TDecodeState S{};
+  S.Bitmap = &Result;
+  S.Denom = Scale == jsHalf ? 2 : Scale == jsQuarter ? 4 : Scale == jsEighth ? 8 : 1;
+  S.Fast = Performance == jpBestSpeed;
+  if (!ReadHeader(&G.Info, Err, S) || !Start(&G.Info, Err))
+    throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
+  Result.SetPixelFormat(pf24bit);
+  Result.SetSize(static_cast<int>(G.Info.output_width), static_cast<int>(G.Info.output_height));
+  std::vector<uint8_t> CmykRow(S.Cmyk ? static_cast<size_t>(G.Info.output_width) * 4 : 0);
+  S.CmykRow = CmykRow.data();
+  {
+    TRowProgress Report(OnProgress, Result.Height());
+    S.Progress = &Report;
+    if (!ReadRows(&G.Info, Err, S)) throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
+  }
+  if (G.Info.saw_JFIF_marker) {
+    DensityUnit = G.Info.density_unit;
+    XDensity = G.Info.X_density;
+    YDensity = G.Info.Y_density;
+  } else {
+    DensityUnit = 0;
+    XDensity = YDensity = 1;
+  }
+  if (DensityUnit == 1 || DensityUnit == 2) {
+    const double PerMetre = DensityUnit == 1 ? 100.0 / 2.54 : 100.0;
+    Result.XPelsPerMeter = static_cast<int>(XDensity * PerMetre + 0.5);
+    Result.YPelsPerMeter = static_cast<int>(YDensity * PerMetre + 0.5);
+  }
+  FBitmap.Exchange(Result);
+}
+
+void TJPEGImage::LoadFromDevice(QIODevice& Device) {
+  const QByteArray Data = Device.readAll();
+  LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+}
+
+void TJPEGImage::LoadFromFile(const QString& FileName) {
+  const QByteArray Data = ReadWholeFile(FileName);
+  LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+}
+
+void TJPEGImage::Assign(const TBitmap* Source) {
+  FBitmap.Assign(Source);
+  if (!FBitmap.Empty()) FBitmap.SetPixelFormat(pf24bit);
+  FBitmap.Transparent = false;
+}
+
+QByteArray TJPEGImage::SaveToMemory() const {
+  if (FBitmap.Empty()) throw EInvalidGraphic(QStringLiteral("Cannot save an empty JPEG image"));
+  if (FBitmap.Width() > 65500 || FBitmap.Height() > 65500)
+    throw EWriteError(QStringLiteral("Image trop grande pour le format JPEG."));
+  const TBitmap* Src = &FBitmap;
+  TBitmap Copy;
+  if (FBitmap.PixelFormat() != pf24bit && FBitmap.PixelFormat() != pf32bit) {
+    Copy.Assign(&FBitmap);
+    Copy.SetPixelFormat(pf24bit);
+    Src = &Copy;
+  }
+  TJpegError Err{};
+  TCompressGuard G;
+  G.Info.err = jpeg_std_error(&Err.Mgr);
+  Err.Mgr.error_exit = JpegErrorExit;
+  Err.Mgr.output_message = JpegOutputMessage;
+  jpeg_create_compress(&G.Info);
+  G.Created = true;
+  jpeg_mem_dest(&G.Info, &G.Buffer, &G.Size);
+  TEncodeState S{};
+  S.Bitmap = Src;
+  S.Bgrx = Src->PixelFormat() == pf32bit;
+  S.Quality = CompressionQuality;
+  S.Progressive = ProgressiveEncoding;
+  S.Grey = Grayscale;
+  S.Unit = (DensityUnit >= 0 && DensityUnit <= 2) ? DensityUnit : 0;
+  S.XD = std::clamp(XDensity, 1, 65535);
+  S.YD = std::clamp(YDensity, 1, 65535);
+  {
+    TRowProgress Report(OnProgress, Src->Height());
+    S.Progress = &Report;
+    if (!Compress(&G.Info, Err, S)) throw EWriteError(QString::fromLocal8Bit(Err.Message));
+  }
+  return QByteArray(reinterpret_cast<const char*>(G.Buffer), static_cast<qsizetype>(G.Size));
+}
+
+void TJPEGImage::SaveToDevice(QIODevice& Device) const {
+  const QByteArray Data = SaveToMemory();
+  if (Device.write(Data) != Data.size()) throw EWriteError(QStringLiteral("Erreur d'écriture du fichier JPEG."));
+}
+
+void TJPEGImage::SaveToFile(const QString& FileName) const {
+  const QByteArray Data = SaveToMemory();
+  WriteFileSafely(FileName, [&](QIODevice& D) {
+    if (D.write(Data) != Data.size()) throw EWriteError(QStringLiteral("Erreur d'écriture du fichier JPEG."));
+  });
+}

@@ -1,0 +1,432 @@
+#include "platform/PngImage.h"
+
+#include <png.h>
+
+#include <QBuffer>
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/BmpCodec.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+
+namespace {
+
+struct TPngIo {
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
+  size_t Pos = 0;
+  QByteArray* Out = nullptr;
+  char Message[256] = {};
+};
+
+void PngError(png_structp Png, png_const_charp Msg) {
+  auto* Io = static_cast<TPngIo*>(png_get_error_ptr(Png));
+  std::snprintf(Io->Message, sizeof Io->Message, "%s", Msg ? Msg : "PNG error");
+  png_longjmp(Png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngRead(png_structp Png, png_bytep Dest, size_t Length) {
+  auto* Io = static_cast<TPngIo*>(png_get_io_ptr(Png));
+  if (Io->Size - Io->Pos < Length) png_error(Png, "PNG data is truncated");
+  std::memcpy(Dest, Io->Data + Io->Pos, Length);
+  Io->Pos += Length;
+}
+void PngWrite(png_structp Png, png_bytep Src, size_t Length) {
+  auto* Io = static_cast<TPngIo*>(png_get_io_ptr(Png));
+  Io->Out->append(reinterpret_cast<const char*>(Src), static_cast<qsizetype>(Length));
+}
+void PngFlush(png_structp) {}
+
+struct TReadGuard {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  ~TReadGuard() { png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr); }
+};
+struct TWriteGuard {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  ~TWriteGuard() { png_destroy_write_struct(&Png, Info ? &Info : nullptr); }
+};
+
+// What the decoder found; filled inside the setjmp frame, which holds no C++ object.
+struct TDecodeOut {
+  TBitmap* Bitmap;
+  TRowProgress* Progress;
+  int BitDepth;
+  int ColorType;
+  TPngTransparencyMode Transparency;
+  bool Alpha;
+  TColor TransparentColor;
+  TPaletteEntries Palette;
+};
+
+TPaletteEntries GreyPalette(int Bits) {
+  TPaletteEntries P;
+  const int N = 1 << Bits;
+  for (int i = 0; i < N; ++i) {
+    const auto V = static_cast<uint8_t>(i * 255 / (N - 1));
+    P.push_back({V, V, V, 0});
+  }
+  return P;
+}
+
+// Prepares the transformations and the bitmap; false when libpng raised an error.
+bool DecodeHeader(png_structp Png, png_infop Info, TDecodeOut& Out) {
+  if (setjmp(png_jmpbuf(Png))) return false;
+  png_read_info(Png, Info);
+  png_uint_32 W = 0, H = 0;
+  int Depth = 0, Type = 0, Interlace = 0;
+  png_get_IHDR(Png, Info, &W, &H, &Depth, &Type, &Interlace, nullptr, nullptr);
+  Out.BitDepth = Depth;
+  Out.ColorType = Type;
+  if (static_cast<int64_t>(W) * H > MaxDecodedPixels) png_error(Png, "PNG image is too large");
+  if (Depth == 16) png_set_scale_16(Png);
+  TPixelFormat Format = pf24bit;
+  TPaletteEntries& Palette = Out.Palette;
+  Out.Transparency = ptmNone;
+  Out.Alpha = false;
+  Out.TransparentColor = clNone;
+  png_bytep Trans = nullptr;
+  int TransCount = 0;
+  png_color_16p TransColor = nullptr;
+  const bool HasTrns = png_get_valid(Png, Info, PNG_INFO_tRNS) &&
+                       png_get_tRNS(Png, Info, &Trans, &TransCount, &TransColor) != 0;
+  if (Type == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp Pal = nullptr;
+    int PalCount = 0;
+    if (!png_get_PLTE(Png, Info, &Pal, &PalCount) || PalCount <= 0) png_error(Png, "PNG palette is missing");
+    int Zeros = 0, Partial = 0, ZeroIndex = -1;
+    if (HasTrns)
+      for (int i = 0; i < TransCount && i < PalCount; ++i) {
+        if (Trans[i] == 0) {
+          ++Zeros;
+          ZeroIndex = i;
+        } else if (Trans[i] != 255) {
+          ++Partial;
+        }
+      }
+    if (Partial > 0 || Zeros > 1) {
+      // Several levels of transparency: expanded to colour with an alpha channel.
+      png_set_palette_to_rgb(Png);
+      png_set_tRNS_to_alpha(Png);
+      png_set_bgr(Png);
+      Format = pf32bit;
+      Out.Transparency = ptmPartial;
+      Out.Alpha = true;
+    } else {
+      for (int i = 0; i < PalCount; ++i) Palette.push_back({Pal[i].blue, Pal[i].green, Pal[i].red, 0});
+      if (Depth == 2) png_set_packing(Png);
+      Format = Depth == 1 ? pf1bit : Depth == 4 ? pf4bit : pf8bit;
+      Palette.resize(size_t{1} << PixelFormatBits(Format), TRGBQuad{});
+      if (Zeros == 1) {
+        Out.Transparency = ptmBit;
+        Out.TransparentColor = RGB(Pal[ZeroIndex].red, Pal[ZeroIndex].green, Pal[ZeroIndex].blue);
+      }
+    }
+  } else if (Type == PNG_COLOR_TYPE_GRAY) {
+    if (Depth == 2) png_set_expand_gray_1_2_4_to_8(Png);
+    Format = Depth == 1 ? pf1bit : Depth == 4 ? pf4bit : pf8bit;
+    Palette = GreyPalette(PixelFormatBits(Format));
+    if (HasTrns && TransColor) {
+      const int Max = (1 << Depth) - 1;
+      const int V = static_cast<int>((static_cast<int64_t>(TransColor->gray & Max) * 255 + Max / 2) / Max);
+      Out.Transparency = ptmBit;
+      Out.TransparentColor = RGB(V, V, V);
+    }
+  } else if (Type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(Png);
+    png_set_bgr(Png);
+    Format = pf32bit;
+    Out.Transparency = ptmPartial;
+    Out.Alpha = true;
+  } else if (Type == PNG_COLOR_TYPE_RGB) {
+    png_set_bgr(Png);
+    Format = pf24bit;
+    if (HasTrns && TransColor) {
+      auto To8 = [Depth](int V) { return Depth == 16 ? (V * 255 + 32767) / 65535 : V & 255; };
+      Out.Transparency = ptmBit;
+      Out.TransparentColor = RGB(To8(TransColor->red), To8(TransColor->green), To8(TransColor->blue));
+    }
+  } else {  // RGB with alpha
+    png_set_bgr(Png);
+    Format = pf32bit;
+    Out.Transparency = ptmPartial;
+    Out.Alpha = true;
+  }
+  if (Interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(Png);
+  png_read_update_info(Png, Info);
+  Out.Bitmap->SetPixelFormat(Format);
+  if (!Palette.empty()) Out.Bitmap->SetPalette(Palette);
+  Out.Bitmap->SetSize(static_cast<int>(W), static_cast<int>(H));
+  if (png_get_rowbytes(Png, Info) > static_cast<size_t>(Out.Bitmap->RowStride()))
+    png_error(Png, "Unexpected PNG row size");
+  return true;
+}
+
+bool DecodeRows(png_structp Png, png_infop Info, TDecodeOut& Out) {
+  if (setjmp(png_jmpbuf(Png))) return false;
+  const int Passes = png_get_interlace_type(Png, Info) != PNG_INTERLACE_NONE ? PNG_INTERLACE_ADAM7_PASSES : 1;
+  const int H = Out.Bitmap->Height();
+  TBitmap* B = Out.Bitmap;
+  for (int Pass = 0; Pass < Passes; ++Pass)
+    for (int y = 0; y < H; ++y) {
+      png_read_row(Png, B->ScanLine(y), nullptr);
+      Out.Progress->Row(Pass * H / Passes + (y + 1) / Passes);
+    }
+  png_read_end(Png, Info);
+  return true;
+}
+
+// Header chunks and pixels of the image to write; no C++ object inside the setjmp frame.
+struct TEncodeIn {
+  const TBitmap* Bitmap;
+  TRowProgress* Progress;
+  int ColorType;
+  int Depth;
+  const png_color* Palette;
+  int PaletteCount;
+  const png_byte* Trans;
+  int TransCount;
+  const png_color_16* TransColor;
+  const png_text* Texts;
+  int TextCount;
+  bool Phys;
+  png_uint_32 PhysX, PhysY;
+  int PhysUnit;
+  int Interlace;
+  int Level;
+  int FilterFlags;
+  bool Bgr;
+};
+
+bool Encode(png_structp Png, png_infop Info, const TEncodeIn& In) {
+  if (setjmp(png_jmpbuf(Png))) return false;
+  const int W = In.Bitmap->Width(), H = In.Bitmap->Height();
+  png_set_IHDR(Png, Info, static_cast<png_uint_32>(W), static_cast<png_uint_32>(H), In.Depth, In.ColorType,
+               In.Interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (In.PaletteCount > 0) png_set_PLTE(Png, Info, In.Palette, In.PaletteCount);
+  if (In.TransCount > 0 || In.TransColor)
+    png_set_tRNS(Png, Info, In.Trans, In.TransCount, const_cast<png_color_16*>(In.TransColor));
+  if (In.Phys) png_set_pHYs(Png, Info, In.PhysX, In.PhysY, In.PhysUnit);
+  if (In.TextCount > 0) png_set_text(Png, Info, In.Texts, In.TextCount);
+  png_set_compression_level(Png, In.Level);
+  png_set_filter(Png, PNG_FILTER_TYPE_BASE, In.FilterFlags);
+  png_write_info(Png, Info);
+  if (In.Bgr) png_set_bgr(Png);
+  const int Passes = In.Interlace ? png_set_interlace_handling(Png) : 1;
+  for (int Pass = 0; Pass < Passes; ++Pass)
+    for (int y = 0; y < H; ++y) {
+      png_write_row(Png, In.Bitmap->ScanLine(y));
+      In.Progress->Row(Pass * H / Passes + (y + 1) / Passes);
+    }
+  png_write_end(Png, Info);
+  return true;
+}
+
+}  // namespace
+
+TPngImage::TPngImage() = default;
+
+void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
+  if (!Data || Size < 8 || png_sig_cmp(Data, 0, 8) != 0) throw EInvalidGraphic(QStringLiteral("Invalid PNG data"));
+  TPngIo Io;
+  Io.Data = Data;
+  Io.Size = Size;
+  TReadGuard G;
+  G.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &Io, PngError, PngWarning);
+  if (!G.Png) throw EOutOfResources("Out of memory");
+  G.Info = png_create_info_struct(G.Png);
+  if (!G.Info) throw EOutOfResources("Out of memory");
+  png_set_read_fn(G.Png, &Io, PngRead);
+  png_set_user_limits(G.Png, 0x7FFFFFFF, 0x7FFFFFFF);
+
+  TBitmap Result;
+  TDecodeOut Out{};
+  Out.Bitmap = &Result;
+  if (!DecodeHeader(G.Png, G.Info, Out)) throw EInvalidGraphic(QString::fromUtf8(Io.Message));
+  {
+    TRowProgress Report(OnProgress, Result.Height());
+    Out.Progress = &Report;
+    if (!DecodeRows(G.Png, G.Info, Out)) throw EInvalidGraphic(QString::fromUtf8(Io.Message));
+  }
+
+  std::vector<TPngTextChunk> NewTexts;
+  png_textp Text = nullptr;
+  int TextCount = 0;
+  png_get_text(G.Png, G.Info, &Text, &TextCount);
+  for (int i = 0; i < TextCount; ++i)
+    NewTexts.push_back({QByteArray(Text[i].key), QByteArray(Text[i].text, static_cast<qsizetype>(Text[i].text_length)),
+                        Text[i].compression != PNG_TEXT_COMPRESSION_NONE});
+  png_uint_32 Px = 0, Py = 0;
+  int Unit = 0;
+  HasPhys = png_get_pHYs(G.Png, G.Info, &Px, &Py, &Unit) != 0;
+  PhysX = HasPhys ? Px : 0;
+  PhysY = HasPhys ? Py : 0;
+  PhysUnit = HasPhys ? static_cast<uint8_t>(Unit) : 0;
+  if (HasPhys && Unit == PNG_RESOLUTION_METER) {
+    Result.XPelsPerMeter = static_cast<int>(std::min<png_uint_32>(Px, INT32_MAX));
+    Result.YPelsPerMeter = static_cast<int>(std::min<png_uint_32>(Py, INT32_MAX));
+  }
+  Texts = std::move(NewTexts);
+  FBitmap.Exchange(Result);
+  FFileBitDepth = Out.BitDepth;
+  FFileColorType = Out.ColorType;
+  FTransparency = Out.Transparency;
+  FAlphaChannel = Out.Alpha;
+  FTransparentColor = Out.TransparentColor;
+}
+
+void TPngImage::LoadFromDevice(QIODevice& Device) {
+  const QByteArray Data = Device.readAll();
+  LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+}
+
+void TPngImage::LoadFromFile(const QString& FileName) {
+  const QByteArray Data = ReadWholeFile(FileName);
+  LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+}
+
+QByteArray TPngImage::SaveToMemory() const {
+  if (FBitmap.Empty()) throw EInvalidGraphic(QStringLiteral("Cannot save an empty PNG image"));
+  const TBitmap* Src = &FBitmap;
+  TBitmap Copy;
+  int Bits = FBitmap.BitsPerPixel();
+  if ((Bits == 32 && !FAlphaChannel) || Bits == 16) {
+    Copy.Assign(&FBitmap);
+    Copy.SetPixelFormat(pf24bit);
+    Src = &Copy;
+    Bits = 24;
+  }
+  TEncodeIn In{};
+  In.Bitmap = Src;
+  std::vector<png_color> Pal;
+  std::vector<png_byte> Trans;
+  png_color_16 TransColor{};
+  const bool Transparent = Src->Transparent && Bits <= 24;
+  const TColor Key = Transparent ? ColorToRGB(Src->TransparentColor()) : clNone;
+  if (Bits <= 8) {
+    In.ColorType = PNG_COLOR_TYPE_PALETTE;
+    In.Depth = Bits;
+    TPaletteEntries P = Src->Palette().empty() ? DefaultPalette(Bits) : Src->Palette();
+    P.resize(size_t{1} << Bits, TRGBQuad{});
+    for (const TRGBQuad& Q : P) Pal.push_back({Q.rgbRed, Q.rgbGreen, Q.rgbBlue});
+    In.Palette = Pal.data();
+    In.PaletteCount = static_cast<int>(Pal.size());
+    if (Transparent)
+      for (size_t i = 0; i < P.size(); ++i)
+        if (QuadToColor(P[i]) == Key) {
+          Trans.assign(i + 1, 255);
+          Trans[i] = 0;
+          break;
+        }
+    In.Trans = Trans.data();
+    In.TransCount = static_cast<int>(Trans.size());
+  } else {
+    In.ColorType = Bits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    In.Depth = 8;
+    In.Bgr = true;
+    if (Transparent) {
+      TransColor.red = static_cast<png_uint_16>(GetRValue(Key));
+      TransColor.green = static_cast<png_uint_16>(GetGValue(Key));
+      TransColor.blue = static_cast<png_uint_16>(GetBValue(Key));
+      In.TransColor = &TransColor;
+    }
+  }
+  std::vector<png_text> TextRecords(Texts.size());
+  for (size_t i = 0; i < Texts.size(); ++i) {
+    png_text& T = TextRecords[i];
+    T.compression = Texts[i].Compressed ? PNG_TEXT_COMPRESSION_zTXt : PNG_TEXT_COMPRESSION_NONE;
+    T.key = const_cast<char*>(Texts[i].Keyword.constData());
+    T.text = const_cast<char*>(Texts[i].Text.constData());
+    T.text_length = static_cast<size_t>(Texts[i].Text.size());
+  }
+  In.Texts = TextRecords.data();
+  In.TextCount = static_cast<int>(TextRecords.size());
+  In.Phys = HasPhys;
+  In.PhysX = PhysX;
+  In.PhysY = PhysY;
+  In.PhysUnit = PhysUnit;
+  In.Interlace = InterlaceMethod == imAdam7;
+  In.Level = std::clamp(CompressionLevel, 0, 9);
+  int Flags = 0;
+  if (Filters & FilterSet(pfNone)) Flags |= PNG_FILTER_NONE;
+  if (Filters & FilterSet(pfSub)) Flags |= PNG_FILTER_SUB;
+  if (Filters & FilterSet(pfUp)) Flags |= PNG_FILTER_UP;
+  if (Filters & FilterSet(pfAverage)) Flags |= PNG_FILTER_AVG;
+  if (Filters & FilterSet(pfPaeth)) Flags |= PNG_FILTER_PAETH;
+  In.FilterFlags = Flags ? Flags : PNG_FILTER_NONE;
+
+  QByteArray Out;
+  TPngIo Io;
+  Io.Out = &Out;
+  TWriteGuard G;
+  G.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &Io, PngError, PngWarning);
+  if (!G.Png) throw EOutOfResources("Out of memory");
+  G.Info = png_create_info_struct(G.Png);
+  if (!G.Info) throw EOutOfResources("Out of memory");
+  png_set_write_fn(G.Png, &Io, PngWrite, PngFlush);
+  TRowProgress Report(OnProgress, Src->Height());
+  In.Progress = &Report;
+  if (!Encode(G.Png, G.Info, In)) throw EWriteError(QString::fromUtf8(Io.Message));
+  return Out;
+}
+
+void TPngImage::SaveToDevice(QIODevice& Device) const {
+  const QByteArray Data = SaveToMemory();
+  if (Device.write(Data) != Data.size()) throw EWriteError(QStringLiteral("Erreur d'écriture du fichier PNG."));
+}
+
+void TPngImage::SaveToFile(const QString& FileName) const {
+  const QByteArray Data = SaveToMemory();
+  WriteFileSafely(FileName, [&](QIODevice& D) {
+    if (D.write(Data) != Data.size()) throw EWriteError(QStringLiteral("Erreur d'écriture du fichier PNG."));
+  });
+}
+
+void TPngImage::Assign(const TBitmap* Source) {
+  FBitmap.Assign(Source);
+  FAlphaChannel = false;
+  FFileBitDepth = FFileColorType = 0;
+  if (Source && Source->Transparent && !Source->Empty()) {
+    FTransparency = ptmBit;
+    FTransparentColor = ColorToRGB(Source->TransparentColor());
+  } else {
+    FTransparency = ptmNone;
+    FTransparentColor = clNone;
+  }
+}
+
+void TPngImage::AssignTo(TBitmap& Dest) const {
+  Dest.Assign(&FBitmap);
+  if (FAlphaChannel) Dest.SetPixelFormat(pf24bit);
+  if (FTransparency == ptmBit) {
+    Dest.Transparent = true;
+    Dest.SetTransparentColor(FTransparentColor);
+  } else {
+    Dest.Transparent = false;
+  }
+}
+
+void TPngImage::CreateAlpha() {
+  if (FAlphaChannel) return;
+  if (FBitmap.PixelFormat() != pf32bit) {
+    FBitmap.SetPixelFormat(pf32bit);
+    for (int y = 0; y < FBitmap.Height(); ++y) {
+      uint8_t* P = FBitmap.ScanLine(y);
+      for (int x = 0; x < FBitmap.Width(); ++x) P[x * 4 + 3] = 255;
+    }
+  }
+  FAlphaChannel = true;
+  FTransparency = ptmPartial;
+}
+
+void TPngImage::RemoveAlpha() {
+  if (!FAlphaChannel) return;
+  FBitmap.SetPixelFormat(pf24bit);
+  FAlphaChannel = false;
+  FTransparency = ptmNone;
+}
