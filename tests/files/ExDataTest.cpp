@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "files/ExData.h"
+#include "platform/Exceptions.h"
+#include "platform/PngImage.h"
+#include "support/BitmapTest.h"
+
+using namespace gwtest;
+
+TEST(XDataImage, TwentyFourBitsWithoutMaskPackRowsFromTheTop) {
+  const auto B = MakeBitmap(10, 2, [](int x, int y) { return RGB(x, y * 10, 200); });
+  TXDataImage X;
+  X.Assign(B.get());
+  ASSERT_EQ(X.XSize(), 6 + 60);
+  const uint8_t* D = X.XData();
+  EXPECT_EQ(D[0], 0);
+  EXPECT_EQ(D[1], 0);
+  EXPECT_EQ(D[2] | (D[3] << 8), 10);
+  EXPECT_EQ(D[4] | (D[5] << 8), 2);
+  EXPECT_EQ(D[6], 200);  // top-left pixel: blue, green, red
+  EXPECT_EQ(D[7], 0);
+  EXPECT_EQ(D[8], 0);
+  EXPECT_EQ(D[6 + 30 + 1], 10);  // first pixel of the second row: green 10
+  EXPECT_FALSE(X.HasAlpha());
+  TBitmap Back;
+  ASSERT_TRUE(X.AssignTo(&Back));
+  EXPECT_EQ(Back.PixelFormat(), pf24bit);
+  EXPECT_TRUE(SameBitmaps(*B, Back));
+}
+
+TEST(XDataImage, MaskTravelsAsInvertedAlpha) {
+  const auto B = MakeBitmap(10, 2, [](int x, int y) { return RGB(x, y, 1); });
+  const auto M = GreyBitmap({{0, 255, 10, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 255}});
+  TXDataImage X;
+  X.Assign(B.get(), M.get());
+  ASSERT_EQ(X.XSize(), 6 + 80);
+  EXPECT_TRUE(X.HasAlpha());
+  EXPECT_EQ(X.XData()[6 + 3], 255);
+  EXPECT_EQ(X.XData()[6 + 7], 0);
+  EXPECT_EQ(X.XData()[6 + 11], 245);
+  TBitmap BB, MM;
+  MM.SetSize(1, 1);  // any mask object: the block's alpha resizes it
+  ASSERT_TRUE(X.AssignTo(&BB, &MM));
+  EXPECT_TRUE(SameBitmaps(*B, BB));
+  EXPECT_TRUE(SameBitmaps(*M, MM));
+}
+
+TEST(XDataImage, EmptyMaskPacksWithoutAlphaAndNeedsAnEmptyTargetMask) {
+  const auto B = TestPicture(4, 3);
+  TBitmap EmptyMask;
+  TXDataImage X;
+  X.Assign(B.get(), &EmptyMask);
+  EXPECT_EQ(X.XSize(), 6 + 36);
+  EXPECT_FALSE(X.HasAlpha());
+  TBitmap Target(4, 3), FullMask(4, 3);
+  EXPECT_FALSE(X.AssignTo(&Target, &FullMask, Rect(0, 0, 4, 3)));
+  TBitmap NoMask;
+  EXPECT_TRUE(X.AssignTo(&Target, &NoMask, Rect(0, 0, 4, 3)));
+  EXPECT_TRUE(SameBitmaps(*B, Target));
+}
+
+TEST(XDataImage, ThirtyTwoBitsKeepTheirFourthByte) {
+  TBitmap B(3, 2, pf32bit);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 12; ++x) B.ScanLine(y)[x] = static_cast<uint8_t>(x * 17 + y);
+  TXDataImage X;
+  X.Assign(&B);
+  EXPECT_EQ(X.XSize(), 6 + 24);
+  EXPECT_TRUE(X.HasAlpha());
+  TBitmap Back;
+  ASSERT_TRUE(X.AssignTo(&Back));
+  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), Back.ScanLine(y), 12));
+  // With a mask given (even empty) the fourth byte stays home and the header agrees.
+  TBitmap NoMask;
+  TXDataImage Y;
+  Y.Assign(&B, &NoMask);
+  EXPECT_EQ(Y.XSize(), 6 + 18);
+  EXPECT_FALSE(Y.HasAlpha());
+}
+
+TEST(XDataImage, ExtraSizeReservesATail) {
+  const auto B = TestPicture(5, 5);
+  TXDataImage X;
+  X.SetExtraSize(20);
+  X.Assign(B.get());
+  EXPECT_EQ(X.XSize(), 6 + 75 + 20);
+  EXPECT_EQ(X.ExtraPtr(), X.XData() + 6 + 75);
+  X.SetExtraSize(40);  // after the buffer exists: ignored
+  EXPECT_EQ(X.ExtraSize(), 20);
+  TXDataImage NoTail;
+  NoTail.Assign(B.get());
+  EXPECT_EQ(NoTail.ExtraPtr(), nullptr);
+}
+
+TEST(XDataImage, WrappingAReceivedBlockFindsItsTail) {
+  const auto B = TestPicture(3, 2);
+  TXDataImage X;
+  X.SetExtraSize(14);
+  X.Assign(B.get());
+  const TScanImageTrailer Sent{QByteArray("scan.tif"), 299.994};
+  ASSERT_EQ(ScanImageTrailerSize(Sent.FileName), 14);
+  WriteScanImageTrailer(X.ExtraPtr(), Sent);
+  TXDataImage Received(X.XData(), X.XSize());
+  EXPECT_FALSE(Received.Dynamic());
+  EXPECT_EQ(Received.ExtraSize(), 14);
+  EXPECT_EQ(Received.ExtraPtr(), X.XData() + X.XSize() - 14);
+  const uint8_t* T = Received.ExtraPtr();
+  EXPECT_EQ(T[0], 8);
+  EXPECT_EQ(T[1], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(T + 2), 8), "scan.tif");
+  EXPECT_EQ(T[10] | (T[11] << 8) | (T[12] << 16) | (T[13] << 24), 29999);
+  TScanImageTrailer Got;
+  ASSERT_TRUE(ReadScanImageTrailer(T, 14, Got));
+  EXPECT_EQ(Got.FileName, "scan.tif");
+  EXPECT_DOUBLE_EQ(Got.Dpi, 299.99);
+  EXPECT_FALSE(ReadScanImageTrailer(T, 13, Got));
+  TBitmap Back;
+  ASSERT_TRUE(Received.AssignTo(&Back));
+  EXPECT_TRUE(SameBitmaps(*B, Back));
+}
+
+TEST(XDataImage, AlphaFlagMustBeExactlyOne) {
+  uint8_t Block[6 + 3] = {0, 2, 1, 0, 1, 0, 9, 8, 7};
+  TXDataImage X(Block, sizeof Block);
+  EXPECT_FALSE(X.HasAlpha());
+  TBitmap Back;
+  ASSERT_TRUE(X.AssignTo(&Back));
+  EXPECT_EQ(GetBitmapPixel(Back, 0, 0), RGB(7, 8, 9));
+}
+
+// Damaged or mismatched blocks: nothing is written into the target.
+struct TBadBlock {
+  const char* Name;
+  std::vector<uint8_t> Data;
+  TRect R;
+  bool UseMask;
+  TPixelFormat Format;
+};
+
+class DamagedXData : public ::testing::TestWithParam<TBadBlock> {};
+
+TEST_P(DamagedXData, IsRefusedWithoutWriting) {
+  const TBadBlock& C = GetParam();
+  TBitmap Bmp(4, 4, C.Format);
+  TBitmap Mask(4, 4);
+  const uint64_t Before = BitmapDigest(Bmp), MaskBefore = BitmapDigest(Mask);
+  EXPECT_FALSE(XDataToBitmap(C.Data.data(), static_cast<int64_t>(C.Data.size()), &Bmp, C.UseMask ? &Mask : nullptr, C.R));
+  EXPECT_EQ(BitmapDigest(Bmp), Before);
+  EXPECT_EQ(BitmapDigest(Mask), MaskBefore);
+  // Wrapped as a received message, a short block holds nothing.
+  TXDataImage X(C.Data.data(), static_cast<int>(C.Data.size()));
+  TBitmap Fresh;
+  if (!X.XData()) EXPECT_FALSE(X.AssignTo(&Fresh));
+}
+
+std::vector<uint8_t> Block(uint8_t Kind, uint8_t Alpha, int W, int H, int Pixels) {
+  std::vector<uint8_t> D = {Kind, Alpha, static_cast<uint8_t>(W), static_cast<uint8_t>(W >> 8), static_cast<uint8_t>(H),
+                            static_cast<uint8_t>(H >> 8)};
+  D.resize(D.size() + static_cast<size_t>(Pixels), 77);
+  return D;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedXData,
+    ::testing::Values(TBadBlock{"kind", Block(1, 0, 2, 2, 12), Rect(0, 0, 2, 2), false, pf24bit},
+                      TBadBlock{"short_rows", Block(0, 0, 2, 2, 11), Rect(0, 0, 2, 2), false, pf24bit},
+                      TBadBlock{"header_only", {0, 0, 2}, Rect(0, 0, 2, 2), false, pf24bit},
+                      TBadBlock{"rect_larger_than_block", Block(0, 0, 2, 2, 12), Rect(0, 0, 3, 3), false, pf24bit},
+                      TBadBlock{"rect_outside_bitmap", Block(0, 0, 2, 2, 12), Rect(3, 3, 5, 5), false, pf24bit},
+                      TBadBlock{"alpha_into_24", Block(0, 1, 2, 2, 16), Rect(0, 0, 2, 2), false, pf24bit},
+                      TBadBlock{"plain_into_mask", Block(0, 0, 2, 2, 12), Rect(0, 0, 2, 2), true, pf24bit},
+                      TBadBlock{"short_alpha_rows", Block(0, 1, 2, 2, 15), Rect(0, 0, 2, 2), true, pf24bit},
+                      TBadBlock{"huge_header", Block(0, 0, 65535, 65535, 30), Rect(0, 0, 4, 4), false, pf24bit},
+                      TBadBlock{"indexed_target", Block(0, 0, 2, 2, 12), Rect(0, 0, 2, 2), false, pf8bit}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(XDataImage, UnpacksIntoARectangleOfExistingBitmaps) {
+  const auto Small = TestPicture(2, 2);
+  TXDataImage X;
+  X.Assign(Small.get());
+  auto Big = SolidBitmap(5, 5, clWhite);
+  const auto Original = SolidBitmap(5, 5, clWhite);
+  ASSERT_TRUE(X.AssignTo(Big.get(), Rect(2, 1, 4, 3)));
+  EXPECT_TRUE(SameOutside(*Original, *Big, Rect(2, 1, 4, 3)));
+  EXPECT_EQ(GetBitmapPixel(*Big, 3, 2), GetBitmapPixel(*Small, 1, 1));
+}
+
+TEST(XDataImage, ImagesBeyond65535PixelsAreRefusedWithAMessage) {
+  TBitmap Wide(65536, 1);
+  TXDataImage X;
+  try {
+    X.Assign(&Wide);
+    FAIL() << "no exception";
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_TRUE(E.Message().contains("65535"));
+  }
+  EXPECT_EQ(X.XData(), nullptr);
+}
+
+TEST(LayerSwapFile, DefaultPathIsInAPrivateFolder) {
+  TPngImage Png;
+  const auto B = TestPicture(3, 3);
+  Png.Assign(B.get());
+  ASSERT_TRUE(SaveLayerSwapFile(Png, QString()));
+  const QString Path = LayerSwapFileName();
+  EXPECT_TRUE(Path.endsWith("/GlimmerworkLayerSwap.png"));
+  const QFileInfo Folder(QFileInfo(Path).path());
+  EXPECT_EQ(Folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                    QFileDevice::ExeOther | QFileDevice::ExeGroup | QFileDevice::WriteGroup),
+            QFileDevice::Permissions());
+  TPngImage Back;
+  Back.LoadFromFile(Path);
+  EXPECT_TRUE(SameBitmaps(*B, Back.Bitmap()));
+  DeleteLayerSwapFile();
+  EXPECT_FALSE(QFile::exists(Path));
+  EXPECT_TRUE(LayerSwapFileName().isEmpty());
+}
