@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/GraphicProgress.h"
 #include "platform/Types.h"
 
 // Receives Kind 0 with the pass's total at every begin, Kind 1 with a percentage 0..100,
@@ -92,8 +93,8 @@ class TProgressPasses {
   TProgressPasses& operator=(const TProgressPasses&) = delete;
 };
 
-// Stage of an image codec's progress event.
-enum TProgressStage { psStarting, psRunning, psEnding };
+// TProgressStage, the stage of an image codec's progress event, comes with the codecs
+// from platform/GraphicProgress.h.
 
 // Adapter that turns the progress events of the image codecs and the zlib streams into
 // protocol steps.

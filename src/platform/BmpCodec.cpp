@@ -183,7 +183,7 @@ void LoadBmpFromMemory(const uint8_t* Data, size_t Size, TBitmap& Bitmap, const 
   Result.SetPixelFormat(Format);
   if (Bits <= 8) Result.SetPalette(Palette);
   Result.SetSize(W, H);
-  TRowProgress Report(Progress, H);
+  TRowProgress Report(Progress, H, &Bitmap);
 
   if (Rle) {
     for (int y = 0; y < H; ++y) std::memset(Result.ScanLine(y), 0, static_cast<size_t>(Result.RowStride()));
@@ -277,7 +277,7 @@ QByteArray SaveBmpToMemory(const TBitmap& Bitmap, const TGraphicProgressEvent& P
     E[1] = Palette[i].rgbGreen;
     E[2] = Palette[i].rgbRed;
   }
-  TRowProgress Report(Progress, H);
+  TRowProgress Report(Progress, H, const_cast<TBitmap*>(&Bitmap));
   const size_t RowBytes = static_cast<size_t>(std::min<int64_t>(Stride, Src->RowStride()));
   for (int i = 0; i < H; ++i) {
     std::memcpy(P + HeaderBytes + Stride * i, Src->ScanLine(H - 1 - i), RowBytes);

@@ -103,7 +103,7 @@ void TGIFImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   Result.BackgroundColorIndex = Gif->SBackGroundColor;
   Result.GlobalColorMap = FromColorMap(Gif->SColorMap);
   std::vector<TGIFExtension> Pending;
-  TRowProgress Report(OnProgress, static_cast<int>(std::min<size_t>(Size, INT32_MAX)));
+  TRowProgress Report(OnProgress, static_cast<int>(std::min<size_t>(Size, INT32_MAX)), const_cast<void*>(static_cast<const void*>(this)));
   for (;;) {
     GifRecordType Type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(Gif, &Type) == GIF_ERROR) {
@@ -215,7 +215,7 @@ QByteArray TGIFImage::SaveToMemory() const {
       if (EGifPutExtensionTrailer(Gif) == GIF_ERROR) Fail();
     }
   };
-  TRowProgress Report(OnProgress, static_cast<int>(Images.size()));
+  TRowProgress Report(OnProgress, static_cast<int>(Images.size()), const_cast<void*>(static_cast<const void*>(this)));
   int Done = 0;
   for (const TGIFFrame& F : Images) {
     PutExtensions(F.Extensions);

@@ -2,22 +2,30 @@
 // The higher layers connect this event to their own progress display.
 #pragma once
 
+#include <QString>
+#include <cstdint>
 #include <functional>
 
+#include "platform/Types.h"
+
+// Stage of an image codec's progress event.
 enum TProgressStage { psStarting, psRunning, psEnding };
 
-using TGraphicProgressEvent = std::function<void(TProgressStage Stage, int PercentDone)>;
+// Sender is the codec object; R and Msg are not used by our codecs (empty).
+using TGraphicProgressEvent = std::function<void(void* Sender, TProgressStage Stage, uint8_t PercentDone,
+                                                 bool RedrawNow, const TRect& R, const QString& Msg)>;
 
 // Reports the rows of one pass as percentages, each change of percentage once.
 class TRowProgress {
  public:
-  TRowProgress(const TGraphicProgressEvent& Event, int Rows) : FEvent(Event), FRows(Rows > 0 ? Rows : 1) {
-    if (FEvent) FEvent(psStarting, 0);
+  TRowProgress(const TGraphicProgressEvent& Event, int Rows, void* Sender = nullptr)
+      : FEvent(Event), FRows(Rows > 0 ? Rows : 1), FSender(Sender) {
+    if (FEvent) FEvent(FSender, psStarting, 0, false, TRect{}, QString());
   }
   ~TRowProgress() {
     if (!FEvent) return;
     try {
-      FEvent(psEnding, 100);
+      FEvent(FSender, psEnding, 100, false, TRect{}, QString());
     } catch (...) {
     }
   }
@@ -30,12 +38,13 @@ class TRowProgress {
     const int Percent = static_cast<int>(static_cast<long long>(Done) * 100 / FRows);
     if (Percent != FLast) {
       FLast = Percent;
-      FEvent(psRunning, Percent);
+      FEvent(FSender, psRunning, static_cast<uint8_t>(Percent), false, TRect{}, QString());
     }
   }
 
  private:
   const TGraphicProgressEvent& FEvent;
   int FRows;
+  void* FSender;
   int FLast = -1;
 };

@@ -179,7 +179,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   std::vector<uint8_t> CmykRow(S.Cmyk ? static_cast<size_t>(G.Info.output_width) * 4 : 0);
   S.CmykRow = CmykRow.data();
   {
-    TRowProgress Report(OnProgress, Result.Height());
+    TRowProgress Report(OnProgress, Result.Height(), const_cast<void*>(static_cast<const void*>(this)));
     S.Progress = &Report;
     if (!ReadRows(&G.Info, Err, S)) throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
   }
@@ -244,7 +244,7 @@ QByteArray TJPEGImage::SaveToMemory() const {
   S.XD = std::clamp(XDensity, 1, 65535);
   S.YD = std::clamp(YDensity, 1, 65535);
   {
-    TRowProgress Report(OnProgress, Src->Height());
+    TRowProgress Report(OnProgress, Src->Height(), const_cast<void*>(static_cast<const void*>(this)));
     S.Progress = &Report;
     if (!Compress(&G.Info, Err, S)) throw EWriteError(QString::fromLocal8Bit(Err.Message));
   }

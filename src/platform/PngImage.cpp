@@ -249,7 +249,7 @@ void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   Out.Bitmap = &Result;
   if (!DecodeHeader(G.Png, G.Info, Out)) throw EInvalidGraphic(QString::fromUtf8(Io.Message));
   {
-    TRowProgress Report(OnProgress, Result.Height());
+    TRowProgress Report(OnProgress, Result.Height(), const_cast<void*>(static_cast<const void*>(this)));
     Out.Progress = &Report;
     if (!DecodeRows(G.Png, G.Info, Out)) throw EInvalidGraphic(QString::fromUtf8(Io.Message));
   }
@@ -369,7 +369,7 @@ QByteArray TPngImage::SaveToMemory() const {
   G.Info = png_create_info_struct(G.Png);
   if (!G.Info) throw EOutOfResources("Out of memory");
   png_set_write_fn(G.Png, &Io, PngWrite, PngFlush);
-  TRowProgress Report(OnProgress, Src->Height());
+  TRowProgress Report(OnProgress, Src->Height(), const_cast<void*>(static_cast<const void*>(this)));
   In.Progress = &Report;
   if (!Encode(G.Png, G.Info, In)) throw EWriteError(QString::fromUtf8(Io.Message));
   return Out;
