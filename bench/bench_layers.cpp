@@ -1,0 +1,121 @@
+// Layer painting and zoomed drawing: a 4000 x 3000 layer with a mask, a blend mode and
+// opacity 60 painted onto the composite; a drop shadow with blur 20 of a 2000 x 2000
+// layer; a 4000 x 3000 image drawn into a 1920 x 1080 target at several zooms.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "document/LayerPaint.h"
+#include "pixel/BlendData24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/ImgZoom.h"
+#include "pixel/RectUtils.h"
+
+namespace {
+
+std::unique_ptr<TBitmap> Picture(int Width, int Height, uint32_t Seed) {
+  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  uint32_t S = Seed;
+  for (int y = 0; y < Height; ++y) {
+    TRGB* Row = RGBRow(B.get(), y);
+    for (int x = 0; x < Width; ++x) {
+      S = S * 1664525u + 1013904223u;
+      Row[x] = {uint8_t((x + (S >> 28)) & 255), uint8_t((y + (S >> 24)) & 255), uint8_t((x + y) >> 4)};
+    }
+  }
+  return B;
+}
+
+// Opaque in a disc, soft at its edge, transparent around it.
+std::unique_ptr<TBitmap> DiscMask(int Width, int Height) {
+  auto M = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  const double CX = Width / 2.0, CY = Height / 2.0, R = (Width < Height ? Width : Height) * 0.4;
+  for (int y = 0; y < Height; ++y) {
+    TRGB* Row = RGBRow(M.get(), y);
+    for (int x = 0; x < Width; ++x) {
+      const double D = std::sqrt((x - CX) * (x - CX) + (y - CY) * (y - CY)) - R;
+      const int v = D <= 0 ? 0 : (D >= 64 ? 255 : int(D * 4));
+      Row[x] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+    }
+  }
+  return M;
+}
+
+void BM_LayerPaintMaskBlendOpacity60(benchmark::State& State) {
+  const int Mode = static_cast<int>(State.range(0));
+  auto Layer = Picture(4000, 3000, 1);
+  auto Mask = DiscMask(4000, 3000);
+  auto Composite = Picture(4000, 3000, 2);
+  for (auto _ : State) {
+    DrawBitmapBlend(Layer.get(), Composite.get(), 0, 0, NoClipRect, 60, Mask.get(), Mode);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 4000LL * 3000LL);
+}
+BENCHMARK(BM_LayerPaintMaskBlendOpacity60)->Arg(bmNormal)->Arg(bmEcran)->Arg(bmIncrustation)->Arg(bmCouleur)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LayerShadowBlur20(benchmark::State& State) {
+  const int Style = static_cast<int>(State.range(0));
+  auto Mask = DiscMask(2000, 2000);
+  auto Composite = Picture(2100, 2100, 3);
+  TLayerShadowInfos I;
+  I.DrawShadow = true;
+  I.Blur = 20;
+  I.DX = I.DY = 10;
+  I.Style = static_cast<TLayerShadowStyle>(Style);
+  const TRect Layer{20, 20, 2020, 2020};
+  const TRect SR = ShadowRect(Layer, I);
+  for (auto _ : State) {
+    DrawLayerShadow(Mask.get(), Composite.get(), Layer, Layer, SR, SR, SR, SR, 100, I);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 2000LL * 2000LL);
+}
+BENCHMARK(BM_LayerShadowBlur20)->Arg(lstBlur)->Arg(lstDiffuse)->Unit(benchmark::kMillisecond);
+
+// The shadow of the same layer in a view at zoom 0.25: built on the reduced mask.
+void BM_LayerShadowBlur20Zoom025(benchmark::State& State) {
+  auto Mask = DiscMask(2000, 2000);
+  auto Composite = Picture(600, 600, 3);
+  TLayerShadowInfos I;
+  I.Blur = 20;
+  I.DX = I.DY = 12;
+  const TRect Layer{0, 0, 2000, 2000};
+  const TRect SR = ShadowRect(Layer, I);
+  const TRect LD{0, 0, 500, 500};
+  const TRect SD{SR.Left / 4, SR.Top / 4, SR.Right / 4, SR.Bottom / 4};
+  for (auto _ : State) {
+    DrawLayerShadow(Mask.get(), Composite.get(), Layer, LD, SR, SD, SR, SD, 100, I);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LayerShadowBlur20Zoom025)->Unit(benchmark::kMillisecond);
+
+// Range(0): zoom in hundredths; Range(1): 1 for the smoothing stretch.
+void BM_ImageZoomDraw(benchmark::State& State) {
+  auto Image = Picture(4000, 3000, 4);
+  TBitmap Target(1920, 1080, pf24bit);
+  TImageZoom Z;
+  Z.SetBitmap(Image.get());
+  Z.SetCanvas(Target.Canvas());
+  Z.SetZoom(State.range(0) / 100.0);
+  Z.SetPosition(poCenter);
+  Z.Optimized = State.range(1) != 0;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(Z.Draw(true));
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 1920LL * 1080LL);
+}
+BENCHMARK(BM_ImageZoomDraw)
+    ->Args({25, 0})
+    ->Args({25, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({400, 0})
+    ->Args({400, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
