@@ -257,3 +257,265 @@ void TLayerList::Assign(const TLayerList* NewList) {
   Changed();
   if (FImage && Count() > 0) FImage->SetLayerIndex(0);
 }
+
+// ---------------------------------------------------------------------------
+// TMyImageLayered
+
+TMyImageLayered::TMyImageLayered()
+    : FLayerList(std::make_unique<TLayerList>(this)), FBitmap(std::make_unique<TBitmap>()) {}
+
+TMyImageLayered::~TMyImageLayered() {
+  if (FBoundBitmap && FLayerList->Count() > 0 && FLayerList->GetItem(0)->Bitmap() == FBoundBitmap)
+    FBoundBitmap->OnChange = nullptr;
+  FLayerList.reset();
+}
+
+void TMyImageLayered::SetLayerIndex(int Value) {
+  const int Count = FLayerList ? FLayerList->Count() : 0;
+  const bool Valid = (Value >= 0 && Value < Count) || (Value == -1 && Count == 0);
+  if (!Valid) return;
+  FLayerIndex = Value;
+  if (OnLayerIndexChanged) OnLayerIndexChanged();
+  if (FDrawLayerActiveBounds) Repaint();
+}
+
+std::unique_ptr<TLayerItem> TMyImageLayered::SetCurrentLayer(TLayerItem* Item) {
+  if (FLayerIndex == -1) {
+    delete Item;
+    return nullptr;
+  }
+  return FLayerList->SetItem(FLayerIndex, Item);
+}
+
+void TMyImageLayered::SetDrawLayerActiveBounds(bool Value) {
+  if (Value == FDrawLayerActiveBounds) return;
+  FDrawLayerActiveBounds = Value;
+  Repaint();
+}
+
+void TMyImageLayered::SetOverlayFx(TOverlayFx Value) {
+  if (Value == FOverlayFx) return;
+  FOverlayFx = Value;
+  Repaint();
+}
+
+TRect TMyImageLayered::BmpToLayer(const TRect& R) const {
+  TRect Result = R;
+  const TPoint P = CurrentLayer()->Pos;
+  OffsetRect(Result, -P.X, -P.Y);
+  return Result;
+}
+
+TPoint TMyImageLayered::BmpToLayer(const TPoint& P) const {
+  const TPoint Pos = CurrentLayer()->Pos;
+  return {P.X - Pos.X, P.Y - Pos.Y};
+}
+
+TRect TMyImageLayered::LayerToBmp(const TRect& R) const {
+  TRect Result = R;
+  const TPoint P = CurrentLayer()->Pos;
+  OffsetRect(Result, P.X, P.Y);
+  return Result;
+}
+
+TPoint TMyImageLayered::LayerToBmp(const TPoint& P) const {
+  const TPoint Pos = CurrentLayer()->Pos;
+  return {P.X + Pos.X, P.Y + Pos.Y};
+}
+
+int TMyImageLayered::AddNewLayer(TLayerItem* Item) {
+  const int Index = FLayerList->Add(Item);
+  SetLayerIndex(Index);
+  Repaint();
+  return Index;
+}
+
+namespace {
+// A 24-bit copy of Source into Dest (an absent or empty source empties Dest).
+void Copy24(TBitmap* Dest, const TBitmap* Source) {
+  if (!Source || Source->Empty()) {
+    Dest->Clear();
+    return;
+  }
+  Dest->Assign(Source);
+  Dest->SetPixelFormat(pf24bit);
+}
+}  // namespace
+
+int TMyImageLayered::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
+                              const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Copy24(Item->Bitmap(), Bitmap);
+  Copy24(Item->Mask(), Mask);
+  Item->Pos = Pos;
+  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Caption = Caption;
+  return AddNewLayer(Item.release());
+}
+
+int TMyImageLayered::AddLayer(int Width, int Height, TColor Color, TPoint Pos, TOpacityRange Opacity,
+                              const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  InitLayerBitmap(Item->Bitmap(), Width, Height, Color);
+  Item->Pos = Pos;
+  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Caption = Caption;
+  return AddNewLayer(Item.release());
+}
+
+int TMyImageLayered::AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Item->LayerType = ltColor;
+  Item->Color = Color;
+  Item->Color2 = Invert ? 1 : 0;
+  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Caption = Caption;
+  return AddNewLayer(Item.release());
+}
+
+int TMyImageLayered::AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity,
+                                    const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Item->LayerType = ltAdjust;
+  Item->AdjustInfos = AdjustInfos;
+  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Caption = Caption;
+  return AddNewLayer(Item.release());
+}
+
+int TMyImageLayered::AddLayerData(TLayerData* Data, const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Item->LayerType = ltData;
+  Item->SetData(Data);
+  Item->Caption = Caption;
+  return AddNewLayer(Item.release());
+}
+
+int TMyImageLayered::DuplicateLayer(int Index, const QString& Caption) {
+  const TLayerItem* Source = FLayerList->GetItem(Index);
+  if (!Source) return -1;
+  auto Item = std::make_unique<TLayerItem>();
+  Item->Assign(Source);
+  Item->Caption = Caption;
+  Item->Visible = true;
+  Item->Locked = false;
+  return AddNewLayer(Item.release());
+}
+
+int TMyImageLayered::AddBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, TOpacityRange Opacity,
+                                      const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  SplitLayerBitmap(Bitmap, Item->Bitmap(), Item->Mask());
+  Item->Pos = Pos;
+  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Caption = Caption;
+  return AddNewLayer(Item.release());
+}
+
+void TMyImageLayered::AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
+  FLayerList->Clear();
+  AddLayer(Bitmap, Mask, TPoint{0, 0}, 100, Caption);
+  BindBackground();
+}
+
+void TMyImageLayered::AddBackground(int Width, int Height, TColor Color, const QString& Caption) {
+  FLayerList->Clear();
+  AddLayer(Width, Height, Color, TPoint{0, 0}, 100, Caption);
+  BindBackground();
+}
+
+void TMyImageLayered::AddBitmapAsBackground(const TBitmap* Bitmap, const QString& Caption) {
+  FLayerList->Clear();
+  AddBitmapAsLayer(Bitmap, TPoint{0, 0}, 100, Caption);
+  BindBackground();
+}
+
+void TMyImageLayered::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
+  if (FLayerList->Count() == 0) return;
+  const int Index = AddLayer(Bitmap, Mask, TPoint{0, 0}, 100, Caption);
+  FLayerList->Move(Index, 0);
+  SetLayerIndex(0);
+  BindBackground();
+}
+
+void TMyImageLayered::DeleteBackground() {
+  if (FLayerList->Count() == 0) return;
+  if (FBoundBitmap && FLayerList->GetItem(0)->Bitmap() == FBoundBitmap) {
+    FBoundBitmap->OnChange = nullptr;
+    FBoundBitmap = nullptr;
+  }
+  FLayerList->Delete(0);
+  if (FLayerList->Count() > 0) SetLayerIndex(0);
+  BindBackground();
+}
+
+void TMyImageLayered::Assign(const TMyImageLayered* AImage) {
+  if (AImage == this) return;
+  if (!AImage || AImage->Layers()->Count() == 0) {
+    FLayerList->Clear();
+    return;
+  }
+  FLayerList->Assign(AImage->Layers());
+  ColorCount = AImage->ColorCount;
+  BindBackground();
+}
+
+void TMyImageLayered::GetImageLayers(TMyImageLayered* AImage) {
+  FLayerList->Clear();
+  if (!AImage || AImage == this || AImage->Layers()->Count() == 0) return;
+  TLayerList* Source = AImage->Layers();
+  if (AImage->FBoundBitmap) {
+    AImage->FBoundBitmap->OnChange = nullptr;
+    AImage->FBoundBitmap = nullptr;
+  }
+  for (int I = 0; I < Source->Count(); ++I) FLayerList->Add(Source->SetItem(I, nullptr).release());
+  Source->Clear();
+  SetLayerIndex(0);
+  ColorCount = AImage->ColorCount;
+  AImage->ColorCount = 0;
+  BindBackground();
+}
+
+bool TMyImageLayered::ExpandLayer(TLayerItem* Item, TRect R) {
+  if (!Item || FLayerList->IndexOf(Item) <= 0) return false;
+  const TRect B = Item->BoundsRect();
+  R = NormalizeRect(R);
+  TRect Clipped;
+  if (!IntersectRect(Clipped, R, TRect{0, 0, FBitmap->Width(), FBitmap->Height()})) return false;
+  TRect U;
+  UnionRect(U, Clipped, B);
+  if (U == B) return false;
+  const int OX = std::max(Item->Pos.X - U.Left, 0);
+  const int OY = std::max(Item->Pos.Y - U.Top, 0);
+  ResizeCanvasBitmap(Item->Bitmap(), U.Width(), U.Height(), OX, OY);
+  if (!Item->Mask()->Empty()) ResizeCanvasBitmap(Item->Mask(), U.Width(), U.Height(), OX, OY);
+  Item->Pos = U.TopLeft();
+  if (FDrawLayerActiveBounds && Item == CurrentLayer()) Repaint();
+  return true;
+}
+
+void TMyImageLayered::SizeCompositeToBackground() {
+  const TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (!Bkg) return;
+  const TBitmap* B = Bkg->Bitmap();
+  if (FBitmap->Width() != B->Width() || FBitmap->Height() != B->Height() || FBitmap->PixelFormat() != pf24bit)
+    InitLayerBitmap(FBitmap.get(), B->Width(), B->Height(), clWhite);
+}
+
+void TMyImageLayered::BindBackground() {
+  TBitmap* Bkg = FLayerList->Count() > 0 ? FLayerList->GetItem(0)->Bitmap() : nullptr;
+  if (FBoundBitmap && FBoundBitmap != Bkg) {
+    // Clear the former background's notification when that layer still exists.
+    for (int I = 0; I < FLayerList->Count(); ++I)
+      if (FLayerList->GetItem(I)->Bitmap() == FBoundBitmap) FBoundBitmap->OnChange = nullptr;
+  }
+  FBoundBitmap = Bkg;
+  if (!Bkg) return;
+  Bkg->OnChange = [this](TBitmap*) { SizeCompositeToBackground(); };
+  SizeCompositeToBackground();
+}
+
+void TMyImageLayered::ClearViewBitmap() {
+  FBitmap->Clear();
+  FBoundBitmap = nullptr;
+}

@@ -107,6 +107,8 @@ class TLayerItem {
   TLayerData* Data() const { return FData.get(); }
   // The layer takes ownership; the previous payload is freed.
   void SetData(TLayerData* Value) { FData.reset(Value); }
+  // Hands the payload over to the caller and leaves none.
+  [[nodiscard]] TLayerData* ReleaseData() { return FData.release(); }
   // The pending geometric transformation, not yet applied (or nullptr).
   TTransformation* Transformation() const { return FTransformation.get(); }
   // The layer takes ownership; the previous one is freed.
@@ -206,4 +208,118 @@ class TLayerList {
 
   void Changed();
   bool ValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
+};
+
+// ---------------------------------------------------------------------------
+// The layered image: the document of an image window. It owns the layer list, knows the
+// current layer, converts between image and layer coordinates, adds, duplicates, replaces
+// and deletes layers, and keeps its composite bitmap at the background's size. The view
+// that shows it, scrolls, zooms and moves layers with the mouse is built over it.
+//
+// Coordinate systems: image coordinates are pixels of the composite (Bitmap()), whose size
+// is the background layer's size; layer coordinates are pixels of the current layer's
+// bitmap, so image = layer + the layer's Pos.
+
+using TOpacityRange = int;
+
+enum TOverlayFx : uint8_t { ofxNone, ofxGray, ofxTransparent, ofxWhite, ofxBlack };
+
+// The colour that GetColor returns where there is none.
+constexpr TColor clNoColor = 0x1FFFFFFF;
+
+class TMyImageLayered : public TLayerListOwner {
+ public:
+  TMyImageLayered();
+  ~TMyImageLayered() override;
+  TMyImageLayered(const TMyImageLayered&) = delete;
+  TMyImageLayered& operator=(const TMyImageLayered&) = delete;
+
+  TLayerList* Layers() const { return FLayerList.get(); }
+  // The composite bitmap, kept at the background's size.
+  TBitmap* Bitmap() const { return FBitmap.get(); }
+
+  // Index of the current layer, -1 for none. Writing a value outside 0..Count-1 is
+  // ignored (-1 is taken only when the list is empty).
+  int LayerIndex() const override { return FLayerIndex; }
+  void SetLayerIndex(int Value) override;
+  // The layer at LayerIndex, nullptr when none.
+  TLayerItem* CurrentLayer() const { return FLayerList->GetItem(FLayerIndex); }
+  // Replaces the list entry at LayerIndex; the layer that stood there goes back to the
+  // caller.
+  [[nodiscard]] std::unique_ptr<TLayerItem> SetCurrentLayer(TLayerItem* Item);
+
+  // Options and document values kept with the image.
+  bool DisableLayersPainting = false;
+  // Colour under a transparent background in composites.
+  TColor BackColor = clWhite;
+  bool CheckLayerTranspOnSelect = false;
+  double ResolutionX = 0;
+  double ResolutionY = 0;
+  QString Comment;
+  // 0 true colour, a positive number of palette colours, -1 a background with a mask.
+  int ColorCount = 0;
+  bool DrawLayerActiveBounds() const { return FDrawLayerActiveBounds; }
+  void SetDrawLayerActiveBounds(bool Value);
+  TOverlayFx OverlayFx() const { return FOverlayFx; }
+  void SetOverlayFx(TOverlayFx Value);
+  // Called whenever the image should be painted again (the view installs it).
+  std::function<void()> OnRepaint;
+  // Called when the current layer index was written (the view refreshes its cursor).
+  std::function<void()> OnLayerIndexChanged;
+
+  // Image <-> current layer coordinates (a current layer must exist).
+  TRect BmpToLayer(const TRect& R) const;
+  TPoint BmpToLayer(const TPoint& P) const;
+  TRect LayerToBmp(const TRect& R) const;
+  TPoint LayerToBmp(const TPoint& P) const;
+
+  // Each new layer goes on top and becomes current; each returns its index.
+  int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
+  int AddLayer(int Width, int Height, TColor Color, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
+  int AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption);
+  int AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity, const QString& Caption);
+  // The layer owns Data; its opacity stays 0 until the payload renders.
+  int AddLayerData(TLayerData* Data, const QString& Caption);
+  // A visible, unlocked copy of the layer at Index on top; -1 for a bad index.
+  int DuplicateLayer(int Index, const QString& Caption);
+  // A bitmap of any format split into a 24-bit bitmap and a mask.
+  int AddBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
+  // The list is cleared and the background added at (0, 0), opacity 100.
+  void AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption);
+  void AddBackground(int Width, int Height, TColor Color, const QString& Caption);
+  void AddBitmapAsBackground(const TBitmap* Bitmap, const QString& Caption);
+  // A new layer 0 under all others; nothing on an empty list.
+  void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption);
+  // Deletes layer 0; the next layer becomes the background.
+  void DeleteBackground();
+  // A deep copy of AImage's layers (nullptr or no layers: the list is cleared).
+  void Assign(const TMyImageLayered* AImage);
+  // Takes AImage's layers; AImage is left empty.
+  void GetImageLayers(TMyImageLayered* AImage);
+
+  // Grows a layer (not the background) so that it covers R (image coordinates, cut to the
+  // composite); the added margin is white. True when it grew.
+  bool ExpandLayer(TLayerItem* Item, TRect R);
+
+  // Keeps the composite at the background's size (called by every operation that makes a
+  // new layer 0).
+  void BindBackground();
+
+  // TLayerListOwner
+  void LayersChanged() override { Repaint(); }
+  void ClearViewBitmap() override;
+
+ private:
+  std::unique_ptr<TLayerList> FLayerList;
+  std::unique_ptr<TBitmap> FBitmap;
+  int FLayerIndex = -1;
+  bool FDrawLayerActiveBounds = false;
+  TOverlayFx FOverlayFx = ofxNone;
+  TBitmap* FBoundBitmap = nullptr;
+
+  void Repaint() {
+    if (OnRepaint) OnRepaint();
+  }
+  int AddNewLayer(TLayerItem* Item);
+  void SizeCompositeToBackground();
 };

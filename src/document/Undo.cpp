@@ -1,5 +1,12 @@
 #include "document/Undo.h"
 
+#include "document/LayerUtils.h"
+#include "document/LayersPanel.h"
+#include "document/MyGraphic.h"
+
+#include <algorithm>
+#include <optional>
+
 #include <QCoreApplication>
 
 #include "pixel/RectUtils.h"
@@ -34,6 +41,8 @@ int TUndoItem::GetFlag(int Index) const { return Index >= 1 && Index <= FlagCoun
 TUndoList::TUndoList(int MaxItems) : FMaxItems(MaxItems) {}
 
 TUndoList::~TUndoList() { Clear(); }
+
+void TUndoList::SetMaxItems(int Value) { FMaxItems = std::max(Value, 1); }
 
 void TUndoList::Add(TUndoItem* Item) {
   std::unique_ptr<TUndoItem> Owned(Item);
@@ -148,6 +157,11 @@ TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn)
   Store(Bmp, Mask, Rgn);
 }
 
+TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect* Rgn)
+    : FMode(Rgn ? umRegion : umImage), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
+  Store(Bmp, Mask, Rgn ? *Rgn : TRect{});
+}
+
 void TUndoBmpItem::Store(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) {
   const TBitmap* Target = FType == utMask ? Mask : Bmp;
   TRect R;
@@ -251,3 +265,397 @@ void TUndoBmpItem::RestoreBlank(const TBitmap* Mask) {
 }
 
 void TUndoBmpItem::ResetData(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) { Store(Bmp, Mask, Rgn); }
+
+// ---------------------------------------------------------------------------
+// Layer steps
+
+std::unique_ptr<TLayerData> CopyLayerData(const TLayerData* Source) {
+  if (!Source || !OnNeedLayerData) return nullptr;
+  TLayerItem Scratch;
+  Scratch.LayerType = ltData;
+  OnNeedLayerData(&Scratch);
+  if (!Scratch.Data()) return nullptr;
+  Scratch.Data()->Assign(Source);
+  return std::unique_ptr<TLayerData>(Scratch.ReleaseData());
+}
+
+namespace {
+
+TBitmap* BmpOf(TLayerItem* L, TUndoType T) { return T == utMask ? nullptr : L->Bitmap(); }
+TBitmap* MaskOf(TLayerItem* L, TUndoType T) { return T == utBitmap ? nullptr : L->Mask(); }
+
+const TRect EmptyRegion{0, 0, 0, 0};
+
+}  // namespace
+
+TUndoLayerItem::TUndoLayerItem(TLayerItem* LayerItem, const TRect* Rgn, TUndoType UndoType)
+    : TUndoBmpItem(BmpOf(LayerItem, UndoType), MaskOf(LayerItem, UndoType), Rgn),
+      FProperties(std::make_unique<TLayerItem>()) {
+  FProperties->AssignProperties(LayerItem);
+}
+
+TUndoLayerItem::TUndoLayerItem(TLayerItem* LayerItem, TUndoType UndoType)
+    : TUndoLayerItem(LayerItem, static_cast<const TRect*>(nullptr), UndoType) {}
+
+TUndoLayerItem::TUndoLayerItem(TLayerItem* LayerItem, const TRect& Rgn, TUndoType UndoType)
+    : TUndoLayerItem(LayerItem, &Rgn, UndoType) {}
+
+TUndoLayerItem::~TUndoLayerItem() = default;
+
+TLayerItem* TUndoLayerItem::Layer() const {
+  if (!FNavigator || !FNavigator->Image()) return nullptr;
+  return FNavigator->Image()->Layers()->GetItem(FLayerIndex);
+}
+
+void TUndoLayerItem::SwapProperties() {
+  TLayerItem* L = Layer();
+  if (!L) return;
+  TLayerItem Live;
+  Live.AssignProperties(L);
+  L->AssignProperties(FProperties.get());
+  FProperties->AssignProperties(&Live);
+}
+
+void TUndoLayerItem::PointTargets() const {
+  TLayerItem* L = Layer();
+  if (L)
+    SetTargets(HasBitmap() ? L->Bitmap() : nullptr, HasMask() ? L->Mask() : nullptr);
+  else
+    SetTargets(nullptr, nullptr);
+}
+
+void TUndoLayerItem::UpdateThumb() {
+  if (FNavigator) FNavigator->UpdateThumb(FLayerIndex);
+}
+
+bool TUndoLayerItem::IsEqualSize() const {
+  PointTargets();
+  return TUndoBmpItem::IsEqualSize();
+}
+
+void TUndoLayerItem::Undo() {
+  SwapProperties();
+  PointTargets();
+  TUndoBmpItem::Undo();
+  UpdateThumb();
+}
+
+void TUndoLayerItem::Redo() {
+  SwapProperties();
+  PointTargets();
+  TUndoBmpItem::Redo();
+  UpdateThumb();
+}
+
+// --- TUndoLayerInfos
+
+TUndoLayerInfos::TUndoLayerInfos(TLayerItem* LayerItem) : TUndoLayerItem(LayerItem, EmptyRegion, utBitmap) {}
+
+void TUndoLayerInfos::SetLayerPos(TPoint Value) { StoredProperties()->Pos = Value; }
+
+void TUndoLayerInfos::Undo() {
+  SwapProperties();
+  UpdateThumb();
+}
+
+void TUndoLayerInfos::Redo() {
+  SwapProperties();
+  UpdateThumb();
+}
+
+// --- TUndoLayerIndex
+
+TUndoLayerIndex::TUndoLayerIndex(TLayerItem* LayerItem) : TUndoLayerItem(LayerItem, EmptyRegion, utBitmap) {}
+
+void TUndoLayerIndex::Exchange() {
+  if (LayerIndex() == FOldIndex) return;
+  if (Navigator()) Navigator()->Move(LayerIndex(), FOldIndex, false);
+  const int Old = FOldIndex;
+  FOldIndex = LayerIndex();
+  SetLayerIndex(Old);
+}
+
+void TUndoLayerIndex::Undo() { Exchange(); }
+void TUndoLayerIndex::Redo() { Exchange(); }
+
+// --- TUndoCreateDeleteLayer
+
+TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem* LayerItem)
+    : TUndoLayerItem(LayerItem, LayerItem->LayerType == ltBitmap ? nullptr : &EmptyRegion,
+                     LayerItem->LayerType == ltBitmap ? utAll : utBitmap) {
+  if (LayerItem->LayerType == ltData) FData = CopyLayerData(LayerItem->Data());
+}
+
+TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
+
+int64_t TUndoCreateDeleteLayer::GetMemSize() const { return TUndoLayerItem::GetMemSize(); }
+
+void TUndoCreateDeleteLayer::DeleteLayer() {
+  if (Navigator()) Navigator()->DeleteLayer(LayerIndex());
+}
+
+void TUndoCreateDeleteLayer::RestoreLayer() {
+  ILayersPanel* Panel = Navigator();
+  if (!Panel || !Panel->Image()) return;
+  TMyImageLayered* Image = Panel->Image();
+  const TLayerItem* P = Properties();
+  // The panel inserts just above its current layer: make that the one below LayerIndex.
+  Image->SetLayerIndex(LayerIndex() - 1);
+  Panel->ResetLayerIndex();
+  int Index = -1;
+  switch (P->LayerType) {
+    case ltBitmap: {
+      TBitmap Bmp, Mask;
+      BmpData().AssignTo(&Bmp);
+      if (!MaskData().Empty()) MaskData().AssignTo(&Mask);
+      Index = Panel->AddLayer(&Bmp, &Mask, P->Pos, P->Opacity, P->Caption);
+      // The panel gives a layer without a mask an opaque one: the layer comes back as it was.
+      if (TLayerItem* L = Image->Layers()->GetItem(Index); L && MaskData().Empty()) L->Mask()->Clear();
+      break;
+    }
+    case ltData: {
+      std::unique_ptr<TLayerData> Copy = CopyLayerData(FData.get());
+      if (!Copy) return;
+      Index = Panel->AddLayerData(Copy.release(), P->Caption);
+      if (TLayerItem* L = Image->Layers()->GetItem(Index)) {
+        L->Pos = P->Pos;
+        if (L->Data()) L->Data()->PrepareBitmaps(L);
+      }
+      break;
+    }
+    case ltAdjust:
+      Index = Panel->AddLayerAdjust(P->AdjustInfos, P->Opacity, P->Caption);
+      break;
+    case ltColor:
+      Index = Panel->AddLayerColor(P->Color, P->Opacity, P->Color2 != 0, P->Caption);
+      break;
+    default:
+      return;
+  }
+  TLayerItem* L = Image->Layers()->GetItem(Index);
+  if (!L) return;
+  // Every stored property comes back, the tag and the reserved fields included.
+  const uint8_t Opacity = L->Opacity;
+  L->AssignProperties(P);
+  if (P->LayerType == ltData) L->Opacity = Opacity;
+  Panel->UpdateThumb(Index);
+}
+
+void TUndoCreateLayer::Undo() { DeleteLayer(); }
+void TUndoCreateLayer::Redo() { RestoreLayer(); }
+void TUndoDeleteLayer::Undo() { RestoreLayer(); }
+void TUndoDeleteLayer::Redo() { DeleteLayer(); }
+
+// --- TUndoInsertBakground
+
+TUndoInsertBakground::TUndoInsertBakground(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utBitmap) {}
+
+void TUndoInsertBakground::Undo() {
+  ILayersPanel* Panel = Navigator();
+  if (!Panel || !Panel->Image()) return;
+  Panel->DeleteBackground(!IsRGBA);
+  if (TLayerItem* L = Panel->Image()->Layers()->GetItem(0)) L->Caption = Properties()->Caption;
+  Panel->UpdateThumb(0);
+}
+
+void TUndoInsertBakground::Redo() {
+  ILayersPanel* Panel = Navigator();
+  if (!Panel || !Panel->Image()) return;
+  TBitmap Bmp;
+  BmpData().AssignTo(&Bmp);
+  Panel->InsertNewBackground(&Bmp, nullptr, Transparent, Properties()->Caption);
+  if (TLayerItem* L = Panel->Image()->Layers()->GetItem(1)) L->Caption = OldBkgCaption;
+  Panel->UpdateThumb(1);
+}
+
+// --- TUndoMergeLayers
+
+namespace {
+
+// The part of the background that merging LayerSup into it changes.
+std::optional<TRect> MergeRegion(TLayerItem* Sup, TLayerItem* Inf, bool WithBkg) {
+  if (!WithBkg || Sup->Bitmap()->Empty()) return std::nullopt;
+  TRect R;
+  IntersectRect(R, TRect{0, 0, Inf->Bitmap()->Width(), Inf->Bitmap()->Height()}, Sup->BoundsRect());
+  if (Sup->ShadowInfos.DrawShadow) {
+    TRect Shadow = R;
+    OffsetRect(Shadow, Sup->ShadowInfos.DX, Sup->ShadowInfos.DY);
+    const int Blur = static_cast<int>(std::min<uint32_t>(Sup->ShadowInfos.Blur, 1u << 20));
+    InflateRect(Shadow, Blur, Blur);
+    UnionRect(R, R, Shadow);
+  }
+  return R;
+}
+
+}  // namespace
+
+TUndoMergeLayers::TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bool WithBkg)
+    : TUndoMergeLayers(LayerSup, LayerInf, MergeRegion(LayerSup, LayerInf, WithBkg)) {}
+
+TUndoMergeLayers::TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, const std::optional<TRect>& Rgn)
+    : TUndoLayerItem(LayerInf, Rgn ? &*Rgn : nullptr, Rgn && LayerInf->Mask()->Empty() ? utBitmap : utAll),
+      FUndoSup(std::make_unique<TUndoDeleteLayer>(LayerSup)) {}
+
+TUndoMergeLayers::~TUndoMergeLayers() = default;
+
+void TUndoMergeLayers::SetSupIndex(int Value) {
+  FUndoSup->SetLayerIndex(Value);
+  FUndoSup->SetNavigator(Navigator());
+}
+
+void TUndoMergeLayers::Undo() {
+  TUndoLayerItem::Undo();
+  FUndoSup->Undo();
+}
+
+void TUndoMergeLayers::Redo() {
+  TUndoLayerItem::Redo();
+  FUndoSup->Redo();
+}
+
+int64_t TUndoMergeLayers::GetMemSize() const { return TUndoLayerItem::GetMemSize() + FUndoSup->GetMemSize(); }
+
+// --- TUndoAllLayers
+
+TUndoAllLayers::TUndoAllLayers(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utAll) {}
+
+void TUndoAllLayers::SaveLayers() {
+  if (!Navigator() || !Navigator()->Image()) return;
+  TLayerList* Layers = Navigator()->Image()->Layers();
+  UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
+  for (int I = 1; I < Layers->Count(); ++I) {
+    TLayerItem* L = Layers->GetItem(I);
+    TUndoLayerItem* Step = L->LayerType == ltData ? static_cast<TUndoLayerItem*>(new TUndoTextData(L))
+                                                  : new TUndoLayerItem(L, utAll);
+    Step->SetLayerIndex(I);
+    Step->SetNavigator(Navigator());
+    UndoList()->Add(Step);
+  }
+}
+
+// --- TUndoMergeAll
+
+TUndoMergeAll::TUndoMergeAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utAll) {}
+
+void TUndoMergeAll::SaveLayers(bool All) {
+  if (!Navigator() || !Navigator()->Image()) return;
+  TLayerList* Layers = Navigator()->Image()->Layers();
+  UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
+  for (int I = 1; I < Layers->Count(); ++I) {
+    TLayerItem* L = Layers->GetItem(I);
+    if (!All && !L->Visible) continue;
+    auto* Step = new TUndoDeleteLayer(L);
+    Step->SetLayerIndex(I);
+    Step->SetNavigator(Navigator());
+    UndoList()->Add(Step);
+  }
+}
+
+void TUndoMergeAll::Undo() {
+  PointTargets();
+  Swap();
+  if (TLayerItem* L = Layer()) L->Visible = FIsBkgVisible;
+  UpdateThumb();
+  // The lowest layer first, so that every layer returns to its index.
+  for (int I = 0; I < UndoList()->Count(); ++I) UndoList()->GetItem(I)->Undo();
+}
+
+void TUndoMergeAll::Redo() {
+  PointTargets();
+  Swap();
+  if (TLayerItem* L = Layer()) L->Visible = true;
+  UpdateThumb();
+  // The highest layer first, so that the lower indexes stay valid.
+  for (int I = UndoList()->Count() - 1; I >= 0; --I) UndoList()->GetItem(I)->Redo();
+}
+
+// --- TUndoShowHideAll
+
+TUndoShowHideAll::TUndoShowHideAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, EmptyRegion, utBitmap) {}
+
+void TUndoShowHideAll::SaveLayersInfos() {
+  if (!Navigator() || !Navigator()->Image()) return;
+  TLayerList* Layers = Navigator()->Image()->Layers();
+  UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
+  for (int I = 1; I < Layers->Count(); ++I) {
+    auto* Step = new TUndoLayerInfos(Layers->GetItem(I));
+    Step->SetLayerIndex(I);
+    Step->SetNavigator(Navigator());
+    UndoList()->Add(Step);
+  }
+}
+
+void TUndoShowHideAll::Undo() {
+  SwapProperties();
+  TUndoItem::Undo();
+  if (Navigator()) Navigator()->Synchronize(false);
+}
+
+void TUndoShowHideAll::Redo() {
+  SwapProperties();
+  TUndoItem::Redo();
+  if (Navigator()) Navigator()->Synchronize(false);
+}
+
+// --- TUndoTextData
+
+TUndoTextData::TUndoTextData(TLayerItem* LayerItem)
+    : TUndoLayerItem(LayerItem, EmptyRegion, utBitmap), FData(CopyLayerData(LayerItem->Data())) {}
+
+TUndoTextData::~TUndoTextData() = default;
+
+void TUndoTextData::Exchange() {
+  TLayerItem* L = Layer();
+  if (!L) return;
+  L->ClearBitmaps();
+  if (L->Data() && FData) {
+    std::unique_ptr<TLayerData> Scratch = CopyLayerData(L->Data());
+    L->Data()->Assign(FData.get());
+    if (Scratch) FData->Assign(Scratch.get());
+  }
+  std::swap(L->Pos, StoredProperties()->Pos);
+  if (L->Data()) L->Data()->PrepareBitmaps(L);
+}
+
+void TUndoTextData::Undo() { Exchange(); }
+void TUndoTextData::Redo() { Exchange(); }
+
+// --- TUndoExpandLayer
+
+TUndoExpandLayer::TUndoExpandLayer(TLayerItem* LayerItem, const TRect& Rgn, const TRect& RExpand,
+                                   TMyImageLayered* Image)
+    : TUndoLayerItem(LayerItem, EmptyRegion, utAll) {
+  FOldBounds = LayerItem->BoundsRect();
+  FAutoExpanded = Image && Image->ExpandLayer(LayerItem, RExpand);
+  FNewBounds = LayerItem->BoundsRect();
+  FOX = FOldBounds.Left - FNewBounds.Left;
+  FOY = FOldBounds.Top - FNewBounds.Top;
+  TRect R = Rgn;
+  if (FAutoExpanded) OffsetRect(R, FOX, FOY);
+  // The live targets are the layer's own bitmap and mask, grown in place.
+  ResetData(LayerItem->Bitmap(), LayerItem->Mask(), R);
+  StoredProperties()->AssignProperties(LayerItem);
+}
+
+void TUndoExpandLayer::RestoreSize() {
+  TLayerItem* L = Layer();
+  if (!FAutoExpanded || !L) return;
+  ResizeCanvasBitmap(L->Bitmap(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
+  if (!L->Mask()->Empty()) ResizeCanvasBitmap(L->Mask(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
+  L->Pos = FOldBounds.TopLeft();
+}
+
+void TUndoExpandLayer::Undo() {
+  TUndoLayerItem::Undo();
+  RestoreSize();
+}
+
+void TUndoExpandLayer::Redo() {
+  TLayerItem* L = Layer();
+  if (FAutoExpanded && L) {
+    ResizeCanvasBitmap(L->Bitmap(), FNewBounds.Width(), FNewBounds.Height(), FOX, FOY);
+    if (!L->Mask()->Empty()) ResizeCanvasBitmap(L->Mask(), FNewBounds.Width(), FNewBounds.Height(), FOX, FOY);
+    L->Pos = FNewBounds.TopLeft();
+  }
+  TUndoLayerItem::Redo();
+}

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "pixel/BmpMem24.h"
@@ -78,6 +79,8 @@ class TUndoList {
   void Clear();
   int Count() const { return static_cast<int>(FList.size()); }
   int MaxItems() const { return FMaxItems; }
+  // A new capacity (at least 1); steps beyond it are not dropped until the next Add.
+  void SetMaxItems(int Value);
   // The step, or nullptr outside 0..Count-1.
   TUndoItem* GetItem(int Index) const;
   TUndoItem* Items(int Index) const { return GetItem(Index); }
@@ -153,21 +156,226 @@ class TUndoBmpItem : public TUndoItem {
   void ResetData(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn);
 
  protected:
+  // A whole-target step when Rgn is nullptr, else a rectangle step.
+  TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect* Rgn);
   // Exchanges the stored pixels with the live ones.
   void Swap();
+  // Points the step at other live targets (the bitmap and mask a layer has now).
+  void SetTargets(TBitmap* Bmp, TBitmap* Mask) const {
+    FBmp = Bmp;
+    FMask = Mask;
+  }
+  bool HasBitmap() const { return FType == utAll || FType == utBitmap; }
+  bool HasMask() const { return FType == utAll || FType == utMask; }
 
  private:
   TRect FRgn;
   TUndoMode FMode;
   TUndoType FType;
-  TBitmap* FBmp;
-  TBitmap* FMask;
+  mutable TBitmap* FBmp;
+  mutable TBitmap* FMask;
   TBmp24 FBmpData;
   TBmp8 FMaskData;
 
-  bool HasBitmap() const { return FType == utAll || FType == utBitmap; }
-  bool HasMask() const { return FType == utAll || FType == utMask; }
   // The rectangle a whole-target step works on now.
   TRect LiveRect() const;
   void Store(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn);
+};
+
+// ---------------------------------------------------------------------------
+// Layer steps. They keep the document's layers panel and a layer index instead of a
+// layer, and look the layer up each time they act, so the list undoes and redoes them
+// strictly in order. The command that makes a step sets its LayerIndex and Navigator
+// before adding it to the undo list.
+
+class ILayersPanel;
+class TLayerItem;
+class TLayerData;
+class TMyImageLayered;
+
+// A copy of a payload through the need-layer-data hook (nullptr without hook or source).
+std::unique_ptr<TLayerData> CopyLayerData(const TLayerData* Source);
+
+class TUndoLayerItem : public TUndoBmpItem {
+ public:
+  // Properties and the whole bitmap (utAll, utBitmap) and mask (utAll, utMask).
+  TUndoLayerItem(TLayerItem* LayerItem, TUndoType UndoType);
+  // The same over a rectangle in layer coordinates.
+  TUndoLayerItem(TLayerItem* LayerItem, const TRect& Rgn, TUndoType UndoType);
+  ~TUndoLayerItem() override;
+
+  int LayerIndex() const { return FLayerIndex; }
+  void SetLayerIndex(int Value) { FLayerIndex = Value; }
+  ILayersPanel* Navigator() const { return FNavigator; }
+  void SetNavigator(ILayersPanel* Value) { FNavigator = Value; }
+  // The stored copy of the layer's properties (never placed in a list).
+  const TLayerItem* Properties() const { return FProperties.get(); }
+
+  // Swap properties and pixels, the inner steps, then the thumbnail.
+  void Undo() override;
+  void Redo() override;
+  bool IsEqualSize() const override;
+
+ protected:
+  // Rgn nullptr: whole layer.
+  TUndoLayerItem(TLayerItem* LayerItem, const TRect* Rgn, TUndoType UndoType);
+  // The layer at LayerIndex in the panel's image, nullptr when there is none.
+  TLayerItem* Layer() const;
+  void SwapProperties();
+  void PointTargets() const;
+  void UpdateThumb();
+  TLayerItem* StoredProperties() { return FProperties.get(); }
+
+ private:
+  int FLayerIndex = -1;
+  ILayersPanel* FNavigator = nullptr;
+  std::unique_ptr<TLayerItem> FProperties;
+};
+
+// Properties only (a move, an option change).
+class TUndoLayerInfos : public TUndoLayerItem {
+ public:
+  explicit TUndoLayerInfos(TLayerItem* LayerItem);
+  // The position before a move.
+  void SetLayerPos(TPoint Value);
+  void Undo() override;
+  void Redo() override;
+};
+
+// A layer moved in the list from OldIndex to LayerIndex.
+class TUndoLayerIndex : public TUndoLayerItem {
+ public:
+  explicit TUndoLayerIndex(TLayerItem* LayerItem);
+  int OldIndex() const { return FOldIndex; }
+  void SetOldIndex(int Value) { FOldIndex = Value; }
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  int FOldIndex = -1;
+  void Exchange();
+};
+
+// A layer's content kept so that it can be deleted or brought back at its index.
+class TUndoCreateDeleteLayer : public TUndoLayerItem {
+ public:
+  explicit TUndoCreateDeleteLayer(TLayerItem* LayerItem);
+  ~TUndoCreateDeleteLayer() override;
+  int64_t GetMemSize() const override;
+
+ protected:
+  // Brings the layer back at LayerIndex with every stored property.
+  void RestoreLayer();
+  void DeleteLayer();
+
+ private:
+  std::unique_ptr<TLayerData> FData;
+};
+
+class TUndoCreateLayer : public TUndoCreateDeleteLayer {
+ public:
+  using TUndoCreateDeleteLayer::TUndoCreateDeleteLayer;
+  void Undo() override;
+  void Redo() override;
+};
+
+class TUndoDeleteLayer : public TUndoCreateDeleteLayer {
+ public:
+  using TUndoCreateDeleteLayer::TUndoCreateDeleteLayer;
+  void Undo() override;
+  void Redo() override;
+};
+
+// A new background inserted under the layers; made with that new background.
+class TUndoInsertBakground : public TUndoLayerItem {
+ public:
+  explicit TUndoInsertBakground(TLayerItem* Bakground);
+  // The caption the former background carries above the new one.
+  QString OldBkgCaption;
+  bool IsRGBA = false;
+  bool Transparent = false;
+  void Undo() override;
+  void Redo() override;
+};
+
+// The upper layer folded into the lower one; the inner delete step brings it back.
+class TUndoMergeLayers : public TUndoLayerItem {
+ public:
+  TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bool WithBkg);
+  ~TUndoMergeLayers() override;
+  // The upper layer's index; also gives the inner step this step's panel.
+  void SetSupIndex(int Value);
+  void Undo() override;
+  void Redo() override;
+  int64_t GetMemSize() const override;
+
+ private:
+  std::unique_ptr<TUndoDeleteLayer> FUndoSup;
+  TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, const std::optional<TRect>& Rgn);
+};
+
+// The background and every layer above it.
+class TUndoAllLayers : public TUndoLayerItem {
+ public:
+  explicit TUndoAllLayers(TLayerItem* Bakground);
+  // Keeps every layer above the background, however many there are.
+  void SaveLayers();
+};
+
+// All layers merged into the background (flatten, merge visible).
+class TUndoMergeAll : public TUndoLayerItem {
+ public:
+  explicit TUndoMergeAll(TLayerItem* Bakground);
+  void SetIsBkgVisible(bool Value) { FIsBkgVisible = Value; }
+  // A delete step for each layer above the background (all, or only the visible ones).
+  void SaveLayers(bool All);
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  bool FIsBkgVisible = true;
+};
+
+// Visibility of all layers.
+class TUndoShowHideAll : public TUndoLayerItem {
+ public:
+  explicit TUndoShowHideAll(TLayerItem* Bakground);
+  void SaveLayersInfos();
+  void Undo() override;
+  void Redo() override;
+};
+
+// The payload of a text layer.
+class TUndoTextData : public TUndoLayerItem {
+ public:
+  explicit TUndoTextData(TLayerItem* LayerItem);
+  ~TUndoTextData() override;
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  std::unique_ptr<TLayerData> FData;
+  void Exchange();
+};
+
+// A layer grown so that a tool can paint beyond its edges.
+class TUndoExpandLayer : public TUndoLayerItem {
+ public:
+  // Expands the layer to cover RExpand (image coordinates) and keeps Rgn (layer
+  // coordinates before the expansion) of it.
+  TUndoExpandLayer(TLayerItem* LayerItem, const TRect& Rgn, const TRect& RExpand, TMyImageLayered* Image);
+  // By how much a tool shifts its layer coordinates after the expansion.
+  TPoint Offset() const { return {FOX, FOY}; }
+  bool AutoExpanded() const { return FAutoExpanded; }
+  // Shrinks an expanded layer back.
+  void RestoreSize();
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  TRect FOldBounds;
+  TRect FNewBounds;
+  bool FAutoExpanded = false;
+  int FOX = 0;
+  int FOY = 0;
 };
