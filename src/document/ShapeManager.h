@@ -119,8 +119,9 @@ class TShapeManager {
   void BeginPoints(const TPoint& P);
   // -1 when P is too close to the last point, else its index.
   int AddPoint(const TPoint& P);
-  TPoint LastPoint() const { return FWinData.Points.back(); }
-  TPoint FirstPoint() const { return FWinData.Points.front(); }
+  // (0, 0) when nothing is recorded.
+  TPoint LastPoint() const { return FWinData.Points.empty() ? TPoint{} : FWinData.Points.back(); }
+  TPoint FirstPoint() const { return FWinData.Points.empty() ? TPoint{} : FWinData.Points.front(); }
   // Removes the last point; the bounds of those left (corners inclusive).
   TRect DeleteLastPoint();
   void Offset(int DX, int DY);

@@ -102,6 +102,8 @@ TEST_F(ShapeTest, EndPointsDividesByTheZoomAndKeepsBounds) {
 
 TEST_F(ShapeTest, DeleteLastPointOffsetAndCancel) {
   TShapeManager M;
+  EXPECT_EQ(M.LastPoint(), (TPoint{0, 0}));
+  EXPECT_EQ(M.FirstPoint(), (TPoint{0, 0}));
   M.SetPoints({Pts({{0, 0}, {4, 0}, {4, 4}}), {}, {0, 0, 4, 4}});
   M.BeginPoints({10, 10});
   M.AddPoint({20, 15});
