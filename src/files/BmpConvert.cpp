@@ -5,6 +5,8 @@
 #include "files/BmpCouleurs.h"
 #include "files/IconUtils.h"
 #include "pixel/BmpData24.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
 
 namespace {
 
@@ -18,15 +20,7 @@ void Make24(TBitmap* B, int W, int H) {
 // White where a pixel of the 24-bit Src is exactly Color, black elsewhere.
 void TransparentColorMask(const TBitmap& Src, TColor Color, TBitmap& Mask) {
   Make24(&Mask, Src.Width(), Src.Height());
-  const TRGB K = ColorToTRGB(Color);
-  for (int y = 0; y < Src.Height(); ++y) {
-    const TRGB* S = RGBRow(&Src, y);
-    TRGB* M = RGBRow(&Mask, y);
-    for (int x = 0; x < Src.Width(); ++x) {
-      const uint8_t V = S[x] == K ? 255 : 0;
-      M[x] = {V, V, V};
-    }
-  }
+  ColorToMask24(&Src, &Mask, Color, 0, true, BitmapRect(&Src));
 }
 
 
@@ -166,20 +160,11 @@ int FlattenTransparency(TBitmap* Bitmap, TColor Background) {
   const int Result = SplitBitmapMask(Bitmap, &Colour, &Mask);
   const int W = Colour.Width(), H = Colour.Height();
   TBitmap Out(W, H, pf24bit);
-  const TRGB Back = ColorToTRGB(ColorToRGB(Background));
-  for (int y = 0; y < H; ++y) {
-    TRGB* D = RGBRow(&Out, y);
-    const TRGB* C = RGBRow(&Colour, y);
-    if (Mask.Empty()) {
-      std::memcpy(D, C, static_cast<size_t>(W) * 3);
-      continue;
-    }
-    const TRGB* M = RGBRow(&Mask, y);
-    for (int x = 0; x < W; ++x) {
-      D[x] = Back;
-      if (M[x].Blue != 255) BlendTRGBMask(D[x], C[x], M[x]);
-    }
-  }
+  Out.Canvas()->Brush.Color = Background;
+  Out.Canvas()->Brush.Style = bsSolid;
+  Out.Canvas()->FillRect(Rect(0, 0, W, H));
+  CopyRect24MaskOpacity(&Colour, BitmapRect(&Colour), &Out, 0, 0, BitmapRect(&Out), 100,
+                        Mask.Empty() ? nullptr : &Mask);
   Out.XPelsPerMeter = Bitmap->XPelsPerMeter;
   Out.YPelsPerMeter = Bitmap->YPelsPerMeter;
   Bitmap->Exchange(Out);
@@ -205,14 +190,7 @@ void MakeTransparentBitmap8(const TBitmap* Color, const TBitmap* Mask, TBitmap* 
     Flags |= rfOptimized;
   }
   ReduceBitmapColors(&Out, 256, Flags, Given);
-  const TRGB K = ColorToTRGB(Key);
-  const int W = std::min(Out.Width(), Mask->Width()), H = std::min(Out.Height(), Mask->Height());
-  for (int y = 0; y < H; ++y) {
-    TRGB* D = RGBRow(&Out, y);
-    const TRGB* M = RGBRow(Mask, y);
-    for (int x = 0; x < W; ++x)
-      if (M[x].Blue >= 128) D[x] = K;
-  }
+  PaintColorMaskRange24(Mask, BitmapRect(Mask), &Out, 0, 0, BitmapRect(&Out), Key, 128, 255);
   Out.Transparent = true;
   Out.SetTransparentColor(Key);
   Result->Exchange(Out);

@@ -5,6 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "files/BmpConvert.h"
+#include "pixel/BmpData24.h"
+#include "pixel/RectUtils.h"
 #include "platform/ColorReduction.h"
 #include "platform/Exceptions.h"
 #include "platform/PngImage.h"
@@ -321,18 +324,16 @@ TIconFormat IconToBitmap(const TIconData& Icon, TBitmap* Bitmap) {
   Out.Assign(&Icon.Color);
   if (Format != ifTrueColorsAlpha) {
     Out.SetPixelFormat(pf24bit);
-    const uint8_t KB = GetBValue(0xDCEDCE), KG = GetGValue(0xDCEDCE), KR = GetRValue(0xDCEDCE);
+    // The mask as a grey alpha picture (255 where transparent), painted with the key
+    // colour at full strength.
+    TBitmap Alpha(Out.Width(), Out.Height(), pf24bit);
     for (int y = 0; y < Out.Height(); ++y) {
-      uint8_t* P = Out.ScanLine(y);
-      for (int x = 0; x < Out.Width(); ++x)
-        if (MaskBit(Icon.Mask, x, y)) {
-          P[3 * x] = KB;
-          P[3 * x + 1] = KG;
-          P[3 * x + 2] = KR;
-        }
+      uint8_t* A = Alpha.ScanLine(y);
+      for (int x = 0; x < Out.Width(); ++x) A[3 * x] = A[3 * x + 1] = A[3 * x + 2] = MaskBit(Icon.Mask, x, y) ? 255 : 0;
     }
+    PaintColorAlphaMask24(&Alpha, BitmapRect(&Alpha), &Out, 0, 0, BitmapRect(&Out), KeyColor, 100);
     Out.Transparent = true;
-    Out.SetTransparentColor(0xDCEDCE);
+    Out.SetTransparentColor(KeyColor);
   }
   Bitmap->Exchange(Out);
   return Format;

@@ -6,6 +6,7 @@
 #include "files/BmpConvert.h"
 #include "files/IconImage.h"
 #include "files/IconUtils.h"
+#include "platform/PngImage.h"
 #include "platform/Exceptions.h"
 #include "support/BitmapTest.h"
 #include "support/ExternalReader.h"
@@ -224,3 +225,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TIconDamage{"colour_count", 54, 300, 4}, TIconDamage{"truncated_mask", -1, 22 + 40 + 1024 + 256 + 10, 0},
                       TIconDamage{"truncated_header", -1, 4, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(IconFile, FirstEntryStoredAsPngIsRead) {
+  TBitmap B(32, 32, pf32bit);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* P = B.ScanLine(y) + 4 * x;
+      P[0] = static_cast<uint8_t>(x * 8);
+      P[1] = static_cast<uint8_t>(y * 8);
+      P[2] = 50;
+      P[3] = static_cast<uint8_t>(x < 16 ? 255 : x * 4);
+    }
+  TPngImage Png;
+  Png.Assign(&B);
+  Png.CreateAlpha();
+  const QByteArray Body = Png.SaveToMemory();
+  QByteArray File;
+  const auto Put = [&](uint32_t V, int N) {
+    for (int i = 0; i < N; ++i) File.append(static_cast<char>((V >> (8 * i)) & 255));
+  };
+  Put(0, 2);
+  Put(1, 2);
+  Put(1, 2);
+  Put(32, 1);
+  Put(32, 1);
+  Put(0, 2);
+  Put(1, 2);
+  Put(32, 2);
+  Put(static_cast<uint32_t>(Body.size()), 4);
+  Put(22, 4);
+  File += Body;
+  TIconImage I;
+  Load(File, I);
+  EXPECT_EQ(I.IconFormat, ifTrueColorsAlpha);
+  ASSERT_EQ(I.PixelFormat(), pf32bit);
+  for (int y = 0; y < 32; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), I.ScanLine(y), 128)) << y;
+}

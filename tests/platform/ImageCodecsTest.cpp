@@ -510,3 +510,45 @@ TEST(ColorReduction, NearestEntryIsExactForEveryColourOfACube) {
       ASSERT_EQ(R.ScanLine(y)[x], NearestPaletteIndex(Pal, GetRValue(C), GetGValue(C), GetBValue(C)));
     }
 }
+
+TEST(BmpCodec, SixteenBitPixelsExpandThroughTheirMasks) {
+  // 3 x 1 files: 5-5-5 without masks, 5-6-5 with bit fields after the header.
+  const auto Make = [](bool Fields, std::vector<uint16_t> Pixels) {
+    QByteArray F("BM", 2);
+    const auto Put = [&](uint32_t V, int N) {
+      for (int i = 0; i < N; ++i) F.append(static_cast<char>((V >> (8 * i)) & 255));
+    };
+    const int Off = 14 + 40 + (Fields ? 12 : 0);
+    Put(0, 4);
+    Put(0, 4);
+    Put(static_cast<uint32_t>(Off), 4);
+    Put(40, 4);
+    Put(3, 4);
+    Put(1, 4);
+    Put(1, 2);
+    Put(16, 2);
+    Put(Fields ? 3 : 0, 4);
+    for (int i = 0; i < 5; ++i) Put(0, 4);
+    if (Fields) {
+      Put(0xF800, 4);
+      Put(0x07E0, 4);
+      Put(0x001F, 4);
+    }
+    for (uint16_t P : Pixels) Put(P, 2);
+    Put(0, 2);  // row padding
+    return F;
+  };
+  const struct {
+    bool Fields;
+    std::vector<uint16_t> Pixels;
+    TColor Expected[3];
+  } Cases[] = {{false, {0x7C00, 0x03E0, 0x0010}, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 132)}},
+               {true, {0xF800, 0x07E0, 0x0400}, {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 130, 0)}}};
+  for (const auto& C : Cases) {
+    const QByteArray F = Make(C.Fields, C.Pixels);
+    TBitmap B;
+    LoadBmpFromMemory(reinterpret_cast<const uint8_t*>(F.constData()), static_cast<size_t>(F.size()), B);
+    ASSERT_EQ(B.PixelFormat(), pf24bit);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(GetBitmapPixel(B, x, 0), C.Expected[x]) << C.Fields << " " << x;
+  }
+}
