@@ -36,8 +36,6 @@ std::unique_ptr<TBitmap> RowOf(const std::vector<ChannelCase>& C, Pick P) {
   return B;
 }
 
-}  // namespace
-
 class BlendModeFormulas : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(BlendModeFormulas, PixelStepAndRectangleLoopAgree) {
@@ -339,12 +337,10 @@ TEST(BlendData24, StretchOfTheSameSizeIsThePlainBlend) {
 
 // ---------------------------------------------------------------------------
 
-namespace {
 std::unique_ptr<TBitmap> Letters() {
   return BitmapFromPattern({"abc", "def"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue},
                                             {'d', clYellow}, {'e', clFuchsia}, {'f', clAqua}});
 }
-}  // namespace
 
 TEST(BlendData24, TransformIdentityAndTranslation) {
   auto Src = TestPicture(6, 4, 21);
@@ -550,3 +546,5 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
         }
     }
 }
+
+}  // namespace

@@ -11,11 +11,11 @@
 using namespace gwtest;
 
 namespace {
+
 // 'a' and 'b' two near colours (2 apart), '#' black, 'w' white.
 const std::vector<std::pair<char, TColor>> Legend = {
     {'a', RGB(100, 100, 100)}, {'b', RGB(102, 101, 100)}, {'#', clBlack}, {'w', clWhite}, {'r', clRed}};
 std::unique_ptr<TBitmap> Pic(const std::vector<std::string>& Rows) { return BitmapFromPattern(Rows, Legend); }
-}  // namespace
 
 struct FillCase {
   std::string Name;
@@ -122,3 +122,5 @@ TEST(Fill, WindingCorridorIsFilledCompletely) {
     for (int x = 0; x < W; ++x)
       ASSERT_EQ(PixelAt(*Out, x, y), PixelAt(*B, x, y) == clBlack ? clWhite : clBlack) << x << "," << y;
 }
+
+}  // namespace

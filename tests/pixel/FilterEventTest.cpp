@@ -31,8 +31,6 @@ class ProgressTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(ProgressTest, BeginTakesTheTotalAndZeroOrLessCountsAsHundred) {
   for (int Total : {0, -7, 250}) {
     ProgressStep(0, Total);
@@ -73,9 +71,7 @@ TEST_F(ProgressTest, LongCommandShowsPercentagesThenHundredThenEnd) {
   EXPECT_EQ(Take(), (std::vector<Report>{{0, 10, 0}, {1, 30, 0}, {1, 50, 0}, {1, 100, 0}, {2, 0, 0}}));
 }
 
-namespace {
 struct ClampCase { int Total, Position, Percent; };
-}  // namespace
 class ProgressClamp : public ProgressTest, public ::testing::WithParamInterface<ClampCase> {};
 TEST_P(ProgressClamp, PositionsAreClampedToTheTotal) {
   const auto& C = GetParam();
@@ -92,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(FilterEvent, ProgressClamp,
                                            ClampCase{3, 2, 67}, ClampCase{0, 50, 50}));
 
 // Pass arithmetic: percent = Round((position / total + pass) / passes x 100).
-namespace {
 struct PassCase { int Passes, Pass, Position, Total, Percent; };
-}  // namespace
 class ProgressPasses : public ProgressTest, public ::testing::WithParamInterface<PassCase> {};
 TEST_P(ProgressPasses, FoldsPassesIntoOneBar) {
   const auto& C = GetParam();
@@ -235,7 +229,6 @@ TEST_F(ProgressTest, GuardsEndOnFailureAndRestoreOnePass) {
 // ---------------------------------------------------------------------------------------
 // Codec and stream adapters
 
-namespace {
 struct FakeGraphic {
   std::function<void(void*, TProgressStage, uint8_t, bool, const TRect&, const QString&)> OnProgress;
 };
@@ -246,7 +239,6 @@ struct FakeStream {
   bool IsCompression() const { return Compression; }
   double CompressionRate() const { return Rate; }
 };
-}  // namespace
 
 TEST_F(ProgressTest, GraphicProgressStagesMapToBeginPositionEnd) {
   FakeGraphic G;
@@ -261,9 +253,7 @@ TEST_F(ProgressTest, GraphicProgressStagesMapToBeginPositionEnd) {
   HookGraphicProgress<FakeGraphic>(nullptr);  // no graphic: nothing to hook
 }
 
-namespace {
 struct StreamCase { bool Compression; double Rate; int Percent; };
-}  // namespace
 class ZStreamProgressTable : public ProgressTest, public ::testing::WithParamInterface<StreamCase> {};
 TEST_P(ZStreamProgressTable, ReportsCompressionRateOrHalf) {
   const auto& C = GetParam();
@@ -289,3 +279,5 @@ TEST(ProgressClock, ElapsedTenthsRoundsDays) {
   const double A = ProgressSystemClock(), B = ProgressSystemClock();
   EXPECT_GE(B, A);
 }
+
+}  // namespace

@@ -9,6 +9,7 @@
 using namespace gwtest;
 
 namespace {
+
 std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
   auto C = std::make_unique<TBitmap>();
   C->Assign(&B);
@@ -20,7 +21,6 @@ int CountColour(const TBitmap& B, TColor C, const TRect& R) {
     for (int x = R.Left; x < R.Right; ++x) n += PixelAt(B, x, y) == C;
   return n;
 }
-}  // namespace
 
 TEST(Puzzle, TooSmallAreaOrOutOfRangeReturnsUnchanged) {
   for (auto [Piece, Width] : {std::pair{51, 1}, {4, 1}, {501, 1}, {30, 0}, {30, 11}}) {
@@ -148,3 +148,5 @@ TEST(Pointillism, StepBelowOneReturnsUnchanged) {
   Pointillism(B.get(), 5, 0, clWhite, NoClipRect);
   EXPECT_TRUE(SameBitmaps(*Orig, *B));
 }
+
+}  // namespace

@@ -11,12 +11,12 @@
 using namespace gwtest;
 
 namespace {
+
 std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
   auto C = std::make_unique<TBitmap>();
   C->Assign(&B);
   return C;
 }
-}  // namespace
 
 TEST(DetectEdges, UniformImageGivesWhiteAndLevelIsLimited) {
   auto Flat = SolidBitmap(20, 20, RGB(90, 140, 30));
@@ -151,3 +151,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RECIPE(Comics, 6, Comics(B, 30, 40, false, false, R)),
                       RECIPE(ComicsBoth, 9, Comics(B, 30, 40, true, true, R))),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

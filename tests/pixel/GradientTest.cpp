@@ -12,6 +12,7 @@
 using namespace gwtest;
 
 namespace {
+
 // Within Tol of C on every channel: the start corner may take the first band's colour,
 // which the two-pixel pen of the canvas lays over it.
 bool Near(TColor A, TColor C, int Tol) {
@@ -20,7 +21,6 @@ bool Near(TColor A, TColor C, int Tol) {
 }
 int Red(const TBitmap& B, int X, int Y) { return GetRValue(PixelAt(B, X, Y)); }
 int Percent(int From, int To, int p) { return From + p * (To - From) / 100; }
-}  // namespace
 
 TEST(LinearGradient, BlackToWhiteOverFourColumns) {
   auto B = SolidBitmap(4, 3, clRed);
@@ -197,3 +197,5 @@ TEST(GradientThroughMask, OpaqueGradientMakesTheMaskOpaque) {
   ASSERT_FALSE(Rec.PassCounts.empty());
   EXPECT_EQ(Rec.PassCounts.front(), 2);
 }
+
+}  // namespace

@@ -34,8 +34,6 @@ struct FlipCase {
 
 class FlipRects : public ::testing::TestWithParam<FlipCase> {};
 
-}  // namespace
-
 TEST_P(FlipRects, MovesOnlyTheRectangle) {
   const auto& C = GetParam();
   auto Before = TestPicture(C.W, C.H, 3);
@@ -328,3 +326,5 @@ TEST(ImgUtils24, ThumbnailWithShadowAndFrame) {
   EXPECT_NE(Shadow, RGB(10, 20, 30));
   EXPECT_NE(Shadow, clWhite);
 }
+
+}  // namespace

@@ -33,8 +33,6 @@ std::unique_ptr<TBitmap> Picture(TPixelFormat F, int W, int H) {
   return B;
 }
 
-}  // namespace
-
 class AnyFormat : public ::testing::TestWithParam<TPixelFormat> {};
 
 TEST_P(AnyFormat, CopyRectKeepsFormatPaletteAndTransparency) {
@@ -201,3 +199,5 @@ TEST(ImgUtils, FillFrameWiderThanHalfCoversAll) {
     }
   EXPECT_EQ(B.Canvas()->Brush.Color, clBlue);
 }
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include "pixel/IntGeometry.h"
 
+namespace {
+
 struct DistanceCase { int X1, Y1, X2, Y2, Expected; };
 class IntDistanceTable : public ::testing::TestWithParam<DistanceCase> {};
 TEST_P(IntDistanceTable, MatchesIntegerRoot) {
@@ -52,3 +54,5 @@ INSTANTIATE_TEST_SUITE_P(IntGeometry, FitSizeIntoTable,
                                            FitCase{0, 50, 150, 150, 0, 50},       // nothing changes
                                            FitCase{50, 50, 0, 150, 50, 50},
                                            FitCase{3, 5, 150, 150, 90, 150}));
+
+}  // namespace

@@ -13,6 +13,7 @@
 using namespace gwtest;
 
 namespace {
+
 using Rows = std::vector<std::string>;
 // '#' black (selected), '.' white; other digits d give grey d * 25.
 std::unique_ptr<TBitmap> MaskOf(const Rows& R) {
@@ -26,7 +27,6 @@ int M(const TBitmap& B, int X, int Y) { return RGBRow(&B, Y)[X].Blue; }
 ::testing::AssertionResult SameMask(const Rows& Want, const TBitmap& Got) {
   return SameBitmaps(*MaskOf(Want), Got);
 }
-}  // namespace
 
 TEST(Mask24, ColorToMask) {
   auto Src = BitmapFromPattern({"rgb", "rrk"}, {{'r', RGB(200, 10, 10)}, {'g', RGB(190, 20, 5)},
@@ -270,3 +270,5 @@ TEST(Mask24, PlasmaCloudsWithoutAStepChangesNothing) {
   PlasmaClouds24(B.get(), clWhite, clBlack, 1e9, NoClipRect);  // an absurd grid
   EXPECT_TRUE(SameBitmaps(*Start, *B));
 }
+
+}  // namespace

@@ -10,9 +10,9 @@
 using namespace gwtest;
 
 namespace {
+
 TRGB Grey(int V) { return {uint8_t(V), uint8_t(V), uint8_t(V)}; }
 TRGB Px(const TBitmap& B, int X, int Y) { return RGBRow(&B, Y)[X]; }
-}  // namespace
 
 struct OverCase {
   std::string Name;
@@ -257,3 +257,5 @@ TEST(MergeData24, FillMode) {
   FillRectMode24(RGB(100, 100, 100), bmProduit, Away.get(), nullptr, NoClipRect, -50);
   EXPECT_EQ(Px(*Away, 0, 0), Grey(255));  // clamped
 }
+
+}  // namespace

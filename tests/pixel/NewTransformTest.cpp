@@ -24,8 +24,6 @@ std::unique_ptr<TBitmap> Coded(int W, int H) {
   return MakeBitmap(W, H, [](int x, int y) { return RGB(x * 5 % 256, y * 7 % 256, (x + y) % 256); });
 }
 
-}  // namespace
-
 TEST(TrapezeTransform, AllRatiosOneCopiesTheSource) {
   auto Src = TestPicture(30, 20);
   for (bool Enlarge : {false, true}) {
@@ -274,3 +272,5 @@ TEST(NewTransform, TinyPicturesAreSafe) {
     }
   }
 }
+
+}  // namespace

@@ -27,8 +27,6 @@ int Painted(const TBitmap& B) {
   return n;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Scan conversion
 
@@ -595,3 +593,5 @@ TEST(DrawBezierAA, PointsBeyondTheLastSegmentAreIgnored) {
   EXPECT_GT(Painted(*A), 40);
   EXPECT_EQ(Grey(*A, 2, 2), 0);
 }
+
+}  // namespace

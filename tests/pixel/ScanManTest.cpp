@@ -18,14 +18,10 @@ std::unique_ptr<TBitmap> Coords(int W, int H) {
 TRGB CoordPixel(int x, int y) { return MakeTRGB(uint8_t(x + y), uint8_t(y), uint8_t(x)); }
 TRGB Grey(int v) { return TRGB{uint8_t(v), uint8_t(v), uint8_t(v)}; }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Free helpers
 
-namespace {
 struct ClampCase { double V; int Expected; };
-}  // namespace
 class ClampColorByteTable : public ::testing::TestWithParam<ClampCase> {};
 TEST_P(ClampColorByteTable, CutsAndRounds) {
   EXPECT_EQ(ClampColorByte(GetParam().V), GetParam().Expected) << GetParam().V;
@@ -37,9 +33,7 @@ INSTANTIATE_TEST_SUITE_P(ScanMan, ClampColorByteTable,
                                            ClampCase{-0.1, 0}, ClampCase{0.0, 0}, ClampCase{300.0, 255},
                                            ClampCase{127.5, 128}, ClampCase{99.7, 100}));
 
-namespace {
 struct KernelCase { double T, Bicubic, Mitchell, Lagrange; };
-}  // namespace
 class KernelTable : public ::testing::TestWithParam<KernelCase> {};
 TEST_P(KernelTable, KnownValues) {
   const auto& C = GetParam();
@@ -91,9 +85,7 @@ TEST(DiBitmap, AddressesFollowTheRowStride) {
   }
 }
 
-namespace {
 struct DiCase { int X, Y; bool Inside; };
-}  // namespace
 class DiBitmapClip : public ::testing::TestWithParam<DiCase> {};
 TEST_P(DiBitmapClip, PixelRoutinesStayInsideClipRect) {
   const auto& C = GetParam();
@@ -205,9 +197,7 @@ TEST(ScanLinesManagerEx, StartsWithWhiteFullOpacityNearest) {
   EXPECT_EQ(M.InterpolRect(), Rect(0, 0, 2, 2));
 }
 
-namespace {
-struct BoundedCase { int X, Y; bool InLimits; int EX, EY; };
-}  // namespace  // EX < 0: background
+struct BoundedCase { int X, Y; bool InLimits; int EX, EY; };  // EX < 0: background
 class BoundedRead : public ::testing::TestWithParam<BoundedCase> {};
 TEST_P(BoundedRead, OutsideGivesBackgroundOrEdge) {
   const auto& C = GetParam();
@@ -243,9 +233,7 @@ TEST(ScanLinesManagerEx, BoundedWritesBlendAtOpacity) {
   EXPECT_EQ(RGBRow(B.get(), 1)[0], Grey(85));
 }
 
-namespace {
 struct LimitsCase { TAntialiasMode Mode; double X, Y; bool Inside; };
-}  // namespace
 class PtInLimitsTable : public ::testing::TestWithParam<LimitsCase> {};
 TEST_P(PtInLimitsTable, SupportGrowsWithTheSampler) {
   const auto& C = GetParam();
@@ -267,9 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // Samplers
 
-namespace {
 struct NearestCase { double X, Y; int EX, EY; };
-}  // namespace
 class NearestRead : public ::testing::TestWithParam<NearestCase> {};
 TEST_P(NearestRead, RoundsHalvesToEven) {
   const auto& C = GetParam();
@@ -309,9 +295,7 @@ TEST(ScanLinesManagerEx, BilinearNeighboursOutsideUseBackgroundOrEdge) {
 
 // A four-column grey image [0, 100, 0, 0] on every row, read between columns 1 and 2 on
 // row 1: the kernel weights of distances 1.5, 0.5, 0.5, 1.5 show through.
-namespace {
 struct KernelReadCase { TAntialiasMode Mode; double X, Y; int Expected; };
-}  // namespace
 class KernelRead : public ::testing::TestWithParam<KernelReadCase> {};
 TEST_P(KernelRead, WeighsSixteenNeighbours) {
   const auto& C = GetParam();
@@ -363,3 +347,5 @@ TEST(ScanLinesManagerEx, NearestWriteRoundsAndBlendsAtOpacity) {
   M.SetPixel_A(-0.6, 0, Grey(250));   // column -1: outside
   EXPECT_TRUE(gwtest::SameBitmaps(*GreyBitmap({{0, 0, 100, 0}}), *B));
 }
+
+}  // namespace

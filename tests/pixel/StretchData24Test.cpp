@@ -21,8 +21,6 @@ std::vector<int> GreyRow(const TBitmap& B, int Y) {
   return V;
 }
 
-}  // namespace
-
 struct StretchNearestCase {
   const char* Name;
   int SW, SH;
@@ -183,3 +181,5 @@ TEST(StretchData24, HalftoneAveragesOnReduction) {
   StretchRect24Halftone(Src.get(), NoClipRect, &E, {0, 0, 2, 1}, {1, 0, 3, 3});
   EXPECT_EQ(GreyRow(E, 0), (std::vector<int>{255, 125, 255})) << "only the clip changes";
 }
+
+}  // namespace

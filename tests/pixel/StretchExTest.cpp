@@ -12,6 +12,10 @@ using gwtest::MakeBitmap;
 using gwtest::SameBitmaps;
 using gwtest::TestPicture;
 
+// Found by the test printer through the argument's namespace, so it stays outside the
+// anonymous namespace; static keeps it to this file.
+static void PrintTo(const TContributor& C, std::ostream* Os) { *Os << "(w " << C.Weight << ", px " << C.Pixel << ")"; }
+
 namespace {
 
 // The resampler written the plain way: column by column in the vertical pass, with a
@@ -50,10 +54,6 @@ std::vector<TContributor> Contributors(int I, float Scale, int SrcLen, int Filte
   EXPECT_EQ(E.N, static_cast<int>(E.Contributors.size()));
   return E.Contributors;
 }
-
-}  // namespace
-
-void PrintTo(const TContributor& C, std::ostream* Os) { *Os << "(w " << C.Weight << ", px " << C.Pixel << ")"; }
 
 struct ResampleKernelCase {
   int Filter;
@@ -309,3 +309,5 @@ TEST(StretchEx, StopLeavesTheNewSizeUnfilled) {
   ResampleBitmap(5, 6, 1, 0, Src.get(), &Dst);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(5, 6, clWhite), Dst));
 }
+
+}  // namespace

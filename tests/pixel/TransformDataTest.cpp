@@ -14,8 +14,6 @@ TAffineTransformation Affine10() {
   return T;
 }
 
-}  // namespace
-
 TEST(TransformData, FreshAffineIsIdentity) {
   auto T = Affine10();
   double X, Y;
@@ -198,7 +196,6 @@ TEST(TransformData, AffineAssignCopiesMatrixOnly) {
 // ---------------------------------------------------------------------------
 // Projective kind
 
-namespace {
 TProjectiveTransformation Quad(TRect Src, TPoint P0, TPoint P1, TPoint P2, TPoint P3) {
   TProjectiveTransformation T;
   T.SetSrcRect(Src);
@@ -208,7 +205,6 @@ TProjectiveTransformation Quad(TRect Src, TPoint P0, TPoint P1, TPoint P2, TPoin
   T.SetP3(P3);
   return T;
 }
-}  // namespace
 
 TEST(TransformData, ProjectiveOnItsOwnRectangleIsIdentity) {
   auto T = Quad({0, 0, 40, 30}, {0, 0}, {40, 0}, {40, 30}, {0, 30});
@@ -330,3 +326,5 @@ TEST(TransformData, ProjectiveWithoutSourceAreaHasNoSource) {
   EXPECT_EQ(X, NoSourcePoint);
   EXPECT_EQ(Y, NoSourcePoint);
 }
+
+}  // namespace

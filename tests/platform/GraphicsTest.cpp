@@ -6,6 +6,8 @@
 
 using namespace gwtest;
 
+namespace {
+
 TEST(TBitmap, RowsAreTopDownAndPaddedToFourBytes) {
   TBitmap B(5, 3, pf24bit);
   EXPECT_EQ(B.RowStride(), 16);
@@ -173,3 +175,5 @@ TEST(Types, IntersectAndUnion) {
   UnionRect(R, {0, 0, 0, 0}, {1, 1, 2, 2});
   EXPECT_EQ(R, (TRect{1, 1, 2, 2}));
 }
+
+}  // namespace

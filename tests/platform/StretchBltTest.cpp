@@ -18,8 +18,6 @@ struct OverlapCase {
 };
 std::ostream& operator<<(std::ostream& O, const OverlapCase& C) { return O << C.Name; }
 
-}  // namespace
-
 class StretchBltWithinOneBitmap : public ::testing::TestWithParam<std::tuple<OverlapCase, bool>> {};
 TEST_P(StretchBltWithinOneBitmap, ReadsTheUntouchedSource) {
   const auto& [C, Halftone] = GetParam();
@@ -52,3 +50,5 @@ TEST(StretchBlt, HalftoneMeanOfAHugeAreaDoesNotOverflow) {
   StretchBlt(&One, {0, 0, 1, 1}, Big.get(), {0, 0, 5000, 4000}, cmSrcCopy, true, {0, 0, 1, 1});
   EXPECT_EQ(GetBitmapPixel(One, 0, 0), clWhite);
 }
+
+}  // namespace
