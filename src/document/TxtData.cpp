@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <algorithm>
 
+#include "document/LayerStream.h"
 #include "document/LayerUtils.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
@@ -14,7 +15,6 @@
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
-#include "platform/AnsiStrings.h"
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
 #include "platform/FontUtils.h"
@@ -27,7 +27,7 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The payload record: little-endian values; a string is a signed 32-bit byte count and
-// that many bytes, no terminator.
+// that many Windows-1252 bytes, no terminator.
 
 class TRecordWriter {
  public:
@@ -46,11 +46,8 @@ class TRecordWriter {
                        static_cast<char>((U >> 16) & 0xFF), static_cast<char>(U >> 24)};
     Bytes(B, 4);
   }
-  void Str(const QString& S) {
-    const QByteArray A = StringToAnsi(S);
-    I32(static_cast<int32_t>(A.size()));
-    Bytes(A.constData(), A.size());
-  }
+  // The counted string of the layered file.
+  void Str(const QString& S) { WriteStreamString(FS, S); }
 
  private:
   QIODevice& FS;
@@ -80,14 +77,9 @@ class TRecordReader {
     Bytes(reinterpret_cast<char*>(B), 4);
     return static_cast<int32_t>(B[0] | (uint32_t(B[1]) << 8) | (uint32_t(B[2]) << 16) | (uint32_t(B[3]) << 24));
   }
-  QString Str() {
-    const int32_t N = I32();
-    // A length the rest of the stream cannot hold is refused before anything is allocated.
-    if (N < 0 || N > FS.bytesAvailable()) Fail();
-    QByteArray A(N, Qt::Uninitialized);
-    Bytes(A.data(), N);
-    return AnsiToString(A);
-  }
+  // The counted string of the layered file; a length the rest of the stream cannot hold
+  // is refused before anything is allocated.
+  QString Str() { return ReadStreamString(FS); }
   qint64 Left() const { return FS.bytesAvailable(); }
 
  private:

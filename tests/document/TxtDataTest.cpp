@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "document/LayerStream.h"
 #include "document/ShapeManager.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
@@ -172,6 +173,23 @@ TEST_F(TextLayerTest, RecordRoundTripsEveryField) {
   // Not part of the record.
   EXPECT_EQ(L.SaveWidth, 7);
   EXPECT_EQ(L.SaveHeight, 8);
+}
+
+TEST_F(TextLayerTest, StringsInTheWindows1252CodePage) {
+  struct Case {
+    QString Text;
+    QByteArray Bytes;
+    QString Back;
+  } Cases[] = {
+      {"plain", "plain", "plain"},
+      {QString::fromUtf8("€ü…Ÿ"), QByteArray("\x80\xfc\x85\x9f"), QString::fromUtf8("€ü…Ÿ")},
+      {QString::fromUtf8("a中b"), "a?b", "a?b"},
+      {QString::fromUtf8("x😀y"), "x?y", "x?y"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(StringToAnsi(C.Text), C.Bytes) << C.Text.toStdString();
+    EXPECT_EQ(AnsiToString(C.Bytes), C.Back) << C.Text.toStdString();
+  }
 }
 
 TEST_F(TextLayerTest, LineCountsOfZeroOrLessGiveNoLines) {

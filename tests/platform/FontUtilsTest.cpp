@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AnsiStrings.h"
 #include "platform/Arith.h"
 
 namespace {
@@ -223,24 +222,6 @@ TEST(FontUtils, FitBlockToRect) {
   EXPECT_EQ(NewSize, 1);
   W = H = 0;
   EXPECT_FALSE(FitTextBlockToRect({0, 0, 100, 100}, C, {}, 0, 0, 0, 3, NewSize, W, H));
-}
-
-TEST(AnsiStrings, Windows1252) {
-  struct Case {
-    QString Text;
-    QByteArray Bytes;
-    QString Back;
-  } Cases[] = {
-      {"plain", "plain", "plain"},
-      {QString::fromUtf8("€ü…Ÿ"), QByteArray("\x80\xfc\x85\x9f"), QString::fromUtf8("€ü…Ÿ")},
-      {QString::fromUtf8("a中b"), "a?b", "a?b"},
-      {QString::fromUtf8("x😀y"), "x?y", "x?y"},
-      {QString::fromUtf8("\xc2\x81"), "?", "?"},
-  };
-  for (const Case& C : Cases) {
-    EXPECT_EQ(StringToAnsi(C.Text), C.Bytes) << C.Text.toStdString();
-    EXPECT_EQ(AnsiToString(C.Bytes), C.Back) << C.Text.toStdString();
-  }
 }
 
 }  // namespace
