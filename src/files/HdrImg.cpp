@@ -219,7 +219,7 @@ void THdrImage::AutoRange(const TRect& RClip) {
   // No spread (one value, or nothing but NaN) or an infinite bound: nothing to stretch.
   if (!(Max > Min) || !std::isfinite(Min) || !std::isfinite(Max)) return;
   const double Span = static_cast<double>(Max) - Min;
-  auto S = [&](float& V) { V = static_cast<float>((V - static_cast<double>(Min)) / Span); };
+  auto S = [&](float& V) { V = std::isnan(V) ? 0.0f : static_cast<float>((V - static_cast<double>(Min)) / Span); };
   for (int y = R.Top; y < R.Bottom; ++y)
     for (int x = R.Left; x < R.Right; ++x) {
       TPixelHdr& P = FPixels[y][x];

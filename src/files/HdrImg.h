@@ -65,8 +65,8 @@ class THdrImage {
                    const TRect& RClip) const;
   void Offset(float Delta, const TRect& RClip);
   void AutoOffset(const TRect& RClip);
-  // Values are stretched to 0..1; a region of one value (or without a finite range)
-  // is left as it is.
+  // Values are stretched to 0..1 (NaN becomes 0); a region of one value (or without a
+  // finite range) is left as it is.
   void AutoRange(const TRect& RClip);
 
  private:

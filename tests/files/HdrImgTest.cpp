@@ -136,6 +136,10 @@ TEST(HdrImage, NonFiniteValuesAreTamed) {
   EXPECT_FLOAT_EQ(I.Pixels()[0][1].Blue, 0.5f);
   I.AutoClamp(All);
   EXPECT_EQ(I.Pixels()[0][0], (TPixelHdr{0, 1, 0, 1}));
+  THdrImage Spread = Row({{NaN, 2, 4, 1}, {3, 3, 3, 1}});
+  Spread.AutoRange(All);
+  EXPECT_EQ(Spread.Pixels()[0][0], (TPixelHdr{0, 0, 1, 1}));
+  EXPECT_FLOAT_EQ(Spread.Pixels()[0][1].Blue, 0.5f);
   for (uint8_t Op : {0, 1, 2, 3})
     for (bool Lum : {false, true}) {
       THdrImage T = Row({{NaN, Inf, 0.5f, 1}, {0.2f, Inf, NaN, 1}});
