@@ -3,6 +3,16 @@
 #include <algorithm>
 
 #include "document/LayerUtils.h"
+#include "document/LayerPaint.h"
+#include "document/LayerStream.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/ImgUtils24.h"
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 std::function<void(TLayerItem* Item)> OnNeedLayerData;
 std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
@@ -518,4 +528,369 @@ void TMyImageLayered::BindBackground() {
 void TMyImageLayered::ClearViewBitmap() {
   FBitmap->Clear();
   FBoundBitmap = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Composition at full resolution
+
+bool TMyImageLayered::NeedBkgTransparency() const {
+  const TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (!Bkg) return false;
+  return Bkg->Bitmap()->Transparent || !Bkg->Mask()->Empty() || !Bkg->Visible || Bkg->Opacity < 100;
+}
+
+void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible) {
+  if ((!L->Visible && !ForceVisible) || L->Opacity == 0) return;
+  switch (L->LayerType) {
+    case ltData:
+      if (!L->Data()) return;
+      L->Data()->PrepareBitmaps(L);
+      [[fallthrough]];
+    case ltBitmap: {
+      if (L->Bitmap()->Empty()) return;
+      const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
+      if (L->ShadowInfos.DrawShadow && !L->Transformation()) {
+        const TRect LayerRect = L->BoundsRect();
+        TRect LayerDest = LayerRect;
+        OffsetRect(LayerDest, DX, DY);
+        const TRect ShadowSrc = ShadowRect(LayerRect, L->ShadowInfos);
+        TRect ShadowDest = ShadowSrc;
+        OffsetRect(ShadowDest, DX, DY);
+        TRect ClipSrc = C;
+        OffsetRect(ClipSrc, -DX, -DY);
+        DrawLayerShadow(Mask, T, LayerRect, LayerDest, ShadowSrc, ShadowDest, ClipSrc, C, L->Opacity, L->ShadowInfos);
+      }
+      if (TTransformation* Tr = L->Transformation()) {
+        TRect R = L->BoundsRect();
+        OffsetRect(R, DX, DY);
+        DrawTransformedBlend(L->Bitmap(), T, R, C, *Tr, L->Opacity, Mask, static_cast<uint8_t>(L->BlendMode));
+      } else {
+        DrawBitmapBlend(L->Bitmap(), T, DX + L->Pos.X, DY + L->Pos.Y, C, L->Opacity, Mask, L->BlendMode);
+      }
+      break;
+    }
+    case ltAdjust:
+      ApplyAdjustLayer(T, L->AdjustInfos, L->Opacity, C);
+      break;
+    case ltColor:
+      ApplyColorLayer(T, L->Color, L->Opacity, L->Color2 != 0, C, L->BlendMode);
+      break;
+    default:
+      break;
+  }
+}
+
+void TMyImageLayered::MergeInto(TBitmap* T, int DX, int DY, TRect C, bool ForceVisible) {
+  if (!T || FLayerList->Count() == 0) return;
+  if (!IntersectRect(C, NormalizeRect(C), TRect{0, 0, T->Width(), T->Height()})) return;
+  if (NeedBkgTransparency()) ApplyColorTint(T, BackColor, 100, false, C);
+  for (int I = 0; I < FLayerList->Count(); ++I) ComposeLayer(FLayerList->GetItem(I), T, DX, DY, C, ForceVisible);
+}
+
+void TMyImageLayered::DrawImageLayers(int XStart, int YStart, TBitmap* Dest) {
+  MergeInto(Dest, -XStart, -YStart, NoClipRect, false);
+}
+
+void TMyImageLayered::MergeLayersForPreview(bool ForceVisible) {
+  SizeCompositeToBackground();
+  MergeInto(FBitmap.get(), 0, 0, NoClipRect, ForceVisible);
+}
+
+TColor TMyImageLayered::GetColor(int X, int Y, bool Merge) {
+  if (FLayerList->Count() == 0) return clNoColor;
+  if (Merge) {
+    if (X < 0 || Y < 0 || X >= FBitmap->Width() || Y >= FBitmap->Height()) return clNoColor;
+    MergeInto(FBitmap.get(), 0, 0, TRect{X, Y, X + 1, Y + 1}, false);
+    return GetBitmapPixel(*FBitmap, X, Y);
+  }
+  const TLayerItem* L = CurrentLayer();
+  if (!L) return clNoColor;
+  const TPoint P = BmpToLayer(TPoint{X, Y});
+  if (P.X < 0 || P.Y < 0 || P.X >= L->Bitmap()->Width() || P.Y >= L->Bitmap()->Height()) return clNoColor;
+  return GetBitmapPixel(*L->Bitmap(), P.X, P.Y);
+}
+
+// ---------------------------------------------------------------------------
+// The layered file
+
+namespace {
+
+const char GwiMagic[17] = {'G', 'l', 'i', 'm', 'm', 'e', 'r', 'w', 'o', 'r', 'k', ' ', 'I', 'm', 'a', 'g', 'e'};
+constexpr uint8_t GwiVersion = 3;
+// Least bytes of a layer record (all flags 0, empty caption).
+constexpr int64_t MinLayerRecord = 4 + 2 + 16 + 1 + 16 + 1 + 1 + 1 + 1 + 24 + 32 + 1;
+// Largest shadow blur a reader accepts.
+constexpr uint32_t MaxShadowBlur = 10000;
+
+[[noreturn]] void InvalidFile() { throw EReadError(InvalidDataText()); }
+
+void WriteInt16(QIODevice& S, int16_t V) {
+  const uint8_t B[2] = {uint8_t(uint16_t(V)), uint8_t(uint16_t(V) >> 8)};
+  WriteBytes(S, B, 2);
+}
+int16_t ReadInt16(QIODevice& S) {
+  uint8_t B[2];
+  ReadBytes(S, B, 2);
+  return static_cast<int16_t>(uint16_t(B[0] | B[1] << 8));
+}
+void WriteDouble(QIODevice& S, double V) {
+  uint64_t U;
+  std::memcpy(&U, &V, 8);
+  WriteInt32(S, static_cast<int32_t>(U & 0xFFFFFFFFu));
+  WriteInt32(S, static_cast<int32_t>(U >> 32));
+}
+double ReadDouble(QIODevice& S) {
+  const uint64_t Lo = static_cast<uint32_t>(ReadInt32(S));
+  const uint64_t Hi = static_cast<uint32_t>(ReadInt32(S));
+  const uint64_t U = Lo | Hi << 32;
+  double V;
+  std::memcpy(&V, &U, 8);
+  return V;
+}
+
+// One layer record; Crop (layer coordinates) trims the stored bitmap and mask and moves
+// the stored position.
+void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
+  WriteStreamString(S, L.Caption);
+  WriteUInt8(S, L.Visible ? 1 : 0);
+  WriteUInt8(S, L.Locked ? 1 : 0);
+  WriteInt32(S, L.BlendMode);
+  WriteInt32(S, L.Reserved1);
+  WriteInt32(S, L.Reserved2);
+  WriteInt32(S, L.Tag);
+  WriteUInt8(S, static_cast<uint8_t>(L.LayerType));
+  WriteInt32(S, L.Color);
+  WriteInt32(S, L.Color2);
+  WriteInt32(S, L.Pos.X + (Crop ? Crop->Left : 0));
+  WriteInt32(S, L.Pos.Y + (Crop ? Crop->Top : 0));
+  WriteUInt8(S, L.Opacity);
+  const bool IsBitmap = L.LayerType == ltBitmap;
+  const bool HasBitmap = IsBitmap && !L.Bitmap()->Empty();
+  WriteUInt8(S, HasBitmap ? 1 : 0);
+  if (HasBitmap)
+    WriteBitmapRecord(S, L.Bitmap(), Crop);
+  else
+    ProgressSkipPass();
+  const bool HasMask = IsBitmap && !L.Mask()->Empty();
+  WriteUInt8(S, HasMask ? 1 : 0);
+  if (HasMask)
+    WriteMaskRecord(S, L.Mask(), Crop);
+  else
+    ProgressSkipPass();
+  const bool HasMaskNot = IsBitmap && !L.MaskNot()->Empty();
+  WriteUInt8(S, HasMaskNot ? 1 : 0);
+  if (HasMaskNot) WriteMaskRecord(S, L.MaskNot(), Crop);
+  const TAdjustLayerInfos& A = L.AdjustInfos;
+  WriteInt16(S, A.Luminosity);
+  WriteInt16(S, A.Reserved1);
+  WriteInt16(S, A.Contrast);
+  WriteInt16(S, A.Reserved2);
+  WriteInt16(S, A.Saturation);
+  WriteInt16(S, A.Hue);
+  WriteInt32(S, 0);
+  WriteDouble(S, A.Gamma);
+  const TLayerShadowInfos& H = L.ShadowInfos;
+  WriteUInt8(S, H.DrawShadow ? 1 : 0);
+  WriteBytes(S, "\0\0\0", 3);
+  WriteInt32(S, H.Color);
+  WriteInt32(S, H.DX);
+  WriteInt32(S, H.DY);
+  WriteInt32(S, H.Opacity);
+  WriteInt32(S, static_cast<int32_t>(H.Blur));
+  WriteUInt8(S, static_cast<uint8_t>(H.Style));
+  WriteBytes(S, "\0\0\0", 3);
+  WriteInt32(S, H.Reserved);
+  const bool HasData = L.LayerType == ltData && L.Data();
+  WriteUInt8(S, HasData ? 1 : 0);
+  if (HasData) L.Data()->SaveToStream(S);
+}
+
+}  // namespace
+
+void TLayerItem::SaveToStream(QIODevice& Stream) const { WriteLayerRecord(Stream, *this, nullptr); }
+
+void TLayerItem::LoadFromStream(QIODevice& S) {
+  Caption = ReadStreamString(S);
+  Visible = ReadUInt8(S) != 0;
+  Locked = ReadUInt8(S) != 0;
+  BlendMode = ReadInt32(S);
+  Reserved1 = ReadInt32(S);
+  Reserved2 = ReadInt32(S);
+  Tag = ReadInt32(S);
+  LayerType = static_cast<TLayerType>(ReadUInt8(S));
+  Color = ReadInt32(S);
+  Color2 = ReadInt32(S);
+  Pos.X = ReadInt32(S);
+  Pos.Y = ReadInt32(S);
+  Opacity = ReadUInt8(S);
+  if (ReadUInt8(S))
+    ReadBitmapRecord(S, Bitmap());
+  else {
+    Bitmap()->Clear();
+    ProgressSkipPass();
+  }
+  if (ReadUInt8(S))
+    ReadMaskRecord(S, Mask());
+  else {
+    Mask()->Clear();
+    ProgressSkipPass();
+  }
+  MaskNot()->Clear();
+  if (ReadUInt8(S)) {
+    TBitmap Discard;
+    ReadMaskRecord(S, &Discard);
+  }
+  TAdjustLayerInfos& A = AdjustInfos;
+  A.Luminosity = ReadInt16(S);
+  A.Reserved1 = ReadInt16(S);
+  A.Contrast = ReadInt16(S);
+  A.Reserved2 = ReadInt16(S);
+  A.Saturation = ReadInt16(S);
+  A.Hue = ReadInt16(S);
+  ReadInt32(S);
+  A.Gamma = ReadDouble(S);
+  TLayerShadowInfos& H = ShadowInfos;
+  H.DrawShadow = ReadUInt8(S) != 0;
+  SkipBytes(S, 3);
+  H.Color = ReadInt32(S);
+  H.DX = ReadInt32(S);
+  H.DY = ReadInt32(S);
+  H.Opacity = ReadInt32(S);
+  H.Blur = static_cast<uint32_t>(ReadInt32(S));
+  if (H.Blur > MaxShadowBlur) InvalidFile();
+  H.Style = static_cast<TLayerShadowStyle>(ReadUInt8(S));
+  SkipBytes(S, 3);
+  H.Reserved = ReadInt32(S);
+  if (ReadUInt8(S)) {
+    if (OnNeedLayerData) OnNeedLayerData(this);
+    // Without a payload object the record, which carries no length, cannot be stepped over.
+    if (!Data()) InvalidFile();
+    Data()->LoadFromStream(S);
+  }
+}
+
+void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const {
+  const int N = Count();
+  const bool WithPreview = Preview && N >= 2;
+  TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
+  WriteInt32(S, N);
+  if (WithPreview) {
+    TLayerItem P;
+    P.Caption = QStringLiteral("Preview");
+    P.Opacity = 100;
+    P.Bitmap()->Assign(Preview);
+    P.Bitmap()->SetPixelFormat(pf24bit);
+    P.SaveToStream(S);
+  }
+  for (int I = 0; I < N; ++I) {
+    const TLayerItem* L = GetItem(I);
+    if (I > 0 && L->LayerType == ltBitmap && !L->Mask()->Empty()) {
+      // Stored trimmed to the mask's non-white part; the layer in memory stays as it is.
+      const TRect R = GetAutoCropRect(L->Mask(), 0, clWhite);
+      const TRect Whole{0, 0, L->Mask()->Width(), L->Mask()->Height()};
+      if (!R.IsEmpty() && !(R == Whole) && L->Mask()->Width() == L->Bitmap()->Width() &&
+          L->Mask()->Height() == L->Bitmap()->Height()) {
+        WriteLayerRecord(S, *L, &R);
+        continue;
+      }
+    }
+    L->SaveToStream(S);
+  }
+}
+
+void TLayerList::LoadFromStream(QIODevice& S, bool LoadPreview) {
+  Clear();
+  const int32_t N = ReadInt32(S);
+  if (N < 0 || int64_t(N) * MinLayerRecord > BytesLeft(S)) InvalidFile();
+  const bool WithPreview = N >= 2 && LoadPreview;
+  TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
+  try {
+    if (WithPreview) {
+      TLayerItem Scratch;
+      Scratch.LoadFromStream(S);
+    }
+  } catch (const EStreamError&) {
+    InvalidFile();
+  }
+  for (int I = 0; I < N; ++I) {
+    auto Item = std::make_unique<TLayerItem>();
+    try {
+      Item->LoadFromStream(S);
+    } catch (const EStreamError&) {
+      if (Count() == 0) InvalidFile();
+      ShowInvalidDataMessage();
+      break;
+    }
+    FItems.emplace_back(Item.release());
+  }
+  if (FImage && Count() > 0) FImage->SetLayerIndex(0);
+  Changed();
+}
+
+void TMyImageLayered::SaveToStream(QIODevice& S) {
+  WriteBytes(S, GwiMagic, sizeof(GwiMagic));
+  WriteUInt8(S, GwiVersion);
+  WriteInt32(S, FBitmap->Width());
+  WriteInt32(S, FBitmap->Height());
+  WriteInt32(S, static_cast<int32_t>(ResolutionX * 1000));
+  WriteInt32(S, static_cast<int32_t>(ResolutionY * 1000));
+  WriteFixedString(S, Comment);
+  const TLayerItem* Bkg = FLayerList->GetItem(0);
+  WriteInt32(S, Bkg && !Bkg->Mask()->Empty() ? -1 : ColorCount);
+  MergeLayersForPreview(false);
+  WriteThumbnailBlock(S, MakeThumbnail(FBitmap.get(), 150).get());
+  FLayerList->SaveToStream(S, FBitmap.get());
+}
+
+void TMyImageLayered::LoadFromStream(QIODevice& S) {
+  char Magic[sizeof(GwiMagic)];
+  ReadBytes(S, Magic, sizeof(Magic));
+  if (std::memcmp(Magic, GwiMagic, sizeof(Magic)) != 0) InvalidFile();
+  const uint8_t Version = ReadUInt8(S);
+  if (Version < 1 || Version > 3) InvalidFile();
+  ReadInt32(S);
+  ReadInt32(S);
+  ResolutionX = ReadInt32(S) / 1000.0;
+  ResolutionY = ReadInt32(S) / 1000.0;
+  Comment = ReadFixedString(S);
+  ColorCount = ReadInt32(S);
+  SkipThumbnailBlock(S);
+  FBitmap->Clear();
+  FLayerList->LoadFromStream(S, Version > 1);
+  if (FLayerList->Count() > 0) BindBackground();
+}
+
+void TMyImageLayered::SaveToFile(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
+  SaveToStream(F);
+  if (!F.flush()) throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+void TMyImageLayered::SaveToFile_tmp(const QString& FileName) {
+  const QFileInfo Info(FileName);
+  const QString Temp = Info.dir().filePath(Info.completeBaseName() + QStringLiteral(".gwtmp"));
+  try {
+    {
+      QFile F(Temp);
+      if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(Temp, F.errorString()));
+      SaveToStream(F);
+      if (!F.flush() || ::fsync(F.handle()) != 0) throw EWriteError(QStringLiteral("Stream write error"));
+    }
+    // Replaces the target in one step: a reader sees the old file or the new one.
+    if (std::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(FileName).constData()) != 0)
+      throw EWriteError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(Temp, FileName));
+  } catch (...) {
+    QFile::remove(Temp);
+    throw;
+  }
+}
+
+void TMyImageLayered::LoadFromFile(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
+  LoadFromStream(F);
 }

@@ -152,6 +152,10 @@ class TLayerItem {
   TRect BoundsRect() const;
   // The caption to show, through the caption hook.
   QString DisplayCaption();
+  // One layer record of the layered file; the reader refuses a damaged record with an
+  // EReadError.
+  void SaveToStream(QIODevice& Stream) const;
+  void LoadFromStream(QIODevice& Stream);
 
  private:
   std::unique_ptr<TBitmap> FBitmap;
@@ -201,6 +205,10 @@ class TLayerList {
   void Clear();
   // A copy of every layer of NewList, in order.
   void Assign(const TLayerList* NewList);
+  // The layer list of the layered file: N, the preview record when Preview is given and N
+  // is 2 or more, then the layers from the background up.
+  void SaveToStream(QIODevice& Stream, const TBitmap* Preview) const;
+  void LoadFromStream(QIODevice& Stream, bool LoadPreview);
 
  private:
   std::vector<std::unique_ptr<TLayerItem>> FItems;
@@ -301,6 +309,29 @@ class TMyImageLayered : public TLayerListOwner {
   // composite); the added margin is white. True when it grew.
   bool ExpandLayer(TLayerItem* Item, TRect R);
 
+  // Composition at full resolution (layers from the background up; hidden ones only when
+  // forced). Into the composite bitmap:
+  void MergeLayersForPreview(bool ForceVisible);
+  // Into Dest, image point (XStart, YStart) landing on Dest's (0, 0):
+  void DrawImageLayers(int XStart, int YStart, TBitmap* Dest);
+  // Into T with offset (DX, DY), within the clip C (in T's pixels).
+  void MergeInto(TBitmap* T, int DX, int DY, TRect C, bool ForceVisible);
+  // The background is transparent somewhere: composites start from BackColor.
+  bool NeedBkgTransparency() const;
+  // The colour at image point (X, Y): of the composite recomposed there (Merge), or of
+  // the current layer; clNoColor outside or on an empty image.
+  TColor GetColor(int X, int Y, bool Merge);
+
+  // The layered file.
+  void SaveToStream(QIODevice& Stream);
+  void LoadFromStream(QIODevice& Stream);
+  // Creates or overwrites the file directly.
+  void SaveToFile(const QString& FileName);
+  // Writes a temporary file beside FileName and puts it in FileName's place only once it
+  // is complete: a failure raises EWriteError and leaves FileName as it was.
+  void SaveToFile_tmp(const QString& FileName);
+  void LoadFromFile(const QString& FileName);
+
   // Keeps the composite at the background's size (called by every operation that makes a
   // new layer 0).
   void BindBackground();
@@ -320,6 +351,7 @@ class TMyImageLayered : public TLayerListOwner {
   void Repaint() {
     if (OnRepaint) OnRepaint();
   }
+  void ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible);
   int AddNewLayer(TLayerItem* Item);
   void SizeCompositeToBackground();
 };
