@@ -13,9 +13,8 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
-// A repeatable picture with smooth ramps and noise, so that no byte value dominates.
-TBitmap* Picture() {
-  static std::unique_ptr<TBitmap> B = [] {
+// A repeatable colour picture with smooth ramps and noise, so that no byte value dominates.
+std::unique_ptr<TBitmap> MakePicture() {
     auto P = std::make_unique<TBitmap>(kWidth, kHeight, pf24bit);
     uint32_t S = 12345;
     for (int y = 0; y < kHeight; ++y) {
@@ -29,7 +28,17 @@ TBitmap* Picture() {
       }
     }
     return P;
-  }();
+}
+
+// The untouched picture, for the statistics.
+TBitmap* Picture() {
+  static std::unique_ptr<TBitmap> B = MakePicture();
+  return B.get();
+}
+
+// A picture the filters may change.
+TBitmap* Scratch() {
+  static std::unique_ptr<TBitmap> B = MakePicture();
   return B.get();
 }
 
@@ -39,7 +48,7 @@ void SetBytes(benchmark::State& State) {
 
 // The yardstick: every byte of the rectangle read and written once, row by row.
 void BM_PlainPass(benchmark::State& State) {
-  TBitmap* B = Picture();
+  TBitmap* B = Scratch();
   for (auto _ : State) {
     for (int y = 0; y < kHeight; ++y) {
       uint8_t* Row = B->ScanLine(y);
@@ -54,7 +63,7 @@ BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 // The same pass asking the progress protocol at every row, with a hook installed as the
 // main window does: the cost of reporting per row.
 void BM_PlainPassWithProgress(benchmark::State& State) {
-  TBitmap* B = Picture();
+  TBitmap* B = Scratch();
   int Shown = 0;
   Progress::ProgressHook = [&Shown](uint8_t, int, int) { ++Shown; };
   for (auto _ : State) {
@@ -74,8 +83,7 @@ void BM_PlainPassWithProgress(benchmark::State& State) {
 BENCHMARK(BM_PlainPassWithProgress)->Unit(benchmark::kMillisecond);
 
 template <typename F>
-void RunFilter(benchmark::State& State, F Filter) {
-  TBitmap* B = Picture();
+void RunFilter(benchmark::State& State, F Filter, TBitmap* B = Scratch()) {
   for (auto _ : State) {
     Filter(B);
     benchmark::ClobberMemory();
@@ -91,7 +99,18 @@ void BM_Brightness(benchmark::State& S) {
 void BM_Contrast(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Contrast(B, 10, NoClipRect); }); }
 void BM_Gamma(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Gamma(B, 1.1, NoClipRect); }); }
 void BM_Levels(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Levels(B, 1.2, 10, 240, 5, 250, NoClipRect); }); }
-void BM_GrayScale(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { GrayScale(B, NoClipRect); }); }
+// Each pass starts from the colour picture (a grey one would take the fast grey path).
+void BM_GrayScale(benchmark::State& State) {
+  TBitmap* B = Scratch();
+  for (auto _ : State) {
+    State.PauseTiming();
+    B->Assign(Picture());
+    State.ResumeTiming();
+    GrayScale(B, NoClipRect);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(State);
+}
 void BM_Negative(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Negative(B, NoClipRect); }); }
 BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond);
@@ -105,28 +124,28 @@ void BM_ChannelBounds(benchmark::State& S) {
     uint8_t a, b, c, d, e, f;
     ChannelBounds(B, NoClipRect, a, b, c, d, e, f);
     benchmark::DoNotOptimize(a + b + c + d + e + f);
-  });
+  }, Picture());
 }
 void BM_LuminosityBounds(benchmark::State& S) {
   RunFilter(S, [](TBitmap* B) {
     uint8_t a, b;
     LuminosityBounds(B, NoClipRect, a, b);
     benchmark::DoNotOptimize(a + b);
-  });
+  }, Picture());
 }
 void BM_ChannelMeans(benchmark::State& S) {
   RunFilter(S, [](TBitmap* B) {
     uint8_t a = 0, b = 0, c = 0;
     ChannelMeans(B, NoClipRect, 20, 230, a, b, c);
     benchmark::DoNotOptimize(a + b + c);
-  });
+  }, Picture());
 }
 void BM_CountToneZones(benchmark::State& S) {
   RunFilter(S, [](TBitmap* B) {
     int a = 0, b = 0, c = 0;
     CountToneZones(B, NoClipRect, 50, 200, a, b, c);
     benchmark::DoNotOptimize(a + b + c);
-  });
+  }, Picture());
 }
 BENCHMARK(BM_ChannelBounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuminosityBounds)->Unit(benchmark::kMillisecond);

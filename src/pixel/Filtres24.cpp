@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
@@ -12,6 +13,7 @@
 #include "pixel/Convolution.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/ScanMan.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -48,9 +50,8 @@ inline int Lum(const TLumTables& T, const uint8_t* P) { return static_cast<int>(
 void MapBytes(TBitmap* Bitmap, const TRect& R, const uint8_t* Table) {
   const ptrdiff_t Stride = Bitmap->RowStride();
   uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
-  const int N = R.Width() * 3;
-  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride)
-    for (int i = 0; i < N; ++i) Row[i] = Table[Row[i]];
+  const size_t N = size_t(R.Width()) * 3;
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) PixelRuns::MapBytes(Row, N, Table);
 }
 
 // Each channel through its own table.
@@ -58,15 +59,16 @@ void MapChannels(TBitmap* Bitmap, const TRect& R, const uint8_t* TableR, const u
                  const uint8_t* TableB) {
   const ptrdiff_t Stride = Bitmap->RowStride();
   uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
-  const int W = R.Width();
-  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) {
-    uint8_t* P = Row;
-    for (int x = 0; x < W; ++x, P += 3) {
-      P[0] = TableB[P[0]];
-      P[1] = TableG[P[1]];
-      P[2] = TableR[P[2]];
-    }
-  }
+  const size_t W = size_t(R.Width());
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) PixelRuns::MapChannels(Row, W, TableB, TableG, TableR);
+}
+
+// Calls F(row start, pixel count) for every row of the rectangle.
+template <typename F>
+void ForEachRow(TBitmap* Bitmap, const TRect& R, F&& Fn) {
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
+  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) Fn(Row, size_t(R.Width()));
 }
 
 // Calls F(pixel bytes) for every pixel of the rectangle.
@@ -170,8 +172,7 @@ void MixColor(TBitmap* Bitmap, TColor Color, int Percent, TRect R) {
 
 void GrayScale(TBitmap* Bitmap, TRect R) {
   if (!ClipTo24(Bitmap, R)) return;
-  const TLumTables& T = LumTables();
-  ForEachPixel(Bitmap, R, [&T](uint8_t* P) { P[0] = P[1] = P[2] = uint8_t(Lum(T, P)); });
+  ForEachRow(Bitmap, R, [](uint8_t* Row, size_t N) { PixelRuns::GreyRun(Row, N); });
 }
 
 void GrayScaleMode(TBitmap* Bitmap, int Mode, TRect R) {
@@ -373,64 +374,39 @@ void ChannelBounds(TBitmap* Bitmap, TRect R, uint8_t& MinR, uint8_t& MaxR, uint8
   MinR = MinG = MinB = 255;
   MaxR = MaxG = MaxB = 0;
   if (!ClipTo24(Bitmap, R)) return;
-  uint8_t mnR = 255, mnG = 255, mnB = 255, mxR = 0, mxG = 0, mxB = 0;
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    mnB = std::min(mnB, P[0]);
-    mxB = std::max(mxB, P[0]);
-    mnG = std::min(mnG, P[1]);
-    mxG = std::max(mxG, P[1]);
-    mnR = std::min(mnR, P[2]);
-    mxR = std::max(mxR, P[2]);
-  });
-  MinR = mnR, MaxR = mxR, MinG = mnG, MaxG = mxG, MinB = mnB, MaxB = mxB;
+  PixelRuns::TChannelBounds CB;
+  ForEachRow(Bitmap, R, [&CB](uint8_t* Row, size_t N) { PixelRuns::Bounds(Row, N, CB); });
+  MinB = CB.Min[0], MaxB = CB.Max[0], MinG = CB.Min[1], MaxG = CB.Max[1], MinR = CB.Min[2], MaxR = CB.Max[2];
 }
 
 void LuminosityBounds(TBitmap* Bitmap, TRect R, uint8_t& Min, uint8_t& Max) {
   Min = 255;
   Max = 0;
   if (!ClipTo24(Bitmap, R)) return;
-  const TLumTables& T = LumTables();
-  int Mn = 255, Mx = 0;
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const int L = Lum(T, P);
-    Mn = std::min(Mn, L);
-    Mx = std::max(Mx, L);
-  });
-  Min = uint8_t(Mn);
-  Max = uint8_t(Mx);
+  uint8_t Mn = 255, Mx = 0;
+  ForEachRow(Bitmap, R, [&](uint8_t* Row, size_t N) { PixelRuns::LumBounds(Row, N, Mn, Mx); });
+  Min = Mn;
+  Max = Mx;
 }
 
 void ChannelMeans(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, uint8_t& MeanR, uint8_t& MeanG,
                   uint8_t& MeanB) {
   if (!ClipTo24(Bitmap, R)) return;
-  // Per value counts first: the sums follow from them.
-  int64_t Hist[3][256] = {};
-  ForEachPixel(Bitmap, R, [&Hist](uint8_t* P) {
-    ++Hist[0][P[0]];
-    ++Hist[1][P[1]];
-    ++Hist[2][P[2]];
-  });
+  PixelRuns::TChannelSums S;
+  ForEachRow(Bitmap, R, [&](uint8_t* Row, size_t N) { PixelRuns::RangeSums(Row, N, Low, High, S); });
   uint8_t* Out[3] = {&MeanB, &MeanG, &MeanR};
-  for (int c = 0; c < 3; ++c) {
-    int64_t Sum = 0, Count = 0;
-    for (int v = Low; v <= High; ++v) {
-      Sum += Hist[c][v] * v;
-      Count += Hist[c][v];
-    }
-    if (Count > 0) *Out[c] = uint8_t(Sum / Count);
-  }
+  for (int c = 0; c < 3; ++c)
+    if (S.Count[c] > 0) *Out[c] = uint8_t(S.Sum[c] / S.Count[c]);
 }
 
 void CountToneZones(TBitmap* Bitmap, TRect R, uint8_t Low, uint8_t High, int& Below, int& Inside, int& Above) {
   if (!ClipTo24(Bitmap, R)) return;
-  const TLumTables& T = LumTables();
-  int Zone[256];
-  for (int v = 0; v < 256; ++v) Zone[v] = v < Low ? 0 : (v > High ? 2 : 1);
-  int64_t N[3] = {0, 0, 0};
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) { ++N[Zone[Lum(T, P)]]; });
-  Below = int(N[0]);
-  Inside = int(N[1]);
-  Above = int(N[2]);
+  uint64_t NBelow = 0, NAbove = 0;
+  ForEachRow(Bitmap, R, [&](uint8_t* Row, size_t N) { PixelRuns::LumZones(Row, N, Low, High, NBelow, NAbove); });
+  const uint64_t NAll = uint64_t(R.Width()) * uint64_t(R.Height());
+  Below = int(NBelow);
+  Above = int(NAbove);
+  Inside = int(NAll - NBelow - NAbove);
 }
 
 // ---- Colour, noise and pixel effects ----

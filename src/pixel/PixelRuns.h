@@ -1,0 +1,57 @@
+// Inner loops over runs of 24-bit pixels shared by the tone filters and the statistics:
+// a byte table applied to every byte, one table per channel, the luminosity of each pixel,
+// per-channel bounds and in-range sums. Each has a plain form and, on processors with byte
+// permutes and compression (AVX-512 VBMI and VBMI2), a wide form chosen at run time; both
+// give the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace PixelRuns {
+
+// Per-channel results over a run; index 0 blue, 1 green, 2 red.
+struct TChannelBounds {
+  uint8_t Min[3] = {255, 255, 255};
+  uint8_t Max[3] = {0, 0, 0};
+};
+struct TChannelSums {
+  uint64_t Sum[3] = {0, 0, 0};
+  uint64_t Count[3] = {0, 0, 0};
+};
+
+// P[i] = Table[P[i]] for N bytes.
+void MapBytes(uint8_t* P, size_t N, const uint8_t* Table);
+// Blue, green and red bytes of N pixels through their own tables.
+void MapChannels(uint8_t* P, size_t NPixels, const uint8_t* TableB, const uint8_t* TableG, const uint8_t* TableR);
+// Out[i] = Trunc((0.11 B + 0.59 G) + 0.3 R) of pixel i, in double precision.
+void Luminosity(const uint8_t* P, size_t NPixels, uint8_t* Out);
+// Every pixel becomes the grey of its luminosity.
+void GreyRun(uint8_t* P, size_t NPixels);
+// Lowers Min and raises Max by the luminosity of each of N pixels.
+void LumBounds(const uint8_t* P, size_t NPixels, uint8_t& Min, uint8_t& Max);
+// Adds the pixels whose luminosity lies below Low and above High.
+void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint64_t& Below, uint64_t& Above);
+// Lowers Min and raises Max of each channel over N pixels.
+void Bounds(const uint8_t* P, size_t NPixels, TChannelBounds& B);
+// Adds the values within Low..High of each channel and their number.
+void RangeSums(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, TChannelSums& S);
+
+// The plain forms, always available (tests compare the two).
+namespace Plain {
+void MapBytes(uint8_t* P, size_t N, const uint8_t* Table);
+void MapChannels(uint8_t* P, size_t NPixels, const uint8_t* TableB, const uint8_t* TableG, const uint8_t* TableR);
+void Luminosity(const uint8_t* P, size_t NPixels, uint8_t* Out);
+void GreyRun(uint8_t* P, size_t NPixels);
+void LumBounds(const uint8_t* P, size_t NPixels, uint8_t& Min, uint8_t& Max);
+void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint64_t& Below, uint64_t& Above);
+void Bounds(const uint8_t* P, size_t NPixels, TChannelBounds& B);
+void RangeSums(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, TChannelSums& S);
+}  // namespace Plain
+
+// True when the wide forms run on this processor.
+bool WideAvailable();
+// Lets tests run the plain forms through the public entry points.
+void SetWideEnabled(bool Enabled);
+
+}  // namespace PixelRuns
