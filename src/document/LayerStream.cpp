@@ -316,9 +316,19 @@ void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect) {
   Source24 Src(Bitmap);
   const bool Compressed = StreamCompression();
   WriteUInt8(S, Compressed ? 1 : 0);
-  WriteBitmapData(S, Src.Bmp, WrittenRect(Src.Bmp, Rect), Compressed, true);
+  const TRect R = WrittenRect(Src.Bmp, Rect);
+  WriteBitmapData(S, Src.Bmp, R, Compressed, true);
   WriteUInt8(S, Bitmap && Bitmap->Transparent ? 1 : 0);
-  WriteInt32(S, static_cast<int32_t>(Bitmap && !Bitmap->Empty() ? Bitmap->TransparentColor() : clNone));
+  TColor Transparent = clNone;
+  if (Bitmap && !Bitmap->Empty()) {
+    Transparent = Bitmap->TransparentColor();
+    // The stored part is a bitmap of its own: in the automatic mode its transparent colour
+    // is its own bottom-left pixel, not the whole bitmap's.
+    const bool Part = R.Left != 0 || R.Top != 0 || R.Right != Bitmap->Width() || R.Bottom != Bitmap->Height();
+    if (Part && Bitmap->TransparentMode == tmAuto && R.Right > R.Left && R.Bottom > R.Top)
+      Transparent = GetBitmapPixel(*Bitmap, R.Left, R.Bottom - 1);
+  }
+  WriteInt32(S, static_cast<int32_t>(Transparent));
 }
 
 void ReadBitmapRecord(QIODevice& S, TBitmap* Bitmap) {

@@ -174,12 +174,17 @@ TEST(LayerStream, BitmapAndMaskRecordsRoundTrip) {
     int W, H;
     bool Compressed;
     bool Crop;
+    // clDefault: the transparent colour is the bitmap's bottom-left pixel; a cropped
+    // record then stores the bottom-left pixel of the part written.
+    TColor Fixed = clDefault;
   } Cases[] = {{1, 1, false, false}, {1, 1, true, false}, {3, 2, false, false}, {3, 2, true, false},
-               {17, 9, true, false},  {17, 9, false, true}, {17, 9, true, true},  {64, 3, true, false}};
+               {17, 9, true, false},  {17, 9, false, true}, {17, 9, true, true},  {64, 3, true, false},
+               {17, 9, true, true, RGB(4, 5, 6)}, {17, 9, false, false, RGB(7, 8, 9)}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.W << "x" << C.H << " z=" << C.Compressed << " crop=" << C.Crop);
     SetStreamCompression(C.Compressed);
     auto B = Picture(C.W, C.H);
+    if (C.Fixed != clDefault) B->SetTransparentColor(C.Fixed);
     auto M = MakeBitmap(C.W, C.H, [](int x, int y) {
       const int V = (x * 29 + y * 7) & 255;
       return RGB(V, V, V);
@@ -211,7 +216,9 @@ TEST(LayerStream, BitmapAndMaskRecordsRoundTrip) {
       EB->Assign(B.get());
       EM->Assign(M.get());
     }
+    if (C.Fixed != clDefault) EB->SetTransparentColor(C.Fixed);
     EXPECT_TRUE(SameBitmaps(*EB, B2));
+    EXPECT_EQ(B2.TransparentColor(), EB->TransparentColor());
     EXPECT_TRUE(SameBitmaps(*EM, M2));
     EXPECT_EQ(B2.PixelFormat(), pf24bit);
   }
