@@ -10,6 +10,11 @@
 #include "pixel/RectUtils.h"
 #include "pixel/TransformData.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GW_WIDE_LOOPS 1
+#include <immintrin.h>
+#endif
+
 TBlendFunc CurrentBlendFunc = nullptr;
 TRGB BlendResult;
 
@@ -63,10 +68,11 @@ int TableValue(int Mode, int A, int B) {
   }
 }
 
-using TTable = std::array<uint8_t, 65536>;
+// Three spare bytes after the table let the wide loops read four bytes at any entry.
+using TTable = std::array<uint8_t, 65536 + 3>;
 
 const TTable* BuildTable(int Mode) {
-  auto* T = new TTable;
+  auto* T = new TTable{};
   for (int B = 0; B < 256; ++B)
     for (int A = 0; A < 256; ++A) (*T)[B * 256 + A] = ClampByte(TableValue(Mode, A, B));
   return T;
@@ -98,6 +104,14 @@ const uint8_t* BlendTable(int Mode) {
 }
 
 void SetBlendMode(uint8_t Mode) { CurrentBlendFunc = BlendFuncs[BlendModeIndex(Mode)]; }
+
+namespace {
+bool& WideFlag();
+bool WideAvailable();
+}  // namespace
+
+bool BlendWideLoops() { return WideFlag(); }
+void SetBlendWideLoops(bool Enabled) { WideFlag() = Enabled && WideAvailable(); }
 
 // ---------------------------------------------------------------------------
 // Pixel loops: one compiled loop per mode and per way of mixing the result in.
@@ -207,10 +221,300 @@ constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable
 }
 constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
 
+
+// ---------------------------------------------------------------------------
+// Wide loops: 32 bytes per instruction with the 256-bit integer instructions, chosen
+// at run time where the processor has them. Every division is an exact multiply and
+// shift over the range of values it sees; the results are those of the loops above.
+
+bool WideAvailable() {
+#ifdef GW_WIDE_LOOPS
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+bool& WideFlag() {
+  static bool Flag = WideAvailable();
+  return Flag;
+}
+
+#ifdef GW_WIDE_LOOPS
+namespace wide {
+
+#define GW_WIDE __attribute__((target("avx2")))
+
+using V = __m256i;
+
+GW_WIDE inline V Load(const uint8_t* P) { return _mm256_loadu_si256(reinterpret_cast<const V*>(P)); }
+GW_WIDE inline void Store(uint8_t* P, V X) { _mm256_storeu_si256(reinterpret_cast<V*>(P), X); }
+GW_WIDE inline V Set16(int X) { return _mm256_set1_epi16(static_cast<short>(X)); }
+GW_WIDE inline V Zero() { return _mm256_setzero_si256(); }
+
+// Bytes widened to 16-bit lanes (the low and high eight of each 128-bit half) and back;
+// Pack saturates to 0..255.
+GW_WIDE inline V Lo(V X) { return _mm256_unpacklo_epi8(X, Zero()); }
+GW_WIDE inline V Hi(V X) { return _mm256_unpackhi_epi8(X, Zero()); }
+GW_WIDE inline V Pack(V L, V H) { return _mm256_packus_epi16(L, H); }
+GW_WIDE inline V Mul(V X, V Y) { return _mm256_mullo_epi16(X, Y); }
+
+// x div 255 for any 16-bit x.
+GW_WIDE inline V Div255(V X) { return _mm256_srli_epi16(_mm256_mulhi_epu16(X, Set16(0x8081)), 7); }
+// x div 100 for x <= 25245 (99 x 255).
+GW_WIDE inline V Div100(V X) { return _mm256_srli_epi16(_mm256_mulhi_epu16(X, Set16(0x147B)), 3); }
+// x div 127 for x <= 32130 (126 x 255).
+GW_WIDE inline V Div127(V X) { return _mm256_srli_epi16(_mm256_mulhi_epu16(X, Set16(0x8103)), 6); }
+// min(255, x * y div 255) for 16-bit lanes x, y with x * y < 2^17: a product past 16
+// bits sets bit 8 of the result, which the packing saturates to 255.
+GW_WIDE inline V MulDiv255Sat(V X, V Y) {
+  return _mm256_or_si256(Div255(Mul(X, Y)), _mm256_slli_epi16(_mm256_mulhi_epu16(X, Y), 8));
+}
+
+template <int Mode>
+constexpr bool HasFormula = Mode == bmNormal || (Mode >= bmMinimum && Mode <= bmMixSquare) ||
+                            (Mode >= bmDivide && Mode <= bmSubstract);
+
+// x div y for 0 <= x < 2^16 and 1 <= y <= 256 on 32-bit lanes, through a division in
+// single precision: the quotient is then exact or keeps a distance of at least 1 / y
+// from the next whole number, more than half a unit in its last place, so truncating
+// it gives the integer quotient.
+GW_WIDE inline V Quotient(V X, V Y) {
+  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(X), _mm256_cvtepi32_ps(Y)));
+}
+
+// The division modes on 32-bit lanes holding 0..255; the packing clamps below 0.
+template <int Mode>
+GW_WIDE inline V Channel32(V A, V B) {
+  const V C255 = _mm256_set1_epi32(255), C256 = _mm256_set1_epi32(256), One = _mm256_set1_epi32(1);
+  if constexpr (Mode == bmDivide) {
+    return _mm256_min_epi32(C255, Quotient(_mm256_slli_epi32(A, 8), _mm256_add_epi32(B, One)));
+  } else if constexpr (Mode == bmLighten) {
+    return _mm256_min_epi32(C255, Quotient(_mm256_slli_epi32(A, 8), _mm256_sub_epi32(C256, B)));
+  } else {
+    static_assert(Mode == bmDarken, "not a division mode");
+    return _mm256_sub_epi32(C255, Quotient(_mm256_slli_epi32(_mm256_sub_epi32(C255, A), 8), _mm256_add_epi32(B, One)));
+  }
+}
+// The 16-bit lanes of a division mode, four 32-bit quarters at a time.
+template <int Mode>
+GW_WIDE inline V Divided16(V A, V B) {
+  const V L = Channel32<Mode>(_mm256_unpacklo_epi16(A, Zero()), _mm256_unpacklo_epi16(B, Zero()));
+  const V H = Channel32<Mode>(_mm256_unpackhi_epi16(A, Zero()), _mm256_unpackhi_epi16(B, Zero()));
+  return _mm256_packus_epi32(L, H);
+}
+
+// The per-channel formulas on 16-bit lanes holding 0..255; results past 255 or below 0
+// are saturated by the packing, which is the clamp of the modes that clamp.
+template <int Mode>
+GW_WIDE inline V Channel16(V A, V B) {
+  const V C255 = Set16(255);
+  if constexpr (Mode == bmEcran) {
+    return _mm256_sub_epi16(C255, Div255(Mul(_mm256_sub_epi16(C255, A), _mm256_sub_epi16(C255, B))));
+  } else if constexpr (Mode == bmProduit) {
+    return Div255(Mul(A, B));
+  } else if constexpr (Mode == bmMixSquare) {
+    return MulDiv255Sat(A, _mm256_add_epi16(A, B));
+  } else if constexpr (Mode == bmDivide || Mode == bmLighten || Mode == bmDarken) {
+    return Divided16<Mode>(A, B);
+  } else if constexpr (Mode == bmSLight) {
+    // a (a + (255 - a) b div 128) <= a (510 - a) <= 65025.
+    const V T = _mm256_srli_epi16(Mul(_mm256_sub_epi16(C255, A), B), 7);
+    return Div255(Mul(A, _mm256_add_epi16(A, T)));
+  } else if constexpr (Mode == bmIncrustation || Mode == bmHLight) {
+    const V Key = Mode == bmIncrustation ? A : B;
+    const V Low = _mm256_srli_epi16(Mul(A, B), 7);
+    // Where the key is above 128 one factor is at most 126.
+    const V High = _mm256_sub_epi16(C255, Div127(Mul(_mm256_sub_epi16(C255, A), _mm256_sub_epi16(C255, B))));
+    return _mm256_blendv_epi8(Low, High, _mm256_cmpgt_epi16(Key, Set16(128)));
+  } else if constexpr (Mode == bmSLight2) {
+    const V NotA = _mm256_sub_epi16(C255, A);
+    const V S = _mm256_sub_epi16(C255, Div255(Mul(NotA, _mm256_sub_epi16(C255, B))));
+    return MulDiv255Sat(A, _mm256_add_epi16(S, Div255(Mul(B, NotA))));
+  } else if constexpr (Mode == bmGExtract) {
+    return _mm256_add_epi16(_mm256_sub_epi16(A, B), Set16(128));
+  } else if constexpr (Mode == bmGMerge) {
+    return _mm256_sub_epi16(_mm256_add_epi16(A, B), Set16(128));
+  } else {
+    static_assert(Mode < 0, "no 16-bit formula");
+    return A;
+  }
+}
+
+// The blend of 32 bytes of base A with 32 bytes of blend B.
+template <int Mode>
+GW_WIDE inline V Blend(V A, V B) {
+  if constexpr (Mode == bmNormal) return B;
+  else if constexpr (Mode == bmMinimum) return _mm256_min_epu8(A, B);
+  else if constexpr (Mode == bmMaximum) return _mm256_max_epu8(A, B);
+  else if constexpr (Mode == bmDifference) return _mm256_or_si256(_mm256_subs_epu8(A, B), _mm256_subs_epu8(B, A));
+  else if constexpr (Mode == bmAddition) return _mm256_adds_epu8(A, B);
+  else if constexpr (Mode == bmSubstract) return _mm256_subs_epu8(A, B);
+  else return Pack(Channel16<Mode>(Lo(A), Lo(B)), Channel16<Mode>(Hi(A), Hi(B)));
+}
+
+// The table bytes at eight 32-bit indexes, as 32-bit lanes.
+GW_WIDE inline V TableGather(const uint8_t* T, V I) {
+  return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(T), I, 1), _mm256_set1_epi32(0xFF));
+}
+
+// Table[B * 256 + A] for 32 byte pairs, eight entries per gather.
+GW_WIDE inline V TableBlend(const uint8_t* T, V A, V B) {
+  const V IL = _mm256_unpacklo_epi8(A, B), IH = _mm256_unpackhi_epi8(A, B);
+  const V L = _mm256_packus_epi32(TableGather(T, _mm256_unpacklo_epi16(IL, Zero())),
+                                  TableGather(T, _mm256_unpackhi_epi16(IL, Zero())));
+  const V H = _mm256_packus_epi32(TableGather(T, _mm256_unpacklo_epi16(IH, Zero())),
+                                  TableGather(T, _mm256_unpackhi_epi16(IH, Zero())));
+  return Pack(L, H);
+}
+
+// d + (r - d) w div Scale per byte, truncated toward zero; the weights as 16-bit lanes
+// in the order of Lo and Hi.
+template <int Scale>
+GW_WIDE inline V Mix(V D, V R, V WL, V WH) {
+  const V Up = _mm256_subs_epu8(R, D), Down = _mm256_subs_epu8(D, R);
+  const V Diff = _mm256_or_si256(Up, Down);
+  const V PL = Mul(Lo(Diff), WL), PH = Mul(Hi(Diff), WH);
+  const V Q = Scale == 255 ? Pack(Div255(PL), Div255(PH)) : Pack(Div100(PL), Div100(PH));
+  const V Rising = _mm256_cmpeq_epi8(Down, Zero());
+  return _mm256_blendv_epi8(_mm256_sub_epi8(D, Q), _mm256_add_epi8(D, Q), Rising);
+}
+
+// The first byte of each pixel spread over its three bytes, for the 32 bytes that start
+// at byte O of a block of 32 pixels: two 16-byte loads, one shuffle. Phase q = O mod 3
+// of each half decides which bytes repeat.
+GW_WIDE inline V SpreadHalves(const uint8_t* P, int LoAt, int HiAt, V Pattern) {
+  const V X = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + LoAt))),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + HiAt)), 1);
+  return _mm256_shuffle_epi8(X, Pattern);
+}
+#define GW_PHASE0 0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15
+#define GW_PHASE1 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15
+#define GW_PHASE2 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15
+
+struct TMaskSpread {
+  V P01, P20, P12;
+  GW_WIDE TMaskSpread() {
+    P01 = _mm256_setr_epi8(GW_PHASE0, GW_PHASE1);
+    P20 = _mm256_setr_epi8(GW_PHASE2, GW_PHASE0);
+    P12 = _mm256_setr_epi8(GW_PHASE1, GW_PHASE2);
+  }
+  // The mask bytes of the block at M (96 bytes), one vector per 32 destination bytes.
+  GW_WIDE void Get(const uint8_t* M, V* W) const {
+    W[0] = SpreadHalves(M, 0, 15, P01);
+    W[1] = SpreadHalves(M, 30, 48, P20);
+    W[2] = SpreadHalves(M, 63, 78, P12);
+  }
+};
+
+// The destination bytes D mixed with the blended bytes R by the step's weight; Free the
+// spread 255 - m of the mask steps.
+template <int Step>
+GW_WIDE inline V Apply(V D, V R, V Free, V Percent, int Opacity) {
+  if constexpr (Step == stPlain) {
+    return R;
+  } else if constexpr (Step == stPercent) {
+    return Opacity >= 100 ? R : Mix<100>(D, R, Percent, Percent);
+  } else if constexpr (Step == stMask) {
+    return Mix<255>(D, R, Lo(Free), Hi(Free));
+  } else {
+    if (Opacity >= 100) return Mix<255>(D, R, Lo(Free), Hi(Free));
+    return Mix<255>(D, R, Div100(Mul(Lo(Free), Percent)), Div100(Mul(Hi(Free), Percent)));
+  }
+}
+
+constexpr int BlockPixels = 32;
+
+template <int Mode, int Step>
+GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
+  constexpr bool Masked = Step == stMask || Step == stMaskPercent;
+  const int Blocks = Count / BlockPixels;
+  auto* DB = reinterpret_cast<uint8_t*>(D);
+  const auto* SB = reinterpret_cast<const uint8_t*>(S);
+  const auto* MB = reinterpret_cast<const uint8_t*>(M);
+  const V Percent = Set16(Opacity);
+  const V Ones = _mm256_set1_epi8(-1);
+  const TMaskSpread Spread;
+  if constexpr (Mode == bmNormal && Step == stPlain) {
+    std::memcpy(DB, SB, static_cast<size_t>(Count) * 3);
+    return;
+  } else if constexpr (HasFormula<Mode>) {
+    for (int k = 0; k < Blocks; ++k) {
+      uint8_t* DK = DB + 96 * k;
+      const uint8_t* SK = SB + 96 * k;
+      V Free[3] = {Zero(), Zero(), Zero()};
+      if constexpr (Masked) {
+        Spread.Get(MB + 96 * k, Free);
+        for (V& F : Free) F = _mm256_xor_si256(F, Ones);
+      }
+      for (int v = 0; v < 3; ++v) {
+        const V A = Load(DK + 32 * v);
+        Store(DK + 32 * v, Apply<Step>(A, Blend<Mode>(A, Load(SK + 32 * v)), Free[v], Percent, Opacity));
+      }
+    }
+  } else {
+    // Modes without a lane formula: their results are gathered into a chunk first.
+    const TBlendOp<Mode> Op;
+    alignas(32) uint8_t R[3 * ChunkPixels];
+    for (int i0 = 0; i0 < Blocks * BlockPixels; i0 += ChunkPixels) {
+      const int N = std::min(ChunkPixels, Blocks * BlockPixels - i0);
+      uint8_t* DC = DB + 3 * i0;
+      const uint8_t* SC = SB + 3 * i0;
+      if constexpr (blend_detail::IsTableMode<Mode>) {
+        for (int j = 0; j < 3 * N; j += 32) Store(R + j, TableBlend(Op.Table, Load(DC + j), Load(SC + j)));
+      } else {
+        BlendChunk<Mode>(R, D + i0, S + i0, Masked ? M + i0 : nullptr, N, Op);
+      }
+      for (int k = 0; k < N / BlockPixels; ++k) {
+        V Free[3] = {Zero(), Zero(), Zero()};
+        if constexpr (Masked) {
+          Spread.Get(MB + 3 * i0 + 96 * k, Free);
+          for (V& F : Free) F = _mm256_xor_si256(F, Ones);
+        }
+        for (int v = 0; v < 3; ++v) {
+          const int At = 96 * k + 32 * v;
+          Store(DC + At, Apply<Step>(Load(DC + At), Load(R + At), Free[v], Percent, Opacity));
+        }
+      }
+    }
+  }
+  // The last pixels of the row by the plain loop.
+  const int Done = Blocks * BlockPixels;
+  if (Done < Count) BlendSpan<Mode, Step>(D + Done, S + Done, Masked ? M + Done : nullptr, Count - Done, Opacity);
+}
+
+// The signed percent step (colour fills only) keeps the plain loop.
+template <int Mode, int Step>
+constexpr TSpanProc SpanFor() {
+  if constexpr (Step == stPercentSigned) return &BlendSpan<Mode, Step>;
+  else return &Span<Mode, Step>;
+}
+template <int Mode, int... Step>
+constexpr std::array<TSpanProc, StepCount> SpanRow(std::integer_sequence<int, Step...>) {
+  return {SpanFor<Mode, Step>()...};
+}
+template <int... Mode>
+constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable(std::integer_sequence<int, Mode...>) {
+  return {SpanRow<Mode>(std::make_integer_sequence<int, StepCount>{})...};
+}
+constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
+
+}  // namespace wide
+#endif
+
+// The loop of one mode and step: the wide one where the processor has it.
+TSpanProc SpanOf(uint8_t Mode, int Step) {
+#ifdef GW_WIDE_LOOPS
+  if (WideFlag()) return wide::Spans[BlendModeIndex(Mode)][Step];
+#endif
+  return Spans[BlendModeIndex(Mode)][Step];
+}
+
 // Chooses the loop once for a whole call.
 TSpanProc SelectSpan(uint8_t Mode, bool HasMask, int Opacity) {
   const int Step = HasMask ? (Opacity >= 100 ? stMask : stMaskPercent) : (Opacity >= 100 ? stPlain : stPercent);
-  return Spans[BlendModeIndex(Mode)][Step];
+  return SpanOf(Mode, Step);
 }
 
 bool HasPixels(const TBitmap* B) { return B && !B->Empty(); }
@@ -395,7 +699,7 @@ void BlendColorRect24(TColor Color, int Amount, TBitmap* Bitmap, const TRect& Re
   const TRGB C = ColorToTRGB(Color);
   SetBlendMode(Mode);
   const int Step = Amount == 100 ? stPlain : (Amount < 0 ? stPercentSigned : stPercent);
-  const TSpanProc Span = Spans[BlendModeIndex(Mode)][Step];
+  const TSpanProc Span = SpanOf(Mode, Step);
   const std::vector<TRGB> Row(R.Width(), C);
   for (int y = R.Top; y < R.Bottom; ++y) Span(RGBRow(Bitmap, y) + R.Left, Row.data(), nullptr, R.Width(), Amount);
 }

@@ -181,6 +181,13 @@ inline void BlendPixelAlphaSigned(TRGB& Base, const TRGB& Blend, int Alpha) {
   MixTRGBSigned(Base, BlendResult, Alpha, 255);
 }
 
+// The rectangle routines run 32 bytes at a time where the processor has the 256-bit
+// integer instructions (the results are the same to the bit). Switching them off
+// leaves the plain loops, which tests compare them with; they cannot be switched on
+// where the processor lacks them. BlendWideLoops tells whether they are in use.
+bool BlendWideLoops();
+void SetBlendWideLoops(bool Enabled);
+
 // ---------------------------------------------------------------------------
 // Rectangle routines. A mask is a grey 24-bit bitmap aligned with the source and read
 // at the source pixel (0 applies fully, 255 leaves the destination); none or an empty

@@ -498,6 +498,134 @@ TEST(BlendData24, RoutinesLeaveTheirModeSet) {
   EXPECT_EQ(D, Grey(50));
 }
 
+namespace {
+
+// Runs Fn once with each family of rectangle loops this processor has (the wide ones
+// and the plain ones), restoring the choice afterwards.
+template <typename F>
+void ForEachLoopFamily(F Fn) {
+  const bool Was = BlendWideLoops();
+  for (bool Wide : {true, false}) {
+    SetBlendWideLoops(Wide);
+    if (BlendWideLoops() != Wide) continue;
+    SCOPED_TRACE(Wide ? "wide loops" : "plain loops");
+    Fn();
+  }
+  SetBlendWideLoops(Was);
+}
+
+// Random bytes; every fourth mask byte is 0 and every fourth 255, and the mask's green
+// and red bytes differ from its blue one (only the first byte counts).
+std::unique_ptr<TBitmap> RandomBytes(int Width, int Height, uint32_t Seed, bool AsMask) {
+  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  uint32_t S = Seed;
+  auto Next = [&S] {
+    S = S * 1103515245u + 12345u;
+    return uint8_t(S >> 23);
+  };
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      TRGB P{Next(), Next(), Next()};
+      if (AsMask) {
+        const int Kind = Next() & 3;
+        if (Kind == 0) P.Blue = 0;
+        if (Kind == 1) P.Blue = 255;
+      }
+      RGBRow(B.get(), y)[x] = P;
+    }
+  return B;
+}
+
+}  // namespace
+
+// The rectangle loops against the single-pixel steps through CurrentBlendFunc, pixel by
+// pixel, in every mode, with and without a mask, at full, half and the lowest opacity;
+// rows longer than the loops' chunks and not a multiple of their blocks.
+TEST(BlendData24, RectangleLoopsMatchThePixelStepsInEveryMode) {
+  constexpr int W = 1061, H = 3;
+  auto Src = RandomBytes(W + 5, H + 2, 11, false);
+  auto MaskBmp = RandomBytes(W + 5, H + 2, 12, true);
+  auto Start = RandomBytes(W + 9, H + 1, 13, false);
+  const TRect SrcRect{5, 2, W + 5, H + 2};
+  ForEachLoopFamily([&] {
+    for (int Mode = 0; Mode < BlendModeCount; ++Mode)
+      for (const TBitmap* Mask : {static_cast<const TBitmap*>(nullptr), static_cast<const TBitmap*>(MaskBmp.get())})
+        for (int Opacity : {100, 50, 1}) {
+          SCOPED_TRACE("mode " + std::to_string(Mode) + (Mask ? " with mask" : " without mask") + " opacity " +
+                       std::to_string(Opacity));
+          auto Got = std::make_unique<TBitmap>();
+          Got->Assign(Start.get());
+          Rng::RandSeed = 777;
+          BlendRect24(Src.get(), SrcRect, Got.get(), 4, 1, NoClipRect, Opacity, Mask, uint8_t(Mode));
+          const uint32_t SeedAfter = Rng::RandSeed;
+
+          auto Want = std::make_unique<TBitmap>();
+          Want->Assign(Start.get());
+          Rng::RandSeed = 777;
+          SetBlendMode(uint8_t(Mode));
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+              TRGB& D = RGBRow(Want.get(), y + 1)[x + 4];
+              const TRGB S = RGBRow(Src.get(), y + 2)[x + 5];
+              if (!Mask) {
+                if (Opacity >= 100) BlendPixel(D, S);
+                else BlendPixelPercent(D, S, Opacity);
+                continue;
+              }
+              const TRGB M = RGBRow(Mask, y + 2)[x + 5];
+              if (M.Blue == 255) continue;
+              if (Opacity >= 100) BlendPixelMask(D, S, M);
+              else BlendPixelMaskPercent(D, S, M, Opacity);
+            }
+          ASSERT_TRUE(SameBitmaps(*Want, *Got));
+          EXPECT_EQ(Rng::RandSeed, SeedAfter);
+        }
+  });
+}
+
+// Mixing a result into the destination by a mask byte, over every (destination, result,
+// mask) triple; by a percent over every (destination, result, percent) triple; and the
+// weight of a mask byte at every opacity.
+TEST(BlendData24, MixingIsExactForEveryTriple) {
+  auto D0 = MakeBitmap(65536, 1, [](int X, int) { return RGB(X & 255, 255 - (X & 255), X & 255); });
+  auto Src = MakeBitmap(65536, 1, [](int X, int) { return RGB(X >> 8, X >> 8, 255 - (X >> 8)); });
+  auto Mix = [](int d, int r, int Weight, int Scale) { return d + (r - d) * Weight / Scale; };
+  ForEachLoopFamily([&] {
+    auto D = std::make_unique<TBitmap>(65536, 1, pf24bit);
+    auto Mask = std::make_unique<TBitmap>(65536, 1, pf24bit);
+    for (int m = 0; m < 256; ++m) {
+      D->Assign(D0.get());
+      for (int x = 0; x < 65536; ++x) RGBRow(Mask.get(), 0)[x] = Grey(m);
+      BlendRect24(Src.get(), NoClipRect, D.get(), 0, 0, NoClipRect, 100, Mask.get(), bmNormal);
+      for (int x = 0; x < 65536; ++x) {
+        const TRGB A = RGBRow(D0.get(), 0)[x], B = RGBRow(Src.get(), 0)[x];
+        const TRGB Want{uint8_t(Mix(A.Blue, B.Blue, 255 - m, 255)), uint8_t(Mix(A.Green, B.Green, 255 - m, 255)),
+                        uint8_t(Mix(A.Red, B.Red, 255 - m, 255))};
+        ASSERT_EQ(RGBRow(D.get(), 0)[x], Want) << "mask " << m << " at " << x;
+      }
+    }
+    for (int p = 1; p < 100; ++p) {
+      D->Assign(D0.get());
+      BlendRect24(Src.get(), NoClipRect, D.get(), 0, 0, NoClipRect, p, nullptr, bmNormal);
+      for (int x = 0; x < 65536; ++x) {
+        const TRGB A = RGBRow(D0.get(), 0)[x], B = RGBRow(Src.get(), 0)[x];
+        const TRGB Want{uint8_t(Mix(A.Blue, B.Blue, p, 100)), uint8_t(Mix(A.Green, B.Green, p, 100)),
+                        uint8_t(Mix(A.Red, B.Red, p, 100))};
+        ASSERT_EQ(RGBRow(D.get(), 0)[x], Want) << "opacity " << p << " at " << x;
+      }
+    }
+    // From 0 toward 255 the result is the weight itself: p (255 - m) div 100.
+    auto Black = SolidBitmap(256, 1, clBlack);
+    auto White = SolidBitmap(256, 1, clWhite);
+    auto Ramp = MakeBitmap(256, 1, [](int X, int) { return RGB(X, X, X); });
+    for (int p = 1; p < 100; ++p) {
+      D->Assign(Black.get());
+      BlendRect24(White.get(), NoClipRect, D.get(), 0, 0, NoClipRect, p, Ramp.get(), bmNormal);
+      for (int m = 0; m < 256; ++m) ASSERT_EQ(RGBRow(D.get(), 0)[m], Grey(p * (255 - m) / 100)) << p << " " << m;
+    }
+  });
+}
+
 // The loops compute the per-channel modes with shortcuts (shifts for the divisions,
 // byte-wise passes); over every pair of bytes they must give the plain formulas.
 TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
@@ -531,6 +659,7 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
   const int Modes[] = {bmMinimum, bmMaximum, bmEcran, bmDifference, bmProduit, bmMixSquare, bmDivide,
                        bmLighten, bmDarken, bmSLight, bmIncrustation, bmHLight, bmSLight2, bmGExtract,
                        bmGMerge, bmAddition, bmSubstract};
+  ForEachLoopFamily([&] {
   for (int Mode : Modes)
     for (int Opacity : {100, 37}) {
       auto D = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
@@ -544,7 +673,21 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
           BlendTRGBPercent(Start, W, Opacity);
           ASSERT_EQ(RGBRow(D.get(), y)[x], Start) << "mode " << Mode << " opacity " << Opacity << " at " << x << "," << y;
         }
+    }  });
+  // The gamma modes read a table of the pairs: every pair against the single-pixel step.
+  ForEachLoopFamily([&] {
+    for (int Mode : {bmGLighten, bmGDarken, bmGHLight}) {
+      auto D = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
+      BlendRect24(Blend.get(), NoClipRect, D.get(), 0, 0, NoClipRect, 100, nullptr, uint8_t(Mode));
+      SetBlendMode(uint8_t(Mode));
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          TRGB W = RGBRow(Base.get(), y)[x];
+          BlendPixel(W, RGBRow(Blend.get(), y)[x]);
+          ASSERT_EQ(RGBRow(D.get(), y)[x], W) << "mode " << Mode << " at " << x << "," << y;
+        }
     }
+  });
 }
 
 }  // namespace
