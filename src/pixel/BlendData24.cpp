@@ -426,6 +426,12 @@ GW_WIDE inline V Apply(V D, V R, V Free, V Percent, int Opacity) {
 
 constexpr int BlockPixels = 32;
 
+// The seed N steps of the generator after S.
+constexpr uint32_t SeedAfter(uint32_t S, int N) {
+  for (int i = 0; i < N; ++i) S = NextRandSeed(S);
+  return S;
+}
+
 template <int Mode, int Step>
 GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
   constexpr bool Masked = Step == stMask || Step == stMaskPercent;
@@ -439,6 +445,53 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
   if constexpr (Mode == bmNormal && Step == stPlain) {
     std::memcpy(DB, SB, static_cast<size_t>(Count) * 3);
     return;
+  } else if constexpr (Mode == bmDiffusion) {
+    // The draws of a chunk come from eight interleaved runs of the generator; pixel by
+    // pixel they become a choice of the base (0xFF) or the blend (0), spread like a mask.
+    constexpr uint32_t Step8Add = SeedAfter(0, 8);
+    constexpr uint32_t Step8Mul = SeedAfter(1, 8) - Step8Add;
+    alignas(32) uint32_t Seeds[ChunkPixels + 8];
+    alignas(32) uint8_t Keep[3 * ChunkPixels] = {};
+    uint32_t Seed = Rng::RandSeed;
+    for (int i0 = 0; i0 < Blocks * BlockPixels; i0 += ChunkPixels) {
+      const int N = std::min(ChunkPixels, Blocks * BlockPixels - i0);
+      int Need = N;
+      if constexpr (Masked) {
+        Need = 0;
+        for (int i = 0; i < N; ++i) Need += M[i0 + i].Blue != 255;
+      }
+      // Seeds[j] is the seed of draw j of the chunk (one spare run past the last).
+      uint32_t Run[8], Next = Seed;
+      for (uint32_t& R : Run) R = Next = NextRandSeed(Next);
+      for (int k = 0; k <= Need; k += 8)
+        for (int j = 0; j < 8; ++j) {
+          Seeds[k + j] = Run[j];
+          Run[j] = Run[j] * Step8Mul + Step8Add;
+        }
+      if (Need > 0) Seed = Seeds[Need - 1];
+      for (int i = 0, j = 0; i < N; ++i) {
+        // Excluded pixels draw nothing; their choice is weighed away.
+        const unsigned Draws = !Masked || M[i0 + i].Blue != 255;
+        Keep[3 * i] = static_cast<uint8_t>(0u - (Draws & (Seeds[j] >> 31)));
+        j += Draws;
+      }
+      Rng::RandSeed = Seed;
+      uint8_t* DC = DB + 3 * i0;
+      const uint8_t* SC = SB + 3 * i0;
+      for (int k = 0; k < N / BlockPixels; ++k) {
+        V Choice[3], Free[3] = {Zero(), Zero(), Zero()};
+        Spread.Get(Keep + 96 * k, Choice);
+        if constexpr (Masked) {
+          Spread.Get(MB + 3 * i0 + 96 * k, Free);
+          for (V& F : Free) F = _mm256_xor_si256(F, Ones);
+        }
+        for (int v = 0; v < 3; ++v) {
+          const int At = 96 * k + 32 * v;
+          const V A = Load(DC + At);
+          Store(DC + At, Apply<Step>(A, _mm256_blendv_epi8(Load(SC + At), A, Choice[v]), Free[v], Percent, Opacity));
+        }
+      }
+    }
   } else if constexpr (HasFormula<Mode>) {
     for (int k = 0; k < Blocks; ++k) {
       uint8_t* DK = DB + 96 * k;

@@ -10,7 +10,7 @@ namespace {
 bool gFrozen = false;
 
 uint32_t NextSeed() {
-  Rng::RandSeed = Rng::RandSeed * 134775813u + 1u;
+  Rng::RandSeed = NextRandSeed(Rng::RandSeed);
   return Rng::RandSeed;
 }
 }  // namespace

@@ -41,6 +41,9 @@ constexpr uint8_t ClampByte(int V) { return static_cast<uint8_t>(V < 0 ? 0 : (V 
 namespace Rng {
 extern uint32_t RandSeed;
 }
+// One step of the generator: the seed that follows S. Every draw advances RandSeed by
+// one step first; Random(2) is then the seed's top bit.
+constexpr uint32_t NextRandSeed(uint32_t S) { return S * 134775813u + 1u; }
 // Seeds the generator from the clock, unless a test froze it with FreezeRandomize.
 void Randomize();
 // While frozen, Randomize leaves RandSeed alone, so a random effect repeats exactly.
