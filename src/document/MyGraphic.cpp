@@ -611,6 +611,224 @@ TColor TMyImageLayered::GetColor(int X, int Y, bool Merge) {
 }
 
 // ---------------------------------------------------------------------------
+// Merging
+
+namespace {
+
+// A stored opacity (which a damaged file may carry out of range) as a percentage.
+uint8_t OpacityPercent(int64_t Value) { return static_cast<uint8_t>(std::clamp<int64_t>(Value, 0, 100)); }
+
+// The layer's bitmap rectangle at its position (merging ignores pending transformations).
+TRect PlacedRect(const TLayerItem* L) {
+  return {L->Pos.X, L->Pos.Y, L->Pos.X + L->Bitmap()->Width(), L->Pos.Y + L->Bitmap()->Height()};
+}
+
+const TBitmap* MaskOrNull(const TLayerItem* L) { return L->Mask()->Empty() ? nullptr : L->Mask(); }
+
+TRect WholeBitmap(const TBitmap* B) { return {0, 0, B->Width(), B->Height()}; }
+
+}  // namespace
+
+std::unique_ptr<TLayerItem> TMyImageLayered::MakeShadowLayer(const TLayerItem* L) {
+  auto S = std::make_unique<TLayerItem>();
+  if (!L || L->Bitmap()->Empty()) return S;
+  const TRect R = ShadowRect(PlacedRect(L), L->ShadowInfos);
+  InitLayerBitmap(S->Bitmap(), R.Width(), R.Height(), L->ShadowInfos.Color);
+  MakeShadowMask(MaskOrNull(L), S->Mask(), L->Bitmap()->Width(), L->Bitmap()->Height(), L->ShadowInfos);
+  S->Pos = R.TopLeft();
+  S->Opacity = OpacityPercent(L->ShadowInfos.Opacity);
+  S->Caption = QStringLiteral("Shadow");
+  return S;
+}
+
+void TMyImageLayered::MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int DX, int DY, const TRect& C) {
+  if (!L->Visible || L->Opacity == 0) return;
+  TBitmap* DestMask = M && !M->Empty() ? M : nullptr;
+  switch (L->LayerType) {
+    case ltBitmap:
+    case ltData: {
+      if (L->Bitmap()->Empty()) return;
+      if (L->ShadowInfos.DrawShadow) {
+        const auto S = MakeShadowLayer(L);
+        const uint8_t Opacity = OpacityPercent(int64_t(L->ShadowInfos.Opacity) * L->Opacity / 100);
+        MergeLayerBitmap(S->Bitmap(), S->Mask(), 0, T, DestMask, DX + S->Pos.X, DY + S->Pos.Y, C, Opacity);
+      }
+      MergeLayerBitmap(L->Bitmap(), MaskOrNull(L), static_cast<uint8_t>(L->BlendMode), T, DestMask, DX + L->Pos.X,
+                       DY + L->Pos.Y, C, L->Opacity);
+      break;
+    }
+    case ltAdjust:
+      ApplyAdjustLayer(T, L->AdjustInfos, L->Opacity, C);
+      break;
+    case ltColor:
+      MergeColorLayer(L->Color, static_cast<uint8_t>(L->BlendMode), T, DestMask, L->Color2 != 0, C, L->Opacity);
+      break;
+    default:
+      break;
+  }
+}
+
+void TMyImageLayered::MergeImageLayers(int XStart, int YStart, TBitmap* DestBmp, TBitmap* DestMask) {
+  if (!DestBmp || DestBmp->Empty()) return;
+  for (int I = 0; I < FLayerList->Count(); ++I)
+    MergeLayerInto(FLayerList->GetItem(I), DestBmp, DestMask, -XStart, -YStart, WholeBitmap(DestBmp));
+}
+
+void TMyImageLayered::MergeLayersInRGBA(TBitmap* Dest) {
+  const TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (!Dest || !Bkg) return;
+  if (Bkg->Mask()->Empty() && Bkg->Visible) {
+    MergeLayersForPreview(false);
+    Dest->Assign(FBitmap.get());
+    Dest->SetPixelFormat(pf24bit);
+    return;
+  }
+  if (FLayerList->Count() == 1 && Bkg->Visible && Bkg->Opacity >= 100) {
+    JoinLayerBitmap(Bkg->Bitmap(), Bkg->Mask(), Dest);
+    return;
+  }
+  TBitmap B, M;
+  InitLayerBitmap(&B, Bkg->Bitmap()->Width(), Bkg->Bitmap()->Height(), clWhite);
+  InitLayerBitmap(&M, Bkg->Bitmap()->Width(), Bkg->Bitmap()->Height(), clWhite);
+  MergeImageLayers(0, 0, &B, &M);
+  JoinLayerBitmap(&B, &M, Dest);
+}
+
+void TMyImageLayered::MergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bool AssignToSup, bool AutoCrop) {
+  if (!LayerSup || !LayerInf || LayerSup == LayerInf) return;
+  const bool InfIsBkg = FLayerList->IndexOf(LayerInf) == 0;
+  TBitmap* InfBmp = LayerInf->Bitmap();
+  if (InfIsBkg && LayerInf->Mask()->Empty() && !AssignToSup) {
+    ComposeLayer(LayerSup, InfBmp, 0, 0, WholeBitmap(InfBmp), false);
+    return;
+  }
+  if (LayerSup->LayerType == ltAdjust) {
+    ApplyAdjustLayer(InfBmp, LayerSup->AdjustInfos, LayerSup->Opacity, WholeBitmap(InfBmp));
+    InfBmp->Changed();
+    return;
+  }
+  if (LayerSup->LayerType == ltColor) {
+    TBitmap* InfMask = LayerInf->Mask()->Empty() ? nullptr : LayerInf->Mask();
+    MergeColorLayer(LayerSup->Color, static_cast<uint8_t>(LayerSup->BlendMode), InfBmp, InfMask,
+                    LayerSup->Color2 != 0, WholeBitmap(InfBmp), LayerSup->Opacity);
+    InfBmp->Changed();
+    return;
+  }
+  if (!InfIsBkg || AssignToSup) {
+    LayerSup->CheckCreateMask(false);
+    LayerInf->CheckCreateMask(false);
+    // A layer without pixels adds nothing to the covered area.
+    TRect U = PlacedRect(LayerInf);
+    const TRect SupRect = PlacedRect(LayerSup);
+    if (U.IsEmpty())
+      U = SupRect;
+    else if (!SupRect.IsEmpty())
+      UnionRect(U, U, SupRect);
+    if (U.IsEmpty()) return;
+    TBitmap B, M;
+    InitLayerBitmap(&B, U.Width(), U.Height(), clWhite);
+    InitLayerBitmap(&M, U.Width(), U.Height(), clWhite);
+    const TRect Whole = WholeBitmap(&B);
+    if (!InfBmp->Empty())
+      MergeLayerBitmap(InfBmp, MaskOrNull(LayerInf), 0, &B, &M, LayerInf->Pos.X - U.Left, LayerInf->Pos.Y - U.Top,
+                       Whole, LayerInf->Opacity);
+    if (!LayerSup->Bitmap()->Empty())
+      MergeLayerBitmap(LayerSup->Bitmap(), MaskOrNull(LayerSup), static_cast<uint8_t>(LayerSup->BlendMode), &B, &M,
+                       LayerSup->Pos.X - U.Left, LayerSup->Pos.Y - U.Top, Whole, LayerSup->Opacity);
+    TLayerItem* Target = AssignToSup ? LayerSup : LayerInf;
+    Target->LayerType = ltBitmap;
+    // The old pending transformation would map the new pixels wrongly.
+    Target->ClearTransform();
+    Target->Bitmap()->Exchange(B);
+    Target->Mask()->Exchange(M);
+    Target->Pos = U.TopLeft();
+    Target->Opacity = 100;
+    if (AutoCrop) Target->AutoCropTransparency();
+    Target->Bitmap()->Changed();
+    return;
+  }
+  MergeLayerInto(LayerSup, InfBmp, LayerInf->Mask(), 0, 0, WholeBitmap(InfBmp));
+  InfBmp->Changed();
+}
+
+void TMyImageLayered::MergeShadow(TLayerItem* Item) {
+  if (!Item || Item->LayerType != ltBitmap || !Item->ShadowInfos.DrawShadow) return;
+  Item->ShadowInfos.DrawShadow = false;
+  const auto Shadow = MakeShadowLayer(Item);
+  const uint8_t Opacity = Item->Opacity;
+  Item->Opacity = 100;
+  try {
+    MergeLayers(Item, Shadow.get(), true, false);
+  } catch (...) {
+    Item->Opacity = Opacity;
+    throw;
+  }
+  Item->Opacity = Opacity;
+}
+
+void TMyImageLayered::MergeWithPrevious(bool AutoCrop) {
+  const int Index = FLayerIndex;
+  if (Index <= 0 || Index >= FLayerList->Count()) return;
+  TLayerItem* Below = FLayerList->GetItem(Index - 1);
+  if (Below->LayerType != ltBitmap) return;
+  TLayerItem* Current = FLayerList->GetItem(Index);
+  if (Current->ShadowInfos.DrawShadow && Index - 1 > 0) MergeShadow(Current);
+  MergeLayers(Current, Below, false, AutoCrop);
+  FLayerList->Delete(Index);
+  SetLayerIndex(Index - 1);
+  Repaint();
+}
+
+void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
+  if (FLayerList->Count() < 2) return;
+  TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (!Bkg->Visible) {
+    if (Bkg->Mask()->Empty())
+      Bkg->CheckCreateMask(true);
+    else
+      InitLayerBitmap(Bkg->Mask(), Bkg->Mask()->Width(), Bkg->Mask()->Height(), clWhite);
+  }
+  TBitmap* B = Bkg->Bitmap();
+  int I = 1;
+  while (I < FLayerList->Count()) {
+    TLayerItem* L = FLayerList->GetItem(I);
+    if (L->Visible) {
+      if (Bkg->Mask()->Empty())
+        ComposeLayer(L, B, 0, 0, WholeBitmap(B), false);
+      else
+        MergeLayerInto(L, B, Bkg->Mask(), 0, 0, WholeBitmap(B));
+      FLayerList->Delete(I);
+    } else if (MergeVisibleOnly) {
+      ++I;
+    } else {
+      FLayerList->Delete(I);
+    }
+  }
+  B->Changed();
+  Bkg->Visible = true;
+  SetLayerIndex(0);
+  Repaint();
+}
+
+void TMyImageLayered::FlattenImage() {
+  const int Count = FLayerList->Count();
+  if (Count == 0) return;
+  TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (Count == 1 && Bkg->Mask()->Empty()) return;
+  MergeLayersForPreview(false);
+  Bkg->Mask()->Clear();
+  Bkg->Bitmap()->Assign(FBitmap.get());
+  Bkg->Bitmap()->Transparent = false;
+  // The composite already holds the background's opacity and BackColor: shown again
+  // through them it would be mixed twice.
+  Bkg->Visible = true;
+  Bkg->Opacity = 100;
+  while (FLayerList->Count() > 1) FLayerList->Delete(FLayerList->Count() - 1);
+  SetLayerIndex(0);
+  Repaint();
+}
+
+// ---------------------------------------------------------------------------
 // The layered file
 
 namespace {

@@ -322,6 +322,32 @@ class TMyImageLayered : public TLayerListOwner {
   // the current layer; clNoColor outside or on an empty image.
   TColor GetColor(int X, int Y, bool Merge);
 
+  // Merging into a colour bitmap and its mask (0 opaque, 255 transparent), which the
+  // caller prepares (usually white and all transparent): every visible layer, image point
+  // (XStart, YStart) landing on (0, 0). Data layers are taken as last rendered.
+  void MergeImageLayers(int XStart, int YStart, TBitmap* DestBmp, TBitmap* DestMask);
+  // The image with its transparency: a 24-bit composite when the background is visible
+  // and has no mask, else a 32-bit bitmap whose alpha is 255 - mask.
+  void MergeLayersInRGBA(TBitmap* Dest);
+
+  // Folds LayerSup into LayerInf, or with AssignToSup the pair into LayerSup, which then
+  // becomes a bitmap layer at opacity 100 covering both (cropped to its opaque part with
+  // AutoCrop). Neither layer is removed from the list.
+  void MergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bool AssignToSup, bool AutoCrop);
+  // The drop shadow of a bitmap layer becomes pixels of the layer and is switched off.
+  void MergeShadow(TLayerItem* Item);
+  // The current layer goes into the bitmap layer below it, which becomes current.
+  void MergeWithPrevious(bool AutoCrop);
+  // Every visible layer goes into the background (a hidden background first becomes
+  // fully transparent); hidden layers stay with MergeVisibleOnly, else they go too. The
+  // background ends visible and current.
+  void MergeLayersWithBkg(bool MergeVisibleOnly);
+  // One opaque layer: the composite (BackColor under transparent parts) without a mask.
+  void FlattenImage();
+  // The drop shadow of L as a layer of its own: the shadow colour through the shadow
+  // mask, placed where the shadow falls, at the shadow's opacity.
+  static std::unique_ptr<TLayerItem> MakeShadowLayer(const TLayerItem* L);
+
   // The layered file.
   void SaveToStream(QIODevice& Stream);
   void LoadFromStream(QIODevice& Stream);
@@ -352,6 +378,8 @@ class TMyImageLayered : public TLayerListOwner {
     if (OnRepaint) OnRepaint();
   }
   void ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible);
+  // One visible layer into a colour bitmap and its mask, with its drop shadow first.
+  void MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int DX, int DY, const TRect& C);
   int AddNewLayer(TLayerItem* Item);
   void SizeCompositeToBackground();
 };

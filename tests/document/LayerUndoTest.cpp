@@ -150,16 +150,6 @@ TEST_F(LayerUndoFixture, PixelStepOfOneLayer) {
   (void)Before;
 }
 
-// A flatten: the background takes new pixels, every layer above goes.
-void Flatten(TMyImageLayered& Image) {
-  TLayerItem* Bkg = Image.Layers()->GetItem(0);
-  Bkg->Bitmap()->Canvas()->Brush.Color = RGB(9, 8, 7);
-  Bkg->Bitmap()->Canvas()->FillRect(TRect{2, 2, 20, 10});
-  while (Image.Layers()->Count() > 1) Image.Layers()->Delete(Image.Layers()->Count() - 1);
-  Bkg->Visible = true;
-  Image.SetLayerIndex(0);
-}
-
 TEST_F(LayerUndoFixture, FlattenUndoRedoWithHiddenLayersAndHiddenBackground) {
   Image.Layers()->GetItem(0)->Visible = false;
   Image.Layers()->GetItem(3)->Visible = false;
@@ -167,9 +157,11 @@ TEST_F(LayerUndoFixture, FlattenUndoRedoWithHiddenLayersAndHiddenBackground) {
   auto* Step = Add(new TUndoMergeAll(Image.Layers()->GetItem(0)), 0);
   Step->SetIsBkgVisible(false);
   Step->SaveLayers(true);
-  Flatten(Image);
+  Image.MergeLayersWithBkg(false);
+  Panel.Synchronize(true);
   const auto After = DocumentDigest(Image);
   ASSERT_EQ(After.size(), 1u);
+  ASSERT_NE(After[0], Before[0]);
   ExpectUndoRedo(Before, After);
 }
 
@@ -179,10 +171,12 @@ TEST_F(LayerUndoFixture, MergeVisibleKeepsHiddenLayersInPlace) {
   auto* Step = Add(new TUndoMergeAll(Image.Layers()->GetItem(0)), 0);
   Step->SetIsBkgVisible(true);
   Step->SaveLayers(false);
-  for (int I = Image.Layers()->Count() - 1; I >= 1; --I)
-    if (Image.Layers()->GetItem(I)->Visible) Image.Layers()->Delete(I);
+  Image.MergeLayersWithBkg(true);
+  Panel.Synchronize(true);
   const auto After = DocumentDigest(Image);
   ASSERT_EQ(After.size(), 2u);
+  ASSERT_NE(After[0], Before[0]);
+  EXPECT_EQ(After[1], Before[2]);
   ExpectUndoRedo(Before, After);
 }
 
@@ -195,8 +189,12 @@ TEST_F(LayerUndoFixture, FlattenOfMoreThan77LayersKeepsThemAll) {
   auto* Step = Add(new TUndoMergeAll(Image.Layers()->GetItem(0)), 0);
   Step->SaveLayers(true);
   EXPECT_EQ(Step->UndoList()->Count(), 94);
-  Flatten(Image);
-  ExpectUndoRedo(Before, DocumentDigest(Image));
+  Image.MergeLayersWithBkg(false);
+  Panel.Synchronize(true);
+  const auto After = DocumentDigest(Image);
+  ASSERT_EQ(After.size(), 1u);
+  ASSERT_NE(After[0], Before[0]);
+  ExpectUndoRedo(Before, After);
 }
 
 TEST_F(LayerUndoFixture, AllLayersStepKeepsEveryLayer) {
@@ -234,20 +232,21 @@ TEST_F(LayerUndoFixture, MergeDownUndoRedo) {
       Panel.ResetLayerIndex();
       auto B = TestPicture(6, 6, 2);
       Panel.AddLayer(B.get(), nullptr, TPoint{2, 2}, 90, QStringLiteral("Under"));
-      Image.Layers()->Move(2, 3);
       Image.Layers()->Move(1, 2);
+      ASSERT_EQ(Image.Layers()->GetItem(1)->Caption, QStringLiteral("Under"));
     }
     TLayerItem* Sup = Image.Layers()->GetItem(C.Sup);
     TLayerItem* Inf = Image.Layers()->GetItem(C.Sup - 1);
     const auto Before = DocumentDigest(Image);
     auto* Step = Add(new TUndoMergeLayers(Sup, Inf, C.WithBkg), C.Sup - 1);
     Step->SetSupIndex(C.Sup);
-    // The merge: the lower layer changes where the upper one and its shadow lie.
-    Inf->Bitmap()->Canvas()->Brush.Color = RGB(1, 1, 1);
-    Inf->Bitmap()->Canvas()->FillRect(TRect{0, 0, 12, 5});
-    Inf->Opacity = 100;
-    Panel.DeleteLayer(C.Sup);
+    Image.SetLayerIndex(C.Sup);
+    Image.MergeWithPrevious(false);
+    Panel.ResetLayerIndex();
     const auto After = DocumentDigest(Image);
+    ASSERT_EQ(After.size(), Before.size() - 1);
+    ASSERT_NE(After[size_t(C.Sup - 1)], Before[size_t(C.Sup - 1)]);
+    EXPECT_EQ(Image.LayerIndex(), C.Sup - 1);
     ExpectUndoRedo(Before, After);
     List.Undo();
   }
