@@ -108,16 +108,36 @@ void BM_Rotate180Rect4000x3000(benchmark::State& State) {
 }
 BENCHMARK(BM_Rotate180Rect4000x3000)->Unit(benchmark::kMillisecond);
 
-void BM_QuarterTurn4000x3000(benchmark::State& State) {
+// The turn into a destination that already has the turned size, as the copy above writes
+// into an existing bitmap: making and first touching a fresh 36 MB block costs far more
+// than the turn itself (see BM_CopyToNewBitmap4000x3000), so it is left out here.
+void QuarterTurn(benchmark::State& State, TQuarterTurnPath Path, bool Clockwise) {
+  if (!QuarterTurnPathAvailable(Path)) {
+    State.SkipWithError("this processor lacks the instructions of the path");
+    return;
+  }
   auto Src = Picture(4000, 3000);
-  TBitmap Dst;
+  TBitmap Dst(3000, 4000, pf24bit);
   for (auto _ : State) {
-    RotateQuarter24(Src.get(), &Dst, true);
+    RotateQuarter24Using(Path, Src.get(), &Dst, Clockwise);
     benchmark::DoNotOptimize(Dst.ScanLine(0));
   }
   SetPixels(State, *Src);
 }
+
+void BM_QuarterTurn4000x3000(benchmark::State& State) { QuarterTurn(State, FastestQuarterTurnPath(), true); }
 BENCHMARK(BM_QuarterTurn4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_QuarterTurnCounterClockwise4000x3000(benchmark::State& State) {
+  QuarterTurn(State, FastestQuarterTurnPath(), false);
+}
+BENCHMARK(BM_QuarterTurnCounterClockwise4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_QuarterTurnPortable4000x3000(benchmark::State& State) { QuarterTurn(State, TQuarterTurnPath::Portable, true); }
+BENCHMARK(BM_QuarterTurnPortable4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_QuarterTurnSsse3_4000x3000(benchmark::State& State) { QuarterTurn(State, TQuarterTurnPath::Ssse3, true); }
+BENCHMARK(BM_QuarterTurnSsse3_4000x3000)->Unit(benchmark::kMillisecond);
 
 void BM_QuarterTurnInPlace4000x3000(benchmark::State& State) {
   auto B = Picture(4000, 3000);

@@ -10,6 +10,10 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -30,8 +34,124 @@ const TBitmap* As24Bit(const TBitmap* Src, std::unique_ptr<TBitmap>& Holder) {
   return Holder.get();
 }
 
-// Square tiles keep both the rows read and the rows written in the cache.
-constexpr int Tile = 64;
+// Where the quarter turn reads and writes. Destination pixel (r, c) comes from source
+// pixel (r, H - 1 - c) clockwise and (W - 1 - r, c) counter-clockwise.
+struct TQuarterTurn {
+  const uint8_t* S0;
+  int64_t SStride;
+  uint8_t* D0;
+  int64_t DStride;
+  int W, H;  // of the source
+  bool Clockwise;
+
+  const uint8_t* Source(int r, int c) const {
+    return Clockwise ? S0 + (H - 1 - c) * SStride + static_cast<int64_t>(r) * 3
+                     : S0 + c * SStride + static_cast<int64_t>(W - 1 - r) * 3;
+  }
+  uint8_t* Dest(int r, int c) const { return D0 + r * DStride + static_cast<int64_t>(c) * 3; }
+};
+
+// Destination rows [R0, R1), columns [C0, C1), one pixel at a time, each row left to right.
+void TurnPixels(const TQuarterTurn& T, int R0, int R1, int C0, int C1) {
+  for (int r = R0; r < R1; ++r) {
+    uint8_t* D = T.Dest(r, C0);
+    const uint8_t* S = T.Source(r, C0);
+    const int64_t Step = T.Clockwise ? -T.SStride : T.SStride;
+    for (int c = C0; c < C1; ++c, D += 3, S += Step) std::memcpy(D, S, 3);
+  }
+}
+
+// Tiles of destination rows x destination columns small enough that the source rows they
+// read and the destination rows they write both stay in the first-level cache.
+constexpr int TileRows = 32, TileCols = 64;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Moves one block of 4 x 4 pixels: the four runs of four pixels at S, S + SStep, ...
+// (widened to 32-bit words by Mask) become the runs at D, D + DStep, ... Exact writes
+// 12 bytes per run; otherwise 16, the last 4 of which the next block overwrites.
+__attribute__((target("ssse3"))) inline void TurnBlockSsse3(const uint8_t* S, int64_t SStep, __m128i Mask,
+                                                           uint8_t* D, int64_t DStep, bool Exact) {
+  const __m128i Narrow = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i A = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S)), Mask);
+  const __m128i B = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + SStep)), Mask);
+  const __m128i C = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 2 * SStep)), Mask);
+  const __m128i E = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 3 * SStep)), Mask);
+  const __m128i AB0 = _mm_unpacklo_epi32(A, B), AB1 = _mm_unpackhi_epi32(A, B);
+  const __m128i CE0 = _mm_unpacklo_epi32(C, E), CE1 = _mm_unpackhi_epi32(C, E);
+  const __m128i Rows[4] = {_mm_unpacklo_epi64(AB0, CE0), _mm_unpackhi_epi64(AB0, CE0),
+                           _mm_unpacklo_epi64(AB1, CE1), _mm_unpackhi_epi64(AB1, CE1)};
+  for (int j = 0; j < 4; ++j) {
+    const __m128i V = _mm_shuffle_epi8(Rows[j], Narrow);
+    uint8_t* Q = D + j * DStep;
+    if (Exact) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Q), V);
+      const uint32_t Last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(V, 8)));
+      std::memcpy(Q + 8, &Last, 4);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Q), V);
+    }
+  }
+}
+#endif
+
+void TurnPortable(const TQuarterTurn& T) {
+  const int DW = T.H, DH = T.W;
+  for (int r0 = 0; r0 < DH; r0 += TileRows)
+    for (int c0 = 0; c0 < DW; c0 += TileCols)
+      TurnPixels(T, r0, std::min(r0 + TileRows, DH), c0, std::min(c0 + TileCols, DW));
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Strips of four destination rows, each written left to right over its whole length in
+// blocks of 4 x 4 pixels; the strip's source columns stay in the second-level cache for the
+// strips that follow. A source run is read as 16 bytes that never pass the end of its row
+// (shifted back by 4 bytes at the row's end). A block writes 16 bytes per row, whose last
+// 4 the next block (or the leftover columns) overwrites, where they fit in the row, and
+// exactly 12 otherwise, so nothing outside the bitmaps is touched.
+__attribute__((target("ssse3"))) void TurnSsse3(const TQuarterTurn& T) {
+  const int DW = T.H, DH = T.W;
+  const int DH4 = DH & ~3, DW4 = DW & ~3;
+  const int RowBytes = T.W * 3;
+  const __m128i Widen = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i WidenShifted = _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  // Source step between the block's four source rows and destination step between its
+  // four destination rows, in the order the transpose produces them.
+  const int64_t SStep = T.Clockwise ? -T.SStride : T.SStride;
+  const int64_t DStep = T.Clockwise ? T.DStride : -T.DStride;
+  for (int r = 0; r < DH4; r += 4) {
+    // The four source columns of destination rows r .. r + 3, leftmost first.
+    const int X = T.Clockwise ? r : T.W - 4 - r;
+    const int Off = X * 3 + 16 <= RowBytes ? 0 : 4;
+    if (Off && X * 3 < 4) {  // a row of fewer than six pixels
+      TurnPixels(T, r, r + 4, 0, DW4);
+      continue;
+    }
+    const __m128i Mask = Off ? WidenShifted : Widen;
+    const uint8_t* S = (T.Clockwise ? T.Source(r, 0) : T.Source(r + 3, 0)) - Off;
+    uint8_t* D = T.Clockwise ? T.Dest(r, 0) : T.Dest(r + 3, 0);
+    for (int c = 0; c < DW4; c += 4, S += 4 * SStep, D += 12)
+      TurnBlockSsse3(S, SStep, Mask, D, DStep, c * 3 + 16 > DW * 3);
+  }
+  // The rows and columns left over from the blocks of four.
+  TurnPixels(T, 0, DH4, DW4, DW);
+  TurnPixels(T, DH4, DH, 0, DW);
+}
+
+const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+void RunQuarterTurn(TQuarterTurnPath Path, const TQuarterTurn& T) {
+  switch (Path) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case TQuarterTurnPath::Ssse3:
+      if (HasSsse3) return TurnSsse3(T);
+      break;
+#endif
+    default:
+      break;
+  }
+  TurnPortable(T);
+}
 
 }  // namespace
 
@@ -48,7 +168,30 @@ void RotatedSize(int W, int H, double Angle, int& NewW, int& NewH) {
   NewH = Ceil(std::fabs(W * S) + std::fabs(H * C));
 }
 
+bool QuarterTurnPathAvailable(TQuarterTurnPath Path) {
+  switch (Path) {
+    case TQuarterTurnPath::Portable:
+      return true;
+#if defined(__x86_64__) && defined(__GNUC__)
+    case TQuarterTurnPath::Ssse3:
+      return HasSsse3;
+#endif
+    default:
+      return false;
+  }
+}
+
+TQuarterTurnPath FastestQuarterTurnPath() {
+  for (TQuarterTurnPath P : {TQuarterTurnPath::Ssse3})
+    if (QuarterTurnPathAvailable(P)) return P;
+  return TQuarterTurnPath::Portable;
+}
+
 void RotateQuarter24(const TBitmap* Src, TBitmap* Dest, bool Clockwise) {
+  RotateQuarter24Using(FastestQuarterTurnPath(), Src, Dest, Clockwise);
+}
+
+void RotateQuarter24Using(TQuarterTurnPath Path, const TBitmap* Src, TBitmap* Dest, bool Clockwise) {
   if (!Src || !Dest) return;
   std::unique_ptr<TBitmap> Holder;
   if (Src == Dest) {
@@ -64,28 +207,8 @@ void RotateQuarter24(const TBitmap* Src, TBitmap* Dest, bool Clockwise) {
   EnsureBitmap24(Dest, H, W, clWhite);
   Dest->Transparent = false;
   if (W <= 0 || H <= 0) return;
-  // Clockwise: source (x, y) goes to (H - 1 - y, x); counter-clockwise to (y, W - 1 - x).
-  // Square tiles small enough that the tile's source and destination rows both stay in
-  // the first-level cache; each destination row of a tile is written left to right.
-  const uint8_t* S0 = Src->ScanLine(0);
-  const int64_t SStride = Src->RowStride();
-  uint8_t* D0 = Dest->ScanLine(0);
-  const int64_t DStride = Dest->RowStride();
-  for (int y0 = 0; y0 < H; y0 += Tile) {
-    const int y1 = std::min(y0 + Tile, H);
-    for (int x0 = 0; x0 < W; x0 += Tile) {
-      const int x1 = std::min(x0 + Tile, W);
-      for (int x = x0; x < x1; ++x) {
-        TRGB* D = reinterpret_cast<TRGB*>(D0 + (Clockwise ? x : W - 1 - x) * DStride);
-        const uint8_t* S = S0 + static_cast<int64_t>(x) * 3;
-        if (Clockwise) {
-          for (int y = y0; y < y1; ++y) D[H - 1 - y] = *reinterpret_cast<const TRGB*>(S + y * SStride);
-        } else {
-          for (int y = y0; y < y1; ++y) D[y] = *reinterpret_cast<const TRGB*>(S + y * SStride);
-        }
-      }
-    }
-  }
+  // Pixels are moved unchanged; every path gives the same bytes.
+  RunQuarterTurn(Path, {Src->ScanLine(0), Src->RowStride(), Dest->ScanLine(0), Dest->RowStride(), W, H, Clockwise});
 }
 
 void RotateBitmap90(TBitmap* Bitmap, bool Clockwise) {

@@ -10,6 +10,14 @@
 void RotateBitmap90(TBitmap* Bitmap, bool Clockwise);
 // Dest becomes a 24-bit bitmap of Src's height x Src's width holding Src turned.
 void RotateQuarter24(const TBitmap* Src, TBitmap* Dest, bool Clockwise);
+
+// The ways the quarter turn can move its pixels; all give the same bytes. RotateQuarter24
+// takes the fastest one the processor runs; tests and benchmarks can name one.
+enum class TQuarterTurnPath { Portable, Ssse3 };
+bool QuarterTurnPathAvailable(TQuarterTurnPath Path);
+TQuarterTurnPath FastestQuarterTurnPath();
+// RotateQuarter24 through the given path (the portable one when Path is not available).
+void RotateQuarter24Using(TQuarterTurnPath Path, const TBitmap* Src, TBitmap* Dest, bool Clockwise);
 // Turns the bitmap in place by Angle degrees (positive: clockwise on screen); Angle 0
 // does nothing. Enlarge grows the canvas to hold the whole turned image; BackColor
 // paints the uncovered corners, clNone repeats the edge pixels outward instead.

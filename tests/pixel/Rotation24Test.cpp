@@ -165,3 +165,63 @@ TEST(Rotation24, RotatePointFollowsTheTurnedPixel) {
     EXPECT_EQ(PixelAt(D, P.X, P.Y), clRed) << Angle;
   }
 }
+
+namespace {
+
+// The quarter turn written the plain way, one pixel at a time.
+std::unique_ptr<TBitmap> ReferenceQuarterTurn(const TBitmap& Src, bool Clockwise) {
+  const int W = Src.Width(), H = Src.Height();
+  auto Dest = std::make_unique<TBitmap>(H, W, pf24bit);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const TRGB P = RGBRow(&Src, y)[x];
+      if (Clockwise)
+        RGBRow(Dest.get(), x)[H - 1 - y] = P;
+      else
+        RGBRow(Dest.get(), W - 1 - x)[y] = P;
+    }
+  return Dest;
+}
+
+struct TurnPathCase {
+  TQuarterTurnPath Path;
+  const char* Name;
+};
+
+}  // namespace
+
+// Every way of moving the pixels that this processor runs must give the plain turn's bytes,
+// on sizes that leave every kind of remainder around the blocks, and must overwrite every
+// pixel of a destination that already has the turned size.
+TEST(Rotation24, EveryQuarterTurnPathMatchesThePlainTurn) {
+  const TurnPathCase Paths[] = {{TQuarterTurnPath::Portable, "portable"}, {TQuarterTurnPath::Ssse3, "ssse3"}};
+  const std::pair<int, int> Sizes[] = {{1, 1},  {1, 37},  {37, 1},  {2, 7},   {5, 5},   {4, 4},  {6, 4},
+                                       {7, 9},  {8, 8},   {17, 33}, {33, 17}, {64, 65}, {65, 64}, {130, 3},
+                                       {3, 130}, {97, 101}};
+  EXPECT_TRUE(QuarterTurnPathAvailable(TQuarterTurnPath::Portable));
+  for (const auto& P : Paths) {
+    if (!QuarterTurnPathAvailable(P.Path)) continue;
+    for (auto [W, H] : Sizes) {
+      auto Src = TestPicture(W, H, static_cast<uint32_t>(W * 131 + H));
+      for (bool Clockwise : {true, false}) {
+        auto Expected = ReferenceQuarterTurn(*Src, Clockwise);
+        TBitmap Fresh;
+        RotateQuarter24Using(P.Path, Src.get(), &Fresh, Clockwise);
+        EXPECT_TRUE(SameBitmaps(*Expected, Fresh)) << P.Name << " " << W << "x" << H << (Clockwise ? " cw" : " ccw");
+        // A destination of the right size keeps its block; none of its old pixels may remain.
+        auto Reused = gwtest::SolidBitmap(H, W, clFuchsia, pf24bit);
+        RotateQuarter24Using(P.Path, Src.get(), Reused.get(), Clockwise);
+        EXPECT_TRUE(SameBitmaps(*Expected, *Reused))
+            << P.Name << " reused " << W << "x" << H << (Clockwise ? " cw" : " ccw");
+      }
+    }
+  }
+}
+
+TEST(Rotation24, QuarterTurnTakesTheFastestAvailablePath) {
+  const TQuarterTurnPath Fastest = FastestQuarterTurnPath();
+  EXPECT_TRUE(QuarterTurnPathAvailable(Fastest));
+  if (QuarterTurnPathAvailable(TQuarterTurnPath::Ssse3)) {
+    EXPECT_EQ(Fastest, TQuarterTurnPath::Ssse3);
+  }
+}
