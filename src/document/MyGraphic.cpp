@@ -1060,12 +1060,22 @@ void TMyImageLayered::SaveToStream(QIODevice& S) {
   FLayerList->SaveToStream(S, FBitmap.get());
 }
 
-void TMyImageLayered::LoadFromStream(QIODevice& S) {
+namespace {
+
+// Magic and version; the version is returned.
+uint8_t ReadGwiSignature(QIODevice& S) {
   char Magic[sizeof(GwiMagic)];
   ReadBytes(S, Magic, sizeof(Magic));
   if (std::memcmp(Magic, GwiMagic, sizeof(Magic)) != 0) InvalidFile();
   const uint8_t Version = ReadUInt8(S);
   if (Version < 1 || Version > 3) InvalidFile();
+  return Version;
+}
+
+}  // namespace
+
+void TMyImageLayered::LoadFromStream(QIODevice& S) {
+  const uint8_t Version = ReadGwiSignature(S);
   ReadInt32(S);
   ReadInt32(S);
   ResolutionX = ReadInt32(S) / 1000.0;
@@ -1107,6 +1117,47 @@ void TMyImageLayered::SaveToFile_tmp(const QString& FileName) {
 }
 
 void TMyImageLayered::LoadFromFile(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
+  LoadFromStream(F);
+}
+
+// ---------------------------------------------------------------------------
+// TMyImageLayeredReg
+
+void TMyImageLayeredReg::LoadFromStream(QIODevice& S) {
+  FProperties = TGWProperties{};
+  Clear();
+  TGWProperties P;
+  TBitmap Picture;
+  try {
+    P.Version = ReadGwiSignature(S);
+    P.Width = ReadInt32(S);
+    P.Height = ReadInt32(S);
+    P.DPI = ReadInt32(S) / 1000.0;
+    ReadInt32(S);
+    P.Comment = ReadFixedString(S);
+    P.ColorCount = ReadInt32(S);
+    if (ThumbMode) {
+      ReadThumbnailBlock(S, &Picture);
+    } else if (LoadLayer) {
+      SkipThumbnailBlock(S);
+      ReadInt32(S);
+      TLayerItem First;
+      First.LoadFromStream(S);
+      Picture.Assign(First.Bitmap());
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  FProperties = P;
+  if (!Picture.Empty()) Exchange(Picture);
+  Changed();
+}
+
+void TMyImageLayeredReg::LoadFromFile(const QString& FileName) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));

@@ -383,3 +383,32 @@ class TMyImageLayered : public TLayerListOwner {
   int AddNewLayer(TLayerItem* Item);
   void SizeCompositeToBackground();
 };
+
+// The header of a layered file, as the preview reader finds it.
+struct TGWProperties {
+  int32_t Version = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  // Horizontal resolution in dots per inch.
+  double DPI = 0;
+  QString Comment;
+  // 0 true colour, a positive number of palette colours, -1 a background with a mask.
+  int32_t ColorCount = 0;
+};
+
+// A bitmap that reads only what file browsers and open dialogs show of a layered file:
+// always the header (Properties), then with ThumbMode the stored thumbnail, else with
+// LoadLayer the first stored layer's bitmap (the merged preview of a file of two or more
+// layers, the background of a single-layer or version-1 file), else nothing more.
+// A damaged file raises EReadError and leaves the bitmap empty and Properties cleared.
+class TMyImageLayeredReg : public TBitmap {
+ public:
+  bool ThumbMode = false;
+  bool LoadLayer = false;
+  const TGWProperties& Properties() const { return FProperties; }
+  void LoadFromFile(const QString& FileName);
+  void LoadFromStream(QIODevice& Stream);
+
+ private:
+  TGWProperties FProperties;
+};
