@@ -10,6 +10,8 @@
 
 using namespace gwtest;
 
+namespace {
+
 TEST(XDataImage, TwentyFourBitsWithoutMaskPackRowsFromTheTop) {
   const auto B = MakeBitmap(10, 2, [](int x, int y) { return RGB(x, y * 10, 200); });
   TXDataImage X;
@@ -219,3 +221,5 @@ TEST(LayerSwapFile, DefaultPathIsInAPrivateFolder) {
   EXPECT_FALSE(QFile::exists(Path));
   EXPECT_TRUE(LayerSwapFileName().isEmpty());
 }
+
+}  // namespace

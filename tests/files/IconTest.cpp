@@ -38,7 +38,6 @@ void Load(const QByteArray& Data, TIconImage& I) {
   I.LoadFromStream(B);
 }
 
-}  // namespace
 
 TEST(IconFile, RealMultiImageFileLoadsItsFirstEntryLikeImageMagick) {
   const QString F = FindSystemFile("/usr/lib/python3*/idlelib/Icons/idle.ico");
@@ -261,3 +260,5 @@ TEST(IconFile, FirstEntryStoredAsPngIsRead) {
   ASSERT_EQ(I.PixelFormat(), pf32bit);
   for (int y = 0; y < 32; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), I.ScanLine(y), 128)) << y;
 }
+
+}  // namespace

@@ -39,7 +39,6 @@ struct TRealFile {
   const char* Name;
 };
 
-}  // namespace
 
 class RealPngFiles : public ::testing::TestWithParam<TRealFile> {};
 
@@ -552,3 +551,5 @@ TEST(BmpCodec, SixteenBitPixelsExpandThroughTheirMasks) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(GetBitmapPixel(B, x, 0), C.Expected[x]) << C.Fields << " " << x;
   }
 }
+
+}  // namespace
