@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "pixel/FilterEvent.h"
@@ -69,7 +70,9 @@ void WriteBitmapData(QIODevice& S, const TBitmap* Bitmap, const TRect& R, bool C
   WriteInt32(S, H);
   if (!Compressed) {
     if (Report) ProgressStep(0, H);
-    TProgressGuard Guard;
+    // The thumbnail is no pass of its own: it neither begins nor ends one.
+    std::optional<TProgressGuard> Guard;
+    if (Report) Guard.emplace();
     for (int Y = 0; Y < H; ++Y) {
       WriteBytes(S, Bitmap->ScanLine(R.Top + Y) + int64_t(R.Left) * 3, int64_t(W) * 3);
       if (Report) ProgressStep(1, Y);
@@ -80,7 +83,8 @@ void WriteBitmapData(QIODevice& S, const TBitmap* Bitmap, const TRect& R, bool C
   WriteInt32(S, 0);
   {
     if (Report) ProgressBegin();
-    TProgressGuard Guard;
+    std::optional<TProgressGuard> Guard;
+    if (Report) Guard.emplace();
     TZCompressionStream Z(S);
     if (Report) HookZStreamProgress(&Z);
     // Rows from the bottom up, each padded to a multiple of 4 bytes.
@@ -135,7 +139,8 @@ void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report)
     Bitmap->SetPixelFormat(pf24bit);
     Bitmap->SetSize(W, H);
     if (Report) ProgressStep(0, H);
-    TProgressGuard Guard;
+    std::optional<TProgressGuard> Guard;
+    if (Report) Guard.emplace();
     for (int Y = 0; Y < H; ++Y) {
       ReadBytes(S, Bitmap->ScanLine(Y), int64_t(W) * 3);
       if (Report) ProgressStep(1, Y);
@@ -148,7 +153,8 @@ void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report)
   Bitmap->SetPixelFormat(pf24bit);
   Bitmap->SetSize(W, H);
   if (Report) ProgressBegin();
-  TProgressGuard Guard;
+  std::optional<TProgressGuard> Guard;
+  if (Report) Guard.emplace();
   TZDecompressionStream Z(S, Input);
   if (Report) HookZStreamProgress(&Z);
   // Stored rows run from the bottom up, each as long as a row of the bitmap.

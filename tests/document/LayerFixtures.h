@@ -118,7 +118,7 @@ class TFakeLayersPanel : public ILayersPanel {
 };
 
 // Everything a layer holds, as text.
-std::string LayerDigest(const TLayerItem& L) {
+inline std::string LayerDigest(const TLayerItem& L) {
   std::ostringstream S;
   S << L.Caption.toStdString() << '|' << L.Visible << L.Locked << '|' << L.BlendMode << ',' << L.Reserved1 << ','
     << L.Reserved2 << ',' << L.Tag << ",t" << int(L.LayerType) << ',' << L.Color << ',' << L.Color2 << ",@"
@@ -133,14 +133,14 @@ std::string LayerDigest(const TLayerItem& L) {
   return S.str();
 }
 
-std::vector<std::string> DocumentDigest(const TMyImageLayered& Image) {
+inline std::vector<std::string> DocumentDigest(const TMyImageLayered& Image) {
   std::vector<std::string> D;
   for (int I = 0; I < Image.Layers()->Count(); ++I) D.push_back(LayerDigest(*Image.Layers()->GetItem(I)));
   return D;
 }
 
 // A document of five layers of every kind, with unusual properties everywhere.
-void BuildDocument(TMyImageLayered& Image) {
+inline void BuildDocument(TMyImageLayered& Image) {
   auto Bkg = gwtest::TestPicture(24, 16, 3);
   Image.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
   auto Pic = gwtest::TestPicture(9, 7, 5);
