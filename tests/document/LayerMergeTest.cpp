@@ -435,4 +435,55 @@ TEST(LayerMerge, MergeLayersInRGBA) {
   ResetLayerUtilsHooks();
 }
 
+TEST(LayerCompose, TransparentBackgroundStartsFromTheBackColour) {
+  struct Case {
+    const char* Name;
+    int Opacity;
+    bool Visible;
+    bool BackColourShows;
+  } Cases[] = {{"opaque", 100, true, false}, {"half opacity", 50, true, true}, {"hidden", 100, false, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<TBitmap> Results[2];
+    const TColor Back[2] = {clBlack, clWhite};
+    for (int K = 0; K < 2; ++K) {
+      TMyImageLayered Image;
+      auto Bkg = TestPicture(10, 8, 6);
+      Image.AddBackground(Bkg.get(), nullptr, QString());
+      Image.CurrentLayer()->Opacity = static_cast<uint8_t>(C.Opacity);
+      Image.CurrentLayer()->Visible = C.Visible;
+      Image.BackColor = Back[K];
+      Results[K] = Composite(Image);
+      if (!C.Visible) {
+        EXPECT_TRUE(SameBitmaps(*SolidBitmap(10, 8, Back[K]), *Results[K]));
+      }
+      if (!C.BackColourShows) {
+        EXPECT_TRUE(SameBitmaps(*Bkg, *Results[K]));
+      }
+    }
+    EXPECT_EQ(!SameBitmaps(*Results[0], *Results[1]), C.BackColourShows);
+  }
+}
+
+TEST(LayerCompose, AdjustmentActsOnlyOnWhatLiesBelow) {
+  TMyImageLayered Image;
+  auto Bkg = TestPicture(16, 12, 2);
+  Image.AddBackground(Bkg.get(), nullptr, QString());
+  auto Pic = TestPicture(5, 4, 9);
+  Image.AddLayer(Pic.get(), nullptr, TPoint{3, 2}, 100, QString());
+  TAdjustLayerInfos A;
+  A.Luminosity = 60;
+  Image.AddLayerAdjust(A, 100, QString());
+  // On top: everything changes, the layer included.
+  const auto Top = Composite(Image);
+  EXPECT_NE(PixelAt(*Top, 3, 2), PixelAt(*Pic, 0, 0));
+  EXPECT_NE(PixelAt(*Top, 12, 10), PixelAt(*Bkg, 12, 10));
+  // Under the layer: the layer shows as it is, the background around it still changes.
+  Image.Layers()->Move(2, 1);
+  const auto Under = Composite(Image);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 5; ++X) EXPECT_EQ(PixelAt(*Under, 3 + X, 2 + Y), PixelAt(*Pic, X, Y));
+  EXPECT_EQ(PixelAt(*Under, 12, 10), PixelAt(*Top, 12, 10));
+}
+
 }  // namespace
