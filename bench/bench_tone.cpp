@@ -1,9 +1,14 @@
 // Tone filters and image statistics on a 6000 x 4000 picture, against one plain pass
 // that reads and writes the same bytes. Goal: each filter within three times the plain pass.
+// Every filter is measured under each form of the inner loops this processor runs
+// (Plain, AVX2, AVX512), named BM_<filter>/<form>.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "pixel/PixelRuns.h"
 
 #include "pixel/FilterEvent.h"
 #include "pixel/Filtres24.h"
@@ -112,12 +117,6 @@ void BM_GrayScale(benchmark::State& State) {
   SetBytes(State);
 }
 void BM_Negative(benchmark::State& S) { RunFilter(S, [](TBitmap* B) { Negative(B, NoClipRect); }); }
-BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrayScale)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond);
 
 void BM_ChannelBounds(benchmark::State& S) {
   RunFilter(S, [](TBitmap* B) {
@@ -147,9 +146,26 @@ void BM_CountToneZones(benchmark::State& S) {
     benchmark::DoNotOptimize(a + b + c);
   }, Picture());
 }
-BENCHMARK(BM_ChannelBounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuminosityBounds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChannelMeans)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountToneZones)->Unit(benchmark::kMillisecond);
+// Registers every filter once per form; each run forces its form and restores the best.
+struct TRegisterForms {
+  TRegisterForms() {
+    const std::pair<const char*, void (*)(benchmark::State&)> Filters[] = {
+        {"BM_Brightness", BM_Brightness},       {"BM_Contrast", BM_Contrast},
+        {"BM_Gamma", BM_Gamma},                 {"BM_Levels", BM_Levels},
+        {"BM_GrayScale", BM_GrayScale},         {"BM_Negative", BM_Negative},
+        {"BM_ChannelBounds", BM_ChannelBounds}, {"BM_LuminosityBounds", BM_LuminosityBounds},
+        {"BM_ChannelMeans", BM_ChannelMeans},   {"BM_CountToneZones", BM_CountToneZones}};
+    for (auto [Name, Fn] : Filters)
+      for (PixelRuns::TRunLevel Level : PixelRuns::kRunLevels) {
+        if (!PixelRuns::RunLevelAvailable(Level)) continue;
+        const std::string Full = std::string(Name) + "/" + PixelRuns::RunLevelName(Level);
+        benchmark::RegisterBenchmark(Full.c_str(), [Fn, Level](benchmark::State& State) {
+          PixelRuns::SetRunLevel(Level);
+          Fn(State);
+          PixelRuns::SetRunLevel(PixelRuns::BestRunLevel());
+        })->Unit(benchmark::kMillisecond);
+      }
+  }
+} RegisterForms;
 
 }  // namespace

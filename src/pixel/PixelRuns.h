@@ -1,8 +1,9 @@
 // Inner loops over runs of 24-bit pixels shared by the tone filters and the statistics:
 // a byte table applied to every byte, one table per channel, the luminosity of each pixel,
-// per-channel bounds and in-range sums. Each has a plain form and, on processors with byte
-// permutes and compression (AVX-512 VBMI and VBMI2), a wide form chosen at run time; both
-// give the same bytes.
+// per-channel bounds and in-range sums. Each has up to three forms, chosen at run time by
+// what the processor offers: AVX-512 with byte permutes and compression (VBMI, VBMI2), else
+// AVX2, else the plain form (which on x86-64 still uses the SSE2 every such processor has).
+// All forms give the same bytes.
 #pragma once
 
 #include <cstddef>
@@ -37,21 +38,18 @@ void Bounds(const uint8_t* P, size_t NPixels, TChannelBounds& B);
 // Adds the values within Low..High of each channel and their number.
 void RangeSums(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, TChannelSums& S);
 
-// The plain forms, always available (tests compare the two).
-namespace Plain {
-void MapBytes(uint8_t* P, size_t N, const uint8_t* Table);
-void MapChannels(uint8_t* P, size_t NPixels, const uint8_t* TableB, const uint8_t* TableG, const uint8_t* TableR);
-void Luminosity(const uint8_t* P, size_t NPixels, uint8_t* Out);
-void GreyRun(uint8_t* P, size_t NPixels);
-void LumBounds(const uint8_t* P, size_t NPixels, uint8_t& Min, uint8_t& Max);
-void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint64_t& Below, uint64_t& Above);
-void Bounds(const uint8_t* P, size_t NPixels, TChannelBounds& B);
-void RangeSums(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, TChannelSums& S);
-}  // namespace Plain
+// The forms, from the plain one up.
+enum class TRunLevel { Plain, Avx2, Avx512 };
+constexpr TRunLevel kRunLevels[] = {TRunLevel::Plain, TRunLevel::Avx2, TRunLevel::Avx512};
+const char* RunLevelName(TRunLevel Level);
 
-// True when the wide forms run on this processor.
-bool WideAvailable();
-// Lets tests run the plain forms through the public entry points.
-void SetWideEnabled(bool Enabled);
+// True when the processor can run the given form.
+bool RunLevelAvailable(TRunLevel Level);
+// The best form this processor runs; the one in use unless another is forced.
+TRunLevel BestRunLevel();
+// Forces a form for tests and measurements. A form the processor cannot run is refused:
+// the form in use stays and false is returned.
+bool SetRunLevel(TRunLevel Level);
+TRunLevel CurrentRunLevel();
 
 }  // namespace PixelRuns
