@@ -14,12 +14,6 @@ using namespace gwtest;
 
 namespace {
 
-std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
-}
-
 // Window means read from an untouched copy, edges repeating the rectangle's pixels.
 void ReferenceBox(TBitmap& B, int RX, int RY, const TRect& R) {
   auto O = Copy(B);

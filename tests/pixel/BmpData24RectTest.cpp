@@ -12,6 +12,7 @@
 
 namespace {
 
+using gwtest::Copy;
 using gwtest::MakeBitmap;
 using gwtest::SameBitmaps;
 using gwtest::SameOutside;
@@ -21,12 +22,6 @@ TRGB Grey(int V) { return Px(V, V, V); }
 
 std::string Text(const TRGB& P) {
   return "(B " + std::to_string(P.Blue) + ", G " + std::to_string(P.Green) + ", R " + std::to_string(P.Red) + ")";
-}
-
-std::unique_ptr<TBitmap> Clone(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
 }
 
 int Mod(int V, int N) { return ((V % N) + N) % N; }
@@ -209,7 +204,7 @@ TEST_P(CopyPlacement, ChangesOnlyThePlacedRectangle) {
   auto Src = SourcePicture();
   auto Mask = MaskPicture();
   auto Dest = DestPicture();
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   V.Run(Src.get(), P.SrcRect, Dest.get(), P.X, P.Y, P.DestClip, Mask.get());
   EXPECT_TRUE(CheckRect(*Before, *Dest, P.Changed, [&](int x, int y, TRGB D) {
     const int sx = x - P.Changed.Left + P.SX, sy = y - P.Changed.Top + P.SY;
@@ -247,10 +242,10 @@ TEST_P(CopyLimits, OpacityAndEmptyMaskLimits) {
   auto Src = SourcePicture();
   auto Mask = MaskPicture();
   auto Dest = DestPicture();
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   GetParam().Run(Src.get(), Dest.get(), Mask.get());
   if (GetParam().CopiesAll) {
-    auto Expected = Clone(*Before);
+    auto Expected = Copy(*Before);
     CopyRect24(Src.get(), NoClipRect, Expected.get(), 0, 0, NoClipRect);
     EXPECT_TRUE(SameBitmaps(*Expected, *Dest));
   } else {
@@ -282,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmpData24, CopyBitmap24AtPlacesTheWholeSource) {
   auto Src = SourcePicture();
   auto Dest = DestPicture();
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   CopyBitmap24At(Src.get(), Dest.get(), 4, -3);
   EXPECT_TRUE(CheckRect(*Before, *Dest, {4, 0, 12, 5},
                         [&](int x, int y, TRGB) { return GetPixel24(Src.get(), x - 4, y + 3); }));
@@ -331,7 +326,7 @@ std::ostream& operator<<(std::ostream& O, const RefusalCase& C) { return O << C.
 class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusals, LeaveTheDestinationAlone) {
   auto Dest = DestPicture();
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   GetParam().Run(Dest.get());
   EXPECT_TRUE(SameBitmaps(*Before, *Dest));
 }
@@ -398,7 +393,7 @@ TEST(BmpData24, DestinationOfAnotherFormatIsLeftAlone) {
   auto Src = SourcePicture();
   auto Dest = DestPicture();
   Dest->SetPixelFormat(pf32bit);
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   CopyRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect);
   TileRect24(Src.get(), Dest.get(), 0, 0, NoClipRect);
   PaintColorMask24(MaskPicture().get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, clRed, 100);
@@ -412,7 +407,7 @@ TEST(BmpData24, MaskJustLargeEnoughIsRead) {
   auto Src = SourcePicture();
   auto Mask = MaskPicture(6, 5);
   auto Dest = DestPicture();
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   CopyRect24Mask(Src.get(), {2, 1, 6, 5}, Dest.get(), 0, 0, NoClipRect, Mask.get());
   EXPECT_TRUE(CheckRect(*Before, *Dest, {0, 0, 4, 4}, [&](int x, int y, TRGB D) {
     TRGB E = D;
@@ -435,8 +430,8 @@ class SelfCopy : public ::testing::TestWithParam<std::tuple<SelfCopyCase, int>> 
 TEST_P(SelfCopy, OverlapReadsTheOriginal) {
   const auto& [C, Routine] = GetParam();
   auto Bmp = SourcePicture();
-  auto Original = Clone(*Bmp);
-  auto Expected = Clone(*Bmp);
+  auto Original = Copy(*Bmp);
+  auto Expected = Copy(*Bmp);
   auto Run = [&](const TBitmap* S, TBitmap* D) {
     switch (Routine) {
       case 0: CopyRect24(S, C.SrcRect, D, C.X, C.Y, NoClipRect); break;
@@ -532,7 +527,7 @@ TEST_P(TilePlacementTest, RepeatsThePatternFromItsOrigin) {
   CopyRect24(Src.get(), {3 - Shape.W / 2, 2, 10, 8}, Pattern.get(), 0, 0, NoClipRect);
   auto PMask = MaskPicture(Shape.W + 1, Shape.H);  // larger than the pattern is fine
   auto Dest = DestPicture();
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   V.Run(Pattern.get(), Dest.get(), P.X, P.Y, P.Rect, PMask.get());
   EXPECT_TRUE(CheckRect(*Before, *Dest, P.Changed, [&](int x, int y, TRGB D) {
     const int px = static_cast<int>(((int64_t{x} - P.X) % Shape.W + Shape.W) % Shape.W);
@@ -590,7 +585,7 @@ TEST_P(TexturePointsTable, DarkAndLightPoints) {
   const int B = std::min(C.Sum, 255), G = std::min(C.Sum - B, 255), R = C.Sum - B - G;
   auto Texture = MakeBitmap(1, 1, [&](int, int) { return RGB(R, G, B); });
   auto Dest = MakeBitmap(3, 3, [&](int, int) { return RGB(C.Before, C.Before, C.Before); });
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   ApplyTexturePoints24(Texture.get(), Dest.get(), {1, 1, 3, 2}, C.Percent);
   EXPECT_TRUE(CheckRect(*Before, *Dest, {1, 1, 3, 2}, [&](int, int, TRGB) { return Grey(C.After); }));
 }
@@ -619,11 +614,11 @@ TEST_P(TextureReliefTable, ByTheTexturesGreyLevel) {
   const auto& C = GetParam();
   auto Texture = MakeBitmap(2, 2, [&](int, int) { return RGB(C.TextureGrey, C.TextureGrey, C.TextureGrey); });
   auto Dest = MakeBitmap(4, 4, [&](int, int) { return RGB(C.Before, C.Before, C.Before); });
-  auto Before = Clone(*Dest);
+  auto Before = Copy(*Dest);
   ApplyTexture24(Texture.get(), Dest.get(), 3, -1, {1, 0, 3, 3}, C.Strength);
   EXPECT_TRUE(CheckRect(*Before, *Dest, {1, 0, 3, 3}, [&](int, int, TRGB) { return Grey(C.After); }));
   // The scaled form gives the same on a uniform texture.
-  auto Dest2 = Clone(*Before);
+  auto Dest2 = Copy(*Before);
   ApplyTextureScaled24(Texture.get(), Dest2.get(), 0.75, {1, 0, 3, 3}, C.Strength);
   EXPECT_TRUE(SameBitmaps(*Dest, *Dest2));
 }
@@ -714,7 +709,7 @@ TEST_P(EnsureBitmap24Table, KeepsOrReplaces) {
   const auto& C = GetParam();
   auto B = MakeBitmap(4, 3, [](int x, int y) { return RGB(x * 60, y * 100, 0); });
   if (C.Format != pf24bit) B->SetPixelFormat(C.Format);
-  auto Before = Clone(*B);
+  auto Before = Copy(*B);
   EnsureBitmap24(B.get(), C.W, C.H, clBlue);
   EXPECT_EQ(B->PixelFormat(), pf24bit);
   EXPECT_EQ(B->Width(), C.W);

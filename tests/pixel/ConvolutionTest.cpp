@@ -22,12 +22,6 @@ TRGB At(const TBitmap& B, const TRect& R, int X, int Y) {
   return RGBRow(&B, std::clamp(Y, R.Top, R.Bottom - 1))[std::clamp(X, R.Left, R.Right - 1)];
 }
 
-std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
-}
-
 uint8_t Limit(long long V) { return static_cast<uint8_t>(std::clamp(V, 0LL, 255LL)); }
 
 void ReferenceConvolve(TBitmap& B, const TFilterMatrix& M, int Percent, int Threshold, const TRect& R) {

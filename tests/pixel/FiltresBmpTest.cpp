@@ -10,11 +10,6 @@ using namespace gwtest;
 
 namespace {
 
-std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
-}
 int CountColour(const TBitmap& B, TColor C, const TRect& R) {
   int n = 0;
   for (int y = R.Top; y < R.Bottom; ++y)

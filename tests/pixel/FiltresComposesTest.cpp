@@ -12,12 +12,6 @@ using namespace gwtest;
 
 namespace {
 
-std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
-}
-
 TEST(DetectEdges, UniformImageGivesWhiteAndLevelIsLimited) {
   auto Flat = SolidBitmap(20, 20, RGB(90, 140, 30));
   TBitmap E;

@@ -13,12 +13,6 @@ using namespace gwtest;
 
 namespace {
 
-std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
-}
-
 // A bitmap whose every pixel is distinct enough to show where it came from.
 std::unique_ptr<TBitmap> Coded(int W, int H) {
   return MakeBitmap(W, H, [](int x, int y) { return RGB(x * 5 % 256, y * 7 % 256, (x + y) % 256); });

@@ -13,12 +13,6 @@ using namespace gwtest;
 
 namespace {
 
-std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
-  auto C = std::make_unique<TBitmap>();
-  C->Assign(&B);
-  return C;
-}
-
 // The window of (x, y) in visiting order, read from an untouched copy.
 template <typename F>
 void VisitWindow(const TBitmap& O, const TRect& R, int x, int y, int RX, int RY, F&& Visit) {

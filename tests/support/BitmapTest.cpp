@@ -53,6 +53,12 @@ std::unique_ptr<TBitmap> TestPicture(int Width, int Height, uint32_t Seed) {
   return B;
 }
 
+std::unique_ptr<TBitmap> Copy(const TBitmap& B) {
+  auto C = std::make_unique<TBitmap>();
+  C->Assign(&B);
+  return C;
+}
+
 TColor PixelAt(const TBitmap& B, int X, int Y) { return GetBitmapPixel(B, X, Y); }
 
 std::string ColorText(TColor C) {

@@ -43,6 +43,9 @@ std::unique_ptr<TBitmap> GreyBitmap(const std::vector<std::vector<int>>& Rows);
 // A repeatable noisy test picture (smooth gradients with detail), for filters and benchmarks.
 std::unique_ptr<TBitmap> TestPicture(int Width, int Height, uint32_t Seed = 1);
 
+// A copy of a bitmap (size, format, palette, pixels, transparency).
+std::unique_ptr<TBitmap> Copy(const TBitmap& B);
+
 // Pixel colour of any format.
 TColor PixelAt(const TBitmap& B, int X, int Y);
 
