@@ -1,5 +1,7 @@
 #include "files/PngUtils.h"
 
+#include "files/BmpConvert.h"
+
 #include <QBuffer>
 #include <algorithm>
 #include <cmath>
@@ -85,24 +87,8 @@ void LoadPngToBitmap(const QString& FileName, TBitmap* Bitmap) {
 void BitmapToPngAlpha(const TBitmap* Color, const TBitmap* Mask, TPngImage* Png, bool WhiteUnderTransparent) {
   if (!Color || !Mask || !Png || Color->PixelFormat() != pf24bit || Mask->PixelFormat() != pf24bit) return;
   if (Color->Width() != Mask->Width() || Color->Height() != Mask->Height()) return;
-  TBitmap B(Color->Width(), Color->Height(), pf32bit);
-  for (int y = 0; y < B.Height(); ++y) {
-    const uint8_t* C = Color->ScanLine(y);
-    const uint8_t* M = Mask->ScanLine(y);
-    uint8_t* D = B.ScanLine(y);
-    for (int x = 0; x < B.Width(); ++x, C += 3, M += 3, D += 4) {
-      if (WhiteUnderTransparent && M[0] == 255) {
-        D[0] = D[1] = D[2] = 255;
-      } else {
-        D[0] = C[0];
-        D[1] = C[1];
-        D[2] = C[2];
-      }
-      D[3] = static_cast<uint8_t>(255 - M[0]);
-    }
-  }
-  B.XPelsPerMeter = Color->XPelsPerMeter;
-  B.YPelsPerMeter = Color->YPelsPerMeter;
+  TBitmap B;
+  JoinBitmap32(Color, Mask, &B, WhiteUnderTransparent);
   Png->Assign(&B);
   Png->CreateAlpha();
 }
