@@ -230,7 +230,7 @@ constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>
 bool WideAvailable() {
 #ifdef GW_WIDE_LOOPS
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 #else
   return false;
 #endif
@@ -244,7 +244,7 @@ bool& WideFlag() {
 #ifdef GW_WIDE_LOOPS
 namespace wide {
 
-#define GW_WIDE __attribute__((target("avx2")))
+#define GW_WIDE __attribute__((target("avx2,bmi2,popcnt")))
 
 using V = __m256i;
 
@@ -426,6 +426,38 @@ GW_WIDE inline V Apply(V D, V R, V Free, V Percent, int Opacity) {
 
 constexpr int BlockPixels = 32;
 
+// Bit i of the block of 32 pixels at M set where pixel i's first mask byte is 255: the
+// byte compares give one bit per byte, of which every third is a pixel's first.
+GW_WIDE inline uint32_t FullBytes(const uint8_t* M) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Load(M), _mm256_set1_epi8(-1))));
+}
+GW_WIDE inline uint32_t ExcludedPixels(const uint8_t* M) {
+  return _pext_u32(FullBytes(M), 0x49249249u) | (_pext_u32(FullBytes(M + 32), 0x92492492u) << 11) |
+         (_pext_u32(FullBytes(M + 64), 0x24924924u) << 22);
+}
+
+// Bit i of a 32-bit word spread over the three bytes of pixel i (0xFF or 0), one vector per
+// 32 bytes of the block: each byte picks the word's byte holding its pixel's bit and tests
+// that bit.
+struct TBitSpread {
+  V Pick[3], Bit[3];
+  GW_WIDE TBitSpread() {
+    alignas(32) uint8_t P[96], B[96];
+    for (int t = 0; t < 96; ++t) {
+      P[t] = static_cast<uint8_t>((t / 3) >> 3);
+      B[t] = static_cast<uint8_t>(1u << ((t / 3) & 7));
+    }
+    for (int v = 0; v < 3; ++v) {
+      Pick[v] = Load(P + 32 * v);
+      Bit[v] = Load(B + 32 * v);
+    }
+  }
+  GW_WIDE void Get(uint32_t Word, V* Out) const {
+    const V W = _mm256_set1_epi32(static_cast<int>(Word));
+    for (int v = 0; v < 3; ++v) Out[v] = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(W, Pick[v]), Bit[v]), Bit[v]);
+  }
+};
+
 // The seed N steps of the generator after S.
 constexpr uint32_t SeedAfter(uint32_t S, int N) {
   for (int i = 0; i < N; ++i) S = NextRandSeed(S);
@@ -446,19 +478,26 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
     std::memcpy(DB, SB, static_cast<size_t>(Count) * 3);
     return;
   } else if constexpr (Mode == bmDiffusion) {
-    // The draws of a chunk come from eight interleaved runs of the generator; pixel by
-    // pixel they become a choice of the base (0xFF) or the blend (0), spread like a mask.
+    // The draws of a chunk come from eight interleaved runs of the generator, kept as one
+    // bit each (the draw's top bit: 1 keeps the base). A block of 32 pixels takes as many
+    // bits as it has pixels that draw and deposits them at those pixels; each pixel's bit
+    // then becomes a choice of the base (0xFF) or the blend (0) over its three bytes.
     constexpr uint32_t Step8Add = SeedAfter(0, 8);
     constexpr uint32_t Step8Mul = SeedAfter(1, 8) - Step8Add;
     alignas(32) uint32_t Seeds[ChunkPixels + 8];
-    alignas(32) uint8_t Keep[3 * ChunkPixels] = {};
+    alignas(32) uint8_t DrawBits[ChunkPixels / 8 + 16] = {};
+    uint32_t Drawing[ChunkPixels / BlockPixels];
+    const TBitSpread Choose;
     uint32_t Seed = Rng::RandSeed;
     for (int i0 = 0; i0 < Blocks * BlockPixels; i0 += ChunkPixels) {
       const int N = std::min(ChunkPixels, Blocks * BlockPixels - i0);
-      int Need = N;
-      if constexpr (Masked) {
-        Need = 0;
-        for (int i = 0; i < N; ++i) Need += M[i0 + i].Blue != 255;
+      const int NBlocks = N / BlockPixels;
+      int Need = 0;
+      for (int k = 0; k < NBlocks; ++k) {
+        uint32_t Draws = 0xFFFFFFFFu;
+        if constexpr (Masked) Draws = ~ExcludedPixels(MB + 3 * i0 + 96 * k);
+        Drawing[k] = Draws;
+        Need += __builtin_popcount(Draws);
       }
       // Seeds[j] is the seed of draw j of the chunk (one spare run past the last).
       uint32_t Run[8], Next = Seed;
@@ -469,18 +508,18 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
           Run[j] = Run[j] * Step8Mul + Step8Add;
         }
       if (Need > 0) Seed = Seeds[Need - 1];
-      for (int i = 0, j = 0; i < N; ++i) {
-        // Excluded pixels draw nothing; their choice is weighed away.
-        const unsigned Draws = !Masked || M[i0 + i].Blue != 255;
-        Keep[3 * i] = static_cast<uint8_t>(0u - (Draws & (Seeds[j] >> 31)));
-        j += Draws;
-      }
+      for (int b = 0; b * 8 < Need; ++b)
+        DrawBits[b] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(Load(reinterpret_cast<const uint8_t*>(Seeds + 8 * b)))));
       Rng::RandSeed = Seed;
       uint8_t* DC = DB + 3 * i0;
       const uint8_t* SC = SB + 3 * i0;
-      for (int k = 0; k < N / BlockPixels; ++k) {
+      for (int k = 0, j = 0; k < NBlocks; ++k) {
+        uint64_t Word;
+        std::memcpy(&Word, DrawBits + (j >> 3), 8);
+        const uint32_t Keep = _pdep_u32(static_cast<uint32_t>(Word >> (j & 7)), Drawing[k]);
+        j += __builtin_popcount(Drawing[k]);
         V Choice[3], Free[3] = {Zero(), Zero(), Zero()};
-        Spread.Get(Keep + 96 * k, Choice);
+        Choose.Get(Keep, Choice);
         if constexpr (Masked) {
           Spread.Get(MB + 3 * i0 + 96 * k, Free);
           for (V& F : Free) F = _mm256_xor_si256(F, Ones);

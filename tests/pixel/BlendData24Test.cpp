@@ -691,3 +691,53 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DiffusionMaskCase {
+  const char* Name;
+  uint8_t (*Byte)(int X);  // the mask's first byte at column X
+};
+
+}  // namespace
+
+// Diffusion under masks that exclude whole blocks, none, runs that straddle the loops'
+// blocks and chunks, and single pixels: the draws land on the same pixels as the
+// single-pixel steps and the generator ends at the same seed.
+TEST(BlendData24, DiffusionUnderMaskDrawsForTheSamePixels) {
+  const DiffusionMaskCase Cases[] = {
+      {"all excluded", [](int) { return uint8_t(255); }},
+      {"none excluded", [](int) { return uint8_t(0); }},
+      {"runs of 40", [](int X) { return uint8_t((X / 40) % 2 ? 255 : 0); }},
+      {"every third", [](int X) { return uint8_t(X % 3 == 1 ? 255 : 17); }},
+      {"first half", [](int X) { return uint8_t(X < 600 ? 255 : 200); }},
+  };
+  constexpr int W = 1100;
+  auto Src = RandomBytes(W, 2, 21, false);
+  auto Start = RandomBytes(W, 2, 22, false);
+  for (const auto& C : Cases) {
+    auto Mask = MakeBitmap(W, 2, [&C](int X, int Y) {
+      const int M = C.Byte(X + Y);
+      return RGB(M ^ 5, M ^ 9, M);
+    });
+    ForEachLoopFamily([&] {
+      SCOPED_TRACE(C.Name);
+      TBitmap Got;
+      Got.Assign(Start.get());
+      Rng::RandSeed = 4242;
+      BlendRect24(Src.get(), NoClipRect, &Got, 0, 0, NoClipRect, 100, Mask.get(), bmDiffusion);
+      const uint32_t SeedAfter = Rng::RandSeed;
+      TBitmap Want;
+      Want.Assign(Start.get());
+      Rng::RandSeed = 4242;
+      SetBlendMode(bmDiffusion);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < W; ++x) {
+          const TRGB M = RGBRow(Mask.get(), y)[x];
+          if (M.Blue != 255) BlendPixelMask(RGBRow(&Want, y)[x], RGBRow(Src.get(), y)[x], M);
+        }
+      EXPECT_TRUE(SameBitmaps(Want, Got));
+      EXPECT_EQ(Rng::RandSeed, SeedAfter);
+    });
+  }
+}
