@@ -129,6 +129,16 @@ void FinishInflate(QIODevice& S, TZDecompressionStream& Z, int64_t After) {
   if (!S.seek(After)) Invalid();
 }
 
+// A bitmap sized for overwriting holds stray bytes until it is read whole: a reader that
+// fails leaves it empty.
+struct EmptyOnFailure {
+  TBitmap* Bitmap;
+  bool Done = false;
+  ~EmptyOnFailure() {
+    if (!Done) Bitmap->Clear();
+  }
+};
+
 void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report) {
   const int W = ReadInt32(S);
   const int H = ReadInt32(S);
@@ -137,21 +147,27 @@ void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report)
   if (!Compressed) {
     if (int64_t(W) * 3 * H > BytesLeft(S)) Invalid();
     Bitmap->SetPixelFormat(pf24bit);
-    Bitmap->SetSize(W, H);
+    Bitmap->SetSizeForOverwrite(W, H);
+    EmptyOnFailure Fresh{Bitmap};
     if (Report) ProgressStep(0, H);
     std::optional<TProgressGuard> Guard;
     if (Report) Guard.emplace();
     for (int Y = 0; Y < H; ++Y) {
-      ReadBytes(S, Bitmap->ScanLine(Y), int64_t(W) * 3);
+      uint8_t* Line = Bitmap->ScanLine(Y);
+      ReadBytes(S, Line, int64_t(W) * 3);
+      std::memset(Line + int64_t(W) * 3, 0, Padded - int64_t(W) * 3);
       if (Report) ProgressStep(1, Y);
     }
+    Fresh.Done = true;
     Bitmap->Changed();
     return;
   }
   int64_t Input = 0;
   const int64_t After = ReadCompressedSize(S, Padded * H, Input);
   Bitmap->SetPixelFormat(pf24bit);
-  Bitmap->SetSize(W, H);
+  // Every byte is inflated into place, row padding included.
+  Bitmap->SetSizeForOverwrite(W, H);
+  EmptyOnFailure Fresh{Bitmap};
   if (Report) ProgressBegin();
   std::optional<TProgressGuard> Guard;
   if (Report) Guard.emplace();
@@ -160,6 +176,7 @@ void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report)
   // Stored rows run from the bottom up, each as long as a row of the bitmap.
   for (int Y = H - 1; Y >= 0; --Y) InflateExactly(Z, Bitmap->ScanLine(Y), Padded);
   FinishInflate(S, Z, After);
+  Fresh.Done = true;
   Bitmap->Changed();
 }
 
@@ -201,8 +218,10 @@ void WriteMaskData(QIODevice& S, const TBitmap* Mask, const TRect& R, bool Compr
   if (!S.seek(End)) throw EWriteError(QStringLiteral("Stream write error"));
 }
 
+// One mask row as grey pixels, the row's padding cleared.
 void ExpandMaskRow(const uint8_t* Row, uint8_t* Line, int W) {
   for (int X = 0; X < W; ++X) Line[X * 3] = Line[X * 3 + 1] = Line[X * 3 + 2] = Row[X];
+  std::memset(Line + int64_t(W) * 3, 0, BytesPerScanLine(W, 24) - int64_t(W) * 3);
 }
 
 uint8_t ReadMode(QIODevice& S) {
@@ -362,7 +381,8 @@ void ReadMaskRecord(QIODevice& S, TBitmap* Mask) {
   if (!Compressed) {
     if (int64_t(W) * H > BytesLeft(S)) Invalid();
     Mask->SetPixelFormat(pf24bit);
-    Mask->SetSize(W, H);
+    Mask->SetSizeForOverwrite(W, H);
+    EmptyOnFailure Fresh{Mask};
     Row.resize(static_cast<size_t>(W));
     ProgressStep(0, H);
     TProgressGuard Guard;
@@ -371,13 +391,15 @@ void ReadMaskRecord(QIODevice& S, TBitmap* Mask) {
       ExpandMaskRow(Row.data(), Mask->ScanLine(Y), W);
       ProgressStep(1, Y);
     }
+    Fresh.Done = true;
     Mask->Changed();
     return;
   }
   int64_t Input = 0;
   const int64_t After = ReadCompressedSize(S, int64_t(W) * H, Input);
   Mask->SetPixelFormat(pf24bit);
-  Mask->SetSize(W, H);
+  Mask->SetSizeForOverwrite(W, H);
+  EmptyOnFailure Fresh{Mask};
   Row.resize(static_cast<size_t>(W));
   ProgressBegin();
   TProgressGuard Guard;
@@ -388,6 +410,7 @@ void ReadMaskRecord(QIODevice& S, TBitmap* Mask) {
     ExpandMaskRow(Row.data(), Mask->ScanLine(Y), W);
   }
   FinishInflate(S, Z, After);
+  Fresh.Done = true;
   Mask->Changed();
 }
 

@@ -215,7 +215,7 @@ void TBitmap::RangeError(int Y) const {
   throw EInvalidGraphicOperation("Scan line index out of range (" + std::to_string(Y) + ")");
 }
 
-void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format, bool KeepPixels) {
+void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format, bool KeepPixels, bool Fill) {
   Width = std::max(Width, 0);
   Height = std::max(Height, 0);
   if (Width == 0 || Height == 0) {
@@ -236,16 +236,16 @@ void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format, bool KeepPi
 
   const int Bpp = PixelFormatBits(Format);
   // New pixels are white: 0xFF bytes for direct formats, the index of white otherwise.
-  if (Bpp >= 15) {
+  if (Fill && Bpp >= 15) {
     std::memset(Bits.get(), 0xFF, static_cast<size_t>(Total));
-  } else {
+  } else if (Fill) {
     const TPaletteEntries& Pal = FPalette.empty() ? DefaultPalette(Bpp) : FPalette;
     const int White = NearestPaletteIndex(Pal, 255, 255, 255);
-    uint8_t Fill = 0;
-    if (Bpp == 8) Fill = static_cast<uint8_t>(White);
-    else if (Bpp == 4) Fill = static_cast<uint8_t>(White * 0x11);
-    else Fill = White ? 0xFF : 0x00;
-    std::memset(Bits.get(), Fill, static_cast<size_t>(Total));
+    uint8_t Byte = 0;
+    if (Bpp == 8) Byte = static_cast<uint8_t>(White);
+    else if (Bpp == 4) Byte = static_cast<uint8_t>(White * 0x11);
+    else Byte = White ? 0xFF : 0x00;
+    std::memset(Bits.get(), Byte, static_cast<size_t>(Total));
   }
   if (KeepPixels && FBits && FFormat == Format) {
     const int64_t RowBytes = std::min<int64_t>(BytesPerScanLine(std::min(Width, FWidth), Bpp), Stride);
@@ -267,6 +267,13 @@ void TBitmap::SetSize(int Width, int Height) {
   if (Width == FWidth && Height == FHeight) return;
   if (PixelFormatBits(FFormat) <= 8 && FPalette.empty()) FPalette = DefaultPalette(PixelFormatBits(FFormat));
   Reallocate(Width, Height, FFormat, true);
+  Changed();
+}
+
+void TBitmap::SetSizeForOverwrite(int Width, int Height) {
+  if (Width == FWidth && Height == FHeight) return;
+  if (PixelFormatBits(FFormat) <= 8 && FPalette.empty()) FPalette = DefaultPalette(PixelFormatBits(FFormat));
+  Reallocate(Width, Height, FFormat, false, false);
   Changed();
 }
 

@@ -204,6 +204,9 @@ class TBitmap {
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
   // Keeps the pixels of the common part; new pixels are white.
   void SetSize(int Width, int Height);
+  // A new size whose bytes are left as they lie in memory, for a reader that writes every
+  // byte of every row (padding included) at once; the old pixels are not kept.
+  void SetSizeForOverwrite(int Width, int Height);
   void SetWidth(int Width) { SetSize(Width, FHeight); }
   void SetHeight(int Height) { SetSize(FWidth, Height); }
 
@@ -271,7 +274,7 @@ class TBitmap {
   std::unique_ptr<TCanvas> FCanvas;
 
   [[noreturn]] void RangeError(int Y) const;
-  void Reallocate(int Width, int Height, TPixelFormat Format, bool KeepPixels);
+  void Reallocate(int Width, int Height, TPixelFormat Format, bool KeepPixels, bool Fill = true);
 };
 
 // Colour of pixel (X, Y) of a bitmap of any format, and its writing (the nearest palette

@@ -292,6 +292,8 @@ TEST(LayerStream, DamagedRecordsAreRefused) {
                          }),
                  EReadError)
         << C.Name;
+    // A record that fails half-way leaves no half-read pixels behind.
+    EXPECT_TRUE(Target.Empty()) << C.Name;
   }
   // The well-formed handmade record of the same kind reads.
   TBitmap Target;
