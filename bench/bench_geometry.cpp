@@ -139,6 +139,9 @@ BENCHMARK(BM_QuarterTurnPortable4000x3000)->Unit(benchmark::kMillisecond);
 void BM_QuarterTurnSsse3_4000x3000(benchmark::State& State) { QuarterTurn(State, TQuarterTurnPath::Ssse3, true); }
 BENCHMARK(BM_QuarterTurnSsse3_4000x3000)->Unit(benchmark::kMillisecond);
 
+void BM_QuarterTurnAvx2_4000x3000(benchmark::State& State) { QuarterTurn(State, TQuarterTurnPath::Avx2, true); }
+BENCHMARK(BM_QuarterTurnAvx2_4000x3000)->Unit(benchmark::kMillisecond);
+
 void BM_QuarterTurnInPlace4000x3000(benchmark::State& State) {
   auto B = Picture(4000, 3000);
   for (auto _ : State) {

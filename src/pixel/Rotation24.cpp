@@ -137,7 +137,83 @@ __attribute__((target("ssse3"))) void TurnSsse3(const TQuarterTurn& T) {
   TurnPixels(T, DH4, DH, 0, DW);
 }
 
+// The same strips eight destination rows high, in blocks of 8 x 8 pixels with the 256-bit
+// instructions: each source run of eight pixels is read as two 16-byte halves (pixels 0 to 3
+// and 4 to 7, shifted back by 4 bytes at the row's end) widened to 32-bit words, the eight
+// runs are transposed as 8 x 8 words, and each destination run is narrowed back to 24 bytes
+// and written as 32 (the next block overwrites the last 8) where they fit, exactly otherwise.
+#define GW_AVX2 __attribute__((target("avx2")))
+GW_AVX2 inline __m256i LoadRun8(const uint8_t* S, __m256i Mask) {
+  return _mm256_shuffle_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(S + 12),
+                                                 reinterpret_cast<const __m128i*>(S)),
+                             Mask);
+}
+
+GW_AVX2 inline void TurnBlockAvx2(const uint8_t* S, int64_t SStep, __m256i Mask, uint8_t* D, int64_t DStep,
+                                  bool Exact) {
+  __m256i R[8];
+  for (int i = 0; i < 8; ++i) R[i] = LoadRun8(S + i * SStep, Mask);
+  __m256i T[8], U[8];
+  for (int i = 0; i < 8; i += 2) {
+    T[i] = _mm256_unpacklo_epi32(R[i], R[i + 1]);
+    T[i + 1] = _mm256_unpackhi_epi32(R[i], R[i + 1]);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    U[i] = _mm256_unpacklo_epi64(T[i], T[i + 2]);
+    U[i + 1] = _mm256_unpackhi_epi64(T[i], T[i + 2]);
+    U[i + 2] = _mm256_unpacklo_epi64(T[i + 1], T[i + 3]);
+    U[i + 3] = _mm256_unpackhi_epi64(T[i + 1], T[i + 3]);
+  }
+  const __m256i Narrow = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i Join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  __m256i Cols[8];
+  for (int j = 0; j < 4; ++j) {
+    Cols[j] = _mm256_permute2x128_si256(U[j], U[4 + j], 0x20);
+    Cols[4 + j] = _mm256_permute2x128_si256(U[j], U[4 + j], 0x31);
+  }
+  for (int j = 0; j < 8; ++j) {
+    const __m256i V = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Cols[j], Narrow), Join);
+    uint8_t* Q = D + j * DStep;
+    if (Exact) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Q), _mm256_castsi256_si128(V));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Q + 16), _mm256_extracti128_si256(V, 1));
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Q), V);
+    }
+  }
+}
+
+GW_AVX2 void TurnAvx2(const TQuarterTurn& T) {
+  const int DW = T.H, DH = T.W;
+  const int DH8 = DH & ~7, DW8 = DW & ~7;
+  const int RowBytes = T.W * 3;
+  const __m256i Widen = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                         0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i WidenShifted = _mm256_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1,  //
+                                                4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  const int64_t SStep = T.Clockwise ? -T.SStride : T.SStride;
+  const int64_t DStep = T.Clockwise ? T.DStride : -T.DStride;
+  for (int r = 0; r < DH8; r += 8) {
+    // The eight source columns of destination rows r .. r + 7, leftmost first.
+    const int X = T.Clockwise ? r : T.W - 8 - r;
+    const int Off = X * 3 + 28 <= RowBytes ? 0 : 4;
+    if (Off && X * 3 < 4) {  // a row of fewer than ten pixels
+      TurnPixels(T, r, r + 8, 0, DW8);
+      continue;
+    }
+    const __m256i Mask = Off ? WidenShifted : Widen;
+    const uint8_t* S = (T.Clockwise ? T.Source(r, 0) : T.Source(r + 7, 0)) - Off;
+    uint8_t* D = T.Clockwise ? T.Dest(r, 0) : T.Dest(r + 7, 0);
+    for (int c = 0; c < DW8; c += 8, S += 8 * SStep, D += 24)
+      TurnBlockAvx2(S, SStep, Mask, D, DStep, c * 3 + 32 > DW * 3);
+  }
+  TurnPixels(T, 0, DH8, DW8, DW);
+  TurnPixels(T, DH8, DH, 0, DW);
+}
+
 const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 void RunQuarterTurn(TQuarterTurnPath Path, const TQuarterTurn& T) {
@@ -145,6 +221,9 @@ void RunQuarterTurn(TQuarterTurnPath Path, const TQuarterTurn& T) {
 #if defined(__x86_64__) && defined(__GNUC__)
     case TQuarterTurnPath::Ssse3:
       if (HasSsse3) return TurnSsse3(T);
+      break;
+    case TQuarterTurnPath::Avx2:
+      if (HasAvx2) return TurnAvx2(T);
       break;
 #endif
     default:
@@ -175,6 +254,8 @@ bool QuarterTurnPathAvailable(TQuarterTurnPath Path) {
 #if defined(__x86_64__) && defined(__GNUC__)
     case TQuarterTurnPath::Ssse3:
       return HasSsse3;
+    case TQuarterTurnPath::Avx2:
+      return HasAvx2;
 #endif
     default:
       return false;
@@ -182,7 +263,7 @@ bool QuarterTurnPathAvailable(TQuarterTurnPath Path) {
 }
 
 TQuarterTurnPath FastestQuarterTurnPath() {
-  for (TQuarterTurnPath P : {TQuarterTurnPath::Ssse3})
+  for (TQuarterTurnPath P : {TQuarterTurnPath::Avx2, TQuarterTurnPath::Ssse3})
     if (QuarterTurnPathAvailable(P)) return P;
   return TQuarterTurnPath::Portable;
 }

@@ -13,7 +13,7 @@ void RotateQuarter24(const TBitmap* Src, TBitmap* Dest, bool Clockwise);
 
 // The ways the quarter turn can move its pixels; all give the same bytes. RotateQuarter24
 // takes the fastest one the processor runs; tests and benchmarks can name one.
-enum class TQuarterTurnPath { Portable, Ssse3 };
+enum class TQuarterTurnPath { Portable, Ssse3, Avx2 };
 bool QuarterTurnPathAvailable(TQuarterTurnPath Path);
 TQuarterTurnPath FastestQuarterTurnPath();
 // RotateQuarter24 through the given path (the portable one when Path is not available).

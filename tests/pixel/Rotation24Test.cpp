@@ -194,7 +194,8 @@ struct TurnPathCase {
 // on sizes that leave every kind of remainder around the blocks, and must overwrite every
 // pixel of a destination that already has the turned size.
 TEST(Rotation24, EveryQuarterTurnPathMatchesThePlainTurn) {
-  const TurnPathCase Paths[] = {{TQuarterTurnPath::Portable, "portable"}, {TQuarterTurnPath::Ssse3, "ssse3"}};
+  const TurnPathCase Paths[] = {{TQuarterTurnPath::Portable, "portable"}, {TQuarterTurnPath::Ssse3, "ssse3"},
+                                {TQuarterTurnPath::Avx2, "avx2"}};
   const std::pair<int, int> Sizes[] = {{1, 1},  {1, 37},  {37, 1},  {2, 7},   {5, 5},   {4, 4},  {6, 4},
                                        {7, 9},  {8, 8},   {17, 33}, {33, 17}, {64, 65}, {65, 64}, {130, 3},
                                        {3, 130}, {97, 101}};
@@ -221,7 +222,9 @@ TEST(Rotation24, EveryQuarterTurnPathMatchesThePlainTurn) {
 TEST(Rotation24, QuarterTurnTakesTheFastestAvailablePath) {
   const TQuarterTurnPath Fastest = FastestQuarterTurnPath();
   EXPECT_TRUE(QuarterTurnPathAvailable(Fastest));
-  if (QuarterTurnPathAvailable(TQuarterTurnPath::Ssse3)) {
+  if (QuarterTurnPathAvailable(TQuarterTurnPath::Avx2)) {
+    EXPECT_EQ(Fastest, TQuarterTurnPath::Avx2);
+  } else if (QuarterTurnPathAvailable(TQuarterTurnPath::Ssse3)) {
     EXPECT_EQ(Fastest, TQuarterTurnPath::Ssse3);
   }
 }
