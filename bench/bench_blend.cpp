@@ -10,22 +10,11 @@
 #include "pixel/BlendData24.h"
 #include "pixel/RectUtils.h"
 
+#include "BenchPictures.h"
+
 namespace {
 
 constexpr int W = 4000, H = 3000;
-
-std::unique_ptr<TBitmap> Picture(int Width, int Height, uint32_t Seed) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
-  uint32_t S = Seed;
-  for (int y = 0; y < Height; ++y) {
-    TRGB* Row = RGBRow(B.get(), y);
-    for (int x = 0; x < Width; ++x) {
-      S = S * 1664525u + 1013904223u;
-      Row[x] = {uint8_t((x + (S >> 28)) & 255), uint8_t((y + (S >> 24)) & 255), uint8_t((x + y) >> 4)};
-    }
-  }
-  return B;
-}
 
 // A soft selection: every mask value from 0 to 255 across the width, so that nearly
 // every pixel is weighed (the slowest case).

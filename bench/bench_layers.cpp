@@ -12,20 +12,9 @@
 #include "pixel/ImgZoom.h"
 #include "pixel/RectUtils.h"
 
-namespace {
+#include "BenchPictures.h"
 
-std::unique_ptr<TBitmap> Picture(int Width, int Height, uint32_t Seed) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
-  uint32_t S = Seed;
-  for (int y = 0; y < Height; ++y) {
-    TRGB* Row = RGBRow(B.get(), y);
-    for (int x = 0; x < Width; ++x) {
-      S = S * 1664525u + 1013904223u;
-      Row[x] = {uint8_t((x + (S >> 28)) & 255), uint8_t((y + (S >> 24)) & 255), uint8_t((x + y) >> 4)};
-    }
-  }
-  return B;
-}
+namespace {
 
 // Opaque in a disc, soft at its edge, transparent around it.
 std::unique_ptr<TBitmap> DiscMask(int Width, int Height) {
