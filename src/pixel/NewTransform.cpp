@@ -34,14 +34,6 @@ bool ClipTo(const TBitmap* Bitmap, const TRect& R, TRect& Out) {
   return !Out.IsEmpty();
 }
 
-// clNone repeats the source's edge pixels outward; any other colour is read outside Sel.
-void SetBack(TScanLinesManagerEx& M, TColor BackColor) {
-  if (BackColor == clNone)
-    M.SetPixelsInLimits(true);
-  else
-    M.SetBackColor(ColorToTRGB(BackColor));
-}
-
 // Walks the rows of R in Dest with one progress step per row, writing the sampled source
 // point that Map gives for each pixel.
 template <class F>
@@ -100,7 +92,7 @@ void TrapezeTransform(TBitmap* Src, TBitmap* Dest, double LeftH, double TopW, do
   }
   TScanLinesManagerEx M(Src, Sel);
   M.SetAntialiasMode(Mode);
-  SetBack(M, BackColor);
+  SetSamplerBackground(M, BackColor);
   const double tw = w * TopW, bw = w * BottomW, lh = h * LeftH, rh = h * RightH;
   const double FarOut = -1.0e6;
   WalkRows(Dest, R, M, [&](int x, int y, double& sx, double& sy) {
@@ -134,7 +126,7 @@ void Incline(TBitmap* Src, TBitmap* Dest, double Horz, double Vert, TColor BackC
   EnsureBitmap24(Dest, W2, H2, clWhite);
   TScanLinesManagerEx M(Src, BitmapRect(Src));
   M.SetAntialiasMode(Mode);
-  SetBack(M, BackColor);
+  SetSamplerBackground(M, BackColor);
   WalkRows(Dest, BitmapRect(Dest), M, [&](int x, int y, double& sx, double& sy) {
     double dx = 0, dy = 0;
     if (sh != 0) dx = sh > 0 ? double(int64_t(sh) * (H2 - 1 - y)) / (H2 - 1) : double(-int64_t(sh) * y) / (H2 - 1);
@@ -160,7 +152,7 @@ void EllipseTransform(TBitmap* Src, TBitmap* Dest, TColor BackColor, const TRect
   InflateRect(Sel, -2, -2);
   TScanLinesManagerEx M(Src, Sel);
   M.SetAntialiasMode(Mode);
-  SetBack(M, BackColor);
+  SetSamplerBackground(M, BackColor);
   WalkRows(Dest, R, M, [&](int x, int y, double& px, double& py) {
     const double u = (x - R.Left) / sx, v = (y - R.Top) / sy;
     const double l = std::sqrt(std::max(0.0, 2 * r * v - v * v)), m = std::sqrt(std::max(0.0, 2 * r * u - u * u));
@@ -226,7 +218,7 @@ void SpiralTransform(TBitmap* Src, TBitmap* Dest, double Amount, TColor BackColo
   }
   TScanLinesManagerEx M(Src, Sel);
   M.SetAntialiasMode(Mode);
-  SetBack(M, BackColor);
+  SetSamplerBackground(M, BackColor);
   WalkRows(Dest, R, M, [&](int x, int y, double& px, double& py) { MapPoint(x, y, px, py); });
 }
 
@@ -237,7 +229,7 @@ void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColo
   EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
   TScanLinesManagerEx M(Src, R);
   M.SetAntialiasMode(Mode);
-  SetBack(M, BackColor);
+  SetSamplerBackground(M, BackColor);
   const double hx = R.Width() / 2.0, hy = R.Height() / 2.0;
   const double D = std::min(R.Width(), R.Height()), rad = D * Strength;
   const TRGB Back = M.BackColor();
@@ -338,7 +330,7 @@ void WaterReflection(TBitmap* Src, TBitmap* Dest, int PhaseNum, int PhaseDen, TC
   const double Phase = PhaseDen == 0 ? 0 : PhaseNum * 2 * Pi / PhaseDen;
   TScanLinesManagerEx M(Src, BitmapRect(Src));
   M.SetAntialiasMode(amBilinear);
-  SetBack(M, BackColor);
+  SetSamplerBackground(M, BackColor);
   WalkRows(Dest, R, M, [&](int x, int y, double& sx, double& sy) {
     const double t = y - R.Top;
     const double s = std::sin(16 * (H - t) / (t + 1) + Phase);

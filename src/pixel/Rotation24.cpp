@@ -329,10 +329,7 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
   const double DX0 = (NW - 1) / 2.0, DY0 = (NH - 1) / 2.0;
   // The manager only reads the source.
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
-  if (BackColor == clNone)
-    Man.SetPixelsInLimits(true);
-  else
-    Man.SetBackColor(ColorToTRGB(BackColor));
+  SetSamplerBackground(Man, BackColor);
   Man.SetAntialiasMode(Mode);
 
   for (int j = 0; j < NH; ++j) {

@@ -142,3 +142,10 @@ void TScanLinesManagerEx::SetPixelBilinear(double X, double Y, const TRGB& Value
   SetPixelPercent(X0, Y0 + 1, Value, Round((1 - FX) * FY * 100));
   SetPixelPercent(X0 + 1, Y0 + 1, Value, Round(FX * FY * 100));
 }
+
+void SetSamplerBackground(TScanLinesManagerEx& Manager, TColor BackColor) {
+  if (BackColor == clNone)
+    Manager.SetPixelsInLimits(true);
+  else
+    Manager.SetBackColor(ColorToTRGB(BackColor));
+}

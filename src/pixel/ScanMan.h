@@ -213,3 +213,7 @@ class TScanLinesManagerEx : public TScanLinesManager {
   template <double (*Kernel)(double)>
   TRGB Sample16(double X, double Y) const;
 };
+
+// What a sampler reads outside its rectangle: clNone repeats the edge pixels outward,
+// any other colour is read as it is.
+void SetSamplerBackground(TScanLinesManagerEx& Manager, TColor BackColor);

@@ -35,10 +35,7 @@ void TransformBitmap(const TBitmap* Src, TBitmap* Dest, TTransformation* T, TAnt
   T->Prepare();
   // The manager only reads the source.
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
-  if (BackColor == clNone)
-    Man.SetPixelsInLimits(true);
-  else
-    Man.SetBackColor(ColorToTRGB(BackColor));
+  SetSamplerBackground(Man, BackColor);
   Man.SetAntialiasMode(Mode);
   for (int y = R.Top; y < R.Bottom; ++y) {
     if (!ProgressStep(1, y - R.Top)) break;
