@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <zlib.h>
 
+#include "GwiBytes.h"
 #include "LayerFixtures.h"
 
 using namespace gwtest;
@@ -15,20 +16,6 @@ namespace {
 struct CompressionReset {
   ~CompressionReset() { LayerStreamState::Reset(); }
 };
-
-QByteArray Save(TMyImageLayered& Image) {
-  QByteArray Data;
-  QBuffer B(&Data);
-  B.open(QIODevice::WriteOnly);
-  Image.SaveToStream(B);
-  return Data;
-}
-
-void Load(TMyImageLayered& Image, QByteArray Data) {
-  QBuffer B(&Data);
-  B.open(QIODevice::ReadOnly);
-  Image.LoadFromStream(B);
-}
 
 QByteArray Le32(int32_t V) {
   QByteArray A(4, '\0');
@@ -50,11 +37,11 @@ TEST(GwiFile, EveryLayerKindRoundTripsInBothModes) {
     Image.Layers()->GetItem(0)->Bitmap()->Transparent = true;
     Image.Layers()->GetItem(0)->Bitmap()->SetTransparentColor(RGB(1, 2, 3));
     const auto Digest = DocumentDigest(Image);
-    const QByteArray Data = Save(Image);
+    const QByteArray Data = SaveDocument(Image);
     EXPECT_EQ(Data.left(18), QByteArray("Glimmerwork Image\x03"));
     EXPECT_EQ(DocumentDigest(Image), Digest);  // saving changes nothing
     TMyImageLayered Back;
-    Load(Back, Data);
+    LoadDocument(Back, Data);
     // A text layer is stored without pixels: they come back once its payload renders.
     EXPECT_TRUE(Back.Layers()->GetItem(4)->Bitmap()->Empty());
     Back.MergeLayersForPreview(false);
@@ -68,7 +55,7 @@ TEST(GwiFile, EveryLayerKindRoundTripsInBothModes) {
     EXPECT_EQ(Back.Layers()->GetItem(0)->Bitmap()->TransparentColor(), RGB(1, 2, 3));
     // Written again, it reads back the same.
     TMyImageLayered Again;
-    Load(Again, Save(Back));
+    LoadDocument(Again, SaveDocument(Back));
     Again.MergeLayersForPreview(false);
     EXPECT_EQ(DocumentDigest(Again), Digest);
   }
@@ -82,7 +69,7 @@ TEST(GwiFile, LayerWithMostlyWhiteMaskIsStoredCropped) {
   auto Mask = MakeBitmap(10, 8, [](int x, int y) { return x >= 3 && x < 6 && y >= 2 && y < 7 ? RGB(9, 9, 9) : clWhite; });
   Image.AddLayer(Pic.get(), Mask.get(), TPoint{4, 5}, 100, QStringLiteral("L"));
   TMyImageLayered Back;
-  Load(Back, Save(Image));
+  LoadDocument(Back, SaveDocument(Image));
   TLayerItem* L = Back.Layers()->GetItem(1);
   EXPECT_EQ(L->Pos, (TPoint{7, 7}));
   EXPECT_EQ(L->Bitmap()->Width(), 3);
@@ -148,7 +135,7 @@ TEST(GwiFile, HandMadeFilesOfVersions1And2) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TMyImageLayered Image;
-    Load(Image, C.File);
+    LoadDocument(Image, C.File);
     ASSERT_EQ(Image.Layers()->Count(), C.Layers);
     EXPECT_EQ(Image.Comment, QStringLiteral("hand made"));
     EXPECT_DOUBLE_EQ(Image.ResolutionX, 96);
@@ -167,9 +154,9 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
   TFakeTextHook Hook;
   TMyImageLayered Image;
   BuildDocument(Image);
-  const QByteArray Good = Save(Image);
+  const QByteArray Good = SaveDocument(Image);
   SetStreamCompression(false);
-  const QByteArray GoodRaw = Save(Image);
+  const QByteArray GoodRaw = SaveDocument(Image);
   // Truncations anywhere up to the first layer refuse the file; later ones keep the
   // layers read so far.
   int Refused = 0, Partial = 0;
@@ -179,7 +166,7 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
     for (int Cut = 0; Cut < File.size(); Cut += std::max<qsizetype>(1, File.size() / 300)) {
       TMyImageLayered Back;
       try {
-        Load(Back, File.left(Cut));
+        LoadDocument(Back, File.left(Cut));
         ++Partial;
         EXPECT_GT(Back.Layers()->Count(), 0) << Cut;
         EXPECT_LT(Back.Layers()->Count(), 5) << Cut;
@@ -225,7 +212,7 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
   for (const Case& C : Cases) {
     TMyImageLayered Back;
     try {
-      Load(Back, C.File);
+      LoadDocument(Back, C.File);
       ADD_FAILURE() << C.Name << ": read";
     } catch (const EReadError& E) {
       EXPECT_EQ(E.Message(), QStringLiteral("Fichier de données invalide !")) << C.Name;

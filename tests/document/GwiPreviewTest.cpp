@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include "GwiBytes.h"
 #include "LayerFixtures.h"
 
 using namespace gwtest;
@@ -12,14 +13,6 @@ namespace {
 struct CompressionReset {
   ~CompressionReset() { LayerStreamState::Reset(); }
 };
-
-QByteArray SaveDocument(TMyImageLayered& Image) {
-  QByteArray Data;
-  QBuffer B(&Data);
-  B.open(QIODevice::WriteOnly);
-  Image.SaveToStream(B);
-  return Data;
-}
 
 enum TReadMode { rmHeader, rmThumb, rmLayer };
 

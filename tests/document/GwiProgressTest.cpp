@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <vector>
 
+#include "GwiBytes.h"
 #include "LayerFixtures.h"
 #include "pixel/FilterEvent.h"
 
@@ -89,20 +90,6 @@ void BuildProgressDocument(TMyImageLayered& Image) {
   T->Text = QStringLiteral("xy");
   const int I = Image.AddLayerData(T, QString());
   T->PrepareBitmaps(Image.Layers()->GetItem(I));
-}
-
-QByteArray SaveDocument(TMyImageLayered& Image) {
-  QByteArray Data;
-  QBuffer B(&Data);
-  B.open(QIODevice::WriteOnly);
-  Image.SaveToStream(B);
-  return Data;
-}
-
-void LoadDocument(TMyImageLayered& Image, QByteArray Data) {
-  QBuffer B(&Data);
-  B.open(QIODevice::ReadOnly);
-  Image.LoadFromStream(B);
 }
 
 TEST(GwiProgress, TwoPassesPerLayerAndTwoForThePreview) {
