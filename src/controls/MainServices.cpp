@@ -1,0 +1,20 @@
+#include "controls/MainServices.h"
+
+#include <QAction>
+
+#include "controls/FoncUtils.h"
+
+TLastFilter LastFilter;
+
+namespace {
+TMainServices* gServices = nullptr;
+}  // namespace
+
+void ResetLastFilter() { LastFilter = TLastFilter(); }
+
+TMainServices* MainServices() { return gServices; }
+void SetMainServices(TMainServices* Services) { gServices = Services; }
+
+QString TMainServices::TitreMenu(const QAction* M) {
+  return M ? CleanMenuCaption(M->text()) : QString();
+}

@@ -1,0 +1,227 @@
+// A stand-in for the main window's services, for tests of commands, tools and dialogs:
+// it serves a layered image that the test owns, logs every call in order, takes real
+// snapshots on PreparerUndo and restores them on RestaureBitmap / AnnulerFiltre.
+//
+//   TMyImageLayered Doc; Doc.AddBackground(...);
+//   TFakeMainServices Fake(&Doc);      // installs itself, removes itself when destroyed
+//   ... run the command ...
+//   EXPECT_EQ(Fake.Calls, (QStringList{"DebutAction", "PreparerUndo 7 Flou", ...}));
+//
+// Header only: include it from a test program that links gw_document and gw_controls.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+#include "controls/MainServices.h"
+#include "document/MyGraphic.h"
+#include "platform/Graphics.h"
+
+class TFakeMainServices : public TMainServices {
+ public:
+  explicit TFakeMainServices(TMyImageLayered* Doc = nullptr, bool Install = true) : Doc(Doc), FInstalled(Install) {
+    if (Install) SetMainServices(this);
+  }
+  ~TFakeMainServices() override {
+    if (FInstalled && MainServices() == this) SetMainServices(nullptr);
+  }
+  TFakeMainServices(const TFakeMainServices&) = delete;
+  TFakeMainServices& operator=(const TFakeMainServices&) = delete;
+
+  // --- What the test sets.
+  TMyImageLayered* Doc = nullptr;  // the active document (nullptr: no image)
+  bool SelectionVisible = false;   // a selection frame is shown ...
+  bool SelectionInverted = false;  // ... inverted ...
+  bool SelectionShaped = false;    // ... with a shape other than the plain rectangle
+  TRect Selection;                 // ... over this rectangle of image pixels
+  bool ActionAllowed = true;       // answer of ActionPossible and CheckActionKey
+  bool AlphaDrawing = true;        // the draw-on-alpha option
+  int Vertices = 0;
+  bool PaletteAccepted = false;    // AfficherPalette's answer ...
+  TColor PaletteColor = 0;         // ... and the colour it picks
+  QString FileName;
+  bool HasSelectionFlag = false;
+  QString Program = QStringLiteral("/opt/glimmerwork/");
+  QString Folder = QStringLiteral("/tmp");
+  int SizeUnit = 0;
+  int PrintUnit = 0;
+
+  // --- What the test reads.
+  QStringList Calls;        // every service call that changes something, in order
+  QString StatusText;       // last SetStatusMessage / DebutAction text
+  int Busy = 0;             // DebutAction minus FinAction
+  int Dialogs = 0;          // DebutDialogueEx minus FinDialogueEx
+  TModifInfo LastUndoKind = miBkgNone;
+  QString LastUndoTitle;
+
+  // --- The document.
+  TNewImgForm* EnfantActif() const override { return nullptr; }
+  bool UneImage() const override { return Doc && Doc->Layers()->Count() > 0; }
+  TMyImageLayered* Image() const override { return UneImage() ? Doc : nullptr; }
+  TLayerItem* CurrentLayer() const override { return UneImage() ? Doc->CurrentLayer() : nullptr; }
+  TBitmap* LeBitmap() const override { return CurrentLayer() ? CurrentLayer()->Bitmap() : nullptr; }
+  TBitmap* LeMasque() const override { return CurrentLayer() ? CurrentLayer()->Mask() : nullptr; }
+  TBitmap* LeFond() const override {
+    return UneImage() && Doc->Layers()->GetItem(0) ? Doc->Layers()->GetItem(0)->Bitmap() : nullptr;
+  }
+  ILayersPanel* LayerNav() const override { return nullptr; }
+  TSelectionControl* Sel() const override { return nullptr; }
+  TUndoList* ListeUndo() const override { return nullptr; }
+  bool Mode16M() const override { return UneImage() && (Doc->ColorCount == 0 || Doc->ColorCount > 256); }
+  bool ModeRGBA(bool CheckBkgVisible) const override {
+    if (!UneImage()) return false;
+    const TLayerItem* B = Doc->Layers()->GetItem(0);
+    if (!B) return false;
+    if (B->Mask() && !B->Mask()->Empty()) return true;
+    return CheckBkgVisible && (!B->Visible || B->Opacity < 100);
+  }
+  bool HasAlpha() const override { return LeMasque() && !LeMasque()->Empty(); }
+  bool DessinerSurAlpha() const override { return AlphaDrawing && HasAlpha(); }
+  bool PlainSelection() const override {
+    return Mode16M() && (!SelectionVisible || (!SelectionInverted && !SelectionShaped));
+  }
+  TRect LaSelection() const override {
+    const TLayerItem* L = CurrentLayer();
+    if (!L || !L->Bitmap()) return TRect();
+    if (SelectionVisible && !SelectionInverted) return Doc->BmpToLayer(Selection);
+    if (SelectionVisible) return Doc->BmpToLayer(TRect(0, 0, Doc->Bitmap()->Width(), Doc->Bitmap()->Height()));
+    return TRect(0, 0, L->Bitmap()->Width(), L->Bitmap()->Height());
+  }
+  QString NomFichier() const override { return UneImage() ? FileName : QString(); }
+  void SetNomFichier(const QString& Value) override {
+    if (UneImage()) FileName = Value;
+  }
+  bool UneSelection() const override { return UneImage() && HasSelectionFlag; }
+  void SetUneSelection(bool Value) override {
+    if (UneImage()) HasSelectionFlag = Value;
+  }
+  int NbCouleurs() const override { return UneImage() ? Doc->ColorCount : 0; }
+  void SetNbCouleurs(int Value) override {
+    if (UneImage()) Doc->ColorCount = Value;
+  }
+  int VerticesMode() const override { return Vertices; }
+
+  // --- Gates and busy state.
+  bool ActionPossible(QObject*) override {
+    Calls << QStringLiteral("ActionPossible");
+    return ActionAllowed;
+  }
+  bool CheckActionKey() const override { return ActionAllowed; }
+  void DebutAction(const QString& Msg, bool) override {
+    Calls << QStringLiteral("DebutAction");
+    StatusText = Msg.isEmpty() ? QStringLiteral("Traitement en cours") : Msg;
+    ++Busy;
+  }
+  void FinAction() override {
+    Calls << QStringLiteral("FinAction");
+    StatusText = QStringLiteral("Prêt");
+    --Busy;
+  }
+
+  // --- Undo and Repeat.
+  void PreparerUndo(TModifInfo Info, const QString& Titre) override {
+    Calls << QStringLiteral("PreparerUndo %1 %2").arg(int(Info)).arg(Titre);
+    LastUndoKind = Info;
+    LastUndoTitle = Titre;
+    FBmpUndo->SetSize(0, 0);
+    FMaskUndo->SetSize(0, 0);
+    FStepBmp.reset();
+    FStepMask.reset();
+    if (!LeBitmap()) return;
+    const bool MaskKind = Info == miLayerMask || Info == miDrawMask || Info == miFiltreMask;
+    const bool Both = Info == miLayerAll || Info == miDrawBM || Info == miFiltreBM || Info == miFiltreBM_D;
+    if (MaskKind) {
+      if (LeMasque()) FBmpUndo->Assign(LeMasque());
+    } else if (Info != miBkgNone && Info < miLayerPos) {
+      FBmpUndo->Assign(LeBitmap());
+      if (Both && HasAlpha()) FMaskUndo->Assign(LeMasque());
+    }
+    FStepBmp = std::make_unique<TBitmap>();
+    FStepBmp->Assign(LeBitmap());
+    if (LeMasque()) {
+      FStepMask = std::make_unique<TBitmap>();
+      FStepMask->Assign(LeMasque());
+    }
+  }
+  TBitmap* BmpUndo() const override { return FBmpUndo.get(); }
+  TBitmap* MaskUndo() const override { return FMaskUndo.get(); }
+  void RestaureBitmap() override {
+    Calls << QStringLiteral("RestaureBitmap");
+    if (FStepBmp && LeBitmap()) LeBitmap()->Assign(FStepBmp.get());
+    if (FStepMask && LeMasque()) LeMasque()->Assign(FStepMask.get());
+  }
+  void AnnulerFiltre(bool Restaure) override {
+    if (Restaure) RestaureBitmap();
+    Calls << QStringLiteral("AnnulerFiltre %1").arg(Restaure ? 1 : 0);
+    FStepBmp.reset();
+    FStepMask.reset();
+    FBmpUndo->SetSize(0, 0);
+    FMaskUndo->SetSize(0, 0);
+    ResetLastFilter();
+  }
+  void AppliquerMasqueSel(int Flag) override { Calls << QStringLiteral("AppliquerMasqueSel %1").arg(Flag); }
+  void LayerChanged() override {
+    Calls << QStringLiteral("LayerChanged");
+    FBmpUndo->SetSize(0, 0);
+    FMaskUndo->SetSize(0, 0);
+  }
+  void RefreshBitmap() override { Calls << QStringLiteral("RefreshBitmap"); }
+  void DernierFiltre(const QString& Titre, QObject* Sender, TNotifyEvent Event, int Flag) override {
+    Calls << QStringLiteral("DernierFiltre %1 %2").arg(Titre).arg(Flag);
+    LastFilter.Caption = Titre;
+    LastFilter.Sender = Sender;
+    LastFilter.Event = std::move(Event);
+    LastFilter.Flag = Flag;
+    LayerChanged();
+  }
+  void MajMenus() override { Calls << QStringLiteral("MajMenus"); }
+  void MajUndoRedo() override { Calls << QStringLiteral("MajUndoRedo"); }
+  void MasquerSelection() override {
+    Calls << QStringLiteral("MasquerSelection");
+    SelectionVisible = false;
+  }
+  void TailleChangee() override { Calls << QStringLiteral("TailleChangee"); }
+
+  // --- Status bar.
+  void SetStatusMessage(const QString& Text) override { StatusText = Text; }
+  void AfficherInfos() override {}
+  void AfficherInfosCalque() override {}
+  void AfficherInfosSelection(const TRect&) override {}
+
+  // --- Nested dialogs.
+  void DebutDialogueEx() override { ++Dialogs; }
+  void FinDialogueEx() override { --Dialogs; }
+  int DialogueEnCours() const override { return Dialogs; }
+  bool ShowModalForm(QDialog* Form) override {
+    TDialogueGuard Guard(this);
+    return Form && Form->exec() == QDialog::Accepted;
+  }
+  void PreparerModule(QWidget*) override { Calls << QStringLiteral("PreparerModule"); }
+  bool AfficherPalette(TColor& Couleur) override {
+    Calls << QStringLiteral("AfficherPalette");
+    if (PaletteAccepted) Couleur = PaletteColor;
+    return PaletteAccepted;
+  }
+
+  // --- Folders and settings.
+  QString ProgramDir() const override { return Program; }
+  QString OuvrirDir() const override { return Folder; }
+  QString EnregistrerDir() const override { return Folder; }
+  QString DataDir() const override { return Folder; }
+  QString MasqueDir() const override { return Folder; }
+  QString TextureDir() const override { return Folder; }
+  QString MotifDir() const override { return Folder; }
+  QString SelDir() const override { return Folder; }
+  QString PathDir() const override { return Folder; }
+  int UniteDefaut() const override { return SizeUnit; }
+  int UniteDefautPrn() const override { return PrintUnit; }
+
+ private:
+  bool FInstalled;
+  std::unique_ptr<TBitmap> FBmpUndo = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> FMaskUndo = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> FStepBmp;
+  std::unique_ptr<TBitmap> FStepMask;
+};
