@@ -1,5 +1,6 @@
 #include "platform/FontUtils.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -18,6 +19,25 @@ int HeightOfM(TCanvas* Canvas) { return Canvas->TextHeight(QStringLiteral("M"));
 int CeilExtent(double V) { return static_cast<int>(std::ceil(V - 1e-9)); }
 
 }  // namespace
+
+std::vector<TFontFamily> ScreenFontFamilies() {
+  std::vector<TFontFamily> Families;
+  for (const QString& Name : QFontDatabase::families(QFontDatabase::Any)) {
+    if (QFontDatabase::isPrivateFamily(Name)) continue;
+    // Outline fonts count as TrueType; bitmap fonts, scalable or not, as raster fonts.
+    const uint16_t Type = QFontDatabase::isSmoothlyScalable(Name) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+    Families.push_back({Name, Type});
+  }
+  return Families;
+}
+
+bool IsTextFontName(const QString& Name) {
+  const QString L = Name.toLower();
+  if (L == QLatin1String("marlett")) return false;
+  for (const char* Prefix : {"amiri", "wingdings", "webdings"})
+    if (L.startsWith(QLatin1String(Prefix))) return false;
+  return true;
+}
 
 bool IsScalableFontType(uint16_t FontType) {
   return (FontType & TRUETYPE_FONTTYPE) != 0 || (FontType & RASTER_FONTTYPE) == 0;

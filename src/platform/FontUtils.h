@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -16,6 +17,18 @@ constexpr uint16_t RASTER_FONTTYPE = 1;
 constexpr uint16_t DEVICE_FONTTYPE = 2;
 constexpr uint16_t TRUETYPE_FONTTYPE = 4;
 
+// One installed font family with its font-type flags.
+struct TFontFamily {
+  QString Name;
+  uint16_t FontType;
+};
+// The font families of the screen for every writing system, in the order the font
+// database gives them; hidden system families are left out.
+std::vector<TFontFamily> ScreenFontFamilies();
+
+// False for the symbol fonts that cannot show a sample text ("marlett" and the names
+// beginning with "amiri", "wingdings" or "webdings", in any case).
+bool IsTextFontName(const QString& Name);
 // True for fonts that can be turned and scaled: the TrueType flag is set or the raster
 // flag is clear.
 bool IsScalableFontType(uint16_t FontType);
