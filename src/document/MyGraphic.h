@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/MetadataTags.h"
 #include "pixel/TransformData.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -264,6 +265,8 @@ class TMyImageLayered : public TLayerListOwner {
   double ResolutionX = 0;
   double ResolutionY = 0;
   QString Comment;
+  // The tags read from the image's file, written again on save.
+  TMetadata Metadata;
   // 0 true colour, a positive number of palette colours, -1 a background with a mask.
   int ColorCount = 0;
   bool DrawLayerActiveBounds() const { return FDrawLayerActiveBounds; }

@@ -1,0 +1,150 @@
+// The FreeImage library, found at run time and bound by name: the program works without
+// it, with its built-in formats only. The library's own header is not used; the few
+// types and functions below are declared from its documented C interface.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+// Opaque handles of the library.
+struct FIBITMAP;
+struct FITAG;
+struct FIMETADATA;
+
+using FIBOOL = int32_t;
+
+// Format numbers (the library's format enumeration).
+enum : int {
+  fifUnknown = -1,
+  fifBmp = 0,
+  fifIco = 1,
+  fifJpeg = 2,
+  fifPng = 13,
+  fifTarga = 17,
+  fifTiff = 18,
+  fifXpm = 23,
+  fifGif = 25,
+  fifJp2 = 31,
+  fifRaw = 34,
+  fifWebp = 35,
+  fifJxr = 36
+};
+constexpr int FreeImageLastFormat = 36;
+
+// Image types.
+enum : int {
+  fitUnknown = 0,
+  fitBitmap = 1,
+  fitUInt16 = 2,
+  fitInt16 = 3,
+  fitUInt32 = 4,
+  fitInt32 = 5,
+  fitFloat = 6,
+  fitDouble = 7,
+  fitComplex = 8,
+  fitRgb16 = 9,
+  fitRgba16 = 10,
+  fitRgbF = 11,
+  fitRgbaF = 12
+};
+
+// The bound functions. On this system the 8-bit forms of the four file-name functions
+// are bound (they take UTF-8 names): the wide-character forms open no file here.
+struct TFreeImageApi {
+  int (*GetFileType)(const char* FileName, int Size);
+  int (*GetFIFFromFilename)(const char* FileName);
+  FIBITMAP* (*Load)(int Fif, const char* FileName, int Flags);
+  FIBOOL (*Save)(int Fif, FIBITMAP* Dib, const char* FileName, int Flags);
+  const char* (*GetVersion)();
+  const char* (*GetFIFDescription)(int Fif);
+  const char* (*GetFIFExtensionList)(int Fif);
+  FIBOOL (*FIFSupportsReading)(int Fif);
+  FIBOOL (*FIFSupportsWriting)(int Fif);
+  FIBOOL (*FIFSupportsExportType)(int Fif, int Type);
+  void (*Unload)(FIBITMAP* Dib);
+  FIBITMAP* (*AllocateT)(int Type, int Width, int Height, int Bpp, unsigned RedMask, unsigned GreenMask,
+                         unsigned BlueMask);
+  FIBOOL (*IsTransparent)(FIBITMAP* Dib);
+  int (*GetImageType)(FIBITMAP* Dib);
+  unsigned (*GetBPP)(FIBITMAP* Dib);
+  unsigned (*GetWidth)(FIBITMAP* Dib);
+  unsigned (*GetHeight)(FIBITMAP* Dib);
+  uint8_t* (*GetScanLine)(FIBITMAP* Dib, int ScanLine);
+  FIBITMAP* (*ConvertTo24Bits)(FIBITMAP* Dib);
+  FIBITMAP* (*ConvertTo32Bits)(FIBITMAP* Dib);
+  FIBITMAP* (*ColorQuantize)(FIBITMAP* Dib, int Quantize);
+  FIBITMAP* (*Dither)(FIBITMAP* Dib, int Algorithm);
+  FIBITMAP* (*Threshold)(FIBITMAP* Dib, uint8_t T);
+  FIBITMAP* (*ColorQuantizeEx)(FIBITMAP* Dib, int Quantize, int PaletteSize, int ReserveSize, void* ReservePalette);
+  unsigned (*GetDotsPerMeterX)(FIBITMAP* Dib);
+  unsigned (*GetDotsPerMeterY)(FIBITMAP* Dib);
+  void (*SetDotsPerMeterX)(FIBITMAP* Dib, unsigned Res);
+  void (*SetDotsPerMeterY)(FIBITMAP* Dib, unsigned Res);
+  unsigned (*GetMetadataCount)(int Model, FIBITMAP* Dib);
+  FIMETADATA* (*FindFirstMetadata)(int Model, FIBITMAP* Dib, FITAG** Tag);
+  FIBOOL (*FindNextMetadata)(FIMETADATA* Md, FITAG** Tag);
+  void (*FindCloseMetadata)(FIMETADATA* Md);
+  uint16_t (*GetTagID)(FITAG* Tag);
+  const char* (*GetTagKey)(FITAG* Tag);
+  const char* (*GetTagDescription)(FITAG* Tag);
+  int (*GetTagType)(FITAG* Tag);
+  uint32_t (*GetTagCount)(FITAG* Tag);
+  uint32_t (*GetTagLength)(FITAG* Tag);
+  const void* (*GetTagValue)(FITAG* Tag);
+  const char* (*TagToString)(int Model, FITAG* Tag, char* Make);
+  FITAG* (*CreateTag)();
+  void (*DeleteTag)(FITAG* Tag);
+  FIBOOL (*SetTagID)(FITAG* Tag, uint16_t Id);
+  FIBOOL (*SetTagKey)(FITAG* Tag, const char* Key);
+  FIBOOL (*SetTagDescription)(FITAG* Tag, const char* Description);
+  FIBOOL (*SetTagType)(FITAG* Tag, int Type);
+  FIBOOL (*SetTagCount)(FITAG* Tag, uint32_t Count);
+  FIBOOL (*SetTagLength)(FITAG* Tag, uint32_t Length);
+  FIBOOL (*SetTagValue)(FITAG* Tag, const void* Value);
+  FIBOOL (*GetMetadata)(int Model, FIBITMAP* Dib, const char* Key, FITAG** Tag);
+  FIBOOL (*SetMetadata)(int Model, FIBITMAP* Dib, const char* Key, FITAG* Tag);
+};
+
+// The functions, valid only while FreeImageLoaded().
+const TFreeImageApi& FI();
+
+// The number of names bound, and the name of each in binding order.
+int FreeImageNameCount();
+const char* FreeImageName(int Index);
+
+// The default file name in the plug-ins folder, and the system library tried after it.
+extern const char* const FreeImageDefaultFileName;  // "FreeImage_64.gwl"
+extern QString FreeImageSystemName;                 // "libfreeimage.so.3"
+
+// The full path of the library file found in the plug-ins folder, or empty.
+extern QString FreeImagePath;
+// Folder defaults to the program's folder, FileName to FreeImageDefaultFileName; the path
+// is emptied when no such file exists.
+void SetFreeImagePath(const QString& Folder = QString(), const QString& FileName = QString());
+// Binds the library file at FreeImagePath, else the system library FreeImageSystemName
+// (when not empty). When bound, appends an item "FreeImage" (data 1) to AboutItem that
+// calls OnAboutClick, shows the menu, and replaces the four built-in filter entries by
+// the library's. Silent when nothing binds.
+void LoadFreeImage(QMenu* AboutItem = nullptr, const std::function<void(QAction*)>& OnAboutClick = {});
+// Loads the library and binds every name; true when all were found. A missing name
+// releases the library again.
+bool LoadFreeImageLibrary(const QString& Path);
+bool FreeImageLoaded();
+void UnloadFreeImageLibrary();
+
+// Formats by content or name; -1 when unknown or FreeImage is not bound.
+int FreeImageFileType(const QString& FileName);
+int FreeImageSaveFormat(const QString& FileName);
+int FreeImageLoadFormat(const QString& FileName);
+QString FreeImageDescription(int Format);
+QString FreeImageMasks(int Format);
+QString FreeImageFilterEntry(int Format);
+QString FreeImageAllMasks();
+QString FreeImageAllEntries();
+QString FreeImageFormatName(const QString& FileName);
+// A file name in the 8-bit form the library takes.
+QByteArray FreeImageFileName(const QString& FileName);

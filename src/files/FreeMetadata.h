@@ -1,0 +1,109 @@
+// Routines on an image's metadata (TMetadata): lookups, the comment, the tags that
+// describe size, resolution and date, the default Exif set of a new image, the raw Exif
+// block built from tags and patched in place, which file formats read and write which
+// group, and a group as text lines.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "document/MetadataTags.h"
+
+// Metadata models.
+enum : int {
+  mdComments = 0,
+  mdExifMain = 1,
+  mdExifExif = 2,
+  mdExifGps = 3,
+  mdMakerNote = 4,
+  mdInterop = 5,
+  mdIptc = 6,
+  mdExifRaw = 11
+};
+
+// Value types.
+enum : int { mtByte = 1, mtAscii = 2, mtShort = 3, mtLong = 4, mtRational = 5, mtUndefined = 7 };
+
+// Tag numbers.
+enum : uint16_t {
+  tagMake = 271,
+  tagModel = 272,
+  tagOrientation = 274,
+  tagXResolution = 282,
+  tagYResolution = 283,
+  tagResolutionUnit = 296,
+  tagSoftware = 305,
+  tagDateTime = 306,
+  tagExifPointer = 34665,
+  tagExifVersion = 36864,
+  tagPixelXDimension = 40962,
+  tagPixelYDimension = 40963
+};
+
+// The camera texts of new images (empty in this program, so those tags are never added)
+// and the software text, set at start-up.
+extern QString ExifMake;
+extern QString ExifModel;
+extern QString ExifSoftware;
+// The clock of the "DateTime" values; tests fix it.
+extern std::function<QDateTime()> ExifClock;
+void ResetExifClock();
+
+// The name of a tag number in the table above, empty for others.
+QByteArray ExifTagName(int Model, uint16_t Id);
+// "yyyy:mm:dd hh:mm:ss" of the clock with its zero byte (20 bytes).
+TFreeTagData ExifDateTimeNow();
+
+bool MetadataNotEmpty(const TMetadata& M);
+int IndexOfModel(const TMetadata& M, int Model);
+bool HasModel(const TMetadata& M, int Model);
+bool HasExif(const TMetadata& M);
+bool HasIptc(const TMetadata& M);
+// The run of tags of the model starting at its first tag; false when none.
+bool ModelRange(const TMetadata& M, int Model, int& First, int& Last);
+int FindTag(const TMetadata& M, int Model, uint16_t Id);
+
+QString GetMetadataComment(const TMetadata& M);
+// Replaces the first comment's value, or appends a "Comment" tag; the index replaced,
+// -1 when it appended.
+int SetMetadataComment(TMetadata& M, const QString& Text);
+
+// Each appends one tag and returns its index; a null Key takes the tag number's name.
+int AddAsciiTag(TMetadata& M, int Model, const char* Key, uint16_t Id, const QString& Text);
+int AddShortTag(TMetadata& M, int Model, const char* Key, uint16_t Id, uint16_t Value);
+int AddLongTag(TMetadata& M, int Model, const char* Key, uint16_t Id, uint32_t Value);
+int AddRationalTag(TMetadata& M, int Model, const char* Key, uint16_t Id, double Value);
+int AddUndefinedTag(TMetadata& M, int Model, const char* Key, uint16_t Id, const TFreeTagData& Bytes);
+
+// A float as a rational: (rounded, 1) when within 1/100 of its rounded value, else
+// (Round(value x 100), 100).
+void FloatToRational(double Value, uint32_t& Numerator, uint32_t& Denominator);
+
+void AddExifMainTags(TMetadata& M, double XRes, double YRes);
+void AddExifSubTags(TMetadata& M, int Width, int Height);
+void AddDefaultExif(TMetadata& M, int Width, int Height, double XRes, double YRes);
+
+// The two resolutions in dots per inch (0 when absent); centimetres are converted.
+void GetExifResolution(const TMetadata& M, double& X, double& Y);
+// Refreshes the date, size and resolution of the existing tags of one model; the raw
+// block (model 11) is patched in place. Missing tags are not added.
+void UpdateExifMetadata(TMetadata& M, int Model, int Width, int Height, double XRes, double YRes);
+
+bool CanReadMetadata(int Format, int Model);
+bool CanWriteMetadata(int Format, int Model);
+
+// The raw Exif block built from fresh main and sub lists, appended as a model-11 tag
+// "ExifRaw"; returns its index.
+int BuildExifRaw(TMetadata& M, bool BigEndian, int Width, int Height, double XRes, double YRes);
+// The block itself.
+TFreeTagData MakeExifRawBlock(bool BigEndian, int Width, int Height, double XRes, double YRes);
+// Patches a raw block in place without changing its length. Entries and directories
+// that point outside the block are skipped; false when the block has no readable header.
+bool PatchExifRaw(TFreeTagData& Block, int Width, int Height, double XRes, double YRes);
+
+// "Key=text" lines of a model's tags in the library's text form; needs FreeImage bound.
+// False when Lines is nil, the model is absent or FreeImage is not bound.
+bool MetadataToStrings(const TMetadata& M, int Model, QStringList* Lines, bool IncludeEmpty);

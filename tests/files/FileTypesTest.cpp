@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "files/BmpExtOE.h"
+#include "files/FreeImageLib.h"
+#include "files/MyStringUtils.h"
+
+namespace {
+
+// Each test starts and ends with FreeImage unbound and the built-in entries.
+class FileTypes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UnloadFreeImageLibrary();
+    ResetFileTypes();
+  }
+  void TearDown() override {
+    UnloadFreeImageLibrary();
+    ResetFileTypes();
+    FreeImagePath.clear();
+  }
+  // Binds the system library as start-up does; false when it is not installed.
+  bool BindFreeImage() {
+    SetFreeImagePath(QStringLiteral("/nonexistent-plugins"));
+    LoadFreeImage();
+    return FreeImageLoaded();
+  }
+};
+
+QStringList Fields(const QString& S, QChar D) {
+  QStringList L;
+  TFieldCursor C;
+  for (bool Ok = FirstField(S, D, C); Ok; Ok = NextField(S, C)) L << CursorField(S, C);
+  return L;
+}
+
+}  // namespace
+
+TEST(FieldSplitting, QuotedDelimitersAndEdges) {
+  const QString S = "a|\"b|c\"|d";
+  EXPECT_EQ(Fields(S, '|'), (QStringList{"a", "\"b|c\"", "d"}));
+  EXPECT_EQ(GetField(1, S, '|'), "\"b|c\"");
+  EXPECT_EQ(GetField(3, S, '|'), QString());
+  EXPECT_EQ(GetField(-1, S, '|'), QString());
+  EXPECT_EQ(Fields("a||b|", '|'), (QStringList{"a", "", "b", ""}));
+  EXPECT_EQ(Fields("", '|'), QStringList{});
+  EXPECT_EQ(NextFieldDelimiter("ab|c", '|', 1), 3);
+  EXPECT_EQ(NextFieldDelimiter("ab|c", '|', 4), 5);
+  EXPECT_EQ(NextFieldDelimiter("ab|c", '|', 5), 0);
+  EXPECT_EQ(FieldIndex("*.png", "*.bmp;*.png", ';'), 1);
+  EXPECT_EQ(FieldIndex("*.PNG", "*.bmp;*.png", ';'), -1);
+  EXPECT_EQ(FieldIndex("", "*.bmp", ';'), -1);
+  EXPECT_TRUE(MatchAt("lo", "hello", 4));
+  EXPECT_FALSE(MatchAt("lo", "hello", 5));
+}
+
+TEST_F(FileTypes, FiltersWithoutFreeImage) {
+  const QString Open = GetOpenFilter();
+  EXPECT_EQ(GetField(0, Open, '|'), "Toutes les images");
+  EXPECT_EQ(GetField(1, Open, '|'), "*.gwi;*.wmf;*.emf;*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.gif");
+  const QStringList F = Fields(Open, '|');
+  ASSERT_EQ(F.size(), 16);
+  EXPECT_EQ(F[14], QString::fromUtf8("Icône"));
+  EXPECT_EQ(F[15], "*.ico");
+  EXPECT_EQ(GetSaveFilter(), "Glimmerwork Image|*.gwi|Bitmap|*.bmp|JPEG|*.jpg;*.jpeg;*.jpe|PNG|*.png|GIF|*.gif");
+  EXPECT_EQ(FilterIndexOfFile("/x/Photo.JPEG", GetSaveFilter()), 3);
+  EXPECT_EQ(FilterIndexOfFile("/x/a.tif", GetSaveFilter()), 0);
+  EXPECT_TRUE(IsSavableFile("a.gif"));
+  EXPECT_FALSE(IsSavableFile("a.tif"));
+  EXPECT_FALSE(IsFreeImageAlphaFile("a.tif"));
+}
+
+TEST_F(FileTypes, ExtensionTests) {
+  const struct {
+    bool (*Test)(const QString&);
+    const char* Yes;
+    const char* No;
+  } Cases[] = {
+      {IsBmpFile, "a.BMP", "a.bmpx"},   {IsRleFile, "a.rle", "a.bmp"},  {IsPngFile, "x/b.Png", "b.png.bak"},
+      {IsGifFile, "c.gif", "c.gi"},     {IsJpegFile, "d.JPE", "d.jfif"}, {IsGwiFile, "e.gwi", "e.gws"},
+      {IsGwsFile, "e.gws", "e.gwv"},    {IsGwvFile, "e.gwv", "e.gwi"},  {IsIcoFile, "f.ico", "f.cur"},
+      {IsMetafile, "g.EMF", "g.svg"},   {IsPictureFile, "h.ico", "h.png"}, {IsTiffFile, "i.tiff", "i.tf"},
+      {IsTgaFile, "j.targa", "j.tg"},   {IsWebpFile, "k.webp", "k.web"}, {IsExeFile, "l.exe", "l.ex"},
+      {IsLnkFile, "m.lnk", "m.link"},   {HasNoExtension, "dir.d/noext", "n.x"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_TRUE(C.Test(C.Yes)) << C.Yes;
+    EXPECT_FALSE(C.Test(C.No)) << C.No;
+  }
+  EXPECT_FALSE(SupportsAlpha("a.gif", false));
+  EXPECT_TRUE(SupportsAlpha("a.gif", true));
+  EXPECT_TRUE(SupportsAlpha("a.bmp", false));
+  EXPECT_TRUE(KeepsTransparentColor("a.gwi"));
+  EXPECT_FALSE(KeepsTransparentColor("a.bmp"));
+  EXPECT_TRUE(SupportsIndexedColors("a.tif"));
+  EXPECT_TRUE(IsRleOrTgaFile("a.tga"));
+  EXPECT_TRUE(SupportsLayers("a.GWI"));
+}
+
+TEST_F(FileTypes, ImageFileNeedsAnExistingFileAndAKnownMask) {
+  QTemporaryDir Dir;
+  for (const char* N : {"a.png", "b.xyz", "noext"}) {
+    QFile F(Dir.filePath(N));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  }
+  EXPECT_TRUE(IsImageFile(Dir.filePath("a.png"), true));
+  EXPECT_TRUE(IsImageFile(Dir.filePath("b.xyz"), false));
+  EXPECT_FALSE(IsImageFile(Dir.filePath("b.xyz"), true));
+  EXPECT_FALSE(IsImageFile(Dir.filePath("noext"), false));
+  EXPECT_FALSE(IsImageFile(Dir.filePath("missing.png"), false));
+}
+
+TEST_F(FileTypes, DialogFileTypes) {
+  TFileTypeItems T;
+  AddFileTypes(T, "PNG|*.png|JPEG|*.jpg;*.jpeg|Orphan");
+  ASSERT_EQ(T.size(), 2u);
+  EXPECT_EQ(T[1], (TFileTypeItem{"JPEG", "*.jpg;*.jpeg"}));
+  EXPECT_EQ(TypeIndexOfFile("x.JPEG", T), 2);
+  EXPECT_EQ(TypeIndexOfFile("x", T), 0);
+  EXPECT_EQ(TypeIndexOfFile("x.gif", T), 0);
+  EXPECT_EQ(DefaultExtOfType(T, 2), ".jpg");
+  EXPECT_EQ(DefaultExtOfType(T, 3), QString());
+  EXPECT_EQ(TypeFilterEntry("", "Gwc"), "GWC|*.gwc");
+  EXPECT_EQ(TypeFilterEntry("Curves", "GWC"), "Curves|*.gwc");
+  EXPECT_TRUE(MatchesMaskList(".png", "*.bmp;*.png"));
+  EXPECT_TRUE(MatchesMaskList("*.png", "*.png"));
+  EXPECT_FALSE(MatchesMaskList(".png", ""));
+  EXPECT_FALSE(MatchesMaskList("", "*.png"));
+}
+
+TEST_F(FileTypes, BindingAbsentLeavesTheBuiltInFormats) {
+  SetFreeImagePath(QStringLiteral("/nonexistent-plugins"));
+  EXPECT_TRUE(FreeImagePath.isEmpty());
+  const QString System = FreeImageSystemName;
+  FreeImageSystemName = QStringLiteral("/nonexistent-plugins/libfreeimage.so.3");
+  QMenu* None = nullptr;
+  LoadFreeImage(None);
+  FreeImageSystemName = System;
+  EXPECT_FALSE(FreeImageLoaded());
+  EXPECT_EQ(Fields(GetSaveFilter(), '|').size(), 10);
+  EXPECT_EQ(FreeImageFileType("a.png"), -1);
+  EXPECT_EQ(FreeImageLoadFormat("a.png"), -1);
+  EXPECT_EQ(FreeImageSaveFormat("a.RLE"), fifBmp);
+  EXPECT_EQ(FreeImageAllMasks(), QString());
+  EXPECT_EQ(FreeImageFormatName("a.png"), QString());
+  EXPECT_FALSE(LoadFreeImageLibrary("/nonexistent-plugins/FreeImage_64.gwl"));
+  // A library that loads but lacks the names is released again.
+  EXPECT_FALSE(LoadFreeImageLibrary("libz.so.1"));
+  EXPECT_FALSE(FreeImageLoaded());
+  EXPECT_EQ(FreeImageNameCount(), 51);
+  EXPECT_STREQ(FreeImageName(50), "FreeImage_SetMetadata");
+}
+
+TEST_F(FileTypes, PluginsFolderComesFirst) {
+  QTemporaryDir Dir;
+  SetFreeImagePath(Dir.path());
+  EXPECT_TRUE(FreeImagePath.isEmpty());
+  QFile F(Dir.filePath("FreeImage_64.gwl"));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.close();
+  SetFreeImagePath(Dir.path() + "/");
+  EXPECT_EQ(FreeImagePath, Dir.filePath("FreeImage_64.gwl"));
+  SetFreeImagePath(Dir.path(), "other.gwl");
+  EXPECT_TRUE(FreeImagePath.isEmpty());
+}
+
+TEST_F(FileTypes, FiltersWithFreeImage) {
+  if (!BindFreeImage()) GTEST_SKIP() << "FreeImage is not installed";
+  EXPECT_EQ(GetField(1, GetOpenFilter(), '|'), "*.*");
+  EXPECT_EQ(FreeImageMasks(fifTiff), "*.tif;*.tiff");
+  EXPECT_EQ(FilterBmp, FreeImageFilterEntry(fifBmp));
+  const QStringList S = Fields(GetSaveFilter(), '|');
+  ASSERT_EQ(S.size(), 24);
+  EXPECT_EQ(S[10], "RLE");
+  EXPECT_EQ(S[11], "*.rle");
+  EXPECT_EQ(S[13], "*.tga;*.targa");
+  EXPECT_EQ(S[15], "*.tif;*.tiff");
+  EXPECT_EQ(S[19], "*.jp2");
+  EXPECT_EQ(S[23], "*.xpm");
+  EXPECT_TRUE(GetImageMasks().startsWith("*.gwi;*.wmf;*.emf;*.bmp;*.ico;*.jpg"));
+  EXPECT_TRUE(IsSavableFile("x.webp"));
+  EXPECT_TRUE(IsFreeImageAlphaFile("x.tif"));
+  EXPECT_TRUE(SupportsAlpha("x.tif", false));
+  EXPECT_EQ(FreeImageSaveFormat("x.tif"), fifTiff);
+  EXPECT_EQ(FreeImageSaveFormat("x.RLE"), fifBmp);
+  QTemporaryDir Dir;
+  QFile Junk(Dir.filePath("junk.dat"));
+  ASSERT_TRUE(Junk.open(QIODevice::WriteOnly));
+  Junk.write("nothing an image reader knows");
+  Junk.close();
+  EXPECT_EQ(FreeImageFileType(Junk.fileName()), -1);
+  EXPECT_EQ(FreeImageFormatName(Junk.fileName()), QString());
+}
