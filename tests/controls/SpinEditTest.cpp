@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "controls/CompUtils.h"
+#include "PopupTest.h"
 #include "controls/XPParams.h"
 
 namespace {
@@ -36,22 +37,6 @@ struct TSpinFixture : ::testing::Test {
   }
   static void French() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 };
-
-// Acts on the popup menu once it is up: chooses the item with the caption, or closes it
-// when Caption is empty. Opened tells whether a popup came up at all.
-void ActOnPopup(const QString& Caption, bool* Opened = nullptr) {
-  QTimer::singleShot(0, [Caption, Opened] {
-    auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (Opened) *Opened = Menu != nullptr;
-    if (!Menu) return;
-    for (QAction* A : Menu->actions())
-      if (!Caption.isEmpty() && A->text() == Caption) {
-        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(A).center());
-        return;
-      }
-    Menu->close();
-  });
-}
 
 using SpinEdit = TSpinFixture;
 
