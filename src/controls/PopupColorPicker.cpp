@@ -714,7 +714,8 @@ void TColorPopup::EndSelection(bool Cancel) {
 QString TColorPopup::HintText(int Cell) const {
   QString Text;
   if (Cell == -3) {
-    Text = ColorToText(PickerDefaultColor, true);
+    // Without a default colour the row chooses no colour: no colour text either.
+    if (PickerDefaultColor != clNone) Text = ColorToText(PickerDefaultColor, true);
   } else if (Cell == -2) {
     const TColor C = CustomColor();
     if (C != clNone) Text = ColorToText(C, true);

@@ -394,6 +394,21 @@ TEST_F(PickerTest, ClickDropDownOpensOnPress) {
   EXPECT_FALSE(Picker->DroppedDown());
 }
 
+TEST_F(PickerTest, CaptionAcceleratorClicksThePicker) {
+  int Clicks = 0;
+  Picker->OnClick = [&](QObject*) { ++Clicks; };
+  Picker->SetCaption(QStringLiteral("&Fond"));
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(Form.get(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(Clicks, 1);
+  QTest::keyClick(Form.get(), Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(Clicks, 1);
+  Picker->setEnabled(false);
+  QTest::keyClick(Form.get(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(Clicks, 1);
+}
+
 TEST_F(PickerTest, PlacementBelowAboveAndInsideTheScreen) {
   const QRect Screen = Form->screen()->geometry();
   Form->setGeometry(Screen.x() + 40, Screen.y() + 40, 300, 100);
@@ -421,9 +436,18 @@ TEST_F(PickerTest, PlacementBelowAboveAndInsideTheScreen) {
 TEST_F(PickerTest, DefaultRowShowsTextOrTheDefaultColour) {
   Picker->SetDefaultText(QStringLiteral("Auto"));
   Picker->SetShowHint(true);
+  Picker->SetHint(QStringLiteral("picker hint"));
   Picker->SetDroppedDown(true);
   TColorPopup* P = Popup();
   const TRect D = P->DefaultTextRect();
+  QString Text;
+  TRect Cursor;
+  TPoint At;
+  // No default colour: the row's hint is the picker's own, not a colour text.
+  P->SetHover(-3);
+  ASSERT_TRUE(P->HintInfo({D.Left + 3, D.Top + 3}, false, Text, Cursor, At));
+  EXPECT_EQ(Text, QStringLiteral("picker hint"));
+  P->SetHover(-1);
   const int CX = (D.Left + D.Right) / 2, CY = (D.Top + D.Bottom) / 2;
   PopupBackColor = RGB(250, 250, 250);
   // The swatch area of the row without a default colour: background and text only.
@@ -433,9 +457,6 @@ TEST_F(PickerTest, DefaultRowShowsTextOrTheDefaultColour) {
   EXPECT_EQ(PixelAt(D.Left + 4, CY), clBlack);  // the bar spans the row less M + 1
   EXPECT_EQ(PixelAt(D.Left + 2, CY), RGB(250, 250, 250));
   P->SetHover(-3);
-  QString Text;
-  TRect Cursor;
-  TPoint At;
   ASSERT_TRUE(P->HintInfo({CX, CY}, false, Text, Cursor, At));
   EXPECT_EQ(Text, QStringLiteral("#000000"));
   EXPECT_EQ(Cursor, D);
