@@ -180,7 +180,13 @@ int FreeImageLoadFormat(const QString& FileName) {
   int Fif = fifUnknown;
   if (FreeImageLoaded() && QFileInfo(FileName).isFile())
     Fif = Api.GetFileType(FreeImageFileName(FileName).constData(), 0);
-  return Fif != fifUnknown ? Fif : FreeImageSaveFormat(FileName);
+  const int ByName = FreeImageSaveFormat(FileName);
+  return Fif == fifUnknown || (ByName != fifUnknown && SameFreeImageFamily(Fif, ByName)) ? ByName : Fif;
+}
+
+bool SameFreeImageFamily(int A, int B) {
+  auto PortableMap = [](int F) { return (F >= 7 && F <= 8) || (F >= 11 && F <= 12) || (F >= 14 && F <= 15); };
+  return A == B || (PortableMap(A) && PortableMap(B));
 }
 
 QString FreeImageDescription(int Format) {

@@ -140,6 +140,9 @@ void UnloadFreeImageLibrary();
 int FreeImageFileType(const QString& FileName);
 int FreeImageSaveFormat(const QString& FileName);
 int FreeImageLoadFormat(const QString& FileName);
+// The same format, or two of the portable bitmap, grey map and pixel map formats (one
+// reader serves them all and the content test cannot tell them apart).
+bool SameFreeImageFamily(int A, int B);
 QString FreeImageDescription(int Format);
 QString FreeImageMasks(int Format);
 QString FreeImageFilterEntry(int Format);

@@ -186,6 +186,8 @@ TEST_F(FileTypes, FiltersWithFreeImage) {
   EXPECT_TRUE(SupportsAlpha("x.tif", false));
   EXPECT_EQ(FreeImageSaveFormat("x.tif"), fifTiff);
   EXPECT_EQ(FreeImageSaveFormat("x.RLE"), fifBmp);
+  EXPECT_TRUE(SameFreeImageFamily(7, 15));  // plain bitmap and raw pixel map: one reader
+  EXPECT_FALSE(SameFreeImageFamily(fifJpeg, fifPng));
   QTemporaryDir Dir;
   QFile Junk(Dir.filePath("junk.dat"));
   ASSERT_TRUE(Junk.open(QIODevice::WriteOnly));

@@ -1,0 +1,692 @@
+#include "files/BmpOE2.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "controls/LibLang.h"
+#include "controls/MyMsgDlg.h"
+#include "document/MyGraphic.h"
+#include "files/BmpConvert.h"
+#include "files/BmpCouleurs.h"
+#include "files/FilePrefs.h"
+#include "files/FreeImageLib.h"
+#include "files/FreeMetadata.h"
+#include "files/FreeUtils.h"
+#include "files/GraphicUtils.h"
+#include "files/GwsImage.h"
+#include "files/IconImage.h"
+#include "files/JpegUtils.h"
+#include "files/PngUtils.h"
+#include "pixel/FilterEvent.h"
+#include "platform/BmpCodec.h"
+#include "platform/Exceptions.h"
+#include "platform/GifImage.h"
+
+TOptionsOE OptionsOE;
+TFileEvent FileEventHook;
+TPathPreviewReader GwvPreviewReader;
+std::function<void(const QString&)> FileErrorMessage;
+std::function<bool(QFileDialog&)> FileDialogRunner;
+
+void ResetFileErrorMessage() {
+  FileErrorMessage = [](const QString& Message) { ShowMsgDlg(Message, mtError, mbOK, QString()); };
+}
+
+void ResetFileDialogRunner() {
+  FileDialogRunner = [](QFileDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; };
+}
+
+namespace {
+struct TDefaultsInit {
+  TDefaultsInit() {
+    ResetFileErrorMessage();
+    ResetFileDialogRunner();
+  }
+} DefaultsInit;
+
+// Calls the hook; true when the step may go on.
+bool CallHook(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code) {
+  bool Accept = true;
+  if (FileEventHook) FileEventHook(Graphic, FileName, Accept, Code);
+  return Accept;
+}
+
+TFileGraphic GraphicOf(TBitmap* B) {
+  TFileGraphic G;
+  G.Bitmap = B;
+  return G;
+}
+TFileGraphic GraphicOf(TMyPngImage* P) {
+  TFileGraphic G;
+  G.Bitmap = P;
+  G.Png = P;
+  return G;
+}
+TFileGraphic GraphicOf(TFreeBitmap* F) {
+  TFileGraphic G;
+  G.Bitmap = F;
+  G.Free = F;
+  return G;
+}
+TFileGraphic GraphicOf(TGIFImage* Gif) {
+  TFileGraphic G;
+  G.Gif = Gif;
+  return G;
+}
+TFileGraphic GraphicOf(TMyJpegImage* J) {
+  TFileGraphic G;
+  G.Jpeg = J;
+  return G;
+}
+TFileGraphic GraphicOf(TMyImageLayered* D) {
+  TFileGraphic G;
+  G.Document = D;
+  return G;
+}
+
+// Runs one reader or writer; any exception becomes -1.
+template <typename F>
+int Guarded(F&& Step) {
+  try {
+    return Step();
+  } catch (...) {
+    return oeFailed;
+  }
+}
+
+int ReadGwi(const QString& FileName, TBitmap* Bitmap) {
+  TMyImageLayeredReg R;
+  if (!CallHook(GraphicOf(&R), FileName, feBeforeLoad)) return oeRefused;
+  R.ThumbMode = OptionsOE.ThumbMode;
+  R.LoadLayer = OptionsOE.GWILoadLayer;
+  R.LoadFromFile(FileName);
+  const TGWProperties& P = R.Properties();
+  OptionsOE.GraphicWidth = P.Width;
+  OptionsOE.GraphicHeight = P.Height;
+  OptionsOE.XBitsPerPixel = static_cast<uint8_t>(BitsOfLayeredColorCount(P.ColorCount));
+  OptionsOE.XDpi = P.DPI;
+  OptionsOE.XComment = P.Comment;
+  if (!CallHook(GraphicOf(&R), FileName, feAfterLoad)) return oeRefused;
+  Bitmap->Assign(&R);
+  return oeDone;
+}
+
+int ReadGws(const QString& FileName, TBitmap* Bitmap) {
+  TGwsImage G;
+  if (!CallHook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
+  G.ThumbMode = OptionsOE.ThumbMode;
+  G.LoadFromFile(FileName);
+  OptionsOE.GraphicWidth = G.SelWidth();
+  OptionsOE.GraphicHeight = G.SelHeight();
+  OptionsOE.XBitsPerPixel = 1;
+  if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
+  Bitmap->Assign(&G);
+  return oeDone;
+}
+
+int ReadGwv(const QString& FileName, TBitmap* Bitmap) {
+  TBitmap G;
+  if (!CallHook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
+  int W = 0, H = 0;
+  GwvPreviewReader(FileName, OptionsOE.ThumbMode, &G, W, H);
+  OptionsOE.GraphicWidth = W;
+  OptionsOE.GraphicHeight = H;
+  OptionsOE.XBitsPerPixel = 24;
+  if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
+  Bitmap->Assign(&G);
+  return oeDone;
+}
+
+// Metafiles and icons. This system has no metafile decoder: a metafile fails to load.
+int ReadPicture(const QString& FileName, TBitmap* Bitmap) {
+  if (!CallHook(TFileGraphic{}, FileName, feBeforeLoad)) return oeRefused;
+  if (IsMetafile(FileName)) {
+    OptionsOE.XBitsPerPixel = 24;
+    throw EInvalidGraphic(QStringLiteral("Metafiles cannot be read on this system"));
+  }
+  TIconImage Icon;
+  Icon.LoadFromFile(FileName);
+  if (!CallHook(GraphicOf(&Icon), FileName, feAfterLoad)) return oeRefused;
+  GraphicToBitmap(&Icon, Bitmap);
+  return oeDone;
+}
+
+int ReadBmp(const QString& FileName, TBitmap* Bitmap) {
+  if (!CallHook(GraphicOf(Bitmap), FileName, feBeforeLoad)) return oeRefused;
+  LoadBmpFromFile(FileName, *Bitmap);
+  OptionsOE.XDpi = ReadBmpDpi(FileName);
+  return CallHook(GraphicOf(Bitmap), FileName, feAfterLoad) ? oeDone : oeRefused;
+}
+
+int ReadGif(const QString& FileName, TBitmap* Bitmap) {
+  TGIFImage Gif;
+  if (!CallHook(GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
+  Gif.LoadFromFile(FileName);
+  if (Gif.Images.empty()) throw EInvalidGraphic(QStringLiteral("The GIF file holds no image"));
+  OptionsOE.GIFAnimated = Gif.Images.size() > 1;
+  OptionsOE.XBitsPerPixel = static_cast<uint8_t>(
+      OptionsOE.GIFAnimated ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
+  OptionsOE.XComment = GetGifComment(Gif);
+  if (!CallHook(GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
+  GifFrameToBitmap(&Gif, Bitmap, 0, true);
+  return oeDone;
+}
+
+int ReadPng(const QString& FileName, TBitmap* Bitmap) {
+  TMyPngImage Png;
+  if (!CallHook(GraphicOf(&Png), FileName, feBeforeLoad)) return oeRefused;
+  Png.LoadFromFile(FileName);
+  OptionsOE.XBitsPerPixel = static_cast<uint8_t>(BitsOfPixelFormat(Png.PixelFormat()));
+  OptionsOE.XDpi = Png.Dpi;
+  OptionsOE.XComment = Png.Comment;
+  if (!CallHook(GraphicOf(&Png), FileName, feAfterLoad)) return oeRefused;
+  Bitmap->Assign(&Png);
+  return oeDone;
+}
+
+int ReadJpeg(const QString& FileName, TBitmap* Bitmap) {
+  TMyJpegImage Jpeg;
+  HookGraphicProgress(&Jpeg);
+  const TFileGraphic G = GraphicOf(&Jpeg);
+  if (!CallHook(G, FileName, feBeforeLoad)) return oeRefused;
+  Jpeg.ThumbMode = OptionsOE.ThumbMode;
+  Jpeg.LoadFromFile(FileName);
+  OptionsOE.GraphicWidth = Jpeg.Width();
+  OptionsOE.GraphicHeight = Jpeg.Height();
+  OptionsOE.XBitsPerPixel = 24;
+  OptionsOE.XDpi = Jpeg.Dpi;
+  if (!CallHook(G, FileName, feAfterLoad)) return oeRefused;
+  Bitmap->Assign(&Jpeg.Bitmap());
+  if (Bitmap->PixelFormat() == pf32bit) Bitmap->SetPixelFormat(pf24bit);
+  return oeDone;
+}
+
+int ReadFreeImage(const QString& FileName, TBitmap* Bitmap) {
+  TFreeBitmap F;
+  F.InitLoadFormat(FileName);
+  if (!CallHook(GraphicOf(&F), FileName, feBeforeLoad)) return oeRefused;
+  F.ThumbMode = OptionsOE.ThumbMode;
+  TFreeExtraData Extra;
+  F.LoadFromFileEx(FileName, Extra);
+  OptionsOE.XBadFormat = F.BadFif();
+  OptionsOE.XBitsPerPixel = Extra.BitsPerPixel;
+  OptionsOE.XDpi = Extra.ResolutionX;
+  OptionsOE.XMetadata = Extra.Metadata;
+  OptionsOE.XComment = GetMetadataComment(Extra.Metadata);
+  if (!CallHook(GraphicOf(&F), FileName, feAfterLoad)) return oeRefused;
+  Bitmap->Assign(&F);
+  return oeDone;
+}
+
+int WriteBmp(const QString& FileName, TBitmap* Bitmap) {
+  if (!CallHook(GraphicOf(Bitmap), FileName, feBeforeSave)) return oeRefused;
+  SaveBmpToFile(FileName, *Bitmap);
+  if (OptionsOE.XDpi > 0) WriteBmpDpi(FileName, OptionsOE.XDpi);
+  CallHook(GraphicOf(Bitmap), FileName, feAfterSave);
+  return oeDone;
+}
+
+int WritePng(const QString& FileName, TBitmap* Bitmap) {
+  TMyPngImage Png;
+  if (!CallHook(GraphicOf(&Png), FileName, feBeforeSave)) return oeRefused;
+  Png.Assign(Bitmap);
+  Png.Comment = OptionsOE.XComment;
+  Png.Dpi = OptionsOE.XDpi;
+  Png.SaveToFile(FileName);
+  CallHook(GraphicOf(&Png), FileName, feAfterSave);
+  return oeDone;
+}
+
+int WriteGif(const QString& FileName, TBitmap* Bitmap) {
+  TGIFImage Gif;
+  const TFileGraphic G = GraphicOf(&Gif);
+  if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
+  AssignBitmapToGif(Bitmap, &Gif, true);
+  if (!Gif.Images.empty()) Gif.Images[0].Interlaced = OptionsOE.GIFInterlaced;
+  if (!OptionsOE.XComment.isEmpty()) SetGifComment(Gif, OptionsOE.XComment);
+  Gif.SaveToFile(FileName);
+  CallHook(G, FileName, feAfterSave);
+  return oeDone;
+}
+
+int WriteJpeg(const QString& FileName, TBitmap* Bitmap) {
+  TMyJpegImage Jpeg;
+  HookGraphicProgress(&Jpeg);
+  const TFileGraphic G = GraphicOf(&Jpeg);
+  if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
+  Jpeg.Assign(Bitmap);
+  Jpeg.Dpi = OptionsOE.XDpi;
+  Jpeg.SaveToFileEx(FileName);
+  CallHook(G, FileName, feAfterSave);
+  return oeDone;
+}
+
+int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
+  TFreeBitmap F;
+  F.InitSaveFormat(FileName);
+  if (!CallHook(GraphicOf(&F), FileName, feBeforeSave)) return oeRefused;
+  F.Assign(Bitmap);
+  TFreeExtraData Extra;
+  Extra.BitsPerPixel = OptionsOE.XBitsPerPixel;
+  Extra.HasAlpha = Bitmap->PixelFormat() == pf32bit;
+  Extra.ResolutionX = Extra.ResolutionY = static_cast<float>(OptionsOE.XDpi);
+  Extra.Metadata = OptionsOE.XMetadata;
+  F.SaveToFileEx(FileName, Extra);
+  CallHook(GraphicOf(&F), FileName, feAfterSave);
+  return oeDone;
+}
+
+void ShowFailure(const QString& Text, const QString& FileName) {
+  if (!OptionsOE.DisableErrorMsg && FileErrorMessage) FileErrorMessage(QString(Text).replace("%s", FileName));
+}
+
+}  // namespace
+
+void ResetOptionsOE() {
+  const QString Open = OptionsOE.OpenTitle, Save = OptionsOE.SaveTitle;
+  OptionsOE = TOptionsOE{};
+  OptionsOE.OpenTitle = Open;
+  OptionsOE.SaveTitle = Save;
+}
+
+void ResetLastFileInfo() {
+  OptionsOE.GraphicWidth = 0;
+  OptionsOE.GraphicHeight = 0;
+  OptionsOE.GIFAnimated = false;
+  OptionsOE.XBadFormat = false;
+  OptionsOE.XBitsPerPixel = 0;
+  OptionsOE.XDpi = 96;
+  OptionsOE.XComment.clear();
+  OptionsOE.XMetadata.clear();
+}
+
+void ClearLastFileMetadata() {
+  OptionsOE.XComment.clear();
+  OptionsOE.XMetadata.clear();
+}
+
+int LastFileColorCount() {
+  return OptionsOE.XBitsPerPixel <= 8 ? 1 << OptionsOE.XBitsPerPixel : 16777216;
+}
+
+int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage) {
+  if (!Bitmap) return oeFailed;
+  int Result = oeUnknownType;
+  if (IsGwiFile(FileName))
+    Result = Guarded([&] { return ReadGwi(FileName, Bitmap); });
+  else if (IsGwsFile(FileName))
+    Result = Guarded([&] { return ReadGws(FileName, Bitmap); });
+  else if (IsGwvFile(FileName)) {
+    if (GwvPreviewReader) Result = Guarded([&] { return ReadGwv(FileName, Bitmap); });
+  } else if (IsMetafile(FileName))
+    Result = Guarded([&] { return ReadPicture(FileName, Bitmap); });
+  else if (IsBmpFile(FileName))
+    Result = Guarded([&] { return ReadBmp(FileName, Bitmap); });
+  else if (IsGifFile(FileName))
+    Result = Guarded([&] { return ReadGif(FileName, Bitmap); });
+  else if (IsPngFile(FileName))
+    Result = Guarded([&] { return ReadPng(FileName, Bitmap); });
+  if (WithFreeImage && FreeImageLoaded()) {
+    if (Result < 0) Result = Guarded([&] { return ReadFreeImage(FileName, Bitmap); });
+  } else if (Result == oeUnknownType) {
+    if (IsJpegFile(FileName))
+      Result = Guarded([&] { return ReadJpeg(FileName, Bitmap); });
+    else if (IsIcoFile(FileName))
+      Result = Guarded([&] { return ReadPicture(FileName, Bitmap); });
+  }
+  return Result;
+}
+
+int SaveByExtension(const QString& FileName, TBitmap* Bitmap) {
+  if (!Bitmap || Bitmap->Empty()) return oeFailed;
+  if (IsBmpFile(FileName)) return Guarded([&] { return WriteBmp(FileName, Bitmap); });
+  if (IsPngFile(FileName)) return Guarded([&] { return WritePng(FileName, Bitmap); });
+  if (IsGifFile(FileName)) return Guarded([&] { return WriteGif(FileName, Bitmap); });
+  if (FreeImageLoaded()) return Guarded([&] { return WriteFreeImage(FileName, Bitmap); });
+  if (IsJpegFile(FileName)) return Guarded([&] { return WriteJpeg(FileName, Bitmap); });
+  return oeUnknownType;
+}
+
+void ReportLoadError(const QString& FileName, int Result) {
+  if (Result < 0) {
+    CallHook(TFileGraphic{}, FileName, feError);
+    ShowFailure(LibOeMsgErrorOpening, FileName);
+  }
+  OptionsOE.DisableErrorMsg = false;
+}
+
+void ReportSaveResult(const QString& FileName, int Result) {
+  if (Result < 0) {
+    CallHook(TFileGraphic{}, FileName, feError);
+    ShowFailure(LibOeMsgErrorSaving, FileName);
+  }
+  OptionsOE.DisableErrorMsg = false;
+  OptionsOE.XMetadata.clear();
+}
+
+int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder) {
+  if (FileName.isEmpty()) FileName = OpenImageDialog(Folder);
+  if (FileName.isEmpty()) return oeRefused;
+  ResetLastFileInfo();
+  const int Result = LoadByExtension(FileName, Bitmap, FreeImageLoaded());
+  if (Result == oeDone) {
+    if (OptionsOE.GraphicWidth == 0 || OptionsOE.GraphicHeight == 0) {
+      OptionsOE.GraphicWidth = Bitmap->Width();
+      OptionsOE.GraphicHeight = Bitmap->Height();
+    }
+    if (OptionsOE.XBitsPerPixel == 0) {
+      switch (Bitmap->PixelFormat()) {
+        case pf1bit: OptionsOE.XBitsPerPixel = 1; break;
+        case pf4bit: OptionsOE.XBitsPerPixel = 4; break;
+        case pf8bit: OptionsOE.XBitsPerPixel = 8; break;
+        case pf32bit: OptionsOE.XBitsPerPixel = 32; break;
+        default: OptionsOE.XBitsPerPixel = 24; break;
+      }
+    }
+    if (OptionsOE.XDpi < 96) OptionsOE.XDpi = 96;
+  }
+  ReportLoadError(FileName, Result);
+  return Result;
+}
+
+bool LoadBitmapFile(QString& FileName, TBitmap* Bitmap, const QString& Folder) {
+  OptionsOE.ThumbMode = false;
+  OptionsOE.GWILoadLayer = true;
+  return LoadImageFile(FileName, Bitmap, Folder) == oeDone;
+}
+
+bool LoadDocumentFile(const QString& FileName, TMyImageLayered* Document) {
+  if (!Document) return false;
+  OptionsOE.ThumbMode = false;
+  OptionsOE.GWILoadLayer = false;
+  QString Name = FileName;
+  return LoadImageFile(Name, Document->Bitmap(), QString()) == oeDone;
+}
+
+bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap) {
+  OptionsOE.ThumbMode = true;
+  OptionsOE.GWILoadLayer = true;
+  OptionsOE.DisableErrorMsg = true;
+  QString Name = FileName;
+  if (Name.isEmpty()) {
+    OptionsOE.DisableErrorMsg = false;
+    return false;
+  }
+  return LoadImageFile(Name, Bitmap, QString()) == oeDone;
+}
+
+bool ProbeImageFile(const QString& FileName) {
+  OptionsOE.ThumbMode = true;
+  OptionsOE.GWILoadLayer = false;
+  ResetLastFileInfo();
+  try {
+    TBitmap Temp;
+    return LoadByExtension(FileName, &Temp, FreeImageLoaded()) == oeDone;
+  } catch (...) {
+    ClearLastFileMetadata();
+    return false;
+  }
+}
+
+bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap) {
+  if (!Bitmap) return false;
+  try {
+    LoadPngToBitmap(FileName, Bitmap);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SaveBitmapFile(const QString& FileName, TBitmap* Bitmap) {
+  const int Result = SaveByExtension(FileName, Bitmap);
+  ReportSaveResult(FileName, Result);
+  return Result == oeDone;
+}
+
+bool SaveImageFile(QString& FileName, TBitmap* Bitmap, TMyImageLayered* Document, const QString& InitialName) {
+  if (FileName.isEmpty()) FileName = SaveImageDialog(InitialName);
+  if (FileName.isEmpty()) return false;
+  int Result;
+  if (IsGwiFile(FileName)) {
+    Result = Guarded([&] {
+      if (!Document) return oeFailed;
+      const TFileGraphic G = GraphicOf(Document);
+      if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
+      Document->SaveToFile_tmp(FileName);
+      CallHook(G, FileName, feAfterSave);
+      return oeDone;
+    });
+  } else {
+    Result = SaveByExtension(FileName, Bitmap);
+  }
+  ReportSaveResult(FileName, Result);
+  return Result == oeDone;
+}
+
+void ApplyLoadInfo(TMyImageLayered* Document) {
+  if (Document) {
+    const double Dpi = std::nearbyint(OptionsOE.XDpi * 10) / 10;
+    Document->ResolutionX = Dpi;
+    Document->ResolutionY = Dpi;
+    Document->Metadata = OptionsOE.XMetadata;
+    if (OptionsOE.XMetadata.empty() && !OptionsOE.XComment.isEmpty()) Document->Comment = OptionsOE.XComment;
+  }
+  ClearLastFileMetadata();
+}
+
+void PrepareSaveInfo(TMyImageLayered* Document) {
+  if (!Document) return;
+  OptionsOE.XBitsPerPixel = 0;
+  OptionsOE.XDpi = Document->ResolutionX;
+  OptionsOE.XComment = Document->Comment;
+  OptionsOE.XMetadata = FilePrefs.PreserveExif ? Document->Metadata : TMetadata{};
+}
+
+// ---------------------------------------------------------------------------------------
+// Dialogs
+
+QStringList DialogNameFilters(const TFileTypeItems& FileTypes) {
+  QStringList L;
+  for (const TFileTypeItem& T : FileTypes) {
+    QString Masks = T.FileMask;
+    L << QStringLiteral("%1 (%2)").arg(T.DisplayName, Masks.replace(QLatin1Char(';'), QLatin1Char(' ')));
+  }
+  return L;
+}
+
+namespace {
+
+// Sets the types of a dialog, selects type Index (1-based) and its default extension;
+// the extension follows the type the user picks.
+void SetFileTypes(QFileDialog& D, const TFileTypeItems& Types, int Index) {
+  const QStringList Filters = DialogNameFilters(Types);
+  D.setNameFilters(Filters);
+  if (Index >= 1 && Index <= Filters.size()) {
+    D.selectNameFilter(Filters[Index - 1]);
+    QString Ext = DefaultExtOfType(Types, Index);
+    if (Ext.startsWith(QLatin1Char('.'))) D.setDefaultSuffix(Ext.mid(1));
+  }
+  QObject::connect(&D, &QFileDialog::filterSelected, &D, [&D, Filters, Types](const QString& Filter) {
+    const int i = static_cast<int>(Filters.indexOf(Filter)) + 1;
+    QString Ext = DefaultExtOfType(Types, i);
+    if (Ext.startsWith(QLatin1Char('.')) && !Ext.contains(QLatin1Char('*'))) D.setDefaultSuffix(Ext.mid(1));
+  });
+}
+
+void PrepareOpen(QFileDialog& D, bool Multiple) {
+  D.setOption(QFileDialog::DontUseNativeDialog, true);
+  D.setAcceptMode(QFileDialog::AcceptOpen);
+  D.setFileMode(Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+}
+
+void PrepareSave(QFileDialog& D) {
+  D.setOption(QFileDialog::DontUseNativeDialog, true);
+  D.setAcceptMode(QFileDialog::AcceptSave);
+  D.setFileMode(QFileDialog::AnyFile);
+  D.setOption(QFileDialog::DontConfirmOverwrite, false);
+}
+
+// Runs the dialog, then lets the event loop run once.
+bool Run(QFileDialog& D) {
+  const bool Ok = FileDialogRunner && FileDialogRunner(D);
+  QCoreApplication::processEvents();
+  return Ok;
+}
+
+QString FirstSelected(QFileDialog& D) {
+  const QStringList L = D.selectedFiles();
+  return L.isEmpty() ? QString() : L.first();
+}
+
+QString OpenImages(TOpenPictureDialogEx& D, const QString& Folder, bool Multiple) {
+  D.setObjectName(Multiple ? QStringLiteral("OpenImagesDialog") : QStringLiteral("OpenImageDialog"));
+  PrepareOpen(D, Multiple);
+  if (!OptionsOE.OpenTitle.isEmpty()) D.setWindowTitle(OptionsOE.OpenTitle);
+  if (!Folder.isEmpty()) D.setDirectory(Folder);
+  TFileTypeItems Types;
+  AddFileTypes(Types, GetOpenFilter());
+  SetFileTypes(D, Types, 1);
+  D.SetPreview(OptionsOE.ShowPreview);
+  const bool Ok = Run(D);
+  OptionsOE.ShowPreview = D.Preview();
+  return Ok ? FirstSelected(D) : QString();
+}
+
+// One type from DefaultName's extension (at most three letters).
+QString TypeDialog(QFileDialog& D, const QString& DefaultName, const QString& Description, const QString& Folder,
+                   const QString& Title) {
+  QString Ext = LowerExt(DefaultName).mid(1).left(3);
+  TFileTypeItems Types;
+  AddFileTypes(Types, TypeFilterEntry(Description, Ext));
+  SetFileTypes(D, Types, 1);
+  if (!Folder.isEmpty()) D.setDirectory(Folder);
+  if (!Title.isEmpty()) D.setWindowTitle(Title);
+  if (!DefaultName.startsWith(QLatin1Char('.'))) D.selectFile(QFileInfo(DefaultName).fileName());
+  return Run(D) ? FirstSelected(D) : QString();
+}
+
+}  // namespace
+
+TOpenPictureDialogEx::TOpenPictureDialogEx(QWidget* Parent) : QFileDialog(Parent) {
+  setObjectName(QStringLiteral("OpenPictureDialogEx"));
+  setOption(QFileDialog::DontUseNativeDialog, true);
+  PicturePanel = new QWidget(this);
+  PicturePanel->setObjectName(QStringLiteral("PicturePanel"));
+  auto* Box = new QVBoxLayout(PicturePanel);
+  PreviewCheck = new QCheckBox(LibDlgPicturePreview, PicturePanel);
+  PreviewCheck->setObjectName(QStringLiteral("PreviewCheck"));
+  PictureImage = new QLabel(PicturePanel);
+  PictureImage->setObjectName(QStringLiteral("PictureImage"));
+  PictureImage->setFixedSize(160, 160);
+  PictureImage->setAlignment(Qt::AlignCenter);
+  PictureImage->setFrameShape(QFrame::StyledPanel);
+  PictureLabel = new QLabel(LibDlgPictureNone, PicturePanel);
+  PictureLabel->setObjectName(QStringLiteral("PictureLabel"));
+  PictureLabel->setAlignment(Qt::AlignCenter);
+  Box->addWidget(PreviewCheck);
+  Box->addWidget(PictureImage);
+  Box->addWidget(PictureLabel);
+  Box->addStretch();
+  if (auto* Grid = qobject_cast<QGridLayout*>(layout())) Grid->addWidget(PicturePanel, 0, Grid->columnCount(), Grid->rowCount(), 1);
+  connect(this, &QFileDialog::currentChanged, this, [this](const QString& Path) { ShowPreviewOf(Path); });
+  connect(PreviewCheck, &QCheckBox::toggled, this, [this](bool) {
+    const QStringList L = selectedFiles();
+    ShowPreviewOf(L.isEmpty() ? QString() : L.first());
+  });
+}
+
+bool TOpenPictureDialogEx::Preview() const { return PreviewCheck->isChecked(); }
+
+void TOpenPictureDialogEx::SetPreview(bool Value) { PreviewCheck->setChecked(Value); }
+
+void TOpenPictureDialogEx::ShowPreviewOf(const QString& FileName) {
+  PictureImage->clear();
+  PictureLabel->setText(LibDlgPictureNone);
+  if (!Preview() || FileName.isEmpty() || !QFileInfo(FileName).isFile()) return;
+  // The preview must not change what the caller knows of the last file, nor reach its hook.
+  const TOptionsOE Saved = OptionsOE;
+  const TFileEvent Hook = FileEventHook;
+  FileEventHook = nullptr;
+  TBitmap Thumb;
+  const bool Ok = LoadThumbnail(FileName, &Thumb);
+  const int W = OptionsOE.GraphicWidth, H = OptionsOE.GraphicHeight;
+  FileEventHook = Hook;
+  OptionsOE = Saved;
+  if (!Ok || Thumb.Empty()) return;
+  const QPixmap P = QPixmap::fromImage(Thumb.ToImage(Thumb.PixelFormat() == pf32bit));
+  PictureImage->setPixmap(P.scaled(PictureImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QString Info = LibDlgPictureFmt;
+  Info.replace(QStringLiteral("%d"), QStringLiteral("%1")).replace(QStringLiteral("%1x%1"), QStringLiteral("%1x%2"));
+  PictureLabel->setText(Info.arg(W).arg(H));
+}
+
+QString OpenImageDialog(const QString& Folder) {
+  TOpenPictureDialogEx D;
+  return OpenImages(D, Folder, false);
+}
+
+std::unique_ptr<QStringList> OpenImagesDialog(const QString& Folder) {
+  TOpenPictureDialogEx D;
+  const QString One = OpenImages(D, Folder, true);
+  if (One.isEmpty()) return nullptr;
+  auto L = std::make_unique<QStringList>(D.selectedFiles());
+  if (L->isEmpty()) L->append(One);
+  return L;
+}
+
+QString SaveImageDialog(const QString& InitialName) {
+  QFileDialog D;
+  D.setObjectName(QStringLiteral("SaveImageDialog"));
+  PrepareSave(D);
+  if (!OptionsOE.SaveTitle.isEmpty()) D.setWindowTitle(OptionsOE.SaveTitle);
+  TFileTypeItems Types;
+  AddFileTypes(Types, GetSaveFilter());
+  int Index = 0;
+  if (!InitialName.isEmpty()) {
+    const QFileInfo Info(InitialName);
+    if (!Info.path().isEmpty() && QFileInfo(Info.path()).isDir() && InitialName.contains(QLatin1Char('/')))
+      D.setDirectory(Info.path());
+    Index = TypeIndexOfFile(Info.fileName(), Types);
+  }
+  SetFileTypes(D, Types, Index);
+  if (!InitialName.isEmpty()) D.selectFile(QFileInfo(InitialName).fileName());
+  return Run(D) ? FirstSelected(D) : QString();
+}
+
+QString OpenTypeDialog(const QString& DefaultName, const QString& Description, const QString& Folder,
+                       const QString& Title) {
+  TOpenPictureDialogEx D;
+  D.setObjectName(QStringLiteral("OpenTypeDialog"));
+  PrepareOpen(D, false);
+  D.SetPreview(OptionsOE.ShowPreview);
+  const QString Name = TypeDialog(D, DefaultName, Description, Folder, Title);
+  OptionsOE.ShowPreview = D.Preview();
+  return Name;
+}
+
+QString SaveTypeDialog(const QString& DefaultName, const QString& Description, const QString& Folder,
+                       const QString& Title) {
+  QFileDialog D;
+  D.setObjectName(QStringLiteral("SaveTypeDialog"));
+  PrepareSave(D);
+  return TypeDialog(D, DefaultName, Description, Folder, Title);
+}
+
+QString OpenProgramDialog(const QString& Title, const QString& Description) {
+  QFileDialog D;
+  D.setObjectName(QStringLiteral("OpenProgramDialog"));
+  PrepareOpen(D, false);
+  // Programs here carry no extension: every file of the system's program folder.
+  D.setNameFilters({QStringLiteral("%1 (*)").arg(Description)});
+  D.setDirectory(QStringLiteral("/usr/bin"));
+  if (!Title.isEmpty()) D.setWindowTitle(Title);
+  return Run(D) ? FirstSelected(D) : QString();
+}

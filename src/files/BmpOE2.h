@@ -1,0 +1,150 @@
+// The one road by which an image file becomes a bitmap and a bitmap (or the layered
+// document) becomes an image file: readers and writers picked by the lower-cased
+// extension, FreeImage for what the built-in codecs do not cover, results as codes
+// (1 done, 0 refused, -1 failed, -2 no reader or writer for the extension), a hook
+// around every read and write, and the facts of the last file read in OptionsOE.
+// Also the program's open and save dialogs.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "document/MetadataTags.h"
+#include "files/BmpExtOE.h"
+
+class QCheckBox;
+class QLabel;
+class QWidget;
+class TBitmap;
+class TGIFImage;
+class TMyImageLayered;
+class TFreeBitmap;
+class TMyJpegImage;
+class TMyPngImage;
+
+// Result codes.
+enum : int { oeDone = 1, oeRefused = 0, oeFailed = -1, oeUnknownType = -2 };
+
+struct TOptionsOE {
+  QString OpenTitle;
+  QString SaveTitle;
+  // Suppresses the message of the next failure report; every report clears it.
+  bool DisableErrorMsg = false;
+  bool ShowPreview = true;
+  // Readers that can produce a reduced preview do.
+  bool ThumbMode = false;
+  // Full size of the last file read (also when only a thumbnail was made).
+  int GraphicWidth = 0;
+  int GraphicHeight = 0;
+  bool GIFOptimizeColorMap = true;
+  bool GIFInterlaced = false;
+  bool GIFAnimated = false;
+  // The layered-file reader also reads the first stored layer.
+  bool GWILoadLayer = false;
+  // Load: depth of the last file read; save: depth to reduce to through FreeImage.
+  uint8_t XBitsPerPixel = 0;
+  double XDpi = 0;
+  QString XComment;
+  TMetadata XMetadata;
+  // FreeImage found by content another format than the extension names.
+  bool XBadFormat = false;
+};
+
+extern TOptionsOE OptionsOE;
+// Back to the values of the start of a run (tests).
+void ResetOptionsOE();
+
+// The graphic a hook is shown, or none (nil). Bitmap is set for every object that is a
+// bitmap (BMP source or destination, PNG, FreeImage and the previews of the program's
+// own files); Png and Free name the PNG and FreeImage objects, whose save options a
+// hook may set.
+struct TFileGraphic {
+  TBitmap* Bitmap = nullptr;
+  TMyPngImage* Png = nullptr;
+  TFreeBitmap* Free = nullptr;
+  TMyJpegImage* Jpeg = nullptr;
+  TGIFImage* Gif = nullptr;
+  TMyImageLayered* Document = nullptr;
+  bool IsNil() const { return !Bitmap && !Jpeg && !Gif && !Document; }
+};
+
+// Codes of FileEventHook.
+enum : uint8_t { feBeforeLoad = 0, feAfterLoad = 1, feBeforeSave = 2, feAfterSave = 3, feError = 4 };
+// Called around every read and write; Accept false refuses at codes 0, 1 and 2.
+using TFileEvent = std::function<void(const TFileGraphic& Graphic, const QString& FileName, bool& Accept, uint8_t Code)>;
+extern TFileEvent FileEventHook;
+
+// Reader of the path files (.gwv) for a preview: fills Bitmap and the path's bounds
+// size. Installed by the path editor; without it the extension has no reader.
+using TPathPreviewReader =
+    std::function<void(const QString& FileName, bool ThumbMode, TBitmap* Bitmap, int& Width, int& Height)>;
+extern TPathPreviewReader GwvPreviewReader;
+
+// Shows a failure message; the default is the program's message box (error, OK).
+extern std::function<void(const QString& Message)> FileErrorMessage;
+void ResetFileErrorMessage();
+
+// Loads. Each returns the code (LoadImageFile) or true for code 1.
+int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder);
+bool LoadBitmapFile(QString& FileName, TBitmap* Bitmap, const QString& Folder);
+bool LoadDocumentFile(const QString& FileName, TMyImageLayered* Document);
+bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap);
+bool ProbeImageFile(const QString& FileName);
+bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap);
+
+// Saves. An empty FileName opens the save dialog with InitialName; a .gwi name writes
+// Document, any other name Bitmap.
+bool SaveImageFile(QString& FileName, TBitmap* Bitmap, TMyImageLayered* Document, const QString& InitialName);
+bool SaveBitmapFile(const QString& FileName, TBitmap* Bitmap);
+
+// The reader and writer chains.
+int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage);
+int SaveByExtension(const QString& FileName, TBitmap* Bitmap);
+
+void ApplyLoadInfo(TMyImageLayered* Document);
+void PrepareSaveInfo(TMyImageLayered* Document);
+int LastFileColorCount();
+void ResetLastFileInfo();
+void ClearLastFileMetadata();
+void ReportLoadError(const QString& FileName, int Result);
+void ReportSaveResult(const QString& FileName, int Result);
+
+// The dialogs. Each shows a dialog built here through FileDialogRunner and returns the
+// chosen name, empty when cancelled.
+QString OpenImageDialog(const QString& Folder);
+// The chosen names; nullptr when cancelled.
+std::unique_ptr<QStringList> OpenImagesDialog(const QString& Folder);
+QString SaveImageDialog(const QString& InitialName);
+QString OpenTypeDialog(const QString& DefaultName, const QString& Description, const QString& Folder,
+                       const QString& Title);
+QString SaveTypeDialog(const QString& DefaultName, const QString& Description, const QString& Folder,
+                       const QString& Title);
+QString OpenProgramDialog(const QString& Title, const QString& Description);
+
+// Runs a prepared dialog modally; true when accepted. Tests replace it to pick a file.
+extern std::function<bool(QFileDialog& Dialog)> FileDialogRunner;
+void ResetFileDialogRunner();
+
+// The open dialog of images, with the program's preview panel beside the file list: the
+// picture fitted into the panel and its size, while the "Aperçu" box is checked.
+class TOpenPictureDialogEx : public QFileDialog {
+  Q_OBJECT
+ public:
+  explicit TOpenPictureDialogEx(QWidget* Parent = nullptr);
+  bool Preview() const;
+  void SetPreview(bool Value);
+  // Shows the picture of FileName in the panel (empty: nothing).
+  void ShowPreviewOf(const QString& FileName);
+
+  QWidget* PicturePanel;
+  QCheckBox* PreviewCheck;
+  QLabel* PictureImage;
+  QLabel* PictureLabel;
+};
+
+// The name filters a dialog shows for a filter text ("Description (*.a *.b)").
+QStringList DialogNameFilters(const TFileTypeItems& FileTypes);

@@ -1,0 +1,206 @@
+#include "files/FreeUtils.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+
+#include "files/FilePrefs.h"
+#include "files/FreeMetadata.h"
+#include "files/HdrImg.h"
+#include "files/HdrTonMap.h"
+#include "platform/Arith.h"
+#include "platform/BmpCodec.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const QString ReadFailure = QStringLiteral("FreeImage could not read the file");
+const QString WriteFailure = QStringLiteral("FreeImage could not write the file");
+
+bool SizeAcceptable(int W, int H) {
+  return W > 0 && H > 0 && static_cast<int64_t>(W) * H <= MaxDecodedPixels;
+}
+
+bool LoadDirect(TBmpFree& Dib, TBitmap* Target, TFreeExtraData& Extra) {
+  Extra.BitsPerPixel = static_cast<uint8_t>(Dib.IsTransparent() ? 32 : Dib.GetBitsPerPixel());
+  int BPP = 0;
+  if (!Dib.ConvertToRGB_A(BPP)) return false;
+  const int W = Dib.GetWidth(), H = Dib.GetHeight();
+  if (!SizeAcceptable(W, H) || (BPP != 24 && BPP != 32)) return false;
+  Target->SetPixelFormat(BPP == 32 ? pf32bit : pf24bit);
+  Target->SetSizeForOverwrite(W, H);
+  const size_t RowBytes = static_cast<size_t>(W) * (BPP / 8);
+  for (int r = 0; r < H; ++r) std::memcpy(Target->ScanLine(r), Dib.GetScanLine(H - 1 - r), RowBytes);
+  return true;
+}
+
+// Fills Image from the library's 16-bit or float rows; false for other types.
+bool FillHdr(TBmpFree& Dib, THdrImage& Image) {
+  const int Type = Dib.GetImageType();
+  if (Type != fitFloat && Type != fitRgb16 && Type != fitRgba16 && Type != fitRgbF && Type != fitRgbaF) return false;
+  const int W = Dib.GetWidth(), H = Dib.GetHeight();
+  if (!SizeAcceptable(W, H) || W > MaxHdrSide || H > MaxHdrSide) return false;
+  Image.SetSize(W, H);
+  for (int r = 0; r < H; ++r) {
+    const uint8_t* Src = Dib.GetScanLine(H - 1 - r);
+    TPixelHdr* P = Image.Pixels()[r].data();
+    switch (Type) {
+      case fitFloat: {
+        const auto* V = reinterpret_cast<const float*>(Src);
+        for (int x = 0; x < W; ++x) P[x] = {V[x], V[x], V[x], 1.0f};
+        break;
+      }
+      case fitRgb16:
+      case fitRgba16: {
+        const int N = Type == fitRgb16 ? 3 : 4;
+        const auto* V = reinterpret_cast<const uint16_t*>(Src);
+        for (int x = 0; x < W; ++x, V += N)
+          P[x] = {V[2] / 65535.0f, V[1] / 65535.0f, V[0] / 65535.0f, N == 4 ? V[3] / 65535.0f : 1.0f};
+        break;
+      }
+      default: {
+        const int N = Type == fitRgbF ? 3 : 4;
+        const auto* V = reinterpret_cast<const float*>(Src);
+        for (int x = 0; x < W; ++x, V += N) P[x] = {V[2], V[1], V[0], N == 4 ? V[3] : 1.0f};
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void HdrToBitmap(const THdrImage& Image, bool Alpha, TBitmap* Target) {
+  const int W = Image.Width(), H = Image.Height();
+  Target->SetPixelFormat(Alpha ? pf32bit : pf24bit);
+  Target->SetSizeForOverwrite(W, H);
+  for (int r = 0; r < H; ++r) {
+    const TPixelHdr* P = Image.Pixels()[r].data();
+    uint8_t* D = Target->ScanLine(r);
+    if (Alpha) {
+      for (int x = 0; x < W; ++x, D += 4) {
+        D[0] = FloatToByte(P[x].Blue);
+        D[1] = FloatToByte(P[x].Green);
+        D[2] = FloatToByte(P[x].Red);
+        D[3] = FloatToByte(P[x].Alpha);
+      }
+    } else {
+      for (int x = 0; x < W; ++x, D += 3) {
+        D[0] = FloatToByte(P[x].Blue);
+        D[1] = FloatToByte(P[x].Green);
+        D[2] = FloatToByte(P[x].Red);
+      }
+    }
+  }
+}
+
+float ToInch(unsigned DotsPerMetre) {
+  return static_cast<float>(std::nearbyint(DotsPerMetre / 100.0 * 50.8) / 20.0);
+}
+
+void FillExtraInfo(TBmpFree& Dib, TFreeExtraData& Extra) {
+  const TFreeImageApi& F = FI();
+  Extra.ResolutionX = ToInch(F.GetDotsPerMeterX(Dib.Dib()));
+  Extra.ResolutionY = ToInch(F.GetDotsPerMeterY(Dib.Dib()));
+  Extra.HasAlpha = Dib.IsTransparent();
+  const int Type = Dib.GetImageType();
+  Extra.ToneMapFlag = (Type == fitRgb16 || Type == fitRgba16) ? 2
+                      : (Type == fitFloat || Type == fitRgbF || Type == fitRgbaF) ? 1
+                                                                                 : 0;
+  for (int Model : FreeMetadataModels) {
+    if (!CanReadMetadata(Extra.ImageFormat, Model)) continue;
+    Dib.ReadMetadata(Model, Extra.Metadata);
+    if (Model == 1) {
+      double X = 0, Y = 0;
+      GetExifResolution(Extra.Metadata, X, Y);
+      if (X > Extra.ResolutionX) Extra.ResolutionX = static_cast<float>(X);
+      if (Y > Extra.ResolutionY) Extra.ResolutionY = static_cast<float>(Y);
+    }
+  }
+}
+
+}  // namespace
+
+void ToneMapLoadedImage(THdrImage& Image) {
+  const TRect All = Image.Bounds();
+  if (FilePrefs.AutoToneMap) {
+    ToneMapHdr(&Image, tmoFilmic, false, 0, All);
+    Image.AutoRange(All);
+  } else {
+    ToneMapHdr(&Image, tmoClip, false, 0, All);
+  }
+}
+
+bool LoadViaFreeImage(const QString& FileName, TBitmap* Target, TFreeExtraData& Extra) {
+  if (!Target || !FreeImageLoaded()) return false;
+  Target->Clear();
+  Extra.ToneMapFlag = 0;
+  Extra.Metadata.clear();
+  TBmpFree Dib;
+  if (!Dib.Load(Extra.ImageFormat, FileName, Extra.IOFlag)) return false;
+  if (Dib.GetImageType() == fitBitmap) {
+    if (!LoadDirect(Dib, Target, Extra)) {
+      Target->Clear();
+      return false;
+    }
+    FillExtraInfo(Dib, Extra);
+    return true;
+  }
+  THdrImage Image;
+  Extra.BitsPerPixel = static_cast<uint8_t>(std::min(Dib.GetBitsPerPixel(), 255));
+  if (!FillHdr(Dib, Image) || Image.Empty()) return false;
+  FillExtraInfo(Dib, Extra);
+  if (Extra.ToneMapFlag != 0) {
+    ToneMapLoadedImage(Image);
+    Extra.ToneMapFlag = 0;
+  }
+  if (Extra.HasAlpha && !Image.AlphaUsed()) Extra.HasAlpha = false;
+  HdrToBitmap(Image, Extra.HasAlpha, Target);
+  return true;
+}
+
+void TFreeBitmap::InitLoadFormat(const QString& FileName) {
+  FIOFlag = 0;
+  FFormat = FreeImageLoadFormat(FileName);
+}
+
+void TFreeBitmap::InitSaveFormat(const QString& FileName) {
+  FIOFlag = 0;
+  FFormat = FreeImageSaveFormat(FileName);
+  if (QFileInfo(FileName).suffix().toLower() == QLatin1String("rle")) FIOFlag = fiBmpSaveRle;
+}
+
+void TFreeBitmap::SetJpegQuality(int Quality) { FIOFlag = EnsureRange(Quality, 10, 100) + fiJpegOptimize; }
+void TFreeBitmap::SetJpegProgressive() { FIOFlag += fiJpegProgressive; }
+void TFreeBitmap::SetTargaRle(bool Rle) { FIOFlag = Rle ? fiTargaSaveRle : 0; }
+void TFreeBitmap::SetTiffCompression(int Flag) { FIOFlag = Flag; }
+
+void TFreeBitmap::SetWebpQuality(int Quality) {
+  if (Quality < 0)
+    FIOFlag = fiWebpLossless;
+  else
+    FIOFlag = EnsureRange(Quality, 10, 100);
+}
+
+void TFreeBitmap::LoadFromFileEx(const QString& FileName, TFreeExtraData& Extra) {
+  FBadFif = false;
+  if (!QFileInfo(FileName).isFile() || FFormat == -1) throw EReadError(ReadFailure);
+  if (FIOFlag == 0) {
+    if (FFormat == fifJpeg)
+      FIOFlag = ThumbMode ? fiJpegFast | fiJpegExifRotate : fiJpegAccurate | fiJpegExifRotate;
+    else if (FFormat == fifRaw)
+      FIOFlag = ThumbMode ? fiRawPreview : 0;
+  }
+  Extra.ImageFormat = FFormat;
+  Extra.IOFlag = FIOFlag;
+  if (!LoadViaFreeImage(FileName, this, Extra)) throw EReadError(ReadFailure);
+  FBitsPerPixel = Extra.BitsPerPixel;
+  FBadFif = !SameFreeImageFamily(FreeImageSaveFormat(FileName), FFormat);
+}
+
+void TFreeBitmap::SaveToFileEx(const QString& FileName, TFreeExtraData& Extra) {
+  if (FFormat == -1) throw EWriteError(WriteFailure);
+  Extra.ImageFormat = FFormat;
+  Extra.IOFlag = FIOFlag;
+  if (IsRleFormat()) Extra.BitsPerPixel = 8;
+  if (!SaveViaFreeImage(FileName, this, Extra)) throw EWriteError(WriteFailure);
+}

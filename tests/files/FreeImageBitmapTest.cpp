@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "document/MyGraphic.h"
+#include "files/BmpOE2.h"
+#include "files/FilePrefs.h"
+#include "files/FreeImageLib.h"
+#include "files/FreeMetadata.h"
+#include "files/FreeUtils.h"
+#include "platform/BmpCodec.h"
+#include "platform/Exceptions.h"
+#include "platform/GifImage.h"
+#include "support/BitmapTest.h"
+#include "support/ExternalReader.h"
+
+using namespace gwtest;
+
+namespace {
+
+// Runs with FreeImage bound (skipped when the library is not installed), messages
+// captured, no hook.
+class FreeImageFiles : public ::testing::Test {
+ protected:
+  QTemporaryDir Dir;
+  QStringList Messages;
+
+  void SetUp() override {
+    UnloadFreeImageLibrary();
+    ResetOptionsOE();
+    FilePrefs = TFilePrefs{};
+    FileErrorMessage = [this](const QString& M) { Messages << M; };
+    if (!LoadFreeImageLibrary(FreeImageSystemName)) GTEST_SKIP() << "FreeImage (libfreeimage3) is not installed";
+    ResetFileTypes();
+  }
+  void TearDown() override {
+    FileEventHook = nullptr;
+    ResetFileErrorMessage();
+    UnloadFreeImageLibrary();
+    ResetFileTypes();
+    ResetOptionsOE();
+    FilePrefs = TFilePrefs{};
+  }
+  QString Path(const QString& Name) const { return Dir.filePath(Name); }
+  static QByteArray ReadBytes(const QString& F) {
+    QFile File(F);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  }
+
+  // A 16-bit or float image written through the library itself; Value(x, y, c) gives
+  // channel c (red, green, blue, alpha) of a pixel.
+  template <typename T, typename F>
+  void WriteDeepImage(const QString& Name, int Type, int Channels, int Fif, int W, int H, F Value) {
+    const TFreeImageApi& Api = FI();
+    FIBITMAP* Dib = Api.AllocateT(Type, W, H, static_cast<int>(sizeof(T)) * 8 * Channels, 0, 0, 0);
+    ASSERT_NE(Dib, nullptr);
+    for (int y = 0; y < H; ++y) {
+      T* Row = reinterpret_cast<T*>(Api.GetScanLine(Dib, H - 1 - y));
+      for (int x = 0; x < W; ++x)
+        for (int c = 0; c < Channels; ++c) Row[x * Channels + c] = Value(x, y, c);
+    }
+    ASSERT_TRUE(Api.Save(Fif, Dib, FreeImageFileName(Name).constData(), 0));
+    Api.Unload(Dib);
+  }
+};
+
+std::unique_ptr<TBitmap> AlphaPicture(int W, int H) {
+  auto B = std::make_unique<TBitmap>(W, H, pf32bit);
+  for (int y = 0; y < H; ++y) {
+    uint8_t* R = B->ScanLine(y);
+    for (int x = 0; x < W; ++x, R += 4) {
+      R[0] = static_cast<uint8_t>(x * 40);
+      R[1] = static_cast<uint8_t>(y * 30);
+      R[2] = static_cast<uint8_t>(200 - x * 10);
+      R[3] = static_cast<uint8_t>(255 - (x + y) * 20);
+    }
+  }
+  return B;
+}
+
+}  // namespace
+
+// Formats that only FreeImage writes, saved and read back through the dispatch, and
+// checked by an independent reader.
+TEST_F(FreeImageFiles, RoundTripsThroughTheDispatch) {
+  const auto Picture = TestPicture(21, 13);
+  const auto Alpha = AlphaPicture(6, 5);
+  const struct {
+    const char* Name;
+    const TBitmap* Source;
+    const char* Magick;
+    int Bits;
+    bool External;  // ImageMagick here ignores the bottom-up origin of Targa files
+  } Cases[] = {
+      {"a.tif", Picture.get(), "TIFF", 24, true},  {"a.ppm", Picture.get(), "PPM", 24, true},
+      {"a.tga", Picture.get(), "TGA", 24, false},  {"alpha.tif", Alpha.get(), "TIFF", 32, true},
+      {"alpha.tga", Alpha.get(), "TGA", 32, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Source = Copy(*C.Source);
+    ASSERT_TRUE(SaveBitmapFile(Path(C.Name), Source.get()));
+    EXPECT_EQ(Identify(Path(C.Name), "%m"), C.Magick);
+    if (C.External) {
+      TExternalImage Ext;
+      QString Error;
+      ASSERT_TRUE(ReadWithImageMagick(Path(C.Name), Ext, Error)) << Error.toStdString();
+      EXPECT_TRUE(SameAsExternal(Ext, *C.Source, C.Bits == 32));
+    }
+    TBitmap Loaded;
+    QString Name = Path(C.Name);
+    ASSERT_EQ(LoadImageFile(Name, &Loaded, QString()), oeDone);
+    EXPECT_EQ(Loaded.PixelFormat(), C.Bits == 32 ? pf32bit : pf24bit);
+    EXPECT_TRUE(SameBitmaps(*C.Source, Loaded));
+    EXPECT_EQ(OptionsOE.XBitsPerPixel, C.Bits);
+    EXPECT_FALSE(OptionsOE.XBadFormat);
+  }
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(FreeImageFiles, ContentThatDoesNotMatchTheExtension) {
+  auto B = TestPicture(5, 5);
+  ASSERT_TRUE(SaveBitmapFile(Path("real.png"), B.get()));
+  ASSERT_TRUE(QFile::copy(Path("real.png"), Path("fake.jpg")));
+  TBitmap L;
+  QString Name = Path("fake.jpg");
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  EXPECT_TRUE(OptionsOE.XBadFormat);
+  EXPECT_TRUE(SameBitmaps(*B, L));
+  EXPECT_EQ(FreeImageFormatName(Name), "Portable Network Graphics (*.png)");
+  // A damaged PNG gets a second attempt through FreeImage, which fails too: one message.
+  QFile F(Path("bad.png"));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(ReadBytes(Path("real.png")).left(40));
+  F.close();
+  QString Bad = Path("bad.png");
+  EXPECT_EQ(LoadImageFile(Bad, &L, QString()), oeFailed);
+  QFile T(Path("bad.tif"));
+  ASSERT_TRUE(T.open(QIODevice::WriteOnly));
+  T.write("II*\0\x08\0\0\0\xff\xff", 10);
+  T.close();
+  QString BadTif = Path("bad.tif");
+  EXPECT_EQ(LoadImageFile(BadTif, &L, QString()), oeFailed);
+  EXPECT_EQ(Messages.size(), 2);
+}
+
+TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {
+  WriteDeepImage<uint16_t>(Path("deep.tif"), fitRgb16, 3, fifTiff, 3, 2, [](int x, int, int c) {
+    const uint16_t V[3][3] = {{65535, 0, 0}, {0, 32768, 0}, {0, 0, 13107}};
+    return V[x][c];
+  });
+  FilePrefs.AutoToneMap = false;  // plain clipping: exact bytes
+  TBitmap L;
+  QString Name = Path("deep.tif");
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  ASSERT_EQ(L.PixelFormat(), pf24bit);
+  EXPECT_EQ(OptionsOE.XBitsPerPixel, 48);
+  EXPECT_EQ(PixelAt(L, 0, 0), TColor(0x0000FF));
+  EXPECT_EQ(PixelAt(L, 1, 1), TColor(0x008000));
+  EXPECT_EQ(PixelAt(L, 2, 0), TColor(0x330000));
+  FilePrefs.AutoToneMap = true;
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  EXPECT_EQ(L.PixelFormat(), pf24bit);
+  EXPECT_EQ(L.Width(), 3);
+}
+
+TEST_F(FreeImageFiles, OpaqueSixteenBitAlphaGivesTwentyFourBits) {
+  WriteDeepImage<uint16_t>(Path("opaque.tif"), fitRgba16, 4, fifTiff, 2, 2,
+                           [](int x, int y, int c) { return uint16_t(c == 3 ? 65535 : (x + y) * 20000); });
+  WriteDeepImage<uint16_t>(Path("see.tif"), fitRgba16, 4, fifTiff, 2, 2,
+                           [](int x, int, int c) { return uint16_t(c == 3 ? x * 65535 : 30000); });
+  FilePrefs.AutoToneMap = false;
+  for (const auto& [N, Format] : {std::pair{"opaque.tif", pf24bit}, std::pair{"see.tif", pf32bit}}) {
+    TBitmap L;
+    QString Name = Path(N);
+    ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone) << N;
+    EXPECT_EQ(L.PixelFormat(), Format) << N;
+    EXPECT_EQ(OptionsOE.XBitsPerPixel, 64) << N;
+  }
+}
+
+TEST_F(FreeImageFiles, FloatImagesLoad) {
+  WriteDeepImage<float>(Path("f.pfm"), fitRgbF, 3, 32, 2, 1, [](int x, int, int c) { return c == x ? 1.0f : 0.0f; });
+  FilePrefs.AutoToneMap = false;
+  TBitmap L;
+  QString Name = Path("f.pfm");
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  EXPECT_EQ(PixelAt(L, 0, 0), TColor(0x0000FF));
+  EXPECT_EQ(PixelAt(L, 1, 0), TColor(0x00FF00));
+}
+
+TEST_F(FreeImageFiles, PaletteImagesByTransparency) {
+  auto Opaque = BitmapFromPattern({"#..r", "r#.."}, {{'r', clRed}});
+  auto Keyed = Copy(*Opaque);
+  Keyed->Transparent = true;
+  Keyed->TransparentMode = tmFixed;
+  Keyed->SetTransparentColor(clRed);
+  for (const auto& [N, B, Format, Bits] :
+       {std::tuple{"opaque.gif", Opaque.get(), pf24bit, 4}, std::tuple{"keyed.gif", Keyed.get(), pf32bit, 32}}) {
+    TGIFImage Gif;
+    Gif.Assign(B);
+    Gif.SaveToFile(Path(N));
+    TFreeBitmap F;
+    F.InitLoadFormat(Path(N));
+    ASSERT_EQ(F.ImageFormat(), fifGif);
+    TFreeExtraData Extra;
+    F.LoadFromFileEx(Path(N), Extra);
+    EXPECT_EQ(F.PixelFormat(), Format) << N;
+    // An opaque palette image reports its own depth (our GIF writer sizes its colour map).
+    EXPECT_EQ(Extra.BitsPerPixel, Bits) << N;
+    EXPECT_EQ(F.FileBitsPerPixel(), Bits) << N;
+  }
+}
+
+TEST_F(FreeImageFiles, ResolutionInDotsPerMetre) {
+  auto B = TestPicture(3, 3);
+  B->XPelsPerMeter = B->YPelsPerMeter = 3780;
+  SaveBmpToFile(Path("r.bmp"), *B);
+  TFreeBitmap F;
+  F.InitLoadFormat(Path("r.bmp"));
+  TFreeExtraData Extra;
+  F.LoadFromFileEx(Path("r.bmp"), Extra);
+  EXPECT_FLOAT_EQ(Extra.ResolutionX, 96.0f);
+  EXPECT_FLOAT_EQ(Extra.ResolutionY, 96.0f);
+  OptionsOE.XDpi = 300;
+  ASSERT_TRUE(SaveBitmapFile(Path("r.tif"), B.get()));
+  EXPECT_EQ(Identify(Path("r.tif"), "%x", {"-units", "PixelsPerInch"}).split(' ').value(0).toDouble(), 300);
+}
+
+TEST_F(FreeImageFiles, SaveFlags) {
+  TFreeBitmap F;
+  F.SetJpegQuality(150);
+  F.SetJpegProgressive();
+  EXPECT_EQ(F.IOFlag(), 100 + 0x20000 + 0x2000);
+  F.SetJpegQuality(3);
+  EXPECT_EQ(F.IOFlag(), 10 + 0x20000);
+  const struct {
+    int In, Out;
+  } Webp[] = {{-1, 256}, {5, 10}, {0, 10}, {55, 55}, {150, 100}};
+  for (const auto& C : Webp) {
+    F.SetWebpQuality(C.In);
+    EXPECT_EQ(F.IOFlag(), C.Out) << C.In;
+  }
+  F.SetTargaRle(true);
+  EXPECT_EQ(F.IOFlag(), 2);
+  F.InitSaveFormat("x.RLE");
+  EXPECT_TRUE(F.IsRleFormat());
+  F.InitSaveFormat("x.tiff");
+  EXPECT_TRUE(F.IsTiffFormat());
+  EXPECT_EQ(F.IOFlag(), 0);
+}
+
+TEST_F(FreeImageFiles, RunLengthBitmapIsEightBit) {
+  auto B = BitmapFromPattern({"..##..##", "rrrrbbbb", "########"}, {{'r', clRed}, {'b', clBlue}});
+  ASSERT_TRUE(SaveBitmapFile(Path("a.rle"), B.get()));
+  const QByteArray D = ReadBytes(Path("a.rle"));
+  ASSERT_GE(D.size(), 34);
+  EXPECT_EQ(D.left(2), "BM");
+  EXPECT_EQ(uint8_t(D[28]), 8);  // bits per pixel
+  EXPECT_EQ(uint8_t(D[30]), 1);  // run-length coding of 8-bit pixels
+  TBitmap L;
+  LoadBmpFromFile(Path("a.rle"), L);
+  EXPECT_TRUE(SameBitmaps(*B, L));
+}
+
+TEST_F(FreeImageFiles, LowDepthSourcesAreSavedFromATwentyFourBitCopy) {
+  auto B = TestPicture(9, 7);
+  B->SetPixelFormat(pf16bit);
+  TBitmap Expected;
+  Expected.Assign(B.get());
+  Expected.SetPixelFormat(pf24bit);
+  ASSERT_TRUE(SaveBitmapFile(Path("s.tif"), B.get()));
+  TBitmap L;
+  QString Name = Path("s.tif");
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  EXPECT_TRUE(SameBitmaps(Expected, L));
+}
+
+TEST_F(FreeImageFiles, MetadataTravelsWithJpeg) {
+  TMetadata M;
+  SetMetadataComment(M, "Hello Exif");
+  AddDefaultExif(M, 16, 12, 180, 180);
+  OptionsOE.XMetadata = M;
+  OptionsOE.XDpi = 180;
+  FileEventHook = [](const TFileGraphic& G, const QString&, bool&, uint8_t Code) {
+    if (Code != feBeforeSave) return;
+    TFreeBitmap* F = G.Free;
+    ASSERT_NE(F, nullptr);
+    EXPECT_TRUE(F->IsJpegFormat());
+    EXPECT_TRUE(F->Empty());
+    F->SetJpegQuality(95);
+  };
+  auto B = TestPicture(16, 12);
+  ASSERT_TRUE(SaveBitmapFile(Path("m.jpg"), B.get()));
+  EXPECT_TRUE(OptionsOE.XMetadata.empty());
+  FileEventHook = nullptr;
+  TBitmap L;
+  QString Name = Path("m.jpg");
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  EXPECT_EQ(OptionsOE.XComment, "Hello Exif");
+  EXPECT_TRUE(HasModel(OptionsOE.XMetadata, mdExifMain));
+  EXPECT_TRUE(HasModel(OptionsOE.XMetadata, mdExifRaw));
+  const int Pixels = FindTag(OptionsOE.XMetadata, mdExifExif, tagPixelXDimension);
+  ASSERT_GE(Pixels, 0);
+  EXPECT_EQ(OptionsOE.XMetadata[Pixels].Data[0], 16);
+  EXPECT_NEAR(OptionsOE.XDpi, 180, 0.1);
+  QStringList Lines;
+  EXPECT_TRUE(MetadataToStrings(OptionsOE.XMetadata, mdExifMain, &Lines, false));
+  EXPECT_TRUE(Lines.contains("Software=Glimmerwork 11")) << Lines.join("\n").toStdString();
+  // Without the preference nothing is written.
+  TMyImageLayered Doc;
+  Doc.Metadata = M;
+  FilePrefs.PreserveExif = false;
+  PrepareSaveInfo(&Doc);
+  ASSERT_TRUE(SaveBitmapFile(Path("n.jpg"), B.get()));
+  QString N2 = Path("n.jpg");
+  ASSERT_EQ(LoadImageFile(N2, &L, QString()), oeDone);
+  EXPECT_FALSE(HasModel(OptionsOE.XMetadata, mdExifRaw));
+  EXPECT_TRUE(OptionsOE.XComment.isEmpty());
+}
+
+TEST_F(FreeImageFiles, UnreadableImageTypesFail) {
+  WriteDeepImage<uint16_t>(Path("grey16.tif"), fitUInt16, 1, fifTiff, 2, 2, [](int, int, int) { return uint16_t(7); });
+  TBitmap L;
+  QString Name = Path("grey16.tif");
+  EXPECT_EQ(LoadImageFile(Name, &L, QString()), oeFailed);
+  TFreeBitmap F;
+  TFreeExtraData Extra;
+  EXPECT_THROW(F.LoadFromFileEx(Path("missing.tif"), Extra), EReadError);
+  EXPECT_THROW(F.SaveToFileEx(Path("x.tif"), Extra), EWriteError);
+}
