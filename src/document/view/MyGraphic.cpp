@@ -751,7 +751,10 @@ void TMyCustomImage::contextMenuEvent(QContextMenuEvent* Event) {
 
 TMyImage::TMyImage(QWidget* Parent) : TMyCustomImage(Parent), FShapeManager(std::make_unique<TShapeManager>()) {}
 
-TMyImage::~TMyImage() = default;
+TMyImage::~TMyImage() {
+  // The frame is a child of the viewport: it goes while this view is still whole.
+  delete FSel;
+}
 
 void TMyImage::SetSelShape(TMyShape Value) {
   if (FSelecting > 1 || Value == FSelShape || Value == ssLine || Value == ssLineWidth) return;

@@ -30,3 +30,30 @@ inline TColor ScreenPixel(const TMyCustomImage& V, int X, int Y) { return gwtest
 inline std::unique_ptr<TBitmap> Snapshot(const TMyCustomImage& V) { return gwtest::Copy(*V.Screen()); }
 
 }  // namespace viewtest
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace viewtest {
+
+// Sends one mouse event with explicit button states (position in W's coordinates).
+inline void SendMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                      Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+  QMouseEvent E(Type, QPointF(P), QPointF(W->mapToGlobal(P)), Button, Buttons, Mods);
+  QApplication::sendEvent(W, &E);
+}
+inline void Press(QWidget* W, QPoint P, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+  SendMouse(W, QEvent::MouseButtonPress, P, B, B, M);
+}
+inline void Release(QWidget* W, QPoint P, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+  SendMouse(W, QEvent::MouseButtonRelease, P, B, Qt::NoButton, M);
+}
+inline void Move(QWidget* W, QPoint P, Qt::MouseButtons Held = Qt::LeftButton, Qt::KeyboardModifiers M = Qt::NoModifier) {
+  SendMouse(W, QEvent::MouseMove, P, Qt::NoButton, Held, M);
+}
+inline void Click(QWidget* W, QPoint P) {
+  Press(W, P);
+  Release(W, P);
+}
+
+}  // namespace viewtest
