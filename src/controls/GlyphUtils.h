@@ -1,0 +1,26 @@
+// The program's small pictures at any screen resolution: button glyphs and image lists
+// are drawn at 96 dots per inch on a flat key colour; these routines resample them to
+// the size the screen needs, keep the transparent background crisp, make the greyed
+// disabled look, and build 32-bit image lists with a real alpha channel and an optional
+// soft shadow.
+#pragma once
+
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+class TSpeedButton;
+
+// The background of image-list pictures, standing for transparent.
+constexpr TColor ImageListKeyColor = 0x00DCEDCE;
+// A pixel is key-coloured when each channel lies within this of the key's.
+constexpr int KeyTolerance = 7;
+
+// Dest becomes Source scaled to Width x Height, its key colour (the colour of Source's
+// top-left pixel) kept exact where the picture was transparent and resampled edges
+// blended toward DisabledColor; with WithDisabled a greyed copy follows on the right
+// (Dest is then 2 x Width wide). Source is left as it was.
+void MakeScaledGlyph(int Width, int Height, const TBitmap* Source, TBitmap* Dest, bool WithDisabled,
+                     TColor DisabledColor);
+// Rescales the button's glyph for the screen's resolution; with WithDisabled (or when the
+// glyph already held a disabled picture) the new glyph has a greyed second picture.
+void ScaleSpeedButtonGlyph(TSpeedButton* Button, bool WithDisabled, TColor DisabledColor);
