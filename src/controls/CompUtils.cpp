@@ -16,6 +16,7 @@
 
 #include "controls/CanvasUtils.h"
 #include "controls/DlgColors.h"
+#include "controls/DlgEx.h"
 #include "controls/FontUtils.h"
 #include "controls/UtilsDPI.h"
 #include "pixel/Shadow.h"
@@ -103,7 +104,8 @@ void PrepareCombo(QComboBox* Combo, TItemPainter Painter) {
     Combo->setItemDelegate(new QStyledItemDelegate(Combo));
     delete Old;
   }
-  const int ItemHeight = FontEditHeight(QApplication::font(), true) - 6;
+  const QWidget* MainForm = GetDialogOwnerWindow(nullptr);
+  const int ItemHeight = FontEditHeight(MainForm ? MainForm->font() : QApplication::font(), true) - 6;
   auto* Drawer = new TComboItemDrawer(Combo, Painter, ItemHeight);
   Combo->setItemDelegate(Drawer);
   Combo->installEventFilter(Drawer);

@@ -41,7 +41,7 @@ using TOwnerDrawState = unsigned;
 
 // Owner-drawn combo boxes. The Fill routines prepare the combo (its items are drawn by
 // the matching Draw...Item, in the list and in the edit part, with items as high as the
-// application font's edit height minus 6), add the items and select the first one (the
+// edit height of the main window's font (the application font without one) minus 6), add the items and select the first one (the
 // font list selects nothing). An item's data (Qt::UserRole) is its "object".
 void FillBrushStyleCombo(QComboBox* Combo);
 // Index -1 stands for the selected item: 0 bsSolid, 1 bsHorizontal, 2 bsVertical,

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "controls/DialogHost.h"
 #include "controls/DlgColors.h"
 #include "controls/UtilsDPI.h"
 #include "pixel/ColorUtils.h"
@@ -79,6 +80,35 @@ TEST(CompUtils, FillingTheCombos) {
   EXPECT_GT(Fonts.count(), 0);
   EXPECT_EQ(Fonts.currentIndex(), -1);
   EXPECT_EQ(Fonts.view()->sizeHintForRow(0), ItemHeight);
+}
+
+// A main window and nothing else.
+class TMainOnlyHost : public TDialogHost {
+ public:
+  explicit TMainOnlyHost(QWidget* Main) : FMain(Main) {}
+  QWidget* MainForm() const override { return FMain; }
+  QWidget* DialogueForm() const override { return nullptr; }
+  QWidget* PipetteForm() const override { return nullptr; }
+  void SetDialogueForm(QWidget*) override {}
+  void SetPipetteForm(QWidget*) override {}
+  void SetModalForm(QWidget*) override {}
+  void UpdateActiveImage() override {}
+
+ private:
+  QWidget* FMain;
+};
+
+TEST(CompUtils, ComboItemsFollowTheMainWindowFont) {
+  QWidget Main;
+  QFont F(QStringLiteral("DejaVu Sans"));
+  F.setPixelSize(30);
+  Main.setFont(F);
+  TMainOnlyHost Host(&Main);
+  SetDialogHost(&Host);
+  QComboBox Combo;
+  FillColorCombo(&Combo);
+  SetDialogHost(nullptr);
+  EXPECT_EQ(Combo.view()->sizeHintForRow(0), FontEditHeight(F, true) - 6);
 }
 
 TEST(CompUtils, ValuesOfTheComboItems) {

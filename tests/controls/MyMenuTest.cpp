@@ -13,6 +13,7 @@
 #include "controls/CanvasUtils.h"
 #include "controls/LibLang.h"
 #include "controls/UtilsDPI.h"
+#include "controls/XPParams.h"
 
 namespace {
 
@@ -128,6 +129,22 @@ TEST_F(MyMenu, ItemHeights) {
     TInternalObject::MeasureItem(Item, MenuFont, W, H);
     EXPECT_EQ(H, C.Height) << C.ImageSize << " " << C.Separator;
   }
+  // Separators of older systems were higher.
+  MenuImageList = nullptr;
+  QMenu Menu;
+  QAction* Separator = Menu.addSeparator();
+  struct VersionCase {
+    bool Vista, W8;
+    int Height;
+  };
+  for (const VersionCase& C : {VersionCase{true, true, 7}, VersionCase{true, false, 8}, VersionCase{false, false, 9}}) {
+    WinVistaOrLater = C.Vista;
+    Win8OrLater = C.W8;
+    int W = 0, H = 0;
+    TInternalObject::MeasureItem(Separator, MenuFont, W, H);
+    EXPECT_EQ(H, C.Height);
+  }
+  WinVistaOrLater = Win8OrLater = true;
 }
 
 int TextWidth(const QFont& Font, const QString& Text) {
@@ -316,6 +333,10 @@ TEST_F(MyMenuDraw, ShortCutColumn) {
     // The shortcut is right-aligned before the check-mark column.
     EXPECT_EQ(Count(*B, Rect(120 - Check, 0, 120, 20), MenuShortCutColor), 0) << C.State;
   }
+  // The default item's caption is bold: more of its pixels are inked.
+  auto Plain = Draw(Item, 0);
+  auto Bold = Draw(Item, odDefault);
+  EXPECT_GT(Count(*Bold, Left, clBlack), Count(*Plain, Left, clBlack));
   // No shortcut text: nothing in its colour.
   Item->setShortcut(QKeySequence(Qt::Key_unknown));
   auto None = Draw(Item, 0);
