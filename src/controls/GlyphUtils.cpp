@@ -1,5 +1,8 @@
 #include "controls/GlyphUtils.h"
 
+#include <QImage>
+#include <functional>
+
 #include "controls/SpeedButton.h"
 #include "controls/UtilsDPI.h"
 #include "pixel/BmpData24.h"
@@ -7,6 +10,52 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+
+namespace {
+
+// The loop both image-list builders share; Prepare gives the work picture its colours.
+std::unique_ptr<TImageList> BuildImageList(const TImageList* Source, int Cx, bool Shadow,
+                                           const std::vector<int>& Indexes,
+                                           const std::function<void(TBitmap*)>& Prepare) {
+  if (!Source || Cx <= 0) return nullptr;
+  auto Result = std::make_unique<TImageList>(Cx, Cx);
+  std::vector<int> All = Indexes;
+  if (All.empty())
+    for (int I = 0; I < Source->Count(); ++I) All.push_back(I);
+  for (const int Index : All) {
+    TBitmap Work(Source->Width(), Source->Height());
+    Work.Canvas()->Brush.Color = ImageListKeyColor;
+    Work.Canvas()->Brush.Style = bsSolid;
+    Work.Canvas()->FillRect(BitmapRect(&Work));
+    Source->Draw(Work.Canvas(), 0, 0, Index);
+    TBitmap Mask;
+    ColorToMask24(&Work, &Mask, ImageListKeyColor, KeyTolerance, true, BitmapRect(&Work));
+    Prepare(&Work);
+    ResizeBitmap24(Cx, Cx, smBicubic, &Work);
+    ResizeBitmap24(Cx, Cx, smBilinear, &Mask);
+    if (Shadow) {
+      // Every shadow pixel comes from the mask as it was, never from another shadow.
+      TBitmap Plain;
+      Plain.Assign(&Mask);
+      PaintColorMask24(&Plain, BitmapRect(&Plain), &Mask, 1, 1, BitmapRect(&Mask), clBlack, 20);
+    }
+    // Straight alpha: 255 - mask; fully transparent pixels are black.
+    QImage Picture(Cx, Cx, QImage::Format_ARGB32);
+    for (int Y = 0; Y < Cx; ++Y) {
+      const TRGB* C = RGBRow(&Work, Y);
+      const TRGB* M = RGBRow(&Mask, Y);
+      auto* Out = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
+      for (int X = 0; X < Cx; ++X) {
+        const int A = 255 - M[X].Blue;
+        Out[X] = A == 0 ? qRgba(0, 0, 0, 0) : qRgba(C[X].Red, C[X].Green, C[X].Blue, A);
+      }
+    }
+    Result->Add(Picture);
+  }
+  return Result;
+}
+
+}  // namespace
 
 void MakeScaledGlyph(int Width, int Height, const TBitmap* Source, TBitmap* Dest, bool WithDisabled,
                      TColor DisabledColor) {
@@ -56,4 +105,19 @@ void ScaleSpeedButtonGlyph(TSpeedButton* Button, bool WithDisabled, TColor Disab
   // The strip's width alone would not tell the count when the pictures are not square.
   Button->SetGlyph(&Scaled);
   Button->SetNumGlyphs(Disabled ? 2 : 1);
+}
+
+std::unique_ptr<TImageList> BuildScaledImageList(const TImageList* Source, int Cx, TColor TransparentFill,
+                                                 bool Shadow, const std::vector<int>& Indexes) {
+  return BuildImageList(Source, Cx, Shadow, Indexes, [TransparentFill](TBitmap* Work) {
+    ReplaceColor(Work, ImageListKeyColor, TransparentFill, KeyTolerance, NoClipRect);
+  });
+}
+
+std::unique_ptr<TImageList> BuildDisabledImageList(const TImageList* Source, int Cx, TColor TransparentFill,
+                                                   TColor TintColor, int TintPercent, int LightenPercent,
+                                                   bool Shadow, const std::vector<int>& Indexes) {
+  return BuildImageList(Source, Cx, Shadow, Indexes, [=](TBitmap* Work) {
+    TintBitmapEx(Work, ImageListKeyColor, TransparentFill, TintColor, TintPercent, LightenPercent);
+  });
 }

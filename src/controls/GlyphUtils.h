@@ -5,7 +5,11 @@
 // soft shadow.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/Graphics.h"
+#include "platform/ImageList.h"
 #include "platform/Types.h"
 
 class TSpeedButton;
@@ -24,3 +28,17 @@ void MakeScaledGlyph(int Width, int Height, const TBitmap* Source, TBitmap* Dest
 // Rescales the button's glyph for the screen's resolution; with WithDisabled (or when the
 // glyph already held a disabled picture) the new glyph has a greyed second picture.
 void ScaleSpeedButtonGlyph(TSpeedButton* Button, bool WithDisabled, TColor DisabledColor);
+
+// A new list of Cx x Cx pictures with alpha made from the pictures of Source that
+// Indexes names, in that order (every picture when Indexes is empty): each is drawn on
+// the key colour, resampled, and the key becomes transparent; where the key was, the
+// colour is TransparentFill. Shadow adds a soft shadow one pixel to the right and below.
+// The caller keeps the list.
+std::unique_ptr<TImageList> BuildScaledImageList(const TImageList* Source, int Cx, TColor TransparentFill,
+                                                 bool Shadow, const std::vector<int>& Indexes);
+// As BuildScaledImageList with the disabled look: every picture turned to its grey
+// level, lightened toward white by LightenPercent, then moved toward TintColor by
+// TintPercent (nothing is tinted when TintPercent <= 0; above 100 counts as 100).
+std::unique_ptr<TImageList> BuildDisabledImageList(const TImageList* Source, int Cx, TColor TransparentFill,
+                                                   TColor TintColor, int TintPercent, int LightenPercent,
+                                                   bool Shadow, const std::vector<int>& Indexes);
