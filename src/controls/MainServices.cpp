@@ -5,6 +5,17 @@
 #include "controls/FoncUtils.h"
 
 TLastFilter LastFilter;
+bool AutoResetOption = true;
+bool PreserveExif = true;
+bool AutoToneMap = true;
+bool SaveDefault = false;
+
+void ResetMainPreferences() {
+  AutoResetOption = true;
+  PreserveExif = true;
+  AutoToneMap = true;
+  SaveDefault = false;
+}
 
 namespace {
 TMainServices* gServices = nullptr;

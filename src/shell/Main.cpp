@@ -1,0 +1,519 @@
+// The main window's creation, first show and paint, closing and destruction, and the
+// application-wide events it listens to.
+#include "shell/Main.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "controls/DlgColors.h"
+#include "controls/DlgEx.h"
+#include "controls/DlgMain.h"
+#include "controls/FoncUtils.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/UtilsDPI.h"
+#include "controls/LibLang.h"
+#include "document/LayerUtils.h"
+#include "files/BmpConvert.h"
+#include "pixel/FilterEvent.h"
+#include "shell/MainTexts.h"
+#include "shell/ShellHooks.h"
+#include "shell/StatusPanel.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+QColor ToQColor(TColor C) {
+  const TColor R = ColorToRGB(C);
+  return QColor(GetRValue(R), GetGValue(R), GetBValue(R));
+}
+
+QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption, bool Checkable = false) {
+  QAction* A = Menu->addAction(Caption);
+  A->setObjectName(QString::fromLatin1(Name));
+  A->setCheckable(Checkable);
+  return A;
+}
+
+QMenu* AddMenu(QMenuBar* Bar, const char* Name, const QString& Caption) {
+  QMenu* M = Bar->addMenu(Caption);
+  M->setObjectName(QString::fromLatin1(Name));
+  return M;
+}
+
+// The tool cursors: index, resource name and the standard shape used when the program
+// carries no picture for it.
+struct TToolCursor {
+  int Index;
+  const char* Resource;
+  Qt::CursorShape Shape;
+};
+constexpr TToolCursor ToolCursors[] = {
+    {5, "PIPETTE", Qt::CrossCursor},   {6, "LASSO", Qt::CrossCursor},      {7, "LIGNE", Qt::CrossCursor},
+    {8, "SCEAU", Qt::PointingHandCursor}, {9, "EAU", Qt::CrossCursor},     {10, "AERO", Qt::CrossCursor},
+    {11, "TAMPON", Qt::CrossCursor},   {12, "POLYGON", Qt::CrossCursor},   {13, "MOV1", Qt::SizeAllCursor},
+    {14, "MOV2", Qt::SizeAllCursor},   {15, "MOV3", Qt::SizeAllCursor},    {16, "MAGIC", Qt::PointingHandCursor},
+    {17, "DOIGT", Qt::PointingHandCursor}, {18, "RETOUCH", Qt::CrossCursor}, {19, "BRUSH", Qt::CrossCursor},
+    {20, "CROSS2", Qt::CrossCursor},   {21, "MAIN", Qt::OpenHandCursor},   {22, "VIDE", Qt::BlankCursor},
+    {23, "MOVEADD", Qt::DragCopyCursor}, {24, "MOVEDEL", Qt::DragMoveCursor},
+};
+
+// Forwards the application's events the main window listens to.
+class TAppEvents : public QObject {
+ public:
+  explicit TAppEvents(TMainForm* Form) : QObject(Form), FForm(Form) {}
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() == QEvent::ShortcutOverride && Watched->isWidgetType()) {
+      const auto* K = static_cast<QKeyEvent*>(E);
+      if (FForm->AppShortCut(K->key())) {
+        E->accept();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  TMainForm* FForm;
+};
+
+// Swallows tool tips while hints are off.
+class THintFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool Enabled = true;
+  bool eventFilter(QObject*, QEvent* E) override { return !Enabled && E->type() == QEvent::ToolTip; }
+};
+
+}  // namespace
+
+int TMainForm::ComputeToolButtonSize() {
+  QFont F;
+  ApplyUIFont(F, dsScreen);
+  const int H = QFontMetrics(F).height() + 2;
+  return H >= 25 ? H : 27;
+}
+
+TMainForm::TMainForm(QWidget* Parent)
+    : QMainWindow(Parent), FBmpUndo(std::make_unique<TBitmap>()), FMaskUndo(std::make_unique<TBitmap>()) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Glimmerwork 11"));
+  CreateComponents();
+  ::MainForm = this;
+
+  // A second start hands its command line to the first and goes no further.
+  if (ShellHooks.CheckSingleInstance && ShellHooks.CheckSingleInstance(CommandLineArgs)) {
+    FlagOneInstanceExit = true;
+    return;
+  }
+  SetMainServices(this);
+  SetDialogHost(this);
+  ShowSplashScreen();
+
+  FOuvrirDir = FEnregistrerDir = ::ProgramDir;
+  InitDataFolders();
+  ChargerPlugins = !PluginDir.isEmpty();
+  LoadToolCursors();
+  AddShortcut = true;
+
+  const bool Translated = ShellHooks.FindTranslation && ShellHooks.FindTranslation();
+  if (Translated && ShellHooks.PrintUnitInches && ShellHooks.PrintUnitInches()) FUniteDefautPrn = 1;
+
+  ToolButtonHeight = ComputeToolButtonSize();
+  AutoResetOption = true;
+  RememberDialogSettings = true;
+  ImpressionPossible = !QPrinterInfo::availablePrinterNames().isEmpty();
+
+  LoadMainSettings();
+
+  QFont F = font();
+  ApplyUIFont(F, dsScreen);
+  setFont(F);
+
+  // Colours of the work space, the toolbar panels and the separator line.
+  ClientArea->setBackground(ToQColor(UIDarkWindowColor));
+  for (QWidget* Panel : {PnlOutils, PnlPlugins}) {
+    Panel->setAutoFillBackground(true);
+    QPalette Pal = Panel->palette();
+    Pal.setColor(QPalette::Window, ToQColor(UILightPanelColor));
+    Panel->setPalette(Pal);
+  }
+  TopSeparator->setFixedHeight(1);
+  TopSeparator->setAutoFillBackground(true);
+  QPalette SepPal = TopSeparator->palette();
+  SepPal.setColor(QPalette::Window, ToQColor(UILineColor));
+  TopSeparator->setPalette(SepPal);
+
+  SetDialogsIniName(IniFileName);
+
+  // Status panel widths: 32 and 20 letters, the last panel takes the rest.
+  StatusPanels[0]->setFixedWidth(StatusPanelWidth(32));
+  StatusPanels[1]->setFixedWidth(StatusPanelWidth(20));
+  StatusPanels[2]->setFixedWidth(StatusPanelWidth(20));
+
+  // Plug-ins, the image-file library and the 8bf host, unless switched off.
+  PnlPlugins->hide();
+  FlagPlugins = false;
+  if (!NoPluginsSwitch && ChargerPlugins && ShellHooks.LoadPlugins)
+    FlagPlugins = ShellHooks.LoadPlugins(PluginDir, PluginButtonList) > 0;
+  if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
+  PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
+  if (!NoPluginsSwitch) {
+    if (ShellHooks.BindImageLibrary) ShellHooks.BindImageLibrary(PluginDir);
+    if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(QStringLiteral("8BF"));
+    if (ShellHooks.Init8bfHost) ShellHooks.Init8bfHost(PluginDir, PS8bfDir);
+  }
+  if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(TitreMenu(MenuParams));
+
+  ResetLastFilter();
+  MajMenus();
+  AfficherInfos();
+
+  // Application events and the message-box brackets.
+  qApp->installEventFilter(new TAppEvents(this));
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+    if (State == Qt::ApplicationActive)
+      AppActivate();
+    else
+      AppDeactivate();
+  });
+  LayerUtilsHooks.SplitBitmapMask = SplitBitmapMask;
+  LayerUtilsHooks.JoinBitmap32 = JoinBitmap32;
+  LayerUtilsHooks.ShowInvalidDataMessage = [] { return ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString()); };
+  MsgDlgBeforeShow = [this](QDialog*) { DebutDialogueEx(); };
+  MsgDlgAfterShow = [this](QDialog*) { FinDialogueEx(); };
+
+  const bool ShellExt = ShellHooks.ShellExtensionPresent && ShellHooks.ShellExtensionPresent();
+  MenuExtensionShell->setVisible(ShellExt);
+  MenuSepExtensionShell->setVisible(ShellExt);
+
+  RefreshAssociations();
+}
+
+TMainForm::~TMainForm() {
+  FormDestroy();
+  if (MainServices() == this) SetMainServices(nullptr);
+  if (DialogHost() == this) SetDialogHost(nullptr);
+  if (::MainForm == this) ::MainForm = nullptr;
+}
+
+void TMainForm::CreateComponents() {
+  QMenuBar* Bar = menuBar();
+  Bar->setObjectName(QStringLiteral("MainMenu"));
+  MenuFichier = AddMenu(Bar, "MenuFichier", QStringLiteral("&Fichier"));
+  MenuEdition = AddMenu(Bar, "MenuEdition", QStringLiteral("&Edition"));
+  MenuImage = AddMenu(Bar, "MenuImage", QStringLiteral("&Image"));
+  MenuCalque = AddMenu(Bar, "MenuCalque", QStringLiteral("&Calque"));
+  MenuSelection = AddMenu(Bar, "MenuSelection", QStringLiteral("&Sélection"));
+  MenuFiltre = AddMenu(Bar, "MenuFiltre", QStringLiteral("F&iltre"));
+  MenuAffichage = AddMenu(Bar, "MenuAffichage", QStringLiteral("&Affichage"));
+  MenuOutils = AddMenu(Bar, "MenuOutils", QStringLiteral("&Outils"));
+  MenuFenetre = AddMenu(Bar, "MenuFenetre", QStringLiteral("Fe&nêtre"));
+  MenuAide = AddMenu(Bar, "MenuAide", QStringLiteral("&?"));
+
+  MenuFichierOuvrir = AddItem(MenuFichier, "MenuFichierOuvrir", QStringLiteral("&Ouvrir..."));
+  MenuFichierOuvrir->setShortcut(QKeySequence::Open);
+  MenuFichierEnregistrerSous =
+      AddItem(MenuFichier, "MenuFichierEnregistrerSous", QStringLiteral("Enregistrer &sous..."));
+  MenuFichier->addSeparator();
+  MenuFichierQuitter = AddItem(MenuFichier, "MenuFichierQuitter", QStringLiteral("&Quitter"));
+  connect(MenuFichierQuitter, &QAction::triggered, this, &QWidget::close);
+
+  MenuEditionUndo = AddItem(MenuEdition, "MenuEditionUndo", QStringLiteral("&Défaire"));
+  MenuEditionUndo->setShortcut(QKeySequence::Undo);
+  MenuEditionRedo = AddItem(MenuEdition, "MenuEditionRedo", QStringLiteral("&Refaire"));
+  MenuEditionRedo->setShortcut(QKeySequence::Redo);
+  MenuEditionRepeter = AddItem(MenuEdition, "MenuEditionRepeter", TrMnuRepeat);
+  MenuEditionRepeter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+
+  MenuAffichageMaximiser =
+      AddItem(MenuAffichage, "MenuAffichageMaximiser", QStringLiteral("Maximiser les images à l'ouverture"), true);
+  MenuAfficherLisser = AddItem(MenuAffichage, "MenuAfficherLisser", QStringLiteral("Affichage lissé"), true);
+  MenuCadreOmbre =
+      AddItem(MenuAffichage, "MenuCadreOmbre", QStringLiteral("Limites et ombrage des images"), true);
+  MenuAffichageMiniature = MenuAffichage->addMenu(QStringLiteral("Miniatures des calques"));
+  MenuAffichageMiniature->setObjectName(QStringLiteral("MenuAffichageMiniature"));
+  auto* Thumbs = new QActionGroup(this);
+  const char* ThumbNames[] = {"MenuMiniatureMasquer", "MenuMiniatureStandard", "MenuMiniatureLarge",
+                              "MenuMiniatureTexte"};
+  const QString ThumbCaptions[] = {QStringLiteral("Masquer"), QStringLiteral("Taille standard"),
+                                   QStringLiteral("Taille large"), QStringLiteral("Texte")};
+  for (int i = 0; i < 4; ++i) Thumbs->addAction(AddItem(MenuAffichageMiniature, ThumbNames[i], ThumbCaptions[i], true));
+  Thumbs->actions()[1]->setChecked(true);
+  MenuAffichage->addSeparator();
+  MenuAffichageBarreFiltres =
+      AddItem(MenuAffichage, "MenuAffichageBarreFiltres", QStringLiteral("Barre des filtres"), true);
+  MenuAffichageBarreFiltres->setChecked(true);
+  MenuAffichageBarrePlugins =
+      AddItem(MenuAffichage, "MenuAffichageBarrePlugins", QStringLiteral("Barre des plugins"), true);
+  MenuExplore = AddItem(MenuAffichage, "MenuExplore", QStringLiteral("Explorateur d'images"), true);
+
+  MenuParams = AddItem(MenuOutils, "MenuParams", QStringLiteral("Préférences..."));
+  MenuSepExtensionShell = MenuOutils->addSeparator();
+  MenuSepExtensionShell->setObjectName(QStringLiteral("MenuSepExtensionShell"));
+  MenuExtensionShell =
+      AddItem(MenuOutils, "MenuExtensionShell", QStringLiteral("Extension du shell"), true);
+
+  // Start and end of every menu of the bar: the position panel and the brush cursor.
+  for (QMenu* M : Bar->findChildren<QMenu*>()) {
+    connect(M, &QMenu::aboutToShow, this, &TMainForm::StartPopup);
+    connect(M, &QMenu::aboutToHide, this, &TMainForm::EndPopup);
+  }
+
+  // Toolbar panel, plug-in panel, separator and the work space.
+  auto* Central = new QWidget(this);
+  Central->setObjectName(QStringLiteral("Central"));
+  auto* Column = new QVBoxLayout(Central);
+  Column->setContentsMargins(0, 0, 0, 0);
+  Column->setSpacing(0);
+  PnlOutils = new QWidget(Central);
+  PnlOutils->setObjectName(QStringLiteral("PnlOutils"));
+  auto* Row = new QHBoxLayout(PnlOutils);
+  Row->setContentsMargins(2, 2, 2, 2);
+  ToolBar1 = new QToolBar(PnlOutils);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar2 = new QToolBar(PnlOutils);
+  ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  Row->addWidget(ToolBar1);
+  Row->addWidget(ToolBar2);
+  Row->addStretch(1);
+  BtnUndo = ToolBar1->addAction(QStringLiteral("Défaire"));
+  BtnUndo->setObjectName(QStringLiteral("BtnUndo"));
+  BtnRedo = ToolBar1->addAction(QStringLiteral("Refaire"));
+  BtnRedo->setObjectName(QStringLiteral("BtnRedo"));
+  ToolBar1->addSeparator();
+  BtnZoomMoins = ToolBar1->addAction(QStringLiteral("-"));
+  BtnZoomMoins->setObjectName(QStringLiteral("BtnZoomMoins"));
+  BtnZoomPlus = ToolBar1->addAction(QStringLiteral("+"));
+  BtnZoomPlus->setObjectName(QStringLiteral("BtnZoomPlus"));
+  BtnZoom100 = ToolBar1->addAction(QStringLiteral("1:1"));
+  BtnZoom100->setObjectName(QStringLiteral("BtnZoom100"));
+  BtnZoomAuto = ToolBar1->addAction(QStringLiteral("Auto"));
+  BtnZoomAuto->setObjectName(QStringLiteral("BtnZoomAuto"));
+  EdiZoom = new QComboBox(ToolBar1);
+  EdiZoom->setObjectName(QStringLiteral("EdiZoom"));
+  EdiZoom->setEditable(true);
+  EdiZoom->addItems({QStringLiteral("<Auto>"), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("100%"),
+                     QStringLiteral("200%"), QStringLiteral("400%")});
+  ToolBar1->addWidget(EdiZoom);
+  auto* Hints = new THintFilter(this);
+  Hints->setObjectName(QStringLiteral("HintFilter"));
+  for (QToolBar* T : {ToolBar1, ToolBar2}) T->installEventFilter(Hints);
+
+  PnlPlugins = new QWidget(Central);
+  PnlPlugins->setObjectName(QStringLiteral("PnlPlugins"));
+  auto* PluginRow = new QHBoxLayout(PnlPlugins);
+  PluginRow->setContentsMargins(2, 2, 2, 2);
+  ToolBar4 = new QToolBar(PnlPlugins);
+  ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
+  PluginRow->addWidget(ToolBar4);
+  PluginRow->addStretch(1);
+
+  TopSeparator = new QFrame(Central);
+  TopSeparator->setObjectName(QStringLiteral("TopSeparator"));
+  ClientArea = new QMdiArea(Central);
+  ClientArea->setObjectName(QStringLiteral("ClientArea"));
+  Column->addWidget(PnlOutils);
+  Column->addWidget(PnlPlugins);
+  Column->addWidget(TopSeparator);
+  Column->addWidget(ClientArea, 1);
+  setCentralWidget(Central);
+
+  StatusBar = statusBar();
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(true);
+  const Qt::Alignment Aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new TStatusPanel(Aligns[i], StatusBar);
+    StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
+  }
+}
+
+void TMainForm::InitDataFolders() {
+  // Each folder beside the program, else in the user's data folder, else the fallback.
+  const QString UserData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Glimmerwork 11/");
+  auto Folder = [&](const char* Name, const QString& Fallback) {
+    const QString N = QString::fromLatin1(Name);
+    if (QDir(::ProgramDir + N).exists()) return ::ProgramDir + N;
+    if (QDir(UserData + N).exists()) return UserData + N;
+    return Fallback;
+  };
+  FSelDir = Folder("Selections", ::ProgramDir);
+  FMasqueDir = Folder("Masks", ::ProgramDir);
+  PluginDir = Folder("Plugins_64", QString());
+  FMotifDir = Folder("Patterns", ::ProgramDir);
+  BrushDir = Folder("Brushes", ::ProgramDir);
+  PS8bfDir = Folder("8bf_64", PluginDir);
+  NozzleDir = Folder("Nozzles", ::ProgramDir);
+  FTextureDir = Folder("Textures", ::ProgramDir);
+  PngDir = Folder("PngData", ::ProgramDir);
+  FPathDir = Folder("Paths", ::ProgramDir);
+  FDataDir = Folder("Data", ::ProgramDir);
+}
+
+void TMainForm::LoadToolCursors() {
+  FCursors.assign(25, QCursor(Qt::ArrowCursor));
+  for (const TToolCursor& C : ToolCursors) {
+    const QPixmap Picture(QStringLiteral(":/cursors/%1.png").arg(QString::fromLatin1(C.Resource)));
+    FCursors[C.Index] = Picture.isNull() ? QCursor(C.Shape) : QCursor(Picture);
+  }
+}
+
+QCursor TMainForm::ToolCursor(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(FCursors.size()) ? FCursors[Index] : QCursor(Qt::ArrowCursor);
+}
+
+QString TMainForm::ProgramDir() const { return ::ProgramDir; }
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  if (FShown) return;
+  FormShow();
+  // The first paint follows the first show.
+  QTimer::singleShot(0, this, &TMainForm::FormPaint);
+}
+
+void TMainForm::FormShow() {
+  if (FShown) return;
+  FShown = true;
+  if (NeedDoMaximize) setWindowState(windowState() | Qt::WindowMaximized);
+  if (ShellHooks.CreateToolsPalette) ShellHooks.CreateToolsPalette();
+}
+
+void TMainForm::FormPaint() {
+  if (FPainted) return;
+  FPainted = true;
+  Progress::ProgressHook = [this](uint8_t Kind, int Value, int) { ProgressStatus(Kind, Value); };
+  if (ShellHooks.FreeSplash) ShellHooks.FreeSplash();
+  if (ToolsPaletteVisible && ShellHooks.ShowToolsPalette) ShellHooks.ShowToolsPalette();
+  if (MenuExplore->isChecked() && ShellHooks.ShowImageExplorer) ShellHooks.ShowImageExplorer();
+  OpenCommandLineFiles();
+  TempFileSwitch = false;
+  activateWindow();
+  setFocus();
+}
+
+void TMainForm::OpenCommandLineFiles() {
+  const int Count = std::min<int>(CommandLineArgs.size(), MaxCommandLineFiles);
+  for (int i = 0; i < Count; ++i) {
+    const QString& Arg = CommandLineArgs[i];
+    if (Arg.isEmpty() || Arg[0] == u'-') continue;
+    if (ShellHooks.OpenFile) ShellHooks.OpenFile(Arg, TempFileSwitch);
+  }
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (ShellHooks.BatchRunning && ShellHooks.BatchRunning()) {
+    ShowMsgDlg(TrDlgBatch3, mtWarning, mbOK, QString());
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  if (!FormCloseQuery()) {
+    Event->ignore();
+    return;
+  }
+  // Each document asks its own save question; a refusal keeps the program open.
+  while (!FDocuments.empty()) {
+    if (!FermerImage(FDocuments.back().get(), false)) {
+      Event->ignore();
+      return;
+    }
+  }
+  Event->accept();
+}
+
+void TMainForm::FormDestroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  if (FlagOneInstanceExit) return;
+  SaveMainSettings();
+  FBmpUndo->Clear();
+  FMaskUndo->Clear();
+  ListeFichiers.clear();
+  if (ShellHooks.DeleteLayerSwapFile) ShellHooks.DeleteLayerSwapFile();
+  Progress::ProgressHook = nullptr;
+  MsgDlgBeforeShow = nullptr;
+  MsgDlgAfterShow = nullptr;
+}
+
+void TMainForm::SetHintsEnabled(bool Enabled) {
+  if (auto* F = static_cast<THintFilter*>(findChild<QObject*>(QStringLiteral("HintFilter")))) F->Enabled = Enabled;
+}
+
+bool TMainForm::HintsEnabled() const {
+  const auto* F = static_cast<const THintFilter*>(findChild<QObject*>(QStringLiteral("HintFilter")));
+  return !F || F->Enabled;
+}
+
+void TMainForm::SetMainEnabled(bool Enabled) {
+  menuBar()->setEnabled(Enabled);
+  centralWidget()->setEnabled(Enabled);
+  StatusBar->setEnabled(Enabled);
+}
+
+void TMainForm::StartPopup() {
+  InitPosition();
+  if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
+}
+
+void TMainForm::EndPopup() {
+  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+}
+
+void TMainForm::CheckForeground() {
+  const bool Foreground = QApplication::activeWindow() != nullptr;
+  if (Foreground == AppInForeground) return;
+  AppInForeground = Foreground;
+  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+}
+
+bool TMainForm::AppShortCut(int Key) {
+  if (Key == Qt::Key_Tab && ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
+  if (ShellHooks.BatchRunning && ShellHooks.BatchRunning()) {
+    if (ShellHooks.StopBatch) ShellHooks.StopBatch();
+    return true;
+  }
+  if (Key == Qt::Key_Escape && ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading()) {
+    if (ShellHooks.StopExplorerLoading) ShellHooks.StopExplorerLoading();
+    return true;
+  }
+  if (Key == Qt::Key_F5) {
+    if (FVerticesMode > 0 || FDialogueForm || SelectionDrawing()) return false;
+    MenuExplore->setChecked(true);
+    if (ShellHooks.ShowImageExplorer) ShellHooks.ShowImageExplorer();
+    return true;
+  }
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+    return ShellHooks.ValidateEditControls && ShellHooks.ValidateEditControls();
+  return false;
+}
+
+void TMainForm::AppActivate() { CheckForeground(); }
+
+void TMainForm::AppDeactivate() {
+  if (ShellHooks.ValidateEditControls) ShellHooks.ValidateEditControls();
+  AppInForeground = false;
+  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+}

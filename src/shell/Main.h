@@ -1,0 +1,312 @@
+// The main window of the program and its start-up: the command line, the settings file
+// and its location, the visual style, the window's creation, first show and paint,
+// closing, the services that commands and dialogs call back into, the registration of
+// dialogs and the status bar.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "controls/DialogHost.h"
+#include "controls/MainServices.h"
+#include "shell/DocumentHolder.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class TIniFile;
+class TStatusPanel;
+
+// --- Process-wide values set by the start-up, before the main window exists.
+// Folder of the program file, with a trailing delimiter.
+extern QString ProgramDir;
+// Path of the main settings file.
+extern QString IniFileName;
+// The path of the "ini:" switch; empty when not given or rejected.
+extern QString IniSwitchPath;
+extern bool LocalIniSwitch;
+extern bool NoPluginsSwitch;
+// Every file opened while it is set becomes an untitled copy; cleared at the first paint.
+extern bool TempFileSwitch;
+extern bool SplashEnabled;
+// No custom visual style is active.
+extern bool SystemStyleActive;
+// The foreground window belongs to the program.
+extern bool AppInForeground;
+// The arguments of the command line after the program's name.
+extern QStringList CommandLineArgs;
+// The message that a progress display replaced, and the progress message's format.
+extern QString SavedStatusText;
+extern QString ProgressFormat;
+// Back to the values before start-up (for tests).
+void ResetStartupState();
+
+// The start-up, run before the main window is made: command line, settings file,
+// visual style. Args is the full command line, the program's path first.
+void InitApplication(const QStringList& Args);
+void ReadCommandLine(const QStringList& Args);
+void SelectIniFile();
+void ApplySkin();
+// Reads [Params] DefaultFont and SplashScreen and shows the splash box.
+void ShowSplashScreen();
+// Name is one of the styles the program can apply (exact, case-sensitive).
+bool IsStyleAvailable(const QString& Name);
+bool IsWindowsLikeStyle();
+// Name of the active style ("Windows" for the desktop's own).
+extern QString ActiveStyleName;
+// The associations of the program's own file kinds, registered again at every start.
+void RefreshAssociations();
+// The file exists and can be run as a program.
+bool IsProgramFile(const QString& FileName);
+
+// At most this many files are opened from a command line.
+constexpr int MaxCommandLineFiles = 20;
+
+class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  // --- Components.
+  QMenu* MenuFichier;
+  QMenu* MenuEdition;
+  QMenu* MenuImage;
+  QMenu* MenuCalque;
+  QMenu* MenuSelection;
+  QMenu* MenuFiltre;
+  QMenu* MenuAffichage;
+  QMenu* MenuOutils;
+  QMenu* MenuFenetre;
+  QMenu* MenuAide;
+  QMenu* MenuAffichageMiniature;
+  QAction* MenuFichierOuvrir;
+  QAction* MenuFichierEnregistrerSous;
+  QAction* MenuFichierQuitter;
+  QAction* MenuEditionUndo;
+  QAction* MenuEditionRedo;
+  QAction* MenuEditionRepeter;
+  QAction* MenuAffichageMaximiser;
+  QAction* MenuAfficherLisser;
+  QAction* MenuCadreOmbre;
+  QAction* MenuAffichageBarreFiltres;
+  QAction* MenuAffichageBarrePlugins;
+  QAction* MenuExplore;
+  QAction* MenuExtensionShell;
+  QAction* MenuSepExtensionShell;
+  QAction* MenuParams;
+  QWidget* PnlOutils;
+  QToolBar* ToolBar1;
+  QToolBar* ToolBar2;
+  QWidget* PnlPlugins;
+  QToolBar* ToolBar4;
+  QFrame* TopSeparator;
+  QAction* BtnZoomPlus;
+  QAction* BtnZoomMoins;
+  QAction* BtnZoom100;
+  QAction* BtnZoomAuto;
+  QAction* BtnUndo;
+  QAction* BtnRedo;
+  QComboBox* EdiZoom;
+  QMdiArea* ClientArea;
+  QStatusBar* StatusBar;
+  TStatusPanel* StatusPanels[4];
+
+  // --- Fields.
+  bool FlagOneInstanceExit = false;
+  bool ImpressionPossible = false;
+  QStringList ListeFichiers;
+  bool FlagRetablir = false;
+  bool NeedDoMaximize = false;
+  QString FOuvrirDir, FEnregistrerDir;
+  QString FSelDir, FMasqueDir, PluginDir, FMotifDir, PS8bfDir, BrushDir, NozzleDir, FTextureDir, PngDir, FPathDir,
+      FDataDir;
+  QString TwainSoft, LayerSoft, BridgeSoft;
+  bool VerrouillerDir = false;
+  bool UniqueDir = false;
+  int SaveFormatIndex = -1;
+  bool Force16M = true;
+  bool AffichageOptimise = true;
+  bool CadreOmbre = true;
+  int TailleGrille = 16;
+  TColor CouleurGrille = clAppWorkSpace;
+  int UniteGrille = 0;
+  int FUniteDefaut = 0;
+  int FUniteDefautPrn = 0;
+  bool ChargerPlugins = false;
+  int NbHistoriques = 12;
+  bool ViderListeFichiers = false;
+  bool ZoomMolette = true;
+  bool FlagPlugins = false;
+  bool AddShortcut = true;
+  int PS8bfMode = 0;
+  bool TransformLibre = false;
+  bool UseCursorEx = true;
+  bool LimitesCalqueActif = true;
+  bool DessinAlpha = true;
+  bool SelCalqueAuto = true;
+  bool NumCalque = false;
+  bool AutoExpandLayer = true;
+  bool ToolsPaletteVisible = true;
+  int ToolsAlignment = 2;
+  int ToolButtonHeight = 27;
+  QStringList PluginButtonList;
+  // 0 normal, 1 deformation box, 2 vector path being edited.
+  int FVerticesMode = 0;
+  // Cursor indexes 5 to 24 of the tool cursors (the system cursor when one is missing).
+  QCursor ToolCursor(int Index) const;
+
+  // --- Life cycle.
+  void FormShow();
+  void FormPaint();
+  // False while a batch runs (after the warning).
+  bool FormCloseQuery();
+  void FormDestroy();
+  void LoadMainSettings();
+  void SaveMainSettings();
+  // Folders of the table, beside the program or in the user's data folder.
+  void InitDataFolders();
+  static int ComputeToolButtonSize();
+  void StartPopup();
+  void EndPopup();
+  void CheckForeground();
+  // Application event handlers (installed on the application object).
+  bool AppShortCut(int Key);
+  void AppActivate();
+  void AppDeactivate();
+
+  // --- The documents. Until the document window exists, the main window keeps the
+  // open documents as holders; the last one made or activated is the active one.
+  TDocumentHolder* ActiveDocument() const { return FActive; }
+  void SetActiveDocument(TDocumentHolder* Doc);
+  const std::vector<std::unique_ptr<TDocumentHolder>>& Documents() const { return FDocuments; }
+  // The one way a document is made: a copy of Source (a layered image or a bitmap).
+  TDocumentHolder* NouvelleImage(const TMyImageLayered* Source, const QString& FileName, TImageSourceType SourceType,
+                                 int NbCol);
+  TDocumentHolder* NouvelleImage(const TBitmap* Source, const QString& FileName, TImageSourceType SourceType,
+                                 int NbCol);
+  // Closes a document (asking to save unless CanCloseFlag); false when refused.
+  bool FermerImage(TDocumentHolder* Doc, bool CanCloseFlag);
+  // Replaces the active document's content by a freshly loaded image.
+  void RetablirImage(const TMyImageLayered* Img, const QString& FileName);
+  bool DisableMenu() const;
+
+  // --- TMainServices.
+  TNewImgForm* EnfantActif() const override { return nullptr; }
+  bool UneImage() const override { return FActive != nullptr; }
+  TMyImageLayered* Image() const override;
+  TLayerItem* CurrentLayer() const override;
+  TBitmap* LeBitmap() const override;
+  TBitmap* LeMasque() const override;
+  TBitmap* LeFond() const override;
+  ILayersPanel* LayerNav() const override { return nullptr; }
+  TSelectionControl* Sel() const override { return nullptr; }
+  TUndoList* ListeUndo() const override;
+  bool Mode16M() const override;
+  bool ModeRGBA(bool CheckBkgVisible) const override;
+  bool HasAlpha() const override;
+  bool DessinerSurAlpha() const override;
+  bool PlainSelection() const override;
+  TRect LaSelection() const override;
+  QString NomFichier() const override;
+  void SetNomFichier(const QString& Value) override;
+  bool UneSelection() const override;
+  void SetUneSelection(bool Value) override;
+  int NbCouleurs() const override;
+  void SetNbCouleurs(int Value) override;
+  int VerticesMode() const override { return FVerticesMode; }
+  bool ActionPossible(QObject* Sender) override;
+  bool CheckActionKey() const override;
+  void DebutAction(const QString& Msg = QString(), bool ChangerCurseur = true) override;
+  void FinAction() override;
+  void PreparerUndo(TModifInfo Info, const QString& Titre) override;
+  TBitmap* BmpUndo() const override { return FBmpUndo.get(); }
+  TBitmap* MaskUndo() const override { return FMaskUndo.get(); }
+  void RestaureBitmap() override;
+  void AnnulerFiltre(bool Restaure) override;
+  void AppliquerMasqueSel(int Flag) override;
+  void LayerChanged() override;
+  void RefreshBitmap() override;
+  void DernierFiltre(const QString& Titre, QObject* Sender, TNotifyEvent Event, int Flag) override;
+  void MajMenus() override;
+  void MajUndoRedo() override;
+  void MasquerSelection() override;
+  void TailleChangee() override;
+  void SetStatusMessage(const QString& Text) override;
+  void AfficherInfos() override;
+  void AfficherInfosCalque() override;
+  void AfficherInfosSelection(const TRect& R) override;
+  void DebutDialogueEx() override;
+  void FinDialogueEx() override;
+  int DialogueEnCours() const override { return FDialogueEnCours; }
+  bool ShowModalForm(QDialog* Form) override;
+  void PreparerModule(QWidget* Form) override;
+  bool AfficherPalette(TColor& Couleur) override;
+  QString ProgramDir() const override;
+  QString OuvrirDir() const override { return FOuvrirDir; }
+  QString EnregistrerDir() const override { return FEnregistrerDir; }
+  QString DataDir() const override { return FDataDir; }
+  QString MasqueDir() const override { return FMasqueDir; }
+  QString TextureDir() const override { return FTextureDir; }
+  QString MotifDir() const override { return FMotifDir; }
+  QString SelDir() const override { return FSelDir; }
+  QString PathDir() const override { return FPathDir; }
+  int UniteDefaut() const override { return FUniteDefaut; }
+  int UniteDefautPrn() const override { return FUniteDefautPrn; }
+
+  // --- TDialogHost.
+  QWidget* MainForm() const override { return const_cast<TMainForm*>(this); }
+  QWidget* DialogueForm() const override { return FDialogueForm; }
+  QWidget* PipetteForm() const override { return FPipetteForm; }
+  void SetDialogueForm(QWidget* Form) override;
+  void SetPipetteForm(QWidget* Form) override;
+  void SetModalForm(QWidget* Form) override;
+  void UpdateActiveImage() override;
+
+  // --- Status bar.
+  // Panel 2: the mouse position P, already in image pixels.
+  void ChangerPosition(const TPoint& P);
+  void InitPosition();
+  // The pixel engine's progress hook: 0 begin, 1 step (a percentage), 2 end.
+  void ProgressStatus(int Kind, int Value);
+  // Width of a status panel: Letters "X" of the window's font.
+  int StatusPanelWidth(int Letters) const;
+  // Tool tips of the toolbar panel.
+  void SetHintsEnabled(bool Enabled);
+  bool HintsEnabled() const;
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  std::vector<std::unique_ptr<TDocumentHolder>> FDocuments;
+  TDocumentHolder* FActive = nullptr;
+  std::unique_ptr<TBitmap> FBmpUndo;
+  std::unique_ptr<TBitmap> FMaskUndo;
+  QPointer<QWidget> FDialogueForm;
+  QPointer<QWidget> FPipetteForm;
+  int FDialogueEnCours = 0;
+  bool FShown = false;
+  bool FPainted = false;
+  bool FDestroyed = false;
+  std::vector<QCursor> FCursors;
+
+  void CreateComponents();
+  void LoadToolCursors();
+  bool SelectionDrawing() const;
+  void OpenCommandLineFiles();
+  // Enables or disables the main window's own controls (a modal form keeps its own).
+  void SetMainEnabled(bool Enabled);
+};
+
+// The one main window, nullptr outside its lifetime.
+extern TMainForm* MainForm;

@@ -1,0 +1,148 @@
+// Start-up: the command line, the choice of the settings file and the visual style.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "controls/DlgColors.h"
+#include "controls/DlgEx.h"
+#include "controls/FoncUtils.h"
+#include "controls/XPParams.h"
+#include "platform/Arith.h"
+#include "platform/IniFiles.h"
+#include "shell/Main.h"
+#include "shell/ShellHooks.h"
+
+QString ProgramDir;
+QString IniFileName;
+QString IniSwitchPath;
+bool LocalIniSwitch = false;
+bool NoPluginsSwitch = false;
+bool TempFileSwitch = false;
+bool SplashEnabled = true;
+bool SystemStyleActive = true;
+bool AppInForeground = true;
+QStringList CommandLineArgs;
+QString SavedStatusText;
+QString ProgressFormat;
+QString ActiveStyleName = QStringLiteral("Windows");
+
+namespace {
+
+const QString MainIniName = QStringLiteral("Glimmerwork.ini");
+const QString UserFolderName = QStringLiteral("Glimmerwork 11");
+
+// The two default style names stand for the desktop's own look.
+bool IsDefaultStyleName(const QString& Name) {
+  return Name == QStringLiteral("Windows10 Silver") || Name == QStringLiteral("Slate Classico");
+}
+
+}  // namespace
+
+void ResetStartupState() {
+  ProgramDir.clear();
+  IniFileName.clear();
+  IniSwitchPath.clear();
+  LocalIniSwitch = false;
+  NoPluginsSwitch = false;
+  TempFileSwitch = false;
+  SplashEnabled = true;
+  SystemStyleActive = true;
+  AppInForeground = true;
+  CommandLineArgs.clear();
+  SavedStatusText.clear();
+  ProgressFormat.clear();
+  ActiveStyleName = QStringLiteral("Windows");
+}
+
+void InitApplication(const QStringList& Args) {
+  ReadCommandLine(Args);
+  SelectIniFile();
+  ApplySkin();
+}
+
+void ReadCommandLine(const QStringList& Args) {
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Glimmerwork 11"));
+  const QString Program = Args.isEmpty() ? QCoreApplication::applicationFilePath() : Args[0];
+  ProgramDir = AddPathDelimiter(QFileInfo(Program).absolutePath());
+  Randomize();
+  CommandLineArgs = Args.mid(1);
+  for (const QString& Arg : CommandLineArgs) {
+    if (Arg.isEmpty() || Arg[0] != u'-') continue;
+    const QString Raw = Arg.mid(1, 999);
+    const QString Switch = Raw.toLower();
+    if (Switch == QStringLiteral("localini")) {
+      LocalIniSwitch = true;
+    } else if (Switch.startsWith(QStringLiteral("ini:"))) {
+      // The path keeps its case: file names are case-sensitive here.
+      IniSwitchPath = Raw.mid(4);
+      const qsizetype Slash = IniSwitchPath.lastIndexOf(u'/');
+      if (Slash < 0 || !QDir(IniSwitchPath.left(Slash + 1)).exists()) IniSwitchPath.clear();
+    } else if (Switch == QStringLiteral("noplugins")) {
+      NoPluginsSwitch = true;
+    } else if (Switch == QStringLiteral("tempfile")) {
+      TempFileSwitch = true;
+    }
+  }
+}
+
+void SelectIniFile() {
+  if (LocalIniSwitch) {
+    IniFileName = MainIniName;
+  } else if (!IniSwitchPath.isEmpty()) {
+    IniFileName = IniSwitchPath;
+  } else {
+    IniFileName = ProgramDir + MainIniName;
+    if (!QFileInfo::exists(IniFileName)) IniFileName = GetUserSettingsFolder(UserFolderName) + MainIniName;
+  }
+}
+
+bool IsStyleAvailable(const QString& Name) {
+  return IsDefaultStyleName(Name) || QStyleFactory::keys().contains(Name, Qt::CaseSensitive);
+}
+
+bool IsWindowsLikeStyle() {
+  const QString S = ActiveStyleName.toLower();
+  return S.contains(QStringLiteral("windows")) || S == QStringLiteral("carbon") || S == QStringLiteral("glossy");
+}
+
+void ApplySkin() {
+  QString Skin = TIniFile(IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("Skin"),
+                                                  QStringLiteral("ERR"));
+  if (Skin.isEmpty() || Skin == QStringLiteral("ERR"))
+    Skin = Win10OrLater ? QStringLiteral("Windows10 Silver") : QStringLiteral("Slate Classico");
+  bool System = true;
+  if (IsStyleAvailable(Skin)) {
+    if (IsDefaultStyleName(Skin)) {
+      ActiveStyleName = Skin;
+    } else if (QStyle* Style = QStyleFactory::create(Skin)) {
+      QApplication::setStyle(Style);
+      QApplication::setPalette(Style->standardPalette());
+      ActiveStyleName = Skin;
+      System = false;
+    }
+  }
+  SetSystemStyleActive(System);
+  if (!System) UpdateStyleColors();
+  SystemStyleActive = System;
+}
+
+void ShowSplashScreen() {
+  TIniFile Ini(IniFileName);
+  const QString Font = Ini.ReadString(QStringLiteral("Params"), QStringLiteral("DefaultFont"), QStringLiteral("ERR"));
+  if (Font != QStringLiteral("ERR")) SetUIFontName(Font);
+  if (Ini.ReadString(QStringLiteral("Params"), QStringLiteral("SplashScreen"), QStringLiteral("ERR")) ==
+      QStringLiteral("0"))
+    SplashEnabled = false;
+  if (SplashEnabled && ShellHooks.ShowSplash) ShellHooks.ShowSplash();
+}
+
+void RefreshAssociations() {
+  if (ShellHooks.RegisterAssociations) ShellHooks.RegisterAssociations(QCoreApplication::applicationFilePath(), true);
+}
+
+bool IsProgramFile(const QString& FileName) {
+  const QFileInfo Info(FileName);
+  return Info.isFile() && (Info.isExecutable() || Info.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0);
+}

@@ -1,0 +1,120 @@
+// The status bar: the message panel with its progress display, the image's size and
+// colour mode, the mouse position and the selection, layer or file information.
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QStatusBar>
+
+#include "controls/FoncUtils.h"
+#include "controls/LibLang.h"
+#include "document/MyGraphic.h"
+#include "pixel/FilterEvent.h"
+#include "shell/Commun.h"
+#include "shell/Main.h"
+#include "shell/MainTexts.h"
+#include "shell/ShellHooks.h"
+#include "shell/StatusPanel.h"
+
+namespace {
+bool Terminating() { return QCoreApplication::closingDown(); }
+}  // namespace
+
+int TMainForm::StatusPanelWidth(int Letters) const {
+  return QFontMetrics(font()).horizontalAdvance(QString(Letters, u'X'));
+}
+
+void TMainForm::SetStatusMessage(const QString& Text) {
+  QString S = Text;
+  if (S != TrStaReady && !S.endsWith(u'%')) S = FormatCaption(S, 1);
+  StatusPanels[0]->SetText(S);
+  StatusPanels[0]->repaint();
+}
+
+void TMainForm::AfficherInfos() {
+  if (UneImage()) {
+    const TBitmap* B = LeFond();
+    const int W = B ? B->Width() : 0;
+    const int H = B ? B->Height() : 0;
+    if (ModeRGBA(true))
+      StatusPanels[1]->SetText(QStringLiteral("%1x%2 (Alpha)").arg(W).arg(H));
+    else
+      StatusPanels[1]->SetText(
+          QStringLiteral("%1x%2x%3").arg(W).arg(H).arg(Mode16M() ? TrStaFlagRVB : QString::number(NbCouleurs())));
+    if (FActive->SelVisible)
+      AfficherInfosSelection(FActive->SelRect);
+    else if (TransformLibre || (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected()))
+      AfficherInfosCalque();
+    else
+      StatusPanels[3]->SetText(NomFichier());
+  } else {
+    StatusPanels[0]->SetText(TrStaReady);
+    for (int i = 1; i < 4; ++i) StatusPanels[i]->SetText(QString());
+    EdiZoom->setCurrentIndex(0);
+  }
+  EdiZoom->update();
+}
+
+void TMainForm::AfficherInfosSelection(const TRect& R) {
+  if (!UneImage()) return;
+  if (!FActive->SelVisible && FVerticesMode == 0 && !SelectionDrawing()) return;
+  const int W = std::abs(R.Right - R.Left);
+  const int H = std::abs(R.Bottom - R.Top);
+  const QVariantList Six{R.Left, R.Top, R.Right - 1, R.Bottom - 1, W, H};
+  if (FVerticesMode == 0) {
+    const QString Ratio = W == 0 || H == 0 ? QStringLiteral("?") : QString::number(double(W) / H, 'f', 3);
+    StatusPanels[3]->SetText(FormatLibText(TrFmtInfoSel, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d  L/H=%s)"),
+                                           Six + QVariantList{Ratio}));
+  } else {
+    StatusPanels[3]->SetText(FormatLibText(TrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"), Six));
+  }
+}
+
+void TMainForm::AfficherInfosCalque() {
+  if (!UneImage()) return;
+  if (!TransformLibre && !(ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected())) return;
+  const TLayerItem* L = CurrentLayer();
+  if (L && (L->LayerType == ltBitmap || L->LayerType == ltData)) {
+    const TRect R = L->BoundsRect();
+    StatusPanels[3]->SetText(FormatLibText(TrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"),
+                                           {R.Left, R.Top, R.Right - 1, R.Bottom - 1, R.Width(), R.Height()}));
+  } else {
+    StatusPanels[3]->SetText(NomFichier());
+  }
+}
+
+void TMainForm::ChangerPosition(const TPoint& P) {
+  if (Terminating() || !UneImage()) return;
+  StatusPanels[2]->SetText(QStringLiteral("X:Y = %1:%2").arg(P.X).arg(P.Y));
+  StatusPanels[2]->repaint();
+}
+
+void TMainForm::InitPosition() { StatusPanels[2]->SetText(QString()); }
+
+void TMainForm::ProgressStatus(int Kind, int Value) {
+  TStatusPanel* Panel = StatusPanels[0];
+  switch (Kind) {
+    case 0:
+      if (!ProgressIsFirstPass()) break;
+      SavedStatusText = Panel->Text();
+      if (SavedStatusText == TrStaReady) {
+        ProgressFormat = TrStaProcessing + QStringLiteral(" : %d%%");
+      } else {
+        QString S = CleanMenuCaption(SavedStatusText);
+        const qsizetype Colon = S.indexOf(u':');
+        if (Colon >= 0) S.truncate(Colon);
+        ProgressFormat = S.trimmed() + QStringLiteral(" : %d%%");
+      }
+      break;
+    case 1:
+      Panel->SetOwnerDraw(true);
+      Panel->SetPercent(Value);
+      SetStatusMessage(FormatLibText(ProgressFormat, QStringLiteral("%d%%"), {Value}));
+      break;
+    default:
+      Panel->SetPercent(0);
+      Panel->SetOwnerDraw(false);
+      Panel->SetText(SavedStatusText);
+      Panel->repaint();
+      break;
+  }
+}

@@ -1,0 +1,5 @@
+#include "shell/ShellHooks.h"
+
+TShellHooks ShellHooks;
+
+void ResetShellHooks() { ShellHooks = TShellHooks(); }

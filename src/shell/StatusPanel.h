@@ -1,0 +1,33 @@
+// One panel of the main window's status bar: a text, and while a progress report runs,
+// a bar across Percent per cent of its width under the text.
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include "platform/Types.h"
+
+class TStatusPanel : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TStatusPanel(Qt::Alignment Alignment, QWidget* Parent = nullptr);
+
+  QString Text() const { return FText; }
+  void SetText(const QString& Value);
+  // Drawn with the progress bar (only while a progress report runs).
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
+  int Percent() const { return FPercent; }
+  void SetPercent(int Value);
+  // The colour of the progress bar: the panel colour mixed halfway toward orange.
+  static TColor ProgressColor();
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+ private:
+  QString FText;
+  Qt::Alignment FAlignment;
+  bool FOwnerDraw = false;
+  int FPercent = 0;
+};

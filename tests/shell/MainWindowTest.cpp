@@ -1,0 +1,140 @@
+// The main window made offscreen: its controls, its first show and paint, closing and
+// the settings it saves.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "ShellFixture.h"
+#include "controls/DialogHost.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/ModalTest.h"
+#include "shell/StatusPanel.h"
+
+namespace {
+
+using MainWindowTest = ShellTest;
+
+TEST_F(MainWindowTest, ControlsExistByName) {
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(F->objectName(), QStringLiteral("MainForm"));
+  EXPECT_EQ(F->windowTitle(), QStringLiteral("Glimmerwork 11"));
+  for (const char* Name : {"MenuFichier", "MenuEdition", "MenuImage", "MenuCalque", "MenuSelection", "MenuFiltre",
+                           "MenuAffichage", "MenuOutils", "MenuFenetre", "MenuAide", "MenuAffichageMiniature"})
+    EXPECT_NE(F->findChild<QMenu*>(QString::fromLatin1(Name)), nullptr) << Name;
+  for (const char* Name : {"MenuFichierOuvrir", "MenuEditionUndo", "MenuEditionRedo", "MenuEditionRepeter",
+                           "MenuAffichageMaximiser", "MenuCadreOmbre", "MenuExplore", "MenuParams", "BtnZoomPlus",
+                           "BtnZoomMoins", "BtnZoom100", "BtnZoomAuto", "BtnUndo", "BtnRedo"})
+    EXPECT_NE(F->findChild<QAction*>(QString::fromLatin1(Name)), nullptr) << Name;
+  for (const char* Name : {"PnlOutils", "PnlPlugins", "TopSeparator", "ClientArea", "StatusBar", "EdiZoom",
+                           "ToolBar1", "ToolBar2", "ToolBar4", "StatusPanel0", "StatusPanel3"})
+    EXPECT_NE(F->findChild<QWidget*>(QString::fromLatin1(Name)), nullptr) << Name;
+  EXPECT_EQ(F->menuBar()->actions().size(), 10);
+  EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
+  EXPECT_EQ(MainServices(), F);
+  EXPECT_EQ(DialogHost(), F);
+  EXPECT_EQ(TMainServices::TitreMenu(F->MenuParams), QStringLiteral("Préférences"));
+}
+
+TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
+  int Created = 0, Palette = 0, Explorer = 0, Splash = 0, Swap = 0;
+  ShellHooks.CreateToolsPalette = [&] { ++Created; };
+  ShellHooks.ShowToolsPalette = [&] { ++Palette; };
+  ShellHooks.ShowImageExplorer = [&] { ++Explorer; };
+  ShellHooks.FreeSplash = [&] { ++Splash; };
+  ShellHooks.DeleteLayerSwapFile = [&] { ++Swap; };
+  WriteIni({"[Tools]", "Explorer=1"});
+  TMainForm* F = MakeForm();
+  F->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F));
+  QTest::qWait(20);
+  EXPECT_EQ(Created, 1);
+  EXPECT_EQ(Palette, 1);
+  EXPECT_EQ(Explorer, 1);
+  EXPECT_EQ(Splash, 1);
+  EXPECT_TRUE(Progress::ProgressHook) << "the first paint installs the progress display";
+  F->hide();
+  F->show();
+  QTest::qWait(20);
+  EXPECT_EQ(Created, 1) << "show and paint work once";
+  EXPECT_EQ(Palette, 1);
+
+  F->MenuAffichageMaximiser->setChecked(true);
+  EXPECT_TRUE(F->close());
+  Form.reset();
+  EXPECT_EQ(Swap, 1);
+  EXPECT_FALSE(Progress::ProgressHook);
+  const TIniFile Ini(IniFileName);
+  EXPECT_EQ(Ini.ReadString("Params", "MaximizeImgWin", "ERR"), QStringLiteral("1"));
+  EXPECT_EQ(Ini.ReadString("Tools", "Explorer", "ERR"), QStringLiteral("1"));
+  EXPECT_EQ(MainServices(), nullptr);
+  EXPECT_EQ(DialogHost(), nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingDuringABatchIsRefused) {
+  bool Running = true;
+  ShellHooks.BatchRunning = [&] { return Running; };
+  TMainForm* F = MakeForm();
+  QString Shown;
+  const bool Closed = RunModal<bool>([F] { return F->close(); },
+                                     [&](QWidget* Box) {
+                                       Shown = Box->findChild<QLabel*>() ? QStringLiteral("box") : QString();
+                                       Box->close();
+                                     });
+  EXPECT_FALSE(Closed);
+  EXPECT_EQ(Shown, QStringLiteral("box"));
+  EXPECT_EQ(F->DialogueEnCours(), 0) << "the box was bracketed as a nested dialog";
+  Running = false;
+  EXPECT_TRUE(F->close());
+}
+
+TEST_F(MainWindowTest, ClosingAsksEveryModifiedDocument) {
+  TMainForm* F = MakeForm();
+  OpenImage(8, 8)->Modified = true;
+  OpenImage(4, 4);
+  int Asked = 0;
+  bool Answer = false;
+  ShellHooks.AskSaveDocument = [&] {
+    ++Asked;
+    return Answer;
+  };
+  EXPECT_FALSE(F->close());
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(F->Documents().size(), 1u) << "the unmodified one closed, the refused one stays";
+  Answer = true;
+  EXPECT_TRUE(F->close());
+  EXPECT_TRUE(F->Documents().empty());
+}
+
+TEST_F(MainWindowTest, ShortcutsOfTheApplication) {
+  bool Batch = false, Loading = false;
+  int Stops = 0, ExplorerStops = 0, Explorer = 0;
+  ShellHooks.BatchRunning = [&] { return Batch; };
+  ShellHooks.StopBatch = [&] { ++Stops; };
+  ShellHooks.ExplorerLoading = [&] { return Loading; };
+  ShellHooks.StopExplorerLoading = [&] { ++ExplorerStops; };
+  ShellHooks.ShowImageExplorer = [&] { ++Explorer; };
+  TMainForm* F = MakeForm();
+  Batch = true;
+  EXPECT_TRUE(F->AppShortCut(Qt::Key_A));
+  EXPECT_EQ(Stops, 1);
+  Batch = false;
+  Loading = true;
+  EXPECT_TRUE(F->AppShortCut(Qt::Key_Escape));
+  EXPECT_EQ(ExplorerStops, 1);
+  Loading = false;
+  F->FVerticesMode = 2;
+  EXPECT_FALSE(F->AppShortCut(Qt::Key_F5)) << "F5 is ignored while a path is edited";
+  F->FVerticesMode = 0;
+  EXPECT_TRUE(F->AppShortCut(Qt::Key_F5));
+  EXPECT_EQ(Explorer, 1);
+  EXPECT_TRUE(F->MenuExplore->isChecked());
+  EXPECT_FALSE(F->AppShortCut(Qt::Key_Return));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The main settings file: defaults of absent keys, bounds, folders and programs, the
+// window position, and what is written at exit.
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+
+#include "ShellFixture.h"
+#include "controls/DlgMain.h"
+#include "controls/UtilsDPI.h"
+
+namespace {
+
+using SettingsTest = ShellTest;
+
+TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(F->NbHistoriques, 12);
+  EXPECT_TRUE(F->Force16M);
+  EXPECT_TRUE(F->CadreOmbre);
+  EXPECT_EQ(F->TailleGrille, 20);
+  EXPECT_EQ(F->CouleurGrille, clSilver);
+  EXPECT_EQ(F->SaveFormatIndex, -1);
+  EXPECT_TRUE(F->MenuAffichageBarreFiltres->isChecked());
+  EXPECT_TRUE(F->ToolsPaletteVisible);
+  EXPECT_FALSE(F->MenuExplore->isChecked());
+  EXPECT_FALSE(F->MenuAffichageBarrePlugins->isChecked());
+  EXPECT_EQ(F->ToolsAlignment, 2);
+  EXPECT_TRUE(F->MenuAffichageMiniature->actions()[1]->isChecked());
+  EXPECT_EQ(F->OuvrirDir(), ProgramDir);
+  EXPECT_EQ(F->EnregistrerDir(), ProgramDir);
+  EXPECT_EQ(F->DataDir(), ProgramDir) << "a missing data folder falls back to the program's";
+  EXPECT_TRUE(PreserveExif);
+  EXPECT_TRUE(AutoToneMap);
+  EXPECT_FALSE(SaveDefault);
+  EXPECT_TRUE(F->ListeFichiers.isEmpty());
+}
+
+TEST_F(SettingsTest, NumbersAreBoundedAndFlagsReadAsText) {
+  struct Case {
+    const char* History;
+    int Expected;
+    const char* Force16M;
+    bool Force;
+  } Cases[] = {{"0", 1, "0", false}, {"99", 24, "1", true}, {"abc", 12, "no", true}, {"7", 7, "", true}};
+  for (const Case& C : Cases) {
+    WriteIni({"[Params]", QStringLiteral("History=%1").arg(C.History),
+              QStringLiteral("Force16M=%1").arg(C.Force16M), "ColorGrid=#FF0000", "GridCellSize=900",
+              "ImageUnit=-3", "ThumbSize=3"});
+    TMainForm* F = MakeForm();
+    EXPECT_EQ(F->NbHistoriques, C.Expected) << C.History;
+    EXPECT_EQ(F->Force16M, C.Force) << C.Force16M;
+    EXPECT_EQ(F->CouleurGrille, TColor(0x0000FF));
+    EXPECT_EQ(F->TailleGrille, 500);
+    EXPECT_EQ(F->UniteDefaut(), 0);
+    EXPECT_TRUE(F->MenuAffichageMiniature->actions()[3]->isChecked());
+    Form.reset();
+  }
+}
+
+TEST_F(SettingsTest, FoldersProgramsAndRecentFiles) {
+  const QString Open = Dir.filePath(QStringLiteral("open"));
+  const QString Save = Dir.filePath(QStringLiteral("save"));
+  ASSERT_TRUE(QDir().mkpath(Open));
+  ASSERT_TRUE(QDir().mkpath(Save));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Data"))));
+  const QString Photo = Dir.filePath(QStringLiteral("photo.png"));
+  QFile(Photo).open(QIODevice::WriteOnly);
+  const QString Script = Dir.filePath(QStringLiteral("edit.sh"));
+  {
+    QFile S(Script);
+    ASSERT_TRUE(S.open(QIODevice::WriteOnly));
+    S.setPermissions(S.permissions() | QFileDevice::ExeOwner);
+  }
+  WriteIni({"[Params]", "Open=" + Open, "Save=" + Save, "[Soft]", "LayerSoft=" + Script,
+            "TwainSoft=" + Dir.filePath(QStringLiteral("missing")), "[Files]", "File1=" + Photo,
+            "File2=" + Dir.filePath(QStringLiteral("gone.png")), "File3="});
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(F->OuvrirDir(), Open);
+  EXPECT_EQ(F->EnregistrerDir(), Save);
+  EXPECT_EQ(F->DataDir(), ProgramDir + QStringLiteral("Data"));
+  EXPECT_EQ(F->LayerSoft, Script);
+  EXPECT_EQ(F->TwainSoft, ProgramDir + QStringLiteral("scanlink32"));
+  EXPECT_EQ(F->ListeFichiers, QStringList{Photo});
+  Form.reset();
+
+  // One folder for both, and a missing folder is dropped.
+  WriteIni({"[Params]", "UniqueDir=1", "Open=" + Open, "Save=" + Save});
+  F = MakeForm();
+  EXPECT_EQ(F->EnregistrerDir(), Open);
+  Form.reset();
+  WriteIni({"[Params]", "Open=" + Dir.filePath(QStringLiteral("nowhere"))});
+  EXPECT_EQ(MakeForm()->OuvrirDir(), ProgramDir);
+  Form.reset();
+
+  // The recent files are not restored with ClearFileListe.
+  WriteIni({"[Files]", "ClearFileListe=1", "File1=" + Photo});
+  EXPECT_TRUE(MakeForm()->ListeFichiers.isEmpty());
+}
+
+TEST_F(SettingsTest, WindowComesBackInsideTheWorkArea) {
+  const QRect Work = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteIni({"[Position]", QStringLiteral("X=%1").arg(Work.right() - 50), "Y=-40", "W=500", "H=300"});
+  TMainForm* F = MakeForm();
+  const QRect G = F->geometry();
+  EXPECT_EQ(G.x() + G.width(), Work.x() + Work.width());
+  EXPECT_EQ(G.y(), Work.y());
+  EXPECT_EQ(G.width(), 500);
+  Form.reset();
+
+  WriteIni({"[Position]", "X=0", "Y=0", QStringLiteral("W=%1").arg(Work.width() + 500), "H=100"});
+  EXPECT_EQ(MakeForm()->geometry().width(), Work.width()) << "cut to the work area";
+}
+
+TEST_F(SettingsTest, ButtonSizeOnlyAtTheSameResolution) {
+  const int Computed = TMainForm::ComputeToolButtonSize();
+  WriteIni({"[Params]", QStringLiteral("ScreenDpi=%1").arg(ScreenPixelsPerInch() + 1), "ToolBarButtonSize=50"});
+  EXPECT_EQ(MakeForm()->ToolButtonHeight, Computed);
+  Form.reset();
+  WriteIni({"[Params]", QStringLiteral("ScreenDpi=%1").arg(ScreenPixelsPerInch()), "ToolBarButtonSize=50"});
+  EXPECT_EQ(MakeForm()->ToolButtonHeight, std::max(50, Computed));
+  Form.reset();
+  WriteIni({"[Params]", QStringLiteral("ScreenDpi=%1").arg(ScreenPixelsPerInch()), "ToolBarButtonSize=80"});
+  EXPECT_EQ(MakeForm()->ToolButtonHeight, 55);
+}
+
+TEST_F(SettingsTest, ExitWritesItsKeysAndDropsOldRecentFiles) {
+  WriteIni({"[Files]", "File9=/old/nine.png", "[Params]", "DialogParams=0"});
+  TMainForm* F = MakeForm();
+  EXPECT_FALSE(RememberDialogSettings);
+  F->ListeFichiers = QStringList{"/a.png", "/b.png", "/c.png"};
+  F->MenuAfficherLisser->setChecked(true);
+  F->MenuAffichageBarreFiltres->setChecked(false);
+  F->FOuvrirDir = QStringLiteral("/where/opened");
+  Form.reset();
+
+  const TIniFile Ini(IniFileName);
+  EXPECT_EQ(Ini.ReadString("Files", "File3", "ERR"), QStringLiteral("/c.png"));
+  for (int i = 4; i <= 12; ++i) EXPECT_FALSE(Ini.ValueExists("Files", QStringLiteral("File%1").arg(i))) << i;
+  EXPECT_EQ(Ini.ReadString("Params", "Antialias", "ERR"), QStringLiteral("1"));
+  EXPECT_EQ(Ini.ReadString("Tools", "FilterBar", "ERR"), QStringLiteral("0"));
+  EXPECT_EQ(Ini.ReadString("Params", "Open", "ERR"), QStringLiteral("/where/opened"));
+  EXPECT_EQ(Ini.ReadString("Position", "Maximize", "ERR"), QStringLiteral("0"));
+  EXPECT_TRUE(Ini.ValueExists("Position", "W"));
+  EXPECT_FALSE(Ini.ValueExists("Params", "ExtensionShell")) << "never written 0";
+  EXPECT_EQ(Ini.ReadString("Params", "DialogParams", "ERR"), QStringLiteral("0")) << "preferences keys are kept";
+}
+
+TEST_F(SettingsTest, LockedFoldersAreNotWritten) {
+  WriteIni({"[Params]", "LockDir=1", "Open=" + Dir.path()});
+  TMainForm* F = MakeForm();
+  F->FOuvrirDir = QStringLiteral("/elsewhere");
+  Form.reset();
+  EXPECT_EQ(TIniFile(IniFileName).ReadString("Params", "Open", "ERR"), Dir.path());
+}
+
+TEST_F(SettingsTest, UnwritableFileIsSwallowed) {
+  IniFileName = Dir.filePath(QStringLiteral("no/such/folder/Glimmerwork.ini"));
+  MakeForm();
+  EXPECT_NO_THROW(Form.reset());
+  EXPECT_FALSE(QFile::exists(IniFileName));
+}
+
+}  // namespace

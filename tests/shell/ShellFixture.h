@@ -1,0 +1,70 @@
+// A main window made offscreen on a settings file in a temporary folder, with the
+// program-wide state of the start-up, the hooks and the texts reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <memory>
+
+#include "controls/MainServices.h"
+#include "document/MyGraphic.h"
+#include "pixel/FilterEvent.h"
+#include "platform/IniFiles.h"
+#include "shell/Main.h"
+#include "shell/MainTexts.h"
+#include "shell/ShellHooks.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  QTemporaryDir Dir;
+
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    QApplication::setQuitOnLastWindowClosed(false);
+    ResetStartupState();
+    ResetShellHooks();
+    ResetMainTexts();
+    ResetLastFilter();
+    ResetMainPreferences();
+    ResetProgressState();
+    ProgramDir = Dir.path() + QStringLiteral("/");
+    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+  }
+  void TearDown() override {
+    Form.reset();
+    ResetShellHooks();
+    ResetStartupState();
+    ResetProgressState();
+    ResetLastFilter();
+  }
+
+  // Writes the settings file: lines of "[Section]" and "Key=Value".
+  void WriteIni(const QStringList& Lines) {
+    QFile F(IniFileName);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QTextStream S(&F);
+    for (const QString& L : Lines) S << L << "\n";
+  }
+
+  TMainForm* MakeForm() {
+    Form = std::make_unique<TMainForm>();
+    return Form.get();
+  }
+
+  // A document of one background W x H in true colour, active.
+  TDocumentHolder* OpenImage(int W, int H, int Colors = 0) {
+    TBitmap B(W, H);
+    return Form->NouvelleImage(&B, QStringLiteral("/images/photo.png"), srcFile, Colors);
+  }
+
+  std::unique_ptr<TMainForm> Form;
+};
+
+}  // namespace

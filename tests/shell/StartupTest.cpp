@@ -1,0 +1,211 @@
+// Start-up: the command-line switches, the choice of the settings file, the visual
+// style and the files named on the command line.
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "ShellFixture.h"
+#include "controls/DlgColors.h"
+#include "controls/XPParams.h"
+
+namespace {
+
+using StartupTest = ShellTest;
+
+TEST_F(StartupTest, SwitchesAreReadWithoutRegardToCase) {
+  const QString Existing = Dir.path() + QStringLiteral("/Sub");
+  ASSERT_TRUE(QDir().mkpath(Existing));
+  struct Case {
+    QStringList Args;
+    bool Local, NoPlugins, Temp;
+    QString IniPath;
+  } Cases[] = {
+      {{"-LocalIni"}, true, false, false, {}},
+      {{"localini"}, false, false, false, {}},
+      {{"-NOPLUGINS", "-TempFile"}, false, true, true, {}},
+      {{"", "-", "-other", "photo.png"}, false, false, false, {}},
+      {{"-INI:" + Existing + "/My.Ini"}, false, false, false, Existing + "/My.Ini"},
+      {{"-ini:" + Dir.path() + "/Missing/a.ini"}, false, false, false, {}},
+      {{"-ini:settings.ini"}, false, false, false, {}},
+  };
+  for (const Case& C : Cases) {
+    ResetStartupState();
+    ReadCommandLine(QStringList{QStringLiteral("/opt/gw/Glimmerwork")} + C.Args);
+    const QString What = C.Args.join(u' ');
+    EXPECT_EQ(ProgramDir, QStringLiteral("/opt/gw/")) << What.toStdString();
+    EXPECT_EQ(LocalIniSwitch, C.Local) << What.toStdString();
+    EXPECT_EQ(NoPluginsSwitch, C.NoPlugins) << What.toStdString();
+    EXPECT_EQ(TempFileSwitch, C.Temp) << What.toStdString();
+    EXPECT_EQ(IniSwitchPath, C.IniPath) << What.toStdString();
+    EXPECT_EQ(CommandLineArgs, C.Args);
+  }
+}
+
+TEST_F(StartupTest, SettingsFileChoice) {
+  const QString Program = Dir.filePath(QStringLiteral("prog/Glimmerwork"));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("prog"))));
+  const QString Config = Dir.filePath(QStringLiteral("config"));
+  ASSERT_TRUE(QDir().mkpath(Config));
+  const QByteArray OldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", Config.toLocal8Bit());
+
+  // No file beside the program: the per-user file, even though it does not exist yet.
+  ResetStartupState();
+  ReadCommandLine({Program});
+  SelectIniFile();
+  EXPECT_EQ(IniFileName, Config + QStringLiteral("/Glimmerwork 11/Glimmerwork.ini"));
+  EXPECT_FALSE(QFile::exists(IniFileName));
+
+  // A file beside the program wins.
+  QFile Beside(Dir.filePath(QStringLiteral("prog/Glimmerwork.ini")));
+  ASSERT_TRUE(Beside.open(QIODevice::WriteOnly));
+  Beside.close();
+  ResetStartupState();
+  ReadCommandLine({Program});
+  SelectIniFile();
+  EXPECT_EQ(IniFileName, Beside.fileName());
+
+  // The "ini:" switch wins over it, and "localini" over both.
+  ResetStartupState();
+  ReadCommandLine({Program, "-ini:" + Config + "/Other.ini"});
+  SelectIniFile();
+  EXPECT_EQ(IniFileName, Config + QStringLiteral("/Other.ini"));
+  ResetStartupState();
+  ReadCommandLine({Program, "-ini:" + Config + "/Other.ini", "-localini"});
+  SelectIniFile();
+  EXPECT_EQ(IniFileName, QStringLiteral("Glimmerwork.ini"));
+
+  if (OldConfig.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", OldConfig);
+}
+
+TEST_F(StartupTest, VisualStyle) {
+  const QString Original = QApplication::style()->name();
+  const QString Fusion = QStringLiteral("Fusion");
+  ASSERT_TRUE(QStyleFactory::keys().contains(Fusion));
+  EXPECT_TRUE(IsStyleAvailable(Fusion));
+  EXPECT_FALSE(IsStyleAvailable(QStringLiteral("fusion"))) << "style names are case-sensitive";
+  EXPECT_TRUE(IsStyleAvailable(QStringLiteral("Windows10 Silver")));
+
+  struct Case {
+    QString Skin;
+    bool System;
+    QString Active;
+  } Cases[] = {
+      {QStringLiteral(""), true, QStringLiteral("Windows10 Silver")},
+      {QStringLiteral("No Such Style"), true, QStringLiteral("Windows")},
+      {Fusion, false, Fusion},
+  };
+  for (const Case& C : Cases) {
+    ResetStartupState();
+    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    WriteIni({"[Params]", "Skin=" + C.Skin});
+    ApplySkin();
+    EXPECT_EQ(SystemStyleActive, C.System) << C.Skin.toStdString();
+    EXPECT_EQ(IsSystemStyle(), C.System) << C.Skin.toStdString();
+    EXPECT_EQ(ActiveStyleName, C.Active) << C.Skin.toStdString();
+  }
+  EXPECT_EQ(QApplication::style()->name().toLower(), Fusion.toLower());
+  EXPECT_TRUE(IsWindowsLikeStyle() == false);
+  ActiveStyleName = QStringLiteral("Windows10 Silver");
+  EXPECT_TRUE(IsWindowsLikeStyle());
+
+  QApplication::setStyle(Original);
+  SetSystemStyleActive(true);
+  ResetStyleColors();
+}
+
+TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
+  struct Case {
+    int Files;
+    int SwitchAt;  // -1 none
+    int Opened;
+  } Cases[] = {{25, -1, 20}, {25, 2, 19}, {3, -1, 3}};
+  for (const Case& C : Cases) {
+    QStringList Args{ProgramDir + QStringLiteral("Glimmerwork")};
+    for (int i = 0; i < C.Files; ++i) {
+      if (i == C.SwitchAt) Args << QStringLiteral("-noplugins");
+      Args << QStringLiteral("/images/%1.png").arg(i);
+    }
+    ResetStartupState();
+    IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    ReadCommandLine(Args);
+    QStringList Opened;
+    ShellHooks.OpenFile = [&](const QString& F, bool Temporary) {
+      EXPECT_FALSE(Temporary);
+      Opened << F;
+    };
+    MakeForm()->FormPaint();
+    EXPECT_EQ(Opened.size(), C.Opened);
+    EXPECT_EQ(Opened.first(), QStringLiteral("/images/0.png"));
+    Form.reset();
+  }
+}
+
+TEST_F(StartupTest, TempFileSwitchOpensUntitledCopiesOnce) {
+  ReadCommandLine({ProgramDir + QStringLiteral("Glimmerwork"), QStringLiteral("-tempfile"), QStringLiteral("a.png")});
+  bool SeenTemporary = false;
+  ShellHooks.OpenFile = [&](const QString&, bool Temporary) { SeenTemporary = Temporary; };
+  MakeForm()->FormPaint();
+  EXPECT_TRUE(SeenTemporary);
+  EXPECT_FALSE(TempFileSwitch) << "cleared after the first paint";
+}
+
+TEST_F(StartupTest, SplashFollowsTheSettings) {
+  int Shown = 0;
+  ShellHooks.ShowSplash = [&] { ++Shown; };
+  WriteIni({"[Params]", "SplashScreen=0"});
+  ShowSplashScreen();
+  EXPECT_FALSE(SplashEnabled);
+  EXPECT_EQ(Shown, 0);
+  SplashEnabled = true;
+  WriteIni({"[Params]", "SplashScreen=off"});
+  ShowSplashScreen();
+  EXPECT_TRUE(SplashEnabled);
+  EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(StartupTest, SecondStartStopsBeforeAnything) {
+  int Splash = 0;
+  ShellHooks.CheckSingleInstance = [](const QStringList&) { return true; };
+  ShellHooks.ShowSplash = [&] { ++Splash; };
+  TMainForm* F = MakeForm();
+  EXPECT_TRUE(F->FlagOneInstanceExit);
+  EXPECT_EQ(Splash, 0);
+  EXPECT_EQ(MainServices(), nullptr);
+  Form.reset();
+  EXPECT_FALSE(QFile::exists(IniFileName)) << "a second start leaves the settings file alone";
+}
+
+TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Plugins_64"))));
+  WriteIni({"[Plugins64]", "PluginsBar=1"});
+  int Loads = 0, Binds = 0;
+  ShellHooks.LoadPlugins = [&](const QString&, const QStringList&) {
+    ++Loads;
+    return 2;
+  };
+  ShellHooks.BindImageLibrary = [&](const QString&) {
+    ++Binds;
+    return true;
+  };
+  NoPluginsSwitch = true;
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(Loads, 0);
+  EXPECT_EQ(Binds, 0);
+  EXPECT_FALSE(F->MenuAffichageBarrePlugins->isChecked());
+  EXPECT_TRUE(F->PnlPlugins->isHidden());
+  Form.reset();
+
+  NoPluginsSwitch = false;
+  WriteIni({"[Plugins64]", "PluginsBar=1"});
+  F = MakeForm();
+  EXPECT_EQ(Loads, 1);
+  EXPECT_EQ(Binds, 1);
+  EXPECT_TRUE(F->MenuAffichageBarrePlugins->isChecked());
+  EXPECT_FALSE(F->PnlPlugins->isHidden());
+}
+
+}  // namespace
