@@ -246,6 +246,10 @@ void TCustomSpinEdit::keyPressEvent(QKeyEvent* Event) {
       UpClick();
     else
       DownClick();
+    // The step is the key's whole effect: it goes no further up to the parents.
+    QLineEdit::keyPressEvent(Event);
+    Event->accept();
+    return;
   }
   if (Event->matches(QKeySequence::Copy) || Event->matches(QKeySequence::Paste) ||
       Event->matches(QKeySequence::Cut)) {
@@ -274,7 +278,8 @@ void TCustomSpinEdit::keyPressEvent(QKeyEvent* Event) {
 int TCustomSpinEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 void TCustomSpinEdit::wheelEvent(QWheelEvent* Event) {
-  if (!hasFocus()) {
+  // A read-only box is not changed by the wheel any more than by the keys.
+  if (!hasFocus() || isReadOnly()) {
     QLineEdit::wheelEvent(Event);
     return;
   }

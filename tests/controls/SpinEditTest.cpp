@@ -6,11 +6,15 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include "controls/CompUtils.h"
+#include "controls/DlgMain.h"
+#include "controls/SpecialEdit.h"
+#include "platform/IniFiles.h"
 #include "PopupTest.h"
 #include "controls/XPParams.h"
 
@@ -465,6 +469,84 @@ TEST_F(SpinEdit, StoredValuesAndDefaults) {
   F->setText(QString());
   F->CommitValue(true);
   EXPECT_EQ(F->text(), "2,00");
+}
+
+TEST_F(SpinEdit, KeyboardEntrySelectsTheText) {
+  auto* S = Make<TSpinEdit2>();
+  auto* Other = new QLineEdit(&Form);
+  Other->move(10, 100);
+  S->SetValue(123);
+  Form.show();
+  QApplication::setActiveWindow(&Form);
+  Other->setFocus();
+  S->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(S->selectedText(), "123");
+  Other->setFocus();
+  S->SetAutoSelect(false);
+  S->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(S->selectedText(), "");
+}
+
+TEST_F(SpinEdit, ReadOnlyBoxIgnoresTheWheel) {
+  auto* S = Make<TSpinEdit2>();
+  S->SetValue(5);
+  S->SetReadOnly(true);
+  Form.show();
+  QApplication::setActiveWindow(&Form);
+  S->setFocus();
+  QWheelEvent E(QPointF(5, 5), S->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(S, &E);
+  EXPECT_EQ(S->Value(), 5);
+}
+
+TEST_F(SpinEdit, DialogStoresAndRestoresTheBoxes) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
+  French();
+  TMainDialogForm Dialog;
+  Dialog.setObjectName(QStringLiteral("SpinDialog"));
+  auto* Amount = new TSpinEdit2(&Dialog);
+  Amount->setObjectName(QStringLiteral("SEAmount"));
+  Amount->SetMaxValue(100);
+  Amount->SetValue(42);
+  auto* Factor = new TFloatSpinEdit(&Dialog);
+  Factor->setObjectName(QStringLiteral("FSEFactor"));
+  Factor->SetValue(2.5);
+  QMenu Menu;
+  Menu.addAction(QStringLiteral("un"));
+  Menu.addAction(QStringLiteral("deux"));
+  auto* Choice = new TSpecialEdit(&Dialog);
+  Choice->setObjectName(QStringLiteral("EdiChoice"));
+  Choice->SetDropDownMenu(&Menu);
+  Choice->SetItemIndex(1);
+  auto* Folder = new TSpecialEdit(&Dialog);
+  Folder->setObjectName(QStringLiteral("EdiFolder"));
+  SetControlTag(Folder, TagFolderName);
+  Folder->SetText(Dir.path());
+  Dialog.SaveIniValues();
+  {
+    const TIniFile Ini(DialogsIniFile);
+    EXPECT_EQ(Ini.ReadString("SpinDialog", "SEAmount", "ERR!"), "42");
+    EXPECT_EQ(Ini.ReadString("SpinDialog", "FSEFactor", "ERR!"), "2.5");
+    EXPECT_EQ(Ini.ReadString("SpinDialog", "EdiChoice", "ERR!"), "1");
+    EXPECT_EQ(Ini.ReadString("SpinDialog", "EdiFolder", "ERR!"), Dir.path());
+  }
+  Amount->SetValue(7);
+  Factor->SetValue(9);
+  Choice->SetItemIndex(0);
+  Folder->SetText(QStringLiteral("elsewhere"));
+  QSignalSpy AmountChanges(Amount, &TCustomSpinEdit::OnChange);
+  QSignalSpy ChoiceChanges(Choice, &TSpecialEdit::OnChange);
+  Dialog.LoadIniValues();  // without change events by default
+  EXPECT_EQ(Amount->Value(), 42);
+  EXPECT_EQ(Factor->text(), "2,50");
+  EXPECT_EQ(Choice->ItemIndex(), 1);
+  EXPECT_EQ(Folder->Text(), Dir.path());
+  EXPECT_EQ(AmountChanges.count(), 0);
+  EXPECT_EQ(ChoiceChanges.count(), 0);
+  DialogsIniFile.clear();
 }
 
 }  // namespace
