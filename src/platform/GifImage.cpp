@@ -220,11 +220,20 @@ QByteArray TGIFImage::SaveToMemory() const {
   for (const TGIFFrame& F : Images) {
     PutExtensions(F.Extensions);
     TMapPtr Local = ToColorMap(F.ColorMap);
-    if (EGifPutImageDesc(Gif, F.Left, F.Top, F.Width, F.Height, false, Local.get()) == GIF_ERROR) Fail();
+    if (EGifPutImageDesc(Gif, F.Left, F.Top, F.Width, F.Height, F.Interlaced, Local.get()) == GIF_ERROR) Fail();
     std::vector<GifPixelType> Row(static_cast<size_t>(F.Width));
-    for (int y = 0; y < F.Height; ++y) {
+    auto PutRow = [&](int y) {
       std::memcpy(Row.data(), &F.Pixels[static_cast<size_t>(y) * F.Width], Row.size());
       if (EGifPutLine(Gif, Row.data(), F.Width) == GIF_ERROR) Fail();
+    };
+    if (F.Interlaced) {
+      // The four passes of an interlaced image: every 8th row from 0, every 8th from 4,
+      // every 4th from 2, every 2nd from 1.
+      static constexpr int Start[4] = {0, 4, 2, 1}, Step[4] = {8, 8, 4, 2};
+      for (int Pass = 0; Pass < 4; ++Pass)
+        for (int y = Start[Pass]; y < F.Height; y += Step[Pass]) PutRow(y);
+    } else {
+      for (int y = 0; y < F.Height; ++y) PutRow(y);
     }
     Report.Row(++Done);
   }

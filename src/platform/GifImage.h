@@ -48,7 +48,8 @@ class TGIFImage {
   void LoadFromDevice(QIODevice& Device);
   void LoadFromFile(const QString& FileName);
 
-  // Frames are written without interlacing. Raises EInvalidGraphic for an empty image.
+  // Frames whose Interlaced flag is set are written in the four interlaced passes.
+  // Raises EInvalidGraphic for an empty image.
   QByteArray SaveToMemory() const;
   void SaveToDevice(QIODevice& Device) const;
   void SaveToFile(const QString& FileName) const;  // temporary file, then renamed

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include "document/MyGraphic.h"
@@ -129,6 +131,13 @@ TEST_F(FreeImageFiles, ContentThatDoesNotMatchTheExtension) {
   EXPECT_TRUE(OptionsOE.XBadFormat);
   EXPECT_TRUE(SameBitmaps(*B, L));
   EXPECT_EQ(FreeImageFormatName(Name), "Portable Network Graphics (*.png)");
+  // A file the built-in PNG reader rejects gets a second attempt through FreeImage.
+  SaveBmpToFile(Path("bitmap.png"), *B);
+  QString Disguised = Path("bitmap.png");
+  TBitmap FromBmp;
+  ASSERT_EQ(LoadImageFile(Disguised, &FromBmp, QString()), oeDone);
+  EXPECT_TRUE(SameBitmaps(*B, FromBmp));
+  EXPECT_TRUE(OptionsOE.XBadFormat);
   // A damaged PNG gets a second attempt through FreeImage, which fails too: one message.
   QFile F(Path("bad.png"));
   ASSERT_TRUE(F.open(QIODevice::WriteOnly));
@@ -143,6 +152,26 @@ TEST_F(FreeImageFiles, ContentThatDoesNotMatchTheExtension) {
   QString BadTif = Path("bad.tif");
   EXPECT_EQ(LoadImageFile(BadTif, &L, QString()), oeFailed);
   EXPECT_EQ(Messages.size(), 2);
+}
+
+TEST_F(FreeImageFiles, AboutItemAndFilterEntries) {
+  UnloadFreeImageLibrary();
+  ResetFileTypes();
+  QMenu About;
+  About.menuAction()->setVisible(false);
+  QAction* Clicked = nullptr;
+  SetFreeImagePath(Path("plugins"));
+  LoadFreeImage(&About, [&](QAction* A) { Clicked = A; });
+  ASSERT_TRUE(FreeImageLoaded());
+  ASSERT_EQ(About.actions().size(), 1);
+  QAction* Item = About.actions()[0];
+  EXPECT_EQ(Item->text(), "FreeImage");
+  EXPECT_EQ(Item->data().toInt(), 1);
+  EXPECT_TRUE(About.menuAction()->isVisible());
+  Item->trigger();
+  EXPECT_EQ(Clicked, Item);
+  EXPECT_EQ(FilterJpeg, "JPEG - JFIF Compliant|*.jpg;*.jif;*.jpeg;*.jpe");
+  EXPECT_TRUE(IsJpegFile("x.jif"));
 }
 
 TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {

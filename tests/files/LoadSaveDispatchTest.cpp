@@ -449,6 +449,47 @@ TEST_F(Dispatch, AnimatedGifLoadsItsFirstFrame) {
   EXPECT_TRUE(SameBitmaps(*F1, L));
 }
 
+TEST_F(Dispatch, GifOptionsAndComment) {
+  auto B = BitmapFromPattern({"#.#.#", ".#.#.", "##...", "..##.", "#...#", ".....", "#####", "#.#.#", ".#.#.",
+                              "rr...", "..rr.", "r...r", "....."},
+                             {{'r', clRed}});
+  for (bool Interlaced : {false, true}) {
+    SCOPED_TRACE(Interlaced);
+    OptionsOE.GIFInterlaced = Interlaced;
+    OptionsOE.XComment = "Un commentaire";
+    ASSERT_TRUE(SaveBitmapFile(Path("i.gif"), B.get()));
+    TGIFImage Gif;
+    Gif.LoadFromFile(Path("i.gif"));
+    ASSERT_EQ(Gif.Images.size(), 1u);
+    EXPECT_EQ(Gif.Images[0].Interlaced, Interlaced);
+    TBitmap L;
+    QString Name = Path("i.gif");
+    ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+    EXPECT_TRUE(SameBitmaps(*B, L));
+    EXPECT_EQ(OptionsOE.XComment, "Un commentaire");
+    EXPECT_EQ(OptionsOE.XBitsPerPixel, 3);
+    EXPECT_EQ(LastFileColorCount(), 8);
+  }
+}
+
+TEST_F(Dispatch, OpenSeveralImages) {
+  auto B = TestPicture(3, 3);
+  ASSERT_TRUE(SaveBitmapFile(Path("one.png"), B.get()));
+  ASSERT_TRUE(SaveBitmapFile(Path("two.bmp"), B.get()));
+  FileDialogRunner = [&](QFileDialog& D) {
+    EXPECT_EQ(D.fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(D.objectName(), "OpenImagesDialog");
+    D.selectFile("\"one.png\" \"two.bmp\"");
+    return true;
+  };
+  auto Names = OpenImagesDialog(Dir.path());
+  ASSERT_NE(Names, nullptr);
+  EXPECT_EQ(Names->size(), 2);
+  EXPECT_TRUE(Names->contains(Path("two.bmp")));
+  FileDialogRunner = [](QFileDialog&) { return false; };
+  EXPECT_EQ(OpenImagesDialog(Dir.path()), nullptr);
+}
+
 TEST_F(Dispatch, FreeImageAbsentLeavesTiffUnknown) {
   const QString System = FreeImageSystemName;
   FreeImageSystemName = Path("missing/libfreeimage.so.3");
