@@ -86,6 +86,31 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
     return;
   }
 
+  // Plain copy where every destination pixel takes one source pixel: a gather through
+  // byte offsets worked out once per column.
+  const bool OneX = !(Halftone && SR.Width() > DR.Width()), OneY = !(Halftone && SR.Height() > DR.Height());
+  if (Mode == cmSrcCopy && OneX && OneY && FastSrc && FastDst) {
+    std::vector<int> Offsets(static_cast<size_t>(Vis.Width()));
+    for (int x = Vis.Left; x < Vis.Right; ++x) {
+      const int sx = XMap[x - DR.Left].First;
+      Offsets[x - Vis.Left] = sx < 0 || sx >= SW ? -1 : sx * SBpp;
+    }
+    for (int y = Vis.Top; y < Vis.Bottom; ++y) {
+      const int sy = YMap[y - DR.Top].First;
+      if (sy < 0 || sy >= SH) continue;
+      const uint8_t* SRow = Source->ScanLine(sy);
+      uint8_t* D = Dest->ScanLine(y) + Vis.Left * DBpp;
+      for (int i = 0; i < Vis.Width(); ++i, D += DBpp) {
+        const int O = Offsets[i];
+        if (O < 0) continue;
+        D[0] = SRow[O];
+        D[1] = SRow[O + 1];
+        D[2] = SRow[O + 2];
+      }
+    }
+    return;
+  }
+
   for (int y = Vis.Top; y < Vis.Bottom; ++y) {
     const Span& Sy = YMap[y - DR.Top];
     uint8_t* DRow = Dest->ScanLine(y);

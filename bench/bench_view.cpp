@@ -1,0 +1,120 @@
+// The document view: full repaints of a 1920 x 1080 view of a 6000 x 4000 image at zoom
+// 0.33, 1 and 4, for a plain bitmap and for a layered document (an opaque background
+// alone, and with a soft-masked layer at opacity 60 above it), and a scroll of 64 pixels,
+// which moves the surface and paints the uncovered strip only.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <cstdlib>
+#include <memory>
+
+#include "document/MyGraphic.h"
+#include "document/view/MyGraphic.h"
+
+#include "BenchPictures.h"
+
+namespace {
+
+constexpr int ImageW = 6000, ImageH = 4000;
+
+template <typename TView>
+std::unique_ptr<TView> MakeView() {
+  auto V = std::make_unique<TView>();
+  V->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  V->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  V->resize(1920, 1080);
+  V->show();
+  QApplication::processEvents();
+  return V;
+}
+
+// Centre the view on the middle of the image.
+void CentreOnImage(TMyCustomImage& V) {
+  const TRect IR = V.ImgRect();
+  V.horizontalScrollBar()->setValue(std::max(0, (IR.Width() - 1920) / 2));
+  V.verticalScrollBar()->setValue(std::max(0, (IR.Height() - 1080) / 2));
+  V.UpdateNow();
+}
+
+const TBitmap& BigPicture() {
+  static auto P = Picture(ImageW, ImageH, 5);
+  return *P;
+}
+
+// Range(0): zoom in hundredths.
+void BM_ViewRepaintBitmap(benchmark::State& State) {
+  auto V = MakeView<TMyImage>();
+  V->SetBitmap(&BigPicture());
+  V->SetZoom(State.range(0) / 100.0);
+  CentreOnImage(*V);
+  for (auto _ : State) {
+    V->Invalidate();
+    V->UpdateNow();
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 1920LL * 1080LL);
+}
+BENCHMARK(BM_ViewRepaintBitmap)->Arg(33)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// Range(0): zoom in hundredths; Range(1): number of layers (1 or 2); Range(2): 1 for the
+// reduction through the composite (OptimizeMode omReduction).
+void BM_ViewRepaintLayered(benchmark::State& State) {
+  TMyImageLayered Doc;
+  Doc.AddBackground(&BigPicture(), nullptr, QStringLiteral("bkg"));
+  if (State.range(1) > 1) {
+    auto Top = Picture(3000, 2000, 9);
+    auto Mask = Picture(3000, 2000, 11);
+    Doc.AddLayer(Top.get(), Mask.get(), {1500, 1000}, 60, QStringLiteral("top"));
+  }
+  auto V = MakeView<TMyImageLayeredView>();
+  V->SetImage(&Doc);
+  V->SetOptimizeMode(State.range(2) ? omReduction : omNone);
+  V->SetZoom(State.range(0) / 100.0);
+  CentreOnImage(*V);
+  for (auto _ : State) {
+    V->Invalidate();
+    V->UpdateNow();
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * 1920LL * 1080LL);
+  V->SetImage(nullptr);
+}
+BENCHMARK(BM_ViewRepaintLayered)
+    ->Args({33, 1, 0})
+    ->Args({100, 1, 0})
+    ->Args({400, 1, 0})
+    ->Args({33, 2, 0})
+    ->Args({100, 2, 0})
+    ->Args({400, 2, 0})
+    ->Args({33, 2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A scroll by 64 pixels and back: two strips of 64 x 1080 painted.
+void BM_ViewScroll64(benchmark::State& State) {
+  TMyImageLayered Doc;
+  Doc.AddBackground(&BigPicture(), nullptr, QStringLiteral("bkg"));
+  auto V = MakeView<TMyImageLayeredView>();
+  V->SetImage(&Doc);
+  V->SetZoom(State.range(0) / 100.0);
+  CentreOnImage(*V);
+  for (auto _ : State) {
+    V->ScrollBy(64, 0);
+    V->ScrollBy(-64, 0);
+    benchmark::ClobberMemory();
+  }
+  V->SetImage(nullptr);
+}
+BENCHMARK(BM_ViewScroll64)->Arg(33)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication App(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
