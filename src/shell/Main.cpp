@@ -22,7 +22,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "controls/ColorEditor.h"
 #include "controls/DlgColors.h"
+#include "controls/PopupColorPicker.h"
 #include "controls/DlgEx.h"
 #include "controls/DlgMain.h"
 #include "controls/FoncUtils.h"
@@ -136,6 +138,11 @@ TMainForm::TMainForm(QWidget* Parent)
   const bool Translated = ShellHooks.FindTranslation && ShellHooks.FindTranslation();
   if (Translated && ShellHooks.PrintUnitInches && ShellHooks.PrintUnitInches()) FUniteDefautPrn = 1;
 
+  // The colour pickers' drop-down colours follow the style.
+  PopupFrameColor = HighlightColor;
+  PopupPenColor = UILineColor;
+  PopupBackColor = UIPanelColor;
+
   ToolButtonHeight = ComputeToolButtonSize();
   AutoResetOption = true;
   RememberDialogSettings = true;
@@ -162,6 +169,9 @@ TMainForm::TMainForm(QWidget* Parent)
   TopSeparator->setPalette(SepPal);
 
   SetDialogsIniName(IniFileName);
+  SetColorEditCustomText(TrDlgOtherColors);
+  SetColorEditDefaultText(QStringLiteral("bidon"));
+  SetPickerDefaultColor(0);
 
   // Status panel widths: 32 and 20 letters, the last panel takes the rest.
   StatusPanels[0]->setFixedWidth(StatusPanelWidth(32));
@@ -242,6 +252,9 @@ void TMainForm::CreateComponents() {
   MenuEditionRedo->setShortcut(QKeySequence::Redo);
   MenuEditionRepeter = AddItem(MenuEdition, "MenuEditionRepeter", TrMnuRepeat);
   MenuEditionRepeter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(MenuEditionUndo, &QAction::triggered, this, [this] { MenuEditionUndoClick(MenuEditionUndo); });
+  connect(MenuEditionRedo, &QAction::triggered, this, [this] { MenuEditionRedoClick(MenuEditionRedo); });
+  connect(MenuEditionRepeter, &QAction::triggered, this, &TMainForm::MenuEditionRepeterClick);
 
   MenuAffichageMaximiser =
       AddItem(MenuAffichage, "MenuAffichageMaximiser", QStringLiteral("Maximiser les images à l'ouverture"), true);
@@ -298,6 +311,8 @@ void TMainForm::CreateComponents() {
   BtnUndo->setObjectName(QStringLiteral("BtnUndo"));
   BtnRedo = ToolBar1->addAction(QStringLiteral("Refaire"));
   BtnRedo->setObjectName(QStringLiteral("BtnRedo"));
+  connect(BtnUndo, &QAction::triggered, this, [this] { MenuEditionUndoClick(BtnUndo); });
+  connect(BtnRedo, &QAction::triggered, this, [this] { MenuEditionRedoClick(BtnRedo); });
   ToolBar1->addSeparator();
   BtnZoomMoins = ToolBar1->addAction(QStringLiteral("-"));
   BtnZoomMoins->setObjectName(QStringLiteral("BtnZoomMoins"));

@@ -199,6 +199,16 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void RetablirImage(const TMyImageLayered* Img, const QString& FileName);
   bool DisableMenu() const;
 
+  // --- Undo, Redo and Repeat.
+  // One step back or forward, with the document values the step carries.
+  void Undo();
+  void Redo();
+  void MenuEditionUndoClick(QObject* Sender);
+  void MenuEditionRedoClick(QObject* Sender);
+  void MenuEditionRepeterClick();
+  // Repeat is offered for the active image now.
+  bool RepeatPossible() const;
+
   // --- TMainServices.
   TNewImgForm* EnfantActif() const override { return nullptr; }
   bool UneImage() const override { return FActive != nullptr; }
@@ -306,6 +316,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void OpenCommandLineFiles();
   // Enables or disables the main window's own controls (a modal form keeps its own).
   void SetMainEnabled(bool Enabled);
+  // After an undo or redo of Step: the view, the current layer and the size refresh.
+  void AfterUndoRedo(TUndoItem* Step, bool Undone);
 };
 
 // The one main window, nullptr outside its lifetime.

@@ -412,6 +412,7 @@ void TMainForm::DernierFiltre(const QString& Titre, QObject* Sender, TNotifyEven
 void TMainForm::MajMenus() {
   MajUndoRedo();
   MenuEditionRepeter->setText(LastFilter.Event ? TrMnuRepeat + u' ' + LastFilter.Caption : TrMnuRepeat);
+  MenuEditionRepeter->setEnabled(RepeatPossible());
 }
 
 void TMainForm::MajUndoRedo() {

@@ -10,6 +10,7 @@ QString TrDlgPath1;
 QString TrDlgGlb6;
 QString TrDlgBatch3;
 QString TrMnuRepeat;
+QString TrDlgOtherColors;
 
 void ResetMainTexts() {
   TrStaReady = QStringLiteral("Prêt");
@@ -24,6 +25,7 @@ void ResetMainTexts() {
       "touche Echap)");
   TrDlgBatch3 = QStringLiteral("Vous devez annuler le traitement par lots\ravant de quitter Glimmerwork !");
   TrMnuRepeat = QStringLiteral("Répéter");
+  TrDlgOtherColors = QStringLiteral("Autre couleur");
 }
 
 namespace {

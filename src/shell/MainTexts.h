@@ -14,6 +14,7 @@ extern QString TrDlgPath1;       // a vector path is open
 extern QString TrDlgGlb6;        // a deformation is being edited
 extern QString TrDlgBatch3;      // closing during a batch
 extern QString TrMnuRepeat;      // Edit > Repeat without a command
+extern QString TrDlgOtherColors; // the custom-colour row of the colour edits
 
 // Every text back to its built-in value.
 void ResetMainTexts();

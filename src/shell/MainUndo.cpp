@@ -1,0 +1,119 @@
+// Undo and Redo of the main window, which add to the undo list's own steps the values a
+// step carries for the whole document, and Repeat.
+#include <QAction>
+#include <cmath>
+
+#include "document/MyGraphic.h"
+#include "shell/Main.h"
+#include "shell/ShellHooks.h"
+
+namespace {
+
+// Exchanges the image's colour count and resolution with flags 1 and 4 of Step.
+void SwapDocumentValues(TMainForm* F, TUndoItem* Step) {
+  TMyImageLayered* Img = F->Image();
+  const int Colors = Step->GetFlag(1);
+  Step->SetFlag(1, F->NbCouleurs());
+  F->SetNbCouleurs(Colors);
+  const int Resolution = Step->GetFlag(4);
+  Step->SetFlag(4, static_cast<int>(std::lround(Img->ResolutionX * 1000)));
+  Img->ResolutionX = Resolution / 1000.0;
+}
+
+void MoveAllLayers(TUndoItem* Step, int Sign) {
+  const int DX = Step->GetFlag(5) * Sign;
+  const int DY = Step->GetFlag(6) * Sign;
+  if ((DX != 0 || DY != 0) && ShellHooks.OffsetAllLayers) ShellHooks.OffsetAllLayers(DX, DY, true);
+  if (Step->GetFlag(7) != 0 && ShellHooks.TransformAllLayers) ShellHooks.TransformAllLayers(Step->GetFlag(7) * Sign);
+}
+
+}  // namespace
+
+void TMainForm::Undo() {
+  TUndoList* L = ListeUndo();
+  if (!L || !L->CurrentUndo()) return;
+  SwapDocumentValues(this, L->CurrentUndo());
+  L->Undo();
+  TUndoItem* Step = L->NextUndo();
+  if (!Step) return;
+  MoveAllLayers(Step, -1);
+  AfterUndoRedo(Step, true);
+}
+
+void TMainForm::Redo() {
+  TUndoList* L = ListeUndo();
+  if (!L || !L->NextUndo()) return;
+  L->Redo();
+  TUndoItem* Step = L->CurrentUndo();
+  if (!Step) return;
+  SwapDocumentValues(this, Step);
+  MoveAllLayers(Step, 1);
+  AfterUndoRedo(Step, false);
+}
+
+void TMainForm::AfterUndoRedo(TUndoItem* Step, bool Undone) {
+  TMyImageLayered* Img = Image();
+  const int OldIndex = Img->LayerIndex();
+  auto* LayerStep = dynamic_cast<TUndoLayerItem*>(Step);
+  const int Index = LayerStep ? LayerStep->LayerIndex() : OldIndex;
+  if (!LayerStep || Index != 0 || LayerStep->IsEqualSize()) {
+    RefreshBitmap();
+    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step); Expand && Step->GetFlag(9) == 1) {
+      const TPoint O = Expand->Offset();
+      if (ShellHooks.MoveCloneSource) ShellHooks.MoveCloneSource(Undone ? -O.X : O.X, Undone ? -O.Y : O.Y);
+    }
+    LayerChanged();
+    int NewIndex = Index;
+    if (Undone && dynamic_cast<TUndoMergeLayers*>(Step)) ++NewIndex;
+    Img->SetLayerIndex(NewIndex);
+    if (Img->LayerIndex() != OldIndex) MasquerSelection();
+  } else {
+    TailleChangee();
+  }
+  MajMenus();
+  AfficherInfos();
+}
+
+void TMainForm::MenuEditionUndoClick(QObject* Sender) {
+  if (!ActionPossible(Sender)) return;
+  TActionGuard Busy(this);
+  if (Sender != BtnUndo) RefreshBitmap();
+  Undo();
+}
+
+void TMainForm::MenuEditionRedoClick(QObject* Sender) {
+  if (!ActionPossible(Sender)) return;
+  TActionGuard Busy(this);
+  if (Sender != BtnRedo) RefreshBitmap();
+  Redo();
+}
+
+void TMainForm::MenuEditionRepeterClick() {
+  if (!LastFilter.Event) return;
+  // The handler does its own gate, busy state and undo step.
+  const TNotifyEvent Event = LastFilter.Event;
+  Event(LastFilter.Sender);
+  RefreshBitmap();
+  LayerChanged();
+}
+
+bool TMainForm::RepeatPossible() const {
+  if (!LastFilter.Event || !UneImage() || !Mode16M() || FDialogueForm || FVerticesMode != 0) return false;
+  const TLayerItem* L = CurrentLayer();
+  const TBitmap* Bkg = LeFond();
+  if (!L || !L->Visible || L->Locked || L->LayerType != ltBitmap || !Bkg || Bkg->Transparent) return false;
+  switch (LastFilter.Flag) {
+    case 1:
+      return PlainSelection();
+    case 2:
+      return !(FActive->SelVisible && FActive->SelInvert);
+    case 3:
+      return FActive->SelVisible && !FActive->SelInvert;
+    case 4:
+      return HasAlpha();
+    case 5:
+      return ShellHooks.PatternDefined && ShellHooks.PatternDefined();
+    default:
+      return true;
+  }
+}
