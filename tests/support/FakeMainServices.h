@@ -161,7 +161,31 @@ class TFakeMainServices : public TMainServices {
     FMaskUndo->SetSize(0, 0);
     ResetLastFilter();
   }
-  void AppliquerMasqueSel(int Flag) override { Calls << QStringLiteral("AppliquerMasqueSel %1").arg(Flag); }
+  // A sharp stand-in for the selection mask: outside the selection shape (the ellipse
+  // inscribed in Selection when SelectionShaped, else the rectangle; the outside of it
+  // when SelectionInverted) the layer gets back the pixels of the current step.
+  void AppliquerMasqueSel(int Flag) override {
+    Calls << QStringLiteral("AppliquerMasqueSel %1").arg(Flag);
+    TBitmap* Bmp = LeBitmap();
+    if (!SelectionVisible || !(SelectionShaped || SelectionInverted) || !FStepBmp || !Bmp) return;
+    if (FStepBmp->Width() != Bmp->Width() || FStepBmp->Height() != Bmp->Height()) return;
+    const TRect S = Doc->BmpToLayer(Selection);
+    const double CX = (S.Left + S.Right) / 2.0, CY = (S.Top + S.Bottom) / 2.0;
+    const double RX = (S.Right - S.Left) / 2.0, RY = (S.Bottom - S.Top) / 2.0;
+    for (int Y = 0; Y < Bmp->Height(); ++Y) {
+      uint8_t* Row = Bmp->ScanLine(Y);
+      const uint8_t* Old = FStepBmp->ScanLine(Y);
+      for (int X = 0; X < Bmp->Width(); ++X) {
+        bool Inside = X >= S.Left && X < S.Right && Y >= S.Top && Y < S.Bottom;
+        if (Inside && SelectionShaped) {
+          const double DX = (X + 0.5 - CX) / RX, DY = (Y + 0.5 - CY) / RY;
+          Inside = DX * DX + DY * DY <= 1.0;
+        }
+        if (Inside == SelectionInverted)
+          for (int C = 0; C < 3; ++C) Row[X * 3 + C] = Old[X * 3 + C];
+      }
+    }
+  }
   void LayerChanged() override {
     Calls << QStringLiteral("LayerChanged");
     FBmpUndo->SetSize(0, 0);

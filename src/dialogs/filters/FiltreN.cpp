@@ -1,0 +1,576 @@
+#include "dialogs/filters/FiltreN.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSlider>
+#include <QToolButton>
+#include <cmath>
+
+#include "controls/ColorEditor.h"
+#include "controls/FoncUtils.h"
+#include "controls/MyBevel.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/RadioGroup.h"
+#include "controls/SmpPanel.h"
+#include "controls/Spin2.h"
+#include "platform/Arith.h"
+
+namespace {
+
+const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
+
+// Reads the digits of a precision after "%.", moving I past them; -1 when there are none.
+int ReadPrecision(const QString& F, qsizetype& I) {
+  int N = -1;
+  while (I < F.size() && F[I].isDigit()) {
+    N = (N < 0 ? 0 : N * 10) + F[I].digitValue();
+    ++I;
+  }
+  return N;
+}
+
+}  // namespace
+
+QString FormatBarText(const QString& Format, double Value) {
+  QString Out;
+  for (qsizetype I = 0; I < Format.size(); ++I) {
+    const QChar C = Format[I];
+    if (C != u'%' || I + 1 >= Format.size()) {
+      Out += C;
+      continue;
+    }
+    qsizetype J = I + 1;
+    if (Format[J] == u'%') {
+      Out += u'%';
+      I = J;
+      continue;
+    }
+    int Precision = -1;
+    if (Format[J] == u'.') {
+      ++J;
+      Precision = ReadPrecision(Format, J);
+    }
+    if (J >= Format.size()) {
+      Out += Format.mid(I);
+      break;
+    }
+    const QChar Kind = Format[J];
+    if (Kind == u'd') {
+      Out += QString::number(static_cast<long long>(Trunc(Value)));
+    } else if (Kind == u'f') {
+      QString Text = QString::number(Value, 'f', Precision < 0 ? 2 : Precision);
+      Text.replace(u'.', LocaleDecimalSeparator());
+      Out += Text;
+    } else {
+      Out += Format.mid(I, J - I + 1);
+    }
+    I = J;
+  }
+  return Out;
+}
+
+QString MenuTitle(const char* MenuName, const QString& Default) {
+  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  const QAction* Item = Main ? Main->findChild<QAction*>(QLatin1String(MenuName)) : nullptr;
+  return Item ? TMainServices::TitreMenu(Item) : Default;
+}
+
+void TFilterComboBox::hidePopup() {
+  // The combo box also hides its list while it is destroyed: only a list that was open
+  // closes up.
+  const bool Open = view() && view()->isVisible();
+  QComboBox::hidePopup();
+  if (Open) emit CloseUp();
+}
+
+TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("FilterNForm"));
+  setWindowTitle(QStringLiteral("Filtre"));
+  const int ClientWidth = Rescale(298);
+  setFixedSize(ClientWidth, Rescale(152));
+
+  LblN = new QLabel(QStringLiteral("Format"), this);
+  LblN->setObjectName(QStringLiteral("LblN"));
+  LblN->move(Rescale(16), Rescale(16));
+
+  TBN = new QSlider(Qt::Horizontal, this);
+  TBN->setObjectName(QStringLiteral("TBN"));
+  TBN->setGeometry(Rescale(10), Rescale(32), Rescale(279), Rescale(28));
+  TBN->setTickPosition(QSlider::TicksBelow);
+  TBN->setRange(1, 100);
+  TBN->setPageStep(5);
+  TBN->setTickInterval(5);
+  TBN->setValue(20);
+  connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
+
+  CBRealTime = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBRealTime->setObjectName(QStringLiteral("CBRealTime"));
+  CBRealTime->setGeometry(Rescale(16), Rescale(68), Rescale(113), Rescale(17));
+  connect(CBRealTime, &QCheckBox::toggled, this, [this] { CBRealTimeClick(); });
+
+  const auto MakeButton = [this](const char* Name, const QString& Caption, int Left) {
+    auto* B = new QPushButton(Caption, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(Left), Rescale(112), Rescale(75), Rescale(25));
+    return B;
+  };
+  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 128);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 208);
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+
+  TBN->setGeometry(TBN->x(), TBN->y(), ClientWidth - 2 * TBN->x(), TBN->height());
+  PrepareTrackBar(TBN);
+
+  SetLastFilter = true;
+  LastFilterInfo = miFiltre;
+  FlagSelMask = 1;
+  FormatStr = QStringLiteral("%d");
+  LblN->setText(FormatBarText(FormatStr, TBN->value()));
+  LblN->adjustSize();
+
+  CBRealTime->resize(Rescale(200), CBRealTime->height());
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  UpdateTabChain();
+}
+
+void TFilterNForm::SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const QString& BarFormat) {
+  if (!TBN) return;
+  TBN->setMinimum(Min);
+  TBN->setMaximum(Max);
+  TBN->setTickInterval(Frequency);
+  TBN->setPageStep(PgSize);
+  TBN->setValue(Pos);
+  SetControlTag(TBN, Pos);
+  if (!BarFormat.isEmpty()) FormatStr = BarFormat;
+  LblN->setText(FormatBarText(FormatStr, TBN->value()));
+  LblN->adjustSize();
+}
+
+void TFilterNForm::DeleteMainBar() {
+  delete LblN;
+  delete TBN;
+  LblN = nullptr;
+  TBN = nullptr;
+  UpdateTabChain();
+}
+
+void TFilterNForm::SetDirectPreview() {
+  BApercu->hide();
+  CBRealTime->hide();
+  DirectPreview = true;
+  ArrangeButtons();
+}
+
+// ---- Builders
+
+void TFilterNForm::Place(QWidget* Control, int Spacing, int Left) {
+  Control->move(Left < 0 ? BApercu->x() : Left, ControlsBottom(Control) + Rescale(Spacing));
+}
+
+QLabel* TFilterNForm::NewLabel(const QString& Caption, int Spacing) {
+  auto* L = new QLabel(Caption, this);
+  L->adjustSize();
+  Place(L, Spacing);
+  L->show();
+  return L;
+}
+
+QCheckBox* TFilterNForm::NewCheckBox(const QString& Caption, bool Checked, int Spacing) {
+  auto* B = new QCheckBox(this);
+  B->resize(Rescale(150), Rescale(17));
+  B->setChecked(Checked);
+  B->setText(Caption);
+  Place(B, Spacing);
+  NameControl(B, QStringLiteral("CheckBox"));
+  connect(B, &QCheckBox::toggled, this, [this] { ControlChange(); });
+  PlaceInTabOrder(B);
+  B->show();
+  return B;
+}
+
+QRadioButton* TFilterNForm::NewRadioBtn(const QString& Caption, bool Checked, int Spacing) {
+  auto* B = new QRadioButton(this);
+  B->resize(Rescale(150), Rescale(17));
+  B->setChecked(Checked);
+  B->setText(Caption);
+  Place(B, Spacing);
+  NameControl(B, QStringLiteral("RadioButton"));
+  // One change per choice: the button that becomes checked reports it.
+  connect(B, &QRadioButton::toggled, this, [this](bool On) {
+    if (On) ControlChange();
+  });
+  PlaceInTabOrder(B);
+  B->show();
+  return B;
+}
+
+QSlider* TFilterNForm::NewBar(int Min, int Max, int Frequency, int PgSize, int Pos, int Spacing) {
+  auto* T = new QSlider(Qt::Horizontal, this);
+  if (TBN) T->setGeometry(TBN->x(), 0, TBN->width(), TBN->height());
+  else T->setGeometry(Rescale(10), 0, width() - 2 * Rescale(10), Rescale(28));
+  T->setTickPosition(QSlider::TicksBelow);
+  T->setMaximum(Max);
+  T->setMinimum(Min);
+  T->setTickInterval(Frequency);
+  T->setPageStep(PgSize);
+  T->setValue(Pos);
+  Place(T, Spacing, T->x());
+  NameControl(T, QStringLiteral("TrackBar"));
+  PrepareTrackBar(T);
+  PlaceInTabOrder(T);
+  T->show();
+  return T;
+}
+
+QSlider* TFilterNForm::NewBarCl(int Min, int Max, int Frequency, int PgSize, int Pos, TColor Color1, TColor Color2,
+                                int Spacing) {
+  QSlider* T = NewBar(Min, Max, Frequency, PgSize, Pos, Spacing);
+  const int Shift = Rescale(24);
+  T->setGeometry(T->x() + Shift, T->y(), T->width() - 2 * Shift, T->height());
+  const auto Swatch = [this, T](TColor Color, int Left, const char* Suffix) {
+    auto* P = new TSimplePanel(this);
+    P->setObjectName(QStringLiteral("_") + T->objectName() + QLatin1String(Suffix));
+    P->setGeometry(Left, T->y() - Rescale(1), Rescale(21), Rescale(21));
+    P->SetBevelColor(clBtnShadow);
+    P->SetColor(Color);
+    P->show();
+  };
+  Swatch(Color1, T->x() - Rescale(18), "_Cl1");
+  Swatch(Color2, T->x() + T->width() - Rescale(3), "_Cl2");
+  return T;
+}
+
+TColorEdit* TFilterNForm::NewColorEdit(TColor Color, int Spacing) {
+  auto* E = new TColorEdit(this);
+  E->resize(Rescale(81), E->height());
+  E->SetColor(Color);
+  if (QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr)
+    E->SetColorDialog(Main->findChild<QColorDialog*>(QStringLiteral("GlobalColorDialog")));
+  IsPipetteForm = true;
+  DefaultColorEdit = E;
+  Place(E, Spacing);
+  NameControl(E, QStringLiteral("ColorEdit"));
+  connect(E, &TColorEdit::OnChange, this, [this] { ControlChange(); });
+  PlaceInTabOrder(E);
+  E->show();
+  return E;
+}
+
+TSpinEdit2* TFilterNForm::NewSpinEdit(int Min, int Max, int Value, int Spacing) {
+  auto* E = new TSpinEdit2(this);
+  E->resize(Rescale(81), E->height());
+  E->SetMinValue(Min);
+  E->SetMaxValue(Max);
+  E->SetValue(Value);
+  E->setMaxLength(int(QString::number(Max).size()) + (Min < 0 ? 1 : 0));
+  Place(E, Spacing);
+  NameControl(E, QStringLiteral("SpinEdit"));
+  connect(E, &TSpinEdit2::OnChange, this, [this] { ControlChange(); });
+  PlaceInTabOrder(E);
+  E->show();
+  return E;
+}
+
+TFloatSpinEdit* TFilterNForm::NewFloatSpinEdit(double Min, double Max, double Value, int Spacing) {
+  auto* E = new TFloatSpinEdit(this);
+  E->resize(Rescale(81), E->height());
+  E->SetMinValue(Min);
+  E->SetMaxValue(Max);
+  E->SetValue(Value);
+  E->setMaxLength(int(FormatFloat(E->Format(), Max, LocaleDecimalSeparator()).size()) + (Min < 0 ? 1 : 0));
+  Place(E, Spacing);
+  NameControl(E, QStringLiteral("SpinEdit"));
+  connect(E, &TFloatSpinEdit::OnChange, this, [this] { ControlChange(); });
+  PlaceInTabOrder(E);
+  E->show();
+  return E;
+}
+
+TFilterComboBox* TFilterNForm::NewComboBox(bool Editable, int Spacing) {
+  auto* C = new TFilterComboBox(this);
+  C->resize(Rescale(107), C->sizeHint().height());
+  C->setEditable(Editable);
+  Place(C, Spacing);
+  NameControl(C, QStringLiteral("ComboBox"));
+  connect(C, &QComboBox::currentIndexChanged, this, [this] { ControlChange(); });
+  if (Editable) connect(C, &QComboBox::editTextChanged, this, [this] { ControlChange(); });
+  connect(C, &TFilterComboBox::CloseUp, this, [this] { ComboCloseUp(); });
+  PlaceInTabOrder(C);
+  C->show();
+  return C;
+}
+
+TRadioGroup* TFilterNForm::NewRadioGroup(const QString& Caption, int Spacing) {
+  auto* G = new TRadioGroup(this);
+  const int Left = BApercu->x();
+  G->resize(width() - 2 * Left, Rescale(65));
+  // The caption stands between two blanks, its first letter in upper case.
+  QString Text = CleanMenuCaption(Caption);
+  if (!Text.isEmpty()) {
+    if (Text[0] >= u'a' && Text[0] <= u'z') Text[0] = Text[0].toUpper();
+    Text = u' ' + Text + u' ';
+  }
+  G->setTitle(Text);
+  Place(G, Spacing);
+  NameControl(G, QStringLiteral("RadioGroup"));
+  connect(G, &TRadioGroup::Clicked, this, [this] { ControlChange(); });
+  PlaceInTabOrder(G);
+  G->show();
+  return G;
+}
+
+TMyBevel* TFilterNForm::NewSeparator(int Spacing) {
+  auto* B = new TMyBevel(this);
+  B->SetStyle(bsSeparator);
+  B->resize(width() - 2 * BApercu->x(), 2);
+  Place(B, Spacing);
+  B->show();
+  return B;
+}
+
+QToolButton* TFilterNForm::NewColorPickerBtn(TColorEdit* ColorEdit, bool Down) {
+  auto* B = new QToolButton(this);
+  B->setAutoRaise(true);
+  B->setCheckable(true);
+  B->setChecked(Down);
+  if (ColorEdit) B->setGeometry(ColorEdit->x() + ColorEdit->width() + 1, ColorEdit->y(), ColorEdit->height(),
+                                ColorEdit->height());
+  B->show();
+  return B;
+}
+
+QPushButton* TFilterNForm::NewButton(const QString& Caption) {
+  auto* B = new QPushButton(Caption, this);
+  B->setAutoDefault(false);
+  B->setGeometry(BApercu->geometry());
+  FExtraButtons << B;
+  UpdateTabChain();
+  B->show();
+  return B;
+}
+
+QPushButton* TFilterNForm::NewResetButton() {
+  QPushButton* B = NewButton(QStringLiteral("Réinitialiser"));
+  B->setObjectName(QStringLiteral("BReset"));
+  B->resize(Rescale(88), B->height());
+  connect(B, &QPushButton::clicked, this, [this] { ResetClick(); });
+  return B;
+}
+
+// ---- Layout
+
+int TFilterNForm::ControlsBottom(const QWidget* Except) const {
+  int Bottom = 0;
+  for (QWidget* W : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (W == Except || W == CBRealTime || W == BOk || W == BAnnuler || W == BApercu || W->isWindow()) continue;
+    Bottom = std::max(Bottom, W->y() + W->height());
+  }
+  return Bottom;
+}
+
+void TFilterNForm::ArrangeButtons() {
+  const int M = BApercu->x();
+  int B = ControlsBottom();
+  if (!CBRealTime->isHidden()) {
+    CBRealTime->move(CBRealTime->x(), B + M);
+    B = CBRealTime->y() + CBRealTime->height();
+  } else {
+    B += M / 2;
+  }
+  const int Top = B + M / 2;
+  BApercu->move(BApercu->x(), Top);
+  BOk->move(BOk->x(), Top);
+  BAnnuler->move(BAnnuler->x(), Top);
+  setFixedSize(width(), Top + BApercu->height() + M);
+}
+
+void TFilterNForm::PlaceInTabOrder(QWidget* Control) {
+  ++CompOrder;
+  FTabControls << Control;
+  UpdateTabChain();
+}
+
+void TFilterNForm::UpdateTabChain() {
+  QList<QWidget*> Chain;
+  if (TBN) Chain << TBN;
+  Chain << FTabControls << CBRealTime << BApercu << FExtraButtons << BOk << BAnnuler;
+  for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
+}
+
+void TFilterNForm::NameControl(QWidget* Control, const QString& Prefix) {
+  ++NameCpt;
+  Control->setObjectName(QStringLiteral("%1%2").arg(Prefix).arg(NameCpt));
+}
+
+// ---- Events
+
+void TFilterNForm::ParamChanged(bool PreviewNow) {
+  Changed = true;
+  if (!Updating && PreviewNow && (DirectPreview || CBRealTime->isChecked())) BApercuClick();
+}
+
+void TFilterNForm::TrackBarKeyUp(QSlider*) {
+  if (DirectPreview || CBRealTime->isChecked()) BApercuClick();
+}
+
+void TFilterNForm::ComboCloseUp() { BOk->setFocus(); }
+
+void TFilterNForm::TBNChange() {
+  if (!TBN || !LblN) return;
+  LblN->setText(FormatBarText(FormatStr, TBN->value()));
+  LblN->adjustSize();
+  Changed = true;
+}
+
+void TFilterNForm::BindBarLabel(QSlider* Bar, QLabel* Label, const QString& Format, double Divisor) {
+  const auto Write = [Bar, Label, Format, Divisor] {
+    Label->setText(FormatBarText(Format, Bar->value() / Divisor));
+    Label->adjustSize();
+  };
+  Write();
+  connect(Bar, &QSlider::valueChanged, this, [this, Write] {
+    Write();
+    ParamChanged(false);
+  });
+}
+
+void TFilterNForm::CBRealTimeClick() {
+  if (Updating) return;
+  const bool Live = CBRealTime->isChecked();
+  BApercu->setEnabled(!Live);
+  if (Live) {
+    if (Changed) BApercuClick();
+  } else if (Preview) {
+    Preview = false;
+    if (TMainServices* S = MainServices()) {
+      S->RestaureBitmap();
+      S->RefreshBitmap();
+    }
+    Changed = HasEffect();
+  }
+}
+
+void TFilterNForm::ResetClick() {
+  TMainServices* S = MainServices();
+  if (Preview && S) {
+    S->RestaureBitmap();
+    S->RefreshBitmap();
+    Preview = false;
+  }
+  Updating = true;
+  ResetParams();
+  Updating = false;
+  Changed = HasEffect();
+  if (Changed && (DirectPreview || CBRealTime->isChecked())) BApercuClick();
+}
+
+void TFilterNForm::ChangerCouleur(TColor Couleur) {
+  if (IsPipetteForm && DefaultColorEdit) DefaultColorEdit->SetColor(Couleur);
+}
+
+void TFilterNForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+  if (Control == CBRealTime && DirectPreview) Accept = false;
+}
+
+// ---- Passes
+
+void TFilterNForm::BApercuClick() {
+  if (Preview && !Changed) return;
+  if (HasEmptySpinEdit()) {
+    // While the image follows every change, an emptied field only stops the passes.
+    if (!DirectPreview && !CBRealTime->isChecked()) ShowMsgDlg(kEmptyFieldMessage, mtWarning, mbOK, QString());
+    return;
+  }
+  if (!CheckParams()) return;
+  TMainServices* S = MainServices();
+  if (!S || !S->LeBitmap()) return;
+  TActionGuard Busy(S);
+  if (Preview) S->RestaureBitmap();
+  if (HasEffect()) {
+    ApplySelMask = true;
+    ApplyFilter();
+    if (ApplySelMask) S->AppliquerMasqueSel(FlagSelMask);
+  }
+  S->RefreshBitmap();
+  Changed = false;
+  Preview = true;
+}
+
+void TFilterNForm::BOkClick() {
+  if (HasEmptySpinEdit()) {
+    ShowMsgDlg(kEmptyFieldMessage, mtWarning, mbOK, QString());
+    return;
+  }
+  if (!HasEffect()) {
+    // Whatever a stale preview shows goes back to the snapshot when the dialog hides.
+    if (Changed) Preview = true;
+    close();
+    return;
+  }
+  CloseOk();
+  if (Changed) BApercuClick();
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (SetLastFilter && !Changed) {
+    QPointer<TFilterNForm> Self(this);
+    S->DernierFiltre(windowTitle(), this,
+                     [Self](QObject*) {
+                       if (Self) Self->RepeatLastFilter();
+                     },
+                     LastFilterFlag);
+  } else {
+    ResetLastFilter();
+    S->LayerChanged();
+  }
+}
+
+void TFilterNForm::RepeatLastFilter() {
+  TMainServices* S = MainServices();
+  if (!S || !S->LeBitmap()) return;
+  S->PreparerUndo(LastFilterInfo, windowTitle());
+  Preview = false;
+  BApercuClick();
+}
+
+// ---- Show and hide
+
+void TFilterNForm::showEvent(QShowEvent* Event) {
+  if (InheritedOnly || Event->spontaneous()) {
+    TPipetteForm::showEvent(Event);
+    return;
+  }
+  DialogMode = IsPipetteForm ? dmPipette : dmDialog;
+  Preview = false;
+  CBRealTime->setChecked(false);
+  TPipetteForm::showEvent(Event);
+  if (AutoResetOption) {
+    // The defaults come in one go; the pass below shows them once.
+    Updating = true;
+    ResetParams();
+    Updating = false;
+  }
+  Changed = HasEffect();
+  BApercu->setEnabled(!CBRealTime->isChecked());
+  if (Changed && (DirectPreview || CBRealTime->isChecked())) {
+    BApercuClick();
+    UpdateActiveImage();
+  }
+}
+
+void TFilterNForm::hideEvent(QHideEvent* Event) {
+  TPipetteForm::hideEvent(Event);
+  if (InheritedOnly || Event->spontaneous()) return;
+  if (!DialogOk)
+    if (TMainServices* S = MainServices()) S->AnnulerFiltre(Preview);
+}

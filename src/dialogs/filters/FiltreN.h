@@ -1,0 +1,151 @@
+// The base of the generic filter and adjustment dialogs. It owns the protocol they all
+// share: a preview pass on the live layer that first puts back the undo snapshot, the
+// live-preview box, OK (which keeps the result only inside the selection shape and
+// registers the dialog for Repeat), Cancel, Reset, and the builders with which a dialog
+// lays out its parameter controls top to bottom at run time.
+//
+// A dialog says only whether its parameters change the image (HasEffect), how to reset
+// them (ResetParams) and which pixel routines to run (ApplyFilter); everything it needs
+// of the main window goes through MainServices().
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+#include "controls/DlgMain.h"
+#include "controls/MainServices.h"
+#include "platform/Types.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QToolButton;
+class TColorEdit;
+class TFloatSpinEdit;
+class TMyBevel;
+class TRadioGroup;
+class TSimplePanel;
+class TSpinEdit2;
+
+// Fills a label format with a number: "%d" (also "%.Nd", which prints the plain integer),
+// "%.Nf" with N decimals and the locale's decimal separator, "%%". Anything else in the
+// format is copied.
+QString FormatBarText(const QString& Format, double Value);
+
+// The cleaned caption of the main window's menu item named MenuName (its object name),
+// or Default when there is no main window or no such item.
+QString MenuTitle(const char* MenuName, const QString& Default);
+
+// A drop-down list that tells when its list closes.
+class TFilterComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void hidePopup() override;
+
+ signals:
+  void CloseUp();
+};
+
+class TFilterNForm : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TFilterNForm(QWidget* Parent = nullptr);
+
+  QLabel* LblN;
+  QSlider* TBN;
+  QCheckBox* CBRealTime;
+  QPushButton* BApercu;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  // The menu item's cleaned caption (see MenuTitle).
+  static QString Title(const char* MenuName, const QString& Default) { return MenuTitle(MenuName, Default); }
+  void SetMainBar(int Min, int Max, int Frequency, int PgSize, int Pos, const QString& BarFormat);
+  // The dialog has no main bar afterwards: LblN and TBN are nullptr.
+  void DeleteMainBar();
+  // Previews at every change: no Preview button, no live box.
+  void SetDirectPreview();
+
+  // The preview pass (also the Preview button's handler).
+  void BApercuClick();
+  void BOkClick();
+  // Runs the filter again, as a new undo step, with the parameters the dialog holds.
+  void RepeatLastFilter();
+
+  bool IsPreview() const { return Preview; }
+  bool IsChanged() const { return Changed; }
+  bool IsDirectPreview() const { return DirectPreview; }
+
+  void ChangerCouleur(TColor Couleur) override;
+
+ protected:
+  bool Changed = false;
+  bool ApplySelMask = true;
+  bool IsPipetteForm = false;
+  TColorEdit* DefaultColorEdit = nullptr;
+  bool SetLastFilter = true;
+  int LastFilterFlag = 0;
+  TModifInfo LastFilterInfo = miFiltre;
+  int FlagSelMask = 1;
+
+  virtual bool HasEffect() { return true; }
+  virtual bool CheckParams() { return true; }
+  virtual void ApplyFilter() {}
+  virtual void ResetParams() {}
+
+  // Builders: each control is placed under the ones built before it, Spacing design
+  // pixels lower, at the left margin.
+  QLabel* NewLabel(const QString& Caption, int Spacing);
+  QCheckBox* NewCheckBox(const QString& Caption, bool Checked, int Spacing);
+  QRadioButton* NewRadioBtn(const QString& Caption, bool Checked, int Spacing);
+  QSlider* NewBar(int Min, int Max, int Frequency, int PgSize, int Pos, int Spacing);
+  QSlider* NewBarCl(int Min, int Max, int Frequency, int PgSize, int Pos, TColor Color1, TColor Color2, int Spacing);
+  TColorEdit* NewColorEdit(TColor Color, int Spacing);
+  TSpinEdit2* NewSpinEdit(int Min, int Max, int Value, int Spacing);
+  TFloatSpinEdit* NewFloatSpinEdit(double Min, double Max, double Value, int Spacing);
+  TFilterComboBox* NewComboBox(bool Editable, int Spacing);
+  TRadioGroup* NewRadioGroup(const QString& Caption, int Spacing);
+  TMyBevel* NewSeparator(int Spacing);
+  QToolButton* NewColorPickerBtn(TColorEdit* ColorEdit, bool Down);
+  QPushButton* NewButton(const QString& Caption);
+  QPushButton* NewResetButton();
+
+  // The lowest bottom edge of the controls but Except and the bottom box and buttons.
+  int ControlsBottom(const QWidget* Except = nullptr) const;
+  // Places the live box and the buttons under the controls and fits the height.
+  void ArrangeButtons();
+  void PlaceInTabOrder(QWidget* Control);
+  void NameControl(QWidget* Control, const QString& Prefix);
+  void ParamChanged(bool PreviewNow);
+  void ControlChange() { ParamChanged(true); }
+  void ComboCloseUp();
+  void ResetClick();
+  // The main bar's change: its label follows, the pass waits for the release.
+  virtual void TBNChange();
+  // The rule of every other track bar: Label shows Format filled with the position divided
+  // by Divisor (written once now), and a change waits for the release to preview.
+  void BindBarLabel(QSlider* Bar, QLabel* Label, const QString& Format, double Divisor = 1);
+  void CBRealTimeClick();
+
+  void AcceptIniControl(QWidget* Control, bool& Accept) override;
+  void TrackBarKeyUp(QSlider* TrackBar) override;
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  bool Preview = false;
+  bool DirectPreview = false;
+  int CompOrder = 0;
+  QString FormatStr = QStringLiteral("%d");
+  int NameCpt = 0;
+  // Built controls in tab order, then the buttons inserted before BOk.
+  QList<QWidget*> FTabControls;
+  QList<QWidget*> FExtraButtons;
+
+  // Left < 0: the left margin.
+  void Place(QWidget* Control, int Spacing, int Left = -1);
+  void UpdateTabChain();
+};

@@ -1,0 +1,362 @@
+#include "dialogs/filters/FiltreReg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "controls/SmpPanel.h"
+#include "pixel/Filtres24.h"
+
+const QString ChannelRedWord = QStringLiteral("Rouge");
+const QString ChannelGreenWord = QStringLiteral("Vert");
+const QString ChannelBlueWord = QStringLiteral("Bleu");
+
+namespace {
+
+const QString kFmtBrightness = QStringLiteral("Luminosité : %d%%");
+const QString kFmtContrast = QStringLiteral("Contraste : %d%%");
+const QString kFmtSaturation = QStringLiteral("Saturation : %d%%");
+const QString kFmtHue = QStringLiteral("Teinte : %d°");
+const QString kFmtGamma = QStringLiteral("Correction gamma : %.2f");
+const QString kFmtLevel = QStringLiteral("Niveau : %.2f");
+
+// Whether the channel choice takes red, green and blue.
+struct TChannelMask {
+  bool R, G, B;
+};
+constexpr TChannelMask kChannels[] = {
+    {true, true, true},  {true, false, false}, {false, true, false}, {false, false, true},
+    {false, true, true}, {true, false, true},  {true, true, false},
+};
+
+TChannelMask ChannelMask(int Channel) {
+  if (Channel < 0 || Channel >= int(std::size(kChannels))) return {false, false, false};
+  return kChannels[Channel];
+}
+
+void SetLabelLook(QLabel* Label, TColor Color, bool Bold) {
+  if (!Label) return;
+  QPalette P = Label->palette();
+  if (Color != clNone) P.setColor(QPalette::WindowText, QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+  Label->setPalette(P);
+  QFont F = Label->font();
+  F.setBold(Bold);
+  Label->setFont(F);
+  Label->adjustSize();
+}
+
+// The red, green and blue labels in their channel colours.
+void ChannelLabelColors(QLabel* R, QLabel* G, QLabel* B) {
+  SetLabelLook(R, clMaroon, false);
+  SetLabelLook(G, clGreen, false);
+  SetLabelLook(B, clNavy, false);
+}
+
+TRect WorkRect() { return MainServices() ? MainServices()->LaSelection() : TRect(); }
+TBitmap* WorkBitmap() { return MainServices() ? MainServices()->LeBitmap() : nullptr; }
+
+}  // namespace
+
+void SplitChannelValue(int& R, int& G, int& B, int Value, int Channel) {
+  const TChannelMask M = ChannelMask(Channel);
+  R = M.R ? Value : 0;
+  G = M.G ? Value : 0;
+  B = M.B ? Value : 0;
+}
+
+void SplitChannelFactor(double& R, double& G, double& B, double Value, int Channel) {
+  const TChannelMask M = ChannelMask(Channel);
+  R = M.R ? Value : 1.0;
+  G = M.G ? Value : 1.0;
+  B = M.B ? Value : 1.0;
+}
+
+// ---- Custom adjustment
+
+TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("CustomRegForm"));
+  setWindowTitle(Title("MenuReglage", QStringLiteral("Réglage")));
+  SetMainBar(-100, 100, 10, 5, 0, kFmtBrightness);
+  const auto Adjuster = [this](QLabel*& Lbl, QSlider*& Bar, const char* Name, const QString& Format, int Min,
+                               int Max, int Frequency, int PgSize, int Pos, double Divisor) {
+    Lbl = NewLabel(QString(), 8);
+    Lbl->setObjectName(QLatin1String(Name));
+    Bar = NewBar(Min, Max, Frequency, PgSize, Pos, 2);
+    BindBarLabel(Bar, Lbl, Format, Divisor);
+  };
+  Adjuster(LblCtr, TBCtr, "LblCtr", kFmtContrast, -100, 100, 10, 5, 0, 1);
+  Adjuster(LblSat, TBSat, "LblSat", kFmtSaturation, -100, 100, 10, 5, 0, 1);
+  Adjuster(LblHue, TBHue, "LblHue", kFmtHue, -180, 180, 20, 10, 0, 1);
+  Adjuster(LblGam, TBGam, "LblGam", kFmtGamma, 10, 300, 10, 10, 100, 100);
+  LblChannel = NewLabel(QStringLiteral("Couche :"), 8);
+  LblChannel->setObjectName(QStringLiteral("LblChannel"));
+  CmbChannel = NewComboBox(false, 2);
+  CmbChannel->addItems({QStringLiteral("<Toutes>"), ChannelRedWord, ChannelGreenWord, ChannelBlueWord,
+                        QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Jaune")});
+  CmbChannel->setCurrentIndex(0);
+  BReset = NewResetButton();
+  BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
+  ArrangeButtons();
+}
+
+bool TCustomRegForm::HasEffect() {
+  return TBN->value() != 0 || TBCtr->value() != 0 || TBSat->value() != 0 || TBHue->value() != 0 ||
+         TBGam->value() != 100;
+}
+
+void TCustomRegForm::ApplyFilter() {
+  TBitmap* Bmp = WorkBitmap();
+  const TRect R = WorkRect();
+  const int C = CmbChannel->currentIndex();
+  int Red, Green, Blue;
+  SplitChannelValue(Red, Green, Blue, TBN->value(), C);
+  BrightnessRGB(Bmp, Red, Green, Blue, R);
+  SplitChannelValue(Red, Green, Blue, TBCtr->value(), C);
+  ContrastRGB(Bmp, Red, Green, Blue, R);
+  SplitChannelValue(Red, Green, Blue, TBSat->value(), C);
+  SaturationRGB(Bmp, Red, Green, Blue, R);
+  HueShift(Bmp, TBHue->value(), R);
+  double GR, GG, GB;
+  SplitChannelFactor(GR, GG, GB, TBGam->value() / 100.0, C);
+  GammaRGB(Bmp, GR, GG, GB, R);
+}
+
+void TCustomRegForm::ResetParams() {
+  TBN->setValue(0);
+  TBCtr->setValue(0);
+  TBSat->setValue(0);
+  TBHue->setValue(0);
+  TBGam->setValue(100);
+  CmbChannel->setCurrentIndex(0);
+}
+
+// ---- Colour balance
+
+TRGBForm::TRGBForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("RGBForm"));
+  setWindowTitle(Title("MenuReglageRGB", QStringLiteral("Balance des couleurs")));
+  SetMainBar(-100, 100, 10, 5, 0, ChannelRedWord + QStringLiteral(" : %d%%"));
+  TBN->setGeometry(TBN->x() + 24, TBN->y(), TBN->width() - 48, TBN->height());
+  LblN->move(TBN->x() + 6, LblN->y());
+  AddSwatch(TBN, clAqua, false);
+  AddSwatch(TBN, clRed, true);
+  const auto Adjuster = [this](QLabel*& Lbl, QSlider*& Bar, const char* Name, const QString& Word, TColor Min,
+                               TColor Max) {
+    Lbl = NewLabel(QString(), 8);
+    Lbl->setObjectName(QLatin1String(Name));
+    Bar = NewBar(-100, 100, 10, 5, 0, 4);
+    Lbl->move(Bar->x() + 6, Lbl->y());
+    BindBarLabel(Bar, Lbl, Word + QStringLiteral(" : %d%%"));
+    AddSwatch(Bar, Min, false);
+    AddSwatch(Bar, Max, true);
+  };
+  Adjuster(LblG, TBG, "LblG", ChannelGreenWord, clFuchsia, clLime);
+  Adjuster(LblB, TBB, "LblB", ChannelBlueWord, clYellow, clBlue);
+  CBLum = NewRadioBtn(QStringLiteral("Luminosité"), true, 12);
+  CBShadows = NewRadioBtn(QStringLiteral("Tons sombres"), false, 4);
+  CBMidtones = NewRadioBtn(QStringLiteral("Tons moyens"), false, 4);
+  CBHightlights = NewRadioBtn(QStringLiteral("Tons clairs"), false, 4);
+  BReset = NewResetButton();
+  BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
+  ArrangeButtons();
+}
+
+void TRGBForm::AddSwatch(QSlider* Bar, TColor Color, bool MaxEnd) {
+  ++CI;
+  auto* P = new TSimplePanel(this);
+  P->setObjectName(QStringLiteral("_%1_Cl%2").arg(Bar->objectName()).arg(CI));
+  const int Left = MaxEnd ? Bar->x() + Bar->width() - Rescale(3) : Bar->x() - Rescale(18);
+  P->setGeometry(Left, Bar->y() - Rescale(2), Rescale(21), Rescale(21));
+  P->SetBevelColor(clBtnShadow);
+  P->SetColor(Color);
+  P->show();
+}
+
+bool TRGBForm::HasEffect() { return TBN->value() != 0 || TBG->value() != 0 || TBB->value() != 0; }
+
+void TRGBForm::ApplyFilter() {
+  int Low = 0, High = 255;
+  if (CBShadows->isChecked()) {
+    High = 84;
+  } else if (CBMidtones->isChecked()) {
+    Low = 85;
+    High = 169;
+  } else if (CBHightlights->isChecked()) {
+    Low = 170;
+  }
+  ColorBalance(WorkBitmap(), TBN->value(), TBG->value(), TBB->value(), Low, High, WorkRect());
+}
+
+void TRGBForm::ResetParams() {
+  TBN->setValue(0);
+  TBG->setValue(0);
+  TBB->setValue(0);
+  CBLum->setChecked(true);
+}
+
+void TRGBForm::InitDialog() {
+  ChannelLabelColors(LblN, LblG, LblB);
+  QFont F = CBLum->font();
+  F.setBold(true);
+  CBLum->setFont(F);
+}
+
+// ---- Brightness and contrast
+
+TLumForm::TLumForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("TLumForm"));
+  setWindowTitle(Title("MenuReglageLum", QStringLiteral("Luminosité")));
+  SetMainBar(-100, 100, 10, 5, 0, kFmtBrightness);
+  NewSeparator(12);
+  const auto Adjuster = [this](QLabel*& Lbl, QSlider*& Bar, const char* Name, const QString& Word, TColor Min,
+                               TColor Max, int Spacing) {
+    Lbl = NewLabel(QString(), Spacing);
+    Lbl->setObjectName(QLatin1String(Name));
+    Bar = NewBarCl(-100, 100, 10, 5, 0, Min, Max, 4);
+    Lbl->move(Bar->x() + 6, Lbl->y());
+    BindBarLabel(Bar, Lbl, Word + QStringLiteral(" : %d%%"));
+  };
+  Adjuster(LblR, TBR, "LblR", ChannelRedWord, clAqua, clRed, 12);
+  Adjuster(LblG, TBG, "LblG", ChannelGreenWord, clFuchsia, clLime, 8);
+  Adjuster(LblB, TBB, "LblB", ChannelBlueWord, clYellow, clBlue, 8);
+  BReset = NewResetButton();
+  BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
+  ArrangeButtons();
+}
+
+bool TLumForm::HasEffect() {
+  return TBN->value() != 0 || TBR->value() != 0 || TBG->value() != 0 || TBB->value() != 0;
+}
+
+void TLumForm::ApplyFilter() {
+  BrightnessRGB(WorkBitmap(), TBN->value() + TBR->value(), TBN->value() + TBG->value(), TBN->value() + TBB->value(),
+                WorkRect());
+}
+
+void TLumForm::ResetParams() {
+  TBN->setValue(0);
+  TBR->setValue(0);
+  TBG->setValue(0);
+  TBB->setValue(0);
+}
+
+void TLumForm::InitDialog() {
+  SetLabelLook(LblN, clNone, true);
+  ChannelLabelColors(LblR, LblG, LblB);
+}
+
+TCtrForm::TCtrForm(QWidget* Parent) : TLumForm(Parent) {
+  setObjectName(QStringLiteral("TCtrForm"));
+  setWindowTitle(Title("MenuReglageCtr", QStringLiteral("Contraste")));
+  SetMainBar(-100, 100, 5, 10, 0, kFmtContrast);
+}
+
+void TCtrForm::ApplyFilter() {
+  Contrast(WorkBitmap(), TBN->value(), WorkRect());
+  BrightnessRGB(WorkBitmap(), TBR->value(), TBG->value(), TBB->value(), WorkRect());
+}
+
+// ---- Hue and saturation
+
+THueSatForm::THueSatForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("HueSatForm"));
+  setWindowTitle(Title("MenuReglageTS", QStringLiteral("Teinte / Saturation")));
+  SetMainBar(-180, 180, 20, 20, 0, kFmtHue);
+  LblSat = NewLabel(QString(), 4);
+  LblSat->setObjectName(QStringLiteral("LblSat"));
+  TBSat = NewBar(-100, 100, 10, 5, 0, 4);
+  BindBarLabel(TBSat, LblSat, kFmtSaturation);
+  NewSeparator(12);
+  const auto Adjuster = [this](QLabel*& Lbl, QSlider*& Bar, const char* Name, const QString& Word, TColor Min,
+                               TColor Max) {
+    Lbl = NewLabel(QString(), 8);
+    Lbl->setObjectName(QLatin1String(Name));
+    Bar = NewBarCl(-100, 100, 10, 5, 0, Min, Max, 4);
+    Lbl->move(Bar->x() + 6, Lbl->y());
+    BindBarLabel(Bar, Lbl, Word + QStringLiteral(" : %.d%%"));
+  };
+  Adjuster(LblR, TBR, "LblR", ChannelRedWord, clAqua, clRed);
+  Adjuster(LblG, TBG, "LblG", ChannelGreenWord, clFuchsia, clLime);
+  Adjuster(LblB, TBB, "LblB", ChannelBlueWord, clYellow, clBlue);
+  BReset = NewResetButton();
+  BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
+  ArrangeButtons();
+}
+
+bool THueSatForm::HasEffect() {
+  return TBN->value() != 0 || TBSat->value() != 0 || TBR->value() != 0 || TBG->value() != 0 || TBB->value() != 0;
+}
+
+void THueSatForm::ApplyFilter() {
+  HueShift(WorkBitmap(), TBN->value(), WorkRect());
+  Saturation(WorkBitmap(), TBSat->value(), WorkRect());
+  BrightnessRGB(WorkBitmap(), TBR->value(), TBG->value(), TBB->value(), WorkRect());
+}
+
+void THueSatForm::ResetParams() {
+  TBN->setValue(0);
+  TBSat->setValue(0);
+  TBR->setValue(0);
+  TBG->setValue(0);
+  TBB->setValue(0);
+}
+
+void THueSatForm::InitDialog() {
+  SetLabelLook(LblN, clNone, true);
+  SetLabelLook(LblSat, clNone, true);
+  ChannelLabelColors(LblR, LblG, LblB);
+}
+
+// ---- Gamma
+
+TGammaForm::TGammaForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("GammaForm"));
+  setWindowTitle(Title("MenuReglageGamma", QStringLiteral("Correction gamma")));
+  SetMainBar(10, 300, 10, 10, 100, QString());
+  TGammaForm::TBNChange();
+  NewSeparator(12);
+  const auto Adjuster = [this](QLabel*& Lbl, QSlider*& Bar, const char* Name, const QString& Word, TColor Min,
+                               TColor Max, int Spacing) {
+    Lbl = NewLabel(QString(), Spacing);
+    Lbl->setObjectName(QLatin1String(Name));
+    Bar = NewBarCl(10, 300, 10, 10, 100, Min, Max, 4);
+    Lbl->move(Bar->x() + 6, Lbl->y());
+    BindBarLabel(Bar, Lbl, Word + QStringLiteral(" : %.2f"), 100);
+  };
+  Adjuster(LblR, TBR, "LblR", ChannelRedWord, clAqua, clRed, 12);
+  Adjuster(LblG, TBG, "LblG", ChannelGreenWord, clFuchsia, clLime, 8);
+  Adjuster(LblB, TBB, "LblB", ChannelBlueWord, clYellow, clBlue, 8);
+  BReset = NewResetButton();
+  BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
+  ArrangeButtons();
+}
+
+void TGammaForm::TBNChange() {
+  LblN->setText(FormatBarText(kFmtLevel, TBN->value() / 100.0));
+  LblN->adjustSize();
+  Changed = true;
+}
+
+bool TGammaForm::HasEffect() {
+  return TBN->value() != 100 || TBR->value() != 100 || TBG->value() != 100 || TBB->value() != 100;
+}
+
+void TGammaForm::ApplyFilter() {
+  const double Main = TBN->value() / 100.0;
+  GammaRGB(WorkBitmap(), Main + TBR->value() / 100.0 - 1, Main + TBG->value() / 100.0 - 1,
+           Main + TBB->value() / 100.0 - 1, WorkRect());
+}
+
+void TGammaForm::ResetParams() {
+  TBN->setValue(100);
+  TBR->setValue(100);
+  TBG->setValue(100);
+  TBB->setValue(100);
+}
+
+void TGammaForm::InitDialog() {
+  SetLabelLook(LblN, clNone, true);
+  ChannelLabelColors(LblR, LblG, LblB);
+}
