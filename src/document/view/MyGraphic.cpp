@@ -15,6 +15,7 @@
 #include "document/LayerPaint.h"
 #include "document/MyGraphic.h"
 #include "document/view/CnvUtils.h"
+#include "files/FreeMetadata.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Shadow.h"
 #include "platform/Arith.h"
@@ -214,6 +215,13 @@ void TMyCustomImage::SetShowGrid(bool Value) {
   if (Value == FShowGrid) return;
   FShowGrid = Value;
   Invalidate();
+}
+
+QString TMyCustomImage::Comment() const { return UseMetaComment ? GetMetadataComment(Metadata) : FComment; }
+
+void TMyCustomImage::SetComment(const QString& Value) {
+  if (UseMetaComment) SetMetadataComment(Metadata, Value);
+  else FComment = Value;
 }
 
 void TMyCustomImage::SetTransparentBrushSize(int Value) {

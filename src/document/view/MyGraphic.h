@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "document/MetadataTags.h"
 #include "document/ShapeManager.h"
 #include "pixel/ImgZoom.h"
 #include "platform/Graphics.h"
@@ -105,9 +106,12 @@ class TMyCustomImage : public QAbstractScrollArea {
   double ResolutionY = 96.0;
   // Stored for the owners.
   int ColorCount = 0;
+  // The image's metadata tags, kept with the view.
+  TMetadata Metadata;
+  // With UseMetaComment the comment is the comment tag of Metadata, else a plain text.
   bool UseMetaComment = false;
-  QString Comment() const { return FComment; }
-  void SetComment(const QString& Value) { FComment = Value; }
+  QString Comment() const;
+  void SetComment(const QString& Value);
   bool KeyScroll = true;
   // Clip rectangle of the last image drawing.
   TRect LastPaintedRect() const { return FLastPaintedRect; }

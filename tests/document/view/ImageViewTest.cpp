@@ -219,6 +219,21 @@ TEST(ImageView, CheckerboardUnderTransparentBitmapsStaysFixedToTheImage) {
   EXPECT_EQ(ScreenPixel(*V, 8, 8), First == clWhite ? clWhite : 0xC3C3C3);
 }
 
+TEST(ImageView, CommentLivesInTheMetadataOrInPlainText) {
+  TMyImage V;
+  V.SetComment(QStringLiteral("plain"));
+  EXPECT_EQ(V.Comment(), QStringLiteral("plain"));
+  EXPECT_TRUE(V.Metadata.empty());
+  V.UseMetaComment = true;
+  EXPECT_TRUE(V.Comment().isEmpty());
+  V.SetComment(QStringLiteral("in the tags"));
+  ASSERT_EQ(V.Metadata.size(), 1u);
+  EXPECT_EQ(V.Metadata[0].Model, 0);
+  EXPECT_EQ(V.Comment(), QStringLiteral("in the tags"));
+  V.UseMetaComment = false;
+  EXPECT_EQ(V.Comment(), QStringLiteral("plain"));
+}
+
 // ---------------------------------------------------------------------------
 // The layered view.
 
