@@ -28,6 +28,7 @@
 #include "controls/DlgEx.h"
 #include "controls/DlgMain.h"
 #include "controls/FoncUtils.h"
+#include "controls/MyMenu.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
 #include "controls/LibLang.h"
@@ -82,6 +83,9 @@ class TAppEvents : public QObject {
  public:
   explicit TAppEvents(TMainForm* Form) : QObject(Form), FForm(Form) {}
   bool eventFilter(QObject* Watched, QEvent* E) override {
+    if ((E->type() == QEvent::MouseMove || E->type() == QEvent::NonClientAreaMouseMove) && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->isWindow())
+      FForm->AppMouseMove();
     if (E->type() == QEvent::ShortcutOverride && Watched->isWidgetType()) {
       const auto* K = static_cast<QKeyEvent*>(E);
       if (FForm->AppShortCut(K->key())) {
@@ -119,6 +123,8 @@ TMainForm::TMainForm(QWidget* Parent)
   setWindowTitle(QStringLiteral("Glimmerwork 11"));
   CreateComponents();
   ::MainForm = this;
+  // The menu watcher tells the active window when menus open and close.
+  InitMyMenu();
 
   // A second start hands its command line to the first and goes no further.
   if (ShellHooks.CheckSingleInstance && ShellHooks.CheckSingleInstance(CommandLineArgs)) {
@@ -219,6 +225,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  DoneMyMenu();
   if (MainServices() == this) SetMainServices(nullptr);
   if (DialogHost() == this) SetDialogHost(nullptr);
   if (::MainForm == this) ::MainForm = nullptr;
@@ -284,11 +291,6 @@ void TMainForm::CreateComponents() {
   MenuExtensionShell =
       AddItem(MenuOutils, "MenuExtensionShell", QStringLiteral("Extension du shell"), true);
 
-  // Start and end of every menu of the bar: the position panel and the brush cursor.
-  for (QMenu* M : Bar->findChildren<QMenu*>()) {
-    connect(M, &QMenu::aboutToShow, this, &TMainForm::StartPopup);
-    connect(M, &QMenu::aboutToHide, this, &TMainForm::EndPopup);
-  }
 
   // Toolbar panel, plug-in panel, separator and the work space.
   auto* Central = new QWidget(this);
@@ -428,12 +430,16 @@ void TMainForm::FormPaint() {
 }
 
 void TMainForm::OpenCommandLineFiles() {
+  if (CommandLineArgs.isEmpty()) return;
+  // The window is painted before the files take their time.
+  repaint();
   const int Count = std::min<int>(CommandLineArgs.size(), MaxCommandLineFiles);
   for (int i = 0; i < Count; ++i) {
     const QString& Arg = CommandLineArgs[i];
     if (Arg.isEmpty() || Arg[0] == u'-') continue;
     if (ShellHooks.OpenFile) ShellHooks.OpenFile(Arg, TempFileSwitch);
   }
+  if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
 }
 
 bool TMainForm::FormCloseQuery() {
@@ -486,6 +492,28 @@ void TMainForm::SetMainEnabled(bool Enabled) {
   menuBar()->setEnabled(Enabled);
   centralWidget()->setEnabled(Enabled);
   StatusBar->setEnabled(Enabled);
+}
+
+bool TMainForm::event(QEvent* Event) {
+  if (Event->type() == PopupMenuStartEvent) {
+    StartPopup();
+    return true;
+  }
+  if (Event->type() == PopupMenuEndEvent) {
+    EndPopup();
+    return true;
+  }
+  return QMainWindow::event(Event);
+}
+
+void TMainForm::AppMouseMove() {
+  if (!UneImage() || (ShellHooks.MouseOverImage && ShellHooks.MouseOverImage())) {
+    CheckForeground();
+    return;
+  }
+  InitPosition();
+  if (!SelectionDrawing() && ShellHooks.EndCombineSelMode) ShellHooks.EndCombineSelMode();
+  if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
 }
 
 void TMainForm::StartPopup() {

@@ -180,6 +180,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void CheckForeground();
   // Application event handlers (installed on the application object).
   bool AppShortCut(int Key);
+  // The mouse moved somewhere in the program.
+  void AppMouseMove();
   void AppActivate();
   void AppDeactivate();
 
@@ -296,6 +298,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  // The start and end of every menu, sent by the menu watcher.
+  bool event(QEvent* Event) override;
 
  private:
   std::vector<std::unique_ptr<TDocumentHolder>> FDocuments;

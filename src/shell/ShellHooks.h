@@ -59,6 +59,12 @@ struct TShellHooks {
   std::function<void()> HideBrushCursor;
   // The image view's mouse mode and popups follow the current tool and registration.
   std::function<void()> VerifierSelModeEtPopup;
+  // The mouse lies over the active document's image view.
+  std::function<bool()> MouseOverImage;
+  // Ends the selection combine mode chosen with the keys.
+  std::function<void()> EndCombineSelMode;
+  // The image explorer follows the active image (after the command-line files).
+  std::function<void()> ExplorerFollowActiveImage;
   // A selection is being drawn with the mouse in the active document.
   std::function<bool()> SelectionDrawing;
   // Every document window other than the active one (Disable) or all of them (Enable).

@@ -12,6 +12,7 @@
 
 #include "ShellFixture.h"
 #include "controls/DialogHost.h"
+#include "controls/MyMenu.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/ModalTest.h"
 #include "shell/StatusPanel.h"
@@ -135,6 +136,36 @@ TEST_F(MainWindowTest, ShortcutsOfTheApplication) {
   EXPECT_EQ(Explorer, 1);
   EXPECT_TRUE(F->MenuExplore->isChecked());
   EXPECT_FALSE(F->AppShortCut(Qt::Key_Return));
+}
+
+TEST_F(MainWindowTest, MenusAndMouseOutsideTheImageClearThePosition) {
+  int Hidden = 0, Cursor = 0, Combine = 0;
+  bool OverImage = false;
+  ShellHooks.HideBrushCursor = [&] { ++Hidden; };
+  ShellHooks.MajCurseurImage = [&] { ++Cursor; };
+  ShellHooks.EndCombineSelMode = [&] { ++Combine; };
+  ShellHooks.MouseOverImage = [&] { return OverImage; };
+  TMainForm* F = MakeForm();
+  OpenImage(10, 10);
+
+  F->ChangerPosition(TPoint(3, 4));
+  TPopupMenuEvent Start(PopupMenuStartEvent, F->MenuFichier, false);
+  QCoreApplication::sendEvent(F, &Start);
+  EXPECT_EQ(F->StatusPanels[2]->Text(), QString());
+  EXPECT_EQ(Hidden, 1);
+  TPopupMenuEvent End(PopupMenuEndEvent, F->MenuFichier, false);
+  QCoreApplication::sendEvent(F, &End);
+  EXPECT_EQ(Cursor, 1);
+
+  F->ChangerPosition(TPoint(3, 4));
+  OverImage = true;
+  F->AppMouseMove();
+  EXPECT_EQ(F->StatusPanels[2]->Text(), QStringLiteral("X:Y = 3:4")) << "over the image the view keeps it";
+  OverImage = false;
+  F->AppMouseMove();
+  EXPECT_EQ(F->StatusPanels[2]->Text(), QString());
+  EXPECT_EQ(Combine, 1);
+  EXPECT_EQ(Hidden, 2);
 }
 
 }  // namespace
