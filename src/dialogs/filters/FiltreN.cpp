@@ -6,6 +6,8 @@
 #include <QColorDialog>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -20,7 +22,9 @@
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "pixel/Gradient.h"
 #include "platform/Arith.h"
+#include "platform/Graphics.h"
 
 namespace {
 
@@ -80,6 +84,62 @@ QString MenuTitle(const char* MenuName, const QString& Default) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   const QAction* Item = Main ? Main->findChild<QAction*>(QLatin1String(MenuName)) : nullptr;
   return Item ? TMainServices::TitreMenu(Item) : Default;
+}
+
+TFilterImage::TFilterImage(QWidget* Parent) : QWidget(Parent), FPicture(std::make_unique<TBitmap>()) {}
+
+TFilterImage::~TFilterImage() = default;
+
+void TFilterImage::paintEvent(QPaintEvent*) {
+  if (FPicture->Empty()) return;
+  QPainter P(this);
+  P.drawImage(0, 0, FPicture->ToImage());
+}
+
+void TFilterImage::mousePressEvent(QMouseEvent* Event) {
+  const QPoint Pt = Event->position().toPoint();
+  emit MouseDown(Pt.x(), Pt.y());
+}
+
+void DrawHueStrip(TFilterImage* Image) {
+  TBitmap* B = Image->Picture();
+  B->SetPixelFormat(pf24bit);
+  B->SetSize(Image->width(), Image->height());
+  HueSpectrum(B, 0);
+  B->Canvas()->Brush.Color = clBtnShadow;
+  B->Canvas()->Brush.Style = bsSolid;
+  B->Canvas()->FrameRect(TRect(0, 0, B->Width(), B->Height()));
+  Image->update();
+}
+
+int HueAtStrip(int X, int Width) {
+  // X over the strip's pixels per degree (Width / 360), kept in integers so that the
+  // middle of the strip gives exactly 180.
+  if (Width <= 0) return 0;
+  return std::clamp(X * 360 / Width, 0, 359);
+}
+
+void RunPreviewPass(TPreviewState& State, const std::function<void(TMainServices* S)>& Apply, int MaskFlag) {
+  if (State.Preview && !State.Changed) return;
+  TMainServices* S = MainServices();
+  if (!S || !S->LeBitmap()) return;
+  TActionGuard Busy(S);
+  if (State.Preview) S->RestaureBitmap();
+  if (Apply) Apply(S);
+  if (MaskFlag >= 0) S->AppliquerMasqueSel(MaskFlag);
+  S->RefreshBitmap();
+  State.Changed = false;
+  State.Preview = true;
+}
+
+void StopPreview(TPreviewState& State) {
+  if (!State.Preview) return;
+  State.Changed = true;
+  State.Preview = false;
+  if (TMainServices* S = MainServices()) {
+    S->RestaureBitmap();
+    S->RefreshBitmap();
+  }
 }
 
 void TFilterComboBox::hidePopup() {

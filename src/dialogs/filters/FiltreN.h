@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
@@ -22,6 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QToolButton;
+class TBitmap;
 class TColorEdit;
 class TFloatSpinEdit;
 class TMyBevel;
@@ -37,6 +40,42 @@ QString FormatBarText(const QString& Format, double Value);
 // The cleaned caption of the main window's menu item named MenuName (its object name),
 // or Default when there is no main window or no such item.
 QString MenuTitle(const char* MenuName, const QString& Default);
+
+// A picture control: its bitmap drawn at the top-left corner; a press reports its point.
+class TFilterImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFilterImage(QWidget* Parent = nullptr);
+  ~TFilterImage() override;
+  TBitmap* Picture() const { return FPicture.get(); }
+
+ signals:
+  void MouseDown(int X, int Y);
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+
+ private:
+  std::unique_ptr<TBitmap> FPicture;
+};
+
+// Fills the picture with the horizontal hue strip framed in the button-shadow colour.
+void DrawHueStrip(TFilterImage* Image);
+// The hue (0..359) under a click at X on a strip Width pixels wide.
+int HueAtStrip(int X, int Width);
+
+// One pass of the designed dialogs that preview on the image: nothing when the image
+// already shows these values; else, in the busy state, the snapshot back when a preview
+// is shown, Apply, the selection shape with mask kind MaskFlag (none when negative), a
+// refresh, and the flags updated. Apply may be empty.
+struct TPreviewState {
+  bool Preview = false;
+  bool Changed = false;
+};
+void RunPreviewPass(TPreviewState& State, const std::function<void(TMainServices* S)>& Apply, int MaskFlag);
+// Unchecking a live box: the image shows the snapshot again.
+void StopPreview(TPreviewState& State);
 
 // A drop-down list that tells when its list closes.
 class TFilterComboBox : public QComboBox {

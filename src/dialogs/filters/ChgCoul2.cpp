@@ -1,0 +1,183 @@
+#include "dialogs/filters/ChgCoul2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSlider>
+
+#include "controls/ColorEditor.h"
+#include "controls/MainServices.h"
+#include "controls/SmpPanel.h"
+#include "pixel/ColorUtils.h"
+#include "pixel/Filtres24.h"
+
+TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("ChgCouleur2Form"));
+  setWindowTitle(QStringLiteral("Remplacer une gamme"));
+  setFixedSize(Rescale(430), Rescale(217));
+  const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
+    auto* L = new QLabel(Text, this);
+    L->setObjectName(QLatin1String(Name));
+    L->move(Rescale(X), Rescale(Y));
+    L->adjustSize();
+    return L;
+  };
+  const auto MakeBar = [this](const char* Name, int X, int Y, int W, int Max, int Page, int Pos) {
+    auto* T = new QSlider(Qt::Horizontal, this);
+    T->setObjectName(QLatin1String(Name));
+    T->setGeometry(Rescale(X), Rescale(Y), Rescale(W), Rescale(28));
+    T->setRange(0, Max);
+    T->setPageStep(Page);
+    T->setTickInterval(Page);
+    T->setTickPosition(QSlider::TicksBelow);
+    T->setValue(Pos);
+    return T;
+  };
+  Label1 = MakeLabel("Label1", QStringLiteral("Couleur 1 :"), 16, 16);
+  ColorEdit1 = new TColorEdit(this);
+  ColorEdit1->setObjectName(QStringLiteral("ColorEdit1"));
+  ColorEdit1->setGeometry(Rescale(16), Rescale(32), Rescale(89), Rescale(22));
+  ColorEdit1->SetColor(clAqua);
+  LblN2 = MakeLabel("LblN2", QString(), 120, 14);
+  TBN2 = MakeBar("TBN2", 114, 30, 305, 200, 8, 50);
+  Label2 = MakeLabel("Label2", QStringLiteral("Couleur 2 :"), 16, 72);
+  PnlCouleur = new TSimplePanel(this);
+  PnlCouleur->setObjectName(QStringLiteral("PnlCouleur"));
+  PnlCouleur->setGeometry(Rescale(16), Rescale(88), Rescale(33), Rescale(21));
+  PnlCouleur->SetBevelColor(clBtnShadow);
+  PnlCouleur->SetColor(clRed);
+  ImgDegrade = new TFilterImage(this);
+  ImgDegrade->setObjectName(QStringLiteral("ImgDegrade"));
+  ImgDegrade->setGeometry(Rescale(52), Rescale(88), Rescale(362), Rescale(21));
+  ImgDegrade->setCursor(Qt::CrossCursor);
+  DrawHueStrip(ImgDegrade);
+  LblN = MakeLabel("LblN", QStringLiteral("0°"), 16, 116);
+  LblN->setFixedWidth(Rescale(33));
+  LblN->setAlignment(Qt::AlignHCenter);
+  TBN = MakeBar("TBN", 47, 110, 373, 359, 10, 0);
+  TBN->setTickPosition(QSlider::TicksAbove);
+  CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBPreview->setObjectName(QStringLiteral("CBPreview"));
+  CBPreview->move(Rescale(16), Rescale(152));
+  CBPreview->adjustSize();
+  const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
+    auto* B = new QPushButton(Text, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(X), Rescale(178), Rescale(75), Rescale(25));
+    return B;
+  };
+  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 256);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 339);
+  BOk->setDefault(true);
+  const QList<QWidget*> Chain{ColorEdit1, TBN2, TBN, CBPreview, BApercu, BOk, BAnnuler};
+  for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
+
+  connect(ColorEdit1, &TColorEdit::OnChange, this, [this] {
+    FState.Changed = true;
+    PreviewIfLive();
+  });
+  connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
+  connect(TBN2, &QSlider::valueChanged, this, [this] { TBN2Change(); });
+  connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
+  connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  PrepareTrackBar(TBN);
+  PrepareTrackBar(TBN2);
+  TBN2Change();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = dmPipette;
+}
+
+QString TChgCouleur2Form::MenuTitleText() const {
+  return MenuTitle("MenuReglageRemplacer2", QStringLiteral("Remplacer une gamme"));
+}
+
+void TChgCouleur2Form::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) FState = TPreviewState{false, true};
+  TPipetteForm::showEvent(Event);
+}
+
+void TChgCouleur2Form::InitDialog() {
+  BApercu->setEnabled(!CBPreview->isChecked());
+  if (CBPreview->isChecked()) {
+    BApercuClick();
+    UpdateActiveImage();
+  }
+}
+
+void TChgCouleur2Form::hideEvent(QHideEvent* Event) {
+  TPipetteForm::hideEvent(Event);
+  if (Event->spontaneous()) return;
+  if (!DialogOk)
+    if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
+}
+
+void TChgCouleur2Form::ChangerCouleur(TColor Couleur) { ColorEdit1->SetColor(Couleur); }
+
+void TChgCouleur2Form::TBNChange() {
+  LblN->setText(QStringLiteral("%1°").arg(TBN->value()));
+  PnlCouleur->SetColor(HSVToColor(TBN->value(), 255, 255));
+  FState.Changed = true;
+}
+
+void TChgCouleur2Form::TBN2Change() {
+  LblN2->setText(QStringLiteral("Tolérance : %1").arg(TBN2->value()));
+  LblN2->adjustSize();
+  FState.Changed = true;
+}
+
+void TChgCouleur2Form::ImgDegradeMouseDown(int X) {
+  TBN->setValue(HueAtStrip(X, ImgDegrade->width()));
+  PreviewIfLive();
+}
+
+void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { PreviewIfLive(); }
+
+void TChgCouleur2Form::PreviewIfLive() {
+  if (!Updating && CBPreview->isChecked()) BApercuClick();
+}
+
+void TChgCouleur2Form::CBPreviewClick() {
+  const bool Live = CBPreview->isChecked();
+  BApercu->setEnabled(!Live);
+  if (Live) {
+    if (FState.Changed) BApercuClick();
+  } else {
+    StopPreview(FState);
+  }
+}
+
+void TChgCouleur2Form::BApercuClick() {
+  RunPreviewPass(
+      FState,
+      [this](TMainServices* S) {
+        ReplaceColorRange(S->LeBitmap(), ColorEdit1->Color(), PnlCouleur->Color(), TBN2->value(), S->LaSelection());
+      },
+      1);
+}
+
+void TChgCouleur2Form::BOkClick() {
+  CloseOk();
+  if (FState.Changed) BApercuClick();
+  if (TMainServices* S = MainServices()) {
+    QPointer<TChgCouleur2Form> Self(this);
+    S->DernierFiltre(MenuTitleText(), this,
+                     [Self](QObject*) {
+                       if (Self) Self->RepeatFilter();
+                     },
+                     0);
+  }
+}
+
+void TChgCouleur2Form::RepeatFilter() {
+  TMainServices* S = MainServices();
+  if (!S || !S->LeBitmap()) return;
+  S->PreparerUndo(miFiltre, MenuTitleText());
+  FState.Preview = false;
+  BApercuClick();
+}

@@ -1,0 +1,56 @@
+// Replacing a range of colours: the pixels of the selection near a first colour (picked
+// in the image with the eyedropper, or chosen) take the hue of a second colour chosen on
+// a hue strip, keeping their own saturation and value.
+#pragma once
+
+#include "controls/DlgMain.h"
+#include "dialogs/filters/FiltreN.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class TColorEdit;
+class TSimplePanel;
+
+class TChgCouleur2Form : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TChgCouleur2Form(QWidget* Parent = nullptr);
+
+  QLabel* Label1;
+  TColorEdit* ColorEdit1;
+  QLabel* LblN2;
+  QSlider* TBN2;
+  QLabel* Label2;
+  TSimplePanel* PnlCouleur;
+  TFilterImage* ImgDegrade;
+  QLabel* LblN;
+  QSlider* TBN;
+  QCheckBox* CBPreview;
+  QPushButton *BApercu, *BOk, *BAnnuler;
+
+  void BApercuClick();
+  void BOkClick();
+  void RepeatFilter();
+  void ImgDegradeMouseDown(int X);
+  void ChangerCouleur(TColor Couleur) override;
+
+  bool IsPreview() const { return FState.Preview; }
+  bool IsChanged() const { return FState.Changed; }
+
+ protected:
+  void InitDialog() override;
+  void TrackBarKeyUp(QSlider* TrackBar) override;
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  TPreviewState FState;
+
+  void TBNChange();
+  void TBN2Change();
+  void CBPreviewClick();
+  void PreviewIfLive();
+  QString MenuTitleText() const;
+};

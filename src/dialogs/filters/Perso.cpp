@@ -1,0 +1,199 @@
+#include "dialogs/filters/Perso.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/Spin2.h"
+#include "pixel/Convolution.h"
+
+namespace {
+
+constexpr int kCentre = 12;
+constexpr int kDivisor = 25;
+constexpr int kOffset = 26;
+
+}  // namespace
+
+TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("PersoForm"));
+  setWindowTitle(QStringLiteral("Personnalisé"));
+  setFixedSize(Rescale(342), Rescale(305));
+  const auto MakeLabel = [this](const char* Name, const QString& Text, int X, int Y) {
+    auto* L = new QLabel(Text, this);
+    L->setObjectName(QLatin1String(Name));
+    L->move(Rescale(X), Rescale(Y));
+    L->adjustSize();
+    return L;
+  };
+  const auto MakeSpin = [this](int Index, int X, int Y) {
+    auto* E = new TSpinEdit2(this);
+    E->setObjectName(QStringLiteral("SE%1").arg(Index, 2, 10, QLatin1Char('0')));
+    E->setGeometry(Rescale(X), Rescale(Y), Rescale(55), Rescale(21));
+    E->setMaxLength(3);
+    E->SetValue2(Index == kCentre || Index == kDivisor ? 1 : 0);
+    connect(E, &TSpinEdit2::OnChange, this, [this] { SEChanged(); });
+    SE[size_t(Index)] = E;
+  };
+  Label1 = MakeLabel("Label1", QStringLiteral("Matrice :"), 16, 16);
+  for (int I = 0; I < 25; ++I) MakeSpin(I, 16 + 64 * (I % 5), 32 + 32 * (I / 5));
+  Label2 = MakeLabel("Label2", QStringLiteral("Diviseur :"), 144, 192);
+  MakeSpin(kDivisor, 144, 208);
+  Label3 = MakeLabel("Label3", QStringLiteral("Décaler :"), 272, 192);
+  MakeSpin(kOffset, 272, 208);
+  for (int I : {kCentre, kDivisor}) {
+    QFont F = SE[size_t(I)]->font();
+    F.setBold(true);
+    SE[size_t(I)]->setFont(F);
+    QPalette P = SE[size_t(I)]->palette();
+    P.setColor(QPalette::Text, QColor(0x80, 0, 0));
+    SE[size_t(I)]->setPalette(P);
+  }
+
+  const auto MakeButton = [this](const char* Name, const QString& Text, int X, int Y, int W) {
+    auto* B = new QPushButton(Text, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(X), Rescale(Y), Rescale(W), Rescale(25));
+    return B;
+  };
+  BReset = MakeButton("BReset", QStringLiteral("Réinitialiser"), 16, 199, 88);
+  CBPreview = new QCheckBox(QStringLiteral("Aperçu direct"), this);
+  CBPreview->setObjectName(QStringLiteral("CBPreview"));
+  CBPreview->move(Rescale(16), Rescale(238));
+  CBPreview->adjustSize();
+  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16, 264, 75);
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 168, 264, 75);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 253, 264, 75);
+  // The spin edits in index order, then the box and the buttons.
+  QList<QWidget*> Chain(SE.begin(), SE.end());
+  Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;
+  for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
+
+  connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = dmDialog;
+}
+
+TPersoForm::~TPersoForm() = default;
+
+QString TPersoForm::MenuTitleText() const { return MenuTitle("MenuFiltrePerso", QStringLiteral("Personnalisé")); }
+
+std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const {
+  auto K = std::make_unique<TFilterMatrix>(5, 5);
+  for (int I = 0; I < 25; ++I) K->SetCell(I % 5, I / 5, SE[size_t(I)]->Value());
+  const int D = SE[kDivisor]->Value();
+  K->SetDivisor(D == 0 ? 1 : D);
+  K->SetOffset(SE[kOffset]->Value());
+  return K;
+}
+
+void TPersoForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) FState = TPreviewState{false, true};
+  TMainDialogForm::showEvent(Event);
+}
+
+void TPersoForm::InitDialog() {
+  BApercu->setEnabled(!CBPreview->isChecked());
+  if (CBPreview->isChecked()) {
+    BApercuClick();
+    UpdateActiveImage();
+  }
+}
+
+void TPersoForm::hideEvent(QHideEvent* Event) {
+  TMainDialogForm::hideEvent(Event);
+  if (Event->spontaneous()) return;
+  if (!DialogOk)
+    if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
+  M.reset();
+}
+
+void TPersoForm::SEChanged() {
+  FState.Changed = true;
+  if (CBPreview->isChecked()) BApercuClick();
+}
+
+void TPersoForm::CBPreviewClick() {
+  const bool Live = CBPreview->isChecked();
+  BApercu->setEnabled(!Live);
+  if (Live) {
+    if (FState.Changed) BApercuClick();
+  } else {
+    StopPreview(FState);
+  }
+}
+
+void TPersoForm::BApercuClick() {
+  if (FState.Preview && !FState.Changed) return;
+  if (HasEmptySpinEdit()) {
+    if (!CBPreview->isChecked())
+      ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+    return;
+  }
+  RunPreviewPass(
+      FState,
+      [this](TMainServices* S) {
+        M = BuildMatrix();
+        Convolve(S->LeBitmap(), M.get(), 100, 0, S->LaSelection());
+      },
+      1);
+}
+
+void TPersoForm::BResetClick() {
+  if (FState.Preview) {
+    if (TMainServices* S = MainServices()) {
+      S->RestaureBitmap();
+      S->RefreshBitmap();
+    }
+    FState.Preview = false;
+  }
+  for (int I = 0; I < int(SE.size()); ++I) SE[size_t(I)]->SetValue2(I == kCentre || I == kDivisor ? 1 : 0);
+  FState.Changed = false;
+}
+
+void TPersoForm::BOkClick() {
+  if (HasEmptySpinEdit()) {
+    ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+    return;
+  }
+  if (SE[kDivisor]->Value() == 0) SE[kDivisor]->SetValue2(1);
+  bool Identity = true;
+  for (TSpinEdit2* E : SE) Identity = Identity && E->Value() == ControlTag(E);
+  if (Identity) {
+    close();
+    return;
+  }
+  CloseOk();
+  try {
+    if (FState.Changed) BApercuClick();
+    if (TMainServices* S = MainServices()) {
+      QPointer<TPersoForm> Self(this);
+      S->DernierFiltre(MenuTitleText(), this,
+                       [Self](QObject*) {
+                         if (Self) Self->RepeatFilter();
+                       },
+                       0);
+    }
+  } catch (...) {
+    M.reset();
+    throw;
+  }
+  M.reset();
+}
+
+void TPersoForm::RepeatFilter() {
+  TMainServices* S = MainServices();
+  if (!S || !S->LeBitmap()) return;
+  S->PreparerUndo(miFiltre, MenuTitleText());
+  FState.Preview = false;
+  BApercuClick();
+  M.reset();
+}

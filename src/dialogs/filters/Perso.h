@@ -1,0 +1,55 @@
+// The custom convolution dialog: a 5 x 5 kernel typed cell by cell with a divisor and an
+// offset, applied at full strength to the current layer inside the selection, with
+// preview, live preview, reset and Repeat. The kernel lives only in the dialog's stored
+// values.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "controls/DlgMain.h"
+#include "dialogs/filters/FiltreN.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class TFilterMatrix;
+class TSpinEdit2;
+
+class TPersoForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TPersoForm(QWidget* Parent = nullptr);
+  ~TPersoForm() override;
+
+  QLabel *Label1, *Label2, *Label3;
+  // SE00 .. SE24 the kernel row by row, SE25 the divisor, SE26 the offset.
+  std::array<TSpinEdit2*, 27> SE{};
+  QPushButton* BReset;
+  QCheckBox* CBPreview;
+  QPushButton *BApercu, *BOk, *BAnnuler;
+
+  void BApercuClick();
+  void BOkClick();
+  void BResetClick();
+  void RepeatFilter();
+
+  bool IsPreview() const { return FState.Preview; }
+  bool IsChanged() const { return FState.Changed; }
+  // The kernel of the current values (divisor 0 counts as 1).
+  std::unique_ptr<TFilterMatrix> BuildMatrix() const;
+
+ protected:
+  void InitDialog() override;
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  TPreviewState FState;
+  std::unique_ptr<TFilterMatrix> M;
+
+  void SEChanged();
+  void CBPreviewClick();
+  QString MenuTitleText() const;
+};
