@@ -67,6 +67,33 @@ BENCHMARK(BM_BlendRect24)
     ->ArgsProduct({benchmark::CreateDenseRange(0, BlendModeCount - 1, 1), {0, 1}, {100, 50}})
     ->Unit(benchmark::kMillisecond);
 
+// The gamma modes through each family of loops this processor has, side by side:
+// range(3) 0 the plain loops, 1 the 256-bit table loops, 2 the 512-bit power loops.
+void BM_BlendRect24GammaLoops(benchmark::State& State) {
+  auto& I = Shared();
+  const auto Mode = uint8_t(State.range(0));
+  const TBitmap* Mask = State.range(1) ? I.Mask.get() : nullptr;
+  const int Opacity = int(State.range(2));
+  const int Family = int(State.range(3));
+  const bool WasWide = BlendWideLoops(), WasWidest = BlendWidestLoops();
+  SetBlendWideLoops(Family >= 1);
+  SetBlendWidestLoops(Family >= 2);
+  if (BlendWideLoops() != (Family >= 1) || BlendWidestLoops() != (Family >= 2)) {
+    State.SkipWithError("this processor lacks these loops");
+  } else {
+    for (auto _ : State) {
+      BlendRect24(I.Src.get(), NoClipRect, I.Dest.get(), 0, 0, NoClipRect, Opacity, Mask, Mode);
+      benchmark::ClobberMemory();
+    }
+  }
+  SetBlendWideLoops(WasWide);
+  SetBlendWidestLoops(WasWidest);
+}
+BENCHMARK(BM_BlendRect24GammaLoops)
+    ->ArgNames({"mode", "mask", "opacity", "loops"})
+    ->ArgsProduct({{bmGLighten, bmGDarken, bmGHLight}, {0, 1}, {100, 50}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 // The whole 4000 x 3000 picture drawn into a 1920 x 1080 view at a zoom of
 // range(0) / 100; arguments: zoom percent, mode, mask.
 void BM_BlendStretchRect24(benchmark::State& State) {

@@ -108,10 +108,14 @@ void SetBlendMode(uint8_t Mode) { CurrentBlendFunc = BlendFuncs[BlendModeIndex(M
 namespace {
 bool& WideFlag();
 bool WideAvailable();
+bool& WidestFlag();
+bool WidestAvailable();
 }  // namespace
 
 bool BlendWideLoops() { return WideFlag(); }
 void SetBlendWideLoops(bool Enabled) { WideFlag() = Enabled && WideAvailable(); }
+bool BlendWidestLoops() { return WidestFlag(); }
+void SetBlendWidestLoops(bool Enabled) { WidestFlag() = Enabled && WidestAvailable(); }
 
 // ---------------------------------------------------------------------------
 // Pixel loops: one compiled loop per mode and per way of mixing the result in.
@@ -241,7 +245,212 @@ bool& WideFlag() {
   return Flag;
 }
 
+bool WidestAvailable() {
 #ifdef GW_WIDE_LOOPS
+  __builtin_cpu_init();
+  return WideAvailable() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi");
+#else
+  return false;
+#endif
+}
+
+bool& WidestFlag() {
+  static bool Flag = WidestAvailable();
+  return Flag;
+}
+
+#ifdef GW_WIDE_LOOPS
+// ---------------------------------------------------------------------------
+// Widest loops: the gamma modes in single precision, 64 bytes at a time.
+//
+// Each gamma result is 255 x^p rounded, x = (a + 0.1) / 255 with a the base byte or its
+// complement, p = e / 255 (e a whole number or, in the lower half of bmGHLight, B * 255 /
+// 128); some modes take 255 less the result. As a power of two: 255 * 2^w with
+// w = e * log2(x) / 255. The factor log2(x) / 255 of each byte comes from a table of 256
+// floats kept as four byte planes and looked up with byte permutes (no gathers); 2^w is
+// 2^n times a polynomial of degree 5 in w - n, n the whole number nearest to w.
+//
+// The nearest a result of the exact table comes to a half is about 1.3e-5; the float
+// evaluation errs by a few of its units in the last place (up to about 3e-5 on 255), so
+// it rounds a handful of the 65536 pairs the other way. Those pairs are found when the
+// tables are built, by running the loop over every pair against the exact table, and
+// are set afterwards: the results are the table's to the bit. Should a mode ever miss
+// more pairs than are kept, it stays with the table loops.
+namespace widest {
+
+#define GW_WIDEST __attribute__((target("avx2,bmi2,popcnt,avx512f,avx512bw,avx512vbmi")))
+
+using V = __m512i;
+using F = __m512;
+
+constexpr int MaxMisses = 8;
+
+struct TPowerTables {
+  alignas(64) uint8_t Log[4][256];  // byte k of the float log2((a + 0.1) / 255) / 255 (/ 128 for bmGHLight)
+  int Misses = 0;
+  uint8_t MissA[MaxMisses] = {}, MissB[MaxMisses] = {}, MissR[MaxMisses] = {};
+  bool Usable = false;
+};
+
+// Every float step rounds to nearest whatever the control register says.
+constexpr int Near = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+
+// 255 * 2^r for |r| <= 1/2 (relative error 1e-7): fitted at the Chebyshev nodes.
+constexpr float PowC0 = 255 * 1.000000075454897f, PowC1 = 255 * 0.69314718802622854f,
+                PowC2 = 255 * 0.24022107485308386f, PowC3 = 255 * 0.055503571142194542f,
+                PowC4 = 255 * 0.0096760319183201715f, PowC5 = 255 * 0.0013390863364566297f;
+
+// ~X. Written with X as every operand: the compiler's own form of it reads a register
+// left from elsewhere, which chained each 64 bytes to the ones before.
+GW_WIDEST inline V Not(V X) { return _mm512_ternarylogic_epi32(X, X, X, 0x55); }
+
+// Entry I of the 256-byte table T (four vectors) for each byte I; High holds bit 7 of I.
+GW_WIDEST inline V Look(const V* T, V I, __mmask64 High) {
+  return _mm512_mask_mov_epi8(_mm512_permutex2var_epi8(T[0], I, T[1]), High, _mm512_permutex2var_epi8(T[2], I, T[3]));
+}
+
+// 255 * 2^(e * LogBits) rounded, on 16 lanes: E the exponent numerators as 32-bit
+// lanes, LogBits the table floats.
+GW_WIDEST inline V Power16(V LogBits, V E) {
+  const F W = _mm512_mul_round_ps(_mm512_cvtepi32_ps(E), _mm512_castsi512_ps(LogBits), Near);
+  const F N = _mm512_roundscale_ps(W, Near);
+  const F R = _mm512_sub_round_ps(W, N, Near);
+  F P = _mm512_fmadd_round_ps(_mm512_set1_ps(PowC5), R, _mm512_set1_ps(PowC4), Near);
+  P = _mm512_fmadd_round_ps(P, R, _mm512_set1_ps(PowC3), Near);
+  P = _mm512_fmadd_round_ps(P, R, _mm512_set1_ps(PowC2), Near);
+  P = _mm512_fmadd_round_ps(P, R, _mm512_set1_ps(PowC1), Near);
+  P = _mm512_fmadd_round_ps(P, R, _mm512_set1_ps(PowC0), Near);
+  return _mm512_cvt_roundps_epi32(_mm512_scalef_round_ps(P, N, Near), Near);
+}
+
+// The gamma blend of 64 base bytes A with 64 blend bytes B (the pairs the tables list
+// as missed aside). The bytes are widened in the order of the unpacking, which the
+// packing undoes.
+template <int Mode>
+GW_WIDEST inline V Power64(V A, V B, const V* Log) {
+  const V Z = _mm512_setzero_si512();
+  // bmGLighten: base a, exponent 255 - B. bmGDarken: 255 less the result for base
+  // 255 - a and exponent B. bmGHLight: above 128 base a and exponent 2 (255 - B),
+  // else as bmGDarken with the exponent B * 255 / 128; its table holds log2(x) / 255
+  // / 128, and its numerators are (255 - B) * 256 and B * 255.
+  const __mmask64 Upper = Mode == bmGHLight ? _mm512_cmpgt_epu8_mask(B, _mm512_set1_epi8(char(128))) : 0;
+  V Base, E;
+  if constexpr (Mode == bmGLighten) {
+    Base = A;
+    E = Not(B);
+  } else if constexpr (Mode == bmGDarken) {
+    Base = Not(A);
+    E = B;
+  } else {
+    Base = _mm512_mask_mov_epi8(Not(A), Upper, A);
+    E = _mm512_mask_mov_epi8(B, Upper, Not(B));
+  }
+  const __mmask64 High = _mm512_movepi8_mask(Base);
+  const V L0 = Look(Log, Base, High), L1 = Look(Log + 4, Base, High), L2 = Look(Log + 8, Base, High),
+          L3 = Look(Log + 12, Base, High);
+  const V L01 = _mm512_unpacklo_epi8(L0, L1), H01 = _mm512_unpackhi_epi8(L0, L1);
+  const V L23 = _mm512_unpacklo_epi8(L2, L3), H23 = _mm512_unpackhi_epi8(L2, L3);
+  V EL = _mm512_unpacklo_epi8(E, Z), EH = _mm512_unpackhi_epi8(E, Z);
+  if constexpr (Mode == bmGHLight) {
+    // t * 256, less t in the lower half; the 16-bit lanes hold bytes 0-7 (EL) and 8-15
+    // (EH) of every 16.
+    const auto LowerL = static_cast<__mmask32>(~_pext_u64(Upper, 0x00FF00FF00FF00FFull));
+    const auto LowerH = static_cast<__mmask32>(~_pext_u64(Upper, 0xFF00FF00FF00FF00ull));
+    EL = _mm512_mask_sub_epi16(_mm512_slli_epi16(EL, 8), LowerL, _mm512_slli_epi16(EL, 8), EL);
+    EH = _mm512_mask_sub_epi16(_mm512_slli_epi16(EH, 8), LowerH, _mm512_slli_epi16(EH, 8), EH);
+  }
+  const V R0 = Power16(_mm512_unpacklo_epi16(L01, L23), _mm512_unpacklo_epi16(EL, Z));
+  const V R1 = Power16(_mm512_unpackhi_epi16(L01, L23), _mm512_unpackhi_epi16(EL, Z));
+  const V R2 = Power16(_mm512_unpacklo_epi16(H01, H23), _mm512_unpacklo_epi16(EH, Z));
+  const V R3 = Power16(_mm512_unpackhi_epi16(H01, H23), _mm512_unpackhi_epi16(EH, Z));
+  const V R = _mm512_packus_epi16(_mm512_packus_epi32(R0, R1), _mm512_packus_epi32(R2, R3));
+  if constexpr (Mode == bmGLighten) return R;
+  else if constexpr (Mode == bmGDarken) return Not(R);
+  else return _mm512_mask_mov_epi8(Not(R), Upper, R);
+}
+
+// R with the listed pairs (MA[k], MB[k]) of A and B set to MR[k].
+GW_WIDEST inline V SetMisses(V R, V A, V B, const V* MA, const V* MB, const V* MR, int Misses) {
+  for (int k = 0; k < Misses; ++k)
+    R = _mm512_mask_mov_epi8(R, _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(A, MA[k]), B, MB[k]), MR[k]);
+  return R;
+}
+
+// Out[k] = the gamma blend of A[k] with B[k] for Bytes bytes; Out may be A.
+template <int Mode>
+GW_WIDEST void PowerBlend(uint8_t* Out, const uint8_t* A, const uint8_t* B, int Bytes, const TPowerTables& T) {
+  // The table planes are read from memory by the permutes (they would not all stay in
+  // registers).
+  const V* Log = reinterpret_cast<const V*>(T.Log);
+  const int Misses = T.Misses;
+  V MA[MaxMisses], MB[MaxMisses], MR[MaxMisses];
+  for (int k = 0; k < Misses; ++k) {
+    MA[k] = _mm512_set1_epi8(static_cast<char>(T.MissA[k]));
+    MB[k] = _mm512_set1_epi8(static_cast<char>(T.MissB[k]));
+    MR[k] = _mm512_set1_epi8(static_cast<char>(T.MissR[k]));
+  }
+  // Whole vectors with plain loads and stores (masked ones are slow on some processors),
+  // then the last bytes.
+  int j = 0;
+  for (; j + 64 <= Bytes; j += 64) {
+    const V AV = _mm512_loadu_si512(A + j), BV = _mm512_loadu_si512(B + j);
+    _mm512_storeu_si512(Out + j, SetMisses(Power64<Mode>(AV, BV, Log), AV, BV, MA, MB, MR, Misses));
+  }
+  if (j < Bytes) {
+    const __mmask64 Part = (1ull << (Bytes - j)) - 1;
+    const V AV = _mm512_maskz_loadu_epi8(Part, A + j), BV = _mm512_maskz_loadu_epi8(Part, B + j);
+    _mm512_mask_storeu_epi8(Out + j, Part, SetMisses(Power64<Mode>(AV, BV, Log), AV, BV, MA, MB, MR, Misses));
+  }
+}
+
+template <int Mode>
+const TPowerTables* BuildPowerTables() {
+  auto* T = new TPowerTables;
+  for (int a = 0; a < 256; ++a) {
+    const float L = static_cast<float>(std::log2((a + 0.1) / 255) / 255) / (Mode == bmGHLight ? 128 : 1);
+    uint32_t Bits;
+    std::memcpy(&Bits, &L, 4);
+    for (int k = 0; k < 4; ++k) T->Log[k][a] = static_cast<uint8_t>(Bits >> (8 * k));
+  }
+  // Every pair (index B * 256 + A, as in the exact table) through the loop.
+  std::vector<uint8_t> A(65536), B(65536), R(65536);
+  for (int i = 0; i < 65536; ++i) {
+    A[i] = static_cast<uint8_t>(i & 255);
+    B[i] = static_cast<uint8_t>(i >> 8);
+  }
+  PowerBlend<Mode>(R.data(), A.data(), B.data(), 65536, *T);
+  const uint8_t* Exact = BlendTable(Mode);
+  for (int i = 0; i < 65536; ++i) {
+    if (R[i] == Exact[i]) continue;
+    if (T->Misses == MaxMisses) return T;
+    T->MissA[T->Misses] = A[i];
+    T->MissB[T->Misses] = B[i];
+    T->MissR[T->Misses] = Exact[i];
+    ++T->Misses;
+  }
+  T->Usable = true;
+  return T;
+}
+
+// Built on first use; they live as long as the program.
+template <int Mode>
+const TPowerTables& PowerTables() {
+  static const TPowerTables* T = BuildPowerTables<Mode>();
+  return *T;
+}
+
+bool PowerUsable(int Mode) {
+  switch (Mode) {
+    case bmGLighten: return PowerTables<bmGLighten>().Usable;
+    case bmGDarken: return PowerTables<bmGDarken>().Usable;
+    case bmGHLight: return PowerTables<bmGHLight>().Usable;
+    default: return false;
+  }
+}
+
+}  // namespace widest
+
 namespace wide {
 
 #define GW_WIDE __attribute__((target("avx2,bmi2,popcnt")))
@@ -464,13 +673,19 @@ constexpr uint32_t SeedAfter(uint32_t S, int N) {
   return S;
 }
 
-template <int Mode, int Step>
+// Power: the gamma modes through the widest loops' evaluation of the power.
+template <int Mode, int Step, bool Power = false>
 GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
   constexpr bool Masked = Step == stMask || Step == stMaskPercent;
   const int Blocks = Count / BlockPixels;
   auto* DB = reinterpret_cast<uint8_t*>(D);
   const auto* SB = reinterpret_cast<const uint8_t*>(S);
   const auto* MB = reinterpret_cast<const uint8_t*>(M);
+  if constexpr (Power && Step == stPlain) {
+    // The whole row in place.
+    widest::PowerBlend<Mode>(DB, DB, SB, 3 * Count, widest::PowerTables<Mode>());
+    return;
+  }
   const V Percent = Set16(Opacity);
   const V Ones = _mm256_set1_epi8(-1);
   const TMaskSpread Spread;
@@ -553,7 +768,9 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
       const int N = std::min(ChunkPixels, Blocks * BlockPixels - i0);
       uint8_t* DC = DB + 3 * i0;
       const uint8_t* SC = SB + 3 * i0;
-      if constexpr (blend_detail::IsTableMode<Mode>) {
+      if constexpr (Power) {
+        widest::PowerBlend<Mode>(R, DC, SC, 3 * N, widest::PowerTables<Mode>());
+      } else if constexpr (blend_detail::IsTableMode<Mode>) {
         for (int j = 0; j < 3 * N; j += 32) Store(R + j, TableBlend(Op.Table, Load(DC + j), Load(SC + j)));
       } else {
         BlendChunk<Mode>(R, D + i0, S + i0, Masked ? M + i0 : nullptr, N, Op);
@@ -592,13 +809,33 @@ constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable
 }
 constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
 
+// The gamma modes' loops through the power, from bmGLighten on.
+template <int Mode, int Step>
+constexpr TSpanProc PowerSpanFor() {
+  if constexpr (Step == stPercentSigned) return &BlendSpan<Mode, Step>;
+  else return &Span<Mode, Step, true>;
+}
+template <int Mode, int... Step>
+constexpr std::array<TSpanProc, StepCount> PowerSpanRow(std::integer_sequence<int, Step...>) {
+  return {PowerSpanFor<Mode, Step>()...};
+}
+constexpr std::array<std::array<TSpanProc, StepCount>, 3> PowerSpans = {
+    PowerSpanRow<bmGLighten>(std::make_integer_sequence<int, StepCount>{}),
+    PowerSpanRow<bmGDarken>(std::make_integer_sequence<int, StepCount>{}),
+    PowerSpanRow<bmGHLight>(std::make_integer_sequence<int, StepCount>{})};
+
 }  // namespace wide
 #endif
 
 // The loop of one mode and step: the wide one where the processor has it.
 TSpanProc SpanOf(uint8_t Mode, int Step) {
 #ifdef GW_WIDE_LOOPS
-  if (WideFlag()) return wide::Spans[BlendModeIndex(Mode)][Step];
+  if (WideFlag()) {
+    const int Index = BlendModeIndex(Mode);
+    if (Index >= bmGLighten && Index <= bmGHLight && WidestFlag() && widest::PowerUsable(Index))
+      return wide::PowerSpans[Index - bmGLighten][Step];
+    return wide::Spans[Index][Step];
+  }
 #endif
   return Spans[BlendModeIndex(Mode)][Step];
 }

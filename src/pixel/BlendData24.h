@@ -187,6 +187,13 @@ inline void BlendPixelAlphaSigned(TRGB& Base, const TRGB& Blend, int Alpha) {
 // where the processor lacks them. BlendWideLoops tells whether they are in use.
 bool BlendWideLoops();
 void SetBlendWideLoops(bool Enabled);
+// The gamma modes (23 to 25) go further where the processor has the 512-bit
+// instructions with byte permutes: they evaluate the power in single precision, 64
+// bytes at a time, instead of reading their table (again the same bytes). These
+// loops are used only while the wide ones are; switching them off leaves the 256-bit
+// table loops.
+bool BlendWidestLoops();
+void SetBlendWidestLoops(bool Enabled);
 
 // ---------------------------------------------------------------------------
 // Rectangle routines. A mask is a grey 24-bit bitmap aligned with the source and read

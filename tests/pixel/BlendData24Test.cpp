@@ -500,18 +500,25 @@ TEST(BlendData24, RoutinesLeaveTheirModeSet) {
 
 namespace {
 
-// Runs Fn once with each family of rectangle loops this processor has (the wide ones
-// and the plain ones), restoring the choice afterwards.
+// Runs Fn once with each family of rectangle loops this processor has (the widest ones,
+// the wide ones and the plain ones), restoring the choice afterwards.
 template <typename F>
 void ForEachLoopFamily(F Fn) {
-  const bool Was = BlendWideLoops();
-  for (bool Wide : {true, false}) {
-    SetBlendWideLoops(Wide);
-    if (BlendWideLoops() != Wide) continue;
-    SCOPED_TRACE(Wide ? "wide loops" : "plain loops");
+  const bool WasWide = BlendWideLoops(), WasWidest = BlendWidestLoops();
+  struct Family {
+    bool Wide, Widest;
+    const char* Name;
+  };
+  for (const Family& L : {Family{true, true, "widest loops"}, Family{true, false, "wide loops"},
+                          Family{false, false, "plain loops"}}) {
+    SetBlendWideLoops(L.Wide);
+    SetBlendWidestLoops(L.Widest);
+    if (BlendWideLoops() != L.Wide || BlendWidestLoops() != L.Widest) continue;
+    SCOPED_TRACE(L.Name);
     Fn();
   }
-  SetBlendWideLoops(Was);
+  SetBlendWideLoops(WasWide);
+  SetBlendWidestLoops(WasWidest);
 }
 
 // Random bytes; every fourth mask byte is 0 and every fourth 255, and the mask's green
@@ -687,6 +694,43 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
           ASSERT_EQ(RGBRow(D.get(), y)[x], W) << "mode " << Mode << " at " << x << "," << y;
         }
     }
+  });
+}
+
+// The gamma modes evaluate their power in some loops and read their table in others:
+// every pair of bytes, in each channel's role, without and with a mask (every weight,
+// including 0 and 255) and at full and half opacity, against the single-pixel steps.
+TEST(BlendData24, GammaModesGiveTheTableOnEveryPairInEveryLoop) {
+  // Blue: base x, blend y; green: base y, blend x; red: a scrambled pair.
+  auto Base = MakeBitmap(256, 256, [](int X, int Y) { return RGB((X * 7 + Y * 3) & 255, Y, X); });
+  auto Blend = MakeBitmap(256, 256, [](int X, int Y) { return RGB((Y * 13 + X * 5) & 255, X, Y); });
+  auto MaskBmp = MakeBitmap(256, 256, [](int X, int Y) {
+    const int M = (X * 5 + Y * 11) & 255;
+    return RGB(M, M, M);
+  });
+  ForEachLoopFamily([&] {
+    for (int Mode : {bmGLighten, bmGDarken, bmGHLight})
+      for (const TBitmap* Mask : {static_cast<const TBitmap*>(nullptr), static_cast<const TBitmap*>(MaskBmp.get())})
+        for (int Opacity : {100, 50}) {
+          SCOPED_TRACE("mode " + std::to_string(Mode) + (Mask ? " with mask" : " without mask") + " opacity " +
+                       std::to_string(Opacity));
+          auto D = std::make_unique<TBitmap>();
+          D->Assign(Base.get());
+          BlendRect24(Blend.get(), NoClipRect, D.get(), 0, 0, NoClipRect, Opacity, Mask, uint8_t(Mode));
+          SetBlendMode(uint8_t(Mode));
+          for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+              TRGB W = RGBRow(Base.get(), y)[x];
+              const TRGB S = RGBRow(Blend.get(), y)[x];
+              if (!Mask) {
+                BlendPixelPercent(W, S, Opacity);
+              } else {
+                const TRGB M = RGBRow(Mask, y)[x];
+                if (M.Blue != 255) BlendPixelMaskPercent(W, S, M, Opacity);
+              }
+              ASSERT_EQ(RGBRow(D.get(), y)[x], W) << "at " << x << "," << y;
+            }
+        }
   });
 }
 
