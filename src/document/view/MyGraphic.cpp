@@ -1220,14 +1220,24 @@ TMyImageLayeredView::TMyImageLayeredView(QWidget* Parent)
 TMyImageLayeredView::~TMyImageLayeredView() { SetImage(nullptr); }
 
 void TMyImageLayeredView::SetImage(TMyImageLayered* Image) {
-  if (FImage) FImage->OnRepaint = FOldRepaint;
+  if (FImage) {
+    FImage->OnRepaint = FOldRepaint;
+    FImage->OnLayerIndexChanged = FOldLayerIndexChanged;
+  }
   FOldRepaint = nullptr;
+  FOldLayerIndexChanged = nullptr;
+  FMoveState = 0;
   FImage = Image;
   if (FImage) {
     FOldRepaint = FImage->OnRepaint;
     FImage->OnRepaint = [this] {
       if (FOldRepaint) FOldRepaint();
       Invalidate();
+    };
+    FOldLayerIndexChanged = FImage->OnLayerIndexChanged;
+    FImage->OnLayerIndexChanged = [this] {
+      if (FOldLayerIndexChanged) FOldLayerIndexChanged();
+      RefreshCursor();
     };
   }
   UseBitmap(FImage ? FImage->Bitmap() : nullptr);
@@ -1311,7 +1321,9 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
           const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
           const TRect LayerRect = L->BoundsRect();
           const TRect LayerDest = BmpToBuffer(LayerRect);
-          if (L->ShadowInfos.DrawShadow && !L->Transformation()) {
+          // The shadow of the layer being dragged comes back when the drag ends.
+          const bool Dragged = FMoveState == 2 && L == D->CurrentLayer();
+          if (L->ShadowInfos.DrawShadow && !L->Transformation() && !Dragged) {
             const TRect SS = ShadowRect(LayerRect, L->ShadowInfos);
             DrawLayerShadow(Mask, Buf, LayerRect, LayerDest, SS, BmpToBuffer(SS), ClipSrc, B, L->Opacity,
                             L->ShadowInfos);
@@ -1368,9 +1380,7 @@ void TMyImageLayeredView::CopyBufferToScreen(TRect R) {
   CopyRows(FPaintBuffer.get(), O.X, O.Y, const_cast<TBitmap*>(Screen()), R);
 }
 
-void TMyImageLayeredView::RepaintLayerRect(TRect R) {
-  if (!FImage || !FImage->CurrentLayer()) return;
-  const TLayerItem* L = FImage->CurrentLayer();
+void TMyImageLayeredView::RepaintImageRectWithShadow(TRect R, const TLayerItem* L) {
   if (L->ShadowInfos.DrawShadow) {
     TRect S = R;
     OffsetRect(S, L->ShadowInfos.DX, L->ShadowInfos.DY);
@@ -1378,7 +1388,170 @@ void TMyImageLayeredView::RepaintLayerRect(TRect R) {
     InflateRect(S, Blur, Blur);
     UnionRect(R, R, S);
   }
-  RepaintBmpRect(FImage->LayerToBmp(R));
+  RepaintBmpRect(R);
+}
+
+void TMyImageLayeredView::RepaintLayerRect(TRect R) {
+  if (!FImage || !FImage->CurrentLayer()) return;
+  RepaintImageRectWithShadow(FImage->LayerToBmp(R), FImage->CurrentLayer());
+}
+
+// ---- Layer coordinates and the layer move
+
+TRect TMyImageLayeredView::ClientToLayer(const TRect& R) { return FImage->BmpToLayer(ClientToBmp(R)); }
+TPoint TMyImageLayeredView::ClientToLayer(const TPoint& P) { return FImage->BmpToLayer(ClientToBmp(P)); }
+TRect TMyImageLayeredView::LayerToClient(const TRect& R) { return BmpToClient(FImage->LayerToBmp(R)); }
+TPoint TMyImageLayeredView::LayerToClient(const TPoint& P) { return BmpToClient(FImage->LayerToBmp(P)); }
+
+bool TMyImageLayeredView::PtInLayer(const TPoint& P) {
+  if (!FImage || !FImage->CurrentLayer()) return false;
+  if (FImage->LayerIndex() == 0) return PtInImage(P);
+  const TBitmap* B = FImage->CurrentLayer()->Bitmap();
+  return PtInRect({0, 0, B->Width(), B->Height()}, ClientToLayer(P));
+}
+
+TLayerItem* TMyImageLayeredView::LayerAtPos(int X, int Y) {
+  if (!FImage || !PtInImage({X, Y})) return nullptr;
+  const TPoint P = ClientToBmp(TPoint{X, Y});
+  for (int I = FImage->Layers()->Count() - 1; I >= 0; --I) {
+    TLayerItem* L = FImage->Layers()->GetItem(I);
+    if (!L->Visible || (L->LayerType != ltBitmap && L->LayerType != ltData)) continue;
+    const TPoint Q{P.X - L->Pos.X, P.Y - L->Pos.Y};
+    if (!PtInRect({0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()}, Q)) continue;
+    if (FImage->CheckLayerTranspOnSelect && !L->Mask()->Empty() && Q.X < L->Mask()->Width() &&
+        Q.Y < L->Mask()->Height() && L->Mask()->ScanLine(Q.Y)[Q.X * 3] == 255)
+      continue;
+    return L;
+  }
+  return nullptr;
+}
+
+bool TMyImageLayeredView::CanMoveLayer(const TPoint& P, bool CheckPoint) {
+  if (!FImage || SelectionMode() != smMoveLayer || FImage->LayerIndex() <= 0) return false;
+  const TLayerItem* L = FImage->CurrentLayer();
+  if (!L || !L->Visible || L->Locked || (L->LayerType != ltBitmap && L->LayerType != ltData)) return false;
+  if (!CheckPoint) return true;
+  const TPoint Q = ClientToLayer(P);
+  if (!PtInRect({0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()}, Q)) return false;
+  if (AutoSelectLayer && FImage->CheckLayerTranspOnSelect && !L->Mask()->Empty() && Q.X < L->Mask()->Width() &&
+      Q.Y < L->Mask()->Height())
+    return L->Mask()->ScanLine(Q.Y)[Q.X * 3] != 255;
+  return true;
+}
+
+void TMyImageLayeredView::UpdateCursor(int X, int Y) {
+  if (CanMoveLayer({X, Y}, AutoSelectLayer)) viewport()->setCursor(MoveLayerCursor);
+  else TMyImage::UpdateCursor(X, Y);
+}
+
+void TMyImageLayeredView::MoveLayerTo(int X, int Y, bool Notify) {
+  TLayerItem* L = FImage->CurrentLayer();
+  if (!L) return;
+  TRect R = L->BoundsRect();
+  L->Pos = {X, Y};
+  UnionRect(R, R, L->BoundsRect());
+  RepaintImageRectWithShadow(R, L);
+  if (Notify) emit OnMovingLayer(FMoveState == 2 ? soChanging : soChanged);
+}
+
+void TMyImageLayeredView::FireMoveStage(TSelOption Stage) {
+  emit OnMovingLayer(Stage);
+  const TLayerItem* L = FImage ? FImage->CurrentLayer() : nullptr;
+  if (Stage == soEnd && FMoveState == 2 && L && L->ShadowInfos.DrawShadow) {
+    FMoveState = 0;
+    MoveLayerTo(L->Pos.X, L->Pos.Y, false);
+  }
+}
+
+void TMyImageLayeredView::DragLayer() {
+  FMoveShiftDown = LastModifiers() & Qt::ShiftModifier;
+  TPoint P = ClientToBmp(LastMousePos());
+  if (FMoveShiftDown) {
+    if (std::abs(P.Y - FLayerPtOrigin.Y) >= std::abs(P.X - FLayerPtOrigin.X)) P.X = FLayerPtOrigin.X;
+    else P.Y = FLayerPtOrigin.Y;
+  }
+  int X = FLayerOrigin.X + P.X - FLayerPtOrigin.X, Y = FLayerOrigin.Y + P.Y - FLayerPtOrigin.Y;
+  if (GridAlign) {
+    const double G = CalcGridWidth();
+    X = Trunc(Trunc(X / G) * G);
+    Y = Trunc(Trunc(Y / G) * G);
+  }
+  MoveLayerTo(X, Y, true);
+}
+
+void TMyImageLayeredView::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
+                                      bool Double) {
+  if (FImage) {
+    if (FMoveState == 2) FireMoveStage(soEnd);
+    if (AutoSelectLayer && SelectionMode() == smMoveLayer) {
+      if (TLayerItem* L = LayerAtPos(X, Y)) {
+        FImage->SetLayerIndex(FImage->Layers()->IndexOf(L));
+        emit OnAutoSelectLayer(L);
+      }
+    }
+    if (Button != Qt::LeftButton || Double || !CanMoveLayer({X, Y}, AutoSelectLayer)) {
+      FMoveState = 0;
+    } else {
+      FLayerPtOrigin = ClientToBmp(TPoint{X, Y});
+      FLayerOrigin = FImage->CurrentLayer()->Pos;
+      FMoveState = 1;
+    }
+  }
+  TMyImage::DoMouseDown(Button, Shift, X, Y, Double);
+}
+
+void TMyImageLayeredView::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (FMoveState == 1 && ClientToBmp(TPoint{X, Y}) != FLayerPtOrigin) {
+    FireMoveStage(soStart);
+    FMoveState = 2;
+  } else if (FMoveState == 2) {
+    DragLayer();
+  }
+  TMyImage::DoMouseMove(Shift, X, Y);
+}
+
+void TMyImageLayeredView::DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (FMoveState == 2) {
+    if (FImage->CurrentLayer()->Pos != FLayerOrigin) FireMoveStage(soChanged);
+    FireMoveStage(soEnd);
+  }
+  FMoveState = 0;
+  TMyImage::DoMouseUp(Button, Shift, X, Y);
+}
+
+void TMyImageLayeredView::DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+  TMyImage::DoKeyDown(Key, Shift);
+  if (!FImage) return;
+  const bool ShiftNow = Shift & Qt::ShiftModifier;
+  if (FMoveState == 2 && Key == Qt::Key_Escape) {
+    MoveLayerTo(FLayerOrigin.X, FLayerOrigin.Y, true);
+    FireMoveStage(soEnd);
+    FMoveState = 0;
+    return;
+  }
+  if (FMoveState == 2 && ShiftNow != FMoveShiftDown && CanMoveLayer({}, false)) {
+    DragLayer();
+    return;
+  }
+  int DX = 0, DY = 0;
+  switch (Key) {
+    case Qt::Key_Left: DX = -1; break;
+    case Qt::Key_Up: DY = -1; break;
+    case Qt::Key_Right: DX = 1; break;
+    case Qt::Key_Down: DY = 1; break;
+    default: return;
+  }
+  if (!CanMoveLayer({}, false)) return;
+  const int Step = (ShiftNow || CapsLockOn()) ? 8 : 1;
+  const TPoint P = FImage->CurrentLayer()->Pos;
+  MoveLayerTo(P.X + DX * Step, P.Y + DY * Step, true);
+  RefreshCursor();
+}
+
+void TMyImageLayeredView::DoKeyUp(int& Key, Qt::KeyboardModifiers Shift) {
+  TMyImage::DoKeyUp(Key, Shift);
+  if (FImage && FMoveState == 2 && bool(Shift & Qt::ShiftModifier) != FMoveShiftDown && CanMoveLayer({}, false))
+    DragLayer();
 }
 
 // ---------------------------------------------------------------------------
