@@ -86,6 +86,10 @@ class TAppEvents : public QObject {
     if ((E->type() == QEvent::MouseMove || E->type() == QEvent::NonClientAreaMouseMove) && Watched->isWidgetType() &&
         static_cast<QWidget*>(Watched)->isWindow())
       FForm->AppMouseMove();
+    // The menu shortcuts act only when a keyboard command may run.
+    if (E->type() == QEvent::Shortcut && qobject_cast<QAction*>(Watched) && OwnedByForm(Watched) &&
+        !FForm->IsShortCut())
+      return true;
     if (E->type() == QEvent::ShortcutOverride && Watched->isWidgetType()) {
       const auto* K = static_cast<QKeyEvent*>(E);
       if (FForm->AppShortCut(K->key())) {
@@ -98,6 +102,11 @@ class TAppEvents : public QObject {
 
  private:
   TMainForm* FForm;
+  bool OwnedByForm(const QObject* O) const {
+    for (; O; O = O->parent())
+      if (O == FForm) return true;
+    return false;
+  }
 };
 
 // Swallows tool tips while hints are off.

@@ -200,6 +200,13 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Replaces the active document's content by a freshly loaded image.
   void RetablirImage(const TMyImageLayered* Img, const QString& FileName);
   bool DisableMenu() const;
+  // Edit > Clear and Cut: the selection rectangle of the current layer becomes the
+  // background colour, or transparent on a layer with alpha.
+  void EffacerSelection();
+  // A visible selection that is shaped or inverted needs a mask.
+  bool NeedSelectionMask() const;
+  // Whether the menu shortcuts may act on a key now.
+  bool IsShortCut() const;
 
   // --- Undo, Redo and Repeat.
   // One step back or forward, with the document values the step carries.

@@ -189,6 +189,41 @@ bool TMainForm::CheckActionKey() const {
   return !SelectionDrawing();
 }
 
+bool TMainForm::IsShortCut() const {
+  return CheckActionKey() && !(ShellHooks.PaletteEditFocused && ShellHooks.PaletteEditFocused());
+}
+
+bool TMainForm::NeedSelectionMask() const {
+  return FActive && FActive->SelVisible && (FActive->SelInvert || FActive->SelShape != ssRect);
+}
+
+void TMainForm::EffacerSelection() {
+  TBitmap* B = LeBitmap();
+  if (!B) return;
+  TRect R;
+  IntersectRect(R, LaSelection(), TRect(0, 0, B->Width(), B->Height()));
+  if (R.IsEmpty()) return;
+  if (!HasAlpha()) {
+    const TBitmap* Bkg = LeFond();
+    const bool Transparent = Bkg && Bkg->Transparent;
+    const TColor Color = Transparent               ? Bkg->TransparentColor()
+                         : ShellHooks.PaletteColor ? ShellHooks.PaletteColor(true)
+                                                   : clWhite;
+    B->Canvas()->Brush.Color = Color;
+    B->Canvas()->Brush.Style = bsSolid;
+    B->Canvas()->FillRect(R);
+    AppliquerMasqueSel(Transparent ? 0 : 2);
+  } else if (NeedSelectionMask()) {
+    const bool Sharp = ShellHooks.SelectionNoSmoothing && ShellHooks.SelectionNoSmoothing();
+    if (ShellHooks.ClearAlphaThroughSelection) ShellHooks.ClearAlphaThroughSelection(Sharp ? 0 : 2, R);
+  } else {
+    TBitmap* M = LeMasque();
+    M->Canvas()->Brush.Color = clWhite;
+    M->Canvas()->Brush.Style = bsSolid;
+    M->Canvas()->FillRect(R);
+  }
+}
+
 // --- The busy state.
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {

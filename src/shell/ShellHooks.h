@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/Types.h"
+
 struct TShellHooks {
   // Language: loads the first compatible language pack and translates the menus; true
   // when one was loaded. Afterwards, the pack asks for inches as the print unit.
@@ -85,6 +87,13 @@ struct TShellHooks {
   std::function<void(int Kind)> TransformAllLayers;
   // Moves the clone-stamp source by an expansion offset (forward, or back when negated).
   std::function<void(int DX, int DY)> MoveCloneSource;
+  // The tools palette's foreground colour, or its background colour with Back.
+  std::function<TColor(bool Back)> PaletteColor;
+  // Makes the selected part of the current layer transparent through a mask of the
+  // selection's shape (kind 0 sharp, 2 antialiased), within R (layer pixels).
+  std::function<void(int Kind, const TRect& R)> ClearAlphaThroughSelection;
+  // The no-smoothing choice for selection edges is checked.
+  std::function<bool()> SelectionNoSmoothing;
   // A pattern is defined (Repeat of a pattern command).
   std::function<bool()> PatternDefined;
   // A plug-in library is loaded (a plug-in window may be open).
