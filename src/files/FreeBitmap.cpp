@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "files/FreeMetadata.h"
 #include "platform/Graphics.h"
@@ -117,10 +118,18 @@ bool TBmpFree::Save(int Fif, const QString& FileName, int Flag) {
     if (!Temp.open()) return false;
     TempName = Temp.fileName();
   }
-  const bool Ok = FI().Save(Fif, FDib, FreeImageFileName(TempName).constData(), Flag) &&
-                  QFileInfo(TempName).size() > 0 &&
-                  std::rename(FreeImageFileName(TempName).constData(),
-                              FreeImageFileName(Info.absoluteFilePath()).constData()) == 0;
+  bool Ok = FI().Save(Fif, FDib, FreeImageFileName(TempName).constData(), Flag) && QFileInfo(TempName).size() > 0;
+  if (Ok) {
+    // The new file gets the old one's permissions, or those of any new file.
+    if (Info.exists()) {
+      QFile::setPermissions(TempName, QFile::permissions(Info.absoluteFilePath()));
+    } else {
+      const mode_t Mask = umask(0);
+      umask(Mask);
+      chmod(FreeImageFileName(TempName).constData(), 0666 & ~Mask);
+    }
+    Ok = std::rename(FreeImageFileName(TempName).constData(), FreeImageFileName(Info.absoluteFilePath()).constData()) == 0;
+  }
   if (!Ok) QFile::remove(TempName);
   return Ok;
 }
@@ -198,5 +207,7 @@ bool SaveViaFreeImage(const QString& FileName, const TBitmap* Source, TFreeExtra
     UpdateExifMetadata(Tags, Model, Dib.GetWidth(), Dib.GetHeight(), Extra.ResolutionX, Extra.ResolutionY);
     Dib.WriteMetadata(Model, Tags);
   }
-  return Dib.Save(Extra.ImageFormat, FileName, Extra.IOFlag);
+  if (Dib.Save(Extra.ImageFormat, FileName, Extra.IOFlag)) return true;
+  // Some formats (JPEG among them) take no alpha channel: such a file gets the colours.
+  return Dib.GetBitsPerPixel() == 32 && Dib.ConvertTo24Bits() && Dib.Save(Extra.ImageFormat, FileName, Extra.IOFlag);
 }

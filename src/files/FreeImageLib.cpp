@@ -92,6 +92,14 @@ const TBinding* Bindings(int& Count) {
 
 QString Latin(const char* S) { return S ? QString::fromLatin1(S) : QString(); }
 
+// The library is released when the program ends.
+struct TUnloadAtExit {
+  ~TUnloadAtExit() {
+    UnloadFreeImageLibrary();
+    FreeImagePath.clear();
+  }
+} UnloadAtExit;
+
 }  // namespace
 
 const TFreeImageApi& FI() { return Api; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -347,6 +348,28 @@ TEST_F(FreeImageFiles, MetadataTravelsWithJpeg) {
   ASSERT_EQ(LoadImageFile(N2, &L, QString()), oeDone);
   EXPECT_FALSE(HasModel(OptionsOE.XMetadata, mdExifRaw));
   EXPECT_TRUE(OptionsOE.XComment.isEmpty());
+}
+
+TEST_F(FreeImageFiles, AlphaIsDroppedWhereTheFormatTakesNone) {
+  auto B = AlphaPicture(6, 5);
+  ASSERT_TRUE(SaveBitmapFile(Path("alpha.jpg"), B.get()));
+  EXPECT_EQ(Identify(Path("alpha.jpg"), "%m"), "JPEG");
+  TBitmap L;
+  QString Name = Path("alpha.jpg");
+  ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
+  EXPECT_EQ(L.PixelFormat(), pf24bit);
+  EXPECT_EQ(L.Width(), 6);
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(FreeImageFiles, SavedFilesKeepOrGetOrdinaryPermissions) {
+  auto B = TestPicture(4, 4);
+  ASSERT_TRUE(SaveBitmapFile(Path("p.tif"), B.get()));
+  EXPECT_TRUE(QFile::permissions(Path("p.tif")) & QFile::ReadOther) << "a new file is not private";
+  ASSERT_TRUE(QFile::setPermissions(Path("p.tif"), QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(SaveBitmapFile(Path("p.tif"), B.get()));
+  EXPECT_EQ(QFile::permissions(Path("p.tif")) & 0xF0FF, QFile::ReadOwner | QFile::WriteOwner);  // without the current user's bits
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"p.tif"}) << "no temporary file is left";
 }
 
 TEST_F(FreeImageFiles, UnreadableImageTypesFail) {
