@@ -114,7 +114,7 @@ int ReadGwi(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.XDpi = P.DPI;
   OptionsOE.XComment = P.Comment;
   if (!CallHook(GraphicOf(&R), FileName, feAfterLoad)) return oeRefused;
-  Bitmap->Assign(&R);
+  Bitmap->Exchange(R);
   return oeDone;
 }
 
@@ -127,7 +127,7 @@ int ReadGws(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.GraphicHeight = G.SelHeight();
   OptionsOE.XBitsPerPixel = 1;
   if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
-  Bitmap->Assign(&G);
+  Bitmap->Exchange(G);
   return oeDone;
 }
 
@@ -140,7 +140,7 @@ int ReadGwv(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.GraphicHeight = H;
   OptionsOE.XBitsPerPixel = 24;
   if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
-  Bitmap->Assign(&G);
+  Bitmap->Exchange(G);
   return oeDone;
 }
 
@@ -187,7 +187,7 @@ int ReadPng(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.XDpi = Png.Dpi;
   OptionsOE.XComment = Png.Comment;
   if (!CallHook(GraphicOf(&Png), FileName, feAfterLoad)) return oeRefused;
-  Bitmap->Assign(&Png);
+  Bitmap->Exchange(Png);
   return oeDone;
 }
 
@@ -221,7 +221,7 @@ int ReadFreeImage(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.XMetadata = Extra.Metadata;
   OptionsOE.XComment = GetMetadataComment(Extra.Metadata);
   if (!CallHook(GraphicOf(&F), FileName, feAfterLoad)) return oeRefused;
-  Bitmap->Assign(&F);
+  Bitmap->Exchange(F);
   return oeDone;
 }
 
@@ -272,10 +272,24 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   TFreeBitmap F;
   F.InitSaveFormat(FileName);
   if (!CallHook(GraphicOf(&F), FileName, feBeforeSave)) return oeRefused;
-  F.Assign(Bitmap);
+  // The writer works on the source's own pixels, given back however the write ends; the
+  // source's change event stays silent since its picture does not change.
+  struct TLend {
+    TBitmap& Writer;
+    TBitmap& Source;
+    std::function<void(TBitmap*)> Event;
+    TLend(TBitmap& W, TBitmap& S) : Writer(W), Source(S), Event(std::move(S.OnChange)) {
+      Source.OnChange = nullptr;
+      Writer.Exchange(Source);
+    }
+    ~TLend() {
+      Writer.Exchange(Source);
+      Source.OnChange = std::move(Event);
+    }
+  } Lend(F, *Bitmap);
   TFreeExtraData Extra;
   Extra.BitsPerPixel = OptionsOE.XBitsPerPixel;
-  Extra.HasAlpha = Bitmap->PixelFormat() == pf32bit;
+  Extra.HasAlpha = F.PixelFormat() == pf32bit;
   Extra.ResolutionX = Extra.ResolutionY = static_cast<float>(OptionsOE.XDpi);
   Extra.Metadata = OptionsOE.XMetadata;
   F.SaveToFileEx(FileName, Extra);

@@ -378,7 +378,8 @@ void TBitmap::Assign(const TBitmap* Source) {
     return;
   }
   FPalette = Source->FPalette;
-  Reallocate(Source->FWidth, Source->FHeight, Source->FFormat, false);
+  // Every byte is copied below: no need to paint the new pixels first.
+  Reallocate(Source->FWidth, Source->FHeight, Source->FFormat, false, !Source->FBits);
   if (FBits && Source->FBits) std::memcpy(FBits.get(), Source->FBits.get(), static_cast<size_t>(ImageSize()));
   Transparent = Source->Transparent;
   TransparentMode = Source->TransparentMode;

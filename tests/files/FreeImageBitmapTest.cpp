@@ -372,6 +372,23 @@ TEST_F(FreeImageFiles, SavedFilesKeepOrGetOrdinaryPermissions) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"p.tif"}) << "no temporary file is left";
 }
 
+TEST_F(FreeImageFiles, SavingLeavesTheSourceAsItWas) {
+  auto B = TestPicture(8, 6);
+  const uint64_t Before = BitmapDigest(*B);
+  int Events = 0;
+  B->OnChange = [&](TBitmap*) { ++Events; };
+  FileEventHook = [](const TFileGraphic& G, const QString&, bool&, uint8_t Code) {
+    if (Code == feAfterSave) EXPECT_EQ(G.Free->Width(), 8);
+  };
+  EXPECT_TRUE(SaveBitmapFile(Path("s.tif"), B.get()));
+  EXPECT_FALSE(SaveBitmapFile(Path("missing/s.tif"), B.get()));
+  EXPECT_EQ(BitmapDigest(*B), Before);
+  EXPECT_EQ(Events, 0);
+  ASSERT_TRUE(B->OnChange);
+  B->SetSize(2, 2);
+  EXPECT_EQ(Events, 1);
+}
+
 TEST_F(FreeImageFiles, UnreadableImageTypesFail) {
   WriteDeepImage<uint16_t>(Path("grey16.tif"), fitUInt16, 1, fifTiff, 2, 2, [](int, int, int) { return uint16_t(7); });
   TBitmap L;
