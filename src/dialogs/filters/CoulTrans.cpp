@@ -1,0 +1,178 @@
+#include "dialogs/filters/CoulTrans.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSlider>
+
+#include "controls/ColorEditor.h"
+#include "controls/FoncUtils.h"
+#include "controls/MainServices.h"
+#include "pixel/Filtres24.h"
+#include "platform/Graphics.h"
+
+TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("CouleurTransForm"));
+  setWindowTitle(QStringLiteral("Couleur de transparence"));
+  setFixedSize(Rescale(314), Rescale(257));
+  PnlFond = new QWidget(this);
+  PnlFond->setObjectName(QStringLiteral("PnlFond"));
+  PnlFond->setGeometry(0, 0, width(), Rescale(120));
+  Label1 = new QLabel(QStringLiteral("Couleur :"), PnlFond);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->move(Rescale(16), Rescale(16));
+  Label1->adjustSize();
+  ColorEdit = new TColorEdit(PnlFond);
+  ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
+  ColorEdit->setGeometry(Rescale(16), Rescale(32), Rescale(89), Rescale(22));
+  ColorEdit->SetColor(clBlack);
+  // The colour comes from picks in the image.
+  ColorEdit->SetReadOnly(true);
+  LblN = new QLabel(PnlFond);
+  LblN->setObjectName(QStringLiteral("LblN"));
+  LblN->move(Rescale(120), Rescale(14));
+  TBN = new QSlider(Qt::Horizontal, PnlFond);
+  TBN->setObjectName(QStringLiteral("TBN"));
+  TBN->setGeometry(Rescale(114), Rescale(30), Rescale(185), Rescale(28));
+  TBN->setRange(0, 100);
+  TBN->setPageStep(5);
+  TBN->setTickInterval(5);
+  TBN->setTickPosition(QSlider::TicksBelow);
+  TBN->setValue(30);
+  StyleTrackBar(TBN);
+  RBCombiner = new QRadioButton(QStringLiteral("Combiner avec la transparence actuelle"), PnlFond);
+  RBCombiner->setObjectName(QStringLiteral("RBCombiner"));
+  RBCombiner->setGeometry(Rescale(16), Rescale(72), Rescale(282), Rescale(17));
+  RBCombiner->setChecked(true);
+  RBRemplacer = new QRadioButton(QStringLiteral("Remplacer la transparence actuelle"), PnlFond);
+  RBRemplacer->setObjectName(QStringLiteral("RBRemplacer"));
+  RBRemplacer->setGeometry(Rescale(16), Rescale(96), Rescale(282), Rescale(17));
+  CBAnnulerTransp = new QCheckBox(QStringLiteral("Désactiver la transparence"), this);
+  CBAnnulerTransp->setObjectName(QStringLiteral("CBAnnulerTransp"));
+  CBAnnulerTransp->setGeometry(Rescale(16), 0, Rescale(282), Rescale(17));
+  const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
+    auto* B = new QPushButton(Text, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(X), 0, Rescale(75), Rescale(25));
+    return B;
+  };
+  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 224);
+
+  const auto OptionChanged = [this] { FState.Changed = true; };
+  connect(ColorEdit, &TColorEdit::OnChange, this, OptionChanged);
+  connect(RBCombiner, &QRadioButton::toggled, this, OptionChanged);
+  connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
+  connect(CBAnnulerTransp, &QCheckBox::toggled, this, [this] { CBAnnulerTranspClick(); });
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  TBNChange();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  IniOptions = ioPosition;
+  DialogMode = dmPipette;
+  LayoutForBackground(false);
+}
+
+void TCouleurTransForm::LayoutForBackground(bool Transparent) {
+  RBCombiner->setVisible(Transparent);
+  RBRemplacer->setVisible(Transparent);
+  CBAnnulerTransp->setVisible(Transparent);
+  const QWidget* Last = Transparent ? static_cast<QWidget*>(RBRemplacer) : TBN;
+  PnlFond->resize(PnlFond->width(), Last->y() + Last->height());
+  int Bottom = PnlFond->y() + PnlFond->height();
+  if (Transparent) {
+    CBAnnulerTransp->move(CBAnnulerTransp->x(), Bottom + Rescale(4));
+    Bottom = CBAnnulerTransp->y() + CBAnnulerTransp->height();
+  }
+  const int Top = Bottom + Rescale(16);
+  for (QPushButton* B : {BApercu, BOk, BAnnuler}) B->move(B->x(), Top);
+  setFixedSize(width(), Top + BOk->height() + Rescale(16));
+}
+
+void TCouleurTransForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    FState = TPreviewState{false, true};
+    TBitmap* Fond = MainServices() ? MainServices()->LeFond() : nullptr;
+    const bool Transparent = Fond && Fond->Transparent;
+    FWasTransparent = Transparent;
+    FOldMode = Fond ? Fond->TransparentMode : tmAuto;
+    FOldColor = Fond ? Fond->TransparentColor() : clNone;
+    const QSignalBlocker Quiet(ColorEdit);
+    if (Transparent) {
+      FCouleurTrans = Fond->TransparentColor();
+      ColorEdit->SetColor(FCouleurTrans);
+    } else {
+      FCouleurTrans = clNone;
+      if (Fond && !Fond->Empty()) ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
+    }
+    LayoutForBackground(Transparent);
+    CBAnnulerTransp->setChecked(false);
+    CBAnnulerTranspClick();
+  }
+  TPipetteForm::showEvent(Event);
+}
+
+void TCouleurTransForm::hideEvent(QHideEvent* Event) {
+  TPipetteForm::hideEvent(Event);
+  if (Event->spontaneous() || DialogOk) return;
+  TMainServices* S = MainServices();
+  if (!S) return;
+  S->AnnulerFiltre(FState.Preview);
+  // The key colour of the background goes back with its pixels.
+  if (FState.Preview)
+    if (TBitmap* Fond = S->LeFond()) {
+      Fond->Transparent = FWasTransparent;
+      if (FOldMode == tmFixed) Fond->SetTransparentColor(FOldColor);
+      else Fond->SetTransparentColor(clDefault);
+    }
+}
+
+void TCouleurTransForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
+
+void TCouleurTransForm::TBNChange() {
+  LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+  LblN->adjustSize();
+  FState.Changed = true;
+}
+
+void TCouleurTransForm::CBAnnulerTranspClick() {
+  const bool On = !CBAnnulerTransp->isChecked();
+  EnableControlTree(PnlFond, On);
+  BApercu->setEnabled(On);
+}
+
+void TCouleurTransForm::BApercuClick() {
+  RunPreviewPass(
+      FState,
+      [this](TMainServices* S) {
+        TBitmap* Fond = S->LeFond();
+        if (!Fond) return;
+        const TColor Key = !RBCombiner->isHidden() && RBCombiner->isChecked() && FCouleurTrans != clNone
+                               ? FCouleurTrans
+                               : ColorEdit->Color();
+        ReplaceColor(Fond, ColorEdit->Color(), Key, TBN->value(), S->LaSelection());
+        Fond->SetTransparentColor(Key);
+        Fond->Transparent = true;
+      },
+      -1);
+}
+
+void TCouleurTransForm::BOkClick() {
+  CloseOk();
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (CBAnnulerTransp->isChecked()) {
+    if (FState.Preview) S->RestaureBitmap();
+    if (TBitmap* Fond = S->LeFond()) Fond->Transparent = false;
+    S->RefreshBitmap();
+  } else if (FState.Changed) {
+    BApercuClick();
+  }
+  S->MajMenus();
+  S->LayerChanged();
+}

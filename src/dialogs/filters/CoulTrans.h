@@ -1,0 +1,56 @@
+// The transparent colour of a single-layer image without alpha: the background's pixels
+// near a colour (normally picked in the image) take one key colour and the background is
+// marked transparent with it. An existing key colour can be joined or replaced, or the
+// transparency switched off.
+#pragma once
+
+#include "controls/DlgMain.h"
+#include "dialogs/filters/FiltreN.h"
+#include "platform/Graphics.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class TColorEdit;
+
+class TCouleurTransForm : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TCouleurTransForm(QWidget* Parent = nullptr);
+
+  QWidget* PnlFond;
+  QLabel* Label1;
+  TColorEdit* ColorEdit;
+  QLabel* LblN;
+  QSlider* TBN;
+  QRadioButton *RBCombiner, *RBRemplacer;
+  QCheckBox* CBAnnulerTransp;
+  QPushButton *BApercu, *BOk, *BAnnuler;
+
+  void BApercuClick();
+  void BOkClick();
+  void ChangerCouleur(TColor Couleur) override;
+
+  bool IsPreview() const { return FState.Preview; }
+  bool IsChanged() const { return FState.Changed; }
+  // The key colour the background had at the show, clNone without one.
+  TColor CouleurTrans() const { return FCouleurTrans; }
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  TPreviewState FState;
+  TColor FCouleurTrans = clNone;
+  // The background's transparency at the show, given back when the dialog is cancelled.
+  bool FWasTransparent = false;
+  TTransparentMode FOldMode = tmAuto;
+  TColor FOldColor = clNone;
+
+  void TBNChange();
+  void CBAnnulerTranspClick();
+  void LayoutForBackground(bool Transparent);
+};
