@@ -291,7 +291,8 @@ class TMyImage : public TMyCustomImage {
   TSelectionControl* Selection() const { return FSel; }
   int MinSel() const { return FMinSel; }
 
-  // The key handling of the view (the window may also pass keys here).
+  // The key handling of the view: keys reach it while it has the focus, or through these
+  // calls from a window that handles the keys itself (not both).
   void KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     SetLastModifiers(Shift);
     DoKeyDown(Key, Shift);
@@ -369,7 +370,9 @@ class TMyImageLayeredView : public TMyImage {
   ~TMyImageLayeredView() override;
 
   // Shows the document (not owned; nullptr shows nothing). The view shows the
-  // document's composite bitmap and repaints when the document asks for it.
+  // document's composite bitmap and repaints when the document asks for it; it installs
+  // itself in the document's repaint and layer-index hooks, so a document that goes
+  // before its view is detached first (SetImage(nullptr)).
   void SetImage(TMyImageLayered* Image);
   TMyImageLayered* Image() const { return FImage; }
   const TBitmap* PaintBuffer() const { return FPaintBuffer.get(); }

@@ -219,6 +219,25 @@ TEST(ImageView, CheckerboardUnderTransparentBitmapsStaysFixedToTheImage) {
   EXPECT_EQ(ScreenPixel(*V, 8, 8), First == clWhite ? clWhite : 0xC3C3C3);
 }
 
+TEST(ImageView, DoubleBufferedDrawingGivesTheSamePicture) {
+  for (double Z : {0.5, 1.0, 3.0}) {
+    auto V = ShownView<TMyImage>(200, 150);
+    auto B = gwtest::TestPicture(120, 90);
+    V->SetBitmap(B.get());
+    V->SetBorderColor(clRed);
+    V->SetShadowSize(5);
+    V->SetShowGrid(true);
+    V->GridWidth = 8;
+    V->SetZoom(Z);
+    V->UpdateNow();
+    auto Direct = Snapshot(*V);
+    V->DoubleBuffer = true;
+    V->Invalidate();
+    V->UpdateNow();
+    EXPECT_TRUE(SameBitmaps(*Direct, *V->Screen())) << Z;
+  }
+}
+
 TEST(ImageView, CommentLivesInTheMetadataOrInPlainText) {
   TMyImage V;
   V.SetComment(QStringLiteral("plain"));

@@ -267,4 +267,32 @@ TEST_F(SelectionFrame, InvertedFramesDrawTheImageBorderAndLeaveNoTrace) {
   EXPECT_TRUE(SameBitmaps(*V->Screen(), *Hidden));
 }
 
+// The usual road: a rubber band ends, the frame takes its shape and shows.
+TEST_F(SelectionFrame, ABandBecomesTheFrame) {
+  F->hide();
+  V->SetSelShape(ssEllipse);
+  QObject::connect(V.get(), &TMyImage::OnSelection, [this](TRect R, TSelOption O) {
+    if (O == soStart) F->hide();
+    if (O != soEnd) return;
+    F->AssignImageShape();
+    F->SetBmpSelRect(V->ClientToBmp(R));
+    F->show();
+  });
+  Press(V->viewport(), {40, 40});
+  Move(V->viewport(), {70, 60});
+  Move(V->viewport(), {110, 90});
+  Release(V->viewport(), {110, 90});
+  EXPECT_TRUE(F->Visible());
+  EXPECT_EQ(F->Shape(), ssEllipse);
+  EXPECT_EQ(F->BmpSelRect(), (TRect{32, 32, 102, 82}));
+  EXPECT_TRUE(SurfaceIsClean());
+  // A second band hides the frame and ends as a new one.
+  Press(V->viewport(), {150, 100});
+  Move(V->viewport(), {170, 120});
+  Move(V->viewport(), {190, 140});
+  Release(V->viewport(), {190, 140});
+  EXPECT_EQ(F->BmpSelRect(), (TRect{142, 92, 182, 132}));
+  EXPECT_TRUE(SurfaceIsClean());
+}
+
 }  // namespace
