@@ -18,6 +18,7 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
   if (PnlPlugins->isVisible()) PnlPlugins->setEnabled(Free);
   if (ShellHooks.EnablePalettes) ShellHooks.EnablePalettes(Free);
   if (ShellHooks.EnableImageWindows) ShellHooks.EnableImageWindows(Free, true);
+  if (FVerticesMode == 2 && ShellHooks.EnablePathControl) ShellHooks.EnablePathControl(!Form);
   if (Free) {
     activateWindow();
     setFocus();

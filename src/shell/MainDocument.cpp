@@ -63,7 +63,7 @@ TDocumentHolder* TMainForm::NouvelleImage(const TBitmap* Source, const QString& 
 bool TMainForm::FermerImage(TDocumentHolder* Doc, bool CanCloseFlag) {
   const auto It = std::find_if(FDocuments.begin(), FDocuments.end(), [Doc](const auto& D) { return D.get() == Doc; });
   if (It == FDocuments.end()) return false;
-  if (!CanCloseFlag && Doc->Modified && ShellHooks.AskSaveDocument && !ShellHooks.AskSaveDocument()) return false;
+  if (!CanCloseFlag && Doc->Modified && ShellHooks.AskSaveDocument && !ShellHooks.AskSaveDocument(Doc)) return false;
   const bool WasActive = Doc == FActive;
   if (WasActive) FActive = nullptr;
   FDocuments.erase(It);

@@ -12,6 +12,8 @@
 
 #include "platform/Types.h"
 
+class TDocumentHolder;
+
 struct TShellHooks {
   // Language: loads the first compatible language pack and translates the menus; true
   // when one was loaded. Afterwards, the pack asks for inches as the print unit.
@@ -71,8 +73,10 @@ struct TShellHooks {
   std::function<bool()> SelectionDrawing;
   // Every document window other than the active one (Disable) or all of them (Enable).
   std::function<void(bool Enabled, bool SpareActive)> EnableImageWindows;
-  // The save question of a document before it closes; false keeps it open.
-  std::function<bool()> AskSaveDocument;
+  // The save question of a modified document before it closes; false keeps it open.
+  std::function<bool(TDocumentHolder* Doc)> AskSaveDocument;
+  // The vector path control takes input (not while a dialog is registered).
+  std::function<void(bool Enabled)> EnablePathControl;
   // Deletes the temporary file written when a layer was opened in another program.
   std::function<void()> DeleteLayerSwapFile;
   // Keeps the last change only inside the selection shape, blending the current undo

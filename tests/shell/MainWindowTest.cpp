@@ -96,11 +96,13 @@ TEST_F(MainWindowTest, ClosingDuringABatchIsRefused) {
 
 TEST_F(MainWindowTest, ClosingAsksEveryModifiedDocument) {
   TMainForm* F = MakeForm();
-  OpenImage(8, 8)->Modified = true;
+  TDocumentHolder* Modified = OpenImage(8, 8);
+  Modified->Modified = true;
   OpenImage(4, 4);
   int Asked = 0;
   bool Answer = false;
-  ShellHooks.AskSaveDocument = [&] {
+  ShellHooks.AskSaveDocument = [&](TDocumentHolder* Doc) {
+    EXPECT_EQ(Doc, Modified);
     ++Asked;
     return Answer;
   };

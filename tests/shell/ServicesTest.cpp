@@ -116,6 +116,15 @@ TEST_F(ServicesTest, ActionPossible) {
   F->SetDialogueForm(nullptr);
   EXPECT_TRUE(F->CheckActionKey());
 
+  // While a path is edited, its control takes input only without a dialog.
+  std::vector<bool> PathInput;
+  ShellHooks.EnablePathControl = [&](bool Enabled) { PathInput.push_back(Enabled); };
+  F->FVerticesMode = 2;
+  F->SetDialogueForm(&Effect);
+  F->SetDialogueForm(nullptr);
+  F->FVerticesMode = 0;
+  EXPECT_EQ(PathInput, (std::vector<bool>{false, true}));
+
   F->PreparerModule(&Batch);
   EXPECT_FALSE(F->ActionPossible(F->BtnZoom100)) << "the batch window makes the zoom box read-only";
   EXPECT_TRUE(F->EdiZoom->lineEdit()->isReadOnly());

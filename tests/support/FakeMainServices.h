@@ -69,7 +69,8 @@ class TFakeMainServices : public TMainServices {
   ILayersPanel* LayerNav() const override { return nullptr; }
   TSelectionControl* Sel() const override { return nullptr; }
   TUndoList* ListeUndo() const override { return nullptr; }
-  bool Mode16M() const override { return UneImage() && (Doc->ColorCount == 0 || Doc->ColorCount > 256); }
+  // The document counts 0 for true colour and -1 for a background with a mask.
+  bool Mode16M() const override { return UneImage() && (Doc->ColorCount <= 0 || Doc->ColorCount > 256); }
   bool ModeRGBA(bool CheckBkgVisible) const override {
     if (!UneImage()) return false;
     const TLayerItem* B = Doc->Layers()->GetItem(0);
