@@ -55,11 +55,14 @@ void TMainForm::LoadMainSettings() {
   const TIniFile Ini(IniFileName);
 
   // Position: moved into the work area, then cut to it.
+  // Sizes beyond the work area are cut to it anyway, and a place far outside is moved
+  // back: bounding them first keeps the sums in range without changing the result.
   const TRect Work = WorkArea();
-  const int X = StrToIntBounded(R(Ini, sPosition, "X"), 10, INT_MIN, INT_MAX);
-  const int Y = StrToIntBounded(R(Ini, sPosition, "Y"), 10, INT_MIN, INT_MAX);
-  const int W = StrToIntBounded(R(Ini, sPosition, "W"), Work.Width() - 120, 0, INT_MAX);
-  const int H = StrToIntBounded(R(Ini, sPosition, "H"), Work.Height() - 50, 0, INT_MAX);
+  constexpr int Far = 1000000;
+  const int X = StrToIntBounded(R(Ini, sPosition, "X"), 10, -Far, Far);
+  const int Y = StrToIntBounded(R(Ini, sPosition, "Y"), 10, -Far, Far);
+  const int W = StrToIntBounded(R(Ini, sPosition, "W"), Work.Width() - 120, 0, Work.Width());
+  const int H = StrToIntBounded(R(Ini, sPosition, "H"), Work.Height() - 50, 0, Work.Height());
   TRect Bounds(X, Y, X + W, Y + H);
   MoveRectInside(Bounds, Work, true);
   setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());

@@ -111,6 +111,14 @@ TEST_F(SettingsTest, WindowComesBackInsideTheWorkArea) {
 
   WriteIni({"[Position]", "X=0", "Y=0", QStringLiteral("W=%1").arg(Work.width() + 500), "H=100"});
   EXPECT_EQ(MakeForm()->geometry().width(), Work.width()) << "cut to the work area";
+  Form.reset();
+
+  // Absurd numbers give the whole work area, without overflowing.
+  WriteIni({"[Position]", "X=2147483647", "Y=-2147483648", "W=2147483647", "H=2147483647"});
+  const QRect A = MakeForm()->geometry();
+  EXPECT_EQ(A.x(), Work.x());
+  EXPECT_EQ(A.width(), Work.width());
+  EXPECT_EQ(A.height(), Work.height());
 }
 
 TEST_F(SettingsTest, ButtonSizeOnlyAtTheSameResolution) {
