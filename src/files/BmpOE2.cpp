@@ -11,11 +11,11 @@
 #include <cmath>
 
 #include "controls/LibLang.h"
+#include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
-#include "files/FilePrefs.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "files/FreeUtils.h"
@@ -501,7 +501,7 @@ void PrepareSaveInfo(TMyImageLayered* Document) {
   OptionsOE.XBitsPerPixel = 0;
   OptionsOE.XDpi = Document->ResolutionX;
   OptionsOE.XComment = Document->Comment;
-  OptionsOE.XMetadata = FilePrefs.PreserveExif ? Document->Metadata : TMetadata{};
+  OptionsOE.XMetadata = PreserveExif ? Document->Metadata : TMetadata{};
 }
 
 // ---------------------------------------------------------------------------------------

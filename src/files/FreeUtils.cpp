@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "files/FilePrefs.h"
+#include "controls/MainServices.h"
 #include "files/FreeMetadata.h"
 #include "files/HdrImg.h"
 #include "files/HdrTonMap.h"
@@ -122,7 +122,7 @@ void FillExtraInfo(TBmpFree& Dib, TFreeExtraData& Extra) {
 
 void ToneMapLoadedImage(THdrImage& Image) {
   const TRect All = Image.Bounds();
-  if (FilePrefs.AutoToneMap) {
+  if (AutoToneMap) {
     ToneMapHdr(&Image, tmoFilmic, false, 0, All);
     Image.AutoRange(All);
   } else {

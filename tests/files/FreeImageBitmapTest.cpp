@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "controls/MainServices.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
-#include "files/FilePrefs.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "files/FreeUtils.h"
@@ -32,7 +32,7 @@ class FreeImageFiles : public ::testing::Test {
   void SetUp() override {
     UnloadFreeImageLibrary();
     ResetOptionsOE();
-    FilePrefs = TFilePrefs{};
+    ResetMainPreferences();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
     if (!LoadFreeImageLibrary(FreeImageSystemName)) GTEST_SKIP() << "FreeImage (libfreeimage3) is not installed";
     ResetFileTypes();
@@ -43,7 +43,7 @@ class FreeImageFiles : public ::testing::Test {
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();
-    FilePrefs = TFilePrefs{};
+    ResetMainPreferences();
   }
   QString Path(const QString& Name) const { return Dir.filePath(Name); }
   static QByteArray ReadBytes(const QString& F) {
@@ -180,7 +180,7 @@ TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {
     const uint16_t V[3][3] = {{65535, 0, 0}, {0, 32768, 0}, {0, 0, 13107}};
     return V[x][c];
   });
-  FilePrefs.AutoToneMap = false;  // plain clipping: exact bytes
+  AutoToneMap = false;  // plain clipping: exact bytes
   TBitmap L;
   QString Name = Path("deep.tif");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
@@ -189,7 +189,7 @@ TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {
   EXPECT_EQ(PixelAt(L, 0, 0), TColor(0x0000FF));
   EXPECT_EQ(PixelAt(L, 1, 1), TColor(0x008000));
   EXPECT_EQ(PixelAt(L, 2, 0), TColor(0x330000));
-  FilePrefs.AutoToneMap = true;
+  AutoToneMap = true;
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
   EXPECT_EQ(L.PixelFormat(), pf24bit);
   EXPECT_EQ(L.Width(), 3);
@@ -200,7 +200,7 @@ TEST_F(FreeImageFiles, OpaqueSixteenBitAlphaGivesTwentyFourBits) {
                            [](int x, int y, int c) { return uint16_t(c == 3 ? 65535 : (x + y) * 20000); });
   WriteDeepImage<uint16_t>(Path("see.tif"), fitRgba16, 4, fifTiff, 2, 2,
                            [](int x, int, int c) { return uint16_t(c == 3 ? x * 65535 : 30000); });
-  FilePrefs.AutoToneMap = false;
+  AutoToneMap = false;
   for (const auto& [N, Format] : {std::pair{"opaque.tif", pf24bit}, std::pair{"see.tif", pf32bit}}) {
     TBitmap L;
     QString Name = Path(N);
@@ -212,7 +212,7 @@ TEST_F(FreeImageFiles, OpaqueSixteenBitAlphaGivesTwentyFourBits) {
 
 TEST_F(FreeImageFiles, FloatImagesLoad) {
   WriteDeepImage<float>(Path("f.pfm"), fitRgbF, 3, 32, 2, 1, [](int x, int, int c) { return c == x ? 1.0f : 0.0f; });
-  FilePrefs.AutoToneMap = false;
+  AutoToneMap = false;
   TBitmap L;
   QString Name = Path("f.pfm");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
@@ -341,7 +341,7 @@ TEST_F(FreeImageFiles, MetadataTravelsWithJpeg) {
   // Without the preference nothing is written.
   TMyImageLayered Doc;
   Doc.Metadata = M;
-  FilePrefs.PreserveExif = false;
+  PreserveExif = false;
   PrepareSaveInfo(&Doc);
   ASSERT_TRUE(SaveBitmapFile(Path("n.jpg"), B.get()));
   QString N2 = Path("n.jpg");

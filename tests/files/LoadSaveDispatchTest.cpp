@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "controls/MainServices.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
-#include "files/FilePrefs.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "platform/BmpCodec.h"
@@ -38,7 +38,7 @@ class Dispatch : public ::testing::Test {
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();
-    FilePrefs = TFilePrefs{};
+    ResetMainPreferences();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
     FileEventHook = [this](const TFileGraphic& G, const QString&, bool& Accept, uint8_t Code) {
       Calls.push_back({Code, G.IsNil()});
@@ -52,7 +52,7 @@ class Dispatch : public ::testing::Test {
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();
-    FilePrefs = TFilePrefs{};
+    ResetMainPreferences();
   }
   QString Path(const QString& Name) const { return Dir.filePath(Name); }
   std::vector<uint8_t> Codes() const {
@@ -404,10 +404,10 @@ TEST_F(Dispatch, SaveInfoFollowsThePreference) {
   PrepareSaveInfo(&Doc);
   EXPECT_EQ(OptionsOE.XDpi, 120);
   EXPECT_EQ(OptionsOE.XMetadata.size(), 1u);
-  FilePrefs.PreserveExif = false;
+  PreserveExif = false;
   PrepareSaveInfo(&Doc);
   EXPECT_TRUE(OptionsOE.XMetadata.empty());
-  FilePrefs.PreserveExif = true;
+  PreserveExif = true;
   PrepareSaveInfo(&Doc);
   auto B = TestPicture(2, 2);
   SaveBitmapFile(Path("m.png"), B.get());
