@@ -378,7 +378,9 @@ TEST_F(FreeImageFiles, SavingLeavesTheSourceAsItWas) {
   int Events = 0;
   B->OnChange = [&](TBitmap*) { ++Events; };
   FileEventHook = [](const TFileGraphic& G, const QString&, bool&, uint8_t Code) {
-    if (Code == feAfterSave) EXPECT_EQ(G.Free->Width(), 8);
+    if (Code == feAfterSave) {
+      EXPECT_EQ(G.Free->Width(), 8);
+    }
   };
   EXPECT_TRUE(SaveBitmapFile(Path("s.tif"), B.get()));
   EXPECT_FALSE(SaveBitmapFile(Path("missing/s.tif"), B.get()));
