@@ -393,17 +393,21 @@ void TMyCustomImage::FlushRect(const TRect& R) {
   if (IntersectRect(C, R, ClientRect())) viewport()->update(ToQRect(C));
 }
 
-void TMyCustomImage::UpdateNow() {
+TRect TMyCustomImage::PaintPending() {
   const QRegion Need = FInvalid.intersected(ToQRect(ClientRect()));
   FInvalid = QRegion();
-  if (Need.isEmpty()) return;
+  if (Need.isEmpty()) return {};
   const TRect B = ToTRect(Need.boundingRect());
   PaintToDC(B);
-  FlushRect(B);
+  return B;
 }
 
+void TMyCustomImage::UpdateNow() { FlushRect(PaintPending()); }
+
 void TMyCustomImage::paintEvent(QPaintEvent* Event) {
-  UpdateNow();
+  // Every invalidated rectangle was also handed to the screen update, so the region of
+  // this event covers what is painted here.
+  PaintPending();
   QPainter P(viewport());
   const int W = FScreen->Width(), H = FScreen->Height();
   for (const QRect& Q : Event->region()) {

@@ -260,6 +260,8 @@ class TMyCustomImage : public QAbstractScrollArea {
   TPoint FLastMouse{-1, -1};
 
   void ApplyScrollBars();
+  // Paints the invalidated part of the surface; the rectangle painted.
+  TRect PaintPending();
   void ScrollSurface(int DX, int DY);
   void SetPositions(int H, int V);
 };

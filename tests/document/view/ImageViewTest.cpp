@@ -60,6 +60,20 @@ TEST(ImageView, PaintsTheZoomedImageInsideItsMarginOnTheViewColour) {
     }
 }
 
+TEST(ImageView, TheScreenShowsTheSurface) {
+  auto V = ShownView<TMyImage>(160, 120);
+  auto B = gwtest::TestPicture(100, 70);
+  V->SetBitmap(B.get());
+  V->SetZoom(1.5);
+  const QImage Shown = V->viewport()->grab().toImage();
+  ASSERT_EQ(Shown.width(), 160);
+  for (int Y = 0; Y < 120; Y += 5)
+    for (int X = 0; X < 160; X += 5) {
+      const QRgb C = Shown.pixel(X, Y);
+      ASSERT_EQ(RGB(qRed(C), qGreen(C), qBlue(C)), ScreenPixel(*V, X, Y)) << X << "," << Y;
+    }
+}
+
 TEST(ImageView, BorderShadowAndTheirLimits) {
   auto V = ShownView<TMyImage>(100, 100);
   V->SetShadowSize(13);
