@@ -24,6 +24,7 @@ class RubberBand : public ::testing::Test {
 
   void SetUp() override {
     ResetMyGraphicGlobals();
+    ResetShapeSettings();
     V = ShownView<TMyImage>(300, 250);
     auto B = gwtest::TestPicture(200, 150);
     V->SetBitmap(B.get());
@@ -33,6 +34,10 @@ class RubberBand : public ::testing::Test {
       Reports.push_back({R, O});
       if (O == soEnd) PointsAtEnd = V->ShapeManager()->PointsCount();
     });
+  }
+  void TearDown() override {
+    ResetMyGraphicGlobals();
+    ResetShapeSettings();
   }
   QWidget* Port() { return V->viewport(); }
   void Drag(QPoint From, QPoint To, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
