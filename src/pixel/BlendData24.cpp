@@ -370,12 +370,24 @@ GW_WIDEST inline V Power64(V A, V B, const V* Log) {
   else return _mm512_mask_mov_epi8(Not(R), Upper, R);
 }
 
-// R with the listed pairs (MA[k], MB[k]) of A and B set to MR[k].
-GW_WIDEST inline V SetMisses(V R, V A, V B, const V* MA, const V* MB, const V* MR, int Misses) {
-  for (int k = 0; k < Misses; ++k)
-    R = _mm512_mask_mov_epi8(R, _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(A, MA[k]), B, MB[k]), MR[k]);
-  return R;
-}
+// The pairs a mode's evaluation misses, spread over vectors: R with each pair (A[k],
+// B[k]) set to R[k].
+struct TMisses {
+  V A[MaxMisses], B[MaxMisses], R[MaxMisses];
+  int Count;
+  GW_WIDEST explicit TMisses(const TPowerTables& T) : Count(T.Misses) {
+    for (int k = 0; k < Count; ++k) {
+      A[k] = _mm512_set1_epi8(static_cast<char>(T.MissA[k]));
+      B[k] = _mm512_set1_epi8(static_cast<char>(T.MissB[k]));
+      R[k] = _mm512_set1_epi8(static_cast<char>(T.MissR[k]));
+    }
+  }
+  GW_WIDEST V Set(V Result, V AV, V BV) const {
+    for (int k = 0; k < Count; ++k)
+      Result = _mm512_mask_mov_epi8(Result, _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(AV, A[k]), BV, B[k]), R[k]);
+    return Result;
+  }
+};
 
 // Out[k] = the gamma blend of A[k] with B[k] for Bytes bytes; Out may be A.
 template <int Mode>
@@ -383,24 +395,18 @@ GW_WIDEST void PowerBlend(uint8_t* Out, const uint8_t* A, const uint8_t* B, int 
   // The table planes are read from memory by the permutes (they would not all stay in
   // registers).
   const V* Log = reinterpret_cast<const V*>(T.Log);
-  const int Misses = T.Misses;
-  V MA[MaxMisses], MB[MaxMisses], MR[MaxMisses];
-  for (int k = 0; k < Misses; ++k) {
-    MA[k] = _mm512_set1_epi8(static_cast<char>(T.MissA[k]));
-    MB[k] = _mm512_set1_epi8(static_cast<char>(T.MissB[k]));
-    MR[k] = _mm512_set1_epi8(static_cast<char>(T.MissR[k]));
-  }
+  const TMisses Misses(T);
   // Whole vectors with plain loads and stores (masked ones are slow on some processors),
   // then the last bytes.
   int j = 0;
   for (; j + 64 <= Bytes; j += 64) {
     const V AV = _mm512_loadu_si512(A + j), BV = _mm512_loadu_si512(B + j);
-    _mm512_storeu_si512(Out + j, SetMisses(Power64<Mode>(AV, BV, Log), AV, BV, MA, MB, MR, Misses));
+    _mm512_storeu_si512(Out + j, Misses.Set(Power64<Mode>(AV, BV, Log), AV, BV));
   }
   if (j < Bytes) {
     const __mmask64 Part = (1ull << (Bytes - j)) - 1;
     const V AV = _mm512_maskz_loadu_epi8(Part, A + j), BV = _mm512_maskz_loadu_epi8(Part, B + j);
-    _mm512_mask_storeu_epi8(Out + j, Part, SetMisses(Power64<Mode>(AV, BV, Log), AV, BV, MA, MB, MR, Misses));
+    _mm512_mask_storeu_epi8(Out + j, Part, Misses.Set(Power64<Mode>(AV, BV, Log), AV, BV));
   }
 }
 
@@ -448,6 +454,113 @@ bool PowerUsable(int Mode) {
     default: return false;
   }
 }
+
+// d + (r - d) w div Scale per byte, truncated toward zero (the plain loops' mixing); the
+// weights as 16-bit lanes in the order of the unpacking.
+template <int Scale>
+GW_WIDEST inline V Mix(V D, V R, V WL, V WH) {
+  const V Z = _mm512_setzero_si512();
+  const V Up = _mm512_subs_epu8(R, D), Down = _mm512_subs_epu8(D, R);
+  const V Diff = _mm512_or_si512(Up, Down);
+  V PL = _mm512_mullo_epi16(_mm512_unpacklo_epi8(Diff, Z), WL), PH = _mm512_mullo_epi16(_mm512_unpackhi_epi8(Diff, Z), WH);
+  // x div 255 for any 16-bit x; x div 100 for x <= 99 * 255.
+  if constexpr (Scale == 255) {
+    PL = _mm512_srli_epi16(_mm512_mulhi_epu16(PL, _mm512_set1_epi16(short(0x8081))), 7);
+    PH = _mm512_srli_epi16(_mm512_mulhi_epu16(PH, _mm512_set1_epi16(short(0x8081))), 7);
+  } else {
+    PL = _mm512_srli_epi16(_mm512_mulhi_epu16(PL, _mm512_set1_epi16(0x147B)), 3);
+    PH = _mm512_srli_epi16(_mm512_mulhi_epu16(PH, _mm512_set1_epi16(0x147B)), 3);
+  }
+  const V Q = _mm512_packus_epi16(PL, PH);
+  return _mm512_mask_blend_epi8(_mm512_testn_epi8_mask(Down, Down), _mm512_sub_epi8(D, Q), _mm512_add_epi8(D, Q));
+}
+
+// Byte k of vector v of a group of 64 pixels takes the first mask byte of its pixel, at
+// 3 ((64 v + k) div 3) in the group's mask bytes: from the first vector, the first two,
+// and the last two (counted from the second) of the group's three.
+struct TMaskSpreadIndex {
+  alignas(64) uint8_t At[3][64];
+};
+constexpr TMaskSpreadIndex MakeMaskSpreadIndex() {
+  TMaskSpreadIndex I{};
+  for (int v = 0; v < 3; ++v)
+    for (int k = 0; k < 64; ++k) I.At[v][k] = static_cast<uint8_t>(3 * ((64 * v + k) / 3) - (v == 2 ? 64 : 0));
+  return I;
+}
+constexpr TMaskSpreadIndex MaskSpread = MakeMaskSpreadIndex();
+
+// A row of a gamma mode mixed in by its step, 64 pixels (three vectors) at a time; the
+// last pixels by the plain loop.
+template <int Mode, int Step>
+GW_WIDEST void PowerSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
+  const TPowerTables& T = PowerTables<Mode>();
+  auto* DB = reinterpret_cast<uint8_t*>(D);
+  const auto* SB = reinterpret_cast<const uint8_t*>(S);
+  const auto* MB = reinterpret_cast<const uint8_t*>(M);
+  if (Step == stPlain || (Step == stPercent && Opacity >= 100)) {
+    PowerBlend<Mode>(DB, DB, SB, 3 * Count, T);
+    return;
+  }
+  constexpr bool Masked = Step == stMask || Step == stMaskPercent;
+  const V Z = _mm512_setzero_si512();
+  const V Percent = _mm512_set1_epi16(static_cast<short>(Opacity));
+  const V At0 = _mm512_load_si512(MaskSpread.At[0]), At1 = _mm512_load_si512(MaskSpread.At[1]),
+          At2 = _mm512_load_si512(MaskSpread.At[2]);
+  // The blended bytes of a chunk first, then mixed in (the power loop on its own measured
+  // faster than with the mixing inside it).
+  constexpr int Chunk = 512;
+  alignas(64) uint8_t R[3 * Chunk];
+  const int Whole = Count / 64 * 64;
+  for (int i0 = 0; i0 < Whole; i0 += Chunk) {
+    const int N = std::min(Chunk, Whole - i0);
+    uint8_t* DC = DB + 3 * i0;
+    const uint8_t* MC = MB + 3 * i0;
+    PowerBlend<Mode>(R, DC, SB + 3 * i0, 3 * N, T);
+    for (int g = 0; g < 3 * N; g += 192) {
+      V Free[3] = {Z, Z, Z};
+      if constexpr (Masked) {
+        const V M0 = _mm512_loadu_si512(MC + g), M1 = _mm512_loadu_si512(MC + g + 64),
+                M2 = _mm512_loadu_si512(MC + g + 128);
+        Free[0] = Not(_mm512_permutexvar_epi8(At0, M0));
+        Free[1] = Not(_mm512_permutex2var_epi8(M0, At1, M1));
+        Free[2] = Not(_mm512_permutex2var_epi8(M1, At2, M2));
+      }
+#pragma GCC unroll 3
+      for (int v = 0; v < 3; ++v) {
+        const V AV = _mm512_loadu_si512(DC + g + 64 * v), RV = _mm512_load_si512(R + g + 64 * v);
+        V Out;
+        if constexpr (Step == stPercent) {
+          Out = Mix<100>(AV, RV, Percent, Percent);
+        } else {
+          V WL = _mm512_unpacklo_epi8(Free[v], Z), WH = _mm512_unpackhi_epi8(Free[v], Z);
+          if (Step == stMaskPercent && Opacity < 100) {
+            WL = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(WL, Percent), _mm512_set1_epi16(0x147B)), 3);
+            WH = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(WH, Percent), _mm512_set1_epi16(0x147B)), 3);
+          }
+          Out = Mix<255>(AV, RV, WL, WH);
+        }
+        _mm512_storeu_si512(DC + g + 64 * v, Out);
+      }
+    }
+  }
+  if (Whole < Count) BlendSpan<Mode, Step>(D + Whole, S + Whole, Masked ? M + Whole : nullptr, Count - Whole, Opacity);
+}
+
+// The gamma modes' loops, from bmGLighten on; the signed percent step (colour fills
+// only) keeps the plain loop.
+template <int Mode, int Step>
+constexpr TSpanProc PowerSpanFor() {
+  if constexpr (Step == stPercentSigned) return &BlendSpan<Mode, Step>;
+  else return &PowerSpan<Mode, Step>;
+}
+template <int Mode, int... Step>
+constexpr std::array<TSpanProc, StepCount> PowerSpanRow(std::integer_sequence<int, Step...>) {
+  return {PowerSpanFor<Mode, Step>()...};
+}
+constexpr std::array<std::array<TSpanProc, StepCount>, 3> PowerSpans = {
+    PowerSpanRow<bmGLighten>(std::make_integer_sequence<int, StepCount>{}),
+    PowerSpanRow<bmGDarken>(std::make_integer_sequence<int, StepCount>{}),
+    PowerSpanRow<bmGHLight>(std::make_integer_sequence<int, StepCount>{})};
 
 }  // namespace widest
 
@@ -673,19 +786,13 @@ constexpr uint32_t SeedAfter(uint32_t S, int N) {
   return S;
 }
 
-// Power: the gamma modes through the widest loops' evaluation of the power.
-template <int Mode, int Step, bool Power = false>
+template <int Mode, int Step>
 GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
   constexpr bool Masked = Step == stMask || Step == stMaskPercent;
   const int Blocks = Count / BlockPixels;
   auto* DB = reinterpret_cast<uint8_t*>(D);
   const auto* SB = reinterpret_cast<const uint8_t*>(S);
   const auto* MB = reinterpret_cast<const uint8_t*>(M);
-  if constexpr (Power && Step == stPlain) {
-    // The whole row in place.
-    widest::PowerBlend<Mode>(DB, DB, SB, 3 * Count, widest::PowerTables<Mode>());
-    return;
-  }
   const V Percent = Set16(Opacity);
   const V Ones = _mm256_set1_epi8(-1);
   const TMaskSpread Spread;
@@ -768,9 +875,7 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
       const int N = std::min(ChunkPixels, Blocks * BlockPixels - i0);
       uint8_t* DC = DB + 3 * i0;
       const uint8_t* SC = SB + 3 * i0;
-      if constexpr (Power) {
-        widest::PowerBlend<Mode>(R, DC, SC, 3 * N, widest::PowerTables<Mode>());
-      } else if constexpr (blend_detail::IsTableMode<Mode>) {
+      if constexpr (blend_detail::IsTableMode<Mode>) {
         for (int j = 0; j < 3 * N; j += 32) Store(R + j, TableBlend(Op.Table, Load(DC + j), Load(SC + j)));
       } else {
         BlendChunk<Mode>(R, D + i0, S + i0, Masked ? M + i0 : nullptr, N, Op);
@@ -809,21 +914,6 @@ constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable
 }
 constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
 
-// The gamma modes' loops through the power, from bmGLighten on.
-template <int Mode, int Step>
-constexpr TSpanProc PowerSpanFor() {
-  if constexpr (Step == stPercentSigned) return &BlendSpan<Mode, Step>;
-  else return &Span<Mode, Step, true>;
-}
-template <int Mode, int... Step>
-constexpr std::array<TSpanProc, StepCount> PowerSpanRow(std::integer_sequence<int, Step...>) {
-  return {PowerSpanFor<Mode, Step>()...};
-}
-constexpr std::array<std::array<TSpanProc, StepCount>, 3> PowerSpans = {
-    PowerSpanRow<bmGLighten>(std::make_integer_sequence<int, StepCount>{}),
-    PowerSpanRow<bmGDarken>(std::make_integer_sequence<int, StepCount>{}),
-    PowerSpanRow<bmGHLight>(std::make_integer_sequence<int, StepCount>{})};
-
 }  // namespace wide
 #endif
 
@@ -833,7 +923,7 @@ TSpanProc SpanOf(uint8_t Mode, int Step) {
   if (WideFlag()) {
     const int Index = BlendModeIndex(Mode);
     if (Index >= bmGLighten && Index <= bmGHLight && WidestFlag() && widest::PowerUsable(Index))
-      return wide::PowerSpans[Index - bmGLighten][Step];
+      return widest::PowerSpans[Index - bmGLighten][Step];
     return wide::Spans[Index][Step];
   }
 #endif
