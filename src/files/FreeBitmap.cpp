@@ -168,6 +168,7 @@ void TBmpFree::WriteMetadata(int AModel, const TMetadata& Metadata) {
   if (!Tag) return;
   for (int i = First; i <= Last; ++i) {
     const TFreeTag& T = Metadata[i];
+    if (!TagFitsData(T)) continue;
     F.SetTagKey(Tag, T.Key.constData());
     F.SetTagID(Tag, T.Id);
     F.SetTagType(Tag, T.Format);

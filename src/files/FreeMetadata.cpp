@@ -331,6 +331,21 @@ void UpdateExifMetadata(TMetadata& M, int Model, int Width, int Height, double X
   }
 }
 
+int TagTypeSize(int Format) {
+  switch (Format) {
+    case 1: case 2: case 6: case 7: return 1;  // bytes, text, signed bytes, undefined
+    case 3: case 8: return 2;                    // shorts
+    case 4: case 9: case 11: case 13: return 4;  // longs, float, directory
+    case 5: case 10: case 12: case 16: case 17: case 18: return 8;  // rationals, double, 64-bit
+    default: return 0;
+  }
+}
+
+bool TagFitsData(const TFreeTag& Tag) {
+  const int Size = TagTypeSize(Tag.Format);
+  return Size > 0 && static_cast<uint64_t>(Tag.Count) * Size <= Tag.Data.size();
+}
+
 bool CanReadMetadata(int Format, int Model) {
   switch (Format) {
     case fifJpeg: return (Model >= mdComments && Model <= mdIptc) || Model == mdExifRaw;
@@ -445,6 +460,7 @@ bool MetadataToStrings(const TMetadata& M, int Model, QStringList* Lines, bool I
   const TFreeImageApi& F = FI();
   for (int i = First; i <= Last; ++i) {
     const TFreeTag& T = M[i];
+    if (!TagFitsData(T)) continue;
     FITAG* Tag = F.CreateTag();
     if (!Tag) return false;
     F.SetTagKey(Tag, T.Key.constData());

@@ -92,6 +92,12 @@ void GetExifResolution(const TMetadata& M, double& X, double& Y);
 // block (model 11) is patched in place. Missing tags are not added.
 void UpdateExifMetadata(TMetadata& M, int Model, int Width, int Height, double XRes, double YRes);
 
+// Bytes of one value of a type (0 for unknown types).
+int TagTypeSize(int Format);
+// The tag's data holds Count values of its type: only such tags are handed to the
+// library, which reads Count values.
+bool TagFitsData(const TFreeTag& Tag);
+
 bool CanReadMetadata(int Format, int Model);
 bool CanWriteMetadata(int Format, int Model);
 

@@ -98,7 +98,7 @@ TEST_F(FreeImageFiles, RoundTripsThroughTheDispatch) {
   } Cases[] = {
       {"a.tif", Picture.get(), "TIFF", 24, true},  {"a.ppm", Picture.get(), "PPM", 24, true},
       {"a.tga", Picture.get(), "TGA", 24, false},  {"alpha.tif", Alpha.get(), "TIFF", 32, true},
-      {"alpha.tga", Alpha.get(), "TGA", 32, false},
+      {"alpha.tga", Alpha.get(), "TGA", 32, false}, {"été à noël.tif", Picture.get(), "TIFF", 24, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

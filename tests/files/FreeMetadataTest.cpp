@@ -256,10 +256,27 @@ TEST(MetadataSupport, FormatTable) {
   }
 }
 
+TEST(MetadataCheck, CountMustFitTheData) {
+  TMetadata M;
+  AddShortTag(M, mdExifMain, nullptr, tagOrientation, 1);
+  AddRationalTag(M, mdExifMain, nullptr, tagXResolution, 72);
+  AddAsciiTag(M, mdExifMain, nullptr, tagSoftware, "abc");
+  for (const TFreeTag& T : M) EXPECT_TRUE(TagFitsData(T)) << T.Key.constData();
+  TFreeTag Lying = M[0];
+  Lying.Count = 1000;
+  EXPECT_FALSE(TagFitsData(Lying));
+  Lying.Count = 1;
+  Lying.Format = 99;
+  EXPECT_FALSE(TagFitsData(Lying));
+  EXPECT_EQ(TagTypeSize(mtRational), 8);
+}
+
 TEST(MetadataText, LinesThroughTheLibrary) {
   TMetadata M;
   AddAsciiTag(M, mdExifMain, nullptr, tagSoftware, "Glimmerwork 11");
   AddShortTag(M, mdExifMain, nullptr, tagOrientation, 1);
+  AddShortTag(M, mdExifMain, "Lying", 700, 1);
+  M.back().Count = 50000;  // more values than bytes: never handed to the library
   QStringList Lines;
   EXPECT_FALSE(MetadataToStrings(M, mdExifMain, nullptr, true));
   if (!FreeImageLoaded() && !LoadFreeImageLibrary(FreeImageSystemName)) {
