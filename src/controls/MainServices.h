@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/Types.h"
 
@@ -116,6 +117,13 @@ class TMainServices {
   virtual bool DessinerSurAlpha() const = 0;
   // True colour, and the selection is hidden or neither inverted nor shaped.
   virtual bool PlainSelection() const = 0;
+  // A selection frame is shown on the active image, and whether it is inverted.
+  virtual bool SelVisible() const = 0;
+  virtual bool SelInvert() const = 0;
+  // A new 24-bit bitmap of the current layer's size holding the selection shape (the
+  // selection's, or the layer's bounds without a shown selection) black on white, or
+  // white on black when Inverted; nullptr without a layer. Flag 0 is a sharp edge.
+  virtual std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const = 0;
   // The rectangle commands work on, in the current layer's coordinates: the visible
   // selection, the whole image for an inverted one, the whole layer without one.
   virtual TRect LaSelection() const = 0;

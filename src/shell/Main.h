@@ -234,6 +234,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool HasAlpha() const override;
   bool DessinerSurAlpha() const override;
   bool PlainSelection() const override;
+  bool SelVisible() const override;
+  bool SelInvert() const override;
+  std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const override;
   TRect LaSelection() const override;
   QString NomFichier() const override;
   void SetNomFichier(const QString& Value) override;

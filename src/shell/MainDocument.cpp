@@ -126,6 +126,26 @@ bool TMainForm::PlainSelection() const {
   return UneImage() && Mode16M() && (!FActive->SelVisible || (!FActive->SelInvert && FActive->SelShape == ssRect));
 }
 
+bool TMainForm::SelVisible() const { return FActive && FActive->SelVisible; }
+
+bool TMainForm::SelInvert() const { return FActive && FActive->SelInvert; }
+
+std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int Flag) const {
+  const TLayerItem* L = CurrentLayer();
+  if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return nullptr;
+  if (ShellHooks.WholeLayerSelectionMask) return ShellHooks.WholeLayerSelectionMask(Inverted, Flag);
+  // Without the shape tracer the selection counts as its rectangle.
+  auto Mask = std::make_unique<TBitmap>(L->Bitmap()->Width(), L->Bitmap()->Height(), pf24bit);
+  TCanvas* C = Mask->Canvas();
+  C->Brush.Style = bsSolid;
+  C->Brush.Color = Inverted ? clBlack : clWhite;
+  C->FillRect(TRect(0, 0, Mask->Width(), Mask->Height()));
+  C->Brush.Color = Inverted ? clWhite : clBlack;
+  C->FillRect(FActive->SelVisible ? FActive->Image()->BmpToLayer(FActive->SelRect)
+                                  : TRect(0, 0, Mask->Width(), Mask->Height()));
+  return Mask;
+}
+
 TRect TMainForm::LaSelection() const {
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap()) return TRect();

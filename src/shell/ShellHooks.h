@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "platform/Types.h"
 
+class TBitmap;
 class TDocumentHolder;
 
 struct TShellHooks {
@@ -82,6 +84,9 @@ struct TShellHooks {
   // Keeps the last change only inside the selection shape, blending the current undo
   // step back outside a mask of kind Flag (0 sharp, 1 soft, 2 antialiased).
   std::function<void(int Flag)> ApplySelectionMaskToUndo;
+  // The selection shape over the current layer as a mask bitmap (black shape on white,
+  // white on black when Inverted) of kind Flag.
+  std::function<std::unique_ptr<TBitmap>(bool Inverted, int Flag)> WholeLayerSelectionMask;
   // The layer tool is the current tool of the palette.
   std::function<bool()> LayerToolSelected;
   // Moves every bitmap and text layer above the background by (DX, DY) (a canvas

@@ -170,22 +170,30 @@ class TFakeMainServices : public TMainServices {
     TBitmap* Bmp = LeBitmap();
     if (!SelectionVisible || !(SelectionShaped || SelectionInverted) || !FStepBmp || !Bmp) return;
     if (FStepBmp->Width() != Bmp->Width() || FStepBmp->Height() != Bmp->Height()) return;
-    const TRect S = Doc->BmpToLayer(Selection);
-    const double CX = (S.Left + S.Right) / 2.0, CY = (S.Top + S.Bottom) / 2.0;
-    const double RX = (S.Right - S.Left) / 2.0, RY = (S.Bottom - S.Top) / 2.0;
     for (int Y = 0; Y < Bmp->Height(); ++Y) {
       uint8_t* Row = Bmp->ScanLine(Y);
       const uint8_t* Old = FStepBmp->ScanLine(Y);
-      for (int X = 0; X < Bmp->Width(); ++X) {
-        bool Inside = X >= S.Left && X < S.Right && Y >= S.Top && Y < S.Bottom;
-        if (Inside && SelectionShaped) {
-          const double DX = (X + 0.5 - CX) / RX, DY = (Y + 0.5 - CY) / RY;
-          Inside = DX * DX + DY * DY <= 1.0;
-        }
-        if (Inside == SelectionInverted)
+      for (int X = 0; X < Bmp->Width(); ++X)
+        if (InShape(X, Y) == SelectionInverted)
           for (int C = 0; C < 3; ++C) Row[X * 3 + C] = Old[X * 3 + C];
+    }
+  }
+  bool SelVisible() const override { return UneImage() && SelectionVisible; }
+  bool SelInvert() const override { return UneImage() && SelectionInverted; }
+  // The same shape as AppliquerMasqueSel's, black on white (white on black when Inverted).
+  std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int) const override {
+    const TBitmap* Bmp = LeBitmap();
+    if (!Bmp || Bmp->Empty()) return nullptr;
+    auto Mask = std::make_unique<TBitmap>(Bmp->Width(), Bmp->Height(), pf24bit);
+    for (int Y = 0; Y < Mask->Height(); ++Y) {
+      uint8_t* Row = Mask->ScanLine(Y);
+      for (int X = 0; X < Mask->Width(); ++X) {
+        const bool Shape = !SelectionVisible || InShape(X, Y);
+        const uint8_t V = Shape == Inverted ? 255 : 0;
+        Row[X * 3] = Row[X * 3 + 1] = Row[X * 3 + 2] = V;
       }
     }
+    return Mask;
   }
   void LayerChanged() override {
     Calls << QStringLiteral("LayerChanged");
@@ -245,6 +253,16 @@ class TFakeMainServices : public TMainServices {
 
  private:
   bool FInstalled;
+
+  // Inside the selection shape, in the current layer's coordinates.
+  bool InShape(int X, int Y) const {
+    const TRect S = Doc->BmpToLayer(Selection);
+    if (X < S.Left || X >= S.Right || Y < S.Top || Y >= S.Bottom) return false;
+    if (!SelectionShaped) return true;
+    const double RX = (S.Right - S.Left) / 2.0, RY = (S.Bottom - S.Top) / 2.0;
+    const double DX = (X + 0.5 - S.Left - RX) / RX, DY = (Y + 0.5 - S.Top - RY) / RY;
+    return DX * DX + DY * DY <= 1.0;
+  }
   std::unique_ptr<TBitmap> FBmpUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FMaskUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FStepBmp;

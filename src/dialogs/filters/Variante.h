@@ -1,0 +1,62 @@
+// The tint variation dialog: the current layer, inside the selection, is tinted toward a
+// hue chosen on a hue strip, by colorizing (grey, a light mix with the colour, contrast
+// and saturation) or by giving every pixel the colour's hue. The choice is tried on a
+// thumbnail inside the dialog; the image changes only on OK.
+#pragma once
+
+#include <memory>
+
+#include "controls/DlgMain.h"
+#include "dialogs/filters/FiltreN.h"
+#include "platform/Types.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class TBitmap;
+class TSimplePanel;
+
+class TVarianteForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TVarianteForm(QWidget* Parent = nullptr);
+  ~TVarianteForm() override;
+
+  QLabel* Label1;
+  TSimplePanel* PnlCouleur;
+  TFilterImage* ImgDegrade;
+  QLabel* LblN;
+  QSlider* TBN;
+  TFilterImage* ImgApercu;
+  QRadioButton *RB1, *RB2;
+  QPushButton *BOk, *BAnnuler;
+
+  // Applies the chosen tint to the image as a new undo step and registers it for Repeat.
+  void ApplyVariation();
+  void ImgDegradeMouseDown(int X);
+
+  // The untinted thumbnail picture and where it lies in the thumbnail.
+  const TBitmap* Origin() const { return BmpOrigin.get(); }
+  TRect PreviewRect() const { return RApercu; }
+
+  // The tint method on a rectangle of a bitmap: 1 colorize, 2 hue.
+  static void ApplyMethod(TBitmap* Bitmap, int Method, TColor Color, TRect R);
+
+ protected:
+  void InitDialog() override;
+  void TrackBarKeyUp(QSlider* TrackBar) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  std::unique_ptr<TBitmap> BmpOrigin;
+  std::unique_ptr<TBitmap> Mask;
+  std::unique_ptr<TBitmap> MaskSel;
+  TRect RApercu;
+  double ScaleX = 1;
+
+  void TBNChange();
+  void PrepareThumbnail();
+  void UpdatePreview(TColor Colour);
+  int Method() const;
+};
