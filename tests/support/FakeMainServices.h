@@ -46,6 +46,7 @@ class TFakeMainServices : public TMainServices {
   QString Program = QStringLiteral("/opt/glimmerwork/");
   QString Folder = QStringLiteral("/tmp");
   int SizeUnit = 0;
+  TUndoList* UndoList = nullptr;   // the active image's undo list, when a test keeps one
   int PrintUnit = 0;
 
   // --- What the test reads.
@@ -68,7 +69,7 @@ class TFakeMainServices : public TMainServices {
   }
   ILayersPanel* LayerNav() const override { return nullptr; }
   TSelectionControl* Sel() const override { return nullptr; }
-  TUndoList* ListeUndo() const override { return nullptr; }
+  TUndoList* ListeUndo() const override { return UneImage() ? UndoList : nullptr; }
   // The document counts 0 for true colour and -1 for a background with a mask.
   bool Mode16M() const override { return UneImage() && (Doc->ColorCount <= 0 || Doc->ColorCount > 256); }
   bool ModeRGBA(bool CheckBkgVisible) const override {

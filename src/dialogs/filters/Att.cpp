@@ -1,0 +1,104 @@
+#include "dialogs/filters/Att.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSlider>
+
+#include "controls/MainServices.h"
+#include "dialogs/filters/FiltreN.h"
+#include "document/Undo.h"
+
+TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("AttenuerForm"));
+  setWindowTitle(QStringLiteral("Atténuer"));
+  setFixedSize(Rescale(298), Rescale(121));
+  LblN = new QLabel(this);
+  LblN->setObjectName(QStringLiteral("LblN"));
+  LblN->move(Rescale(16), Rescale(14));
+  TBN = new QSlider(Qt::Horizontal, this);
+  TBN->setObjectName(QStringLiteral("TBN"));
+  TBN->setGeometry(Rescale(10), Rescale(30), Rescale(278), Rescale(28));
+  TBN->setRange(0, 100);
+  TBN->setPageStep(5);
+  TBN->setTickInterval(5);
+  TBN->setTickPosition(QSlider::TicksBelow);
+  TBN->setValue(20);
+  const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
+    auto* B = new QPushButton(Text, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(X), Rescale(80), Rescale(75), Rescale(25));
+    return B;
+  };
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 128);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 208);
+  connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  PrepareTrackBar(TBN);
+  TBNChange();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  IniOptions = ioPosition;
+  DialogMode = dmDialog;
+}
+
+void TAttenuerForm::TBNChange() {
+  LblN->setText(FormatBarText(QStringLiteral("Opacité : %d%%"), TBN->value()));
+  LblN->adjustSize();
+  Changed = true;
+}
+
+void TAttenuerForm::TrackBarKeyUp(QSlider*) {
+  if (Changed) BApercuClick();
+}
+
+void TAttenuerForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    setWindowTitle(MenuTitle("MenuAttenuer", QStringLiteral("Atténuer")));
+    Preview = false;
+  }
+  TMainDialogForm::showEvent(Event);
+}
+
+void TAttenuerForm::ApplyFade(int Opacity) {
+  TMainServices* S = MainServices();
+  TUndoList* L = S ? S->ListeUndo() : nullptr;
+  if (!L) return;
+  TActionGuard Busy(S);
+  // The fade step holds the command's result; the step before it the state before.
+  if (auto* Fade = dynamic_cast<TUndoBmpItem*>(L->CurrentUndo())) Fade->Restore();
+  if (auto* Faded = dynamic_cast<TUndoBmpItem*>(L->PrevUndo())) Faded->AlphaBlend(100 - Opacity);
+  S->RefreshBitmap();
+}
+
+void TAttenuerForm::BApercuClick() {
+  ApplyFade(TBN->value());
+  Changed = false;
+  Preview = true;
+}
+
+void TAttenuerForm::BOkClick() {
+  CloseOk();
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (TUndoList* L = S->ListeUndo())
+    if (TUndoItem* Step = L->CurrentUndo()) Step->SetFlag(3, TBN->value());
+  S->LayerChanged();
+  S->MajMenus();
+}
+
+void TAttenuerForm::hideEvent(QHideEvent* Event) {
+  TMainDialogForm::hideEvent(Event);
+  if (Event->spontaneous() || DialogOk) return;
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (Nouveau) {
+    S->AnnulerFiltre(Preview);
+  } else if (Preview) {
+    // The accepted fade comes back.
+    const TUndoList* L = S->ListeUndo();
+    const TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
+    if (Step) ApplyFade(Step->GetFlag(3));
+  }
+}
