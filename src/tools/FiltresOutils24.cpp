@@ -1,0 +1,402 @@
+#include "tools/FiltresOutils24.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/ColorUtils.h"
+#include "pixel/Gradient.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/MergeData24.h"
+#include "pixel/NewTransform.h"
+#include "pixel/Polygon24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+
+TDabState DabState;
+
+void ResetDabState() { DabState = TDabState(); }
+
+namespace {
+
+// A nozzle side beyond this after scaling is refused: the scaled cell is a temporary
+// bitmap of that size.
+constexpr double MaxNozzleSide = 8192;
+
+bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == pf24bit; }
+
+// The mask when it can be read beside a bitmap of Width x Height, else nullptr.
+template <class T>
+T* UsableMask(T* Mask, int Width, int Height) {
+  if (!Is24(Mask) || Mask->Width() < Width || Mask->Height() < Height) return nullptr;
+  return Mask;
+}
+
+// The clip rectangle in order and cut to the bitmap, then the square of radius R around
+// (X, Y) within it; false when nothing is left.
+bool DabSquare(const TBitmap* Bitmap, const TRect& ClipRect, int X, int Y, int R, TRect& Clip, TRect& Square) {
+  Clip = ClipRect;
+  ClipRectToBitmap(Clip, Bitmap);
+  if (Clip.IsEmpty()) return false;
+  const TRect Full{X - R, Y - R, X + R + 1, Y + R + 1};
+  return IntersectRect(Square, Full, Clip);
+}
+
+// Percent limited to 100; 0 when the dab must do nothing.
+int DabPercent(int Percent) { return Percent < 1 ? 0 : std::min(Percent, 100); }
+
+// The full amount S within R div K of the centre, then falling linearly to the rim.
+inline int SoftEdge(int S, int D, int R, int K) {
+  const int Inner = R / K;
+  if (D <= Inner) return S;
+  return S * (R - D) / (R - Inner);
+}
+
+inline int Sign(int V) { return (V > 0) - (V < 0); }
+
+// Lays S on D by Alpha: alpha-over when the mask row is given, else a plain mix.
+inline void LayPixel(TRGB& D, TRGB* DM, const TRGB& S, int Alpha) {
+  if (DM)
+    MergePixelOver(D, *DM, S, Alpha);
+  else
+    BlendTRGBAlpha(D, S, Alpha);
+}
+
+// Where the stamps read their source pixel.
+struct TCloneSource {
+  const TBitmap* Bitmap;
+  const TBitmap* Mask;  // aligned with Bitmap, or nullptr
+  bool Tiled;           // the pattern stamp repeats the source from Dest's origin
+  bool KeyColor;        // leave out pixels of KeyValue
+  TRGB KeyValue;
+  int OffsetX, OffsetY;
+};
+
+void StampDab(const TCloneSource& Src, TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Radius, int Opacity,
+              const TRect& ClipRect, bool Precise, bool Scatter) {
+  const int P = DabPercent(Opacity);
+  if (P == 0 || Radius < 1 || !Is24(Src.Bitmap) || !Is24(Dest)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  DestMask = UsableMask(DestMask, Dest->Width(), Dest->Height());
+  const int A = P * 255 / 100;
+  const int SW = Src.Bitmap->Width(), SH = Src.Bitmap->Height();
+  if (Scatter) Randomize();
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    TRGB* D = RGBRow(Dest, y);
+    TRGB* DM = DestMask ? RGBRow(DestMask, y) : nullptr;
+    const int sy = Src.Tiled ? y % SH : y + Src.OffsetY;
+    const bool RowInside = sy >= 0 && sy < SH;
+    const TRGB* S = RowInside ? RGBRow(Src.Bitmap, sy) : nullptr;
+    const TRGB* SM = RowInside && Src.Mask ? RGBRow(Src.Mask, sy) : nullptr;
+    int sx = Src.Tiled ? Sq.Left % SW : Sq.Left + Src.OffsetX;
+    for (int x = Sq.Left; x < Sq.Right; ++x, ++sx) {
+      if (Src.Tiled && sx == SW) sx = 0;
+      if (Scatter && Random(3) != 1) continue;
+      if (!RowInside || sx < 0 || sx >= SW) continue;
+      int Alpha = A;
+      if (!Precise) {
+        const int d = IntDistance(x, y, X, Y);
+        if (d >= Radius) continue;
+        Alpha = SoftEdge(A, d, Radius, 3);
+      }
+      if (SM)
+        Alpha = Alpha * (255 - SM[sx].Blue) / 255;
+      else if (Src.KeyColor && S[sx] == Src.KeyValue)
+        continue;
+      if (Alpha <= 0) continue;
+      LayPixel(D[x], DM ? &DM[x] : nullptr, S[sx], Alpha);
+    }
+  }
+}
+
+}  // namespace
+
+TColor NextRainbowColor() {
+  const int n = DabState.RainbowCounter;
+  const TColor C = HSVToColor((n + 1) % 360, 255, 255);
+  // Only the position on the hue circle matters, so the counter stays below 360.
+  DabState.RainbowCounter = (n + 1) % 360;
+  return C;
+}
+
+void MakeBrushTip(TBitmap* Tip, int Type, int Radius) {
+  if (!Tip) return;
+  Tip->Clear();
+  Tip->SetPixelFormat(pf24bit);
+  if (Radius < 0 || Type < 0 || Type > 5) return;
+  const int s = 2 * Radius + 1;
+  const TRect Whole{0, 0, s, s};
+  if (Type == 0) {
+    SetBitmap24(Tip, s, s, clBlack);
+    return;
+  }
+  SetBitmap24(Tip, s, s, clWhite);
+  switch (Type) {
+    case 1:
+    case 2: {
+      int p = Radius / 10 + 2;
+      if (p % 2 != 0) --p;
+      TCanvas* Cv = Tip->Canvas();
+      Cv->Pen.Color = clBlack;
+      Cv->Pen.Width = p;
+      Cv->Pen.Style = psSolid;
+      Cv->MoveTo(p - 1, s - p);
+      Cv->LineTo(s - p, p - 1);
+      BoxBlur3x3Repeat(Tip, p / 2, Whole);
+      if (Type == 2) FlipVertical24(Tip, Whole);
+      break;
+    }
+    case 3:
+    case 4:
+      if (Type == 3 || Radius < 20) {
+        const int c = Radius / 40 + 1;
+        TPolygon24 Disc;
+        Disc.Ellipse(TRect{c, c, s - c, s - c});
+        Disc.Draw(Tip, clBlack, clBlack);
+        GaussianBlur(Tip, c, Whole);
+      } else {
+        ColorDisc(Tip, clBlack, Radius, Radius, Radius - 4, 57, Whole);
+        GaussianBlur(Tip, 7, Whole);
+      }
+      break;
+    case 5: {
+      TPolygon24 Triangle;
+      Triangle.Add(s / 2, 0);
+      Triangle.Add(s - 1, s - 1);
+      Triangle.Add(0, s - 1);
+      Triangle.Fill(Tip, clBlack);
+      break;
+    }
+    default: break;
+  }
+}
+
+void MakeShadedColorTexture(TBitmap* Bitmap, TColor Color) {
+  if (!Is24(Bitmap)) return;
+  DiagonalGradient(Bitmap, clWhite, Color, 6, true, NoClipRect);
+  DiagonalGradient(Bitmap, clBlack, Color, 8, true, NoClipRect);
+  GaussianBlur(Bitmap, 4, NoClipRect);
+}
+
+void BrushColorDab(const TBitmap* Tip, TColor Color, TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Opacity,
+                   const TRect& ClipRect, const TBitmap* Texture) {
+  const int P = DabPercent(Opacity);
+  if (P == 0 || !Is24(Tip) || !Is24(Dest)) return;
+  if (Color == clNone) Color = NextRainbowColor();
+  TRect Clip = ClipRect;
+  ClipRectToBitmap(Clip, Dest);
+  if (Clip.IsEmpty()) return;
+  MergeColorMask24(Tip, Color, BitmapRect(Tip), Dest, DestMask, X, Y, Clip, P, Texture);
+}
+
+void BrushBitmapDab(const TBitmap* Source, const TBitmap* Tip, TBitmap* Dest, TBitmap* DestMask, int X, int Y,
+                    const TRect& ClipRect, int Opacity) {
+  const int P = DabPercent(Opacity);
+  if (P == 0 || !Is24(Source) || !Is24(Dest)) return;
+  TRect Clip = ClipRect;
+  ClipRectToBitmap(Clip, Dest);
+  if (Clip.IsEmpty()) return;
+  MergeRectAlpha24(Source, Tip, BitmapRect(Source), Dest, DestMask, X, Y, Clip, P);
+}
+
+void DropDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, const TRect& ClipRect) {
+  const int S = DabPercent(Strength);
+  if (S == 0 || Radius < 1 || !Is24(Bitmap)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const int W = Sq.Width();
+  // The row above and the current row as they were before the dab; the row below is
+  // still untouched in the bitmap.
+  std::vector<TRGB> Above(static_cast<size_t>(W)), Current(static_cast<size_t>(W));
+  std::copy_n(RGBRow(Bitmap, Sq.Top) + Sq.Left, W, Current.begin());
+  Above = Current;
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    const TRGB* Up = Above.data();
+    const TRGB* Mid = Current.data();
+    const TRGB* Down = y + 1 < Sq.Bottom ? RGBRow(Bitmap, y + 1) + Sq.Left : Mid;
+    TRGB* Row = RGBRow(Bitmap, y) + Sq.Left;
+    for (int i = 0; i < W; ++i) {
+      const int d = IntDistance(Sq.Left + i, y, X, Y);
+      if (d >= Radius) continue;
+      const int w = SoftEdge(S, d, Radius, 4);
+      if (w <= 0) continue;
+      const int l = i > 0 ? i - 1 : i, r = i + 1 < W ? i + 1 : i;
+      const int b = (Up[l].Blue + Up[i].Blue + Up[r].Blue + Mid[l].Blue + Mid[i].Blue + Mid[r].Blue + Down[l].Blue +
+                     Down[i].Blue + Down[r].Blue) / 9;
+      const int g = (Up[l].Green + Up[i].Green + Up[r].Green + Mid[l].Green + Mid[i].Green + Mid[r].Green +
+                     Down[l].Green + Down[i].Green + Down[r].Green) / 9;
+      const int rd = (Up[l].Red + Up[i].Red + Up[r].Red + Mid[l].Red + Mid[i].Red + Mid[r].Red + Down[l].Red +
+                      Down[i].Red + Down[r].Red) / 9;
+      TRGB& P = Row[i];
+      P.Blue = static_cast<uint8_t>(P.Blue + (b - P.Blue) * w / 100);
+      P.Green = static_cast<uint8_t>(P.Green + (g - P.Green) * w / 100);
+      P.Red = static_cast<uint8_t>(P.Red + (rd - P.Red) * w / 100);
+    }
+    if (y + 1 < Sq.Bottom) {
+      Above.swap(Current);
+      std::copy_n(RGBRow(Bitmap, y + 1) + Sq.Left, W, Current.begin());
+    }
+  }
+}
+
+void SmudgeDab(TBitmap* Bitmap, TBitmap* Mask, int X, int Y, int Radius, int Strength, int DX, int DY,
+               const TRect& ClipRect) {
+  const int S = DabPercent(Strength);
+  if (S == 0 || Radius < 1 || !Is24(Bitmap)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const int sx = Sign(DX), sy = Sign(DY);
+  TRect Shifted;
+  if (!IntersectRect(Shifted, TRect{X - Radius + sx, Y - Radius + sy, X + Radius + 1 + sx, Y + Radius + 1 + sy},
+                     Clip))
+    return;
+  Mask = UsableMask(Mask, Bitmap->Width(), Bitmap->Height());
+  const int CW = Shifted.Width(), CH = Shifted.Height();
+  std::vector<TRGB> C(static_cast<size_t>(CW) * CH), CM;
+  for (int j = 0; j < CH; ++j)
+    std::copy_n(RGBRow(Bitmap, Shifted.Top + j) + Shifted.Left, CW, C.begin() + ptrdiff_t(j) * CW);
+  if (Mask) {
+    CM.resize(C.size());
+    for (int j = 0; j < CH; ++j)
+      std::copy_n(RGBRow(Mask, Shifted.Top + j) + Shifted.Left, CW, CM.begin() + ptrdiff_t(j) * CW);
+  }
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    TRGB* Row = RGBRow(Bitmap, y);
+    TRGB* MRow = Mask ? RGBRow(Mask, y) : nullptr;
+    const int cy = std::clamp(y - Sq.Top + sy, 0, CH - 1);
+    const TRGB* CRow = C.data() + ptrdiff_t(cy) * CW;
+    const TRGB* CMRow = Mask ? CM.data() + ptrdiff_t(cy) * CW : nullptr;
+    for (int x = Sq.Left; x < Sq.Right; ++x) {
+      const int d = IntDistance(x, y, X, Y);
+      if (d >= Radius) continue;
+      const int w = SoftEdge(S, d, Radius, 3);
+      if (w <= 0) continue;
+      const int cx = std::clamp(x - Sq.Left + sx, 0, CW - 1);
+      BlendTRGBPercent(Row[x], CRow[cx], w);
+      if (MRow) BlendTRGBPercent(MRow[x], CMRow[cx], w);
+    }
+  }
+}
+
+void CloneStampDab(const TBitmap* Source, const TBitmap* SourceMask, TBitmap* Dest, TBitmap* DestMask, int X, int Y,
+                   int Radius, int OffsetX, int OffsetY, int Opacity, const TRect& ClipRect, bool Precise,
+                   bool Scatter) {
+  if (!Is24(Source)) return;
+  TCloneSource Src{Source, UsableMask(SourceMask, Source->Width(), Source->Height()), false, false, {}, OffsetX,
+                   OffsetY};
+  if (!Src.Mask && Source->Transparent) {
+    Src.KeyColor = true;
+    Src.KeyValue = ColorToTRGB(Source->TransparentColor());
+  }
+  StampDab(Src, Dest, DestMask, X, Y, Radius, Opacity, ClipRect, Precise, Scatter);
+}
+
+void CloneStamp2Dab(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest, TBitmap* DestMask, int X,
+                    int Y, int Radius, int Opacity, const TRect& ClipRect, bool Precise, bool Scatter) {
+  if (!Is24(Pattern)) return;
+  const TCloneSource Src{Pattern, UsableMask(PatternMask, Pattern->Width(), Pattern->Height()), true, false, {}, 0, 0};
+  StampDab(Src, Dest, DestMask, X, Y, Radius, Opacity, ClipRect, Precise, Scatter);
+}
+
+void AirbrushDab(TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Radius, int Opacity, TColor Color, int Range,
+                 const TRect& ClipRect) {
+  const int P = DabPercent(Opacity);
+  if (Range < 0 || P == 0 || Radius < 1 || !Is24(Dest)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  Randomize();
+  if (Color == clNone) Color = NextRainbowColor();
+  const TRGB C = ColorToTRGB(Color);
+  DestMask = UsableMask(DestMask, Dest->Width(), Dest->Height());
+  const int A = P * 255 / 100;
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    TRGB* D = RGBRow(Dest, y);
+    TRGB* DM = DestMask ? RGBRow(DestMask, y) : nullptr;
+    for (int x = Sq.Left; x < Sq.Right; ++x) {
+      const int d = IntDistance(x, y, X, Y);
+      if (d >= Radius) continue;
+      if (Range > 1 && Random(Range) != 0) continue;
+      const int Alpha = SoftEdge(A, d, Radius, 4);
+      if (Alpha <= 0) continue;
+      LayPixel(D[x], DM ? &DM[x] : nullptr, C, Alpha);
+    }
+  }
+}
+
+void ExtractNozzleCell(const TBitmap* Nozzle, const TRect& CellRect, TBitmap* Color, TBitmap* Mask) {
+  if (!Nozzle || Nozzle->Empty() || Nozzle->PixelFormat() != pf32bit || !Color || !Mask) return;
+  const int H = Nozzle->Height();
+  SetBitmap24(Color, H, H, clWhite);
+  SetBitmap24(Mask, H, H, clWhite);
+  TRect R;
+  if (!IntersectRect(R, CellRect, BitmapRect(Nozzle))) return;
+  for (int y = R.Top; y < R.Bottom && y - CellRect.Top < H; ++y) {
+    const uint8_t* S = Nozzle->ScanLine(y);
+    TRGB* C = RGBRow(Color, y - CellRect.Top);
+    TRGB* M = RGBRow(Mask, y - CellRect.Top);
+    for (int x = R.Left; x < R.Right && x - CellRect.Left < H; ++x) {
+      const uint8_t* Px = S + ptrdiff_t(x) * 4;
+      const int i = x - CellRect.Left;
+      C[i] = TRGB{Px[0], Px[1], Px[2]};
+      const uint8_t m = static_cast<uint8_t>(255 - Px[3]);
+      M[i] = TRGB{m, m, m};
+    }
+  }
+}
+
+void ScaleBitmapBy(TBitmap* Bitmap, double Scale, uint8_t Mode) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  const int W = std::max(1, Round(Bitmap->Width() * Scale));
+  const int H = std::max(1, Round(Bitmap->Height() * Scale));
+  ResizeBitmap24(W, H, Mode, Bitmap);
+}
+
+void NozzleDab(const TBitmap* Nozzle, int Index, TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Opacity,
+               double Scale, const TRect& ClipRect) {
+  const int P = DabPercent(Opacity);
+  if (P == 0 || !Nozzle || Nozzle->Empty() || Nozzle->PixelFormat() != pf32bit || !Is24(Dest)) return;
+  const int W = Nozzle->Width(), H = Nozzle->Height();
+  // A scale that is not a positive number, or that would make a giant cell, draws nothing.
+  if (!(Scale > 0) || !std::isfinite(Scale) || H * Scale > MaxNozzleSide) return;
+  TRect Cell{0, 0, H, H};
+  if (W > H) {
+    const int Count = W / H;
+    const int i = ((Index % Count) + Count) % Count;
+    Cell = TRect{i * H, 0, i * H + H, H};
+  }
+  TRect Clip = ClipRect;
+  ClipRectToBitmap(Clip, Dest);
+  const int g = Trunc(Scale * (H - 1) / 2);
+  TRect Hit;
+  if (Clip.IsEmpty() || !IntersectRect(Hit, TRect{X - g, Y - g, X + g + 2, Y + g + 2}, Clip)) return;
+  TBitmap Color, Mask;
+  ExtractNozzleCell(Nozzle, Cell, &Color, &Mask);
+  if (Trunc(Scale * 100) != 100) {
+    ScaleBitmapBy(&Color, Scale, smBicubic);
+    ScaleBitmapBy(&Mask, Scale, smBilinear);
+  }
+  MergeRectAlpha24(&Color, &Mask, BitmapRect(&Color), Dest, DestMask, X - g, Y - g, Clip, P);
+}
+
+void DeformDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Mode, const TRect& ClipRect,
+               bool Clockwise) {
+  const int S = DabPercent(Strength);
+  if (S == 0 || Radius < 1 || Mode < 0 || Mode > 3 || !Is24(Bitmap)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  TBitmap Copy(Sq.Width(), Sq.Height(), pf24bit);
+  CopyRect24(Bitmap, Sq, &Copy, 0, 0, NoClipRect);
+  const TRect Whole = BitmapRect(&Copy);
+  const double Amount = S / 100.0;
+  switch (Mode) {
+    case 0: SpiralDistort(&Copy, Clockwise, Whole, Amount); break;
+    case 1: ZoomDistort(&Copy, Whole, Amount); break;
+    case 2: DilateDistort(&Copy, true, Whole, Amount); break;
+    default: DilateDistort(&Copy, false, Whole, Amount); break;
+  }
+  CopyRect24(&Copy, Whole, Bitmap, Sq.Left, Sq.Top, Clip);
+}
