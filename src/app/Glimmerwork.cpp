@@ -2,7 +2,36 @@
 #include <QApplication>
 #include <memory>
 
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "shell/Main.h"
+#include "shell/MainTexts.h"
+#include "shell/ShellHooks.h"
+
+namespace {
+
+// The language pack of the program's folder, applied while the main window is created;
+// the main window's own texts follow the store.
+bool ApplyLanguagePack() {
+  TranslationHooks.ShowCandidate = [](const QString& FileName) {
+    if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(FileName);
+  };
+  LanguageLoaded = FindTranslation();
+  TrStaReady = GetTrStaReady;
+  TrStaProcessing = GetTrStaProcessing;
+  TrStaExploring = GetTrStaExploring;
+  TrStaFlagRVB = GetTrStaFlagRVB;
+  TrFmtInfoSel = GetTrFmtInfoSel;
+  TrFmtInfoSel2 = GetTrFmtInfoSel2;
+  TrDlgPath1 = GetTrDlgPath1;
+  TrDlgGlb6 = GetTrDlgGlb6;
+  TrDlgBatch3 = GetTrDlgBatch3;
+  TrMnuRepeat = GetTrMnuRepeat;
+  TrDlgOtherColors = GetDlgOtherColors;
+  return LanguageLoaded;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -12,6 +41,8 @@ int main(int argc, char** argv) {
   else
     Args[0] = QApplication::applicationFilePath();
   InitApplication(Args);
+  ShellHooks.FindTranslation = ApplyLanguagePack;
+  ShellHooks.PrintUnitInches = [] { return LanguagePrintUnit != 0; };
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;

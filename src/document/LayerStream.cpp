@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/MyGraphic.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
@@ -19,7 +20,7 @@ void Reset() { Compression = true; }
 void SetStreamCompression(bool Value) { LayerStreamState::Compression = Value; }
 bool StreamCompression() { return LayerStreamState::Compression; }
 
-QString InvalidDataText() { return QStringLiteral("Fichier de données invalide !"); }
+QString InvalidDataText() { return LayeredFileErrorText; }
 QString InvalidCompressionText() { return QStringLiteral("Invalid compression mode !"); }
 
 namespace {

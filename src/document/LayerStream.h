@@ -27,8 +27,10 @@ void Reset();
 void SetStreamCompression(bool Value);
 bool StreamCompression();
 
-// Messages of the readers and writers (fixed texts, not translated).
-QString InvalidDataText();         // "Fichier de données invalide !"
+// Messages of the readers and writers: the invalid-data text is LayeredFileErrorText
+// (MyGraphic.h, "Fichier de données invalide !" until a language pack replaces it); the
+// compression message is fixed.
+QString InvalidDataText();
 QString InvalidCompressionText();  // "Invalid compression mode !"
 
 // Limits of what a reader accepts before it allocates.

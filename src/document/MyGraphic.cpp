@@ -16,6 +16,7 @@
 
 std::function<void(TLayerItem* Item)> OnNeedLayerData;
 std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
+QString LayeredFileErrorText = QStringLiteral("Fichier de données invalide !");
 
 void ResetLayerHooks() {
   OnNeedLayerData = nullptr;

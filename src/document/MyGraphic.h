@@ -73,6 +73,11 @@ extern std::function<void(TLayerItem* Item)> OnNeedLayerData;
 extern std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
 void ResetLayerHooks();
 
+// The message of the read error that the layered image and layer-list readers raise for
+// invalid data ("Fichier de données invalide !"); the language loader replaces it once at
+// start.
+extern QString LayeredFileErrorText;
+
 class TLayerItem {
  public:
   TLayerItem();

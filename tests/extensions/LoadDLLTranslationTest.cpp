@@ -1,0 +1,207 @@
+#include "extensions/LoadDLLTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "controls/LibLang.h"
+#include "document/LayerStream.h"
+#include "document/MyGraphic.h"
+#include "extensions/TextStore.h"
+#include "files/BmpExtOE.h"
+
+namespace {
+
+const QString EnglishPack = QString::fromLocal8Bit(GW_LANGPACK_FILE);
+const QString OldVersionPack = QString::fromLocal8Bit(GW_OLDVERSIONPACK_FILE);
+const QString BlankVersionPack = QString::fromLocal8Bit(GW_BLANKVERSIONPACK_FILE);
+const QString NoVersionPack = QString::fromLocal8Bit(GW_NOVERSIONPACK_FILE);
+const QString PartialPack = QString::fromLocal8Bit(GW_PARTIALPACK_FILE);
+
+class LoadTranslation : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetLanguageState(); }
+  void TearDown() override { ResetLanguageState(); }
+};
+
+TEST_F(LoadTranslation, EnglishPackFillsTheStore) {
+  QStringList Missing;
+  ASSERT_TRUE(LoadTranslationLibrary(EnglishPack, &Missing));
+  // Every getter the store asks for is found, except the one the English pack lacks.
+  EXPECT_EQ(Missing, QStringList{QStringLiteral("GetTrLblDelay2")});
+
+  struct Case {
+    const QString* Text;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {&GetTrDlgBatch5, "Do you want to cancel the batch processing ?"},
+      {&GetTrBtnOk, "Ok"},
+      {&GetTrMnuNew, "New"},
+      {&GetTrCode, "EN"},
+      {&GetTrLanguage, "English/English"},
+      {&GetTrLblExif, "EXIF"},
+      {&GetTrFmtHue, "Hue : %d°"},
+      {&GetTrDlgImage7, "Rename image \"%s\"\rto \"%s\" ?"},
+      {&GetTrLblDelay2, ""},  // no getter and no built-in value
+      {&LibDlgYes, "&Yes"},
+      {&LibMnuShift, "Shift+"},
+      {&LibDlgKb, "Kb"},
+      {&OeAll, "All images"},
+      {&GetTrLblCommonImages, "Most common images"},
+      // Composed by the loader.
+      {&LibImageFileDesc, "Glimmerwork Image"},
+      {&LibSelectionFileDesc, "Glimmerwork Selection"},
+      {&LibPathFileDesc, "Glimmerwork Vectorial path"},
+      {&LibMnuModeRGBA, "RGBA (Alpha channel)"},
+      {&LibLblModeTransparent, "Transparency"},
+      {&LibMnuImageProperties, "Image properties"},
+      {&LibMnuAnimatedGif, "Animated GIF"},
+      {&LayeredFileErrorText, "Invalid data file !"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(*C.Text, QString::fromUtf8(C.Expected)) << C.Expected;
+  EXPECT_EQ(InvalidDataText(), QStringLiteral("Invalid data file !"));
+  EXPECT_EQ(LanguagePrintUnit, 1);
+  // The pack leaves the file-date pattern empty: the locale's short date and time stand in.
+  const QLocale Locale = QLocale::system();
+  EXPECT_EQ(GetTrFmtFileDate, Locale.dateFormat(QLocale::ShortFormat) + u' ' + Locale.timeFormat(QLocale::ShortFormat));
+}
+
+TEST_F(LoadTranslation, MissingGettersKeepTheBuiltInTexts) {
+  QStringList Missing;
+  ASSERT_TRUE(LoadTranslationLibrary(PartialPack, &Missing));
+  EXPECT_TRUE(Missing.contains(QStringLiteral("GetTrMnuPath")));
+  EXPECT_TRUE(Missing.contains(QStringLiteral("GetDlgNo")));
+  EXPECT_FALSE(Missing.contains(QStringLiteral("GetTrDlgBatch5")));
+
+  struct Case {
+    const QString* Text;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      // From the pack.
+      {&GetTrDlgBatch5, "Stapel abbrechen ?"},
+      {&GetTrBtnOk, "OK"},
+      {&GetTrCode, "DE"},
+      {&LibDlgYes, "&Ja"},
+      {&OeAll, "Alle Bilder"},
+      {&GetTrFmtFileDate, "dd.MM.yyyy HH:mm"},
+      // An empty text from the pack empties the store's text.
+      {&GetTrStaReady, ""},
+      // Not in the pack: the built-in French text, or nothing.
+      {&GetTrDlgBatch6, "Voulez-vous enregistrer les paramètres actuels ?"},
+      {&LibDlgNo, "&Non"},
+      {&GetTrLanguage, "French/Français"},
+      {&GetTrMnuOpen, ""},
+      // A getter that returns no text leaves the store's text alone.
+      {&GetTrDlgMain3, "Détection des bords impossible !"},
+      // Composed: an empty selection name keeps the built-in description, the path
+      // description is "Glimmerwork " and the pack's (missing) path name.
+      {&LibImageFileDesc, "Glimmerwork Bild"},
+      {&LibSelectionFileDesc, "Glimmerwork Sélection"},
+      {&LibPathFileDesc, "Glimmerwork "},
+      {&LibMnuModeRGBA, "RVBA (couche Alpha)"},
+      {&LayeredFileErrorText, "Fichier de données invalide !"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(*C.Text, QString::fromUtf8(C.Expected)) << C.Expected;
+  // "abc" is no number.
+  EXPECT_EQ(LanguagePrintUnit, 0);
+}
+
+TEST_F(LoadTranslation, LongTextsAreCutAtTheBuffer) {
+  ASSERT_TRUE(LoadTranslationLibrary(PartialPack));
+  // 1500 code units in the pack arrive cut to 1000.
+  ASSERT_EQ(GetTrDlgMain1.size(), 1000);
+  for (qsizetype I = 0; I < GetTrDlgMain1.size(); ++I) ASSERT_EQ(GetTrDlgMain1[I], QChar(char16_t(u'0' + I % 10))) << I;
+  // A getter that fills the buffer without a terminating zero is read up to the buffer's
+  // length and no further.
+  EXPECT_EQ(GetTrDlgMain2, QString(1000, u'x'));
+}
+
+TEST_F(LoadTranslation, IncompatiblePacksAreRefused) {
+  const QString Files[] = {OldVersionPack, BlankVersionPack, NoVersionPack,
+                           EnglishPack + QStringLiteral(".missing"), QStringLiteral("Gw11_EN.plg")};
+  for (const QString& File : Files) {
+    QStringList Missing;
+    EXPECT_FALSE(LoadTranslationLibrary(File, &Missing)) << File.toStdString();
+    EXPECT_TRUE(Missing.isEmpty());
+    EXPECT_EQ(GetTrCode, QStringLiteral("FR"));
+    EXPECT_EQ(LanguagePrintUnit, 0);
+    EXPECT_EQ(LibPathFileDesc, QString::fromUtf8("Glimmerwork Tracé vectoriel"));
+  }
+}
+
+// A folder of candidates: each file a copy of a pack (or of some bytes) under a name.
+struct TCandidate {
+  const char* Name;
+  const QString* Pack;  // nullptr: a file that is no library
+};
+
+struct TFolderCase {
+  const char* Title;
+  std::vector<TCandidate> Files;
+  bool Applied;
+  const char* Code;
+  QStringList Tried;
+};
+
+TEST_F(LoadTranslation, FirstCompatiblePackOfTheFolderWins) {
+  const TFolderCase Cases[] = {
+      {"an old pack, then a good one", {{"A.plg", &OldVersionPack}, {"B.plg", &PartialPack}}, true, "DE", {"A.plg", "B.plg"}},
+      {"two good packs", {{"EN.plg", &EnglishPack}, {"DE.plg", &PartialPack}}, true, "DE", {"DE.plg"}},
+      {"case of the order", {{"b.plg", &EnglishPack}, {"A.plg", &PartialPack}}, true, "DE", {"A.plg"}},
+      {"another extension", {{"x.plg.bak", &EnglishPack}, {"y.so", &EnglishPack}}, false, "FR", {}},
+      {"upper-case extension", {{"X.PLG", &EnglishPack}}, true, "EN", {"X.PLG"}},
+      {"no library, then a good one", {{"a.plg", nullptr}, {"b.plg", &EnglishPack}}, true, "EN", {"a.plg", "b.plg"}},
+      {"only refused packs",
+       {{"a.plg", &BlankVersionPack}, {"b.plg", &NoVersionPack}, {"c.plg", &OldVersionPack}},
+       false,
+       "FR",
+       {"a.plg", "b.plg", "c.plg"}},
+      {"packs in a subfolder only", {{"sub/EN.plg", &EnglishPack}}, false, "FR", {}},
+      {"empty folder", {}, false, "FR", {}},
+  };
+  for (const TFolderCase& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    ResetLanguageState();
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    for (const TCandidate& F : C.Files) {
+      const QString Path = Dir.filePath(QLatin1String(F.Name));
+      QDir().mkpath(QFileInfo(Path).path());
+      if (F.Pack) {
+        ASSERT_TRUE(QFile::copy(*F.Pack, Path)) << F.Name;
+      } else {
+        QFile Junk(Path);
+        ASSERT_TRUE(Junk.open(QIODevice::WriteOnly));
+        Junk.write("not a library");
+      }
+    }
+    QStringList Tried;
+    TranslationHooks.ShowCandidate = [&Tried](const QString& Name) { Tried << Name; };
+    EXPECT_EQ(FindTranslationIn(Dir.path()), C.Applied);
+    EXPECT_EQ(GetTrCode, QLatin1String(C.Code));
+    EXPECT_EQ(Tried, C.Tried);
+  }
+  ResetLanguageState();
+  EXPECT_FALSE(FindTranslationIn(QStringLiteral("/nonexistent/folder")));
+}
+
+TEST_F(LoadTranslation, OnlyTheProgramFolderIsSearched) {
+  // A pack in the working directory is never taken: packs come from the program's folder,
+  // and the test programs' folder holds none.
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  ASSERT_TRUE(QFile::copy(EnglishPack, Dir.filePath(QStringLiteral("EN.plg"))));
+  const QString Previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  const bool Applied = FindTranslation();
+  QDir::setCurrent(Previous);
+  EXPECT_FALSE(Applied);
+  EXPECT_EQ(GetTrCode, QStringLiteral("FR"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "extensions/TextStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "controls/LibLang.h"
+#include "files/BmpExtOE.h"
+
+namespace {
+
+TEST(TextStore, BuiltInValuesWithoutAPack) {
+  ResetTextStore();
+  struct Case {
+    const QString* Text;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {&GetTrDlgBatch5, "Voulez-vous annuler le traitement par lots ?"},
+      {&GetTrBtnOk, ""},  // the dialogs keep their designed "Ok"
+      {&GetTrMnuOpen, ""},
+      {&GetTrLblDelay2, ""},
+      {&GetTrBtnReset, "Réinitialiser"},
+      {&GetTrLanguage, "French/Français"},
+      {&GetTrCode, "FR"},
+      {&GetTrLblExif, "EXIF"},
+      {&GetTrLblIptc, "IPTC"},
+      {&GetTrLbl8bf, "8BF"},
+      {&GetTrFmtFileDate, ""},
+      {&GetTrFmtInfoSel, "%d:%d => %d:%d (L=%d  H=%d  L/H=%s)"},
+      {&GetTrDldGlb2, "La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"},
+      {&GetTrFmtExploreProperties,
+       "Nom du fichier : %s\rDossier : %s\rDimensions : %s\r\rTaille du fichier : %s\rDate : %s\r\rNombre d'images : %d"},
+      {&GetTrWallpaperFileName, "Papier-peint-Glimmerwork.bmp"},
+      {&GetTrLblCommonImages, "Images les plus courantes"},
+      {&GetDlgOtherColors, "Autre couleur"},
+      {&OeAll, "Toutes les images"},
+      {&LibDlgYes, "&Oui"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(*C.Text, QString::fromUtf8(C.Expected)) << C.Expected;
+}
+
+TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
+  ResetTextStore();
+  QSet<QString> Names;
+  QSet<const QString*> Variables;
+  int WithBuiltIn = 0;
+  for (const TStoreText& T : StoreTexts()) {
+    SCOPED_TRACE(T.Name);
+    EXPECT_TRUE(QByteArray(T.Name).startsWith("Get"));
+    Names.insert(QLatin1String(T.Name));
+    Variables.insert(T.Text);
+    EXPECT_EQ(*T.Text, T.BuiltIn ? QString::fromUtf8(T.BuiltIn) : QString());
+    if (T.BuiltIn) ++WithBuiltIn;
+    EXPECT_EQ(FindStoreText(T.Name), &T);
+  }
+  EXPECT_EQ(Names.size(), int(StoreTexts().size()));
+  EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
+  EXPECT_EQ(StoreTexts().size(), 936u);
+  EXPECT_EQ(WithBuiltIn, 288);
+  // The print unit is a number, and the version is the loader's test: neither is a text.
+  EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
+  EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
+  EXPECT_EQ(FindStoreText("GetTrMnuTwainSrc"), nullptr);
+}
+
+TEST(TextStore, LibraryTextsAreTheLibraryUnitsOwn) {
+  struct Case {
+    const char* Getter;
+    const QString* Text;
+  };
+  const Case Cases[] = {
+      {"GetDlgYes", &LibDlgYes},          {"GetMnuPgUp", &LibMnuPgUp},
+      {"GetDlgGb", &LibDlgGb},            {"GetShpMsgStreamError", &LibShpMsgStreamError},
+      {"GetFltIconFile", &LibFltIconFile}, {"GetOeMsgErrorSaving", &LibOeMsgErrorSaving},
+      {"GetOeAll", &OeAll},
+  };
+  for (const Case& C : Cases) {
+    const TStoreText* T = FindStoreText(C.Getter);
+    ASSERT_NE(T, nullptr) << C.Getter;
+    EXPECT_EQ(T->Text, C.Text) << C.Getter;
+  }
+  // Every library text that has a getter is in the store with the library's built-in value.
+  int Bound = 0;
+  for (const TLibText& L : LibTexts()) {
+    if (!*L.Getter) continue;
+    ++Bound;
+    const TStoreText* T = FindStoreText(L.Getter);
+    ASSERT_NE(T, nullptr) << L.Getter;
+    EXPECT_EQ(T->Text, L.Text) << L.Getter;
+    EXPECT_STREQ(T->BuiltIn, L.BuiltIn) << L.Getter;
+  }
+  EXPECT_EQ(Bound, 39);
+
+  LibDlgYes = QStringLiteral("&Yes");
+  OeAll = QStringLiteral("All images");
+  GetTrBtnOk = QStringLiteral("Ok");
+  ResetTextStore();
+  EXPECT_EQ(LibDlgYes, QStringLiteral("&Oui"));
+  EXPECT_EQ(OeAll, QStringLiteral("Toutes les images"));
+  EXPECT_TRUE(GetTrBtnOk.isEmpty());
+}
+
+TEST(TextStore, FormatsFillTheirPlaceholders) {
+  ResetTextStore();
+  EXPECT_EQ(FormatLibText(GetTrFmtOpacity, GetTrFmtOpacity, {50}), QString::fromUtf8("Opacité : 50%"));
+  const QString Rename = FormatLibText(GetTrDlgImage7, GetTrDlgImage7, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+  EXPECT_EQ(Rename, QString::fromUtf8("Renommer l'image \"a.jpg\"\ren \"b.jpg\" ?"));
+  EXPECT_EQ(Rename.section(u'\r', 1), QStringLiteral("en \"b.jpg\" ?"));
+}
+
+}  // namespace
