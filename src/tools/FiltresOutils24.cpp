@@ -7,6 +7,9 @@
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
+#include "pixel/Filtres24.h"
+#include "pixel/FiltresBmp.h"
+#include "pixel/FiltresComposes.h"
 #include "pixel/Gradient.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
@@ -399,4 +402,211 @@ void DeformDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Mode
     default: DilateDistort(&Copy, false, Whole, Amount); break;
   }
   CopyRect24(&Copy, Whole, Bitmap, Sq.Left, Sq.Top, Clip);
+}
+
+// ---------------------------------------------------------------------------------------
+// Artistic and retouch dabs
+
+namespace {
+
+// The two tones of the bichromy mode: the darker first, the dark one no lighter than
+// mid-grey and the light one no darker.
+void OrderDuotoneColors(TColor& Dark, TColor& Light) {
+  if (ColorGrayValue(Dark) > ColorGrayValue(Light)) std::swap(Dark, Light);
+  if (ColorGrayValue(Dark) > 128) Dark = MixColors(Dark, clBlack, 50);
+  if (ColorGrayValue(Light) < 128) Light = MixColors(Light, clWhite, 50);
+}
+
+void ApplyArtMode(TBitmap* T, int Mode, TColor Color1, TColor Color2) {
+  const TRect R = BitmapRect(T);
+  switch (Mode) {
+    case 0: Pointillism(T, 8, 6, clNone, R); break;
+    case 1: Diffuse(T, 7, 0, R); break;
+    case 2: Smudge(T, 1, R); break;
+    case 3: OilPaint(T, 1, R); break;
+    case 4: PaletteKnife(T, 1, R); break;
+    case 5: Watercolor(T, 1, true, false, R); break;
+    case 6: Pastels(T, 5, false, false, R); break;
+    case 7:
+      RippleInPlace(T, 7, 7, false, R);
+      RippleInPlace(T, 7, 7, true, R);
+      break;
+    case 8:
+      HueShift(T, 33, R);
+      Saturation(T, 7, R);
+      break;
+    case 9: GrayScale(T, R); break;
+    case 10:
+      GrayScale(T, R);
+      GammaRGB(T, 1.2, 1, 0.5, R);
+      break;
+    case 11:
+      OrderDuotoneColors(Color1, Color2);
+      Duotone(T, 128, Color1, Color2, R);
+      break;
+    case 100: Soften(T, 100, true, R); break;
+    case 101: SharpenMore(T, 33, 77, R); break;
+    default: break;
+  }
+}
+
+inline uint8_t ClampByte(int V) { return static_cast<uint8_t>(std::clamp(V, 0, 255)); }
+
+// v + (t - v) w div 100 per channel.
+inline uint8_t Toward(uint8_t V, int T, int W) { return static_cast<uint8_t>(V + (T - V) * W / 100); }
+
+// Modes 0 to 3 and 6: each pixel of the disc moves toward a target computed from itself.
+void RetouchInPlace(TBitmap* Bitmap, int X, int Y, int Radius, int S, int Mode, const TRect& Sq) {
+  uint8_t Gamma[256];
+  if (Mode <= 1) {
+    const double Exponent = Mode == 0 ? 1.13 : 0.88;
+    for (int v = 0; v < 256; ++v) Gamma[v] = ClampByte(Trunc(std::pow(v / 255.0, Exponent) * 255));
+  }
+  const double ColorFactor = Mode == 2 ? -0.2 : 0.1;
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    TRGB* Row = RGBRow(Bitmap, y);
+    for (int x = Sq.Left; x < Sq.Right; ++x) {
+      const int d = IntDistance(x, y, X, Y);
+      if (d >= Radius) continue;
+      const int w = SoftEdge(S, d, Radius, 2);
+      if (w <= 0) continue;
+      TRGB& P = Row[x];
+      const int L = (28 * P.Blue + 150 * P.Green + 77 * P.Red) >> 8;
+      int tb, tg, tr;
+      switch (Mode) {
+        case 0:
+        case 1:
+          tb = Gamma[P.Blue];
+          tg = Gamma[P.Green];
+          tr = Gamma[P.Red];
+          break;
+        case 2:
+        case 3:
+          tb = ClampByte(Trunc(P.Blue + (P.Blue - L) * ColorFactor));
+          tg = ClampByte(Trunc(P.Green + (P.Green - L) * ColorFactor));
+          tr = ClampByte(Trunc(P.Red + (P.Red - L) * ColorFactor));
+          break;
+        default:  // red eye
+          if (P.Red / (P.Blue + 1.0) < 1.33 || P.Red / (P.Green + 1.0) < 1.33) continue;
+          tb = P.Blue;
+          tg = P.Green;
+          tr = ClampByte(Round(L * 0.69));
+          break;
+      }
+      P.Blue = Toward(P.Blue, tb, w);
+      P.Green = Toward(P.Green, tg, w);
+      P.Red = Toward(P.Red, tr, w);
+    }
+  }
+}
+
+// The magic eraser's sample for (x, y): Side picks the quarter turn (radial) or the side
+// (0 left or above, 1 right or below); the result is kept within the dab square.
+inline TPoint EraserSample(int x, int y, int X, int Y, int R, int d, int Direction, int Side, float Angle,
+                           const TRect& Sq) {
+  int sx = x, sy = y;
+  switch (Direction) {
+    case 0: {
+      constexpr float QuarterTurn = 1.57079632679f;
+      const float a = Angle + QuarterTurn * (Side == 3 ? -1 : Side);
+      sx = x + Round((R + d) * std::cos(a));
+      sy = y - Round((R + d) * std::sin(a));
+      break;
+    }
+    case 1: sx = Side != 0 ? X + R + std::abs(x - X) : X - R - std::abs(x - X); break;
+    default: sy = Side != 0 ? Y + R + std::abs(y - Y) : Y - R - std::abs(y - Y); break;
+  }
+  return {std::clamp(sx, Sq.Left, Sq.Right - 1), std::clamp(sy, Sq.Top, Sq.Bottom - 1)};
+}
+
+template <bool Smooth>
+void EraserDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Direction, const TRect& ClipRect) {
+  const int S = DabPercent(Strength);
+  if (S == 0 || Radius < 1 || Direction < 0 || Direction > 2 || !Is24(Bitmap)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  if (!Smooth) Randomize();
+  // Rows of the square, fetched once: samples come from anywhere in it.
+  std::vector<TRGB*> Rows(static_cast<size_t>(Sq.Height()));
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) Rows[static_cast<size_t>(y - Sq.Top)] = RGBRow(Bitmap, y);
+  auto At = [&](const TPoint& P) -> const TRGB& { return Rows[static_cast<size_t>(P.Y - Sq.Top)][P.X]; };
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    TRGB* Row = Rows[static_cast<size_t>(y - Sq.Top)];
+    for (int x = Sq.Left; x < Sq.Right; ++x) {
+      const int d = IntDistance(x, y, X, Y);
+      if (d >= Radius) continue;
+      const int w = SoftEdge(S, d, Radius, 2);
+      const float Angle = Direction == 0 ? std::atan2(float(Y - y), float(x - X)) : 0.0f;
+      if (Smooth) {
+        // Radial: a, a + 90, a + 180, a - 90; sides: left or above first, then alternating.
+        static constexpr int RadialOrder[4] = {0, 1, 2, 3}, SideOrder[4] = {0, 1, 0, 1};
+        const int ws = w * 33 / 100;
+        for (int k = 0; k < 4; ++k) {
+          const int Side = Direction == 0 ? RadialOrder[k] : SideOrder[k];
+          const TRGB Sample = At(EraserSample(x, y, X, Y, Radius, d, Direction, Side, Angle, Sq));
+          BlendTRGBPercent(Row[x], Sample, ws);
+        }
+      } else {
+        const int Draw = Random(4);
+        const int Side = Direction == 0 ? Draw : (Draw == 1 || Draw == 3 ? 1 : 0);
+        const TRGB Sample = At(EraserSample(x, y, X, Y, Radius, d, Direction, Side, Angle, Sq));
+        BlendTRGBPercent(Row[x], Sample, w);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int Strength, int Mode,
+            const TRect& ClipRect, TColor Color1, TColor Color2) {
+  const int S = DabPercent(Strength);
+  if (S == 0 || Radius < 1 || !Is24(Dest)) return;
+  if (Mode == 8) Source = Dest;
+  if (!Is24(Source) || Source->Width() < Dest->Width() || Source->Height() < Dest->Height()) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  TBitmap T(Sq.Width(), Sq.Height(), pf24bit);
+  CopyRect24(Source, Sq, &T, 0, 0, NoClipRect);
+  ApplyArtMode(&T, Mode, Color1, Color2);
+  for (int y = Sq.Top; y < Sq.Bottom; ++y) {
+    TRGB* Row = RGBRow(Dest, y);
+    const TRGB* TRow = RGBRow(&T, y - Sq.Top) - Sq.Left;
+    for (int x = Sq.Left; x < Sq.Right; ++x) {
+      const int d = IntDistance(x, y, X, Y);
+      if (d >= Radius) continue;
+      const int w = SoftEdge(S, d, Radius, 3);
+      if (w > 0) BlendTRGBPercent(Row[x], TRow[x], w);
+    }
+  }
+}
+
+void RetouchDab(TBitmap* Bitmap, const TBitmap* Source, int X, int Y, int Radius, int Strength, int Mode,
+                const TRect& ClipRect) {
+  switch (Mode) {
+    case 4: ArtDab(Bitmap, Source, X, Y, Radius, Strength, 100, ClipRect, clBlack, clWhite); return;
+    case 5: ArtDab(Bitmap, Source, X, Y, Radius, Strength, 101, ClipRect, clBlack, clWhite); return;
+    case 7:
+    case 8:
+    case 9: MagicEraserDab(Bitmap, X, Y, Radius, Strength, Mode - 7, ClipRect); return;
+    case 10:
+    case 11:
+    case 12: MagicEraserSmoothDab(Bitmap, X, Y, Radius, Strength, Mode - 10, ClipRect); return;
+    default: break;
+  }
+  if (Mode < 0 || Mode > 6) return;
+  const int S = DabPercent(Strength);
+  if (S == 0 || Radius < 1 || !Is24(Bitmap)) return;
+  TRect Clip, Sq;
+  if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  RetouchInPlace(Bitmap, X, Y, Radius, S, Mode, Sq);
+}
+
+void MagicEraserDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Direction, const TRect& ClipRect) {
+  EraserDab<false>(Bitmap, X, Y, Radius, Strength, Direction, ClipRect);
+}
+
+void MagicEraserSmoothDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Direction,
+                          const TRect& ClipRect) {
+  EraserDab<true>(Bitmap, X, Y, Radius, Strength, Direction, ClipRect);
 }
