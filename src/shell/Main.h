@@ -13,6 +13,7 @@
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "shell/DocumentHolder.h"
+#include "shell/SelMask.h"
 
 class QAction;
 class QComboBox;
@@ -205,6 +206,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void EffacerSelection();
   // A visible selection that is shaped or inverted needs a mask.
   bool NeedSelectionMask() const;
+  // The active document as the selection-mask routines see it.
+  TSelMaskTarget SelMaskTarget() const;
   // Whether the menu shortcuts may act on a key now.
   bool IsShortCut() const;
 

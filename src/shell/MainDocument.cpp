@@ -213,8 +213,17 @@ bool TMainForm::IsShortCut() const {
   return CheckActionKey() && !(ShellHooks.PaletteEditFocused && ShellHooks.PaletteEditFocused());
 }
 
-bool TMainForm::NeedSelectionMask() const {
-  return FActive && FActive->SelVisible && (FActive->SelInvert || FActive->SelShape != ssRect);
+bool TMainForm::NeedSelectionMask() const { return ::NeedSelectionMask(SelMaskTarget(), false); }
+
+TSelMaskTarget TMainForm::SelMaskTarget() const {
+  TSelMaskTarget T = ActiveSelMaskTarget(const_cast<TMainForm*>(this));
+  if (!Sel() && FActive) {
+    T.Visible = FActive->SelVisible;
+    T.Invert = FActive->SelInvert;
+    T.Shape = FActive->SelShape;
+    T.BmpSelRect = FActive->SelRect;
+  }
+  return T;
 }
 
 void TMainForm::EffacerSelection() {
@@ -234,8 +243,7 @@ void TMainForm::EffacerSelection() {
     B->Canvas()->FillRect(R);
     AppliquerMasqueSel(Transparent ? 0 : 2);
   } else if (NeedSelectionMask()) {
-    const bool Sharp = ShellHooks.SelectionNoSmoothing && ShellHooks.SelectionNoSmoothing();
-    if (ShellHooks.ClearAlphaThroughSelection) ShellHooks.ClearAlphaThroughSelection(Sharp ? 0 : 2, R);
+    ClearAlphaThroughSelection(SelMaskTarget(), SelectionNoSmoothing() ? smkSharp : smkSmooth, R);
   } else {
     TBitmap* M = LeMasque();
     M->Canvas()->Brush.Color = clWhite;
@@ -438,8 +446,7 @@ void TMainForm::AnnulerFiltre(bool Restaure) {
 }
 
 void TMainForm::AppliquerMasqueSel(int Flag) {
-  if (!FActive || !FActive->SelVisible) return;
-  if (ShellHooks.ApplySelectionMaskToUndo) ShellHooks.ApplySelectionMaskToUndo(Flag);
+  if (FActive) ApplySelectionMaskToUndo(SelMaskTarget(), Flag, false);
 }
 
 void TMainForm::LayerChanged() {

@@ -81,9 +81,6 @@ struct TShellHooks {
   std::function<void(bool Enabled)> EnablePathControl;
   // Deletes the temporary file written when a layer was opened in another program.
   std::function<void()> DeleteLayerSwapFile;
-  // Keeps the last change only inside the selection shape, blending the current undo
-  // step back outside a mask of kind Flag (0 sharp, 1 soft, 2 antialiased).
-  std::function<void(int Flag)> ApplySelectionMaskToUndo;
   // The selection shape over the current layer as a mask bitmap (black shape on white,
   // white on black when Inverted) of kind Flag.
   std::function<std::unique_ptr<TBitmap>(bool Inverted, int Flag)> WholeLayerSelectionMask;
@@ -98,11 +95,6 @@ struct TShellHooks {
   std::function<void(int DX, int DY)> MoveCloneSource;
   // The tools palette's foreground colour, or its background colour with Back.
   std::function<TColor(bool Back)> PaletteColor;
-  // Makes the selected part of the current layer transparent through a mask of the
-  // selection's shape (kind 0 sharp, 2 antialiased), within R (layer pixels).
-  std::function<void(int Kind, const TRect& R)> ClearAlphaThroughSelection;
-  // The no-smoothing choice for selection edges is checked.
-  std::function<bool()> SelectionNoSmoothing;
   // A pattern is defined (Repeat of a pattern command).
   std::function<bool()> PatternDefined;
   // A plug-in library is loaded (a plug-in window may be open).

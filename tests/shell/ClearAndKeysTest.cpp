@@ -16,8 +16,6 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   TMainForm* F = MakeForm();
   TColor PaletteBack = clBlue;
   ShellHooks.PaletteColor = [&](bool Back) { return Back ? PaletteBack : clBlack; };
-  std::vector<int> Masks;
-  ShellHooks.ApplySelectionMaskToUndo = [&](int Kind) { Masks.push_back(Kind); };
 
   // No alpha, no transparent colour: the palette's background colour, antialiased edge.
   TDocumentHolder* D = OpenImage(12, 8);
@@ -30,7 +28,6 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 2, 1), clBlue);
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 11, 3), clBlue) << "the rectangle is cut to the layer";
   EXPECT_TRUE(SameOutside(*Before, *F->LeBitmap(), TRect(2, 1, 12, 4)));
-  EXPECT_EQ(Masks, std::vector<int>{2});
 
   // A transparent background: its transparent colour, sharp edge.
   F->LeFond()->Transparent = true;
@@ -38,7 +35,6 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   D->SelRect = TRect(0, 5, 3, 7);
   F->EffacerSelection();
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 1, 6), clLime);
-  EXPECT_EQ(Masks, (std::vector<int>{2, 0}));
 
   // A layer with alpha and a plain rectangle: the mask becomes white there only.
   auto L = SolidBitmap(6, 6, clGreen);
@@ -50,22 +46,24 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 3, 3) & 0xFF, 0);
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 1, 1), clGreen);
 
-  // A shaped selection goes through the selection mask.
-  int Shaped = -1;
-  ShellHooks.ClearAlphaThroughSelection = [&](int Kind, const TRect&) { Shaped = Kind; };
+  // A shaped selection goes through the selection mask: the ellipse becomes transparent,
+  // the corners of its rectangle stay opaque.
+  F->LeMasque()->Canvas()->Brush.Color = clBlack;
+  F->LeMasque()->Canvas()->FillRect(TRect(0, 0, 6, 6));
   D->SelShape = ssEllipse;
+  D->SelRect = TRect(4, 0, 10, 6);
   F->EffacerSelection();
-  EXPECT_EQ(Shaped, 2);
+  EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 3, 3) & 0xFF, 255);
+  EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 0, 0) & 0xFF, 0);
+  EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 3, 3), clGreen) << "the colours stay";
 
   // Nothing of the layer selected: nothing happens.
-  Masks.clear();
   D->Image()->SetLayerIndex(0);
   D->SelShape = ssRect;
   D->SelRect = TRect(30, 30, 40, 40);
   const auto Still = Copy(*F->LeBitmap());
   F->EffacerSelection();
   EXPECT_TRUE(SameBitmaps(*Still, *F->LeBitmap()));
-  EXPECT_TRUE(Masks.empty());
 }
 
 TEST_F(ClearAndKeysTest, MenuShortcutsWaitForKeyboardCommands) {

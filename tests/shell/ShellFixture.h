@@ -17,6 +17,7 @@
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
 #include "shell/MainTexts.h"
+#include "shell/SelMask.h"
 #include "shell/ShellHooks.h"
 
 namespace {
@@ -33,6 +34,7 @@ class ShellTest : public ::testing::Test {
     ResetMainTexts();
     ResetLastFilter();
     ResetMainPreferences();
+    ResetSelMaskState();
     ResetProgressState();
     ProgramDir = Dir.path() + QStringLiteral("/");
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));

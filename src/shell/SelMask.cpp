@@ -1,0 +1,391 @@
+#include "shell/SelMask.h"
+
+#include <algorithm>
+
+#include "controls/MainServices.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "document/view/MyGraphic.h"
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "pixel/Polygon24.h"
+#include "pixel/RectUtils.h"
+
+int SelectionSmoothing = 1;
+std::function<bool(const QString&, TBitmap*, TBitmap*)> LoadSelectionPattern;
+
+void ResetSelMaskState() {
+  SelectionSmoothing = 1;
+  LoadSelectionPattern = nullptr;
+}
+
+namespace {
+
+// Stair steps of traced shapes are smoothed by ramps up to this long.
+constexpr int BitmapShapeRunLimit = 3377;
+constexpr TColor NoFillColor = 0x1FFFFFFF;
+
+std::unique_ptr<TBitmap> NewMask(int W, int H, bool White) {
+  auto M = std::make_unique<TBitmap>();
+  SetBitmap24(M.get(), std::max(W, 0), std::max(H, 0), White ? clWhite : clBlack);
+  return M;
+}
+
+// The shape manager to draw with: the frame's, or a blank one for the simple shapes.
+TShapeManager* ShapesOf(const TSelMaskTarget& T, TShapeManager& Blank) { return T.Shapes ? T.Shapes : &Blank; }
+
+// The polygon of a shape in R: the ellipse, the rounded rectangle or the vertex list.
+void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPolygon24& P) {
+  TShapeManager Blank;
+  if (Shape == ssEllipse) {
+    P.Ellipse(R);
+  } else if (Shape == ssRoundRect) {
+    P.RoundRect(R);
+  } else {
+    const TPoint* First = nullptr;
+    int Count = 0;
+    ShapesOf(T, Blank)->PreparePoints(R, Shape, First, Count);
+    if (First && Count > 0) P.AddPoints(First, Count);
+  }
+}
+
+void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& R, TColor Color, bool Smooth) {
+  if (Smooth && T.Shape != ssRect && T.Shape != ssBitmap) {
+    TPolygon24 P;
+    ShapePolygon(T, T.Shape, R, P);
+    P.Draw(Bitmap, Color, Color);
+    return;
+  }
+  TShapeManager Blank;
+  TCanvas* C = Bitmap->Canvas();
+  C->Brush.Style = bsSolid;
+  C->Brush.Color = Color;
+  C->Pen.Style = psSolid;
+  C->Pen.Mode = pmCopy;
+  C->Pen.Width = 1;
+  C->Pen.Color = Color;
+  ShapesOf(T, Blank)->Draw(C, R, T.Shape, stCustom);
+}
+
+void DrawShapeOutline(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& R, TColor Color, int Width,
+                      bool Smooth) {
+  Width = std::max(Width, 1);
+  if (T.Shape == ssRect || T.Shape == ssBitmap || !Smooth) {
+    TShapeManager Blank;
+    TCanvas* C = Bitmap->Canvas();
+    C->Brush.Style = bsClear;
+    C->Pen.Style = psSolid;
+    C->Pen.Mode = pmCopy;
+    C->Pen.Width = Width;
+    C->Pen.Color = Color;
+    ShapesOf(T, Blank)->Draw(C, R, T.Shape, stCustom);
+    C->Brush.Style = bsSolid;
+    C->Pen.Width = 1;
+    return;
+  }
+  if (Width == 1) {
+    if (T.Shape == ssEllipse) {
+      DrawEllipseAA(Bitmap, R, Color, NoClipRect);
+    } else if (T.Shape == ssRoundRect) {
+      DrawRoundRectAA(Bitmap, R, Color, NoClipRect);
+    } else {
+      TPolygon24 P;
+      ShapePolygon(T, T.Shape, R, P);
+      P.Draw(Bitmap, Color, NoFillColor);
+    }
+    return;
+  }
+  // A closed thick antialiased line along the shape's polygon.
+  TPolygon24 P;
+  ShapePolygon(T, T.Shape, R, P);
+  std::unique_ptr<TPolygon24> O(P.Outline(Width));
+  if (O) O->Fill(Bitmap, Color);
+}
+
+TRect LayerRect(const TSelMaskTarget& T) {
+  return T.Bitmap ? TRect(0, 0, T.Bitmap->Width(), T.Bitmap->Height()) : TRect();
+}
+
+// The selection rectangle in the current layer's pixels.
+TRect SelInLayer(const TSelMaskTarget& T) {
+  return T.Image && T.Image->CurrentLayer() ? T.Image->BmpToLayer(T.BmpSelRect) : T.BmpSelRect;
+}
+
+// The image's size: the composite's, or the background's.
+TRect ImageRect(const TSelMaskTarget& T) {
+  if (!T.Image) return TRect();
+  if (const TBitmap* B = T.Image->Bitmap(); B && !B->Empty()) return TRect(0, 0, B->Width(), B->Height());
+  if (TLayerItem* Bkg = T.Image->Layers()->GetItem(0)) return TRect(0, 0, Bkg->Bitmap()->Width(), Bkg->Bitmap()->Height());
+  return TRect();
+}
+
+TUndoBmpItem* CurrentBmpStep(const TSelMaskTarget& T) {
+  return T.Undo ? dynamic_cast<TUndoBmpItem*>(T.Undo->CurrentUndo()) : nullptr;
+}
+
+// A traced outline becomes the selection: a traced shape of the bounds, not inverted.
+TRect TakeTraced(TSelMaskTarget& T, const TRect& Bounds) {
+  if (Bounds.IsEmpty()) return TRect();
+  T.Shape = ssBitmap;
+  T.BmpSelRect = Bounds;
+  T.Invert = false;
+  if (T.Sel) {
+    T.Sel->SetShape(ssBitmap);
+    T.Sel->SetBmpSelRect(Bounds);
+    T.Sel->SetInvert(false);
+  }
+  return Bounds;
+}
+
+// Four bands of Width along the inside of R, in the canvas brush.
+void FillBorderBands(TBitmap* B, const TRect& R, int Width, TColor Color) {
+  TCanvas* C = B->Canvas();
+  C->Brush.Style = bsSolid;
+  C->Brush.Color = Color;
+  C->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + Width));
+  C->FillRect(TRect(R.Left, R.Bottom - Width, R.Right, R.Bottom));
+  C->FillRect(TRect(R.Left, R.Top, R.Left + Width, R.Bottom));
+  C->FillRect(TRect(R.Right - Width, R.Top, R.Right, R.Bottom));
+}
+
+}  // namespace
+
+TSelMaskTarget ActiveSelMaskTarget() { return ActiveSelMaskTarget(MainServices()); }
+
+TSelMaskTarget ActiveSelMaskTarget(TMainServices* S) {
+  TSelMaskTarget T;
+  if (!S || !S->UneImage()) return T;
+  T.Image = S->Image();
+  T.Bitmap = S->LeBitmap();
+  T.Mask = S->LeMasque();
+  T.Undo = S->ListeUndo();
+  T.BmpUndo = S->BmpUndo();
+  T.MaskUndo = S->MaskUndo();
+  T.TrueColor = S->Mode16M();
+  if (TSelectionControl* Sel = S->Sel()) {
+    T.Sel = Sel;
+    T.Visible = Sel->Visible();
+    T.Invert = Sel->Invert();
+    T.Shape = Sel->Shape();
+    T.BmpSelRect = Sel->BmpSelRect();
+    T.Shapes = Sel->ShapeManager();
+  }
+  return T;
+}
+
+bool NeedSelectionMask(const TSelMaskTarget& T, bool Force) {
+  if (!T.Visible) return false;
+  if (T.Shape != ssRect) return true;
+  return T.Invert || Force;
+}
+
+std::unique_ptr<TBitmap> NewLayerSizedMask(const TSelMaskTarget& T, bool White) {
+  const TRect R = LayerRect(T);
+  return NewMask(R.Width(), R.Height(), White);
+}
+
+void FillSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, bool Smooth) {
+  if (!Bitmap || Rect.IsEmpty()) return;
+  if (T.Shape == ssBitmap && Smooth) {
+    // The traced shape is drawn sharp on a mask of its own size, then its steps smoothed.
+    auto M = NewMask(Rect.Width() + 2, Rect.Height() + 2, true);
+    DrawShapeFilled(T, M.get(), TRect(1, 1, 1 + Rect.Width(), 1 + Rect.Height()), clBlack, false);
+    AntialiasMaskEdges(M.get(), BitmapRect(M.get()), BitmapShapeRunLimit);
+    PaintColorMask24(M.get(), BitmapRect(M.get()), Bitmap, Rect.Left - 1, Rect.Top - 1, Rect, Color, 100);
+    return;
+  }
+  DrawShapeFilled(T, Bitmap, Rect, Color, Smooth);
+}
+
+void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, int Width,
+                          bool Smooth) {
+  if (!Bitmap || Rect.IsEmpty()) return;
+  if (T.Shape == ssBitmap && Smooth) {
+    const int D = (Width + 1) / 2 + 1;
+    auto M = NewMask(Rect.Width() + 2 * D, Rect.Height() + 2 * D, true);
+    DrawShapeOutline(T, M.get(), TRect(D, D, D + Rect.Width(), D + Rect.Height()), clBlack, Width, false);
+    AntialiasMaskEdges(M.get(), BitmapRect(M.get()), BitmapShapeRunLimit);
+    PaintColorMask24(M.get(), BitmapRect(M.get()), Bitmap, Rect.Left - D, Rect.Top - D, NoClipRect, Color, 100);
+    return;
+  }
+  DrawShapeOutline(T, Bitmap, Rect, Color, Width, Smooth);
+}
+
+std::unique_ptr<TBitmap> SelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth) {
+  if (!IntersectRect(Rect, Rect, LayerRect(T))) return nullptr;
+  auto M = NewMask(Rect.Width(), Rect.Height(), !Invert);
+  TRect Shape = T.Visible ? SelInLayer(T) : LayerRect(T);
+  OffsetRect(Shape, -Rect.Left, -Rect.Top);
+  FillSelectionShape(T, M.get(), Shape, Invert ? clWhite : clBlack, Smooth);
+  return M;
+}
+
+std::unique_ptr<TBitmap> WholeLayerSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth) {
+  return SelectionMaskBitmap(T, LayerRect(T), Invert, Smooth);
+}
+
+std::unique_ptr<TBitmap> ImageSelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth) {
+  if (!IntersectRect(Rect, Rect, ImageRect(T))) return nullptr;
+  auto M = NewMask(Rect.Width(), Rect.Height(), !Invert);
+  TRect Shape = T.BmpSelRect;
+  OffsetRect(Shape, -Rect.Left, -Rect.Top);
+  FillSelectionShape(T, M.get(), Shape, Invert ? clWhite : clBlack, Smooth);
+  return M;
+}
+
+std::unique_ptr<TBitmap> WholeImageSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth) {
+  return ImageSelectionMaskBitmap(T, ImageRect(T), Invert, Smooth);
+}
+
+std::unique_ptr<TBitmap> BuildSelectionMask(const TSelMaskTarget& T, int Kind) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return nullptr;
+  auto M = NewLayerSizedMask(T, T.Invert);
+  TRect R = SelInLayer(T);
+  const TColor Color = T.Invert ? clBlack : clWhite;
+  const int E = SoftEdgeWidth;
+  if (Kind == smkSharp) {
+    FillSelectionShape(T, M.get(), R, Color, false);
+  } else if (Kind == smkSoft && (T.Shape == ssPolygon || T.Shape == ssBitmap)) {
+    FillSelectionShape(T, M.get(), R, Color, false);
+    InflateRect(R, E, E);
+    GrowMask(M.get(), E, R, false);
+    if (T.Invert) InflateRect(R, E, E);
+    GaussianBlur(M.get(), E, R);
+  } else if (Kind == smkSoft) {
+    const int D = T.Invert ? E : -E;
+    InflateRect(R, D, D);
+    FillSelectionShape(T, M.get(), R, Color, true);
+    InflateRect(R, E, E);
+    GaussianBlur(M.get(), E, R);
+  } else {
+    FillSelectionShape(T, M.get(), R, Color, true);
+  }
+  return M;
+}
+
+void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat) {
+  int K = T.TrueColor && !SelectionNoSmoothing() ? Kind : smkSharp;
+  if (K == smkSoft && SelectionSmoothing != 2) K = smkSmooth;
+  if (K == smkSmooth && T.Shape == ssRect) K = smkSharp;
+  if (!NeedSelectionMask(T, K == smkSoft)) return;
+  TUndoBmpItem* Step = CurrentBmpStep(T);
+  if (!Step) return;
+  auto M = BuildSelectionMask(T, K);
+  if (M) Step->AlphaBlend(M.get(), Flat);
+}
+
+void ClearAlphaThroughSelection(const TSelMaskTarget& T, int Kind, const TRect& R) {
+  if (!T.Mask || T.Mask->Empty()) return;
+  TRect Clip;
+  if (!IntersectRect(Clip, R, LayerRect(T))) return;
+  auto M = BuildSelectionMask(T, Kind);
+  if (!M) return;
+  // Black where the selection is: white goes into the alpha mask there.
+  Negative(M.get(), Clip);
+  PaintColorMask24(M.get(), Clip, T.Mask, Clip.Left, Clip.Top, Clip, clWhite, 100);
+}
+
+void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smooth, const QString& PatternFile) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return;
+  if (!T.TrueColor) Smooth = false;
+  const bool HasMask = T.MaskUndo && !T.MaskUndo->Empty() && T.Mask && !T.Mask->Empty();
+  TBitmap Pattern, PatternMask;
+  const bool UsePattern = !PatternFile.isEmpty();
+  bool PatternOk = false;
+  if (UsePattern && LoadSelectionPattern) PatternOk = LoadSelectionPattern(PatternFile, &Pattern, &PatternMask);
+  if (UsePattern && (!PatternOk || Pattern.Empty())) PatternOk = false;
+  if (!T.Visible || T.Invert) {
+    // The image border first.
+    const TRect L = LayerRect(T);
+    if (UsePattern) {
+      if (PatternOk) {
+        auto Bands = NewLayerSizedMask(T, true);
+        FillBorderBands(Bands.get(), L, Width, clBlack);
+        PaintPatternMask24(Bands.get(), L, T.Bitmap, 0, 0, L, &Pattern, 100);
+      }
+    } else {
+      FillBorderBands(T.Bitmap, L, Width, Color);
+    }
+    if (HasMask) FillBorderBands(T.Mask, L, Width, clBlack);
+    if (!T.Visible) return;
+  }
+  TRect R = SelInLayer(T);
+  if (UsePattern) {
+    if (!PatternOk) return;
+    auto M = NewLayerSizedMask(T, true);
+    StrokeSelectionShape(T, M.get(), R, clBlack, Width, Smooth);
+    TRect Grown = R;
+    InflateRect(Grown, Width + 2, Width + 2);
+    if (!PatternMask.Empty()) MaskMaxTiled24(&PatternMask, M.get(), Grown.Left, Grown.Top, Grown);
+    PaintPatternMask24(M.get(), Grown, T.Bitmap, Grown.Left, Grown.Top, Grown, &Pattern, 100);
+  } else {
+    StrokeSelectionShape(T, T.Bitmap, R, Color, Width, Smooth);
+  }
+  if (HasMask) StrokeSelectionShape(T, T.Mask, R, clBlack, Width, Smooth);
+  if (T.Invert || (!Smooth && Width <= 1)) return;
+  // Only the outline's surroundings need keeping in the step.
+  InflateRect(R, Width + 2, Width + 2);
+  if (TUndoBmpItem* Step = CurrentBmpStep(T); Step && T.BmpUndo && !T.BmpUndo->Empty())
+    Step->ResetData(T.BmpUndo, HasMask ? T.MaskUndo : nullptr, R);
+}
+
+TRect InvertSelectionShape(TSelMaskTarget& T) {
+  if (!T.Shapes) return TRect();
+  TSelMaskTarget Plain = T;
+  Plain.Invert = false;
+  auto M = WholeImageSelectionMask(Plain, false, false);
+  if (!M) return TRect();
+  Negative(M.get(), BitmapRect(M.get()));
+  const TRect B = T.Shapes->MaskToPoints(M.get(), 128);
+  if (B.IsEmpty()) return TRect();
+  T.BmpSelRect = B;
+  if (T.Sel) T.Sel->SetBmpSelRect(B);
+  return B;
+}
+
+TRect CombineSelectionShape(TSelMaskTarget& T, TShapeManager* NewShapes, TMyShape NewShape, const TRect& NewRect,
+                            bool Subtract) {
+  if (!T.Shapes) return TRect();
+  auto M = WholeImageSelectionMask(T, T.Invert, false);
+  if (!M) return TRect();
+  TShapeManager Blank;
+  TCanvas* C = M->Canvas();
+  const TColor Color = Subtract ? clWhite : clBlack;
+  C->Brush.Style = bsSolid;
+  C->Brush.Color = Color;
+  C->Pen.Style = psSolid;
+  C->Pen.Mode = pmCopy;
+  C->Pen.Width = 1;
+  C->Pen.Color = Color;
+  (NewShapes ? NewShapes : &Blank)->Draw(C, NewRect, NewShape, stCustom);
+  return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
+}
+
+TRect MaskToSelection(TSelMaskTarget& T, const TBitmap* Mask, int Mode) {
+  if (!T.Shapes || !Mask || Mask->Empty() || !T.Image || !T.Image->CurrentLayer()) return TRect();
+  TRect B;
+  if (Mode == 0) {
+    B = T.Shapes->MaskToPoints(Mask, 254);
+    if (!B.IsEmpty()) B = T.Image->LayerToBmp(B);
+  } else {
+    auto M = WholeImageSelectionMask(T, T.Invert, false);
+    if (!M) return TRect();
+    const TPoint P = T.Image->LayerToBmp(TPoint(0, 0));
+    PaintColorMask24(Mask, BitmapRect(Mask), M.get(), P.X, P.Y, NoClipRect, Mode == 1 ? clBlack : clWhite, 100);
+    B = T.Shapes->MaskToPoints(M.get(), 254);
+  }
+  return TakeTraced(T, B);
+}
+
+TRect MakeSelectionFringe(TSelMaskTarget& T, int Width) {
+  if (!T.Shapes) return TRect();
+  const TRect I = ImageRect(T);
+  if (I.IsEmpty()) return TRect();
+  auto M = NewMask(I.Width(), I.Height(), true);
+  // An inverted selection reaches the image border: the border belongs to its outline.
+  if (T.Invert) FillBorderBands(M.get(), I, std::max(1, (Width + 1) / 2), clBlack);
+  StrokeSelectionShape(T, M.get(), T.BmpSelRect, clBlack, Width, true);
+  return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
+}

@@ -1,0 +1,283 @@
+// Selection masks: keeping a change inside the selection with a sharp, antialiased or
+// soft edge, clearing transparency through it, outlines, and masks back to selections.
+#include <gtest/gtest.h>
+
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Mask24.h"
+#include "shell/SelMask.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+// A white background of Size x Size as the current layer, its undo list and a frame.
+struct SelFixture {
+  TMyImageLayered Img;
+  TUndoList Undo{10};
+  TShapeManager Shapes;
+  TSelMaskTarget T;
+  explicit SelFixture(int Size = 60) {
+    ResetSelMaskState();
+    Img.AddBackground(Size, Size, clWhite, QStringLiteral("#0"));
+    Img.SetLayerIndex(0);
+    T.Image = &Img;
+    T.Bitmap = Img.CurrentLayer()->Bitmap();
+    T.Mask = Img.CurrentLayer()->Mask();
+    T.Undo = &Undo;
+    T.Shapes = &Shapes;
+  }
+  ~SelFixture() { ResetSelMaskState(); }
+  void Select(TMyShape Shape, const TRect& R, bool Invert = false) {
+    T.Visible = true;
+    T.Shape = Shape;
+    T.BmpSelRect = R;
+    T.Invert = Invert;
+  }
+  // An undo step of the whole bitmap, then the "command": the layer painted black.
+  void PaintBlackWithUndo() {
+    Undo.Add(new TUndoBmpItem(T.Bitmap, nullptr, TRect(0, 0, T.Bitmap->Width(), T.Bitmap->Height())));
+    T.Bitmap->Canvas()->Brush.Color = clBlack;
+    T.Bitmap->Canvas()->FillRect(TRect(0, 0, T.Bitmap->Width(), T.Bitmap->Height()));
+  }
+  int At(int X, int Y) const { return PixelAt(*T.Bitmap, X, Y) & 0xFF; }
+  // Pixels that are neither the change (0) nor the stored white (255).
+  int Greys() const {
+    int N = 0;
+    for (int Y = 0; Y < T.Bitmap->Height(); ++Y)
+      for (int X = 0; X < T.Bitmap->Width(); ++X) N += At(X, Y) != 0 && At(X, Y) != 255;
+    return N;
+  }
+};
+
+struct Probe {
+  int X, Y, Lo, Hi;
+};
+struct MaskCase {
+  const char* Name;
+  TMyShape Shape;
+  bool Invert;
+  int Kind;
+  int Smoothing;
+  bool TrueColor;
+  bool Greys;
+  std::vector<Probe> Probes;
+};
+
+TEST(SelMaskTest, ApplySelectionMaskToUndoKeepsTheChangeInsideTheSelection) {
+  const TRect Sel(10, 10, 50, 50);
+  const MaskCase Cases[] = {
+      {"plain rectangle needs no mask", ssRect, false, 2, 1, true, false, {{5, 5, 0, 0}, {30, 30, 0, 0}}},
+      {"inverted rectangle, sharp", ssRect, true, 0, 1, true, false, {{5, 5, 0, 0}, {10, 10, 255, 255}, {49, 49, 255, 255}, {50, 50, 0, 0}}},
+      {"soft on a rectangle with Lisser becomes sharp: no mask", ssRect, false, 1, 1, true, false, {{5, 5, 0, 0}}},
+      {"soft on a rectangle, feathered inside", ssRect, false, 1, 2, true, true,
+       {{9, 30, 255, 255}, {30, 30, 0, 0}, {14, 30, 40, 250}}},
+      {"soft on an inverted rectangle, feathered outside", ssRect, true, 1, 2, true, true,
+       {{11, 30, 255, 255}, {5, 30, 20, 250}, {0, 0, 0, 60}}},
+      {"antialiased ellipse", ssEllipse, false, 2, 1, true, true, {{30, 30, 0, 0}, {11, 11, 255, 255}, {5, 5, 255, 255}}},
+      {"sharp ellipse", ssEllipse, false, 0, 1, true, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
+      {"256 colours: sharp", ssEllipse, false, 2, 1, false, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
+      {"Aucun: sharp", ssEllipse, false, 2, 0, true, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
+  };
+  for (const MaskCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SelFixture F;
+    SelectionSmoothing = C.Smoothing;
+    F.T.TrueColor = C.TrueColor;
+    F.Select(C.Shape, Sel, C.Invert);
+    F.PaintBlackWithUndo();
+    ApplySelectionMaskToUndo(F.T, C.Kind, false);
+    for (const Probe& P : C.Probes) {
+      EXPECT_GE(F.At(P.X, P.Y), P.Lo) << P.X << ", " << P.Y;
+      EXPECT_LE(F.At(P.X, P.Y), P.Hi) << P.X << ", " << P.Y;
+    }
+    EXPECT_EQ(F.Greys() > 0, C.Greys);
+  }
+}
+
+TEST(SelMaskTest, NothingWithoutAShownFrameOrAStep) {
+  SelFixture F;
+  F.Select(ssEllipse, TRect(10, 10, 50, 50));
+  F.T.Visible = false;
+  F.PaintBlackWithUndo();
+  ApplySelectionMaskToUndo(F.T, 2, false);
+  EXPECT_EQ(F.At(0, 0), 0);
+  F.T.Visible = true;
+  F.Undo.Clear();
+  ApplySelectionMaskToUndo(F.T, 2, false);
+  EXPECT_EQ(F.At(0, 0), 0);
+}
+
+TEST(SelMaskTest, FlatGivesBackOnlyWhereTheMaskIsBlack) {
+  SelFixture F;
+  F.Select(ssEllipse, TRect(10, 10, 50, 50));
+  F.PaintBlackWithUndo();
+  ApplySelectionMaskToUndo(F.T, 2, true);
+  EXPECT_EQ(F.Greys(), 0) << "the antialiased rim keeps the change";
+  EXPECT_EQ(F.At(0, 0), 255);
+  EXPECT_EQ(F.At(30, 30), 0);
+}
+
+TEST(SelMaskTest, SelectionMasksOverARectangle) {
+  SelFixture F;
+  EXPECT_EQ(SelectionMaskBitmap(F.T, TRect(70, 70, 80, 80), false, false), nullptr);
+  // Without a frame the whole layer is the shape.
+  auto All = SelectionMaskBitmap(F.T, TRect(-5, -5, 10, 10), false, false);
+  ASSERT_NE(All, nullptr);
+  EXPECT_EQ(All->Width(), 10);
+  EXPECT_TRUE(IsMaskUniform(All.get(), 0, TRect(0, 0, 10, 10)));
+  F.Select(ssRect, TRect(20, 20, 30, 30));
+  auto M = SelectionMaskBitmap(F.T, TRect(15, 15, 35, 35), false, false);
+  EXPECT_EQ(PixelAt(*M, 5, 5), clBlack);
+  EXPECT_EQ(PixelAt(*M, 4, 4), clWhite);
+  auto I = SelectionMaskBitmap(F.T, TRect(15, 15, 35, 35), true, false);
+  EXPECT_EQ(PixelAt(*I, 5, 5), clWhite);
+  EXPECT_EQ(PixelAt(*I, 4, 4), clBlack);
+  // A layer placed at (20, 20): the selection lies at its corner.
+  auto B = SolidBitmap(20, 20, clRed);
+  F.Img.AddLayer(B.get(), nullptr, TPoint(20, 20), 100, QStringLiteral("#1"));
+  F.T.Bitmap = F.Img.CurrentLayer()->Bitmap();
+  auto L = WholeLayerSelectionMask(F.T, false, false);
+  EXPECT_EQ(PixelAt(*L, 0, 0), clBlack);
+  EXPECT_EQ(PixelAt(*L, 10, 10), clWhite);
+  auto Img = WholeImageSelectionMask(F.T, false, false);
+  EXPECT_EQ(Img->Width(), 60);
+  EXPECT_EQ(PixelAt(*Img, 20, 20), clBlack);
+  EXPECT_EQ(PixelAt(*Img, 19, 19), clWhite);
+}
+
+TEST(SelMaskTest, ClearAlphaThroughAShape) {
+  SelFixture F;
+  F.Img.CurrentLayer()->CheckCreateMask(false);
+  F.T.Mask = F.Img.CurrentLayer()->Mask();
+  F.Select(ssEllipse, TRect(10, 10, 50, 50));
+  ClearAlphaThroughSelection(F.T, smkSmooth, TRect(0, 0, 60, 60));
+  EXPECT_EQ(PixelAt(*F.T.Mask, 30, 30) & 0xFF, 255);
+  EXPECT_EQ(PixelAt(*F.T.Mask, 11, 11) & 0xFF, 0);
+  EXPECT_EQ(PixelAt(*F.T.Mask, 30, 5) & 0xFF, 0);
+  // Only inside the rectangle given.
+  SelFixture G;
+  G.Img.CurrentLayer()->CheckCreateMask(false);
+  G.T.Mask = G.Img.CurrentLayer()->Mask();
+  G.Select(ssEllipse, TRect(10, 10, 50, 50));
+  ClearAlphaThroughSelection(G.T, smkSharp, TRect(0, 0, 30, 60));
+  EXPECT_EQ(PixelAt(*G.T.Mask, 25, 30) & 0xFF, 255);
+  EXPECT_EQ(PixelAt(*G.T.Mask, 35, 30) & 0xFF, 0);
+}
+
+TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
+  // Width 1 without smoothing: the outline, and the whole step kept.
+  {
+    SelFixture F;
+    F.Select(ssRect, TRect(10, 10, 50, 50));
+    F.Undo.Add(new TUndoBmpItem(F.T.Bitmap, nullptr, TRect(0, 0, 60, 60)));
+    auto Snapshot = Copy(*F.T.Bitmap);
+    F.T.BmpUndo = Snapshot.get();
+    DrawSelectionOutline(F.T, clRed, 1, false, QString());
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 10, 10), clRed);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 49, 30), clRed);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 11, 11), clWhite);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 0, 0), clWhite);
+    EXPECT_EQ(static_cast<TUndoBmpItem*>(F.Undo.CurrentUndo())->Region(), TRect(0, 0, 60, 60));
+  }
+  // Smoothed and 3 wide: the step narrows to the outline grown by width + 2.
+  {
+    SelFixture F;
+    F.Select(ssEllipse, TRect(10, 10, 50, 50));
+    F.Undo.Add(new TUndoBmpItem(F.T.Bitmap, nullptr, TRect(0, 0, 60, 60)));
+    auto Snapshot = Copy(*F.T.Bitmap);
+    F.T.BmpUndo = Snapshot.get();
+    DrawSelectionOutline(F.T, clRed, 3, true, QString());
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 30, 10), clRed);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 30, 30), clWhite);
+    EXPECT_EQ(static_cast<TUndoBmpItem*>(F.Undo.CurrentUndo())->Region(), TRect(5, 5, 55, 55));
+  }
+  // A hidden frame: only the image border band.
+  {
+    SelFixture F;
+    F.Select(ssRect, TRect(10, 10, 50, 50));
+    F.T.Visible = false;
+    DrawSelectionOutline(F.T, clRed, 2, false, QString());
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 0, 30), clRed);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 1, 30), clRed);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 59, 59), clRed);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 2, 30), clWhite);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 10, 10), clWhite);
+  }
+  // A pattern file that cannot be read draws nothing.
+  {
+    SelFixture F;
+    F.Select(ssRect, TRect(10, 10, 50, 50));
+    LoadSelectionPattern = [](const QString&, TBitmap*, TBitmap*) { return false; };
+    auto Before = Copy(*F.T.Bitmap);
+    DrawSelectionOutline(F.T, clRed, 2, false, QStringLiteral("missing.pat"));
+    EXPECT_TRUE(SameBitmaps(*Before, *F.T.Bitmap));
+  }
+}
+
+TEST(SelMaskTest, MasksBackToSelections) {
+  SelFixture F(40);
+  auto Square = [](const TRect& R) {
+    auto M = SolidBitmap(40, 40, clWhite);
+    M->Canvas()->Brush.Color = clBlack;
+    M->Canvas()->FillRect(R);
+    return M;
+  };
+  // Replace: any pixel that is not pure white counts.
+  auto M1 = Square(TRect(5, 5, 15, 15));
+  SetBitmapPixel(*M1, 20, 5, 0xFEFEFE);
+  TRect B = MaskToSelection(F.T, M1.get(), 0);
+  EXPECT_EQ(B.Left, 5);
+  EXPECT_EQ(B.Top, 5);
+  EXPECT_GE(B.Right, 20);
+  EXPECT_EQ(F.T.Shape, ssBitmap);
+  EXPECT_EQ(F.T.BmpSelRect, B);
+  EXPECT_FALSE(F.T.Invert);
+  F.T.Visible = true;
+  // Add a second square.
+  auto M2 = Square(TRect(25, 25, 30, 30));
+  const TRect Added = MaskToSelection(F.T, M2.get(), 1);
+  EXPECT_EQ(Added.Left, 5);
+  EXPECT_GE(Added.Bottom, 30);
+  // Subtract everything: nothing traced, the frame keeps its shape and rectangle.
+  auto All = Square(TRect(0, 0, 40, 40));
+  EXPECT_TRUE(MaskToSelection(F.T, All.get(), 2).IsEmpty());
+  EXPECT_EQ(F.T.BmpSelRect, Added);
+  EXPECT_EQ(F.Shapes.PointsCount(), 0);
+}
+
+TEST(SelMaskTest, InverseCombineAndFringe) {
+  SelFixture F(40);
+  F.Select(ssRect, TRect(10, 10, 30, 30));
+  const TRect Inv = InvertSelectionShape(F.T);
+  EXPECT_EQ(Inv.Left, 0);
+  EXPECT_EQ(Inv.Top, 0);
+  EXPECT_GE(Inv.Right, 39);
+
+  SelFixture G(40);
+  G.Select(ssRect, TRect(0, 0, 10, 10));
+  const TRect Sum = CombineSelectionShape(G.T, nullptr, ssRect, TRect(20, 20, 30, 30), false);
+  EXPECT_EQ(Sum.Left, 0);
+  EXPECT_GE(Sum.Right, 29);
+  EXPECT_EQ(G.T.Shape, ssBitmap);
+  auto Mask = WholeImageSelectionMask(G.T, false, false);
+  EXPECT_EQ(PixelAt(*Mask, 5, 5), clBlack);
+  EXPECT_EQ(PixelAt(*Mask, 25, 25), clBlack);
+  EXPECT_EQ(PixelAt(*Mask, 15, 15), clWhite);
+  // Subtracting all of it leaves nothing traced and the frame as it was.
+  const TRect Before = G.T.BmpSelRect;
+  EXPECT_TRUE(CombineSelectionShape(G.T, nullptr, ssRect, TRect(0, 0, 40, 40), true).IsEmpty());
+  EXPECT_EQ(G.T.BmpSelRect, Before);
+
+  SelFixture H(40);
+  H.Select(ssRect, TRect(10, 10, 30, 30));
+  const TRect Fr = MakeSelectionFringe(H.T, 2);
+  EXPECT_FALSE(Fr.IsEmpty());
+  auto Band = WholeImageSelectionMask(H.T, false, false);
+  EXPECT_EQ(PixelAt(*Band, 20, 20), clWhite) << "the inside is not part of the fringe";
+  EXPECT_EQ(PixelAt(*Band, 10, 20), clBlack);
+}
+
+}  // namespace
