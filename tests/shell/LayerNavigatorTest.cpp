@@ -357,4 +357,33 @@ TEST(LayerNavigatorTest, DisabledUpdatesLeaveThumbnailsUntilCleared) {
   EXPECT_EQ(F.ThumbCentre(1), clGreen) << "rebuilt at the next paint";
 }
 
+TEST(LayerNavigatorTest, CaptionRowsCarryTheMarksAtTheirRightEnd) {
+  NavFixture F(40, 30, clRed, 200);
+  F.AddSolid(clBlue);
+  F.Nav->SetShowThumb(false);
+  F.Nav->DragColor = clFuchsia;
+  F.Img.Layers()->GetItem(1)->Visible = false;
+  F.Img.Layers()->GetItem(1)->Locked = true;
+  F.Img.SetLayerIndex(0);
+  TBitmap B;
+  SetBitmap24(&B, F.Nav->width(), F.Nav->height(), clWhite);
+  F.Nav->PaintTo(&B, TRect(0, 0, B.Width(), B.Height()));
+  const TBitmap& Hide = *HideBitmap;
+  const TBitmap& Lock = *LockBitmap;
+  const int RH = F.Nav->RowHeight();
+  EXPECT_EQ(RH, Hide.Height() + 2 * F.Nav->Margin + 1);
+  // Row 0 is the top layer: its box lies inside a margin; the hidden mark at its right
+  // end, the locked mark left of it with a gap of 2.
+  const int Right = F.Nav->width() - F.Nav->Margin, Top = F.Nav->Margin;
+  const int HX = Right - Hide.Width(), LX = HX - 2 - Lock.Width();
+  for (int Y = 0; Y < Hide.Height(); ++Y)
+    for (int X = 0; X < Hide.Width(); ++X) ASSERT_EQ(PixelAt(B, HX + X, Top + Y), PixelAt(Hide, X, Y));
+  for (int Y = 0; Y < Lock.Height(); ++Y)
+    for (int X = 0; X < Lock.Width(); ++X) ASSERT_EQ(PixelAt(B, LX + X, Top + Y), PixelAt(Lock, X, Y));
+  // The current row (the background, row 1) has the 2-pixel frame in the drag colour.
+  EXPECT_EQ(PixelAt(B, 5, RH), clFuchsia);
+  EXPECT_EQ(PixelAt(B, 5, RH + 1), clFuchsia);
+  EXPECT_NE(PixelAt(B, 5, 0), clFuchsia);
+}
+
 }  // namespace
