@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   InitApplication(Args);
   ShellHooks.FindTranslation = ApplyLanguagePack;
   ShellHooks.PrintUnitInches = [] { return LanguagePrintUnit != 0; };
+  ShellHooks.RegisterAssociations = RegisterAssociationsFor;
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;

@@ -1,0 +1,62 @@
+// Makes the desktop open the program's own file kinds with the program: the layered
+// image .gwi, the selection shape .gws and the vector path .gwv. Each kind becomes a
+// MIME type of the user's shared-mime-info package (its glob names the extension), the
+// program's desktop entry lists the three types, and mimeapps.list makes the program
+// their default application, keeping a foreign default it replaces in the group
+// "Glimmerwork.bak" of the same file. The main window runs it at every start with
+// forcing on, so a moved program is found again. Nothing here shows a message: a file
+// that cannot be written is skipped and the program starts normally.
+#pragma once
+
+#include <QString>
+
+struct TAssociationRow {
+  const char* ProgId;       // the kind's own name
+  const char* Description;  // the MIME type's comment
+  const char* Extensions;   // ";"-separated
+  const char* MimeType;
+  const char* GenericIcon;  // the themed icon the desktop shows for the kind
+};
+constexpr int AssociationKindCount = 3;
+extern const TAssociationRow AssociationTable[AssociationKindCount];
+
+// The program path of the open command, set by the caller of RegisterAssociations. The
+// backup group and the prefix of the program's own names.
+extern QString AssocProgramPath;
+extern const QString AssocBackupName;  // "Glimmerwork.bak"
+extern const QString AssocProgIdPrefix;  // "Glimmerwork."
+// The desktop entry's file name, which mimeapps.list names.
+extern const QString AssocDesktopId;  // "glimmerwork.desktop"
+
+// Where the files go (under $XDG_DATA_HOME and $XDG_CONFIG_HOME).
+QString MimePackageFileName();
+QString DesktopEntryFileName();
+QString MimeAppsFileName();
+
+// The entry point: without Force nothing is done when .gwi is already the program's.
+// Writes the package and the desktop entry, makes each kind's type the program's, then
+// refreshes the databases (update-mime-database, update-desktop-database) when present.
+void RegisterAssociations(bool Force);
+// The main window's start-up hook: sets the program path and icon file, then registers.
+void RegisterAssociationsFor(const QString& ProgramPath, bool Force);
+
+// One kind of the table (0..2); other values do nothing.
+void RegisterFileKind(int Kind);
+// Makes the program the default application of MimeType, the type that Ext names,
+// keeping a foreign previous default in the backup group.
+void AssignExtension(const QString& Ext, const QString& MimeType);
+// The default application mimeapps.list gives to the type of Ext (one of the table's
+// extensions), empty when missing or unreadable.
+QString ReadExtensionValue(const QString& Ext);
+bool IsOwnAssociation(const QString& Ext);
+// Text names one of the program's own entries ("glimmerwork." in any letter case).
+bool IsOwnProgId(const QString& Text);
+// Lower case with a leading ".".
+QString NormalizeExtension(const QString& Ext);
+
+// The files' contents as they are written.
+QString MimePackageText();
+QString DesktopEntryText(const QString& ProgramPath);
+// The program path as one quoted argument of a desktop entry's Exec key: reserved
+// characters escaped inside double quotes, then the key's own escapes, "%" doubled.
+QString QuoteExecArgument(const QString& Path);
