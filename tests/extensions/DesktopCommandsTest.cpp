@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "DesktopSession.h"
 
@@ -64,6 +65,15 @@ TEST(DesktopCommands, WriteTextFileSafelyMakesTheFolderAndFailsCleanly) {
   ASSERT_TRUE(F.open(QIODevice::ReadOnly));
   EXPECT_EQ(F.readAll(), QByteArray("two"));
   EXPECT_FALSE(WriteTextFileSafely(Name + "/below", "x"));  // a file is no folder
+
+  // A key file kept elsewhere through a link stays linked: its target gets the text.
+  const QString Link = Session.Path("link.list");
+  ASSERT_TRUE(QFile::link(Name, Link));
+  ASSERT_TRUE(WriteTextFileSafely(Link, "three"));
+  EXPECT_TRUE(QFileInfo(Link).isSymLink());
+  QFile Target(Name);
+  ASSERT_TRUE(Target.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Target.readAll(), QByteArray("three"));
 }
 
 }  // namespace
