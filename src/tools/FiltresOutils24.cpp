@@ -60,6 +60,41 @@ inline int SoftEdge(int S, int D, int R, int K) {
 
 inline int Sign(int V) { return (V > 0) - (V < 0); }
 
+// Distances of the disc dabs. The distance depends only on the squared offset, so it is
+// looked up in a table that grows to the largest disc met (computed once per squared
+// offset); beyond a radius of MaxTableRadius each pixel computes it.
+constexpr int MaxTableRadius = 1024;
+
+class TDiscDistance {
+ public:
+  TDiscDistance(int X, int Y, int Radius) : FX(X), FY(Y), FLimit((Radius + 1) * (Radius + 1)), FRadius(Radius) {
+    static std::vector<int> Table;
+    if (Radius > MaxTableRadius) return;
+    if (Table.size() < static_cast<size_t>(FLimit)) {
+      // A pixel's squared offset below the limit has its larger component at most Radius.
+      const int64_t From = static_cast<int64_t>(Table.size());
+      Table.resize(static_cast<size_t>(FLimit), 0);
+      for (int dy = 0; dy <= Radius; ++dy)
+        for (int dx = dy; dx <= Radius; ++dx) {
+          const int64_t s2 = int64_t(dx) * dx + int64_t(dy) * dy;
+          if (s2 >= From && s2 < FLimit) Table[static_cast<size_t>(s2)] = IntDistance(0, 0, dx, dy);
+        }
+    }
+    FTable = Table.data();
+  }
+  // The distance of (x, y) from the centre; anything of Radius or more outside the disc
+  // may come back as Radius + 1.
+  int operator()(int x, int y) const {
+    if (!FTable) return IntDistance(x, y, FX, FY);
+    const int64_t dx = x - FX, dy = y - FY, s = dx * dx + dy * dy;
+    return s < FLimit ? FTable[s] : FRadius + 1;
+  }
+
+ private:
+  int FX, FY, FLimit, FRadius;
+  const int* FTable = nullptr;
+};
+
 // Lays S on D by Alpha: alpha-over when the mask row is given, else a plain mix.
 inline void LayPixel(TRGB& D, TRGB* DM, const TRGB& S, int Alpha) {
   if (DM)
@@ -84,6 +119,7 @@ void StampDab(const TCloneSource& Src, TBitmap* Dest, TBitmap* DestMask, int X, 
   if (P == 0 || Radius < 1 || !Is24(Src.Bitmap) || !Is24(Dest)) return;
   TRect Clip, Sq;
   if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TDiscDistance Dist(X, Y, Radius);
   DestMask = UsableMask(DestMask, Dest->Width(), Dest->Height());
   const int A = P * 255 / 100;
   const int SW = Src.Bitmap->Width(), SH = Src.Bitmap->Height();
@@ -102,7 +138,7 @@ void StampDab(const TCloneSource& Src, TBitmap* Dest, TBitmap* DestMask, int X, 
       if (!RowInside || sx < 0 || sx >= SW) continue;
       int Alpha = A;
       if (!Precise) {
-        const int d = IntDistance(x, y, X, Y);
+        const int d = Dist(x, y);
         if (d >= Radius) continue;
         Alpha = SoftEdge(A, d, Radius, 3);
       }
@@ -211,6 +247,7 @@ void DropDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, const TRec
   if (S == 0 || Radius < 1 || !Is24(Bitmap)) return;
   TRect Clip, Sq;
   if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TDiscDistance Dist(X, Y, Radius);
   const int W = Sq.Width();
   // The row above and the current row as they were before the dab; the row below is
   // still untouched in the bitmap.
@@ -223,7 +260,7 @@ void DropDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, const TRec
     const TRGB* Down = y + 1 < Sq.Bottom ? RGBRow(Bitmap, y + 1) + Sq.Left : Mid;
     TRGB* Row = RGBRow(Bitmap, y) + Sq.Left;
     for (int i = 0; i < W; ++i) {
-      const int d = IntDistance(Sq.Left + i, y, X, Y);
+      const int d = Dist(Sq.Left + i, y);
       if (d >= Radius) continue;
       const int w = SoftEdge(S, d, Radius, 4);
       if (w <= 0) continue;
@@ -252,6 +289,7 @@ void SmudgeDab(TBitmap* Bitmap, TBitmap* Mask, int X, int Y, int Radius, int Str
   if (S == 0 || Radius < 1 || !Is24(Bitmap)) return;
   TRect Clip, Sq;
   if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TDiscDistance Dist(X, Y, Radius);
   const int sx = Sign(DX), sy = Sign(DY);
   TRect Shifted;
   if (!IntersectRect(Shifted, TRect{X - Radius + sx, Y - Radius + sy, X + Radius + 1 + sx, Y + Radius + 1 + sy},
@@ -274,7 +312,7 @@ void SmudgeDab(TBitmap* Bitmap, TBitmap* Mask, int X, int Y, int Radius, int Str
     const TRGB* CRow = C.data() + ptrdiff_t(cy) * CW;
     const TRGB* CMRow = Mask ? CM.data() + ptrdiff_t(cy) * CW : nullptr;
     for (int x = Sq.Left; x < Sq.Right; ++x) {
-      const int d = IntDistance(x, y, X, Y);
+      const int d = Dist(x, y);
       if (d >= Radius) continue;
       const int w = SoftEdge(S, d, Radius, 3);
       if (w <= 0) continue;
@@ -311,6 +349,7 @@ void AirbrushDab(TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Radius, int
   if (Range < 0 || P == 0 || Radius < 1 || !Is24(Dest)) return;
   TRect Clip, Sq;
   if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TDiscDistance Dist(X, Y, Radius);
   Randomize();
   if (Color == clNone) Color = NextRainbowColor();
   const TRGB C = ColorToTRGB(Color);
@@ -320,7 +359,7 @@ void AirbrushDab(TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Radius, int
     TRGB* D = RGBRow(Dest, y);
     TRGB* DM = DestMask ? RGBRow(DestMask, y) : nullptr;
     for (int x = Sq.Left; x < Sq.Right; ++x) {
-      const int d = IntDistance(x, y, X, Y);
+      const int d = Dist(x, y);
       if (d >= Radius) continue;
       if (Range > 1 && Random(Range) != 0) continue;
       const int Alpha = SoftEdge(A, d, Radius, 4);
@@ -457,6 +496,7 @@ inline uint8_t Toward(uint8_t V, int T, int W) { return static_cast<uint8_t>(V +
 
 // Modes 0 to 3 and 6: each pixel of the disc moves toward a target computed from itself.
 void RetouchInPlace(TBitmap* Bitmap, int X, int Y, int Radius, int S, int Mode, const TRect& Sq) {
+  const TDiscDistance Dist(X, Y, Radius);
   uint8_t Gamma[256];
   if (Mode <= 1) {
     const double Exponent = Mode == 0 ? 1.13 : 0.88;
@@ -466,7 +506,7 @@ void RetouchInPlace(TBitmap* Bitmap, int X, int Y, int Radius, int S, int Mode, 
   for (int y = Sq.Top; y < Sq.Bottom; ++y) {
     TRGB* Row = RGBRow(Bitmap, y);
     for (int x = Sq.Left; x < Sq.Right; ++x) {
-      const int d = IntDistance(x, y, X, Y);
+      const int d = Dist(x, y);
       if (d >= Radius) continue;
       const int w = SoftEdge(S, d, Radius, 2);
       if (w <= 0) continue;
@@ -525,6 +565,7 @@ void EraserDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Dire
   if (S == 0 || Radius < 1 || Direction < 0 || Direction > 2 || !Is24(Bitmap)) return;
   TRect Clip, Sq;
   if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TDiscDistance Dist(X, Y, Radius);
   if (!Smooth) Randomize();
   // Rows of the square, fetched once: samples come from anywhere in it.
   std::vector<TRGB*> Rows(static_cast<size_t>(Sq.Height()));
@@ -533,7 +574,7 @@ void EraserDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Dire
   for (int y = Sq.Top; y < Sq.Bottom; ++y) {
     TRGB* Row = Rows[static_cast<size_t>(y - Sq.Top)];
     for (int x = Sq.Left; x < Sq.Right; ++x) {
-      const int d = IntDistance(x, y, X, Y);
+      const int d = Dist(x, y);
       if (d >= Radius) continue;
       const int w = SoftEdge(S, d, Radius, 2);
       const float Angle = Direction == 0 ? std::atan2(float(Y - y), float(x - X)) : 0.0f;
@@ -566,6 +607,7 @@ void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int 
   if (!Is24(Source) || Source->Width() < Dest->Width() || Source->Height() < Dest->Height()) return;
   TRect Clip, Sq;
   if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TDiscDistance Dist(X, Y, Radius);
   TBitmap T(Sq.Width(), Sq.Height(), pf24bit);
   CopyRect24(Source, Sq, &T, 0, 0, NoClipRect);
   ApplyArtMode(&T, Mode, Color1, Color2);
@@ -573,7 +615,7 @@ void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int 
     TRGB* Row = RGBRow(Dest, y);
     const TRGB* TRow = RGBRow(&T, y - Sq.Top) - Sq.Left;
     for (int x = Sq.Left; x < Sq.Right; ++x) {
-      const int d = IntDistance(x, y, X, Y);
+      const int d = Dist(x, y);
       if (d >= Radius) continue;
       const int w = SoftEdge(S, d, Radius, 3);
       if (w > 0) BlendTRGBPercent(Row[x], TRow[x], w);

@@ -8,6 +8,7 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
+#include "pixel/IntGeometry.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "support/BitmapTest.h"
@@ -508,6 +509,34 @@ TEST_F(DabTest, EveryDabStaysInsideBitmapAndClip) {
     K.Run(D.get(), M.get(), 8, 60, NoClipRect);
     EXPECT_TRUE(SameOutside(*DB, *D, Clip));
     EXPECT_TRUE(SameOutside(*MB, *M, Clip));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The disc is exactly the pixels whose integer distance is below the radius, whatever the
+// radius (the distances of large discs are computed pixel by pixel).
+TEST_F(DabTest, DiscIsExactlyTheIntegerDistanceDisc) {
+  struct Case {
+    int X, Y, Radius;
+  };
+  for (const Case c : {Case{30, 30, 25}, Case{-260, 31, 300}, Case{30, 30, 7}, Case{-1000, 29, 1030}}) {
+    SCOPED_TRACE(c.Radius);
+    auto D = SolidBitmap(60, 60, clWhite);
+    AirbrushDab(D.get(), nullptr, c.X, c.Y, c.Radius, 100, clBlack, 0, NoClipRect);
+    int Inside = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        // Near the rim of a large disc the soft edge leaves alpha 0.
+        const int d = IntDistance(x, y, c.X, c.Y), Inner = c.Radius / 4;
+        const bool In = d < c.Radius && (d <= Inner || 255 * (c.Radius - d) / (c.Radius - Inner) > 0);
+        Inside += In;
+        ASSERT_EQ(B0(*D, x, y) != 255, In) << x << "," << y;
+      }
+    EXPECT_GT(Inside, 0);
+    EXPECT_LT(Inside, 3600);
   }
 }
 
