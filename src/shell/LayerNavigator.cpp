@@ -203,6 +203,8 @@ TLayerNavigator::TLayerNavigator(QWidget* AOwner, TMyImageLayered* Image) : QWid
   FBtnPrev->hide();
   FBtnNext->hide();
   FBtnPopup->hide();
+  // The first paint builds the thumbnails of an image that already has layers.
+  FNeedSynchronize = FImage && FImage->Layers()->Count() > 0;
 }
 
 TLayerNavigator::~TLayerNavigator() = default;
@@ -604,8 +606,11 @@ void TLayerNavigator::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* 
 }
 
 void TLayerNavigator::PlaceNewLayer(int Index) {
+  const int Highlighted = FLayerIndex;
   AddThumb(nullptr);
-  Move(Index, FLayerIndex + 1, false);
+  Move(Index, Highlighted + 1, false);
+  // Left on top (nothing was highlighted): the highlight still follows the new layer.
+  ResetLayerIndex();
   update();
 }
 

@@ -386,4 +386,14 @@ TEST(LayerNavigatorTest, CaptionRowsCarryTheMarksAtTheirRightEnd) {
   EXPECT_NE(PixelAt(B, 5, 0), clFuchsia);
 }
 
+TEST(LayerNavigatorTest, ALayerAddedBeforeAnyRebuildIsHighlighted) {
+  TMyImageLayered Img;
+  Img.AddBackground(40, 30, clRed, QStringLiteral("#0"));
+  TLayerNavigator Nav(nullptr, &Img);
+  Nav.resize(98, 400);
+  auto B = SolidBitmap(40, 30, clBlue);
+  EXPECT_EQ(Nav.AddLayer(B.get(), nullptr, TPoint(0, 0), 100, QStringLiteral("#1")), 1);
+  EXPECT_EQ(Nav.LayerIndexShown(), 1);
+}
+
 }  // namespace
