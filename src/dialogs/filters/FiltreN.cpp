@@ -458,13 +458,17 @@ void TFilterNForm::ArrangeButtons() {
 void TFilterNForm::PlaceInTabOrder(QWidget* Control) {
   ++CompOrder;
   FTabControls << Control;
+
   UpdateTabChain();
 }
 
 void TFilterNForm::UpdateTabChain() {
   QList<QWidget*> Chain;
   if (TBN) Chain << TBN;
-  Chain << FTabControls << CBRealTime << BApercu << FExtraButtons << BOk << BAnnuler;
+  // A control that a descendant freed has left the chain.
+  for (const QPointer<QWidget>& W : FTabControls)
+    if (W) Chain << W.data();
+  Chain << CBRealTime << BApercu << FExtraButtons << BOk << BAnnuler;
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
 }
 

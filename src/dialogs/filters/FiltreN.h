@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -181,7 +182,7 @@ class TFilterNForm : public TPipetteForm {
   QString FormatStr = QStringLiteral("%d");
   int NameCpt = 0;
   // Built controls in tab order, then the buttons inserted before BOk.
-  QList<QWidget*> FTabControls;
+  QList<QPointer<QWidget>> FTabControls;
   QList<QWidget*> FExtraButtons;
 
   // Left < 0: the left margin.

@@ -1,13 +1,24 @@
 #include "dialogs/filters/FiltreReg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 
+#include "controls/FoncUtils.h"
+#include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
+#include "document/LayerUtils.h"
+#include "pixel/Blur24.h"
+#include "pixel/BmpMem24.h"
+#include "pixel/Convolution.h"
+#include "pixel/FilterEvent.h"
 #include "pixel/Filtres24.h"
+#include "pixel/FiltresComposes.h"
+#include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
 
 const QString ChannelRedWord = QStringLiteral("Rouge");
 const QString ChannelGreenWord = QStringLiteral("Vert");
@@ -21,6 +32,9 @@ const QString kFmtSaturation = QStringLiteral("Saturation : %d%%");
 const QString kFmtHue = QStringLiteral("Teinte : %d°");
 const QString kFmtGamma = QStringLiteral("Correction gamma : %.2f");
 const QString kFmtLevel = QStringLiteral("Niveau : %.2f");
+const QString kFmtRadius = QStringLiteral("Rayon : %d pixels");
+const QString kFmtLevelInt = QStringLiteral("Niveau : %d");
+const QString kFmtGain = QStringLiteral("Gain : %d%%");
 
 // Whether the channel choice takes red, green and blue.
 struct TChannelMask {
@@ -360,3 +374,223 @@ void TGammaForm::InitDialog() {
   SetLabelLook(LblN, clNone, true);
   ChannelLabelColors(LblR, LblG, LblB);
 }
+
+// ---- Box and Gaussian blurs
+
+namespace {
+
+// Pixels of Rect that the mask leaves fully transparent get back the colours of the
+// command's snapshot, which the passes never touch.
+void RestoreBlankColors(TMainServices* S, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
+  const TBitmap* Before = S->BmpUndo();
+  if (!Before || Before->Width() != Bmp->Width() || Before->Height() != Bmp->Height()) return;
+  TBmp24 Old;
+  if (!Old.Assign(Before, Rect)) return;
+  Old.RestoreBlankMask(Bmp, Rect, Mask);
+}
+
+}  // namespace
+
+TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("BoxBlurForm"));
+  setWindowTitle(Title("MenuFiltreFlouPlus", QStringLiteral("Plus flou")));
+  LastFilterInfo = miFiltreBM;
+  SetMainBar(1, 50, 2, 1, 3, kFmtRadius);
+  CBAlpha = NewCheckBox(QStringLiteral("Appliquer à la couche Alpha"), false, 8);
+  CBAlpha->resize(200, CBAlpha->height());
+  RGInflate = NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8);
+  RGInflate->SetItems({QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),
+                       QStringLiteral("Elevé")});
+  RGInflate->SetItemIndex(0);
+  // The box's own change handler (a preview at once) comes from the builder.
+  connect(CBAlpha, &QCheckBox::toggled, this, [this](bool On) { RGInflate->setEnabled(On); });
+}
+
+int TBoxBlurForm::InflateAmount(int Item, int Radius) {
+  switch (Item) {
+    case 1:
+      return std::max(Radius / 4, 1);
+    case 2:
+      return std::max(Radius / 2, 1);
+    case 3:
+      return Radius;
+    default:
+      return 0;
+  }
+}
+
+void TBoxBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlur(Bitmap, Radius, Radius, Rect); }
+
+void TBoxBlurForm::InitDialog() {
+  TMainServices* S = MainServices();
+  CBAlpha->setVisible(S && S->HasAlpha());
+  RGInflate->setVisible(!CBAlpha->isHidden() && (!S->SelVisible() || S->PlainSelection()));
+  RGInflate->setEnabled(!RGInflate->isHidden() && CBAlpha->isChecked());
+  RGInflate->resize(RGInflate->width(), RGInflate->isHidden() ? 0 : 6 * CBRealTime->height());
+  ArrangeButtons();
+}
+
+void TBoxBlurForm::ApplyFilter() {
+  TMainServices* S = MainServices();
+  TBitmap* Bmp = S->LeBitmap();
+  const TRect R = S->LaSelection();
+  const int Radius = TBN->value();
+  if (!S->HasAlpha()) {
+    Blur(Bmp, Radius, R);
+    return;
+  }
+  TBitmap* Mask = S->LeMasque();
+  SpreadEdgeColors(Bmp, Mask, Radius, R);
+  Blur(Bmp, Radius, R);
+  if (!CBAlpha->isHidden() && CBAlpha->isChecked()) {
+    if (!RGInflate->isHidden()) GrowMask(Mask, -InflateAmount(RGInflate->ItemIndex(), Radius), R, false);
+    Blur(Mask, Radius, R);
+  }
+  RestoreBlankColors(S, Bmp, Mask, R);
+}
+
+TGaussBlurForm::TGaussBlurForm(QWidget* Parent) : TBoxBlurForm(Parent) {
+  setObjectName(QStringLiteral("GaussBlurForm"));
+  setWindowTitle(Title("MenuFiltreFlouGauss", QStringLiteral("Flou gaussien")));
+}
+
+void TGaussBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { GaussianBlur(Bitmap, Radius, Rect); }
+
+// ---- Radial and circular blurs
+
+TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("RadialBlurForm"));
+  setWindowTitle(Title("MenuFiltreFlouRadial", QStringLiteral("Flou radial")));
+  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
+}
+
+void TRadialBlurForm::ApplyFilter() {
+  TMainServices* S = MainServices();
+  const TRect R = S->LaSelection();
+  // The blur and the soften pass share one progress bar.
+  TProgressPasses Passes(2);
+  RadialBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() * 2 + 7, R);
+  ApplyMatrix3x3(S->LeBitmap(), MatrixSoften, 77, R);
+}
+
+TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("CircularBlurForm"));
+  setWindowTitle(Title("MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire")));
+  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
+}
+
+void TCircularBlurForm::ApplyFilter() {
+  TMainServices* S = MainServices();
+  const TRect R = S->LaSelection();
+  TProgressPasses Passes(2);
+  CircularBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() + 3, R);
+  BoxBlur3x3(S->LeBitmap(), R);
+}
+
+// ---- Noise and rank filters
+
+TNoizeForm::TNoizeForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("NoizeForm"));
+  setWindowTitle(Title("MenuFiltreBruit", QStringLiteral("Ajouter du bruit")));
+  SetMainBar(1, 150, 5, 5, 30, QStringLiteral("Quantité : %d"));
+  CBUniform = NewCheckBox(QStringLiteral("Uniforme"), false, 8);
+  ArrangeButtons();
+}
+
+void TNoizeForm::ApplyFilter() {
+  if (CBUniform->isChecked()) AddNoiseUniform(WorkBitmap(), TBN->value(), WorkRect());
+  else AddNoise(WorkBitmap(), TBN->value(), WorkRect());
+}
+
+TMinForm::TMinForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("MinForm"));
+  setWindowTitle(Title("MenuFiltreMinimum", QStringLiteral("Minimum")));
+  SetMainBar(1, 12, 1, 1, 1, kFmtRadius);
+}
+
+void TMinForm::ApplyFilter() { MinimumFilter(WorkBitmap(), TBN->value(), WorkRect()); }
+
+TMaxForm::TMaxForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("MaxForm"));
+  setWindowTitle(Title("MenuFiltreMaximum", QStringLiteral("Maximum")));
+  SetMainBar(1, 12, 1, 1, 1, kFmtRadius);
+}
+
+void TMaxForm::ApplyFilter() { MaximumFilter(WorkBitmap(), TBN->value(), WorkRect()); }
+
+// ---- Sharpening
+
+TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("SharpMoreForm"));
+  setWindowTitle(Title("MenuFiltreDurcirPlus", QStringLiteral("Encore plus net")));
+  SetMainBar(1, 50, 2, 2, 20, kFmtLevelInt);
+  LblPct = NewLabel(QString(), 8);
+  LblPct->setObjectName(QStringLiteral("LblPct"));
+  TBPct = NewBar(0, 300, 10, 10, 100, 4);
+  BindBarLabel(TBPct, LblPct, kFmtGain);
+  ArrangeButtons();
+}
+
+void TSharpMoreForm::ApplyFilter() { SharpenMore(WorkBitmap(), TBN->value(), TBPct->value(), WorkRect()); }
+
+TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("TUnsharpMaskForm"));
+  setWindowTitle(Title("MenuFiltreRenforcement", QStringLiteral("Renforcement")));
+  SetMainBar(0, 300, 10, 10, 70, kFmtGain);
+  LblRadius = NewLabel(QString(), 8);
+  LblRadius->setObjectName(QStringLiteral("LblRadius"));
+  TBRadius = NewBar(1, 12, 1, 1, 3, 4);
+  BindBarLabel(TBRadius, LblRadius, kFmtRadius);
+  LblSeuil = NewLabel(QString(), 8);
+  LblSeuil->setObjectName(QStringLiteral("LblSeuil"));
+  TBSeuil = NewBar(0, 255, 8, 8, 0, 4);
+  BindBarLabel(TBSeuil, LblSeuil, QStringLiteral("Seuil : %d"));
+  CBSoft = NewCheckBox(Title("MenuFiltreAdoucir", QStringLiteral("Adoucir")), true, 8);
+  ArrangeButtons();
+}
+
+void TUnsharpMaskForm::ApplyFilter() {
+  UnsharpMask(WorkBitmap(), TBRadius->value(), TBN->value(), TBSeuil->value(), CBSoft->isChecked(), WorkRect(),
+              true);
+}
+
+TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
+  setObjectName(QStringLiteral("TDeNoiseForm"));
+  setWindowTitle(Title("MenuFiltreAntipoussiere", QStringLiteral("Antipoussière")));
+  SetMainBar(0, 100, 5, 5, 50, QString());
+  delete CBSoft;
+  CBSoft = nullptr;
+  RB_Lum = NewRadioBtn(QStringLiteral("Luminosité"), true, 8);
+  RB_RGB = NewRadioBtn(CleanMenuCaption(QStringLiteral("Couleur :")), false, 2);
+  ArrangeButtons();
+}
+
+void TDeNoiseForm::ApplyFilter() {
+  if (RB_Lum->isChecked())
+    DeNoiseLuminosity(WorkBitmap(), TBRadius->value(), TBN->value(), TBSeuil->value(), WorkRect());
+  else
+    DeNoiseRGB(WorkBitmap(), TBRadius->value(), TBN->value(), TBSeuil->value(), WorkRect());
+}
+
+TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("MicroContrastForm"));
+  setWindowTitle(Title("MenuFiltreMicroCtr", QStringLiteral("Micro contraste")));
+  SetMainBar(0, 100, 5, 5, 100, kFmtGain);
+  LblRadius = NewLabel(QString(), 8);
+  LblRadius->setObjectName(QStringLiteral("LblRadius"));
+  TBRadius = NewBar(1, 12, 1, 1, 3, 4);
+  BindBarLabel(TBRadius, LblRadius, kFmtRadius);
+  ArrangeButtons();
+}
+
+void TMicroContrastForm::ApplyFilter() {
+  MicroContrast(WorkBitmap(), TBRadius->value(), TBN->value(), false, WorkRect());
+}
+
+THighPassForm::THighPassForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("HighPassForm"));
+  setWindowTitle(Title("MenuFiltrePassHaut", QStringLiteral("Passe-haut")));
+  SetMainBar(1, 20, 1, 1, 3, kFmtRadius);
+}
+
+void THighPassForm::ApplyFilter() { HighPass(WorkBitmap(), TBN->value(), WorkRect()); }

@@ -1,15 +1,20 @@
 // The channel adjustment dialogs: brightness, contrast, hue and saturation, gamma, colour
 // balance by tone range, and the custom adjustment that chains them with a channel choice.
 // Each adjuster is a label over a track bar; colour bars carry a swatch at each end.
+// Also the blurs, noise, rank filters, sharpening, dust removal and local contrast dialogs,
+// thin dialogs over the pixel routines of the same names.
 #pragma once
 
 #include "dialogs/filters/FiltreN.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class TBitmap;
+class TRadioGroup;
 
 // A channel choice spread over red, green and blue: 0 all three, 1 red, 2 green, 3 blue,
 // 4 cyan (green and blue), 5 magenta (red and blue), 6 yellow (red and green). Channels
@@ -122,4 +127,147 @@ class TGammaForm : public TFilterNForm {
   void ResetParams() override;
   void InitDialog() override;
   void TBNChange() override;
+};
+
+// ---- Blurs
+
+// Box blur, and the base of the Gaussian blur. On a layer with alpha, hidden pixels first
+// take the colours of their visible neighbours so that the blur pulls none of their old
+// colours into the edge; the mask can be blurred too, after an optional contraction, and
+// the pixels left fully transparent get back the colours they had before the command.
+class TBoxBlurForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TBoxBlurForm(QWidget* Parent = nullptr);
+
+  QCheckBox* CBAlpha;
+  TRadioGroup* RGInflate;
+
+  // The contraction of the mask for the chosen item of RGInflate at radius Radius.
+  static int InflateAmount(int Item, int Radius);
+
+ protected:
+  void ApplyFilter() override;
+  void InitDialog() override;
+  // The blur itself, on a colour bitmap or on a mask.
+  virtual void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect);
+};
+
+class TGaussBlurForm : public TBoxBlurForm {
+  Q_OBJECT
+ public:
+  explicit TGaussBlurForm(QWidget* Parent = nullptr);
+
+ protected:
+  void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) override;
+};
+
+// Zoom blur about the layer's centre, read from the snapshot, then softened.
+class TRadialBlurForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TRadialBlurForm(QWidget* Parent = nullptr);
+
+ protected:
+  void ApplyFilter() override;
+};
+
+// Rotation blur about the layer's centre, read from the snapshot, then a 3 x 3 box blur.
+class TCircularBlurForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TCircularBlurForm(QWidget* Parent = nullptr);
+
+ protected:
+  void ApplyFilter() override;
+};
+
+// ---- Noise, rank filters, sharpening and local contrast
+
+class TNoizeForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TNoizeForm(QWidget* Parent = nullptr);
+
+  QCheckBox* CBUniform;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+class TMinForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TMinForm(QWidget* Parent = nullptr);
+
+ protected:
+  void ApplyFilter() override;
+};
+
+class TMaxForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TMaxForm(QWidget* Parent = nullptr);
+
+ protected:
+  void ApplyFilter() override;
+};
+
+class TSharpMoreForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TSharpMoreForm(QWidget* Parent = nullptr);
+
+  QLabel* LblPct;
+  QSlider* TBPct;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+class TUnsharpMaskForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TUnsharpMaskForm(QWidget* Parent = nullptr);
+
+  QLabel *LblRadius, *LblSeuil;
+  QSlider *TBRadius, *TBSeuil;
+  QCheckBox* CBSoft;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+// Dust removal: the unsharp mask's bars without its soften box, on the brightness or on
+// each channel.
+class TDeNoiseForm : public TUnsharpMaskForm {
+  Q_OBJECT
+ public:
+  explicit TDeNoiseForm(QWidget* Parent = nullptr);
+
+  QRadioButton *RB_Lum, *RB_RGB;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+class TMicroContrastForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TMicroContrastForm(QWidget* Parent = nullptr);
+
+  QLabel* LblRadius;
+  QSlider* TBRadius;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+class THighPassForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit THighPassForm(QWidget* Parent = nullptr);
+
+ protected:
+  void ApplyFilter() override;
 };
