@@ -103,6 +103,38 @@ void MakeDiscBrush(TBitmap& Brush, int Size, int Inset, int Diameter) {
   DrawFilledEllipseF(&Brush, Inset, Inset, Inset + Diameter - 1, Inset + Diameter - 1, clBlack, NoClipRect);
 }
 
+// The brushes of the last solid and shaded segments, kept for the next segment of the
+// same width (and colour): a polyline builds them once instead of at every vertex.
+struct TBrushCache {
+  int Width = 0;
+  TColor Color = clNone;
+  TBitmap Brush, Texture;
+};
+
+const TBitmap& SolidBrush(int Width) {
+  static TBrushCache Cache;
+  if (Cache.Width != Width) {
+    MakeDiscBrush(Cache.Brush, Width, 0, Width);
+    Cache.Width = Width;
+  }
+  return Cache.Brush;
+}
+
+const TBrushCache& ShadedBrush(int Width, TColor Color) {
+  static TBrushCache Cache;
+  if (Cache.Width != Width || Cache.Color != Color) {
+    MakeDiscBrush(Cache.Brush, Width + 2, 1, Width);
+    // Built aside and copied in, so that the kept bitmap holds pixels only.
+    TBitmap Texture;
+    SetBitmap24(&Texture, Width + 2, Width + 2, clWhite);
+    MakeShadedColorTexture(&Texture, Color);
+    Cache.Texture.Assign(&Texture);
+    Cache.Width = Width;
+    Cache.Color = Color;
+  }
+  return Cache;
+}
+
 }  // namespace
 
 bool LineNearRect(double X1, double Y1, double X2, double Y2, int Width, const TRect& Rect) {
@@ -183,20 +215,15 @@ void DrawSolidThickLine(TBitmap* Dest, double X1, double Y1, double X2, double Y
                         const TRect& ClipRect) {
   TRect Clip;
   if (Width < 1 || !ClipTo(Dest, ClipRect, Clip) || !LineNearRect(X1, Y1, X2, Y2, Width, Clip)) return;
-  TBitmap Brush;
-  MakeDiscBrush(Brush, Width, 0, Width);
-  StampBrushAlongLine(Dest, X1, Y1, X2, Y2, Color, Width, Clip, &Brush);
+  StampBrushAlongLine(Dest, X1, Y1, X2, Y2, Color, Width, Clip, &SolidBrush(Width));
 }
 
 void DrawShadedThickLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width,
                          const TRect& ClipRect) {
   TRect Clip;
   if (Width < 1 || !ClipTo(Dest, ClipRect, Clip) || !LineNearRect(X1, Y1, X2, Y2, Width, Clip)) return;
-  TBitmap Brush, Texture;
-  MakeDiscBrush(Brush, Width + 2, 1, Width);
-  SetBitmap24(&Texture, Width + 2, Width + 2, clWhite);
-  MakeShadedColorTexture(&Texture, Color);
-  StampBrushAlongLine(Dest, X1, Y1, X2, Y2, Color, Width + 2, Clip, &Brush, &Texture);
+  const TBrushCache& Shaded = ShadedBrush(Width, Color);
+  StampBrushAlongLine(Dest, X1, Y1, X2, Y2, Color, Width + 2, Clip, &Shaded.Brush, &Shaded.Texture);
 }
 
 void DrawBrushLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width, int PenStyle,

@@ -234,6 +234,13 @@ TEST_F(LineTest, ShadedLineIsLitOnOneSide) {
   EXPECT_GT(Top.Red + Top.Green + Top.Blue, Bottom.Red + Bottom.Green + Bottom.Blue);
   EXPECT_EQ(PixelAt(*B, 30, 10), clWhite);
   EXPECT_EQ(PixelAt(*B, 30, 30), clWhite);
+  // The next shaded line of another colour and width takes its own colour and width.
+  auto C = SolidBitmap(60, 40, clWhite);
+  DrawBrushLine(C.get(), 10, 20, 50, 20, RGB(0, 0, 200), 6, psClear, NoClipRect);
+  const TRGB Blue = RGBRow(C.get(), 20)[30];
+  EXPECT_GT(Blue.Blue, 120);
+  EXPECT_LT(Blue.Red, Blue.Blue);
+  EXPECT_EQ(PixelAt(*C, 30, 16), clWhite);
 }
 
 TEST_F(LineTest, ThickPolygonOutlinesEveryEdge) {
