@@ -27,6 +27,7 @@ class TUndoList;
 class ILayersPanel;
 class TSelectionControl;
 class TNewImgForm;
+class TTextData;
 
 // The kind of change a command names when it asks for an undo step (the main window
 // picks the step class, the layer, the region and the snapshots from it).
@@ -181,6 +182,11 @@ class TMainServices {
   virtual void MasquerSelection() = 0;
   // After the image's size changed.
   virtual void TailleChangee() = 0;
+  // Adds a text layer owning Data on top of the active image, renders it, places it
+  // (centred in the visible part of the image when OldSel, in image pixels, is the whole
+  // image, else at OldSel's top-left; moved inside the image) and records its creation
+  // as the undo step Titre. Without an image Data is deleted.
+  virtual void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) = 0;
 
   // --- Status bar.
   virtual void SetStatusMessage(const QString& Text) = 0;

@@ -401,3 +401,18 @@ void RotateTextLayer(TLayerItem* Item, double Angle) {
   D->TextAngle = static_cast<int16_t>(D->TextAngle + Round(Angle));
   RenderTextLayer(Item);
 }
+
+TPoint NewTextLayerPos(int Width, int Height, const TRect& OldSel, const TRect& Visible, int ImageWidth,
+                       int ImageHeight) {
+  TPoint P;
+  if (OldSel == TRect(0, 0, ImageWidth, ImageHeight)) {
+    P.X = Visible.Left + (Visible.Right - Visible.Left - Width) / 2;
+    P.Y = Visible.Top + (Visible.Bottom - Visible.Top - Height) / 2;
+  } else {
+    P.X = OldSel.Left;
+    P.Y = OldSel.Top;
+  }
+  P.X = std::max(0, std::min(P.X, ImageWidth - Width));
+  P.Y = std::max(0, std::min(P.Y, ImageHeight - Height));
+  return P;
+}

@@ -101,3 +101,9 @@ void RenderTextLayer(TLayerItem* Item);
 void FitTextLayerToRect(TLayerItem* Item, const TRect& Rect);
 // Adds Angle (rounded) to the text's angle and renders again.
 void RotateTextLayer(TLayerItem* Item, double Angle);
+// The top-left corner, in image pixels, of a new text layer of Width x Height in an image
+// of ImageWidth x ImageHeight: centred in Visible (the part of the image on screen) when
+// OldSel is the whole image, else at OldSel's top-left; then moved inside the image (its
+// top-left edge wins for a layer larger than the image).
+TPoint NewTextLayerPos(int Width, int Height, const TRect& OldSel, const TRect& Visible, int ImageWidth,
+                       int ImageHeight);

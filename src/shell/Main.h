@@ -265,6 +265,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MajUndoRedo() override;
   void MasquerSelection() override;
   void TailleChangee() override;
+  void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) override;
   void SetStatusMessage(const QString& Text) override;
   void AfficherInfos() override;
   void AfficherInfosCalque() override;

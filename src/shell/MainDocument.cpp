@@ -9,9 +9,12 @@
 
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
+
+#include "document/TxtData.h"
 #include "shell/MainTexts.h"
 #include "shell/ShellHooks.h"
 
@@ -491,6 +494,23 @@ void TMainForm::MasquerSelection() {
   if (!FActive || !FActive->SelVisible) return;
   FActive->SelVisible = false;
   AfficherInfos();
+}
+
+void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) {
+  std::unique_ptr<TTextData> Owned(Data);
+  if (!FActive || !Owned) return;
+  TMyImageLayered* Img = FActive->Image();
+  const int Index = FActive->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Img->Layers()->Count()));
+  TLayerItem* Layer = Img->Layers()->GetItem(Index);
+  if (!Layer) return;
+  RenderTextLayer(Layer);
+  // The whole image is the part on screen until the document window scrolls its view.
+  const TBitmap* Bkg = LeFond();
+  const int W = Bkg ? Bkg->Width() : 0, H = Bkg ? Bkg->Height() : 0;
+  Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, TRect(0, 0, W, H), W, H);
+  PreparerUndo(miCreateLayer, Titre);
+  LayerChanged();
+  RefreshBitmap();
 }
 
 void TMainForm::TailleChangee() {

@@ -17,6 +17,7 @@
 
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "platform/Graphics.h"
 
 class TFakeMainServices : public TMainServices {
@@ -48,6 +49,7 @@ class TFakeMainServices : public TMainServices {
   int SizeUnit = 0;
   TUndoList* UndoList = nullptr;   // the active image's undo list, when a test keeps one
   int PrintUnit = 0;
+  TRect Visible;                   // the part of the image on screen (empty: all of it)
 
   // --- What the test reads.
   QStringList Calls;        // every service call that changes something, in order
@@ -217,6 +219,20 @@ class TFakeMainServices : public TMainServices {
     SelectionVisible = false;
   }
   void TailleChangee() override { Calls << QStringLiteral("TailleChangee"); }
+  void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) override {
+    std::unique_ptr<TTextData> Owned(Data);
+    Calls << QStringLiteral("CreateTextLayer %1").arg(Titre);
+    if (!UneImage() || !Owned) return;
+    const int Index = Doc->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Doc->Layers()->Count()));
+    TLayerItem* Layer = Doc->Layers()->GetItem(Index);
+    RenderTextLayer(Layer);
+    const int W = LeFond()->Width(), H = LeFond()->Height();
+    const TRect Screen = Visible.IsEmpty() ? TRect(0, 0, W, H) : Visible;
+    Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Screen, W, H);
+    PreparerUndo(miCreateLayer, Titre);
+    LayerChanged();
+    RefreshBitmap();
+  }
 
   // --- Status bar.
   void SetStatusMessage(const QString& Text) override { StatusText = Text; }
