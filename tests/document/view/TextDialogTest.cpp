@@ -493,3 +493,21 @@ TEST_F(TextDialog, PatternBoxAsksForAFileAndStaysOffWithout) {
   EXPECT_EQ(Form->EdiMotif->text(), Answer);
   EXPECT_TRUE(Form->EdiMotif->isEnabled());
 }
+
+TEST(NewTextLayerPlace, CentredOnScreenOrAtTheSelectionAndKeptInside) {
+  const TRect Whole(0, 0, 200, 100);
+  struct {
+    TRect OldSel, Visible;
+    int W, H;
+    TPoint Want;
+  } const Cases[] = {
+      {Whole, Whole, 40, 20, {80, 40}},                          // centred in the image
+      {Whole, TRect(100, 50, 200, 100), 40, 20, {130, 65}},      // centred in the part on screen
+      {Whole, TRect(150, 0, 200, 100), 80, 20, {120, 40}},       // ... pulled back inside
+      {TRect(30, 10, 90, 60), Whole, 40, 20, {30, 10}},          // at the selection's corner
+      {TRect(190, 95, 199, 99), Whole, 40, 20, {160, 80}},       // ... moved inside
+      {TRect(30, 10, 90, 60), Whole, 300, 150, {0, 0}},          // larger than the image
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(NewTextLayerPos(C.W, C.H, C.OldSel, C.Visible, 200, 100), C.Want) << C.OldSel.Left << "," << C.W;
+}
