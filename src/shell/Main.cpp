@@ -261,6 +261,8 @@ void TMainForm::CreateComponents() {
   MenuFichier->addSeparator();
   MenuFichierQuitter = AddItem(MenuFichier, "MenuFichierQuitter", QStringLiteral("&Quitter"));
   connect(MenuFichierQuitter, &QAction::triggered, this, &QWidget::close);
+  connect(MenuFichierOuvrir, &QAction::triggered, this, &TMainForm::MenuFichierOuvrirClick);
+  connect(MenuFichierEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
 
   MenuEditionUndo = AddItem(MenuEdition, "MenuEditionUndo", QStringLiteral("&Défaire"));
   MenuEditionUndo->setShortcut(QKeySequence::Undo);
@@ -446,7 +448,10 @@ void TMainForm::OpenCommandLineFiles() {
   for (int i = 0; i < Count; ++i) {
     const QString& Arg = CommandLineArgs[i];
     if (Arg.isEmpty() || Arg[0] == u'-') continue;
-    if (ShellHooks.OpenFile) ShellHooks.OpenFile(Arg, TempFileSwitch);
+    if (ShellHooks.OpenFile)
+      ShellHooks.OpenFile(Arg, TempFileSwitch);
+    else
+      Ouvrir(Arg, true, true);
   }
   if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
 }
@@ -465,8 +470,8 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     return;
   }
   // Each document asks its own save question; a refusal keeps the program open.
-  while (!FDocuments.empty()) {
-    if (!FermerImage(FDocuments.back().get(), false)) {
+  while (!ImageWindowList.empty()) {
+    if (!FermerImage(ImageWindowList.back(), false)) {
       Event->ignore();
       return;
     }

@@ -12,7 +12,8 @@
 
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
-#include "shell/DocumentHolder.h"
+#include "files/BmpOE2.h"
+#include "shell/ImgForm.h"
 #include "shell/SelMask.h"
 
 class QAction;
@@ -186,21 +187,47 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AppActivate();
   void AppDeactivate();
 
-  // --- The documents. Until the document window exists, the main window keeps the
-  // open documents as holders; the last one made or activated is the active one.
-  TDocumentHolder* ActiveDocument() const { return FActive; }
-  void SetActiveDocument(TDocumentHolder* Doc);
-  const std::vector<std::unique_ptr<TDocumentHolder>>& Documents() const { return FDocuments; }
-  // The one way a document is made: a copy of Source (a layered image or a bitmap).
-  TDocumentHolder* NouvelleImage(const TMyImageLayered* Source, const QString& FileName, TImageSourceType SourceType,
-                                 int NbCol);
-  TDocumentHolder* NouvelleImage(const TBitmap* Source, const QString& FileName, TImageSourceType SourceType,
-                                 int NbCol);
-  // Closes a document (asking to save unless CanCloseFlag); false when refused.
-  bool FermerImage(TDocumentHolder* Doc, bool CanCloseFlag);
+  // --- The documents: one document window per open image; the active one is
+  // ActiveImageForm, the open ones ImageWindowList.
+  TNewImgForm* ActiveDocument() const { return ActiveImageForm; }
+  void SetActiveDocument(TNewImgForm* Doc);
+  const std::vector<TNewImgForm*>& Documents() const { return ImageWindowList; }
+  // The one way a document window is made: from a layered image (whose layers it takes
+  // over, or copies for a duplicate) or a bitmap that becomes the only layer.
+  TNewImgForm* NouvelleImage(TMyImageLayered* Source, const QString& FileName, TImageSourceType SourceType,
+                             int NbCol);
+  TNewImgForm* NouvelleImage(const TBitmap* Source, const QString& FileName, TImageSourceType SourceType, int NbCol);
+  // Closes a document window (asking to save unless CanCloseFlag); false when refused.
+  bool FermerImage(TNewImgForm* Doc, bool CanCloseFlag);
   // Replaces the active document's content by a freshly loaded image.
-  void RetablirImage(const TMyImageLayered* Img, const QString& FileName);
+  void RetablirImage(TMyImageLayered* Img, const QString& FileName);
   bool DisableMenu() const;
+
+  // --- Open and save.
+  // Opens FileName into a new window (NewImg) or the active one (a revert); Maj: the
+  // folders and the recent list follow.
+  void Ouvrir(const QString& FileName, bool NewImg, bool Maj);
+  // Saves the active document to Fichier, or through the save dialog proposing Defaut
+  // when Fichier is empty (SaveDir: the save folder, title and recent list follow);
+  // TestFic asks before formats that lose layers, transparency or alpha. True when saved.
+  bool Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool TestFic);
+  // True when no window shows FileName; otherwise that window comes to the front with
+  // the warning.
+  bool CheckNotAlreadyOpen(const QString& FileName);
+  // The user accepts saving the active image in FileName's format.
+  bool ConfirmSaveFormat(const QString& FileName);
+  // The flat bitmap written for FileName's format.
+  void PrepareSaveBitmap(const QString& FileName);
+  // The hook of the files dispatch while a document is opened or saved.
+  void ImageFileEvent(const TFileGraphic& Graphic, const QString& FileName, bool& Accept, uint8_t Event);
+  void AjouterListeFichiers(const QString& FileName);
+  void SupprimerListeFichiers(const QString& FileName);
+  void RenommerListeFichiers(const QString& FileName, const QString& NewName);
+  void MenuFichierOuvrirClick();
+  void MenuFichierEnregistrerClick();
+  void MenuFichierEnregistrerSousClick();
+  // Browsing a folder image by image: the already-open test is off.
+  bool FlagNaviguer = false;
   // Edit > Clear and Cut: the selection rectangle of the current layer becomes the
   // background colour, or transparent on a layer with alpha.
   void EffacerSelection();
@@ -222,15 +249,15 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool RepeatPossible() const;
 
   // --- TMainServices.
-  TNewImgForm* EnfantActif() const override { return nullptr; }
-  bool UneImage() const override { return FActive != nullptr; }
+  TNewImgForm* EnfantActif() const override { return ActiveImageForm; }
+  bool UneImage() const override { return ActiveImageForm != nullptr; }
   TMyImageLayered* Image() const override;
   TLayerItem* CurrentLayer() const override;
   TBitmap* LeBitmap() const override;
   TBitmap* LeMasque() const override;
   TBitmap* LeFond() const override;
-  ILayersPanel* LayerNav() const override { return nullptr; }
-  TSelectionControl* Sel() const override { return nullptr; }
+  ILayersPanel* LayerNav() const override { return ActiveImageForm ? ActiveImageForm->LayerNav() : nullptr; }
+  TSelectionControl* Sel() const override { return ActiveImageForm ? ActiveImageForm->Sel : nullptr; }
   TUndoList* ListeUndo() const override;
   bool Mode16M() const override;
   bool ModeRGBA(bool CheckBkgVisible) const override;
@@ -316,8 +343,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool event(QEvent* Event) override;
 
  private:
-  std::vector<std::unique_ptr<TDocumentHolder>> FDocuments;
-  TDocumentHolder* FActive = nullptr;
   std::unique_ptr<TBitmap> FBmpUndo;
   std::unique_ptr<TBitmap> FMaskUndo;
   QPointer<QWidget> FDialogueForm;
@@ -337,6 +362,15 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // After an undo or redo of Step: the view, the current layer and the size refresh.
   void AfterUndoRedo(TUndoItem* Step, bool Undone);
 };
+
+// The flat image of the running save and the document of the running open (nullptr
+// outside them), and whether the running save asks before formats that lose data.
+extern TBitmap* SavedBitmap;
+extern TMyImageLayered* LoadingImage;
+extern bool SaveTestFormat;
+int SavedBitmapPixelFormat();
+// At most this many files in the recent list.
+constexpr int MaxRecentFiles = 12;
 
 // The one main window, nullptr outside its lifetime.
 extern TMainForm* MainForm;

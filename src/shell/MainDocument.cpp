@@ -6,10 +6,13 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
+#include "document/view/MyGraphic.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
@@ -40,56 +43,86 @@ TUndoType UndoTypeOf(TModifInfo Info) {
 
 // --- The documents.
 
-void TMainForm::SetActiveDocument(TDocumentHolder* Doc) {
-  if (Doc == FActive) return;
-  FActive = Doc;
-  MajMenus();
-  AfficherInfos();
+void TMainForm::SetActiveDocument(TNewImgForm* Doc) {
+  if (Doc) Doc->BringMDIToFront();
 }
 
-TDocumentHolder* TMainForm::NouvelleImage(const TMyImageLayered* Source, const QString& FileName,
-                                          TImageSourceType SourceType, int NbCol) {
-  FDocuments.push_back(std::make_unique<TDocumentHolder>(Source, FileName, SourceType, NbCol, NbHistoriques * 2));
+namespace {
+
+// The document area's painting waits while a window is made.
+class TClientUpdateLock {
+ public:
+  explicit TClientUpdateLock(QMdiArea* W) : FWidget(W) { FWidget->setUpdatesEnabled(false); }
+  ~TClientUpdateLock() { FWidget->setUpdatesEnabled(true); }
+
+ private:
+  QMdiArea* FWidget;
+};
+
+}  // namespace
+
+TNewImgForm* TMainForm::NouvelleImage(TMyImageLayered* Source, const QString& FileName, TImageSourceType SourceType,
+                                      int NbCol) {
+  TNewImgForm* Form;
+  {
+    TClientUpdateLock Lock(ClientArea);
+    Form = new TNewImgForm(this, Source, FileName, SourceType, NbCol, true, MenuAffichageMaximiser->isChecked());
+  }
   EdiZoom->setCurrentIndex(0);
-  SetActiveDocument(FDocuments.back().get());
-  return FActive;
+  return Form;
 }
 
-TDocumentHolder* TMainForm::NouvelleImage(const TBitmap* Source, const QString& FileName,
-                                          TImageSourceType SourceType, int NbCol) {
-  FDocuments.push_back(std::make_unique<TDocumentHolder>(Source, FileName, SourceType, NbCol, NbHistoriques * 2));
+TNewImgForm* TMainForm::NouvelleImage(const TBitmap* Source, const QString& FileName, TImageSourceType SourceType,
+                                      int NbCol) {
+  TNewImgForm* Form;
+  {
+    TClientUpdateLock Lock(ClientArea);
+    Form = new TNewImgForm(this, Source, FileName, SourceType, NbCol, true, MenuAffichageMaximiser->isChecked());
+  }
   EdiZoom->setCurrentIndex(0);
-  SetActiveDocument(FDocuments.back().get());
-  return FActive;
+  return Form;
 }
 
-bool TMainForm::FermerImage(TDocumentHolder* Doc, bool CanCloseFlag) {
-  const auto It = std::find_if(FDocuments.begin(), FDocuments.end(), [Doc](const auto& D) { return D.get() == Doc; });
-  if (It == FDocuments.end()) return false;
-  if (!CanCloseFlag && Doc->Modified && ShellHooks.AskSaveDocument && !ShellHooks.AskSaveDocument(Doc)) return false;
-  const bool WasActive = Doc == FActive;
-  if (WasActive) FActive = nullptr;
-  FDocuments.erase(It);
-  if (WasActive && !FDocuments.empty()) FActive = FDocuments.back().get();
-  if (!QCoreApplication::closingDown() && !FActive) {
+bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
+  if (std::find(ImageWindowList.begin(), ImageWindowList.end(), Doc) == ImageWindowList.end()) return false;
+  if (!CanCloseFlag && !Doc->VerifEnregistrement()) return false;
+  Doc->CanCloseFlag = false;
+  // The window leaves the list and the Window menu at once; its frame goes now, or once
+  // the close event that asked for it has returned.
+  RemoveWindowMenuItem(Doc);
+  const bool WasActive = Doc == ActiveImageForm;
+  if (WasActive) ActiveImageForm = nullptr;
+  QMdiSubWindow* Frame = Doc->SubWindow();
+  if (Frame) {
+    Frame->removeEventFilter(Doc);
+    Frame->hide();
+  }
+  if (Doc->FInCloseEvent && Frame)
+    Frame->deleteLater();
+  else if (Frame)
+    delete Frame;
+  else
+    delete Doc;
+  if (WasActive && !ImageWindowList.empty()) ImageWindowList.back()->ActivateImageWindow();
+  if (!QCoreApplication::closingDown() && !ActiveImageForm) {
     MajMenus();
     AfficherInfos();
   }
   return true;
 }
 
-void TMainForm::RetablirImage(const TMyImageLayered* Img, const QString& FileName) {
-  if (!FActive || !Img) return;
-  FActive->SelVisible = false;
-  FActive->ListeUndo.Clear();
-  FActive->Modified = false;
+void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
+  if (!ActiveImageForm || !Img) return;
+  ActiveImageForm->Sel->setVisible(false);
+  ActiveImageForm->ListeUndo.Clear();
   const int Count = Img->Layers()->Count();
   if (Count == 0) {
-    FActive->Image()->AddBitmapAsBackground(Img->Bitmap(), QStringLiteral("#0"));
+    ActiveImageForm->Image()->AddBitmapAsBackground(Img->Bitmap(), QStringLiteral("#0"));
   } else {
-    FActive->Image()->Assign(Img);
-    FActive->Image()->SetLayerIndex(0);
+    ActiveImageForm->Image()->Assign(Img);
+    ActiveImageForm->Image()->SetLayerIndex(0);
   }
+  ActiveImageForm->ResetModified();
   if (FileName != NomFichier()) SetNomFichier(FileName);
   SetNbCouleurs(Img->ColorCount);
   TailleChangee();
@@ -98,25 +131,25 @@ void TMainForm::RetablirImage(const TMyImageLayered* Img, const QString& FileNam
 
 // --- Accessors.
 
-TMyImageLayered* TMainForm::Image() const { return FActive ? FActive->Image() : nullptr; }
-TLayerItem* TMainForm::CurrentLayer() const { return FActive ? FActive->Image()->CurrentLayer() : nullptr; }
+TMyImageLayered* TMainForm::Image() const { return ActiveImageForm ? ActiveImageForm->Image() : nullptr; }
+TLayerItem* TMainForm::CurrentLayer() const { return ActiveImageForm ? ActiveImageForm->Image()->CurrentLayer() : nullptr; }
 TBitmap* TMainForm::LeBitmap() const { return CurrentLayer() ? CurrentLayer()->Bitmap() : nullptr; }
 TBitmap* TMainForm::LeMasque() const { return CurrentLayer() ? CurrentLayer()->Mask() : nullptr; }
 
 TBitmap* TMainForm::LeFond() const {
-  const TLayerItem* B = FActive ? FActive->Image()->Layers()->GetItem(0) : nullptr;
+  const TLayerItem* B = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
   return B ? B->Bitmap() : nullptr;
 }
 
-TUndoList* TMainForm::ListeUndo() const { return FActive ? &FActive->ListeUndo : nullptr; }
+TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm ? &ActiveImageForm->ListeUndo : nullptr; }
 
 bool TMainForm::Mode16M() const {
   // The document counts 0 for true colour and -1 for a background with a mask.
-  return FActive && (NbCouleurs() <= 0 || NbCouleurs() > 256);
+  return ActiveImageForm && (NbCouleurs() <= 0 || NbCouleurs() > 256);
 }
 
 bool TMainForm::ModeRGBA(bool CheckBkgVisible) const {
-  const TLayerItem* B = FActive ? FActive->Image()->Layers()->GetItem(0) : nullptr;
+  const TLayerItem* B = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
   if (!B) return false;
   if (B->Mask() && !B->Mask()->Empty()) return true;
   return CheckBkgVisible && (!B->Visible || B->Opacity < 100);
@@ -126,12 +159,12 @@ bool TMainForm::HasAlpha() const { return LeMasque() && !LeMasque()->Empty(); }
 bool TMainForm::DessinerSurAlpha() const { return DessinAlpha && HasAlpha(); }
 
 bool TMainForm::PlainSelection() const {
-  return UneImage() && Mode16M() && (!FActive->SelVisible || (!FActive->SelInvert && FActive->SelShape == ssRect));
+  return UneImage() && Mode16M() && (!ActiveImageForm->SelVisible() || (!ActiveImageForm->SelInvert() && ActiveImageForm->SelShape() == ssRect));
 }
 
-bool TMainForm::SelVisible() const { return FActive && FActive->SelVisible; }
+bool TMainForm::SelVisible() const { return ActiveImageForm && ActiveImageForm->SelVisible(); }
 
-bool TMainForm::SelInvert() const { return FActive && FActive->SelInvert; }
+bool TMainForm::SelInvert() const { return ActiveImageForm && ActiveImageForm->SelInvert(); }
 
 std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int Flag) const {
   const TLayerItem* L = CurrentLayer();
@@ -144,7 +177,7 @@ std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int F
   C->Brush.Color = Inverted ? clBlack : clWhite;
   C->FillRect(TRect(0, 0, Mask->Width(), Mask->Height()));
   C->Brush.Color = Inverted ? clWhite : clBlack;
-  C->FillRect(FActive->SelVisible ? FActive->Image()->BmpToLayer(FActive->SelRect)
+  C->FillRect(ActiveImageForm->SelVisible() ? ActiveImageForm->Image()->BmpToLayer(ActiveImageForm->SelRect())
                                   : TRect(0, 0, Mask->Width(), Mask->Height()));
   return Mask;
 }
@@ -152,37 +185,37 @@ std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int F
 TRect TMainForm::LaSelection() const {
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap()) return TRect();
-  const TMyImageLayered* Img = FActive->Image();
-  if (FActive->SelVisible && !FActive->SelInvert) return Img->BmpToLayer(FActive->SelRect);
-  if (FActive->SelVisible) {
+  const TMyImageLayered* Img = ActiveImageForm->Image();
+  if (ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) return Img->BmpToLayer(ActiveImageForm->SelRect());
+  if (ActiveImageForm->SelVisible()) {
     const TBitmap* B = LeFond();
     return Img->BmpToLayer(TRect(0, 0, B ? B->Width() : 0, B ? B->Height() : 0));
   }
   return TRect(0, 0, L->Bitmap()->Width(), L->Bitmap()->Height());
 }
 
-QString TMainForm::NomFichier() const { return FActive ? FActive->NomFichier : QString(); }
+QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier : QString(); }
 
 void TMainForm::SetNomFichier(const QString& Value) {
-  if (FActive) FActive->NomFichier = Value;
+  if (ActiveImageForm) ActiveImageForm->NomFichier = Value;
 }
 
-bool TMainForm::UneSelection() const { return FActive && FActive->UneSelection; }
+bool TMainForm::UneSelection() const { return ActiveImageForm && ActiveImageForm->UneSelection; }
 
 void TMainForm::SetUneSelection(bool Value) {
-  if (FActive) FActive->UneSelection = Value;
+  if (ActiveImageForm) ActiveImageForm->UneSelection = Value;
 }
 
-int TMainForm::NbCouleurs() const { return FActive ? FActive->Image()->ColorCount : 0; }
+int TMainForm::NbCouleurs() const { return ActiveImageForm ? ActiveImageForm->Image()->ColorCount : 0; }
 
 void TMainForm::SetNbCouleurs(int Value) {
-  if (FActive) FActive->Image()->ColorCount = Value;
+  if (ActiveImageForm) ActiveImageForm->Image()->ColorCount = Value;
 }
 
 // --- Gates.
 
 bool TMainForm::SelectionDrawing() const {
-  return FActive && ShellHooks.SelectionDrawing && ShellHooks.SelectionDrawing();
+  return ActiveImageForm && ShellHooks.SelectionDrawing && ShellHooks.SelectionDrawing();
 }
 
 bool TMainForm::ActionPossible(QObject* Sender) {
@@ -219,14 +252,7 @@ bool TMainForm::IsShortCut() const {
 bool TMainForm::NeedSelectionMask() const { return ::NeedSelectionMask(SelMaskTarget(), false); }
 
 TSelMaskTarget TMainForm::SelMaskTarget() const {
-  TSelMaskTarget T = ActiveSelMaskTarget(const_cast<TMainForm*>(this));
-  if (!Sel() && FActive) {
-    T.Visible = FActive->SelVisible;
-    T.Invert = FActive->SelInvert;
-    T.Shape = FActive->SelShape;
-    T.BmpSelRect = FActive->SelRect;
-  }
-  return T;
+  return ActiveSelMaskTarget(const_cast<TMainForm*>(this));
 }
 
 void TMainForm::EffacerSelection() {
@@ -285,9 +311,9 @@ void TMainForm::FinAction() {
 // --- Undo steps.
 
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
-  if (!FActive || !CurrentLayer()) return;
-  TMyImageLayered* Img = FActive->Image();
-  if ((Info == miBkgAll || Info == miLayerAll || Info == miLayerMask) && FActive->SelVisible) MasquerSelection();
+  if (!ActiveImageForm || !CurrentLayer()) return;
+  TMyImageLayered* Img = ActiveImageForm->Image();
+  if ((Info == miBkgAll || Info == miLayerAll || Info == miLayerMask) && ActiveImageForm->SelVisible()) MasquerSelection();
 
   if (Info == miDrawBM && !DessinerSurAlpha()) Info = miDrawBmp;
   if (Info == miFiltreBM_D && !DessinerSurAlpha()) Info = miFiltre;
@@ -299,7 +325,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
     if (Bracket >= 0) Title = Title.left(Bracket).trimmed();
   }
 
-  TUndoItem* Current = FActive->ListeUndo.CurrentUndo();
+  TUndoItem* Current = ActiveImageForm->ListeUndo.CurrentUndo();
   auto* FadedStep = dynamic_cast<TUndoLayerItem*>(Current);
   int Index;
   if (Info == miAttenuer) {
@@ -369,11 +395,11 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
         Rgn = LaSelection();
       bool Grow = false;
       TRect Area;
-      if (AutoExpandLayer && (Info == miDrawBM || (Info == miFiltreBM_D && FActive->SelVisible)) && Index > 0) {
+      if (AutoExpandLayer && (Info == miDrawBM || (Info == miFiltreBM_D && ActiveImageForm->SelVisible())) && Index > 0) {
         const TBitmap* Bkg = LeFond();
         const TRect Whole(0, 0, Bkg ? Bkg->Width() : 0, Bkg ? Bkg->Height() : 0);
         Area = Whole;
-        if (Info == miDrawBM && FActive->SelVisible && !FActive->SelInvert) IntersectRect(Area, FActive->SelRect, Whole);
+        if (Info == miDrawBM && ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) IntersectRect(Area, ActiveImageForm->SelRect(), Whole);
         const TRect Bounds = Layer->BoundsRect();
         Grow = !Area.IsEmpty() && (Area.Left < Bounds.Left || Area.Top < Bounds.Top || Area.Right > Bounds.Right ||
                                    Area.Bottom > Bounds.Bottom);
@@ -387,16 +413,15 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   }
 
   Step->SetCaption(Title);
-  Step->SetNavigator(FActive);
+  Step->SetNavigator(ActiveImageForm->LayerNav());
   if (Info == miMergeLayers) {
     Step->SetLayerIndex(Index - 1);
     static_cast<TUndoMergeLayers*>(Step)->SetSupIndex(Index);
   } else {
     Step->SetLayerIndex(Index);
   }
-  FActive->ListeUndo.Add(Step);
-  FActive->Modified = true;
-
+  ActiveImageForm->ListeUndo.Add(Step);
+  
   // Snapshots of the layer as it was (a mask kind keeps its mask in BmpUndo).
   FBmpUndo->Clear();
   FMaskUndo->Clear();
@@ -428,19 +453,19 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
 }
 
 void TMainForm::RestaureBitmap() {
-  if (auto* Step = dynamic_cast<TUndoBmpItem*>(FActive ? FActive->ListeUndo.CurrentUndo() : nullptr)) Step->Restore();
+  if (auto* Step = dynamic_cast<TUndoBmpItem*>(ActiveImageForm ? ActiveImageForm->ListeUndo.CurrentUndo() : nullptr)) Step->Restore();
 }
 
 void TMainForm::AnnulerFiltre(bool Restaure) {
-  if (FActive) {
-    TUndoItem* Step = FActive->ListeUndo.CurrentUndo();
+  if (ActiveImageForm) {
+    TUndoItem* Step = ActiveImageForm->ListeUndo.CurrentUndo();
     auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step);
     if (Restaure || Expand) {
       if (Restaure) RestaureBitmap();
       if (Expand) Expand->RestoreSize();
       RefreshBitmap();
     }
-    if (FActive->ListeUndo.Count() > 0) FActive->ListeUndo.DeleteLast();
+    if (ActiveImageForm->ListeUndo.Count() > 0) ActiveImageForm->ListeUndo.DeleteLast();
   }
   FBmpUndo->Clear();
   FMaskUndo->Clear();
@@ -449,18 +474,18 @@ void TMainForm::AnnulerFiltre(bool Restaure) {
 }
 
 void TMainForm::AppliquerMasqueSel(int Flag) {
-  if (FActive) ApplySelectionMaskToUndo(SelMaskTarget(), Flag, false);
+  if (ActiveImageForm) ApplySelectionMaskToUndo(SelMaskTarget(), Flag, false);
 }
 
 void TMainForm::LayerChanged() {
   ProgressSetPasses(1);
-  if (FActive) FActive->UpdateThumb(FActive->Image()->LayerIndex());
+  if (ActiveImageForm) ActiveImageForm->LayerNav()->UpdateThumb(ActiveImageForm->Image()->LayerIndex());
   FBmpUndo->Clear();
   FMaskUndo->Clear();
 }
 
 void TMainForm::RefreshBitmap() {
-  if (FActive && FActive->Image()->OnRepaint) FActive->Image()->OnRepaint();
+  if (ActiveImageForm && ActiveImageForm->Image()->OnRepaint) ActiveImageForm->Image()->OnRepaint();
 }
 
 void TMainForm::UpdateActiveImage() { RefreshBitmap(); }
@@ -491,16 +516,16 @@ void TMainForm::MajUndoRedo() {
 }
 
 void TMainForm::MasquerSelection() {
-  if (!FActive || !FActive->SelVisible) return;
-  FActive->SelVisible = false;
+  if (!ActiveImageForm || !ActiveImageForm->SelVisible()) return;
+  ActiveImageForm->Sel->setVisible(false);
   AfficherInfos();
 }
 
 void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) {
   std::unique_ptr<TTextData> Owned(Data);
-  if (!FActive || !Owned) return;
-  TMyImageLayered* Img = FActive->Image();
-  const int Index = FActive->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Img->Layers()->Count()));
+  if (!ActiveImageForm || !Owned) return;
+  TMyImageLayered* Img = ActiveImageForm->Image();
+  const int Index = ActiveImageForm->LayerNav()->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Img->Layers()->Count()));
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
   RenderTextLayer(Layer);
@@ -514,15 +539,15 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
 }
 
 void TMainForm::TailleChangee() {
-  if (!FActive) return;
-  FActive->SelVisible = false;
+  if (!ActiveImageForm) return;
+  ActiveImageForm->Sel->setVisible(false);
   EdiZoom->setCurrentIndex(EdiZoom->currentIndex());
   AfficherInfos();
-  FActive->UneSelection = false;
-  FActive->SelShape = ssRect;
+  ActiveImageForm->UneSelection = false;
+  ActiveImageForm->Sel->SetShape(ssRect);
   InitPosition();
-  FActive->Synchronize(true);
-  FActive->Image()->SetLayerIndex(0);
+  ActiveImageForm->LayerNav()->Synchronize(true);
+  ActiveImageForm->Image()->SetLayerIndex(0);
 }
 
 bool TMainForm::AfficherPalette(TColor& Couleur) {

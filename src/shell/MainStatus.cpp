@@ -8,6 +8,7 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "document/MyGraphic.h"
+#include "document/view/MyGraphic.h"
 #include "pixel/FilterEvent.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
@@ -40,8 +41,8 @@ void TMainForm::AfficherInfos() {
     else
       StatusPanels[1]->SetText(
           QStringLiteral("%1x%2x%3").arg(W).arg(H).arg(Mode16M() ? TrStaFlagRVB : QString::number(NbCouleurs())));
-    if (FActive->SelVisible)
-      AfficherInfosSelection(FActive->SelRect);
+    if (ActiveImageForm->SelVisible())
+      AfficherInfosSelection(ActiveImageForm->SelRect());
     else if (TransformLibre || (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected()))
       AfficherInfosCalque();
     else
@@ -56,7 +57,7 @@ void TMainForm::AfficherInfos() {
 
 void TMainForm::AfficherInfosSelection(const TRect& R) {
   if (!UneImage()) return;
-  if (!FActive->SelVisible && FVerticesMode == 0 && !SelectionDrawing()) return;
+  if (!ActiveImageForm->SelVisible() && FVerticesMode == 0 && !SelectionDrawing()) return;
   const int W = std::abs(R.Right - R.Left);
   const int H = std::abs(R.Bottom - R.Top);
   const QVariantList Six{R.Left, R.Top, R.Right - 1, R.Bottom - 1, W, H};

@@ -15,6 +15,16 @@ extern QString TrDlgGlb6;        // a deformation is being edited
 extern QString TrDlgBatch3;      // closing during a batch
 extern QString TrMnuRepeat;      // Edit > Repeat without a command
 extern QString TrDlgOtherColors; // the custom-colour row of the colour edits
+extern QString TrFmtUntitled;    // title of an image without a file
+extern QString TrDlgMain1;       // the save question: the image named changed
+extern QString TrDlgMain2;       // the save question
+extern QString TrDlgMain7;       // the file is already open
+extern QString TrStaOpening;     // status: a file is being opened
+extern QString TrStaSaving;      // status: a file is being saved
+extern QString TrFmtBadFormat;   // the file's content is of another format than its extension
+extern QString TrDlgMain8;       // the format does not keep layers
+extern QString TrDlgMain10;      // the format does not keep transparency
+extern QString TrDlgMain11;      // the format does not keep the alpha channel
 
 // Every text back to its built-in value.
 void ResetMainTexts();

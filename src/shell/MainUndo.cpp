@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/MyGraphic.h"
+#include "document/view/MyGraphic.h"
 #include "shell/Main.h"
 #include "shell/ShellHooks.h"
 
@@ -106,9 +107,9 @@ bool TMainForm::RepeatPossible() const {
     case 1:
       return PlainSelection();
     case 2:
-      return !(FActive->SelVisible && FActive->SelInvert);
+      return !(ActiveImageForm->SelVisible() && ActiveImageForm->SelInvert());
     case 3:
-      return FActive->SelVisible && !FActive->SelInvert;
+      return ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert();
     case 4:
       return HasAlpha();
     case 5:

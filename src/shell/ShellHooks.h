@@ -14,7 +14,7 @@
 #include "platform/Types.h"
 
 class TBitmap;
-class TDocumentHolder;
+struct TFileGraphic;
 
 struct TShellHooks {
   // Language: loads the first compatible language pack and translates the menus; true
@@ -75,8 +75,15 @@ struct TShellHooks {
   std::function<bool()> SelectionDrawing;
   // Every document window other than the active one (Disable) or all of them (Enable).
   std::function<void(bool Enabled, bool SpareActive)> EnableImageWindows;
-  // The save question of a modified document before it closes; false keeps it open.
-  std::function<bool(TDocumentHolder* Doc)> AskSaveDocument;
+  // The save options of the format that Graphic writes (quality, compression...); false
+  // when the user cancels them, which cancels the save. Without it: default options.
+  std::function<bool(const TFileGraphic& Graphic, const QString& FileName)> AskSaveOptions;
+  // Stops the slideshow of the full-screen view (before a file error box).
+  std::function<void()> StopSlideshow;
+  // The tools palette makes Tool current (0 the selection tool).
+  std::function<void(int Tool)> SelectTool;
+  // The toolbar's selection button follows whether a selection exists.
+  std::function<void(bool Enabled)> EnableSelectionButton;
   // The vector path control takes input (not while a dialog is registered).
   std::function<void(bool Enabled)> EnablePathControl;
   // Deletes the temporary file written when a layer was opened in another program.

@@ -18,12 +18,12 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   ShellHooks.PaletteColor = [&](bool Back) { return Back ? PaletteBack : clBlack; };
 
   // No alpha, no transparent colour: the palette's background colour, antialiased edge.
-  TDocumentHolder* D = OpenImage(12, 8);
+  TNewImgForm* D = OpenImage(12, 8);
   F->LeBitmap()->Canvas()->Brush.Color = clRed;
   F->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 12, 8));
   const auto Before = Copy(*F->LeBitmap());
-  D->SelVisible = true;
-  D->SelRect = TRect(2, 1, 20, 4);
+  D->Sel->setVisible(true);
+  D->Sel->SetBmpSelRect(TRect(2, 1, 20, 4));
   F->EffacerSelection();
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 2, 1), clBlue);
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 11, 3), clBlue) << "the rectangle is cut to the layer";
@@ -32,7 +32,7 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   // A transparent background: its transparent colour, sharp edge.
   F->LeFond()->Transparent = true;
   F->LeFond()->SetTransparentColor(clLime);
-  D->SelRect = TRect(0, 5, 3, 7);
+  D->Sel->SetBmpSelRect(TRect(0, 5, 3, 7));
   F->EffacerSelection();
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 1, 6), clLime);
 
@@ -40,7 +40,7 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   auto L = SolidBitmap(6, 6, clGreen);
   D->Image()->AddLayer(L.get(), nullptr, TPoint(4, 0), 100, QStringLiteral("#1"));
   D->Image()->CurrentLayer()->CheckCreateMask(false);
-  D->SelRect = TRect(5, 1, 7, 3);
+  D->Sel->SetBmpSelRect(TRect(5, 1, 7, 3));
   F->EffacerSelection();
   EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 1, 1) & 0xFF, 255);
   EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 3, 3) & 0xFF, 0);
@@ -50,8 +50,8 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   // the corners of its rectangle stay opaque.
   F->LeMasque()->Canvas()->Brush.Color = clBlack;
   F->LeMasque()->Canvas()->FillRect(TRect(0, 0, 6, 6));
-  D->SelShape = ssEllipse;
-  D->SelRect = TRect(4, 0, 10, 6);
+  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetBmpSelRect(TRect(4, 0, 10, 6));
   F->EffacerSelection();
   EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 3, 3) & 0xFF, 255);
   EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 0, 0) & 0xFF, 0);
@@ -59,8 +59,8 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
 
   // Nothing of the layer selected: nothing happens.
   D->Image()->SetLayerIndex(0);
-  D->SelShape = ssRect;
-  D->SelRect = TRect(30, 30, 40, 40);
+  D->Sel->SetShape(ssRect);
+  D->Sel->SetBmpSelRect(TRect(30, 30, 40, 40));
   const auto Still = Copy(*F->LeBitmap());
   F->EffacerSelection();
   EXPECT_TRUE(SameBitmaps(*Still, *F->LeBitmap()));

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "ShellFixture.h"
@@ -96,22 +97,25 @@ TEST_F(MainWindowTest, ClosingDuringABatchIsRefused) {
 
 TEST_F(MainWindowTest, ClosingAsksEveryModifiedDocument) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* Modified = OpenImage(8, 8);
-  Modified->Modified = true;
+  TNewImgForm* Modified = OpenImage(8, 8);
+  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
   OpenImage(4, 4);
-  int Asked = 0;
-  bool Answer = false;
-  ShellHooks.AskSaveDocument = [&](TDocumentHolder* Doc) {
-    EXPECT_EQ(Doc, Modified);
-    ++Asked;
-    return Answer;
+  QStringList Asked;
+  int Answer = mrCancel;
+  MsgDlgBeforeShow = [&](QDialog* Box) {
+    if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Asked << M->LblMsg->text();
+    QTimer::singleShot(0, Box, [Box, &Answer] { Box->done(Answer); });
   };
   EXPECT_FALSE(F->close());
-  EXPECT_EQ(Asked, 1);
+  ASSERT_EQ(Asked.size(), 1);
+  EXPECT_TRUE(Asked[0].contains(QStringLiteral("photo.png"))) << Asked[0].toStdString();
   EXPECT_EQ(F->Documents().size(), 1u) << "the unmodified one closed, the refused one stays";
-  Answer = true;
+  EXPECT_EQ(F->Documents().front(), Modified);
+  Answer = mrNo;
   EXPECT_TRUE(F->close());
   EXPECT_TRUE(F->Documents().empty());
+  EXPECT_EQ(Asked.size(), 2);
+  MsgDlgBeforeShow = nullptr;
 }
 
 TEST_F(MainWindowTest, ShortcutsOfTheApplication) {
@@ -149,6 +153,7 @@ TEST_F(MainWindowTest, MenusAndMouseOutsideTheImageClearThePosition) {
   ShellHooks.MouseOverImage = [&] { return OverImage; };
   TMainForm* F = MakeForm();
   OpenImage(10, 10);
+  const int CursorBefore = Cursor;  // the new window's activation refreshed it
 
   F->ChangerPosition(TPoint(3, 4));
   TPopupMenuEvent Start(PopupMenuStartEvent, F->MenuFichier, false);
@@ -157,7 +162,7 @@ TEST_F(MainWindowTest, MenusAndMouseOutsideTheImageClearThePosition) {
   EXPECT_EQ(Hidden, 1);
   TPopupMenuEvent End(PopupMenuEndEvent, F->MenuFichier, false);
   QCoreApplication::sendEvent(F, &End);
-  EXPECT_EQ(Cursor, 1);
+  EXPECT_EQ(Cursor, CursorBefore + 1);
 
   F->ChangerPosition(TPoint(3, 4));
   OverImage = true;

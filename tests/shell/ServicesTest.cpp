@@ -66,24 +66,23 @@ TEST_F(ServicesTest, ImageModes) {
 
 TEST_F(ServicesTest, SelectionRectangleAndStatus) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(200, 100);
+  TNewImgForm* D = OpenImage(200, 100);
   auto L = SolidBitmap(50, 40, clRed);
   D->Image()->AddLayer(L.get(), nullptr, TPoint(30, 10), 100, QStringLiteral("#1"));
   EXPECT_EQ(F->LaSelection(), TRect(0, 0, 50, 40));
-  D->SelVisible = true;
-  D->SelRect = TRect(10, 20, 110, 70);
+  D->Sel->setVisible(true);
+  D->Sel->SetBmpSelRect(TRect(10, 20, 110, 70));
   EXPECT_EQ(F->LaSelection(), TRect(-20, 10, 80, 60));
   F->AfficherInfos();
   EXPECT_EQ(Panel(F, 3), QStringLiteral("10:20 => 109:69 (L=100  H=50  L/H=2.000)"));
-  D->SelRect = TRect(10, 20, 10, 70);
-  F->AfficherInfos();
+  F->AfficherInfosSelection(TRect(10, 20, 10, 70));
   EXPECT_EQ(Panel(F, 3), QStringLiteral("10:20 => 9:69 (L=0  H=50  L/H=?)"));
-  D->SelInvert = true;
+  D->Sel->SetInvert(true);
   EXPECT_EQ(F->LaSelection(), TRect(-30, -10, 170, 90));
   EXPECT_FALSE(F->PlainSelection());
 
   // The layer tool shows the layer's bounds.
-  D->SelVisible = false;
+  D->Sel->setVisible(false);
   ShellHooks.LayerToolSelected = [] { return true; };
   F->AfficherInfos();
   EXPECT_EQ(Panel(F, 3), QStringLiteral("30:10 => 79:49 (L=50  H=40)"));
@@ -198,7 +197,7 @@ TEST_F(ServicesTest, ProgressBarColour) {
 
 TEST_F(ServicesTest, ClosingTheLastImageLeavesTheReadyState) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(30, 20);
+  TNewImgForm* D = OpenImage(30, 20);
   F->SetStatusMessage(QStringLiteral("quelque chose"));
   EXPECT_TRUE(F->FermerImage(D, true));
   EXPECT_FALSE(F->UneImage());
@@ -209,7 +208,7 @@ TEST_F(ServicesTest, ClosingTheLastImageLeavesTheReadyState) {
 
 TEST_F(ServicesTest, UndoStepsOfAFilter) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   const auto Before = Copy(*F->LeBitmap());
 
   // A layer without alpha: a filter on bitmap and mask stores the bitmap only.
@@ -222,7 +221,7 @@ TEST_F(ServicesTest, UndoStepsOfAFilter) {
   EXPECT_TRUE(SameBitmaps(*Before, *F->BmpUndo()));
   EXPECT_TRUE(F->MaskUndo()->Empty());
   EXPECT_TRUE(F->MenuEditionUndo->isEnabled());
-  EXPECT_TRUE(D->Modified);
+  EXPECT_TRUE(D->Modified());
 
   SetBitmapPixel(*F->LeBitmap(), 3, 3, clRed);
   F->RestaureBitmap();
@@ -242,7 +241,7 @@ TEST_F(ServicesTest, UndoStepsOfAFilter) {
 
 TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   auto L = SolidBitmap(6, 4, clBlue);
   D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
   D->Image()->CurrentLayer()->CheckCreateMask(false);
@@ -273,15 +272,15 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
   }
   // A filter step covers the selection rectangle, in layer coordinates.
   D->Image()->SetLayerIndex(1);
-  D->SelVisible = true;
-  D->SelRect = TRect(3, 3, 5, 5);
+  D->Sel->setVisible(true);
+  D->Sel->SetBmpSelRect(TRect(3, 3, 5, 5));
   F->PreparerUndo(miFiltre, QStringLiteral("Pas"));
   EXPECT_EQ(static_cast<TUndoBmpItem*>(D->ListeUndo.CurrentUndo())->Region(), TRect(1, 1, 3, 3));
 }
 
 TEST_F(ServicesTest, PaintingOnAlphaGrowsTheLayer) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   auto L = SolidBitmap(6, 4, clBlue);
   for (bool Expand : {false, true}) {
     D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
@@ -349,9 +348,9 @@ TEST_F(ServicesTest, DialogRegistration) {
 
 TEST_F(ServicesTest, RevertReplacesTheContent) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
-  D->SelVisible = true;
+  D->Sel->setVisible(true);
   TMyImageLayered Loaded;
   auto B = SolidBitmap(7, 5, clGreen);
   Loaded.AddBackground(B.get(), nullptr, QStringLiteral("#0"));
@@ -359,8 +358,8 @@ TEST_F(ServicesTest, RevertReplacesTheContent) {
   F->RetablirImage(&Loaded, QStringLiteral("/images/autre.png"));
   EXPECT_EQ(F->LeFond()->Width(), 7);
   EXPECT_EQ(D->ListeUndo.Count(), 0);
-  EXPECT_FALSE(D->SelVisible);
-  EXPECT_FALSE(D->Modified);
+  EXPECT_FALSE(D->SelVisible());
+  EXPECT_FALSE(D->Modified());
   EXPECT_EQ(F->NomFichier(), QStringLiteral("/images/autre.png"));
   EXPECT_EQ(F->NbCouleurs(), 16);
   EXPECT_EQ(Panel(F, 1), QStringLiteral("7x5x16"));

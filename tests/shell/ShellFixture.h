@@ -13,6 +13,7 @@
 
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
+#include "document/view/MyGraphic.h"
 #include "pixel/FilterEvent.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
@@ -32,6 +33,7 @@ class ShellTest : public ::testing::Test {
     ResetStartupState();
     ResetShellHooks();
     ResetMainTexts();
+    ResetImgFormState();
     ResetLastFilter();
     ResetMainPreferences();
     ResetSelMaskState();
@@ -61,7 +63,7 @@ class ShellTest : public ::testing::Test {
   }
 
   // A document of one background W x H in true colour, active.
-  TDocumentHolder* OpenImage(int W, int H, int Colors = 0) {
+  TNewImgForm* OpenImage(int W, int H, int Colors = 0) {
     TBitmap B(W, H);
     return Form->NouvelleImage(&B, QStringLiteral("/images/photo.png"), srcFile, Colors);
   }

@@ -12,7 +12,7 @@ using UndoRedoTest = ShellTest;
 
 TEST_F(UndoRedoTest, ColourCountAndResolutionFollowTheStep) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10, 256);
+  TNewImgForm* D = OpenImage(20, 10, 256);
   D->Image()->ResolutionX = 72.125;
   F->PreparerUndo(miFiltre, QStringLiteral("Mode"));
   SetBitmapPixel(*F->LeBitmap(), 1, 1, clRed);
@@ -35,36 +35,36 @@ TEST_F(UndoRedoTest, ColourCountAndResolutionFollowTheStep) {
 
 TEST_F(UndoRedoTest, BackgroundSizeChangeRefreshesEverything) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   auto L = SolidBitmap(4, 4, clBlue);
   D->Image()->AddLayer(L.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
   F->PreparerUndo(miBkgAll, QStringLiteral("Taille"));
   EXPECT_EQ(D->Image()->LayerIndex(), 0);
   F->LeFond()->SetSize(40, 30);
   D->Image()->SetLayerIndex(1);
-  D->SelVisible = true;
+  D->Sel->setVisible(true);
   D->UneSelection = true;
   F->Undo();
   EXPECT_EQ(F->LeFond()->Width(), 20);
   EXPECT_EQ(D->Image()->LayerIndex(), 0);
-  EXPECT_FALSE(D->SelVisible);
+  EXPECT_FALSE(D->SelVisible());
   EXPECT_FALSE(D->UneSelection);
   EXPECT_EQ(F->StatusPanels[1]->Text(), QStringLiteral("20x10x16M"));
 }
 
 TEST_F(UndoRedoTest, StepOnAnotherLayerBecomesCurrent) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   auto L = SolidBitmap(4, 4, clBlue);
   D->Image()->AddLayer(L.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
   D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#2"));
   D->Image()->SetLayerIndex(1);
   F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
   D->Image()->SetLayerIndex(2);
-  D->SelVisible = true;
+  D->Sel->setVisible(true);
   F->Undo();
   EXPECT_EQ(D->Image()->LayerIndex(), 1);
-  EXPECT_FALSE(D->SelVisible) << "the selection is hidden when the current layer changes";
+  EXPECT_FALSE(D->SelVisible()) << "the selection is hidden when the current layer changes";
 }
 
 TEST_F(UndoRedoTest, CanvasOffsetsMoveAllLayersBackAndForth) {
@@ -113,7 +113,7 @@ TEST_F(UndoRedoTest, RepeatRunsTheCommandAgainWithItsSender) {
 
 TEST_F(UndoRedoTest, RepeatConditions) {
   TMainForm* F = MakeForm();
-  TDocumentHolder* D = OpenImage(20, 10);
+  TNewImgForm* D = OpenImage(20, 10);
   struct Case {
     int Flag;
     bool Visible, Inverted;
@@ -126,15 +126,15 @@ TEST_F(UndoRedoTest, RepeatConditions) {
       {5, false, false, 0, false},
   };
   for (const Case& C : Cases) {
-    D->SelVisible = C.Visible;
-    D->SelInvert = C.Inverted;
+    D->Sel->setVisible(C.Visible);
+    D->Sel->SetInvert(C.Inverted);
     F->SetNbCouleurs(C.Colors);
     F->DernierFiltre(QStringLiteral("Filtre"), nullptr, [](QObject*) {}, C.Flag);
     EXPECT_EQ(F->MenuEditionRepeter->isEnabled(), C.Offered)
         << "flag " << C.Flag << " visible " << C.Visible << " inverted " << C.Inverted;
   }
   // A locked current layer, or a transparent background colour, offers nothing.
-  D->SelVisible = false;
+  D->Sel->setVisible(false);
   F->SetNbCouleurs(0);
   F->Image()->CurrentLayer()->Locked = true;
   F->DernierFiltre(QStringLiteral("Filtre"), nullptr, [](QObject*) {}, 0);

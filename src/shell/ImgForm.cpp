@@ -1,0 +1,673 @@
+#include "shell/ImgForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "controls/DlgColors.h"
+#include "controls/DlgEx.h"
+#include "document/view/CurEx.h"
+#include "document/view/MyGraphic.h"
+#include "controls/FoncUtils.h"
+#include "controls/LibLang.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/UtilsDPI.h"
+#include "files/FreeImageLib.h"
+#include "shell/Main.h"
+#include "shell/MainTexts.h"
+#include "shell/ShellHooks.h"
+
+TNewImgForm* ActiveImageForm = nullptr;
+std::vector<TNewImgForm*> ImageWindowList;
+int UntitledCounter = 0;
+
+void ResetImgFormState() {
+  UntitledCounter = 0;
+}
+
+namespace {
+
+// Longest caption of a Window-menu entry.
+constexpr int WindowMenuCaptionLength = 30;
+
+QString FileNamePart(const QString& Name) {
+  const qsizetype Slash = std::max(Name.lastIndexOf(u'/'), Name.lastIndexOf(u'\\'));
+  return Name.mid(Slash + 1);
+}
+
+QColor ToQColor(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
+}
+
+QAction* WindowMenuItem(TNewImgForm* Window, bool Last) {
+  if (!MainForm || !MainForm->MenuFenetre) return nullptr;
+  const QList<QAction*> Items = MainForm->MenuFenetre->actions();
+  QAction* Found = nullptr;
+  for (QAction* A : Items)
+    if (A->data().value<quintptr>() == reinterpret_cast<quintptr>(Window)) {
+      Found = A;
+      if (!Last) break;
+    }
+  return Found;
+}
+
+}  // namespace
+
+QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType) {
+  if (Title.isEmpty()) {
+    ++UntitledCounter;
+    return FormatLibText(TrFmtUntitled, QStringLiteral("Sans titre %d"), {UntitledCounter});
+  }
+  static const QString Token = QStringLiteral("$(cpt)");
+  const qsizetype At = Title.indexOf(Token);
+  if (SrcType == srcImport && At >= 0) {
+    ++UntitledCounter;
+    QString Result = Title;
+    return Result.replace(At, Token.size(), QString::number(UntitledCounter));
+  }
+  return Title;
+}
+
+// --- Construction.
+
+TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QString& Title, TImageSourceType SrcType,
+                         int NbCol, bool AutoZoom, bool Maximized)
+    : QWidget(nullptr), ListeUndo(Owner->NbHistoriques * 2), SourceType(SrcType), FMain(Owner) {
+  try {
+    FImage = std::make_unique<TMyImageLayered>();
+    if (Source) {
+      if (Source->Layers()->Count() == 0) {
+        if (Source->Bitmap() && !Source->Bitmap()->Empty())
+          FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
+      } else if (SrcType == srcDuplicate) {
+        FImage->Assign(Source);
+      } else {
+        FImage->GetImageLayers(Source);
+      }
+      FImage->ResolutionX = Source->ResolutionX;
+      FImage->ResolutionY = Source->ResolutionY;
+      FImage->Comment = Source->Comment;
+      FImage->Metadata = Source->Metadata;
+    }
+    Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
+  } catch (...) {
+    RemoveWindowMenuItem(this);
+    if (ActiveImageForm == this) ActiveImageForm = nullptr;
+    if (FSubWindow) {
+      FSubWindow->removeEventFilter(this);
+      FSubWindow->setWidget(nullptr);
+      delete FSubWindow;
+      FSubWindow = nullptr;
+    }
+    throw;
+  }
+}
+
+TNewImgForm::TNewImgForm(TMainForm* Owner, const TBitmap* Source, const QString& Title, TImageSourceType SrcType,
+                         int NbCol, bool AutoZoom, bool Maximized)
+    : QWidget(nullptr), ListeUndo(Owner->NbHistoriques * 2), SourceType(SrcType), FMain(Owner) {
+  try {
+    FImage = std::make_unique<TMyImageLayered>();
+    if (Source && !Source->Empty()) FImage->AddBitmapAsBackground(Source, QStringLiteral("#0"));
+    Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
+  } catch (...) {
+    RemoveWindowMenuItem(this);
+    if (ActiveImageForm == this) ActiveImageForm = nullptr;
+    if (FSubWindow) {
+      FSubWindow->removeEventFilter(this);
+      FSubWindow->setWidget(nullptr);
+      delete FSubWindow;
+      FSubWindow = nullptr;
+    }
+    throw;
+  }
+}
+
+void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType SrcType, int NbCol, bool AutoZoom,
+                        bool Maximized) {
+  setObjectName(QStringLiteral("NewImgForm"));
+  setAutoFillBackground(true);
+  QPalette Pal = palette();
+  Pal.setColor(QPalette::Window, ToQColor(UIWindowColor));
+  setPalette(Pal);
+
+  View = new TMyImageLayeredView(this);
+  View->setObjectName(QStringLiteral("Image"));
+  View->setFrameShape(QFrame::NoFrame);
+  View->SetColor(UIWindowColor);
+  View->SetMarge(ScaleToScreenDpi(8));
+  if (Owner->CadreOmbre) {
+    View->SetBorderColor(clBlack);
+    View->SetShadowSize(ScaleToScreenDpi(4));
+  }
+  View->GridWidth = Owner->TailleGrille;
+  View->GridColor = Owner->CouleurGrille;
+  View->GridUnit = Owner->UniteGrille;
+  View->GridStyle = psDot;
+  View->MoveLayerCursor = Owner->ToolCursor(15);
+  View->SetSelectionMode(smShape);
+  View->UseMetaComment = FreeImageLoaded();
+  View->AutoSelectLayer = Owner->SelCalqueAuto;
+  FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
+  if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(omAllways);
+  if (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected())
+    FImage->SetDrawLayerActiveBounds(Owner->LimitesCalqueActif);
+
+  Sel = new TSelectionControl(View);
+  Sel->setObjectName(QStringLiteral("Sel"));
+  Sel->MoveCursor = Owner->ToolCursor(15);
+  Sel->SetShowBounds(true);
+  Sel->ImageMouseMove = true;
+  Sel->AspectRatio = false;
+
+  FLayerNav = new TLayerNavigator(this, FImage.get());
+  FLayerNav->SetShowText(true);
+  FLayerNav->DragColor = 0x0099FF;
+  FLayerNav->SetLayerNumber(Owner->NumCalque);
+  FLayerNav->RegisterPopupMenu = SystemStyleActive;
+  FLayerNav->Font.Name = UIFontName;
+  // The panel's look.
+  FLayerNav->SetColor(0x121212);
+  FLayerNav->Font.Color = 0xEDECED;
+  FLayerNav->Margin = 2;
+  FLayerNav->TopMargin = 5;
+  FLayerNav->ShadowSize = 0;
+  FLayerNav->SetUseFilmBorder(true);
+  CursorEx = std::make_unique<TCursorEx>(View);
+
+  NomFichier = MakeWindowTitle(Title, SrcType);
+  SetCaption(FileNamePart(NomFichier));
+
+  FImage->SetLayerIndex(0);
+  FLayerNav->Synchronize(true);
+  FLayerNav->MakeCurrentLayerVisible();
+  View->SetImage(FImage.get());
+
+  if (SrcType != srcFile) IdActionSave = -1;
+  FImage->ColorCount = NbCol;
+  View->ColorCount = NbCol;
+  View->ResolutionX = FImage->ResolutionX > 0 ? FImage->ResolutionX : 96.0;
+  View->ResolutionY = FImage->ResolutionY > 0 ? FImage->ResolutionY : 96.0;
+  FlagSel = -1;
+  DupCount = 1;
+
+  ApplyThumbSize();
+
+  FSubWindow = Owner->ClientArea->addSubWindow(this);
+  FSubWindow->setObjectName(QStringLiteral("NewImgFormFrame"));
+  FSubWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+  FSubWindow->setMinimumSize(200, 155);
+  FSubWindow->setWindowTitle(windowTitle());
+  FSubWindow->installEventFilter(this);
+  FSubWindow->resize(478, 302);
+  FSubWindow->show();
+  connect(Owner->ClientArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* W) {
+    if (W && W == FSubWindow) ActivateImageWindow();
+  });
+
+  const int Index = static_cast<int>(ImageWindowList.size());
+  SetWindowSize(Index, AutoZoom, Maximized, true, true);
+  AddWindowMenuItem(this, Caption());
+  ActivateImageWindow();
+}
+
+TNewImgForm::~TNewImgForm() {
+  if (View) View->SetImage(nullptr);
+  CursorEx.reset();
+  RemoveWindowMenuItem(this);
+  if (ActiveImageForm == this) ActiveImageForm = nullptr;
+  if (MainForm && !QCoreApplication::closingDown()) MainForm->InitPosition();
+}
+
+bool TNewImgForm::SelVisible() const { return Sel->Visible(); }
+bool TNewImgForm::SelInvert() const { return Sel->Invert(); }
+TMyShape TNewImgForm::SelShape() const { return Sel->Shape(); }
+TRect TNewImgForm::SelRect() const { return Sel->BmpSelRect(); }
+
+QString TNewImgForm::Caption() const { return windowTitle(); }
+
+void TNewImgForm::SetCaption(const QString& Value) {
+  setWindowTitle(Value);
+  if (FSubWindow) FSubWindow->setWindowTitle(Value);
+}
+
+// --- Saved state.
+
+int TNewImgForm::IdActionCourante() const {
+  const TUndoItem* Step = ListeUndo.CurrentUndo();
+  return Step ? Step->Id() : 0;
+}
+
+bool TNewImgForm::Modified() const {
+  if (FlagUndoPurge || FlagUndoAttenuer || ListeUndo.Recycled()) return true;
+  return IdActionSave != IdActionCourante() || FlagUndoModified;
+}
+
+void TNewImgForm::ResetModified() {
+  IdActionSave = IdActionCourante();
+  ListeUndo.SetRecycled(false);
+  FlagUndoPurge = false;
+  FlagUndoAttenuer = false;
+  FlagUndoModified = false;
+}
+
+bool TNewImgForm::VerifEnregistrement() {
+  if (!Modified()) return true;
+  BringMDIToFront();
+  QString Msg = TrDlgMain2;
+  if (IsFileSource()) Msg = FormatLibText(TrDlgMain1, QStringLiteral("L'image \"%s\" a été modifiée."), {Caption()}) + u'\r' + TrDlgMain2;
+  Msg.replace(u'&', QStringLiteral("&&"));
+  switch (ShowMsgDlg(Msg, mtConfirmation, mbYes | mbNo | mbCancel, QString())) {
+    case mrNo:
+      return true;
+    case mrYes:
+      break;
+    default:
+      return false;
+  }
+  if (IsFileSource() && FMain->ConfirmSaveFormat(NomFichier))
+    return FMain->Enregistrer(NomFichier, QString(), true, false);
+  return FMain->Enregistrer(QString(), FileNamePart(NomFichier), true, true);
+}
+
+// --- Activation.
+
+void TNewImgForm::BringMDIToFront() {
+  if (ActiveImageForm == this || !isEnabled()) return;
+  if (FSubWindow && FSubWindow->mdiArea()) FSubWindow->mdiArea()->setActiveSubWindow(FSubWindow);
+  ActivateImageWindow();
+}
+
+void TNewImgForm::HideOtherSelections() {
+  for (TNewImgForm* W : ImageWindowList) {
+    if (W == this) continue;
+    if (W->FlagSel < 0) W->FlagSel = W->Sel->Visible() ? 1 : 0;
+    W->Sel->setVisible(false);
+    W->View->SetSelectionMode(smShape);
+  }
+}
+
+void TNewImgForm::ActivateImageWindow() {
+  if (ActiveImageForm == this) return;
+  ActiveImageForm = this;
+  HideOtherSelections();
+  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  update();
+  if (FirstActivate) {
+    FirstActivate = false;
+  } else {
+    if (FlagSel >= 0) Sel->setVisible(FlagSel > 0);
+    if (Sel->Visible() && ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected() && ShellHooks.SelectTool)
+      ShellHooks.SelectTool(0);
+    FlagSel = -1;
+  }
+  CheckWindowMenuItem(this);
+  FMain->MajMenus();
+  if (ShellHooks.VerifierSelModeEtPopup) ShellHooks.VerifierSelModeEtPopup();
+  FMain->AfficherInfos();
+}
+
+// --- Selection from four corners.
+
+void TNewImgForm::SetSelVertices(TRectVertices& P, bool BottomRight) {
+  if (BottomRight) {
+    --P[1].X;
+    --P[2].X;
+    --P[2].Y;
+    --P[3].Y;
+  }
+  TRect R(P[0].X, P[0].Y, P[0].X, P[0].Y);
+  for (const TPoint& Q : P) {
+    R.Left = std::min(R.Left, Q.X);
+    R.Top = std::min(R.Top, Q.Y);
+    R.Right = std::max(R.Right, Q.X);
+    R.Bottom = std::max(R.Bottom, Q.Y);
+  }
+  ++R.Right;
+  ++R.Bottom;
+  TShapeManager* M = Sel->ShapeManager();
+  M->BeginPoints(P[0]);
+  for (int i = 1; i < 4; ++i) M->AddPoint(P[i]);
+  M->EndPoints(1);
+  Sel->SetBmpSelRect(R);
+  Sel->SetShape(ssPolygon);
+  View->SetSelShape(ssRect);
+  UneSelection = true;
+  if (ShellHooks.EnableSelectionButton) ShellHooks.EnableSelectionButton(true);
+}
+
+// --- Closing.
+
+bool TNewImgForm::FormCloseQuery() {
+  bool CanClose = true;
+  const int Mode = FMain->VerticesMode();
+  if (Mode == 1 || Mode == 2) {
+    ShowMsgDlg(Mode == 2 ? TrDlgPath1 : TrDlgGlb6, mtWarning, mbOK, QString());
+    return false;
+  }
+  if (QWidget* Dialog = FMain->DialogueForm()) {
+    if (ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
+    Dialog->close();
+  }
+  CanClose = VerifEnregistrement();
+  CanCloseFlag = true;
+  return CanClose;
+}
+
+bool TNewImgForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FSubWindow && Event->type() == QEvent::Close) {
+    // The window never closes itself: the main window frees it once the question is
+    // answered.
+    Event->ignore();
+    if (FInCloseEvent) return true;
+    FInCloseEvent = true;
+    if (FormCloseQuery()) {
+      FMain->FermerImage(this, CanCloseFlag);
+      return true;
+    }
+    FInCloseEvent = false;
+    return true;
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TNewImgForm::closeEvent(QCloseEvent* Event) {
+  // Reached when the window itself is asked to close: the same road as its frame.
+  Event->ignore();
+  if (FSubWindow) QCoreApplication::sendEvent(FSubWindow, Event);
+}
+
+// --- Placement.
+
+namespace {
+
+int MdiClientWidth() { return MainForm ? MainForm->ClientArea->viewport()->width() : 0; }
+int MdiClientHeight() { return MainForm ? MainForm->ClientArea->viewport()->height() : 0; }
+
+void GetBorderSizes(const QMdiSubWindow* W, int& DX, int& DY) {
+  if (W && W->widget() && W->isVisible() && W->widget()->isVisible()) {
+    const QPoint Origin = W->widget()->mapTo(W, QPoint(0, 0));
+    DX = Origin.x();
+    DY = Origin.y();
+    return;
+  }
+  const QStyle* S = W ? W->style() : QApplication::style();
+  DX = S->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, W);
+  DY = DX + S->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, W);
+}
+
+}  // namespace
+
+TRect CascadeRect(int N, const QMdiSubWindow* W) {
+  const int M = ScaleToScreenDpi(3);
+  const QStyle* S = W ? W->style() : QApplication::style();
+  const int Frame = S->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, W);
+  const int Caption = S->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, W);
+  return TRect(M + N * Frame, M + N * (Frame + Caption), MdiClientWidth() - M, MdiClientHeight() - M);
+}
+
+void TNewImgForm::CalcSizeAndPos(int Index, bool AutoZoom, bool Resize, bool Repos) {
+  if (!AutoZoom && !Resize && !Repos) return;
+  if (Repos) Resize = true;
+  int DX = 0, DY = 0;
+  GetBorderSizes(FSubWindow, DX, DY);
+  const bool Maximized = FSubWindow && FSubWindow->isMaximized();
+  TRect R;
+  int W, H;
+  if (Maximized) {
+    W = MdiClientWidth();
+    H = MdiClientHeight();
+  } else {
+    R = CascadeRect(Index, FSubWindow);
+    const QRect G = FSubWindow ? FSubWindow->geometry() : QRect();
+    if (!Repos) {
+      R.Left = G.x();
+      R.Top = G.y();
+    }
+    if (!Resize) {
+      R.Right = R.Left + G.width();
+      R.Bottom = R.Top + G.height();
+    }
+    W = R.Width() - 2 * DX;
+    H = R.Height() - DY - DX;
+  }
+  const int NavWidth = !FLayerNav->isHidden() ? FLayerNav->width() : 0;
+  if (AutoZoom) {
+    FlagAutoZoom = true;
+    View->AutoZoom(std::max(1, W - NavWidth), std::max(1, H));
+    if (View->Zoom() > 1) View->SetZoom(1);
+    if (UneSelection) Sel->ResetBounds();
+  }
+  if (Maximized || !FSubWindow) return;
+  if (Resize) {
+    const TRect Img = View->ImgRect();
+    int CW = Img.Width() + 2 * View->Marge() + NavWidth;
+    int CH = Img.Height() + 2 * View->Marge();
+    if (!FLayerNav->isHidden()) CH = std::max(CH, FLayerNav->GetHeightNeeded());
+    const int HBar = View->horizontalScrollBar()->sizeHint().height();
+    const int VBar = View->verticalScrollBar()->sizeHint().width();
+    bool HCounted = false;
+    if (CW > W) {
+      CH += HBar;
+      HCounted = true;
+    }
+    if (CH > H) {
+      CW += VBar;
+      if (CW > W && !HCounted) CH += HBar;
+    }
+    R.Right = R.Left + std::min(W, CW) + 2 * DX;
+    R.Bottom = R.Top + std::min(H, CH) + DY + DX;
+  }
+  FSubWindow->setGeometry(R.Left, R.Top, R.Width(), R.Height());
+}
+
+void TNewImgForm::SetWindowSize(int Index, bool AutoZoom, bool Maximize, bool Pos, bool Size) {
+  View->LockPaint(true);
+  if (Maximize && FSubWindow) FSubWindow->showMaximized();
+  CalcSizeAndPos(Index, AutoZoom, Size, Pos);
+  View->LockPaint(false);
+}
+
+void TNewImgForm::ApplyThumbSize() {
+  int Size = 80;
+  if (FMain && FMain->MenuAffichageMiniature) {
+    static constexpr int Tags[] = {0, 80, 120, -1};
+    const QList<QAction*> Items = FMain->MenuAffichageMiniature->actions();
+    for (int i = 0; i < Items.size() && i < 4; ++i)
+      if (Items[i]->isChecked()) Size = Tags[i];
+  }
+  if (Size == 0) {
+    FLayerNav->hide();
+  } else {
+    FLayerNav->SetShowThumb(Size > 0);
+    if (Size < 0) Size = 88;
+    FLayerNav->setFixedWidth(ScaleToScreenDpi(Size) + 2 * FLayerNav->Margin + 36);
+    FLayerNav->show();
+  }
+  AlignLayerNav();
+}
+
+void TNewImgForm::AlignLayerNav() {
+  auto* L = qobject_cast<QHBoxLayout*>(layout());
+  if (!L) {
+    L = new QHBoxLayout(this);
+    L->setContentsMargins(0, 0, 0, 0);
+    L->setSpacing(0);
+    L->addWidget(FLayerNav);
+    L->addWidget(View, 1);
+  }
+}
+
+// --- The Window menu.
+
+void AddWindowMenuItem(TNewImgForm* Window, const QString& Caption) {
+  ImageWindowList.push_back(Window);
+  if (!MainForm || !MainForm->MenuFenetre) return;
+  auto* Item = new QAction(MiddleEllipsis(Caption, WindowMenuCaptionLength), MainForm->MenuFenetre);
+  Item->setObjectName(QStringLiteral("WindowMenuItem"));
+  Item->setData(QVariant::fromValue(reinterpret_cast<quintptr>(Window)));
+  Item->setCheckable(true);
+  QObject::connect(Item, &QAction::triggered, Window, [Window] {
+    if (Window->SubWindow() && Window->SubWindow()->isMinimized())
+      Window->SubWindow()->showNormal();
+    else
+      Window->BringMDIToFront();
+  });
+  MainForm->MenuFenetre->addAction(Item);
+}
+
+void RemoveWindowMenuItem(TNewImgForm* Window) {
+  const auto It = std::find(ImageWindowList.begin(), ImageWindowList.end(), Window);
+  if (It == ImageWindowList.end()) return;
+  ImageWindowList.erase(It);
+  delete WindowMenuItem(Window, true);
+}
+
+void SetWindowMenuCaption(TNewImgForm* Window, const QString& Caption) {
+  if (QAction* A = WindowMenuItem(Window, true)) A->setText(MiddleEllipsis(Caption, WindowMenuCaptionLength));
+}
+
+void CheckWindowMenuItem(TNewImgForm* Window) {
+  if (!MainForm || !MainForm->MenuFenetre) return;
+  for (QAction* A : MainForm->MenuFenetre->actions()) {
+    const quintptr Tag = A->data().value<quintptr>();
+    if (Tag != 0) A->setChecked(Tag == reinterpret_cast<quintptr>(Window));
+  }
+}
+
+// --- Every window at once.
+
+void CascadeImageWindows() {
+  if (MainForm) MainForm->ClientArea->cascadeSubWindows();
+  int K = 0;
+  for (TNewImgForm* W : std::vector<TNewImgForm*>(ImageWindowList)) {
+    if (W->SubWindow()->isMinimized()) continue;
+    if (W->SubWindow()->isMaximized()) W->SubWindow()->showNormal();
+    W->SetWindowSize(K++, true, false, true, true);
+    W->SubWindow()->raise();
+    W->BringMDIToFront();
+  }
+}
+
+void FitTiledImageWindows() {
+  for (size_t i = 0; i < ImageWindowList.size(); ++i) {
+    TNewImgForm* W = ImageWindowList[i];
+    if (!W->SubWindow()->isMinimized()) W->CalcSizeAndPos(static_cast<int>(i), true, false, false);
+  }
+}
+
+void SetLockWinRectAll(bool Value) {
+  for (TNewImgForm* W : ImageWindowList)
+    if (!W->SubWindow()->isMinimized()) W->LockWinRect = Value;
+}
+
+void CheckWindowSizesAll() {
+  if (ImageWindowList.empty() || ImageWindowList.front()->SubWindow()->isMaximized()) return;
+  for (size_t i = 0; i < ImageWindowList.size(); ++i) {
+    TNewImgForm* W = ImageWindowList[i];
+    W->CalcSizeAndPos(static_cast<int>(i), W->FlagAutoZoom, true, false);
+  }
+}
+
+void SetBorderShadowAll(bool Border, bool Shadow) {
+  for (TNewImgForm* W : ImageWindowList) {
+    W->View->SetBorderColor(Border ? 0x474747 : clNone);
+    W->View->SetShadowSize(Shadow ? ScaleToScreenDpi(4) : 0);
+    W->View->Invalidate();
+  }
+}
+
+void SetOptimizeModeAll(bool Value) {
+  for (TNewImgForm* W : ImageWindowList) W->View->SetOptimizeMode(Value ? omAllways : omNone);
+}
+
+void SetDrawLayerBoundsAll(bool Value) {
+  for (TNewImgForm* W : ImageWindowList) {
+    W->Image()->SetDrawLayerActiveBounds(Value);
+    W->Image()->CheckLayerTranspOnSelect = !Value;
+  }
+}
+
+void SetAutoSelectLayerAll(bool Value) {
+  for (TNewImgForm* W : ImageWindowList) W->View->AutoSelectLayer = Value;
+}
+
+void SetLayerNumberAll(bool Value) {
+  for (TNewImgForm* W : ImageWindowList) W->LayerNav()->SetLayerNumber(Value);
+}
+
+void ApplyThumbSizeAll() {
+  for (size_t i = 0; i < ImageWindowList.size(); ++i) {
+    TNewImgForm* W = ImageWindowList[i];
+    W->ApplyThumbSize();
+    if (!W->LayerNav()->isHidden()) W->LayerNav()->Synchronize(false);
+    W->CalcSizeAndPos(static_cast<int>(i), W->FlagAutoZoom, W->FlagAutoZoom, false);
+  }
+}
+
+void ApplyGridSettingsAll() {
+  if (!MainForm) return;
+  for (TNewImgForm* W : ImageWindowList) {
+    W->View->GridWidth = MainForm->TailleGrille;
+    W->View->GridColor = MainForm->CouleurGrille;
+    W->View->GridUnit = MainForm->UniteGrille;
+    if (W->View->ShowGrid()) W->View->Invalidate();
+  }
+}
+
+void UpdateAllImageWindows() {
+  for (TNewImgForm* W : ImageWindowList) {
+    W->View->UpdateNow();
+    W->LayerNav()->repaint();
+    if (W->Sel->Visible()) W->Sel->Paint();
+  }
+}
+
+void DisableImageWindows(TNewImgForm* Except) {
+  for (TNewImgForm* W : ImageWindowList) {
+    if (W != Except) W->setEnabled(false);
+    W->LayerNav()->setEnabled(false);
+  }
+}
+
+void EnableImageWindows() {
+  for (TNewImgForm* W : ImageWindowList) {
+    W->setEnabled(true);
+    W->LayerNav()->setEnabled(true);
+  }
+}
+
+bool AnyUndoSteps() {
+  return std::any_of(ImageWindowList.begin(), ImageWindowList.end(),
+                     [](const TNewImgForm* W) { return W->ListeUndo.Count() > 0; });
+}
+
+void PurgeAllUndo() {
+  for (TNewImgForm* W : ImageWindowList) {
+    W->FlagUndoPurge = W->Modified();
+    W->ListeUndo.Clear();
+  }
+}
+
+TNewImgForm* FindImageForm(const QString& FileName) {
+  for (TNewImgForm* W : ImageWindowList)
+    if (W->NomFichier == FileName) return W;
+  return nullptr;
+}
+
+int LayerIndexOfBitmap(const TBitmap* Bitmap) {
+  if (!Bitmap) return -1;
+  for (TNewImgForm* W : ImageWindowList) {
+    const TLayerList* L = W->Image()->Layers();
+    for (int i = 0; i < L->Count(); ++i)
+      if (L->GetItem(i)->Bitmap() == Bitmap) return i;
+  }
+  return -1;
+}

@@ -1,0 +1,162 @@
+// The document window: one per open image, a child window of the main window's
+// multiple-document area. It owns the layered image and its view, the selection frame
+// over the view, the layers panel, the undo list and the brush-outline cursor; it knows
+// where its image came from and whether it changed since it was saved, and asks the
+// save question when it closes.
+//
+// Also the list of open document windows, the active one, their entries in the Window
+// menu and the routines that act on every open window at once.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "document/ShapeManager.h"
+#include "pixel/TransformData.h"
+#include "platform/Types.h"
+#include "shell/LayerNavigator.h"
+
+class QMenu;
+class QMdiSubWindow;
+class TMainForm;
+class TCursorEx;
+class TMyImageLayeredView;
+class TSelectionControl;
+
+// Where a document's image came from; only srcFile counts as a file source.
+enum TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
+
+class TNewImgForm : public QWidget {
+  Q_OBJECT
+ public:
+  // Source is a layered image (its layers are taken over, or copied for a duplicate) or
+  // a bitmap that becomes the only layer; nullptr leaves the image empty. The window
+  // joins the main window's document area, the window list and the Window menu, and
+  // becomes the active one. An exception while it is built leaves nothing behind.
+  TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QString& Title, TImageSourceType SrcType, int NbCol,
+              bool AutoZoom, bool Maximized);
+  TNewImgForm(TMainForm* Owner, const TBitmap* Source, const QString& Title, TImageSourceType SrcType, int NbCol,
+              bool AutoZoom, bool Maximized);
+  ~TNewImgForm() override;
+
+  // The layered image, its view, the frame, the layers panel, the undo list and cursor.
+  TMyImageLayered* Image() const { return FImage.get(); }
+  TMyImageLayeredView* View;
+  TSelectionControl* Sel;
+  TLayerNavigator* LayerNav() const { return FLayerNav; }
+  TUndoList ListeUndo;
+  std::unique_ptr<TCursorEx> CursorEx;
+
+  QString NomFichier;
+  bool UneSelection = false;
+  int IdActionSave = 0;
+  bool FlagAutoZoom = false;
+  bool LockWinRect = false;
+  TImageSourceType SourceType;
+  bool CanCloseFlag = false;
+  bool FlagUndoAttenuer = false;
+  bool FlagUndoModified = false;
+  bool FlagUndoPurge = false;
+  int DupCount = 1;
+
+  // The sub-window of the document area that frames this window.
+  QMdiSubWindow* SubWindow() const { return FSubWindow; }
+  // The caption: the file-name part of NomFichier.
+  QString Caption() const;
+  void SetCaption(const QString& Value);
+
+  // The selection frame as the services read it.
+  bool SelVisible() const;
+  bool SelInvert() const;
+  TMyShape SelShape() const;
+  TRect SelRect() const;
+
+  bool IsFileSource() const { return SourceType == srcFile; }
+  // The id of the undo list's current step, 0 when there is none.
+  int IdActionCourante() const;
+  bool Modified() const;
+  void ResetModified();
+  // Asks the save question of a modified image; true when the window may close.
+  bool VerifEnregistrement();
+  // Activates this window, unless it is disabled.
+  void BringMDIToFront();
+  void ActivateImageWindow();
+  // Four corners become the current selection (BottomRight: the right and bottom points
+  // move one pixel in first).
+  void SetSelVertices(TRectVertices& P, bool BottomRight);
+  // The close query: false in deformation or path mode (with the warning) and when the
+  // save question is cancelled.
+  bool FormCloseQuery();
+
+  // Placement: the room the window may take from its cascade position, the zoom that
+  // shows the whole image without enlarging it, and the window size that fits it.
+  void CalcSizeAndPos(int Index, bool AutoZoom, bool Resize, bool Repos);
+  void SetWindowSize(int Index, bool AutoZoom, bool Maximize, bool Pos, bool Size);
+  // Width and visibility of the layers panel from the View menu's thumbnail size.
+  void ApplyThumbSize();
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  friend class TMainForm;
+  TMainForm* FMain;
+  std::unique_ptr<TMyImageLayered> FImage;
+  TLayerNavigator* FLayerNav = nullptr;
+  QMdiSubWindow* FSubWindow = nullptr;
+  bool FirstActivate = true;
+  int FlagSel = -1;
+  bool FInCloseEvent = false;
+
+  void Build(TMainForm* Owner, const QString& Title, TImageSourceType SrcType, int NbCol, bool AutoZoom,
+             bool Maximized);
+  void HideOtherSelections();
+  void AlignLayerNav();
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
+
+// The active document window, nullptr when none.
+extern TNewImgForm* ActiveImageForm;
+// Every open document window, in creation order.
+extern std::vector<TNewImgForm*> ImageWindowList;
+// Shared by the untitled titles and the "$(cpt)" token of imported images.
+extern int UntitledCounter;
+// Back to the start values (tests).
+void ResetImgFormState();
+
+// The window title of a new image: "Sans titre %d" for an empty title, the first
+// "$(cpt)" of an imported image's title replaced by the next number, else Title.
+QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType);
+
+// The Window menu: one entry per window after the menu's own commands.
+void AddWindowMenuItem(TNewImgForm* Window, const QString& Caption);
+void RemoveWindowMenuItem(TNewImgForm* Window);
+void SetWindowMenuCaption(TNewImgForm* Window, const QString& Caption);
+void CheckWindowMenuItem(TNewImgForm* Window);
+
+// Every open window at once.
+void CascadeImageWindows();
+void FitTiledImageWindows();
+void SetLockWinRectAll(bool Value);
+void CheckWindowSizesAll();
+void SetBorderShadowAll(bool Border, bool Shadow);
+void SetOptimizeModeAll(bool Value);
+void SetDrawLayerBoundsAll(bool Value);
+void SetAutoSelectLayerAll(bool Value);
+void SetLayerNumberAll(bool Value);
+void ApplyThumbSizeAll();
+void ApplyGridSettingsAll();
+void UpdateAllImageWindows();
+void DisableImageWindows(TNewImgForm* Except);
+void EnableImageWindows();
+bool AnyUndoSteps();
+void PurgeAllUndo();
+TNewImgForm* FindImageForm(const QString& FileName);
+int LayerIndexOfBitmap(const TBitmap* Bitmap);
