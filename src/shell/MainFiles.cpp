@@ -245,6 +245,8 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   });
   SaveTestFormat = TestFic;
   PrepareSaveInfo(Doc->Image());
+  // The writers refuse an empty bitmap before asking the hook, which prepares the real one.
+  if (const TBitmap* Bkg = LeFond()) Flat.Assign(Bkg);
   if (!SaveImageFile(Fichier, &Flat, Doc->Image(), Defaut)) return false;
 
   Doc->ResetModified();

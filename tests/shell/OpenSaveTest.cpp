@@ -1,0 +1,87 @@
+// Opening an image file into a document window and saving it: the already-open test,
+// the recent-file list and the saved state.
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include "ShellFixture.h"
+#include "controls/MyMsgDlg.h"
+#include "platform/PngImage.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+class OpenSaveTest : public ShellTest {
+ protected:
+  QStringList Messages;
+
+  TMainForm* MakeForm() {
+    ShellTest::MakeForm();
+    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
+      if (Main) Main(Box);
+      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
+      QTimer::singleShot(0, Box, [Box] { Box->done(mrOk); });
+    };
+    return Form.get();
+  }
+  QString WritePng(const QString& Name, int W, int H) {
+    const QString Path = Dir.filePath(Name);
+    auto B = gwtest::SolidBitmap(W, H, clRed);
+    EXPECT_TRUE(SaveBitmapFile(Path, B.get()));
+    return Path;
+  }
+};
+
+TEST_F(OpenSaveTest, OpeningTwiceWarnsAndKeepsOneWindow) {
+  TMainForm* F = MakeForm();
+  const QString Path = WritePng(QStringLiteral("a.png"), 12, 8);
+  F->Ouvrir(Path, true, true);
+  ASSERT_EQ(F->Documents().size(), 1u);
+  TNewImgForm* D = F->ActiveDocument();
+  EXPECT_EQ(D->NomFichier, Path);
+  EXPECT_EQ(D->Image()->Layers()->GetItem(0)->Bitmap()->Width(), 12);
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(F->ListeFichiers.value(0), Path);
+  EXPECT_EQ(F->OuvrirDir(), QFileInfo(Path).absolutePath());
+
+  F->Ouvrir(Path, true, true);
+  EXPECT_EQ(F->Documents().size(), 1u) << "no second window";
+  EXPECT_EQ(Messages, QStringList{TrDlgMain7});
+  F->Ouvrir(Dir.filePath(QStringLiteral("absent.png")), true, true);
+  EXPECT_EQ(F->Documents().size(), 1u) << "a missing file opens nothing, silently";
+  EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(OpenSaveTest, RecentListKeepsTwelveDistinctNames) {
+  TMainForm* F = MakeForm();
+  F->ListeFichiers.clear();
+  for (int i = 0; i < 13; ++i) F->AjouterListeFichiers(QStringLiteral("/f/%1.png").arg(i));
+  EXPECT_EQ(F->ListeFichiers.size(), MaxRecentFiles);
+  EXPECT_EQ(F->ListeFichiers.front(), QStringLiteral("/f/12.png"));
+  EXPECT_FALSE(F->ListeFichiers.contains(QStringLiteral("/f/0.png"))) << "the oldest goes";
+  F->AjouterListeFichiers(QStringLiteral("/F/5.PNG"));
+  EXPECT_EQ(F->ListeFichiers.size(), MaxRecentFiles) << "case does not make a new entry";
+  EXPECT_EQ(F->ListeFichiers.front(), QStringLiteral("/f/5.png"));
+  F->RenommerListeFichiers(QStringLiteral("/f/5.png"), QStringLiteral("/g/5.png"));
+  EXPECT_EQ(F->ListeFichiers.front(), QStringLiteral("/g/5.png"));
+  F->SupprimerListeFichiers(QStringLiteral("/G/5.png"));
+  EXPECT_EQ(F->ListeFichiers.size(), MaxRecentFiles - 1);
+}
+
+TEST_F(OpenSaveTest, SavingMarksTheImageSavedUnderItsName) {
+  TMainForm* F = MakeForm();
+  TNewImgForm* D = OpenImage(10, 6);
+  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  ASSERT_TRUE(D->Modified());
+  const QString Target = Dir.filePath(QStringLiteral("sortie.png"));
+  EXPECT_TRUE(F->Enregistrer(Target, QString(), true, true)) << Messages.join(u'|').toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Target));
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(D->NomFichier, Target);
+  TBitmap Back;
+  QString Name = Target;
+  EXPECT_TRUE(LoadBitmapFile(Name, &Back, QString()));
+  EXPECT_EQ(Back.Width(), 10);
+}
+
+}  // namespace
