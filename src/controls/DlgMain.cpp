@@ -24,8 +24,12 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "controls/CanvasUtils.h"
+#include "controls/DlgColors.h"
 #include "controls/FoncUtils.h"
 #include "controls/IniControl.h"
+#include "controls/MyDirection.h"
+#include "controls/MySlider.h"
 #include "controls/RadioGroup.h"
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
@@ -132,6 +136,20 @@ bool TMainDialogForm::HasEmptySpinEdit() const {
 
 void StyleTrackBar(QSlider* TrackBar) {
   if (TrackBar && !IsSystemStyle()) TrackBar->setTickPosition(QSlider::NoTicks);
+}
+
+void PrepareDirectionEdit(TDirectionEdit* Edit) {
+  if (!Edit) return;
+  if (ScreenPixelsPerInch() > DesignPixelsPerInch) Edit->SetItemRadius(ScaleToScreenDpi(Edit->ItemRadius()) - 1);
+  Edit->SetActiveColor(HighlightColor);
+}
+
+int AddSliderCursor(TMySlider* Slider, int Position, TColor FillColor) {
+  if (!Slider) return -1;
+  const double Window = ColorLightness(UIWindowColor, 0);
+  const double Fill = ColorLightness(FillColor, 0);
+  if (std::abs(Window - Fill) < 0.3) FillColor = Window > Fill ? DarkenColor(FillColor, 0.1) : LightenColor(FillColor, 0.1);
+  return Slider->AddCursor(Position, UILineColor, FillColor);
 }
 
 void TMainDialogForm::PrepareTrackBar(QSlider* TrackBar) {

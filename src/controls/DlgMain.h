@@ -15,7 +15,9 @@ class QAbstractButton;
 class QSlider;
 class QToolBar;
 class QToolButton;
+class TDirectionEdit;
 class TIniFile;
+class TMySlider;
 class TRadioGroup;
 
 enum TMainDialogMode { dmNone, dmModal, dmDialog, dmPipette };
@@ -139,6 +141,11 @@ void SetRadioGroupIndex2(TRadioGroup* Group, int Index);
 void UpdateActiveImage();
 // Tick marks only with the system style.
 void StyleTrackBar(QSlider* TrackBar);
+// The dialog look of a direction edit: discs scaled for the screen, the highlight colour.
+void PrepareDirectionEdit(TDirectionEdit* Edit);
+// Adds a cursor outlined in the line colour and filled with FillColor, made darker or
+// lighter when it would hardly stand out against the window colour. Returns its index.
+int AddSliderCursor(TMySlider* Slider, int Position, TColor FillColor);
 // The last checked (down) button of a tool bar, else Default.
 QToolButton* ToolBarDownButton(QToolBar* ToolBar, QToolButton* Default);
 // The last button whose Tag (ControlTag) equals Tag, else Default.

@@ -16,8 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "controls/DlgColors.h"
 #include "controls/IniControl.h"
+#include "controls/MyDirection.h"
+#include "controls/MySlider.h"
 #include "controls/RadioGroup.h"
+#include "controls/UtilsDPI.h"
 #include "platform/IniFiles.h"
 
 namespace {
@@ -482,6 +486,74 @@ TEST_F(DialogBase, IniFileNameStaysInTheDialogsFolder) {
   CreateFormOnce(Form);
   Form->IniFileName = QStringLiteral("../../elsewhere/Batch.ini");
   EXPECT_EQ(Form->IniFilePath(), Dir.filePath(QStringLiteral("Batch.ini")));
+}
+
+TEST_F(DialogBase, DirectionEditIsStoredAndRestored) {
+  CreateFormOnce(Form);
+  auto* Edit = new TDirectionEdit(Form);
+  Edit->setObjectName(QStringLiteral("DEDirection"));
+  int Changes = 0;
+  QObject::connect(Edit, &TDirectionEdit::Change, [&Changes] { ++Changes; });
+  Form->show();
+  Edit->SetDirection(5);
+  QTest::mouseClick(Form->BOk, Qt::LeftButton);
+  EXPECT_EQ(TIniFile(DialogsIniFile).ReadString("SampleForm", "DEDirection", "ERR!"), QStringLiteral("5"));
+
+  // Restored without a change notification by default, with one otherwise.
+  Edit->SetDirection(0);
+  Changes = 0;
+  Form->show();
+  EXPECT_EQ(Edit->Direction(), 5);
+  EXPECT_EQ(Changes, 0);
+  QTest::mouseClick(Form->BAnnuler, Qt::LeftButton);
+  Form->IniOptions &= ~ioNoEvent;
+  Edit->SetDirection(0);
+  Changes = 0;
+  Form->show();
+  EXPECT_EQ(Edit->Direction(), 5);
+  EXPECT_EQ(Changes, 1);
+  Form->close();
+}
+
+TEST(DialogHelpers, DirectionEditTakesTheDialogLook) {
+  struct TDpiCase {
+    int Dpi, Radius;
+  };
+  const TDpiCase Cases[] = {{96, 6}, {120, 7}, {144, 8}, {192, 11}};
+  for (const TDpiCase& C : Cases) {
+    SetScreenPixelsPerInch(C.Dpi);
+    TDirectionEdit Edit;
+    PrepareDirectionEdit(&Edit);
+    EXPECT_EQ(Edit.ItemRadius(), C.Radius) << C.Dpi;
+    EXPECT_EQ(Edit.ActiveColor(), HighlightColor);
+  }
+  SetScreenPixelsPerInch(0);
+}
+
+TEST(DialogHelpers, SliderCursorsStandOutAgainstTheWindow) {
+  const TColor SavedWindow = UIWindowColor, SavedLine = UILineColor;
+  struct TCursorCase {
+    TColor Window, Fill, Kept;
+  };
+  const TCursorCase Cases[] = {
+      {RGB(240, 240, 240), RGB(200, 200, 200), RGB(180, 180, 180)},  // too close, window lighter: darker
+      {RGB(240, 240, 240), clBlack, clBlack},                         // far enough
+      {RGB(40, 40, 40), RGB(65, 65, 65), RGB(84, 84, 84)},            // too close, window darker: lighter
+      {RGB(40, 40, 40), clWhite, clWhite},
+  };
+  UILineColor = RGB(100, 90, 80);
+  TMySlider Slider;
+  int Expected = 0;
+  for (const TCursorCase& C : Cases) {
+    UIWindowColor = C.Window;
+    const int Index = AddSliderCursor(&Slider, 10 * Expected, C.Fill);
+    ASSERT_EQ(Index, Expected++);
+    EXPECT_EQ(Slider.Cursor(Index).BrushColor, C.Kept) << Index;
+    EXPECT_EQ(Slider.Cursor(Index).PenColor, RGB(100, 90, 80));
+    EXPECT_EQ(Slider.GetPosition(Index), 10 * Index);
+  }
+  UIWindowColor = SavedWindow;
+  UILineColor = SavedLine;
 }
 
 }  // namespace
