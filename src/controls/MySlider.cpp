@@ -7,22 +7,13 @@
 
 #include "controls/CanvasUtils.h"
 #include "platform/Arith.h"
+#include "platform/Frame3D.h"
 
 bool SliderHitToggle = false;
 
 namespace {
 
 TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
-
-// The one-pixel edge of DrawEdge: raised (light above and left) or sunken.
-void DrawEdge1(TCanvas* Canvas, const TRect& R, bool Raised) {
-  const TColor TopLeft = Raised ? clBtnHighlight : clBtnShadow;
-  const TColor BottomRight = Raised ? clBtnShadow : clBtnHighlight;
-  FillRectColor(Canvas, TopLeft, Rect(R.Left, R.Top, R.Right, R.Top + 1));
-  FillRectColor(Canvas, TopLeft, Rect(R.Left, R.Top, R.Left + 1, R.Bottom));
-  FillRectColor(Canvas, BottomRight, Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
-  FillRectColor(Canvas, BottomRight, Rect(R.Right - 1, R.Top, R.Right, R.Bottom));
-}
 
 }  // namespace
 
@@ -225,8 +216,9 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
     return;
   }
   if (FBarFrameStyle != bfNone) {
-    DrawEdge1(Canvas, R, FBarFrameStyle == bfRaised);
-    InflateRect(R, -1, -1);
+    // A raised inner edge is light above and left, a sunken outer edge dark there.
+    const bool Raised = FBarFrameStyle == bfRaised;
+    Frame3D(Canvas, R, Raised ? clBtnHighlight : clBtnShadow, Raised ? clBtnShadow : clBtnHighlight, 1);
   }
   const TColor C1 = FBarColors.Color1, C2 = FBarColors.Color2;
   const bool Horizontal = FOrientation == soHorizontal;
