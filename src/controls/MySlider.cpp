@@ -223,7 +223,7 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
   const TColor C1 = FBarColors.Color1, C2 = FBarColors.Color2;
   const bool Horizontal = FOrientation == soHorizontal;
   switch (FBarStyle) {
-    case bsBox:
+    case TSliderBarStyle::bsBox:
       if (C1 != clNone) {
         Canvas->Brush.Style = bsSolid;
         Canvas->Brush.Color = C1;
@@ -232,8 +232,8 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
       }
       if (C2 != clNone) FillRectColor(Canvas, C2, R);
       break;
-    case bsGradient: GradientFillRect(Canvas, R, C1, C2, Horizontal); break;
-    case bsProgress: {
+    case TSliderBarStyle::bsGradient: GradientFillRect(Canvas, R, C1, C2, Horizontal); break;
+    case TSliderBarStyle::bsProgress: {
       const int First = CursorsCount() > 0 ? FCursors[0].Position : FMinValue;
       if (CursorsCount() == 0 || First <= FMinValue) {
         FillRectColor(Canvas, C1, R);
@@ -255,7 +255,7 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
       }
       break;
     }
-    case bsCustom: emit CustomDrawBar(Canvas, R); break;
+    case TSliderBarStyle::bsCustom: emit CustomDrawBar(Canvas, R); break;
   }
 }
 

@@ -13,7 +13,8 @@
 // The bar lies above (horizontal) or left of (vertical) the cursors, or below / right.
 enum TSliderBarPosition { bpTopLeft, bpBottomRight };
 enum TSliderBarFrame { bfNone, bfRaised, bfLowered };
-enum TSliderBarStyle { bsBox, bsGradient, bsProgress, bsCustom };
+// Scoped: the bevel's styles bear some of the same names.
+enum class TSliderBarStyle { bsBox, bsGradient, bsProgress, bsCustom };
 enum TSliderOrientation { soHorizontal, soVertical };
 // Who moved a cursor: the program (a property), the mouse or the keyboard.
 enum TSliderChangeMode { cmProperty, cmMouse, cmKey };
@@ -138,7 +139,7 @@ class TMySlider : public QWidget {
   int FMaxValue = 100;
   bool FDrawBar = true;
   int FBarHeight = 3;
-  TSliderBarStyle FBarStyle = bsBox;
+  TSliderBarStyle FBarStyle = TSliderBarStyle::bsBox;
   TSliderBarFrame FBarFrameStyle = bfLowered;
   TBarColors FBarColors{clBtnShadow, clBtnFace};
   int FPageSize = 8;

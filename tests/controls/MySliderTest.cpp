@@ -357,7 +357,7 @@ TEST_F(SliderTest, BoxBarIsFramedAndFilled) {
 TEST_F(SliderTest, GradientBarRunsAlongTheSlider) {
   Slider->SetBarHeight(6);
   Slider->SetBarFrameStyle(bfNone);
-  Slider->SetBarStyle(bsGradient);
+  Slider->SetBarStyle(TSliderBarStyle::bsGradient);
   Slider->SetBarColors(clBlack, clWhite);
   QImage Image = Picture();
   // 134 columns from black toward white.
@@ -373,7 +373,7 @@ TEST_F(SliderTest, ProgressBarSplitsAtTheFirstCursor) {
   Slider->setFixedSize(150, 20);
   Slider->SetBarHeight(6);
   Slider->SetMax(255);
-  Slider->SetBarStyle(bsProgress);
+  Slider->SetBarStyle(TSliderBarStyle::bsProgress);
   Slider->SetBarColors(clGreen, clRed);
   Slider->AddCursor(0, clBlack, clWhite);
   auto Row = [this] {
@@ -396,7 +396,7 @@ TEST_F(SliderTest, VerticalProgressBarSplitsFromTheTop) {
   Slider->SetOrientation(soVertical);
   Slider->SetBarHeight(6);
   Slider->SetBarFrameStyle(bfNone);
-  Slider->SetBarStyle(bsProgress);
+  Slider->SetBarStyle(TSliderBarStyle::bsProgress);
   Slider->SetBarColors(clGreen, clRed);
   Slider->AddCursor(40, clBlack, clWhite);
   const QImage Image = Picture();
@@ -408,7 +408,7 @@ TEST_F(SliderTest, VerticalProgressBarSplitsFromTheTop) {
 }
 
 TEST_F(SliderTest, CustomBarIsDrawnByItsReceiver) {
-  Slider->SetBarStyle(bsCustom);
+  Slider->SetBarStyle(TSliderBarStyle::bsCustom);
   Slider->SetBarFrameStyle(bfNone);
   TRect Asked;
   QObject::connect(Slider, &TMySlider::CustomDrawBar, [&Asked](TCanvas* Canvas, const TRect& Bar) {
