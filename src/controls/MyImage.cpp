@@ -37,6 +37,8 @@ void DrawBitmap(QPainter& Painter, const TBitmap& Bitmap, const TPoint& At, int 
 
 }  // namespace
 
+namespace MyImage {
+
 TMyImage::TMyImage(QWidget* Parent) : QWidget(Parent) { resize(105, 105); }
 
 TColor TMyImage::Color() const {
@@ -221,3 +223,5 @@ void TMyImage::mouseDoubleClickEvent(QMouseEvent* Event) {
   FPressed = false;
   if (Event->button() == Qt::LeftButton) emit DoubleClicked();
 }
+
+}  // namespace MyImage

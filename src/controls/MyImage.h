@@ -3,13 +3,16 @@
 // small glyphs stay smooth. One colour of the picture may stand for the background: the
 // control's colour then shows through it.
 //
-// Not the image view of the layered document, which bears the same class name there.
+// The image view of the layered document bears the same class name: this one lives in
+// the namespace of its unit, MyImage::TMyImage.
 #pragma once
 
 #include <QWidget>
 #include "pixel/ImgUtils24.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+
+namespace MyImage {
 
 class TMyImage : public QWidget {
   Q_OBJECT
@@ -83,3 +86,5 @@ class TMyImage : public QWidget {
 
   void UpdateOpacity();
 };
+
+}  // namespace MyImage

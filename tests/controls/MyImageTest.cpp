@@ -14,6 +14,7 @@
 namespace {
 
 using namespace gwtest;
+using MyImage::TMyImage;
 
 constexpr TColor kBack = 0x00D0C0B0;
 
