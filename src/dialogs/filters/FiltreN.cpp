@@ -18,6 +18,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/FoncUtils.h"
 #include "controls/MyBevel.h"
+#include "controls/MyDirection.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
@@ -322,6 +323,20 @@ TColorEdit* TFilterNForm::NewColorEdit(TColor Color, int Spacing) {
   Place(E, Spacing);
   NameControl(E, QStringLiteral("ColorEdit"));
   connect(E, &TColorEdit::OnChange, this, [this] { ControlChange(); });
+  PlaceInTabOrder(E);
+  E->show();
+  return E;
+}
+
+TDirectionEdit* TFilterNForm::NewDirectionEdit(int Direction, int Spacing) {
+  auto* E = new TDirectionEdit(this);
+  E->resize(Rescale(49), Rescale(49));
+  E->SetActiveColor(39423);
+  E->SetDirection(Direction);
+  PrepareDirectionEdit(E);
+  Place(E, Spacing);
+  NameControl(E, QStringLiteral("DirectionEdit"));
+  connect(E, &TDirectionEdit::Change, this, [this] { ControlChange(); });
   PlaceInTabOrder(E);
   E->show();
   return E;

@@ -27,6 +27,7 @@ class QSlider;
 class QToolButton;
 class TBitmap;
 class TColorEdit;
+class TDirectionEdit;
 class TFloatSpinEdit;
 class TMyBevel;
 class TRadioGroup;
@@ -144,6 +145,7 @@ class TFilterNForm : public TPipetteForm {
   QSlider* NewBar(int Min, int Max, int Frequency, int PgSize, int Pos, int Spacing);
   QSlider* NewBarCl(int Min, int Max, int Frequency, int PgSize, int Pos, TColor Color1, TColor Color2, int Spacing);
   TColorEdit* NewColorEdit(TColor Color, int Spacing);
+  TDirectionEdit* NewDirectionEdit(int Direction, int Spacing);
   TSpinEdit2* NewSpinEdit(int Min, int Max, int Value, int Spacing);
   TFloatSpinEdit* NewFloatSpinEdit(double Min, double Max, double Value, int Spacing);
   TFilterComboBox* NewComboBox(bool Editable, int Spacing);

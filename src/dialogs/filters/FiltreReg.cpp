@@ -8,8 +8,10 @@
 #include <QSlider>
 
 #include "controls/FoncUtils.h"
+#include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
+#include "controls/Spin2.h"
 #include "document/LayerUtils.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpMem24.h"
@@ -485,6 +487,79 @@ void TCircularBlurForm::ApplyFilter() {
   TProgressPasses Passes(2);
   CircularBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() + 3, R);
   BoxBlur3x3(S->LeBitmap(), R);
+}
+
+namespace {
+
+// The main bar and its label move to the right of a direction picker at the top.
+void MainBarBesidePicker(TFilterNForm* F, TDirectionEdit* DirEdit) {
+  DirEdit->move(DirEdit->x(), F->Rescale(16));
+  F->LblN->move(F->Rescale(77), F->Rescale(17));
+  const int Left = F->LblN->x() - 6;
+  F->TBN->setGeometry(Left, F->Rescale(33), F->width() - Left - F->BApercu->x() + 6, F->TBN->height());
+}
+
+}  // namespace
+
+TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("DirectionBlurForm"));
+  setWindowTitle(Title("MenuFiltreMouvement", QStringLiteral("Flou de mouvement")));
+  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
+  DirEdit = NewDirectionEdit(3, 0);
+  DirEdit->SetSymmetry(true);
+  MainBarBesidePicker(this, DirEdit);
+  ArrangeButtons();
+}
+
+void TDirectionBlurForm::ApplyFilter() {
+  TMainServices* S = MainServices();
+  const TRect R = S->LaSelection();
+  TProgressPasses Passes(2);
+  MotionBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() * 4 + 12, DirEdit->AngleDegree(), R);
+  ApplyMatrix3x3(S->LeBitmap(), MatrixSoften, 33, R);
+}
+
+// ---- Emboss and relief
+
+int ReliefDirection(int Direction) {
+  static constexpr int Routine[8] = {6, 3, 4, 7, 2, 1, 0, 5};
+  return Direction >= 0 && Direction < 8 ? Routine[Direction] : -1;
+}
+
+TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("EstampForm"));
+  setWindowTitle(Title("MenuFiltreEstampage", QStringLiteral("Estampage")));
+  DeleteMainBar();
+  DirEdit = NewDirectionEdit(7, 16);
+  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth->setObjectName(QStringLiteral("LblWidth"));
+  LblWidth->move(DirEdit->x() + DirEdit->width() + 16, Rescale(21));
+  EdiWidth = NewSpinEdit(1, 20, 3, 0);
+  EdiWidth->move(LblWidth->x(), LblWidth->y() + LblWidth->height() + 4);
+  ArrangeButtons();
+}
+
+void TEstampForm::ApplyFilter() {
+  TMainServices* S = MainServices();
+  const TRect R = S->LaSelection();
+  // The snapshot, never the preview on the layer, is embossed.
+  Emboss(S->BmpUndo(), S->LeBitmap(), ReliefDirection(DirEdit->Direction()), EdiWidth->Value(), 0x808080, R);
+  GrayScale(S->LeBitmap(), R);
+}
+
+TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
+  setObjectName(QStringLiteral("ReliefForm"));
+  setWindowTitle(Title("MenuFiltreRelief3", QStringLiteral("Plus de relief")));
+  SetMainBar(10, 100, 5, 5, 100, QStringLiteral("Opacité : %d%%"));
+  DirEdit = NewDirectionEdit(7, 0);
+  MainBarBesidePicker(this, DirEdit);
+  RB_Soft = NewRadioBtn(QStringLiteral("Léger"), true, 12);
+  RB_Hard = NewRadioBtn(QStringLiteral("Elevé"), false, 2);
+  ArrangeButtons();
+}
+
+void TReliefForm::ApplyFilter() {
+  ReliefEffect(WorkBitmap(), ReliefDirection(DirEdit->Direction()), RB_Soft->isChecked(), TBN->value(), WorkRect());
 }
 
 // ---- Noise and rank filters

@@ -14,6 +14,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class TBitmap;
+class TDirectionEdit;
+class TSpinEdit2;
 class TRadioGroup;
 
 // A channel choice spread over red, green and blue: 0 all three, 1 red, 2 green, 3 blue,
@@ -177,6 +179,49 @@ class TCircularBlurForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TCircularBlurForm(QWidget* Parent = nullptr);
+
+ protected:
+  void ApplyFilter() override;
+};
+
+// Motion blur along the picker's direction, read from the snapshot, then softened.
+class TDirectionBlurForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TDirectionBlurForm(QWidget* Parent = nullptr);
+
+  TDirectionEdit* DirEdit;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+// The relief routines count their directions in another order than the picker's discs:
+// the routine direction of picker position Direction, -1 outside 0..7.
+int ReliefDirection(int Direction);
+
+// Grey embossing of the snapshot.
+class TEstampForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TEstampForm(QWidget* Parent = nullptr);
+
+  TDirectionEdit* DirEdit;
+  QLabel* LblWidth;
+  TSpinEdit2* EdiWidth;
+
+ protected:
+  void ApplyFilter() override;
+};
+
+// An embossed grey copy blended over the image.
+class TReliefForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TReliefForm(QWidget* Parent = nullptr);
+
+  TDirectionEdit* DirEdit;
+  QRadioButton *RB_Soft, *RB_Hard;
 
  protected:
   void ApplyFilter() override;
