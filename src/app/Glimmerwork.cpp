@@ -5,9 +5,22 @@
 #include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "files/FreeImageLib.h"
+#include "platform/InfosApp.h"
 #include "shell/Main.h"
 #include "shell/MainTexts.h"
 #include "shell/ShellHooks.h"
+#include "tools/LineBrush24.h"
+
+// The program's version record, read by the about box and by other programs.
+GW_VERSION_RECORD(0x04B00409,
+                  {"StringFileInfo\\040904B0\\CompanyName", "Glimmerwork developers"},
+                  {"StringFileInfo\\040904B0\\FileDescription", "Glimmerwork image editor"},
+                  {"StringFileInfo\\040904B0\\FileVersion", "11.0.0"},
+                  {"StringFileInfo\\040904B0\\InternalName", "Glimmerwork"},
+                  {"StringFileInfo\\040904B0\\OriginalFilename", "Glimmerwork"},
+                  {"StringFileInfo\\040904B0\\ProductName", "Glimmerwork"},
+                  {"StringFileInfo\\040904B0\\ProductVersion", "11.0.0"})
 
 namespace {
 
@@ -45,6 +58,14 @@ int main(int argc, char** argv) {
   ShellHooks.FindTranslation = ApplyLanguagePack;
   ShellHooks.PrintUnitInches = [] { return LanguagePrintUnit != 0; };
   ShellHooks.RegisterAssociations = RegisterAssociationsFor;
+  // FreeImage from the plug-ins folder, else the system's library; without it the
+  // built-in formats still open and save.
+  ShellHooks.BindImageLibrary = [](const QString& Folder) {
+    SetFreeImagePath(Folder);
+    LoadFreeImage();
+    return FreeImageLoaded();
+  };
+  InstallBrushLineRenderer();
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;
