@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <type_traits>
 
 #include "controls/CompUtils.h"
 #include "controls/DlgMain.h"
@@ -39,6 +40,27 @@ struct TSpinFixture : ::testing::Test {
     S->move(10, 10);
     return S;
   }
+  // A plain edit below the boxes, to take the focus from them.
+  QLineEdit* OtherEdit() {
+    auto* E = new QLineEdit(&Form);
+    E->move(10, 100);
+    return E;
+  }
+  void ShowActiveForm() {
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+  }
+  // Gives the box each case's bounds and text and checks the value it reads.
+  template <class TSpin, class TCase, size_t N>
+  static void ExpectValues(TSpin* S, const TCase (&Cases)[N]) {
+    for (const TCase& C : Cases) {
+      S->SetMinValue(C.Min);
+      S->SetMaxValue(C.Max);
+      S->setText(QString::fromLatin1(C.Text));
+      if constexpr (std::is_floating_point_v<decltype(C.Value)>) EXPECT_DOUBLE_EQ(S->Value(), C.Value) << C.Text;
+      else EXPECT_EQ(S->Value(), C.Value) << C.Text;
+    }
+  }
   static void French() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 };
 
@@ -54,12 +76,7 @@ TEST_F(SpinEdit, IntegerValueReadsTheClampedText) {
                         {1, 100, "abc", 1},         {1, 100, "", 1},          {1, 100, "50", 50},
                         {-10, 10, "-20", -10},      {0, 0, "99999999999", 0}, {5, 9, "+7", 7}};
   auto* S = Make<TSpinEdit2>();
-  for (const Case& C : Cases) {
-    S->SetMinValue(C.Min);
-    S->SetMaxValue(C.Max);
-    S->setText(QString::fromLatin1(C.Text));
-    EXPECT_EQ(S->Value(), C.Value) << C.Text;
-  }
+  ExpectValues(S, Cases);
   // Writing clamps too.
   S->SetMinValue(1);
   S->SetMaxValue(100);
@@ -71,12 +88,10 @@ TEST_F(SpinEdit, IntegerValueReadsTheClampedText) {
 
 TEST_F(SpinEdit, LeavingTheBoxShowsTheClampedValue) {
   auto* S = Make<TSpinEdit2>();
-  auto* Other = new QLineEdit(&Form);
-  Other->move(10, 100);
+  auto* Other = OtherEdit();
   S->SetMinValue(1);
   S->SetMaxValue(100);
-  Form.show();
-  QApplication::setActiveWindow(&Form);
+  ShowActiveForm();
   QSignalSpy Changes(S, &TCustomSpinEdit::OnChange);
   struct Case {
     const char* Typed;
@@ -175,12 +190,7 @@ TEST_F(SpinEdit, FloatValueReadsTheLocaleNumber) {
   };
   const Case Cases[] = {{0, 0, "1,25", 1.25},     {0, 0, "-3", -3},   {0, 0, "1.25", 0}, {0.5, 2, "3,5", 2},
                         {0.5, 2, "abc", 0.5},     {0.5, 2, "", 0.5},  {0, 0, "1 000", 0}, {-1, 1, "-0,5", -0.5}};
-  for (const Case& C : Cases) {
-    S->SetMinValue(C.Min);
-    S->SetMaxValue(C.Max);
-    S->setText(QString::fromLatin1(C.Text));
-    EXPECT_DOUBLE_EQ(S->Value(), C.Value) << C.Text;
-  }
+  ExpectValues(S, Cases);
   S->SetMinValue(0);
   S->SetMaxValue(10);
   S->SetValue(2.345);
@@ -241,11 +251,9 @@ TEST_F(SpinEdit, ArrowsStepWithoutWrapping) {
 
 TEST_F(SpinEdit, UpDownClicksStepAndTakeTheFocus) {
   auto* S = Make<TSpinEdit2>();
-  auto* Other = new QLineEdit(&Form);
-  Other->move(10, 100);
+  auto* Other = OtherEdit();
   S->SetValue(5);
-  Form.show();
-  QApplication::setActiveWindow(&Form);
+  ShowActiveForm();
   Other->setFocus();
   TSpinUpDown* UpDown = S->findChild<TSpinUpDown*>(QStringLiteral("UpDown"));
   ASSERT_NE(UpDown, nullptr);
@@ -263,11 +271,9 @@ TEST_F(SpinEdit, UpDownClicksStepAndTakeTheFocus) {
 
 TEST_F(SpinEdit, WheelStepsOnlyWithTheFocus) {
   auto* S = Make<TSpinEdit2>();
-  auto* Other = new QLineEdit(&Form);
-  Other->move(10, 100);
+  auto* Other = OtherEdit();
   S->SetValue(5);
-  Form.show();
-  QApplication::setActiveWindow(&Form);
+  ShowActiveForm();
   auto Wheel = [&](int Delta) {
     QWheelEvent E(QPointF(5, 5), S->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, Delta), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -473,11 +479,9 @@ TEST_F(SpinEdit, StoredValuesAndDefaults) {
 
 TEST_F(SpinEdit, KeyboardEntrySelectsTheText) {
   auto* S = Make<TSpinEdit2>();
-  auto* Other = new QLineEdit(&Form);
-  Other->move(10, 100);
+  auto* Other = OtherEdit();
   S->SetValue(123);
-  Form.show();
-  QApplication::setActiveWindow(&Form);
+  ShowActiveForm();
   Other->setFocus();
   S->setFocus(Qt::OtherFocusReason);
   EXPECT_EQ(S->selectedText(), "123");
@@ -491,8 +495,7 @@ TEST_F(SpinEdit, ReadOnlyBoxIgnoresTheWheel) {
   auto* S = Make<TSpinEdit2>();
   S->SetValue(5);
   S->SetReadOnly(true);
-  Form.show();
-  QApplication::setActiveWindow(&Form);
+  ShowActiveForm();
   S->setFocus();
   QWheelEvent E(QPointF(5, 5), S->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);

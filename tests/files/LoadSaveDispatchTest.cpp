@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "AlphaPicture.h"
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
@@ -77,17 +78,7 @@ class Dispatch : public ::testing::Test {
 };
 
 std::unique_ptr<TBitmap> AlphaPicture(int W, int H) {
-  auto B = std::make_unique<TBitmap>(W, H, pf32bit);
-  for (int y = 0; y < H; ++y) {
-    uint8_t* R = B->ScanLine(y);
-    for (int x = 0; x < W; ++x, R += 4) {
-      R[0] = static_cast<uint8_t>(x * 40);
-      R[1] = static_cast<uint8_t>(y * 30);
-      R[2] = static_cast<uint8_t>(200 - x * 10);
-      R[3] = static_cast<uint8_t>((x + y) * 25);
-    }
-  }
-  return B;
+  return filestest::AlphaRampPicture(W, H, [](int x, int y) { return (x + y) * 25; });
 }
 
 int MaxChannelDifference(const TBitmap& A, const TBitmap& B) {

@@ -68,6 +68,19 @@ class TClipSaver {
   TRect FClip;
 };
 
+// The unit step of an arrow key (DX, DY), false for any other key.
+bool ArrowKeyDirection(int Key, int& DX, int& DY) {
+  DX = 0;
+  DY = 0;
+  switch (Key) {
+    case Qt::Key_Left: DX = -1; return true;
+    case Qt::Key_Up: DY = -1; return true;
+    case Qt::Key_Right: DX = 1; return true;
+    case Qt::Key_Down: DY = 1; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool CapsLockOn() { return CapsLockSource && CapsLockSource(); }
@@ -1136,13 +1149,7 @@ void TMyImage::DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   }
   if (!KeyScroll || (FSel && FSel->Visible())) return;
   int DX = 0, DY = 0;
-  switch (Key) {
-    case Qt::Key_Left: DX = -1; break;
-    case Qt::Key_Up: DY = -1; break;
-    case Qt::Key_Right: DX = 1; break;
-    case Qt::Key_Down: DY = 1; break;
-    default: return;
-  }
+  if (!ArrowKeyDirection(Key, DX, DY)) return;
   const int Step = (ShiftNow || CapsLockOn()) ? 24 : 3;
   ScrollBy(DX * Step, DY * Step);
   RefreshCursor();
@@ -1538,13 +1545,7 @@ void TMyImageLayeredView::DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     return;
   }
   int DX = 0, DY = 0;
-  switch (Key) {
-    case Qt::Key_Left: DX = -1; break;
-    case Qt::Key_Up: DY = -1; break;
-    case Qt::Key_Right: DX = 1; break;
-    case Qt::Key_Down: DY = 1; break;
-    default: return;
-  }
+  if (!ArrowKeyDirection(Key, DX, DY)) return;
   if (!CanMoveLayer({}, false)) return;
   const int Step = (ShiftNow || CapsLockOn()) ? 8 : 1;
   const TPoint P = FImage->CurrentLayer()->Pos;
@@ -2017,13 +2018,7 @@ void TSelectionControl::KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     return;
   }
   int DX = 0, DY = 0;
-  switch (Key) {
-    case Qt::Key_Left: DX = -1; break;
-    case Qt::Key_Up: DY = -1; break;
-    case Qt::Key_Right: DX = 1; break;
-    case Qt::Key_Down: DY = 1; break;
-    default: return;
-  }
+  if (!ArrowKeyDirection(Key, DX, DY)) return;
   if ((Shift & Qt::ShiftModifier) || CapsLockOn()) {
     DX *= 8;
     DY *= 8;

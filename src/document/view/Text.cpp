@@ -70,19 +70,18 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   Pages->addTab(PageTexte, QStringLiteral("Texte"));
   Pages->addTab(PageEffets, QStringLiteral("Effets"));
 
-  const auto Label = [this](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
-    auto* L = new QLabel(Text, Page);
-    L->setObjectName(QLatin1String(Name));
-    L->move(Rescale(X), Rescale(Y));
-    L->adjustSize();
-    return L;
+  // Names a captioned widget, puts it at (X, Y) and sizes it to its caption.
+  const auto Captioned = [this](auto* W, const char* Name, int X, int Y) {
+    W->setObjectName(QLatin1String(Name));
+    W->move(Rescale(X), Rescale(Y));
+    W->adjustSize();
+    return W;
   };
-  const auto Check = [this](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
-    auto* C = new QCheckBox(Text, Page);
-    C->setObjectName(QLatin1String(Name));
-    C->move(Rescale(X), Rescale(Y));
-    C->adjustSize();
-    return C;
+  const auto Label = [&Captioned](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
+    return Captioned(new QLabel(Text, Page), Name, X, Y);
+  };
+  const auto Check = [&Captioned](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
+    return Captioned(new QCheckBox(Text, Page), Name, X, Y);
   };
   const auto Spin = [this](QWidget* Page, const char* Name, int Min, int Max, int Value, int X, int Y, int W) {
     auto* S = new TSpinEdit2(Page);

@@ -23,13 +23,7 @@ class RubberBand : public ::testing::Test {
   int PointsAtEnd = -1;
 
   void SetUp() override {
-    ResetMyGraphicGlobals();
-    ResetShapeSettings();
-    V = ShownView<TMyImage>(300, 250);
-    auto B = gwtest::TestPicture(200, 150);
-    V->SetBitmap(B.get());
-    V->SetSelectionMode(smShape);
-    V->UpdateNow();
+    V = ShapeSelectingView();
     QObject::connect(V.get(), &TMyImage::OnSelection, [this](TRect R, TSelOption O) {
       Reports.push_back({R, O});
       if (O == soEnd) PointsAtEnd = V->ShapeManager()->PointsCount();

@@ -17,13 +17,7 @@ class SelectionFrame : public ::testing::Test {
   std::vector<TSelOption> Stages;
 
   void SetUp() override {
-    ResetMyGraphicGlobals();
-    ResetShapeSettings();
-    V = ShownView<TMyImage>(300, 250);
-    auto B = gwtest::TestPicture(200, 150);
-    V->SetBitmap(B.get());
-    V->SetSelectionMode(smShape);
-    V->UpdateNow();
+    V = ShapeSelectingView();
     F = new TSelectionControl(V.get());
     F->SetBmpSelRect({20, 20, 120, 70});
     F->show();

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "document/ShapeManager.h"
 #include "document/view/MyGraphic.h"
 #include "support/BitmapTest.h"
 
@@ -21,6 +22,19 @@ std::unique_ptr<TView> ShownView(int Width, int Height) {
   V->resize(Width, Height);
   V->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(V.get()));
+  return V;
+}
+
+// A 300 x 250 view showing the 200 x 150 test picture, selecting by shape, with the
+// view's and the shapes' program-wide settings reset first.
+inline std::unique_ptr<TMyImage> ShapeSelectingView() {
+  ResetMyGraphicGlobals();
+  ResetShapeSettings();
+  auto V = ShownView<TMyImage>(300, 250);
+  auto B = gwtest::TestPicture(200, 150);
+  V->SetBitmap(B.get());
+  V->SetSelectionMode(smShape);
+  V->UpdateNow();
   return V;
 }
 
