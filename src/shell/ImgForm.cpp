@@ -98,15 +98,19 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QStrin
     }
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
   } catch (...) {
-    RemoveWindowMenuItem(this);
-    if (ActiveImageForm == this) ActiveImageForm = nullptr;
-    if (FSubWindow) {
-      FSubWindow->removeEventFilter(this);
-      FSubWindow->setWidget(nullptr);
-      delete FSubWindow;
-      FSubWindow = nullptr;
-    }
+    UndoBuild();
     throw;
+  }
+}
+
+void TNewImgForm::UndoBuild() {
+  RemoveWindowMenuItem(this);
+  if (ActiveImageForm == this) ActiveImageForm = nullptr;
+  if (FSubWindow) {
+    FSubWindow->removeEventFilter(this);
+    FSubWindow->setWidget(nullptr);
+    delete FSubWindow;
+    FSubWindow = nullptr;
   }
 }
 
@@ -118,14 +122,7 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, const TBitmap* Source, const QString&
     if (Source && !Source->Empty()) FImage->AddBitmapAsBackground(Source, QStringLiteral("#0"));
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
   } catch (...) {
-    RemoveWindowMenuItem(this);
-    if (ActiveImageForm == this) ActiveImageForm = nullptr;
-    if (FSubWindow) {
-      FSubWindow->removeEventFilter(this);
-      FSubWindow->setWidget(nullptr);
-      delete FSubWindow;
-      FSubWindow = nullptr;
-    }
+    UndoBuild();
     throw;
   }
 }

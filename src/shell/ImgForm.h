@@ -117,6 +117,8 @@ class TNewImgForm : public QWidget {
 
   void Build(TMainForm* Owner, const QString& Title, TImageSourceType SrcType, int NbCol, bool AutoZoom,
              bool Maximized);
+  // A constructor that failed part way: the window leaves the menu and its frame goes.
+  void UndoBuild();
   void HideOtherSelections();
   void AlignLayerNav();
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -359,6 +359,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void OpenCommandLineFiles();
   // Enables or disables the main window's own controls (a modal form keeps its own).
   void SetMainEnabled(bool Enabled);
+  // A dialog comes (Form) or goes (nullptr): the palettes follow and the dialog state
+  // begins, or ends with the focus back on the main window.
+  void DialogueStateFor(QWidget* Form);
   // After an undo or redo of Step: the view, the current layer and the size refresh.
   void AfterUndoRedo(TUndoItem* Step, bool Undone);
 };

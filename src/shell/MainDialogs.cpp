@@ -33,6 +33,10 @@ void TMainForm::SetPipetteForm(QWidget* Form) {
 
 void TMainForm::SetModalForm(QWidget* Form) {
   SetMainEnabled(!Form);
+  DialogueStateFor(Form);
+}
+
+void TMainForm::DialogueStateFor(QWidget* Form) {
   if (ShellHooks.EnablePalettes) ShellHooks.EnablePalettes(!Form);
   if (Form) {
     DebutDialogueEx();
@@ -62,14 +66,7 @@ void TMainForm::PreparerModule(QWidget* Form) {
   FDialogueForm = Form;
   if (ShellHooks.EnableImageWindows) ShellHooks.EnableImageWindows(!Form, false);
   EdiZoom->lineEdit()->setReadOnly(Form != nullptr);
-  if (ShellHooks.EnablePalettes) ShellHooks.EnablePalettes(!Form);
-  if (Form) {
-    DebutDialogueEx();
-  } else {
-    FinDialogueEx();
-    activateWindow();
-    setFocus();
-  }
+  DialogueStateFor(Form);
 }
 
 void TMainForm::DebutDialogueEx() {

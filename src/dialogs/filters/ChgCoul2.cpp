@@ -98,23 +98,17 @@ QString TChgCouleur2Form::MenuTitleText() const {
 }
 
 void TChgCouleur2Form::showEvent(QShowEvent* Event) {
-  if (!Event->spontaneous()) FState = TPreviewState{false, true};
+  PreviewOnShow(FState, Event);
   TPipetteForm::showEvent(Event);
 }
 
 void TChgCouleur2Form::InitDialog() {
-  BApercu->setEnabled(!CBPreview->isChecked());
-  if (CBPreview->isChecked()) {
-    BApercuClick();
-    UpdateActiveImage();
-  }
+  PreviewOnInit(CBPreview, BApercu, [this] { BApercuClick(); });
 }
 
 void TChgCouleur2Form::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
-  if (Event->spontaneous()) return;
-  if (!DialogOk)
-    if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
+  PreviewOnHide(FState, Event, DialogOk);
 }
 
 void TChgCouleur2Form::ChangerCouleur(TColor Couleur) { ColorEdit1->SetColor(Couleur); }

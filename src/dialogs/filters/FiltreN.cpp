@@ -143,6 +143,25 @@ void StopPreview(TPreviewState& State) {
   }
 }
 
+void PreviewOnShow(TPreviewState& State, const QShowEvent* Event) {
+  if (!Event->spontaneous()) State = TPreviewState{false, true};
+}
+
+void PreviewOnInit(QCheckBox* CBPreview, QPushButton* BApercu, const std::function<void()>& Apercu) {
+  BApercu->setEnabled(!CBPreview->isChecked());
+  if (CBPreview->isChecked()) {
+    Apercu();
+    UpdateActiveImage();
+  }
+}
+
+bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk) {
+  if (Event->spontaneous()) return false;
+  if (!DialogOk)
+    if (TMainServices* S = MainServices()) S->AnnulerFiltre(State.Preview);
+  return true;
+}
+
 void TFilterComboBox::hidePopup() {
   // The combo box also hides its list while it is destroyed: only a list that was open
   // closes up.

@@ -20,8 +20,10 @@
 #include "platform/Types.h"
 
 class QCheckBox;
+class QHideEvent;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 class QRadioButton;
 class QSlider;
 class QToolButton;
@@ -78,6 +80,15 @@ struct TPreviewState {
 void RunPreviewPass(TPreviewState& State, const std::function<void(TMainServices* S)>& Apply, int MaskFlag);
 // Unchecking a live box: the image shows the snapshot again.
 void StopPreview(TPreviewState& State);
+
+// The life of a preview in the designed dialogs with a live box. Opening the dialog starts
+// from a fresh state; its first pass runs at once when the box is checked (Apercu), the
+// preview button serving only while it is not; closing it without OK puts the image back
+// as it was. Show and hide events of the window system leave the state alone:
+// PreviewOnHide tells whether the hide was the dialog's own.
+void PreviewOnShow(TPreviewState& State, const QShowEvent* Event);
+void PreviewOnInit(QCheckBox* CBPreview, QPushButton* BApercu, const std::function<void()>& Apercu);
+bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk);
 
 // A drop-down list that tells when its list closes.
 class TFilterComboBox : public QComboBox {

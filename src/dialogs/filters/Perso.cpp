@@ -96,24 +96,17 @@ std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const {
 }
 
 void TPersoForm::showEvent(QShowEvent* Event) {
-  if (!Event->spontaneous()) FState = TPreviewState{false, true};
+  PreviewOnShow(FState, Event);
   TMainDialogForm::showEvent(Event);
 }
 
 void TPersoForm::InitDialog() {
-  BApercu->setEnabled(!CBPreview->isChecked());
-  if (CBPreview->isChecked()) {
-    BApercuClick();
-    UpdateActiveImage();
-  }
+  PreviewOnInit(CBPreview, BApercu, [this] { BApercuClick(); });
 }
 
 void TPersoForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
-  if (Event->spontaneous()) return;
-  if (!DialogOk)
-    if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
-  M.reset();
+  if (PreviewOnHide(FState, Event, DialogOk)) M.reset();
 }
 
 void TPersoForm::SEChanged() {
