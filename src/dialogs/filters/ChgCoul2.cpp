@@ -137,13 +137,7 @@ void TChgCouleur2Form::PreviewIfLive() {
 }
 
 void TChgCouleur2Form::CBPreviewClick() {
-  const bool Live = CBPreview->isChecked();
-  BApercu->setEnabled(!Live);
-  if (Live) {
-    if (FState.Changed) BApercuClick();
-  } else {
-    StopPreview(FState);
-  }
+  PreviewBoxClick(FState, CBPreview, BApercu, [this] { BApercuClick(); });
 }
 
 void TChgCouleur2Form::BApercuClick() {

@@ -155,6 +155,17 @@ void PreviewOnInit(QCheckBox* CBPreview, QPushButton* BApercu, const std::functi
   }
 }
 
+void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BApercu,
+                     const std::function<void()>& Apercu) {
+  const bool Live = CBPreview->isChecked();
+  BApercu->setEnabled(!Live);
+  if (Live) {
+    if (State.Changed) Apercu();
+  } else {
+    StopPreview(State);
+  }
+}
+
 bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk) {
   if (Event->spontaneous()) return false;
   if (!DialogOk)

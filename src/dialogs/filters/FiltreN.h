@@ -89,6 +89,10 @@ void StopPreview(TPreviewState& State);
 void PreviewOnShow(TPreviewState& State, const QShowEvent* Event);
 void PreviewOnInit(QCheckBox* CBPreview, QPushButton* BApercu, const std::function<void()>& Apercu);
 bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk);
+// The live box clicked: checked, a pending change is previewed at once (Apercu);
+// unchecked, the image shows the snapshot again.
+void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BApercu,
+                     const std::function<void()>& Apercu);
 
 // A drop-down list that tells when its list closes.
 class TFilterComboBox : public QComboBox {

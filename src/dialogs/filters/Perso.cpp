@@ -115,13 +115,7 @@ void TPersoForm::SEChanged() {
 }
 
 void TPersoForm::CBPreviewClick() {
-  const bool Live = CBPreview->isChecked();
-  BApercu->setEnabled(!Live);
-  if (Live) {
-    if (FState.Changed) BApercuClick();
-  } else {
-    StopPreview(FState);
-  }
+  PreviewBoxClick(FState, CBPreview, BApercu, [this] { BApercuClick(); });
 }
 
 void TPersoForm::BApercuClick() {
