@@ -188,6 +188,26 @@ class TMainServices {
   // as the undo step Titre. Without an image Data is deleted.
   virtual void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) = 0;
 
+  // --- The layers above the background following a change of the whole image (the
+  // caller has already transformed the background).
+  // Moves every bitmap and text layer by (DX, DY); with Synchronize the layers panel is
+  // rebuilt.
+  virtual void OffsetAllLayers(int DX, int DY, bool Synchronize) = 0;
+  // Resizes them by the factors and scales their positions; the caller refreshes the
+  // layers panel.
+  virtual void ScaleAllLayers(double FX, double FY) = 0;
+  // Turns them by Angle degrees about the image centre, the image having been OldWidth x
+  // OldHeight before the turn; the layers panel is rebuilt.
+  virtual void RotateAllLayers(double Angle, int OldWidth, int OldHeight) = 0;
+  // Gives the background the next free layer name and inserts Bitmap under it as the
+  // new background "#0" (all transparent with Transparent).
+  virtual void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) = 0;
+
+  // --- New documents.
+  // Opens a new untitled image window on a copy of Source with NbCol colours (more than
+  // 256: true colour) and makes it active; its layered image, nullptr when none was made.
+  virtual TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) = 0;
+
   // --- Status bar.
   virtual void SetStatusMessage(const QString& Text) = 0;
   virtual void AfficherInfos() = 0;

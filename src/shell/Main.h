@@ -293,6 +293,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MasquerSelection() override;
   void TailleChangee() override;
   void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) override;
+  void OffsetAllLayers(int DX, int DY, bool Synchronize) override;
+  void ScaleAllLayers(double FX, double FY) override;
+  void RotateAllLayers(double Angle, int OldWidth, int OldHeight) override;
+  void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) override;
+  TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) override;
   void SetStatusMessage(const QString& Text) override;
   void AfficherInfos() override;
   void AfficherInfosCalque() override;

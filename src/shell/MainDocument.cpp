@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 
 #include "controls/MyMsgDlg.h"
+#include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "document/view/MyGraphic.h"
@@ -548,6 +549,36 @@ void TMainForm::TailleChangee() {
   InitPosition();
   ActiveImageForm->LayerNav()->Synchronize(true);
   ActiveImageForm->Image()->SetLayerIndex(0);
+}
+
+void TMainForm::OffsetAllLayers(int DX, int DY, bool Synchronize) {
+  if (!ActiveImageForm || (DX == 0 && DY == 0)) return;
+  ::OffsetAllLayers(ActiveImageForm->Image(), DX, DY);
+  if (Synchronize && ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
+}
+
+void TMainForm::ScaleAllLayers(double FX, double FY) {
+  if (ActiveImageForm) ::ScaleAllLayers(ActiveImageForm->Image(), FX, FY);
+}
+
+void TMainForm::RotateAllLayers(double Angle, int OldWidth, int OldHeight) {
+  if (!ActiveImageForm || Angle == 0) return;
+  ::RotateAllLayers(ActiveImageForm->Image(), Angle, OldWidth, OldHeight);
+  if (ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
+}
+
+void TMainForm::InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) {
+  TLayerItem* Old = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
+  if (!Old || !Bitmap || !ActiveImageForm->LayerNav()) return;
+  Old->Caption = NextLayerName(ActiveImageForm->Image());
+  ActiveImageForm->LayerNav()->InsertNewBackground(Bitmap, nullptr, Transparent, QStringLiteral("#0"));
+  ActiveImageForm->Image()->SetLayerIndex(0);
+  ActiveImageForm->LayerNav()->Synchronize(true);
+}
+
+TMyImageLayered* TMainForm::NouvelleImage(const TBitmap* Source, int NbCol) {
+  const TNewImgForm* Form = NouvelleImage(Source, QString(), srcNew, NbCol);
+  return Form ? Form->Image() : nullptr;
 }
 
 bool TMainForm::AfficherPalette(TColor& Couleur) {

@@ -14,10 +14,13 @@
 #include <QDialog>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "controls/MainServices.h"
+#include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
+#include "document/Undo.h"
 #include "platform/Graphics.h"
 
 class TFakeMainServices : public TMainServices {
@@ -51,6 +54,9 @@ class TFakeMainServices : public TMainServices {
   int PrintUnit = 0;
   TRect Visible;                   // the part of the image on screen (empty: all of it)
 
+  // The documents NouvelleImage made.
+  std::vector<std::unique_ptr<TMyImageLayered>> NewImages;
+
   // --- What the test reads.
   QStringList Calls;        // every service call that changes something, in order
   QString StatusText;       // last SetStatusMessage / DebutAction text
@@ -71,7 +77,9 @@ class TFakeMainServices : public TMainServices {
   }
   ILayersPanel* LayerNav() const override { return nullptr; }
   TSelectionControl* Sel() const override { return nullptr; }
-  TUndoList* ListeUndo() const override { return UneImage() ? UndoList : nullptr; }
+  // The test's own undo list when it keeps one, else the fake's, to which each
+  // PreparerUndo adds a plain step (caption and flags only).
+  TUndoList* ListeUndo() const override { return UneImage() ? (UndoList ? UndoList : &FUndo) : nullptr; }
   // The document counts 0 for true colour and -1 for a background with a mask.
   bool Mode16M() const override { return UneImage() && (Doc->ColorCount <= 0 || Doc->ColorCount > 256); }
   bool ModeRGBA(bool CheckBkgVisible) const override {
@@ -129,6 +137,17 @@ class TFakeMainServices : public TMainServices {
     Calls << QStringLiteral("PreparerUndo %1 %2").arg(int(Info)).arg(Titre);
     LastUndoKind = Info;
     LastUndoTitle = Titre;
+    // The kinds of the whole image work on the background, which becomes current.
+    const bool Background = Info == miBkgNone || Info == miBkgAll || Info == miInsertBkg || Info == miMergeAll ||
+                            Info == miShowHideAll;
+    if (UneImage() && Background) Doc->SetLayerIndex(0);
+    if (UneImage() && !UndoList) {
+      auto* Step = new TUndoItem;
+      Step->SetCaption(Titre);
+      Step->SetFlag(1, Doc->ColorCount);
+      Step->SetFlag(2, Info);
+      FUndo.Add(Step);
+    }
     FBmpUndo->SetSize(0, 0);
     FMaskUndo->SetSize(0, 0);
     FStepBmp.reset();
@@ -159,6 +178,7 @@ class TFakeMainServices : public TMainServices {
   void AnnulerFiltre(bool Restaure) override {
     if (Restaure) RestaureBitmap();
     Calls << QStringLiteral("AnnulerFiltre %1").arg(Restaure ? 1 : 0);
+    if (!UndoList && FUndo.Count() > 0) FUndo.DeleteLast();
     FStepBmp.reset();
     FStepMask.reset();
     FBmpUndo->SetSize(0, 0);
@@ -233,6 +253,44 @@ class TFakeMainServices : public TMainServices {
     LayerChanged();
     RefreshBitmap();
   }
+  void OffsetAllLayers(int DX, int DY, bool Synchronize) override {
+    Calls << QStringLiteral("OffsetAllLayers %1 %2 %3").arg(DX).arg(DY).arg(Synchronize ? 1 : 0);
+    if (UneImage()) ::OffsetAllLayers(Doc, DX, DY);
+  }
+  void ScaleAllLayers(double FX, double FY) override {
+    Calls << QStringLiteral("ScaleAllLayers %1 %2").arg(FX).arg(FY);
+    if (UneImage()) ::ScaleAllLayers(Doc, FX, FY);
+  }
+  void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) override {
+    Calls << QStringLiteral("InsertBackgroundLayer %1").arg(Transparent ? 1 : 0);
+    TLayerItem* Old = UneImage() ? Doc->Layers()->GetItem(0) : nullptr;
+    if (!Old || !Bitmap) return;
+    Old->Caption = NextLayerName(Doc);
+    Old->CheckCreateMask(false);
+    TBitmap Mask;
+    if (Transparent) {
+      Mask.SetSize(Bitmap->Width(), Bitmap->Height());
+      Mask.Canvas()->Brush.Color = clWhite;
+      Mask.Canvas()->FillRect(TRect(0, 0, Mask.Width(), Mask.Height()));
+    }
+    Doc->InsertNewBackground(Bitmap, Transparent ? &Mask : nullptr, QStringLiteral("#0"));
+    Doc->SetLayerIndex(0);
+  }
+  // A new document becomes the active one; the fake keeps it.
+  TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) override {
+    Calls << QStringLiteral("NouvelleImage %1 %2").arg(Source ? Source->Width() : 0).arg(Source ? Source->Height() : 0);
+    if (!Source) return nullptr;
+    auto Made = std::make_unique<TMyImageLayered>();
+    Made->AddBackground(Source, nullptr, QStringLiteral("#0"));
+    Made->ColorCount = NbCol > 256 ? 0 : NbCol;
+    Doc = Made.get();
+    NewImages.push_back(std::move(Made));
+    return Doc;
+  }
+  void RotateAllLayers(double Angle, int OldWidth, int OldHeight) override {
+    Calls << QStringLiteral("RotateAllLayers %1 %2 %3").arg(Angle).arg(OldWidth).arg(OldHeight);
+    if (UneImage()) ::RotateAllLayers(Doc, Angle, OldWidth, OldHeight);
+  }
 
   // --- Status bar.
   void SetStatusMessage(const QString& Text) override { StatusText = Text; }
@@ -280,6 +338,7 @@ class TFakeMainServices : public TMainServices {
     const double DX = (X + 0.5 - S.Left - RX) / RX, DY = (Y + 0.5 - S.Top - RY) / RY;
     return DX * DX + DY * DY <= 1.0;
   }
+  mutable TUndoList FUndo{64};
   std::unique_ptr<TBitmap> FBmpUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FMaskUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FStepBmp;

@@ -1,0 +1,171 @@
+#include "dialogs/geometry/Adapt.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "controls/MainServices.h"
+#include "controls/SpecialEdit.h"
+#include "controls/Spin2.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "files/BmpCouleurs.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/IntGeometry.h"
+
+using namespace geomui;
+
+TAdapterForm* AdapterForm = nullptr;
+
+namespace {
+
+TSpinEdit2* MakeLimitEdit(QWidget* Parent, const char* Name, int X, int Y, int Value) {
+  auto* E = Named(Parent, Name, new TSpinEdit2);
+  E->SetMinValue(10);
+  E->SetMaxValue(10000);
+  E->setMaxLength(5);
+  E->SetValue2(Value);
+  E->setGeometry(X, Y, 70, 22);
+  return E;
+}
+
+}  // namespace
+
+TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("AdapterForm"));
+  setWindowTitle(QStringLiteral("Adapter l'image"));
+  GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Limites (pixels) ")));
+  GBNew->setGeometry(8, 8, 250, 136);
+  Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);
+  EdiL = MakeLimitEdit(GBNew, "EdiL", 100, 20, 800);
+  Label4 = MakeLabel(GBNew, "Label4", QStringLiteral("Hauteur :"), 12, 50);
+  EdiH = MakeLimitEdit(GBNew, "EdiH", 100, 46, 600);
+  CBOptimiser = Named(GBNew, "CBOptimiser", new QCheckBox(QStringLiteral("Optimiser")));
+  CBOptimiser->setGeometry(12, 74, 230, 20);
+  CBOptimiser->setChecked(true);
+  CBDeformer = Named(GBNew, "CBDeformer", new QCheckBox(QStringLiteral("Autoriser la déformation")));
+  CBDeformer->setGeometry(12, 98, 230, 20);
+  Label5 = MakeLabel(this, "Label5", QStringLiteral("Limites prédéfinies :"), 12, 152);
+  PopTaille = Named(this, "PopTaille", new QMenu);
+  PopTaille->addAction(QStringLiteral("<Personnalisé>"));
+  PopTaille->addSeparator();
+  for (const char* Size : {"100 x 100", "640 x 480", "800 x 600", "1024 x 768", "1280 x 1024", "1600 x 1200"})
+    PopTaille->addAction(QString::fromLatin1(Size));
+  LstTaille = Named(this, "LstTaille", new TSpecialEdit);
+  LstTaille->SetDropDownMenu(PopTaille);
+  LstTaille->SetItemIndex(0);
+  LstTaille->setGeometry(12, 172, 246, 22);
+  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous->setGeometry(12, 202, 230, 20);
+  CBTous->setChecked(true);
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(90, 234, 80, 26);
+  BAnnuler->setGeometry(178, 234, 80, 26);
+
+  connect(LstTaille, &TSpecialEdit::OnChange, this, [this] { LstTailleChange(); });
+  connect(EdiL, &TSpinEdit2::OnChange, this, [this] { EdiChange(); });
+  connect(EdiH, &TSpinEdit2::OnChange, this, [this] { EdiChange(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = dmModal;
+  setFixedSize(266, 272);
+}
+
+void TAdapterForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly) FormShow();
+  TMainDialogForm::showEvent(Event);
+}
+
+void TAdapterForm::FormShow() {
+  const TMainServices* S = MainServices();
+  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  L = Fond ? Fond->Width() : 0;
+  H = Fond ? Fond->Height() : 0;
+  CBOptimiser->setEnabled(!(Fond && Fond->Transparent));
+  const bool Several = Img && Img->Layers()->Count() > 1;
+  CBTous->setVisible(Several);
+  const QWidget* Above = Several ? static_cast<QWidget*>(CBTous) : static_cast<QWidget*>(GBNew);
+  const int Top = Above->geometry().bottom() + 1 + 12;
+  BOk->move(BOk->x(), Top);
+  BAnnuler->move(BAnnuler->x(), Top);
+  setFixedSize(width(), BOk->geometry().bottom() + 1 + 16);
+}
+
+void TAdapterForm::InitDialog() {
+  // A stored preset wins over stored limits.
+  if (LstTaille->ItemIndex() > 0) LstTailleChange();
+}
+
+void TAdapterForm::LstTailleChange() {
+  if (LstTaille->ItemIndex() <= 0) return;
+  const QString Text = LstTaille->Text();
+  const qsizetype X = Text.indexOf(u'x');
+  if (X < 1) return;
+  EdiL->SetValue2(Text.left(X - 1).trimmed().toInt());
+  EdiH->SetValue2(Text.mid(X + 1).trimmed().toInt());
+}
+
+void TAdapterForm::EdiChange() { LstTaille->SetItemIndex(0); }
+
+void TAdapterForm::TargetSize(int& Width, int& Height) const {
+  if (CBDeformer->isChecked()) {
+    Width = EdiL->Value();
+    Height = EdiH->Value();
+    return;
+  }
+  Width = L;
+  Height = H;
+  FitSizeInto(Width, Height, EdiL->Value(), EdiH->Value());
+}
+
+void TAdapterForm::BOkClick() {
+  if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
+    WarnEmptyFields();
+    return;
+  }
+  TargetSize(NewL, NewH);
+  const bool Smooth = CBOptimiser->isChecked() && CBOptimiser->isEnabled();
+  const bool All = !CBTous->isHidden() && CBTous->isChecked();
+  CloseOk();
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage() || (NewL == L && NewH == H) || NewL < 1 || NewH < 1) return;
+  TActionGuard Busy(S);
+  S->PreparerUndo(miBkgAll, windowTitle());
+  if (All && S->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
+  if (S->ModeRGBA(false)) ProgressSetPasses(2);
+  const int W0 = S->LeFond()->Width();
+  const int H0 = S->LeFond()->Height();
+  if (Smooth) {
+    ResizeLayerBitmaps(NewL, NewH, 5, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
+    if (!S->Mode16M()) {
+      S->SetStatusMessage(TrStaPreparingColor);
+      ReduceBitmapColors(S->LeFond(), S->NbCouleurs(), rfDither, nullptr);
+      S->SetStatusMessage(TrStaGeomProcessing);
+    }
+  } else {
+    ResizeLayerBitmaps(NewL, NewH, 0, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
+  }
+  if (All) {
+    ProgressKeepStartTime(true);
+    S->ScaleAllLayers(double(S->LeFond()->Width()) / W0, double(S->LeFond()->Height()) / H0);
+    ProgressKeepStartTime(false);
+  }
+  S->TailleChangee();
+}
+
+void MenuImageAdapterClick(QObject*) {
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage()) return;
+  CreateFormOnce(AdapterForm);
+  S->MasquerSelection();
+  AdapterForm->show();
+}

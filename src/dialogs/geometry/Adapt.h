@@ -1,0 +1,58 @@
+// The fit image dialog: resamples the background, and on request every other layer, so
+// that the image fits into a width and height limit, keeping its proportions unless
+// distortion is allowed. Limits can be chosen from a list of presets.
+#pragma once
+
+#include "controls/DlgMain.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TSpecialEdit;
+class TSpinEdit2;
+
+class TAdapterForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TAdapterForm(QWidget* Parent = nullptr);
+
+  QGroupBox* GBNew;
+  QLabel* Label3;
+  TSpinEdit2* EdiL;
+  QLabel* Label4;
+  TSpinEdit2* EdiH;
+  QCheckBox* CBOptimiser;
+  QCheckBox* CBDeformer;
+  QLabel* Label5;
+  TSpecialEdit* LstTaille;
+  QMenu* PopTaille;
+  QCheckBox* CBTous;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  // The size the background gets for the present limits and options.
+  void TargetSize(int& Width, int& Height) const;
+
+  void LstTailleChange();
+  void EdiChange();
+  void BOkClick();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void InitDialog() override;
+
+ private:
+  int L = 0;
+  int H = 0;
+  int NewL = 0;
+  int NewH = 0;
+
+  void FormShow();
+};
+
+extern TAdapterForm* AdapterForm;
+
+// The Image menu's "Adapter l'image..." command.
+void MenuImageAdapterClick(QObject* Sender);

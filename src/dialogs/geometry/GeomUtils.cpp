@@ -1,0 +1,113 @@
+#include "dialogs/geometry/GeomUtils.h"
+
+#include <QFileDialog>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "controls/FoncUtils.h"
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "files/BmpConvert.h"
+#include "files/BmpOE2.h"
+#include "platform/Arith.h"
+#include "platform/Graphics.h"
+
+QString TrDldGlb1;
+QString TrStaPreparingColor;
+QString TrStaGeomProcessing;
+QString TrDlgNoMemory;
+int64_t MaxDialogBitmapBytes = 0;
+
+void ResetGeomTexts() {
+  TrDldGlb1 = QStringLiteral("Renseignez tous les champs avant de continuer !");
+  TrStaPreparingColor = QStringLiteral("Preparation des couleurs");
+  TrStaGeomProcessing = QStringLiteral("Traitement en cours");
+  TrDlgNoMemory = QStringLiteral("Mémoire insuffisante pour une image de %1 x %2 pixels (%3) !");
+}
+
+void WarnEmptyFields() { ShowMsgDlg(TrDldGlb1, mtWarning, mbOK, QString()); }
+
+int UnitToPixels(double Value, int Unit, int Ref, double Res) {
+  double P;
+  switch (Unit) {
+    case suPercent: P = Value * Ref / 100.0; break;
+    case suCentimetres: P = Value * Res / 2.54; break;
+    case suInches: P = Value * Res; break;
+    default: P = Value; break;
+  }
+  // Beyond any size a field accepts; keeps the conversion to int defined.
+  return Round(std::clamp(P, -1e9, 1e9));
+}
+
+double PixelsToUnit(int Pixels, int Unit, int Ref, double Res) {
+  switch (Unit) {
+    case suPercent: return Ref > 0 ? Pixels * 100.0 / Ref : 0;
+    case suCentimetres: return Res > 0 ? Pixels / Res * 2.54 : 0;
+    case suInches: return Res > 0 ? Pixels / Res : 0;
+    default: return Pixels;
+  }
+}
+
+int InitialSizeUnit(int SizeUnitSetting) {
+  if (SizeUnitSetting == 1) return suCentimetres;
+  if (SizeUnitSetting == 2) return suInches;
+  return suPixels;
+}
+
+QString BitmapMemoryText(int Width, int Height) {
+  return FileSizeToText(int64_t(std::max(Width, 0)) * std::max(Height, 0) * 3, false);
+}
+
+bool CheckBitmapMemory(int Width, int Height) {
+  int64_t Limit = MaxDialogBitmapBytes;
+  if (Limit <= 0) {
+    const long Pages = sysconf(_SC_PHYS_PAGES);
+    const long PageSize = sysconf(_SC_PAGESIZE);
+    Limit = Pages > 0 && PageSize > 0 ? int64_t(Pages) * PageSize / 2 : int64_t(1) << 31;
+  }
+  const int64_t Bytes = int64_t(std::max(Width, 0)) * std::max(Height, 0) * 3;
+  if (Bytes <= Limit) return true;
+  ShowMsgDlg(TrDlgNoMemory.arg(Width).arg(Height).arg(BitmapMemoryText(Width, Height)), mtError, mbOK, QString());
+  return false;
+}
+
+uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH) {
+  if (NewW < W && NewH < H) return 5;
+  if ((W > 0 && double(NewW) / W > 2) || (H > 0 && double(NewH) / H > 2)) return 4;
+  return 5;
+}
+
+TGeomDialogHooks GeomDialogHooks;
+
+namespace {
+
+QString DefaultOpenPatternDialog(QWidget* Parent) {
+  const TMainServices* S = MainServices();
+  return QFileDialog::getOpenFileName(Parent, QString(), S ? S->MotifDir() : QString(),
+                                      QStringLiteral("Images (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;*.*"));
+}
+
+bool DefaultLoadPattern(const QString& FileName, TBitmap* Bitmap, TBitmap* Mask) {
+  if (!Bitmap || FileName.isEmpty()) return false;
+  TBitmap Loaded;
+  QString Name = FileName;
+  if (!LoadBitmapFile(Name, &Loaded, QString()) || Loaded.Empty()) return false;
+  if (Loaded.PixelFormat() == pf32bit && Mask) {
+    SplitBitmap32(&Loaded, Bitmap, Mask);
+  } else {
+    Bitmap->Assign(&Loaded);
+    Bitmap->SetPixelFormat(pf24bit);
+    if (Mask) Mask->SetSize(0, 0);
+  }
+  return !Bitmap->Empty();
+}
+
+const bool Initialised = (ResetGeomTexts(), ResetGeomDialogHooks(), true);
+
+}  // namespace
+
+void ResetGeomDialogHooks() {
+  GeomDialogHooks.OpenPatternDialog = DefaultOpenPatternDialog;
+  GeomDialogHooks.LoadPattern = DefaultLoadPattern;
+}

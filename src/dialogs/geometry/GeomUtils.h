@@ -1,0 +1,59 @@
+// What the geometry dialogs share: their texts, the size units of the size fields, the
+// memory text of a bitmap size, the automatic choice of a resampling filter, and the
+// pattern file that the canvas and new-image dialogs tile.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+class TBitmap;
+
+// The texts of these dialogs, each starting with its built-in French value; the
+// language-pack loader replaces them at start.
+extern QString TrDldGlb1;            // a numeric field was left empty
+extern QString TrStaPreparingColor;  // status while colours are reduced again
+extern QString TrStaGeomProcessing;  // the default busy text, put back afterwards
+extern QString TrDlgNoMemory;        // a size the memory cannot hold: %1 x %2 pixels (%3)
+void ResetGeomTexts();
+
+// Shows the warning that every field must be filled (OK button).
+void WarnEmptyFields();
+
+// Units of the size fields: pixels, percent of the current size, centimetres, inches.
+enum TSizeUnit { suPixels, suPercent, suCentimetres, suInches };
+// A field value in Unit as pixels: Round(v), Round(v x Ref / 100), Round(v x Res / 2.54),
+// Round(v x Res); Ref is the current size along that side, Res pixels per inch.
+int UnitToPixels(double Value, int Unit, int Ref, double Res);
+// A pixel count shown in Unit: p, p x 100 / Ref, p / Res x 2.54, p / Res (0 when Ref or
+// Res is not positive).
+double PixelsToUnit(int Pixels, int Unit, int Ref, double Res);
+// The first unit of the size dialogs from the size-unit setting (0 pixels, 1 centimetres,
+// 2 inches), in the four-unit list.
+int InitialSizeUnit(int SizeUnitSetting);
+
+// The memory a 24-bit bitmap of that size takes, as text with its unit.
+QString BitmapMemoryText(int Width, int Height);
+// The most memory a dialog may ask for one new bitmap, in bytes; 0 (the default) stands
+// for half the physical memory.
+extern int64_t MaxDialogBitmapBytes;
+// True when a 24-bit bitmap of that size fits; otherwise shows that it does not, with
+// the size and the memory it would take, and returns false.
+bool CheckBitmapMemory(int Width, int Height);
+
+// The resampling filter of the automatic choice when W x H becomes NewW x NewH: Lanczos3
+// (5) when both sides shrink, else B-spline (4) when a side more than doubles, else
+// Lanczos3.
+uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH);
+
+// What the dialogs ask of the files and folders; tests replace them.
+struct TGeomDialogHooks {
+  // The open dialog in the patterns folder; the chosen file or an empty text.
+  std::function<QString(QWidget* Parent)> OpenPatternDialog;
+  // Loads a pattern picture into its colours and its mask (255 - alpha, left empty for a
+  // picture without transparency); false when it cannot be read.
+  std::function<bool(const QString& FileName, TBitmap* Bitmap, TBitmap* Mask)> LoadPattern;
+};
+extern TGeomDialogHooks GeomDialogHooks;
+void ResetGeomDialogHooks();

@@ -1,0 +1,28 @@
+// The new background dialog: inserts an opaque background of one colour under all
+// layers; the old background becomes an ordinary layer above it.
+#pragma once
+
+#include "controls/DlgMain.h"
+
+class QLabel;
+class QPushButton;
+class TColorEdit;
+
+class TNewBkgForm : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TNewBkgForm(QWidget* Parent = nullptr);
+
+  QLabel* LblCouleur;
+  TColorEdit* ColorEdit;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  void ChangerCouleur(TColor Couleur) override;
+  void BOkClick();
+};
+
+extern TNewBkgForm* NewBkgForm;
+
+// The Layer menu's "Insérer un nouveau fond" > "Vierge..." command.
+void MenuCalqueFond1Click(QObject* Sender);

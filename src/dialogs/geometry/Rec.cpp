@@ -1,0 +1,268 @@
+#include "dialogs/geometry/Rec.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "controls/ColorEditor.h"
+#include "controls/IniControl.h"
+#include "controls/MainServices.h"
+#include "controls/SpecialEdit.h"
+#include "controls/UtilsDPI.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
+
+using namespace geomui;
+
+TRecadrerForm* RecadrerForm = nullptr;
+
+namespace {
+constexpr int MaxSize = 60000;
+const char* const ButtonNames[9] = {"TB0", "TB1", "TB2", "TB3", "TB4", "TB5", "TB6", "TB7", "TB8"};
+const char* const ButtonArrows[9] = {"↖", "↑", "↗", "←", "•", "→", "↙", "↓", "↘"};
+}  // namespace
+
+TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("RecadrerForm"));
+  setWindowTitle(QStringLiteral("Taille de la zone de travail"));
+
+  GBOld = Named(this, "GBOld", new QGroupBox(QStringLiteral(" Taille en pixels / Mémoire (Fond)  ")));
+  GBOld->setGeometry(8, 8, 290, 96);
+  GBOld->setEnabled(false);
+  Label1 = MakeLabel(GBOld, "Label1", QStringLiteral("Largeur :"), 12, 24);
+  EdiLargeur = MakeReadOnly(GBOld, "EdiLargeur", 110, 20, 90);
+  Label2 = MakeLabel(GBOld, "Label2", QStringLiteral("Hauteur :"), 12, 48);
+  EdiHauteur = MakeReadOnly(GBOld, "EdiHauteur", 110, 44, 90);
+  Label5 = MakeLabel(GBOld, "Label5", QStringLiteral("Mémoire :"), 12, 72);
+  EdiMem = MakeReadOnly(GBOld, "EdiMem", 110, 68, 150);
+
+  GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Nouvelle taille ")));
+  GBNew->setGeometry(8, 110, 290, 80);
+  Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);
+  EdiL = MakeSizeEdit(GBNew, "EdiL", 110, 20);
+  Label4 = MakeLabel(GBNew, "Label4", QStringLiteral("Hauteur :"), 12, 50);
+  EdiH = MakeSizeEdit(GBNew, "EdiH", 110, 46);
+  Image1 = Named(GBNew, "Image1", new QLabel(QStringLiteral("]")));
+  Image1->setGeometry(194, 20, 10, 48);
+  CmbUnit = Named(GBNew, "CmbUnit", new QComboBox);
+  CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("%"), QStringLiteral("cm"), QStringLiteral("pouces")});
+  CmbUnit->setGeometry(208, 33, 74, 22);
+
+  Label6 = MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198);
+  ToolBar = Named(this, "ToolBar", new QToolBar);
+  ToolBar->setGeometry(16, 198 + Label6->height() + ScaleToScreenDpi(4), 3 * 26 + 2, 3 * 26 + 2);
+  auto* Grid = new QWidget(ToolBar);
+  Grid->setGeometry(1, 1, 3 * 26, 3 * 26);
+  for (int I = 0; I < 9; ++I) {
+    TB[I] = Named(Grid, ButtonNames[I], new QToolButton);
+    TB[I]->setText(QString::fromUtf8(ButtonArrows[I]));
+    TB[I]->setCheckable(true);
+    TB[I]->setGeometry((I % 3) * 26, (I / 3) * 26, 26, 26);
+    SetControlTag(TB[I], I);
+    QToolButton* B = TB[I];
+    connect(B, &QToolButton::clicked, this, [this, B] { TBClick(B); });
+  }
+
+  const int Right = 120;
+  LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), Right, 206);
+  ColorEdit = Named(this, "ColorEdit", new TColorEdit);
+  ColorEdit->setGeometry(Right + 50, 202, 120, 22);
+  ColorEdit->SetColor(clWhite);
+  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif->setGeometry(Right, 234, 170, 20);
+  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
+  EdiMotif->SetMinimizeText(true);
+  EdiMotif->SetShowButton(false);
+  EdiMotif->setGeometry(Right, 258, 144, 22);
+  SBMotif = Named(this, "SBMotif", new QToolButton);
+  SBMotif->setText(QStringLiteral("..."));
+  SBMotif->setGeometry(Right + 148, 258, 22, 22);
+
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(124, 300, 80, 26);
+  BAnnuler->setGeometry(212, 300, 80, 26);
+
+  connect(CmbUnit, &QComboBox::currentIndexChanged, this, [this] { CmbUnitChange(); });
+  connect(EdiL, &TFloatSpinEdit::OnChange, this, [this] { EdiLChange(); });
+  connect(EdiH, &TFloatSpinEdit::OnChange, this, [this] { EdiHChange(); });
+  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
+  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
+  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+
+  const TMainServices* S = MainServices();
+  IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
+  {
+    const QSignalBlocker Block(CmbUnit);
+    CmbUnit->setCurrentIndex(IndexUnit);
+  }
+  CmbUnitChange();
+  TBClick(TB[poCenter]);
+  UpdatePatternControls();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  IniOptions = ioPosition;
+  DialogMode = dmModal;
+  setFixedSize(306, 342);
+}
+
+double TRecadrerForm::Resolution() const {
+  const TMainServices* S = MainServices();
+  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  return Img && Img->ResolutionX > 0 ? Img->ResolutionX : 96;
+}
+
+int TRecadrerForm::WidthPixels() const { return UnitToPixels(EdiL->Value(), IndexUnit, L, Resolution()); }
+int TRecadrerForm::HeightPixels() const { return UnitToPixels(EdiH->Value(), IndexUnit, H, Resolution()); }
+
+void TRecadrerForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly) FormShow();
+  TPipetteForm::showEvent(Event);
+}
+
+void TRecadrerForm::FormShow() {
+  TMainServices* S = MainServices();
+  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  L = Fond ? Fond->Width() : 0;
+  H = Fond ? Fond->Height() : 0;
+  EdiLargeur->setText(QString::number(L));
+  EdiHauteur->setText(QString::number(H));
+  EdiMem->setText(BitmapMemoryText(L, H));
+  IndexUnit = std::max(0, CmbUnit->currentIndex());
+  const QString Format = IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
+  EdiL->SetFormat(Format);
+  EdiH->SetFormat(Format);
+  EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, Resolution()));
+  EdiH->SetValue2(PixelsToUnit(H, IndexUnit, H, Resolution()));
+
+  const bool Transparent = Fond && Fond->Transparent;
+  const bool RGBA = S && S->ModeRGBA(true);
+  const bool TrueColour = S && S->Mode16M();
+  if (Transparent)
+    ColorEdit->SetColor(Fond->TransparentColor());
+  else if (RGBA)
+    ColorEdit->SetColor(clWhite);
+  else if (!TrueColour && Fond && !Fond->Empty())
+    ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
+  ColorEdit->SetReadOnly(Transparent || !TrueColour);
+  ColorEdit->setEnabled(!RGBA);
+  CBMotif->setEnabled(TrueColour && !Transparent && !RGBA);
+  CBMotifClick();
+  DialogMode = ColorEdit->isEnabled() ? dmPipette : dmModal;
+}
+
+void TRecadrerForm::ChangerCouleur(TColor Couleur) {
+  const TMainServices* S = MainServices();
+  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  if (Img && Img->NeedBkgTransparency()) return;
+  ColorEdit->SetColor(Couleur);
+}
+
+void TRecadrerForm::CmbUnitChange() {
+  const int W = WidthPixels();
+  const int Hh = HeightPixels();
+  IndexUnit = std::max(0, CmbUnit->currentIndex());
+  const QString Format = IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
+  EdiL->SetFormat(Format);
+  EdiH->SetFormat(Format);
+  EdiL->SetValue2(PixelsToUnit(W, IndexUnit, L, Resolution()));
+  EdiH->SetValue2(PixelsToUnit(Hh, IndexUnit, H, Resolution()));
+}
+
+void TRecadrerForm::EdiLChange() {
+  if (EdiL->text().isEmpty()) return;
+  EdiLargeur->setText(QString::number(WidthPixels()));
+  EdiMem->setText(BitmapMemoryText(WidthPixels(), HeightPixels()));
+}
+
+void TRecadrerForm::EdiHChange() {
+  if (EdiH->text().isEmpty()) return;
+  EdiHauteur->setText(QString::number(HeightPixels()));
+  EdiMem->setText(BitmapMemoryText(WidthPixels(), HeightPixels()));
+}
+
+void TRecadrerForm::TBClick(QToolButton* Button) {
+  FImgPos = static_cast<TPosition>(std::clamp(ControlTag(Button), 0, 8));
+  for (QToolButton* B : TB) {
+    B->setChecked(B == Button);
+    B->setProperty("ImageIndex", B == Button ? Index.Y : Index.X);
+  }
+}
+
+void TRecadrerForm::UpdatePatternControls() {
+  const bool On = CBMotif->isEnabled() && CBMotif->isChecked();
+  EdiMotif->setEnabled(On);
+  SBMotif->setEnabled(On);
+}
+
+void TRecadrerForm::CBMotifClick() {
+  if (CBMotif->isChecked() && EdiMotif->Text().isEmpty()) {
+    SBMotifClick();
+    if (EdiMotif->Text().isEmpty()) {
+      const QSignalBlocker Block(CBMotif);
+      CBMotif->setChecked(false);
+    }
+  }
+  UpdatePatternControls();
+}
+
+void TRecadrerForm::SBMotifClick() {
+  const QString Name = GeomDialogHooks.OpenPatternDialog ? GeomDialogHooks.OpenPatternDialog(this) : QString();
+  if (!Name.isEmpty()) EdiMotif->SetText(Name);
+}
+
+bool TRecadrerForm::ChangeCanvas() {
+  TMainServices* S = MainServices();
+  TBitmap Pattern, PatternMask;
+  const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();
+  if (UsePattern &&
+      !(GeomDialogHooks.LoadPattern && GeomDialogHooks.LoadPattern(EdiMotif->Text(), &Pattern, &PatternMask)))
+    return false;
+  FRPos = CanvasSize24(S->BmpUndo(), S->LeFond(), NewL, NewH, ColorEdit->Color(), FImgPos,
+                       UsePattern ? &Pattern : nullptr,
+                       UsePattern && !PatternMask.Empty() ? &PatternMask : nullptr);
+  if (!UsePattern && S->ModeRGBA(false)) ResizeCanvas(S->Image()->Layers()->GetItem(0)->Mask(), NewL, NewH, clWhite, FImgPos);
+  return true;
+}
+
+void TRecadrerForm::BOkClick() {
+  if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
+    WarnEmptyFields();
+    return;
+  }
+  NewL = std::clamp(WidthPixels(), 1, MaxSize);
+  NewH = std::clamp(HeightPixels(), 1, MaxSize);
+  if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
+  CloseOk();
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage() || (NewL == L && NewH == H)) return;
+  TActionGuard Busy(S);
+  S->PreparerUndo(miBkgAll, windowTitle());
+  if (!ChangeCanvas()) return;
+  if (TUndoItem* Step = S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr) {
+    Step->SetFlag(5, FRPos.Left);
+    Step->SetFlag(6, FRPos.Top);
+  }
+  S->OffsetAllLayers(FRPos.Left, FRPos.Top, true);
+  S->TailleChangee();
+}
+
+void MenuImageZoneClick(QObject* Sender) {
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage() || !S->ActionPossible(Sender)) return;
+  CreateFormOnce(RecadrerForm);
+  S->MasquerSelection();
+  RecadrerForm->show();
+}

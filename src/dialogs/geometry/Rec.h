@@ -1,0 +1,91 @@
+// The canvas size dialog: the background is placed at one of nine anchors inside a new
+// canvas of the given size, the uncovered area filled with a colour or a tiled pattern,
+// and every other layer moved so that it keeps its place on the picture. One undoable
+// step; no resampling.
+#pragma once
+
+#include "controls/DlgMain.h"
+#include "pixel/RectUtils.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class TColorEdit;
+class TFloatSpinEdit;
+class TSpecialEdit;
+
+class TRecadrerForm : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TRecadrerForm(QWidget* Parent = nullptr);
+
+  QGroupBox* GBOld;
+  QLabel* Label1;
+  QLineEdit* EdiLargeur;
+  QLabel* Label2;
+  QLineEdit* EdiHauteur;
+  QLabel* Label5;
+  QLineEdit* EdiMem;
+  QGroupBox* GBNew;
+  QLabel* Label3;
+  TFloatSpinEdit* EdiL;
+  QLabel* Label4;
+  TFloatSpinEdit* EdiH;
+  QLabel* Image1;
+  QComboBox* CmbUnit;
+  QLabel* Label6;
+  QToolBar* ToolBar;
+  QToolButton* TB[9];
+  QLabel* LblCouleur;
+  TColorEdit* ColorEdit;
+  QCheckBox* CBMotif;
+  TSpecialEdit* EdiMotif;
+  QToolButton* SBMotif;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  TPosition ImgPos() const { return FImgPos; }
+  // Where the old background landed in the new canvas at the last OK.
+  TRect RPos() const { return FRPos; }
+  int WidthPixels() const;
+  int HeightPixels() const;
+
+  void ChangerCouleur(TColor Couleur) override;
+  void CmbUnitChange();
+  void EdiLChange();
+  void EdiHChange();
+  void TBClick(QToolButton* Button);
+  void CBMotifClick();
+  void SBMotifClick();
+  void BOkClick();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  int L = 0;
+  int H = 0;
+  int IndexUnit = 0;
+  int NewL = 0;
+  int NewH = 0;
+  TPosition FImgPos = poCenter;
+  TRect FRPos;
+  // The glyph numbers of an anchor button: X unselected, Y selected.
+  TPoint Index{40, 41};
+
+  void FormShow();
+  double Resolution() const;
+  void UpdatePatternControls();
+  // The background rebuilt in the new canvas; false when the pattern cannot be read.
+  bool ChangeCanvas();
+};
+
+extern TRecadrerForm* RecadrerForm;
+
+// The Image menu's "Taille de la zone de travail..." command.
+void MenuImageZoneClick(QObject* Sender);

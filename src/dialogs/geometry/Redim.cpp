@@ -1,0 +1,268 @@
+#include "dialogs/geometry/Redim.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "controls/MainServices.h"
+#include "controls/Spin2.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "files/BmpCouleurs.h"
+#include "pixel/FilterEvent.h"
+#include "platform/Arith.h"
+
+using namespace geomui;
+
+TRedimForm* RedimForm = nullptr;
+
+namespace {
+
+constexpr int MaxSize = 60000;
+
+}  // namespace
+
+TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("RedimForm"));
+  setWindowTitle(QStringLiteral("Taille de l'image"));
+
+  GBOld = Named(this, "GBOld", new QGroupBox(QStringLiteral(" Taille en pixels / Mémoire (Fond) ")));
+  GBOld->setGeometry(8, 8, 290, 96);
+  GBOld->setEnabled(false);
+  Label3 = MakeLabel(GBOld, "Label3", QStringLiteral("Largeur :"), 12, 24);
+  EdiLargeur = MakeReadOnly(GBOld, "EdiLargeur", 110, 20, 90);
+  Label4 = MakeLabel(GBOld, "Label4", QStringLiteral("Hauteur :"), 12, 48);
+  EdiHauteur = MakeReadOnly(GBOld, "EdiHauteur", 110, 44, 90);
+  Label5 = MakeLabel(GBOld, "Label5", QStringLiteral("Mémoire :"), 12, 72);
+  EdiMem = MakeReadOnly(GBOld, "EdiMem", 110, 68, 150);
+
+  GroupBox1 = Named(this, "GroupBox1", new QGroupBox(QStringLiteral(" Nouvelle taille ")));
+  GroupBox1->setGeometry(8, 110, 290, 156);
+  Label1 = MakeLabel(GroupBox1, "Label1", QStringLiteral("Largeur :"), 12, 24);
+  EdiL = MakeSizeEdit(GroupBox1, "EdiL", 110, 20);
+  Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Hauteur :"), 12, 50);
+  EdiH = MakeSizeEdit(GroupBox1, "EdiH", 110, 46);
+  Image1 = Named(GroupBox1, "Image1", new QLabel(QStringLiteral("]")));
+  Image1->setGeometry(194, 20, 10, 48);
+  CmbUnit = Named(GroupBox1, "CmbUnit", new QComboBox);
+  CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("%"), QStringLiteral("cm"), QStringLiteral("pouces")});
+  CmbUnit->setGeometry(208, 33, 74, 22);
+  CBProportions = Named(GroupBox1, "CBProportions", new QCheckBox(QStringLiteral("Conserver les proportions")));
+  CBProportions->setGeometry(12, 74, 270, 20);
+  CBProportions->setChecked(true);
+  LblRes = MakeLabel(GroupBox1, "LblRes", QStringLiteral("Résolution :"), 12, 102);
+  EdiRes = Named(GroupBox1, "EdiRes", new TFloatSpinEdit);
+  EdiRes->SetFormat(QStringLiteral("0.00"));
+  EdiRes->SetMinValue(10);
+  EdiRes->SetMaxValue(20000);
+  EdiRes->setGeometry(110, 98, 80, 22);
+  EdiRes->SetValue2(96);
+  CmbRes = Named(GroupBox1, "CmbRes", new QComboBox);
+  CmbRes->addItems({QStringLiteral("pixels/pouces"), QStringLiteral("pixels/cm")});
+  CmbRes->setGeometry(194, 98, 88, 22);
+  LblResample = MakeLabel(GroupBox1, "LblResample", QStringLiteral("Rééchantillonnage :"), 12, 128);
+  CmbFiltres = Named(GroupBox1, "CmbFiltres", new QComboBox);
+  CmbFiltres->addItems({QStringLiteral("<Automatique>"), QStringLiteral("Au plus proche"), QStringLiteral("Bilinéaire"),
+                        QStringLiteral("Hermite"), QStringLiteral("Bell"), QStringLiteral("B-Spline"),
+                        QStringLiteral("Lanczos"), QStringLiteral("Mitchell")});
+  CmbFiltres->setGeometry(140, 124, 142, 22);
+
+  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous->setGeometry(16, 274, 270, 20);
+  CBTous->setChecked(true);
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(124, 306, 80, 26);
+  BAnnuler->setGeometry(212, 306, 80, 26);
+
+  connect(CmbUnit, &QComboBox::currentIndexChanged, this, [this] { CmbUnitChange(); });
+  connect(EdiL, &TFloatSpinEdit::OnChange, this, [this] { EdiLChange(); });
+  connect(EdiH, &TFloatSpinEdit::OnChange, this, [this] { EdiHChange(); });
+  connect(CmbRes, &QComboBox::currentIndexChanged, this, [this] { CmbResChange(); });
+  connect(EdiRes, &TFloatSpinEdit::OnChange, this, [this] { EdiResChange(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+
+  const TMainServices* S = MainServices();
+  IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
+  {
+    const QSignalBlocker Block(CmbUnit);
+    CmbUnit->setCurrentIndex(IndexUnit);
+  }
+  CmbUnitChange();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  IniOptions = ioPosition;
+  DialogMode = dmModal;
+  setFixedSize(306, 348);
+}
+
+int TRedimForm::WidthPixels() const { return UnitToPixels(EdiL->Value(), IndexUnit, L, FResolution); }
+int TRedimForm::HeightPixels() const { return UnitToPixels(EdiH->Value(), IndexUnit, H, FResolution); }
+
+uint8_t TRedimForm::FilterIndex(int NewWidth, int NewHeight) const {
+  const int Entry = CmbFiltres->currentIndex();
+  if (Entry <= 0) return AutoResampleFilter(L, H, NewWidth, NewHeight);
+  return static_cast<uint8_t>(Entry - 1);
+}
+
+void TRedimForm::ShowMemory(int Width, int Height) { EdiMem->setText(BitmapMemoryText(Width, Height)); }
+
+void TRedimForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly) FormShow();
+  TMainDialogForm::showEvent(Event);
+}
+
+void TRedimForm::FormShow() {
+  TMainServices* S = MainServices();
+  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  L = Fond ? Fond->Width() : 0;
+  H = Fond ? Fond->Height() : 0;
+  Ratio = H > 0 ? double(L) / H : 1;
+  IndexUnit = CmbUnit->currentIndex();
+  EdiL->SetFormat(IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00"));
+  EdiH->SetFormat(EdiL->Format());
+
+  const bool Transparent = Fond && Fond->Transparent;
+  CmbFiltres->setEnabled(!Transparent);
+  if (Transparent) CmbFiltres->setCurrentIndex(0);
+  CBProportions->setChecked(true);
+  const bool Several = Img && Img->Layers()->Count() > 1;
+  CBTous->setVisible(Several);
+  CBTous->setChecked(Several);
+
+  EdiLargeur->setText(QString::number(L));
+  EdiHauteur->setText(QString::number(H));
+  ShowMemory(L, H);
+
+  FResolution = Img && Img->ResolutionX > 0 ? Img->ResolutionX : 96;
+  FResUnit = CmbRes->currentIndex();
+  EdiRes->SetValue2(FResUnit == 1 ? FResolution / 2.54 : FResolution);
+
+  EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, FResolution));
+  EdiH->SetValue2(PixelsToUnit(H, IndexUnit, H, FResolution));
+
+  const QWidget* Above = Several ? static_cast<QWidget*>(CBTous) : static_cast<QWidget*>(GroupBox1);
+  const int Top = Above->geometry().bottom() + 1 + 12;
+  BOk->move(BOk->x(), Top);
+  BAnnuler->move(BAnnuler->x(), Top);
+  setFixedSize(width(), BOk->geometry().bottom() + 1 + 16);
+}
+
+void TRedimForm::CmbUnitChange() {
+  const int W = WidthPixels();
+  const int Hh = HeightPixels();
+  IndexUnit = std::max(0, CmbUnit->currentIndex());
+  const QString Format = IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
+  EdiL->SetFormat(Format);
+  EdiH->SetFormat(Format);
+  EdiL->SetValue2(PixelsToUnit(W, IndexUnit, L, FResolution));
+  EdiH->SetValue2(PixelsToUnit(Hh, IndexUnit, H, FResolution));
+}
+
+void TRedimForm::EdiLChange() {
+  if (EdiL->text().isEmpty()) return;
+  const int W = WidthPixels();
+  EdiLargeur->setText(QString::number(W));
+  if (CBProportions->isChecked() && Ratio > 0) {
+    EdiH->SetValue2(PixelsToUnit(Round(W / Ratio), IndexUnit, H, FResolution));
+    EdiHauteur->setText(QString::number(HeightPixels()));
+  }
+  ShowMemory(W, HeightPixels());
+}
+
+void TRedimForm::EdiHChange() {
+  if (EdiH->text().isEmpty()) return;
+  const int Hh = HeightPixels();
+  EdiHauteur->setText(QString::number(Hh));
+  if (CBProportions->isChecked()) {
+    EdiL->SetValue2(PixelsToUnit(Round(Hh * Ratio), IndexUnit, L, FResolution));
+    EdiLargeur->setText(QString::number(WidthPixels()));
+  }
+  ShowMemory(WidthPixels(), Hh);
+}
+
+void TRedimForm::CmbResChange() {
+  // Only the way the resolution is shown changes, never the resolution itself.
+  FResUnit = CmbRes->currentIndex();
+  EdiRes->SetValue2(FResUnit == 1 ? FResolution / 2.54 : FResolution);
+}
+
+void TRedimForm::EdiResChange() {
+  const double Typed = TypedValue(EdiRes);
+  if (Typed <= 0) return;
+  FResolution = FResUnit == 1 ? Typed * 2.54 : Typed;
+  if (IndexUnit != suCentimetres && IndexUnit != suInches) return;
+  EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, FResolution));
+  EdiH->SetValue2(PixelsToUnit(Ratio > 0 ? Round(L / Ratio) : H, IndexUnit, H, FResolution));
+  EdiLargeur->setText(QString::number(WidthPixels()));
+  EdiHauteur->setText(QString::number(HeightPixels()));
+  ShowMemory(WidthPixels(), HeightPixels());
+}
+
+void TRedimForm::BOkClick() {
+  const double Typed = TypedValue(EdiRes);
+  if (EdiL->text().isEmpty() || EdiH->text().isEmpty() || EdiRes->text().isEmpty() || Typed < 10 ||
+      Typed > 20000) {
+    WarnEmptyFields();
+    return;
+  }
+  NewL = std::clamp(WidthPixels(), 1, MaxSize);
+  NewH = std::clamp(HeightPixels(), 1, MaxSize);
+  if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
+  const double R = FResolution;
+  const bool AllLayers = !CBTous->isHidden() && CBTous->isChecked();
+  const int Entry = CmbFiltres->currentIndex();
+  const uint8_t Filter = FilterIndex(NewL, NewH);
+  CloseOk();
+
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage()) return;
+  TActionGuard Busy(S);
+  const QString Title = windowTitle();
+  if (NewL == L && NewH == H) {
+    S->PreparerUndo(miBkgNone, Title);
+  } else {
+    S->PreparerUndo(miBkgAll, Title);
+    if (AllLayers && S->ListeUndo())
+      if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
+    if (S->ModeRGBA(false)) ProgressSetPasses(2);
+    TBitmap* Fond = S->LeFond();
+    const int W0 = Fond->Width();
+    const int H0 = Fond->Height();
+    if (Entry != 1 && !Fond->Transparent && NewL != 1 && NewH != 1 && W0 != 1 && H0 != 1) {
+      ResizeLayerBitmaps(NewL, NewH, Filter, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
+      if (!S->Mode16M()) {
+        S->SetStatusMessage(TrStaPreparingColor);
+        ReduceBitmapColors(S->LeFond(), S->NbCouleurs(), rfDither, nullptr);
+        S->SetStatusMessage(TrStaGeomProcessing);
+      }
+    } else {
+      ResizeLayerBitmaps(NewL, NewH, 0, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
+    }
+    if (AllLayers) {
+      ProgressKeepStartTime(true);
+      S->ScaleAllLayers(double(S->LeFond()->Width()) / W0, double(S->LeFond()->Height()) / H0);
+      ProgressKeepStartTime(false);
+    }
+    S->TailleChangee();
+  }
+  if (TMyImageLayered* Img = S->Image()) Img->ResolutionX = R;
+  S->RefreshBitmap();
+}
+
+void MenuImageRedimClick(QObject* Sender) {
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage() || !S->ActionPossible(Sender)) return;
+  CreateFormOnce(RedimForm);
+  S->MasquerSelection();
+  RedimForm->show();
+}

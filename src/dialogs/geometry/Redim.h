@@ -1,0 +1,83 @@
+// The image size dialog: resamples the background, and on request every other layer, to
+// a new size typed in pixels, percent, centimetres or inches, and sets the resolution.
+// All the work happens on OK, as one undoable step.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/DlgMain.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TFloatSpinEdit;
+
+class TRedimForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TRedimForm(QWidget* Parent = nullptr);
+
+  QGroupBox* GBOld;
+  QLabel* Label3;
+  QLineEdit* EdiLargeur;
+  QLabel* Label4;
+  QLineEdit* EdiHauteur;
+  QLabel* Label5;
+  QLineEdit* EdiMem;
+  QGroupBox* GroupBox1;
+  QLabel* Label1;
+  TFloatSpinEdit* EdiL;
+  QLabel* Label2;
+  TFloatSpinEdit* EdiH;
+  QLabel* Image1;
+  QComboBox* CmbUnit;
+  QCheckBox* CBProportions;
+  QLabel* LblRes;
+  TFloatSpinEdit* EdiRes;
+  QComboBox* CmbRes;
+  QLabel* LblResample;
+  QComboBox* CmbFiltres;
+  QCheckBox* CBTous;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  // The resolution in pixels per inch, whatever unit EdiRes shows it in.
+  double Resolution() const { return FResolution; }
+  // The value of a size field in pixels with the current unit.
+  int WidthPixels() const;
+  int HeightPixels() const;
+  // The filter index that OK passes to the resampling for the new size.
+  uint8_t FilterIndex(int NewWidth, int NewHeight) const;
+
+  void CmbUnitChange();
+  void EdiLChange();
+  void EdiHChange();
+  void CmbResChange();
+  void EdiResChange();
+  void BOkClick();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  double Ratio = 1;
+  int L = 0;
+  int H = 0;
+  int IndexUnit = 0;
+  int NewL = 0;
+  int NewH = 0;
+  double FResolution = 96;
+  int FResUnit = 0;
+
+  void FormShow();
+  void ShowMemory(int Width, int Height);
+};
+
+extern TRedimForm* RedimForm;
+
+// The Image menu's "Taille de l'image..." command: when an action is possible, creates
+// the dialog once, hides the selection and shows the dialog.
+void MenuImageRedimClick(QObject* Sender);

@@ -1,0 +1,221 @@
+#include "dialogs/geometry/Rot.h"
+
+#include <QCheckBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "controls/ColorEditor.h"
+#include "controls/MainServices.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "pixel/BmpData24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/Rotation24.h"
+#include "pixel/StretchData24.h"
+#include "platform/Arith.h"
+
+using namespace geomui;
+
+TRotForm* RotForm = nullptr;
+
+namespace {
+constexpr int PreviewSize = 169;
+}  // namespace
+
+TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("RotForm"));
+  setWindowTitle(QStringLiteral("Rotation"));
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("Angle :"), 12, 16);
+  SEAngle = Named(this, "SEAngle", new TFloatSpinEdit);
+  SEAngle->SetFormat(QStringLiteral("0.00"));
+  SEAngle->SetMinValue(-359);
+  SEAngle->SetMaxValue(359);
+  SEAngle->SetIncrement(1);
+  SEAngle->setMaxLength(7);
+  SEAngle->setGeometry(70, 12, 80, 22);
+  SEAngle->SetValue2(0);
+  LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Fond :"), 12, 48);
+  ColorEdit = Named(this, "ColorEdit", new TColorEdit);
+  ColorEdit->setGeometry(70, 44, 100, 22);
+  ColorEdit->SetColor(clWhite);
+  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  CBAjuster = Named(this, "CBAjuster", new QCheckBox(QStringLiteral("Ajuster la taille")));
+  CBAjuster->setGeometry(12, 78, 160, 20);
+  CBLisser = Named(this, "CBLisser", new QCheckBox(QStringLiteral("Lisser")));
+  CBLisser->setGeometry(12, 102, 160, 20);
+  CBTous = Named(this, "CBTous", new QCheckBox(QStringLiteral("Tous les calques")));
+  CBTous->setGeometry(12, 126, 160, 20);
+  for (QCheckBox* B : {CBAjuster, CBLisser, CBTous}) B->setChecked(true);
+  ImgApercu = Named(this, "ImgApercu", new QLabel);
+  ImgApercu->setGeometry(180, 12, PreviewSize, PreviewSize);
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(180, 192, 80, 26);
+  BAnnuler->setGeometry(269, 192, 80, 26);
+
+  connect(SEAngle, &TFloatSpinEdit::OnChange, this, [this] { OptionChanged(); });
+  connect(ColorEdit, &TColorEdit::OnChange, this, [this] { OptionChanged(); });
+  connect(CBAjuster, &QCheckBox::clicked, this, [this] { OptionChanged(); });
+  connect(CBLisser, &QCheckBox::clicked, this, [this] { OptionChanged(); });
+  connect(CBTous, &QCheckBox::clicked, this, [this] { CBTousClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  setFixedSize(361, 230);
+}
+
+TRotForm::~TRotForm() = default;
+
+double TRotForm::Angle() const {
+  double A = 0;
+  if (!ParseSpinText(SEAngle, A)) A = 0;
+  return std::clamp(A, -359.99, 359.99);
+}
+
+bool TRotForm::AllLayers() const { return !CBTous->isHidden() && CBTous->isChecked(); }
+bool TRotForm::Smooth() const { return !CBLisser->isHidden() && CBLisser->isChecked(); }
+
+bool TRotForm::BackgroundTransparent() const {
+  const TMainServices* S = MainServices();
+  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  return Fond && Fond->Transparent;
+}
+
+void TRotForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly) FormShow();
+  TPipetteForm::showEvent(Event);
+}
+
+void TRotForm::FormShow() {
+  TMainServices* S = MainServices();
+  const bool Transparent = BackgroundTransparent();
+  const bool RGBA = S && S->ModeRGBA(true);
+  const bool TrueColour = S && S->Mode16M();
+  ColorEdit->setEnabled(!Transparent && !RGBA);
+  LblCouleur->setEnabled(ColorEdit->isEnabled());
+  ColorEdit->SetReadOnly(!TrueColour);
+  CBLisser->setVisible(TrueColour && !Transparent);
+  TMyImageLayered* Img = S ? S->Image() : nullptr;
+  CBTous->setVisible(Img && Img->Layers()->Count() > 1);
+  if (Img) Img->MergeLayersForPreview(true);
+  DialogMode = ColorEdit->isEnabled() ? dmPipette : dmModal;
+}
+
+void TRotForm::InitDialog() {
+  const TMainServices* S = MainServices();
+  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  if (Fond && Fond->Transparent)
+    ColorEdit->SetColor(Fond->TransparentColor());
+  else if (S && S->ModeRGBA(true))
+    ColorEdit->SetColor(clWhite);
+  else if (S && !S->Mode16M() && Fond && !Fond->Empty())
+    ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
+  BuildThumbnail();
+  DrawPreview();
+}
+
+void TRotForm::hideEvent(QHideEvent* Event) {
+  TPipetteForm::hideEvent(Event);
+  if (Event->spontaneous() || InheritedOnly) return;
+  FThumb.reset();
+  ImgApercu->clear();
+}
+
+void TRotForm::BuildThumbnail() {
+  FThumb.reset();
+  const TMainServices* S = MainServices();
+  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  const TLayerItem* Bkg = Img ? Img->Layers()->GetItem(0) : nullptr;
+  if (!Bkg || !Bkg->Bitmap() || Bkg->Bitmap()->Empty()) return;
+  const bool SingleWithAlpha = Img->Layers()->Count() == 1 && Bkg->Mask() && !Bkg->Mask()->Empty();
+  const bool Composed = AllLayers() || Bkg->Bitmap()->Transparent || SingleWithAlpha;
+  const TBitmap* Src = Composed ? Img->Bitmap() : Bkg->Bitmap();
+  const TBitmap* Mask = Composed || !Bkg->Mask() || Bkg->Mask()->Empty() ? nullptr : Bkg->Mask();
+  if (!Src || Src->Empty()) return;
+  int W = Bkg->Bitmap()->Width();
+  int H = Bkg->Bitmap()->Height();
+  const int Max = Round(1.5 * PreviewSize);
+  FitSizeInto(W, H, Max, Max);
+  if (Src->Width() < W || Src->Height() < H) {
+    W = Src->Width();
+    H = Src->Height();
+  }
+  FThumb = std::make_unique<TBitmap>();
+  SetBitmap24(FThumb.get(), std::max(W, 1), std::max(H, 1), clWhite);
+  StretchRect24Mask(Src, BitmapRect(Src), FThumb.get(), BitmapRect(FThumb.get()), BitmapRect(FThumb.get()), Mask);
+}
+
+void TRotForm::DrawPreview() {
+  if (!FThumb) return;
+  const TMainServices* S = MainServices();
+  const TColor Back = (S && S->ModeRGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
+  TBitmap Turned;
+  RotateBitmapTo(FThumb.get(), &Turned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? amBilinear : amNearest);
+  SetBitmap24(&FPreview, ImgApercu->width(), ImgApercu->height(), clWhite);
+  DrawThumbnail24(&Turned, &FPreview, clWhite, 2, 4, clBtnFace);
+  ImgApercu->setPixmap(QPixmap::fromImage(FPreview.ToImage()));
+}
+
+void TRotForm::OptionChanged() {
+  if (FThumb) DrawPreview();
+}
+
+void TRotForm::CBTousClick() {
+  BuildThumbnail();
+  DrawPreview();
+}
+
+void TRotForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
+
+void TRotForm::BOkClick() {
+  if (SEAngle->text().isEmpty()) {
+    WarnEmptyFields();
+    return;
+  }
+  const double A = Angle();
+  const bool Enlarge = CBAjuster->isChecked();
+  const bool Smoothed = Smooth();
+  const bool All = AllLayers();
+  const TColor Back = ColorEdit->Color();
+  CloseOk();
+  TMainServices* S = MainServices();
+  if (A == 0 || !S || !S->UneImage()) return;
+  TActionGuard Busy(S);
+  S->PreparerUndo(miBkgAll, windowTitle());
+  if (All && S->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
+  TBitmap* Fond = S->LeFond();
+  const int W = Fond->Width();
+  const int H = Fond->Height();
+  if (S->ModeRGBA(false)) {
+    ProgressSetPasses(2);
+    TBitmap* Mask = S->Image()->Layers()->GetItem(0)->Mask();
+    SpreadEdgeColors(S->BmpUndo(), Mask, 2, BitmapRect(S->BmpUndo()));
+    RotateBitmap24(Mask, A, Enlarge, clWhite, Smoothed ? amBilinear : amNearest);
+    RotateBitmapTo(S->BmpUndo(), Fond, A, Enlarge, clNone, Smoothed ? amBicubic : amNearest);
+    ClearMaskedPixels(Fond, Mask);
+  } else {
+    RotateBitmapTo(S->BmpUndo(), Fond, A, Enlarge, Back, Smoothed ? amBicubic : amNearest);
+  }
+  if (All) {
+    ProgressKeepStartTime(true);
+    S->RotateAllLayers(A, W, H);
+    ProgressKeepStartTime(false);
+  }
+  S->TailleChangee();
+}
+
+void MenuImageRotLibreClick(QObject*) {
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage()) return;
+  CreateFormOnce(RotForm);
+  S->MasquerSelection();
+  RotForm->show();
+}

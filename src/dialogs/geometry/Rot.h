@@ -1,0 +1,66 @@
+// The rotation dialog: turns the background, and on request every other layer, by a
+// free angle, optionally enlarging the canvas to the turned picture, with a thumbnail
+// preview inside the dialog.
+#pragma once
+
+#include <memory>
+
+#include "controls/DlgMain.h"
+#include "platform/Graphics.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class TColorEdit;
+class TFloatSpinEdit;
+
+class TRotForm : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TRotForm(QWidget* Parent = nullptr);
+  ~TRotForm() override;
+
+  QLabel* Label1;
+  TFloatSpinEdit* SEAngle;
+  QLabel* LblCouleur;
+  TColorEdit* ColorEdit;
+  QCheckBox* CBAjuster;
+  QCheckBox* CBLisser;
+  QCheckBox* CBTous;
+  QLabel* ImgApercu;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  // The thumbnail the preview turns (nullptr while the dialog is hidden) and the last
+  // preview drawn.
+  const TBitmap* ThumbSource() const { return FThumb.get(); }
+  const TBitmap& Preview() const { return FPreview; }
+  // The angle of the field (0 when it is not a number), held to -359.99..359.99.
+  double Angle() const;
+
+  void ChangerCouleur(TColor Couleur) override;
+  void OptionChanged();
+  void CBTousClick();
+  void BOkClick();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+  void InitDialog() override;
+
+ private:
+  std::unique_ptr<TBitmap> FThumb;
+  TBitmap FPreview;
+
+  void FormShow();
+  bool AllLayers() const;
+  bool Smooth() const;
+  bool BackgroundTransparent() const;
+  void BuildThumbnail();
+  void DrawPreview();
+};
+
+extern TRotForm* RotForm;
+
+// The Image menu's "Rotation paramétrée..." command.
+void MenuImageRotLibreClick(QObject* Sender);

@@ -1,0 +1,75 @@
+#include "document/LayerStack.h"
+
+#include "document/MyGraphic.h"
+#include "document/TxtData.h"
+#include "pixel/Rotation24.h"
+#include "platform/Arith.h"
+
+namespace {
+
+bool HasPosition(const TLayerItem* L) { return L && (L->LayerType == ltBitmap || L->LayerType == ltData); }
+
+}  // namespace
+
+QString NextLayerName(const TMyImageLayered* Image) {
+  int Highest = -1;
+  const TLayerList* List = Image ? Image->Layers() : nullptr;
+  for (int I = 0; List && I < List->Count(); ++I) {
+    const QString& C = List->GetItem(I)->Caption;
+    if (!C.startsWith(u'#')) continue;
+    bool Ok = false;
+    const int N = C.mid(1).toInt(&Ok);
+    if (Ok && N > Highest) Highest = N;
+  }
+  return u'#' + QString::number(Highest + 1);
+}
+
+void OffsetAllLayers(TMyImageLayered* Image, int DX, int DY) {
+  if (!Image || (DX == 0 && DY == 0)) return;
+  const TLayerList* List = Image->Layers();
+  for (int I = 1; I < List->Count(); ++I) {
+    TLayerItem* L = List->GetItem(I);
+    if (!HasPosition(L)) continue;
+    L->Pos.X += DX;
+    L->Pos.Y += DY;
+  }
+}
+
+void ScaleAllLayers(TMyImageLayered* Image, double FX, double FY) {
+  if (!Image || (FX == 1.0 && FY == 1.0)) return;
+  const TLayerList* List = Image->Layers();
+  for (int I = 1; I < List->Count(); ++I) {
+    TLayerItem* L = List->GetItem(I);
+    if (!HasPosition(L) || !L->Bitmap()) continue;
+    const int W = Round(FX * L->Bitmap()->Width());
+    const int H = Round(FY * L->Bitmap()->Height());
+    if (L->LayerType == ltData)
+      FitTextLayerToRect(L, TRect(0, 0, W, H));
+    else
+      L->Scale(W, H);
+    L->Pos = TPoint(Round(L->Pos.X * FX), Round(L->Pos.Y * FY));
+  }
+}
+
+void RotateAllLayers(TMyImageLayered* Image, double Angle, int OldWidth, int OldHeight) {
+  if (!Image || Angle == 0) return;
+  const TLayerList* List = Image->Layers();
+  const TLayerItem* Bkg = List->GetItem(0);
+  if (!Bkg || !Bkg->Bitmap()) return;
+  const int W = Bkg->Bitmap()->Width();
+  const int H = Bkg->Bitmap()->Height();
+  for (int I = 1; I < List->Count(); ++I) {
+    TLayerItem* L = List->GetItem(I);
+    if (!HasPosition(L) || !L->Bitmap()) continue;
+    const TPoint Corner = RotatePoint(L->Pos, Angle, OldWidth, OldHeight, W, H);
+    const int W0 = L->Bitmap()->Width();
+    const int H0 = L->Bitmap()->Height();
+    if (L->LayerType == ltData)
+      RotateTextLayer(L, Angle);
+    else
+      L->Rotate(-Angle);
+    // Where the layer's old top-left pixel went inside the turned layer.
+    const TPoint Inside = RotatePoint(TPoint(0, 0), Angle, W0, H0, L->Bitmap()->Width(), L->Bitmap()->Height());
+    L->Pos = TPoint(Corner.X - Inside.X, Corner.Y - Inside.Y);
+  }
+}

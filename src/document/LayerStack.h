@@ -1,0 +1,26 @@
+// The layers above the background following a change of the whole image's geometry:
+// moved, scaled or turned so that they keep their place on the picture. Only bitmap and
+// text layers have a position; adjustment and colour layers stay as they are. The caller
+// has already transformed the background (layer 0).
+#pragma once
+
+#include <QString>
+
+class TBitmap;
+class TMyImageLayered;
+
+// "#" followed by the highest number that a layer caption "#n" uses, plus 1.
+QString NextLayerName(const TMyImageLayered* Image);
+
+// Adds (DX, DY) to the position of every bitmap and text layer above the background;
+// nothing when both are 0.
+void OffsetAllLayers(TMyImageLayered* Image, int DX, int DY);
+// Resizes every bitmap layer above the background to Round(FX w) x Round(FY h) and fits
+// every text layer to that size; the positions become (Round(x FX), Round(y FY)). Nothing
+// when both factors are 1.
+void ScaleAllLayers(TMyImageLayered* Image, double FX, double FY);
+// Turns every bitmap and text layer above the background by Angle degrees (positive:
+// clockwise on screen) about the image centre: the layer's corner is carried from an
+// image of OldWidth x OldHeight into the turned background's size, and the layer is
+// placed so that it stays on the same picture content. Nothing for angle 0.
+void RotateAllLayers(TMyImageLayered* Image, double Angle, int OldWidth, int OldHeight);

@@ -1,0 +1,64 @@
+// What the tests of the geometry dialogs share: a small document served by the fake main
+// window, the warning boxes caught instead of shown, and a dialogs settings file in a
+// temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "controls/DlgMain.h"
+#include "controls/MyMsgDlg.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/MyGraphic.h"
+#include "support/BitmapTest.h"
+#include "support/FakeMainServices.h"
+
+namespace geomtest {
+
+class GeomFixture : public ::testing::Test {
+ protected:
+  TMyImageLayered Doc;
+  std::unique_ptr<TFakeMainServices> Fake;
+  QTemporaryDir Dir;
+  // Texts of the message boxes that were opened (each closed at once).
+  QStringList Messages;
+
+  void SetUp() override {
+    Fake = std::make_unique<TFakeMainServices>(&Doc);
+    DialogsIniFile = Dir.filePath(QStringLiteral("GlimmerworkDialogs.ini"));
+    RememberDialogSettings = true;
+    MsgDlgBeforeShow = [this](QDialog* Box) {
+      QString Text;
+      for (const QLabel* L : Box->findChildren<QLabel*>())
+        if (L->objectName() == QLatin1String("LblMsg")) Text = L->text();
+      Messages << Text;
+      QTimer::singleShot(0, Box, [Box] { Box->reject(); });
+    };
+  }
+  void TearDown() override {
+    MsgDlgBeforeShow = nullptr;
+    RememberDialogSettings = false;
+    DialogsIniFile.clear();
+    ResetGeomDialogHooks();
+    Fake.reset();
+  }
+
+  // The background as a repeatable picture of W x H.
+  void MakeBackground(int W, int H, double Resolution = 96) {
+    auto B = gwtest::TestPicture(W, H);
+    Doc.AddBackground(B.get(), nullptr, QStringLiteral("#0"));
+    Doc.ResolutionX = Resolution;
+    Doc.ResolutionY = Resolution;
+  }
+  TLayerItem* Layer(int Index) const { return Doc.Layers()->GetItem(Index); }
+  TBitmap* Background() const { return Layer(0)->Bitmap(); }
+  bool HasUndoCall() const { return Fake->Calls.filter(QStringLiteral("PreparerUndo")).size() > 0; }
+};
+
+}  // namespace geomtest
