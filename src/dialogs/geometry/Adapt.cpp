@@ -139,27 +139,7 @@ void TAdapterForm::BOkClick() {
   if (!S || !S->UneImage() || (NewL == L && NewH == H) || NewL < 1 || NewH < 1) return;
   TActionGuard Busy(S);
   S->PreparerUndo(miBkgAll, windowTitle());
-  if (All && S->ListeUndo())
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
-  if (S->ModeRGBA(false)) ProgressSetPasses(2);
-  const int W0 = S->LeFond()->Width();
-  const int H0 = S->LeFond()->Height();
-  if (Smooth) {
-    ResizeLayerBitmaps(NewL, NewH, 5, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
-    if (!S->Mode16M()) {
-      S->SetStatusMessage(TrStaPreparingColor);
-      ReduceBitmapColors(S->LeFond(), S->NbCouleurs(), rfDither, nullptr);
-      S->SetStatusMessage(TrStaGeomProcessing);
-    }
-  } else {
-    ResizeLayerBitmaps(NewL, NewH, 0, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
-  }
-  if (All) {
-    ProgressKeepStartTime(true);
-    S->ScaleAllLayers(double(S->LeFond()->Width()) / W0, double(S->LeFond()->Height()) / H0);
-    ProgressKeepStartTime(false);
-  }
-  S->TailleChangee();
+  ResizeBackgroundAndLayers(S, NewL, NewH, Smooth, 5, All);
 }
 
 void MenuImageAdapterClick(QObject*) {

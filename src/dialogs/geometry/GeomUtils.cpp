@@ -12,6 +12,11 @@
 #include "files/BmpOE2.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "files/BmpCouleurs.h"
+#include "pixel/FilterEvent.h"
 
 QString TrDldGlb1;
 QString TrStaPreparingColor;
@@ -110,4 +115,26 @@ const bool Initialised = (ResetGeomTexts(), ResetGeomDialogHooks(), true);
 void ResetGeomDialogHooks() {
   GeomDialogHooks.OpenPatternDialog = DefaultOpenPatternDialog;
   GeomDialogHooks.LoadPattern = DefaultLoadPattern;
+}
+
+void ResizeBackgroundAndLayers(TMainServices* S, int NewL, int NewH, bool Smooth, int Filter,
+                               bool AllLayers) {
+  if (AllLayers && S->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
+  if (S->ModeRGBA(false)) ProgressSetPasses(2);
+  const int W0 = S->LeFond()->Width();
+  const int H0 = S->LeFond()->Height();
+  ResizeLayerBitmaps(NewL, NewH, Smooth ? Filter : 0, S->BmpUndo(), nullptr, S->LeBitmap(),
+                     S->LeMasque());
+  if (Smooth && !S->Mode16M()) {
+    S->SetStatusMessage(TrStaPreparingColor);
+    ReduceBitmapColors(S->LeFond(), S->NbCouleurs(), rfDither, nullptr);
+    S->SetStatusMessage(TrStaGeomProcessing);
+  }
+  if (AllLayers) {
+    ProgressKeepStartTime(true);
+    S->ScaleAllLayers(double(S->LeFond()->Width()) / W0, double(S->LeFond()->Height()) / H0);
+    ProgressKeepStartTime(false);
+  }
+  S->TailleChangee();
 }

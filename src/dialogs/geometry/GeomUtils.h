@@ -18,6 +18,14 @@ extern QString TrStaGeomProcessing;  // the default busy text, put back afterwar
 extern QString TrDlgNoMemory;        // a size the memory cannot hold: %1 x %2 pixels (%3)
 void ResetGeomTexts();
 
+// Inside a background-and-layers undo step already prepared: saves every layer in the step
+// when AllLayers, resizes the background to NewL x NewH -- with Filter when Smooth, then
+// reducing a paletted image to its colour count again, else by the nearest pixel --,
+// scales the layers above the background alike, and reports the new size.
+class TMainServices;
+void ResizeBackgroundAndLayers(TMainServices* S, int NewL, int NewH, bool Smooth, int Filter,
+                               bool AllLayers);
+
 // Shows the warning that every field must be filled (OK button).
 void WarnEmptyFields();
 

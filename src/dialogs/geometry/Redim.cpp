@@ -232,28 +232,10 @@ void TRedimForm::BOkClick() {
     S->PreparerUndo(miBkgNone, Title);
   } else {
     S->PreparerUndo(miBkgAll, Title);
-    if (AllLayers && S->ListeUndo())
-      if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
-    if (S->ModeRGBA(false)) ProgressSetPasses(2);
-    TBitmap* Fond = S->LeFond();
-    const int W0 = Fond->Width();
-    const int H0 = Fond->Height();
-    if (Entry != 1 && !Fond->Transparent && NewL != 1 && NewH != 1 && W0 != 1 && H0 != 1) {
-      ResizeLayerBitmaps(NewL, NewH, Filter, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
-      if (!S->Mode16M()) {
-        S->SetStatusMessage(TrStaPreparingColor);
-        ReduceBitmapColors(S->LeFond(), S->NbCouleurs(), rfDither, nullptr);
-        S->SetStatusMessage(TrStaGeomProcessing);
-      }
-    } else {
-      ResizeLayerBitmaps(NewL, NewH, 0, S->BmpUndo(), nullptr, S->LeBitmap(), S->LeMasque());
-    }
-    if (AllLayers) {
-      ProgressKeepStartTime(true);
-      S->ScaleAllLayers(double(S->LeFond()->Width()) / W0, double(S->LeFond()->Height()) / H0);
-      ProgressKeepStartTime(false);
-    }
-    S->TailleChangee();
+    const TBitmap* Fond = S->LeFond();
+    const bool Smooth = Entry != 1 && !Fond->Transparent && NewL != 1 && NewH != 1 &&
+                        Fond->Width() != 1 && Fond->Height() != 1;
+    ResizeBackgroundAndLayers(S, NewL, NewH, Smooth, Filter, AllLayers);
   }
   if (TMyImageLayered* Img = S->Image()) Img->ResolutionX = R;
   S->RefreshBitmap();
