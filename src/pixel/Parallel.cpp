@@ -1,0 +1,80 @@
+#include "pixel/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+namespace Parallel {
+namespace {
+
+int HardwareThreads() {
+  static const int N = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return N;
+}
+
+std::atomic<int> Limit{0};  // 0: every core
+
+// One arena per limit, kept while the limit holds (creating one per call costs too much).
+std::mutex ArenaLock;
+std::shared_ptr<tbb::task_arena> CurrentArena;
+int ArenaThreads = 0;
+
+std::shared_ptr<tbb::task_arena> ArenaFor(int Threads) {
+  std::lock_guard<std::mutex> Guard(ArenaLock);
+  if (!CurrentArena || ArenaThreads != Threads) {
+    CurrentArena = std::make_shared<tbb::task_arena>(Threads);
+    ArenaThreads = Threads;
+  }
+  return CurrentArena;
+}
+
+}  // namespace
+
+int MaxThreads() {
+  const int L = Limit.load(std::memory_order_relaxed);
+  return L > 0 ? L : HardwareThreads();
+}
+
+void SetMaxThreads(int Count) { Limit.store(Count > 0 ? Count : 0, std::memory_order_relaxed); }
+
+void ResetMaxThreads() { SetMaxThreads(0); }
+
+int BandCount(int Count, int MinPerBand) {
+  if (Count <= 0) return 0;
+  const int Threads = MaxThreads();
+  if (Threads <= 1) return 1;
+  const int Min = std::max(1, MinPerBand);
+  // A few bands per thread even out uneven rows; never bands smaller than asked.
+  const int ByWork = std::max(1, Count / Min);
+  return std::min(ByWork, Threads * 4);
+}
+
+void ForBands(int Count, int MinPerBand, const std::function<void(int Begin, int End)>& Fn) {
+  if (Count <= 0) return;
+  const int Bands = BandCount(Count, MinPerBand);
+  if (Bands <= 1) {
+    Fn(0, Count);
+    return;
+  }
+  auto BandBegin = [Count, Bands](int B) {
+    return static_cast<int>(static_cast<long long>(Count) * B / Bands);
+  };
+  auto Arena = ArenaFor(MaxThreads());
+  Arena->execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, Bands, 1),
+        [&](const tbb::blocked_range<int>& R) {
+          for (int B = R.begin(); B != R.end(); ++B) Fn(BandBegin(B), BandBegin(B + 1));
+        },
+        tbb::simple_partitioner());
+  });
+}
+
+}  // namespace Parallel

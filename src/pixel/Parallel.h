@@ -1,0 +1,27 @@
+// Band-parallel execution for the pixel engine. Work that splits into independent bands
+// (rows of a picture, records of a file) runs on the cores through oneTBB; each band
+// touches only its own output, so the result is identical to one thread. A program-wide
+// limit of threads (default: every core) can be lowered, to 1 in tests and benchmarks.
+#pragma once
+
+#include <functional>
+
+namespace Parallel {
+
+// The number of threads band work may use (at least 1).
+int MaxThreads();
+// Sets the limit; 0 or less means every core.
+void SetMaxThreads(int Count);
+// Restores the default (every core).
+void ResetMaxThreads();
+
+// Splits [0, Count) into bands of at least MinPerBand items and calls Fn(Begin, End) for
+// each, in parallel when there is more than one band and more than one thread allowed;
+// otherwise inline on the calling thread. Bands cover the range in order, without overlap.
+// Returns when every band is done; an exception from a band is passed on.
+void ForBands(int Count, int MinPerBand, const std::function<void(int Begin, int End)>& Fn);
+
+// How many bands ForBands makes of Count items (1 when it would run inline).
+int BandCount(int Count, int MinPerBand);
+
+}  // namespace Parallel
