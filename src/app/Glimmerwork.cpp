@@ -8,7 +8,6 @@
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/Main.h"
-#include "shell/MainTexts.h"
 #include "shell/ShellHooks.h"
 #include "tools/LineBrush24.h"
 
@@ -25,23 +24,12 @@ GW_VERSION_RECORD(0x04B00409,
 namespace {
 
 // The language pack of the program's folder, applied while the main window is created;
-// the main window's own texts follow the store.
+// every part of the program reads its texts from the store the pack fills.
 bool ApplyLanguagePack() {
   TranslationHooks.ShowCandidate = [](const QString& FileName) {
     if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(FileName);
   };
   LanguageLoaded = FindTranslation();
-  TrStaReady = GetTrStaReady;
-  TrStaProcessing = GetTrStaProcessing;
-  TrStaExploring = GetTrStaExploring;
-  TrStaFlagRVB = GetTrStaFlagRVB;
-  TrFmtInfoSel = GetTrFmtInfoSel;
-  TrFmtInfoSel2 = GetTrFmtInfoSel2;
-  TrDlgPath1 = GetTrDlgPath1;
-  TrDlgGlb6 = GetTrDlgGlb6;
-  TrDlgBatch3 = GetTrDlgBatch3;
-  TrMnuRepeat = GetTrMnuRepeat;
-  TrDlgOtherColors = GetDlgOtherColors;
   return LanguageLoaded;
 }
 

@@ -20,7 +20,7 @@
 #include "controls/UtilsDPI.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
-#include "shell/MainTexts.h"
+#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
 
 TNewImgForm* ActiveImageForm = nullptr;
@@ -63,7 +63,7 @@ QAction* WindowMenuItem(TNewImgForm* Window, bool Last) {
 QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType) {
   if (Title.isEmpty()) {
     ++UntitledCounter;
-    return FormatLibText(TrFmtUntitled, QStringLiteral("Sans titre %d"), {UntitledCounter});
+    return FormatLibText(GetTrFmtUntitled, QStringLiteral("Sans titre %d"), {UntitledCounter});
   }
   static const QString Token = QStringLiteral("$(cpt)");
   const qsizetype At = Title.indexOf(Token);
@@ -182,6 +182,8 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   NomFichier = MakeWindowTitle(Title, SrcType);
   SetCaption(FileNamePart(NomFichier));
 
+  // The panel takes its width before its thumbnails take their size from it.
+  ApplyThumbSize();
   FImage->SetLayerIndex(0);
   FLayerNav->Synchronize(true);
   FLayerNav->MakeCurrentLayerVisible();
@@ -194,8 +196,6 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->ResolutionY = FImage->ResolutionY > 0 ? FImage->ResolutionY : 96.0;
   FlagSel = -1;
   DupCount = 1;
-
-  ApplyThumbSize();
 
   FSubWindow = Owner->ClientArea->addSubWindow(this);
   FSubWindow->setObjectName(QStringLiteral("NewImgFormFrame"));
@@ -258,8 +258,8 @@ void TNewImgForm::ResetModified() {
 bool TNewImgForm::VerifEnregistrement() {
   if (!Modified()) return true;
   BringMDIToFront();
-  QString Msg = TrDlgMain2;
-  if (IsFileSource()) Msg = FormatLibText(TrDlgMain1, QStringLiteral("L'image \"%s\" a été modifiée."), {Caption()}) + u'\r' + TrDlgMain2;
+  QString Msg = GetTrDlgMain2;
+  if (IsFileSource()) Msg = FormatLibText(GetTrDlgMain1, QStringLiteral("L'image \"%s\" a été modifiée."), {Caption()}) + u'\r' + GetTrDlgMain2;
   Msg.replace(u'&', QStringLiteral("&&"));
   switch (ShowMsgDlg(Msg, mtConfirmation, mbYes | mbNo | mbCancel, QString())) {
     case mrNo:
@@ -300,6 +300,7 @@ void TNewImgForm::ActivateImageWindow() {
   if (FirstActivate) {
     FirstActivate = false;
   } else {
+    FMain->RestaureZoom();
     if (FlagSel >= 0) Sel->setVisible(FlagSel > 0);
     if (Sel->Visible() && ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected() && ShellHooks.SelectTool)
       ShellHooks.SelectTool(0);
@@ -346,7 +347,7 @@ bool TNewImgForm::FormCloseQuery() {
   bool CanClose = true;
   const int Mode = FMain->VerticesMode();
   if (Mode == 1 || Mode == 2) {
-    ShowMsgDlg(Mode == 2 ? TrDlgPath1 : TrDlgGlb6, mtWarning, mbOK, QString());
+    ShowMsgDlg(Mode == 2 ? GetTrDlgPath1 : GetTrDlgGlb6, mtWarning, mbOK, QString());
     return false;
   }
   if (QWidget* Dialog = FMain->DialogueForm()) {

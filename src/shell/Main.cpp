@@ -35,7 +35,7 @@
 #include "document/LayerUtils.h"
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
-#include "shell/MainTexts.h"
+#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
 #include "shell/StatusPanel.h"
 
@@ -184,7 +184,7 @@ TMainForm::TMainForm(QWidget* Parent)
   TopSeparator->setPalette(SepPal);
 
   SetDialogsIniName(IniFileName);
-  SetColorEditCustomText(TrDlgOtherColors);
+  SetColorEditCustomText(GetDlgOtherColors);
   SetColorEditDefaultText(QStringLiteral("bidon"));
   SetPickerDefaultColor(0);
 
@@ -264,11 +264,11 @@ void TMainForm::CreateComponents() {
   connect(MenuFichierOuvrir, &QAction::triggered, this, &TMainForm::MenuFichierOuvrirClick);
   connect(MenuFichierEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
 
-  MenuEditionUndo = AddItem(MenuEdition, "MenuEditionUndo", QStringLiteral("&Défaire"));
+  MenuEditionUndo = AddItem(MenuEdition, "MenuEditionUndo", GetTrMnuUndo);
   MenuEditionUndo->setShortcut(QKeySequence::Undo);
-  MenuEditionRedo = AddItem(MenuEdition, "MenuEditionRedo", QStringLiteral("&Refaire"));
+  MenuEditionRedo = AddItem(MenuEdition, "MenuEditionRedo", GetTrMnuRedo);
   MenuEditionRedo->setShortcut(QKeySequence::Redo);
-  MenuEditionRepeter = AddItem(MenuEdition, "MenuEditionRepeter", TrMnuRepeat);
+  MenuEditionRepeter = AddItem(MenuEdition, "MenuEditionRepeter", GetTrMnuRepeat);
   MenuEditionRepeter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   connect(MenuEditionUndo, &QAction::triggered, this, [this] { MenuEditionUndoClick(MenuEditionUndo); });
   connect(MenuEditionRedo, &QAction::triggered, this, [this] { MenuEditionRedoClick(MenuEditionRedo); });
@@ -311,39 +311,44 @@ void TMainForm::CreateComponents() {
   Column->setSpacing(0);
   PnlOutils = new QWidget(Central);
   PnlOutils->setObjectName(QStringLiteral("PnlOutils"));
-  auto* Row = new QHBoxLayout(PnlOutils);
-  Row->setContentsMargins(2, 2, 2, 2);
+  // First row: the command buttons, the zoom box and the zoom buttons; second row: the
+  // filter bar.
+  auto* Rows = new QVBoxLayout(PnlOutils);
+  Rows->setContentsMargins(2, 0, 2, 0);
+  Rows->setSpacing(0);
+  auto* Row = new QHBoxLayout;
+  Rows->addLayout(Row);
   ToolBar1 = new QToolBar(PnlOutils);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar2 = new QToolBar(PnlOutils);
   ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-  Row->addWidget(ToolBar1);
-  Row->addWidget(ToolBar2);
-  Row->addStretch(1);
-  BtnUndo = ToolBar1->addAction(QStringLiteral("Défaire"));
+  ToolBar3 = new QToolBar(PnlOutils);
+  ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+  BtnUndo = ToolBar1->addAction(GetTrMnuUndo);
   BtnUndo->setObjectName(QStringLiteral("BtnUndo"));
-  BtnRedo = ToolBar1->addAction(QStringLiteral("Refaire"));
+  BtnRedo = ToolBar1->addAction(GetTrMnuRedo);
   BtnRedo->setObjectName(QStringLiteral("BtnRedo"));
   connect(BtnUndo, &QAction::triggered, this, [this] { MenuEditionUndoClick(BtnUndo); });
   connect(BtnRedo, &QAction::triggered, this, [this] { MenuEditionRedoClick(BtnRedo); });
-  ToolBar1->addSeparator();
-  BtnZoomMoins = ToolBar1->addAction(QStringLiteral("-"));
-  BtnZoomMoins->setObjectName(QStringLiteral("BtnZoomMoins"));
-  BtnZoomPlus = ToolBar1->addAction(QStringLiteral("+"));
-  BtnZoomPlus->setObjectName(QStringLiteral("BtnZoomPlus"));
-  BtnZoom100 = ToolBar1->addAction(QStringLiteral("1:1"));
-  BtnZoom100->setObjectName(QStringLiteral("BtnZoom100"));
-  BtnZoomAuto = ToolBar1->addAction(QStringLiteral("Auto"));
-  BtnZoomAuto->setObjectName(QStringLiteral("BtnZoomAuto"));
-  EdiZoom = new QComboBox(ToolBar1);
+  EdiZoom = new QComboBox(PnlOutils);
   EdiZoom->setObjectName(QStringLiteral("EdiZoom"));
   EdiZoom->setEditable(true);
-  EdiZoom->addItems({QStringLiteral("<Auto>"), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("100%"),
-                     QStringLiteral("200%"), QStringLiteral("400%")});
-  ToolBar1->addWidget(EdiZoom);
+  BtnZoomMoins = ToolBar2->addAction(QStringLiteral("-"));
+  BtnZoomMoins->setObjectName(QStringLiteral("BtnZoomMoins"));
+  BtnZoomPlus = ToolBar2->addAction(QStringLiteral("+"));
+  BtnZoomPlus->setObjectName(QStringLiteral("BtnZoomPlus"));
+  BtnZoom100 = ToolBar2->addAction(QStringLiteral("1:1"));
+  BtnZoom100->setObjectName(QStringLiteral("BtnZoom100"));
+  BtnZoomAuto = ToolBar2->addAction(QStringLiteral("Auto"));
+  BtnZoomAuto->setObjectName(QStringLiteral("BtnZoomAuto"));
+  Row->addWidget(ToolBar1);
+  Row->addWidget(EdiZoom);
+  Row->addWidget(ToolBar2);
+  Row->addStretch(1);
+  Rows->addWidget(ToolBar3);
   auto* Hints = new THintFilter(this);
   Hints->setObjectName(QStringLiteral("HintFilter"));
-  for (QToolBar* T : {ToolBar1, ToolBar2}) T->installEventFilter(Hints);
+  for (QToolBar* T : {ToolBar1, ToolBar2, ToolBar3}) T->installEventFilter(Hints);
 
   PnlPlugins = new QWidget(Central);
   PnlPlugins->setObjectName(QStringLiteral("PnlPlugins"));
@@ -356,6 +361,7 @@ void TMainForm::CreateComponents() {
 
   TopSeparator = new QFrame(Central);
   TopSeparator->setObjectName(QStringLiteral("TopSeparator"));
+  TopSeparator->setFixedHeight(1);
   ClientArea = new QMdiArea(Central);
   ClientArea->setObjectName(QStringLiteral("ClientArea"));
   Column->addWidget(PnlOutils);
@@ -363,6 +369,7 @@ void TMainForm::CreateComponents() {
   Column->addWidget(TopSeparator);
   Column->addWidget(ClientArea, 1);
   setCentralWidget(Central);
+  CreateZoomComponents();
 
   StatusBar = statusBar();
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -458,7 +465,7 @@ void TMainForm::OpenCommandLineFiles() {
 
 bool TMainForm::FormCloseQuery() {
   if (ShellHooks.BatchRunning && ShellHooks.BatchRunning()) {
-    ShowMsgDlg(TrDlgBatch3, mtWarning, mbOK, QString());
+    ShowMsgDlg(GetTrDlgBatch3, mtWarning, mbOK, QString());
     return false;
   }
   return true;

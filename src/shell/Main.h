@@ -329,6 +329,48 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void SetModalForm(QWidget* Form) override;
   void UpdateActiveImage() override;
 
+  // --- Zoom and the View menu (MainZoom.cpp).
+  QAction* MenuZoomAvant;
+  QAction* MenuZoomArriere;
+  QAction* MenuZoom100;
+  QAction* MenuZoomAuto;
+  QToolBar* ToolBar3;
+  // Height of one toolbar row.
+  int ToolBarHeight = 30;
+  // Set while a zoom step made by the wheel is applied: the pixel under the mouse stays
+  // in view.
+  bool FlagZoomSouris = false;
+  // 0: can zoom in; 1: zoom in; 2: can zoom out; 3: zoom out. The possibility.
+  bool ZoomAvantArriere(int Flag);
+  // Applies the zoom box's choice to the active window and refreshes what follows it.
+  void MajZoomImage();
+  void ApplyZoomBoxChoice();
+  // The zoom box follows the active view's zoom.
+  void RestaureZoom();
+  void EdiZoomSelectItem(int Index);
+  void MenuZoomAvantClick(QObject* Sender);
+  void MenuZoomArriereClick(QObject* Sender);
+  void MenuZoom100Click(QObject* Sender);
+  void MenuZoomAutoClick(QObject* Sender);
+  // A character typed in a document window: "*", "+", "-" and "=" zoom. True when used.
+  bool FormKeyPress(QChar Key);
+  // The wheel turned by Delta (120 a notch) at a screen point: over the active view's
+  // scroll bars it scrolls, elsewhere over the work space it zooms. True when handled.
+  bool WheelEvent(const QPoint& GlobalPos, int Delta);
+  bool PointInClientArea(const QPoint& P) const;
+  // 1 over the active view's vertical scroll bar, 2 over its horizontal one, else 0.
+  int ScrollBarHitTest(const QPoint& P) const;
+  // The keys, mouse moves and wheel of a new document window reach the main window.
+  void WatchDocument(TNewImgForm* Doc);
+  void MenuCadreOmbreClick();
+  void MenuAffichageMaximiserClick();
+  void MenuAffichageBarreFiltresClick();
+  void MenuAffichageBarrePluginsClick();
+  // The filter bar is shown exactly when its View item is ticked.
+  void ShowFilterBar();
+  // Every document window fits the work space again.
+  void VerifierTailleFenetres();
+
   // --- Status bar.
   // Panel 2: the mouse position P, already in image pixels.
   void ChangerPosition(const TPoint& P);
@@ -359,6 +401,13 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   std::vector<QCursor> FCursors;
 
   void CreateComponents();
+  void CreateZoomComponents();
+  void UpdateZoomBox();
+  void WheelNotchAt(const QPoint& GlobalPos, bool Down);
+  QObject* FDocumentInput = nullptr;
+  int FZoomBoxIndex = 0;
+  int FWheelDelta = 0;
+  TPoint FWheelClientPos;
   void LoadToolCursors();
   bool SelectionDrawing() const;
   void OpenCommandLineFiles();
@@ -379,6 +428,11 @@ extern bool SaveTestFormat;
 int SavedBitmapPixelFormat();
 // At most this many files in the recent list.
 constexpr int MaxRecentFiles = 12;
+
+// The zoom steps: index 1..15 of the zoom box shows the image at ZoomStep(index),
+// 10 % to 1600 %; 0 outside.
+constexpr int ZoomStepCount = 16;
+double ZoomStep(int Index);
 
 // The one main window, nullptr outside its lifetime.
 extern TMainForm* MainForm;

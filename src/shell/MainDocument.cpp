@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "controls/FoncUtils.h"
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
@@ -19,7 +20,7 @@
 #include "shell/Main.h"
 
 #include "document/TxtData.h"
-#include "shell/MainTexts.h"
+#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
 
 namespace {
@@ -69,7 +70,10 @@ TNewImgForm* TMainForm::NouvelleImage(TMyImageLayered* Source, const QString& Fi
     TClientUpdateLock Lock(ClientArea);
     Form = new TNewImgForm(this, Source, FileName, SourceType, NbCol, true, MenuAffichageMaximiser->isChecked());
   }
+  WatchDocument(Form);
   EdiZoom->setCurrentIndex(0);
+  FZoomBoxIndex = 0;
+  UpdateZoomBox();
   return Form;
 }
 
@@ -80,7 +84,10 @@ TNewImgForm* TMainForm::NouvelleImage(const TBitmap* Source, const QString& File
     TClientUpdateLock Lock(ClientArea);
     Form = new TNewImgForm(this, Source, FileName, SourceType, NbCol, true, MenuAffichageMaximiser->isChecked());
   }
+  WatchDocument(Form);
   EdiZoom->setCurrentIndex(0);
+  FZoomBoxIndex = 0;
+  UpdateZoomBox();
   return Form;
 }
 
@@ -229,9 +236,9 @@ bool TMainForm::ActionPossible(QObject* Sender) {
     Possible = FVerticesMode == 0 && !FDialogueForm;
   if (!Possible) {
     if (FVerticesMode == 2)
-      ShowMsgDlg(TrDlgPath1, mtWarning, mbOK, QString());
+      ShowMsgDlg(GetTrDlgPath1, mtWarning, mbOK, QString());
     else if (FVerticesMode == 1)
-      ShowMsgDlg(TrDlgGlb6, mtWarning, mbOK, QString());
+      ShowMsgDlg(GetTrDlgGlb6, mtWarning, mbOK, QString());
     else
       QApplication::beep();
   }
@@ -285,7 +292,7 @@ void TMainForm::EffacerSelection() {
 // --- The busy state.
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
-  SetStatusMessage(Msg.isEmpty() ? TrStaProcessing : Msg);
+  SetStatusMessage(Msg.isEmpty() ? GetTrStaProcessing : Msg);
   if (ChangerCurseur && !(ShellHooks.SlideshowRunning && ShellHooks.SlideshowRunning())) {
     if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
     if (QApplication::overrideCursor())
@@ -302,7 +309,7 @@ void TMainForm::FinAction() {
   ProgressKeepStartTime(false);
   ProgressSetTag(0);
   if (ProgressIsBusy()) ProgressEnd();
-  SetStatusMessage(ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading() ? TrStaExploring : TrStaReady);
+  SetStatusMessage(ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading() ? GetTrStaExploring : GetTrStaReady);
   if (!(ShellHooks.SlideshowRunning && ShellHooks.SlideshowRunning())) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
@@ -502,7 +509,7 @@ void TMainForm::DernierFiltre(const QString& Titre, QObject* Sender, TNotifyEven
 
 void TMainForm::MajMenus() {
   MajUndoRedo();
-  MenuEditionRepeter->setText(LastFilter.Event ? TrMnuRepeat + u' ' + LastFilter.Caption : TrMnuRepeat);
+  MenuEditionRepeter->setText(LastFilter.Event ? GetTrMnuRepeat + u' ' + LastFilter.Caption : GetTrMnuRepeat);
   MenuEditionRepeter->setEnabled(RepeatPossible());
 }
 
@@ -514,6 +521,15 @@ void TMainForm::MajUndoRedo() {
   BtnUndo->setEnabled(CanUndo);
   MenuEditionRedo->setEnabled(CanRedo);
   BtnRedo->setEnabled(CanRedo);
+  // "Undo" and "Redo" followed by the step's title while there is one; the buttons show
+  // the same text as their hint.
+  auto Caption = [](const QString& Base, const TUndoItem* Step) {
+    return Step && !Step->Caption().isEmpty() ? Base + u' ' + Step->Caption() : Base;
+  };
+  MenuEditionUndo->setText(Caption(GetTrMnuUndo, CanUndo ? L->CurrentUndo() : nullptr));
+  MenuEditionRedo->setText(Caption(GetTrMnuRedo, CanRedo ? L->NextUndo() : nullptr));
+  BtnUndo->setToolTip(CleanMenuCaption(MenuEditionUndo->text()));
+  BtnRedo->setToolTip(CleanMenuCaption(MenuEditionRedo->text()));
 }
 
 void TMainForm::MasquerSelection() {
@@ -542,7 +558,8 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
 void TMainForm::TailleChangee() {
   if (!ActiveImageForm) return;
   ActiveImageForm->Sel->setVisible(false);
-  EdiZoom->setCurrentIndex(EdiZoom->currentIndex());
+  ApplyZoomBoxChoice();
+  UpdateZoomBox();
   AfficherInfos();
   ActiveImageForm->UneSelection = false;
   ActiveImageForm->Sel->SetShape(ssRect);

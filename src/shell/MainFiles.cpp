@@ -17,7 +17,7 @@
 #include "document/view/MyGraphic.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
-#include "shell/MainTexts.h"
+#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
 
 TBitmap* SavedBitmap = nullptr;
@@ -63,7 +63,7 @@ class TFileHookScope {
 void TMainForm::Ouvrir(const QString& FileName, bool NewImg, bool Maj) {
   const QFileInfo Info(FileName);
   if (Info.suffix().isEmpty() || !Info.isFile()) return;
-  DebutAction(TrStaOpening);
+  DebutAction(GetTrStaOpening);
   UpdateAllImageWindows();
   struct TEnd {
     TMainForm* F;
@@ -122,7 +122,7 @@ void TMainForm::Ouvrir(const QString& FileName, bool NewImg, bool Maj) {
     AjouterListeFichiers(FileName);
   }
   if (NewImg && BadFormat)
-    ShowMsgDlg(FormatLibText(TrFmtBadFormat, QStringLiteral("Le format du fichier ne correspond pas !\rLe format correct est <%s>"),
+    ShowMsgDlg(FormatLibText(GetTrFmtBadFormat, QStringLiteral("Le format du fichier ne correspond pas !\rLe format correct est <%s>"),
                              {RealFormatDescription(FileName)}),
                mtInformation, mbOK, QString());
   Form->View->Invalidate();
@@ -134,7 +134,7 @@ bool TMainForm::CheckNotAlreadyOpen(const QString& FileName) {
   if (!Open) return true;
   Open->BringMDIToFront();
   Open->View->Invalidate();
-  ShowMsgDlg(TrDlgMain7, mtWarning, mbOK, QString());
+  ShowMsgDlg(GetTrDlgMain7, mtWarning, mbOK, QString());
   return false;
 }
 
@@ -144,13 +144,13 @@ bool TMainForm::ConfirmSaveFormat(const QString& FileName) {
   TMyImageLayered* Img = Image();
   if (!Img) return false;
   auto Ask = [](const QString& Text) { return ShowMsgDlg(Text, mtConfirmation, mbYes | mbNo, QString()) == mrYes; };
-  if (Img->Layers()->Count() >= 2 && !SupportsLayers(FileName)) return Ask(TrDlgMain8);
+  if (Img->Layers()->Count() >= 2 && !SupportsLayers(FileName)) return Ask(GetTrDlgMain8);
   if (!ModeRGBA(true) || SupportsAlpha(FileName, true)) {
     const TBitmap* Bkg = LeFond();
     if (!Bkg || !Bkg->Transparent || KeepsTransparentColor(FileName)) return true;
-    return Ask(TrDlgMain10);
+    return Ask(GetTrDlgMain10);
   }
-  return Ask(TrDlgMain11);
+  return Ask(GetTrDlgMain11);
 }
 
 void TMainForm::PrepareSaveBitmap(const QString& FileName) {
@@ -231,7 +231,7 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
       F->FinDialogueEx();
     }
   } End{this};
-  DebutAction(TrStaSaving);
+  DebutAction(GetTrStaSaving);
   const bool DialogSave = Fichier.isEmpty();
   if (DialogSave) {
     if (QFileInfo(Defaut).path() == u"." && !Defaut.startsWith(u'.')) Defaut = QDir(FEnregistrerDir).filePath(Defaut);

@@ -127,7 +127,7 @@ void TMainForm::LoadMainSettings() {
   // Tools.
   const QString FilterBar = R(Ini, sTools, "FilterBar");
   MenuAffichageBarreFiltres->setChecked(FilterBar == u'1' || FilterBar == ERR);
-  ToolBar2->setVisible(MenuAffichageBarreFiltres->isChecked());
+  ShowFilterBar();
   const QString Palette = R(Ini, sTools, "ToolsPalette");
   ToolsPaletteVisible = Palette == u'1' || Palette == ERR;
   ToolsAlignment = StrToIntBounded(R(Ini, sTools, "ToolsAlignment"), 2, 0, 2);

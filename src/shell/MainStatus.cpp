@@ -12,7 +12,7 @@
 #include "pixel/FilterEvent.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
-#include "shell/MainTexts.h"
+#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
 #include "shell/StatusPanel.h"
 
@@ -26,7 +26,7 @@ int TMainForm::StatusPanelWidth(int Letters) const {
 
 void TMainForm::SetStatusMessage(const QString& Text) {
   QString S = Text;
-  if (S != TrStaReady && !S.endsWith(u'%')) S = FormatCaption(S, 1);
+  if (S != GetTrStaReady && !S.endsWith(u'%')) S = FormatCaption(S, 1);
   StatusPanels[0]->SetText(S);
   StatusPanels[0]->repaint();
 }
@@ -40,7 +40,7 @@ void TMainForm::AfficherInfos() {
       StatusPanels[1]->SetText(QStringLiteral("%1x%2 (Alpha)").arg(W).arg(H));
     else
       StatusPanels[1]->SetText(
-          QStringLiteral("%1x%2x%3").arg(W).arg(H).arg(Mode16M() ? TrStaFlagRVB : QString::number(NbCouleurs())));
+          QStringLiteral("%1x%2x%3").arg(W).arg(H).arg(Mode16M() ? GetTrStaFlagRVB : QString::number(NbCouleurs())));
     if (ActiveImageForm->SelVisible())
       AfficherInfosSelection(ActiveImageForm->SelRect());
     else if (TransformLibre || (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected()))
@@ -48,11 +48,11 @@ void TMainForm::AfficherInfos() {
     else
       StatusPanels[3]->SetText(NomFichier());
   } else {
-    StatusPanels[0]->SetText(TrStaReady);
+    StatusPanels[0]->SetText(GetTrStaReady);
     for (int i = 1; i < 4; ++i) StatusPanels[i]->SetText(QString());
     EdiZoom->setCurrentIndex(0);
   }
-  EdiZoom->update();
+  UpdateZoomBox();
 }
 
 void TMainForm::AfficherInfosSelection(const TRect& R) {
@@ -63,10 +63,10 @@ void TMainForm::AfficherInfosSelection(const TRect& R) {
   const QVariantList Six{R.Left, R.Top, R.Right - 1, R.Bottom - 1, W, H};
   if (FVerticesMode == 0) {
     const QString Ratio = W == 0 || H == 0 ? QStringLiteral("?") : QString::number(double(W) / H, 'f', 3);
-    StatusPanels[3]->SetText(FormatLibText(TrFmtInfoSel, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d  L/H=%s)"),
+    StatusPanels[3]->SetText(FormatLibText(GetTrFmtInfoSel, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d  L/H=%s)"),
                                            Six + QVariantList{Ratio}));
   } else {
-    StatusPanels[3]->SetText(FormatLibText(TrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"), Six));
+    StatusPanels[3]->SetText(FormatLibText(GetTrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"), Six));
   }
 }
 
@@ -76,7 +76,7 @@ void TMainForm::AfficherInfosCalque() {
   const TLayerItem* L = CurrentLayer();
   if (L && (L->LayerType == ltBitmap || L->LayerType == ltData)) {
     const TRect R = L->BoundsRect();
-    StatusPanels[3]->SetText(FormatLibText(TrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"),
+    StatusPanels[3]->SetText(FormatLibText(GetTrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"),
                                            {R.Left, R.Top, R.Right - 1, R.Bottom - 1, R.Width(), R.Height()}));
   } else {
     StatusPanels[3]->SetText(NomFichier());
@@ -97,8 +97,8 @@ void TMainForm::ProgressStatus(int Kind, int Value) {
     case 0:
       if (!ProgressIsFirstPass()) break;
       SavedStatusText = Panel->Text();
-      if (SavedStatusText == TrStaReady) {
-        ProgressFormat = TrStaProcessing + QStringLiteral(" : %d%%");
+      if (SavedStatusText == GetTrStaReady) {
+        ProgressFormat = GetTrStaProcessing + QStringLiteral(" : %d%%");
       } else {
         QString S = CleanMenuCaption(SavedStatusText);
         const qsizetype Colon = S.indexOf(u':');

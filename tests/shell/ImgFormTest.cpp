@@ -138,7 +138,7 @@ TEST_F(ImgFormTest, ClosingIsRefusedWhileAShapeIsEdited) {
   const struct {
     int Mode;
     QString Text;
-  } Cases[] = {{2, TrDlgPath1}, {1, TrDlgGlb6}};
+  } Cases[] = {{2, GetTrDlgPath1}, {1, GetTrDlgGlb6}};
   for (const auto& C : Cases) {
     Messages.clear();
     F->FVerticesMode = C.Mode;

@@ -46,7 +46,7 @@ TEST_F(OpenSaveTest, OpeningTwiceWarnsAndKeepsOneWindow) {
 
   F->Ouvrir(Path, true, true);
   EXPECT_EQ(F->Documents().size(), 1u) << "no second window";
-  EXPECT_EQ(Messages, QStringList{TrDlgMain7});
+  EXPECT_EQ(Messages, QStringList{GetTrDlgMain7});
   F->Ouvrir(Dir.filePath(QStringLiteral("absent.png")), true, true);
   EXPECT_EQ(F->Documents().size(), 1u) << "a missing file opens nothing, silently";
   EXPECT_EQ(Messages.size(), 1);

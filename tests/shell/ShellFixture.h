@@ -17,7 +17,7 @@
 #include "pixel/FilterEvent.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
-#include "shell/MainTexts.h"
+#include "extensions/TextStore.h"
 #include "shell/SelMask.h"
 #include "shell/ShellHooks.h"
 
@@ -32,7 +32,7 @@ class ShellTest : public ::testing::Test {
     QApplication::setQuitOnLastWindowClosed(false);
     ResetStartupState();
     ResetShellHooks();
-    ResetMainTexts();
+    ResetTextStore();
     ResetImgFormState();
     ResetLastFilter();
     ResetMainPreferences();
