@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -389,16 +390,24 @@ namespace {
 int MdiClientWidth() { return MainForm ? MainForm->ClientArea->viewport()->width() : 0; }
 int MdiClientHeight() { return MainForm ? MainForm->ClientArea->viewport()->height() : 0; }
 
-void GetBorderSizes(const QMdiSubWindow* W, int& DX, int& DY) {
+// The frame around a document window: its left border DX, caption and top border DY,
+// and the whole width DW and height DH the frame adds to the window's client area. The
+// frame is measured when it is shown (borders differ between styles and sides), else
+// taken from the style with equal borders.
+void GetBorderSizes(const QMdiSubWindow* W, int& DX, int& DY, int& DW, int& DH) {
   if (W && W->widget() && W->isVisible() && W->widget()->isVisible()) {
     const QPoint Origin = W->widget()->mapTo(W, QPoint(0, 0));
     DX = Origin.x();
     DY = Origin.y();
+    DW = W->width() - W->widget()->width();
+    DH = W->height() - W->widget()->height();
     return;
   }
   const QStyle* S = W ? W->style() : QApplication::style();
   DX = S->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, W);
   DY = DX + S->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, W);
+  DW = 2 * DX;
+  DH = DY + DX;
 }
 
 }  // namespace
@@ -414,8 +423,8 @@ TRect CascadeRect(int N, const QMdiSubWindow* W) {
 void TNewImgForm::CalcSizeAndPos(int Index, bool AutoZoom, bool Resize, bool Repos) {
   if (!AutoZoom && !Resize && !Repos) return;
   if (Repos) Resize = true;
-  int DX = 0, DY = 0;
-  GetBorderSizes(FSubWindow, DX, DY);
+  int DX = 0, DY = 0, DW = 0, DH = 0;
+  GetBorderSizes(FSubWindow, DX, DY, DW, DH);
   const bool Maximized = FSubWindow && FSubWindow->isMaximized();
   TRect R;
   int W, H;
@@ -433,8 +442,8 @@ void TNewImgForm::CalcSizeAndPos(int Index, bool AutoZoom, bool Resize, bool Rep
       R.Right = R.Left + G.width();
       R.Bottom = R.Top + G.height();
     }
-    W = R.Width() - 2 * DX;
-    H = R.Height() - DY - DX;
+    W = R.Width() - DW;
+    H = R.Height() - DH;
   }
   const int NavWidth = !FLayerNav->isHidden() ? FLayerNav->width() : 0;
   if (AutoZoom) {
@@ -460,10 +469,14 @@ void TNewImgForm::CalcSizeAndPos(int Index, bool AutoZoom, bool Resize, bool Rep
       CW += VBar;
       if (CW > W && !HCounted) CH += HBar;
     }
-    R.Right = R.Left + std::min(W, CW) + 2 * DX;
-    R.Bottom = R.Top + std::min(H, CH) + DY + DX;
+    R.Right = R.Left + std::min(W, CW) + DW;
+    R.Bottom = R.Top + std::min(H, CH) + DH;
   }
   FSubWindow->setGeometry(R.Left, R.Top, R.Width(), R.Height());
+  // The view takes its new size now, so that what follows (centring a rectangle, the
+  // scroll bars) sees it.
+  if (QLayout* L = FSubWindow->layout()) L->activate();
+  if (QLayout* L = layout()) L->activate();
 }
 
 void TNewImgForm::SetWindowSize(int Index, bool AutoZoom, bool Maximize, bool Pos, bool Size) {

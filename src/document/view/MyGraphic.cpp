@@ -262,6 +262,15 @@ void TMyCustomImage::ApplyScrollBars() {
   verticalScrollBar()->setPageStep(std::max(H, 1));
   horizontalScrollBar()->setSingleStep(16);
   verticalScrollBar()->setSingleStep(16);
+  // An image that fits into the whole area needs no bar, even when bars shown before
+  // leave it less room now.
+  const QRect Room = contentsRect();
+  if (FHRange <= Room.width() && FVRange <= Room.height()) {
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
+    --FScrollGuard;
+    return;
+  }
   horizontalScrollBar()->setRange(0, std::max(0, FHRange - viewport()->width()));
   verticalScrollBar()->setRange(0, std::max(0, FVRange - viewport()->height()));
   // Showing or hiding one bar changes the room left for the other.
