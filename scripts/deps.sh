@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build and the tests need and is missing.
+# Installs, with apt-get, what is missing:
+#   bash scripts/deps.sh run    what building and running the program needs
+#   bash scripts/deps.sh        that, and what the tests and the benchmarks need
 # Quiet and quick when everything is already present.
 set -euo pipefail
 
-PACKAGES=(
+RUN_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev libqt6opengl6-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev
   libtbb-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   fonts-dejavu-core fonts-liberation2
+  # The desktop: Wayland sessions and the desktop's own look and file dialogs.
+  qt6-wayland qt6-gtk-platformtheme
+)
+
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   python3
   # Tests and benchmarks of the image codecs: an independent reader and sample pictures
   # (python's test images and IDLE's icons, photographs from the MATE wallpapers).
   imagemagick libpython3.11-testsuite idle-python3.11 mate-backgrounds
-  # A virtual display, to start the program and look at it without a screen.
-  xvfb xauth
+  # A virtual display, to start the program, act on it and look at it without a screen.
+  xvfb xauth xdotool
 )
+
+PACKAGES=("${RUN_PACKAGES[@]}")
+[[ "${1:-}" == run ]] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -528,6 +528,8 @@ void TMainForm::MajUndoRedo() {
   };
   MenuEditionUndo->setText(Caption(GetTrMnuUndo, CanUndo ? L->CurrentUndo() : nullptr));
   MenuEditionRedo->setText(Caption(GetTrMnuRedo, CanRedo ? L->NextUndo() : nullptr));
+  BtnUndo->setText(GetTrMnuUndo);
+  BtnRedo->setText(GetTrMnuRedo);
   BtnUndo->setToolTip(CleanMenuCaption(MenuEditionUndo->text()));
   BtnRedo->setToolTip(CleanMenuCaption(MenuEditionRedo->text()));
 }

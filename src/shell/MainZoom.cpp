@@ -115,14 +115,17 @@ void TMainForm::CreateZoomComponents() {
   for (QAction* A : MenuAffichageMiniature->actions())
     connect(A, &QAction::triggered, this, [] { ApplyThumbSizeAll(); });
 
+  // The zoom characters also act when the main window itself has the keyboard (a key no
+  // control of it takes reaches it last).
   FDocumentInput = new TDocumentInput(this);
   ClientArea->viewport()->installEventFilter(FDocumentInput);
+  installEventFilter(FDocumentInput);
 }
 
 void TMainForm::WatchDocument(TNewImgForm* Doc) {
   if (!Doc) return;
   TMyImageLayeredView* View = Doc->View;
-  for (QObject* O : std::initializer_list<QObject*>{View, View->viewport(), View->horizontalScrollBar(),
+  for (QObject* O : std::initializer_list<QObject*>{Doc, View, View->viewport(), View->horizontalScrollBar(),
                                                     View->verticalScrollBar(), Doc->LayerNav()})
     O->installEventFilter(FDocumentInput);
   connect(View, &TMyCustomImage::ImageMouseMove, this,
@@ -196,7 +199,7 @@ void TMainForm::MajZoomImage() {
   View->Invalidate();
   AfficherInfos();
   UpdateZoomBox();
-  Doc->setFocus();
+  View->setFocus();
   if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
 }
 

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual display as the README starts it, with a picture
+# named on the command line, and acts on it as a user does: each step is a function and
+# the steps run in the order of STEPS at the end, so that more can be appended.
+#   program_e2e.sh <path of the program> [folder for the screenshots]
+# Needs Xvfb, xdotool and ImageMagick (installed by scripts/test.sh). Exit 77 (skipped)
+# only when the virtual display cannot start.
+set -euo pipefail
+
+PROGRAM=$(readlink -f "$1")
+WORK=$(mktemp -d)
+SHOTS=${2:-$WORK}
+mkdir -p "$SHOTS"
+XVFB_PID=""
+APP_PID=""
+WID=""
+# The picture: one colour that nothing else on the screen has.
+PICTURE_COLOUR="#3366CC"
+PICTURE_W=160
+PICTURE_H=100
+
+log() { echo "e2e: $*"; }
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  [[ -f "$WORK/program.log" ]] && tail -n 40 "$WORK/program.log" >&2
+  if [[ -n "${DISPLAY:-}" ]]; then import -window root "$SHOTS/failure.png" 2>/dev/null || true; fi
+  exit 1
+}
+
+cleanup() {
+  [[ -n "$APP_PID" ]] && kill "$APP_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Runs "$@" every 0.1 s until it succeeds, at most $1 seconds; false when it never does.
+poll() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ((tries-- > 0)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first window whose name matches $1 (an extended regular expression).
+window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1 | grep .; }
+wait_window() {
+  poll "${2:-20}" window_named "$1" || fail "no window named '$1' after ${2:-20} s"
+  window_named "$1"
+}
+
+# How many pixels of the screen have the picture's colour.
+picture_pixels() {
+  local shot="$SHOTS/$1.png"
+  import -window root "$shot"
+  convert "$shot" -fill black +opaque "$PICTURE_COLOUR" -fill white -opaque "$PICTURE_COLOUR" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# --- Steps.
+
+step_display() {
+  for n in $(seq 90 120); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    if poll 10 test -e "/tmp/.X11-unix/X$n" && kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      poll 10 xdotool getdisplaygeometry || break
+      log "virtual display $DISPLAY"
+      return 0
+    fi
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  echo "e2e: SKIPPED: the virtual display (Xvfb) cannot start: $(tail -n 3 "$WORK/xvfb.log" 2>/dev/null)"
+  exit 77
+}
+
+step_start() {
+  [[ -x "$PROGRAM" ]] || fail "no program at $PROGRAM"
+  [[ -f "$(dirname "$PROGRAM")/Gw11_EN.plg" ]] || fail "the English language pack is not beside the program"
+  convert -size "${PICTURE_W}x${PICTURE_H}" "xc:$PICTURE_COLOUR" "$WORK/picture.png"
+  # A settings file of its own in the working folder; images open maximised so that the
+  # main window's title names the active one.
+  printf '[Params]\nMaximizeImgWin=1\nSplashScreen=0\n' >"$WORK/Glimmerwork.ini"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini picture.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  log "main window $WID: $(xdotool getwindowname "$WID")"
+}
+
+step_picture_shown() {
+  local title
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'picture.png'" ||
+    fail "the title does not name the picture: $(xdotool getwindowname "$WID")"
+  title=$(xdotool getwindowname "$WID")
+  # The desktop may add the program's name after the title.
+  [[ "$title" == "Glimmerwork 11 - [picture.png]"* ]] || fail "unexpected title '$title'"
+  BEFORE=$(picture_pixels shown)
+  log "title '$title', $BEFORE pixels of the picture on the screen"
+  # The view at 100 % and the layer's thumbnail.
+  ((BEFORE >= PICTURE_W * PICTURE_H)) || fail "the window shows $BEFORE pixels of the picture, less than the picture"
+}
+
+# Keys go through the display's input path as a user's do, to the focused window.
+focus_main() {
+  xdotool mousemove --window "$WID" 400 400
+  xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "$WID"
+}
+
+step_zoom_in() {
+  # "+" typed over the image zooms in one step.
+  focus_main
+  xdotool key plus
+  # At 200 % the view shows the picture four times as large; the thumbnail stays.
+  local expected=$((BEFORE + 3 * PICTURE_W * PICTURE_H)) after=0
+  zoomed() { after=$(picture_pixels zoomed); ((after == expected)); }
+  poll 10 zoomed || fail "after '+' the screen shows $after pixels of the picture, not $expected"
+  log "zoomed to 200 %: $after pixels of the picture"
+}
+
+step_close() {
+  # File > Quit through the menu's keys.
+  focus_main
+  xdotool key alt+f
+  sleep 0.5
+  xdotool key q
+  poll 20 bash -c "! kill -0 $APP_PID" || fail "the program did not end after File > Quit"
+  local status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=""
+  ((status == 0)) || fail "the program ended with status $status"
+  grep -q '^Antialias=' "$WORK/Glimmerwork.ini" || fail "the settings were not saved on closing"
+  log "closed cleanly"
+}
+
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_close)
+for step in "${STEPS[@]}"; do
+  log "-- $step"
+  "$step"
+done
+log "passed"
