@@ -342,7 +342,7 @@ TEST_F(ZoomViewTest, ThumbnailItemsActOnOpenWindows) {
   EXPECT_FALSE(A->LayerNav()->isHidden());
   EXPECT_EQ(A->LayerNav()->ThumbWidth(), B->LayerNav()->ThumbWidth());
   EXPECT_EQ(B->LayerNav()->width(), ScaleToScreenDpi(120) + 2 * B->LayerNav()->Margin + 36);
-  EXPECT_EQ(B->LayerNav()->ThumbWidth(), B->LayerNav()->width() - 2 * B->LayerNav()->Margin - 2 * 14 - 2);
+  EXPECT_EQ(B->LayerNav()->ThumbWidth(), B->LayerNav()->width() - 2 * B->LayerNav()->Margin - 2 * FilmWidth - 2);
   Items[3]->trigger();  // text rows only
   EXPECT_FALSE(A->LayerNav()->ShowThumb());
   F->hide();
