@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "controls/MyMsgDlg.h"
 #include "extensions/TextStore.h"
+#include "files/FreeImageLib.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
 
@@ -108,6 +109,25 @@ TEST_F(ShellTextsTest, SavingTextsAndFormatQuestions) {
   Messages.clear();
   EXPECT_TRUE(F->Enregistrer(Dir.filePath(QStringLiteral("b.png")), QString(), true, true));
   EXPECT_EQ(Messages, QStringList{QStringLiteral("No layers in this format")});
+}
+
+TEST_F(ShellTextsTest, WrongFormatNote) {
+  SetFreeImagePath();
+  LoadFreeImage();
+  if (!FreeImageLoaded()) GTEST_SKIP() << "the system's FreeImage library (libfreeimage3) is not installed";
+  GetTrFmtBadFormat = QStringLiteral("Wrong format, it is <%s>");
+  TMainForm* F = MakeForm();
+  // A JPEG picture under a name of a format that only FreeImage reads.
+  const QString Jpeg = Dir.filePath(QStringLiteral("picture.jpg"));
+  const QString Path = Dir.filePath(QStringLiteral("picture.tga"));
+  auto B = gwtest::SolidBitmap(16, 8, clRed);
+  ASSERT_TRUE(SaveBitmapFile(Jpeg, B.get()));
+  ASSERT_TRUE(QFile::rename(Jpeg, Path));
+  F->Ouvrir(Path, true, true);
+  UnloadFreeImageLibrary();
+  ASSERT_EQ(F->Documents().size(), 1u);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Wrong format, it is <"))) << Messages[0].toStdString();
 }
 
 }  // namespace
