@@ -202,6 +202,38 @@ TEST_F(FileCommandsTest, LayeredFileOfEveryLayerKindSavesAndReopensWhole) {
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
+TEST_F(FileCommandsTest, CommandLineOpensLayeredFilesWholeUnderTheirFullNames) {
+  {
+    TMainForm* F = MakeForm();
+    auto Bkg = TestPicture(16, 12, 2);
+    TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), srcNew, 0);
+    auto Pic = TestPicture(5, 4, 5);
+    D->Image()->AddLayer(Pic.get(), nullptr, TPoint{2, 3}, 60, QStringLiteral("#1"));
+    D->Image()->AddLayerColor(clBlue, 30, false, QStringLiteral("#2"));
+    ASSERT_TRUE(F->Enregistrer(PathOf("cl.gwi"), QString(), true, false));
+    Form.reset();
+  }
+  auto Few = FewColours(7, 5);
+  ASSERT_TRUE(SaveBitmapFile(PathOf("cl.bmp"), Few.get()));
+  const QString Old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  CommandLineArgs = {QStringLiteral("-noplugins"), QStringLiteral("cl.gwi"), QStringLiteral("cl.bmp")};
+  TMainForm* F = MakeForm();
+  F->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F));
+  QTest::qWait(20);
+  QDir::setCurrent(Old);
+  ASSERT_EQ(F->Documents().size(), 2u) << Messages.join(u'|').toStdString();
+  const TNewImgForm* Layered = F->Documents()[0];
+  EXPECT_EQ(Layered->NomFichier, PathOf("cl.gwi"));
+  ASSERT_EQ(Layered->Image()->Layers()->Count(), 3);
+  EXPECT_EQ(Layered->Image()->Layers()->GetItem(1)->Pos, TPoint(2, 3));
+  EXPECT_EQ(int(Layered->Image()->Layers()->GetItem(1)->Opacity), 60);
+  EXPECT_EQ(Layered->Image()->Bitmap()->Width(), 16);
+  EXPECT_EQ(F->Documents()[1]->NomFichier, PathOf("cl.bmp"));
+  EXPECT_EQ(F->ListeFichiers.mid(0, 2), (QStringList{PathOf("cl.bmp"), PathOf("cl.gwi")}));
+}
+
 TEST_F(FileCommandsTest, DamagedLayeredFileGivesTheMessageAndNoDocument) {
   TMainForm* F = MakeForm();
   auto Bkg = TestPicture(30, 20, 2);
