@@ -176,16 +176,24 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   TLayerItem* Bkg = Img->Layers()->GetItem(0);
   TBitmap* B = Bkg ? Bkg->Bitmap() : nullptr;
   if (Force16M && B && ((Img->ColorCount > 0 && Img->ColorCount <= 256) || B->Transparent)) {
-    if (B->Transparent) {
-      const TColor Key = ColorToRGB(B->TransparentColor());
+    const bool Keyed = B->Transparent;
+    const TColor Key = ColorToRGB(B->TransparentColor());
+    if (B->PixelFormat() != pf24bit) B->SetPixelFormat(pf24bit);
+    if (Keyed) {
       Bkg->CheckCreateMask(false);
-      if (TBitmap* M = Bkg->Mask())
-        for (int y = 0; y < B->Height(); ++y)
-          for (int x = 0; x < B->Width(); ++x)
-            if (GetBitmapPixel(*B, x, y) == Key) SetBitmapPixel(*M, x, y, clWhite);
+      TBitmap* M = Bkg->Mask();
+      if (M && M->PixelFormat() != pf24bit) M->SetPixelFormat(pf24bit);
+      if (M && M->Width() == B->Width() && M->Height() == B->Height()) {
+        const uint8_t KB = GetBValue(Key), KG = GetGValue(Key), KR = GetRValue(Key);
+        for (int y = 0; y < B->Height(); ++y) {
+          const uint8_t* Src = static_cast<const uint8_t*>(B->ScanLine(y));
+          uint8_t* Dst = static_cast<uint8_t*>(M->ScanLine(y));
+          for (int x = 0; x < B->Width(); ++x, Src += 3, Dst += 3)
+            if (Src[0] == KB && Src[1] == KG && Src[2] == KR) Dst[0] = Dst[1] = Dst[2] = 255;
+        }
+      }
       B->Transparent = false;
     }
-    if (B->PixelFormat() != pf24bit) B->SetPixelFormat(pf24bit);
     Img->ColorCount = 16777216;
     Form->View->ColorCount = 16777216;
     Img->Bitmap()->Transparent = false;

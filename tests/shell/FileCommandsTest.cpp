@@ -348,6 +348,20 @@ TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
     Expected.Assign(Indexed.get());
     Expected.SetPixelFormat(pf24bit);
     EXPECT_TRUE(SameBitmaps(Expected, *Background())) << "the pixels do not change";
+    // Repeat is offered only in true colour.
+    QAction Item(QStringLiteral("Négatif"));
+    F->DernierFiltre(QStringLiteral("Négatif"), &Item, [](QObject*) {}, 0);
+    EXPECT_EQ(F->MenuEditionRepeter->isEnabled(), Force);
+    // A new colour painted in is kept by the next save, not reduced to the file's colours.
+    if (Force) {
+      F->PreparerUndo(miFiltre, QStringLiteral("Point"));
+      SetBitmapPixel(*F->LeBitmap(), 3, 2, RGB(123, 45, 67));
+      ASSERT_TRUE(F->Enregistrer(PathOf("indexed2.png"), QString(), true, false));
+      TBitmap Saved;
+      QString Name = PathOf("indexed2.png");
+      ASSERT_TRUE(LoadBitmapFile(Name, &Saved, QString()));
+      EXPECT_EQ(GetBitmapPixel(Saved, 3, 2), RGB(123, 45, 67));
+    }
 
     F->Ouvrir(PathOf("keyed.gif"), true, true);
     ASSERT_EQ(F->Documents().size(), 2u);
