@@ -145,6 +145,31 @@ TEST_F(FileCommandsTest, EveryFormatOpensThroughTheOpenCommand) {
   EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
+TEST_F(FileCommandsTest, EachFormatSavedThroughSaveAsReopensTheSame) {
+  auto Few = FewColours(11, 7);
+  ASSERT_TRUE(SaveBitmapFile(PathOf("source.png"), Few.get()));
+  TMainForm* F = MakeForm();
+  for (const char* Ext : {"bmp", "png", "gif", "jpg", "gwi"}) {
+    SCOPED_TRACE(Ext);
+    F->Ouvrir(PathOf("source.png"), true, true);
+    ASSERT_EQ(F->Documents().size(), 1u);
+    const uint64_t Before = BitmapDigest(*Background());
+    Pick = PathOf(QStringLiteral("copy.%1").arg(QString::fromLatin1(Ext)));
+    F->MenuFichierEnregistrerSous->trigger();
+    ASSERT_TRUE(QFileInfo::exists(Pick));
+    EXPECT_EQ(F->ActiveDocument()->NomFichier, Pick);
+    F->MenuFichierFermer->trigger();
+    ASSERT_TRUE(F->Documents().empty()) << "saved: closing asks nothing";
+    OpenThroughMenu(PathOf(QStringLiteral("copy.%1").arg(QString::fromLatin1(Ext))));
+    ASSERT_EQ(F->Documents().size(), 1u);
+    EXPECT_EQ(Background()->Width(), 11);
+    EXPECT_EQ(Background()->Height(), 7);
+    if (QLatin1String(Ext) != QLatin1String("jpg")) EXPECT_EQ(BitmapDigest(*Background()), Before);
+    F->MenuFichierFermer->trigger();
+  }
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
 TEST_F(FileCommandsTest, LayeredFileOfEveryLayerKindSavesAndReopensWhole) {
   TMainForm* F = MakeForm();
   auto Bkg = TestPicture(30, 20, 2);
