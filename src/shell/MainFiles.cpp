@@ -102,6 +102,11 @@ void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName) {
   Gif.LoadFromFile(FileName);
   if (Gif.Width <= 0 || Gif.Height <= 0 || int64_t(Gif.Width) * Gif.Height > LayerStreamLimits::MaxPixels)
     throw EInvalidGraphic(QStringLiteral("The GIF's screen size cannot be held"));
+  // Every frame becomes a bitmap and a mask: the whole must be a size the program holds.
+  int64_t Total = int64_t(Gif.Width) * Gif.Height;
+  for (const TGIFFrame& F : Gif.Images) Total += int64_t(F.Width) * F.Height;
+  if (Total > LayerStreamLimits::MaxPixels)
+    throw EInvalidGraphic(QStringLiteral("The GIF's frames are too large to be held as layers"));
   TColor Back = clWhite;
   if (Gif.BackgroundColorIndex >= 0 && Gif.BackgroundColorIndex < static_cast<int>(Gif.GlobalColorMap.size()))
     Back = QuadToColor(Gif.GlobalColorMap[static_cast<size_t>(Gif.BackgroundColorIndex)]);

@@ -346,6 +346,34 @@ TEST_F(FileCommandsTest, AnimatedGifOpensAsOneLayerPerFrame) {
   EXPECT_EQ(F->NbCouleurs(), 16777216);
 }
 
+TEST_F(FileCommandsTest, AnimatedGifOfAbsurdSizeIsRefusedWithTheMessage) {
+  auto Frame = FewColours(4, 4);
+  struct Case {
+    const char* Name;
+    int ScreenW, ScreenH;
+  } const Cases[] = {{"huge-screen.gif", 65535, 65535}, {"fine.gif", 8, 8}};
+  TMainForm* F = MakeForm();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TGIFImage Gif;
+    Gif.Add(Frame.get());
+    Gif.Add(Frame.get());
+    Gif.Width = C.ScreenW;
+    Gif.Height = C.ScreenH;
+    Gif.SaveToFile(PathOf(C.Name));
+    Messages.clear();
+    F->Ouvrir(PathOf(C.Name), true, true);
+    if (C.ScreenW > 8) {
+      EXPECT_FALSE(F->UneImage()) << "no document";
+      EXPECT_EQ(Messages, QStringList{QString(LibOeMsgErrorOpening).replace(QStringLiteral("%s"), PathOf(C.Name))});
+    } else {
+      ASSERT_TRUE(F->UneImage());
+      EXPECT_EQ(F->ActiveDocument()->Image()->Layers()->Count(), 3);
+      EXPECT_TRUE(Messages.isEmpty());
+    }
+  }
+}
+
 // --- True colour on opening.
 
 TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
