@@ -39,7 +39,7 @@ QString GetUserSettingsFolder(const QString& Name) {
   const QString Base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (Base.isEmpty()) return ProgramFolder();
   const QString Folder = AddPathDelimiter(Base) + Name;
-  if (!QFileInfo(Folder).isDir()) QDir().mkdir(Folder);  // one level; a failure is ignored
+  if (!QFileInfo(Folder).isDir()) QDir().mkpath(Folder);  // the whole path; a failure is ignored
   return QFileInfo(Folder).isDir() ? AddPathDelimiter(Folder) : ProgramFolder();
 }
 

@@ -73,3 +73,47 @@ void RotateAllLayers(TMyImageLayered* Image, double Angle, int OldWidth, int Old
     L->Pos = TPoint(Corner.X - Inside.X, Corner.Y - Inside.Y);
   }
 }
+
+void FlipTurnAllLayers(TMyImageLayered* Image, int Kind) {
+  if (!Image || Kind == 0 || Kind < -5 || Kind > 5) return;
+  const TLayerList* List = Image->Layers();
+  const TLayerItem* Bkg = List->GetItem(0);
+  if (!Bkg || !Bkg->Bitmap()) return;
+  const int W = Bkg->Bitmap()->Width();
+  const int H = Bkg->Bitmap()->Height();
+  enum { FlipV, FlipH, Clockwise, CounterClockwise, HalfTurn } Move;
+  switch (Kind) {
+    case 1: case -1: Move = FlipV; break;
+    case 2: case -2: Move = FlipH; break;
+    case 3: case -4: Move = Clockwise; break;
+    case 4: case -3: Move = CounterClockwise; break;
+    default: Move = HalfTurn; break;
+  }
+  for (int I = 1; I < List->Count(); ++I) {
+    TLayerItem* L = List->GetItem(I);
+    if (!HasPosition(L) || !L->Bitmap()) continue;
+    const TPoint P = L->Pos;
+    if (L->LayerType == ltData) {
+      if (Move == Clockwise) RotateTextLayer(L, 90);
+      else if (Move == CounterClockwise) RotateTextLayer(L, -90);
+      else if (Move == HalfTurn) RotateTextLayer(L, Kind > 0 ? -180 : 180);
+    } else {
+      switch (Move) {
+        case FlipV: L->FlipVert(); break;
+        case FlipH: L->FlipHorz(); break;
+        case Clockwise: L->Rotate270(); break;
+        case CounterClockwise: L->Rotate90(); break;
+        case HalfTurn: L->Rotate180(); break;
+      }
+    }
+    const int LW = L->Bitmap()->Width();
+    const int LH = L->Bitmap()->Height();
+    switch (Move) {
+      case FlipV: L->Pos = TPoint(P.X, H - P.Y - LH); break;
+      case FlipH: L->Pos = TPoint(W - P.X - LW, P.Y); break;
+      case Clockwise: L->Pos = TPoint(W - P.Y - LW, P.X); break;
+      case CounterClockwise: L->Pos = TPoint(P.Y, H - P.X - LH); break;
+      case HalfTurn: L->Pos = TPoint(W - P.X - LW, H - P.Y - LH); break;
+    }
+  }
+}

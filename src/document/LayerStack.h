@@ -24,3 +24,11 @@ void ScaleAllLayers(TMyImageLayered* Image, double FX, double FY);
 // image of OldWidth x OldHeight into the turned background's size, and the layer is
 // placed so that it stays on the same picture content. Nothing for angle 0.
 void RotateAllLayers(TMyImageLayered* Image, double Angle, int OldWidth, int OldHeight);
+// Flips or turns every bitmap and text layer above the background the way the background
+// was just flipped or turned, and mirrors its position within the background. Kind: 1
+// top-bottom, 2 left-right, 3 a quarter turn clockwise, 4 a quarter turn counter-clockwise,
+// 5 a half turn; the negative of a kind undoes it (-3 turns counter-clockwise, -4
+// clockwise). A text layer is not mirrored by a flip (it keeps its reading direction);
+// a turn changes its text angle. Positions use the exact mirror (W - x - w), so a layer
+// that covers the background stays on it. Nothing for kind 0.
+void FlipTurnAllLayers(TMyImageLayered* Image, int Kind);

@@ -25,7 +25,6 @@ QString FilterBmp = QString::fromLatin1(DefaultBmp);
 QString FilterJpeg = QString::fromLatin1(DefaultJpeg);
 QString FilterPng = QString::fromLatin1(DefaultPng);
 QString FilterGif = QString::fromLatin1(DefaultGif);
-const char* const FilterMetafile = "Windows Metafile|*.wmf;*.emf";
 
 QString FilterLayered() { return LibImageFileDesc + QStringLiteral("|*.gwi"); }
 QString FilterIcon() { return LibFltIconFile + QStringLiteral("|*.ico"); }
@@ -34,28 +33,25 @@ QString TypeFilterEntry(const QString& Description, const QString& Ext) {
   return (Description.isEmpty() ? Ext.toUpper() : Description) + QStringLiteral("|*.") + Ext.toLower();
 }
 
+// Metafiles are not offered: the program has no metafile reader on this system.
 QString GetImageMasks() {
   if (KeptImageMasks.isEmpty()) {
-    const QString Meta = MasksOf(QString::fromLatin1(FilterMetafile));
     if (FreeImageLoaded())
-      KeptImageMasks = QStringLiteral("*.gwi;") + Meta + QLatin1Char(';') + FreeImageAllMasks();
+      KeptImageMasks = QStringLiteral("*.gwi;") + FreeImageAllMasks();
     else
-      KeptImageMasks = QStringLiteral("*.gwi;") + Meta + QLatin1Char(';') + MasksOf(FilterBmp) + QLatin1Char(';') +
-                       MasksOf(FilterJpeg) + QLatin1Char(';') + MasksOf(FilterPng) + QLatin1Char(';') +
-                       MasksOf(FilterGif);
+      KeptImageMasks = QStringLiteral("*.gwi;") + MasksOf(FilterBmp) + QLatin1Char(';') + MasksOf(FilterJpeg) +
+                       QLatin1Char(';') + MasksOf(FilterPng) + QLatin1Char(';') + MasksOf(FilterGif);
   }
   return KeptImageMasks;
 }
 
 QString GetOpenFilter() {
   if (KeptOpenFilter.isEmpty()) {
-    const QString Meta = QString::fromLatin1(FilterMetafile);
     if (FreeImageLoaded())
-      KeptOpenFilter = OeAll + QStringLiteral("|*.*|") + FilterLayered() + QLatin1Char('|') + Meta + QLatin1Char('|') +
-                       FreeImageAllEntries();
+      KeptOpenFilter = OeAll + QStringLiteral("|*.*|") + FilterLayered() + QLatin1Char('|') + FreeImageAllEntries();
     else
-      KeptOpenFilter = QStringList{OeAll,      GetImageMasks(), FilterLayered(), Meta,        FilterBmp,
-                                   FilterJpeg, FilterPng,       FilterGif,       FilterIcon()}
+      KeptOpenFilter = QStringList{OeAll,     GetImageMasks(), FilterLayered(), FilterBmp,
+                                   FilterJpeg, FilterPng,      FilterGif,       FilterIcon()}
                            .join(QLatin1Char('|'));
   }
   return KeptOpenFilter;

@@ -17,7 +17,6 @@ extern QString FilterBmp;
 extern QString FilterJpeg;
 extern QString FilterPng;
 extern QString FilterGif;
-extern const char* const FilterMetafile;  // "Windows Metafile|*.wmf;*.emf"
 QString FilterLayered();
 QString FilterIcon();
 

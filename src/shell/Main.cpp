@@ -33,6 +33,8 @@
 #include "controls/UtilsDPI.h"
 #include "controls/LibLang.h"
 #include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
 #include "extensions/TextStore.h"
@@ -144,7 +146,7 @@ TMainForm::TMainForm(QWidget* Parent)
   SetDialogHost(this);
   ShowSplashScreen();
 
-  FOuvrirDir = FEnregistrerDir = ::ProgramDir;
+  FOuvrirDir = FEnregistrerDir = DefaultImageFolder();
   InitDataFolders();
   ChargerPlugins = !PluginDir.isEmpty();
   LoadToolCursors();
@@ -201,7 +203,7 @@ TMainForm::TMainForm(QWidget* Parent)
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
   if (!NoPluginsSwitch) {
-    if (ShellHooks.BindImageLibrary) ShellHooks.BindImageLibrary(PluginDir);
+    if (ShellHooks.BindImageLibrary && ShellHooks.BindImageLibrary(PluginDir)) AddImageLibraryAbout();
     if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(QStringLiteral("8BF"));
     if (ShellHooks.Init8bfHost) ShellHooks.Init8bfHost(PluginDir, PS8bfDir);
   }
@@ -219,6 +221,11 @@ TMainForm::TMainForm(QWidget* Parent)
     else
       AppDeactivate();
   });
+  // A text layer read from a layered file gets its payload to read into.
+  if (!OnNeedLayerData)
+    OnNeedLayerData = [](TLayerItem* Item) {
+      if (!Item->Data()) Item->SetData(new TTextData);
+    };
   LayerUtilsHooks.SplitBitmapMask = SplitBitmapMask;
   LayerUtilsHooks.JoinBitmap32 = JoinBitmap32;
   LayerUtilsHooks.ShowInvalidDataMessage = [] { return ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString()); };
@@ -256,13 +263,10 @@ void TMainForm::CreateComponents() {
 
   MenuFichierOuvrir = AddItem(MenuFichier, "MenuFichierOuvrir", QStringLiteral("&Ouvrir..."));
   MenuFichierOuvrir->setShortcut(QKeySequence::Open);
-  MenuFichierEnregistrerSous =
-      AddItem(MenuFichier, "MenuFichierEnregistrerSous", QStringLiteral("Enregistrer &sous..."));
   MenuFichier->addSeparator();
   MenuFichierQuitter = AddItem(MenuFichier, "MenuFichierQuitter", QStringLiteral("&Quitter"));
   connect(MenuFichierQuitter, &QAction::triggered, this, &QWidget::close);
   connect(MenuFichierOuvrir, &QAction::triggered, this, &TMainForm::MenuFichierOuvrirClick);
-  connect(MenuFichierEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
 
   MenuEditionUndo = AddItem(MenuEdition, "MenuEditionUndo", GetTrMnuUndo);
   MenuEditionUndo->setShortcut(QKeySequence::Undo);
@@ -380,6 +384,7 @@ void TMainForm::CreateComponents() {
     StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }
+  CreateFileCommands();
 }
 
 void TMainForm::InitDataFolders() {

@@ -91,7 +91,20 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QMenu* MenuAide;
   QMenu* MenuAffichageMiniature;
   QAction* MenuFichierOuvrir;
+  QMenu* MenuFichierRecents;
+  QAction* MenuFichierRecent[12];
+  QAction* MenuFichierEnregistrer;
   QAction* MenuFichierEnregistrerSous;
+  QMenu* MenuFichierEnregistrerDans;
+  QAction* MenuEnregistrerDansImage;
+  QAction* MenuEnregistrerDansMasques;
+  QAction* MenuEnregistrerDansMotifs;
+  QAction* MenuEnregistrerDansTextures;
+  QAction* MenuEnregistrerDansPNG;
+  QAction* MenuFichierFermer;
+  QAction* MenuFichierFermerTout;
+  // "?" > "A propos du module": the about entries of the plug-ins and the bound libraries.
+  QMenu* MenuPluginAPropos;
   QAction* MenuFichierQuitter;
   QAction* MenuEditionUndo;
   QAction* MenuEditionRedo;
@@ -115,6 +128,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QAction* BtnZoomMoins;
   QAction* BtnZoom100;
   QAction* BtnZoomAuto;
+  QAction* BtnEnregistrer;
+  QAction* BtnEnregistrerSous;
   QAction* BtnUndo;
   QAction* BtnRedo;
   QComboBox* EdiZoom;
@@ -226,6 +241,21 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuFichierOuvrirClick();
   void MenuFichierEnregistrerClick();
   void MenuFichierEnregistrerSousClick();
+  // Save in folder: Tag 0 the image's folder, 1 masks, 2 patterns, 3 textures, 4 the PNG
+  // data folder (as .png).
+  void MenuEnregistrerDansClick(int Tag);
+  // The recent-files menu shows the list; item Tag (0 to 11) opens its file.
+  void MenuFichierRecentsClick();
+  void MenuFichierNClick(int Tag);
+  // Closes the active document (asking to save); Close all stops at the first refusal.
+  void MenuFichierFermerClick();
+  void MenuFichierFermerToutClick();
+  // The File menu's items and the Save buttons follow the active document.
+  void MenuFichierClick();
+  // The about box of a bound library ("A propos du module" item, Tag 1 FreeImage).
+  void DllPluginAboutClick(QAction* Item);
+  // Announces a bound image-file library under "A propos du module".
+  void AddImageLibraryAbout();
   // Browsing a folder image by image: the already-open test is off.
   bool FlagNaviguer = false;
   // Edit > Clear and Cut: the selection rectangle of the current layer becomes the
@@ -296,6 +326,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void OffsetAllLayers(int DX, int DY, bool Synchronize) override;
   void ScaleAllLayers(double FX, double FY) override;
   void RotateAllLayers(double Angle, int OldWidth, int OldHeight) override;
+  // Flips or turns every layer above the background as the background was (kinds 1 to
+  // 5, negative to undo), with the layers panel rebuilt.
+  void FlipTurnAllLayers(int Kind);
   void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) override;
   TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) override;
   void SetStatusMessage(const QString& Text) override;
@@ -408,6 +441,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   int FZoomBoxIndex = 0;
   int FWheelDelta = 0;
   TPoint FWheelClientPos;
+  // The File menu's save, recent-files and close items, the save buttons and the about
+  // entries of the bound libraries.
+  void CreateFileCommands();
   void LoadToolCursors();
   bool SelectionDrawing() const;
   void OpenCommandLineFiles();
@@ -426,6 +462,13 @@ extern TBitmap* SavedBitmap;
 extern TMyImageLayered* LoadingImage;
 extern bool SaveTestFormat;
 int SavedBitmapPixelFormat();
+// Fills Image with the frames of the animated GIF FileName: a background of the logical
+// screen in the GIF's background colour ("#0"), then one layer per frame at its place,
+// only the first one visible. Raises an exception on a damaged file or an absurd size.
+void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName);
+// The folder the open and save dialogs start in before the settings name one: the
+// user's pictures folder, else the home folder.
+QString DefaultImageFolder();
 // At most this many files in the recent list.
 constexpr int MaxRecentFiles = 12;
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -205,7 +206,11 @@ TRect TMainForm::LaSelection() const {
 QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier : QString(); }
 
 void TMainForm::SetNomFichier(const QString& Value) {
-  if (ActiveImageForm) ActiveImageForm->NomFichier = Value;
+  if (!ActiveImageForm) return;
+  ActiveImageForm->NomFichier = Value;
+  // The title and the Window menu show the new name.
+  ActiveImageForm->SetCaption(QFileInfo(Value).fileName());
+  SetWindowMenuCaption(ActiveImageForm, ActiveImageForm->Caption());
 }
 
 bool TMainForm::UneSelection() const { return ActiveImageForm && ActiveImageForm->UneSelection; }
@@ -532,6 +537,7 @@ void TMainForm::MajUndoRedo() {
   BtnRedo->setText(GetTrMnuRedo);
   BtnUndo->setToolTip(CleanMenuCaption(MenuEditionUndo->text()));
   BtnRedo->setToolTip(CleanMenuCaption(MenuEditionRedo->text()));
+  MenuFichierClick();
 }
 
 void TMainForm::MasquerSelection() {
@@ -583,6 +589,12 @@ void TMainForm::ScaleAllLayers(double FX, double FY) {
 void TMainForm::RotateAllLayers(double Angle, int OldWidth, int OldHeight) {
   if (!ActiveImageForm || Angle == 0) return;
   ::RotateAllLayers(ActiveImageForm->Image(), Angle, OldWidth, OldHeight);
+  if (ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
+}
+
+void TMainForm::FlipTurnAllLayers(int Kind) {
+  if (!ActiveImageForm || Kind == 0) return;
+  ::FlipTurnAllLayers(ActiveImageForm->Image(), Kind);
   if (ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
 }
 

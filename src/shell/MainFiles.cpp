@@ -7,6 +7,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <algorithm>
 
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
@@ -15,7 +22,14 @@
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
 #include "document/view/MyGraphic.h"
+#include "document/MyGraphic.h"
+#include "document/TxtData.h"
+#include "extensions/TextStore.h"
+#include "files/BmpConvert.h"
 #include "files/FreeImageLib.h"
+#include "platform/Exceptions.h"
+#include "platform/GifImage.h"
+#include "document/LayerStream.h"
 #include "shell/Main.h"
 #include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
@@ -45,6 +59,22 @@ QString RealFormatDescription(const QString& FileName) {
   return QStringLiteral("%1 (%2)").arg(FreeImageDescription(Format), FreeImageMasks(Format));
 }
 
+// The whole of a file whose first reading gave one picture: every layer of a layered
+// file, one layer per frame of an animated GIF. A damaged file gives the program's
+// message and false.
+bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
+  try {
+    if (IsLayeredFile(FileName))
+      Image->LoadFromFile(FileName);
+    else if (OptionsOE.GIFAnimated)
+      LoadGifFramesAsLayers(Image, FileName);
+    return true;
+  } catch (...) {
+    ReportLoadError(FileName, oeFailed);
+    return false;
+  }
+}
+
 // Installs a hook of the files dispatch for one open or save, and puts back the one
 // that was there.
 class TFileHookScope {
@@ -60,9 +90,62 @@ class TFileHookScope {
 
 // --- Open.
 
-void TMainForm::Ouvrir(const QString& FileName, bool NewImg, bool Maj) {
-  const QFileInfo Info(FileName);
+QString DefaultImageFolder() {
+  const QString Pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!Pictures.isEmpty() && QFileInfo(Pictures).isDir()) return Pictures;
+  return QDir::homePath();
+}
+
+void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName) {
+  Image->Bitmap()->Clear();
+  Image->Bitmap()->Transparent = false;
+  TGIFImage Gif;
+  Gif.LoadFromFile(FileName);
+  if (Gif.Width <= 0 || Gif.Height <= 0 || int64_t(Gif.Width) * Gif.Height > LayerStreamLimits::MaxPixels)
+    throw EInvalidGraphic(QStringLiteral("The GIF's screen size cannot be held"));
+  // Every frame becomes a bitmap and a mask: the whole must be a size the program holds.
+  int64_t Total = int64_t(Gif.Width) * Gif.Height;
+  for (const TGIFFrame& F : Gif.Images) Total += int64_t(F.Width) * F.Height;
+  if (Total > LayerStreamLimits::MaxPixels)
+    throw EInvalidGraphic(QStringLiteral("The GIF's frames are too large to be held as layers"));
+  TColor Back = clWhite;
+  if (Gif.BackgroundColorIndex >= 0 && Gif.BackgroundColorIndex < static_cast<int>(Gif.GlobalColorMap.size()))
+    Back = QuadToColor(Gif.GlobalColorMap[static_cast<size_t>(Gif.BackgroundColorIndex)]);
+  Image->AddBackground(Gif.Width, Gif.Height, Back, QStringLiteral("#0"));
+  int Counter = 0;
+  for (int i = 0; i < static_cast<int>(Gif.Images.size()); ++i) {
+    TGIFFrame& F = Gif.Images[static_cast<size_t>(i)];
+    if (F.Width == 0) continue;
+    TBitmap Frame;
+    Gif.FrameToBitmap(i, Frame);
+    Frame.SetPixelFormat(pf24bit);
+    // The frame's transparency mask: its transparent index is transparent (255).
+    TBitmap Mask(F.Width, F.Height);
+    int Key = -1;
+    const bool HasKey = F.TransparentIndex(Key);
+    for (int y = 0; y < F.Height; ++y) {
+      uint8_t* Row = static_cast<uint8_t*>(Mask.ScanLine(y));
+      const uint8_t* Index = F.Pixels.data() + static_cast<size_t>(y) * F.Width;
+      for (int x = 0; x < F.Width; ++x) {
+        const uint8_t V = HasKey && Index[x] == Key ? 255 : 0;
+        Row[3 * x] = Row[3 * x + 1] = Row[3 * x + 2] = V;
+      }
+    }
+    ++Counter;
+    const int At = Image->AddLayer(&Frame, &Mask, TPoint(F.Left, F.Top), 100, QStringLiteral("#%1").arg(Counter));
+    if (TLayerItem* L = Image->Layers()->GetItem(At)) L->Visible = i == 0;
+    // The frame's decoded data is no longer needed.
+    std::vector<uint8_t>().swap(F.Pixels);
+  }
+  Image->SetLayerIndex(0);
+}
+
+void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
+  const QFileInfo Info(Name);
   if (Info.suffix().isEmpty() || !Info.isFile()) return;
+  // A document always carries the file's full path (titles, recent list, the
+  // already-open test).
+  const QString FileName = QDir::cleanPath(Info.absoluteFilePath());
   DebutAction(GetTrStaOpening);
   UpdateAllImageWindows();
   struct TEnd {
@@ -80,6 +163,7 @@ void TMainForm::Ouvrir(const QString& FileName, bool NewImg, bool Maj) {
   if (!LoadDocumentFile(FileName, Loading.get())) return;
   const int NbCol = LastFileColorCount();
   const bool BadFormat = OptionsOE.XBadFormat;
+  if (!ReadAllLayers(FileName, Loading.get())) return;
 
   TNewImgForm* Form = nullptr;
   if (!NewImg) {
@@ -92,28 +176,40 @@ void TMainForm::Ouvrir(const QString& FileName, bool NewImg, bool Maj) {
   }
   if (!Form) return;
 
-  if (Force16M) {
-    TLayerItem* Bkg = Form->Image()->Layers()->GetItem(0);
-    TBitmap* B = Bkg ? Bkg->Bitmap() : nullptr;
-    if (B && B->Transparent) {
-      const TColor Key = ColorToRGB(B->TransparentColor());
+  // True colour: a transparent colour becomes the background's alpha mask (the readers
+  // may have made the mask already), and the image no longer counts its colours.
+  TMyImageLayered* Img = Form->Image();
+  TLayerItem* Bkg = Img->Layers()->GetItem(0);
+  TBitmap* B = Bkg ? Bkg->Bitmap() : nullptr;
+  if (Force16M && B && ((Img->ColorCount > 0 && Img->ColorCount <= 256) || B->Transparent)) {
+    const bool Keyed = B->Transparent;
+    const TColor Key = ColorToRGB(B->TransparentColor());
+    if (B->PixelFormat() != pf24bit) B->SetPixelFormat(pf24bit);
+    if (Keyed) {
       Bkg->CheckCreateMask(false);
-      if (TBitmap* M = Bkg->Mask())
-        for (int y = 0; y < B->Height(); ++y)
-          for (int x = 0; x < B->Width(); ++x)
-            if (GetBitmapPixel(*B, x, y) == Key) SetBitmapPixel(*M, x, y, clWhite);
+      TBitmap* M = Bkg->Mask();
+      if (M && M->PixelFormat() != pf24bit) M->SetPixelFormat(pf24bit);
+      if (M && M->Width() == B->Width() && M->Height() == B->Height()) {
+        const uint8_t KB = GetBValue(Key), KG = GetGValue(Key), KR = GetRValue(Key);
+        for (int y = 0; y < B->Height(); ++y) {
+          const uint8_t* Src = static_cast<const uint8_t*>(B->ScanLine(y));
+          uint8_t* Dst = static_cast<uint8_t*>(M->ScanLine(y));
+          for (int x = 0; x < B->Width(); ++x, Src += 3, Dst += 3)
+            if (Src[0] == KB && Src[1] == KG && Src[2] == KR) Dst[0] = Dst[1] = Dst[2] = 255;
+        }
+      }
       B->Transparent = false;
-      Form->Image()->ColorCount = 16777216;
-      Form->View->ColorCount = 16777216;
-      Form->Image()->Bitmap()->Transparent = false;
-      MajMenus();
-      AfficherInfos();
     }
+    Img->ColorCount = 16777216;
+    Form->View->ColorCount = 16777216;
+    Img->Bitmap()->Transparent = false;
+    MajMenus();
+    AfficherInfos();
   }
-  ApplyLoadInfo(Form->Image());
-  Form->View->ResolutionX = Form->Image()->ResolutionX > 0 ? Form->Image()->ResolutionX : 96.0;
-  Form->View->ResolutionY = Form->Image()->ResolutionY > 0 ? Form->Image()->ResolutionY : 96.0;
-  Form->View->Metadata = Form->Image()->Metadata;
+  ApplyLoadInfo(Img);
+  Form->View->ResolutionX = Img->ResolutionX > 0 ? Img->ResolutionX : 96.0;
+  Form->View->ResolutionY = Img->ResolutionY > 0 ? Img->ResolutionY : 96.0;
+  Form->View->Metadata = Img->Metadata;
   if (Maj && !TempFileSwitch) {
     if (!VerrouillerDir) {
       FOuvrirDir = Info.absolutePath();
@@ -314,4 +410,168 @@ void TMainForm::MenuFichierEnregistrerClick() {
 void TMainForm::MenuFichierEnregistrerSousClick() {
   if (!UneImage() || !ActionPossible(nullptr)) return;
   Enregistrer(QString(), QFileInfo(NomFichier()).fileName(), true, true);
+}
+
+void TMainForm::MenuEnregistrerDansClick(int Tag) {
+  if (!UneImage() || Tag < 0 || Tag > 4) return;
+  QString Defaut = NomFichier();
+  switch (Tag) {
+    case 1: Defaut = FileNameInFolder(Defaut, FMasqueDir); break;
+    case 2: Defaut = FileNameInFolder(Defaut, FMotifDir); break;
+    case 3: Defaut = FileNameInFolder(Defaut, FTextureDir); break;
+    case 4: {
+      const QString InFolder = FileNameInFolder(Defaut, PngDir);
+      const QFileInfo I(InFolder);
+      Defaut = QDir(I.path()).filePath(I.completeBaseName() + QStringLiteral(".png"));
+      break;
+    }
+    default: break;
+  }
+  Enregistrer(QString(), Defaut, false, false);
+}
+
+void TMainForm::MenuFichierRecentsClick() {
+  const int Count = static_cast<int>(ListeFichiers.size());
+  for (int k = 0; k < MaxRecentFiles; ++k) {
+    QAction* Item = MenuFichierRecent[k];
+    Item->setVisible(Count > k);
+    if (Count <= k) continue;
+    QString Name = MiddleEllipsis(QFileInfo(ListeFichiers[k]).fileName(), 30);
+    Name.replace(u'&', QStringLiteral("&&"));
+    Item->setText(QStringLiteral("%1  %2").arg(k + 1).arg(Name));
+  }
+}
+
+void TMainForm::MenuFichierNClick(int Tag) {
+  if (Tag < 0 || Tag >= ListeFichiers.size()) return;
+  // The list changes as the file opens: keep the name.
+  const QString FileName = ListeFichiers[Tag];
+  Ouvrir(FileName, true, true);
+  if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
+}
+
+void TMainForm::MenuFichierFermerClick() {
+  if (ActiveImageForm) FermerImage(ActiveImageForm, false);
+}
+
+void TMainForm::MenuFichierFermerToutClick() {
+  while (ActiveImageForm)
+    if (!FermerImage(ActiveImageForm, false)) return;
+}
+
+void TMainForm::MenuFichierClick() {
+  const bool Image = UneImage();
+  const bool Modified = Image && ActiveImageForm->Modified();
+  for (QAction* A : {MenuFichierEnregistrerSous, BtnEnregistrerSous, MenuFichierEnregistrerDans->menuAction(),
+                     MenuFichierFermer, MenuFichierFermerTout})
+    A->setEnabled(Image);
+  MenuFichierEnregistrer->setEnabled(Modified);
+  BtnEnregistrer->setEnabled(Modified);
+  MenuEnregistrerDansImage->setEnabled(Image && ActiveImageForm->IsFileSource());
+}
+
+void TMainForm::DllPluginAboutClick(QAction* Item) {
+  QString Text;
+  if (Item && Item->data().toInt() == 1)
+    Text = QStringLiteral("FreeImage is a free open source image library.\rhttps://freeimage.sourceforge.io");
+  ShowMsgDlg(Text, mtInformation, mbOK, TitreMenu(MenuPluginAPropos->menuAction()));
+}
+
+void TMainForm::AddImageLibraryAbout() {
+  for (QAction* A : MenuPluginAPropos->actions())
+    if (A->data().toInt() == 1) return;
+  QAction* Item = MenuPluginAPropos->addAction(QStringLiteral("FreeImage"));
+  Item->setObjectName(QStringLiteral("MenuAboutFreeImage"));
+  Item->setData(1);
+  connect(Item, &QAction::triggered, this, [this, Item] { DllPluginAboutClick(Item); });
+  MenuPluginAPropos->menuAction()->setVisible(true);
+}
+
+void TMainForm::CreateFileCommands() {
+  auto Item = [](QMenu* Menu, const char* Name, const QString& Caption, QAction* Before) {
+    auto* A = new QAction(Caption, Menu);
+    A->setObjectName(QString::fromLatin1(Name));
+    Menu->insertAction(Before, A);
+    return A;
+  };
+  // Everything comes between Open and the separator above Quit.
+  const QList<QAction*> Items = MenuFichier->actions();
+  QAction* Before = Items.value(Items.indexOf(MenuFichierQuitter) - 1, MenuFichierQuitter);
+
+  MenuFichierRecents = new QMenu(QStringLiteral("Fichiers récents"), MenuFichier);
+  MenuFichierRecents->setObjectName(QStringLiteral("MenuFichierRecents"));
+  MenuFichier->insertMenu(Before, MenuFichierRecents);
+  for (int k = 0; k < MaxRecentFiles; ++k) {
+    QAction* A = MenuFichierRecents->addAction(QStringLiteral("Fichier %1").arg(k + 1));
+    A->setObjectName(QStringLiteral("MenuFichierRecent%1").arg(k + 1));
+    A->setData(k);
+    connect(A, &QAction::triggered, this, [this, k] { MenuFichierNClick(k); });
+    MenuFichierRecent[k] = A;
+  }
+  connect(MenuFichierRecents, &QMenu::aboutToShow, this, &TMainForm::MenuFichierRecentsClick);
+  MenuFichier->insertSeparator(Before);
+
+  MenuFichierEnregistrer = Item(MenuFichier, "MenuFichierEnregistrer", QStringLiteral("&Enregistrer"), Before);
+  MenuFichierEnregistrer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  MenuFichierEnregistrerSous =
+      Item(MenuFichier, "MenuFichierEnregistrerSous", QStringLiteral("Enregistrer &sous..."), Before);
+  MenuFichierEnregistrerSous->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+  MenuFichierEnregistrerDans = new QMenu(QStringLiteral("Enregistrer dans"), MenuFichier);
+  MenuFichierEnregistrerDans->setObjectName(QStringLiteral("MenuFichierEnregistrerDans"));
+  MenuFichier->insertMenu(Before, MenuFichierEnregistrerDans);
+  struct TSaveIn {
+    const char* Name;
+    const char* Caption;
+    QAction** Field;
+  } const SaveIn[] = {
+      {"MenuEnregistrerDansImage", "Le dossier de l'image en cours...", &MenuEnregistrerDansImage},
+      {"MenuEnregistrerDansMasques", "Le dossier des masques...", &MenuEnregistrerDansMasques},
+      {"MenuEnregistrerDansMotifs", "Le dossier des motifs...", &MenuEnregistrerDansMotifs},
+      {"MenuEnregistrerDansTextures", "Le dossier des textures...", &MenuEnregistrerDansTextures},
+      {"MenuEnregistrerDansPNG", "Le dossier data des PNG...", &MenuEnregistrerDansPNG},
+  };
+  for (int Tag = 0; Tag < 5; ++Tag) {
+    QAction* A = MenuFichierEnregistrerDans->addAction(QString::fromUtf8(SaveIn[Tag].Caption));
+    A->setObjectName(QString::fromLatin1(SaveIn[Tag].Name));
+    A->setData(Tag);
+    connect(A, &QAction::triggered, this, [this, Tag] { MenuEnregistrerDansClick(Tag); });
+    *SaveIn[Tag].Field = A;
+  }
+  MenuFichier->insertSeparator(Before);
+  MenuFichierFermer = Item(MenuFichier, "MenuFichierFermer", QStringLiteral("&Fermer"), Before);
+  // Ctrl+F4 as well: the usual key of a document window.
+  MenuFichierFermer->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+  MenuFichierFermerTout = Item(MenuFichier, "MenuFichierFermerTout", QStringLiteral("Fermer tout"), Before);
+  connect(MenuFichierEnregistrer, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerClick);
+  connect(MenuFichierEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
+  connect(MenuFichierFermer, &QAction::triggered, this, &TMainForm::MenuFichierFermerClick);
+  connect(MenuFichierFermerTout, &QAction::triggered, this, &TMainForm::MenuFichierFermerToutClick);
+  connect(MenuFichier, &QMenu::aboutToShow, this, &TMainForm::MenuFichierClick);
+  // The document frames' own Close item would make the close keys ambiguous: the File
+  // menu's Close takes them, and asks to save as usual.
+  connect(ClientArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* Frame) {
+    if (!Frame || !Frame->systemMenu()) return;
+    for (QAction* A : Frame->systemMenu()->actions())
+      for (const QKeySequence& K : MenuFichierFermer->shortcuts())
+        if (A->shortcut() == K) A->setShortcut(QKeySequence());
+  });
+
+  // The Save buttons open the toolbar.
+  QAction* First = ToolBar1->actions().value(0);
+  BtnEnregistrer = new QAction(QStringLiteral("Enregistrer"), ToolBar1);
+  BtnEnregistrer->setObjectName(QStringLiteral("BtnEnregistrer"));
+  BtnEnregistrerSous = new QAction(QStringLiteral("Enregistrer sous"), ToolBar1);
+  BtnEnregistrerSous->setObjectName(QStringLiteral("BtnEnregistrerSous"));
+  ToolBar1->insertAction(First, BtnEnregistrer);
+  ToolBar1->insertAction(First, BtnEnregistrerSous);
+  ToolBar1->insertSeparator(First);
+  connect(BtnEnregistrer, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerClick);
+  connect(BtnEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
+
+  // "?" > "A propos du module", shown once something is announced there.
+  MenuPluginAPropos = new QMenu(QStringLiteral("A propos du module"), MenuAide);
+  MenuPluginAPropos->setObjectName(QStringLiteral("MenuPluginAPropos"));
+  MenuAide->addMenu(MenuPluginAPropos);
+  MenuPluginAPropos->menuAction()->setVisible(false);
+  MenuFichierClick();
 }

@@ -21,11 +21,11 @@ void SwapDocumentValues(TMainForm* F, TUndoItem* Step) {
   Img->ResolutionX = Resolution / 1000.0;
 }
 
-void MoveAllLayers(TUndoItem* Step, int Sign) {
-  const int DX = Step->GetFlag(5) * Sign;
-  const int DY = Step->GetFlag(6) * Sign;
-  if ((DX != 0 || DY != 0) && ShellHooks.OffsetAllLayers) ShellHooks.OffsetAllLayers(DX, DY, true);
-  if (Step->GetFlag(7) != 0 && ShellHooks.TransformAllLayers) ShellHooks.TransformAllLayers(Step->GetFlag(7) * Sign);
+// The layers above the background follow an undone (Sign -1) or redone (Sign 1) change
+// of the whole image: moved by flags 5 and 6, flipped or turned by flag 7.
+void MoveAllLayers(TMainForm* F, TUndoItem* Step, int Sign) {
+  F->OffsetAllLayers(Step->GetFlag(5) * Sign, Step->GetFlag(6) * Sign, true);
+  F->FlipTurnAllLayers(Step->GetFlag(7) * Sign);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void TMainForm::Undo() {
   L->Undo();
   TUndoItem* Step = L->NextUndo();
   if (!Step) return;
-  MoveAllLayers(Step, -1);
+  MoveAllLayers(this, Step, -1);
   AfterUndoRedo(Step, true);
 }
 
@@ -48,7 +48,7 @@ void TMainForm::Redo() {
   TUndoItem* Step = L->CurrentUndo();
   if (!Step) return;
   SwapDocumentValues(this, Step);
-  MoveAllLayers(Step, 1);
+  MoveAllLayers(this, Step, 1);
   AfterUndoRedo(Step, false);
 }
 

@@ -93,11 +93,6 @@ struct TShellHooks {
   std::function<std::unique_ptr<TBitmap>(bool Inverted, int Flag)> WholeLayerSelectionMask;
   // The layer tool is the current tool of the palette.
   std::function<bool()> LayerToolSelected;
-  // Moves every bitmap and text layer above the background by (DX, DY) (a canvas
-  // change undone or redone), and flips or turns all layers (kinds 1 to 5, negative to
-  // turn back).
-  std::function<void(int DX, int DY, bool Synchronize)> OffsetAllLayers;
-  std::function<void(int Kind)> TransformAllLayers;
   // Moves the clone-stamp source by an expansion offset (forward, or back when negated).
   std::function<void(int DX, int DY)> MoveCloneSource;
   // The tools palette's foreground colour, or its background colour with Back.

@@ -134,8 +134,16 @@ TEST(FoncUtils, FilesAndFolders) {
   QDir().mkdir(Dir.filePath(QStringLiteral("config")));
   EXPECT_EQ(GetUserSettingsFolder(QStringLiteral("Glimmerwork 11")), Dir.filePath(QStringLiteral("config/Glimmerwork 11/")));
   EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("config/Glimmerwork 11"))).isDir());
-  // Only one level is made: a missing parent gives the program's folder.
+  // A fresh home: the whole path is made, parents included.
   qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("missing/deeper")).toUtf8());
+  EXPECT_EQ(GetUserSettingsFolder(QStringLiteral("G")), Dir.filePath(QStringLiteral("missing/deeper/G/")));
+  EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("missing/deeper/G"))).isDir());
+  // A path that cannot be made (a file stands in the way) gives the program's folder.
+  {
+    QFile Blocker(Dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+  }
+  qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("blocker/sub")).toUtf8());
   EXPECT_EQ(GetUserSettingsFolder(QStringLiteral("G")), ProgramFolder());
 
   qputenv("XDG_DATA_HOME", Dir.filePath(QStringLiteral("data")).toUtf8());

@@ -60,11 +60,13 @@ TEST(FieldSplitting, QuotedDelimitersAndEdges) {
 TEST_F(FileTypes, FiltersWithoutFreeImage) {
   const QString Open = GetOpenFilter();
   EXPECT_EQ(GetField(0, Open, '|'), "Toutes les images");
-  EXPECT_EQ(GetField(1, Open, '|'), "*.gwi;*.wmf;*.emf;*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.gif");
+  // Only what the program reads: no metafiles.
+  EXPECT_EQ(GetField(1, Open, '|'), "*.gwi;*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.gif");
+  EXPECT_FALSE(Open.contains("wmf"));
   const QStringList F = Fields(Open, '|');
-  ASSERT_EQ(F.size(), 16);
-  EXPECT_EQ(F[14], QString::fromUtf8("Icône"));
-  EXPECT_EQ(F[15], "*.ico");
+  ASSERT_EQ(F.size(), 14);
+  EXPECT_EQ(F[12], QString::fromUtf8("Icône"));
+  EXPECT_EQ(F[13], "*.ico");
   EXPECT_EQ(GetSaveFilter(), "Glimmerwork Image|*.gwi|Bitmap|*.bmp|JPEG|*.jpg;*.jpeg;*.jpe|PNG|*.png|GIF|*.gif");
   EXPECT_EQ(FilterIndexOfFile("/x/Photo.JPEG", GetSaveFilter()), 3);
   EXPECT_EQ(FilterIndexOfFile("/x/a.tif", GetSaveFilter()), 0);
@@ -180,7 +182,8 @@ TEST_F(FileTypes, FiltersWithFreeImage) {
   EXPECT_EQ(S[15], "*.tif;*.tiff");
   EXPECT_EQ(S[19], "*.jp2");
   EXPECT_EQ(S[23], "*.xpm");
-  EXPECT_TRUE(GetImageMasks().startsWith("*.gwi;*.wmf;*.emf;*.bmp;*.ico;*.jpg"));
+  EXPECT_TRUE(GetImageMasks().startsWith("*.gwi;*.bmp;*.ico;*.jpg"));
+  EXPECT_FALSE(GetOpenFilter().contains("wmf"));
   EXPECT_TRUE(IsSavableFile("x.webp"));
   EXPECT_TRUE(IsFreeImageAlphaFile("x.tif"));
   EXPECT_TRUE(SupportsAlpha("x.tif", false));

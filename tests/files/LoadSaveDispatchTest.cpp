@@ -327,7 +327,7 @@ TEST_F(Dispatch, OpenDialogCancelledOrChosen) {
   QString Empty;
   Calls.clear();
   EXPECT_EQ(LoadImageFile(Empty, &L, Dir.path()), oeRefused);
-  EXPECT_TRUE(Seen.startsWith("OpenImageDialog|Ouvrir|Toutes les images (*.gwi *.wmf")) << Seen.toStdString();
+  EXPECT_TRUE(Seen.startsWith("OpenImageDialog|Ouvrir|Toutes les images (*.gwi *.bmp")) << Seen.toStdString();
   EXPECT_TRUE(Calls.empty());
   EXPECT_TRUE(Messages.isEmpty());
   EXPECT_EQ(OptionsOE.GraphicWidth, Width);

@@ -28,8 +28,9 @@ TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
   EXPECT_FALSE(F->MenuAffichageBarrePlugins->isChecked());
   EXPECT_EQ(F->ToolsAlignment, 2);
   EXPECT_TRUE(F->MenuAffichageMiniature->actions()[1]->isChecked());
-  EXPECT_EQ(F->OuvrirDir(), ProgramDir);
-  EXPECT_EQ(F->EnregistrerDir(), ProgramDir);
+  EXPECT_EQ(F->OuvrirDir(), DefaultImageFolder()) << "the dialogs start in the user's pictures, not beside the program";
+  EXPECT_EQ(F->EnregistrerDir(), DefaultImageFolder());
+  EXPECT_NE(F->OuvrirDir(), ProgramDir);
   EXPECT_EQ(F->DataDir(), ProgramDir) << "a missing data folder falls back to the program's";
   EXPECT_TRUE(PreserveExif);
   EXPECT_TRUE(AutoToneMap);
@@ -91,7 +92,7 @@ TEST_F(SettingsTest, FoldersProgramsAndRecentFiles) {
   EXPECT_EQ(F->EnregistrerDir(), Open);
   Form.reset();
   WriteIni({"[Params]", "Open=" + Dir.filePath(QStringLiteral("nowhere"))});
-  EXPECT_EQ(MakeForm()->OuvrirDir(), ProgramDir);
+  EXPECT_EQ(MakeForm()->OuvrirDir(), DefaultImageFolder());
   Form.reset();
 
   // The recent files are not restored with ClearFileListe.

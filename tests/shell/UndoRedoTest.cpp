@@ -67,22 +67,99 @@ TEST_F(UndoRedoTest, StepOnAnotherLayerBecomesCurrent) {
   EXPECT_FALSE(D->SelVisible()) << "the selection is hidden when the current layer changes";
 }
 
-TEST_F(UndoRedoTest, CanvasOffsetsMoveAllLayersBackAndForth) {
+// A layer's place and pixels, to compare before and after.
+struct TLayerState {
+  TPoint Pos;
+  int W, H;
+  std::string Pixels;
+  bool operator==(const TLayerState& O) const {
+    return Pos.X == O.Pos.X && Pos.Y == O.Pos.Y && W == O.W && H == O.H && Pixels == O.Pixels;
+  }
+};
+TLayerState StateOf(const TLayerItem* L) {
+  return {L->Pos, L->Bitmap()->Width(), L->Bitmap()->Height(), std::to_string(BitmapDigest(*L->Bitmap())) + '/' + std::to_string(BitmapDigest(*L->Mask()))};
+}
+
+// A document of 20 x 10 with a bitmap layer of 4 x 3 (every pixel different, half of it
+// transparent) at (3, 2) and a colour layer, which has no position.
+TNewImgForm* OpenLayered(TMainForm* F) {
+  auto Bkg = TestPicture(20, 10, 1);
+  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QStringLiteral("/images/stack.png"), srcFile, 0);
+  auto Pic = TestPicture(4, 3, 9);
+  auto Mask = MakeBitmap(4, 3, [](int x, int) { return x < 2 ? clBlack : clWhite; });
+  D->Image()->AddLayer(Pic.get(), Mask.get(), TPoint(3, 2), 100, QStringLiteral("#1"));
+  D->Image()->AddLayerColor(clRed, 50, false, QStringLiteral("#2"));
+  D->Image()->SetLayerIndex(0);
+  return D;
+}
+
+TEST_F(UndoRedoTest, CanvasChangeUndoneAndRedoneMovesTheLayersAboveTheBackground) {
   TMainForm* F = MakeForm();
-  OpenImage(20, 10);
-  std::vector<std::pair<int, int>> Moves;
-  std::vector<int> Turns;
-  ShellHooks.OffsetAllLayers = [&](int DX, int DY, bool) { Moves.emplace_back(DX, DY); };
-  ShellHooks.TransformAllLayers = [&](int Kind) { Turns.push_back(Kind); };
-  F->PreparerUndo(miFiltre, QStringLiteral("Zone"));
-  TUndoItem* Step = F->ListeUndo()->CurrentUndo();
-  Step->SetFlag(5, 7);
-  Step->SetFlag(6, -3);
-  Step->SetFlag(7, 2);
-  F->Undo();
-  F->Redo();
-  EXPECT_EQ(Moves, (std::vector<std::pair<int, int>>{{-7, 3}, {7, -3}}));
-  EXPECT_EQ(Turns, (std::vector<int>{-2, 2}));
+  TNewImgForm* D = OpenLayered(F);
+  TLayerItem* L = D->Image()->Layers()->GetItem(1);
+  // The canvas grows by 5 on the left and 4 at the top, as the canvas and shift
+  // commands record it: the background changed, the layers moved, flags 5 and 6.
+  F->PreparerUndo(miBkgAll, QStringLiteral("Zone de travail"));
+  F->LeFond()->SetSize(30, 16);
+  F->OffsetAllLayers(5, 4, true);
+  F->ListeUndo()->CurrentUndo()->SetFlag(5, 5);
+  F->ListeUndo()->CurrentUndo()->SetFlag(6, 4);
+  ASSERT_EQ(L->Pos, TPoint(8, 6));
+
+  F->MenuEditionUndoClick(F->MenuEditionUndo);
+  EXPECT_EQ(F->LeFond()->Width(), 20);
+  EXPECT_EQ(L->Pos, TPoint(3, 2)) << "the layer goes back with the canvas";
+  EXPECT_EQ(D->Image()->Layers()->GetItem(2)->Pos, TPoint(0, 0)) << "a colour layer has no position";
+  F->MenuEditionRedoClick(F->MenuEditionRedo);
+  EXPECT_EQ(F->LeFond()->Width(), 30);
+  EXPECT_EQ(L->Pos, TPoint(8, 6));
+  F->MenuEditionUndoClick(F->MenuEditionUndo);
+  EXPECT_EQ(L->Pos, TPoint(3, 2));
+}
+
+TEST_F(UndoRedoTest, FlipOrTurnOfAllLayersUndoneAndRedone) {
+  struct Case {
+    int Kind;
+    TPoint After;  // the layer's place in the transformed background
+    int W, H;
+  } Cases[] = {
+      {1, {3, 5}, 4, 3},   // top-bottom: 10 - 2 - 3
+      {2, {13, 2}, 4, 3},  // left-right: 20 - 3 - 4
+      {3, {5, 3}, 3, 4},   // clockwise in 10 x 20: x' = 10 - 2 - 3, y' = 3
+      {4, {2, 13}, 3, 4},  // counter-clockwise: x' = 2, y' = 20 - 3 - 4
+      {5, {13, 5}, 4, 3},  // half turn
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    TMainForm* F = MakeForm();
+    TNewImgForm* D = OpenLayered(F);
+    TLayerItem* Bkg = D->Image()->Layers()->GetItem(0);
+    TLayerItem* L = D->Image()->Layers()->GetItem(1);
+    const TLayerState Before = StateOf(L);
+    const uint64_t BkgBefore = BitmapDigest(*Bkg->Bitmap());
+    F->PreparerUndo(miBkgAll, QStringLiteral("Transformation"));
+    switch (C.Kind) {
+      case 1: Bkg->FlipVert(); break;
+      case 2: Bkg->FlipHorz(); break;
+      case 3: Bkg->Rotate270(); break;
+      case 4: Bkg->Rotate90(); break;
+      default: Bkg->Rotate180(); break;
+    }
+    F->FlipTurnAllLayers(C.Kind);
+    F->ListeUndo()->CurrentUndo()->SetFlag(7, C.Kind);
+    const TLayerState Done = StateOf(L);
+    EXPECT_EQ(Done.Pos, C.After);
+    EXPECT_EQ(Done.W, C.W);
+    EXPECT_EQ(Done.H, C.H);
+    EXPECT_NE(Done.Pixels, Before.Pixels) << "the layer's pixels follow the background";
+
+    F->MenuEditionUndoClick(F->MenuEditionUndo);
+    EXPECT_EQ(BitmapDigest(*D->Image()->Layers()->GetItem(0)->Bitmap()), BkgBefore);
+    EXPECT_TRUE(StateOf(L) == Before) << "undo puts the layer back exactly";
+    F->MenuEditionRedoClick(F->MenuEditionRedo);
+    EXPECT_TRUE(StateOf(L) == Done) << "redo transforms it again";
+    Form.reset();
+  }
 }
 
 TEST_F(UndoRedoTest, RepeatRunsTheCommandAgainWithItsSender) {
