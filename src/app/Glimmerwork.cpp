@@ -7,6 +7,7 @@
 #include "extensions/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
+#include "shell/APropos.h"
 #include "shell/Main.h"
 #include "shell/ShellHooks.h"
 #include "tools/LineBrush24.h"
@@ -15,11 +16,11 @@
 GW_VERSION_RECORD(0x04B00409,
                   {"StringFileInfo\\040904B0\\CompanyName", "Glimmerwork developers"},
                   {"StringFileInfo\\040904B0\\FileDescription", "Glimmerwork image editor"},
-                  {"StringFileInfo\\040904B0\\FileVersion", "11.0.0"},
+                  {"StringFileInfo\\040904B0\\FileVersion", "11.3.0"},
                   {"StringFileInfo\\040904B0\\InternalName", "Glimmerwork"},
                   {"StringFileInfo\\040904B0\\OriginalFilename", "Glimmerwork"},
                   {"StringFileInfo\\040904B0\\ProductName", "Glimmerwork"},
-                  {"StringFileInfo\\040904B0\\ProductVersion", "11.0.0"})
+                  {"StringFileInfo\\040904B0\\ProductVersion", "11.3.0"})
 
 namespace {
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     return FreeImageLoaded();
   };
   InstallBrushLineRenderer();
+  // The splash box shows the start-up's steps until the main window's first paint.
+  InstallSplashHooks();
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;
