@@ -69,6 +69,14 @@ void SyncFolder(const QString& FileName) {
   ::close(Fd);
 }
 
+// A link is kept: the file it leads to is the one replaced.
+QString ResolvedTarget(const QString& FileName) {
+  const QFileInfo Info(FileName);
+  if (!Info.isSymLink()) return FileName;
+  const QString Canonical = Info.canonicalFilePath();
+  return Canonical.isEmpty() ? Info.symLinkTarget() : Canonical;
+}
+
 }  // namespace
 
 TFileWriteOps& FileWriteOps() { return Ops; }
@@ -142,9 +150,10 @@ class TSafeFileWriter::TDevice : public QIODevice {
   }
 };
 
-TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempName) : FFileName(FileName) {
-  CheckTargetWritable(FileName);
-  const QByteArray Target = QFile::encodeName(FileName);
+TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempName)
+    : FFileName(ResolvedTarget(FileName)) {
+  CheckTargetWritable(FFileName);
+  const QByteArray Target = QFile::encodeName(FFileName);
   const mode_t Mode = NewFileMode(Target);
   if (TempName.isEmpty()) {
     QByteArray Pattern = Target + ".XXXXXX.tmp";
@@ -158,7 +167,7 @@ TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempNam
     if (FFd >= 0) FTempName = TempName;
   }
   if (FFd < 0)
-    throw EWriteError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(FileName, SystemError(errno)));
+    throw EWriteError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(FFileName, SystemError(errno)));
   ::fchmod(FFd, Mode);
   FDevice = new TDevice(FFd);
 }
@@ -205,7 +214,8 @@ void TSafeFileWriter::Commit() {
   SyncFolder(FFileName);
 }
 
-void ReplaceWithWrittenFile(const QString& TempName, const QString& FileName) {
+void ReplaceWithWrittenFile(const QString& TempName, const QString& LinkOrFile) {
+  const QString FileName = ResolvedTarget(LinkOrFile);
   const QByteArray Temp = QFile::encodeName(TempName);
   const QByteArray Target = QFile::encodeName(FileName);
   int Code = 0;
