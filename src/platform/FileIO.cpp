@@ -65,7 +65,7 @@ mode_t NewFileMode(const QByteArray& Target) {
 void SyncFolder(const QString& FileName) {
   const int Fd = ::open(QFile::encodeName(QFileInfo(FileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0) return;
-  ::fsync(Fd);  // the rename itself reaches the disk; a failure here changes nothing already in place
+  ::fsync(Fd);  // makes the rename last; the new file is in place whatever this returns
   ::close(Fd);
 }
 

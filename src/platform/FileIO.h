@@ -1,4 +1,4 @@
-// Whole-file reading and safe writing shared by the image codecs.
+// Whole-file reading, and the safe writing every file the program replaces goes through.
 #pragma once
 
 #include <QByteArray>
