@@ -39,7 +39,7 @@ rm -rf "$SEEDS"
 # Harness and the largest input worth trying for its format.
 declare -A MAX_LEN=(
   [gwi]=65536 [gwi_preview]=65536 [gws]=16384 [text_record]=4096 [bmp]=65536 [png]=65536
-  [jpeg]=65536 [gif]=32768 [icon]=32768 [xdata]=32768 [hdr]=16384 [ini]=16384
+  [jpeg]=65536 [gif]=32768 [icon]=32768 [xdata]=32768 [hdr]=16384 [ini]=131072
 )
 HARNESSES=${GW_FUZZ_ONLY:-gwi gwi_preview gws text_record bmp png jpeg gif icon xdata hdr ini}
 
