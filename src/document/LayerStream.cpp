@@ -39,6 +39,8 @@ constexpr char16_t Cp1252High[32] = {
 void CheckSize(int W, int H) {
   using namespace LayerStreamLimits;
   if (W < 0 || H < 0 || W > MaxSide || H > MaxSide || int64_t(W) * H > MaxPixels) Invalid();
+  // An empty record is 0 x 0; one zero side with rows or columns on the other is damage.
+  if ((W == 0) != (H == 0)) Invalid();
 }
 
 // The part of Bitmap a writer stores.

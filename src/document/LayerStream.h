@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -35,11 +36,11 @@ QString InvalidCompressionText();  // "Invalid compression mode !"
 
 // Limits of what a reader accepts before it allocates.
 namespace LayerStreamLimits {
-constexpr int MaxSide = 1000000;
-constexpr int64_t MaxPixels = int64_t(1) << 29;
+constexpr int MaxSide = MaxDecodedSide;
+constexpr int64_t MaxPixels = MaxDecodedPixels;
 // A zlib stream never inflates to more than about 1032 times its length.
 constexpr int64_t MaxInflateRatio = 1100;
-constexpr int64_t MaxStringBytes = int64_t(1) << 24;
+constexpr int64_t MaxStringBytes = MaxDecodedTextBytes;
 }  // namespace LayerStreamLimits
 
 // Bytes between the stream's position and its end (very large for a sequential device).

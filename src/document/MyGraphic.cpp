@@ -7,6 +7,7 @@
 #include "document/LayerStream.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
+#include "platform/FileIO.h"
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -838,10 +839,32 @@ const char GwiMagic[17] = {'G', 'l', 'i', 'm', 'm', 'e', 'r', 'w', 'o', 'r', 'k'
 constexpr uint8_t GwiVersion = 3;
 // Least bytes of a layer record (all flags 0, empty caption).
 constexpr int64_t MinLayerRecord = 4 + 2 + 16 + 1 + 16 + 1 + 1 + 1 + 1 + 24 + 32 + 1;
-// Largest shadow blur a reader accepts.
-constexpr uint32_t MaxShadowBlur = 10000;
+// Largest shadow blur a reader accepts: the largest radius the layer options and the text
+// dialog set. A larger one would make a tiny file blur an area of minutes.
+constexpr uint32_t MaxShadowBlur = 50;
+
+// A shadow record as the program itself makes it: blur within MaxShadowBlur, opacity a
+// percent, offsets no farther than an image side (their sums with positions and sizes
+// then stay far inside 32 bits).
+bool ShadowInBounds(const TLayerShadowInfos& H) {
+  using LayerStreamLimits::MaxSide;
+  return H.Blur <= MaxShadowBlur && H.Opacity >= 0 && H.Opacity <= 100 && H.DX >= -MaxSide && H.DX <= MaxSide &&
+         H.DY >= -MaxSide && H.DY <= MaxSide;
+}
 
 [[noreturn]] void InvalidFile() { throw EReadError(InvalidDataText()); }
+
+}  // namespace
+
+void BoundShadowInfos(TLayerShadowInfos& H) {
+  using LayerStreamLimits::MaxSide;
+  H.Blur = std::min(H.Blur, MaxShadowBlur);
+  H.Opacity = std::clamp(H.Opacity, 0, 100);
+  H.DX = std::clamp(H.DX, -MaxSide, MaxSide);
+  H.DY = std::clamp(H.DY, -MaxSide, MaxSide);
+}
+
+namespace {
 
 void WriteInt16(QIODevice& S, int16_t V) {
   const uint8_t B[2] = {uint8_t(uint16_t(V)), uint8_t(uint16_t(V) >> 8)};
@@ -976,7 +999,7 @@ void TLayerItem::LoadFromStream(QIODevice& S) {
   H.DY = ReadInt32(S);
   H.Opacity = ReadInt32(S);
   H.Blur = static_cast<uint32_t>(ReadInt32(S));
-  if (H.Blur > MaxShadowBlur) InvalidFile();
+  if (!ShadowInBounds(H)) InvalidFile();
   H.Style = static_cast<TLayerShadowStyle>(ReadUInt8(S));
   SkipBytes(S, 3);
   H.Reserved = ReadInt32(S);
@@ -1100,21 +1123,11 @@ void TMyImageLayered::SaveToFile(const QString& FileName) {
 void TMyImageLayered::SaveToFile_tmp(const QString& FileName) {
   const QFileInfo Info(FileName);
   const QString Temp = Info.dir().filePath(Info.completeBaseName() + QStringLiteral(".gwtmp"));
-  try {
-    {
-      QFile F(Temp);
-      if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(Temp, F.errorString()));
-      SaveToStream(F);
-      if (!F.flush() || ::fsync(F.handle()) != 0) throw EWriteError(QStringLiteral("Stream write error"));
-    }
-    // Replaces the target in one step: a reader sees the old file or the new one.
-    if (std::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(FileName).constData()) != 0)
-      throw EWriteError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(Temp, FileName));
-  } catch (...) {
-    QFile::remove(Temp);
-    throw;
-  }
+  // A read-only target is refused before anything is written; a ".gwtmp" a killed save
+  // left behind is replaced and, once renamed, gone.
+  TSafeFileWriter Writer(FileName, Temp);
+  SaveToStream(Writer.Device());
+  Writer.Commit();  // all bytes, sync, then one rename: a reader sees the old file or the new one
 }
 
 void TMyImageLayered::LoadFromFile(const QString& FileName) {

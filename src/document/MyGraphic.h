@@ -48,6 +48,10 @@ struct TLayerShadowInfos {
   friend bool operator==(const TLayerShadowInfos&, const TLayerShadowInfos&) = default;
 };
 static_assert(sizeof(TLayerShadowInfos) == 32, "stored as it lies in memory");
+// Brings a shadow record within what the program makes: blur at most 50, opacity 0..100,
+// offsets no farther than an image side. The layered file's reader refuses a record
+// beyond these; values from elsewhere (a text layer's record) are brought within them.
+void BoundShadowInfos(TLayerShadowInfos& Infos);
 
 class TLayerItem;
 

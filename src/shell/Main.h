@@ -188,7 +188,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool FormCloseQuery();
   void FormDestroy();
   void LoadMainSettings();
+  // Writes the main settings file; a failure is shown once in the program's message box.
   void SaveMainSettings();
+  void ReportSettingsSaveFailure(const QString& Message);
   // Folders of the table, beside the program or in the user's data folder.
   void InitDataFolders();
   static int ComputeToolButtonSize();
@@ -431,6 +433,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool FShown = false;
   bool FPainted = false;
   bool FDestroyed = false;
+  bool FSettingsFailureReported = false;
   std::vector<QCursor> FCursors;
 
   void CreateComponents();
