@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 
 #include "controls/DlgColors.h"
 #include "controls/FoncUtils.h"
@@ -283,6 +285,12 @@ void ShowSplashBox() {
   if (SplashForm) return;
   SplashForm = new TAProposForm(nullptr);
   SplashForm->SetMode(0);
+  // No main window yet: the middle of the screen.
+  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+    QRect R = SplashForm->rect();
+    R.moveCenter(Screen->availableGeometry().center());
+    SplashForm->move(R.topLeft());
+  }
   SplashForm->show();
   SplashForm->repaint();
 }

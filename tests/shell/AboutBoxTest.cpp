@@ -4,6 +4,7 @@
 #include <functional>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -178,6 +179,9 @@ TEST_F(AboutBoxTest, SplashShowsStartupStepsAndGoesAtTheFirstPaint) {
   ASSERT_NE(SplashForm, nullptr);
   EXPECT_TRUE(SplashForm->isVisible());
   EXPECT_EQ(SplashForm->Mode(), 0);
+  // Alone on the screen, in its middle.
+  const QPoint Middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((SplashForm->frameGeometry().center() - Middle).manhattanLength(), 2);
   // The last step of the main window's creation names the preferences.
   EXPECT_EQ(SplashForm->LblCaption->text(), FormatCaption(TMainServices::TitreMenu(Form->MenuParams), 1));
   EXPECT_TRUE(SplashForm->LblCaption->text().endsWith(QStringLiteral("...")));

@@ -137,13 +137,16 @@ TEST_F(TargetFolderTest, BrowseButtonReplacesTheFolderOnlyWithAnAnswer) {
 TEST_F(TargetFolderTest, AnUnwritableSettingsFileStillReturnsTheFolder) {
   WriteIni({"[Params]", "CopyTo=" + Kept});
   // The settings file's folder goes away: the write fails and is ignored.
+  const QString Good = IniFileName;
   IniFileName = Dir.filePath("missing/Glimmerwork.ini");
   Form->FEnregistrerDir = Save;
   QString Proposed;
   const QString Result = Run(Ok, &Proposed);
+  EXPECT_FALSE(QFile::exists(IniFileName));
+  // The main window saves its own settings to a file it can write.
+  IniFileName = Good;
   EXPECT_EQ(Proposed, Save);
   EXPECT_EQ(Result, Save);
-  EXPECT_FALSE(QFile::exists(IniFileName));
 }
 
 TEST_F(TargetFolderTest, ControlsFollowTheLanguageTexts) {
