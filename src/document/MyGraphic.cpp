@@ -636,10 +636,15 @@ void TMyImageLayered::MergeInto(TBitmap* T, int DX, int DY, TRect C, bool ForceV
   const bool Tinted = NeedBkgTransparency();
   // Each band composes every layer for its own rows; a band touches no other row, so
   // the bytes are those of one pass over the whole clip.
+  // Within a band, a few rows at a time (about 128 KB of the target) go through every
+  // layer while they stay in the processor's cache.
+  const int ChunkRows = std::max(1, 131072 / std::max(1, C.Width() * 3));
   auto Band = [&](int Top, int Bottom) {
-    const TRect R{C.Left, C.Top + Top, C.Right, C.Top + Bottom};
-    if (Tinted) ApplyColorTint(T, BackColor, 100, false, R);
-    for (const TPrepared& P : Work) DrawPreparedLayer(P.Layer, P.Shadow, T, DX, DY, R);
+    for (int Y = Top; Y < Bottom; Y += ChunkRows) {
+      const TRect R{C.Left, C.Top + Y, C.Right, C.Top + std::min(Bottom, Y + ChunkRows)};
+      if (Tinted) ApplyColorTint(T, BackColor, 100, false, R);
+      for (const TPrepared& P : Work) DrawPreparedLayer(P.Layer, P.Shadow, T, DX, DY, R);
+    }
   };
   // Bands of at least about 64 K pixels: small compositions stay on this thread.
   const int MinRows = std::max(8, 65536 / std::max(1, C.Width()));

@@ -1343,7 +1343,15 @@ void TMyImageLayeredView::DrawZoomed(const TBitmap* Composite, const TRect& B) {
   // The smoothing stretch narrows the buffer canvas's clip to B: the next paint's B
   // must not be cut by this one's.
   TClipSaver Saved(FPaintBuffer->Canvas());
-  if (ImageZoom().Optimized) StretchDrawHalftone(Composite, FPaintBuffer.get(), Dest, B);
+  if (ImageZoom().Optimized && Composite->PixelFormat() == pf24bit && FPaintBuffer->PixelFormat() == pf24bit) {
+    // The smoothing stretch of the whole composite, its rows in bands on the cores.
+    TRect Clip = B;
+    TCanvas* C = FPaintBuffer->Canvas();
+    if (C->HasClip() && !IntersectRect(Clip, Clip, C->ClipRect())) return;
+    StretchCopyBands(FPaintBuffer.get(), Dest, Composite, {0, 0, Composite->Width(), Composite->Height()}, true,
+                     Clip);
+    FPaintBuffer->Changed();
+  } else if (ImageZoom().Optimized) StretchDrawHalftone(Composite, FPaintBuffer.get(), Dest, B);
   else StretchDrawBitmap(Composite, FPaintBuffer.get(), Dest, B);
 }
 

@@ -5,8 +5,7 @@
 #include <QMetaObject>
 #include <algorithm>
 
-#include "pixel/Parallel.h"
-#include "platform/StretchBlt.h"
+#include "pixel/ImgZoom.h"
 
 namespace {
 
@@ -53,11 +52,7 @@ void TReducedCopy::Request(int Width, int Height, std::function<std::unique_ptr<
 
 void TReducedCopy::Reduce(const TBitmap* Source, TBitmap* Dest) {
   const TRect DR{0, 0, Dest->Width(), Dest->Height()};
-  const TRect SR{0, 0, Source->Width(), Source->Height()};
-  // Each band averages the source rows under its own rows.
-  Parallel::ForBands(DR.Height(), std::max(4, 16384 / std::max(1, DR.Width())), [&](int Top, int Bottom) {
-    StretchBlt(Dest, DR, Source, SR, cmSrcCopy, true, TRect{0, Top, DR.Right, Bottom});
-  });
+  StretchCopyBands(Dest, DR, Source, {0, 0, Source->Width(), Source->Height()}, true, DR);
 }
 
 void TReducedCopy::Start() {
