@@ -507,7 +507,9 @@ void TMyCustomImage::DoPaint(bool Frame) {
 bool TMyCustomImage::DrawReducedCopy(TCanvas* Target) {
   // The smoothed reduction of an opaque bitmap only (a transparent one is drawn with its
   // key colour left out, without smoothing).
-  if (!SmoothReduction() || FBitmap->Transparent || FBitmap->PixelFormat() != pf24bit) return false;
+  // (A layered view's composite is reduced by its own drawing.)
+  if (!SmoothReduction() || FBitmapIsComposite || FBitmap->Transparent || FBitmap->PixelFormat() != pf24bit)
+    return false;
   const TRect IR = ImgRect();
   if (const TBitmap* R = FReduced->Find(IR.Width(), IR.Height())) {
     TRect Clip;

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <algorithm>
+#include <new>
 
 #include "pixel/ImgZoom.h"
 
@@ -62,7 +63,12 @@ void TReducedCopy::Start() {
     FTimer.start();
     return;
   }
-  std::shared_ptr<TBitmap> Source(FSnapshot().release());
+  std::shared_ptr<TBitmap> Source;
+  try {
+    Source.reset(FSnapshot().release());
+  } catch (const std::bad_alloc&) {
+    // No memory for the snapshot: the view keeps drawing directly.
+  }
   FSnapshot = nullptr;
   if (!Source || Source->Empty()) return;
   const uint64_t Generation = FGeneration;
