@@ -98,9 +98,11 @@ void TReducedCopy::Deliver(uint64_t Generation, int Width, int Height, std::shar
 }
 
 void TReducedCopy::Finish() {
-  if (FTimer.isActive()) {
-    FTimer.stop();
-    Start();
+  while (FTimer.isActive() || FWorker.joinable()) {
+    if (FTimer.isActive() && !FWorker.joinable()) {
+      FTimer.stop();
+      Start();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
-  while (FWorker.joinable()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
