@@ -7,6 +7,8 @@
 #include "document/LayerStream.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
+#include "pixel/BlendData24.h"
+#include "pixel/Parallel.h"
 #include "platform/FileIO.h"
 #include <QFile>
 #include <QDir>
@@ -541,27 +543,55 @@ bool TMyImageLayered::NeedBkgTransparency() const {
   return Bkg->Bitmap()->Transparent || !Bkg->Mask()->Empty() || !Bkg->Visible || Bkg->Opacity < 100;
 }
 
-void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible) {
-  if ((!L->Visible && !ForceVisible) || L->Opacity == 0) return;
+namespace {
+
+// Whether the layer takes part in a composition.
+bool Composed(const TLayerItem* L, bool ForceVisible) { return (L->Visible || ForceVisible) && L->Opacity != 0; }
+
+// Diffusion draws from the one random generator pixel by pixel: its sequence belongs to
+// one thread walking the rows in order.
+bool DrawsRandomly(const TLayerItem* L) {
+  switch (L->LayerType) {
+    case ltBitmap: case ltData: case ltColor: return (L->BlendMode & 0xFF) == bmDiffusion;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool TMyImageLayered::PrepareLayer(TLayerItem* L, bool ForceVisible) {
+  if (!Composed(L, ForceVisible)) return false;
+  if (L->LayerType == ltData) {
+    if (!L->Data()) return false;
+    L->Data()->PrepareBitmaps(L);
+  }
+  if (L->LayerType == ltBitmap || L->LayerType == ltData) return !L->Bitmap()->Empty();
+  return true;
+}
+
+TLayerShadowPaint TMyImageLayered::PrepareShadow(TLayerItem* L, const TBitmap* T, int DX, int DY, const TRect& C) {
+  if (!(L->LayerType == ltBitmap || L->LayerType == ltData) || !L->ShadowInfos.DrawShadow || L->Transformation())
+    return {};
+  const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
+  const TRect LayerRect = L->BoundsRect();
+  TRect LayerDest = LayerRect;
+  OffsetRect(LayerDest, DX, DY);
+  const TRect ShadowSrc = ShadowRect(LayerRect, L->ShadowInfos);
+  TRect ShadowDest = ShadowSrc;
+  OffsetRect(ShadowDest, DX, DY);
+  TRect ClipSrc = C;
+  OffsetRect(ClipSrc, -DX, -DY);
+  return PrepareLayerShadow(Mask, T, LayerRect, LayerDest, ShadowSrc, ShadowDest, ClipSrc, C, L->Opacity,
+                            L->ShadowInfos);
+}
+
+void TMyImageLayered::DrawPreparedLayer(TLayerItem* L, const TLayerShadowPaint& Shadow, TBitmap* T, int DX, int DY,
+                                        const TRect& C) {
   switch (L->LayerType) {
     case ltData:
-      if (!L->Data()) return;
-      L->Data()->PrepareBitmaps(L);
-      [[fallthrough]];
     case ltBitmap: {
-      if (L->Bitmap()->Empty()) return;
       const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
-      if (L->ShadowInfos.DrawShadow && !L->Transformation()) {
-        const TRect LayerRect = L->BoundsRect();
-        TRect LayerDest = LayerRect;
-        OffsetRect(LayerDest, DX, DY);
-        const TRect ShadowSrc = ShadowRect(LayerRect, L->ShadowInfos);
-        TRect ShadowDest = ShadowSrc;
-        OffsetRect(ShadowDest, DX, DY);
-        TRect ClipSrc = C;
-        OffsetRect(ClipSrc, -DX, -DY);
-        DrawLayerShadow(Mask, T, LayerRect, LayerDest, ShadowSrc, ShadowDest, ClipSrc, C, L->Opacity, L->ShadowInfos);
-      }
+      PaintLayerShadow(Shadow, T, C);
       if (TTransformation* Tr = L->Transformation()) {
         TRect R = L->BoundsRect();
         OffsetRect(R, DX, DY);
@@ -582,11 +612,58 @@ void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, co
   }
 }
 
+void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible) {
+  if (!PrepareLayer(L, ForceVisible)) return;
+  DrawPreparedLayer(L, PrepareShadow(L, T, DX, DY, C), T, DX, DY, C);
+}
+
 void TMyImageLayered::MergeInto(TBitmap* T, int DX, int DY, TRect C, bool ForceVisible) {
   if (!T || FLayerList->Count() == 0) return;
   if (!IntersectRect(C, NormalizeRect(C), TRect{0, 0, T->Width(), T->Height()})) return;
-  if (NeedBkgTransparency()) ApplyColorTint(T, BackColor, 100, false, C);
-  for (int I = 0; I < FLayerList->Count(); ++I) ComposeLayer(FLayerList->GetItem(I), T, DX, DY, C, ForceVisible);
+  // What every band shares is done first, in list order: data layers render their
+  // bitmaps and drop shadows build their masks (a diffused one draws its noise here).
+  struct TPrepared {
+    TLayerItem* Layer;
+    TLayerShadowPaint Shadow;
+  };
+  std::vector<TPrepared> Work;
+  bool Serial = false;
+  for (int I = 0; I < FLayerList->Count(); ++I) {
+    TLayerItem* L = FLayerList->GetItem(I);
+    if (!PrepareLayer(L, ForceVisible)) continue;
+    Serial = Serial || DrawsRandomly(L);
+    Work.push_back({L, PrepareShadow(L, T, DX, DY, C)});
+  }
+  const bool Tinted = NeedBkgTransparency();
+  // Each band composes every layer for its own rows; a band touches no other row, so
+  // the bytes are those of one pass over the whole clip.
+  // Within a band, a few rows at a time (about 128 KB of the target) go through every
+  // layer while they stay in the processor's cache.
+  const int ChunkRows = std::max(1, 131072 / std::max(1, C.Width() * 3));
+  auto Band = [&](int Top, int Bottom) {
+    for (int Y = Top; Y < Bottom; Y += ChunkRows) {
+      const TRect R{C.Left, C.Top + Y, C.Right, C.Top + std::min(Bottom, Y + ChunkRows)};
+      if (Tinted) ApplyColorTint(T, BackColor, 100, false, R);
+      for (const TPrepared& P : Work) DrawPreparedLayer(P.Layer, P.Shadow, T, DX, DY, R);
+    }
+  };
+  // Bands of at least about 64 K pixels: small compositions stay on this thread.
+  const int MinRows = std::max(8, 65536 / std::max(1, C.Width()));
+  if (Serial || Parallel::BandCount(C.Height(), MinRows) <= 1) {
+    Band(0, C.Height());
+    return;
+  }
+  // The painters report each change of the target; from the bands it is reported once.
+  auto Hook = std::move(T->OnChange);
+  T->OnChange = nullptr;
+  try {
+    Parallel::ForBands(C.Height(), MinRows, Band);
+  } catch (...) {
+    T->OnChange = std::move(Hook);
+    throw;
+  }
+  T->OnChange = std::move(Hook);
+  T->Changed();
 }
 
 void TMyImageLayered::DrawImageLayers(int XStart, int YStart, TBitmap* Dest) {

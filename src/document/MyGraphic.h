@@ -54,6 +54,7 @@ static_assert(sizeof(TLayerShadowInfos) == 32, "stored as it lies in memory");
 void BoundShadowInfos(TLayerShadowInfos& Infos);
 
 class TLayerItem;
+struct TLayerShadowPaint;
 
 // Payload of a data layer (in practice the text of a text layer), which renders itself
 // into its layer's bitmap and mask.
@@ -390,6 +391,11 @@ class TMyImageLayered : public TLayerListOwner {
     if (OnRepaint) OnRepaint();
   }
   void ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible);
+  // The parts of composing one layer: whether it is drawn (a data layer renders here),
+  // its drop shadow's mask for clip C, and the drawing itself inside C.
+  bool PrepareLayer(TLayerItem* L, bool ForceVisible);
+  TLayerShadowPaint PrepareShadow(TLayerItem* L, const TBitmap* T, int DX, int DY, const TRect& C);
+  void DrawPreparedLayer(TLayerItem* L, const TLayerShadowPaint& Shadow, TBitmap* T, int DX, int DY, const TRect& C);
   // One visible layer into a colour bitmap and its mask, with its drop shadow first.
   void MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int DX, int DY, const TRect& C);
   int AddNewLayer(TLayerItem* Item);
