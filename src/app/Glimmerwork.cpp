@@ -39,6 +39,7 @@ bool ApplyLanguagePack() {
   TrFmtInfoSel2 = GetTrFmtInfoSel2;
   TrDlgPath1 = GetTrDlgPath1;
   TrDlgGlb6 = GetTrDlgGlb6;
+  TrDlgGlb5 = GetTrDlgGlb5;
   TrDlgBatch3 = GetTrDlgBatch3;
   TrMnuRepeat = GetTrMnuRepeat;
   TrDlgOtherColors = GetDlgOtherColors;

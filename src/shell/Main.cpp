@@ -373,6 +373,7 @@ void TMainForm::CreateComponents() {
     StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }
+  CreateCommandMenus();
 }
 
 void TMainForm::InitDataFolders() {

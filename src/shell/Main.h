@@ -329,6 +329,37 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void SetModalForm(QWidget* Form) override;
   void UpdateActiveImage() override;
 
+  // --- The dialog commands of the Image, Adjust, Filter, Layer and Edit menus, their
+  // toolbar buttons and the menus' drop-down state (MainCommands.cpp).
+  QMenu* MenuReglage = nullptr;
+  void CreateCommandMenus();
+  // The drop-down state of the menus, set when each opens.
+  void MenuImageClick();
+  void MenuReglageClick();
+  void MenuFiltreClick();
+  void MenuCalqueClick();
+  void MenuEditionClick();
+  void MenuOutilsClick();
+  void MenuFenetreClick();
+  // Edit > Fade: a new fade step, or the current one edited again.
+  void MenuAttenuerClick();
+  // Layer > Text: the text dialog for a new text layer.
+  void MenuTexteClick(QObject* Sender);
+  // Edit > Clear.
+  void MenuEditionEffacerClick();
+  // Edit > Purge > History.
+  void MenuPurgerHistoriqueClick();
+  // The rubber band of a document's view: its start, change, end or cancellation, R in
+  // the view's client coordinates.
+  void ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option);
+  // Every document window but the active one (SpareActive) or all of them, and their
+  // layers panels, follow the registration of a dialog.
+  void EnableImageWindowsFor(bool Enabled, bool SpareActive);
+  bool SelShapeIsRect() const override;
+  void SetFlagUndoAttenuer() override;
+  void PrepareTextDataUndo(const QString& Titre) override;
+  bool TextToSelection(const TTextData* Data, bool Nouveau) override;
+
   // --- Status bar.
   // Panel 2: the mouse position P, already in image pixels.
   void ChangerPosition(const TPoint& P);

@@ -8,6 +8,7 @@ QString TrFmtInfoSel;
 QString TrFmtInfoSel2;
 QString TrDlgPath1;
 QString TrDlgGlb6;
+QString TrDlgGlb5;
 QString TrDlgBatch3;
 QString TrMnuRepeat;
 QString TrDlgOtherColors;
@@ -30,6 +31,7 @@ void ResetMainTexts() {
   TrFmtInfoSel = QStringLiteral("%d:%d => %d:%d (L=%d  H=%d  L/H=%s)");
   TrFmtInfoSel2 = QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)");
   TrDlgPath1 = QStringLiteral("Vous devez fermer l'outil Tracé vectoriel avant de continuer");
+  TrDlgGlb5 = QStringLiteral("Aucun pixel à traiter !");
   TrDlgGlb6 = QStringLiteral(
       "Vous devez terminer la transformation en cours avant de continuer.\r(Menu contextuel, touche Entrée ou "
       "touche Echap)");

@@ -12,6 +12,7 @@ extern QString TrFmtInfoSel;     // a selection's bounds, size and ratio
 extern QString TrFmtInfoSel2;    // bounds and size
 extern QString TrDlgPath1;       // a vector path is open
 extern QString TrDlgGlb6;        // a deformation is being edited
+extern QString TrDlgGlb5;        // the selection holds no pixel of the layer
 extern QString TrDlgBatch3;      // closing during a batch
 extern QString TrMnuRepeat;      // Edit > Repeat without a command
 extern QString TrDlgOtherColors; // the custom-colour row of the colour edits

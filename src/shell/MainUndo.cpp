@@ -21,10 +21,15 @@ void SwapDocumentValues(TMainForm* F, TUndoItem* Step) {
   Img->ResolutionX = Resolution / 1000.0;
 }
 
-void MoveAllLayers(TUndoItem* Step, int Sign) {
+void MoveAllLayers(TMainForm* F, TUndoItem* Step, int Sign) {
   const int DX = Step->GetFlag(5) * Sign;
   const int DY = Step->GetFlag(6) * Sign;
-  if ((DX != 0 || DY != 0) && ShellHooks.OffsetAllLayers) ShellHooks.OffsetAllLayers(DX, DY, true);
+  if (DX != 0 || DY != 0) {
+    if (ShellHooks.OffsetAllLayers)
+      ShellHooks.OffsetAllLayers(DX, DY, true);
+    else
+      F->OffsetAllLayers(DX, DY, true);
+  }
   if (Step->GetFlag(7) != 0 && ShellHooks.TransformAllLayers) ShellHooks.TransformAllLayers(Step->GetFlag(7) * Sign);
 }
 
@@ -37,7 +42,7 @@ void TMainForm::Undo() {
   L->Undo();
   TUndoItem* Step = L->NextUndo();
   if (!Step) return;
-  MoveAllLayers(Step, -1);
+  MoveAllLayers(this, Step, -1);
   AfterUndoRedo(Step, true);
 }
 
@@ -48,7 +53,7 @@ void TMainForm::Redo() {
   TUndoItem* Step = L->CurrentUndo();
   if (!Step) return;
   SwapDocumentValues(this, Step);
-  MoveAllLayers(Step, 1);
+  MoveAllLayers(this, Step, 1);
   AfterUndoRedo(Step, false);
 }
 
