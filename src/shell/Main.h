@@ -341,6 +341,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuEditionClick();
   void MenuOutilsClick();
   void MenuFenetreClick();
+  void MenuSelectionClick();
+  // Selection > Show or hide (select all without a selection), Select all, Invert.
+  void MenuSelSelectionClick();
+  void MenuSelToutClick();
+  void MenuSelInverserClick();
   // Edit > Fade: a new fade step, or the current one edited again.
   void MenuAttenuerClick();
   // Layer > Text: the text dialog for a new text layer.

@@ -3,6 +3,8 @@
 // the rubber band that becomes the selection frame; and the document windows that follow
 // the registration of a dialog.
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -260,11 +262,51 @@ void TMainForm::CreateCommandMenus() {
   connect(VarianteButton, &QAction::triggered, this,
           [VarianteButton, OpenVariante] { OpenVariante(VarianteButton); });
 
-  // Window > Cascade and Tile.
-  QAction* Cascade = AddCommand(MenuFenetre, "MenuFenetreCascade", QStringLiteral("&Cascade"));
-  connect(Cascade, &QAction::triggered, this, [] { CascadeImageWindows(); });
-  QAction* Tile = AddCommand(MenuFenetre, "MenuFenetreMosaique", QStringLiteral("&Mosaïque"));
-  connect(Tile, &QAction::triggered, this, [] { FitTiledImageWindows(); });
+  // Selection > Show or hide, Select all, Invert.
+  QAction* SelShow = AddCommand(MenuSelection, "MenuSelSelection", QStringLiteral("Afficher la sélection"));
+  SelShow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(SelShow, &QAction::triggered, this, &TMainForm::MenuSelSelectionClick);
+  QAction* SelAll = AddCommand(MenuSelection, "MenuSelTout", QStringLiteral("Tout sélectionner"));
+  SelAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  connect(SelAll, &QAction::triggered, this, &TMainForm::MenuSelToutClick);
+  QAction* SelInvert = AddCommand(MenuSelection, "MenuSelInverser", QStringLiteral("Inverser"));
+  SelInvert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(SelInvert, &QAction::triggered, this, &TMainForm::MenuSelInverserClick);
+  connect(MenuSelection, &QMenu::aboutToShow, this, &TMainForm::MenuSelectionClick);
+  // The preferences have no dialog yet.
+  MenuParams->setEnabled(false);
+
+  // Window > Cascade and the two tilings.
+  QAction* Cascade = AddCommand(MenuFenetre, "MenuFenetreCascade", QStringLiteral("Réorganiser tout"));
+  connect(Cascade, &QAction::triggered, this, [this] {
+    ClientArea->cascadeSubWindows();
+    CascadeImageWindows();
+    SetLockWinRectAll(false);
+    AfficherInfos();
+  });
+  QAction* TileH = AddCommand(MenuFenetre, "MenuFenetreMosaiqueH", QStringLiteral("Mosaïque horizontale"));
+  QAction* TileV = AddCommand(MenuFenetre, "MenuFenetreMosaiqueV", QStringLiteral("Mosaïque verticale"));
+  auto Tile = [this](bool Horizontal) {
+    // Horizontal: the windows one above the other, each the whole width; vertical: side by side.
+    QList<QMdiSubWindow*> Open;
+    for (TNewImgForm* W : ImageWindowList)
+      if (W->SubWindow() && !W->SubWindow()->isMinimized()) Open << W->SubWindow();
+    if (Open.isEmpty()) return;
+    const QRect Area = ClientArea->viewport()->rect();
+    const int N = int(Open.size());
+    for (int i = 0; i < N; ++i) {
+      Open[i]->showNormal();
+      if (Horizontal)
+        Open[i]->setGeometry(0, Area.height() * i / N, Area.width(), Area.height() * (i + 1) / N - Area.height() * i / N);
+      else
+        Open[i]->setGeometry(Area.width() * i / N, 0, Area.width() * (i + 1) / N - Area.width() * i / N, Area.height());
+    }
+    FitTiledImageWindows();
+    SetLockWinRectAll(true);
+    AfficherInfos();
+  };
+  connect(TileH, &QAction::triggered, this, [Tile] { Tile(true); });
+  connect(TileV, &QAction::triggered, this, [Tile] { Tile(false); });
   QAction* ImgSep = MenuFenetre->addSeparator();
   ImgSep->setObjectName(QStringLiteral("ImgSep"));
   ImgSep->setVisible(false);
@@ -367,7 +409,54 @@ void TMainForm::MenuFenetreClick() {
   SetAllItems(MenuFenetre, F);
 }
 
+void TMainForm::MenuSelectionClick() {
+  const bool F = !DisableMenu() && UneImage() && !FDialogueForm;
+  SetAllItems(MenuSelection, F);
+  if (!F) return;
+  auto* SelShow = findChild<QAction*>(QStringLiteral("MenuSelSelection"));
+  SelShow->setText(SelVisible() ? QStringLiteral("Masquer la sélection") : QStringLiteral("Afficher la sélection"));
+  SetItem(MenuSelection, "MenuSelInverser", SelVisible());
+}
+
 // --- Commands.
+
+void TMainForm::MenuSelSelectionClick() {
+  if (!UneImage() || !ActionPossible(nullptr)) return;
+  if (!ActiveImageForm->UneSelection) {
+    MenuSelToutClick();
+  } else if (SelVisible()) {
+    MasquerSelection();
+  } else {
+    ActiveImageForm->Sel->setVisible(true);
+    AfficherInfos();
+  }
+}
+
+void TMainForm::MenuSelToutClick() {
+  if (!UneImage() || DisableMenu()) return;
+  const TBitmap* Bkg = LeFond();
+  TSelectionControl* S = ActiveImageForm->Sel;
+  S->setVisible(false);
+  S->SetShape(ssRect);
+  S->SetInvert(false);
+  S->SetBmpSelRect(TRect(0, 0, Bkg->Width(), Bkg->Height()));
+  S->setVisible(true);
+  ActiveImageForm->UneSelection = true;
+  AfficherInfos();
+}
+
+void TMainForm::MenuSelInverserClick() {
+  if (!UneImage() || DisableMenu() || !SelVisible()) return;
+  TSelectionControl* S = ActiveImageForm->Sel;
+  if (S->Shape() == ssBitmap) {
+    // A traced outline: its complement within the image is traced again.
+    TSelMaskTarget T = SelMaskTarget();
+    InvertSelectionShape(T);
+  } else {
+    S->SetInvert(!S->Invert());
+  }
+  AfficherInfos();
+}
 
 void TMainForm::MenuAttenuerClick() {
   if (!UneImage() || !ActionPossible(nullptr)) return;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -535,6 +536,78 @@ TEST_F(DialogCommands, ClearEmptiesTheSelectionAndUndoes) {
   EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 0, 0), GetBitmapPixel(*Pic, 0, 0));
   Form->MenuEditionUndo->trigger();
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
+}
+
+// --- Selection commands.
+
+TEST_F(DialogCommands, SelectAllShowHideAndInvert) {
+  MakeForm();
+  TNewImgForm* D = OpenImage(120, 80);
+  Form->MenuSelectionClick();
+  EXPECT_FALSE(Item("MenuSelInverser")->isEnabled()) << "nothing to invert";
+  // Show without a selection selects everything.
+  Item("MenuSelSelection")->trigger();
+  EXPECT_TRUE(D->SelVisible());
+  EXPECT_EQ(D->SelRect(), TRect(0, 0, 120, 80));
+  Form->MenuSelectionClick();
+  EXPECT_EQ(Item("MenuSelSelection")->text(), QStringLiteral("Masquer la sélection"));
+  Item("MenuSelSelection")->trigger();
+  EXPECT_FALSE(D->SelVisible());
+  Item("MenuSelSelection")->trigger();
+  EXPECT_TRUE(D->SelVisible()) << "the hidden selection comes back";
+  // A rectangle or an ellipse turns its inversion over.
+  D->Sel->SetBmpSelRect(TRect(10, 10, 50, 40));
+  Item("MenuSelInverser")->trigger();
+  EXPECT_TRUE(D->SelInvert());
+  Item("MenuSelInverser")->trigger();
+  EXPECT_FALSE(D->SelInvert());
+  // A traced outline is traced again around its complement.
+  TTextForm* T = OpenText(Form.get(), Item("MenuTexte"));
+  ASSERT_NE(T, nullptr);
+  T->Memo->setPlainText(QStringLiteral("O"));
+  T->SETaille->SetValue(30);
+  T->BSelClick();
+  ASSERT_EQ(D->SelShape(), ssBitmap);
+  const TRect Letter = D->SelRect();
+  auto Before = Form->WholeLayerSelectionMask(false, 0);
+  Item("MenuSelInverser")->trigger();
+  EXPECT_EQ(D->SelShape(), ssBitmap);
+  EXPECT_FALSE(D->SelInvert());
+  EXPECT_EQ(D->SelRect(), TRect(0, 0, 120, 80)) << "the complement reaches the image border";
+  auto After = Form->WholeLayerSelectionMask(false, 0);
+  const int CY = (Letter.Top + Letter.Bottom) / 2;
+  EXPECT_NE(Before->ScanLine(2)[2 * 3], After->ScanLine(2)[2 * 3]) << "a corner changes side";
+  EXPECT_NE(Before->ScanLine(CY)[Letter.Left * 3 + 3], After->ScanLine(CY)[Letter.Left * 3 + 3]);
+}
+
+TEST_F(DialogCommands, WindowMenuArrangesTheWindowsAndShowsItsSeparatorWithThem) {
+  MakeForm();
+  Form->resize(900, 700);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  auto* ImgSep = Form->MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"));
+  ASSERT_NE(ImgSep, nullptr);
+  Form->MenuFenetreClick();
+  EXPECT_FALSE(ImgSep->isVisible());
+  EXPECT_FALSE(Item("MenuFenetreCascade")->isEnabled());
+  TNewImgForm* A = OpenImage(50, 40);
+  TNewImgForm* B = OpenImage(60, 30);
+  Form->MenuFenetreClick();
+  EXPECT_TRUE(ImgSep->isVisible());
+  EXPECT_TRUE(Item("MenuFenetreCascade")->isEnabled());
+  for (const char* Tiling : {"MenuFenetreMosaiqueH", "MenuFenetreMosaiqueV"}) {
+    Item(Tiling)->trigger();
+    const QRect RA = A->SubWindow()->geometry(), RB = B->SubWindow()->geometry();
+    EXPECT_FALSE(RA.intersects(RB)) << Tiling << ": tiled windows do not overlap";
+    if (Tiling[19] == 'H')
+      EXPECT_EQ(RA.width(), RB.width()) << "one above the other";
+    else
+      EXPECT_EQ(RA.height(), RB.height()) << "side by side";
+    EXPECT_TRUE(A->LockWinRect);
+  }
+  Item("MenuFenetreCascade")->trigger();
+  EXPECT_TRUE(A->SubWindow()->geometry().intersects(B->SubWindow()->geometry())) << "cascaded windows overlap";
+  EXPECT_FALSE(A->LockWinRect);
 }
 
 }  // namespace
