@@ -522,7 +522,7 @@ bool TMainForm::event(QEvent* Event) {
 }
 
 void TMainForm::AppMouseMove() {
-  if (!UneImage() || (ShellHooks.MouseOverImage && ShellHooks.MouseOverImage())) {
+  if (!UneImage() || MouseOverActiveImage()) {
     CheckForeground();
     return;
   }

@@ -360,6 +360,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Every document window but the active one (SpareActive) or all of them, and their
   // layers panels, follow the registration of a dialog.
   void EnableImageWindowsFor(bool Enabled, bool SpareActive);
+  // The mouse lies over the active document's image view (its position stays shown).
+  bool MouseOverActiveImage() const;
   bool SelShapeIsRect() const override;
   void SetFlagUndoAttenuer() override;
   void PrepareTextDataUndo(const QString& Titre) override;

@@ -3,6 +3,7 @@
 // the rubber band that becomes the selection frame; and the document windows that follow
 // the registration of a dialog.
 #include <QAction>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -598,6 +599,13 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
     default:
       break;
   }
+}
+
+bool TMainForm::MouseOverActiveImage() const {
+  if (ShellHooks.MouseOverImage && ShellHooks.MouseOverImage()) return true;
+  if (!ActiveImageForm || !ActiveImageForm->isVisible()) return false;
+  const QWidget* Port = ActiveImageForm->View->viewport();
+  return Port->rect().contains(Port->mapFromGlobal(QCursor::pos()));
 }
 
 // --- Document windows and the registration of dialogs.

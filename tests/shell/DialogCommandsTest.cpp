@@ -5,6 +5,7 @@
 // selection, undo merging and placement; the fade's save question.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,11 +16,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTest>
 
 #include "ShellFixture.h"
 #include "controls/DlgEx.h"
 #include "controls/Spin2.h"
+#include "shell/StatusPanel.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/geometry/Adapt.h"
@@ -608,6 +611,28 @@ TEST_F(DialogCommands, WindowMenuArrangesTheWindowsAndShowsItsSeparatorWithThem)
   Item("MenuFenetreCascade")->trigger();
   EXPECT_TRUE(A->SubWindow()->geometry().intersects(B->SubWindow()->geometry())) << "cascaded windows overlap";
   EXPECT_FALSE(A->LockWinRect);
+}
+
+// The position shown in the status bar stays while the mouse moves over the image, and
+// goes when it moves elsewhere in the program.
+TEST_F(DialogCommands, PositionStaysOverTheImageOnly) {
+  MakeForm();
+  Form->resize(800, 600);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  TNewImgForm* D = OpenImage(200, 150);
+  QTest::qWait(10);
+  QWidget* Port = D->View->viewport();
+  QCursor::setPos(Port->mapToGlobal(QPoint(20, 20)));
+  if (!Port->rect().contains(Port->mapFromGlobal(QCursor::pos()))) GTEST_SKIP() << "the platform cannot place the cursor";
+  Form->ChangerPosition(TPoint(12, 34));
+  const QString Shown = Form->StatusPanels[2]->Text();
+  ASSERT_FALSE(Shown.isEmpty());
+  Form->AppMouseMove();
+  EXPECT_EQ(Form->StatusPanels[2]->Text(), Shown);
+  QCursor::setPos(Form->StatusBar->mapToGlobal(QPoint(5, 5)));
+  Form->AppMouseMove();
+  EXPECT_TRUE(Form->StatusPanels[2]->Text().isEmpty());
 }
 
 }  // namespace
