@@ -5,6 +5,7 @@
 #include "document/LayerUtils.h"
 #include "document/LayerPaint.h"
 #include "document/LayerStream.h"
+#include "document/TxtData.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/BlendData24.h"
@@ -24,6 +25,13 @@ QString LayeredFileErrorText = QStringLiteral("Fichier de données invalide !");
 void ResetLayerHooks() {
   OnNeedLayerData = nullptr;
   OnGetLayerCaption = nullptr;
+}
+
+void NeedLayerData(TLayerItem* Item, const TLayerData* Like) {
+  if (!Item) return;
+  if (OnNeedLayerData) OnNeedLayerData(Item);
+  // Text is the payload of every data layer the document itself knows.
+  if (!Item->Data() && (!Like || dynamic_cast<const TTextData*>(Like))) Item->SetData(new TTextData());
 }
 
 // ---------------------------------------------------------------------------
@@ -56,7 +64,7 @@ void TLayerItem::Assign(const TLayerItem* NewLayerItem) {
   if (!NewLayerItem || NewLayerItem == this) return;
   AssignProperties(NewLayerItem);
   if (LayerType == ltData) {
-    if (NewLayerItem->Data() && OnNeedLayerData) OnNeedLayerData(this);
+    if (NewLayerItem->Data()) NeedLayerData(this, NewLayerItem->Data());
     if (FData) FData->Assign(NewLayerItem->Data());
   }
   FBitmap->Assign(NewLayerItem->Bitmap());
@@ -1081,7 +1089,7 @@ void TLayerItem::LoadFromStream(QIODevice& S) {
   SkipBytes(S, 3);
   H.Reserved = ReadInt32(S);
   if (ReadUInt8(S)) {
-    if (OnNeedLayerData) OnNeedLayerData(this);
+    NeedLayerData(this);
     // Without a payload object the record, which carries no length, cannot be stepped over.
     if (!Data()) InvalidFile();
     Data()->LoadFromStream(S);

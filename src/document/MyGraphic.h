@@ -77,6 +77,10 @@ class TLayerData {
 extern std::function<void(TLayerItem* Item)> OnNeedLayerData;
 extern std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
 void ResetLayerHooks();
+// Gives a data layer its payload object: OnNeedLayerData's when installed, else (or when
+// it made none) a text payload when Like is a text or not given, so that copies, undo
+// steps and loaded files keep their text.
+void NeedLayerData(TLayerItem* Item, const TLayerData* Like = nullptr);
 
 // The message of the read error that the layered image and layer-list readers raise for
 // invalid data ("Fichier de données invalide !"); the language loader replaces it once at

@@ -385,6 +385,7 @@ void TMainForm::CreateComponents() {
     StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }
   CreateFileCommands();
+  CreateCommandMenus();
 }
 
 void TMainForm::InitDataFolders() {
@@ -533,7 +534,7 @@ bool TMainForm::event(QEvent* Event) {
 }
 
 void TMainForm::AppMouseMove() {
-  if (!UneImage() || (ShellHooks.MouseOverImage && ShellHooks.MouseOverImage())) {
+  if (!UneImage() || MouseOverActiveImage()) {
     CheckForeground();
     return;
   }

@@ -36,7 +36,8 @@ TEST_F(MainWindowTest, ControlsExistByName) {
   for (const char* Name : {"PnlOutils", "PnlPlugins", "TopSeparator", "ClientArea", "StatusBar", "EdiZoom",
                            "ToolBar1", "ToolBar2", "ToolBar4", "StatusPanel0", "StatusPanel3"})
     EXPECT_NE(F->findChild<QWidget*>(QString::fromLatin1(Name)), nullptr) << Name;
-  EXPECT_EQ(F->menuBar()->actions().size(), 10);
+  EXPECT_EQ(F->menuBar()->actions().size(), 11);
+  EXPECT_NE(F->findChild<QMenu*>(QStringLiteral("MenuReglage")), nullptr);
   EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
   EXPECT_EQ(MainServices(), F);
   EXPECT_EQ(DialogHost(), F);
