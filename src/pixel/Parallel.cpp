@@ -56,6 +56,41 @@ int BandCount(int Count, int MinPerBand) {
   return std::min(ByWork, Threads * 4);
 }
 
+int BandStart(int Count, int Bands, int B) {
+  if (Bands <= 0) return 0;
+  return static_cast<int>(static_cast<long long>(Count) * B / Bands);
+}
+
+// About a quarter of a megapixel per band: well above the cost of a task.
+constexpr int DefaultGrain = 1 << 18;
+std::atomic<int> Grain{DefaultGrain};
+
+void SetBandGrain(int Pixels) { Grain.store(Pixels > 0 ? Pixels : DefaultGrain, std::memory_order_relaxed); }
+
+int RowsPerBand(int RowPixels, int MinRows) {
+  const long long MinPixels = Grain.load(std::memory_order_relaxed);
+  const long long W = std::max(1, RowPixels);
+  const long long Rows = (MinPixels + W - 1) / W;
+  return static_cast<int>(std::max<long long>(std::max(1, MinRows), std::min<long long>(Rows, 1 << 30)));
+}
+
+void ForEachBand(int Bands, const std::function<void(int Band)>& Fn) {
+  if (Bands <= 0) return;
+  if (Bands == 1 || MaxThreads() <= 1) {
+    for (int B = 0; B < Bands; ++B) Fn(B);
+    return;
+  }
+  auto Arena = ArenaFor(MaxThreads());
+  Arena->execute([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, Bands, 1),
+        [&](const tbb::blocked_range<int>& R) {
+          for (int B = R.begin(); B != R.end(); ++B) Fn(B);
+        },
+        tbb::simple_partitioner());
+  });
+}
+
 void ForBands(int Count, int MinPerBand, const std::function<void(int Begin, int End)>& Fn) {
   if (Count <= 0) return;
   const int Bands = BandCount(Count, MinPerBand);
@@ -63,18 +98,7 @@ void ForBands(int Count, int MinPerBand, const std::function<void(int Begin, int
     Fn(0, Count);
     return;
   }
-  auto BandBegin = [Count, Bands](int B) {
-    return static_cast<int>(static_cast<long long>(Count) * B / Bands);
-  };
-  auto Arena = ArenaFor(MaxThreads());
-  Arena->execute([&] {
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, Bands, 1),
-        [&](const tbb::blocked_range<int>& R) {
-          for (int B = R.begin(); B != R.end(); ++B) Fn(BandBegin(B), BandBegin(B + 1));
-        },
-        tbb::simple_partitioner());
-  });
+  ForEachBand(Bands, [&](int B) { Fn(BandStart(Count, Bands, B), BandStart(Count, Bands, B + 1)); });
 }
 
 }  // namespace Parallel

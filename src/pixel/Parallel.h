@@ -24,4 +24,21 @@ void ForBands(int Count, int MinPerBand, const std::function<void(int Begin, int
 // How many bands ForBands makes of Count items (1 when it would run inline).
 int BandCount(int Count, int MinPerBand);
 
+// The first item of band B when Count items are split into Bands bands (B = Bands gives
+// Count). ForBands splits the same way.
+int BandStart(int Count, int Bands, int B);
+
+// Calls Fn(B) for every B in [0, Bands), in parallel when more than one thread is allowed.
+// Work that must split the same way twice (a first pass that saves what the second
+// overwrites) takes BandCount once and runs its passes through ForEachBand.
+void ForEachBand(int Bands, const std::function<void(int Band)>& Fn);
+
+// The least rows per band for rows of RowPixels pixels: enough pixels per band that
+// handing it to another thread pays off (a small picture stays on one thread), and never
+// fewer than MinRows.
+int RowsPerBand(int RowPixels, int MinRows = 1);
+// The pixels a band should hold at least (default a quarter of a megapixel). Tests lower
+// it to split small pictures; 0 or less restores the default.
+void SetBandGrain(int Pixels);
+
 }  // namespace Parallel

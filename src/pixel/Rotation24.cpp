@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
@@ -232,6 +234,87 @@ void RunQuarterTurn(TQuarterTurnPath Path, const TQuarterTurn& T) {
   TurnPortable(T);
 }
 
+// ---- Turning a row by stepping ----
+//
+// Along a destination row the source point moves by a constant step, so it is carried in
+// fixed point (32 fraction bits) and advanced by adding; the error after a row of 2^20
+// pixels stays under 1/4000 of a pixel. Where all the samples of a pixel lie inside the
+// source it is mixed in integers straight from the rows; elsewhere (the border, where
+// the background or the edge pixels take part) the sampler computes it from the exact
+// point, as it always did.
+
+constexpr double FixOne = 4294967296.0;  // 2^32
+
+inline int64_t ToFix(double V) { return static_cast<int64_t>(std::llround(V * FixOne)); }
+
+// A mixed channel: Sum / Scale, limited as ClampColorByte does.
+inline uint8_t MixedByte(double V) { return ClampColorByte(V); }
+
+template <typename ExactProc>
+void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
+                       TRGB* D, int Count, ExactProc&& Exact) {
+  int64_t X = ToFix(SX), Y = ToFix(SY);
+  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+  const int64_t MaxX = W - 1, MaxY = H - 1;
+  constexpr double Scale = 1.0 / (1 << 23);
+  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+    const int64_t XI = X >> 32, YI = Y >> 32;
+    if (XI < 0 || XI >= MaxX || YI < 0 || YI >= MaxY) {
+      D[i] = Exact(i);
+      continue;
+    }
+    // 15-bit fractions: the horizontal mixes keep 8 bits below the byte, the vertical
+    // one sums into 32 bits.
+    const uint32_t FX = static_cast<uint32_t>(X >> 17) & 0x7FFF, FY = static_cast<uint32_t>(Y >> 17) & 0x7FFF;
+    const uint32_t GX = 32768 - FX, GY = 32768 - FY;
+    const uint8_t* P0 = Rows[YI] + XI * 3;
+    const uint8_t* P1 = Rows[YI + 1] + XI * 3;
+    uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t T = (P0[c] * GX + P0[c + 3] * FX) >> 7;
+      const uint32_t B = (P1[c] * GX + P1[c + 3] * FX) >> 7;
+      Out[c] = MixedByte(static_cast<double>(T * GY + B * FY) * Scale);
+    }
+  }
+}
+
+template <double (*Kernel)(double), typename ExactProc>
+void RotateRow16(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY, TRGB* D,
+                 int Count, ExactProc&& Exact) {
+  int64_t X = ToFix(SX), Y = ToFix(SY);
+  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+  const int64_t MaxX = W - 2, MaxY = H - 2;
+  constexpr double WeightOne = 16384;  // weights in 14-bit fixed point
+  constexpr double Scale = 1.0 / (WeightOne * WeightOne);
+  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+    const int64_t XI = X >> 32, YI = Y >> 32;
+    if (XI < 1 || XI >= MaxX || YI < 1 || YI >= MaxY) {
+      D[i] = Exact(i);
+      continue;
+    }
+    const double FX = static_cast<double>(X & 0xFFFFFFFF) / FixOne, FY = static_cast<double>(Y & 0xFFFFFFFF) / FixOne;
+    int32_t KX[4], KY[4];
+    KX[0] = static_cast<int32_t>(std::lrint(Kernel(1 + FX) * WeightOne));
+    KX[1] = static_cast<int32_t>(std::lrint(Kernel(FX) * WeightOne));
+    KX[2] = static_cast<int32_t>(std::lrint(Kernel(1 - FX) * WeightOne));
+    KX[3] = static_cast<int32_t>(std::lrint(Kernel(2 - FX) * WeightOne));
+    KY[0] = static_cast<int32_t>(std::lrint(Kernel(1 + FY) * WeightOne));
+    KY[1] = static_cast<int32_t>(std::lrint(Kernel(FY) * WeightOne));
+    KY[2] = static_cast<int32_t>(std::lrint(Kernel(1 - FY) * WeightOne));
+    KY[3] = static_cast<int32_t>(std::lrint(Kernel(2 - FY) * WeightOne));
+    int64_t Sum[3] = {0, 0, 0};
+    for (int r = 0; r < 4; ++r) {
+      const uint8_t* P = Rows[YI - 1 + r] + (XI - 1) * 3;
+      int32_t RowSum[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) RowSum[c] += P[k * 3 + c] * KX[k];
+      for (int c = 0; c < 3; ++c) Sum[c] += static_cast<int64_t>(RowSum[c]) * KY[r];
+    }
+    uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
+    for (int c = 0; c < 3; ++c) Out[c] = MixedByte(static_cast<double>(Sum[c]) * Scale);
+  }
+}
+
 }  // namespace
 
 void RotationSinCos(double Angle, double& Sin, double& Cos) {
@@ -331,16 +414,34 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
   SetSamplerBackground(Man, BackColor);
   Man.SetAntialiasMode(Mode);
+  std::vector<const uint8_t*> SrcRows(static_cast<size_t>(H));
+  for (int y = 0; y < H; ++y) SrcRows[y] = Man.GetScanLine(y);
 
-  for (int j = 0; j < NH; ++j) {
-    if (!ProgressStep(1, j)) break;
-    TRGB* D = RGBRow(Dest, j);
-    const double V = j - DY0;
-    for (int i = 0; i < NW; ++i) {
-      const double U = i - DX0;
-      D[i] = Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+  TBandProgress Progress;
+  Parallel::ForBands(NH, Parallel::RowsPerBand(NW), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      if (!Progress.Step()) break;
+      TRGB* D = RGBRow(Dest, j);
+      const double V = j - DY0;
+      // The exact point of column I, for the pixels whose samples reach beyond the source.
+      auto Exact = [&](int I) {
+        const double U = I - DX0;
+        return Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+      };
+      // The source point of column 0 and its step from column to column.
+      const double SX = CX - DX0 * C + V * S, SY = CY + DX0 * S + V * C;
+      const uint8_t* const* Rows = SrcRows.data();
+      switch (Mode) {
+        case amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
+        case amBicubic: RotateRow16<KernelBicubic>(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
+        case amMitchell: RotateRow16<KernelMitchell>(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
+        case amLagrange: RotateRow16<KernelLagrange>(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
+        default:
+          for (int i = 0; i < NW; ++i) D[i] = Exact(i);
+          break;
+      }
     }
-  }
+  });
 }
 
 void RotateBitmap24(TBitmap* Bitmap, double Angle, bool Enlarge, TColor BackColor, TAntialiasMode Mode) {
