@@ -1,8 +1,11 @@
 // The heavy routines of the pixel engine on a 6000 x 4000 picture, on one thread
-// (threads:1) and on every core (threads:0): GaussianBlur at radius 20, the turn by 30
+// (threads:1), on four and on every core (threads:0): GaussianBlur at radius 20, the turn by 30
 // degrees (bilinear and bicubic, enlarged), the per-channel median of a 5 x 5 window and
 // the Lanczos3 reduction to a quarter. bench/compare.sh sets these figures beside
-// libvips and ImageMagick measured in the same run.
+// libvips and ImageMagick measured in the same run. The turn and the reduction write into
+// a destination made by an untimed first call (making and first touching a fresh block of
+// 140 MB costs this virtual machine more than the turn itself; it is measured apart in
+// bench_geometry).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -33,6 +36,8 @@ template <typename F>
 void InPlace(benchmark::State& State, F&& Filter) {
   Threads T(State);
   TBitmap Work;
+  Work.Assign(&Photo());
+  Filter(&Work);  // untimed: the scratch rows are made once
   for (auto _ : State) {
     State.PauseTiming();
     Work.Assign(&Photo());
@@ -55,6 +60,7 @@ template <TAntialiasMode Mode>
 void BM_Rotate30(benchmark::State& State) {
   Threads T(State);
   TBitmap Dst;
+  RotateBitmapTo(&Photo(), &Dst, 30, true, clWhite, Mode);
   for (auto _ : State) {
     RotateBitmapTo(&Photo(), &Dst, 30, true, clWhite, Mode);
     benchmark::DoNotOptimize(Dst.ScanLine(0));
@@ -65,6 +71,7 @@ void BM_Rotate30(benchmark::State& State) {
 void BM_Lanczos3Quarter(benchmark::State& State) {
   Threads T(State);
   TBitmap Dst;
+  ResampleBitmap(1500, 1000, 5, 0, const_cast<TBitmap*>(&Photo()), &Dst);
   for (auto _ : State) {
     ResampleBitmap(1500, 1000, 5, 0, const_cast<TBitmap*>(&Photo()), &Dst);
     benchmark::DoNotOptimize(Dst.ScanLine(0));
@@ -72,7 +79,7 @@ void BM_Lanczos3Quarter(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
 }
 
-#define THREADS ->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
+#define THREADS ->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(BM_GaussianBlur20) THREADS;
 BENCHMARK(BM_Rotate30<amBilinear>) THREADS;
 BENCHMARK(BM_Rotate30<amBicubic>) THREADS;

@@ -100,15 +100,16 @@ void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band) {
   const int Bands = Parallel::BandCount(R.Height(), Parallel::RowsPerBand(R.Width(), std::max(8, 2 * HY)));
   auto BandTop = [&](int B) { return Top + Parallel::BandStart(R.Height(), Bands, B); };
   // Each band's rows above and below it, as they are before any band writes.
-  std::vector<std::vector<uint8_t>> Above(Bands), Below(Bands);
-  if (Bands > 1)
+  // HY rows above and HY below for every band, in one block.
+  Parallel::TScratch Saved(Bands > 1 ? static_cast<size_t>(Bands) * 2 * HY * LS : 0);
+  auto Above = [&](int B) { return Saved.Data() + static_cast<size_t>(B) * 2 * HY * LS; };
+  auto Below = [&](int B) { return Above(B) + static_cast<size_t>(HY) * LS; };
+  if (Bands > 1 && HY > 0)
     Parallel::ForEachBand(Bands, [&](int B) {
       const int Begin = BandTop(B), End = BandTop(B + 1);
       const int A0 = std::max(Top, Begin - HY), B1 = std::min(Bottom, End + HY);
-      Above[B].resize(static_cast<size_t>(Begin - A0) * LS);
-      for (int y = A0; y < Begin; ++y) CopyRow(y, Above[B].data() + static_cast<size_t>(y - A0) * LS);
-      Below[B].resize(static_cast<size_t>(B1 - End) * LS);
-      for (int y = End; y < B1; ++y) CopyRow(y, Below[B].data() + static_cast<size_t>(y - End) * LS);
+      for (int y = A0; y < Begin; ++y) CopyRow(y, Above(B) + static_cast<size_t>(y - A0) * LS);
+      for (int y = End; y < B1; ++y) CopyRow(y, Below(B) + static_cast<size_t>(y - End) * LS);
     });
 
   TBandProgress Progress;
@@ -117,21 +118,21 @@ void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band) {
     const int A0 = std::max(Top, Begin - HY);
     // The band's own rows from Y - HY to Y, copied before they are overwritten.
     const int RingCount = HY + 1;
-    std::vector<uint8_t> Ring(static_cast<size_t>(RingCount) * LS);
+    Parallel::TScratch Ring(static_cast<size_t>(RingCount) * LS);
     std::vector<const uint8_t*> Rows(static_cast<size_t>(2 * HY + 1));
     Band([&](auto&& Proc) {
     for (int y = Begin; y < End; ++y) {
       if (!Progress.Step()) break;
-      CopyRow(y, Ring.data() + static_cast<size_t>(y % RingCount) * LS);
+      CopyRow(y, Ring.Data() + static_cast<size_t>(y % RingCount) * LS);
       for (int dy = -HY; dy <= HY; ++dy) {
         const int r = std::clamp(y + dy, Top, Bottom - 1);
         const uint8_t* P;
         if (r < Begin)
-          P = Above[B].data() + static_cast<size_t>(r - A0) * LS;
+          P = Above(B) + static_cast<size_t>(r - A0) * LS;
         else if (r >= End)
-          P = Below[B].data() + static_cast<size_t>(r - End) * LS;
+          P = Below(B) + static_cast<size_t>(r - End) * LS;
         else if (r <= y)
-          P = Ring.data() + static_cast<size_t>(r % RingCount) * LS;
+          P = Ring.Data() + static_cast<size_t>(r % RingCount) * LS;
         else
           P = Lines.GetScanLine(r);
         Rows[HY + dy] = P;

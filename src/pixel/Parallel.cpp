@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -99,6 +101,47 @@ void ForBands(int Count, int MinPerBand, const std::function<void(int Begin, int
     return;
   }
   ForEachBand(Bands, [&](int B) { Fn(BandStart(Count, Bands, B), BandStart(Count, Bands, B + 1)); });
+}
+
+namespace {
+
+constexpr size_t ScratchKeep = size_t{64} << 20;  // bytes kept in the pool at most
+constexpr size_t ScratchUnit = size_t{64} << 10;  // blocks are whole units
+
+std::mutex ScratchLock;
+std::vector<std::pair<size_t, std::unique_ptr<uint8_t[]>>> ScratchPool;
+size_t ScratchKept = 0;
+
+}  // namespace
+
+TScratch::TScratch(size_t Bytes) {
+  const size_t Want = std::max<size_t>(1, (Bytes + ScratchUnit - 1) / ScratchUnit) * ScratchUnit;
+  {
+    std::lock_guard<std::mutex> Guard(ScratchLock);
+    // The smallest kept block that holds the request, if it is not more than twice as large.
+    size_t Best = ScratchPool.size();
+    for (size_t i = 0; i < ScratchPool.size(); ++i)
+      if (ScratchPool[i].first >= Want && ScratchPool[i].first <= 2 * Want &&
+          (Best == ScratchPool.size() || ScratchPool[i].first < ScratchPool[Best].first))
+        Best = i;
+    if (Best < ScratchPool.size()) {
+      FSize = ScratchPool[Best].first;
+      FBlock = std::move(ScratchPool[Best].second);
+      ScratchKept -= FSize;
+      ScratchPool.erase(ScratchPool.begin() + static_cast<std::ptrdiff_t>(Best));
+      return;
+    }
+  }
+  FBlock.reset(new uint8_t[Want]);
+  FSize = Want;
+}
+
+TScratch::~TScratch() {
+  if (!FBlock) return;
+  std::lock_guard<std::mutex> Guard(ScratchLock);
+  if (ScratchKept + FSize > ScratchKeep) return;  // freed with the block
+  ScratchKept += FSize;
+  ScratchPool.emplace_back(FSize, std::move(FBlock));
 }
 
 }  // namespace Parallel

@@ -4,7 +4,10 @@
 // limit of threads (default: every core) can be lowered, to 1 in tests and benchmarks.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace Parallel {
 
@@ -40,5 +43,22 @@ int RowsPerBand(int RowPixels, int MinRows = 1);
 // The pixels a band should hold at least (default a quarter of a megapixel). Tests lower
 // it to split small pictures; 0 or less restores the default.
 void SetBandGrain(int Pixels);
+
+// Scratch memory for band work (saved rows, row rings), kept after use for the next
+// call, so that filtering again (a live preview, the second pass of a blur) does not fault
+// in fresh pages each time. The bytes are not initialised. A few tens of megabytes at
+// most are kept; larger or further blocks are freed as usual.
+class TScratch {
+ public:
+  explicit TScratch(size_t Bytes);
+  ~TScratch();
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  uint8_t* Data() const { return FBlock.get(); }
+
+ private:
+  std::unique_ptr<uint8_t[]> FBlock;
+  size_t FSize = 0;
+};
 
 }  // namespace Parallel

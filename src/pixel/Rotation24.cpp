@@ -247,71 +247,125 @@ constexpr double FixOne = 4294967296.0;  // 2^32
 
 inline int64_t ToFix(double V) { return static_cast<int64_t>(std::llround(V * FixOne)); }
 
-// A mixed channel: Sum / Scale, limited as ClampColorByte does.
-inline uint8_t MixedByte(double V) { return ClampColorByte(V); }
+// ClampColorByte of V / 2^Shift, in integers: 0 up to 0, 255 above 254, otherwise the
+// nearest byte with halves to even.
+template <int Shift>
+inline uint8_t FixedColorByte(int64_t V) {
+  if (V <= 0) return 0;
+  if (V > (int64_t{254} << Shift)) return 255;
+  const int64_t Q = V >> Shift, Rest = V & ((int64_t{1} << Shift) - 1), Half = int64_t{1} << (Shift - 1);
+  return static_cast<uint8_t>(Q + (Rest > Half || (Rest == Half && (Q & 1))));
+}
+
+// The kernels of the 16-pixel samplers, each of its two pieces apart (the sampler's own
+// kernels choose the piece by the distance; the weights of a point at fraction F lie at
+// distances 1 + F and 2 - F on the outer piece, F and 1 - F on the inner one, and the
+// pieces meet at 1).
+struct TBicubicPieces {
+  static double Inner(double T) { return T * T * T - 2 * T * T + 1; }
+  static double Outer(double T) { return -T * T * T + 5 * T * T - 8 * T + 4; }
+};
+struct TMitchellPieces {
+  static double Inner(double T) { return 7.0 / 6.0 * T * T * T - 2 * T * T + 8.0 / 9.0; }
+  static double Outer(double T) { return -7.0 / 18.0 * T * T * T + 2 * T * T - 10.0 / 3.0 * T + 16.0 / 9.0; }
+};
+struct TLagrangePieces {
+  static double Inner(double T) { return 0.5 * (T - 2) * (T + 1) * (T - 1); }
+  static double Outer(double T) { return -(T - 3) * (T - 2) * (T - 1) / 6; }
+};
+
+// A weight in 14-bit fixed point, rounded to the nearest.
+inline int32_t FixedWeight(double K) {
+  const double V = K * 16384;
+  return static_cast<int32_t>(V >= 0 ? V + 0.5 : V - 0.5);
+}
+
+// How a row treats the points whose samples reach beyond the source: Background leaves
+// the pixels whose samples all lie outside as they are (they hold the background colour
+// already) and asks the sampler for the border; Edge reads the nearest edge pixels, as
+// the sampler does when the edge repeats outward.
+enum class TOutside { Background, Edge };
 
 template <typename ExactProc>
 void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
-                       TRGB* D, int Count, ExactProc&& Exact) {
+                       TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
   int64_t X = ToFix(SX), Y = ToFix(SY);
   const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
   const int64_t MaxX = W - 1, MaxY = H - 1;
-  constexpr double Scale = 1.0 / (1 << 23);
   for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
     const int64_t XI = X >> 32, YI = Y >> 32;
+    int64_t X0 = XI, X1 = XI + 1, Y0 = YI, Y1 = YI + 1;
     if (XI < 0 || XI >= MaxX || YI < 0 || YI >= MaxY) {
-      D[i] = Exact(i);
-      continue;
+      if (Outside == TOutside::Background) {
+        if (XI < -1 || XI > MaxX || YI < -1 || YI > MaxY) continue;
+        D[i] = Exact(i);
+        continue;
+      }
+      X0 = std::clamp<int64_t>(X0, 0, MaxX);
+      X1 = std::clamp<int64_t>(X1, 0, MaxX);
+      Y0 = std::clamp<int64_t>(Y0, 0, MaxY);
+      Y1 = std::clamp<int64_t>(Y1, 0, MaxY);
     }
     // 15-bit fractions: the horizontal mixes keep 8 bits below the byte, the vertical
     // one sums into 32 bits.
     const uint32_t FX = static_cast<uint32_t>(X >> 17) & 0x7FFF, FY = static_cast<uint32_t>(Y >> 17) & 0x7FFF;
     const uint32_t GX = 32768 - FX, GY = 32768 - FY;
-    const uint8_t* P0 = Rows[YI] + XI * 3;
-    const uint8_t* P1 = Rows[YI + 1] + XI * 3;
+    const uint8_t* P00 = Rows[Y0] + X0 * 3;
+    const uint8_t* P10 = Rows[Y0] + X1 * 3;
+    const uint8_t* P01 = Rows[Y1] + X0 * 3;
+    const uint8_t* P11 = Rows[Y1] + X1 * 3;
     uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
     for (int c = 0; c < 3; ++c) {
-      const uint32_t T = (P0[c] * GX + P0[c + 3] * FX) >> 7;
-      const uint32_t B = (P1[c] * GX + P1[c + 3] * FX) >> 7;
-      Out[c] = MixedByte(static_cast<double>(T * GY + B * FY) * Scale);
+      const uint32_t T = (P00[c] * GX + P10[c] * FX) >> 7;
+      const uint32_t B = (P01[c] * GX + P11[c] * FX) >> 7;
+      Out[c] = FixedColorByte<23>(int64_t{T} * GY + int64_t{B} * FY);
     }
   }
 }
 
-template <double (*Kernel)(double), typename ExactProc>
-void RotateRow16(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY, TRGB* D,
-                 int Count, ExactProc&& Exact) {
+template <class Kernel, typename ExactProc>
+void RotateRow16(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
+                 TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
   int64_t X = ToFix(SX), Y = ToFix(SY);
   const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
-  const int64_t MaxX = W - 2, MaxY = H - 2;
-  constexpr double WeightOne = 16384;  // weights in 14-bit fixed point
-  constexpr double Scale = 1.0 / (WeightOne * WeightOne);
+  const int64_t MaxX = W - 1, MaxY = H - 1;
   for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
     const int64_t XI = X >> 32, YI = Y >> 32;
-    if (XI < 1 || XI >= MaxX || YI < 1 || YI >= MaxY) {
-      D[i] = Exact(i);
-      continue;
+    // The columns and rows of the 4 x 4 samples.
+    int64_t XS[4] = {XI - 1, XI, XI + 1, XI + 2}, YS[4] = {YI - 1, YI, YI + 1, YI + 2};
+    if (XI < 1 || XI + 2 > MaxX || YI < 1 || YI + 2 > MaxY) {
+      if (Outside == TOutside::Background) {
+        if (XI + 2 < 0 || XI - 1 > MaxX || YI + 2 < 0 || YI - 1 > MaxY) continue;
+        D[i] = Exact(i);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k) {
+        XS[k] = std::clamp<int64_t>(XS[k], 0, MaxX);
+        YS[k] = std::clamp<int64_t>(YS[k], 0, MaxY);
+      }
     }
     const double FX = static_cast<double>(X & 0xFFFFFFFF) / FixOne, FY = static_cast<double>(Y & 0xFFFFFFFF) / FixOne;
     int32_t KX[4], KY[4];
-    KX[0] = static_cast<int32_t>(std::lrint(Kernel(1 + FX) * WeightOne));
-    KX[1] = static_cast<int32_t>(std::lrint(Kernel(FX) * WeightOne));
-    KX[2] = static_cast<int32_t>(std::lrint(Kernel(1 - FX) * WeightOne));
-    KX[3] = static_cast<int32_t>(std::lrint(Kernel(2 - FX) * WeightOne));
-    KY[0] = static_cast<int32_t>(std::lrint(Kernel(1 + FY) * WeightOne));
-    KY[1] = static_cast<int32_t>(std::lrint(Kernel(FY) * WeightOne));
-    KY[2] = static_cast<int32_t>(std::lrint(Kernel(1 - FY) * WeightOne));
-    KY[3] = static_cast<int32_t>(std::lrint(Kernel(2 - FY) * WeightOne));
+    KX[0] = FixedWeight(Kernel::Outer(1 + FX));
+    KX[1] = FixedWeight(Kernel::Inner(FX));
+    KX[2] = FixedWeight(Kernel::Inner(1 - FX));
+    KX[3] = FixedWeight(Kernel::Outer(2 - FX));
+    KY[0] = FixedWeight(Kernel::Outer(1 + FY));
+    KY[1] = FixedWeight(Kernel::Inner(FY));
+    KY[2] = FixedWeight(Kernel::Inner(1 - FY));
+    KY[3] = FixedWeight(Kernel::Outer(2 - FY));
     int64_t Sum[3] = {0, 0, 0};
     for (int r = 0; r < 4; ++r) {
-      const uint8_t* P = Rows[YI - 1 + r] + (XI - 1) * 3;
+      const uint8_t* Row = Rows[YS[r]];
       int32_t RowSum[3] = {0, 0, 0};
-      for (int k = 0; k < 4; ++k)
-        for (int c = 0; c < 3; ++c) RowSum[c] += P[k * 3 + c] * KX[k];
+      for (int k = 0; k < 4; ++k) {
+        const uint8_t* P = Row + XS[k] * 3;
+        for (int c = 0; c < 3; ++c) RowSum[c] += P[c] * KX[k];
+      }
       for (int c = 0; c < 3; ++c) Sum[c] += static_cast<int64_t>(RowSum[c]) * KY[r];
     }
     uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
-    for (int c = 0; c < 3; ++c) Out[c] = MixedByte(static_cast<double>(Sum[c]) * Scale);
+    for (int c = 0; c < 3; ++c) Out[c] = FixedColorByte<28>(Sum[c]);
   }
 }
 
@@ -431,11 +485,12 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
       // The source point of column 0 and its step from column to column.
       const double SX = CX - DX0 * C + V * S, SY = CY + DX0 * S + V * C;
       const uint8_t* const* Rows = SrcRows.data();
+      const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
       switch (Mode) {
-        case amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
-        case amBicubic: RotateRow16<KernelBicubic>(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
-        case amMitchell: RotateRow16<KernelMitchell>(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
-        case amLagrange: RotateRow16<KernelLagrange>(Rows, W, H, SX, SY, C, -S, D, NW, Exact); break;
+        case amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
         default:
           for (int i = 0; i < NW; ++i) D[i] = Exact(i);
           break;
