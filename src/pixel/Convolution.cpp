@@ -265,6 +265,89 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
   });
 }
 
+// ---- A column kernel by strips ----
+
+void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
+  if (!Bitmap || !Matrix || Matrix->Width() != 1 || Matrix->Height() <= 0) {
+    Convolve(Bitmap, Matrix, 100, 0, Rect);
+    return;
+  }
+  const int HY = (Matrix->Height() - 1) / 2;
+  std::vector<int> DY;
+  std::vector<int32_t> Weights;
+  int64_t Bound = 0;
+  for (int y = 0; y < Matrix->Height(); ++y)
+    if (const int K = Matrix->GetValueXY(0, y)) {
+      DY.push_back(y - HY);
+      Weights.push_back(K);
+      Bound += 255 * std::llabs(K);
+    }
+  // The wide sums and the empty kernel take the general path.
+  if (DY.empty() || Bound >= (int64_t{1} << 30)) {
+    Convolve(Bitmap, Matrix, 100, 0, Rect);
+    return;
+  }
+  if (!BeginWindowRoutine(Bitmap, Rect)) return;
+  TProgressGuard Guard;
+  const int Divisor = Matrix->Divisor() == 0 ? 1 : Matrix->Divisor();
+  const int Offset = Matrix->Offset();
+  const TFastDiv Div(Divisor);
+  bool Paired = false;
+  std::vector<int32_t> PairWeights;
+#ifdef GW_CELL_PAIRS
+  Paired = HaveAvx2() &&
+           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
+  if (Paired)
+    for (size_t c = 0; c < Weights.size(); c += 2) {
+      const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
+      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
+    }
+#endif
+  // The kernel reaches from Up rows above to Down rows below (an even height one further down).
+  const int Up = -DY.front(), Down = DY.back();
+  const int Span = Up + Down + 1;
+  const int Top = Rect.Top, Bottom = Rect.Bottom, N = Rect.Width() * 3;
+  // Strips of columns small enough that the rows of the window stay in the cache, and
+  // enough of them to share among the threads; each strip keeps its own copy of the
+  // window's rows as they were, so it can write its part of each row at once.
+  // A picture smaller than one band of rows stays on one thread.
+  const int Threads = Parallel::RowsPerBand(Rect.Width()) >= Rect.Height() ? 1 : Parallel::MaxThreads();
+  const int Wanted = Threads > 1 ? (N + 2 * Threads - 1) / (2 * Threads) : 4096;
+  const int StripBytes = Threads > 1 ? std::clamp((Wanted + 31) / 32 * 32, 512, 4096) : 4096;
+  const int Strips = (N + StripBytes - 1) / StripBytes;
+  TBandProgress Progress(0, 1, Strips);
+  auto Strip = [&](int S) {
+    const int From = S * StripBytes, Bytes = std::min(StripBytes, N - From);
+    const size_t Stride = static_cast<size_t>(Bytes) + 32;
+    Parallel::TScratch Ring(static_cast<size_t>(Span) * Stride);
+    std::vector<int32_t> Acc(static_cast<size_t>(Bytes));
+    std::vector<const uint8_t*> Src(DY.size() + 1);
+    auto Slot = [&](int K) { return Ring.Data() + static_cast<size_t>((K - Top + Up) % Span) * Stride; };
+    auto Load = [&](int K) {
+      const int Row = std::clamp(K, Top, Bottom - 1);
+      std::copy_n(Bitmap->ScanLine(Row) + Rect.Left * 3 + From, Bytes, Slot(K));
+    };
+    for (int K = Top - Up; K < Top + Down; ++K) Load(K);
+    for (int y = Top; y < Bottom; ++y) {
+      if (!Progress.Step()) break;
+      Load(y + Down);
+      for (size_t c = 0; c < DY.size(); ++c) Src[c] = Slot(y + DY[c]);
+      Src[DY.size()] = Src[DY.size() - 1];
+#ifdef GW_CELL_PAIRS
+      if (Paired)
+        SumCellPairsAvx2(Acc.data(), Src.data(), PairWeights.data(), static_cast<int>(PairWeights.size()), Bytes);
+      else
+#endif
+        SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Weights.size()), Bytes);
+      StoreLimited(Bitmap->ScanLine(y) + Rect.Left * 3 + From, Acc.data(), Bytes, Div, Offset);
+    }
+  };
+  if (Threads > 1)
+    Parallel::ForEachBand(Strips, Strip);
+  else
+    for (int S = 0; S < Strips; ++S) Strip(S);
+}
+
 // ---- Minimum and maximum ----
 
 namespace {

@@ -64,6 +64,11 @@ class TFilterMatrix {
 // cell at (Width - 1) div 2, (Height - 1) div 2.
 void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Threshold, TRect Rect);
 
+// Convolve(Bitmap, Matrix, 100, 0, Rect) for a kernel one column wide, computed in strips
+// of columns that run on the cores: the same bytes, with the window's rows kept in the
+// cache. Other kernels go to Convolve.
+void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect);
+
 // Minimum and maximum by the sum B + G + R: each pixel takes the whole darkest (lightest)
 // pixel of its window, the first one visited on ties.
 void MinimumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);

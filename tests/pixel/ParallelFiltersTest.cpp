@@ -127,6 +127,40 @@ TEST(ParallelRoutines, TheFiltersChangeThePicture) {
   }
 }
 
+// ---- A column kernel by strips against the general convolution ----
+
+TEST(ConvolveColumns, GivesTheBytesOfConvolve) {
+  struct Kernel {
+    std::vector<int> Cells;
+    int Divisor, Offset;
+  };
+  const Kernel Kernels[] = {
+      {{1, 4, 6, 4, 1}, 16, 0},
+      {{1, 2, 3, 4}, 10, 0},          // even height: one row further below
+      {{-1, 0, 5, 0, -1}, 3, 7},      // negative weights, empty cells, an offset
+      {{0, 0, 9, 0, 0}, 0, 0},        // divisor 0 counts as 1
+      {{40000, 1, 40000}, 80001, 0},  // weights beyond 16 bits
+  };
+  const TRect Rects[] = {NoClipRect, Rect(3, 2, 250, 120)};
+  for (int Threads : {1, 8})
+    for (const auto& K : Kernels)
+      for (const TRect& R : Rects) {
+        BandSetting S(Threads);
+        TFilterMatrix M(1, static_cast<int>(K.Cells.size()));
+        for (size_t i = 0; i < K.Cells.size(); ++i) M.SetValueXY(0, static_cast<int>(i), K.Cells[i]);
+        M.SetDivisor(K.Divisor);
+        M.SetOffset(K.Offset);
+        auto Src = gwtest::TestPicture(257, 131, 29);
+        TBitmap A, B;
+        A.Assign(Src.get());
+        B.Assign(Src.get());
+        Convolve(&A, &M, 100, 0, R);
+        ConvolveColumns(&B, &M, R);
+        EXPECT_EQ(BytesOf(A), BytesOf(B)) << Threads << " threads, kernel of " << K.Cells.size();
+        EXPECT_NE(BytesOf(A), BytesOf(*Src));
+      }
+}
+
 // ---- The per-channel median against a plain sort of each window ----
 
 TEST(ChannelMedian, EachChannelTakesTheRankOfItsSortedWindow) {
