@@ -2,7 +2,7 @@
 # Sets our figures beside libvips and ImageMagick in one run, on a 6000 x 4000 picture:
 # GaussianBlur radius 20 (vips gaussblur 7, convert -blur 20x7), the turn by 30 degrees,
 # bilinear and bicubic, enlarged (vips rotate, convert +distort SRT 30), the per-channel
-# median of a 5 x 5 window (vips median 5, convert -statistic Median 5x5), the Lanczos3
+# median of a 5 x 5 window (vips rank 5 5 12, convert -statistic Median 5x5), the Lanczos3
 # reduction to a quarter (vips resize 0.25 --kernel lanczos3, convert -filter Lanczos
 # -resize), and JPEG and PNG reading and writing (vips jpegload/jpegsave/pngload/pngsave,
 # convert). Each is measured on one thread and on every core.
@@ -64,6 +64,11 @@ row() {  # name threads ours vips magick
   echo "| $1 | $2 | $3 s | $4 s | $5 s | $(ratio "$3" "$4") | $(ratio "$3" "$5") |"
 }
 
+# The baselines: a plain read and write of the whole picture, or, for an operation that
+# writes a smaller picture, the read and the write of a crop of the output's size.
+VipsBase=(copy "$Work/in.v" "$Work/base.v")
+MagickBase=()
+
 # compare LABEL OURS-1 OURS-ALL VIPS-ARGS... -- MAGICK-ARGS...: one row per thread count.
 compare() {
   local Label=$1 One=$2 All=$3; shift 3
@@ -73,9 +78,9 @@ compare() {
   for Threads in 1 "$Cores"; do
     export VIPS_CONCURRENCY=$Threads MAGICK_THREAD_LIMIT=$Threads
     local VB VO MB MO
-    VB=$(best "$Runs" vips copy "$Work/in.v" "$Work/base.v")
+    VB=$(best "$Runs" vips "${VipsBase[@]}")
     VO=$(best "$Runs" vips "${VipsArgs[@]}")
-    MB=$(best "$Runs" $Convert "$Work/in.mpc" "$Work/base.mpc")
+    MB=$(best "$Runs" $Convert "$Work/in.mpc" "${MagickBase[@]}" "$Work/base.mpc")
     MO=$(best "$Runs" $Convert "$Work/in.mpc" "${MagickArgs[@]}" "$Work/out.mpc")
     if [[ $Threads == 1 ]]; then row "$Label" 1 "$One" "$(net "$VO" "$VB")" "$(net "$MO" "$MB")"
     else row "$Label" "$Threads" "$All" "$(net "$VO" "$VB")" "$(net "$MO" "$MB")"; fi
@@ -101,45 +106,56 @@ fi
 if wants median; then
   compare "median 5 x 5 per channel" "$(pick "$Engine" BM_MedianPerChannel5x5/threads:1/min_time:1.000/real_time)" \
     "$(pick "$Engine" BM_MedianPerChannel5x5/threads:0/min_time:1.000/real_time)" \
-    median "$Work/in.v" "$Work/out.v" 5 -- -statistic Median 5x5
+    rank "$Work/in.v" "$Work/out.v" 5 5 12 -- -statistic Median 5x5
 fi
 if wants resize; then
+  VipsBase=(extract_area "$Work/in.v" "$Work/base.v" 0 0 1500 1000)
+  MagickBase=(-crop 1500x1000+0+0)
   compare "Lanczos3 to 1/4" "$(pick "$Engine" BM_Lanczos3Quarter/threads:1/min_time:1.000/real_time)" \
     "$(pick "$Engine" BM_Lanczos3Quarter/threads:0/min_time:1.000/real_time)" \
     resize "$Work/in.v" "$Work/out.v" 0.25 --kernel lanczos3 -- -filter Lanczos -resize 1500x1000!
+  VipsBase=(copy "$Work/in.v" "$Work/base.v")
+  MagickBase=()
 fi
 
 # The codecs: bench_codecs times our classes in process on its photograph (it makes the
 # JPEG file from the wallpaper once); the others read and write the same picture.
 if wants jpeg || wants png; then
   [[ -x $Bench/bench_codecs ]] || { echo "missing: $Bench/bench_codecs" >&2; exit 1; }
-  Codecs=$(ours "$Bench/bench_codecs" 'BM_(Jpeg|Png)(Decode|Encode)$')
+  Codecs=$(ours "$Bench/bench_codecs" 'BM_(Jpeg|Png)(Decode|Encode)/')
   Photo=${TMPDIR:-/tmp}/glimmerwork-bench-photo-6000x4000.jpg
   vips copy "$Photo" "$Work/photo.v"
   $Convert "$Photo" "$Work/photo.mpc"
   vips pngsave "$Work/photo.v" "$Work/photo.png" --compression 7
-  codec() {  # LABEL OURS VIPS-IN VIPS-OUT -- CONVERT-ARGS...
-    local Label=$1 Ours=$2 VipsIn=$3 VipsOut=$4; shift 5
+  # Reading is set against a copy of the picture in the program's own format, writing
+  # against a read of it with a one-pixel write.
+  codec() {  # LABEL OURS read|write VIPS-IN VIPS-OUT -- CONVERT-ARGS...
+    local Label=$1 Ours=$2 Way=$3 VipsIn=$4 VipsOut=$5; shift 6
     for Threads in 1 "$Cores"; do
       export VIPS_CONCURRENCY=$Threads MAGICK_THREAD_LIMIT=$Threads
       local VB VO MB MO
-      VB=$(best "$Runs" vips copy "$Work/photo.v" "$Work/base.v")
+      if [[ $Way == read ]]; then
+        VB=$(best "$Runs" vips copy "$Work/photo.v" "$Work/base.v")
+        MB=$(best "$Runs" $Convert "$Work/photo.mpc" "$Work/base.mpc")
+      else
+        VB=$(best "$Runs" vips extract_area "$Work/photo.v" "$Work/base.v" 0 0 1 1)
+        MB=$(best "$Runs" $Convert "$Work/photo.mpc" -crop 1x1+0+0 "$Work/base.mpc")
+      fi
       VO=$(best "$Runs" vips copy "$VipsIn" "$VipsOut")
-      MB=$(best "$Runs" $Convert "$Work/photo.mpc" "$Work/base.mpc")
       MO=$(best "$Runs" $Convert "$@")
       row "$Label" "$Threads" "$Ours" "$(net "$VO" "$VB")" "$(net "$MO" "$MB")"
     done
   }
   if wants jpeg; then
-    codec "JPEG read" "$(pick "$Codecs" BM_JpegDecode/min_time:3.000/real_time)" "$Photo" "$Work/out.v" -- \
+    codec "JPEG read" "$(pick "$Codecs" BM_JpegDecode/min_time:3.000/real_time)" read "$Photo" "$Work/out.v" -- \
       "$Photo" "$Work/out.mpc"
-    codec "JPEG write, quality 90" "$(pick "$Codecs" BM_JpegEncode/min_time:3.000/real_time)" "$Work/photo.v" \
+    codec "JPEG write, quality 90" "$(pick "$Codecs" BM_JpegEncode/min_time:3.000/real_time)" write "$Work/photo.v" \
       "$Work/out.jpg[Q=90]" -- "$Work/photo.mpc" -quality 90 "$Work/out.jpg"
   fi
   if wants png; then
-    codec "PNG read" "$(pick "$Codecs" BM_PngDecode/min_time:3.000/real_time)" "$Work/photo.png" "$Work/out.v" -- \
+    codec "PNG read" "$(pick "$Codecs" BM_PngDecode/min_time:3.000/real_time)" read "$Work/photo.png" "$Work/out.v" -- \
       "$Work/photo.png" "$Work/out.mpc"
-    codec "PNG write, level 7" "$(pick "$Codecs" BM_PngEncode/min_time:3.000/real_time)" "$Work/photo.v" \
+    codec "PNG write, level 7" "$(pick "$Codecs" BM_PngEncode/min_time:3.000/real_time)" write "$Work/photo.v" \
       "$Work/out.png[compression=7]" -- "$Work/photo.mpc" -quality 75 "$Work/out.png"
   fi
 fi
