@@ -13,7 +13,9 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <functional>
 
 #include "platform/GraphicProgress.h"
@@ -91,6 +93,42 @@ class TProgressPasses {
   ~TProgressPasses() { ProgressSetPasses(1); }
   TProgressPasses(const TProgressPasses&) = delete;
   TProgressPasses& operator=(const TProgressPasses&) = delete;
+};
+
+// The progress of a loop split into bands that run on several threads
+// (Parallel::ForBands). The protocol and its hook belong to the thread that began the
+// loop: only that thread reports, whichever band it happens to run, and it reports the
+// rows started so far by every band, so that positions still only grow. Its answer
+// (stop or go on) reaches every band at its next step. On one thread the steps are
+// exactly those of the plain loop: First, First + 1, ...
+class TBandProgress {
+ public:
+  explicit TBandProgress(int First = 0) : FFirst(First), FCaller(std::this_thread::get_id()) {}
+  // Reports First + rows x Num / Den, for a loop whose positions are scaled.
+  TBandProgress(int First, int Num, int Den) : FFirst(First), FNum(Num), FDen(Den > 0 ? Den : 1),
+                                               FCaller(std::this_thread::get_id()) {}
+  TBandProgress(const TBandProgress&) = delete;
+  TBandProgress& operator=(const TBandProgress&) = delete;
+
+  // Call before each row (or Count rows); false when the loop should stop.
+  bool Step(int Count = 1) {
+    if (FStop.load(std::memory_order_relaxed)) return false;
+    const int Rows = FDone.fetch_add(Count, std::memory_order_relaxed);
+    if (std::this_thread::get_id() != FCaller) return true;
+    const int Position = FNum == FDen ? FFirst + Rows : FFirst + static_cast<int>(static_cast<int64_t>(Rows) * FNum / FDen);
+    if (!ProgressStep(1, Position)) {
+      FStop.store(true, std::memory_order_relaxed);
+      return false;
+    }
+    return true;
+  }
+  bool Stopped() const { return FStop.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int> FDone{0};
+  std::atomic<bool> FStop{false};
+  int FFirst = 0, FNum = 1, FDen = 1;
+  std::thread::id FCaller;
 };
 
 // TProgressStage, the stage of an image codec's progress event, comes with the codecs
