@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libtbb-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
+  libtbb-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   fonts-dejavu-core fonts-liberation2
   python3
   # Tests and benchmarks of the image codecs: an independent reader and sample pictures

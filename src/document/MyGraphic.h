@@ -50,6 +50,8 @@ struct TLayerShadowInfos {
 static_assert(sizeof(TLayerShadowInfos) == 32, "stored as it lies in memory");
 
 class TLayerItem;
+class TRecordDeflater;
+class TRecordInflater;
 
 // Payload of a data layer (in practice the text of a text layer), which renders itself
 // into its layer's bitmap and mask.
@@ -162,6 +164,8 @@ class TLayerItem {
   // EReadError.
   void SaveToStream(QIODevice& Stream) const;
   void LoadFromStream(QIODevice& Stream);
+  // Batch: compressed pixels are left to the batch to inflate (see TRecordInflater).
+  void LoadFromStream(QIODevice& Stream, TRecordInflater* Batch);
 
  private:
   std::unique_ptr<TBitmap> FBitmap;
@@ -214,6 +218,11 @@ class TLayerList {
   // The layer list of the layered file: N, the preview record when Preview is given and N
   // is 2 or more, then the layers from the background up.
   void SaveToStream(QIODevice& Stream, const TBitmap* Preview) const;
+  // Ahead: the layers' compressed records were queued there by QueueRecords.
+  void SaveToStream(QIODevice& Stream, const TBitmap* Preview, TRecordDeflater* Ahead) const;
+  // Queues the pixel records the next save will write compressed (none when records are
+  // written raw).
+  void QueueRecords(TRecordDeflater& Ahead) const;
   void LoadFromStream(QIODevice& Stream, bool LoadPreview);
 
  private:
