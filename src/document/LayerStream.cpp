@@ -18,6 +18,7 @@
 #include "pixel/IntGeometry.h"
 #include "pixel/Parallel.h"
 #include "platform/Deflate.h"
+#include "platform/LargePages.h"
 
 namespace LayerStreamState {
 bool Compression = true;
@@ -79,6 +80,7 @@ using TRawBytes = std::unique_ptr<uint8_t, TFreeDeleter>;
 TRawBytes AllocateRaw(size_t Size) {
   TRawBytes Raw(static_cast<uint8_t*>(std::malloc(std::max<size_t>(Size, 1))));
   if (!Raw) OutOfMemory();
+  AdviseLargePages(Raw.get(), Size);
   return Raw;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Graphics.h"
+#include "platform/LargePages.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ TDeflatedBuffer DeflateZlib(const uint8_t* Data, size_t Size, int Level) {
   TDeflatedBuffer Out;
   Out.Data.reset(static_cast<uint8_t*>(std::malloc(Bound)));
   if (!Out.Data) OutOfMemory();
+  AdviseLargePages(Out.Data.get(), Bound);
   Out.Size = libdeflate_zlib_compress(C.get(), Data, Size, Out.Data.get(), Bound);
   // Within the bound the compressor always succeeds.
   if (Out.Size == 0) OutOfMemory();
