@@ -10,6 +10,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
@@ -122,6 +124,14 @@ struct Fixture {
   }
 };
 
+// CPU time of every thread of the process so far, in seconds: the work a parallel save or
+// load does, whatever the load of the machine lets the wall clock show.
+double ProcessCpuSeconds() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
 Fixture& Doc() {
   static int Argc = 1;
   static char Name[] = "bench_gwi";
@@ -231,7 +241,9 @@ void BM_GwiSave(benchmark::State& State) {
   SetStreamCompression(Compressed);
   Parallel::SetMaxThreads(static_cast<int>(State.range(1)));
   const QString File = F.Dir + QStringLiteral("/save.gwi");
+  const double Cpu = ProcessCpuSeconds();
   for (auto _ : State) F.Image.SaveToFile(File);
+  State.counters["process_cpu_s"] = (ProcessCpuSeconds() - Cpu) / double(State.iterations());
   Parallel::ResetMaxThreads();
   State.SetBytesProcessed(State.iterations() * F.RawBytes);
   State.counters["file_MB"] = QFile(File).size() / 1e6;
@@ -248,11 +260,13 @@ void BM_GwiLoad(benchmark::State& State) {
   Fixture& F = Doc();
   const QString& File = State.range(0) ? F.Zlib : F.Raw;
   Parallel::SetMaxThreads(static_cast<int>(State.range(1)));
+  const double Cpu = ProcessCpuSeconds();
   for (auto _ : State) {
     TMyImageLayered Back;
     Back.LoadFromFile(File);
     benchmark::DoNotOptimize(Back.Layers()->Count());
   }
+  State.counters["process_cpu_s"] = (ProcessCpuSeconds() - Cpu) / double(State.iterations());
   Parallel::ResetMaxThreads();
   State.SetBytesProcessed(State.iterations() * F.RawBytes);
 }
