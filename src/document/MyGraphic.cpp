@@ -1,6 +1,7 @@
 #include "document/MyGraphic.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "document/LayerUtils.h"
 #include "document/LayerPaint.h"
@@ -977,7 +978,7 @@ double ReadDouble(QIODevice& S) {
 
 // One layer record; Crop (layer coordinates) trims the stored bitmap and mask and moves
 // the stored position.
-void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
+void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop, TRecordDeflater* Ahead = nullptr) {
   WriteStreamString(S, L.Caption);
   WriteUInt8(S, L.Visible ? 1 : 0);
   WriteUInt8(S, L.Locked ? 1 : 0);
@@ -995,18 +996,18 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
   const bool HasBitmap = IsBitmap && !L.Bitmap()->Empty();
   WriteUInt8(S, HasBitmap ? 1 : 0);
   if (HasBitmap)
-    WriteBitmapRecord(S, L.Bitmap(), Crop);
+    WriteBitmapRecord(S, L.Bitmap(), Crop, Ahead);
   else
     ProgressSkipPass();
   const bool HasMask = IsBitmap && !L.Mask()->Empty();
   WriteUInt8(S, HasMask ? 1 : 0);
   if (HasMask)
-    WriteMaskRecord(S, L.Mask(), Crop);
+    WriteMaskRecord(S, L.Mask(), Crop, Ahead);
   else
     ProgressSkipPass();
   const bool HasMaskNot = IsBitmap && !L.MaskNot()->Empty();
   WriteUInt8(S, HasMaskNot ? 1 : 0);
-  if (HasMaskNot) WriteMaskRecord(S, L.MaskNot(), Crop);
+  if (HasMaskNot) WriteMaskRecord(S, L.MaskNot(), Crop, Ahead);
   const TAdjustLayerInfos& A = L.AdjustInfos;
   WriteInt16(S, A.Luminosity);
   WriteInt16(S, A.Reserved1);
@@ -1032,11 +1033,33 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
   if (HasData) L.Data()->SaveToStream(S);
 }
 
+// The part of layer I the file stores: above the background, a bitmap layer with a mask is
+// trimmed to the mask's non-white part (the layer in memory stays as it is).
+std::optional<TRect> StoredCrop(const TLayerItem* L, int I) {
+  if (I == 0 || L->LayerType != ltBitmap || L->Mask()->Empty()) return std::nullopt;
+  const TRect R = GetAutoCropRect(L->Mask(), 0, clWhite);
+  const TRect Whole{0, 0, L->Mask()->Width(), L->Mask()->Height()};
+  if (!R.IsEmpty() && !(R == Whole) && L->Mask()->Width() == L->Bitmap()->Width() &&
+      L->Mask()->Height() == L->Bitmap()->Height())
+    return R;
+  return std::nullopt;
+}
+
+// Queues the compressed pixel records of a layer record.
+void QueueLayerRecord(TRecordDeflater& Ahead, const TLayerItem& L, const TRect* Crop) {
+  if (L.LayerType != ltBitmap) return;
+  if (!L.Bitmap()->Empty()) Ahead.AddBitmap(L.Bitmap(), Crop);
+  if (!L.Mask()->Empty()) Ahead.AddMask(L.Mask(), Crop);
+  if (!L.MaskNot()->Empty()) Ahead.AddMask(L.MaskNot(), Crop);
+}
+
 }  // namespace
 
 void TLayerItem::SaveToStream(QIODevice& Stream) const { WriteLayerRecord(Stream, *this, nullptr); }
 
-void TLayerItem::LoadFromStream(QIODevice& S) {
+void TLayerItem::LoadFromStream(QIODevice& S) { LoadFromStream(S, nullptr); }
+
+void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
   Caption = ReadStreamString(S);
   Visible = ReadUInt8(S) != 0;
   Locked = ReadUInt8(S) != 0;
@@ -1050,17 +1073,23 @@ void TLayerItem::LoadFromStream(QIODevice& S) {
   Pos.X = ReadInt32(S);
   Pos.Y = ReadInt32(S);
   Opacity = ReadUInt8(S);
+  auto SkipPass = [Batch] {
+    if (Batch)
+      Batch->SkipPass();
+    else
+      ProgressSkipPass();
+  };
   if (ReadUInt8(S))
-    ReadBitmapRecord(S, Bitmap());
+    ReadBitmapRecord(S, Bitmap(), Batch);
   else {
     Bitmap()->Clear();
-    ProgressSkipPass();
+    SkipPass();
   }
   if (ReadUInt8(S))
-    ReadMaskRecord(S, Mask());
+    ReadMaskRecord(S, Mask(), Batch);
   else {
     Mask()->Clear();
-    ProgressSkipPass();
+    SkipPass();
   }
   MaskNot()->Clear();
   if (ReadUInt8(S)) {
@@ -1096,7 +1125,26 @@ void TLayerItem::LoadFromStream(QIODevice& S) {
   }
 }
 
-void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const {
+void TLayerList::QueueRecords(TRecordDeflater& Ahead) const {
+  if (!StreamCompression()) return;
+  for (int I = 0; I < Count(); ++I) {
+    const TLayerItem* L = GetItem(I);
+    const std::optional<TRect> Crop = StoredCrop(L, I);
+    QueueLayerRecord(Ahead, *L, Crop ? &*Crop : nullptr);
+  }
+}
+
+void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const { SaveToStream(S, Preview, nullptr); }
+
+void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview, TRecordDeflater* Ahead) const {
+  // The layers' records are compressed on the workers while the calling thread writes.
+  std::optional<TRecordDeflater> Own;
+  if (!Ahead) {
+    Own.emplace();
+    QueueRecords(*Own);
+    Own->Start();
+    Ahead = &*Own;
+  }
   const int N = Count();
   const bool WithPreview = Preview && N >= 2;
   TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
@@ -1107,21 +1155,17 @@ void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const {
     P.Opacity = 100;
     P.Bitmap()->Assign(Preview);
     P.Bitmap()->SetPixelFormat(pf24bit);
-    P.SaveToStream(S);
+    TRecordDeflater PreviewAhead;
+    if (StreamCompression()) {
+      QueueLayerRecord(PreviewAhead, P, nullptr);
+      PreviewAhead.Start();
+    }
+    WriteLayerRecord(S, P, nullptr, &PreviewAhead);
   }
   for (int I = 0; I < N; ++I) {
     const TLayerItem* L = GetItem(I);
-    if (I > 0 && L->LayerType == ltBitmap && !L->Mask()->Empty()) {
-      // Stored trimmed to the mask's non-white part; the layer in memory stays as it is.
-      const TRect R = GetAutoCropRect(L->Mask(), 0, clWhite);
-      const TRect Whole{0, 0, L->Mask()->Width(), L->Mask()->Height()};
-      if (!R.IsEmpty() && !(R == Whole) && L->Mask()->Width() == L->Bitmap()->Width() &&
-          L->Mask()->Height() == L->Bitmap()->Height()) {
-        WriteLayerRecord(S, *L, &R);
-        continue;
-      }
-    }
-    L->SaveToStream(S);
+    const std::optional<TRect> Crop = StoredCrop(L, I);
+    WriteLayerRecord(S, *L, Crop ? &*Crop : nullptr, Ahead);
   }
 }
 
@@ -1131,30 +1175,52 @@ void TLayerList::LoadFromStream(QIODevice& S, bool LoadPreview) {
   if (N < 0 || int64_t(N) * MinLayerRecord > BytesLeft(S)) InvalidFile();
   const bool WithPreview = N >= 2 && LoadPreview;
   TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
+  // The records are read in order; their compressed pixels are inflated afterwards, all
+  // at once on the workers. A damaged layer, found in either step, ends the list there.
+  TRecordInflater Batch;
+  TLayerItem Scratch;
   try {
     if (WithPreview) {
-      TLayerItem Scratch;
-      Scratch.LoadFromStream(S);
+      Batch.SetGroup(-1);
+      Scratch.LoadFromStream(S, &Batch);
     }
   } catch (const EStreamError&) {
     InvalidFile();
   }
+  std::vector<std::unique_ptr<TLayerItem>> Items;
+  bool Damaged = false;
   for (int I = 0; I < N; ++I) {
     auto Item = std::make_unique<TLayerItem>();
+    Batch.SetGroup(I);
     try {
-      Item->LoadFromStream(S);
+      Item->LoadFromStream(S, &Batch);
     } catch (const EStreamError&) {
-      if (Count() == 0) InvalidFile();
-      ShowInvalidDataMessage();
+      Batch.DropFrom(I);
+      Damaged = true;
       break;
     }
-    FItems.emplace_back(Item.release());
+    Items.push_back(std::move(Item));
   }
+  const int Failed = Batch.Run();
+  if (Failed < 0) InvalidFile();
+  if (Failed < static_cast<int>(Items.size())) {
+    Items.resize(static_cast<size_t>(Failed));
+    Damaged = true;
+  }
+  if (Damaged) {
+    if (Items.empty()) InvalidFile();
+    ShowInvalidDataMessage();
+  }
+  for (auto& Item : Items) FItems.emplace_back(Item.release());
   if (FImage && Count() > 0) FImage->SetLayerIndex(0);
   Changed();
 }
 
 void TMyImageLayered::SaveToStream(QIODevice& S) {
+  // The layers' records are compressed on the workers while the preview is composed.
+  TRecordDeflater Ahead;
+  FLayerList->QueueRecords(Ahead);
+  Ahead.Start();
   WriteBytes(S, GwiMagic, sizeof(GwiMagic));
   WriteUInt8(S, GwiVersion);
   WriteInt32(S, FBitmap->Width());
@@ -1166,7 +1232,7 @@ void TMyImageLayered::SaveToStream(QIODevice& S) {
   WriteInt32(S, Bkg && !Bkg->Mask()->Empty() ? -1 : ColorCount);
   MergeLayersForPreview(false);
   WriteThumbnailBlock(S, MakeThumbnail(FBitmap.get(), 150).get());
-  FLayerList->SaveToStream(S, FBitmap.get());
+  FLayerList->SaveToStream(S, FBitmap.get(), &Ahead);
 }
 
 namespace {

@@ -55,6 +55,8 @@ void BoundShadowInfos(TLayerShadowInfos& Infos);
 
 class TLayerItem;
 struct TLayerShadowPaint;
+class TRecordDeflater;
+class TRecordInflater;
 
 // Payload of a data layer (in practice the text of a text layer), which renders itself
 // into its layer's bitmap and mask.
@@ -171,6 +173,8 @@ class TLayerItem {
   // EReadError.
   void SaveToStream(QIODevice& Stream) const;
   void LoadFromStream(QIODevice& Stream);
+  // Batch: compressed pixels are left to the batch to inflate (see TRecordInflater).
+  void LoadFromStream(QIODevice& Stream, TRecordInflater* Batch);
 
  private:
   std::unique_ptr<TBitmap> FBitmap;
@@ -223,6 +227,11 @@ class TLayerList {
   // The layer list of the layered file: N, the preview record when Preview is given and N
   // is 2 or more, then the layers from the background up.
   void SaveToStream(QIODevice& Stream, const TBitmap* Preview) const;
+  // Ahead: the layers' compressed records were queued there by QueueRecords.
+  void SaveToStream(QIODevice& Stream, const TBitmap* Preview, TRecordDeflater* Ahead) const;
+  // Queues the pixel records the next save will write compressed (none when records are
+  // written raw).
+  void QueueRecords(TRecordDeflater& Ahead) const;
   void LoadFromStream(QIODevice& Stream, bool LoadPreview);
 
  private:

@@ -51,11 +51,17 @@ extern TProgressState State;
 extern TProgressProc ProgressHook;
 // The clock the protocol reads; tests install their own.
 extern TProgressClock Clock;
+// Called by ProgressIdle while the main thread waits for work done on other threads, about
+// every 30 ms: the main window installs one that lets the window repaint (pending events
+// other than user input), so that a long save or load never freezes it.
+extern std::function<void()> IdleHook;
 }  // namespace Progress
 
 // The wall clock as a date-time value (days).
 double ProgressSystemClock();
-// Back to the initial state, the system clock and no hook (for tests and start-up).
+// Lets the idle hook run; called from the main thread while it waits for workers.
+void ProgressIdle();
+// Back to the initial state, the system clock and no hooks (for tests and start-up).
 void ResetProgressState();
 // Whole tenths of a second from T to now, as the protocol counts them.
 int ProgressElapsedTenths(double T, double Now);
