@@ -8,7 +8,7 @@ set -euo pipefail
 RUN_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev
-  libtbb-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
+  libtbb-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   fonts-dejavu-core fonts-liberation2
   # The desktop: Wayland sessions and the desktop's own look and file dialogs.
   qt6-wayland qt6-gtk-platformtheme

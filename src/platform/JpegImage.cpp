@@ -198,7 +198,10 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   if (!ReadHeader(&G.Info, Err, S) || !Start(&G.Info, Err))
     throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
   Result.SetPixelFormat(pf24bit);
-  Result.SetSize(static_cast<int>(G.Info.output_width), static_cast<int>(G.Info.output_height));
+  // The decoder writes every pixel straight into the rows; only the rows' padding keeps
+  // the white a new bitmap has.
+  Result.SetSizeForOverwrite(static_cast<int>(G.Info.output_width), static_cast<int>(G.Info.output_height));
+  WhitenRowPadding(Result);
   std::vector<uint8_t> CmykRow(S.Cmyk ? static_cast<size_t>(G.Info.output_width) * 4 : 0);
   S.CmykRow = CmykRow.data();
   {

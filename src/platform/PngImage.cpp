@@ -165,7 +165,14 @@ bool DecodeHeader(png_structp Png, png_infop Info, TDecodeOut& Out) {
   png_read_update_info(Png, Info);
   Out.Bitmap->SetPixelFormat(Format);
   if (!Palette.empty()) Out.Bitmap->SetPalette(Palette);
-  Out.Bitmap->SetSize(static_cast<int>(W), static_cast<int>(H));
+  if (PixelFormatBits(Format) >= 24) {
+    // Every pixel is written by the decoder (by the passes together when interlaced); only
+    // the rows' padding keeps the white a new bitmap has.
+    Out.Bitmap->SetSizeForOverwrite(static_cast<int>(W), static_cast<int>(H));
+    WhitenRowPadding(*Out.Bitmap);
+  } else {
+    Out.Bitmap->SetSize(static_cast<int>(W), static_cast<int>(H));
+  }
   if (png_get_rowbytes(Png, Info) > static_cast<size_t>(Out.Bitmap->RowStride()))
     png_error(Png, "Unexpected PNG row size");
   return true;

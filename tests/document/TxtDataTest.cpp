@@ -534,4 +534,26 @@ TEST_F(TextLayerTest, TextBitmapTracesIntoASelection) {
   EXPECT_GT(R.Height(), 2 * R.Width());
 }
 
+// Without the main window's payload hook a text layer still copies its text (the copy an
+// undo step or a duplicate keeps), instead of coming out as an empty data layer.
+TEST_F(TextLayerTest, TextLayersCopyTheirTextWithoutTheHook) {
+  ResetLayerHooks();
+  TLayerItem Src;
+  Src.LayerType = ltData;
+  auto* D = new TTextData();
+  D->Lines = QStringList{QStringLiteral("abc"), QStringLiteral("de")};
+  D->TextSize = 31;
+  Src.SetData(D);
+  TLayerItem Dst;
+  Dst.Assign(&Src);
+  const auto* Copy = dynamic_cast<const TTextData*>(Dst.Data());
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_NE(Copy, D);
+  EXPECT_EQ(Copy->Lines, D->Lines);
+  EXPECT_EQ(Copy->TextSize, 31);
+  TLayerItem Fresh;
+  NeedLayerData(&Fresh);
+  EXPECT_NE(dynamic_cast<const TTextData*>(Fresh.Data()), nullptr);
+}
+
 }  // namespace
