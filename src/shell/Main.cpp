@@ -38,6 +38,7 @@
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
 #include "extensions/TextStore.h"
+#include "shell/APropos.h"
 #include "shell/ShellHooks.h"
 #include "shell/StatusPanel.h"
 
@@ -260,6 +261,7 @@ void TMainForm::CreateComponents() {
   MenuOutils = AddMenu(Bar, "MenuOutils", QStringLiteral("&Outils"));
   MenuFenetre = AddMenu(Bar, "MenuFenetre", QStringLiteral("Fe&nêtre"));
   MenuAide = AddMenu(Bar, "MenuAide", QStringLiteral("&?"));
+  AddAboutItem(MenuAide);
 
   MenuFichierOuvrir = AddItem(MenuFichier, "MenuFichierOuvrir", QStringLiteral("&Ouvrir..."));
   MenuFichierOuvrir->setShortcut(QKeySequence::Open);

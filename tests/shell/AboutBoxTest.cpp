@@ -3,6 +3,7 @@
 #include <QAction>
 #include <functional>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -76,6 +77,24 @@ TEST_F(AboutBoxTest, AboutBoxShowsTheVersionOfTheRecordAndCloses) {
   TAProposForm* First = AProposForm;
   EXPECT_TRUE(RunAboutBox(MenuAProposClick).Shown);
   EXPECT_EQ(AProposForm, First);
+}
+
+TEST_F(AboutBoxTest, HelpMenuItemOpensTheAboutBox) {
+  MakeForm();
+  QMenu* Help = Form->findChild<QMenu*>(QStringLiteral("MenuAide"));
+  ASSERT_NE(Help, nullptr);
+  QAction* Item = Form->findChild<QAction*>(QStringLiteral("MenuAproposGlimmerwork"));
+  ASSERT_NE(Item, nullptr);
+  EXPECT_TRUE(Help->actions().contains(Item));
+  EXPECT_EQ(Item->text(), QStringLiteral("A propos de Glimmerwork"));
+  const TAboutSeen Seen = RunAboutBox([Item] { Item->trigger(); });
+  EXPECT_TRUE(Seen.Shown);
+  EXPECT_TRUE(Seen.ClosedAfter);
+  EXPECT_EQ(AProposForm->Mode(), 1);
+  // With a language pack's text the item takes it when the menu opens.
+  GetTrMnuAboutGlimmerwork = QStringLiteral("About Glimmerwork");
+  emit Help->aboutToShow();
+  EXPECT_EQ(Item->text(), QStringLiteral("About Glimmerwork"));
 }
 
 TEST_F(AboutBoxTest, CaptionsComeFromTheLanguageTextsOnlyWithAPack) {
