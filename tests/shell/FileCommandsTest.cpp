@@ -55,9 +55,6 @@ std::vector<std::string> DocumentDigest(const TMyImageLayered& Image) {
 
 class FileCommandsTest : public ShellTest {
  protected:
-  QStringList Messages;
-  // The answer given to every message box.
-  int Answer = mrOk;
   // What the file dialogs were shown (their selected file) and the file to pick; an
   // empty pick cancels.
   QStringList Dialogs;
@@ -83,11 +80,7 @@ class FileCommandsTest : public ShellTest {
 
   TMainForm* MakeForm() {
     ShellTest::MakeForm();
-    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
-      if (Main) Main(Box);
-      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
-      QTimer::singleShot(0, Box, [this, Box] { Box->done(Answer); });
-    };
+    CatchMessageBoxes();
     return Form.get();
   }
 

@@ -21,22 +21,11 @@ using gwtest::SolidBitmap;
 
 class ImgFormTest : public ShellTest {
  protected:
-  QStringList Messages;
-  int Answer = mrOk;
-
   // The main window, whose message boxes are answered with Answer and recorded.
   TMainForm* MakeForm() {
     ShellTest::MakeForm();
-    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
-      if (Main) Main(Box);
-      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
-      QTimer::singleShot(0, Box, [this, Box] { Box->done(Answer); });
-    };
+    CatchMessageBoxes();
     return Form.get();
-  }
-  void TearDown() override {
-    MsgDlgBeforeShow = nullptr;
-    ShellTest::TearDown();
   }
 
   TNewImgForm* NewImage(const QString& Title, TImageSourceType Type, int W = 20, int H = 10) {

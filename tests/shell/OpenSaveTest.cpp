@@ -13,15 +13,10 @@ namespace {
 
 class OpenSaveTest : public ShellTest {
  protected:
-  QStringList Messages;
 
   TMainForm* MakeForm() {
     ShellTest::MakeForm();
-    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
-      if (Main) Main(Box);
-      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
-      QTimer::singleShot(0, Box, [Box] { Box->done(mrOk); });
-    };
+    CatchMessageBoxes();
     return Form.get();
   }
   QString WritePng(const QString& Name, int W, int H) {

@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "document/view/MyGraphic.h"
 #include "pixel/FilterEvent.h"
@@ -43,6 +47,7 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
+    MsgDlgBeforeShow = nullptr;
     ResetShellHooks();
     ResetStartupState();
     ResetProgressState();
@@ -60,6 +65,20 @@ class ShellTest : public ::testing::Test {
   TMainForm* MakeForm() {
     Form = std::make_unique<TMainForm>();
     return Form.get();
+  }
+
+  // The texts of the message boxes shown since CatchMessageBoxes, each answered with
+  // Answer; OnMessageBox, when set, runs first (to note what the window showed meanwhile).
+  QStringList Messages;
+  int Answer = mrOk;
+  std::function<void(QDialog*)> OnMessageBox;
+  void CatchMessageBoxes() {
+    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
+      if (Main) Main(Box);
+      if (OnMessageBox) OnMessageBox(Box);
+      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
+      QTimer::singleShot(0, Box, [this, Box] { Box->done(Answer); });
+    };
   }
 
   // A document of one background W x H in true colour, active.

@@ -16,22 +16,15 @@ namespace {
 class ShellTextsTest : public ShellTest {
  protected:
   // Each message box: its text and what the busy panel showed meanwhile.
-  QStringList Messages;
   QStringList BusyTexts;
-  int Answer = mrOk;
 
   TMainForm* MakeForm() {
     ShellTest::MakeForm();
-    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
-      if (Main) Main(Box);
-      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
-      BusyTexts << Form->StatusPanels[0]->Text();
-      QTimer::singleShot(0, Box, [this, Box] { Box->done(Answer); });
-    };
+    OnMessageBox = [this](QDialog*) { BusyTexts << Form->StatusPanels[0]->Text(); };
+    CatchMessageBoxes();
     return Form.get();
   }
   void TearDown() override {
-    MsgDlgBeforeShow = nullptr;
     ShellTest::TearDown();
     ResetTextStore();
   }
