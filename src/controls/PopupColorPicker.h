@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/Events.h"
 #include "platform/Types.h"
 
 class QPaintEvent;
@@ -26,7 +27,6 @@ enum TIndicatorBorder { ibNone, ibFlat, ibSunken, ibRaised };
 using THintEvent = std::function<void(QObject* Sender, int Cell, QString& Hint)>;
 using TDropChangingEvent = std::function<void(QObject* Sender, bool& Allowed)>;
 using TChangingColor = std::function<void(QObject* Sender, TColor& Color)>;
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TPickerMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, int X, int Y)>;
 
 // A cell of a comb: its centre relative to the comb's origin and its colour.
