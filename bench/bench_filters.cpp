@@ -1,8 +1,8 @@
 // Neighbourhood filters on a 4000 x 3000 picture at radius 1, 5, 20 and 50: box blur,
 // GaussianBlur, median, minimum and maximum, and Convolve with a 3 x 3 and a 5 x 5 kernel.
 // Each iteration filters a fresh copy (the copy is not timed). The box blur's time should
-// not grow with the radius. GaussianBlur at radius 20 on 6000 x 4000 is the figure that
-// bench/compare_blur.sh sets beside other programs' single-threaded blurs.
+// not grow with the radius. GaussianBlur at radius 20 on 6000 x 4000 on
+// one thread and on every core is in bench_engine, which bench/compare.sh uses.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

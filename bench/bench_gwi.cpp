@@ -2,10 +2,15 @@
 // raw, and the composition of its 10 layers at full resolution. References: zlib's own
 // one-shot compress and uncompress, at the file's level, of exactly the bytes the
 // compressed file deflates (every layer's rows and mask, the merged preview and the
-// thumbnail). Goals: saving compressed within 1.3 x the compress reference, loading
-// within 1.3 x the uncompress reference.
+// thumbnail), and the same through libdeflate, which the file's writer and reader use.
+// Saving and loading run on one thread and on eight (the records are compressed and
+// inflated in parallel). Goals on eight threads: saving compressed under 2 s, loading under
+// 1 s.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <sys/resource.h>
 
 #include <QGuiApplication>
 #include <QDir>
@@ -19,6 +24,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "pixel/BmpData24.h"
+#include "pixel/Parallel.h"
 
 namespace {
 
@@ -118,6 +124,14 @@ struct Fixture {
   }
 };
 
+// CPU time of every thread of the process so far, in seconds: the work a parallel save or
+// load does, whatever the load of the machine lets the wall clock show.
+double ProcessCpuSeconds() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
 Fixture& Doc() {
   static int Argc = 1;
   static char Name[] = "bench_gwi";
@@ -135,14 +149,18 @@ void BM_ZlibCompressReference(benchmark::State& State) {
   Fixture& F = Doc();
   std::vector<std::vector<uint8_t>> Out;
   for (const auto& B : F.Buffers) Out.emplace_back(compressBound(B.size()));
+  int64_t Total = 0;
   for (auto _ : State) {
+    Total = 0;
     for (size_t I = 0; I < F.Buffers.size(); ++I) {
       uLongf Len = Out[I].size();
       compress2(Out[I].data(), &Len, F.Buffers[I].data(), F.Buffers[I].size(), Z_DEFAULT_COMPRESSION);
       benchmark::DoNotOptimize(Len);
+      Total += int64_t(Len);
     }
   }
   State.SetBytesProcessed(State.iterations() * F.RawBytes);
+  State.counters["out_MB"] = Total / 1e6;
 }
 BENCHMARK(BM_ZlibCompressReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -177,28 +195,88 @@ void BM_ZlibUncompressIntoFreshMemory(benchmark::State& State) {
 }
 BENCHMARK(BM_ZlibUncompressIntoFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// libdeflate, one thread, level 6 (zlib's default), the same buffers.
+void BM_LibdeflateCompressReference(benchmark::State& State) {
+  Fixture& F = Doc();
+  libdeflate_compressor* C = libdeflate_alloc_compressor(6);
+  std::vector<std::vector<uint8_t>> Out;
+  for (const auto& B : F.Buffers) Out.emplace_back(libdeflate_zlib_compress_bound(C, B.size()));
+  int64_t Total = 0;
+  for (auto _ : State) {
+    Total = 0;
+    for (size_t I = 0; I < F.Buffers.size(); ++I) {
+      const size_t Len =
+          libdeflate_zlib_compress(C, F.Buffers[I].data(), F.Buffers[I].size(), Out[I].data(), Out[I].size());
+      benchmark::DoNotOptimize(Len);
+      Total += int64_t(Len);
+    }
+  }
+  libdeflate_free_compressor(C);
+  State.SetBytesProcessed(State.iterations() * F.RawBytes);
+  State.counters["out_MB"] = Total / 1e6;
+}
+BENCHMARK(BM_LibdeflateCompressReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libdeflate, one thread, inflating into newly allocated memory.
+void BM_LibdeflateDecompressIntoFreshMemory(benchmark::State& State) {
+  Fixture& F = Doc();
+  libdeflate_decompressor* D = libdeflate_alloc_decompressor();
+  for (auto _ : State) {
+    for (size_t I = 0; I < F.Compressed.size(); ++I) {
+      std::unique_ptr<uint8_t[]> Out(new uint8_t[F.Buffers[I].size()]);
+      size_t Len = 0;
+      libdeflate_zlib_decompress(D, F.Compressed[I].data(), F.Compressed[I].size(), Out.get(), F.Buffers[I].size(),
+                                 &Len);
+      benchmark::DoNotOptimize(Out.get());
+    }
+  }
+  libdeflate_free_decompressor(D);
+  State.SetBytesProcessed(State.iterations() * F.RawBytes);
+}
+BENCHMARK(BM_LibdeflateDecompressIntoFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GwiSave(benchmark::State& State) {
   Fixture& F = Doc();
   const bool Compressed = State.range(0) != 0;
   SetStreamCompression(Compressed);
+  Parallel::SetMaxThreads(static_cast<int>(State.range(1)));
   const QString File = F.Dir + QStringLiteral("/save.gwi");
+  const double Cpu = ProcessCpuSeconds();
   for (auto _ : State) F.Image.SaveToFile(File);
+  State.counters["process_cpu_s"] = (ProcessCpuSeconds() - Cpu) / double(State.iterations());
+  Parallel::ResetMaxThreads();
   State.SetBytesProcessed(State.iterations() * F.RawBytes);
   State.counters["file_MB"] = QFile(File).size() / 1e6;
 }
-BENCHMARK(BM_GwiSave)->ArgName("zlib")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GwiSave)
+    ->ArgNames({"zlib", "threads"})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Args({0, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GwiLoad(benchmark::State& State) {
   Fixture& F = Doc();
   const QString& File = State.range(0) ? F.Zlib : F.Raw;
+  Parallel::SetMaxThreads(static_cast<int>(State.range(1)));
+  const double Cpu = ProcessCpuSeconds();
   for (auto _ : State) {
     TMyImageLayered Back;
     Back.LoadFromFile(File);
     benchmark::DoNotOptimize(Back.Layers()->Count());
   }
+  State.counters["process_cpu_s"] = (ProcessCpuSeconds() - Cpu) / double(State.iterations());
+  Parallel::ResetMaxThreads();
   State.SetBytesProcessed(State.iterations() * F.RawBytes);
 }
-BENCHMARK(BM_GwiLoad)->ArgName("zlib")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GwiLoad)
+    ->ArgNames({"zlib", "threads"})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Args({0, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Composition of the 10 layers into the document's composite at full resolution.
 void BM_GwiCompose10Layers(benchmark::State& State) {

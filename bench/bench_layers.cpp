@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "document/LayerPaint.h"
+#include "document/MyGraphic.h"
 #include "pixel/BlendData24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ImgZoom.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 
 #include "BenchPictures.h"
@@ -106,5 +109,58 @@ BENCHMARK(BM_ImageZoomDraw)
     ->Args({400, 0})
     ->Args({400, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The composition of a document of 10 layers of 4000 x 3000: an opaque background and
+// nine layers above it, every other one with a soft mask, at opacities 55 to 100, in
+// normal, screen, multiply, overlay, difference, soft light, addition, lighten and
+// grain-merge modes. Range(0): threads (0: every core).
+struct TTenLayers {
+  TMyImageLayered Doc;
+  TTenLayers() {
+    auto Bkg = Picture(4000, 3000, 20);
+    Doc.AddBackground(Bkg.get(), nullptr, QStringLiteral("bkg"));
+    auto Mask = DiscMask(4000, 3000);
+    const int Modes[9] = {bmNormal, bmEcran, bmProduit, bmIncrustation, bmDifference,
+                          bmSLight, bmAddition, bmLighten, bmGMerge};
+    for (int I = 0; I < 9; ++I) {
+      auto L = Picture(4000, 3000, 21 + I);
+      const int Index = Doc.AddLayer(L.get(), I % 2 == 0 ? Mask.get() : nullptr, {0, 0},
+                                     static_cast<uint8_t>(55 + 5 * I), QStringLiteral("layer"));
+      Doc.Layers()->GetItem(Index)->BlendMode = Modes[I];
+    }
+    Doc.MergeLayersForPreview(false);
+  }
+};
+
+TTenLayers& TenLayers() {
+  static TTenLayers T;
+  return T;
+}
+
+void BM_ComposeTenLayers(benchmark::State& State) {
+  TTenLayers& T = TenLayers();
+  Parallel::SetMaxThreads(static_cast<int>(State.range(0)));
+  for (auto _ : State) {
+    T.Doc.MergeLayersForPreview(false);
+    benchmark::ClobberMemory();
+  }
+  State.counters["threads"] = Parallel::MaxThreads();
+  Parallel::ResetMaxThreads();
+  State.SetItemsProcessed(State.iterations() * 4000LL * 3000LL);
+}
+BENCHMARK(BM_ComposeTenLayers)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference of the goal: one copy of the composite's 36 MB.
+void BM_CopyComposite(benchmark::State& State) {
+  const TBitmap* C = TenLayers().Doc.Bitmap();
+  TBitmap Dest(C->Width(), C->Height(), pf24bit);
+  const size_t Bytes = size_t(C->RowStride()) * C->Height();
+  for (auto _ : State) {
+    std::memcpy(Dest.ScanLine(0), C->ScanLine(0), Bytes);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(State.iterations() * int64_t(Bytes));
+}
+BENCHMARK(BM_CopyComposite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

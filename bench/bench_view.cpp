@@ -42,23 +42,49 @@ const TBitmap& BigPicture() {
   return *P;
 }
 
-// Range(0): zoom in hundredths.
+// One frame of the same picture (a repaint of the whole view); with Changed, of a
+// picture that changed since the last frame (the view draws it directly). Where the
+// view draws from a reduced copy, the copy is made ready before the frames are timed.
+template <typename TView>
+void Frames(benchmark::State& State, TView& V, bool Changed) {
+  V.UpdateNow();
+  if (!Changed) {
+    V.FinishReducedCopy();
+    V.UpdateNow();
+  }
+  for (auto _ : State) {
+    if (Changed) V.Invalidate();
+    else V.RepaintView();
+    V.UpdateNow();
+    benchmark::ClobberMemory();
+  }
+  State.counters["from_copy"] = V.ReducedCopyReady() ? 1 : 0;
+  State.SetItemsProcessed(State.iterations() * 1920LL * 1080LL);
+}
+
+// Range(0): zoom in hundredths; Range(1): 1 for the smoothing (OptimizeMode
+// omReduction); Range(2): 1 when the picture changes before every frame.
 void BM_ViewRepaintBitmap(benchmark::State& State) {
   auto V = MakeView<TMyImage>();
   V->SetBitmap(&BigPicture());
+  V->SetOptimizeMode(State.range(1) ? omReduction : omNone);
   V->SetZoom(State.range(0) / 100.0);
   CentreOnImage(*V);
-  for (auto _ : State) {
-    V->Invalidate();
-    V->UpdateNow();
-    benchmark::ClobberMemory();
-  }
-  State.SetItemsProcessed(State.iterations() * 1920LL * 1080LL);
+  Frames(State, *V, State.range(2) != 0);
 }
-BENCHMARK(BM_ViewRepaintBitmap)->Arg(33)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaintBitmap)
+    ->Args({33, 0, 0})
+    ->Args({100, 0, 0})
+    ->Args({400, 0, 0})
+    ->Args({25, 1, 0})
+    ->Args({25, 1, 1})
+    ->Args({50, 1, 0})
+    ->Args({50, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Range(0): zoom in hundredths; Range(1): number of layers (1 or 2); Range(2): 1 for the
-// reduction through the composite (OptimizeMode omReduction).
+// reduction through the composite (OptimizeMode omReduction); Range(3): 1 when the
+// picture changes before every frame.
 void BM_ViewRepaintLayered(benchmark::State& State) {
   TMyImageLayered Doc;
   Doc.AddBackground(&BigPicture(), nullptr, QStringLiteral("bkg"));
@@ -72,22 +98,22 @@ void BM_ViewRepaintLayered(benchmark::State& State) {
   V->SetOptimizeMode(State.range(2) ? omReduction : omNone);
   V->SetZoom(State.range(0) / 100.0);
   CentreOnImage(*V);
-  for (auto _ : State) {
-    V->Invalidate();
-    V->UpdateNow();
-    benchmark::ClobberMemory();
-  }
-  State.SetItemsProcessed(State.iterations() * 1920LL * 1080LL);
+  Frames(State, *V, State.range(3) != 0);
   V->SetImage(nullptr);
 }
 BENCHMARK(BM_ViewRepaintLayered)
-    ->Args({33, 1, 0})
-    ->Args({100, 1, 0})
-    ->Args({400, 1, 0})
-    ->Args({33, 2, 0})
-    ->Args({100, 2, 0})
-    ->Args({400, 2, 0})
-    ->Args({33, 2, 1})
+    ->Args({33, 1, 0, 0})
+    ->Args({100, 1, 0, 0})
+    ->Args({400, 1, 0, 0})
+    ->Args({33, 2, 0, 0})
+    ->Args({100, 2, 0, 0})
+    ->Args({400, 2, 0, 0})
+    ->Args({33, 2, 1, 0})
+    ->Args({33, 2, 1, 1})
+    ->Args({25, 2, 1, 0})
+    ->Args({25, 2, 1, 1})
+    ->Args({25, 1, 1, 0})
+    ->Args({25, 1, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // A scroll by 64 pixels and back: two strips of 64 x 1080 painted.

@@ -8,7 +8,7 @@ set -euo pipefail
 RUN_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev
-  libtbb-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
+  libtbb-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   fonts-dejavu-core fonts-liberation2
   # The desktop: Wayland sessions and the desktop's own look and file dialogs.
   qt6-wayland qt6-gtk-platformtheme
@@ -20,6 +20,8 @@ TEST_PACKAGES=(
   # Tests and benchmarks of the image codecs: an independent reader and sample pictures
   # (python's test images and IDLE's icons, photographs from the MATE wallpapers).
   imagemagick libpython3.11-testsuite idle-python3.11 mate-backgrounds
+  # The fuzzing harnesses (scripts/fuzz.sh): clang and its libFuzzer runtime.
+  clang-16 libclang-rt-16-dev llvm-16
   # A virtual display, to start the program, act on it and look at it without a screen.
   xvfb xauth xdotool
 )

@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything with the sanitizers and runs every test.
 #   bash scripts/test.sh                  all tests
 #   bash scripts/test.sh -R RectUtils     only the tests whose name matches
+# After a full run the readers are fuzzed for a short while (scripts/fuzz.sh 20); set
+# GW_SKIP_FUZZ=1 to leave that out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -15,3 +17,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_erro
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@"
+if (($# == 0)) && [[ -z "${GW_SKIP_FUZZ:-}" ]]; then
+  bash scripts/fuzz.sh 20
+fi

@@ -119,6 +119,8 @@ class TMainServices {
   // A selection frame is shown on the active image, and whether it is inverted.
   virtual bool SelVisible() const = 0;
   virtual bool SelInvert() const = 0;
+  // The visible selection has the plain rectangle shape (inverted or not).
+  virtual bool SelShapeIsRect() const = 0;
   // A new 24-bit bitmap of the current layer's size holding the selection shape (the
   // selection's, or the layer's bounds without a shown selection) black on white, or
   // white on black when Inverted; nullptr without a layer. Flag 0 is a sharp edge.
@@ -185,6 +187,15 @@ class TMainServices {
   // image, else at OldSel's top-left; moved inside the image) and records its creation
   // as the undo step Titre. Without an image Data is deleted.
   virtual void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) = 0;
+  // The undo step of a text edit on the current layer: the current step when it already
+  // is a text-edit step of that layer (marked changed again), else a new one titled Titre.
+  virtual void PrepareTextDataUndo(const QString& Titre) = 0;
+  // The outline of the rendered text becomes the selection: centred in the visible part
+  // of the image for a new text, else at the current layer's place. False when the text
+  // leaves no pixel.
+  virtual bool TextToSelection(const TTextData* Data, bool Nouveau) = 0;
+  // The fade of the active document was accepted (its save question must not be lost).
+  virtual void SetFlagUndoAttenuer() = 0;
 
   // --- The layers above the background following a change of the whole image (the
   // caller has already transformed the background).

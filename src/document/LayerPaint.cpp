@@ -223,12 +223,13 @@ void PaintShadow(const TBitmap* Mask, const TBitmap* ShadowMask, TBitmap* Dest, 
   Dest->Changed();
 }
 
-void DrawLayerShadow(const TBitmap* Mask, TBitmap* Dest, TRect LayerRect, const TRect& LayerRectDest,
-                     TRect ShadowRectSrc, TRect ShadowRectDest, TRect ClipSrc, TRect ClipDest, uint8_t Opacity,
-                     const TLayerShadowInfos& Infos) {
-  if (!HasPixels(Dest)) return;
-  if (!IntersectRect(ClipDest, ClipDest, BitmapRect(Dest))) return;
-  if (ClipSrc.IsEmpty() || LayerRectDest.IsEmpty() || ShadowRectDest.IsEmpty()) return;
+TLayerShadowPaint PrepareLayerShadow(const TBitmap* Mask, const TBitmap* Dest, TRect LayerRect,
+                                     const TRect& LayerRectDest, TRect ShadowRectSrc, TRect ShadowRectDest,
+                                     TRect ClipSrc, TRect ClipDest, uint8_t Opacity, const TLayerShadowInfos& Infos) {
+  TLayerShadowPaint P;
+  if (!HasPixels(Dest)) return P;
+  if (!IntersectRect(ClipDest, ClipDest, BitmapRect(Dest))) return P;
+  if (ClipSrc.IsEmpty() || LayerRectDest.IsEmpty() || ShadowRectDest.IsEmpty()) return P;
   TLayerShadowInfos I = Infos;
   if (ShadowRectDest.Width() < ShadowRectSrc.Width() || ShadowRectDest.Height() < ShadowRectSrc.Height()) {
     const double Ratio = ShadowRectDest.Width() > ShadowRectDest.Height()
@@ -243,26 +244,48 @@ void DrawLayerShadow(const TBitmap* Mask, TBitmap* Dest, TRect LayerRect, const 
     ShadowRectDest = Bounds(ShadowRectDest.Left, ShadowRectDest.Top, ShadowRectSrc.Width(), ShadowRectSrc.Height());
     ClipSrc = Bounds(Trunc(ClipSrc.Left * Ratio), Trunc(ClipSrc.Top * Ratio), ClipDest.Width(), ClipDest.Height());
   }
-  if (!IntersectRect(ClipDest, ClipDest, ShadowRectDest)) return;
-  if (!IntersectRect(ClipSrc, ClipSrc, ShadowRectSrc)) return;
+  if (!IntersectRect(ClipDest, ClipDest, ShadowRectDest)) return P;
+  if (!IntersectRect(ClipSrc, ClipSrc, ShadowRectSrc)) return P;
 
   const int Blur = static_cast<int>(I.Blur);
-  TBitmap Temp;
-  InitLayerBitmap(&Temp, ShadowRectSrc.Width(), ShadowRectSrc.Height(), clWhite);
+  auto Temp = std::make_unique<TBitmap>();
+  InitLayerBitmap(Temp.get(), ShadowRectSrc.Width(), ShadowRectSrc.Height(), clWhite);
   TRect Work = ClipSrc;
   InflateRect(Work, Blur, Blur);
   OffsetRect(Work, -ShadowRectSrc.Left, -ShadowRectSrc.Top);
   const TRect Shape = Bounds(Blur, Blur, LayerRect.Width(), LayerRect.Height());
   if (HasPixels(Mask)) {
-    StretchDrawBitmap(Mask, &Temp, Shape, Work);
+    StretchDrawBitmap(Mask, Temp.get(), Shape, Work);
   } else {
     TRect R;
     if (IntersectRect(R, Shape, Work)) {
-      Temp.Canvas()->Brush.Color = clBlack;
-      Temp.Canvas()->FillRect(R);
+      Temp->Canvas()->Brush.Color = clBlack;
+      Temp->Canvas()->FillRect(R);
     }
   }
-  if (I.Style == lstDiffuse) DiffuseMask(&Temp, Blur, Work);
-  else BlurMask(&Temp, Blur, Work);
-  PaintShadow(Mask, &Temp, Dest, LayerRectDest, ShadowRectDest, ClipDest, I.Color, I.Opacity * Opacity / 100);
+  if (I.Style == lstDiffuse) DiffuseMask(Temp.get(), Blur, Work);
+  else BlurMask(Temp.get(), Blur, Work);
+  P.ShadowMask = std::move(Temp);
+  P.Mask = Mask;
+  P.LayerRectDest = LayerRectDest;
+  P.ShadowRectDest = ShadowRectDest;
+  P.ClipDest = ClipDest;
+  P.Color = I.Color;
+  P.Amount = I.Opacity * Opacity / 100;
+  return P;
+}
+
+void PaintLayerShadow(const TLayerShadowPaint& P, TBitmap* Dest, const TRect& Clip) {
+  if (!P.ShadowMask) return;
+  TRect C;
+  if (!IntersectRect(C, Clip, P.ClipDest)) return;
+  PaintShadow(P.Mask, P.ShadowMask.get(), Dest, P.LayerRectDest, P.ShadowRectDest, C, P.Color, P.Amount);
+}
+
+void DrawLayerShadow(const TBitmap* Mask, TBitmap* Dest, TRect LayerRect, const TRect& LayerRectDest,
+                     TRect ShadowRectSrc, TRect ShadowRectDest, TRect ClipSrc, TRect ClipDest, uint8_t Opacity,
+                     const TLayerShadowInfos& Infos) {
+  const TLayerShadowPaint P = PrepareLayerShadow(Mask, Dest, LayerRect, LayerRectDest, ShadowRectSrc, ShadowRectDest,
+                                                 ClipSrc, ClipDest, Opacity, Infos);
+  PaintLayerShadow(P, Dest, P.ClipDest);
 }

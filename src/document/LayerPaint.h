@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "document/MyGraphic.h"
 #include "pixel/TransformData.h"
@@ -80,3 +81,19 @@ void PaintShadow(const TBitmap* Mask, const TBitmap* ShadowMask, TBitmap* Dest, 
 void DrawLayerShadow(const TBitmap* Mask, TBitmap* Dest, TRect LayerRect, const TRect& LayerRectDest,
                      TRect ShadowRectSrc, TRect ShadowRectDest, TRect ClipSrc, TRect ClipDest, uint8_t Opacity,
                      const TLayerShadowInfos& Infos);
+
+// A drop shadow built once and painted in parts (each band of a composition paints its
+// own rows from the same shadow mask): ShadowMask is nullptr when nothing shows.
+struct TLayerShadowPaint {
+  std::unique_ptr<TBitmap> ShadowMask;
+  const TBitmap* Mask = nullptr;
+  TRect LayerRectDest, ShadowRectDest, ClipDest;
+  TColor Color = 0;
+  int Amount = 0;
+};
+// The first half of DrawLayerShadow: the shadow mask of the part that ClipDest needs.
+TLayerShadowPaint PrepareLayerShadow(const TBitmap* Mask, const TBitmap* Dest, TRect LayerRect,
+                                     const TRect& LayerRectDest, TRect ShadowRectSrc, TRect ShadowRectDest,
+                                     TRect ClipSrc, TRect ClipDest, uint8_t Opacity, const TLayerShadowInfos& Infos);
+// The second half: paints the prepared shadow inside Clip (and its own clip).
+void PaintLayerShadow(const TLayerShadowPaint& P, TBitmap* Dest, const TRect& Clip);

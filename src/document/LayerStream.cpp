@@ -1,16 +1,24 @@
 #include "document/LayerStream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "document/MyGraphic.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
-#include "platform/ZStream.h"
+#include "pixel/Parallel.h"
+#include "platform/Deflate.h"
+#include "platform/LargePages.h"
 
 namespace LayerStreamState {
 bool Compression = true;
@@ -39,6 +47,8 @@ constexpr char16_t Cp1252High[32] = {
 void CheckSize(int W, int H) {
   using namespace LayerStreamLimits;
   if (W < 0 || H < 0 || W > MaxSide || H > MaxSide || int64_t(W) * H > MaxPixels) Invalid();
+  // An empty record is 0 x 0; one zero side with rows or columns on the other is damage.
+  if ((W == 0) != (H == 0)) Invalid();
 }
 
 // The part of Bitmap a writer stores.
@@ -64,8 +74,77 @@ struct Source24 {
   }
 };
 
+
+[[noreturn]] void OutOfMemory() { throw EOutOfResources("Not enough storage is available to process this command."); }
+
+using TRawBytes = std::unique_ptr<uint8_t, TFreeDeleter>;
+
+TRawBytes AllocateRaw(size_t Size) {
+  TRawBytes Raw(static_cast<uint8_t*>(std::malloc(std::max<size_t>(Size, 1))));
+  if (!Raw) OutOfMemory();
+  AdviseLargePages(Raw.get(), Size);
+  return Raw;
+}
+
+// The stored stream of a bitmap's part, deflated: rows from the bottom up, each padded to a
+// multiple of 4 bytes (the bitmap's own padding when the whole width is stored, else
+// zeros).
+TDeflatedBuffer DeflateBitmapPixels(const TBitmap* Bitmap, const TRect& R) {
+  const int W = R.Width(), H = R.Height();
+  const int64_t Padded = BytesPerScanLine(W, 24);
+  const size_t Total = static_cast<size_t>(Padded) * static_cast<size_t>(std::max(H, 0));
+  TRawBytes Raw = AllocateRaw(Total);
+  const bool Whole = R.Left == 0 && W == Bitmap->Width() && Padded == Bitmap->RowStride();
+  if (W > 0)
+    for (int Y = H - 1, I = 0; Y >= 0; --Y, ++I) {
+      uint8_t* Out = Raw.get() + Padded * I;
+      const uint8_t* Line = Bitmap->ScanLine(R.Top + Y);
+      if (Whole) {
+        std::memcpy(Out, Line, static_cast<size_t>(Padded));
+      } else {
+        std::memcpy(Out, Line + int64_t(R.Left) * 3, size_t(W) * 3);
+        std::memset(Out + int64_t(W) * 3, 0, static_cast<size_t>(Padded - int64_t(W) * 3));
+      }
+    }
+  return DeflateZlib(Raw.get(), Total);
+}
+
+// The stored stream of a mask's part, deflated: the first byte of each pixel, rows from the
+// top down, unpadded.
+TDeflatedBuffer DeflateMaskPixels(const TBitmap* Mask, const TRect& R) {
+  const int W = R.Width(), H = R.Height();
+  const size_t Total = size_t(std::max(W, 0)) * size_t(std::max(H, 0));
+  TRawBytes Raw = AllocateRaw(Total);
+  if (W > 0)
+    for (int Y = 0; Y < H; ++Y) {
+      const uint8_t* Line = Mask->ScanLine(R.Top + Y) + int64_t(R.Left) * 3;
+      uint8_t* Out = Raw.get() + size_t(W) * Y;
+      for (int X = 0; X < W; ++X) Out[X] = Line[X * 3];
+    }
+  return DeflateZlib(Raw.get(), Total);
+}
+
+// Size field (4 + the compressed length) and compressed bytes, taken from the batch when
+// the record was queued there, else made now.
+template <class FMake>
+void WriteDeflated(QIODevice& S, TRecordDeflater* Ahead, const TBitmap* Key, bool Mask, const TRect& R, FMake&& Make) {
+  auto Put = [&S](const uint8_t* Data, size_t Size) {
+    if (Size > size_t(INT32_MAX) - 4) throw EWriteError(QStringLiteral("Stream write error"));
+    WriteInt32(S, static_cast<int32_t>(Size + 4));
+    WriteBytes(S, Data, static_cast<int64_t>(Size));
+  };
+  if (TRecordDeflater::TJob* Job = Ahead && Key ? Ahead->Take(Key, Mask, R) : nullptr) {
+    Put(TRecordDeflater::Bytes(Job), TRecordDeflater::Size(Job));
+    TRecordDeflater::Release(Job);
+    return;
+  }
+  const TDeflatedBuffer Out = Make();
+  Put(Out.Data.get(), Out.Size);
+}
+
 // Pixels of a bitmap without mode byte and transparency fields.
-void WriteBitmapData(QIODevice& S, const TBitmap* Bitmap, const TRect& R, bool Compressed, bool Report) {
+void WriteBitmapData(QIODevice& S, const TBitmap* Bitmap, const TRect& R, bool Compressed, bool Report,
+                     TRecordDeflater* Ahead = nullptr, const TBitmap* Key = nullptr) {
   const int W = R.Width(), H = R.Height();
   WriteInt32(S, W);
   WriteInt32(S, H);
@@ -80,54 +159,20 @@ void WriteBitmapData(QIODevice& S, const TBitmap* Bitmap, const TRect& R, bool C
     }
     return;
   }
-  const int64_t SizePos = S.pos();
-  WriteInt32(S, 0);
-  {
-    if (Report) ProgressBegin();
-    std::optional<TProgressGuard> Guard;
-    if (Report) Guard.emplace();
-    TZCompressionStream Z(S);
-    if (Report) HookZStreamProgress(&Z);
-    // Rows from the bottom up, each padded to a multiple of 4 bytes.
-    const int64_t Padded = BytesPerScanLine(W, 24);
-    const bool Whole = R.Left == 0 && W == Bitmap->Width() && Padded == Bitmap->RowStride();
-    std::vector<uint8_t> Row(Whole ? 0 : static_cast<size_t>(Padded), 0);
-    for (int Y = H - 1; Y >= 0; --Y) {
-      const uint8_t* Line = Bitmap->ScanLine(R.Top + Y);
-      if (Whole) {
-        Z.Write(Line, Padded);
-      } else {
-        std::memcpy(Row.data(), Line + int64_t(R.Left) * 3, size_t(W) * 3);
-        Z.Write(Row.data(), Padded);
-      }
-    }
-    Z.Finish();
-  }
-  const int64_t End = S.pos();
-  if (!S.seek(SizePos)) throw EWriteError(QStringLiteral("Stream write error"));
-  WriteInt32(S, static_cast<int32_t>(End - SizePos));
-  if (!S.seek(End)) throw EWriteError(QStringLiteral("Stream write error"));
+  if (Report) ProgressBegin();
+  std::optional<TProgressGuard> Guard;
+  if (Report) Guard.emplace();
+  WriteDeflated(S, Ahead, Key, false, R, [&] { return DeflateBitmapPixels(Bitmap, R); });
+  if (Report) ProgressStep(1, 100);
 }
 
 // Reads the size field of a compressed record and checks it against the bytes left and
-// the data it must hold. Returns the position after the compressed data.
-int64_t ReadCompressedSize(QIODevice& S, int64_t Expected, int64_t& Input) {
-  const int64_t SizePos = S.pos();
+// the data it must hold; Input receives the length of the compressed data that follows.
+void ReadCompressedSize(QIODevice& S, int64_t Expected, int64_t& Input) {
   const int32_t Size = ReadInt32(S);
   if (Size < 4 || int64_t(Size) - 4 > BytesLeft(S)) Invalid();
   Input = int64_t(Size) - 4;
   if (Expected > Input * LayerStreamLimits::MaxInflateRatio + 1024) Invalid();
-  return SizePos + Size;
-}
-
-// Inflates exactly Count bytes; more or fewer is damage.
-void InflateExactly(TZDecompressionStream& Z, uint8_t* Data, int64_t Count) {
-  if (Z.Read(Data, Count) != Count) Invalid();
-}
-
-void FinishInflate(QIODevice& S, TZDecompressionStream& Z, int64_t After) {
-  if (!Z.AtEnd()) Invalid();
-  if (!S.seek(After)) Invalid();
 }
 
 // A bitmap sized for overwriting holds stray bytes until it is read whole: a reader that
@@ -140,7 +185,112 @@ struct EmptyOnFailure {
   }
 };
 
-void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report) {
+}  // namespace
+
+// A compressed record read from the file, waiting to be inflated into its bitmap.
+struct TRecordInflater::TJob {
+  TBitmap* Target = nullptr;
+  bool Mask = false;
+  int W = 0, H = 0;
+  TRawBytes Input;
+  size_t InputSize = 0;
+  int Group = 0;
+  bool Ok = false;
+  bool Done = false;
+  bool Dropped = false;
+};
+
+namespace {
+
+// One mask row as grey pixels, the row's padding cleared.
+void ExpandMaskRow(const uint8_t* Row, uint8_t* Line, int W) {
+  for (int X = 0; X < W; ++X) Line[X * 3] = Line[X * 3 + 1] = Line[X * 3 + 2] = Row[X];
+  std::memset(Line + int64_t(W) * 3, 0, BytesPerScanLine(W, 24) - int64_t(W) * 3);
+}
+
+// The compressed bytes of a record. A sequential device may claim more than it holds: its
+// data is read in pieces, so that memory grows only with what really comes.
+void ReadCompressedBytes(QIODevice& S, int64_t Input, TRecordInflater::TJob& Job) {
+  Job.InputSize = static_cast<size_t>(Input);
+  if (!S.isSequential()) {
+    Job.Input = AllocateRaw(Job.InputSize);
+    ReadBytes(S, Job.Input.get(), Input);
+    return;
+  }
+  QByteArray Data;
+  constexpr int64_t Piece = int64_t(1) << 24;
+  for (int64_t Done = 0; Done < Input;) {
+    const int64_t N = std::min(Piece, Input - Done);
+    const qsizetype At = Data.size();
+    Data.resize(At + N);
+    ReadBytes(S, Data.data() + At, N);
+    Done += N;
+  }
+  Job.Input = AllocateRaw(Job.InputSize);
+  if (Input > 0) std::memcpy(Job.Input.get(), Data.constData(), Job.InputSize);
+}
+
+// Inflates a record into its bitmap, sized already. A bitmap's stored rows run from the
+// bottom up, each as long as a row of the bitmap (padding included): they are inflated in
+// place and turned over. A mask's rows of one byte per pixel become grey pixels.
+bool InflateRecord(TRecordInflater::TJob& Job) {
+  const uint8_t* In = Job.Input.get();
+  if (Job.W == 0 || Job.H == 0) {
+    uint8_t None = 0;
+    return InflateZlibExactly(In, Job.InputSize, &None, 0);
+  }
+  TBitmap* B = Job.Target;
+  if (!Job.Mask) {
+    const size_t Padded = static_cast<size_t>(BytesPerScanLine(Job.W, 24));
+    if (!InflateZlibExactly(In, Job.InputSize, B->ScanLine(0), Padded * size_t(Job.H))) return false;
+    std::vector<uint8_t> Row(Padded);
+    for (int Top = 0, Bottom = Job.H - 1; Top < Bottom; ++Top, --Bottom) {
+      uint8_t* T = B->ScanLine(Top);
+      uint8_t* U = B->ScanLine(Bottom);
+      std::memcpy(Row.data(), T, Padded);
+      std::memcpy(T, U, Padded);
+      std::memcpy(U, Row.data(), Padded);
+    }
+    return true;
+  }
+  const size_t W = static_cast<size_t>(Job.W);
+  TRawBytes Bytes = AllocateRaw(W * size_t(Job.H));
+  if (!InflateZlibExactly(In, Job.InputSize, Bytes.get(), W * size_t(Job.H))) return false;
+  for (int Y = 0; Y < Job.H; ++Y) ExpandMaskRow(Bytes.get() + W * Y, B->ScanLine(Y), Job.W);
+  return true;
+}
+
+// The compressed part of a bitmap or mask record: the batch inflates it later, or it is
+// inflated now.
+void ReadDeflated(QIODevice& S, TBitmap* Target, bool Mask, int W, int H, int64_t Expected, bool Report,
+                  TRecordInflater* Batch) {
+  int64_t Input = 0;
+  ReadCompressedSize(S, Expected, Input);
+  Target->SetPixelFormat(pf24bit);
+  // Every byte is inflated into place, row padding included.
+  Target->SetSizeForOverwrite(W, H);
+  EmptyOnFailure Fresh{Target};
+  auto Job = std::make_unique<TRecordInflater::TJob>();
+  Job->Target = Target;
+  Job->Mask = Mask;
+  Job->W = W;
+  Job->H = H;
+  ReadCompressedBytes(S, Input, *Job);
+  if (Batch && Report) {
+    Batch->Add(std::move(Job));
+    Fresh.Done = true;
+    return;
+  }
+  if (Report) ProgressBegin();
+  std::optional<TProgressGuard> Guard;
+  if (Report) Guard.emplace();
+  if (!InflateRecord(*Job)) Invalid();
+  if (Report) ProgressStep(1, 100);
+  Fresh.Done = true;
+  Target->Changed();
+}
+
+void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report, TRecordInflater* Batch = nullptr) {
   const int W = ReadInt32(S);
   const int H = ReadInt32(S);
   CheckSize(W, H);
@@ -163,25 +313,11 @@ void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report)
     Bitmap->Changed();
     return;
   }
-  int64_t Input = 0;
-  const int64_t After = ReadCompressedSize(S, Padded * H, Input);
-  Bitmap->SetPixelFormat(pf24bit);
-  // Every byte is inflated into place, row padding included.
-  Bitmap->SetSizeForOverwrite(W, H);
-  EmptyOnFailure Fresh{Bitmap};
-  if (Report) ProgressBegin();
-  std::optional<TProgressGuard> Guard;
-  if (Report) Guard.emplace();
-  TZDecompressionStream Z(S, Input);
-  if (Report) HookZStreamProgress(&Z);
-  // Stored rows run from the bottom up, each as long as a row of the bitmap.
-  for (int Y = H - 1; Y >= 0; --Y) InflateExactly(Z, Bitmap->ScanLine(Y), Padded);
-  FinishInflate(S, Z, After);
-  Fresh.Done = true;
-  Bitmap->Changed();
+  ReadDeflated(S, Bitmap, false, W, H, Padded * H, Report, Batch);
 }
 
-void WriteMaskData(QIODevice& S, const TBitmap* Mask, const TRect& R, bool Compressed) {
+void WriteMaskData(QIODevice& S, const TBitmap* Mask, const TRect& R, bool Compressed, TRecordDeflater* Ahead,
+                   const TBitmap* Key) {
   const int W = R.Width(), H = R.Height();
   WriteInt32(S, W);
   WriteInt32(S, H);
@@ -200,29 +336,10 @@ void WriteMaskData(QIODevice& S, const TBitmap* Mask, const TRect& R, bool Compr
     }
     return;
   }
-  const int64_t SizePos = S.pos();
-  WriteInt32(S, 0);
-  {
-    ProgressBegin();
-    TProgressGuard Guard;
-    TZCompressionStream Z(S);
-    HookZStreamProgress(&Z);
-    for (int Y = 0; Y < H; ++Y) {
-      Fill(Y);
-      Z.Write(Row.data(), W);
-    }
-    Z.Finish();
-  }
-  const int64_t End = S.pos();
-  if (!S.seek(SizePos)) throw EWriteError(QStringLiteral("Stream write error"));
-  WriteInt32(S, static_cast<int32_t>(End - SizePos));
-  if (!S.seek(End)) throw EWriteError(QStringLiteral("Stream write error"));
-}
-
-// One mask row as grey pixels, the row's padding cleared.
-void ExpandMaskRow(const uint8_t* Row, uint8_t* Line, int W) {
-  for (int X = 0; X < W; ++X) Line[X * 3] = Line[X * 3 + 1] = Line[X * 3 + 2] = Row[X];
-  std::memset(Line + int64_t(W) * 3, 0, BytesPerScanLine(W, 24) - int64_t(W) * 3);
+  ProgressBegin();
+  TProgressGuard Guard;
+  WriteDeflated(S, Ahead, Key, true, R, [&] { return DeflateMaskPixels(Mask, R); });
+  ProgressStep(1, 100);
 }
 
 uint8_t ReadMode(QIODevice& S) {
@@ -338,12 +455,12 @@ QString ReadFixedString(QIODevice& S) {
   return AnsiToString(A);
 }
 
-void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect) {
+void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect, TRecordDeflater* Ahead) {
   Source24 Src(Bitmap);
   const bool Compressed = StreamCompression();
   WriteUInt8(S, Compressed ? 1 : 0);
   const TRect R = WrittenRect(Src.Bmp, Rect);
-  WriteBitmapData(S, Src.Bmp, R, Compressed, true);
+  WriteBitmapData(S, Src.Bmp, R, Compressed, true, Ahead, Bitmap);
   WriteUInt8(S, Bitmap && Bitmap->Transparent ? 1 : 0);
   TColor Transparent = clNone;
   if (Bitmap && !Bitmap->Empty()) {
@@ -357,23 +474,23 @@ void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect) {
   WriteInt32(S, static_cast<int32_t>(Transparent));
 }
 
-void ReadBitmapRecord(QIODevice& S, TBitmap* Bitmap) {
+void ReadBitmapRecord(QIODevice& S, TBitmap* Bitmap, TRecordInflater* Batch) {
   const uint8_t Mode = ReadMode(S);
-  ReadBitmapData(S, Bitmap, Mode == 1, true);
+  ReadBitmapData(S, Bitmap, Mode == 1, true, Batch);
   const bool Transparent = ReadUInt8(S) != 0;
   const TColor Color = static_cast<TColor>(ReadInt32(S));
   Bitmap->SetTransparentColor(Color);
   Bitmap->Transparent = Transparent;
 }
 
-void WriteMaskRecord(QIODevice& S, const TBitmap* Mask, const TRect* Rect) {
+void WriteMaskRecord(QIODevice& S, const TBitmap* Mask, const TRect* Rect, TRecordDeflater* Ahead) {
   Source24 Src(Mask);
   const bool Compressed = StreamCompression();
   WriteUInt8(S, Compressed ? 1 : 0);
-  WriteMaskData(S, Src.Bmp, WrittenRect(Src.Bmp, Rect), Compressed);
+  WriteMaskData(S, Src.Bmp, WrittenRect(Src.Bmp, Rect), Compressed, Ahead, Mask);
 }
 
-void ReadMaskRecord(QIODevice& S, TBitmap* Mask) {
+void ReadMaskRecord(QIODevice& S, TBitmap* Mask, TRecordInflater* Batch) {
   const bool Compressed = ReadMode(S) == 1;
   const int W = ReadInt32(S);
   const int H = ReadInt32(S);
@@ -396,23 +513,7 @@ void ReadMaskRecord(QIODevice& S, TBitmap* Mask) {
     Mask->Changed();
     return;
   }
-  int64_t Input = 0;
-  const int64_t After = ReadCompressedSize(S, int64_t(W) * H, Input);
-  Mask->SetPixelFormat(pf24bit);
-  Mask->SetSizeForOverwrite(W, H);
-  EmptyOnFailure Fresh{Mask};
-  Row.resize(static_cast<size_t>(W));
-  ProgressBegin();
-  TProgressGuard Guard;
-  TZDecompressionStream Z(S, Input);
-  HookZStreamProgress(&Z);
-  for (int Y = 0; Y < H; ++Y) {
-    InflateExactly(Z, Row.data(), W);
-    ExpandMaskRow(Row.data(), Mask->ScanLine(Y), W);
-  }
-  FinishInflate(S, Z, After);
-  Fresh.Done = true;
-  Mask->Changed();
+  ReadDeflated(S, Mask, true, W, H, int64_t(W) * H, true, Batch);
 }
 
 void WriteThumbnailBlock(QIODevice& S, const TBitmap* Thumbnail) {
@@ -457,4 +558,207 @@ std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* Bitmap, int Size) {
   Source24 Src(Bitmap);
   StretchBitmap24(W, H, smBicubic, const_cast<TBitmap*>(Src.Bmp), Result.get());
   return Result;
+}
+
+// ---------------------------------------------------------------------------
+// Records compressed and inflated on worker threads
+
+namespace {
+
+// How long the waiting thread sleeps between two calls of the idle hook.
+constexpr std::chrono::milliseconds IdleInterval{30};
+
+// Waits under Lock until Done holds, running the idle hook between two looks.
+template <class FDone>
+void WaitRunningIdle(std::mutex& Lock, std::condition_variable& Ready, FDone&& Done) {
+  std::unique_lock<std::mutex> L(Lock);
+  while (!Done()) {
+    if (Ready.wait_for(L, IdleInterval, Done)) break;
+    L.unlock();
+    ProgressIdle();
+    L.lock();
+  }
+}
+
+}  // namespace
+
+struct TRecordDeflater::TJob {
+  const TBitmap* Key = nullptr;
+  bool Mask = false;
+  TRect R;
+  std::unique_ptr<TBitmap> Copy;  // a 24-bit copy of a bitmap of another format
+  const TBitmap* Source = nullptr;
+  TDeflatedBuffer Out;
+  std::exception_ptr Error;
+  bool Done = false;
+  bool Taken = false;
+};
+
+struct TRecordDeflater::TShared {
+  std::vector<std::unique_ptr<TJob>> Jobs;
+  std::mutex Lock;
+  std::condition_variable Ready;
+  std::atomic<bool> Cancel{false};
+  std::thread Runner;
+  bool Started = false;
+
+  void RunJob(TJob& J) {
+    if (!Cancel.load(std::memory_order_relaxed)) {
+      try {
+        J.Out = J.Mask ? DeflateMaskPixels(J.Source, J.R) : DeflateBitmapPixels(J.Source, J.R);
+      } catch (...) {
+        J.Error = std::current_exception();
+      }
+    }
+    std::lock_guard<std::mutex> G(Lock);
+    J.Done = true;
+    Ready.notify_all();
+  }
+};
+
+TRecordDeflater::TRecordDeflater() : F(std::make_shared<TShared>()) {}
+
+TRecordDeflater::~TRecordDeflater() {
+  F->Cancel = true;
+  if (F->Runner.joinable()) F->Runner.join();
+}
+
+void TRecordDeflater::AddBitmap(const TBitmap* Bitmap, const TRect* Rect) {
+  if (!Bitmap || F->Started) return;
+  auto J = std::make_unique<TJob>();
+  J->Key = Bitmap;
+  J->Source = Bitmap;
+  if (Bitmap->PixelFormat() != pf24bit) {
+    J->Copy = std::make_unique<TBitmap>();
+    J->Copy->Assign(Bitmap);
+    J->Copy->SetPixelFormat(pf24bit);
+    J->Source = J->Copy.get();
+  }
+  J->R = WrittenRect(J->Source, Rect);
+  F->Jobs.push_back(std::move(J));
+}
+
+void TRecordDeflater::AddMask(const TBitmap* Mask, const TRect* Rect) {
+  const size_t Before = F->Jobs.size();
+  AddBitmap(Mask, Rect);
+  if (F->Jobs.size() > Before) F->Jobs.back()->Mask = true;
+}
+
+void TRecordDeflater::Start() {
+  if (F->Started) return;
+  F->Started = true;
+  if (F->Jobs.empty()) return;
+  // The calling thread stays free to write and to keep the window painted; the records
+  // go to the workers, in the order of the file as far as the workers allow.
+  TShared* Shared = F.get();
+  F->Runner = std::thread([Shared] {
+    const int N = static_cast<int>(Shared->Jobs.size());
+    Parallel::ForBands(N, 1, [Shared](int Begin, int End) {
+      for (int I = Begin; I < End; ++I) Shared->RunJob(*Shared->Jobs[size_t(I)]);
+    });
+  });
+}
+
+TRecordDeflater::TJob* TRecordDeflater::Take(const TBitmap* Source, bool Mask, const TRect& R) {
+  TJob* J = nullptr;
+  for (auto& Job : F->Jobs)
+    if (Job->Key == Source && Job->Mask == Mask && !Job->Taken && Job->R == R) {
+      J = Job.get();
+      break;
+    }
+  if (!J) return nullptr;
+  if (!F->Started) Start();
+  WaitRunningIdle(F->Lock, F->Ready, [J] { return J->Done; });
+  J->Taken = true;
+  if (J->Error) std::rethrow_exception(J->Error);
+  return J;
+}
+
+const uint8_t* TRecordDeflater::Bytes(const TJob* Job) { return Job->Out.Data.get(); }
+size_t TRecordDeflater::Size(const TJob* Job) { return Job->Out.Size; }
+void TRecordDeflater::Release(TJob* Job) { Job->Out = TDeflatedBuffer{}; }
+
+TRecordInflater::TRecordInflater() = default;
+TRecordInflater::~TRecordInflater() = default;
+
+void TRecordInflater::Add(std::unique_ptr<TJob> Job) {
+  Job->Group = FGroup;
+  FActions.push_back({static_cast<int>(FJobs.size()), FGroup});
+  FJobs.push_back(std::move(Job));
+}
+
+void TRecordInflater::SkipPass() {
+  // Nothing waits yet: the pass is skipped in its place.
+  if (FJobs.empty()) {
+    ProgressSkipPass();
+    return;
+  }
+  FActions.push_back({-1, FGroup});
+}
+
+void TRecordInflater::DropFrom(int Group) {
+  for (auto& J : FJobs)
+    if (J->Group >= Group) J->Dropped = true;
+  FActions.erase(std::remove_if(FActions.begin(), FActions.end(),
+                                [Group](const TAction& A) { return A.Job >= 0 && A.Group >= Group; }),
+                 FActions.end());
+}
+
+int TRecordInflater::Run() {
+  std::mutex Lock;
+  std::condition_variable Ready;
+  std::vector<TJob*> Live;
+  for (auto& J : FJobs)
+    if (!J->Dropped) Live.push_back(J.get());
+  std::thread Runner;
+  if (!Live.empty())
+    Runner = std::thread([&] {
+      Parallel::ForBands(static_cast<int>(Live.size()), 1, [&](int Begin, int End) {
+        for (int I = Begin; I < End; ++I) {
+          TJob& J = *Live[size_t(I)];
+          bool Ok = false;
+          try {
+            Ok = InflateRecord(J);
+          } catch (...) {
+            Ok = false;
+          }
+          J.Input.reset();
+          std::lock_guard<std::mutex> G(Lock);
+          J.Ok = Ok;
+          J.Done = true;
+          Ready.notify_all();
+        }
+      });
+    });
+  // The workers must be done with the bitmaps before anything leaves this routine.
+  struct TJoin {
+    std::thread& T;
+    ~TJoin() {
+      if (T.joinable()) T.join();
+    }
+  } Join{Runner};
+  for (const TAction& A : FActions) {
+    if (A.Job < 0) {
+      ProgressSkipPass();
+      continue;
+    }
+    TJob* J = FJobs[size_t(A.Job)].get();
+    ProgressBegin();
+    TProgressGuard Guard;
+    WaitRunningIdle(Lock, Ready, [J] { return J->Done; });
+    ProgressStep(1, 100);
+  }
+  if (Runner.joinable()) Runner.join();
+  int Failed = NoFailure;
+  for (TJob* J : Live) {
+    if (J->Ok) {
+      J->Target->Changed();
+    } else {
+      J->Target->Clear();
+      Failed = std::min(Failed, J->Group);
+    }
+  }
+  FJobs.clear();
+  FActions.clear();
+  return Failed;
 }

@@ -12,7 +12,9 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -35,11 +37,11 @@ QString InvalidCompressionText();  // "Invalid compression mode !"
 
 // Limits of what a reader accepts before it allocates.
 namespace LayerStreamLimits {
-constexpr int MaxSide = 1000000;
-constexpr int64_t MaxPixels = int64_t(1) << 29;
+constexpr int MaxSide = MaxDecodedSide;
+constexpr int64_t MaxPixels = MaxDecodedPixels;
 // A zlib stream never inflates to more than about 1032 times its length.
 constexpr int64_t MaxInflateRatio = 1100;
-constexpr int64_t MaxStringBytes = int64_t(1) << 24;
+constexpr int64_t MaxStringBytes = MaxDecodedTextBytes;
 }  // namespace LayerStreamLimits
 
 // Bytes between the stream's position and its end (very large for a sequential device).
@@ -67,15 +69,90 @@ constexpr int FixedStringSize = 256;
 void WriteFixedString(QIODevice& S, const QString& Value);
 QString ReadFixedString(QIODevice& S);
 
+class TRecordDeflater;
+class TRecordInflater;
+
 // Bitmap record: mode byte, the pixels in that mode, then the transparent flag and
 // colour. Rect (cut to the bitmap) chooses the part written; nullptr writes the whole.
 // The reader makes the target a 24-bit bitmap of the stored size.
-void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect = nullptr);
-void ReadBitmapRecord(QIODevice& S, TBitmap* Bitmap);
+// Ahead: the compressed pixels were queued there (same bitmap, same Rect) and are taken
+// from it. Batch: the compressed pixels are read and left to the batch to inflate.
+void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect = nullptr,
+                       TRecordDeflater* Ahead = nullptr);
+void ReadBitmapRecord(QIODevice& S, TBitmap* Bitmap, TRecordInflater* Batch = nullptr);
 // Mask record: mode byte, then one byte per pixel (the first byte of each mask pixel).
 // Read back as a grey 24-bit bitmap.
-void WriteMaskRecord(QIODevice& S, const TBitmap* Mask, const TRect* Rect = nullptr);
-void ReadMaskRecord(QIODevice& S, TBitmap* Mask);
+void WriteMaskRecord(QIODevice& S, const TBitmap* Mask, const TRect* Rect = nullptr, TRecordDeflater* Ahead = nullptr);
+void ReadMaskRecord(QIODevice& S, TBitmap* Mask, TRecordInflater* Batch = nullptr);
+
+// The compressed records of a file are independent: a writer of several records queues the
+// bitmaps and masks it is about to write compressed, Start() deflates them on worker
+// threads (as many as Parallel::MaxThreads allows) and the record writers, given the
+// batch, take each one's bytes in turn, waiting for it on the calling thread while the
+// progress protocol's idle hook keeps the window painted. The bytes are those a lone writer
+// makes, whatever the number of threads. Only records written compressed are queued.
+class TRecordDeflater {
+ public:
+  TRecordDeflater();
+  // Stops the records not yet begun and waits for the others.
+  ~TRecordDeflater();
+  TRecordDeflater(const TRecordDeflater&) = delete;
+  TRecordDeflater& operator=(const TRecordDeflater&) = delete;
+
+  // The bitmap must stay unchanged until its record is written or the batch is gone.
+  void AddBitmap(const TBitmap* Bitmap, const TRect* Rect = nullptr);
+  void AddMask(const TBitmap* Mask, const TRect* Rect = nullptr);
+  void Start();
+
+  struct TJob;
+  // The queued record of Source (nullptr when it was not queued); waits until it is done
+  // and passes on its failure.
+  TJob* Take(const TBitmap* Source, bool Mask, const TRect& R);
+  // The record's compressed bytes, once taken.
+  static const uint8_t* Bytes(const TJob* Job);
+  static size_t Size(const TJob* Job);
+  // Frees the bytes of a record once written.
+  static void Release(TJob* Job);
+
+ private:
+  struct TShared;
+  std::shared_ptr<TShared> F;
+};
+
+// The reader's side: the record readers, given the batch, read each compressed record's
+// bytes and size its bitmap, and Run() inflates them all on worker threads while the
+// calling thread reports one progress pass per record (the passes of the records read
+// without the batch in their order) and runs the idle hook. Records are grouped by layer:
+// Run() returns the first group whose data was damaged (its bitmaps and those of the
+// following groups then hold stray bytes), or NoFailure.
+class TRecordInflater {
+ public:
+  static constexpr int NoFailure = INT32_MAX;
+  TRecordInflater();
+  ~TRecordInflater();
+  TRecordInflater(const TRecordInflater&) = delete;
+  TRecordInflater& operator=(const TRecordInflater&) = delete;
+
+  // The group of the records read from now on.
+  void SetGroup(int Group) { FGroup = Group; }
+  // Forgets the records of Group and of the groups after it (their bitmaps are going away).
+  void DropFrom(int Group);
+  // A skipped progress pass, kept in order after the records waiting for Run.
+  void SkipPass();
+  int Run();
+
+  struct TJob;
+  void Add(std::unique_ptr<TJob> Job);
+
+ private:
+  struct TAction {
+    int Job;  // -1: a skipped pass
+    int Group;
+  };
+  std::vector<std::unique_ptr<TJob>> FJobs;
+  std::vector<TAction> FActions;
+  int FGroup = 0;
+};
 
 // Thumbnail block: int32 block length, "Thumbnail", int32 mode, the pixels in that mode.
 void WriteThumbnailBlock(QIODevice& S, const TBitmap* Thumbnail);

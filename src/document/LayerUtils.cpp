@@ -92,12 +92,92 @@ int SpreadRadius(const TBitmap* B, int Width, int Height) {
   return std::min(Ceil(M), 77);
 }
 
+namespace {
+
+// Without the file library's converters: a 32-bit graphic gives its alpha as the mask
+// (none when the alpha is 0 everywhere), a keyed one the mask of its key colour, any
+// other the plain 24-bit colours.
+int DefaultSplit(const TBitmap* Graphic, TBitmap* Bitmap, TBitmap* Mask) {
+  if (!Graphic || !Bitmap || !Mask) return 0;
+  const int W = Graphic->Width(), H = Graphic->Height();
+  Mask->Assign(nullptr);
+  Mask->SetPixelFormat(pf24bit);
+  if (Graphic->PixelFormat() == pf32bit) {
+    Bitmap->Assign(nullptr);
+    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetSize(W, H);
+    Mask->SetSize(W, H);
+    bool AnyAlpha = false;
+    for (int Y = 0; Y < H; ++Y) {
+      const uint8_t* S = Graphic->ScanLine(Y);
+      uint8_t* C = Bitmap->ScanLine(Y);
+      uint8_t* M = Mask->ScanLine(Y);
+      for (int X = 0; X < W; ++X, S += 4, C += 3, M += 3) {
+        C[0] = S[0];
+        C[1] = S[1];
+        C[2] = S[2];
+        M[0] = M[1] = M[2] = uint8_t(255 - S[3]);
+        AnyAlpha = AnyAlpha || S[3] != 0;
+      }
+    }
+    if (AnyAlpha) return 2;
+    Mask->Assign(nullptr);
+    return 0;
+  }
+  const bool Keyed = Graphic->Transparent;
+  const TColor Key = Keyed ? ColorToRGB(Graphic->TransparentColor()) : clNone;
+  Bitmap->Assign(Graphic);
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->Transparent = false;
+  if (!Keyed) return 0;
+  Mask->SetSize(W, H);
+  const uint8_t KB = uint8_t(GetBValue(Key)), KG = uint8_t(GetGValue(Key)), KR = uint8_t(GetRValue(Key));
+  for (int Y = 0; Y < H; ++Y) {
+    const uint8_t* C = Bitmap->ScanLine(Y);
+    uint8_t* M = Mask->ScanLine(Y);
+    for (int X = 0; X < W; ++X, C += 3, M += 3)
+      M[0] = M[1] = M[2] = (C[0] == KB && C[1] == KG && C[2] == KR) ? 255 : 0;
+  }
+  return 1;
+}
+
+// Colours and 255 - mask as alpha in a 32-bit bitmap (opaque without a mask).
+void DefaultJoin(const TBitmap* Bitmap, const TBitmap* Mask, TBitmap* Dest) {
+  if (!Bitmap || !Dest) return;
+  const int W = Bitmap->Width(), H = Bitmap->Height();
+  TBitmap Colours;
+  Colours.Assign(Bitmap);
+  Colours.SetPixelFormat(pf24bit);
+  const bool HasMask = Mask && !Mask->Empty() && Mask->Width() == W && Mask->Height() == H &&
+                       Mask->PixelFormat() == pf24bit;
+  Dest->Assign(nullptr);
+  Dest->SetPixelFormat(pf32bit);
+  Dest->SetSize(W, H);
+  for (int Y = 0; Y < H; ++Y) {
+    const uint8_t* C = Colours.ScanLine(Y);
+    const uint8_t* M = HasMask ? Mask->ScanLine(Y) : nullptr;
+    uint8_t* D = Dest->ScanLine(Y);
+    for (int X = 0; X < W; ++X, C += 3, D += 4) {
+      D[0] = C[0];
+      D[1] = C[1];
+      D[2] = C[2];
+      D[3] = M ? uint8_t(255 - M[X * 3]) : 255;
+    }
+  }
+}
+
+}  // namespace
+
 int SplitLayerBitmap(const TBitmap* Graphic, TBitmap* Bitmap, TBitmap* Mask) {
-  return LayerUtilsHooks.SplitBitmapMask ? LayerUtilsHooks.SplitBitmapMask(Graphic, Bitmap, Mask) : 0;
+  return LayerUtilsHooks.SplitBitmapMask ? LayerUtilsHooks.SplitBitmapMask(Graphic, Bitmap, Mask)
+                                         : DefaultSplit(Graphic, Bitmap, Mask);
 }
 
 void JoinLayerBitmap(const TBitmap* Bitmap, const TBitmap* Mask, TBitmap* Dest) {
-  if (LayerUtilsHooks.JoinBitmap32) LayerUtilsHooks.JoinBitmap32(Bitmap, Mask, Dest, false);
+  if (LayerUtilsHooks.JoinBitmap32)
+    LayerUtilsHooks.JoinBitmap32(Bitmap, Mask, Dest, false);
+  else
+    DefaultJoin(Bitmap, Mask, Dest);
 }
 
 void FlipRotateBitmap(TBitmap* Bitmap, int Code) {

@@ -11,7 +11,8 @@
 #include "platform/Types.h"
 
 // What the layer utilities ask of the higher layers of the program, installed by the
-// main window; empty hooks do nothing.
+// main window. Without them the message is not shown (0) and the split and join of layer
+// bitmaps use plain defaults: 24-bit and 32-bit bitmaps and a key colour.
 struct TLayerUtilsHooks {
   // Shows the "invalid data file" error box; returns its modal result.
   std::function<int()> ShowInvalidDataMessage;

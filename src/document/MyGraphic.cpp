@@ -1,12 +1,17 @@
 #include "document/MyGraphic.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "document/LayerUtils.h"
 #include "document/LayerPaint.h"
 #include "document/LayerStream.h"
+#include "document/TxtData.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
+#include "pixel/BlendData24.h"
+#include "pixel/Parallel.h"
+#include "platform/FileIO.h"
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +26,13 @@ QString LayeredFileErrorText = QStringLiteral("Fichier de données invalide !");
 void ResetLayerHooks() {
   OnNeedLayerData = nullptr;
   OnGetLayerCaption = nullptr;
+}
+
+void NeedLayerData(TLayerItem* Item, const TLayerData* Like) {
+  if (!Item) return;
+  if (OnNeedLayerData) OnNeedLayerData(Item);
+  // Text is the payload of every data layer the document itself knows.
+  if (!Item->Data() && (!Like || dynamic_cast<const TTextData*>(Like))) Item->SetData(new TTextData());
 }
 
 // ---------------------------------------------------------------------------
@@ -53,7 +65,7 @@ void TLayerItem::Assign(const TLayerItem* NewLayerItem) {
   if (!NewLayerItem || NewLayerItem == this) return;
   AssignProperties(NewLayerItem);
   if (LayerType == ltData) {
-    if (NewLayerItem->Data() && OnNeedLayerData) OnNeedLayerData(this);
+    if (NewLayerItem->Data()) NeedLayerData(this, NewLayerItem->Data());
     if (FData) FData->Assign(NewLayerItem->Data());
   }
   FBitmap->Assign(NewLayerItem->Bitmap());
@@ -540,27 +552,55 @@ bool TMyImageLayered::NeedBkgTransparency() const {
   return Bkg->Bitmap()->Transparent || !Bkg->Mask()->Empty() || !Bkg->Visible || Bkg->Opacity < 100;
 }
 
-void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible) {
-  if ((!L->Visible && !ForceVisible) || L->Opacity == 0) return;
+namespace {
+
+// Whether the layer takes part in a composition.
+bool Composed(const TLayerItem* L, bool ForceVisible) { return (L->Visible || ForceVisible) && L->Opacity != 0; }
+
+// Diffusion draws from the one random generator pixel by pixel: its sequence belongs to
+// one thread walking the rows in order.
+bool DrawsRandomly(const TLayerItem* L) {
+  switch (L->LayerType) {
+    case ltBitmap: case ltData: case ltColor: return (L->BlendMode & 0xFF) == bmDiffusion;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool TMyImageLayered::PrepareLayer(TLayerItem* L, bool ForceVisible) {
+  if (!Composed(L, ForceVisible)) return false;
+  if (L->LayerType == ltData) {
+    if (!L->Data()) return false;
+    L->Data()->PrepareBitmaps(L);
+  }
+  if (L->LayerType == ltBitmap || L->LayerType == ltData) return !L->Bitmap()->Empty();
+  return true;
+}
+
+TLayerShadowPaint TMyImageLayered::PrepareShadow(TLayerItem* L, const TBitmap* T, int DX, int DY, const TRect& C) {
+  if (!(L->LayerType == ltBitmap || L->LayerType == ltData) || !L->ShadowInfos.DrawShadow || L->Transformation())
+    return {};
+  const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
+  const TRect LayerRect = L->BoundsRect();
+  TRect LayerDest = LayerRect;
+  OffsetRect(LayerDest, DX, DY);
+  const TRect ShadowSrc = ShadowRect(LayerRect, L->ShadowInfos);
+  TRect ShadowDest = ShadowSrc;
+  OffsetRect(ShadowDest, DX, DY);
+  TRect ClipSrc = C;
+  OffsetRect(ClipSrc, -DX, -DY);
+  return PrepareLayerShadow(Mask, T, LayerRect, LayerDest, ShadowSrc, ShadowDest, ClipSrc, C, L->Opacity,
+                            L->ShadowInfos);
+}
+
+void TMyImageLayered::DrawPreparedLayer(TLayerItem* L, const TLayerShadowPaint& Shadow, TBitmap* T, int DX, int DY,
+                                        const TRect& C) {
   switch (L->LayerType) {
     case ltData:
-      if (!L->Data()) return;
-      L->Data()->PrepareBitmaps(L);
-      [[fallthrough]];
     case ltBitmap: {
-      if (L->Bitmap()->Empty()) return;
       const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
-      if (L->ShadowInfos.DrawShadow && !L->Transformation()) {
-        const TRect LayerRect = L->BoundsRect();
-        TRect LayerDest = LayerRect;
-        OffsetRect(LayerDest, DX, DY);
-        const TRect ShadowSrc = ShadowRect(LayerRect, L->ShadowInfos);
-        TRect ShadowDest = ShadowSrc;
-        OffsetRect(ShadowDest, DX, DY);
-        TRect ClipSrc = C;
-        OffsetRect(ClipSrc, -DX, -DY);
-        DrawLayerShadow(Mask, T, LayerRect, LayerDest, ShadowSrc, ShadowDest, ClipSrc, C, L->Opacity, L->ShadowInfos);
-      }
+      PaintLayerShadow(Shadow, T, C);
       if (TTransformation* Tr = L->Transformation()) {
         TRect R = L->BoundsRect();
         OffsetRect(R, DX, DY);
@@ -581,11 +621,58 @@ void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, co
   }
 }
 
+void TMyImageLayered::ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible) {
+  if (!PrepareLayer(L, ForceVisible)) return;
+  DrawPreparedLayer(L, PrepareShadow(L, T, DX, DY, C), T, DX, DY, C);
+}
+
 void TMyImageLayered::MergeInto(TBitmap* T, int DX, int DY, TRect C, bool ForceVisible) {
   if (!T || FLayerList->Count() == 0) return;
   if (!IntersectRect(C, NormalizeRect(C), TRect{0, 0, T->Width(), T->Height()})) return;
-  if (NeedBkgTransparency()) ApplyColorTint(T, BackColor, 100, false, C);
-  for (int I = 0; I < FLayerList->Count(); ++I) ComposeLayer(FLayerList->GetItem(I), T, DX, DY, C, ForceVisible);
+  // What every band shares is done first, in list order: data layers render their
+  // bitmaps and drop shadows build their masks (a diffused one draws its noise here).
+  struct TPrepared {
+    TLayerItem* Layer;
+    TLayerShadowPaint Shadow;
+  };
+  std::vector<TPrepared> Work;
+  bool Serial = false;
+  for (int I = 0; I < FLayerList->Count(); ++I) {
+    TLayerItem* L = FLayerList->GetItem(I);
+    if (!PrepareLayer(L, ForceVisible)) continue;
+    Serial = Serial || DrawsRandomly(L);
+    Work.push_back({L, PrepareShadow(L, T, DX, DY, C)});
+  }
+  const bool Tinted = NeedBkgTransparency();
+  // Each band composes every layer for its own rows; a band touches no other row, so
+  // the bytes are those of one pass over the whole clip.
+  // Within a band, a few rows at a time (about 128 KB of the target) go through every
+  // layer while they stay in the processor's cache.
+  const int ChunkRows = std::max(1, 131072 / std::max(1, C.Width() * 3));
+  auto Band = [&](int Top, int Bottom) {
+    for (int Y = Top; Y < Bottom; Y += ChunkRows) {
+      const TRect R{C.Left, C.Top + Y, C.Right, C.Top + std::min(Bottom, Y + ChunkRows)};
+      if (Tinted) ApplyColorTint(T, BackColor, 100, false, R);
+      for (const TPrepared& P : Work) DrawPreparedLayer(P.Layer, P.Shadow, T, DX, DY, R);
+    }
+  };
+  // Bands of at least about 64 K pixels: small compositions stay on this thread.
+  const int MinRows = std::max(8, 65536 / std::max(1, C.Width()));
+  if (Serial || Parallel::BandCount(C.Height(), MinRows) <= 1) {
+    Band(0, C.Height());
+    return;
+  }
+  // The painters report each change of the target; from the bands it is reported once.
+  auto Hook = std::move(T->OnChange);
+  T->OnChange = nullptr;
+  try {
+    Parallel::ForBands(C.Height(), MinRows, Band);
+  } catch (...) {
+    T->OnChange = std::move(Hook);
+    throw;
+  }
+  T->OnChange = std::move(Hook);
+  T->Changed();
 }
 
 void TMyImageLayered::DrawImageLayers(int XStart, int YStart, TBitmap* Dest) {
@@ -838,10 +925,32 @@ const char GwiMagic[17] = {'G', 'l', 'i', 'm', 'm', 'e', 'r', 'w', 'o', 'r', 'k'
 constexpr uint8_t GwiVersion = 3;
 // Least bytes of a layer record (all flags 0, empty caption).
 constexpr int64_t MinLayerRecord = 4 + 2 + 16 + 1 + 16 + 1 + 1 + 1 + 1 + 24 + 32 + 1;
-// Largest shadow blur a reader accepts.
-constexpr uint32_t MaxShadowBlur = 10000;
+// Largest shadow blur a reader accepts: the largest radius the layer options and the text
+// dialog set. A larger one would make a tiny file blur an area of minutes.
+constexpr uint32_t MaxShadowBlur = 50;
+
+// A shadow record as the program itself makes it: blur within MaxShadowBlur, opacity a
+// percent, offsets no farther than an image side (their sums with positions and sizes
+// then stay far inside 32 bits).
+bool ShadowInBounds(const TLayerShadowInfos& H) {
+  using LayerStreamLimits::MaxSide;
+  return H.Blur <= MaxShadowBlur && H.Opacity >= 0 && H.Opacity <= 100 && H.DX >= -MaxSide && H.DX <= MaxSide &&
+         H.DY >= -MaxSide && H.DY <= MaxSide;
+}
 
 [[noreturn]] void InvalidFile() { throw EReadError(InvalidDataText()); }
+
+}  // namespace
+
+void BoundShadowInfos(TLayerShadowInfos& H) {
+  using LayerStreamLimits::MaxSide;
+  H.Blur = std::min(H.Blur, MaxShadowBlur);
+  H.Opacity = std::clamp(H.Opacity, 0, 100);
+  H.DX = std::clamp(H.DX, -MaxSide, MaxSide);
+  H.DY = std::clamp(H.DY, -MaxSide, MaxSide);
+}
+
+namespace {
 
 void WriteInt16(QIODevice& S, int16_t V) {
   const uint8_t B[2] = {uint8_t(uint16_t(V)), uint8_t(uint16_t(V) >> 8)};
@@ -869,7 +978,7 @@ double ReadDouble(QIODevice& S) {
 
 // One layer record; Crop (layer coordinates) trims the stored bitmap and mask and moves
 // the stored position.
-void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
+void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop, TRecordDeflater* Ahead = nullptr) {
   WriteStreamString(S, L.Caption);
   WriteUInt8(S, L.Visible ? 1 : 0);
   WriteUInt8(S, L.Locked ? 1 : 0);
@@ -887,18 +996,18 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
   const bool HasBitmap = IsBitmap && !L.Bitmap()->Empty();
   WriteUInt8(S, HasBitmap ? 1 : 0);
   if (HasBitmap)
-    WriteBitmapRecord(S, L.Bitmap(), Crop);
+    WriteBitmapRecord(S, L.Bitmap(), Crop, Ahead);
   else
     ProgressSkipPass();
   const bool HasMask = IsBitmap && !L.Mask()->Empty();
   WriteUInt8(S, HasMask ? 1 : 0);
   if (HasMask)
-    WriteMaskRecord(S, L.Mask(), Crop);
+    WriteMaskRecord(S, L.Mask(), Crop, Ahead);
   else
     ProgressSkipPass();
   const bool HasMaskNot = IsBitmap && !L.MaskNot()->Empty();
   WriteUInt8(S, HasMaskNot ? 1 : 0);
-  if (HasMaskNot) WriteMaskRecord(S, L.MaskNot(), Crop);
+  if (HasMaskNot) WriteMaskRecord(S, L.MaskNot(), Crop, Ahead);
   const TAdjustLayerInfos& A = L.AdjustInfos;
   WriteInt16(S, A.Luminosity);
   WriteInt16(S, A.Reserved1);
@@ -924,11 +1033,33 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop) {
   if (HasData) L.Data()->SaveToStream(S);
 }
 
+// The part of layer I the file stores: above the background, a bitmap layer with a mask is
+// trimmed to the mask's non-white part (the layer in memory stays as it is).
+std::optional<TRect> StoredCrop(const TLayerItem* L, int I) {
+  if (I == 0 || L->LayerType != ltBitmap || L->Mask()->Empty()) return std::nullopt;
+  const TRect R = GetAutoCropRect(L->Mask(), 0, clWhite);
+  const TRect Whole{0, 0, L->Mask()->Width(), L->Mask()->Height()};
+  if (!R.IsEmpty() && !(R == Whole) && L->Mask()->Width() == L->Bitmap()->Width() &&
+      L->Mask()->Height() == L->Bitmap()->Height())
+    return R;
+  return std::nullopt;
+}
+
+// Queues the compressed pixel records of a layer record.
+void QueueLayerRecord(TRecordDeflater& Ahead, const TLayerItem& L, const TRect* Crop) {
+  if (L.LayerType != ltBitmap) return;
+  if (!L.Bitmap()->Empty()) Ahead.AddBitmap(L.Bitmap(), Crop);
+  if (!L.Mask()->Empty()) Ahead.AddMask(L.Mask(), Crop);
+  if (!L.MaskNot()->Empty()) Ahead.AddMask(L.MaskNot(), Crop);
+}
+
 }  // namespace
 
 void TLayerItem::SaveToStream(QIODevice& Stream) const { WriteLayerRecord(Stream, *this, nullptr); }
 
-void TLayerItem::LoadFromStream(QIODevice& S) {
+void TLayerItem::LoadFromStream(QIODevice& S) { LoadFromStream(S, nullptr); }
+
+void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
   Caption = ReadStreamString(S);
   Visible = ReadUInt8(S) != 0;
   Locked = ReadUInt8(S) != 0;
@@ -942,17 +1073,23 @@ void TLayerItem::LoadFromStream(QIODevice& S) {
   Pos.X = ReadInt32(S);
   Pos.Y = ReadInt32(S);
   Opacity = ReadUInt8(S);
+  auto SkipPass = [Batch] {
+    if (Batch)
+      Batch->SkipPass();
+    else
+      ProgressSkipPass();
+  };
   if (ReadUInt8(S))
-    ReadBitmapRecord(S, Bitmap());
+    ReadBitmapRecord(S, Bitmap(), Batch);
   else {
     Bitmap()->Clear();
-    ProgressSkipPass();
+    SkipPass();
   }
   if (ReadUInt8(S))
-    ReadMaskRecord(S, Mask());
+    ReadMaskRecord(S, Mask(), Batch);
   else {
     Mask()->Clear();
-    ProgressSkipPass();
+    SkipPass();
   }
   MaskNot()->Clear();
   if (ReadUInt8(S)) {
@@ -976,19 +1113,38 @@ void TLayerItem::LoadFromStream(QIODevice& S) {
   H.DY = ReadInt32(S);
   H.Opacity = ReadInt32(S);
   H.Blur = static_cast<uint32_t>(ReadInt32(S));
-  if (H.Blur > MaxShadowBlur) InvalidFile();
+  if (!ShadowInBounds(H)) InvalidFile();
   H.Style = static_cast<TLayerShadowStyle>(ReadUInt8(S));
   SkipBytes(S, 3);
   H.Reserved = ReadInt32(S);
   if (ReadUInt8(S)) {
-    if (OnNeedLayerData) OnNeedLayerData(this);
+    NeedLayerData(this);
     // Without a payload object the record, which carries no length, cannot be stepped over.
     if (!Data()) InvalidFile();
     Data()->LoadFromStream(S);
   }
 }
 
-void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const {
+void TLayerList::QueueRecords(TRecordDeflater& Ahead) const {
+  if (!StreamCompression()) return;
+  for (int I = 0; I < Count(); ++I) {
+    const TLayerItem* L = GetItem(I);
+    const std::optional<TRect> Crop = StoredCrop(L, I);
+    QueueLayerRecord(Ahead, *L, Crop ? &*Crop : nullptr);
+  }
+}
+
+void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const { SaveToStream(S, Preview, nullptr); }
+
+void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview, TRecordDeflater* Ahead) const {
+  // The layers' records are compressed on the workers while the calling thread writes.
+  std::optional<TRecordDeflater> Own;
+  if (!Ahead) {
+    Own.emplace();
+    QueueRecords(*Own);
+    Own->Start();
+    Ahead = &*Own;
+  }
   const int N = Count();
   const bool WithPreview = Preview && N >= 2;
   TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
@@ -999,21 +1155,17 @@ void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview) const {
     P.Opacity = 100;
     P.Bitmap()->Assign(Preview);
     P.Bitmap()->SetPixelFormat(pf24bit);
-    P.SaveToStream(S);
+    TRecordDeflater PreviewAhead;
+    if (StreamCompression()) {
+      QueueLayerRecord(PreviewAhead, P, nullptr);
+      PreviewAhead.Start();
+    }
+    WriteLayerRecord(S, P, nullptr, &PreviewAhead);
   }
   for (int I = 0; I < N; ++I) {
     const TLayerItem* L = GetItem(I);
-    if (I > 0 && L->LayerType == ltBitmap && !L->Mask()->Empty()) {
-      // Stored trimmed to the mask's non-white part; the layer in memory stays as it is.
-      const TRect R = GetAutoCropRect(L->Mask(), 0, clWhite);
-      const TRect Whole{0, 0, L->Mask()->Width(), L->Mask()->Height()};
-      if (!R.IsEmpty() && !(R == Whole) && L->Mask()->Width() == L->Bitmap()->Width() &&
-          L->Mask()->Height() == L->Bitmap()->Height()) {
-        WriteLayerRecord(S, *L, &R);
-        continue;
-      }
-    }
-    L->SaveToStream(S);
+    const std::optional<TRect> Crop = StoredCrop(L, I);
+    WriteLayerRecord(S, *L, Crop ? &*Crop : nullptr, Ahead);
   }
 }
 
@@ -1023,30 +1175,52 @@ void TLayerList::LoadFromStream(QIODevice& S, bool LoadPreview) {
   if (N < 0 || int64_t(N) * MinLayerRecord > BytesLeft(S)) InvalidFile();
   const bool WithPreview = N >= 2 && LoadPreview;
   TProgressPasses Passes(2 * N + (WithPreview ? 2 : 0));
+  // The records are read in order; their compressed pixels are inflated afterwards, all
+  // at once on the workers. A damaged layer, found in either step, ends the list there.
+  TRecordInflater Batch;
+  TLayerItem Scratch;
   try {
     if (WithPreview) {
-      TLayerItem Scratch;
-      Scratch.LoadFromStream(S);
+      Batch.SetGroup(-1);
+      Scratch.LoadFromStream(S, &Batch);
     }
   } catch (const EStreamError&) {
     InvalidFile();
   }
+  std::vector<std::unique_ptr<TLayerItem>> Items;
+  bool Damaged = false;
   for (int I = 0; I < N; ++I) {
     auto Item = std::make_unique<TLayerItem>();
+    Batch.SetGroup(I);
     try {
-      Item->LoadFromStream(S);
+      Item->LoadFromStream(S, &Batch);
     } catch (const EStreamError&) {
-      if (Count() == 0) InvalidFile();
-      ShowInvalidDataMessage();
+      Batch.DropFrom(I);
+      Damaged = true;
       break;
     }
-    FItems.emplace_back(Item.release());
+    Items.push_back(std::move(Item));
   }
+  const int Failed = Batch.Run();
+  if (Failed < 0) InvalidFile();
+  if (Failed < static_cast<int>(Items.size())) {
+    Items.resize(static_cast<size_t>(Failed));
+    Damaged = true;
+  }
+  if (Damaged) {
+    if (Items.empty()) InvalidFile();
+    ShowInvalidDataMessage();
+  }
+  for (auto& Item : Items) FItems.emplace_back(Item.release());
   if (FImage && Count() > 0) FImage->SetLayerIndex(0);
   Changed();
 }
 
 void TMyImageLayered::SaveToStream(QIODevice& S) {
+  // The layers' records are compressed on the workers while the preview is composed.
+  TRecordDeflater Ahead;
+  FLayerList->QueueRecords(Ahead);
+  Ahead.Start();
   WriteBytes(S, GwiMagic, sizeof(GwiMagic));
   WriteUInt8(S, GwiVersion);
   WriteInt32(S, FBitmap->Width());
@@ -1058,7 +1232,7 @@ void TMyImageLayered::SaveToStream(QIODevice& S) {
   WriteInt32(S, Bkg && !Bkg->Mask()->Empty() ? -1 : ColorCount);
   MergeLayersForPreview(false);
   WriteThumbnailBlock(S, MakeThumbnail(FBitmap.get(), 150).get());
-  FLayerList->SaveToStream(S, FBitmap.get());
+  FLayerList->SaveToStream(S, FBitmap.get(), &Ahead);
 }
 
 namespace {
@@ -1100,21 +1274,11 @@ void TMyImageLayered::SaveToFile(const QString& FileName) {
 void TMyImageLayered::SaveToFile_tmp(const QString& FileName) {
   const QFileInfo Info(FileName);
   const QString Temp = Info.dir().filePath(Info.completeBaseName() + QStringLiteral(".gwtmp"));
-  try {
-    {
-      QFile F(Temp);
-      if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(Temp, F.errorString()));
-      SaveToStream(F);
-      if (!F.flush() || ::fsync(F.handle()) != 0) throw EWriteError(QStringLiteral("Stream write error"));
-    }
-    // Replaces the target in one step: a reader sees the old file or the new one.
-    if (std::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(FileName).constData()) != 0)
-      throw EWriteError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(Temp, FileName));
-  } catch (...) {
-    QFile::remove(Temp);
-    throw;
-  }
+  // A read-only target is refused before anything is written; a ".gwtmp" a killed save
+  // left behind is replaced and, once renamed, gone.
+  TSafeFileWriter Writer(FileName, Temp);
+  SaveToStream(Writer.Device());
+  Writer.Commit();  // all bytes, sync, then one rename: a reader sees the old file or the new one
 }
 
 void TMyImageLayered::LoadFromFile(const QString& FileName) {

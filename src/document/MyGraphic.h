@@ -48,8 +48,15 @@ struct TLayerShadowInfos {
   friend bool operator==(const TLayerShadowInfos&, const TLayerShadowInfos&) = default;
 };
 static_assert(sizeof(TLayerShadowInfos) == 32, "stored as it lies in memory");
+// Brings a shadow record within what the program makes: blur at most 50, opacity 0..100,
+// offsets no farther than an image side. The layered file's reader refuses a record
+// beyond these; values from elsewhere (a text layer's record) are brought within them.
+void BoundShadowInfos(TLayerShadowInfos& Infos);
 
 class TLayerItem;
+struct TLayerShadowPaint;
+class TRecordDeflater;
+class TRecordInflater;
 
 // Payload of a data layer (in practice the text of a text layer), which renders itself
 // into its layer's bitmap and mask.
@@ -72,6 +79,10 @@ class TLayerData {
 extern std::function<void(TLayerItem* Item)> OnNeedLayerData;
 extern std::function<void(TLayerItem* Item, QString& S)> OnGetLayerCaption;
 void ResetLayerHooks();
+// Gives a data layer its payload object: OnNeedLayerData's when installed, else (or when
+// it made none) a text payload when Like is a text or not given, so that copies, undo
+// steps and loaded files keep their text.
+void NeedLayerData(TLayerItem* Item, const TLayerData* Like = nullptr);
 
 // The message of the read error that the layered image and layer-list readers raise for
 // invalid data ("Fichier de données invalide !"); the language loader replaces it once at
@@ -162,6 +173,8 @@ class TLayerItem {
   // EReadError.
   void SaveToStream(QIODevice& Stream) const;
   void LoadFromStream(QIODevice& Stream);
+  // Batch: compressed pixels are left to the batch to inflate (see TRecordInflater).
+  void LoadFromStream(QIODevice& Stream, TRecordInflater* Batch);
 
  private:
   std::unique_ptr<TBitmap> FBitmap;
@@ -214,6 +227,11 @@ class TLayerList {
   // The layer list of the layered file: N, the preview record when Preview is given and N
   // is 2 or more, then the layers from the background up.
   void SaveToStream(QIODevice& Stream, const TBitmap* Preview) const;
+  // Ahead: the layers' compressed records were queued there by QueueRecords.
+  void SaveToStream(QIODevice& Stream, const TBitmap* Preview, TRecordDeflater* Ahead) const;
+  // Queues the pixel records the next save will write compressed (none when records are
+  // written raw).
+  void QueueRecords(TRecordDeflater& Ahead) const;
   void LoadFromStream(QIODevice& Stream, bool LoadPreview);
 
  private:
@@ -386,6 +404,11 @@ class TMyImageLayered : public TLayerListOwner {
     if (OnRepaint) OnRepaint();
   }
   void ComposeLayer(TLayerItem* L, TBitmap* T, int DX, int DY, const TRect& C, bool ForceVisible);
+  // The parts of composing one layer: whether it is drawn (a data layer renders here),
+  // its drop shadow's mask for clip C, and the drawing itself inside C.
+  bool PrepareLayer(TLayerItem* L, bool ForceVisible);
+  TLayerShadowPaint PrepareShadow(TLayerItem* L, const TBitmap* T, int DX, int DY, const TRect& C);
+  void DrawPreparedLayer(TLayerItem* L, const TLayerShadowPaint& Shadow, TBitmap* T, int DX, int DY, const TRect& C);
   // One visible layer into a colour bitmap and its mask, with its drop shadow first.
   void MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int DX, int DY, const TRect& C);
   int AddNewLayer(TLayerItem* Item);

@@ -1,7 +1,6 @@
 #include "document/ShapeManager.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,7 +14,9 @@
 #include "pixel/Rotation24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 
 TShapeSettings ShapeSettings;
 TPoint ShapeVertices[8];
@@ -1097,6 +1098,9 @@ void TShapeManager::ReadVectorial(QIODevice& AStream, TMyShape& AShape, TRect& A
     if (!IsShapeCode(N)) throw TShapeFileError{};
     const int W = ParseInt(RequiredLine(AStream));
     const int H = ParseInt(RequiredLine(AStream));
+    if (W < 0 || H < 0 || W > MaxDecodedSide || H > MaxDecodedSide ||
+        int64_t(W) * H > MaxDecodedPixels)
+      throw TShapeFileError{};
     ABounds = {0, 0, W, H};
     AShape = DecodeShapeCode(N);
     SimpleShape = true;
@@ -1117,6 +1121,11 @@ void TShapeManager::ReadVectorial(QIODevice& AStream, TMyShape& AShape, TRect& A
 void TShapeManager::FinishRead() {
   if (FRefData.Points.empty()) throw TShapeFileError{};
   const TRect B = PointBounds(FRefData.Points);
+  // The shape becomes a mask as large as its extent: no larger than an image may be.
+  const int64_t W = int64_t(B.Right) - B.Left + 1;
+  const int64_t H = int64_t(B.Bottom) - B.Top + 1;
+  if (W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels)
+    throw TShapeFileError{};
   for (TPoint& P : FRefData.Points) {
     P.X -= B.Left;
     P.Y -= B.Top;
@@ -1163,15 +1172,13 @@ bool TShapeManager::LoadFromStream(QIODevice& AStream, TMyShape& AShape, TRect& 
 }
 
 bool TShapeManager::SaveToFile(const QString& FileName, TMyShape AShape, const TRect& ABounds) {
-  QSaveFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly))
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
-  if (!SaveToStream(F, AShape, ABounds)) {
-    F.cancelWriting();
-    return false;
+  try {
+    TSafeFileWriter Writer(FileName);
+    if (!SaveToStream(Writer.Device(), AShape, ABounds)) return false;  // the old file stays
+    Writer.Commit();
+  } catch (const EWriteError& E) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, E.Message()));
   }
-  if (!F.commit())
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
   return true;
 }
 

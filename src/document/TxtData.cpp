@@ -373,6 +373,7 @@ void RenderTextLayer(TLayerItem* Item) {
     Item->ShadowInfos.Opacity = D->ShadowOpacity;
     Item->ShadowInfos.Blur = static_cast<uint32_t>(D->ShadowBlur);
     Item->ShadowInfos.Style = D->ShadowStyle;
+    BoundShadowInfos(Item->ShadowInfos);
   }
 }
 

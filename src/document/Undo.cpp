@@ -270,10 +270,10 @@ void TUndoBmpItem::ResetData(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) { St
 // Layer steps
 
 std::unique_ptr<TLayerData> CopyLayerData(const TLayerData* Source) {
-  if (!Source || !OnNeedLayerData) return nullptr;
+  if (!Source) return nullptr;
   TLayerItem Scratch;
   Scratch.LayerType = ltData;
-  OnNeedLayerData(&Scratch);
+  NeedLayerData(&Scratch, Source);
   if (!Scratch.Data()) return nullptr;
   Scratch.Data()->Assign(Source);
   return std::unique_ptr<TLayerData>(Scratch.ReleaseData());

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include "files/FreeMetadata.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 #include "platform/Graphics.h"
 
 TBmpFree::TBmpFree(int ImageType, int Width, int Height, int Bpp) {
@@ -118,20 +120,17 @@ bool TBmpFree::Save(int Fif, const QString& FileName, int Flag) {
     if (!Temp.open()) return false;
     TempName = Temp.fileName();
   }
-  bool Ok = FI().Save(Fif, FDib, FreeImageFileName(TempName).constData(), Flag) && QFileInfo(TempName).size() > 0;
-  if (Ok) {
-    // The new file gets the old one's permissions, or those of any new file.
-    if (Info.exists()) {
-      QFile::setPermissions(TempName, QFile::permissions(Info.absoluteFilePath()));
-    } else {
-      const mode_t Mask = umask(0);
-      umask(Mask);
-      chmod(FreeImageFileName(TempName).constData(), 0666 & ~Mask);
-    }
-    Ok = std::rename(FreeImageFileName(TempName).constData(), FreeImageFileName(Info.absoluteFilePath()).constData()) == 0;
+  const bool Written = FI().Save(Fif, FDib, FreeImageFileName(TempName).constData(), Flag) && QFileInfo(TempName).size() > 0;
+  if (!Written) {
+    QFile::remove(TempName);
+    return false;
   }
-  if (!Ok) QFile::remove(TempName);
-  return Ok;
+  try {
+    ReplaceWithWrittenFile(TempName, Info.absoluteFilePath());  // synced, old permissions, renamed
+  } catch (const EWriteError&) {
+    return false;  // the temporary file is gone and the old file as it was
+  }
+  return true;
 }
 
 int TBmpFree::MetadataCount(int AModel) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -93,14 +94,20 @@ constexpr auto BlendFuncs = MakeFuncTable(std::make_integer_sequence<int, BlendM
 }  // namespace
 
 const uint8_t* BlendTable(int Mode) {
-  // Built on first use; each lives as long as the program.
-  static const TTable* Tables[BlendModeCount] = {};
+  // Built on first use; each lives as long as the program. Bands of one composition
+  // may ask at once: the first table stored wins and the others are dropped.
+  static std::atomic<const TTable*> Tables[BlendModeCount] = {};
   switch (Mode) {
     case bmDivide: case bmLighten: case bmDarken: case bmGLighten: case bmGDarken: case bmGHLight: break;
     default: return nullptr;
   }
-  if (!Tables[Mode]) Tables[Mode] = BuildTable(Mode);
-  return Tables[Mode]->data();
+  const TTable* T = Tables[Mode].load(std::memory_order_acquire);
+  if (!T) {
+    const TTable* Built = BuildTable(Mode);
+    if (Tables[Mode].compare_exchange_strong(T, Built, std::memory_order_acq_rel)) T = Built;
+    else delete Built;
+  }
+  return T->data();
 }
 
 void SetBlendMode(uint8_t Mode) { CurrentBlendFunc = BlendFuncs[BlendModeIndex(Mode)]; }

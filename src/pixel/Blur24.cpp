@@ -53,16 +53,19 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   const int W = Rect.Width(), N = W * 3, Ring = 2 * RadiusY + 2;
   // Window sums need 32 bits and the fast division; absurd windows fall back to 64.
   const bool Narrow = 255 * Count < (int64_t{1} << 30);
+  const std::vector<int32_t> Zero(N, 0);
+  const TFastDiv Div(Narrow ? static_cast<int>(Count) : 1);
+  auto Clamp = [&](int r) { return std::clamp(r, Rect.Top, Rect.Bottom - 1); };
+
+  WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
   // Horizontal sums of every row that is or was just in the window.
   std::vector<std::vector<int32_t>> Sums(Ring, std::vector<int32_t>(N));
   std::vector<int> Tag(Ring, -1);
   std::vector<int32_t> Column(N, 0);
   std::vector<int64_t> Column64(Narrow ? 0 : N, 0);
-  std::vector<int32_t> Zero(N, 0);
-  const TFastDiv Div(Narrow ? static_cast<int>(Count) : 1);
-  auto Clamp = [&](int r) { return std::clamp(r, Rect.Top, Rect.Bottom - 1); };
+  bool First = true;
 
-  WindowPass(Bitmap, Rect, RadiusY, [&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
+  Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
     auto SumsOf = [&](int r) -> const int32_t* {
       const int Slot = r % Ring;
       if (Tag[Slot] != r) {
@@ -81,8 +84,9 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
       for (int b = 0; b < N; ++b) D[b] = static_cast<uint8_t>(Column64[b] / Count);
       return;
     }
-    if (y == Rect.Top) {
-      // The first row adds up its whole window; later rows slide it by one row.
+    if (First) {
+      // The band's first row adds up its whole window; later rows slide it by one row.
+      First = false;
       std::fill(Column.begin(), Column.end(), 0);
       for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
         const int32_t* S = SumsOf(Clamp(y + dy));
@@ -94,6 +98,7 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
     const int32_t* Out = SumsOf(Clamp(y - 1 - RadiusY));
     const int32_t* In = SumsOf(Clamp(y + RadiusY));
     SlideAndStore(Column.data(), In, Out, D, N, Div);
+  });
   });
 }
 
@@ -113,7 +118,7 @@ void GaussianBlur(TBitmap* Bitmap, int Radius, TRect Rect) { GaussianBlurEx(Bitm
 void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
   if (Radius <= 0) return;
   Convolve(Bitmap, PowerDiscMatrix(Radius, 0, Exponent, 1.0).get(), 100, 0, Rect);
-  Convolve(Bitmap, PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), 100, 0, Rect);
+  ConvolveColumns(Bitmap, PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), Rect);
 }
 
 // ---- Geometric blurs ----

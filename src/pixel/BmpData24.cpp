@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
@@ -431,17 +433,25 @@ void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {
 
 void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
   if (!Bitmap) return;
-  Bitmap->SetSize(0, 0);
   Bitmap->Transparent = false;
-  Bitmap->SetPixelFormat(pf24bit);
-  Bitmap->SetSize(Width, Height);
+  // A 24-bit bitmap of that size already is only painted over; any other is made anew,
+  // without first painting it white, since every byte is written below.
+  if (Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit || Bitmap->Width() != Width ||
+      Bitmap->Height() != Height) {
+    Bitmap->SetSize(0, 0);
+    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetSizeForOverwrite(Width, Height);
+  }
   if (Bitmap->Empty()) return;
   const TRGB C = ColorToTRGB(Color);
   const int W = Bitmap->Width();
-  TRGB* First = RGBRow(Bitmap, 0);
-  for (int x = 0; x < W; ++x) First[x] = C;
-  for (int y = 1; y < Bitmap->Height(); ++y)
-    std::memcpy(Bitmap->ScanLine(y), First, static_cast<size_t>(W) * sizeof(TRGB));
+  // One row as it must be: the colour, then the padding white as a new bitmap has it.
+  std::vector<uint8_t> Line(static_cast<size_t>(std::abs(Bitmap->RowStride())), 0xFF);
+  for (int x = 0; x < W; ++x) std::memcpy(Line.data() + x * sizeof(TRGB), &C, sizeof(TRGB));
+  // The rows are touched for the first time here: in bands, so are the new pages.
+  Parallel::ForBands(Bitmap->Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int y = Begin; y < End; ++y) std::memcpy(Bitmap->ScanLine(y), Line.data(), Line.size());
+  });
   Bitmap->Changed();
 }
 

@@ -8,6 +8,10 @@
 #include "platform/Arith.h"
 #include "pixel/FastDiv.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 TFilterMatrix::TFilterMatrix(int Width, int Height)
     : FWidth(std::max(Width, 0)), FHeight(std::max(Height, 0)) {
   FValues.assign(static_cast<size_t>(FWidth) * FHeight, 0);
@@ -81,6 +85,50 @@ GW_HOT_CLONES void SumCells32(int32_t* Acc, const uint8_t* const* Src, const int
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Acc[b] as SumCells32, with the cells taken in pairs: Src[2p] and Src[2p + 1] are
+// interleaved into 16-bit lanes and multiplied by their two 16-bit weights (packed in
+// Pairs[p], the first one low) in one multiply-add into 32-bit sums. The sums are
+// exact, so the order of the additions does not matter.
+__attribute__((target("avx2"))) void SumCellPairsAvx2(int32_t* Acc, const uint8_t* const* Src, const int32_t* Pairs,
+                                                      int PairCount, int N) {
+  const __m256i Zero = _mm256_setzero_si256();
+  int b = 0;
+  for (; b + 32 <= N; b += 32) {
+    __m256i A0 = Zero, A1 = Zero, A2 = Zero, A3 = Zero;
+    for (int p = 0; p < PairCount; ++p) {
+      const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src[2 * p] + b));
+      const __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src[2 * p + 1] + b));
+      const __m256i K = _mm256_set1_epi32(Pairs[p]);
+      const __m256i Lo = _mm256_unpacklo_epi8(X, Y), Hi = _mm256_unpackhi_epi8(X, Y);
+      A0 = _mm256_add_epi32(A0, _mm256_madd_epi16(_mm256_unpacklo_epi8(Lo, Zero), K));
+      A1 = _mm256_add_epi32(A1, _mm256_madd_epi16(_mm256_unpackhi_epi8(Lo, Zero), K));
+      A2 = _mm256_add_epi32(A2, _mm256_madd_epi16(_mm256_unpacklo_epi8(Hi, Zero), K));
+      A3 = _mm256_add_epi32(A3, _mm256_madd_epi16(_mm256_unpackhi_epi8(Hi, Zero), K));
+    }
+    // The unpacks work within 128-bit halves: A0 holds bytes 0-3 and 16-19, A1 4-7 and
+    // 20-23, A2 8-11 and 24-27, A3 12-15 and 28-31.
+    __m256i* Out = reinterpret_cast<__m256i*>(Acc + b);
+    _mm256_storeu_si256(Out, _mm256_permute2x128_si256(A0, A1, 0x20));
+    _mm256_storeu_si256(Out + 1, _mm256_permute2x128_si256(A2, A3, 0x20));
+    _mm256_storeu_si256(Out + 2, _mm256_permute2x128_si256(A0, A1, 0x31));
+    _mm256_storeu_si256(Out + 3, _mm256_permute2x128_si256(A2, A3, 0x31));
+  }
+  for (; b < N; ++b) {
+    int32_t S = 0;
+    for (int p = 0; p < PairCount; ++p)
+      S += static_cast<int16_t>(Pairs[p] & 0xFFFF) * Src[2 * p][b] + static_cast<int16_t>(Pairs[p] >> 16) * Src[2 * p + 1][b];
+    Acc[b] = S;
+  }
+}
+
+bool HaveAvx2() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+#define GW_CELL_PAIRS 1
+#endif
+
 // The plain case (Percent 100, no threshold): N = S div D + Offset limited to a byte.
 GW_HOT_CLONES void StoreLimited(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div, int32_t Offset) {
   for (int b = 0; b < N; ++b) {
@@ -127,21 +175,36 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
   const int Rows = Matrix->Height(), BelowY = Rows - 1 - HY, RightX = Matrix->Width() - 1 - HX;
   const int W = Rect.Width(), N = W * 3, PadW = W + HX + RightX;
   const bool Pad = HX > 0 || RightX > 0;
-  // Rows of the window with their edge pixels repeated on either side.
-  std::vector<std::vector<uint8_t>> Padded(Pad ? Rows : 0);
   std::vector<bool> RowUsed(Rows, false);
   for (const auto& C : Cells) RowUsed[C.DY + HY] = true;
+  std::vector<int32_t> Weights(Cells.size());
+  for (size_t c = 0; c < Cells.size(); ++c) Weights[c] = Cells[c].W;
+  // Weights that fit 16 bits go through the paired multiply-adds (an odd last cell is
+  // paired with itself at weight 0).
+  bool Paired = false;
+  std::vector<int32_t> PairWeights;
+#ifdef GW_CELL_PAIRS
+  Paired = Narrow && HaveAvx2() &&
+           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
+  if (Paired)
+    for (size_t c = 0; c < Cells.size(); c += 2) {
+      const int32_t K0 = Weights[c], K1 = c + 1 < Cells.size() ? Weights[c + 1] : 0;
+      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
+    }
+#endif
+
+  WindowPass(Bitmap, Rect, BelowY, [&](auto&& Run) {
+  // Rows of the window with their edge pixels repeated on either side.
+  std::vector<std::vector<uint8_t>> Padded(Pad ? Rows : 0);
   if (Pad)
     for (int k = 0; k < Rows; ++k)
       if (RowUsed[k]) Padded[k].resize(static_cast<size_t>(PadW) * 3);
-  std::vector<const uint8_t*> Src(Cells.size());
-  std::vector<int32_t> Weights(Cells.size());
-  for (size_t c = 0; c < Cells.size(); ++c) Weights[c] = Cells[c].W;
+  std::vector<const uint8_t*> Src(Cells.size() + 1);
   std::vector<int32_t> Acc(static_cast<size_t>(N));
   std::vector<int64_t> Acc64(Narrow ? 0 : static_cast<size_t>(N));
   std::vector<const uint8_t*> Base(Rows);
 
-  WindowPass(Bitmap, Rect, BelowY, [&](int, const uint8_t* const* WinRows, uint8_t* DestRow) {
+  Run([&](int, const uint8_t* const* WinRows, uint8_t* DestRow) {
     for (int k = 0; k < Rows; ++k) {
       if (!RowUsed[k]) continue;
       const uint8_t* Row = WinRows[BelowY + k - HY] + Rect.Left * 3;
@@ -157,6 +220,7 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
     }
     for (size_t c = 0; c < Cells.size(); ++c)
       Src[c] = Base[Cells[c].DY + HY] + (Cells[c].DX + HX) * 3;
+    if (!Cells.empty()) Src[Cells.size()] = Src[Cells.size() - 1];
 
     uint8_t* D = DestRow + Rect.Left * 3;
     auto Value = [&](int b) -> int64_t {
@@ -164,7 +228,12 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
       return Acc64[b] / Divisor + Offset;
     };
     if (Narrow) {
-      SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Cells.size()), N);
+#ifdef GW_CELL_PAIRS
+      if (Paired)
+        SumCellPairsAvx2(Acc.data(), Src.data(), PairWeights.data(), static_cast<int>(PairWeights.size()), N);
+      else
+#endif
+        SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Cells.size()), N);
       if (T <= 0 && Percent == 100) {
         StoreLimited(D, Acc.data(), N, Div, Offset);
         return;
@@ -193,6 +262,90 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
       P[2] = Toward(P[2], NR, Percent);
     }
   });
+  });
+}
+
+// ---- A column kernel by strips ----
+
+void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
+  if (!Bitmap || !Matrix || Matrix->Width() != 1 || Matrix->Height() <= 0) {
+    Convolve(Bitmap, Matrix, 100, 0, Rect);
+    return;
+  }
+  const int HY = (Matrix->Height() - 1) / 2;
+  std::vector<int> DY;
+  std::vector<int32_t> Weights;
+  int64_t Bound = 0;
+  for (int y = 0; y < Matrix->Height(); ++y)
+    if (const int K = Matrix->GetValueXY(0, y)) {
+      DY.push_back(y - HY);
+      Weights.push_back(K);
+      Bound += 255 * std::llabs(K);
+    }
+  // The wide sums and the empty kernel take the general path.
+  if (DY.empty() || Bound >= (int64_t{1} << 30)) {
+    Convolve(Bitmap, Matrix, 100, 0, Rect);
+    return;
+  }
+  if (!BeginWindowRoutine(Bitmap, Rect)) return;
+  TProgressGuard Guard;
+  const int Divisor = Matrix->Divisor() == 0 ? 1 : Matrix->Divisor();
+  const int Offset = Matrix->Offset();
+  const TFastDiv Div(Divisor);
+  bool Paired = false;
+  std::vector<int32_t> PairWeights;
+#ifdef GW_CELL_PAIRS
+  Paired = HaveAvx2() &&
+           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
+  if (Paired)
+    for (size_t c = 0; c < Weights.size(); c += 2) {
+      const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
+      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
+    }
+#endif
+  // The kernel reaches from Up rows above to Down rows below (an even height one further down).
+  const int Up = -DY.front(), Down = DY.back();
+  const int Span = Up + Down + 1;
+  const int Top = Rect.Top, Bottom = Rect.Bottom, N = Rect.Width() * 3;
+  // Strips of columns small enough that the rows of the window stay in the cache, and
+  // enough of them to share among the threads; each strip keeps its own copy of the
+  // window's rows as they were, so it can write its part of each row at once.
+  // A picture smaller than one band of rows stays on one thread.
+  const int Threads = Parallel::RowsPerBand(Rect.Width()) >= Rect.Height() ? 1 : Parallel::MaxThreads();
+  const int Wanted = Threads > 1 ? (N + 2 * Threads - 1) / (2 * Threads) : 4096;
+  const int StripBytes = Threads > 1 ? std::clamp((Wanted + 31) / 32 * 32, 512, 4096) : 4096;
+  const int Strips = (N + StripBytes - 1) / StripBytes;
+  TBandProgress Progress(0, 1, Strips);
+  auto Strip = [&](int S) {
+    const int From = S * StripBytes, Bytes = std::min(StripBytes, N - From);
+    const size_t Stride = static_cast<size_t>(Bytes) + 32;
+    Parallel::TScratch Ring(static_cast<size_t>(Span) * Stride);
+    std::vector<int32_t> Acc(static_cast<size_t>(Bytes));
+    std::vector<const uint8_t*> Src(DY.size() + 1);
+    auto Slot = [&](int K) { return Ring.Data() + static_cast<size_t>((K - Top + Up) % Span) * Stride; };
+    auto Load = [&](int K) {
+      const int Row = std::clamp(K, Top, Bottom - 1);
+      std::copy_n(Bitmap->ScanLine(Row) + Rect.Left * 3 + From, Bytes, Slot(K));
+    };
+    for (int K = Top - Up; K < Top + Down; ++K) Load(K);
+    for (int y = Top; y < Bottom; ++y) {
+      if (!Progress.Step()) break;
+      Load(y + Down);
+      for (size_t c = 0; c < DY.size(); ++c) Src[c] = Slot(y + DY[c]);
+      Src[DY.size()] = Src[DY.size() - 1];
+#ifdef GW_CELL_PAIRS
+      if (Paired)
+        SumCellPairsAvx2(Acc.data(), Src.data(), PairWeights.data(), static_cast<int>(PairWeights.size()), Bytes);
+      else
+#endif
+        SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Weights.size()), Bytes);
+      StoreLimited(Bitmap->ScanLine(y) + Rect.Left * 3 + From, Acc.data(), Bytes, Div, Offset);
+    }
+  };
+  if (Threads > 1)
+    Parallel::ForEachBand(Strips, Strip);
+  else
+    for (int S = 0; S < Strips; ++S) Strip(S);
 }
 
 // ---- Minimum and maximum ----
@@ -222,6 +375,7 @@ template <typename K>
 void RankPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, bool Maximum) {
   using Key = TRankKey<K>;
   const int W = R.Width(), Ring = 2 * HY + 1;
+  WindowPass(Bitmap, R, HY, [&](auto&& Run) {
   // Per row of the window: the key of the first extreme sample of its horizontal window.
   std::vector<std::vector<K>> RowKeys(Ring, std::vector<K>(W));
   std::vector<int> Tag(Ring, -1);
@@ -244,7 +398,7 @@ void RankPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, bool Maximum) {
     }
     SlidingMin(Padded.data(), W + 2 * HX, 2 * HX + 1, Out.data(), W, G, H);
   };
-  WindowPass(Bitmap, R, HY, [&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
+  Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
     const int First = std::max(R.Top, y - HY), Last = std::min(R.Bottom - 1, y + HY);
     for (int r = First; r <= Last; ++r) {
       const int Slot = r % Ring;
@@ -267,6 +421,7 @@ void RankPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, bool Maximum) {
       const int Col = static_cast<int>(RowKeys[r % Ring][i] & Key::Mask);
       D[i] = reinterpret_cast<const TRGB*>(Rows[HY + r - y])[R.Left + Col];
     }
+  });
   });
 }
 
@@ -331,20 +486,141 @@ struct TRankHistogram {
 
 }  // namespace
 
+#ifdef GW_CELL_PAIRS
+namespace {
+
+// The channel medians of small windows (32 samples at most) by a sorting network run on
+// 32 bytes at once: every byte lane is one channel of one pixel, and the network's
+// comparators are byte minima and maxima. The network is Batcher's odd-even merge sort
+// over 32 wires, the window's samples on the first wires and 255 on the others, cut down
+// to the comparators that reach the wanted rank.
+struct TMedianNetwork {
+  std::vector<std::pair<uint8_t, uint8_t>> Pairs;
+  int Samples = 0;
+
+  TMedianNetwork(int Count, int Rank) : Samples(Count) {
+    std::vector<std::pair<int, int>> All;
+    constexpr int N = 32;
+    for (int p = 1; p < N; p += p)
+      for (int k = p; k >= 1; k /= 2)
+        for (int j = k % p; j + k < N; j += 2 * k)
+          for (int i = 0; i < std::min(k, N - j - k); ++i)
+            if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) All.emplace_back(i + j, i + j + k);
+    // Wires still holding the padding 255: a comparator whose upper wire is one changes
+    // nothing.
+    std::vector<bool> Padding(N, false);
+    for (int i = Count; i < N; ++i) Padding[i] = true;
+    std::vector<std::pair<int, int>> Live;
+    for (auto [A, B] : All) {
+      if (Padding[B]) continue;
+      // A padding wire against a sample takes the sample, and the sample's wire the 255.
+      if (Padding[A]) {
+        Padding[A] = false;
+        Padding[B] = true;
+      }
+      Live.emplace_back(A, B);
+    }
+    // Backward: only the comparators that feed the wanted wire.
+    std::vector<bool> Needed(N, false);
+    Needed[Rank] = true;
+    std::vector<std::pair<int, int>> Kept;
+    for (auto It = Live.rbegin(); It != Live.rend(); ++It)
+      if (Needed[It->first] || Needed[It->second]) {
+        Needed[It->first] = Needed[It->second] = true;
+        Kept.emplace_back(*It);
+      }
+    for (auto It = Kept.rbegin(); It != Kept.rend(); ++It)
+      Pairs.emplace_back(static_cast<uint8_t>(It->first), static_cast<uint8_t>(It->second));
+  }
+};
+
+// Out[b] = the sample of rank Rank of byte b's window, for b < Bytes. Rows[k] are the
+// window's rows, each padded with its edge pixels on both sides and readable 32 bytes
+// beyond; Offsets the byte offsets of the window's samples in them.
+__attribute__((target("avx2"))) void NetworkMedianRow(const TMedianNetwork& Net, const uint8_t* const* Rows,
+                                                      const int* RowOf, const int* Offsets, int Rank, int Bytes,
+                                                      uint8_t* Out) {
+  alignas(32) __m256i V[32];
+  const __m256i Full = _mm256_set1_epi8(static_cast<char>(-1));
+  for (int b = 0; b < Bytes; b += 32) {
+    for (int s = 0; s < Net.Samples; ++s)
+      V[s] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[RowOf[s]] + Offsets[s] + b));
+    for (int s = Net.Samples; s < 32; ++s) V[s] = Full;
+    for (const auto& P : Net.Pairs) {
+      const __m256i A = V[P.first], B = V[P.second];
+      V[P.first] = _mm256_min_epu8(A, B);
+      V[P.second] = _mm256_max_epu8(A, B);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + b), V[Rank]);
+  }
+}
+
+// Mode 2 of the median pass on small windows through the network.
+void NetworkMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Percent, int Threshold) {
+  const int W = R.Width(), N = W * 3, Count = (2 * HX + 1) * (2 * HY + 1);
+  // The histogram's rank: the first value at which the running count reaches Count div 2.
+  const int Rank = Count / 2 - 1;
+  const TMedianNetwork Net(Count, std::max(Rank, 0));
+  const int T = std::min(Threshold, 255);
+  std::vector<int> RowOf, Offsets;
+  for (int dy = 0; dy <= 2 * HY; ++dy)
+    for (int dx = 0; dx <= 2 * HX; ++dx) {
+      RowOf.push_back(dy);
+      Offsets.push_back(dx * 3);
+    }
+  const size_t PadBytes = static_cast<size_t>(W + 2 * HX) * 3 + 64;
+  WindowPass(Bitmap, R, HY, [&](auto&& Run) {
+    std::vector<std::vector<uint8_t>> Padded(2 * HY + 1, std::vector<uint8_t>(PadBytes, 0));
+    std::vector<const uint8_t*> Rows(2 * HY + 1);
+    std::vector<uint8_t> Med(static_cast<size_t>(N) + 32);
+    Run([&](int, const uint8_t* const* WinRows, uint8_t* Dest) {
+      for (int k = 0; k <= 2 * HY; ++k) {
+        const uint8_t* Row = WinRows[k] + R.Left * 3;
+        uint8_t* P = Padded[k].data();
+        for (int i = 0; i < HX; ++i) std::copy(Row, Row + 3, P + i * 3);
+        std::copy(Row, Row + N, P + HX * 3);
+        for (int i = 0; i < HX; ++i) std::copy(Row + N - 3, Row + N, P + (HX + W + i) * 3);
+        Rows[k] = P;
+      }
+      NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), N, Med.data());
+      uint8_t* D = Dest + R.Left * 3;
+      if (T <= 0 && Percent == 100) {
+        std::copy_n(Med.data(), N, D);
+        return;
+      }
+      for (int b = 0; b < N; ++b) {
+        const int Ch = D[b], M = Med[b];
+        if (std::abs(Ch - M) >= T) D[b] = ClampByte(Ch + Percent * (M - Ch) / 100);
+      }
+    });
+  });
+}
+
+}  // namespace
+#endif
+
 void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold) {
+#ifdef GW_CELL_PAIRS
+  if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+    NetworkMedianPass(Bitmap, R, HX, HY, Percent, Threshold);
+    return;
+  }
+#endif
   const int W = R.Width(), Ring = 2 * HY + 1;
   const int Rank = (2 * HX + 1) * (2 * HY + 1) / 2;
   const int T = Mode == 1 ? std::min(Threshold, 255) * 3 : std::min(Threshold, 255);
   const bool PerChannel = Mode == 2;
-  // Brightness (or the three channels) of every window row, kept while the row is in the window.
   const int Planes = PerChannel ? 3 : 1;
+  auto Col = [&](int i) { return std::clamp(i, 0, W - 1); };
+
+  WindowPass(Bitmap, R, HY, [&](auto&& Run) {
+  // Brightness (or the three channels) of every window row, kept while the row is in the window.
   std::vector<std::vector<uint8_t>> Values(Ring, std::vector<uint8_t>(static_cast<size_t>(W) * Planes));
   std::vector<int> Tag(Ring, -1);
   std::vector<int> Mult(Ring);
   TRankHistogram Hist[3];
-  auto Col = [&](int i) { return std::clamp(i, 0, W - 1); };
 
-  WindowPass(Bitmap, R, HY, [&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
+  Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
     const int First = std::max(R.Top, y - HY), Last = std::min(R.Bottom - 1, y + HY);
     for (int r = First; r <= Last; ++r) {
       const int Slot = r % Ring;
@@ -414,6 +690,7 @@ void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode,
         O.Red = ClampByte(O.Red + Percent * (M->Red - O.Red) / 100);
       }
     }
+  });
   });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -63,6 +64,11 @@ class TFilterMatrix {
 // cell at (Width - 1) div 2, (Height - 1) div 2.
 void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Threshold, TRect Rect);
 
+// Convolve(Bitmap, Matrix, 100, 0, Rect) for a kernel one column wide, computed in strips
+// of columns that run on the cores: the same bytes, with the window's rows kept in the
+// cache. Other kernels go to Convolve.
+void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect);
+
 // Minimum and maximum by the sum B + G + R: each pixel takes the whole darkest (lightest)
 // pixel of its window, the first one visited on ties.
 void MinimumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
@@ -77,25 +83,69 @@ void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect);
 
 // The window pass: the row-by-row frame of every neighbourhood filter. R is the clipped,
 // non-empty working rectangle of a 24-bit bitmap, HY >= 0 the window's half-height.
-// For each row Y (after a progress step; a False answer stops the pass) Proc(Y, Rows, Dest)
-// gets Rows[HY + dy], dy = -HY..HY: the address of column 0 of row Y + dy as it was before
+// The rows are split into bands that run on the cores (Parallel::ForBands). Band(Run) is
+// called once per band: it sets up the band's own state (which starts afresh at the
+// band's first row) and calls Run(Proc) once. For each row Y of the band (after a
+// progress step; a False answer stops the pass) Proc(Y, Rows, Dest) gets
+// Rows[HY + dy], dy = -HY..HY: the address of column 0 of row Y + dy as it was before
 // filtering (rows above R repeat its top row, rows below its bottom row), and Dest, the
-// bitmap's row Y, which Proc may overwrite at once. The end of the progress is reported
-// also when Proc fails.
-template <typename RowProc>
-void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, RowProc&& Proc) {
+// bitmap's row Y, which Proc may overwrite at once. Only the columns of R may be read.
+// Rows a band reads beyond its own, which its neighbours overwrite, are saved before any
+// band starts, so the result does not depend on the number of threads. The end of the
+// progress is reported also when Proc fails.
+template <typename BandProc>
+void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band) {
   TProgressGuard Guard;
   TScanLinesManager Lines(Bitmap, R);
-  Lines.InitBuffer(Lines.GetScanLine(R.Top), HY + 1);
-  std::vector<const uint8_t*> Rows(static_cast<size_t>(2 * HY + 1));
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    Lines.AddBufferLine(Lines.GetScanLine(y));
-    for (int k = 0; k <= HY; ++k) Rows[k] = Lines.GetBufferLine(k);
-    for (int dy = 1; dy <= HY; ++dy)
-      Rows[HY + dy] = y == R.Bottom - 1 ? Lines.GetBufferLine(HY) : Lines.GetScanLine(std::min(y + dy, R.Bottom - 1));
-    Proc(y, Rows.data(), Lines.GetScanLine(y));
-  }
+  const int Top = R.Top, Bottom = R.Bottom;
+  const size_t LS = static_cast<size_t>(Lines.LineSize());
+  const size_t From = static_cast<size_t>(R.Left) * 3, Bytes = static_cast<size_t>(R.Width()) * 3;
+  auto CopyRow = [&](int y, uint8_t* To) { std::copy_n(Lines.GetScanLine(y) + From, Bytes, To + From); };
+
+  const int Bands = Parallel::BandCount(R.Height(), Parallel::RowsPerBand(R.Width(), std::max(8, 2 * HY)));
+  auto BandTop = [&](int B) { return Top + Parallel::BandStart(R.Height(), Bands, B); };
+  // Each band's rows above and below it, as they are before any band writes.
+  // HY rows above and HY below for every band, in one block.
+  Parallel::TScratch Saved(Bands > 1 ? static_cast<size_t>(Bands) * 2 * HY * LS : 0);
+  auto Above = [&](int B) { return Saved.Data() + static_cast<size_t>(B) * 2 * HY * LS; };
+  auto Below = [&](int B) { return Above(B) + static_cast<size_t>(HY) * LS; };
+  if (Bands > 1 && HY > 0)
+    Parallel::ForEachBand(Bands, [&](int B) {
+      const int Begin = BandTop(B), End = BandTop(B + 1);
+      const int A0 = std::max(Top, Begin - HY), B1 = std::min(Bottom, End + HY);
+      for (int y = A0; y < Begin; ++y) CopyRow(y, Above(B) + static_cast<size_t>(y - A0) * LS);
+      for (int y = End; y < B1; ++y) CopyRow(y, Below(B) + static_cast<size_t>(y - End) * LS);
+    });
+
+  TBandProgress Progress;
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = BandTop(B), End = BandTop(B + 1);
+    const int A0 = std::max(Top, Begin - HY);
+    // The band's own rows from Y - HY to Y, copied before they are overwritten.
+    const int RingCount = HY + 1;
+    Parallel::TScratch Ring(static_cast<size_t>(RingCount) * LS);
+    std::vector<const uint8_t*> Rows(static_cast<size_t>(2 * HY + 1));
+    Band([&](auto&& Proc) {
+    for (int y = Begin; y < End; ++y) {
+      if (!Progress.Step()) break;
+      CopyRow(y, Ring.Data() + static_cast<size_t>(y % RingCount) * LS);
+      for (int dy = -HY; dy <= HY; ++dy) {
+        const int r = std::clamp(y + dy, Top, Bottom - 1);
+        const uint8_t* P;
+        if (r < Begin)
+          P = Above(B) + static_cast<size_t>(r - A0) * LS;
+        else if (r >= End)
+          P = Below(B) + static_cast<size_t>(r - End) * LS;
+        else if (r <= y)
+          P = Ring.Data() + static_cast<size_t>(r % RingCount) * LS;
+        else
+          P = Lines.GetScanLine(r);
+        Rows[HY + dy] = P;
+      }
+      Proc(y, Rows.data(), Lines.GetScanLine(y));
+    }
+    });
+  });
 }
 
 // Cuts Rect to the bitmap (a plain intersection, no reordering); false when nothing is

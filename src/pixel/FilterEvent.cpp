@@ -8,6 +8,7 @@ namespace Progress {
 TProgressState State;
 TProgressProc ProgressHook;
 TProgressClock Clock = ProgressSystemClock;
+std::function<void()> IdleHook;
 }  // namespace Progress
 
 TFilterGraphicProgress FilterGraphicProgress;
@@ -23,7 +24,12 @@ double ProgressSystemClock() {
 void ResetProgressState() {
   State = TProgressState{};
   Progress::ProgressHook = nullptr;
+  Progress::IdleHook = nullptr;
   Progress::Clock = ProgressSystemClock;
+}
+
+void ProgressIdle() {
+  if (Progress::IdleHook) Progress::IdleHook();
 }
 
 int ProgressElapsedTenths(double T, double Now) { return Round((Now - T) * 864000); }

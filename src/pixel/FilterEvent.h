@@ -13,7 +13,9 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <functional>
 
 #include "platform/GraphicProgress.h"
@@ -49,11 +51,17 @@ extern TProgressState State;
 extern TProgressProc ProgressHook;
 // The clock the protocol reads; tests install their own.
 extern TProgressClock Clock;
+// Called by ProgressIdle while the main thread waits for work done on other threads, about
+// every 30 ms: the main window installs one that lets the window repaint (pending events
+// other than user input), so that a long save or load never freezes it.
+extern std::function<void()> IdleHook;
 }  // namespace Progress
 
 // The wall clock as a date-time value (days).
 double ProgressSystemClock();
-// Back to the initial state, the system clock and no hook (for tests and start-up).
+// Lets the idle hook run; called from the main thread while it waits for workers.
+void ProgressIdle();
+// Back to the initial state, the system clock and no hooks (for tests and start-up).
 void ResetProgressState();
 // Whole tenths of a second from T to now, as the protocol counts them.
 int ProgressElapsedTenths(double T, double Now);
@@ -91,6 +99,42 @@ class TProgressPasses {
   ~TProgressPasses() { ProgressSetPasses(1); }
   TProgressPasses(const TProgressPasses&) = delete;
   TProgressPasses& operator=(const TProgressPasses&) = delete;
+};
+
+// The progress of a loop split into bands that run on several threads
+// (Parallel::ForBands). The protocol and its hook belong to the thread that began the
+// loop: only that thread reports, whichever band it happens to run, and it reports the
+// rows started so far by every band, so that positions still only grow. Its answer
+// (stop or go on) reaches every band at its next step. On one thread the steps are
+// exactly those of the plain loop: First, First + 1, ...
+class TBandProgress {
+ public:
+  explicit TBandProgress(int First = 0) : FFirst(First), FCaller(std::this_thread::get_id()) {}
+  // Reports First + rows x Num / Den, for a loop whose positions are scaled.
+  TBandProgress(int First, int Num, int Den) : FFirst(First), FNum(Num), FDen(Den > 0 ? Den : 1),
+                                               FCaller(std::this_thread::get_id()) {}
+  TBandProgress(const TBandProgress&) = delete;
+  TBandProgress& operator=(const TBandProgress&) = delete;
+
+  // Call before each row (or Count rows); false when the loop should stop.
+  bool Step(int Count = 1) {
+    if (FStop.load(std::memory_order_relaxed)) return false;
+    const int Rows = FDone.fetch_add(Count, std::memory_order_relaxed);
+    if (std::this_thread::get_id() != FCaller) return true;
+    const int Position = FNum == FDen ? FFirst + Rows : FFirst + static_cast<int>(static_cast<int64_t>(Rows) * FNum / FDen);
+    if (!ProgressStep(1, Position)) {
+      FStop.store(true, std::memory_order_relaxed);
+      return false;
+    }
+    return true;
+  }
+  bool Stopped() const { return FStop.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int> FDone{0};
+  std::atomic<bool> FStop{false};
+  int FFirst = 0, FNum = 1, FDen = 1;
+  std::thread::id FCaller;
 };
 
 // TProgressStage, the stage of an image codec's progress event, comes with the codecs

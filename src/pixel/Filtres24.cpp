@@ -13,6 +13,7 @@
 #include "pixel/Convolution.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/Parallel.h"
 #include "pixel/PixelRuns.h"
 #include "pixel/ScanMan.h"
 #include "pixel/RectUtils.h"
@@ -46,24 +47,32 @@ const TLumTables& LumTables() {
 }
 inline int Lum(const TLumTables& T, const uint8_t* P) { return static_cast<int>((T.B[P[0]] + T.G[P[1]]) + T.R[P[2]]); }
 
+// Calls Fn(row start, pixel count) for every row of the rectangle, the rows split into
+// bands on the cores: only for work that touches each pixel alone.
+template <typename F>
+void ForEachRowInBands(TBitmap* Bitmap, const TRect& R, F&& Fn) {
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  uint8_t* First = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
+  const size_t W = size_t(R.Width());
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    uint8_t* Row = First + Stride * Begin;
+    for (int y = Begin; y < End; ++y, Row += Stride) Fn(Row, W);
+  });
+}
+
 // Every byte of the rectangle through one table, as a plain byte run per row.
 void MapBytes(TBitmap* Bitmap, const TRect& R, const uint8_t* Table) {
-  const ptrdiff_t Stride = Bitmap->RowStride();
-  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
-  const size_t N = size_t(R.Width()) * 3;
-  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) PixelRuns::MapBytes(Row, N, Table);
+  ForEachRowInBands(Bitmap, R, [Table](uint8_t* Row, size_t W) { PixelRuns::MapBytes(Row, W * 3, Table); });
 }
 
 // Each channel through its own table.
 void MapChannels(TBitmap* Bitmap, const TRect& R, const uint8_t* TableR, const uint8_t* TableG,
                  const uint8_t* TableB) {
-  const ptrdiff_t Stride = Bitmap->RowStride();
-  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
-  const size_t W = size_t(R.Width());
-  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) PixelRuns::MapChannels(Row, W, TableB, TableG, TableR);
+  ForEachRowInBands(Bitmap, R, [=](uint8_t* Row, size_t W) { PixelRuns::MapChannels(Row, W, TableB, TableG, TableR); });
 }
 
-// Calls F(row start, pixel count) for every row of the rectangle.
+// Calls F(row start, pixel count) for every row of the rectangle, in order on this thread
+// (for work that adds up over the rows).
 template <typename F>
 void ForEachRow(TBitmap* Bitmap, const TRect& R, F&& Fn) {
   const ptrdiff_t Stride = Bitmap->RowStride();
@@ -71,16 +80,14 @@ void ForEachRow(TBitmap* Bitmap, const TRect& R, F&& Fn) {
   for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) Fn(Row, size_t(R.Width()));
 }
 
-// Calls F(pixel bytes) for every pixel of the rectangle.
+// Calls F(pixel bytes) for every pixel of the rectangle; each pixel alone, in bands on
+// the cores.
 template <typename F>
 void ForEachPixel(TBitmap* Bitmap, const TRect& R, F&& Fn) {
-  const ptrdiff_t Stride = Bitmap->RowStride();
-  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
-  const int W = R.Width();
-  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride) {
+  ForEachRowInBands(Bitmap, R, [&](uint8_t* Row, size_t W) {
     uint8_t* P = Row;
-    for (int x = 0; x < W; ++x, P += 3) Fn(P);
-  }
+    for (size_t x = 0; x < W; ++x, P += 3) Fn(P);
+  });
 }
 
 void MakeMixTable(int Color, int Percent, TToneTable& T) {
@@ -172,7 +179,7 @@ void MixColor(TBitmap* Bitmap, TColor Color, int Percent, TRect R) {
 
 void GrayScale(TBitmap* Bitmap, TRect R) {
   if (!ClipTo24(Bitmap, R)) return;
-  ForEachRow(Bitmap, R, [](uint8_t* Row, size_t N) { PixelRuns::GreyRun(Row, N); });
+  ForEachRowInBands(Bitmap, R, [](uint8_t* Row, size_t N) { PixelRuns::GreyRun(Row, N); });
 }
 
 void GrayScaleMode(TBitmap* Bitmap, int Mode, TRect R) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/StretchBlt.h"
 
@@ -57,6 +58,24 @@ void TransparentStretch(TBitmap* Dest, const TRect& DR, const TBitmap* Source, c
 }
 
 }  // namespace
+
+void StretchCopyBands(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, const TRect& SourceRect,
+                      bool Halftone, const TRect& DestClip) {
+  TRect Clip;
+  const TRect DR{std::min(DestRect.Left, DestRect.Right), std::min(DestRect.Top, DestRect.Bottom),
+                 std::max(DestRect.Left, DestRect.Right), std::max(DestRect.Top, DestRect.Bottom)};
+  if (!Dest || !Source || Source == Dest || !IntersectRect(Clip, DestClip, DR) ||
+      !IntersectRect(Clip, Clip, {0, 0, Dest->Width(), Dest->Height()})) {
+    StretchBlt(Dest, DestRect, Source, SourceRect, cmSrcCopy, Halftone, DestClip);
+    return;
+  }
+  // A reduction reads several source rows per target row: smaller bands suffice.
+  const int MinRows = std::max(4, 32768 / std::max(1, Clip.Width()));
+  Parallel::ForBands(Clip.Height(), MinRows, [&](int Top, int Bottom) {
+    StretchBlt(Dest, DestRect, Source, SourceRect, cmSrcCopy, Halftone,
+               {Clip.Left, Clip.Top + Top, Clip.Right, Clip.Top + Bottom});
+  });
+}
 
 double ZoomForRegion(const TBitmap* Bitmap, const TRect& R, int Kind) {
   if (!Bitmap || Bitmap->Empty() || R.IsEmpty()) return 0;
@@ -200,7 +219,7 @@ TRect TImageZoom::Draw(bool Erase) {
   }
 
   if (!B->Transparent || IsPrinterCanvas) {
-    StretchBlt(C->Bitmap(), V, B, S, cmSrcCopy, C->HalftoneStretch, C->ClipRect());
+    StretchCopyBands(C->Bitmap(), V, B, S, C->HalftoneStretch, C->ClipRect());
     C->Bitmap()->Changed();
   } else {
     if (Erase) C->FillRect(V);

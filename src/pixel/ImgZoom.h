@@ -12,6 +12,11 @@
 enum TAjustement { ajNone, ajWidth, ajHeight, ajWidthHeight, ajManual };
 enum TMoveDirection { mdLeft, mdRight, mdUp, mdDown };
 
+// StretchBlt of a plain copy (with the area-averaging reduction when Halftone) over bands
+// of the clipped target's rows on the cores; the same bytes as one call.
+void StretchCopyBands(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, const TRect& SourceRect,
+                      bool Halftone, const TRect& DestClip);
+
 // Zoom that fits Bitmap into R: Kind 1 by width, 2 by height, 3 the smaller of both, any
 // other Kind 1. 0 without a bitmap, for an empty bitmap or an empty R.
 double ZoomForRegion(const TBitmap* Bitmap, const TRect& R, int Kind);

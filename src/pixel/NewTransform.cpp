@@ -8,6 +8,7 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -35,20 +36,28 @@ bool ClipTo(const TBitmap* Bitmap, const TRect& R, TRect& Out) {
 }
 
 // Walks the rows of R in Dest with one progress step per row, writing the sampled source
-// point that Map gives for each pixel.
+// point that Map gives for each pixel. The rows run in bands on the cores, unless Dest is
+// the source itself (then each row reads the rows written before it).
 template <class F>
 void WalkRows(TBitmap* Dest, const TRect& R, TScanLinesManagerEx& M, F Map) {
   ProgressStep(0, R.Height());
   TProgressGuard Guard;
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    TRGB* Row = RGBRow(Dest, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      double sx, sy;
-      Map(x, y, sx, sy);
-      Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
+  TBandProgress Progress;
+  auto Rows = [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* Row = RGBRow(Dest, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        double sx, sy;
+        Map(x, y, sx, sy);
+        Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
+      }
     }
-  }
+  };
+  if (M.Bitmap() == Dest)
+    Rows(0, R.Height());
+  else
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
 }
 
 std::unique_ptr<TBitmap> CopyOf(const TBitmap* B) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
@@ -232,6 +234,141 @@ void RunQuarterTurn(TQuarterTurnPath Path, const TQuarterTurn& T) {
   TurnPortable(T);
 }
 
+// ---- Turning a row by stepping ----
+//
+// Along a destination row the source point moves by a constant step, so it is carried in
+// fixed point (32 fraction bits) and advanced by adding; the error after a row of 2^20
+// pixels stays under 1/4000 of a pixel. Where all the samples of a pixel lie inside the
+// source it is mixed in integers straight from the rows; elsewhere (the border, where
+// the background or the edge pixels take part) the sampler computes it from the exact
+// point, as it always did.
+
+constexpr double FixOne = 4294967296.0;  // 2^32
+
+inline int64_t ToFix(double V) { return static_cast<int64_t>(std::llround(V * FixOne)); }
+
+// ClampColorByte of V / 2^Shift, in integers: 0 up to 0, 255 above 254, otherwise the
+// nearest byte with halves to even.
+template <int Shift>
+inline uint8_t FixedColorByte(int64_t V) {
+  if (V <= 0) return 0;
+  if (V > (int64_t{254} << Shift)) return 255;
+  const int64_t Q = V >> Shift, Rest = V & ((int64_t{1} << Shift) - 1), Half = int64_t{1} << (Shift - 1);
+  return static_cast<uint8_t>(Q + (Rest > Half || (Rest == Half && (Q & 1))));
+}
+
+// The kernels of the 16-pixel samplers, each of its two pieces apart (the sampler's own
+// kernels choose the piece by the distance; the weights of a point at fraction F lie at
+// distances 1 + F and 2 - F on the outer piece, F and 1 - F on the inner one, and the
+// pieces meet at 1).
+struct TBicubicPieces {
+  static double Inner(double T) { return T * T * T - 2 * T * T + 1; }
+  static double Outer(double T) { return -T * T * T + 5 * T * T - 8 * T + 4; }
+};
+struct TMitchellPieces {
+  static double Inner(double T) { return 7.0 / 6.0 * T * T * T - 2 * T * T + 8.0 / 9.0; }
+  static double Outer(double T) { return -7.0 / 18.0 * T * T * T + 2 * T * T - 10.0 / 3.0 * T + 16.0 / 9.0; }
+};
+struct TLagrangePieces {
+  static double Inner(double T) { return 0.5 * (T - 2) * (T + 1) * (T - 1); }
+  static double Outer(double T) { return -(T - 3) * (T - 2) * (T - 1) / 6; }
+};
+
+// A weight in 14-bit fixed point, rounded to the nearest.
+inline int32_t FixedWeight(double K) {
+  const double V = K * 16384;
+  return static_cast<int32_t>(V >= 0 ? V + 0.5 : V - 0.5);
+}
+
+// How a row treats the points whose samples reach beyond the source: Background leaves
+// the pixels whose samples all lie outside as they are (they hold the background colour
+// already) and asks the sampler for the border; Edge reads the nearest edge pixels, as
+// the sampler does when the edge repeats outward.
+enum class TOutside { Background, Edge };
+
+template <typename ExactProc>
+void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
+                       TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
+  int64_t X = ToFix(SX), Y = ToFix(SY);
+  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+  const int64_t MaxX = W - 1, MaxY = H - 1;
+  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+    const int64_t XI = X >> 32, YI = Y >> 32;
+    int64_t X0 = XI, X1 = XI + 1, Y0 = YI, Y1 = YI + 1;
+    if (XI < 0 || XI >= MaxX || YI < 0 || YI >= MaxY) {
+      if (Outside == TOutside::Background) {
+        if (XI < -1 || XI > MaxX || YI < -1 || YI > MaxY) continue;
+        D[i] = Exact(i);
+        continue;
+      }
+      X0 = std::clamp<int64_t>(X0, 0, MaxX);
+      X1 = std::clamp<int64_t>(X1, 0, MaxX);
+      Y0 = std::clamp<int64_t>(Y0, 0, MaxY);
+      Y1 = std::clamp<int64_t>(Y1, 0, MaxY);
+    }
+    // 15-bit fractions: the horizontal mixes keep 8 bits below the byte, the vertical
+    // one sums into 32 bits.
+    const uint32_t FX = static_cast<uint32_t>(X >> 17) & 0x7FFF, FY = static_cast<uint32_t>(Y >> 17) & 0x7FFF;
+    const uint32_t GX = 32768 - FX, GY = 32768 - FY;
+    const uint8_t* P00 = Rows[Y0] + X0 * 3;
+    const uint8_t* P10 = Rows[Y0] + X1 * 3;
+    const uint8_t* P01 = Rows[Y1] + X0 * 3;
+    const uint8_t* P11 = Rows[Y1] + X1 * 3;
+    uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t T = (P00[c] * GX + P10[c] * FX) >> 7;
+      const uint32_t B = (P01[c] * GX + P11[c] * FX) >> 7;
+      Out[c] = FixedColorByte<23>(int64_t{T} * GY + int64_t{B} * FY);
+    }
+  }
+}
+
+template <class Kernel, typename ExactProc>
+void RotateRow16(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
+                 TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
+  int64_t X = ToFix(SX), Y = ToFix(SY);
+  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+  const int64_t MaxX = W - 1, MaxY = H - 1;
+  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+    const int64_t XI = X >> 32, YI = Y >> 32;
+    // The columns and rows of the 4 x 4 samples.
+    int64_t XS[4] = {XI - 1, XI, XI + 1, XI + 2}, YS[4] = {YI - 1, YI, YI + 1, YI + 2};
+    if (XI < 1 || XI + 2 > MaxX || YI < 1 || YI + 2 > MaxY) {
+      if (Outside == TOutside::Background) {
+        if (XI + 2 < 0 || XI - 1 > MaxX || YI + 2 < 0 || YI - 1 > MaxY) continue;
+        D[i] = Exact(i);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k) {
+        XS[k] = std::clamp<int64_t>(XS[k], 0, MaxX);
+        YS[k] = std::clamp<int64_t>(YS[k], 0, MaxY);
+      }
+    }
+    const double FX = static_cast<double>(X & 0xFFFFFFFF) / FixOne, FY = static_cast<double>(Y & 0xFFFFFFFF) / FixOne;
+    int32_t KX[4], KY[4];
+    KX[0] = FixedWeight(Kernel::Outer(1 + FX));
+    KX[1] = FixedWeight(Kernel::Inner(FX));
+    KX[2] = FixedWeight(Kernel::Inner(1 - FX));
+    KX[3] = FixedWeight(Kernel::Outer(2 - FX));
+    KY[0] = FixedWeight(Kernel::Outer(1 + FY));
+    KY[1] = FixedWeight(Kernel::Inner(FY));
+    KY[2] = FixedWeight(Kernel::Inner(1 - FY));
+    KY[3] = FixedWeight(Kernel::Outer(2 - FY));
+    int64_t Sum[3] = {0, 0, 0};
+    for (int r = 0; r < 4; ++r) {
+      const uint8_t* Row = Rows[YS[r]];
+      int32_t RowSum[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const uint8_t* P = Row + XS[k] * 3;
+        for (int c = 0; c < 3; ++c) RowSum[c] += P[c] * KX[k];
+      }
+      for (int c = 0; c < 3; ++c) Sum[c] += static_cast<int64_t>(RowSum[c]) * KY[r];
+    }
+    uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
+    for (int c = 0; c < 3; ++c) Out[c] = FixedColorByte<28>(Sum[c]);
+  }
+}
+
 }  // namespace
 
 void RotationSinCos(double Angle, double& Sin, double& Cos) {
@@ -331,16 +468,35 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
   SetSamplerBackground(Man, BackColor);
   Man.SetAntialiasMode(Mode);
+  std::vector<const uint8_t*> SrcRows(static_cast<size_t>(H));
+  for (int y = 0; y < H; ++y) SrcRows[y] = Man.GetScanLine(y);
 
-  for (int j = 0; j < NH; ++j) {
-    if (!ProgressStep(1, j)) break;
-    TRGB* D = RGBRow(Dest, j);
-    const double V = j - DY0;
-    for (int i = 0; i < NW; ++i) {
-      const double U = i - DX0;
-      D[i] = Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+  TBandProgress Progress;
+  Parallel::ForBands(NH, Parallel::RowsPerBand(NW), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      if (!Progress.Step()) break;
+      TRGB* D = RGBRow(Dest, j);
+      const double V = j - DY0;
+      // The exact point of column I, for the pixels whose samples reach beyond the source.
+      auto Exact = [&](int I) {
+        const double U = I - DX0;
+        return Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+      };
+      // The source point of column 0 and its step from column to column.
+      const double SX = CX - DX0 * C + V * S, SY = CY + DX0 * S + V * C;
+      const uint8_t* const* Rows = SrcRows.data();
+      const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
+      switch (Mode) {
+        case amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        default:
+          for (int i = 0; i < NW; ++i) D[i] = Exact(i);
+          break;
+      }
     }
-  }
+  });
 }
 
 void RotateBitmap24(TBitmap* Bitmap, double Angle, bool Enlarge, TColor BackColor, TAntialiasMode Mode) {

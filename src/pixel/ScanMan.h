@@ -94,6 +94,7 @@ class TScanLinesManager {
   ~TScanLinesManager() = default;
 
   const TRect& Sel() const { return FSel; }
+  TBitmap* Bitmap() const { return FBitmap; }
   // Bytes per buffer: the working rectangle's right edge (exclusive) x 3, so that a
   // buffer is indexed by absolute column like a bitmap row.
   int LineSize() const { return FLineSize; }

@@ -6,6 +6,7 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "platform/Arith.h"
 
 namespace {
@@ -195,8 +196,12 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   List.clear();
 
   // Horizontal pass: every source row into the work bitmap.
-  for (int r = 0; r < SrcH; ++r) {
-    if (!ProgressStep(1, DstW + r)) break;
+  bool Stopped = false;
+  {
+  TBandProgress Rows(DstW);
+  Parallel::ForBands(SrcH, Parallel::RowsPerBand(SrcW + DstW), [&](int Begin, int End) {
+  for (int r = Begin; r < End; ++r) {
+    if (!Rows.Step()) break;
     const uint8_t* S = Src->ScanLine(r);
     uint8_t* D = Work.ScanLine(r);
     for (int i = 0; i < DstW; ++i) {
@@ -216,6 +221,10 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
       D += 3;
     }
   }
+  });
+  Stopped = Rows.Stopped();
+  }
+  if (Stopped) return;
 
   // Vertical contributors.
   List.assign(static_cast<size_t>(DstH), {});
@@ -229,9 +238,11 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   // Vertical pass. Each destination row is the weighted sum of whole work rows, which
   // gives every column the same sums as gathering it pixel by pixel, in row order.
   const int RowBytes = DstW * 3;
+  TBandProgress Rows(DstW + SrcH + DstH, DstW, DstH);
+  Parallel::ForBands(DstH, Parallel::RowsPerBand(DstW * 2), [&](int Begin, int End) {
   std::vector<int> Acc(static_cast<size_t>(RowBytes));
-  for (int i = 0; i < DstH; ++i) {
-    if (!ProgressStep(1, DstW + SrcH + DstH + static_cast<int>(static_cast<int64_t>(i) * DstW / DstH))) break;
+  for (int i = Begin; i < End; ++i) {
+    if (!Rows.Step()) break;
     std::fill(Acc.begin(), Acc.end(), 0);
     int* A = Acc.data();
     for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) {
@@ -243,6 +254,7 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
     const TDivider& Div = Flat.Div[i];
     for (int x = 0; x < RowBytes; ++x) D[x] = Div.Combine(A[x]);
   }
+  });
 }
 
 void ResampleBitmap(int Width, int Height, uint8_t Filter, float Support, TBitmap* Src, TBitmap* Dst) {

@@ -294,3 +294,11 @@ void SaveBmpToDevice(QIODevice& Device, const TBitmap& Bitmap, const TGraphicPro
 void SaveBmpToFile(const QString& FileName, const TBitmap& Bitmap, const TGraphicProgressEvent& Progress) {
   WriteFileSafely(FileName, [&](QIODevice& D) { SaveBmpToDevice(D, Bitmap, Progress); });
 }
+
+void WhitenRowPadding(TBitmap& Bitmap) {
+  if (Bitmap.Empty() || Bitmap.BitsPerPixel() < 24) return;
+  const int64_t Used = int64_t(Bitmap.Width()) * (Bitmap.BitsPerPixel() / 8);
+  const int64_t Pad = Bitmap.RowStride() - Used;
+  if (Pad <= 0) return;
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) std::memset(Bitmap.ScanLine(Y) + Used, 0xFF, static_cast<size_t>(Pad));
+}

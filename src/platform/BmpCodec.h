@@ -32,3 +32,13 @@ void SaveBmpToFile(const QString& FileName, const TBitmap& Bitmap, const TGraphi
 
 // Largest number of pixels a decoder of the platform accepts in one image.
 constexpr int64_t MaxDecodedPixels = int64_t{1} << 29;
+// Longest side of an image any reader accepts.
+constexpr int MaxDecodedSide = 1000000;
+// Largest block of text or metadata (a comment, a text chunk, a colour profile) a reader
+// takes into memory.
+constexpr int64_t MaxDecodedTextBytes = int64_t{1} << 24;
+
+// For decoders that write every pixel of a bitmap sized with SetSizeForOverwrite: sets the
+// bytes after the last pixel of each row of a 24-bit or 32-bit bitmap to 0xFF, as a
+// bitmap sized with SetSize has them.
+void WhitenRowPadding(TBitmap& Bitmap);

@@ -1,8 +1,13 @@
 #include "platform/FileIO.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Exceptions.h"
 
@@ -16,13 +21,236 @@ QByteArray ReadWholeFile(const QString& FileName) {
   return Data;
 }
 
+namespace {
+
+TFileWriteOps SystemOps() { return TFileWriteOps{::write, ::fsync, ::rename}; }
+TFileWriteOps Ops = SystemOps();
+
+QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
+
+[[noreturn]] void WriteFailed(const QString& FileName, int Code) {
+  QString Msg = QStringLiteral("Impossible d'écrire le fichier %1.").arg(FileName);
+  if (Code != 0) Msg += u' ' + SystemError(Code);
+  throw EWriteError(Msg);
+}
+
+// Every byte, looping on short writes; false with errno set when the system refuses
+// (a write that makes no progress counts as a full disk).
+bool WriteAll(int Fd, const char* Data, qint64 Count) {
+  while (Count > 0) {
+    const ssize_t Done = Ops.Write(Fd, Data, static_cast<size_t>(Count));
+    if (Done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (Done == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    Data += Done;
+    Count -= Done;
+  }
+  return true;
+}
+
+// Permissions of the new file: the old file's, or those of any new file.
+mode_t NewFileMode(const QByteArray& Target) {
+  struct stat St {};
+  if (stat(Target.constData(), &St) == 0) return St.st_mode & 07777;
+  const mode_t Mask = umask(0);
+  umask(Mask);
+  return 0666 & ~Mask;
+}
+
+void SyncFolder(const QString& FileName) {
+  const int Fd = ::open(QFile::encodeName(QFileInfo(FileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  ::fsync(Fd);  // makes the rename last; the new file is in place whatever this returns
+  ::close(Fd);
+}
+
+// A link is kept: the file it leads to is the one replaced.
+QString ResolvedTarget(const QString& FileName) {
+  const QFileInfo Info(FileName);
+  if (!Info.isSymLink()) return FileName;
+  const QString Canonical = Info.canonicalFilePath();
+  return Canonical.isEmpty() ? Info.symLinkTarget() : Canonical;
+}
+
+}  // namespace
+
+TFileWriteOps& FileWriteOps() { return Ops; }
+void RestoreFileWriteOps() { Ops = SystemOps(); }
+
+void CheckTargetWritable(const QString& FileName) {
+  const QByteArray Native = QFile::encodeName(FileName);
+  struct stat St {};
+  if (stat(Native.constData(), &St) != 0) return;  // a new file
+  if (S_ISDIR(St.st_mode) || (St.st_mode & 0222) == 0 || ::access(Native.constData(), W_OK) != 0)
+    throw EWriteError(QStringLiteral("Le fichier %1 est en lecture seule.").arg(FileName));
+}
+
+// Gathers the writer's bytes in blocks so that small writes do not each cost a call.
+// Seeking back (a writer filling in a length it wrote as a placeholder) writes out the
+// block first.
+class TSafeFileWriter::TDevice : public QIODevice {
+ public:
+  explicit TDevice(int Fd) : FFd(Fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  bool Failed() const { return FFailed; }
+  int ErrorCode() const { return FError; }
+  bool FlushBlock() {
+    if (FFailed) return false;
+    if (!WriteAll(FFd, FBlock.constData(), FBlock.size())) Fail();
+    FBlockStart += FBlock.size();
+    FEnd = std::max(FEnd, FBlockStart);
+    FBlock.clear();
+    return !FFailed;
+  }
+  qint64 size() const override { return std::max(FEnd, FBlockStart + FBlock.size()); }
+  bool seek(qint64 Pos) override {
+    if (!FlushBlock()) return false;
+    if (::lseek(FFd, Pos, SEEK_SET) < 0) {
+      Fail();
+      return false;
+    }
+    FBlockStart = Pos;
+    return QIODevice::seek(Pos);
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* Data, qint64 Count) override {
+    if (FFailed) return -1;
+    if (Count >= BlockSize) {
+      if (!FlushBlock()) return -1;
+      if (!WriteAll(FFd, Data, Count)) {
+        Fail();
+        return -1;
+      }
+      FBlockStart += Count;
+      FEnd = std::max(FEnd, FBlockStart);
+      return Count;
+    }
+    FBlock.append(Data, Count);
+    if (FBlock.size() >= BlockSize && !FlushBlock()) return -1;
+    return Count;
+  }
+
+ private:
+  static constexpr qint64 BlockSize = 1 << 16;
+  int FFd;
+  QByteArray FBlock;
+  qint64 FBlockStart = 0;  // where the block goes in the file
+  qint64 FEnd = 0;         // the file's length so far
+  bool FFailed = false;
+  int FError = 0;
+  void Fail() {
+    if (!FFailed) FError = errno;
+    FFailed = true;
+  }
+};
+
+TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempName)
+    : FFileName(ResolvedTarget(FileName)) {
+  CheckTargetWritable(FFileName);
+  const QByteArray Target = QFile::encodeName(FFileName);
+  const mode_t Mode = NewFileMode(Target);
+  if (TempName.isEmpty()) {
+    QByteArray Pattern = Target + ".XXXXXX.tmp";
+    FFd = ::mkostemps(Pattern.data(), 4, O_CLOEXEC);
+    if (FFd >= 0) FTempName = QFile::decodeName(Pattern);
+  } else {
+    // A file of that name can only be one a killed save left: it goes.
+    const QByteArray Native = QFile::encodeName(TempName);
+    ::unlink(Native.constData());
+    FFd = ::open(Native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (FFd >= 0) FTempName = TempName;
+  }
+  if (FFd < 0)
+    throw EWriteError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(FFileName, SystemError(errno)));
+  ::fchmod(FFd, Mode);
+  FDevice = new TDevice(FFd);
+}
+
+TSafeFileWriter::~TSafeFileWriter() {
+  if (!FCommitted) Abandon();
+  delete FDevice;
+}
+
+QIODevice& TSafeFileWriter::Device() { return *FDevice; }
+
+void TSafeFileWriter::Abandon() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+  if (!FTempName.isEmpty()) ::unlink(QFile::encodeName(FTempName).constData());
+  FTempName.clear();
+}
+
+void TSafeFileWriter::Commit() {
+  int Code = 0;
+  bool Ok = FDevice->FlushBlock();
+  if (!Ok) Code = FDevice->ErrorCode();
+  if (Ok && Ops.Sync(FFd) != 0) {
+    Ok = false;
+    Code = errno;
+  }
+  if (Ok) {
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0) {
+      Ok = false;
+      Code = errno;
+    }
+  }
+  if (Ok && Ops.Rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(FFileName).constData()) != 0) {
+    Ok = false;
+    Code = errno;
+  }
+  if (!Ok) {
+    Abandon();
+    WriteFailed(FFileName, Code);
+  }
+  FCommitted = true;
+  SyncFolder(FFileName);
+}
+
+void ReplaceWithWrittenFile(const QString& TempName, const QString& LinkOrFile) {
+  const QString FileName = ResolvedTarget(LinkOrFile);
+  const QByteArray Temp = QFile::encodeName(TempName);
+  const QByteArray Target = QFile::encodeName(FileName);
+  int Code = 0;
+  bool Ok = true;
+  try {
+    CheckTargetWritable(FileName);
+  } catch (...) {
+    ::unlink(Temp.constData());
+    throw;
+  }
+  const int Fd = ::open(Temp.constData(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0 || Ops.Sync(Fd) != 0 || ::fchmod(Fd, NewFileMode(Target)) != 0) {
+    Ok = false;
+    Code = errno;
+  }
+  if (Fd >= 0) ::close(Fd);
+  if (Ok && Ops.Rename(Temp.constData(), Target.constData()) != 0) {
+    Ok = false;
+    Code = errno;
+  }
+  if (!Ok) {
+    ::unlink(Temp.constData());
+    WriteFailed(FileName, Code);
+  }
+  SyncFolder(FileName);
+}
+
 void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice&)>& Writer) {
-  QSaveFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly))
-    throw EWriteError(QStringLiteral("Impossible de créer le fichier %1.").arg(FileName));
-  Writer(F);  // an exception leaves the QSaveFile uncommitted: it removes its temporary file
-  if (!F.commit())
-    throw EWriteError(QStringLiteral("Impossible d'écrire le fichier %1.").arg(FileName));
+  TSafeFileWriter W(FileName);
+  Writer(W.Device());  // an exception leaves the writer uncommitted: it removes its temporary file
+  W.Commit();
+}
+
+void WriteBytesSafely(const QString& FileName, const QByteArray& Data) {
+  WriteFileSafely(FileName, [&](QIODevice& D) { D.write(Data); });
 }
 
 #include <QDir>

@@ -1,10 +1,11 @@
-// Whole-file reading and safe writing shared by the image codecs.
+// Whole-file reading, and the safe writing every file the program replaces goes through.
 #pragma once
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 // The file's content. Raises EFOpenError when it cannot be opened or read.
 QByteArray ReadWholeFile(const QString& FileName);
@@ -13,6 +14,56 @@ QByteArray ReadWholeFile(const QString& FileName);
 // Writer returns; on any exception the temporary file is removed and the old file
 // stays. Raises EWriteError when the file cannot be created or committed.
 void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice&)>& Writer);
+// The same for bytes already in memory.
+void WriteBytesSafely(const QString& FileName, const QByteArray& Data);
+
+// The system calls every safe write goes through. Tests replace them to make a write
+// come up short or fail, a sync or a rename fail; RestoreFileWriteOps puts back the
+// system's own.
+struct TFileWriteOps {
+  ssize_t (*Write)(int Fd, const void* Data, size_t Count);
+  int (*Sync)(int Fd);
+  int (*Rename)(const char* From, const char* To);
+};
+TFileWriteOps& FileWriteOps();
+void RestoreFileWriteOps();
+
+// A file being replaced: the bytes go to a temporary file beside the target (TempName
+// when given, else a unique name), and Commit writes every byte, syncs the file to the
+// disk and renames it over the target. The target is never touched before Commit
+// succeeds; any failure (short or failed write, failed sync, failed rename) raises
+// EWriteError, removes the temporary file and leaves the old file as it was. A target
+// that exists but is read-only is refused when the writer is made, as a read-only
+// folder is. A temporary file left over from an earlier save is replaced.
+// The new file keeps the old one's permissions, or gets those of any new file.
+class TSafeFileWriter {
+ public:
+  explicit TSafeFileWriter(const QString& FileName, const QString& TempName = QString());
+  ~TSafeFileWriter();  // removes the temporary file unless committed
+  TSafeFileWriter(const TSafeFileWriter&) = delete;
+  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+
+  QIODevice& Device();
+  const QString& TempName() const { return FTempName; }
+  void Commit();
+
+ private:
+  class TDevice;
+  QString FFileName;
+  QString FTempName;
+  int FFd = -1;
+  bool FCommitted = false;
+  TDevice* FDevice = nullptr;
+  void Abandon();
+};
+
+// Puts a complete file that another writer made (a library writing to a file name) in
+// place of FileName: syncs it, gives it the target's permissions and renames it; on any
+// failure the temporary file is removed and EWriteError raised.
+void ReplaceWithWrittenFile(const QString& TempName, const QString& FileName);
+
+// Raises EWriteError when FileName exists and is read-only (for the owner too).
+void CheckTargetWritable(const QString& FileName);
 
 // A folder for this user's temporary files that no other user can enter: a folder of
 // the user's own under the system's temporary folder, made with mode 0700 and checked

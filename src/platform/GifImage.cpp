@@ -127,6 +127,17 @@ void TGIFImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
       const GifImageDesc& D = Gif->Image;
       if (D.Width < 0 || D.Height < 0 || static_cast<int64_t>(D.Width) * D.Height > MaxDecodedPixels)
         Invalid(D_GIF_ERR_IMAGE_DEFECT);
+      if (D.Width == 0 || D.Height == 0) {
+        // A frame without pixels shows nothing: its code stream is stepped over, and the
+        // extensions meant for it (its delay and transparency) go with it.
+        int CodeSize = 0;
+        GifByteType* Block = nullptr;
+        if (DGifGetCode(Gif, &CodeSize, &Block) == GIF_ERROR) Invalid(Gif->Error);
+        while (Block)
+          if (DGifGetCodeNext(Gif, &Block) == GIF_ERROR) Invalid(Gif->Error);
+        Pending.clear();
+        continue;
+      }
       TGIFFrame F;
       F.Left = D.Left;
       F.Top = D.Top;
@@ -135,18 +146,16 @@ void TGIFImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
       F.Interlaced = D.Interlace;
       F.ColorMap = FromColorMap(D.ColorMap);
       F.Pixels.assign(static_cast<size_t>(D.Width) * D.Height, 0);
-      if (D.Width > 0 && D.Height > 0) {
-        if (D.Interlace) {
-          static const int Offset[4] = {0, 4, 2, 1}, Jump[4] = {8, 8, 4, 2};
-          for (int Pass = 0; Pass < 4; ++Pass)
-            for (int y = Offset[Pass]; y < D.Height; y += Jump[Pass])
-              if (DGifGetLine(Gif, &F.Pixels[static_cast<size_t>(y) * D.Width], D.Width) == GIF_ERROR)
-                Invalid(Gif->Error);
-        } else {
-          for (int y = 0; y < D.Height; ++y)
+      if (D.Interlace) {
+        static const int Offset[4] = {0, 4, 2, 1}, Jump[4] = {8, 8, 4, 2};
+        for (int Pass = 0; Pass < 4; ++Pass)
+          for (int y = Offset[Pass]; y < D.Height; y += Jump[Pass])
             if (DGifGetLine(Gif, &F.Pixels[static_cast<size_t>(y) * D.Width], D.Width) == GIF_ERROR)
               Invalid(Gif->Error);
-        }
+      } else {
+        for (int y = 0; y < D.Height; ++y)
+          if (DGifGetLine(Gif, &F.Pixels[static_cast<size_t>(y) * D.Width], D.Width) == GIF_ERROR)
+            Invalid(Gif->Error);
       }
       F.Extensions = std::move(Pending);
       Pending.clear();

@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/LargePages.h"
 #include "platform/StretchBlt.h"
 
 // ---------------------------------------------------------------------------
@@ -233,6 +234,7 @@ void TBitmap::Reallocate(int Width, int Height, TPixelFormat Format, bool KeepPi
     throw EOutOfResources("Not enough storage is available to process this command.");
   std::unique_ptr<uint8_t[]> Bits(new (std::nothrow) uint8_t[static_cast<size_t>(Total)]);
   if (!Bits) throw EOutOfResources("Not enough storage is available to process this command.");
+  AdviseLargePages(Bits.get(), static_cast<size_t>(Total));
 
   const int Bpp = PixelFormatBits(Format);
   // New pixels are white: 0xFF bytes for direct formats, the index of white otherwise.

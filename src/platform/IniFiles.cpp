@@ -2,14 +2,15 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 
 #include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 
 namespace {
 
-bool SameName(const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+// Names compare without regard to case: they are looked up by their case-folded form.
+QString NameKey(const QString& Name) { return Name.toCaseFolded(); }
 
 // A line break inside a name or value would split it into two lines of the file.
 QString OneLine(const QString& Text) {
@@ -36,26 +37,34 @@ void TIniFile::Load() {
       const qsizetype Close = Line.indexOf(u']');
       const QString Name = (Close < 0 ? Line.mid(1) : Line.mid(1, Close - 1)).trimmed().toString();
       Current = FindSection(Name);
-      if (!Current) {
-        FSections.push_back({Name, {}});
-        Current = &FSections.back();
-      }
+      if (!Current) Current = &AddSection(Name);
       continue;
     }
     const qsizetype Eq = Line.indexOf(u'=');
     if (Eq <= 0 || !Current) continue;
     const QString Key = Line.left(Eq).trimmed().toString();
     const QString Value = Line.mid(Eq + 1).trimmed().toString();
-    bool Seen = false;
-    for (const TEntry& E : Current->Entries) Seen = Seen || SameName(E.Key, Key);
-    if (!Seen) Current->Entries.push_back({Key, Value});  // the first of duplicate keys counts
+    // The first of duplicate keys counts.
+    if (Current->Index.contains(NameKey(Key))) continue;
+    Current->Index.insert(NameKey(Key), Current->Entries.size());
+    Current->Entries.push_back({Key, Value});
   }
 }
 
+void TIniFile::TSection::Reindex() {
+  Index.clear();
+  for (size_t i = 0; i < Entries.size(); ++i) Index.insert(NameKey(Entries[i].Key), i);
+}
+
+TIniFile::TSection& TIniFile::AddSection(const QString& Name) {
+  FSectionIndex.insert(NameKey(Name), FSections.size());
+  FSections.push_back({Name, {}, {}});
+  return FSections.back();
+}
+
 const TIniFile::TSection* TIniFile::FindSection(const QString& Section) const {
-  for (const TSection& S : FSections)
-    if (SameName(S.Name, Section)) return &S;
-  return nullptr;
+  const auto It = FSectionIndex.constFind(NameKey(Section));
+  return It == FSectionIndex.cend() ? nullptr : &FSections[It.value()];
 }
 
 TIniFile::TSection* TIniFile::FindSection(const QString& Section) {
@@ -65,9 +74,8 @@ TIniFile::TSection* TIniFile::FindSection(const QString& Section) {
 const TIniFile::TEntry* TIniFile::FindEntry(const QString& Section, const QString& Ident) const {
   const TSection* S = FindSection(Section);
   if (!S) return nullptr;
-  for (const TEntry& E : S->Entries)
-    if (SameName(E.Key, Ident)) return &E;
-  return nullptr;
+  const auto It = S->Index.constFind(NameKey(Ident));
+  return It == S->Index.cend() ? nullptr : &S->Entries[It.value()];
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const {
@@ -83,19 +91,18 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
   const QString Key = OneLine(Ident).remove(u'=').trimmed();
   if (Key.isEmpty()) return;
   TSection* S = FindSection(SName);
-  if (!S) {
-    FSections.push_back({SName, {}});
-    S = &FSections.back();
-  }
+  if (!S) S = &AddSection(SName);
   const QString V = OneLine(Value);
-  for (TEntry& E : S->Entries)
-    if (SameName(E.Key, Key)) {
-      if (E.Value != V) {
-        E.Value = V;
-        FModified = true;
-      }
-      return;
+  const auto It = S->Index.constFind(NameKey(Key));
+  if (It != S->Index.cend()) {
+    TEntry& E = S->Entries[It.value()];
+    if (E.Value != V) {
+      E.Value = V;
+      FModified = true;
     }
+    return;
+  }
+  S->Index.insert(NameKey(Key), S->Entries.size());
   S->Entries.push_back({Key, V});
   FModified = true;
 }
@@ -148,23 +155,22 @@ QStringList TIniFile::ReadSections() const {
 }
 
 void TIniFile::EraseSection(const QString& Section) {
-  for (auto It = FSections.begin(); It != FSections.end(); ++It)
-    if (SameName(It->Name, Section)) {
-      FSections.erase(It);
-      FModified = true;
-      return;
-    }
+  const auto It = FSectionIndex.constFind(NameKey(Section));
+  if (It == FSectionIndex.cend()) return;
+  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(It.value()));
+  FSectionIndex.clear();
+  for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.insert(NameKey(FSections[i].Name), i);
+  FModified = true;
 }
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
   TSection* S = FindSection(Section);
   if (!S) return;
-  for (auto It = S->Entries.begin(); It != S->Entries.end(); ++It)
-    if (SameName(It->Key, Ident)) {
-      S->Entries.erase(It);
-      FModified = true;
-      return;
-    }
+  const auto It = S->Index.constFind(NameKey(Ident));
+  if (It == S->Index.cend()) return;
+  S->Entries.erase(S->Entries.begin() + static_cast<std::ptrdiff_t>(It.value()));
+  S->Reindex();
+  FModified = true;
 }
 
 void TIniFile::UpdateFile() {
@@ -175,9 +181,12 @@ void TIniFile::UpdateFile() {
     Text += u'[' + S.Name + QStringLiteral("]\n");
     for (const TEntry& E : S.Entries) Text += E.Key + u'=' + E.Value + u'\n';
   }
-  QSaveFile File(FFileName);
-  if (!File.open(QIODevice::WriteOnly) || File.write(Text.toUtf8()) < 0 || !File.commit())
-    throw EWriteError(QStringLiteral("Cannot write the settings file \"%1\"").arg(FFileName));
+  try {
+    WriteBytesSafely(FFileName, Text.toUtf8());
+  } catch (const EWriteError& E) {
+    // The old file stays as it was; the message names the settings file and the cause.
+    throw EWriteError(QStringLiteral("Cannot write the settings file \"%1\"").arg(FFileName) + u'\n' + E.Message());
+  }
   FModified = false;
 }
 

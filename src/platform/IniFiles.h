@@ -8,6 +8,7 @@
 // it back through a temporary file that replaces the old one.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -48,17 +49,22 @@ class TIniFile {
     QString Key;
     QString Value;
   };
+  // Entries in file order, found through their case-folded key.
   struct TSection {
     QString Name;
     std::vector<TEntry> Entries;
+    QHash<QString, size_t> Index;
+    void Reindex();
   };
   QString FFileName;
-  std::vector<TSection> FSections;
+  std::vector<TSection> FSections;  // in file order
+  QHash<QString, size_t> FSectionIndex;  // case-folded name -> position in FSections
   bool FModified = false;
 
   const TSection* FindSection(const QString& Section) const;
   TSection* FindSection(const QString& Section);
   const TEntry* FindEntry(const QString& Section, const QString& Ident) const;
+  TSection& AddSection(const QString& Name);
   void Load();
 };
 

@@ -59,6 +59,22 @@ struct TDecodeState {
   uint8_t* CmykRow;  // a row of four-byte pixels when Cmyk
 };
 
+// Least number of bits the first scan's coded data takes: a Huffman-coded block needs a
+// code for its DC difference and one ending its AC coefficients (one bit each at least);
+// a progressive DC scan one bit per block; a progressive AC scan can end 32767 blocks with
+// one code of 15 bits. Arithmetic coding has no such floor.
+int64_t LeastScanBits(const jpeg_decompress_struct* D) {
+  if (D->arith_code) return 0;
+  int64_t Blocks = 0;
+  for (int i = 0; i < D->comps_in_scan; ++i) {
+    const jpeg_component_info* C = D->cur_comp_info[i];
+    if (C) Blocks += int64_t(C->width_in_blocks) * C->height_in_blocks;
+  }
+  if (!D->progressive_mode) return 2 * Blocks;
+  if (D->Ss == 0) return Blocks;
+  return (Blocks + 32766) / 32767;
+}
+
 bool ReadHeader(jpeg_decompress_struct* D, TJpegError& Err, TDecodeState& S) {
   if (setjmp(Err.Jump)) return false;
   jpeg_read_header(D, TRUE);
@@ -74,6 +90,13 @@ bool ReadHeader(jpeg_decompress_struct* D, TJpegError& Err, TDecodeState& S) {
   jpeg_calc_output_dimensions(D);
   if (static_cast<int64_t>(D->output_width) * D->output_height > MaxDecodedPixels)
     ERREXIT(D, JERR_IMAGE_TOO_BIG);
+  // A size the input cannot hold (a few bytes declaring hundreds of millions of pixels) is
+  // refused before the decoder or the bitmap allocate for it.
+  if (LeastScanBits(D) > static_cast<int64_t>(D->src->bytes_in_buffer) * 8) {
+    std::snprintf(Err.Message, sizeof Err.Message, "JPEG data too short for a %ux%u image", D->image_width,
+                  D->image_height);
+    return false;
+  }
   return true;
 }
 
@@ -175,7 +198,10 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   if (!ReadHeader(&G.Info, Err, S) || !Start(&G.Info, Err))
     throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
   Result.SetPixelFormat(pf24bit);
-  Result.SetSize(static_cast<int>(G.Info.output_width), static_cast<int>(G.Info.output_height));
+  // The decoder writes every pixel straight into the rows; only the rows' padding keeps
+  // the white a new bitmap has.
+  Result.SetSizeForOverwrite(static_cast<int>(G.Info.output_width), static_cast<int>(G.Info.output_height));
+  WhitenRowPadding(Result);
   std::vector<uint8_t> CmykRow(S.Cmyk ? static_cast<size_t>(G.Info.output_width) * 4 : 0);
   S.CmykRow = CmykRow.data();
   {

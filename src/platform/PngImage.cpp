@@ -26,7 +26,12 @@ void PngError(png_structp Png, png_const_charp Msg) {
   std::snprintf(Io->Message, sizeof Io->Message, "%s", Msg ? Msg : "PNG error");
   png_longjmp(Png, 1);
 }
-void PngWarning(png_structp, png_const_charp) {}
+// libpng only warns of a chunk longer than its limits, then allocates the declared length
+// all the same: such a chunk (other than the streamed image data) ends the reading.
+void PngWarning(png_structp Png, png_const_charp Msg) {
+  if (!Msg || !std::strstr(Msg, "chunk data is too large") || std::strncmp(Msg, "IDAT", 4) == 0) return;
+  PngError(Png, Msg);
+}
 
 void PngRead(png_structp Png, png_bytep Dest, size_t Length) {
   auto* Io = static_cast<TPngIo*>(png_get_io_ptr(Png));
@@ -160,7 +165,14 @@ bool DecodeHeader(png_structp Png, png_infop Info, TDecodeOut& Out) {
   png_read_update_info(Png, Info);
   Out.Bitmap->SetPixelFormat(Format);
   if (!Palette.empty()) Out.Bitmap->SetPalette(Palette);
-  Out.Bitmap->SetSize(static_cast<int>(W), static_cast<int>(H));
+  if (PixelFormatBits(Format) >= 24) {
+    // Every pixel is written by the decoder (by the passes together when interlaced); only
+    // the rows' padding keeps the white a new bitmap has.
+    Out.Bitmap->SetSizeForOverwrite(static_cast<int>(W), static_cast<int>(H));
+    WhitenRowPadding(*Out.Bitmap);
+  } else {
+    Out.Bitmap->SetSize(static_cast<int>(W), static_cast<int>(H));
+  }
   if (png_get_rowbytes(Png, Info) > static_cast<size_t>(Out.Bitmap->RowStride()))
     png_error(Png, "Unexpected PNG row size");
   return true;
@@ -242,7 +254,10 @@ void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   G.Info = png_create_info_struct(G.Png);
   if (!G.Info) throw EOutOfResources("Out of memory");
   png_set_read_fn(G.Png, &Io, PngRead);
-  png_set_user_limits(G.Png, 0x7FFFFFFF, 0x7FFFFFFF);
+  // The program's own limits: a chunk that declares more (a text chunk of 2 GB in a file of
+  // a few bytes) is refused before libpng allocates for it (PngWarning).
+  png_set_user_limits(G.Png, MaxDecodedSide, MaxDecodedSide);
+  png_set_chunk_malloc_max(G.Png, static_cast<png_alloc_size_t>(MaxDecodedTextBytes));
 
   TBitmap Result;
   TDecodeOut Out{};

@@ -164,6 +164,9 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   Sel->SetShowBounds(true);
   Sel->ImageMouseMove = true;
   Sel->AspectRatio = false;
+  // The rubber band's result goes to the main window, which makes it the selection.
+  connect(View, &TMyImage::OnSelection, this,
+          [this, Owner](TRect R, TSelOption Option) { Owner->ImageSelecting(this, R, Option); });
 
   FLayerNav = new TLayerNavigator(this, FImage.get());
   FLayerNav->SetShowText(true);

@@ -385,6 +385,7 @@ void TMainForm::CreateComponents() {
     StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }
   CreateFileCommands();
+  CreateCommandMenus();
 }
 
 void TMainForm::InitDataFolders() {
@@ -443,6 +444,9 @@ void TMainForm::FormPaint() {
   if (FPainted) return;
   FPainted = true;
   Progress::ProgressHook = [this](uint8_t Kind, int Value, int) { ProgressStatus(Kind, Value); };
+  // While a long save or load waits for its workers the window keeps painting; user input
+  // waits until the command is over.
+  Progress::IdleHook = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   if (ShellHooks.FreeSplash) ShellHooks.FreeSplash();
   if (ToolsPaletteVisible && ShellHooks.ShowToolsPalette) ShellHooks.ShowToolsPalette();
   if (MenuExplore->isChecked() && ShellHooks.ShowImageExplorer) ShellHooks.ShowImageExplorer();
@@ -501,6 +505,7 @@ void TMainForm::FormDestroy() {
   ListeFichiers.clear();
   if (ShellHooks.DeleteLayerSwapFile) ShellHooks.DeleteLayerSwapFile();
   Progress::ProgressHook = nullptr;
+  Progress::IdleHook = nullptr;
   MsgDlgBeforeShow = nullptr;
   MsgDlgAfterShow = nullptr;
 }
@@ -533,7 +538,7 @@ bool TMainForm::event(QEvent* Event) {
 }
 
 void TMainForm::AppMouseMove() {
-  if (!UneImage() || (ShellHooks.MouseOverImage && ShellHooks.MouseOverImage())) {
+  if (!UneImage() || MouseOverActiveImage()) {
     CheckForeground();
     return;
   }

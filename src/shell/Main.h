@@ -188,7 +188,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool FormCloseQuery();
   void FormDestroy();
   void LoadMainSettings();
+  // Writes the main settings file; a failure is shown once in the program's message box.
   void SaveMainSettings();
+  void ReportSettingsSaveFailure(const QString& Message);
   // Folders of the table, beside the program or in the user's data folder.
   void InitDataFolders();
   static int ComputeToolButtonSize();
@@ -404,6 +406,44 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Every document window fits the work space again.
   void VerifierTailleFenetres();
 
+  // --- The dialog commands of the Image, Adjust, Filter, Layer and Edit menus, their
+  // toolbar buttons and the menus' drop-down state (MainCommands.cpp).
+  QMenu* MenuReglage = nullptr;
+  void CreateCommandMenus();
+  // The drop-down state of the menus, set when each opens.
+  void MenuImageClick();
+  void MenuReglageClick();
+  void MenuFiltreClick();
+  void MenuCalqueClick();
+  void MenuEditionClick();
+  void MenuOutilsClick();
+  void MenuFenetreClick();
+  void MenuSelectionClick();
+  // Selection > Show or hide (select all without a selection), Select all, Invert.
+  void MenuSelSelectionClick();
+  void MenuSelToutClick();
+  void MenuSelInverserClick();
+  // Edit > Fade: a new fade step, or the current one edited again.
+  void MenuAttenuerClick();
+  // Layer > Text: the text dialog for a new text layer.
+  void MenuTexteClick(QObject* Sender);
+  // Edit > Clear.
+  void MenuEditionEffacerClick();
+  // Edit > Purge > History.
+  void MenuPurgerHistoriqueClick();
+  // The rubber band of a document's view: its start, change, end or cancellation, R in
+  // the view's client coordinates.
+  void ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option);
+  // Every document window but the active one (SpareActive) or all of them, and their
+  // layers panels, follow the registration of a dialog.
+  void EnableImageWindowsFor(bool Enabled, bool SpareActive);
+  // The mouse lies over the active document's image view (its position stays shown).
+  bool MouseOverActiveImage() const;
+  bool SelShapeIsRect() const override;
+  void SetFlagUndoAttenuer() override;
+  void PrepareTextDataUndo(const QString& Titre) override;
+  bool TextToSelection(const TTextData* Data, bool Nouveau) override;
+
   // --- Status bar.
   // Panel 2: the mouse position P, already in image pixels.
   void ChangerPosition(const TPoint& P);
@@ -431,6 +471,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool FShown = false;
   bool FPainted = false;
   bool FDestroyed = false;
+  bool FSettingsFailureReported = false;
   std::vector<QCursor> FCursors;
 
   void CreateComponents();

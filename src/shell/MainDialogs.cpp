@@ -17,7 +17,7 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
   SetHintsEnabled(Free);
   if (PnlPlugins->isVisible()) PnlPlugins->setEnabled(Free);
   if (ShellHooks.EnablePalettes) ShellHooks.EnablePalettes(Free);
-  if (ShellHooks.EnableImageWindows) ShellHooks.EnableImageWindows(Free, true);
+  EnableImageWindowsFor(Free, true);
   if (FVerticesMode == 2 && ShellHooks.EnablePathControl) ShellHooks.EnablePathControl(!Form);
   if (Free) {
     activateWindow();
@@ -64,7 +64,7 @@ bool TMainForm::ShowModalForm(QDialog* Form) {
 void TMainForm::PreparerModule(QWidget* Form) {
   if (Form == FDialogueForm) return;
   FDialogueForm = Form;
-  if (ShellHooks.EnableImageWindows) ShellHooks.EnableImageWindows(!Form, false);
+  EnableImageWindowsFor(!Form, false);
   EdiZoom->lineEdit()->setReadOnly(Form != nullptr);
   DialogueStateFor(Form);
 }

@@ -179,16 +179,8 @@ std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int F
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return nullptr;
   if (ShellHooks.WholeLayerSelectionMask) return ShellHooks.WholeLayerSelectionMask(Inverted, Flag);
-  // Without the shape tracer the selection counts as its rectangle.
-  auto Mask = std::make_unique<TBitmap>(L->Bitmap()->Width(), L->Bitmap()->Height(), pf24bit);
-  TCanvas* C = Mask->Canvas();
-  C->Brush.Style = bsSolid;
-  C->Brush.Color = Inverted ? clBlack : clWhite;
-  C->FillRect(TRect(0, 0, Mask->Width(), Mask->Height()));
-  C->Brush.Color = Inverted ? clWhite : clBlack;
-  C->FillRect(ActiveImageForm->SelVisible() ? ActiveImageForm->Image()->BmpToLayer(ActiveImageForm->SelRect())
-                                  : TRect(0, 0, Mask->Width(), Mask->Height()));
-  return Mask;
+  // The selection's own shape (ellipse, polygon, traced outline...), sharp for flag 0.
+  return ::WholeLayerSelectionMask(SelMaskTarget(), Inverted, Flag != 0);
 }
 
 TRect TMainForm::LaSelection() const {
@@ -228,7 +220,10 @@ void TMainForm::SetNbCouleurs(int Value) {
 // --- Gates.
 
 bool TMainForm::SelectionDrawing() const {
-  return ActiveImageForm && ShellHooks.SelectionDrawing && ShellHooks.SelectionDrawing();
+  if (!ActiveImageForm) return false;
+  // The rubber band is being drawn, or the frame moved or resized with the mouse.
+  if (ActiveImageForm->View->Selecting() || ActiveImageForm->Sel->UpdatingSel()) return true;
+  return ShellHooks.SelectionDrawing && ShellHooks.SelectionDrawing();
 }
 
 bool TMainForm::ActionPossible(QObject* Sender) {
@@ -554,10 +549,12 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
   RenderTextLayer(Layer);
-  // The whole image is the part on screen until the document window scrolls its view.
+  // A text for the whole image goes in the middle of the part on screen.
   const TBitmap* Bkg = LeFond();
   const int W = Bkg ? Bkg->Width() : 0, H = Bkg ? Bkg->Height() : 0;
-  Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, TRect(0, 0, W, H), W, H);
+  TRect Visible = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
+  if (Visible.IsEmpty()) Visible = TRect(0, 0, W, H);
+  Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Visible, W, H);
   PreparerUndo(miCreateLayer, Titre);
   LayerChanged();
   RefreshBitmap();

@@ -9,6 +9,7 @@
 #include "controls/DlgMain.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
 #include "pixel/RectUtils.h"
 #include "platform/Exceptions.h"
@@ -201,8 +202,16 @@ void TMainForm::SaveMainSettings() {
         Ini.DeleteKey(sFiles, Key);
     }
     Ini.UpdateFile();
-  } catch (const Exception&) {
-    // A settings file that cannot be written loses this run's settings silently.
-  } catch (const std::exception&) {
+  } catch (const Exception& E) {
+    // The old file stays as it was; the user learns once that this run's settings are lost.
+    ReportSettingsSaveFailure(E.Message());
+  } catch (const std::exception& E) {
+    ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
   }
+}
+
+void TMainForm::ReportSettingsSaveFailure(const QString& Message) {
+  if (FSettingsFailureReported) return;
+  FSettingsFailureReported = true;
+  ShowMsgDlg(Message, mtError, mbOK, QString());
 }

@@ -71,9 +71,11 @@ struct TShellHooks {
   std::function<void()> EndCombineSelMode;
   // The image explorer follows the active image (after the command-line files).
   std::function<void()> ExplorerFollowActiveImage;
-  // A selection is being drawn with the mouse in the active document.
+  // A selection is being drawn with a tool of the palette in the active document (the
+  // main window itself sees the rubber band and the frame being moved).
   std::function<bool()> SelectionDrawing;
-  // Every document window other than the active one (Disable) or all of them (Enable).
+  // Told after the main window enabled or disabled the document windows and their layers
+  // panels for a dialog (every one but the active one with SpareActive).
   std::function<void(bool Enabled, bool SpareActive)> EnableImageWindows;
   // The save options of the format that Graphic writes (quality, compression...); false
   // when the user cancels them, which cancels the save. Without it: default options.
@@ -88,8 +90,8 @@ struct TShellHooks {
   std::function<void(bool Enabled)> EnablePathControl;
   // Deletes the temporary file written when a layer was opened in another program.
   std::function<void()> DeleteLayerSwapFile;
-  // The selection shape over the current layer as a mask bitmap (black shape on white,
-  // white on black when Inverted) of kind Flag.
+  // Replaces the main window's selection mask over the current layer (black shape on
+  // white, white on black when Inverted) of kind Flag.
   std::function<std::unique_ptr<TBitmap>(bool Inverted, int Flag)> WholeLayerSelectionMask;
   // The layer tool is the current tool of the palette.
   std::function<bool()> LayerToolSelected;

@@ -8,6 +8,7 @@
 
 #include "GwiBytes.h"
 #include "LayerFixtures.h"
+#include "support/FileFaults.h"
 
 using namespace gwtest;
 
@@ -208,7 +209,52 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
          return HandFile(1, 1, L);
        }()},
       {"caption count beyond the end", HandFile(1, 1, Le32(100000) + "A")},
+      {"bitmap of width 0 and a million rows", [] {
+         QByteArray L = HandLayer("A", false, 0);
+         const int At = L.indexOf(Le32(2) + Le32(1));
+         L.replace(At, 8 + 6, Le32(0) + Le32(1000000));  // size, no pixel bytes
+         return HandFile(1, 1, L);
+       }()},
+      {"bitmap of a million columns and height 0", [] {
+         QByteArray L = HandLayer("A", false, 0);
+         const int At = L.indexOf(Le32(2) + Le32(1));
+         L.replace(At, 8 + 6, Le32(1000000) + Le32(0));
+         return HandFile(1, 1, L);
+       }()},
+      {"mask of width 0 and a million rows", [] {
+         QByteArray L = HandLayer("A", false, 0);
+         const int MaskFlag = L.indexOf(Le32(2) + Le32(1)) + 8 + 6 + 5;
+         L.replace(MaskFlag, 1, QByteArray("\x01\x00", 2) + Le32(0) + Le32(1000000));
+         return HandFile(1, 1, L);
+       }()},
   };
+  // The shadow record holds DX at 8, DY at 12, opacity at 16 and blur at 20; values beyond
+  // what the layer options make are refused like any other damaged record.
+  struct ShadowCase {
+    const char* Name;
+    int Offset;
+    int32_t Value;
+  };
+  for (const ShadowCase& C : {ShadowCase{"blur 51", 20, 51}, ShadowCase{"blur 10000", 20, 10000},
+                              ShadowCase{"opacity 101", 16, 101}, ShadowCase{"opacity -1", 16, -1},
+                              ShadowCase{"opacity INT32_MIN", 16, INT32_MIN}, ShadowCase{"DX INT32_MIN", 8, INT32_MIN},
+                              ShadowCase{"DX 1000001", 8, 1000001}, ShadowCase{"DY INT32_MAX", 12, INT32_MAX},
+                              ShadowCase{"DY -1000001", 12, -1000001}}) {
+    QByteArray L = HandLayer("A", false, 0);
+    L.replace(L.size() - 1 - 32 + C.Offset, 4, Le32(C.Value));
+    TMyImageLayered Back;
+    EXPECT_THROW(LoadDocument(Back, HandFile(1, 1, L)), EReadError) << C.Name;
+    EXPECT_EQ(Back.Layers()->Count(), 0) << C.Name;
+  }
+  // The largest values the program itself makes still read.
+  for (const ShadowCase& C : {ShadowCase{"blur 50", 20, 50}, ShadowCase{"opacity 100", 16, 100},
+                              ShadowCase{"opacity 0", 16, 0}, ShadowCase{"DX -50", 8, -50}, ShadowCase{"DY 50", 12, 50}}) {
+    QByteArray L = HandLayer("A", false, 0);
+    L.replace(L.size() - 1 - 32 + C.Offset, 4, Le32(C.Value));
+    TMyImageLayered Back;
+    EXPECT_NO_THROW(LoadDocument(Back, HandFile(1, 1, L))) << C.Name;
+    EXPECT_EQ(Back.Layers()->Count(), 1) << C.Name;
+  }
   for (const Case& C : Cases) {
     TMyImageLayered Back;
     try {
@@ -259,6 +305,80 @@ TEST(GwiFile, SafeSaveReplacesOnlyWhenComplete) {
   Back.MergeLayersForPreview(false);
   EXPECT_EQ(DocumentDigest(Back), DocumentDigest(Image));
   EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("doc.gwtmp"))));
+}
+
+QByteArray FileContent(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
+}
+
+TEST(GwiFile, SaveUnderFileSystemFaultsKeepsThePreviousFile) {
+  TFakeTextHook Hook;
+  TMyImageLayered Image;
+  BuildDocument(Image);
+  for (gwtest::TFileFault Fault : gwtest::AllFileFaults) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("doc.gwi"));
+    {
+      QFile F(Name);
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+      F.write("the previous file");
+    }
+    {
+      gwtest::TFileFaults Faults(Fault, 4096);
+      if (gwtest::FileFaultFails(Fault)) {
+        EXPECT_THROW(Image.SaveToFile_tmp(Name), EWriteError);
+        EXPECT_EQ(FileContent(Name), QByteArray("the previous file"));
+      } else {
+        Image.SaveToFile_tmp(Name);
+      }
+    }
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("doc.gwtmp"))));
+    if (!gwtest::FileFaultFails(Fault)) {
+      TMyImageLayered Back;
+      Back.LoadFromFile(Name);
+      Back.MergeLayersForPreview(false);
+      Image.MergeLayersForPreview(false);
+      EXPECT_EQ(DocumentDigest(Back), DocumentDigest(Image));
+    }
+  }
+}
+
+TEST(GwiFile, ReadOnlyTargetIsRefusedAndAStaleTemporaryFileGoes) {
+  TFakeTextHook Hook;
+  TMyImageLayered Image;
+  BuildDocument(Image);
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath(QStringLiteral("doc.gwi"));
+  const QString Temp = Dir.filePath(QStringLiteral("doc.gwtmp"));
+  {
+    QFile F(Name);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("read only");
+  }
+  ASSERT_TRUE(QFile::setPermissions(Name, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  EXPECT_THROW(Image.SaveToFile_tmp(Name), EWriteError);
+  EXPECT_EQ(FileContent(Name), QByteArray("read only"));
+  EXPECT_FALSE(QFile::exists(Temp));
+
+  // A killed save left its temporary file, read-only and half written: the next save of
+  // the document replaces it and leaves none.
+  const QString Other = Dir.filePath(QStringLiteral("other.gwi"));
+  const QString OtherTemp = Dir.filePath(QStringLiteral("other.gwtmp"));
+  {
+    QFile F(OtherTemp);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("half a document");
+  }
+  ASSERT_TRUE(QFile::setPermissions(OtherTemp, QFileDevice::ReadOwner));
+  Image.SaveToFile_tmp(Other);
+  EXPECT_FALSE(QFile::exists(OtherTemp));
+  TMyImageLayered Back;
+  Back.LoadFromFile(Other);
+  Back.MergeLayersForPreview(false);
+  Image.MergeLayersForPreview(false);
+  EXPECT_EQ(DocumentDigest(Back), DocumentDigest(Image));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,50 @@ TEST(LayerUtils, HooksReachTheHigherLayers) {
   EXPECT_EQ(Dest.Width(), 7);
   ResetLayerUtilsHooks();
   EXPECT_FALSE(LayerUtilsHooks.JoinBitmap32);
+}
+
+// Used without the main window, the layer bitmaps still split and join: a layer made
+// from a picture with alpha keeps its transparency instead of coming out empty.
+TEST(LayerUtils, DefaultSplitAndJoinKeepPixelsAndAlpha) {
+  ResetLayerUtilsHooks();
+  TBitmap A(3, 2, pf32bit);
+  const uint8_t Alpha[2][3] = {{255, 128, 0}, {10, 255, 200}};
+  for (int Y = 0; Y < 2; ++Y)
+    for (int X = 0; X < 3; ++X) {
+      uint8_t* P = A.ScanLine(Y) + X * 4;
+      P[0] = uint8_t(10 * X), P[1] = uint8_t(20 * Y), P[2] = 77, P[3] = Alpha[Y][X];
+    }
+  TBitmap Colours, Mask;
+  EXPECT_EQ(SplitLayerBitmap(&A, &Colours, &Mask), 2);
+  ASSERT_EQ(Colours.PixelFormat(), pf24bit);
+  ASSERT_EQ(Mask.Width(), 3);
+  for (int Y = 0; Y < 2; ++Y)
+    for (int X = 0; X < 3; ++X) {
+      EXPECT_EQ(Colours.ScanLine(Y)[X * 3], 10 * X);
+      EXPECT_EQ(Colours.ScanLine(Y)[X * 3 + 1], 20 * Y);
+      EXPECT_EQ(Colours.ScanLine(Y)[X * 3 + 2], 77);
+      EXPECT_EQ(Mask.ScanLine(Y)[X * 3], 255 - Alpha[Y][X]);
+    }
+  TBitmap Back;
+  JoinLayerBitmap(&Colours, &Mask, &Back);
+  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  for (int Y = 0; Y < 2; ++Y)
+    EXPECT_EQ(0, memcmp(Back.ScanLine(Y), A.ScanLine(Y), 12)) << "row " << Y;
+
+  // A key colour gives its mask; alpha 0 everywhere counts as no alpha.
+  TBitmap K(2, 1);
+  K.Canvas()->SetPixel(0, 0, clRed);
+  K.Canvas()->SetPixel(1, 0, clBlue);
+  K.Transparent = true;
+  K.SetTransparentColor(clBlue);
+  EXPECT_EQ(SplitLayerBitmap(&K, &Colours, &Mask), 1);
+  EXPECT_EQ(Mask.ScanLine(0)[0], 0);
+  EXPECT_EQ(Mask.ScanLine(0)[3], 255);
+  TBitmap Clear(2, 2, pf32bit);
+  for (int Y = 0; Y < 2; ++Y) memset(Clear.ScanLine(Y), 0, 8);
+  EXPECT_EQ(SplitLayerBitmap(&Clear, &Colours, &Mask), 0);
+  EXPECT_TRUE(Mask.Empty());
+  EXPECT_EQ(Colours.Width(), 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -784,6 +784,13 @@ TEST_F(ShapeTest, DamagedFilesAreRefusedAndEmptyTheManager) {
       {"binary record cut short", Header + Int32LE(2) + QByteArray(20, '\0')},
       {"binary coordinate far outside",
        Header + Int32LE(1) + Int32LE(INT32_MIN) + Int32LE(0x1515) + Int32LE(0x1515)},
+      {"vertices wider apart than an image side", Lines({"2", "0;0", "1000000;0"})},
+      {"vertices spanning more pixels than an image", Lines({"3", "0;0", "30000;0", "0;30000"})},
+      {"binary points wider apart than an image side",
+       Header + Int32LE(2) + Int32LE(0x2A2A) + Int32LE(0x1515) + Int32LE(0x1515) + Int32LE(0x2A2A) +
+           Int32LE(0x1515) + Int32LE(0x1515 + 200000000)},
+      {"simple shape wider than an image", Lines({"-2", "1000001", "5"})},
+      {"simple shape of negative height", Lines({"-2", "5", "-5"})},
       {"header only", Lines({"Glimmerwork Selection"})},
       {"binary noise", QByteArray("\xff\xfe\x00\x01garbage", 11)},
   };

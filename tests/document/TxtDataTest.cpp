@@ -254,6 +254,31 @@ TEST_F(TextLayerTest, AssignCopiesTextPayloadsOnly) {
 // ---------------------------------------------------------------------------
 // Rendering
 
+TEST_F(TextLayerTest, ShadowValuesOfARecordAreBroughtWithinTheProgramsRange) {
+  struct Case {
+    int32_t DX, DY, Opacity, Blur;
+    int32_t WantDX, WantDY, WantOpacity;
+    uint32_t WantBlur;
+  } Cases[] = {
+      {INT32_MIN, INT32_MAX, 1000, 10000, -1000000, 1000000, 100, 50},
+      {5, -5, -7, -1, 5, -5, 0, 50},  // a negative blur read as unsigned is huge
+      {-50, 50, 0, 50, -50, 50, 0, 50},
+  };
+  for (const Case& C : Cases) {
+    auto L = TextLayer();
+    Data(*L).Shadow = true;
+    Data(*L).ShadowDX = C.DX;
+    Data(*L).ShadowDY = C.DY;
+    Data(*L).ShadowOpacity = C.Opacity;
+    Data(*L).ShadowBlur = C.Blur;
+    RenderTextLayer(L.get());
+    EXPECT_EQ(L->ShadowInfos.DX, C.WantDX) << C.DX;
+    EXPECT_EQ(L->ShadowInfos.DY, C.WantDY) << C.DY;
+    EXPECT_EQ(L->ShadowInfos.Opacity, C.WantOpacity) << C.Opacity;
+    EXPECT_EQ(L->ShadowInfos.Blur, C.WantBlur) << C.Blur;
+  }
+}
+
 TEST_F(TextLayerTest, PlainTextIsCroppedToItsLetters) {
   auto L = TextLayer();
   Data(*L).Opacity = 300;
@@ -507,6 +532,28 @@ TEST_F(TextLayerTest, TextBitmapTracesIntoASelection) {
   EXPECT_GE(R.Left, 3);
   EXPECT_LE(R.Right, T->Width() - 3);
   EXPECT_GT(R.Height(), 2 * R.Width());
+}
+
+// Without the main window's payload hook a text layer still copies its text (the copy an
+// undo step or a duplicate keeps), instead of coming out as an empty data layer.
+TEST_F(TextLayerTest, TextLayersCopyTheirTextWithoutTheHook) {
+  ResetLayerHooks();
+  TLayerItem Src;
+  Src.LayerType = ltData;
+  auto* D = new TTextData();
+  D->Lines = QStringList{QStringLiteral("abc"), QStringLiteral("de")};
+  D->TextSize = 31;
+  Src.SetData(D);
+  TLayerItem Dst;
+  Dst.Assign(&Src);
+  const auto* Copy = dynamic_cast<const TTextData*>(Dst.Data());
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_NE(Copy, D);
+  EXPECT_EQ(Copy->Lines, D->Lines);
+  EXPECT_EQ(Copy->TextSize, 31);
+  TLayerItem Fresh;
+  NeedLayerData(&Fresh);
+  EXPECT_NE(dynamic_cast<const TTextData*>(Fresh.Data()), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/GifImage.h"
 #include "support/BitmapTest.h"
 #include "support/ExternalReader.h"
+#include "support/FileFaults.h"
 
 using namespace gwtest;
 
@@ -361,6 +362,31 @@ TEST_F(FreeImageFiles, SavedFilesKeepOrGetOrdinaryPermissions) {
   ASSERT_TRUE(SaveBitmapFile(Path("p.tif"), B.get()));
   EXPECT_EQ(QFile::permissions(Path("p.tif")) & 0xF0FF, QFile::ReadOwner | QFile::WriteOwner);  // without the current user's bits
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"p.tif"}) << "no temporary file is left";
+}
+
+TEST_F(FreeImageFiles, FailedSaveKeepsThePreviousFile) {
+  auto B = TestPicture(4, 4);
+  for (gwtest::TFileFault Fault : {gwtest::TFileFault::SyncFails, gwtest::TFileFault::RenameFails}) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    {
+      QFile F(Path("f.tif"));
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      F.write("previous");
+    }
+    gwtest::TFileFaults Faults(Fault);
+    EXPECT_FALSE(SaveBitmapFile(Path("f.tif"), B.get()));
+    QFile F(Path("f.tif"));
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), QByteArray("previous"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"f.tif"}) << "no temporary file is left";
+  }
+  // A read-only target is refused the same way.
+  ASSERT_TRUE(QFile::setPermissions(Path("f.tif"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  EXPECT_FALSE(SaveBitmapFile(Path("f.tif"), B.get()));
+  QFile F(Path("f.tif"));
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  EXPECT_EQ(F.readAll(), QByteArray("previous"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"f.tif"});
 }
 
 TEST_F(FreeImageFiles, SavingLeavesTheSourceAsItWas) {

@@ -89,6 +89,54 @@ TEST(IniFiles, UnwritableFileRaises) {
   EXPECT_THROW(Ini.UpdateFile(), EWriteError);
 }
 
+TEST(IniFiles, LookupsStayRightAfterDeletesAndErases) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("many.ini"));
+  QByteArray Text;
+  for (int s = 0; s < 3; ++s) {
+    Text += "[S" + QByteArray::number(s) + "]\n";
+    for (int k = 0; k < 2000; ++k) Text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(s * 10000 + k) + "\n";
+  }
+  WriteFile(Path, Text);
+  TIniFile Ini(Path);
+  EXPECT_EQ(Ini.ReadInteger("s1", "KEY1999", -1), 11999);
+  Ini.DeleteKey("S1", "key0");      // every later key moves up one place
+  Ini.DeleteKey("S1", "Key1000");
+  Ini.EraseSection("s0");            // every later section moves up one place
+  Ini.WriteString("s1", "KEY5", "five");
+  Ini.WriteString("S3", "New", "n");
+  struct Case {
+    const char* Section;
+    const char* Key;
+    const char* Expected;
+  };
+  const Case Cases[] = {{"S1", "Key0", "ERR"},      {"S1", "Key1", "10001"},   {"S1", "Key1000", "ERR"},
+                        {"S1", "Key1001", "11001"}, {"S1", "key1999", "11999"}, {"S1", "Key5", "five"},
+                        {"S0", "Key1", "ERR"},      {"s2", "Key1999", "21999"}, {"s3", "NEW", "n"}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(Ini.ReadString(QLatin1String(C.Section), QLatin1String(C.Key), QStringLiteral("ERR")),
+              QLatin1String(C.Expected))
+        << C.Section << "/" << C.Key;
+  EXPECT_EQ(Ini.ReadSections(), QStringList({"S1", "S2", "S3"}));
+  const QStringList Keys = Ini.ReadSection("S1");
+  ASSERT_EQ(Keys.size(), 1998);
+  EXPECT_EQ(Keys.front(), QStringLiteral("Key1"));
+  EXPECT_EQ(Keys[998], QStringLiteral("Key999"));
+  EXPECT_EQ(Keys[999], QStringLiteral("Key1001"));
+  Ini.UpdateFile();
+  const TIniFile Back(Path);
+  EXPECT_EQ(Back.ReadSection("S1"), Keys) << "file order kept on write";
+  EXPECT_EQ(Back.ReadString("S1", "KEY5", "ERR"), QStringLiteral("five"));
+}
+
+TEST(IniFiles, NonAsciiNamesCompareWithoutCase) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("u.ini"));
+  WriteFile(Path, "[Paramètres]\nÉcran=1\n");
+  TIniFile Ini(Path);
+  EXPECT_EQ(Ini.ReadString(QStringLiteral("PARAMÈTRES"), QStringLiteral("écran"), QStringLiteral("ERR")), QStringLiteral("1"));
+}
+
 TEST(IniFiles, FloatText) {
   struct Case {
     double Value;

@@ -1,6 +1,7 @@
 // The document window: titles, the saved state, the save question and the refusals on
 // closing, activation and the selection frames of the other windows, the source image,
 // the Window menu and placement in the document area.
+#include <algorithm>
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -280,7 +281,12 @@ TEST_F(ImgFormTest, WindowMenuEntries) {
   EXPECT_LE(Two[1].size(), 31) << "shortened to 30 characters";
   EXPECT_TRUE(Two[1].endsWith(QStringLiteral(".png")));
 
-  F->MenuFenetre->actions().first()->trigger();
+  // The window entries follow the menu's own commands.
+  const QList<QAction*> Items = F->MenuFenetre->actions();
+  const auto FirstEntry = std::find_if(Items.begin(), Items.end(),
+                                       [](const QAction* I) { return I->data().value<quintptr>() != 0; });
+  ASSERT_NE(FirstEntry, Items.end());
+  (*FirstEntry)->trigger();
   EXPECT_EQ(ActiveImageForm, A);
   EXPECT_EQ(Entries()[0], QStringLiteral("*court.png"));
   SetWindowMenuCaption(A, QStringLiteral("autre.png"));

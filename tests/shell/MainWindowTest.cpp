@@ -36,7 +36,8 @@ TEST_F(MainWindowTest, ControlsExistByName) {
   for (const char* Name : {"PnlOutils", "PnlPlugins", "TopSeparator", "ClientArea", "StatusBar", "EdiZoom",
                            "ToolBar1", "ToolBar2", "ToolBar4", "StatusPanel0", "StatusPanel3"})
     EXPECT_NE(F->findChild<QWidget*>(QString::fromLatin1(Name)), nullptr) << Name;
-  EXPECT_EQ(F->menuBar()->actions().size(), 10);
+  EXPECT_EQ(F->menuBar()->actions().size(), 11);
+  EXPECT_NE(F->findChild<QMenu*>(QStringLiteral("MenuReglage")), nullptr);
   EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
   EXPECT_EQ(MainServices(), F);
   EXPECT_EQ(DialogHost(), F);
@@ -60,6 +61,12 @@ TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
   EXPECT_EQ(Explorer, 1);
   EXPECT_EQ(Splash, 1);
   EXPECT_TRUE(Progress::ProgressHook) << "the first paint installs the progress display";
+  // While a save waits for its workers, the idle hook delivers what is pending.
+  ASSERT_TRUE(Progress::IdleHook);
+  int Delivered = 0;
+  QTimer::singleShot(0, F, [&] { ++Delivered; });
+  ProgressIdle();
+  EXPECT_EQ(Delivered, 1);
   F->hide();
   F->show();
   QTest::qWait(20);
@@ -71,6 +78,7 @@ TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
   Form.reset();
   EXPECT_EQ(Swap, 1);
   EXPECT_FALSE(Progress::ProgressHook);
+  EXPECT_FALSE(Progress::IdleHook);
   const TIniFile Ini(IniFileName);
   EXPECT_EQ(Ini.ReadString("Params", "MaximizeImgWin", "ERR"), QStringLiteral("1"));
   EXPECT_EQ(Ini.ReadString("Tools", "Explorer", "ERR"), QStringLiteral("1"));

@@ -6,7 +6,12 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include <QLabel>
+#include <QTimer>
+
 #include "ShellFixture.h"
+#include "controls/MyMsgDlg.h"
+#include "support/FileFaults.h"
 #include "controls/DlgMain.h"
 #include "controls/UtilsDPI.h"
 
@@ -164,11 +169,53 @@ TEST_F(SettingsTest, LockedFoldersAreNotWritten) {
   EXPECT_EQ(TIniFile(IniFileName).ReadString("Params", "Open", "ERR"), Dir.path());
 }
 
-TEST_F(SettingsTest, UnwritableFileIsSwallowed) {
+// Records the texts of the message boxes shown and closes each one.
+struct TMessageCatcher {
+  QStringList Messages;
+  void Install() {
+    MsgDlgBeforeShow = [this, Main = MsgDlgBeforeShow](QDialog* Box) {
+      if (Main) Main(Box);
+      if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
+      QTimer::singleShot(0, Box, [Box] { Box->done(mrOk); });
+    };
+  }
+};
+
+TEST_F(SettingsTest, UnwritableFileIsReportedOnce) {
   IniFileName = Dir.filePath(QStringLiteral("no/such/folder/Glimmerwork.ini"));
   MakeForm();
+  TMessageCatcher Catcher;
+  Catcher.Install();
   EXPECT_NO_THROW(Form.reset());
   EXPECT_FALSE(QFile::exists(IniFileName));
+  ASSERT_EQ(Catcher.Messages.size(), 1);
+  EXPECT_TRUE(Catcher.Messages[0].contains(QStringLiteral("Glimmerwork.ini"))) << Catcher.Messages[0].toStdString();
+}
+
+TEST_F(SettingsTest, FailedSaveKeepsTheOldFileAndTellsTheUserOnce) {
+  for (gwtest::TFileFault Fault : {gwtest::TFileFault::DiskFull, gwtest::TFileFault::ZeroWrite,
+                                   gwtest::TFileFault::SyncFails, gwtest::TFileFault::RenameFails}) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    WriteIni({"[Params]", "DialogParams=0", "[Files]", "File1=/old/one.png"});
+    QFile Old(IniFileName);
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    const QByteArray Before = Old.readAll();
+    Old.close();
+    TMainForm* F = MakeForm();
+    F->ListeFichiers = QStringList{"/a.png", "/b.png"};
+    F->FOuvrirDir = QStringLiteral("/where/opened");
+    TMessageCatcher Catcher;
+    Catcher.Install();
+    {
+      gwtest::TFileFaults Faults(Fault, 16);
+      Form.reset();
+    }
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), Before);
+    Old.close();
+    EXPECT_EQ(Catcher.Messages.size(), 1);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Glimmerwork.ini"});
+  }
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ class TFakeMainServices : public TMainServices {
   }
   bool SelVisible() const override { return UneImage() && SelectionVisible; }
   bool SelInvert() const override { return UneImage() && SelectionInverted; }
+  bool SelShapeIsRect() const override { return !SelectionShaped; }
   // The same shape as AppliquerMasqueSel's, black on white (white on black when Inverted).
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int) const override {
     const TBitmap* Bmp = LeBitmap();
@@ -253,6 +254,15 @@ class TFakeMainServices : public TMainServices {
     LayerChanged();
     RefreshBitmap();
   }
+  void PrepareTextDataUndo(const QString& Titre) override {
+    Calls << QStringLiteral("PrepareTextDataUndo %1").arg(Titre);
+    PreparerUndo(miTextData, Titre);
+  }
+  bool TextToSelection(const TTextData*, bool Nouveau) override {
+    Calls << QStringLiteral("TextToSelection %1").arg(Nouveau ? 1 : 0);
+    return UneImage();
+  }
+  void SetFlagUndoAttenuer() override { Calls << QStringLiteral("SetFlagUndoAttenuer"); }
   void OffsetAllLayers(int DX, int DY, bool Synchronize) override {
     Calls << QStringLiteral("OffsetAllLayers %1 %2 %3").arg(DX).arg(DY).arg(Synchronize ? 1 : 0);
     if (UneImage()) ::OffsetAllLayers(Doc, DX, DY);

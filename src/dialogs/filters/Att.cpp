@@ -84,6 +84,7 @@ void TAttenuerForm::BOkClick() {
   if (!S) return;
   if (TUndoList* L = S->ListeUndo())
     if (TUndoItem* Step = L->CurrentUndo()) Step->SetFlag(3, TBN->value());
+  S->SetFlagUndoAttenuer();
   S->LayerChanged();
   S->MajMenus();
 }

@@ -426,7 +426,7 @@ void TBoxBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlu
 void TBoxBlurForm::InitDialog() {
   TMainServices* S = MainServices();
   CBAlpha->setVisible(S && S->HasAlpha());
-  RGInflate->setVisible(!CBAlpha->isHidden() && (!S->SelVisible() || S->PlainSelection()));
+  RGInflate->setVisible(!CBAlpha->isHidden() && (!S->SelVisible() || S->SelShapeIsRect()));
   RGInflate->setEnabled(!RGInflate->isHidden() && CBAlpha->isChecked());
   RGInflate->resize(RGInflate->width(), RGInflate->isHidden() ? 0 : 6 * CBRealTime->height());
   ArrangeButtons();

@@ -139,6 +139,8 @@ TMyCustomImage::TMyCustomImage(QWidget* Parent)
   FImgZ.SetZoom(1.0);
   FImgZ.SetBitmap(FBitmap);
   FScreen->SetSize(std::max(viewport()->width(), 0), std::max(viewport()->height(), 0));
+  FReduced = new TReducedCopy(this);
+  connect(FReduced, &TReducedCopy::Ready, this, &TMyCustomImage::RepaintView);
 }
 
 TMyCustomImage::~TMyCustomImage() {
@@ -161,6 +163,7 @@ void TMyCustomImage::UseBitmap(TBitmap* Bitmap) {
 }
 
 void TMyCustomImage::BitmapChanged() {
+  if (!FBitmapIsComposite) FReduced->Invalidate();
   if (FBitmap->Width() == FOldW && FBitmap->Height() == FOldH) return;
   FOldW = FBitmap->Width();
   FOldH = FBitmap->Height();
@@ -172,7 +175,7 @@ void TMyCustomImage::SetZoom(double Value) {
   FImgZ.SetZoom(Value);
   UpdateScrollRange();
   RefreshCursor();
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetMarge(int Value) {
@@ -180,32 +183,32 @@ void TMyCustomImage::SetMarge(int Value) {
   FMarge = Value;
   UpdateScrollRange();
   RefreshCursor();
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetOptimizeMode(TOptimizeMode Value) {
   if (Value == FOptimizeMode) return;
   FOptimizeMode = Value;
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetBorderColor(TColor Value) {
   if (Value == FBorderColor) return;
   FBorderColor = Value;
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetShadowSize(int Value) {
   if (Value < 0 || Value > 12) Value = 0;
   if (Value == FShadowSize) return;
   FShadowSize = Value;
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetColor(TColor Value) {
   if (Value == FColor) return;
   FColor = Value;
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetDefaultCursor(const QCursor& Value) {
@@ -221,13 +224,13 @@ void TMyCustomImage::SetImgCursor(const QCursor& Value) {
 void TMyCustomImage::SetCentered(bool Value) {
   if (Value == FCentered) return;
   FCentered = Value;
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::SetShowGrid(bool Value) {
   if (Value == FShowGrid) return;
   FShowGrid = Value;
-  Invalidate();
+  RepaintView();
 }
 
 QString TMyCustomImage::Comment() const { return UseMetaComment ? GetMetadataComment(Metadata) : FComment; }
@@ -324,7 +327,7 @@ void TMyCustomImage::AutoZoom(int MaxWidth, int MaxHeight) {
   if (MaxHeight - 2 * FMarge < FImgZ.Height()) FImgZ.SetHeight(MaxHeight - 2 * FMarge);
   UpdateScrollRange();
   RefreshCursor();
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::AutoZoom() {
@@ -400,9 +403,26 @@ void TMyCustomImage::SnapClientRectToGrid(TRect& R) {
 // ---- Painting
 
 void TMyCustomImage::Invalidate() {
+  FReduced->Invalidate();
+  RepaintView();
+}
+
+void TMyCustomImage::RepaintView() {
   FInvalid = QRegion(ToQRect(ClientRect()));
   viewport()->update();
 }
+
+bool TMyCustomImage::SmoothReduction() const {
+  return Zoom() < 1 && ((FOptimizeMode == omReduction) || FOptimizeMode == omAllways);
+}
+
+bool TMyCustomImage::ReducedCopyReady() {
+  if (!SmoothReduction() || !FBitmap) return false;
+  const TRect IR = ImgRect();
+  return FReduced->Find(IR.Width(), IR.Height()) != nullptr;
+}
+
+void TMyCustomImage::FinishReducedCopy() { FReduced->Finish(); }
 
 void TMyCustomImage::InvalidateRect(const TRect& R) {
   if (R.IsEmpty()) return;
@@ -446,7 +466,7 @@ void TMyCustomImage::resizeEvent(QResizeEvent* Event) {
   FScreen->SetSize(viewport()->width(), viewport()->height());
   ApplyScrollBars();
   SyncScrollPos(false);
-  Invalidate();
+  RepaintView();
 }
 
 void TMyCustomImage::PaintToDC(const TRect& Clip) {
@@ -493,6 +513,28 @@ void TMyCustomImage::DoPaint(bool Frame) {
   emit OnDraw(dsEnd);
 }
 
+bool TMyCustomImage::DrawReducedCopy(TCanvas* Target) {
+  // The smoothed reduction of an opaque bitmap only (a transparent one is drawn with its
+  // key colour left out, without smoothing).
+  // (A layered view's composite is reduced by its own drawing.)
+  if (!SmoothReduction() || FBitmapIsComposite || FBitmap->Transparent || FBitmap->PixelFormat() != pf24bit)
+    return false;
+  const TRect IR = ImgRect();
+  if (const TBitmap* R = FReduced->Find(IR.Width(), IR.Height())) {
+    TRect Clip;
+    if (IntersectRect(Clip, Target->ClipRect(), IR) && IntersectRect(Clip, Clip, ClientRect()))
+      CopyRows(R, IR.Left, IR.Top, Target->Bitmap(), Clip);
+    return true;
+  }
+  const TBitmap* B = FBitmap;
+  FReduced->Request(IR.Width(), IR.Height(), [B] {
+    auto Copy = std::make_unique<TBitmap>();
+    Copy->Assign(B);
+    return Copy;
+  });
+  return false;
+}
+
 void TMyCustomImage::DrawImage(bool Frame) {
   TCanvas* C = Canvas();
   auto Steps = [&](TCanvas* Target) {
@@ -500,7 +542,7 @@ void TMyCustomImage::DrawImage(bool Frame) {
     if (FBitmap->Transparent) DrawTransparencyBackground(Target);
     FImgZ.SetCanvas(Target);
     FImgZ.SetRegion(ClientRect());
-    FImgZ.Draw(false);
+    if (!DrawReducedCopy(Target)) FImgZ.Draw(false);
     if (FShowGrid) {
       TClipSaver Saved(Target);
       Target->IntersectClipRect(ImgVisibleRect());
@@ -529,6 +571,7 @@ void TMyCustomImage::RepaintClientRect(TRect R) {
 }
 
 void TMyCustomImage::RepaintBmpRect(TRect R) {
+  FReduced->Invalidate();
   CheckErrorConversion(R);
   RepaintClientRect(BmpToClient(R));
 }
@@ -1260,6 +1303,7 @@ void TMyImageLayeredView::SetImage(TMyImageLayered* Image) {
       RefreshCursor();
     };
   }
+  FBitmapIsComposite = FImage != nullptr;
   UseBitmap(FImage ? FImage->Bitmap() : nullptr);
   Invalidate();
 }
@@ -1307,7 +1351,18 @@ void TMyImageLayeredView::DrawImage(bool Frame) {
 
 void TMyImageLayeredView::DrawZoomed(const TBitmap* Composite, const TRect& B) {
   const TRect Dest = BmpToBuffer({0, 0, Composite->Width(), Composite->Height()});
-  if (ImageZoom().Optimized) StretchDrawHalftone(Composite, FPaintBuffer.get(), Dest, B);
+  // The smoothing stretch narrows the buffer canvas's clip to B: the next paint's B
+  // must not be cut by this one's.
+  TClipSaver Saved(FPaintBuffer->Canvas());
+  if (ImageZoom().Optimized && Composite->PixelFormat() == pf24bit && FPaintBuffer->PixelFormat() == pf24bit) {
+    // The smoothing stretch of the whole composite, its rows in bands on the cores.
+    TRect Clip = B;
+    TCanvas* C = FPaintBuffer->Canvas();
+    if (C->HasClip() && !IntersectRect(Clip, Clip, C->ClipRect())) return;
+    StretchCopyBands(FPaintBuffer.get(), Dest, Composite, {0, 0, Composite->Width(), Composite->Height()}, true,
+                     Clip);
+    FPaintBuffer->Changed();
+  } else if (ImageZoom().Optimized) StretchDrawHalftone(Composite, FPaintBuffer.get(), Dest, B);
   else StretchDrawBitmap(Composite, FPaintBuffer.get(), Dest, B);
 }
 
@@ -1360,10 +1415,24 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
       }
     }
   } else {
-    TRect Under = ClientToBmp(R);
-    CheckErrorConversion(Under);
-    D->MergeInto(D->Bitmap(), 0, 0, Under, false);
-    DrawZoomed(D->Bitmap(), B);
+    // The whole image's place in the buffer: the reduced copy has its size.
+    const TRect Whole = BmpToBuffer({0, 0, D->Bitmap()->Width(), D->Bitmap()->Height()});
+    const bool Smooth = ImageZoom().Optimized && z < 1;
+    if (const TBitmap* Copy = Smooth ? ReducedCopy().Find(Whole.Width(), Whole.Height()) : nullptr) {
+      CopyRows(Copy, Whole.Left, Whole.Top, Buf, B);
+    } else {
+      TRect Under = ClientToBmp(R);
+      CheckErrorConversion(Under);
+      D->MergeInto(D->Bitmap(), 0, 0, Under, false);
+      DrawZoomed(D->Bitmap(), B);
+      if (Smooth)
+        ReducedCopy().Request(Whole.Width(), Whole.Height(), [D] {
+          // The layers composed afresh into a picture of the worker's own.
+          auto Picture = std::make_unique<TBitmap>(D->Bitmap()->Width(), D->Bitmap()->Height(), pf24bit);
+          D->MergeInto(Picture.get(), 0, 0, NoClipRect, false);
+          return Picture;
+        });
+    }
   }
   TCanvas* C = Buf->Canvas();
   if (D->DrawLayerActiveBounds() && D->LayerIndex() > 0 && D->CurrentLayer()) {

@@ -23,6 +23,7 @@
 #include "document/MetadataTags.h"
 #include "document/ShapeManager.h"
 #include "pixel/ImgZoom.h"
+#include "document/view/ReducedCopy.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -146,8 +147,17 @@ class TMyCustomImage : public QAbstractScrollArea {
   void MouseUp2(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   void DblClick2(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
-  // Marks the whole client area (or R) for painting at the next paint cycle.
+  // Marks the whole client area (or R) for painting at the next paint cycle. Invalidate
+  // also drops the reduced copies: the picture may have changed.
   void Invalidate();
+  // Marks the whole client area for painting from the same picture (zoom, scroll, frame,
+  // grid or overlay changed): the reduced copy of a smoothed zoom below 1 stays.
+  void RepaintView();
+  // The reduced copy of the picture at the current zoom is ready and frames draw from it.
+  bool ReducedCopyReady();
+  // Builds the waiting reduced copy at once and waits for it (for programs that need it
+  // now rather than after the picture's moment of calm).
+  void FinishReducedCopy();
   void InvalidateRect(const TRect& R);
   // Completes pending painting at once.
   void UpdateNow();
@@ -187,6 +197,8 @@ class TMyCustomImage : public QAbstractScrollArea {
   virtual void PrepareBuffer() {}
   virtual void PaintImage();
   virtual void DrawImage(bool Frame);
+  // Draws the image from the reduced copy when it is ready (true); else asks for it.
+  bool DrawReducedCopy(TCanvas* Target);
   virtual void DoPaint(bool Frame);
  public:
   virtual void RepaintClientRect(TRect R);
@@ -207,6 +219,13 @@ class TMyCustomImage : public QAbstractScrollArea {
   void UpdateScrollRange();
   void SyncScrollPos(bool Notify);
   void BitmapChanged();
+  // The reduced copies of the picture (smoothed zoom below 1).
+  TReducedCopy& ReducedCopy() { return *FReduced; }
+  // The smoothed reduction is on: the zoom object smooths and the zoom is below 1.
+  bool SmoothReduction() const;
+  // The view's bitmap is a composite that the view itself rebuilds while painting: its
+  // changes are not changes of the picture.
+  bool FBitmapIsComposite = false;
   // Points the view at a bitmap it does not own (the layered view's composite).
   void UseBitmap(TBitmap* Bitmap);
   void SetTransparentBrushSize(int Value);
@@ -235,6 +254,7 @@ class TMyCustomImage : public QAbstractScrollArea {
   std::unique_ptr<TBitmap> FOwnBitmap;
   TBitmap* FBitmap = nullptr;
   TImageZoom FImgZ;
+  TReducedCopy* FReduced = nullptr;  // a child object
   int FMarge = 8;
   std::unique_ptr<TBitmap> FTransparentBrush;
   int FTransparentBrushSize = 4;

@@ -233,6 +233,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
     return B;
   };
   BCharmap = Button("BCharmap", QStringLiteral("Charmap"), 8, 110);
+  BSel = Button("BSel", QStringLiteral("Transformer en sélection"), 122, 128);
   BOk = Button("BOk", QStringLiteral("Ok"), 254, 75);
   BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 337, 75);
   BOk->setDefault(true);
@@ -259,6 +260,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
   connect(BCharmap, &QPushButton::clicked, this, [this] { BCharmapClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BSel, &QPushButton::clicked, this, [this] { BSelClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { reject(); });
 
   OkButton = BOk;
@@ -300,6 +302,7 @@ void TTextForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 
 void TTextForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
+    FSelection = false;
     Memo->setFont([this] {
       QFont F = Memo->font();
       F.setPointSize(12);
@@ -343,7 +346,11 @@ void TTextForm::InitDialog() {
 }
 
 void TTextForm::hideEvent(QHideEvent* Event) {
-  if (!Event->spontaneous()) SaveToIniFile = DialogOk;
+  if (!Event->spontaneous()) {
+    // Closed through "Transformer en sélection": the values are not stored.
+    AutoSaveIni = !FSelection;
+    SaveToIniFile = DialogOk && !FSelection;
+  }
   TPipetteForm::hideEvent(Event);
 }
 
@@ -460,19 +467,35 @@ void TTextForm::BOkClick() {
   CloseOk();
   if (!S || !S->UneImage()) return;
   TActionGuard Guard(S);
+  if (FSelection) {
+    // The outline of the text, without blur or bevel, becomes the selection.
+    TTextData Data;
+    ControlsToData(&Data);
+    Data.Blur = 0;
+    Data.Txt3D = false;
+    S->TextToSelection(&Data, Nouveau);
+    return;
+  }
   if (Nouveau) {
     FSaveLines = Memo->toPlainText().split(u'\n');
     auto Data = std::make_unique<TTextData>();
     ControlsToData(Data.get());
     S->CreateTextLayer(Data.release(), OldSel, kNewLayerTitle + QStringLiteral(" > ") + kTextTitle);
   } else {
-    S->PreparerUndo(miTextData, kTextTitle + QStringLiteral(" > ") + kLayerOptionsTitle);
+    S->PrepareTextDataUndo(kTextTitle + QStringLiteral(" > ") + kLayerOptionsTitle);
     ControlsToData(FTextData);
     if (TLayerItem* L = S->CurrentLayer()) RenderTextLayer(L);
     S->LayerChanged();
     S->RefreshBitmap();
   }
   S->MajMenus();
+}
+
+void TTextForm::BSelClick() {
+  FSelection = true;
+  BOkClick();
+  // Refused (an empty field): the next OK makes a text again.
+  if (isVisible()) FSelection = false;
 }
 
 void TTextForm::ChangerCouleur(TColor Couleur) {

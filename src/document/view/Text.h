@@ -74,7 +74,7 @@ class TTextForm : public TPipetteForm {
   QLabel* LblOpacite;
   QLabel *LblSpacingX, *LblSpacingY;
   TSpinEdit2 *SESpacingX, *SESpacingY;
-  QPushButton *BOk, *BAnnuler, *BCharmap;
+  QPushButton *BOk, *BAnnuler, *BCharmap, *BSel;
 
   // The controls from a text's description, and back.
   void DataToControls(const TTextData* D);
@@ -83,6 +83,10 @@ class TTextForm : public TPipetteForm {
   void TrimMemoLines();
 
   void BOkClick();
+  // "Transformer en sélection": the text's outline becomes the selection, nothing else.
+  void BSelClick();
+  // The dialog was closed through "Transformer en sélection".
+  bool Selection() const { return FSelection; }
   void BResetClick();
   void BCharmapClick();
   void ChangerCouleur(TColor Couleur) override;
@@ -105,6 +109,7 @@ class TTextForm : public TPipetteForm {
   TTextData* FTextData = nullptr;
   QStringList FSaveLines;
   QString FCharmap;
+  bool FSelection = false;
 
   void InitCharmapButton();
   void TBOpaciteChange();

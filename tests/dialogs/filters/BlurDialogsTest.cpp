@@ -132,6 +132,28 @@ TEST_F(BlurDialogs, WithoutAlphaTheMaskChoicesHideAndTheFormShrinks) {
                                                          QStringLiteral("Moyen"), QStringLiteral("Elevé")}));
 }
 
+// The contraction needs a rectangle (inverted or not) or no visible selection at all.
+TEST_F(BlurDialogs, ContractionShowsForRectanglesInvertedOrNot) {
+  GiveAlpha();
+  struct TCase {
+    bool Visible, Inverted, Shaped, Shown;
+  };
+  const TCase Cases[] = {
+      {false, false, false, true}, {true, false, false, true}, {true, true, false, true},
+      {true, false, true, false},  {true, true, true, false},
+  };
+  for (const TCase& C : Cases) {
+    Fake->SelectionVisible = C.Visible;
+    Fake->SelectionInverted = C.Inverted;
+    Fake->SelectionShaped = C.Shaped;
+    Fake->Selection = TRect(2, 2, 9, 8);
+    Open(BoxBlurDlg, miFiltreBM);
+    EXPECT_EQ(!BoxBlurDlg->RGInflate->isHidden(), C.Shown)
+        << "visible " << C.Visible << " inverted " << C.Inverted << " shaped " << C.Shaped;
+    BoxBlurDlg->BAnnuler->click();
+  }
+}
+
 TEST_F(BlurDialogs, AlphaLayerContractsAndBlursTheMaskAndKeepsHiddenColours) {
   GiveAlpha();
   const struct {

@@ -397,6 +397,47 @@ TEST_F(TextDialog, EmptyNumberIsReportedAndKeepsTheDialogOpen) {
   EXPECT_EQ(Messages, QStringList(4, QStringLiteral("Renseignez tous les champs avant de continuer !")));
 }
 
+// "Transformer en sélection": the text's outline becomes the selection; no layer, no undo
+// step, no stored values; blur and bevel play no part.
+TEST_F(TextDialog, SelectionButtonMakesNoLayerAndStoresNothing) {
+  OpenNew();
+  Form->SETaille->SetValue(36);
+  Form->CBFlou->setChecked(true);
+  Type(QStringLiteral("Sel"));
+  Fake->Calls.clear();
+  Form->BSel->click();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(Form->Selection());
+  EXPECT_EQ(Doc.Layers()->Count(), 1);
+  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("TextToSelection")), QStringList{QStringLiteral("TextToSelection 1")});
+  EXPECT_TRUE(Fake->Calls.filter(QStringLiteral("PreparerUndo")).isEmpty());
+  EXPECT_TRUE(Fake->Calls.filter(QStringLiteral("CreateTextLayer")).isEmpty());
+  EXPECT_EQ(Fake->Busy, 0);
+  Form->BResetClick();
+  OpenNew();
+  EXPECT_FALSE(Form->Selection());
+  EXPECT_EQ(Form->SETaille->Value(), 12) << "the values were not stored";
+  // With an empty field the button is refused and the next OK makes a text again.
+  Form->SEAngle->clear();
+  Type(QStringLiteral("Sel"));
+  Form->BSel->click();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->Selection());
+}
+
+// Editing the same text layer again goes through the merging undo preparation.
+TEST_F(TextDialog, EditsAskForTheMergingTextStep) {
+  TTextData D = SampleData();
+  D.Brush.clear();
+  D.UseBrush = false;
+  OpenEdit(D);
+  Type(QStringLiteral("Encore"));
+  Fake->Calls.clear();
+  Form->BOk->click();
+  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PrepareTextDataUndo")),
+            QStringList{QStringLiteral("PrepareTextDataUndo Texte > Options du calque")});
+}
+
 TEST_F(TextDialog, StoredValuesAndLinesComeBackOnTheNextNewText) {
   OpenNew();
   Form->CmbPolices->setCurrentIndex(Form->CmbPolices->findText(kFont));

@@ -1,0 +1,89 @@
+// The heavy routines of the pixel engine on a 6000 x 4000 picture, on one thread
+// (threads:1), on four and on every core (threads:0): GaussianBlur at radius 20, the turn by 30
+// degrees (bilinear and bicubic, enlarged), the per-channel median of a 5 x 5 window and
+// the Lanczos3 reduction to a quarter. bench/compare.sh sets these figures beside
+// libvips and ImageMagick measured in the same run. The turn and the reduction write into
+// a destination made by an untimed first call (making and first touching a fresh block of
+// 140 MB costs this virtual machine more than the turn itself; it is measured apart in
+// bench_geometry).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "BenchPictures.h"
+#include "pixel/Blur24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Parallel.h"
+#include "pixel/RectUtils.h"
+#include "pixel/Rotation24.h"
+#include "pixel/StretchEx.h"
+
+namespace {
+
+const TBitmap& Photo() {
+  static std::unique_ptr<TBitmap> P = Picture(6000, 4000, 2026);
+  return *P;
+}
+
+// Sets the thread limit of the benchmark's argument for its run.
+struct Threads {
+  explicit Threads(const benchmark::State& State) { Parallel::SetMaxThreads(static_cast<int>(State.range(0))); }
+  ~Threads() { Parallel::ResetMaxThreads(); }
+};
+
+// An in-place filter on a fresh copy each iteration (the copy is not timed).
+template <typename F>
+void InPlace(benchmark::State& State, F&& Filter) {
+  Threads T(State);
+  TBitmap Work;
+  Work.Assign(&Photo());
+  Filter(&Work);  // untimed: the scratch rows are made once
+  for (auto _ : State) {
+    State.PauseTiming();
+    Work.Assign(&Photo());
+    State.ResumeTiming();
+    Filter(&Work);
+    benchmark::DoNotOptimize(Work.ScanLine(0));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+}
+
+void BM_GaussianBlur20(benchmark::State& State) {
+  InPlace(State, [](TBitmap* B) { GaussianBlur(B, 20, NoClipRect); });
+}
+
+void BM_MedianPerChannel5x5(benchmark::State& State) {
+  InPlace(State, [](TBitmap* B) { DeNoiseRGB(B, 2, 100, 0, NoClipRect); });
+}
+
+template <TAntialiasMode Mode>
+void BM_Rotate30(benchmark::State& State) {
+  Threads T(State);
+  TBitmap Dst;
+  RotateBitmapTo(&Photo(), &Dst, 30, true, clWhite, Mode);
+  for (auto _ : State) {
+    RotateBitmapTo(&Photo(), &Dst, 30, true, clWhite, Mode);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+}
+
+void BM_Lanczos3Quarter(benchmark::State& State) {
+  Threads T(State);
+  TBitmap Dst;
+  ResampleBitmap(1500, 1000, 5, 0, const_cast<TBitmap*>(&Photo()), &Dst);
+  for (auto _ : State) {
+    ResampleBitmap(1500, 1000, 5, 0, const_cast<TBitmap*>(&Photo()), &Dst);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+}
+
+#define THREADS ->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
+BENCHMARK(BM_GaussianBlur20) THREADS;
+BENCHMARK(BM_Rotate30<amBilinear>) THREADS;
+BENCHMARK(BM_Rotate30<amBicubic>) THREADS;
+BENCHMARK(BM_MedianPerChannel5x5) THREADS;
+BENCHMARK(BM_Lanczos3Quarter) THREADS;
+
+}  // namespace

@@ -1,0 +1,331 @@
+// Writes the starting inputs of the fuzzing harnesses: small files made by the
+// program's own writers, one folder per harness under the folder given, so that every
+// harness starts from inputs that pass its reader's first checks.
+//   write_fuzz_seeds build/fuzz/seeds
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "document/LayerStream.h"
+#include "document/MyGraphic.h"
+#include "document/ShapeManager.h"
+#include "document/TxtData.h"
+#include "files/ExData.h"
+#include "files/IconImage.h"
+#include "platform/BmpCodec.h"
+#include "platform/GifImage.h"
+#include "platform/IniFiles.h"
+#include "platform/JpegImage.h"
+#include "platform/PngImage.h"
+
+namespace {
+
+QDir Root;
+int Written = 0;
+
+void WriteSeed(const char* Harness, const char* Name, const QByteArray& Bytes) {
+  Root.mkpath(QString::fromLatin1(Harness));
+  QFile F(Root.filePath(QStringLiteral("%1/%2").arg(QLatin1String(Harness), QLatin1String(Name))));
+  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Bytes) != Bytes.size()) {
+    std::fprintf(stderr, "cannot write the seed %s/%s\n", Harness, Name);
+    std::exit(1);
+  }
+  ++Written;
+}
+
+QByteArray ToBytes(const std::function<void(QIODevice&)>& Write) {
+  QBuffer B;
+  B.open(QIODevice::WriteOnly);
+  Write(B);
+  return B.data();
+}
+
+// A small picture with a little of everything: a gradient, so that codecs keep several
+// colours.
+std::unique_ptr<TBitmap> Picture(int W, int H, TPixelFormat Format) {
+  auto Result = std::make_unique<TBitmap>();
+  TBitmap& B = *Result;
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(W, H);
+  for (int Y = 0; Y < H; ++Y) {
+    uint8_t* P = B.ScanLine(Y);
+    for (int X = 0; X < W; ++X, P += 4) {
+      P[0] = static_cast<uint8_t>(X * 255 / W);
+      P[1] = static_cast<uint8_t>(Y * 255 / H);
+      P[2] = static_cast<uint8_t>((X + Y) * 40);
+      P[3] = static_cast<uint8_t>(255 - X * 20);
+    }
+  }
+  if (Format != pf32bit) B.SetPixelFormat(Format);
+  return Result;
+}
+
+TTextData* Text() {
+  auto* T = new TTextData;
+  T->Initialized = true;
+  T->TextFont = QStringLiteral("DejaVu Sans");
+  T->TextSize = 12;
+  T->TextColor = RGB(200, 10, 10);
+  T->Lines = QStringList{QStringLiteral("Ab"), QStringLiteral("\xe9t\xe9")};
+  T->Opacity = 100;
+  T->Shadow = true;
+  T->ShadowDX = 2;
+  T->ShadowDY = 2;
+  T->ShadowOpacity = 50;
+  T->Border = true;
+  T->Brush = QStringLiteral("%gwsdir%/Patterns/p.png");
+  return T;
+}
+
+// Each document both with its pixel records packed and stored plain.
+void WriteLayered(const char* Name, TMyImageLayered& Image) {
+  for (const bool Packed : {false, true}) {
+    SetStreamCompression(Packed);
+    const QByteArray F = ToBytes([&](QIODevice& D) { Image.SaveToStream(D); });
+    const QByteArray File = QByteArray(Name) + (Packed ? "-packed.gwi" : ".gwi");
+    WriteSeed("gwi", File.constData(), F);
+    WriteSeed("gwi_preview", File.constData(), F);
+  }
+}
+
+void LayeredSeeds() {
+  {
+    TMyImageLayered Image;
+    auto B = Picture(7, 5, pf24bit);
+    Image.AddBackground(B.get(), nullptr, QStringLiteral("Fond"));
+    Image.Comment = QStringLiteral("one layer");
+    WriteLayered("background", Image);
+  }
+  {
+    TMyImageLayered Image;
+    Image.AddBackground(6, 4, clWhite, QStringLiteral("Fond"));
+    auto B = Picture(3, 3, pf24bit);
+    auto M = Picture(3, 3, pf24bit);
+    const int L = Image.AddLayer(B.get(), M.get(), TPoint{1, 1}, 70, QStringLiteral("Calque"));
+    TLayerItem* Item = Image.Layers()->Items(L);
+    Item->ShadowInfos.DrawShadow = true;
+    Item->ShadowInfos.DX = 1;
+    Item->ShadowInfos.DY = 2;
+    Item->ShadowInfos.Opacity = 60;
+    Item->ShadowInfos.Blur = 1;
+    WriteLayered("layer-mask-shadow", Image);
+  }
+  {
+    TMyImageLayered Image;
+    Image.AddBackground(5, 5, RGB(10, 20, 30), QStringLiteral("Fond"));
+    Image.AddLayerData(Text(), QStringLiteral("Texte"));
+    TAdjustLayerInfos A;
+    A.Luminosity = 20;
+    A.Contrast = -10;
+    A.Gamma = 1.5;
+    Image.AddLayerAdjust(A, 100, QStringLiteral("R\xe9glage"));
+    Image.AddLayerColor(RGB(0, 128, 255), 40, false, QStringLiteral("Couleur"));
+    WriteLayered("text-adjust-colour", Image);
+  }
+  TTextData* T = Text();
+  WriteSeed("text_record", "text.rec", ToBytes([&](QIODevice& D) { T->SaveToStream(D); }));
+  T->Lines.clear();
+  T->UseBrush = true;
+  T->Invert = true;
+  T->TextAngle = 30;
+  WriteSeed("text_record", "empty-brush.rec", ToBytes([&](QIODevice& D) { T->SaveToStream(D); }));
+  delete T;
+}
+
+void ShapeSeeds() {
+  struct {
+    const char* Name;
+    TMyShape Shape;
+  } Simple[] = {{"rect.gws", ssRect}, {"ellipse.gws", ssEllipse}, {"triangle.gws", ssTriangle2}};
+  for (const auto& S : Simple) {
+    TShapeManager M;
+    WriteSeed("gws", S.Name, ToBytes([&](QIODevice& D) { M.SaveToStream(D, S.Shape, Rect(0, 0, 9, 7)); }));
+  }
+  {
+    TShapeManager M;
+    M.BeginPoints({10, 10});
+    M.AddPoint({20, 15});
+    M.AddPoint({30, 5});
+    M.AddPoint({16, 28});
+    M.EndPoints(1);
+    WriteSeed("gws", "polygon.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, ssPolygon, Rect(10, 5, 31, 29)); }));
+  }
+  {
+    TBitmap Mask;
+    Mask.SetPixelFormat(pf24bit);
+    Mask.SetSize(6, 5);
+    for (int Y = 0; Y < 5; ++Y)
+      for (int X = 0; X < 6; ++X) std::memset(Mask.ScanLine(Y) + 3 * X, (X + Y) % 3 ? 0 : 255, 3);
+    TShapeManager M;
+    const TRect R = M.MaskToPoints(&Mask, 128);
+    WriteSeed("gws", "bitmap.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, ssBitmap, R); }));
+  }
+}
+
+void CodecSeeds() {
+  struct {
+    const char* Name;
+    TPixelFormat Format;
+  } Depths[] = {{"1bit.bmp", pf1bit}, {"4bit.bmp", pf4bit}, {"8bit.bmp", pf8bit},
+                {"24bit.bmp", pf24bit}, {"32bit.bmp", pf32bit}};
+  for (const auto& D : Depths) WriteSeed("bmp", D.Name, SaveBmpToMemory(*Picture(5, 3, D.Format)));
+
+  {
+    TPngImage Png;
+    auto B = Picture(6, 4, pf24bit);
+    Png.Assign(B.get());
+    Png.HasPhys = true;
+    Png.PhysX = Png.PhysY = 3780;
+    Png.PhysUnit = 1;
+    Png.Texts = {{"Comment", "a comment", false}, {"Title", "compressed text", true}};
+    WriteSeed("png", "rgb-phys-text.png", Png.SaveToMemory());
+    auto A = Picture(6, 4, pf32bit);
+    Png.Assign(A.get());
+    Png.CreateAlpha();
+    Png.Texts.clear();
+    Png.InterlaceMethod = imAdam7;
+    WriteSeed("png", "alpha-interlaced.png", Png.SaveToMemory());
+    auto P = Picture(5, 5, pf8bit);
+    Png.Assign(P.get());
+    Png.InterlaceMethod = imNone;
+    WriteSeed("png", "palette.png", Png.SaveToMemory());
+    auto Mono = Picture(9, 3, pf1bit);
+    Png.Assign(Mono.get());
+    WriteSeed("png", "1bit.png", Png.SaveToMemory());
+  }
+  {
+    TJPEGImage Jpeg;
+    auto B = Picture(16, 9, pf24bit);
+    Jpeg.Assign(B.get());
+    Jpeg.CompressionQuality = 50;
+    Jpeg.DensityUnit = 1;
+    Jpeg.XDensity = Jpeg.YDensity = 300;
+    WriteSeed("jpeg", "baseline.jpg", Jpeg.SaveToMemory());
+    Jpeg.ProgressiveEncoding = true;
+    WriteSeed("jpeg", "progressive.jpg", Jpeg.SaveToMemory());
+    Jpeg.ProgressiveEncoding = false;
+    Jpeg.Grayscale = true;
+    WriteSeed("jpeg", "grey.jpg", Jpeg.SaveToMemory());
+  }
+  {
+    TGIFImage Gif;
+    auto B = Picture(6, 5, pf8bit);
+    Gif.Assign(B.get());
+    WriteSeed("gif", "one-frame.gif", Gif.SaveToMemory());
+    auto T = Picture(4, 3, pf24bit);
+    T->SetTransparentColor(RGB(0, 0, 0));
+    T->Transparent = true;
+    TGIFFrame& F = Gif.Add(T.get());
+    F.Left = 1;
+    F.Top = 2;
+    F.Interlaced = true;
+    Gif.TrailingExtensions.push_back({GifCommentExt, {QByteArray("comment")}});
+    WriteSeed("gif", "two-frames.gif", Gif.SaveToMemory());
+  }
+  struct {
+    const char* Name;
+    TIconFormat Format;
+    TPixelFormat Pixels;
+  } Icons[] = {{"16colours.ico", if16Colors, pf24bit},
+               {"256colours.ico", if256Colors, pf24bit},
+               {"truecolour.ico", ifTrueColors, pf24bit},
+               {"alpha.ico", ifTrueColorsAlpha, pf32bit}};
+  for (const auto& I : Icons) {
+    TIconImage Icon;
+    auto B = Picture(8, 8, I.Pixels);
+    Icon.Assign(B.get());
+    Icon.IconFormat = I.Format;
+    WriteSeed("icon", I.Name, ToBytes([&](QIODevice& D) { Icon.SaveToStream(D); }));
+  }
+}
+
+void ExchangeSeeds() {
+  {
+    TXDataImage Block;
+    auto B = Picture(5, 4, pf24bit);
+    Block.Assign(B.get());
+    WriteSeed("xdata", "rgb.xd", QByteArray(reinterpret_cast<const char*>(Block.XData()), Block.XSize()));
+  }
+  {
+    TXDataImage Block;
+    auto B = Picture(4, 3, pf24bit);
+    auto M = Picture(4, 3, pf24bit);
+    const TScanImageTrailer Trailer{QByteArray("scan.tif"), 300};
+    Block.SetExtraSize(ScanImageTrailerSize(Trailer.FileName));
+    Block.Assign(B.get(), M.get());
+    WriteScanImageTrailer(Block.ExtraPtr(), Trailer);
+    WriteSeed("xdata", "mask-trailer.xd", QByteArray(reinterpret_cast<const char*>(Block.XData()), Block.XSize()));
+  }
+  // The floating-point harness's own layout: a header, then the pixels (see FuzzHdr.cpp).
+  {
+    QByteArray H(13, '\0');
+    H[0] = 3;  // 4 x 3
+    H[1] = 2;
+    H[2] = 3;  // filmic
+    H[3] = 1;
+    H[4] = 2;
+    const int16_t Clip[4] = {0, 0, 4, 3};
+    std::memcpy(H.data() + 5, Clip, sizeof Clip);
+    const float Inf = std::numeric_limits<float>::infinity(), NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Values[] = {0.f, 0.5f, 1.f, 1.f, 2.5f, -1.f, 1e30f, 0.f, NaN, Inf, -Inf, 1.f, 1e-30f, 0.25f, 0.75f, 0.5f};
+    for (int I = 0; I < 3; ++I) H.append(reinterpret_cast<const char*>(Values), sizeof Values);
+    WriteSeed("hdr", "mixed.hdr", H);
+    H[2] = 1;
+    H[3] = 0;
+    WriteSeed("hdr", "gamma.hdr", H);
+  }
+  {
+    const QString Path = Root.filePath(QStringLiteral("settings.tmp"));
+    QFile::remove(Path);
+    {
+      TIniFile Ini(Path);
+      Ini.WriteString(QStringLiteral("Main"), QStringLiteral("Folder"), QStringLiteral("\"/home/user/My Pictures\""));
+      Ini.WriteInteger(QStringLiteral("Main"), QStringLiteral("Width"), 800);
+      Ini.WriteBool(QStringLiteral("Options"), QStringLiteral("Grid"), true);
+      Ini.WriteFloat(QStringLiteral("Options"), QStringLiteral("Zoom"), 1.25);
+      Ini.UpdateFile();
+    }
+    QFile F(Path);
+    F.open(QIODevice::ReadOnly);
+    QByteArray Text = F.readAll();
+    F.close();
+    QFile::remove(Path);
+    WriteSeed("ini", "settings.ini", Text);
+    WriteSeed("ini", "crlf-bom-comments.ini",
+              "\xef\xbb\xbf; comment\r\n[Main]\r\nA = 1,5\r\na=2\r\n[main]\r\nB=x\r\n[Other\r\nC=3\r\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int Argc = 1;
+  QGuiApplication App(Argc, argv);
+  Root = QDir(QString::fromLocal8Bit(argv[1]));
+  if (!Root.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "cannot make %s\n", argv[1]);
+    return 1;
+  }
+  try {
+    LayeredSeeds();
+    ShapeSeeds();
+    CodecSeeds();
+    ExchangeSeeds();
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "writing the seeds failed: %s\n", E.what());
+    return 1;
+  }
+  std::printf("%d seeds written in %s\n", Written, argv[1]);
+  return 0;
+}

@@ -1,0 +1,337 @@
+// The band-parallel routines of the pixel engine give the same bytes on one thread and on
+// eight, on sizes that split unevenly; their progress comes from the calling thread, in
+// order; and the turn by stepping along rows matches the pixel-by-pixel turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Convolution.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/Filtres24.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/NewTransform.h"
+#include "pixel/Parallel.h"
+#include "pixel/RectUtils.h"
+#include "pixel/Rotation24.h"
+#include "pixel/StretchEx.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+// Threads allowed, and bands as small as one pixel so that small pictures split too.
+struct BandSetting {
+  explicit BandSetting(int Threads) {
+    Parallel::SetMaxThreads(Threads);
+    Parallel::SetBandGrain(1);
+  }
+  ~BandSetting() {
+    Parallel::ResetMaxThreads();
+    Parallel::SetBandGrain(0);
+  }
+};
+
+// The bytes of every row's pixels (the padding left out), with the size in front.
+std::vector<uint8_t> BytesOf(const TBitmap& B) {
+  std::vector<uint8_t> Out{uint8_t(B.Width()), uint8_t(B.Width() >> 8), uint8_t(B.Height()), uint8_t(B.Height() >> 8)};
+  for (int y = 0; y < B.Height(); ++y) {
+    const uint8_t* Row = const_cast<TBitmap&>(B).ScanLine(y);
+    Out.insert(Out.end(), Row, Row + B.Width() * 3);
+  }
+  return Out;
+}
+
+using Routine = std::function<void(TBitmap* Src, TBitmap* Out)>;
+
+// Routines that work in place run on Out, a copy of Src.
+Routine InPlace(std::function<void(TBitmap*)> F) {
+  return [F](TBitmap* Src, TBitmap* Out) {
+    Out->Assign(Src);
+    F(Out);
+  };
+}
+
+struct RoutineCase {
+  std::string Name;
+  Routine Run;
+};
+
+std::vector<RoutineCase> Routines() {
+  return {
+      {"GaussianBlur3", InPlace([](TBitmap* B) { GaussianBlur(B, 3, NoClipRect); })},
+      {"GaussianBlur20", InPlace([](TBitmap* B) { GaussianBlur(B, 20, NoClipRect); })},
+      {"GaussianBlurInRect", InPlace([](TBitmap* B) { GaussianBlur(B, 4, Rect(3, 5, B->Width() - 2, B->Height() - 7)); })},
+      {"BoxBlur", InPlace([](TBitmap* B) { BoxBlur(B, 2, 3, NoClipRect); })},
+      {"ConvolveSharpenThreshold",
+       InPlace([](TBitmap* B) { Convolve(B, Matrix3x3FromConst(MatrixSharpen).get(), 70, 1, NoClipRect); })},
+      {"ConvolveSharpen5x5", InPlace([](TBitmap* B) { Convolve(B, SharpenMatrix(10).get(), 100, 0, NoClipRect); })},
+      {"Median", InPlace([](TBitmap* B) { MedianFilter(B, 2, NoClipRect); })},
+      {"MedianPerChannel", InPlace([](TBitmap* B) { DeNoiseRGB(B, 2, 100, 0, NoClipRect); })},
+      {"DeNoiseLuminosity", InPlace([](TBitmap* B) { DeNoiseLuminosity(B, 1, 80, 3, NoClipRect); })},
+      {"Minimum", InPlace([](TBitmap* B) { MinimumFilter(B, 2, NoClipRect); })},
+      {"Maximum", InPlace([](TBitmap* B) { MaximumFilter(B, 3, NoClipRect); })},
+      {"RotateBilinear", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 30, true, clWhite, amBilinear); }},
+      {"RotateBicubic", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, -17.5, false, clNone, amBicubic); }},
+      {"RotateNearest", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 123, true, clBlack, amNearest); }},
+      {"SpiralBicubic",
+       [](TBitmap* S, TBitmap* O) { SpiralTransform(S, O, 2.5, clWhite, NoClipRect, amBicubic, false); }},
+      {"InclineBilinear", [](TBitmap* S, TBitmap* O) { Incline(S, O, 0.2, -0.1, clNone, amBilinear); }},
+      {"Saturation", InPlace([](TBitmap* B) { Saturation(B, 60, NoClipRect); })},
+      {"MixColor", InPlace([](TBitmap* B) { MixColor(B, clRed, 35, NoClipRect); })},
+      {"ResampleLanczos3Reduce",
+       [](TBitmap* S, TBitmap* O) { ResampleBitmap(std::max(1, S->Width() / 3), std::max(1, S->Height() / 4), 5, 0, S, O); }},
+      {"ResampleMitchellEnlarge",
+       [](TBitmap* S, TBitmap* O) { ResampleBitmap(S->Width() * 2 + 1, S->Height() + 3, 6, 0, S, O); }},
+  };
+}
+
+class ParallelRoutines : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ParallelRoutines, EightThreadsGiveTheBytesOfOne) {
+  const auto [W, H] = GetParam();
+  for (const auto& C : Routines()) {
+    auto Src = gwtest::TestPicture(W, H, 7);
+    TBitmap One, Many;
+    {
+      BandSetting S(1);
+      C.Run(Src.get(), &One);
+    }
+    {
+      BandSetting S(8);
+      C.Run(Src.get(), &Many);
+    }
+    EXPECT_EQ(BytesOf(One), BytesOf(Many)) << C.Name << " on " << W << " x " << H;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OddSizes, ParallelRoutines,
+                         ::testing::Values(std::pair{257, 131}, std::pair{1, 999}, std::pair{999, 1},
+                                           std::pair{40, 613}));
+
+TEST(ParallelRoutines, TheFiltersChangeThePicture) {
+  // Guards the comparison above against routines that silently did nothing.
+  BandSetting S(8);
+  for (const auto& C : Routines()) {
+    auto Src = gwtest::TestPicture(257, 131, 7);
+    TBitmap Out;
+    C.Run(Src.get(), &Out);
+    EXPECT_NE(BytesOf(Out), BytesOf(*Src)) << C.Name;
+  }
+}
+
+// ---- A column kernel by strips against the general convolution ----
+
+TEST(ConvolveColumns, GivesTheBytesOfConvolve) {
+  struct Kernel {
+    std::vector<int> Cells;
+    int Divisor, Offset;
+  };
+  const Kernel Kernels[] = {
+      {{1, 4, 6, 4, 1}, 16, 0},
+      {{1, 2, 3, 4}, 10, 0},          // even height: one row further below
+      {{-1, 0, 5, 0, -1}, 3, 7},      // negative weights, empty cells, an offset
+      {{0, 0, 9, 0, 0}, 0, 0},        // divisor 0 counts as 1
+      {{40000, 1, 40000}, 80001, 0},  // weights beyond 16 bits
+  };
+  const TRect Rects[] = {NoClipRect, Rect(3, 2, 250, 120)};
+  for (int Threads : {1, 8})
+    for (const auto& K : Kernels)
+      for (const TRect& R : Rects) {
+        BandSetting S(Threads);
+        TFilterMatrix M(1, static_cast<int>(K.Cells.size()));
+        for (size_t i = 0; i < K.Cells.size(); ++i) M.SetValueXY(0, static_cast<int>(i), K.Cells[i]);
+        M.SetDivisor(K.Divisor);
+        M.SetOffset(K.Offset);
+        auto Src = gwtest::TestPicture(257, 131, 29);
+        TBitmap A, B;
+        A.Assign(Src.get());
+        B.Assign(Src.get());
+        Convolve(&A, &M, 100, 0, R);
+        ConvolveColumns(&B, &M, R);
+        EXPECT_EQ(BytesOf(A), BytesOf(B)) << Threads << " threads, kernel of " << K.Cells.size();
+        EXPECT_NE(BytesOf(A), BytesOf(*Src));
+      }
+}
+
+// ---- The per-channel median against a plain sort of each window ----
+
+TEST(ChannelMedian, EachChannelTakesTheRankOfItsSortedWindow) {
+  // Radii 1 and 2 go through the sorting network, 3 through the sliding histogram.
+  for (int Radius : {1, 2, 3})
+    for (auto [W, H] : {std::pair{37, 23}, std::pair{1, 9}, std::pair{70, 2}}) {
+      auto Src = gwtest::TestPicture(W, H, 19);
+      TBitmap Out;
+      Out.Assign(Src.get());
+      DeNoiseRGB(&Out, Radius, 100, 0, NoClipRect);
+      const int Count = (2 * Radius + 1) * (2 * Radius + 1);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          for (int c = 0; c < 3; ++c) {
+            std::vector<int> V;
+            for (int dy = -Radius; dy <= Radius; ++dy)
+              for (int dx = -Radius; dx <= Radius; ++dx)
+                V.push_back(Src->ScanLine(std::clamp(y + dy, 0, H - 1))[std::clamp(x + dx, 0, W - 1) * 3 + c]);
+            std::sort(V.begin(), V.end());
+            // The first value at which the running count reaches Count div 2.
+            ASSERT_EQ(Out.ScanLine(y)[x * 3 + c], V[Count / 2 - 1])
+                << "radius " << Radius << " on " << W << " x " << H << " at " << x << "," << y << " channel " << c;
+          }
+    }
+}
+
+TEST(ChannelMedian, PartialStrengthAndThresholdMoveOnlyFarChannels) {
+  auto Src = gwtest::TestPicture(41, 17, 23);
+  TBitmap Full, Part;
+  Full.Assign(Src.get());
+  Part.Assign(Src.get());
+  DeNoiseRGB(&Full, 2, 100, 0, NoClipRect);
+  DeNoiseRGB(&Part, 2, 40, 3, NoClipRect);
+  int Moved = 0;
+  for (int y = 0; y < 17; ++y)
+    for (int b = 0; b < 41 * 3; ++b) {
+      const int O = Src->ScanLine(y)[b], M = Full.ScanLine(y)[b];
+      const int Want = std::abs(O - M) >= 3 ? O + 40 * (M - O) / 100 : O;
+      ASSERT_EQ(Part.ScanLine(y)[b], Want) << y << "," << b;
+      Moved += Want != O;
+    }
+  EXPECT_GT(Moved, 0);
+}
+
+// ---- Progress ----
+
+TEST(BandProgress, ReportsRisingPositionsFromTheCallingThreadOnly) {
+  BandSetting S(8);
+  ResetProgressState();
+  Progress::State.StartDelay = 0;
+  Progress::State.Interval = 0;
+  const auto Caller = std::this_thread::get_id();
+  std::vector<std::vector<int>> Runs;  // the percentages after each begin
+  bool ForeignThread = false;
+  Progress::ProgressHook = [&](uint8_t Kind, int Value, int) {
+    if (std::this_thread::get_id() != Caller) ForeignThread = true;
+    if (Kind == 0) Runs.emplace_back();
+    if (Kind == 1 && !Runs.empty()) Runs.back().push_back(Value);
+  };
+  auto B = gwtest::TestPicture(64, 2000, 3);
+  GaussianBlur(B.get(), 5, NoClipRect);  // two passes
+  TBitmap Turned;
+  RotateBitmapTo(B.get(), &Turned, 10, true, clWhite, amBilinear);
+  DeNoiseRGB(B.get(), 1, 100, 0, NoClipRect);
+  ResetProgressState();
+  EXPECT_FALSE(ForeignThread);
+  ASSERT_EQ(Runs.size(), 4u);
+  for (const auto& Run : Runs) {
+    ASSERT_FALSE(Run.empty());
+    for (size_t i = 1; i < Run.size(); ++i) EXPECT_GT(Run[i], Run[i - 1]);
+    EXPECT_LE(Run.back(), 100);
+  }
+}
+
+TEST(BandProgress, OneThreadStepsLikeThePlainLoop) {
+  ResetProgressState();
+  Progress::State.StartDelay = 0;
+  Progress::State.Interval = 0;
+  std::vector<int> Percents;
+  Progress::ProgressHook = [&](uint8_t Kind, int Value, int) {
+    if (Kind == 1) Percents.push_back(Value);
+  };
+  ProgressStep(0, 8);
+  TBandProgress P(2);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(P.Step());
+  TBandProgress Scaled(0, 8, 2);  // a loop of 2 rows over the same total of 8
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(Scaled.Step());
+  ProgressStep(2, 0);
+  ResetProgressState();
+  EXPECT_EQ(Percents, (std::vector<int>{25, 38, 50, 0, 50}));
+}
+
+TEST(BandProgress, AStopOnTheCallingThreadReachesTheOtherBands) {
+  ResetProgressState();
+  Progress::State.StartDelay = 0;
+  Progress::State.Interval = 0;
+  Progress::ProgressHook = [](uint8_t Kind, int, int) {
+    if (Kind == 1) Progress::State.Aborted = true;  // the user's stop during the first report
+  };
+  ProgressStep(0, 100);
+  TBandProgress P;
+  EXPECT_TRUE(P.Step());
+  bool OtherBeforeStop = false, OtherAfterStop = true;
+  std::thread Other([&] { OtherBeforeStop = P.Step(); });
+  Other.join();
+  EXPECT_FALSE(P.Step());  // the protocol says stop at the caller's next step
+  std::thread Later([&] { OtherAfterStop = P.Step(); });
+  Later.join();
+  ResetProgressState();
+  EXPECT_TRUE(OtherBeforeStop);
+  EXPECT_FALSE(OtherAfterStop);
+  EXPECT_TRUE(P.Stopped());
+}
+
+// ---- The turn by stepping against the turn pixel by pixel ----
+
+// The turn as it was computed before: each pixel from the exact source point through the
+// sampler.
+void TurnPixelByPixel(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarge, TColor BackColor,
+                      TAntialiasMode Mode) {
+  const int W = Src->Width(), H = Src->Height();
+  double S, C;
+  RotationSinCos(Angle, S, C);
+  int NW = W, NH = H;
+  if (Enlarge) RotatedSize(W, H, Angle, NW, NH);
+  SetBitmap24(Dest, NW, NH, BackColor);
+  const double CX = (W - 1) / 2.0, CY = (H - 1) / 2.0;
+  const double DX0 = (NW - 1) / 2.0, DY0 = (NH - 1) / 2.0;
+  TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
+  SetSamplerBackground(Man, BackColor);
+  Man.SetAntialiasMode(Mode);
+  for (int j = 0; j < NH; ++j) {
+    TRGB* D = RGBRow(Dest, j);
+    const double V = j - DY0;
+    for (int i = 0; i < NW; ++i) {
+      const double U = i - DX0;
+      D[i] = Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+    }
+  }
+}
+
+TEST(RotateByStepping, MatchesThePixelByPixelTurnWithinOneStep) {
+  const double Angles[] = {0.5, 1, 7.3, 30, 45, 89.9, 90, 135, 180, 200.7, 270, -33, 359.99};
+  const std::pair<int, int> Sizes[] = {{1, 1}, {2, 3}, {17, 5}, {64, 48}, {131, 257}};
+  const TAntialiasMode Modes[] = {amBilinear, amBicubic, amMitchell, amLagrange};
+  BandSetting Threads(8);
+  for (auto [W, H] : Sizes) {
+    auto Src = gwtest::TestPicture(W, H, 11);
+    for (double A : Angles)
+      for (TAntialiasMode M : Modes)
+        for (bool Enlarge : {false, true}) {
+          const TColor Back = Enlarge ? clNone : clWhite;
+          TBitmap Fast, Reference;
+          RotateBitmapTo(Src.get(), &Fast, A, Enlarge, Back, M);
+          TurnPixelByPixel(Src.get(), &Reference, A, Enlarge, Back, M);
+          const auto F = BytesOf(Fast), R = BytesOf(Reference);
+          ASSERT_EQ(F.size(), R.size());
+          int Worst = 0;
+          size_t Off = 0;
+          for (size_t i = 0; i < F.size(); ++i) {
+            const int D = std::abs(int(F[i]) - int(R[i]));
+            Worst = std::max(Worst, D);
+            Off += D != 0;
+          }
+          const std::string Where = std::to_string(W) + "x" + std::to_string(H) + " by " + std::to_string(A) +
+                                    " mode " + std::to_string(int(M)) + (Enlarge ? " enlarged" : "");
+          EXPECT_LE(Worst, 1) << Where;
+          // Differences come only from rounding ties: a handful of bytes.
+          EXPECT_LE(Off, F.size() / 50 + 8) << Where;
+        }
+  }
+}
+
+}  // namespace

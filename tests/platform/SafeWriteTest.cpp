@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/IniFiles.h"
+#include "support/FileFaults.h"
+
+namespace {
+
+using gwtest::TFileFault;
+using gwtest::TFileFaults;
+
+QByteArray FileBytes(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
+}
+
+void PutFile(const QString& Path, const QByteArray& Bytes) {
+  QFile F(Path);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(F.write(Bytes), Bytes.size());
+}
+
+// Everything in the folder but the one file: a temporary file left behind shows here.
+QStringList Others(const QTemporaryDir& Dir, const QString& Name) {
+  QStringList L = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  L.removeAll(Name);
+  return L;
+}
+
+QByteArray NewContent() {
+  QByteArray B;
+  for (int i = 0; i < 200000; ++i) B.append(char('a' + i % 26));
+  return B;
+}
+
+TEST(SafeWrite, EveryFaultLeavesTheOldFileOrWritesItAll) {
+  const QByteArray Old("old content, kept byte for byte\n");
+  const QByteArray New = NewContent();
+  for (TFileFault Fault : gwtest::AllFileFaults) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("target.bin"));
+    PutFile(Path, Old);
+    {
+      TFileFaults Faults(Fault, 1000);
+      if (gwtest::FileFaultFails(Fault)) {
+        EXPECT_THROW(WriteBytesSafely(Path, New), EWriteError);
+        EXPECT_EQ(FileBytes(Path), Old);
+      } else {
+        EXPECT_NO_THROW(WriteBytesSafely(Path, New));
+        EXPECT_EQ(FileBytes(Path), New);
+        EXPECT_GT(TFileFaults::Writes(), 1) << "the writer loops until every byte is written";
+      }
+    }
+    EXPECT_TRUE(Others(Dir, QStringLiteral("target.bin")).isEmpty()) << Others(Dir, QStringLiteral("target.bin")).join(' ').toStdString();
+  }
+}
+
+TEST(SafeWrite, WriterStreamFailureKeepsTheOldFile) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("t.bin"));
+  PutFile(Path, "old");
+  TFileFaults Faults(TFileFault::DiskFull, 5);
+  // Many small writes, as the stream writers do: the failure is found at the commit.
+  EXPECT_THROW(WriteFileSafely(Path,
+                               [](QIODevice& D) {
+                                 for (int i = 0; i < 100000; ++i) D.write("abcd", 4);
+                               }),
+               EWriteError);
+  EXPECT_EQ(FileBytes(Path), QByteArray("old"));
+  EXPECT_TRUE(Others(Dir, QStringLiteral("t.bin")).isEmpty());
+}
+
+TEST(SafeWrite, WriterMayGoBackToFillInALength) {
+  for (TFileFault Fault : {TFileFault::None, TFileFault::ShortWrites}) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("l.bin"));
+    TFileFaults Faults(Fault);
+    const QByteArray Body = NewContent();
+    WriteFileSafely(Path, [&](QIODevice& D) {
+      D.write("head");
+      const qint64 At = D.pos();
+      D.write("????");
+      D.write(Body.left(10));
+      D.write(Body);  // larger than a block: written at once
+      D.write("tail");
+      const qint64 End = D.pos();
+      EXPECT_EQ(D.size(), End);
+      ASSERT_TRUE(D.seek(At));
+      D.write("LEN!");
+      ASSERT_TRUE(D.seek(End));
+      D.write("end");
+    });
+    EXPECT_EQ(FileBytes(Path), QByteArray("headLEN!") + Body.left(10) + Body + "tailend");
+  }
+}
+
+TEST(SafeWrite, ReadOnlyTargetIsRefused) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("ro.bin"));
+  PutFile(Path, "read only");
+  ASSERT_EQ(chmod(QFile::encodeName(Path).constData(), 0444), 0);
+  EXPECT_THROW(WriteBytesSafely(Path, "new"), EWriteError);
+  EXPECT_EQ(FileBytes(Path), QByteArray("read only"));
+  EXPECT_TRUE(Others(Dir, QStringLiteral("ro.bin")).isEmpty());
+}
+
+TEST(SafeWrite, NewFileKeepsTheOldPermissions) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("p.bin"));
+  PutFile(Path, "x");
+  ASSERT_EQ(chmod(QFile::encodeName(Path).constData(), 0640), 0);
+  WriteBytesSafely(Path, "y");
+  struct stat St {};
+  ASSERT_EQ(stat(QFile::encodeName(Path).constData(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0640u);
+  EXPECT_EQ(FileBytes(Path), QByteArray("y"));
+}
+
+TEST(SafeWrite, NamedTemporaryLeftByAKilledSaveIsReplaced) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("doc.bin"));
+  const QString Temp = Dir.filePath(QStringLiteral("doc.tmpx"));
+  PutFile(Temp, "half a file from a killed save");
+  ASSERT_EQ(chmod(QFile::encodeName(Temp).constData(), 0444), 0);
+  TSafeFileWriter W(Path, Temp);
+  W.Device().write("whole");
+  W.Commit();
+  EXPECT_EQ(FileBytes(Path), QByteArray("whole"));
+  EXPECT_FALSE(QFile::exists(Temp));
+}
+
+TEST(SafeWrite, WrittenFileReplacesTheTarget) {
+  for (TFileFault Fault : {TFileFault::None, TFileFault::SyncFails, TFileFault::RenameFails}) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("t.bin"));
+    const QString Temp = Dir.filePath(QStringLiteral("t.bin.lib.tmp"));
+    PutFile(Path, "old");
+    PutFile(Temp, "made by a library");
+    TFileFaults Faults(Fault);
+    if (Fault == TFileFault::None) {
+      ReplaceWithWrittenFile(Temp, Path);
+      EXPECT_EQ(FileBytes(Path), QByteArray("made by a library"));
+    } else {
+      EXPECT_THROW(ReplaceWithWrittenFile(Temp, Path), EWriteError);
+      EXPECT_EQ(FileBytes(Path), QByteArray("old"));
+    }
+    EXPECT_FALSE(QFile::exists(Temp));
+  }
+}
+
+TEST(SafeWrite, SettingsFileFailureRaisesAndKeepsTheOldFile) {
+  for (TFileFault Fault : gwtest::AllFileFaults) {
+    SCOPED_TRACE(gwtest::FileFaultName(Fault));
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("s.ini"));
+    const QByteArray Old("[A]\nKey=old\n");
+    PutFile(Path, Old);
+    TIniFile Ini(Path);
+    for (int i = 0; i < 200; ++i) Ini.WriteString("A", QStringLiteral("K%1").arg(i), QStringLiteral("value %1").arg(i));
+    TFileFaults Faults(Fault, 100);
+    if (gwtest::FileFaultFails(Fault)) {
+      EXPECT_THROW(Ini.UpdateFile(), EWriteError);
+      EXPECT_EQ(FileBytes(Path), Old);
+      EXPECT_TRUE(Ini.Modified()) << "a failed save leaves the changes to write";
+    } else {
+      Ini.UpdateFile();
+      const TIniFile Back(Path);
+      EXPECT_EQ(Back.ReadString("A", "K199", "ERR"), QStringLiteral("value 199"));
+      EXPECT_EQ(Back.ReadString("A", "Key", "ERR"), QStringLiteral("old"));
+    }
+  }
+}
+
+}  // namespace
