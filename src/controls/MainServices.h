@@ -5,7 +5,7 @@
 // is nullptr and callers do nothing.
 //
 // Only forward declarations of the document's types are used here, so this header needs
-// nothing beyond the platform layer.
+// nothing beyond the platform layer and the shared event shapes of the controls.
 #pragma once
 
 #include <QPointer>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/Events.h"
 #include "platform/Types.h"
 
 class QAction;
@@ -58,9 +59,6 @@ enum TModifInfo : uint8_t {
   miAttenuer       // fade of the previous step
 };
 constexpr int ModifInfoCount = 24;
-
-// A command handler run again by Repeat, called with the Sender it first had.
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 
 // The command that Edit > Repeat runs again. An empty Event: nothing to repeat.
 // Flag is the condition under which Repeat is offered: 0 none; 1 a plain selection;

@@ -675,7 +675,7 @@ void TColorPopup::HidePopup() {
 
 void TColorPopup::hideEvent(QHideEvent* Event) {
   QWidget::hideEvent(Event);
-  FSelectionMode = smNone;
+  FSelectionMode = TSelectionMode::smNone;
   if (!FHiding && FOwner->FColorPopup == this) FOwner->PopupHidden();
 }
 
@@ -1004,10 +1004,10 @@ int TColorPopup::BWCombAt(int X, int Y) const {
 }
 
 bool TColorPopup::HandleSlider(int X, int Y) {
-  const bool Applies = (PtInRect(FSliderRect, {X, Y}) && FSelectionMode == smNone) ||
-                       (X >= FSliderRect.Left && X <= FSliderRect.Right && FSelectionMode == smRamp);
+  const bool Applies = (PtInRect(FSliderRect, {X, Y}) && FSelectionMode == TSelectionMode::smNone) ||
+                       (X >= FSliderRect.Left && X <= FSliderRect.Right && FSelectionMode == TSelectionMode::smRamp);
   if (!Applies) return false;
-  FSelectionMode = smRamp;
+  FSelectionMode = TSelectionMode::smRamp;
   const double V = 1 - double(Y - FSliderRect.Top) / FSliderRect.Height();
   FCenterIntensity = static_cast<float>(EnsureRange(V, 0.0, 1.0));
   FCenterColor = {FCenterIntensity, FCenterIntensity, FCenterIntensity};
@@ -1018,8 +1018,8 @@ bool TColorPopup::HandleSlider(int X, int Y) {
 }
 
 bool TColorPopup::HandleBWComb(int X, int Y) {
-  if (!PtInRect(FBWCombRect, {X, Y}) || (FSelectionMode != smNone && FSelectionMode != smBW)) return false;
-  FSelectionMode = smBW;
+  if (!PtInRect(FBWCombRect, {X, Y}) || (FSelectionMode != TSelectionMode::smNone && FSelectionMode != TSelectionMode::smBW)) return false;
+  FSelectionMode = TSelectionMode::smBW;
   if (FColorCombs.empty()) BuildCombs();
   const int C = BWCombAt(X, Y);
   if (C < 0) return false;
@@ -1031,8 +1031,8 @@ bool TColorPopup::HandleBWComb(int X, int Y) {
 }
 
 bool TColorPopup::HandleColorComb(int X, int Y) {
-  if (!PtInRect(FColorCombRect, {X, Y}) || (FSelectionMode != smNone && FSelectionMode != smColor)) return false;
-  FSelectionMode = smColor;
+  if (!PtInRect(FColorCombRect, {X, Y}) || (FSelectionMode != TSelectionMode::smNone && FSelectionMode != TSelectionMode::smColor)) return false;
+  FSelectionMode = TSelectionMode::smColor;
   if (FColorCombs.empty()) BuildCombs();
   const int C = ColorCombAt(X, Y);
   if (C < 0) return false;
@@ -1076,11 +1076,11 @@ void TColorPopup::mouseReleaseEvent(QMouseEvent* Event) {
   const QPoint P = Event->position().toPoint();
   const int C = HitTest(P.x(), P.y());
   const TSelectionMode Was = FSelectionMode;
-  FSelectionMode = smNone;
+  FSelectionMode = TSelectionMode::smNone;
   if (C != -1 || (FSelectedIndex == -2 && FCustomIndex != 0)) {
     SelectCell(C);
     const int S = FSelectedIndex;
-    if ((S == -2 && (Was == smColor || Was == smBW)) || (S >= 0 && S < kFixedCount + kSysCount) || S == -3) {
+    if ((S == -2 && (Was == TSelectionMode::smColor || Was == TSelectionMode::smBW)) || (S >= 0 && S < kFixedCount + kSysCount) || S == -3) {
       EndSelection(false);
       return;
     }

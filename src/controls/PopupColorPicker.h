@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "controls/Events.h"
 #include "platform/Types.h"
 
 class QPaintEvent;
@@ -26,7 +27,6 @@ enum TIndicatorBorder { ibNone, ibFlat, ibSunken, ibRaised };
 using THintEvent = std::function<void(QObject* Sender, int Cell, QString& Hint)>;
 using TDropChangingEvent = std::function<void(QObject* Sender, bool& Allowed)>;
 using TChangingColor = std::function<void(QObject* Sender, TColor& Color)>;
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TPickerMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, int X, int Y)>;
 
 // A cell of a comb: its centre relative to the comb's origin and its colour.
@@ -44,7 +44,7 @@ struct TCombRGB {
 };
 
 // Where the current left-button drag in the custom area started.
-enum TSelectionMode { smNone, smColor, smBW, smRamp };
+enum class TSelectionMode { smNone, smColor, smBW, smRamp };
 
 // Colour chosen by the default row; while it is not clNone the row shows a swatch of it.
 extern TColor PickerDefaultColor;
@@ -274,7 +274,7 @@ class TColorPopup : public QWidget {
   float FCenterIntensity = 1;
   int FCustomIndex = 0;
   int FRadius = 66;
-  TSelectionMode FSelectionMode = smNone;
+  TSelectionMode FSelectionMode = TSelectionMode::smNone;
   bool FHandleCreated = false;
   // Set while the window is hidden on purpose, so that hideEvent does not report it.
   bool FHiding = false;

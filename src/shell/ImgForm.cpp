@@ -150,7 +150,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->GridUnit = Owner->UniteGrille;
   View->GridStyle = psDot;
   View->MoveLayerCursor = Owner->ToolCursor(15);
-  View->SetSelectionMode(smShape);
+  View->SetSelectionMode(TSelMode::smShape);
   View->UseMetaComment = FreeImageLoaded();
   View->AutoSelectLayer = Owner->SelCalqueAuto;
   FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
@@ -291,7 +291,7 @@ void TNewImgForm::HideOtherSelections() {
     if (W == this) continue;
     if (W->FlagSel < 0) W->FlagSel = W->Sel->Visible() ? 1 : 0;
     W->Sel->setVisible(false);
-    W->View->SetSelectionMode(smShape);
+    W->View->SetSelectionMode(TSelMode::smShape);
   }
 }
 

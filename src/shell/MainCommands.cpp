@@ -575,7 +575,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
   TMyImageLayeredView* V = Doc->View;
   switch (Option) {
     case soStart:
-      if (V->SelectionMode() == smShape) Doc->Sel->setVisible(false);
+      if (V->SelectionMode() == TSelMode::smShape) Doc->Sel->setVisible(false);
       SetHintsEnabled(false);
       break;
     case soChanging:

@@ -119,7 +119,7 @@ TEST_F(CombTest, PickingACombCellClosesWithItsColour) {
   OpenCombs();
   Mouse(QEvent::MouseButtonPress, ColorCell(21), Qt::LeftButton);
   EXPECT_EQ(P->CustomIndex(), 22);
-  EXPECT_EQ(P->SelectionMode(), smColor);
+  EXPECT_EQ(P->SelectionMode(), TSelectionMode::smColor);
   Release(ColorCell(21));
   EXPECT_FALSE(Picker->DroppedDown());
   EXPECT_EQ(Picker->SelectionColor(), RGB(0xFF, 0x00, 0x2A));
@@ -172,7 +172,7 @@ TEST_F(CombTest, RampDarkensTheCentreAndKeepsTheDropDownOpen) {
   // Halfway down.
   const QPoint Mid(S.Left + 4, S.Top + S.Height() / 4);
   Mouse(QEvent::MouseButtonPress, Mid, Qt::LeftButton);
-  EXPECT_EQ(P->SelectionMode(), smRamp);
+  EXPECT_EQ(P->SelectionMode(), TSelectionMode::smRamp);
   EXPECT_FLOAT_EQ(P->CenterIntensity(), 0.75f);
   EXPECT_EQ(P->ColorCombs()[0].Color, RGB(191, 191, 191));
   ASSERT_TRUE(P->HintInfo({Mid.x(), Mid.y()}, true, Text, Cursor, At));
@@ -191,7 +191,7 @@ TEST_F(CombTest, RampDarkensTheCentreAndKeepsTheDropDownOpen) {
   EXPECT_EQ(Text, QStringLiteral("0%"));
   Release(QPoint(S.Right, S.Bottom + 30));
   EXPECT_TRUE(Picker->DroppedDown());
-  EXPECT_EQ(P->SelectionMode(), smNone);
+  EXPECT_EQ(P->SelectionMode(), TSelectionMode::smNone);
   // The painted ramp: white on top to black at the bottom inside its red frame, and the
   // marker at the bottom.
   TBitmap* B = Paint();

@@ -101,6 +101,29 @@ TEST(TextStore, LibraryTextsAreTheLibraryUnitsOwn) {
   EXPECT_TRUE(GetTrBtnOk.isEmpty());
 }
 
+TEST(TextStore, ListedInTheOrderOfTheGetterList) {
+  // The store's own texts come first, in the order of the getter list, then the library
+  // texts with the colour dialog's text among them.
+  struct Case {
+    std::size_t Index;
+    const char* Getter;
+    const QString* Text;
+  };
+  const Case Cases[] = {
+      {0, "GetTrLanguage", &GetTrLanguage},       {11, "GetTrMnuFile", &GetTrMnuFile},
+      {735, "GetTrDlgMain1", &GetTrDlgMain1},     {876, "GetTrStaReady", &GetTrStaReady},
+      {894, "GetTrPlgAlls", &GetTrPlgAlls},       {895, "GetDlgPictureFmt", &LibDlgPictureFmt},
+      {907, "GetDlgOtherColors", &GetDlgOtherColors}, {931, "GetOeAll", &OeAll},
+      {935, "GetShpMsgStreamError", &LibShpMsgStreamError},
+  };
+  const std::vector<TStoreText>& Texts = StoreTexts();
+  ASSERT_EQ(Texts.size(), 936u);
+  for (const Case& C : Cases) {
+    EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
+    EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;
+  }
+}
+
 TEST(TextStore, FormatsFillTheirPlaceholders) {
   ResetTextStore();
   EXPECT_EQ(FormatLibText(GetTrFmtOpacity, GetTrFmtOpacity, {50}), QString::fromUtf8("Opacité : 50%"));

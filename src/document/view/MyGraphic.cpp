@@ -911,7 +911,7 @@ void TMyImage::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
           AddPolygonPoint(FPtLastLine, false);
         }
       } else if (!Done) {
-        if (Button == Qt::LeftButton && (FSelMode == smShape || FSelMode == smLine) && Bitmap() && !Bitmap()->Empty()) {
+        if (Button == Qt::LeftButton && (FSelMode == TSelMode::smShape || FSelMode == TSelMode::smLine) && Bitmap() && !Bitmap()->Empty()) {
           FSelecting = 1;
           FPtOrigin = {X, Y};
         } else {
@@ -1126,7 +1126,7 @@ void TMyImage::DeleteLastPolygonPoint() {
 bool TMyImage::IsSelectionValid() {
   if (IsMultiLine() && FShapeManager->PointsCount() < 3) return false;
   const int W = std::abs(FLastRect.Width()), H = std::abs(FLastRect.Height());
-  if (FSelMode == smLine) return W > 1 || H > 1;
+  if (FSelMode == TSelMode::smLine) return W > 1 || H > 1;
   const int M = std::max(Ceil(Zoom()), FMinSel);
   return W >= M && H >= M;
 }
@@ -1516,7 +1516,7 @@ TLayerItem* TMyImageLayeredView::LayerAtPos(int X, int Y) {
 }
 
 bool TMyImageLayeredView::CanMoveLayer(const TPoint& P, bool CheckPoint) {
-  if (!FImage || SelectionMode() != smMoveLayer || FImage->LayerIndex() <= 0) return false;
+  if (!FImage || SelectionMode() != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0) return false;
   const TLayerItem* L = FImage->CurrentLayer();
   if (!L || !L->Visible || L->Locked || (L->LayerType != ltBitmap && L->LayerType != ltData)) return false;
   if (!CheckPoint) return true;
@@ -1572,7 +1572,7 @@ void TMyImageLayeredView::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifi
                                       bool Double) {
   if (FImage) {
     if (FMoveState == 2) FireMoveStage(soEnd);
-    if (AutoSelectLayer && SelectionMode() == smMoveLayer) {
+    if (AutoSelectLayer && SelectionMode() == TSelMode::smMoveLayer) {
       if (TLayerItem* L = LayerAtPos(X, Y)) {
         FImage->SetLayerIndex(FImage->Layers()->IndexOf(L));
         emit OnAutoSelectLayer(L);

@@ -36,7 +36,7 @@ enum TOptimizeMode { omNone, omReduction, omAllways };
 enum TDrawStage { dsStart, dsEnd };
 enum TImageScrollStage { isStart, isEnd };
 enum TSelOption { soStart, soChanging, soEnd, soChanged, soNoValid };
-enum TSelMode { smNone, smShape, smLine, smMoveLayer };
+enum class TSelMode { smNone, smShape, smLine, smMoveLayer };
 
 // Width in image pixels of an ssLineWidth line drawn with the rubber band; the tool
 // palette writes it. 1 at start.
@@ -345,7 +345,7 @@ class TMyImage : public TMyCustomImage {
   int FMinSel = 8;
   TPoint FPtOrigin;
   int FSelecting = 0;
-  TSelMode FSelMode = smNone;
+  TSelMode FSelMode = TSelMode::smNone;
   bool FShiftDown = false;
   TRect FLastRect;
   TPoint FPtLastLine;
@@ -356,7 +356,7 @@ class TMyImage : public TMyCustomImage {
   bool FLeftDown = false;
   bool FAnimationLocked = false;
 
-  TMyShape CurrentShape() const { return FSelMode == smShape ? FSelShape : FLineShape; }
+  TMyShape CurrentShape() const { return FSelMode == TSelMode::smShape ? FSelShape : FLineShape; }
   bool IsMultiLine() const { return MultiLine && CurrentShape() == ssPolygon; }
   bool ShowsOriginCross() const;
   void ClipCanvasToImage();
@@ -416,7 +416,7 @@ class TMyImageLayeredView : public TMyImage {
   TLayerItem* LayerAtPos(int X, int Y);
 
   // Moving the current layer with the mouse and the arrow keys (selection mode
-  // smMoveLayer): the cursor shown where it can be moved, and whether a press first makes
+  // TSelMode::smMoveLayer): the cursor shown where it can be moved, and whether a press first makes
   // the topmost layer under the mouse current.
   QCursor MoveLayerCursor{Qt::SizeAllCursor};
   bool AutoSelectLayer = false;

@@ -21,7 +21,7 @@ class LayerMove : public ::testing::Test {
     Doc.AddLayer(Top.get(), nullptr, {40, 30}, 100, QStringLiteral("top"));
     V = ShownView<TMyImageLayeredView>(300, 250);
     V->SetImage(&Doc);
-    V->SetSelectionMode(smMoveLayer);
+    V->SetSelectionMode(TSelMode::smMoveLayer);
     V->UpdateNow();
     QObject::connect(V.get(), &TMyImageLayeredView::OnMovingLayer, [this](TSelOption O) { Stages.push_back(O); });
   }

@@ -58,8 +58,8 @@ TEST_F(RubberBand, TooSmallBandsAreCancelled) {
     int DX, DY;
     TSelOption Expected;
   } Cases[] = {
-      {1, smShape, 7, 20, soNoValid}, {1, smShape, 8, 8, soEnd},    {12, smShape, 10, 20, soNoValid},
-      {12, smShape, 12, 12, soEnd},   {1, smLine, 2, 1, soEnd},     {1, smLine, 1, 1, soNoValid},
+      {1, TSelMode::smShape, 7, 20, soNoValid}, {1, TSelMode::smShape, 8, 8, soEnd},    {12, TSelMode::smShape, 10, 20, soNoValid},
+      {12, TSelMode::smShape, 12, 12, soEnd},   {1, TSelMode::smLine, 2, 1, soEnd},     {1, TSelMode::smLine, 1, 1, soNoValid},
   };
   for (const auto& C : Cases) {
     Reports.clear();
@@ -76,7 +76,7 @@ TEST_F(RubberBand, TooSmallBandsAreCancelled) {
 }
 
 TEST_F(RubberBand, ShiftConstrainsLinesToDiagonalsOrAxes) {
-  V->SetSelectionMode(smLine);
+  V->SetSelectionMode(TSelMode::smLine);
   V->SetLineShape(ssLine);
   Drag({50, 50}, {80, 75}, Qt::ShiftModifier);
   EXPECT_EQ(LastOption(), soEnd);

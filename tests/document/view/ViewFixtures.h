@@ -33,7 +33,7 @@ inline std::unique_ptr<TMyImage> ShapeSelectingView() {
   auto V = ShownView<TMyImage>(300, 250);
   auto B = gwtest::TestPicture(200, 150);
   V->SetBitmap(B.get());
-  V->SetSelectionMode(smShape);
+  V->SetSelectionMode(TSelMode::smShape);
   V->UpdateNow();
   return V;
 }
