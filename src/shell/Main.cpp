@@ -388,6 +388,7 @@ void TMainForm::CreateComponents() {
   }
   CreateFileCommands();
   CreateCommandMenus();
+  CreateViewMenus();
 }
 
 void TMainForm::InitDataFolders() {
