@@ -167,9 +167,14 @@ void TMainForm::MenuAfficherMagnGrilleClick() {
 
 void TMainForm::MenuFenetreReduireClick() {
   ClientArea->setUpdatesEnabled(false);
+  // A minimised window hands the activation on; the next one must not become maximised
+  // on the way.
+  const bool KeepMaximizing = !ClientArea->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  ClientArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
   const std::vector<TNewImgForm*> Windows = ImageWindowList;
   for (auto It = Windows.rbegin(); It != Windows.rend(); ++It)
     if (QMdiSubWindow* W = (*It)->SubWindow()) W->showMinimized();
+  ClientArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !KeepMaximizing);
   ClientArea->setUpdatesEnabled(true);
   AfficherInfos();
 }
