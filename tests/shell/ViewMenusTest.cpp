@@ -67,7 +67,7 @@ struct TItemCase {
 
 const TItemCase ItemCases[] = {
     {"MenuAffichageBarreFiltres", "MenuAffichage", "Barre des filtres", {}, true, true},
-    {"MenuAffichageBarrePlugins", "MenuAffichage", nullptr, {}, false, false},
+    {"MenuAffichageBarrePlugins", "MenuAffichage", "Barre des modules", {}, false, false},
     {"MenuAffichageOutils", "MenuAffichage", "Palette d'outils", QKeySequence(Qt::CTRL | Qt::Key_L), false, false},
     {"MenuAffichageMaximiser", "MenuAffichage", "Maximiser les images à l'ouverture", {}, true, true},
     {"MenuCadreOmbre", "MenuAffichage", "Limites et ombrage des images", {}, false, true},
@@ -78,7 +78,7 @@ const TItemCase ItemCases[] = {
     {"MenuZoom100", "MenuAffichage", "Taille réelle", {}, false, true},
     {"MenuZoomAuto", "MenuAffichage", "Zoom automatique", {}, false, true},
     {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", {}, false, false},
-    {"MenuAfficherLisser", "MenuAffichage", nullptr, {}, false, true},
+    {"MenuAfficherLisser", "MenuAffichage", "Lisser", {}, false, true},
     {"MenuExplore", "MenuAffichage", nullptr, {}, false, false},
     {"MenuFenetreCascade", "MenuFenetre", "Réorganiser tout", {}, false, true},
     {"MenuFenetreMosaiqueH", "MenuFenetre", "Mosaïque horizontale", {}, false, true},
@@ -241,6 +241,28 @@ TEST_F(ViewMenusTest, WebPagesOpenInTheBrowserAndFailuresStaySilent) {
   }
   EXPECT_NE(Opened[0], Opened[1]) << "site and forum differ";
   EXPECT_TRUE(Messages.isEmpty()) << "an address the desktop cannot open shows nothing";
+  F->hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewMenusTest, ArrangingWindowsRereadsTheZoomBox) {
+  TMainForm* F = MakeShownForm();
+  Open(900, 700);
+  Open(800, 600);
+  for (const char* Name : {"MenuFenetreMosaiqueH", "MenuFenetreMosaiqueV", "MenuFenetreCascade"}) {
+    // A stale choice in the box: the arrangement must replace it by the active view's zoom.
+    F->EdiZoom->setCurrentIndex(15);
+    DropDown();
+    Item(Name)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_NE(F->EdiZoom->currentText(), QStringLiteral("1600%   (16:1)")) << Name;
+    const QString Shown = F->EdiZoom->currentText();
+    F->RestaureZoom();
+    EXPECT_EQ(F->EdiZoom->currentText(), Shown) << Name << " leaves the box in step with the view";
+  }
   F->hide();
 }
 
