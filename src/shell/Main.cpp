@@ -282,7 +282,7 @@ void TMainForm::CreateComponents() {
 
   MenuAffichageMaximiser =
       AddItem(MenuAffichage, "MenuAffichageMaximiser", QStringLiteral("Maximiser les images à l'ouverture"), true);
-  MenuAfficherLisser = AddItem(MenuAffichage, "MenuAfficherLisser", QStringLiteral("Affichage lissé"), true);
+  MenuAfficherLisser = AddItem(MenuAffichage, "MenuAfficherLisser", QStringLiteral("Lisser"), true);
   MenuCadreOmbre =
       AddItem(MenuAffichage, "MenuCadreOmbre", QStringLiteral("Limites et ombrage des images"), true);
   MenuAffichageMiniature = MenuAffichage->addMenu(QStringLiteral("Miniatures des calques"));
@@ -299,7 +299,7 @@ void TMainForm::CreateComponents() {
       AddItem(MenuAffichage, "MenuAffichageBarreFiltres", QStringLiteral("Barre des filtres"), true);
   MenuAffichageBarreFiltres->setChecked(true);
   MenuAffichageBarrePlugins =
-      AddItem(MenuAffichage, "MenuAffichageBarrePlugins", QStringLiteral("Barre des plugins"), true);
+      AddItem(MenuAffichage, "MenuAffichageBarrePlugins", QStringLiteral("Barre des modules"), true);
   MenuExplore = AddItem(MenuAffichage, "MenuExplore", QStringLiteral("Explorateur d'images"), true);
 
   MenuParams = AddItem(MenuOutils, "MenuParams", QStringLiteral("Préférences..."));
@@ -388,6 +388,7 @@ void TMainForm::CreateComponents() {
   }
   CreateFileCommands();
   CreateCommandMenus();
+  CreateViewMenus();
 }
 
 void TMainForm::InitDataFolders() {

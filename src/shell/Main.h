@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "shell/SelMask.h"
 
 class QAction;
+class QUrl;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -405,6 +407,31 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ShowFilterBar();
   // Every document window fits the work space again.
   void VerifierTailleFenetres();
+
+  // --- The rest of the View, Window and "?" menus (MainViewMenus.cpp).
+  QAction* MenuAffichageOutils = nullptr;
+  QAction* MenuAfficherGrille = nullptr;
+  QAction* MenuAfficherMagnGrille = nullptr;
+  QAction* MenuZoomPe = nullptr;
+  QAction* MenuFenetreReduire = nullptr;
+  QAction* MenuFenetreRestaure = nullptr;
+  QAction* MenuAideInfos = nullptr;
+  QAction* MenuAideWeb = nullptr;
+  QAction* MenuAideForum = nullptr;
+  // Opens an address or a local file with the desktop's handler; true when accepted.
+  // Tests put their own in its place.
+  std::function<bool(const QUrl&)> OpenUrl;
+  void CreateViewMenus();
+  void MenuAffichageClick();
+  void MenuAideClick();
+  void MenuAffichageOutilsClick();
+  void MenuAfficherGrilleClick();
+  void MenuAfficherMagnGrilleClick();
+  void MenuFenetreReduireClick();
+  void MenuFenetreRestaureClick();
+  void MenuAideInfosClick();
+  void MenuAideWebClick();
+  void MenuAideForumClick();
 
   // --- The dialog commands of the Image, Adjust, Filter, Layer and Edit menus, their
   // toolbar buttons and the menus' drop-down state (MainCommands.cpp).

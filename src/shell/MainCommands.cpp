@@ -280,9 +280,12 @@ void TMainForm::CreateCommandMenus() {
   // Window > Cascade and the two tilings.
   QAction* Cascade = AddCommand(MenuFenetre, "MenuFenetreCascade", QStringLiteral("Réorganiser tout"));
   connect(Cascade, &QAction::triggered, this, [this] {
+    ClientArea->setUpdatesEnabled(false);
     ClientArea->cascadeSubWindows();
     CascadeImageWindows();
     SetLockWinRectAll(false);
+    RestaureZoom();
+    ClientArea->setUpdatesEnabled(true);
     AfficherInfos();
   });
   QAction* TileH = AddCommand(MenuFenetre, "MenuFenetreMosaiqueH", QStringLiteral("Mosaïque horizontale"));
@@ -293,6 +296,7 @@ void TMainForm::CreateCommandMenus() {
     for (TNewImgForm* W : ImageWindowList)
       if (W->SubWindow() && !W->SubWindow()->isMinimized()) Open << W->SubWindow();
     if (Open.isEmpty()) return;
+    ClientArea->setUpdatesEnabled(false);
     const QRect Area = ClientArea->viewport()->rect();
     const int N = int(Open.size());
     for (int i = 0; i < N; ++i) {
@@ -304,6 +308,8 @@ void TMainForm::CreateCommandMenus() {
     }
     FitTiledImageWindows();
     SetLockWinRectAll(true);
+    RestaureZoom();
+    ClientArea->setUpdatesEnabled(true);
     AfficherInfos();
   };
   connect(TileH, &QAction::triggered, this, [Tile] { Tile(true); });

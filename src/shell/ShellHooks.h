@@ -38,6 +38,7 @@ struct TShellHooks {
   // [Tools] ToolsPalette is on; Enable follows the dialog registration.
   std::function<void()> CreateToolsPalette;
   std::function<void()> ShowToolsPalette;
+  std::function<void()> HideToolsPalette;
   std::function<void(bool Enabled)> EnablePalettes;
   // A tools-palette edit has the keyboard focus; commits a value typed into one.
   std::function<bool()> PaletteEditFocused;
