@@ -8,6 +8,7 @@
 set -euo pipefail
 
 PROGRAM=$(readlink -f "$1")
+SOURCE_DIR=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 WORK=$(mktemp -d)
 SHOTS=${2:-$WORK}
 mkdir -p "$SHOTS"
@@ -126,6 +127,114 @@ step_zoom_in() {
   log "zoomed to 200 %: $after pixels of the picture"
 }
 
+# The picture's size on the screen at 200 %, with the thumbnail of the layer beside it.
+THUMB_PIXELS=0
+zoomed_pixels() { echo $((THUMB_PIXELS + 4 * $1 * $2)); }
+wait_picture_pixels() {
+  local shot=$1 expected=$2 what=$3 got=0
+  shown() { got=$(picture_pixels "$shot"); ((got == expected)); }
+  poll 10 shown || fail "$what: the screen shows $got pixels of the picture, not $expected"
+  log "$what: $got pixels of the picture"
+}
+
+# Waits until no window has the name $1 any more.
+no_window_named() { ! window_named "$1"; }
+wait_gone() {
+  poll "${2:-10}" no_window_named "$1" || fail "the window '$1' is still open"
+}
+
+step_image_size() {
+  # Image > Image size through the menu bar's keys; the dialog is modal.
+  THUMB_PIXELS=$((BEFORE - PICTURE_W * PICTURE_H))
+  focus_main
+  xdotool key alt+i
+  sleep 0.3
+  xdotool key Return
+  local dialog
+  dialog=$(wait_window "^Taille de l'image" 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  # There is no window manager to hand the focus over: a click into the width edit (the
+  # dialog's layout is fixed) takes it, and Ok is clicked the same way.
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool mousemove --window "$dialog" 150 141 click 1
+  # The proportions are kept: 320 wide makes 320 x 200.
+  xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 20 "$((2 * PICTURE_W))"
+  xdotool key Tab
+  # Ok, in the bottom row of buttons.
+  local height
+  height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
+  xdotool mousemove --window "$dialog" 164 $((height - 29)) click 1
+  wait_gone "^Taille de l'image"
+  wait_picture_pixels resized "$(zoomed_pixels $((2 * PICTURE_W)) $((2 * PICTURE_H)))" "resized to 320 x 200"
+}
+
+step_undo_redo() {
+  # Ctrl+Z gives back the picture as it was, the redo shortcut the resized one again.
+  focus_main
+  xdotool key ctrl+z
+  wait_picture_pixels undone "$(zoomed_pixels "$PICTURE_W" "$PICTURE_H")" "after Ctrl+Z"
+  xdotool key ctrl+shift+z
+  wait_picture_pixels redone "$(zoomed_pixels $((2 * PICTURE_W)) $((2 * PICTURE_H)))" "after Ctrl+Shift+Z"
+}
+
+step_save_as() {
+  # Shift+Ctrl+S opens the save dialog (Qt's own, not the desktop's); the full name typed
+  # into its file name edit and Enter save, a question box is answered with Enter.
+  SAVED="$WORK/saved.gwi"
+  focus_main
+  xdotool key shift+ctrl+s
+  local dialog
+  dialog=$(wait_window '^Save' 10)
+  # The dialog's title is in English.
+  [[ "$(xdotool getwindowname "$dialog")" == "Save As"* ]] || fail "the save dialog's title is '$(xdotool getwindowname "$dialog")'"
+  log "save dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$SAVED"
+  xdotool key Return
+  local tries=30
+  while ((tries-- > 0)) && [[ ! -s "$SAVED" ]]; do
+    # Whatever window comes up in front of the main one (a question, the format's
+    # options) is answered with Enter.
+    local front
+    front=$(xdotool getactivewindow 2>/dev/null || true)
+    if [[ -n "$front" && "$front" != "$WID" && "$front" != "$dialog" ]]; then
+      log "answering '$(xdotool getwindowname "$front")' with Enter"
+      import -window root "$SHOTS/question.png"
+      xdotool key Return
+    fi
+    sleep 0.3
+  done
+  [[ -s "$SAVED" ]] || fail "no file $SAVED after Save As"
+  poll 10 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
+    fail "the title does not name the saved file: $(xdotool getwindowname "$WID")"
+  # The file, read by the separate reader of the format: the size and the one layer.
+  python3 - "$SOURCE_DIR/../document/gwi_reader.py" "$SAVED" <<'PY' || fail "the saved file does not read back"
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("gwi_reader", sys.argv[1])
+reader = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(reader)
+doc = reader.read_gwi(open(sys.argv[2], "rb").read())
+got = (doc["width"], doc["height"], len(doc["layers"]))
+print("e2e: saved.gwi holds %d x %d, %d layer(s)" % got)
+sys.exit(0 if got == (320, 200, 1) else 1)
+PY
+}
+
+step_reopen() {
+  # The program again, with the saved file on its command line.
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini saved.gwi) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
+    fail "the title does not name the saved file: $(xdotool getwindowname "$WID")"
+  log "reopened: $(xdotool getwindowname "$WID")"
+  # At 100 %: the picture as saved, with the thumbnail beside it.
+  wait_picture_pixels reopened $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "reopened at 320 x 200"
+}
+
 step_close() {
   # File > Quit through the menu's keys.
   focus_main
@@ -141,7 +250,8 @@ step_close() {
   log "closed cleanly"
 }
 
-STEPS=(step_display step_start step_picture_shown step_zoom_in step_close)
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_close
+       step_reopen step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
