@@ -105,6 +105,7 @@ step_picture_shown() {
   # The desktop may add the program's name after the title.
   [[ "$title" == "Glimmerwork 11 - [picture.png]"* ]] || fail "unexpected title '$title'"
   BEFORE=$(picture_pixels shown)
+  status_text_shot "$SHOTS/shown.png" "$WORK/status_pack.png"
   log "title '$title', $BEFORE pixels of the picture on the screen"
   # The view at 100 % and the layer's thumbnail.
   ((BEFORE >= PICTURE_W * PICTURE_H)) || fail "the window shows $BEFORE pixels of the picture, less than the picture"
@@ -235,6 +236,41 @@ step_reopen() {
   wait_picture_pixels reopened $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "reopened at 320 x 200"
 }
 
+# The status bar's first panel (the "Ready" text) cut from the screenshot $1 into $2.
+status_text_shot() {
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/G_\1=/p')"
+  x=$((G_X + 4)) y=$((G_Y + G_HEIGHT - 22)) w=200 h=18
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$2"
+}
+
+step_english() {
+  # The status bar's "Ready" comes from the English pack beside the program: the same
+  # program copied alone into another folder starts without it, in its own language, and
+  # the panel reads otherwise. The panel must hold text in both.
+  mkdir -p "$WORK/alone"
+  cp "$PROGRAM" "$WORK/alone/"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$WORK/alone/$(basename "$PROGRAM")" -localini picture.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'picture.png'" || fail "the picture did not open without the pack"
+  local differing=0
+  status_differs() {
+    import -window root "$SHOTS/alone.png"
+    status_text_shot "$SHOTS/alone.png" "$WORK/status_alone.png"
+    differing=$(compare -metric AE "$WORK/status_pack.png" "$WORK/status_alone.png" null: 2>&1 || true)
+    ((${differing%%.*} > 30))
+  }
+  poll 10 status_differs || fail "the status bar reads the same with and without the English pack ($differing pixels differ)"
+  local dark
+  for panel in status_pack status_alone; do
+    dark=$(convert "$WORK/$panel.png" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+    ((dark > 20)) || fail "the status bar holds no text in $panel ($dark dark pixels)"
+  done
+  log "the status bar reads otherwise without the pack: $differing pixels differ"
+}
+
 step_close() {
   # File > Quit through the menu's keys.
   focus_main
@@ -251,7 +287,7 @@ step_close() {
 }
 
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_close
-       step_reopen step_close)
+       step_reopen step_close step_english step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
