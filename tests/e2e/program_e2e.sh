@@ -144,29 +144,31 @@ wait_gone() {
   poll "${2:-10}" no_window_named "$1" || fail "the window '$1' is still open"
 }
 
-step_image_size() {
-  # Image > Image size through the menu bar's keys; the dialog is modal.
-  THUMB_PIXELS=$((BEFORE - PICTURE_W * PICTURE_H))
+# Image > Image size through the menu bar's keys: the width $1 typed, Ok pressed. The
+# proportions are kept.
+resize_width() {
   focus_main
   xdotool key alt+i
   sleep 0.3
   xdotool key Return
-  local dialog
+  local dialog height
   dialog=$(wait_window "^Taille de l'image" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"
   # There is no window manager to hand the focus over: a click into the width edit (the
-  # dialog's layout is fixed) takes it, and Ok is clicked the same way.
+  # dialog's layout is fixed) takes it, and Ok, in the bottom row, is clicked the same way.
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool mousemove --window "$dialog" 150 141 click 1
-  # The proportions are kept: 320 wide makes 320 x 200.
   xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-  xdotool type --delay 20 "$((2 * PICTURE_W))"
+  xdotool type --delay 20 "$1"
   xdotool key Tab
-  # Ok, in the bottom row of buttons.
-  local height
   height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
   xdotool mousemove --window "$dialog" 164 $((height - 29)) click 1
   wait_gone "^Taille de l'image"
+}
+
+step_image_size() {
+  THUMB_PIXELS=$((BEFORE - PICTURE_W * PICTURE_H))
+  resize_width $((2 * PICTURE_W))
   wait_picture_pixels resized "$(zoomed_pixels $((2 * PICTURE_W)) $((2 * PICTURE_H)))" "resized to 320 x 200"
 }
 
@@ -210,8 +212,12 @@ step_save_as() {
   [[ -s "$SAVED" ]] || fail "no file $SAVED after Save As"
   poll 10 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
     fail "the title does not name the saved file: $(xdotool getwindowname "$WID")"
-  # The file, read by the separate reader of the format: the size and the one layer.
-  python3 - "$SOURCE_DIR/../document/gwi_reader.py" "$SAVED" <<'PY' || fail "the saved file does not read back"
+  check_saved 320 200
+}
+
+# The saved file, read by the separate reader of the format: $1 x $2 and one layer.
+check_saved() {
+  python3 - "$SOURCE_DIR/../document/gwi_reader.py" "$SAVED" "$1" "$2" <<'PY' || fail "the saved file does not read back as $1 x $2"
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("gwi_reader", sys.argv[1])
 reader = importlib.util.module_from_spec(spec)
@@ -219,7 +225,7 @@ spec.loader.exec_module(reader)
 doc = reader.read_gwi(open(sys.argv[2], "rb").read())
 got = (doc["width"], doc["height"], len(doc["layers"]))
 print("e2e: saved.gwi holds %d x %d, %d layer(s)" % got)
-sys.exit(0 if got == (320, 200, 1) else 1)
+sys.exit(0 if got == (int(sys.argv[3]), int(sys.argv[4]), 1) else 1)
 PY
 }
 
@@ -234,6 +240,20 @@ step_reopen() {
   log "reopened: $(xdotool getwindowname "$WID")"
   # At 100 %: the picture as saved, with the thumbnail beside it.
   wait_picture_pixels reopened $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "reopened at 320 x 200"
+}
+
+step_save_shortcut() {
+  # Resized again, saved by Ctrl+S into the file it came from, with no dialog.
+  resize_width $((3 * PICTURE_W))
+  wait_picture_pixels resized_again $((THUMB_PIXELS + 9 * PICTURE_W * PICTURE_H)) "resized to 480 x 300"
+  local before
+  before=$(stat -c '%.9Y %i %s' "$SAVED")
+  focus_main
+  xdotool key ctrl+s
+  changed() { [[ "$(stat -c '%.9Y %i %s' "$SAVED")" != "$before" ]]; }
+  poll 10 changed || fail "Ctrl+S did not write $SAVED"
+  no_window_named '^Save As' || fail "Ctrl+S asked for a name"
+  check_saved 480 300
 }
 
 # The status bar's first panel (the "Ready" text) cut from the screenshot $1 into $2.
@@ -287,7 +307,7 @@ step_close() {
 }
 
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_close
-       step_reopen step_close step_english step_close)
+       step_reopen step_save_shortcut step_close step_english step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
