@@ -229,6 +229,20 @@ sys.exit(0 if got == (int(sys.argv[3]), int(sys.argv[4]), 1) else 1)
 PY
 }
 
+step_tile() {
+  # Window > Tile horizontally (the second item, through the menu's keys): the one image
+  # window leaves its maximised state, so that the main window's title no longer names it,
+  # fills the area and fits its zoom, which shows the 320 x 200 picture whole at 100 %.
+  focus_main
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Down Return
+  named() { xdotool getwindowname "$WID" | grep -q 'saved.gwi'; }
+  unnamed() { ! named; }
+  poll 10 unnamed || fail "after Window > Tile the title still names the image: $(xdotool getwindowname "$WID")"
+  wait_picture_pixels tiled $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "tiled, '$(xdotool getwindowname "$WID")'"
+}
+
 step_reopen() {
   # The program again, with the saved file on its command line.
   (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini saved.gwi) \
@@ -306,7 +320,7 @@ step_close() {
   log "closed cleanly"
 }
 
-STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_close
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_close
        step_reopen step_save_shortcut step_close step_english step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
