@@ -304,6 +304,8 @@ void TMainForm::CreateCommandMenus() {
     }
     FitTiledImageWindows();
     SetLockWinRectAll(true);
+    // The tiled windows fit their zoom: the zoom box follows the active one.
+    RestaureZoom();
     AfficherInfos();
   };
   connect(TileH, &QAction::triggered, this, [Tile] { Tile(true); });
