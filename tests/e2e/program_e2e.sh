@@ -293,8 +293,9 @@ step_english() {
   status_differs() {
     import -window root "$SHOTS/alone.png"
     status_text_shot "$SHOTS/alone.png" "$WORK/status_alone.png"
-    differing=$(compare -metric AE "$WORK/status_pack.png" "$WORK/status_alone.png" null: 2>&1 || true)
-    ((${differing%%.*} > 30))
+    # Some versions add the normalised count in brackets after the count.
+    differing=$(compare -metric AE "$WORK/status_pack.png" "$WORK/status_alone.png" null: 2>&1 | awk '{ print int($1) }' || true)
+    ((differing > 30))
   }
   poll 10 status_differs || fail "the status bar reads the same with and without the English pack ($differing pixels differ)"
   local dark
