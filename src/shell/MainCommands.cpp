@@ -308,6 +308,7 @@ void TMainForm::CreateCommandMenus() {
     }
     FitTiledImageWindows();
     SetLockWinRectAll(true);
+    // The tiled windows fit their zoom: the zoom box follows the active one.
     RestaureZoom();
     ClientArea->setUpdatesEnabled(true);
     AfficherInfos();

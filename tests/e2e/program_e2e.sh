@@ -8,6 +8,7 @@
 set -euo pipefail
 
 PROGRAM=$(readlink -f "$1")
+SOURCE_DIR=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 WORK=$(mktemp -d)
 SHOTS=${2:-$WORK}
 mkdir -p "$SHOTS"
@@ -104,6 +105,7 @@ step_picture_shown() {
   # The desktop may add the program's name after the title.
   [[ "$title" == "Glimmerwork 11 - [picture.png]"* ]] || fail "unexpected title '$title'"
   BEFORE=$(picture_pixels shown)
+  status_text_shot "$SHOTS/shown.png" "$WORK/status_pack.png"
   log "title '$title', $BEFORE pixels of the picture on the screen"
   # The view at 100 % and the layer's thumbnail.
   ((BEFORE >= PICTURE_W * PICTURE_H)) || fail "the window shows $BEFORE pixels of the picture, less than the picture"
@@ -126,6 +128,184 @@ step_zoom_in() {
   log "zoomed to 200 %: $after pixels of the picture"
 }
 
+# The picture's size on the screen at 200 %, with the thumbnail of the layer beside it.
+THUMB_PIXELS=0
+zoomed_pixels() { echo $((THUMB_PIXELS + 4 * $1 * $2)); }
+wait_picture_pixels() {
+  local shot=$1 expected=$2 what=$3 got=0
+  shown() { got=$(picture_pixels "$shot"); ((got == expected)); }
+  poll 10 shown || fail "$what: the screen shows $got pixels of the picture, not $expected"
+  log "$what: $got pixels of the picture"
+}
+
+# Waits until no window has the name $1 any more.
+no_window_named() { ! window_named "$1"; }
+wait_gone() {
+  poll "${2:-10}" no_window_named "$1" || fail "the window '$1' is still open"
+}
+
+# Image > Image size through the menu bar's keys: the width $1 typed, Ok pressed. The
+# proportions are kept.
+resize_width() {
+  focus_main
+  xdotool key alt+i
+  sleep 0.3
+  xdotool key Return
+  local dialog height
+  dialog=$(wait_window "^Taille de l'image" 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  # There is no window manager to hand the focus over: a click into the width edit (the
+  # dialog's layout is fixed) takes it, and Ok, in the bottom row, is clicked the same way.
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool mousemove --window "$dialog" 150 141 click 1
+  xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 20 "$1"
+  xdotool key Tab
+  height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
+  xdotool mousemove --window "$dialog" 164 $((height - 29)) click 1
+  wait_gone "^Taille de l'image"
+}
+
+step_image_size() {
+  THUMB_PIXELS=$((BEFORE - PICTURE_W * PICTURE_H))
+  resize_width $((2 * PICTURE_W))
+  wait_picture_pixels resized "$(zoomed_pixels $((2 * PICTURE_W)) $((2 * PICTURE_H)))" "resized to 320 x 200"
+}
+
+step_undo_redo() {
+  # Ctrl+Z gives back the picture as it was, the redo shortcut the resized one again.
+  focus_main
+  xdotool key ctrl+z
+  wait_picture_pixels undone "$(zoomed_pixels "$PICTURE_W" "$PICTURE_H")" "after Ctrl+Z"
+  xdotool key ctrl+shift+z
+  wait_picture_pixels redone "$(zoomed_pixels $((2 * PICTURE_W)) $((2 * PICTURE_H)))" "after Ctrl+Shift+Z"
+}
+
+step_save_as() {
+  # Shift+Ctrl+S opens the save dialog (Qt's own, not the desktop's); the full name typed
+  # into its file name edit and Enter save, a question box is answered with Enter.
+  SAVED="$WORK/saved.gwi"
+  focus_main
+  xdotool key shift+ctrl+s
+  local dialog
+  dialog=$(wait_window '^Save' 10)
+  # The dialog's title is in English.
+  [[ "$(xdotool getwindowname "$dialog")" == "Save As"* ]] || fail "the save dialog's title is '$(xdotool getwindowname "$dialog")'"
+  log "save dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$SAVED"
+  xdotool key Return
+  local tries=30
+  while ((tries-- > 0)) && [[ ! -s "$SAVED" ]]; do
+    # Whatever window comes up in front of the main one (a question, the format's
+    # options) is answered with Enter.
+    local front
+    front=$(xdotool getactivewindow 2>/dev/null || true)
+    if [[ -n "$front" && "$front" != "$WID" && "$front" != "$dialog" ]]; then
+      log "answering '$(xdotool getwindowname "$front")' with Enter"
+      import -window root "$SHOTS/question.png"
+      xdotool key Return
+    fi
+    sleep 0.3
+  done
+  [[ -s "$SAVED" ]] || fail "no file $SAVED after Save As"
+  poll 10 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
+    fail "the title does not name the saved file: $(xdotool getwindowname "$WID")"
+  check_saved 320 200
+}
+
+# The saved file, read by the separate reader of the format: $1 x $2 and one layer.
+check_saved() {
+  python3 - "$SOURCE_DIR/../document/gwi_reader.py" "$SAVED" "$1" "$2" <<'PY' || fail "the saved file does not read back as $1 x $2"
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("gwi_reader", sys.argv[1])
+reader = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(reader)
+doc = reader.read_gwi(open(sys.argv[2], "rb").read())
+got = (doc["width"], doc["height"], len(doc["layers"]))
+print("e2e: saved.gwi holds %d x %d, %d layer(s)" % got)
+sys.exit(0 if got == (int(sys.argv[3]), int(sys.argv[4]), 1) else 1)
+PY
+}
+
+step_tile() {
+  # Window > Tile horizontally (the second item, through the menu's keys): the one image
+  # window leaves its maximised state, so that the main window's title no longer names it,
+  # fills the area and fits its zoom, which shows the 320 x 200 picture whole at 100 %.
+  focus_main
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Down Return
+  named() { xdotool getwindowname "$WID" | grep -q 'saved.gwi'; }
+  unnamed() { ! named; }
+  poll 10 unnamed || fail "after Window > Tile the title still names the image: $(xdotool getwindowname "$WID")"
+  wait_picture_pixels tiled $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "tiled, '$(xdotool getwindowname "$WID")'"
+}
+
+step_reopen() {
+  # The program again, with the saved file on its command line.
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini saved.gwi) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
+    fail "the title does not name the saved file: $(xdotool getwindowname "$WID")"
+  log "reopened: $(xdotool getwindowname "$WID")"
+  # At 100 %: the picture as saved, with the thumbnail beside it.
+  wait_picture_pixels reopened $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "reopened at 320 x 200"
+}
+
+step_save_shortcut() {
+  # Resized again, saved by Ctrl+S into the file it came from, with no dialog.
+  resize_width $((3 * PICTURE_W))
+  wait_picture_pixels resized_again $((THUMB_PIXELS + 9 * PICTURE_W * PICTURE_H)) "resized to 480 x 300"
+  local before
+  before=$(stat -c '%.9Y %i %s' "$SAVED")
+  focus_main
+  xdotool key ctrl+s
+  changed() { [[ "$(stat -c '%.9Y %i %s' "$SAVED")" != "$before" ]]; }
+  poll 10 changed || fail "Ctrl+S did not write $SAVED"
+  no_window_named '^Save As' || fail "Ctrl+S asked for a name"
+  check_saved 480 300
+}
+
+# The status bar's first panel (the "Ready" text) cut from the screenshot $1 into $2.
+status_text_shot() {
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/G_\1=/p')"
+  x=$((G_X + 4)) y=$((G_Y + G_HEIGHT - 22)) w=200 h=18
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$2"
+}
+
+step_english() {
+  # The status bar's "Ready" comes from the English pack beside the program: the same
+  # program copied alone into another folder starts without it, in its own language, and
+  # the panel reads otherwise. The panel must hold text in both.
+  mkdir -p "$WORK/alone"
+  cp "$PROGRAM" "$WORK/alone/"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$WORK/alone/$(basename "$PROGRAM")" -localini picture.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'picture.png'" || fail "the picture did not open without the pack"
+  local differing=0
+  status_differs() {
+    import -window root "$SHOTS/alone.png"
+    status_text_shot "$SHOTS/alone.png" "$WORK/status_alone.png"
+    # Some versions add the normalised count in brackets after the count.
+    differing=$(compare -metric AE "$WORK/status_pack.png" "$WORK/status_alone.png" null: 2>&1 | awk '{ print int($1) }' || true)
+    ((differing > 30))
+  }
+  poll 10 status_differs || fail "the status bar reads the same with and without the English pack ($differing pixels differ)"
+  local dark
+  for panel in status_pack status_alone; do
+    dark=$(convert "$WORK/$panel.png" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+    ((dark > 20)) || fail "the status bar holds no text in $panel ($dark dark pixels)"
+  done
+  log "the status bar reads otherwise without the pack: $differing pixels differ"
+}
+
 step_close() {
   # File > Quit through the menu's keys.
   focus_main
@@ -141,7 +321,8 @@ step_close() {
   log "closed cleanly"
 }
 
-STEPS=(step_display step_start step_picture_shown step_zoom_in step_close)
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_close
+       step_reopen step_save_shortcut step_close step_english step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

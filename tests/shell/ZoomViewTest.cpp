@@ -105,6 +105,27 @@ TEST_F(ZoomViewTest, ButtonsStepThroughTheZoomTable) {
   F->hide();
 }
 
+// Tiling fits each window's zoom; the zoom box then shows the zoom the image has, not
+// the step chosen before.
+TEST_F(ZoomViewTest, TilingShowsTheFittedZoomInTheBox) {
+  TMainForm* F = MakeShownForm();
+  for (const char* Tiling : {"MenuFenetreMosaiqueH", "MenuFenetreMosaiqueV"}) {
+    Open(400, 200);
+    F->BtnZoomPlus->trigger();
+    ASSERT_DOUBLE_EQ(Zoom(), 2.0);
+    ASSERT_EQ(BoxText(), QStringLiteral("200%"));
+    auto* Tile = F->findChild<QAction*>(QString::fromLatin1(Tiling));
+    ASSERT_NE(Tile, nullptr);
+    Tile->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(F->ActiveDocument()->FlagAutoZoom) << Tiling;
+    EXPECT_EQ(F->EdiZoom->currentIndex(), 0) << Tiling;
+    EXPECT_EQ(BoxText(), QString::number(std::lround(Zoom() * 100)) + u'%') << Tiling;
+    EXPECT_NE(BoxText(), QStringLiteral("200%")) << Tiling;
+  }
+  F->hide();
+}
+
 TEST_F(ZoomViewTest, StepsFromAnAutomaticZoomBetweenSteps) {
   TMainForm* F = MakeShownForm();
   TNewImgForm* D = Open(400, 200);
