@@ -16,12 +16,14 @@
 # Needs, for this measurement only (not for the build or the tests):
 #   apt-get install libvips-tools imagemagick
 # Usage: bash bench/compare.sh [blur|rotate|median|resize|jpeg|png ...]  (default: all)
+# MAGICK=0 leaves ImageMagick out (its single-threaded median and turn take minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 Bench=${GW_BENCH_DIR:-build/bench/bench}
 Runs=${RUNS:-3}
 Cores=$(nproc)
 Convert=/usr/bin/convert
+Magick=${MAGICK:-1}
 for Tool in vips "$Convert" "$Bench/bench_engine"; do
   command -v "$Tool" >/dev/null || { echo "missing: $Tool (see the head of this script)" >&2; exit 1; }
 done
@@ -56,12 +58,22 @@ pick() { awk -v n="$2" '$1 == n { print $2 }' <<<"$1"; }
 $Convert -size 6000x4000 gradient:navy-orange \( -size 6000x4000 xc:gray +noise Random \) -compose blend \
   -define compose:args=85,15 -composite -depth 8 "$Work/in.ppm"
 vips copy "$Work/in.ppm" "$Work/in.v"
-$Convert "$Work/in.ppm" "$Work/in.mpc"
+[[ $Magick == 0 ]] || $Convert "$Work/in.ppm" "$Work/in.mpc"
 
 echo "| operation | threads | ours | libvips | ImageMagick | ours / libvips | ours / ImageMagick |"
 echo "|---|---|---|---|---|---|---|"
-row() {  # name threads ours vips magick
-  echo "| $1 | $2 | $3 s | $4 s | $5 s | $(ratio "$3" "$4") | $(ratio "$3" "$5") |"
+row() {  # name threads ours vips magick (magick "-": not measured)
+  if [[ $5 == - ]]; then echo "| $1 | $2 | $3 s | $4 s | - | $(ratio "$3" "$4") | - |"
+  else echo "| $1 | $2 | $3 s | $4 s | $5 s | $(ratio "$3" "$4") | $(ratio "$3" "$5") |"; fi
+}
+# magick BASE-ARGS... -- OP-ARGS...: ImageMagick's net time, or "-" with MAGICK=0.
+magick() {
+  [[ $Magick == 0 ]] && { echo -; return; }
+  local Base=() MB MO
+  while [[ $1 != -- ]]; do Base+=("$1"); shift; done; shift
+  MB=$(best "$Runs" $Convert "${Base[@]}")
+  MO=$(best "$Runs" $Convert "$@")
+  net "$MO" "$MB"
 }
 
 # The baselines: a plain read and write of the whole picture, or, for an operation that
@@ -77,13 +89,12 @@ compare() {
   MagickArgs=("$@")
   for Threads in 1 "$Cores"; do
     export VIPS_CONCURRENCY=$Threads MAGICK_THREAD_LIMIT=$Threads
-    local VB VO MB MO
+    local VB VO M
     VB=$(best "$Runs" vips "${VipsBase[@]}")
     VO=$(best "$Runs" vips "${VipsArgs[@]}")
-    MB=$(best "$Runs" $Convert "$Work/in.mpc" "${MagickBase[@]}" "$Work/base.mpc")
-    MO=$(best "$Runs" $Convert "$Work/in.mpc" "${MagickArgs[@]}" "$Work/out.mpc")
-    if [[ $Threads == 1 ]]; then row "$Label" 1 "$One" "$(net "$VO" "$VB")" "$(net "$MO" "$MB")"
-    else row "$Label" "$Threads" "$All" "$(net "$VO" "$VB")" "$(net "$MO" "$MB")"; fi
+    M=$(magick "$Work/in.mpc" "${MagickBase[@]}" "$Work/base.mpc" -- "$Work/in.mpc" "${MagickArgs[@]}" "$Work/out.mpc")
+    if [[ $Threads == 1 ]]; then row "$Label" 1 "$One" "$(net "$VO" "$VB")" "$M"
+    else row "$Label" "$Threads" "$All" "$(net "$VO" "$VB")" "$M"; fi
   done
 }
 
@@ -125,7 +136,7 @@ if wants jpeg || wants png; then
   Codecs=$(ours "$Bench/bench_codecs" 'BM_(Jpeg|Png)(Decode|Encode)/')
   Photo=${TMPDIR:-/tmp}/glimmerwork-bench-photo-6000x4000.jpg
   vips copy "$Photo" "$Work/photo.v"
-  $Convert "$Photo" "$Work/photo.mpc"
+  [[ $Magick == 0 ]] || $Convert "$Photo" "$Work/photo.mpc"
   vips pngsave "$Work/photo.v" "$Work/photo.png" --compression 7
   # Reading is set against a copy of the picture in the program's own format, writing
   # against a read of it with a one-pixel write.
@@ -133,17 +144,16 @@ if wants jpeg || wants png; then
     local Label=$1 Ours=$2 Way=$3 VipsIn=$4 VipsOut=$5; shift 6
     for Threads in 1 "$Cores"; do
       export VIPS_CONCURRENCY=$Threads MAGICK_THREAD_LIMIT=$Threads
-      local VB VO MB MO
+      local VB VO M
       if [[ $Way == read ]]; then
         VB=$(best "$Runs" vips copy "$Work/photo.v" "$Work/base.v")
-        MB=$(best "$Runs" $Convert "$Work/photo.mpc" "$Work/base.mpc")
+        M=$(magick "$Work/photo.mpc" "$Work/base.mpc" -- "$@")
       else
         VB=$(best "$Runs" vips extract_area "$Work/photo.v" "$Work/base.v" 0 0 1 1)
-        MB=$(best "$Runs" $Convert "$Work/photo.mpc" -crop 1x1+0+0 "$Work/base.mpc")
+        M=$(magick "$Work/photo.mpc" -crop 1x1+0+0 "$Work/base.mpc" -- "$@")
       fi
       VO=$(best "$Runs" vips copy "$VipsIn" "$VipsOut")
-      MO=$(best "$Runs" $Convert "$@")
-      row "$Label" "$Threads" "$Ours" "$(net "$VO" "$VB")" "$(net "$MO" "$MB")"
+      row "$Label" "$Threads" "$Ours" "$(net "$VO" "$VB")" "$M"
     done
   }
   if wants jpeg; then
