@@ -218,10 +218,10 @@ step_save_as() {
 # The saved file, read by the separate reader of the format: $1 x $2 and one layer.
 check_saved() {
   python3 - "$SOURCE_DIR/../document/gwi_reader.py" "$SAVED" "$1" "$2" <<'PY' || fail "the saved file does not read back as $1 x $2"
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("gwi_reader", sys.argv[1])
-reader = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(reader)
+import os, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import gwi_reader as reader
 doc = reader.read_gwi(open(sys.argv[2], "rb").read())
 got = (doc["width"], doc["height"], len(doc["layers"]))
 print("e2e: saved.gwi holds %d x %d, %d layer(s)" % got)
