@@ -6,6 +6,21 @@
 
 GW_FUZZ_INIT
 
+namespace {
+
+// A few packed bytes can declare a valid document or layer as large as the program takes:
+// reading it is fuzzed, composing it only fills time, so it is left out as the bitmap
+// harnesses leave out large pictures.
+bool SmallEnoughToCompose(const TMyImageLayered& Image) {
+  auto Pixels = [](const TBitmap* B) { return B ? int64_t(B->Width()) * B->Height() : 0; };
+  if (Pixels(Image.Bitmap()) > FuzzPixelBudget) return false;
+  for (int I = 0; I < Image.Layers()->Count(); ++I)
+    if (Pixels(Image.Layers()->GetItem(I)->Bitmap()) > FuzzPixelBudget) return false;
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   OnNeedLayerData = [](TLayerItem* Item) {
     if (!Item->Data()) Item->SetData(new TTextData);
@@ -14,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TMyImageLayered Image;
   try {
     Image.LoadFromStream(In.Device());
-    Image.MergeLayersForPreview(false);
+    if (SmallEnoughToCompose(Image)) Image.MergeLayersForPreview(false);
   } catch (const std::exception&) {
   }
   return 0;
