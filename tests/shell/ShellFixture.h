@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "extensions/TextStore.h"
 #include "shell/SelMask.h"
 #include "shell/ShellHooks.h"
+#include "support/BitmapTest.h"
 
 namespace {
 
@@ -79,6 +81,22 @@ class ShellTest : public ::testing::Test {
       if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
       QTimer::singleShot(0, Box, [this, Box] { Box->done(Answer); });
     };
+  }
+
+  // The main window shown, with room for a 400 x 200 image at 100 %.
+  TMainForm* MakeShownForm() {
+    TMainForm* F = MakeForm();
+    F->resize(1200, 900);
+    F->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(F));
+    return F;
+  }
+  // A red W x H image opened as "/p/image.png", its window's events handled.
+  TNewImgForm* Open(int W, int H) {
+    auto B = gwtest::SolidBitmap(W, H, clRed);
+    TNewImgForm* D = Form->NouvelleImage(B.get(), QStringLiteral("/p/image.png"), srcFile, 0);
+    QCoreApplication::processEvents();
+    return D;
   }
 
   // A document of one background W x H in true colour, active.

@@ -29,7 +29,7 @@ class ViewMenusTest : public ShellTest {
   }
 
   TMainForm* MakeShownForm() {
-    TMainForm* F = MakeForm();
+    TMainForm* F = ShellTest::MakeShownForm();
     F->OpenUrl = [this](const QUrl& Url) {
       Opened << Url;
       return OpenResult;
@@ -38,16 +38,7 @@ class ViewMenusTest : public ShellTest {
       if (auto* M = dynamic_cast<TMsgDlgForm*>(Box)) Messages << M->LblMsg->text();
       QTimer::singleShot(0, Box, [Box] { Box->reject(); });
     };
-    F->resize(1200, 900);
-    F->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(F));
     return F;
-  }
-  TNewImgForm* Open(int W, int H) {
-    auto B = SolidBitmap(W, H, clRed);
-    TNewImgForm* D = Form->NouvelleImage(B.get(), QStringLiteral("/p/image.png"), srcFile, 0);
-    QCoreApplication::processEvents();
-    return D;
   }
   QAction* Item(const char* Name) const { return Form->findChild<QAction*>(QString::fromLatin1(Name)); }
   // Opens the three menus' drop-downs as the user would.

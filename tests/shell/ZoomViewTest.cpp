@@ -23,20 +23,6 @@ using gwtest::SolidBitmap;
 
 class ZoomViewTest : public ShellTest {
  protected:
-  // A shown main window with room for a 400 x 200 image at 100 %.
-  TMainForm* MakeShownForm() {
-    TMainForm* F = MakeForm();
-    F->resize(1200, 900);
-    F->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(F));
-    return F;
-  }
-  TNewImgForm* Open(int W, int H) {
-    auto B = SolidBitmap(W, H, clRed);
-    TNewImgForm* D = Form->NouvelleImage(B.get(), QStringLiteral("/p/image.png"), srcFile, 0);
-    QCoreApplication::processEvents();
-    return D;
-  }
   double Zoom() const { return Form->ActiveDocument()->View->Zoom(); }
   QString BoxText() const { return Form->EdiZoom->lineEdit()->text(); }
 
