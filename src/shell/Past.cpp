@@ -115,6 +115,29 @@ bool SizeWithinLimits(const QSize& S) {
          int64_t(S.width()) * S.height() <= MaxDecodedPixels;
 }
 
+uint32_t ReadBE32(const QByteArray& D, int At) {
+  return uint32_t(uint8_t(D[At])) << 24 | uint32_t(uint8_t(D[At + 1])) << 16 | uint32_t(uint8_t(D[At + 2])) << 8 |
+         uint32_t(uint8_t(D[At + 3]));
+}
+int32_t ReadLE32(const QByteArray& D, int At) {
+  return int32_t(uint32_t(uint8_t(D[At])) | uint32_t(uint8_t(D[At + 1])) << 8 | uint32_t(uint8_t(D[At + 2])) << 16 |
+                 uint32_t(uint8_t(D[At + 3])) << 24);
+}
+
+// The size a PNG or BMP header declares (invalid when the data is neither): read here
+// because a decoder may refuse such a header without telling the size.
+QSize DeclaredSize(const QByteArray& D) {
+  if (D.size() >= 24 && D.startsWith("\x89PNG\r\n\x1a\n") && D.mid(12, 4) == "IHDR") {
+    const uint32_t W = ReadBE32(D, 16), H = ReadBE32(D, 20);
+    return QSize(int(std::min<uint32_t>(W, INT32_MAX)), int(std::min<uint32_t>(H, INT32_MAX)));
+  }
+  if (D.size() >= 26 && D.startsWith("BM") && ReadLE32(D, 14) >= 40) {
+    const int64_t W = ReadLE32(D, 18), H = std::abs(int64_t(ReadLE32(D, 22)));
+    return QSize(int(std::min<int64_t>(W, INT32_MAX)), int(std::min<int64_t>(H, INT32_MAX)));
+  }
+  return QSize();
+}
+
 // The clipboard's image types in the order they are tried.
 QStringList ImageTypesOf(const QMimeData* M) {
   static const char* const Preferred[] = {"image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp", "image/jpeg"};
@@ -405,6 +428,12 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
   for (const QString& Type : ImageTypesOf(M)) {
     QByteArray Data = M->data(Type);
     if (Data.isEmpty()) continue;
+    const QSize Declared = DeclaredSize(Data);
+    if (Declared.width() > MaxDecodedSide || Declared.height() > MaxDecodedSide ||
+        int64_t(std::max(Declared.width(), 0)) * std::max(Declared.height(), 0) > MaxDecodedPixels) {
+      if (Size) *Size = Declared;
+      return crTooLarge;
+    }
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer);
