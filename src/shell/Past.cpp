@@ -16,7 +16,8 @@
 
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 #include "extensions/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/ImgUtils.h"
