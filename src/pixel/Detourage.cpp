@@ -180,7 +180,8 @@ class TCutOut {
 
 bool CutOutBackground(const TBitmap* Image, const TBitmap* Mask, int Tolerance, bool Horizontal, bool Vertical,
                       bool Optimised, TRect Rect, TBitmap* Result) {
-  if (!Image || !Mask || !Result || Image->Empty()) return false;
+  // The mask is read all along the scan: the result cannot share its pixels.
+  if (!Image || !Mask || !Result || Result == Mask || Image->Empty()) return false;
   if (Image->PixelFormat() != pf24bit || Mask->PixelFormat() != pf24bit || Result->PixelFormat() != pf24bit)
     return false;
   if (Mask->Width() != Image->Width() || Mask->Height() != Image->Height() || Result->Width() != Image->Width() ||
@@ -190,8 +191,7 @@ bool CutOutBackground(const TBitmap* Image, const TBitmap* Mask, int Tolerance, 
   if (!IntersectRect(Sel, NormalizeRect(Rect), BitmapRect(Image))) return false;
   TCutOut Engine(Image, Mask, Result, Sel, std::abs(Tolerance), Optimised);
   if (!Engine.AllocateMap()) return false;
-  if (Result != Mask)
-    for (int Y = 0; Y < Mask->Height(); ++Y)
+  for (int Y = 0; Y < Mask->Height(); ++Y)
       std::memcpy(Result->ScanLine(Y), Mask->ScanLine(Y), size_t(BytesPerScanLine(Mask->Width(), 24)));
   if (Horizontal) Engine.ScanRows();
   if (Vertical) Engine.ScanColumns();

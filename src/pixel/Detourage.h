@@ -18,7 +18,7 @@ constexpr int CutOutDepthLimit = 3000;
 // every channel is within Tolerance (its absolute value) of the seed colour; with
 // Optimised also when one of its four neighbours is (a neighbour outside the rectangle
 // reads as the inverted seed colour). Nothing happens when Rect misses Image, or Mask or
-// Result differ from Image in size, or the visited map cannot be had.
+// Result differ from Image in size, Result is Mask, or the visited map cannot be had.
 // Returns true when a flood stopped at CutOutDepthLimit (the result is then incomplete).
 bool CutOutBackground(const TBitmap* Image, const TBitmap* Mask, int Tolerance, bool Horizontal, bool Vertical,
                       bool Optimised, TRect Rect, TBitmap* Result);

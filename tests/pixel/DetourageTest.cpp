@@ -129,6 +129,11 @@ TEST(CutOut, RefusedCallsLeaveTheResultUntouched) {
     EXPECT_FALSE(CutOutBackground(Img.get(), C.Mask, 0, true, true, false, C.R, Result.get())) << C.Name;
     EXPECT_TRUE(gwtest::SameBitmaps(*Before, *Result)) << C.Name;
   }
+  // The mask itself as the result.
+  auto Shared = gwtest::SolidBitmap(6, 4, 0x123456);
+  auto Before = gwtest::Copy(*Shared);
+  EXPECT_FALSE(CutOutBackground(Img.get(), Shared.get(), 0, true, true, false, TRect(0, 0, 6, 4), Shared.get()));
+  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *Shared));
 }
 
 // A snake corridor of grey, entered only at the top-left corner: corridor rows (grey
