@@ -139,10 +139,8 @@ TMainForm::TMainForm(QWidget* Parent)
   InitMyMenu();
 
   // A second start hands its command line to the first and goes no further.
-  if (ShellHooks.CheckSingleInstance && ShellHooks.CheckSingleInstance(CommandLineArgs)) {
-    FlagOneInstanceExit = true;
-    return;
-  }
+  CheckSingleInstance();
+  if (FlagOneInstanceExit) return;
   SetMainServices(this);
   SetDialogHost(this);
   ShowSplashScreen();
@@ -389,6 +387,7 @@ void TMainForm::CreateComponents() {
   CreateFileCommands();
   CreateCommandMenus();
   CreateViewMenus();
+  CreateFileOpsCommands();
 }
 
 void TMainForm::InitDataFolders() {

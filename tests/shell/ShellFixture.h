@@ -25,6 +25,7 @@
 #include "extensions/TextStore.h"
 #include "shell/SelMask.h"
 #include "shell/ShellHooks.h"
+#include "shell/SingleInstance.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -46,6 +47,8 @@ class ShellTest : public ::testing::Test {
     ResetProgressState();
     ProgramDir = Dir.path() + QStringLiteral("/");
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    // Each test's window listens on a socket of its own, never the user's.
+    SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
   }
   void TearDown() override {
     Form.reset();
@@ -54,6 +57,7 @@ class ShellTest : public ::testing::Test {
     ResetStartupState();
     ResetProgressState();
     ResetLastFilter();
+    SingleInstanceServerOverride.clear();
   }
 
   // Writes the settings file: lines of "[Section]" and "Key=Value".
