@@ -403,5 +403,8 @@ void TMainForm::MenuPapierPeintClick(int Tag) {
   UpdateAllImageWindows();
   TMyImageLayered* Img = Image();
   Img->MergeLayersForPreview(false);
-  SetDesktopWallpaper(Img->Bitmap(), DefaultWallpaperFileName(), Tag == 1, false, Tag == 2);
+  // The picture's folder in the user's data folder may not exist yet.
+  const QString FileName = DefaultWallpaperFileName();
+  QDir().mkpath(QFileInfo(FileName).absolutePath());
+  SetDesktopWallpaper(Img->Bitmap(), FileName, Tag == 1, false, Tag == 2);
 }
