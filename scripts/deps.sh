@@ -26,6 +26,8 @@ TEST_PACKAGES=(
   xvfb xauth xdotool
   # The installation check: the desktop entry and the MIME package as the desktop reads them.
   desktop-file-utils shared-mime-info
+  # The X clipboard read and written from outside the program.
+  xclip
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")
