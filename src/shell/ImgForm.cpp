@@ -174,6 +174,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FLayerNav->DragColor = 0x0099FF;
   FLayerNav->SetLayerNumber(Owner->NumCalque);
   FLayerNav->RegisterPopupMenu = SystemStyleActive;
+  FLayerNav->PopupMenu = Owner->findChild<QMenu*>(QStringLiteral("PopCalque"));
   FLayerNav->Font.Name = UIFontName;
   // The panel's look.
   FLayerNav->SetColor(0x121212);

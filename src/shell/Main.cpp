@@ -1,6 +1,7 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
 #include "shell/Main.h"
+#include "shell/LayerCommands.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 
@@ -392,6 +393,7 @@ void TMainForm::CreateComponents() {
   CreateSelectionDialogCommands(this);
   CreateViewMenus();
   CreateFileOpsCommands();
+  CreateLayerCommands(this);
 }
 
 void TMainForm::InitDataFolders() {
