@@ -2,6 +2,7 @@
 // application-wide events it listens to.
 #include "shell/Main.h"
 #include "shell/LayerCommands.h"
+#include "shell/SelectionMenu.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 
@@ -96,6 +97,16 @@ class TAppEvents : public QObject {
     if (E->type() == QEvent::Shortcut && qobject_cast<QAction*>(Watched) && OwnedByForm(Watched) &&
         !FForm->IsShortCut())
       return true;
+    // Shift, Ctrl and Alt over the image choose how the next selection combines.
+    if ((E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease) && Watched->isWidgetType()) {
+      const auto* K = static_cast<QKeyEvent*>(E);
+      if (!K->isAutoRepeat()) {
+        if (E->type() == QEvent::KeyPress)
+          AppKeyDown(FForm, K->key());
+        else
+          AppKeyUp(FForm, K->key());
+      }
+    }
     if (E->type() == QEvent::ShortcutOverride && Watched->isWidgetType()) {
       const auto* K = static_cast<QKeyEvent*>(E);
       if (FForm->AppShortCut(K->key())) {
