@@ -198,6 +198,8 @@ TMainForm::TMainForm(QWidget* Parent)
   if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(TitreMenu(MenuParams));
 
   ResetLastFilter();
+  // The copy and paste items follow the clipboard, whoever changes it.
+  WatchClipboard();
   MajMenus();
   AfficherInfos();
 

@@ -33,7 +33,7 @@ enum class TMenuRule : uint8_t {
   // Window menu.
   Windows,
   // Toolbar buttons only.
-  BtnRVB, BtnIndex, BtnTransparent, BkgUnlocked, BtnText, BtnSym, BtnCopy, BtnPasteSel, BtnSave,
+  BtnFilterable, BtnRVB, BtnIndex, BtnTransparent, BkgUnlocked, BtnText, BtnSym, BtnCopy, BtnPasteSel, BtnSave,
   Count
 };
 
