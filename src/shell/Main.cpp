@@ -250,6 +250,9 @@ void TMainForm::CreateComponents() {
   MenuEditionUndo = MenuItem("MenuEditionUndo");
   MenuEditionRedo = MenuItem("MenuEditionRedo");
   MenuEditionRepeter = MenuItem("MenuEditionRepeter");
+  // The desktop's own undo and redo keys (Ctrl+Y and Ctrl+Shift+Z for redo).
+  MenuEditionUndo->setShortcuts(QKeySequence::Undo);
+  MenuEditionRedo->setShortcuts(QKeySequence::Redo);
   BindCommand(MenuEditionUndo, [this](QObject* Sender) { MenuEditionUndoClick(Sender); });
   BindCommand(MenuEditionRedo, [this](QObject* Sender) { MenuEditionRedoClick(Sender); });
   BindCommand(MenuEditionRepeter, &TMainForm::MenuEditionRepeterClick);

@@ -549,7 +549,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   };
   std::vector<TCatalogueItem> FCatalogue;
   QHash<QString, int> FCatalogueIndex;
-  bool FClipboardImage = false;
+  mutable bool FClipboardImage = false;
   void CreateCatalogueMenus();
   void CreateCatalogueButtons();
   void BindAction(QAction* A, std::function<void(QObject*)> Run);

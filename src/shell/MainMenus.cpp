@@ -22,6 +22,7 @@
 #include "shell/Main.h"
 #include "shell/Commun.h"
 #include "shell/MenuCatalogue.h"
+#include "shell/Past.h"
 #include "shell/ShellHooks.h"
 
 namespace {
@@ -286,7 +287,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.Printer = ImpressionPossible;
   S.MasksFolder = !FMasqueDir.isEmpty();
   S.FlagPlugins = FlagPlugins;
-  S.ClipboardImage = FClipboardImage;
+  S.ClipboardImage = FClipboardImage = ClipboardHasImage();
   S.Pattern = ShellHooks.PatternDefined && ShellHooks.PatternDefined();
   S.ShapeCopied = ShapeCopiedTest && ShapeCopiedTest();
   S.ImageWindows = int(ImageWindowList.size());
@@ -398,13 +399,12 @@ void TMainForm::WatchClipboard() {
 }
 
 void TMainForm::ClipboardChanged() {
-  const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
-  FClipboardImage = Data && Data->hasImage();
+  FClipboardImage = ClipboardHasImage();
   UpdateClipboardButtons();
 }
 
 bool TMainForm::CollagePossible(bool DansImage) const {
-  if (!FClipboardImage) return false;
+  if (!ClipboardHasImage()) return false;
   return !DansImage || (UneImage() && Mode16M());
 }
 
