@@ -200,7 +200,7 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
       }
       B->Transparent = false;
     }
-    Img->ColorCount = 16777216;
+    Img->SetColorCount(16777216);
     Form->View->ColorCount = 16777216;
     Img->Bitmap()->Transparent = false;
     MajMenus();
