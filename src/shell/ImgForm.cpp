@@ -196,9 +196,6 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
 
   if (SrcType != srcFile) IdActionSave = -1;
   FImage->SetColorCount(NbCol);
-  View->ColorCount = NbCol;
-  View->ResolutionX = FImage->ResolutionX > 0 ? FImage->ResolutionX : 96.0;
-  View->ResolutionY = FImage->ResolutionY > 0 ? FImage->ResolutionY : 96.0;
   FlagSel = -1;
   DupCount = 1;
 

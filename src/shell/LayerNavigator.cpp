@@ -687,8 +687,9 @@ void TLayerNavigator::DocumentChanged(const TDocumentEvent& Event) {
       DoSynchronize();
       break;
     case TDocumentChange::Size:
-      // The thumbnails take their geometry from the background: all are made again.
-      DoSynchronize();
+      // The thumbnails take their geometry from the background: all are made again, at
+      // the next paint, once the command that resized the background has drawn it.
+      FNeedSynchronize = true;
       break;
     case TDocumentChange::CurrentLayer:
       ResetLayerIndex();
