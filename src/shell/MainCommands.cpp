@@ -120,10 +120,7 @@ void TMainForm::CreateCommandMenus() {
   auto OpenKeyColour = [this](QObject* Sender, bool FromMenu) {
     if (!UneImage() || !ActionPossible(Sender)) return;
     TMyImageLayered* Img = Image();
-    if (FromMenu) {
-      Img->SetLayerIndex(0);
-      if (LayerNav()) LayerNav()->Synchronize(true);
-    }
+    if (FromMenu) Img->SetLayerIndex(0);
     // The transparency by colour of a layer's alpha mask is a layer command of its own.
     if (Img->LayerIndex() != 0 || ModeRGBA(false)) return;
     PreparerUndo(miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));

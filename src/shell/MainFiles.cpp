@@ -199,16 +199,12 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
       }
       B->Transparent = false;
     }
-    Img->ColorCount = 16777216;
-    Form->View->ColorCount = 16777216;
+    Img->SetColorCount(16777216);
     Img->Bitmap()->Transparent = false;
     MajMenus();
     AfficherInfos();
   }
   ApplyLoadInfo(Img);
-  Form->View->ResolutionX = Img->ResolutionX > 0 ? Img->ResolutionX : 96.0;
-  Form->View->ResolutionY = Img->ResolutionY > 0 ? Img->ResolutionY : 96.0;
-  Form->View->Metadata = Img->Metadata;
   if (Maj && !TempFileSwitch) {
     if (!VerrouillerDir) {
       FOuvrirDir = Info.absolutePath();
