@@ -582,7 +582,7 @@ QAction* Twin(TMainForm* F, const char* Name) {
 }
 
 // The main window runs a command for the item Name.
-bool CommandBoundOn(TMainForm* F, const char* Name) { return Twin(F, Name) != nullptr; }
+bool CommandBoundOn(TMainForm* F, const char* Name) { return F->CommandBound(Name); }
 
 void SetPop(QMenu* Popup, const char* Name, bool Enabled) {
   if (auto* A = Popup->findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(Enabled);
@@ -671,6 +671,36 @@ QMenu* CreateLayerPopup(TMainForm* F) {
 }
 
 void CreateLayerCommands(TMainForm* F) {
+  F->BindCommand("MenuCalqueDupliquer", [F] { MenuCalqueDupliquerClick(F); });
+  F->BindCommand("MenuCalqueSupprimer", [F] { MenuCalqueSupprimerClick(F); });
+  F->BindCommand("MenuCalqueTxtToCalque", [F] { MenuCalqueTxtToCalqueClick(F); });
+  F->BindCommand("MenuCalqueFond2", [F] { MenuCalqueFondClick(F); });
+  F->BindCommand("MenuCalqueCropTrans", [F] { MenuCalqueCropTransClick(F); });
+  F->BindCommand("MenuCalqueDelTrans", [F] { MenuCalqueDelTransClick(F); });
+  F->BindCommand("MenuCalqueEditAlpha", [F] { MenuCalqueEditAlphaClick(F); });
+  F->BindCommand("MenuCalqueRenommer", [F] { MenuCalqueRenommerClick(F); });
+  F->BindCommand("MenuCalqueOuvrir", [F] { OuvrirCalque(F, QString()); });
+  F->BindCommand("MenuCalqueFusionOmbre", [F] { MenuCalqueFusionOmbreClick(F); });
+  F->BindCommand("MenuCalqueFusionPrev", [F] { MenuCalqueFusionPrevClick(F); });
+  F->BindCommand("MenuCalqueFusionAll", [F] { MenuCalqueFusionAllClick(F, true); });
+  F->BindCommand("MenuCalqueFusionAllVisible", [F] { MenuCalqueFusionAllClick(F, false); });
+  for (int Tag = 1; Tag <= 3; ++Tag)
+    F->BindCommand(QStringLiteral("MenuCalqueCentre%1").arg(Tag).toLatin1().constData(),
+                   [F, Tag] { MenuCalqueCentreClick(F, Tag); });
+  for (int Which = 1; Which <= 4; ++Which)
+    F->BindCommand(QStringLiteral("MenuCalqueOrdre%1").arg(Which).toLatin1().constData(),
+                   [F, Which] { MenuCalqueOrdreClick(F, Which); });
+  const char* const Transforms[] = {"MenuCalqueSymHoriz", "MenuCalqueSymVert", "MenuCalque90h", "MenuCalque90a",
+                                    "MenuCalque180"};
+  for (int Tag = 1; Tag <= 5; ++Tag) {
+    QAction* Item = F->MenuItem(Transforms[Tag - 1]);
+    F->BindCommand(Transforms[Tag - 1], [F, Tag, Item] { MenuCalqueTransform1Click(F, Tag, TMainServices::TitreMenu(Item)); });
+  }
+  QAction* Hide = F->MenuItem("MenuCalqueMasquerTout");
+  QAction* Show = F->MenuItem("MenuCalqueAfficherTout");
+  F->BindCommand("MenuCalqueMasquerTout", [F, Hide] { MenuCalqueMasquerToutClick(F, false, TMainServices::TitreMenu(Hide)); });
+  F->BindCommand("MenuCalqueAfficherTout", [F, Show] { MenuCalqueMasquerToutClick(F, true, TMainServices::TitreMenu(Show)); });
+
   // Only while a main window lives: without one, captions show as stored.
   if (!OnGetLayerCaption)
     OnGetLayerCaption = [](TLayerItem* Item, QString& Caption) {

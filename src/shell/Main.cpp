@@ -358,6 +358,7 @@ void TMainForm::CreateComponents() {
   CreateViewMenus();
   CreateFileOpsCommands();
   CreateLayerCommands(this);
+  CreateSelectionMenuCommands(this);
 }
 
 void TMainForm::InitDataFolders() {

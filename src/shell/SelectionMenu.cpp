@@ -425,4 +425,38 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   return true;
 }
 
-void CreateSelectionMenuCommands(TMainForm*) {}
+void CreateSelectionMenuCommands(TMainForm* F) {
+  F->ShapeCopiedTest = [] { return MemorizedSelection.Flag >= 0; };
+  F->BindCommand("MenuSelCalque", [F] { MenuSelCalqueClick(F); });
+  F->BindCommand("MenuSelCopier", [F] { MenuSelCopierClick(F); });
+  F->BindCommand("MenuSelColler", [F] { MenuSelCollerClick(F); });
+  F->BindCommand("MenuSelEnregistrer", [F] { MenuSelEnregistrerClick(F); });
+  F->BindCommand("MenuSelCharger", [F] { ChargerForme(F, QStringLiteral(".gws")); });
+  F->BindCommand("MenuSelReperes", [F] { MenuSelReperesClick(F); });
+  F->BindCommand("MenuSelAnimer", [F] { MenuSelAnimerClick(F); });
+  F->BindCommand("MenuSelRatio", [F] { PopSelRatioClick(F); });
+  // The ratio items: the square, four formats and the screen's.
+  const char* const Adapt[][2] = {{"MenuSelAdapter0", "Carré"},        {"MenuSelAdapter1", "Format 2:1"},
+                                  {"MenuSelAdapter2", "Format 3:2"},   {"MenuSelAdapter3", "Format 4:3"},
+                                  {"MenuSelAdapter4", "Format 16:9"},  {"MenuSelAdapterEcran", "Adapter à l'écran"}};
+  for (int I = 0; I < 6; ++I) {
+    if (QAction* A = F->MenuItem(Adapt[I][0])) A->setText(QString::fromUtf8(Adapt[I][1]));
+    F->BindCommand(Adapt[I][0], [F, I] { MenuSelAdapterClick(F, I - 1); });
+  }
+  for (int Tag = 1; Tag <= 3; ++Tag)
+    F->BindCommand(QStringLiteral("MenuSelCentre%1").arg(Tag).toLatin1().constData(),
+                   [F, Tag] { MenuSelCentreClick(F, Tag); });
+  const struct {
+    const char* Name;
+    TMyShape Shape;
+  } Shapes[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},     {"MenuSelRoundRect", ssRoundRect},
+                {"MenuSelLosange", ssLosange},     {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
+                {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4}, {"MenuSelPolygone", ssPolygon}};
+  for (const auto& S : Shapes) {
+    const TMyShape Shape = S.Shape;
+    F->BindCommand(S.Name, [F, Shape] { MenuSelNouvelleFormeClick(F, Shape, false); });
+  }
+  const char* const Smooth[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif"};
+  for (int Tag = 0; Tag < 3; ++Tag) F->BindCommand(Smooth[Tag], [F, Tag] { MenuSelLissageClick(F, Tag); });
+  MenuSelLissageClick(F, SelectionSmoothing);
+}
