@@ -298,6 +298,7 @@ void ExchangeSeeds() {
     QFile::remove(Path);
     WriteSeed("ini", "settings.ini", Text);
     // Brush sets and nozzle strips: rows of square cells.
+    TPngImage Png;
     auto Brushes = Picture(24, 8, pf24bit);
     Png.Assign(Brushes.get());
     WriteSeed("brushes", "strip.png", Png.SaveToMemory());
