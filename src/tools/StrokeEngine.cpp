@@ -184,6 +184,9 @@ void TStrokeEngine::BeginSelectionClip() {
 }
 
 void TStrokeEngine::ClipAndRepaint(TRect R) {
+  // Cut to the layer first: the copy keeps source and destination aligned only inside it.
+  if (S->Target) ClipRectToBitmap(R, S->Target);
+  if (R.IsEmpty()) return;
   if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
       S->Snapshot->Height() == S->Target->Height()) {
     CopyRect24MaskOpacity(S->Snapshot, R, S->Target, R.Left, R.Top, R, 100, S->SelMask.get());
