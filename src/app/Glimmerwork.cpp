@@ -10,6 +10,7 @@
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
 #include "shell/Main.h"
+#include "shell/MainTools.h"
 #include "shell/ShellHooks.h"
 #include "tools/LineBrush24.h"
 
@@ -63,8 +64,10 @@ int main(int argc, char** argv) {
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;
+  InstallToolsPalette(Form.get());
   Form->show();
   const int Result = QApplication::exec();
+  RemoveToolsPalette();
   Form.reset();
   return Result;
 }

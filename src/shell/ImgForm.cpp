@@ -1,5 +1,6 @@
 #include "shell/ImgForm.h"
 
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -168,6 +169,18 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   // The rubber band's result goes to the main window, which makes it the selection.
   connect(View, &TMyImage::OnSelection, this,
           [this, Owner](TRect R, TSelOption Option) { Owner->ImageSelecting(this, R, Option); });
+  // The mouse on the image goes to the current tool of the palette.
+  connect(View, &TMyCustomImage::ImageMouseDown, this,
+          [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
+            if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 0, Button, Shift, Client);
+          });
+  connect(View, &TMyCustomImage::ImageMouseMove, this, [this](Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
+    if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 1, Qt::NoButton, Shift, Client);
+  });
+  connect(View, &TMyCustomImage::ImageMouseUp, this,
+          [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
+            if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 2, Button, Shift, Client);
+          });
 
   FLayerNav = new TLayerNavigator(this, FImage.get());
   FLayerNav->SetShowText(true);

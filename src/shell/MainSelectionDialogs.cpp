@@ -81,8 +81,8 @@ class TShellSelectionCommands : public TSelectionCommands {
   void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask,
                           const TRect& R) override {
     if (!F->UneImage() || !Bitmap) return;
-    if (TLayerNavigator* Panel = F->EnfantActif() ? F->EnfantActif()->LayerNav() : nullptr)
-      Panel->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption);
+    if (F->LayerNav())
+      F->Image()->InsertLayer(Bitmap, Mask, R.TopLeft(), 100, Caption);
     else
       F->Image()->SetLayerIndex(F->Image()->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption));
     F->RefreshBitmap();

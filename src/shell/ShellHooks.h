@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 
 class TBitmap;
 struct TFileGraphic;
+class TNewImgForm;
 
 struct TShellHooks {
   // Language: loads the first compatible language pack and translates the menus; true
@@ -104,6 +106,11 @@ struct TShellHooks {
   std::function<bool()> PatternDefined;
   // A plug-in library is loaded (a plug-in window may be open).
   std::function<bool()> PluginLoaded;
+  // The mouse on a document's image, for the current tool of the palette: Stage 0 press,
+  // 1 move, 2 release; Client is the point in the image view's client coordinates.
+  std::function<void(TNewImgForm* Doc, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                     TPoint Client)>
+      ToolMouse;
 };
 
 // The program's hooks, empty at start.

@@ -297,6 +297,15 @@ void ExchangeSeeds() {
     F.close();
     QFile::remove(Path);
     WriteSeed("ini", "settings.ini", Text);
+    // Brush sets and nozzle strips: rows of square cells.
+    TPngImage Png;
+    auto Brushes = Picture(24, 8, pf24bit);
+    Png.Assign(Brushes.get());
+    WriteSeed("brushes", "strip.png", Png.SaveToMemory());
+    auto Nozzle = Picture(12, 4, pf32bit);
+    Png.Assign(Nozzle.get());
+    Png.CreateAlpha();
+    WriteSeed("brushes", "nozzle.png", Png.SaveToMemory());
     WriteSeed("ini", "crlf-bom-comments.ini",
               "\xef\xbb\xbf; comment\r\n[Main]\r\nA = 1,5\r\na=2\r\n[main]\r\nB=x\r\n[Other\r\nC=3\r\n");
   }

@@ -1,0 +1,122 @@
+#include "shell/MainTools.h"
+
+#include <QDockWidget>
+#include <memory>
+
+#include "document/MyGraphic.h"
+#include "shell/ImgForm.h"
+#include "shell/Main.h"
+#include "shell/ShellHooks.h"
+#include "tools/Outils.h"
+#include "tools/StrokeEngine.h"
+#include "tools/ToolHost.h"
+#include "view/MyImageLayeredView.h"
+
+namespace {
+
+class TMainToolHost : public TToolHost {
+ public:
+  explicit TMainToolHost(TMainForm* Main) : FMain(Main) {}
+
+  TMyImageLayeredView* ViewOfImage(const TMyImageLayered* Image) const override {
+    for (TNewImgForm* F : ImageWindowList)
+      if (F->Image() == Image) return F->View;
+    return nullptr;
+  }
+  bool FindLayerOfBitmap(const TBitmap* Bitmap, TMyImageLayered*& Image, TLayerItem*& Layer) const override {
+    for (TNewImgForm* F : ImageWindowList) {
+      TLayerList* List = F->Image()->Layers();
+      for (int i = 0; i < List->Count(); ++i)
+        if (List->GetItem(i)->Bitmap() == Bitmap) {
+          Image = F->Image();
+          Layer = List->GetItem(i);
+          return true;
+        }
+    }
+    return false;
+  }
+  bool DialogueFormOpen() const override { return FMain->DialogueForm() != nullptr; }
+  bool PipetteAwaited() const override { return FMain->PipetteForm() != nullptr; }
+  bool SelectionSmoothing() const override { return true; }
+  QString BrushDir() const override { return FMain->BrushDir; }
+  QString NozzleDir() const override { return FMain->NozzleDir; }
+  void ChangerForme(int, bool, int) override {}
+  void MajSelEtCurseur() override {
+    // The view draws a selection only for the selection tools; the painting tools get
+    // the mouse through the palette.
+    if (!ActiveImageForm || !OutilsForm) return;
+    ActiveImageForm->View->SetSelectionMode(OutilsForm->IsAllSelectTool() ? TSelMode::smShape
+                                            : OutilsForm->IsLayerTool() ? TSelMode::smMoveLayer
+                                                                        : TSelMode::smNone);
+  }
+  void DrawLayerBounds(bool) override {}
+  void FocusImage() override {
+    if (ActiveImageForm) ActiveImageForm->View->setFocus();
+  }
+
+ private:
+  TMainForm* FMain;
+};
+
+std::unique_ptr<TMainToolHost> GHost;
+QDockWidget* GDock = nullptr;
+
+void ApplyAlignment(TMainForm* Main, int Value) {
+  if (!GDock) return;
+  if (Value == 0) {
+    GDock->setFloating(true);
+  } else {
+    GDock->setFloating(false);
+    Main->addDockWidget(Value == 1 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, GDock);
+  }
+}
+
+}  // namespace
+
+void InstallToolsPalette(TMainForm* Main) {
+  GHost = std::make_unique<TMainToolHost>(Main);
+  SetToolHost(GHost.get());
+  ShellHooks.CreateToolsPalette = [Main] {
+    if (OutilsForm) return;
+    GDock = new QDockWidget(QStringLiteral("Outils"), Main);
+    GDock->setObjectName(QStringLiteral("ToolsDock"));
+    OutilsForm = new TOutilsForm(GDock);
+    OutilsForm->setWindowFlags(Qt::Widget);
+    GDock->setWidget(OutilsForm);
+    Main->addDockWidget(Qt::RightDockWidgetArea, GDock);
+    GDock->hide();
+    OutilsForm->OnAlignment = [Main](int Value) { ApplyAlignment(Main, Value); };
+  };
+  ShellHooks.ShowToolsPalette = [] {
+    if (!GDock) return;
+    GDock->show();
+    OutilsForm->show();
+  };
+  ShellHooks.HideToolsPalette = [] {
+    if (GDock) GDock->hide();
+  };
+  ShellHooks.EnablePalettes = [](bool Enabled) {
+    if (GDock) GDock->setEnabled(Enabled);
+  };
+  ShellHooks.SelectTool = [](int Tool) {
+    if (OutilsForm) OutilsForm->SetTool(Tool);
+  };
+  ShellHooks.LayerToolSelected = [] { return OutilsForm && OutilsForm->IsLayerTool(); };
+  ShellHooks.PaletteColor = [](bool Back) { return OutilsForm ? OutilsForm->GetColor(Back) : (Back ? clWhite : clBlack); };
+  ShellHooks.MoveCloneSource = [](int DX, int DY) { Strokes().OffsetTampon(DX, DY, true); };
+  ShellHooks.ToolMouse = [](TNewImgForm* Doc, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                            TPoint Client) {
+    if (!OutilsForm || !Doc || !OutilsForm->isVisible()) return;
+    OutilsForm->ImageMouse(Doc->View, Stage, Button, Shift, Client);
+  };
+}
+
+void RemoveToolsPalette() {
+  Strokes().Abort();
+  delete OutilsForm;
+  OutilsForm = nullptr;
+  delete GDock;
+  GDock = nullptr;
+  SetToolHost(nullptr);
+  GHost.reset();
+}

@@ -1,0 +1,987 @@
+#include "tools/Outils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/FoncUtils.h"
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/Spin2.h"
+#include "document/MyGraphic.h"
+#include "files/Pattern.h"
+#include "pixel/Gradient.h"
+#include "tools/StrokeEngine.h"
+#include "tools/ToolHost.h"
+#include "view/CurEx.h"
+#include "view/MyImageLayeredView.h"
+
+TOutilsForm* OutilsForm = nullptr;
+
+namespace {
+
+struct TToolDef {
+  const char* Name;
+  const char* Hint;
+  int Tool;
+  int Page;
+};
+// The buttons in their order on the bar (3 columns, 6 rows).
+constexpr TToolDef ToolDefs[ToolCount] = {
+    {"BtnSel", "Outil Sélection", 0, 0},          {"BtnLayer", "Outil Gestionnaire de calques", 13, 12},
+    {"BtnScroll", "Outil Déplacement", 11, 7},    {"BtnPipette", "Outil Pipette", 1, 1},
+    {"BtnMagic", "Outil Baguette magique", 2, 10}, {"BtnLigne", "Outil Ligne", 3, 2},
+    {"BtnRemplir", "Outil Remplissage", 4, 3},    {"BtnAero", "Outil Aérographe", 5, 8},
+    {"BtnGomme", "Outil Gomme", 12, 4},           {"BtnPinceau1", "Outil Pinceau", 6, 4},
+    {"BtnPinceau2", "Outil Pinceau avancé", 7, 5}, {"BtnTampon", "Outil Tampon de clonage", 10, 9},
+    {"BtnGoutte", "Outil Flou", 8, 6},            {"BtnDoigt", "Outil Doigt", 9, 11},
+    {"BtnRetouche", "Outil Retouche", 14, 13},    {"BtnDeform", "Outil Déformation", 15, 14},
+    {"BtnArt", "Outil Pinceau artistique", 16, 15}, {"BtnNozzle", "Outil Nozzle", 17, 16}};
+
+constexpr const char* PageNames[OptionPageCount] = {"pgSel",   "pgPipette", "pgLigne",  "pgRemplir", "pgDessin",
+                                                    "pgDessin2", "pgGoutte", "pgScroll", "pgAero",    "pgTampon",
+                                                    "pgMagic", "pgDoigt",   "pgCalque", "pgRetouche", "pgDeform",
+                                                    "pgArt",   "PgNoz"};
+
+constexpr TColor GridColors[5][8] = {
+    {0x000000, 0x003399, 0x003333, 0x003300, 0x663300, 0x800000, 0x993333, 0x333333},
+    {0x000080, 0x0066FF, 0x008080, 0x008000, 0x808000, 0xFF0000, 0x996666, 0x808080},
+    {0x0000FF, 0x0099FF, 0x00CC99, 0x669933, 0xCCCC33, 0xFF6633, 0x800080, 0x969696},
+    {0xFF00FF, 0x00CCFF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFFCC00, 0x663399, 0xC0C0C0},
+    {0xCC99FF, 0x99CCFF, 0x99FFFF, 0xCCFFCC, 0xFFFFCC, 0xFFCC99, 0xFF99CC, 0xFFFFFF}};
+
+QPixmap ToPixmap(const TBitmap& B) {
+  QImage Img(B.Width(), B.Height(), QImage::Format_RGB888);
+  for (int y = 0; y < B.Height(); ++y) {
+    const uint8_t* S = B.ScanLine(y);
+    uchar* D = Img.scanLine(y);
+    for (int x = 0; x < B.Width(); ++x) {
+      D[x * 3] = S[x * 3 + 2];
+      D[x * 3 + 1] = S[x * 3 + 1];
+      D[x * 3 + 2] = S[x * 3];
+    }
+  }
+  return QPixmap::fromImage(Img);
+}
+
+QString PanelStyle(TColor C) {
+  return QStringLiteral("background-color: #%1%2%3; border: 1px solid gray;")
+      .arg(GetRValue(C), 2, 16, QLatin1Char('0'))
+      .arg(GetGValue(C), 2, 16, QLatin1Char('0'))
+      .arg(GetBValue(C), 2, 16, QLatin1Char('0'));
+}
+
+QSlider* Track(QWidget* Page, QGridLayout* G, const char* Name, const QString& Caption, int Min, int Max, int Value) {
+  auto* L = new QLabel(Caption, Page);
+  auto* S = new QSlider(Qt::Horizontal, Page);
+  S->setObjectName(QString::fromLatin1(Name));
+  S->setRange(Min, Max);
+  S->setValue(Value);
+  const int Row = G->rowCount();
+  G->addWidget(L, Row, 0);
+  G->addWidget(S, Row, 1);
+  return S;
+}
+
+TSpinEdit2* Spin(QWidget* Page, QGridLayout* G, const char* Name, const QString& Caption, int Min, int Max,
+                 int Value) {
+  auto* L = new QLabel(Caption, Page);
+  auto* S = new TSpinEdit2(Page);
+  S->setObjectName(QString::fromLatin1(Name));
+  S->SetMinValue(Min);
+  S->SetMaxValue(Max);
+  S->SetValue2(Value);
+  const int Row = G->rowCount();
+  G->addWidget(L, Row, 0);
+  G->addWidget(S, Row, 1);
+  return S;
+}
+
+QCheckBox* Check(QWidget* Page, QGridLayout* G, const char* Name, const QString& Caption, bool On = false) {
+  auto* C = new QCheckBox(Caption, Page);
+  C->setObjectName(QString::fromLatin1(Name));
+  C->setChecked(On);
+  G->addWidget(C, G->rowCount(), 0, 1, 2);
+  return C;
+}
+
+QComboBox* Combo(QWidget* Page, QGridLayout* G, const char* Name, const QStringList& Items, int Index) {
+  auto* C = new QComboBox(Page);
+  C->setObjectName(QString::fromLatin1(Name));
+  C->addItems(Items);
+  C->setCurrentIndex(Index);
+  G->addWidget(C, G->rowCount(), 0, 1, 2);
+  return C;
+}
+
+}  // namespace
+
+TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("OutilsForm"));
+  setWindowTitle(QStringLiteral("Outils"));
+  setWindowFlags(Qt::Tool);
+  SaveToIniFile = true;
+  AutoSaveIni = false;
+  IniCustomVarCount = 6;
+  DialogMode = dmNone;
+  auto* Main = new QVBoxLayout(this);
+  Main->setContentsMargins(4, 4, 4, 4);
+
+  // Colours: foreground and background panels, swap and reset pictures, hue strip.
+  auto* Colours = new QGridLayout;
+  PnlCouleur = new QLabel(this);
+  PnlCouleur->setObjectName(QStringLiteral("PnlCouleur"));
+  PnlFond = new QLabel(this);
+  PnlFond->setObjectName(QStringLiteral("PnlFond"));
+  for (QLabel* P : {PnlCouleur, PnlFond}) P->setFixedSize(28, 28);
+  auto* Swap = new QToolButton(this);
+  Swap->setObjectName(QStringLiteral("ImgSwap"));
+  Swap->setText(QStringLiteral("⇄"));
+  connect(Swap, &QToolButton::clicked, this, [this] { ImgSwapClick(); });
+  auto* NB = new QToolButton(this);
+  NB->setObjectName(QStringLiteral("ImgNB"));
+  NB->setText(QStringLiteral("◩"));
+  connect(NB, &QToolButton::clicked, this, [this] { ImgNBClick(); });
+  ImgGrad2 = new QLabel(this);
+  ImgGrad2->setObjectName(QStringLiteral("ImgGrad2"));
+  FGrad2.SetSize(12, 48);
+  HueSpectrum(&FGrad2, 1);
+  ImgGrad2->setPixmap(ToPixmap(FGrad2));
+  Colours->addWidget(PnlCouleur, 0, 0);
+  Colours->addWidget(Swap, 0, 1);
+  Colours->addWidget(NB, 1, 0);
+  Colours->addWidget(PnlFond, 1, 1);
+  Colours->addWidget(ImgGrad2, 0, 2, 2, 1);
+  Main->addLayout(Colours);
+  ImgGrad = new QLabel(this);
+  ImgGrad->setObjectName(QStringLiteral("ImgGrad"));
+  // A multiple of 8 plus 1 wide, of 5 plus 1 high.
+  FGrad.SetSize(8 * 12 + 1, 5 * 4 + 1);
+  Main->addWidget(ImgGrad);
+  for (QLabel* Strip : {ImgGrad, ImgGrad2}) {
+    Strip->installEventFilter(this);
+    Strip->setCursor(Qt::CrossCursor);
+  }
+  auto* GradButtons = new QHBoxLayout;
+  auto* Prev = new QToolButton(this);
+  Prev->setObjectName(QStringLiteral("BtnPrevGrad"));
+  Prev->setArrowType(Qt::LeftArrow);
+  connect(Prev, &QToolButton::clicked, this, [this] { BtnPrevGradClick(); });
+  auto* Next = new QToolButton(this);
+  Next->setObjectName(QStringLiteral("BtnNextGrad"));
+  Next->setArrowType(Qt::RightArrow);
+  connect(Next, &QToolButton::clicked, this, [this] { BtnNextGradClick(); });
+  GradButtons->addWidget(Prev);
+  GradButtons->addWidget(Next);
+  Main->addLayout(GradButtons);
+
+  BuildTools();
+  BuildPages();
+  Main->addWidget(NbkOptions);
+  Main->addStretch();
+
+  SetColor(clWhite, true);
+  SetColor(clBlack, false);
+  SetGradIndex(0);
+  ColorsIndex = -1;
+  FToolButtons[0]->setChecked(true);
+  NbkOptions->setCurrentIndex(0);
+  if (ToolHost()) Nozzles.LoadNozzleFolder(ToolHost()->NozzleDir());
+  FillNozzleCombo();
+}
+
+TOutilsForm::~TOutilsForm() {
+  if (OutilsForm == this) OutilsForm = nullptr;
+}
+
+void TOutilsForm::BuildTools() {
+  auto* Bar = new QWidget(this);
+  Bar->setObjectName(QStringLiteral("TlbBtn"));
+  auto* G = new QGridLayout(Bar);
+  G->setSpacing(1);
+  G->setContentsMargins(0, 0, 0, 0);
+  FToolGroup = new QButtonGroup(this);
+  FToolGroup->setExclusive(true);
+  for (int i = 0; i < ToolCount; ++i) {
+    const TToolDef& D = ToolDefs[i];
+    auto* B = new QToolButton(Bar);
+    B->setObjectName(QString::fromLatin1(D.Name));
+    B->setToolTip(QString::fromUtf8(D.Hint));
+    B->setText(QString::fromUtf8(D.Hint).mid(6, 2));
+    B->setCheckable(true);
+    B->setProperty("Tag", D.Page);
+    FToolGroup->addButton(B, D.Tool);
+    FToolButtons[static_cast<size_t>(D.Tool)] = B;
+    FToolPage[static_cast<size_t>(D.Tool)] = D.Page;
+    G->addWidget(B, i / 3, i % 3);
+    const int Tool = D.Tool;
+    connect(B, &QToolButton::clicked, this, [this, Tool] { ToolBtnClick(Tool); });
+  }
+  layout()->addWidget(Bar);
+  auto* Plus = new QToolButton(this);
+  Plus->setObjectName(QStringLiteral("BtnGommePlus"));
+  Plus->setText(QStringLiteral("+"));
+  Plus->hide();
+  connect(Plus, &QToolButton::clicked, this, [this] {
+    GommePageIndex = 1 - GommePageIndex;
+    ToolBtnClick(toolGomme);
+  });
+  layout()->addWidget(Plus);
+  auto* Invert = new QCheckBox(QStringLiteral("Inverser"), this);
+  Invert->setObjectName(QStringLiteral("CBInvertGomme"));
+  Invert->hide();
+  layout()->addWidget(Invert);
+}
+
+void TOutilsForm::BuildPages() {
+  NbkOptions = new QStackedWidget(this);
+  NbkOptions->setObjectName(QStringLiteral("NbkOptions"));
+  QGridLayout* G[OptionPageCount];
+  QWidget* P[OptionPageCount];
+  for (int i = 0; i < OptionPageCount; ++i) {
+    P[i] = new QWidget(NbkOptions);
+    P[i]->setObjectName(QString::fromLatin1(PageNames[i]));
+    G[i] = new QGridLayout(P[i]);
+    NbkOptions->addWidget(P[i]);
+  }
+  const QStringList Radii = {};
+  // pgSel
+  Check(P[0], G[0], "CBContour", QStringLiteral("Contour"));
+  Check(P[0], G[0], "CBRemplir", QStringLiteral("Remplir"));
+  // pgPipette
+  LblR = new QLabel(QStringLiteral("R = 0"), P[1]);
+  LblR->setObjectName(QStringLiteral("LblR"));
+  LblV = new QLabel(QStringLiteral("V = 0"), P[1]);
+  LblV->setObjectName(QStringLiteral("LblV"));
+  LblB = new QLabel(QStringLiteral("B = 0"), P[1]);
+  LblB->setObjectName(QStringLiteral("LblB"));
+  G[1]->addWidget(LblR, 0, 0);
+  G[1]->addWidget(LblV, 1, 0);
+  G[1]->addWidget(LblB, 2, 0);
+  EdiHTML = new QLineEdit(QStringLiteral("#000000"), P[1]);
+  EdiHTML->setObjectName(QStringLiteral("EdiHTML"));
+  EdiHTML->setMaxLength(7);
+  G[1]->addWidget(new QLabel(QStringLiteral("Web"), P[1]), 3, 0);
+  G[1]->addWidget(EdiHTML, 3, 1);
+  connect(EdiHTML, &QLineEdit::editingFinished, this, [this] { ValidateEdiHTML(); });
+  // pgLigne
+  Spin(P[2], G[2], "SELineWidth", QStringLiteral("Epaisseur"), 1, 200, 2);
+  Spin(P[2], G[2], "SELineOpacite", QStringLiteral("Opacité"), 10, 100, 100);
+  Check(P[2], G[2], "CBLisserLigne", QStringLiteral("Lisser"), true);
+  Combo(P[2], G[2], "CBLineStyle",
+        {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}, 0);
+  // pgRemplir
+  Spin(P[3], G[3], "SEFillTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
+  Spin(P[3], G[3], "SEFillOpacite", QStringLiteral("Opacité"), 10, 100, 100);
+  Check(P[3], G[3], "CBMotifRemplir", QStringLiteral("Motif"));
+  // pgDessin: the 15 brush buttons, pressure, radius, mode, spacing.
+  auto* Tlb = new QWidget(P[4]);
+  Tlb->setObjectName(QStringLiteral("TlbDessin"));
+  auto* TG = new QGridLayout(Tlb);
+  TG->setSpacing(1);
+  FBrushGroup = new QButtonGroup(this);
+  for (int b = 1; b <= 15; ++b) {
+    auto* B = new QToolButton(Tlb);
+    B->setObjectName(QStringLiteral("ToolButton%1").arg(b));
+    B->setCheckable(true);
+    TBitmap Pic;
+    BrushPicture(BrushButtonImageIndex(b), &Pic);
+    B->setIcon(QIcon(ToPixmap(Pic)));
+    FBrushGroup->addButton(B, b);
+    TG->addWidget(B, (b - 1) / 3, (b - 1) % 3);
+    connect(B, &QToolButton::clicked, this, [this, b] { BtnBrushClick(b); });
+  }
+  FBrushGroup->button(1)->setChecked(true);
+  G[4]->addWidget(Tlb, 0, 0, 1, 2);
+  Track(P[4], G[4], "TBDessin", QStringLiteral("Pression"), 1, 10, 10);
+  Spin(P[4], G[4], "SERBrush", QStringLiteral("Rayon"), 3, 800, 10);
+  auto* Mode = Combo(P[4], G[4], "EdiDessinMode", {"Couleur", "Arc-en-ciel", "Pastel", "Fusain", "3D"}, 0);
+  Track(P[4], G[4], "TBBrushStep2", QStringLiteral("Pas"), 0, 10, 1);
+  // pgDessin2: the brush set.
+  auto* CB = Combo(P[5], G[5], "CBBrush", {}, -1);
+  CB->setIconSize(QSize(29, 29));
+  connect(CB, &QComboBox::currentIndexChanged, this, [this](int I) {
+    if (I >= 0) Brushes.ItemIndex = I;
+    Strokes().CanDrawBrushLine = false;
+    MajCureseurExData();
+  });
+  Track(P[5], G[5], "TBDessin2", QStringLiteral("Pression"), 1, 10, 10);
+  Check(P[5], G[5], "CBFade", QStringLiteral("Atténuer"));
+  for (const char* N : {"TBSymHorz", "TBSymVert", "TBBrushOpen"}) {
+    auto* B = new QToolButton(P[5]);
+    B->setObjectName(QString::fromLatin1(N));
+    B->setText(QString::fromLatin1(N).mid(2, 4));
+    B->setProperty("Tag", 0);
+    G[5]->addWidget(B, G[5]->rowCount(), 0);
+  }
+  connect(Control<QToolButton>("TBSymHorz"), &QToolButton::clicked, this, [this] { TBSymHorzClick(); });
+  connect(Control<QToolButton>("TBSymVert"), &QToolButton::clicked, this, [this] { TBSymVertClick(); });
+  Spin(P[5], G[5], "SEBrushTaille", QStringLiteral("Echelle (%)"), 10, 200, 100);
+  Track(P[5], G[5], "TBBrushStep", QStringLiteral("Pas"), 0, 10, 1);
+  auto* LblMode = new QLabel(QStringLiteral("Couleur"), P[5]);
+  LblMode->setObjectName(QStringLiteral("LblBrushMode"));
+  G[5]->addWidget(LblMode, G[5]->rowCount(), 0, 1, 2);
+  connect(Mode, &QComboBox::currentIndexChanged, this, [this, LblMode, Mode](int I) {
+    const bool Step = I != 4;
+    Control<QSlider>("TBBrushStep")->setEnabled(Step);
+    Control<QSlider>("TBBrushStep2")->setEnabled(Step);
+    LblMode->setText(Mode->currentText());
+  });
+  // pgGoutte, pgScroll, pgAero
+  Track(P[6], G[6], "TBGoutte", QStringLiteral("Pression"), 1, 10, 6);
+  Spin(P[6], G[6], "SERGoutte", QStringLiteral("Rayon"), 1, 200, 10);
+  for (const char* N : {"RBScrollFluide", "RBScrollMoyen", "RBScrollSacade"}) Check(P[7], G[7], N, QString::fromLatin1(N + 8));
+  Track(P[8], G[8], "TBPressionAero", QStringLiteral("Pression"), 1, 10, 6);
+  Track(P[8], G[8], "TBDispersionAero", QStringLiteral("Dispersion"), 0, 10, 4);
+  Check(P[8], G[8], "CBAeroGrad", QStringLiteral("Arc-en-ciel"));
+  Spin(P[8], G[8], "SERAero", QStringLiteral("Rayon"), 1, 400, 20);
+  // pgTampon
+  Spin(P[9], G[9], "SERTampon", QStringLiteral("Rayon"), 1, 400, 20);
+  Track(P[9], G[9], "TBTampon", QStringLiteral("Pression"), 1, 10, 10);
+  auto* Fixe = Check(P[9], G[9], "CBTamponFixe", QStringLiteral("Fixe"));
+  auto* Motif = Check(P[9], G[9], "CBTamponMotif", QStringLiteral("Motif"));
+  Check(P[9], G[9], "CBTamponPrecis", QStringLiteral("Précis"));
+  Check(P[9], G[9], "CBTamponDiffuse", QStringLiteral("Diffusion"));
+  auto* Step3 = Track(P[9], G[9], "TBBrushStep3", QStringLiteral("Pas"), 0, 10, 1);
+  Step3->setEnabled(false);
+  auto StampRules = [this, Fixe, Motif, Step3] {
+    const bool Whole = Fixe->isChecked() && Motif->isChecked();
+    for (const char* N : {"SERTampon", "CBTamponPrecis", "CBTamponDiffuse"})
+      if (QWidget* W = findChild<QWidget*>(QString::fromLatin1(N))) W->setEnabled(!Whole);
+    Step3->setEnabled(Fixe->isChecked());
+    MajCureseurExData();
+  };
+  connect(Fixe, &QCheckBox::clicked, this, [StampRules] {
+    Strokes().ResetAlignedOffset();
+    StampRules();
+  });
+  connect(Motif, &QCheckBox::clicked, this, [this, Motif, StampRules] {
+    // The pattern stamp needs a pattern.
+    if (Motif->isChecked() && (!CurrentPattern || CurrentPattern->BmpEmpty())) Motif->setChecked(false);
+    StampRules();
+  });
+  // pgMagic, pgDoigt
+  Spin(P[10], G[10], "EdiMagicTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
+  Check(P[10], G[10], "CBMagicCouleur", QStringLiteral("Couleur"));
+  Track(P[11], G[11], "TBDoigt", QStringLiteral("Pression"), 1, 10, 6);
+  Spin(P[11], G[11], "SERDoigt", QStringLiteral("Rayon"), 1, 200, 10);
+  // pgCalque
+  auto* Name = new QLabel(P[12]);
+  Name->setObjectName(QStringLiteral("LblNomCalque"));
+  G[12]->addWidget(Name, 0, 0, 1, 2);
+  Spin(P[12], G[12], "SELayerAlpha", QStringLiteral("Opacité"), 1, 100, 100);
+  Check(P[12], G[12], "CBVisible", QStringLiteral("Visible"), true);
+  Check(P[12], G[12], "CBLocked", QStringLiteral("Verrou"));
+  QStringList Modes;
+  for (int i = 0; i < 26; ++i) Modes << QString::number(i);
+  Combo(P[12], G[12], "EdiLayerMode", Modes, 0);
+  // pgRetouche, pgDeform, pgArt, PgNoz
+  Track(P[13], G[13], "TBRetouche", QStringLiteral("Pression"), 1, 10, 7);
+  Spin(P[13], G[13], "SERRetouche", QStringLiteral("Rayon"), 1, 200, 10);
+  Combo(P[13], G[13], "EdiRetouche",
+        {"(-) Gamma", "(+) Gamma", "(-) Couleur", "(+) Couleur", "(-) Netteté", "(+) Netteté", "Oeil rouge",
+         "Gomme magique"},
+        6);
+  Track(P[14], G[14], "TBDeform", QStringLiteral("Pression"), 1, 10, 10);
+  Spin(P[14], G[14], "SERDeform", QStringLiteral("Rayon"), 20, 400, 60);
+  Spin(P[15], G[15], "SERArt", QStringLiteral("Rayon"), 3, 400, 20);
+  Track(P[15], G[15], "TBArt", QStringLiteral("Pression"), 1, 10, 10);
+  Combo(P[15], G[15], "EdiArtMode",
+        {"Pointillisme", "Aérographe", "Etalement", "Peinture", "Couteau", "Aquarelle", "Pastels", "Verre", "Teinte",
+         "Gris", "Sépia", "Bichromie"},
+        0);
+  Track(P[16], G[16], "TBNozzle", QStringLiteral("Pression"), 1, 10, 10);
+  Combo(P[16], G[16], "CBNozzle", {}, -1)->setIconSize(QSize(29, 29));
+  Spin(P[16], G[16], "SENozTaille", QStringLiteral("Echelle (%)"), 10, 200, 100);
+  Track(P[16], G[16], "TBNozStep", QStringLiteral("Pas"), 0, 10, 5);
+  for (const char* N : {"SERBrush", "SERTampon", "SERAero", "SERGoutte", "SERDoigt", "SERRetouche", "SERDeform",
+                        "SERArt", "SEBrushTaille", "SENozTaille", "SELineWidth"})
+    connect(Control<TSpinEdit2>(N), &TSpinEdit2::OnChange, this, [this] { MajCureseurExData(); });
+}
+
+// --- Tools.
+
+bool TOutilsForm::Down(int Tool) const { return FToolButtons[static_cast<size_t>(Tool)]->isChecked(); }
+
+int TOutilsForm::CurrentTool() const {
+  const int Id = FToolGroup->checkedId();
+  return Id < 0 ? 0 : Id;
+}
+
+void TOutilsForm::SetTool(int Flag) {
+  if (Flag < 0 || Flag >= ToolCount) Flag = toolSel;
+  if (!FToolButtons[static_cast<size_t>(Flag)]->isEnabled()) return;
+  ToolBtnClick(Flag);
+}
+
+void TOutilsForm::ToolBtnClick(int Tool) {
+  FToolButtons[static_cast<size_t>(Tool)]->setChecked(true);
+  Strokes().CanDrawBrushLine = false;
+  const bool Eraser = Tool == toolGomme;
+  NbkOptions->setCurrentIndex(Eraser ? (GommePageIndex == 1 ? 5 : 4) : FToolPage[static_cast<size_t>(Tool)]);
+  Control<QComboBox>("EdiDessinMode")->setVisible(!Eraser);
+  Control<QToolButton>("BtnGommePlus")->setVisible(Eraser);
+  TMainServices* M = MainServices();
+  Control<QCheckBox>("CBInvertGomme")->setVisible(Eraser && M && M->HasAlpha());
+  for (const char* N : {"TBBrushStep2", "TBBrushStep", "CBFade", "LblBrushMode"})
+    Control<QWidget>(N)->setVisible(!Eraser);
+  if (Tool == toolLayer) {
+    if (M) M->MasquerSelection();
+    MajOptionsCalques();
+  }
+  if (ToolHost()) {
+    ToolHost()->DrawLayerBounds(Tool == toolLayer);
+    ToolHost()->FocusImage();
+    if (M && M->UneImage()) ToolHost()->MajSelEtCurseur();
+  }
+  if (M && M->UneImage()) M->AfficherInfos();
+  MajCureseurExData();
+}
+
+void TOutilsForm::MajBoutons() {
+  TMainServices* M = MainServices();
+  const bool A = M && M->UneImage();
+  const TLayerItem* L = A ? M->CurrentLayer() : nullptr;
+  const bool T = A && M->Mode16M();
+  const bool U = L && !L->Locked && L->Visible;
+  const bool B = L && L->LayerType == ltBitmap;
+  const TBitmap* Bkg = A ? M->LeFond() : nullptr;
+  const bool BkgTransparent = Bkg && Bkg->Transparent;
+  const bool N = A && !BkgTransparent;
+  const bool P = A && T && U && B && N;
+  for (int Tool : {toolLigne, toolRemplir, toolPinceau1, toolPinceau2, toolGoutte, toolAero, toolTampon, toolDoigt,
+                   toolArt, toolRetouche, toolDeform})
+    FToolButtons[static_cast<size_t>(Tool)]->setEnabled(P);
+  for (int Tool : {toolPipette, toolScroll, toolLayer}) FToolButtons[static_cast<size_t>(Tool)]->setEnabled(A);
+  FToolButtons[toolMagic]->setEnabled(A && U && L && (L->LayerType == ltBitmap || L->LayerType == ltData));
+  FToolButtons[toolGomme]->setEnabled(A && U && B && (T || BkgTransparent));
+  FToolButtons[toolNozzle]->setEnabled(P && Nozzles.Count() > 0);
+  const int Current = CurrentTool();
+  if (!FToolButtons[static_cast<size_t>(Current)]->isEnabled()) ToolBtnClick(toolSel);
+  for (const char* Name : {"TBDessin", "TBDessin2", "CBFade"}) Control<QWidget>(Name)->setEnabled(A && N);
+  Control<QCheckBox>("CBInvertGomme")
+      ->setVisible(Down(toolGomme) && Control<QWidget>("TBDessin")->isEnabled() && M && M->HasAlpha());
+  if (Down(toolLayer)) MajOptionsCalques();
+  auto* Contour = Control<QCheckBox>("CBContour");
+  auto* Remplir = Control<QCheckBox>("CBRemplir");
+  Contour->setEnabled(P);
+  if (!P) Contour->setChecked(false);
+  Remplir->setEnabled(P);
+  if (!P) Remplir->setChecked(false);
+}
+
+bool TOutilsForm::IsDrawing() const { return Strokes().Drawing() || Strokes().CursorOnly(); }
+
+bool TOutilsForm::IsDialogueForm() const { return ToolHost() && ToolHost()->DialogueFormOpen(); }
+bool TOutilsForm::IsSelectTool() const {
+  return Down(toolSel) || (IsDialogueForm() && !(ToolHost() && ToolHost()->PipetteAwaited()));
+}
+bool TOutilsForm::IsMagicTool() const { return Down(toolMagic) && !IsDialogueForm(); }
+bool TOutilsForm::IsAllSelectTool() const { return IsSelectTool() || IsMagicTool(); }
+bool TOutilsForm::IsPipetteTool() const {
+  if (Down(toolPipette) || (ToolHost() && ToolHost()->PipetteAwaited())) return true;
+  return !IsDrawing() && (Modifiers & Qt::ControlModifier) &&
+         (IsBrushTool() || IsLineTool() || IsFillTool() || IsAeroTool());
+}
+bool TOutilsForm::IsScrollTool() const { return Down(toolScroll) && !IsDialogueForm(); }
+bool TOutilsForm::IsLineTool() const { return Down(toolLigne) && !IsDialogueForm(); }
+bool TOutilsForm::IsFillTool() const { return Down(toolRemplir) && !IsDialogueForm(); }
+bool TOutilsForm::IsGoutteTool() const { return Down(toolGoutte) && !IsDialogueForm(); }
+bool TOutilsForm::IsAeroTool() const { return Down(toolAero) && !IsDialogueForm(); }
+bool TOutilsForm::IsDoigtTool() const { return Down(toolDoigt) && !IsDialogueForm(); }
+bool TOutilsForm::IsRetoucheTool() const { return Down(toolRetouche) && !IsDialogueForm(); }
+bool TOutilsForm::IsLayerTool() const { return Down(toolLayer) && !IsDialogueForm(); }
+bool TOutilsForm::IsDeformTool() const { return Down(toolDeform) && !IsDialogueForm(); }
+bool TOutilsForm::IsArtTool() const { return Down(toolArt) && !IsDialogueForm(); }
+bool TOutilsForm::IsNozzleTool() const { return Down(toolNozzle) && !IsDialogueForm(); }
+bool TOutilsForm::IsBrushTool() const {
+  return (Down(toolPinceau1) || Down(toolPinceau2) || Down(toolGomme)) && !IsDialogueForm();
+}
+bool TOutilsForm::IsTamponTool() const {
+  return Down(toolTampon) && !IsDialogueForm() && !Control<QCheckBox>("CBTamponMotif")->isChecked() &&
+         !(Modifiers & Qt::ControlModifier);
+}
+bool TOutilsForm::IsTamponTool2() const {
+  return Down(toolTampon) && !IsDialogueForm() && Control<QCheckBox>("CBTamponMotif")->isChecked() &&
+         !(Modifiers & Qt::ControlModifier);
+}
+bool TOutilsForm::IsTamponToolInit() const {
+  return Down(toolTampon) && !Control<QCheckBox>("CBTamponMotif")->isChecked() &&
+         (Modifiers & Qt::ControlModifier) && !IsDialogueForm();
+}
+bool TOutilsForm::IsDrawWithCursorTool() const {
+  return IsBrushTool() || IsGoutteTool() || IsAeroTool() || IsTamponTool() || IsTamponTool2() || IsRetoucheTool() ||
+         IsDeformTool() || IsArtTool() || IsNozzleTool() || IsDoigtTool() || IsLineTool();
+}
+bool TOutilsForm::IsFillContourTool() const {
+  auto On = [this](const char* N) {
+    const auto* C = Control<QCheckBox>(N);
+    return C->isChecked() && C->isEnabled();
+  };
+  return IsSelectTool() && !IsDialogueForm() && (On("CBContour") || On("CBRemplir"));
+}
+
+void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButton Button,
+                             Qt::KeyboardModifiers Shift, TPoint Client) {
+  if (IsDialogueForm() || !View) return;
+  Modifiers = Shift;
+  const bool Right = Button == Qt::RightButton;
+  if (Stage == 0 && Button != Qt::LeftButton && !Right) return;
+  // Moves count only while a button pressed on the image is held.
+  if (Stage == 0) FButtonDown = Right ? 2 : 1;
+  if (Stage == 1 && FButtonDown == 0) return;
+  if (Stage == 2) FButtonDown = 0;
+  if (Stage == 0 || Stage == 1) {
+    if (IsPipetteTool() && (Stage == 0 || !IsDrawing())) {
+      if (View->Image() && View->Image()->CurrentLayer() && View->Image()->CurrentLayer()->Bitmap()) {
+        const TPoint P = View->ClientToLayer(Client);
+        const TBitmap* B = View->Image()->CurrentLayer()->Bitmap();
+        if (P.X >= 0 && P.Y >= 0 && P.X < B->Width() && P.Y < B->Height()) {
+          const uint8_t* Px = B->ScanLine(P.Y) + P.X * 3;
+          SetColor(RGB(Px[2], Px[1], Px[0]), Right || FButtonDown == 2);
+        }
+      }
+      return;
+    }
+  }
+  if (Stage == 0) {
+    if (IsBrushTool())
+      CommencerDessin(View, Client.X, Client.Y, Right);
+    else if (IsTamponToolInit())
+      InitTampon(View, Client.X, Client.Y);
+    else if (IsTamponTool())
+      CommencerTampon(View, Client.X, Client.Y, Right);
+    else if (IsTamponTool2())
+      CommencerTampon2(View, Client.X, Client.Y);
+    return;
+  }
+  if (!IsDrawing()) return;
+  if (Stage == 1) {
+    if (IsBrushTool())
+      DessinerVers(Client.X, Client.Y, false);
+    else if (IsTamponTool())
+      DessinerTamponVers(Client.X, Client.Y);
+    else if (IsTamponTool2())
+      DessinerTampon2Vers(Client.X, Client.Y);
+  } else {
+    if (IsBrushTool())
+      FinDessin(Client.X, Client.Y);
+    else if (IsTamponTool() || Strokes().CursorOnly())
+      FinTampon(Client.X, Client.Y);
+    else if (IsTamponTool2())
+      FinTampon2(Client.X, Client.Y);
+    else
+      Strokes().Abort();
+  }
+}
+
+void TOutilsForm::CommencerDessin(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  TBrushStrokeParams P;
+  const bool Eraser = Down(toolGomme);
+  const bool SetPage = NbkOptions->currentIndex() == 5;
+  P.Tool = Eraser ? stEraser : (Down(toolPinceau2) ? stAdvancedBrush : stBrush);
+  P.SetPage = SetPage;
+  P.BrushButton = DownBrushButton();
+  P.Radius = Control<TSpinEdit2>("SERBrush")->Value();
+  P.PressurePos = Control<QSlider>(SetPage ? "TBDessin2" : "TBDessin")->value();
+  P.StepPos = Control<QSlider>(SetPage ? "TBBrushStep" : "TBBrushStep2")->value();
+  P.DrawMode = Eraser ? 0 : Control<QComboBox>("EdiDessinMode")->currentIndex();
+  P.Fade = Control<QCheckBox>("CBFade")->isChecked();
+  P.Scale = Control<TSpinEdit2>("SEBrushTaille")->Value();
+  const auto* Inv = Control<QCheckBox>("CBInvertGomme");
+  P.InvertEraser = Inv->isVisibleTo(this) && Inv->isChecked();
+  P.Fore = FFore;
+  P.Back = FBack;
+  P.RightButton = RightButton;
+  P.Title = FToolButtons[static_cast<size_t>(Eraser ? toolGomme : (Down(toolPinceau1) ? toolPinceau1 : toolPinceau2))]
+                ->toolTip();
+  P.Brushes = &Brushes;
+  Strokes().CommencerDessin(View, TPoint{X, Y}, Modifiers, P);
+}
+void TOutilsForm::DessinerVers(int X, int Y, bool IgnoreDirection) {
+  Strokes().DessinerVers(TPoint{X, Y}, IgnoreDirection, Modifiers);
+}
+void TOutilsForm::FinDessin(int, int) { Strokes().FinDessin(); }
+
+void TOutilsForm::InitTampon(TMyImageLayeredView* View, int X, int Y) { Strokes().InitTampon(View, TPoint{X, Y}); }
+
+static TStampParams StampParams(const TOutilsForm* F, bool Right, const QString& Title) {
+  TStampParams P;
+  P.Radius = F->Control<TSpinEdit2>("SERTampon")->Value();
+  P.PressurePos = F->Control<QSlider>("TBTampon")->value();
+  P.Fixed = F->Control<QCheckBox>("CBTamponFixe")->isChecked();
+  P.Precise = F->Control<QCheckBox>("CBTamponPrecis")->isChecked();
+  P.Scatter = F->Control<QCheckBox>("CBTamponDiffuse")->isChecked();
+  P.StepPos = F->Control<QSlider>("TBBrushStep3")->value();
+  P.RightButton = Right;
+  P.Title = Title;
+  return P;
+}
+
+void TOutilsForm::CommencerTampon(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  Strokes().CommencerTampon(View, TPoint{X, Y}, StampParams(this, RightButton, FToolButtons[toolTampon]->toolTip()));
+}
+void TOutilsForm::DessinerTamponVers(int X, int Y) { Strokes().DessinerTamponVers(TPoint{X, Y}, Modifiers); }
+void TOutilsForm::FinTampon(int, int) { Strokes().FinTampon(); }
+void TOutilsForm::CommencerTampon2(TMyImageLayeredView* View, int X, int Y) {
+  Strokes().CommencerTampon2(View, TPoint{X, Y}, StampParams(this, false, FToolButtons[toolTampon]->toolTip()));
+}
+void TOutilsForm::DessinerTampon2Vers(int X, int Y) { Strokes().DessinerTampon2Vers(TPoint{X, Y}, Modifiers); }
+void TOutilsForm::FinTampon2(int, int) { Strokes().FinTampon2(); }
+
+// --- Colours.
+
+void TOutilsForm::SetColor(TColor Value, bool Back) {
+  if (Back) {
+    FBack = Value;
+    PnlFond->setStyleSheet(PanelStyle(Value));
+  } else {
+    FFore = Value;
+    PnlCouleur->setStyleSheet(PanelStyle(Value));
+    ShowColorValues(Value);
+  }
+}
+TColor TOutilsForm::GetColor(bool Back) const { return Back ? FBack : FFore; }
+
+void TOutilsForm::ShowColorValues(TColor C) {
+  LblR->setText(QStringLiteral("R = %1").arg(GetRValue(C)));
+  LblV->setText(QStringLiteral("V = %1").arg(GetGValue(C)));
+  LblB->setText(QStringLiteral("B = %1").arg(GetBValue(C)));
+  EdiHTML->setText(ColorToText(C, true).toUpper());
+}
+
+void TOutilsForm::ImgSwapClick() {
+  const TColor F = FFore, B = FBack;
+  SetColor(F, true);
+  SetColor(B, false);
+}
+void TOutilsForm::ImgNBClick() {
+  SetColor(clWhite, true);
+  SetColor(clBlack, false);
+}
+void TOutilsForm::ValidateEdiHTML() {
+  const TColor C = TextToColor(EdiHTML->text(), clNone, true);
+  SetColor(C == clNone ? FFore : C, false);
+}
+
+// --- Colour grid and gradient strips.
+
+TColor TOutilsForm::GridColor(int Column, int Row) {
+  return GridColors[std::clamp(Row, 0, 4)][std::clamp(Column, 0, 7)];
+}
+
+void TOutilsForm::SetGradIndex(int Index) {
+  ColorsIndex = Index < 0 || Index > 11 ? 0 : Index;
+  RedrawStrip();
+}
+void TOutilsForm::BtnPrevGradClick() { SetGradIndex(ColorsIndex <= 0 ? 11 : ColorsIndex - 1); }
+void TOutilsForm::BtnNextGradClick() { SetGradIndex(ColorsIndex >= 11 ? 0 : ColorsIndex + 1); }
+
+void TOutilsForm::RedrawStrip() {
+  const int W = FGrad.Width(), H = FGrad.Height();
+  TCanvas* C = FGrad.Canvas();
+  const TColor Shadow = 0x808080;
+  if (ColorsIndex <= 0) {
+    C->Pen.Color = Shadow;
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 8; ++j) {
+        C->Brush.Color = GridColors[i][j];
+        C->Rectangle(j * (W / 8), i * (H / 5), j * (W / 8) + W / 8 + 1, i * (H / 5) + H / 5 + 1);
+      }
+  } else if (ColorsIndex == 1) {
+    HueSpectrum(&FGrad, 0);
+  } else if (ColorsIndex <= 8) {
+    static const TColor Ramp[7] = {0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF};
+    const TColor Mid = Ramp[ColorsIndex - 2];
+    const int Split = 2 * W / 3;
+    TBitmap Left(Split, H), Right(W - Split, H);
+    LinearGradient(&Left, clBlack, 100, Mid, 100, 0, TRect(0, 0, Split, H));
+    LinearGradient(&Right, Mid, 100, clWhite, 100, 0, TRect(0, 0, W - Split, H));
+    for (int y = 0; y < H; ++y) {
+      std::copy_n(Left.ScanLine(y), Split * 3, FGrad.ScanLine(y));
+      std::copy_n(Right.ScanLine(y), (W - Split) * 3, FGrad.ScanLine(y) + Split * 3);
+    }
+  } else {
+    static const TColor Ends[3] = {0x0000FF, 0x008000, 0xFFFF00};
+    LinearGradient(&FGrad, 0x00FFFF, 100, Ends[ColorsIndex - 9], 100, 0, TRect(0, 0, W, H));
+  }
+  ImgGrad->setPixmap(ToPixmap(FGrad));
+}
+
+TColor TOutilsForm::ColorAtPos(bool Vertical, int X, int Y) const {
+  const TBitmap& B = Vertical ? FGrad2 : FGrad;
+  const int W = B.Width(), H = B.Height();
+  X = std::clamp(X, 1, W - 2);
+  Y = std::clamp(Y, 1, H - 2);
+  if (!Vertical && ColorsIndex <= 0) return GridColor(X / (W / 8), Y / (H / 5));
+  const uint8_t* P = B.ScanLine(Y) + X * 3;
+  return RGB(P[2], P[1], P[0]);
+}
+
+void TOutilsForm::PickColor(QLabel* Strip, QMouseEvent* E) {
+  const bool Right = (E->buttons() & Qt::RightButton) || E->button() == Qt::RightButton;
+  const QPoint P = E->position().toPoint();
+  SetColor(ColorAtPos(Strip == ImgGrad2, P.x(), P.y()), Right);
+}
+
+bool TOutilsForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if ((Watched == ImgGrad || Watched == ImgGrad2) &&
+      (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseMove)) {
+    auto* E = static_cast<QMouseEvent*>(Event);
+    auto* Strip = static_cast<QLabel*>(Watched);
+    if (Event->type() == QEvent::MouseButtonPress || (E->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+      if (Strip->rect().contains(E->position().toPoint())) PickColor(Strip, E);
+      return true;
+    }
+  }
+  return TMainDialogForm::eventFilter(Watched, Event);
+}
+
+// --- Layer page.
+
+void TOutilsForm::MajOptionsCalques() {
+  TMainServices* M = MainServices();
+  TLayerItem* L = M ? M->CurrentLayer() : nullptr;
+  auto* Name = Control<QLabel>("LblNomCalque");
+  auto* Alpha = Control<TSpinEdit2>("SELayerAlpha");
+  auto* Vis = Control<QCheckBox>("CBVisible");
+  auto* Lock = Control<QCheckBox>("CBLocked");
+  auto* Mode = Control<QComboBox>("EdiLayerMode");
+  QSignalBlocker B1(Alpha), B2(Vis), B3(Lock), B4(Mode);
+  if (!L) {
+    Name->clear();
+    return;
+  }
+  Name->setText(L->DisplayCaption());
+  Lock->setChecked(L->Locked);
+  Mode->setCurrentIndex(std::clamp(int(L->BlendMode), 0, 25));
+  Vis->setChecked(L->Visible);
+  Alpha->setEnabled(!L->Locked && L->Visible);
+  Alpha->SetValue2(L->Opacity);
+}
+
+// --- Brushes and the tool cursor.
+
+int TOutilsForm::DownBrushButton() const {
+  const int Id = FBrushGroup->checkedId();
+  return Id < 1 ? 1 : Id;
+}
+
+void TOutilsForm::BtnBrushClick(int Button) {
+  if (auto* B = FBrushGroup->button(Button)) B->setChecked(true);
+  FDownBrush = Button;
+  Control<TSpinEdit2>("SERBrush")->setEnabled(BrushButtonTipType(Button) >= 0);
+  Strokes().CanDrawBrushLine = false;
+  MajCureseurExData();
+}
+
+void TOutilsForm::FillBrushCombo() {
+  auto* CB = Control<QComboBox>("CBBrush");
+  QSignalBlocker Block(CB);
+  CB->clear();
+  for (int i = 0; i < Brushes.Count(); ++i) CB->addItem(QIcon(ToPixmap(Brushes.Item(i)->Preview)), Brushes.Item(i)->Text);
+  CB->setCurrentIndex(Brushes.ItemIndex);
+}
+
+void TOutilsForm::FillNozzleCombo() {
+  auto* CB = Control<QComboBox>("CBNozzle");
+  QSignalBlocker Block(CB);
+  CB->clear();
+  for (int i = 0; i < Nozzles.Count(); ++i)
+    CB->addItem(QIcon(ToPixmap(Nozzles.Item(i)->Preview)), Nozzles.Item(i)->Text);
+  CB->setCurrentIndex(Nozzles.ItemIndex);
+}
+
+bool TOutilsForm::LoadBrushSetNamed(const QString& Name) {
+  QString Error;
+  const QString Dir = ToolHost() ? ToolHost()->BrushDir() : QString();
+  if (!Brushes.LoadBrushSet(Dir, Name, true, &Error)) {
+    ShowMsgDlg(QStringLiteral("Le jeu de pinceaux \"%1\" ne peut pas être chargé.\n%2").arg(Name, Error), mtWarning,
+               mbOK, QString());
+    return false;
+  }
+  FillBrushCombo();
+  Strokes().CanDrawBrushLine = false;
+  MajCureseurExData();
+  return true;
+}
+
+void TOutilsForm::TBSymHorzClick() {
+  auto* B = Control<QToolButton>("TBSymHorz");
+  B->setProperty("Tag", 1 - B->property("Tag").toInt());
+  Brushes.FlipSelected(true);
+  Strokes().CanDrawBrushLine = false;
+  FillBrushCombo();
+}
+void TOutilsForm::TBSymVertClick() {
+  auto* B = Control<QToolButton>("TBSymVert");
+  B->setProperty("Tag", 1 - B->property("Tag").toInt());
+  Brushes.FlipSelected(false);
+  Strokes().CanDrawBrushLine = false;
+  FillBrushCombo();
+}
+
+void TOutilsForm::MajCureseurExData() {
+  TCursorExShape Shape;
+  Shape.Width = Shape.Height = 0;
+  Shape.Style = csCircle;
+  auto R = [this](const char* N) { return Control<TSpinEdit2>(N)->Value(); };
+  auto ItemSize = [](const QString& Text) {
+    bool Ok = false;
+    const int N = Text.toInt(&Ok);
+    return Ok ? N : 3;
+  };
+  if (IsAeroTool()) {
+    Shape.Width = 2 * R("SERAero") - 1;
+  } else if (IsTamponTool() || IsTamponTool2()) {
+    const bool Precise = Control<QCheckBox>("CBTamponPrecis")->isChecked();
+    if (IsTamponTool2() && Control<QCheckBox>("CBTamponFixe")->isChecked() && CurrentPattern &&
+        !CurrentPattern->BmpEmpty()) {
+      Shape.Style = csRectangle;
+      Shape.Width = CurrentPattern->Bmp()->Width();
+      Shape.Height = CurrentPattern->Bmp()->Height();
+    } else {
+      Shape.Style = Precise ? csRectangle : csCircle;
+      Shape.Width = Precise ? 2 * R("SERTampon") + 1 : 2 * R("SERTampon") - 1;
+    }
+  } else if (IsDeformTool()) {
+    Shape.Width = 2 * R("SERDeform") - 5;
+  } else if (IsArtTool() || IsGoutteTool() || IsDoigtTool() || IsRetoucheTool()) {
+    const char* N = IsArtTool() ? "SERArt" : IsGoutteTool() ? "SERGoutte" : IsDoigtTool() ? "SERDoigt" : "SERRetouche";
+    Shape.Width = 2 * R(N) - 1;
+  } else if (IsNozzleTool()) {
+    Shape.Style = csRectangle;
+    const TNozzleListItem* I = Nozzles.Selected();
+    Shape.Width = static_cast<int>(std::ceil(R("SENozTaille") * (I ? ItemSize(I->Text) : 3) / 100.0));
+  } else if (IsLineTool()) {
+    Shape.Style = Control<QComboBox>("CBLineStyle")->currentIndex() <= 1 ? csRectangle : csCircle;
+    Shape.Width = R("SELineWidth");
+  } else if (IsBrushTool()) {
+    if (NbkOptions->currentIndex() == 5) {
+      Shape.Style = csRectangle;
+      const TBmpListItem* I = Brushes.Selected();
+      Shape.Width = static_cast<int>(std::ceil(R("SEBrushTaille") * (I ? ItemSize(I->Text) : 3) / 100.0));
+    } else {
+      const int B = DownBrushButton();
+      switch (BrushButtonTipType(B)) {
+        case 0: Shape.Style = csRectangle; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 1: Shape.Style = csOblicLine1; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 2: Shape.Style = csOblicLine2; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 5: Shape.Style = csTriangle; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 3:
+        case 4: Shape.Style = csCircle; Shape.Width = 2 * R("SERBrush") + 1; break;
+        default: {
+          TBitmap Tip;
+          BrushButtonTip(B, &Tip);
+          Shape.Style = BrushButtonImageIndex(B) == 4 || BrushButtonImageIndex(B) == 5 ? csRectangle : csCircle;
+          Shape.Width = Tip.Width();
+          Shape.Height = Tip.Height();
+        }
+      }
+    }
+  }
+  if (Shape.Height == 0) Shape.Height = Shape.Width;
+  CursorExShape = Shape;
+}
+
+// --- Stored values, show and hide, docking.
+
+void TOutilsForm::InitDialog() {
+  if (Brushes.Count() == 0) {
+    Brushes.ResetBrushList(ToolHost() ? ToolHost()->BrushDir() : QString(), QString());
+    FillBrushCombo();
+  }
+  if (ColorsIndex == -1) SetGradIndex(0);
+  SelLineWidth = Control<TSpinEdit2>("SELineWidth")->Value();
+  Control<QSlider>("TBBrushStep3")->setEnabled(Control<QCheckBox>("CBTamponFixe")->isChecked());
+  if (Nozzles.Count() > 0 && Nozzles.ItemIndex < 0) Nozzles.ItemIndex = 0;
+  MajBoutons();
+}
+
+void TOutilsForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+  static const QStringList NotStored = {"SELayerAlpha", "CBVisible",     "CBLocked", "EdiLayerMode",
+                                        "EdiHTML",      "CBMotifRemplir", "CBTamponMotif", "CBBrush"};
+  if (NotStored.contains(Control->objectName())) Accept = false;
+}
+
+QString TOutilsForm::GetIniCustomVar(int Index) {
+  switch (Index) {
+    case 0: return ColorToText(FFore, true);
+    case 1: return ColorToText(FBack, true);
+    case 2: return QString::number(ColorsIndex);
+    case 3: return Brushes.CurrentFileBrush;
+    case 4:
+      return QStringLiteral("%1%2%3")
+          .arg(Control<QToolButton>("TBSymHorz")->property("Tag").toInt())
+          .arg(Control<QToolButton>("TBSymVert")->property("Tag").toInt())
+          .arg(Brushes.ItemIndex);
+    case 5: return QString::number(BrushButtonImageIndex(DownBrushButton()));
+    default: return QString();
+  }
+}
+
+void TOutilsForm::SetIniCustomVar(int Index, const QString& Value) {
+  switch (Index) {
+    case 0: SetColor(TextToColor(Value, clBlack, true), false); break;
+    case 1: SetColor(TextToColor(Value, clWhite, true), true); break;
+    case 2: {
+      bool Ok = false;
+      const int I = Value.toInt(&Ok);
+      SetGradIndex(Ok ? std::clamp(I, 0, 11) : 0);
+      break;
+    }
+    case 3:
+      Brushes.ResetBrushList(ToolHost() ? ToolHost()->BrushDir() : QString(), Value);
+      FillBrushCombo();
+      break;
+    case 4: {
+      bool Ok = false;
+      const int I = Value.mid(2).toInt(&Ok);
+      if (Ok && I >= 0 && I < Brushes.Count()) Brushes.ItemIndex = I;
+      FillBrushCombo();
+      if (Value.startsWith(u'1')) TBSymHorzClick();
+      if (Value.size() > 1 && Value[1] == u'1') TBSymVertClick();
+      break;
+    }
+    case 5: {
+      bool Ok = false;
+      const int I = Value.toInt(&Ok);
+      int Button = 1;
+      for (int b = 1; b <= 15 && Ok; ++b)
+        if (BrushButtonImageIndex(b) == I && BrushButtonTipType(b) == BrushButtonTipType(b)) {
+          Button = b;
+          break;
+        }
+      BtnBrushClick(Button);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TOutilsForm::hideEvent(QHideEvent* Event) {
+  TMainDialogForm::hideEvent(Event);
+  if (!Event->spontaneous()) {
+    Strokes().Abort();
+    ToolBtnClick(toolSel);
+  }
+}
+
+void TOutilsForm::SetAlignment(int Value) {
+  Value = std::clamp(Value, 0, 2);
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  if (OnAlignment) OnAlignment(Value);
+}

@@ -1,0 +1,179 @@
+// The tools palette: the 18 tools with their option pages, the foreground and background
+// colours, the colour grid and gradient strips, the brush sets and nozzles, and the
+// operations that the document window runs for the mouse on its image. One palette
+// serves the whole program (OutilsForm). It reaches the main window through the
+// document services (controls/MainServices.h) and the tool host (tools/ToolHost.h).
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <Qt>
+#include <array>
+#include <functional>
+
+#include "controls/DlgMain.h"
+#include "platform/Types.h"
+#include "tools/BrushSets.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class TSpinEdit2;
+class TMyImageLayeredView;
+
+// Tool numbers of SetTool.
+enum : int {
+  toolSel = 0, toolPipette = 1, toolMagic = 2, toolLigne = 3, toolRemplir = 4, toolAero = 5, toolPinceau1 = 6,
+  toolPinceau2 = 7, toolGoutte = 8, toolDoigt = 9, toolTampon = 10, toolScroll = 11, toolGomme = 12,
+  toolLayer = 13, toolRetouche = 14, toolDeform = 15, toolArt = 16, toolNozzle = 17
+};
+constexpr int ToolCount = 18;
+constexpr int OptionPageCount = 17;
+
+class TOutilsForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TOutilsForm(QWidget* Parent = nullptr);
+  ~TOutilsForm() override;
+
+  // --- Tools.
+  void SetTool(int Flag);
+  // The number of the tool whose button is down.
+  int CurrentTool() const;
+  void MajBoutons();
+  bool IsDrawing() const;
+  QToolButton* ToolButton(int Tool) const { return FToolButtons[static_cast<size_t>(Tool)]; }
+  QStackedWidget* NbkOptions = nullptr;
+  int GommePageIndex = 0;
+
+  // Tool-kind queries. Modifiers are the keys held with the mouse event being routed.
+  Qt::KeyboardModifiers Modifiers;
+  bool IsDialogueForm() const;
+  bool IsSelectTool() const;
+  bool IsMagicTool() const;
+  bool IsAllSelectTool() const;
+  bool IsPipetteTool() const;
+  bool IsScrollTool() const;
+  bool IsLineTool() const;
+  bool IsFillTool() const;
+  bool IsGoutteTool() const;
+  bool IsAeroTool() const;
+  bool IsDoigtTool() const;
+  bool IsRetoucheTool() const;
+  bool IsLayerTool() const;
+  bool IsDeformTool() const;
+  bool IsArtTool() const;
+  bool IsNozzleTool() const;
+  bool IsBrushTool() const;
+  bool IsTamponTool() const;
+  bool IsTamponTool2() const;
+  bool IsTamponToolInit() const;
+  bool IsDrawWithCursorTool() const;
+  bool IsFillContourTool() const;
+
+  // The document window's mouse on its image (client points of View): 0 down, 1 move
+  // with a button held, 2 up.
+  void ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                  TPoint Client);
+
+  // The painting operations of this palette (client points of the active view).
+  void CommencerDessin(TMyImageLayeredView* View, int X, int Y, bool RightButton);
+  void DessinerVers(int X, int Y, bool IgnoreDirection);
+  void FinDessin(int X, int Y);
+  void InitTampon(TMyImageLayeredView* View, int X, int Y);
+  void CommencerTampon(TMyImageLayeredView* View, int X, int Y, bool RightButton);
+  void DessinerTamponVers(int X, int Y);
+  void FinTampon(int X, int Y);
+  void CommencerTampon2(TMyImageLayeredView* View, int X, int Y);
+  void DessinerTampon2Vers(int X, int Y);
+  void FinTampon2(int X, int Y);
+
+  // --- Colours.
+  void SetColor(TColor Value, bool Back);
+  TColor GetColor(bool Back) const;
+  void ImgSwapClick();
+  void ImgNBClick();
+  void ValidateEdiHTML();
+
+  // --- Colour grid and gradient strips.
+  int ColorsIndex = -1;
+  void SetGradIndex(int Index);
+  void BtnPrevGradClick();
+  void BtnNextGradClick();
+  // The colour under a point of the strip (Vertical: the hue strip beside the panels).
+  TColor ColorAtPos(bool Vertical, int X, int Y) const;
+  static TColor GridColor(int Column, int Row);
+  const TBitmap& GradPicture() const { return FGrad; }
+
+  // --- Layer page.
+  void MajOptionsCalques();
+
+  // --- Brushes, nozzles and the tool cursor.
+  TBrushList Brushes;
+  TNozzleList Nozzles;
+  void MajCureseurExData();
+  // Loads a brush set of the brush folder; a damaged set is refused with a message.
+  bool LoadBrushSetNamed(const QString& Name);
+  void TBSymHorzClick();
+  void TBSymVertClick();
+  void BtnBrushClick(int Button);
+  int DownBrushButton() const;
+
+  // --- Docking: 0 floating, 1 left, 2 right. The main window follows OnAlignment.
+  int Alignment() const { return FAlignment; }
+  void SetAlignment(int Value);
+  std::function<void(int)> OnAlignment;
+
+  // A control of the palette by its name (tests and the main window's key handling).
+  template <class T>
+  T* Control(const char* Name) const {
+    return findChild<T*>(QString::fromLatin1(Name));
+  }
+
+ protected:
+  void InitDialog() override;
+  void AcceptIniControl(QWidget* Control, bool& Accept) override;
+  QString GetIniCustomVar(int Index) override;
+  void SetIniCustomVar(int Index, const QString& Value) override;
+  void hideEvent(QHideEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  std::array<QToolButton*, ToolCount> FToolButtons{};
+  std::array<int, ToolCount> FToolPage{};
+  QButtonGroup* FToolGroup = nullptr;
+  QButtonGroup* FBrushGroup = nullptr;
+  QLabel* PnlCouleur = nullptr;
+  QLabel* PnlFond = nullptr;
+  QLabel* ImgGrad = nullptr;
+  QLabel* ImgGrad2 = nullptr;
+  QLineEdit* EdiHTML = nullptr;
+  QLabel* LblR = nullptr;
+  QLabel* LblV = nullptr;
+  QLabel* LblB = nullptr;
+  TColor FFore = clBlack;
+  TColor FBack = clWhite;
+  TBitmap FGrad;
+  TBitmap FGrad2;
+  int FAlignment = 0;
+  int FDownBrush = 1;
+  int FButtonDown = 0;  // 1 left, 2 right, while a press on the image lasts
+
+  void BuildTools();
+  void BuildPages();
+  void ToolBtnClick(int Tool);
+  void ShowColorValues(TColor C);
+  void RedrawStrip();
+  void PickColor(QLabel* Strip, QMouseEvent* E);
+  void FillBrushCombo();
+  void FillNozzleCombo();
+  bool Down(int Tool) const;
+};
+
+// The palette of the program (nullptr until the main window creates it).
+extern TOutilsForm* OutilsForm;

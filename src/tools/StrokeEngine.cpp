@@ -1,0 +1,630 @@
+#include "tools/StrokeEngine.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "files/Pattern.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
+#include "tools/BrushSets.h"
+#include "tools/FiltresOutils24.h"
+#include "tools/ToolHost.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
+
+namespace {
+
+TToolHost* GHost = nullptr;
+
+// The source cross of the clone stamp: a child of the view's viewport that paints three
+// lines in exclusive-or over whatever the view painted, in the view's own paint cycle.
+class TCloneCross : public QWidget {
+ public:
+  explicit TCloneCross(QWidget* Viewport) : QWidget(Viewport) {
+    setObjectName(QStringLiteral("_CloneCross"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(Viewport->rect());
+    show();
+  }
+  void SetPoint(QPoint P, QRect Clip) {
+    const QRect Old = Area();
+    FPoint = P;
+    FClip = Clip;
+    if (Viewport() && geometry() != Viewport()->rect()) setGeometry(Viewport()->rect());
+    update(Old);
+    update(Area());
+  }
+  QPoint Point() const { return FPoint; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    P.setClipRect(FClip);
+    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    // The colour 0xFFD8CE of the platform (red in the low byte).
+    P.setPen(QPen(QColor(0xCE, 0xD8, 0xFF), 1));
+    const int X = FPoint.x(), Y = FPoint.y();
+    P.drawLine(X - 8, Y, X + 8, Y);
+    P.drawLine(X, Y - 8, X, Y - 1);
+    P.drawLine(X, Y + 1, X, Y + 8);
+  }
+
+ private:
+  QPoint FPoint;
+  QRect FClip;
+  QWidget* Viewport() const { return parentWidget(); }
+  QRect Area() const { return QRect(FPoint.x() - 9, FPoint.y() - 9, 19, 19); }
+};
+
+QPointer<TCloneCross> GCross;
+
+// The tip pictures of the 15 simple brush buttons: the generated types, the picture
+// index of the others.
+struct TBrushButton {
+  int TipType;
+  int ImageIndex;
+};
+constexpr TBrushButton BrushButtons[15] = {
+    {-1, 0}, {-1, 1}, {-1, 2}, {-1, 3}, {0, 10}, {4, 11}, {-1, 4}, {-1, 5},
+    {3, 12}, {5, 13}, {1, 6},  {2, 7},  {-1, 6}, {-1, 7}, {-1, 14}};
+
+TRect Grown(TRect R, int DX, int DY) { return TRect(R.Left - DX, R.Top - DY, R.Right + DX, R.Bottom + DY); }
+
+TRect SpanRect(TPoint A, TPoint B) { return NormalizedRect(A.X, A.Y, B.X, B.Y); }
+
+void Include(TRect& R, TPoint P) {
+  R.Left = std::min(R.Left, P.X);
+  R.Top = std::min(R.Top, P.Y);
+  R.Right = std::max(R.Right, P.X);
+  R.Bottom = std::max(R.Bottom, P.Y);
+}
+
+// A two-colour grain of the pastel and charcoal modes: Size x Size, a fixed speckle.
+void MakeGrain(TBitmap* B, int Size, int Seed) {
+  B->SetPixelFormat(pf24bit);
+  B->SetSize(Size, Size);
+  uint32_t V = 2463534242u + static_cast<uint32_t>(Seed);
+  for (int y = 0; y < Size; ++y) {
+    uint8_t* Row = B->ScanLine(y);
+    for (int x = 0; x < Size; ++x) {
+      V ^= V << 13;
+      V ^= V >> 17;
+      V ^= V << 5;
+      const uint8_t G = (V % 5) < 2 ? 255 : 0;
+      Row[x * 3] = Row[x * 3 + 1] = Row[x * 3 + 2] = G;
+    }
+  }
+}
+
+}  // namespace
+
+TToolHost* ToolHost() { return GHost; }
+void SetToolHost(TToolHost* Host) { GHost = Host; }
+
+int BrushButtonTipType(int Button) { return Button >= 1 && Button <= 15 ? BrushButtons[Button - 1].TipType : -1; }
+int BrushButtonImageIndex(int Button) {
+  return Button >= 1 && Button <= 15 ? BrushButtons[Button - 1].ImageIndex : 0;
+}
+
+void BrushButtonTip(int Button, TBitmap* Tip) {
+  BrushPicture(BrushButtonImageIndex(Button), Tip);
+  Tip->SetPixelFormat(pf24bit);
+  const TRect R = GetAutoCropRect(Tip, 0, clWhite);
+  if (!R.IsEmpty() && R != TRect(0, 0, Tip->Width(), Tip->Height())) CropBitmap(Tip, R);
+}
+
+struct TStrokeEngine::TState {
+  TMyImageLayeredView* View = nullptr;
+  TMyImageLayered* Image = nullptr;
+  TBitmap* Target = nullptr;
+  TBitmap* TargetMask = nullptr;
+  TBitmap* Snapshot = nullptr;
+  TBitmap* SnapshotMask = nullptr;
+  TRect Clip;
+  std::unique_ptr<TBitmap> SelMask;
+  bool AnimationLocked = false;
+  TBitmap Tip;
+  std::unique_ptr<TBitmap> Texture;
+  const TBitmap* PatternBitmap = nullptr;
+  const TBitmap* PatternMask = nullptr;
+};
+
+TStrokeEngine::TStrokeEngine() : S(std::make_unique<TState>()) {}
+TStrokeEngine::~TStrokeEngine() = default;
+
+TStrokeEngine& Strokes() {
+  static TStrokeEngine Engine;
+  return Engine;
+}
+
+// --- Shared steps.
+
+bool TStrokeEngine::BeginStrokeTargets(TMyImageLayeredView* View) {
+  TMainServices* M = MainServices();
+  S->View = View;
+  S->Image = M->Image();
+  S->Target = M->LeBitmap();
+  S->Snapshot = M->BmpUndo();
+  if (M->DessinerSurAlpha()) {
+    S->TargetMask = M->LeMasque();
+    S->SnapshotMask = M->MaskUndo();
+  } else {
+    S->TargetMask = nullptr;
+    S->SnapshotMask = nullptr;
+  }
+  S->Clip = M->LaSelection();
+  BeginSelectionClip();
+  return S->Target != nullptr;
+}
+
+void TStrokeEngine::BeginSelectionClip() {
+  TMainServices* M = MainServices();
+  if (M->SelVisible() && M->Sel()) {
+    M->Sel()->LockAnimation(true);
+    S->AnimationLocked = true;
+  }
+  S->SelMask.reset();
+  if (M->SelVisible() && (!M->SelShapeIsRect() || M->SelInvert())) {
+    // Black where the snapshot comes back (outside the selected part), white where the
+    // stroke stays.
+    S->SelMask = M->WholeLayerSelectionMask(!M->SelInvert(), 0);
+  }
+}
+
+void TStrokeEngine::ClipAndRepaint(TRect R) {
+  // Cut to the layer first: the copy keeps source and destination aligned only inside it.
+  if (S->Target) ClipRectToBitmap(R, S->Target);
+  if (R.IsEmpty()) return;
+  if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
+      S->Snapshot->Height() == S->Target->Height()) {
+    CopyRect24MaskOpacity(S->Snapshot, R, S->Target, R.Left, R.Top, R, 100, S->SelMask.get());
+    if (S->TargetMask && S->SnapshotMask && !S->SnapshotMask->Empty())
+      CopyRect24MaskOpacity(S->SnapshotMask, R, S->TargetMask, R.Left, R.Top, R, 100, S->SelMask.get());
+  }
+  if (S->View) S->View->RepaintLayerRect(R);
+}
+
+void TStrokeEngine::TrackStrokePoint(TPoint P) {
+  FLastPoint = P;
+  Include(FDirty, P);
+}
+
+void TStrokeEngine::ConstrainDirection(TPoint& P) {
+  if (FDirectionLock == 0) FDirectionLock = std::abs(P.X - FLastPoint.X) < std::abs(P.Y - FLastPoint.Y) ? 2 : 1;
+  if (FDirectionLock == 1)
+    P.Y = FLastPoint.Y;
+  else
+    P.X = FLastPoint.X;
+}
+
+void TStrokeEngine::EndSelectionClip(bool Smooth) {
+  TMainServices* M = MainServices();
+  const bool Smoothing = GHost ? GHost->SelectionSmoothing() : true;
+  if (Smooth && S->SelMask && Smoothing && S->Snapshot && S->Target) {
+    TRect R = Grown(FDirty, 2, 2);
+    ClipRectToBitmap(R, S->SelMask.get());
+    if (!R.IsEmpty()) {
+      GrowMask(S->SelMask.get(), 1, R, false);
+      AntialiasMaskEdges(S->SelMask.get(), R, 33);
+      ClipAndRepaint(R);
+    }
+  }
+  S->SelMask.reset();
+  if (S->AnimationLocked && M && M->Sel()) M->Sel()->LockAnimation(false);
+  S->AnimationLocked = false;
+}
+
+void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
+  TMainServices* M = MainServices();
+  FDrawing = false;
+  FDirty = Grown(FDirty, MarginX, MarginY);
+  TRect D;
+  if (!IntersectRect(D, FDirty, S->Clip)) D = TRect();
+  FDirty = D;
+  EndSelectionClip(true);
+  if (M && M->ListeUndo()) {
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
+      // A mask step keeps the mask, which the snapshot holds for that kind.
+      if (FMaskStep)
+        Step->ResetData(S->Snapshot, S->Snapshot, FDirty);
+      else
+        Step->ResetData(S->Snapshot, S->SnapshotMask, FDirty);
+    }
+  }
+  S->Tip.SetSize(0, 0);
+  S->Texture.reset();
+  S->Target = S->TargetMask = S->Snapshot = S->SnapshotMask = nullptr;
+  if (M) M->LayerChanged();
+}
+
+template <class Dab>
+void TStrokeEngine::WalkTo(TPoint P, Dab&& D) {
+  auto StepAt = [&](int X, int Y) {
+    if (FStep != 0 && std::abs(X - FLastDab.X) <= FStep && std::abs(Y - FLastDab.Y) <= FStep) return;
+    D(X, Y);
+    FLastDab = TPoint(X, Y);
+  };
+  LineDDA(FLastPoint.X, FLastPoint.Y, P.X, P.Y, StepAt);
+  StepAt(P.X, P.Y);
+}
+
+// --- Brush, advanced brush and eraser.
+
+void TStrokeEngine::BrushDab(int X, int Y) {
+  if (FTextureMode && S->Texture)
+    BrushBitmapDab(S->Texture.get(), &S->Tip, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, S->Clip,
+                   FPressure);
+  else
+    BrushColorDab(&S->Tip, FColour, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, FPressure, S->Clip,
+                  S->Texture.get());
+}
+
+void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt::KeyboardModifiers Shift,
+                                    const TBrushStrokeParams& P) {
+  TMainServices* M = MainServices();
+  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  const TLayerItem* Layer = M->CurrentLayer();
+  // A locked or hidden layer is not painted on.
+  if (Layer->Locked || !Layer->Visible) return;
+  FEraser = P.Tool == stEraser;
+  const TBitmap* Bkg = M->LeFond();
+  const bool BkgTransparent = Bkg && Bkg->Transparent;
+
+  // The tip, the pressure, the spacing and the fade.
+  S->Tip.SetSize(0, 0);
+  if (P.SetPage) {
+    if (!P.Brushes || !P.Brushes->Selected()) return;
+    TSetBrushTip T;
+    PrepareSetBrushTip(*P.Brushes, &S->Tip, P.Scale, P.PressurePos, P.StepPos, FEraser, P.DrawMode == 4, P.Fade, T);
+    FPressure = T.Pressure;
+    FStep = T.Step;
+    FFade = T.Fade;
+  } else {
+    int R;
+    const int Type = BrushButtonTipType(P.BrushButton);
+    if (Type >= 0) {
+      R = P.Radius;
+      MakeBrushTip(&S->Tip, Type, R);
+    } else {
+      BrushButtonTip(P.BrushButton, &S->Tip);
+      R = S->Tip.Width() / 2;
+    }
+    FPressure = PressurePercent(P.PressurePos);
+    FFade = 0;
+    if (!FEraser)
+      FStep = P.DrawMode == 4 ? 0 : StrokeSpacing(R, P.StepPos);
+    else if (P.BrushButton == 11 || P.BrushButton == 12)
+      FStep = R / 37;
+    else
+      FStep = RoundEven(R * 0.12);
+  }
+  if (S->Tip.Empty()) return;
+  if (BkgTransparent) Duotone(&S->Tip, 128, clBlack, clWhite, TRect(0, 0, S->Tip.Width(), S->Tip.Height()));
+
+  // The texture of the drawing mode.
+  S->Texture.reset();
+  if (!FEraser) {
+    if (P.DrawMode == 2 || P.DrawMode == 3) {
+      S->Texture = std::make_unique<TBitmap>();
+      const int Size = P.DrawMode == 2 ? 96 : 32;
+      MakeGrain(S->Texture.get(), Size, P.DrawMode);
+      const TRect All(0, 0, Size, Size);
+      if (P.DrawMode == 3) MixColor(S->Texture.get(), clBlack, 22, All);
+      Diffuse(S->Texture.get(), 1, 0, All);
+      Smooth(S->Texture.get(), 100, All);
+    } else if (P.DrawMode == 4 && S->Tip.Width() >= 3 && S->Tip.Height() >= 3) {
+      S->Texture = std::make_unique<TBitmap>(S->Tip.Width(), S->Tip.Height(), pf24bit);
+      MakeShadedColorTexture(S->Texture.get(), P.RightButton ? P.Back : P.Fore);
+    }
+  }
+
+  FKind = 0;
+  FMaskStep = false;
+  if (FEraser) {
+    if (M->HasAlpha()) {
+      M->PreparerUndo(miDrawMask, P.Title);
+      FMaskStep = true;
+      if (!BeginStrokeTargets(View)) return;
+      S->Target = M->LeMasque();
+      FColour = P.InvertEraser ? clBlack : clWhite;
+    } else {
+      M->PreparerUndo(miDrawBmp, P.Title);
+      if (!BeginStrokeTargets(View)) return;
+      if (S->Target->Transparent) {
+        FColour = S->Target->TransparentColor();
+        FPressure = 100;
+        FFade = 0;
+      } else {
+        FColour = P.Back;
+      }
+    }
+    S->TargetMask = nullptr;
+    S->SnapshotMask = nullptr;
+  } else {
+    M->PreparerUndo(miDrawBM, P.Title);
+    if (!BeginStrokeTargets(View)) return;
+    FColour = P.RightButton ? P.Back : (P.DrawMode == 1 ? clNone : P.Fore);
+  }
+  FDrawing = true;
+
+  FRadiusX = (S->Tip.Width() - 1) / 2;
+  FRadiusY = (S->Tip.Height() - 1) / 2;
+  FDabCount = 0;
+  FDirectionLock = 0;
+  FTextureMode = P.DrawMode == 4 && !FEraser && FRadiusX > 0 && FRadiusY > 0;
+  const TPoint Pt = View->ClientToLayer(Client);
+  if (CanDrawBrushLine && (Shift & Qt::ShiftModifier)) {
+    FDirty = SpanRect(FLastPoint, Pt);
+    DessinerVers(Client, true, Shift);
+    return;
+  }
+  CanDrawBrushLine = true;
+  FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+  FLastPoint = FLastDab = Pt;
+  BrushDab(Pt.X, Pt.Y);
+  ClipAndRepaint(TRect(Pt.X - FRadiusX, Pt.Y - FRadiusY, Pt.X + FRadiusX + 2, Pt.Y + FRadiusY + 2));
+}
+
+void TStrokeEngine::DessinerVers(TPoint Client, bool IgnoreDirection, Qt::KeyboardModifiers Shift) {
+  if (!FDrawing || FKind != 0 || FPressure <= 0 || !S->View) return;
+  TPoint P = S->View->ClientToLayer(Client);
+  if (P == FLastPoint) return;
+  if (!IgnoreDirection && (Shift & Qt::ShiftModifier)) ConstrainDirection(P);
+  if (P == FLastPoint) return;
+  WalkTo(P, [this](int X, int Y) {
+    BrushDab(X, Y);
+    ++FDabCount;
+    if (FDabCount % 3 == 0) FPressure -= FFade;
+  });
+  ClipAndRepaint(Grown(SpanRect(FLastPoint, P), FRadiusX + 2, FRadiusY + 2));
+  TrackStrokePoint(P);
+}
+
+void TStrokeEngine::FinDessin() {
+  if (!FDrawing || FKind != 0) return;
+  EndStroke(FRadiusX + 2, FRadiusY + 2);
+}
+
+// --- Clone stamp.
+
+void TStrokeEngine::InitTampon(TMyImageLayeredView* View, TPoint Client) {
+  if (!View || !View->Image() || !View->Image()->CurrentLayer()) return;
+  TLayerItem* L = View->Image()->CurrentLayer();
+  HideCross();
+  FSourceImage = View->Image();
+  FSourceLayer = L;
+  FSourceBitmap = L->Bitmap();
+  FSourceMask = L->Mask();
+  FSourcePoint = View->ClientToLayer(Client);
+  FLastTarget = nullptr;
+  FAlignedOffset = TPoint(-999999, -999999);
+}
+
+void TStrokeEngine::ResetAlignedOffset() { FAlignedOffset = TPoint(-999999, -999999); }
+
+void TStrokeEngine::OffsetTampon(int DX, int DY, bool Undo) {
+  const int Sign = Undo ? 1 : -1;
+  FSourcePoint = TPoint(FSourcePoint.X + Sign * DX, FSourcePoint.Y + Sign * DY);
+}
+
+void TStrokeEngine::CloneDab(int X, int Y) {
+  const int OX = FFixed ? FOffset.X - X : FOffset.X;
+  const int OY = FFixed ? FOffset.Y - Y : FOffset.Y;
+  CloneStampDab(FReadBitmap, FReadMask, S->Target, S->TargetMask, X, Y, FRadius, OX, OY, FPressure, S->Clip,
+                FPrecise, FScatter);
+}
+
+void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, const TStampParams& P) {
+  TMainServices* M = MainServices();
+  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  TMyImageLayered* SrcImg = nullptr;
+  TLayerItem* SrcLayer = nullptr;
+  bool Found = false;
+  if (FSourceBitmap) {
+    if (GHost)
+      Found = GHost->FindLayerOfBitmap(FSourceBitmap, SrcImg, SrcLayer) && SrcImg == FSourceImage;
+    else
+      Found = FSourceImage == M->Image() && FSourceLayer && FSourceLayer->Bitmap() == FSourceBitmap;
+  }
+  if (!Found) {
+    ShowMsgDlg(QStringLiteral("Vous devez définir l'origine du tampon en maintenant la touche CTRL enfoncée\n"
+                              "et en cliquant sur la zone à dupliquer."),
+               mtInformation, mbOK, QString());
+    return;
+  }
+  const TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return;
+  const TRect SB = FSourceLayer->BoundsRect();
+  FSourceLayerPos = TPoint(SB.Left, SB.Top);
+  if (M->LeBitmap() != FLastTarget) {
+    ResetAlignedOffset();
+    FLastTarget = M->LeBitmap();
+  }
+  FKind = 1;
+  FMaskStep = false;
+  FRadius = P.Radius;
+  FPressure = PressurePercent(P.PressurePos);
+  FFixed = P.Fixed;
+  FStep = FFixed ? StrokeSpacing(FRadius, P.StepPos) : RoundEven(FRadius * 0.33);
+  FDirectionLock = 0;
+  FLastMouse = Client;
+  FPrecise = P.Precise;
+  FScatter = P.Scatter;
+  S->View = View;
+  TPoint Pt = View->ClientToLayer(Client);
+  FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+  FLastPoint = FLastDab = Pt;
+  if (FFixed) {
+    FOffset = FSourcePoint;
+  } else {
+    if (UnsetOffset(FAlignedOffset)) FAlignedOffset = TPoint(FSourcePoint.X - Pt.X, FSourcePoint.Y - Pt.Y);
+    FOffset = FAlignedOffset;
+  }
+  if (P.RightButton) {
+    FCursorOnly = true;
+    DrawCross(Client);
+    return;
+  }
+  FCursorOnly = false;
+  M->PreparerUndo(miDrawBM, P.Title);
+  if (!BeginStrokeTargets(View)) return;
+  FDrawing = true;
+  // Within one layer the stroke reads the layer as it was before it began.
+  if (FSourceBitmap == S->Target) {
+    FReadBitmap = S->Snapshot;
+    FReadMask = M->MaskUndo() && !M->MaskUndo()->Empty() ? M->MaskUndo() : nullptr;
+  } else {
+    FReadBitmap = FSourceBitmap;
+    FReadMask = FSourceMask && !FSourceMask->Empty() ? FSourceMask : nullptr;
+  }
+  CloneDab(Pt.X, Pt.Y);
+  ClipAndRepaint(TRect(Pt.X - FRadius, Pt.Y - FRadius, Pt.X + FRadius + 1, Pt.Y + FRadius + 1));
+  DrawCross(Client);
+}
+
+void TStrokeEngine::DessinerTamponVers(TPoint Client, Qt::KeyboardModifiers Shift) {
+  if ((!FDrawing && !FCursorOnly) || FKind != 1 || !S->View) return;
+  TPoint P = S->View->ClientToLayer(Client);
+  if (P == FLastPoint) return;
+  if (Shift & Qt::ShiftModifier) ConstrainDirection(P);
+  FLastMouse = Client;
+  if (FDrawing) {
+    WalkTo(P, [this](int X, int Y) { CloneDab(X, Y); });
+    ClipAndRepaint(Grown(SpanRect(FLastPoint, P), FRadius + 1, FRadius + 1));
+    TrackStrokePoint(P);
+  }
+  DrawCross(Client);
+}
+
+void TStrokeEngine::FinTampon() {
+  if (FKind != 1) return;
+  if (FCursorOnly) {
+    FCursorOnly = false;
+    HideCross();
+    return;
+  }
+  if (!FDrawing) return;
+  HideCross();
+  EndStroke(FRadius + 1, FRadius + 1);
+}
+
+void TStrokeEngine::DrawCross(TPoint Client) {
+  if (FFixed || !S->View || !FSourceImage) return;
+  const TPoint L = S->View->ClientToLayer(Client);
+  FCrossPoint = TPoint(L.X + FOffset.X + FSourceLayerPos.X, L.Y + FOffset.Y + FSourceLayerPos.Y);
+  FCrossShown = true;
+  TMyImageLayeredView* SV = GHost ? GHost->ViewOfImage(FSourceImage) : (FSourceImage == S->View->Image() ? S->View : nullptr);
+  if (!SV) return;
+  if (!GCross || GCross->parentWidget() != SV->viewport()) {
+    delete GCross.data();
+    GCross = new TCloneCross(SV->viewport());
+  }
+  const TPoint C = SV->BmpToClient(FCrossPoint);
+  const TRect V = SV->ImgVisibleRect();
+  GCross->SetPoint(QPoint(C.X, C.Y), QRect(V.Left, V.Top, V.Width(), V.Height()));
+}
+
+void TStrokeEngine::HideCross() {
+  FCrossShown = false;
+  delete GCross.data();
+}
+
+// --- Pattern stamp.
+
+void TStrokeEngine::PatternDab(int X, int Y) {
+  if (FFixed)
+    BrushBitmapDab(S->PatternBitmap, S->PatternMask, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, S->Clip,
+                   FPressure);
+  else
+    CloneStamp2Dab(S->PatternBitmap, S->PatternMask, S->Target, S->TargetMask, X, Y, FRadiusX, FPressure, S->Clip,
+                   FPrecise, FScatter);
+}
+
+void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, const TStampParams& P) {
+  TMainServices* M = MainServices();
+  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  const TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return;
+  // No pattern, nothing to lay.
+  if (!CurrentPattern || CurrentPattern->BmpEmpty()) return;
+  FKind = 2;
+  FMaskStep = false;
+  M->PreparerUndo(miDrawBM, P.Title);
+  if (!BeginStrokeTargets(View)) return;
+  FDrawing = true;
+  S->PatternBitmap = CurrentPattern->Bmp();
+  // A fixed stamp lays the pattern through its mask as the tip: without one, the whole
+  // rectangle (a black tip of the pattern's size).
+  static TBitmap FullTip;
+  if (CurrentPattern->MaskEmpty()) {
+    if (P.Fixed) {
+      FullTip.SetPixelFormat(pf24bit);
+      FullTip.SetSize(S->PatternBitmap->Width(), S->PatternBitmap->Height());
+      for (int y = 0; y < FullTip.Height(); ++y) std::fill_n(FullTip.ScanLine(y), FullTip.Width() * 3, uint8_t(0));
+      S->PatternMask = &FullTip;
+    } else {
+      S->PatternMask = nullptr;
+    }
+  } else {
+    S->PatternMask = CurrentPattern->Mask();
+  }
+  FFixed = P.Fixed;
+  if (FFixed) {
+    FRadiusX = (S->PatternBitmap->Width() - 1) / 2;
+    FRadiusY = (S->PatternBitmap->Height() - 1) / 2;
+    FStep = StrokeSpacing(std::min(FRadiusX, FRadiusY), P.StepPos);
+  } else {
+    FRadiusX = FRadiusY = P.Radius;
+    FStep = RoundEven(std::max(FRadiusX, FRadiusY) * 0.33);
+  }
+  FPressure = PressurePercent(P.PressurePos);
+  const TPoint Pt = View->ClientToLayer(Client);
+  FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+  FDirectionLock = 0;
+  FLastPoint = FLastDab = Pt;
+  FPrecise = P.Precise;
+  FScatter = P.Scatter;
+  PatternDab(Pt.X, Pt.Y);
+  ClipAndRepaint(TRect(Pt.X - FRadiusX, Pt.Y - FRadiusY, Pt.X + FRadiusX + 2, Pt.Y + FRadiusY + 2));
+}
+
+void TStrokeEngine::DessinerTampon2Vers(TPoint Client, Qt::KeyboardModifiers Shift) {
+  if (!FDrawing || FKind != 2 || !S->View) return;
+  TPoint P = S->View->ClientToLayer(Client);
+  if (P == FLastPoint) return;
+  if (Shift & Qt::ShiftModifier) ConstrainDirection(P);
+  if (P == FLastPoint) return;
+  WalkTo(P, [this](int X, int Y) { PatternDab(X, Y); });
+  ClipAndRepaint(Grown(SpanRect(FLastPoint, P), FRadiusX + 2, FRadiusY + 2));
+  TrackStrokePoint(P);
+}
+
+void TStrokeEngine::FinTampon2() {
+  if (!FDrawing || FKind != 2) return;
+  EndStroke(FRadiusX + 2, FRadiusY + 2);
+}
+
+void TStrokeEngine::Abort() {
+  if (FCursorOnly) {
+    FCursorOnly = false;
+    HideCross();
+  }
+  if (!FDrawing) return;
+  HideCross();
+  if (FKind == 1)
+    EndStroke(FRadius + 1, FRadius + 1);
+  else
+    EndStroke(FRadiusX + 2, FRadiusY + 2);
+}

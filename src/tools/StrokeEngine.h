@@ -1,0 +1,184 @@
+// The strokes of the painting tools: a begin on mouse down, a continue on each move with
+// a button held and an end on mouse up. The stroke takes an undo step at its begin (the
+// tool's name as title), paints dabs along the mouse path at the tool's spacing on the
+// current layer (or its transparency mask), keeps every change inside the selection's
+// shape, repaints only the rectangle of each new segment, and at its end gives the undo
+// step exactly the rectangle it touched. Only one stroke exists at a time in the program.
+//
+// Built here: the paint brush, the advanced brush (brush set) and the eraser; the clone
+// stamp with its source and the pattern stamp.
+#pragma once
+
+#include <QString>
+#include <Qt>
+#include <memory>
+
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+class TBrushList;
+class TLayerItem;
+class TMyImageLayered;
+class TMyImageLayeredView;
+
+enum TStrokeTool { stBrush, stAdvancedBrush, stEraser };
+
+// What the palette's brush and eraser pages say at the begin of a stroke.
+struct TBrushStrokeParams {
+  TStrokeTool Tool = stBrush;
+  // The brush-set page is shown (the advanced brush, or the eraser on its set page).
+  bool SetPage = false;
+  // The down button of the simple brushes, 1 to 15.
+  int BrushButton = 1;
+  int Radius = 10;        // radius of the generated tips
+  int PressurePos = 10;   // pressure track bar of the page shown
+  int StepPos = 1;        // "Pas" of the page shown
+  int DrawMode = 0;       // 0 colour, 1 rainbow, 2 pastel, 3 charcoal, 4 relief
+  bool Fade = false;      // "Atténuer"
+  int Scale = 100;        // scale of the set brush in percent
+  bool InvertEraser = false;  // "Inverser" shown and checked
+  TColor Fore = clBlack;
+  TColor Back = clWhite;
+  bool RightButton = false;
+  QString Title;
+  const TBrushList* Brushes = nullptr;
+};
+
+// What the stamp page says.
+struct TStampParams {
+  int Radius = 20;
+  int PressurePos = 10;
+  bool Fixed = false;
+  bool Precise = false;
+  bool Scatter = false;
+  int StepPos = 1;
+  bool RightButton = false;
+  QString Title;
+};
+
+// The generated tip type of a simple brush button, -1 for a button with a fixed picture.
+int BrushButtonTipType(int Button);
+// The picture index of a simple brush button (its image in the brush image list).
+int BrushButtonImageIndex(int Button);
+// The fixed tip of a simple brush button: its picture cropped to its non-white content.
+void BrushButtonTip(int Button, TBitmap* Tip);
+
+// Walks the segment (X1, Y1)-(X2, Y2) point by point from the first point up to, not
+// including, the last (the platform's line digitiser).
+template <class F>
+void LineDDA(int X1, int Y1, int X2, int Y2, F&& Fn) {
+  const int DX = X2 - X1, DY = Y2 - Y1;
+  const int AX = DX < 0 ? -DX : DX, AY = DY < 0 ? -DY : DY;
+  const int N = AX > AY ? AX : AY;
+  for (int i = 0; i < N; ++i) {
+    // Rounded to the nearest pixel along the minor axis.
+    const int X = X1 + (N ? static_cast<int>((2LL * DX * i + (DX >= 0 ? N : -N)) / (2LL * N)) : 0);
+    const int Y = Y1 + (N ? static_cast<int>((2LL * DY * i + (DY >= 0 ? N : -N)) / (2LL * N)) : 0);
+    Fn(X, Y);
+  }
+}
+
+class TStrokeEngine {
+ public:
+  TStrokeEngine();
+  ~TStrokeEngine();
+
+  bool Drawing() const { return FDrawing; }
+  // The clone stamp shows its source cross for the right button.
+  bool CursorOnly() const { return FCursorOnly; }
+  // A brush stroke was made since the last tool or brush change.
+  bool CanDrawBrushLine = false;
+
+  // --- Brush, advanced brush, eraser. Points are client points of View.
+  void CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt::KeyboardModifiers Shift,
+                       const TBrushStrokeParams& Params);
+  void DessinerVers(TPoint Client, bool IgnoreDirection, Qt::KeyboardModifiers Shift);
+  void FinDessin();
+
+  // --- Clone stamp.
+  void InitTampon(TMyImageLayeredView* View, TPoint Client);
+  void CommencerTampon(TMyImageLayeredView* View, TPoint Client, const TStampParams& Params);
+  void DessinerTamponVers(TPoint Client, Qt::KeyboardModifiers Shift);
+  void FinTampon();
+  // The source follows a layer-expansion offset (added on undo, subtracted on redo).
+  void OffsetTampon(int DX, int DY, bool Undo);
+  // Forgets the aligned offset ("Fixe" changed).
+  void ResetAlignedOffset();
+  bool HasCloneSource() const { return FSourceBitmap != nullptr; }
+  // The source cross's point in the source image's pixels while it is shown.
+  bool CrossShown() const { return FCrossShown; }
+  TPoint CrossPoint() const { return FCrossPoint; }
+  TMyImageLayered* SourceImage() const { return FSourceImage; }
+
+  // --- Pattern stamp.
+  void CommencerTampon2(TMyImageLayeredView* View, TPoint Client, const TStampParams& Params);
+  void DessinerTampon2Vers(TPoint Client, Qt::KeyboardModifiers Shift);
+  void FinTampon2();
+
+  // --- What a stroke has done so far (layer coordinates).
+  TRect Dirty() const { return FDirty; }
+  int DabCount() const { return FDabCount; }
+  int Pressure() const { return FPressure; }
+  int Step() const { return FStep; }
+  TPoint LastPoint() const { return FLastPoint; }
+
+  // Ends whatever stroke runs without finishing it properly (the palette hides, the
+  // document closes): the undo step still gets what was painted.
+  void Abort();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> S;
+  bool FDrawing = false;
+  bool FCursorOnly = false;
+  TRect FDirty;
+  int FDabCount = 0;
+  int FPressure = 0;
+  int FStep = 0;
+  int FFade = 0;
+  TPoint FLastPoint, FLastDab;
+  int FDirectionLock = 0;
+  int FRadiusX = 0, FRadiusY = 0;
+  TColor FColour = clBlack;
+  bool FTextureMode = false;
+  bool FEraser = false;
+  bool FMaskStep = false;
+  int FKind = 0;  // 0 brush, 1 clone, 2 pattern
+
+  // Clone source.
+  TMyImageLayered* FSourceImage = nullptr;
+  TLayerItem* FSourceLayer = nullptr;
+  TBitmap* FSourceBitmap = nullptr;
+  TBitmap* FSourceMask = nullptr;
+  TPoint FSourcePoint;
+  TPoint FSourceLayerPos;
+  TBitmap* FLastTarget = nullptr;
+  TPoint FAlignedOffset{-999999, -999999};
+  TPoint FOffset;
+  bool FFixed = false, FPrecise = false, FScatter = false;
+  const TBitmap* FReadBitmap = nullptr;
+  const TBitmap* FReadMask = nullptr;
+  int FRadius = 0;
+  TPoint FLastMouse;
+  bool FCrossShown = false;
+  TPoint FCrossPoint;
+
+  bool BeginStrokeTargets(TMyImageLayeredView* View);
+  void BeginSelectionClip();
+  void ClipAndRepaint(TRect R);
+  void TrackStrokePoint(TPoint P);
+  void ConstrainDirection(TPoint& P);
+  void EndSelectionClip(bool Smooth);
+  void EndStroke(int MarginX, int MarginY);
+  void BrushDab(int X, int Y);
+  void CloneDab(int X, int Y);
+  void PatternDab(int X, int Y);
+  template <class Dab>
+  void WalkTo(TPoint P, Dab&& D);
+  void DrawCross(TPoint Client);
+  void HideCross();
+  static bool UnsetOffset(TPoint P) { return P.X == -999999 && P.Y == -999999; }
+};
+
+// The one stroke of the program.
+TStrokeEngine& Strokes();

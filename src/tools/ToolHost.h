@@ -1,0 +1,48 @@
+// What the tools palette and the painting tools need of the main window besides the
+// document services of controls/MainServices.h: the views of the open documents, the
+// dialog state that decides what a click does, the selection smoothing and the main
+// window's selection and cursor commands the palette triggers. The main window installs
+// its implementation with SetToolHost; tests install a small fake. Without one the
+// tools act as if no dialog were open and nothing else needs to follow.
+#pragma once
+
+#include <QString>
+
+#include "platform/Types.h"
+
+class TBitmap;
+class TLayerItem;
+class TMyImageLayered;
+class TMyImageLayeredView;
+
+class TToolHost {
+ public:
+  virtual ~TToolHost() = default;
+
+  // The view showing Image (nullptr when it is no longer open).
+  virtual TMyImageLayeredView* ViewOfImage(const TMyImageLayered* Image) const = 0;
+  // The open document and layer that own Bitmap; false when none does any more.
+  virtual bool FindLayerOfBitmap(const TBitmap* Bitmap, TMyImageLayered*& Image, TLayerItem*& Layer) const = 0;
+  // A modeless command dialog is registered, and an eyedropper dialog awaits a colour.
+  virtual bool DialogueFormOpen() const = 0;
+  virtual bool PipetteAwaited() const = 0;
+  // The selection smoothing of the Selection menu is not "none".
+  virtual bool SelectionSmoothing() const = 0;
+  // The folders of the brush sets and of the nozzle images.
+  virtual QString BrushDir() const = 0;
+  virtual QString NozzleDir() const = 0;
+
+  // The main window's reactions to the palette.
+  // The selection tool's shape for the next selection (Mode 2: without changing a
+  // visible one).
+  virtual void ChangerForme(int Shape, bool MultiLine, int Mode) = 0;
+  // The view's mouse mode and the image cursor follow the current tool.
+  virtual void MajSelEtCurseur() = 0;
+  // The layer bounds of every image window follow the layer tool.
+  virtual void DrawLayerBounds(bool LayerTool) = 0;
+  // The focus goes back to the image.
+  virtual void FocusImage() = 0;
+};
+
+TToolHost* ToolHost();
+void SetToolHost(TToolHost* Host);
