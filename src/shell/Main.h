@@ -74,6 +74,8 @@ bool IsProgramFile(const QString& FileName);
 // At most this many files are opened from a command line.
 constexpr int MaxCommandLineFiles = 20;
 
+struct TCommandRecord;
+
 class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   Q_OBJECT
  public:
@@ -458,6 +460,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuEditionEffacerClick();
   // Edit > Purge > History.
   void MenuPurgerHistoriqueClick();
+  // The Filter menu's direct commands "Adoucir", "Flou" and "Sépia" (also their toolbar
+  // buttons and Repeat): each runs its record through the command runner.
+  void MenuFiltreAdoucirClick(QObject* Sender);
+  void MenuFiltreFlouClick(QObject* Sender);
+  void MenuFiltreTeinteSepiaClick(QObject* Sender);
   // The rubber band of a document's view: its start, change, end or cancellation, R in
   // the view's client coordinates.
   void ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option);
@@ -490,6 +497,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool event(QEvent* Event) override;
 
  private:
+  // The road of a direct command: its record through the command runner, titled with
+  // its menu item; Repeat runs Handler again.
+  void RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*));
   std::unique_ptr<TBitmap> FBmpUndo;
   std::unique_ptr<TBitmap> FMaskUndo;
   QPointer<QWidget> FDialogueForm;

@@ -16,7 +16,7 @@ import re
 import sys
 
 # What each layer may include besides itself. Upwards: platform, pixel, document,
-# controls; then files; then tools and the dialogs; then extensions; the document view
+# controls; then the command records and their runner; then files; then tools and the dialogs; then extensions; the document view
 # sits above controls and files; then shell, then app. The language pack's getter header
 # is shared by the packs and the loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
@@ -26,15 +26,16 @@ ALLOWED = {
     "pixel": ["platform"],
     "document": ["platform", "pixel"],
     "controls": ["platform", "pixel", "document"],
+    "commands": BASE,
     "files": BASE,
     "tools": BASE + ["files"],
-    "dialogs/filters": BASE + ["files"],
-    "dialogs/geometry": BASE + ["files"],
-    "extensions": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "langpack"],
+    "dialogs/filters": BASE + ["files", "commands"],
+    "dialogs/geometry": BASE + ["files", "commands"],
+    "extensions": BASE + ["files", "commands", "tools", "dialogs/filters", "dialogs/geometry", "langpack"],
     "document/view": BASE + ["files"],
-    "shell": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
+    "shell": BASE + ["files", "commands", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
                      "document/view"],
-    "app": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
+    "app": BASE + ["files", "commands", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
                    "document/view", "shell", "langpack"],
 }
 
