@@ -316,8 +316,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void DebutAction(const QString& Msg = QString(), bool ChangerCurseur = true) override;
   void FinAction() override;
   void PreparerUndo(TModifInfo Info, const QString& Titre) override;
-  TBitmap* BmpUndo() const override { return FBmpUndo.get(); }
-  TBitmap* MaskUndo() const override { return FMaskUndo.get(); }
+  // A filter's bitmap snapshot is made when first asked for (most filters never read it).
+  TBitmap* BmpUndo() const override;
+  TBitmap* MaskUndo() const override;
   void RestaureBitmap() override;
   void AnnulerFiltre(bool Restaure) override;
   void AppliquerMasqueSel(int Flag) override;
@@ -502,6 +503,18 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*));
   std::unique_ptr<TBitmap> FBmpUndo;
   std::unique_ptr<TBitmap> FMaskUndo;
+  // The bitmap snapshot of a filter step not made yet: the layer outside the step's
+  // region is as it was, and the step holds the region as it was, so the snapshot can be
+  // put together from both while that step is the document's current one.
+  struct TPendingSnapshot {
+    QPointer<TNewImgForm> Doc;
+    int StepId = 0;
+  };
+  mutable TPendingSnapshot FPendingSnapshot;
+  // Makes the pending snapshot now (before the step changes).
+  void TakePendingSnapshot() const;
+  // Empties both snapshots, made or pending.
+  void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
   QPointer<QWidget> FPipetteForm;
   int FDialogueEnCours = 0;

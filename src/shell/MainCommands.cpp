@@ -543,8 +543,7 @@ void TMainForm::MenuEditionEffacerClick() {
 void TMainForm::MenuPurgerHistoriqueClick() {
   if (!ActionPossible(nullptr)) return;
   PurgeAllUndo();
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
   MajMenus();
 }
 

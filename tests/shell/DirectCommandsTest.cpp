@@ -154,6 +154,33 @@ TEST_F(DirectCommandRoad, TheBlurButtonStandsForItsMenuItemAndRepeatTakesTheItem
   EXPECT_TRUE(Form->BmpUndo()->Empty());
 }
 
+TEST_F(DirectCommandRoad, AFilterSnapshotAskedForLateIsTheLayerAsItWas) {
+  MakeForm();
+  TNewImgForm* D = OpenImage(40, 30);
+  auto Pic = TestPicture(40, 30, 9);
+  Form->LeBitmap()->Assign(Pic.get());
+  D->Sel->SetBmpSelRect(TRect(5, 4, 25, 20));
+  D->Sel->setVisible(true);
+  for (TModifInfo Kind : {miFiltre, miFiltreBM, miFiltreBM_D}) {
+    Form->PreparerUndo(Kind, QStringLiteral("Filtre"));
+    // The filter changes its rectangle, then reads its untouched source.
+    Negative(Form->LeBitmap(), Form->LaSelection());
+    EXPECT_TRUE(SameBitmaps(*Pic, *Form->BmpUndo())) << int(Kind);
+    Form->AnnulerFiltre(true);
+    EXPECT_TRUE(Form->BmpUndo()->Empty());
+    EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeBitmap()));
+  }
+  // An undo ends the change: the snapshot is gone, the layer as it was.
+  Form->PreparerUndo(miFiltre, QStringLiteral("Filtre"));
+  Negative(Form->LeBitmap(), Form->LaSelection());
+  auto Changed = Copy(*Form->LeBitmap());
+  Form->Undo();
+  EXPECT_TRUE(Form->BmpUndo()->Empty());
+  EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeBitmap()));
+  Form->Redo();
+  EXPECT_TRUE(SameBitmaps(*Changed, *Form->LeBitmap()));
+}
+
 TEST_F(DirectCommandRoad, AButtonWhileADialogIsRegisteredIsRefusedAndChangesNothing) {
   MakeForm();
   OpenImage(20, 10);
