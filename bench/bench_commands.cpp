@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "view/SelectionControl.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 

@@ -5,6 +5,7 @@
 #include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "files/ExData.h"
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     LoadFreeImage();
     return FreeImageLoaded();
   };
+  // The file a layer was handed to another program in goes when the program ends.
+  ShellHooks.DeleteLayerSwapFile = [] { DeleteLayerSwapFile(); };
   InstallBrushLineRenderer();
   // The splash box shows the start-up's steps until the main window's first paint.
   InstallSplashHooks();

@@ -1,6 +1,8 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
 #include "shell/Main.h"
+#include "shell/MainSelectionDialogs.h"
+#include "shell/Past.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -139,10 +141,8 @@ TMainForm::TMainForm(QWidget* Parent)
   InitMyMenu();
 
   // A second start hands its command line to the first and goes no further.
-  if (ShellHooks.CheckSingleInstance && ShellHooks.CheckSingleInstance(CommandLineArgs)) {
-    FlagOneInstanceExit = true;
-    return;
-  }
+  CheckSingleInstance();
+  if (FlagOneInstanceExit) return;
   SetMainServices(this);
   SetDialogHost(this);
   ShowSplashScreen();
@@ -388,17 +388,29 @@ void TMainForm::CreateComponents() {
   }
   CreateFileCommands();
   CreateCommandMenus();
+  CreateClipboardCommands(this);
+  CreateSelectionDialogCommands(this);
   CreateViewMenus();
+  CreateFileOpsCommands();
 }
 
 void TMainForm::InitDataFolders() {
   // Each folder beside the program, else in the user's data folder, else the fallback.
   const QString UserData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Glimmerwork 11/");
+  // Then where an installation puts them: share/glimmerwork beside the program's bin
+  // folder (lib/glimmerwork for the plug-ins), then the desktop's data folders.
+  QStringList Installed{QDir::cleanPath(::ProgramDir + QStringLiteral("../share/glimmerwork")) + u'/'};
+  for (const QString& D : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    Installed << D + QStringLiteral("/glimmerwork/");
+  const QString InstalledLib = QDir::cleanPath(::ProgramDir + QStringLiteral("../lib/glimmerwork")) + u'/';
   auto Folder = [&](const char* Name, const QString& Fallback) {
     const QString N = QString::fromLatin1(Name);
     if (QDir(::ProgramDir + N).exists()) return ::ProgramDir + N;
     if (QDir(UserData + N).exists()) return UserData + N;
+    if (N == u"Plugins_64" && QDir(InstalledLib + N).exists()) return InstalledLib + N;
+    for (const QString& Base : Installed)
+      if (QDir(Base + N).exists()) return Base + N;
     return Fallback;
   };
   FSelDir = Folder("Selections", ::ProgramDir);

@@ -28,6 +28,7 @@ class QStatusBar;
 class QToolBar;
 class TIniFile;
 class TStatusPanel;
+class TOneInstance;
 
 // --- Process-wide values set by the start-up, before the main window exists.
 // Folder of the program file, with a trailing delimiter.
@@ -490,6 +491,38 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Tool tips of the toolbar panel.
   void SetHintsEnabled(bool Enabled);
   bool HintsEnabled() const;
+
+  // --- Single instance, dropped files, the current file's operations and the File,
+  // Edit and Tools commands around them (MainFileOps.cpp).
+  // The single-instance link; nullptr when several instances are allowed.
+  TOneInstance* OneInstance = nullptr;
+  // Reads [Params] RunMulti; unless it is "1", hands the command line to a running
+  // program (FlagOneInstanceExit) or becomes the one later starts hand theirs to.
+  void CheckSingleInstance();
+  // The parameters of a later start: switches ("-tempfile") and files, the first 20.
+  void InstanceStarted(const QStringList& Params);
+  // Files dropped on the main window: the first 20 are opened.
+  void WMDropFiles(const QStringList& FileNames);
+  void CreateFileOpsCommands();
+  void MenuFichierRetablirClick();
+  // File > image management: Tag 0 open with the desktop's program, 1 copy, 2 move,
+  // 3 rename, 4 delete (TFileOperation).
+  void MenuGestionImageClick(int Tag);
+  // Tools > folder navigation: Tag 0 first, 1 previous, 2 next, 3 last image.
+  void MenuNaviguerClick(int Tag);
+  void MenuOuvrirCalqueClick();
+  void MenuOuvrirCalqueAvec1Click();
+  void MenuOuvrirCalqueAvec2Click();
+  void SetLayerEditProgram(const QString& FileName);
+  // Tools > wallpaper: Tag 0 centred, 1 tiled, 2 fitted to the screen.
+  void MenuPapierPeintClick(int Tag);
+  // The File, Edit and Tools items whose dialogs the program does not have yet stay off.
+  void WaitingItemsState();
+  // Folder navigation wraps around at the first and last file.
+  bool LoopNavig = false;
+  // Starts a program with an argument list, never through a shell; true when started.
+  // Tests put their own in its place.
+  std::function<bool(const QString& Program, const QStringList& Args)> StartProgram;
 
  protected:
   void showEvent(QShowEvent* Event) override;

@@ -18,14 +18,16 @@
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "extensions/TextStore.h"
 #include "pixel/FilterEvent.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
-#include "extensions/TextStore.h"
 #include "shell/SelMask.h"
 #include "shell/ShellHooks.h"
+#include "shell/SingleInstance.h"
 #include "support/BitmapTest.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ class ShellTest : public ::testing::Test {
     ResetProgressState();
     ProgramDir = Dir.path() + QStringLiteral("/");
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    // Each test's window listens on a socket of its own, never the user's.
+    SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
   }
   void TearDown() override {
     Form.reset();
@@ -54,6 +58,7 @@ class ShellTest : public ::testing::Test {
     ResetStartupState();
     ResetProgressState();
     ResetLastFilter();
+    SingleInstanceServerOverride.clear();
   }
 
   // Writes the settings file: lines of "[Section]" and "Key=Value".

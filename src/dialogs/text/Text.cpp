@@ -1,0 +1,649 @@
+#include "dialogs/text/Text.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "controls/ColorEditor.h"
+#include "controls/CompUtils.h"
+#include "controls/FoncUtils.h"
+#include "controls/FontUtils.h"
+#include "controls/IniControl.h"
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/SmpPanel.h"
+#include "controls/Spin2.h"
+#include "document/MyGraphic.h"
+#include "document/TxtData.h"
+
+namespace {
+
+const QString kProgramDirToken = QStringLiteral("%gwsdir%");
+const QString kTextTitle = QStringLiteral("Texte");
+const QString kNewLayerTitle = QStringLiteral("Nouveau calque");
+const QString kLayerOptionsTitle = QStringLiteral("Options du calque");
+
+QString DecodeDir(const QString& Path) {
+  if (TextDataHooks.DecodeProgramDir) return TextDataHooks.DecodeProgramDir(Path);
+  TMainServices* S = MainServices();
+  if (!S || !Path.startsWith(kProgramDirToken, Qt::CaseInsensitive)) return Path;
+  QString Dir = S->ProgramDir();
+  if (Dir.endsWith(u'/')) Dir.chop(1);
+  return Dir + Path.mid(kProgramDirToken.size());
+}
+
+QString EncodeDir(const QString& Path) {
+  TMainServices* S = MainServices();
+  if (!S || Path.isEmpty()) return Path;
+  QString Dir = S->ProgramDir();
+  if (Dir.endsWith(u'/')) Dir.chop(1);
+  if (Dir.isEmpty() || !Path.startsWith(Dir + u'/')) return Path;
+  return kProgramDirToken + Path.mid(Dir.size());
+}
+
+}  // namespace
+
+TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("TextForm"));
+  setWindowTitle(kTextTitle);
+  setFixedSize(Rescale(420), Rescale(372));
+
+  Pages = new QTabWidget(this);
+  Pages->setObjectName(QStringLiteral("Pages"));
+  Pages->setGeometry(Rescale(8), Rescale(8), Rescale(404), Rescale(318));
+  PageTexte = new QWidget;
+  PageTexte->setObjectName(QStringLiteral("PageTexte"));
+  PageEffets = new QWidget;
+  PageEffets->setObjectName(QStringLiteral("PageEffets"));
+  Pages->addTab(PageTexte, QStringLiteral("Texte"));
+  Pages->addTab(PageEffets, QStringLiteral("Effets"));
+
+  // Names a captioned widget, puts it at (X, Y) and sizes it to its caption.
+  const auto Captioned = [this](auto* W, const char* Name, int X, int Y) {
+    W->setObjectName(QLatin1String(Name));
+    W->move(Rescale(X), Rescale(Y));
+    W->adjustSize();
+    return W;
+  };
+  const auto Label = [&Captioned](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
+    return Captioned(new QLabel(Text, Page), Name, X, Y);
+  };
+  const auto Check = [&Captioned](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
+    return Captioned(new QCheckBox(Text, Page), Name, X, Y);
+  };
+  const auto Spin = [this](QWidget* Page, const char* Name, int Min, int Max, int Value, int X, int Y, int W) {
+    auto* S = new TSpinEdit2(Page);
+    S->setObjectName(QLatin1String(Name));
+    S->SetMinValue(Min);
+    S->SetMaxValue(Max);
+    S->SetValue(Value);
+    S->setGeometry(Rescale(X), Rescale(Y), Rescale(W), S->height());
+    return S;
+  };
+  const auto Color = [this](QWidget* Page, const char* Name, TColor Value, int X, int Y) {
+    auto* C = new TColorEdit(Page);
+    C->setObjectName(QLatin1String(Name));
+    C->setGeometry(Rescale(X), Rescale(Y), Rescale(89), Rescale(22));
+    C->SetColor(Value);
+    return C;
+  };
+  const auto Speed = [this](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
+    auto* B = new QToolButton(Page);
+    B->setObjectName(QLatin1String(Name));
+    B->setText(Text);
+    B->setCheckable(true);
+    B->setGeometry(Rescale(X), Rescale(Y), Rescale(23), Rescale(22));
+    return B;
+  };
+
+  // Page "Texte".
+  LblPolice = Label(PageTexte, "LblPolice", QStringLiteral("Police :"), 8, 8);
+  CmbPolices = new QComboBox(PageTexte);
+  CmbPolices->setObjectName(QStringLiteral("CmbPolices"));
+  CmbPolices->setGeometry(Rescale(8), Rescale(24), Rescale(200), Rescale(22));
+  LblTaille = Label(PageTexte, "LblTaille", QStringLiteral("Taille :"), 216, 8);
+  SETaille = Spin(PageTexte, "SETaille", 6, 999, 12, 216, 24, 60);
+  SETaille->setMaxLength(3);
+  MenuTailles = new QMenu(this);
+  MenuTailles->setObjectName(QStringLiteral("MenuTailles"));
+  for (int Size : {8, 10, 12, 14, 18, 24, 30, 36, 48, 60, 72, 100, 150, 200, 300})
+    MenuTailles->addAction(QString::number(Size));
+  SETaille->SetDropDownMenu(MenuTailles);
+  SETaille->SetShowDropButton(true);
+  LblCouleur = Label(PageTexte, "LblCouleur", QStringLiteral("Couleur :"), 288, 8);
+  ColorText = Color(PageTexte, "ColorText", clBlack, 288, 24);
+  ColorText->SetCustomText(QStringLiteral("Autres couleurs..."));
+  CBGras = Check(PageTexte, "CBGras", QStringLiteral("Gras"), 8, 54);
+  CBItalique = Check(PageTexte, "CBItalique", QStringLiteral("Italique"), 80, 54);
+  CBSouligne = Check(PageTexte, "CBSouligne", QStringLiteral("Souligné"), 160, 54);
+  CBBarre = Check(PageTexte, "CBBarre", QStringLiteral("Barré"), 248, 54);
+  LblAlign = Label(PageTexte, "LblAlign", QStringLiteral("Alignement :"), 8, 80);
+  SBGauche = Speed(PageTexte, "SBGauche", QStringLiteral("G"), 8, 96);
+  SBCentre = Speed(PageTexte, "SBCentre", QStringLiteral("C"), 32, 96);
+  SBDroite = Speed(PageTexte, "SBDroite", QStringLiteral("D"), 56, 96);
+  // Each set of buttons is a group of its own: siblings on one page would otherwise
+  // share one exclusive set across kinds.
+  auto* AlignGroup = new QButtonGroup(this);
+  for (QAbstractButton* B : {SBGauche, SBCentre, SBDroite}) AlignGroup->addButton(B);
+  SetControlTag(SBGauche, 0);
+  SetControlTag(SBCentre, 1);
+  SetControlTag(SBDroite, 2);
+  SBGauche->setChecked(true);
+  LblAngle = Label(PageTexte, "LblAngle", QStringLiteral("Angle :"), 96, 80);
+  SEAngle = Spin(PageTexte, "SEAngle", -180, 180, 0, 96, 96, 60);
+  SEAngle->setMaxLength(4);
+  CBLisser = Check(PageTexte, "CBLisser", QStringLiteral("Lisser"), 168, 98);
+  CBLisser->setChecked(true);
+  LblSaisie = Label(PageTexte, "LblSaisie", QStringLiteral("Saisie :"), 8, 126);
+  Memo = new QPlainTextEdit(PageTexte);
+  Memo->setObjectName(QStringLiteral("Memo"));
+  Memo->setGeometry(Rescale(8), Rescale(142), Rescale(382), Rescale(100));
+  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  LblApercu = Label(PageTexte, "LblApercu", QStringLiteral("Aperçu :"), 8, 248);
+  PnlApercu = new TSimplePanel(PageTexte);
+  PnlApercu->setObjectName(QStringLiteral("PnlApercu"));
+  PnlApercu->setGeometry(Rescale(8), Rescale(264), Rescale(260), Rescale(22));
+  PnlApercu->SetCaption(QStringLiteral("AbYz"));
+  PnlApercu->setEnabled(false);
+  BReset = new QPushButton(QStringLiteral("Réinitialiser"), PageTexte);
+  BReset->setObjectName(QStringLiteral("BReset"));
+  BReset->setAutoDefault(false);
+  BReset->setGeometry(Rescale(290), Rescale(262), Rescale(100), Rescale(25));
+
+  // Page "Effets".
+  CBOmbre = Check(PageEffets, "CBOmbre", QStringLiteral("Ombre portée"), 8, 8);
+  LblDX = Label(PageEffets, "LblDX", QStringLiteral("Delta X :"), 24, 32);
+  SEDX = Spin(PageEffets, "SEDX", -50, 50, 7, 24, 48, 56);
+  LblDY = Label(PageEffets, "LblDY", QStringLiteral("Delta Y :"), 88, 32);
+  SEDY = Spin(PageEffets, "SEDY", -50, 50, 7, 88, 48, 56);
+  LblCouleurOmbre = Label(PageEffets, "LblCouleurOmbre", QStringLiteral("Couleur :"), 152, 32);
+  ColorOmbre = Color(PageEffets, "ColorOmbre", clBlack, 152, 48);
+  SB1 = Speed(PageEffets, "SB1", QStringLiteral("P"), 244, 48);
+  LblAlphaShadow = Label(PageEffets, "LblAlphaShadow", QStringLiteral("Opacité :"), 24, 76);
+  SEAlphaShadow = Spin(PageEffets, "SEAlphaShadow", 10, 100, 80, 24, 92, 56);
+  LblStyle = Label(PageEffets, "LblStyle", QStringLiteral("Style :"), 88, 76);
+  CmbStyle = new QComboBox(PageEffets);
+  CmbStyle->setObjectName(QStringLiteral("CmbStyle"));
+  CmbStyle->addItems({QStringLiteral("Plat"), QStringLiteral("Lissé"), QStringLiteral("Diffusion")});
+  CmbStyle->setCurrentIndex(1);
+  CmbStyle->setGeometry(Rescale(88), Rescale(92), Rescale(100), Rescale(22));
+  LblShadowBlur = Label(PageEffets, "LblShadowBlur", QStringLiteral("Rayon :"), 196, 76);
+  SEShadowBlur = Spin(PageEffets, "SEShadowBlur", 1, 50, 6, 196, 92, 56);
+  CBContour = Check(PageEffets, "CBContour", QStringLiteral("Contour"), 8, 124);
+  LblCouleurContour = Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 152, 108);
+  ColorContour = Color(PageEffets, "ColorContour", clWhite, 152, 124);
+  SB2 = Speed(PageEffets, "SB2", QStringLiteral("P"), 244, 124);
+  CBFlou = Check(PageEffets, "CBFlou", QStringLiteral("Flou"), 8, 156);
+  RBFlouLeger = new QRadioButton(QStringLiteral("Léger"), PageEffets);
+  RBFlouLeger->setObjectName(QStringLiteral("RBFlouLeger"));
+  RBFlouLeger->move(Rescale(88), Rescale(156));
+  RBFlouLeger->setChecked(true);
+  RBFlouFort = new QRadioButton(QStringLiteral("Elevé"), PageEffets);
+  RBFlouFort->setObjectName(QStringLiteral("RBFlouFort"));
+  RBFlouFort->move(Rescale(160), Rescale(156));
+  auto* BlurGroup = new QButtonGroup(this);
+  BlurGroup->addButton(RBFlouLeger);
+  BlurGroup->addButton(RBFlouFort);
+  auto* PickGroup = new QButtonGroup(this);
+  PickGroup->addButton(SB1);
+  PickGroup->addButton(SB2);
+  CB3D = Check(PageEffets, "CB3D", QStringLiteral("Biseau externe"), 8, 180);
+  CBInverser = Check(PageEffets, "CBInverser", QStringLiteral("Mode négatif"), 160, 180);
+  CBMotif = Check(PageEffets, "CBMotif", QStringLiteral("Motif de remplissage :"), 8, 204);
+  EdiMotif = new QLineEdit(PageEffets);
+  EdiMotif->setObjectName(QStringLiteral("EdiMotif"));
+  EdiMotif->setGeometry(Rescale(24), Rescale(224), Rescale(330), Rescale(22));
+  EdiMotif->setReadOnly(true);
+  SBMotif = new QToolButton(PageEffets);
+  SBMotif->setObjectName(QStringLiteral("SBMotif"));
+  SBMotif->setText(QStringLiteral("..."));
+  SBMotif->setGeometry(Rescale(358), Rescale(224), Rescale(23), Rescale(22));
+  LblOpacite = Label(PageEffets, "LblOpacite", QString(), 8, 254);
+  TBOpacite = new QSlider(Qt::Horizontal, PageEffets);
+  TBOpacite->setObjectName(QStringLiteral("TBOpacite"));
+  TBOpacite->setGeometry(Rescale(8), Rescale(268), Rescale(180), Rescale(24));
+  TBOpacite->setRange(10, 100);
+  TBOpacite->setPageStep(5);
+  TBOpacite->setTickInterval(5);
+  TBOpacite->setValue(100);
+  LblSpacingX = Label(PageEffets, "LblSpacingX", QStringLiteral("Espacement :"), 200, 254);
+  SESpacingX = Spin(PageEffets, "SESpacingX", -50, 50, 0, 200, 270, 56);
+  LblSpacingY = Label(PageEffets, "LblSpacingY", QStringLiteral("Interligne :"), 296, 254);
+  SESpacingY = Spin(PageEffets, "SESpacingY", -50, 50, 0, 296, 270, 56);
+
+  const auto Button = [this](const char* Name, const QString& Text, int X, int W) {
+    auto* B = new QPushButton(Text, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(X), Rescale(336), Rescale(W), Rescale(25));
+    return B;
+  };
+  BCharmap = Button("BCharmap", QStringLiteral("Charmap"), 8, 110);
+  BSel = Button("BSel", QStringLiteral("Transformer en sélection"), 122, 128);
+  BOk = Button("BOk", QStringLiteral("Ok"), 254, 75);
+  BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 337, 75);
+  BOk->setDefault(true);
+
+  FillFontCombo(CmbPolices);
+  StyleTrackBar(TBOpacite);
+  PrepareTrackBar(TBOpacite);
+  TBOpaciteChange();
+  InitCharmapButton();
+
+  connect(TBOpacite, &QSlider::valueChanged, this, [this] { TBOpaciteChange(); });
+  for (QCheckBox* B : {CBGras, CBItalique, CBSouligne, CBBarre})
+    connect(B, &QCheckBox::toggled, this, [this] { StyleClick(); });
+  connect(CmbPolices, &QComboBox::currentIndexChanged, this, [this] { CmbPolicesChange(); });
+  connect(SETaille, &TCustomSpinEdit::OnChange, this, [this] { SETailleChange(); });
+  connect(CBInverser, &QCheckBox::toggled, this, [this] { CBInverserClick(); });
+  connect(CBContour, &QCheckBox::toggled, this, [this] { CBContourClick(); });
+  connect(CBFlou, &QCheckBox::toggled, this, [this] { CBFlouClick(); });
+  connect(CB3D, &QCheckBox::toggled, this, [this] { CB3DClick(); });
+  connect(CBOmbre, &QCheckBox::toggled, this, [this] { CBOmbreClick(); });
+  connect(CmbStyle, &QComboBox::currentIndexChanged, this, [this] { CmbStyleChange(); });
+  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
+  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
+  connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
+  connect(BCharmap, &QPushButton::clicked, this, [this] { BCharmapClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BSel, &QPushButton::clicked, this, [this] { BSelClick(); });
+  connect(BAnnuler, &QPushButton::clicked, this, [this] { reject(); });
+
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  SetControlTag(CmbPolices, TagComboText);
+  SetControlTag(EdiMotif, TagFileName);
+  DialogMode = dmPipette;
+  OpenPatternDialog = [this] {
+    TMainServices* S = MainServices();
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Motif de remplissage"), S ? S->MotifDir() : QString());
+  };
+}
+
+TTextForm::~TTextForm() = default;
+
+// The character map of the desktop, when one is installed.
+void TTextForm::InitCharmapButton() {
+  BCharmap->hide();
+  FCharmap.clear();
+  for (const char* Name : {"gucharmap", "kcharselect"}) {
+    const QString Path = QStandardPaths::findExecutable(QLatin1String(Name));
+    if (Path.isEmpty()) continue;
+    FCharmap = Path;
+    BCharmap->setText(QStringLiteral("Table des caractères"));
+    BCharmap->show();
+    break;
+  }
+}
+
+void TTextForm::BCharmapClick() {
+  if (!FCharmap.isEmpty()) ShellOpen(FCharmap, QString());
+}
+
+void TTextForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+  if (Control == SBMotif) Accept = false;
+  else if (qobject_cast<QToolButton*>(Control)) Accept = true;
+  else if (Control == Memo) Accept = false;
+}
+
+void TTextForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    FSelection = false;
+    Memo->setFont([this] {
+      QFont F = Memo->font();
+      F.setPointSize(12);
+      return F;
+    }());
+    Pages->setCurrentWidget(PageTexte);
+    if (Nouveau) {
+      FTextData = nullptr;
+      Memo->setPlainText(FSaveLines.join(u'\n'));
+      LoadFromIniFile = true;
+    } else {
+      TMainServices* S = MainServices();
+      TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+      FTextData = L ? dynamic_cast<TTextData*>(L->Data()) : nullptr;
+      LoadFromIniFile = false;
+      if (FTextData) {
+        const bool Was = Updating;
+        Updating = true;
+        DataToControls(FTextData);
+        Updating = Was;
+      }
+    }
+  }
+  TPipetteForm::showEvent(Event);
+  if (!Event->spontaneous()) Memo->setFocus();
+}
+
+void TTextForm::InitDialog() {
+  SelectDefaultFontItem(CmbPolices);
+  if (EdiMotif->text().isEmpty()) CBMotif->setChecked(false);
+  CmbPolicesChange();
+  SETailleChange();
+  StyleClick();
+  CBInverserClick();
+  CBContourClick();
+  CBOmbreClick();
+  CBFlouClick();
+  CB3DClick();
+  EdiMotif->setEnabled(CBMotif->isChecked());
+  SBMotif->setEnabled(CBMotif->isChecked());
+}
+
+void TTextForm::hideEvent(QHideEvent* Event) {
+  if (!Event->spontaneous()) {
+    // Closed through "Transformer en sélection": the values are not stored.
+    AutoSaveIni = !FSelection;
+    SaveToIniFile = DialogOk && !FSelection;
+  }
+  TPipetteForm::hideEvent(Event);
+}
+
+void TTextForm::DataToControls(const TTextData* D) {
+  Memo->setPlainText(D->Lines.join(u'\n'));
+  CmbPolices->setCurrentIndex(CmbPolices->findText(D->TextFont, Qt::MatchFixedString));
+  SelectDefaultFontItem(CmbPolices);
+  SETaille->SetValue(D->TextSize);
+  ColorText->SetColor(D->TextColor);
+  SEAngle->SetValue(D->TextAngle);
+  TBOpacite->setValue(D->Opacity);
+  SESpacingX->SetValue(D->SpacingX);
+  SESpacingY->SetValue(D->SpacingY);
+  CBOmbre->setChecked(D->Shadow);
+  ColorOmbre->SetColor(D->ShadowColor);
+  SEDX->SetValue(D->ShadowDX);
+  SEDY->SetValue(D->ShadowDY);
+  SEAlphaShadow->SetValue(D->ShadowOpacity);
+  CBContour->setChecked(D->Border);
+  ColorContour->SetColor(D->BorderColor);
+  CB3D->setChecked(D->Txt3D);
+  CBInverser->setChecked(D->Invert);
+  CBMotif->setChecked(D->UseBrush);
+  (D->TextAlign == 1 ? SBCentre : D->TextAlign == 2 ? SBDroite : SBGauche)->setChecked(true);
+  CBGras->setChecked(D->TextStyle & fsBold);
+  CBItalique->setChecked(D->TextStyle & fsItalic);
+  CBSouligne->setChecked(D->TextStyle & fsUnderline);
+  CBBarre->setChecked(D->TextStyle & fsStrikeOut);
+  CBLisser->setChecked(D->AntialiasFont);
+  if (D->ShadowBlur == 0) {
+    CmbStyle->setCurrentIndex(0);
+  } else if (D->ShadowStyle == lstDiffuse) {
+    CmbStyle->setCurrentIndex(2);
+  } else {
+    CmbStyle->setCurrentIndex(1);
+    SEShadowBlur->SetValue(D->ShadowBlur);
+  }
+  CBFlou->setChecked(D->Blur > 0);
+  (D->Blur == 2 ? RBFlouFort : RBFlouLeger)->setChecked(true);
+  EdiMotif->setText(DecodeDir(D->Brush));
+}
+
+void TTextForm::ControlsToData(TTextData* D) const {
+  D->Lines = Memo->toPlainText().split(u'\n');
+  if (Memo->toPlainText().isEmpty()) D->Lines.clear();
+  D->TextFont = CmbPolices->currentText();
+  D->FontType = uint16_t(ComboItemData(CmbPolices));
+  D->TextSize = uint16_t(SETaille->Value());
+  D->TextColor = ColorText->Color();
+  D->TextAngle = int16_t(SEAngle->Value());
+  D->Opacity = TBOpacite->value();
+  D->SpacingX = int16_t(SESpacingX->Value());
+  D->SpacingY = int16_t(SESpacingY->Value());
+  D->Shadow = CBOmbre->isChecked();
+  D->ShadowColor = ColorOmbre->Color();
+  D->ShadowDX = SEDX->Value();
+  D->ShadowDY = SEDY->Value();
+  D->ShadowOpacity = SEAlphaShadow->Value();
+  D->Border = CBContour->isChecked();
+  D->BorderColor = ColorContour->Color();
+  D->Txt3D = CB3D->isChecked();
+  D->Invert = CBInverser->isChecked();
+  D->UseBrush = CBMotif->isChecked();
+  D->TextAlign = SBCentre->isChecked() ? 1 : SBDroite->isChecked() ? 2 : 0;
+  D->TextStyle = PreviewStyle();
+  D->AntialiasFont = CBLisser->isChecked();
+  switch (CmbStyle->currentIndex()) {
+    case 0:
+      D->ShadowBlur = 0;
+      break;
+    case 2:
+      D->ShadowBlur = 4;
+      break;
+    default:
+      D->ShadowBlur = SEShadowBlur->Value();
+  }
+  D->ShadowStyle = CmbStyle->currentIndex() == 2 ? lstDiffuse : lstBlur;
+  D->Blur = !CBFlou->isChecked() ? 0 : RBFlouFort->isChecked() ? 2 : 1;
+  D->Brush = EncodeDir(EdiMotif->text());
+}
+
+TFontStyles TTextForm::PreviewStyle() const {
+  const QFont F = PnlApercu->font();
+  TFontStyles S = 0;
+  if (F.bold()) S |= fsBold;
+  if (F.italic()) S |= fsItalic;
+  if (F.underline()) S |= fsUnderline;
+  if (F.strikeOut()) S |= fsStrikeOut;
+  return S;
+}
+
+void TTextForm::TrimMemoLines() {
+  QStringList Lines = Memo->toPlainText().split(u'\n');
+  while (!Lines.isEmpty() && Lines.last().trimmed().isEmpty()) Lines.removeLast();
+  Memo->setPlainText(Lines.join(u'\n'));
+}
+
+void TTextForm::BOkClick() {
+  if (SEAngle->text().isEmpty() || SEDX->text().isEmpty() || SEDY->text().isEmpty() || SETaille->text().isEmpty()) {
+    ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+    return;
+  }
+  TrimMemoLines();
+  if (Memo->toPlainText().isEmpty()) {
+    hide();
+    return;
+  }
+  TMainServices* S = MainServices();
+  if (!Nouveau && !FTextData) {
+    // The layer being edited is gone: nothing to write into.
+    hide();
+    return;
+  }
+  CloseOk();
+  if (!S || !S->UneImage()) return;
+  TActionGuard Guard(S);
+  if (FSelection) {
+    // The outline of the text, without blur or bevel, becomes the selection.
+    TTextData Data;
+    ControlsToData(&Data);
+    Data.Blur = 0;
+    Data.Txt3D = false;
+    S->TextToSelection(&Data, Nouveau);
+    return;
+  }
+  if (Nouveau) {
+    FSaveLines = Memo->toPlainText().split(u'\n');
+    auto Data = std::make_unique<TTextData>();
+    ControlsToData(Data.get());
+    S->CreateTextLayer(Data.release(), OldSel, kNewLayerTitle + QStringLiteral(" > ") + kTextTitle);
+  } else {
+    S->PrepareTextDataUndo(kTextTitle + QStringLiteral(" > ") + kLayerOptionsTitle);
+    ControlsToData(FTextData);
+    if (TLayerItem* L = S->CurrentLayer()) RenderTextLayer(L);
+    S->LayerChanged();
+    S->RefreshBitmap();
+  }
+  S->MajMenus();
+}
+
+void TTextForm::BSelClick() {
+  FSelection = true;
+  BOkClick();
+  // Refused (an empty field): the next OK makes a text again.
+  if (isVisible()) FSelection = false;
+}
+
+void TTextForm::ChangerCouleur(TColor Couleur) {
+  if (IgnoreFirstClick) {
+    IgnoreFirstClick = false;
+    Memo->setFocus();
+    return;
+  }
+  if (Pages->currentWidget() == PageTexte) {
+    ColorText->SetColor(Couleur);
+  } else if (SB1->isEnabled() && SB1->isChecked()) {
+    ColorOmbre->SetColor(Couleur);
+  } else if (SB2->isEnabled() && SB2->isChecked()) {
+    ColorContour->SetColor(Couleur);
+  }
+}
+
+void TTextForm::TBOpaciteChange() {
+  LblOpacite->setText(QStringLiteral("Opacité : %1%").arg(TBOpacite->value()));
+  LblOpacite->adjustSize();
+}
+
+void TTextForm::StyleClick() {
+  QFont F = PnlApercu->font();
+  F.setBold(CBGras->isChecked());
+  F.setItalic(CBItalique->isChecked());
+  F.setUnderline(CBSouligne->isChecked());
+  F.setStrikeOut(CBBarre->isChecked());
+  PnlApercu->setFont(F);
+}
+
+void TTextForm::CmbPolicesChange() {
+  const QString Family = CmbPolices->currentText();
+  QFont F = PnlApercu->font();
+  F.setFamily(Family);
+  PnlApercu->setFont(F);
+  QFont M = Memo->font();
+  M.setFamily(Family);
+  Memo->setFont(M);
+  const bool Scalable = IsScalableFontType(uint16_t(ComboItemData(CmbPolices)));
+  CBLisser->setEnabled(Scalable);
+  if (!Updating) CBLisser->setChecked(Scalable);
+}
+
+void TTextForm::SETailleChange() {
+  QFont F = PnlApercu->font();
+  if (SETaille->Value() > 0) F.setPointSize(SETaille->Value());
+  PnlApercu->setFont(F);
+}
+
+void TTextForm::CBInverserClick() {
+  const bool On = CBInverser->isChecked();
+  if (On) {
+    CB3D->setChecked(false);
+    CBOmbre->setChecked(false);
+    CBContour->setChecked(false);
+  }
+  CB3D->setEnabled(!On);
+  CBOmbre->setEnabled(!On);
+  CBContour->setEnabled(!On && !CB3D->isChecked());
+}
+
+void TTextForm::CB3DClick() {
+  if (CB3D->isChecked()) CBContour->setChecked(false);
+  CBContour->setEnabled(!CB3D->isChecked() && !CBInverser->isChecked());
+}
+
+void TTextForm::CBContourClick() {
+  const bool On = CBContour->isChecked();
+  LblCouleurContour->setEnabled(On);
+  ColorContour->setEnabled(On);
+  SB2->setEnabled(On);
+  if (SB2->isEnabled()) SB2->setChecked(true);
+  else if (SB1->isEnabled()) SB1->setChecked(true);
+}
+
+void TTextForm::CBOmbreClick() {
+  const bool On = CBOmbre->isChecked();
+  for (QWidget* W : std::initializer_list<QWidget*>{LblDX, SEDX, LblDY, SEDY, LblCouleurOmbre, ColorOmbre,
+                                                    LblAlphaShadow, SEAlphaShadow, LblStyle, CmbStyle})
+    W->setEnabled(On);
+  CmbStyleChange();
+  SB1->setEnabled(On);
+  if (SB1->isEnabled()) SB1->setChecked(true);
+  else if (SB2->isEnabled()) SB2->setChecked(true);
+}
+
+void TTextForm::CmbStyleChange() {
+  const bool On = CBOmbre->isChecked() && CmbStyle->currentIndex() == 1;
+  SEShadowBlur->setEnabled(On);
+  LblShadowBlur->setEnabled(On);
+}
+
+void TTextForm::CBFlouClick() {
+  RBFlouLeger->setEnabled(CBFlou->isChecked());
+  RBFlouFort->setEnabled(CBFlou->isChecked());
+}
+
+void TTextForm::SBMotifClick() {
+  const QString File = OpenPatternDialog ? OpenPatternDialog() : QString();
+  if (!File.isEmpty()) EdiMotif->setText(File);
+}
+
+void TTextForm::CBMotifClick() {
+  if (CBMotif->isChecked() && EdiMotif->text().isEmpty()) {
+    SBMotifClick();
+    if (EdiMotif->text().isEmpty()) {
+      CBMotif->setChecked(false);
+      return;
+    }
+  }
+  EdiMotif->setEnabled(CBMotif->isChecked());
+  SBMotif->setEnabled(CBMotif->isChecked());
+}
+
+void TTextForm::BResetClick() {
+  Memo->clear();
+  CmbPolices->setCurrentIndex(-1);
+  SelectDefaultFontItem(CmbPolices);
+  SETaille->SetValue(12);
+  for (QCheckBox* B : {CBGras, CBItalique, CBSouligne, CBBarre}) B->setChecked(false);
+  ColorText->SetColor(clBlack);
+  SBGauche->setChecked(true);
+  SEAngle->SetValue(0);
+  TBOpacite->setValue(100);
+  SESpacingX->SetValue(0);
+  SESpacingY->SetValue(0);
+  CBOmbre->setChecked(false);
+  SEDX->SetValue(7);
+  SEDY->SetValue(7);
+  ColorOmbre->SetColor(clBlack);
+  SEAlphaShadow->SetValue(80);
+  CmbStyle->setCurrentIndex(1);
+  SEShadowBlur->SetValue(6);
+  CBContour->setChecked(false);
+  ColorContour->SetColor(clWhite);
+  CBFlou->setChecked(false);
+  RBFlouLeger->setChecked(true);
+  CB3D->setChecked(false);
+  CBInverser->setChecked(false);
+  CBMotif->setChecked(false);
+  EdiMotif->clear();
+  CmbPolicesChange();
+  StyleClick();
+  CBInverserClick();
+  CBContourClick();
+  CBOmbreClick();
+  CBFlouClick();
+  CB3DClick();
+  CBMotifClick();
+}

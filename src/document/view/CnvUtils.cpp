@@ -1,9 +1,0 @@
-#include "document/view/CnvUtils.h"
-
-void IntersectCanvasClip(TCanvas* Canvas, const TRect& R) {
-  if (Canvas) Canvas->IntersectClipRect(R);
-}
-
-void SetCanvasClip(TCanvas* Canvas, const TRect& R) {
-  if (Canvas) Canvas->SetClipRect(R);
-}
