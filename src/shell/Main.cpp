@@ -468,8 +468,7 @@ void TMainForm::FormDestroy() {
   FDestroyed = true;
   if (FlagOneInstanceExit) return;
   SaveMainSettings();
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
   ListeFichiers.clear();
   if (ShellHooks.DeleteLayerSwapFile) ShellHooks.DeleteLayerSwapFile();
   Progress::ProgressHook = nullptr;

@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <functional>
 
+#include "commands/CommandRunner.h"
+#include "commands/DirectFilters.h"
 #include "controls/DlgEx.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/Att.h"
@@ -150,6 +152,30 @@ void TMainForm::CreateCommandMenus() {
       C.Open()->show();
     });
   }
+  // The direct commands: a menu item and a button of the filter toolbar each.
+  struct TDirectItem {
+    const char* SubMenu;
+    const TCommandRecord& Record;
+    void (TMainForm::*Handler)(QObject*);
+    const char* Button;
+  };
+  const TDirectItem DirectItems[] = {
+      {"MenuFiltreAttenuation", AdoucirCommand(), &TMainForm::MenuFiltreAdoucirClick, "BtnAdoucir"},
+      {"MenuFiltreAttenuation", FlouCommand(), &TMainForm::MenuFiltreFlouClick, "BtnFlou"},
+      {"MenuFiltreCouleur", SepiaCommand(), &TMainForm::MenuFiltreTeinteSepiaClick, "BtnSepia"},
+  };
+  for (const TDirectItem& D : DirectItems) {
+    QMenu* Parent = MenuFiltre->findChild<QMenu*>(QString::fromLatin1(D.SubMenu));
+    QAction* A = AddCommand(Parent, D.Record.Item, D.Record.Caption);
+    auto Handler = D.Handler;
+    connect(A, &QAction::triggered, this, [this, A, Handler] {
+      if (!DisableMenu()) (this->*Handler)(A);
+    });
+    QAction* B = ToolBar3->addAction(TitreMenu(A));
+    B->setObjectName(QString::fromLatin1(D.Button));
+    connect(B, &QAction::triggered, this, [this, B, Handler] { (this->*Handler)(B); });
+  }
+
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
@@ -324,9 +350,33 @@ void TMainForm::MenuEditionEffacerClick() {
 void TMainForm::MenuPurgerHistoriqueClick() {
   if (!ActionPossible(nullptr)) return;
   PurgeAllUndo();
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
   MajMenus();
+}
+
+void TMainForm::RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*)) {
+  if (!UneImage()) return;
+  const QString Title = TitreMenu(findChild<QAction*>(QLatin1String(Record.Item)));
+  // Repeat calls the handler again with the same sender, so that it takes the same item.
+  QPointer<TMainForm> Self(this);
+  TCommandRunner(this).Run(Record, Sender, Title, [Self, Handler](QObject* S) {
+    if (Self) (Self.data()->*Handler)(S);
+  });
+}
+
+void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) {
+  RunDirectCommand(AdoucirCommand(), Sender, &TMainForm::MenuFiltreAdoucirClick);
+}
+
+void TMainForm::MenuFiltreFlouClick(QObject* Sender) {
+  // The button stands for its menu item, for the title and for Repeat.
+  if (Sender && Sender == findChild<QAction*>(QStringLiteral("BtnFlou")))
+    Sender = findChild<QAction*>(QStringLiteral("MenuFiltreFlou"));
+  RunDirectCommand(FlouCommand(), Sender, &TMainForm::MenuFiltreFlouClick);
+}
+
+void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) {
+  RunDirectCommand(SepiaCommand(), Sender, &TMainForm::MenuFiltreTeinteSepiaClick);
 }
 
 // --- Services of the text and fade dialogs.
