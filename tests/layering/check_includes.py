@@ -30,11 +30,12 @@ ALLOWED = {
     "tools": BASE + ["files"],
     "dialogs/filters": BASE + ["files"],
     "dialogs/geometry": BASE + ["files"],
+    "dialogs/files": BASE + ["files"],
     "extensions": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "langpack"],
     "document/view": BASE + ["files"],
-    "shell": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
+    "shell": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "dialogs/files", "extensions",
                      "document/view"],
-    "app": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
+    "app": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "dialogs/files", "extensions",
                    "document/view", "shell", "langpack"],
 }
 
