@@ -459,8 +459,10 @@ void TImprForm::EnvoyerData() {
   QPainter& P = *FPainter;
   const TRect R = PrintedRect();
   const QRect Target(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+  // One device pixel whatever the printer's resolution.
   QPen Pen(Qt::black);
-  Pen.setWidth(1);
+  Pen.setWidth(0);
+  Pen.setCosmetic(true);
   P.setPen(Pen);
   P.setBrush(Qt::NoBrush);
   if (CBContours->isChecked()) {
