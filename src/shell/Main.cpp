@@ -2,6 +2,7 @@
 // application-wide events it listens to.
 #include "shell/MainPrintProps.h"
 #include "shell/Main.h"
+#include "shell/Past.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -390,6 +391,7 @@ void TMainForm::CreateComponents() {
   CreateFileCommands();
   CreatePrintPropsCommands(this);
   CreateCommandMenus();
+  CreateClipboardCommands(this);
   CreateViewMenus();
 }
 

@@ -14,7 +14,7 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "document/view/MyGraphic.h"
+#include "view/MyImageLayeredView.h"
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
 #include "files/FreeMetadata.h"
