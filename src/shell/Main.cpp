@@ -1,5 +1,6 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
+#include "shell/MainPrintProps.h"
 #include "shell/Main.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
@@ -340,6 +341,7 @@ void TMainForm::CreateComponents() {
     StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }
   CreateFileCommands();
+  CreatePrintPropsCommands(this);
   CreateCommandMenus();
   CreateClipboardCommands(this);
   CreateSelectionDialogCommands(this);

@@ -34,12 +34,13 @@ ALLOWED = {
     "dialogs/geometry": BASE + ["files", "view", "commands"],
     "dialogs/text": BASE + ["files", "view", "commands"],
     "dialogs/selection": BASE + ["files", "view", "commands"],
+    "dialogs/files": BASE + ["files", "view", "commands"],
     "extensions": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
                           "dialogs/text", "dialogs/selection", "langpack"],
     "shell": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                     "dialogs/text", "dialogs/selection", "extensions"],
+                     "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
     "app": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                   "dialogs/text", "dialogs/selection", "extensions", "shell", "langpack"],
+                   "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "shell", "langpack"],
 }
 
 # The layers that must stay free of widgets.
