@@ -152,29 +152,15 @@ void TMainForm::CreateCommandMenus() {
       C.Open()->show();
     });
   }
-  // The direct commands: a menu item and a button of the filter toolbar each.
-  struct TDirectItem {
-    const char* SubMenu;
-    const TCommandRecord& Record;
-    void (TMainForm::*Handler)(QObject*);
-    const char* Button;
+  // The direct commands: a menu item each, and its button on the filter toolbar (the
+  // catalogue binds the button with the item, the button as sender).
+  const std::pair<const TCommandRecord*, void (TMainForm::*)(QObject*)> DirectItems[] = {
+      {&AdoucirCommand(), &TMainForm::MenuFiltreAdoucirClick},
+      {&FlouCommand(), &TMainForm::MenuFiltreFlouClick},
+      {&SepiaCommand(), &TMainForm::MenuFiltreTeinteSepiaClick},
   };
-  const TDirectItem DirectItems[] = {
-      {"MenuFiltreAttenuation", AdoucirCommand(), &TMainForm::MenuFiltreAdoucirClick, "BtnAdoucir"},
-      {"MenuFiltreAttenuation", FlouCommand(), &TMainForm::MenuFiltreFlouClick, "BtnFlou"},
-      {"MenuFiltreCouleur", SepiaCommand(), &TMainForm::MenuFiltreTeinteSepiaClick, "BtnSepia"},
-  };
-  for (const TDirectItem& D : DirectItems) {
-    QMenu* Parent = MenuFiltre->findChild<QMenu*>(QString::fromLatin1(D.SubMenu));
-    QAction* A = AddCommand(Parent, D.Record.Item, D.Record.Caption);
-    auto Handler = D.Handler;
-    connect(A, &QAction::triggered, this, [this, A, Handler] {
-      if (!DisableMenu()) (this->*Handler)(A);
-    });
-    QAction* B = ToolBar3->addAction(TitreMenu(A));
-    B->setObjectName(QString::fromLatin1(D.Button));
-    connect(B, &QAction::triggered, this, [this, B, Handler] { (this->*Handler)(B); });
-  }
+  for (const auto& [Record, Handler] : DirectItems)
+    BindCommand(Record->Item, [this, Handler = Handler](QObject* Sender) { (this->*Handler)(Sender); });
 
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
