@@ -154,7 +154,9 @@ resize_width() {
   focus_main
   xdotool key alt+i
   sleep 0.3
-  xdotool key Return
+  # The menu opens on its first offered entry, the Transformation submenu; the size item
+  # follows it.
+  xdotool key Down Return
   local dialog height
   dialog=$(wait_window "^Taille de l'image" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"

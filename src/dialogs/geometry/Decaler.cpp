@@ -11,7 +11,7 @@
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
-#include "document/LayersPanel.h"
+#include "document/MyGraphic.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "pixel/ImgUtils.h"
@@ -160,7 +160,7 @@ void TDecalerForm::BOkClick() {
   TMainServices* S = MainServices();
   if (!S || !S->UneImage()) return;
   if (Changed) BApercuClick();
-  if (ILayersPanel* Nav = S->LayerNav()) Nav->Synchronize(true);
+  S->Image()->NotifyLayersReset();
   if (TUndoItem* Step = S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr) {
     Step->SetFlag(5, DX);
     Step->SetFlag(6, DY);
