@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "controls/DlgEx.h"
+#include "shell/ImageCommands.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
@@ -148,6 +149,25 @@ void TMainForm::CreateCommandMenus() {
           A == MenuItem("MenuReglagePerso") ? TitreMenu(MenuReglage->menuAction()) : TitreMenu(A);
       PreparerUndo(C.Kind, Title);
       C.Open()->show();
+    });
+  }
+  // The direct commands: one table, one road. The blur and relief buttons stand for their
+  // menu items (for Repeat too); the other buttons stay their own sender.
+  for (const TDirectCommand& C : DirectCommands()) {
+    QAction* Item = MenuItem(C.Item);
+    QAction* Button = C.Button ? MenuItem(C.Button) : nullptr;
+    const bool Maps = C.Button && (qstrcmp(C.Button, "BtnFlou") == 0 || qstrcmp(C.Button, "BtnRelief") == 0);
+    BindCommand(C.Item, [this, &C, Item, Button, Maps](QObject* Sender) {
+      if (Button && Sender == Button) {
+        // The gate is asked with the button itself.
+        if (Maps) {
+          if (!ActionPossible(Sender)) return;
+          Sender = Item;
+        }
+      } else if (DisableMenu()) {
+        return;
+      }
+      RunDirectCommand(C, Sender);
     });
   }
   // Tint variation: the dialog makes its own undo step.

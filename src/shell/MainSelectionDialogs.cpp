@@ -81,10 +81,8 @@ class TShellSelectionCommands : public TSelectionCommands {
   void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask,
                           const TRect& R) override {
     if (!F->UneImage() || !Bitmap) return;
-    if (ILayersPanel* Panel = F->LayerNav())
-      Panel->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption);
-    else
-      F->Image()->SetLayerIndex(F->Image()->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption));
+    // The layers panel follows the image's announcement of the new layer.
+    F->Image()->SetLayerIndex(F->Image()->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption));
     F->RefreshBitmap();
   }
   // The layer options dialog is not built yet: nothing is remembered.

@@ -147,3 +147,45 @@ TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha
 }
 
 }  // namespace
+
+namespace {
+
+using DirectCommandMenuTest = ShellTest;
+
+TEST_F(DirectCommandMenuTest, MenuItemsAndButtonsRunTheirRowAndRepeatTheSameVariant) {
+  TMainForm* F = MakeShownForm();
+  TNewImgForm* D = OpenImage(40, 30);
+  auto Pic = TestPicture(40, 30, 2);
+  F->LeBitmap()->Assign(Pic.get());
+  F->UpdateMenuStates();
+  // Every row's item is bound and enabled with an image open.
+  for (const TDirectCommand& C : DirectCommands()) {
+    EXPECT_TRUE(F->CommandBound(C.Item)) << C.Item;
+    ASSERT_NE(F->MenuItem(C.Item), nullptr) << C.Item;
+    EXPECT_TRUE(F->MenuItem(C.Item)->isEnabled()) << C.Item;
+  }
+  // The relief button applies the soft relief, titled by its item, and Repeat takes the item.
+  F->MenuItem("BtnRelief")->trigger();
+  ASSERT_NE(D->ListeUndo.CurrentUndo(), nullptr);
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Relief adouci"));
+  EXPECT_EQ(LastFilter.Sender.data(), F->MenuItem("MenuFiltreRelief1"));
+  // A colourise item titles its step with the submenu and the item.
+  F->MenuItem("MenuFiltreTeinteBleu")->trigger();
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Coloriser Bleu"));
+  const auto Once = Copy(*F->LeBitmap());
+  // Repeat after "Ternir les couleurs" applies -70 % saturation again: the same as
+  // running the item twice.
+  F->MenuItem("MenuFiltreDesaturer")->trigger();
+  const auto After1 = Copy(*F->LeBitmap());
+  F->MenuEditionRepeterClick();
+  const auto After2 = Copy(*F->LeBitmap());
+  EXPECT_NE(BitmapDigest(*After1), BitmapDigest(*After2));
+  F->Undo();
+  F->Undo();
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Once));
+  F->MenuItem("MenuFiltreDesaturer")->trigger();
+  F->MenuItem("MenuFiltreDesaturer")->trigger();
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*After2));
+}
+
+}  // namespace
