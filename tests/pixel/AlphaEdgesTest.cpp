@@ -9,6 +9,15 @@ namespace {
 
 using namespace gwtest;
 
+// The random seed as the other tests expect it, whatever the edge effects did (the test
+// main keeps the generator frozen, so Randomize leaves it alone).
+struct TKeepRandom {
+  uint32_t Seed = Rng::RandSeed;
+  ~TKeepRandom() {
+    Rng::RandSeed = Seed;
+  }
+};
+
 int MaskAt(const TBitmap& M, int X, int Y) { return GetRValue(PixelAt(M, X, Y)); }
 
 // An opaque square of Side in the middle of a transparent mask of Size.
@@ -62,11 +71,10 @@ TEST(AlphaEdges, FeatherInsetShrinksTheOpaquePart) {
 }
 
 TEST(AlphaEdges, DiffuseKeepsItsWorkInsideTheOpaqueBounds) {
-  FreezeRandomize(true);
+  TKeepRandom Keep;
   Rng::RandSeed = 7;
   auto M = SquareMask(40, 16);
   DiffuseLayerAlphaEdge(M.get(), 3);
-  FreezeRandomize(false);
   int Transparent = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
@@ -93,6 +101,7 @@ TEST(AlphaEdges, TornEdgeWorksOnAReducedCopyForLargeMasks) {
 }
 
 TEST(AlphaEdges, TornEdgeOnlyAddsTransparencyAndKeepsTheMiddle) {
+  TKeepRandom Keep;
   for (int Size : {120, 900}) {
     SCOPED_TRACE(Size);
     auto M = SquareMask(Size, Size / 2);

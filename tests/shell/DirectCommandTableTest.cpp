@@ -46,7 +46,7 @@ void RepeatFixed(TMainForm* F) {
 
 TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) {
   TMainForm* F = MakeForm();
-  FreezeRandomize(true);
+  const uint32_t Seed = Rng::RandSeed;
   ShellHooks.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(48, 36);
   for (const TDirectCommand& C : DirectCommands()) {
@@ -85,7 +85,7 @@ TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) 
     RepeatFixed(F);
     EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*After)) << "repeat gives the same result";
   }
-  FreezeRandomize(false);
+  Rng::RandSeed = Seed;
 }
 
 TEST_F(DirectCommandTableTest, TitlesJoinParentAndItemWhereTheMenusSaySo) {
