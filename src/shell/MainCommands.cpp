@@ -14,6 +14,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/DirectFilters.h"
 #include "controls/DlgEx.h"
+#include "shell/ImageCommands.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
@@ -152,16 +153,25 @@ void TMainForm::CreateCommandMenus() {
       C.Open()->show();
     });
   }
-  // The direct commands: a menu item each, and its button on the filter toolbar (the
-  // catalogue binds the button with the item, the button as sender).
-  const std::pair<const TCommandRecord*, void (TMainForm::*)(QObject*)> DirectItems[] = {
-      {&AdoucirCommand(), &TMainForm::MenuFiltreAdoucirClick},
-      {&FlouCommand(), &TMainForm::MenuFiltreFlouClick},
-      {&SepiaCommand(), &TMainForm::MenuFiltreTeinteSepiaClick},
-  };
-  for (const auto& [Record, Handler] : DirectItems)
-    BindCommand(Record->Item, [this, Handler = Handler](QObject* Sender) { (this->*Handler)(Sender); });
-
+  // The direct commands: one table, one road. The blur and relief buttons stand for their
+  // menu items (for Repeat too); the other buttons stay their own sender.
+  for (const TDirectCommand& C : DirectCommands()) {
+    QAction* Item = MenuItem(C.Item);
+    QAction* Button = C.Button ? MenuItem(C.Button) : nullptr;
+    const bool Maps = C.Button && (qstrcmp(C.Button, "BtnFlou") == 0 || qstrcmp(C.Button, "BtnRelief") == 0);
+    BindCommand(C.Item, [this, &C, Item, Button, Maps](QObject* Sender) {
+      if (Button && Sender == Button) {
+        // The gate is asked with the button itself.
+        if (Maps) {
+          if (!ActionPossible(Sender)) return;
+          Sender = Item;
+        }
+      } else if (DisableMenu()) {
+        return;
+      }
+      RunDirectCommand(C, Sender);
+    });
+  }
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
