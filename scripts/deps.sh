@@ -28,6 +28,8 @@ TEST_PACKAGES=(
   desktop-file-utils shared-mime-info
   # The X clipboard read and written from outside the program.
   xclip
+  # Printed pages: the print tests print to PDF and look at the page through pdftoppm.
+  poppler-utils
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

@@ -11,6 +11,7 @@
 #include "shell/APropos.h"
 #include "shell/Main.h"
 #include "shell/MainTools.h"
+#include "shell/MainPrintProps.h"
 #include "shell/ShellHooks.h"
 #include "tools/LineBrush24.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   InstallBrushLineRenderer();
   // The splash box shows the start-up's steps until the main window's first paint.
   InstallSplashHooks();
+  // Saving asks the options of the format (quality, compression...).
+  InstallSaveOptionsHook();
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;

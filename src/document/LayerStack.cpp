@@ -2,6 +2,11 @@
 
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "platform/Arith.h"
 
@@ -123,4 +128,65 @@ void FlipTurnAllLayers(TMyImageLayered* Image, int Kind) {
       case HalfTurn: L->Pos = TPoint(W - P.X - LW, H - P.Y - LH); break;
     }
   }
+}
+
+void SkewAllLayers(TMyImageLayered* Image, double FX, double FY, int OldWidth, int OldHeight) {
+  if (!Image || (FX == 0 && FY == 0)) return;
+  const TLayerList* List = Image->Layers();
+  for (int I = 1; I < List->Count(); ++I) {
+    TLayerItem* L = List->GetItem(I);
+    if (!L || L->LayerType != ltBitmap || !L->Bitmap() || L->Bitmap()->Empty()) continue;
+    const TPoint P = L->Pos;
+    // The layer's own skew already puts it at its skewed bounds' top-left about its old
+    // corner; what is left is where the background's skew carries that corner, the
+    // background having been moved so that its own skewed bounds (measured between
+    // pixel centres, as the layer's) start at (0, 0).
+    L->Skew(FX, FY);
+    const int DX = FX < 0 ? -Round((OldHeight - 1 - P.Y) * FX) : Round(P.Y * FX);
+    const int DY = FY < 0 ? -Round((OldWidth - 1 - P.X) * FY) : Round(P.X * FY);
+    L->Pos.X += DX;
+    L->Pos.Y += DY;
+  }
+}
+
+bool CropLayerToSelection(TLayerItem* Layer, TRect R, const TBitmap* ShapeMask) {
+  if (!Layer || !Layer->Bitmap() || Layer->Bitmap()->Empty()) return false;
+  ClipRectToBitmap(R, Layer->Bitmap());
+  if (R.IsEmpty()) return false;
+  if (ShapeMask && (ShapeMask->Width() != R.Width() || ShapeMask->Height() != R.Height())) ShapeMask = nullptr;
+  if (ShapeMask) Layer->CheckCreateMask(false);
+  if (TBitmap* M = Layer->Mask(); M && !M->Empty()) {
+    CropBitmap(M, R);
+    if (ShapeMask) MaskMax24(ShapeMask, M, 0, 0, TRect(0, 0, M->Width(), M->Height()));
+  }
+  CropBitmap(Layer->Bitmap(), R);
+  Layer->Pos.X += R.Left;
+  Layer->Pos.Y += R.Top;
+  return true;
+}
+
+TRect CropCanvasToSelection(TMyImageLayered* Image, TRect R, const TBitmap* ShapeMask, TColor FillColor) {
+  TLayerItem* Bkg = Image ? Image->Layers()->GetItem(0) : nullptr;
+  if (!Bkg || !Bkg->Bitmap() || Bkg->Bitmap()->Empty()) return TRect();
+  const TRect Asked = R;
+  ClipRectToBitmap(R, Bkg->Bitmap());
+  if (R.IsEmpty()) return TRect();
+  // The shape mask was made for the rectangle as asked; it is read from where R starts.
+  const TRect MaskPart(R.Left - Asked.Left, R.Top - Asked.Top, R.Right - Asked.Left, R.Bottom - Asked.Top);
+  if (ShapeMask && (ShapeMask->Width() != Asked.Width() || ShapeMask->Height() != Asked.Height())) ShapeMask = nullptr;
+  TBitmap* M = Bkg->Mask();
+  const bool Alpha = M && !M->Empty();
+  if (Alpha) {
+    CropBitmap(M, R);
+    if (ShapeMask) MaskMax24(ShapeMask, M, -MaskPart.Left, -MaskPart.Top, TRect(0, 0, M->Width(), M->Height()));
+  } else if (ShapeMask) {
+    // Outside the shape (the mask's white part) takes the fill colour.
+    TBitmap Outside;
+    Outside.Assign(ShapeMask);
+    Negative(&Outside, TRect(0, 0, Outside.Width(), Outside.Height()));
+    PaintColorMask24(&Outside, MaskPart, Bkg->Bitmap(), R.Left, R.Top, R, FillColor, 100);
+  }
+  CropBitmap(Bkg->Bitmap(), R);
+  OffsetAllLayers(Image, -R.Left, -R.Top);
+  return R;
 }

@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include "platform/Types.h"
+
 class TBitmap;
+class TLayerItem;
 class TMyImageLayered;
 
 // The next automatic layer caption: "#" followed by the highest number that a caption
@@ -34,3 +37,19 @@ void RotateAllLayers(TMyImageLayered* Image, double Angle, int OldWidth, int Old
 // a turn changes its text angle. Positions use the exact mirror (W - x - w), so a layer
 // that covers the background stays on it. Nothing for kind 0.
 void FlipTurnAllLayers(TMyImageLayered* Image, int Kind);
+// Skews every bitmap layer above the background the way the background was just skewed
+// by (FX, FY) from a size of OldWidth x OldHeight (text layers keep their shape), and
+// corrects each position so that the layer stays on the same picture content.
+void SkewAllLayers(TMyImageLayered* Image, double FX, double FY, int OldWidth, int OldHeight);
+// Crops Layer to R (layer pixels, cut to its bitmap) and moves it by R's top-left so
+// that the part kept stays in place. ShapeMask, when given, is a mask of R's size (0
+// inside the selection's shape, 255 outside) combined into the layer's alpha mask by
+// the larger value, so that the layer becomes transparent outside the shape. False when
+// nothing of the layer lies in R (the layer is unchanged).
+bool CropLayerToSelection(TLayerItem* Layer, TRect R, const TBitmap* ShapeMask);
+// Crops the background to R (image pixels, cut to the image) and moves every layer
+// above it by (-R.Left, -R.Top); the other layers keep their bitmaps. ShapeMask (R's
+// size, 0 inside the shape, 255 outside; nullptr for a plain rectangle) makes the
+// background transparent outside the shape when it has an alpha mask, else paints
+// FillColor there. Returns the rectangle used (empty: nothing changed).
+TRect CropCanvasToSelection(TMyImageLayered* Image, TRect R, const TBitmap* ShapeMask, TColor FillColor);

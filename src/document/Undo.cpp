@@ -1,5 +1,7 @@
 #include "document/Undo.h"
 
+#include <cmath>
+
 #include "document/LayerUtils.h"
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
@@ -32,6 +34,8 @@ int64_t TUndoItem::GetMemSize() const { return FUndoList->GetMemSize(); }
 void TUndoItem::SetFlag(int Index, int Value) {
   if (Index >= 1 && Index <= FlagCount) FFlags[Index - 1] = Value;
 }
+
+void TUndoItem::SetResolutionX(double Value) { SetFlag(FlagResolutionX, static_cast<int>(std::lround(Value * 1000))); }
 
 int TUndoItem::GetFlag(int Index) const { return Index >= 1 && Index <= FlagCount ? FFlags[Index - 1] : 0; }
 
@@ -253,10 +257,10 @@ void TUndoBmpItem::AlphaBlend(int Alpha) {
   if (HasMask() && FMask) FMaskData.AlphaBlend(FMask, FRgn, Alpha);
 }
 
-void TUndoBmpItem::AlphaBlend(const TBitmap* Mask, bool Flat) {
+void TUndoBmpItem::AlphaBlend(const TBitmap* Mask, bool Flat, TPoint MaskOrigin) {
   if (FMode != umRegion) return;
-  if (HasBitmap() && FBmp) FBmpData.AlphaBlend(FBmp, FRgn, Mask, Flat);
-  if (HasMask() && FMask) FMaskData.AlphaBlend(FMask, FRgn, Mask);
+  if (HasBitmap() && FBmp) FBmpData.AlphaBlend(FBmp, FRgn, Mask, Flat, MaskOrigin);
+  if (HasMask() && FMask) FMaskData.AlphaBlend(FMask, FRgn, Mask, MaskOrigin);
 }
 
 void TUndoBmpItem::RestoreBlank(const TBitmap* Mask) {

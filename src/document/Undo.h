@@ -55,6 +55,41 @@ class TUndoItem {
   void SetFlag(int Index, int Value);
   int GetFlag(int Index) const;
 
+  // What a step of the main window carries for the whole document, by name. They live in
+  // the numbered flags, which some commands and dialogs read and write by number.
+  int ColorCount() const { return GetFlag(FlagColorCount); }
+  void SetColorCount(int Value) { SetFlag(FlagColorCount, Value); }
+  int ModifKind() const { return GetFlag(FlagModifKind); }
+  void SetModifKind(int Value) { SetFlag(FlagModifKind, Value); }
+  int FadeAmount() const { return GetFlag(FlagFadeAmount); }
+  void SetFadeAmount(int Value) { SetFlag(FlagFadeAmount, Value); }
+  // The horizontal resolution, kept to three decimals.
+  double ResolutionX() const { return GetFlag(FlagResolutionX) / 1000.0; }
+  void SetResolutionX(double Value);
+  // The offset a canvas change applied to every layer.
+  TPoint LayerOffset() const { return TPoint(GetFlag(FlagOffsetX), GetFlag(FlagOffsetY)); }
+  void SetLayerOffset(TPoint Value) {
+    SetFlag(FlagOffsetX, Value.X);
+    SetFlag(FlagOffsetY, Value.Y);
+  }
+  // The flip or turn applied to every layer (1 to 5, 0 none).
+  int Transformation() const { return GetFlag(FlagTransformation); }
+  void SetTransformation(int Value) { SetFlag(FlagTransformation, Value); }
+  bool NoFade() const { return GetFlag(FlagNoFade) == 1; }
+  void SetNoFade(bool Value) { SetFlag(FlagNoFade, Value ? 1 : 0); }
+  bool CloneSourceMoved() const { return GetFlag(FlagCloneSourceMoved) == 1; }
+  void SetCloneSourceMoved(bool Value) { SetFlag(FlagCloneSourceMoved, Value ? 1 : 0); }
+
+  static constexpr int FlagColorCount = 1;
+  static constexpr int FlagModifKind = 2;
+  static constexpr int FlagFadeAmount = 3;
+  static constexpr int FlagResolutionX = 4;
+  static constexpr int FlagOffsetX = 5;
+  static constexpr int FlagOffsetY = 6;
+  static constexpr int FlagTransformation = 7;
+  static constexpr int FlagNoFade = 8;
+  static constexpr int FlagCloneSourceMoved = 9;
+
  protected:
   bool FCanRedo = true;
 
@@ -148,8 +183,9 @@ class TUndoBmpItem : public TUndoItem {
   // Fades the live rectangle back toward the stored one by Alpha percent (region steps).
   void AlphaBlend(int Alpha);
   // Mixes the stored rectangle back through Mask (0 fully, 255 not at all; with Flat
-  // only where Mask is 0) (region steps).
-  void AlphaBlend(const TBitmap* Mask, bool Flat);
+  // only where Mask is 0) (region steps). The mask's top-left pixel lies at MaskOrigin of
+  // the layer; what it does not cover is left.
+  void AlphaBlend(const TBitmap* Mask, bool Flat, TPoint MaskOrigin = TPoint(0, 0));
   // Gives the stored pixels back where Mask is 255 (region steps of the bitmap only).
   void RestoreBlank(const TBitmap* Mask);
   // Stores a new rectangle of Bmp and/or Mask, by the step's type.

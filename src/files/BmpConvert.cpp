@@ -1,5 +1,7 @@
 #include "files/BmpConvert.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "files/BmpCouleurs.h"
@@ -259,6 +261,44 @@ void AssignBitmapToGif(const TBitmap* Bitmap, TGIFImage* Gif, bool Dither) {
   Gif->ColorReduction = rmQuantize;
   Gif->DitherMode = Dither ? dmFloydSteinberg : dmNearest;
   Gif->Assign(Bitmap);
+}
+
+void OptimizeGifColorMap(TGIFImage* Gif) {
+  if (!Gif) return;
+  for (TGIFFrame& F : Gif->Images) {
+    const TPaletteEntries& Map = Gif->ActiveColorMap(F);
+    if (Map.empty() || F.Pixels.empty()) continue;
+    uint64_t Count[256] = {};
+    for (const uint8_t I : F.Pixels) ++Count[I];
+    // Indices beyond the map read as its entry 0.
+    for (size_t I = Map.size(); I < 256; ++I) {
+      Count[0] += Count[I];
+      Count[I] = 0;
+    }
+    int Order[256];
+    int Used = 0;
+    for (int I = 0; I < 256; ++I)
+      if (Count[I] > 0) Order[Used++] = I;
+    std::stable_sort(Order, Order + Used, [&](int A, int B) { return Count[A] > Count[B]; });
+    uint8_t NewIndex[256] = {};
+    TPaletteEntries NewMap(static_cast<size_t>(Used));
+    for (int K = 0; K < Used; ++K) {
+      NewIndex[Order[K]] = static_cast<uint8_t>(K);
+      NewMap[static_cast<size_t>(K)] = Map[static_cast<size_t>(Order[K])];
+    }
+    for (uint8_t& I : F.Pixels) I = I < Map.size() ? NewIndex[I] : NewIndex[0];
+    for (TGIFExtension& E : F.Extensions)
+      if (E.Function == GifGraphicControlExt && !E.Blocks.empty() && E.Blocks[0].size() >= 4 &&
+          (static_cast<uint8_t>(E.Blocks[0][0]) & 1)) {
+        const uint8_t Old = static_cast<uint8_t>(E.Blocks[0][3]);
+        // A transparent index that no pixel uses is no longer needed.
+        if (Old < Map.size() && Count[Old] > 0)
+          E.Blocks[0][3] = static_cast<char>(NewIndex[Old]);
+        else
+          E.Blocks[0][0] = static_cast<char>(static_cast<uint8_t>(E.Blocks[0][0]) & ~1);
+      }
+    F.ColorMap = std::move(NewMap);
+  }
 }
 
 void BitmapToGif(const TBitmap* Color, const TBitmap* Mask, TGIFImage* Gif, bool Dither) {

@@ -36,5 +36,9 @@ void BitmapToTransparent8(const TBitmap* Bitmap, TBitmap* Result, bool Dither, i
 
 void GifFrameToBitmap(const TGIFImage* Gif, TBitmap* Bitmap, int Index, bool FixKey);
 void AssignBitmapToGif(const TBitmap* Bitmap, TGIFImage* Gif, bool Dither);
+// The optimised colour map of every frame: only the colours its pixels use, the most used
+// first (a transparent index follows its colour); the table is written in the smallest
+// power-of-two size that holds them.
+void OptimizeGifColorMap(TGIFImage* Gif);
 void TransparentBitmapToGif(const TBitmap* Bitmap, TGIFImage* Gif, bool Dither);
 void BitmapToGif(const TBitmap* Color, const TBitmap* Mask, TGIFImage* Gif, bool Dither);

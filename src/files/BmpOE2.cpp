@@ -249,6 +249,7 @@ int WriteGif(const QString& FileName, TBitmap* Bitmap) {
   const TFileGraphic G = GraphicOf(&Gif);
   if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
   AssignBitmapToGif(Bitmap, &Gif, true);
+  if (OptionsOE.GIFOptimizeColorMap) OptimizeGifColorMap(&Gif);
   if (!Gif.Images.empty()) Gif.Images[0].Interlaced = OptionsOE.GIFInterlaced;
   if (!OptionsOE.XComment.isEmpty()) SetGifComment(Gif, OptionsOE.XComment);
   Gif.SaveToFile(FileName);

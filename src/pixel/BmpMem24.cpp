@@ -128,18 +128,19 @@ bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, int Alpha) const {
   return true;
 }
 
-bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat) const {
+bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat, TPoint MaskOrigin) const {
   if (!MaskUsable(Mask)) return false;
   const TRect R = ClipSel(Bitmap, Sel);
   if (!Fits(R)) return false;
   const int64_t RowBytes = int64_t(FWidth) * 3;
   // Only the part the mask covers.
-  const int YEnd = std::min(R.Bottom, Mask->Height()), XEnd = std::min(R.Right, Mask->Width());
-  for (int y = R.Top; y < YEnd; ++y) {
-    const uint8_t* S = FMem.get() + (y - R.Top) * RowBytes;
-    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
-    const uint8_t* M = Mask->ScanLine(y) + int64_t(R.Left) * 3;
-    for (int x = R.Left; x < XEnd; ++x, S += 3, D += 3, M += 3) {
+  const int YBegin = std::max(R.Top, MaskOrigin.Y), YEnd = std::min(R.Bottom, MaskOrigin.Y + Mask->Height());
+  const int XBegin = std::max(R.Left, MaskOrigin.X), XEnd = std::min(R.Right, MaskOrigin.X + Mask->Width());
+  for (int y = YBegin; y < YEnd; ++y) {
+    const uint8_t* S = FMem.get() + (y - R.Top) * RowBytes + int64_t(XBegin - R.Left) * 3;
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(XBegin) * 3;
+    const uint8_t* M = Mask->ScanLine(y - MaskOrigin.Y) + int64_t(XBegin - MaskOrigin.X) * 3;
+    for (int x = XBegin; x < XEnd; ++x, S += 3, D += 3, M += 3) {
       const int m = M[0];
       if (Flat) {
         if (m == 0) D[0] = S[0], D[1] = S[1], D[2] = S[2];

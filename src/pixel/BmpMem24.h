@@ -54,9 +54,10 @@ class TBmp24 {
   // Alpha (percent) <= 0: nothing; >= 100: the block is written (without transparency);
   // otherwise every byte d becomes d + Alpha (s - d) div 100.
   bool AlphaBlend(TBitmap* Bitmap, TRect Sel, int Alpha) const;
-  // Mask aligned with the bitmap, mask value m its first byte. Flat: the kept pixel where
+  // Mask value m the first byte of the mask pixel that lies over the bitmap pixel, the
+  // mask's top-left pixel lying at MaskOrigin of the bitmap. Flat: the kept pixel where
   // m = 0; otherwise d + (s - d)(255 - m) div 255. Pixels the mask does not cover are left.
-  bool AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat) const;
+  bool AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat, TPoint MaskOrigin = TPoint(0, 0)) const;
   // MemAlpha: one byte a per pixel of the copy (rows of Width bytes); per pixel
   // k = (255 - a) Alpha div 100 and d + (s - d) k div 255. Nothing when MemAlphaSize is
   // short of Width x Height. Alpha is limited to 0..100.

@@ -92,16 +92,17 @@ bool TBmp8::AlphaBlend(TBitmap* Bitmap, TRect Sel, int Alpha) const {
   return true;
 }
 
-bool TBmp8::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) const {
+bool TBmp8::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, TPoint MaskOrigin) const {
   if (!MaskUsable(Mask)) return false;
   const TRect R = ClipSel(Bitmap, Sel);
   if (!Fits(R)) return false;
-  const int YEnd = std::min(R.Bottom, Mask->Height()), XEnd = std::min(R.Right, Mask->Width());
-  for (int y = R.Top; y < YEnd; ++y) {
-    const uint8_t* V = FMem.get() + int64_t(y - R.Top) * FWidth;
-    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
-    const uint8_t* M = Mask->ScanLine(y) + int64_t(R.Left) * 3;
-    for (int x = R.Left; x < XEnd; ++x, D += 3, M += 3, ++V) SetGrey(D, D[0] + (*V - D[0]) * (255 - M[0]) / 255);
+  const int YBegin = std::max(R.Top, MaskOrigin.Y), YEnd = std::min(R.Bottom, MaskOrigin.Y + Mask->Height());
+  const int XBegin = std::max(R.Left, MaskOrigin.X), XEnd = std::min(R.Right, MaskOrigin.X + Mask->Width());
+  for (int y = YBegin; y < YEnd; ++y) {
+    const uint8_t* V = FMem.get() + int64_t(y - R.Top) * FWidth + (XBegin - R.Left);
+    uint8_t* D = Bitmap->ScanLine(y) + int64_t(XBegin) * 3;
+    const uint8_t* M = Mask->ScanLine(y - MaskOrigin.Y) + int64_t(XBegin - MaskOrigin.X) * 3;
+    for (int x = XBegin; x < XEnd; ++x, D += 3, M += 3, ++V) SetGrey(D, D[0] + (*V - D[0]) * (255 - M[0]) / 255);
   }
   Bitmap->Changed();
   return true;

@@ -34,9 +34,10 @@ class TBmp8 {
   // Alpha <= 0: nothing; >= 100: AssignTo; otherwise c + (v - c) Alpha div 100 with c the
   // pixel's first byte, into all three bytes.
   bool AlphaBlend(TBitmap* Bitmap, TRect Sel, int Alpha) const;
-  // c + (v - c)(255 - m) div 255 with m the first byte of the mask pixel at the same place;
-  // pixels the mask does not cover are left.
-  bool AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) const;
+  // c + (v - c)(255 - m) div 255 with m the first byte of the mask pixel that lies over
+  // the bitmap pixel, the mask's top-left pixel lying at MaskOrigin of the bitmap; pixels
+  // the mask does not cover are left.
+  bool AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, TPoint MaskOrigin = TPoint(0, 0)) const;
   // Kept byte and the pixel's first byte change places; the pixel becomes grey.
   bool SwapWith(TBitmap* Bitmap, TRect Sel);
   // Whole exchange of size and pixels; false, with nothing exchanged, when memory is short.

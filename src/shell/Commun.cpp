@@ -8,7 +8,14 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <QAction>
+#include <QToolBar>
+
 #include "controls/FilesFind.h"
+#include "controls/MainServices.h"
+#include "controls/MyMenu.h"
+#include "controls/UtilsDPI.h"
+#include "pixel/RectUtils.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
@@ -273,4 +280,129 @@ QString ImageInfoText() {
                         FileSizeToText(LayerMem, false),
                         FileSizeToText(LayerMem + UndoMem, false) + QString(33, u' ')}) +
          u'\r';
+}
+
+// --- Layout at the screen's resolution.
+
+int DpiScale(int Value) { return ScaleToScreenDpi(Value); }
+
+void ScaleControlBounds(QWidget* Control, int Flags) {
+  if (!Control) return;
+  QRect G = Control->geometry();
+  if (Flags & sbLeft) G.moveLeft(DpiScale(G.left()));
+  if (Flags & sbTop) G.moveTop(DpiScale(G.top()));
+  if (Flags & sbWidth) G.setWidth(DpiScale(G.width()));
+  if (Flags & sbHeight) G.setHeight(DpiScale(G.height()));
+  Control->setGeometry(G);
+}
+
+void SizeToolBar(QToolBar* Bar, int Columns, int Rows, int ButtonWidth, int ButtonHeight) {
+  if (!Bar) return;
+  const int H = ButtonHeight > 0 ? ButtonHeight : (MainForm ? MainForm->ToolButtonHeight : 27);
+  const int W = ButtonWidth > 0 ? ButtonWidth : H;
+  const int B = Bar->contentsMargins().left();
+  for (QAction* A : Bar->actions())
+    if (QWidget* Button = Bar->widgetForAction(A); Button && !A->isSeparator()) Button->setFixedSize(W, H);
+  Bar->setFixedSize(Columns * W + 2 * B, Rows * H + 2 * B);
+}
+
+void ShiftControlsBelow(QWidget* Control, QWidget* Reference, int Gap) {
+  if (!Control || !Reference || !Control->parentWidget()) return;
+  const int RefTop = Reference->y();
+  const int NewTop = Control->y() + Control->height() + DpiScale(Gap);
+  for (QWidget* W : Control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (W->y() >= RefTop) W->move(W->x(), NewTop + (W->y() - RefTop));
+}
+
+// --- Paths and texts.
+
+namespace {
+const QString ProgramDirToken = QStringLiteral("%gwsdir%");
+
+QString ProgramDirNoDelimiter() {
+  QString D = MainServices() ? MainServices()->ProgramDir() : QString();
+  while (D.size() > 1 && (D.endsWith(u'/') || D.endsWith(u'\\'))) D.chop(1);
+  return D;
+}
+}  // namespace
+
+QString EncodeProgramDir(const QString& Path) {
+  const QString D = ProgramDirNoDelimiter();
+  const qsizetype At = D.isEmpty() ? -1 : Path.indexOf(D);
+  if (At < 0) return Path;
+  QString S = Path;
+  return S.replace(At, D.size(), ProgramDirToken);
+}
+
+QString DecodeProgramDir(const QString& Path) {
+  const qsizetype At = Path.indexOf(ProgramDirToken);
+  if (At < 0) return Path;
+  QString S = Path;
+  return S.replace(At, ProgramDirToken.size(), ProgramDirNoDelimiter());
+}
+
+void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text) {
+  if (!Button) return;
+  const QString T = Item ? ShortCutToText(Item->shortcut()) : Text;
+  Button->setToolTip(Button->toolTip() + QStringLiteral(" [%1]").arg(T));
+}
+
+QString PictureWord(int Count) { return (Count > 1 ? GetTrLblPictures : GetTrLblPicture).toLower(); }
+
+QString PixelWord(int Count) { return Count > 1 ? GetTrLblPixels : GetTrLblPixel; }
+
+void SplitCaptionPair(const QString& Text, QString& Description, QString& MenuText) {
+  const qsizetype Bar = Text.indexOf(u'|');
+  if (Bar > 0) {
+    Description = Text.left(Bar);
+    MenuText = Text.mid(Bar + 1, 999);
+  } else {
+    QString S = Text;
+    if (Bar == 0) S.remove(0, 1);
+    Description = MenuText = S;
+  }
+  Description = CleanMenuCaption(Description.left(32));
+  MenuText = MenuText.left(32);
+}
+
+// --- Guards.
+
+namespace {
+void WarnOk(const QString& Msg) { ShowMsgDlg(Msg, mtWarning, mbOK, QString()); }
+int LayerCount() {
+  const TMyImageLayered* Img = MainServices() ? MainServices()->Image() : nullptr;
+  return Img ? Img->Layers()->Count() : 0;
+}
+}  // namespace
+
+bool RequireSingleLayer() {
+  if (LayerCount() == 1) return true;
+  WarnOk(GetTrDlgLayer1);
+  return false;
+}
+
+bool RequireSeveralLayers() {
+  if (LayerCount() > 1) return true;
+  WarnOk(GetTrDlgLayer4);
+  return false;
+}
+
+bool WarnTextLayers() {
+  const TMyImageLayered* Img = MainServices() ? MainServices()->Image() : nullptr;
+  for (int I = 0; Img && I < Img->Layers()->Count(); ++I)
+    if (Img->Layers()->GetItem(I)->LayerType == ltData) {
+      WarnOk(GetTrDlgLayer2);
+      return true;
+    }
+  return false;
+}
+
+bool WarnEmptySelection() {
+  TMainServices* S = MainServices();
+  if (!S || !S->SelVisible() || !S->LeBitmap()) return false;
+  TRect R = S->LaSelection();
+  ClipRectToBitmap(R, S->LeBitmap());
+  if (!R.IsEmpty()) return false;
+  WarnOk(GetTrDlgGlb5);
+  return true;
 }

@@ -26,3 +26,44 @@ QString FolderSiblingFile(const QString& FileName, int Which);
 QString ImageInfoText();
 // The dimensions line of that text: "W x H pixels ==> w x h unit  (r dpi)".
 QString ImageDimensionsText(int Width, int Height, double Resolution, int PrintUnit);
+
+// --- Layout at the screen's resolution.
+class QWidget;
+class QToolBar;
+class QAction;
+class QAbstractButton;
+// Value designed for 96 dots per inch, scaled to the screen.
+int DpiScale(int Value);
+// Flags of ScaleControlBounds: which of the control's bounds are scaled.
+constexpr int sbLeft = 1, sbTop = 2, sbWidth = 4, sbHeight = 8;
+void ScaleControlBounds(QWidget* Control, int Flags);
+// The toolbar holds Columns x Rows buttons of ButtonWidth x ButtonHeight (the main
+// window's current button size when 0) inside its border.
+void SizeToolBar(QToolBar* Bar, int Columns, int Rows, int ButtonWidth = 0, int ButtonHeight = 0);
+// Closes up the space below Reference: every control of Control's parent whose top is at
+// or below Reference's top moves to just below Control plus Gap (scaled), keeping its
+// distance from Reference's top. Nothing when Control has no parent.
+void ShiftControlsBelow(QWidget* Control, QWidget* Reference, int Gap);
+
+// --- Paths and texts.
+// The first occurrence of the program folder in Path becomes "%gwsdir%", and back.
+QString EncodeProgramDir(const QString& Path);
+QString DecodeProgramDir(const QString& Path);
+// Appends " [Text]" to the button's hint; with Item the text is that item's shortcut.
+void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text);
+// "images" for more than one, else "image"; "pixels" / "pixel" alike (language texts).
+QString PictureWord(int Count);
+QString PixelWord(int Count);
+// "Description|Menu text": the two parts (both the whole text, without its first "|",
+// when "|" does not come after the first character); each cut to 32 characters, the
+// description cleaned like a menu caption.
+void SplitCaptionPair(const QString& Text, QString& Description, QString& MenuText);
+
+// --- Guards: they warn and tell whether the command may go on (Require...) or must
+// stop (Warn...).
+bool RequireSingleLayer();
+bool RequireSeveralLayers();
+// The image holds a text layer.
+bool WarnTextLayers();
+// The selection is shown and none of its rectangle lies on the current layer.
+bool WarnEmptySelection();

@@ -1,5 +1,6 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
+#include "shell/MainPrintProps.h"
 #include "shell/Main.h"
 #include "shell/LayerCommands.h"
 #include "shell/SelectionMenu.h"
@@ -352,6 +353,7 @@ void TMainForm::CreateComponents() {
     StatusBar->addWidget(StatusPanels[i], i == 3 ? 1 : 0);
   }
   CreateFileCommands();
+  CreatePrintPropsCommands(this);
   CreateCommandMenus();
   CreateClipboardCommands(this);
   CreateSelectionDialogCommands(this);
@@ -482,8 +484,7 @@ void TMainForm::FormDestroy() {
   FDestroyed = true;
   if (FlagOneInstanceExit) return;
   SaveMainSettings();
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
   ListeFichiers.clear();
   if (ShellHooks.DeleteLayerSwapFile) ShellHooks.DeleteLayerSwapFile();
   Progress::ProgressHook = nullptr;

@@ -78,6 +78,8 @@ bool IsProgramFile(const QString& FileName);
 // At most this many files are opened from a command line.
 constexpr int MaxCommandLineFiles = 20;
 
+struct TCommandRecord;
+
 class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   Q_OBJECT
  public:
@@ -318,8 +320,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void DebutAction(const QString& Msg = QString(), bool ChangerCurseur = true) override;
   void FinAction() override;
   void PreparerUndo(TModifInfo Info, const QString& Titre) override;
-  TBitmap* BmpUndo() const override { return FBmpUndo.get(); }
-  TBitmap* MaskUndo() const override { return FMaskUndo.get(); }
+  // A filter's bitmap snapshot is made when first asked for (most filters never read it).
+  TBitmap* BmpUndo() const override;
+  TBitmap* MaskUndo() const override;
   void RestaureBitmap() override;
   void AnnulerFiltre(bool Restaure) override;
   void AppliquerMasqueSel(int Flag) override;
@@ -462,6 +465,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuEditionEffacerClick();
   // Edit > Purge > History.
   void MenuPurgerHistoriqueClick();
+  // The Filter menu's direct commands "Adoucir", "Flou" and "Sépia" (also their toolbar
+  // buttons and Repeat): each runs its record through the command runner.
+  void MenuFiltreAdoucirClick(QObject* Sender);
+  void MenuFiltreFlouClick(QObject* Sender);
+  void MenuFiltreTeinteSepiaClick(QObject* Sender);
   // The rubber band of a document's view: its start, change, end or cancellation, R in
   // the view's client coordinates.
   void ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option);
@@ -592,8 +600,23 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool ZoomStepPossible(bool In) const;
   void WatchClipboard();
   void ClipboardChanged();
+  // The road of a direct command: its record through the command runner, titled with
+  // its menu item; Repeat runs Handler again.
+  void RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*));
   std::unique_ptr<TBitmap> FBmpUndo;
   std::unique_ptr<TBitmap> FMaskUndo;
+  // The bitmap snapshot of a filter step not made yet: the layer outside the step's
+  // region is as it was, and the step holds the region as it was, so the snapshot can be
+  // put together from both while that step is the document's current one.
+  struct TPendingSnapshot {
+    QPointer<TNewImgForm> Doc;
+    int StepId = 0;
+  };
+  mutable TPendingSnapshot FPendingSnapshot;
+  // Makes the pending snapshot now (before the step changes).
+  void TakePendingSnapshot() const;
+  // Empties both snapshots, made or pending.
+  void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
   QPointer<QWidget> FPipetteForm;
   int FDialogueEnCours = 0;

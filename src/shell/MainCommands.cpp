@@ -11,7 +11,10 @@
 #include <QToolBar>
 #include <functional>
 
+#include "commands/CommandRunner.h"
+#include "commands/DirectFilters.h"
 #include "controls/DlgEx.h"
+#include "shell/ImageCommands.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
@@ -149,6 +152,25 @@ void TMainForm::CreateCommandMenus() {
           A == MenuItem("MenuReglagePerso") ? TitreMenu(MenuReglage->menuAction()) : TitreMenu(A);
       PreparerUndo(C.Kind, Title);
       C.Open()->show();
+    });
+  }
+  // The direct commands: one table, one road. The blur and relief buttons stand for their
+  // menu items (for Repeat too); the other buttons stay their own sender.
+  for (const TDirectCommand& C : DirectCommands()) {
+    QAction* Item = MenuItem(C.Item);
+    QAction* Button = C.Button ? MenuItem(C.Button) : nullptr;
+    const bool Maps = C.Button && (qstrcmp(C.Button, "BtnFlou") == 0 || qstrcmp(C.Button, "BtnRelief") == 0);
+    BindCommand(C.Item, [this, &C, Item, Button, Maps](QObject* Sender) {
+      if (Button && Sender == Button) {
+        // The gate is asked with the button itself.
+        if (Maps) {
+          if (!ActionPossible(Sender)) return;
+          Sender = Item;
+        }
+      } else if (DisableMenu()) {
+        return;
+      }
+      RunDirectCommand(C, Sender);
     });
   }
   // Tint variation: the dialog makes its own undo step.
@@ -325,9 +347,33 @@ void TMainForm::MenuEditionEffacerClick() {
 void TMainForm::MenuPurgerHistoriqueClick() {
   if (!ActionPossible(nullptr)) return;
   PurgeAllUndo();
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
   MajMenus();
+}
+
+void TMainForm::RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*)) {
+  if (!UneImage()) return;
+  const QString Title = TitreMenu(findChild<QAction*>(QLatin1String(Record.Item)));
+  // Repeat calls the handler again with the same sender, so that it takes the same item.
+  QPointer<TMainForm> Self(this);
+  TCommandRunner(this).Run(Record, Sender, Title, [Self, Handler](QObject* S) {
+    if (Self) (Self.data()->*Handler)(S);
+  });
+}
+
+void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) {
+  RunDirectCommand(AdoucirCommand(), Sender, &TMainForm::MenuFiltreAdoucirClick);
+}
+
+void TMainForm::MenuFiltreFlouClick(QObject* Sender) {
+  // The button stands for its menu item, for the title and for Repeat.
+  if (Sender && Sender == findChild<QAction*>(QStringLiteral("BtnFlou")))
+    Sender = findChild<QAction*>(QStringLiteral("MenuFiltreFlou"));
+  RunDirectCommand(FlouCommand(), Sender, &TMainForm::MenuFiltreFlouClick);
+}
+
+void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) {
+  RunDirectCommand(SepiaCommand(), Sender, &TMainForm::MenuFiltreTeinteSepiaClick);
 }
 
 // --- Services of the text and fade dialogs.

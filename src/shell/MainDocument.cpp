@@ -27,21 +27,52 @@
 
 namespace {
 
-TUndoType UndoTypeOf(TModifInfo Info) {
-  switch (Info) {
-    case miLayerAll:
-    case miDrawBM:
-    case miFiltreBM:
-    case miFiltreBM_D:
-      return utAll;
-    case miLayerMask:
-    case miDrawMask:
-    case miFiltreMask:
-      return utMask;
-    default:
-      return utBitmap;
-  }
-}
+// What each kind of change asks of PreparerUndo: the layer its step is for, the class of
+// the step, what the step stores, the region of a region step and the snapshots.
+enum class TStepLayer : uint8_t { Current, Background, Faded };
+enum class TStepClass : uint8_t {
+  LayerInfos, AllLayers, WholeLayer, Region, LayerIndex, TextData, CreateLayer, DeleteLayer, InsertBackground,
+  MergeLayers, MergeAll, ShowHideAll
+};
+enum class TStepRegion : uint8_t { None, Empty, Selection, Faded };
+enum class TSnapshots : uint8_t { None, Bitmap, Mask, Both };
+
+struct TUndoKindRule {
+  TStepLayer Layer;
+  TStepClass Class;
+  TUndoType Type;
+  TStepRegion Region;
+  TSnapshots Snapshots;
+  // A shown selection frame is hidden first.
+  bool HidesSelection;
+};
+
+constexpr TUndoKindRule UndoKindRules[ModifInfoCount] = {
+    /* miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
+    /* miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, utAll, TStepRegion::None, TSnapshots::None, true},
+    /* miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, utMask, TStepRegion::None, TSnapshots::Mask, true},
+    /* miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
+    /* miDrawMask     */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Empty, TSnapshots::Mask, false},
+    /* miDrawBM       */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Empty, TSnapshots::Both, false},
+    /* miFiltre       */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
+    /* miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Selection, TSnapshots::Mask, false},
+    /* miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miTextData     */ {TStepLayer::Current, TStepClass::TextData, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, utBitmap, TStepRegion::Faded, TSnapshots::None, false},
+};
 
 }  // namespace
 
@@ -320,13 +351,14 @@ void TMainForm::FinAction() {
 // --- Undo steps.
 
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
-  if (!ActiveImageForm || !CurrentLayer()) return;
+  if (!ActiveImageForm || !CurrentLayer() || Info >= ModifInfoCount) return;
   TMyImageLayered* Img = ActiveImageForm->Image();
-  if ((Info == miBkgAll || Info == miLayerAll || Info == miLayerMask) && ActiveImageForm->SelVisible()) MasquerSelection();
+  if (UndoKindRules[Info].HidesSelection && ActiveImageForm->SelVisible()) MasquerSelection();
 
   if (Info == miDrawBM && !DessinerSurAlpha()) Info = miDrawBmp;
   if (Info == miFiltreBM_D && !DessinerSurAlpha()) Info = miFiltre;
   if (Info == miFiltreBM && !HasAlpha()) Info = miFiltre;
+  const TUndoKindRule& Rule = UndoKindRules[Info];
 
   QString Title = Titre;
   if (AddShortcut && Title.endsWith(u']')) {
@@ -336,71 +368,67 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
 
   TUndoItem* Current = ActiveImageForm->ListeUndo.CurrentUndo();
   auto* FadedStep = dynamic_cast<TUndoLayerItem*>(Current);
-  int Index;
-  if (Info == miAttenuer) {
-    Index = FadedStep ? FadedStep->LayerIndex() : Img->LayerIndex();
-  } else if (Info == miBkgNone || Info == miBkgAll || Info == miInsertBkg || Info == miMergeAll ||
-             Info == miShowHideAll) {
-    Img->SetLayerIndex(0);
-    Index = 0;
-  } else {
-    Index = Img->LayerIndex();
+  int Index = Img->LayerIndex();
+  switch (Rule.Layer) {
+    case TStepLayer::Faded:
+      if (FadedStep) Index = FadedStep->LayerIndex();
+      break;
+    case TStepLayer::Background:
+      Img->SetLayerIndex(0);
+      Index = 0;
+      break;
+    case TStepLayer::Current:
+      break;
   }
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
-  TUndoType Type = UndoTypeOf(Info);
-  if (Info == miAttenuer && FadedStep) Type = FadedStep->UndoType();
+  const TUndoType Type = Info == miAttenuer && FadedStep ? FadedStep->UndoType() : Rule.Type;
 
   TUndoLayerItem* Step = nullptr;
-  switch (Info) {
-    case miBkgNone:
-    case miLayerPos:
-    case miLayerOptions:
-    case miConvertText:
-    case miRenameLayer:
+  switch (Rule.Class) {
+    case TStepClass::LayerInfos:
       Step = new TUndoLayerInfos(Layer);
       break;
-    case miBkgAll:
+    case TStepClass::AllLayers:
       Step = new TUndoAllLayers(Layer);
       break;
-    case miLayerAll:
-    case miLayerMask:
+    case TStepClass::WholeLayer:
       Step = new TUndoLayerItem(Layer, Type);
       break;
-    case miLayerIndex:
+    case TStepClass::LayerIndex:
       Step = new TUndoLayerIndex(Layer);
       break;
-    case miTextData:
+    case TStepClass::TextData:
       Step = new TUndoTextData(Layer);
       break;
-    case miCreateLayer:
+    case TStepClass::CreateLayer:
       Step = new TUndoCreateLayer(Layer);
       break;
-    case miDeleteLayer:
+    case TStepClass::DeleteLayer:
       Step = new TUndoDeleteLayer(Layer);
       break;
-    case miInsertBkg:
+    case TStepClass::InsertBackground:
       Step = new TUndoInsertBakground(Layer);
       break;
-    case miMergeLayers: {
+    case TStepClass::MergeLayers: {
       TLayerItem* Below = Img->Layers()->GetItem(Index - 1);
       if (!Below) return;
       Step = new TUndoMergeLayers(Layer, Below, Index == 1);
       break;
     }
-    case miMergeAll:
+    case TStepClass::MergeAll:
       Step = new TUndoMergeAll(Layer);
       break;
-    case miShowHideAll:
+    case TStepClass::ShowHideAll:
       Step = new TUndoShowHideAll(Layer);
       break;
-    default: {
-      // The region kinds: painting starts empty, a fade takes the faded step's region,
-      // a filter the selection rectangle.
+    case TStepClass::Region: {
+      // Painting starts empty, a fade takes the faded step's region, a filter the
+      // selection rectangle.
       TRect Rgn;
-      if (Info == miAttenuer)
+      if (Rule.Region == TStepRegion::Faded)
         Rgn = FadedStep ? FadedStep->Region() : TRect();
-      else if (Info != miDrawBmp && Info != miDrawMask && Info != miDrawBM)
+      else if (Rule.Region == TStepRegion::Selection)
         Rgn = LaSelection();
       bool Grow = false;
       TRect Area;
@@ -430,35 +458,63 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
     Step->SetLayerIndex(Index);
   }
   ActiveImageForm->ListeUndo.Add(Step);
-  
+
   // Snapshots of the layer as it was (a mask kind keeps its mask in BmpUndo).
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
-  switch (Info) {
-    case miBkgAll:
-    case miDrawBmp:
-    case miFiltre:
-      FBmpUndo->Assign(Layer->Bitmap());
-      break;
-    case miLayerMask:
-    case miDrawMask:
-    case miFiltreMask:
-      FBmpUndo->Assign(Layer->Mask());
-      break;
-    case miDrawBM:
-    case miFiltreBM:
-    case miFiltreBM_D:
-      FBmpUndo->Assign(Layer->Bitmap());
-      FMaskUndo->Assign(Layer->Mask());
-      break;
-    default:
-      break;
+  ClearSnapshots();
+  if (Info == miFiltre) {
+    // A filter changes its region only, which the step has just stored: the snapshot is
+    // put together when a filter asks for it.
+    FPendingSnapshot.Doc = ActiveImageForm;
+    FPendingSnapshot.StepId = Step->Id();
+  } else {
+    switch (Rule.Snapshots) {
+      case TSnapshots::Bitmap:
+        FBmpUndo->Assign(Layer->Bitmap());
+        break;
+      case TSnapshots::Mask:
+        FBmpUndo->Assign(Layer->Mask());
+        break;
+      case TSnapshots::Both:
+        FBmpUndo->Assign(Layer->Bitmap());
+        FMaskUndo->Assign(Layer->Mask());
+        break;
+      case TSnapshots::None:
+        break;
+    }
   }
 
-  Step->SetFlag(1, NbCouleurs());
-  Step->SetFlag(2, Info);
-  Step->SetFlag(4, static_cast<int>(std::lround(Img->ResolutionX * 1000)));
+  Step->SetColorCount(NbCouleurs());
+  Step->SetModifKind(Info);
+  Step->SetResolutionX(Img->ResolutionX);
   MajUndoRedo();
+}
+
+TBitmap* TMainForm::BmpUndo() const {
+  TakePendingSnapshot();
+  return FBmpUndo.get();
+}
+
+TBitmap* TMainForm::MaskUndo() const {
+  TakePendingSnapshot();
+  return FMaskUndo.get();
+}
+
+void TMainForm::TakePendingSnapshot() const {
+  const TPendingSnapshot P = FPendingSnapshot;
+  FPendingSnapshot = {};
+  if (P.StepId == 0 || !P.Doc) return;
+  auto* Step = dynamic_cast<TUndoLayerItem*>(P.Doc->ListeUndo.CurrentUndo());
+  if (!Step || Step->Id() != P.StepId) return;
+  const TLayerItem* Layer = P.Doc->Image()->Layers()->GetItem(Step->LayerIndex());
+  if (!Layer || !Layer->Bitmap()) return;
+  FBmpUndo->Assign(Layer->Bitmap());
+  if (!Step->BmpData().Empty()) Step->BmpData().AssignTo(FBmpUndo.get(), Step->Region());
+}
+
+void TMainForm::ClearSnapshots() {
+  FPendingSnapshot = {};
+  FBmpUndo->Clear();
+  FMaskUndo->Clear();
 }
 
 void TMainForm::RestaureBitmap() {
@@ -476,21 +532,20 @@ void TMainForm::AnnulerFiltre(bool Restaure) {
     }
     if (ActiveImageForm->ListeUndo.Count() > 0) ActiveImageForm->ListeUndo.DeleteLast();
   }
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
   MajUndoRedo();
   ResetLastFilter();
 }
 
 void TMainForm::AppliquerMasqueSel(int Flag) {
-  if (ActiveImageForm) ApplySelectionMaskToUndo(SelMaskTarget(), Flag, false);
+  // The snapshots are not needed to keep the change inside the selection.
+  if (ActiveImageForm) ApplySelectionMaskToUndo(ActiveSelMaskTarget(this, false), Flag, false);
 }
 
 void TMainForm::LayerChanged() {
   ProgressSetPasses(1);
   if (ActiveImageForm) ActiveImageForm->Image()->NotifyLayerChanged(ActiveImageForm->Image()->LayerIndex());
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  ClearSnapshots();
 }
 
 void TMainForm::RefreshBitmap() {

@@ -10,27 +10,30 @@
 
 namespace {
 
-// Exchanges the image's colour count and resolution with flags 1 and 4 of Step.
+// Exchanges the image's colour count and resolution with those Step keeps.
 void SwapDocumentValues(TMainForm* F, TUndoItem* Step) {
   TMyImageLayered* Img = F->Image();
-  const int Colors = Step->GetFlag(1);
-  Step->SetFlag(1, F->NbCouleurs());
+  const int Colors = Step->ColorCount();
+  Step->SetColorCount(F->NbCouleurs());
   F->SetNbCouleurs(Colors);
-  const int Resolution = Step->GetFlag(4);
-  Step->SetFlag(4, static_cast<int>(std::lround(Img->ResolutionX * 1000)));
-  Img->ResolutionX = Resolution / 1000.0;
+  const double Resolution = Step->ResolutionX();
+  Step->SetResolutionX(Img->ResolutionX);
+  Img->ResolutionX = Resolution;
 }
 
 // The layers above the background follow an undone (Sign -1) or redone (Sign 1) change
-// of the whole image: moved by flags 5 and 6, flipped or turned by flag 7.
+// of the whole image: moved by its layer offset, flipped or turned by its transformation.
 void MoveAllLayers(TMainForm* F, TUndoItem* Step, int Sign) {
-  F->OffsetAllLayers(Step->GetFlag(5) * Sign, Step->GetFlag(6) * Sign, true);
-  F->FlipTurnAllLayers(Step->GetFlag(7) * Sign);
+  const TPoint Offset = Step->LayerOffset();
+  F->OffsetAllLayers(Offset.X * Sign, Offset.Y * Sign, true);
+  F->FlipTurnAllLayers(Step->Transformation() * Sign);
 }
 
 }  // namespace
 
 void TMainForm::Undo() {
+  // A snapshot still to be made needs the step as it is now.
+  TakePendingSnapshot();
   TUndoList* L = ListeUndo();
   if (!L || !L->CurrentUndo()) return;
   SwapDocumentValues(this, L->CurrentUndo());
@@ -42,6 +45,7 @@ void TMainForm::Undo() {
 }
 
 void TMainForm::Redo() {
+  TakePendingSnapshot();
   TUndoList* L = ListeUndo();
   if (!L || !L->NextUndo()) return;
   L->Redo();
@@ -59,7 +63,7 @@ void TMainForm::AfterUndoRedo(TUndoItem* Step, bool Undone) {
   const int Index = LayerStep ? LayerStep->LayerIndex() : OldIndex;
   if (!LayerStep || Index != 0 || LayerStep->IsEqualSize()) {
     RefreshBitmap();
-    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step); Expand && Step->GetFlag(9) == 1) {
+    if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step); Expand && Step->CloneSourceMoved()) {
       const TPoint O = Expand->Offset();
       if (ShellHooks.MoveCloneSource) ShellHooks.MoveCloneSource(Undone ? -O.X : O.X, Undone ? -O.Y : O.Y);
     }

@@ -51,13 +51,19 @@ void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPoly
   }
 }
 
-void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& R, TColor Color, bool Smooth) {
+// Shift: the bitmap's top-left pixel lies at Shift of R's coordinates. A smooth outline is
+// computed where R lies and moved after, so that it falls on the very same sub-pixel
+// positions whatever part of the layer the bitmap covers.
+void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor Color, bool Smooth,
+                     TPoint Shift = TPoint(0, 0)) {
   if (Smooth && T.Shape != ssRect && T.Shape != ssBitmap) {
     TPolygon24 P;
     ShapePolygon(T, T.Shape, R, P);
+    if (Shift.X != 0 || Shift.Y != 0) P.Offset(-Shift.X, -Shift.Y);
     P.Draw(Bitmap, Color, Color);
     return;
   }
+  OffsetRect(R, -Shift.X, -Shift.Y);
   TShapeManager Blank;
   TCanvas* C = Bitmap->Canvas();
   C->Brush.Style = bsSolid;
@@ -154,15 +160,17 @@ void FillBorderBands(TBitmap* B, const TRect& R, int Width, TColor Color) {
 
 TSelMaskTarget ActiveSelMaskTarget() { return ActiveSelMaskTarget(MainServices()); }
 
-TSelMaskTarget ActiveSelMaskTarget(TMainServices* S) {
+TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
   TSelMaskTarget T;
   if (!S || !S->UneImage()) return T;
   T.Image = S->Image();
   T.Bitmap = S->LeBitmap();
   T.Mask = S->LeMasque();
   T.Undo = S->ListeUndo();
-  T.BmpUndo = S->BmpUndo();
-  T.MaskUndo = S->MaskUndo();
+  if (WithSnapshots) {
+    T.BmpUndo = S->BmpUndo();
+    T.MaskUndo = S->MaskUndo();
+  }
   T.TrueColor = S->Mode16M();
   if (TSelectionControl* Sel = S->Sel()) {
     T.Sel = Sel;
@@ -186,17 +194,29 @@ std::unique_ptr<TBitmap> NewLayerSizedMask(const TSelMaskTarget& T, bool White) 
   return NewMask(R.Width(), R.Height(), White);
 }
 
+// FillSelectionShape on a bitmap whose top-left pixel lies at Shift of Rect's coordinates.
+static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, TRect Rect, TColor Color, bool Smooth,
+                                      TPoint Shift);
+
 void FillSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, bool Smooth) {
+  FillSelectionShapeShifted(T, Bitmap, Rect, Color, Smooth, TPoint(0, 0));
+}
+
+static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, TRect Rect, TColor Color, bool Smooth,
+                                      TPoint Shift) {
   if (!Bitmap || Rect.IsEmpty()) return;
-  if (T.Shape == ssBitmap && Smooth) {
+  if (T.Shape != ssBitmap || !Smooth) {
+    DrawShapeFilled(T, Bitmap, Rect, Color, Smooth, Shift);
+    return;
+  }
+  OffsetRect(Rect, -Shift.X, -Shift.Y);
+  {
     // The traced shape is drawn sharp on a mask of its own size, then its steps smoothed.
     auto M = NewMask(Rect.Width() + 2, Rect.Height() + 2, true);
     DrawShapeFilled(T, M.get(), TRect(1, 1, 1 + Rect.Width(), 1 + Rect.Height()), clBlack, false);
     AntialiasMaskEdges(M.get(), BitmapRect(M.get()), BitmapShapeRunLimit);
     PaintColorMask24(M.get(), BitmapRect(M.get()), Bitmap, Rect.Left - 1, Rect.Top - 1, Rect, Color, 100);
-    return;
   }
-  DrawShapeFilled(T, Bitmap, Rect, Color, Smooth);
 }
 
 void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, int Width,
@@ -239,29 +259,68 @@ std::unique_ptr<TBitmap> WholeImageSelectionMask(const TSelMaskTarget& T, bool I
   return ImageSelectionMaskBitmap(T, ImageRect(T), Invert, Smooth);
 }
 
-std::unique_ptr<TBitmap> BuildSelectionMask(const TSelMaskTarget& T, int Kind) {
-  if (!T.Bitmap || T.Bitmap->Empty()) return nullptr;
-  auto M = NewLayerSizedMask(T, T.Invert);
-  TRect R = SelInLayer(T);
+namespace {
+
+// Draws the restore mask of Kind on M, whose fill is already the outside colour, with the
+// selection rectangle at R (layer pixels); M's top-left pixel lies at Shift of the layer.
+void DrawRestoreMask(const TSelMaskTarget& T, int Kind, TBitmap* M, TRect R, TPoint Shift) {
   const TColor Color = T.Invert ? clBlack : clWhite;
   const int E = SoftEdgeWidth;
+  // The rectangles of the mask's own pixels.
+  auto Local = [Shift](TRect A) {
+    OffsetRect(A, -Shift.X, -Shift.Y);
+    return A;
+  };
   if (Kind == smkSharp) {
-    FillSelectionShape(T, M.get(), R, Color, false);
+    FillSelectionShapeShifted(T, M, R, Color, false, Shift);
   } else if (Kind == smkSoft && (T.Shape == ssPolygon || T.Shape == ssBitmap)) {
-    FillSelectionShape(T, M.get(), R, Color, false);
+    FillSelectionShapeShifted(T, M, R, Color, false, Shift);
     InflateRect(R, E, E);
-    GrowMask(M.get(), E, R, false);
+    GrowMask(M, E, Local(R), false);
     if (T.Invert) InflateRect(R, E, E);
-    GaussianBlur(M.get(), E, R);
+    GaussianBlur(M, E, Local(R));
   } else if (Kind == smkSoft) {
     const int D = T.Invert ? E : -E;
     InflateRect(R, D, D);
-    FillSelectionShape(T, M.get(), R, Color, true);
+    FillSelectionShapeShifted(T, M, R, Color, true, Shift);
     InflateRect(R, E, E);
-    GaussianBlur(M.get(), E, R);
+    GaussianBlur(M, E, Local(R));
   } else {
-    FillSelectionShape(T, M.get(), R, Color, true);
+    FillSelectionShapeShifted(T, M, R, Color, true, Shift);
   }
+}
+
+// How far beyond the selection rectangle the drawing of a restore mask reaches and reads:
+// the soft edge's growth and blur, with room to spare.
+constexpr int RestoreMaskReach = 4 * SoftEdgeWidth + 2;
+
+}  // namespace
+
+std::unique_ptr<TBitmap> BuildSelectionMask(const TSelMaskTarget& T, int Kind) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return nullptr;
+  auto M = NewLayerSizedMask(T, T.Invert);
+  DrawRestoreMask(T, Kind, M.get(), SelInLayer(T), TPoint(0, 0));
+  return M;
+}
+
+std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kind, const TRect& Area,
+                                                TPoint& Origin) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return nullptr;
+  const TRect Layer = LayerRect(T);
+  const TRect R = SelInLayer(T);
+  // The mask covers Area and everything its drawing touches near the selection, so that
+  // every value over Area is the one of the layer-sized mask; the layer's border cuts
+  // both alike.
+  TRect Reach = R;
+  InflateRect(Reach, RestoreMaskReach, RestoreMaskReach);
+  TRect Cover;
+  if (!IntersectRect(Cover, Area, Layer)) return nullptr;
+  TRect W;
+  UnionRect(W, Cover, Reach);
+  if (!IntersectRect(W, W, Layer)) return nullptr;
+  auto M = NewMask(W.Width(), W.Height(), T.Invert);
+  DrawRestoreMask(T, Kind, M.get(), R, TPoint(W.Left, W.Top));
+  Origin = TPoint(W.Left, W.Top);
   return M;
 }
 
@@ -272,8 +331,10 @@ void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat) {
   if (!NeedSelectionMask(T, K == smkSoft)) return;
   TUndoBmpItem* Step = CurrentBmpStep(T);
   if (!Step) return;
-  auto M = BuildSelectionMask(T, K);
-  if (M) Step->AlphaBlend(M.get(), Flat);
+  // Only the step's region changes: the mask covers that, not the whole layer.
+  TPoint Origin;
+  auto M = BuildSelectionMaskOver(T, K, Step->Region(), Origin);
+  if (M) Step->AlphaBlend(M.get(), Flat, Origin);
 }
 
 void ClearAlphaThroughSelection(const TSelMaskTarget& T, int Kind, const TRect& R) {

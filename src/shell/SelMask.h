@@ -54,7 +54,9 @@ struct TSelMaskTarget {
 class TMainServices;
 // The active document as the main services describe it (nothing selected without a
 // selection frame).
-TSelMaskTarget ActiveSelMaskTarget(TMainServices* S);
+// Without WithSnapshots the target leaves the undo snapshots out (the routines that keep a
+// change inside the selection do not read them).
+TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots = true);
 TSelMaskTarget ActiveSelMaskTarget();
 
 // The smoothing choice for selection edges of the Selection menu: 0 "Aucun", 1 "Lisser"
@@ -96,6 +98,11 @@ std::unique_ptr<TBitmap> WholeImageSelectionMask(const TSelMaskTarget& T, bool I
 // The layer-sized restore mask of Kind (0 sharp, 1 soft, other antialiased); nullptr
 // when it cannot be made.
 std::unique_ptr<TBitmap> BuildSelectionMask(const TSelMaskTarget& T, int Kind);
+// The same values over Area (layer pixels) only: a mask whose top-left pixel lies at
+// Origin of the layer and that covers at least Area cut to the layer; nullptr when
+// nothing is left.
+std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kind, const TRect& Area,
+                                                TPoint& Origin);
 // Keeps the last change only inside the selection: the current undo step's stored
 // pixels come back through a restore mask (with Flat only where the mask is black).
 void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat);

@@ -148,6 +148,15 @@ wait_gone() {
   poll "${2:-10}" no_window_named "$1" || fail "the window '$1' is still open"
 }
 
+# The save options of the layered format ("GWI"), when they are up, kept with Ok (Enter).
+answer_save_options() {
+  local options
+  options=$(xdotool search --onlyvisible --name '^GWI' 2>/dev/null | tail -n 1 | grep .) || return 0
+  log "answering the save options '$(xdotool getwindowname "$options")' with Enter"
+  xdotool windowfocus --sync "$options" 2>/dev/null || true
+  xdotool key Return
+}
+
 # Image > Image size through the menu bar's keys: the width $1 typed, Ok pressed. The
 # proportions are kept.
 resize_width() {
@@ -204,6 +213,7 @@ step_save_as() {
   xdotool key Return
   local tries=30
   while ((tries-- > 0)) && [[ ! -s "$SAVED" ]]; do
+    answer_save_options
     # Whatever window comes up in front of the main one (a question, the format's
     # options) is answered with Enter.
     local front
@@ -315,6 +325,12 @@ step_save_shortcut() {
   focus_main
   xdotool key ctrl+s
   changed() { [[ "$(stat -c '%.9Y %i %s' "$SAVED")" != "$before" ]]; }
+  # The layered format's save options come up: Enter keeps them.
+  local tries=30
+  while ((tries-- > 0)) && ! changed; do
+    answer_save_options
+    sleep 0.3
+  done
   poll 10 changed || fail "Ctrl+S did not write $SAVED"
   no_window_named '^Save As' || fail "Ctrl+S asked for a name"
   check_saved 480 300

@@ -16,7 +16,7 @@ import re
 import sys
 
 # What each layer may include besides itself. Upwards: platform, pixel, document,
-# controls; then files; then the view; then tools and the dialogs; then extensions; then
+# controls; then the command records and their runner; then files; then the view; then tools and the dialogs; then extensions; then
 # shell, then app. The language pack's getter header is shared by the packs and the
 # loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
@@ -26,19 +26,21 @@ ALLOWED = {
     "pixel": ["platform"],
     "document": ["platform", "pixel"],
     "controls": ["platform", "pixel", "document"],
+    "commands": BASE,
     "files": BASE,
     "view": BASE + ["files"],
     "tools": BASE + ["files", "view"],
-    "dialogs/filters": BASE + ["files", "view"],
-    "dialogs/geometry": BASE + ["files", "view"],
-    "dialogs/text": BASE + ["files", "view"],
-    "dialogs/selection": BASE + ["files", "view"],
-    "extensions": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "dialogs/filters": BASE + ["files", "view", "commands"],
+    "dialogs/geometry": BASE + ["files", "view", "commands"],
+    "dialogs/text": BASE + ["files", "view", "commands"],
+    "dialogs/selection": BASE + ["files", "view", "commands"],
+    "dialogs/files": BASE + ["files", "view", "commands"],
+    "extensions": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
                           "dialogs/text", "dialogs/selection", "langpack"],
-    "shell": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                     "dialogs/text", "dialogs/selection", "extensions"],
-    "app": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                   "dialogs/text", "dialogs/selection", "extensions", "shell", "langpack"],
+    "shell": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
+                     "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
+    "app": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
+                   "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "shell", "langpack"],
 }
 
 # The layers that must stay free of widgets.

@@ -127,8 +127,9 @@ const TItemExpect ItemExpects[] = {
     {"MenuFenetreCascade", {false, true, true, true, true, false}},
     {"MenuZoomAuto", {false, true, true, true, true, false}},
     {"MenuAideInfos", {true, true, true, true, true, false}},
+    {"MenuFiltreNuit", {false, true, false, false, true, false}},
     // Not built yet: never offered.
-    {"MenuFiltreNuit", {false, false, false, false, false, false}},
+    {"MenuFiltreDegrade", {false, false, false, false, false, false}},
     {"MenuCalqueExporter", {false, false, false, false, false, false}},
     // More than one layer: only the text state has two.
     {"MenuCalqueFusionAll", {false, false, true, false, false, false}},
@@ -206,14 +207,14 @@ TEST_F(MenuStateTest, AShortcutOrATriggerNeverRunsACommandItsRuleRefuses) {
 TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
-  QAction* Item = F->MenuItem("MenuFiltreFlou");
-  QAction* Button = F->MenuItem("BtnFlou");
+  QAction* Item = F->MenuItem("MenuFiltreDegrade");
+  QAction* Button = F->MenuItem("BtnDegrade");
   F->UpdateMenuStates();
   EXPECT_FALSE(Item->isEnabled()) << "not bound yet";
   EXPECT_FALSE(Button->isEnabled());
   QObject* RunBy = nullptr;
-  F->BindCommand("MenuFiltreFlou", [&](QObject* Sender) { RunBy = Sender; });
-  EXPECT_TRUE(F->CommandBound("MenuFiltreFlou"));
+  F->BindCommand("MenuFiltreDegrade", [&](QObject* Sender) { RunBy = Sender; });
+  EXPECT_TRUE(F->CommandBound("MenuFiltreDegrade"));
   EXPECT_TRUE(Item->isEnabled());
   EXPECT_TRUE(Button->isEnabled());
   Button->trigger();

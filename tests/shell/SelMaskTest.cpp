@@ -281,3 +281,94 @@ TEST(SelMaskTest, InverseCombineAndFringe) {
 }
 
 }  // namespace
+
+namespace {
+
+// The restore mask over a step's region only holds, over that region, the very values of
+// the layer-sized mask, whatever the shape, edge, inversion and place of the selection
+// (also when it reaches past the layer's border); and the change kept through it is the
+// same, byte for byte.
+struct RegionMaskCase {
+  TMyShape Shape;
+  TRect Sel;
+  bool Invert;
+};
+
+TEST(SelMaskTest, TheRegionMaskHoldsTheValuesOfTheLayerSizedMask) {
+  const RegionMaskCase Cases[] = {
+      {ssRect, TRect(100, 60, 160, 120), false},      {ssRect, TRect(100, 60, 160, 120), true},
+      {ssEllipse, TRect(120, 50, 200, 110), false},   {ssEllipse, TRect(120, 50, 200, 110), true},
+      {ssEllipse, TRect(-20, -15, 40, 30), false},    {ssEllipse, TRect(250, 170, 330, 230), true},
+      {ssRoundRect, TRect(30, 120, 110, 190), false}, {ssRoundRect, TRect(3, 4, 297, 196), false},
+      {ssBitmap, TRect(), false},                     {ssBitmap, TRect(), true},
+  };
+  for (int Smoothing : {1, 2})
+    for (int Kind : {smkSharp, smkSoft, smkSmooth})
+      for (const RegionMaskCase& C : Cases) {
+        SelFixture F(300);
+        auto Pic = TestPicture(300, 200, 3);
+        F.T.Bitmap->Assign(Pic.get());
+        SelectionSmoothing = Smoothing;
+        TRect Sel = C.Sel;
+        if (C.Shape == ssBitmap) {
+          // A traced outline: an L of two bars.
+          auto M = SolidBitmap(300, 200, clWhite);
+          M->Canvas()->Brush.Color = clBlack;
+          M->Canvas()->FillRect(TRect(60, 40, 90, 120));
+          M->Canvas()->FillRect(TRect(60, 95, 230, 120));
+          Sel = F.Shapes.MaskToPoints(M.get(), 128);
+          ASSERT_FALSE(Sel.IsEmpty());
+        }
+        F.Select(C.Shape, Sel, C.Invert);
+        const std::string Name = "shape " + std::to_string(int(C.Shape)) + " kind " + std::to_string(Kind) +
+                                 " smoothing " + std::to_string(Smoothing) + (C.Invert ? " inverted" : "") + " at " +
+                                 std::to_string(Sel.Left) + "," + std::to_string(Sel.Top);
+        const TRect Layer(0, 0, 300, 200);
+        TRect Area;
+        if (!IntersectRect(Area, C.Invert ? Layer : Sel, Layer)) continue;
+
+        auto Whole = BuildSelectionMask(F.T, Kind);
+        ASSERT_TRUE(Whole) << Name;
+        TPoint Origin;
+        auto Part = BuildSelectionMaskOver(F.T, Kind, Area, Origin);
+        ASSERT_TRUE(Part) << Name;
+        ASSERT_LE(Origin.X, Area.Left) << Name;
+        ASSERT_LE(Origin.Y, Area.Top) << Name;
+        ASSERT_GE(Origin.X + Part->Width(), Area.Right) << Name;
+        ASSERT_GE(Origin.Y + Part->Height(), Area.Bottom) << Name;
+        if (!C.Invert) {
+          // A selection inside the layer keeps the mask near its own size.
+          EXPECT_LE(Part->Width(), Sel.Width() + 2 * 38) << Name;
+          EXPECT_LE(Part->Height(), Sel.Height() + 2 * 38) << Name;
+        }
+        for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+          for (int X = Area.Left; X < Area.Right; ++X)
+            ASSERT_EQ(Whole->ScanLine(Y)[X * 3], Part->ScanLine(Y - Origin.Y)[(X - Origin.X) * 3])
+                << Name << " at " << X << "," << Y;
+
+        // The change kept through the step, against the layer-sized mask by hand.
+        F.Undo.Add(new TUndoBmpItem(F.T.Bitmap, nullptr, Area));
+        F.T.Bitmap->Canvas()->Brush.Color = clBlack;
+        F.T.Bitmap->Canvas()->FillRect(Area);
+        auto Expected = Copy(*F.T.Bitmap);
+        int K = Kind;
+        if (K == smkSoft && Smoothing != 2) K = smkSmooth;
+        if (K == smkSmooth && C.Shape == ssRect) K = smkSharp;
+        const bool Masked = NeedSelectionMask(F.T, K == smkSoft);
+        if (Masked) {
+          auto Reference = BuildSelectionMask(F.T, K);
+          TPoint O2;
+          auto Part2 = BuildSelectionMaskOver(F.T, K, Area, O2);
+          for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+            for (int X = Area.Left; X < Area.Right; ++X)
+              ASSERT_EQ(Reference->ScanLine(Y)[X * 3], Part2->ScanLine(Y - O2.Y)[(X - O2.X) * 3])
+                  << Name << " resolved " << K << " at " << X << "," << Y;
+          const auto* Step = static_cast<TUndoBmpItem*>(F.Undo.CurrentUndo());
+          ASSERT_TRUE(Step->BmpData().AlphaBlend(Expected.get(), Step->Region(), Reference.get(), false)) << Name;
+        }
+        ApplySelectionMaskToUndo(F.T, Kind, false);
+        ASSERT_TRUE(SameBitmaps(*Expected, *F.T.Bitmap)) << Name;
+      }
+}
+
+}  // namespace

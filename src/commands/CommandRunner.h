@@ -1,0 +1,52 @@
+// The one road of every command: the gate, the busy state with its progress, the undo
+// step of the record's kind (which takes the snapshots), the pass on the current layer
+// within the work rectangle, the change kept inside the selection's shape with the
+// record's edge, the refresh and the Repeat record. It reaches the document only through
+// the main services, so Repeat, batch work and plug-ins run a command with no window.
+//
+// A dialog that previews uses the pieces: Prepare when it opens, Preview for every pass
+// (the snapshot first put back), Finish on OK.
+#pragma once
+
+#include <QString>
+
+#include "commands/CommandRecord.h"
+#include "controls/Events.h"
+
+class QObject;
+class TMainServices;
+
+// The title of a record's undo step and of Repeat: the cleaned caption of its menu item
+// in the main window, else the record's own caption.
+QString CommandTitle(const TCommandRecord& Record);
+
+class TCommandRunner {
+ public:
+  // Without services (nullptr) every call does nothing and answers false.
+  explicit TCommandRunner(TMainServices* S);
+  // The services installed for the program.
+  TCommandRunner();
+
+  // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
+  // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
+  // values. False when there is no image or the gate refused.
+  bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
+           const QString& Title = QString(), TNotifyEvent Repeat = {});
+  bool Run(const TCommandRecord& Record, QObject* Sender = nullptr, const QString& Title = QString(),
+           TNotifyEvent Repeat = {});
+
+  // The undo step of the record's kind, titled Title; false without a current layer.
+  bool Prepare(const TCommandRecord& Record, const QString& Title);
+  // One pass: the routine on the current layer within the work rectangle, then the change
+  // kept inside the selection's shape. False without a current layer or routine.
+  bool Pass(const TCommandRecord& Record, const TCommandValues& Values);
+  // A preview pass in the busy state: with Restore the layer first goes back to the
+  // snapshot, so that passes never accumulate; then Pass and a refresh.
+  bool Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore);
+  // The change is complete: the refresh and the Repeat record (see Run).
+  void Finish(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender, const QString& Title,
+              TNotifyEvent Repeat = {});
+
+ private:
+  TMainServices* FS;
+};

@@ -1,0 +1,28 @@
+#include "commands/DirectFilters.h"
+
+#include "pixel/Blur24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/MatrixConst.h"
+
+const TCommandRecord& AdoucirCommand() {
+  static const TCommandRecord R{"MenuFiltreAdoucir", QStringLiteral("Adoucir"), miFiltre, {},
+                                [](const TCommandPass& P) { ApplyMatrix3x3(P.Bitmap, MatrixSoften, 100, P.Rect); },
+                                1, 0, true};
+  return R;
+}
+
+const TCommandRecord& FlouCommand() {
+  static const TCommandRecord R{"MenuFiltreFlou", QStringLiteral("Flou"), miFiltre, {},
+                                [](const TCommandPass& P) { BoxBlur3x3(P.Bitmap, P.Rect); }, 1, 0, true};
+  return R;
+}
+
+const TCommandRecord& SepiaCommand() {
+  static const TCommandRecord R{"MenuFiltreTeinteSepia", QString::fromUtf8("Sépia"), miFiltre, {},
+                                [](const TCommandPass& P) {
+                                  GrayScale(P.Bitmap, P.Rect);
+                                  GammaRGB(P.Bitmap, 1.2, 1.0, 0.5, P.Rect);
+                                },
+                                1, 0, true};
+  return R;
+}

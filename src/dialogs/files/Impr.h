@@ -1,0 +1,177 @@
+// Printing the composite of the active image on one page: the print dialog shows the
+// page with the image on it and places the image centred, over the whole page, at its
+// real size (from its resolution), at a scale, or at a typed size and position in
+// centimetres or inches; it prints copies, only the outline, crop marks, and opens the
+// printer setup. The cancel box is shown while the page is sent and can abort the job.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "controls/DlgEx.h"
+#include "pixel/ImgZoom.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPainter;
+class QPrinter;
+class QPushButton;
+class QScrollBar;
+class TFloatSpinEdit;
+class TSpinEdit2;
+class TBitmap;
+
+class TImprForm : public TDialogFormEx {
+  Q_OBJECT
+ public:
+  explicit TImprForm(QWidget* Parent = nullptr);
+  ~TImprForm() override;
+
+  QCheckBox* CBCentrer;
+  QCheckBox* CBAjuster;
+  QCheckBox* CBTailleReelle;
+  QLabel* LabelZoom;
+  QScrollBar* ScrollBarZoom;
+  QLabel* LblResolution;
+  QGroupBox* GBTaille;
+  TFloatSpinEdit* SEL;
+  TFloatSpinEdit* SEH;
+  QPushButton* BOkTaille;
+  QGroupBox* GBMarges;
+  TFloatSpinEdit* SEX;
+  TFloatSpinEdit* SEY;
+  QPushButton* BOkMarges;
+  QCheckBox* CBContours;
+  QCheckBox* CBTraits;
+  QLabel* LCopies;
+  TSpinEdit2* SECopies;
+  QLabel* LblProp;
+  QPushButton* BConfigurer;
+  QPushButton* BImprimer;
+  QPushButton* BAnnuler;
+
+  // The printer the page goes to (owned by the dialog unless SetPrinter gave one).
+  QPrinter* Printer() const { return FPrinter; }
+  void SetPrinter(QPrinter* Value);
+  // The printer setup; replaced by tests. Default: the system's page setup dialog.
+  std::function<bool(QPrinter* Printer)> PrinterSetupRunner;
+
+  // Prepares the dialog for Bitmap (not owned, kept until the dialog hides or the page is
+  // sent): Title is the print command's caption, FileName the image's file, Dpi its
+  // resolution, Unit the print unit (0 centimetres, 1 inches).
+  void Prepare(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit);
+  // Starts the print document and draws the page; the cancel box ends the document.
+  void EnvoyerData();
+  // Ends the document started by EnvoyerData; aborts it instead.
+  void EndDocument();
+  void AbortDocument();
+  bool Printing() const;
+
+  // Commands of the dialog.
+  void BOkTailleClick();
+  void BOkMargesClick();
+  void BConfigurerClick();
+  // Validates and closes with OK; false when a field is refused.
+  bool BImprimerClick();
+  void CBCentrerClick();
+  void CBAjusterClick();
+  void CBTailleReelleClick();
+  void ScrollBarZoomChange();
+
+  // The state, in printer pixels (page) and print units.
+  int LPage = 0;
+  int HPage = 0;
+  double LPageUnit = 0;
+  double HPageUnit = 0;
+  double FacteurZoom = 0;
+  double SBFacteur = 0;
+  double FacteurApercu = 0;
+  int Unit = 0;
+  // The rectangle the image takes on the printer's page (after EnvoyerData, the one
+  // printed).
+  TRect PrintedRect() const;
+  TRect PreviewRect() const { return IZApercu.ImageRect(); }
+  TRect PreviewPageRect() const { return {ApercuX, ApercuY, ApercuX + LApercu, ApercuY + HApercu}; }
+  // Units from printer pixels and back (h horizontal, v vertical).
+  double PixToUnitH(double P) const;
+  double PixToUnitV(double P) const;
+  int UnitToPixH(double U) const;
+  int UnitToPixV(double U) const;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  QPrinter* FPrinter = nullptr;
+  std::unique_ptr<QPrinter> FOwnPrinter;
+  std::unique_ptr<QPainter> FPainter;
+  TBitmap* FBitmap = nullptr;
+  QImage FPreviewCache;
+  double FDpi = 96;
+  QString FFileName;
+  TImageZoom IZApercu;
+  TImageZoom IZImg;
+  int L = 0;
+  int H = 0;
+  double Ratio = 1;
+  int ApercuMargin = 16;
+  int MaxApercu = 0;
+  int ApercuX = 0;
+  int ApercuY = 0;
+  int LApercu = 0;
+  int HApercu = 0;
+  bool ChgTaille = true;
+  bool TailleModifiee = false;
+  bool MargesModifiees = false;
+  bool TailleDefOk = true;
+  bool FOk = false;
+
+  void PageMetrics();
+  void PreviewGeometry();
+  void Defaults();
+  void AfficherEchelle();
+  void AppliquerZoom();
+  void Centrer();
+  void AppliquerMarges();
+  bool AppliquerTaille();
+  bool Validation();
+  void UpdateEnables();
+  void SizeEdited(bool Width);
+  void ShowRelativeResolution();
+  void DrawPage(QPainter& P);
+};
+
+// The small box shown while the page is sent, with its cancel button.
+class TAnnulerForm : public TDialogFormEx {
+  Q_OBJECT
+ public:
+  explicit TAnnulerForm(QWidget* Parent = nullptr);
+  QLabel* LabelTitre;
+  QPushButton* BAnnuler;
+  // 0, or -1 once cancelled.
+  int Flag = 0;
+
+  // Flag 0, the box shown for Job, pending events processed.
+  void Init(TImprForm* Job);
+  // Ends the document when not cancelled; closes the box; true when not cancelled.
+  bool VerifierImpression();
+  void BAnnulerClick();
+
+ private:
+  QPointer<TImprForm> FJob;
+};
+
+extern TImprForm* ImprForm;
+extern TAnnulerForm* AnnulerForm;
+
+// The print command on Bitmap (the composite of the visible layers): the dialog, then,
+// on OK, the page sent under the cancel box. True when a page was printed.
+bool PrintBitmap(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit);

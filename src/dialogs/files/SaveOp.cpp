@@ -1,0 +1,397 @@
+#include "dialogs/files/SaveOp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <algorithm>
+
+#include "controls/FoncUtils.h"
+#include "controls/MainServices.h"
+#include "controls/RadioGroup.h"
+#include "document/LayerStream.h"
+#include "document/MyGraphic.h"
+#include "files/BmpOE2.h"
+#include "files/FreeMetadata.h"
+#include "files/FreeUtils.h"
+#include "files/JpegUtils.h"
+#include "files/PngUtils.h"
+#include "pixel/FilterEvent.h"
+#include "platform/Graphics.h"
+#include "platform/JpegImage.h"
+
+TSaveOpForm* SaveOpForm = nullptr;
+
+namespace {
+
+const QString PageCaptions[] = {QStringLiteral("JPEG"),  QStringLiteral("PNG"),  QStringLiteral("GIF"),
+                                QStringLiteral("Targa"), QStringLiteral("TIFF"), QStringLiteral("GWI")};
+
+template <class T>
+T* Named(QWidget* Parent, const char* Name, T* W) {
+  W->setParent(Parent);
+  W->setObjectName(QLatin1String(Name));
+  return W;
+}
+
+QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y, bool Checked) {
+  auto* C = Named(Parent, Name, new QCheckBox(Caption));
+  C->setGeometry(X, Y, 260, 20);
+  C->setChecked(Checked);
+  return C;
+}
+
+constexpr int Margin = 8;
+
+}  // namespace
+
+TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("SaveOpForm"));
+  PageControl = Named(this, "PageControl", new QStackedWidget);
+  PageControl->setGeometry(Margin, Margin, 290, 200);
+
+  // JPEG.
+  TshJpeg = Named(PageControl, "TshJpeg", new QWidget);
+  LblN = Named(TshJpeg, "LblN", new QLabel);
+  LblN->setGeometry(8, 8, 260, 18);
+  TBN = Named(TshJpeg, "TBN", new QSlider(Qt::Horizontal));
+  TBN->setRange(10, 100);
+  TBN->setPageStep(10);
+  TBN->setTickInterval(5);
+  TBN->setTickPosition(QSlider::TicksBelow);
+  TBN->setValue(90);
+  TBN->setGeometry(8, 28, 270, 28);
+  Label1 = Named(TshJpeg, "Label1", new QLabel(QStringLiteral("Qualité inférieure")));
+  Label1->setGeometry(8, 58, 130, 16);
+  Label2 = Named(TshJpeg, "Label2", new QLabel(QStringLiteral("Qualité supérieure")));
+  Label2->setGeometry(148, 58, 130, 16);
+  Label2->setAlignment(Qt::AlignRight);
+  RBStandard = Named(TshJpeg, "RBStandard", new QRadioButton(QStringLiteral("Format standard")));
+  RBStandard->setGeometry(8, 84, 260, 20);
+  RBStandard->setChecked(true);
+  RBProgressif = Named(TshJpeg, "RBProgressif", new QRadioButton(QStringLiteral("Format progressif")));
+  RBProgressif->setGeometry(8, 106, 260, 20);
+  CBExif = MakeCheck(TshJpeg, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"), 8, 132, PreserveExif);
+  LblStatut = Named(TshJpeg, "LblStatut", new QLabel);
+  LblStatut->setGeometry(8, 158, 270, 18);
+  PageControl->addWidget(TshJpeg);
+
+  // PNG.
+  TshPng = Named(PageControl, "TshPng", new QWidget);
+  RBFiltres = Named(TshPng, "RBFiltres", new TRadioGroup);
+  RBFiltres->setTitle(QStringLiteral(" Filtrage "));
+  RBFiltres->SetItems({QStringLiteral("Aucun"), QStringLiteral("Différence (défaut)"), QStringLiteral("Haut"),
+                       QStringLiteral("Moyenne"), QStringLiteral("Paeth"), QStringLiteral("Automatique")});
+  RBFiltres->SetItemIndex(0);
+  RBFiltres->setGeometry(8, 8, 270, 170);
+  CBEntrelacer = MakeCheck(TshPng, "CBEntrelacer", QStringLiteral("Entrelacé"), 8, 186, false);
+  CBOptimiser = MakeCheck(TshPng, "CBOptimiser", QStringLiteral("Optimiser"), 8, 210, false);
+  PageControl->addWidget(TshPng);
+
+  // GIF.
+  TshGIF = Named(PageControl, "TshGIF", new QWidget);
+  CBEntrelacer2 = MakeCheck(TshGIF, "CBEntrelacer2", QStringLiteral("Entrelacé"), 8, 8, false);
+  CBPalette = MakeCheck(TshGIF, "CBPalette", QStringLiteral("Palette optimisée"), 8, 32, true);
+  PageControl->addWidget(TshGIF);
+
+  // Targa.
+  TshTarga = Named(PageControl, "TshTarga", new QWidget);
+  CBTargaRLE = MakeCheck(TshTarga, "CBTargaRLE", QStringLiteral("Compression"), 8, 8, false);
+  PageControl->addWidget(TshTarga);
+
+  // TIFF.
+  TshTIFF = Named(PageControl, "TshTIFF", new QWidget);
+  CBCompressTiff = MakeCheck(TshTIFF, "CBCompressTiff", QStringLiteral("Compression"), 8, 8, true);
+  CmbTiffList = Named(TshTIFF, "CmbTiffList", new QComboBox);
+  CmbTiffList->setGeometry(8, 34, 200, 24);
+  connect(CBCompressTiff, &QCheckBox::clicked, this, [this] { CmbTiffList->setEnabled(CBCompressTiff->isChecked()); });
+  PageControl->addWidget(TshTIFF);
+
+  // The layered format.
+  TshGWI = Named(PageControl, "TshGWI", new QWidget);
+  CBCompressGWI = MakeCheck(TshGWI, "CBCompressGWI", QStringLiteral("Compression"), 8, 8, true);
+  PageControl->addWidget(TshGWI);
+
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BApercu = Named(this, "BApercu", new QPushButton(QStringLiteral("Aperçu")));
+  BOk->setDefault(true);
+  connect(BOk, &QPushButton::clicked, this, [this] { CloseOk(); });
+  connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(TBN, &QSlider::valueChanged, this, [this] { UpdateCompressionLabel(); });
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  PrepareTrackBar(TBN);
+  UpdateCompressionLabel();
+  DialogMode = dmModal;
+}
+
+void TSaveOpForm::UpdateCompressionLabel() { LblN->setText(QStringLiteral("Compression : %1").arg(TBN->value())); }
+
+bool TSaveOpForm::SaveExif() const { return CBExif->isVisibleTo(TshJpeg) && CBExif->isChecked(); }
+
+TInterlaceMethod TSaveOpForm::PngEntrelacement() const { return CBEntrelacer->isChecked() ? imAdam7 : imNone; }
+
+TFilters TSaveOpForm::PngFiltres() const {
+  switch (RBFiltres->ItemIndex()) {
+    case 0: return FilterSet(pfNone);
+    case 1: return FilterSet(pfSub);
+    case 2: return FilterSet(pfUp);
+    case 3: return FilterSet(pfAverage);
+    case 4: return FilterSet(pfPaeth);
+    default:
+      return FilterSet(pfNone) | FilterSet(pfSub) | FilterSet(pfUp) | FilterSet(pfAverage) | FilterSet(pfPaeth);
+  }
+}
+
+int TSaveOpForm::TiffCompression() const {
+  if (!CBCompressTiff->isChecked()) return tiffNone;
+  return CmbTiffList->currentIndex() >= 0 ? CmbTiffList->currentData().toInt() : tiffDefault;
+}
+
+int TSaveOpForm::JpegQuality() const { return TBN->value(); }
+bool TSaveOpForm::JpegProgressive() const { return RBProgressif->isChecked(); }
+
+void TSaveOpForm::FillTiffList() {
+  CmbTiffList->clear();
+  if (SavedPixelFormat == pf1bit) {
+    CmbTiffList->addItem(QStringLiteral("CCITT FAX4"), tiffCcittFax4);
+  } else {
+    CmbTiffList->addItem(QStringLiteral("LZW"), tiffLzw);
+    CmbTiffList->addItem(QStringLiteral("PACKBITS"), tiffPackBits);
+    CmbTiffList->addItem(QStringLiteral("DEFLATE"), tiffDeflate);
+    if (SavedPixelFormat == pf24bit) CmbTiffList->addItem(QStringLiteral("JPEG"), tiffJpeg);
+  }
+  CmbTiffList->setCurrentIndex(0);
+}
+
+void TSaveOpForm::LayoutPage() {
+  QWidget* Last = nullptr;
+  switch (FPage) {
+    case spJpeg: Last = LblStatut; break;
+    case spPng: Last = CBOptimiser; break;
+    case spGif: Last = CBPalette; break;
+    case spTarga: Last = CBTargaRLE; break;
+    case spTiff: Last = CmbTiffList; break;
+    default: Last = CBCompressGWI; break;
+  }
+  const int Width = 290;
+  const int PageHeight = Last->geometry().bottom() + 1 + 2 * Margin;
+  PageControl->setGeometry(Margin, Margin, Width, PageHeight);
+  const int ButtonsTop = PageControl->geometry().bottom() + 1 + Margin;
+  const int BW = 80, BH = 26;
+  int X = Margin + Width - BW;
+  BAnnuler->setGeometry(X, ButtonsTop, BW, BH);
+  X -= BW + Margin;
+  BOk->setGeometry(X, ButtonsTop, BW, BH);
+  BApercu->setGeometry(Margin, ButtonsTop, BW, BH);
+  setFixedSize(Width + 2 * Margin, ButtonsTop + BH + Margin);
+}
+
+bool TSaveOpForm::SetFormat(int Flag) {
+  FPage = std::clamp(Flag, 0, 5);
+  setWindowTitle(PageCaptions[FPage]);
+  PageControl->setCurrentIndex(FPage);
+  switch (FPage) {
+    case spJpeg: {
+      LblStatut->clear();
+      QFont F = LblStatut->font();
+      F.setBold(true);
+      LblStatut->setFont(F);
+      TMainServices* S = MainServices();
+      const bool HasMeta = S && S->Image() && MetadataNotEmpty(S->Image()->Metadata);
+      CBExif->setVisible(PreserveExif && HasMeta);
+      const int Top = CBExif->isVisibleTo(TshJpeg) ? CBExif->geometry().bottom() + 1 + Margin : CBExif->y();
+      LblStatut->move(LblStatut->x(), Top);
+      break;
+    }
+    case spGif:
+      CBEntrelacer2->setChecked(OptionsOE.GIFInterlaced);
+      CBPalette->setChecked(OptionsOE.GIFOptimizeColorMap);
+      break;
+    case spTiff: FillTiffList(); break;
+    case spGwi: CBCompressGWI->setChecked(StreamCompression()); break;
+    default: break;
+  }
+  LayoutPage();
+  BApercu->setVisible(FPage == spJpeg);
+  // The JPEG page lets the image be repainted under it (the preview shows there).
+  DialogMode = FPage == spJpeg ? dmDialog : dmModal;
+  DialogOk = false;
+  ShowAndWait();
+  return DialogOk;
+}
+
+void TSaveOpForm::InitDialog() {
+  if (FPage == spTiff) {
+    CmbTiffList->setEnabled(CBCompressTiff->isChecked());
+    if (CmbTiffList->currentIndex() < 0 && CmbTiffList->count() > 0) CmbTiffList->setCurrentIndex(0);
+  }
+  if (FPage == spGif) {
+    // The stored values do not replace the program's current GIF switches.
+    CBEntrelacer2->setChecked(OptionsOE.GIFInterlaced);
+    CBPalette->setChecked(OptionsOE.GIFOptimizeColorMap);
+  }
+  UpdateCompressionLabel();
+}
+
+void TSaveOpForm::BApercuClick() {
+  TMainServices* S = MainServices();
+  TMyImageLayered* Img = S ? S->Image() : nullptr;
+  if (!Img) return;
+  SetCursorShape(Qt::WaitCursor);
+  LblStatut->setText(QStringLiteral("Traitement en cours..."));
+  struct TEnd {
+    ~TEnd() {
+      SetCursorShape(Qt::ArrowCursor);
+      ProgressSetPasses(1);
+    }
+  } End;
+  Img->DisableLayersPainting = true;
+  FPreviewShown = true;
+  Img->MergeLayersForPreview(false);
+  ProgressSetPasses(2);
+  // The compressed picture is made and decoded in memory: its size is the file's size.
+  TJPEGImage Jpeg;
+  Jpeg.Assign(Img->Bitmap());
+  Jpeg.CompressionQuality = TBN->value();
+  Jpeg.ProgressiveEncoding = RBProgressif->isChecked();
+  const QByteArray Data = Jpeg.SaveToMemory();
+  TJPEGImage Decoded;
+  Decoded.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+  TBitmap* Shown = Img->Bitmap();
+  Shown->Assign(&Decoded.Bitmap());
+  Shown->SetPixelFormat(pf24bit);
+  FPreviewSize = Data.size();
+  S->RefreshBitmap();
+  UpdateActiveImage();
+  LblStatut->setText(QStringLiteral("Taille du fichier : %1").arg(FileSizeToText(FPreviewSize, false)));
+}
+
+void TSaveOpForm::hideEvent(QHideEvent* Event) {
+  if (!Event->spontaneous() && FPreviewShown) {
+    FPreviewShown = false;
+    TMainServices* S = MainServices();
+    if (TMyImageLayered* Img = S ? S->Image() : nullptr) {
+      Img->DisableLayersPainting = false;
+      S->RefreshBitmap();
+    }
+  }
+  TMainDialogForm::hideEvent(Event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Entry points
+
+namespace {
+
+bool ShowPage(int Page, int SavedPixelFormat = pf24bit) {
+  CreateFormOnce(SaveOpForm);
+  SaveOpForm->SavedPixelFormat = SavedPixelFormat;
+  return SaveOpForm->SetFormat(Page);
+}
+
+}  // namespace
+
+bool AskSaveOptionsGwi() {
+  if (SaveDefault) {
+    SetStreamCompression(true);
+    return true;
+  }
+  if (!ShowPage(spGwi)) return false;
+  SetStreamCompression(SaveOpForm->CBCompressGWI->isChecked());
+  return true;
+}
+
+bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) {
+  int Quality = 90;
+  bool Progressive = false;
+  if (!SaveDefault) {
+    if (!ShowPage(spJpeg)) return false;
+    Quality = SaveOpForm->JpegQuality();
+    Progressive = SaveOpForm->JpegProgressive();
+    if (!SaveOpForm->SaveExif()) ClearLastFileMetadata();
+  }
+  if (Graphic.Jpeg) {
+    Graphic.Jpeg->CompressionQuality = Quality;
+    Graphic.Jpeg->ProgressiveEncoding = Progressive;
+  } else if (Graphic.Free) {
+    Graphic.Free->SetJpegQuality(Quality);
+    if (Progressive) Graphic.Free->SetJpegProgressive();
+  }
+  return true;
+}
+
+bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
+  TFilters Filters = FilterSet(pfSub);
+  TInterlaceMethod Interlace = imNone;
+  int Level = 7;
+  if (!SaveDefault) {
+    if (!ShowPage(spPng)) return false;
+    Filters = SaveOpForm->PngFiltres();
+    Interlace = SaveOpForm->PngEntrelacement();
+    Level = SaveOpForm->CBOptimiser->isChecked() ? 9 : 7;
+  }
+  if (Graphic.Png) {
+    Graphic.Png->Filters = Filters;
+    Graphic.Png->InterlaceMethod = Interlace;
+    Graphic.Png->CompressionLevel = Level;
+  }
+  return true;
+}
+
+bool AskSaveOptionsGif() {
+  if (SaveDefault) {
+    OptionsOE.GIFInterlaced = false;
+    OptionsOE.GIFOptimizeColorMap = true;
+    return true;
+  }
+  if (!ShowPage(spGif)) return false;
+  OptionsOE.GIFInterlaced = SaveOpForm->CBEntrelacer2->isChecked();
+  OptionsOE.GIFOptimizeColorMap = SaveOpForm->CBPalette->isChecked();
+  return true;
+}
+
+bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
+  bool Rle = false;
+  if (!SaveDefault) {
+    if (!ShowPage(spTarga)) return false;
+    Rle = SaveOpForm->CBTargaRLE->isChecked();
+  }
+  if (Graphic) Graphic->SetTargaRle(Rle);
+  return true;
+}
+
+bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
+  int Flag = tiffDefault;
+  if (!SaveDefault) {
+    if (!ShowPage(spTiff, SavedPixelFormat)) return false;
+    Flag = SaveOpForm->TiffCompression();
+  }
+  if (Graphic) Graphic->SetTiffCompression(Flag);
+  return true;
+}
+
+void SetWebpSaveOptions(TFreeBitmap* Graphic, int SavedPixelFormat) {
+  if (Graphic) Graphic->SetWebpQuality(SavedPixelFormat == pf32bit ? -1 : 90);
+}
+
+bool AskFormatSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat) {
+  if (Graphic.Jpeg) return AskSaveOptionsJpeg(Graphic);
+  if (Graphic.Document) return AskSaveOptionsGwi();
+  if (Graphic.Png) return AskSaveOptionsPng(Graphic);
+  if (Graphic.Gif) return AskSaveOptionsGif();
+  if (TFreeBitmap* F = Graphic.Free) {
+    if (F->IsJpegFormat()) return AskSaveOptionsJpeg(Graphic);
+    if (F->IsTargaFormat()) return AskSaveOptionsTarga(F);
+    if (F->IsTiffFormat()) return AskSaveOptionsTiff(F, SavedPixelFormat);
+    if (F->IsWebpFormat()) SetWebpSaveOptions(F, SavedPixelFormat);
+  }
+  return true;
+}

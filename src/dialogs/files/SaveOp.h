@@ -1,0 +1,126 @@
+// The save options of the formats that have some: JPEG (quality, progressive coding,
+// keeping the metadata, a preview of the compressed picture with its file size), PNG
+// (filters, interlacing, compression level), GIF (interlacing, optimised colour map),
+// Targa (run-length coding), TIFF (compression method) and the layered format
+// (compressed layers). One dialog shows the page of the format being saved; with the
+// "SaveDefault" preference the entry points set each format's defaults without asking.
+// Cancelling the dialog cancels the save.
+#pragma once
+
+#include <QString>
+
+#include "controls/DlgMain.h"
+#include "platform/PngImage.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class TFreeBitmap;
+class TRadioGroup;
+struct TFileGraphic;
+
+// The pages of the dialog.
+enum TSaveOpPage : int { spJpeg = 0, spPng = 1, spGif = 2, spTarga = 3, spTiff = 4, spGwi = 5 };
+
+// TIFF compression flags of the image library.
+enum : int {
+  tiffDefault = 0,
+  tiffPackBits = 0x100,
+  tiffDeflate = 0x200,
+  tiffNone = 0x800,
+  tiffCcittFax4 = 0x2000,
+  tiffLzw = 0x4000,
+  tiffJpeg = 0x8000
+};
+
+class TSaveOpForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TSaveOpForm(QWidget* Parent = nullptr);
+
+  QStackedWidget* PageControl;
+  QWidget* TshJpeg;
+  QLabel* LblN;
+  QSlider* TBN;
+  QLabel* Label1;
+  QLabel* Label2;
+  QRadioButton* RBStandard;
+  QRadioButton* RBProgressif;
+  QCheckBox* CBExif;
+  QLabel* LblStatut;
+  QWidget* TshPng;
+  TRadioGroup* RBFiltres;
+  QCheckBox* CBEntrelacer;
+  QCheckBox* CBOptimiser;
+  QWidget* TshGIF;
+  QCheckBox* CBEntrelacer2;
+  QCheckBox* CBPalette;
+  QWidget* TshTarga;
+  QCheckBox* CBTargaRLE;
+  QWidget* TshTIFF;
+  QCheckBox* CBCompressTiff;
+  QComboBox* CmbTiffList;
+  QWidget* TshGWI;
+  QCheckBox* CBCompressGWI;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+  QPushButton* BApercu;
+
+  // The pixel format of the bitmap being saved (the TIFF page's methods follow it).
+  int SavedPixelFormat = 0;
+
+  // Shows the page of Flag (a TSaveOpPage) and waits; true when closed with OK.
+  bool SetFormat(int Flag);
+  int Page() const { return FPage; }
+
+  // The answers of the pages.
+  bool SaveExif() const;
+  TInterlaceMethod PngEntrelacement() const;
+  TFilters PngFiltres() const;
+  int TiffCompression() const;
+  int JpegQuality() const;
+  bool JpegProgressive() const;
+
+  // The JPEG page's preview: the active image shows the picture as the JPEG file of the
+  // chosen quality decodes it, and the status line the file's size.
+  void BApercuClick();
+  // The size of the last preview's file in bytes (0 before one).
+  qint64 PreviewFileSize() const { return FPreviewSize; }
+
+ protected:
+  void InitDialog() override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  int FPage = spJpeg;
+  qint64 FPreviewSize = 0;
+  // The active image shows a preview instead of its layers.
+  bool FPreviewShown = false;
+
+  void UpdateCompressionLabel();
+  void FillTiffList();
+  void LayoutPage();
+};
+
+extern TSaveOpForm* SaveOpForm;
+
+// The per-format entry points. Each returns false only when the dialog was cancelled.
+// With SaveDefault they set the defaults and ask nothing.
+bool AskSaveOptionsGwi();
+// Graphic is the JPEG writer: the built-in JPEG image or the image library's bitmap.
+bool AskSaveOptionsJpeg(const TFileGraphic& Graphic);
+bool AskSaveOptionsPng(const TFileGraphic& Graphic);
+bool AskSaveOptionsGif();
+bool AskSaveOptionsTarga(TFreeBitmap* Graphic);
+bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat);
+// Never asks: lossless for a 32-bit bitmap, else quality 90.
+void SetWebpSaveOptions(TFreeBitmap* Graphic, int SavedPixelFormat);
+
+// The options of whatever Graphic writes (the save hook's question before a save):
+// the entry point of its format, nothing for formats without options. False when the
+// user cancelled, which cancels the save.
+bool AskFormatSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat);

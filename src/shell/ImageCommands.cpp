@@ -1,0 +1,317 @@
+#include "shell/ImageCommands.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "controls/FoncUtils.h"
+
+#include "document/LayerUtils.h"
+#include "document/Undo.h"
+#include "pixel/AutoTone.h"
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/Filtres24.h"
+#include "pixel/FiltresComposes.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/NewTransform.h"
+#include "pixel/RectUtils.h"
+#include "pixel/Textures.h"
+#include "shell/Main.h"
+#include "shell/ShellHooks.h"
+
+namespace {
+
+using P = const TDirectPass&;
+
+QString U(const char* S) { return QString::fromUtf8(S); }
+
+void Tinted(P p, int R, int G, int B) {
+  GrayScale(p.Bitmap, p.Rect);
+  BrightnessRGB(p.Bitmap, R, G, B, p.Rect);
+}
+
+void Aged(P p, bool Sepia) {
+  GrayScale(p.Bitmap, p.Rect);
+  if (Sepia) GammaRGB(p.Bitmap, 1.2, 1.0, 0.5, p.Rect);
+  Contrast(p.Bitmap, 20, p.Rect);
+  AddNoiseUniform(p.Bitmap, 15, p.Rect);
+  ApplyMatrix3x3(p.Bitmap, MatrixReliefSoft, 100, p.Rect);
+  Contrast(p.Bitmap, -10, p.Rect);
+}
+
+void MistOf(P p, TColor Color) {
+  TBitmap* Mask = p.Services && p.Services->DessinerSurAlpha() ? p.Mask : nullptr;
+  Mist(p.Bitmap, Mask, Color, 50, p.Rect);
+}
+
+TModifInfo MistKind(TMainServices* S) { return S && S->DessinerSurAlpha() ? miFiltreBM_D : miFiltre; }
+
+void EllipseOf(P p) {
+  TBitmap* Before = p.BmpUndo();
+  if (!Before || Before->Empty()) return;
+  if (p.Services && p.Services->HasAlpha() && p.MaskUndo() && !p.MaskUndo()->Empty()) {
+    TProgressPasses Passes(2);
+    SpreadEdgeColors(Before, p.Mask, 2, TRect(0, 0, Before->Width(), Before->Height()));
+    EllipseTransform(p.MaskUndo(), p.Mask, clWhite, p.Rect, amBilinear);
+    EllipseTransform(Before, p.Bitmap, clNone, p.Rect, amBicubic);
+    ClearMaskedPixels(p.Bitmap, p.Mask);
+  } else {
+    const TColor Back = ShellHooks.PaletteColor ? ShellHooks.PaletteColor(true) : clWhite;
+    EllipseTransform(Before, p.Bitmap, Back, p.Rect, amBicubic);
+  }
+}
+
+TRect MeasureRect(TMainServices* S) { return AutoToneMeasureRect(S->LeBitmap(), S->LaSelection()); }
+
+bool EqualiseReady(TMainServices* S) {
+  int Low, High;
+  return AutoEqualiseRange(S->LeBitmap(), MeasureRect(S), Low, High);
+}
+void Equalise(P p) {
+  int Low, High;
+  if (AutoEqualiseRange(p.Bitmap, MeasureRect(p.Services), Low, High)) Levels(p.Bitmap, 1.0, Low, High, 0, 255, p.Rect);
+}
+
+bool LevelsReady(TMainServices* S) {
+  double R, G, B;
+  return AutoLevelsGammas(S->LeBitmap(), MeasureRect(S), R, G, B);
+}
+void AutoLevels(P p) {
+  double R, G, B;
+  if (AutoLevelsGammas(p.Bitmap, MeasureRect(p.Services), R, G, B)) GammaRGB(p.Bitmap, R, G, B, p.Rect);
+}
+
+bool ContrastReady(TMainServices* S) {
+  int D, L;
+  return AutoContrastAmounts(S->LeBitmap(), MeasureRect(S), D, L);
+}
+void AutoContrast(P p) {
+  int D, L;
+  if (AutoContrastAmounts(p.Bitmap, MeasureRect(p.Services), D, L)) ApplyAutoContrast(p.Bitmap, D, L, p.Rect);
+}
+
+void Relief(P p, int Number, int Strength) {
+  auto T = BuiltinTexture(Number);
+  ApplyReliefTexture(T.get(), p.Bitmap, Strength, p.Rect);
+}
+void Tiled(P p, int Number, int Opacity) {
+  auto T = BuiltinTexture(Number);
+  ApplyTiledTexture(T.get(), p.Bitmap, Opacity, p.Rect);
+}
+void Emboss(P p, int Percent) { ApplyMatrix3x3(p.Bitmap, MatrixRelief, Percent, p.Rect); }
+
+std::vector<TDirectCommand> MakeTable() {
+  const QString Coloriser = QStringLiteral("Coloriser"), Brume = QStringLiteral("Brume"),
+                Vieillir = QStringLiteral("Vieillir"), Lignes = QStringLiteral("Lignes de balayage");
+  auto Matrix = [](TConstMatrix3x3 K) { return [K](P p) { ApplyMatrix3x3(p.Bitmap, K, 100, p.Rect); }; };
+  std::vector<TDirectCommand> T = {
+      {"MenuFiltreAdoucir", U("Adoucir"), "MenuFiltreAttenuation", U("Atténuation"), "BtnAdoucir", miFiltre, dtItem,
+       true, Matrix(MatrixSoften), {}},
+      {"MenuFiltreFlou", U("Flou"), "MenuFiltreAttenuation", U("Atténuation"), "BtnFlou", miFiltre, dtItem, true,
+       [](P p) { BoxBlur3x3(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltreLisser", U("Lisser"), "MenuFiltreAttenuation", U("Atténuation"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Smooth(p.Bitmap, 100, p.Rect); }, {}},
+      {"MenuFiltreContoursNet", U("Contours plus nets"), "MenuFiltreNettete", U("Netteté"), nullptr, miFiltre, dtItem,
+       false, [](P p) { SharpenContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
+      {"MenuFiltreDurcir", U("Plus net"), "MenuFiltreNettete", U("Netteté"), "BtnDurcir", miFiltre, dtItem, true,
+       Matrix(MatrixSharpen), {}},
+      {"MenuFiltreFlouInt", U("Flou intérieur"), "MenuFiltreBruitMenu", U("Bruit"), nullptr, miFiltre, dtItem, false,
+       [](P p) { InnerBlur(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
+      {"MenuFiltreRelief1", U("Relief adouci"), "MenuFiltreRelief", U("Relief"), "BtnRelief", miFiltre, dtItem, true,
+       Matrix(MatrixReliefSoft), {}},
+      {"MenuFiltreRelief2", U("Relief"), "MenuFiltreRelief", U("Relief"), nullptr, miFiltre, dtItem, false,
+       Matrix(MatrixRelief), {}},
+      {"MenuFiltreTeinteSepia", U("Sépia"), "MenuFiltreCouleur", U("Couleur"), "BtnSepia", miFiltre, dtItem, true,
+       [](P p) {
+         GrayScale(p.Bitmap, p.Rect);
+         GammaRGB(p.Bitmap, 1.2, 1.0, 0.5, p.Rect);
+       },
+       {}},
+      {"MenuFiltreSaturer", U("Raviver les couleurs"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
+       false, [](P p) { Saturation(p.Bitmap, 50, p.Rect); }, {}},
+      {"MenuFiltreDesaturer", U("Ternir les couleurs"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
+       false, [](P p) { Saturation(p.Bitmap, -70, p.Rect); }, {}},
+      {"MenuFiltreNuit", U("Effet nuit"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem, false,
+       [](P p) {
+         Gamma(p.Bitmap, 0.5, p.Rect);
+         GammaRGB(p.Bitmap, 0.6, 0.6, 1.1, p.Rect);
+       },
+       {}},
+      {"MenuFiltreSoleil", U("Effet coucher de soleil"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
+       false,
+       [](P p) {
+         Gamma(p.Bitmap, 0.5, p.Rect);
+         GammaRGB(p.Bitmap, 3.0, 0.9, 0.9, p.Rect);
+       },
+       {}},
+      {"MenuFiltreTeinteBleu", U("Bleu"), "MenuColoriser", Coloriser, nullptr, miFiltre, dtParentItem, false,
+       [](P p) { Tinted(p, -5, -5, 30); }, {}},
+      {"MenuFiltreTeinteVert", U("Vert"), "MenuColoriser", Coloriser, nullptr, miFiltre, dtParentItem, false,
+       [](P p) { Tinted(p, -5, 20, -5); }, {}},
+      {"MenuFiltreTeinteRouge", U("Rouge"), "MenuColoriser", Coloriser, nullptr, miFiltre, dtParentItem, false,
+       [](P p) { Tinted(p, 30, -5, -5); }, {}},
+      {"MenuFiltreTeinteViolet", U("Violet"), "MenuColoriser", Coloriser, nullptr, miFiltre, dtParentItem,
+       false, [](P p) { Tinted(p, 20, -5, 20); }, {}},
+      {"MenuFiltreTeinteJaune", U("Jaune"), "MenuColoriser", Coloriser, nullptr, miFiltre, dtParentItem, false,
+       [](P p) { Tinted(p, 10, 10, -88); }, {}},
+      {"MenuFiltreBrume2", U("Blanche"), "MenuFiltreBrume", Brume, nullptr, miFiltreBM_D, dtParent, false,
+       [](P p) { MistOf(p, clWhite); }, {}, false, MistKind},
+      {"MenuFiltreBrume1", U("Noire"), "MenuFiltreBrume", Brume, nullptr, miFiltreBM_D, dtParent, false,
+       [](P p) { MistOf(p, clBlack); }, {}, false, MistKind},
+      {"MenuFiltreFlouArt", U("Flou artistique"), "MenuFiltreOptique", U("Effet d'optique"), nullptr, miFiltre, dtItem,
+       false,
+       [](P p) {
+         GaussianBlur(p.Bitmap, 12, p.Rect);
+         CopyRect24Opacity(p.BmpUndo(), NoClipRect, p.Bitmap, 0, 0, p.Rect, 33);
+       },
+       {}},
+      {"MenuFiltreFragmenter", U("Fragmentation"), "MenuFiltreOptique", U("Effet d'optique"), nullptr, miFiltre,
+       dtItem, false, [](P p) { Fragment(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
+      {"MenuFiltreEllipse", U("Ellipse"), "MenuFiltreDeformation", U("Déformation"), nullptr, miFiltreBM, dtItem,
+       false, EllipseOf, {}, true},
+      {"MenuFiltreVerre", U("Verre"), "MenuFiltreDeformation", U("Déformation"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Glass(p.Bitmap, p.BmpUndo(), 7, p.Rect); }, {}},
+      {"MenuFiltreReflet", U("Reflet dans l'eau"), "MenuFiltreDeformation", U("Déformation"), nullptr, miFiltre,
+       dtItem, false, [](P p) { WaterReflection(p.BmpUndo(), p.Bitmap, 6, 10, clWhite, p.Rect); }, {}},
+      {"MenuFiltreDiffusion", U("Diffusion"), "MenuFiltreEsthetique", U("Esthétique"), nullptr, miFiltre, dtItem,
+       false, [](P p) { Diffuse(p.Bitmap, 1, 0, p.Rect); }, {}},
+      {"MenuFiltreContoursEncres", U("Contours encrés"), "MenuFiltreArtistique", U("Artistique"), nullptr, miFiltre,
+       dtItem, false, [](P p) { InkedContours(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltreVieillir1", U("Noir et blanc"), "MenuFiltreVieillir", Vieillir, nullptr, miFiltre, dtParentItem,
+       false, [](P p) { Aged(p, false); }, {}},
+      {"MenuFiltreVieillir2", U("Sépia"), "MenuFiltreVieillir", Vieillir, nullptr, miFiltre, dtParentItem, false,
+       [](P p) { Aged(p, true); }, {}},
+      {"MenuFiltreVieillir3", U("Photo ancienne"), "MenuFiltreVieillir", Vieillir, "BtnPhotoAncienne", miFiltre,
+       dtItem, true, [](P p) { OldPhoto(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltrePapier", U("Papier gaufré"), "MenuFiltreAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
+       [](P p) { EmbossedPaper(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltrePhotocopie", U("Photocopie"), "MenuFiltreAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Photocopy(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltrePlatre", U("Plâtre"), "MenuFiltreAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
+       [](P p) {
+         ApplyMatrix3x3(p.Bitmap, MatrixPlaster, 100, p.Rect);
+         Negative(p.Bitmap, p.Rect);
+         GrayScale(p.Bitmap, p.Rect);
+       },
+       {}},
+      {"MenuFiltreContoursCouleurs", U("Contours en couleur"), "MenuFiltreContoursMenu", U("Contours"), nullptr,
+       miFiltre, dtItem, false, [](P p) { ColorContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
+      {"MenuFiltreContours", U("Contours noirs"), "MenuFiltreContoursMenu", U("Contours"), nullptr, miFiltre, dtItem,
+       false, [](P p) { BlackContours(p.Bitmap, 7, p.Rect, true); }, {}},
+      {"MenuFiltreCraie", U("Craie blanche"), "MenuFiltreContoursMenu", U("Contours"), nullptr, miFiltre, dtItem,
+       false, [](P p) { WhiteChalk(p.Bitmap, p.Rect); }, {}},
+      {"MenuReglageTramage", U("Tramage"), "MenuFiltreDivers", U("Divers"), nullptr, miFiltre, dtItem, false,
+       [](P p) { DitherBW(p.Bitmap, p.Rect); }, {}},
+      {"MenuReglageNegatif", U("Négatif"), "MenuReglage", U("Réglage"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Negative(p.Bitmap, p.Rect); }, {}},
+      {"MenuReglageTonsSombres", U("Renforcer les tons sombres"), "MenuReglage", U("Réglage"), nullptr, miFiltre,
+       dtItem, false, [](P p) { StretchToneRange(p.Bitmap, 33, 0, 100, 100, p.Rect); }, {}},
+      {"MenuReglageTonsClairs", U("Renforcer les tons clairs"), "MenuReglage", U("Réglage"), nullptr, miFiltre, dtItem,
+       false, [](P p) { StretchToneRange(p.Bitmap, 33, 150, 255, 150, p.Rect); }, {}},
+      {"MenuReglageEgalisation", U("Egalisation automatique"), "MenuReglage", U("Réglage"), nullptr, miFiltre, dtItem,
+       true, Equalise, EqualiseReady},
+      {"MenuReglageNivAuto", U("Niveaux automatiques"), "MenuReglage", U("Réglage"), "BtnAutoNiv", miFiltre, dtItem,
+       true, AutoLevels, LevelsReady},
+      {"MenuReglageCtrAuto", U("Contraste automatique"), "MenuReglage", U("Réglage"), "BtnAutoCtr", miFiltre, dtItem,
+       true, AutoContrast, ContrastReady},
+      // Textures and scan lines.
+      {"MenuTextureToile", U("Vieille toile"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) {
+         Tiled(p, 5, 17);
+         Relief(p, 8, 15);
+         Emboss(p, 77);
+       },
+       {}},
+      {"MenuTextureMaillageFin", U("Maillage fin"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Tiled(p, 5, 22); }, {}},
+      {"MenuTextureMailleLarge", U("Maillage large"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Tiled(p, 6, 22); }, {}},
+      {"MenuTextureCraquelure", U("Craquelure"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) {
+         Relief(p, 3, 12);
+         Emboss(p, 77);
+       },
+       {}},
+      {"MenuTextureGres", U("Grès"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) {
+         Relief(p, 1, 10);
+         Emboss(p, 100);
+       },
+       {}},
+      {"MenuTexturePapier", U("Papier à grain "), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) {
+         Relief(p, 1, 10);
+         Emboss(p, 100);
+         CopyRect24Opacity(p.BmpUndo(), p.Rect, p.Bitmap, p.Rect.Left, p.Rect.Top, p.Rect, 77);
+       },
+       {}},
+      {"MenuTextureZebre", U("Peau de zèbre"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Relief(p, 2, 12); }, {}},
+      {"MenuTextureGrille", U("Grille"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Relief(p, 7, 33); }, {}},
+      {"MenuTextureZigzag", U("Zigzag"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) { Relief(p, 4, 33); }, {}},
+      {"MenuTexture12", U("1 pixel sur 2"), "MenuTexture", U("Texture"), nullptr, miFiltre, dtItem, false,
+       [](P p) { DarkenCheckerboard(p.Bitmap, p.Rect); }, {}},
+      {"MenuLignes1", U("Lignes noires"), "MenuFiltreLignes", Lignes, nullptr, miFiltre, dtParent, false,
+       [](P p) { DrawScanLines(p.Bitmap, 1, 1, clBlack, 40, p.Rect); }, {}},
+      {"MenuLignes2", U("Lignes blanches"), "MenuFiltreLignes", Lignes, nullptr, miFiltre, dtParent, false,
+       [](P p) { DrawScanLines(p.Bitmap, 1, 1, clWhite, 40, p.Rect); }, {}},
+  };
+  return T;
+}
+
+QString CaptionOf(const char* Name, const QString& BuiltIn) {
+  const QAction* A = MainForm && Name ? MainForm->findChild<QAction*>(QLatin1String(Name)) : nullptr;
+  if (!A && MainForm && Name)
+    if (const QMenu* M = MainForm->findChild<QMenu*>(QLatin1String(Name))) A = M->menuAction();
+  return A ? TMainServices::TitreMenu(A) : CleanMenuCaption(BuiltIn);
+}
+
+}  // namespace
+
+const std::vector<TDirectCommand>& DirectCommands() {
+  static const std::vector<TDirectCommand> Table = MakeTable();
+  return Table;
+}
+
+const TDirectCommand* FindDirectCommand(const QString& Item) {
+  for (const TDirectCommand& C : DirectCommands())
+    if (Item == QLatin1String(C.Item)) return &C;
+  return nullptr;
+}
+
+QString DirectCommandTitle(const TDirectCommand& C) {
+  switch (C.Title) {
+    case dtParent:
+      return CaptionOf(C.Parent, C.ParentCaption);
+    case dtParentItem:
+      return CaptionOf(C.Parent, C.ParentCaption) + u' ' + CaptionOf(C.Item, C.Caption);
+    default:
+      return CaptionOf(C.Item, C.Caption);
+  }
+}
+
+bool RunDirectCommand(const TDirectCommand& C, QObject* Sender) {
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage() || !S->LeBitmap()) return false;
+  if (C.Gated && !S->ActionPossible(Sender)) return false;
+  TActionGuard Busy(S);
+  if (C.Ready && !C.Ready(S)) return false;
+  const QString Title = DirectCommandTitle(C);
+  S->PreparerUndo(C.UndoKindFor ? C.UndoKindFor(S) : C.UndoKind, Title);
+  if (C.NoFade)
+    if (TUndoList* L = S->ListeUndo(); L && L->CurrentUndo()) L->CurrentUndo()->SetFlag(8, 1);
+  TDirectPass Pass;
+  Pass.Bitmap = S->LeBitmap();
+  Pass.Mask = S->LeMasque();
+  Pass.Rect = S->LaSelection();
+  Pass.Services = S;
+  C.Routine(Pass);
+  S->AppliquerMasqueSel(1);
+  S->RefreshBitmap();
+  const TDirectCommand* Row = &C;
+  S->DernierFiltre(Title, Sender, [Row](QObject* Again) { RunDirectCommand(*Row, Again); }, 0);
+  return true;
+}

@@ -1,0 +1,181 @@
+// The command records and the runner, served by the fake main window: the road of a
+// direct command in order, the values kept within their ranges and stored under their
+// keys, Repeat with the values of the run, the gate, and routines that read the snapshot.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "commands/CommandRunner.h"
+#include "commands/DirectFilters.h"
+#include "document/MyGraphic.h"
+#include "pixel/Blur24.h"
+#include "pixel/Filtres24.h"
+#include "platform/IniFiles.h"
+#include "support/BitmapTest.h"
+#include "support/FakeMainServices.h"
+
+namespace {
+
+using namespace gwtest;
+
+class CommandRunnerTest : public ::testing::Test {
+ protected:
+  TMyImageLayered Doc;
+  std::unique_ptr<TFakeMainServices> Fake;
+  std::unique_ptr<TBitmap> Original;
+
+  void SetUp() override {
+    Original = TestPicture(16, 12);
+    Doc.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
+    Fake = std::make_unique<TFakeMainServices>(&Doc);
+  }
+  void TearDown() override {
+    Fake.reset();
+    ResetLastFilter();
+  }
+};
+
+// A record with one value: the layer's rectangle is brightened by the value.
+const TCommandRecord& BrightenCommand() {
+  static const TCommandRecord R{"MenuTestBrighten", QStringLiteral("Eclaircir"), miFiltre,
+                                {TCommandParam{QStringLiteral("Valeur"), -50, 80, 10, QStringLiteral("TrackBar1")}},
+                                [](const TCommandPass& P) { Brightness(P.Bitmap, P.IntValue(0), P.Rect); }, 2, 3};
+  return R;
+}
+
+TEST_F(CommandRunnerTest, ADirectCommandWalksTheRoadInOrder) {
+  ASSERT_TRUE(TCommandRunner().Run(AdoucirCommand(), nullptr));
+  EXPECT_EQ(Fake->Calls, (QStringList{"ActionPossible", "DebutAction", "PreparerUndo 7 Adoucir", "AppliquerMasqueSel 1",
+                                      "RefreshBitmap", "DernierFiltre Adoucir 0", "LayerChanged", "FinAction"}));
+  EXPECT_EQ(Fake->Busy, 0);
+}
+
+struct TRoutineCase {
+  const TCommandRecord& (*Record)();
+  void (*Expected)(TBitmap*, TRect);
+};
+
+TEST_F(CommandRunnerTest, EachDirectRecordRunsItsRoutineOnTheWorkRectangleOnly) {
+  const TRoutineCase Cases[] = {
+      {AdoucirCommand, [](TBitmap* B, TRect R) { ApplyMatrix3x3(B, MatrixSoften, 100, R); }},
+      {FlouCommand, [](TBitmap* B, TRect R) { BoxBlur3x3(B, R); }},
+      {SepiaCommand, [](TBitmap* B, TRect R) {
+         GrayScale(B, R);
+         GammaRGB(B, 1.2, 1.0, 0.5, R);
+       }},
+  };
+  const TRect Sel(3, 2, 11, 9);
+  for (const TRoutineCase& C : Cases) {
+    Fake->LeBitmap()->Assign(Original.get());
+    Fake->SelectionVisible = true;
+    Fake->Selection = Sel;
+    ASSERT_TRUE(TCommandRunner().Run(C.Record(), nullptr));
+    auto Expected = Copy(*Original);
+    C.Expected(Expected.get(), Sel);
+    EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap())) << C.Record().Item;
+    EXPECT_TRUE(SameOutside(*Original, *Fake->LeBitmap(), Sel)) << C.Record().Item;
+  }
+}
+
+TEST_F(CommandRunnerTest, RepeatRunsTheSameRecordWithTheValuesOfTheRun) {
+  TCommandValues V(BrightenCommand().Params);
+  ASSERT_TRUE(V.Set(0, 30));
+  ASSERT_TRUE(TCommandRunner().Run(BrightenCommand(), V, nullptr));
+  auto Once = Copy(*Fake->LeBitmap());
+  EXPECT_EQ(LastFilter.Caption, QStringLiteral("Eclaircir"));
+  EXPECT_EQ(LastFilter.Flag, 3);
+  // The record's own mask kind and title reach the services.
+  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AppliquerMasqueSel 2")));
+  ASSERT_TRUE(LastFilter.Event);
+  LastFilter.Event(LastFilter.Sender);
+  auto Twice = Copy(*Once);
+  Brightness(Twice.get(), 30, TRect(0, 0, 16, 12));
+  EXPECT_TRUE(SameBitmaps(*Twice, *Fake->LeBitmap()));
+  EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo 7 Eclaircir")), 2);
+}
+
+TEST_F(CommandRunnerTest, AGatedCommandRefusedChangesNothing) {
+  Fake->ActionAllowed = false;
+  EXPECT_FALSE(TCommandRunner().Run(SepiaCommand(), nullptr));
+  EXPECT_EQ(Fake->Calls, QStringList{"ActionPossible"});
+  EXPECT_TRUE(SameBitmaps(*Original, *Fake->LeBitmap()));
+  EXPECT_FALSE(LastFilter.Event);
+}
+
+TEST_F(CommandRunnerTest, NoImageOrNoServicesRunsNothing) {
+  TMyImageLayered Empty;
+  TFakeMainServices NoImage(&Empty, false);
+  EXPECT_FALSE(TCommandRunner(&NoImage).Run(FlouCommand(), nullptr));
+  EXPECT_TRUE(NoImage.Calls.isEmpty());
+  EXPECT_FALSE(TCommandRunner(nullptr).Run(FlouCommand(), nullptr));
+  EXPECT_FALSE(TCommandRunner(nullptr).Pass(FlouCommand(), TCommandValues()));
+}
+
+TEST_F(CommandRunnerTest, PreviewsStartFromTheSnapshotSoPassesNeverAccumulate) {
+  TCommandRunner Runner;
+  ASSERT_TRUE(Runner.Prepare(BrightenCommand(), QStringLiteral("Eclaircir")));
+  TCommandValues V(BrightenCommand().Params);
+  ASSERT_TRUE(Runner.Preview(BrightenCommand(), V, false));
+  ASSERT_TRUE(Runner.Preview(BrightenCommand(), V, true));
+  auto Expected = Copy(*Original);
+  Brightness(Expected.get(), 10, TRect(0, 0, 16, 12));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+  EXPECT_EQ(Fake->Busy, 0);
+}
+
+TEST_F(CommandRunnerTest, ARoutineReadsTheUntouchedSourceFromTheSnapshot) {
+  // Each pixel becomes its left neighbour as it was: only a snapshot makes that possible.
+  static const TCommandRecord Shift{"", QStringLiteral("Décaler"), miFiltre, {}, [](const TCommandPass& P) {
+                                      const TBitmap* Src = P.BmpUndo();
+                                      ASSERT_NE(Src, nullptr);
+                                      ASSERT_FALSE(Src->Empty());
+                                      for (int Y = P.Rect.Top; Y < P.Rect.Bottom; ++Y)
+                                        for (int X = std::max(P.Rect.Left, 1); X < P.Rect.Right; ++X)
+                                          for (int C = 0; C < 3; ++C)
+                                            P.Bitmap->ScanLine(Y)[X * 3 + C] = Src->ScanLine(Y)[(X - 1) * 3 + C];
+                                    }};
+  ASSERT_TRUE(TCommandRunner().Run(Shift, nullptr));
+  for (int Y = 0; Y < 12; ++Y)
+    for (int X = 1; X < 16; ++X) ASSERT_EQ(PixelAt(*Fake->LeBitmap(), X, Y), PixelAt(*Original, X - 1, Y));
+}
+
+struct TClampCase {
+  double Given;
+  double Kept;
+};
+
+TEST(CommandValues, ValuesStayWithinTheirRange) {
+  const TClampCase Cases[] = {{30, 30}, {-80, -50}, {200, 80}, {-50, -50}, {80, 80}};
+  TCommandValues V(BrightenCommand().Params);
+  EXPECT_EQ(V.Get(0), 10);
+  for (const TClampCase& C : Cases) {
+    ASSERT_TRUE(V.Set(0, C.Given));
+    EXPECT_EQ(V.Get(0), C.Kept) << C.Given;
+  }
+  EXPECT_FALSE(V.Set(1, 5));
+  EXPECT_FALSE(V.Set(0, std::nan("")));
+  V.Reset();
+  EXPECT_EQ(V.Get(0), 10);
+}
+
+TEST(CommandValues, StoredUnderTheirKeys) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  TIniFile Ini(Dir.filePath(QStringLiteral("d.ini")));
+  TCommandValues V(BrightenCommand().Params);
+  ASSERT_TRUE(V.Set(0, -12.5));
+  WriteCommandValues(BrightenCommand(), Ini, QStringLiteral("BrightenForm"), V);
+  EXPECT_EQ(Ini.ReadFloat(QStringLiteral("BrightenForm"), QStringLiteral("TrackBar1"), 0), -12.5);
+  TCommandValues Read(BrightenCommand().Params);
+  ReadCommandValues(BrightenCommand(), Ini, QStringLiteral("BrightenForm"), Read);
+  EXPECT_EQ(Read, V);
+  // An unreadable or out-of-range stored value: kept value, or the range's end.
+  Ini.WriteString(QStringLiteral("BrightenForm"), QStringLiteral("TrackBar1"), QStringLiteral("ERR"));
+  ReadCommandValues(BrightenCommand(), Ini, QStringLiteral("BrightenForm"), Read);
+  EXPECT_EQ(Read.Get(0), -12.5);
+  Ini.WriteString(QStringLiteral("BrightenForm"), QStringLiteral("TrackBar1"), QStringLiteral("900"));
+  ReadCommandValues(BrightenCommand(), Ini, QStringLiteral("BrightenForm"), Read);
+  EXPECT_EQ(Read.Get(0), 80);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Every direct command of the Filter, Adjust and texture menus on a small picture with an
+// elliptic selection: the change stays inside the shape, Undo gives back identical
+// pixels, Redo and Repeat identical results.
+#include <QAction>
+
+#include "ShellFixture.h"
+#include "document/Undo.h"
+#include "platform/Arith.h"
+#include "shell/ImageCommands.h"
+#include "view/SelectionControl.h"
+
+namespace {
+
+using namespace gwtest;
+using DirectCommandTableTest = ShellTest;
+
+constexpr TRect SelRect{8, 6, 40, 30};
+
+struct TRun {
+  TMainForm* F;
+  TNewImgForm* D;
+};
+
+// A 48 x 36 picture with an elliptic selection shown over SelRect.
+TRun Prepare(ShellTest& T, TMainForm* F, TNewImgForm* D, uint32_t Seed) {
+  auto Pic = TestPicture(48, 36, Seed);
+  F->LeBitmap()->Assign(Pic.get());
+  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetBmpSelRect(SelRect);
+  D->Sel->setVisible(true);
+  D->UneSelection = true;
+  (void)T;
+  return {F, D};
+}
+
+// Runs C with the random generator fixed, so that two runs are comparable.
+bool RunFixed(const TDirectCommand& C) {
+  Rng::RandSeed = 12345;
+  return RunDirectCommand(C, nullptr);
+}
+
+void RepeatFixed(TMainForm* F) {
+  Rng::RandSeed = 12345;
+  F->MenuEditionRepeterClick();
+}
+
+TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) {
+  TMainForm* F = MakeForm();
+  const uint32_t Seed = Rng::RandSeed;
+  ShellHooks.PaletteColor = [](bool) { return clWhite; };
+  TNewImgForm* D = OpenImage(48, 36);
+  for (const TDirectCommand& C : DirectCommands()) {
+    SCOPED_TRACE(C.Item);
+    D->ListeUndo.Clear();
+    Prepare(*this, F, D, 5);
+    const auto Before = Copy(*F->LeBitmap());
+    const int Steps = D->ListeUndo.Count();
+    ASSERT_TRUE(RunFixed(C));
+    EXPECT_EQ(D->ListeUndo.Count(), Steps + 1) << "one undo step";
+    EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), DirectCommandTitle(C));
+    EXPECT_EQ(LastFilter.Caption, DirectCommandTitle(C));
+    const auto After = Copy(*F->LeBitmap());
+    // Outside the selection's rectangle and at its corners (outside the ellipse and its
+    // soft edge) nothing changed; inside something did.
+    int Changed = 0;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const bool InRect = x >= SelRect.Left && x < SelRect.Right && y >= SelRect.Top && y < SelRect.Bottom;
+        const bool Corner = InRect && (x - SelRect.Left < 3 || SelRect.Right - x <= 3) &&
+                            (y - SelRect.Top < 3 || SelRect.Bottom - y <= 3);
+        const bool Same = PixelAt(*Before, x, y) == PixelAt(*After, x, y);
+        if (!InRect || Corner) {
+          ASSERT_TRUE(Same) << "changed outside the shape at " << x << ", " << y;
+        } else {
+          Changed += !Same;
+        }
+      }
+    EXPECT_GT(Changed, 0) << "the command changed the selected part";
+    // Undo, Redo, then Repeat from the undone state.
+    F->Undo();
+    EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Before)) << "undo gives back identical pixels";
+    F->Redo();
+    EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*After)) << "redo gives the same result";
+    F->Undo();
+    RepeatFixed(F);
+    EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*After)) << "repeat gives the same result";
+  }
+  Rng::RandSeed = Seed;
+}
+
+TEST_F(DirectCommandTableTest, TitlesJoinParentAndItemWhereTheMenusSaySo) {
+  MakeForm();
+  struct Case {
+    const char* Item;
+    QString Title;
+  } Cases[] = {
+      {"MenuFiltreTeinteBleu", QStringLiteral("Coloriser Bleu")},
+      {"MenuFiltreVieillir2", QString::fromUtf8("Vieillir Sépia")},
+      {"MenuFiltreBrume1", QStringLiteral("Brume")},
+      {"MenuLignes2", QStringLiteral("Lignes de balayage")},
+      {"MenuTexturePapier", QString::fromUtf8("Papier à grain")},
+      {"MenuFiltreRelief1", QStringLiteral("Relief adouci")},
+  };
+  for (const Case& C : Cases) {
+    const TDirectCommand* Row = FindDirectCommand(QLatin1String(C.Item));
+    ASSERT_NE(Row, nullptr) << C.Item;
+    EXPECT_EQ(DirectCommandTitle(*Row), C.Title) << C.Item;
+  }
+  EXPECT_EQ(FindDirectCommand(QStringLiteral("MenuNothing")), nullptr);
+}
+
+TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
+  TMainForm* F = MakeForm();
+  TNewImgForm* D = OpenImage(30, 20);
+  // A uniform dark picture: no channel value in the middle range for the levels.
+  F->LeBitmap()->Canvas()->Brush.Color = RGB(20, 20, 20);
+  F->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 30, 20));
+  ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreFlou")), nullptr));
+  const int Steps = D->ListeUndo.Count();
+  const QString Repeat = LastFilter.Caption;
+  EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageNivAuto")), nullptr));
+  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  EXPECT_EQ(LastFilter.Caption, Repeat) << "Repeat keeps the previous command";
+  // The contrast with a selection that holds no pixel of the layer: no shares to divide.
+  D->Sel->SetBmpSelRect(TRect(100, 100, 120, 120));
+  D->Sel->setVisible(true);
+  EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageCtrAuto")), nullptr));
+  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  D->Sel->setVisible(false);
+  // Equalisation on a picture whose middle already spans 0 to 255 changes nothing.
+  auto Full = MakeBitmap(30, 20, [](int x, int) { return x % 2 ? clWhite : clBlack; });
+  F->LeBitmap()->Assign(Full.get());
+  EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageEgalisation")), nullptr));
+  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Full));
+}
+
+TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha) {
+  TMainForm* F = MakeForm();
+  ShellHooks.PaletteColor = [](bool) { return clWhite; };
+  TNewImgForm* D = OpenImage(30, 20);
+  ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreEllipse")), nullptr));
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 1);
+  ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreBrume1")), nullptr));
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(2), miFiltre) << "no mask: a bitmap step";
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using DirectCommandMenuTest = ShellTest;
+
+TEST_F(DirectCommandMenuTest, MenuItemsAndButtonsRunTheirRowAndRepeatTheSameVariant) {
+  TMainForm* F = MakeShownForm();
+  TNewImgForm* D = OpenImage(40, 30);
+  auto Pic = TestPicture(40, 30, 2);
+  F->LeBitmap()->Assign(Pic.get());
+  F->UpdateMenuStates();
+  // Every row's item is bound and enabled with an image open.
+  for (const TDirectCommand& C : DirectCommands()) {
+    EXPECT_TRUE(F->CommandBound(C.Item)) << C.Item;
+    ASSERT_NE(F->MenuItem(C.Item), nullptr) << C.Item;
+    EXPECT_TRUE(F->MenuItem(C.Item)->isEnabled()) << C.Item;
+  }
+  // The relief button applies the soft relief, titled by its item, and Repeat takes the item.
+  F->MenuItem("BtnRelief")->trigger();
+  ASSERT_NE(D->ListeUndo.CurrentUndo(), nullptr);
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Relief adouci"));
+  EXPECT_EQ(LastFilter.Sender.data(), F->MenuItem("MenuFiltreRelief1"));
+  // A colourise item titles its step with the submenu and the item.
+  F->MenuItem("MenuFiltreTeinteBleu")->trigger();
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Coloriser Bleu"));
+  const auto Once = Copy(*F->LeBitmap());
+  // Repeat after "Ternir les couleurs" applies -70 % saturation again: the same as
+  // running the item twice.
+  F->MenuItem("MenuFiltreDesaturer")->trigger();
+  const auto After1 = Copy(*F->LeBitmap());
+  F->MenuEditionRepeterClick();
+  const auto After2 = Copy(*F->LeBitmap());
+  EXPECT_NE(BitmapDigest(*After1), BitmapDigest(*After2));
+  F->Undo();
+  F->Undo();
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Once));
+  F->MenuItem("MenuFiltreDesaturer")->trigger();
+  F->MenuItem("MenuFiltreDesaturer")->trigger();
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*After2));
+}
+
+}  // namespace
