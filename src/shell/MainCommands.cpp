@@ -169,7 +169,7 @@ void TMainForm::CreateCommandMenus() {
       } else if (DisableMenu()) {
         return;
       }
-      RunDirectCommand(C, Sender);
+      ::RunDirectCommand(C, Sender);
     });
   }
   // Tint variation: the dialog makes its own undo step.
