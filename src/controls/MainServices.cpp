@@ -26,6 +26,11 @@ void ResetLastFilter() { LastFilter = TLastFilter(); }
 TMainServices* MainServices() { return gServices; }
 void SetMainServices(TMainServices* Services) { gServices = Services; }
 
-QString TMainServices::TitreMenu(const QAction* M) {
+IActiveDocument* ActiveDoc() { return gServices; }
+ICommandHost* CommandHost() { return gServices; }
+IChrome* Chrome() { return gServices; }
+IFolders* Folders() { return gServices; }
+
+QString ICommandHost::TitreMenu(const QAction* M) {
   return M ? CleanMenuCaption(M->text()) : QString();
 }

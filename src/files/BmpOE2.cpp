@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "controls/LibLang.h"
-#include "controls/MainServices.h"
+#include "controls/Preferences.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "files/BmpConvert.h"

@@ -14,6 +14,7 @@
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
+#include "document/DocumentFacts.h"
 #include "document/TxtData.h"
 #include "document/view/MyGraphic.h"
 #include "pixel/FilterEvent.h"
@@ -142,34 +143,27 @@ void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
 
 TMyImageLayered* TMainForm::Image() const { return ActiveImageForm ? ActiveImageForm->Image() : nullptr; }
 TLayerItem* TMainForm::CurrentLayer() const { return ActiveImageForm ? ActiveImageForm->Image()->CurrentLayer() : nullptr; }
-TBitmap* TMainForm::LeBitmap() const { return CurrentLayer() ? CurrentLayer()->Bitmap() : nullptr; }
-TBitmap* TMainForm::LeMasque() const { return CurrentLayer() ? CurrentLayer()->Mask() : nullptr; }
-
-TBitmap* TMainForm::LeFond() const {
-  const TLayerItem* B = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
-  return B ? B->Bitmap() : nullptr;
-}
+TBitmap* TMainForm::LeBitmap() const { return ::LeBitmap(Image()); }
+TBitmap* TMainForm::LeMasque() const { return ::LeMasque(Image()); }
+TBitmap* TMainForm::LeFond() const { return ::LeFond(Image()); }
 
 TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm ? &ActiveImageForm->ListeUndo : nullptr; }
 
-bool TMainForm::Mode16M() const {
-  // The document counts 0 for true colour and -1 for a background with a mask.
-  return ActiveImageForm && (NbCouleurs() <= 0 || NbCouleurs() > 256);
+TSelectionState TMainForm::SelectionState() const {
+  TSelectionState S;
+  if (!ActiveImageForm) return S;
+  S.Visible = ActiveImageForm->SelVisible();
+  S.Inverted = ActiveImageForm->SelInvert();
+  S.Shaped = ActiveImageForm->SelShape() != ssRect;
+  S.Rect = ActiveImageForm->SelRect();
+  return S;
 }
 
-bool TMainForm::ModeRGBA(bool CheckBkgVisible) const {
-  const TLayerItem* B = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
-  if (!B) return false;
-  if (B->Mask() && !B->Mask()->Empty()) return true;
-  return CheckBkgVisible && (!B->Visible || B->Opacity < 100);
-}
-
-bool TMainForm::HasAlpha() const { return LeMasque() && !LeMasque()->Empty(); }
-bool TMainForm::DessinerSurAlpha() const { return DessinAlpha && HasAlpha(); }
-
-bool TMainForm::PlainSelection() const {
-  return UneImage() && Mode16M() && (!ActiveImageForm->SelVisible() || (!ActiveImageForm->SelInvert() && ActiveImageForm->SelShape() == ssRect));
-}
+bool TMainForm::Mode16M() const { return ::Mode16M(Image()); }
+bool TMainForm::ModeRGBA(bool CheckBkgVisible) const { return ::ModeRGBA(Image(), CheckBkgVisible); }
+bool TMainForm::HasAlpha() const { return ::HasAlpha(Image()); }
+bool TMainForm::DessinerSurAlpha() const { return ::DessinerSurAlpha(Image(), DessinAlpha); }
+bool TMainForm::PlainSelection() const { return ::PlainSelection(Image(), SelectionState()); }
 
 bool TMainForm::SelVisible() const { return ActiveImageForm && ActiveImageForm->SelVisible(); }
 
@@ -178,22 +172,11 @@ bool TMainForm::SelInvert() const { return ActiveImageForm && ActiveImageForm->S
 std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int Flag) const {
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return nullptr;
-  if (ShellHooks.WholeLayerSelectionMask) return ShellHooks.WholeLayerSelectionMask(Inverted, Flag);
   // The selection's own shape (ellipse, polygon, traced outline...), sharp for flag 0.
   return ::WholeLayerSelectionMask(SelMaskTarget(), Inverted, Flag != 0);
 }
 
-TRect TMainForm::LaSelection() const {
-  const TLayerItem* L = CurrentLayer();
-  if (!L || !L->Bitmap()) return TRect();
-  const TMyImageLayered* Img = ActiveImageForm->Image();
-  if (ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) return Img->BmpToLayer(ActiveImageForm->SelRect());
-  if (ActiveImageForm->SelVisible()) {
-    const TBitmap* B = LeFond();
-    return Img->BmpToLayer(TRect(0, 0, B ? B->Width() : 0, B ? B->Height() : 0));
-  }
-  return TRect(0, 0, L->Bitmap()->Width(), L->Bitmap()->Height());
-}
+TRect TMainForm::LaSelection() const { return ::LaSelection(Image(), SelectionState()); }
 
 QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier : QString(); }
 
