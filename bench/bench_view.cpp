@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "view/MyImageLayeredView.h"
 
 #include "BenchPictures.h"
 

@@ -13,16 +13,17 @@
 
 #include "controls/DlgColors.h"
 #include "controls/DlgEx.h"
-#include "document/view/CurEx.h"
-#include "document/view/MyGraphic.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/UtilsDPI.h"
+#include "extensions/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
-#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
+#include "view/CurEx.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 TNewImgForm* ActiveImageForm = nullptr;
 std::vector<TNewImgForm*> ImageWindowList;

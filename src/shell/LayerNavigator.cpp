@@ -10,21 +10,21 @@
 #include <cstring>
 
 #include "controls/CanvasUtils.h"
+#include "controls/DlgColors.h"
 #include "controls/MyMenu.h"
 #include "controls/PrevNextBtn.h"
-#include "controls/XPParams.h"
-#include "controls/DlgColors.h"
 #include "controls/UtilsDPI.h"
+#include "controls/XPParams.h"
 #include "document/LayerPaint.h"
-#include "document/view/MyGraphic.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
-#include "pixel/MatrixConst.h"
 #include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Shadow.h"
 #include "pixel/StretchData24.h"
 #include "platform/Arith.h"
+#include "view/MyCustomImage.h"
 
 std::unique_ptr<TBitmap> CheckerBrush;
 std::unique_ptr<TBitmap> HideBitmap;

@@ -1,6 +1,7 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
 #include "shell/Main.h"
+#include "shell/Past.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -388,6 +389,7 @@ void TMainForm::CreateComponents() {
   }
   CreateFileCommands();
   CreateCommandMenus();
+  CreateClipboardCommands(this);
   CreateViewMenus();
 }
 

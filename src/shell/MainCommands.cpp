@@ -26,15 +26,16 @@
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
 #include "dialogs/geometry/Rot.h"
+#include "dialogs/text/Text.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
-#include "document/view/MyGraphic.h"
-#include "document/view/Text.h"
+#include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
-#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 namespace {
 

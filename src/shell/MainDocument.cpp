@@ -16,10 +16,11 @@
 #include "document/MyGraphic.h"
 #include "document/DocumentFacts.h"
 #include "document/TxtData.h"
-#include "document/view/MyGraphic.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 #include "document/TxtData.h"
 #include "extensions/TextStore.h"

@@ -8,13 +8,13 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "extensions/TextStore.h"
 #include "pixel/FilterEvent.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
-#include "extensions/TextStore.h"
 #include "shell/ShellHooks.h"
 #include "shell/StatusPanel.h"
+#include "view/MyCustomImage.h"
 
 namespace {
 bool Terminating() { return QCoreApplication::closingDown(); }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
 #include "shell/Main.h"
 #include "shell/ShellHooks.h"
+#include "view/SelectionControl.h"
 
 namespace {
 

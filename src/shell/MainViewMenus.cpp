@@ -12,10 +12,10 @@
 #include <QUrl>
 
 #include "controls/MyMsgDlg.h"
-#include "document/view/MyGraphic.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
 #include "shell/ShellHooks.h"
+#include "view/MyImageLayeredView.h"
 
 namespace {
 

@@ -17,10 +17,11 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "document/view/MyGraphic.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
 #include "shell/ShellHooks.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 namespace {
 

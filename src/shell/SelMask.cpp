@@ -5,13 +5,13 @@
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "document/view/MyGraphic.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Mask24.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
+#include "view/SelectionControl.h"
 
 int SelectionSmoothing = 1;
 std::function<bool(const QString&, TBitmap*, TBitmap*)> LoadSelectionPattern;

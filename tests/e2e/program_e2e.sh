@@ -3,7 +3,7 @@
 # named on the command line, and acts on it as a user does: each step is a function and
 # the steps run in the order of STEPS at the end, so that more can be appended.
 #   program_e2e.sh <path of the program> [folder for the screenshots]
-# Needs Xvfb, xdotool and ImageMagick (installed by scripts/test.sh). Exit 77 (skipped)
+# Needs Xvfb, xdotool, xclip and ImageMagick (installed by scripts/test.sh). Exit 77 (skipped)
 # only when the virtual display cannot start.
 set -euo pipefail
 
@@ -243,6 +243,50 @@ step_tile() {
   wait_picture_pixels tiled $((THUMB_PIXELS + 4 * PICTURE_W * PICTURE_H)) "tiled, '$(xdotool getwindowname "$WID")'"
 }
 
+# How many pixels of the screen have colour $2 (screenshot named $1).
+colour_pixels() {
+  local shot="$SHOTS/$1.png"
+  import -window root "$shot"
+  convert "$shot" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+
+step_clipboard_copy() {
+  # Ctrl+C copies the current layer (all of it without a selection) to the X clipboard,
+  # where another program reads it as PNG.
+  focus_main
+  xdotool key ctrl+c
+  offers_png() { xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png'; }
+  poll 10 offers_png || fail "the clipboard offers no PNG after Ctrl+C: $(xclip -selection clipboard -t TARGETS -o 2>&1 | tr '\n' ' ')"
+  xclip -selection clipboard -t image/png -o >"$WORK/copied.png" || fail "xclip cannot read the copied image"
+  local size colour
+  size=$(identify -format '%wx%h' "$WORK/copied.png")
+  [[ "$size" == "$((2 * PICTURE_W))x$((2 * PICTURE_H))" ]] || fail "the copied image is $size"
+  colour=$(convert "$WORK/copied.png" -format '%[hex:p{5,5}]' info: | cut -c1-6)
+  [[ "${colour^^}" == "${PICTURE_COLOUR#\#}" ]] || fail "the copied image's pixel is #$colour, not $PICTURE_COLOUR"
+  log "Ctrl+C: xclip reads a $size PNG of $PICTURE_COLOUR"
+}
+
+step_clipboard_paste() {
+  # Another program (xclip) puts a PNG on the clipboard; Ctrl+Shift+V pastes it as a new
+  # image, which the screen then shows.
+  local colour="#CC3366" w=50 h=30
+  convert -size "${w}x${h}" "xc:$colour" "$WORK/paste.png"
+  xclip -selection clipboard -t image/png -i "$WORK/paste.png"
+  poll 10 bash -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || fail "xclip did not take the clipboard"
+  focus_main
+  xdotool key ctrl+shift+v
+  local got=0
+  pasted() { got=$(colour_pixels pasted "$colour"); ((got >= w * h)); }
+  poll 10 pasted || fail "after Ctrl+Shift+V the screen shows $got pixels of the pasted image, less than $((w * h))"
+  log "Ctrl+Shift+V: a new image of $got pixels of $colour"
+  # Closed again without saving (Ctrl+W, then No to the save question).
+  xdotool key ctrl+w
+  sleep 0.5
+  xdotool key alt+n
+  gone() { got=$(colour_pixels closed "$colour"); ((got == 0)); }
+  poll 10 gone || fail "the pasted image is still shown after Ctrl+W and No ($got pixels)"
+}
+
 step_reopen() {
   # The program again, with the saved file on its command line.
   (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini saved.gwi) \
@@ -321,7 +365,7 @@ step_close() {
   log "closed cleanly"
 }
 
-STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_close
+STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"

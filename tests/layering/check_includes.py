@@ -2,7 +2,7 @@
 """Checks that the folders of src include one another only downwards.
 
 Each folder under src is one layer; a file may include from its own folder and from the
-folders its layer lists below, nothing else. A folder nested in another (document/view)
+folders its layer lists below, nothing else. A folder nested in another (dialogs/text)
 is a layer of its own. Platform, pixel and document code also never includes a Qt
 Widgets header: they know nothing of windows.
 
@@ -16,9 +16,9 @@ import re
 import sys
 
 # What each layer may include besides itself. Upwards: platform, pixel, document,
-# controls; then files; then tools and the dialogs; then extensions; the document view
-# sits above controls and files; then shell, then app. The language pack's getter header
-# is shared by the packs and the loader and includes nothing of the program.
+# controls; then files; then the view; then tools and the dialogs; then extensions; then
+# shell, then app. The language pack's getter header is shared by the packs and the
+# loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
 ALLOWED = {
     "platform": [],
@@ -27,15 +27,17 @@ ALLOWED = {
     "document": ["platform", "pixel"],
     "controls": ["platform", "pixel", "document"],
     "files": BASE,
-    "tools": BASE + ["files"],
-    "dialogs/filters": BASE + ["files"],
-    "dialogs/geometry": BASE + ["files"],
-    "extensions": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "langpack"],
-    "document/view": BASE + ["files"],
-    "shell": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
-                     "document/view"],
-    "app": BASE + ["files", "tools", "dialogs/filters", "dialogs/geometry", "extensions",
-                   "document/view", "shell", "langpack"],
+    "view": BASE + ["files"],
+    "tools": BASE + ["files", "view"],
+    "dialogs/filters": BASE + ["files", "view"],
+    "dialogs/geometry": BASE + ["files", "view"],
+    "dialogs/text": BASE + ["files", "view"],
+    "extensions": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
+                          "dialogs/text", "langpack"],
+    "shell": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
+                     "dialogs/text", "extensions"],
+    "app": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
+                   "dialogs/text", "extensions", "shell", "langpack"],
 }
 
 # The layers that must stay free of widgets.

@@ -29,9 +29,12 @@ class CheckIncludes(unittest.TestCase):
     def test_downward_includes_pass(self):
         self.assertEqual(self.problems({
             "pixel/Blur.cpp": '#include "pixel/Blur.h"\n#include "platform/Types.h"\n#include <QImage>\n',
-            "document/view/View.cpp": '#include "files/Io.h"\n#include "controls/Spin.h"\n'
-                                      '#include "document/Stack.h"\n#include <QWidget>\n',
-            "shell/Main.cpp": '#include "document/view/View.h"\n#include "extensions/X.h"\n',
+            "view/View.cpp": '#include "files/Io.h"\n#include "controls/Spin.h"\n'
+                             '#include "document/Stack.h"\n#include <QWidget>\n',
+            "tools/Brush.cpp": '#include "view/View.h"\n',
+            "dialogs/text/Text.cpp": '#include "view/View.h"\n#include "files/Io.h"\n',
+            "extensions/Host.cpp": '#include "view/View.h"\n#include "dialogs/text/Text.h"\n',
+            "shell/Main.cpp": '#include "view/View.h"\n#include "extensions/X.h"\n',
             "extensions/Load.cpp": '#include "langpack/LangPackGetter.h"\n',
             "app/Main.cpp": '#include "shell/Main.h"\n',
         }), [])
@@ -39,15 +42,18 @@ class CheckIncludes(unittest.TestCase):
     def test_each_back_arrow_is_named_with_file_and_line(self):
         cases = [
             ("document/Layer.cpp", '#include "files/Io.h"\n', "files"),
-            ("document/Layer.cpp", '#include "document/view/View.h"\n', "document/view"),
+            ("document/Layer.cpp", '#include "view/View.h"\n', "view"),
             ("pixel/Blur.cpp", '#include "document/Stack.h"\n', "document"),
             ("platform/Types.h", '#include "pixel/Blur.h"\n', "pixel"),
             ("controls/Spin.cpp", '#include "files/Io.h"\n', "files"),
             ("files/Io.cpp", '#include "tools/Brush.h"\n', "tools"),
             ("tools/Brush.cpp", '#include "dialogs/filters/Blur.h"\n', "dialogs/filters"),
             ("dialogs/filters/Blur.cpp", '#include "dialogs/geometry/Size.h"\n', "dialogs/geometry"),
-            ("document/view/View.cpp", '#include "shell/Main.h"\n', "shell"),
-            ("extensions/Load.cpp", '#include "document/view/View.h"\n', "document/view"),
+            ("controls/Spin.cpp", '#include "view/View.h"\n', "view"),
+            ("files/Io.cpp", '#include "view/View.h"\n', "view"),
+            ("view/View.cpp", '#include "tools/Brush.h"\n', "tools"),
+            ("view/View.cpp", '#include "dialogs/text/Text.h"\n', "dialogs/text"),
+            ("view/View.cpp", '#include "shell/Main.h"\n', "shell"),
             ("shell/Main.cpp", '#include "app/Start.h"\n', "app"),
         ]
         for path, text, other in cases:
@@ -69,7 +75,7 @@ class CheckIncludes(unittest.TestCase):
             ("document/Stack.cpp", "<QtWidgets/QDialog>", True),
             ("document/Stack.h", "<QtWidgets>", True),
             ("document/Stack.cpp", "<QImage>", False),
-            ("document/view/View.cpp", "<QWidget>", False),
+            ("view/View.cpp", "<QWidget>", False),
             ("controls/Spin.cpp", "<QDialog>", False),
         ]
         for path, header, refused in cases:

@@ -22,7 +22,6 @@
 #include "ShellFixture.h"
 #include "controls/DlgEx.h"
 #include "controls/Spin2.h"
-#include "shell/StatusPanel.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/geometry/Adapt.h"
@@ -32,8 +31,9 @@
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
 #include "dialogs/geometry/Rot.h"
+#include "dialogs/text/Text.h"
 #include "document/TxtData.h"
-#include "document/view/Text.h"
+#include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
 
 namespace {

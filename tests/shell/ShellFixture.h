@@ -18,14 +18,15 @@
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "extensions/TextStore.h"
 #include "pixel/FilterEvent.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
-#include "extensions/TextStore.h"
 #include "shell/SelMask.h"
 #include "shell/ShellHooks.h"
 #include "support/BitmapTest.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 namespace {
 

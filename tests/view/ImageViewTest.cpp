@@ -5,8 +5,8 @@
 #include "ViewFixtures.h"
 #include "document/LayerPaint.h"
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
 #include "pixel/BmpData24.h"
+#include "view/MyImageLayeredView.h"
 
 using namespace viewtest;
 using gwtest::SameBitmaps;

@@ -2,7 +2,7 @@
 
 #include "ViewFixtures.h"
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
+#include "view/MyImageLayeredView.h"
 
 using namespace viewtest;
 

@@ -1,4 +1,4 @@
-#include "document/view/Text.h"
+#include "dialogs/text/Text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "ViewFixtures.h"
-#include "document/view/CurEx.h"
-#include "document/view/MyGraphic.h"
+#include "view/CurEx.h"
+#include "view/MyImage.h"
 
 using namespace viewtest;
 using gwtest::SameBitmaps;

@@ -1,10 +1,10 @@
-#include "document/view/CurEx.h"
+#include "view/CurEx.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "document/view/MyGraphic.h"
 #include "platform/Arith.h"
+#include "view/MyCustomImage.h"
 
 TCursorExShape CursorExShape;
 

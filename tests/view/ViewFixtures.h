@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "document/ShapeManager.h"
-#include "document/view/MyGraphic.h"
 #include "support/BitmapTest.h"
+#include "view/MyImage.h"
 
 namespace viewtest {
 

@@ -4,7 +4,8 @@
 #include <QSignalSpy>
 
 #include "ViewFixtures.h"
-#include "document/view/MyGraphic.h"
+#include "view/MyImage.h"
+#include "view/SelectionControl.h"
 
 using namespace viewtest;
 using gwtest::SameBitmaps;

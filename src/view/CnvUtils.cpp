@@ -1,4 +1,4 @@
-#include "document/view/CnvUtils.h"
+#include "view/CnvUtils.h"
 
 void IntersectCanvasClip(TCanvas* Canvas, const TRect& R) {
   if (Canvas) Canvas->IntersectClipRect(R);

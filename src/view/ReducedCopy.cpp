@@ -1,4 +1,4 @@
-#include "document/view/ReducedCopy.h"
+#include "view/ReducedCopy.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "document/MyGraphic.h"
-#include "document/view/MyGraphic.h"
-#include "document/view/ViewFixtures.h"
 #include "support/BitmapTest.h"
+#include "view/MyImageLayeredView.h"
+#include "view/ViewFixtures.h"
 
 using namespace gwtest;
 using namespace viewtest;

@@ -22,8 +22,8 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "dialogs/text/Text.h"
 #include "document/TxtData.h"
-#include "document/view/Text.h"
 #include "support/BitmapTest.h"
 #include "support/FakeMainServices.h"
 

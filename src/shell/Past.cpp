@@ -1,0 +1,675 @@
+// The clipboard companion data, reading images off the system clipboard, and the paste
+// operations of the Edit menu.
+#include "shell/Past.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPointer>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "document/LayersPanel.h"
+#include "document/MyGraphic.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
+#include "extensions/TextStore.h"
+#include "files/Pattern.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/Mask24.h"
+#include "pixel/MergeData24.h"
+#include "pixel/RectUtils.h"
+#include "platform/BmpCodec.h"
+#include "shell/Main.h"
+#include "shell/SelMask.h"
+
+namespace {
+
+TClipboardData GlobalClipboardData;
+
+// The mime data the program put on the clipboard last (gone once replaced).
+QPointer<QMimeData> PostedData;
+
+QClipboard* SystemClipboard() { return QGuiApplication::clipboard(); }
+
+// A 24-bit view of B: B itself, or a converted copy held in Hold.
+const TBitmap* As24(const TBitmap* B, TBitmap& Hold) {
+  if (B->PixelFormat() == pf24bit) return B;
+  Hold.Assign(B);
+  Hold.SetPixelFormat(pf24bit);
+  return &Hold;
+}
+
+TColor Pixel24(const TBitmap* B, int X, int Y) {
+  const uint8_t* P = B->ScanLine(Y) + X * 3;
+  return RGB(P[2], P[1], P[0]);
+}
+
+// Bmp (24 bits) with Mask (0 opaque .. 255 transparent; may be empty or smaller) as an
+// image with an alpha channel, or without one when there is no mask.
+QImage ToClipboardImage(const TBitmap* Bmp, const TBitmap* Mask) {
+  const int W = Bmp->Width(), H = Bmp->Height();
+  const bool WithMask = Mask && !Mask->Empty();
+  QImage Img(W, H, WithMask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (Img.isNull()) throw std::bad_alloc();
+  TBitmap Hold;
+  const TBitmap* M = WithMask ? As24(Mask, Hold) : nullptr;
+  const int MW = M ? std::min(W, M->Width()) : 0;
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* S = Bmp->ScanLine(y);
+    const uint8_t* MR = M && y < M->Height() ? M->ScanLine(y) : nullptr;
+    auto* D = reinterpret_cast<QRgb*>(Img.scanLine(y));
+    for (int x = 0; x < W; ++x, S += 3) {
+      const int A = MR && x < MW ? 255 - MR[x * 3] : 255;
+      D[x] = qRgba(S[2], S[1], S[0], A);
+    }
+  }
+  return Img;
+}
+
+// Img into Bmp (24 bits); Mask receives 255 - alpha when some pixel is not opaque, else
+// it is emptied.
+void FromClipboardImage(const QImage& Source, TBitmap* Bmp, TBitmap* Mask) {
+  const QImage Img = Source.convertToFormat(Source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (Img.isNull()) throw std::bad_alloc();
+  const int W = Img.width(), H = Img.height();
+  TBitmap B(W, H, pf24bit);
+  TBitmap M;
+  const bool Alpha = Img.hasAlphaChannel();
+  if (Alpha) M.SetSize(W, H);
+  bool Transparent = false;
+  for (int y = 0; y < H; ++y) {
+    const auto* S = reinterpret_cast<const QRgb*>(Img.constScanLine(y));
+    uint8_t* D = B.ScanLine(y);
+    uint8_t* MR = Alpha ? M.ScanLine(y) : nullptr;
+    for (int x = 0; x < W; ++x, D += 3) {
+      const QRgb C = S[x];
+      D[0] = uint8_t(qBlue(C));
+      D[1] = uint8_t(qGreen(C));
+      D[2] = uint8_t(qRed(C));
+      if (MR) {
+        const uint8_t V = uint8_t(255 - qAlpha(C));
+        MR[x * 3] = MR[x * 3 + 1] = MR[x * 3 + 2] = V;
+        Transparent |= V != 0;
+      }
+    }
+  }
+  Bmp->Exchange(B);
+  Bmp->Transparent = false;
+  if (Mask) {
+    if (Transparent)
+      Mask->Exchange(M);
+    else
+      Mask->Clear();
+  }
+}
+
+bool SizeWithinLimits(const QSize& S) {
+  return S.width() > 0 && S.height() > 0 && S.width() <= MaxDecodedSide && S.height() <= MaxDecodedSide &&
+         int64_t(S.width()) * S.height() <= MaxDecodedPixels;
+}
+
+uint32_t ReadBE32(const QByteArray& D, int At) {
+  return uint32_t(uint8_t(D[At])) << 24 | uint32_t(uint8_t(D[At + 1])) << 16 | uint32_t(uint8_t(D[At + 2])) << 8 |
+         uint32_t(uint8_t(D[At + 3]));
+}
+int32_t ReadLE32(const QByteArray& D, int At) {
+  return int32_t(uint32_t(uint8_t(D[At])) | uint32_t(uint8_t(D[At + 1])) << 8 | uint32_t(uint8_t(D[At + 2])) << 16 |
+                 uint32_t(uint8_t(D[At + 3])) << 24);
+}
+
+// The size a PNG or BMP header declares (invalid when the data is neither): read here
+// because a decoder may refuse such a header without telling the size.
+QSize DeclaredSize(const QByteArray& D) {
+  if (D.size() >= 24 && D.startsWith("\x89PNG\r\n\x1a\n") && D.mid(12, 4) == "IHDR") {
+    const uint32_t W = ReadBE32(D, 16), H = ReadBE32(D, 20);
+    return QSize(int(std::min<uint32_t>(W, INT32_MAX)), int(std::min<uint32_t>(H, INT32_MAX)));
+  }
+  if (D.size() >= 26 && D.startsWith("BM") && ReadLE32(D, 14) >= 40) {
+    const int64_t W = ReadLE32(D, 18), H = std::abs(int64_t(ReadLE32(D, 22)));
+    return QSize(int(std::min<int64_t>(W, INT32_MAX)), int(std::min<int64_t>(H, INT32_MAX)));
+  }
+  return QSize();
+}
+
+// The clipboard's image types in the order they are tried.
+QStringList ImageTypesOf(const QMimeData* M) {
+  static const char* const Preferred[] = {"image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp", "image/jpeg"};
+  QStringList Types;
+  const QStringList Offered = M->formats();
+  for (const char* P : Preferred)
+    if (Offered.contains(QLatin1String(P), Qt::CaseInsensitive)) Types << QString::fromLatin1(P);
+  for (const QString& F : Offered)
+    if (F.startsWith(QLatin1String("image/"), Qt::CaseInsensitive) && !Types.contains(F, Qt::CaseInsensitive))
+      Types << F;
+  return Types;
+}
+
+// The rectangle of W x H centred in the visible part of the active view (the whole image
+// when nothing is visible).
+TPoint CenterInVisibleArea(TMainForm* Main, int W, int H) {
+  TRect V;
+  if (ActiveImageForm && ActiveImageForm->View)
+    V = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
+  if (V.IsEmpty()) {
+    const TBitmap* Bkg = Main->LeFond();
+    V = TRect(0, 0, Bkg ? Bkg->Width() : W, Bkg ? Bkg->Height() : H);
+  }
+  return TPoint(V.Left + (V.Width() - W) / 2, V.Top + (V.Height() - H) / 2);
+}
+
+bool RectInVisibleArea(const TRect& R) {
+  if (!ActiveImageForm || !ActiveImageForm->View) return false;
+  const TRect V = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
+  TRect I;
+  return IntersectRect(I, R, V);
+}
+
+bool SmoothEdges() { return !SelectionNoSmoothing(); }
+
+// A layer made of Bmp and Mask (may be empty) at Pos, current and above the former one.
+void AddPastedLayer(TMainForm* Main, const TBitmap& Bmp, const TBitmap& Mask, const TPoint& Pos,
+                    const QString& Caption) {
+  ILayersPanel* Panel = Main->LayerNav();
+  if (Panel)
+    Panel->AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
+  else
+    Main->Image()->AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
+}
+
+}  // namespace
+
+TClipboardData* CurrentClipboardData = &GlobalClipboardData;
+
+TClipboardData::TClipboardData() : FMaskAlpha(std::make_unique<TBitmap>()) {}
+
+TClipboardData::~TClipboardData() = default;
+
+void TClipboardData::Clear() {
+  if (QClipboard* C = SystemClipboard()) C->clear();
+  ResetData();
+}
+
+void TClipboardData::ResetData() {
+  FMaskAlpha->Clear();
+  TransparentColor = clNone;
+  FWidth = FHeight = 0;
+  for (TColor& C : FPixelsTest) C = 0;
+  FDPI = 0;
+  FOpacity = 100;
+  FBlendMode = 0;
+  FImage = nullptr;
+  FCopyPos = TPoint();
+  FImageSize = TPoint();
+  FCopyId.clear();
+}
+
+void TClipboardData::Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI) {
+  if (!Bmp || Bmp->Empty()) {
+    Clear();
+    return;
+  }
+  TBitmap Hold;
+  const TBitmap* B = As24(Bmp, Hold);
+  if (Mask && !Mask->Empty())
+    FMaskAlpha->Assign(Mask);
+  else
+    FMaskAlpha->Clear();
+  if (!FMaskAlpha->Empty()) FMaskAlpha->SetPixelFormat(pf24bit);
+  RecordSignature(Bmp);
+  FDPI = DPI;
+  FOpacity = 100;
+  FBlendMode = 0;
+
+  QImage Img = ToClipboardImage(B, FMaskAlpha.get());
+  if (DPI > 0) {
+    Img.setDotsPerMeterX(int(std::lround(DPI / 0.0254)));
+    Img.setDotsPerMeterY(int(std::lround(DPI / 0.0254)));
+  }
+  FCopyId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  auto* Data = new QMimeData();
+  Data->setImageData(Img);
+  Data->setData(QString::fromLatin1(ClipboardCopyMimeType), FCopyId.toLatin1());
+  PostedData = Data;
+  SystemClipboard()->setMimeData(Data);
+}
+
+void TClipboardData::RecordSignature(const TBitmap* Bmp) {
+  TBitmap Hold;
+  const TBitmap* B = As24(Bmp, Hold);
+  if (Bmp->Transparent) {
+    TransparentColor = ColorToRGB(Bmp->TransparentColor());
+    if (FMaskAlpha->Empty()) {
+      try {
+        FMaskAlpha->SetSize(B->Width(), B->Height());
+        for (int y = 0; y < B->Height(); ++y) std::fill_n(FMaskAlpha->ScanLine(y), B->Width() * 3, uint8_t(0));
+      } catch (const std::bad_alloc&) {
+        FMaskAlpha->Clear();
+      }
+    }
+    if (!FMaskAlpha->Empty()) {
+      const int W = std::min(B->Width(), FMaskAlpha->Width()), H = std::min(B->Height(), FMaskAlpha->Height());
+      for (int y = 0; y < H; ++y) {
+        const uint8_t* S = B->ScanLine(y);
+        uint8_t* M = FMaskAlpha->ScanLine(y);
+        for (int x = 0; x < W; ++x)
+          if (RGB(S[x * 3 + 2], S[x * 3 + 1], S[x * 3]) == TransparentColor) M[x * 3] = M[x * 3 + 1] = M[x * 3 + 2] = 255;
+      }
+    }
+  } else {
+    TransparentColor = clNone;
+  }
+  FWidth = B->Width();
+  FHeight = B->Height();
+  FPixelsTest[0] = Pixel24(B, 0, 0);
+  FPixelsTest[1] = Pixel24(B, FWidth - 1, FHeight - 1);
+  FPixelsTest[2] = Pixel24(B, FWidth / 2, FHeight / 2);
+}
+
+bool TClipboardData::MatchesSignature(const TBitmap* Bmp) const {
+  if (!Bmp || Bmp->Width() != FWidth || Bmp->Height() != FHeight || FWidth <= 0 || FHeight <= 0) return false;
+  TBitmap Hold;
+  const TBitmap* B = As24(Bmp, Hold);
+  const TColor Now[3] = {Pixel24(B, 0, 0), Pixel24(B, FWidth - 1, FHeight - 1), Pixel24(B, FWidth / 2, FHeight / 2)};
+  auto Near = [](TColor A, TColor C) {
+    return std::abs(GetRValue(A) - GetRValue(C)) <= 12 && std::abs(GetGValue(A) - GetGValue(C)) <= 12 &&
+           std::abs(GetBValue(A) - GetBValue(C)) <= 12;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (!Near(Now[i], FPixelsTest[i])) return false;
+  return true;
+}
+
+void TClipboardData::SetLayerOptions() {
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (const TLayerItem* L = S->CurrentLayer()) {
+    FOpacity = std::clamp(int(L->Opacity), 1, 100);
+    FBlendMode = L->BlendMode;
+  }
+  if (const TMyImageLayered* Img = S->Image()) FDPI = Img->ResolutionX;
+}
+
+void TClipboardData::GetLayerOptions() {
+  TMainServices* S = MainServices();
+  TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+  if (!L) return;
+  L->Opacity = uint8_t(std::clamp(FOpacity, 1, 100));
+  L->BlendMode = FBlendMode;
+}
+
+void TClipboardData::SetCopyPosition(const TPoint& P) {
+  TMainServices* S = MainServices();
+  FImage = S ? S->Image() : nullptr;
+  FCopyPos = P;
+  const TBitmap* Bkg = S ? S->LeFond() : nullptr;
+  FImageSize = Bkg ? TPoint(Bkg->Width(), Bkg->Height()) : TPoint();
+}
+
+bool TClipboardData::IsCopyImage() const {
+  TMainServices* S = MainServices();
+  if (!S || !FImage || S->Image() != FImage) return false;
+  const TBitmap* Bkg = S->LeFond();
+  return Bkg && Bkg->Width() == FImageSize.X && Bkg->Height() == FImageSize.Y;
+}
+
+bool TClipboardData::AssignLayer() {
+  TMainForm* Main = MainForm;
+  TBitmap* Layer = Main ? Main->LeBitmap() : nullptr;
+  if (!Layer) return false;
+  const TRect All(0, 0, Layer->Width(), Layer->Height());
+  TRect R = Main->LaSelection();
+  ClipRectToBitmap(R, Layer);
+  if (R.IsEmpty()) {
+    SystemClipboard()->clear();
+    return false;
+  }
+  const TSelMaskTarget T = Main->SelMaskTarget();
+  const bool Shaped = NeedSelectionMask(T, false);
+  const bool Alpha = Main->HasAlpha();
+  TBitmap* LayerMask = Main->LeMasque();
+  if (R == All) {
+    if (!Shaped) {
+      Assign(Layer, Alpha ? LayerMask : nullptr, 96);
+    } else {
+      std::unique_ptr<TBitmap> M = WholeLayerSelectionMask(T, T.Invert, SmoothEdges());
+      if (M && Alpha) MaskMax24(LayerMask, M.get(), 0, 0, TRect(0, 0, M->Width(), M->Height()));
+      Assign(Layer, M.get(), 96);
+    }
+  } else {
+    TBitmap B;
+    CopyBitmapRect(Layer, &B, R);
+    std::unique_ptr<TBitmap> M;
+    if (Shaped) {
+      M = SelectionMaskBitmap(T, R, T.Invert, SmoothEdges());
+      if (M && Alpha) MaskMax24(LayerMask, M.get(), -R.Left, -R.Top, TRect(0, 0, M->Width(), M->Height()));
+    } else if (Alpha) {
+      M = std::make_unique<TBitmap>();
+      CopyBitmapRect(LayerMask, M.get(), R);
+    }
+    Assign(&B, M.get(), 96);
+  }
+  SetLayerOptions();
+  return true;
+}
+
+bool TClipboardData::AssignMerge() {
+  TMainForm* Main = MainForm;
+  TMyImageLayered* Img = Main ? Main->Image() : nullptr;
+  const TBitmap* Bkg = Main ? Main->LeFond() : nullptr;
+  if (!Img || !Bkg) return false;
+  const TRect Whole(0, 0, Bkg->Width(), Bkg->Height());
+  TRect R = Main->SelVisible() && !Main->SelInvert() ? ActiveImageForm->SelRect() : Whole;
+  IntersectRect(R, R, Whole);
+  if (R.IsEmpty()) {
+    SystemClipboard()->clear();
+    return false;
+  }
+  const TSelMaskTarget T = Main->SelMaskTarget();
+  const bool Shaped = NeedSelectionMask(T, false);
+  const double Dpi = Img->ResolutionX;
+  if (Main->ModeRGBA(true)) {
+    TBitmap B(R.Width(), R.Height()), M(R.Width(), R.Height());
+    B.Canvas()->Brush.Color = clWhite;
+    B.Canvas()->FillRect(TRect(0, 0, R.Width(), R.Height()));
+    M.Canvas()->Brush.Color = clWhite;
+    M.Canvas()->FillRect(TRect(0, 0, R.Width(), R.Height()));
+    Img->MergeImageLayers(R.Left, R.Top, &B, &M);
+    if (Shaped)
+      if (auto S = ImageSelectionMaskBitmap(T, R, T.Invert, SmoothEdges()))
+        MaskMax24(S.get(), &M, 0, 0, TRect(0, 0, M.Width(), M.Height()));
+    Assign(&B, &M, Dpi);
+  } else if (R == Whole) {
+    Img->MergeLayersForPreview(false);
+    std::unique_ptr<TBitmap> S = Shaped ? WholeImageSelectionMask(T, T.Invert, SmoothEdges()) : nullptr;
+    Assign(Img->Bitmap(), S.get(), Dpi);
+  } else {
+    TBitmap B(R.Width(), R.Height());
+    B.Canvas()->Brush.Color = clWhite;
+    B.Canvas()->FillRect(TRect(0, 0, R.Width(), R.Height()));
+    Img->DrawImageLayers(R.Left, R.Top, &B);
+    std::unique_ptr<TBitmap> S = Shaped ? ImageSelectionMaskBitmap(T, R, T.Invert, SmoothEdges()) : nullptr;
+    Assign(&B, S.get(), Dpi);
+  }
+  return true;
+}
+
+TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* ForeignMask, bool* Own, QSize* Size) {
+  if (Own) *Own = false;
+  if (ForeignMask) ForeignMask->Clear();
+  QClipboard* C = SystemClipboard();
+  const QMimeData* M = C ? C->mimeData() : nullptr;
+  if (!M) return crNone;
+  const QString Mine = QString::fromLatin1(ClipboardCopyMimeType);
+  const bool Ours = !FCopyId.isEmpty() && M->hasFormat(Mine) && QString::fromLatin1(M->data(Mine)) == FCopyId;
+
+  // The program's own mime data, or a plain one made in this process, holds its image
+  // already decoded.
+  if ((M == PostedData.data() || M->metaObject() == &QMimeData::staticMetaObject) && M->hasImage()) {
+    const QImage Img = qvariant_cast<QImage>(M->imageData());
+    if (!Img.isNull()) {
+      if (Size) *Size = Img.size();
+      if (!SizeWithinLimits(Img.size())) return crTooLarge;
+      TBitmap Mask;
+      FromClipboardImage(Img, Bmp, &Mask);
+      if (ForeignMask) ForeignMask->Exchange(Mask);
+      if (Own) *Own = Ours;
+      return crImage;
+    }
+  }
+
+  // The encoded types: the size is read from the header before anything is decoded.
+  for (const QString& Type : ImageTypesOf(M)) {
+    QByteArray Data = M->data(Type);
+    if (Data.isEmpty()) continue;
+    const QSize Declared = DeclaredSize(Data);
+    if (Declared.width() > MaxDecodedSide || Declared.height() > MaxDecodedSide ||
+        int64_t(std::max(Declared.width(), 0)) * std::max(Declared.height(), 0) > MaxDecodedPixels) {
+      if (Size) *Size = Declared;
+      return crTooLarge;
+    }
+    QBuffer Buffer(&Data);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    Reader.setDecideFormatFromContent(true);
+    if (!Reader.canRead()) continue;
+    const QSize S = Reader.size();
+    if (!S.isValid()) continue;
+    if (Size) *Size = S;
+    if (!SizeWithinLimits(S)) return crTooLarge;
+    // Qt's own ceiling is lower than ours: room for the decoded 32-bit pixels.
+    Reader.setAllocationLimit(int(std::min<int64_t>(int64_t(S.width()) * S.height() * 4 / (1024 * 1024) + 16, 1 << 30)));
+    QImage Img;
+    if (!Reader.read(&Img) || Img.isNull()) continue;
+    TBitmap Mask;
+    FromClipboardImage(Img, Bmp, &Mask);
+    if (ForeignMask) ForeignMask->Exchange(Mask);
+    if (Own) *Own = Ours;
+    return crImage;
+  }
+  return crNone;
+}
+
+TClipboardRead TClipboardData::GetImage(TBitmap* Bmp, TBitmap* Masque) {
+  bool Own = false;
+  TBitmap Foreign;
+  TBitmap Read;
+  const TClipboardRead R = ReadClipboardBitmap(&Read, &Foreign, &Own);
+  if (R != crImage) return R;
+  Bmp->Exchange(Read);
+  if (Own && MatchesSignature(Bmp)) {
+    if (!FMaskAlpha->Empty()) Masque->Assign(FMaskAlpha.get());
+    if (TransparentColor != clNone) {
+      Bmp->SetTransparentColor(TransparentColor);
+      Bmp->Transparent = true;
+    } else {
+      Bmp->Transparent = false;
+    }
+  } else {
+    ResetData();
+    if (!Foreign.Empty()) Masque->Exchange(Foreign);
+  }
+  return crImage;
+}
+
+TClipboardRead TClipboardData::GetWithMask(TBitmap* Bmp, TBitmap* Masque) {
+  TBitmap All;
+  const TClipboardRead R = ReadClipboardBitmap(&All, nullptr, nullptr);
+  if (R != crImage) return R;
+  const int Half = All.Width() / 2;
+  if (Half < 1) return crNone;
+  CopyBitmapRect(&All, Bmp, TRect(0, 0, Half, All.Height()));
+  CopyBitmapRect(&All, Masque, TRect(Half, 0, 2 * Half, All.Height()));
+  return crImage;
+}
+
+TClipboardRead TClipboardData::GetMask(TBitmap* Bmp, TBitmap* Masque, TColor Color) {
+  const TClipboardRead R = ReadClipboardBitmap(Masque, nullptr, nullptr);
+  if (R != crImage) return R;
+  Bmp->SetPixelFormat(pf24bit);
+  Bmp->SetSize(Masque->Width(), Masque->Height());
+  Bmp->Canvas()->Brush.Color = Color;
+  Bmp->Canvas()->FillRect(TRect(0, 0, Bmp->Width(), Bmp->Height()));
+  return crImage;
+}
+
+bool ClipboardHasImage() {
+  const QClipboard* C = SystemClipboard();
+  const QMimeData* M = C ? C->mimeData() : nullptr;
+  if (!M) return false;
+  return M->hasImage() || !ImageTypesOf(M).isEmpty();
+}
+
+bool CollagePossible(bool InImage) {
+  if (!ClipboardHasImage()) return false;
+  if (!InImage) return true;
+  TMainServices* S = MainServices();
+  return S && S->UneImage() && S->Mode16M();
+}
+
+QString ClipboardReadMessage(TClipboardRead Result, const QSize& Size) {
+  if (Result == crTooLarge)
+    return GetTrDlgGlb7 + QStringLiteral("\rImage trop grande (%1 x %2 pixels).").arg(Size.width()).arg(Size.height());
+  return GetTrDlgGlb7;
+}
+
+TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption) {
+  TBitmap B, M;
+  const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
+  if (R != crImage) return R;
+  TPoint Pos;
+  const TPoint From = CurrentClipboardData->CopyPos();
+  if (CurrentClipboardData->IsCopyImage() && RectInVisibleArea(TRect(From.X, From.Y, From.X + B.Width(), From.Y + B.Height())))
+    Pos = From;
+  else
+    Pos = CenterInVisibleArea(Main, B.Width(), B.Height());
+  B.Transparent = false;
+  AddPastedLayer(Main, B, M, Pos, Caption);
+  CurrentClipboardData->GetLayerOptions();
+  return crImage;
+}
+
+TClipboardRead PasteImageAndMaskAsLayer(TMainForm* Main, const QString& Caption) {
+  TBitmap B, M;
+  const TClipboardRead R = CurrentClipboardData->GetWithMask(&B, &M);
+  if (R != crImage) return R;
+  AddPastedLayer(Main, B, M, CenterInVisibleArea(Main, B.Width(), B.Height()), Caption);
+  return crImage;
+}
+
+TClipboardRead PasteMaskAsLayer(TMainForm* Main, const QString& Caption, TColor Color) {
+  TBitmap B, M;
+  const TClipboardRead R = CurrentClipboardData->GetMask(&B, &M, Color);
+  if (R != crImage) return R;
+  AddPastedLayer(Main, B, M, CenterInVisibleArea(Main, B.Width(), B.Height()), Caption);
+  return crImage;
+}
+
+TClipboardRead PasteAsNewImage(TMainForm* Main) {
+  TBitmap B, M;
+  const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
+  if (R != crImage) return R;
+  if (B.Transparent && !M.Empty()) {
+    // A keyed image: what the mask hides takes the key colour.
+    const TColor Key = ColorToRGB(B.TransparentColor());
+    const uint8_t KB = uint8_t(GetBValue(Key)), KG = uint8_t(GetGValue(Key)), KR = uint8_t(GetRValue(Key));
+    const int W = std::min(B.Width(), M.Width()), H = std::min(B.Height(), M.Height());
+    for (int y = 0; y < H; ++y) {
+      uint8_t* D = B.ScanLine(y);
+      const uint8_t* MR = M.ScanLine(y);
+      for (int x = 0; x < W; ++x)
+        if (MR[x * 3] >= 12) {
+          D[x * 3] = KB;
+          D[x * 3 + 1] = KG;
+          D[x * 3 + 2] = KR;
+        }
+    }
+    M.Clear();
+  }
+  TNewImgForm* Doc = Main->NouvelleImage(&B, QString(), srcClipboard, 16777216);
+  if (!Doc) return crImage;
+  if (!M.Empty() && Main->CurrentLayer()) {
+    TLayerItem* L = Main->CurrentLayer();
+    L->CheckCreateMask(false);
+    if (L->Mask()->Width() == M.Width() && L->Mask()->Height() == M.Height()) L->Mask()->Assign(&M);
+    Main->AfficherInfos();
+    Main->MajMenus();
+  }
+  Doc->Image()->ResolutionX = CurrentClipboardData->DPI();
+  return crImage;
+}
+
+TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
+  TBitmap* Layer = Main->LeBitmap();
+  if (!Layer) return crNone;
+  TBitmap B, M;
+  const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
+  if (R != crImage) return R;
+  const TRect S = Main->LaSelection();
+  if (Fit && !S.IsEmpty()) {
+    int W = B.Width(), H = B.Height();
+    FitSizeInto(W, H, S.Width(), S.Height());
+    if (W > 0 && H > 0) {
+      ResizeBitmap24(W, H, smBest, &B);
+      if (!M.Empty()) ResizeBitmap24(W, H, smBilinear, &M);
+    }
+  }
+  const int PL = S.Left + (S.Width() - B.Width()) / 2, PT = S.Top + (S.Height() - B.Height()) / 2;
+  const TRect P(PL, PT, PL + B.Width(), PT + B.Height());
+  TRect Cl;
+  IntersectRect(Cl, P, TRect(0, 0, Layer->Width(), Layer->Height()));
+  if (Cl.IsEmpty()) return crImage;
+  if (M.Empty()) {
+    M.SetSize(B.Width(), B.Height());
+    M.Canvas()->Brush.Color = clBlack;
+    M.Canvas()->FillRect(TRect(0, 0, M.Width(), M.Height()));
+  }
+  M.SetPixelFormat(pf24bit);
+  const TSelMaskTarget T = Main->SelMaskTarget();
+  if (auto K = SelectionMaskBitmap(T, Cl, T.Invert, SmoothEdges()))
+    MaskMax24(K.get(), &M, Cl.Left - P.Left, Cl.Top - P.Top, TRect(0, 0, M.Width(), M.Height()));
+  TBitmap* LayerMask = Main->HasAlpha() ? Main->LeMasque() : nullptr;
+  MergeRectAlpha24(&B, &M, TRect(0, 0, B.Width(), B.Height()), Layer, LayerMask, P.Left, P.Top, S, 100);
+  Main->RefreshBitmap();
+  Main->LayerChanged();
+  return crImage;
+}
+
+TClipboardRead PasteAsAlpha(TMainForm* Main) {
+  TLayerItem* L = Main->CurrentLayer();
+  if (!L || !L->Bitmap()) return crNone;
+  TBitmap B, M;
+  const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
+  if (R != crImage) return R;
+  // Grey by luminosity, inverted: white (opaque) in the picture becomes 0 in the mask.
+  for (int y = 0; y < B.Height(); ++y) {
+    uint8_t* P = B.ScanLine(y);
+    for (int x = 0; x < B.Width(); ++x, P += 3) {
+      const int Lum = (11 * P[0] + 59 * P[1] + 30 * P[2]) / 100;
+      P[0] = P[1] = P[2] = uint8_t(255 - Lum);
+    }
+  }
+  if (!M.Empty()) {
+    M.SetPixelFormat(pf24bit);
+    MaskMax24(&M, &B, 0, 0, TRect(0, 0, B.Width(), B.Height()));
+  }
+  L->CheckCreateMask(false);
+  TBitmap* Mask = L->Mask();
+  if (B.Width() != Mask->Width() || B.Height() != Mask->Height()) ResizeBitmap24(Mask->Width(), Mask->Height(), smBilinear, &B);
+  for (int y = 0; y < Mask->Height(); ++y) std::copy_n(B.ScanLine(y), Mask->Width() * 3, Mask->ScanLine(y));
+  Mask->Changed();
+  return crImage;
+}
+
+void DefinePatternFromSelection(TMainForm* Main) {
+  TBitmap* Layer = Main ? Main->LeBitmap() : nullptr;
+  if (!Layer) return;
+  TRect R = Main->LaSelection();
+  ClipRectToBitmap(R, Layer);
+  if (R.IsEmpty()) return;
+  TPattern32* P = CurrentPattern;
+  CopyBitmapRect(Layer, P->Bmp(), R);
+  P->Bmp()->SetPixelFormat(pf24bit);
+  P->Bmp()->Transparent = false;
+  const TSelMaskTarget T = Main->SelMaskTarget();
+  if (NeedSelectionMask(T, false)) {
+    std::unique_ptr<TBitmap> M = SelectionMaskBitmap(T, R, T.Invert, SmoothEdges());
+    if (M && Main->HasAlpha())
+      MaskMax24(Main->LeMasque(), M.get(), -R.Left, -R.Top, TRect(0, 0, M->Width(), M->Height()));
+    if (M)
+      P->Mask()->Assign(M.get());
+    else
+      P->Mask()->Clear();
+  } else if (Main->HasAlpha()) {
+    CopyBitmapRect(Main->LeMasque(), P->Mask(), R);
+  } else {
+    P->Mask()->Clear();
+  }
+}

@@ -1,0 +1,389 @@
+#include "view/MyImageLayeredView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/LayerPaint.h"
+#include "document/MyGraphic.h"
+#include "files/FreeMetadata.h"
+#include "pixel/RectUtils.h"
+#include "pixel/Shadow.h"
+#include "platform/Arith.h"
+#include "view/CnvUtils.h"
+#include "view/ViewHelpers.h"
+
+using namespace ViewDetail;
+
+// ---------------------------------------------------------------------------
+// TMyImageLayeredView
+
+TMyImageLayeredView::TMyImageLayeredView(QWidget* Parent)
+    : TMyImage(Parent), FPaintBuffer(std::make_unique<TBitmap>()) {
+  SetTransparentBrushSize(8);
+}
+
+TMyImageLayeredView::~TMyImageLayeredView() { SetImage(nullptr); }
+
+void TMyImageLayeredView::SetImage(TMyImageLayered* Image) {
+  if (FImage) {
+    FImage->OnRepaint = FOldRepaint;
+    FImage->OnLayerIndexChanged = FOldLayerIndexChanged;
+  }
+  FOldRepaint = nullptr;
+  FOldLayerIndexChanged = nullptr;
+  FMoveState = 0;
+  FImage = Image;
+  if (FImage) {
+    FOldRepaint = FImage->OnRepaint;
+    FImage->OnRepaint = [this] {
+      if (FOldRepaint) FOldRepaint();
+      Invalidate();
+    };
+    FOldLayerIndexChanged = FImage->OnLayerIndexChanged;
+    FImage->OnLayerIndexChanged = [this] {
+      if (FOldLayerIndexChanged) FOldLayerIndexChanged();
+      RefreshCursor();
+    };
+  }
+  FBitmapIsComposite = FImage != nullptr;
+  UseBitmap(FImage ? FImage->Bitmap() : nullptr);
+  Invalidate();
+}
+
+bool TMyImageLayeredView::HasLayers() const { return FImage && FImage->Layers()->Count() > 0; }
+
+TPoint TMyImageLayeredView::BufferOrigin() {
+  const TRect IR = ImgRect();
+  return {std::max(IR.Left, 0), std::max(IR.Top, 0)};
+}
+
+TRect TMyImageLayeredView::ClientToBuffer(TRect R) {
+  const TPoint O = BufferOrigin();
+  OffsetRect(R, -O.X, -O.Y);
+  return R;
+}
+
+TRect TMyImageLayeredView::BufferToClient(TRect R) {
+  const TPoint O = BufferOrigin();
+  OffsetRect(R, O.X, O.Y);
+  return R;
+}
+
+TRect TMyImageLayeredView::BmpToBuffer(const TRect& R) { return ClientToBuffer(BmpToClient(R)); }
+
+void TMyImageLayeredView::PrepareBuffer() {
+  const TRect V = ImgVisibleRect();
+  const int W = std::max(V.Width(), 0), H = std::max(V.Height(), 0);
+  if (FPaintBuffer->Width() == W && FPaintBuffer->Height() == H) return;
+  FPaintBuffer->SetSize(0, 0);
+  FPaintBuffer->SetSize(W, H);
+}
+
+void TMyImageLayeredView::DrawImage(bool Frame) {
+  if (!HasLayers()) {
+    TMyImage::DrawImage(Frame);
+    return;
+  }
+  const TRect R = Canvas()->ClipRect();
+  if (R.IsEmpty()) return;
+  if (Frame) DrawFrame(Canvas());
+  ComposeToBuffer(R);
+  CopyBufferToScreen(R);
+}
+
+void TMyImageLayeredView::DrawZoomed(const TBitmap* Composite, const TRect& B) {
+  const TRect Dest = BmpToBuffer({0, 0, Composite->Width(), Composite->Height()});
+  // The smoothing stretch narrows the buffer canvas's clip to B: the next paint's B
+  // must not be cut by this one's.
+  TClipSaver Saved(FPaintBuffer->Canvas());
+  if (ImageZoom().Optimized && Composite->PixelFormat() == pf24bit && FPaintBuffer->PixelFormat() == pf24bit) {
+    // The smoothing stretch of the whole composite, its rows in bands on the cores.
+    TRect Clip = B;
+    TCanvas* C = FPaintBuffer->Canvas();
+    if (C->HasClip() && !IntersectRect(Clip, Clip, C->ClipRect())) return;
+    StretchCopyBands(FPaintBuffer.get(), Dest, Composite, {0, 0, Composite->Width(), Composite->Height()}, true,
+                     Clip);
+    FPaintBuffer->Changed();
+  } else if (ImageZoom().Optimized) StretchDrawHalftone(Composite, FPaintBuffer.get(), Dest, B);
+  else StretchDrawBitmap(Composite, FPaintBuffer.get(), Dest, B);
+}
+
+void TMyImageLayeredView::ComposeToBuffer(TRect R) {
+  if (!IntersectRect(R, R, ImgVisibleRect())) return;
+  PrepareBuffer();
+  TMyImageLayered* D = FImage;
+  TBitmap* Buf = FPaintBuffer.get();
+  const TPoint O = BufferOrigin();
+  TRect B = R;
+  OffsetRect(B, -O.X, -O.Y);
+  const double z = Zoom();
+  const bool Reduced = OptimizeMode() == omAllways || (OptimizeMode() == omReduction && z < 1);
+  const bool Transparent = D->NeedBkgTransparency();
+  if (D->DisableLayersPainting) {
+    DrawZoomed(D->Bitmap(), B);
+  } else if (Transparent || !Reduced) {
+    if (Transparent) TilePattern(TransparentBrush(), Buf, ImageZoom().X() - O.X, ImageZoom().Y() - O.Y, B, 100);
+    TRect ClipSrc = ClientToBmp(R);
+    CheckErrorConversion(ClipSrc);
+    for (int I = 0; I < D->Layers()->Count(); ++I) {
+      TLayerItem* L = D->Layers()->GetItem(I);
+      if (!L->Visible || L->Opacity == 0) continue;
+      switch (L->LayerType) {
+        case ltData:
+          if (!L->Data()) break;
+          L->Data()->PrepareBitmaps(L);
+          [[fallthrough]];
+        case ltBitmap: {
+          if (L->Bitmap()->Empty()) break;
+          const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
+          const TRect LayerRect = L->BoundsRect();
+          const TRect LayerDest = BmpToBuffer(LayerRect);
+          // The shadow of the layer being dragged comes back when the drag ends.
+          const bool Dragged = FMoveState == 2 && L == D->CurrentLayer();
+          if (L->ShadowInfos.DrawShadow && !L->Transformation() && !Dragged) {
+            const TRect SS = ShadowRect(LayerRect, L->ShadowInfos);
+            DrawLayerShadow(Mask, Buf, LayerRect, LayerDest, SS, BmpToBuffer(SS), ClipSrc, B, L->Opacity,
+                            L->ShadowInfos);
+          }
+          if (TTransformation* T = L->Transformation())
+            DrawTransformedBlend(L->Bitmap(), Buf, LayerDest, B, *T, L->Opacity, Mask,
+                                 static_cast<uint8_t>(L->BlendMode));
+          else
+            StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
+          break;
+        }
+        case ltAdjust: ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, B); break;
+        case ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
+      }
+    }
+  } else {
+    // The whole image's place in the buffer: the reduced copy has its size.
+    const TRect Whole = BmpToBuffer({0, 0, D->Bitmap()->Width(), D->Bitmap()->Height()});
+    const bool Smooth = ImageZoom().Optimized && z < 1;
+    if (const TBitmap* Copy = Smooth ? ReducedCopy().Find(Whole.Width(), Whole.Height()) : nullptr) {
+      CopyRows(Copy, Whole.Left, Whole.Top, Buf, B);
+    } else {
+      TRect Under = ClientToBmp(R);
+      CheckErrorConversion(Under);
+      D->MergeInto(D->Bitmap(), 0, 0, Under, false);
+      DrawZoomed(D->Bitmap(), B);
+      if (Smooth)
+        ReducedCopy().Request(Whole.Width(), Whole.Height(), [D] {
+          // The layers composed afresh into a picture of the worker's own.
+          auto Picture = std::make_unique<TBitmap>(D->Bitmap()->Width(), D->Bitmap()->Height(), pf24bit);
+          D->MergeInto(Picture.get(), 0, 0, NoClipRect, false);
+          return Picture;
+        });
+    }
+  }
+  TCanvas* C = Buf->Canvas();
+  if (D->DrawLayerActiveBounds() && D->LayerIndex() > 0 && D->CurrentLayer()) {
+    TClipSaver Saved(C);
+    C->SetClipRect(B);
+    C->Pen.Width = 1;
+    C->Pen.Style = psDot;
+    C->Pen.Mode = pmXor;
+    C->Pen.Color = 0xFFD8CE;
+    C->Brush.Style = bsClear;
+    C->Rectangle(BmpToBuffer(D->CurrentLayer()->BoundsRect()));
+    C->Pen.Mode = pmCopy;
+    C->Pen.Style = psSolid;
+  }
+  switch (D->OverlayFx()) {
+    case ofxGray: ApplyGrayOverlay(Buf, B); break;
+    case ofxTransparent:
+      TilePattern(TransparentBrush(), Buf, ImageZoom().X() - O.X, ImageZoom().Y() - O.Y, B, 47);
+      break;
+    case ofxWhite: ApplyColorTint(Buf, clWhite, 60, false, B); break;
+    case ofxBlack: ApplyColorTint(Buf, clBlack, 60, false, B); break;
+    case ofxNone: break;
+  }
+  if (ShowGrid()) {
+    TClipSaver Saved(C);
+    C->SetClipRect(B);
+    DrawGrid(C, -O.X, -O.Y);
+  }
+}
+
+void TMyImageLayeredView::CopyBufferToScreen(TRect R) {
+  if (!IntersectRect(R, R, ImgVisibleRect())) return;
+  const TPoint O = BufferOrigin();
+  CopyRows(FPaintBuffer.get(), O.X, O.Y, const_cast<TBitmap*>(Screen()), R);
+}
+
+void TMyImageLayeredView::RepaintImageRectWithShadow(TRect R, const TLayerItem* L) {
+  if (L->ShadowInfos.DrawShadow) {
+    TRect S = R;
+    OffsetRect(S, L->ShadowInfos.DX, L->ShadowInfos.DY);
+    const int Blur = static_cast<int>(L->ShadowInfos.Blur);
+    InflateRect(S, Blur, Blur);
+    UnionRect(R, R, S);
+  }
+  RepaintBmpRect(R);
+}
+
+void TMyImageLayeredView::RepaintLayerRect(TRect R) {
+  if (!FImage || !FImage->CurrentLayer()) return;
+  RepaintImageRectWithShadow(FImage->LayerToBmp(R), FImage->CurrentLayer());
+}
+
+// ---- Layer coordinates and the layer move
+
+TRect TMyImageLayeredView::ClientToLayer(const TRect& R) { return FImage->BmpToLayer(ClientToBmp(R)); }
+TPoint TMyImageLayeredView::ClientToLayer(const TPoint& P) { return FImage->BmpToLayer(ClientToBmp(P)); }
+TRect TMyImageLayeredView::LayerToClient(const TRect& R) { return BmpToClient(FImage->LayerToBmp(R)); }
+TPoint TMyImageLayeredView::LayerToClient(const TPoint& P) { return BmpToClient(FImage->LayerToBmp(P)); }
+
+bool TMyImageLayeredView::PtInLayer(const TPoint& P) {
+  if (!FImage || !FImage->CurrentLayer()) return false;
+  if (FImage->LayerIndex() == 0) return PtInImage(P);
+  const TBitmap* B = FImage->CurrentLayer()->Bitmap();
+  return PtInRect({0, 0, B->Width(), B->Height()}, ClientToLayer(P));
+}
+
+TLayerItem* TMyImageLayeredView::LayerAtPos(int X, int Y) {
+  if (!FImage || !PtInImage({X, Y})) return nullptr;
+  const TPoint P = ClientToBmp(TPoint{X, Y});
+  for (int I = FImage->Layers()->Count() - 1; I >= 0; --I) {
+    TLayerItem* L = FImage->Layers()->GetItem(I);
+    if (!L->Visible || (L->LayerType != ltBitmap && L->LayerType != ltData)) continue;
+    const TPoint Q{P.X - L->Pos.X, P.Y - L->Pos.Y};
+    if (!PtInRect({0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()}, Q)) continue;
+    if (FImage->CheckLayerTranspOnSelect && !L->Mask()->Empty() && Q.X < L->Mask()->Width() &&
+        Q.Y < L->Mask()->Height() && L->Mask()->ScanLine(Q.Y)[Q.X * 3] == 255)
+      continue;
+    return L;
+  }
+  return nullptr;
+}
+
+bool TMyImageLayeredView::CanMoveLayer(const TPoint& P, bool CheckPoint) {
+  if (!FImage || SelectionMode() != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0) return false;
+  const TLayerItem* L = FImage->CurrentLayer();
+  if (!L || !L->Visible || L->Locked || (L->LayerType != ltBitmap && L->LayerType != ltData)) return false;
+  if (!CheckPoint) return true;
+  const TPoint Q = ClientToLayer(P);
+  if (!PtInRect({0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()}, Q)) return false;
+  if (AutoSelectLayer && FImage->CheckLayerTranspOnSelect && !L->Mask()->Empty() && Q.X < L->Mask()->Width() &&
+      Q.Y < L->Mask()->Height())
+    return L->Mask()->ScanLine(Q.Y)[Q.X * 3] != 255;
+  return true;
+}
+
+void TMyImageLayeredView::UpdateCursor(int X, int Y) {
+  if (CanMoveLayer({X, Y}, AutoSelectLayer)) viewport()->setCursor(MoveLayerCursor);
+  else TMyImage::UpdateCursor(X, Y);
+}
+
+void TMyImageLayeredView::MoveLayerTo(int X, int Y, bool Notify) {
+  TLayerItem* L = FImage->CurrentLayer();
+  if (!L) return;
+  TRect R = L->BoundsRect();
+  L->Pos = {X, Y};
+  UnionRect(R, R, L->BoundsRect());
+  RepaintImageRectWithShadow(R, L);
+  if (Notify) emit OnMovingLayer(FMoveState == 2 ? soChanging : soChanged);
+}
+
+void TMyImageLayeredView::FireMoveStage(TSelOption Stage) {
+  emit OnMovingLayer(Stage);
+  const TLayerItem* L = FImage ? FImage->CurrentLayer() : nullptr;
+  if (Stage == soEnd && FMoveState == 2 && L && L->ShadowInfos.DrawShadow) {
+    FMoveState = 0;
+    MoveLayerTo(L->Pos.X, L->Pos.Y, false);
+  }
+}
+
+void TMyImageLayeredView::DragLayer() {
+  FMoveShiftDown = LastModifiers() & Qt::ShiftModifier;
+  TPoint P = ClientToBmp(LastMousePos());
+  if (FMoveShiftDown) {
+    if (std::abs(P.Y - FLayerPtOrigin.Y) >= std::abs(P.X - FLayerPtOrigin.X)) P.X = FLayerPtOrigin.X;
+    else P.Y = FLayerPtOrigin.Y;
+  }
+  int X = FLayerOrigin.X + P.X - FLayerPtOrigin.X, Y = FLayerOrigin.Y + P.Y - FLayerPtOrigin.Y;
+  if (GridAlign) {
+    const double G = CalcGridWidth();
+    X = Trunc(Trunc(X / G) * G);
+    Y = Trunc(Trunc(Y / G) * G);
+  }
+  MoveLayerTo(X, Y, true);
+}
+
+void TMyImageLayeredView::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
+                                      bool Double) {
+  if (FImage) {
+    if (FMoveState == 2) FireMoveStage(soEnd);
+    if (AutoSelectLayer && SelectionMode() == TSelMode::smMoveLayer) {
+      if (TLayerItem* L = LayerAtPos(X, Y)) {
+        FImage->SetLayerIndex(FImage->Layers()->IndexOf(L));
+        emit OnAutoSelectLayer(L);
+      }
+    }
+    if (Button != Qt::LeftButton || Double || !CanMoveLayer({X, Y}, AutoSelectLayer)) {
+      FMoveState = 0;
+    } else {
+      FLayerPtOrigin = ClientToBmp(TPoint{X, Y});
+      FLayerOrigin = FImage->CurrentLayer()->Pos;
+      FMoveState = 1;
+    }
+  }
+  TMyImage::DoMouseDown(Button, Shift, X, Y, Double);
+}
+
+void TMyImageLayeredView::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (FMoveState == 1 && ClientToBmp(TPoint{X, Y}) != FLayerPtOrigin) {
+    FireMoveStage(soStart);
+    FMoveState = 2;
+  } else if (FMoveState == 2) {
+    DragLayer();
+  }
+  TMyImage::DoMouseMove(Shift, X, Y);
+}
+
+void TMyImageLayeredView::DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (FMoveState == 2) {
+    if (FImage->CurrentLayer()->Pos != FLayerOrigin) FireMoveStage(soChanged);
+    FireMoveStage(soEnd);
+  }
+  FMoveState = 0;
+  TMyImage::DoMouseUp(Button, Shift, X, Y);
+}
+
+void TMyImageLayeredView::DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+  TMyImage::DoKeyDown(Key, Shift);
+  if (!FImage) return;
+  const bool ShiftNow = Shift & Qt::ShiftModifier;
+  if (FMoveState == 2 && Key == Qt::Key_Escape) {
+    MoveLayerTo(FLayerOrigin.X, FLayerOrigin.Y, true);
+    FireMoveStage(soEnd);
+    FMoveState = 0;
+    return;
+  }
+  if (FMoveState == 2 && ShiftNow != FMoveShiftDown && CanMoveLayer({}, false)) {
+    DragLayer();
+    return;
+  }
+  int DX = 0, DY = 0;
+  if (!ArrowKeyDirection(Key, DX, DY)) return;
+  if (!CanMoveLayer({}, false)) return;
+  const int Step = (ShiftNow || CapsLockOn()) ? 8 : 1;
+  const TPoint P = FImage->CurrentLayer()->Pos;
+  MoveLayerTo(P.X + DX * Step, P.Y + DY * Step, true);
+  RefreshCursor();
+}
+
+void TMyImageLayeredView::DoKeyUp(int& Key, Qt::KeyboardModifiers Shift) {
+  TMyImage::DoKeyUp(Key, Shift);
+  if (FImage && FMoveState == 2 && bool(Shift & Qt::ShiftModifier) != FMoveShiftDown && CanMoveLayer({}, false))
+    DragLayer();
+}

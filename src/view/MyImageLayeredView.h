@@ -1,0 +1,84 @@
+// The view of a layered document: the layers are composed, at the zoom, into a paint
+// buffer of the visible image part, only inside the rectangle being painted.
+#pragma once
+
+#include <memory>
+
+#include "view/MyImage.h"
+
+class TMyImageLayeredView : public TMyImage {
+  Q_OBJECT
+ public:
+  explicit TMyImageLayeredView(QWidget* Parent = nullptr);
+  ~TMyImageLayeredView() override;
+
+  // Shows the document (not owned; nullptr shows nothing). The view shows the
+  // document's composite bitmap and repaints when the document asks for it; it installs
+  // itself in the document's repaint and layer-index hooks, so a document that goes
+  // before its view is detached first (SetImage(nullptr)).
+  void SetImage(TMyImageLayered* Image);
+  TMyImageLayered* Image() const { return FImage; }
+  const TBitmap* PaintBuffer() const { return FPaintBuffer.get(); }
+  // Origin of the paint buffer in client coordinates.
+  TPoint BufferOrigin();
+  TRect ClientToBuffer(TRect R);
+  TRect BufferToClient(TRect R);
+  // Repaints a rectangle of the current layer (layer coordinates) with its drop shadow.
+  void RepaintLayerRect(TRect R);
+
+  // Client <-> current layer coordinates (a current layer must exist).
+  TRect ClientToLayer(const TRect& R);
+  TPoint ClientToLayer(const TPoint& P);
+  TRect LayerToClient(const TRect& R);
+  TPoint LayerToClient(const TPoint& P);
+  // The client point lies on the current layer's bitmap (on the image for the background).
+  bool PtInLayer(const TPoint& P);
+  // The topmost visible bitmap or text layer under a client point, nullptr for none.
+  TLayerItem* LayerAtPos(int X, int Y);
+
+  // Moving the current layer with the mouse and the arrow keys (selection mode
+  // TSelMode::smMoveLayer): the cursor shown where it can be moved, and whether a press first makes
+  // the topmost layer under the mouse current.
+  QCursor MoveLayerCursor{Qt::SizeAllCursor};
+  bool AutoSelectLayer = false;
+  // 0 idle, 1 pressed on a movable layer, 2 dragging.
+  int MoveState() const { return FMoveState; }
+  // The current layer can be moved at the client point (the point is checked only with
+  // CheckPoint).
+  bool CanMoveLayer(const TPoint& P, bool CheckPoint);
+
+ signals:
+  void OnMovingLayer(TSelOption Option);
+  void OnAutoSelectLayer(TLayerItem* Item);
+
+ protected:
+  void PrepareBuffer() override;
+  void DrawImage(bool Frame) override;
+  void UpdateCursor(int X, int Y) override;
+  void DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double) override;
+  void DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+  void DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+  void DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+  void DoKeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
+
+ private:
+  TMyImageLayered* FImage = nullptr;
+  std::unique_ptr<TBitmap> FPaintBuffer;
+  std::function<void()> FOldRepaint;
+  std::function<void()> FOldLayerIndexChanged;
+  TPoint FLayerPtOrigin;
+  TPoint FLayerOrigin;
+  int FMoveState = 0;
+  bool FMoveShiftDown = false;
+
+  void MoveLayerTo(int X, int Y, bool Notify);
+  void DragLayer();
+  void FireMoveStage(TSelOption Stage);
+  void RepaintImageRectWithShadow(TRect R, const TLayerItem* L);
+
+  bool HasLayers() const;
+  void ComposeToBuffer(TRect R);
+  void CopyBufferToScreen(TRect R);
+  void DrawZoomed(const TBitmap* Composite, const TRect& B);
+  TRect BmpToBuffer(const TRect& R);
+};
