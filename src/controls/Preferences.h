@@ -4,8 +4,17 @@
 // AutoResetOption: adjustment dialogs start from their defaults at every opening;
 // PreserveExif: saving keeps the document's metadata; AutoToneMap: high-range images are
 // tone mapped on loading; SaveDefault: saving uses each format's default options.
-extern bool AutoResetOption;
-extern bool PreserveExif;
-extern bool AutoToneMap;
-extern bool SaveDefault;
+struct TMainPreferences {
+  bool AutoResetOption = true;
+  bool PreserveExif = true;
+  bool AutoToneMap = true;
+  bool SaveDefault = false;
+};
+extern TMainPreferences MainPreferences;
 void ResetMainPreferences();
+
+// The preferences under their own names.
+inline bool& AutoResetOption = MainPreferences.AutoResetOption;
+inline bool& PreserveExif = MainPreferences.PreserveExif;
+inline bool& AutoToneMap = MainPreferences.AutoToneMap;
+inline bool& SaveDefault = MainPreferences.SaveDefault;

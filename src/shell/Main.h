@@ -263,6 +263,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AddImageLibraryAbout();
   // Browsing a folder image by image: the already-open test is off.
   bool FlagNaviguer = false;
+  // The temporary file written when the current layer was opened in another program
+  // (empty when none); deleted when the main window goes.
+  QString LayerSwapFile;
   // Edit > Clear and Cut: the selection rectangle of the current layer becomes the
   // background colour, or transparent on a layer with alpha.
   void EffacerSelection();

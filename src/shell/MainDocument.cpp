@@ -24,7 +24,7 @@
 
 #include "document/TxtData.h"
 #include "extensions/TextStore.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ bool TMainForm::SelectionDrawing() const {
   if (!ActiveImageForm) return false;
   // The rubber band is being drawn, or the frame moved or resized with the mouse.
   if (ActiveImageForm->View->Selecting() || ActiveImageForm->Sel->UpdatingSel()) return true;
-  return ShellHooks.SelectionDrawing && ShellHooks.SelectionDrawing();
+  return ShellPart<IToolsPalettePart>().SelectionDrawing();
 }
 
 bool TMainForm::ActionPossible(QObject* Sender) {
@@ -233,12 +233,12 @@ bool TMainForm::DisableMenu() const { return FDialogueForm || FVerticesMode != 0
 
 bool TMainForm::CheckActionKey() const {
   if (FDialogueForm || FDialogueEnCours > 0) return false;
-  if (ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
+  if (ShellPart<IPluginHostPart>().PluginLoaded()) return false;
   return !SelectionDrawing();
 }
 
 bool TMainForm::IsShortCut() const {
-  return CheckActionKey() && !(ShellHooks.PaletteEditFocused && ShellHooks.PaletteEditFocused());
+  return CheckActionKey() && !(ShellPart<IToolsPalettePart>().PaletteEditFocused());
 }
 
 bool TMainForm::NeedSelectionMask() const { return ::NeedSelectionMask(SelMaskTarget(), false); }
@@ -257,8 +257,7 @@ void TMainForm::EffacerSelection() {
     const TBitmap* Bkg = LeFond();
     const bool Transparent = Bkg && Bkg->Transparent;
     const TColor Color = Transparent               ? Bkg->TransparentColor()
-                         : ShellHooks.PaletteColor ? ShellHooks.PaletteColor(true)
-                                                   : clWhite;
+                         : ShellPart<IToolsPalettePart>().PaletteColor(true);
     B->Canvas()->Brush.Color = Color;
     B->Canvas()->Brush.Style = bsSolid;
     B->Canvas()->FillRect(R);
@@ -277,8 +276,8 @@ void TMainForm::EffacerSelection() {
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
   SetStatusMessage(Msg.isEmpty() ? GetTrStaProcessing : Msg);
-  if (ChangerCurseur && !(ShellHooks.SlideshowRunning && ShellHooks.SlideshowRunning())) {
-    if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
+  if (ChangerCurseur && !(ShellPart<ISlideshowPart>().SlideshowRunning())) {
+    ShellPart<IToolsPalettePart>().HideBrushCursor();
     if (QApplication::overrideCursor())
       QApplication::changeOverrideCursor(Qt::WaitCursor);
     else
@@ -293,10 +292,10 @@ void TMainForm::FinAction() {
   ProgressKeepStartTime(false);
   ProgressSetTag(0);
   if (ProgressIsBusy()) ProgressEnd();
-  SetStatusMessage(ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading() ? GetTrStaExploring : GetTrStaReady);
-  if (!(ShellHooks.SlideshowRunning && ShellHooks.SlideshowRunning())) {
+  SetStatusMessage(ShellPart<IImageExplorerPart>().ExplorerLoading() ? GetTrStaExploring : GetTrStaReady);
+  if (!(ShellPart<ISlideshowPart>().SlideshowRunning())) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
   }
 }
 

@@ -14,7 +14,7 @@
 #include "controls/MyMsgDlg.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 
 namespace {
@@ -122,8 +122,8 @@ void TMainForm::MenuAffichageClick() {
   }
   // Parts of the program not built yet: the tools palette (shown through its hook once
   // it exists), the image explorer and the full-screen view.
-  if (!ShellHooks.ShowToolsPalette) MenuAffichageOutils->setEnabled(false);
-  if (!ShellHooks.ShowImageExplorer) MenuExplore->setEnabled(false);
+  if (!ShellPartInstalled<IToolsPalettePart>()) MenuAffichageOutils->setEnabled(false);
+  if (!ShellPartInstalled<IImageExplorerPart>()) MenuExplore->setEnabled(false);
   MenuZoomPe->setEnabled(false);
 }
 
@@ -136,14 +136,14 @@ void TMainForm::MenuAideClick() {
 // --- View.
 
 void TMainForm::MenuAffichageOutilsClick() {
-  if (!ShellHooks.ShowToolsPalette) return;
+  if (!ShellPartInstalled<IToolsPalettePart>()) return;
   ToolsPaletteVisible = !ToolsPaletteVisible;
   MenuAffichageOutils->setChecked(ToolsPaletteVisible);
   if (ToolsPaletteVisible) {
-    ShellHooks.ShowToolsPalette();
+    ShellPart<IToolsPalettePart>().ShowToolsPalette();
     VerifierTailleFenetres();
-  } else if (ShellHooks.HideToolsPalette) {
-    ShellHooks.HideToolsPalette();
+  } else {
+    ShellPart<IToolsPalettePart>().HideToolsPalette();
   }
   activateWindow();
   setFocus();

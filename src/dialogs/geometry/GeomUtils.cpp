@@ -1,4 +1,5 @@
 #include "dialogs/geometry/GeomUtils.h"
+#include "platform/ProgramState.h"
 
 #include <QFileDialog>
 #include <unistd.h>
@@ -145,3 +146,8 @@ void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
   }
   Doc->TailleChangee();
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetGeomTexts) && RegisterStateReset(ResetGeomDialogHooks);
+}  // namespace
