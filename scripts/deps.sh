@@ -24,6 +24,8 @@ TEST_PACKAGES=(
   clang-16 libclang-rt-16-dev llvm-16
   # A virtual display, to start the program, act on it and look at it without a screen.
   xvfb xauth xdotool
+  # The installation check: the desktop entry and the MIME package as the desktop reads them.
+  desktop-file-utils shared-mime-info
   # The X clipboard read and written from outside the program.
   xclip
 )

@@ -5,6 +5,7 @@
 #include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "files/ExData.h"
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "document/LayerUtils.h"
 #include "document/LayerPaint.h"
@@ -210,6 +211,10 @@ void TLayerList::Changed() {
   if (FImage) FImage->LayersChanged();
 }
 
+void TLayerList::Announce(TDocumentChange Change, int Index, int NewIndex) {
+  if (FImage) FImage->Announce(TDocumentEvent{Change, Index, NewIndex});
+}
+
 TLayerItem* TLayerList::GetItem(int Index) const { return ValidIndex(Index) ? FItems[size_t(Index)].get() : nullptr; }
 
 std::unique_ptr<TLayerItem> TLayerList::SetItem(int Index, TLayerItem* Item) {
@@ -217,11 +222,13 @@ std::unique_ptr<TLayerItem> TLayerList::SetItem(int Index, TLayerItem* Item) {
   if (!ValidIndex(Index)) return nullptr;
   std::unique_ptr<TLayerItem> Old = std::move(FItems[size_t(Index)]);
   FItems[size_t(Index)] = std::move(New);
+  Announce(TDocumentChange::LayerChanged, Index);
   return Old;
 }
 
 int TLayerList::Add(TLayerItem* Item) {
   FItems.emplace_back(Item);
+  Announce(TDocumentChange::LayerInserted, Count() - 1);
   Changed();
   return Count() - 1;
 }
@@ -230,12 +237,17 @@ void TLayerList::Insert(int Index, TLayerItem* Item) {
   std::unique_ptr<TLayerItem> Owned(Item);
   Index = std::clamp(Index, 0, Count());
   FItems.insert(FItems.begin() + Index, std::move(Owned));
+  Announce(TDocumentChange::LayerInserted, Index);
   Changed();
 }
 
 void TLayerList::Exchange(int Index1, int Index2) {
   if (!ValidIndex(Index1) || !ValidIndex(Index2)) return;
   std::swap(FItems[size_t(Index1)], FItems[size_t(Index2)]);
+  if (Index1 != Index2) {
+    Announce(TDocumentChange::LayerChanged, Index1);
+    Announce(TDocumentChange::LayerChanged, Index2);
+  }
   Changed();
 }
 
@@ -245,6 +257,7 @@ void TLayerList::Move(int CurIndex, int NewIndex) {
     std::unique_ptr<TLayerItem> Item = std::move(FItems[size_t(CurIndex)]);
     FItems.erase(FItems.begin() + CurIndex);
     FItems.insert(FItems.begin() + NewIndex, std::move(Item));
+    Announce(TDocumentChange::LayerMoved, CurIndex, NewIndex);
   }
   Changed();
 }
@@ -258,15 +271,18 @@ int TLayerList::IndexOf(const TLayerItem* Item) const {
 void TLayerList::Delete(int Index) {
   if (!ValidIndex(Index)) return;
   FItems.erase(FItems.begin() + Index);
+  Announce(TDocumentChange::LayerRemoved, Index);
   if (FImage && FImage->LayerIndex() >= Count()) FImage->SetLayerIndex(Count() - 1);
   Changed();
 }
 
 void TLayerList::Clear() {
+  const bool HadItems = !FItems.empty();
   while (!FItems.empty()) FItems.erase(FItems.begin());
   if (FImage) {
     FImage->SetLayerIndex(-1);
     FImage->ClearViewBitmap();
+    if (HadItems) Announce(TDocumentChange::LayersReset);
   }
 }
 
@@ -278,6 +294,7 @@ void TLayerList::Assign(const TLayerList* NewList) {
     FItems.emplace_back(Item);
     Item->Assign(NewList->GetItem(i));
   }
+  Announce(TDocumentChange::LayersReset);
   Changed();
   if (FImage && Count() > 0) FImage->SetLayerIndex(0);
 }
@@ -289,6 +306,9 @@ TMyImageLayered::TMyImageLayered()
     : FLayerList(std::make_unique<TLayerList>(this)), FBitmap(std::make_unique<TBitmap>()) {}
 
 TMyImageLayered::~TMyImageLayered() {
+  FUpdateCount = 0;
+  Send(TDocumentEvent{TDocumentChange::Destroyed});
+  FListeners.clear();
   if (FBoundBitmap && FLayerList->Count() > 0 && FLayerList->GetItem(0)->Bitmap() == FBoundBitmap)
     FBoundBitmap->OnChange = nullptr;
   FLayerList.reset();
@@ -298,9 +318,74 @@ void TMyImageLayered::SetLayerIndex(int Value) {
   const int Count = FLayerList ? FLayerList->Count() : 0;
   const bool Valid = (Value >= 0 && Value < Count) || (Value == -1 && Count == 0);
   if (!Valid) return;
+  const bool Changed = FLayerIndex != Value;
   FLayerIndex = Value;
+  if (Changed) Announce(TDocumentEvent{TDocumentChange::CurrentLayer, Value});
   if (OnLayerIndexChanged) OnLayerIndexChanged();
   if (FDrawLayerActiveBounds) Repaint();
+}
+
+void TMyImageLayered::SetColorCount(int Value) {
+  if (ColorCount == Value) return;
+  ColorCount = Value;
+  Announce(TDocumentEvent{TDocumentChange::Mode});
+}
+
+void TMyImageLayered::AddListener(IDocumentListener* Listener) {
+  if (Listener && std::find(FListeners.begin(), FListeners.end(), Listener) == FListeners.end())
+    FListeners.push_back(Listener);
+}
+
+void TMyImageLayered::RemoveListener(IDocumentListener* Listener) {
+  std::erase(FListeners, Listener);
+}
+
+void TMyImageLayered::NotifyLayerChanged(int Index) {
+  if (FLayerList->GetItem(Index)) Announce(TDocumentEvent{TDocumentChange::LayerChanged, Index});
+}
+
+void TMyImageLayered::NotifyLayersReset() { Announce(TDocumentEvent{TDocumentChange::LayersReset}); }
+
+void TMyImageLayered::BeginUpdate() {
+  if (FUpdateCount++ > 0) return;
+  FPendingReset = false;
+  FWidthBefore = FKnownWidth;
+  FHeightBefore = FKnownHeight;
+  FColorCountBefore = ColorCount;
+  FLayerIndexBefore = FLayerIndex;
+}
+
+void TMyImageLayered::EndUpdate() {
+  if (FUpdateCount <= 0 || --FUpdateCount > 0) return;
+  if (std::exchange(FPendingReset, false)) Send(TDocumentEvent{TDocumentChange::LayersReset});
+  if (FKnownWidth != FWidthBefore || FKnownHeight != FHeightBefore) Send(TDocumentEvent{TDocumentChange::Size});
+  if (ColorCount != FColorCountBefore) Send(TDocumentEvent{TDocumentChange::Mode});
+  if (FLayerIndex != FLayerIndexBefore) Send(TDocumentEvent{TDocumentChange::CurrentLayer, FLayerIndex});
+}
+
+void TMyImageLayered::Announce(const TDocumentEvent& Event) {
+  if (FUpdateCount == 0) {
+    Send(Event);
+    return;
+  }
+  // Size, mode and current layer are compared at EndUpdate.
+  switch (Event.Change) {
+    case TDocumentChange::Size:
+    case TDocumentChange::Mode:
+    case TDocumentChange::CurrentLayer:
+    case TDocumentChange::Destroyed:
+      break;
+    default:
+      FPendingReset = true;
+      break;
+  }
+}
+
+void TMyImageLayered::Send(const TDocumentEvent& Event) {
+  // A listener may unregister (or register another) while it is told.
+  const std::vector<IDocumentListener*> Listeners = FListeners;
+  for (IDocumentListener* L : Listeners)
+    if (std::find(FListeners.begin(), FListeners.end(), L) != FListeners.end()) L->DocumentChanged(Event);
 }
 
 std::unique_ptr<TLayerItem> TMyImageLayered::SetCurrentLayer(TLayerItem* Item) {
@@ -354,6 +439,27 @@ int TMyImageLayered::AddNewLayer(TLayerItem* Item) {
   return Index;
 }
 
+int TMyImageLayered::InsertNewLayer(std::unique_ptr<TLayerItem> Item) {
+  if (!Item) return -1;
+  // Above the current layer; on top when there is none (or nothing but the background's
+  // place would be left).
+  const int Count = FLayerList->Count();
+  const int Index = FLayerIndex >= 0 && FLayerIndex < Count ? FLayerIndex + 1 : Count;
+  return InsertLayerAt(Index, Item.release());
+}
+
+int TMyImageLayered::InsertLayerAt(int Index, TLayerItem* Item) {
+  std::unique_ptr<TLayerItem> Owned(Item);
+  if (!Owned) return -1;
+  const int Count = FLayerList->Count();
+  Index = Count == 0 ? 0 : std::clamp(Index, 1, Count);
+  FLayerList->Insert(Index, Owned.release());
+  SetLayerIndex(Index);
+  if (Index == 0) BindBackground();
+  Repaint();
+  return Index;
+}
+
 namespace {
 // A 24-bit copy of Source into Dest (an absent or empty source empties Dest).
 void Copy24(TBitmap* Dest, const TBitmap* Source) {
@@ -364,17 +470,88 @@ void Copy24(TBitmap* Dest, const TBitmap* Source) {
   Dest->Assign(Source);
   Dest->SetPixelFormat(pf24bit);
 }
-}  // namespace
 
-int TMyImageLayered::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
-                              const QString& Caption) {
+uint8_t OpacityOf(TOpacityRange Opacity) { return static_cast<uint8_t>(std::clamp(Opacity, 0, 100)); }
+
+// The new layers, not yet in a list.
+std::unique_ptr<TLayerItem> MakeLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
+                                      const QString& Caption) {
   auto Item = std::make_unique<TLayerItem>();
   Copy24(Item->Bitmap(), Bitmap);
   Copy24(Item->Mask(), Mask);
   Item->Pos = Pos;
-  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Opacity = OpacityOf(Opacity);
   Item->Caption = Caption;
-  return AddNewLayer(Item.release());
+  return Item;
+}
+
+std::unique_ptr<TLayerItem> MakeSplitLayer(const TBitmap* Bitmap, TPoint Pos, TOpacityRange Opacity,
+                                           const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  SplitLayerBitmap(Bitmap, Item->Bitmap(), Item->Mask());
+  Item->Pos = Pos;
+  Item->Opacity = OpacityOf(Opacity);
+  Item->Caption = Caption;
+  return Item;
+}
+
+std::unique_ptr<TLayerItem> MakeColorLayer(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Item->LayerType = ltColor;
+  Item->Color = Color;
+  Item->Color2 = Invert ? 1 : 0;
+  Item->Opacity = OpacityOf(Opacity);
+  Item->Caption = Caption;
+  return Item;
+}
+
+std::unique_ptr<TLayerItem> MakeAdjustLayer(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity,
+                                            const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Item->LayerType = ltAdjust;
+  Item->AdjustInfos = AdjustInfos;
+  Item->Opacity = OpacityOf(Opacity);
+  Item->Caption = Caption;
+  return Item;
+}
+
+std::unique_ptr<TLayerItem> MakeDataLayer(TLayerData* Data, const QString& Caption) {
+  auto Item = std::make_unique<TLayerItem>();
+  Item->LayerType = ltData;
+  Item->SetData(Data);
+  Item->Caption = Caption;
+  return Item;
+}
+
+std::unique_ptr<TLayerItem> MakeDuplicate(const TLayerItem* Source, const QString& Caption) {
+  if (!Source) return nullptr;
+  auto Item = std::make_unique<TLayerItem>();
+  Item->Assign(Source);
+  Item->Caption = Caption;
+  Item->Visible = true;
+  Item->Locked = false;
+  return Item;
+}
+
+// The opaque mask a layer made by a layer command gets when it has none.
+std::unique_ptr<TLayerItem> WithMask(std::unique_ptr<TLayerItem> Item) {
+  if (Item) Item->CheckCreateMask(false);
+  return Item;
+}
+
+// BeginUpdate .. EndUpdate over a scope.
+struct TUpdateScope {
+  TMyImageLayered* Image;
+  explicit TUpdateScope(TMyImageLayered* I) : Image(I) { Image->BeginUpdate(); }
+  ~TUpdateScope() { Image->EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+};
+}  // namespace
+
+int TMyImageLayered::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
+                              const QString& Caption) {
+  return AddNewLayer(MakeLayer(Bitmap, Mask, Pos, Opacity, Caption).release());
 }
 
 int TMyImageLayered::AddLayer(int Width, int Height, TColor Color, TPoint Pos, TOpacityRange Opacity,
@@ -382,73 +559,97 @@ int TMyImageLayered::AddLayer(int Width, int Height, TColor Color, TPoint Pos, T
   auto Item = std::make_unique<TLayerItem>();
   InitLayerBitmap(Item->Bitmap(), Width, Height, Color);
   Item->Pos = Pos;
-  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
+  Item->Opacity = OpacityOf(Opacity);
   Item->Caption = Caption;
   return AddNewLayer(Item.release());
 }
 
 int TMyImageLayered::AddLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) {
-  auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltColor;
-  Item->Color = Color;
-  Item->Color2 = Invert ? 1 : 0;
-  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
-  Item->Caption = Caption;
-  return AddNewLayer(Item.release());
+  return AddNewLayer(MakeColorLayer(Color, Opacity, Invert, Caption).release());
 }
 
 int TMyImageLayered::AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity,
                                     const QString& Caption) {
-  auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltAdjust;
-  Item->AdjustInfos = AdjustInfos;
-  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
-  Item->Caption = Caption;
-  return AddNewLayer(Item.release());
+  return AddNewLayer(MakeAdjustLayer(AdjustInfos, Opacity, Caption).release());
 }
 
 int TMyImageLayered::AddLayerData(TLayerData* Data, const QString& Caption) {
-  auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltData;
-  Item->SetData(Data);
-  Item->Caption = Caption;
-  return AddNewLayer(Item.release());
+  return AddNewLayer(MakeDataLayer(Data, Caption).release());
 }
 
 int TMyImageLayered::DuplicateLayer(int Index, const QString& Caption) {
-  const TLayerItem* Source = FLayerList->GetItem(Index);
-  if (!Source) return -1;
-  auto Item = std::make_unique<TLayerItem>();
-  Item->Assign(Source);
-  Item->Caption = Caption;
-  Item->Visible = true;
-  Item->Locked = false;
-  return AddNewLayer(Item.release());
+  auto Item = MakeDuplicate(FLayerList->GetItem(Index), Caption);
+  return Item ? AddNewLayer(Item.release()) : -1;
 }
 
 int TMyImageLayered::AddBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, TOpacityRange Opacity,
                                       const QString& Caption) {
-  auto Item = std::make_unique<TLayerItem>();
-  SplitLayerBitmap(Bitmap, Item->Bitmap(), Item->Mask());
-  Item->Pos = Pos;
-  Item->Opacity = static_cast<uint8_t>(std::clamp(Opacity, 0, 100));
-  Item->Caption = Caption;
-  return AddNewLayer(Item.release());
+  return AddNewLayer(MakeSplitLayer(Bitmap, Pos, Opacity, Caption).release());
+}
+
+int TMyImageLayered::InsertLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity,
+                                 const QString& Caption) {
+  return InsertNewLayer(WithMask(MakeLayer(Bitmap, Mask, Pos, Opacity, Caption)));
+}
+
+int TMyImageLayered::InsertBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, TOpacityRange Opacity,
+                                         const QString& Caption) {
+  return InsertNewLayer(WithMask(MakeSplitLayer(Bitmap, Pos, Opacity, Caption)));
+}
+
+int TMyImageLayered::InsertLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) {
+  return InsertNewLayer(MakeColorLayer(Color, Opacity, Invert, Caption));
+}
+
+int TMyImageLayered::InsertLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity,
+                                       const QString& Caption) {
+  return InsertNewLayer(MakeAdjustLayer(AdjustInfos, Opacity, Caption));
+}
+
+int TMyImageLayered::InsertLayerData(TLayerData* Data, const QString& Caption) {
+  return InsertNewLayer(MakeDataLayer(Data, Caption));
+}
+
+int TMyImageLayered::InsertDuplicateLayer(int Index, const QString& Caption) {
+  auto Item = MakeDuplicate(FLayerList->GetItem(Index), Caption);
+  return Item ? InsertNewLayer(WithMask(std::move(Item))) : -1;
+}
+
+void TMyImageLayered::DeleteLayer(int Index) {
+  if (Index < 0 || Index >= FLayerList->Count()) return;
+  if (Index == 0) {
+    DeleteBackground();
+    return;
+  }
+  FLayerList->Delete(Index);
+  Repaint();
+}
+
+void TMyImageLayered::MoveLayer(int CurIndex, int NewIndex) {
+  const int Count = FLayerList->Count();
+  if (CurIndex <= 0 || CurIndex > Count - 1) return;
+  if (NewIndex <= 0 || NewIndex > Count - 1) return;
+  FLayerList->Move(CurIndex, NewIndex);
+  SetLayerIndex(NewIndex);
+  Repaint();
 }
 
 void TMyImageLayered::AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
+  TUpdateScope Update(this);
   FLayerList->Clear();
   AddLayer(Bitmap, Mask, TPoint{0, 0}, 100, Caption);
   BindBackground();
 }
 
 void TMyImageLayered::AddBackground(int Width, int Height, TColor Color, const QString& Caption) {
+  TUpdateScope Update(this);
   FLayerList->Clear();
   AddLayer(Width, Height, Color, TPoint{0, 0}, 100, Caption);
   BindBackground();
 }
 
 void TMyImageLayered::AddBitmapAsBackground(const TBitmap* Bitmap, const QString& Caption) {
+  TUpdateScope Update(this);
   FLayerList->Clear();
   AddBitmapAsLayer(Bitmap, TPoint{0, 0}, 100, Caption);
   BindBackground();
@@ -456,10 +657,27 @@ void TMyImageLayered::AddBitmapAsBackground(const TBitmap* Bitmap, const QString
 
 void TMyImageLayered::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
   if (FLayerList->Count() == 0) return;
-  const int Index = AddLayer(Bitmap, Mask, TPoint{0, 0}, 100, Caption);
-  FLayerList->Move(Index, 0);
+  FLayerList->Insert(0, MakeLayer(Bitmap, Mask, TPoint{0, 0}, 100, Caption).release());
   SetLayerIndex(0);
   BindBackground();
+  Repaint();
+}
+
+void TMyImageLayered::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg,
+                                          const QString& Caption) {
+  TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (!Bkg) return;
+  if (Bkg->Mask()->Empty()) {
+    Bkg->CheckCreateMask(false);
+    NotifyLayerChanged(0);
+  }
+  if (!Mask && TransparentBkg && Bitmap) {
+    TBitmap White;
+    SetBitmap24(&White, Bitmap->Width(), Bitmap->Height(), clWhite);
+    InsertNewBackground(Bitmap, &White, Caption);
+  } else {
+    InsertNewBackground(Bitmap, Mask, Caption);
+  }
 }
 
 void TMyImageLayered::DeleteBackground() {
@@ -473,18 +691,31 @@ void TMyImageLayered::DeleteBackground() {
   BindBackground();
 }
 
+void TMyImageLayered::DeleteBackground(bool DeleteMask) {
+  if (FLayerList->Count() == 0) return;
+  DeleteBackground();
+  TLayerItem* Bkg = FLayerList->GetItem(0);
+  if (DeleteMask && Bkg && !Bkg->Mask()->Empty()) {
+    Bkg->Mask()->SetSize(0, 0);
+    NotifyLayerChanged(0);
+  }
+  Repaint();
+}
+
 void TMyImageLayered::Assign(const TMyImageLayered* AImage) {
   if (AImage == this) return;
+  TUpdateScope Update(this);
   if (!AImage || AImage->Layers()->Count() == 0) {
     FLayerList->Clear();
     return;
   }
   FLayerList->Assign(AImage->Layers());
-  ColorCount = AImage->ColorCount;
+  SetColorCount(AImage->ColorCount);
   BindBackground();
 }
 
 void TMyImageLayered::GetImageLayers(TMyImageLayered* AImage) {
+  TUpdateScope Update(this);
   FLayerList->Clear();
   if (!AImage || AImage == this || AImage->Layers()->Count() == 0) return;
   TLayerList* Source = AImage->Layers();
@@ -495,8 +726,8 @@ void TMyImageLayered::GetImageLayers(TMyImageLayered* AImage) {
   for (int I = 0; I < Source->Count(); ++I) FLayerList->Add(Source->SetItem(I, nullptr).release());
   Source->Clear();
   SetLayerIndex(0);
-  ColorCount = AImage->ColorCount;
-  AImage->ColorCount = 0;
+  SetColorCount(AImage->ColorCount);
+  AImage->SetColorCount(0);
   BindBackground();
 }
 
@@ -514,6 +745,7 @@ bool TMyImageLayered::ExpandLayer(TLayerItem* Item, TRect R) {
   ResizeCanvasBitmap(Item->Bitmap(), U.Width(), U.Height(), OX, OY);
   if (!Item->Mask()->Empty()) ResizeCanvasBitmap(Item->Mask(), U.Width(), U.Height(), OX, OY);
   Item->Pos = U.TopLeft();
+  NotifyLayerChanged(FLayerList->IndexOf(Item));
   if (FDrawLayerActiveBounds && Item == CurrentLayer()) Repaint();
   return true;
 }
@@ -524,6 +756,11 @@ void TMyImageLayered::SizeCompositeToBackground() {
   const TBitmap* B = Bkg->Bitmap();
   if (FBitmap->Width() != B->Width() || FBitmap->Height() != B->Height() || FBitmap->PixelFormat() != pf24bit)
     InitLayerBitmap(FBitmap.get(), B->Width(), B->Height(), clWhite);
+  if (B->Width() != FKnownWidth || B->Height() != FKnownHeight) {
+    FKnownWidth = B->Width();
+    FKnownHeight = B->Height();
+    Announce(TDocumentEvent{TDocumentChange::Size});
+  }
 }
 
 void TMyImageLayered::BindBackground() {
@@ -863,6 +1100,7 @@ void TMyImageLayered::MergeWithPrevious(bool AutoCrop) {
   TLayerItem* Current = FLayerList->GetItem(Index);
   if (Current->ShadowInfos.DrawShadow && Index - 1 > 0) MergeShadow(Current);
   MergeLayers(Current, Below, false, AutoCrop);
+  NotifyLayerChanged(Index - 1);
   FLayerList->Delete(Index);
   SetLayerIndex(Index - 1);
   Repaint();
@@ -870,6 +1108,7 @@ void TMyImageLayered::MergeWithPrevious(bool AutoCrop) {
 
 void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
   if (FLayerList->Count() < 2) return;
+  TUpdateScope Update(this);
   TLayerItem* Bkg = FLayerList->GetItem(0);
   if (!Bkg->Visible) {
     if (Bkg->Mask()->Empty())
@@ -895,6 +1134,7 @@ void TMyImageLayered::MergeLayersWithBkg(bool MergeVisibleOnly) {
   }
   B->Changed();
   Bkg->Visible = true;
+  FPendingReset = true;
   SetLayerIndex(0);
   Repaint();
 }
@@ -904,6 +1144,8 @@ void TMyImageLayered::FlattenImage() {
   if (Count == 0) return;
   TLayerItem* Bkg = FLayerList->GetItem(0);
   if (Count == 1 && Bkg->Mask()->Empty()) return;
+  TUpdateScope Update(this);
+  FPendingReset = true;
   MergeLayersForPreview(false);
   Bkg->Mask()->Clear();
   Bkg->Bitmap()->Assign(FBitmap.get());
@@ -1214,6 +1456,7 @@ void TLayerList::LoadFromStream(QIODevice& S, bool LoadPreview) {
   }
   for (auto& Item : Items) FItems.emplace_back(Item.release());
   if (FImage && Count() > 0) FImage->SetLayerIndex(0);
+  Announce(TDocumentChange::LayersReset);
   Changed();
 }
 
@@ -1251,13 +1494,14 @@ uint8_t ReadGwiSignature(QIODevice& S) {
 }  // namespace
 
 void TMyImageLayered::LoadFromStream(QIODevice& S) {
+  TUpdateScope Update(this);
   const uint8_t Version = ReadGwiSignature(S);
   ReadInt32(S);
   ReadInt32(S);
   ResolutionX = ReadInt32(S) / 1000.0;
   ResolutionY = ReadInt32(S) / 1000.0;
   Comment = ReadFixedString(S);
-  ColorCount = ReadInt32(S);
+  SetColorCount(ReadInt32(S));
   SkipThumbnailBlock(S);
   FBitmap->Clear();
   FLayerList->LoadFromStream(S, Version > 1);

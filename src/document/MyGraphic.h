@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/DocumentEvents.h"
 #include "document/MetadataTags.h"
 #include "pixel/TransformData.h"
 #include "platform/Graphics.h"
@@ -194,6 +195,9 @@ class TLayerListOwner {
   virtual void SetLayerIndex(int Index) = 0;
   // Empties the composite bitmap of the view.
   virtual void ClearViewBitmap() = 0;
+  // The list tells what changed in it, after the change (a layer inserted, removed,
+  // moved or replaced, or the whole list rebuilt).
+  virtual void Announce(const TDocumentEvent& Event) { (void)Event; }
 };
 
 class TLayerList {
@@ -239,6 +243,7 @@ class TLayerList {
   TLayerListOwner* FImage;
 
   void Changed();
+  void Announce(TDocumentChange Change, int Index = -1, int NewIndex = -1);
   bool ValidIndex(int Index) const { return Index >= 0 && Index < Count(); }
 };
 
@@ -291,7 +296,9 @@ class TMyImageLayered : public TLayerListOwner {
   // The tags read from the image's file, written again on save.
   TMetadata Metadata;
   // 0 true colour, a positive number of palette colours, -1 a background with a mask.
+  // Written through SetColorCount, the change is announced.
   int ColorCount = 0;
+  void SetColorCount(int Value);
   bool DrawLayerActiveBounds() const { return FDrawLayerActiveBounds; }
   void SetDrawLayerActiveBounds(bool Value);
   TOverlayFx OverlayFx() const { return FOverlayFx; }
@@ -300,6 +307,22 @@ class TMyImageLayered : public TLayerListOwner {
   std::function<void()> OnRepaint;
   // Called when the current layer index was written (the view refreshes its cursor).
   std::function<void()> OnLayerIndexChanged;
+
+  // --- Announcements. Every change of the layer list, of the current layer, of the size
+  // and of the colour mode is announced to the listeners after it is made (see
+  // DocumentEvents.h). Changes of a layer's pixels or properties made from outside are
+  // announced by whoever made them, through NotifyLayerChanged.
+  void AddListener(IDocumentListener* Listener);
+  void RemoveListener(IDocumentListener* Listener);
+  // The pixels or properties of the layer at Index changed.
+  void NotifyLayerChanged(int Index);
+  // Every layer changed (all shown or hidden, all moved): listeners show everything again.
+  void NotifyLayersReset();
+  // Between BeginUpdate and the matching EndUpdate nothing is announced; EndUpdate then
+  // announces what happened in one go: LayersReset when any layer changed, then Size,
+  // Mode and CurrentLayer when they differ from what they were at BeginUpdate.
+  void BeginUpdate();
+  void EndUpdate();
 
   // Image <-> current layer coordinates (a current layer must exist).
   TRect BmpToLayer(const TRect& R) const;
@@ -326,6 +349,30 @@ class TMyImageLayered : public TLayerListOwner {
   void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption);
   // Deletes layer 0; the next layer becomes the background.
   void DeleteBackground();
+
+  // The layer commands' road (the layers panel and the undo steps use it): a new layer
+  // goes just above the current layer (on top when there is none) and becomes current; a
+  // new bitmap layer, or a duplicate, without a mask gets an opaque one. Each returns the
+  // new layer's index (-1 when nothing was added).
+  int InsertLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
+  int InsertBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, TOpacityRange Opacity, const QString& Caption);
+  int InsertLayerColor(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption);
+  int InsertLayerAdjust(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity, const QString& Caption);
+  int InsertLayerData(TLayerData* Data, const QString& Caption);
+  int InsertDuplicateLayer(int Index, const QString& Caption);
+  // Puts a ready layer (which the list owns from then on) at Index, 1..Count (clamped),
+  // and makes it current; on an empty list it becomes the background. Returns its index.
+  int InsertLayerAt(int Index, TLayerItem* Item);
+  // Frees the layer at Index; the current index stays within the list.
+  void DeleteLayer(int Index);
+  // Moves the layer at CurIndex to NewIndex, which becomes current; the background never
+  // moves and no layer takes its place (nothing happens then).
+  void MoveLayer(int CurIndex, int NewIndex);
+  // A new background under all others: the present background gets an opaque mask when
+  // it has none; with TransparentBkg and no Mask the new background is all transparent.
+  void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg, const QString& Caption);
+  // DeleteBackground; DeleteMask empties the new background's mask.
+  void DeleteBackground(bool DeleteMask);
   // A deep copy of AImage's layers (nullptr or no layers: the list is cleared).
   void Assign(const TMyImageLayered* AImage);
   // Takes AImage's layers; AImage is left empty.
@@ -391,6 +438,7 @@ class TMyImageLayered : public TLayerListOwner {
   // TLayerListOwner
   void LayersChanged() override { Repaint(); }
   void ClearViewBitmap() override;
+  void Announce(const TDocumentEvent& Event) override;
 
  private:
   std::unique_ptr<TLayerList> FLayerList;
@@ -399,6 +447,17 @@ class TMyImageLayered : public TLayerListOwner {
   bool FDrawLayerActiveBounds = false;
   TOverlayFx FOverlayFx = ofxNone;
   TBitmap* FBoundBitmap = nullptr;
+  std::vector<IDocumentListener*> FListeners;
+  // Nesting of BeginUpdate, and what happened meanwhile.
+  int FUpdateCount = 0;
+  bool FPendingReset = false;
+  // The image's size as last announced, and the values at the outer BeginUpdate.
+  int FKnownWidth = 0;
+  int FKnownHeight = 0;
+  int FWidthBefore = 0;
+  int FHeightBefore = 0;
+  int FColorCountBefore = 0;
+  int FLayerIndexBefore = -1;
 
   void Repaint() {
     if (OnRepaint) OnRepaint();
@@ -412,6 +471,9 @@ class TMyImageLayered : public TLayerListOwner {
   // One visible layer into a colour bitmap and its mask, with its drop shadow first.
   void MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int DX, int DY, const TRect& C);
   int AddNewLayer(TLayerItem* Item);
+  // Places a new layer above the current one (see InsertLayer).
+  int InsertNewLayer(std::unique_ptr<TLayerItem> Item);
+  void Send(const TDocumentEvent& Event);
   void SizeCompositeToBackground();
 };
 

@@ -303,10 +303,9 @@ TUndoLayerItem::TUndoLayerItem(TLayerItem* LayerItem, const TRect& Rgn, TUndoTyp
 
 TUndoLayerItem::~TUndoLayerItem() = default;
 
-TLayerItem* TUndoLayerItem::Layer() const {
-  if (!FNavigator || !FNavigator->Image()) return nullptr;
-  return FNavigator->Image()->Layers()->GetItem(FLayerIndex);
-}
+void TUndoLayerItem::SetNavigator(const ILayersPanel* Value) { FImage = Value ? Value->Image() : nullptr; }
+
+TLayerItem* TUndoLayerItem::Layer() const { return FImage ? FImage->Layers()->GetItem(FLayerIndex) : nullptr; }
 
 void TUndoLayerItem::SwapProperties() {
   TLayerItem* L = Layer();
@@ -326,7 +325,7 @@ void TUndoLayerItem::PointTargets() const {
 }
 
 void TUndoLayerItem::UpdateThumb() {
-  if (FNavigator) FNavigator->UpdateThumb(FLayerIndex);
+  if (FImage) FImage->NotifyLayerChanged(FLayerIndex);
 }
 
 bool TUndoLayerItem::IsEqualSize() const {
@@ -370,7 +369,7 @@ TUndoLayerIndex::TUndoLayerIndex(TLayerItem* LayerItem) : TUndoLayerItem(LayerIt
 
 void TUndoLayerIndex::Exchange() {
   if (LayerIndex() == FOldIndex) return;
-  if (Navigator()) Navigator()->Move(LayerIndex(), FOldIndex, false);
+  if (Image()) Image()->MoveLayer(LayerIndex(), FOldIndex);
   const int Old = FOldIndex;
   FOldIndex = LayerIndex();
   SetLayerIndex(Old);
@@ -392,54 +391,46 @@ TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
 int64_t TUndoCreateDeleteLayer::GetMemSize() const { return TUndoLayerItem::GetMemSize(); }
 
 void TUndoCreateDeleteLayer::DeleteLayer() {
-  if (Navigator()) Navigator()->DeleteLayer(LayerIndex());
+  if (Image()) Image()->DeleteLayer(LayerIndex());
 }
 
 void TUndoCreateDeleteLayer::RestoreLayer() {
-  ILayersPanel* Panel = Navigator();
-  if (!Panel || !Panel->Image()) return;
-  TMyImageLayered* Image = Panel->Image();
+  if (!Image()) return;
   const TLayerItem* P = Properties();
-  // The panel inserts just above its current layer: make that the one below LayerIndex.
-  Image->SetLayerIndex(LayerIndex() - 1);
-  Panel->ResetLayerIndex();
-  int Index = -1;
+  auto L = std::make_unique<TLayerItem>();
   switch (P->LayerType) {
-    case ltBitmap: {
-      TBitmap Bmp, Mask;
-      BmpData().AssignTo(&Bmp);
-      if (!MaskData().Empty()) MaskData().AssignTo(&Mask);
-      Index = Panel->AddLayer(&Bmp, &Mask, P->Pos, P->Opacity, P->Caption);
-      // The panel gives a layer without a mask an opaque one: the layer comes back as it was.
-      if (TLayerItem* L = Image->Layers()->GetItem(Index); L && MaskData().Empty()) L->Mask()->Clear();
+    case ltBitmap:
+      // The layer comes back as it was: with its mask, or without one when it had none.
+      BmpData().AssignTo(L->Bitmap());
+      L->Bitmap()->SetPixelFormat(pf24bit);
+      if (!MaskData().Empty()) {
+        MaskData().AssignTo(L->Mask());
+        L->Mask()->SetPixelFormat(pf24bit);
+      }
+      L->AssignProperties(P);
       break;
-    }
     case ltData: {
       std::unique_ptr<TLayerData> Copy = CopyLayerData(FData.get());
       if (!Copy) return;
-      Index = Panel->AddLayerData(Copy.release(), P->Caption);
-      if (TLayerItem* L = Image->Layers()->GetItem(Index)) {
-        L->Pos = P->Pos;
-        if (L->Data()) L->Data()->PrepareBitmaps(L);
-      }
+      // The payload renders the layer; the opacity it renders with stays.
+      L->LayerType = ltData;
+      L->Caption = P->Caption;
+      L->Pos = P->Pos;
+      L->SetData(Copy.release());
+      L->Data()->PrepareBitmaps(L.get());
+      const uint8_t Opacity = L->Opacity;
+      L->AssignProperties(P);
+      L->Opacity = Opacity;
       break;
     }
     case ltAdjust:
-      Index = Panel->AddLayerAdjust(P->AdjustInfos, P->Opacity, P->Caption);
-      break;
     case ltColor:
-      Index = Panel->AddLayerColor(P->Color, P->Opacity, P->Color2 != 0, P->Caption);
+      L->AssignProperties(P);
       break;
     default:
       return;
   }
-  TLayerItem* L = Image->Layers()->GetItem(Index);
-  if (!L) return;
-  // Every stored property comes back, the tag and the reserved fields included.
-  const uint8_t Opacity = L->Opacity;
-  L->AssignProperties(P);
-  if (P->LayerType == ltData) L->Opacity = Opacity;
-  Panel->UpdateThumb(Index);
+  Image()->InsertLayerAt(LayerIndex(), L.release());
 }
 
 void TUndoCreateLayer::Undo() { DeleteLayer(); }
@@ -452,21 +443,21 @@ void TUndoDeleteLayer::Redo() { DeleteLayer(); }
 TUndoInsertBakground::TUndoInsertBakground(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utBitmap) {}
 
 void TUndoInsertBakground::Undo() {
-  ILayersPanel* Panel = Navigator();
-  if (!Panel || !Panel->Image()) return;
-  Panel->DeleteBackground(!IsRGBA);
-  if (TLayerItem* L = Panel->Image()->Layers()->GetItem(0)) L->Caption = Properties()->Caption;
-  Panel->UpdateThumb(0);
+  TMyImageLayered* Img = Image();
+  if (!Img) return;
+  Img->DeleteBackground(!IsRGBA);
+  if (TLayerItem* L = Img->Layers()->GetItem(0)) L->Caption = Properties()->Caption;
+  Img->NotifyLayerChanged(0);
 }
 
 void TUndoInsertBakground::Redo() {
-  ILayersPanel* Panel = Navigator();
-  if (!Panel || !Panel->Image()) return;
+  TMyImageLayered* Img = Image();
+  if (!Img) return;
   TBitmap Bmp;
   BmpData().AssignTo(&Bmp);
-  Panel->InsertNewBackground(&Bmp, nullptr, Transparent, Properties()->Caption);
-  if (TLayerItem* L = Panel->Image()->Layers()->GetItem(1)) L->Caption = OldBkgCaption;
-  Panel->UpdateThumb(1);
+  Img->InsertNewBackground(&Bmp, nullptr, Transparent, Properties()->Caption);
+  if (TLayerItem* L = Img->Layers()->GetItem(1)) L->Caption = OldBkgCaption;
+  Img->NotifyLayerChanged(1);
 }
 
 // --- TUndoMergeLayers
@@ -501,7 +492,7 @@ TUndoMergeLayers::~TUndoMergeLayers() = default;
 
 void TUndoMergeLayers::SetSupIndex(int Value) {
   FUndoSup->SetLayerIndex(Value);
-  FUndoSup->SetNavigator(Navigator());
+  FUndoSup->SetImage(Image());
 }
 
 void TUndoMergeLayers::Undo() {
@@ -521,15 +512,15 @@ int64_t TUndoMergeLayers::GetMemSize() const { return TUndoLayerItem::GetMemSize
 TUndoAllLayers::TUndoAllLayers(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utAll) {}
 
 void TUndoAllLayers::SaveLayers() {
-  if (!Navigator() || !Navigator()->Image()) return;
-  TLayerList* Layers = Navigator()->Image()->Layers();
+  if (!Image()) return;
+  TLayerList* Layers = Image()->Layers();
   UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
   for (int I = 1; I < Layers->Count(); ++I) {
     TLayerItem* L = Layers->GetItem(I);
     TUndoLayerItem* Step = L->LayerType == ltData ? static_cast<TUndoLayerItem*>(new TUndoTextData(L))
                                                   : new TUndoLayerItem(L, utAll);
     Step->SetLayerIndex(I);
-    Step->SetNavigator(Navigator());
+    Step->SetImage(Image());
     UndoList()->Add(Step);
   }
 }
@@ -539,15 +530,15 @@ void TUndoAllLayers::SaveLayers() {
 TUndoMergeAll::TUndoMergeAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utAll) {}
 
 void TUndoMergeAll::SaveLayers(bool All) {
-  if (!Navigator() || !Navigator()->Image()) return;
-  TLayerList* Layers = Navigator()->Image()->Layers();
+  if (!Image()) return;
+  TLayerList* Layers = Image()->Layers();
   UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
   for (int I = 1; I < Layers->Count(); ++I) {
     TLayerItem* L = Layers->GetItem(I);
     if (!All && !L->Visible) continue;
     auto* Step = new TUndoDeleteLayer(L);
     Step->SetLayerIndex(I);
-    Step->SetNavigator(Navigator());
+    Step->SetImage(Image());
     UndoList()->Add(Step);
   }
 }
@@ -575,13 +566,13 @@ void TUndoMergeAll::Redo() {
 TUndoShowHideAll::TUndoShowHideAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, EmptyRegion, utBitmap) {}
 
 void TUndoShowHideAll::SaveLayersInfos() {
-  if (!Navigator() || !Navigator()->Image()) return;
-  TLayerList* Layers = Navigator()->Image()->Layers();
+  if (!Image()) return;
+  TLayerList* Layers = Image()->Layers();
   UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
   for (int I = 1; I < Layers->Count(); ++I) {
     auto* Step = new TUndoLayerInfos(Layers->GetItem(I));
     Step->SetLayerIndex(I);
-    Step->SetNavigator(Navigator());
+    Step->SetImage(Image());
     UndoList()->Add(Step);
   }
 }
@@ -589,13 +580,13 @@ void TUndoShowHideAll::SaveLayersInfos() {
 void TUndoShowHideAll::Undo() {
   SwapProperties();
   TUndoItem::Undo();
-  if (Navigator()) Navigator()->Synchronize(false);
+  if (Image()) Image()->NotifyLayersReset();
 }
 
 void TUndoShowHideAll::Redo() {
   SwapProperties();
   TUndoItem::Redo();
-  if (Navigator()) Navigator()->Synchronize(false);
+  if (Image()) Image()->NotifyLayersReset();
 }
 
 // --- TUndoTextData
@@ -644,6 +635,7 @@ void TUndoExpandLayer::RestoreSize() {
   ResizeCanvasBitmap(L->Bitmap(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
   if (!L->Mask()->Empty()) ResizeCanvasBitmap(L->Mask(), FOldBounds.Width(), FOldBounds.Height(), -FOX, -FOY);
   L->Pos = FOldBounds.TopLeft();
+  Image()->NotifyLayerChanged(LayerIndex());
 }
 
 void TUndoExpandLayer::Undo() {

@@ -183,10 +183,11 @@ class TUndoBmpItem : public TUndoItem {
 };
 
 // ---------------------------------------------------------------------------
-// Layer steps. They keep the document's layers panel and a layer index instead of a
-// layer, and look the layer up each time they act, so the list undoes and redoes them
-// strictly in order. The command that makes a step sets its LayerIndex and Navigator
-// before adding it to the undo list.
+// Layer steps. They keep the document and a layer index instead of a layer, and look the
+// layer up each time they act, so the list undoes and redoes them strictly in order. They
+// talk to the document only: what they change, the document announces to the layers
+// panel and the views. The command that makes a step sets its LayerIndex and Image before
+// adding it to the undo list.
 
 class ILayersPanel;
 class TLayerItem;
@@ -206,8 +207,11 @@ class TUndoLayerItem : public TUndoBmpItem {
 
   int LayerIndex() const { return FLayerIndex; }
   void SetLayerIndex(int Value) { FLayerIndex = Value; }
-  ILayersPanel* Navigator() const { return FNavigator; }
-  void SetNavigator(ILayersPanel* Value) { FNavigator = Value; }
+  // The document the step acts on.
+  TMyImageLayered* Image() const { return FImage; }
+  void SetImage(TMyImageLayered* Value) { FImage = Value; }
+  // The same through a layers panel: the step keeps the panel's document, not the panel.
+  void SetNavigator(const ILayersPanel* Value);
   // The stored copy of the layer's properties (never placed in a list).
   const TLayerItem* Properties() const { return FProperties.get(); }
 
@@ -219,16 +223,17 @@ class TUndoLayerItem : public TUndoBmpItem {
  protected:
   // Rgn nullptr: whole layer.
   TUndoLayerItem(TLayerItem* LayerItem, const TRect* Rgn, TUndoType UndoType);
-  // The layer at LayerIndex in the panel's image, nullptr when there is none.
+  // The layer at LayerIndex in the document, nullptr when there is none.
   TLayerItem* Layer() const;
   void SwapProperties();
   void PointTargets() const;
+  // Announces that the step's layer changed.
   void UpdateThumb();
   TLayerItem* StoredProperties() { return FProperties.get(); }
 
  private:
   int FLayerIndex = -1;
-  ILayersPanel* FNavigator = nullptr;
+  TMyImageLayered* FImage = nullptr;
   std::unique_ptr<TLayerItem> FProperties;
 };
 
@@ -303,7 +308,7 @@ class TUndoMergeLayers : public TUndoLayerItem {
  public:
   TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bool WithBkg);
   ~TUndoMergeLayers() override;
-  // The upper layer's index; also gives the inner step this step's panel.
+  // The upper layer's index; also gives the inner step this step's document.
   void SetSupIndex(int Value);
   void Undo() override;
   void Redo() override;

@@ -1,6 +1,9 @@
 #include "extensions/GWAssoc.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <iterator>
 #include <QStringList>
 
 #include "extensions/DesktopCommands.h"
@@ -11,7 +14,17 @@ const TAssociationRow AssociationTable[AssociationKindCount] = {
     {"Glimmerwork.Gwv", "Glimmerwork Vectorial", "gwv", "application/x-glimmerwork-gwv", "image-x-generic"},
 };
 
+const char* const OpenedImageMimeTypes[] = {
+    "image/png",  "image/jpeg", "image/bmp",  "image/x-bmp", "image/gif", "image/vnd.microsoft.icon",
+    "image/x-icon", "image/tiff", "image/x-tga", "image/x-targa", "image/webp",
+    "image/x-portable-pixmap", "image/x-portable-graymap", "image/x-portable-bitmap", "image/x-pcx",
+    "image/vnd.adobe.photoshop", "image/jp2", "image/x-exr", "image/vnd.radiance",
+};
+const int OpenedImageMimeTypeCount = int(std::size(OpenedImageMimeTypes));
+
 QString AssocProgramPath;
+const QString AssocIconName = QStringLiteral("glimmerwork");
+QString AssocIconFile;
 const QString AssocBackupName = QStringLiteral("Glimmerwork.bak");
 const QString AssocProgIdPrefix = QStringLiteral("Glimmerwork.");
 const QString AssocDesktopId = QStringLiteral("glimmerwork.desktop");
@@ -105,13 +118,16 @@ QString QuoteExecArgument(const QString& Path) {
 QString DesktopEntryText(const QString& ProgramPath) {
   QStringList Types;
   for (const TAssociationRow& Row : AssociationTable) Types << QString::fromLatin1(Row.MimeType);
+  for (int i = 0; i < OpenedImageMimeTypeCount; ++i) Types << QString::fromLatin1(OpenedImageMimeTypes[i]);
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Glimmerwork\n"
              "GenericName=Image editor\n"
              "Exec=%1 %F\n"
+             "Icon=glimmerwork\n"
              "Terminal=false\n"
+             "StartupWMClass=Glimmerwork\n"
              "Categories=Graphics;RasterGraphics;2DGraphics;\n"
              "MimeType=%2;\n")
       .arg(QuoteExecArgument(ProgramPath), Types.join(QLatin1Char(';')));
@@ -150,6 +166,16 @@ void RegisterAssociations(bool Force) {
   try {
     WriteTextFileSafely(MimePackageFileName(), MimePackageText());
     WriteTextFileSafely(DesktopEntryFileName(), DesktopEntryText(AssocProgramPath));
+    // The icon the entry names, for a program the desktop's own icon folders do not hold.
+    if (!AssocIconFile.isEmpty() && QFileInfo(AssocIconFile).isFile()) {
+      QFile Icon(AssocIconFile);
+      if (Icon.open(QIODevice::ReadOnly)) {
+        const QByteArray Data = Icon.size() <= (1 << 20) ? Icon.readAll() : QByteArray();
+        QFile Current(UserIconFileName());
+        const bool Same = Current.open(QIODevice::ReadOnly) && Current.readAll() == Data;
+        if (!Data.isEmpty() && !Same) WriteTextFileSafely(UserIconFileName(), QString::fromUtf8(Data));
+      }
+    }
     for (int Kind = 0; Kind < AssociationKindCount; ++Kind) RegisterFileKind(Kind);
     // The desktop reads the types and the entries through these caches; a system
     // without the tools reads the files themselves.
@@ -161,7 +187,21 @@ void RegisterAssociations(bool Force) {
   }
 }
 
+QString UserIconFileName() {
+  return XdgDataHome() + QStringLiteral("/icons/hicolor/scalable/apps/") + AssocIconName + QStringLiteral(".svg");
+}
+
+QString FindProgramIcon(const QString& ProgramPath) {
+  const QString Folder = QFileInfo(ProgramPath).absolutePath();
+  const QString Name = AssocIconName + QStringLiteral(".svg");
+  for (const QString& Candidate :
+       {Folder + u'/' + Name, QDir::cleanPath(Folder + QStringLiteral("/../share/icons/hicolor/scalable/apps/") + Name)})
+    if (QFileInfo(Candidate).isFile()) return Candidate;
+  return QString();
+}
+
 void RegisterAssociationsFor(const QString& ProgramPath, bool Force) {
   AssocProgramPath = ProgramPath;
+  AssocIconFile = FindProgramIcon(ProgramPath);
   RegisterAssociations(Force);
 }

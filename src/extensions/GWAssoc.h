@@ -54,6 +54,19 @@ bool IsOwnProgId(const QString& Text);
 // Lower case with a leading ".".
 QString NormalizeExtension(const QString& Ext);
 
+// The image types the program opens besides its own, listed by its desktop entry so that
+// it is offered in "Open with" for them.
+extern const char* const OpenedImageMimeTypes[];
+extern const int OpenedImageMimeTypeCount;
+// The desktop entry's icon name, and the icon file copied into the user's icon theme
+// when the program runs from a folder the desktop does not look in (set with the
+// program path; empty: none).
+extern const QString AssocIconName;  // "glimmerwork"
+extern QString AssocIconFile;
+QString UserIconFileName();
+// The program's icon beside it, or where an installation put it; empty when none.
+QString FindProgramIcon(const QString& ProgramPath);
+
 // The files' contents as they are written.
 QString MimePackageText();
 QString DesktopEntryText(const QString& ProgramPath);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -122,7 +123,15 @@ bool FindTranslationIn(const QString& Folder) {
   return false;
 }
 
-bool FindTranslation() { return FindTranslationIn(QCoreApplication::applicationDirPath()); }
+QStringList TranslationFolders(const QString& ProgramFolder) {
+  return {QDir::cleanPath(ProgramFolder), QDir::cleanPath(ProgramFolder + QStringLiteral("/../lib/glimmerwork"))};
+}
+
+bool FindTranslation() {
+  for (const QString& Folder : TranslationFolders(QCoreApplication::applicationDirPath()))
+    if (FindTranslationIn(Folder)) return true;
+  return false;
+}
 
 void ResetLanguageState() {
   LanguageLoaded = false;

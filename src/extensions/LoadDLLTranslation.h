@@ -22,6 +22,10 @@ struct TTranslationHooks {
 };
 extern TTranslationHooks TranslationHooks;
 
+// Where packs are looked for: the program's folder, then the folder an installation
+// puts them in (lib/glimmerwork beside the program's bin folder).
+QStringList TranslationFolders(const QString& ProgramFolder);
+
 // Tries the packs of the program's folder in sorted order and applies the first
 // compatible one; true when one was applied. The caller stores the result in
 // LanguageLoaded.

@@ -1,6 +1,25 @@
 #include "shell/Commun.h"
 
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+
+#include "controls/FilesFind.h"
 #include "controls/FoncUtils.h"
+#include "controls/LibLang.h"
+#include "controls/MyMsgDlg.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "extensions/TextStore.h"
+#include "files/BmpCouleurs.h"
+#include "files/BmpExtOE.h"
+#include "shell/Dir.h"
+#include "shell/Main.h"
+#include "shell/ShellParts.h"
 
 QString FormatCaption(const QString& Text, int Form) {
   QString S = CleanMenuCaption(Text);
@@ -18,4 +37,240 @@ QString FormatCaption(const QString& Text, int Form) {
     default:
       return S;
   }
+}
+
+// --- The file behind an image.
+
+namespace {
+
+// A format text of the store filled with Args, checked against its built-in value.
+QString StoreFormat(const char* Name, const QString& Text, const QVariantList& Args) {
+  const TStoreText* T = FindStoreText(Name);
+  return FormatLibText(Text, T && T->BuiltIn ? QString::fromUtf8(T->BuiltIn) : Text, Args);
+}
+
+// File names in a message: every "&" shows as itself.
+QString Quoted(const char* Name, const QString& Text, const QStringList& Names) {
+  QVariantList Args;
+  for (const QString& N : Names) Args << EscapeAmpersands(N);
+  return StoreFormat(Name, Text, Args);
+}
+
+void Warn(const QString& Text) { ShowMsgDlg(Text, mtWarning, mbOK, QString()); }
+
+bool AskYes(const QString& Text) { return ShowMsgDlg(Text, mtConfirmation, mbYes | mbNo, QString()) == mrYes; }
+
+// The same file: the same path once cleaned, or the same file on disk.
+bool SamePath(const QString& A, const QString& B) {
+  if (QDir::cleanPath(A) == QDir::cleanPath(B)) return true;
+  const QString CA = QFileInfo(A).canonicalFilePath(), CB = QFileInfo(B).canonicalFilePath();
+  return !CA.isEmpty() && CA == CB;
+}
+
+// The document window showing FileName made the active one (nullptr when none shows it).
+TNewImgForm* ActivateDocumentOf(const QString& FileName) {
+  TNewImgForm* Doc = FindImageForm(FileName);
+  if (Doc && MainForm && MainForm->ActiveDocument() != Doc) MainForm->SetActiveDocument(Doc);
+  return Doc;
+}
+
+// The document showing Old now carries New: its name, caption, Window menu entry, the
+// status bar and the recent list.
+void FollowRenamedFile(const QString& Old, const QString& New) {
+  if (!MainForm) return;
+  if (ActivateDocumentOf(Old)) {
+    MainForm->SetNomFichier(New);
+    MainForm->AfficherInfos();
+  }
+  MainForm->RenommerListeFichiers(Old, New);
+}
+
+QString CopyOrMove(const QString& Title, const QString& FileName, bool Move) {
+  const QString Folder = SelectTargetFolder(LibDlgConfirmation, Title + QStringLiteral(" :"));
+  if (Folder.isEmpty()) return QString();
+  const QString Target = FileNameInFolder(FileName, Folder);
+  if (SamePath(Target, FileName)) {
+    Warn(GetTrDlgImage2);
+    return QString();
+  }
+  const QString Question = Move ? Quoted("GetTrDlgImage9", GetTrDlgImage9, {FileName, Target})
+                                : Quoted("GetTrDlgImage11", GetTrDlgImage11, {FileName, Target});
+  if (!AskYes(Question)) return QString();
+  if (!QFileInfo::exists(FileName)) {
+    Warn(GetTrDldGlb4);
+    return QString();
+  }
+  // Neither ever replaces a file that is already there.
+  if (QFileInfo::exists(Target) || QFileInfo(Target).isSymLink() ||
+      !(Move ? QFile::rename(FileName, Target) : QFile::copy(FileName, Target))) {
+    Warn(Move ? GetTrDlgImage8 : GetTrDlgImage10);
+    return QString();
+  }
+  if (Move) FollowRenamedFile(FileName, Target);
+  return Target;
+}
+
+QString Rename(const QString& Title, const QString& FileName) {
+  const QFileInfo Info(FileName);
+  QString Name = Info.completeBaseName();
+  if (!InputDlg(Title, FormatCaption(GetTrDlgImage5, 2), Name)) return QString();
+  // Only a name: no folder part, nothing that leaves the image's folder.
+  if (Name.trimmed().isEmpty() || Name.contains(u'/') || Name.contains(QChar(0)) || Name == u"." || Name == u"..") {
+    Warn(GetTrDlgImage6);
+    return QString();
+  }
+  const QString Ext = Info.suffix();
+  const QString Target = Info.absolutePath() + u'/' + Name + (Ext.isEmpty() ? QString() : u'.' + Ext);
+  if (SamePath(Target, FileName)) {
+    Warn(GetTrDlgImage2);
+    return QString();
+  }
+  if (!AskYes(Quoted("GetTrDlgImage7", GetTrDlgImage7, {FileName, Target})))
+    return QString();
+  if (!QFileInfo::exists(FileName)) {
+    Warn(GetTrDldGlb4);
+    return QString();
+  }
+  if (QFileInfo::exists(Target) || QFileInfo(Target).isSymLink() || !QFile::rename(FileName, Target)) {
+    Warn(GetTrDlgImage6);
+    return QString();
+  }
+  FollowRenamedFile(FileName, Target);
+  return Target;
+}
+
+QString Delete(const QString& FileName) {
+  if (!AskYes(GetTrDlgImage4)) return QString();
+  const QString Next = FolderSiblingFile(FileName, 2);
+  if (!DeleteToRecycleBin(FileName, false)) return QString();
+  if (MainForm) {
+    if (TNewImgForm* Doc = ActivateDocumentOf(FileName)) {
+      if (!Next.isEmpty()) {
+        MainForm->FlagNaviguer = true;
+        MainForm->Ouvrir(Next, false, false);
+        MainForm->FlagNaviguer = false;
+      } else {
+        Doc->ResetModified();
+        MainForm->FermerImage(Doc, true);
+        MainForm->SupprimerListeFichiers(FileName);
+      }
+    }
+  }
+  return FileName;
+}
+
+}  // namespace
+
+QString FileOperation(const QString& Title, const QString& FileName, int Operation) {
+  if (Operation < foOpen || Operation > foDelete || FileName.isEmpty()) return QString();
+  // A file that went away meanwhile: said plainly, and nothing is touched.
+  if (!QFileInfo(FileName).isFile()) {
+    Warn(GetTrDldGlb4 + QStringLiteral("\r") + EscapeAmpersands(FileName));
+    return QString();
+  }
+  switch (Operation) {
+    case foOpen: {
+      const QUrl Url = QUrl::fromLocalFile(FileName);
+      const bool Started = MainForm && MainForm->OpenUrl ? MainForm->OpenUrl(Url) : QDesktopServices::openUrl(Url);
+      if (!Started) {
+        ShowMsgDlg(GetTrDlgImage3, mtInformation, mbOK, QString());
+        return QString();
+      }
+      return FileName;
+    }
+    case foCopy:
+      return CopyOrMove(Title, FileName, false);
+    case foMove:
+      return CopyOrMove(Title, FileName, true);
+    case foRename:
+      return Rename(Title, FileName);
+    default:
+      return Delete(FileName);
+  }
+}
+
+QString FolderSiblingFile(const QString& FileName, int Which) {
+  if (ShellPart<IImageExplorerPart>().ExplorerLoading()) {
+    Warn(GetTrDlgImage12);
+    return QString();
+  }
+  const std::optional<QStringList> Found = FindFiles(QFileInfo(FileName).absolutePath(), GetImageMasks(), false);
+  if (!Found || Found->size() < 2) return QString();
+  const QStringList& Files = *Found;
+  const qsizetype N = Files.size();
+  const QString Clean = QDir::cleanPath(FileName);
+  qsizetype I = -1;
+  for (qsizetype k = 0; k < N && I < 0; ++k)
+    if (QDir::cleanPath(Files[k]).compare(Clean, Qt::CaseInsensitive) == 0) I = k;
+  switch (Which) {
+    case 0:
+      return I > 0 ? Files.first() : QString();
+    case 1:
+      return I > 0 ? Files[I - 1] : QString();
+    case 2:
+      return I < N - 1 ? Files[I + 1] : QString();
+    default:
+      return I < N - 1 ? Files.last() : QString();
+  }
+}
+
+QString ImageDimensionsText(int Width, int Height, double Resolution, int PrintUnit) {
+  const QLocale Locale;
+  auto Num = [&Locale](double V) {
+    QLocale L = Locale;
+    L.setNumberOptions(QLocale::OmitGroupSeparator);
+    return L.toString(V, 'f', 2);
+  };
+  const double Res = Resolution > 0 ? Resolution : 96.0;
+  double W = Width / Res, H = Height / Res;
+  QString Unit = GetTrLblInches;
+  if (PrintUnit == 0) {
+    W *= 2.54;
+    H *= 2.54;
+    Unit = GetTrLblCm;
+  }
+  // The resolution's own text holds one "%.2f"; a pack text that does not is not used.
+  QString ResText = GetTrFmtResolution;
+  if (ResText.count(QStringLiteral("%.2f")) != 1 || ResText.count(u'%') != 1) ResText = QStringLiteral("%.2f dpi");
+  ResText.replace(QStringLiteral("%.2f"), Num(Res));
+  return QStringLiteral("%1 x %2 %3").arg(Width).arg(Height).arg(GetTrLblPixels) + QStringLiteral(" ==> ") +
+         QStringLiteral("%1 x %2 %3  (%4)").arg(Num(W), Num(H), Unit, ResText);
+}
+
+QString ImageInfoText() {
+  if (!MainForm || !MainForm->UneImage()) return QString();
+  TNewImgForm* Doc = MainForm->ActiveDocument();
+  TMyImageLayered* Img = Doc->Image();
+  const TBitmap* Bkg = MainForm->LeFond();
+  const int W = Bkg ? Bkg->Width() : 0, H = Bkg ? Bkg->Height() : 0;
+  int64_t LayerMem = 0;
+  for (int i = 0; i < Img->Layers()->Count(); ++i) {
+    const TLayerItem* L = Img->Layers()->GetItem(i);
+    if (const TBitmap* B = L->Bitmap()) LayerMem += int64_t(B->Width()) * B->Height() * 3;
+    if (const TBitmap* M = L->Mask()) LayerMem += int64_t(M->Width()) * M->Height() * 3;
+  }
+  const int64_t UndoMem = Doc->ListeUndo.GetMemSize();
+  const QString FileName = MainForm->NomFichier();
+  QString Size, Folder, Date;
+  QDateTime When = QDateTime::currentDateTime();
+  if (Doc->IsFileSource()) {
+    Size = FileSizeToText(FileSizeOf(FileName), false);
+    Folder = QFileInfo(FileName).absolutePath();
+    if (Folder.size() > 50) Folder.insert(49, u'\r');
+    When = QFileInfo(FileName).lastModified();
+  } else {
+    Size = Folder = GetTrLblNoSaved;
+  }
+  const QLocale Locale;
+  Date = GetTrFmtFileDate.isEmpty()
+             ? Locale.toString(When.date(), QLocale::ShortFormat) + u' ' + Locale.toString(When.time(), QLocale::LongFormat)
+             : Locale.toString(When, GetTrFmtFileDate);
+  Img->MergeLayersForPreview(false);
+  const int Colors = CountColors(Img->Bitmap());
+  const QString Dimensions = ImageDimensionsText(W, H, Img->ResolutionX, MainForm->UniteDefautPrn());
+  return StoreFormat("GetTrFmtImageProperties", GetTrFmtImageProperties,
+                     {QFileInfo(FileName).fileName(), Folder, Dimensions, Colors, Size, Date,
+                        FileSizeToText(LayerMem, false),
+                        FileSizeToText(LayerMem + UndoMem, false) + QString(33, u' ')}) +
+         u'\r';
 }

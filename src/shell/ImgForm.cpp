@@ -196,10 +196,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->SetImage(FImage.get());
 
   if (SrcType != srcFile) IdActionSave = -1;
-  FImage->ColorCount = NbCol;
-  View->ColorCount = NbCol;
-  View->ResolutionX = FImage->ResolutionX > 0 ? FImage->ResolutionX : 96.0;
-  View->ResolutionY = FImage->ResolutionY > 0 ? FImage->ResolutionY : 96.0;
+  FImage->SetColorCount(NbCol);
   FlagSel = -1;
   DupCount = 1;
 

@@ -205,9 +205,12 @@ TLayerNavigator::TLayerNavigator(QWidget* AOwner, TMyImageLayered* Image) : QWid
   FBtnPopup->hide();
   // The first paint builds the thumbnails of an image that already has layers.
   FNeedSynchronize = FImage && FImage->Layers()->Count() > 0;
+  if (FImage) FImage->AddListener(this);
 }
 
-TLayerNavigator::~TLayerNavigator() = default;
+TLayerNavigator::~TLayerNavigator() {
+  if (FImage) FImage->RemoveListener(this);
+}
 
 const TBitmap* TLayerNavigator::Thumb(int Index) const {
   return Index >= 0 && Index < ThumbCount() ? FThumbs[Index].get() : nullptr;
@@ -572,140 +575,135 @@ void TLayerNavigator::ScrollEndClick() { UpdateButtons(); }
 
 void TLayerNavigator::AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
   FImage->AddBackground(Bitmap, Mask, Caption);
-  FThumbs.clear();
-  AddThumb(FImage->Layers()->GetItem(0)->Bitmap());
-  ResetLayerIndex();
-  update();
 }
 
 void TLayerNavigator::AddBitmapAsBackground(const TBitmap* Bitmap, const QString& Caption) {
   FImage->AddBitmapAsBackground(Bitmap, Caption);
-  FThumbs.clear();
-  if (TLayerItem* L = FImage->Layers()->GetItem(0)) AddThumb(L->Bitmap());
-  ResetLayerIndex();
-  update();
 }
 
 void TLayerNavigator::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg,
                                           const QString& Caption) {
-  if (TLayerItem* Bkg = FImage->Layers()->GetItem(0)) Bkg->CheckCreateMask(false);
-  const int Before = FImage->Layers()->Count();
-  if (!Mask && TransparentBkg && Bitmap) {
-    TBitmap White;
-    SetBitmap24(&White, Bitmap->Width(), Bitmap->Height(), clWhite);
-    FImage->InsertNewBackground(Bitmap, &White, Caption);
-  } else {
-    FImage->InsertNewBackground(Bitmap, Mask, Caption);
-  }
-  if (FImage->Layers()->Count() == Before) return;
-  AddThumb(nullptr);
-  std::rotate(FThumbs.begin(), FThumbs.end() - 1, FThumbs.end());
-  UpdateThumb(0);
-  ResetLayerIndex();
-  update();
-}
-
-void TLayerNavigator::PlaceNewLayer(int Index) {
-  const int Highlighted = FLayerIndex;
-  AddThumb(nullptr);
-  Move(Index, Highlighted + 1, false);
-  // Left on top (nothing was highlighted): the highlight still follows the new layer.
-  ResetLayerIndex();
-  update();
+  FImage->InsertNewBackground(Bitmap, Mask, TransparentBkg, Caption);
 }
 
 int TLayerNavigator::AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, int Opacity,
                               const QString& Caption) {
-  const int Index = FImage->AddLayer(Bitmap, Mask, Pos, Opacity, Caption);
-  if (TLayerItem* L = FImage->Layers()->GetItem(Index)) L->CheckCreateMask(false);
-  PlaceNewLayer(Index);
-  return FImage->LayerIndex();
+  return FImage->InsertLayer(Bitmap, Mask, Pos, Opacity, Caption);
 }
 
 int TLayerNavigator::AddBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, int Opacity, const QString& Caption) {
-  const int Index = FImage->AddBitmapAsLayer(Bitmap, Pos, Opacity, Caption);
-  if (TLayerItem* L = FImage->Layers()->GetItem(Index)) L->CheckCreateMask(false);
-  PlaceNewLayer(Index);
-  return FImage->LayerIndex();
+  return FImage->InsertBitmapAsLayer(Bitmap, Pos, Opacity, Caption);
 }
 
 int TLayerNavigator::AddLayerColor(TColor Color, int Opacity, bool Invert, const QString& Caption) {
-  PlaceNewLayer(FImage->AddLayerColor(Color, Opacity, Invert, Caption));
-  return FImage->LayerIndex();
+  return FImage->InsertLayerColor(Color, Opacity, Invert, Caption);
 }
 
 int TLayerNavigator::AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, int Opacity, const QString& Caption) {
-  PlaceNewLayer(FImage->AddLayerAdjust(AdjustInfos, Opacity, Caption));
-  return FImage->LayerIndex();
+  return FImage->InsertLayerAdjust(AdjustInfos, Opacity, Caption);
 }
 
 int TLayerNavigator::AddLayerData(TLayerData* Data, const QString& Caption) {
-  PlaceNewLayer(FImage->AddLayerData(Data, Caption));
-  return FImage->LayerIndex();
+  return FImage->InsertLayerData(Data, Caption);
 }
 
 int TLayerNavigator::DuplicateLayer(int Index, const QString& Caption) {
-  const int New = FImage->DuplicateLayer(Index, Caption);
-  if (New < 0) return -1;
-  if (TLayerItem* L = FImage->Layers()->GetItem(New)) L->CheckCreateMask(false);
-  PlaceNewLayer(New);
-  return FImage->LayerIndex();
+  return FImage->InsertDuplicateLayer(Index, Caption);
 }
 
-void TLayerNavigator::DeleteLayer(int Index) {
-  if (Index < 0 || Index >= FImage->Layers()->Count()) return;
-  FImage->Layers()->Delete(Index);
-  if (Index < ThumbCount()) FThumbs.erase(FThumbs.begin() + Index);
-  ResetLayerIndex();
-  UpdateLayout();
-  update();
-}
+void TLayerNavigator::DeleteLayer(int Index) { FImage->DeleteLayer(Index); }
 
-void TLayerNavigator::DeleteBackground(bool DeleteMask) {
-  if (FImage->Layers()->Count() == 0) return;
-  FImage->DeleteBackground();
-  if (!FThumbs.empty()) FThumbs.erase(FThumbs.begin());
-  if (DeleteMask)
-    if (TLayerItem* Bkg = FImage->Layers()->GetItem(0)) Bkg->Mask()->SetSize(0, 0);
-  ResetLayerIndex();
-  UpdateLayout();
-  update();
-}
+void TLayerNavigator::DeleteBackground(bool DeleteMask) { FImage->DeleteBackground(DeleteMask); }
 
-void TLayerNavigator::MergeWithPrevious(bool AutoCrop) {
-  const int Before = FImage->Layers()->Count();
-  const int Index = FLayerIndex;
-  FImage->MergeWithPrevious(AutoCrop);
-  if (FImage->Layers()->Count() < Before && Index >= 0 && Index < ThumbCount()) {
-    FThumbs.erase(FThumbs.begin() + Index);
-    UpdateThumb(Index - 1);
-  }
-  ResetLayerIndex();
-  UpdateLayout();
-  update();
-}
+void TLayerNavigator::MergeWithPrevious(bool AutoCrop) { FImage->MergeWithPrevious(AutoCrop); }
 
 void TLayerNavigator::Move(int CurIndex, int NewIndex, bool DoEvent) {
   const int Count = FImage->Layers()->Count();
   if (CurIndex <= 0 || CurIndex > Count - 1) return;
   // The background never moves: no layer may take its place either.
   if (NewIndex <= 0 || NewIndex > Count - 1) return;
-  FImage->Layers()->Move(CurIndex, NewIndex);
-  if (CurIndex < ThumbCount() && NewIndex < ThumbCount()) {
-    auto T = std::move(FThumbs[CurIndex]);
-    FThumbs.erase(FThumbs.begin() + CurIndex);
-    FThumbs.insert(FThumbs.begin() + NewIndex, std::move(T));
-  }
-  FImage->SetLayerIndex(NewIndex);
-  ResetLayerIndex();
-  update();
+  FImage->MoveLayer(CurIndex, NewIndex);
   if (DoEvent) emit OnChangeLayerIndex(CurIndex, NewIndex);
+}
+
+// --- Following the image.
+
+void TLayerNavigator::InsertThumb(int Index) {
+  auto T = std::make_unique<TBitmap>();
+  SetBitmap24(T.get(), FThumbW, FThumbH, clWhite);
+  FThumbs.insert(FThumbs.begin() + Index, std::move(T));
+  UpdateThumb(Index);
+  UpdateLayout();
+}
+
+void TLayerNavigator::DocumentChanged(const TDocumentEvent& Event) {
+  if (Event.Change == TDocumentChange::Destroyed) {
+    FImage = nullptr;
+    FThumbs.clear();
+    FLayerIndex = -1;
+    FNeedSynchronize = false;
+    update();
+    return;
+  }
+  if (!FImage) return;
+  // A rebuild that is due takes every change with it.
+  const bool Pending = FNeedSynchronize;
+  const int Count = FImage->Layers()->Count();
+  switch (Event.Change) {
+    case TDocumentChange::LayerInserted:
+      if (Pending) break;
+      if (FThumbs.empty() || Event.Index < 0 || Event.Index > ThumbCount() || ThumbCount() + 1 != Count) {
+        // The first layer fixes the thumbnails' geometry; a list out of step is rebuilt.
+        DoSynchronize();
+        break;
+      }
+      InsertThumb(Event.Index);
+      break;
+    case TDocumentChange::LayerRemoved:
+      if (Pending) break;
+      if (Event.Index < 0 || Event.Index >= ThumbCount() || ThumbCount() - 1 != Count) {
+        DoSynchronize();
+        break;
+      }
+      FThumbs.erase(FThumbs.begin() + Event.Index);
+      UpdateLayout();
+      break;
+    case TDocumentChange::LayerMoved:
+      if (Pending) break;
+      if (Event.Index < 0 || Event.Index >= ThumbCount() || Event.NewIndex < 0 || Event.NewIndex >= ThumbCount()) {
+        DoSynchronize();
+        break;
+      }
+      {
+        auto T = std::move(FThumbs[Event.Index]);
+        FThumbs.erase(FThumbs.begin() + Event.Index);
+        FThumbs.insert(FThumbs.begin() + Event.NewIndex, std::move(T));
+      }
+      break;
+    case TDocumentChange::LayerChanged:
+      if (!Pending) UpdateThumb(Event.Index);
+      break;
+    case TDocumentChange::LayersReset:
+      DoSynchronize();
+      break;
+    case TDocumentChange::Size:
+      // The thumbnails take their geometry from the background: all are made again, at
+      // the next paint, once the command that resized the background has drawn it.
+      FNeedSynchronize = true;
+      break;
+    case TDocumentChange::CurrentLayer:
+      ResetLayerIndex();
+      break;
+    default:
+      break;
+  }
+  update();
 }
 
 // --- Painting.
 
 QString TLayerNavigator::RowCaption(int Index) const {
-  TLayerItem* L = FImage->Layers()->GetItem(Index);
+  TLayerItem* L = FImage ? FImage->Layers()->GetItem(Index) : nullptr;
   if (!L) return QString();
   QString S = L->DisplayCaption();
   if (FLayerNumber && Index > 0) S = QStringLiteral("%1 (%2)").arg(S).arg(Index);
@@ -867,7 +865,7 @@ void TLayerNavigator::mousePressEvent(QMouseEvent* Event) {
   if (Single && Event->type() != QEvent::MouseButtonDblClick) {
     if (Event->button() == Qt::RightButton && PopupMenu && Item >= 0) {
       FDragState = 1;
-    } else if (Event->button() == Qt::LeftButton && FImage->Layers()->Count() > 2 && Item > 0) {
+    } else if (Event->button() == Qt::LeftButton && FImage && FImage->Layers()->Count() > 2 && Item > 0) {
       FDragState = 2;
       FPtOriginDrag = P;
     }

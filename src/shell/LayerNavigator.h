@@ -3,9 +3,11 @@
 // layer, a drag reorders layers, a right click opens the layer popup, a small button
 // opens a list of all layers and two arrow buttons scroll when the rows do not fit.
 //
-// The panel is also the one road by which layer commands and undo steps add, insert,
-// duplicate, delete, merge and move layers: each operation changes the image's layer
-// list and the thumbnail list together, so thumbnail i always shows layer i.
+// The panel listens to its image: every layer the image inserts, removes, moves or
+// changes, and every change of its current layer or size, is followed in the thumbnail
+// list at once, so thumbnail i always shows layer i whoever changed the image (a layer
+// command, an undo step). Its layer operations are the image's own, kept here for the
+// commands that still call them on the panel.
 //
 // Embedding: make it with the window as owner and the window's layered image, give it a
 // width (the thumbnail size follows from it at the next rebuild), connect OnSelectLayer
@@ -40,7 +42,7 @@ void FreeMarkBitmaps();
 // Width of the film tile drawn down both sides with the film border.
 constexpr int FilmWidth = 14;
 
-class TLayerNavigator : public QWidget, public ILayersPanel {
+class TLayerNavigator : public QWidget, public ILayersPanel, public IDocumentListener {
   Q_OBJECT
  public:
   TLayerNavigator(QWidget* AOwner, TMyImageLayered* Image);
@@ -101,18 +103,22 @@ class TLayerNavigator : public QWidget, public ILayersPanel {
   // --- Layer operations.
   void AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption);
   void AddBitmapAsBackground(const TBitmap* Bitmap, const QString& Caption);
-  void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg,
-                           const QString& Caption) override;
-  int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, int Opacity, const QString& Caption) override;
+  void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg, const QString& Caption);
+  int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, int Opacity, const QString& Caption);
   int AddBitmapAsLayer(const TBitmap* Bitmap, TPoint Pos, int Opacity, const QString& Caption);
-  int AddLayerColor(TColor Color, int Opacity, bool Invert, const QString& Caption) override;
-  int AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, int Opacity, const QString& Caption) override;
-  int AddLayerData(TLayerData* Data, const QString& Caption) override;
+  int AddLayerColor(TColor Color, int Opacity, bool Invert, const QString& Caption);
+  int AddLayerAdjust(const TAdjustLayerInfos& AdjustInfos, int Opacity, const QString& Caption);
+  int AddLayerData(TLayerData* Data, const QString& Caption);
   int DuplicateLayer(int Index, const QString& Caption);
-  void DeleteLayer(int Index) override;
-  void DeleteBackground(bool DeleteMask) override;
+  void DeleteLayer(int Index);
+  void DeleteBackground(bool DeleteMask);
   void MergeWithPrevious(bool AutoCrop);
-  void Move(int CurIndex, int NewIndex, bool DoEvent) override;
+  // The image's MoveLayer; with DoEvent OnChangeLayerIndex follows (also for equal
+  // indices), so that a drag always reports where it ended.
+  void Move(int CurIndex, int NewIndex, bool DoEvent);
+
+  // IDocumentListener: the thumbnails follow the image.
+  void DocumentChanged(const TDocumentEvent& Event) override;
 
   void Clear();
   void Synchronize(bool Immediate) override;
@@ -197,7 +203,8 @@ class TLayerNavigator : public QWidget, public ILayersPanel {
 
   void DoSynchronize();
   void UpdateButtons();
-  void PlaceNewLayer(int Index);
+  // A blank thumbnail at Index for a layer just inserted there, then drawn.
+  void InsertThumb(int Index);
   void CreateFilmBitmap();
   void DrawDragMarker(int X, int Y);
   void PaintButtonBar(TCanvas* C);

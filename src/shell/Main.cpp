@@ -1,6 +1,7 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
 #include "shell/Main.h"
+#include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
+#include "files/ExData.h"
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
 #include "extensions/TextStore.h"
@@ -51,19 +53,6 @@ namespace {
 QColor ToQColor(TColor C) {
   const TColor R = ColorToRGB(C);
   return QColor(GetRValue(R), GetGValue(R), GetBValue(R));
-}
-
-QAction* AddItem(QMenu* Menu, const char* Name, const QString& Caption, bool Checkable = false) {
-  QAction* A = Menu->addAction(Caption);
-  A->setObjectName(QString::fromLatin1(Name));
-  A->setCheckable(Checkable);
-  return A;
-}
-
-QMenu* AddMenu(QMenuBar* Bar, const char* Name, const QString& Caption) {
-  QMenu* M = Bar->addMenu(Caption);
-  M->setObjectName(QString::fromLatin1(Name));
-  return M;
 }
 
 // The tool cursors: index, resource name and the standard shape used when the program
@@ -141,10 +130,8 @@ TMainForm::TMainForm(QWidget* Parent)
   InitMyMenu();
 
   // A second start hands its command line to the first and goes no further.
-  if (ShellPart<ISingleInstancePart>().CheckSingleInstance(CommandLineArgs)) {
-    FlagOneInstanceExit = true;
-    return;
-  }
+  CheckSingleInstance();
+  if (FlagOneInstanceExit) return;
   SetMainServices(this);
   SetDialogHost(this);
   ShowSplashScreen();
@@ -213,6 +200,8 @@ TMainForm::TMainForm(QWidget* Parent)
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
 
   ResetLastFilter();
+  // The copy and paste items follow the clipboard, whoever changes it.
+  WatchClipboard();
   MajMenus();
   AfficherInfos();
 
@@ -253,63 +242,34 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateComponents() {
   QMenuBar* Bar = menuBar();
   Bar->setObjectName(QStringLiteral("MainMenu"));
-  MenuFichier = AddMenu(Bar, "MenuFichier", QStringLiteral("&Fichier"));
-  MenuEdition = AddMenu(Bar, "MenuEdition", QStringLiteral("&Edition"));
-  MenuImage = AddMenu(Bar, "MenuImage", QStringLiteral("&Image"));
-  MenuCalque = AddMenu(Bar, "MenuCalque", QStringLiteral("&Calque"));
-  MenuSelection = AddMenu(Bar, "MenuSelection", QStringLiteral("&Sélection"));
-  MenuFiltre = AddMenu(Bar, "MenuFiltre", QStringLiteral("F&iltre"));
-  MenuAffichage = AddMenu(Bar, "MenuAffichage", QStringLiteral("&Affichage"));
-  MenuOutils = AddMenu(Bar, "MenuOutils", QStringLiteral("&Outils"));
-  MenuFenetre = AddMenu(Bar, "MenuFenetre", QStringLiteral("Fe&nêtre"));
-  MenuAide = AddMenu(Bar, "MenuAide", QStringLiteral("&?"));
-  AddAboutItem(MenuAide);
+  CreateCatalogueMenus();
+  BindCommand(MenuItem("MenuAproposGlimmerwork"), [] { MenuAProposClick(); });
+  MenuFichierOuvrir = MenuItem("MenuFichierOuvrir");
+  MenuFichierQuitter = MenuItem("MenuFichierQuitter");
+  BindCommand(MenuFichierQuitter, [this] { close(); });
+  BindCommand(MenuFichierOuvrir, &TMainForm::MenuFichierOuvrirClick);
+  MenuEditionUndo = MenuItem("MenuEditionUndo");
+  MenuEditionRedo = MenuItem("MenuEditionRedo");
+  MenuEditionRepeter = MenuItem("MenuEditionRepeter");
+  // The desktop's own undo and redo keys (Ctrl+Y and Ctrl+Shift+Z for redo).
+  MenuEditionUndo->setShortcuts(QKeySequence::Undo);
+  MenuEditionRedo->setShortcuts(QKeySequence::Redo);
+  BindCommand(MenuEditionUndo, [this](QObject* Sender) { MenuEditionUndoClick(Sender); });
+  BindCommand(MenuEditionRedo, [this](QObject* Sender) { MenuEditionRedoClick(Sender); });
+  BindCommand(MenuEditionRepeter, &TMainForm::MenuEditionRepeterClick);
 
-  MenuFichierOuvrir = AddItem(MenuFichier, "MenuFichierOuvrir", QStringLiteral("&Ouvrir..."));
-  MenuFichierOuvrir->setShortcut(QKeySequence::Open);
-  MenuFichier->addSeparator();
-  MenuFichierQuitter = AddItem(MenuFichier, "MenuFichierQuitter", QStringLiteral("&Quitter"));
-  connect(MenuFichierQuitter, &QAction::triggered, this, &QWidget::close);
-  connect(MenuFichierOuvrir, &QAction::triggered, this, &TMainForm::MenuFichierOuvrirClick);
-
-  MenuEditionUndo = AddItem(MenuEdition, "MenuEditionUndo", GetTrMnuUndo);
-  MenuEditionUndo->setShortcut(QKeySequence::Undo);
-  MenuEditionRedo = AddItem(MenuEdition, "MenuEditionRedo", GetTrMnuRedo);
-  MenuEditionRedo->setShortcut(QKeySequence::Redo);
-  MenuEditionRepeter = AddItem(MenuEdition, "MenuEditionRepeter", GetTrMnuRepeat);
-  MenuEditionRepeter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-  connect(MenuEditionUndo, &QAction::triggered, this, [this] { MenuEditionUndoClick(MenuEditionUndo); });
-  connect(MenuEditionRedo, &QAction::triggered, this, [this] { MenuEditionRedoClick(MenuEditionRedo); });
-  connect(MenuEditionRepeter, &QAction::triggered, this, &TMainForm::MenuEditionRepeterClick);
-
-  MenuAffichageMaximiser =
-      AddItem(MenuAffichage, "MenuAffichageMaximiser", QStringLiteral("Maximiser les images à l'ouverture"), true);
-  MenuAfficherLisser = AddItem(MenuAffichage, "MenuAfficherLisser", QStringLiteral("Lisser"), true);
-  MenuCadreOmbre =
-      AddItem(MenuAffichage, "MenuCadreOmbre", QStringLiteral("Limites et ombrage des images"), true);
-  MenuAffichageMiniature = MenuAffichage->addMenu(QStringLiteral("Miniatures des calques"));
-  MenuAffichageMiniature->setObjectName(QStringLiteral("MenuAffichageMiniature"));
-  auto* Thumbs = new QActionGroup(this);
-  const char* ThumbNames[] = {"MenuMiniatureMasquer", "MenuMiniatureStandard", "MenuMiniatureLarge",
-                              "MenuMiniatureTexte"};
-  const QString ThumbCaptions[] = {QStringLiteral("Masquer"), QStringLiteral("Taille standard"),
-                                   QStringLiteral("Taille large"), QStringLiteral("Texte")};
-  for (int i = 0; i < 4; ++i) Thumbs->addAction(AddItem(MenuAffichageMiniature, ThumbNames[i], ThumbCaptions[i], true));
-  Thumbs->actions()[1]->setChecked(true);
-  MenuAffichage->addSeparator();
-  MenuAffichageBarreFiltres =
-      AddItem(MenuAffichage, "MenuAffichageBarreFiltres", QStringLiteral("Barre des filtres"), true);
+  MenuAffichageMaximiser = MenuItem("MenuAffichageMaximiser");
+  MenuAfficherLisser = MenuItem("MenuAfficherLisser");
+  MenuCadreOmbre = MenuItem("MenuCadreOmbre");
+  MenuAffichageMiniature = SubMenu("MenuAffichageMiniature");
+  MenuItem("MenuAffichageMiniature2")->setChecked(true);
+  MenuAffichageBarreFiltres = MenuItem("MenuAffichageBarreFiltres");
   MenuAffichageBarreFiltres->setChecked(true);
-  MenuAffichageBarrePlugins =
-      AddItem(MenuAffichage, "MenuAffichageBarrePlugins", QStringLiteral("Barre des modules"), true);
-  MenuExplore = AddItem(MenuAffichage, "MenuExplore", QStringLiteral("Explorateur d'images"), true);
-
-  MenuParams = AddItem(MenuOutils, "MenuParams", QStringLiteral("Préférences..."));
-  MenuSepExtensionShell = MenuOutils->addSeparator();
-  MenuSepExtensionShell->setObjectName(QStringLiteral("MenuSepExtensionShell"));
-  MenuExtensionShell =
-      AddItem(MenuOutils, "MenuExtensionShell", QStringLiteral("Extension du shell"), true);
-
+  MenuAffichageBarrePlugins = MenuItem("MenuAffichageBarrePlugins");
+  MenuExplore = MenuItem("MenuExplore");
+  MenuParams = MenuItem("MenuParams");
+  MenuSepExtensionShell = MenuOutils->findChild<QAction*>(QStringLiteral("MenuSepExtensionShell"));
+  MenuExtensionShell = MenuItem("MenuExtensionShell");
 
   // Toolbar panel, plug-in panel, separator and the work space.
   auto* Central = new QWidget(this);
@@ -332,23 +292,16 @@ void TMainForm::CreateComponents() {
   ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
   ToolBar3 = new QToolBar(PnlOutils);
   ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
-  BtnUndo = ToolBar1->addAction(GetTrMnuUndo);
-  BtnUndo->setObjectName(QStringLiteral("BtnUndo"));
-  BtnRedo = ToolBar1->addAction(GetTrMnuRedo);
-  BtnRedo->setObjectName(QStringLiteral("BtnRedo"));
-  connect(BtnUndo, &QAction::triggered, this, [this] { MenuEditionUndoClick(BtnUndo); });
-  connect(BtnRedo, &QAction::triggered, this, [this] { MenuEditionRedoClick(BtnRedo); });
   EdiZoom = new QComboBox(PnlOutils);
   EdiZoom->setObjectName(QStringLiteral("EdiZoom"));
   EdiZoom->setEditable(true);
-  BtnZoomMoins = ToolBar2->addAction(QStringLiteral("-"));
-  BtnZoomMoins->setObjectName(QStringLiteral("BtnZoomMoins"));
-  BtnZoomPlus = ToolBar2->addAction(QStringLiteral("+"));
-  BtnZoomPlus->setObjectName(QStringLiteral("BtnZoomPlus"));
-  BtnZoom100 = ToolBar2->addAction(QStringLiteral("1:1"));
-  BtnZoom100->setObjectName(QStringLiteral("BtnZoom100"));
-  BtnZoomAuto = ToolBar2->addAction(QStringLiteral("Auto"));
-  BtnZoomAuto->setObjectName(QStringLiteral("BtnZoomAuto"));
+  CreateCatalogueButtons();
+  BtnUndo = MenuItem("BtnUndo");
+  BtnRedo = MenuItem("BtnRedo");
+  BtnZoomMoins = MenuItem("BtnZoomMoins");
+  BtnZoomPlus = MenuItem("BtnZoomPlus");
+  BtnZoom100 = MenuItem("BtnZoom100");
+  BtnZoomAuto = MenuItem("BtnZoomAuto");
   Row->addWidget(ToolBar1);
   Row->addWidget(EdiZoom);
   Row->addWidget(ToolBar2);
@@ -391,17 +344,28 @@ void TMainForm::CreateComponents() {
   CreateFileCommands();
   CreateCommandMenus();
   CreateClipboardCommands(this);
+  CreateSelectionDialogCommands(this);
   CreateViewMenus();
+  CreateFileOpsCommands();
 }
 
 void TMainForm::InitDataFolders() {
   // Each folder beside the program, else in the user's data folder, else the fallback.
   const QString UserData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Glimmerwork 11/");
+  // Then where an installation puts them: share/glimmerwork beside the program's bin
+  // folder (lib/glimmerwork for the plug-ins), then the desktop's data folders.
+  QStringList Installed{QDir::cleanPath(::ProgramDir + QStringLiteral("../share/glimmerwork")) + u'/'};
+  for (const QString& D : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    Installed << D + QStringLiteral("/glimmerwork/");
+  const QString InstalledLib = QDir::cleanPath(::ProgramDir + QStringLiteral("../lib/glimmerwork")) + u'/';
   auto Folder = [&](const char* Name, const QString& Fallback) {
     const QString N = QString::fromLatin1(Name);
     if (QDir(::ProgramDir + N).exists()) return ::ProgramDir + N;
     if (QDir(UserData + N).exists()) return UserData + N;
+    if (N == u"Plugins_64" && QDir(InstalledLib + N).exists()) return InstalledLib + N;
+    for (const QString& Base : Installed)
+      if (QDir(Base + N).exists()) return Base + N;
     return Fallback;
   };
   FSelDir = Folder("Selections", ::ProgramDir);
@@ -507,8 +471,7 @@ void TMainForm::FormDestroy() {
   FMaskUndo->Clear();
   ListeFichiers.clear();
   // The temporary file written when a layer was opened in another program.
-  if (!LayerSwapFile.isEmpty()) QFile::remove(LayerSwapFile);
-  LayerSwapFile.clear();
+  DeleteLayerSwapFile();
   Progress::ProgressHook = nullptr;
   Progress::IdleHook = nullptr;
   MsgDlgBeforeShow = nullptr;

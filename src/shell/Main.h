@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "files/BmpOE2.h"
 #include "shell/ImgForm.h"
 #include "shell/SelMask.h"
+#include "shell/MenuCatalogue.h"
+#include <QHash>
 
 class QAction;
 class QUrl;
@@ -29,6 +32,7 @@ class QStatusBar;
 class QToolBar;
 class TIniFile;
 class TStatusPanel;
+class TOneInstance;
 
 // --- Process-wide values set by the start-up, before the main window exists.
 // Folder of the program file, with a trailing delimiter.
@@ -263,9 +267,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AddImageLibraryAbout();
   // Browsing a folder image by image: the already-open test is off.
   bool FlagNaviguer = false;
-  // The temporary file written when the current layer was opened in another program
-  // (empty when none); deleted when the main window goes.
-  QString LayerSwapFile;
   // Edit > Clear and Cut: the selection rectangle of the current layer becomes the
   // background colour, or transparent on a layer with alpha.
   void EffacerSelection();
@@ -477,6 +478,46 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void PrepareTextDataUndo(const QString& Titre) override;
   bool TextToSelection(const TTextData* Data, bool Nouveau) override;
 
+  // --- The menu catalogue (MainMenus.cpp): every item of the main menu and every toolbar
+  // button is made from one table; commands attach to them by name. An item or button
+  // whose command is not bound stays disabled; a bound one is enabled exactly when its
+  // rule allows in the current state, and its command runs only then (a shortcut included).
+  // The item (or a submenu's own action) of that name; nullptr for an unknown name.
+  QAction* MenuItem(const char* Name) const;
+  QAction* MenuItem(const QString& Name) const;
+  QMenu* SubMenu(const char* Name) const;
+  // Attaches a command to the item or button Name. The buttons that stand for an item run
+  // its command too, with themselves as Sender; binding a button by its own name gives it a
+  // command of its own.
+  void BindCommand(const char* Name, std::function<void(QObject* Sender)> Run);
+  void BindCommand(const char* Name, std::function<void()> Run);
+  template <class F>
+  void BindCommand(QAction* Item, F Run) {
+    if constexpr (std::is_member_function_pointer_v<F>)
+      BindAction(Item, [this, Run](QObject*) { (this->*Run)(); });
+    else if constexpr (std::is_invocable_v<F, QObject*>)
+      BindAction(Item, std::function<void(QObject*)>(Run));
+    else
+      BindAction(Item, [Run](QObject*) { Run(); });
+  }
+  bool CommandBound(const char* Name) const;
+  // The item's rule allows it in the current state (bound or not).
+  bool ItemEnabledByRule(const char* Name) const;
+  // What the rules read, taken from the active document's fields.
+  TMenuState ComputeMenuState() const;
+  // Every item and button takes the state its rule gives now.
+  void UpdateMenuStates();
+  // The clipboard holds a picture; with DansImage also a true-colour image is active.
+  bool CollagePossible(bool DansImage) const;
+  void UpdateClipboardButtons();
+  void UpdateToolButtonStates();
+  // A selection shape was copied (set by the selection-shape commands).
+  std::function<bool()> ShapeCopiedTest;
+  // Glyph size of the toolbar buttons.
+  int GlyphSize() const;
+  // The zoom box's entry for 100 %.
+  static constexpr int ZoomBox100Index = 7;
+
   // --- Status bar.
   // Panel 2: the mouse position P, already in image pixels.
   void ChangerPosition(const TPoint& P);
@@ -489,6 +530,38 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void SetHintsEnabled(bool Enabled);
   bool HintsEnabled() const;
 
+  // --- Single instance, dropped files, the current file's operations and the File,
+  // Edit and Tools commands around them (MainFileOps.cpp).
+  // The single-instance link; nullptr when several instances are allowed.
+  TOneInstance* OneInstance = nullptr;
+  // Reads [Params] RunMulti; unless it is "1", hands the command line to a running
+  // program (FlagOneInstanceExit) or becomes the one later starts hand theirs to.
+  void CheckSingleInstance();
+  // The parameters of a later start: switches ("-tempfile") and files, the first 20.
+  void InstanceStarted(const QStringList& Params);
+  // Files dropped on the main window: the first 20 are opened.
+  void WMDropFiles(const QStringList& FileNames);
+  void CreateFileOpsCommands();
+  void MenuFichierRetablirClick();
+  // File > image management: Tag 0 open with the desktop's program, 1 copy, 2 move,
+  // 3 rename, 4 delete (TFileOperation).
+  void MenuGestionImageClick(int Tag);
+  // Tools > folder navigation: Tag 0 first, 1 previous, 2 next, 3 last image.
+  void MenuNaviguerClick(int Tag);
+  void MenuOuvrirCalqueClick();
+  void MenuOuvrirCalqueAvec1Click();
+  void MenuOuvrirCalqueAvec2Click();
+  void SetLayerEditProgram(const QString& FileName);
+  // Tools > wallpaper: Tag 0 centred, 1 tiled, 2 fitted to the screen.
+  void MenuPapierPeintClick(int Tag);
+  // The File, Edit and Tools items whose dialogs the program does not have yet stay off.
+  void WaitingItemsState();
+  // Folder navigation wraps around at the first and last file.
+  bool LoopNavig = false;
+  // Starts a program with an argument list, never through a shell; true when started.
+  // Tests put their own in its place.
+  std::function<bool(const QString& Program, const QStringList& Args)> StartProgram;
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -496,6 +569,32 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool event(QEvent* Event) override;
 
  private:
+  struct TCatalogueItem {
+    QAction* Action = nullptr;
+    // The submenu, for a menu entry.
+    QMenu* Menu = nullptr;
+    QMenu* Parent = nullptr;
+    TMenuRule Rule = TMenuRule::Always;
+    bool Bound = false;
+    bool Button = false;
+    // A button bound by its own name.
+    bool OwnBinding = false;
+    // For a button: the menu item it stands for.
+    QAction* Item = nullptr;
+    std::function<void(QObject*)> Run;
+  };
+  std::vector<TCatalogueItem> FCatalogue;
+  QHash<QString, int> FCatalogueIndex;
+  mutable bool FClipboardImage = false;
+  void CreateCatalogueMenus();
+  void CreateCatalogueButtons();
+  void BindAction(QAction* A, std::function<void(QObject*)> Run);
+  void LinkButton(TCatalogueItem& B, std::function<void(QObject*)> Run);
+  TCatalogueItem* CatalogueItem(const QAction* A);
+  bool CommandAllowed(const QAction* A) const;
+  bool ZoomStepPossible(bool In) const;
+  void WatchClipboard();
+  void ClipboardChanged();
   std::unique_ptr<TBitmap> FBmpUndo;
   std::unique_ptr<TBitmap> FMaskUndo;
   QPointer<QWidget> FDialogueForm;
@@ -550,6 +649,9 @@ constexpr int MaxRecentFiles = 12;
 // 10 % to 1600 %; 0 outside.
 constexpr int ZoomStepCount = 16;
 double ZoomStep(int Index);
+
+// Width of a toolbar button for a button height.
+int ToolButtonWidthFor(int Height);
 
 // The one main window, nullptr outside its lifetime.
 extern TMainForm* MainForm;

@@ -305,13 +305,14 @@ void CreateClipboardCommands(TMainForm* F) {
   QAction* BtnCollerSel = FindOrAddButton(F, "BtnCollerSel", QStringLiteral("Coller"));
   QAction* BtnCollerImg = FindOrAddButton(F, "BtnCollerImg", QStringLiteral("Coller en tant qu'image"));
 
+  // Through the catalogue: the item runs only while its rule allows.
   auto Bind = [F](QAction* A, auto Handler) {
-    QObject::connect(A, &QAction::triggered, F, [F, A, Handler] { Handler(F, A); });
+    F->BindCommand(A, [F, A, Handler](QObject*) { Handler(F, A); });
   };
   // A menu item counts on its menu's drop-down state; a shortcut while the menus are
   // locked does nothing.
   auto BindMenu = [F](QAction* A, auto Handler) {
-    QObject::connect(A, &QAction::triggered, F, [F, A, Handler] {
+    F->BindCommand(A, [F, A, Handler](QObject*) {
       if (!F->DisableMenu()) Handler(F, A);
     });
   };

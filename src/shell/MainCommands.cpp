@@ -46,29 +46,12 @@ T*& FormOf() {
   return Form;
 }
 
-QAction* AddCommand(QMenu* Menu, const char* Name, const QString& Caption) {
-  QAction* A = Menu->addAction(Caption);
-  A->setObjectName(QString::fromLatin1(Name));
-  return A;
-}
-
-QMenu* AddSubMenu(QMenu* Menu, const char* Name, const QString& Caption) {
-  QMenu* M = Menu->addMenu(Caption);
-  M->setObjectName(QString::fromLatin1(Name));
-  return M;
-}
-
 // A filter command: the undo step of its kind titled with its menu item, then the dialog
 // made once and shown (modeless; the dialog registers itself).
 struct TFilterCommand {
   const char* Item;
-  const char* Caption;
   TModifInfo Kind;
   std::function<QWidget*()> Open;
-  // The submenu of the Filter menu (nullptr: the Adjust menu).
-  const char* SubMenu;
-  // The toolbar button that starts the same command (nullptr: none).
-  const char* Button;
 };
 
 template <class T>
@@ -81,206 +64,107 @@ std::function<QWidget*()> Opener() {
 
 const TFilterCommand* FilterCommands(int& Count) {
   static const TFilterCommand Commands[] = {
-      {"MenuFiltreFlouPlus", "Plus flou...", miFiltreBM, Opener<TBoxBlurForm>(), "MenuFiltreAttenuation", nullptr},
-      {"MenuFiltreFlouRadial", "Flou radial...", miFiltre, Opener<TRadialBlurForm>(), "MenuFiltreAttenuation",
-       nullptr},
-      {"MenuFiltreFlouCirculaire", "Flou circulaire...", miFiltre, Opener<TCircularBlurForm>(),
-       "MenuFiltreAttenuation", nullptr},
-      {"MenuFiltreMouvement", "Flou de mouvement...", miFiltre, Opener<TDirectionBlurForm>(),
-       "MenuFiltreAttenuation", nullptr},
-      {"MenuFiltreFlouGauss", "Flou gaussien...", miFiltreBM, Opener<TGaussBlurForm>(), "MenuFiltreAttenuation",
-       nullptr},
-      {"MenuFiltreDurcirPlus", "Encore plus net...", miFiltre, Opener<TSharpMoreForm>(), "MenuFiltreNettete",
-       nullptr},
-      {"MenuFiltreRenforcement", "Renforcement...", miFiltre, Opener<TUnsharpMaskForm>(), "MenuFiltreNettete",
-       "BtnReinforce"},
-      {"MenuFiltreMicroCtr", "Micro contraste...", miFiltre, Opener<TMicroContrastForm>(), "MenuFiltreNettete",
-       nullptr},
-      {"MenuFiltrePassHaut", "Passe-haut...", miFiltre, Opener<THighPassForm>(), "MenuFiltreNettete", nullptr},
-      {"MenuFiltreAntipoussiere", "Antipoussière...", miFiltre, Opener<TDeNoiseForm>(), "MenuFiltreBruitMenu",
-       "BtnAntipoussiere"},
-      {"MenuFiltreBruit", "Ajouter du bruit...", miFiltre, Opener<TNoizeForm>(), "MenuFiltreBruitMenu", nullptr},
-      {"MenuFiltreRelief3", "Plus de relief...", miFiltre, Opener<TReliefForm>(), "MenuFiltreRelief", nullptr},
-      {"MenuFiltreEstampage", "Estampage...", miFiltre, Opener<TEstampForm>(), "MenuFiltreRelief", nullptr},
-      {"MenuFiltrePerso", "Personnalisé...", miFiltre, Opener<TPersoForm>(), "MenuFiltreDivers", nullptr},
-      {"MenuFiltreMinimum", "Minimum...", miFiltre, Opener<TMinForm>(), "MenuFiltreDivers", nullptr},
-      {"MenuFiltreMaximum", "Maximum...", miFiltre, Opener<TMaxForm>(), "MenuFiltreDivers", nullptr},
-      {"MenuReglagePerso", "Personnalisé...", miFiltre, Opener<TCustomRegForm>(), nullptr, "BtnReglage"},
-      {"MenuReglageLum", "Luminosité...", miFiltre, Opener<TLumForm>(), nullptr, nullptr},
-      {"MenuReglageCtr", "Contraste...", miFiltre, Opener<TCtrForm>(), nullptr, nullptr},
-      {"MenuReglageTS", "Teinte / Saturation...", miFiltre, Opener<THueSatForm>(), nullptr, nullptr},
-      {"MenuReglageRGB", "Balance des couleurs...", miFiltre, Opener<TRGBForm>(), nullptr, nullptr},
-      {"MenuReglageGamma", "Correction gamma...", miFiltre, Opener<TGammaForm>(), nullptr, nullptr},
-      {"MenuReglageRemplacer2", "Remplacer une gamme...", miFiltre, Opener<TChgCouleur2Form>(), nullptr, nullptr},
+      {"MenuFiltreFlouPlus", miFiltreBM, Opener<TBoxBlurForm>()},
+      {"MenuFiltreFlouRadial", miFiltre, Opener<TRadialBlurForm>()},
+      {"MenuFiltreFlouCirculaire", miFiltre, Opener<TCircularBlurForm>()},
+      {"MenuFiltreMouvement", miFiltre, Opener<TDirectionBlurForm>()},
+      {"MenuFiltreFlouGauss", miFiltreBM, Opener<TGaussBlurForm>()},
+      {"MenuFiltreDurcirPlus", miFiltre, Opener<TSharpMoreForm>()},
+      {"MenuFiltreRenforcement", miFiltre, Opener<TUnsharpMaskForm>()},
+      {"MenuFiltreMicroCtr", miFiltre, Opener<TMicroContrastForm>()},
+      {"MenuFiltrePassHaut", miFiltre, Opener<THighPassForm>()},
+      {"MenuFiltreAntipoussiere", miFiltre, Opener<TDeNoiseForm>()},
+      {"MenuFiltreBruit", miFiltre, Opener<TNoizeForm>()},
+      {"MenuFiltreRelief3", miFiltre, Opener<TReliefForm>()},
+      {"MenuFiltreEstampage", miFiltre, Opener<TEstampForm>()},
+      {"MenuFiltrePerso", miFiltre, Opener<TPersoForm>()},
+      {"MenuFiltreMinimum", miFiltre, Opener<TMinForm>()},
+      {"MenuFiltreMaximum", miFiltre, Opener<TMaxForm>()},
+      {"MenuReglagePerso", miFiltre, Opener<TCustomRegForm>()},
+      {"MenuReglageLum", miFiltre, Opener<TLumForm>()},
+      {"MenuReglageCtr", miFiltre, Opener<TCtrForm>()},
+      {"MenuReglageTS", miFiltre, Opener<THueSatForm>()},
+      {"MenuReglageRGB", miFiltre, Opener<TRGBForm>()},
+      {"MenuReglageGamma", miFiltre, Opener<TGammaForm>()},
+      {"MenuReglageRemplacer2", miFiltre, Opener<TChgCouleur2Form>()},
   };
   Count = int(std::size(Commands));
   return Commands;
 }
 
-// The submenus of the Filter menu that hold the dialogs built so far.
-struct TFilterSubMenu {
-  const char* Name;
-  const char* Caption;
-};
-constexpr TFilterSubMenu FilterSubMenus[] = {
-    {"MenuFiltreAttenuation", "Atténuation"}, {"MenuFiltreNettete", "Netteté"}, {"MenuFiltreBruitMenu", "Bruit"},
-    {"MenuFiltreRelief", "Relief"},           {"MenuFiltreCouleur", "Couleur"}, {"MenuFiltreDivers", "Divers"},
-};
-
-void SetAllItems(QMenu* Menu, bool Enabled) {
-  for (QAction* A : Menu->actions())
-    if (!A->isSeparator()) A->setEnabled(Enabled);
-}
-
-void SetItem(QMenu* Menu, const char* Name, bool Enabled) {
-  if (auto* A = Menu->findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(Enabled);
-}
-
 }  // namespace
 
 void TMainForm::CreateCommandMenus() {
-  // File > New, first in its menu.
-  auto* New = new QAction(QStringLiteral("&Nouveau..."), MenuFichier);
-  New->setObjectName(QStringLiteral("MenuFichierNouveau"));
-  New->setShortcut(QKeySequence::New);
-  MenuFichier->insertAction(MenuFichierOuvrir, New);
-  connect(New, &QAction::triggered, this, [this, New] {
-    if (!DisableMenu()) ::MenuFichierNouveauClick(New);
-  });
+  // File > New.
+  BindCommand("MenuFichierNouveau", [](QObject* Sender) { ::MenuFichierNouveauClick(Sender); });
 
   // Edit > Clear, Fade and Purge > History.
-  MenuEdition->addSeparator();
-  QAction* Effacer = AddCommand(MenuEdition, "MenuEditionEffacer", QStringLiteral("&Effacer"));
-  Effacer->setShortcut(QKeySequence::Delete);
-  connect(Effacer, &QAction::triggered, this, &TMainForm::MenuEditionEffacerClick);
-  QAction* Fade = AddCommand(MenuEdition, "MenuAttenuer", QStringLiteral("Atténuer"));
-  connect(Fade, &QAction::triggered, this, &TMainForm::MenuAttenuerClick);
-  QMenu* Purge = AddSubMenu(MenuEdition, "MenuEditionPurger", QStringLiteral("Purger"));
-  QAction* History = AddCommand(Purge, "MenuPurgerHistorique", QStringLiteral("Historiques"));
-  connect(History, &QAction::triggered, this, &TMainForm::MenuPurgerHistoriqueClick);
+  BindCommand("MenuEditionEffacer", [this] { MenuEditionEffacerClick(); });
+  BindCommand("MenuAttenuer", [this] { MenuAttenuerClick(); });
+  BindCommand("MenuPurgerHistorique", [this] { MenuPurgerHistoriqueClick(); });
 
-  // The Adjust menu, between Selection and Filter.
-  MenuReglage = new QMenu(QStringLiteral("&Réglage"), menuBar());
-  MenuReglage->setObjectName(QStringLiteral("MenuReglage"));
-  menuBar()->insertMenu(MenuFiltre->menuAction(), MenuReglage);
-
-  // The Image menu's geometry commands.
+  // The Image menu's geometry commands; their buttons run the same commands.
   struct TGeomItem {
     const char* Name;
-    const char* Caption;
     void (*Handler)(QObject*);
-    const char* Button;
   };
   const TGeomItem GeomItems[] = {
-      {"MenuImageRedim", "Taille de l'image...", ::MenuImageRedimClick, "BtnRedim"},
-      {"MenuImageZone", "Taille de la zone de travail...", ::MenuImageZoneClick, "BtnZone"},
-      {"MenuImageAdapter", "Adapter l'image...", ::MenuImageAdapterClick, nullptr},
-      {"MenuImageRotLibre", "Rotation paramétrée...", ::MenuImageRotLibreClick, nullptr},
-      {"MenuImageDecaler", "Décaler...", ::MenuImageDecalerClick, nullptr},
+      {"MenuImageRedim", ::MenuImageRedimClick},       {"MenuImageZone", ::MenuImageZoneClick},
+      {"MenuImageAdapter", ::MenuImageAdapterClick},   {"MenuImageRotLibre", ::MenuImageRotLibreClick},
+      {"MenuImageDecaler", ::MenuImageDecalerClick},
   };
   for (const TGeomItem& G : GeomItems) {
-    QAction* A = AddCommand(MenuImage, G.Name, QString::fromUtf8(G.Caption));
     auto Handler = G.Handler;
-    // A menu item counts on its menu's drop-down state; a shortcut or a direct call while
-    // the menus are locked does nothing.
-    connect(A, &QAction::triggered, this, [this, A, Handler] {
-      if (!DisableMenu()) Handler(A);
-    });
-    if (G.Button) {
-      QAction* B = ToolBar2->addAction(TitreMenu(A));
-      B->setObjectName(QString::fromLatin1(G.Button));
-      connect(B, &QAction::triggered, this, [B, Handler] { Handler(B); });
-    }
+    BindCommand(G.Name, [Handler](QObject* Sender) { Handler(Sender); });
   }
-  MenuImage->addSeparator();
-  QAction* KeyColour = AddCommand(MenuImage, "MenuImageCouleurTrans", QStringLiteral("Couleur de transparence..."));
-  QAction* KeyButton = ToolBar2->addAction(TitreMenu(KeyColour));
-  KeyButton->setObjectName(QStringLiteral("BtnTransparent"));
   auto OpenKeyColour = [this](QObject* Sender, bool FromMenu) {
     if (!UneImage() || !ActionPossible(Sender)) return;
     TMyImageLayered* Img = Image();
-    if (FromMenu) {
-      Img->SetLayerIndex(0);
-      if (LayerNav()) LayerNav()->Synchronize(true);
-    }
+    if (FromMenu) Img->SetLayerIndex(0);
     // The transparency by colour of a layer's alpha mask is a layer command of its own.
     if (Img->LayerIndex() != 0 || ModeRGBA(false)) return;
-    PreparerUndo(miBkgAll, TitreMenu(findChild<QAction*>(QStringLiteral("MenuImageCouleurTrans"))));
+    PreparerUndo(miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));
     CreateFormOnce(FormOf<TCouleurTransForm>());
     FormOf<TCouleurTransForm>()->show();
   };
-  connect(KeyColour, &QAction::triggered, this, [KeyColour, OpenKeyColour] { OpenKeyColour(KeyColour, true); });
-  connect(KeyButton, &QAction::triggered, this, [KeyButton, OpenKeyColour] { OpenKeyColour(KeyButton, false); });
+  BindCommand("MenuImageCouleurTrans", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, true); });
+  BindCommand("BtnTransparent", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, false); });
 
   // The Layer menu: the text and the new background.
-  QAction* Texte = AddCommand(MenuCalque, "MenuTexte", QStringLiteral("Texte..."));
-  Texte->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  connect(Texte, &QAction::triggered, this, [this, Texte] { MenuTexteClick(Texte); });
-  QAction* TextButton = ToolBar2->addAction(TitreMenu(Texte));
-  TextButton->setObjectName(QStringLiteral("BtnText"));
-  connect(TextButton, &QAction::triggered, this, [this, TextButton] { MenuTexteClick(TextButton); });
-  QMenu* Fond = AddSubMenu(MenuCalque, "MenuCalqueFond", QStringLiteral("Insérer un nouveau fond"));
-  QAction* Fond1 = AddCommand(Fond, "MenuCalqueFond1", QStringLiteral("Vierge..."));
-  connect(Fond1, &QAction::triggered, this, [this, Fond1] {
-    if (!DisableMenu() && Mode16M()) ::MenuCalqueFond1Click(Fond1);
-  });
+  BindCommand("MenuTexte", [this](QObject* Sender) { MenuTexteClick(Sender); });
+  BindCommand("MenuCalqueFond1", [](QObject* Sender) { ::MenuCalqueFond1Click(Sender); });
 
   // The Filter and Adjust menus' dialogs.
-  for (const TFilterSubMenu& M : FilterSubMenus) AddSubMenu(MenuFiltre, M.Name, QString::fromUtf8(M.Caption));
   int Count = 0;
   const TFilterCommand* Commands = FilterCommands(Count);
   for (int i = 0; i < Count; ++i) {
     const TFilterCommand& C = Commands[i];
-    QMenu* Parent = C.SubMenu ? MenuFiltre->findChild<QMenu*>(QString::fromLatin1(C.SubMenu)) : MenuReglage;
-    QAction* A = AddCommand(Parent, C.Item, QString::fromUtf8(C.Caption));
+    QAction* A = MenuItem(C.Item);
     // The custom adjustment takes the Adjust menu's own title.
-    auto Run = [this, A, &C](QObject* Sender) {
+    BindCommand(C.Item, [this, A, &C](QObject* Sender) {
       if (Sender != A && !ActionPossible(Sender)) return;
       if (!UneImage() || DisableMenu()) return;
-      const QString Title = A == findChild<QAction*>(QStringLiteral("MenuReglagePerso"))
-                                ? TitreMenu(MenuReglage->menuAction())
-                                : TitreMenu(A);
+      const QString Title =
+          A == MenuItem("MenuReglagePerso") ? TitreMenu(MenuReglage->menuAction()) : TitreMenu(A);
       PreparerUndo(C.Kind, Title);
       C.Open()->show();
-    };
-    connect(A, &QAction::triggered, this, [A, Run] { Run(A); });
-    if (C.Button) {
-      QAction* B = ToolBar2->addAction(TitreMenu(A));
-      B->setObjectName(QString::fromLatin1(C.Button));
-      connect(B, &QAction::triggered, this, [B, Run] { Run(B); });
-    }
+    });
   }
   // Tint variation: the dialog makes its own undo step.
-  QMenu* Couleur = MenuFiltre->findChild<QMenu*>(QStringLiteral("MenuFiltreCouleur"));
-  QAction* Variante = AddCommand(Couleur, "MenuFiltreVariante", QStringLiteral("Variation de teinte..."));
-  QAction* VarianteButton = ToolBar2->addAction(TitreMenu(Variante));
-  VarianteButton->setObjectName(QStringLiteral("BtnVariante"));
-  auto OpenVariante = [this](QObject* Sender) {
+  BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
     CreateFormOnce(FormOf<TVarianteForm>());
     FormOf<TVarianteForm>()->show();
-  };
-  connect(Variante, &QAction::triggered, this, [Variante, OpenVariante] { OpenVariante(Variante); });
-  connect(VarianteButton, &QAction::triggered, this,
-          [VarianteButton, OpenVariante] { OpenVariante(VarianteButton); });
+  });
 
   // Selection > Show or hide, Select all, Invert.
-  QAction* SelShow = AddCommand(MenuSelection, "MenuSelSelection", QStringLiteral("Afficher la sélection"));
-  SelShow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  connect(SelShow, &QAction::triggered, this, &TMainForm::MenuSelSelectionClick);
-  QAction* SelAll = AddCommand(MenuSelection, "MenuSelTout", QStringLiteral("Tout sélectionner"));
-  SelAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  connect(SelAll, &QAction::triggered, this, &TMainForm::MenuSelToutClick);
-  QAction* SelInvert = AddCommand(MenuSelection, "MenuSelInverser", QStringLiteral("Inverser"));
-  SelInvert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-  connect(SelInvert, &QAction::triggered, this, &TMainForm::MenuSelInverserClick);
+  BindCommand("MenuSelSelection", [this] { MenuSelSelectionClick(); });
+  BindCommand("MenuSelTout", [this] { MenuSelToutClick(); });
+  BindCommand("MenuSelInverser", [this] { MenuSelInverserClick(); });
   connect(MenuSelection, &QMenu::aboutToShow, this, &TMainForm::MenuSelectionClick);
-  // The preferences have no dialog yet.
-  MenuParams->setEnabled(false);
 
   // Window > Cascade and the two tilings.
-  QAction* Cascade = AddCommand(MenuFenetre, "MenuFenetreCascade", QStringLiteral("Réorganiser tout"));
-  connect(Cascade, &QAction::triggered, this, [this] {
+  BindCommand("MenuFenetreCascade", [this] {
     ClientArea->setUpdatesEnabled(false);
     ClientArea->cascadeSubWindows();
     CascadeImageWindows();
@@ -289,8 +173,6 @@ void TMainForm::CreateCommandMenus() {
     ClientArea->setUpdatesEnabled(true);
     AfficherInfos();
   });
-  QAction* TileH = AddCommand(MenuFenetre, "MenuFenetreMosaiqueH", QStringLiteral("Mosaïque horizontale"));
-  QAction* TileV = AddCommand(MenuFenetre, "MenuFenetreMosaiqueV", QStringLiteral("Mosaïque verticale"));
   auto Tile = [this](bool Horizontal) {
     // Horizontal: the windows one above the other, each the whole width; vertical: side by side.
     QList<QMdiSubWindow*> Open;
@@ -314,11 +196,8 @@ void TMainForm::CreateCommandMenus() {
     ClientArea->setUpdatesEnabled(true);
     AfficherInfos();
   };
-  connect(TileH, &QAction::triggered, this, [Tile] { Tile(true); });
-  connect(TileV, &QAction::triggered, this, [Tile] { Tile(false); });
-  QAction* ImgSep = MenuFenetre->addSeparator();
-  ImgSep->setObjectName(QStringLiteral("ImgSep"));
-  ImgSep->setVisible(false);
+  BindCommand("MenuFenetreMosaiqueH", [Tile] { Tile(true); });
+  BindCommand("MenuFenetreMosaiqueV", [Tile] { Tile(false); });
 
   // Each menu's items follow the active document when it opens.
   connect(MenuImage, &QMenu::aboutToShow, this, &TMainForm::MenuImageClick);
@@ -330,102 +209,29 @@ void TMainForm::CreateCommandMenus() {
   connect(MenuFenetre, &QMenu::aboutToShow, this, &TMainForm::MenuFenetreClick);
 }
 
-// --- Drop-down state.
+// --- Drop-down state: every item follows its rule in the catalogue; the handlers add
+// the captions and checks that follow the document.
 
-void TMainForm::MenuImageClick() {
-  const TLayerItem* Bkg = Image() ? Image()->Layers()->GetItem(0) : nullptr;
-  const bool F = !DisableMenu() && UneImage() && !FDialogueForm && Bkg && !Bkg->Locked;
-  SetAllItems(MenuImage, F);
-  if (!F) return;
-  bool AnyVisible = false;
-  for (int i = 0; i < Image()->Layers()->Count(); ++i) AnyVisible = AnyVisible || Image()->Layers()->GetItem(i)->Visible;
-  if (!AnyVisible) {
-    SetAllItems(MenuImage, false);
-    for (const char* Name : {"MenuImageRedim", "MenuImageZone", "MenuImageAdapter"}) SetItem(MenuImage, Name, true);
-    return;
-  }
-  const bool Single = Image()->Layers()->Count() == 1;
-  SetItem(MenuImage, "MenuImageCouleurTrans", Bkg->Visible && (Single || ModeRGBA(false)));
-}
-
-void TMainForm::MenuReglageClick() {
-  const TLayerItem* L = CurrentLayer();
-  const TBitmap* Bkg = LeFond();
-  const bool F = !DisableMenu() && UneImage() && Mode16M() && !FDialogueForm && L && !L->Locked && L->Visible &&
-                 L->LayerType == ltBitmap && !(Bkg && Bkg->Transparent);
-  SetAllItems(MenuReglage, F);
-}
-
-void TMainForm::MenuFiltreClick() {
-  MenuReglageClick();
-  const bool F = MenuReglage->actions().isEmpty() || MenuReglage->actions().first()->isEnabled();
-  SetAllItems(MenuFiltre, F);
-  for (QMenu* Sub : MenuFiltre->findChildren<QMenu*>()) SetAllItems(Sub, F);
-}
-
-void TMainForm::MenuCalqueClick() {
-  const bool F = !DisableMenu() && UneImage();
-  SetAllItems(MenuCalque, F);
-  if (auto* Fond = MenuCalque->findChild<QMenu*>(QStringLiteral("MenuCalqueFond"))) {
-    Fond->menuAction()->setEnabled(F && Mode16M());
-    SetAllItems(Fond, F && Mode16M());
-  }
-}
+void TMainForm::MenuImageClick() { UpdateMenuStates(); }
+void TMainForm::MenuReglageClick() { UpdateMenuStates(); }
+void TMainForm::MenuFiltreClick() { UpdateMenuStates(); }
+void TMainForm::MenuCalqueClick() { UpdateMenuStates(); }
 
 void TMainForm::MenuEditionClick() {
-  const bool Locked = DisableMenu();
-  auto* Effacer = findChild<QAction*>(QStringLiteral("MenuEditionEffacer"));
-  auto* Fade = findChild<QAction*>(QStringLiteral("MenuAttenuer"));
-  auto* Purge = findChild<QMenu*>(QStringLiteral("MenuEditionPurger"));
-  auto* History = findChild<QAction*>(QStringLiteral("MenuPurgerHistorique"));
-  if (Locked) {
-    SetAllItems(MenuEdition, false);
-    return;
-  }
   MajMenus();
-  const TLayerItem* L = CurrentLayer();
-  const TBitmap* Bkg = LeFond();
-  const bool Keyed = Bkg && Bkg->Transparent;
-  const bool Usable = L && !L->Locked && L->Visible && L->LayerType == ltBitmap;
-  Effacer->setEnabled(UneImage() && Mode16M() && Usable && SelVisible());
-  History->setEnabled(UneImage() && AnyUndoSteps());
-  Purge->menuAction()->setEnabled(History->isEnabled());
-  // Fade: a step of a drawing or filter kind that can be faded.
+  auto* Fade = MenuItem("MenuAttenuer");
   const TUndoItem* Step = ListeUndo() ? ListeUndo()->CurrentUndo() : nullptr;
-  const int Kind = Step ? Step->GetFlag(2) : -1;
-  const bool Fadable = Step && Mode16M() && Step->GetFlag(8) == 0 && !Keyed && Kind >= 0 && Kind < 32 &&
-                       ((0x8007F0u >> Kind) & 1u);
-  Fade->setEnabled(Fadable);
-  if (!Fadable)
-    Fade->setText(QStringLiteral("Atténuer"));
-  else if (Kind == miAttenuer)
+  if (!Fade->isEnabled() || !Step)
+    Fade->setText(GetTrMnuFade);
+  else if (Step->GetFlag(2) == miAttenuer)
     Fade->setText(Step->Caption() + QStringLiteral("..."));
   else
-    Fade->setText(QStringLiteral("Atténuer ") + Step->Caption() + QStringLiteral("..."));
+    Fade->setText(GetTrMnuFade + u' ' + Step->Caption() + QStringLiteral("..."));
 }
 
-void TMainForm::MenuOutilsClick() {
-  const bool F = !DisableMenu() && !FDialogueForm;
-  SetAllItems(MenuOutils, F);
-  // The preferences have no dialog yet.
-  MenuParams->setEnabled(false);
-}
-
-void TMainForm::MenuFenetreClick() {
-  if (auto* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep")))
-    ImgSep->setVisible(!ImageWindowList.empty());
-  const bool F = !DisableMenu() && !ImageWindowList.empty() && !FDialogueForm;
-  SetAllItems(MenuFenetre, F);
-}
-
-void TMainForm::MenuSelectionClick() {
-  const bool F = !DisableMenu() && UneImage() && !FDialogueForm;
-  SetAllItems(MenuSelection, F);
-  if (!F) return;
-  auto* SelShow = findChild<QAction*>(QStringLiteral("MenuSelSelection"));
-  SelShow->setText(SelVisible() ? QStringLiteral("Masquer la sélection") : QStringLiteral("Afficher la sélection"));
-  SetItem(MenuSelection, "MenuSelInverser", SelVisible());
-}
+void TMainForm::MenuOutilsClick() { UpdateMenuStates(); }
+void TMainForm::MenuFenetreClick() { UpdateMenuStates(); }
+void TMainForm::MenuSelectionClick() { UpdateMenuStates(); }
 
 // --- Commands.
 

@@ -198,7 +198,7 @@ void TMainForm::SetUneSelection(bool Value) {
 int TMainForm::NbCouleurs() const { return ActiveImageForm ? ActiveImageForm->Image()->ColorCount : 0; }
 
 void TMainForm::SetNbCouleurs(int Value) {
-  if (ActiveImageForm) ActiveImageForm->Image()->ColorCount = Value;
+  if (ActiveImageForm) ActiveImageForm->Image()->SetColorCount(Value);
 }
 
 // --- Gates.
@@ -404,7 +404,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   }
 
   Step->SetCaption(Title);
-  Step->SetNavigator(ActiveImageForm->LayerNav());
+  Step->SetImage(Img);
   if (Info == miMergeLayers) {
     Step->SetLayerIndex(Index - 1);
     static_cast<TUndoMergeLayers*>(Step)->SetSupIndex(Index);
@@ -470,7 +470,7 @@ void TMainForm::AppliquerMasqueSel(int Flag) {
 
 void TMainForm::LayerChanged() {
   ProgressSetPasses(1);
-  if (ActiveImageForm) ActiveImageForm->LayerNav()->UpdateThumb(ActiveImageForm->Image()->LayerIndex());
+  if (ActiveImageForm) ActiveImageForm->Image()->NotifyLayerChanged(ActiveImageForm->Image()->LayerIndex());
   FBmpUndo->Clear();
   FMaskUndo->Clear();
 }
@@ -528,7 +528,7 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   std::unique_ptr<TTextData> Owned(Data);
   if (!ActiveImageForm || !Owned) return;
   TMyImageLayered* Img = ActiveImageForm->Image();
-  const int Index = ActiveImageForm->LayerNav()->AddLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Img->Layers()->Count()));
+  const int Index = Img->InsertLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Img->Layers()->Count()));
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
   RenderTextLayer(Layer);
@@ -552,14 +552,14 @@ void TMainForm::TailleChangee() {
   ActiveImageForm->UneSelection = false;
   ActiveImageForm->Sel->SetShape(ssRect);
   InitPosition();
-  ActiveImageForm->LayerNav()->Synchronize(true);
+  // The layers panel follows the image's new size and current layer by itself.
   ActiveImageForm->Image()->SetLayerIndex(0);
 }
 
 void TMainForm::OffsetAllLayers(int DX, int DY, bool Synchronize) {
   if (!ActiveImageForm || (DX == 0 && DY == 0)) return;
   ::OffsetAllLayers(ActiveImageForm->Image(), DX, DY);
-  if (Synchronize && ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
+  if (Synchronize) ActiveImageForm->Image()->NotifyLayersReset();
 }
 
 void TMainForm::ScaleAllLayers(double FX, double FY) {
@@ -569,22 +569,21 @@ void TMainForm::ScaleAllLayers(double FX, double FY) {
 void TMainForm::RotateAllLayers(double Angle, int OldWidth, int OldHeight) {
   if (!ActiveImageForm || Angle == 0) return;
   ::RotateAllLayers(ActiveImageForm->Image(), Angle, OldWidth, OldHeight);
-  if (ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
+  ActiveImageForm->Image()->NotifyLayersReset();
 }
 
 void TMainForm::FlipTurnAllLayers(int Kind) {
   if (!ActiveImageForm || Kind == 0) return;
   ::FlipTurnAllLayers(ActiveImageForm->Image(), Kind);
-  if (ActiveImageForm->LayerNav()) ActiveImageForm->LayerNav()->Synchronize(true);
+  ActiveImageForm->Image()->NotifyLayersReset();
 }
 
 void TMainForm::InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) {
   TLayerItem* Old = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
-  if (!Old || !Bitmap || !ActiveImageForm->LayerNav()) return;
+  if (!Old || !Bitmap) return;
   Old->Caption = NextLayerName(ActiveImageForm->Image());
-  ActiveImageForm->LayerNav()->InsertNewBackground(Bitmap, nullptr, Transparent, QStringLiteral("#0"));
+  ActiveImageForm->Image()->InsertNewBackground(Bitmap, nullptr, Transparent, QStringLiteral("#0"));
   ActiveImageForm->Image()->SetLayerIndex(0);
-  ActiveImageForm->LayerNav()->Synchronize(true);
 }
 
 TMyImageLayered* TMainForm::NouvelleImage(const TBitmap* Source, int NbCol) {

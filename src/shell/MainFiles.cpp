@@ -199,16 +199,12 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
       }
       B->Transparent = false;
     }
-    Img->ColorCount = 16777216;
-    Form->View->ColorCount = 16777216;
+    Img->SetColorCount(16777216);
     Img->Bitmap()->Transparent = false;
     MajMenus();
     AfficherInfos();
   }
   ApplyLoadInfo(Img);
-  Form->View->ResolutionX = Img->ResolutionX > 0 ? Img->ResolutionX : 96.0;
-  Form->View->ResolutionY = Img->ResolutionY > 0 ? Img->ResolutionY : 96.0;
-  Form->View->Metadata = Img->Metadata;
   if (Maj && !TempFileSwitch) {
     if (!VerrouillerDir) {
       FOuvrirDir = Info.absolutePath();
@@ -458,16 +454,7 @@ void TMainForm::MenuFichierFermerToutClick() {
     if (!FermerImage(ActiveImageForm, false)) return;
 }
 
-void TMainForm::MenuFichierClick() {
-  const bool Image = UneImage();
-  const bool Modified = Image && ActiveImageForm->Modified();
-  for (QAction* A : {MenuFichierEnregistrerSous, BtnEnregistrerSous, MenuFichierEnregistrerDans->menuAction(),
-                     MenuFichierFermer, MenuFichierFermerTout})
-    A->setEnabled(Image);
-  MenuFichierEnregistrer->setEnabled(Modified);
-  BtnEnregistrer->setEnabled(Modified);
-  MenuEnregistrerDansImage->setEnabled(Image && ActiveImageForm->IsFileSource());
-}
+void TMainForm::MenuFichierClick() { UpdateMenuStates(); }
 
 void TMainForm::DllPluginAboutClick(QAction* Item) {
   QString Text;
@@ -487,64 +474,38 @@ void TMainForm::AddImageLibraryAbout() {
 }
 
 void TMainForm::CreateFileCommands() {
-  auto Item = [](QMenu* Menu, const char* Name, const QString& Caption, QAction* Before) {
-    auto* A = new QAction(Caption, Menu);
-    A->setObjectName(QString::fromLatin1(Name));
-    Menu->insertAction(Before, A);
-    return A;
-  };
-  // Everything comes between Open and the separator above Quit.
-  const QList<QAction*> Items = MenuFichier->actions();
-  QAction* Before = Items.value(Items.indexOf(MenuFichierQuitter) - 1, MenuFichierQuitter);
-
-  MenuFichierRecents = new QMenu(QStringLiteral("Fichiers récents"), MenuFichier);
-  MenuFichierRecents->setObjectName(QStringLiteral("MenuFichierRecents"));
-  MenuFichier->insertMenu(Before, MenuFichierRecents);
+  MenuFichierRecents = SubMenu("MenuFichierRecents");
   for (int k = 0; k < MaxRecentFiles; ++k) {
-    QAction* A = MenuFichierRecents->addAction(QStringLiteral("Fichier %1").arg(k + 1));
-    A->setObjectName(QStringLiteral("MenuFichierRecent%1").arg(k + 1));
+    const QByteArray Name = "MenuFichierRecent" + QByteArray::number(k + 1);
+    QAction* A = MenuItem(Name.constData());
     A->setData(k);
-    connect(A, &QAction::triggered, this, [this, k] { MenuFichierNClick(k); });
+    BindCommand(A, [this, k] { MenuFichierNClick(k); });
     MenuFichierRecent[k] = A;
   }
   connect(MenuFichierRecents, &QMenu::aboutToShow, this, &TMainForm::MenuFichierRecentsClick);
-  MenuFichier->insertSeparator(Before);
 
-  MenuFichierEnregistrer = Item(MenuFichier, "MenuFichierEnregistrer", QStringLiteral("&Enregistrer"), Before);
-  MenuFichierEnregistrer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  MenuFichierEnregistrerSous =
-      Item(MenuFichier, "MenuFichierEnregistrerSous", QStringLiteral("Enregistrer &sous..."), Before);
-  MenuFichierEnregistrerSous->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
-  MenuFichierEnregistrerDans = new QMenu(QStringLiteral("Enregistrer dans"), MenuFichier);
-  MenuFichierEnregistrerDans->setObjectName(QStringLiteral("MenuFichierEnregistrerDans"));
-  MenuFichier->insertMenu(Before, MenuFichierEnregistrerDans);
-  struct TSaveIn {
-    const char* Name;
-    const char* Caption;
-    QAction** Field;
-  } const SaveIn[] = {
-      {"MenuEnregistrerDansImage", "Le dossier de l'image en cours...", &MenuEnregistrerDansImage},
-      {"MenuEnregistrerDansMasques", "Le dossier des masques...", &MenuEnregistrerDansMasques},
-      {"MenuEnregistrerDansMotifs", "Le dossier des motifs...", &MenuEnregistrerDansMotifs},
-      {"MenuEnregistrerDansTextures", "Le dossier des textures...", &MenuEnregistrerDansTextures},
-      {"MenuEnregistrerDansPNG", "Le dossier data des PNG...", &MenuEnregistrerDansPNG},
-  };
+  MenuFichierEnregistrer = MenuItem("MenuFichierEnregistrer");
+  MenuFichierEnregistrerSous = MenuItem("MenuFichierEnregistrerSous");
+  MenuFichierEnregistrerDans = SubMenu("MenuFichierEnregistrerDans");
+  QAction** const SaveIn[] = {&MenuEnregistrerDansImage, &MenuEnregistrerDansMasques, &MenuEnregistrerDansMotifs,
+                              &MenuEnregistrerDansTextures, &MenuEnregistrerDansPNG};
+  const char* const SaveInNames[] = {"MenuEnregistrerDansImage", "MenuEnregistrerDansMasques",
+                                     "MenuEnregistrerDansMotifs", "MenuEnregistrerDansTextures",
+                                     "MenuEnregistrerDansPNG"};
   for (int Tag = 0; Tag < 5; ++Tag) {
-    QAction* A = MenuFichierEnregistrerDans->addAction(QString::fromUtf8(SaveIn[Tag].Caption));
-    A->setObjectName(QString::fromLatin1(SaveIn[Tag].Name));
+    QAction* A = MenuItem(SaveInNames[Tag]);
     A->setData(Tag);
-    connect(A, &QAction::triggered, this, [this, Tag] { MenuEnregistrerDansClick(Tag); });
-    *SaveIn[Tag].Field = A;
+    BindCommand(A, [this, Tag] { MenuEnregistrerDansClick(Tag); });
+    *SaveIn[Tag] = A;
   }
-  MenuFichier->insertSeparator(Before);
-  MenuFichierFermer = Item(MenuFichier, "MenuFichierFermer", QStringLiteral("&Fermer"), Before);
+  MenuFichierFermer = MenuItem("MenuFichierFermer");
   // Ctrl+F4 as well: the usual key of a document window.
   MenuFichierFermer->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
-  MenuFichierFermerTout = Item(MenuFichier, "MenuFichierFermerTout", QStringLiteral("Fermer tout"), Before);
-  connect(MenuFichierEnregistrer, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerClick);
-  connect(MenuFichierEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
-  connect(MenuFichierFermer, &QAction::triggered, this, &TMainForm::MenuFichierFermerClick);
-  connect(MenuFichierFermerTout, &QAction::triggered, this, &TMainForm::MenuFichierFermerToutClick);
+  MenuFichierFermerTout = MenuItem("MenuFichierFermerTout");
+  BindCommand(MenuFichierEnregistrer, &TMainForm::MenuFichierEnregistrerClick);
+  BindCommand(MenuFichierEnregistrerSous, &TMainForm::MenuFichierEnregistrerSousClick);
+  BindCommand(MenuFichierFermer, &TMainForm::MenuFichierFermerClick);
+  BindCommand(MenuFichierFermerTout, &TMainForm::MenuFichierFermerToutClick);
   connect(MenuFichier, &QMenu::aboutToShow, this, &TMainForm::MenuFichierClick);
   // The document frames' own Close item would make the close keys ambiguous: the File
   // menu's Close takes them, and asks to save as usual.
@@ -555,22 +516,11 @@ void TMainForm::CreateFileCommands() {
         if (A->shortcut() == K) A->setShortcut(QKeySequence());
   });
 
-  // The Save buttons open the toolbar.
-  QAction* First = ToolBar1->actions().value(0);
-  BtnEnregistrer = new QAction(QStringLiteral("Enregistrer"), ToolBar1);
-  BtnEnregistrer->setObjectName(QStringLiteral("BtnEnregistrer"));
-  BtnEnregistrerSous = new QAction(QStringLiteral("Enregistrer sous"), ToolBar1);
-  BtnEnregistrerSous->setObjectName(QStringLiteral("BtnEnregistrerSous"));
-  ToolBar1->insertAction(First, BtnEnregistrer);
-  ToolBar1->insertAction(First, BtnEnregistrerSous);
-  ToolBar1->insertSeparator(First);
-  connect(BtnEnregistrer, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerClick);
-  connect(BtnEnregistrerSous, &QAction::triggered, this, &TMainForm::MenuFichierEnregistrerSousClick);
+  BtnEnregistrer = MenuItem("BtnEnregistrer");
+  BtnEnregistrerSous = MenuItem("BtnEnregistrerSous");
 
   // "?" > "A propos du module", shown once something is announced there.
-  MenuPluginAPropos = new QMenu(QStringLiteral("A propos du module"), MenuAide);
-  MenuPluginAPropos->setObjectName(QStringLiteral("MenuPluginAPropos"));
-  MenuAide->addMenu(MenuPluginAPropos);
+  MenuPluginAPropos = SubMenu("MenuPluginAPropos");
   MenuPluginAPropos->menuAction()->setVisible(false);
   MenuFichierClick();
 }

@@ -65,6 +65,8 @@ void InitApplication(const QStringList& Args) {
 
 void ReadCommandLine(const QStringList& Args) {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Glimmerwork 11"));
+  // Desktops match the windows to the program's desktop entry by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("glimmerwork"));
   const QString Program = Args.isEmpty() ? QCoreApplication::applicationFilePath() : Args[0];
   ProgramDir = AddPathDelimiter(QFileInfo(Program).absolutePath());
   Randomize();

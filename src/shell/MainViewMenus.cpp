@@ -25,70 +25,36 @@ const char* const ForumUrl = "https://glimmerwork.org/forum/";
 // The help file beside the program.
 const char* const HelpFileName = "Glimmerwork11.htm";
 
-// The language file's caption when it has one, else the built-in one.
-QString Caption(const QString& Stored, const QString& BuiltIn) { return Stored.isEmpty() ? BuiltIn : Stored; }
-
-QAction* NewItem(QMenu* Menu, QAction* Before, const char* Name, const QString& Text, bool Checkable) {
-  auto* A = new QAction(Text, Menu);
-  A->setObjectName(QString::fromLatin1(Name));
-  A->setCheckable(Checkable);
-  Menu->insertAction(Before, A);
-  return A;
-}
-
 }  // namespace
 
 void TMainForm::CreateViewMenus() {
   OpenUrl = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
 
-  // View: the tools palette after the bars, the grid items after the display options,
-  // the full-screen view after the zoom items.
-  MenuAffichageOutils = NewItem(MenuAffichage, MenuExplore, "MenuAffichageOutils",
-                                Caption(GetTrMnuToolsPalette, QStringLiteral("Palette d'outils")), true);
-  MenuAffichageOutils->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  MenuAffichageOutils = MenuItem("MenuAffichageOutils");
+  // The palette's key works wherever the keyboard is, the palette included.
   MenuAffichageOutils->setShortcutContext(Qt::ApplicationShortcut);
-  QAction* AfterDisplay = MenuAffichageMiniature->menuAction();
-  MenuAfficherGrille =
-      NewItem(MenuAffichage, AfterDisplay, "MenuAfficherGrille", Caption(GetTrMnuGrid, QStringLiteral("Grille de repérage")), true);
-  MenuAfficherMagnGrille = NewItem(MenuAffichage, AfterDisplay, "MenuAfficherMagnGrille",
-                                   Caption(GetTrMnuSnapGrid, QStringLiteral("Magnétisme de la grille")), true);
-  QAction* AfterZoom = nullptr;
-  const QList<QAction*> ViewItems = MenuAffichage->actions();
-  const qsizetype AutoAt = ViewItems.indexOf(MenuZoomAuto);
-  if (AutoAt >= 0 && AutoAt + 1 < ViewItems.size()) AfterZoom = ViewItems[AutoAt + 1];
-  MenuZoomPe = NewItem(MenuAffichage, AfterZoom, "MenuZoomPe",
-                       Caption(GetTrMnuFullScreen, QStringLiteral("Plein écran / Diaporama")), false);
-  // The full-screen view and slideshow are not part of the program yet: the item stays
-  // disabled, and without a shortcut so that Ctrl+F stays with Edit > Repeat.
-  MenuZoomPe->setEnabled(false);
-  connect(MenuAffichageOutils, &QAction::triggered, this, &TMainForm::MenuAffichageOutilsClick);
-  connect(MenuAfficherGrille, &QAction::triggered, this, &TMainForm::MenuAfficherGrilleClick);
-  connect(MenuAfficherMagnGrille, &QAction::triggered, this, &TMainForm::MenuAfficherMagnGrilleClick);
+  MenuAfficherGrille = MenuItem("MenuAfficherGrille");
+  MenuAfficherMagnGrille = MenuItem("MenuAfficherMagnGrille");
+  // The full-screen view and slideshow are not part of the program yet: nothing binds the
+  // item, so it stays disabled.
+  MenuZoomPe = MenuItem("MenuZoomPe");
+  if (ShellPartInstalled<IToolsPalettePart>()) BindCommand(MenuAffichageOutils, &TMainForm::MenuAffichageOutilsClick);
+  BindCommand(MenuAfficherGrille, &TMainForm::MenuAfficherGrilleClick);
+  BindCommand(MenuAfficherMagnGrille, &TMainForm::MenuAfficherMagnGrilleClick);
   connect(MenuAffichage, &QMenu::aboutToShow, this, &TMainForm::MenuAffichageClick);
 
-  // Window: minimise all and restore all, after the tilings and before the window list.
-  QAction* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"));
-  MenuFenetreReduire = NewItem(MenuFenetre, ImgSep, "MenuFenetreReduire",
-                               Caption(GetTrMnuIconizeAll, QStringLiteral("Réduire tout")), false);
-  MenuFenetreRestaure = NewItem(MenuFenetre, ImgSep, "MenuFenetreRestaure",
-                                Caption(GetTrMnuRestoreAll, QStringLiteral("Restaurer tout")), false);
-  connect(MenuFenetreReduire, &QAction::triggered, this, &TMainForm::MenuFenetreReduireClick);
-  connect(MenuFenetreRestaure, &QAction::triggered, this, &TMainForm::MenuFenetreRestaureClick);
+  MenuFenetreReduire = MenuItem("MenuFenetreReduire");
+  MenuFenetreRestaure = MenuItem("MenuFenetreRestaure");
+  BindCommand(MenuFenetreReduire, &TMainForm::MenuFenetreReduireClick);
+  BindCommand(MenuFenetreRestaure, &TMainForm::MenuFenetreRestaureClick);
 
-  // "?": the help and the two web pages, before the about items.
-  QAction* First = MenuAide->actions().value(0);
-  MenuAideInfos = NewItem(MenuAide, First, "MenuAideInfos",
-                          Caption(GetTrMnuInformations, QStringLiteral("Informations")), false);
-  MenuAideInfos->setShortcut(QKeySequence(Qt::Key_F1));
+  MenuAideInfos = MenuItem("MenuAideInfos");
   MenuAideInfos->setShortcutContext(Qt::ApplicationShortcut);
-  MenuAideWeb =
-      NewItem(MenuAide, First, "MenuAideWeb", Caption(GetTrMnuWeb, QStringLiteral("Site web officiel")), false);
-  MenuAideForum =
-      NewItem(MenuAide, First, "MenuAideForum", Caption(GetTrMnuForum, QStringLiteral("Forum")), false);
-  MenuAide->insertSeparator(First);
-  connect(MenuAideInfos, &QAction::triggered, this, &TMainForm::MenuAideInfosClick);
-  connect(MenuAideWeb, &QAction::triggered, this, &TMainForm::MenuAideWebClick);
-  connect(MenuAideForum, &QAction::triggered, this, &TMainForm::MenuAideForumClick);
+  MenuAideWeb = MenuItem("MenuAideWeb");
+  MenuAideForum = MenuItem("MenuAideForum");
+  BindCommand(MenuAideInfos, &TMainForm::MenuAideInfosClick);
+  BindCommand(MenuAideWeb, &TMainForm::MenuAideWebClick);
+  BindCommand(MenuAideForum, &TMainForm::MenuAideForumClick);
   connect(MenuAide, &QMenu::aboutToShow, this, &TMainForm::MenuAideClick);
 }
 
@@ -100,38 +66,10 @@ void TMainForm::MenuAffichageClick() {
   MenuCadreOmbre->setChecked(CadreOmbre);
   MenuAfficherGrille->setChecked(Doc && Doc->View->ShowGrid());
   MenuAfficherMagnGrille->setChecked(Doc && Doc->View->GridAlign);
-  const bool Dialog = FDialogueForm != nullptr;
-  for (QAction* A : MenuAffichage->actions())
-    if (!A->isSeparator()) A->setEnabled(Doc && !Dialog);
-  if (!Dialog) {
-    MenuAffichageBarreFiltres->setEnabled(true);
-    MenuAffichageOutils->setEnabled(true);
-    MenuAffichageMaximiser->setEnabled(true);
-    MenuAffichageMiniature->menuAction()->setEnabled(true);
-    MenuAffichageBarrePlugins->setEnabled(FlagPlugins);
-    bool Smooth = false;
-    if (Doc) {
-      const TLayerItem* Bkg = Image()->Layers()->GetItem(0);
-      const bool Keyed = Bkg && Bkg->Bitmap() && Bkg->Bitmap()->Transparent;
-      Smooth = !ModeRGBA(true) && !Keyed;
-      MenuZoomAvant->setEnabled(ZoomAvantArriere(0));
-      MenuZoomArriere->setEnabled(ZoomAvantArriere(2));
-      MenuZoom100->setEnabled(EdiZoom->currentIndex() != 7);
-    }
-    MenuAfficherLisser->setEnabled(Smooth);
-  }
-  // Parts of the program not built yet: the tools palette (shown through its hook once
-  // it exists), the image explorer and the full-screen view.
-  if (!ShellPartInstalled<IToolsPalettePart>()) MenuAffichageOutils->setEnabled(false);
-  if (!ShellPartInstalled<IImageExplorerPart>()) MenuExplore->setEnabled(false);
-  MenuZoomPe->setEnabled(false);
+  UpdateMenuStates();
 }
 
-void TMainForm::MenuAideClick() {
-  const bool F = !DisableMenu();
-  for (QAction* A : MenuAide->actions())
-    if (!A->isSeparator()) A->setEnabled(F);
-}
+void TMainForm::MenuAideClick() { UpdateMenuStates(); }
 
 // --- View.
 

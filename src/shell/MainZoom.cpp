@@ -83,38 +83,23 @@ void TMainForm::CreateZoomComponents() {
   EdiZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   connect(EdiZoom, &QComboBox::activated, this, [this](int Index) { EdiZoomSelectItem(Index); });
 
-  connect(BtnZoomPlus, &QAction::triggered, this, [this] { MenuZoomAvantClick(BtnZoomPlus); });
-  connect(BtnZoomMoins, &QAction::triggered, this, [this] { MenuZoomArriereClick(BtnZoomMoins); });
-  connect(BtnZoom100, &QAction::triggered, this, [this] { MenuZoom100Click(BtnZoom100); });
-  connect(BtnZoomAuto, &QAction::triggered, this, [this] { MenuZoomAutoClick(BtnZoomAuto); });
-
-  // The View menu's zoom items, before its display options.
-  QAction* First = MenuAffichage->actions().value(0);
-  auto Item = [&](const char* Name, const QString& Caption) {
-    auto* A = new QAction(Caption, MenuAffichage);
-    A->setObjectName(QString::fromLatin1(Name));
-    MenuAffichage->insertAction(First, A);
-    return A;
-  };
-  MenuZoomAvant = Item("MenuZoomAvant", QStringLiteral("Zoom avant"));
-  MenuZoomArriere = Item("MenuZoomArriere", QStringLiteral("Zoom arrière"));
-  MenuZoom100 = Item("MenuZoom100", QStringLiteral("Taille réelle"));
-  MenuZoomAuto = Item("MenuZoomAuto", QStringLiteral("Zoom automatique"));
-  MenuAffichage->insertSeparator(First);
-  connect(MenuZoomAvant, &QAction::triggered, this, [this] { MenuZoomAvantClick(MenuZoomAvant); });
-  connect(MenuZoomArriere, &QAction::triggered, this, [this] { MenuZoomArriereClick(MenuZoomArriere); });
-  connect(MenuZoom100, &QAction::triggered, this, [this] { MenuZoom100Click(MenuZoom100); });
-  connect(MenuZoomAuto, &QAction::triggered, this, [this] { MenuZoomAutoClick(MenuZoomAuto); });
+  // The zoom items; their buttons run the same commands.
+  MenuZoomAvant = MenuItem("MenuZoomAvant");
+  MenuZoomArriere = MenuItem("MenuZoomArriere");
+  MenuZoom100 = MenuItem("MenuZoom100");
+  MenuZoomAuto = MenuItem("MenuZoomAuto");
+  BindCommand(MenuZoomAvant, [this](QObject* Sender) { MenuZoomAvantClick(Sender); });
+  BindCommand(MenuZoomArriere, [this](QObject* Sender) { MenuZoomArriereClick(Sender); });
+  BindCommand(MenuZoom100, [this](QObject* Sender) { MenuZoom100Click(Sender); });
+  BindCommand(MenuZoomAuto, [this](QObject* Sender) { MenuZoomAutoClick(Sender); });
 
   // The display options act at once.
-  connect(MenuCadreOmbre, &QAction::triggered, this, &TMainForm::MenuCadreOmbreClick);
-  connect(MenuAfficherLisser, &QAction::triggered, this,
-          [this] { SetOptimizeModeAll(MenuAfficherLisser->isChecked()); });
-  connect(MenuAffichageMaximiser, &QAction::triggered, this, &TMainForm::MenuAffichageMaximiserClick);
-  connect(MenuAffichageBarreFiltres, &QAction::triggered, this, &TMainForm::MenuAffichageBarreFiltresClick);
-  connect(MenuAffichageBarrePlugins, &QAction::triggered, this, &TMainForm::MenuAffichageBarrePluginsClick);
-  for (QAction* A : MenuAffichageMiniature->actions())
-    connect(A, &QAction::triggered, this, [] { ApplyThumbSizeAll(); });
+  BindCommand(MenuCadreOmbre, &TMainForm::MenuCadreOmbreClick);
+  BindCommand(MenuAfficherLisser, [this] { SetOptimizeModeAll(MenuAfficherLisser->isChecked()); });
+  BindCommand(MenuAffichageMaximiser, &TMainForm::MenuAffichageMaximiserClick);
+  BindCommand(MenuAffichageBarreFiltres, &TMainForm::MenuAffichageBarreFiltresClick);
+  BindCommand(MenuAffichageBarrePlugins, &TMainForm::MenuAffichageBarrePluginsClick);
+  for (QAction* A : MenuAffichageMiniature->actions()) BindCommand(A, [] { ApplyThumbSizeAll(); });
 
   // The zoom characters also act when the main window itself has the keyboard (a key no
   // control of it takes reaches it last).

@@ -177,9 +177,10 @@ bool SmoothEdges() { return !SelectionNoSmoothing(); }
 // A layer made of Bmp and Mask (may be empty) at Pos, current and above the former one.
 void AddPastedLayer(TMainForm* Main, const TBitmap& Bmp, const TBitmap& Mask, const TPoint& Pos,
                     const QString& Caption) {
-  ILayersPanel* Panel = Main->LayerNav();
-  if (Panel)
-    Panel->AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
+  // A document window's layer goes above its current layer with an opaque mask (the
+  // document's rule for layer commands; its layers panel follows by itself).
+  if (Main->LayerNav())
+    Main->Image()->InsertLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
   else
     Main->Image()->AddLayer(&Bmp, Mask.Empty() ? nullptr : &Mask, Pos, 100, Caption);
 }

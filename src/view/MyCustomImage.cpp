@@ -318,8 +318,8 @@ void TMyCustomImage::CheckErrorConversion(TRect& R) {
 
 double TMyCustomImage::CalcGridWidth() const {
   if (GridUnit == 0) return GridWidth;
-  if (GridUnit == 1) return ResolutionX / 2.54;
-  return ResolutionX;
+  if (GridUnit == 1) return GridResolution() / 2.54;
+  return GridResolution();
 }
 
 void TMyCustomImage::SnapClientRectToGrid(TRect& R) {

@@ -101,11 +101,10 @@ class TMyCustomImage : public QAbstractScrollArea {
   TPenStyle GridStyle = psSolid;
   bool ShowGrid() const { return FShowGrid; }
   void SetShowGrid(bool Value);
-  double ResolutionX = 96.0;
-  double ResolutionY = 96.0;
-  // Stored for the owners.
-  int ColorCount = 0;
-  // The image's metadata tags, kept with the view.
+  // Horizontal dots per inch of what is shown, for a grid in centimetres or inches: 96
+  // here; a view of a document asks its document.
+  virtual double GridResolution() const { return 96.0; }
+  // Metadata tags of a plain view (a document keeps its own).
   TMetadata Metadata;
   // With UseMetaComment the comment is the comment tag of Metadata, else a plain text.
   bool UseMetaComment = false;

@@ -387,3 +387,7 @@ void TMyImageLayeredView::DoKeyUp(int& Key, Qt::KeyboardModifiers Shift) {
   if (FImage && FMoveState == 2 && bool(Shift & Qt::ShiftModifier) != FMoveShiftDown && CanMoveLayer({}, false))
     DragLayer();
 }
+
+double TMyImageLayeredView::GridResolution() const {
+  return FImage && FImage->ResolutionX > 0 ? FImage->ResolutionX : 96.0;
+}

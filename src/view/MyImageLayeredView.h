@@ -18,6 +18,8 @@ class TMyImageLayeredView : public TMyImage {
   // before its view is detached first (SetImage(nullptr)).
   void SetImage(TMyImageLayered* Image);
   TMyImageLayered* Image() const { return FImage; }
+  // The document's horizontal resolution (96 when it has none).
+  double GridResolution() const override;
   const TBitmap* PaintBuffer() const { return FPaintBuffer.get(); }
   // Origin of the paint buffer in client coordinates.
   TPoint BufferOrigin();

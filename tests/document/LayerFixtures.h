@@ -56,65 +56,61 @@ struct TFakeTextHook {
   ~TFakeTextHook() { ResetLayerHooks(); }
 };
 
-// The layers panel as the document window has it, without drawing.
-class TFakeLayersPanel : public ILayersPanel {
+// The layers panel as the document window has it, without drawing: it follows the
+// document's announcements only (the thumbnails it redrew, the current layer, the
+// rebuilds), and its layer operations are the document's.
+class TFakeLayersPanel : public IDocumentListener {
  public:
-  explicit TFakeLayersPanel(TMyImageLayered* Image) : FImage(Image) {}
+  explicit TFakeLayersPanel(TMyImageLayered* Image) : FImage(Image) { FImage->AddListener(this); }
+  ~TFakeLayersPanel() override {
+    if (FImage) FImage->RemoveListener(this);
+  }
+  TFakeLayersPanel(const TFakeLayersPanel&) = delete;
+  TFakeLayersPanel& operator=(const TFakeLayersPanel&) = delete;
   int Current = -1;
   std::vector<int> Thumbs;
   int Synchronized = 0;
+  // One entry per layer, as the panel's thumbnails would stand.
+  int Rows = 0;
 
-  TMyImageLayered* Image() const override { return FImage; }
-  void UpdateThumb(int Index) override { Thumbs.push_back(Index); }
-  void ResetLayerIndex() override { Current = FImage->LayerIndex(); }
-  void Synchronize(bool) override { ++Synchronized; }
-  void Move(int CurIndex, int NewIndex, bool) override {
-    if (CurIndex <= 0 || CurIndex >= FImage->Layers()->Count()) return;
-    FImage->Layers()->Move(CurIndex, NewIndex);
-    FImage->SetLayerIndex(NewIndex);
-    Current = NewIndex;
+  TMyImageLayered* Image() const { return FImage; }
+  void ResetLayerIndex() { Current = FImage->LayerIndex(); }
+
+  void DocumentChanged(const TDocumentEvent& E) override {
+    switch (E.Change) {
+      case TDocumentChange::LayerInserted: ++Rows; break;
+      case TDocumentChange::LayerRemoved: --Rows; break;
+      case TDocumentChange::LayerChanged: Thumbs.push_back(E.Index); break;
+      case TDocumentChange::LayersReset:
+      case TDocumentChange::Size:
+        ++Synchronized;
+        Rows = FImage->Layers()->Count();
+        break;
+      case TDocumentChange::CurrentLayer: Current = E.Index; break;
+      case TDocumentChange::Destroyed: FImage = nullptr; break;
+      default: break;
+    }
   }
-  void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg,
-                           const QString& Caption) override {
-    if (TLayerItem* Bkg = FImage->Layers()->GetItem(0)) Bkg->CheckCreateMask(false);
-    FImage->InsertNewBackground(Bitmap, Mask, Caption);
-    if (TransparentBkg && (!Mask || Mask->Empty())) FImage->Layers()->GetItem(0)->CheckCreateMask(true);
-    ResetLayerIndex();
+
+  void Move(int CurIndex, int NewIndex, bool) { FImage->MoveLayer(CurIndex, NewIndex); }
+  void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, bool TransparentBkg, const QString& Caption) {
+    FImage->InsertNewBackground(Bitmap, Mask, TransparentBkg, Caption);
   }
-  int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, int Opacity, const QString& Caption) override {
-    const int I = FImage->AddLayer(Bitmap, Mask, Pos, Opacity, Caption);
-    FImage->Layers()->GetItem(I)->CheckCreateMask(false);
-    return Place(I);
+  int AddLayer(const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos, int Opacity, const QString& Caption) {
+    return FImage->InsertLayer(Bitmap, Mask, Pos, Opacity, Caption);
   }
-  int AddLayerColor(TColor Color, int Opacity, bool Invert, const QString& Caption) override {
-    return Place(FImage->AddLayerColor(Color, Opacity, Invert, Caption));
+  int AddLayerColor(TColor Color, int Opacity, bool Invert, const QString& Caption) {
+    return FImage->InsertLayerColor(Color, Opacity, Invert, Caption);
   }
-  int AddLayerAdjust(const TAdjustLayerInfos& Infos, int Opacity, const QString& Caption) override {
-    return Place(FImage->AddLayerAdjust(Infos, Opacity, Caption));
+  int AddLayerAdjust(const TAdjustLayerInfos& Infos, int Opacity, const QString& Caption) {
+    return FImage->InsertLayerAdjust(Infos, Opacity, Caption);
   }
-  int AddLayerData(TLayerData* Data, const QString& Caption) override {
-    return Place(FImage->AddLayerData(Data, Caption));
-  }
-  void DeleteLayer(int Index) override {
-    FImage->Layers()->Delete(Index);
-    ResetLayerIndex();
-  }
-  void DeleteBackground(bool DeleteMask) override {
-    FImage->DeleteBackground();
-    if (DeleteMask && FImage->Layers()->Count() > 0) FImage->Layers()->GetItem(0)->Mask()->Clear();
-    ResetLayerIndex();
-  }
+  int AddLayerData(TLayerData* Data, const QString& Caption) { return FImage->InsertLayerData(Data, Caption); }
+  void DeleteLayer(int Index) { FImage->DeleteLayer(Index); }
+  void DeleteBackground(bool DeleteMask) { FImage->DeleteBackground(DeleteMask); }
 
  private:
   TMyImageLayered* FImage;
-  // Moves a new top layer to just above the panel's current layer.
-  int Place(int Index) {
-    const int Target = std::min(Current + 1, Index);
-    FImage->Layers()->Move(Index, Target);
-    FImage->SetLayerIndex(Target);
-    Current = Target;
-    return Target;
-  }
 };
 
 // Everything a layer holds, as text.

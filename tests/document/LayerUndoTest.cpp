@@ -22,17 +22,24 @@ struct LayerUndoFixture : ::testing::Test {
   template <class T>
   T* Add(T* Step, int Index) {
     Step->SetLayerIndex(Index);
-    Step->SetNavigator(&Panel);
+    Step->SetImage(&Image);
     List.Add(Step);
     return Step;
+  }
+  // The panel heard of every layer that came and went, and of the current layer.
+  void ExpectPanelFollows() {
+    EXPECT_EQ(Panel.Rows, Image.Layers()->Count());
+    EXPECT_EQ(Panel.Current, Image.LayerIndex());
   }
   // Undo gives Before back, redo gives After back, twice over.
   void ExpectUndoRedo(const std::vector<std::string>& Before, const std::vector<std::string>& After) {
     for (int Round = 0; Round < 2; ++Round) {
       List.Undo();
       EXPECT_EQ(DocumentDigest(Image), Before) << "undo, round " << Round;
+      ExpectPanelFollows();
       List.Redo();
       EXPECT_EQ(DocumentDigest(Image), After) << "redo, round " << Round;
+      ExpectPanelFollows();
     }
   }
 };
@@ -158,7 +165,6 @@ TEST_F(LayerUndoFixture, FlattenUndoRedoWithHiddenLayersAndHiddenBackground) {
   Step->SetIsBkgVisible(false);
   Step->SaveLayers(true);
   Image.MergeLayersWithBkg(false);
-  Panel.Synchronize(true);
   const auto After = DocumentDigest(Image);
   ASSERT_EQ(After.size(), 1u);
   ASSERT_NE(After[0], Before[0]);
@@ -172,7 +178,6 @@ TEST_F(LayerUndoFixture, MergeVisibleKeepsHiddenLayersInPlace) {
   Step->SetIsBkgVisible(true);
   Step->SaveLayers(false);
   Image.MergeLayersWithBkg(true);
-  Panel.Synchronize(true);
   const auto After = DocumentDigest(Image);
   ASSERT_EQ(After.size(), 2u);
   ASSERT_NE(After[0], Before[0]);
@@ -190,7 +195,6 @@ TEST_F(LayerUndoFixture, FlattenOfMoreThan77LayersKeepsThemAll) {
   Step->SaveLayers(true);
   EXPECT_EQ(Step->UndoList()->Count(), 94);
   Image.MergeLayersWithBkg(false);
-  Panel.Synchronize(true);
   const auto After = DocumentDigest(Image);
   ASSERT_EQ(After.size(), 1u);
   ASSERT_NE(After[0], Before[0]);

@@ -14,6 +14,10 @@ SHOTS=${2:-$WORK}
 mkdir -p "$SHOTS"
 XVFB_PID=""
 APP_PID=""
+# The programs started here meet each other, never a program the user runs: their
+# single-instance socket lives in a runtime folder of this run.
+export XDG_RUNTIME_DIR="$WORK/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 WID=""
 # The picture: one colour that nothing else on the screen has.
 PICTURE_COLOUR="#3366CC"
@@ -150,7 +154,9 @@ resize_width() {
   focus_main
   xdotool key alt+i
   sleep 0.3
-  xdotool key Return
+  # The menu opens on its first offered entry, the Transformation submenu; the size item
+  # follows it.
+  xdotool key Down Return
   local dialog height
   dialog=$(wait_window "^Taille de l'image" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"
@@ -350,6 +356,18 @@ step_english() {
   log "the status bar reads otherwise without the pack: $differing pixels differ"
 }
 
+step_second_start() {
+  # A second start hands its file to the running program and ends; the running one opens it.
+  local status=0
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini saved.gwi) \
+    >"$WORK/second.log" 2>&1 || status=$?
+  ((status == 0)) || fail "the second start ended with status $status: $(tail -n 5 "$WORK/second.log")"
+  kill -0 "$APP_PID" || fail "the running program ended"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'saved.gwi'" ||
+    fail "the running program did not open the second start's file: $(xdotool getwindowname "$WID")"
+  log "handed over: $(xdotool getwindowname "$WID")"
+}
+
 step_close() {
   # File > Quit through the menu's keys.
   focus_main
@@ -366,7 +384,7 @@ step_close() {
 }
 
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
-       step_reopen step_save_shortcut step_close step_english step_close)
+       step_reopen step_save_shortcut step_close step_english step_second_start step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "DesktopSession.h"
 #include "extensions/DesktopCommands.h"
@@ -48,8 +50,18 @@ TEST_F(GWAssocTest, FirstStartWritesTypesEntryDefaultsAndRefreshesTheDatabases) 
   const QStringList Entry = ReadText(DesktopEntryFileName()).split('\n');
   EXPECT_EQ(Entry.value(0), "[Desktop Entry]");
   EXPECT_TRUE(Entry.contains("Exec=\"/opt/glimmer work/Glimmerwork\" %F"));
-  EXPECT_TRUE(Entry.contains(
+  EXPECT_TRUE(Entry.contains("Icon=glimmerwork"));
+  // The program's own kinds first, then the image types it opens.
+  QString MimeLine;
+  for (const QString& L : Entry)
+    if (L.startsWith("MimeType=")) MimeLine = L;
+  EXPECT_TRUE(MimeLine.startsWith(
       "MimeType=application/x-glimmerwork-gwi;application/x-glimmerwork-gws;application/x-glimmerwork-gwv;"));
+  EXPECT_TRUE(MimeLine.endsWith(';'));
+  const QStringList Types = MimeLine.mid(9).split(';', Qt::SkipEmptyParts);
+  for (const char* Type : {"image/png", "image/jpeg", "image/bmp", "image/gif", "image/tiff", "image/webp"})
+    EXPECT_TRUE(Types.contains(QLatin1String(Type))) << Type;
+  EXPECT_EQ(Types.size(), AssociationKindCount + OpenedImageMimeTypeCount);
 
   EXPECT_EQ(MimeAppsFileName(), Session.ConfigHome() + "/mimeapps.list");
   EXPECT_EQ(ReadText(MimeAppsFileName()),
@@ -162,6 +174,53 @@ TEST(GWAssoc, OwnNamesAndExtensions) {
   EXPECT_FALSE(IsOwnProgId(""));
   EXPECT_EQ(NormalizeExtension("GWI"), ".gwi");
   EXPECT_EQ(NormalizeExtension(".Gws"), ".gws");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GWAssocIcon, TheProgramsIconJoinsTheUsersIconTheme) {
+  gwtest::TDesktopSession Session;
+  QTemporaryDir Program;
+  const QString Exe = Program.filePath("Glimmerwork");
+  // No icon beside the program: nothing is written.
+  RegisterAssociationsFor(Exe, true);
+  EXPECT_FALSE(QFileInfo::exists(UserIconFileName()));
+  // An installed layout: bin/ and share/icons/... beside it.
+  QDir().mkpath(Program.filePath("bin"));
+  QDir().mkpath(Program.filePath("share/icons/hicolor/scalable/apps"));
+  const QByteArray Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>\n";
+  QFile Icon(Program.filePath("share/icons/hicolor/scalable/apps/glimmerwork.svg"));
+  ASSERT_TRUE(Icon.open(QIODevice::WriteOnly));
+  Icon.write(Svg);
+  Icon.close();
+  EXPECT_EQ(FindProgramIcon(Program.filePath("bin/Glimmerwork")), QFileInfo(Icon).absoluteFilePath());
+  RegisterAssociationsFor(Program.filePath("bin/Glimmerwork"), true);
+  EXPECT_EQ(UserIconFileName(), Session.DataHome() + "/icons/hicolor/scalable/apps/glimmerwork.svg");
+  QFile Written(UserIconFileName());
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Written.readAll(), Svg);
+}
+
+}  // namespace
+
+namespace {
+
+// The files an installation puts in the desktop's folders say what the program writes.
+TEST(GWAssocInstalled, PackageAndDesktopEntryMatchWhatTheProgramWrites) {
+  EXPECT_EQ(ReadText(QStringLiteral(GW_DATA_DIR "/mime/glimmerwork.xml")), MimePackageText());
+  auto Keys = [](const QString& Text) {
+    QStringList Kept;
+    for (const QString& L : Text.split('\n'))
+      if (L.startsWith("MimeType=") || L.startsWith("Icon=") || L.startsWith("Categories=") ||
+          L.startsWith("StartupWMClass="))
+        Kept << L;
+    return Kept;
+  };
+  const QStringList Installed = Keys(ReadText(QStringLiteral(GW_DATA_DIR "/glimmerwork.desktop")));
+  EXPECT_EQ(Installed.size(), 4);
+  EXPECT_EQ(Installed, Keys(DesktopEntryText(QStringLiteral("/usr/bin/Glimmerwork"))));
 }
 
 }  // namespace

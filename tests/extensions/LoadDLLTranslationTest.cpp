@@ -205,3 +205,22 @@ TEST_F(LoadTranslation, OnlyTheProgramFolderIsSearched) {
 }
 
 }  // namespace
+
+namespace {
+
+// An installed program keeps its pack in lib/glimmerwork beside its bin folder.
+TEST_F(LoadTranslation, InstalledPackIsFoundBesideTheBinFolder) {
+  EXPECT_EQ(TranslationFolders(QStringLiteral("/opt/gw/bin")),
+            (QStringList{QStringLiteral("/opt/gw/bin"), QStringLiteral("/opt/gw/lib/glimmerwork")}));
+  QTemporaryDir Dir;
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("lib/glimmerwork"))));
+  ASSERT_TRUE(QFile::copy(EnglishPack, Dir.filePath(QStringLiteral("lib/glimmerwork/Gw11_EN.plg"))));
+  const QStringList Folders = TranslationFolders(Dir.filePath(QStringLiteral("bin")));
+  ASSERT_EQ(Folders.size(), 2);
+  EXPECT_FALSE(FindTranslationIn(Folders[0]));
+  EXPECT_TRUE(FindTranslationIn(Folders[1]));
+  EXPECT_EQ(GetTrCode, QStringLiteral("EN"));
+}
+
+}  // namespace

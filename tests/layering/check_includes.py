@@ -32,12 +32,13 @@ ALLOWED = {
     "dialogs/filters": BASE + ["files", "view"],
     "dialogs/geometry": BASE + ["files", "view"],
     "dialogs/text": BASE + ["files", "view"],
+    "dialogs/selection": BASE + ["files", "view"],
     "extensions": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                          "dialogs/text", "langpack"],
+                          "dialogs/text", "dialogs/selection", "langpack"],
     "shell": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                     "dialogs/text", "extensions"],
+                     "dialogs/text", "dialogs/selection", "extensions"],
     "app": BASE + ["files", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                   "dialogs/text", "extensions", "shell", "langpack"],
+                   "dialogs/text", "dialogs/selection", "extensions", "shell", "langpack"],
 }
 
 # The layers that must stay free of widgets.

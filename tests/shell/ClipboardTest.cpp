@@ -403,11 +403,14 @@ TEST_F(ClipboardTest, PurgingTheClipboardDisablesThePasteItemsAndTheButtonsSaySo
   EXPECT_FALSE(Item("MenuEditionCollerSel")->isEnabled());
   EXPECT_FALSE(Item("MenuEditionCollerImg")->isEnabled());
   EXPECT_FALSE(Item("MenuPurgerClipboard")->isEnabled());
+  // The buttons follow the clipboard too: disabled, and their command refused even when
+  // its signal comes.
   const size_t Windows = ImageWindowList.size();
-  Item("BtnCollerImg")->trigger();
-  Item("BtnCollerSel")->trigger();
-  ASSERT_EQ(Messages.size(), 2);
-  EXPECT_EQ(Messages[0], GetTrDlgGlb7);
+  EXPECT_FALSE(Item("BtnCollerImg")->isEnabled());
+  EXPECT_FALSE(Item("BtnCollerSel")->isEnabled());
+  emit Item("BtnCollerImg")->triggered();
+  emit Item("BtnCollerSel")->triggered();
+  EXPECT_TRUE(Messages.empty());
   EXPECT_EQ(ImageWindowList.size(), Windows);
 }
 

@@ -156,6 +156,7 @@ struct TFakeShellParts {
   struct TInstance : ISingleInstancePart {
     TFakeShellParts* P;
     explicit TInstance(TFakeShellParts* P) : P(P) {}
+    bool Present() const override { return bool(P->CheckSingleInstance); }
     bool CheckSingleInstance(const QStringList& A) override {
       return P->CheckSingleInstance ? P->CheckSingleInstance(A) : false;
     }

@@ -9,6 +9,7 @@
 
 #include "controls/PrevNextBtn.h"
 #include "document/MyGraphic.h"
+#include "document/Undo.h"
 #include "pixel/BmpData24.h"
 #include "shell/LayerNavigator.h"
 #include "support/BitmapTest.h"
@@ -394,6 +395,88 @@ TEST(LayerNavigatorTest, ALayerAddedBeforeAnyRebuildIsHighlighted) {
   auto B = SolidBitmap(40, 30, clBlue);
   EXPECT_EQ(Nav.AddLayer(B.get(), nullptr, TPoint(0, 0), 100, QStringLiteral("#1")), 1);
   EXPECT_EQ(Nav.LayerIndexShown(), 1);
+}
+
+// Undo steps talk to the image only; the panel follows what the image announces.
+TEST(LayerNavigatorTest, UndoAndRedoOfLayerStepsAreFollowedWithNoCallToThePanel) {
+  NavFixture F(40, 30, clRed);
+  F.AddSolid(clBlue);
+  F.AddSolid(clGreen);
+  TUndoList List(20);
+  // Each row shows its layer's colour, and the highlight is the image's current layer.
+  auto ExpectRows = [&](const std::vector<TColor>& Colours, const char* When) {
+    SCOPED_TRACE(When);
+    ASSERT_EQ(F.Nav->ThumbCount(), static_cast<int>(Colours.size()));
+    ASSERT_EQ(F.Img.Layers()->Count(), static_cast<int>(Colours.size()));
+    for (int I = 0; I < F.Nav->ThumbCount(); ++I) EXPECT_EQ(F.ThumbCentre(I), Colours[I]) << "row of layer " << I;
+    EXPECT_EQ(F.Nav->LayerIndexShown(), F.Img.LayerIndex());
+  };
+  auto Add = [&](TUndoLayerItem* Step, int Index) {
+    Step->SetLayerIndex(Index);
+    Step->SetImage(&F.Img);
+    List.Add(Step);
+  };
+
+  // A layer created above layer 1.
+  F.Img.SetLayerIndex(1);
+  auto Yellow = SolidBitmap(40, 30, clYellow);
+  const int Created = F.Img.InsertLayer(Yellow.get(), nullptr, TPoint(0, 0), 100, QStringLiteral("#3"));
+  ASSERT_EQ(Created, 2);
+  Add(new TUndoCreateLayer(F.Img.Layers()->GetItem(Created)), Created);
+  ExpectRows({clRed, clBlue, clYellow, clGreen}, "created");
+  List.Undo();
+  ExpectRows({clRed, clBlue, clGreen}, "creation undone");
+  List.Redo();
+  ExpectRows({clRed, clBlue, clYellow, clGreen}, "creation redone");
+  EXPECT_EQ(F.Img.LayerIndex(), 2);
+
+  // Layer 1 deleted.
+  Add(new TUndoDeleteLayer(F.Img.Layers()->GetItem(1)), 1);
+  F.Img.DeleteLayer(1);
+  ExpectRows({clRed, clYellow, clGreen}, "deleted");
+  List.Undo();
+  ExpectRows({clRed, clBlue, clYellow, clGreen}, "deletion undone");
+  EXPECT_EQ(F.Img.LayerIndex(), 1);
+  List.Redo();
+  ExpectRows({clRed, clYellow, clGreen}, "deletion redone");
+
+  // The top layer moved down to 1.
+  auto* Step = new TUndoLayerIndex(F.Img.Layers()->GetItem(2));
+  Step->SetOldIndex(2);
+  Add(Step, 1);
+  F.Img.MoveLayer(2, 1);
+  ExpectRows({clRed, clGreen, clYellow}, "moved");
+  List.Undo();
+  ExpectRows({clRed, clYellow, clGreen}, "move undone");
+  List.Redo();
+  ExpectRows({clRed, clGreen, clYellow}, "move redone");
+
+  // A change of pixels undone: the thumbnail of that layer is drawn again.
+  TLayerItem* L = F.Img.Layers()->GetItem(2);
+  Add(new TUndoLayerItem(L, TRect(0, 0, 40, 30), utBitmap), 2);
+  L->Bitmap()->Canvas()->Brush.Color = clAqua;
+  L->Bitmap()->Canvas()->FillRect(TRect(0, 0, 40, 30));
+  F.Img.NotifyLayerChanged(2);
+  ExpectRows({clRed, clGreen, clAqua}, "painted");
+  List.Undo();
+  ExpectRows({clRed, clGreen, clYellow}, "painting undone");
+}
+
+// The image may go before its panel (the window frees its image first).
+TEST(LayerNavigatorTest, APanelOutlivingItsImageShowsNothing) {
+  auto Img = std::make_unique<TMyImageLayered>();
+  Img->AddBackground(40, 30, clRed, QStringLiteral("#0"));
+  TLayerNavigator Nav(nullptr, Img.get());
+  Nav.resize(98, 300);
+  Nav.Synchronize(true);
+  ASSERT_EQ(Nav.ThumbCount(), 1);
+  Img.reset();
+  EXPECT_EQ(Nav.Image(), nullptr);
+  EXPECT_EQ(Nav.ThumbCount(), 0);
+  TBitmap B;
+  SetBitmap24(&B, Nav.width(), Nav.height(), clWhite);
+  Nav.PaintTo(&B, TRect(0, 0, B.Width(), B.Height()));
+  EXPECT_EQ(PixelAt(B, Nav.width() / 2, Nav.height() / 2), ColorToRGB(Nav.Color()));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "controls/MyMenu.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/ModalTest.h"
+#include "files/ExData.h"
+#include "platform/PngImage.h"
 #include "shell/StatusPanel.h"
 
 namespace {
@@ -75,11 +77,9 @@ TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
 
   // The file written when a layer went to another program goes with the window.
   const QString Swap = Dir.filePath(QStringLiteral("GlimmerworkLayerSwap.png"));
-  {
-    QFile SwapFile(Swap);
-    ASSERT_TRUE(SwapFile.open(QIODevice::WriteOnly));
-  }
-  F->LayerSwapFile = Swap;
+  TPngImage Png;
+  Png.Assign(gwtest::SolidBitmap(2, 2, clRed).get());
+  ASSERT_TRUE(SaveLayerSwapFile(Png, Swap));
   F->MenuAffichageMaximiser->setChecked(true);
   EXPECT_TRUE(F->close());
   Form.reset();

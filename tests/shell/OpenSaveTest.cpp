@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "controls/MyMsgDlg.h"
+#include "files/PngUtils.h"
 #include "platform/PngImage.h"
 #include "support/BitmapTest.h"
 
@@ -77,6 +78,46 @@ TEST_F(OpenSaveTest, SavingMarksTheImageSavedUnderItsName) {
   QString Name = Target;
   EXPECT_TRUE(LoadBitmapFile(Name, &Back, QString()));
   EXPECT_EQ(Back.Width(), 10);
+}
+
+// The resolution and the comment live in the document alone: what a file brings is in
+// the document, a change made to the document is what the next save writes, and the file
+// reopened brings it back.
+TEST_F(OpenSaveTest, ResolutionAndCommentTravelWithTheDocumentThroughSaveAndReopen) {
+  struct Case {
+    const char* Ext;
+    bool KeepsComment;
+  } Cases[] = {{"gwi", true}, {"png", true}, {"jpg", false}};
+  TMainForm* F = MakeForm();
+  const QString Source = Dir.filePath(QStringLiteral("source.png"));
+  {
+    TMyPngImage Png;
+    Png.Assign(gwtest::SolidBitmap(9, 7, clBlue).get());
+    Png.Dpi = 150;
+    Png.Comment = QStringLiteral("Bonjour");
+    Png.SaveToFile(Source);
+  }
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Ext);
+    F->Ouvrir(Source, true, true);
+    TNewImgForm* D = F->ActiveDocument();
+    ASSERT_TRUE(D);
+    EXPECT_DOUBLE_EQ(D->Image()->ResolutionX, 150.0);
+    EXPECT_DOUBLE_EQ(D->Image()->ResolutionY, 150.0);
+    EXPECT_EQ(D->Image()->Comment, QStringLiteral("Bonjour"));
+    D->Image()->ResolutionX = D->Image()->ResolutionY = 300;
+    D->Image()->Comment = QStringLiteral("Salut");
+    const QString Target = Dir.filePath(QStringLiteral("copy.") + QLatin1String(C.Ext));
+    ASSERT_TRUE(F->Enregistrer(Target, QString(), true, false)) << Messages.join(u'|').toStdString();
+    F->FermerImage(D, true);
+    F->Ouvrir(Target, true, true);
+    TNewImgForm* Back = F->ActiveDocument();
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(Back->NomFichier, Target);
+    EXPECT_DOUBLE_EQ(Back->Image()->ResolutionX, 300.0);
+    EXPECT_EQ(Back->Image()->Comment, C.KeepsComment ? QStringLiteral("Salut") : QString());
+    F->FermerImage(Back, true);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "shell/Main.h"
 #include "shell/SelMask.h"
 #include "shell/FakeShellParts.h"
+#include "shell/SingleInstance.h"
 #include "support/BitmapTest.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -42,12 +43,15 @@ class ShellTest : public ::testing::Test {
     FakeParts.Install();
     ProgramDir = Dir.path() + QStringLiteral("/");
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    // Each test's window listens on a socket of its own, never the user's.
+    SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
   }
   void TearDown() override {
     Form.reset();
     MsgDlgBeforeShow = nullptr;
     FakeParts.Uninstall();
     ResetProgramState();
+    SingleInstanceServerOverride.clear();
   }
 
   // Writes the settings file: lines of "[Section]" and "Key=Value".

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 #include "shell/StatusPanel.h"
+#include "view/MyImageLayeredView.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -31,6 +32,33 @@ TEST_F(UndoRedoTest, ColourCountAndResolutionFollowTheStep) {
   EXPECT_EQ(F->NbCouleurs(), 0);
   EXPECT_DOUBLE_EQ(D->Image()->ResolutionX, 300.457) << "kept to three decimals";
   EXPECT_EQ(GetBitmapPixel(*F->LeBitmap(), 1, 1), clRed);
+}
+
+// A grid in centimetres or inches reads the document's resolution, also after Undo and
+// Redo changed it.
+TEST_F(UndoRedoTest, TheGridFollowsTheDocumentsResolution) {
+  struct Case {
+    int Unit;
+    double Undone, Redone;
+  } Cases[] = {{2, 150.0, 300.0}, {1, 150.0 / 2.54, 300.0 / 2.54}, {0, 16.0, 16.0}};
+  TMainForm* F = MakeForm();
+  TNewImgForm* D = OpenImage(20, 10);
+  D->View->GridWidth = 16;
+  D->Image()->ResolutionX = 150;
+  F->PreparerUndo(miFiltre, QStringLiteral("Resolution"));
+  D->Image()->ResolutionX = 300;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Unit);
+    D->View->GridUnit = C.Unit;
+    EXPECT_DOUBLE_EQ(D->View->CalcGridWidth(), C.Redone);
+    F->MenuEditionUndoClick(F->MenuEditionUndo);
+    EXPECT_DOUBLE_EQ(D->View->CalcGridWidth(), C.Undone);
+    F->MenuEditionRedoClick(F->MenuEditionRedo);
+    EXPECT_DOUBLE_EQ(D->View->CalcGridWidth(), C.Redone);
+  }
+  D->Image()->ResolutionX = 0;
+  D->View->GridUnit = 2;
+  EXPECT_DOUBLE_EQ(D->View->CalcGridWidth(), 96.0) << "a document without a resolution counts 96";
 }
 
 TEST_F(UndoRedoTest, BackgroundSizeChangeRefreshesEverything) {

@@ -70,7 +70,7 @@ const TItemCase ItemCases[] = {
     {"MenuZoomAuto", "MenuAffichage", "Zoom automatique", {}, false, true},
     {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", {}, false, false},
     {"MenuAfficherLisser", "MenuAffichage", "Lisser", {}, false, true},
-    {"MenuExplore", "MenuAffichage", nullptr, {}, false, false},
+    {"MenuExplore", "MenuOutils", nullptr, {}, false, false},
     {"MenuFenetreCascade", "MenuFenetre", "Réorganiser tout", {}, false, true},
     {"MenuFenetreMosaiqueH", "MenuFenetre", "Mosaïque horizontale", {}, false, true},
     {"MenuFenetreMosaiqueV", "MenuFenetre", "Mosaïque verticale", {}, false, true},

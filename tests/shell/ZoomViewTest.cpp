@@ -388,7 +388,10 @@ TEST_F(ZoomViewTest, FilterAndPluginBarsFollowTheirItems) {
   EXPECT_FALSE(F->ToolBar3->isHidden());
   EXPECT_EQ(F->PnlOutils->height(), TwoRows);
 
-  F->MenuAffichageBarrePlugins->setEnabled(true);
+  // The item is offered once plug-ins gave the bar its buttons.
+  F->FlagPlugins = true;
+  F->UpdateMenuStates();
+  ASSERT_TRUE(F->MenuAffichageBarrePlugins->isEnabled());
   const bool Shown = F->MenuAffichageBarrePlugins->isChecked();
   F->MenuAffichageBarrePlugins->trigger();
   EXPECT_EQ(F->PnlPlugins->isHidden(), Shown);

@@ -12,7 +12,7 @@
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
-#include "document/LayersPanel.h"
+#include "document/MyGraphic.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "pixel/ImgUtils.h"
@@ -164,7 +164,7 @@ void TDecalerForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage()) return;
   if (Changed) BApercuClick();
-  if (ILayersPanel* Nav = Doc->LayerNav()) Nav->Synchronize(true);
+  Doc->Image()->NotifyLayersReset();
   if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
     Step->SetFlag(5, DX);
     Step->SetFlag(6, DY);

@@ -1,0 +1,136 @@
+#include "dialogs/selection/MaskCoul.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSlider>
+
+#include "controls/ColorEditor.h"
+#include "controls/MainServices.h"
+#include "controls/RadioGroup.h"
+#include "pixel/Detourage.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Graphics.h"
+
+TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("MaskCoulForm"));
+  setWindowTitle(QStringLiteral("Masque de transparence"));
+  LblCouleur = new QLabel(QStringLiteral("Couleur :"), this);
+  LblCouleur->setObjectName(QStringLiteral("LblCouleur"));
+  LblCouleur->move(Rescale(16), Rescale(14));
+  ColorEdit = new TColorEdit(this);
+  ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
+  ColorEdit->setGeometry(Rescale(16), Rescale(32), Rescale(89), Rescale(22));
+  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  ColorEdit->SetReadOnly(true);
+  LblN = new QLabel(this);
+  LblN->setObjectName(QStringLiteral("LblN"));
+  LblN->move(Rescale(120), Rescale(14));
+  TBN = new QSlider(Qt::Horizontal, this);
+  TBN->setObjectName(QStringLiteral("TBN"));
+  TBN->setGeometry(Rescale(114), Rescale(30), Rescale(185), Rescale(28));
+  TBN->setRange(0, 100);
+  TBN->setPageStep(5);
+  TBN->setValue(30);
+  StyleTrackBar(TBN);
+  RGEffet = new TRadioGroup(this);
+  RGEffet->setObjectName(QStringLiteral("RGEffet"));
+  RGEffet->setTitle(QStringLiteral(" Effet "));
+  RGEffet->setGeometry(Rescale(16), Rescale(68), Rescale(283), Rescale(130));
+  FillEffectGroup(RGEffet);
+  RGEffet->SetItemIndex(1);
+  const auto MakeButton = [this](const char* Name, const QString& Text, int X) {
+    auto* B = new QPushButton(Text, this);
+    B->setObjectName(QLatin1String(Name));
+    B->setAutoDefault(false);
+    B->setGeometry(Rescale(X), Rescale(212), Rescale(75), Rescale(25));
+    return B;
+  };
+  BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
+  BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
+  BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 224);
+  setFixedSize(Rescale(315), Rescale(253));
+
+  const auto OptionChanged = [this] { FState.Changed = true; };
+  connect(ColorEdit, &TColorEdit::OnChange, this, OptionChanged);
+  connect(RGEffet, &TRadioGroup::Clicked, this, OptionChanged);
+  connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
+  TBNChange();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  // Only the position is stored: the values are set at every showing.
+  IniOptions = ioPosition;
+  DialogMode = dmPipette;
+}
+
+void TMaskCoulForm::TBNChange() {
+  LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+  LblN->adjustSize();
+  FState.Changed = true;
+}
+
+void TMaskCoulForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    FState = TSelPreviewState{false, true};
+    TBitmap* Fond = MainServices() ? MainServices()->LeFond() : nullptr;
+    const bool Transparent = Fond && Fond->Transparent;
+    FWasTransparent = Transparent;
+    const QSignalBlocker Quiet1(ColorEdit), Quiet2(TBN), Quiet3(RGEffet);
+    if (Transparent) {
+      // The key colour is exact: no tolerance, no treatment, no eyedropper.
+      ColorEdit->SetColor(Fond->TransparentColor());
+      TBN->setValue(0);
+      RGEffet->SetItemIndex(0);
+      DialogMode = dmDialog;
+    } else {
+      if (Fond && !Fond->Empty()) ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
+      TBN->setValue(30);
+      RGEffet->SetItemIndex(1);
+      DialogMode = dmPipette;
+    }
+    TBN->setEnabled(!Transparent);
+    LblN->setEnabled(!Transparent);
+    LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+    LblN->adjustSize();
+  }
+  TPipetteForm::showEvent(Event);
+}
+
+void TMaskCoulForm::hideEvent(QHideEvent* Event) {
+  TPipetteForm::hideEvent(Event);
+  if (Event->spontaneous() || DialogOk) return;
+  TMainServices* S = MainServices();
+  if (!S) return;
+  const bool Restore = FState.Preview;
+  S->AnnulerFiltre(Restore);
+  if (Restore)
+    if (TBitmap* Fond = S->LeFond()) Fond->Transparent = FWasTransparent;
+  FState.Preview = false;
+}
+
+void TMaskCoulForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
+
+void TMaskCoulForm::BApercuClick() {
+  RunSelPass(FState, [this](TMainServices* S) {
+    TBitmap* Fond = S->LeFond();
+    if (!Fond || Fond->Empty()) return;
+    Fond->Transparent = false;
+    ColorToMask24(Fond, Fond, ColorEdit->Color(), TBN->value(), true, BitmapRect(Fond));
+    TreatMaskEdges(Fond, RGEffet->ItemIndex());
+  });
+}
+
+void TMaskCoulForm::BOkClick() {
+  CloseOk();
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (FState.Changed) BApercuClick();
+  S->SetNbCouleurs(256);
+  S->AfficherInfos();
+  S->MajMenus();
+  S->LayerChanged();
+}

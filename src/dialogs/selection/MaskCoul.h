@@ -1,0 +1,44 @@
+// "Masque de transparence": the background layer becomes a black-and-white transparency
+// mask, white where a pixel is within a tolerance of a colour (picked in the image with
+// the eyedropper), black elsewhere, with an optional edge treatment.
+#pragma once
+
+#include "controls/DlgMain.h"
+#include "dialogs/selection/SelDialogUtils.h"
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class TColorEdit;
+class TRadioGroup;
+
+class TMaskCoulForm : public TPipetteForm {
+  Q_OBJECT
+ public:
+  explicit TMaskCoulForm(QWidget* Parent = nullptr);
+
+  QLabel* LblCouleur;
+  TColorEdit* ColorEdit;
+  QLabel* LblN;
+  QSlider* TBN;
+  TRadioGroup* RGEffet;
+  QPushButton *BApercu, *BOk, *BAnnuler;
+
+  void BApercuClick();
+  void BOkClick();
+  void ChangerCouleur(TColor Couleur) override;
+
+  bool IsPreview() const { return FState.Preview; }
+  bool IsChanged() const { return FState.Changed; }
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  TSelPreviewState FState;
+  // The background's key-colour mark at the show, given back on cancel.
+  bool FWasTransparent = false;
+
+  void TBNChange();
+};

@@ -1,0 +1,34 @@
+#include "dialogs/selection/SelDialogUtils.h"
+
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/RadioGroup.h"
+
+void RunSelPass(TSelPreviewState& State, const std::function<void(TMainServices* S)>& Apply) {
+  if (State.Preview && !State.Changed) return;
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage()) return;
+  {
+    TActionGuard Busy(S);
+    if (State.Preview) S->RestaureBitmap();
+    if (Apply) Apply(S);
+    S->RefreshBitmap();
+  }
+  State.Changed = false;
+  State.Preview = true;
+}
+
+void FillEffectGroup(TRadioGroup* Group) {
+  Group->SetItems({QStringLiteral("Aucun"), QStringLiteral("Lissage"), QStringLiteral("Flou"),
+                   QStringLiteral("Contour progressif"), QStringLiteral("Diffusion")});
+}
+
+void WarnEmptyField() {
+  ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
+}
+
+void WarnPartialFill() {
+  ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\r"
+                            "Recommencez l'opération pour les zones non remplies."),
+             mtWarning, mbOK, QString());
+}

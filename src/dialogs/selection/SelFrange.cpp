@@ -1,0 +1,55 @@
+#include "dialogs/selection/SelFrange.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "controls/MainServices.h"
+#include "controls/SelectionCommands.h"
+
+TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("FrangeForm"));
+  setWindowTitle(QStringLiteral("Frange"));
+  LblEpaisseur = new QLabel(this);
+  LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
+  LblEpaisseur->move(Rescale(16), Rescale(12));
+  TBN = new QSlider(Qt::Horizontal, this);
+  TBN->setObjectName(QStringLiteral("TBN"));
+  TBN->setGeometry(Rescale(10), Rescale(30), Rescale(230), Rescale(28));
+  TBN->setRange(1, 41);
+  TBN->setPageStep(5);
+  TBN->setValue(5);
+  StyleTrackBar(TBN);
+  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk->setObjectName(QStringLiteral("BOk"));
+  BOk->setAutoDefault(false);
+  BOk->setGeometry(Rescale(80), Rescale(72), Rescale(75), Rescale(25));
+  BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
+  BAnnuler->setAutoDefault(false);
+  BAnnuler->setGeometry(Rescale(162), Rescale(72), Rescale(75), Rescale(25));
+  setFixedSize(Rescale(250), Rescale(112));
+  connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
+  TBNChange();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = dmDialog;
+}
+
+void TFrangeForm::TBNChange() {
+  LblEpaisseur->setText(QStringLiteral("Largeur : %1").arg(TBN->value()));
+  LblEpaisseur->adjustSize();
+}
+
+void TFrangeForm::BOkClick() {
+  CloseOk();
+  TMainServices* S = MainServices();
+  TSelectionCommands* C = SelectionCommands();
+  if (!S || !C || !S->UneImage()) return;
+  TActionGuard Busy(S);
+  S->MasquerSelection();
+  const TRect R = C->MakeSelectionFringe(TBN->value());
+  if (!R.IsEmpty()) C->AfficherSelection();
+}

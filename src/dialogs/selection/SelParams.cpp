@@ -1,0 +1,440 @@
+#include "dialogs/selection/SelParams.h"
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/ColorEditor.h"
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/SelectionCommands.h"
+#include "controls/Spin2.h"
+#include "dialogs/selection/SelDialogUtils.h"
+#include "document/LayerStack.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "platform/Arith.h"
+
+int64_t MaxNewLayerBytes = 0;
+
+namespace {
+
+constexpr int MaxSide = 60000;
+// The resolution of images that do not tell theirs.
+constexpr double DefaultResolution = 96;
+
+// The shape of each entry of the shape list.
+constexpr TMyShape EntryShapes[10] = {ssRect,      ssEllipse,   ssRoundRect, ssLosange, ssTriangle1,
+                                      ssTriangle2, ssTriangle3, ssTriangle4, ssPolygon, ssBitmap};
+
+int EntryOfShape(TMyShape Shape) {
+  for (int I = 0; I < 10; ++I)
+    if (EntryShapes[I] == Shape) return I;
+  return -1;
+}
+
+// Refuses, with a message, a bitmap of that many bytes when the memory cannot hold it.
+bool CheckLayerMemory(int Width, int Height, int Planes) {
+  int64_t Limit = MaxNewLayerBytes;
+  if (Limit <= 0) {
+    const long Pages = sysconf(_SC_PHYS_PAGES);
+    const long PageSize = sysconf(_SC_PAGESIZE);
+    Limit = Pages > 0 && PageSize > 0 ? int64_t(Pages) * PageSize / 2 : int64_t(1) << 31;
+  }
+  const int64_t Bytes = int64_t(Width) * Height * 3 * Planes;
+  if (Bytes <= Limit) return true;
+  ShowMsgDlg(QStringLiteral("Mémoire insuffisante pour un calque de %1 x %2 pixels !").arg(Width).arg(Height),
+             mtError, mbOK, QString());
+  return false;
+}
+
+QString MenuTitle(const QString& Name, const QString& Fallback) {
+  const TSelectionCommands* C = SelectionCommands();
+  return C ? C->MenuTitle(Name, Fallback) : Fallback;
+}
+
+}  // namespace
+
+TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("SelParamsForm"));
+  setWindowTitle(QStringLiteral("Paramétrage manuel"));
+  const auto Label = [](const QString& Text, const char* Name, QWidget* P, int X, int Y) {
+    auto* L = new QLabel(Text, P);
+    L->setObjectName(QLatin1String(Name));
+    L->move(X, Y);
+    L->adjustSize();
+    return L;
+  };
+  // " Position "
+  GroupBox1 = new QGroupBox(QStringLiteral(" Position "), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(Rescale(8), Rescale(8), Rescale(290), Rescale(120));
+  RBPos1 = new QRadioButton(QStringLiteral("Manuelle"), GroupBox1);
+  RBPos1->setObjectName(QStringLiteral("RBPos1"));
+  RBPos1->setGeometry(Rescale(12), Rescale(20), Rescale(120), Rescale(17));
+  RBPos1->setChecked(true);
+  LblX = Label(QStringLiteral("X : "), "LblX", GroupBox1, Rescale(28), Rescale(46));
+  EdiX = new TSpinEdit2(GroupBox1);
+  EdiX->setObjectName(QStringLiteral("EdiX"));
+  EdiX->setGeometry(Rescale(52), Rescale(42), Rescale(72), Rescale(22));
+  EdiX->SetMinValue(-MaxSide);
+  EdiX->SetMaxValue(MaxSide);
+  LblY = Label(QStringLiteral("Y : "), "LblY", GroupBox1, Rescale(28), Rescale(76));
+  EdiY = new TSpinEdit2(GroupBox1);
+  EdiY->setObjectName(QStringLiteral("EdiY"));
+  EdiY->setGeometry(Rescale(52), Rescale(72), Rescale(72), Rescale(22));
+  EdiY->SetMinValue(-MaxSide);
+  EdiY->SetMaxValue(MaxSide);
+  RBPos2 = new QRadioButton(QStringLiteral("Automatique"), GroupBox1);
+  RBPos2->setObjectName(QStringLiteral("RBPos2"));
+  RBPos2->setGeometry(Rescale(150), Rescale(20), Rescale(130), Rescale(17));
+  ToolBar = new QToolBar(GroupBox1);
+  ToolBar->setObjectName(QStringLiteral("ToolBar"));
+  ToolBar->setGeometry(RBPos2->x(), EdiX->y(), Rescale(3 * 24), Rescale(3 * 22));
+  ToolBar->setOrientation(Qt::Horizontal);
+  static const char* const Arrows[9] = {"↖", "↑", "↗", "←", "•", "→", "↙", "↓", "↘"};
+  for (int I = 0; I < 9; ++I) {
+    TB[I] = new QToolButton(ToolBar);
+    TB[I]->setObjectName(QStringLiteral("TB%1").arg(I));
+    TB[I]->setProperty("Tag", I);
+    TB[I]->setCheckable(true);
+    TB[I]->setText(QString::fromUtf8(Arrows[I]));
+    TB[I]->setGeometry((I % 3) * Rescale(24), (I / 3) * Rescale(22), Rescale(24), Rescale(22));
+    connect(TB[I], &QToolButton::clicked, this, [this, I] { TBClick(I); });
+  }
+  // " Taille "
+  GroupBox2 = new QGroupBox(QStringLiteral(" Taille "), this);
+  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+  GroupBox2->setGeometry(Rescale(8), Rescale(136), Rescale(290), Rescale(110));
+  LblL = Label(QStringLiteral("Largeur :"), "LblL", GroupBox2, Rescale(12), Rescale(24));
+  EdiL = new TFloatSpinEdit(GroupBox2);
+  EdiL->setObjectName(QStringLiteral("EdiL"));
+  EdiL->setGeometry(Rescale(80), Rescale(20), Rescale(80), Rescale(22));
+  LblH = Label(QStringLiteral("Hauteur :"), "LblH", GroupBox2, Rescale(12), Rescale(54));
+  EdiH = new TFloatSpinEdit(GroupBox2);
+  EdiH->setObjectName(QStringLiteral("EdiH"));
+  EdiH->setGeometry(Rescale(80), Rescale(50), Rescale(80), Rescale(22));
+  for (TFloatSpinEdit* E : {EdiL, EdiH}) {
+    E->SetMinValue(0);
+    E->SetMaxValue(10000);
+    E->SetFormat(QStringLiteral("0"));
+  }
+  CmbUnit = new QComboBox(GroupBox2);
+  CmbUnit->setObjectName(QStringLiteral("CmbUnit"));
+  CmbUnit->setGeometry(Rescale(170), Rescale(20), Rescale(108), Rescale(22));
+  CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("% / image"), QStringLiteral("cm"),
+                     QStringLiteral("pouces")});
+  CBProportions = new QCheckBox(QStringLiteral("Conserver les proportions"), GroupBox2);
+  CBProportions->setObjectName(QStringLiteral("CBProportions"));
+  CBProportions->setGeometry(Rescale(12), Rescale(82), Rescale(260), Rescale(17));
+  // " Forme "
+  GroupBox3 = new QGroupBox(QStringLiteral(" Forme "), this);
+  GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+  GroupBox3->setGeometry(Rescale(8), Rescale(254), Rescale(290), Rescale(56));
+  EdiForme = new QComboBox(GroupBox3);
+  EdiForme->setObjectName(QStringLiteral("EdiForme"));
+  EdiForme->setGeometry(Rescale(12), Rescale(22), Rescale(170), Rescale(22));
+  EdiForme->addItems({QStringLiteral("Rectangle"), QStringLiteral("Ellipse"), QStringLiteral("Coins arrondis"),
+                      QStringLiteral("Losange"), QStringLiteral("Triangle base en bas"),
+                      QStringLiteral("Triangle base à gauche"), QStringLiteral("Triangle base en haut"),
+                      QStringLiteral("Triangle bas à droite"), QStringLiteral("Polygone"), QStringLiteral("Bitmap")});
+  CBInverser = new QCheckBox(QStringLiteral("Inverser"), GroupBox3);
+  CBInverser->setObjectName(QStringLiteral("CBInverser"));
+  CBInverser->setGeometry(Rescale(194), Rescale(24), Rescale(90), Rescale(17));
+  // " Calque ", where the shape group is.
+  GroupBox4 = new QGroupBox(QStringLiteral(" Calque "), this);
+  GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+  GroupBox4->setGeometry(GroupBox3->x(), GroupBox3->y(), Rescale(290), Rescale(100));
+  LblCouleur = Label(QStringLiteral("Couleur :"), "LblCouleur", GroupBox4, Rescale(12), Rescale(24));
+  ColorEdit = new TColorEdit(GroupBox4);
+  ColorEdit->setObjectName(QStringLiteral("ColorEdit"));
+  ColorEdit->setGeometry(Rescale(80), Rescale(20), Rescale(100), Rescale(22));
+  ColorEdit->SetColor(clWhite);
+  CBTransp = new QCheckBox(QStringLiteral("Transparence automatique"), GroupBox4);
+  CBTransp->setObjectName(QStringLiteral("CBTransp"));
+  CBTransp->setGeometry(Rescale(12), Rescale(52), Rescale(260), Rescale(17));
+  CBOptions = new QCheckBox(QStringLiteral("Appliquer les options de calque"), GroupBox4);
+  CBOptions->setObjectName(QStringLiteral("CBOptions"));
+  CBOptions->setGeometry(Rescale(12), Rescale(74), Rescale(260), Rescale(17));
+  CBOptions->setChecked(true);
+  BOk = new QPushButton(QStringLiteral("Ok"), this);
+  BOk->setObjectName(QStringLiteral("BOk"));
+  BOk->setAutoDefault(false);
+  BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BAnnuler->setObjectName(QStringLiteral("BAnnuler"));
+  BAnnuler->setAutoDefault(false);
+
+  connect(RBPos1, &QRadioButton::toggled, this, [this] { RBPosClick(); });
+  connect(CmbUnit, &QComboBox::activated, this, [this] { CmbUnitChange(); });
+  connect(EdiL, &TCustomSpinEdit::OnChange, this, [this] { EdiLChange(); });
+  connect(EdiH, &TCustomSpinEdit::OnChange, this, [this] { EdiHChange(); });
+  connect(CBTransp, &QCheckBox::toggled, this, [this] { CBTranspClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(BAnnuler, &QPushButton::clicked, this, [this] { close(); });
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  if (const TSelectionCommands* C = SelectionCommands()) CBTransp->setChecked(C->DessinAlpha());
+  TBClick(poCenter);
+  FIndexUnit = 0;
+  if (const TMainServices* S = MainServices()) {
+    const int U = S->UniteDefaut();
+    FIndexUnit = U == 1 ? 2 : U == 2 ? 3 : 0;
+  }
+  CmbUnit->setCurrentIndex(FIndexUnit);
+  RBPosClick();
+  CBTranspClick();
+  DialogMode = dmDialog;
+}
+
+double TSelParamsForm::Resolution() const {
+  const TMainServices* S = MainServices();
+  const TMyImageLayered* Img = S ? S->Image() : nullptr;
+  return Img && Img->ResolutionX > 0 ? Img->ResolutionX : DefaultResolution;
+}
+
+int TSelParamsForm::ToPixels(double Value, bool Height) const {
+  const double R = Resolution();
+  const int Ref = Height ? FH : FL;
+  double P = Value;
+  switch (FIndexUnit) {
+    case 1: P = Value * Ref / 100.0; break;
+    case 2: P = Value * R / 2.54; break;
+    case 3: P = Value * R; break;
+    default: break;
+  }
+  if (!std::isfinite(P)) return MaxSide;
+  return int(std::clamp(std::nearbyint(P), -1e9, 1e9));
+}
+
+double TSelParamsForm::FromPixels(int Pixels, bool Height) const {
+  const double R = Resolution();
+  const int Ref = Height ? FH : FL;
+  switch (FIndexUnit) {
+    case 1: return Ref > 0 ? Pixels * 100.0 / Ref : 0;
+    case 2: return Pixels / R * 2.54;
+    case 3: return Pixels / R;
+    default: return Pixels;
+  }
+}
+
+void TSelParamsForm::SetSizeFields(int W, int H) {
+  FSizing = true;
+  EdiL->SetFormat(FIndexUnit == 0 ? QStringLiteral("0") : QStringLiteral("0.00"));
+  EdiH->SetFormat(EdiL->Format());
+  EdiL->SetValue2(FromPixels(W, false));
+  EdiH->SetValue2(FromPixels(H, true));
+  FSizing = false;
+}
+
+void TSelParamsForm::CmbUnitChange() {
+  const int W = ToPixels(EdiL->Value(), false), H = ToPixels(EdiH->Value(), true);
+  FIndexUnit = std::max(0, CmbUnit->currentIndex());
+  SetSizeFields(W, H);
+}
+
+void TSelParamsForm::EdiLChange() {
+  if (FSizing || !CBProportions->isChecked() || EdiL->IsEmptyText() || FRatio <= 0) return;
+  FSizing = true;
+  EdiH->SetValue2(FromPixels(int(std::nearbyint(ToPixels(EdiL->Value(), false) / FRatio)), true));
+  FSizing = false;
+}
+
+void TSelParamsForm::EdiHChange() {
+  if (FSizing || !CBProportions->isChecked() || EdiH->IsEmptyText()) return;
+  FSizing = true;
+  EdiL->SetValue2(FromPixels(int(std::nearbyint(ToPixels(EdiH->Value(), true) * FRatio)), false));
+  FSizing = false;
+}
+
+void TSelParamsForm::TBClick(int Tag) {
+  FSelPos = TPosition(std::clamp(Tag, 0, 8));
+  for (int I = 0; I < 9; ++I) TB[I]->setChecked(I == Tag);
+}
+
+void TSelParamsForm::RBPosClick() {
+  const bool Manual = RBPos1->isChecked();
+  ToolBar->setEnabled(!Manual);
+  for (QWidget* W : {static_cast<QWidget*>(EdiX), static_cast<QWidget*>(EdiY), static_cast<QWidget*>(LblX),
+                     static_cast<QWidget*>(LblY)})
+    W->setEnabled(Manual);
+}
+
+void TSelParamsForm::CBTranspClick() {
+  const bool ColourOn = !CBTransp->isChecked();
+  ColorEdit->setEnabled(ColourOn);
+  LblCouleur->setEnabled(ColourOn);
+  CBOptions->setEnabled(RememberDialogSettings && ColourOn);
+}
+
+void TSelParamsForm::PopFormePopup() {
+  auto* Model = qobject_cast<QStandardItemModel*>(EdiForme->model());
+  if (!Model) return;
+  if (QStandardItem* P = Model->item(8)) P->setEnabled(FPolygonePossible);
+  if (QStandardItem* B = Model->item(9)) B->setEnabled(FBitmapPossible);
+}
+
+void TSelParamsForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
+
+void TSelParamsForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+  Accept = Flag == 2 && Control && GroupBox4->isAncestorOf(Control);
+}
+
+void TSelParamsForm::LayoutGroups() {
+  const QWidget* Last = Flag == 0 ? GroupBox3 : Flag == 2 ? GroupBox4 : GroupBox2;
+  const int Top = Last->y() + Last->height() + Rescale(12);
+  BOk->setGeometry(Rescale(142), Top, Rescale(75), Rescale(25));
+  BAnnuler->setGeometry(Rescale(223), Top, Rescale(75), Rescale(25));
+  setFixedSize(Rescale(306), Top + BOk->height() + Rescale(16));
+}
+
+void TSelParamsForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    TMainServices* S = MainServices();
+    const TSelectionCommands* C = SelectionCommands();
+    setWindowTitle(Flag == 2 ? MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau"))
+                             : MenuTitle(QStringLiteral("MenuSelParams"), QStringLiteral("Paramétrage manuel")));
+    const bool SelShown = S && S->SelVisible();
+    (SelShown || Flag == 0 ? RBPos1 : RBPos2)->setChecked(true);
+    RBPosClick();
+    const TBitmap* Fond = S ? S->LeFond() : nullptr;
+    FL = Fond ? Fond->Width() : 0;
+    FH = Fond ? Fond->Height() : 0;
+    TRect Start(0, 0, FL, FH);
+    GroupBox3->setVisible(Flag == 0);
+    GroupBox4->setVisible(Flag == 2);
+    if (Flag == 0) {
+      GroupBox2->setEnabled(true);
+      CBProportions->setChecked(SelShown);
+      Start = SelShown && C ? C->SelectionRect() : C ? C->SelectionDefaut() : Start;
+      CBInverser->setChecked(S && S->SelInvert());
+      const TMyShape Shape = C ? C->SelectionShape() : ssRect;
+      FPolygonePossible = C && C->SelectionHasPoints() && Shape != ssBitmap;
+      FBitmapPossible = SelShown && Shape == ssBitmap;
+      const int Entry = EntryOfShape(Shape);
+      if (Entry >= 0) {
+        const bool Shown = (Shape != ssPolygon || FPolygonePossible) && (Shape != ssBitmap || FBitmapPossible);
+        EdiForme->setCurrentIndex(Shown ? Entry : 0);
+        FOldIndex = Entry;
+      } else {
+        FOldIndex = EdiForme->currentIndex();
+      }
+      PopFormePopup();
+    } else if (Flag == 1) {
+      const TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+      // A text layer keeps the size its text gives it.
+      GroupBox2->setEnabled(!(L && L->LayerType == ltData));
+      CBProportions->setChecked(true);
+      if (L) Start = L->BoundsRect();
+    } else {
+      GroupBox2->setEnabled(true);
+      CBProportions->setChecked(false);
+      if (SelShown && C) Start = C->SelectionRect();
+    }
+    FRatio = Start.Height() > 0 ? double(Start.Width()) / Start.Height() : 1;
+    EdiX->SetValue2(Start.Left);
+    EdiY->SetValue2(Start.Top);
+    FOldL = Start.Width();
+    FOldH = Start.Height();
+    SetSizeFields(FOldL, FOldH);
+    LayoutGroups();
+    DialogMode = Flag == 2 ? dmPipette : dmDialog;
+  }
+  TPipetteForm::showEvent(Event);
+}
+
+void TSelParamsForm::InitDialog() {
+  if (Flag == 2) {
+    if (!RememberDialogSettings) CBOptions->setChecked(false);
+    CBTranspClick();
+  }
+}
+
+TRect TSelParamsForm::ComputeRect() const {
+  const int W = std::clamp(ToPixels(EdiL->Value(), false), 1, MaxSide);
+  const int H = std::clamp(ToPixels(EdiH->Value(), true), 1, MaxSide);
+  if (RBPos1->isChecked()) return Bounds(EdiX->Value(), EdiY->Value(), W, H);
+  TRect R = Bounds(0, 0, W, H);
+  AlignRectInRect(R, TRect(0, 0, FL, FH), FSelPos);
+  return R;
+}
+
+void TSelParamsForm::BOkClick() {
+  if (EdiX->IsEmptyText() || EdiY->IsEmptyText() || EdiL->IsEmptyText() || EdiH->IsEmptyText()) {
+    WarnEmptyField();
+    return;
+  }
+  const TRect R = ComputeRect();
+  // A layer the memory cannot hold is refused here, the dialog staying open.
+  if (Flag == 2 && !CheckLayerMemory(R.Width(), R.Height(), CBTransp->isChecked() ? 2 : 1)) return;
+  if (Flag == 1 && (R.Width() != FOldL || R.Height() != FOldH) && !CheckLayerMemory(R.Width(), R.Height(), 2))
+    return;
+  CloseOk();
+  if (Flag == 0) ApplySelection(R);
+  else if (Flag == 1) ApplyLayerPlace(R);
+  else ApplyNewLayer(R);
+}
+
+void TSelParamsForm::ApplySelection(const TRect& R) {
+  TMainServices* S = MainServices();
+  TSelectionCommands* C = SelectionCommands();
+  if (!S || !C || !S->UneImage()) return;
+  const int Entry = EdiForme->currentIndex();
+  S->MasquerSelection();
+  C->SetSelectionRect(R, Entry == 9);
+  if (CBInverser->isChecked() != S->SelInvert()) C->InverserSelection();
+  if (Entry != FOldIndex && Entry >= 0 && Entry < 9) C->ChangerForme(EntryShapes[Entry]);
+  C->AfficherSelection();
+}
+
+void TSelParamsForm::ApplyLayerPlace(const TRect& R) {
+  TMainServices* S = MainServices();
+  TLayerItem* L = S ? S->CurrentLayer() : nullptr;
+  if (!L) return;
+  TActionGuard Busy(S);
+  const QString Titre = MenuTitle(QStringLiteral("MenuCalqueParams"), QStringLiteral("Paramétrage manuel"));
+  const bool SameSize = R.Width() == FOldL && R.Height() == FOldH;
+  if (SameSize) {
+    if (TSelectionCommands* C = SelectionCommands()) C->PrepareLayerPosUndo(Titre);
+  } else {
+    S->PreparerUndo(miLayerAll, Titre);
+  }
+  L->Pos = R.TopLeft();
+  if (!SameSize) L->Scale(R.Width(), R.Height());
+  S->RefreshBitmap();
+  S->LayerChanged();
+  S->AfficherInfosCalque();
+}
+
+void TSelParamsForm::ApplyNewLayer(const TRect& R) {
+  TMainServices* S = MainServices();
+  TSelectionCommands* C = SelectionCommands();
+  if (!S || !C || !S->UneImage()) return;
+  const bool Transp = CBTransp->isChecked();
+  TBitmap Bmp(R.Width(), R.Height(), pf24bit);
+  Bmp.Canvas()->Brush.Color = Transp ? clWhite : ColorEdit->Color();
+  Bmp.Canvas()->FillRect(TRect(0, 0, R.Width(), R.Height()));
+  TBitmap Mask;
+  if (Transp) {
+    Mask.SetSize(R.Width(), R.Height());
+    Mask.Canvas()->Brush.Color = clWhite;
+    Mask.Canvas()->FillRect(TRect(0, 0, R.Width(), R.Height()));
+  }
+  C->AddLayerFromBitmap(NextLayerName(S->Image()), &Bmp, Transp ? &Mask : nullptr, R);
+  if (CBOptions->isEnabled() && CBOptions->isChecked()) C->ApplyNewLayerOptions();
+  C->SetTool(13);
+  S->PreparerUndo(miCreateLayer, MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
+                                     QStringLiteral(" > ") +
+                                     MenuTitle(QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
+  S->MajMenus();
+}

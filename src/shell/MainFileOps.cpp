@@ -1,0 +1,410 @@
+// The single-instance link and its hand-over, files dropped on the main window, and the
+// File and Tools commands around the current file: revert, the file operations (open
+// with the desktop's program, copy, move, rename, trash), folder navigation, opening the
+// current layer in another program and the wallpaper; the commands whose dialogs are not
+// part of the program yet stay disabled.
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include "controls/FoncUtils.h"
+#include "controls/MyMsgDlg.h"
+#include "document/MyGraphic.h"
+#include "extensions/TextStore.h"
+#include "extensions/Wallpaper.h"
+#include "files/BmpOE2.h"
+#include "files/ExData.h"
+#include "pixel/RectUtils.h"
+#include "platform/FileIO.h"
+#include "platform/IniFiles.h"
+#include "platform/PngImage.h"
+#include "shell/Commun.h"
+#include "shell/Main.h"
+#include "shell/ShellParts.h"
+#include "shell/SingleInstance.h"
+
+namespace {
+
+// Files dragged onto the main window (its work space and panels take no drops of their
+// own): local files are accepted, and the drop hands them to WMDropFiles.
+class TDropFilter : public QObject {
+ public:
+  explicit TDropFilter(TMainForm* Form) : QObject(Form), FForm(Form) {}
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (Watched != FForm) return false;
+    switch (E->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* D = static_cast<QDropEvent*>(E);
+        if (!LocalFiles(D->mimeData()).isEmpty()) {
+          D->acceptProposedAction();
+          return true;
+        }
+        return false;
+      }
+      case QEvent::Drop: {
+        auto* D = static_cast<QDropEvent*>(E);
+        const QStringList Files = LocalFiles(D->mimeData());
+        if (Files.isEmpty()) return false;
+        D->acceptProposedAction();
+        FForm->WMDropFiles(Files);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  static QStringList LocalFiles(const QMimeData* Data) {
+    QStringList Files;
+    if (!Data || !Data->hasUrls()) return Files;
+    for (const QUrl& U : Data->urls())
+      if (U.isLocalFile()) Files << U.toLocalFile();
+    return Files;
+  }
+
+ private:
+  TMainForm* FForm;
+};
+
+QAction* FindOrAddItem(TMainForm* Form, QMenu* Menu, const char* Name, const QString& Caption, QAction* Before) {
+  if (auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name))) return A;
+  auto* A = new QAction(Caption, Menu);
+  A->setObjectName(QString::fromLatin1(Name));
+  Menu->insertAction(Before, A);
+  return A;
+}
+
+QMenu* FindOrAddMenu(TMainForm* Form, QMenu* Menu, const char* Name, const QString& Caption, QAction* Before) {
+  if (auto* M = Form->findChild<QMenu*>(QString::fromLatin1(Name))) return M;
+  auto* M = new QMenu(Caption, Menu);
+  M->setObjectName(QString::fromLatin1(Name));
+  Menu->insertMenu(Before, M);
+  return M;
+}
+
+// Items whose dialog the program does not have yet: present, always disabled.
+constexpr const char* WaitingItems[] = {
+    "MenuEditionHistoriques", "MenuEditionAssembler", "MenuEditionContourRempl", "MenuEditionDetourage",
+    "MenuAutomatisation",     "MenuExportIcone",      "MenuGifAnim",
+};
+
+struct TFileOpItem {
+  const char* Name;
+  const char* Caption;
+  int Key;  // with Modifier; 0 for none
+  Qt::KeyboardModifier Modifier;
+};
+constexpr TFileOpItem FileOpItems[] = {
+    {"MenuShell", "Ouvrir avec le programme associé", 0, Qt::NoModifier},
+    {"MenuCopierImage", "Copier l'image vers...", Qt::Key_C, Qt::ShiftModifier},
+    {"MenuDeplacerImage", "Déplacer l'image vers...", Qt::Key_M, Qt::ShiftModifier},
+    {"MenuRenommerImage", "Renommer l'image...", Qt::Key_F2, Qt::NoModifier},
+    {"MenuSupprimerImage", "Supprimer l'image", Qt::Key_Delete, Qt::ShiftModifier},
+};
+constexpr TFileOpItem NavigItems[] = {
+    {"MenuNaviguerPremier", "Première image", Qt::Key_Home, Qt::NoModifier},
+    {"MenuNaviguerPrecedent", "Image précédente", Qt::Key_PageUp, Qt::NoModifier},
+    {"MenuNaviguerSuivant", "Image suivante", Qt::Key_PageDown, Qt::NoModifier},
+    {"MenuNaviguerDernier", "Dernière image", Qt::Key_End, Qt::NoModifier},
+};
+constexpr TFileOpItem WallpaperItems[] = {
+    {"MenuPapierPeintCentrer", "Centrer", 0, Qt::NoModifier},
+    {"MenuPapierPeintMosaique", "Mosaïque", 0, Qt::NoModifier},
+    {"MenuPapierPeintAjuster", "Ajuster à l'écran", 0, Qt::NoModifier},
+};
+
+// The active document shows a file of the disk.
+bool HasFile(const TMainForm* F) { return F->UneImage() && F->ActiveDocument()->IsFileSource(); }
+
+// The program that edits a layer, with the file as its only argument: a desktop entry
+// through the desktop's launcher, any other program directly. Never through a shell.
+bool StartLayerProgram(TMainForm* F, const QString& Program, const QString& File) {
+  const auto Start = F->StartProgram ? F->StartProgram : [](const QString& P, const QStringList& A) {
+    return QProcess::startDetached(P, A);
+  };
+  if (Program.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive))
+    return Start(QStringLiteral("gio"), {QStringLiteral("launch"), Program, File});
+  return Start(Program, {File});
+}
+
+}  // namespace
+
+// --- Single instance and drops.
+
+void TMainForm::CheckSingleInstance() {
+  if (ShellPartInstalled<ISingleInstancePart>()) {
+    FlagOneInstanceExit = ShellPart<ISingleInstancePart>().CheckSingleInstance(CommandLineArgs);
+    return;
+  }
+  const QString RunMulti =
+      TIniFile(IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("RunMulti"), QStringLiteral("ERR"));
+  if (RunMulti == u"1") return;
+  OneInstance = new TOneInstance(this);
+  OneInstance->OnBringToFront = [this] {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+  };
+  OneInstance->OnInstanceStarted = [this](const QStringList& Params) { InstanceStarted(Params); };
+  FlagOneInstanceExit = !OneInstance->Init(CommandLineArgs, QDir::currentPath());
+}
+
+void TMainForm::InstanceStarted(const QStringList& Params) {
+  if (DisableMenu() || Params.isEmpty()) return;
+  DebutDialogueEx();
+  struct TEnd {
+    TMainForm* F;
+    ~TEnd() {
+      TempFileSwitch = false;
+      F->FinDialogueEx();
+    }
+  } End{this};
+  const int Count = std::min<int>(Params.size(), MaxCommandLineFiles);
+  for (int i = 0; i < Count; ++i) {
+    const QString& P = Params[i];
+    if (P.startsWith(u'-')) {
+      if (P.mid(1).toLower() == u"tempfile") TempFileSwitch = true;
+      continue;
+    }
+    Ouvrir(P, true, true);
+  }
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+}
+
+void TMainForm::WMDropFiles(const QStringList& FileNames) {
+  if (DisableMenu() || FileNames.isEmpty()) return;
+  DebutDialogueEx();
+  struct TEnd {
+    TMainForm* F;
+    ~TEnd() { F->FinDialogueEx(); }
+  } End{this};
+  const int Count = std::min<int>(FileNames.size(), MaxCommandLineFiles);
+  for (int i = 0; i < Count; ++i) Ouvrir(FileNames[i], true, true);
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
+}
+
+// --- The menus.
+
+void TMainForm::CreateFileOpsCommands() {
+  setAcceptDrops(true);
+  installEventFilter(new TDropFilter(this));
+
+  // File: Revert after the recent files; the file operations above Quit.
+  const QList<QAction*> FileItems = MenuFichier->actions();
+  const qsizetype RecentsAt = FileItems.indexOf(MenuFichierRecents->menuAction());
+  QAction* Retablir = FindOrAddItem(this, MenuFichier, "MenuFichierRetablir", QStringLiteral("&Rétablir"),
+                                    FileItems.value(RecentsAt + 1, MenuFichierQuitter));
+  connect(Retablir, &QAction::triggered, this, &TMainForm::MenuFichierRetablirClick);
+  const QList<QAction*> Items = MenuFichier->actions();
+  QAction* BeforeQuit = Items.value(Items.indexOf(MenuFichierQuitter) - 1, MenuFichierQuitter);
+  for (int Tag = 0; Tag < int(std::size(FileOpItems)); ++Tag) {
+    const TFileOpItem& I = FileOpItems[Tag];
+    QAction* A = FindOrAddItem(this, MenuFichier, I.Name, QString::fromUtf8(I.Caption), BeforeQuit);
+    if (I.Key) A->setShortcut(QKeySequence(I.Modifier | I.Key));
+    connect(A, &QAction::triggered, this, [this, Tag] { MenuGestionImageClick(Tag); });
+  }
+  MenuFichier->insertSeparator(BeforeQuit);
+
+  // Edit: the dialogs of the selection and the undo history.
+  MenuEdition->addSeparator();
+  FindOrAddItem(this, MenuEdition, "MenuEditionHistoriques", QStringLiteral("Historiques..."), nullptr);
+  FindOrAddItem(this, MenuEdition, "MenuEditionAssembler", QStringLiteral("Assembler le collage..."), nullptr);
+  FindOrAddItem(this, MenuEdition, "MenuEditionContourRempl", QStringLiteral("Contour et remplissage..."), nullptr);
+  FindOrAddItem(this, MenuEdition, "MenuEditionDetourage", QStringLiteral("Détourage optimisé..."), nullptr);
+
+  // Tools, above the preferences.
+  QAction* BeforeParams = MenuParams;
+  FindOrAddItem(this, MenuOutils, "MenuAutomatisation", QStringLiteral("Automatisation..."), BeforeParams);
+  FindOrAddItem(this, MenuOutils, "MenuExportIcone", QStringLiteral("Exportation en icône..."), BeforeParams);
+  FindOrAddItem(this, MenuOutils, "MenuGifAnim", QStringLiteral("Gif animé..."), BeforeParams);
+  QMenu* Wallpaper = FindOrAddMenu(this, MenuOutils, "MenuPapierPeint", QStringLiteral("Papier peint"), BeforeParams);
+  for (int Tag = 0; Tag < int(std::size(WallpaperItems)); ++Tag) {
+    QAction* A = FindOrAddItem(this, Wallpaper, WallpaperItems[Tag].Name, QString::fromUtf8(WallpaperItems[Tag].Caption),
+                               nullptr);
+    connect(A, &QAction::triggered, this, [this, Tag] { MenuPapierPeintClick(Tag); });
+  }
+  QMenu* Navig =
+      FindOrAddMenu(this, MenuOutils, "MenuNaviguer", QStringLiteral("Naviguer dans le dossier"), BeforeParams);
+  for (int Tag = 0; Tag < int(std::size(NavigItems)); ++Tag) {
+    const TFileOpItem& I = NavigItems[Tag];
+    QAction* A = FindOrAddItem(this, Navig, I.Name, QString::fromUtf8(I.Caption), nullptr);
+    A->setShortcut(QKeySequence(I.Modifier | I.Key));
+    connect(A, &QAction::triggered, this, [this, Tag] { MenuNaviguerClick(Tag); });
+  }
+  QMenu* Layer = FindOrAddMenu(this, MenuOutils, "MenuOuvrirCalque", QStringLiteral("Ouvrir le calque"), BeforeParams);
+  QAction* With1 = FindOrAddItem(this, Layer, "MenuOuvrirCalqueAvec1", QStringLiteral("Ouvrir le calque"), nullptr);
+  QAction* With2 =
+      FindOrAddItem(this, Layer, "MenuOuvrirCalqueAvec2", QStringLiteral("Ouvrir le calque avec..."), nullptr);
+  connect(Layer, &QMenu::aboutToShow, this, &TMainForm::MenuOuvrirCalqueClick);
+  connect(With1, &QAction::triggered, this, &TMainForm::MenuOuvrirCalqueAvec1Click);
+  connect(With2, &QAction::triggered, this, &TMainForm::MenuOuvrirCalqueAvec2Click);
+  MenuOutils->insertSeparator(BeforeParams);
+
+  // The drop-down state of these items, after the menus' own.
+  auto FileState = [this] {
+    const bool F = !DisableMenu() && HasFile(this);
+    findChild<QAction*>(QStringLiteral("MenuFichierRetablir"))->setEnabled(F);
+    for (const TFileOpItem& I : FileOpItems) findChild<QAction*>(QString::fromLatin1(I.Name))->setEnabled(F);
+  };
+  auto ToolsState = [this] {
+    const bool Free = !DisableMenu() && !FDialogueForm;
+    const bool F = Free && HasFile(this);
+    for (const TFileOpItem& I : NavigItems) findChild<QAction*>(QString::fromLatin1(I.Name))->setEnabled(F);
+    findChild<QMenu*>(QStringLiteral("MenuNaviguer"))->menuAction()->setEnabled(F);
+    findChild<QMenu*>(QStringLiteral("MenuPapierPeint"))->menuAction()->setEnabled(Free && UneImage());
+    findChild<QMenu*>(QStringLiteral("MenuOuvrirCalque"))->menuAction()->setEnabled(Free && UneImage());
+    WaitingItemsState();
+  };
+  connect(MenuFichier, &QMenu::aboutToShow, this, FileState);
+  connect(MenuOutils, &QMenu::aboutToShow, this, ToolsState);
+  connect(MenuEdition, &QMenu::aboutToShow, this, [this] { WaitingItemsState(); });
+  WaitingItemsState();
+  FileState();
+  ToolsState();
+}
+
+void TMainForm::WaitingItemsState() {
+  for (const char* Name : WaitingItems)
+    if (auto* A = findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(false);
+}
+
+// --- Commands.
+
+void TMainForm::MenuFichierRetablirClick() {
+  if (DisableMenu() || !HasFile(this)) return;
+  const QString FileName = NomFichier();
+  // Only a plain Yes reverts: Escape or the close box keeps the edits.
+  if (ShowMsgDlg(GetTrDlgMain5, mtConfirmation, mbYes | mbNo, QString()) != mrYes) return;
+  if (!QFileInfo(FileName).isFile()) {
+    ShowMsgDlg(GetTrDldGlb4 + QStringLiteral("\r") + EscapeAmpersands(FileName), mtWarning, mbOK, QString());
+    return;
+  }
+  FlagRetablir = true;
+  struct TEnd {
+    TMainForm* F;
+    ~TEnd() { F->FlagRetablir = false; }
+  } End{this};
+  Ouvrir(FileName, false, false);
+}
+
+void TMainForm::MenuGestionImageClick(int Tag) {
+  if (Tag < foOpen || Tag > foDelete || DisableMenu() || !HasFile(this)) return;
+  if (Tag != foDelete && !ActiveImageForm->VerifEnregistrement()) return;
+  UpdateAllImageWindows();
+  QString Title;
+  if (Tag != foOpen && Tag != foDelete)
+    if (auto* A = findChild<QAction*>(QString::fromLatin1(FileOpItems[Tag].Name))) Title = TitreMenu(A);
+  FileOperation(Title, NomFichier(), Tag);
+}
+
+void TMainForm::MenuNaviguerClick(int Tag) {
+  if (Tag < 0 || Tag > 3 || DisableMenu() || !HasFile(this)) return;
+  UpdateAllImageWindows();
+  const QString Current = NomFichier();
+  QString F = FolderSiblingFile(Current, Tag);
+  if (F.isEmpty() && LoopNavig) {
+    if (Tag == 1) F = FolderSiblingFile(Current, 3);
+    if (Tag == 2) F = FolderSiblingFile(Current, 0);
+  }
+  if (F.isEmpty() || !ActiveImageForm->VerifEnregistrement()) return;
+  FlagNaviguer = true;
+  struct TEnd {
+    TMainForm* F;
+    ~TEnd() { F->FlagNaviguer = false; }
+  } End{this};
+  Ouvrir(F, false, false);
+}
+
+void TMainForm::MenuOuvrirCalqueClick() {
+  auto* With1 = findChild<QAction*>(QStringLiteral("MenuOuvrirCalqueAvec1"));
+  auto* With2 = findChild<QAction*>(QStringLiteral("MenuOuvrirCalqueAvec2"));
+  auto* Layer = findChild<QMenu*>(QStringLiteral("MenuOuvrirCalque"));
+  With1->setEnabled(!LayerSoft.isEmpty());
+  With1->setText(LayerSoft.isEmpty()
+                     ? TitreMenu(Layer->menuAction())
+                     : TitreMenu(With2) + u' ' + QFileInfo(LayerSoft).completeBaseName());
+}
+
+void TMainForm::SetLayerEditProgram(const QString& FileName) {
+  const QString Program = IsProgramFile(FileName) ? FileName : QString();
+  if (Program == LayerSoft) return;
+  LayerSoft = Program;
+  MenuOuvrirCalqueClick();
+}
+
+void TMainForm::MenuOuvrirCalqueAvec1Click() {
+  if (LayerSoft.isEmpty() || !UneImage() || DisableMenu()) return;
+  const TBitmap* B = LeBitmap();
+  if (!B || B->Empty()) return;
+  TRect R;
+  IntersectRect(R, LaSelection(), TRect(0, 0, B->Width(), B->Height()));
+  if (R.IsEmpty()) return;
+  QString Swap;
+  {
+    TActionGuard Busy(this);
+    // The selected part of the layer with its transparency: alpha = 255 - mask.
+    const TBitmap* M = LeMasque();
+    const bool Masked = M && M->Width() == B->Width() && M->Height() == B->Height();
+    TBitmap Part(R.Width(), R.Height());
+    Part.SetPixelFormat(pf32bit);
+    for (int y = 0; y < R.Height(); ++y) {
+      const uint8_t* Src = static_cast<const uint8_t*>(B->ScanLine(R.Top + y)) + 3 * R.Left;
+      const uint8_t* Mask = Masked ? static_cast<const uint8_t*>(M->ScanLine(R.Top + y)) + 3 * R.Left : nullptr;
+      uint8_t* Dst = static_cast<uint8_t*>(Part.ScanLine(y));
+      for (int x = 0; x < R.Width(); ++x, Src += 3, Dst += 4) {
+        Dst[0] = Src[0];
+        Dst[1] = Src[1];
+        Dst[2] = Src[2];
+        Dst[3] = Mask ? uint8_t(255 - Mask[3 * x]) : 255;
+      }
+    }
+    TPngImage Png;
+    Png.Assign(&Part);
+    Png.CreateAlpha();
+    // A fresh name of its own in the user's private temporary folder: another program
+    // or an earlier swap file is never overwritten.
+    DeleteLayerSwapFile();
+    try {
+      QTemporaryFile Name(PrivateTempFolder() + QStringLiteral("/GlimmerworkLayerSwap-XXXXXX.png"));
+      Name.setAutoRemove(false);
+      if (!Name.open()) return;
+      Swap = Name.fileName();
+      Name.close();
+      if (!SaveLayerSwapFile(Png, Swap)) return;
+    } catch (...) {
+      if (!Swap.isEmpty()) QFile::remove(Swap);
+      return;
+    }
+  }
+  // A program that cannot start: nothing happens.
+  if (StartLayerProgram(this, LayerSoft, Swap)) showMinimized();
+}
+
+void TMainForm::MenuOuvrirCalqueAvec2Click() {
+  if (!UneImage() || DisableMenu()) return;
+  const QString Program = OpenProgramDialog(TitreMenu(findChild<QAction*>(QStringLiteral("MenuOuvrirCalqueAvec2"))),
+                                            TitreMenu(MenuFichier->menuAction()));
+  if (Program.isEmpty()) return;
+  SetLayerEditProgram(Program);
+  MenuOuvrirCalqueAvec1Click();
+}
+
+void TMainForm::MenuPapierPeintClick(int Tag) {
+  if (Tag < 0 || Tag > 2 || !UneImage() || DisableMenu()) return;
+  if (ShowMsgDlg(GetTrDlgImage1, mtConfirmation, mbYes | mbNo, QString()) != mrYes) return;
+  UpdateAllImageWindows();
+  TMyImageLayered* Img = Image();
+  Img->MergeLayersForPreview(false);
+  // The picture's folder in the user's data folder may not exist yet.
+  const QString FileName = DefaultWallpaperFileName();
+  QDir().mkpath(QFileInfo(FileName).absolutePath());
+  SetDesktopWallpaper(Img->Bitmap(), FileName, Tag == 1, false, Tag == 2);
+}

@@ -1,0 +1,419 @@
+// The main menu and the toolbars built from the menu catalogue, the one way commands
+// attach to their items and buttons, and the enabled state of every item and button,
+// kept current whenever the document, the window, the layer, the selection, the undo list
+// or the clipboard changes.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHash>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolBar>
+
+#include "controls/FoncUtils.h"
+#include "document/Undo.h"
+#include "extensions/TextStore.h"
+#include "shell/Main.h"
+#include "shell/Commun.h"
+#include "shell/MenuCatalogue.h"
+#include "shell/Past.h"
+#include "files/Pattern.h"
+#include "shell/ShellParts.h"
+
+namespace {
+
+// Our own glyph for a name the desktop's icon theme does not have: a rounded tile in a
+// colour of its own with a mark drawn for the kind of command.
+QIcon DrawnGlyph(const QString& Name, const QString& Caption) {
+  QIcon Icon;
+  for (int Size : {16, 24, 32}) {
+    QPixmap P(Size, Size);
+    P.fill(Qt::transparent);
+    QPainter G(&P);
+    G.setRenderHint(QPainter::Antialiasing);
+    const uint Hash = qHash(Name);
+    const QColor Fill = QColor::fromHsv(int(Hash % 360), 110, 200);
+    G.setPen(QPen(Fill.darker(160), 1));
+    G.setBrush(Fill);
+    const QRectF Tile(0.5, 0.5, Size - 1, Size - 1);
+    G.drawRoundedRect(Tile, Size / 6.0, Size / 6.0);
+    G.setPen(QPen(Qt::white, Size / 12.0 + 0.5));
+    const double M = Size / 4.0, E = Size - Size / 4.0;
+    if (Name.endsWith(QLatin1String("-plus")) || Name.endsWith(QLatin1String("-minus"))) {
+      G.drawLine(QPointF(M, Size / 2.0), QPointF(E, Size / 2.0));
+      if (Name.endsWith(QLatin1String("-plus"))) G.drawLine(QPointF(Size / 2.0, M), QPointF(Size / 2.0, E));
+    } else {
+      // The first letter of the caption, centred.
+      QFont F = G.font();
+      F.setPixelSize(Size * 5 / 8);
+      F.setBold(true);
+      G.setFont(F);
+      const QString Clean = CleanMenuCaption(Caption);
+      G.drawText(Tile, Qt::AlignCenter, Clean.isEmpty() ? QStringLiteral("?") : Clean.left(1).toUpper());
+    }
+    G.end();
+    Icon.addPixmap(P);
+  }
+  return Icon;
+}
+
+QIcon Glyph(const char* Name, const QString& Caption) {
+  if (!Name || !*Name) return QIcon();
+  const QString N = QString::fromLatin1(Name);
+  if (!N.startsWith(QLatin1String("gw-")) && QIcon::hasThemeIcon(N)) return QIcon::fromTheme(N);
+  return DrawnGlyph(N, Caption);
+}
+
+// Items whose caption a language pack gives through the text store (the text replaces
+// the designed caption when the pack has one); Dots: the caption ends with "...".
+struct TStoreCaption {
+  const char* Item;
+  const QString* Text;
+  bool Dots;
+};
+const TStoreCaption StoreCaptions[] = {
+    {"MenuAffichageOutils", &GetTrMnuToolsPalette, false}, {"MenuAfficherGrille", &GetTrMnuGrid, false},
+    {"MenuAfficherMagnGrille", &GetTrMnuSnapGrid, false},  {"MenuFenetreReduire", &GetTrMnuIconizeAll, false},
+    {"MenuFenetreRestaure", &GetTrMnuRestoreAll, false},   {"MenuAideInfos", &GetTrMnuInformations, false},
+    {"MenuAideWeb", &GetTrMnuWeb, false},                   {"MenuAideForum", &GetTrMnuForum, false},
+    {"MenuAproposGlimmerwork", &GetTrMnuAboutGlimmerwork, false},
+};
+
+}  // namespace
+
+void TMainForm::CreateCatalogueMenus() {
+  QMenuBar* Bar = menuBar();
+  int Count = 0;
+  const TMenuEntry* Entries = MenuCatalogue(Count);
+  QHash<QString, QMenu*> Menus;
+  QHash<QString, QActionGroup*> Groups;
+  for (int i = 0; i < Count; ++i) {
+    const TMenuEntry& E = Entries[i];
+    const QString Name = QString::fromLatin1(E.Name);
+    const QString Caption = QString::fromUtf8(E.Caption);
+    QMenu* Parent = *E.Parent ? Menus.value(QString::fromLatin1(E.Parent)) : nullptr;
+    QAction* A = nullptr;
+    if (E.Kind == mkSeparator) {
+      if (!Parent) continue;
+      A = Parent->addSeparator();
+      if (!Name.isEmpty()) A->setObjectName(Name);
+      continue;
+    }
+    if (E.Kind == mkMenu) {
+      QMenu* M = Parent ? Parent->addMenu(Caption) : Bar->addMenu(Caption);
+      M->setObjectName(Name);
+      Menus.insert(Name, M);
+      A = M->menuAction();
+      A->setObjectName(Name);
+    } else {
+      A = new QAction(Caption, Parent ? static_cast<QObject*>(Parent) : this);
+      A->setObjectName(Name);
+      if (Parent) Parent->addAction(A);
+      if (E.Kind == mkCheck || E.Kind == mkRadio) A->setCheckable(true);
+      if (E.Kind == mkRadio) {
+        QActionGroup*& G = Groups[QString::fromLatin1(E.Parent)];
+        if (!G) G = new QActionGroup(Parent);
+        G->addAction(A);
+      }
+    }
+    if (*E.Shortcut) A->setShortcut(QKeySequence(QString::fromLatin1(E.Shortcut), QKeySequence::PortableText));
+    if (*E.Icon) A->setIcon(Glyph(E.Icon, Caption));
+    TCatalogueItem Item;
+    Item.Action = A;
+    Item.Menu = E.Kind == mkMenu ? Menus.value(Name) : nullptr;
+    Item.Rule = E.Rule;
+    Item.Parent = Parent;
+    FCatalogueIndex.insert(Name, int(FCatalogue.size()));
+    FCatalogue.push_back(Item);
+  }
+  // The designed entries the commands reach by field.
+  MenuFichier = Menus.value(QStringLiteral("MenuFichier"));
+  MenuEdition = Menus.value(QStringLiteral("MenuEdition"));
+  MenuImage = Menus.value(QStringLiteral("MenuImage"));
+  MenuCalque = Menus.value(QStringLiteral("MenuCalque"));
+  MenuSelection = Menus.value(QStringLiteral("MenuSelection"));
+  MenuReglage = Menus.value(QStringLiteral("MenuReglage"));
+  MenuFiltre = Menus.value(QStringLiteral("MenuFiltre"));
+  MenuAffichage = Menus.value(QStringLiteral("MenuAffichage"));
+  MenuOutils = Menus.value(QStringLiteral("MenuOutils"));
+  MenuFenetre = Menus.value(QStringLiteral("MenuFenetre"));
+  MenuAide = Menus.value(QStringLiteral("MenuAide"));
+  // Every top-level menu sets its items from the active document when it opens.
+  for (QMenu* M : {MenuFichier, MenuEdition, MenuImage, MenuCalque, MenuSelection, MenuReglage, MenuFiltre,
+                   MenuAffichage, MenuOutils, MenuFenetre, MenuAide})
+    connect(M, &QMenu::aboutToShow, this, [this] { UpdateMenuStates(); });
+}
+
+void TMainForm::CreateCatalogueButtons() {
+  int Count = 0;
+  const TButtonEntry* Buttons = ButtonCatalogue(Count);
+  QToolBar* Bars[] = {nullptr, ToolBar1, ToolBar2, ToolBar3};
+  int LastBar = 1;
+  for (int i = 0; i < Count; ++i) {
+    const TButtonEntry& E = Buttons[i];
+    if (E.ToolBar == 0) {
+      // A separator goes on the bar of the next button.
+      int Next = LastBar;
+      for (int j = i + 1; j < Count; ++j)
+        if (Buttons[j].ToolBar) {
+          Next = Buttons[j].ToolBar;
+          break;
+        }
+      if (Next != LastBar && !*E.Name) continue;
+      QAction* S = Bars[LastBar]->addSeparator();
+      if (*E.Name) S->setObjectName(QString::fromLatin1(E.Name));
+      continue;
+    }
+    LastBar = E.ToolBar;
+    QAction* Item = E.Item ? MenuItem(E.Item) : nullptr;
+    const QString Hint = Item ? CleanMenuCaption(Item->text()) : QString::fromUtf8(E.Hint);
+    QAction* B = Bars[E.ToolBar]->addAction(Glyph(E.Icon, Hint), Hint);
+    B->setObjectName(QString::fromLatin1(E.Name));
+    B->setToolTip(Hint);
+    TCatalogueItem C;
+    C.Action = B;
+    C.Rule = E.Rule;
+    C.Button = true;
+    C.Item = Item;
+    FCatalogueIndex.insert(B->objectName(), int(FCatalogue.size()));
+    FCatalogue.push_back(C);
+    // An item bound before its buttons were made lends them its command.
+    if (Item)
+      if (TCatalogueItem* I = CatalogueItem(Item); I && I->Bound) LinkButton(FCatalogue.back(), I->Run);
+  }
+  // Each toolbar's buttons have the same size.
+  for (QToolBar* T : {ToolBar1, ToolBar2, ToolBar3}) T->setIconSize(QSize(GlyphSize(), GlyphSize()));
+}
+
+int TMainForm::GlyphSize() const { return std::max(19, ToolButtonHeight - 8); }
+
+int ToolButtonWidthFor(int Height) { return Height + (Height - 20) / 5; }
+
+QAction* TMainForm::MenuItem(const char* Name) const { return MenuItem(QString::fromLatin1(Name)); }
+
+QAction* TMainForm::MenuItem(const QString& Name) const {
+  const int I = FCatalogueIndex.value(Name, -1);
+  return I < 0 ? nullptr : FCatalogue[size_t(I)].Action;
+}
+
+QMenu* TMainForm::SubMenu(const char* Name) const {
+  const int I = FCatalogueIndex.value(QString::fromLatin1(Name), -1);
+  return I < 0 ? nullptr : FCatalogue[size_t(I)].Menu;
+}
+
+TMainForm::TCatalogueItem* TMainForm::CatalogueItem(const QAction* A) {
+  for (TCatalogueItem& C : FCatalogue)
+    if (C.Action == A) return &C;
+  return nullptr;
+}
+
+void TMainForm::BindCommand(const char* Name, std::function<void(QObject*)> Run) {
+  const int I = FCatalogueIndex.value(QString::fromLatin1(Name), -1);
+  Q_ASSERT_X(I >= 0, "BindCommand", Name);
+  if (I < 0) return;
+  BindAction(FCatalogue[size_t(I)].Action, std::move(Run));
+}
+
+void TMainForm::BindCommand(const char* Name, std::function<void()> Run) {
+  BindCommand(Name, std::function<void(QObject*)>([Run = std::move(Run)](QObject*) { Run(); }));
+}
+
+void TMainForm::BindAction(QAction* A, std::function<void(QObject*)> Run) {
+  TCatalogueItem* C = CatalogueItem(A);
+  if (!C) {
+    // An action outside the catalogue (a run-time entry) runs as it is.
+    connect(A, &QAction::triggered, this, [A, Run] { Run(A); });
+    return;
+  }
+  // A second binding replaces the first.
+  if (C->Bound) disconnect(A, &QAction::triggered, this, nullptr);
+  C->Bound = true;
+  C->Run = Run;
+  connect(A, &QAction::triggered, this, [this, A] {
+    // The rule is checked again: a shortcut or a stale state never runs a command the
+    // rule refuses now.
+    if (!CommandAllowed(A)) return;
+    if (TCatalogueItem* Item = CatalogueItem(A)) {
+      auto Command = Item->Run;
+      Command(A);
+    }
+  });
+  // The buttons that stand for this item run the same command, with themselves as sender.
+  if (!C->Button)
+    for (TCatalogueItem& B : FCatalogue)
+      if (B.Button && B.Item == A && !B.OwnBinding) LinkButton(B, Run);
+  if (C->Button) C->OwnBinding = true;
+  UpdateMenuStates();
+}
+
+void TMainForm::LinkButton(TCatalogueItem& B, std::function<void(QObject*)> Run) {
+  if (B.Bound) disconnect(B.Action, &QAction::triggered, this, nullptr);
+  B.Bound = true;
+  B.Run = std::move(Run);
+  QAction* Btn = B.Action;
+  connect(Btn, &QAction::triggered, this, [this, Btn] {
+    if (!CommandAllowed(Btn)) return;
+    if (TCatalogueItem* Item = CatalogueItem(Btn)) {
+      auto Command = Item->Run;
+      Command(Btn);
+    }
+  });
+}
+
+bool TMainForm::CommandBound(const char* Name) const {
+  const int I = FCatalogueIndex.value(QString::fromLatin1(Name), -1);
+  return I >= 0 && FCatalogue[size_t(I)].Bound;
+}
+
+bool TMainForm::CommandAllowed(const QAction* A) const {
+  for (const TCatalogueItem& C : FCatalogue)
+    if (C.Action == A) {
+      const TMenuState S = ComputeMenuState();
+      // Buttons answer the busy and dialog tests themselves (ActionPossible).
+      return C.Bound && (C.Button || !S.Locked) && MenuRuleEnabled(C.Rule, S);
+    }
+  return true;
+}
+
+TMenuState TMainForm::ComputeMenuState() const {
+  TMenuState S;
+  S.Dialog = FDialogueForm != nullptr;
+  S.Locked = DisableMenu();
+  S.Printer = ImpressionPossible;
+  S.MasksFolder = !FMasqueDir.isEmpty();
+  S.FlagPlugins = FlagPlugins;
+  S.ClipboardImage = FClipboardImage = ClipboardHasImage();
+  S.Pattern = CurrentPattern && !CurrentPattern->BmpEmpty();
+  S.ShapeCopied = ShapeCopiedTest && ShapeCopiedTest();
+  S.ImageWindows = int(ImageWindowList.size());
+  S.AnyUndoSteps = AnyUndoSteps();
+  TMyImageLayered* Img = Image();
+  if (!ActiveImageForm || !Img || Img->Layers()->Count() == 0) return S;
+  S.Image = true;
+  S.TrueColour = Mode16M();
+  S.RGBA = ModeRGBA(true);
+  S.BkgAlpha = ModeRGBA(false);
+  const TLayerList* Layers = Img->Layers();
+  const TLayerItem* Bkg = Layers->GetItem(0);
+  S.Keyed = Bkg->Bitmap() && Bkg->Bitmap()->Transparent;
+  S.NeedsBkgTransparency = Img->NeedBkgTransparency();
+  S.BkgLocked = Bkg->Locked;
+  S.BkgVisible = Bkg->Visible;
+  S.LayerCount = Layers->Count();
+  S.LayerIndex = Img->LayerIndex();
+  int Visible = 0;
+  for (int i = 0; i < S.LayerCount; ++i) Visible += Layers->GetItem(i)->Visible ? 1 : 0;
+  S.AnyLayerVisible = Visible > 0;
+  S.MixedVisibility = Visible > 0 && Visible < S.LayerCount;
+  if (const TLayerItem* L = CurrentLayer()) {
+    S.LayerLocked = L->Locked;
+    S.LayerVisible = L->Visible;
+    S.BitmapLayer = L->LayerType == ltBitmap;
+    S.TextLayer = L->LayerType == ltData;
+    S.LayerAlpha = L->Mask() && !L->Mask()->Empty();
+    S.LayerShadow = L->ShadowInfos.DrawShadow;
+  }
+  if (S.LayerIndex > 0) {
+    const TLayerItem* Below = Layers->GetItem(S.LayerIndex - 1);
+    S.BelowMergeable = Below && Below->LayerType == ltBitmap && Below->Visible && !Below->Locked;
+  }
+  S.SelShown = ActiveImageForm->SelVisible();
+  S.SelInverted = S.SelShown && ActiveImageForm->SelInvert();
+  S.SelShape = S.SelShown ? int(ActiveImageForm->SelShape()) : 0;
+  S.FileSource = ActiveImageForm->SourceType == srcFile;
+  S.Modified = ActiveImageForm->Modified();
+  const TUndoList* U = ListeUndo();
+  const TUndoItem* Step = U ? U->CurrentUndo() : nullptr;
+  S.UndoCurrent = Step != nullptr;
+  S.UndoNext = U && U->NextUndo();
+  if (Step && S.TrueColour && !S.Keyed && Step->GetFlag(8) == 0) {
+    const int Kind = Step->GetFlag(2);
+    S.Fadable = Kind >= 0 && Kind < 32 && ((0x8007F0u >> Kind) & 1u);
+  }
+  S.RepeatAllowed = RepeatPossible();
+  S.CanZoomIn = ZoomStepPossible(true);
+  S.CanZoomOut = ZoomStepPossible(false);
+  S.ZoomIs100 = EdiZoom && EdiZoom->currentIndex() == ZoomBox100Index;
+  return S;
+}
+
+void TMainForm::UpdateMenuStates() {
+  if (FCatalogue.empty()) return;
+  const TMenuState S = ComputeMenuState();
+  // Items first, then the menus that hold them: a menu is offered when its rule allows
+  // and at least one item below it can run.
+  std::vector<bool> Enabled(FCatalogue.size(), false);
+  for (size_t i = 0; i < FCatalogue.size(); ++i) {
+    const TCatalogueItem& C = FCatalogue[i];
+    if (C.Menu) continue;
+    Enabled[i] = C.Bound && (C.Button || !S.Locked) && MenuRuleEnabled(C.Rule, S);
+  }
+  for (size_t i = FCatalogue.size(); i-- > 0;) {
+    const TCatalogueItem& C = FCatalogue[i];
+    if (!C.Menu) continue;
+    bool Any = false;
+    for (QAction* A : C.Menu->actions()) {
+      if (A->isSeparator() || !A->isVisible()) continue;
+      const int J = FCatalogueIndex.value(A->menu() ? A->menu()->objectName() : A->objectName(), -1);
+      // Run-time entries (recent files, window list, plug-ins) count as offered.
+      Any = Any || J < 0 || Enabled[size_t(J)];
+    }
+    Enabled[i] = Any && !S.Locked && MenuRuleEnabled(C.Rule, S);
+  }
+  for (size_t i = 0; i < FCatalogue.size(); ++i) {
+    TCatalogueItem& C = FCatalogue[i];
+    // The top-level menus stay open to look at; their items tell what can run.
+    if (C.Menu && !C.Parent) continue;
+    C.Action->setEnabled(Enabled[i]);
+  }
+  for (const TStoreCaption& T : StoreCaptions)
+    if (!T.Text->isEmpty())
+      if (QAction* A = MenuItem(T.Item)) A->setText(T.Dots ? FormatCaption(*T.Text, 1) : *T.Text);
+  // Checks and captions that follow the document.
+  if (QAction* Sel = MenuItem("MenuSelSelection"))
+    Sel->setText(S.SelShown ? GetTrMnuSelHide.isEmpty() ? QStringLiteral("Masquer la sélection") : GetTrMnuSelHide
+                            : GetTrMnuSelShow.isEmpty() ? QStringLiteral("Afficher la sélection") : GetTrMnuSelShow);
+  if (QAction* M = MenuItem("MenuModeIndex")) M->setChecked(S.Image && !S.TrueColour);
+  if (QAction* M = MenuItem("MenuModeRGB")) M->setChecked(S.Image && S.TrueColour && !S.RGBA);
+  if (QAction* M = MenuItem("MenuModeRGBA")) M->setChecked(S.Image && S.RGBA);
+  if (QAction* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"))) ImgSep->setVisible(S.ImageWindows > 0);
+}
+
+bool TMainForm::ItemEnabledByRule(const char* Name) const {
+  const int I = FCatalogueIndex.value(QString::fromLatin1(Name), -1);
+  if (I < 0) return false;
+  const TCatalogueItem& C = FCatalogue[size_t(I)];
+  const TMenuState S = ComputeMenuState();
+  return (C.Button || !S.Locked) && MenuRuleEnabled(C.Rule, S);
+}
+
+void TMainForm::WatchClipboard() {
+  QClipboard* Clip = QGuiApplication::clipboard();
+  connect(Clip, &QClipboard::dataChanged, this, &TMainForm::ClipboardChanged);
+  ClipboardChanged();
+}
+
+void TMainForm::ClipboardChanged() {
+  FClipboardImage = ClipboardHasImage();
+  UpdateClipboardButtons();
+}
+
+bool TMainForm::CollagePossible(bool DansImage) const {
+  if (!ClipboardHasImage()) return false;
+  return !DansImage || (UneImage() && Mode16M());
+}
+
+void TMainForm::UpdateClipboardButtons() { UpdateMenuStates(); }
+
+void TMainForm::UpdateToolButtonStates() { UpdateMenuStates(); }
+
+bool TMainForm::ZoomStepPossible(bool In) const {
+  // Flags 0 and 2 only ask; nothing changes.
+  return const_cast<TMainForm*>(this)->ZoomAvantArriere(In ? 0 : 2);
+}

@@ -1,0 +1,182 @@
+#include "shell/MainSelectionDialogs.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+#include "controls/DlgEx.h"
+#include "controls/SelectionCommands.h"
+#include "dialogs/selection/Detour.h"
+#include "dialogs/selection/MaskCoul.h"
+#include "dialogs/selection/SelFrange.h"
+#include "dialogs/selection/SelParams.h"
+#include "document/LayersPanel.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "shell/Main.h"
+#include "shell/Past.h"
+#include "shell/SelMask.h"
+#include "shell/ShellParts.h"
+#include "view/SelectionControl.h"
+
+namespace {
+
+TSelParamsForm* SelParamsForm = nullptr;
+TFrangeForm* FrangeForm = nullptr;
+TMaskCoulForm* MaskCoulForm = nullptr;
+TDetourForm* DetourForm = nullptr;
+
+class TShellSelectionCommands : public TSelectionCommands {
+ public:
+  explicit TShellSelectionCommands(TMainForm* Main) : F(Main) {}
+
+  TRect SelectionRect() const override { return F->Sel() ? F->Sel()->BmpSelRect() : TRect(); }
+  TMyShape SelectionShape() const override { return F->Sel() ? F->Sel()->Shape() : ssRect; }
+  bool SelectionHasPoints() const override {
+    return F->Sel() && F->Sel()->ShapeManager() && F->Sel()->ShapeManager()->PointsCount() > 0;
+  }
+  // The image inset by a tenth of its smaller side.
+  TRect SelectionDefaut() const override {
+    const TBitmap* B = F->LeFond();
+    if (!B) return TRect();
+    const int D = std::min(B->Width(), B->Height()) / 10;
+    return TRect(D, D, B->Width() - D, B->Height() - D);
+  }
+  void SetSelectionRect(const TRect& R, bool) override {
+    if (F->Sel()) F->Sel()->SetBmpSelRect(R);
+  }
+  void AfficherSelection() override {
+    if (F->Sel()) F->Sel()->setVisible(true);
+    F->MajMenus();
+  }
+  void InverserSelection() override { F->MenuSelInverserClick(); }
+  void ChangerForme(TMyShape Shape) override {
+    if (F->Sel()) F->Sel()->SetShape(Shape);
+  }
+  TRect MakeSelectionFringe(int Width) override {
+    TSelMaskTarget T = F->SelMaskTarget();
+    return ::MakeSelectionFringe(T, Width);
+  }
+  void DessinerContour(TColor Couleur, int Largeur, bool Lisser, const QString& Motif) override {
+    TSelMaskTarget T = F->SelMaskTarget();
+    DrawSelectionOutline(T, Couleur, Largeur, Lisser, Motif);
+  }
+  void ApplySelectionMaskToUndo(int Kind, bool Flat) override {
+    ::ApplySelectionMaskToUndo(F->SelMaskTarget(), Kind, Flat);
+  }
+  void FadeCurrentStep(int Percent) override {
+    TUndoList* L = F->ListeUndo();
+    if (auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr) Step->AlphaBlend(100 - Percent);
+  }
+  // A move of the same layer right after another one continues its step.
+  void PrepareLayerPosUndo(const QString& Titre) override {
+    TUndoList* L = F->ListeUndo();
+    const TUndoItem* Last = L ? L->CurrentUndo() : nullptr;
+    const TLayerItem* Layer = F->CurrentLayer();
+    if (Last && Last == FLastStep && Layer == FLastLayer && Last->GetFlag(2) == miLayerPos) return;
+    F->PreparerUndo(miLayerPos, Titre);
+    FLastStep = L ? L->CurrentUndo() : nullptr;
+    FLastLayer = Layer;
+  }
+  void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask,
+                          const TRect& R) override {
+    if (!F->UneImage() || !Bitmap) return;
+    // The document announces the new layer; the layers panel follows it.
+    F->Image()->SetLayerIndex(F->Image()->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption));
+    F->RefreshBitmap();
+  }
+  // The layer options dialog is not built yet: nothing is remembered.
+  bool ApplyNewLayerOptions() override { return false; }
+  bool DessinAlpha() const override { return F->DessinAlpha; }
+  void SetTool(int Tool) override {
+    ShellPart<IToolsPalettePart>().SelectTool(Tool);
+  }
+  void ClipboardAssign(const TBitmap* Bitmap, const TBitmap* Mask, double Dpi) override {
+    CurrentClipboardData->Assign(Bitmap, Mask, Dpi);
+    F->MajMenus();
+  }
+  QString MenuTitle(const QString& Name, const QString& Fallback) const override {
+    const QAction* A = F->findChild<QAction*>(Name);
+    if (!A) {
+      if (const QMenu* M = F->findChild<QMenu*>(Name)) A = M->menuAction();
+    }
+    return A ? TMainServices::TitreMenu(A) : Fallback;
+  }
+
+ private:
+  TMainForm* F;
+  const TUndoItem* FLastStep = nullptr;
+  const TLayerItem* FLastLayer = nullptr;
+};
+
+QAction* FindOrAdd(TMainForm* F, QMenu* Menu, const char* Name, const QString& Caption) {
+  if (auto* A = F->findChild<QAction*>(QLatin1String(Name))) return A;
+  QAction* A = Menu->addAction(Caption);
+  A->setObjectName(QLatin1String(Name));
+  return A;
+}
+
+QMenu* FindOrAddMenu(TMainForm* F, QMenu* Parent, const char* Name, const QString& Caption) {
+  if (auto* M = F->findChild<QMenu*>(QLatin1String(Name))) return M;
+  QMenu* M = Parent->addMenu(Caption);
+  M->setObjectName(QLatin1String(Name));
+  M->menuAction()->setObjectName(QLatin1String(Name));
+  return M;
+}
+
+void ShowSelParams(TMainForm* F, int Flag) {
+  if (!F->UneImage()) return;
+  CreateFormOnce(SelParamsForm);
+  SelParamsForm->Flag = Flag;
+  SelParamsForm->show();
+}
+
+}  // namespace
+
+void CreateSelectionDialogCommands(TMainForm* F) {
+  static TShellSelectionCommands* Commands = nullptr;
+  if (!Commands) Commands = new TShellSelectionCommands(F);
+  SetSelectionCommands(Commands);
+
+  QAction* SelParams = FindOrAdd(F, F->MenuSelection, "MenuSelParams", QStringLiteral("Paramétrage manuel..."));
+  SelParams->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  QAction* Frange = FindOrAdd(F, F->MenuSelection, "MenuSelFrange", QStringLiteral("Frange..."));
+  QAction* LayerParams = FindOrAdd(F, F->MenuCalque, "MenuCalqueParams", QStringLiteral("Paramétrage manuel..."));
+  LayerParams->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+  QMenu* Nouveau = FindOrAddMenu(F, F->MenuCalque, "MenuCalqueNouveau", QStringLiteral("Nouveau"));
+  QAction* Vierge = FindOrAdd(F, Nouveau, "MenuCalqueVierge", QStringLiteral("Vierge..."));
+  QAction* MaskTransp = FindOrAdd(F, F->MenuImage, "MenuImageMaskTransp", QStringLiteral("Masque de transparence..."));
+  QAction* Detourage = FindOrAdd(F, F->MenuEdition, "MenuEditionDetourage", QStringLiteral("Détourage optimisé..."));
+
+  // A menu item counts on its menu's drop-down state; a shortcut while the menus are
+  // locked does nothing.
+  const auto Bind = [F](QAction* A, auto Handler) {
+    QObject::connect(A, &QAction::triggered, F, [F, A, Handler] {
+      if (!F->DisableMenu() && F->UneImage() && F->ActionPossible(A)) Handler(F, A);
+    });
+  };
+  Bind(SelParams, [](TMainForm* M, QAction*) { ShowSelParams(M, 0); });
+  Bind(LayerParams, [](TMainForm* M, QAction*) {
+    if (M->CurrentLayer() == (M->Image() ? M->Image()->Layers()->GetItem(0) : nullptr)) return;
+    M->MasquerSelection();
+    ShellPart<IToolsPalettePart>().SelectTool(13);
+    ShowSelParams(M, 1);
+  });
+  Bind(Vierge, [](TMainForm* M, QAction*) { ShowSelParams(M, 2); });
+  Bind(Frange, [](TMainForm* M, QAction*) {
+    if (!M->SelVisible()) return;
+    CreateFormOnce(FrangeForm);
+    FrangeForm->show();
+  });
+  Bind(MaskTransp, [](TMainForm* M, QAction* A) {
+    if (M->Image() && M->Image()->Layers()->Count() != 1) return;
+    CreateFormOnce(MaskCoulForm);
+    M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
+    MaskCoulForm->show();
+  });
+  Bind(Detourage, [](TMainForm* M, QAction*) {
+    if (!M->Mode16M() || !M->SelVisible()) return;
+    CreateFormOnce(DetourForm);
+    M->ShowModalForm(DetourForm);
+  });
+}

@@ -1,0 +1,33 @@
+// The program installed in the desktop's places: its windows name its desktop entry, and
+// it finds its data folders in share/glimmerwork beside its bin folder.
+#include <QGuiApplication>
+
+#include "ShellFixture.h"
+
+namespace {
+
+TEST(InstalledLayout, WindowsNameTheDesktopEntry) {
+  ResetStartupState();
+  ReadCommandLine({QStringLiteral("/usr/bin/Glimmerwork")});
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("glimmerwork"));
+  ResetStartupState();
+}
+
+TEST_F(ShellTest, DataFoldersOfAnInstallationAreFound) {
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
+  for (const char* F : {"Patterns", "Masks", "Textures", "Data"})
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("share/glimmerwork/") + QLatin1String(F))));
+  // One folder beside the program too: that one wins.
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin/Masks"))));
+  ProgramDir = Dir.filePath(QStringLiteral("bin")) + u'/';
+  TMainForm* F = MakeForm();
+  const QString Share = Dir.filePath(QStringLiteral("share/glimmerwork/"));
+  EXPECT_EQ(F->MotifDir(), Share + QStringLiteral("Patterns"));
+  EXPECT_EQ(F->TextureDir(), Share + QStringLiteral("Textures"));
+  EXPECT_EQ(F->DataDir(), Share + QStringLiteral("Data"));
+  EXPECT_EQ(F->MasqueDir(), ProgramDir + QStringLiteral("Masks"));
+  // A folder found nowhere falls back to the program's folder.
+  EXPECT_EQ(F->SelDir(), ProgramDir);
+}
+
+}  // namespace
