@@ -1,4 +1,5 @@
 #include "shell/ImgForm.h"
+#include "platform/ProgramState.h"
 
 
 #include <QAction>
@@ -21,7 +22,7 @@
 #include "extensions/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -157,7 +158,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->AutoSelectLayer = Owner->SelCalqueAuto;
   FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
   if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(omAllways);
-  if (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected())
+  if (ShellPart<IToolsPalettePart>().LayerToolSelected())
     FImage->SetDrawLayerActiveBounds(Owner->LimitesCalqueActif);
 
   Sel = new TSelectionControl(View);
@@ -172,14 +173,14 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   // The mouse on the image goes to the current tool of the palette.
   connect(View, &TMyCustomImage::ImageMouseDown, this,
           [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
-            if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 0, Button, Shift, Client);
+            ShellPart<IToolsPalettePart>().ToolMouse(this, 0, Button, Shift, Client);
           });
   connect(View, &TMyCustomImage::ImageMouseMove, this, [this](Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
-    if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 1, Qt::NoButton, Shift, Client);
+    ShellPart<IToolsPalettePart>().ToolMouse(this, 1, Qt::NoButton, Shift, Client);
   });
   connect(View, &TMyCustomImage::ImageMouseUp, this,
           [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
-            if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 2, Button, Shift, Client);
+            ShellPart<IToolsPalettePart>().ToolMouse(this, 2, Button, Shift, Client);
           });
 
   FLayerNav = new TLayerNavigator(this, FImage.get());
@@ -310,20 +311,20 @@ void TNewImgForm::ActivateImageWindow() {
   if (ActiveImageForm == this) return;
   ActiveImageForm = this;
   HideOtherSelections();
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
   update();
   if (FirstActivate) {
     FirstActivate = false;
   } else {
     FMain->RestaureZoom();
     if (FlagSel >= 0) Sel->setVisible(FlagSel > 0);
-    if (Sel->Visible() && ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected() && ShellHooks.SelectTool)
-      ShellHooks.SelectTool(0);
+    if (Sel->Visible() && ShellPart<IToolsPalettePart>().LayerToolSelected())
+      ShellPart<IToolsPalettePart>().SelectTool(0);
     FlagSel = -1;
   }
   CheckWindowMenuItem(this);
   FMain->MajMenus();
-  if (ShellHooks.VerifierSelModeEtPopup) ShellHooks.VerifierSelModeEtPopup();
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
   FMain->AfficherInfos();
 }
 
@@ -353,7 +354,7 @@ void TNewImgForm::SetSelVertices(TRectVertices& P, bool BottomRight) {
   Sel->SetShape(ssPolygon);
   View->SetSelShape(ssRect);
   UneSelection = true;
-  if (ShellHooks.EnableSelectionButton) ShellHooks.EnableSelectionButton(true);
+  ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
 }
 
 // --- Closing.
@@ -366,7 +367,7 @@ bool TNewImgForm::FormCloseQuery() {
     return false;
   }
   if (QWidget* Dialog = FMain->DialogueForm()) {
-    if (ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
+    if (ShellPart<IPluginHostPart>().PluginLoaded()) return false;
     Dialog->close();
   }
   CanClose = VerifEnregistrement();
@@ -696,3 +697,8 @@ int LayerIndexOfBitmap(const TBitmap* Bitmap) {
   }
   return -1;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetImgFormState);
+}  // namespace
