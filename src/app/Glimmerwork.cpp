@@ -12,7 +12,7 @@
 #include "shell/Main.h"
 #include "shell/MainTools.h"
 #include "shell/MainPrintProps.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "tools/LineBrush24.h"
 
 // The program's version record, read by the about box and by other programs.
@@ -31,11 +31,39 @@ namespace {
 // every part of the program reads its texts from the store the pack fills.
 bool ApplyLanguagePack() {
   TranslationHooks.ShowCandidate = [](const QString& FileName) {
-    if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(FileName);
+    ShellPart<ISplashPart>().SetSplashAction(FileName);
   };
   LanguageLoaded = FindTranslation();
   return LanguageLoaded;
 }
+
+class TLanguagePackPart : public ILanguagePackPart {
+ public:
+  bool FindTranslation() override { return ApplyLanguagePack(); }
+  bool PrintUnitInches() override { return LanguagePrintUnit != 0; }
+};
+
+class TDesktopPart : public IDesktopIntegrationPart {
+ public:
+  void RegisterAssociations(const QString& ProgramPath, bool Force) override {
+    RegisterAssociationsFor(ProgramPath, Force);
+  }
+};
+
+// FreeImage from the plug-ins folder, else the system's library; without it the
+// built-in formats still open and save.
+class TImageLibraryPart : public IImageLibraryPart {
+ public:
+  bool BindImageLibrary(const QString& Folder) override {
+    SetFreeImagePath(Folder);
+    LoadFreeImage();
+    return FreeImageLoaded();
+  }
+};
+
+TLanguagePackPart LanguagePack;
+TDesktopPart Desktop;
+TImageLibraryPart ImageLibrary;
 
 }  // namespace
 
@@ -47,23 +75,12 @@ int main(int argc, char** argv) {
   else
     Args[0] = QApplication::applicationFilePath();
   InitApplication(Args);
-  ShellHooks.FindTranslation = ApplyLanguagePack;
-  ShellHooks.PrintUnitInches = [] { return LanguagePrintUnit != 0; };
-  ShellHooks.RegisterAssociations = RegisterAssociationsFor;
-  // FreeImage from the plug-ins folder, else the system's library; without it the
-  // built-in formats still open and save.
-  ShellHooks.BindImageLibrary = [](const QString& Folder) {
-    SetFreeImagePath(Folder);
-    LoadFreeImage();
-    return FreeImageLoaded();
-  };
-  // The file a layer was handed to another program in goes when the program ends.
-  ShellHooks.DeleteLayerSwapFile = [] { DeleteLayerSwapFile(); };
+  InstallShellPart<ILanguagePackPart>(&LanguagePack);
+  InstallShellPart<IDesktopIntegrationPart>(&Desktop);
+  InstallShellPart<IImageLibraryPart>(&ImageLibrary);
   InstallBrushLineRenderer();
   // The splash box shows the start-up's steps until the main window's first paint.
-  InstallSplashHooks();
-  // Saving asks the options of the format (quality, compression...).
-  InstallSaveOptionsHook();
+  InstallSplashPart();
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;

@@ -1,4 +1,5 @@
 #include "controls/DlgColors.h"
+#include "platform/ProgramState.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -57,3 +58,8 @@ void ResetStyleColors() {
   UIMenuHighlightColor = clMenuHighlight;
   UILightnessLevel = 40;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetStyleColors);
+}  // namespace

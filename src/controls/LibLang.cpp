@@ -1,4 +1,5 @@
 #include "controls/LibLang.h"
+#include "platform/ProgramState.h"
 
 
 QString LibImageFileDesc = QString::fromUtf8("Glimmerwork Image");
@@ -170,3 +171,8 @@ QString FormatLibText(const QString& Text, const QVariantList& Args) {
     if (*T.Text == Text || T.Text == &Text) return FormatLibText(Text, QString::fromUtf8(T.BuiltIn), Args);
   return FormatLibText(Text, Text, Args);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetLibTexts);
+}  // namespace

@@ -1,21 +1,14 @@
 #include "controls/MainServices.h"
+#include "platform/ProgramState.h"
 
 #include <QAction>
 
 #include "controls/FoncUtils.h"
 
 TLastFilter LastFilter;
-bool AutoResetOption = true;
-bool PreserveExif = true;
-bool AutoToneMap = true;
-bool SaveDefault = false;
+TMainPreferences MainPreferences;
 
-void ResetMainPreferences() {
-  AutoResetOption = true;
-  PreserveExif = true;
-  AutoToneMap = true;
-  SaveDefault = false;
-}
+void ResetMainPreferences() { MainPreferences = TMainPreferences(); }
 
 namespace {
 TMainServices* gServices = nullptr;
@@ -26,6 +19,16 @@ void ResetLastFilter() { LastFilter = TLastFilter(); }
 TMainServices* MainServices() { return gServices; }
 void SetMainServices(TMainServices* Services) { gServices = Services; }
 
-QString TMainServices::TitreMenu(const QAction* M) {
+IActiveDocument* ActiveDoc() { return gServices; }
+ICommandHost* CommandHost() { return gServices; }
+IChrome* Chrome() { return gServices; }
+IFolders* Folders() { return gServices; }
+
+QString ICommandHost::TitreMenu(const QAction* M) {
   return M ? CleanMenuCaption(M->text()) : QString();
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetMainPreferences) && RegisterStateReset(ResetLastFilter);
+}  // namespace

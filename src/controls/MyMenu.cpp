@@ -1,4 +1,5 @@
 #include "controls/MyMenu.h"
+#include "platform/ProgramState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -572,3 +573,8 @@ void DoneMyMenu() {
   }
   SetShortCutToTextProc(nullptr);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetMenuState);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "document/LayerStream.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -762,3 +763,8 @@ int TRecordInflater::Run() {
   FActions.clear();
   return Failed;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(LayerStreamState::Reset);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "document/LayerUtils.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,3 +266,8 @@ void AutoCropLayerBitmaps(TBitmap* Bitmap, TBitmap* Mask, TPoint& Pos) {
   CropBitmap(Mask, R);
   Pos = {Pos.X + R.Left, Pos.Y + R.Top};
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetLayerUtilsHooks);
+}  // namespace

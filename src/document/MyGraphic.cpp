@@ -1,4 +1,5 @@
 #include "document/MyGraphic.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <optional>
@@ -1572,3 +1573,8 @@ void TMyImageLayeredReg::LoadFromFile(const QString& FileName) {
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
   LoadFromStream(F);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetLayerHooks);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "document/ShapeManager.h"
+#include "platform/ProgramState.h"
 
 #include <QFile>
 #include <algorithm>
@@ -1188,3 +1189,8 @@ bool TShapeManager::LoadFromFile(const QString& FileName, TMyShape& AShape, TRec
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
   return LoadFromStream(F, AShape, ABounds);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetShapeSettings);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "document/TxtData.h"
+#include "platform/ProgramState.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -417,3 +418,8 @@ TPoint NewTextLayerPos(int Width, int Height, const TRect& OldSel, const TRect& 
   P.Y = std::max(0, std::min(P.Y, ImageHeight - Height));
   return P;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetTextDataHooks);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "document/Undo.h"
+#include "platform/ProgramState.h"
 
 #include <cmath>
 
@@ -655,3 +656,8 @@ void TUndoExpandLayer::Redo() {
   }
   TUndoLayerItem::Redo();
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(UndoState::Reset);
+}  // namespace

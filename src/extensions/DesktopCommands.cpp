@@ -1,4 +1,5 @@
 #include "extensions/DesktopCommands.h"
+#include "platform/ProgramState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,3 +117,8 @@ bool WriteTextFileSafely(const QString& FileName, const QString& Text) {
     return false;
   }
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetDesktopCommandRunner);
+}  // namespace

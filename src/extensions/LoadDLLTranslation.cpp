@@ -1,4 +1,5 @@
 #include "extensions/LoadDLLTranslation.h"
+#include "platform/ProgramState.h"
 
 #include <dlfcn.h>
 
@@ -139,3 +140,8 @@ void ResetLanguageState() {
   ResetTextStore();
   LayeredFileErrorText = QStringLiteral("Fichier de données invalide !");
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetLanguageState);
+}  // namespace

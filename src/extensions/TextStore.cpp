@@ -1,4 +1,5 @@
 #include "extensions/TextStore.h"
+#include "platform/ProgramState.h"
 
 #include <cstring>
 #include <iterator>
@@ -65,3 +66,8 @@ void ResetTextStore() {
   ResetLibTexts();
   OeAll = QString::fromUtf8(OeAllBuiltIn);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetTextStore);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "extensions/Wallpaper.h"
+#include "platform/ProgramState.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -153,3 +154,8 @@ void SetDesktopWallpaper(TBitmap* Bitmap, const QString& FileName, bool Tile, bo
   if (Colors > 0 && Colors <= 256) SetBitmapColorCount(&Fitted, Colors, true, nullptr);
   if (SaveBitmapFile(FileName, &Fitted)) WriteWallpaperKeys(FileName, Tile, Stretch);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetWallpaperHooks);
+}  // namespace

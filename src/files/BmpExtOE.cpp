@@ -1,4 +1,5 @@
 #include "files/BmpExtOE.h"
+#include "platform/ProgramState.h"
 
 #include <QFileInfo>
 
@@ -185,3 +186,8 @@ QString DefaultExtOfType(const TFileTypeItems& FileTypes, int Index) {
   if (M.startsWith(QLatin1Char('*'))) M.remove(0, 1);
   return M;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetFileTypes);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "files/BmpOE2.h"
+#include "platform/ProgramState.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -11,7 +12,7 @@
 #include <cmath>
 
 #include "controls/LibLang.h"
-#include "controls/MainServices.h"
+#include "controls/Preferences.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
 #include "files/BmpConvert.h"
@@ -705,3 +706,8 @@ QString OpenProgramDialog(const QString& Title, const QString& Description) {
   if (!Title.isEmpty()) D.setWindowTitle(Title);
   return Run(D) ? FirstSelected(D) : QString();
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetFileErrorMessage) && RegisterStateReset(ResetFileDialogRunner) && RegisterStateReset(ResetOptionsOE) && RegisterStateReset(ResetLastFileInfo);
+}  // namespace

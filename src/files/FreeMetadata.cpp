@@ -1,4 +1,5 @@
 #include "files/FreeMetadata.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -476,3 +477,8 @@ bool MetadataToStrings(const TMetadata& M, int Model, QStringList* Lines, bool I
   }
   return true;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetExifClock);
+}  // namespace

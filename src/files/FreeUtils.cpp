@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "controls/MainServices.h"
+#include "controls/Preferences.h"
 #include "files/FreeMetadata.h"
 #include "files/HdrImg.h"
 #include "files/HdrTonMap.h"

@@ -1,4 +1,5 @@
 #include "files/Icon.h"
+#include "platform/ProgramState.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -272,3 +273,8 @@ void TIconForm::hideEvent(QHideEvent* Event) {
   PreviewImage->clear();
   TMainDialogForm::hideEvent(Event);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetIconSaveDialog);
+}  // namespace

@@ -1,7 +1,7 @@
 // The pattern, the current pattern and the fills from a pattern file.
 #include "files/Pattern.h"
 
-#include "controls/MainServices.h"
+#include "controls/Folders.h"
 #include "files/BmpConvert.h"
 #include "files/BmpOE2.h"
 #include "pixel/BmpData24.h"
@@ -14,7 +14,7 @@ namespace {
 TPattern32 GlobalPattern;
 
 QString PatternFolder() {
-  TMainServices* S = MainServices();
+  IFolders* S = Folders();
   return S ? S->MotifDir() : QString();
 }
 

@@ -1,4 +1,5 @@
 #include "pixel/FilterEvent.h"
+#include "platform/ProgramState.h"
 
 #include <chrono>
 
@@ -135,3 +136,8 @@ void TFilterGraphicProgress::GraphicProgress(void*, TProgressStage Stage, uint8_
 void TFilterGraphicProgress::ZStreamProgress(bool Compressing, double CompressionRate) {
   ProgressStep(1, Compressing ? Trunc(CompressionRate) : 50);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetProgressState);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "pixel/Parallel.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -145,3 +146,8 @@ TScratch::~TScratch() {
 }
 
 }  // namespace Parallel
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(Parallel::ResetMaxThreads);
+}  // namespace

@@ -26,7 +26,7 @@
 #include "extensions/TextStore.h"
 #include "platform/InfosApp.h"
 #include "shell/Commun.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 const QString ProductWebSite = QStringLiteral("https://glimmerwork.org");
 const QString ProductLegalNotice = QStringLiteral("© 2021 The Glimmerwork developers. All rights reserved.");
@@ -304,8 +304,17 @@ void FreeSplashBox() {
   SplashForm = nullptr;
 }
 
-void InstallSplashHooks() {
-  ShellHooks.ShowSplash = ShowSplashBox;
-  ShellHooks.SetSplashAction = SetSplashBoxAction;
-  ShellHooks.FreeSplash = FreeSplashBox;
-}
+namespace {
+
+class TSplashBoxPart : public ISplashPart {
+ public:
+  void ShowSplash() override { ShowSplashBox(); }
+  void SetSplashAction(const QString& Action) override { SetSplashBoxAction(Action); }
+  void FreeSplash() override { FreeSplashBox(); }
+};
+
+TSplashBoxPart SplashBoxPart;
+
+}  // namespace
+
+void InstallSplashPart() { InstallShellPart<ISplashPart>(&SplashBoxPart); }

@@ -78,5 +78,5 @@ extern TAProposForm* SplashForm;
 void ShowSplashBox();
 void SetSplashBoxAction(const QString& Action);
 void FreeSplashBox();
-// Installs the three splash calls of the start-up into the shell's hooks.
-void InstallSplashHooks();
+// Installs the splash box as the start-up's splash part.
+void InstallSplashPart();

@@ -26,7 +26,7 @@
 #include "files/BmpExtOE.h"
 #include "shell/Dir.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 QString FormatCaption(const QString& Text, int Form) {
   QString S = CleanMenuCaption(Text);
@@ -197,7 +197,7 @@ QString FileOperation(const QString& Title, const QString& FileName, int Operati
 }
 
 QString FolderSiblingFile(const QString& FileName, int Which) {
-  if (ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading()) {
+  if (ShellPart<IImageExplorerPart>().ExplorerLoading()) {
     Warn(GetTrDlgImage12);
     return QString();
   }

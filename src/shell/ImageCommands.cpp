@@ -18,7 +18,7 @@
 #include "pixel/RectUtils.h"
 #include "pixel/Textures.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void EllipseOf(P p) {
     EllipseTransform(Before, p.Bitmap, clNone, p.Rect, amBicubic);
     ClearMaskedPixels(p.Bitmap, p.Mask);
   } else {
-    const TColor Back = ShellHooks.PaletteColor ? ShellHooks.PaletteColor(true) : clWhite;
+    const TColor Back = ShellPart<IToolsPalettePart>().PaletteColor(true);
     EllipseTransform(Before, p.Bitmap, Back, p.Rect, amBicubic);
   }
 }

@@ -1,4 +1,5 @@
 #include "shell/ImgForm.h"
+#include "platform/ProgramState.h"
 
 
 #include <QAction>
@@ -21,7 +22,7 @@
 #include "extensions/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -157,7 +158,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->AutoSelectLayer = Owner->SelCalqueAuto;
   FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
   if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(omAllways);
-  if (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected())
+  if (ShellPart<IToolsPalettePart>().LayerToolSelected())
     FImage->SetDrawLayerActiveBounds(Owner->LimitesCalqueActif);
 
   Sel = new TSelectionControl(View);
@@ -314,20 +315,20 @@ void TNewImgForm::ActivateImageWindow() {
   if (ActiveImageForm == this) return;
   ActiveImageForm = this;
   HideOtherSelections();
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
   update();
   if (FirstActivate) {
     FirstActivate = false;
   } else {
     FMain->RestaureZoom();
     if (FlagSel >= 0) Sel->setVisible(FlagSel > 0);
-    if (Sel->Visible() && ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected() && ShellHooks.SelectTool)
-      ShellHooks.SelectTool(0);
+    if (Sel->Visible() && ShellPart<IToolsPalettePart>().LayerToolSelected())
+      ShellPart<IToolsPalettePart>().SelectTool(0);
     FlagSel = -1;
   }
   CheckWindowMenuItem(this);
   FMain->MajMenus();
-  if (ShellHooks.VerifierSelModeEtPopup) ShellHooks.VerifierSelModeEtPopup();
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
   FMain->AfficherInfos();
 }
 
@@ -357,7 +358,7 @@ void TNewImgForm::SetSelVertices(TRectVertices& P, bool BottomRight) {
   Sel->SetShape(ssPolygon);
   View->SetSelShape(ssRect);
   UneSelection = true;
-  if (ShellHooks.EnableSelectionButton) ShellHooks.EnableSelectionButton(true);
+  ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
 }
 
 // --- Closing.
@@ -370,7 +371,7 @@ bool TNewImgForm::FormCloseQuery() {
     return false;
   }
   if (QWidget* Dialog = FMain->DialogueForm()) {
-    if (ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
+    if (ShellPart<IPluginHostPart>().PluginLoaded()) return false;
     Dialog->close();
   }
   CanClose = VerifEnregistrement();
@@ -700,3 +701,8 @@ int LayerIndexOfBitmap(const TBitmap* Bitmap) {
   }
   return -1;
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetImgFormState);
+}  // namespace

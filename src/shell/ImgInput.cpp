@@ -10,7 +10,7 @@
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -40,22 +40,22 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
   if (auto* Pipette = qobject_cast<TPipetteForm*>(FMain->PipetteForm()); Pipette && OverImage(this, Image))
     Pipette->ChangerCouleur(FImage->GetColor(Image.X, Image.Y, true));
   if (FMain->DialogueForm() || (Button != Qt::LeftButton && Button != Qt::RightButton)) return;
-  if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 0, Button, Shift, Client);
+  ShellPart<IToolsPalettePart>().ToolMouse(this, 0, Button, Shift, Client);
 }
 
 void TNewImgForm::ImgMouseMove(Qt::KeyboardModifiers Shift, TPoint Client) {
   if (this != ActiveImageForm || FMain->DialogueForm()) return;
-  if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 1, Qt::NoButton, Shift, Client);
+  ShellPart<IToolsPalettePart>().ToolMouse(this, 1, Qt::NoButton, Shift, Client);
 }
 
 void TNewImgForm::ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client) {
   if (this != ActiveImageForm || FMain->DialogueForm()) return;
   if (Button != Qt::LeftButton && Button != Qt::RightButton) return;
   // The layer tool's right click opens the layer popup at the pointer.
-  if (Button == Qt::RightButton && ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected())
+  if (Button == Qt::RightButton && ShellPart<IToolsPalettePart>().LayerToolSelected())
     if (QMenu* Pop = FMain->findChild<QMenu*>(QStringLiteral("PopCalque")))
       Pop->popup(View->viewport()->mapToGlobal(QPoint(Client.X, Client.Y)));
-  if (ShellHooks.ToolMouse) ShellHooks.ToolMouse(this, 2, Button, Shift, Client);
+  ShellPart<IToolsPalettePart>().ToolMouse(this, 2, Button, Shift, Client);
 }
 
 void TNewImgForm::ImgDblClick() {

@@ -20,7 +20,7 @@
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -42,7 +42,7 @@ TLayerItem* Cur() { return Img() ? Img()->CurrentLayer() : nullptr; }
 TLayerList* List() { return Img() ? Img()->Layers() : nullptr; }
 
 void SelectLayerTool() {
-  if (ShellHooks.SelectTool) ShellHooks.SelectTool(LayerTool);
+  ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
 }
 
 // The view and the current layer's thumbnail show the change.

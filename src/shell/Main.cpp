@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,11 +41,12 @@
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
+#include "files/ExData.h"
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
 #include "extensions/TextStore.h"
 #include "shell/APropos.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
 
 TMainForm* MainForm = nullptr;
@@ -153,8 +155,8 @@ TMainForm::TMainForm(QWidget* Parent)
   LoadToolCursors();
   AddShortcut = true;
 
-  const bool Translated = ShellHooks.FindTranslation && ShellHooks.FindTranslation();
-  if (Translated && ShellHooks.PrintUnitInches && ShellHooks.PrintUnitInches()) FUniteDefautPrn = 1;
+  const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
+  if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
 
   // The colour pickers' drop-down colours follow the style.
   PopupFrameColor = HighlightColor;
@@ -199,16 +201,16 @@ TMainForm::TMainForm(QWidget* Parent)
   // Plug-ins, the image-file library and the 8bf host, unless switched off.
   PnlPlugins->hide();
   FlagPlugins = false;
-  if (!NoPluginsSwitch && ChargerPlugins && ShellHooks.LoadPlugins)
-    FlagPlugins = ShellHooks.LoadPlugins(PluginDir, PluginButtonList) > 0;
+  if (!NoPluginsSwitch && ChargerPlugins)
+    FlagPlugins = ShellPart<IPluginHostPart>().LoadPlugins(PluginDir, PluginButtonList) > 0;
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
   if (!NoPluginsSwitch) {
-    if (ShellHooks.BindImageLibrary && ShellHooks.BindImageLibrary(PluginDir)) AddImageLibraryAbout();
-    if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(QStringLiteral("8BF"));
-    if (ShellHooks.Init8bfHost) ShellHooks.Init8bfHost(PluginDir, PS8bfDir);
+    if (ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
+    ShellPart<ISplashPart>().SetSplashAction(QStringLiteral("8BF"));
+    ShellPart<IPluginHostPart>().Init8bfHost(PluginDir, PS8bfDir);
   }
-  if (ShellHooks.SetSplashAction) ShellHooks.SetSplashAction(TitreMenu(MenuParams));
+  ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
 
   ResetLastFilter();
   // The copy and paste items follow the clipboard, whoever changes it.
@@ -235,7 +237,7 @@ TMainForm::TMainForm(QWidget* Parent)
   MsgDlgBeforeShow = [this](QDialog*) { DebutDialogueEx(); };
   MsgDlgAfterShow = [this](QDialog*) { FinDialogueEx(); };
 
-  const bool ShellExt = ShellHooks.ShellExtensionPresent && ShellHooks.ShellExtensionPresent();
+  const bool ShellExt = ShellPart<IDesktopIntegrationPart>().ShellExtensionPresent();
   MenuExtensionShell->setVisible(ShellExt);
   MenuSepExtensionShell->setVisible(ShellExt);
 
@@ -421,7 +423,7 @@ void TMainForm::FormShow() {
   if (FShown) return;
   FShown = true;
   if (NeedDoMaximize) setWindowState(windowState() | Qt::WindowMaximized);
-  if (ShellHooks.CreateToolsPalette) ShellHooks.CreateToolsPalette();
+  ShellPart<IToolsPalettePart>().CreateToolsPalette();
 }
 
 void TMainForm::FormPaint() {
@@ -431,9 +433,9 @@ void TMainForm::FormPaint() {
   // While a long save or load waits for its workers the window keeps painting; user input
   // waits until the command is over.
   Progress::IdleHook = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-  if (ShellHooks.FreeSplash) ShellHooks.FreeSplash();
-  if (ToolsPaletteVisible && ShellHooks.ShowToolsPalette) ShellHooks.ShowToolsPalette();
-  if (MenuExplore->isChecked() && ShellHooks.ShowImageExplorer) ShellHooks.ShowImageExplorer();
+  ShellPart<ISplashPart>().FreeSplash();
+  if (ToolsPaletteVisible) ShellPart<IToolsPalettePart>().ShowToolsPalette();
+  if (MenuExplore->isChecked()) ShellPart<IImageExplorerPart>().ShowImageExplorer();
   OpenCommandLineFiles();
   TempFileSwitch = false;
   activateWindow();
@@ -448,16 +450,13 @@ void TMainForm::OpenCommandLineFiles() {
   for (int i = 0; i < Count; ++i) {
     const QString& Arg = CommandLineArgs[i];
     if (Arg.isEmpty() || Arg[0] == u'-') continue;
-    if (ShellHooks.OpenFile)
-      ShellHooks.OpenFile(Arg, TempFileSwitch);
-    else
-      Ouvrir(Arg, true, true);
+    Ouvrir(Arg, true, true);
   }
-  if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
 }
 
 bool TMainForm::FormCloseQuery() {
-  if (ShellHooks.BatchRunning && ShellHooks.BatchRunning()) {
+  if (ShellPart<IBatchPart>().BatchRunning()) {
     ShowMsgDlg(GetTrDlgBatch3, mtWarning, mbOK, QString());
     return false;
   }
@@ -486,7 +485,8 @@ void TMainForm::FormDestroy() {
   SaveMainSettings();
   ClearSnapshots();
   ListeFichiers.clear();
-  if (ShellHooks.DeleteLayerSwapFile) ShellHooks.DeleteLayerSwapFile();
+  // The temporary file written when a layer was opened in another program.
+  DeleteLayerSwapFile();
   Progress::ProgressHook = nullptr;
   Progress::IdleHook = nullptr;
   MsgDlgBeforeShow = nullptr;
@@ -526,51 +526,51 @@ void TMainForm::AppMouseMove() {
     return;
   }
   InitPosition();
-  if (!SelectionDrawing() && ShellHooks.EndCombineSelMode) ShellHooks.EndCombineSelMode();
-  if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
+  if (!SelectionDrawing()) ShellPart<IToolsPalettePart>().EndCombineSelMode();
+  ShellPart<IToolsPalettePart>().HideBrushCursor();
 }
 
 void TMainForm::StartPopup() {
   InitPosition();
-  if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
+  ShellPart<IToolsPalettePart>().HideBrushCursor();
 }
 
 void TMainForm::EndPopup() {
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 void TMainForm::CheckForeground() {
   const bool Foreground = QApplication::activeWindow() != nullptr;
   if (Foreground == AppInForeground) return;
   AppInForeground = Foreground;
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 bool TMainForm::AppShortCut(int Key) {
-  if (Key == Qt::Key_Tab && ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
-  if (ShellHooks.BatchRunning && ShellHooks.BatchRunning()) {
-    if (ShellHooks.StopBatch) ShellHooks.StopBatch();
+  if (Key == Qt::Key_Tab && ShellPart<IPluginHostPart>().PluginLoaded()) return false;
+  if (ShellPart<IBatchPart>().BatchRunning()) {
+    ShellPart<IBatchPart>().StopBatch();
     return true;
   }
-  if (Key == Qt::Key_Escape && ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading()) {
-    if (ShellHooks.StopExplorerLoading) ShellHooks.StopExplorerLoading();
+  if (Key == Qt::Key_Escape && ShellPart<IImageExplorerPart>().ExplorerLoading()) {
+    ShellPart<IImageExplorerPart>().StopExplorerLoading();
     return true;
   }
   if (Key == Qt::Key_F5) {
     if (FVerticesMode > 0 || FDialogueForm || SelectionDrawing()) return false;
     MenuExplore->setChecked(true);
-    if (ShellHooks.ShowImageExplorer) ShellHooks.ShowImageExplorer();
+    ShellPart<IImageExplorerPart>().ShowImageExplorer();
     return true;
   }
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
-    return ShellHooks.ValidateEditControls && ShellHooks.ValidateEditControls();
+    return ShellPart<IToolsPalettePart>().ValidateEditControls();
   return false;
 }
 
 void TMainForm::AppActivate() { CheckForeground(); }
 
 void TMainForm::AppDeactivate() {
-  if (ShellHooks.ValidateEditControls) ShellHooks.ValidateEditControls();
+  ShellPart<IToolsPalettePart>().ValidateEditControls();
   AppInForeground = false;
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
 }

@@ -14,6 +14,7 @@
 
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
+#include "document/DocumentFacts.h"
 #include "files/BmpOE2.h"
 #include "shell/ImgForm.h"
 #include "shell/SelMask.h"
@@ -308,6 +309,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool SelInvert() const override;
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const override;
   TRect LaSelection() const override;
+  // The active document's selection frame as the document facts take it.
+  TSelectionState SelectionState() const;
   QString NomFichier() const override;
   void SetNomFichier(const QString& Value) override;
   bool UneSelection() const override;

@@ -15,7 +15,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ bool KeyedBackground(const TMainForm* F) {
 }
 
 void SelectTool(int Tool) {
-  if (ShellHooks.SelectTool) ShellHooks.SelectTool(Tool);
+  ShellPart<IToolsPalettePart>().SelectTool(Tool);
 }
 
 void CopyClick(TMainForm* F, QObject* Sender) {
@@ -181,7 +181,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
   F->MasquerSelection();
   UpdateAllImageWindows();
   const QString Caption = NextLayerName(F->Image());
-  const TColor Fore = ShellHooks.PaletteColor ? ShellHooks.PaletteColor(false) : clBlack;
+  const TColor Fore = ShellPart<IToolsPalettePart>().PaletteColor(false);
   if (ReportRead(MaskOnly ? PasteMaskAsLayer(F, Caption, Fore) : PasteImageAndMaskAsLayer(F, Caption))) return;
   SelectTool(13);
   F->PreparerUndo(miCreateLayer, QStringLiteral("Collage spécial"));
@@ -340,7 +340,4 @@ void CreateClipboardCommands(TMainForm* F) {
     M->MajMenus();
   });
   QObject::connect(Edit, &QMenu::aboutToShow, F, [F] { EditMenuState(F); });
-
-  // Repeat of a pattern fill is offered only while a pattern exists.
-  if (!ShellHooks.PatternDefined) ShellHooks.PatternDefined = [] { return !CurrentPattern->BmpEmpty(); };
 }

@@ -37,7 +37,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
 #include "shell/SelectionMenu.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -424,7 +424,7 @@ bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
   ActiveImageForm->Sel->SetBmpSelRect(R);
   ActiveImageForm->Sel->setVisible(true);
   ActiveImageForm->UneSelection = true;
-  if (ShellHooks.SelectTool) ShellHooks.SelectTool(0);
+  ShellPart<IToolsPalettePart>().SelectTool(0);
   AfficherInfos();
   return true;
 }
@@ -464,7 +464,6 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
 }
 
 bool TMainForm::MouseOverActiveImage() const {
-  if (ShellHooks.MouseOverImage && ShellHooks.MouseOverImage()) return true;
   if (!ActiveImageForm || !ActiveImageForm->isVisible()) return false;
   const QWidget* Port = ActiveImageForm->View->viewport();
   return Port->rect().contains(Port->mapFromGlobal(QCursor::pos()));
@@ -477,5 +476,4 @@ void TMainForm::EnableImageWindowsFor(bool Enabled, bool SpareActive) {
     ::EnableImageWindows();
   else
     ::DisableImageWindows(SpareActive ? ActiveImageForm : nullptr);
-  if (ShellHooks.EnableImageWindows) ShellHooks.EnableImageWindows(Enabled, SpareActive);
 }

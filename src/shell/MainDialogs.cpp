@@ -5,20 +5,20 @@
 #include <QLineEdit>
 
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 void TMainForm::SetDialogueForm(QWidget* Form) {
   if (Form == FDialogueForm) return;
   FDialogueForm = Form;
   const bool Free = !Form && FVerticesMode == 0;
-  if (ShellHooks.VerifierSelModeEtPopup) ShellHooks.VerifierSelModeEtPopup();
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
   if (!Free) InitPosition();
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
   SetHintsEnabled(Free);
   if (PnlPlugins->isVisible()) PnlPlugins->setEnabled(Free);
-  if (ShellHooks.EnablePalettes) ShellHooks.EnablePalettes(Free);
+  ShellPart<IToolsPalettePart>().EnablePalettes(Free);
   EnableImageWindowsFor(Free, true);
-  if (FVerticesMode == 2 && ShellHooks.EnablePathControl) ShellHooks.EnablePathControl(!Form);
+  if (FVerticesMode == 2) ShellPart<IToolsPalettePart>().EnablePathControl(!Form);
   if (Free) {
     activateWindow();
     setFocus();
@@ -37,7 +37,7 @@ void TMainForm::SetModalForm(QWidget* Form) {
 }
 
 void TMainForm::DialogueStateFor(QWidget* Form) {
-  if (ShellHooks.EnablePalettes) ShellHooks.EnablePalettes(!Form);
+  ShellPart<IToolsPalettePart>().EnablePalettes(!Form);
   if (Form) {
     DebutDialogueEx();
   } else {
@@ -72,10 +72,10 @@ void TMainForm::PreparerModule(QWidget* Form) {
 void TMainForm::DebutDialogueEx() {
   ++FDialogueEnCours;
   InitPosition();
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 void TMainForm::FinDialogueEx() {
   --FDialogueEnCours;
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
 }

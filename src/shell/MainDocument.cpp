@@ -14,6 +14,7 @@
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
+#include "document/DocumentFacts.h"
 #include "document/TxtData.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/RectUtils.h"
@@ -23,7 +24,7 @@
 
 #include "document/TxtData.h"
 #include "extensions/TextStore.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 namespace {
 
@@ -174,34 +175,27 @@ void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
 
 TMyImageLayered* TMainForm::Image() const { return ActiveImageForm ? ActiveImageForm->Image() : nullptr; }
 TLayerItem* TMainForm::CurrentLayer() const { return ActiveImageForm ? ActiveImageForm->Image()->CurrentLayer() : nullptr; }
-TBitmap* TMainForm::LeBitmap() const { return CurrentLayer() ? CurrentLayer()->Bitmap() : nullptr; }
-TBitmap* TMainForm::LeMasque() const { return CurrentLayer() ? CurrentLayer()->Mask() : nullptr; }
-
-TBitmap* TMainForm::LeFond() const {
-  const TLayerItem* B = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
-  return B ? B->Bitmap() : nullptr;
-}
+TBitmap* TMainForm::LeBitmap() const { return ::LeBitmap(Image()); }
+TBitmap* TMainForm::LeMasque() const { return ::LeMasque(Image()); }
+TBitmap* TMainForm::LeFond() const { return ::LeFond(Image()); }
 
 TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm ? &ActiveImageForm->ListeUndo : nullptr; }
 
-bool TMainForm::Mode16M() const {
-  // The document counts 0 for true colour and -1 for a background with a mask.
-  return ActiveImageForm && (NbCouleurs() <= 0 || NbCouleurs() > 256);
+TSelectionState TMainForm::SelectionState() const {
+  TSelectionState S;
+  if (!ActiveImageForm) return S;
+  S.Visible = ActiveImageForm->SelVisible();
+  S.Inverted = ActiveImageForm->SelInvert();
+  S.Shaped = ActiveImageForm->SelShape() != ssRect;
+  S.Rect = ActiveImageForm->SelRect();
+  return S;
 }
 
-bool TMainForm::ModeRGBA(bool CheckBkgVisible) const {
-  const TLayerItem* B = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
-  if (!B) return false;
-  if (B->Mask() && !B->Mask()->Empty()) return true;
-  return CheckBkgVisible && (!B->Visible || B->Opacity < 100);
-}
-
-bool TMainForm::HasAlpha() const { return LeMasque() && !LeMasque()->Empty(); }
-bool TMainForm::DessinerSurAlpha() const { return DessinAlpha && HasAlpha(); }
-
-bool TMainForm::PlainSelection() const {
-  return UneImage() && Mode16M() && (!ActiveImageForm->SelVisible() || (!ActiveImageForm->SelInvert() && ActiveImageForm->SelShape() == ssRect));
-}
+bool TMainForm::Mode16M() const { return ::Mode16M(Image()); }
+bool TMainForm::ModeRGBA(bool CheckBkgVisible) const { return ::ModeRGBA(Image(), CheckBkgVisible); }
+bool TMainForm::HasAlpha() const { return ::HasAlpha(Image()); }
+bool TMainForm::DessinerSurAlpha() const { return ::DessinerSurAlpha(Image(), DessinAlpha); }
+bool TMainForm::PlainSelection() const { return ::PlainSelection(Image(), SelectionState()); }
 
 bool TMainForm::SelVisible() const { return ActiveImageForm && ActiveImageForm->SelVisible(); }
 
@@ -210,22 +204,11 @@ bool TMainForm::SelInvert() const { return ActiveImageForm && ActiveImageForm->S
 std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int Flag) const {
   const TLayerItem* L = CurrentLayer();
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return nullptr;
-  if (ShellHooks.WholeLayerSelectionMask) return ShellHooks.WholeLayerSelectionMask(Inverted, Flag);
   // The selection's own shape (ellipse, polygon, traced outline...), sharp for flag 0.
   return ::WholeLayerSelectionMask(SelMaskTarget(), Inverted, Flag != 0);
 }
 
-TRect TMainForm::LaSelection() const {
-  const TLayerItem* L = CurrentLayer();
-  if (!L || !L->Bitmap()) return TRect();
-  const TMyImageLayered* Img = ActiveImageForm->Image();
-  if (ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) return Img->BmpToLayer(ActiveImageForm->SelRect());
-  if (ActiveImageForm->SelVisible()) {
-    const TBitmap* B = LeFond();
-    return Img->BmpToLayer(TRect(0, 0, B ? B->Width() : 0, B ? B->Height() : 0));
-  }
-  return TRect(0, 0, L->Bitmap()->Width(), L->Bitmap()->Height());
-}
+TRect TMainForm::LaSelection() const { return ::LaSelection(Image(), SelectionState()); }
 
 QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier : QString(); }
 
@@ -255,7 +238,7 @@ bool TMainForm::SelectionDrawing() const {
   if (!ActiveImageForm) return false;
   // The rubber band is being drawn, or the frame moved or resized with the mouse.
   if (ActiveImageForm->View->Selecting() || ActiveImageForm->Sel->UpdatingSel()) return true;
-  return ShellHooks.SelectionDrawing && ShellHooks.SelectionDrawing();
+  return ShellPart<IToolsPalettePart>().SelectionDrawing();
 }
 
 bool TMainForm::ActionPossible(QObject* Sender) {
@@ -281,12 +264,12 @@ bool TMainForm::DisableMenu() const { return FDialogueForm || FVerticesMode != 0
 
 bool TMainForm::CheckActionKey() const {
   if (FDialogueForm || FDialogueEnCours > 0) return false;
-  if (ShellHooks.PluginLoaded && ShellHooks.PluginLoaded()) return false;
+  if (ShellPart<IPluginHostPart>().PluginLoaded()) return false;
   return !SelectionDrawing();
 }
 
 bool TMainForm::IsShortCut() const {
-  return CheckActionKey() && !(ShellHooks.PaletteEditFocused && ShellHooks.PaletteEditFocused());
+  return CheckActionKey() && !(ShellPart<IToolsPalettePart>().PaletteEditFocused());
 }
 
 bool TMainForm::NeedSelectionMask() const { return ::NeedSelectionMask(SelMaskTarget(), false); }
@@ -305,8 +288,7 @@ void TMainForm::EffacerSelection() {
     const TBitmap* Bkg = LeFond();
     const bool Transparent = Bkg && Bkg->Transparent;
     const TColor Color = Transparent               ? Bkg->TransparentColor()
-                         : ShellHooks.PaletteColor ? ShellHooks.PaletteColor(true)
-                                                   : clWhite;
+                         : ShellPart<IToolsPalettePart>().PaletteColor(true);
     B->Canvas()->Brush.Color = Color;
     B->Canvas()->Brush.Style = bsSolid;
     B->Canvas()->FillRect(R);
@@ -325,8 +307,8 @@ void TMainForm::EffacerSelection() {
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
   SetStatusMessage(Msg.isEmpty() ? GetTrStaProcessing : Msg);
-  if (ChangerCurseur && !(ShellHooks.SlideshowRunning && ShellHooks.SlideshowRunning())) {
-    if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
+  if (ChangerCurseur && !(ShellPart<ISlideshowPart>().SlideshowRunning())) {
+    ShellPart<IToolsPalettePart>().HideBrushCursor();
     if (QApplication::overrideCursor())
       QApplication::changeOverrideCursor(Qt::WaitCursor);
     else
@@ -341,10 +323,10 @@ void TMainForm::FinAction() {
   ProgressKeepStartTime(false);
   ProgressSetTag(0);
   if (ProgressIsBusy()) ProgressEnd();
-  SetStatusMessage(ShellHooks.ExplorerLoading && ShellHooks.ExplorerLoading() ? GetTrStaExploring : GetTrStaReady);
-  if (!(ShellHooks.SlideshowRunning && ShellHooks.SlideshowRunning())) {
+  SetStatusMessage(ShellPart<IImageExplorerPart>().ExplorerLoading() ? GetTrStaExploring : GetTrStaReady);
+  if (!(ShellPart<ISlideshowPart>().SlideshowRunning())) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
   }
 }
 

@@ -27,7 +27,7 @@
 #include "platform/PngImage.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "shell/SingleInstance.h"
 
 namespace {
@@ -140,8 +140,8 @@ bool StartLayerProgram(TMainForm* F, const QString& Program, const QString& File
 // --- Single instance and drops.
 
 void TMainForm::CheckSingleInstance() {
-  if (ShellHooks.CheckSingleInstance) {
-    FlagOneInstanceExit = ShellHooks.CheckSingleInstance(CommandLineArgs);
+  if (ShellPartInstalled<ISingleInstancePart>()) {
+    FlagOneInstanceExit = ShellPart<ISingleInstancePart>().CheckSingleInstance(CommandLineArgs);
     return;
   }
   const QString RunMulti =
@@ -176,7 +176,7 @@ void TMainForm::InstanceStarted(const QStringList& Params) {
     }
     Ouvrir(P, true, true);
   }
-  if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
 }
 
 void TMainForm::WMDropFiles(const QStringList& FileNames) {
@@ -188,7 +188,7 @@ void TMainForm::WMDropFiles(const QStringList& FileNames) {
   } End{this};
   const int Count = std::min<int>(FileNames.size(), MaxCommandLineFiles);
   for (int i = 0; i < Count; ++i) Ouvrir(FileNames[i], true, true);
-  if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
 }
 
 // --- The menus.

@@ -30,7 +30,7 @@
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 
 TBitmap* SavedBitmap = nullptr;
@@ -297,10 +297,10 @@ void TMainForm::ImageFileEvent(const TFileGraphic& Graphic, const QString& FileN
       if (SaveTestFormat) Accept = ConfirmSaveFormat(FileName);
       if (!Accept) return;
       PrepareSaveBitmap(FileName);
-      if (ShellHooks.AskSaveOptions) Accept = ShellHooks.AskSaveOptions(Graphic, FileName);
+      Accept = ShellPart<ISaveOptionsPart>().AskSaveOptions(Graphic, FileName);
       break;
     case feError:
-      if (ShellHooks.StopSlideshow) ShellHooks.StopSlideshow();
+      ShellPart<ISlideshowPart>().StopSlideshow();
       break;
     default:
       break;
@@ -442,7 +442,7 @@ void TMainForm::MenuFichierNClick(int Tag) {
   // The list changes as the file opens: keep the name.
   const QString FileName = ListeFichiers[Tag];
   Ouvrir(FileName, true, true);
-  if (ShellHooks.ExplorerFollowActiveImage) ShellHooks.ExplorerFollowActiveImage();
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
 }
 
 void TMainForm::MenuFichierFermerClick() {

@@ -23,7 +23,8 @@
 #include "shell/Commun.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/Past.h"
-#include "shell/ShellHooks.h"
+#include "files/Pattern.h"
+#include "shell/ShellParts.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.MasksFolder = !FMasqueDir.isEmpty();
   S.FlagPlugins = FlagPlugins;
   S.ClipboardImage = FClipboardImage = ClipboardHasImage();
-  S.Pattern = ShellHooks.PatternDefined && ShellHooks.PatternDefined();
+  S.Pattern = CurrentPattern && !CurrentPattern->BmpEmpty();
   S.ShapeCopied = ShapeCopiedTest && ShapeCopiedTest();
   S.ImageWindows = int(ImageWindowList.size());
   S.AnyUndoSteps = AnyUndoSteps();

@@ -20,7 +20,7 @@
 #include "files/FreeMetadata.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 namespace {
 
@@ -47,10 +47,19 @@ bool AnyLayerVisible(const TMyImageLayered* Img) {
 
 }  // namespace
 
-void InstallSaveOptionsHook() {
-  ShellHooks.AskSaveOptions = [](const TFileGraphic& Graphic, const QString& FileName) {
+namespace {
+// The save options of each format, asked before the file is written.
+class TSaveOptionsPart : public ISaveOptionsPart {
+ public:
+  bool AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName) override {
     return AskFormatSaveOptions(Graphic, FileName, SavedBitmapPixelFormat());
-  };
+  }
+};
+}  // namespace
+
+void InstallSaveOptionsHook() {
+  static TSaveOptionsPart Part;
+  InstallShellPart<ISaveOptionsPart>(&Part);
 }
 
 void CreatePrintPropsCommands(TMainForm* F) {

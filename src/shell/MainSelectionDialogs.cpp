@@ -16,7 +16,7 @@
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/SelectionControl.h"
 
 namespace {
@@ -91,7 +91,7 @@ class TShellSelectionCommands : public TSelectionCommands {
   bool ApplyNewLayerOptions() override { return false; }
   bool DessinAlpha() const override { return F->DessinAlpha; }
   void SetTool(int Tool) override {
-    if (ShellHooks.SelectTool) ShellHooks.SelectTool(Tool);
+    ShellPart<IToolsPalettePart>().SelectTool(Tool);
   }
   void ClipboardAssign(const TBitmap* Bitmap, const TBitmap* Mask, double Dpi) override {
     CurrentClipboardData->Assign(Bitmap, Mask, Dpi);
@@ -161,7 +161,7 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   Bind(LayerParams, [](TMainForm* M, QAction*) {
     if (M->CurrentLayer() == (M->Image() ? M->Image()->Layers()->GetItem(0) : nullptr)) return;
     M->MasquerSelection();
-    if (ShellHooks.SelectTool) ShellHooks.SelectTool(13);
+    ShellPart<IToolsPalettePart>().SelectTool(13);
     ShowSelParams(M, 1);
   });
   Bind(Vierge, [](TMainForm* M, QAction*) { ShowSelParams(M, 2); });

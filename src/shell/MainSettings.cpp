@@ -15,7 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -111,10 +111,10 @@ void TMainForm::LoadMainSettings() {
   AutoExpandLayer = OnUnlessZero(Ini, sParams, "AutoExpandLayer");
 
   // The shell extension is registered once, silently.
-  const bool Registered = ShellHooks.ShellExtensionRegistered && ShellHooks.ShellExtensionRegistered();
-  if (R(Ini, sParams, "ExtensionShell") != u'1' && !Registered && ShellHooks.RegisterShellExtension)
-    ShellHooks.RegisterShellExtension();
-  MenuExtensionShell->setChecked(ShellHooks.ShellExtensionRegistered && ShellHooks.ShellExtensionRegistered());
+  const bool Registered = ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered();
+  if (R(Ini, sParams, "ExtensionShell") != u'1' && !Registered)
+    ShellPart<IDesktopIntegrationPart>().RegisterShellExtension();
+  MenuExtensionShell->setChecked(ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered());
 
   RememberDialogSettings = OnUnlessZero(Ini, sParams, "DialogParams");
   AutoResetOption = OnUnlessZero(Ini, sParams, "AutoReset");

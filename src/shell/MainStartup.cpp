@@ -12,7 +12,8 @@
 #include "platform/Arith.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
+#include "platform/ProgramState.h"
 
 QString ProgramDir;
 QString IniFileName;
@@ -137,14 +138,19 @@ void ShowSplashScreen() {
   if (Ini.ReadString(QStringLiteral("Params"), QStringLiteral("SplashScreen"), QStringLiteral("ERR")) ==
       QStringLiteral("0"))
     SplashEnabled = false;
-  if (SplashEnabled && ShellHooks.ShowSplash) ShellHooks.ShowSplash();
+  if (SplashEnabled) ShellPart<ISplashPart>().ShowSplash();
 }
 
 void RefreshAssociations() {
-  if (ShellHooks.RegisterAssociations) ShellHooks.RegisterAssociations(QCoreApplication::applicationFilePath(), true);
+  ShellPart<IDesktopIntegrationPart>().RegisterAssociations(QCoreApplication::applicationFilePath(), true);
 }
 
 bool IsProgramFile(const QString& FileName) {
   const QFileInfo Info(FileName);
   return Info.isFile() && (Info.isExecutable() || Info.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetStartupState);
+}  // namespace

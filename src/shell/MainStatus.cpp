@@ -12,7 +12,7 @@
 #include "pixel/FilterEvent.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
 #include "view/MyCustomImage.h"
 
@@ -43,7 +43,7 @@ void TMainForm::AfficherInfos() {
           QStringLiteral("%1x%2x%3").arg(W).arg(H).arg(Mode16M() ? GetTrStaFlagRVB : QString::number(NbCouleurs())));
     if (ActiveImageForm->SelVisible())
       AfficherInfosSelection(ActiveImageForm->SelRect());
-    else if (TransformLibre || (ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected()))
+    else if (TransformLibre || (ShellPart<IToolsPalettePart>().LayerToolSelected()))
       AfficherInfosCalque();
     else
       StatusPanels[3]->SetText(NomFichier());
@@ -72,7 +72,7 @@ void TMainForm::AfficherInfosSelection(const TRect& R) {
 
 void TMainForm::AfficherInfosCalque() {
   if (!UneImage()) return;
-  if (!TransformLibre && !(ShellHooks.LayerToolSelected && ShellHooks.LayerToolSelected())) return;
+  if (!TransformLibre && !(ShellPart<IToolsPalettePart>().LayerToolSelected())) return;
   const TLayerItem* L = CurrentLayer();
   if (L && (L->LayerType == ltBitmap || L->LayerType == ltData)) {
     const TRect R = L->BoundsRect();

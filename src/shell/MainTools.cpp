@@ -6,7 +6,7 @@
 #include "document/MyGraphic.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "tools/Outils.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
@@ -71,12 +71,11 @@ void ApplyAlignment(TMainForm* Main, int Value) {
   }
 }
 
-}  // namespace
-
-void InstallToolsPalette(TMainForm* Main) {
-  GHost = std::make_unique<TMainToolHost>(Main);
-  SetToolHost(GHost.get());
-  ShellHooks.CreateToolsPalette = [Main] {
+// The palette as the main window's tools part.
+class TPalettePart : public IToolsPalettePart {
+ public:
+  TMainForm* Main = nullptr;
+  void CreateToolsPalette() override {
     if (OutilsForm) return;
     GDock = new QDockWidget(QStringLiteral("Outils"), Main);
     GDock->setObjectName(QStringLiteral("ToolsDock"));
@@ -85,30 +84,43 @@ void InstallToolsPalette(TMainForm* Main) {
     GDock->setWidget(OutilsForm);
     Main->addDockWidget(Qt::RightDockWidgetArea, GDock);
     GDock->hide();
-    OutilsForm->OnAlignment = [Main](int Value) { ApplyAlignment(Main, Value); };
-  };
-  ShellHooks.ShowToolsPalette = [] {
+    TMainForm* M = Main;
+    OutilsForm->OnAlignment = [M](int Value) { ApplyAlignment(M, Value); };
+  }
+  void ShowToolsPalette() override {
     if (!GDock) return;
     GDock->show();
     OutilsForm->show();
-  };
-  ShellHooks.HideToolsPalette = [] {
+  }
+  void HideToolsPalette() override {
     if (GDock) GDock->hide();
-  };
-  ShellHooks.EnablePalettes = [](bool Enabled) {
+  }
+  void EnablePalettes(bool Enabled) override {
     if (GDock) GDock->setEnabled(Enabled);
-  };
-  ShellHooks.SelectTool = [](int Tool) {
+  }
+  void SelectTool(int Tool) override {
     if (OutilsForm) OutilsForm->SetTool(Tool);
-  };
-  ShellHooks.LayerToolSelected = [] { return OutilsForm && OutilsForm->IsLayerTool(); };
-  ShellHooks.PaletteColor = [](bool Back) { return OutilsForm ? OutilsForm->GetColor(Back) : (Back ? clWhite : clBlack); };
-  ShellHooks.MoveCloneSource = [](int DX, int DY) { Strokes().OffsetTampon(DX, DY, true); };
-  ShellHooks.ToolMouse = [](TNewImgForm* Doc, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                            TPoint Client) {
+  }
+  bool LayerToolSelected() override { return OutilsForm && OutilsForm->IsLayerTool(); }
+  TColor PaletteColor(bool Back) override {
+    return OutilsForm ? OutilsForm->GetColor(Back) : (Back ? clWhite : clBlack);
+  }
+  void MoveCloneSource(int DX, int DY) override { Strokes().OffsetTampon(DX, DY, true); }
+  void ToolMouse(TNewImgForm* Doc, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                 TPoint Client) override {
     if (!OutilsForm || !Doc || !OutilsForm->isVisible()) return;
     OutilsForm->ImageMouse(Doc->View, Stage, Button, Shift, Client);
-  };
+  }
+};
+
+}  // namespace
+
+void InstallToolsPalette(TMainForm* Main) {
+  GHost = std::make_unique<TMainToolHost>(Main);
+  SetToolHost(GHost.get());
+  static TPalettePart Part;
+  Part.Main = Main;
+  InstallShellPart<IToolsPalettePart>(&Part);
 }
 
 void RemoveToolsPalette() {
@@ -119,4 +131,5 @@ void RemoveToolsPalette() {
   GDock = nullptr;
   SetToolHost(nullptr);
   GHost.reset();
+  InstallShellPart<IToolsPalettePart>(nullptr);
 }

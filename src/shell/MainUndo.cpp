@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "document/MyGraphic.h"
+#include "files/Pattern.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/SelectionControl.h"
 
 namespace {
@@ -65,7 +66,7 @@ void TMainForm::AfterUndoRedo(TUndoItem* Step, bool Undone) {
     RefreshBitmap();
     if (auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step); Expand && Step->CloneSourceMoved()) {
       const TPoint O = Expand->Offset();
-      if (ShellHooks.MoveCloneSource) ShellHooks.MoveCloneSource(Undone ? -O.X : O.X, Undone ? -O.Y : O.Y);
+      ShellPart<IToolsPalettePart>().MoveCloneSource(Undone ? -O.X : O.X, Undone ? -O.Y : O.Y);
     }
     LayerChanged();
     int NewIndex = Index;
@@ -117,7 +118,8 @@ bool TMainForm::RepeatPossible() const {
     case 4:
       return HasAlpha();
     case 5:
-      return ShellHooks.PatternDefined && ShellHooks.PatternDefined();
+      // Repeat of a pattern fill is offered only while a pattern exists.
+      return CurrentPattern && !CurrentPattern->BmpEmpty();
     default:
       return true;
   }

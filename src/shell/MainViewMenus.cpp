@@ -14,7 +14,7 @@
 #include "controls/MyMsgDlg.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 
 namespace {
@@ -38,7 +38,7 @@ void TMainForm::CreateViewMenus() {
   // The full-screen view and slideshow are not part of the program yet: nothing binds the
   // item, so it stays disabled.
   MenuZoomPe = MenuItem("MenuZoomPe");
-  if (ShellHooks.ShowToolsPalette) BindCommand(MenuAffichageOutils, &TMainForm::MenuAffichageOutilsClick);
+  if (ShellPartInstalled<IToolsPalettePart>()) BindCommand(MenuAffichageOutils, &TMainForm::MenuAffichageOutilsClick);
   BindCommand(MenuAfficherGrille, &TMainForm::MenuAfficherGrilleClick);
   BindCommand(MenuAfficherMagnGrille, &TMainForm::MenuAfficherMagnGrilleClick);
   connect(MenuAffichage, &QMenu::aboutToShow, this, &TMainForm::MenuAffichageClick);
@@ -74,14 +74,14 @@ void TMainForm::MenuAideClick() { UpdateMenuStates(); }
 // --- View.
 
 void TMainForm::MenuAffichageOutilsClick() {
-  if (!ShellHooks.ShowToolsPalette) return;
+  if (!ShellPartInstalled<IToolsPalettePart>()) return;
   ToolsPaletteVisible = !ToolsPaletteVisible;
   MenuAffichageOutils->setChecked(ToolsPaletteVisible);
   if (ToolsPaletteVisible) {
-    ShellHooks.ShowToolsPalette();
+    ShellPart<IToolsPalettePart>().ShowToolsPalette();
     VerifierTailleFenetres();
-  } else if (ShellHooks.HideToolsPalette) {
-    ShellHooks.HideToolsPalette();
+  } else {
+    ShellPart<IToolsPalettePart>().HideToolsPalette();
   }
   activateWindow();
   setFocus();

@@ -19,7 +19,7 @@
 
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -166,7 +166,7 @@ void TMainForm::MajZoomImage() {
     return;
   }
   TMyImageLayeredView* View = Doc->View;
-  if (ShellHooks.HideBrushCursor) ShellHooks.HideBrushCursor();
+  ShellPart<IToolsPalettePart>().HideBrushCursor();
   View->LockPaint(true);
   // What the user looks at now, in image pixels.
   const TRect Visible = View->ClientToBmp(View->ImgVisibleRect());
@@ -186,7 +186,7 @@ void TMainForm::MajZoomImage() {
   AfficherInfos();
   UpdateZoomBox();
   View->setFocus();
-  if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+  ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 void TMainForm::RestaureZoom() {

@@ -1,4 +1,5 @@
 #include "shell/SelMask.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 
@@ -450,3 +451,8 @@ TRect MakeSelectionFringe(TSelMaskTarget& T, int Width) {
   StrokeSelectionShape(T, M.get(), T.BmpSelRect, clBlack, Width, true);
   return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetSelMaskState);
+}  // namespace

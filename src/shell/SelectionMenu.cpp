@@ -19,7 +19,7 @@
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
-#include "shell/ShellHooks.h"
+#include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -101,17 +101,17 @@ struct TShapeMessagesOff {
 void AfficherSelection(TMainForm* F) {
   TSelectionControl* S = Frame(F);
   if (!S) return;
-  if (ShellHooks.SelectTool)
-    ShellHooks.SelectTool(0);
-  else if (ShellHooks.MajCurseurImage)
-    ShellHooks.MajCurseurImage();
+  if (ShellPartInstalled<IToolsPalettePart>())
+    ShellPart<IToolsPalettePart>().SelectTool(0);
+  else
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
   S->SetTransparent(false);
   S->SetShowBorder(true);
   ActiveImageForm->View->SetSelectionMode(TSelMode::smShape);
   S->CanResizeSel = S->Shape() != ssBitmap;
   S->setVisible(true);
   ActiveImageForm->UneSelection = true;
-  if (ShellHooks.EnableSelectionButton) ShellHooks.EnableSelectionButton(true);
+  ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
   F->AfficherInfosSelection(S->BmpSelRect());
   F->MajMenus();
 }
@@ -151,7 +151,7 @@ void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target) {
   if (Target == 0 || Target == 2) {
     ActiveImageForm->View->SetSelShape(Shape);
     ActiveImageForm->View->MultiLine = MultiLine;
-    if (ShellHooks.MajCurseurImage) ShellHooks.MajCurseurImage();
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
     if (Target == 2) return;
   }
   TSelectionControl* S = Frame(F);
@@ -344,7 +344,7 @@ void SetCombineSelMode(TMainForm* F, int Key) {
     default: return;
   }
   F->StatusPanels[0]->SetText(QStringLiteral("Sélection") + QString::fromLatin1(Suffix));
-  if (ShellHooks.VerifierSelModeEtPopup) ShellHooks.VerifierSelModeEtPopup();
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
 }
 
 void EndCombineSelMode(TMainForm* F) {
@@ -352,14 +352,13 @@ void EndCombineSelMode(TMainForm* F) {
   CombineSelMode = 0;
   CurrentCombineSel = 0;
   F->StatusPanels[0]->SetText(GetTrStaReady);
-  if (ShellHooks.VerifierSelModeEtPopup) ShellHooks.VerifierSelModeEtPopup();
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
 }
 
 namespace {
 bool SelectionToolCurrent() {
   // Without a palette the image's drag always draws a selection.
-  if (!ShellHooks.LayerToolSelected) return true;
-  return !ShellHooks.LayerToolSelected();
+  return !ShellPart<IToolsPalettePart>().LayerToolSelected();
 }
 bool IsCombineKey(int Key) { return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt; }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tools/FiltresOutils24.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -652,3 +653,8 @@ void MagicEraserSmoothDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strengt
                           const TRect& ClipRect) {
   EraserDab<true>(Bitmap, X, Y, Radius, Strength, Direction, ClipRect);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetDabState);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "tools/LineBrush24.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,3 +315,8 @@ void InstallBrushLineRenderer() {
         Canvas->Pen.Style = Saved;
       });
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetBrushLineState);
+}  // namespace

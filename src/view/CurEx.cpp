@@ -1,4 +1,5 @@
 #include "view/CurEx.h"
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 #include <vector>
@@ -137,3 +138,8 @@ void TCursorEx::Show(bool Unlock) {
   FVisible = true;
   MoveTo(P.X, P.Y);
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetCursorExShape);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "view/MyCustomImage.h"
+#include "platform/ProgramState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -753,3 +754,8 @@ void TMyCustomImage::contextMenuEvent(QContextMenuEvent* Event) {
   DoContextPopup(Event->pos());
   Event->accept();
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetMyGraphicGlobals);
+}  // namespace

@@ -193,7 +193,7 @@ TEST_F(AboutBoxTest, BannerFrameStaysOnePixelWideAtAnySize) {
 }
 
 TEST_F(AboutBoxTest, SplashShowsStartupStepsAndGoesAtTheFirstPaint) {
-  InstallSplashHooks();
+  InstallSplashPart();
   MakeForm();
   ASSERT_NE(SplashForm, nullptr);
   EXPECT_TRUE(SplashForm->isVisible());
@@ -212,7 +212,7 @@ TEST_F(AboutBoxTest, SplashShowsStartupStepsAndGoesAtTheFirstPaint) {
 
 TEST_F(AboutBoxTest, NoSplashWhenTheSettingsTurnItOff) {
   WriteIni({"[Params]", "SplashScreen=0"});
-  InstallSplashHooks();
+  InstallSplashPart();
   MakeForm();
   EXPECT_EQ(SplashForm, nullptr);
 }

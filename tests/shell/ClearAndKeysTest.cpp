@@ -15,7 +15,7 @@ using ClearAndKeysTest = ShellTest;
 TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   TMainForm* F = MakeForm();
   TColor PaletteBack = clBlue;
-  ShellHooks.PaletteColor = [&](bool Back) { return Back ? PaletteBack : clBlack; };
+  FakeParts.PaletteColor = [&](bool Back) { return Back ? PaletteBack : clBlack; };
 
   // No alpha, no transparent colour: the palette's background colour, antialiased edge.
   TNewImgForm* D = OpenImage(12, 8);
@@ -83,7 +83,7 @@ TEST_F(ClearAndKeysTest, MenuShortcutsWaitForKeyboardCommands) {
   EXPECT_EQ(Runs, 1) << "refused while a nested dialog is open";
   F->FinDialogueEx();
   bool Editing = true;
-  ShellHooks.PaletteEditFocused = [&] { return Editing; };
+  FakeParts.PaletteEditFocused = [&] { return Editing; };
   Press();
   EXPECT_EQ(Runs, 1) << "refused while a palette edit has the focus";
   Editing = false;

@@ -348,7 +348,7 @@ TEST_F(ClipboardTest, PasteIntoTheSelectionCentresOrFitsAndKeepsToTheShape) {
 
 TEST_F(ClipboardTest, CutCopiesThenErasesTheSelection) {
   MakeShownForm();
-  ShellHooks.PaletteColor = [](bool Back) { return Back ? clBlue : clBlack; };
+  FakeParts.PaletteColor = [](bool Back) { return Back ? clBlue : clBlack; };
   TNewImgForm* D = OpenImage(40, 30);
   auto Pic = TestPicture(40, 30, 5);
   Form->LeBitmap()->Assign(Pic.get());

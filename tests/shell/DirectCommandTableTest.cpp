@@ -47,7 +47,7 @@ void RepeatFixed(TMainForm* F) {
 TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) {
   TMainForm* F = MakeForm();
   const uint32_t Seed = Rng::RandSeed;
-  ShellHooks.PaletteColor = [](bool) { return clWhite; };
+  FakeParts.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(48, 36);
   for (const TDirectCommand& C : DirectCommands()) {
     SCOPED_TRACE(C.Item);
@@ -137,7 +137,7 @@ TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
 
 TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha) {
   TMainForm* F = MakeForm();
-  ShellHooks.PaletteColor = [](bool) { return clWhite; };
+  FakeParts.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(30, 20);
   ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreEllipse")), nullptr));
   EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 1);

@@ -664,7 +664,7 @@ TEST_F(FileCommandsTest, BoundImageLibraryIsAnnouncedUnderTheAboutMenu) {
     Form.reset();
   }
   QString Folder;
-  ShellHooks.BindImageLibrary = [&](const QString& F) {
+  FakeParts.BindImageLibrary = [&](const QString& F) {
     Folder = F;
     return true;
   };

@@ -96,7 +96,7 @@ TEST_F(FileOperationsTest, FolderSiblingsInSortedOrder) {
 TEST_F(FileOperationsTest, NavigationRefusedWhileTheExplorerLoads) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   Picture(QStringLiteral("f"), QStringLiteral("b.png"));
-  ShellHooks.ExplorerLoading = [] { return true; };
+  FakeParts.ExplorerLoading = [] { return true; };
   EXPECT_EQ(FolderSiblingFile(A, 2), QString());
   EXPECT_EQ(Messages, QStringList{GetTrDlgImage12});
 }

@@ -150,8 +150,8 @@ TEST_F(ImgFormTest, ActivationHidesAndRestoresTheSelectionFrames) {
   MakeForm();
   int Tool = -1;
   bool LayerTool = true;
-  ShellHooks.LayerToolSelected = [&] { return LayerTool; };
-  ShellHooks.SelectTool = [&](int T) { Tool = T; };
+  FakeParts.LayerToolSelected = [&] { return LayerTool; };
+  FakeParts.SelectTool = [&](int T) { Tool = T; };
   TNewImgForm* A = OpenImage(40, 30);
   A->Sel->SetBmpSelRect(TRect(2, 2, 12, 12));
   A->Sel->setVisible(true);
@@ -184,7 +184,7 @@ TEST_F(ImgFormTest, ActivationHidesAndRestoresTheSelectionFrames) {
 TEST_F(ImgFormTest, FourCornersBecomeThePolygonSelection) {
   MakeForm();
   bool Button = false;
-  ShellHooks.EnableSelectionButton = [&](bool E) { Button = E; };
+  FakeParts.EnableSelectionButton = [&](bool E) { Button = E; };
   TNewImgForm* D = OpenImage(40, 30);
   for (bool BottomRight : {false, true}) {
     TRectVertices P{TPoint(5, 3), TPoint(20, 4), TPoint(21, 15), TPoint(4, 14)};
@@ -246,7 +246,7 @@ TEST_F(ImgFormTest, TheWindowEmbedsItsLayersPanel) {
 TEST_F(ImgFormTest, BuildFailureLeavesNothingBehind) {
   MakeForm();
   TNewImgForm* Kept = OpenImage(10, 10);
-  ShellHooks.LayerToolSelected = []() -> bool { throw Exception(QStringLiteral("palette")); };
+  FakeParts.LayerToolSelected = []() -> bool { throw Exception(QStringLiteral("palette")); };
   EXPECT_THROW(OpenImage(10, 10), Exception);
   EXPECT_EQ(ImageWindowList, std::vector<TNewImgForm*>{Kept});
   EXPECT_EQ(ActiveImageForm, Kept);

@@ -5,18 +5,30 @@
 
 #include "ShellFixture.h"
 #include "document/Undo.h"
+#include "shell/ShellParts.h"
 #include "support/BitmapTest.h"
 
 namespace {
 
 using namespace gwtest;
 
+// A palette that notes what reaches it: "same document:stage:button".
+class TNotingPalette : public IToolsPalettePart {
+ public:
+  TNewImgForm* Doc = nullptr;
+  QStringList Calls;
+  void ToolMouse(TNewImgForm* D, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers, TPoint) override {
+    Calls << QStringLiteral("%1:%2:%3").arg(D == Doc).arg(Stage).arg(int(Button));
+  }
+};
+
 class ImgInputTest : public ShellTest {
  protected:
   TMainForm* F = nullptr;
   TNewImgForm* D = nullptr;
   QWidget* Port = nullptr;
-  QStringList ToolCalls;
+  TNotingPalette Palette;
+  QStringList& ToolCalls = Palette.Calls;
 
   void SetUp() override {
     ShellTest::SetUp();
@@ -25,10 +37,12 @@ class ImgInputTest : public ShellTest {
     D->View->SetZoom(1);
     QTest::qWait(10);
     Port = D->View->viewport();
-    ShellHooks.ToolMouse = [this](TNewImgForm* Doc, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers,
-                                  TPoint) {
-      ToolCalls << QStringLiteral("%1:%2:%3").arg(Doc == D).arg(Stage).arg(int(Button));
-    };
+    Palette.Doc = D;
+    InstallShellPart<IToolsPalettePart>(&Palette);
+  }
+  void TearDown() override {
+    InstallShellPart<IToolsPalettePart>(nullptr);
+    ShellTest::TearDown();
   }
   QPoint At(int X, int Y) {
     const TPoint P = D->View->BmpToClient(TPoint(X, Y));

@@ -1,6 +1,7 @@
 // The main window made offscreen: its controls, its first show and paint, closing and
 // the settings it saves.
 #include <QAction>
+#include <QCursor>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +17,8 @@
 #include "controls/MyMenu.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/ModalTest.h"
+#include "files/ExData.h"
+#include "platform/PngImage.h"
 #include "shell/StatusPanel.h"
 
 namespace {
@@ -45,12 +48,11 @@ TEST_F(MainWindowTest, ControlsExistByName) {
 }
 
 TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
-  int Created = 0, Palette = 0, Explorer = 0, Splash = 0, Swap = 0;
-  ShellHooks.CreateToolsPalette = [&] { ++Created; };
-  ShellHooks.ShowToolsPalette = [&] { ++Palette; };
-  ShellHooks.ShowImageExplorer = [&] { ++Explorer; };
-  ShellHooks.FreeSplash = [&] { ++Splash; };
-  ShellHooks.DeleteLayerSwapFile = [&] { ++Swap; };
+  int Created = 0, Palette = 0, Explorer = 0, Splash = 0;
+  FakeParts.CreateToolsPalette = [&] { ++Created; };
+  FakeParts.ShowToolsPalette = [&] { ++Palette; };
+  FakeParts.ShowImageExplorer = [&] { ++Explorer; };
+  FakeParts.FreeSplash = [&] { ++Splash; };
   WriteIni({"[Tools]", "Explorer=1"});
   TMainForm* F = MakeForm();
   F->show();
@@ -73,10 +75,15 @@ TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
   EXPECT_EQ(Created, 1) << "show and paint work once";
   EXPECT_EQ(Palette, 1);
 
+  // The file written when a layer went to another program goes with the window.
+  const QString Swap = Dir.filePath(QStringLiteral("GlimmerworkLayerSwap.png"));
+  TPngImage Png;
+  Png.Assign(gwtest::SolidBitmap(2, 2, clRed).get());
+  ASSERT_TRUE(SaveLayerSwapFile(Png, Swap));
   F->MenuAffichageMaximiser->setChecked(true);
   EXPECT_TRUE(F->close());
   Form.reset();
-  EXPECT_EQ(Swap, 1);
+  EXPECT_FALSE(QFile::exists(Swap));
   EXPECT_FALSE(Progress::ProgressHook);
   EXPECT_FALSE(Progress::IdleHook);
   const TIniFile Ini(IniFileName);
@@ -88,7 +95,7 @@ TEST_F(MainWindowTest, ShowPaintCloseAndSave) {
 
 TEST_F(MainWindowTest, ClosingDuringABatchIsRefused) {
   bool Running = true;
-  ShellHooks.BatchRunning = [&] { return Running; };
+  FakeParts.BatchRunning = [&] { return Running; };
   TMainForm* F = MakeForm();
   QString Shown;
   const bool Closed = RunModal<bool>([F] { return F->close(); },
@@ -129,11 +136,11 @@ TEST_F(MainWindowTest, ClosingAsksEveryModifiedDocument) {
 TEST_F(MainWindowTest, ShortcutsOfTheApplication) {
   bool Batch = false, Loading = false;
   int Stops = 0, ExplorerStops = 0, Explorer = 0;
-  ShellHooks.BatchRunning = [&] { return Batch; };
-  ShellHooks.StopBatch = [&] { ++Stops; };
-  ShellHooks.ExplorerLoading = [&] { return Loading; };
-  ShellHooks.StopExplorerLoading = [&] { ++ExplorerStops; };
-  ShellHooks.ShowImageExplorer = [&] { ++Explorer; };
+  FakeParts.BatchRunning = [&] { return Batch; };
+  FakeParts.StopBatch = [&] { ++Stops; };
+  FakeParts.ExplorerLoading = [&] { return Loading; };
+  FakeParts.StopExplorerLoading = [&] { ++ExplorerStops; };
+  FakeParts.ShowImageExplorer = [&] { ++Explorer; };
   TMainForm* F = MakeForm();
   Batch = true;
   EXPECT_TRUE(F->AppShortCut(Qt::Key_A));
@@ -154,13 +161,14 @@ TEST_F(MainWindowTest, ShortcutsOfTheApplication) {
 
 TEST_F(MainWindowTest, MenusAndMouseOutsideTheImageClearThePosition) {
   int Hidden = 0, Cursor = 0, Combine = 0;
-  bool OverImage = false;
-  ShellHooks.HideBrushCursor = [&] { ++Hidden; };
-  ShellHooks.MajCurseurImage = [&] { ++Cursor; };
-  ShellHooks.EndCombineSelMode = [&] { ++Combine; };
-  ShellHooks.MouseOverImage = [&] { return OverImage; };
+  FakeParts.HideBrushCursor = [&] { ++Hidden; };
+  FakeParts.MajCurseurImage = [&] { ++Cursor; };
+  FakeParts.EndCombineSelMode = [&] { ++Combine; };
   TMainForm* F = MakeForm();
+  F->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F));
   OpenImage(10, 10);
+  QTest::qWait(20);
   const int CursorBefore = Cursor;  // the new window's activation refreshed it
 
   F->ChangerPosition(TPoint(3, 4));
@@ -173,10 +181,12 @@ TEST_F(MainWindowTest, MenusAndMouseOutsideTheImageClearThePosition) {
   EXPECT_EQ(Cursor, CursorBefore + 1);
 
   F->ChangerPosition(TPoint(3, 4));
-  OverImage = true;
+  // The mouse over the middle of the image view, then far from it.
+  const QWidget* Port = F->EnfantActif()->View->viewport();
+  QCursor::setPos(Port->mapToGlobal(Port->rect().center()));
   F->AppMouseMove();
   EXPECT_EQ(F->StatusPanels[2]->Text(), QStringLiteral("X:Y = 3:4")) << "over the image the view keeps it";
-  OverImage = false;
+  QCursor::setPos(Port->mapToGlobal(Port->rect().bottomRight() + QPoint(50, 50)));
   F->AppMouseMove();
   EXPECT_EQ(F->StatusPanels[2]->Text(), QString());
   EXPECT_EQ(Combine, 1);

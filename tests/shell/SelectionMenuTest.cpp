@@ -231,7 +231,6 @@ TEST_F(SelectionMenuTest, CentreAndSquare) {
 
 TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
   TNewImgForm* D = OpenImage(100, 100);
-  ShellHooks.MouseOverImage = [] { return true; };
   TMyImageLayeredView* V = D->View;
   auto Count = [this] {
     TSelMaskTarget T = F->SelMaskTarget();
@@ -251,7 +250,7 @@ TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Status);
     Show(ssRect, TRect(10, 10, 30, 30));
-    AppKeyDown(F, C.Key);
+    SetCombineSelMode(F, C.Key);
     EXPECT_EQ(CombineSelMode != 0, true);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QString::fromUtf8(C.Status));
     // The rubber band from (20, 20) to (40, 40) in image pixels.
@@ -263,7 +262,11 @@ TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
     AppKeyUp(F, C.Key);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
   }
-  // Without a shown selection the keys choose nothing.
+  // Away from the image, or without a shown selection, the keys choose nothing.
+  Show(ssRect, TRect(10, 10, 30, 30));
+  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(-50, -50)));
+  AppKeyDown(F, Qt::Key_Shift);
+  EXPECT_EQ(CombineSelMode, 0);
   F->MasquerSelection();
   AppKeyDown(F, Qt::Key_Shift);
   EXPECT_EQ(CombineSelMode, 0);

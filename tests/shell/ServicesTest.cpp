@@ -83,7 +83,7 @@ TEST_F(ServicesTest, SelectionRectangleAndStatus) {
 
   // The layer tool shows the layer's bounds.
   D->Sel->setVisible(false);
-  ShellHooks.LayerToolSelected = [] { return true; };
+  FakeParts.LayerToolSelected = [] { return true; };
   F->AfficherInfos();
   EXPECT_EQ(Panel(F, 3), QStringLiteral("30:10 => 79:49 (L=50  H=40)"));
   F->ChangerPosition(TPoint(5, 7));
@@ -96,7 +96,7 @@ TEST_F(ServicesTest, SelectionRectangleAndStatus) {
 TEST_F(ServicesTest, ActionPossible) {
   TMainForm* F = MakeForm();
   bool Drawing = false;
-  ShellHooks.SelectionDrawing = [&] { return Drawing; };
+  FakeParts.SelectionDrawing = [&] { return Drawing; };
   OpenImage(10, 10);
   QAction Item(QStringLiteral("&Flou"));
   QDialog Effect, Batch;
@@ -117,7 +117,7 @@ TEST_F(ServicesTest, ActionPossible) {
 
   // While a path is edited, its control takes input only without a dialog.
   std::vector<bool> PathInput;
-  ShellHooks.EnablePathControl = [&](bool Enabled) { PathInput.push_back(Enabled); };
+  FakeParts.EnablePathControl = [&](bool Enabled) { PathInput.push_back(Enabled); };
   F->FVerticesMode = 2;
   F->SetDialogueForm(&Effect);
   F->SetDialogueForm(nullptr);
@@ -183,7 +183,7 @@ TEST_F(ServicesTest, BusyStateAndProgress) {
   EXPECT_EQ(Panel(F, 0), QStringLiteral("Prêt"));
 
   // The slideshow leaves the cursor alone.
-  ShellHooks.SlideshowRunning = [] { return true; };
+  FakeParts.SlideshowRunning = [] { return true; };
   F->DebutAction();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   F->FinAction();
@@ -300,7 +300,7 @@ TEST_F(ServicesTest, PaintingOnAlphaGrowsTheLayer) {
 TEST_F(ServicesTest, DialogRegistration) {
   TMainForm* F = MakeForm();
   int Palettes = -1;
-  ShellHooks.EnablePalettes = [&](bool Enabled) { Palettes = Enabled; };
+  FakeParts.EnablePalettes = [&](bool Enabled) { Palettes = Enabled; };
   QDialog Effect, Pipette;
   F->SetDialogueForm(&Effect);
   EXPECT_EQ(F->DialogueForm(), &Effect);

@@ -1,5 +1,5 @@
 // A main window made offscreen on a settings file in a temporary folder, with the
-// program-wide state of the start-up, the hooks and the texts reset around each test.
+// program-wide state reset around each test and the separately built parts standing in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,9 +21,10 @@
 #include "extensions/TextStore.h"
 #include "pixel/FilterEvent.h"
 #include "platform/IniFiles.h"
+#include "platform/ProgramState.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
-#include "shell/ShellHooks.h"
+#include "shell/FakeShellParts.h"
 #include "shell/SingleInstance.h"
 #include "support/BitmapTest.h"
 #include "view/MyImageLayeredView.h"
@@ -38,14 +39,8 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     QApplication::setQuitOnLastWindowClosed(false);
-    ResetStartupState();
-    ResetShellHooks();
-    ResetTextStore();
-    ResetImgFormState();
-    ResetLastFilter();
-    ResetMainPreferences();
-    ResetSelMaskState();
-    ResetProgressState();
+    ResetProgramState();
+    FakeParts.Install();
     ProgramDir = Dir.path() + QStringLiteral("/");
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     // Each test's window listens on a socket of its own, never the user's.
@@ -54,10 +49,8 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     Form.reset();
     MsgDlgBeforeShow = nullptr;
-    ResetShellHooks();
-    ResetStartupState();
-    ResetProgressState();
-    ResetLastFilter();
+    FakeParts.Uninstall();
+    ResetProgramState();
     SingleInstanceServerOverride.clear();
   }
 

@@ -84,7 +84,7 @@ TEST_F(ShellTextsTest, SavingTextsAndFormatQuestions) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(10, 6);
   QString Busy;
-  ShellHooks.AskSaveOptions = [&](const TFileGraphic&, const QString&) {
+  FakeParts.AskSaveOptions = [&](const TFileGraphic&, const QString&) {
     Busy = F->StatusPanels[0]->Text();
     return true;
   };

@@ -1,6 +1,7 @@
 // Start-up: the command-line switches, the choice of the settings file, the visual
 // style and the files named on the command line.
 #include <QApplication>
+#include <QImage>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -118,6 +119,11 @@ TEST_F(StartupTest, VisualStyle) {
 }
 
 TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
+  // Small pictures on disk, each opened into its own window.
+  const auto Picture = [&](int i) { return Dir.filePath(QStringLiteral("%1.png").arg(i)); };
+  QImage Small(4, 3, QImage::Format_RGB32);
+  Small.fill(Qt::darkCyan);
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(Small.save(Picture(i)));
   struct Case {
     int Files;
     int SwitchAt;  // -1 none
@@ -127,35 +133,39 @@ TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
     QStringList Args{ProgramDir + QStringLiteral("Glimmerwork")};
     for (int i = 0; i < C.Files; ++i) {
       if (i == C.SwitchAt) Args << QStringLiteral("-noplugins");
-      Args << QStringLiteral("/images/%1.png").arg(i);
+      Args << Picture(i);
     }
     ResetStartupState();
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     ReadCommandLine(Args);
-    QStringList Opened;
-    ShellHooks.OpenFile = [&](const QString& F, bool Temporary) {
-      EXPECT_FALSE(Temporary);
-      Opened << F;
-    };
-    MakeForm()->FormPaint();
-    EXPECT_EQ(Opened.size(), C.Opened);
-    EXPECT_EQ(Opened.first(), QStringLiteral("/images/0.png"));
+    TMainForm* F = MakeForm();
+    F->FormPaint();
+    ASSERT_EQ(int(F->Documents().size()), C.Opened) << C.Files << " " << C.SwitchAt;
+    EXPECT_EQ(F->Documents().front()->NomFichier, Picture(0));
+    EXPECT_EQ(F->Documents().back()->NomFichier, Picture(C.Opened - 1));
     Form.reset();
   }
 }
 
 TEST_F(StartupTest, TempFileSwitchOpensUntitledCopiesOnce) {
-  ReadCommandLine({ProgramDir + QStringLiteral("Glimmerwork"), QStringLiteral("-tempfile"), QStringLiteral("a.png")});
-  bool SeenTemporary = false;
-  ShellHooks.OpenFile = [&](const QString&, bool Temporary) { SeenTemporary = Temporary; };
-  MakeForm()->FormPaint();
-  EXPECT_TRUE(SeenTemporary);
+  const QString Picture = Dir.filePath(QStringLiteral("a.png"));
+  QImage Small(4, 3, QImage::Format_RGB32);
+  Small.fill(Qt::darkRed);
+  ASSERT_TRUE(Small.save(Picture));
+  ReadCommandLine({ProgramDir + QStringLiteral("Glimmerwork"), QStringLiteral("-tempfile"), Picture});
+  TMainForm* F = MakeForm();
+  F->FormPaint();
+  ASSERT_EQ(F->Documents().size(), 1u);
+  // An untitled copy: not tied to the file it came from.
+  EXPECT_FALSE(F->Documents().front()->IsFileSource());
+  EXPECT_NE(F->Documents().front()->NomFichier, Picture);
+  EXPECT_EQ(F->Documents().front()->Image()->Bitmap()->Width(), 4);
   EXPECT_FALSE(TempFileSwitch) << "cleared after the first paint";
 }
 
 TEST_F(StartupTest, SplashFollowsTheSettings) {
   int Shown = 0;
-  ShellHooks.ShowSplash = [&] { ++Shown; };
+  FakeParts.ShowSplash = [&] { ++Shown; };
   WriteIni({"[Params]", "SplashScreen=0"});
   ShowSplashScreen();
   EXPECT_FALSE(SplashEnabled);
@@ -169,8 +179,8 @@ TEST_F(StartupTest, SplashFollowsTheSettings) {
 
 TEST_F(StartupTest, SecondStartStopsBeforeAnything) {
   int Splash = 0;
-  ShellHooks.CheckSingleInstance = [](const QStringList&) { return true; };
-  ShellHooks.ShowSplash = [&] { ++Splash; };
+  FakeParts.CheckSingleInstance = [](const QStringList&) { return true; };
+  FakeParts.ShowSplash = [&] { ++Splash; };
   TMainForm* F = MakeForm();
   EXPECT_TRUE(F->FlagOneInstanceExit);
   EXPECT_EQ(Splash, 0);
@@ -183,11 +193,11 @@ TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
   ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Plugins_64"))));
   WriteIni({"[Plugins64]", "PluginsBar=1"});
   int Loads = 0, Binds = 0;
-  ShellHooks.LoadPlugins = [&](const QString&, const QStringList&) {
+  FakeParts.LoadPlugins = [&](const QString&, const QStringList&) {
     ++Loads;
     return 2;
   };
-  ShellHooks.BindImageLibrary = [&](const QString&) {
+  FakeParts.BindImageLibrary = [&](const QString&) {
     ++Binds;
     return true;
   };

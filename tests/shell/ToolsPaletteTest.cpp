@@ -37,7 +37,7 @@ class ToolsPaletteTest : public ShellTest {
     QCoreApplication::processEvents();
     P = OutilsForm;
     ASSERT_NE(P, nullptr);
-    if (!P->isVisible()) ShellHooks.ShowToolsPalette();
+    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
     auto Pic = TestPicture(200, 120, 7);
     Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), srcFile, 0);
     QCoreApplication::processEvents();

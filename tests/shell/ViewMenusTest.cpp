@@ -160,8 +160,8 @@ TEST_F(ViewMenusTest, GridAndMagnetismToggleOnTheActiveView) {
 
 TEST_F(ViewMenusTest, ToolsPaletteItemShowsAndHidesThroughItsHooks) {
   int Shown = 0, Hidden = 0;
-  ShellHooks.ShowToolsPalette = [&] { ++Shown; };
-  ShellHooks.HideToolsPalette = [&] { ++Hidden; };
+  FakeParts.ShowToolsPalette = [&] { ++Shown; };
+  FakeParts.HideToolsPalette = [&] { ++Hidden; };
   TMainForm* F = MakeShownForm();
   const int ShownAtStart = Shown;
   F->ToolsPaletteVisible = true;

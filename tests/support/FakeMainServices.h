@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/MainServices.h"
+#include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
@@ -70,37 +71,24 @@ class TFakeMainServices : public TMainServices {
   bool UneImage() const override { return Doc && Doc->Layers()->Count() > 0; }
   TMyImageLayered* Image() const override { return UneImage() ? Doc : nullptr; }
   TLayerItem* CurrentLayer() const override { return UneImage() ? Doc->CurrentLayer() : nullptr; }
-  TBitmap* LeBitmap() const override { return CurrentLayer() ? CurrentLayer()->Bitmap() : nullptr; }
-  TBitmap* LeMasque() const override { return CurrentLayer() ? CurrentLayer()->Mask() : nullptr; }
-  TBitmap* LeFond() const override {
-    return UneImage() && Doc->Layers()->GetItem(0) ? Doc->Layers()->GetItem(0)->Bitmap() : nullptr;
-  }
+  TBitmap* LeBitmap() const override { return ::LeBitmap(Image()); }
+  TBitmap* LeMasque() const override { return ::LeMasque(Image()); }
+  TBitmap* LeFond() const override { return ::LeFond(Image()); }
   ILayersPanel* LayerNav() const override { return nullptr; }
   TSelectionControl* Sel() const override { return nullptr; }
   // The test's own undo list when it keeps one, else the fake's, to which each
   // PreparerUndo adds a plain step (caption and flags only).
   TUndoList* ListeUndo() const override { return UneImage() ? (UndoList ? UndoList : &FUndo) : nullptr; }
-  // The document counts 0 for true colour and -1 for a background with a mask.
-  bool Mode16M() const override { return UneImage() && (Doc->ColorCount <= 0 || Doc->ColorCount > 256); }
-  bool ModeRGBA(bool CheckBkgVisible) const override {
-    if (!UneImage()) return false;
-    const TLayerItem* B = Doc->Layers()->GetItem(0);
-    if (!B) return false;
-    if (B->Mask() && !B->Mask()->Empty()) return true;
-    return CheckBkgVisible && (!B->Visible || B->Opacity < 100);
+  // The selection the test set, as the document facts take it.
+  TSelectionState SelectionState() const {
+    return TSelectionState{SelectionVisible, SelectionInverted, SelectionShaped, Selection};
   }
-  bool HasAlpha() const override { return LeMasque() && !LeMasque()->Empty(); }
-  bool DessinerSurAlpha() const override { return AlphaDrawing && HasAlpha(); }
-  bool PlainSelection() const override {
-    return Mode16M() && (!SelectionVisible || (!SelectionInverted && !SelectionShaped));
-  }
-  TRect LaSelection() const override {
-    const TLayerItem* L = CurrentLayer();
-    if (!L || !L->Bitmap()) return TRect();
-    if (SelectionVisible && !SelectionInverted) return Doc->BmpToLayer(Selection);
-    if (SelectionVisible) return Doc->BmpToLayer(TRect(0, 0, Doc->Bitmap()->Width(), Doc->Bitmap()->Height()));
-    return TRect(0, 0, L->Bitmap()->Width(), L->Bitmap()->Height());
-  }
+  bool Mode16M() const override { return ::Mode16M(Image()); }
+  bool ModeRGBA(bool CheckBkgVisible) const override { return ::ModeRGBA(Image(), CheckBkgVisible); }
+  bool HasAlpha() const override { return ::HasAlpha(Image()); }
+  bool DessinerSurAlpha() const override { return ::DessinerSurAlpha(Image(), AlphaDrawing); }
+  bool PlainSelection() const override { return ::PlainSelection(Image(), SelectionState()); }
+  TRect LaSelection() const override { return ::LaSelection(Image(), SelectionState()); }
   QString NomFichier() const override { return UneImage() ? FileName : QString(); }
   void SetNomFichier(const QString& Value) override {
     if (UneImage()) FileName = Value;

@@ -5,7 +5,8 @@
 #include <QShowEvent>
 #include <QSlider>
 
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "dialogs/filters/FiltreN.h"
 #include "document/Undo.h"
 
@@ -62,14 +63,15 @@ void TAttenuerForm::showEvent(QShowEvent* Event) {
 }
 
 void TAttenuerForm::ApplyFade(int Opacity) {
-  TMainServices* S = MainServices();
-  TUndoList* L = S ? S->ListeUndo() : nullptr;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
   if (!L) return;
-  TActionGuard Busy(S);
+  TActionGuard Busy(Host);
   // The fade step holds the command's result; the step before it the state before.
   if (auto* Fade = dynamic_cast<TUndoBmpItem*>(L->CurrentUndo())) Fade->Restore();
   if (auto* Faded = dynamic_cast<TUndoBmpItem*>(L->PrevUndo())) Faded->AlphaBlend(100 - Opacity);
-  S->RefreshBitmap();
+  Host->RefreshBitmap();
 }
 
 void TAttenuerForm::BApercuClick() {
@@ -80,25 +82,27 @@ void TAttenuerForm::BApercuClick() {
 
 void TAttenuerForm::BOkClick() {
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S) return;
-  if (TUndoList* L = S->ListeUndo())
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc) return;
+  if (TUndoList* L = Doc->ListeUndo())
     if (TUndoItem* Step = L->CurrentUndo()) Step->SetFlag(3, TBN->value());
-  S->SetFlagUndoAttenuer();
-  S->LayerChanged();
-  S->MajMenus();
+  Host->SetFlagUndoAttenuer();
+  Host->LayerChanged();
+  Host->MajMenus();
 }
 
 void TAttenuerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
   if (Event->spontaneous() || DialogOk) return;
-  TMainServices* S = MainServices();
-  if (!S) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc) return;
   if (Nouveau) {
-    S->AnnulerFiltre(Preview);
+    Host->AnnulerFiltre(Preview);
   } else if (Preview) {
     // The accepted fade comes back.
-    const TUndoList* L = S->ListeUndo();
+    const TUndoList* L = Doc->ListeUndo();
     const TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
     if (Step) ApplyFade(Step->GetFlag(3));
   }

@@ -7,7 +7,8 @@
 #include <QSlider>
 
 #include "controls/ColorEditor.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Filtres24.h"
@@ -143,7 +144,7 @@ void TChgCouleur2Form::CBPreviewClick() {
 void TChgCouleur2Form::BApercuClick() {
   RunPreviewPass(
       FState,
-      [this](TMainServices* S) {
+      [this](IActiveDocument* S) {
         ReplaceColorRange(S->LeBitmap(), ColorEdit1->Color(), PnlCouleur->Color(), TBN2->value(), S->LaSelection());
       },
       1);
@@ -152,7 +153,7 @@ void TChgCouleur2Form::BApercuClick() {
 void TChgCouleur2Form::BOkClick() {
   CloseOk();
   if (FState.Changed) BApercuClick();
-  if (TMainServices* S = MainServices()) {
+  if (ICommandHost* S = CommandHost()) {
     QPointer<TChgCouleur2Form> Self(this);
     S->DernierFiltre(MenuTitleText(), this,
                      [Self](QObject*) {
@@ -163,9 +164,10 @@ void TChgCouleur2Form::BOkClick() {
 }
 
 void TChgCouleur2Form::RepeatFilter() {
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  S->PreparerUndo(miFiltre, MenuTitleText());
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap()) return;
+  Host->PreparerUndo(miFiltre, MenuTitleText());
   FState.Preview = false;
   BApercuClick();
 }

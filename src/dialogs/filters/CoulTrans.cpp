@@ -9,7 +9,8 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/FoncUtils.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
 
@@ -97,7 +98,7 @@ void TCouleurTransForm::LayoutForBackground(bool Transparent) {
 void TCouleurTransForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     FState = TPreviewState{false, true};
-    TBitmap* Fond = MainServices() ? MainServices()->LeFond() : nullptr;
+    TBitmap* Fond = ActiveDoc() ? ActiveDoc()->LeFond() : nullptr;
     const bool Transparent = Fond && Fond->Transparent;
     FWasTransparent = Transparent;
     FOldMode = Fond ? Fond->TransparentMode : tmAuto;
@@ -120,12 +121,13 @@ void TCouleurTransForm::showEvent(QShowEvent* Event) {
 void TCouleurTransForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
   if (Event->spontaneous() || DialogOk) return;
-  TMainServices* S = MainServices();
-  if (!S) return;
-  S->AnnulerFiltre(FState.Preview);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc) return;
+  Host->AnnulerFiltre(FState.Preview);
   // The key colour of the background goes back with its pixels.
   if (FState.Preview)
-    if (TBitmap* Fond = S->LeFond()) {
+    if (TBitmap* Fond = Doc->LeFond()) {
       Fond->Transparent = FWasTransparent;
       if (FOldMode == tmFixed) Fond->SetTransparentColor(FOldColor);
       else Fond->SetTransparentColor(clDefault);
@@ -149,7 +151,7 @@ void TCouleurTransForm::CBAnnulerTranspClick() {
 void TCouleurTransForm::BApercuClick() {
   RunPreviewPass(
       FState,
-      [this](TMainServices* S) {
+      [this](IActiveDocument* S) {
         TBitmap* Fond = S->LeFond();
         if (!Fond) return;
         const TColor Key = !RBCombiner->isHidden() && RBCombiner->isChecked() && FCouleurTrans != clNone
@@ -164,15 +166,16 @@ void TCouleurTransForm::BApercuClick() {
 
 void TCouleurTransForm::BOkClick() {
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc) return;
   if (CBAnnulerTransp->isChecked()) {
-    if (FState.Preview) S->RestaureBitmap();
-    if (TBitmap* Fond = S->LeFond()) Fond->Transparent = false;
-    S->RefreshBitmap();
+    if (FState.Preview) Host->RestaureBitmap();
+    if (TBitmap* Fond = Doc->LeFond()) Fond->Transparent = false;
+    Host->RefreshBitmap();
   } else if (FState.Changed) {
     BApercuClick();
   }
-  S->MajMenus();
-  S->LayerChanged();
+  Host->MajMenus();
+  Host->LayerChanged();
 }

@@ -17,9 +17,11 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/FoncUtils.h"
+#include "controls/LastFilter.h"
 #include "controls/MyBevel.h"
 #include "controls/MyDirection.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
@@ -84,7 +86,7 @@ QString FormatBarText(const QString& Format, double Value) {
 QString MenuTitle(const char* MenuName, const QString& Default) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   const QAction* Item = Main ? Main->findChild<QAction*>(QLatin1String(MenuName)) : nullptr;
-  return Item ? TMainServices::TitreMenu(Item) : Default;
+  return Item ? ICommandHost::TitreMenu(Item) : Default;
 }
 
 TFilterImage::TFilterImage(QWidget* Parent) : QWidget(Parent), FPicture(std::make_unique<TBitmap>()) {}
@@ -120,15 +122,16 @@ int HueAtStrip(int X, int Width) {
   return std::clamp(X * 360 / Width, 0, 359);
 }
 
-void RunPreviewPass(TPreviewState& State, const std::function<void(TMainServices* S)>& Apply, int MaskFlag) {
+void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocument* Doc)>& Apply, int MaskFlag) {
   if (State.Preview && !State.Changed) return;
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  TActionGuard Busy(S);
-  if (State.Preview) S->RestaureBitmap();
-  if (Apply) Apply(S);
-  if (MaskFlag >= 0) S->AppliquerMasqueSel(MaskFlag);
-  S->RefreshBitmap();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap()) return;
+  TActionGuard Busy(Host);
+  if (State.Preview) Host->RestaureBitmap();
+  if (Apply) Apply(Doc);
+  if (MaskFlag >= 0) Host->AppliquerMasqueSel(MaskFlag);
+  Host->RefreshBitmap();
   State.Changed = false;
   State.Preview = true;
 }
@@ -137,7 +140,7 @@ void StopPreview(TPreviewState& State) {
   if (!State.Preview) return;
   State.Changed = true;
   State.Preview = false;
-  if (TMainServices* S = MainServices()) {
+  if (ICommandHost* S = CommandHost()) {
     S->RestaureBitmap();
     S->RefreshBitmap();
   }
@@ -169,7 +172,7 @@ void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BA
 bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool DialogOk) {
   if (Event->spontaneous()) return false;
   if (!DialogOk)
-    if (TMainServices* S = MainServices()) S->AnnulerFiltre(State.Preview);
+    if (ICommandHost* S = CommandHost()) S->AnnulerFiltre(State.Preview);
   return true;
 }
 
@@ -562,7 +565,7 @@ void TFilterNForm::CBRealTimeClick() {
     if (Changed) BApercuClick();
   } else if (Preview) {
     Preview = false;
-    if (TMainServices* S = MainServices()) {
+    if (ICommandHost* S = CommandHost()) {
       S->RestaureBitmap();
       S->RefreshBitmap();
     }
@@ -571,7 +574,7 @@ void TFilterNForm::CBRealTimeClick() {
 }
 
 void TFilterNForm::ResetClick() {
-  TMainServices* S = MainServices();
+  ICommandHost* S = CommandHost();
   if (Preview && S) {
     S->RestaureBitmap();
     S->RefreshBitmap();
@@ -602,16 +605,17 @@ void TFilterNForm::BApercuClick() {
     return;
   }
   if (!CheckParams()) return;
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  TActionGuard Busy(S);
-  if (Preview) S->RestaureBitmap();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap()) return;
+  TActionGuard Busy(Host);
+  if (Preview) Host->RestaureBitmap();
   if (HasEffect()) {
     ApplySelMask = true;
     ApplyFilter();
-    if (ApplySelMask) S->AppliquerMasqueSel(FlagSelMask);
+    if (ApplySelMask) Host->AppliquerMasqueSel(FlagSelMask);
   }
-  S->RefreshBitmap();
+  Host->RefreshBitmap();
   Changed = false;
   Preview = true;
 }
@@ -629,7 +633,7 @@ void TFilterNForm::BOkClick() {
   }
   CloseOk();
   if (Changed) BApercuClick();
-  TMainServices* S = MainServices();
+  ICommandHost* S = CommandHost();
   if (!S) return;
   if (SetLastFilter && !Changed) {
     QPointer<TFilterNForm> Self(this);
@@ -645,9 +649,10 @@ void TFilterNForm::BOkClick() {
 }
 
 void TFilterNForm::RepeatLastFilter() {
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  S->PreparerUndo(LastFilterInfo, windowTitle());
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap()) return;
+  Host->PreparerUndo(LastFilterInfo, windowTitle());
   Preview = false;
   BApercuClick();
 }
@@ -681,5 +686,5 @@ void TFilterNForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
   if (InheritedOnly || Event->spontaneous()) return;
   if (!DialogOk)
-    if (TMainServices* S = MainServices()) S->AnnulerFiltre(Preview);
+    if (ICommandHost* S = CommandHost()) S->AnnulerFiltre(Preview);
 }

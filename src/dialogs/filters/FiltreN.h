@@ -6,7 +6,7 @@
 //
 // A dialog says only whether its parameters change the image (HasEffect), how to reset
 // them (ResetParams) and which pixel routines to run (ApplyFilter); everything it needs
-// of the main window goes through MainServices().
+// of the main window goes through its roles (ActiveDoc(), CommandHost()).
 #pragma once
 
 #include <QComboBox>
@@ -16,7 +16,8 @@
 #include <memory>
 
 #include "controls/DlgMain.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "platform/Types.h"
 
 class QCheckBox;
@@ -77,7 +78,7 @@ struct TPreviewState {
   bool Preview = false;
   bool Changed = false;
 };
-void RunPreviewPass(TPreviewState& State, const std::function<void(TMainServices* S)>& Apply, int MaskFlag);
+void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocument* Doc)>& Apply, int MaskFlag);
 // Unchecking a live box: the image shows the snapshot again.
 void StopPreview(TPreviewState& State);
 

@@ -70,8 +70,8 @@ void ChannelLabelColors(QLabel* R, QLabel* G, QLabel* B) {
   SetLabelLook(B, clNavy, false);
 }
 
-TRect WorkRect() { return MainServices() ? MainServices()->LaSelection() : TRect(); }
-TBitmap* WorkBitmap() { return MainServices() ? MainServices()->LeBitmap() : nullptr; }
+TRect WorkRect() { return ActiveDoc() ? ActiveDoc()->LaSelection() : TRect(); }
+TBitmap* WorkBitmap() { return ActiveDoc() ? ActiveDoc()->LeBitmap() : nullptr; }
 
 }  // namespace
 
@@ -383,7 +383,7 @@ namespace {
 
 // Pixels of Rect that the mask leaves fully transparent get back the colours of the
 // command's snapshot, which the passes never touch.
-void RestoreBlankColors(TMainServices* S, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
+void RestoreBlankColors(const ICommandHost* S, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
   const TBitmap* Before = S->BmpUndo();
   if (!Before || Before->Width() != Bmp->Width() || Before->Height() != Bmp->Height()) return;
   TBmp24 Old;
@@ -424,7 +424,7 @@ int TBoxBlurForm::InflateAmount(int Item, int Radius) {
 void TBoxBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlur(Bitmap, Radius, Radius, Rect); }
 
 void TBoxBlurForm::InitDialog() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   CBAlpha->setVisible(S && S->HasAlpha());
   RGInflate->setVisible(!CBAlpha->isHidden() && (!S->SelVisible() || S->SelShapeIsRect()));
   RGInflate->setEnabled(!RGInflate->isHidden() && CBAlpha->isChecked());
@@ -433,7 +433,7 @@ void TBoxBlurForm::InitDialog() {
 }
 
 void TBoxBlurForm::ApplyFilter() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   TBitmap* Bmp = S->LeBitmap();
   const TRect R = S->LaSelection();
   const int Radius = TBN->value();
@@ -448,7 +448,7 @@ void TBoxBlurForm::ApplyFilter() {
     if (!RGInflate->isHidden()) GrowMask(Mask, -InflateAmount(RGInflate->ItemIndex(), Radius), R, false);
     Blur(Mask, Radius, R);
   }
-  RestoreBlankColors(S, Bmp, Mask, R);
+  RestoreBlankColors(CommandHost(), Bmp, Mask, R);
 }
 
 TGaussBlurForm::TGaussBlurForm(QWidget* Parent) : TBoxBlurForm(Parent) {
@@ -467,12 +467,13 @@ TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 void TRadialBlurForm::ApplyFilter() {
-  TMainServices* S = MainServices();
-  const TRect R = S->LaSelection();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  const TRect R = Doc->LaSelection();
   // The blur and the soften pass share one progress bar.
   TProgressPasses Passes(2);
-  RadialBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() * 2 + 7, R);
-  ApplyMatrix3x3(S->LeBitmap(), MatrixSoften, 77, R);
+  RadialBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() * 2 + 7, R);
+  ApplyMatrix3x3(Doc->LeBitmap(), MatrixSoften, 77, R);
 }
 
 TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -482,11 +483,12 @@ TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 void TCircularBlurForm::ApplyFilter() {
-  TMainServices* S = MainServices();
-  const TRect R = S->LaSelection();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  const TRect R = Doc->LaSelection();
   TProgressPasses Passes(2);
-  CircularBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() + 3, R);
-  BoxBlur3x3(S->LeBitmap(), R);
+  CircularBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() + 3, R);
+  BoxBlur3x3(Doc->LeBitmap(), R);
 }
 
 namespace {
@@ -512,11 +514,12 @@ TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 void TDirectionBlurForm::ApplyFilter() {
-  TMainServices* S = MainServices();
-  const TRect R = S->LaSelection();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  const TRect R = Doc->LaSelection();
   TProgressPasses Passes(2);
-  MotionBlur(S->BmpUndo(), S->LeBitmap(), TBN->value() * 4 + 12, DirEdit->AngleDegree(), R);
-  ApplyMatrix3x3(S->LeBitmap(), MatrixSoften, 33, R);
+  MotionBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() * 4 + 12, DirEdit->AngleDegree(), R);
+  ApplyMatrix3x3(Doc->LeBitmap(), MatrixSoften, 33, R);
 }
 
 // ---- Emboss and relief
@@ -540,11 +543,12 @@ TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 void TEstampForm::ApplyFilter() {
-  TMainServices* S = MainServices();
-  const TRect R = S->LaSelection();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  const TRect R = Doc->LaSelection();
   // The snapshot, never the preview on the layer, is embossed.
-  Emboss(S->BmpUndo(), S->LeBitmap(), ReliefDirection(DirEdit->Direction()), EdiWidth->Value(), 0x808080, R);
-  GrayScale(S->LeBitmap(), R);
+  Emboss(Host->BmpUndo(), Doc->LeBitmap(), ReliefDirection(DirEdit->Direction()), EdiWidth->Value(), 0x808080, R);
+  GrayScale(Doc->LeBitmap(), R);
 }
 
 TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {

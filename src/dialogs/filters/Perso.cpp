@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "pixel/Convolution.h"
@@ -127,7 +128,7 @@ void TPersoForm::BApercuClick() {
   }
   RunPreviewPass(
       FState,
-      [this](TMainServices* S) {
+      [this](IActiveDocument* S) {
         M = BuildMatrix();
         Convolve(S->LeBitmap(), M.get(), 100, 0, S->LaSelection());
       },
@@ -136,7 +137,7 @@ void TPersoForm::BApercuClick() {
 
 void TPersoForm::BResetClick() {
   if (FState.Preview) {
-    if (TMainServices* S = MainServices()) {
+    if (ICommandHost* S = CommandHost()) {
       S->RestaureBitmap();
       S->RefreshBitmap();
     }
@@ -161,7 +162,7 @@ void TPersoForm::BOkClick() {
   CloseOk();
   try {
     if (FState.Changed) BApercuClick();
-    if (TMainServices* S = MainServices()) {
+    if (ICommandHost* S = CommandHost()) {
       QPointer<TPersoForm> Self(this);
       S->DernierFiltre(MenuTitleText(), this,
                        [Self](QObject*) {
@@ -177,9 +178,10 @@ void TPersoForm::BOkClick() {
 }
 
 void TPersoForm::RepeatFilter() {
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  S->PreparerUndo(miFiltre, MenuTitleText());
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap()) return;
+  Host->PreparerUndo(miFiltre, MenuTitleText());
   FState.Preview = false;
   BApercuClick();
   M.reset();

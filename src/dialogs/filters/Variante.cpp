@@ -6,7 +6,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "controls/SmpPanel.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
@@ -119,7 +120,7 @@ void TVarianteForm::PrepareThumbnail() {
   Mask.reset();
   MaskSel.reset();
   RApercu = TRect();
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   TBitmap* Pic = ImgApercu->Picture();
   Pic->SetPixelFormat(pf24bit);
   Pic->SetSize(ImgApercu->width(), ImgApercu->height());
@@ -170,15 +171,16 @@ void TVarianteForm::hideEvent(QHideEvent* Event) {
 }
 
 void TVarianteForm::ApplyVariation() {
-  TMainServices* S = MainServices();
-  if (!S || !S->LeBitmap()) return;
-  TActionGuard Busy(S);
-  S->PreparerUndo(miFiltre, windowTitle());
-  ApplyMethod(S->LeBitmap(), Method(), PnlCouleur->Color(), S->LaSelection());
-  S->AppliquerMasqueSel(1);
-  S->RefreshBitmap();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap()) return;
+  TActionGuard Busy(Host);
+  Host->PreparerUndo(miFiltre, windowTitle());
+  ApplyMethod(Doc->LeBitmap(), Method(), PnlCouleur->Color(), Doc->LaSelection());
+  Host->AppliquerMasqueSel(1);
+  Host->RefreshBitmap();
   QPointer<TVarianteForm> Self(this);
-  S->DernierFiltre(windowTitle(), this,
+  Host->DernierFiltre(windowTitle(), this,
                    [Self](QObject*) {
                      if (Self) Self->ApplyVariation();
                    },

@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
@@ -84,7 +85,7 @@ void TAdapterForm::showEvent(QShowEvent* Event) {
 }
 
 void TAdapterForm::FormShow() {
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TBitmap* Fond = S ? S->LeFond() : nullptr;
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   L = Fond ? Fond->Width() : 0;
@@ -135,15 +136,16 @@ void TAdapterForm::BOkClick() {
   const bool Smooth = CBOptimiser->isChecked() && CBOptimiser->isEnabled();
   const bool All = !CBTous->isHidden() && CBTous->isChecked();
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage() || (NewL == L && NewH == H) || NewL < 1 || NewH < 1) return;
-  TActionGuard Busy(S);
-  S->PreparerUndo(miBkgAll, windowTitle());
-  ResizeBackgroundAndLayers(S, NewL, NewH, Smooth, 5, All);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage() || (NewL == L && NewH == H) || NewL < 1 || NewH < 1) return;
+  TActionGuard Busy(Host);
+  Host->PreparerUndo(miBkgAll, windowTitle());
+  ResizeBackgroundAndLayers(NewL, NewH, Smooth, 5, All);
 }
 
 void MenuImageAdapterClick(QObject*) {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   if (!S || !S->UneImage()) return;
   CreateFormOnce(AdapterForm);
   S->MasquerSelection();

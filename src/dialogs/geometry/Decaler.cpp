@@ -7,7 +7,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
@@ -103,10 +104,11 @@ void TDecalerForm::OptionChanged() {
 }
 
 void TDecalerForm::WithdrawPreview() {
-  TMainServices* S = MainServices();
-  if (!S || !Preview) return;
-  S->RestaureBitmap();
-  S->OffsetAllLayers(-DX, -DY, false);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Preview) return;
+  Host->RestaureBitmap();
+  Doc->OffsetAllLayers(-DX, -DY, false);
 }
 
 void TDecalerForm::CBPreviewClick() {
@@ -121,7 +123,7 @@ void TDecalerForm::CBPreviewClick() {
   DY = 0;
   Preview = false;
   Changed = true;
-  if (TMainServices* S = MainServices()) S->RefreshBitmap();
+  if (ICommandHost* S = CommandHost()) S->RefreshBitmap();
 }
 
 void TDecalerForm::BApercuClick() {
@@ -129,20 +131,21 @@ void TDecalerForm::BApercuClick() {
     if (!CBPreview->isChecked()) WarnEmptyFields();
     return;
   }
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage()) return;
-  TActionGuard Busy(S);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage()) return;
+  TActionGuard Busy(Host);
   WithdrawPreview();
-  TBitmap* Fond = S->LeFond();
-  TBitmap* Mask = S->ModeRGBA(false) ? S->Image()->Layers()->GetItem(0)->Mask() : nullptr;
+  TBitmap* Fond = Doc->LeFond();
+  TBitmap* Mask = Doc->ModeRGBA(false) ? Doc->Image()->Layers()->GetItem(0)->Mask() : nullptr;
   DX = RBGauche->isChecked() ? -SEDX->Value() : SEDX->Value();
   OffsetBitmapWrapH(Fond, DX);
   if (Mask) OffsetBitmapWrapH(Mask, DX);
   DY = RBHaut->isChecked() ? -SEDY->Value() : SEDY->Value();
   OffsetBitmapWrapV(Fond, DY);
   if (Mask) OffsetBitmapWrapV(Mask, DY);
-  S->OffsetAllLayers(DX, DY, false);
-  S->RefreshBitmap();
+  Doc->OffsetAllLayers(DX, DY, false);
+  Host->RefreshBitmap();
   Changed = false;
   Preview = true;
 }
@@ -157,23 +160,23 @@ void TDecalerForm::BOkClick() {
     return;
   }
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage()) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage()) return;
   if (Changed) BApercuClick();
-  S->Image()->NotifyLayersReset();
-  if (TUndoItem* Step = S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr) {
+  Doc->Image()->NotifyLayersReset();
+  if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
     Step->SetFlag(5, DX);
     Step->SetFlag(6, DY);
   }
-  S->LayerChanged();
+  Host->LayerChanged();
 }
 
 void TDecalerForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous() && !InheritedOnly && !DialogOk) {
-    if (TMainServices* S = MainServices()) {
-      if (Preview) S->OffsetAllLayers(-DX, -DY, false);
-      S->AnnulerFiltre(Preview);
-    }
+    if (Preview)
+      if (IActiveDocument* Doc = ActiveDoc()) Doc->OffsetAllLayers(-DX, -DY, false);
+    if (ICommandHost* Host = CommandHost()) Host->AnnulerFiltre(Preview);
     Preview = false;
     DX = 0;
     DY = 0;
@@ -182,9 +185,10 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
 }
 
 void MenuImageDecalerClick(QObject*) {
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage()) return;
-  S->PreparerUndo(miBkgAll, DecalerTitle);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage()) return;
+  Host->PreparerUndo(miBkgAll, DecalerTitle);
   CreateFormOnce(DecalerForm);
   DecalerForm->show();
 }

@@ -1,4 +1,5 @@
 #include "dialogs/geometry/GeomUtils.h"
+#include "platform/ProgramState.h"
 
 #include <QFileDialog>
 #include <unistd.h>
@@ -6,7 +7,10 @@
 #include <algorithm>
 
 #include "controls/FoncUtils.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
+#include "controls/Chrome.h"
+#include "controls/Folders.h"
 #include "controls/MyMsgDlg.h"
 #include "files/BmpConvert.h"
 #include "files/BmpOE2.h"
@@ -88,7 +92,7 @@ TGeomDialogHooks GeomDialogHooks;
 namespace {
 
 QString DefaultOpenPatternDialog(QWidget* Parent) {
-  const TMainServices* S = MainServices();
+  const IFolders* S = Folders();
   return QFileDialog::getOpenFileName(Parent, QString(), S ? S->MotifDir() : QString(),
                                       QStringLiteral("Images (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;*.*"));
 }
@@ -117,24 +121,33 @@ void ResetGeomDialogHooks() {
   GeomDialogHooks.LoadPattern = DefaultLoadPattern;
 }
 
-void ResizeBackgroundAndLayers(TMainServices* S, int NewL, int NewH, bool Smooth, int Filter,
+void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
                                bool AllLayers) {
-  if (AllLayers && S->ListeUndo())
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
-  if (S->ModeRGBA(false)) ProgressSetPasses(2);
-  const int W0 = S->LeFond()->Width();
-  const int H0 = S->LeFond()->Height();
-  ResizeLayerBitmaps(NewL, NewH, Smooth ? Filter : 0, S->BmpUndo(), nullptr, S->LeBitmap(),
-                     S->LeMasque());
-  if (Smooth && !S->Mode16M()) {
-    S->SetStatusMessage(TrStaPreparingColor);
-    ReduceBitmapColors(S->LeFond(), S->NbCouleurs(), rfDither, nullptr);
-    S->SetStatusMessage(TrStaGeomProcessing);
+  IActiveDocument* Doc = ActiveDoc();
+  if (!Doc) return;
+  const ICommandHost* Host = CommandHost();
+  IChrome* Ui = Chrome();
+  if (AllLayers && Doc->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(Doc->ListeUndo()->CurrentUndo())) Step->SaveLayers();
+  if (Doc->ModeRGBA(false)) ProgressSetPasses(2);
+  const int W0 = Doc->LeFond()->Width();
+  const int H0 = Doc->LeFond()->Height();
+  ResizeLayerBitmaps(NewL, NewH, Smooth ? Filter : 0, Host->BmpUndo(), nullptr, Doc->LeBitmap(),
+                     Doc->LeMasque());
+  if (Smooth && !Doc->Mode16M()) {
+    Ui->SetStatusMessage(TrStaPreparingColor);
+    ReduceBitmapColors(Doc->LeFond(), Doc->NbCouleurs(), rfDither, nullptr);
+    Ui->SetStatusMessage(TrStaGeomProcessing);
   }
   if (AllLayers) {
     ProgressKeepStartTime(true);
-    S->ScaleAllLayers(double(S->LeFond()->Width()) / W0, double(S->LeFond()->Height()) / H0);
+    Doc->ScaleAllLayers(double(Doc->LeFond()->Width()) / W0, double(Doc->LeFond()->Height()) / H0);
     ProgressKeepStartTime(false);
   }
-  S->TailleChangee();
+  Doc->TailleChangee();
 }
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetGeomTexts) && RegisterStateReset(ResetGeomDialogHooks);
+}  // namespace

@@ -22,8 +22,8 @@ void ResetGeomTexts();
 // when AllLayers, resizes the background to NewL x NewH -- with Filter when Smooth, then
 // reducing a paletted image to its colour count again, else by the nearest pixel --,
 // scales the layers above the background alike, and reports the new size.
-class TMainServices;
-void ResizeBackgroundAndLayers(TMainServices* S, int NewL, int NewH, bool Smooth, int Filter,
+// Does nothing without an active document.
+void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
                                bool AllLayers);
 
 // Shows the warning that every field must be filled (OK button).

@@ -12,7 +12,10 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/IniControl.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
+#include "controls/Chrome.h"
+#include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
@@ -154,7 +157,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   CBMotifClick();
   EdiRes->SetValue2(ScreenPixelsPerInch());
-  const TMainServices* S = MainServices();
+  const IFolders* S = Folders();
   const int Setting = S ? S->UniteDefaut() : 0;
   SetUnitQuiet(Setting >= 0 && Setting <= 2 ? Setting : 0);
   CmbUnitChange();
@@ -257,7 +260,7 @@ void TNewForm::LstTailleChange() {
     const QSignalBlocker Block(CmbRes);
     CmbRes->setCurrentIndex(0);
   }
-  const TMainServices* S = MainServices();
+  const IFolders* S = Folders();
   if (P.Print) {
     const bool Inches = S && S->UniteDefautPrn() == 1;
     SetUnitQuiet(Inches ? 2 : 1);
@@ -323,8 +326,10 @@ void TNewForm::BOkClick() {
   const bool Transparent = CBTransp->isChecked();
   const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  IChrome* Ui = Chrome();
+  if (!Doc) return;
   TBitmap Bmp;
   SetBitmap24(&Bmp, NewL, NewH, Transparent ? clWhite : ColorEdit->Color());
   if (UsePattern) {
@@ -332,21 +337,22 @@ void TNewForm::BOkClick() {
     if (GeomDialogHooks.LoadPattern && GeomDialogHooks.LoadPattern(EdiMotif->Text(), &Pattern, &Mask))
       TileRect24MaskOpacity(&Pattern, &Bmp, 0, 0, BitmapRect(&Bmp), 100, Mask.Empty() ? nullptr : &Mask);
   }
-  TMyImageLayered* Img = S->NouvelleImage(&Bmp, 16777216);
+  TMyImageLayered* Img = Doc->NouvelleImage(&Bmp, 16777216);
   if (!Img) return;
   if (Transparent) {
     if (TLayerItem* Bkg = Img->Layers()->GetItem(0)) Bkg->CheckCreateMask(true);
-    S->MajMenus();
-    S->AfficherInfos();
+    Host->MajMenus();
+    Ui->AfficherInfos();
   }
   Img->ResolutionX = R;
   AddDefaultExif(Img->Metadata, Bmp.Width(), Bmp.Height(), R, R);
 }
 
 void MenuFichierNouveauClick(QObject* Sender) {
-  TMainServices* S = MainServices();
-  if (!S || !S->ActionPossible(Sender)) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Host->ActionPossible(Sender)) return;
   CreateFormOnce(NewForm);
-  S->MasquerSelection();
+  Doc->MasquerSelection();
   NewForm->show();
 }

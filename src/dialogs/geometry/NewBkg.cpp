@@ -3,7 +3,9 @@
 #include <QPushButton>
 
 #include "controls/ColorEditor.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
+#include "controls/Chrome.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
@@ -36,26 +38,28 @@ void TNewBkgForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur);
 
 void TNewBkgForm::BOkClick() {
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage() || !S->LeFond()) return;
-  TActionGuard Busy(S);
-  const bool RGBA = S->ModeRGBA(false);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  IChrome* Ui = Chrome();
+  if (!Doc || !Doc->UneImage() || !Doc->LeFond()) return;
+  TActionGuard Busy(Host);
+  const bool RGBA = Doc->ModeRGBA(false);
   TBitmap Bmp;
-  InitLayerBitmap(&Bmp, S->LeFond()->Width(), S->LeFond()->Height(), ColorEdit->Color());
-  S->InsertBackgroundLayer(&Bmp, false);
-  S->PreparerUndo(miInsertBkg, windowTitle());
-  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr)) {
-    const TLayerItem* Old = S->Image()->Layers()->GetItem(1);
+  InitLayerBitmap(&Bmp, Doc->LeFond()->Width(), Doc->LeFond()->Height(), ColorEdit->Color());
+  Doc->InsertBackgroundLayer(&Bmp, false);
+  Host->PreparerUndo(miInsertBkg, windowTitle());
+  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr)) {
+    const TLayerItem* Old = Doc->Image()->Layers()->GetItem(1);
     Step->OldBkgCaption = Old ? Old->Caption : QString();
     Step->IsRGBA = RGBA;
     Step->Transparent = false;
   }
-  S->MajMenus();
-  S->AfficherInfos();
+  Host->MajMenus();
+  Ui->AfficherInfos();
 }
 
 void MenuCalqueFond1Click(QObject*) {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   if (!S || !S->UneImage()) return;
   CreateFormOnce(NewBkgForm);
   NewBkgForm->show();

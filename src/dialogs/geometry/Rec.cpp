@@ -12,7 +12,9 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/IniControl.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
+#include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
 #include "controls/UtilsDPI.h"
 #include "dialogs/geometry/GeomControls.h"
@@ -102,7 +104,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
-  const TMainServices* S = MainServices();
+  const IFolders* S = Folders();
   IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
   {
     const QSignalBlocker Block(CmbUnit);
@@ -119,7 +121,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
 }
 
 double TRecadrerForm::Resolution() const {
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   return Img && Img->ResolutionX > 0 ? Img->ResolutionX : 96;
 }
@@ -133,7 +135,7 @@ void TRecadrerForm::showEvent(QShowEvent* Event) {
 }
 
 void TRecadrerForm::FormShow() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   const TBitmap* Fond = S ? S->LeFond() : nullptr;
   L = Fond ? Fond->Width() : 0;
   H = Fond ? Fond->Height() : 0;
@@ -164,7 +166,7 @@ void TRecadrerForm::FormShow() {
 }
 
 void TRecadrerForm::ChangerCouleur(TColor Couleur) {
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   if (Img && Img->NeedBkgTransparency()) return;
   ColorEdit->SetColor(Couleur);
@@ -224,16 +226,17 @@ void TRecadrerForm::SBMotifClick() {
 }
 
 bool TRecadrerForm::ChangeCanvas() {
-  TMainServices* S = MainServices();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
   TBitmap Pattern, PatternMask;
   const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();
   if (UsePattern &&
       !(GeomDialogHooks.LoadPattern && GeomDialogHooks.LoadPattern(EdiMotif->Text(), &Pattern, &PatternMask)))
     return false;
-  FRPos = CanvasSize24(S->BmpUndo(), S->LeFond(), NewL, NewH, ColorEdit->Color(), FImgPos,
+  FRPos = CanvasSize24(Host->BmpUndo(), Doc->LeFond(), NewL, NewH, ColorEdit->Color(), FImgPos,
                        UsePattern ? &Pattern : nullptr,
                        UsePattern && !PatternMask.Empty() ? &PatternMask : nullptr);
-  if (!UsePattern && S->ModeRGBA(false)) ResizeCanvas(S->Image()->Layers()->GetItem(0)->Mask(), NewL, NewH, clWhite, FImgPos);
+  if (!UsePattern && Doc->ModeRGBA(false)) ResizeCanvas(Doc->Image()->Layers()->GetItem(0)->Mask(), NewL, NewH, clWhite, FImgPos);
   return true;
 }
 
@@ -246,23 +249,25 @@ void TRecadrerForm::BOkClick() {
   NewH = std::clamp(HeightPixels(), 1, MaxSize);
   if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
   CloseOk();
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage() || (NewL == L && NewH == H)) return;
-  TActionGuard Busy(S);
-  S->PreparerUndo(miBkgAll, windowTitle());
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage() || (NewL == L && NewH == H)) return;
+  TActionGuard Busy(Host);
+  Host->PreparerUndo(miBkgAll, windowTitle());
   if (!ChangeCanvas()) return;
-  if (TUndoItem* Step = S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr) {
+  if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
     Step->SetFlag(5, FRPos.Left);
     Step->SetFlag(6, FRPos.Top);
   }
-  S->OffsetAllLayers(FRPos.Left, FRPos.Top, true);
-  S->TailleChangee();
+  Doc->OffsetAllLayers(FRPos.Left, FRPos.Top, true);
+  Doc->TailleChangee();
 }
 
 void MenuImageZoneClick(QObject* Sender) {
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage() || !S->ActionPossible(Sender)) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage() || !Host->ActionPossible(Sender)) return;
   CreateFormOnce(RecadrerForm);
-  S->MasquerSelection();
+  Doc->MasquerSelection();
   RecadrerForm->show();
 }

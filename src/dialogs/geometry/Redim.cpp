@@ -9,7 +9,9 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
+#include "controls/Folders.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
@@ -90,7 +92,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(EdiRes, &TFloatSpinEdit::OnChange, this, [this] { EdiResChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
-  const TMainServices* S = MainServices();
+  const IFolders* S = Folders();
   IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
   {
     const QSignalBlocker Block(CmbUnit);
@@ -121,7 +123,7 @@ void TRedimForm::showEvent(QShowEvent* Event) {
 }
 
 void TRedimForm::FormShow() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   const TBitmap* Fond = S ? S->LeFond() : nullptr;
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   L = Fond ? Fond->Width() : 0;
@@ -224,27 +226,29 @@ void TRedimForm::BOkClick() {
   const uint8_t Filter = FilterIndex(NewL, NewH);
   CloseOk();
 
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage()) return;
-  TActionGuard Busy(S);
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage()) return;
+  TActionGuard Busy(Host);
   const QString Title = windowTitle();
   if (NewL == L && NewH == H) {
-    S->PreparerUndo(miBkgNone, Title);
+    Host->PreparerUndo(miBkgNone, Title);
   } else {
-    S->PreparerUndo(miBkgAll, Title);
-    const TBitmap* Fond = S->LeFond();
+    Host->PreparerUndo(miBkgAll, Title);
+    const TBitmap* Fond = Doc->LeFond();
     const bool Smooth = Entry != 1 && !Fond->Transparent && NewL != 1 && NewH != 1 &&
                         Fond->Width() != 1 && Fond->Height() != 1;
-    ResizeBackgroundAndLayers(S, NewL, NewH, Smooth, Filter, AllLayers);
+    ResizeBackgroundAndLayers(NewL, NewH, Smooth, Filter, AllLayers);
   }
-  if (TMyImageLayered* Img = S->Image()) Img->ResolutionX = R;
-  S->RefreshBitmap();
+  if (TMyImageLayered* Img = Doc->Image()) Img->ResolutionX = R;
+  Host->RefreshBitmap();
 }
 
 void MenuImageRedimClick(QObject* Sender) {
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage() || !S->ActionPossible(Sender)) return;
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->UneImage() || !Host->ActionPossible(Sender)) return;
   CreateFormOnce(RedimForm);
-  S->MasquerSelection();
+  Doc->MasquerSelection();
   RedimForm->show();
 }

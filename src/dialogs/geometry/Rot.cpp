@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "controls/ColorEditor.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/LayerUtils.h"
@@ -83,7 +84,7 @@ bool TRotForm::AllLayers() const { return !CBTous->isHidden() && CBTous->isCheck
 bool TRotForm::Smooth() const { return !CBLisser->isHidden() && CBLisser->isChecked(); }
 
 bool TRotForm::BackgroundTransparent() const {
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TBitmap* Fond = S ? S->LeFond() : nullptr;
   return Fond && Fond->Transparent;
 }
@@ -94,7 +95,7 @@ void TRotForm::showEvent(QShowEvent* Event) {
 }
 
 void TRotForm::FormShow() {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   const bool Transparent = BackgroundTransparent();
   const bool RGBA = S && S->ModeRGBA(true);
   const bool TrueColour = S && S->Mode16M();
@@ -109,7 +110,7 @@ void TRotForm::FormShow() {
 }
 
 void TRotForm::InitDialog() {
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TBitmap* Fond = S ? S->LeFond() : nullptr;
   if (Fond && Fond->Transparent)
     ColorEdit->SetColor(Fond->TransparentColor());
@@ -130,7 +131,7 @@ void TRotForm::hideEvent(QHideEvent* Event) {
 
 void TRotForm::BuildThumbnail() {
   FThumb.reset();
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TMyImageLayered* Img = S ? S->Image() : nullptr;
   const TLayerItem* Bkg = Img ? Img->Layers()->GetItem(0) : nullptr;
   if (!Bkg || !Bkg->Bitmap() || Bkg->Bitmap()->Empty()) return;
@@ -154,7 +155,7 @@ void TRotForm::BuildThumbnail() {
 
 void TRotForm::DrawPreview() {
   if (!FThumb) return;
-  const TMainServices* S = MainServices();
+  const IActiveDocument* S = ActiveDoc();
   const TColor Back = (S && S->ModeRGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
   TBitmap Turned;
   RotateBitmapTo(FThumb.get(), &Turned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? amBilinear : amNearest);
@@ -185,35 +186,36 @@ void TRotForm::BOkClick() {
   const bool All = AllLayers();
   const TColor Back = ColorEdit->Color();
   CloseOk();
-  TMainServices* S = MainServices();
-  if (A == 0 || !S || !S->UneImage()) return;
-  TActionGuard Busy(S);
-  S->PreparerUndo(miBkgAll, windowTitle());
-  if (All && S->ListeUndo())
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(S->ListeUndo()->CurrentUndo())) Step->SaveLayers();
-  TBitmap* Fond = S->LeFond();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (A == 0 || !Doc || !Doc->UneImage()) return;
+  TActionGuard Busy(Host);
+  Host->PreparerUndo(miBkgAll, windowTitle());
+  if (All && Doc->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(Doc->ListeUndo()->CurrentUndo())) Step->SaveLayers();
+  TBitmap* Fond = Doc->LeFond();
   const int W = Fond->Width();
   const int H = Fond->Height();
-  if (S->ModeRGBA(false)) {
+  if (Doc->ModeRGBA(false)) {
     ProgressSetPasses(2);
-    TBitmap* Mask = S->Image()->Layers()->GetItem(0)->Mask();
-    SpreadEdgeColors(S->BmpUndo(), Mask, 2, BitmapRect(S->BmpUndo()));
+    TBitmap* Mask = Doc->Image()->Layers()->GetItem(0)->Mask();
+    SpreadEdgeColors(Host->BmpUndo(), Mask, 2, BitmapRect(Host->BmpUndo()));
     RotateBitmap24(Mask, A, Enlarge, clWhite, Smoothed ? amBilinear : amNearest);
-    RotateBitmapTo(S->BmpUndo(), Fond, A, Enlarge, clNone, Smoothed ? amBicubic : amNearest);
+    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, clNone, Smoothed ? amBicubic : amNearest);
     ClearMaskedPixels(Fond, Mask);
   } else {
-    RotateBitmapTo(S->BmpUndo(), Fond, A, Enlarge, Back, Smoothed ? amBicubic : amNearest);
+    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, Back, Smoothed ? amBicubic : amNearest);
   }
   if (All) {
     ProgressKeepStartTime(true);
-    S->RotateAllLayers(A, W, H);
+    Doc->RotateAllLayers(A, W, H);
     ProgressKeepStartTime(false);
   }
-  S->TailleChangee();
+  Doc->TailleChangee();
 }
 
 void MenuImageRotLibreClick(QObject*) {
-  TMainServices* S = MainServices();
+  IActiveDocument* S = ActiveDoc();
   if (!S || !S->UneImage()) return;
   CreateFormOnce(RotForm);
   S->MasquerSelection();

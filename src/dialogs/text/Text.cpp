@@ -21,7 +21,9 @@
 #include "controls/FoncUtils.h"
 #include "controls/FontUtils.h"
 #include "controls/IniControl.h"
-#include "controls/MainServices.h"
+#include "controls/ActiveDocument.h"
+#include "controls/CommandHost.h"
+#include "controls/Folders.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
@@ -37,7 +39,7 @@ const QString kLayerOptionsTitle = QStringLiteral("Options du calque");
 
 QString DecodeDir(const QString& Path) {
   if (TextDataHooks.DecodeProgramDir) return TextDataHooks.DecodeProgramDir(Path);
-  TMainServices* S = MainServices();
+  IFolders* S = Folders();
   if (!S || !Path.startsWith(kProgramDirToken, Qt::CaseInsensitive)) return Path;
   QString Dir = S->ProgramDir();
   if (Dir.endsWith(u'/')) Dir.chop(1);
@@ -45,7 +47,7 @@ QString DecodeDir(const QString& Path) {
 }
 
 QString EncodeDir(const QString& Path) {
-  TMainServices* S = MainServices();
+  IFolders* S = Folders();
   if (!S || Path.isEmpty()) return Path;
   QString Dir = S->ProgramDir();
   if (Dir.endsWith(u'/')) Dir.chop(1);
@@ -269,7 +271,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   SetControlTag(EdiMotif, TagFileName);
   DialogMode = dmPipette;
   OpenPatternDialog = [this] {
-    TMainServices* S = MainServices();
+    IFolders* S = Folders();
     return QFileDialog::getOpenFileName(this, QStringLiteral("Motif de remplissage"), S ? S->MotifDir() : QString());
   };
 }
@@ -314,7 +316,7 @@ void TTextForm::showEvent(QShowEvent* Event) {
       Memo->setPlainText(FSaveLines.join(u'\n'));
       LoadFromIniFile = true;
     } else {
-      TMainServices* S = MainServices();
+      IActiveDocument* S = ActiveDoc();
       TLayerItem* L = S ? S->CurrentLayer() : nullptr;
       FTextData = L ? dynamic_cast<TTextData*>(L->Data()) : nullptr;
       LoadFromIniFile = false;
@@ -458,37 +460,38 @@ void TTextForm::BOkClick() {
     hide();
     return;
   }
-  TMainServices* S = MainServices();
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
   if (!Nouveau && !FTextData) {
     // The layer being edited is gone: nothing to write into.
     hide();
     return;
   }
   CloseOk();
-  if (!S || !S->UneImage()) return;
-  TActionGuard Guard(S);
+  if (!Doc || !Doc->UneImage()) return;
+  TActionGuard Guard(Host);
   if (FSelection) {
     // The outline of the text, without blur or bevel, becomes the selection.
     TTextData Data;
     ControlsToData(&Data);
     Data.Blur = 0;
     Data.Txt3D = false;
-    S->TextToSelection(&Data, Nouveau);
+    Doc->TextToSelection(&Data, Nouveau);
     return;
   }
   if (Nouveau) {
     FSaveLines = Memo->toPlainText().split(u'\n');
     auto Data = std::make_unique<TTextData>();
     ControlsToData(Data.get());
-    S->CreateTextLayer(Data.release(), OldSel, kNewLayerTitle + QStringLiteral(" > ") + kTextTitle);
+    Doc->CreateTextLayer(Data.release(), OldSel, kNewLayerTitle + QStringLiteral(" > ") + kTextTitle);
   } else {
-    S->PrepareTextDataUndo(kTextTitle + QStringLiteral(" > ") + kLayerOptionsTitle);
+    Host->PrepareTextDataUndo(kTextTitle + QStringLiteral(" > ") + kLayerOptionsTitle);
     ControlsToData(FTextData);
-    if (TLayerItem* L = S->CurrentLayer()) RenderTextLayer(L);
-    S->LayerChanged();
-    S->RefreshBitmap();
+    if (TLayerItem* L = Doc->CurrentLayer()) RenderTextLayer(L);
+    Host->LayerChanged();
+    Host->RefreshBitmap();
   }
-  S->MajMenus();
+  Host->MajMenus();
 }
 
 void TTextForm::BSelClick() {

@@ -1,0 +1,110 @@
+// What commands, tools and dialogs read and change of the active document: its window,
+// layered image and current layer, the selection shown on it, its file name, selection
+// flag and colour count, the whole-stack layer changes and the making of new documents.
+// The main window implements it (as part of TMainServices); a test installs a fake.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/Types.h"
+
+class TBitmap;
+class TMyImageLayered;
+class TLayerItem;
+class TUndoList;
+class ILayersPanel;
+class TSelectionControl;
+class TNewImgForm;
+class TTextData;
+
+class IActiveDocument {
+ public:
+  virtual ~IActiveDocument() = default;
+
+  // Every accessor but EnfantActif, UneImage, Mode16M and the three properties gives
+  // nullptr / false when no image is open.
+  virtual TNewImgForm* EnfantActif() const = 0;
+  virtual bool UneImage() const = 0;
+  virtual TMyImageLayered* Image() const = 0;
+  // The current layer (nullptr when none) and its bitmap and alpha mask (255 = transparent;
+  // the mask may be empty).
+  virtual TLayerItem* CurrentLayer() const = 0;
+  virtual TBitmap* LeBitmap() const = 0;
+  virtual TBitmap* LeMasque() const = 0;
+  // The bitmap of layer 0.
+  virtual TBitmap* LeFond() const = 0;
+  virtual ILayersPanel* LayerNav() const = 0;
+  virtual TSelectionControl* Sel() const = 0;
+  virtual TUndoList* ListeUndo() const = 0;
+  // An image is active and has more than 256 colours.
+  virtual bool Mode16M() const = 0;
+  // Layer 0 has a non-empty mask; with CheckBkgVisible also when it is hidden or below
+  // 100 % opacity.
+  virtual bool ModeRGBA(bool CheckBkgVisible) const = 0;
+  // The current layer's mask is not empty.
+  virtual bool HasAlpha() const = 0;
+  // Painting on alpha is on and HasAlpha.
+  virtual bool DessinerSurAlpha() const = 0;
+  // True colour, and the selection is hidden or neither inverted nor shaped.
+  virtual bool PlainSelection() const = 0;
+  // A selection frame is shown on the active image, and whether it is inverted.
+  virtual bool SelVisible() const = 0;
+  virtual bool SelInvert() const = 0;
+  // The visible selection has the plain rectangle shape (inverted or not).
+  virtual bool SelShapeIsRect() const = 0;
+  // A new 24-bit bitmap of the current layer's size holding the selection shape (the
+  // selection's, or the layer's bounds without a shown selection) black on white, or
+  // white on black when Inverted; nullptr without a layer. Flag 0 is a sharp edge.
+  virtual std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const = 0;
+  // The rectangle commands work on, in the current layer's coordinates: the visible
+  // selection, the whole image for an inverted one, the whole layer without one.
+  virtual TRect LaSelection() const = 0;
+  // The active window's file name (empty without one); writing also sets its caption.
+  virtual QString NomFichier() const = 0;
+  virtual void SetNomFichier(const QString& Value) = 0;
+  virtual bool UneSelection() const = 0;
+  virtual void SetUneSelection(bool Value) = 0;
+  // The colour count of the active image, 0 without one.
+  virtual int NbCouleurs() const = 0;
+  virtual void SetNbCouleurs(int Value) = 0;
+  // 0 normal, 1 a deformation box, 2 a vector path is being edited.
+  virtual int VerticesMode() const = 0;
+
+  // Hides the selection frame.
+  virtual void MasquerSelection() = 0;
+  // After the image's size changed.
+  virtual void TailleChangee() = 0;
+  // Adds a text layer owning Data on top of the active image, renders it, places it
+  // (centred in the visible part of the image when OldSel, in image pixels, is the whole
+  // image, else at OldSel's top-left; moved inside the image) and records its creation
+  // as the undo step Titre. Without an image Data is deleted.
+  virtual void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) = 0;
+  // The outline of the rendered text becomes the selection: centred in the visible part
+  // of the image for a new text, else at the current layer's place. False when the text
+  // leaves no pixel.
+  virtual bool TextToSelection(const TTextData* Data, bool Nouveau) = 0;
+
+  // --- The layers above the background following a change of the whole image (the
+  // caller has already transformed the background).
+  // Moves every bitmap and text layer by (DX, DY); with Synchronize the layers panel is
+  // rebuilt.
+  virtual void OffsetAllLayers(int DX, int DY, bool Synchronize) = 0;
+  // Resizes them by the factors and scales their positions; the caller refreshes the
+  // layers panel.
+  virtual void ScaleAllLayers(double FX, double FY) = 0;
+  // Turns them by Angle degrees about the image centre, the image having been OldWidth x
+  // OldHeight before the turn; the layers panel is rebuilt.
+  virtual void RotateAllLayers(double Angle, int OldWidth, int OldHeight) = 0;
+  // Gives the background the next free layer name and inserts Bitmap under it as the
+  // new background "#0" (all transparent with Transparent).
+  virtual void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) = 0;
+
+  // --- New documents.
+  // Opens a new untitled image window on a copy of Source with NbCol colours (more than
+  // 256: true colour) and makes it active; its layered image, nullptr when none was made.
+  virtual TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) = 0;
+};
+
+// The installed active-document services, nullptr when none.
+IActiveDocument* ActiveDoc();

@@ -1,5 +1,0 @@
-#include "shell/ShellHooks.h"
-
-TShellHooks ShellHooks;
-
-void ResetShellHooks() { ShellHooks = TShellHooks(); }
