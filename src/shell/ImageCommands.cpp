@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "commands/CommandRunner.h"
+#include "commands/DirectFilters.h"
 #include "controls/FoncUtils.h"
 
 #include "document/LayerUtils.h"
@@ -101,44 +103,54 @@ void Tiled(P p, int Number, int Opacity) {
 }
 void Emboss(P p, int Percent) { ApplyMatrix3x3(p.Bitmap, MatrixRelief, Percent, p.Rect); }
 
+// The routine of a command record of its own (the filters a script or a plug-in can run
+// with no window), so that the row and the record are one definition.
+std::function<void(const TDirectPass&)> Recorded(const TCommandRecord& R) {
+  return [&R](P p) {
+    TCommandPass Pass;
+    Pass.Bitmap = p.Bitmap;
+    Pass.Mask = p.Mask;
+    Pass.Rect = p.Rect;
+    Pass.Services = p.Services;
+    R.Routine(Pass);
+  };
+}
+
 std::vector<TDirectCommand> MakeTable() {
   const QString Coloriser = QStringLiteral("Coloriser"), Brume = QStringLiteral("Brume"),
                 Vieillir = QStringLiteral("Vieillir"), Lignes = QStringLiteral("Lignes de balayage");
   auto Matrix = [](TConstMatrix3x3 K) { return [K](P p) { ApplyMatrix3x3(p.Bitmap, K, 100, p.Rect); }; };
   std::vector<TDirectCommand> T = {
-      {"MenuFiltreAdoucir", U("Adoucir"), "MenuFiltreAttenuation", U("Atténuation"), "BtnAdoucir", miFiltre, dtItem,
-       true, Matrix(MatrixSoften), {}},
-      {"MenuFiltreFlou", U("Flou"), "MenuFiltreAttenuation", U("Atténuation"), "BtnFlou", miFiltre, dtItem, true,
-       [](P p) { BoxBlur3x3(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltreLisser", U("Lisser"), "MenuFiltreAttenuation", U("Atténuation"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltreAdoucir", U("Adoucir"), "MenuAttenuation", U("Atténuation"), "BtnAdoucir", miFiltre, dtItem,
+       true, Recorded(AdoucirCommand()), {}},
+      {"MenuFiltreFlou", U("Flou"), "MenuAttenuation", U("Atténuation"), "BtnFlou", miFiltre, dtItem, true,
+       Recorded(FlouCommand()), {}},
+      {"MenuFiltreLisser", U("Lisser"), "MenuAttenuation", U("Atténuation"), nullptr, miFiltre, dtItem, false,
        [](P p) { Smooth(p.Bitmap, 100, p.Rect); }, {}},
-      {"MenuFiltreContoursNet", U("Contours plus nets"), "MenuFiltreNettete", U("Netteté"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreContoursNet", U("Contours plus nets"), "MenuRenforcement", U("Netteté"), nullptr, miFiltre, dtItem,
        false, [](P p) { SharpenContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreDurcir", U("Plus net"), "MenuFiltreNettete", U("Netteté"), "BtnDurcir", miFiltre, dtItem, true,
+      {"MenuFiltreDurcir", U("Plus net"), "MenuRenforcement", U("Netteté"), "BtnDurcir", miFiltre, dtItem, true,
        Matrix(MatrixSharpen), {}},
-      {"MenuFiltreFlouInt", U("Flou intérieur"), "MenuFiltreBruitMenu", U("Bruit"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltreFlouInt", U("Flou intérieur"), "MenuAttenuation", U("Bruit"), nullptr, miFiltre, dtItem, false,
        [](P p) { InnerBlur(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreRelief1", U("Relief adouci"), "MenuFiltreRelief", U("Relief"), "BtnRelief", miFiltre, dtItem, true,
+      {"MenuFiltreRelief1", U("Relief adouci"), "MenuRelief", U("Relief"), "BtnRelief", miFiltre, dtItem, true,
        Matrix(MatrixReliefSoft), {}},
-      {"MenuFiltreRelief2", U("Relief"), "MenuFiltreRelief", U("Relief"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltreRelief2", U("Relief"), "MenuRelief", U("Relief"), nullptr, miFiltre, dtItem, false,
        Matrix(MatrixRelief), {}},
-      {"MenuFiltreTeinteSepia", U("Sépia"), "MenuFiltreCouleur", U("Couleur"), "BtnSepia", miFiltre, dtItem, true,
-       [](P p) {
-         GrayScale(p.Bitmap, p.Rect);
-         GammaRGB(p.Bitmap, 1.2, 1.0, 0.5, p.Rect);
-       },
+      {"MenuFiltreTeinteSepia", U("Sépia"), "MenuCouleur", U("Couleur"), "BtnSepia", miFiltre, dtItem, true,
+       Recorded(SepiaCommand()),
        {}},
-      {"MenuFiltreSaturer", U("Raviver les couleurs"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreSaturer", U("Raviver les couleurs"), "MenuCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
        false, [](P p) { Saturation(p.Bitmap, 50, p.Rect); }, {}},
-      {"MenuFiltreDesaturer", U("Ternir les couleurs"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreDesaturer", U("Ternir les couleurs"), "MenuCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
        false, [](P p) { Saturation(p.Bitmap, -70, p.Rect); }, {}},
-      {"MenuFiltreNuit", U("Effet nuit"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltreNuit", U("Effet nuit"), "MenuCouleur", U("Couleur"), nullptr, miFiltre, dtItem, false,
        [](P p) {
          Gamma(p.Bitmap, 0.5, p.Rect);
          GammaRGB(p.Bitmap, 0.6, 0.6, 1.1, p.Rect);
        },
        {}},
-      {"MenuFiltreSoleil", U("Effet coucher de soleil"), "MenuFiltreCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreSoleil", U("Effet coucher de soleil"), "MenuCouleur", U("Couleur"), nullptr, miFiltre, dtItem,
        false,
        [](P p) {
          Gamma(p.Bitmap, 0.5, p.Rect);
@@ -159,24 +171,24 @@ std::vector<TDirectCommand> MakeTable() {
        [](P p) { MistOf(p, clWhite); }, {}, false, MistKind},
       {"MenuFiltreBrume1", U("Noire"), "MenuFiltreBrume", Brume, nullptr, miFiltreBM_D, dtParent, false,
        [](P p) { MistOf(p, clBlack); }, {}, false, MistKind},
-      {"MenuFiltreFlouArt", U("Flou artistique"), "MenuFiltreOptique", U("Effet d'optique"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreFlouArt", U("Flou artistique"), "MenuOptique", U("Effet d'optique"), nullptr, miFiltre, dtItem,
        false,
        [](P p) {
          GaussianBlur(p.Bitmap, 12, p.Rect);
          CopyRect24Opacity(p.BmpUndo(), NoClipRect, p.Bitmap, 0, 0, p.Rect, 33);
        },
        {}},
-      {"MenuFiltreFragmenter", U("Fragmentation"), "MenuFiltreOptique", U("Effet d'optique"), nullptr, miFiltre,
+      {"MenuFiltreFragmenter", U("Fragmentation"), "MenuOptique", U("Effet d'optique"), nullptr, miFiltre,
        dtItem, false, [](P p) { Fragment(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreEllipse", U("Ellipse"), "MenuFiltreDeformation", U("Déformation"), nullptr, miFiltreBM, dtItem,
+      {"MenuFiltreEllipse", U("Ellipse"), "MenuDeformation", U("Déformation"), nullptr, miFiltreBM, dtItem,
        false, EllipseOf, {}, true},
-      {"MenuFiltreVerre", U("Verre"), "MenuFiltreDeformation", U("Déformation"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltreVerre", U("Verre"), "MenuDeformation", U("Déformation"), nullptr, miFiltre, dtItem, false,
        [](P p) { Glass(p.Bitmap, p.BmpUndo(), 7, p.Rect); }, {}},
-      {"MenuFiltreReflet", U("Reflet dans l'eau"), "MenuFiltreDeformation", U("Déformation"), nullptr, miFiltre,
+      {"MenuFiltreReflet", U("Reflet dans l'eau"), "MenuDeformation", U("Déformation"), nullptr, miFiltre,
        dtItem, false, [](P p) { WaterReflection(p.BmpUndo(), p.Bitmap, 6, 10, clWhite, p.Rect); }, {}},
-      {"MenuFiltreDiffusion", U("Diffusion"), "MenuFiltreEsthetique", U("Esthétique"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreDiffusion", U("Diffusion"), "MenuEsthetique", U("Esthétique"), nullptr, miFiltre, dtItem,
        false, [](P p) { Diffuse(p.Bitmap, 1, 0, p.Rect); }, {}},
-      {"MenuFiltreContoursEncres", U("Contours encrés"), "MenuFiltreArtistique", U("Artistique"), nullptr, miFiltre,
+      {"MenuFiltreContoursEncres", U("Contours encrés"), "MenuDessin", U("Artistique"), nullptr, miFiltre,
        dtItem, false, [](P p) { InkedContours(p.Bitmap, p.Rect); }, {}},
       {"MenuFiltreVieillir1", U("Noir et blanc"), "MenuFiltreVieillir", Vieillir, nullptr, miFiltre, dtParentItem,
        false, [](P p) { Aged(p, false); }, {}},
@@ -184,30 +196,30 @@ std::vector<TDirectCommand> MakeTable() {
        [](P p) { Aged(p, true); }, {}},
       {"MenuFiltreVieillir3", U("Photo ancienne"), "MenuFiltreVieillir", Vieillir, "BtnPhotoAncienne", miFiltre,
        dtItem, true, [](P p) { OldPhoto(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltrePapier", U("Papier gaufré"), "MenuFiltreAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltrePapier", U("Papier gaufré"), "MenuAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
        [](P p) { EmbossedPaper(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltrePhotocopie", U("Photocopie"), "MenuFiltreAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltrePhotocopie", U("Photocopie"), "MenuAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
        [](P p) { Photocopy(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltrePlatre", U("Plâtre"), "MenuFiltreAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
+      {"MenuFiltrePlatre", U("Plâtre"), "MenuAplatir", U("Aplatir"), nullptr, miFiltre, dtItem, false,
        [](P p) {
          ApplyMatrix3x3(p.Bitmap, MatrixPlaster, 100, p.Rect);
          Negative(p.Bitmap, p.Rect);
          GrayScale(p.Bitmap, p.Rect);
        },
        {}},
-      {"MenuFiltreContoursCouleurs", U("Contours en couleur"), "MenuFiltreContoursMenu", U("Contours"), nullptr,
+      {"MenuFiltreContoursCouleurs", U("Contours en couleur"), "MenuTrace", U("Contours"), nullptr,
        miFiltre, dtItem, false, [](P p) { ColorContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreContours", U("Contours noirs"), "MenuFiltreContoursMenu", U("Contours"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreContours", U("Contours noirs"), "MenuTrace", U("Contours"), nullptr, miFiltre, dtItem,
        false, [](P p) { BlackContours(p.Bitmap, 7, p.Rect, true); }, {}},
-      {"MenuFiltreCraie", U("Craie blanche"), "MenuFiltreContoursMenu", U("Contours"), nullptr, miFiltre, dtItem,
+      {"MenuFiltreCraie", U("Craie blanche"), "MenuTrace", U("Contours"), nullptr, miFiltre, dtItem,
        false, [](P p) { WhiteChalk(p.Bitmap, p.Rect); }, {}},
-      {"MenuReglageTramage", U("Tramage"), "MenuFiltreDivers", U("Divers"), nullptr, miFiltre, dtItem, false,
+      {"MenuReglageTramage", U("Tramage"), "MenuReglage", U("Divers"), nullptr, miFiltre, dtItem, false,
        [](P p) { DitherBW(p.Bitmap, p.Rect); }, {}},
       {"MenuReglageNegatif", U("Négatif"), "MenuReglage", U("Réglage"), nullptr, miFiltre, dtItem, false,
        [](P p) { Negative(p.Bitmap, p.Rect); }, {}},
-      {"MenuReglageTonsSombres", U("Renforcer les tons sombres"), "MenuReglage", U("Réglage"), nullptr, miFiltre,
+      {"MenuReglageTonsSombres", U("Renforcer les tons sombres"), "MenuReglageTons", U("Réglage"), nullptr, miFiltre,
        dtItem, false, [](P p) { StretchToneRange(p.Bitmap, 33, 0, 100, 100, p.Rect); }, {}},
-      {"MenuReglageTonsClairs", U("Renforcer les tons clairs"), "MenuReglage", U("Réglage"), nullptr, miFiltre, dtItem,
+      {"MenuReglageTonsClairs", U("Renforcer les tons clairs"), "MenuReglageTons", U("Réglage"), nullptr, miFiltre, dtItem,
        false, [](P p) { StretchToneRange(p.Bitmap, 33, 150, 255, 150, p.Rect); }, {}},
       {"MenuReglageEgalisation", U("Egalisation automatique"), "MenuReglage", U("Réglage"), nullptr, miFiltre, dtItem,
        true, Equalise, EqualiseReady},
@@ -299,19 +311,30 @@ bool RunDirectCommand(const TDirectCommand& C, QObject* Sender) {
   if (C.Gated && !S->ActionPossible(Sender)) return false;
   TActionGuard Busy(S);
   if (C.Ready && !C.Ready(S)) return false;
+  // The row as a record of the command runner, which makes the undo step, runs the pass
+  // in the work rectangle, keeps the change inside the selection's soft edge, refreshes
+  // and registers Repeat.
+  TCommandRecord Record;
+  Record.Item = C.Item;
+  Record.Caption = C.Caption;
+  Record.UndoKind = C.UndoKindFor ? C.UndoKindFor(S) : C.UndoKind;
+  Record.MaskKind = 1;
+  Record.Routine = [&C](const TCommandPass& P) {
+    TDirectPass Pass;
+    Pass.Bitmap = P.Bitmap;
+    Pass.Mask = P.Mask;
+    Pass.Rect = P.Rect;
+    Pass.Services = P.Services;
+    C.Routine(Pass);
+  };
   const QString Title = DirectCommandTitle(C);
-  S->PreparerUndo(C.UndoKindFor ? C.UndoKindFor(S) : C.UndoKind, Title);
+  TCommandRunner Runner(S);
+  if (!Runner.Prepare(Record, Title)) return false;
   if (C.NoFade)
     if (TUndoList* L = S->ListeUndo(); L && L->CurrentUndo()) L->CurrentUndo()->SetFlag(8, 1);
-  TDirectPass Pass;
-  Pass.Bitmap = S->LeBitmap();
-  Pass.Mask = S->LeMasque();
-  Pass.Rect = S->LaSelection();
-  Pass.Services = S;
-  C.Routine(Pass);
-  S->AppliquerMasqueSel(1);
-  S->RefreshBitmap();
+  const TCommandValues Values(Record.Params);
+  Runner.Pass(Record, Values);
   const TDirectCommand* Row = &C;
-  S->DernierFiltre(Title, Sender, [Row](QObject* Again) { RunDirectCommand(*Row, Again); }, 0);
+  Runner.Finish(Record, Values, Sender, Title, [Row](QObject* Again) { RunDirectCommand(*Row, Again); });
   return true;
 }

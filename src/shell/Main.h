@@ -79,7 +79,6 @@ bool IsProgramFile(const QString& FileName);
 // At most this many files are opened from a command line.
 constexpr int MaxCommandLineFiles = 20;
 
-struct TCommandRecord;
 
 class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   Q_OBJECT
@@ -563,7 +562,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Tools > wallpaper: Tag 0 centred, 1 tiled, 2 fitted to the screen.
   void MenuPapierPeintClick(int Tag);
   // The File, Edit and Tools items whose dialogs the program does not have yet stay off.
-  void WaitingItemsState();
   // Folder navigation wraps around at the first and last file.
   bool LoopNavig = false;
   // Starts a program with an argument list, never through a shell; true when started.
@@ -605,7 +603,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ClipboardChanged();
   // The road of a direct command: its record through the command runner, titled with
   // its menu item; Repeat runs Handler again.
-  void RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*));
   std::unique_ptr<TBitmap> FBmpUndo;
   std::unique_ptr<TBitmap> FMaskUndo;
   // The bitmap snapshot of a filter step not made yet: the layer outside the step's

@@ -11,8 +11,6 @@
 #include <QToolBar>
 #include <functional>
 
-#include "commands/CommandRunner.h"
-#include "commands/DirectFilters.h"
 #include "controls/DlgEx.h"
 #include "shell/ImageCommands.h"
 #include "controls/MyMsgDlg.h"
@@ -351,29 +349,18 @@ void TMainForm::MenuPurgerHistoriqueClick() {
   MajMenus();
 }
 
-void TMainForm::RunDirectCommand(const TCommandRecord& Record, QObject* Sender, void (TMainForm::*Handler)(QObject*)) {
-  if (!UneImage()) return;
-  const QString Title = TitreMenu(findChild<QAction*>(QLatin1String(Record.Item)));
-  // Repeat calls the handler again with the same sender, so that it takes the same item.
-  QPointer<TMainForm> Self(this);
-  TCommandRunner(this).Run(Record, Sender, Title, [Self, Handler](QObject* S) {
-    if (Self) (Self.data()->*Handler)(S);
-  });
-}
-
-void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) {
-  RunDirectCommand(AdoucirCommand(), Sender, &TMainForm::MenuFiltreAdoucirClick);
-}
+// The handlers of the menu items run the items' rows of the direct command table, the
+// one road the menus, the buttons and Repeat share.
+void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) { ::RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreAdoucir")), Sender); }
 
 void TMainForm::MenuFiltreFlouClick(QObject* Sender) {
   // The button stands for its menu item, for the title and for Repeat.
-  if (Sender && Sender == findChild<QAction*>(QStringLiteral("BtnFlou")))
-    Sender = findChild<QAction*>(QStringLiteral("MenuFiltreFlou"));
-  RunDirectCommand(FlouCommand(), Sender, &TMainForm::MenuFiltreFlouClick);
+  if (Sender && Sender == MenuItem("BtnFlou")) Sender = MenuItem("MenuFiltreFlou");
+  ::RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreFlou")), Sender);
 }
 
 void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) {
-  RunDirectCommand(SepiaCommand(), Sender, &TMainForm::MenuFiltreTeinteSepiaClick);
+  ::RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreTeinteSepia")), Sender);
 }
 
 // --- Services of the text and fade dialogs.

@@ -74,28 +74,6 @@ class TDropFilter : public QObject {
   TMainForm* FForm;
 };
 
-QAction* FindOrAddItem(TMainForm* Form, QMenu* Menu, const char* Name, const QString& Caption, QAction* Before) {
-  if (auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name))) return A;
-  auto* A = new QAction(Caption, Menu);
-  A->setObjectName(QString::fromLatin1(Name));
-  Menu->insertAction(Before, A);
-  return A;
-}
-
-QMenu* FindOrAddMenu(TMainForm* Form, QMenu* Menu, const char* Name, const QString& Caption, QAction* Before) {
-  if (auto* M = Form->findChild<QMenu*>(QString::fromLatin1(Name))) return M;
-  auto* M = new QMenu(Caption, Menu);
-  M->setObjectName(QString::fromLatin1(Name));
-  Menu->insertMenu(Before, M);
-  return M;
-}
-
-// Items whose dialog the program does not have yet: present, always disabled.
-constexpr const char* WaitingItems[] = {
-    "MenuEditionHistoriques", "MenuEditionAssembler", "MenuEditionContourRempl", "MenuEditionDetourage",
-    "MenuAutomatisation",     "MenuExportIcone",      "MenuGifAnim",
-};
-
 struct TFileOpItem {
   const char* Name;
   const char* Caption;
@@ -197,83 +175,28 @@ void TMainForm::CreateFileOpsCommands() {
   setAcceptDrops(true);
   installEventFilter(new TDropFilter(this));
 
-  // File: Revert after the recent files; the file operations above Quit.
-  const QList<QAction*> FileItems = MenuFichier->actions();
-  const qsizetype RecentsAt = FileItems.indexOf(MenuFichierRecents->menuAction());
-  QAction* Retablir = FindOrAddItem(this, MenuFichier, "MenuFichierRetablir", QStringLiteral("&Rétablir"),
-                                    FileItems.value(RecentsAt + 1, MenuFichierQuitter));
-  connect(Retablir, &QAction::triggered, this, &TMainForm::MenuFichierRetablirClick);
-  const QList<QAction*> Items = MenuFichier->actions();
-  QAction* BeforeQuit = Items.value(Items.indexOf(MenuFichierQuitter) - 1, MenuFichierQuitter);
+  // The items come from the menu catalogue, where their rules decide when they are
+  // offered; the items whose dialogs the program does not have yet are left unbound and
+  // stay disabled.
+  BindCommand("MenuFichierRetablir", [this] { MenuFichierRetablirClick(); });
   for (int Tag = 0; Tag < int(std::size(FileOpItems)); ++Tag) {
     const TFileOpItem& I = FileOpItems[Tag];
-    QAction* A = FindOrAddItem(this, MenuFichier, I.Name, QString::fromUtf8(I.Caption), BeforeQuit);
-    if (I.Key) A->setShortcut(QKeySequence(I.Modifier | I.Key));
-    connect(A, &QAction::triggered, this, [this, Tag] { MenuGestionImageClick(Tag); });
+    if (QAction* A = MenuItem(I.Name); A && I.Key) A->setShortcut(QKeySequence(I.Modifier | I.Key));
+    BindCommand(I.Name, [this, Tag] { MenuGestionImageClick(Tag); });
   }
-  MenuFichier->insertSeparator(BeforeQuit);
-
-  // Edit: the dialogs of the selection and the undo history.
-  MenuEdition->addSeparator();
-  FindOrAddItem(this, MenuEdition, "MenuEditionHistoriques", QStringLiteral("Historiques..."), nullptr);
-  FindOrAddItem(this, MenuEdition, "MenuEditionAssembler", QStringLiteral("Assembler le collage..."), nullptr);
-  FindOrAddItem(this, MenuEdition, "MenuEditionContourRempl", QStringLiteral("Contour et remplissage..."), nullptr);
-  FindOrAddItem(this, MenuEdition, "MenuEditionDetourage", QStringLiteral("Détourage optimisé..."), nullptr);
-
-  // Tools, above the preferences.
-  QAction* BeforeParams = MenuParams;
-  FindOrAddItem(this, MenuOutils, "MenuAutomatisation", QStringLiteral("Automatisation..."), BeforeParams);
-  FindOrAddItem(this, MenuOutils, "MenuExportIcone", QStringLiteral("Exportation en icône..."), BeforeParams);
-  FindOrAddItem(this, MenuOutils, "MenuGifAnim", QStringLiteral("Gif animé..."), BeforeParams);
-  QMenu* Wallpaper = FindOrAddMenu(this, MenuOutils, "MenuPapierPeint", QStringLiteral("Papier peint"), BeforeParams);
-  for (int Tag = 0; Tag < int(std::size(WallpaperItems)); ++Tag) {
-    QAction* A = FindOrAddItem(this, Wallpaper, WallpaperItems[Tag].Name, QString::fromUtf8(WallpaperItems[Tag].Caption),
-                               nullptr);
-    connect(A, &QAction::triggered, this, [this, Tag] { MenuPapierPeintClick(Tag); });
-  }
-  QMenu* Navig =
-      FindOrAddMenu(this, MenuOutils, "MenuNaviguer", QStringLiteral("Naviguer dans le dossier"), BeforeParams);
+  for (int Tag = 0; Tag < int(std::size(WallpaperItems)); ++Tag)
+    BindCommand(WallpaperItems[Tag].Name, [this, Tag] { MenuPapierPeintClick(Tag); });
   for (int Tag = 0; Tag < int(std::size(NavigItems)); ++Tag) {
     const TFileOpItem& I = NavigItems[Tag];
-    QAction* A = FindOrAddItem(this, Navig, I.Name, QString::fromUtf8(I.Caption), nullptr);
-    A->setShortcut(QKeySequence(I.Modifier | I.Key));
-    connect(A, &QAction::triggered, this, [this, Tag] { MenuNaviguerClick(Tag); });
+    if (QAction* A = MenuItem(I.Name)) A->setShortcut(QKeySequence(I.Modifier | I.Key));
+    BindCommand(I.Name, [this, Tag] { MenuNaviguerClick(Tag); });
   }
-  QMenu* Layer = FindOrAddMenu(this, MenuOutils, "MenuOuvrirCalque", QStringLiteral("Ouvrir le calque"), BeforeParams);
-  QAction* With1 = FindOrAddItem(this, Layer, "MenuOuvrirCalqueAvec1", QStringLiteral("Ouvrir le calque"), nullptr);
-  QAction* With2 =
-      FindOrAddItem(this, Layer, "MenuOuvrirCalqueAvec2", QStringLiteral("Ouvrir le calque avec..."), nullptr);
-  connect(Layer, &QMenu::aboutToShow, this, &TMainForm::MenuOuvrirCalqueClick);
-  connect(With1, &QAction::triggered, this, &TMainForm::MenuOuvrirCalqueAvec1Click);
-  connect(With2, &QAction::triggered, this, &TMainForm::MenuOuvrirCalqueAvec2Click);
-  MenuOutils->insertSeparator(BeforeParams);
-
-  // The drop-down state of these items, after the menus' own.
-  auto FileState = [this] {
-    const bool F = !DisableMenu() && HasFile(this);
-    findChild<QAction*>(QStringLiteral("MenuFichierRetablir"))->setEnabled(F);
-    for (const TFileOpItem& I : FileOpItems) findChild<QAction*>(QString::fromLatin1(I.Name))->setEnabled(F);
-  };
-  auto ToolsState = [this] {
-    const bool Free = !DisableMenu() && !FDialogueForm;
-    const bool F = Free && HasFile(this);
-    for (const TFileOpItem& I : NavigItems) findChild<QAction*>(QString::fromLatin1(I.Name))->setEnabled(F);
-    findChild<QMenu*>(QStringLiteral("MenuNaviguer"))->menuAction()->setEnabled(F);
-    findChild<QMenu*>(QStringLiteral("MenuPapierPeint"))->menuAction()->setEnabled(Free && UneImage());
-    findChild<QMenu*>(QStringLiteral("MenuOuvrirCalque"))->menuAction()->setEnabled(Free && UneImage());
-    WaitingItemsState();
-  };
-  connect(MenuFichier, &QMenu::aboutToShow, this, FileState);
-  connect(MenuOutils, &QMenu::aboutToShow, this, ToolsState);
-  connect(MenuEdition, &QMenu::aboutToShow, this, [this] { WaitingItemsState(); });
-  WaitingItemsState();
-  FileState();
-  ToolsState();
-}
-
-void TMainForm::WaitingItemsState() {
-  for (const char* Name : WaitingItems)
-    if (auto* A = findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(false);
+  BindCommand("MenuOuvrirCalqueAvec1", [this] { MenuOuvrirCalqueAvec1Click(); });
+  BindCommand("MenuOuvrirCalqueAvec2", [this] { MenuOuvrirCalqueAvec2Click(); });
+  // The first item names the layer program; it waits for one to be chosen. Connected
+  // after the catalogue's own refresh of the submenu, so it narrows the rule's answer.
+  if (QMenu* Layer = SubMenu("MenuOuvrirCalque")) connect(Layer, &QMenu::aboutToShow, this, &TMainForm::MenuOuvrirCalqueClick);
+  MenuOuvrirCalqueClick();
 }
 
 // --- Commands.
@@ -324,10 +247,12 @@ void TMainForm::MenuNaviguerClick(int Tag) {
 }
 
 void TMainForm::MenuOuvrirCalqueClick() {
-  auto* With1 = findChild<QAction*>(QStringLiteral("MenuOuvrirCalqueAvec1"));
-  auto* With2 = findChild<QAction*>(QStringLiteral("MenuOuvrirCalqueAvec2"));
-  auto* Layer = findChild<QMenu*>(QStringLiteral("MenuOuvrirCalque"));
-  With1->setEnabled(!LayerSoft.isEmpty());
+  QAction* With1 = MenuItem("MenuOuvrirCalqueAvec1");
+  QAction* With2 = MenuItem("MenuOuvrirCalqueAvec2");
+  QMenu* Layer = SubMenu("MenuOuvrirCalque");
+  if (!With1 || !With2 || !Layer) return;
+  With1->setEnabled(!LayerSoft.isEmpty() && CommandBound("MenuOuvrirCalqueAvec1") &&
+                    ItemEnabledByRule("MenuOuvrirCalqueAvec1"));
   With1->setText(LayerSoft.isEmpty()
                      ? TitreMenu(Layer->menuAction())
                      : TitreMenu(With2) + u' ' + QFileInfo(LayerSoft).completeBaseName());

@@ -24,20 +24,6 @@
 
 namespace {
 
-QAction* FindOrAddItem(TMainForm* F, const char* Name, const QString& Caption) {
-  const QString N = QString::fromLatin1(Name);
-  if (auto* A = F->findChild<QAction*>(N)) return A;
-  auto* A = new QAction(Caption, F->MenuFichier);
-  A->setObjectName(N);
-  const QList<QAction*> Items = F->MenuFichier->actions();
-  QAction* Before = F->MenuFichierFermer ? F->MenuFichierFermer : nullptr;
-  if (Before && Items.contains(Before))
-    F->MenuFichier->insertAction(Before, A);
-  else
-    F->MenuFichier->addAction(A);
-  return A;
-}
-
 bool AnyLayerVisible(const TMyImageLayered* Img) {
   if (!Img) return false;
   for (int I = 0; I < Img->Layers()->Count(); ++I)
@@ -63,28 +49,11 @@ void InstallSaveOptionsHook() {
 }
 
 void CreatePrintPropsCommands(TMainForm* F) {
-  QAction* Print = FindOrAddItem(F, "MenuFichierImprimer", QStringLiteral("Imprimer..."));
-  Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  QAction* Infos = FindOrAddItem(F, "MenuFichierInfos", QStringLiteral("Propriétés de l'image"));
-  QAction* Button = F->findChild<QAction*>(QStringLiteral("BtnImprimer"));
-  if (!Button && F->ToolBar1) {
-    Button = new QAction(QStringLiteral("Imprimer"), F->ToolBar1);
-    Button->setObjectName(QStringLiteral("BtnImprimer"));
-    F->ToolBar1->addAction(Button);
-  }
-  QObject::connect(Print, &QAction::triggered, F, [F] { MenuFichierImprimerClick(F); });
-  if (Button) QObject::connect(Button, &QAction::triggered, F, [F] { MenuFichierImprimerClick(F); });
-  QObject::connect(Infos, &QAction::triggered, F, [F] { MenuFichierInfosClick(F); });
-  auto Enable = [F, Print, Infos, Button] {
-    const bool Image = F->UneImage();
-    // Printing to a PDF file is always possible here, so a printer is always at hand.
-    const bool Printable = Image && AnyLayerVisible(F->Image());
-    Print->setEnabled(Printable);
-    if (Button) Button->setEnabled(Printable);
-    Infos->setEnabled(Image);
-  };
-  QObject::connect(F->MenuFichier, &QMenu::aboutToShow, F, Enable);
-  Enable();
+  // Printing to a PDF file is always possible here, so a printer is always at hand.
+  F->ImpressionPossible = true;
+  // The print button stands for the item and runs the same command.
+  F->BindCommand("MenuFichierImprimer", [F] { MenuFichierImprimerClick(F); });
+  F->BindCommand("MenuFichierInfos", [F] { MenuFichierInfosClick(F); });
 }
 
 void MenuFichierImprimerClick(TMainForm* F) {

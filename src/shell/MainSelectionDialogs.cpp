@@ -111,21 +111,6 @@ class TShellSelectionCommands : public TSelectionCommands {
   const TLayerItem* FLastLayer = nullptr;
 };
 
-QAction* FindOrAdd(TMainForm* F, QMenu* Menu, const char* Name, const QString& Caption) {
-  if (auto* A = F->findChild<QAction*>(QLatin1String(Name))) return A;
-  QAction* A = Menu->addAction(Caption);
-  A->setObjectName(QLatin1String(Name));
-  return A;
-}
-
-QMenu* FindOrAddMenu(TMainForm* F, QMenu* Parent, const char* Name, const QString& Caption) {
-  if (auto* M = F->findChild<QMenu*>(QLatin1String(Name))) return M;
-  QMenu* M = Parent->addMenu(Caption);
-  M->setObjectName(QLatin1String(Name));
-  M->menuAction()->setObjectName(QLatin1String(Name));
-  return M;
-}
-
 void ShowSelParams(TMainForm* F, int Flag) {
   if (!F->UneImage()) return;
   CreateFormOnce(SelParamsForm);
@@ -140,43 +125,38 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   if (!Commands) Commands = new TShellSelectionCommands(F);
   SetSelectionCommands(Commands);
 
-  QAction* SelParams = FindOrAdd(F, F->MenuSelection, "MenuSelParams", QStringLiteral("Paramétrage manuel..."));
-  SelParams->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-  QAction* Frange = FindOrAdd(F, F->MenuSelection, "MenuSelFrange", QStringLiteral("Frange..."));
-  QAction* LayerParams = FindOrAdd(F, F->MenuCalque, "MenuCalqueParams", QStringLiteral("Paramétrage manuel..."));
-  LayerParams->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-  QMenu* Nouveau = FindOrAddMenu(F, F->MenuCalque, "MenuCalqueNouveau", QStringLiteral("Nouveau"));
-  QAction* Vierge = FindOrAdd(F, Nouveau, "MenuCalqueVierge", QStringLiteral("Vierge..."));
-  QAction* MaskTransp = FindOrAdd(F, F->MenuImage, "MenuImageMaskTransp", QStringLiteral("Masque de transparence..."));
-  QAction* Detourage = FindOrAdd(F, F->MenuEdition, "MenuEditionDetourage", QStringLiteral("Détourage optimisé..."));
+  if (QAction* SelParams = F->MenuItem("MenuSelParams")) SelParams->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  if (QAction* LayerParams = F->MenuItem("MenuCalqueParams"))
+    LayerParams->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
 
-  // A menu item counts on its menu's drop-down state; a shortcut while the menus are
-  // locked does nothing.
-  const auto Bind = [F](QAction* A, auto Handler) {
-    QObject::connect(A, &QAction::triggered, F, [F, A, Handler] {
-      if (!F->DisableMenu() && F->UneImage() && F->ActionPossible(A)) Handler(F, A);
+  // The catalogue's rules decide when the items are offered (and refuse them while the
+  // menus are locked); the handlers still ask whether an action may start now.
+  const auto Bind = [F](const char* Name, auto Handler) {
+    F->BindCommand(Name, [F, Handler](QObject* Sender) {
+      auto* A = qobject_cast<QAction*>(Sender);
+      if (F->UneImage() && F->ActionPossible(A)) Handler(F, A);
     });
   };
-  Bind(SelParams, [](TMainForm* M, QAction*) { ShowSelParams(M, 0); });
-  Bind(LayerParams, [](TMainForm* M, QAction*) {
+  Bind("MenuSelParams", [](TMainForm* M, QAction*) { ShowSelParams(M, 0); });
+  Bind("MenuCalqueParams", [](TMainForm* M, QAction*) {
     if (M->CurrentLayer() == (M->Image() ? M->Image()->Layers()->GetItem(0) : nullptr)) return;
     M->MasquerSelection();
     ShellPart<IToolsPalettePart>().SelectTool(13);
     ShowSelParams(M, 1);
   });
-  Bind(Vierge, [](TMainForm* M, QAction*) { ShowSelParams(M, 2); });
-  Bind(Frange, [](TMainForm* M, QAction*) {
+  Bind("MenuCalqueVierge", [](TMainForm* M, QAction*) { ShowSelParams(M, 2); });
+  Bind("MenuSelFrange", [](TMainForm* M, QAction*) {
     if (!M->SelVisible()) return;
     CreateFormOnce(FrangeForm);
     FrangeForm->show();
   });
-  Bind(MaskTransp, [](TMainForm* M, QAction* A) {
+  Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
     if (M->Image() && M->Image()->Layers()->Count() != 1) return;
     CreateFormOnce(MaskCoulForm);
     M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
     MaskCoulForm->show();
   });
-  Bind(Detourage, [](TMainForm* M, QAction*) {
+  Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {
     if (!M->Mode16M() || !M->SelVisible()) return;
     CreateFormOnce(DetourForm);
     M->ShowModalForm(DetourForm);

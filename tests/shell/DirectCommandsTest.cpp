@@ -201,8 +201,8 @@ TEST_F(DirectCommandRoad, ItemsSitInTheirFilterSubmenus) {
     const char* Item;
     const char* Menu;
   };
-  for (const TPlace P : {TPlace{"MenuFiltreAdoucir", "MenuFiltreAttenuation"}, TPlace{"MenuFiltreFlou", "MenuFiltreAttenuation"},
-                         TPlace{"MenuFiltreTeinteSepia", "MenuFiltreCouleur"}}) {
+  for (const TPlace P : {TPlace{"MenuFiltreAdoucir", "MenuAttenuation"}, TPlace{"MenuFiltreFlou", "MenuAttenuation"},
+                         TPlace{"MenuFiltreTeinteSepia", "MenuCouleur"}}) {
     auto* M = Form->findChild<QMenu*>(QString::fromLatin1(P.Menu));
     auto* A = Form->findChild<QAction*>(QString::fromLatin1(P.Item));
     ASSERT_TRUE(M && A) << P.Item;

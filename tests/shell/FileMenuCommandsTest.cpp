@@ -227,10 +227,9 @@ TEST_F(FileMenuCommandsTest, WallpaperOnlyOnYes) {
 TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   const QString A = Picture(QStringLiteral("a.png"), qRgb(255, 0, 0));
   auto Item = [this](const char* Name) { return Form->findChild<QAction*>(QString::fromLatin1(Name)); };
-  const char* FileItems[] = {"MenuFichierRetablir", "MenuShell",          "MenuCopierImage",
-                             "MenuDeplacerImage",   "MenuRenommerImage", "MenuSupprimerImage",
-                             "MenuNaviguerPremier", "MenuNaviguerPrecedent", "MenuNaviguerSuivant",
-                             "MenuNaviguerDernier"};
+  const char* FileItems[] = {"MenuShell",           "MenuCopierImage",       "MenuDeplacerImage",
+                             "MenuRenommerImage",   "MenuSupprimerImage",    "MenuNaviguerPremier",
+                             "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
   const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionAssembler", "MenuEditionContourRempl",
                            "MenuEditionDetourage",   "MenuAutomatisation",   "MenuExportIcone",
                            "MenuGifAnim",            "MenuParams"};
@@ -248,7 +247,24 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
       ASSERT_NE(Item(N), nullptr) << N;
       EXPECT_FALSE(Item(N)->isEnabled()) << N;
     }
+    // Revert waits for an edit to undo.
+    ASSERT_NE(Item("MenuFichierRetablir"), nullptr);
+    EXPECT_FALSE(Item("MenuFichierRetablir")->isEnabled());
   }
+  Paint(clLime);
+  Drop();
+  EXPECT_TRUE(Item("MenuFichierRetablir")->isEnabled());
+  // A document that never came from a file has nothing to revert to nor to move.
+  auto B = gwtest::SolidBitmap(8, 6, clRed);
+  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Paint(clLime);
+  Drop();
+  EXPECT_FALSE(Item("MenuFichierRetablir")->isEnabled());
+  for (const char* M : {"MenuGestionImage", "MenuNaviguer"}) {
+    ASSERT_NE(Form->SubMenu(M), nullptr) << M;
+    EXPECT_FALSE(Form->SubMenu(M)->menuAction()->isEnabled()) << M;
+  }
+  EXPECT_FALSE(Item("MenuShell")->isEnabled());
   // Shortcuts of the file operations.
   EXPECT_EQ(Item("MenuRenommerImage")->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_EQ(Item("MenuSupprimerImage")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
