@@ -411,8 +411,15 @@ const TStoreCaption StoreCaptions[] = {
 QString StoreCaption(const QString& Text, const char* Designed) {
   if (Text.isEmpty()) return QString();
   const QString D = QString::fromUtf8(Designed);
-  const QString T = CleanMenuCaption(Text);
-  if (D.endsWith(QLatin1String("...")) && !T.endsWith(QLatin1String("..."))) return FormatCaption(T, 1);
+  QString T = CleanMenuCaption(Text);
+  if (D.endsWith(QLatin1String("...")) && !T.endsWith(QLatin1String("..."))) T = FormatCaption(T, 1);
+  // The designed accelerator letter stays when the text has it, so Alt and the letter
+  // still open the menu.
+  const qsizetype Amp = D.indexOf(u'&');
+  if (Amp >= 0 && Amp + 1 < D.size()) {
+    const qsizetype At = T.indexOf(D[Amp + 1], 0, Qt::CaseInsensitive);
+    if (At >= 0) T.insert(At, u'&');
+  }
   return T;
 }
 
