@@ -12,6 +12,8 @@ RUN_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   # The desktop: Wayland sessions and the desktop's own look and file dialogs.
   qt6-wayland qt6-gtk-platformtheme
+  # A freedesktop icon theme: the toolbar and menu glyphs named by the theme.
+  adwaita-icon-theme
 )
 
 TEST_PACKAGES=(

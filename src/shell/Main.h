@@ -593,6 +593,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QHash<QString, int> FCatalogueIndex;
   mutable bool FClipboardImage = false;
   void CreateCatalogueMenus();
+  // Puts the text store's captions (a language pack's) on the catalogue's items.
+  void ApplyStoreCaptions();
   void CreateCatalogueButtons();
   void BindAction(QAction* A, std::function<void(QObject*)> Run);
   void LinkButton(TCatalogueItem& B, std::function<void(QObject*)> Run);

@@ -167,7 +167,7 @@ resize_width() {
   # follows it.
   xdotool key Down Return
   local dialog height
-  dialog=$(wait_window "^Taille de l'image" 10)
+  dialog=$(wait_window "^(Taille de l'image|Image size)" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"
   # There is no window manager to hand the focus over: a click into the width edit (the
   # dialog's layout is fixed) takes it, and Ok, in the bottom row, is clicked the same way.
@@ -178,7 +178,7 @@ resize_width() {
   xdotool key Tab
   height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
   xdotool mousemove --window "$dialog" 164 $((height - 29)) click 1
-  wait_gone "^Taille de l'image"
+  wait_gone "^(Taille de l'image|Image size)"
 }
 
 step_image_size() {
@@ -385,11 +385,11 @@ step_second_start() {
 }
 
 step_close() {
-  # File > Quit through the menu's keys.
+  # File > Quit through the menu's keys: the last item, one step up from the first (the keys wrap around).
   focus_main
   xdotool key alt+f
   sleep 0.5
-  xdotool key q
+  xdotool key Up Return
   poll 20 bash -c "! kill -0 $APP_PID" || fail "the program did not end after File > Quit"
   local status=0
   wait "$APP_PID" || status=$?
