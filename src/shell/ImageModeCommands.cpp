@@ -6,6 +6,7 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "pixel/Filtres24.h"
 #include "pixel/Mask24.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
@@ -95,6 +96,65 @@ void ModeRGBA(TMainForm* F) {
   F->LayerChanged();
 }
 
+// The quick-adjust buttons: one adjustment a step down or up. A click right after the
+// opposite click of the same pair on the same layer cancels that click instead of adding
+// a step; any other step, another layer or a change of the selection frame in between
+// makes the next click a step of its own.
+struct TQuickAdjust {
+  const char* Minus;
+  const char* Plus;
+  void (*Apply)(TBitmap* B, bool Up, TRect R);
+};
+
+const TQuickAdjust QuickAdjusts[] = {
+    {"BtnLumMoins", "BtnLumPlus", [](TBitmap* B, bool Up, TRect R) { Brightness(B, Up ? 8 : -8, R); }},
+    {"BtnCtrMoins", "BtnCtrPlus", [](TBitmap* B, bool Up, TRect R) { Contrast(B, Up ? 10 : -10, R); }},
+    {"BtnGamMoins", "BtnGamPlus", [](TBitmap* B, bool Up, TRect R) { Gamma(B, Up ? 1.2 : 0.8, R); }},
+    {"BtnColMoins", "BtnColPlus", [](TBitmap* B, bool Up, TRect R) { Saturation(B, Up ? 20 : -20, R); }},
+};
+
+// The step the last quick-adjust click made and the selection frame it was made with.
+struct TQuickStep {
+  const TUndoItem* Step = nullptr;
+  bool SelShown = false;
+  TRect Sel;
+};
+TQuickStep LastQuick;
+
+QString HintOf(TMainForm* F, const char* Button) {
+  const QAction* A = F->MenuItem(Button);
+  return A ? A->toolTip() : QString();
+}
+
+bool IsOppositeQuickAdjust(TMainForm* F, bool Up, const TQuickAdjust& Q) {
+  TUndoList* L = F->ListeUndo();
+  TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
+  if (!Step || Step != LastQuick.Step) return false;
+  if (LastQuick.SelShown != F->SelVisible() || (LastQuick.SelShown && !(LastQuick.Sel == F->LaSelection())))
+    return false;
+  auto* LayerStep = dynamic_cast<TUndoLayerItem*>(Step);
+  if (!LayerStep || LayerStep->LayerIndex() != F->Image()->LayerIndex()) return false;
+  return Step->Caption() == HintOf(F, Up ? Q.Minus : Q.Plus);
+}
+
+void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) {
+  if (!F->UneImage() || !F->ActionPossible(Sender)) return;
+  TActionGuard Busy(F);
+  if (IsOppositeQuickAdjust(F, Up, Q)) {
+    F->ListeUndo()->DeleteUntilLast();
+    F->AnnulerFiltre(true);
+    // The step below may be cancelled in turn when it is the opposite click.
+    LastQuick.Step = F->ListeUndo()->CurrentUndo();
+  } else {
+    F->PreparerUndo(miFiltre, HintOf(F, Up ? Q.Plus : Q.Minus));
+    if (TBitmap* B = F->LeBitmap()) Q.Apply(B, Up, F->LaSelection());
+    F->AppliquerMasqueSel(1);
+    LastQuick = {F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr, F->SelVisible(), F->LaSelection()};
+  }
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
 }  // namespace
 
 void BindImageModeCommands(TMainForm* F) {
@@ -119,4 +179,8 @@ void BindImageModeCommands(TMainForm* F) {
       {"MenuImageRot180_2", "MenuImageRot180", tkHalfTurn, true},
   };
   for (const TTurnItem& I : Items) F->BindCommand(I.Item, [F, &I] { FlipTurnImage(F, I.Kind, I.AllLayers, I.Parent); });
+  for (const TQuickAdjust& Q : QuickAdjusts) {
+    F->BindCommand(Q.Minus, [F, &Q](QObject* Sender) { QuickAdjust(F, Sender, Q, false); });
+    F->BindCommand(Q.Plus, [F, &Q](QObject* Sender) { QuickAdjust(F, Sender, Q, true); });
+  }
 }

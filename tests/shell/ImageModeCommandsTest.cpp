@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "pixel/Filtres24.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -203,6 +204,72 @@ TEST_F(ImageModeCommands, RgbaModeTurnsTheKeyColourIntoTransparency) {
   Form->Undo();
   B = Form->Image()->Layers()->GetItem(0);
   EXPECT_TRUE(!B->Mask() || B->Mask()->Empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gwtest;
+
+class QuickAdjustButtons : public ShellTest {
+ protected:
+  std::unique_ptr<TBitmap> Original;
+  void SetUp() override {
+    ShellTest::SetUp();
+    MakeForm();
+    OpenImage(24, 16);
+    Original = TestPicture(24, 16, 11);
+    Form->LeBitmap()->Assign(Original.get());
+  }
+  void Click(const char* Name) {
+    Form->MajMenus();
+    auto* B = Form->findChild<QAction*>(QString::fromLatin1(Name));
+    ASSERT_NE(B, nullptr) << Name;
+    B->trigger();
+  }
+  int Steps() const { return Form->ListeUndo()->Count(); }
+};
+
+// Each pair cancels its own opposite click: plus then minus gives the picture back and
+// leaves no step.
+TEST_F(QuickAdjustButtons, OppositeClickOfThePairCancelsTheStep) {
+  const char* Pairs[][2] = {
+      {"BtnLumPlus", "BtnLumMoins"}, {"BtnCtrPlus", "BtnCtrMoins"},
+      {"BtnGamMoins", "BtnGamPlus"}, {"BtnColMoins", "BtnColPlus"}};
+  for (const auto& P : Pairs) {
+    const int Before = Steps();
+    Click(P[0]);
+    ASSERT_EQ(Steps(), Before + 1) << P[0];
+    EXPECT_FALSE(SameBitmaps(*Original, *Form->LeBitmap())) << P[0] << " changed nothing";
+    Click(P[1]);
+    EXPECT_EQ(Steps(), Before) << P[1];
+    EXPECT_TRUE(SameBitmaps(*Original, *Form->LeBitmap())) << P[1];
+  }
+}
+
+// The step is the documented adjustment with its amount, titled by the button's hint.
+TEST_F(QuickAdjustButtons, ClickAppliesTheAdjustmentTitledByTheHint) {
+  Click("BtnLumPlus");
+  auto Expected = Copy(*Original);
+  Brightness(Expected.get(), 8, TRect(0, 0, 24, 16));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Form->LeBitmap()));
+  EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(),
+            Form->findChild<QAction*>(QStringLiteral("BtnLumPlus"))->toolTip());
+}
+
+// Plus, plus, minus leaves one plus step; a click of another pair does not cancel.
+TEST_F(QuickAdjustButtons, OnlyTheOppositeOfTheSamePairCancels) {
+  Click("BtnLumPlus");
+  auto OnePlus = Copy(*Form->LeBitmap());
+  Click("BtnLumPlus");
+  Click("BtnLumMoins");
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_TRUE(SameBitmaps(*OnePlus, *Form->LeBitmap()));
+  Click("BtnCtrMoins");
+  EXPECT_EQ(Steps(), 2);
+  Click("BtnLumMoins");
+  EXPECT_EQ(Steps(), 3);
 }
 
 }  // namespace
