@@ -179,6 +179,30 @@ void BindImageModeCommands(TMainForm* F) {
       {"MenuImageRot180_2", "MenuImageRot180", tkHalfTurn, true},
   };
   for (const TTurnItem& I : Items) F->BindCommand(I.Item, [F, &I] { FlipTurnImage(F, I.Kind, I.AllLayers, I.Parent); });
+  // The flip and turn buttons act on the background when it is the current layer, else
+  // they run the Layer menu's command of the same kind.
+  struct TTurnButton {
+    const char* Button;
+    const char* Parent;
+    int Kind;
+    const char* LayerItem;
+  };
+  static const TTurnButton Buttons[] = {
+      {"BtnSymVert", "MenuImageSymVerti", tkFlipLeftRight, "MenuCalqueSymVert"},
+      {"BtnSymHorz", "MenuImageSymHoriz", tkFlipTopBottom, "MenuCalqueSymHoriz"},
+      {"BtnRotation90a", "MenuImageRot270", tkTurnCounter, "MenuCalque90a"},
+      {"BtnRotation90h", "MenuImageRot90", tkTurnClockwise, "MenuCalque90h"},
+  };
+  for (const TTurnButton& B : Buttons)
+    F->BindCommand(B.Button, [F, &B](QObject* Sender) {
+      if (!F->UneImage() || !F->ActionPossible(Sender)) return;
+      if (F->Image()->LayerIndex() == 0) {
+        FlipTurnImage(F, B.Kind, false, B.Parent);
+      } else if (QAction* Item = F->MenuItem(B.LayerItem)) {
+        F->MajMenus();
+        Item->trigger();
+      }
+    });
   for (const TQuickAdjust& Q : QuickAdjusts) {
     F->BindCommand(Q.Minus, [F, &Q](QObject* Sender) { QuickAdjust(F, Sender, Q, false); });
     F->BindCommand(Q.Plus, [F, &Q](QObject* Sender) { QuickAdjust(F, Sender, Q, true); });

@@ -273,3 +273,32 @@ TEST_F(QuickAdjustButtons, OnlyTheOppositeOfTheSamePairCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gwtest;
+
+class TurnButtons : public ShellTest {};
+
+// With the background current, the turn button turns the background (one step, the
+// width and height exchanged, each pixel where the clockwise turn puts it).
+TEST_F(TurnButtons, ClockwiseButtonTurnsTheBackground) {
+  MakeForm();
+  OpenImage(14, 9);
+  auto Pic = TestPicture(14, 9, 4);
+  Form->LeFond()->Assign(Pic.get());
+  Form->MajMenus();
+  auto* B = Form->findChild<QAction*>(QStringLiteral("BtnRotation90h"));
+  ASSERT_NE(B, nullptr);
+  B->trigger();
+  const TBitmap* After = Form->Image()->Layers()->GetItem(0)->Bitmap();
+  ASSERT_EQ(After->Width(), 9);
+  ASSERT_EQ(After->Height(), 14);
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 9; ++x) ASSERT_EQ(PixelAt(*After, x, y), PixelAt(*Pic, y, 9 - 1 - x)) << x << "," << y;
+  EXPECT_EQ(Form->ListeUndo()->Count(), 1);
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Pic, *Form->Image()->Layers()->GetItem(0)->Bitmap()));
+}
+
+}  // namespace
