@@ -9,6 +9,7 @@
 #include "pixel/Filtres24.h"
 #include "pixel/Mask24.h"
 #include "shell/Commun.h"
+#include "shell/ImgForm.h"
 #include "shell/Main.h"
 
 namespace {
@@ -155,11 +156,23 @@ void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) 
   F->LayerChanged();
 }
 
+// "Dupliquer": a new window with a copy of every layer, captioned with the source's
+// caption and the number of the copy; the source keeps its caption.
+void Duplicate(TMainForm* F) {
+  TNewImgForm* Source = F->ActiveDocument();
+  if (!Source || F->DisableMenu()) return;
+  const int Number = Source->DupCount++;
+  const QString Caption = QStringLiteral("%1 (%2)").arg(Source->Caption()).arg(Number);
+  TNewImgForm* Copy = F->NouvelleImage(Source->Image(), Caption, srcDuplicate, F->NbCouleurs());
+  if (Copy) Copy->SetCaption(Caption);
+}
+
 }  // namespace
 
 void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuModeRGB", [F](QObject* Sender) { ModeRGB(F, Sender); });
   F->BindCommand("MenuModeRGBA", [F] { ModeRGBA(F); });
+  F->BindCommand("MenuDupliquer", [F] { Duplicate(F); });
   struct TTurnItem {
     const char* Item;
     const char* Parent;

@@ -302,3 +302,40 @@ TEST_F(TurnButtons, ClockwiseButtonTurnsTheBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace gwtest;
+
+class DuplicateImage : public ShellTest {};
+
+// Two duplicates of one window: copies of every layer, captioned with the source's
+// caption and 1, then 2, in brackets; the source keeps its caption and its layers.
+TEST_F(DuplicateImage, CopiesAreNumberedAndHoldTheSameLayers) {
+  MakeForm();
+  TNewImgForm* Source = OpenImage(16, 10);
+  auto Pic = TestPicture(16, 10, 6);
+  Form->LeFond()->Assign(Pic.get());
+  auto Layer = TestPicture(5, 4, 8);
+  Source->Image()->AddLayer(Layer.get(), nullptr, TPoint(2, 3), 100, QStringLiteral("#1"));
+  const QString Caption = Source->Caption();
+  for (int N = 1; N <= 2; ++N) {
+    Form->SetActiveDocument(Source);
+    Form->MajMenus();
+    Form->findChild<QAction*>(QStringLiteral("MenuDupliquer"))->trigger();
+    TNewImgForm* Copy = Form->ActiveDocument();
+    ASSERT_NE(Copy, Source);
+    EXPECT_EQ(Copy->Caption(), QStringLiteral("%1 (%2)").arg(Caption).arg(N));
+    ASSERT_EQ(Copy->Image()->Layers()->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+      const TLayerItem* A = Source->Image()->Layers()->GetItem(i);
+      const TLayerItem* B = Copy->Image()->Layers()->GetItem(i);
+      EXPECT_NE(A->Bitmap(), B->Bitmap()) << "the copy shares the layer's bitmap";
+      EXPECT_TRUE(SameBitmaps(*A->Bitmap(), *B->Bitmap()));
+      EXPECT_EQ(A->Pos, B->Pos);
+    }
+  }
+  EXPECT_EQ(Source->Caption(), Caption);
+}
+
+}  // namespace
