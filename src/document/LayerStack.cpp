@@ -17,14 +17,21 @@ bool HasPosition(const TLayerItem* L) { return L && (L->LayerType == ltBitmap ||
 }  // namespace
 
 QString NextLayerName(const TMyImageLayered* Image) {
-  int Highest = -1;
   const TLayerList* List = Image ? Image->Layers() : nullptr;
-  for (int I = 0; List && I < List->Count(); ++I) {
+  // The first layer of an empty image is its background.
+  if (!List || List->Count() == 0) return QStringLiteral("#0");
+  // Every digit after the "#" counts, so numbering goes on past #999; a caption whose
+  // rest is not a plain number counts as 0.
+  qint64 Highest = 0;
+  for (int I = 0; I < List->Count(); ++I) {
     const QString& C = List->GetItem(I)->Caption;
     if (!C.startsWith(u'#')) continue;
-    bool Ok = false;
-    const int N = C.mid(1).toInt(&Ok);
-    if (Ok && N > Highest) Highest = N;
+    const QStringView Rest = QStringView(C).mid(1);
+    bool Digits = !Rest.isEmpty() && Rest.size() <= 18;
+    for (const QChar Ch : Rest)
+      if (Ch < u'0' || Ch > u'9') Digits = false;
+    const qint64 N = Digits ? Rest.toLongLong() : 0;
+    if (N > Highest) Highest = N;
   }
   return u'#' + QString::number(Highest + 1);
 }

@@ -12,7 +12,9 @@ class TBitmap;
 class TLayerItem;
 class TMyImageLayered;
 
-// "#" followed by the highest number that a layer caption "#n" uses, plus 1.
+// The next automatic layer caption: "#" followed by the highest number that a caption
+// "#n" uses (every digit of it; "#" with anything but digits counts as 0), plus 1; "#1"
+// when no caption starts with "#", "#0" for an image without layers.
 QString NextLayerName(const TMyImageLayered* Image);
 
 // Adds (DX, DY) to the position of every bitmap and text layer above the background;

@@ -170,24 +170,28 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   // The rubber band's result goes to the main window, which makes it the selection.
   connect(View, &TMyImage::OnSelection, this,
           [this, Owner](TRect R, TSelOption Option) { Owner->ImageSelecting(this, R, Option); });
-  // The mouse on the image goes to the current tool of the palette.
+  // The mouse on the image: the window's own routing, then the current tool.
   connect(View, &TMyCustomImage::ImageMouseDown, this,
-          [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
-            ShellPart<IToolsPalettePart>().ToolMouse(this, 0, Button, Shift, Client);
+          [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint Image) {
+            ImgMouseDown(Button, Shift, Client, Image);
           });
-  connect(View, &TMyCustomImage::ImageMouseMove, this, [this](Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
-    ShellPart<IToolsPalettePart>().ToolMouse(this, 1, Qt::NoButton, Shift, Client);
-  });
+  connect(View, &TMyCustomImage::ImageMouseMove, this,
+          [this](Qt::KeyboardModifiers Shift, TPoint Client, TPoint) { ImgMouseMove(Shift, Client); });
   connect(View, &TMyCustomImage::ImageMouseUp, this,
           [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint) {
-            ShellPart<IToolsPalettePart>().ToolMouse(this, 2, Button, Shift, Client);
+            ImgMouseUp(Button, Shift, Client);
           });
+  connect(View, &TMyCustomImage::ImageDblClick, this, [this](TPoint, TPoint) { ImgDblClick(); });
+  connect(View, &TMyImageLayeredView::OnMovingLayer, this, [this](TSelOption Option) { ImgMovingLayer(Option); });
 
   FLayerNav = new TLayerNavigator(this, FImage.get());
   FLayerNav->SetShowText(true);
   FLayerNav->DragColor = 0x0099FF;
   FLayerNav->SetLayerNumber(Owner->NumCalque);
   FLayerNav->RegisterPopupMenu = SystemStyleActive;
+  FLayerNav->PopupMenu = Owner->findChild<QMenu*>(QStringLiteral("PopCalque"));
+  connect(FLayerNav, &TLayerNavigator::OnChangeLayerIndex, this,
+          [this](int OldIndex, int NewIndex) { NavChangeLayerIndex(OldIndex, NewIndex); });
   FLayerNav->Font.Name = UIFontName;
   // The panel's look.
   FLayerNav->SetColor(0x121212);

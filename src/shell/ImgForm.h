@@ -102,6 +102,18 @@ class TNewImgForm : public QWidget {
   // Width and visibility of the layers panel from the View menu's thumbnail size.
   void ApplyThumbSize();
 
+  // The input of the view, the frame and the layers panel (ImgInput.cpp): a press brings
+  // the window forward, a middle click goes back to the automatic zoom, an eyedropper
+  // dialog takes the colour clicked; without a registered dialog presses, moves and
+  // releases of the left and right buttons go to the current tool. A layer moved with
+  // the mouse or in the panel makes its undo step.
+  void ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint Image);
+  void ImgMouseMove(Qt::KeyboardModifiers Shift, TPoint Client);
+  void ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client);
+  void ImgDblClick();
+  void ImgMovingLayer(int Option);
+  void NavChangeLayerIndex(int OldIndex, int NewIndex);
+
  protected:
   void closeEvent(QCloseEvent* Event) override;
 

@@ -3,6 +3,8 @@
 #include "shell/ImageModeCommands.h"
 #include "shell/MainPrintProps.h"
 #include "shell/Main.h"
+#include "shell/LayerCommands.h"
+#include "shell/SelectionMenu.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 
@@ -86,6 +88,16 @@ class TAppEvents : public QObject {
     if (E->type() == QEvent::Shortcut && qobject_cast<QAction*>(Watched) && OwnedByForm(Watched) &&
         !FForm->IsShortCut())
       return true;
+    // Shift, Ctrl and Alt over the image choose how the next selection combines.
+    if ((E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease) && Watched->isWidgetType()) {
+      const auto* K = static_cast<QKeyEvent*>(E);
+      if (!K->isAutoRepeat()) {
+        if (E->type() == QEvent::KeyPress)
+          AppKeyDown(FForm, K->key());
+        else
+          AppKeyUp(FForm, K->key());
+      }
+    }
     if (E->type() == QEvent::ShortcutOverride && Watched->isWidgetType()) {
       const auto* K = static_cast<QKeyEvent*>(E);
       if (FForm->AppShortCut(K->key())) {
@@ -351,6 +363,8 @@ void TMainForm::CreateComponents() {
   BindImageModeCommands(this);
   CreateViewMenus();
   CreateFileOpsCommands();
+  CreateLayerCommands(this);
+  CreateSelectionMenuCommands(this);
 }
 
 void TMainForm::InitDataFolders() {

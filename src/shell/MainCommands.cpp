@@ -36,6 +36,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
+#include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -432,6 +433,7 @@ bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
 
 void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
   if (!Doc) return;
+  if (CombineSelecting(this, Doc, R, Option)) return;
   TMyImageLayeredView* V = Doc->View;
   switch (Option) {
     case soStart:

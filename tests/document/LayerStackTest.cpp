@@ -94,3 +94,55 @@ TEST(LayerStack, KindZeroOrOutOfRangeChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each case: the captions of a stack from the background up, and the next automatic name.
+struct TNameCase {
+  QStringList Captions;
+  const char* Next;
+};
+
+TEST(LayerNames, NextCaptionReadsEveryDigit) {
+  const TNameCase Cases[] = {
+      {{"#0", "#1", "#5", "Ciel"}, "#6"},
+      {{"Fond", "Ciel"}, "#1"},
+      {{"#0", "#abc"}, "#1"},
+      {{"#abc"}, "#1"},
+      {{"#0", "#999"}, "#1000"},
+      // Past #999 the numbers go on: #1000 is read as 1000, not as 100.
+      {{"#0", "#999", "#1000"}, "#1001"},
+      {{"#0", "#1000", "#250"}, "#1001"},
+      {{"#0", "#12abc", "#3"}, "#4"},
+      {{"#0", "#-3"}, "#1"},
+      {{"#0", "#"}, "#1"},
+      {{"#0", ""}, "#1"},
+      {{"#0", "#007"}, "#8"},
+  };
+  for (const TNameCase& C : Cases) {
+    TMyImageLayered Doc;
+    for (int I = 0; I < C.Captions.size(); ++I) {
+      if (I == 0)
+        Doc.AddBackground(4, 4, clWhite, C.Captions[0]);
+      else
+        Doc.AddLayer(2, 2, clBlack, TPoint(0, 0), 100, C.Captions[I]);
+    }
+    EXPECT_EQ(NextLayerName(&Doc), QString::fromLatin1(C.Next)) << C.Captions.join(u',').toStdString();
+  }
+}
+
+TEST(LayerNames, NamesAfterThousandNeverRepeat) {
+  TMyImageLayered Doc;
+  Doc.AddBackground(4, 4, clWhite, QStringLiteral("#0"));
+  Doc.AddLayer(2, 2, clBlack, TPoint(0, 0), 100, QStringLiteral("#998"));
+  QStringList Seen;
+  for (int I = 0; I < 4; ++I) {
+    const QString Name = NextLayerName(&Doc);
+    ASSERT_FALSE(Seen.contains(Name)) << Name.toStdString();
+    Seen << Name;
+    Doc.AddLayer(2, 2, clBlack, TPoint(0, 0), 100, Name);
+  }
+  EXPECT_EQ(Seen, QStringList({"#999", "#1000", "#1001", "#1002"}));
+}
+
+}  // namespace

@@ -130,7 +130,9 @@ const TItemExpect ItemExpects[] = {
     {"MenuFiltreNuit", {false, true, false, false, true, false}},
     // Not built yet: never offered.
     {"MenuFiltreDegrade", {false, false, false, false, false, false}},
-    {"MenuCalqueFusionAll", {false, false, false, false, false, false}},
+    {"MenuCalqueExporter", {false, false, false, false, false, false}},
+    // More than one layer: only the text state has two.
+    {"MenuCalqueFusionAll", {false, false, true, false, false, false}},
     // Buttons keep their own rules and ignore the menu lock.
     {"BtnReinforce", {false, true, false, false, true, true}},
     {"BtnRedim", {false, true, true, false, true, true}},

@@ -1,0 +1,103 @@
+// The document window's routing of the mouse on its image and of its layers panel.
+#include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "controls/DlgMain.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "shell/ImgForm.h"
+#include "shell/LayerCommands.h"
+#include "shell/Main.h"
+#include "shell/ShellParts.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
+
+namespace {
+// The position of the layer when a move with the mouse began.
+TPoint LayerMoveStart;
+
+bool OverImage(TNewImgForm* D, TPoint Image) {
+  const TBitmap* B = D->Image()->Bitmap();
+  return B && Image.X >= 0 && Image.Y >= 0 && Image.X < B->Width() && Image.Y < B->Height();
+}
+}  // namespace
+
+void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint Image) {
+  if (!FMain->DialogueForm()) BringMDIToFront();
+  View->setFocus();
+  if (Button == Qt::MiddleButton) {
+    if (FMain->ZoomMolette) {
+      FMain->EdiZoom->setCurrentIndex(0);
+      FMain->FlagZoomSouris = true;
+      FMain->MajZoomImage();
+      FMain->FlagZoomSouris = false;
+    }
+    return;
+  }
+  // An eyedropper dialog takes the colour of the merged image under the point.
+  if (auto* Pipette = qobject_cast<TPipetteForm*>(FMain->PipetteForm()); Pipette && OverImage(this, Image))
+    Pipette->ChangerCouleur(FImage->GetColor(Image.X, Image.Y, true));
+  if (FMain->DialogueForm() || (Button != Qt::LeftButton && Button != Qt::RightButton)) return;
+  ShellPart<IToolsPalettePart>().ToolMouse(this, 0, Button, Shift, Client);
+}
+
+void TNewImgForm::ImgMouseMove(Qt::KeyboardModifiers Shift, TPoint Client) {
+  if (this != ActiveImageForm || FMain->DialogueForm()) return;
+  ShellPart<IToolsPalettePart>().ToolMouse(this, 1, Qt::NoButton, Shift, Client);
+}
+
+void TNewImgForm::ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client) {
+  if (this != ActiveImageForm || FMain->DialogueForm()) return;
+  if (Button != Qt::LeftButton && Button != Qt::RightButton) return;
+  // The layer tool's right click opens the layer popup at the pointer.
+  if (Button == Qt::RightButton && ShellPart<IToolsPalettePart>().LayerToolSelected())
+    if (QMenu* Pop = FMain->findChild<QMenu*>(QStringLiteral("PopCalque")))
+      Pop->popup(View->viewport()->mapToGlobal(QPoint(Client.X, Client.Y)));
+  ShellPart<IToolsPalettePart>().ToolMouse(this, 2, Button, Shift, Client);
+}
+
+void TNewImgForm::ImgDblClick() {
+  if (View->SelectionMode() != TSelMode::smMoveLayer) return;
+  if (FImage->LayerIndex() == 0 && !FMain->HasAlpha()) return;
+  // A text layer opens its text again; the other layers' options have no dialog yet.
+  if (CurrentLayerIsText() && !CurrentLayerLockedOrHidden())
+    if (QAction* Text = FMain->MenuItem("MenuTexte")) Text->trigger();
+}
+
+void TNewImgForm::ImgMovingLayer(int Option) {
+  const TLayerItem* L = FImage->CurrentLayer();
+  switch (Option) {
+    case soStart:
+      FMain->SetHintsEnabled(false);
+      if (L) LayerMoveStart = L->Pos;
+      break;
+    case soChanging:
+      FMain->AfficherInfosCalque();
+      break;
+    case soEnd:
+      FMain->SetHintsEnabled(true);
+      break;
+    case soChanged: {
+      FMain->AfficherInfosCalque();
+      FMain->LayerChanged();
+      if (!L || L->Pos == LayerMoveStart) break;
+      // A move right after a move of the same layer continues its step.
+      auto* Step = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo());
+      if (Step && Step->GetFlag(2) == miLayerPos && Step->LayerIndex() == FImage->LayerIndex()) break;
+      FMain->PreparerUndo(miLayerPos, QStringLiteral("Déplacer"));
+      if (auto* New = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo())) New->SetLayerPos(LayerMoveStart);
+      FMain->MajMenus();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TNewImgForm::NavChangeLayerIndex(int OldIndex, int NewIndex) {
+  if (OldIndex == NewIndex || this != ActiveImageForm) return;
+  PrepareLayerIndexUndo(OldIndex);
+  FMain->MajMenus();
+}

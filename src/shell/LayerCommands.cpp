@@ -1,0 +1,710 @@
+#include "shell/LayerCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+#include "controls/MyMsgDlg.h"
+#include "document/LayerStack.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "document/TxtData.h"
+#include "document/Undo.h"
+#include "extensions/TextStore.h"
+#include "files/BmpOE2.h"
+#include "pixel/Filtres24.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
+#include "shell/Main.h"
+#include "shell/Past.h"
+#include "shell/SelMask.h"
+#include "shell/ShellParts.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
+
+std::function<bool(QString& Name)> RenameAnswer;
+
+namespace {
+
+constexpr int LayerTool = 13;
+
+void FillSolid(TCanvas* C, const TRect& R, TColor Color) {
+  C->Brush.Color = Color;
+  C->Brush.Style = bsSolid;
+  C->FillRect(R);
+}
+
+TNewImgForm* Doc() { return ActiveImageForm; }
+TMyImageLayered* Img() { return ActiveImageForm ? ActiveImageForm->Image() : nullptr; }
+TLayerItem* Cur() { return Img() ? Img()->CurrentLayer() : nullptr; }
+TLayerList* List() { return Img() ? Img()->Layers() : nullptr; }
+
+void SelectLayerTool() {
+  ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
+}
+
+// The view and the current layer's thumbnail show the change.
+void Refresh(TMainForm* F) {
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
+// The step now on top of the undo list, when it is a layer step of kind Info on Index.
+TUndoLayerItem* CurrentStepOf(TModifInfo Info, int Index) {
+  if (!Doc()) return nullptr;
+  auto* Step = dynamic_cast<TUndoLayerItem*>(Doc()->ListeUndo.CurrentUndo());
+  if (!Step || Step->GetFlag(2) != Info || Step->LayerIndex() != Index) return nullptr;
+  return Step;
+}
+
+// Digits only, as a number; -1 otherwise.
+qint64 AutoNumber(const QString& Caption) {
+  if (!Caption.startsWith(u'#') || Caption.size() < 2 || Caption.size() > 19) return -1;
+  for (int I = 1; I < Caption.size(); ++I)
+    if (Caption[I] < u'0' || Caption[I] > u'9') return -1;
+  return Caption.mid(1).toLongLong();
+}
+
+}  // namespace
+
+// --- Questions.
+
+bool CurrentLayerIsText() {
+  const TLayerItem* L = Cur();
+  return L && L->LayerType == ltData && dynamic_cast<const TTextData*>(L->Data());
+}
+bool CurrentLayerIsBackground() { return Img() && Img()->LayerIndex() == 0; }
+bool CurrentLayerLockedOrHidden() {
+  const TLayerItem* L = Cur();
+  return L && (L->Locked || !L->Visible);
+}
+bool CurrentLayerLocked() { return Cur() && Cur()->Locked; }
+bool CurrentLayerVisible() { return Cur() && Cur()->Visible; }
+bool CurrentLayerNotBitmap() { return Cur() && Cur()->LayerType != ltBitmap; }
+bool CurrentLayerEditable() {
+  const TLayerItem* L = Cur();
+  return L && Img()->LayerIndex() > 0 && L->Visible && !L->Locked && L->LayerType != ltAdjust;
+}
+
+namespace {
+template <class P>
+int CountLayers(P Pred) {
+  const TLayerList* Ls = List();
+  int N = 0;
+  for (int I = 0; Ls && I < Ls->Count(); ++I)
+    if (Pred(Ls->GetItem(I))) ++N;
+  return N;
+}
+}  // namespace
+
+bool AnyLayerVisible() { return CountLayers([](const TLayerItem* L) { return L->Visible; }) > 0; }
+bool AnyTextLayer() { return CountLayers([](const TLayerItem* L) { return L->LayerType == ltData; }) > 0; }
+bool MixedLayerVisibility() {
+  const int Visible = CountLayers([](const TLayerItem* L) { return L->Visible; });
+  return Visible > 0 && List() && Visible < List()->Count();
+}
+bool AllLayersBitmapOrData() {
+  return List() && CountLayers([](const TLayerItem* L) { return L->LayerType == ltBitmap || L->LayerType == ltData; }) ==
+                       List()->Count();
+}
+QString NextLayerName() { return NextLayerName(Img()); }
+
+void ImageGetLayerCaption(TLayerItem*, QString& Caption) {
+  const qint64 N = AutoNumber(Caption);
+  if (N == 0)
+    Caption = GetTrLblLayerBkg;
+  else if (N > 0)
+    Caption = QString(GetTrFmtLayerName).replace(QStringLiteral("%d"), QString::number(N));
+}
+
+// --- The current layer.
+
+void SelectLayerIndex(int Index) {
+  if (!Img()) return;
+  Img()->SetLayerIndex(Index);
+  if (TLayerNavigator* Nav = Doc()->LayerNav()) {
+    Nav->ResetLayerIndex();
+    Nav->MakeCurrentLayerVisible();
+  }
+}
+
+void SelectNextLayer() {
+  if (!Img() || !List()->Count()) return;
+  const int I = Img()->LayerIndex();
+  SelectLayerIndex(I + 1 >= List()->Count() ? 0 : I + 1);
+}
+
+void SelectPreviousLayer() {
+  if (!Img() || !List()->Count()) return;
+  const int I = Img()->LayerIndex();
+  SelectLayerIndex(I <= 0 ? List()->Count() - 1 : I - 1);
+}
+
+// --- Placement.
+
+namespace {
+TRect ImageRect() {
+  const TBitmap* B = MainForm ? MainForm->LeFond() : nullptr;
+  return B ? TRect(0, 0, B->Width(), B->Height()) : TRect();
+}
+// R moved inside the image without clipping: right and bottom first, then left and top.
+TRect MoveInsideImage(TRect R) {
+  const TRect I = ImageRect();
+  if (R.Right > I.Right) OffsetRect(R, I.Right - R.Right, 0);
+  if (R.Bottom > I.Bottom) OffsetRect(R, 0, I.Bottom - R.Bottom);
+  if (R.Left < 0) OffsetRect(R, -R.Left, 0);
+  if (R.Top < 0) OffsetRect(R, 0, -R.Top);
+  return R;
+}
+}  // namespace
+
+TRect CenterInVisibleArea(const TRect& R) {
+  if (!Doc()) return R;
+  TMyImageLayeredView* V = Doc()->View;
+  const TRect Vis = V->ClientToBmp(V->ImgVisibleRect());
+  const int W = R.Width(), H = R.Height();
+  const int L = Vis.Left + (Vis.Width() - W) / 2;
+  const int T = Vis.Top + (Vis.Height() - H) / 2;
+  return MoveInsideImage(TRect(L, T, L + W, T + H));
+}
+
+TRect PlaceAtSelection(const TRect& R, bool Clamp) {
+  if (!Doc()) return R;
+  const TRect S = Doc()->Sel->BmpSelRect();
+  TRect Result(S.Left, S.Top, S.Left + R.Width(), S.Top + R.Height());
+  return Clamp ? MoveInsideImage(Result) : Result;
+}
+
+bool RectInVisibleArea(const TRect& R) {
+  if (!Doc()) return false;
+  TMyImageLayeredView* V = Doc()->View;
+  TRect C = V->ImgVisibleRect();
+  const int M = V->Marge();
+  C = TRect(C.Left + M, C.Top + M, C.Right - M, C.Bottom - M);
+  const TRect Vis = V->ClientToBmp(C);
+  return R.Left < Vis.Right && R.Right > Vis.Left && R.Top < Vis.Bottom && R.Bottom > Vis.Top;
+}
+
+// --- Adding and removing.
+
+void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos) {
+  if (!Doc() || !Bitmap) return;
+  TLayerNavigator* Nav = Doc()->LayerNav();
+  if (Mask)
+    Nav->AddLayer(Bitmap, Mask, Pos, 100, Caption);
+  else
+    Nav->AddBitmapAsLayer(Bitmap, Pos, 100, Caption);
+}
+
+void AddColorLayer(const QString& Caption, TColor Color, int Opacity, bool Invert) {
+  if (Doc()) Doc()->LayerNav()->AddLayerColor(Color, Opacity, Invert, Caption);
+}
+
+void DeleteCurrentLayer() {
+  if (Img()) Doc()->LayerNav()->DeleteLayer(Img()->LayerIndex());
+}
+
+void DuplicateCurrentLayer() {
+  if (Img()) Doc()->LayerNav()->DuplicateLayer(Img()->LayerIndex(), NextLayerName());
+}
+
+void SelectionToNewLayer(const QString& Caption, int Kind) {
+  TMainForm* F = MainForm;
+  TBitmap* Layer = F ? F->LeBitmap() : nullptr;
+  if (!Layer || !Doc()) return;
+  TRect R = F->LaSelection();
+  ClipRectToBitmap(R, Layer);
+  if (R.IsEmpty()) return;
+  TBitmap Copy;
+  CopyBitmapRect(Layer, &Copy, R);
+  if (Copy.Empty()) return;
+  const TSelMaskTarget T = F->SelMaskTarget();
+  std::unique_ptr<TBitmap> Mask;
+  if (NeedSelectionMask(T, false) || F->HasAlpha()) {
+    Mask = SelectionMaskBitmap(T, R, T.Invert, !SelectionNoSmoothing());
+    if (!Mask) {
+      Mask = std::make_unique<TBitmap>(Copy.Width(), Copy.Height());
+      FillSolid(Mask->Canvas(), TRect(0, 0, Copy.Width(), Copy.Height()), clBlack);
+    }
+    if (F->HasAlpha()) MaskMax24(F->LeMasque(), Mask.get(), -R.Left, -R.Top, TRect(0, 0, Mask->Width(), Mask->Height()));
+  }
+  if (Kind >= 1 && Kind <= 5) {
+    FlipRotateBitmap(&Copy, Kind - 1);
+    if (Mask) FlipRotateBitmap(Mask.get(), Kind - 1);
+  }
+  F->MasquerSelection();
+  AddLayerFromBitmap(Caption, &Copy, Mask ? Mask.get() : nullptr, Img()->LayerToBmp(R.TopLeft()));
+}
+
+void EditAlphaAsImage() {
+  TMainForm* F = MainForm;
+  TLayerItem* L = Cur();
+  if (!F || !L || !L->Mask() || L->Mask()->Empty()) return;
+  TBitmap Alpha;
+  Alpha.Assign(L->Mask());
+  Alpha.SetPixelFormat(pf24bit);
+  Negative(&Alpha, TRect(0, 0, Alpha.Width(), Alpha.Height()));
+  const QString Title = QStringLiteral("%1 (%2)").arg(L->DisplayCaption(), QString(GetTrLblMask));
+  F->NouvelleImage(&Alpha, Title, srcNew, 16777216);
+}
+
+void ShowHideAllLayers(bool Show) {
+  TLayerList* Ls = List();
+  if (!Ls) return;
+  for (int I = 0; I < Ls->Count(); ++I) {
+    if (Show)
+      Ls->GetItem(I)->Visible = true;
+    else if (I > 0)
+      Ls->GetItem(I)->Visible = false;
+  }
+  Doc()->LayerNav()->Synchronize(true);
+}
+
+// --- Undo steps that continue the current one.
+
+void PrepareLayerPosUndo(const QString& Titre) {
+  if (!Img() || CurrentStepOf(miLayerPos, Img()->LayerIndex())) return;
+  MainForm->PreparerUndo(miLayerPos, Titre);
+}
+
+void PrepareLayerIndexUndo(int OldIndex) {
+  if (!Img()) return;
+  const int Now = Img()->LayerIndex();
+  // The same layer moved again: the step now ends where the layer is.
+  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(CurrentStepOf(miLayerIndex, OldIndex))) {
+    Step->SetLayerIndex(Now);
+    return;
+  }
+  MainForm->PreparerUndo(miLayerIndex, QString(GetTrLblMoveLayer));
+  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Doc()->ListeUndo.CurrentUndo())) Step->SetOldIndex(OldIndex);
+}
+
+void PrepareRenameLayerUndo() {
+  if (!Img() || CurrentStepOf(miRenameLayer, Img()->LayerIndex())) return;
+  MainForm->PreparerUndo(miRenameLayer, QStringLiteral("Renommer le calque"));
+}
+
+void PrepareLayerOptionsUndo() {
+  if (!Img() || CurrentStepOf(miLayerOptions, Img()->LayerIndex())) return;
+  MainForm->PreparerUndo(miLayerOptions, QStringLiteral("Options du calque"));
+}
+
+// --- Handlers.
+
+void MenuCalqueDupliquerClick(TMainForm* F) {
+  if (!F->UneImage() || !Cur()) return;
+  DuplicateCurrentLayer();
+  SelectLayerTool();
+  F->PreparerUndo(miCreateLayer, QStringLiteral("Dupliquer"));
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void MenuCalqueSupprimerClick(TMainForm* F) {
+  if (!F->UneImage() || CurrentLayerIsBackground() || CurrentLayerLocked()) return;
+  F->MasquerSelection();
+  F->PreparerUndo(miDeleteLayer, QStringLiteral("Supprimer"));
+  DeleteCurrentLayer();
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void MenuCalqueTxtToCalqueClick(TMainForm* F) {
+  if (!F->UneImage() || !CurrentLayerIsText()) return;
+  F->PreparerUndo(miConvertText, QStringLiteral("Convertir le texte en calque image"));
+  Cur()->LayerType = ltBitmap;
+  F->MajMenus();
+  Refresh(F);
+}
+
+void MenuCalqueFondClick(TMainForm* F) {
+  const TBitmap* Bkg = F->LeFond();
+  if (!F->UneImage() || !Bkg) return;
+  TActionGuard Busy(F);
+  const bool WasRGBA = F->ModeRGBA(false);
+  TBitmap White(Bkg->Width(), Bkg->Height());
+  FillSolid(White.Canvas(), TRect(0, 0, White.Width(), White.Height()), clWhite);
+  F->InsertBackgroundLayer(&White, true);
+  F->PreparerUndo(miInsertBkg, QStringLiteral("Insérer un nouveau fond"));
+  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo.CurrentUndo())) {
+    const TLayerItem* Old = List()->GetItem(1);
+    Step->OldBkgCaption = Old ? Old->Caption : QString();
+    Step->IsRGBA = WasRGBA;
+    Step->Transparent = true;
+  }
+  F->RefreshBitmap();
+  F->MajMenus();
+  F->AfficherInfos();
+}
+
+void MenuCalqueCropTransClick(TMainForm* F) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L) return;
+  F->MasquerSelection();
+  TBitmap* Mask = L->Mask();
+  TRect B;
+  if (Mask && !Mask->Empty()) B = GetAutoCropRect(Mask, 0, clWhite);
+  if (!Mask || Mask->Empty() || B.IsEmpty() || B == TRect(0, 0, Mask->Width(), Mask->Height())) {
+    ShowMsgDlg(GetTrDlgMain3, mtInformation, mbOK, QString());
+    return;
+  }
+  TActionGuard Busy(F);
+  F->PreparerUndo(miLayerAll, QStringLiteral("Rogner les bords transparents"));
+  L->AutoCropTransparency();
+  F->AfficherInfosCalque();
+  Refresh(F);
+}
+
+void MenuCalqueDelTransClick(TMainForm* F) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L || !L->Bitmap()) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miLayerMask, QStringLiteral("Désactiver la transparence Alpha"));
+  TBitmap* Mask = L->Mask();
+  if (!Mask) {
+    L->CheckCreateMask(false);
+    Mask = L->Mask();
+  }
+  Mask->SetSize(L->Bitmap()->Width(), L->Bitmap()->Height());
+  FillSolid(Mask->Canvas(), TRect(0, 0, Mask->Width(), Mask->Height()), clBlack);
+  Refresh(F);
+}
+
+void MenuCalqueEditAlphaClick(TMainForm* F) {
+  if (F->UneImage()) EditAlphaAsImage();
+}
+
+void MenuCalqueRenommerClick(TMainForm* F) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L || CurrentLayerIsBackground()) return;
+  QString Name = L->DisplayCaption();
+  const bool Ok = RenameAnswer ? RenameAnswer(Name) : InputDlg(QStringLiteral("Renommer le calque"), GetTrLblName, Name);
+  if (!Ok) return;
+  PrepareRenameLayerUndo();
+  L->Caption = Name;
+  Doc()->LayerNav()->UpdateThumb(Img()->LayerIndex());
+  Doc()->LayerNav()->update();
+  F->MajMenus();
+}
+
+void MenuCalqueCentreClick(TMainForm* F, int Tag) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L || CurrentLayerIsBackground() || CurrentLayerLockedOrHidden()) return;
+  TRect R = L->BoundsRect();
+  AlignRectInRect(R, ImageRect(), Tag == 2 ? poCenterHorz : Tag == 3 ? poCenterVert : poCenter);
+  if (R.TopLeft() == L->Pos) return;
+  PrepareLayerPosUndo(QStringLiteral("Centrer le calque"));
+  L->Pos = R.TopLeft();
+  SelectLayerTool();
+  Refresh(F);
+}
+
+void MenuCalqueTransform1Click(TMainForm* F, int Tag, const QString& Caption) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L || Tag < 1 || Tag > 5) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miLayerAll, Caption);
+  FlipRotateBitmap(L->Bitmap(), Tag - 1);
+  FlipRotateBitmap(L->Mask(), Tag - 1);
+  SelectLayerTool();
+  Refresh(F);
+}
+
+void MenuCalqueOrdreClick(TMainForm* F, int Which) {
+  if (!F->UneImage() || CurrentLayerIsBackground()) return;
+  const int Index = Img()->LayerIndex();
+  const int Top = List()->Count() - 1;
+  int Target = Index;
+  switch (Which) {
+    case 1: Target = Top; break;
+    case 2: Target = std::min(Top, Index + 1); break;
+    case 3: Target = std::max(1, Index - 1); break;
+    case 4: Target = 1; break;
+    default: break;
+  }
+  if (Target == Index) return;
+  Doc()->LayerNav()->Move(Index, Target, false);
+  PrepareLayerIndexUndo(Index);
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void MenuCalqueMasquerToutClick(TMainForm* F, bool Show, const QString& Caption) {
+  if (!F->UneImage() || List()->Count() < 2) return;
+  F->PreparerUndo(miShowHideAll, Caption);
+  if (auto* Step = dynamic_cast<TUndoShowHideAll*>(Doc()->ListeUndo.CurrentUndo())) Step->SaveLayersInfos();
+  ShowHideAllLayers(Show);
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void MenuCalqueFusionOmbreClick(TMainForm* F) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L || !L->ShadowInfos.DrawShadow) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miLayerAll, QStringLiteral("Fusionner l'ombre"));
+  Img()->MergeShadow(L);
+  Refresh(F);
+}
+
+void MenuCalqueFusionPrevClick(TMainForm* F) {
+  if (!F->UneImage() || CurrentLayerIsBackground()) return;
+  const TLayerItem* Below = List()->GetItem(Img()->LayerIndex() - 1);
+  if (!Below || Below->LayerType != ltBitmap || !Below->Visible || Below->Locked || CurrentLayerLockedOrHidden()) return;
+  TActionGuard Busy(F);
+  F->MasquerSelection();
+  F->PreparerUndo(miMergeLayers, QStringLiteral("Fusionner avec le calque inférieur"));
+  Doc()->LayerNav()->MergeWithPrevious(false);
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void MenuCalqueFusionAllClick(TMainForm* F, bool All) {
+  if (!F->UneImage() || List()->Count() < 2) return;
+  TActionGuard Busy(F);
+  F->MasquerSelection();
+  const bool BkgVisible = List()->GetItem(0)->Visible;
+  F->PreparerUndo(miMergeAll, QStringLiteral("Fusionner tous les calques"));
+  if (auto* Step = dynamic_cast<TUndoMergeAll*>(Doc()->ListeUndo.CurrentUndo())) {
+    Step->SetIsBkgVisible(BkgVisible);
+    Step->SaveLayers(All);
+  }
+  Img()->MergeLayersWithBkg(!All);
+  Doc()->LayerNav()->Synchronize(true);
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void PopCalqueVisibleClick(TMainForm* F) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L) return;
+  PrepareLayerOptionsUndo();
+  L->Visible = !L->Visible;
+  Refresh(F);
+  Doc()->LayerNav()->update();
+  F->MajMenus();
+  F->AfficherInfos();
+}
+
+void PopCalqueVerrouClick(TMainForm* F) {
+  TLayerItem* L = Cur();
+  if (!F->UneImage() || !L) return;
+  PrepareLayerOptionsUndo();
+  L->Locked = !L->Locked;
+  F->LayerChanged();
+  Doc()->LayerNav()->update();
+  F->MajMenus();
+}
+
+void OuvrirCalque(TMainForm* F, const QString& FileName) {
+  if (!F->UneImage()) return;
+  F->MasquerSelection();
+  TBitmap Bmp;
+  {
+    TActionGuard Busy(F, GetTrStaOpening);
+    QString Name = FileName;
+    if (!LoadBitmapFile(Name, &Bmp, F->OuvrirDir()) || Bmp.Empty()) return;
+  }
+  const TRect R = CenterInVisibleArea(TRect(0, 0, Bmp.Width(), Bmp.Height()));
+  AddLayerFromBitmap(NextLayerName(), &Bmp, nullptr, R.TopLeft());
+  SelectLayerTool();
+  F->PreparerUndo(miCreateLayer, QStringLiteral("Ouvrir en tant que calque"));
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+void PopSelDupliquerClick(TMainForm* F) {
+  if (!F->UneImage()) return;
+  const int Count = List()->Count();
+  SelectionToNewLayer(NextLayerName(), 0);
+  if (List()->Count() == Count) return;
+  SelectLayerTool();
+  F->PreparerUndo(miCreateLayer, QStringLiteral("Dupliquer"));
+  F->RefreshBitmap();
+  F->MajMenus();
+}
+
+// --- The order submenu and the layer popup.
+
+void MenuCalqueOrdreState(QMenu* Menu) {
+  if (!Menu || !Img()) return;
+  const int Index = Img()->LayerIndex();
+  const int Top = List()->Count() - 1;
+  int Pos = 0;
+  for (QAction* A : Menu->actions()) {
+    if (A->isSeparator()) continue;
+    A->setEnabled(Pos < 2 ? Index < Top : Index > 1);
+    ++Pos;
+  }
+}
+
+namespace {
+
+// A popup item and the Layer menu item whose command it runs (nullptr: its own).
+struct TPopItem {
+  const char* Name;
+  const char* Caption;
+  const char* Twin;
+};
+const TPopItem PopCalqueItems[] = {
+    {"PopCalqueVisible", "Visible", nullptr},
+    {"PopCalqueVerrou", "Verrou", nullptr},
+    {"", "", nullptr},
+    {"PopCalqueRenommer", "Renommer le calque...", "MenuCalqueRenommer"},
+    {"PopCalqueOptions", "Options...", "MenuCalqueOptions"},
+    {"PopCalqueParams", "Paramétrage manuel...", "MenuCalqueParams"},
+    {"PopCalqueRedim", "Redimensionner le calque", "MenuCalqueTransformEchelle"},
+    {"PopCalqueDistort", "Distorsion", "MenuCalqueTransformDistort"},
+    {"PopCalqueTransformParams", "Transformation paramétrée...", "MenuCalqueTransformParams"},
+    {"", "", nullptr},
+    {"PopCalqueDupliquer", "Dupliquer", "MenuCalqueDupliquer"},
+    {"PopCalqueSupprimer", "Supprimer", "MenuCalqueSupprimer"},
+    {"PopCalqueTxtToCalque", "Convertir le texte en calque image", "MenuCalqueTxtToCalque"},
+    {"PopCalqueEditAlpha", "Editer la couche Alpha", "MenuCalqueEditAlpha"},
+    {"PopEditionCollageAlpha", "Coller en tant que couche Alpha", "MenuEditionCollageAlpha"},
+    {"", "", nullptr},
+    {"PopCalqueFusionOmbre", "Fusionner l'ombre", "MenuCalqueFusionOmbre"},
+    {"PopCalqueFusionPrev", "Fusionner avec le calque inférieur", "MenuCalqueFusionPrev"},
+};
+
+const char* const OrderItems[][2] = {{"PopCalqueOrdre1", "Mettre en premier plan"},
+                                     {"PopCalqueOrdre2", "Monter"},
+                                     {"PopCalqueOrdre3", "Descendre"},
+                                     {"PopCalqueOrdre4", "Mettre en arrière plan"}};
+
+QAction* Twin(TMainForm* F, const char* Name) {
+  if (!Name) return nullptr;
+  if (auto* A = F->findChild<QAction*>(QString::fromLatin1(Name))) return A;
+  if (auto* M = F->findChild<QMenu*>(QString::fromLatin1(Name))) return M->menuAction();
+  return nullptr;
+}
+
+// The main window runs a command for the item Name.
+bool CommandBoundOn(TMainForm* F, const char* Name) { return F->CommandBound(Name); }
+
+void SetPop(QMenu* Popup, const char* Name, bool Enabled) {
+  if (auto* A = Popup->findChild<QAction*>(QString::fromLatin1(Name))) A->setEnabled(Enabled);
+}
+
+}  // namespace
+
+void PopCalquePopup(TMainForm* F, QMenu* Popup) {
+  SelectLayerTool();
+  const TLayerItem* L = Cur();
+  if (!L || !Popup) {
+    for (QAction* A : Popup ? Popup->actions() : QList<QAction*>()) A->setEnabled(false);
+    return;
+  }
+  const bool B = CurrentLayerIsBackground();
+  const bool Lk = CurrentLayerLockedOrHidden();
+  const bool N = CurrentLayerNotBitmap();
+  const bool T = CurrentLayerIsText();
+  const bool A = F->HasAlpha();
+  const TBitmap* Bkg = F->LeFond();
+  const TLayerItem* Below = List()->GetItem(Img()->LayerIndex() - 1);
+  const bool BelowOk = Below && Below->LayerType == ltBitmap && Below->Visible && !Below->Locked;
+  if (auto* V = Popup->findChild<QAction*>(QStringLiteral("PopCalqueVisible"))) V->setChecked(L->Visible);
+  if (auto* V = Popup->findChild<QAction*>(QStringLiteral("PopCalqueVerrou"))) V->setChecked(L->Locked);
+  SetPop(Popup, "PopCalqueVisible", true);
+  SetPop(Popup, "PopCalqueVerrou", true);
+  SetPop(Popup, "PopCalqueRenommer", !B);
+  SetPop(Popup, "PopCalqueOptions", !Lk && (!B || A));
+  SetPop(Popup, "PopCalqueSupprimer", !B && !L->Locked);
+  SetPop(Popup, "PopCalqueParams", !B && !Lk && (!N || T));
+  SetPop(Popup, "PopCalqueRedim", !B && !Lk && (!N || T));
+  SetPop(Popup, "PopCalqueDupliquer", Bkg && !Bkg->Transparent && F->Mode16M());
+  SetPop(Popup, "PopCalqueDistort", !B && !Lk && !N);
+  SetPop(Popup, "PopCalqueTransformParams", !B && !Lk && !N);
+  SetPop(Popup, "PopCalqueTxtToCalque", T && !Lk);
+  SetPop(Popup, "PopCalqueFusionOmbre", !B && !Lk && !N && L->ShadowInfos.DrawShadow);
+  SetPop(Popup, "PopCalqueFusionPrev", !B && !Lk && BelowOk);
+  SetPop(Popup, "PopCalqueEditAlpha", !Lk && !N && A);
+  SetPop(Popup, "PopEditionCollageAlpha", !Lk && !N && A && ::CollagePossible(true));
+  if (auto* Ordre = Popup->findChild<QMenu*>(QStringLiteral("PopCalqueOrdre")))
+    Ordre->menuAction()->setEnabled(List()->Count() >= 3 && !B);
+  // An item whose command the program does not have stays off.
+  for (const TPopItem& I : PopCalqueItems) {
+    if (!I.Twin) continue;
+    QAction* W = Twin(F, I.Twin);
+    if (!W || !CommandBoundOn(F, I.Twin)) SetPop(Popup, I.Name, false);
+  }
+}
+
+QMenu* CreateLayerPopup(TMainForm* F) {
+  auto* Pop = new QMenu(F);
+  Pop->setObjectName(QStringLiteral("PopCalque"));
+  for (const TPopItem& I : PopCalqueItems) {
+    if (!*I.Name) {
+      Pop->addSeparator();
+      continue;
+    }
+    QAction* A = Pop->addAction(QString::fromUtf8(I.Caption));
+    A->setObjectName(QString::fromLatin1(I.Name));
+    if (!I.Twin) {
+      A->setCheckable(true);
+      const bool Visible = QByteArray(I.Name) == "PopCalqueVisible";
+      QObject::connect(A, &QAction::triggered, F, [F, Visible] {
+        if (Visible)
+          PopCalqueVisibleClick(F);
+        else
+          PopCalqueVerrouClick(F);
+      });
+    } else {
+      const char* TwinName = I.Twin;
+      QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
+        if (QAction* W = Twin(F, TwinName)) W->trigger();
+      });
+    }
+  }
+  QMenu* Ordre = Pop->addMenu(QStringLiteral("Ordre"));
+  Ordre->setObjectName(QStringLiteral("PopCalqueOrdre"));
+  for (int I = 0; I < 4; ++I) {
+    QAction* A = Ordre->addAction(QString::fromUtf8(OrderItems[I][1]));
+    A->setObjectName(QString::fromLatin1(OrderItems[I][0]));
+    QObject::connect(A, &QAction::triggered, F, [F, I] { MenuCalqueOrdreClick(F, I + 1); });
+  }
+  QObject::connect(Ordre, &QMenu::aboutToShow, F, [Ordre] { MenuCalqueOrdreState(Ordre); });
+  QObject::connect(Pop, &QMenu::aboutToShow, F, [F, Pop] { PopCalquePopup(F, Pop); });
+  return Pop;
+}
+
+void CreateLayerCommands(TMainForm* F) {
+  F->BindCommand("MenuCalqueDupliquer", [F] { MenuCalqueDupliquerClick(F); });
+  F->BindCommand("MenuCalqueSupprimer", [F] { MenuCalqueSupprimerClick(F); });
+  F->BindCommand("MenuCalqueTxtToCalque", [F] { MenuCalqueTxtToCalqueClick(F); });
+  F->BindCommand("MenuCalqueFond2", [F] { MenuCalqueFondClick(F); });
+  F->BindCommand("MenuCalqueCropTrans", [F] { MenuCalqueCropTransClick(F); });
+  F->BindCommand("MenuCalqueDelTrans", [F] { MenuCalqueDelTransClick(F); });
+  F->BindCommand("MenuCalqueEditAlpha", [F] { MenuCalqueEditAlphaClick(F); });
+  F->BindCommand("MenuCalqueRenommer", [F] { MenuCalqueRenommerClick(F); });
+  F->BindCommand("MenuCalqueOuvrir", [F] { OuvrirCalque(F, QString()); });
+  F->BindCommand("MenuCalqueFusionOmbre", [F] { MenuCalqueFusionOmbreClick(F); });
+  F->BindCommand("MenuCalqueFusionPrev", [F] { MenuCalqueFusionPrevClick(F); });
+  F->BindCommand("MenuCalqueFusionAll", [F] { MenuCalqueFusionAllClick(F, true); });
+  F->BindCommand("MenuCalqueFusionAllVisible", [F] { MenuCalqueFusionAllClick(F, false); });
+  for (int Tag = 1; Tag <= 3; ++Tag)
+    F->BindCommand(QStringLiteral("MenuCalqueCentre%1").arg(Tag).toLatin1().constData(),
+                   [F, Tag] { MenuCalqueCentreClick(F, Tag); });
+  for (int Which = 1; Which <= 4; ++Which)
+    F->BindCommand(QStringLiteral("MenuCalqueOrdre%1").arg(Which).toLatin1().constData(),
+                   [F, Which] { MenuCalqueOrdreClick(F, Which); });
+  const char* const Transforms[] = {"MenuCalqueSymHoriz", "MenuCalqueSymVert", "MenuCalque90h", "MenuCalque90a",
+                                    "MenuCalque180"};
+  for (int Tag = 1; Tag <= 5; ++Tag) {
+    QAction* Item = F->MenuItem(Transforms[Tag - 1]);
+    F->BindCommand(Transforms[Tag - 1], [F, Tag, Item] { MenuCalqueTransform1Click(F, Tag, TMainServices::TitreMenu(Item)); });
+  }
+  QAction* Hide = F->MenuItem("MenuCalqueMasquerTout");
+  QAction* Show = F->MenuItem("MenuCalqueAfficherTout");
+  F->BindCommand("MenuCalqueMasquerTout", [F, Hide] { MenuCalqueMasquerToutClick(F, false, TMainServices::TitreMenu(Hide)); });
+  F->BindCommand("MenuCalqueAfficherTout", [F, Show] { MenuCalqueMasquerToutClick(F, true, TMainServices::TitreMenu(Show)); });
+
+  // Only while a main window lives: without one, captions show as stored.
+  if (!OnGetLayerCaption)
+    OnGetLayerCaption = [](TLayerItem* Item, QString& Caption) {
+      if (MainForm) ImageGetLayerCaption(Item, Caption);
+    };
+  CreateLayerPopup(F);
+}

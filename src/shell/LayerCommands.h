@@ -1,0 +1,121 @@
+// The layer commands: questions about the current layer of the active document that
+// decide which items are enabled, where new layers go, adding, duplicating and deleting
+// layers, copying the selection to a new layer, editing the alpha channel as an image,
+// showing or hiding every layer; and the handlers of the Layer menu and the layers
+// panel's popup, which bracket those routines with their undo step, busy state and
+// refreshes.
+//
+// The routines hold no state and make no undo step: they act on the active document
+// window (MainForm's ActiveImageForm) and assume there is one.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/Types.h"
+
+class QAction;
+class QMenu;
+class QObject;
+class TBitmap;
+class TLayerItem;
+class TMainForm;
+
+// --- Questions about the active document.
+bool CurrentLayerIsText();
+bool CurrentLayerIsBackground();
+bool CurrentLayerLockedOrHidden();
+bool CurrentLayerLocked();
+bool CurrentLayerVisible();
+bool CurrentLayerNotBitmap();
+// Above the background, visible, unlocked and not an adjustment layer.
+bool CurrentLayerEditable();
+bool AnyLayerVisible();
+bool AnyTextLayer();
+bool MixedLayerVisibility();
+bool AllLayersBitmapOrData();
+// The next automatic caption of the active document.
+QString NextLayerName();
+
+// The caption shown for a stored one: "#0" is the background's text, "#n" (n > 0, every
+// digit read) the numbered layer text; anything else stays.
+void ImageGetLayerCaption(TLayerItem* Item, QString& Caption);
+
+// --- The current layer.
+void SelectLayerIndex(int Index);
+// Up from the top layer wraps to the background, down from the background to the top.
+void SelectNextLayer();
+void SelectPreviousLayer();
+
+// --- Placement, in image pixels.
+// R (its size kept) centred in the visible part of the image, then moved inside it.
+TRect CenterInVisibleArea(const TRect& R);
+// A rectangle of R's size at the selection frame's top-left; with Clamp moved inside the
+// image.
+TRect PlaceAtSelection(const TRect& R, bool Clamp);
+// R overlaps the visible part of the image shrunk by the view's margin.
+bool RectInVisibleArea(const TRect& R);
+
+// --- Adding and removing layers (through the layers panel, above the current layer).
+// With Mask (even an empty one) the pair is added as it is; without, a 32-bit or
+// keyed bitmap gives its own mask. Opacity 100.
+void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask, TPoint Pos);
+void AddColorLayer(const QString& Caption, TColor Color, int Opacity, bool Invert);
+void DeleteCurrentLayer();
+void DuplicateCurrentLayer();
+// Copies the selected part of the current layer to a new layer, transformed by Kind:
+// 0 none, 1 mirrored top-bottom, 2 left-right, 3 a quarter turn clockwise, 4 counter-
+// clockwise, 5 a half turn. Nothing when the selection holds no pixel of the layer.
+void SelectionToNewLayer(const QString& Caption, int Kind);
+// The current layer's mask, inverted, as a new untitled image.
+void EditAlphaAsImage();
+// Show: every layer visible. Hide: every layer but the background hidden.
+void ShowHideAllLayers(bool Show);
+
+// --- Undo steps that continue the current one when it did the same to the same layer.
+void PrepareLayerPosUndo(const QString& Titre);
+void PrepareLayerIndexUndo(int OldIndex);
+void PrepareRenameLayerUndo();
+void PrepareLayerOptionsUndo();
+
+// --- The handlers of the Layer menu and the layer popup (each checks for an image).
+void MenuCalqueDupliquerClick(TMainForm* F);
+void MenuCalqueSupprimerClick(TMainForm* F);
+void MenuCalqueTxtToCalqueClick(TMainForm* F);
+void MenuCalqueFondClick(TMainForm* F);
+void MenuCalqueCropTransClick(TMainForm* F);
+void MenuCalqueDelTransClick(TMainForm* F);
+void MenuCalqueEditAlphaClick(TMainForm* F);
+// Asks the new name; RenameAnswer, when set, answers in place of the input box.
+void MenuCalqueRenommerClick(TMainForm* F);
+// Tag 1 both ways, 2 horizontally, 3 vertically.
+void MenuCalqueCentreClick(TMainForm* F, int Tag);
+// Tag 1 mirrored top-bottom, 2 left-right, 3 a quarter turn clockwise, 4 counter-
+// clockwise, 5 a half turn; Caption titles the undo step.
+void MenuCalqueTransform1Click(TMainForm* F, int Tag, const QString& Caption);
+// Which 1 to the top, 2 one up, 3 one down, 4 just above the background.
+void MenuCalqueOrdreClick(TMainForm* F, int Which);
+void MenuCalqueMasquerToutClick(TMainForm* F, bool Show, const QString& Caption);
+void MenuCalqueFusionOmbreClick(TMainForm* F);
+void MenuCalqueFusionPrevClick(TMainForm* F);
+// All: the hidden layers go too; otherwise they stay.
+void MenuCalqueFusionAllClick(TMainForm* F, bool All);
+void PopCalqueVisibleClick(TMainForm* F);
+void PopCalqueVerrouClick(TMainForm* F);
+// Opens FileName (the open dialog in the open folder when empty) as a new layer centred
+// in the visible area.
+void OuvrirCalque(TMainForm* F, const QString& FileName);
+// Selection popup "Dupliquer": the selected pixels as a new layer.
+void PopSelDupliquerClick(TMainForm* F);
+
+// Replaces the input box of the rename command (tests); empty: the box is shown.
+extern std::function<bool(QString& Name)> RenameAnswer;
+
+// The enabling of the order submenu Menu when it opens.
+void MenuCalqueOrdreState(QMenu* Menu);
+// The enabling of the layer popup's items when it opens.
+void PopCalquePopup(TMainForm* F, QMenu* Popup);
+// The layer popup PopCalque of the layers panels, made once on the main window.
+QMenu* CreateLayerPopup(TMainForm* F);
+// Binds the Layer menu's items to their handlers and installs the caption hook.
+void CreateLayerCommands(TMainForm* F);

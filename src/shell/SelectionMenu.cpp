@@ -1,0 +1,461 @@
+#include "shell/SelectionMenu.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <cmath>
+
+#include "controls/LibLang.h"
+#include "controls/MyMsgDlg.h"
+#include "document/MyGraphic.h"
+#include "extensions/TextStore.h"
+#include "files/BmpOE2.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/IntGeometry.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+#include "shell/LayerCommands.h"
+#include "shell/Main.h"
+#include "shell/SelMask.h"
+#include "shell/ShellParts.h"
+#include "shell/StatusPanel.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
+
+TMemSel MemorizedSelection;
+int SelFileCounter = 1;
+int CombineSelMode = 0;
+int CurrentCombineSel = 0;
+
+void ResetSelectionMenuState() {
+  MemorizedSelection = TMemSel();
+  SelFileCounter = 1;
+  CombineSelMode = 0;
+  CurrentCombineSel = 0;
+}
+
+namespace {
+
+const QString SelFileDescription = QStringLiteral("Glimmerwork Sélection");
+
+TRect ImageRect(TMainForm* F) {
+  const TBitmap* B = F->LeFond();
+  return B ? TRect(0, 0, B->Width(), B->Height()) : TRect();
+}
+
+TSelectionControl* Frame(TMainForm* F) { return F->UneImage() ? ActiveImageForm->Sel : nullptr; }
+
+// R moved inside the image, right and bottom first.
+TRect MoveInside(TMainForm* F, TRect R) {
+  const TRect I = ImageRect(F);
+  if (R.Right > I.Right) OffsetRect(R, I.Right - R.Right, 0);
+  if (R.Bottom > I.Bottom) OffsetRect(R, 0, I.Bottom - R.Bottom);
+  if (R.Left < 0) OffsetRect(R, -R.Left, 0);
+  if (R.Top < 0) OffsetRect(R, 0, -R.Top);
+  return R;
+}
+
+// Whether to keep the shown selection's rectangle; without a shown selection, no.
+bool KeepCurrentSize(TMainForm* F) {
+  if (!F->SelVisible()) return false;
+  return ShowMsgDlg(GetTrDlgSel1, mtConfirmation, mbYes | mbNo, QString()) == mrYes;
+}
+
+// The frame takes the stored rectangle R: where it was when it fits and Stored allows,
+// else centred in the visible area, scaled down to fit the image first when too large.
+void PlaceStoredRect(TMainForm* F, TRect R, bool Stored) {
+  TSelectionControl* S = Frame(F);
+  const TRect I = ImageRect(F);
+  const int W = I.Width(), H = I.Height();
+  if (Stored && R.Right <= W && R.Bottom <= H && R.Left >= 0 && R.Top >= 0) {
+    S->SetBmpSelRect(R);
+    return;
+  }
+  if (R.Width() <= W && R.Height() <= H) {
+    CentrerSel(F, R);
+    return;
+  }
+  int NW = R.Width(), NH = R.Height();
+  FitSizeInto(NW, NH, W, H);
+  if (S->Shape() == ssBitmap) {
+    TRect Traced;
+    S->ShapeManager()->ScaleEx(NW, NH, Traced);
+  }
+  CentrerSel(F, TRect(0, 0, NW, NH));
+}
+
+// The selection file messages are off while a file dialog (whose preview reads shape
+// files) is shown.
+struct TShapeMessagesOff {
+  bool Old = ShapeSettings.ShowShapeErrors;
+  TShapeMessagesOff() { ShapeSettings.ShowShapeErrors = false; }
+  ~TShapeMessagesOff() { ShapeSettings.ShowShapeErrors = Old; }
+};
+
+}  // namespace
+
+// --- Frame services.
+
+void AfficherSelection(TMainForm* F) {
+  TSelectionControl* S = Frame(F);
+  if (!S) return;
+  if (ShellPartInstalled<IToolsPalettePart>())
+    ShellPart<IToolsPalettePart>().SelectTool(0);
+  else
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
+  S->SetTransparent(false);
+  S->SetShowBorder(true);
+  ActiveImageForm->View->SetSelectionMode(TSelMode::smShape);
+  S->CanResizeSel = S->Shape() != ssBitmap;
+  S->setVisible(true);
+  ActiveImageForm->UneSelection = true;
+  ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
+  F->AfficherInfosSelection(S->BmpSelRect());
+  F->MajMenus();
+}
+
+void CentrerSel(TMainForm* F, const TRect& R) {
+  if (TSelectionControl* S = Frame(F)) S->SetBmpSelRect(CenterInVisibleArea(R));
+}
+
+TRect CalcRatioSelRect(double Ratio, TRect R, int W, int H) {
+  if (Ratio <= 0) return R;
+  const int w = R.Width(), h = R.Height();
+  int w2, h2;
+  if (h < w) {
+    h2 = Round(w / Ratio);
+    if (h2 > H) {
+      h2 = H;
+      w2 = Round(H * Ratio);
+    } else {
+      w2 = w;
+    }
+  } else {
+    w2 = Round(h / Ratio);
+    if (w2 > W) {
+      w2 = W;
+      h2 = Round(W * Ratio);
+    } else {
+      h2 = h;
+    }
+  }
+  TRect Result(R.Left, R.Top, R.Left + w2, R.Top + h2);
+  MoveRectInside(Result, TRect(0, 0, W, H), true);
+  return Result;
+}
+
+void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target) {
+  if (!F->UneImage()) return;
+  if (Target == 0 || Target == 2) {
+    ActiveImageForm->View->SetSelShape(Shape);
+    ActiveImageForm->View->MultiLine = MultiLine;
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
+    if (Target == 2) return;
+  }
+  TSelectionControl* S = Frame(F);
+  const bool ShowAgain = S->Visible() && S->Shape() == ssBitmap;
+  S->SetShape(Shape);
+  S->ShapeManager()->Clear();
+  if (ShowAgain) AfficherSelection(F);
+}
+
+// --- Menu commands.
+
+void MenuSelAdapterClick(TMainForm* F, int Kind) {
+  TSelectionControl* S = Frame(F);
+  if (!S || S->Shape() == ssBitmap) return;
+  const TRect I = ImageRect(F);
+  TRect R = S->BmpSelRect();
+  MoveRectInside(R, I, true);
+  F->MasquerSelection();
+  if (Kind < 0) {
+    R = SquareRect(R, true, true);
+  } else {
+    static const double Ratios[] = {2.0, 1.5, 4.0 / 3.0, 16.0 / 9.0};
+    double Ratio = 1;
+    if (Kind <= 3) {
+      Ratio = Ratios[Kind];
+    } else if (const QScreen* Sc = QGuiApplication::primaryScreen()) {
+      Ratio = double(Sc->size().width()) / std::max(1, Sc->size().height());
+    }
+    R = CalcRatioSelRect(Ratio, R, I.Width(), I.Height());
+  }
+  S->SetBmpSelRect(R);
+  S->AspectRatio = true;
+  AfficherSelection(F);
+}
+
+void MenuSelCentreClick(TMainForm* F, int Tag) {
+  TSelectionControl* S = Frame(F);
+  if (!S) return;
+  TRect R = S->BmpSelRect();
+  AlignRectInRect(R, ImageRect(F), Tag == 2 ? poCenterHorz : Tag == 3 ? poCenterVert : poCenter);
+  S->SetBmpSelRect(R);
+  F->AfficherInfosSelection(R);
+}
+
+void MenuSelCalqueClick(TMainForm* F) {
+  TSelectionControl* S = Frame(F);
+  TLayerItem* L = F->CurrentLayer();
+  if (!S || !L) return;
+  F->MasquerSelection();
+  TBitmap* Mask = L->Mask();
+  bool Opaque = !Mask || Mask->Empty();
+  if (!Opaque) {
+    const TRect Any = GetAutoCropRect(Mask, 0, clBlack);
+    Opaque = Any.IsEmpty();  // nothing but black: fully opaque
+  }
+  if (Opaque) {
+    S->SetShape(ssRect);
+    S->SetBmpSelRect(L->BoundsRect());
+  } else {
+    TRect B = S->ShapeManager()->MaskToPoints(Mask, 254);
+    if (B.IsEmpty()) return;
+    S->SetShape(ssBitmap);
+    S->SetBmpSelRect(F->Image()->LayerToBmp(B));
+  }
+  S->SetInvert(false);
+  AfficherSelection(F);
+}
+
+void MenuSelReperesClick(TMainForm* F) {
+  if (TSelectionControl* S = Frame(F)) S->SetShowBounds(!S->ShowBounds());
+}
+
+void MenuSelAnimerClick(TMainForm* F) {
+  if (TSelectionControl* S = Frame(F)) S->SetAnimated(!S->Animated());
+}
+
+void PopSelRatioClick(TMainForm* F) {
+  if (TSelectionControl* S = Frame(F)) S->AspectRatio = !S->AspectRatio;
+}
+
+void MenuSelNouvelleFormeClick(TMainForm* F, TMyShape Shape, bool FromImagePopup) {
+  if (!FromImagePopup && F->SelVisible())
+    ChangerForme(F, Shape, false, 1);
+  else
+    ChangerForme(F, Shape, true, 2);
+}
+
+void MenuSelLissageClick(TMainForm* F, int Tag) {
+  SelectionSmoothing = std::clamp(Tag, 0, 2);
+  static const char* const Names[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif",
+                                      "PopSelAucunLissage",  "PopSelLisser",  "PopSelContourProgressif"};
+  for (int I = 0; I < 6; ++I)
+    if (auto* A = F->findChild<QAction*>(QString::fromLatin1(Names[I]))) {
+      A->setCheckable(true);
+      A->setChecked(I % 3 == SelectionSmoothing);
+    }
+}
+
+// --- Selection shapes apart from the image.
+
+void MenuSelCopierClick(TMainForm* F) {
+  TSelectionControl* S = Frame(F);
+  if (!S || !S->Visible()) return;
+  MemorizedSelection.Flag = S->Shape();
+  MemorizedSelection.SelBounds = S->BmpSelRect();
+  if (S->Shape() == ssPolygon || S->Shape() == ssBitmap) S->ShapeManager()->GetPoints(MemorizedSelection.PointsData, true);
+  F->MajMenus();
+}
+
+void MenuSelCollerClick(TMainForm* F) {
+  TSelectionControl* S = Frame(F);
+  if (!S || MemorizedSelection.Flag < 0) return;
+  const bool Keep = KeepCurrentSize(F);
+  const TRect Current = S->BmpSelRect();
+  F->MasquerSelection();
+  const TMyShape Shape = static_cast<TMyShape>(MemorizedSelection.Flag);
+  S->SetShape(Shape);
+  if (Shape == ssPolygon || Shape == ssBitmap) S->ShapeManager()->SetPoints(MemorizedSelection.PointsData);
+  if (Keep)
+    S->SetBmpSelRect(Current);
+  else
+    PlaceStoredRect(F, MemorizedSelection.SelBounds, true);
+  AfficherSelection(F);
+}
+
+void MenuSelEnregistrerClick(TMainForm* F) {
+  TSelectionControl* S = Frame(F);
+  if (!S || !S->Visible()) return;
+  const QString Default = QString(GetTrLblSelFileName) + QString::asprintf("%02d", SelFileCounter) + QStringLiteral(".gws");
+  QString Name;
+  {
+    TShapeMessagesOff Off;
+    Name = SaveTypeDialog(Default, SelFileDescription, F->SelDir(), QStringLiteral("Enregistrer la forme"));
+  }
+  if (Name.isEmpty()) return;
+  ++SelFileCounter;
+  try {
+    S->ShapeManager()->SaveToFile(Name, S->Shape(), S->BmpSelRect());
+  } catch (const std::exception&) {
+    ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString());
+  }
+}
+
+void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
+  TSelectionControl* S = Frame(F);
+  if (!S) return;
+  QString Name = FileNameOrExt;
+  if (Name.startsWith(u'.')) {
+    TShapeMessagesOff Off;
+    Name = OpenTypeDialog(Name, SelFileDescription, F->SelDir(), QStringLiteral("Charger une forme"));
+  }
+  if (Name.isEmpty()) return;
+  const bool Keep = KeepCurrentSize(F);
+  const TRect Current = S->BmpSelRect();
+  // The file is read apart: a damaged one leaves the selection as it was.
+  TShapeManager Loaded;
+  TMyShape Shape = ssRect;
+  TRect Bounds;
+  bool Ok = false;
+  {
+    TActionGuard Busy(F);
+    try {
+      Ok = Loaded.LoadFromFile(Name, Shape, Bounds);
+    } catch (const std::exception&) {
+      ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString());
+      return;
+    }
+  }
+  if (!Ok) return;
+  F->MasquerSelection();
+  S->SetShape(Shape);
+  S->ShapeManager()->Assign(&Loaded);
+  if (Keep)
+    S->SetBmpSelRect(Current);
+  else
+    PlaceStoredRect(F, Bounds, false);
+  S->SetInvert(false);
+  S->AspectRatio = true;
+  AfficherSelection(F);
+}
+
+// --- The combine keys.
+
+void SetCombineSelMode(TMainForm* F, int Key) {
+  const char* Suffix = nullptr;
+  switch (Key) {
+    case Qt::Key_Shift: CombineSelMode = 1; Suffix = " (+)"; break;
+    case Qt::Key_Control: CombineSelMode = 2; Suffix = " (-)"; break;
+    case Qt::Key_Alt: CombineSelMode = 3; Suffix = " (x)"; break;
+    default: return;
+  }
+  F->StatusPanels[0]->SetText(QStringLiteral("Sélection") + QString::fromLatin1(Suffix));
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
+}
+
+void EndCombineSelMode(TMainForm* F) {
+  if (CombineSelMode == 0 && CurrentCombineSel == 0) return;
+  CombineSelMode = 0;
+  CurrentCombineSel = 0;
+  F->StatusPanels[0]->SetText(GetTrStaReady);
+  ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
+}
+
+namespace {
+bool SelectionToolCurrent() {
+  // Without a palette the image's drag always draws a selection.
+  return !ShellPart<IToolsPalettePart>().LayerToolSelected();
+}
+bool IsCombineKey(int Key) { return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt; }
+}  // namespace
+
+void AppKeyDown(TMainForm* F, int Key) {
+  if (!F->UneImage() || !IsCombineKey(Key) || !F->MouseOverActiveImage()) return;
+  if (ActiveImageForm->View->Selecting()) return;
+  if (F->SelVisible() && SelectionToolCurrent()) SetCombineSelMode(F, Key);
+}
+
+void AppKeyUp(TMainForm* F, int Key) {
+  if (!F->UneImage() || !IsCombineKey(Key)) return;
+  if (ActiveImageForm->View->Selecting()) return;
+  EndCombineSelMode(F);
+}
+
+bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option) {
+  if (Doc != ActiveImageForm) return false;
+  TMyImageLayeredView* V = Doc->View;
+  if (Option == soStart) {
+    CurrentCombineSel = V->SelectionMode() == TSelMode::smShape ? CombineSelMode : 0;
+    return CurrentCombineSel != 0 && (F->SetHintsEnabled(false), true);
+  }
+  if (CurrentCombineSel == 0) return false;
+  if (Option == soChanging) return false;
+  if (Option == soNoValid) {
+    EndCombineSelMode(F);
+    F->SetHintsEnabled(true);
+    return true;
+  }
+  if (Option != soEnd) return false;
+  const TRect NewRect = V->ClientToBmp(R);
+  TSelMaskTarget T = F->SelMaskTarget();
+  T.Sel = Doc->Sel;
+  TShapeManager* Drawn = (V->SelShape() == ssPolygon) ? V->ShapeManager() : nullptr;
+  F->MasquerSelection();
+  TRect Result;
+  if (CurrentCombineSel == 3) {
+    // Intersect: both shapes as masks of the current layer, kept where both select.
+    std::unique_ptr<TBitmap> Old = WholeLayerSelectionMask(T, T.Invert, false);
+    TSelMaskTarget N = T;
+    N.Visible = true;
+    N.Invert = false;
+    N.Shape = V->SelShape();
+    N.BmpSelRect = NewRect;
+    TShapeManager Temp;
+    if (Drawn) Temp.Assign(Drawn);
+    N.Shapes = &Temp;
+    std::unique_ptr<TBitmap> New = WholeLayerSelectionMask(N, false, false);
+    if (Old && New) {
+      MaskMax24(Old.get(), New.get(), 0, 0, TRect(0, 0, New->Width(), New->Height()));
+      Result = MaskToSelection(T, New.get(), 0);
+    }
+  } else {
+    Result = CombineSelectionShape(T, Drawn, V->SelShape(), NewRect, CurrentCombineSel == 2);
+  }
+  if (!Result.IsEmpty() && Result.Right > Result.Left) {
+    Doc->Sel->SetBmpSelRect(Result);
+    AfficherSelection(F);
+  }
+  EndCombineSelMode(F);
+  F->SetHintsEnabled(true);
+  return true;
+}
+
+void CreateSelectionMenuCommands(TMainForm* F) {
+  F->ShapeCopiedTest = [] { return MemorizedSelection.Flag >= 0; };
+  F->BindCommand("MenuSelCalque", [F] { MenuSelCalqueClick(F); });
+  F->BindCommand("MenuSelCopier", [F] { MenuSelCopierClick(F); });
+  F->BindCommand("MenuSelColler", [F] { MenuSelCollerClick(F); });
+  F->BindCommand("MenuSelEnregistrer", [F] { MenuSelEnregistrerClick(F); });
+  F->BindCommand("MenuSelCharger", [F] { ChargerForme(F, QStringLiteral(".gws")); });
+  F->BindCommand("MenuSelReperes", [F] { MenuSelReperesClick(F); });
+  F->BindCommand("MenuSelAnimer", [F] { MenuSelAnimerClick(F); });
+  F->BindCommand("MenuSelRatio", [F] { PopSelRatioClick(F); });
+  // The ratio items: the square, four formats and the screen's.
+  const char* const Adapt[][2] = {{"MenuSelAdapter0", "Carré"},        {"MenuSelAdapter1", "Format 2:1"},
+                                  {"MenuSelAdapter2", "Format 3:2"},   {"MenuSelAdapter3", "Format 4:3"},
+                                  {"MenuSelAdapter4", "Format 16:9"},  {"MenuSelAdapterEcran", "Adapter à l'écran"}};
+  for (int I = 0; I < 6; ++I) {
+    if (QAction* A = F->MenuItem(Adapt[I][0])) A->setText(QString::fromUtf8(Adapt[I][1]));
+    F->BindCommand(Adapt[I][0], [F, I] { MenuSelAdapterClick(F, I - 1); });
+  }
+  for (int Tag = 1; Tag <= 3; ++Tag)
+    F->BindCommand(QStringLiteral("MenuSelCentre%1").arg(Tag).toLatin1().constData(),
+                   [F, Tag] { MenuSelCentreClick(F, Tag); });
+  const struct {
+    const char* Name;
+    TMyShape Shape;
+  } Shapes[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},     {"MenuSelRoundRect", ssRoundRect},
+                {"MenuSelLosange", ssLosange},     {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
+                {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4}, {"MenuSelPolygone", ssPolygon}};
+  for (const auto& S : Shapes) {
+    const TMyShape Shape = S.Shape;
+    F->BindCommand(S.Name, [F, Shape] { MenuSelNouvelleFormeClick(F, Shape, false); });
+  }
+  const char* const Smooth[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif"};
+  for (int Tag = 0; Tag < 3; ++Tag) F->BindCommand(Smooth[Tag], [F, Tag] { MenuSelLissageClick(F, Tag); });
+  MenuSelLissageClick(F, SelectionSmoothing);
+}

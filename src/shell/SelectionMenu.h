@@ -1,0 +1,78 @@
+// The Selection menu's commands beyond the selection dialogs: showing and hiding the
+// frame, its shape, centring it, giving it a ratio, selecting the current layer's
+// opaque part, the combine keys that add to or subtract from the selection with the
+// next rubber band, and the selection shapes kept apart from the image (copied in
+// memory, or saved to and loaded from a .gws file).
+#pragma once
+
+#include <QString>
+
+#include "document/ShapeManager.h"
+#include "platform/Types.h"
+
+class TMainForm;
+class TNewImgForm;
+
+// The copied selection shape. Flag -1: nothing copied since the start.
+struct TMemSel {
+  TPointsDataEx PointsData;
+  bool Invert = false;
+  TRect SelBounds;
+  int Flag = -1;
+};
+extern TMemSel MemorizedSelection;
+// The number of the next default name "SelectionNN.gws", 1 at every start.
+extern int SelFileCounter;
+// The combine mode: 0 replace, 1 add (Shift held), 2 subtract (Ctrl), 3 intersect (Alt);
+// and the mode of the rubber band being drawn.
+extern int CombineSelMode;
+extern int CurrentCombineSel;
+// Back to the start values (tests).
+void ResetSelectionMenuState();
+
+// --- Frame services.
+// Shows the frame: opaque, bordered, resizable unless traced; the selection tool.
+void AfficherSelection(TMainForm* F);
+// The frame takes R (image pixels, size kept) centred in the visible part of the image
+// and moved inside it.
+void CentrerSel(TMainForm* F, const TRect& R);
+// R (top-left kept) given the width / height Ratio, then moved inside and cut to a
+// background of W x H.
+TRect CalcRatioSelRect(double Ratio, TRect R, int W, int H);
+// Target 0: the next rubber band and the frame; 1 only the frame; 2 only the rubber band.
+void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target);
+
+// --- Menu commands.
+// Kind -1 square; 0..3 the ratios 2:1, 3:2, 4:3, 16:9; 4 the screen's.
+void MenuSelAdapterClick(TMainForm* F, int Kind);
+// Tag 1 both ways, 2 horizontally, 3 vertically.
+void MenuSelCentreClick(TMainForm* F, int Tag);
+void MenuSelCalqueClick(TMainForm* F);
+void MenuSelReperesClick(TMainForm* F);
+void MenuSelAnimerClick(TMainForm* F);
+void PopSelRatioClick(TMainForm* F);
+// FromImagePopup: the image popup's copy (only the next rubber band changes).
+void MenuSelNouvelleFormeClick(TMainForm* F, TMyShape Shape, bool FromImagePopup);
+// Tag 0 "Aucun", 1 "Lisser", 2 "Contour progressif".
+void MenuSelLissageClick(TMainForm* F, int Tag);
+
+// --- Selection shapes apart from the image.
+void MenuSelCopierClick(TMainForm* F);
+void MenuSelCollerClick(TMainForm* F);
+void MenuSelEnregistrerClick(TMainForm* F);
+// A file name, or an extension (".gws") for the open dialog. A file that cannot be read
+// is refused with the message and leaves the current selection as it was.
+void ChargerForme(TMainForm* F, const QString& FileNameOrExt);
+
+// --- The combine keys over the image: Key is a Qt key code.
+void SetCombineSelMode(TMainForm* F, int Key);
+void EndCombineSelMode(TMainForm* F);
+// A key pressed or released over the image (the application's key filter).
+void AppKeyDown(TMainForm* F, int Key);
+void AppKeyUp(TMainForm* F, int Key);
+// The rubber band of Doc when a combine mode is on: adds, subtracts or intersects.
+// True when it handled the event.
+bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option);
+
+// Binds the commands to the Selection menu's items.
+void CreateSelectionMenuCommands(TMainForm* F);

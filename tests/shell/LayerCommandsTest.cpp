@@ -1,0 +1,314 @@
+// The Layer menu's commands on a real document: what each does to the stack, and that
+// Undo gives back and Redo gives again exactly the stack it changed.
+#include <QAction>
+#include <QMenu>
+
+#include "ShellFixture.h"
+#include "document/TxtData.h"
+#include "document/Undo.h"
+#include "shell/LayerCommands.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+// Everything a layer command may change, one line per layer from the background up,
+// caption, kind, visibility, lock, position, opacity and the
+// digests of bitmap and mask.
+QStringList StackState(const TMyImageLayered* Img) {
+  QStringList S;
+  const TLayerList* L = Img->Layers();
+  for (int I = 0; I < L->Count(); ++I) {
+    const TLayerItem* It = L->GetItem(I);
+    const TBitmap* M = It->Mask();
+    S << QStringLiteral("%1|%2|%3|%4|%5,%6|%7|%8|%9")
+             .arg(It->Caption)
+             .arg(int(It->LayerType))
+             .arg(It->Visible)
+             .arg(It->Locked)
+             .arg(It->Pos.X)
+             .arg(It->Pos.Y)
+             .arg(It->Opacity)
+             .arg(It->Bitmap() ? BitmapDigest(*It->Bitmap()) : 0)
+             .arg(M && !M->Empty() ? BitmapDigest(*M) : 0);
+  }
+  return S;
+}
+
+QStringList Captions(const TMyImageLayered* Img) {
+  QStringList C;
+  for (int I = 0; I < Img->Layers()->Count(); ++I) C << Img->Layers()->GetItem(I)->Caption;
+  return C;
+}
+
+class LayerCommandsTest : public ShellTest {
+ protected:
+  TMainForm* F = nullptr;
+  TNewImgForm* D = nullptr;
+
+  // A 40 x 30 picture with three layers above it: #1 (10 x 8 at (2, 3), with a mask that
+  // is transparent on its left column), #2 (6 x 6 at (20, 10)) and #3 (4 x 4 at (5, 5)),
+  // #2 current.
+  void SetUp() override {
+    ShellTest::SetUp();
+    F = MakeShownForm();
+    auto Bkg = TestPicture(40, 30, 1);
+    D = F->NouvelleImage(Bkg.get(), QStringLiteral("/p/stack.png"), srcFile, 0);
+    auto P1 = TestPicture(10, 8, 2);
+    auto M1 = MakeBitmap(10, 8, [](int x, int) { return x == 0 ? clWhite : clBlack; });
+    auto P2 = TestPicture(6, 6, 3);
+    auto P3 = TestPicture(4, 4, 4);
+    TLayerNavigator* Nav = D->LayerNav();
+    Nav->AddLayer(P1.get(), M1.get(), TPoint(2, 3), 100, QStringLiteral("#1"));
+    Nav->AddLayer(P2.get(), nullptr, TPoint(20, 10), 100, QStringLiteral("#2"));
+    Nav->AddLayer(P3.get(), nullptr, TPoint(5, 5), 100, QStringLiteral("#3"));
+    SelectLayerIndex(2);
+    QCoreApplication::processEvents();
+  }
+  TMyImageLayered* Img() { return D->Image(); }
+};
+
+// One command of the table: what to prepare, what to run, and what the stack must look
+// like afterwards.
+struct TCommandCase {
+  const char* Name;
+  std::function<void(TMyImageLayered*)> Prepare;
+  std::function<void(TMainForm*)> Run;
+  int Count;
+  QStringList Captions;
+  int Current;
+  std::function<void(TMyImageLayered*)> Check;
+};
+
+TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
+  RenameAnswer = [](QString& Name) {
+    Name = QStringLiteral("Ciel");
+    return true;
+  };
+  const TCommandCase Cases[] = {
+      {"duplicate", nullptr, MenuCalqueDupliquerClick, 5, {"#0", "#1", "#2", "#4", "#3"}, 3,
+       [](TMyImageLayered* I) {
+         EXPECT_EQ(BitmapDigest(*I->Layers()->GetItem(3)->Bitmap()), BitmapDigest(*I->Layers()->GetItem(2)->Bitmap()));
+       }},
+      {"delete", nullptr, MenuCalqueSupprimerClick, 3, {"#0", "#1", "#3"}, 2, nullptr},
+      {"delete the top", [](TMyImageLayered*) { SelectLayerIndex(3); }, MenuCalqueSupprimerClick, 3,
+       {"#0", "#1", "#2"}, 2, nullptr},
+      {"to the top", nullptr, [](TMainForm* M) { MenuCalqueOrdreClick(M, 1); }, 4, {"#0", "#1", "#3", "#2"}, 3,
+       nullptr},
+      {"one up", [](TMyImageLayered*) { SelectLayerIndex(1); }, [](TMainForm* M) { MenuCalqueOrdreClick(M, 2); }, 4,
+       {"#0", "#2", "#1", "#3"}, 2, nullptr},
+      {"one down", nullptr, [](TMainForm* M) { MenuCalqueOrdreClick(M, 3); }, 4, {"#0", "#2", "#1", "#3"}, 1, nullptr},
+      {"to the back", [](TMyImageLayered*) { SelectLayerIndex(3); }, [](TMainForm* M) { MenuCalqueOrdreClick(M, 4); },
+       4, {"#0", "#3", "#1", "#2"}, 1, nullptr},
+      {"merge with the one below", [](TMyImageLayered*) { SelectLayerIndex(2); }, MenuCalqueFusionPrevClick, 3,
+       {"#0", "#1", "#3"}, 1, nullptr},
+      {"merge all", [](TMyImageLayered* I) { I->Layers()->GetItem(2)->Visible = false; },
+       [](TMainForm* M) { MenuCalqueFusionAllClick(M, true); }, 1, {"#0"}, 0, nullptr},
+      {"merge the visible ones", [](TMyImageLayered* I) { I->Layers()->GetItem(2)->Visible = false; },
+       [](TMainForm* M) { MenuCalqueFusionAllClick(M, false); }, 2, {"#0", "#2"}, 0,
+       [](TMyImageLayered* I) { EXPECT_FALSE(I->Layers()->GetItem(1)->Visible); }},
+      {"hide all", nullptr, [](TMainForm* M) { MenuCalqueMasquerToutClick(M, false, QStringLiteral("Masquer")); }, 4,
+       {"#0", "#1", "#2", "#3"}, 0,
+       [](TMyImageLayered* I) {
+         EXPECT_TRUE(I->Layers()->GetItem(0)->Visible);
+         for (int k = 1; k < 4; ++k) EXPECT_FALSE(I->Layers()->GetItem(k)->Visible);
+       }},
+      {"show all",
+       [](TMyImageLayered* I) {
+         I->Layers()->GetItem(0)->Visible = false;
+         I->Layers()->GetItem(3)->Visible = false;
+       },
+       [](TMainForm* M) { MenuCalqueMasquerToutClick(M, true, QStringLiteral("Afficher")); }, 4,
+       {"#0", "#1", "#2", "#3"}, 0,
+       [](TMyImageLayered* I) {
+         for (int k = 0; k < 4; ++k) EXPECT_TRUE(I->Layers()->GetItem(k)->Visible);
+       }},
+      {"rename", nullptr, MenuCalqueRenommerClick, 4, {"#0", "#1", "Ciel", "#3"}, 2, nullptr},
+      {"centre", nullptr, [](TMainForm* M) { MenuCalqueCentreClick(M, 1); }, 4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I) { EXPECT_EQ(I->Layers()->GetItem(2)->Pos, TPoint(17, 12)); }},
+      {"centre horizontally", nullptr, [](TMainForm* M) { MenuCalqueCentreClick(M, 2); }, 4, {"#0", "#1", "#2", "#3"},
+       2, [](TMyImageLayered* I) { EXPECT_EQ(I->Layers()->GetItem(2)->Pos, TPoint(17, 10)); }},
+      {"quarter turn", [](TMyImageLayered*) { SelectLayerIndex(1); },
+       [](TMainForm* M) { MenuCalqueTransform1Click(M, 3, QStringLiteral("Rotation 90° horaire")); }, 4,
+       {"#0", "#1", "#2", "#3"}, 1,
+       [](TMyImageLayered* I) {
+         const TLayerItem* L = I->Layers()->GetItem(1);
+         EXPECT_EQ(L->Bitmap()->Width(), 8);
+         EXPECT_EQ(L->Mask()->Width(), 8);
+         EXPECT_EQ(L->Pos, TPoint(2, 3));
+         // The transparent left column is now the top row.
+         EXPECT_EQ(GetBitmapPixel(*L->Mask(), 3, 0), clWhite);
+         EXPECT_EQ(GetBitmapPixel(*L->Mask(), 3, 1), clBlack);
+       }},
+      {"alpha off", [](TMyImageLayered*) { SelectLayerIndex(1); }, MenuCalqueDelTransClick, 4,
+       {"#0", "#1", "#2", "#3"}, 1,
+       [](TMyImageLayered* I) { EXPECT_EQ(GetBitmapPixel(*I->Layers()->GetItem(1)->Mask(), 0, 0), clBlack); }},
+      {"crop the transparent border", [](TMyImageLayered*) { SelectLayerIndex(1); }, MenuCalqueCropTransClick, 4,
+       {"#0", "#1", "#2", "#3"}, 1,
+       [](TMyImageLayered* I) {
+         EXPECT_EQ(I->Layers()->GetItem(1)->Bitmap()->Width(), 9);
+         EXPECT_EQ(I->Layers()->GetItem(1)->Pos, TPoint(3, 3));
+       }},
+      {"hide one", nullptr, PopCalqueVisibleClick, 4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I) { EXPECT_FALSE(I->Layers()->GetItem(2)->Visible); }},
+      {"lock one", nullptr, PopCalqueVerrouClick, 4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I) { EXPECT_TRUE(I->Layers()->GetItem(2)->Locked); }},
+      {"new transparent background", nullptr, MenuCalqueFondClick, 5, {"#0", "#4", "#1", "#2", "#3"}, 0,
+       [](TMyImageLayered* I) { EXPECT_EQ(GetBitmapPixel(*I->Layers()->GetItem(0)->Mask(), 5, 5), clWhite); }},
+  };
+  for (const TCommandCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    if (C.Prepare) C.Prepare(Img());
+    const QStringList Before = StackState(Img());
+    const int Steps = D->ListeUndo.Count();
+    C.Run(F);
+    EXPECT_EQ(D->ListeUndo.Count(), Steps + 1) << "one undo step";
+    EXPECT_EQ(Img()->Layers()->Count(), C.Count);
+    EXPECT_EQ(Captions(Img()), C.Captions);
+    EXPECT_EQ(Img()->LayerIndex(), C.Current);
+    EXPECT_EQ(D->LayerNav()->ThumbCount(), C.Count) << "the panel follows";
+    if (C.Check) C.Check(Img());
+    const QStringList After = StackState(Img());
+    EXPECT_NE(After, Before);
+    F->Undo();
+    EXPECT_EQ(StackState(Img()), Before) << "undo";
+    F->Redo();
+    EXPECT_EQ(StackState(Img()), After) << "redo";
+  }
+  RenameAnswer = nullptr;
+}
+
+TEST_F(LayerCommandsTest, NextAndPreviousWrapAround) {
+  SelectLayerIndex(3);
+  SelectNextLayer();
+  EXPECT_EQ(Img()->LayerIndex(), 0);
+  EXPECT_EQ(D->LayerNav()->LayerIndexShown(), 0);
+  SelectPreviousLayer();
+  EXPECT_EQ(Img()->LayerIndex(), 3);
+  SelectPreviousLayer();
+  EXPECT_EQ(Img()->LayerIndex(), 2);
+  SelectLayerIndex(9);
+  EXPECT_EQ(Img()->LayerIndex(), 2) << "an index outside the stack is ignored";
+}
+
+TEST_F(LayerCommandsTest, CaptionsShowTheBackgroundAndNumberedLayers) {
+  const char* const Cases[][2] = {{"#0", "Fond"}, {"#12", "Calque 12"}, {"#1000", "Calque 1000"},
+                                  {"#-3", "#-3"},  {"#x", "#x"},         {"Ciel", "Ciel"}};
+  for (const auto& C : Cases) {
+    QString S = QString::fromUtf8(C[0]);
+    ImageGetLayerCaption(nullptr, S);
+    EXPECT_EQ(S, QString::fromUtf8(C[1])) << C[0];
+  }
+  EXPECT_EQ(D->LayerNav()->RowCaption(0), QStringLiteral("Fond")) << "the main window installs the hook";
+  EXPECT_EQ(D->LayerNav()->RowCaption(2), QStringLiteral("Calque 2"));
+}
+
+TEST_F(LayerCommandsTest, SelectionToNewLayerTurnsAtTheSelectionCorner) {
+  SelectLayerIndex(0);
+  TSelectionControl* S = D->Sel;
+  S->SetShape(ssRect);
+  S->SetBmpSelRect(TRect(3, 4, 23, 12));
+  S->setVisible(true);
+  const uint64_t Bkg = BitmapDigest(*F->LeFond());
+  SelectionToNewLayer(QStringLiteral("#9"), 3);
+  const TLayerItem* L = Img()->CurrentLayer();
+  ASSERT_EQ(L->Caption, QStringLiteral("#9"));
+  EXPECT_EQ(Img()->LayerIndex(), 1) << "just above the layer it came from";
+  EXPECT_EQ(L->Bitmap()->Width(), 8);
+  EXPECT_EQ(L->Bitmap()->Height(), 20);
+  EXPECT_EQ(L->Pos, TPoint(3, 4));
+  // Clockwise: the selection's bottom-left pixel is the new top-left one.
+  EXPECT_EQ(GetBitmapPixel(*L->Bitmap(), 0, 0), GetBitmapPixel(*F->LeFond(), 3, 11));
+  EXPECT_EQ(BitmapDigest(*F->LeFond()), Bkg) << "the source stays";
+  EXPECT_FALSE(D->SelVisible());
+}
+
+TEST_F(LayerCommandsTest, SelectionToNewLayerOfAnEllipseMasksItsCorners) {
+  SelectLayerIndex(0);
+  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetBmpSelRect(TRect(0, 0, 20, 20));
+  D->Sel->setVisible(true);
+  PopSelDupliquerClick(F);
+  const TLayerItem* L = Img()->CurrentLayer();
+  ASSERT_EQ(Img()->Layers()->Count(), 5);
+  ASSERT_TRUE(L->Mask() && !L->Mask()->Empty());
+  EXPECT_EQ(GetBitmapPixel(*L->Mask(), 0, 0), clWhite);
+  EXPECT_EQ(GetBitmapPixel(*L->Mask(), 10, 10), clBlack);
+  F->Undo();
+  EXPECT_EQ(Img()->Layers()->Count(), 4);
+}
+
+TEST_F(LayerCommandsTest, EditAlphaOpensTheInvertedMaskAsAnImage) {
+  SelectLayerIndex(1);
+  const size_t Windows = ImageWindowList.size();
+  EditAlphaAsImage();
+  ASSERT_EQ(ImageWindowList.size(), Windows + 1);
+  TNewImgForm* A = ActiveImageForm;
+  EXPECT_EQ(A->Caption(), QStringLiteral("Calque 1 (Masque)"));
+  EXPECT_EQ(GetBitmapPixel(*A->Image()->Layers()->GetItem(0)->Bitmap(), 0, 0), clBlack) << "transparent shows black";
+  EXPECT_EQ(GetBitmapPixel(*A->Image()->Layers()->GetItem(0)->Bitmap(), 1, 0), clWhite);
+}
+
+TEST_F(LayerCommandsTest, CropWithoutTransparentBorderOnlyTellsSo) {
+  CatchMessageBoxes();
+  SelectLayerIndex(2);  // no mask at all: nothing to crop
+  const int Steps = D->ListeUndo.Count();
+  MenuCalqueCropTransClick(F);
+  EXPECT_EQ(Messages, QStringList({QStringLiteral("Détection des bords impossible !")}));
+  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+}
+
+TEST_F(LayerCommandsTest, OrderSubmenuFollowsTheIndex) {
+  QMenu* Pop = Form->findChild<QMenu*>(QStringLiteral("PopCalque"));
+  ASSERT_NE(Pop, nullptr);
+  EXPECT_EQ(D->LayerNav()->PopupMenu, Pop);
+  QMenu* Ordre = Pop->findChild<QMenu*>(QStringLiteral("PopCalqueOrdre"));
+  ASSERT_NE(Ordre, nullptr);
+  struct {
+    int Index;
+    bool Up, Down;
+  } Cases[] = {{1, true, false}, {2, true, true}, {3, false, true}};
+  for (const auto& C : Cases) {
+    SelectLayerIndex(C.Index);
+    MenuCalqueOrdreState(Ordre);
+    const QList<QAction*> A = Ordre->actions();
+    EXPECT_EQ(A[0]->isEnabled(), C.Up) << C.Index;
+    EXPECT_EQ(A[1]->isEnabled(), C.Up) << C.Index;
+    EXPECT_EQ(A[2]->isEnabled(), C.Down) << C.Index;
+    EXPECT_EQ(A[3]->isEnabled(), C.Down) << C.Index;
+  }
+}
+
+TEST_F(LayerCommandsTest, LayerPopupStateFollowsTheLayer) {
+  QMenu* Pop = Form->findChild<QMenu*>(QStringLiteral("PopCalque"));
+  auto Item = [Pop](const char* N) { return Pop->findChild<QAction*>(QString::fromLatin1(N)); };
+  SelectLayerIndex(0);
+  PopCalquePopup(F, Pop);
+  EXPECT_FALSE(Item("PopCalqueSupprimer")->isEnabled());
+  EXPECT_FALSE(Item("PopCalqueRenommer")->isEnabled());
+  EXPECT_FALSE(Pop->findChild<QMenu*>(QStringLiteral("PopCalqueOrdre"))->menuAction()->isEnabled());
+  EXPECT_TRUE(Item("PopCalqueVisible")->isChecked());
+
+  SelectLayerIndex(2);
+  Img()->CurrentLayer()->Locked = true;
+  PopCalquePopup(F, Pop);
+  EXPECT_TRUE(Item("PopCalqueVerrou")->isChecked());
+  EXPECT_FALSE(Item("PopCalqueSupprimer")->isEnabled()) << "a locked layer cannot be deleted";
+  EXPECT_FALSE(Item("PopCalqueFusionPrev")->isEnabled());
+
+  Img()->CurrentLayer()->Locked = false;
+  Img()->Layers()->GetItem(1)->Visible = false;
+  PopCalquePopup(F, Pop);
+  EXPECT_FALSE(Item("PopCalqueFusionPrev")->isEnabled()) << "the layer below is hidden";
+
+  // Clicking "Visible" hides the layer as one undoable step.
+  Item("PopCalqueVisible")->trigger();
+  EXPECT_FALSE(Img()->CurrentLayer()->Visible);
+  F->Undo();
+  EXPECT_TRUE(Img()->CurrentLayer()->Visible);
+}
+
+}  // namespace
