@@ -1,5 +1,6 @@
 // The main window's creation, first show and paint, closing and destruction, and the
 // application-wide events it listens to.
+#include "shell/ImageModeCommands.h"
 #include "shell/MainPrintProps.h"
 #include "shell/Main.h"
 #include "shell/LayerCommands.h"
@@ -359,6 +360,7 @@ void TMainForm::CreateComponents() {
   CreateCommandMenus();
   CreateClipboardCommands(this);
   CreateSelectionDialogCommands(this);
+  BindImageModeCommands(this);
   CreateViewMenus();
   CreateFileOpsCommands();
   CreateLayerCommands(this);

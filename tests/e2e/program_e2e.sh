@@ -163,9 +163,9 @@ resize_width() {
   focus_main
   xdotool key alt+i
   sleep 0.3
-  # The menu opens on its first offered entry, the Transformation submenu; the size item
-  # follows it.
-  xdotool key Down Return
+  # The menu opens on its first offered entry, "Dupliquer"; the "Mode" and
+  # "Transformation" submenus follow, then the size item.
+  xdotool key Down Down Down Return
   local dialog height
   dialog=$(wait_window "^(Taille de l'image|Image size)" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"

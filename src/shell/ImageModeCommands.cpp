@@ -1,0 +1,223 @@
+#include "shell/ImageModeCommands.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "document/LayerStack.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "shell/Commun.h"
+#include "shell/ImgForm.h"
+#include "shell/Main.h"
+
+namespace {
+
+// The title of an item's undo step: its parent menu's caption.
+QString ParentTitle(TMainForm* F, const char* Parent) { return ICommandHost::TitreMenu(F->MenuItem(Parent)); }
+
+TLayerItem* Background(TMainForm* F) {
+  TMyImageLayered* Img = F->Image();
+  return Img ? Img->Layers()->GetItem(0) : nullptr;
+}
+
+// Kinds of whole-image transforms, as the undo step keeps them for the layers above.
+enum TTurnKind { tkFlipTopBottom = 1, tkFlipLeftRight = 2, tkTurnClockwise = 3, tkTurnCounter = 4, tkHalfTurn = 5 };
+
+void TurnBackground(TLayerItem* B, int Kind) {
+  switch (Kind) {
+    case tkFlipTopBottom: B->FlipVert(); break;
+    case tkFlipLeftRight: B->FlipHorz(); break;
+    case tkTurnClockwise: B->Rotate270(); break;
+    case tkTurnCounter: B->Rotate90(); break;
+    case tkHalfTurn: B->Rotate180(); break;
+    default: break;
+  }
+}
+
+// Flips or turns the background and, with AllLayers, every layer with it: one undo step
+// that keeps the kind so that Undo and Redo carry the layers above along.
+void FlipTurnImage(TMainForm* F, int Kind, bool AllLayers, const char* Parent) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  const bool Flip = Kind == tkFlipTopBottom || Kind == tkFlipLeftRight;
+  if (AllLayers && Flip && WarnTextLayers()) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miBkgAll, ParentTitle(F, Parent));
+  TLayerItem* B = Background(F);
+  if (!B) return;
+  TurnBackground(B, Kind);
+  if (AllLayers) {
+    if (TUndoItem* Step = F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr) Step->SetTransformation(Kind);
+    F->FlipTurnAllLayers(Kind);
+  }
+  if (Flip) {
+    F->RefreshBitmap();
+    F->LayerChanged();
+  } else {
+    F->TailleChangee();
+  }
+}
+
+// "Couleurs RVB": the background loses its alpha mask and shows fully opaque.
+void ModeRGB(TMainForm* F, QObject* Sender) {
+  if (!F->UneImage() || !F->ActionPossible(Sender)) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGB")));
+  TLayerItem* B = Background(F);
+  if (!B) return;
+  if (B->Mask()) B->Mask()->SetSize(0, 0);
+  B->Opacity = 100;
+  B->Visible = true;
+  F->SetNbCouleurs(0x1000000);
+  F->MajMenus();
+  F->AfficherInfos();
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
+// "RVBA (couche Alpha)": the background gets an opaque alpha mask; a key colour becomes
+// transparency in that mask and is dropped.
+void ModeRGBA(TMainForm* F) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGBA")));
+  TLayerItem* B = Background(F);
+  if (!B || !B->Bitmap()) return;
+  B->CheckCreateMask(false);
+  TBitmap* Bmp = B->Bitmap();
+  if (Bmp->Transparent && B->Mask()) {
+    AddColorToMask24(Bmp, B->Mask(), Bmp->TransparentColor(), 0, TRect(0, 0, Bmp->Width(), Bmp->Height()));
+    Bmp->Transparent = false;
+  }
+  F->SetNbCouleurs(0x1000000);
+  F->MajMenus();
+  F->AfficherInfos();
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
+// The quick-adjust buttons: one adjustment a step down or up. A click right after the
+// opposite click of the same pair on the same layer cancels that click instead of adding
+// a step; any other step, another layer or a change of the selection frame in between
+// makes the next click a step of its own.
+struct TQuickAdjust {
+  const char* Minus;
+  const char* Plus;
+  void (*Apply)(TBitmap* B, bool Up, TRect R);
+};
+
+const TQuickAdjust QuickAdjusts[] = {
+    {"BtnLumMoins", "BtnLumPlus", [](TBitmap* B, bool Up, TRect R) { Brightness(B, Up ? 8 : -8, R); }},
+    {"BtnCtrMoins", "BtnCtrPlus", [](TBitmap* B, bool Up, TRect R) { Contrast(B, Up ? 10 : -10, R); }},
+    {"BtnGamMoins", "BtnGamPlus", [](TBitmap* B, bool Up, TRect R) { Gamma(B, Up ? 1.2 : 0.8, R); }},
+    {"BtnColMoins", "BtnColPlus", [](TBitmap* B, bool Up, TRect R) { Saturation(B, Up ? 20 : -20, R); }},
+};
+
+// The step the last quick-adjust click made and the selection frame it was made with.
+struct TQuickStep {
+  const TUndoItem* Step = nullptr;
+  bool SelShown = false;
+  TRect Sel;
+};
+TQuickStep LastQuick;
+
+QString HintOf(TMainForm* F, const char* Button) {
+  const QAction* A = F->MenuItem(Button);
+  return A ? A->toolTip() : QString();
+}
+
+bool IsOppositeQuickAdjust(TMainForm* F, bool Up, const TQuickAdjust& Q) {
+  TUndoList* L = F->ListeUndo();
+  TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
+  if (!Step || Step != LastQuick.Step) return false;
+  if (LastQuick.SelShown != F->SelVisible() || (LastQuick.SelShown && !(LastQuick.Sel == F->LaSelection())))
+    return false;
+  auto* LayerStep = dynamic_cast<TUndoLayerItem*>(Step);
+  if (!LayerStep || LayerStep->LayerIndex() != F->Image()->LayerIndex()) return false;
+  return Step->Caption() == HintOf(F, Up ? Q.Minus : Q.Plus);
+}
+
+void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) {
+  if (!F->UneImage() || !F->ActionPossible(Sender)) return;
+  TActionGuard Busy(F);
+  if (IsOppositeQuickAdjust(F, Up, Q)) {
+    F->ListeUndo()->DeleteUntilLast();
+    F->AnnulerFiltre(true);
+    // The step below may be cancelled in turn when it is the opposite click.
+    LastQuick.Step = F->ListeUndo()->CurrentUndo();
+  } else {
+    F->PreparerUndo(miFiltre, HintOf(F, Up ? Q.Plus : Q.Minus));
+    if (TBitmap* B = F->LeBitmap()) Q.Apply(B, Up, F->LaSelection());
+    F->AppliquerMasqueSel(1);
+    LastQuick = {F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr, F->SelVisible(), F->LaSelection()};
+  }
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
+// "Dupliquer": a new window with a copy of every layer, captioned with the source's
+// caption and the number of the copy; the source keeps its caption.
+void Duplicate(TMainForm* F) {
+  TNewImgForm* Source = F->ActiveDocument();
+  if (!Source || F->DisableMenu()) return;
+  const int Number = Source->DupCount++;
+  const QString Caption = QStringLiteral("%1 (%2)").arg(Source->Caption()).arg(Number);
+  TNewImgForm* Copy = F->NouvelleImage(Source->Image(), Caption, srcDuplicate, F->NbCouleurs());
+  if (Copy) Copy->SetCaption(Caption);
+}
+
+}  // namespace
+
+void BindImageModeCommands(TMainForm* F) {
+  F->BindCommand("MenuModeRGB", [F](QObject* Sender) { ModeRGB(F, Sender); });
+  F->BindCommand("MenuModeRGBA", [F] { ModeRGBA(F); });
+  F->BindCommand("MenuDupliquer", [F] { Duplicate(F); });
+  struct TTurnItem {
+    const char* Item;
+    const char* Parent;
+    int Kind;
+    bool AllLayers;
+  };
+  static const TTurnItem Items[] = {
+      {"MenuImageSymHoriz1", "MenuImageSymHoriz", tkFlipTopBottom, false},
+      {"MenuImageSymHoriz2", "MenuImageSymHoriz", tkFlipTopBottom, true},
+      {"MenuImageSymVerti1", "MenuImageSymVerti", tkFlipLeftRight, false},
+      {"MenuImageSymVerti2", "MenuImageSymVerti", tkFlipLeftRight, true},
+      {"MenuImageRot90_1", "MenuImageRot90", tkTurnClockwise, false},
+      {"MenuImageRot90_2", "MenuImageRot90", tkTurnClockwise, true},
+      {"MenuImageRot270_1", "MenuImageRot270", tkTurnCounter, false},
+      {"MenuImageRot270_2", "MenuImageRot270", tkTurnCounter, true},
+      {"MenuImageRot180_1", "MenuImageRot180", tkHalfTurn, false},
+      {"MenuImageRot180_2", "MenuImageRot180", tkHalfTurn, true},
+  };
+  for (const TTurnItem& I : Items) F->BindCommand(I.Item, [F, &I] { FlipTurnImage(F, I.Kind, I.AllLayers, I.Parent); });
+  // The flip and turn buttons act on the background when it is the current layer, else
+  // they run the Layer menu's command of the same kind.
+  struct TTurnButton {
+    const char* Button;
+    const char* Parent;
+    int Kind;
+    const char* LayerItem;
+  };
+  static const TTurnButton Buttons[] = {
+      {"BtnSymVert", "MenuImageSymVerti", tkFlipLeftRight, "MenuCalqueSymVert"},
+      {"BtnSymHorz", "MenuImageSymHoriz", tkFlipTopBottom, "MenuCalqueSymHoriz"},
+      {"BtnRotation90a", "MenuImageRot270", tkTurnCounter, "MenuCalque90a"},
+      {"BtnRotation90h", "MenuImageRot90", tkTurnClockwise, "MenuCalque90h"},
+  };
+  for (const TTurnButton& B : Buttons)
+    F->BindCommand(B.Button, [F, &B](QObject* Sender) {
+      if (!F->UneImage() || !F->ActionPossible(Sender)) return;
+      if (F->Image()->LayerIndex() == 0) {
+        FlipTurnImage(F, B.Kind, false, B.Parent);
+      } else if (QAction* Item = F->MenuItem(B.LayerItem)) {
+        F->MajMenus();
+        Item->trigger();
+      }
+    });
+  for (const TQuickAdjust& Q : QuickAdjusts) {
+    F->BindCommand(Q.Minus, [F, &Q](QObject* Sender) { QuickAdjust(F, Sender, Q, false); });
+    F->BindCommand(Q.Plus, [F, &Q](QObject* Sender) { QuickAdjust(F, Sender, Q, true); });
+  }
+}
