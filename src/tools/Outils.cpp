@@ -8,7 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QTimer>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -203,6 +207,7 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
 }
 
 TOutilsForm::~TOutilsForm() {
+  StopRepeatTimer();
   if (OutilsForm == this) OutilsForm = nullptr;
 }
 
@@ -394,8 +399,38 @@ void TOutilsForm::BuildPages() {
         {"(-) Gamma", "(+) Gamma", "(-) Couleur", "(+) Couleur", "(-) Netteté", "(+) Netteté", "Oeil rouge",
          "Gomme magique"},
         6);
+  {
+    // The magic eraser's direction, shown only for "Gomme magique".
+    auto* Pnl = new QWidget(P[13]);
+    Pnl->setObjectName(QStringLiteral("PnlGomme"));
+    auto* PG = new QGridLayout(Pnl);
+    PG->setContentsMargins(0, 0, 0, 0);
+    int Row = 0;
+    for (auto [N, Caption] : {std::pair{"RBRadial", "Radial"}, std::pair{"RBHoriz", "Horizontal"},
+                              std::pair{"RBVerti", "Vertical"}}) {
+      auto* RB = new QRadioButton(QString::fromUtf8(Caption), Pnl);
+      RB->setObjectName(QString::fromLatin1(N));
+      RB->setChecked(Row == 0);
+      PG->addWidget(RB, Row++, 0);
+    }
+    Check(Pnl, PG, "CBLisserGomme", QStringLiteral("Lisser"), true);
+    G[13]->addWidget(Pnl, G[13]->rowCount(), 0, 1, 2);
+    auto* Mode = Control<QComboBox>("EdiRetouche");
+    Pnl->setVisible(Mode->currentIndex() == 7);
+    connect(Mode, &QComboBox::currentIndexChanged, Pnl, [Pnl](int I) { Pnl->setVisible(I == 7); });
+  }
   Track(P[14], G[14], "TBDeform", QStringLiteral("Pression"), 1, 10, 10);
   Spin(P[14], G[14], "SERDeform", QStringLiteral("Rayon"), 20, 400, 60);
+  {
+    int i = 1;
+    for (const char* Caption : {"Spirale", "Zoom", "Dilater", "Contracter"}) {
+      auto* RB = new QRadioButton(QString::fromUtf8(Caption), P[14]);
+      RB->setObjectName(QStringLiteral("RBDeform%1").arg(i));
+      RB->setChecked(i == 2);
+      G[14]->addWidget(RB, G[14]->rowCount(), 0, 1, 2);
+      ++i;
+    }
+  }
   Spin(P[15], G[15], "SERArt", QStringLiteral("Rayon"), 3, 400, 20);
   Track(P[15], G[15], "TBArt", QStringLiteral("Pression"), 1, 10, 10);
   Combo(P[15], G[15], "EdiArtMode",
@@ -565,6 +600,28 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerTampon(View, Client.X, Client.Y, Right);
     else if (IsTamponTool2())
       CommencerTampon2(View, Client.X, Client.Y);
+    else if (IsGoutteTool())
+      CommencerGoutte(View, Client.X, Client.Y);
+    else if (IsDoigtTool())
+      CommencerDoigt(View, Client.X, Client.Y);
+    else if (IsAeroTool())
+      CommencerAero(View, Client.X, Client.Y, Right);
+    else if (IsRetoucheTool())
+      CommencerRetouche(View, Client.X, Client.Y);
+    else if (IsDeformTool())
+      CommencerDeform(View, Client.X, Client.Y, Right);
+    else if (IsArtTool())
+      CommencerArt(View, Client.X, Client.Y);
+    return;
+  }
+  if (Strokes().RetouchStroke()) {
+    // The retouching stroke in progress goes on with its own tool.
+    if (Stage == 1)
+      Strokes().AppliquerRetouche(Client, Modifiers);
+    else {
+      StopRepeatTimer();
+      Strokes().FinRetouche();
+    }
     return;
   }
   if (!IsDrawing()) return;
@@ -614,6 +671,151 @@ void TOutilsForm::DessinerVers(int X, int Y, bool IgnoreDirection) {
   Strokes().DessinerVers(TPoint{X, Y}, IgnoreDirection, Modifiers);
 }
 void TOutilsForm::FinDessin(int, int) { Strokes().FinDessin(); }
+
+// --- Retouching tools.
+
+TRetouchParams TOutilsForm::RetouchParams(int Tool, const char* Radius, const char* Pressure,
+                                          bool RightButton) const {
+  TRetouchParams P;
+  P.Radius = Control<TSpinEdit2>(Radius)->Value();
+  P.PressurePos = Control<QSlider>(Pressure)->value();
+  P.Fore = FFore;
+  P.Back = FBack;
+  P.RightButton = RightButton;
+  P.Title = FToolButtons[static_cast<size_t>(Tool)]->toolTip();
+  return P;
+}
+
+void TOutilsForm::BeginRetouch(TMyImageLayeredView* View, int X, int Y, const TRetouchParams& P) {
+  Strokes().CommencerRetouche(View, TPoint{X, Y}, P);
+}
+
+void TOutilsForm::CommencerGoutte(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolGoutte, "SERGoutte", "TBGoutte", false);
+  P.Tool = rtDrop;
+  BeginRetouch(View, X, Y, P);
+}
+void TOutilsForm::CommencerDoigt(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolDoigt, "SERDoigt", "TBDoigt", false);
+  P.Tool = rtFinger;
+  BeginRetouch(View, X, Y, P);
+}
+void TOutilsForm::CommencerAero(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  if (Strokes().Drawing()) return;
+  auto P = RetouchParams(toolAero, "SERAero", "TBPressionAero", RightButton);
+  P.Tool = rtAirbrush;
+  P.DispersionPos = Control<QSlider>("TBDispersionAero")->value();
+  P.Rainbow = Control<QCheckBox>("CBAeroGrad")->isChecked();
+  if (!Strokes().CommencerRetouche(View, TPoint{X, Y}, P)) return;
+  FTimerView = View;
+  StartRepeatTimer([this](int CX, int CY) { AppliquerAero(CX, CY); });
+}
+void TOutilsForm::CommencerRetouche(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolRetouche, "SERRetouche", "TBRetouche", false);
+  P.Tool = rtRetouch;
+  P.Mode = Control<QComboBox>("EdiRetouche")->currentIndex();
+  P.EraserDirection = Control<QRadioButton>("RBVerti")->isChecked()   ? 1
+                      : Control<QRadioButton>("RBHoriz")->isChecked() ? 2
+                                                                      : 0;
+  P.EraserSmooth = Control<QCheckBox>("CBLisserGomme")->isChecked();
+  BeginRetouch(View, X, Y, P);
+}
+void TOutilsForm::CommencerDeform(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  if (Strokes().Drawing()) return;
+  auto P = RetouchParams(toolDeform, "SERDeform", "TBDeform", RightButton);
+  P.Tool = rtDeform;
+  P.Mode = 1;
+  for (int i = 1; i <= 4; ++i)
+    if (Control<QRadioButton>(QStringLiteral("RBDeform%1").arg(i).toLatin1().constData())->isChecked()) P.Mode = i - 1;
+  if (!Strokes().CommencerRetouche(View, TPoint{X, Y}, P)) return;
+  FTimerView = View;
+  StartRepeatTimer([this](int CX, int CY) { AppliquerDeform(CX, CY); });
+}
+void TOutilsForm::CommencerArt(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolArt, "SERArt", "TBArt", false);
+  P.Tool = rtArt;
+  P.Mode = Control<QComboBox>("EdiArtMode")->currentIndex();
+  BeginRetouch(View, X, Y, P);
+}
+
+namespace {
+// The continue and end of a retouching tool act only on that tool's own stroke.
+bool RetouchOf(TRetouchTool Tool) { return Strokes().RetouchStroke() && Strokes().RetouchTool() == Tool; }
+}  // namespace
+
+void TOutilsForm::AppliquerGoutte(int X, int Y) {
+  if (RetouchOf(rtDrop)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinGoutte(int, int) {
+  if (RetouchOf(rtDrop)) Strokes().FinRetouche();
+}
+void TOutilsForm::DoigtVers(int X, int Y) {
+  if (RetouchOf(rtFinger)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinDoigt(int, int) {
+  if (RetouchOf(rtFinger)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerAero(int X, int Y) {
+  if (RetouchOf(rtAirbrush)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinAero(int, int) {
+  StopRepeatTimer();
+  if (RetouchOf(rtAirbrush)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerRetouche(int X, int Y) {
+  if (RetouchOf(rtRetouch)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinRetouche(int, int) {
+  if (RetouchOf(rtRetouch)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerDeform(int X, int Y) {
+  if (RetouchOf(rtDeform)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinDeform(int, int) {
+  StopRepeatTimer();
+  if (RetouchOf(rtDeform)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerArt(int X, int Y) {
+  if (RetouchOf(rtArt)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinArt(int, int) {
+  if (RetouchOf(rtArt)) Strokes().FinRetouche();
+}
+
+// --- Repeat timer.
+
+void TOutilsForm::StartRepeatTimer(std::function<void(int, int)> Operation) {
+  StopRepeatTimer();
+  FTimer = new QTimer(this);
+  FTimer->setObjectName(QStringLiteral("Timer"));
+  FTimer->setInterval(RepeatTimerInterval(0));
+  FTimerFonc = std::move(Operation);
+  FTimerCount = 0;
+  connect(FTimer, &QTimer::timeout, this, &TOutilsForm::RepeatTimerTick);
+  FTimer->start();
+}
+
+void TOutilsForm::StopRepeatTimer() {
+  delete FTimer;
+  FTimer = nullptr;
+  FTimerFonc = nullptr;
+}
+
+void TOutilsForm::RepeatTimerTick() {
+  if (!FTimerFonc) return;
+  TPoint P;
+  if (RepeatCursor) {
+    if (!RepeatCursor(P)) return;
+  } else {
+    if (!(QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) || !FTimerView) return;
+    const QPoint Q = FTimerView->viewport()->mapFromGlobal(QCursor::pos());
+    P = TPoint{Q.x(), Q.y()};
+    if (!FTimerView->PtInImage(P)) return;
+  }
+  ++FTimerCount;
+  FTimerFonc(P.X, P.Y);
+  if (FTimer) FTimer->setInterval(RepeatTimerInterval(FTimerCount));
+}
 
 void TOutilsForm::InitTampon(TMyImageLayeredView* View, int X, int Y) { Strokes().InitTampon(View, TPoint{X, Y}); }
 
@@ -974,6 +1176,7 @@ void TOutilsForm::SetIniCustomVar(int Index, const QString& Value) {
 void TOutilsForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
   if (!Event->spontaneous()) {
+    StopRepeatTimer();
     Strokes().Abort();
     ToolBtnClick(toolSel);
   }
