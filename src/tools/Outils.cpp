@@ -26,7 +26,10 @@
 #include "controls/Spin2.h"
 #include "document/MyGraphic.h"
 #include "files/Pattern.h"
+#include "document/Undo.h"
+#include "pixel/Fill.h"
 #include "pixel/Gradient.h"
+#include "pixel/MergeData24.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
@@ -600,6 +603,8 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerTampon(View, Client.X, Client.Y, Right);
     else if (IsTamponTool2())
       CommencerTampon2(View, Client.X, Client.Y);
+    else if (IsFillTool())
+      RemplirZone(View, Client.X, Client.Y, Right);
     else if (IsGoutteTool())
       CommencerGoutte(View, Client.X, Client.Y);
     else if (IsDoigtTool())
@@ -671,6 +676,86 @@ void TOutilsForm::DessinerVers(int X, int Y, bool IgnoreDirection) {
   Strokes().DessinerVers(TPoint{X, Y}, IgnoreDirection, Modifiers);
 }
 void TOutilsForm::FinDessin(int, int) { Strokes().FinDessin(); }
+
+// --- Fill.
+
+namespace {
+void NoPixelWarning() {
+  ShowMsgDlg(QStringLiteral("Aucun pixel à traiter !"), mtWarning, mbOK, QString());
+}
+}  // namespace
+
+void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  TMainServices* M = MainServices();
+  if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return;
+  const TPoint Client{X, Y};
+  if (!View->PtInImage(Client)) return;
+  const bool Alpha = M->DessinerSurAlpha();
+  TBitmap* B = M->LeBitmap();
+  auto InLayer = [B](TPoint Q) { return Q.X >= 0 && Q.Y >= 0 && Q.X < B->Width() && Q.Y < B->Height(); };
+  TPoint L = View->ClientToLayer(Client);
+  // Outside the layer there is neither a pixel nor a mask value to start from, on alpha
+  // as well.
+  if (!InLayer(L)) {
+    NoPixelWarning();
+    return;
+  }
+  if (M->SelVisible() && !PtInRect(M->LaSelection(), L)) return;
+  if (!Alpha && Layer->IsTransparent(L)) {
+    NoPixelWarning();
+    return;
+  }
+  M->DebutAction();
+  M->PreparerUndo(miDrawBM, FToolButtons[toolRemplir]->toolTip());
+  // The undo step may have grown the layer.
+  B = M->LeBitmap();
+  L = View->ClientToLayer(Client);
+  int Result = -1;
+  if (B && InLayer(L)) {
+    const TColor Colour = RightButton ? FBack : FFore;
+    const int Tolerance = Control<TSpinEdit2>("SEFillTolerance")->Value();
+    const int Opacity = Control<TSpinEdit2>("SEFillOpacite")->Value();
+    const TRect Rect = M->LaSelection();
+    const bool Motif = Control<QCheckBox>("CBMotifRemplir")->isChecked() && CurrentPattern && !CurrentPattern->BmpEmpty();
+    TBitmap* Mask = M->LeMasque();
+    const TBitmap* LayerMask = Mask && !Mask->Empty() ? Mask : nullptr;
+    if (Alpha || Motif) {
+      TBitmap Region(B->Width(), B->Height(), pf24bit);
+      for (int y = 0; y < Region.Height(); ++y) std::fill_n(Region.ScanLine(y), Region.Width() * 3, uint8_t(255));
+      if (Alpha && LayerMask && LayerMask->ScanLine(L.Y)[L.X * 3] >= 128)
+        // Mostly transparent there: the region is the mask's own.
+        Result = FloodFill24(Mask, nullptr, L.X, L.Y, clNone, Tolerance, 100, Rect, &Region);
+      else
+        Result = FloodFill24(B, LayerMask, L.X, L.Y, clNone, Tolerance, 100, Rect, &Region);
+      if (Result != -1) {
+        TBitmap* DestMask = Alpha ? Mask : nullptr;
+        if (Motif)
+          MergePatternTiled24(CurrentPattern->Bmp(), CurrentPattern->MaskEmpty() ? nullptr : CurrentPattern->Mask(), B,
+                              DestMask, 0, 0, Rect, Opacity, &Region);
+        else
+          MergeColorMask24(&Region, Colour, TRect(0, 0, B->Width(), B->Height()), B, DestMask, 0, 0, Rect, Opacity,
+                           nullptr);
+      }
+    } else {
+      Result = FloodFill24(B, LayerMask, L.X, L.Y, Colour, Tolerance, Opacity, Rect, nullptr);
+    }
+    if (Result != -1) {
+      if (M->ListeUndo())
+        if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo()))
+          Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, Rect);
+      M->AppliquerMasqueSel(1);
+      M->RefreshBitmap();
+      M->LayerChanged();
+    }
+  }
+  M->FinAction();
+  if (Result == 1)
+    ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\n"
+                              "Recommencez l'opération pour les zones non remplies."),
+               mtWarning, mbOK, QString());
+}
 
 // --- Retouching tools.
 

@@ -95,6 +95,10 @@ class TOutilsForm : public TMainDialogForm {
   void DessinerTampon2Vers(int X, int Y);
   void FinTampon2(int X, int Y);
 
+  // Flood fill at a client point of View (the fill tool's click): the foreground colour
+  // with the left button, the background colour otherwise, or the pattern for "Motif".
+  void RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton);
+
   // The retouching tools (client points of the active view). A continue or end does
   // nothing while no stroke of the tool runs.
   void CommencerGoutte(TMyImageLayeredView* View, int X, int Y);

@@ -1,4 +1,4 @@
-// The retouching tools of the palette on a document window: each stroke made with the
+// The fill tool and the retouching tools of the palette on a document window: each stroke made with the
 // mouse gives the same pixels as the tool's dab routine laid by hand at the points the
 // tool acts on, makes one undo step that gives the picture back, and the held-button
 // tools keep acting through the repeat timer.
@@ -11,6 +11,7 @@
 
 #include "ShellFixture.h"
 #include "controls/Spin2.h"
+#include "pixel/Fill.h"
 #include "pixel/NewTransform.h"
 #include "shell/ImgForm.h"
 #include "shell/MainTools.h"
@@ -22,7 +23,7 @@ using namespace gwtest;
 
 namespace {
 
-class RetouchToolsTest : public ShellTest {
+class OtherToolsTest : public ShellTest {
  protected:
   TNewImgForm* Doc = nullptr;
   TOutilsForm* P = nullptr;
@@ -89,7 +90,7 @@ struct RetouchCase {
   std::function<void(TBitmap* Expected, const TBitmap* Original, const TRect& Clip)> Dabs;
 };
 
-TEST_F(RetouchToolsTest, EachToolLaysItsDabsAndUndoesInOneStep) {
+TEST_F(OtherToolsTest, EachToolLaysItsDabsAndUndoesInOneStep) {
   const TColor Fore = RGB(20, 180, 40), Back = RGB(240, 230, 10);
   const std::vector<RetouchCase> Cases = {
       // Blur drop: a dab at each new mouse position only, no dab between them.
@@ -190,9 +191,42 @@ TEST_F(RetouchToolsTest, EachToolLaysItsDabsAndUndoesInOneStep) {
   }
 }
 
-TEST_F(RetouchToolsTest, LockedLayerIsNotRetouched) {
+TEST_F(OtherToolsTest, FillFillsTheRegionOfTheClickInOneUndoStep) {
+  struct Case {
+    Qt::MouseButton Button;
+    int Tolerance, Opacity;
+    TColor Colour;
+  };
+  const TColor Fore = RGB(255, 0, 128), Back = RGB(0, 64, 255);
+  for (const Case& C : {Case{Qt::LeftButton, 30, 100, Fore}, Case{Qt::RightButton, 45, 100, Back},
+                        Case{Qt::LeftButton, 60, 50, Fore}}) {
+    SCOPED_TRACE(C.Tolerance);
+    Choose(toolRemplir);
+    P->Control<TSpinEdit2>("SEFillTolerance")->SetValue(C.Tolerance);
+    P->Control<TSpinEdit2>("SEFillOpacite")->SetValue(C.Opacity);
+    P->Control<QCheckBox>("CBMotifRemplir")->setChecked(false);
+    P->SetColor(Fore, false);
+    P->SetColor(Back, true);
+    auto Original = Copy(*Layer());
+    auto Expected = Copy(*Layer());
+    ASSERT_EQ(FloodFill24(Expected.get(), nullptr, 70, 50, C.Colour, C.Tolerance, C.Opacity, Whole, nullptr), 2);
+    int Changed = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) Changed += PixelAt(*Expected, x, y) != PixelAt(*Original, x, y);
+    ASSERT_GT(Changed, 20);
+    const int Step = Doc->ListeUndo.ItemIndex();
+    QTest::mouseClick(Doc->View->viewport(), C.Button, {}, Client(70, 50));
+    EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
+    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
+    EXPECT_EQ(Doc->ListeUndo.CurrentUndo()->Caption(), P->ToolButton(toolRemplir)->toolTip());
+    Form->Undo();
+    EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+  }
+}
+
+TEST_F(OtherToolsTest, LockedLayerIsNotRetouched) {
   Doc->Image()->CurrentLayer()->Locked = true;
-  for (int Tool : {toolGoutte, toolDoigt, toolAero, toolRetouche, toolDeform, toolArt}) {
+  for (int Tool : {toolRemplir, toolGoutte, toolDoigt, toolAero, toolRetouche, toolDeform, toolArt}) {
     SCOPED_TRACE(Tool);
     P->ToolButton(Tool)->setEnabled(true);
     Choose(Tool);
@@ -205,7 +239,7 @@ TEST_F(RetouchToolsTest, LockedLayerIsNotRetouched) {
   }
 }
 
-TEST_F(RetouchToolsTest, MagicEraserShrinksTheRadiusAndSpacesItsDabs) {
+TEST_F(OtherToolsTest, MagicEraserShrinksTheRadiusAndSpacesItsDabs) {
   Choose(toolRetouche);
   P->Control<QComboBox>("EdiRetouche")->setCurrentIndex(7);
   P->Control<TSpinEdit2>("SERRetouche")->SetValue(20);
@@ -226,7 +260,7 @@ TEST_F(RetouchToolsTest, MagicEraserShrinksTheRadiusAndSpacesItsDabs) {
   EXPECT_EQ(Strokes().Dirty(), TRect(60 - 16, 52 - 16, 75 + 16, 60 + 16));
 }
 
-TEST_F(RetouchToolsTest, RepeatTimerSpeedsUpAndSpraysWhileTheButtonIsHeld) {
+TEST_F(OtherToolsTest, RepeatTimerSpeedsUpAndSpraysWhileTheButtonIsHeld) {
   const int Expected[] = {537, 333, 177, 88, 37, 37, 37};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(RepeatTimerInterval(i), Expected[i]) << i;
 
@@ -267,7 +301,7 @@ TEST_F(RetouchToolsTest, RepeatTimerSpeedsUpAndSpraysWhileTheButtonIsHeld) {
   EXPECT_TRUE(SameBitmaps(*After, *Layer()));
 }
 
-TEST_F(RetouchToolsTest, DeformationKeepsDeformingTheHeldPointThroughTheTimer) {
+TEST_F(OtherToolsTest, DeformationKeepsDeformingTheHeldPointThroughTheTimer) {
   Choose(toolDeform);
   P->Control<TSpinEdit2>("SERDeform")->SetValue(20);
   P->Control<QSlider>("TBDeform")->setValue(3);
