@@ -34,6 +34,7 @@
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 TOutilsForm* OutilsForm = nullptr;
 
@@ -605,6 +606,8 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerTampon2(View, Client.X, Client.Y);
     else if (IsFillTool())
       RemplirZone(View, Client.X, Client.Y, Right);
+    else if (IsScrollTool())
+      DebutScroll(View, Client.X, Client.Y);
     else if (IsGoutteTool())
       CommencerGoutte(View, Client.X, Client.Y);
     else if (IsDoigtTool())
@@ -617,6 +620,13 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerDeform(View, Client.X, Client.Y, Right);
     else if (IsArtTool())
       CommencerArt(View, Client.X, Client.Y);
+    return;
+  }
+  if (FScrolling) {
+    if (Stage == 1)
+      ScrollVers(Client.X, Client.Y);
+    else
+      FinScroll(Client.X, Client.Y);
     return;
   }
   if (Strokes().RetouchStroke()) {
@@ -755,6 +765,37 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\n"
                               "Recommencez l'opération pour les zones non remplies."),
                mtWarning, mbOK, QString());
+}
+
+// --- Move tool.
+
+void TOutilsForm::DebutScroll(TMyImageLayeredView* View, int X, int Y) {
+  if (!View) return;
+  FScrolling = true;
+  FScrollView = View;
+  FScrollGrid = Control<QCheckBox>("RBScrollSacade")->isChecked()  ? 16
+                : Control<QCheckBox>("RBScrollMoyen")->isChecked() ? 8
+                                                                    : 3;
+  FScrollLast = TPoint{X / FScrollGrid * FScrollGrid, Y / FScrollGrid * FScrollGrid};
+  TMainServices* M = MainServices();
+  FScrollLocked = M && M->SelVisible() && M->Sel();
+  if (FScrollLocked) M->Sel()->LockAnimation(true);
+}
+
+void TOutilsForm::ScrollVers(int X, int Y) {
+  if (!FScrolling || !FScrollView) return;
+  const TPoint P{X / FScrollGrid * FScrollGrid, Y / FScrollGrid * FScrollGrid};
+  if (std::abs(P.X - FScrollLast.X) <= FScrollGrid && std::abs(P.Y - FScrollLast.Y) <= FScrollGrid) return;
+  FScrollView->ScrollBy(FScrollLast.X - P.X, FScrollLast.Y - P.Y);
+  FScrollLast = P;
+}
+
+void TOutilsForm::FinScroll(int, int) {
+  if (!FScrolling) return;
+  TMainServices* M = MainServices();
+  if (FScrollLocked && M && M->Sel()) M->Sel()->LockAnimation(false);
+  FScrollLocked = false;
+  FScrolling = false;
 }
 
 // --- Retouching tools.

@@ -99,6 +99,13 @@ class TOutilsForm : public TMainDialogForm {
   // with the left button, the background colour otherwise, or the pattern for "Motif".
   void RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton);
 
+  // The move tool: the view follows the mouse in steps of the chosen grid ("Précis" 3,
+  // "Moyen" 8, "Saccadé" 16 pixels) from press to release.
+  void DebutScroll(TMyImageLayeredView* View, int X, int Y);
+  void ScrollVers(int X, int Y);
+  void FinScroll(int X, int Y);
+  bool Scrolling() const { return FScrolling; }
+
   // The retouching tools (client points of the active view). A continue or end does
   // nothing while no stroke of the tool runs.
   void CommencerGoutte(TMyImageLayeredView* View, int X, int Y);
@@ -203,6 +210,11 @@ class TOutilsForm : public TMainDialogForm {
   int FAlignment = 0;
   int FDownBrush = 1;
   int FButtonDown = 0;  // 1 left, 2 right, while a press on the image lasts
+  bool FScrolling = false;
+  bool FScrollLocked = false;
+  int FScrollGrid = 3;
+  TPoint FScrollLast;
+  QPointer<TMyImageLayeredView> FScrollView;
   QTimer* FTimer = nullptr;
   std::function<void(int, int)> FTimerFonc;
   int FTimerCount = 0;

@@ -224,6 +224,40 @@ TEST_F(OtherToolsTest, FillFillsTheRegionOfTheClickInOneUndoStep) {
   }
 }
 
+TEST_F(OtherToolsTest, MoveToolScrollsInStepsOfItsGrid) {
+  struct Case {
+    const char* Option;
+    int Grid;
+  };
+  for (const Case& C : {Case{"RBScrollSacade", 16}, Case{"RBScrollMoyen", 8}, Case{"RBScrollFluide", 3}}) {
+    SCOPED_TRACE(C.Option);
+    Choose(toolScroll);
+    for (const char* N : {"RBScrollFluide", "RBScrollMoyen", "RBScrollSacade"})
+      P->Control<QCheckBox>(N)->setChecked(QByteArray(N) == C.Option);
+    Doc->View->SetZoom(8);
+    QCoreApplication::processEvents();
+    Doc->View->ScrollBy(400, 300);
+    const int H0 = Doc->View->HorzPosition(), V0 = Doc->View->VertPosition();
+    const int G = C.Grid;
+    // Start on a grid point; one step away does not move the view, two steps do.
+    P->DebutScroll(Doc->View, 10 * G, 10 * G);
+    EXPECT_TRUE(P->Scrolling());
+    EXPECT_FALSE(P->IsDrawing());
+    P->ScrollVers(11 * G + G - 1, 10 * G);
+    EXPECT_EQ(Doc->View->HorzPosition(), H0);
+    P->ScrollVers(12 * G, 10 * G);
+    EXPECT_EQ(Doc->View->HorzPosition(), H0 - 2 * G);
+    EXPECT_EQ(Doc->View->VertPosition(), V0);
+    // Then down from the new last point.
+    P->ScrollVers(12 * G, 13 * G);
+    EXPECT_EQ(Doc->View->VertPosition(), V0 - 3 * G);
+    P->FinScroll(12 * G, 13 * G);
+    EXPECT_FALSE(P->Scrolling());
+    P->ScrollVers(30 * G, 30 * G);
+    EXPECT_EQ(Doc->View->HorzPosition(), H0 - 2 * G);
+  }
+}
+
 TEST_F(OtherToolsTest, LockedLayerIsNotRetouched) {
   Doc->Image()->CurrentLayer()->Locked = true;
   for (int Tool : {toolRemplir, toolGoutte, toolDoigt, toolAero, toolRetouche, toolDeform, toolArt}) {
