@@ -11,7 +11,9 @@
 
 #include "ShellFixture.h"
 #include "controls/Spin2.h"
+#include "files/Pattern.h"
 #include "pixel/Fill.h"
+#include "pixel/MergeData24.h"
 #include "pixel/NewTransform.h"
 #include "shell/ImgForm.h"
 #include "shell/MainTools.h"
@@ -222,6 +224,29 @@ TEST_F(OtherToolsTest, FillFillsTheRegionOfTheClickInOneUndoStep) {
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
+}
+
+TEST_F(OtherToolsTest, FillWithMotifTilesThePatternFromTheLayerOrigin) {
+  ASSERT_NE(CurrentPattern, nullptr);
+  auto Pat = TestPicture(7, 5, 3);
+  CurrentPattern->Bmp()->Assign(Pat.get());
+  Choose(toolRemplir);
+  P->Control<TSpinEdit2>("SEFillTolerance")->SetValue(40);
+  P->Control<TSpinEdit2>("SEFillOpacite")->SetValue(70);
+  P->Control<QCheckBox>("CBMotifRemplir")->setChecked(true);
+  auto Original = Copy(*Layer());
+  auto Expected = Copy(*Layer());
+  TBitmap Region(200, 120, pf24bit);
+  for (int y = 0; y < 120; ++y) std::fill_n(Region.ScanLine(y), 600, uint8_t(255));
+  ASSERT_EQ(FloodFill24(Expected.get(), nullptr, 120, 70, clNone, 40, 100, Whole, &Region), 2);
+  EXPECT_TRUE(SameBitmaps(*Original, *Expected));  // the region only
+  MergePatternTiled24(Pat.get(), nullptr, Expected.get(), nullptr, 0, 0, Whole, 70, &Region);
+  ASSERT_FALSE(SameBitmaps(*Original, *Expected));
+  QTest::mouseClick(Doc->View->viewport(), Qt::LeftButton, {}, Client(120, 70));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+  CurrentPattern->Clear();
 }
 
 TEST_F(OtherToolsTest, MoveToolScrollsInStepsOfItsGrid) {
