@@ -30,6 +30,9 @@
 #include "pixel/Fill.h"
 #include "pixel/Gradient.h"
 #include "pixel/MergeData24.h"
+#include "tools/LineBrush24.h"
+#include "pixel/RectUtils.h"
+#include "pixel/Polygon24.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
@@ -291,6 +294,8 @@ void TOutilsForm::BuildPages() {
   Check(P[2], G[2], "CBLisserLigne", QStringLiteral("Lisser"), true);
   Combo(P[2], G[2], "CBLineStyle",
         {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}, 0);
+  Check(P[2], G[2], "CBFleche1", QStringLiteral("Flèches aux deux bouts"));
+  Check(P[2], G[2], "CBFleche2", QStringLiteral("Flèche à l'arrivée"));
   // pgRemplir
   Spin(P[3], G[3], "SEFillTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
   Spin(P[3], G[3], "SEFillOpacite", QStringLiteral("Opacité"), 10, 100, 100);
@@ -765,6 +770,57 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\n"
                               "Recommencez l'opération pour les zones non remplies."),
                mtWarning, mbOK, QString());
+}
+
+// --- Line.
+
+void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
+  TMainServices* M = MainServices();
+  if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  const TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return;
+  M->PreparerUndo(miDrawBM, FToolButtons[toolLigne]->toolTip());
+  TBitmap* B = M->LeBitmap();
+  if (!B) return;
+  const bool Alpha = M->DessinerSurAlpha();
+  TBitmap* Mask = Alpha ? M->LeMasque() : nullptr;
+  const TPoint A = View->ClientToLayer(TPoint{R.Left, R.Top});
+  const TPoint Z = View->ClientToLayer(TPoint{R.Right, R.Bottom});
+  const int W = Control<TSpinEdit2>("SELineWidth")->Value();
+  const int Opacity = Control<TSpinEdit2>("SELineOpacite")->Value();
+  const int Style = Control<QComboBox>("CBLineStyle")->currentIndex();
+  const bool Both = Control<QCheckBox>("CBFleche1")->isChecked();
+  const bool End = Control<QCheckBox>("CBFleche2")->isChecked();
+  const TRect Sel = M->LaSelection();
+  int H;
+  if (Style <= 1) {
+    const TColor Outline = FFore;
+    const TColor Fill = Style == 1 && W > 2 ? FBack : FFore;
+    const bool Smooth = Control<QCheckBox>("CBLisserLigne")->isChecked();
+    DrawArrowLine(B, A.X, A.Y, Z.X, Z.Y, Outline, Fill, W, W / 2 + 3, 2 * W + 7, Both, Both || End, Smooth, Sel);
+    if (Mask) DrawArrowLine(Mask, A.X, A.Y, Z.X, Z.Y, clBlack, clBlack, W, W / 2 + 3, 2 * W + 7, Both, Both || End, Smooth, Sel);
+    H = W / 2 + 3;
+  } else {
+    const int Pen = Style - 2;
+    DrawToolLine(B, A.X, A.Y, Z.X, Z.Y, FFore, W, Both, Both || End, Pen, Sel);
+    if (Mask) DrawToolLine(Mask, A.X, A.Y, Z.X, Z.Y, clBlack, W, Both, Both || End, Pen == 5 ? 0 : Pen, Sel);
+    H = 3 * W;
+  }
+  auto Grown = [](TRect Q, int DX, int DY) { return TRect(Q.Left - DX, Q.Top - DY, Q.Right + DX, Q.Bottom + DY); };
+  TRect Changed = Grown(TRect(std::min(A.X, Z.X), std::min(A.Y, Z.Y), std::max(A.X, Z.X), std::max(A.Y, Z.Y)),
+                        W / 2 + 2, W / 2 + 2);
+  if (Both || End) Changed = Grown(Changed, H, H);
+  TRect D;
+  if (!IntersectRect(D, Changed, Sel)) D = TRect();
+  if (M->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
+      Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, D);
+      M->AppliquerMasqueSel(2);
+      // Fading the new pixels back toward the stored ones leaves the line at Opacity.
+      if (Opacity < 100) Step->AlphaBlend(100 - Opacity);
+    }
+  M->RefreshBitmap();
+  M->LayerChanged();
 }
 
 // --- Move tool.

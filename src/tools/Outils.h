@@ -99,6 +99,10 @@ class TOutilsForm : public TMainDialogForm {
   // with the left button, the background colour otherwise, or the pattern for "Motif".
   void RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton);
 
+  // Draws the line tool's line between two client points of View, (R.Left, R.Top) to
+  // (R.Right, R.Bottom), in one undo step.
+  void TracerLigne(TMyImageLayeredView* View, const TRect& R);
+
   // The move tool: the view follows the mouse in steps of the chosen grid ("Précis" 3,
   // "Moyen" 8, "Saccadé" 16 pixels) from press to release.
   void DebutScroll(TMyImageLayeredView* View, int X, int Y);

@@ -14,6 +14,8 @@
 #include "files/Pattern.h"
 #include "pixel/Fill.h"
 #include "pixel/MergeData24.h"
+#include "pixel/Polygon24.h"
+#include "tools/LineBrush24.h"
 #include "pixel/NewTransform.h"
 #include "shell/ImgForm.h"
 #include "shell/MainTools.h"
@@ -247,6 +249,42 @@ TEST_F(OtherToolsTest, FillWithMotifTilesThePatternFromTheLayerOrigin) {
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   CurrentPattern->Clear();
+}
+
+TEST_F(OtherToolsTest, LineDrawsTheStyledLineInOneUndoStep) {
+  struct Case {
+    int Style, Width;
+    bool Both, End;
+  };
+  const TColor Fore = RGB(200, 20, 20), Back = RGB(20, 20, 200);
+  for (const Case& C : {Case{1, 2, false, false}, Case{1, 6, true, false}, Case{0, 3, false, true},
+                        Case{3, 3, false, false}, Case{2, 4, false, true}}) {
+    SCOPED_TRACE(C.Style * 100 + C.Width);
+    Choose(toolLigne);
+    P->Control<TSpinEdit2>("SELineWidth")->SetValue(C.Width);
+    P->Control<TSpinEdit2>("SELineOpacite")->SetValue(100);
+    P->Control<QComboBox>("CBLineStyle")->setCurrentIndex(C.Style);
+    P->Control<QCheckBox>("CBFleche1")->setChecked(C.Both);
+    P->Control<QCheckBox>("CBFleche2")->setChecked(C.End);
+    P->SetColor(Fore, false);
+    P->SetColor(Back, true);
+    auto Original = Copy(*Layer());
+    auto Expected = Copy(*Layer());
+    const int W = C.Width;
+    if (C.Style <= 1)
+      DrawArrowLine(Expected.get(), 30, 30, 150, 90, Fore, C.Style == 1 && W > 2 ? Back : Fore, W, W / 2 + 3,
+                    2 * W + 7, C.Both, C.Both || C.End, true, Whole);
+    else
+      DrawToolLine(Expected.get(), 30, 30, 150, 90, Fore, W, C.Both, C.Both || C.End, C.Style - 2, Whole);
+    ASSERT_FALSE(SameBitmaps(*Original, *Expected));
+    const int Step = Doc->ListeUndo.ItemIndex();
+    const QPoint A = Client(30, 30), Z = Client(150, 90);
+    P->TracerLigne(Doc->View, TRect(A.x(), A.y(), Z.x(), Z.y()));
+    EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
+    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
+    Form->Undo();
+    EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+  }
 }
 
 TEST_F(OtherToolsTest, MoveToolScrollsInStepsOfItsGrid) {
