@@ -8,7 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QTimer>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -22,11 +26,18 @@
 #include "controls/Spin2.h"
 #include "document/MyGraphic.h"
 #include "files/Pattern.h"
+#include "document/Undo.h"
+#include "pixel/Fill.h"
 #include "pixel/Gradient.h"
+#include "pixel/MergeData24.h"
+#include "tools/LineBrush24.h"
+#include "pixel/RectUtils.h"
+#include "pixel/Polygon24.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
 
 TOutilsForm* OutilsForm = nullptr;
 
@@ -203,6 +214,7 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
 }
 
 TOutilsForm::~TOutilsForm() {
+  StopRepeatTimer();
   if (OutilsForm == this) OutilsForm = nullptr;
 }
 
@@ -282,6 +294,8 @@ void TOutilsForm::BuildPages() {
   Check(P[2], G[2], "CBLisserLigne", QStringLiteral("Lisser"), true);
   Combo(P[2], G[2], "CBLineStyle",
         {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}, 0);
+  Check(P[2], G[2], "CBFleche1", QStringLiteral("Flèches aux deux bouts"));
+  Check(P[2], G[2], "CBFleche2", QStringLiteral("Flèche à l'arrivée"));
   // pgRemplir
   Spin(P[3], G[3], "SEFillTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
   Spin(P[3], G[3], "SEFillOpacite", QStringLiteral("Opacité"), 10, 100, 100);
@@ -394,8 +408,38 @@ void TOutilsForm::BuildPages() {
         {"(-) Gamma", "(+) Gamma", "(-) Couleur", "(+) Couleur", "(-) Netteté", "(+) Netteté", "Oeil rouge",
          "Gomme magique"},
         6);
+  {
+    // The magic eraser's direction, shown only for "Gomme magique".
+    auto* Pnl = new QWidget(P[13]);
+    Pnl->setObjectName(QStringLiteral("PnlGomme"));
+    auto* PG = new QGridLayout(Pnl);
+    PG->setContentsMargins(0, 0, 0, 0);
+    int Row = 0;
+    for (auto [N, Caption] : {std::pair{"RBRadial", "Radial"}, std::pair{"RBHoriz", "Horizontal"},
+                              std::pair{"RBVerti", "Vertical"}}) {
+      auto* RB = new QRadioButton(QString::fromUtf8(Caption), Pnl);
+      RB->setObjectName(QString::fromLatin1(N));
+      RB->setChecked(Row == 0);
+      PG->addWidget(RB, Row++, 0);
+    }
+    Check(Pnl, PG, "CBLisserGomme", QStringLiteral("Lisser"), true);
+    G[13]->addWidget(Pnl, G[13]->rowCount(), 0, 1, 2);
+    auto* Mode = Control<QComboBox>("EdiRetouche");
+    Pnl->setVisible(Mode->currentIndex() == 7);
+    connect(Mode, &QComboBox::currentIndexChanged, Pnl, [Pnl](int I) { Pnl->setVisible(I == 7); });
+  }
   Track(P[14], G[14], "TBDeform", QStringLiteral("Pression"), 1, 10, 10);
   Spin(P[14], G[14], "SERDeform", QStringLiteral("Rayon"), 20, 400, 60);
+  {
+    int i = 1;
+    for (const char* Caption : {"Spirale", "Zoom", "Dilater", "Contracter"}) {
+      auto* RB = new QRadioButton(QString::fromUtf8(Caption), P[14]);
+      RB->setObjectName(QStringLiteral("RBDeform%1").arg(i));
+      RB->setChecked(i == 2);
+      G[14]->addWidget(RB, G[14]->rowCount(), 0, 1, 2);
+      ++i;
+    }
+  }
   Spin(P[15], G[15], "SERArt", QStringLiteral("Rayon"), 3, 400, 20);
   Track(P[15], G[15], "TBArt", QStringLiteral("Pression"), 1, 10, 10);
   Combo(P[15], G[15], "EdiArtMode",
@@ -565,6 +609,39 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerTampon(View, Client.X, Client.Y, Right);
     else if (IsTamponTool2())
       CommencerTampon2(View, Client.X, Client.Y);
+    else if (IsFillTool())
+      RemplirZone(View, Client.X, Client.Y, Right);
+    else if (IsScrollTool())
+      DebutScroll(View, Client.X, Client.Y);
+    else if (IsGoutteTool())
+      CommencerGoutte(View, Client.X, Client.Y);
+    else if (IsDoigtTool())
+      CommencerDoigt(View, Client.X, Client.Y);
+    else if (IsAeroTool())
+      CommencerAero(View, Client.X, Client.Y, Right);
+    else if (IsRetoucheTool())
+      CommencerRetouche(View, Client.X, Client.Y);
+    else if (IsDeformTool())
+      CommencerDeform(View, Client.X, Client.Y, Right);
+    else if (IsArtTool())
+      CommencerArt(View, Client.X, Client.Y);
+    return;
+  }
+  if (FScrolling) {
+    if (Stage == 1)
+      ScrollVers(Client.X, Client.Y);
+    else
+      FinScroll(Client.X, Client.Y);
+    return;
+  }
+  if (Strokes().RetouchStroke()) {
+    // The retouching stroke in progress goes on with its own tool.
+    if (Stage == 1)
+      Strokes().AppliquerRetouche(Client, Modifiers);
+    else {
+      StopRepeatTimer();
+      Strokes().FinRetouche();
+    }
     return;
   }
   if (!IsDrawing()) return;
@@ -614,6 +691,313 @@ void TOutilsForm::DessinerVers(int X, int Y, bool IgnoreDirection) {
   Strokes().DessinerVers(TPoint{X, Y}, IgnoreDirection, Modifiers);
 }
 void TOutilsForm::FinDessin(int, int) { Strokes().FinDessin(); }
+
+// --- Fill.
+
+namespace {
+void NoPixelWarning() {
+  ShowMsgDlg(QStringLiteral("Aucun pixel à traiter !"), mtWarning, mbOK, QString());
+}
+}  // namespace
+
+void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  TMainServices* M = MainServices();
+  if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return;
+  const TPoint Client{X, Y};
+  if (!View->PtInImage(Client)) return;
+  const bool Alpha = M->DessinerSurAlpha();
+  TBitmap* B = M->LeBitmap();
+  auto InLayer = [B](TPoint Q) { return Q.X >= 0 && Q.Y >= 0 && Q.X < B->Width() && Q.Y < B->Height(); };
+  TPoint L = View->ClientToLayer(Client);
+  // Outside the layer there is neither a pixel nor a mask value to start from, on alpha
+  // as well.
+  if (!InLayer(L)) {
+    NoPixelWarning();
+    return;
+  }
+  if (M->SelVisible() && !PtInRect(M->LaSelection(), L)) return;
+  if (!Alpha && Layer->IsTransparent(L)) {
+    NoPixelWarning();
+    return;
+  }
+  M->DebutAction();
+  M->PreparerUndo(miDrawBM, FToolButtons[toolRemplir]->toolTip());
+  // The undo step may have grown the layer.
+  B = M->LeBitmap();
+  L = View->ClientToLayer(Client);
+  int Result = -1;
+  if (B && InLayer(L)) {
+    const TColor Colour = RightButton ? FBack : FFore;
+    const int Tolerance = Control<TSpinEdit2>("SEFillTolerance")->Value();
+    const int Opacity = Control<TSpinEdit2>("SEFillOpacite")->Value();
+    const TRect Rect = M->LaSelection();
+    const bool Motif = Control<QCheckBox>("CBMotifRemplir")->isChecked() && CurrentPattern && !CurrentPattern->BmpEmpty();
+    TBitmap* Mask = M->LeMasque();
+    const TBitmap* LayerMask = Mask && !Mask->Empty() ? Mask : nullptr;
+    if (Alpha || Motif) {
+      TBitmap Region(B->Width(), B->Height(), pf24bit);
+      for (int y = 0; y < Region.Height(); ++y) std::fill_n(Region.ScanLine(y), Region.Width() * 3, uint8_t(255));
+      if (Alpha && LayerMask && LayerMask->ScanLine(L.Y)[L.X * 3] >= 128)
+        // Mostly transparent there: the region is the mask's own.
+        Result = FloodFill24(Mask, nullptr, L.X, L.Y, clNone, Tolerance, 100, Rect, &Region);
+      else
+        Result = FloodFill24(B, LayerMask, L.X, L.Y, clNone, Tolerance, 100, Rect, &Region);
+      if (Result != -1) {
+        TBitmap* DestMask = Alpha ? Mask : nullptr;
+        if (Motif)
+          MergePatternTiled24(CurrentPattern->Bmp(), CurrentPattern->MaskEmpty() ? nullptr : CurrentPattern->Mask(), B,
+                              DestMask, 0, 0, Rect, Opacity, &Region);
+        else
+          MergeColorMask24(&Region, Colour, TRect(0, 0, B->Width(), B->Height()), B, DestMask, 0, 0, Rect, Opacity,
+                           nullptr);
+      }
+    } else {
+      Result = FloodFill24(B, LayerMask, L.X, L.Y, Colour, Tolerance, Opacity, Rect, nullptr);
+    }
+    if (Result != -1) {
+      if (M->ListeUndo())
+        if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo()))
+          Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, Rect);
+      M->AppliquerMasqueSel(1);
+      M->RefreshBitmap();
+      M->LayerChanged();
+    }
+  }
+  M->FinAction();
+  if (Result == 1)
+    ShowMsgDlg(QStringLiteral("Le remplissage est partiel car la surface est trop vaste.\n"
+                              "Recommencez l'opération pour les zones non remplies."),
+               mtWarning, mbOK, QString());
+}
+
+// --- Line.
+
+void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
+  TMainServices* M = MainServices();
+  if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
+  const TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return;
+  M->PreparerUndo(miDrawBM, FToolButtons[toolLigne]->toolTip());
+  TBitmap* B = M->LeBitmap();
+  if (!B) return;
+  const bool Alpha = M->DessinerSurAlpha();
+  TBitmap* Mask = Alpha ? M->LeMasque() : nullptr;
+  const TPoint A = View->ClientToLayer(TPoint{R.Left, R.Top});
+  const TPoint Z = View->ClientToLayer(TPoint{R.Right, R.Bottom});
+  const int W = Control<TSpinEdit2>("SELineWidth")->Value();
+  const int Opacity = Control<TSpinEdit2>("SELineOpacite")->Value();
+  const int Style = Control<QComboBox>("CBLineStyle")->currentIndex();
+  const bool Both = Control<QCheckBox>("CBFleche1")->isChecked();
+  const bool End = Control<QCheckBox>("CBFleche2")->isChecked();
+  const TRect Sel = M->LaSelection();
+  int H;
+  if (Style <= 1) {
+    const TColor Outline = FFore;
+    const TColor Fill = Style == 1 && W > 2 ? FBack : FFore;
+    const bool Smooth = Control<QCheckBox>("CBLisserLigne")->isChecked();
+    DrawArrowLine(B, A.X, A.Y, Z.X, Z.Y, Outline, Fill, W, W / 2 + 3, 2 * W + 7, Both, Both || End, Smooth, Sel);
+    if (Mask) DrawArrowLine(Mask, A.X, A.Y, Z.X, Z.Y, clBlack, clBlack, W, W / 2 + 3, 2 * W + 7, Both, Both || End, Smooth, Sel);
+    H = W / 2 + 3;
+  } else {
+    const int Pen = Style - 2;
+    DrawToolLine(B, A.X, A.Y, Z.X, Z.Y, FFore, W, Both, Both || End, Pen, Sel);
+    if (Mask) DrawToolLine(Mask, A.X, A.Y, Z.X, Z.Y, clBlack, W, Both, Both || End, Pen == 5 ? 0 : Pen, Sel);
+    H = 3 * W;
+  }
+  auto Grown = [](TRect Q, int DX, int DY) { return TRect(Q.Left - DX, Q.Top - DY, Q.Right + DX, Q.Bottom + DY); };
+  TRect Changed = Grown(TRect(std::min(A.X, Z.X), std::min(A.Y, Z.Y), std::max(A.X, Z.X), std::max(A.Y, Z.Y)),
+                        W / 2 + 2, W / 2 + 2);
+  if (Both || End) Changed = Grown(Changed, H, H);
+  TRect D;
+  if (!IntersectRect(D, Changed, Sel)) D = TRect();
+  if (M->ListeUndo())
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
+      Step->ResetData(M->BmpUndo(), Alpha ? M->MaskUndo() : nullptr, D);
+      M->AppliquerMasqueSel(2);
+      // Fading the new pixels back toward the stored ones leaves the line at Opacity.
+      if (Opacity < 100) Step->AlphaBlend(100 - Opacity);
+    }
+  M->RefreshBitmap();
+  M->LayerChanged();
+}
+
+// --- Move tool.
+
+void TOutilsForm::DebutScroll(TMyImageLayeredView* View, int X, int Y) {
+  if (!View) return;
+  FScrolling = true;
+  FScrollView = View;
+  FScrollGrid = Control<QCheckBox>("RBScrollSacade")->isChecked()  ? 16
+                : Control<QCheckBox>("RBScrollMoyen")->isChecked() ? 8
+                                                                    : 3;
+  FScrollLast = TPoint{X / FScrollGrid * FScrollGrid, Y / FScrollGrid * FScrollGrid};
+  TMainServices* M = MainServices();
+  FScrollLocked = M && M->SelVisible() && M->Sel();
+  if (FScrollLocked) M->Sel()->LockAnimation(true);
+}
+
+void TOutilsForm::ScrollVers(int X, int Y) {
+  if (!FScrolling || !FScrollView) return;
+  const TPoint P{X / FScrollGrid * FScrollGrid, Y / FScrollGrid * FScrollGrid};
+  if (std::abs(P.X - FScrollLast.X) <= FScrollGrid && std::abs(P.Y - FScrollLast.Y) <= FScrollGrid) return;
+  FScrollView->ScrollBy(FScrollLast.X - P.X, FScrollLast.Y - P.Y);
+  FScrollLast = P;
+}
+
+void TOutilsForm::FinScroll(int, int) {
+  if (!FScrolling) return;
+  TMainServices* M = MainServices();
+  if (FScrollLocked && M && M->Sel()) M->Sel()->LockAnimation(false);
+  FScrollLocked = false;
+  FScrolling = false;
+}
+
+// --- Retouching tools.
+
+TRetouchParams TOutilsForm::RetouchParams(int Tool, const char* Radius, const char* Pressure,
+                                          bool RightButton) const {
+  TRetouchParams P;
+  P.Radius = Control<TSpinEdit2>(Radius)->Value();
+  P.PressurePos = Control<QSlider>(Pressure)->value();
+  P.Fore = FFore;
+  P.Back = FBack;
+  P.RightButton = RightButton;
+  P.Title = FToolButtons[static_cast<size_t>(Tool)]->toolTip();
+  return P;
+}
+
+void TOutilsForm::BeginRetouch(TMyImageLayeredView* View, int X, int Y, const TRetouchParams& P) {
+  Strokes().CommencerRetouche(View, TPoint{X, Y}, P);
+}
+
+void TOutilsForm::CommencerGoutte(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolGoutte, "SERGoutte", "TBGoutte", false);
+  P.Tool = rtDrop;
+  BeginRetouch(View, X, Y, P);
+}
+void TOutilsForm::CommencerDoigt(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolDoigt, "SERDoigt", "TBDoigt", false);
+  P.Tool = rtFinger;
+  BeginRetouch(View, X, Y, P);
+}
+void TOutilsForm::CommencerAero(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  if (Strokes().Drawing()) return;
+  auto P = RetouchParams(toolAero, "SERAero", "TBPressionAero", RightButton);
+  P.Tool = rtAirbrush;
+  P.DispersionPos = Control<QSlider>("TBDispersionAero")->value();
+  P.Rainbow = Control<QCheckBox>("CBAeroGrad")->isChecked();
+  if (!Strokes().CommencerRetouche(View, TPoint{X, Y}, P)) return;
+  FTimerView = View;
+  StartRepeatTimer([this](int CX, int CY) { AppliquerAero(CX, CY); });
+}
+void TOutilsForm::CommencerRetouche(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolRetouche, "SERRetouche", "TBRetouche", false);
+  P.Tool = rtRetouch;
+  P.Mode = Control<QComboBox>("EdiRetouche")->currentIndex();
+  P.EraserDirection = Control<QRadioButton>("RBVerti")->isChecked()   ? 1
+                      : Control<QRadioButton>("RBHoriz")->isChecked() ? 2
+                                                                      : 0;
+  P.EraserSmooth = Control<QCheckBox>("CBLisserGomme")->isChecked();
+  BeginRetouch(View, X, Y, P);
+}
+void TOutilsForm::CommencerDeform(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
+  if (Strokes().Drawing()) return;
+  auto P = RetouchParams(toolDeform, "SERDeform", "TBDeform", RightButton);
+  P.Tool = rtDeform;
+  P.Mode = 1;
+  for (int i = 1; i <= 4; ++i)
+    if (Control<QRadioButton>(QStringLiteral("RBDeform%1").arg(i).toLatin1().constData())->isChecked()) P.Mode = i - 1;
+  if (!Strokes().CommencerRetouche(View, TPoint{X, Y}, P)) return;
+  FTimerView = View;
+  StartRepeatTimer([this](int CX, int CY) { AppliquerDeform(CX, CY); });
+}
+void TOutilsForm::CommencerArt(TMyImageLayeredView* View, int X, int Y) {
+  auto P = RetouchParams(toolArt, "SERArt", "TBArt", false);
+  P.Tool = rtArt;
+  P.Mode = Control<QComboBox>("EdiArtMode")->currentIndex();
+  BeginRetouch(View, X, Y, P);
+}
+
+namespace {
+// The continue and end of a retouching tool act only on that tool's own stroke.
+bool RetouchOf(TRetouchTool Tool) { return Strokes().RetouchStroke() && Strokes().RetouchTool() == Tool; }
+}  // namespace
+
+void TOutilsForm::AppliquerGoutte(int X, int Y) {
+  if (RetouchOf(rtDrop)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinGoutte(int, int) {
+  if (RetouchOf(rtDrop)) Strokes().FinRetouche();
+}
+void TOutilsForm::DoigtVers(int X, int Y) {
+  if (RetouchOf(rtFinger)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinDoigt(int, int) {
+  if (RetouchOf(rtFinger)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerAero(int X, int Y) {
+  if (RetouchOf(rtAirbrush)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinAero(int, int) {
+  StopRepeatTimer();
+  if (RetouchOf(rtAirbrush)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerRetouche(int X, int Y) {
+  if (RetouchOf(rtRetouch)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinRetouche(int, int) {
+  if (RetouchOf(rtRetouch)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerDeform(int X, int Y) {
+  if (RetouchOf(rtDeform)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinDeform(int, int) {
+  StopRepeatTimer();
+  if (RetouchOf(rtDeform)) Strokes().FinRetouche();
+}
+void TOutilsForm::AppliquerArt(int X, int Y) {
+  if (RetouchOf(rtArt)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinArt(int, int) {
+  if (RetouchOf(rtArt)) Strokes().FinRetouche();
+}
+
+// --- Repeat timer.
+
+void TOutilsForm::StartRepeatTimer(std::function<void(int, int)> Operation) {
+  StopRepeatTimer();
+  FTimer = new QTimer(this);
+  FTimer->setObjectName(QStringLiteral("Timer"));
+  FTimer->setInterval(RepeatTimerInterval(0));
+  FTimerFonc = std::move(Operation);
+  FTimerCount = 0;
+  connect(FTimer, &QTimer::timeout, this, &TOutilsForm::RepeatTimerTick);
+  FTimer->start();
+}
+
+void TOutilsForm::StopRepeatTimer() {
+  delete FTimer;
+  FTimer = nullptr;
+  FTimerFonc = nullptr;
+}
+
+void TOutilsForm::RepeatTimerTick() {
+  if (!FTimerFonc) return;
+  TPoint P;
+  if (RepeatCursor) {
+    if (!RepeatCursor(P)) return;
+  } else {
+    if (!(QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)) || !FTimerView) return;
+    const QPoint Q = FTimerView->viewport()->mapFromGlobal(QCursor::pos());
+    P = TPoint{Q.x(), Q.y()};
+    if (!FTimerView->PtInImage(P)) return;
+  }
+  ++FTimerCount;
+  FTimerFonc(P.X, P.Y);
+  if (FTimer) FTimer->setInterval(RepeatTimerInterval(FTimerCount));
+}
 
 void TOutilsForm::InitTampon(TMyImageLayeredView* View, int X, int Y) { Strokes().InitTampon(View, TPoint{X, Y}); }
 
@@ -974,6 +1358,7 @@ void TOutilsForm::SetIniCustomVar(int Index, const QString& Value) {
 void TOutilsForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
   if (!Event->spontaneous()) {
+    StopRepeatTimer();
     Strokes().Abort();
     ToolBtnClick(toolSel);
   }

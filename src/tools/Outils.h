@@ -14,6 +14,7 @@
 #include "controls/DlgMain.h"
 #include "platform/Types.h"
 #include "tools/BrushSets.h"
+#include "tools/StrokeEngine.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class TSpinEdit2;
 class TMyImageLayeredView;
@@ -93,6 +95,55 @@ class TOutilsForm : public TMainDialogForm {
   void DessinerTampon2Vers(int X, int Y);
   void FinTampon2(int X, int Y);
 
+  // Flood fill at a client point of View (the fill tool's click): the foreground colour
+  // with the left button, the background colour otherwise, or the pattern for "Motif".
+  void RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton);
+
+  // Draws the line tool's line between two client points of View, (R.Left, R.Top) to
+  // (R.Right, R.Bottom), in one undo step.
+  void TracerLigne(TMyImageLayeredView* View, const TRect& R);
+
+  // The move tool: the view follows the mouse in steps of the chosen grid ("Précis" 3,
+  // "Moyen" 8, "Saccadé" 16 pixels) from press to release.
+  void DebutScroll(TMyImageLayeredView* View, int X, int Y);
+  void ScrollVers(int X, int Y);
+  void FinScroll(int X, int Y);
+  bool Scrolling() const { return FScrolling; }
+
+  // The retouching tools (client points of the active view). A continue or end does
+  // nothing while no stroke of the tool runs.
+  void CommencerGoutte(TMyImageLayeredView* View, int X, int Y);
+  void AppliquerGoutte(int X, int Y);
+  void FinGoutte(int X, int Y);
+  void CommencerDoigt(TMyImageLayeredView* View, int X, int Y);
+  void DoigtVers(int X, int Y);
+  void FinDoigt(int X, int Y);
+  void CommencerAero(TMyImageLayeredView* View, int X, int Y, bool RightButton);
+  void AppliquerAero(int X, int Y);
+  void FinAero(int X, int Y);
+  void CommencerRetouche(TMyImageLayeredView* View, int X, int Y);
+  void AppliquerRetouche(int X, int Y);
+  void FinRetouche(int X, int Y);
+  void CommencerDeform(TMyImageLayeredView* View, int X, int Y, bool RightButton);
+  void AppliquerDeform(int X, int Y);
+  void FinDeform(int X, int Y);
+  void CommencerArt(TMyImageLayeredView* View, int X, int Y);
+  void AppliquerArt(int X, int Y);
+  void FinArt(int X, int Y);
+
+  // The repeat timer of a held button (airbrush, deformation): Operation runs at the
+  // cursor after 537 ms, then ever faster down to every 37 ms, while a button is down
+  // over the image.
+  void StartRepeatTimer(std::function<void(int, int)> Operation);
+  void StopRepeatTimer();
+  void RepeatTimerTick();
+  QTimer* RepeatTimer() const { return FTimer; }
+  int RepeatTimerCount() const { return FTimerCount; }
+  // Where the repeat timer acts: the cursor in client points of the active view; false
+  // when no mouse button is down or the cursor is off the image. The palette installs the
+  // real cursor; tests replace it.
+  std::function<bool(TPoint&)> RepeatCursor;
+
   // --- Colours.
   void SetColor(TColor Value, bool Back);
   TColor GetColor(bool Back) const;
@@ -163,6 +214,18 @@ class TOutilsForm : public TMainDialogForm {
   int FAlignment = 0;
   int FDownBrush = 1;
   int FButtonDown = 0;  // 1 left, 2 right, while a press on the image lasts
+  bool FScrolling = false;
+  bool FScrollLocked = false;
+  int FScrollGrid = 3;
+  TPoint FScrollLast;
+  QPointer<TMyImageLayeredView> FScrollView;
+  QTimer* FTimer = nullptr;
+  std::function<void(int, int)> FTimerFonc;
+  int FTimerCount = 0;
+  QPointer<TMyImageLayeredView> FTimerView;
+
+  TRetouchParams RetouchParams(int Tool, const char* Radius, const char* Pressure, bool RightButton) const;
+  void BeginRetouch(TMyImageLayeredView* View, int X, int Y, const TRetouchParams& P);
 
   void BuildTools();
   void BuildPages();

@@ -233,7 +233,8 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
   TRect D;
   if (!IntersectRect(D, FDirty, S->Clip)) D = TRect();
   FDirty = D;
-  EndSelectionClip(true);
+  EndSelectionClip(FSmoothEnd);
+  FSmoothEnd = true;
   if (M && M->ListeUndo()) {
     if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
       // A mask step keeps the mask, which the snapshot holds for that kind.
@@ -616,6 +617,132 @@ void TStrokeEngine::FinTampon2() {
   EndStroke(FRadiusX + 2, FRadiusY + 2);
 }
 
+// --- Retouching tools.
+
+int RepeatTimerInterval(int Count) {
+  static const int Delays[4] = {537, 333, 177, 88};
+  return Count >= 0 && Count < 4 ? Delays[Count] : 37;
+}
+
+void TStrokeEngine::RetouchDabAt(int X, int Y) {
+  const int R = FRadiusX;
+  switch (FRetouch.Tool) {
+    case rtDrop:
+      DropDab(S->Target, X, Y, R, FPressure, S->Clip);
+      break;
+    case rtFinger:
+      SmudgeDab(S->Target, S->TargetMask, X, Y, R, FPressure, FLastDab.X - X, FLastDab.Y - Y, S->Clip);
+      break;
+    case rtAirbrush:
+      AirbrushDab(S->Target, S->TargetMask, X, Y, R, FPressure, FColour, FRetouch.DispersionPos * 2, S->Clip);
+      break;
+    case rtRetouch:
+      RetouchDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouchMode, S->Clip);
+      break;
+    case rtDeform:
+      DeformDab(S->Target, X, Y, R, FPressure, FRetouch.Mode, S->Clip, !FRetouch.RightButton);
+      break;
+    case rtArt:
+      ArtDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back);
+      break;
+  }
+  ++FDabCount;
+}
+
+bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, const TRetouchParams& P) {
+  TMainServices* M = MainServices();
+  // A second begin while a stroke runs (the airbrush and deformation tool keep theirs
+  // through the repeat timer) is ignored.
+  if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return false;
+  const TLayerItem* Layer = M->CurrentLayer();
+  if (Layer->Locked || !Layer->Visible) return false;
+  FKind = 3;
+  FMaskStep = false;
+  FRetouch = P;
+  // The tools that can paint transparency also change the mask when drawing on alpha.
+  const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush;
+  M->PreparerUndo(WithMask ? miDrawBM : miDrawBmp, P.Title);
+  if (!BeginStrokeTargets(View)) return false;
+  if (!WithMask) {
+    S->TargetMask = nullptr;
+    S->SnapshotMask = nullptr;
+  }
+  FDrawing = true;
+  FDabCount = 0;
+  FDirectionLock = 0;
+  FPressure = std::clamp(P.PressurePos, 0, 10) * 10;
+  int R = std::max(P.Radius, 1);
+  FStep = 0;
+  FRetouchMode = P.Mode;
+  if (P.Tool == rtRetouch && P.Mode >= 7) {
+    FRetouchMode = 7 + (P.EraserDirection == 1 ? 1 : P.EraserDirection == 2 ? 2 : 0) + (P.EraserSmooth ? 3 : 0);
+    R = R - R / 4;
+    FStep = R / 2;
+  } else if (P.Tool == rtArt) {
+    FStep = P.Mode == 8 ? 0 : static_cast<int>(std::lround(R * 0.69));
+  }
+  FRadiusX = FRadiusY = R;
+  FColour = P.Rainbow ? clNone : (P.RightButton ? P.Back : P.Fore);
+  FSmoothEnd = P.Tool != rtDrop;
+  const TPoint Pt = View->ClientToLayer(Client);
+  FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+  FLastPoint = FLastDab = Pt;
+  if (P.Tool != rtFinger) {
+    RetouchDabAt(Pt.X, Pt.Y);
+    ClipAndRepaint(TRect(Pt.X - R, Pt.Y - R, Pt.X + R + 1, Pt.Y + R + 1));
+  }
+  return true;
+}
+
+void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift) {
+  if (!FDrawing || FKind != 3 || !S->View) return;
+  TPoint P = S->View->ClientToLayer(Client);
+  const int R = FRadiusX;
+  auto Square = [R](TPoint Q) { return TRect(Q.X - R, Q.Y - R, Q.X + R + 1, Q.Y + R + 1); };
+  switch (FRetouch.Tool) {
+    case rtDrop:
+      if (P == FLastPoint) return;
+      RetouchDabAt(P.X, P.Y);
+      ClipAndRepaint(Square(P));
+      TrackStrokePoint(P);
+      return;
+    case rtFinger: {
+      if (P == FLastPoint) return;
+      // The colour is dragged along the whole segment, not only at the mouse positions.
+      auto StepAt = [this](int X, int Y) {
+        RetouchDabAt(X, Y);
+        FLastDab = TPoint(X, Y);
+      };
+      LineDDA(FLastPoint.X, FLastPoint.Y, P.X, P.Y, StepAt);
+      StepAt(P.X, P.Y);
+      ClipAndRepaint(Grown(SpanRect(FLastPoint, P), R + 1, R + 1));
+      TrackStrokePoint(P);
+      return;
+    }
+    case rtAirbrush:
+    case rtDeform:
+      // Laid also without movement: holding the button keeps acting.
+      if (FRetouch.Tool == rtAirbrush && (Shift & Qt::ShiftModifier)) ConstrainDirection(P);
+      RetouchDabAt(P.X, P.Y);
+      ClipAndRepaint(Square(P));
+      TrackStrokePoint(P);
+      return;
+    case rtRetouch:
+    case rtArt:
+      if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
+      RetouchDabAt(P.X, P.Y);
+      ClipAndRepaint(Square(P));
+      TrackStrokePoint(P);
+      FLastDab = P;
+      return;
+  }
+}
+
+void TStrokeEngine::FinRetouche() {
+  if (!FDrawing || FKind != 3) return;
+  EndStroke(FRadiusX + 1, FRadiusY + 1);
+}
+
 void TStrokeEngine::Abort() {
   if (FCursorOnly) {
     FCursorOnly = false;
@@ -623,8 +750,8 @@ void TStrokeEngine::Abort() {
   }
   if (!FDrawing) return;
   HideCross();
-  if (FKind == 1)
-    EndStroke(FRadius + 1, FRadius + 1);
+  if (FKind == 1 || FKind == 3)
+    EndStroke(FKind == 1 ? FRadius + 1 : FRadiusX + 1, FKind == 1 ? FRadius + 1 : FRadiusY + 1);
   else
     EndStroke(FRadiusX + 2, FRadiusY + 2);
 }

@@ -44,6 +44,32 @@ struct TBrushStrokeParams {
   const TBrushList* Brushes = nullptr;
 };
 
+// The retouching tools: each lays one dab routine at the mouse positions.
+enum TRetouchTool { rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt };
+
+// What the page of a retouching tool says at the begin of its stroke.
+struct TRetouchParams {
+  TRetouchTool Tool = rtDrop;
+  int Radius = 10;
+  int PressurePos = 6;  // the page's "Pression", 1 to 10 (tenths of full strength)
+  // Retouch: the mode of "EdiRetouche" (7 the magic eraser); deformation: 0 spiral,
+  // 1 zoom, 2 dilation, 3 contraction; artistic brush: the mode of "EdiArtMode".
+  int Mode = 0;
+  // The magic eraser's direction: 0 radial, 1 vertical, 2 horizontal; and its smoothing.
+  int EraserDirection = 0;
+  bool EraserSmooth = true;
+  int DispersionPos = 0;  // airbrush
+  bool Rainbow = false;   // airbrush
+  TColor Fore = clBlack;
+  TColor Back = clWhite;
+  bool RightButton = false;
+  QString Title;
+};
+
+// The delay before the next firing of the repeat timer of a held button, after Count
+// counted firings: 537, 333, 177, 88 and then 37 ms.
+int RepeatTimerInterval(int Count);
+
 // What the stamp page says.
 struct TStampParams {
   int Radius = 20;
@@ -115,6 +141,18 @@ class TStrokeEngine {
   void DessinerTampon2Vers(TPoint Client, Qt::KeyboardModifiers Shift);
   void FinTampon2();
 
+  // --- Retouching tools: blur drop, finger, airbrush, retouch, deformation, artistic
+  // brush. The begin makes the undo step and lays the first dab (the finger none); the
+  // continue lays the tool's dabs toward the point (airbrush and deformation also when the
+  // point has not moved: the repeat timer calls it); the end gives the undo step the
+  // rectangle touched. Returns false when no stroke began.
+  bool CommencerRetouche(TMyImageLayeredView* View, TPoint Client, const TRetouchParams& Params);
+  void AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift);
+  void FinRetouche();
+  // The retouching tool of the stroke in progress (meaningful while Drawing).
+  TRetouchTool RetouchTool() const { return FRetouch.Tool; }
+  bool RetouchStroke() const { return FDrawing && FKind == 3; }
+
   // --- What a stroke has done so far (layer coordinates).
   TRect Dirty() const { return FDirty; }
   int DabCount() const { return FDabCount; }
@@ -143,7 +181,11 @@ class TStrokeEngine {
   bool FTextureMode = false;
   bool FEraser = false;
   bool FMaskStep = false;
-  int FKind = 0;  // 0 brush, 1 clone, 2 pattern
+  int FKind = 0;  // 0 brush, 1 clone, 2 pattern, 3 retouching tool
+  TRetouchParams FRetouch;
+  int FRetouchMode = 0;
+  bool FSmoothEnd = true;
+  void RetouchDabAt(int X, int Y);
 
   // Clone source.
   TMyImageLayered* FSourceImage = nullptr;

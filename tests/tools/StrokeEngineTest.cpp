@@ -123,3 +123,53 @@ TEST(LineWalk, VisitsEveryPointUpToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every retouching tool keeps its change inside an elliptic selection and gives the
+// undo step only the rectangle it touched, cut to the selection.
+TEST_F(StrokeEngineTest, RetouchingToolsStayInsideAnEllipticSelection) {
+  for (TRetouchTool Tool : {rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt}) {
+    SCOPED_TRACE(int(Tool));
+    Fake->SelectionVisible = true;
+    Fake->SelectionShaped = true;
+    Fake->Selection = TRect(20, 20, 60, 60);
+    auto Original = Copy(*Layer());
+    TRetouchParams P;
+    P.Tool = Tool;
+    P.Radius = Tool == rtDeform ? 20 : 6;
+    P.PressurePos = 10;
+    P.Mode = Tool == rtRetouch ? 1 : Tool == rtArt ? 9 : 1;
+    P.Fore = RGB(255, 0, 255);
+    ASSERT_TRUE(Strokes().CommencerRetouche(View.get(), C(10, 40), P));
+    EXPECT_FALSE(Strokes().CommencerRetouche(View.get(), C(10, 40), P));  // one stroke at a time
+    for (int x = 15; x <= 90; x += 15) Strokes().AppliquerRetouche(C(x, 40), {});
+    Strokes().FinRetouche();
+    EXPECT_FALSE(Strokes().Drawing());
+    auto Shape = Fake->WholeLayerSelectionMask(false, 0);
+    int Changed = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) {
+        // The edge smoothing may touch the two pixels round the shape.
+        bool Near = false;
+        for (int dy = -2; dy <= 2 && !Near; ++dy)
+          for (int dx = -2; dx <= 2 && !Near; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            Near = xx >= 0 && yy >= 0 && xx < 100 && yy < 80 && Shape->ScanLine(yy)[xx * 3] == 0;
+          }
+        const bool Same = PixelAt(*Layer(), x, y) == PixelAt(*Original, x, y);
+        if (!Near) {
+          ASSERT_TRUE(Same) << x << "," << y;
+        } else if (!Same) {
+          ++Changed;
+        }
+      }
+    EXPECT_GT(Changed, 20);
+    const TRect D = Strokes().Dirty();
+    EXPECT_TRUE(D.Left >= 20 && D.Top >= 20 && D.Right <= 60 && D.Bottom <= 60) << D.Left << "," << D.Right;
+    // Back to the picture for the next tool.
+    for (int y = 0; y < 80; ++y) std::copy_n(Original->ScanLine(y), 300, Layer()->ScanLine(y));
+  }
+}
+
+}  // namespace
