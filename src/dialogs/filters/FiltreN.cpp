@@ -176,6 +176,38 @@ bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool Dia
   return true;
 }
 
+void TLivePreview::Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu) {
+  FBox = Box;
+  FButton = Button;
+  FApercu = std::move(Apercu);
+  QObject::connect(Box, &QCheckBox::toggled, Box, [this] { PreviewBoxClick(State, FBox, FButton, FApercu); });
+  QObject::connect(Button, &QPushButton::clicked, Button, [this] { FApercu(); });
+}
+
+void TLivePreview::IfLive(bool Updating) {
+  if (!Updating && FBox->isChecked()) FApercu();
+}
+
+void TLivePreview::Repeat(const QString& Title) {
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap() || !Host) return;
+  Host->PreparerUndo(miFiltre, Title);
+  State.Preview = false;
+  FApercu();
+}
+
+void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag) {
+  ICommandHost* S = CommandHost();
+  if (!S) return;
+  QPointer<QObject> Guard(Owner);
+  S->DernierFiltre(Title, Owner,
+                   [Guard, Run = std::move(Run)](QObject*) {
+                     if (Guard) Run();
+                   },
+                   Flag);
+}
+
 void TFilterComboBox::hidePopup() {
   // The combo box also hides its list while it is destroyed: only a list that was open
   // closes up.

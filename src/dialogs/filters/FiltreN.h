@@ -95,6 +95,37 @@ bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool Dia
 void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BApercu,
                      const std::function<void()>& Apercu);
 
+// The live preview of a designed dialog, in one piece: its state, the live box and the
+// Preview button it drives, and the pass they run. Attach connects the box and the button;
+// the dialog forwards its show, init and hide to Show, Init and Hide.
+class TLivePreview {
+ public:
+  TPreviewState State;
+
+  void Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu);
+  void Show(const QShowEvent* Event) { PreviewOnShow(State, Event); }
+  void Init() { PreviewOnInit(FBox, FButton, FApercu); }
+  // True when the hide was the dialog's own (the image is back unless DialogOk).
+  bool Hide(const QHideEvent* Event, bool DialogOk) { return PreviewOnHide(State, Event, DialogOk); }
+  // Previews at once when the box is checked (and no update is under way).
+  void IfLive(bool Updating = false);
+  // A parameter changed: marks the change, then as IfLive.
+  void Changed(bool Updating = false) {
+    State.Changed = true;
+    IfLive(Updating);
+  }
+  // Repeat: the pass runs again on the current image as a new filter undo step.
+  void Repeat(const QString& Title);
+
+ private:
+  QCheckBox* FBox = nullptr;
+  QPushButton* FButton = nullptr;
+  std::function<void()> FApercu;
+};
+
+// Registers Run for Repeat under Title, for as long as Owner lives.
+void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag = 0);
+
 // A drop-down list that tells when its list closes.
 class TFilterComboBox : public QComboBox {
   Q_OBJECT

@@ -460,36 +460,38 @@ void TGaussBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { Gaus
 
 // ---- Radial and circular blurs
 
-TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
-  setObjectName(QStringLiteral("RadialBlurForm"));
-  setWindowTitle(Title("MenuFiltreFlouRadial", QStringLiteral("Flou radial")));
+TCentreBlurForm::TCentreBlurForm(const TKind& Kind, QWidget* Parent) : TFilterNForm(Parent), FKind(Kind) {
+  setObjectName(QLatin1String(Kind.ObjectName));
+  setWindowTitle(Title(Kind.MenuKey, QString::fromUtf8(Kind.Caption)));
   SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
 }
 
-void TRadialBlurForm::ApplyFilter() {
+void TCentreBlurForm::ApplyFilter() {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  const TRect R = Doc->LaSelection();
   // The blur and the soften pass share one progress bar.
   TProgressPasses Passes(2);
-  RadialBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() * 2 + 7, R);
-  ApplyMatrix3x3(Doc->LeBitmap(), MatrixSoften, 77, R);
+  FKind.Run(Host->BmpUndo(), Doc->LeBitmap(), TBN->value(), Doc->LaSelection());
 }
 
-TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
-  setObjectName(QStringLiteral("CircularBlurForm"));
-  setWindowTitle(Title("MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire")));
-  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
-}
+namespace {
 
-void TCircularBlurForm::ApplyFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  const TRect R = Doc->LaSelection();
-  TProgressPasses Passes(2);
-  CircularBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() + 3, R);
-  BoxBlur3x3(Doc->LeBitmap(), R);
-}
+const TCentreBlurForm::TKind kRadialBlur{"RadialBlurForm", "MenuFiltreFlouRadial", "Flou radial",
+                                         [](TBitmap* Source, TBitmap* Dest, int Level, const TRect& R) {
+                                           RadialBlur(Source, Dest, Level * 2 + 7, R);
+                                           ApplyMatrix3x3(Dest, MatrixSoften, 77, R);
+                                         }};
+const TCentreBlurForm::TKind kCircularBlur{"CircularBlurForm", "MenuFiltreFlouCirculaire", "Flou circulaire",
+                                           [](TBitmap* Source, TBitmap* Dest, int Level, const TRect& R) {
+                                             CircularBlur(Source, Dest, Level + 3, R);
+                                             BoxBlur3x3(Dest, R);
+                                           }};
+
+}  // namespace
+
+TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TCentreBlurForm(kRadialBlur, Parent) {}
+
+TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TCentreBlurForm(kCircularBlur, Parent) {}
 
 namespace {
 

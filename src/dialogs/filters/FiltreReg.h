@@ -164,24 +164,39 @@ class TGaussBlurForm : public TBoxBlurForm {
   void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) override;
 };
 
-// Zoom blur about the layer's centre, read from the snapshot, then softened.
-class TRadialBlurForm : public TFilterNForm {
+// A blur about the layer's centre, read from the snapshot, then softened: the radial and
+// circular blurs differ only in their names and their two passes.
+class TCentreBlurForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  struct TKind {
+    const char* ObjectName;
+    const char* MenuKey;
+    const char* Caption;
+    // The blur of the main bar's Level from Source into Dest, then its softening, on R.
+    void (*Run)(TBitmap* Source, TBitmap* Dest, int Level, const TRect& R);
+  };
+  TCentreBlurForm(const TKind& Kind, QWidget* Parent);
+
+ protected:
+  void ApplyFilter() override;
+
+ private:
+  const TKind& FKind;
+};
+
+// Zoom blur about the layer's centre, then softened.
+class TRadialBlurForm : public TCentreBlurForm {
   Q_OBJECT
  public:
   explicit TRadialBlurForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
-// Rotation blur about the layer's centre, read from the snapshot, then a 3 x 3 box blur.
-class TCircularBlurForm : public TFilterNForm {
+// Rotation blur about the layer's centre, then a 3 x 3 box blur.
+class TCircularBlurForm : public TCentreBlurForm {
   Q_OBJECT
  public:
   explicit TCircularBlurForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
 // Motion blur along the picker's direction, read from the snapshot, then softened.
