@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/CommandRecord.h"
 #include "controls/DlgMain.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
@@ -169,7 +170,16 @@ class TFilterNForm : public TPipetteForm {
 
   void ChangerCouleur(TColor Couleur) override;
 
+  // The record whose routine the passes run (nullptr: the dialog's own ApplyFilter).
+  const TCommandRecord* CommandRecord() const { return FRecord; }
+  // The values of the record from the dialog's controls: the main bar for the first.
+  virtual TCommandValues RecordValues() const;
+
  protected:
+  // The filter is Record: the preview, the final pass and Repeat go through the command
+  // runner with the record's routine, undo kind, selection edge and Repeat condition.
+  void UseRecord(const TCommandRecord& Record);
+
   bool Changed = false;
   bool ApplySelMask = true;
   bool IsPipetteForm = false;
@@ -227,6 +237,7 @@ class TFilterNForm : public TPipetteForm {
  private:
   bool Preview = false;
   bool DirectPreview = false;
+  const TCommandRecord* FRecord = nullptr;
   int CompOrder = 0;
   QString FormatStr = QStringLiteral("%d");
   int NameCpt = 0;
@@ -237,4 +248,20 @@ class TFilterNForm : public TPipetteForm {
   // Left < 0: the left margin.
   void Place(QWidget* Control, int Spacing, int Left = -1);
   void UpdateTabChain();
+};
+
+// A filter dialog that is only a record and its routine: one bar per value of the record
+// (the main bar for the first), each captioned with its value's name as a bar format
+// ("Niveau : %d"), the title from the record's menu item.
+class TRecordFilterForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent = nullptr);
+
+  // The bar of the value at Index (nullptr outside the record).
+  QSlider* Bar(int Index) const;
+  TCommandValues RecordValues() const override;
+
+ private:
+  std::vector<QSlider*> FBars;
 };

@@ -460,38 +460,27 @@ void TGaussBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { Gaus
 
 // ---- Radial and circular blurs
 
-TCentreBlurForm::TCentreBlurForm(const TKind& Kind, QWidget* Parent) : TFilterNForm(Parent), FKind(Kind) {
-  setObjectName(QLatin1String(Kind.ObjectName));
-  setWindowTitle(Title(Kind.MenuKey, QString::fromUtf8(Kind.Caption)));
-  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
-}
+const TCommandRecord RadialBlurRecord{
+    "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
+    [](const TCommandPass& P) {
+      // The blur and the soften pass share one progress bar.
+      TProgressPasses Passes(2);
+      RadialBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) * 2 + 7, P.Rect);
+      ApplyMatrix3x3(P.Bitmap, MatrixSoften, 77, P.Rect);
+    }};
 
-void TCentreBlurForm::ApplyFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  // The blur and the soften pass share one progress bar.
-  TProgressPasses Passes(2);
-  FKind.Run(Host->BmpUndo(), Doc->LeBitmap(), TBN->value(), Doc->LaSelection());
-}
+const TCommandRecord CircularBlurRecord{
+    "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
+    [](const TCommandPass& P) {
+      TProgressPasses Passes(2);
+      CircularBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) + 3, P.Rect);
+      BoxBlur3x3(P.Bitmap, P.Rect);
+    }};
 
-namespace {
+TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TRecordFilterForm(RadialBlurRecord, "RadialBlurForm", Parent) {}
 
-const TCentreBlurForm::TKind kRadialBlur{"RadialBlurForm", "MenuFiltreFlouRadial", "Flou radial",
-                                         [](TBitmap* Source, TBitmap* Dest, int Level, const TRect& R) {
-                                           RadialBlur(Source, Dest, Level * 2 + 7, R);
-                                           ApplyMatrix3x3(Dest, MatrixSoften, 77, R);
-                                         }};
-const TCentreBlurForm::TKind kCircularBlur{"CircularBlurForm", "MenuFiltreFlouCirculaire", "Flou circulaire",
-                                           [](TBitmap* Source, TBitmap* Dest, int Level, const TRect& R) {
-                                             CircularBlur(Source, Dest, Level + 3, R);
-                                             BoxBlur3x3(Dest, R);
-                                           }};
-
-}  // namespace
-
-TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TCentreBlurForm(kRadialBlur, Parent) {}
-
-TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TCentreBlurForm(kCircularBlur, Parent) {}
+TCircularBlurForm::TCircularBlurForm(QWidget* Parent)
+    : TRecordFilterForm(CircularBlurRecord, "CircularBlurForm", Parent) {}
 
 namespace {
 

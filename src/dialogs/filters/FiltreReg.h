@@ -164,36 +164,20 @@ class TGaussBlurForm : public TBoxBlurForm {
   void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) override;
 };
 
-// A blur about the layer's centre, read from the snapshot, then softened: the radial and
-// circular blurs differ only in their names and their two passes.
-class TCentreBlurForm : public TFilterNForm {
-  Q_OBJECT
- public:
-  struct TKind {
-    const char* ObjectName;
-    const char* MenuKey;
-    const char* Caption;
-    // The blur of the main bar's Level from Source into Dest, then its softening, on R.
-    void (*Run)(TBitmap* Source, TBitmap* Dest, int Level, const TRect& R);
-  };
-  TCentreBlurForm(const TKind& Kind, QWidget* Parent);
-
- protected:
-  void ApplyFilter() override;
-
- private:
-  const TKind& FKind;
-};
+// The blurs about the layer's centre, as records: each reads the snapshot and softens
+// its result; the value is the level (1..12).
+extern const TCommandRecord RadialBlurRecord;
+extern const TCommandRecord CircularBlurRecord;
 
 // Zoom blur about the layer's centre, then softened.
-class TRadialBlurForm : public TCentreBlurForm {
+class TRadialBlurForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TRadialBlurForm(QWidget* Parent = nullptr);
 };
 
 // Rotation blur about the layer's centre, then a 3 x 3 box blur.
-class TCircularBlurForm : public TCentreBlurForm {
+class TCircularBlurForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TCircularBlurForm(QWidget* Parent = nullptr);
