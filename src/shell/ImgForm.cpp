@@ -154,7 +154,6 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->GridStyle = psDot;
   View->MoveLayerCursor = Owner->ToolCursor(15);
   View->SetSelectionMode(TSelMode::smShape);
-  View->UseMetaComment = FreeImageLoaded();
   View->AutoSelectLayer = Owner->SelCalqueAuto;
   FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
   if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(omAllways);

@@ -123,10 +123,7 @@ void MenuFichierInfosClick(TMainForm* F) {
     TActionGuard Busy(F);
     CreateFormOnce(PropForm);
     PropForm->OnCommentSaved = [F] {
-      if (TNewImgForm* Doc = ActiveImageForm) {
-        Doc->FlagUndoModified = true;
-        if (Doc->View) Doc->View->SetComment(DocumentComment(Doc->Image()));
-      }
+      if (TNewImgForm* Doc = ActiveImageForm) Doc->FlagUndoModified = true;
       F->MajUndoRedo();
       F->MajMenus();
     };

@@ -165,13 +165,6 @@ void TMyCustomImage::SetShowGrid(bool Value) {
   RepaintView();
 }
 
-QString TMyCustomImage::Comment() const { return UseMetaComment ? GetMetadataComment(Metadata) : FComment; }
-
-void TMyCustomImage::SetComment(const QString& Value) {
-  if (UseMetaComment) SetMetadataComment(Metadata, Value);
-  else FComment = Value;
-}
-
 void TMyCustomImage::SetTransparentBrushSize(int Value) {
   if (Value == FTransparentBrushSize) return;
   FTransparentBrushSize = Value;

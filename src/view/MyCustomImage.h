@@ -104,12 +104,6 @@ class TMyCustomImage : public QAbstractScrollArea {
   // Horizontal dots per inch of what is shown, for a grid in centimetres or inches: 96
   // here; a view of a document asks its document.
   virtual double GridResolution() const { return 96.0; }
-  // Metadata tags of a plain view (a document keeps its own).
-  TMetadata Metadata;
-  // With UseMetaComment the comment is the comment tag of Metadata, else a plain text.
-  bool UseMetaComment = false;
-  QString Comment() const;
-  void SetComment(const QString& Value);
   bool KeyScroll = true;
   // Clip rectangle of the last image drawing.
   TRect LastPaintedRect() const { return FLastPaintedRect; }
@@ -266,7 +260,6 @@ class TMyCustomImage : public QAbstractScrollArea {
   int FOldW = 0, FOldH = 0;
   int FOldPosH = 0, FOldPosV = 0;
   int FHRange = 0, FVRange = 0;
-  QString FComment;
   bool FCentered = false;
   TRect FLastPaintedRect;
   QRegion FInvalid;

@@ -252,21 +252,6 @@ TEST(ImageView, DoubleBufferedDrawingGivesTheSamePicture) {
   }
 }
 
-TEST(ImageView, CommentLivesInTheMetadataOrInPlainText) {
-  TMyImage V;
-  V.SetComment(QStringLiteral("plain"));
-  EXPECT_EQ(V.Comment(), QStringLiteral("plain"));
-  EXPECT_TRUE(V.Metadata.empty());
-  V.UseMetaComment = true;
-  EXPECT_TRUE(V.Comment().isEmpty());
-  V.SetComment(QStringLiteral("in the tags"));
-  ASSERT_EQ(V.Metadata.size(), 1u);
-  EXPECT_EQ(V.Metadata[0].Model, 0);
-  EXPECT_EQ(V.Comment(), QStringLiteral("in the tags"));
-  V.UseMetaComment = false;
-  EXPECT_EQ(V.Comment(), QStringLiteral("plain"));
-}
-
 // ---------------------------------------------------------------------------
 // The layered view.
 

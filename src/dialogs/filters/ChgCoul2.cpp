@@ -76,15 +76,11 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   const QList<QWidget*> Chain{ColorEdit1, TBN2, TBN, CBPreview, BApercu, BOk, BAnnuler};
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
 
-  connect(ColorEdit1, &TColorEdit::OnChange, this, [this] {
-    FState.Changed = true;
-    PreviewIfLive();
-  });
+  connect(ColorEdit1, &TColorEdit::OnChange, this, [this] { FLive.Changed(Updating); });
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(TBN2, &QSlider::valueChanged, this, [this] { TBN2Change(); });
   connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
-  connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });
-  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   PrepareTrackBar(TBN);
   PrepareTrackBar(TBN2);
@@ -99,17 +95,17 @@ QString TChgCouleur2Form::MenuTitleText() const {
 }
 
 void TChgCouleur2Form::showEvent(QShowEvent* Event) {
-  PreviewOnShow(FState, Event);
+  FLive.Show(Event);
   TPipetteForm::showEvent(Event);
 }
 
 void TChgCouleur2Form::InitDialog() {
-  PreviewOnInit(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Init();
 }
 
 void TChgCouleur2Form::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
-  PreviewOnHide(FState, Event, DialogOk);
+  FLive.Hide(Event, DialogOk);
 }
 
 void TChgCouleur2Form::ChangerCouleur(TColor Couleur) { ColorEdit1->SetColor(Couleur); }
@@ -117,33 +113,25 @@ void TChgCouleur2Form::ChangerCouleur(TColor Couleur) { ColorEdit1->SetColor(Cou
 void TChgCouleur2Form::TBNChange() {
   LblN->setText(QStringLiteral("%1°").arg(TBN->value()));
   PnlCouleur->SetColor(HSVToColor(TBN->value(), 255, 255));
-  FState.Changed = true;
+  FLive.State.Changed = true;
 }
 
 void TChgCouleur2Form::TBN2Change() {
   LblN2->setText(QStringLiteral("Tolérance : %1").arg(TBN2->value()));
   LblN2->adjustSize();
-  FState.Changed = true;
+  FLive.State.Changed = true;
 }
 
 void TChgCouleur2Form::ImgDegradeMouseDown(int X) {
   TBN->setValue(HueAtStrip(X, ImgDegrade->width()));
-  PreviewIfLive();
+  FLive.IfLive(Updating);
 }
 
-void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { PreviewIfLive(); }
-
-void TChgCouleur2Form::PreviewIfLive() {
-  if (!Updating && CBPreview->isChecked()) BApercuClick();
-}
-
-void TChgCouleur2Form::CBPreviewClick() {
-  PreviewBoxClick(FState, CBPreview, BApercu, [this] { BApercuClick(); });
-}
+void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
 void TChgCouleur2Form::BApercuClick() {
   RunPreviewPass(
-      FState,
+      FLive.State,
       [this](IActiveDocument* S) {
         ReplaceColorRange(S->LeBitmap(), ColorEdit1->Color(), PnlCouleur->Color(), TBN2->value(), S->LaSelection());
       },
@@ -152,22 +140,8 @@ void TChgCouleur2Form::BApercuClick() {
 
 void TChgCouleur2Form::BOkClick() {
   CloseOk();
-  if (FState.Changed) BApercuClick();
-  if (ICommandHost* S = CommandHost()) {
-    QPointer<TChgCouleur2Form> Self(this);
-    S->DernierFiltre(MenuTitleText(), this,
-                     [Self](QObject*) {
-                       if (Self) Self->RepeatFilter();
-                     },
-                     0);
-  }
+  if (FLive.State.Changed) BApercuClick();
+  RegisterForRepeat(this, MenuTitleText(), [this] { RepeatFilter(); });
 }
 
-void TChgCouleur2Form::RepeatFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return;
-  Host->PreparerUndo(miFiltre, MenuTitleText());
-  FState.Preview = false;
-  BApercuClick();
-}
+void TChgCouleur2Form::RepeatFilter() { FLive.Repeat(MenuTitleText()); }

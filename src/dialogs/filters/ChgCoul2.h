@@ -36,8 +36,8 @@ class TChgCouleur2Form : public TPipetteForm {
   void ImgDegradeMouseDown(int X);
   void ChangerCouleur(TColor Couleur) override;
 
-  bool IsPreview() const { return FState.Preview; }
-  bool IsChanged() const { return FState.Changed; }
+  bool IsPreview() const { return FLive.State.Preview; }
+  bool IsChanged() const { return FLive.State.Changed; }
 
  protected:
   void InitDialog() override;
@@ -46,11 +46,9 @@ class TChgCouleur2Form : public TPipetteForm {
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  TPreviewState FState;
+  TLivePreview FLive;
 
   void TBNChange();
   void TBN2Change();
-  void CBPreviewClick();
-  void PreviewIfLive();
   QString MenuTitleText() const;
 };

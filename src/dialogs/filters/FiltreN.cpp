@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/FoncUtils.h"
 #include "controls/LastFilter.h"
@@ -174,6 +175,38 @@ bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool Dia
   if (!DialogOk)
     if (ICommandHost* S = CommandHost()) S->AnnulerFiltre(State.Preview);
   return true;
+}
+
+void TLivePreview::Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu) {
+  FBox = Box;
+  FButton = Button;
+  FApercu = std::move(Apercu);
+  QObject::connect(Box, &QCheckBox::toggled, Box, [this] { PreviewBoxClick(State, FBox, FButton, FApercu); });
+  QObject::connect(Button, &QPushButton::clicked, Button, [this] { FApercu(); });
+}
+
+void TLivePreview::IfLive(bool Updating) {
+  if (!Updating && FBox->isChecked()) FApercu();
+}
+
+void TLivePreview::Repeat(const QString& Title) {
+  IActiveDocument* Doc = ActiveDoc();
+  ICommandHost* Host = CommandHost();
+  if (!Doc || !Doc->LeBitmap() || !Host) return;
+  Host->PreparerUndo(miFiltre, Title);
+  State.Preview = false;
+  FApercu();
+}
+
+void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag) {
+  ICommandHost* S = CommandHost();
+  if (!S) return;
+  QPointer<QObject> Guard(Owner);
+  S->DernierFiltre(Title, Owner,
+                   [Guard, Run = std::move(Run)](QObject*) {
+                     if (Guard) Run();
+                   },
+                   Flag);
 }
 
 void TFilterComboBox::hidePopup() {
@@ -608,14 +641,18 @@ void TFilterNForm::BApercuClick() {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap()) return;
-  TActionGuard Busy(Host);
-  if (Preview) Host->RestaureBitmap();
-  if (HasEffect()) {
-    ApplySelMask = true;
-    ApplyFilter();
-    if (ApplySelMask) Host->AppliquerMasqueSel(FlagSelMask);
+  if (FRecord && HasEffect()) {
+    TCommandRunner().Preview(*FRecord, RecordValues(), Preview);
+  } else {
+    TActionGuard Busy(Host);
+    if (Preview) Host->RestaureBitmap();
+    if (HasEffect()) {
+      ApplySelMask = true;
+      ApplyFilter();
+      if (ApplySelMask) Host->AppliquerMasqueSel(FlagSelMask);
+    }
+    Host->RefreshBitmap();
   }
-  Host->RefreshBitmap();
   Changed = false;
   Preview = true;
 }
@@ -637,11 +674,11 @@ void TFilterNForm::BOkClick() {
   if (!S) return;
   if (SetLastFilter && !Changed) {
     QPointer<TFilterNForm> Self(this);
-    S->DernierFiltre(windowTitle(), this,
-                     [Self](QObject*) {
-                       if (Self) Self->RepeatLastFilter();
-                     },
-                     LastFilterFlag);
+    const TNotifyEvent Repeat = [Self](QObject*) {
+      if (Self) Self->RepeatLastFilter();
+    };
+    if (FRecord) TCommandRunner().Finish(*FRecord, RecordValues(), this, windowTitle(), Repeat);
+    else S->DernierFiltre(windowTitle(), this, Repeat, LastFilterFlag);
   } else {
     ResetLastFilter();
     S->LayerChanged();
@@ -652,9 +689,56 @@ void TFilterNForm::RepeatLastFilter() {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap()) return;
-  Host->PreparerUndo(LastFilterInfo, windowTitle());
+  if (FRecord) TCommandRunner().Prepare(*FRecord, windowTitle());
+  else Host->PreparerUndo(LastFilterInfo, windowTitle());
   Preview = false;
   BApercuClick();
+}
+
+void TFilterNForm::UseRecord(const TCommandRecord& Record) {
+  FRecord = &Record;
+  LastFilterInfo = Record.UndoKind;
+  LastFilterFlag = Record.RepeatFlag;
+  FlagSelMask = Record.MaskKind;
+}
+
+TCommandValues TFilterNForm::RecordValues() const {
+  if (!FRecord) return {};
+  TCommandValues Values(FRecord->Params);
+  if (TBN) Values.Set(0, TBN->value());
+  return Values;
+}
+
+TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
+    : TFilterNForm(Parent) {
+  setObjectName(QLatin1String(ObjectName));
+  setWindowTitle(Title(Record.Item, Record.Caption));
+  UseRecord(Record);
+  const auto Whole = [](double V) { return int(std::lround(V)); };
+  for (size_t I = 0; I < Record.Params.size(); ++I) {
+    const TCommandParam& P = Record.Params[I];
+    if (I == 0) {
+      SetMainBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), P.Name);
+      FBars.push_back(TBN);
+      continue;
+    }
+    QLabel* Caption = NewLabel(QString(), 6);
+    QSlider* T = NewBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), 0);
+    BindBarLabel(T, Caption, P.Name, 1);
+    FBars.push_back(T);
+  }
+  if (Record.Params.empty()) DeleteMainBar();
+  ArrangeButtons();
+}
+
+QSlider* TRecordFilterForm::Bar(int Index) const {
+  return Index >= 0 && Index < int(FBars.size()) ? FBars[size_t(Index)] : nullptr;
+}
+
+TCommandValues TRecordFilterForm::RecordValues() const {
+  TCommandValues Values(CommandRecord()->Params);
+  for (int I = 0; I < int(FBars.size()); ++I) Values.Set(I, FBars[size_t(I)]->value());
+  return Values;
 }
 
 // ---- Show and hide

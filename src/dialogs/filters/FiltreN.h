@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/CommandRecord.h"
 #include "controls/DlgMain.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
@@ -95,6 +96,37 @@ bool PreviewOnHide(const TPreviewState& State, const QHideEvent* Event, bool Dia
 void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BApercu,
                      const std::function<void()>& Apercu);
 
+// The live preview of a designed dialog, in one piece: its state, the live box and the
+// Preview button it drives, and the pass they run. Attach connects the box and the button;
+// the dialog forwards its show, init and hide to Show, Init and Hide.
+class TLivePreview {
+ public:
+  TPreviewState State;
+
+  void Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu);
+  void Show(const QShowEvent* Event) { PreviewOnShow(State, Event); }
+  void Init() { PreviewOnInit(FBox, FButton, FApercu); }
+  // True when the hide was the dialog's own (the image is back unless DialogOk).
+  bool Hide(const QHideEvent* Event, bool DialogOk) { return PreviewOnHide(State, Event, DialogOk); }
+  // Previews at once when the box is checked (and no update is under way).
+  void IfLive(bool Updating = false);
+  // A parameter changed: marks the change, then as IfLive.
+  void Changed(bool Updating = false) {
+    State.Changed = true;
+    IfLive(Updating);
+  }
+  // Repeat: the pass runs again on the current image as a new filter undo step.
+  void Repeat(const QString& Title);
+
+ private:
+  QCheckBox* FBox = nullptr;
+  QPushButton* FButton = nullptr;
+  std::function<void()> FApercu;
+};
+
+// Registers Run for Repeat under Title, for as long as Owner lives.
+void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag = 0);
+
 // A drop-down list that tells when its list closes.
 class TFilterComboBox : public QComboBox {
   Q_OBJECT
@@ -138,7 +170,16 @@ class TFilterNForm : public TPipetteForm {
 
   void ChangerCouleur(TColor Couleur) override;
 
+  // The record whose routine the passes run (nullptr: the dialog's own ApplyFilter).
+  const TCommandRecord* CommandRecord() const { return FRecord; }
+  // The values of the record from the dialog's controls: the main bar for the first.
+  virtual TCommandValues RecordValues() const;
+
  protected:
+  // The filter is Record: the preview, the final pass and Repeat go through the command
+  // runner with the record's routine, undo kind, selection edge and Repeat condition.
+  void UseRecord(const TCommandRecord& Record);
+
   bool Changed = false;
   bool ApplySelMask = true;
   bool IsPipetteForm = false;
@@ -196,6 +237,7 @@ class TFilterNForm : public TPipetteForm {
  private:
   bool Preview = false;
   bool DirectPreview = false;
+  const TCommandRecord* FRecord = nullptr;
   int CompOrder = 0;
   QString FormatStr = QStringLiteral("%d");
   int NameCpt = 0;
@@ -206,4 +248,20 @@ class TFilterNForm : public TPipetteForm {
   // Left < 0: the left margin.
   void Place(QWidget* Control, int Spacing, int Left = -1);
   void UpdateTabChain();
+};
+
+// A filter dialog that is only a record and its routine: one bar per value of the record
+// (the main bar for the first), each captioned with its value's name as a bar format
+// ("Niveau : %d"), the title from the record's menu item.
+class TRecordFilterForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent = nullptr);
+
+  // The bar of the value at Index (nullptr outside the record).
+  QSlider* Bar(int Index) const;
+  TCommandValues RecordValues() const override;
+
+ private:
+  std::vector<QSlider*> FBars;
 };

@@ -460,36 +460,27 @@ void TGaussBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { Gaus
 
 // ---- Radial and circular blurs
 
-TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
-  setObjectName(QStringLiteral("RadialBlurForm"));
-  setWindowTitle(Title("MenuFiltreFlouRadial", QStringLiteral("Flou radial")));
-  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
-}
+const TCommandRecord RadialBlurRecord{
+    "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
+    [](const TCommandPass& P) {
+      // The blur and the soften pass share one progress bar.
+      TProgressPasses Passes(2);
+      RadialBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) * 2 + 7, P.Rect);
+      ApplyMatrix3x3(P.Bitmap, MatrixSoften, 77, P.Rect);
+    }};
 
-void TRadialBlurForm::ApplyFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  const TRect R = Doc->LaSelection();
-  // The blur and the soften pass share one progress bar.
-  TProgressPasses Passes(2);
-  RadialBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() * 2 + 7, R);
-  ApplyMatrix3x3(Doc->LeBitmap(), MatrixSoften, 77, R);
-}
+const TCommandRecord CircularBlurRecord{
+    "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
+    [](const TCommandPass& P) {
+      TProgressPasses Passes(2);
+      CircularBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) + 3, P.Rect);
+      BoxBlur3x3(P.Bitmap, P.Rect);
+    }};
 
-TCircularBlurForm::TCircularBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
-  setObjectName(QStringLiteral("CircularBlurForm"));
-  setWindowTitle(Title("MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire")));
-  SetMainBar(1, 12, 1, 1, 3, kFmtLevelInt);
-}
+TRadialBlurForm::TRadialBlurForm(QWidget* Parent) : TRecordFilterForm(RadialBlurRecord, "RadialBlurForm", Parent) {}
 
-void TCircularBlurForm::ApplyFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  const TRect R = Doc->LaSelection();
-  TProgressPasses Passes(2);
-  CircularBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() + 3, R);
-  BoxBlur3x3(Doc->LeBitmap(), R);
-}
+TCircularBlurForm::TCircularBlurForm(QWidget* Parent)
+    : TRecordFilterForm(CircularBlurRecord, "CircularBlurForm", Parent) {}
 
 namespace {
 

@@ -164,24 +164,23 @@ class TGaussBlurForm : public TBoxBlurForm {
   void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) override;
 };
 
-// Zoom blur about the layer's centre, read from the snapshot, then softened.
-class TRadialBlurForm : public TFilterNForm {
+// The blurs about the layer's centre, as records: each reads the snapshot and softens
+// its result; the value is the level (1..12).
+extern const TCommandRecord RadialBlurRecord;
+extern const TCommandRecord CircularBlurRecord;
+
+// Zoom blur about the layer's centre, then softened.
+class TRadialBlurForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TRadialBlurForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
-// Rotation blur about the layer's centre, read from the snapshot, then a 3 x 3 box blur.
-class TCircularBlurForm : public TFilterNForm {
+// Rotation blur about the layer's centre, then a 3 x 3 box blur.
+class TCircularBlurForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TCircularBlurForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
 // Motion blur along the picker's direction, read from the snapshot, then softened.

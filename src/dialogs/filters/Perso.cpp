@@ -74,8 +74,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Chain << CBPreview << BApercu << BOk << BAnnuler << BReset;
   for (qsizetype I = 1; I < Chain.size(); ++I) setTabOrder(Chain[I - 1], Chain[I]);
 
-  connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });
-  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
   OkButton = BOk;
@@ -97,37 +96,30 @@ std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const {
 }
 
 void TPersoForm::showEvent(QShowEvent* Event) {
-  PreviewOnShow(FState, Event);
+  FLive.Show(Event);
   TMainDialogForm::showEvent(Event);
 }
 
 void TPersoForm::InitDialog() {
-  PreviewOnInit(CBPreview, BApercu, [this] { BApercuClick(); });
+  FLive.Init();
 }
 
 void TPersoForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
-  if (PreviewOnHide(FState, Event, DialogOk)) M.reset();
+  if (FLive.Hide(Event, DialogOk)) M.reset();
 }
 
-void TPersoForm::SEChanged() {
-  FState.Changed = true;
-  if (CBPreview->isChecked()) BApercuClick();
-}
-
-void TPersoForm::CBPreviewClick() {
-  PreviewBoxClick(FState, CBPreview, BApercu, [this] { BApercuClick(); });
-}
+void TPersoForm::SEChanged() { FLive.Changed(); }
 
 void TPersoForm::BApercuClick() {
-  if (FState.Preview && !FState.Changed) return;
+  if (FLive.State.Preview && !FLive.State.Changed) return;
   if (HasEmptySpinEdit()) {
     if (!CBPreview->isChecked())
       ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
     return;
   }
   RunPreviewPass(
-      FState,
+      FLive.State,
       [this](IActiveDocument* S) {
         M = BuildMatrix();
         Convolve(S->LeBitmap(), M.get(), 100, 0, S->LaSelection());
@@ -136,15 +128,15 @@ void TPersoForm::BApercuClick() {
 }
 
 void TPersoForm::BResetClick() {
-  if (FState.Preview) {
+  if (FLive.State.Preview) {
     if (ICommandHost* S = CommandHost()) {
       S->RestaureBitmap();
       S->RefreshBitmap();
     }
-    FState.Preview = false;
+    FLive.State.Preview = false;
   }
   for (int I = 0; I < int(SE.size()); ++I) SE[size_t(I)]->SetValue2(I == kCentre || I == kDivisor ? 1 : 0);
-  FState.Changed = false;
+  FLive.State.Changed = false;
 }
 
 void TPersoForm::BOkClick() {
@@ -161,15 +153,8 @@ void TPersoForm::BOkClick() {
   }
   CloseOk();
   try {
-    if (FState.Changed) BApercuClick();
-    if (ICommandHost* S = CommandHost()) {
-      QPointer<TPersoForm> Self(this);
-      S->DernierFiltre(MenuTitleText(), this,
-                       [Self](QObject*) {
-                         if (Self) Self->RepeatFilter();
-                       },
-                       0);
-    }
+    if (FLive.State.Changed) BApercuClick();
+    RegisterForRepeat(this, MenuTitleText(), [this] { RepeatFilter(); });
   } catch (...) {
     M.reset();
     throw;
@@ -178,11 +163,6 @@ void TPersoForm::BOkClick() {
 }
 
 void TPersoForm::RepeatFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return;
-  Host->PreparerUndo(miFiltre, MenuTitleText());
-  FState.Preview = false;
-  BApercuClick();
+  FLive.Repeat(MenuTitleText());
   M.reset();
 }

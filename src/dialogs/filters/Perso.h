@@ -35,8 +35,8 @@ class TPersoForm : public TMainDialogForm {
   void BResetClick();
   void RepeatFilter();
 
-  bool IsPreview() const { return FState.Preview; }
-  bool IsChanged() const { return FState.Changed; }
+  bool IsPreview() const { return FLive.State.Preview; }
+  bool IsChanged() const { return FLive.State.Changed; }
   // The kernel of the current values (divisor 0 counts as 1).
   std::unique_ptr<TFilterMatrix> BuildMatrix() const;
 
@@ -46,10 +46,9 @@ class TPersoForm : public TMainDialogForm {
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  TPreviewState FState;
+  TLivePreview FLive;
   std::unique_ptr<TFilterMatrix> M;
 
   void SEChanged();
-  void CBPreviewClick();
   QString MenuTitleText() const;
 };

@@ -179,10 +179,5 @@ void TVarianteForm::ApplyVariation() {
   ApplyMethod(Doc->LeBitmap(), Method(), PnlCouleur->Color(), Doc->LaSelection());
   Host->AppliquerMasqueSel(1);
   Host->RefreshBitmap();
-  QPointer<TVarianteForm> Self(this);
-  Host->DernierFiltre(windowTitle(), this,
-                   [Self](QObject*) {
-                     if (Self) Self->ApplyVariation();
-                   },
-                   0);
+  RegisterForRepeat(this, windowTitle(), [this] { ApplyVariation(); });
 }

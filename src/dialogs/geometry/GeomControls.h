@@ -2,6 +2,8 @@
 // the object name by which the dialog, its stored values and the tests find it.
 #pragma once
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -43,6 +45,45 @@ inline TFloatSpinEdit* MakeSizeEdit(QWidget* Parent, const char* Name, int X, in
   E->setMaxLength(7);
   E->setGeometry(X, Y, 80, 22);
   return E;
+}
+
+// The two size boxes the size dialogs share: the current size and memory of the
+// background, read only, and the new size with its unit. Labels names the width and
+// height labels of the current box, then of the new box.
+struct TSizeBoxes {
+  QGroupBox* Old;
+  QLabel *OldWidthLabel, *OldHeightLabel, *MemoryLabel;
+  QLineEdit *EdiLargeur, *EdiHauteur, *EdiMem;
+  QGroupBox* New;
+  QLabel *NewWidthLabel, *NewHeightLabel, *Bracket;
+  TFloatSpinEdit *EdiL, *EdiH;
+  QComboBox* CmbUnit;
+};
+inline TSizeBoxes MakeSizeBoxes(QWidget* Parent, const QString& OldTitle, const char* NewName, int NewHeight,
+                                const char* const (&Labels)[4]) {
+  TSizeBoxes B{};
+  B.Old = Named(Parent, "GBOld", new QGroupBox(OldTitle));
+  B.Old->setGeometry(8, 8, 290, 96);
+  B.Old->setEnabled(false);
+  B.OldWidthLabel = MakeLabel(B.Old, Labels[0], QStringLiteral("Largeur :"), 12, 24);
+  B.EdiLargeur = MakeReadOnly(B.Old, "EdiLargeur", 110, 20, 90);
+  B.OldHeightLabel = MakeLabel(B.Old, Labels[1], QStringLiteral("Hauteur :"), 12, 48);
+  B.EdiHauteur = MakeReadOnly(B.Old, "EdiHauteur", 110, 44, 90);
+  B.MemoryLabel = MakeLabel(B.Old, "Label5", QStringLiteral("Mémoire :"), 12, 72);
+  B.EdiMem = MakeReadOnly(B.Old, "EdiMem", 110, 68, 150);
+
+  B.New = Named(Parent, NewName, new QGroupBox(QStringLiteral(" Nouvelle taille ")));
+  B.New->setGeometry(8, 110, 290, NewHeight);
+  B.NewWidthLabel = MakeLabel(B.New, Labels[2], QStringLiteral("Largeur :"), 12, 24);
+  B.EdiL = MakeSizeEdit(B.New, "EdiL", 110, 20);
+  B.NewHeightLabel = MakeLabel(B.New, Labels[3], QStringLiteral("Hauteur :"), 12, 50);
+  B.EdiH = MakeSizeEdit(B.New, "EdiH", 110, 46);
+  B.Bracket = Named(B.New, "Image1", new QLabel(QStringLiteral("]")));
+  B.Bracket->setGeometry(194, 20, 10, 48);
+  B.CmbUnit = Named(B.New, "CmbUnit", new QComboBox);
+  B.CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("%"), QStringLiteral("cm"), QStringLiteral("pouces")});
+  B.CmbUnit->setGeometry(208, 33, 74, 22);
+  return B;
 }
 
 // The number typed in a spin edit, without its clamp; false when the text is not one.

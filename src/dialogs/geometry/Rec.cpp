@@ -38,27 +38,22 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RecadrerForm"));
   setWindowTitle(QStringLiteral("Taille de la zone de travail"));
 
-  GBOld = Named(this, "GBOld", new QGroupBox(QStringLiteral(" Taille en pixels / Mémoire (Fond)  ")));
-  GBOld->setGeometry(8, 8, 290, 96);
-  GBOld->setEnabled(false);
-  Label1 = MakeLabel(GBOld, "Label1", QStringLiteral("Largeur :"), 12, 24);
-  EdiLargeur = MakeReadOnly(GBOld, "EdiLargeur", 110, 20, 90);
-  Label2 = MakeLabel(GBOld, "Label2", QStringLiteral("Hauteur :"), 12, 48);
-  EdiHauteur = MakeReadOnly(GBOld, "EdiHauteur", 110, 44, 90);
-  Label5 = MakeLabel(GBOld, "Label5", QStringLiteral("Mémoire :"), 12, 72);
-  EdiMem = MakeReadOnly(GBOld, "EdiMem", 110, 68, 150);
-
-  GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Nouvelle taille ")));
-  GBNew->setGeometry(8, 110, 290, 80);
-  Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);
-  EdiL = MakeSizeEdit(GBNew, "EdiL", 110, 20);
-  Label4 = MakeLabel(GBNew, "Label4", QStringLiteral("Hauteur :"), 12, 50);
-  EdiH = MakeSizeEdit(GBNew, "EdiH", 110, 46);
-  Image1 = Named(GBNew, "Image1", new QLabel(QStringLiteral("]")));
-  Image1->setGeometry(194, 20, 10, 48);
-  CmbUnit = Named(GBNew, "CmbUnit", new QComboBox);
-  CmbUnit->addItems({QStringLiteral("pixels"), QStringLiteral("%"), QStringLiteral("cm"), QStringLiteral("pouces")});
-  CmbUnit->setGeometry(208, 33, 74, 22);
+  static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
+  const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels);
+  GBOld = Sizes.Old;
+  Label1 = Sizes.OldWidthLabel;
+  EdiLargeur = Sizes.EdiLargeur;
+  Label2 = Sizes.OldHeightLabel;
+  EdiHauteur = Sizes.EdiHauteur;
+  Label5 = Sizes.MemoryLabel;
+  EdiMem = Sizes.EdiMem;
+  GBNew = Sizes.New;
+  Label3 = Sizes.NewWidthLabel;
+  EdiL = Sizes.EdiL;
+  Label4 = Sizes.NewHeightLabel;
+  EdiH = Sizes.EdiH;
+  Image1 = Sizes.Bracket;
+  CmbUnit = Sizes.CmbUnit;
 
   Label6 = MakeLabel(this, "Label6", QStringLiteral("Position :"), 16, 198);
   ToolBar = Named(this, "ToolBar", new QToolBar);

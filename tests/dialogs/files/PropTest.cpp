@@ -90,6 +90,22 @@ TEST_F(PropTest, SavedCommentBecomesOneLineOfTheDocument) {
   EXPECT_FALSE(Form->BSaveComment->isEnabled());
 }
 
+TEST(DocumentCommentTest, CommentLivesInTheTagsWhenTheDocumentHasTagsElseAsPlainText) {
+  TMyImageLayered Plain;
+  SetDocumentComment(&Plain, QStringLiteral("plain"));
+  EXPECT_EQ(DocumentComment(&Plain), QStringLiteral("plain"));
+  EXPECT_TRUE(Plain.Metadata.empty()) << "no tags are made for a comment";
+
+  TMyImageLayered Tagged;
+  AddDefaultExif(Tagged.Metadata, 4, 4, 96, 96);
+  Tagged.Comment = QStringLiteral("stale");
+  EXPECT_TRUE(DocumentComment(&Tagged).isEmpty()) << "with tags, the tag is the comment";
+  SetDocumentComment(&Tagged, QStringLiteral("in the tags"));
+  EXPECT_EQ(GetMetadataComment(Tagged.Metadata), QStringLiteral("in the tags"));
+  EXPECT_EQ(DocumentComment(&Tagged), QStringLiteral("in the tags"));
+  EXPECT_EQ(Tagged.Comment, QStringLiteral("in the tags"));
+}
+
 TEST_F(PropTest, ExportWritesCaptionTwoParagraphsAndTheComment) {
   TMetadata M;
   SetMetadataComment(M, QStringLiteral("a note"));
