@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ShellFixture.h"
+#include "PaletteFixture.h"
 #include "controls/Spin2.h"
 #include "files/Pattern.h"
 #include "pixel/Fill.h"
@@ -27,56 +27,16 @@ using namespace gwtest;
 
 namespace {
 
-class OtherToolsTest : public ShellTest {
+class OtherToolsTest : public PaletteShellTest {
  protected:
-  TNewImgForm* Doc = nullptr;
-  TOutilsForm* P = nullptr;
   const TRect Whole{0, 0, 200, 120};
 
+  int PictureSeed() const override { return 11; }
   void SetUp() override {
-    ShellTest::SetUp();
-    MakeForm();
-    InstallToolsPalette(Form.get());
-    Form->resize(1200, 900);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QCoreApplication::processEvents();
-    P = OutilsForm;
-    ASSERT_NE(P, nullptr);
-    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
-    auto Pic = TestPicture(200, 120, 11);
-    Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), srcFile, 0);
-    QCoreApplication::processEvents();
-    P->MajBoutons();
+    PaletteShellTest::SetUp();
+    if (HasFatalFailure()) return;
     // The repeat timer acts only when a test says where the cursor is.
     P->RepeatCursor = [](TPoint&) { return false; };
-  }
-  void TearDown() override {
-    RemoveToolsPalette();
-    ShellTest::TearDown();
-  }
-
-  TBitmap* Layer() const { return Doc->Image()->CurrentLayer()->Bitmap(); }
-  QPoint Client(int X, int Y) const {
-    const TPoint C = Doc->View->LayerToClient(TPoint{X, Y});
-    return QPoint(C.X, C.Y);
-  }
-  void Press(TPoint Pt, Qt::MouseButton B = Qt::LeftButton) {
-    QTest::mousePress(Doc->View->viewport(), B, {}, Client(Pt.X, Pt.Y));
-  }
-  void Move(TPoint Pt, Qt::MouseButton B = Qt::LeftButton) {
-    QWidget* V = Doc->View->viewport();
-    const QPoint C = Client(Pt.X, Pt.Y);
-    QMouseEvent E(QEvent::MouseMove, C, V->mapToGlobal(C), B, B, {});
-    QCoreApplication::sendEvent(V, &E);
-  }
-  void Release(TPoint Pt, Qt::MouseButton B = Qt::LeftButton) {
-    QTest::mouseRelease(Doc->View->viewport(), B, {}, Client(Pt.X, Pt.Y));
-  }
-  void Stroke(const std::vector<TPoint>& Pts) {
-    Press(Pts[0]);
-    for (size_t i = 1; i < Pts.size(); ++i) Move(Pts[i]);
-    Release(Pts.back());
   }
   void Choose(int Tool) {
     P->SetTool(Tool);

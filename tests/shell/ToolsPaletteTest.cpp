@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "ShellFixture.h"
+#include "PaletteFixture.h"
 #include "controls/Spin2.h"
 #include "files/Pattern.h"
 #include "platform/PngImage.h"
@@ -22,49 +22,8 @@ using namespace gwtest;
 
 namespace {
 
-class ToolsPaletteTest : public ShellTest {
+class ToolsPaletteTest : public PaletteShellTest {
  protected:
-  TNewImgForm* Doc = nullptr;
-  TOutilsForm* P = nullptr;
-
-  void SetUp() override {
-    ShellTest::SetUp();
-    MakeForm();
-    InstallToolsPalette(Form.get());
-    Form->resize(1200, 900);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QCoreApplication::processEvents();
-    P = OutilsForm;
-    ASSERT_NE(P, nullptr);
-    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
-    auto Pic = TestPicture(200, 120, 7);
-    Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), srcFile, 0);
-    QCoreApplication::processEvents();
-    P->MajBoutons();
-  }
-  void TearDown() override {
-    RemoveToolsPalette();
-    ShellTest::TearDown();
-  }
-
-  TBitmap* Layer() const { return Doc->Image()->CurrentLayer()->Bitmap(); }
-  QPoint Client(int X, int Y) const {
-    const TPoint C = Doc->View->LayerToClient(TPoint{X, Y});
-    EXPECT_EQ(Doc->View->ClientToLayer(C), (TPoint{X, Y}));
-    return QPoint(C.X, C.Y);
-  }
-  // A stroke with the mouse through the given layer points.
-  void Stroke(const std::vector<TPoint>& Pts, Qt::KeyboardModifiers Keys = {}, Qt::MouseButton B = Qt::LeftButton) {
-    QWidget* V = Doc->View->viewport();
-    QTest::mousePress(V, B, Keys, Client(Pts[0].X, Pts[0].Y));
-    for (size_t i = 1; i < Pts.size(); ++i) {
-      QMouseEvent Move(QEvent::MouseMove, Client(Pts[i].X, Pts[i].Y), V->mapToGlobal(Client(Pts[i].X, Pts[i].Y)), B,
-                       B, Keys);
-      QCoreApplication::sendEvent(V, &Move);
-    }
-    QTest::mouseRelease(V, B, Keys, Client(Pts.back().X, Pts.back().Y));
-  }
   void Choose(int Tool) {
     P->SetTool(Tool);
     ASSERT_EQ(P->CurrentTool(), Tool);
