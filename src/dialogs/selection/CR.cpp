@@ -48,18 +48,37 @@ void FillStyledRect(TBitmap* Bitmap, const TRect& R, TColor Color, TBrushStyle S
 
 }  // namespace
 
-TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
-  setObjectName(QStringLiteral("CRForm"));
+namespace {
+
+QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Text) {
+  return Named(new QCheckBox(Text, Parent), Name);
+}
+
+QToolButton* MakeSpeed(QWidget* Parent, const char* Name, const QString& Text, bool Checkable) {
+  auto* B = Named(new QToolButton(Parent), Name);
+  B->setText(Text);
+  B->setCheckable(Checkable);
+  return B;
+}
+
+TSpecialEdit* MakePatternEdit(QWidget* Parent, const char* Name) {
+  auto* E = Named(new TSpecialEdit(Parent), Name);
+  E->SetMinimizeText(true);
+  E->SetShowButton(false);
+  // The stored name comes back only while the file exists.
+  SetControlTag(E, TagFileName);
+  return E;
+}
+
+}  // namespace
+
+void TCRBaseForm::Place(QWidget* W, int X, int Y, int Width, int Height) {
+  W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
+}
+
+TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
   setWindowTitle(QStringLiteral("Contour et remplissage"));
 
-  const auto Place = [this](QWidget* W, int X, int Y, int Width, int Height) {
-    W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
-  };
-  const auto Check = [&](QWidget* Parent, const char* Name, const QString& Text, int X, int Y, int Width) {
-    auto* B = Named(new QCheckBox(Text, Parent), Name);
-    Place(B, X, Y, Width, 19);
-    return B;
-  };
   const auto Label = [&](QWidget* Parent, const char* Name, const QString& Text, int X, int Y) {
     auto* L = Named(new QLabel(Text, Parent), Name);
     L->move(Rescale(X), Rescale(Y));
@@ -71,22 +90,6 @@ TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
     C->SetColor(Value);
     C->SetCustomText(QStringLiteral("Autres couleurs..."));
     return C;
-  };
-  const auto Speed = [&](QWidget* Parent, const char* Name, const QString& Text, int X, int Y, bool Checkable) {
-    auto* B = Named(new QToolButton(Parent), Name);
-    B->setText(Text);
-    B->setCheckable(Checkable);
-    Place(B, X, Y, 23, 22);
-    return B;
-  };
-  const auto PatternEdit = [&](QWidget* Parent, const char* Name, int X, int Y) {
-    auto* E = Named(new TSpecialEdit(Parent), Name);
-    E->SetMinimizeText(true);
-    E->SetShowButton(false);
-    // The stored name comes back only while the file exists.
-    SetControlTag(E, TagFileName);
-    Place(E, X, Y, 238, 22);
-    return E;
   };
 
   LblOpacite = Label(this, "LblOpacite", QString(), 16, 10);
@@ -101,13 +104,13 @@ TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
 
   GroupBox1 = Named(new QGroupBox(QStringLiteral(" Options de contour "), this), "GroupBox1");
   Place(GroupBox1, 10, 64, 286, 156);
-  CBContour = Check(GroupBox1, "CBContour", QStringLiteral("Contour"), 12, 22, 120);
+  CBContour = MakeCheck(GroupBox1, "CBContour", QStringLiteral("Contour"));
+  Place(CBContour, 12, 22, 120, 19);
   CBContour->setChecked(true);
-  CBLisser = Check(GroupBox1, "CBLisser", QStringLiteral("Lisser"), 150, 22, 120);
-  CBLisser->setChecked(true);
   LblCouleur1 = Label(GroupBox1, "LblCouleur1", QStringLiteral("Couleur :"), 12, 50);
   ColorEdit1 = Color(GroupBox1, "ColorEdit1", clBlack, 12, 68);
-  SB1 = Speed(GroupBox1, "SB1", QStringLiteral("P"), 104, 68, true);
+  SB1 = MakeSpeed(GroupBox1, "SB1", QStringLiteral("P"), true);
+  Place(SB1, 104, 68, 23, 22);
   LblLargeur = Label(GroupBox1, "LblLargeur", QStringLiteral("Largeur :"), 150, 50);
   SELargeur = Named(new TSpinEdit2(GroupBox1), "SELargeur");
   SELargeur->SetMinValue(1);
@@ -115,25 +118,28 @@ TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
   SELargeur->SetValue(1);
   SELargeur->setMaxLength(2);
   Place(SELargeur, 150, 68, 60, 22);
-  CBMotif2 = Check(GroupBox1, "CBMotif2", QStringLiteral("Motif :"), 12, 100, 200);
-  EdiMotif2 = PatternEdit(GroupBox1, "EdiMotif2", 12, 122);
-  SBMotif2 = Speed(GroupBox1, "SBMotif2", QStringLiteral("..."), 254, 122, false);
 
   GroupBox2 = Named(new QGroupBox(QStringLiteral(" Options de remplissage "), this), "GroupBox2");
   Place(GroupBox2, 10, 228, 286, 156);
-  CBRempl = Check(GroupBox2, "CBRempl", QStringLiteral("Remplir"), 12, 22, 120);
+  CBRempl = MakeCheck(GroupBox2, "CBRempl", QStringLiteral("Remplir"));
+  Place(CBRempl, 12, 22, 120, 19);
   LblCouleur2 = Label(GroupBox2, "LblCouleur2", QStringLiteral("Couleur :"), 12, 50);
   ColorEdit2 = Color(GroupBox2, "ColorEdit2", clWhite, 12, 68);
-  SB2 = Speed(GroupBox2, "SB2", QStringLiteral("P"), 104, 68, true);
+  SB2 = MakeSpeed(GroupBox2, "SB2", QStringLiteral("P"), true);
+  Place(SB2, 104, 68, 23, 22);
   LblStyle = Label(GroupBox2, "LblStyle", QStringLiteral("Style :"), 150, 50);
   CmbBrush = Named(new QComboBox(GroupBox2), "CmbBrush");
   Place(CmbBrush, 150, 68, 124, 22);
   FillBrushStyleCombo(CmbBrush);
-  CBMotif = Check(GroupBox2, "CBMotif", QStringLiteral("Motif de remplissage :"), 12, 100, 240);
-  EdiMotif = PatternEdit(GroupBox2, "EdiMotif", 12, 122);
-  SBMotif = Speed(GroupBox2, "SBMotif", QStringLiteral("..."), 254, 122, false);
+  CBMotif = MakeCheck(GroupBox2, "CBMotif", QStringLiteral("Motif de remplissage :"));
+  Place(CBMotif, 12, 100, 240, 19);
+  EdiMotif = MakePatternEdit(GroupBox2, "EdiMotif");
+  Place(EdiMotif, 12, 122, 238, 22);
+  SBMotif = MakeSpeed(GroupBox2, "SBMotif", QStringLiteral("..."), false);
+  Place(SBMotif, 254, 122, 23, 22);
 
-  CBPreview = Check(this, "CBPreview", QStringLiteral("Aperçu direct"), 16, 394, 200);
+  CBPreview = MakeCheck(this, "CBPreview", QStringLiteral("Aperçu direct"));
+  Place(CBPreview, 16, 394, 200, 19);
   const auto Button = [&](const char* Name, const QString& Text, int X) {
     auto* B = Named(new QPushButton(Text, this), Name);
     B->setAutoDefault(false);
@@ -143,7 +149,6 @@ TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
   BApercu = Button("BApercu", QStringLiteral("Aperçu"), 10);
   BOk = Button("BOk", QStringLiteral("Ok"), 138);
   BAnnuler = Button("BAnnuler", QStringLiteral("Annuler"), 221);
-  setFixedSize(Rescale(306), Rescale(462));
 
   // The eyedropper buttons: at most one down, choosing the colour a pick goes to.
   FPickGroup = new QButtonGroup(this);
@@ -160,18 +165,16 @@ TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(ColorEdit1, &TColorEdit::OnChange, this, [this] { OptionChanged(); });
   connect(ColorEdit2, &TColorEdit::OnChange, this, [this] { OptionChanged(); });
   connect(CmbBrush, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(); });
-  connect(CBLisser, &QCheckBox::clicked, this, [this] { OptionChanged(); });
-  connect(CBContour, &QCheckBox::clicked, this, [this] { CBContourClick(); });
-  connect(CBRempl, &QCheckBox::clicked, this, [this] { CBRemplClick(); });
+  // The outline and fill boxes settle the controls, then count as a change.
+  for (QCheckBox* B : {CBContour, CBRempl})
+    connect(B, &QCheckBox::clicked, this, [this] {
+      UpdateControls();
+      OptionChanged();
+    });
   connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
-  connect(CBMotif2, &QCheckBox::clicked, this, [this] { CBMotif2Click(); });
   connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
-  connect(SBMotif2, &QToolButton::clicked, this, [this] { SBMotif2Click(); });
   connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] {
     if (EdiMotif->isEnabled()) SBMotifClick();
-  });
-  connect(EdiMotif2, &TSpecialEdit::OnClick, this, [this] {
-    if (EdiMotif2->isEnabled()) SBMotif2Click();
   });
   connect(CBPreview, &QCheckBox::clicked, this, [this] { CBPreviewClick(); });
   connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
@@ -183,31 +186,47 @@ TCRForm::TCRForm(QWidget* Parent) : TPipetteForm(Parent) {
   DialogMode = dmPipette;
 }
 
-bool TCRForm::LisserPossible() {
+TCRForm::TCRForm(QWidget* Parent) : TCRBaseForm(Parent) {
+  setObjectName(QStringLiteral("CRForm"));
+  CBLisser = MakeCheck(GroupBox1, "CBLisser", QStringLiteral("Lisser"));
+  Place(CBLisser, 150, 22, 120, 19);
+  CBLisser->setChecked(true);
+  CBMotif2 = MakeCheck(GroupBox1, "CBMotif2", QStringLiteral("Motif :"));
+  Place(CBMotif2, 12, 100, 200, 19);
+  EdiMotif2 = MakePatternEdit(GroupBox1, "EdiMotif2");
+  Place(EdiMotif2, 12, 122, 238, 22);
+  SBMotif2 = MakeSpeed(GroupBox1, "SBMotif2", QStringLiteral("..."), false);
+  Place(SBMotif2, 254, 122, 23, 22);
+  setFixedSize(Rescale(306), Rescale(462));
+
+  connect(CBLisser, &QCheckBox::clicked, this, [this] { OptionChanged(); });
+  connect(CBMotif2, &QCheckBox::clicked, this, [this] { CBMotif2Click(); });
+  connect(SBMotif2, &QToolButton::clicked, this, [this] {
+    if (ChoosePattern(EdiMotif2)) OptionChanged();
+  });
+  connect(EdiMotif2, &TSpecialEdit::OnClick, this, [this] {
+    if (EdiMotif2->isEnabled() && ChoosePattern(EdiMotif2)) OptionChanged();
+  });
+}
+
+// --- What both dialogs share.
+
+bool TCRBaseForm::TrueColour() {
   const TMainServices* S = MainServices();
-  return S && S->Mode16M() && S->SelVisible() && !S->SelShapeIsRect();
+  return S && S->Mode16M();
 }
 
-QString TCRForm::Titre() const {
-  const TSelectionCommands* C = SelectionCommands();
-  return C ? C->MenuTitle(QStringLiteral("MenuEditionContourRempl"), windowTitle()) : windowTitle();
-}
-
-void TCRForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+void TCRBaseForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   // The eyedropper buttons follow the enabled colours at every showing.
   if (Control == SB1 || Control == SB2) Accept = false;
 }
 
-void TCRForm::showEvent(QShowEvent* Event) {
-  if (!Event->spontaneous()) {
-    FState = TSelPreviewState{false, true};
-    IsExecuteLast = false;
-    CBLisser->setVisible(LisserPossible());
-  }
+void TCRBaseForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) FState = TSelPreviewState{false, true};
   TPipetteForm::showEvent(Event);
 }
 
-void TCRForm::InitDialog() {
+void TCRBaseForm::InitDialog() {
   TMainServices* S = MainServices();
   if (S && S->UneImage() && !S->Mode16M()) {
     // Only the image's own colours can be drawn: both start as its top-left pixel.
@@ -220,7 +239,6 @@ void TCRForm::InitDialog() {
     CBPreview->setChecked(false);
   }
   if (EdiMotif->Text().isEmpty()) CBMotif->setChecked(false);
-  if (EdiMotif2->Text().isEmpty()) CBMotif2->setChecked(false);
   UpdateControls();
   BApercu->setEnabled(!CBPreview->isChecked());
   if (CBPreview->isChecked()) {
@@ -229,25 +247,12 @@ void TCRForm::InitDialog() {
   }
 }
 
-void TCRForm::UpdateControls() {
-  const TMainServices* S = MainServices();
-  const bool T = S && S->Mode16M();
-  // Outline.
-  const bool Contour = CBContour->isChecked();
-  LblLargeur->setEnabled(Contour);
-  SELargeur->setEnabled(Contour);
-  CBLisser->setEnabled(Contour);
-  CBMotif2->setEnabled(Contour && T);
-  const bool Motif2 = CBMotif2->isEnabled() && CBMotif2->isChecked();
-  EdiMotif2->setEnabled(Motif2);
-  SBMotif2->setEnabled(Motif2);
-  LblCouleur1->setEnabled(Contour && !Motif2);
-  ColorEdit1->setEnabled(Contour && !Motif2);
-  SB1->setEnabled(Contour && !Motif2);
-  // Fill.
+void TCRBaseForm::UpdateControls() {
+  const bool T = TrueColour();
+  UpdateOutlineControls(T);
   const bool Rempl = CBRempl->isChecked();
   CBMotif->setEnabled(Rempl && T);
-  const bool Motif = CBMotif->isEnabled() && CBMotif->isChecked();
+  const bool Motif = FillPattern();
   EdiMotif->setEnabled(Motif);
   SBMotif->setEnabled(Motif);
   for (QWidget* W : std::initializer_list<QWidget*>{LblCouleur2, ColorEdit2, SB2, LblStyle, CmbBrush})
@@ -262,83 +267,57 @@ void TCRForm::UpdateControls() {
   }
 }
 
-void TCRForm::ChangerCouleur(TColor Couleur) {
+bool TCRBaseForm::FillPattern() const { return CBMotif->isEnabled() && CBMotif->isChecked(); }
+
+bool TCRBaseForm::FillWanted() const { return CBRempl->isChecked() && CBRempl->isEnabled(); }
+
+void TCRBaseForm::ChangerCouleur(TColor Couleur) {
   if (SB1->isEnabled() && SB1->isChecked())
     ColorEdit1->SetColor(Couleur);
   else if (SB2->isEnabled() && SB2->isChecked())
     ColorEdit2->SetColor(Couleur);
 }
 
-void TCRForm::TBOpaciteChange() {
+void TCRBaseForm::TBOpaciteChange() {
   LblOpacite->setText(QStringLiteral("Opacité : %1%").arg(TBOpacite->value()));
   LblOpacite->adjustSize();
   FState.Changed = true;
 }
 
-void TCRForm::TrackBarKeyUp(QSlider* TrackBar) {
+void TCRBaseForm::TrackBarKeyUp(QSlider* TrackBar) {
   if (TrackBar == TBOpacite) LivePass();
 }
 
-void TCRForm::LivePass() {
+void TCRBaseForm::LivePass() {
   if (!Updating && CBPreview->isChecked() && isVisible()) BApercuClick();
 }
 
-void TCRForm::OptionChanged() {
+void TCRBaseForm::OptionChanged() {
   FState.Changed = true;
   LivePass();
 }
 
-void TCRForm::CBContourClick() {
-  UpdateControls();
-  OptionChanged();
+bool TCRBaseForm::ChoosePattern(TSpecialEdit* Edit) {
+  const QString File = OpenPatternDialog ? OpenPatternDialog() : QString();
+  if (File.isEmpty()) return false;
+  Edit->SetText(File);
+  return true;
 }
 
-void TCRForm::CBRemplClick() {
-  UpdateControls();
-  OptionChanged();
-}
-
-void TCRForm::CBMotifClick() {
-  if (CBMotif->isChecked() && EdiMotif->Text().isEmpty()) {
-    const QString File = OpenPatternDialog ? OpenPatternDialog() : QString();
-    if (File.isEmpty()) {
-      CBMotif->setChecked(false);
-      return;
-    }
-    EdiMotif->SetText(File);
+void TCRBaseForm::CBMotifClick() {
+  if (CBMotif->isChecked() && EdiMotif->Text().isEmpty() && !ChoosePattern(EdiMotif)) {
+    CBMotif->setChecked(false);
+    return;
   }
   UpdateControls();
   OptionChanged();
 }
 
-void TCRForm::CBMotif2Click() {
-  if (CBMotif2->isChecked() && EdiMotif2->Text().isEmpty()) {
-    const QString File = OpenPatternDialog ? OpenPatternDialog() : QString();
-    if (File.isEmpty()) {
-      CBMotif2->setChecked(false);
-      return;
-    }
-    EdiMotif2->SetText(File);
-  }
-  UpdateControls();
-  OptionChanged();
+void TCRBaseForm::SBMotifClick() {
+  if (ChoosePattern(EdiMotif)) OptionChanged();
 }
 
-void TCRForm::SBMotifClick() {
-  const QString File = OpenPatternDialog ? OpenPatternDialog() : QString();
-  if (File.isEmpty()) return;
-  EdiMotif->SetText(File);
-  OptionChanged();
-}
-
-void TCRForm::SBMotif2Click() {
-  const QString File = OpenPatternDialog ? OpenPatternDialog() : QString();
-  if (File.isEmpty()) return;
-  EdiMotif2->SetText(File);
-  OptionChanged();
-}
-
-void TCRForm::CBPreviewClick() {
+void TCRBaseForm::CBPreviewClick() {
   BApercu->setEnabled(!CBPreview->isChecked());
   if (CBPreview->isChecked()) {
     if (FState.Changed) BApercuClick();
@@ -353,27 +332,124 @@ void TCRForm::CBPreviewClick() {
   FState.Changed = true;
 }
 
-void TCRForm::Remplir() {
+void TCRBaseForm::FillRectStyled(const TRect& R) {
   TMainServices* S = MainServices();
   TBitmap* B = S ? S->LeBitmap() : nullptr;
   if (!B || B->Empty()) return;
-  const TRect R = S->LaSelection();
-  const bool Alpha = S->DessinerSurAlpha();
-  TBitmap* Mask = Alpha ? S->LeMasque() : nullptr;
-  if (CBMotif->isEnabled() && CBMotif->isChecked()) {
-    if (Mask)
-      FillRectWithPatternFileMask(EdiMotif->Text(), B, Mask, R);
-    else
-      FillRectWithPatternFile(EdiMotif->Text(), B, R);
-  } else {
-    const TBrushStyle Style = BrushStyleFromCombo(CmbBrush);
-    FillStyledRect(B, R, ColorEdit2->Color(), Style);
-    if (Mask) FillStyledRect(Mask, R, clBlack, Style);
+  const TBrushStyle Style = BrushStyleFromCombo(CmbBrush);
+  FillStyledRect(B, R, ColorEdit2->Color(), Style);
+  if (S->DessinerSurAlpha()) FillStyledRect(S->LeMasque(), R, clBlack, Style);
+}
+
+void TCRBaseForm::FillRectPattern(const TRect& R) {
+  TMainServices* S = MainServices();
+  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  if (!B || B->Empty()) return;
+  if (S->DessinerSurAlpha())
+    FillRectWithPatternFileMask(EdiMotif->Text(), B, S->LeMasque(), R);
+  else
+    FillRectWithPatternFile(EdiMotif->Text(), B, R);
+}
+
+void TCRBaseForm::BApercuClick() {
+  if (FState.Preview && !FState.Changed) return;
+  if (SELargeur->IsEmptyText()) {
+    // Live preview waits silently for a value.
+    if (!CBPreview->isChecked()) WarnEmptyField();
+    return;
   }
+  RunSelPass(FState, [this](TMainServices*) {
+    if (FillWanted()) DrawFill();
+    if (CBContour->isChecked()) DrawOutline();
+    AfterDraw();
+    if (TBOpacite->value() < 100)
+      if (TSelectionCommands* C = SelectionCommands()) C->FadeCurrentStep(TBOpacite->value());
+  });
+}
+
+void TCRBaseForm::BOkClick() {
+  if (SELargeur->IsEmptyText()) {
+    WarnEmptyField();
+    return;
+  }
+  if (!CBContour->isChecked() && !FillWanted()) {
+    // Nothing to draw: the dialog closes as cancelled and gives the layer back.
+    if (FState.Changed) FState.Preview = true;
+    close();
+    return;
+  }
+  CloseOk();
+  if (FState.Changed) BApercuClick();
+  Accepted();
+}
+
+void TCRBaseForm::hideEvent(QHideEvent* Event) {
+  TPipetteForm::hideEvent(Event);
+  if (Event->spontaneous() || DialogOk) return;
+  if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
+  FState.Preview = false;
+}
+
+// --- Along and inside the selection.
+
+bool TCRForm::LisserPossible() {
+  const TMainServices* S = MainServices();
+  return S && S->Mode16M() && S->SelVisible() && !S->SelShapeIsRect();
+}
+
+QString TCRForm::Titre() const {
+  const TSelectionCommands* C = SelectionCommands();
+  return C ? C->MenuTitle(QStringLiteral("MenuEditionContourRempl"), windowTitle()) : windowTitle();
+}
+
+void TCRForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    IsExecuteLast = false;
+    CBLisser->setVisible(LisserPossible());
+  }
+  TCRBaseForm::showEvent(Event);
+}
+
+void TCRForm::InitDialog() {
+  if (EdiMotif2->Text().isEmpty()) CBMotif2->setChecked(false);
+  TCRBaseForm::InitDialog();
+}
+
+void TCRForm::UpdateOutlineControls(bool T) {
+  const bool Contour = CBContour->isChecked();
+  LblLargeur->setEnabled(Contour);
+  SELargeur->setEnabled(Contour);
+  CBLisser->setEnabled(Contour);
+  CBMotif2->setEnabled(Contour && T);
+  const bool Motif2 = CBMotif2->isEnabled() && CBMotif2->isChecked();
+  EdiMotif2->setEnabled(Motif2);
+  SBMotif2->setEnabled(Motif2);
+  LblCouleur1->setEnabled(Contour && !Motif2);
+  ColorEdit1->setEnabled(Contour && !Motif2);
+  SB1->setEnabled(Contour && !Motif2);
+}
+
+void TCRForm::CBMotif2Click() {
+  if (CBMotif2->isChecked() && EdiMotif2->Text().isEmpty() && !ChoosePattern(EdiMotif2)) {
+    CBMotif2->setChecked(false);
+    return;
+  }
+  UpdateControls();
+  OptionChanged();
+}
+
+void TCRForm::Remplir() {
+  TMainServices* S = MainServices();
+  if (!S || !S->LeBitmap()) return;
+  const TRect R = S->LaSelection();
+  if (FillPattern())
+    FillRectPattern(R);
+  else
+    FillRectStyled(R);
   if (TSelectionCommands* C = SelectionCommands()) C->ApplySelectionMaskToUndo(1, S->HasAlpha());
 }
 
-void TCRForm::Contour() {
+void TCRForm::DrawOutline() {
   TSelectionCommands* C = SelectionCommands();
   if (!C) return;
   // From Repeat the dialog is hidden: the choice is offered by the image, not the box.
@@ -383,34 +459,7 @@ void TCRForm::Contour() {
   C->DessinerContour(ColorEdit1->Color(), SELargeur->Value(), Lisser, Motif);
 }
 
-void TCRForm::BApercuClick() {
-  if (FState.Preview && !FState.Changed) return;
-  if (SELargeur->IsEmptyText()) {
-    // Live preview waits silently for a value.
-    if (!CBPreview->isChecked()) WarnEmptyField();
-    return;
-  }
-  RunSelPass(FState, [this](TMainServices*) {
-    if (CBRempl->isChecked()) Remplir();
-    if (CBContour->isChecked()) Contour();
-    if (TBOpacite->value() < 100)
-      if (TSelectionCommands* C = SelectionCommands()) C->FadeCurrentStep(TBOpacite->value());
-  });
-}
-
-void TCRForm::BOkClick() {
-  if (SELargeur->IsEmptyText()) {
-    WarnEmptyField();
-    return;
-  }
-  if (!CBContour->isChecked() && !CBRempl->isChecked()) {
-    // Nothing to draw: the dialog closes as cancelled and gives the layer back.
-    if (FState.Changed) FState.Preview = true;
-    close();
-    return;
-  }
-  CloseOk();
-  if (FState.Changed) BApercuClick();
+void TCRForm::Accepted() {
   ICommandHost* Host = CommandHost();
   if (!Host) return;
   QPointer<TCRForm> Self(this);
@@ -430,11 +479,4 @@ void TCRForm::ExecuteLast() {
   FState.Changed = true;
   IsExecuteLast = true;
   BApercuClick();
-}
-
-void TCRForm::hideEvent(QHideEvent* Event) {
-  TPipetteForm::hideEvent(Event);
-  if (Event->spontaneous() || DialogOk) return;
-  if (TMainServices* S = MainServices()) S->AnnulerFiltre(FState.Preview);
-  FState.Preview = false;
 }
