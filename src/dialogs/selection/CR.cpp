@@ -250,7 +250,7 @@ void TCRBaseForm::InitDialog() {
 void TCRBaseForm::UpdateControls() {
   const bool T = TrueColour();
   UpdateOutlineControls(T);
-  const bool Rempl = CBRempl->isChecked();
+  const bool Rempl = FillWanted();
   CBMotif->setEnabled(Rempl && T);
   const bool Motif = FillPattern();
   EdiMotif->setEnabled(Motif);
