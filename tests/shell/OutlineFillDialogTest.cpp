@@ -11,6 +11,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/Spin2.h"
 #include "dialogs/selection/CR.h"
+#include "extensions/LoadDLLTranslation.h"
 #include "document/Undo.h"
 #include "shell/MainOutlineDialogs.h"
 #include "support/BitmapTest.h"
@@ -33,6 +34,7 @@ class OutlineFillDialogTest : public ShellTest {
   }
   void TearDown() override {
     if (TCRForm* D = OutlineFillForm()) D->hide();
+    DestroyOwnedForms();
     ShellTest::TearDown();
   }
   QAction* Item() const { return Form->findChild<QAction*>(QStringLiteral("MenuEditionContourRempl")); }
@@ -141,6 +143,28 @@ TEST_F(OutlineFillDialogTest, OpacityKeepsThatShareOfTheDrawing) {
         ASSERT_NEAR(After.ScanLine(Y)[X * 3 + C], O + (255 - O) * 0.1, 1.01) << X << "," << Y;
       }
   EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(OutlineFillDialogTest, ALanguagePackGivesItsTextsAndTheMenuCaption) {
+  LanguageLoaded = true;
+  GetTrBtnPreview = QStringLiteral("Preview");
+  GetTrBtnCancel = QStringLiteral("Cancel");
+  GetTrLblColor = QStringLiteral("Color :");
+  GetTrFmtOpacity = QStringLiteral("Opacity : %d%%");
+  Item()->setText(QStringLiteral("Stroke and &fill..."));
+  TCRForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(D->windowTitle(), QStringLiteral("Stroke and fill"));
+  EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Stroke and fill"));
+  EXPECT_EQ(D->BApercu->text(), QStringLiteral("Preview"));
+  EXPECT_EQ(D->BAnnuler->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(D->BOk->text(), QStringLiteral("Ok"));
+  EXPECT_EQ(D->LblCouleur1->text(), QStringLiteral("Color :"));
+  EXPECT_EQ(D->LblCouleur2->text(), QStringLiteral("Color :"));
+  D->TBOpacite->setValue(35);
+  EXPECT_EQ(D->LblOpacite->text(), QStringLiteral("Opacity : 35%"));
+  D->BOk->click();
+  EXPECT_EQ(LastFilter.Caption, QStringLiteral("Stroke and fill"));
 }
 
 using OutlineFillItemTest = ShellTest;

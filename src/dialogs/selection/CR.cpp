@@ -278,9 +278,15 @@ void TCRBaseForm::ChangerCouleur(TColor Couleur) {
     ColorEdit2->SetColor(Couleur);
 }
 
-void TCRBaseForm::TBOpaciteChange() {
-  LblOpacite->setText(QStringLiteral("Opacité : %1%").arg(TBOpacite->value()));
+void TCRBaseForm::UpdateOpacityLabel() {
+  QString Text = OpacityFormat;
+  Text.replace(QLatin1String("%d"), QString::number(TBOpacite->value())).replace(QLatin1String("%%"), QLatin1String("%"));
+  LblOpacite->setText(Text);
   LblOpacite->adjustSize();
+}
+
+void TCRBaseForm::TBOpaciteChange() {
+  UpdateOpacityLabel();
   FState.Changed = true;
 }
 

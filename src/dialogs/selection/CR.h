@@ -58,6 +58,9 @@ class TCRBaseForm : public TPipetteForm {
 
   // The file dialog of the patterns folder; the chosen file, empty when cancelled.
   std::function<QString()> OpenPatternDialog;
+  // The opacity label's text: %d the bar's position, %% a percent sign.
+  QString OpacityFormat = QStringLiteral("Opacité : %d%%");
+  void UpdateOpacityLabel();
 
   bool IsPreview() const { return FState.Preview; }
   bool IsChanged() const { return FState.Changed; }
