@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
+#include "controls/DialogHost.h"
 #include "controls/IniControl.h"
 #include "controls/MainServices.h"
 #include "controls/SelectionCommands.h"
@@ -89,6 +91,9 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
     Place(C, X, Y, 89, 22);
     C->SetColor(Value);
     C->SetCustomText(QStringLiteral("Autres couleurs..."));
+    // The main window's colour dialog, shared by every colour editor.
+    if (QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr)
+      C->SetColorDialog(Main->findChild<QColorDialog*>(QStringLiteral("GlobalColorDialog")));
     return C;
   };
 
