@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 
 #include "ShellFixture.h"
 #include "controls/ColorEditor.h"
@@ -143,6 +144,24 @@ TEST_F(OutlineFillDialogTest, OpacityKeepsThatShareOfTheDrawing) {
         ASSERT_NEAR(After.ScanLine(Y)[X * 3 + C], O + (255 - O) * 0.1, 1.01) << X << "," << Y;
       }
   EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(OutlineFillDialogTest, AClickInTheImageGivesItsColourToTheChosenEditor) {
+  TCRForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(Form->PipetteForm(), D);
+  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, TPoint(0, 0), TPoint(7, 9));
+  EXPECT_EQ(D->ColorEdit1->Color(), PixelAt(*Original, 7, 9));
+  D->CBRempl->click();
+  D->SB2->click();
+  Doc->ImgMouseDown(Qt::LeftButton, Qt::NoModifier, TPoint(0, 0), TPoint(30, 20));
+  EXPECT_EQ(D->ColorEdit2->Color(), PixelAt(*Original, 30, 20));
+  EXPECT_EQ(D->ColorEdit1->Color(), PixelAt(*Original, 7, 9));
+  // The picks drew nothing: the layer is as it was and the step the dialog's.
+  EXPECT_TRUE(SameBitmaps(*Original, *Form->LeBitmap()));
+  EXPECT_EQ(Steps(), 1);
+  D->BAnnuler->click();
+  EXPECT_EQ(Form->PipetteForm(), nullptr);
 }
 
 TEST_F(OutlineFillDialogTest, ALanguagePackGivesItsTextsAndTheMenuCaption) {
