@@ -317,6 +317,29 @@ TEST_F(OutlineFill, LivePreviewFollowsTheSettingsAndUncheckingRestores) {
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(OutlineFill, RememberedLivePreviewDrawsAtTheShowing) {
+  Fake->SelectionVisible = true;
+  Fake->Selection = TRect(2, 2, 9, 7);
+  OpenDialog();
+  CR->CBPreview->click();
+  CR->ColorEdit1->SetColor(clRed);
+  CR->BOk->click();
+  auto Drawn = gwtest::Copy(*Layer());
+  Layer()->Assign(Original.get());
+  Fake->LayerChanged();
+  Fake->Calls.clear();
+
+  Fake->PreparerUndo(miFiltreBM_D, CR->windowTitle());
+  CR->show();
+  EXPECT_TRUE(CR->CBPreview->isChecked());
+  EXPECT_FALSE(CR->BApercu->isEnabled());
+  EXPECT_EQ(Passes(), 1);
+  EXPECT_TRUE(CR->IsPreview());
+  EXPECT_TRUE(SameBitmaps(*Drawn, *Layer()));
+  CR->BAnnuler->click();
+  EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+}
+
 TEST_F(OutlineFill, APaletteImageDrawsItsOwnColoursOnlyAndStartsWithoutLivePreview) {
   // Stored settings with live preview and both pattern boxes on.
   const QString Motif = PatternFile();

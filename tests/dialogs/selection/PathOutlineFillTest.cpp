@@ -137,6 +137,19 @@ TEST_F(PathOutlineFill, HasThePenStylesInPlaceOfTheSmoothingAndOutlinePattern) {
   EXPECT_FALSE(CRPath->SELargeur->isEnabled());
 }
 
+TEST_F(PathOutlineFill, OnALayerAwayFromTheCornerThePathIsDrawnInLayerPixels) {
+  auto Small = gwtest::SolidBitmap(40, 30, clWhite);
+  Doc.SetLayerIndex(Doc.AddLayer(Small.get(), nullptr, TPoint(10, 6), 100, QStringLiteral("#1")));
+  ASSERT_EQ(Fake->LeBitmap()->Width(), 40);
+  OpenDialog();
+  EXPECT_EQ(CRPath->PathSel, TRect(5, 6, 31, 30));
+  CRPath->BOk->click();
+  EXPECT_EQ(Path.Log.last(), QStringLiteral("DrawPath layer 5 6 0 1 0 1"));
+  EXPECT_EQ(PixelAt(*Fake->LeBitmap(), 5, 6), TColor(clBlack));
+  EXPECT_EQ(PixelAt(*Fake->LeBitmap(), 30, 6), TColor(clBlack));
+  EXPECT_TRUE(SameBitmaps(*Original, *Fake->LeFond())) << "the background is left";
+}
+
 TEST_F(PathOutlineFill, AnOutlineOfWidthElevenKeepsTheBoundsGrownBySeven) {
   OpenDialog();
   // At the showing: the bounds grown by half the starting width and one pixel.
