@@ -521,6 +521,16 @@ void TMainForm::ApplyStoreCaptions() {
   }
 }
 
+void TMainForm::RefreshButtonHints() {
+  // A button standing for a menu item shows the item's caption as its hint.
+  for (TCatalogueItem& C : FCatalogue) {
+    if (!C.Button || !C.Item) continue;
+    const QString Hint = CleanMenuCaption(C.Item->text());
+    C.Action->setText(Hint);
+    C.Action->setToolTip(Hint);
+  }
+}
+
 void TMainForm::CreateCatalogueButtons() {
   int Count = 0;
   const TButtonEntry* Buttons = ButtonCatalogue(Count);
