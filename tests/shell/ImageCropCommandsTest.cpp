@@ -354,7 +354,7 @@ TEST_F(ImageCropCommands, SingleLayerCommandsWarnOnALayeredImage) {
   ShowSelection(TRect(2, 2, 20, 12));
   CatchMessageBoxes();
   const auto Before = StateOf(Img());
-  for (const char* Name : {"MenuImageTransAutoExt", "MenuModeIndex"}) {
+  for (const char* Name : {"MenuImageTransAutoExt", "MenuModeIndex", "MenuImageMaskTransp"}) {
     Messages.clear();
     Form->MajMenus();
     Item(Name)->trigger();
