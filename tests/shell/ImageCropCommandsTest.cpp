@@ -198,6 +198,26 @@ TEST_F(ImageCropCommands, ShapedCropPaintsOutsideTheShapeWithTheBackgroundColour
   EXPECT_TRUE(SameBitmaps(*Back, *Layer(0)->Bitmap()));
 }
 
+// A layer crop with an elliptic selection: the layer keeps the selection's rectangle and
+// turns transparent outside the ellipse; inside, its mask keeps its values.
+TEST_F(ImageCropCommands, ShapedLayerCropMakesTheLayerTransparentOutsideTheShape) {
+  MakeLayered();
+  Img()->SetLayerIndex(1);
+  auto OldMask = Copy(*Layer(1)->Mask());
+  // Image pixels (3, 4) to (13, 10): the whole of layer 1.
+  ShowSelection(TRect(3, 4, 13, 10), ssEllipse);
+  const auto Before = StateOf(Img());
+  Trigger("MenuCalqueRecadrer");
+  ASSERT_EQ(Steps(), 1);
+  const TLayerItem* L = Layer(1);
+  ASSERT_EQ(L->Bitmap()->Width(), 10);
+  ASSERT_EQ(L->Bitmap()->Height(), 6);
+  for (const TPoint P : {TPoint(0, 0), TPoint(9, 0), TPoint(0, 5), TPoint(9, 5)})
+    EXPECT_EQ(PixelAt(*L->Mask(), P.X, P.Y) & 0xFF, 255u) << P.X << "," << P.Y;
+  EXPECT_EQ(PixelAt(*L->Mask(), 5, 3), PixelAt(*OldMask, 5, 3));
+  ExpectUndoRedo(Before);
+}
+
 // A layer crop with a selection that holds none of the layer's pixels warns and leaves
 // no step.
 TEST_F(ImageCropCommands, LayerCropOutsideTheLayerWarns) {
