@@ -492,6 +492,65 @@ TEST_F(IndexedColours, SystemGreyAndCancel) {
   EXPECT_TRUE(SameBitmaps(*Grey, *Form->LeFond()));
 }
 
+// Each system palette leaves only colours of its palette and records its count.
+struct TSystemCase {
+  int Index;
+  int Count;
+  // Whether a colour belongs to the palette.
+  bool (*InPalette)(TColor C);
+  int MaxColours;
+};
+bool IsGrey(TColor C) { return (C & 0xFF) == ((C >> 8) & 0xFF) && (C & 0xFF) == ((C >> 16) & 0xFF); }
+bool IsBlackOrWhite(TColor C) { return C == clBlack || C == clWhite; }
+const TSystemCase SystemCases[] = {
+    {0, 2, IsBlackOrWhite, 2},
+    {1, 2, IsBlackOrWhite, 2},
+    {2, 4, [](TColor C) { return C == 0 || C == 0x808080 || C == 0xC0C0C0 || C == 0xFFFFFF; }, 4},
+    {3, 16, IsGrey, 16},
+    {4, 256, IsGrey, 256},
+    {5, 20, [](TColor) { return true; }, 20},
+    {6, 256, [](TColor C) { return (C & 0xFF) % 51 == 0 && ((C >> 8) & 0xFF) % 51 == 0 && ((C >> 16) & 0xFF) % 51 == 0; },
+     216},
+};
+
+TEST_F(IndexedColours, SystemPalettesLeaveOnlyTheirColours) {
+  MakeForm();
+  OpenImage(32, 24);
+  auto Pic = TestPicture(32, 24, 9);
+  Form->LeFond()->Assign(Pic.get());
+  for (const TSystemCase& C : SystemCases) {
+    SCOPED_TRACE(C.Index);
+    TIndexForm* D = OpenDialog();
+    ASSERT_NE(D, nullptr);
+    D->PageControl->setCurrentWidget(D->TshAuto);
+    D->RGAuto->SetItemIndex(C.Index);
+    D->BOkClick();
+    EXPECT_EQ(Form->NbCouleurs(), C.Count);
+    const TBitmap* B = Form->LeFond();
+    EXPECT_LE(CountColors(B), C.MaxColours);
+    EXPECT_GT(CountColors(B), 1);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) ASSERT_TRUE(C.InPalette(PixelAt(*B, x, y))) << x << "," << y;
+    Form->Undo();
+    ASSERT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
+  }
+}
+
+// "Monochrome" is a plain threshold at 128: a grey ramp turns black up to 128 and white
+// above.
+TEST_F(IndexedColours, MonochromeThresholdsAt128) {
+  MakeForm();
+  OpenImage(256, 1);
+  auto Ramp = MakeBitmap(256, 1, [](int x, int) { return RGB(x, x, x); });
+  Form->LeFond()->Assign(Ramp.get());
+  TIndexForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  D->PageControl->setCurrentWidget(D->TshAuto);
+  D->RGAuto->SetItemIndex(0);
+  D->BOkClick();
+  for (int x = 0; x < 256; ++x) ASSERT_EQ(PixelAt(*Form->LeFond(), x, 0), x > 128 ? clWhite : clBlack) << x;
+}
+
 // A keyed background asks first: No stops with the key kept; Yes drops it and opens.
 TEST_F(IndexedColours, KeyedBackgroundAsksBeforeDroppingTheKey) {
   MakeForm();
