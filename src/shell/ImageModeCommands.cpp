@@ -4,7 +4,9 @@
 #include <QMenu>
 
 #include "controls/MyMsgDlg.h"
+#include "dialogs/filters/FiltreCmp.h"
 #include "dialogs/filters/Index.h"
+#include "controls/DlgEx.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -300,6 +302,19 @@ void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
 
 namespace {
 
+// "Contour progressif..." and "Dispersion...": the selection hidden, a mask step titled
+// like the edge effects, then the dialog (made once, modeless).
+template <class TForm>
+void OpenEdgeDialog(TMainForm* F, TForm*& Form) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  F->MasquerSelection();
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
+  CreateFormOnce(Form);
+  Form->show();
+}
+TAlphaProgContour* AlphaProgContour = nullptr;
+TAlphaDispContour* AlphaDispContour = nullptr;
+
 // The quick-adjust buttons: one adjustment a step down or up. A click right after the
 // opposite click of the same pair on the same layer cancels that click instead of adding
 // a step; any other step, another layer or a change of the selection frame in between
@@ -385,6 +400,8 @@ void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuImageTransAutoIn", [F] { MenuTransAutoClick(F, true); });
   for (const char* Edge : {"MenuCalqueBordLisser", "MenuCalqueBordOptimise", "MenuCalqueBordFlou", "MenuCalqueBordDechire"})
     F->BindCommand(Edge, [F](QObject* Sender) { MenuCalqueEffetBordClick(F, Sender); });
+  F->BindCommand("MenuCalqueBordProgressif", [F] { OpenEdgeDialog(F, AlphaProgContour); });
+  F->BindCommand("MenuCalqueBordDispersion", [F] { OpenEdgeDialog(F, AlphaDispContour); });
   F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });
   F->BindCommand("MenuCalqueDegradeRadial2", [F] { MenuCalqueDegradeRadialClick(F, true); });
   struct TTurnItem {

@@ -5,6 +5,9 @@
 #include <QAction>
 
 #include "ShellFixture.h"
+#include "controls/DlgEx.h"
+#include "controls/RadioGroup.h"
+#include "dialogs/filters/FiltreCmp.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "pixel/AlphaEdges.h"
@@ -16,6 +19,10 @@ using namespace gwtest;
 
 class AlphaEdgeCommands : public ShellTest {
  protected:
+  void TearDown() override {
+    DestroyOwnedForms();
+    ShellTest::TearDown();
+  }
   std::unique_ptr<TBitmap> LayerPic, LayerMask;
 
   TLayerItem* Layer() const { return Form->Image()->Layers()->GetItem(1); }
@@ -145,6 +152,60 @@ TEST_F(AlphaEdgeCommands, RadialGradientOutsideTheLayerWarns) {
   EXPECT_EQ(Messages, QStringList{QStringLiteral("Aucun pixel à traiter !")});
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(SameBitmaps(*LayerMask, *Layer()->Mask()));
+}
+
+// "Contour progressif...": over a mask step with the selection hidden; OK feathers the
+// whole mask by the radius after the chosen contraction; Repeat does it again; Undo
+// gives the mask back.
+TEST_F(AlphaEdgeCommands, FeatherDialogFeathersTheWholeMask) {
+  MakeBlockLayer();
+  ShowSelection(TRect(0, 0, 8, 8));
+  Trigger("MenuCalqueBordProgressif");
+  auto* D = dynamic_cast<TAlphaProgContour*>(Form->DialogueForm());
+  ASSERT_NE(D, nullptr);
+  EXPECT_FALSE(Form->SelVisible());
+  ASSERT_EQ(Steps(), 1);
+  EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Effet de bord"));
+  D->TBN->setValue(3);
+  D->RGInflate->SetItemIndex(1);  // "Léger": max(3 div 4, 1) = 1
+  D->BOkClick();
+  EXPECT_EQ(Form->DialogueForm(), nullptr);
+  auto Expected = Copy(*LayerMask);
+  FeatherLayerAlpha(Expected.get(), 3, 1);
+  EXPECT_TRUE(SameBitmaps(*Expected, *Layer()->Mask()));
+  EXPECT_TRUE(SameBitmaps(*LayerPic, *Layer()->Bitmap()));
+  Form->MajMenus();
+  ASSERT_TRUE(Form->MenuEditionRepeter->isEnabled());
+  Form->MenuEditionRepeter->trigger();
+  EXPECT_EQ(Steps(), 2);
+  FeatherLayerAlpha(Expected.get(), 3, 1);
+  EXPECT_TRUE(SameBitmaps(*Expected, *Layer()->Mask()));
+  Form->Undo();
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*LayerMask, *Layer()->Mask()));
+}
+
+// "Dispersion...": OK scatters the edge only (far inside stays opaque, far outside stays
+// transparent); Cancel of a second showing leaves no step and the mask as it was.
+TEST_F(AlphaEdgeCommands, DisperseDialogScattersTheEdgeAndCancelLeavesNoTrace) {
+  MakeLayer([](int x, int y) { return x >= 8 && x < 22 && y >= 5 && y < 15 ? clBlack : clWhite; });
+  Trigger("MenuCalqueBordDispersion");
+  auto* D = dynamic_cast<TAlphaDispContour*>(Form->DialogueForm());
+  ASSERT_NE(D, nullptr);
+  D->TBN->setValue(2);
+  D->BOkClick();
+  ASSERT_EQ(Steps(), 1);
+  EXPECT_FALSE(SameBitmaps(*LayerMask, *Layer()->Mask()));
+  EXPECT_EQ(MaskAt(15, 10), 0);
+  EXPECT_EQ(MaskAt(1, 1), 255);
+  const auto After = Copy(*Layer()->Mask());
+  Trigger("MenuCalqueBordDispersion");
+  ASSERT_EQ(Form->DialogueForm(), D);
+  D->TBN->setValue(5);
+  D->BApercuClick();
+  D->reject();
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_TRUE(SameBitmaps(*After, *Layer()->Mask()));
 }
 
 }  // namespace
