@@ -305,15 +305,29 @@ namespace {
 // "Contour progressif..." and "Dispersion...": the selection hidden, a mask step titled
 // like the edge effects, then the dialog (made once, modeless).
 template <class TForm>
-void OpenEdgeDialog(TMainForm* F, TForm*& Form) {
+void OpenEdgeDialog(TMainForm* F, TForm*& Form, const char* TitleItem = "MenuCalqueEffetBord") {
   if (!F->UneImage() || F->DisableMenu()) return;
   F->MasquerSelection();
-  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
   CreateFormOnce(Form);
   Form->show();
 }
 TAlphaProgContour* AlphaProgContour = nullptr;
 TAlphaDispContour* AlphaDispContour = nullptr;
+TAlphaOpacity* AlphaOpacity = nullptr;
+TAlphaGradientForm* AlphaGradientForm = nullptr;
+TAlphaColorForm* AlphaColorForm = nullptr;
+
+// "Opacité..." and "Direction...": refused on a selection outside the layer; a mask step
+// titled with the item (its submenu for the gradient), then the dialog.
+template <class TForm>
+void OpenMaskDialog(TMainForm* F, TForm*& Form, const char* TitleItem) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  if (WarnEmptySelection()) return;
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
+  CreateFormOnce(Form);
+  Form->show();
+}
 
 // The quick-adjust buttons: one adjustment a step down or up. A click right after the
 // opposite click of the same pair on the same layer cancels that click instead of adding
@@ -402,6 +416,9 @@ void BindImageModeCommands(TMainForm* F) {
     F->BindCommand(Edge, [F](QObject* Sender) { MenuCalqueEffetBordClick(F, Sender); });
   F->BindCommand("MenuCalqueBordProgressif", [F] { OpenEdgeDialog(F, AlphaProgContour); });
   F->BindCommand("MenuCalqueBordDispersion", [F] { OpenEdgeDialog(F, AlphaDispContour); });
+  F->BindCommand("MenuCalqueCouleurTrans", [F] { OpenEdgeDialog(F, AlphaColorForm, "MenuCalqueCouleurTrans"); });
+  F->BindCommand("MenuCalqueOpacite", [F] { OpenMaskDialog(F, AlphaOpacity, "MenuCalqueOpacite"); });
+  F->BindCommand("MenuCalqueDegrade1", [F] { OpenMaskDialog(F, AlphaGradientForm, "MenuCalqueDegrade"); });
   F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });
   F->BindCommand("MenuCalqueDegradeRadial2", [F] { MenuCalqueDegradeRadialClick(F, true); });
   struct TTurnItem {

@@ -5,7 +5,12 @@
 #include <QAction>
 
 #include "ShellFixture.h"
+#include <QCheckBox>
+#include <QSlider>
+
+#include "controls/ColorEditor.h"
 #include "controls/DlgEx.h"
+#include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
 #include "dialogs/filters/FiltreCmp.h"
 #include "document/MyGraphic.h"
@@ -206,6 +211,108 @@ TEST_F(AlphaEdgeCommands, DisperseDialogScattersTheEdgeAndCancelLeavesNoTrace) {
   D->reject();
   EXPECT_EQ(Steps(), 1);
   EXPECT_TRUE(SameBitmaps(*After, *Layer()->Mask()));
+}
+
+// "Opacité...": at 100 % without reset nothing changes; with reset the selected area
+// becomes opaque (100 %) or transparent (0 %); outside the selection the mask stays.
+struct TOpacityCase {
+  int Percent;
+  bool Reset;
+  int Inside;  // the mask value inside the selection afterwards; -1 unchanged
+};
+class OpacityDialog : public AlphaEdgeCommands, public ::testing::WithParamInterface<TOpacityCase> {};
+
+TEST_P(OpacityDialog, SetsOrScalesTheOpacityInsideTheSelection) {
+  const TOpacityCase& C = GetParam();
+  MakeLayer([](int x, int y) { int V = (x * 8 + y * 5) % 200; return RGB(V, V, V); });
+  ShowSelection(TRect(10, 8, 25, 20));  // layer pixels (5, 3) to (20, 15)
+  Trigger("MenuCalqueOpacite");
+  auto* D = dynamic_cast<TAlphaOpacity*>(Form->DialogueForm());
+  ASSERT_NE(D, nullptr);
+  ASSERT_EQ(Steps(), 1);
+  D->TBN->setValue(C.Percent);
+  D->CBReset->setChecked(C.Reset);
+  D->BOkClick();
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool In = x >= 5 && x < 20 && y >= 3 && y < 15;
+      const int Old = int(PixelAt(*LayerMask, x, y) & 0xFF);
+      ASSERT_EQ(MaskAt(x, y), In && C.Inside >= 0 ? C.Inside : Old) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpacityDialog,
+                         ::testing::Values(TOpacityCase{100, false, -1}, TOpacityCase{100, true, 0},
+                                           TOpacityCase{0, true, 255}));
+
+// "Dégradé transparent" > "Direction...": at level 20 the gradient runs from transparent
+// to opaque, at level 10 from half transparency; never more opaque than before.
+TEST_F(AlphaEdgeCommands, TransparentGradientRunsFromTheLevelToOpaque) {
+  for (const auto& [Level, Lo, Hi] : {std::tuple{20, 245, 255}, std::tuple{10, 110, 135}}) {
+    SCOPED_TRACE(Level);
+    // Opaque, but for a transparent spot at the right.
+    auto Spot = [](int x, int y) { return x >= 27 && y < 3; };
+    MakeLayer([Spot](int x, int y) { return Spot(x, y) ? clWhite : clBlack; });
+    Trigger("MenuCalqueDegrade1");
+    auto* D = dynamic_cast<TAlphaGradientForm*>(Form->DialogueForm());
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Dégradé transparent"));
+    D->TBN->setValue(Level);
+    D->BOkClick();
+    int Max = 0, Min = 255;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x)
+        if (!Spot(x, y)) {
+          Max = std::max(Max, int(MaskAt(x, y)));
+          Min = std::min(Min, int(MaskAt(x, y)));
+        } else {
+          ASSERT_EQ(MaskAt(x, y), 255) << "the transparent spot stays transparent";
+        }
+    EXPECT_GE(Max, Lo);
+    EXPECT_LE(Max, Hi);
+    EXPECT_LE(Min, 15);
+    Form.reset();
+    DestroyOwnedForms();
+  }
+}
+
+// "Couleur de transparence..." of a layer: tolerance 0 and opacity 0 make exactly the
+// pixels of the colour transparent on the whole layer; Repeat is not offered.
+TEST_F(AlphaEdgeCommands, TransparencyColourKeysExactlyThatColour) {
+  MakeForm();
+  OpenImage(40, 30);
+  const TColor Key = RGB(30, 160, 90);
+  auto Pic = MakeBitmap(20, 10, [&](int x, int y) { return (x * y) % 7 == 1 ? Key : RGB(30, 160, 91 + x); });
+  auto Opaque = SolidBitmap(20, 10, clBlack);
+  Form->Image()->AddLayer(Pic.get(), Opaque.get(), TPoint(4, 4), 100, QStringLiteral("#1"));
+  Form->Image()->SetLayerIndex(1);
+  ShowSelection(TRect(0, 0, 6, 6));
+  Trigger("MenuCalqueCouleurTrans");
+  auto* D = dynamic_cast<TAlphaColorForm*>(Form->DialogueForm());
+  ASSERT_NE(D, nullptr);
+  EXPECT_FALSE(Form->SelVisible());
+  D->ColorEdit->SetColor(Key);
+  D->TBN->setValue(0);
+  D->TBAlpha->setValue(0);
+  D->BOkClick();
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(MaskAt(x, y), (x * y) % 7 == 1 ? 255 : 0) << x << "," << y;
+  Form->MajMenus();
+  EXPECT_FALSE(Form->MenuEditionRepeter->isEnabled());
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Opaque, *Layer()->Mask()));
+}
+
+// The Image menu's transparency colour with a layer current runs the layer's command.
+TEST_F(AlphaEdgeCommands, ImageTransparencyColourOnALayerOpensTheLayerDialog) {
+  MakeBlockLayer();
+  Form->MajMenus();
+  QAction* Button = Item("BtnTransparent");
+  ASSERT_NE(Button, nullptr);
+  ASSERT_TRUE(Button->isEnabled());
+  Button->trigger();
+  EXPECT_NE(dynamic_cast<TAlphaColorForm*>(Form->DialogueForm()), nullptr);
+  EXPECT_EQ(Steps(), 1);
 }
 
 }  // namespace
