@@ -73,7 +73,7 @@ TEST(DrawnGlyphs, NoTwoGlyphsLookAlikeAtSixteenPixels) {
   // The closest pair still differs in a clear patch (a plus and a minus badge included).
   for (size_t i = 0; i < Pictures.size(); ++i)
     for (size_t j = i + 1; j < Pictures.size(); ++j)
-      EXPECT_GE(Differing(Pictures[i], Pictures[j]), 12)
+      EXPECT_GE(Differing(Pictures[i], Pictures[j]), 20)
           << Names[int(i)].toStdString() << " and " << Names[int(j)].toStdString();
 }
 
