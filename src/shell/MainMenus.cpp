@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolBar>
 
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
@@ -83,6 +84,7 @@ QIcon Glyph(const char* Name, const QString& Caption) {
   ChooseIconTheme();
   const QString N = QString::fromLatin1(Name);
   if (!N.startsWith(QLatin1String("gw-")) && QIcon::hasThemeIcon(N)) return QIcon::fromTheme(N);
+  if (QIcon Drawn = ::DrawnGlyph(N); !Drawn.isNull()) return Drawn;
   return DrawnGlyph(N, Caption);
 }
 
