@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <memory>
 
 #include "controls/DlgEx.h"
 #include "controls/SelectionCommands.h"
@@ -121,9 +122,10 @@ void ShowSelParams(TMainForm* F, int Flag) {
 }  // namespace
 
 void CreateSelectionDialogCommands(TMainForm* F) {
-  static TShellSelectionCommands* Commands = nullptr;
-  if (!Commands) Commands = new TShellSelectionCommands(F);
-  SetSelectionCommands(Commands);
+  // Each main window gets its own: the commands hold the window they act on.
+  static std::unique_ptr<TShellSelectionCommands> Commands;
+  Commands = std::make_unique<TShellSelectionCommands>(F);
+  SetSelectionCommands(Commands.get());
 
   if (QAction* SelParams = F->MenuItem("MenuSelParams")) SelParams->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   if (QAction* LayerParams = F->MenuItem("MenuCalqueParams"))

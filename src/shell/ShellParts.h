@@ -106,6 +106,13 @@ class IToolsPalettePart : public IShellPart {
   // 2 release; Client is the point in the image view's client coordinates.
   virtual void ToolMouse(TNewImgForm* /*Doc*/, int /*Stage*/, Qt::MouseButton /*Button*/,
                          Qt::KeyboardModifiers /*Shift*/, TPoint /*Client*/) {}
+  // The selection tool outlines or fills the shapes it draws ("Contour", "Remplir"), and
+  // doing so for the shape just drawn, which is the selection.
+  virtual bool FillContourTool() { return false; }
+  virtual void DessinSelAuto() {}
+  // Replaces a traced selection by its complement, the wand staying current; false when
+  // there is no palette to do it.
+  virtual bool InverserBaguetteMagique() { return false; }
 };
 
 // The image explorer.
