@@ -1,6 +1,7 @@
 #include "pixel/Fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,19 +36,23 @@ class TFloodFill {
       FTable[1][v] = Mix(v, C.Green, Opacity);
       FTable[2][v] = Mix(v, C.Red, Opacity);
     }
+    FSolid = Opacity >= 100;
+    FColor[0] = C.Blue;
+    FColor[1] = C.Green;
+    FColor[2] = C.Red;
   }
 
   void Run(int X, int Y) {
+    // Which value of each channel lies within the tolerance of the seed's.
     const uint8_t* S = FBitmap->ScanLine(Y) + 3 * X;
-    FSeed[0] = S[0];
-    FSeed[1] = S[1];
-    FSeed[2] = S[2];
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 256; ++v) FNear[c][v] = std::abs(v - S[c]) <= FTolerance;
     if (!Inside(X, Y)) return;
     // The seed's own span, then the rows on both sides of it.
     int L = X, Rt = X;
     const TRow Row = RowAt(Y);
     while (L > FR.Left && Inside(Row, L - 1)) --L;
-    while (Rt + 1 < FR.Right && Inside(Row, Rt + 1)) ++Rt;
+    Rt = RunEnd(Row, X);
     Paint(Row, L, Rt);
     Push(L, Rt, Y, -1);
     Push(L, Rt, Y, 1);
@@ -78,7 +83,10 @@ class TFloodFill {
   int FWords;
   std::vector<uint64_t> FVisited;
   std::vector<TSegment> FStack;
-  uint8_t FSeed[3] = {0, 0, 0};
+  uint8_t FNear[3][256];
+  // At full opacity the colour replaces the pixels.
+  bool FSolid = false;
+  uint8_t FColor[3] = {0, 0, 0};
   uint8_t FTable[3][256];
 
   static uint8_t Mix(int V, int C, int Percent) {
@@ -95,13 +103,34 @@ class TFloodFill {
     const int D = X - FR.Left;
     if (Row.Visited[D >> 6] & (uint64_t(1) << (D & 63))) return false;
     const uint8_t* P = Row.Pixels + 3 * X;
-    if (FTolerance <= 0) {
-      if (P[0] != FSeed[0] || P[1] != FSeed[1] || P[2] != FSeed[2]) return false;
-    } else if (std::abs(P[0] - FSeed[0]) > FTolerance || std::abs(P[1] - FSeed[1]) > FTolerance ||
-               std::abs(P[2] - FSeed[2]) > FTolerance) {
-      return false;
-    }
+    if (!(FNear[0][P[0]] & FNear[1][P[1]] & FNear[2][P[2]])) return false;
     return !Row.Mask || Row.Mask[3 * X] < 255;
+  }
+  bool Near(const uint8_t* P) const { return FNear[0][P[0]] & FNear[1][P[1]] & FNear[2][P[2]]; }
+  // The last pixel of the run of inside pixels that starts at X (inside itself) going
+  // right: the visited bits are read a word at a time, the pixels in a tight loop.
+  int RunEnd(const TRow& Row, int X) const {
+    int x = X + 1;
+    const int Right = FR.Right;
+    while (x < Right) {
+      const int D = x - FR.Left;
+      const uint64_t W = Row.Visited[D >> 6] >> (D & 63);
+      const int Chunk = std::min(64 - (D & 63), Right - x);
+      const int Free = W ? std::min(Chunk, std::countr_zero(W)) : Chunk;
+      const uint8_t* P = Row.Pixels + 3 * x;
+      int i = 0;
+      if (Row.Mask) {
+        const uint8_t* M = Row.Mask + 3 * x;
+        for (; i < Free && Near(P) && *M < 255; ++i, P += 3, M += 3) {
+        }
+      } else {
+        for (; i < Free && Near(P); ++i, P += 3) {
+        }
+      }
+      x += i;
+      if (i < Chunk) return x - 1;
+    }
+    return Right - 1;
   }
   void Push(int X1, int X2, int Y, int Dy) {
     if (Y + Dy >= FR.Top && Y + Dy < FR.Bottom) FStack.push_back({X1, X2, Y + Dy, Dy});
@@ -113,10 +142,18 @@ class TFloodFill {
       std::memset(FOutMask->ScanLine(Row.Y) + 3 * L, 0, size_t(R - L + 1) * 3);
     } else {
       uint8_t* P = FBitmap->ScanLine(Row.Y) + 3 * L;
-      for (int x = L; x <= R; ++x, P += 3) {
-        P[0] = FTable[0][P[0]];
-        P[1] = FTable[1][P[1]];
-        P[2] = FTable[2][P[2]];
+      if (FSolid) {
+        for (int x = L; x <= R; ++x, P += 3) {
+          P[0] = FColor[0];
+          P[1] = FColor[1];
+          P[2] = FColor[2];
+        }
+      } else {
+        for (int x = L; x <= R; ++x, P += 3) {
+          P[0] = FTable[0][P[0]];
+          P[1] = FTable[1][P[1]];
+          P[2] = FTable[2][P[2]];
+        }
       }
     }
     int A = L - FR.Left;
@@ -143,8 +180,7 @@ class TFloodFill {
       int L = x;
       if (x == G.X1)
         while (L > FR.Left && Inside(Row, L - 1)) --L;
-      int R = x;
-      while (R + 1 < FR.Right && Inside(Row, R + 1)) ++R;
+      const int R = RunEnd(Row, x);
       Paint(Row, L, R);
       Push(L, R, G.Y, G.Dy);
       if (L < G.X1) Push(L, G.X1 - 1, G.Y, -G.Dy);

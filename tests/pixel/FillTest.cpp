@@ -161,7 +161,7 @@ TEST(Fill, RegionsOfRandomPicturesMatchAPixelByPixelWalk) {
   };
   for (int Round = 0; Round < 40; ++Round) {
     SCOPED_TRACE(Round);
-    const int W = 20 + int(Next(60)), H = 15 + int(Next(50));
+    const int W = 20 + int(Next(180)), H = 15 + int(Next(50));
     const int Blob = 1 + int(Next(6));
     const uint32_t Salt = Next(1000);
     auto B = MakeBitmap(W, H, [&](int x, int y) {
