@@ -433,6 +433,13 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
       AfficherInfosSelection(V->ClientToBmp(R));
       break;
     case soEnd: {
+      if (V->SelectionMode() == TSelMode::smLine) {
+        // The line tool's line from the first corner to the second.
+        if (ShellPart<IToolsPalettePart>().LineToolSelected()) ShellPart<IToolsPalettePart>().TracerLigne(Doc, R);
+        if (Doc == ActiveImageForm) AfficherInfos();
+        SetHintsEnabled(true);
+        break;
+      }
       Doc->Sel->AssignImageShape();
       Doc->Sel->SetInvert(false);
       Doc->Sel->SetBmpSelRect(V->ClientToBmp(R));

@@ -45,12 +45,14 @@ class TMainToolHost : public TToolHost {
   QString NozzleDir() const override { return FMain->NozzleDir; }
   void ChangerForme(int, bool, int) override {}
   void MajSelEtCurseur() override {
-    // The view draws a selection only for the selection tools; the painting tools get
-    // the mouse through the palette.
+    // The view draws a selection only for the selection tool and the line tool's line;
+    // the wand and the painting tools get the mouse through the palette.
     if (!ActiveImageForm || !OutilsForm) return;
-    ActiveImageForm->View->SetSelectionMode(OutilsForm->IsAllSelectTool() ? TSelMode::smShape
-                                            : OutilsForm->IsLayerTool() ? TSelMode::smMoveLayer
-                                                                        : TSelMode::smNone);
+    ActiveImageForm->View->SetSelectionMode(OutilsForm->IsLineTool()      ? TSelMode::smLine
+                                            : OutilsForm->IsMagicTool()   ? TSelMode::smNone
+                                            : OutilsForm->IsSelectTool()  ? TSelMode::smShape
+                                            : OutilsForm->IsLayerTool()   ? TSelMode::smMoveLayer
+                                                                          : TSelMode::smNone);
   }
   void DrawLayerBounds(bool) override {}
   void FocusImage() override {
@@ -140,6 +142,10 @@ class TPalettePart : public IToolsPalettePart {
                  TPoint Client) override {
     if (!OutilsForm || !Doc || !OutilsForm->isVisible()) return;
     OutilsForm->ImageMouse(Doc->View, Stage, Button, Shift, Client);
+  }
+  bool LineToolSelected() override { return OutilsForm && OutilsForm->IsLineTool(); }
+  void TracerLigne(TNewImgForm* Doc, const TRect& R) override {
+    if (OutilsForm && Doc) OutilsForm->TracerLigne(Doc->View, R);
   }
   bool FillContourTool() override { return OutilsForm && OutilsForm->IsFillContourTool(); }
   void DessinSelAuto() override {

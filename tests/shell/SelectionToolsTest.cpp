@@ -3,12 +3,14 @@
 // combined with the current selection as the keys say; a drawn shape is filled and
 // outlined in one undo step that gives the picture back.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QToolButton>
 
 #include "PaletteFixture.h"
 #include "controls/Spin2.h"
 #include "pixel/Fill.h"
 #include "pixel/Mask24.h"
+#include "pixel/Polygon24.h"
 #include "shell/LayerNavigator.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
@@ -300,6 +302,34 @@ TEST_F(ShapeDrawingTest, WithoutTheOptionsOrOnALockedLayerNothingIsPainted) {
   Draw(ssEllipse, TRect(10, 10, 80, 80));
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+}
+
+TEST_F(ShapeDrawingTest, TheViewDrawsAsTheToolNeedsAndTheLineToolDrawsTheDraggedLine) {
+  for (auto [Tool, Mode] : {std::pair{toolSel, TSelMode::smShape}, std::pair{toolMagic, TSelMode::smNone},
+                            std::pair{toolLigne, TSelMode::smLine}, std::pair{toolRemplir, TSelMode::smNone}}) {
+    P->SetTool(Tool);
+    EXPECT_EQ(Doc->View->SelectionMode(), Mode) << Tool;
+  }
+  P->SetTool(toolLigne);
+  P->Control<TSpinEdit2>("SELineWidth")->SetValue(5);
+  P->Control<TSpinEdit2>("SELineOpacite")->SetValue(100);
+  P->Control<QComboBox>("CBLineStyle")->setCurrentIndex(1);
+  P->Control<QCheckBox>("CBFleche1")->setChecked(false);
+  P->Control<QCheckBox>("CBFleche2")->setChecked(true);
+  P->Control<QCheckBox>("CBLisserLigne")->setChecked(true);
+  P->SetColor(Fore, false);
+  P->SetColor(Back, true);
+  auto Original = Copy(*Layer());
+  auto Expected = Copy(*Layer());
+  DrawArrowLine(Expected.get(), 30, 30, 150, 90, Fore, Back, 5, 5 / 2 + 3, 2 * 5 + 7, false, true, true,
+                TRect(0, 0, 200, 120));
+  const int Step = Doc->ListeUndo.ItemIndex();
+  Stroke({{30, 30}, {90, 60}, {150, 90}});
+  EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
+  EXPECT_FALSE(Frame()->Visible()) << "a line is no selection";
+  ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 }
 
 }  // namespace
