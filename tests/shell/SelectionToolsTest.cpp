@@ -8,6 +8,7 @@
 
 #include "PaletteFixture.h"
 #include "controls/Spin2.h"
+#include "files/Pattern.h"
 #include "pixel/Fill.h"
 #include "pixel/Mask24.h"
 #include "pixel/Polygon24.h"
@@ -330,6 +331,24 @@ TEST_F(ShapeDrawingTest, TheViewDrawsAsTheToolNeedsAndTheLineToolDrawsTheDragged
   ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+}
+
+TEST_F(ShapeDrawingTest, FillWithMotifTilesThePatternOverTheShape) {
+  ASSERT_NE(CurrentPattern, nullptr);
+  auto Pat = TestPicture(7, 5, 3);
+  CurrentPattern->Bmp()->Assign(Pat.get());
+  Options(false, true, 1);
+  P->Control<QCheckBox>("CBMotifRemplir")->setChecked(true);
+  const TRect R(30, 25, 110, 95);
+  auto Original = Copy(*Layer());
+  auto Expected = Copy(*Layer());
+  CurrentPattern->FillBmp(Expected.get(), R);
+  ASSERT_FALSE(SameBitmaps(*Original, *Expected));
+  Draw(ssRect, R);
+  EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+  CurrentPattern->Clear();
 }
 
 }  // namespace
