@@ -321,8 +321,15 @@ void TMyImageLayered::SetLayerIndex(int Value) {
   const bool Changed = FLayerIndex != Value;
   FLayerIndex = Value;
   if (Changed) Announce(TDocumentEvent{TDocumentChange::CurrentLayer, Value});
-  if (OnLayerIndexChanged) OnLayerIndexChanged();
   if (FDrawLayerActiveBounds) Repaint();
+}
+
+void TMyImageLayered::AssignDocumentValues(const TMyImageLayered& Source) {
+  if (&Source == this) return;
+  ResolutionX = Source.ResolutionX;
+  ResolutionY = Source.ResolutionY;
+  Comment = Source.Comment;
+  Metadata = Source.Metadata;
 }
 
 void TMyImageLayered::SetColorCount(int Value) {

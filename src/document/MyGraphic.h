@@ -295,6 +295,8 @@ class TMyImageLayered : public TLayerListOwner {
   QString Comment;
   // The tags read from the image's file, written again on save.
   TMetadata Metadata;
+  // Takes Source's resolution, comment and tags (a document made from another one).
+  void AssignDocumentValues(const TMyImageLayered& Source);
   // 0 true colour, a positive number of palette colours, -1 a background with a mask.
   // Written through SetColorCount, the change is announced.
   int ColorCount = 0;
@@ -305,8 +307,6 @@ class TMyImageLayered : public TLayerListOwner {
   void SetOverlayFx(TOverlayFx Value);
   // Called whenever the image should be painted again (the view installs it).
   std::function<void()> OnRepaint;
-  // Called when the current layer index was written (the view refreshes its cursor).
-  std::function<void()> OnLayerIndexChanged;
 
   // --- Announcements. Every change of the layer list, of the current layer, of the size
   // and of the colour mode is announced to the listeners after it is made (see
@@ -485,6 +485,8 @@ struct TGWProperties {
   // Horizontal resolution in dots per inch.
   double DPI = 0;
   QString Comment;
+  // Takes Source's resolution, comment and tags (a document made from another one).
+  void AssignDocumentValues(const TMyImageLayered& Source);
   // 0 true colour, a positive number of palette colours, -1 a background with a mask.
   int32_t ColorCount = 0;
 };

@@ -165,16 +165,6 @@ TFreeTagData ExifDateTimeNow() {
   return AsciiData(ExifClock().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1());
 }
 
-bool MetadataNotEmpty(const TMetadata& M) { return !M.empty(); }
-
-int IndexOfModel(const TMetadata& M, int Model) {
-  for (size_t i = 0; i < M.size(); ++i)
-    if (M[i].Model == Model) return static_cast<int>(i);
-  return -1;
-}
-
-bool HasModel(const TMetadata& M, int Model) { return IndexOfModel(M, Model) >= 0; }
-
 bool HasExif(const TMetadata& M) {
   for (const TFreeTag& T : M)
     if (T.Model >= mdExifMain && T.Model <= mdInterop) return true;
@@ -199,28 +189,6 @@ int FindTag(const TMetadata& M, int Model, uint16_t Id) {
   if (!ModelRange(M, Model, First, Last)) return -1;
   for (int i = First; i <= Last; ++i)
     if (M[i].Id == Id) return i;
-  return -1;
-}
-
-QString GetMetadataComment(const TMetadata& M) {
-  const int i = IndexOfModel(M, mdComments);
-  if (i < 0) return QString();
-  const TFreeTagData& D = M[i].Data;
-  size_t Len = D.size();
-  if (Len > 0 && D[Len - 1] == 0) --Len;
-  return QString::fromLocal8Bit(reinterpret_cast<const char*>(D.data()), static_cast<qsizetype>(Len));
-}
-
-int SetMetadataComment(TMetadata& M, const QString& Text) {
-  TFreeTagData D = AsciiData(Text.toLocal8Bit());
-  const int i = IndexOfModel(M, mdComments);
-  if (i >= 0) {
-    M[i].Count = static_cast<uint32_t>(D.size());
-    M[i].Data = std::move(D);
-    return i;
-  }
-  const uint32_t Count = static_cast<uint32_t>(D.size());
-  Append(M, mdComments, "Comment", 0, mtAscii, Count, std::move(D));
   return -1;
 }
 

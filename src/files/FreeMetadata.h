@@ -1,4 +1,4 @@
-// Routines on an image's metadata (TMetadata): lookups, the comment, the tags that
+// Routines on an image's metadata (TMetadata) beyond its comment: lookups, the tags that
 // describe size, resolution and date, the default Exif set of a new image, the raw Exif
 // block built from tags and patched in place, which file formats read and write which
 // group, and a group as text lines.
@@ -11,21 +11,6 @@
 #include <functional>
 
 #include "document/MetadataTags.h"
-
-// Metadata models.
-enum : int {
-  mdComments = 0,
-  mdExifMain = 1,
-  mdExifExif = 2,
-  mdExifGps = 3,
-  mdMakerNote = 4,
-  mdInterop = 5,
-  mdIptc = 6,
-  mdExifRaw = 11
-};
-
-// Value types.
-enum : int { mtByte = 1, mtAscii = 2, mtShort = 3, mtLong = 4, mtRational = 5, mtUndefined = 7 };
 
 // Tag numbers.
 enum : uint16_t {
@@ -57,19 +42,11 @@ QByteArray ExifTagName(int Model, uint16_t Id);
 // "yyyy:mm:dd hh:mm:ss" of the clock with its zero byte (20 bytes).
 TFreeTagData ExifDateTimeNow();
 
-bool MetadataNotEmpty(const TMetadata& M);
-int IndexOfModel(const TMetadata& M, int Model);
-bool HasModel(const TMetadata& M, int Model);
 bool HasExif(const TMetadata& M);
 bool HasIptc(const TMetadata& M);
 // The run of tags of the model starting at its first tag; false when none.
 bool ModelRange(const TMetadata& M, int Model, int& First, int& Last);
 int FindTag(const TMetadata& M, int Model, uint16_t Id);
-
-QString GetMetadataComment(const TMetadata& M);
-// Replaces the first comment's value, or appends a "Comment" tag; the index replaced,
-// -1 when it appended.
-int SetMetadataComment(TMetadata& M, const QString& Text);
 
 // Each appends one tag and returns its index; a null Key takes the tag number's name.
 int AddAsciiTag(TMetadata& M, int Model, const char* Key, uint16_t Id, const QString& Text);

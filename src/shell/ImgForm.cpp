@@ -95,10 +95,7 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QStrin
       } else {
         FImage->GetImageLayers(Source);
       }
-      FImage->ResolutionX = Source->ResolutionX;
-      FImage->ResolutionY = Source->ResolutionY;
-      FImage->Comment = Source->Comment;
-      FImage->Metadata = Source->Metadata;
+      FImage->AssignDocumentValues(*Source);
     }
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
   } catch (...) {

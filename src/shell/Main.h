@@ -34,28 +34,48 @@ class TIniFile;
 class TStatusPanel;
 class TOneInstance;
 
-// --- Process-wide values set by the start-up, before the main window exists.
-// Folder of the program file, with a trailing delimiter.
-extern QString ProgramDir;
-// Path of the main settings file.
-extern QString IniFileName;
-// The path of the "ini:" switch; empty when not given or rejected.
-extern QString IniSwitchPath;
-extern bool LocalIniSwitch;
-extern bool NoPluginsSwitch;
-// Every file opened while it is set becomes an untitled copy; cleared at the first paint.
-extern bool TempFileSwitch;
-extern bool SplashEnabled;
-// No custom visual style is active.
-extern bool SystemStyleActive;
-// The foreground window belongs to the program.
-extern bool AppInForeground;
-// The arguments of the command line after the program's name.
-extern QStringList CommandLineArgs;
-// The message that a progress display replaced, and the progress message's format.
-extern QString SavedStatusText;
-extern QString ProgressFormat;
-// Back to the values before start-up (for tests).
+// --- Process-wide values set by the start-up, before the main window exists, in one
+// record: its member initialisers are the values before start-up.
+struct TStartupContext {
+  // Folder of the program file, with a trailing delimiter.
+  QString ProgramDir;
+  // Path of the main settings file.
+  QString IniFileName;
+  // The path of the "ini:" switch; empty when not given or rejected.
+  QString IniSwitchPath;
+  bool LocalIniSwitch = false;
+  bool NoPluginsSwitch = false;
+  // Every file opened while it is set becomes an untitled copy; cleared at the first paint.
+  bool TempFileSwitch = false;
+  bool SplashEnabled = true;
+  // No custom visual style is active.
+  bool SystemStyleActive = true;
+  // The foreground window belongs to the program.
+  bool AppInForeground = true;
+  // The arguments of the command line after the program's name.
+  QStringList CommandLineArgs;
+  // The message that a progress display replaced, and the progress message's format.
+  QString SavedStatusText;
+  QString ProgressFormat;
+  // Name of the active style ("Windows" for the desktop's own).
+  QString ActiveStyleName = QStringLiteral("Windows");
+};
+extern TStartupContext StartupContext;
+// The record's values under the names the rest of the program reads them by.
+extern QString& ProgramDir;
+extern QString& IniFileName;
+extern QString& IniSwitchPath;
+extern bool& LocalIniSwitch;
+extern bool& NoPluginsSwitch;
+extern bool& TempFileSwitch;
+extern bool& SplashEnabled;
+extern bool& SystemStyleActive;
+extern bool& AppInForeground;
+extern QStringList& CommandLineArgs;
+extern QString& SavedStatusText;
+extern QString& ProgressFormat;
+extern QString& ActiveStyleName;
+// Back to the values before start-up (for tests; also part of ResetProgramState).
 void ResetStartupState();
 
 // The start-up, run before the main window is made: command line, settings file,
@@ -69,8 +89,6 @@ void ShowSplashScreen();
 // Name is one of the styles the program can apply (exact, case-sensitive).
 bool IsStyleAvailable(const QString& Name);
 bool IsWindowsLikeStyle();
-// Name of the active style ("Windows" for the desktop's own).
-extern QString ActiveStyleName;
 // The associations of the program's own file kinds, registered again at every start.
 void RefreshAssociations();
 // The file exists and can be run as a program.

@@ -148,7 +148,6 @@ void PasteLayerClick(TMainForm* F, QObject* Sender) {
   SelectTool(13);
   F->PreparerUndo(miCreateLayer, TMainServices::TitreMenu(Item(F, "MenuEditionCollerSel")));
   F->LayerChanged();
-  F->RefreshBitmap();
   F->MajMenus();
 }
 
@@ -186,7 +185,6 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
   SelectTool(13);
   F->PreparerUndo(miCreateLayer, QStringLiteral("Collage spécial"));
   F->LayerChanged();
-  F->RefreshBitmap();
   F->MajMenus();
 }
 

@@ -594,8 +594,8 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   if (Visible.IsEmpty()) Visible = TRect(0, 0, W, H);
   Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Visible, W, H);
   PreparerUndo(miCreateLayer, Titre);
+  // The views follow the change by themselves.
   LayerChanged();
-  RefreshBitmap();
 }
 
 void TMainForm::TailleChangee() {

@@ -127,10 +127,7 @@ void MenuFichierInfosClick(TMainForm* F) {
       F->MajUndoRedo();
       F->MajMenus();
     };
-    TMetadata M = F->Image()->Metadata;
-    const QString Comment = DocumentComment(F->Image());
-    if (!Comment.isEmpty() && GetMetadataComment(M) != Comment) SetMetadataComment(M, Comment);
-    PropForm->ReadData(F->NomFichier(), PropertiesInfoText(F), M, true);
+    PropForm->ReadData(F->NomFichier(), PropertiesInfoText(F), DocumentMetadata(F->Image()), true);
   }
   if (ActiveImageForm && ActiveImageForm->View) ActiveImageForm->View->Invalidate();
   PropForm->show();

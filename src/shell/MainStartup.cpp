@@ -15,19 +15,20 @@
 #include "shell/ShellParts.h"
 #include "platform/ProgramState.h"
 
-QString ProgramDir;
-QString IniFileName;
-QString IniSwitchPath;
-bool LocalIniSwitch = false;
-bool NoPluginsSwitch = false;
-bool TempFileSwitch = false;
-bool SplashEnabled = true;
-bool SystemStyleActive = true;
-bool AppInForeground = true;
-QStringList CommandLineArgs;
-QString SavedStatusText;
-QString ProgressFormat;
-QString ActiveStyleName = QStringLiteral("Windows");
+TStartupContext StartupContext;
+QString& ProgramDir = StartupContext.ProgramDir;
+QString& IniFileName = StartupContext.IniFileName;
+QString& IniSwitchPath = StartupContext.IniSwitchPath;
+bool& LocalIniSwitch = StartupContext.LocalIniSwitch;
+bool& NoPluginsSwitch = StartupContext.NoPluginsSwitch;
+bool& TempFileSwitch = StartupContext.TempFileSwitch;
+bool& SplashEnabled = StartupContext.SplashEnabled;
+bool& SystemStyleActive = StartupContext.SystemStyleActive;
+bool& AppInForeground = StartupContext.AppInForeground;
+QStringList& CommandLineArgs = StartupContext.CommandLineArgs;
+QString& SavedStatusText = StartupContext.SavedStatusText;
+QString& ProgressFormat = StartupContext.ProgressFormat;
+QString& ActiveStyleName = StartupContext.ActiveStyleName;
 
 namespace {
 
@@ -41,21 +42,7 @@ bool IsDefaultStyleName(const QString& Name) {
 
 }  // namespace
 
-void ResetStartupState() {
-  ProgramDir.clear();
-  IniFileName.clear();
-  IniSwitchPath.clear();
-  LocalIniSwitch = false;
-  NoPluginsSwitch = false;
-  TempFileSwitch = false;
-  SplashEnabled = true;
-  SystemStyleActive = true;
-  AppInForeground = true;
-  CommandLineArgs.clear();
-  SavedStatusText.clear();
-  ProgressFormat.clear();
-  ActiveStyleName = QStringLiteral("Windows");
-}
+void ResetStartupState() { StartupContext = TStartupContext{}; }
 
 void InitApplication(const QStringList& Args) {
   ReadCommandLine(Args);

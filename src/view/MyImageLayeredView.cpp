@@ -35,11 +35,10 @@ TMyImageLayeredView::~TMyImageLayeredView() { SetImage(nullptr); }
 
 void TMyImageLayeredView::SetImage(TMyImageLayered* Image) {
   if (FImage) {
+    FImage->RemoveListener(this);
     FImage->OnRepaint = FOldRepaint;
-    FImage->OnLayerIndexChanged = FOldLayerIndexChanged;
   }
   FOldRepaint = nullptr;
-  FOldLayerIndexChanged = nullptr;
   FMoveState = 0;
   FImage = Image;
   if (FImage) {
@@ -48,15 +47,45 @@ void TMyImageLayeredView::SetImage(TMyImageLayered* Image) {
       if (FOldRepaint) FOldRepaint();
       Invalidate();
     };
-    FOldLayerIndexChanged = FImage->OnLayerIndexChanged;
-    FImage->OnLayerIndexChanged = [this] {
-      if (FOldLayerIndexChanged) FOldLayerIndexChanged();
-      RefreshCursor();
-    };
+    FImage->AddListener(this);
   }
   FBitmapIsComposite = FImage != nullptr;
   UseBitmap(FImage ? FImage->Bitmap() : nullptr);
   Invalidate();
+}
+
+void TMyImageLayeredView::DocumentChanged(const TDocumentEvent& Event) {
+  switch (Event.Change) {
+    case TDocumentChange::Destroyed:
+      // The document's hooks go with it: only the view lets go.
+      FImage->RemoveListener(this);
+      FImage->OnRepaint = nullptr;
+      FOldRepaint = nullptr;
+      FImage = nullptr;
+      FMoveState = 0;
+      FBitmapIsComposite = false;
+      UseBitmap(nullptr);
+      Invalidate();
+      break;
+    case TDocumentChange::CurrentLayer:
+      RefreshCursor();
+      if (FImage->DrawLayerActiveBounds()) Invalidate();
+      break;
+    case TDocumentChange::Size:
+      // The composite follows the background: the scroll range and the image's place
+      // are worked out again from its size.
+      UseBitmap(FImage->Bitmap());
+      Invalidate();
+      break;
+    case TDocumentChange::LayerInserted:
+    case TDocumentChange::LayerRemoved:
+    case TDocumentChange::LayerMoved:
+    case TDocumentChange::LayerChanged:
+    case TDocumentChange::LayersReset:
+    case TDocumentChange::Mode:
+      Invalidate();
+      break;
+  }
 }
 
 bool TMyImageLayeredView::HasLayers() const { return FImage && FImage->Layers()->Count() > 0; }

@@ -4,18 +4,21 @@
 
 #include <memory>
 
+#include "document/DocumentEvents.h"
 #include "view/MyImage.h"
 
-class TMyImageLayeredView : public TMyImage {
+class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   Q_OBJECT
  public:
   explicit TMyImageLayeredView(QWidget* Parent = nullptr);
   ~TMyImageLayeredView() override;
 
-  // Shows the document (not owned; nullptr shows nothing). The view shows the
-  // document's composite bitmap and repaints when the document asks for it; it installs
-  // itself in the document's repaint and layer-index hooks, so a document that goes
-  // before its view is detached first (SetImage(nullptr)).
+  // Shows the document (not owned; nullptr shows nothing). The view listens to the
+  // document's announcements: a layer inserted, removed, moved or changed, a new size or
+  // colour mode shows the image again (a new size also refits the scroll range), a new
+  // current layer refreshes the cursor, and a document that goes away leaves the view
+  // empty. Pixels changed in place are shown again through the document's repaint hook,
+  // which the view installs.
   void SetImage(TMyImageLayered* Image);
   TMyImageLayered* Image() const { return FImage; }
   // The document's horizontal resolution (96 when it has none).
@@ -49,6 +52,9 @@ class TMyImageLayeredView : public TMyImage {
   // CheckPoint).
   bool CanMoveLayer(const TPoint& P, bool CheckPoint);
 
+  // IDocumentListener
+  void DocumentChanged(const TDocumentEvent& Event) override;
+
  signals:
   void OnMovingLayer(TSelOption Option);
   void OnAutoSelectLayer(TLayerItem* Item);
@@ -67,7 +73,6 @@ class TMyImageLayeredView : public TMyImage {
   TMyImageLayered* FImage = nullptr;
   std::unique_ptr<TBitmap> FPaintBuffer;
   std::function<void()> FOldRepaint;
-  std::function<void()> FOldLayerIndexChanged;
   TPoint FLayerPtOrigin;
   TPoint FLayerOrigin;
   int FMoveState = 0;

@@ -13,6 +13,41 @@ namespace {
 
 using StartupTest = ShellTest;
 
+TEST_F(StartupTest, TheStartUpValuesLiveInOneRecordWithOneReset) {
+  // The names the program reads are the record's values.
+  ReadCommandLine({QStringLiteral("/opt/gw/Glimmerwork"), QStringLiteral("-localini"), QStringLiteral("-tempfile")});
+  EXPECT_EQ(&ProgramDir, &StartupContext.ProgramDir);
+  EXPECT_EQ(StartupContext.ProgramDir, QStringLiteral("/opt/gw/"));
+  EXPECT_TRUE(StartupContext.LocalIniSwitch);
+  EXPECT_TRUE(StartupContext.TempFileSwitch);
+  IniFileName = QStringLiteral("a.ini");
+  IniSwitchPath = QStringLiteral("b.ini");
+  NoPluginsSwitch = true;
+  SplashEnabled = false;
+  SystemStyleActive = false;
+  AppInForeground = false;
+  SavedStatusText = QStringLiteral("saved");
+  ProgressFormat = QStringLiteral("%d");
+  ActiveStyleName = QStringLiteral("Slate Classico");
+  ResetStartupState();
+  const TStartupContext Fresh;
+  const TStartupContext& Now = StartupContext;
+  EXPECT_EQ(Now.ProgramDir, Fresh.ProgramDir);
+  EXPECT_EQ(Now.IniFileName, Fresh.IniFileName);
+  EXPECT_EQ(Now.IniSwitchPath, Fresh.IniSwitchPath);
+  EXPECT_EQ(Now.LocalIniSwitch, Fresh.LocalIniSwitch);
+  EXPECT_EQ(Now.NoPluginsSwitch, Fresh.NoPluginsSwitch);
+  EXPECT_EQ(Now.TempFileSwitch, Fresh.TempFileSwitch);
+  EXPECT_EQ(Now.SplashEnabled, Fresh.SplashEnabled);
+  EXPECT_EQ(Now.SystemStyleActive, Fresh.SystemStyleActive);
+  EXPECT_EQ(Now.AppInForeground, Fresh.AppInForeground);
+  EXPECT_EQ(Now.CommandLineArgs, Fresh.CommandLineArgs);
+  EXPECT_EQ(Now.SavedStatusText, Fresh.SavedStatusText);
+  EXPECT_EQ(Now.ProgressFormat, Fresh.ProgressFormat);
+  EXPECT_EQ(Now.ActiveStyleName, QStringLiteral("Windows"));
+  EXPECT_TRUE(Now.SplashEnabled && Now.SystemStyleActive && Now.AppInForeground);
+}
+
 TEST_F(StartupTest, SwitchesAreReadWithoutRegardToCase) {
   const QString Existing = Dir.path() + QStringLiteral("/Sub");
   ASSERT_TRUE(QDir().mkpath(Existing));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "ViewFixtures.h"
 #include "document/LayerPaint.h"
@@ -317,6 +320,97 @@ TEST(LayeredView, PartialRepaintsAndScrollsMatchAFullPaintAtEveryZoom) {
     EXPECT_TRUE(SameBitmaps(*V->Screen(), *Partial)) << "zoom " << Z;
     V->SetImage(nullptr);
   }
+}
+
+
+// The view shows the document's composite, read back from the screen at zoom 1 with the
+// default margin.
+std::unique_ptr<TBitmap> ShownImage(TMyImageLayeredView& V, int W, int H) {
+  auto Shown = std::make_unique<TBitmap>(W, H, pf24bit);
+  for (int Y = 0; Y < H; ++Y) std::memcpy(Shown->ScanLine(Y), V.Screen()->ScanLine(Y + 8) + 8 * 3, size_t(W) * 3);
+  return Shown;
+}
+
+std::unique_ptr<TBitmap> Composed(TMyImageLayered& Doc) {
+  auto B = std::make_unique<TBitmap>(Doc.Bitmap()->Width(), Doc.Bitmap()->Height(), pf24bit);
+  Doc.DrawImageLayers(0, 0, B.get());
+  return B;
+}
+
+// Each announced change shows the image again without anyone asking the view: the
+// change is made behind the view's back (no repaint hook runs), then announced.
+TEST(LayeredView, AnnouncedChangesShowTheImageAgain) {
+  struct Case {
+    const char* Name;
+    std::function<void(TMyImageLayered&)> Change;
+  };
+  const std::vector<Case> Cases = {
+      {"layer hidden", [](TMyImageLayered& D) {
+         D.Layers()->GetItem(1)->Visible = false;
+         D.NotifyLayerChanged(1);
+       }},
+      {"opacity", [](TMyImageLayered& D) {
+         D.Layers()->GetItem(1)->Opacity = 100;
+         D.NotifyLayerChanged(1);
+       }},
+      {"all moved", [](TMyImageLayered& D) {
+         D.Layers()->GetItem(1)->Pos = {50, 40};
+         D.NotifyLayersReset();
+       }},
+      {"mode", [](TMyImageLayered& D) {
+         D.Layers()->GetItem(1)->Pos = {5, 5};
+         D.SetColorCount(256);
+       }},
+  };
+  for (const Case& C : Cases) {
+    LayeredDoc D(120, 90);
+    auto Top = gwtest::SolidBitmap(40, 30, clBlue);
+    D.Doc.AddLayer(Top.get(), nullptr, {20, 10}, 50, QStringLiteral("top"));
+    auto V = ShownView<TMyImageLayeredView>(200, 150);
+    V->SetImage(&D.Doc);
+    V->UpdateNow();
+    auto Before = ShownImage(*V, 120, 90);
+    C.Change(D.Doc);
+    V->UpdateNow();
+    auto Expected = Composed(D.Doc);
+    EXPECT_FALSE(SameBitmaps(*Before, *Expected)) << C.Name << ": the change must show";
+    EXPECT_TRUE(SameBitmaps(*Expected, *ShownImage(*V, 120, 90))) << C.Name;
+    V->SetImage(nullptr);
+  }
+}
+
+TEST(LayeredView, ANewSizeRefitsTheScrollRangeAndTheImage) {
+  LayeredDoc D(120, 90);
+  auto V = ShownView<TMyImageLayeredView>(200, 150);
+  V->SetImage(&D.Doc);
+  V->UpdateNow();
+  EXPECT_FALSE(V->horizontalScrollBar()->isVisible() && V->horizontalScrollBar()->maximum() > 0);
+  auto Big = gwtest::TestPicture(600, 80, 3);
+  D.Doc.AddBackground(Big.get(), nullptr, QStringLiteral("bkg"));
+  V->UpdateNow();
+  // 600 pixels and two margins in a 200 pixel view: the rest scrolls.
+  EXPECT_GE(V->horizontalScrollBar()->maximum(), 600 + 16 - V->viewport()->width());
+  auto Expected = Composed(D.Doc);
+  const int W = std::min(V->viewport()->width() - 8, 600);
+  TBitmap Part(W, 80, pf24bit);
+  for (int Y = 0; Y < 80; ++Y) std::memcpy(Part.ScanLine(Y), Expected->ScanLine(Y), size_t(W) * 3);
+  EXPECT_TRUE(SameBitmaps(Part, *ShownImage(*V, W, 80)));
+  V->SetImage(nullptr);
+}
+
+TEST(LayeredView, ADocumentThatGoesFirstLeavesTheViewEmpty) {
+  auto V = ShownView<TMyImageLayeredView>(200, 150);
+  {
+    LayeredDoc D(120, 90);
+    V->SetImage(&D.Doc);
+    V->UpdateNow();
+    EXPECT_EQ(V->Image(), &D.Doc);
+  }
+  EXPECT_EQ(V->Image(), nullptr);
+  V->Invalidate();
+  V->UpdateNow();
+  // Nothing but the view's colour is left.
+  EXPECT_EQ(ScreenPixel(*V, 60, 50), ColorToRGB(V->Color()));
 }
 
 }  // namespace

@@ -21,17 +21,6 @@
 
 TPropForm* PropForm = nullptr;
 
-QString DocumentComment(const TMyImageLayered* Image) {
-  if (!Image) return QString();
-  return MetadataNotEmpty(Image->Metadata) ? GetMetadataComment(Image->Metadata) : Image->Comment;
-}
-
-void SetDocumentComment(TMyImageLayered* Image, const QString& Text) {
-  if (!Image) return;
-  Image->Comment = Text;
-  if (MetadataNotEmpty(Image->Metadata)) SetMetadataComment(Image->Metadata, Text);
-}
-
 namespace {
 
 template <class T>

@@ -63,8 +63,3 @@ class TPropForm : public TMainDialogForm {
 };
 
 extern TPropForm* PropForm;
-
-// The comment of a document: its comment tag when it keeps tags, else its plain comment.
-QString DocumentComment(const TMyImageLayered* Image);
-// Sets both, so that every writer finds it.
-void SetDocumentComment(TMyImageLayered* Image, const QString& Text);

@@ -64,12 +64,12 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
   BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 224);
 
-  const auto OptionChanged = [this] { FState.Changed = true; };
+  const auto OptionChanged = [this] { FLive.State.Changed = true; };
   connect(ColorEdit, &TColorEdit::OnChange, this, OptionChanged);
   connect(RBCombiner, &QRadioButton::toggled, this, OptionChanged);
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   connect(CBAnnulerTransp, &QCheckBox::toggled, this, [this] { CBAnnulerTranspClick(); });
-  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  FLive.Attach(nullptr, BApercu, [this] { BApercuClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   TBNChange();
   OkButton = BOk;
@@ -96,8 +96,8 @@ void TCouleurTransForm::LayoutForBackground(bool Transparent) {
 }
 
 void TCouleurTransForm::showEvent(QShowEvent* Event) {
+  FLive.Show(Event);
   if (!Event->spontaneous()) {
-    FState = TPreviewState{false, true};
     TBitmap* Fond = ActiveDoc() ? ActiveDoc()->LeFond() : nullptr;
     const bool Transparent = Fond && Fond->Transparent;
     FWasTransparent = Transparent;
@@ -116,17 +116,16 @@ void TCouleurTransForm::showEvent(QShowEvent* Event) {
     CBAnnulerTranspClick();
   }
   TPipetteForm::showEvent(Event);
+  FLive.Init();
 }
 
 void TCouleurTransForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
-  if (Event->spontaneous() || DialogOk) return;
   IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
   if (!Doc) return;
-  Host->AnnulerFiltre(FState.Preview);
+  if (!FLive.Hide(Event, DialogOk) || DialogOk) return;
   // The key colour of the background goes back with its pixels.
-  if (FState.Preview)
+  if (FLive.State.Preview)
     if (TBitmap* Fond = Doc->LeFond()) {
       Fond->Transparent = FWasTransparent;
       if (FOldMode == tmFixed) Fond->SetTransparentColor(FOldColor);
@@ -139,7 +138,7 @@ void TCouleurTransForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Cou
 void TCouleurTransForm::TBNChange() {
   LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
   LblN->adjustSize();
-  FState.Changed = true;
+  FLive.State.Changed = true;
 }
 
 void TCouleurTransForm::CBAnnulerTranspClick() {
@@ -150,7 +149,7 @@ void TCouleurTransForm::CBAnnulerTranspClick() {
 
 void TCouleurTransForm::BApercuClick() {
   RunPreviewPass(
-      FState,
+      FLive.State,
       [this](IActiveDocument* S) {
         TBitmap* Fond = S->LeFond();
         if (!Fond) return;
@@ -170,10 +169,10 @@ void TCouleurTransForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   if (!Doc) return;
   if (CBAnnulerTransp->isChecked()) {
-    if (FState.Preview) Host->RestaureBitmap();
+    if (FLive.State.Preview) Host->RestaureBitmap();
     if (TBitmap* Fond = Doc->LeFond()) Fond->Transparent = false;
     Host->RefreshBitmap();
-  } else if (FState.Changed) {
+  } else if (FLive.State.Changed) {
     BApercuClick();
   }
   Host->MajMenus();

@@ -33,8 +33,8 @@ class TCouleurTransForm : public TPipetteForm {
   void BOkClick();
   void ChangerCouleur(TColor Couleur) override;
 
-  bool IsPreview() const { return FState.Preview; }
-  bool IsChanged() const { return FState.Changed; }
+  bool IsPreview() const { return FLive.State.Preview; }
+  bool IsChanged() const { return FLive.State.Changed; }
   // The key colour the background had at the show, clNone without one.
   TColor CouleurTrans() const { return FCouleurTrans; }
 
@@ -43,7 +43,8 @@ class TCouleurTransForm : public TPipetteForm {
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  TPreviewState FState;
+  // The preview's life, shared with the other designed dialogs (no live box here).
+  TLivePreview FLive;
   TColor FCouleurTrans = clNone;
   // The background's transparency at the show, given back when the dialog is cancelled.
   bool FWasTransparent = false;

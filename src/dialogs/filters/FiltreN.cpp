@@ -181,12 +181,17 @@ void TLivePreview::Attach(QCheckBox* Box, QPushButton* Button, std::function<voi
   FBox = Box;
   FButton = Button;
   FApercu = std::move(Apercu);
-  QObject::connect(Box, &QCheckBox::toggled, Box, [this] { PreviewBoxClick(State, FBox, FButton, FApercu); });
+  if (Box)
+    QObject::connect(Box, &QCheckBox::toggled, Box, [this] { PreviewBoxClick(State, FBox, FButton, FApercu); });
   QObject::connect(Button, &QPushButton::clicked, Button, [this] { FApercu(); });
 }
 
+void TLivePreview::Init() {
+  if (FBox) PreviewOnInit(FBox, FButton, FApercu);
+}
+
 void TLivePreview::IfLive(bool Updating) {
-  if (!Updating && FBox->isChecked()) FApercu();
+  if (!Updating && FBox && FBox->isChecked()) FApercu();
 }
 
 void TLivePreview::Repeat(const QString& Title) {
@@ -673,12 +678,17 @@ void TFilterNForm::BOkClick() {
   ICommandHost* S = CommandHost();
   if (!S) return;
   if (SetLastFilter && !Changed) {
+    if (FRecord) {
+      // Repeat needs no window: the record runs again with the values of this OK.
+      const TCommandValues Values = RecordValues();
+      TCommandRunner().Finish(*FRecord, Values, this, windowTitle(), RecordRepeat(*FRecord, Values, windowTitle()));
+      return;
+    }
     QPointer<TFilterNForm> Self(this);
     const TNotifyEvent Repeat = [Self](QObject*) {
       if (Self) Self->RepeatLastFilter();
     };
-    if (FRecord) TCommandRunner().Finish(*FRecord, RecordValues(), this, windowTitle(), Repeat);
-    else S->DernierFiltre(windowTitle(), this, Repeat, LastFilterFlag);
+    S->DernierFiltre(windowTitle(), this, Repeat, LastFilterFlag);
   } else {
     ResetLastFilter();
     S->LayerChanged();
@@ -693,6 +703,14 @@ void TFilterNForm::RepeatLastFilter() {
   else Host->PreparerUndo(LastFilterInfo, windowTitle());
   Preview = false;
   BApercuClick();
+}
+
+TNotifyEvent TFilterNForm::RecordRepeat(const TCommandRecord& Record, const TCommandValues& Values, const QString& Title) {
+  const TCommandRecord* R = &Record;
+  return [R, Values, Title](QObject*) {
+    TCommandRunner Runner;
+    if (Runner.Prepare(*R, Title)) Runner.Preview(*R, Values, false);
+  };
 }
 
 void TFilterNForm::UseRecord(const TCommandRecord& Record) {

@@ -98,14 +98,15 @@ void PreviewBoxClick(TPreviewState& State, QCheckBox* CBPreview, QPushButton* BA
 
 // The live preview of a designed dialog, in one piece: its state, the live box and the
 // Preview button it drives, and the pass they run. Attach connects the box and the button;
-// the dialog forwards its show, init and hide to Show, Init and Hide.
+// the dialog forwards its show, init and hide to Show, Init and Hide. A dialog without a
+// live box attaches none (nullptr): only its Preview button runs the pass.
 class TLivePreview {
  public:
   TPreviewState State;
 
   void Attach(QCheckBox* Box, QPushButton* Button, std::function<void()> Apercu);
   void Show(const QShowEvent* Event) { PreviewOnShow(State, Event); }
-  void Init() { PreviewOnInit(FBox, FButton, FApercu); }
+  void Init();
   // True when the hide was the dialog's own (the image is back unless DialogOk).
   bool Hide(const QHideEvent* Event, bool DialogOk) { return PreviewOnHide(State, Event, DialogOk); }
   // Previews at once when the box is checked (and no update is under way).
@@ -174,6 +175,9 @@ class TFilterNForm : public TPipetteForm {
   const TCommandRecord* CommandRecord() const { return FRecord; }
   // The values of the record from the dialog's controls: the main bar for the first.
   virtual TCommandValues RecordValues() const;
+  // What Repeat runs for a record dialog's OK: a new undo step titled Title, then one pass
+  // of Record with Values on the active document; no window takes part.
+  static TNotifyEvent RecordRepeat(const TCommandRecord& Record, const TCommandValues& Values, const QString& Title);
 
  protected:
   // The filter is Record: the preview, the final pass and Repeat go through the command

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <algorithm>
+#include <initializer_list>
 
 #include "controls/FoncUtils.h"
 #include "controls/MyDirection.h"
@@ -70,8 +72,19 @@ void ChannelLabelColors(QLabel* R, QLabel* G, QLabel* B) {
   SetLabelLook(B, clNavy, false);
 }
 
-TRect WorkRect() { return ActiveDoc() ? ActiveDoc()->LaSelection() : TRect(); }
-TBitmap* WorkBitmap() { return ActiveDoc() ? ActiveDoc()->LeBitmap() : nullptr; }
+// The values of Record in the order of its list.
+TCommandValues RecordOf(const TCommandRecord& Record, std::initializer_list<double> List) {
+  TCommandValues V(Record.Params);
+  int I = 0;
+  for (double X : List) V.Set(I++, X);
+  return V;
+}
+
+// A value of a record: one of a bar, or of a box (0 or 1).
+TCommandParam Bar(const QString& Name, double Min, double Max, double Default) {
+  return {Name, Min, Max, Default, QString()};
+}
+TCommandParam Flag(const QString& Name, double Default) { return {Name, 0, 1, Default, QString()}; }
 
 }  // namespace
 
@@ -115,6 +128,35 @@ TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
   ArrangeButtons();
+  UseRecord(CustomRegRecord);
+}
+
+const TCommandRecord CustomRegRecord{
+    "MenuReglage",
+    QStringLiteral("Réglage"),
+    miFiltre,
+    {Bar(kFmtBrightness, -100, 100, 0), Bar(kFmtContrast, -100, 100, 0), Bar(kFmtSaturation, -100, 100, 0),
+     Bar(kFmtHue, -180, 180, 0), Bar(kFmtGamma, 10, 300, 100), Bar(QStringLiteral("Couche :"), 0, 6, 0)},
+    [](const TCommandPass& P) {
+      TBitmap* Bmp = P.Bitmap;
+      const TRect R = P.Rect;
+      const int C = P.IntValue(5);
+      int Red, Green, Blue;
+      SplitChannelValue(Red, Green, Blue, P.IntValue(0), C);
+      BrightnessRGB(Bmp, Red, Green, Blue, R);
+      SplitChannelValue(Red, Green, Blue, P.IntValue(1), C);
+      ContrastRGB(Bmp, Red, Green, Blue, R);
+      SplitChannelValue(Red, Green, Blue, P.IntValue(2), C);
+      SaturationRGB(Bmp, Red, Green, Blue, R);
+      HueShift(Bmp, P.IntValue(3), R);
+      double GR, GG, GB;
+      SplitChannelFactor(GR, GG, GB, P.IntValue(4) / 100.0, C);
+      GammaRGB(Bmp, GR, GG, GB, R);
+    }};
+
+TCommandValues TCustomRegForm::RecordValues() const {
+  return RecordOf(CustomRegRecord, {double(TBN->value()), double(TBCtr->value()), double(TBSat->value()),
+                                    double(TBHue->value()), double(TBGam->value()), double(CmbChannel->currentIndex())});
 }
 
 bool TCustomRegForm::HasEffect() {
@@ -122,22 +164,6 @@ bool TCustomRegForm::HasEffect() {
          TBGam->value() != 100;
 }
 
-void TCustomRegForm::ApplyFilter() {
-  TBitmap* Bmp = WorkBitmap();
-  const TRect R = WorkRect();
-  const int C = CmbChannel->currentIndex();
-  int Red, Green, Blue;
-  SplitChannelValue(Red, Green, Blue, TBN->value(), C);
-  BrightnessRGB(Bmp, Red, Green, Blue, R);
-  SplitChannelValue(Red, Green, Blue, TBCtr->value(), C);
-  ContrastRGB(Bmp, Red, Green, Blue, R);
-  SplitChannelValue(Red, Green, Blue, TBSat->value(), C);
-  SaturationRGB(Bmp, Red, Green, Blue, R);
-  HueShift(Bmp, TBHue->value(), R);
-  double GR, GG, GB;
-  SplitChannelFactor(GR, GG, GB, TBGam->value() / 100.0, C);
-  GammaRGB(Bmp, GR, GG, GB, R);
-}
 
 void TCustomRegForm::ResetParams() {
   TBN->setValue(0);
@@ -177,6 +203,7 @@ TRGBForm::TRGBForm(QWidget* Parent) : TFilterNForm(Parent) {
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
   ArrangeButtons();
+  UseRecord(RGBRecord);
 }
 
 void TRGBForm::AddSwatch(QSlider* Bar, TColor Color, bool MaxEnd) {
@@ -192,17 +219,23 @@ void TRGBForm::AddSwatch(QSlider* Bar, TColor Color, bool MaxEnd) {
 
 bool TRGBForm::HasEffect() { return TBN->value() != 0 || TBG->value() != 0 || TBB->value() != 0; }
 
-void TRGBForm::ApplyFilter() {
-  int Low = 0, High = 255;
-  if (CBShadows->isChecked()) {
-    High = 84;
-  } else if (CBMidtones->isChecked()) {
-    Low = 85;
-    High = 169;
-  } else if (CBHightlights->isChecked()) {
-    Low = 170;
-  }
-  ColorBalance(WorkBitmap(), TBN->value(), TBG->value(), TBB->value(), Low, High, WorkRect());
+const TCommandRecord RGBRecord{
+    "MenuReglageRGB",
+    QStringLiteral("Balance des couleurs"),
+    miFiltre,
+    {Bar(ChannelRedWord, -100, 100, 0), Bar(ChannelGreenWord, -100, 100, 0), Bar(ChannelBlueWord, -100, 100, 0),
+     // 0 every tone, 1 the dark tones, 2 the middle tones, 3 the light tones.
+     Bar(QStringLiteral("Tons"), 0, 3, 0)},
+    [](const TCommandPass& P) {
+      static constexpr int Low[4] = {0, 0, 85, 170};
+      static constexpr int High[4] = {255, 84, 169, 255};
+      const int T = std::clamp(P.IntValue(3), 0, 3);
+      ColorBalance(P.Bitmap, P.IntValue(0), P.IntValue(1), P.IntValue(2), Low[T], High[T], P.Rect);
+    }};
+
+TCommandValues TRGBForm::RecordValues() const {
+  const int Tones = CBShadows->isChecked() ? 1 : CBMidtones->isChecked() ? 2 : CBHightlights->isChecked() ? 3 : 0;
+  return RecordOf(RGBRecord, {double(TBN->value()), double(TBG->value()), double(TBB->value()), double(Tones)});
 }
 
 void TRGBForm::ResetParams() {
@@ -240,15 +273,26 @@ TLumForm::TLumForm(QWidget* Parent) : TFilterNForm(Parent) {
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
   ArrangeButtons();
+  UseRecord(LumRecord);
 }
 
 bool TLumForm::HasEffect() {
   return TBN->value() != 0 || TBR->value() != 0 || TBG->value() != 0 || TBB->value() != 0;
 }
 
-void TLumForm::ApplyFilter() {
-  BrightnessRGB(WorkBitmap(), TBN->value() + TBR->value(), TBN->value() + TBG->value(), TBN->value() + TBB->value(),
-                WorkRect());
+const TCommandRecord LumRecord{
+    "MenuReglageLum",
+    QStringLiteral("Luminosité"),
+    miFiltre,
+    {Bar(kFmtBrightness, -100, 100, 0), Bar(ChannelRedWord, -100, 100, 0), Bar(ChannelGreenWord, -100, 100, 0),
+     Bar(ChannelBlueWord, -100, 100, 0)},
+    [](const TCommandPass& P) {
+      const int L = P.IntValue(0);
+      BrightnessRGB(P.Bitmap, L + P.IntValue(1), L + P.IntValue(2), L + P.IntValue(3), P.Rect);
+    }};
+
+TCommandValues TLumForm::RecordValues() const {
+  return RecordOf(*CommandRecord(), {double(TBN->value()), double(TBR->value()), double(TBG->value()), double(TBB->value())});
 }
 
 void TLumForm::ResetParams() {
@@ -267,12 +311,19 @@ TCtrForm::TCtrForm(QWidget* Parent) : TLumForm(Parent) {
   setObjectName(QStringLiteral("TCtrForm"));
   setWindowTitle(Title("MenuReglageCtr", QStringLiteral("Contraste")));
   SetMainBar(-100, 100, 5, 10, 0, kFmtContrast);
+  UseRecord(CtrRecord);
 }
 
-void TCtrForm::ApplyFilter() {
-  Contrast(WorkBitmap(), TBN->value(), WorkRect());
-  BrightnessRGB(WorkBitmap(), TBR->value(), TBG->value(), TBB->value(), WorkRect());
-}
+const TCommandRecord CtrRecord{
+    "MenuReglageCtr",
+    QStringLiteral("Contraste"),
+    miFiltre,
+    {Bar(kFmtContrast, -100, 100, 0), Bar(ChannelRedWord, -100, 100, 0), Bar(ChannelGreenWord, -100, 100, 0),
+     Bar(ChannelBlueWord, -100, 100, 0)},
+    [](const TCommandPass& P) {
+      Contrast(P.Bitmap, P.IntValue(0), P.Rect);
+      BrightnessRGB(P.Bitmap, P.IntValue(1), P.IntValue(2), P.IntValue(3), P.Rect);
+    }};
 
 // ---- Hue and saturation
 
@@ -299,16 +350,28 @@ THueSatForm::THueSatForm(QWidget* Parent) : TFilterNForm(Parent) {
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
   ArrangeButtons();
+  UseRecord(HueSatRecord);
 }
 
 bool THueSatForm::HasEffect() {
   return TBN->value() != 0 || TBSat->value() != 0 || TBR->value() != 0 || TBG->value() != 0 || TBB->value() != 0;
 }
 
-void THueSatForm::ApplyFilter() {
-  HueShift(WorkBitmap(), TBN->value(), WorkRect());
-  Saturation(WorkBitmap(), TBSat->value(), WorkRect());
-  BrightnessRGB(WorkBitmap(), TBR->value(), TBG->value(), TBB->value(), WorkRect());
+const TCommandRecord HueSatRecord{
+    "MenuReglageTS",
+    QStringLiteral("Teinte / Saturation"),
+    miFiltre,
+    {Bar(kFmtHue, -180, 180, 0), Bar(kFmtSaturation, -100, 100, 0), Bar(ChannelRedWord, -100, 100, 0),
+     Bar(ChannelGreenWord, -100, 100, 0), Bar(ChannelBlueWord, -100, 100, 0)},
+    [](const TCommandPass& P) {
+      HueShift(P.Bitmap, P.IntValue(0), P.Rect);
+      Saturation(P.Bitmap, P.IntValue(1), P.Rect);
+      BrightnessRGB(P.Bitmap, P.IntValue(2), P.IntValue(3), P.IntValue(4), P.Rect);
+    }};
+
+TCommandValues THueSatForm::RecordValues() const {
+  return RecordOf(HueSatRecord, {double(TBN->value()), double(TBSat->value()), double(TBR->value()),
+                                 double(TBG->value()), double(TBB->value())});
 }
 
 void THueSatForm::ResetParams() {
@@ -347,6 +410,7 @@ TGammaForm::TGammaForm(QWidget* Parent) : TFilterNForm(Parent) {
   BReset = NewResetButton();
   BReset->move(BReset->x(), ControlsBottom(BReset) + Rescale(16));
   ArrangeButtons();
+  UseRecord(GammaRecord);
 }
 
 void TGammaForm::TBNChange() {
@@ -359,10 +423,20 @@ bool TGammaForm::HasEffect() {
   return TBN->value() != 100 || TBR->value() != 100 || TBG->value() != 100 || TBB->value() != 100;
 }
 
-void TGammaForm::ApplyFilter() {
-  const double Main = TBN->value() / 100.0;
-  GammaRGB(WorkBitmap(), Main + TBR->value() / 100.0 - 1, Main + TBG->value() / 100.0 - 1,
-           Main + TBB->value() / 100.0 - 1, WorkRect());
+const TCommandRecord GammaRecord{
+    "MenuReglageGamma",
+    QStringLiteral("Correction gamma"),
+    miFiltre,
+    {Bar(kFmtLevel, 10, 300, 100), Bar(ChannelRedWord, 10, 300, 100), Bar(ChannelGreenWord, 10, 300, 100),
+     Bar(ChannelBlueWord, 10, 300, 100)},
+    [](const TCommandPass& P) {
+      const double Main = P.IntValue(0) / 100.0;
+      GammaRGB(P.Bitmap, Main + P.IntValue(1) / 100.0 - 1, Main + P.IntValue(2) / 100.0 - 1,
+               Main + P.IntValue(3) / 100.0 - 1, P.Rect);
+    }};
+
+TCommandValues TGammaForm::RecordValues() const {
+  return RecordOf(*CommandRecord(), {double(TBN->value()), double(TBR->value()), double(TBG->value()), double(TBB->value())});
 }
 
 void TGammaForm::ResetParams() {
@@ -391,7 +465,54 @@ void RestoreBlankColors(const ICommandHost* S, TBitmap* Bmp, const TBitmap* Mask
   Old.RestoreBlankMask(Bmp, Rect, Mask);
 }
 
+// The box and Gaussian blurs share their road: on a layer with alpha, hidden pixels first
+// take the colours of their visible neighbours, the mask is blurred too when asked (after
+// its contraction), and fully transparent pixels get their colours back.
+void AlphaAwareBlur(const TCommandPass& P, void (*Blur)(TBitmap*, int, const TRect&)) {
+  const int Radius = P.IntValue(0);
+  TBitmap* Bmp = P.Bitmap;
+  TBitmap* Mask = P.Mask;
+  if (!Mask || Mask->Empty()) {
+    Blur(Bmp, Radius, P.Rect);
+    return;
+  }
+  SpreadEdgeColors(Bmp, Mask, Radius, P.Rect);
+  Blur(Bmp, Radius, P.Rect);
+  if (P.IntValue(1) != 0) {
+    if (const int Inflate = TBoxBlurForm::InflateAmount(P.IntValue(2), Radius)) GrowMask(Mask, -Inflate, P.Rect, false);
+    Blur(Mask, Radius, P.Rect);
+  }
+  if (P.Services) RestoreBlankColors(P.Services, Bmp, Mask, P.Rect);
+}
+
+void BoxBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlur(Bitmap, Radius, Radius, Rect); }
+void GaussBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { GaussianBlur(Bitmap, Radius, Rect); }
+
 }  // namespace
+
+const TCommandRecord BoxBlurRecord{
+    "MenuFiltreFlouPlus",
+    QStringLiteral("Plus flou"),
+    miFiltreBM,
+    {Bar(kFmtRadius, 1, 50, 3), Flag(QStringLiteral("Appliquer à la couche Alpha"), 0),
+     Bar(QStringLiteral("Contracter"), 0, 3, 0)},
+    [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }};
+
+const TCommandRecord GaussBlurRecord{
+    "MenuFiltreFlouGauss",
+    QStringLiteral("Flou gaussien"),
+    miFiltreBM,
+    {Bar(kFmtRadius, 1, 50, 3), Flag(QStringLiteral("Appliquer à la couche Alpha"), 0),
+     Bar(QStringLiteral("Contracter"), 0, 3, 0)},
+    [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }};
+
+TCommandValues TBoxBlurForm::RecordValues() const {
+  // The mask is blurred only when the box is offered and checked; the contraction only
+  // when its choice is offered.
+  const bool Alpha = !CBAlpha->isHidden() && CBAlpha->isChecked();
+  const int Inflate = Alpha && !RGInflate->isHidden() ? RGInflate->ItemIndex() : 0;
+  return RecordOf(*CommandRecord(), {double(TBN->value()), Alpha ? 1.0 : 0.0, double(Inflate)});
+}
 
 TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("BoxBlurForm"));
@@ -406,6 +527,7 @@ TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   RGInflate->SetItemIndex(0);
   // The box's own change handler (a preview at once) comes from the builder.
   connect(CBAlpha, &QCheckBox::toggled, this, [this](bool On) { RGInflate->setEnabled(On); });
+  UseRecord(BoxBlurRecord);
 }
 
 int TBoxBlurForm::InflateAmount(int Item, int Radius) {
@@ -421,8 +543,6 @@ int TBoxBlurForm::InflateAmount(int Item, int Radius) {
   }
 }
 
-void TBoxBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlur(Bitmap, Radius, Radius, Rect); }
-
 void TBoxBlurForm::InitDialog() {
   IActiveDocument* S = ActiveDoc();
   CBAlpha->setVisible(S && S->HasAlpha());
@@ -432,31 +552,12 @@ void TBoxBlurForm::InitDialog() {
   ArrangeButtons();
 }
 
-void TBoxBlurForm::ApplyFilter() {
-  IActiveDocument* S = ActiveDoc();
-  TBitmap* Bmp = S->LeBitmap();
-  const TRect R = S->LaSelection();
-  const int Radius = TBN->value();
-  if (!S->HasAlpha()) {
-    Blur(Bmp, Radius, R);
-    return;
-  }
-  TBitmap* Mask = S->LeMasque();
-  SpreadEdgeColors(Bmp, Mask, Radius, R);
-  Blur(Bmp, Radius, R);
-  if (!CBAlpha->isHidden() && CBAlpha->isChecked()) {
-    if (!RGInflate->isHidden()) GrowMask(Mask, -InflateAmount(RGInflate->ItemIndex(), Radius), R, false);
-    Blur(Mask, Radius, R);
-  }
-  RestoreBlankColors(CommandHost(), Bmp, Mask, R);
-}
 
 TGaussBlurForm::TGaussBlurForm(QWidget* Parent) : TBoxBlurForm(Parent) {
   setObjectName(QStringLiteral("GaussBlurForm"));
   setWindowTitle(Title("MenuFiltreFlouGauss", QStringLiteral("Flou gaussien")));
+  UseRecord(GaussBlurRecord);
 }
-
-void TGaussBlurForm::Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) { GaussianBlur(Bitmap, Radius, Rect); }
 
 // ---- Radial and circular blurs
 
@@ -502,15 +603,22 @@ TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   DirEdit->SetSymmetry(true);
   MainBarBesidePicker(this, DirEdit);
   ArrangeButtons();
+  UseRecord(DirectionBlurRecord);
 }
 
-void TDirectionBlurForm::ApplyFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  const TRect R = Doc->LaSelection();
-  TProgressPasses Passes(2);
-  MotionBlur(Host->BmpUndo(), Doc->LeBitmap(), TBN->value() * 4 + 12, DirEdit->AngleDegree(), R);
-  ApplyMatrix3x3(Doc->LeBitmap(), MatrixSoften, 33, R);
+const TCommandRecord DirectionBlurRecord{
+    "MenuFiltreMouvement",
+    QStringLiteral("Flou de mouvement"),
+    miFiltre,
+    {Bar(kFmtLevelInt, 1, 12, 3), Bar(QStringLiteral("Direction"), 0, 360, 135)},
+    [](const TCommandPass& P) {
+      TProgressPasses Passes(2);
+      MotionBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) * 4 + 12, P.Value(1), P.Rect);
+      ApplyMatrix3x3(P.Bitmap, MatrixSoften, 33, P.Rect);
+    }};
+
+TCommandValues TDirectionBlurForm::RecordValues() const {
+  return RecordOf(DirectionBlurRecord, {double(TBN->value()), DirEdit->AngleDegree()});
 }
 
 // ---- Emboss and relief
@@ -531,15 +639,22 @@ TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
   EdiWidth = NewSpinEdit(1, 20, 3, 0);
   EdiWidth->move(LblWidth->x(), LblWidth->y() + LblWidth->height() + 4);
   ArrangeButtons();
+  UseRecord(EstampRecord);
 }
 
-void TEstampForm::ApplyFilter() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  const TRect R = Doc->LaSelection();
-  // The snapshot, never the preview on the layer, is embossed.
-  Emboss(Host->BmpUndo(), Doc->LeBitmap(), ReliefDirection(DirEdit->Direction()), EdiWidth->Value(), 0x808080, R);
-  GrayScale(Doc->LeBitmap(), R);
+const TCommandRecord EstampRecord{
+    "MenuFiltreEstampage",
+    QStringLiteral("Estampage"),
+    miFiltre,
+    {Bar(QStringLiteral("Direction"), 0, 7, 7), Bar(QStringLiteral("Epaisseur :"), 1, 20, 3)},
+    [](const TCommandPass& P) {
+      // The snapshot, never the preview on the layer, is embossed.
+      Emboss(P.BmpUndo(), P.Bitmap, ReliefDirection(P.IntValue(0)), P.IntValue(1), 0x808080, P.Rect);
+      GrayScale(P.Bitmap, P.Rect);
+    }};
+
+TCommandValues TEstampForm::RecordValues() const {
+  return RecordOf(EstampRecord, {double(DirEdit->Direction()), double(EdiWidth->Value())});
 }
 
 TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -551,10 +666,21 @@ TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
   RB_Soft = NewRadioBtn(QStringLiteral("Léger"), true, 12);
   RB_Hard = NewRadioBtn(QStringLiteral("Elevé"), false, 2);
   ArrangeButtons();
+  UseRecord(ReliefRecord);
 }
 
-void TReliefForm::ApplyFilter() {
-  ReliefEffect(WorkBitmap(), ReliefDirection(DirEdit->Direction()), RB_Soft->isChecked(), TBN->value(), WorkRect());
+const TCommandRecord ReliefRecord{
+    "MenuFiltreRelief3",
+    QStringLiteral("Plus de relief"),
+    miFiltre,
+    {Bar(QStringLiteral("Opacité : %d%%"), 10, 100, 100), Bar(QStringLiteral("Direction"), 0, 7, 7),
+     Flag(QStringLiteral("Léger"), 1)},
+    [](const TCommandPass& P) {
+      ReliefEffect(P.Bitmap, ReliefDirection(P.IntValue(1)), P.IntValue(2) != 0, P.IntValue(0), P.Rect);
+    }};
+
+TCommandValues TReliefForm::RecordValues() const {
+  return RecordOf(ReliefRecord, {double(TBN->value()), double(DirEdit->Direction()), RB_Soft->isChecked() ? 1.0 : 0.0});
 }
 
 // ---- Noise and rank filters
@@ -565,28 +691,42 @@ TNoizeForm::TNoizeForm(QWidget* Parent) : TFilterNForm(Parent) {
   SetMainBar(1, 150, 5, 5, 30, QStringLiteral("Quantité : %d"));
   CBUniform = NewCheckBox(QStringLiteral("Uniforme"), false, 8);
   ArrangeButtons();
+  UseRecord(NoizeRecord);
 }
 
-void TNoizeForm::ApplyFilter() {
-  if (CBUniform->isChecked()) AddNoiseUniform(WorkBitmap(), TBN->value(), WorkRect());
-  else AddNoise(WorkBitmap(), TBN->value(), WorkRect());
+const TCommandRecord NoizeRecord{
+    "MenuFiltreBruit",
+    QStringLiteral("Ajouter du bruit"),
+    miFiltre,
+    {Bar(QStringLiteral("Quantité : %d"), 1, 150, 30), Flag(QStringLiteral("Uniforme"), 0)},
+    [](const TCommandPass& P) {
+      if (P.IntValue(1) != 0) AddNoiseUniform(P.Bitmap, P.IntValue(0), P.Rect);
+      else AddNoise(P.Bitmap, P.IntValue(0), P.Rect);
+    }};
+
+TCommandValues TNoizeForm::RecordValues() const {
+  return RecordOf(NoizeRecord, {double(TBN->value()), CBUniform->isChecked() ? 1.0 : 0.0});
 }
 
 TMinForm::TMinForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("MinForm"));
   setWindowTitle(Title("MenuFiltreMinimum", QStringLiteral("Minimum")));
   SetMainBar(1, 12, 1, 1, 1, kFmtRadius);
+  UseRecord(MinRecord);
 }
 
-void TMinForm::ApplyFilter() { MinimumFilter(WorkBitmap(), TBN->value(), WorkRect()); }
+const TCommandRecord MinRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), miFiltre, {Bar(kFmtRadius, 1, 12, 1)},
+                               [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue(0), P.Rect); }};
 
 TMaxForm::TMaxForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("MaxForm"));
   setWindowTitle(Title("MenuFiltreMaximum", QStringLiteral("Maximum")));
   SetMainBar(1, 12, 1, 1, 1, kFmtRadius);
+  UseRecord(MaxRecord);
 }
 
-void TMaxForm::ApplyFilter() { MaximumFilter(WorkBitmap(), TBN->value(), WorkRect()); }
+const TCommandRecord MaxRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), miFiltre, {Bar(kFmtRadius, 1, 12, 1)},
+                               [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue(0), P.Rect); }};
 
 // ---- Sharpening
 
@@ -599,9 +739,19 @@ TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
   TBPct = NewBar(0, 300, 10, 10, 100, 4);
   BindBarLabel(TBPct, LblPct, kFmtGain);
   ArrangeButtons();
+  UseRecord(SharpMoreRecord);
 }
 
-void TSharpMoreForm::ApplyFilter() { SharpenMore(WorkBitmap(), TBN->value(), TBPct->value(), WorkRect()); }
+const TCommandRecord SharpMoreRecord{
+    "MenuFiltreDurcirPlus",
+    QStringLiteral("Encore plus net"),
+    miFiltre,
+    {Bar(kFmtLevelInt, 1, 50, 20), Bar(kFmtGain, 0, 300, 100)},
+    [](const TCommandPass& P) { SharpenMore(P.Bitmap, P.IntValue(0), P.IntValue(1), P.Rect); }};
+
+TCommandValues TSharpMoreForm::RecordValues() const {
+  return RecordOf(SharpMoreRecord, {double(TBN->value()), double(TBPct->value())});
+}
 
 TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("TUnsharpMaskForm"));
@@ -617,11 +767,22 @@ TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
   BindBarLabel(TBSeuil, LblSeuil, QStringLiteral("Seuil : %d"));
   CBSoft = NewCheckBox(Title("MenuFiltreAdoucir", QStringLiteral("Adoucir")), true, 8);
   ArrangeButtons();
+  UseRecord(UnsharpMaskRecord);
 }
 
-void TUnsharpMaskForm::ApplyFilter() {
-  UnsharpMask(WorkBitmap(), TBRadius->value(), TBN->value(), TBSeuil->value(), CBSoft->isChecked(), WorkRect(),
-              true);
+const TCommandRecord UnsharpMaskRecord{
+    "MenuFiltreRenforcement",
+    QStringLiteral("Renforcement"),
+    miFiltre,
+    {Bar(kFmtGain, 0, 300, 70), Bar(kFmtRadius, 1, 12, 3), Bar(QStringLiteral("Seuil : %d"), 0, 255, 0),
+     Flag(QStringLiteral("Adoucir"), 1)},
+    [](const TCommandPass& P) {
+      UnsharpMask(P.Bitmap, P.IntValue(1), P.IntValue(0), P.IntValue(2), P.IntValue(3) != 0, P.Rect, true);
+    }};
+
+TCommandValues TUnsharpMaskForm::RecordValues() const {
+  return RecordOf(UnsharpMaskRecord, {double(TBN->value()), double(TBRadius->value()), double(TBSeuil->value()),
+                                      CBSoft && CBSoft->isChecked() ? 1.0 : 0.0});
 }
 
 TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
@@ -633,13 +794,24 @@ TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
   RB_Lum = NewRadioBtn(QStringLiteral("Luminosité"), true, 8);
   RB_RGB = NewRadioBtn(CleanMenuCaption(QStringLiteral("Couleur :")), false, 2);
   ArrangeButtons();
+  UseRecord(DeNoiseRecord);
 }
 
-void TDeNoiseForm::ApplyFilter() {
-  if (RB_Lum->isChecked())
-    DeNoiseLuminosity(WorkBitmap(), TBRadius->value(), TBN->value(), TBSeuil->value(), WorkRect());
-  else
-    DeNoiseRGB(WorkBitmap(), TBRadius->value(), TBN->value(), TBSeuil->value(), WorkRect());
+const TCommandRecord DeNoiseRecord{
+    "MenuFiltreAntipoussiere",
+    QStringLiteral("Antipoussière"),
+    miFiltre,
+    {Bar(kFmtGain, 0, 100, 50), Bar(kFmtRadius, 1, 12, 3), Bar(QStringLiteral("Seuil : %d"), 0, 255, 0),
+     // 0 on the brightness, 1 on each channel.
+     Flag(QStringLiteral("Couleur"), 0)},
+    [](const TCommandPass& P) {
+      if (P.IntValue(3) == 0) DeNoiseLuminosity(P.Bitmap, P.IntValue(1), P.IntValue(0), P.IntValue(2), P.Rect);
+      else DeNoiseRGB(P.Bitmap, P.IntValue(1), P.IntValue(0), P.IntValue(2), P.Rect);
+    }};
+
+TCommandValues TDeNoiseForm::RecordValues() const {
+  return RecordOf(DeNoiseRecord, {double(TBN->value()), double(TBRadius->value()), double(TBSeuil->value()),
+                                  RB_Lum->isChecked() ? 0.0 : 1.0});
 }
 
 TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -651,16 +823,27 @@ TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
   TBRadius = NewBar(1, 12, 1, 1, 3, 4);
   BindBarLabel(TBRadius, LblRadius, kFmtRadius);
   ArrangeButtons();
+  UseRecord(MicroContrastRecord);
 }
 
-void TMicroContrastForm::ApplyFilter() {
-  MicroContrast(WorkBitmap(), TBRadius->value(), TBN->value(), false, WorkRect());
+const TCommandRecord MicroContrastRecord{
+    "MenuFiltreMicroCtr",
+    QStringLiteral("Micro contraste"),
+    miFiltre,
+    {Bar(kFmtGain, 0, 100, 100), Bar(kFmtRadius, 1, 12, 3)},
+    [](const TCommandPass& P) { MicroContrast(P.Bitmap, P.IntValue(1), P.IntValue(0), false, P.Rect); }};
+
+TCommandValues TMicroContrastForm::RecordValues() const {
+  return RecordOf(MicroContrastRecord, {double(TBN->value()), double(TBRadius->value())});
 }
 
 THighPassForm::THighPassForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("HighPassForm"));
   setWindowTitle(Title("MenuFiltrePassHaut", QStringLiteral("Passe-haut")));
   SetMainBar(1, 20, 1, 1, 3, kFmtRadius);
+  UseRecord(HighPassRecord);
 }
 
-void THighPassForm::ApplyFilter() { HighPass(WorkBitmap(), TBN->value(), WorkRect()); }
+const TCommandRecord HighPassRecord{"MenuFiltrePassHaut", QStringLiteral("Passe-haut"), miFiltre,
+                                    {Bar(kFmtRadius, 1, 20, 3)},
+                                    [](const TCommandPass& P) { HighPass(P.Bitmap, P.IntValue(0), P.Rect); }};

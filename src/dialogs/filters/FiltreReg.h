@@ -30,11 +30,53 @@ extern const QString ChannelRedWord;
 extern const QString ChannelGreenWord;
 extern const QString ChannelBlueWord;
 
+// The commands of the dialogs below as records: each dialog edits the values of its record
+// (in the order listed with the record) and the runner does the passes, so Repeat and
+// batch work run them with no window. Bars keep their positions as values; boxes and
+// choices are 0 or 1, or the index of the item.
+// Brightness, contrast, saturation, hue, gamma (x 100) and the channel choice.
+extern const TCommandRecord CustomRegRecord;
+// Red, green and blue shifts, and the tones: 0 all, 1 dark, 2 middle, 3 light.
+extern const TCommandRecord RGBRecord;
+// Brightness, then red, green and blue added to it.
+extern const TCommandRecord LumRecord;
+// Contrast, then red, green and blue brightness.
+extern const TCommandRecord CtrRecord;
+// Hue, saturation, then red, green and blue brightness.
+extern const TCommandRecord HueSatRecord;
+// Gamma, then red, green and blue corrections added to it (each x 100).
+extern const TCommandRecord GammaRecord;
+// Radius, the mask blurred too, and the mask's contraction (0 none .. 3 high).
+extern const TCommandRecord BoxBlurRecord;
+extern const TCommandRecord GaussBlurRecord;
+// Level and angle in degrees.
+extern const TCommandRecord DirectionBlurRecord;
+// The picker's direction (0..7) and the width.
+extern const TCommandRecord EstampRecord;
+// Opacity, the picker's direction and the soft choice.
+extern const TCommandRecord ReliefRecord;
+// Amount and the uniform box.
+extern const TCommandRecord NoizeRecord;
+// Radius.
+extern const TCommandRecord MinRecord;
+extern const TCommandRecord MaxRecord;
+// Level and gain.
+extern const TCommandRecord SharpMoreRecord;
+// Gain, radius, threshold and the soften box.
+extern const TCommandRecord UnsharpMaskRecord;
+// Amount, radius, threshold and 1 for each channel (0 the brightness).
+extern const TCommandRecord DeNoiseRecord;
+// Gain and radius.
+extern const TCommandRecord MicroContrastRecord;
+// Radius.
+extern const TCommandRecord HighPassRecord;
+
 // Brightness, contrast, saturation, hue and gamma, each spread over a channel choice.
 class TCustomRegForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TCustomRegForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel *LblCtr, *LblSat, *LblHue, *LblGam, *LblChannel;
   QSlider *TBCtr, *TBSat, *TBHue, *TBGam;
@@ -43,7 +85,6 @@ class TCustomRegForm : public TFilterNForm {
 
  protected:
   bool HasEffect() override;
-  void ApplyFilter() override;
   void ResetParams() override;
 };
 
@@ -52,6 +93,7 @@ class TRGBForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TRGBForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel *LblG, *LblB;
   QSlider *TBG, *TBB;
@@ -60,7 +102,6 @@ class TRGBForm : public TFilterNForm {
 
  protected:
   bool HasEffect() override;
-  void ApplyFilter() override;
   void ResetParams() override;
   void InitDialog() override;
 
@@ -74,6 +115,7 @@ class TLumForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TLumForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel *LblR, *LblG, *LblB;
   QSlider *TBR, *TBG, *TBB;
@@ -81,7 +123,6 @@ class TLumForm : public TFilterNForm {
 
  protected:
   bool HasEffect() override;
-  void ApplyFilter() override;
   void ResetParams() override;
   void InitDialog() override;
 };
@@ -91,9 +132,6 @@ class TCtrForm : public TLumForm {
   Q_OBJECT
  public:
   explicit TCtrForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
 // Hue shift and saturation, then brightness per channel.
@@ -101,6 +139,7 @@ class THueSatForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit THueSatForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel *LblSat, *LblR, *LblG, *LblB;
   QSlider *TBSat, *TBR, *TBG, *TBB;
@@ -108,7 +147,6 @@ class THueSatForm : public TFilterNForm {
 
  protected:
   bool HasEffect() override;
-  void ApplyFilter() override;
   void ResetParams() override;
   void InitDialog() override;
 };
@@ -118,6 +156,7 @@ class TGammaForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TGammaForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel *LblR, *LblG, *LblB;
   QSlider *TBR, *TBG, *TBB;
@@ -125,7 +164,6 @@ class TGammaForm : public TFilterNForm {
 
  protected:
   bool HasEffect() override;
-  void ApplyFilter() override;
   void ResetParams() override;
   void InitDialog() override;
   void TBNChange() override;
@@ -141,6 +179,7 @@ class TBoxBlurForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TBoxBlurForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QCheckBox* CBAlpha;
   TRadioGroup* RGInflate;
@@ -149,19 +188,13 @@ class TBoxBlurForm : public TFilterNForm {
   static int InflateAmount(int Item, int Radius);
 
  protected:
-  void ApplyFilter() override;
   void InitDialog() override;
-  // The blur itself, on a colour bitmap or on a mask.
-  virtual void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect);
 };
 
 class TGaussBlurForm : public TBoxBlurForm {
   Q_OBJECT
  public:
   explicit TGaussBlurForm(QWidget* Parent = nullptr);
-
- protected:
-  void Blur(TBitmap* Bitmap, int Radius, const TRect& Rect) override;
 };
 
 // The blurs about the layer's centre, as records: each reads the snapshot and softens
@@ -188,11 +221,9 @@ class TDirectionBlurForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TDirectionBlurForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   TDirectionEdit* DirEdit;
-
- protected:
-  void ApplyFilter() override;
 };
 
 // The relief routines count their directions in another order than the picker's discs:
@@ -204,13 +235,11 @@ class TEstampForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TEstampForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   TDirectionEdit* DirEdit;
   QLabel* LblWidth;
   TSpinEdit2* EdiWidth;
-
- protected:
-  void ApplyFilter() override;
 };
 
 // An embossed grey copy blended over the image.
@@ -218,12 +247,10 @@ class TReliefForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TReliefForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   TDirectionEdit* DirEdit;
   QRadioButton *RB_Soft, *RB_Hard;
-
- protected:
-  void ApplyFilter() override;
 };
 
 // ---- Noise, rank filters, sharpening and local contrast
@@ -232,54 +259,42 @@ class TNoizeForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TNoizeForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QCheckBox* CBUniform;
-
- protected:
-  void ApplyFilter() override;
 };
 
 class TMinForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TMinForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
 class TMaxForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TMaxForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
 
 class TSharpMoreForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TSharpMoreForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel* LblPct;
   QSlider* TBPct;
-
- protected:
-  void ApplyFilter() override;
 };
 
 class TUnsharpMaskForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TUnsharpMaskForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel *LblRadius, *LblSeuil;
   QSlider *TBRadius, *TBSeuil;
   QCheckBox* CBSoft;
-
- protected:
-  void ApplyFilter() override;
 };
 
 // Dust removal: the unsharp mask's bars without its soften box, on the brightness or on
@@ -288,30 +303,23 @@ class TDeNoiseForm : public TUnsharpMaskForm {
   Q_OBJECT
  public:
   explicit TDeNoiseForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QRadioButton *RB_Lum, *RB_RGB;
-
- protected:
-  void ApplyFilter() override;
 };
 
 class TMicroContrastForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TMicroContrastForm(QWidget* Parent = nullptr);
+  TCommandValues RecordValues() const override;
 
   QLabel* LblRadius;
   QSlider* TBRadius;
-
- protected:
-  void ApplyFilter() override;
 };
 
 class THighPassForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit THighPassForm(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };
