@@ -553,6 +553,30 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuAproposGlimmerwork", &GetTrMnuAboutGlimmerwork},
 };
 
+// The layer panel's popup menu: its items take the texts of the Layer menu's items of
+// the same command.
+const TStoreCaption PopupCaptions[] = {
+    {"PopCalqueVisible", &GetTrLblVisible},
+    {"PopCalqueVerrou", &GetTrLblLocked},
+    {"PopCalqueRenommer", &GetTrMnuRenameLayer},
+    {"PopCalqueOptions", &GetTrMnuOptions},
+    {"PopCalqueRedim", &GetTrMnuRedimLayer},
+    {"PopCalqueDistort", &GetTrMnuDistort},
+    {"PopCalqueTransformParams", &GetTrMnuTransformFree},
+    {"PopCalqueDupliquer", &GetTrMnuDuplicate},
+    {"PopCalqueSupprimer", &GetTrBtnDel},
+    {"PopCalqueTxtToCalque", &GetTrMnuTextToLayer},
+    {"PopCalqueEditAlpha", &GetTrMnuEditAlpha},
+    {"PopEditionCollageAlpha", &GetTrMnuPasteAsAlpha},
+    {"PopCalqueFusionOmbre", &GetTrMnuMergeShadow},
+    {"PopCalqueFusionPrev", &GetTrMnuMergePrevious},
+    {"PopCalqueOrdre", &GetTrMnuOrder},
+    {"PopCalqueOrdre1", &GetTrMnuBringToFront},
+    {"PopCalqueOrdre2", &GetTrMnuUp},
+    {"PopCalqueOrdre3", &GetTrMnuDown},
+    {"PopCalqueOrdre4", &GetTrMnuSendToBack},
+};
+
 // The store's caption for a catalogue entry, or an empty text when the store has none.
 QString StoreCaption(const QString& Text, const char* Designed) {
   if (Text.isEmpty()) return QString();
@@ -660,6 +684,17 @@ void TMainForm::ApplyStoreCaptions() {
     if (!A) continue;
     if (BuiltAtRunTime.contains(Name) && A->text() != QString::fromUtf8(DesignedCaption)) continue;
     A->setText(Text);
+  }
+  // Popup items are made by their commands; their own caption tells whether they open a
+  // dialog.
+  for (const TStoreCaption& T : PopupCaptions) {
+    const QString Name = QString::fromLatin1(T.Item);
+    QAction* A = findChild<QAction*>(Name);
+    if (!A)
+      if (QMenu* M = findChild<QMenu*>(Name)) A = M->menuAction();
+    if (!A) continue;
+    const QString Text = StoreCaption(*T.Text, A->text().toUtf8().constData());
+    if (!Text.isEmpty()) A->setText(Text);
   }
 }
 

@@ -2,6 +2,7 @@
 // without one, English with the English pack loaded.
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QToolBar>
 
 #include "ShellFixture.h"
@@ -253,6 +254,35 @@ TEST_F(MenuCaptionsTest, EveryItemTakesItsCaptionFromTheStore) {
     const bool Own = Listed(NoStoreText, std::size(NoStoreText), Name) || Listed(FixedCaption, std::size(FixedCaption), Name);
     EXPECT_EQ(A->text().contains(Mark), !Own) << E.Name << ": " << A->text().toStdString();
   }
+}
+
+// The layer panel's popup speaks the pack's language too, French without one.
+TEST_F(MenuCaptionsTest, LayerPopupFollowsTheLanguagePack) {
+  const TCaptionCase Cases[] = {
+      {"PopCalqueVisible", "Visible", "Visible"},
+      {"PopCalqueVerrou", "Verrou", "Locked"},
+      {"PopCalqueRenommer", "Renommer le calque...", "Rename layer..."},
+      {"PopCalqueSupprimer", "Supprimer", "Delete"},
+      {"PopCalqueFusionPrev", "Fusionner avec le calque inférieur", "Merge down"},
+      {"PopCalqueOrdre", "Ordre", "Order"},
+      {"PopCalqueOrdre4", "Mettre en arrière plan", "Send to back"},
+  };
+  auto Shown = [](TMainForm* F, const char* Name) {
+    const QString N = QString::fromLatin1(Name);
+    if (const QAction* A = F->findChild<QAction*>(N)) return Seen(A);
+    const QMenu* M = F->findChild<QMenu*>(N);
+    return Seen(M ? M->menuAction() : nullptr);
+  };
+  {
+    TMainForm* F = MakeForm();
+    F->UpdateMenuStates();
+    for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.French) << C.Item << " without a pack";
+    Form.reset();
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TMainForm* F = MakeForm();
+  F->UpdateMenuStates();
+  for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.English) << C.Item << " with the English pack";
 }
 
 // Captions built while the program runs keep their built part when the menus are
