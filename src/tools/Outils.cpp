@@ -33,6 +33,7 @@
 #include "tools/LineBrush24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Polygon24.h"
+#include "tools/FiltresOutils24.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
@@ -310,8 +311,14 @@ void TOutilsForm::BuildPages() {
     auto* B = new QToolButton(Tlb);
     B->setObjectName(QStringLiteral("ToolButton%1").arg(b));
     B->setCheckable(true);
+    // A button whose tip is generated at the chosen radius shows that tip (the
+    // calligraphic nibs, the soft disc and the triangle look like what they paint); the
+    // others show their fixed tip.
     TBitmap Pic;
-    BrushPicture(BrushButtonImageIndex(b), &Pic);
+    if (BrushButtonTipType(b) >= 0)
+      MakeBrushTip(&Pic, BrushButtonTipType(b), 24);
+    else
+      BrushPicture(BrushButtonImageIndex(b), &Pic);
     B->setIcon(QIcon(ToPixmap(Pic)));
     FBrushGroup->addButton(B, b);
     TG->addWidget(B, (b - 1) / 3, (b - 1) % 3);
