@@ -14,6 +14,7 @@
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "shell/DialogLanguage.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
@@ -152,17 +153,20 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   Bind("MenuSelFrange", [](TMainForm* M, QAction*) {
     if (!M->SelVisible()) return;
     CreateFormOnce(FrangeForm);
+    TranslateFringeDialog(FrangeForm, TMainServices::TitreMenu(M->MenuItem("MenuSelFrange")));
     FrangeForm->show();
   });
   Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
     if (M->Image() && M->Image()->Layers()->Count() != 1) return;
     CreateFormOnce(MaskCoulForm);
+    TranslateMaskColourDialog(MaskCoulForm, TMainServices::TitreMenu(A));
     M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
     MaskCoulForm->show();
   });
   Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {
     if (!M->Mode16M() || !M->SelVisible()) return;
     CreateFormOnce(DetourForm);
+    TranslateCutOutDialog(DetourForm, TMainServices::TitreMenu(M->MenuItem("MenuEditionDetourage")));
     M->ShowModalForm(DetourForm);
   });
 }

@@ -1,0 +1,106 @@
+#include "shell/DialogLanguage.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+
+#include "controls/ColorEditor.h"
+#include "controls/RadioGroup.h"
+#include "dialogs/selection/Detour.h"
+#include "dialogs/selection/MaskCoul.h"
+#include "dialogs/selection/SelFrange.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
+#include "shell/Commun.h"
+
+namespace {
+
+void SetText(QAbstractButton* B, const QString& Text) {
+  if (B && !Text.isEmpty()) B->setText(Text);
+}
+
+void SetText(QLabel* L, const QString& Text) {
+  if (!L || Text.isEmpty()) return;
+  L->setText(Text);
+  L->adjustSize();
+}
+
+// Group titles keep the designed blank on each side.
+void SetTitle(QGroupBox* G, const QString& Text) {
+  if (G && !Text.isEmpty()) G->setTitle(u' ' + Text + u' ');
+}
+
+void SetWindowTitle(QWidget* W, const QString& Text) {
+  if (!Text.isEmpty()) W->setWindowTitle(Text);
+}
+
+// A radio group's entries, all or none (a half-translated list would read oddly); the
+// chosen entry stays.
+void SetItems(TRadioGroup* G, const QStringList& Items) {
+  if (!G || Items.size() != G->Items().size()) return;
+  for (const QString& S : Items)
+    if (S.isEmpty()) return;
+  const int Index = G->ItemIndex();
+  G->SetItems(Items);
+  G->SetItemIndex(Index);
+}
+
+void TranslateButtons(QPushButton* Ok, QPushButton* Cancel, QPushButton* Preview) {
+  SetText(Ok, GetTrBtnOk);
+  SetText(Cancel, GetTrBtnCancel);
+  SetText(Preview, GetTrBtnPreview);
+}
+
+// The treatments of the selection's edge: none, smoothing, blur, progressive contour,
+// diffusion.
+void TranslateEffectGroup(TRadioGroup* G) {
+  SetTitle(G, GetTrLblEffect);
+  SetItems(G, {GetTrLblNone, GetTrLblSmooth, GetTrMnuBlur, GetTrMnuProgressiveContour, GetTrLblDiffusion});
+}
+
+}  // namespace
+
+QString StoreValueFormat(const QString& Text) {
+  if (Text.isEmpty()) return QString();
+  QString F = Text;
+  F.replace(QLatin1String("%%"), QLatin1String("\x01"));
+  F.replace(QLatin1String("%d"), QLatin1String("%1"));
+  F.replace(QLatin1String("\x01"), QLatin1String("%"));
+  return F;
+}
+
+void TranslateFringeDialog(TFrangeForm* D, const QString& MenuCaption) {
+  if (!D || !LanguageLoaded) return;
+  SetWindowTitle(D, MenuCaption);
+  TranslateButtons(D->BOk, D->BAnnuler, nullptr);
+  if (const QString F = StoreValueFormat(GetTrFmtWidth); !F.isEmpty()) D->SetValueFormat(F);
+}
+
+void TranslateMaskColourDialog(TMaskCoulForm* D, const QString& MenuCaption) {
+  if (!D || !LanguageLoaded) return;
+  SetWindowTitle(D, MenuCaption.isEmpty() ? GetTrMnuTransparentMask : MenuCaption);
+  SetText(D->LblCouleur, GetTrLblColor);
+  if (!GetDlgOtherColors.isEmpty()) D->ColorEdit->SetCustomText(FormatCaption(GetDlgOtherColors, 1));
+  TranslateEffectGroup(D->RGEffet);
+  TranslateButtons(D->BOk, D->BAnnuler, D->BApercu);
+  if (const QString F = StoreValueFormat(GetTrFmtTolerance); !F.isEmpty()) D->SetValueFormat(F);
+}
+
+void TranslateCutOutDialog(TDetourForm* D, const QString& MenuCaption) {
+  if (!D || !LanguageLoaded) return;
+  SetWindowTitle(D, MenuCaption.isEmpty() ? GetTrMnuClipping : MenuCaption);
+  SetTitle(D->findChild<QGroupBox*>(QStringLiteral("GBDetection")), GetTrLblFindEdges);
+  SetText(D->RBAll, GetTrLblBoth);
+  SetText(D->RBHorz, GetTrLblHorz);
+  SetText(D->RBVert, GetTrLblVert);
+  SetText(D->CBOptimised, GetTrLblOptimize);
+  TranslateEffectGroup(D->RGEffet);
+  SetTitle(D->RGResultat, GetTrLblResult);
+  SetItems(D->RGResultat, {GetTrLblSendToClipboard, GetTrLblNewImage});
+  TranslateButtons(D->BOk, D->BAnnuler, D->BApercu);
+  if (const QString F = StoreValueFormat(GetTrFmtTolerance); !F.isEmpty()) D->SetValueFormat(F);
+}

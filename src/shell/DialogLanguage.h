@@ -1,0 +1,20 @@
+// The selection dialogs in the language pack's words: once a pack is loaded, their
+// captions, buttons, groups and value read-outs take the store's texts (a text the pack
+// lacks leaves the designed one). Without a pack they change nothing.
+#pragma once
+
+#include <QString>
+
+class TDetourForm;
+class TFrangeForm;
+class TMaskCoulForm;
+
+// MenuCaption: the cleaned caption of the menu item that opens the dialog, its title
+// (empty keeps the designed one).
+void TranslateFringeDialog(TFrangeForm* D, const QString& MenuCaption);
+void TranslateMaskColourDialog(TMaskCoulForm* D, const QString& MenuCaption);
+void TranslateCutOutDialog(TDetourForm* D, const QString& MenuCaption);
+
+// A read-out of the store ("Tolerance : %d", "%%" a literal percent sign) as a format whose
+// "%1" takes the value; empty for an empty text.
+QString StoreValueFormat(const QString& Text);

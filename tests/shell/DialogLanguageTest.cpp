@@ -1,0 +1,136 @@
+// The selection dialogs speak the language pack's words once one is loaded, and stay as
+// designed without one.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "ShellFixture.h"
+#include "controls/RadioGroup.h"
+#include "dialogs/selection/Detour.h"
+#include "dialogs/selection/MaskCoul.h"
+#include "dialogs/selection/SelFrange.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
+#include "shell/DialogLanguage.h"
+
+namespace {
+
+class DialogLanguageTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ResetLanguageState();
+    ResetTextStore();
+    MakeForm();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    ResetLanguageState();
+    ResetTextStore();
+  }
+  static void LoadEnglish() {
+    ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+    LanguageLoaded = true;
+  }
+  static std::string S(const QString& T) { return T.toStdString(); }
+};
+
+TEST(StoreValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
+  const struct {
+    const char* Text;
+    const char* Format;
+  } Cases[] = {
+      {"Tolerance : %d", "Tolerance : %1"},
+      {"Opacity : %d%%", "Opacity : %1%"},
+      {"100%% : %d", "100% : %1"},
+      {"", ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(StoreValueFormat(QString::fromUtf8(C.Text)).toStdString(), std::string(C.Format)) << C.Text;
+}
+
+TEST_F(DialogLanguageTest, WithoutAPackTheDialogsKeepTheirDesignedCaptions) {
+  TFrangeForm Fringe;
+  TMaskCoulForm Mask;
+  TDetourForm CutOut;
+  TranslateFringeDialog(&Fringe, QStringLiteral("Fringe"));
+  TranslateMaskColourDialog(&Mask, QStringLiteral("Transparency mask"));
+  TranslateCutOutDialog(&CutOut, QStringLiteral("Cut out"));
+  EXPECT_EQ(S(Fringe.windowTitle()), "Frange");
+  EXPECT_EQ(S(Fringe.BAnnuler->text()), "Annuler");
+  EXPECT_EQ(S(Fringe.LblEpaisseur->text()), "Largeur : 5");
+  EXPECT_EQ(S(Mask.windowTitle()), "Masque de transparence");
+  EXPECT_EQ(S(Mask.LblCouleur->text()), "Couleur :");
+  EXPECT_EQ(S(Mask.RGEffet->title()), " Effet ");
+  EXPECT_EQ(S(CutOut.BApercu->text()), "Aperçu");
+  EXPECT_EQ(S(CutOut.RBAll->text()), "Bidirectionnel");
+  EXPECT_EQ(S(CutOut.RGResultat->Items().join(u'|')), "Envoyer vers le presse-papiers|Créer une nouvelle image");
+}
+
+TEST_F(DialogLanguageTest, FringeDialogTakesThePackTexts) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TFrangeForm D;
+  TranslateFringeDialog(&D, QStringLiteral("Fringe"));
+  EXPECT_EQ(S(D.windowTitle()), "Fringe");
+  EXPECT_EQ(S(D.BOk->text()), "Ok");
+  EXPECT_EQ(S(D.BAnnuler->text()), "Cancel");
+  EXPECT_EQ(S(D.LblEpaisseur->text()), "Width : 5");
+  // The read-out follows the slider in the pack's words.
+  D.TBN->setValue(12);
+  EXPECT_EQ(S(D.LblEpaisseur->text()), "Width : 12");
+}
+
+TEST_F(DialogLanguageTest, TransparencyMaskDialogTakesThePackTexts) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TMaskCoulForm D;
+  D.RGEffet->SetItemIndex(3);
+  TranslateMaskColourDialog(&D, QString());
+  EXPECT_EQ(S(D.windowTitle()), "Transparency mask");
+  EXPECT_EQ(S(D.LblCouleur->text()), "Color :");
+  EXPECT_EQ(S(D.RGEffet->title()), " Effect ");
+  EXPECT_EQ(S(D.RGEffet->Items().join(u'|')), "None|Smooth|Blur|Progressive contour|Diffusion");
+  EXPECT_EQ(D.RGEffet->ItemIndex(), 3);
+  EXPECT_EQ(S(D.BApercu->text()), "Preview");
+  EXPECT_EQ(S(D.BAnnuler->text()), "Cancel");
+  D.TBN->setValue(42);
+  EXPECT_EQ(S(D.LblN->text()), "Tolerance : 42");
+}
+
+TEST_F(DialogLanguageTest, CutOutDialogTakesThePackTexts) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TDetourForm D;
+  TranslateCutOutDialog(&D, QStringLiteral("Cut out"));
+  EXPECT_EQ(S(D.windowTitle()), "Cut out");
+  const QGroupBox* Detection = D.findChild<QGroupBox*>(QStringLiteral("GBDetection"));
+  ASSERT_NE(Detection, nullptr);
+  EXPECT_EQ(S(Detection->title()), " Find edges ");
+  EXPECT_EQ(S(D.RBAll->text()), "Both");
+  EXPECT_EQ(S(D.RBVert->text()), "Vertical");
+  EXPECT_EQ(S(D.CBOptimised->text()), "Optimize");
+  EXPECT_EQ(S(D.RGResultat->title()), " Result ");
+  EXPECT_EQ(S(D.RGResultat->Items().join(u'|')), "Send to clipboard|New image");
+  EXPECT_EQ(D.RGResultat->ItemIndex(), 1);
+  EXPECT_EQ(S(D.BOk->text()), "Ok");
+  D.TBN->setValue(30);
+  EXPECT_EQ(S(D.LblN->text()), "Tolerance : 30");
+}
+
+// A text the pack lacks leaves the designed one; a list is changed whole or not at all.
+TEST_F(DialogLanguageTest, MissingPackTextsKeepTheDesignedOnes) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  GetTrBtnPreview.clear();
+  GetTrLblNewImage.clear();
+  GetTrFmtTolerance.clear();
+  TDetourForm D;
+  TranslateCutOutDialog(&D, QString());
+  EXPECT_EQ(S(D.windowTitle()), "Cut out");
+  EXPECT_EQ(S(D.BApercu->text()), "Aperçu");
+  EXPECT_EQ(S(D.RGResultat->Items().join(u'|')), "Envoyer vers le presse-papiers|Créer une nouvelle image");
+  D.TBN->setValue(30);
+  EXPECT_EQ(S(D.LblN->text()), "Tolérance : 30");
+}
+
+}  // namespace
