@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "dialogs/selection/Detour.h"
 #include "dialogs/selection/MaskCoul.h"
 #include "dialogs/selection/SelFrange.h"
+#include "dialogs/selection/SelParams.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
@@ -47,6 +49,20 @@ void SetItems(TRadioGroup* G, const QStringList& Items) {
   const int Index = G->ItemIndex();
   G->SetItems(Items);
   G->SetItemIndex(Index);
+}
+
+// A combo box's entries, one by one where the store has a text; the choice stays.
+void SetEntries(QComboBox* C, const QStringList& Items) {
+  if (!C) return;
+  for (int i = 0; i < Items.size() && i < C->count(); ++i)
+    if (!Items[i].isEmpty()) C->setItemText(i, Items[i]);
+}
+
+// A field caption ("Size :") as a group title.
+QString WithoutColon(const QString& Text) {
+  QString T = Text.trimmed();
+  if (T.endsWith(u':')) T.chop(1);
+  return T.trimmed();
 }
 
 void TranslateButtons(QPushButton* Ok, QPushButton* Cancel, QPushButton* Preview) {
@@ -103,4 +119,27 @@ void TranslateCutOutDialog(TDetourForm* D, const QString& MenuCaption) {
   SetItems(D->RGResultat, {GetTrLblSendToClipboard, GetTrLblNewImage});
   TranslateButtons(D->BOk, D->BAnnuler, D->BApercu);
   if (const QString F = StoreValueFormat(GetTrFmtTolerance); !F.isEmpty()) D->SetValueFormat(F);
+}
+
+void TranslateSelParamsDialog(TSelParamsForm* D) {
+  if (!D || !LanguageLoaded) return;
+  SetTitle(D->GroupBox1, GetTrLblPosition);
+  SetText(D->RBPos1, GetTrLblManual);
+  SetText(D->RBPos2, GetTrLblAuto);
+  SetTitle(D->GroupBox2, WithoutColon(GetTrLblSize));
+  SetText(D->LblL, GetTrLblWidth);
+  SetText(D->LblH, GetTrLblHeight);
+  // "% / image" has no text of its own.
+  SetEntries(D->CmbUnit, {GetTrLblPixels, QString(), GetTrLblCm, GetTrLblInches});
+  SetText(D->CBProportions, GetTrLblAspectRation);
+  SetTitle(D->GroupBox3, GetTrLblShape);
+  // The shapes in the order of the list; the bitmap keeps its name.
+  SetEntries(D->EdiForme, {GetTrMnuSelRect, GetTrMnuSelEllipse, GetTrMnuSelRoundRect, GetTrMnuSelRhombus,
+                           GetTrMnuSelTriangle1, GetTrMnuSelTriangle2, GetTrMnuSelTriangle3, GetTrMnuSelTriangle4,
+                           GetTrMnuSelPolygon});
+  SetText(D->CBInverser, GetTrMnuSelInvert);
+  SetTitle(D->GroupBox4, GetTrMnuLayer);
+  SetText(D->LblCouleur, GetTrLblColor);
+  SetText(D->CBTransp, GetTrMnuAutoTransparency);
+  TranslateButtons(D->BOk, D->BAnnuler, nullptr);
 }

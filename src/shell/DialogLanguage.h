@@ -8,12 +8,15 @@
 class TDetourForm;
 class TFrangeForm;
 class TMaskCoulForm;
+class TSelParamsForm;
 
 // MenuCaption: the cleaned caption of the menu item that opens the dialog, its title
 // (empty keeps the designed one).
 void TranslateFringeDialog(TFrangeForm* D, const QString& MenuCaption);
 void TranslateMaskColourDialog(TMaskCoulForm* D, const QString& MenuCaption);
 void TranslateCutOutDialog(TDetourForm* D, const QString& MenuCaption);
+// Its title follows the command that opens it, at every showing.
+void TranslateSelParamsDialog(TSelParamsForm* D);
 
 // A read-out of the store ("Tolerance : %d", "%%" a literal percent sign) as a format whose
 // "%1" takes the value; empty for an empty text.

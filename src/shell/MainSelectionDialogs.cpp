@@ -117,6 +117,7 @@ class TShellSelectionCommands : public TSelectionCommands {
 void ShowSelParams(TMainForm* F, int Flag) {
   if (!F->UneImage()) return;
   CreateFormOnce(SelParamsForm);
+  TranslateSelParamsDialog(SelParamsForm);
   SelParamsForm->Flag = Flag;
   SelParamsForm->show();
 }

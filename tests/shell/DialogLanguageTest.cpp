@@ -1,6 +1,7 @@
 // The selection dialogs speak the language pack's words once one is loaded, and stay as
 // designed without one.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "dialogs/selection/Detour.h"
 #include "dialogs/selection/MaskCoul.h"
 #include "dialogs/selection/SelFrange.h"
+#include "dialogs/selection/SelParams.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/DialogLanguage.h"
@@ -116,6 +118,41 @@ TEST_F(DialogLanguageTest, CutOutDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.BOk->text()), "Ok");
   D.TBN->setValue(30);
   EXPECT_EQ(S(D.LblN->text()), "Tolerance : 30");
+}
+
+TEST_F(DialogLanguageTest, ManualParametersDialogTakesThePackTexts) {
+  {
+    TSelParamsForm D;
+    TranslateSelParamsDialog(&D);
+    EXPECT_EQ(S(D.GroupBox2->title()), " Taille ");
+    EXPECT_EQ(S(D.EdiForme->itemText(6)), "Triangle base en haut");
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TSelParamsForm D;
+  D.CmbUnit->setCurrentIndex(2);
+  TranslateSelParamsDialog(&D);
+  EXPECT_EQ(S(D.GroupBox1->title()), " Position ");
+  EXPECT_EQ(S(D.RBPos1->text()), "Manual");
+  EXPECT_EQ(S(D.RBPos2->text()), "Automatic");
+  EXPECT_EQ(S(D.GroupBox2->title()), " Size ");
+  EXPECT_EQ(S(D.LblL->text()), "Width :");
+  EXPECT_EQ(S(D.LblH->text()), "Height :");
+  QStringList Units;
+  for (int i = 0; i < D.CmbUnit->count(); ++i) Units << D.CmbUnit->itemText(i);
+  EXPECT_EQ(S(Units.join(u'|')), "pixels|% / image|cm|inches");
+  EXPECT_EQ(D.CmbUnit->currentIndex(), 2);
+  EXPECT_EQ(S(D.CBProportions->text()), "Keep aspect ratio");
+  EXPECT_EQ(S(D.GroupBox3->title()), " Shape ");
+  // The shapes keep their order: rounded rectangle third, the triangle based at the top
+  // seventh, the bitmap last with its own name.
+  EXPECT_EQ(S(D.EdiForme->itemText(2)), "Rounded rectangle");
+  EXPECT_EQ(S(D.EdiForme->itemText(5)), "Triangle base at left");
+  EXPECT_EQ(S(D.EdiForme->itemText(6)), "Triangle base at top");
+  EXPECT_EQ(S(D.EdiForme->itemText(9)), "Bitmap");
+  EXPECT_EQ(S(D.CBInverser->text()), "Invert");
+  EXPECT_EQ(S(D.GroupBox4->title()), " Layer ");
+  EXPECT_EQ(S(D.CBTransp->text()), "Automatic transparency");
+  EXPECT_EQ(S(D.BAnnuler->text()), "Cancel");
 }
 
 // A text the pack lacks leaves the designed one; a list is changed whole or not at all.
