@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabWidget>
 
 #include "controls/ColorEditor.h"
 #include "controls/RadioGroup.h"
+#include "dialogs/files/Prop.h"
 #include "dialogs/selection/Detour.h"
 #include "dialogs/selection/MaskCoul.h"
 #include "dialogs/selection/SelFrange.h"
@@ -142,4 +144,15 @@ void TranslateSelParamsDialog(TSelParamsForm* D) {
   SetText(D->LblCouleur, GetTrLblColor);
   SetText(D->CBTransp, GetTrMnuAutoTransparency);
   TranslateButtons(D->BOk, D->BAnnuler, nullptr);
+}
+
+void TranslatePropertiesDialog(TPropForm* D, const QString& MenuCaption) {
+  if (!D || !LanguageLoaded) return;
+  SetWindowTitle(D, MenuCaption.isEmpty() ? GetTrMnuImageProperties : MenuCaption);
+  const QString Tabs[] = {GetTrLblPicture, GetTrLblMetadata, GetTrLblComment};
+  for (int i = 0; i < 3 && i < D->PgControl->count(); ++i)
+    if (!Tabs[i].isEmpty()) D->PgControl->setTabText(i, Tabs[i]);
+  SetText(D->BOk, GetTrBtnOk);
+  SetText(D->BExport, GetTrBtnExport);
+  SetText(D->BSaveComment, GetTrMnuValidate);
 }

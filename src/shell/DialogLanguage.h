@@ -1,4 +1,4 @@
-// The selection dialogs in the language pack's words: once a pack is loaded, their
+// The selection dialogs and the image properties in the language pack's words: once a pack is loaded, their
 // captions, buttons, groups and value read-outs take the store's texts (a text the pack
 // lacks leaves the designed one). Without a pack they change nothing.
 #pragma once
@@ -8,6 +8,7 @@
 class TDetourForm;
 class TFrangeForm;
 class TMaskCoulForm;
+class TPropForm;
 class TSelParamsForm;
 
 // MenuCaption: the cleaned caption of the menu item that opens the dialog, its title
@@ -17,6 +18,7 @@ void TranslateMaskColourDialog(TMaskCoulForm* D, const QString& MenuCaption);
 void TranslateCutOutDialog(TDetourForm* D, const QString& MenuCaption);
 // Its title follows the command that opens it, at every showing.
 void TranslateSelParamsDialog(TSelParamsForm* D);
+void TranslatePropertiesDialog(TPropForm* D, const QString& MenuCaption);
 
 // A read-out of the store ("Tolerance : %d", "%%" a literal percent sign) as a format whose
 // "%1" takes the value; empty for an empty text.

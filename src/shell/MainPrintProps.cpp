@@ -18,6 +18,7 @@
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
 #include "files/FreeMetadata.h"
+#include "shell/DialogLanguage.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
@@ -122,6 +123,7 @@ void MenuFichierInfosClick(TMainForm* F) {
   {
     TActionGuard Busy(F);
     CreateFormOnce(PropForm);
+    TranslatePropertiesDialog(PropForm, TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
     PropForm->OnCommentSaved = [F] {
       if (TNewImgForm* Doc = ActiveImageForm) Doc->FlagUndoModified = true;
       F->MajUndoRedo();

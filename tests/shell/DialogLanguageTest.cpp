@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 
 #include "ShellFixture.h"
 #include "controls/RadioGroup.h"
+#include "dialogs/files/Prop.h"
 #include "dialogs/selection/Detour.h"
 #include "dialogs/selection/MaskCoul.h"
 #include "dialogs/selection/SelFrange.h"
@@ -153,6 +155,28 @@ TEST_F(DialogLanguageTest, ManualParametersDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.GroupBox4->title()), " Layer ");
   EXPECT_EQ(S(D.CBTransp->text()), "Automatic transparency");
   EXPECT_EQ(S(D.BAnnuler->text()), "Cancel");
+}
+
+TEST_F(DialogLanguageTest, PropertiesDialogTakesThePackTexts) {
+  auto Tabs = [](const TPropForm& D) {
+    QStringList T;
+    for (int i = 0; i < D.PgControl->count(); ++i) T << D.PgControl->tabText(i);
+    return T.join(u'|').toStdString();
+  };
+  {
+    TPropForm D;
+    TranslatePropertiesDialog(&D, QStringLiteral("Image properties"));
+    EXPECT_EQ(S(D.windowTitle()), "Propriétés de l'image");
+    EXPECT_EQ(Tabs(D), "Image|Meta-données|Commentaire");
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TPropForm D;
+  TranslatePropertiesDialog(&D, QStringLiteral("Image properties"));
+  EXPECT_EQ(S(D.windowTitle()), "Image properties");
+  EXPECT_EQ(Tabs(D), "Image|Metadata|Comment");
+  EXPECT_EQ(S(D.BOk->text()), "Ok");
+  EXPECT_EQ(S(D.BExport->text()), "Export");
+  EXPECT_EQ(S(D.BSaveComment->text()), "Validate");
 }
 
 // A text the pack lacks leaves the designed one; a list is changed whole or not at all.
