@@ -13,6 +13,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/RadioGroup.h"
 #include "dialogs/files/Prop.h"
+#include "dialogs/files/SaveOp.h"
 #include "dialogs/selection/Detour.h"
 #include "dialogs/selection/MaskCoul.h"
 #include "dialogs/selection/SelFrange.h"
@@ -87,6 +88,7 @@ QString StoreValueFormat(const QString& Text) {
   QString F = Text;
   F.replace(QLatin1String("%%"), QLatin1String("\x01"));
   F.replace(QLatin1String("%d"), QLatin1String("%1"));
+  F.replace(QLatin1String("%s"), QLatin1String("%1"));
   F.replace(QLatin1String("\x01"), QLatin1String("%"));
   return F;
 }
@@ -155,4 +157,24 @@ void TranslatePropertiesDialog(TPropForm* D, const QString& MenuCaption) {
   SetText(D->BOk, GetTrBtnOk);
   SetText(D->BExport, GetTrBtnExport);
   SetText(D->BSaveComment, GetTrMnuValidate);
+}
+
+void TranslateSaveOptionsDialog(TSaveOpForm* D) {
+  if (!D || !LanguageLoaded) return;
+  SetText(D->Label1, GetTrlLblCompressLow);
+  SetText(D->Label2, GetTrlLblCompressHigh);
+  SetText(D->RBStandard, GetTrLblStandard);
+  SetText(D->RBProgressif, GetTrLblProgressive);
+  SetText(D->CBExif, GetTrLblPreserveExif);
+  SetTitle(D->RBFiltres, GetTrLblFilterType);
+  SetItems(D->RBFiltres, {GetTrLblNone, GetTrLblSub, GetTrLblUp, GetTrLblAverage, GetTrLblPaeth, GetTrLblAutoFilter});
+  SetText(D->CBEntrelacer, GetTrLblInterlaced);
+  SetText(D->CBEntrelacer2, GetTrLblInterlaced);
+  SetText(D->CBOptimiser, GetTrLblOptimize);
+  SetText(D->CBPalette, GetTrLblOptimizedPalette);
+  for (QCheckBox* C : {D->CBTargaRLE, D->CBCompressTiff, D->CBCompressGWI}) SetText(C, GetTrLblCompression);
+  TranslateButtons(D->BOk, D->BAnnuler, D->BApercu);
+  if (const QString F = StoreValueFormat(GetTrFmtCompress); !F.isEmpty()) D->CompressionFormat = F;
+  if (!GetTrStaProcessing.isEmpty()) D->ProcessingText = GetTrStaProcessing + QStringLiteral("...");
+  if (const QString F = StoreValueFormat(GetTrFmtFileSize); !F.isEmpty()) D->FileSizeFormat = F;
 }

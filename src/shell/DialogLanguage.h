@@ -9,6 +9,7 @@ class TDetourForm;
 class TFrangeForm;
 class TMaskCoulForm;
 class TPropForm;
+class TSaveOpForm;
 class TSelParamsForm;
 
 // MenuCaption: the cleaned caption of the menu item that opens the dialog, its title
@@ -19,7 +20,9 @@ void TranslateCutOutDialog(TDetourForm* D, const QString& MenuCaption);
 // Its title follows the command that opens it, at every showing.
 void TranslateSelParamsDialog(TSelParamsForm* D);
 void TranslatePropertiesDialog(TPropForm* D, const QString& MenuCaption);
+// The save options of every format; the read-outs it builds while it shows follow too.
+void TranslateSaveOptionsDialog(TSaveOpForm* D);
 
-// A read-out of the store ("Tolerance : %d", "%%" a literal percent sign) as a format whose
-// "%1" takes the value; empty for an empty text.
+// A read-out of the store ("Tolerance : %d", "File size : %s", "%%" a literal percent sign)
+// as a format whose "%1" takes the value; empty for an empty text.
 QString StoreValueFormat(const QString& Text);

@@ -11,6 +11,7 @@
 #include "dialogs/files/Impr.h"
 #include "dialogs/files/Prop.h"
 #include "dialogs/files/SaveOp.h"
+#include "extensions/LoadDLLTranslation.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -39,6 +40,11 @@ namespace {
 class TSaveOptionsPart : public ISaveOptionsPart {
  public:
   bool AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName) override {
+    // The dialog is made here once a pack is loaded, so that it shows the pack's words.
+    if (LanguageLoaded) {
+      CreateFormOnce(SaveOpForm);
+      TranslateSaveOptionsDialog(SaveOpForm);
+    }
     return AskFormatSaveOptions(Graphic, FileName, SavedBitmapPixelFormat());
   }
 };

@@ -12,6 +12,7 @@
 #include "ShellFixture.h"
 #include "controls/RadioGroup.h"
 #include "dialogs/files/Prop.h"
+#include "dialogs/files/SaveOp.h"
 #include "dialogs/selection/Detour.h"
 #include "dialogs/selection/MaskCoul.h"
 #include "dialogs/selection/SelFrange.h"
@@ -50,6 +51,7 @@ TEST(StoreValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
       {"Tolerance : %d", "Tolerance : %1"},
       {"Opacity : %d%%", "Opacity : %1%"},
       {"100%% : %d", "100% : %1"},
+      {"File size : %s", "File size : %1"},
       {"", ""},
   };
   for (const auto& C : Cases)
@@ -177,6 +179,36 @@ TEST_F(DialogLanguageTest, PropertiesDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.BOk->text()), "Ok");
   EXPECT_EQ(S(D.BExport->text()), "Export");
   EXPECT_EQ(S(D.BSaveComment->text()), "Validate");
+}
+
+TEST_F(DialogLanguageTest, SaveOptionsDialogTakesThePackTexts) {
+  {
+    TSaveOpForm D;
+    TranslateSaveOptionsDialog(&D);
+    EXPECT_EQ(S(D.RBStandard->text()), "Format standard");
+    D.TBN->setValue(60);
+    EXPECT_EQ(S(D.LblN->text()), "Compression : 60");
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TSaveOpForm D;
+  D.RBFiltres->SetItemIndex(1);
+  TranslateSaveOptionsDialog(&D);
+  EXPECT_EQ(S(D.Label1->text()), "Low quality");
+  EXPECT_EQ(S(D.Label2->text()), "Best quality");
+  EXPECT_EQ(S(D.RBProgressif->text()), "Progressive");
+  EXPECT_EQ(S(D.CBExif->text()), "Preserve EXIF/IPTC data");
+  EXPECT_EQ(S(D.RBFiltres->title()), " Filter type ");
+  EXPECT_EQ(S(D.RBFiltres->Items().join(u'|')), "None|Sub (default)|Up|Average|Paeth|Automatic");
+  EXPECT_EQ(D.RBFiltres->ItemIndex(), 1);
+  EXPECT_EQ(S(D.CBEntrelacer2->text()), "Interlaced");
+  EXPECT_EQ(S(D.CBPalette->text()), "Optimized palette");
+  EXPECT_EQ(S(D.CBCompressGWI->text()), "Compression");
+  EXPECT_EQ(S(D.BApercu->text()), "Preview");
+  // The quality read-out follows the slider in the pack's words.
+  D.TBN->setValue(75);
+  EXPECT_EQ(S(D.LblN->text()), "Compression : 75");
+  EXPECT_EQ(S(D.ProcessingText), "Processing...");
+  EXPECT_EQ(S(D.FileSizeFormat.arg(QStringLiteral("12 Kb"))), "File size : 12 Kb");
 }
 
 // A text the pack lacks leaves the designed one; a list is changed whole or not at all.
