@@ -12,6 +12,7 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/RadioGroup.h"
+#include "dialogs/files/Impr.h"
 #include "dialogs/files/Prop.h"
 #include "dialogs/files/SaveOp.h"
 #include "dialogs/selection/Detour.h"
@@ -177,4 +178,25 @@ void TranslateSaveOptionsDialog(TSaveOpForm* D) {
   if (const QString F = StoreValueFormat(GetTrFmtCompress); !F.isEmpty()) D->CompressionFormat = F;
   if (!GetTrStaProcessing.isEmpty()) D->ProcessingText = GetTrStaProcessing + QStringLiteral("...");
   if (const QString F = StoreValueFormat(GetTrFmtFileSize); !F.isEmpty()) D->FileSizeFormat = F;
+}
+
+void TranslatePrintDialogs(TImprForm* D, TAnnulerForm* Spool) {
+  if (!LanguageLoaded) return;
+  if (D) {
+    SetText(D->CBCentrer, GetTrPrnPageCenter);
+    SetText(D->CBAjuster, GetTrPrnFitPage);
+    SetText(D->CBTailleReelle, GetTrPrnOriginalSize);
+    SetText(D->CBContours, GetTrPrnBox);
+    SetText(D->CBTraits, GetTrPrnCropMarks);
+    SetText(D->LCopies, GetTrLblCopies);
+    if (!GetTrBtnSetup.isEmpty()) SetText(D->BConfigurer, FormatCaption(GetTrBtnSetup, 1));
+    SetText(D->BImprimer, GetTrBtnPrint);
+    SetText(D->BAnnuler, GetTrBtnCancel);
+    SetText(D->BOkTaille, GetTrBtnOk);
+    SetText(D->BOkMarges, GetTrBtnOk);
+  }
+  if (Spool) {
+    SetText(Spool->LabelTitre, GetTrPrnSpool);
+    SetText(Spool->BAnnuler, GetTrBtnCancel);
+  }
 }

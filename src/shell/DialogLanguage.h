@@ -5,7 +5,9 @@
 
 #include <QString>
 
+class TAnnulerForm;
 class TDetourForm;
+class TImprForm;
 class TFrangeForm;
 class TMaskCoulForm;
 class TPropForm;
@@ -22,6 +24,8 @@ void TranslateSelParamsDialog(TSelParamsForm* D);
 void TranslatePropertiesDialog(TPropForm* D, const QString& MenuCaption);
 // The save options of every format; the read-outs it builds while it shows follow too.
 void TranslateSaveOptionsDialog(TSaveOpForm* D);
+// The print dialog's options and buttons and the spooling box (either may be null).
+void TranslatePrintDialogs(TImprForm* D, TAnnulerForm* Spool);
 
 // A read-out of the store ("Tolerance : %d", "File size : %s", "%%" a literal percent sign)
 // as a format whose "%1" takes the value; empty for an empty text.

@@ -71,6 +71,12 @@ void MenuFichierImprimerClick(TMainForm* F) {
   Img->MergeLayersForPreview(false);
   const QAction* Item = F->findChild<QAction*>(QStringLiteral("MenuFichierImprimer"));
   const QString Title = Item ? Item->text().remove(u'&') : QStringLiteral("Imprimer...");
+  // The dialogs are made here once a pack is loaded, so that they show the pack's words.
+  if (LanguageLoaded) {
+    CreateFormOnce(ImprForm);
+    CreateFormOnce(AnnulerForm);
+    TranslatePrintDialogs(ImprForm, AnnulerForm);
+  }
   PrintBitmap(Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
   if (ActiveImageForm && ActiveImageForm->View) ActiveImageForm->View->Invalidate();

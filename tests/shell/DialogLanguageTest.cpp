@@ -11,6 +11,7 @@
 
 #include "ShellFixture.h"
 #include "controls/RadioGroup.h"
+#include "dialogs/files/Impr.h"
 #include "dialogs/files/Prop.h"
 #include "dialogs/files/SaveOp.h"
 #include "dialogs/selection/Detour.h"
@@ -209,6 +210,29 @@ TEST_F(DialogLanguageTest, SaveOptionsDialogTakesThePackTexts) {
   EXPECT_EQ(S(D.LblN->text()), "Compression : 75");
   EXPECT_EQ(S(D.ProcessingText), "Processing...");
   EXPECT_EQ(S(D.FileSizeFormat.arg(QStringLiteral("12 Kb"))), "File size : 12 Kb");
+}
+
+TEST_F(DialogLanguageTest, PrintDialogsTakeThePackTexts) {
+  {
+    TImprForm D;
+    TranslatePrintDialogs(&D, nullptr);
+    EXPECT_EQ(S(D.CBCentrer->text()), "Centrer dans la page");
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TImprForm D;
+  TAnnulerForm Spool;
+  TranslatePrintDialogs(&D, &Spool);
+  EXPECT_EQ(S(D.CBCentrer->text()), "Page center");
+  EXPECT_EQ(S(D.CBAjuster->text()), "Fit to page");
+  EXPECT_EQ(S(D.CBTailleReelle->text()), "Original size");
+  EXPECT_EQ(S(D.CBContours->text()), "Print only bounding box");
+  EXPECT_EQ(S(D.CBTraits->text()), "Print crop marks");
+  EXPECT_EQ(S(D.LCopies->text()), "Copies :");
+  EXPECT_EQ(S(D.BConfigurer->text()), "Setup...");
+  EXPECT_EQ(S(D.BImprimer->text()), "Print");
+  EXPECT_EQ(S(D.BOkMarges->text()), "Ok");
+  EXPECT_EQ(S(Spool.LabelTitre->text()), "Please wait, spooling data");
+  EXPECT_EQ(S(Spool.BAnnuler->text()), "Cancel");
 }
 
 // A text the pack lacks leaves the designed one; a list is changed whole or not at all.
