@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolBar>
 
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
@@ -84,6 +85,7 @@ QIcon Glyph(const char* Name, const QString& Caption) {
   ChooseIconTheme();
   const QString N = QString::fromLatin1(Name);
   if (!N.startsWith(QLatin1String("gw-")) && QIcon::hasThemeIcon(N)) return QIcon::fromTheme(N);
+  if (QIcon Drawn = ::DrawnGlyph(N); !Drawn.isNull()) return Drawn;
   return DrawnGlyph(N, Caption);
 }
 
@@ -695,6 +697,18 @@ void TMainForm::ApplyStoreCaptions() {
     if (!A) continue;
     const QString Text = StoreCaption(*T.Text, A->text().toUtf8().constData());
     if (!Text.isEmpty()) A->setText(Text);
+  }
+}
+
+void TMainForm::RefreshButtonHints() {
+  // A button standing for a menu item shows the item's caption as its hint; one of its
+  // own takes the pack's words when there are some.
+  for (TCatalogueItem& C : FCatalogue) {
+    if (!C.Button) continue;
+    const QString Hint = C.Item ? CleanMenuCaption(C.Item->text()) : StoreHint(C.Action->objectName());
+    if (Hint.isEmpty()) continue;
+    C.Action->setText(Hint);
+    C.Action->setToolTip(Hint);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "shell/Commun.h"
 #include "shell/DialogLanguage.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
@@ -158,7 +159,7 @@ void CreateSelectionDialogCommands(TMainForm* F) {
     FrangeForm->show();
   });
   Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
-    if (M->Image() && M->Image()->Layers()->Count() != 1) return;
+    if (!M->Image() || !RequireSingleLayer()) return;
     CreateFormOnce(MaskCoulForm);
     TranslateMaskColourDialog(MaskCoulForm, TMainServices::TitreMenu(A));
     M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));

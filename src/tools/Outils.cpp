@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -232,7 +233,7 @@ void TOutilsForm::BuildTools() {
     auto* B = new QToolButton(Bar);
     B->setObjectName(QString::fromLatin1(D.Name));
     B->setToolTip(QString::fromUtf8(D.Hint));
-    B->setText(QString::fromUtf8(D.Hint).mid(6, 2));
+    B->setIcon(DrawnGlyph(QStringLiteral("gw-tool-") + QString::fromLatin1(D.Name).mid(3).toLower()));
     B->setCheckable(true);
     B->setProperty("Tag", D.Page);
     FToolGroup->addButton(B, D.Tool);

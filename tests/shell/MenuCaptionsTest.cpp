@@ -367,3 +367,24 @@ TEST_F(MenuCaptionsTest, ButtonHintsFollowTheLanguagePack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window reads the pack while it starts, after its menus and buttons are made, as the
+// program does: captions and button hints take the pack's texts all the same.
+TEST_F(MenuCaptionsTest, ThePackReadAtStartReachesCaptionsAndHints) {
+  // As the program's own part does, the fake tells the forms that a pack was applied.
+  FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(Seen(F->MenuItem("MenuFichierOuvrir")), "Open...");
+  EXPECT_EQ(Seen(F->MenuItem("MenuParams")), "Preferences...");
+  EXPECT_EQ(Seen(F->MenuItem("MenuFiltreFlouInt")), "Inner blur");
+  for (const auto& [Button, English] : {std::pair{"BtnOuvrir", "Open"}, std::pair{"BtnImprimer", "Print"},
+                                        std::pair{"BtnLumMoins", "Brightness (-)"}, std::pair{"BtnAdoucir", "Soften"}}) {
+    const QAction* B = F->findChild<QAction*>(QString::fromLatin1(Button));
+    ASSERT_NE(B, nullptr) << Button;
+    EXPECT_EQ(B->toolTip(), QString::fromLatin1(English)) << Button;
+  }
+}
+
+}  // namespace
