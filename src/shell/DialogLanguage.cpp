@@ -90,6 +90,8 @@ QString StoreValueFormat(const QString& Text) {
   F.replace(QLatin1String("%%"), QLatin1String("\x01"));
   F.replace(QLatin1String("%d"), QLatin1String("%1"));
   F.replace(QLatin1String("%s"), QLatin1String("%1"));
+  F.replace(QLatin1String("%.2f"), QLatin1String("%1"));
+  F.replace(QLatin1String("%f"), QLatin1String("%1"));
   F.replace(QLatin1String("\x01"), QLatin1String("%"));
   return F;
 }
@@ -194,6 +196,12 @@ void TranslatePrintDialogs(TImprForm* D, TAnnulerForm* Spool) {
     SetText(D->BAnnuler, GetTrBtnCancel);
     SetText(D->BOkTaille, GetTrBtnOk);
     SetText(D->BOkMarges, GetTrBtnOk);
+    if (const QString F = StoreValueFormat(GetTrFmtScale); !F.isEmpty()) D->ScaleFormat = F;
+    if (const QString F = StoreValueFormat(GetTrFmtResolution2); !F.isEmpty()) D->RelativeResolutionFormat = F;
+    if (!GetTrMnuImageSize.isEmpty()) D->SizeGroupFormat = u' ' + GetTrMnuImageSize + QStringLiteral(" (%1) ");
+    if (!GetTrLblPosition.isEmpty()) D->PositionGroupFormat = u' ' + GetTrLblPosition + QStringLiteral(" (%1) ");
+    if (!GetTrLblCm.isEmpty()) D->CmWord = GetTrLblCm;
+    if (!GetTrLblInches.isEmpty()) D->InchWord = GetTrLblInches;
   }
   if (Spool) {
     SetText(Spool->LabelTitre, GetTrPrnSpool);

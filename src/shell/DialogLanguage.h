@@ -27,6 +27,7 @@ void TranslateSaveOptionsDialog(TSaveOpForm* D);
 // The print dialog's options and buttons and the spooling box (either may be null).
 void TranslatePrintDialogs(TImprForm* D, TAnnulerForm* Spool);
 
-// A read-out of the store ("Tolerance : %d", "File size : %s", "%%" a literal percent sign)
+// A read-out of the store ("Tolerance : %d", "File size : %s", "%.2f dpi", "%%" a literal
+// percent sign)
 // as a format whose "%1" takes the value; empty for an empty text.
 QString StoreValueFormat(const QString& Text);

@@ -53,6 +53,7 @@ TEST(StoreValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
       {"Opacity : %d%%", "Opacity : %1%"},
       {"100%% : %d", "100% : %1"},
       {"File size : %s", "File size : %1"},
+      {"Relative resolution : %.2f dpi", "Relative resolution : %1 dpi"},
       {"", ""},
   };
   for (const auto& C : Cases)
@@ -233,6 +234,13 @@ TEST_F(DialogLanguageTest, PrintDialogsTakeThePackTexts) {
   EXPECT_EQ(S(D.BOkMarges->text()), "Ok");
   EXPECT_EQ(S(Spool.LabelTitre->text()), "Please wait, spooling data");
   EXPECT_EQ(S(Spool.BAnnuler->text()), "Cancel");
+  // The titles and read-outs built for a picture use the pack's words and units.
+  auto Picture = gwtest::SolidBitmap(300, 200, RGB(10, 20, 30));
+  D.Prepare(Picture.get(), QStringLiteral("Print..."), QStringLiteral("/pictures/photo.png"), 150, 1);
+  EXPECT_EQ(S(D.GBTaille->title()), " Image size (inches) ");
+  EXPECT_EQ(S(D.GBMarges->title()), " Position (inches) ");
+  EXPECT_TRUE(D.LabelZoom->text().startsWith(QStringLiteral("Scale : "))) << S(D.LabelZoom->text());
+  EXPECT_TRUE(D.LblResolution->text().startsWith(QStringLiteral("Relative resolution : "))) << S(D.LblResolution->text());
 }
 
 // A text the pack lacks leaves the designed one; a list is changed whole or not at all.
