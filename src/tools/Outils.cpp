@@ -211,8 +211,14 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ColorsIndex = -1;
   FToolButtons[0]->setChecked(true);
   NbkOptions->setCurrentIndex(0);
+  LoadNozzles();
+}
+
+void TOutilsForm::LoadNozzles() {
+  Nozzles.Clear();
   if (ToolHost()) Nozzles.LoadNozzleFolder(ToolHost()->NozzleDir());
   FillNozzleCombo();
+  NozzleImageIndex = 0;
 }
 
 TOutilsForm::~TOutilsForm() {
@@ -455,7 +461,15 @@ void TOutilsForm::BuildPages() {
          "Gris", "Sépia", "Bichromie"},
         0);
   Track(P[16], G[16], "TBNozzle", QStringLiteral("Pression"), 1, 10, 10);
-  Combo(P[16], G[16], "CBNozzle", {}, -1)->setIconSize(QSize(29, 29));
+  auto* Noz = Combo(P[16], G[16], "CBNozzle", {}, -1);
+  Noz->setIconSize(QSize(29, 29));
+  // Another nozzle image starts again at its first cell.
+  connect(Noz, &QComboBox::currentIndexChanged, this, [this](int I) {
+    if (I < 0) return;
+    if (I != Nozzles.ItemIndex) NozzleImageIndex = 0;
+    Nozzles.ItemIndex = I;
+    MajCureseurExData();
+  });
   Spin(P[16], G[16], "SENozTaille", QStringLiteral("Echelle (%)"), 10, 200, 100);
   Track(P[16], G[16], "TBNozStep", QStringLiteral("Pas"), 0, 10, 5);
   for (const char* N : {"SERBrush", "SERTampon", "SERAero", "SERGoutte", "SERDoigt", "SERRetouche", "SERDeform",
@@ -619,6 +633,10 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerTampon2(View, Client.X, Client.Y);
     else if (IsFillTool())
       RemplirZone(View, Client.X, Client.Y, Right);
+    else if (IsMagicTool())
+      BaguetteMagic(View, Client.X, Client.Y, !Right);
+    else if (IsNozzleTool())
+      CommencerNozzle(View, Client.X, Client.Y);
     else if (IsScrollTool())
       DebutScroll(View, Client.X, Client.Y);
     else if (IsGoutteTool())
@@ -928,11 +946,33 @@ void TOutilsForm::CommencerArt(TMyImageLayeredView* View, int X, int Y) {
   BeginRetouch(View, X, Y, P);
 }
 
+void TOutilsForm::CommencerNozzle(TMyImageLayeredView* View, int X, int Y) {
+  if (Strokes().Drawing()) return;
+  TBitmap Tip;
+  TNozzleTip T;
+  const int Scale = Control<TSpinEdit2>("SENozTaille")->Value();
+  if (!PrepareNozzle(Nozzles, &Tip, Scale, Control<QSlider>("TBNozStep")->value(), T)) return;
+  auto P = RetouchParams(toolNozzle, "SENozTaille", "TBNozzle", false);
+  P.Tool = rtNozzle;
+  P.Nozzle = &Tip;
+  P.Scale = Scale;
+  P.NozzleRadius = T.Radius;
+  P.NozzleStep = T.Step;
+  P.Keys = Modifiers;
+  BeginRetouch(View, X, Y, P);
+}
+
 namespace {
 // The continue and end of a retouching tool act only on that tool's own stroke.
 bool RetouchOf(TRetouchTool Tool) { return Strokes().RetouchStroke() && Strokes().RetouchTool() == Tool; }
 }  // namespace
 
+void TOutilsForm::AppliquerNozzle(int X, int Y) {
+  if (RetouchOf(rtNozzle)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinNozzle(int, int) {
+  if (RetouchOf(rtNozzle)) Strokes().FinRetouche();
+}
 void TOutilsForm::AppliquerGoutte(int X, int Y) {
   if (RetouchOf(rtDrop)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
