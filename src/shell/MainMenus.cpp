@@ -19,6 +19,7 @@
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "document/Undo.h"
+#include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
 #include "shell/Commun.h"
@@ -91,10 +92,49 @@ QIcon Glyph(const char* Name, const QString& Caption) {
 // Items whose caption a language pack gives through the text store: the text replaces the
 // designed caption when the pack has one, and keeps the designed caption's closing "..."
 // (the mark of an item that opens a dialog).
+// A few captions are put together from several texts of the store (Compose); they are
+// empty while a part is missing.
 struct TStoreCaption {
   const char* Item;
   const QString* Text;
+  QString (*Compose)() = nullptr;
 };
+
+// The text before the first ":" of a value read-out ("Brightness : %d%%"), trimmed; empty
+// when the text has no ":".
+QString TextBeforeColon(const QString& Text) {
+  const qsizetype Colon = Text.indexOf(u':');
+  return Colon < 0 ? QString() : Text.left(Colon).trimmed();
+}
+
+// Two texts joined by " / ", or nothing when either is missing.
+QString Pair(const QString& A, const QString& B) {
+  return A.isEmpty() || B.isEmpty() ? QString() : A + QStringLiteral(" / ") + B;
+}
+
+QString BrightnessCaption() { return TextBeforeColon(GetTrFmtBrightness); }
+QString ContrastCaption() { return TextBeforeColon(GetTrFmtContrast); }
+QString ShadowsHighlightsCaption() { return Pair(GetTrLblShadows, GetTrLblHighlights); }
+QString CharcoalCaption() { return Pair(GetTrMnuCharcoal, GetTrMnuBlood); }
+QString Contour3DCaption() { return GetTrLblContour.isEmpty() ? QString() : GetTrLblContour + QStringLiteral(" 3D"); }
+QString FullScreenCaption() { return Pair(GetTrMnuFullScreen, GetTrLblDiaporama); }
+QString Bf8Caption() { return QStringLiteral("8BF"); }
+
+// The hints of the buttons that have no menu item of their own, in the pack's language:
+// the value's name before " (-)" or " (+)". Empty without a pack or a text.
+QString StoreHint(const QString& Button) {
+  if (!LanguageLoaded) return QString();
+  if (Button == QLatin1String("BtnSelection")) return GetTrMnuSelection;
+  const bool Minus = Button.endsWith(QLatin1String("Moins"));
+  if (!Minus && !Button.endsWith(QLatin1String("Plus"))) return QString();
+  const QString Kind = Button.mid(3, 3);
+  QString Name;
+  if (Kind == QLatin1String("Lum")) Name = BrightnessCaption();
+  else if (Kind == QLatin1String("Ctr")) Name = ContrastCaption();
+  else if (Kind == QLatin1String("Col")) Name = TextBeforeColon(GetTrFmtSaturation);
+  else if (Kind == QLatin1String("Gam")) Name = GetTrLblGamma;
+  return Name.isEmpty() ? QString() : Name + (Minus ? QStringLiteral(" (-)") : QStringLiteral(" (+)"));
+}
 const TStoreCaption StoreCaptions[] = {
     {"MenuFichier", &GetTrMnuFile},
     {"MenuFichierNouveau", &GetTrMnuNew},
@@ -104,6 +144,11 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFichierEnregistrer", &GetTrMnuSave},
     {"MenuFichierEnregistrerSous", &GetTrMnuSaveAs},
     {"MenuFichierEnregistrerDans", &GetTrMnuSaveIn},
+    {"MenuEnregistrerDansImage", &GetTrMnuExpCurrentDir},
+    {"MenuEnregistrerDansMasques", &GetTrMnuExpMaskDir},
+    {"MenuEnregistrerDansMotifs", &GetTrMnuExpPatternDir},
+    {"MenuEnregistrerDansTextures", &GetTrMnuExpTxtDir},
+    {"MenuEnregistrerDansPNG", &GetTrMnuFolderPNG},
     {"MenuFichierFermer", &GetTrMnuClose},
     {"MenuFichierFermerTout", &GetTrMnuCloseAll},
     {"MenuFichierImprimer", &GetTrMnuPrint},
@@ -117,6 +162,7 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuEdition", &GetTrMnuEdit},
     {"MenuAttenuer", &GetTrMnuFade},
     {"MenuEditionRepeter", &GetTrMnuRepeat},
+    {"MenuEditionHistoriques", &GetTrMnuPurgeHistory},
     {"MenuEditionCouper", &GetTrMnuCut},
     {"MenuEditionCopier", &GetTrMnuCopy},
     {"MenuEditionCopierFusion", &GetTrMnuCopyMerged},
@@ -125,7 +171,10 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuEditionCollageSpecial", &GetTrMnuPastSpecial},
     {"MenuEditionAssembler", &GetTrMnuAssemblePaste},
     {"MenuEditionCollerIn", &GetTrMnuPasteInto},
+    {"MenuEditionCollerIn1", &GetTrMnuWallpaperCenter},
+    {"MenuEditionCollerIn2", &GetTrLblAdjustSize},
     {"MenuEditionCollageMasque", &GetTrMnuPasteMask},
+    {"MenuEditionCollageMasque2", &GetTrLblMask},
     {"MenuEditionEffacer", &GetTrMnuClear},
     {"MenuEditionContourRempl", &GetTrMnuStrokeFill},
     {"MenuEditionDetourage", &GetTrMnuClipping},
@@ -142,13 +191,26 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuModeRGB", &GetTrMnuModeRVB},
     {"MenuModeRGBA", &GetTrMnuModeRGBA},
     {"MenuImageTransform", &GetTrMnuTransform},
-    {"MenuImageSymHoriz", &GetTrMnuSymHorz},
-    {"MenuImageSymVerti", &GetTrMnuSymVert},
+    {"MenuImageSymHoriz", &GetTrMnuSymVert},
+    {"MenuImageSymHoriz1", &GetTrLblLayerBkg},
+    {"MenuImageSymHoriz2", &GetTrLblAllLayers},
+    {"MenuImageSymVerti", &GetTrMnuSymHorz},
+    {"MenuImageSymVerti1", &GetTrLblLayerBkg},
+    {"MenuImageSymVerti2", &GetTrLblAllLayers},
     {"MenuImageRot90", &GetTrMnuRotate90cw},
+    {"MenuImageRot90_1", &GetTrLblLayerBkg},
+    {"MenuImageRot90_2", &GetTrLblAllLayers},
     {"MenuImageRot270", &GetTrMnuRotate90ccw},
+    {"MenuImageRot270_1", &GetTrLblLayerBkg},
+    {"MenuImageRot270_2", &GetTrLblAllLayers},
     {"MenuImageRot180", &GetTrMnuRotate180},
+    {"MenuImageRot180_1", &GetTrLblLayerBkg},
+    {"MenuImageRot180_2", &GetTrLblAllLayers},
     {"MenuImageRotLibre", &GetTrMnuRotateFree},
     {"MenuImageIncliner", &GetTrMnuSkew},
+    {"MenuImageTrapeze", &GetTrMnuTapezoid},
+    {"MenuImageSpirale", &GetTrMnuTwirl},
+    {"MenuImageCourbe", &GetTrMnuCurve},
     {"MenuImageDecaler", &GetTrMnuOffset},
     {"MenuImageRedim", &GetTrMnuImageSize},
     {"MenuImageZone", &GetTrMnuCanvasSize},
@@ -165,8 +227,17 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuImagePerspective", &GetTrMnuPerspectiveCorrection},
     {"MenuImageHorizon", &GetTrMnuHorizonCorrection},
     {"MenuImageFisheye", &GetTrMnuFisheyeCorrection},
+    {"MenuImageCopyright", &GetTrLblCopyright},
     {"MenuPluginImage", &GetTrMnuImagePlugin},
     {"MenuCalque", &GetTrMnuLayer},
+    {"MenuCalqueNouveau", &GetTrMnuNew},
+    {"MenuCalqueCouleur", &GetTrLblColor},
+    {"MenuCalqueReglage", &GetTrMnuAdjust},
+    {"MenuCalqueDupliquer", &GetTrMnuDuplicate},
+    {"MenuCalqueSupprimer", &GetTrBtnDel},
+    {"MenuCalqueOptions", &GetTrMnuOptions},
+    {"MenuCalqueOpacite", &GetTrLblOpacity},
+    {"MenuCalqueTransp", &GetTrLblModeTransparent},
     {"MenuCalqueVierge", &GetTrMnuBlankLayer},
     {"MenuCalqueOuvrir", &GetTrMnuOpenAsLayer},
     {"MenuTexte", &GetTrMnuText},
@@ -174,24 +245,36 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuCalqueTxtToCalque", &GetTrMnuTextToLayer},
     {"MenuCalqueTransformEchelle", &GetTrMnuRedimLayer},
     {"MenuCalqueTransform", &GetTrMnuTransform},
-    {"MenuCalqueSymHoriz", &GetTrMnuSymHorz},
-    {"MenuCalqueSymVert", &GetTrMnuSymVert},
+    {"MenuCalqueSymHoriz", &GetTrMnuSymVert},
+    {"MenuCalqueSymVert", &GetTrMnuSymHorz},
     {"MenuCalque90h", &GetTrMnuRotate90cw},
     {"MenuCalque90a", &GetTrMnuRotate90ccw},
     {"MenuCalque180", &GetTrMnuRotate180},
     {"MenuCalqueTransformDistort", &GetTrMnuDistort},
     {"MenuCalqueTransformParams", &GetTrMnuTransformFree},
+    {"MenuCalqueTransformTrapeze", &GetTrMnuTapezoid},
+    {"MenuCalqueTransformSpirale", &GetTrMnuTwirl},
+    {"MenuCalqueTransformCourbe", &GetTrMnuCurve},
     {"MenuCalqueDegrade", &GetTrMnuGradientTransp},
+    {"MenuCalqueDegrade1", &GetTrLblDirection},
     {"MenuCalqueDegradeRadial1", &GetTrMnuGradientRadial1},
     {"MenuCalqueDegradeRadial2", &GetTrMnuGradientRadial2},
     {"MenuCalqueCouleurTrans", &GetTrMnuTransparentColor},
     {"MenuCalqueDelTrans", &GetTrMnuLayerDelTransp},
     {"MenuCalqueCropTrans", &GetTrMnuCropTransp},
     {"MenuCalqueEffetBord", &GetTrMnuBorderEffect},
+    {"MenuCalqueBordLisser", &GetTrMnuAntialias},
+    {"MenuCalqueBordOptimise", &GetTrLblOptimizedMode},
+    {"MenuCalqueBordFlou", &GetTrMnuBlur},
+    {"MenuCalqueBordProgressif", &GetTrMnuProgressiveContour},
+    {"MenuCalqueBordDispersion", &GetTrLblDispersion},
     {"MenuCalqueBordDechire", &GetTrMnuTorn},
     {"MenuCalqueEditAlpha", &GetTrMnuEditAlpha},
     {"MenuEditionCollageAlpha", &GetTrMnuPasteAsAlpha},
     {"MenuCalqueCentre", &GetTrMnuLayerCenter},
+    {"MenuCalqueCentre1", &GetTrMnuSelCenterImg},
+    {"MenuCalqueCentre2", &GetTrMnuSelCenterHorz},
+    {"MenuCalqueCentre3", &GetTrMnuSelCenterVert},
     {"MenuCalqueRecadrer", &GetTrMnuCropLayer},
     {"MenuCalqueOrdre", &GetTrMnuOrder},
     {"MenuCalqueOrdre1", &GetTrMnuBringToFront},
@@ -205,8 +288,11 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuCalqueMasquerTout", &GetTrMnuLayerHideAll},
     {"MenuCalqueAfficherTout", &GetTrMnuLayerShowAll},
     {"MenuCalqueFond", &GetTrMnuInsertBkg},
+    {"MenuCalqueFond1", &GetTrMnuBlankLayer},
+    {"MenuCalqueFond2", &GetTrMnuAutoTransparency},
     {"MenuCalqueExporter", &GetTrMnuLayerExport},
     {"MenuSelection", &GetTrMnuSelection},
+    {"MenuSelSelection", &GetTrMnuSelShow},
     {"MenuSelTout", &GetTrMnuSelAll},
     {"MenuSelCalque", &GetTrMnuSelLayer},
     {"MenuSelInverser", &GetTrMnuSelInvert},
@@ -214,13 +300,19 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuSelDilater", &GetTrMnuSelExpand},
     {"MenuSelContracter", &GetTrMnuSelContract},
     {"MenuSelAdapter", &GetTrMnuSelRatio},
+    {"MenuSelAdapter0", &GetTrMnuSelRatio1},
+    {"MenuSelAdapter1", &GetTrMnuSelRatio2},
+    {"MenuSelAdapter2", &GetTrMnuSelRatio3},
+    {"MenuSelAdapter3", &GetTrMnuSelRatio4},
+    {"MenuSelAdapter4", &GetTrMnuSelRatio5},
+    {"MenuSelAdapterEcran", &GetTrLblRatioScreen},
     {"MenuSelCentre", &GetTrMnuSelCenter},
     {"MenuSelCentre1", &GetTrMnuSelCenterImg},
     {"MenuSelCentre2", &GetTrMnuSelCenterHorz},
     {"MenuSelCentre3", &GetTrMnuSelCenterVert},
     {"MenuSelTransform", &GetTrMnuTransform},
-    {"MenuTransformSymHoriz", &GetTrMnuSymHorz},
-    {"MenuTransformSymVerti", &GetTrMnuSymVert},
+    {"MenuTransformSymHoriz", &GetTrMnuSymVert},
+    {"MenuTransformSymVerti", &GetTrMnuSymHorz},
     {"MenuTransform90h", &GetTrMnuRotate90cw},
     {"MenuTransform90a", &GetTrMnuRotate90ccw},
     {"MenuTransform180", &GetTrMnuRotate180},
@@ -235,6 +327,18 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuSelTriangle4", &GetTrMnuSelTriangle4},
     {"MenuSelPolygone", &GetTrMnuSelPolygon},
     {"MenuSelLissage", &GetTrMnuSelSmooth},
+    {"MenuSelAucunLissage", &GetTrLblNone},
+    {"MenuSelLisser", &GetTrMnuAntialias},
+    {"MenuSelContourProgressif", &GetTrMnuProgressiveContour},
+    {"MenuSelOptions", &GetTrMnuOptions},
+    {"MenuSelMode", &GetTrMnuMode},
+    {"MenuSelMode1", &GetTrLblMergeNormal},
+    {"MenuSelMode2", &GetTrMnuSelExpand},
+    {"MenuSelRoundRectDivisor", &GetTrLblRounded},
+    {"MenuSelRoundRectDivisor1", &GetTrLblLow},
+    {"MenuSelRoundRectDivisor2", &GetTrLblMedium},
+    {"MenuSelRoundRectDivisor3", &GetTrLblHigh},
+    {"MenuSelRatio", &GetTrLblAspectRation},
     {"MenuSelReperes", &GetTrMnuSelBounds},
     {"MenuSelAnimer", &GetTrMnuAnimateSel},
     {"MenuSelCopier", &GetTrMnuSelCopy},
@@ -244,6 +348,11 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuReglage", &GetTrMnuAdjust},
     {"MenuReglageNivAuto", &GetTrMnuAutoLevels},
     {"MenuReglageCtrAuto", &GetTrMnuAutoCtr},
+    {"MenuReglageLum", nullptr, &BrightnessCaption},
+    {"MenuReglageCtr", nullptr, &ContrastCaption},
+    {"MenuReglagePerso", &GetTrMnuCustom},
+    {"MenuReglageTons", nullptr, &ShadowsHighlightsCaption},
+    {"MenuReglageHistog", &GetTrLblHistogramm},
     {"MenuReglageEgalisation", &GetTrMnuAutoEqualize},
     {"MenuReglageTS", &GetTrMnuHS},
     {"MenuReglageRGB", &GetTrMnuRGB},
@@ -263,6 +372,8 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuReglageNegatif", &GetTrMnuNegative},
     {"MenuFiltre", &GetTrMnuFilter},
     {"MenuAttenuation", &GetTrMnuSoften},
+    {"MenuFiltreAdoucir", &GetTrMnuSoften},
+    {"MenuFiltreFlouInt", &GetTrMnuEdgePreservBlur},
     {"MenuFiltreFlou", &GetTrMnuBlur},
     {"MenuFiltreFlouPlus", &GetTrMnuBlurMore},
     {"MenuFiltreLisser", &GetTrMnuAntialias},
@@ -270,12 +381,14 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFiltreBruit", &GetTrMnuAddNoise},
     {"MenuFiltreAntipoussiere", &GetTrMnuDustReduction},
     {"MenuRenforcement", &GetTrMnuSharpen},
+    {"MenuFiltreDurcir", &GetTrMnuSharpen},
     {"MenuFiltreContoursNet", &GetTrMnuSharpenEdges},
     {"MenuFiltreDurcirPlus", &GetTrMnuSharpenMore},
     {"MenuFiltreRenforcement", &GetTrMnuReinforce},
     {"MenuFiltreMicroCtr", &GetTrMnuMicroContrast},
     {"MenuFiltrePassHaut", &GetTrMnuHighPass},
     {"MenuRelief", &GetTrMnuRelief},
+    {"MenuFiltreRelief2", &GetTrMnuRelief},
     {"MenuFiltreRelief1", &GetTrMnuSoftenedRelief},
     {"MenuFiltreRelief3", &GetTrMnuReliefMore},
     {"MenuFiltreEstampage", &GetTrMnuEmboss},
@@ -308,6 +421,7 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuEncadrementEncadrer", &GetTrMnuSimpleFrame},
     {"MenuEncadrementDiapositive", &GetTrMnuSlideFrame},
     {"MenuEncadrementBouton3D", &GetTrMnuButton3D},
+    {"MenuEncadrementRelief", &GetTrMnuFrame3D},
     {"MenuOptique", &GetTrMnuVisualEffect},
     {"MenuFiltreFlouGauss", &GetTrMnuGaussianBlur},
     {"MenuFiltreBrume", &GetTrMnuFog},
@@ -322,12 +436,13 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFiltreArographe", &GetTrMnuSpray},
     {"MenuFiltreAquarelle", &GetTrMnuWatercolor},
     {"MenuFiltreBD", &GetTrMnuComics},
+    {"MenuFiltreCristalliser", &GetTrMnyCrystallize},
     {"MenuFiltreContoursEncres", &GetTrMnuInkOutlines},
     {"MenuFiltreSpatule", &GetTrMnuPaletteKnife},
     {"MenuFiltreCrayons", &GetTrMnuColoredPencil},
     {"MenuFiltreEncre", &GetTrMnuIndianInk},
     {"MenuFiltreEtaler", &GetTrMnuSmudgeStick},
-    {"MenuFiltreFusain", &GetTrMnuCharcoal},
+    {"MenuFiltreFusain", nullptr, &CharcoalCaption},
     {"MenuFiltrePastel", &GetTrMnuPastels},
     {"MenuFiltreHuile", &GetTrMnuOilBase},
     {"MenuFiltrePointillisme", &GetTrMnuPointillize},
@@ -335,6 +450,7 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFiltreSaturer", &GetTrMnuRevive},
     {"MenuFiltreDesaturer", &GetTrMnuTarnish},
     {"MenuFiltreDesaturation", &GetTrMnuPartialDesaturate},
+    {"MenuFiltreVariante", &GetTrMnuVariation},
     {"MenuFiltreTeinteSepia", &GetTrMnuSepia},
     {"MenuColoriser", &GetTrMnuColorize},
     {"MenuFiltreTeinteBleu", &GetTrMnuBlue},
@@ -353,6 +469,8 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFiltreSpirale", &GetTrMnuTwirl},
     {"MenuFiltreReflet", &GetTrMnuReflect},
     {"MenuFiltreTrapeze", &GetTrMnuTapezoid},
+    {"MenuFiltreCourbe", &GetTrMnuCurve},
+    {"MenuFiltreEllipse", &GetTrMnuSelEllipse},
     {"MenuEsthetique", &GetTrMnuStylize},
     {"MenuFiltreCarreaux", &GetTrMnuTiles},
     {"MenuFiltrePuzzle", &GetTrMnuPuzzle},
@@ -367,22 +485,31 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFiltreQuadrillage", &GetTrMnuGridGenerator},
     {"MenuFiltreMasqueRadial", &GetTrMnuRadialMask},
     {"MenuFiltreProgressif", &GetTrMnuProgressiveContour},
+    {"MenuFiltreCtr3D", nullptr, &Contour3DCaption},
+    {"MenuFiltre8bf", nullptr, &Bf8Caption},
     {"MenuFiltreOmbre", &GetTrMnuDropShadow},
     {"MenuVeilcraft", &GetTrMnuVeilcraft},
     {"MenuClearsheet", &GetTrMnuClearsheet},
     {"MenuTandem", &GetTrMnuTandem},
     {"MenuAffichage", &GetTrMnuView},
     {"MenuAffichageBarreFiltres", &GetTrMnuFiltersBar},
+    {"MenuAffichageBarrePlugins", &GetTrPlgBar},
     {"MenuAffichageOutils", &GetTrMnuToolsPalette},
     {"MenuAffichageMaximiser", &GetTrMnuMaximizeWindow},
     {"MenuCadreOmbre", &GetTrMnuBoundsShadow},
     {"MenuAfficherGrille", &GetTrMnuGrid},
     {"MenuAfficherMagnGrille", &GetTrMnuSnapGrid},
+    {"MenuAfficherLisser", &GetTrMnuAntialias},
+    {"MenuAffichageMiniature", &GetTrLblLayerThumb0},
+    {"MenuAffichageMiniature1", &GetTrLblLayerThumb1},
+    {"MenuAffichageMiniature2", &GetTrLblLayerThumb2},
+    {"MenuAffichageMiniature3", &GetTrLblLayerThumb3},
+    {"MenuAffichageMiniature4", &GetTrMnuText},
     {"MenuZoomAvant", &GetTrMnuZoomIn},
     {"MenuZoomArriere", &GetTrMnuZoomOut},
     {"MenuZoom100", &GetTrMnuOriginalSize},
     {"MenuZoomAuto", &GetTrMnuAutoZoom},
-    {"MenuZoomPe", &GetTrMnuFullScreen},
+    {"MenuZoomPe", nullptr, &FullScreenCaption},
     {"MenuOutils", &GetTrMnuTools},
     {"MenuExplore", &GetTrMnuExplorer},
     {"MenuAutomatisation", &GetTrMnuBatch},
@@ -407,6 +534,9 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuOuvrirCalqueAvec1", &GetTrMnuOpenLayer},
     {"MenuOuvrirCalqueAvec2", &GetTrMnuOpenLayerWith},
     {"MenuOutilsPath", &GetTrMnuPath},
+    {"MenuOutilsPathNew", &GetTrMnuNew},
+    {"MenuOutilsPathOpen", &GetTrMnuOpen},
+    {"MenuOutilsPathRevert", &GetTrMnuRevert},
     {"MenuOutilsPathConvertSel", &GetTrMnuSelToPath},
     {"MenuPluginOutil", &GetTrMnuToolsPlugin},
     {"MenuParams", &GetTrMnuPreferences},
@@ -423,6 +553,30 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuAideForum", &GetTrMnuForum},
     {"MenuPluginAPropos", &GetTrMnuAboutPlugins},
     {"MenuAproposGlimmerwork", &GetTrMnuAboutGlimmerwork},
+};
+
+// The layer panel's popup menu: its items take the texts of the Layer menu's items of
+// the same command.
+const TStoreCaption PopupCaptions[] = {
+    {"PopCalqueVisible", &GetTrLblVisible},
+    {"PopCalqueVerrou", &GetTrLblLocked},
+    {"PopCalqueRenommer", &GetTrMnuRenameLayer},
+    {"PopCalqueOptions", &GetTrMnuOptions},
+    {"PopCalqueRedim", &GetTrMnuRedimLayer},
+    {"PopCalqueDistort", &GetTrMnuDistort},
+    {"PopCalqueTransformParams", &GetTrMnuTransformFree},
+    {"PopCalqueDupliquer", &GetTrMnuDuplicate},
+    {"PopCalqueSupprimer", &GetTrBtnDel},
+    {"PopCalqueTxtToCalque", &GetTrMnuTextToLayer},
+    {"PopCalqueEditAlpha", &GetTrMnuEditAlpha},
+    {"PopEditionCollageAlpha", &GetTrMnuPasteAsAlpha},
+    {"PopCalqueFusionOmbre", &GetTrMnuMergeShadow},
+    {"PopCalqueFusionPrev", &GetTrMnuMergePrevious},
+    {"PopCalqueOrdre", &GetTrMnuOrder},
+    {"PopCalqueOrdre1", &GetTrMnuBringToFront},
+    {"PopCalqueOrdre2", &GetTrMnuUp},
+    {"PopCalqueOrdre3", &GetTrMnuDown},
+    {"PopCalqueOrdre4", &GetTrMnuSendToBack},
 };
 
 // The store's caption for a catalogue entry, or an empty text when the store has none.
@@ -516,18 +670,43 @@ void TMainForm::ApplyStoreCaptions() {
     for (int i = 0; i < Count; ++i) H.insert(QString::fromLatin1(Entries[i].Name), Entries[i].Caption);
     return H;
   }();
+  // Items whose caption the program builds while it runs (Repeat and Fade with the step's
+  // title, the layer editor's name): the store's text replaces only the designed caption,
+  // so a refresh of the menus never takes the built part away.
+  static const QStringList BuiltAtRunTime = {QStringLiteral("MenuEditionRepeter"), QStringLiteral("MenuAttenuer"),
+                                             QStringLiteral("MenuOuvrirCalqueAvec1")};
+  // Without a pack the menus keep their designed captions.
+  if (!LanguageLoaded) return;
   for (const TStoreCaption& T : StoreCaptions) {
-    const QString Text = StoreCaption(*T.Text, Designed.value(QString::fromLatin1(T.Item), ""));
+    const QString Name = QString::fromLatin1(T.Item);
+    const char* DesignedCaption = Designed.value(Name, "");
+    const QString Text = StoreCaption(T.Compose ? T.Compose() : *T.Text, DesignedCaption);
     if (Text.isEmpty()) continue;
-    if (QAction* A = MenuItem(T.Item)) A->setText(Text);
+    QAction* A = MenuItem(T.Item);
+    if (!A) continue;
+    if (BuiltAtRunTime.contains(Name) && A->text() != QString::fromUtf8(DesignedCaption)) continue;
+    A->setText(Text);
+  }
+  // Popup items are made by their commands; their own caption tells whether they open a
+  // dialog.
+  for (const TStoreCaption& T : PopupCaptions) {
+    const QString Name = QString::fromLatin1(T.Item);
+    QAction* A = findChild<QAction*>(Name);
+    if (!A)
+      if (QMenu* M = findChild<QMenu*>(Name)) A = M->menuAction();
+    if (!A) continue;
+    const QString Text = StoreCaption(*T.Text, A->text().toUtf8().constData());
+    if (!Text.isEmpty()) A->setText(Text);
   }
 }
 
 void TMainForm::RefreshButtonHints() {
-  // A button standing for a menu item shows the item's caption as its hint.
+  // A button standing for a menu item shows the item's caption as its hint; one of its
+  // own takes the pack's words when there are some.
   for (TCatalogueItem& C : FCatalogue) {
-    if (!C.Button || !C.Item) continue;
-    const QString Hint = CleanMenuCaption(C.Item->text());
+    if (!C.Button) continue;
+    const QString Hint = C.Item ? CleanMenuCaption(C.Item->text()) : StoreHint(C.Action->objectName());
+    if (Hint.isEmpty()) continue;
     C.Action->setText(Hint);
     C.Action->setToolTip(Hint);
   }
@@ -555,7 +734,8 @@ void TMainForm::CreateCatalogueButtons() {
     }
     LastBar = E.ToolBar;
     QAction* Item = E.Item ? MenuItem(E.Item) : nullptr;
-    const QString Hint = Item ? CleanMenuCaption(Item->text()) : QString::fromUtf8(E.Hint);
+    QString Hint = Item ? CleanMenuCaption(Item->text()) : StoreHint(QString::fromLatin1(E.Name));
+    if (Hint.isEmpty() && !Item) Hint = QString::fromUtf8(E.Hint);
     QAction* B = Bars[E.ToolBar]->addAction(Glyph(E.Icon, Hint), Hint);
     B->setObjectName(QString::fromLatin1(E.Name));
     B->setToolTip(Hint);

@@ -11,6 +11,7 @@
 #include "dialogs/files/Impr.h"
 #include "dialogs/files/Prop.h"
 #include "dialogs/files/SaveOp.h"
+#include "extensions/LoadDLLTranslation.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -18,6 +19,7 @@
 #include "files/BmpCouleurs.h"
 #include "files/BmpOE2.h"
 #include "files/FreeMetadata.h"
+#include "shell/DialogLanguage.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
@@ -38,6 +40,11 @@ namespace {
 class TSaveOptionsPart : public ISaveOptionsPart {
  public:
   bool AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName) override {
+    // The dialog is made here once a pack is loaded, so that it shows the pack's words.
+    if (LanguageLoaded) {
+      CreateFormOnce(SaveOpForm);
+      TranslateSaveOptionsDialog(SaveOpForm);
+    }
     return AskFormatSaveOptions(Graphic, FileName, SavedBitmapPixelFormat());
   }
 };
@@ -64,6 +71,12 @@ void MenuFichierImprimerClick(TMainForm* F) {
   Img->MergeLayersForPreview(false);
   const QAction* Item = F->findChild<QAction*>(QStringLiteral("MenuFichierImprimer"));
   const QString Title = Item ? Item->text().remove(u'&') : QStringLiteral("Imprimer...");
+  // The dialogs are made here once a pack is loaded, so that they show the pack's words.
+  if (LanguageLoaded) {
+    CreateFormOnce(ImprForm);
+    CreateFormOnce(AnnulerForm);
+    TranslatePrintDialogs(ImprForm, AnnulerForm);
+  }
   PrintBitmap(Img->Bitmap(), Title, F->NomFichier(), Img->ResolutionX > 0 ? Img->ResolutionX : 96,
               F->UniteDefautPrn());
   if (ActiveImageForm && ActiveImageForm->View) ActiveImageForm->View->Invalidate();
@@ -122,6 +135,7 @@ void MenuFichierInfosClick(TMainForm* F) {
   {
     TActionGuard Busy(F);
     CreateFormOnce(PropForm);
+    TranslatePropertiesDialog(PropForm, TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
     PropForm->OnCommentSaved = [F] {
       if (TNewImgForm* Doc = ActiveImageForm) Doc->FlagUndoModified = true;
       F->MajUndoRedo();

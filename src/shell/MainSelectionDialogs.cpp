@@ -15,6 +15,7 @@
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "shell/Commun.h"
+#include "shell/DialogLanguage.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
@@ -117,6 +118,7 @@ class TShellSelectionCommands : public TSelectionCommands {
 void ShowSelParams(TMainForm* F, int Flag) {
   if (!F->UneImage()) return;
   CreateFormOnce(SelParamsForm);
+  TranslateSelParamsDialog(SelParamsForm);
   SelParamsForm->Flag = Flag;
   SelParamsForm->show();
 }
@@ -153,17 +155,20 @@ void CreateSelectionDialogCommands(TMainForm* F) {
   Bind("MenuSelFrange", [](TMainForm* M, QAction*) {
     if (!M->SelVisible()) return;
     CreateFormOnce(FrangeForm);
+    TranslateFringeDialog(FrangeForm, TMainServices::TitreMenu(M->MenuItem("MenuSelFrange")));
     FrangeForm->show();
   });
   Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
     if (!M->Image() || !RequireSingleLayer()) return;
     CreateFormOnce(MaskCoulForm);
+    TranslateMaskColourDialog(MaskCoulForm, TMainServices::TitreMenu(A));
     M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
     MaskCoulForm->show();
   });
   Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {
     if (!M->Mode16M() || !M->SelVisible()) return;
     CreateFormOnce(DetourForm);
+    TranslateCutOutDialog(DetourForm, TMainServices::TitreMenu(M->MenuItem("MenuEditionDetourage")));
     M->ShowModalForm(DetourForm);
   });
 }

@@ -92,6 +92,7 @@ TEST_F(AboutBoxTest, HelpMenuItemOpensTheAboutBox) {
   EXPECT_TRUE(Seen.ClosedAfter);
   EXPECT_EQ(AProposForm->Mode(), 1);
   // With a language pack's text the item takes it when the menu opens.
+  LanguageLoaded = true;
   GetTrMnuAboutGlimmerwork = QStringLiteral("About Glimmerwork");
   emit Help->aboutToShow();
   EXPECT_EQ(Item->text(), QStringLiteral("About Glimmerwork"));

@@ -1,11 +1,14 @@
 // The menus and toolbar buttons speak the language of the pack: French as designed
 // without one, English with the English pack loaded.
 #include <QAction>
+#include <QFile>
+#include <QMenu>
 #include <QToolBar>
 
 #include "ShellFixture.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "shell/MenuCatalogue.h"
 
 namespace {
 
@@ -22,7 +25,14 @@ class MenuCaptionsTest : public ShellTest {
     ResetTextStore();
   }
   // The caption as the user reads it (the accelerator marks aside).
-  static QString Seen(const QAction* A) { return A ? QString(A->text()).remove(u'&') : QStringLiteral("<missing>"); }
+  static std::string Seen(const QAction* A) {
+    return A ? QString(A->text()).remove(u'&').toStdString() : std::string("<missing>");
+  }
+  // Loads the English pack as the start does: its texts in the store, the forms told.
+  static void LoadEnglish() {
+    ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+    LanguageLoaded = true;
+  }
 };
 
 struct TCaptionCase {
@@ -61,22 +71,256 @@ const TCaptionCase CaptionCases[] = {
     {"MenuFenetreMosaiqueV", "Mosaïque verticale", "Tile vertically"},
     {"MenuAide", "?", "?"},
     {"MenuAproposGlimmerwork", "A propos de Glimmerwork", "About Glimmerwork"},
+    // Save-in folders, taken from the explorer's folder texts.
+    {"MenuEnregistrerDansImage", "Le dossier de l'image en cours...", "Folder of the current image..."},
+    {"MenuEnregistrerDansMasques", "Le dossier des masques...", "Masks folder..."},
+    {"MenuEnregistrerDansMotifs", "Le dossier des motifs...", "Patterns folder..."},
+    {"MenuEnregistrerDansTextures", "Le dossier des textures...", "Textures folder..."},
+    {"MenuEnregistrerDansPNG", "Le dossier data des PNG...", "PNG folder..."},
+    {"MenuEditionHistoriques", "Historiques...", "Histories..."},
+    {"MenuEditionCollerIn1", "Centrer", "Center"},
+    {"MenuEditionCollerIn2", "Ajuster la taille", "Adjust size"},
+    {"MenuEditionCollageMasque2", "Masque", "Mask"},
+    // The items named after a horizontal axis carry "Symétrie verticale" and its text.
+    {"MenuImageSymHoriz", "Symétrie verticale", "Flip vertical"},
+    {"MenuImageSymVerti", "Symétrie horizontale", "Flip horizontal"},
+    {"MenuCalqueSymHoriz", "Symétrie verticale", "Flip vertical"},
+    {"MenuCalqueSymVert", "Symétrie horizontale", "Flip horizontal"},
+    {"MenuTransformSymHoriz", "Symétrie verticale", "Flip vertical"},
+    {"MenuTransformSymVerti", "Symétrie horizontale", "Flip horizontal"},
+    // "Fond" / "Tous les calques" under each image flip and rotation.
+    {"MenuImageSymHoriz1", "Fond", "Background"},
+    {"MenuImageSymVerti2", "Tous les calques", "All layers"},
+    {"MenuImageRot90_1", "Fond", "Background"},
+    {"MenuImageRot270_2", "Tous les calques", "All layers"},
+    {"MenuImageRot180_1", "Fond", "Background"},
+    {"MenuImageRot180_2", "Tous les calques", "All layers"},
+    {"MenuImageTrapeze", "Trapèze / Perspective...", "Trapezoid / Perspective..."},
+    {"MenuImageCourbe", "Courbe...", "Deformation along a curve..."},
+    {"MenuImageCopyright", "Copyright...", "Copyright..."},
+    {"MenuCalqueNouveau", "Nouveau calque", "New"},
+    // A label text with its " :" becomes a dialog item's caption.
+    {"MenuCalqueCouleur", "Couleur...", "Color..."},
+    {"MenuCalqueSupprimer", "Supprimer", "Delete"},
+    {"MenuCalqueOpacite", "Opacité...", "Opacity..."},
+    {"MenuCalqueTransp", "Transparence", "Transparency"},
+    {"MenuCalqueTransformSpirale", "Spirale...", "Twirl..."},
+    {"MenuCalqueBordOptimise", "Optimisé", "Optimized"},
+    {"MenuCalqueBordProgressif", "Contour progressif...", "Progressive contour..."},
+    {"MenuCalqueCentre2", "Horizontalement", "Center horizontally"},
+    {"MenuCalqueFond1", "Vierge...", "Blank layer..."},
+    {"MenuCalqueFond2", "Transparence automatique", "Automatic transparency"},
+    {"MenuSelSelection", "Afficher la sélection", "Show selection"},
+    {"MenuSelAdapter0", "Carré", "Square"},
+    {"MenuSelAdapter1", "Format 2:1", "2:1 format"},
+    {"MenuSelAdapter4", "Format 16:9", "16:9 format"},
+    {"MenuSelAdapterEcran", "Adapter à l'écran", "Screen ratio"},
+    {"MenuSelAucunLissage", "Aucun", "None"},
+    {"MenuSelLisser", "Lisser", "Antialias"},
+    {"MenuSelMode1", "Normal", "Normal"},
+    {"MenuSelMode2", "Dilater", "Expand"},
+    {"MenuSelRoundRectDivisor3", "Fort", "High"},
+    {"MenuSelRatio", "Conserver les proportions", "Keep aspect ratio"},
+    {"MenuSelTriangle2", "Triangle base en haut", "Triangle base at top"},
+    // Captions put together from several texts.
+    {"MenuReglageLum", "Luminosité", "Brightness"},
+    {"MenuReglageCtr", "Contraste", "Contrast"},
+    {"MenuReglageTons", "Tons sombres / Tons clairs", "Shadows / Highlights"},
+    {"MenuFiltreFusain", "Fusain / Sanguine...", "Charcoal / Red chalk..."},
+    {"MenuFiltreCtr3D", "Contour 3D...", "Contours 3D..."},
+    {"MenuZoomPe", "Plein écran / Diaporama", "Full screen / Slideshow"},
+    {"MenuFiltre8bf", "8BF", "8BF"},
+    {"MenuReglageHistog", "Histogramme...", "Histogram..."},
+    {"MenuFiltreAdoucir", "Adoucir", "Soften"},
+    {"MenuFiltreFlouInt", "Flou intérieur", "Inner blur"},
+    {"MenuFiltreDurcir", "Plus net", "Sharpen"},
+    {"MenuEncadrementRelief", "Bords en relief...", "3D frame..."},
+    {"MenuFiltreCristalliser", "Cristallisation...", "Crystallize..."},
+    {"MenuFiltreVariante", "Variation de teinte...", "Variations..."},
+    {"MenuAffichageBarrePlugins", "Barre des modules", "Plug-ins bar"},
+    {"MenuAffichageMiniature", "Miniature des calques", "Layer thumbnail"},
+    {"MenuAffichageMiniature2", "Taille standard", "Normal size"},
+    {"MenuAffichageMiniature4", "Texte", "Text"},
+    {"MenuOutilsPathOpen", "Ouvrir...", "Open..."},
+    {"MenuOutilsPathRevert", "Rétablir", "Revert"},
+    {"MenuEditionUndo", "Défaire", "Undo"},
+    {"MenuEditionRedo", "Refaire", "Redo"},
+};
+
+// Items the store has no text for: they keep their French caption with any pack.
+const char* const NoStoreText[] = {
+    "MenuCalqueParams",  // "Paramétrage manuel..." of a layer
+    "MenuSelFrange",     // "Frange..."
+    "MenuLignes1",       // "Lignes noires"
+    "MenuLignes2",       // "Lignes blanches"
+    "MenuPluginFiltre",  // "Module externe" of the filters
+};
+
+// Items whose English caption is the French one.
+const char* const SameInBoth[] = {
+    "MenuImage",       "MenuAide",          "MenuFiltre8bf",       "MenuSelMode1",     "MenuImageCopyright",
+    "MenuImageMode",   "MenuCalqueOptions", "MenuCalqueDegrade1",  "MenuCalqueBordDispersion",
+    "MenuSelRect",     "MenuSelEllipse",    "MenuSelOptions",      "MenuSelMode",      "MenuRelief",
+    "MenuFiltreRelief2", "MenuTexture",     "MenuTextureZigzag",   "MenuFiltrePastel", "MenuFiltreEllipse",
+    "MenuFiltrePuzzle", "MenuFiltreDiffusion", "MenuFiltreMinimum", "MenuFiltreMaximum", "MenuVeilcraft",
+    "MenuClearsheet",  "MenuTandem",        "MenuAideForum",
+};
+
+// Items whose caption is a fixed text in every language.
+const char* const FixedCaption[] = {"MenuFiltre8bf"};
+
+bool Listed(const char* const* List, size_t Count, const QString& Name) {
+  for (size_t i = 0; i < Count; ++i)
+    if (Name == QLatin1String(List[i])) return true;
+  return false;
+}
+
+// Items whose caption the program sets at run time (the undo step's title, the selection
+// shown or hidden) or that their command renames when it is bound.
+const char* const RunTimeCaptions[] = {
+    "MenuEditionUndo", "MenuEditionRedo", "MenuEditionRepeter", "MenuSelSelection",
+    "MenuSelAdapter0", "MenuSelAdapter1", "MenuSelAdapter2", "MenuSelAdapter3", "MenuSelAdapter4",
+    "MenuSelAdapterEcran", "MenuImageRecadrer", "MenuCalqueRecadrer", "MenuOuvrirCalqueAvec1",
 };
 
 TEST_F(MenuCaptionsTest, CaptionsFollowTheLanguagePack) {
   {
     TMainForm* F = MakeForm();
     for (const TCaptionCase& C : CaptionCases)
-      EXPECT_EQ(Seen(F->MenuItem(C.Item)), QString::fromUtf8(C.French)) << C.Item << " without a pack";
+      EXPECT_EQ(Seen(F->MenuItem(C.Item)), std::string(C.French)) << C.Item << " without a pack";
     Form.reset();
   }
-  ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TMainForm* F = MakeForm();
   for (const TCaptionCase& C : CaptionCases)
-    EXPECT_EQ(Seen(F->MenuItem(C.Item)), QString::fromUtf8(C.English)) << C.Item << " with the English pack";
+    EXPECT_EQ(Seen(F->MenuItem(C.Item)), std::string(C.English)) << C.Item << " with the English pack";
   // The state refresh keeps the pack's captions.
   F->UpdateMenuStates();
-  EXPECT_EQ(Seen(F->MenuItem("MenuImageRedim")), QStringLiteral("Image size..."));
+  EXPECT_EQ(Seen(F->MenuItem("MenuImageRedim")), "Image size...");
+}
+
+// Every item of the catalogue: French as designed without a pack; with the English pack,
+// English unless the store has no text for it.
+TEST_F(MenuCaptionsTest, EveryItemSpeaksThePackLanguage) {
+  int Count = 0;
+  const TMenuEntry* Entries = MenuCatalogue(Count);
+  ASSERT_GT(Count, 0);
+  {
+    TMainForm* F = MakeForm();
+    for (int i = 0; i < Count; ++i) {
+      const TMenuEntry& E = Entries[i];
+      const QString Name = QString::fromLatin1(E.Name);
+      // Separators and the entries of run-time lists (recent files) have no caption of their own.
+      if (E.Kind == mkSeparator || !*E.Caption || Listed(RunTimeCaptions, std::size(RunTimeCaptions), Name)) continue;
+      EXPECT_EQ(Seen(F->MenuItem(E.Name)), QString::fromUtf8(E.Caption).remove(u'&').toStdString()) << E.Name << " without a pack";
+    }
+    Form.reset();
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TMainForm* F = MakeForm();
+  for (int i = 0; i < Count; ++i) {
+    const TMenuEntry& E = Entries[i];
+    if (E.Kind == mkSeparator || !*E.Caption) continue;
+    const QString Name = QString::fromLatin1(E.Name);
+    const std::string French = QString::fromUtf8(E.Caption).remove(u'&').toStdString();
+    const std::string Shown = Seen(F->MenuItem(E.Name));
+    EXPECT_FALSE(Shown.empty()) << E.Name;
+    if (Listed(NoStoreText, std::size(NoStoreText), Name) || Listed(SameInBoth, std::size(SameInBoth), Name))
+      EXPECT_EQ(Shown, French) << E.Name << " has no English text of its own";
+    else
+      EXPECT_NE(Shown, French) << E.Name << " stays French with the English pack";
+  }
+}
+
+// Every item takes its caption from the store: with each text of a pack marked, every item
+// but those the store has no text for (or with a fixed caption) shows the mark. This also
+// keeps the lists above honest: an item listed as having no text must not show it.
+TEST_F(MenuCaptionsTest, EveryItemTakesItsCaptionFromTheStore) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  const QChar Mark(0x00A7);
+  for (const TStoreText& T : StoreTexts())
+    if (QByteArray(T.Name).startsWith("GetTr") && !T.Text->isEmpty()) T.Text->prepend(Mark);
+  TMainForm* F = MakeForm();
+  F->UpdateMenuStates();
+  int Count = 0;
+  const TMenuEntry* Entries = MenuCatalogue(Count);
+  ASSERT_GT(Count, 0);
+  for (int i = 0; i < Count; ++i) {
+    const TMenuEntry& E = Entries[i];
+    if (E.Kind == mkSeparator || !*E.Caption) continue;
+    const QString Name = QString::fromLatin1(E.Name);
+    const QAction* A = F->MenuItem(E.Name);
+    ASSERT_NE(A, nullptr) << E.Name;
+    const bool Own = Listed(NoStoreText, std::size(NoStoreText), Name) || Listed(FixedCaption, std::size(FixedCaption), Name);
+    EXPECT_EQ(A->text().contains(Mark), !Own) << E.Name << ": " << A->text().toStdString();
+  }
+}
+
+// The layer panel's popup speaks the pack's language too, French without one.
+TEST_F(MenuCaptionsTest, LayerPopupFollowsTheLanguagePack) {
+  const TCaptionCase Cases[] = {
+      {"PopCalqueVisible", "Visible", "Visible"},
+      {"PopCalqueVerrou", "Verrou", "Locked"},
+      {"PopCalqueRenommer", "Renommer le calque...", "Rename layer..."},
+      {"PopCalqueSupprimer", "Supprimer", "Delete"},
+      {"PopCalqueFusionPrev", "Fusionner avec le calque inférieur", "Merge down"},
+      {"PopCalqueOrdre", "Ordre", "Order"},
+      {"PopCalqueOrdre4", "Mettre en arrière plan", "Send to back"},
+  };
+  auto Shown = [](TMainForm* F, const char* Name) {
+    const QString N = QString::fromLatin1(Name);
+    if (const QAction* A = F->findChild<QAction*>(N)) return Seen(A);
+    const QMenu* M = F->findChild<QMenu*>(N);
+    return Seen(M ? M->menuAction() : nullptr);
+  };
+  {
+    TMainForm* F = MakeForm();
+    F->UpdateMenuStates();
+    for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.French) << C.Item << " without a pack";
+    Form.reset();
+  }
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TMainForm* F = MakeForm();
+  F->UpdateMenuStates();
+  for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.English) << C.Item << " with the English pack";
+}
+
+// Captions built while the program runs keep their built part when the menus are
+// refreshed with a pack loaded.
+TEST_F(MenuCaptionsTest, RunTimeCaptionsSurviveAMenuRefresh) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  TMainForm* F = MakeForm();
+  // The layer editor's name after "Open layer with".
+  const QString Editor = Dir.filePath(QStringLiteral("pixeltouch"));
+  {
+    QFile P(Editor);
+    ASSERT_TRUE(P.open(QIODevice::WriteOnly));
+    P.write("#!/bin/sh\n");
+    P.close();
+    ASSERT_TRUE(P.setPermissions(P.permissions() | QFileDevice::ExeOwner));
+  }
+  F->SetLayerEditProgram(Editor);
+  F->UpdateMenuStates();
+  EXPECT_EQ(Seen(F->MenuItem("MenuOuvrirCalqueAvec1")), "Open layer with pixeltouch");
+  // The last filter's title after "Repeat".
+  F->DernierFiltre(QStringLiteral("Gaussian blur"), nullptr, [](QObject*) {}, 0);
+  F->UpdateMenuStates();
+  EXPECT_EQ(Seen(F->MenuItem("MenuEditionRepeter")), "Repeat Gaussian blur");
+}
+
+// A pack that lacks a text leaves the item's designed caption, and a composed caption
+// needs all its parts.
+TEST_F(MenuCaptionsTest, MissingPackTextsKeepTheDesignedCaption) {
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
+  GetTrMnuEdgePreservBlur.clear();
+  GetTrMnuBlood.clear();
+  GetTrFmtBrightness = QStringLiteral("Brightness %d%%");  // no ":" to end the name at
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(Seen(F->MenuItem("MenuFiltreFlouInt")), "Flou intérieur");
+  EXPECT_EQ(Seen(F->MenuItem("MenuFiltreFusain")), "Fusain / Sanguine...");
+  EXPECT_EQ(Seen(F->MenuItem("MenuReglageLum")), "Luminosité");
+  // The others still take the pack's texts.
+  EXPECT_EQ(Seen(F->MenuItem("MenuReglageCtr")), "Contrast");
 }
 
 TEST_F(MenuCaptionsTest, ButtonHintsFollowTheLanguagePack) {
@@ -89,6 +333,20 @@ TEST_F(MenuCaptionsTest, ButtonHintsFollowTheLanguagePack) {
       {"BtnOuvrir", "Ouvrir", "Open"},
       {"BtnEnregistrerSous", "Enregistrer sous", "Save as"},
       {"BtnImprimer", "Imprimer", "Print"},
+      // Buttons without an item of their own.
+      {"BtnSelection", "Sélection", "Selection"},
+      {"BtnLumMoins", "Luminosité (-)", "Brightness (-)"},
+      {"BtnCtrPlus", "Contraste (+)", "Contrast (+)"},
+      {"BtnColMoins", "Saturation (-)", "Saturation (-)"},
+      {"BtnGamPlus", "Gamma (+)", "Gamma (+)"},
+      // Buttons whose item took a text only lately.
+      {"BtnAdoucir", "Adoucir", "Soften"},
+      {"BtnDurcir", "Plus net", "Sharpen"},
+      {"BtnHistog", "Histogramme", "Histogram"},
+      {"BtnVariante", "Variation de teinte", "Variations"},
+      {"BtnSymHorz", "Symétrie verticale", "Flip vertical"},
+      {"BtnSymVert", "Symétrie horizontale", "Flip horizontal"},
+      {"BtnZoomPe", "Plein écran / Diaporama", "Full screen / Slideshow"},
   };
   {
     TMainForm* F = MakeForm();
@@ -99,7 +357,7 @@ TEST_F(MenuCaptionsTest, ButtonHintsFollowTheLanguagePack) {
     }
     Form.reset();
   }
-  ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+  ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   TMainForm* F = MakeForm();
   for (const auto& C : Cases) {
     const QAction* B = F->findChild<QAction*>(QString::fromLatin1(C.Button));
@@ -115,11 +373,14 @@ namespace {
 // The window reads the pack while it starts, after its menus and buttons are made, as the
 // program does: captions and button hints take the pack's texts all the same.
 TEST_F(MenuCaptionsTest, ThePackReadAtStartReachesCaptionsAndHints) {
-  FakeParts.FindTranslation = [] { return LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  // As the program's own part does, the fake tells the forms that a pack was applied.
+  FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
   TMainForm* F = MakeForm();
-  EXPECT_EQ(Seen(F->MenuItem("MenuFichierOuvrir")), QStringLiteral("Open..."));
-  EXPECT_EQ(Seen(F->MenuItem("MenuParams")), QStringLiteral("Preferences..."));
-  for (const auto& [Button, English] : {std::pair{"BtnOuvrir", "Open"}, std::pair{"BtnImprimer", "Print"}}) {
+  EXPECT_EQ(Seen(F->MenuItem("MenuFichierOuvrir")), "Open...");
+  EXPECT_EQ(Seen(F->MenuItem("MenuParams")), "Preferences...");
+  EXPECT_EQ(Seen(F->MenuItem("MenuFiltreFlouInt")), "Inner blur");
+  for (const auto& [Button, English] : {std::pair{"BtnOuvrir", "Open"}, std::pair{"BtnImprimer", "Print"},
+                                        std::pair{"BtnLumMoins", "Brightness (-)"}, std::pair{"BtnAdoucir", "Soften"}}) {
     const QAction* B = F->findChild<QAction*>(QString::fromLatin1(Button));
     ASSERT_NE(B, nullptr) << Button;
     EXPECT_EQ(B->toolTip(), QString::fromLatin1(English)) << Button;

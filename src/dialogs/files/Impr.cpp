@@ -197,7 +197,7 @@ void TImprForm::AfficherEchelle() {
   ScrollBarZoom->blockSignals(true);
   ScrollBarZoom->setValue(P);
   ScrollBarZoom->blockSignals(false);
-  LabelZoom->setText(QStringLiteral("Echelle : %1%").arg(static_cast<int>(std::trunc(P * SBFacteur))));
+  LabelZoom->setText(ScaleFormat.arg(static_cast<int>(std::trunc(P * SBFacteur))));
 }
 
 void TImprForm::ShowRelativeResolution() {
@@ -207,7 +207,7 @@ void TImprForm::ShowRelativeResolution() {
   double R = (Wide ? L : H) / Printed;
   if (Unit == 0) R *= 2.54;
   R = std::nearbyint(R * 10) / 10;
-  LblResolution->setText(QStringLiteral("Résolution relative : %1 dpi").arg(Fixed2(R)));
+  LblResolution->setText(RelativeResolutionFormat.arg(Fixed2(R)));
 }
 
 void TImprForm::AppliquerZoom() {
@@ -271,9 +271,9 @@ void TImprForm::Prepare(TBitmap* Bitmap, const QString& Title, const QString& Fi
   FDpi = Dpi > 0 ? Dpi : 96;
   Unit = AUnit == 1 ? 1 : 0;
   FOk = false;
-  const QString UnitWord = Unit == 0 ? QStringLiteral("cm") : QStringLiteral("pouces");
-  GBTaille->setTitle(QStringLiteral(" Taille de l'image (%1) ").arg(UnitWord));
-  GBMarges->setTitle(QStringLiteral(" Position (%1) ").arg(UnitWord));
+  const QString UnitWord = Unit == 0 ? CmWord : InchWord;
+  GBTaille->setTitle(SizeGroupFormat.arg(UnitWord));
+  GBMarges->setTitle(PositionGroupFormat.arg(UnitWord));
   QString Cmd = Title;
   if (Cmd.endsWith(QStringLiteral("..."))) Cmd.chop(3);
   setWindowTitle(Cmd + QStringLiteral(" - ") + QFileInfo(FileName).fileName());
@@ -406,7 +406,7 @@ void TImprForm::CBTailleReelleClick() {
     AfficherEchelle();
     AppliquerZoom();
     ChgTaille = true;
-    LblResolution->setText(QStringLiteral("Résolution relative : %1 dpi").arg(Fixed2(FDpi)));
+    LblResolution->setText(RelativeResolutionFormat.arg(Fixed2(FDpi)));
     if (!CBCentrer->isChecked()) AppliquerMarges();
     TailleModifiee = false;
   }
@@ -416,7 +416,7 @@ void TImprForm::CBTailleReelleClick() {
 
 void TImprForm::ScrollBarZoomChange() {
   FacteurZoom = ScrollBarZoom->value() * SBFacteur / 100;
-  LabelZoom->setText(QStringLiteral("Echelle : %1%").arg(static_cast<int>(std::trunc(ScrollBarZoom->value() * SBFacteur))));
+  LabelZoom->setText(ScaleFormat.arg(static_cast<int>(std::trunc(ScrollBarZoom->value() * SBFacteur))));
   AppliquerZoom();
   if (!CBCentrer->isChecked()) AppliquerMarges();
   update();

@@ -31,6 +31,15 @@ class TImprForm : public TDialogFormEx {
   explicit TImprForm(QWidget* Parent = nullptr);
   ~TImprForm() override;
 
+  // The read-outs and group titles the dialog builds, "%1" standing for the value or the
+  // unit's name; a language pack gives its own.
+  QString ScaleFormat = QStringLiteral("Echelle : %1%");
+  QString RelativeResolutionFormat = QStringLiteral("Résolution relative : %1 dpi");
+  QString SizeGroupFormat = QStringLiteral(" Taille de l'image (%1) ");
+  QString PositionGroupFormat = QStringLiteral(" Position (%1) ");
+  QString CmWord = QStringLiteral("cm");
+  QString InchWord = QStringLiteral("pouces");
+
   QCheckBox* CBCentrer;
   QCheckBox* CBAjuster;
   QCheckBox* CBTailleReelle;

@@ -132,7 +132,7 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   DialogMode = dmModal;
 }
 
-void TSaveOpForm::UpdateCompressionLabel() { LblN->setText(QStringLiteral("Compression : %1").arg(TBN->value())); }
+void TSaveOpForm::UpdateCompressionLabel() { LblN->setText(CompressionFormat.arg(TBN->value())); }
 
 bool TSaveOpForm::SaveExif() const { return CBExif->isVisibleTo(TshJpeg) && CBExif->isChecked(); }
 
@@ -246,7 +246,7 @@ void TSaveOpForm::BApercuClick() {
   TMyImageLayered* Img = S ? S->Image() : nullptr;
   if (!Img) return;
   SetCursorShape(Qt::WaitCursor);
-  LblStatut->setText(QStringLiteral("Traitement en cours..."));
+  LblStatut->setText(ProcessingText);
   struct TEnd {
     ~TEnd() {
       SetCursorShape(Qt::ArrowCursor);
@@ -271,7 +271,7 @@ void TSaveOpForm::BApercuClick() {
   FPreviewSize = Data.size();
   S->RefreshBitmap();
   UpdateActiveImage();
-  LblStatut->setText(QStringLiteral("Taille du fichier : %1").arg(FileSizeToText(FPreviewSize, false)));
+  LblStatut->setText(FileSizeFormat.arg(FileSizeToText(FPreviewSize, false)));
 }
 
 void TSaveOpForm::hideEvent(QHideEvent* Event) {

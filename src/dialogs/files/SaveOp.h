@@ -42,6 +42,12 @@ class TSaveOpForm : public TMainDialogForm {
  public:
   explicit TSaveOpForm(QWidget* Parent = nullptr);
 
+  // The read-outs of the JPEG page, "%1" standing for the value; a language pack gives
+  // its own.
+  QString CompressionFormat = QStringLiteral("Compression : %1");
+  QString ProcessingText = QStringLiteral("Traitement en cours...");
+  QString FileSizeFormat = QStringLiteral("Taille du fichier : %1");
+
   QStackedWidget* PageControl;
   QWidget* TshJpeg;
   QLabel* LblN;

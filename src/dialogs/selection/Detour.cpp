@@ -35,6 +35,12 @@ void InvertBytes(TBitmap* B) {
 
 }  // namespace
 
+void TDetourForm::SetValueFormat(const QString& Format) {
+  FValueFormat = Format;
+  LblN->setText(FValueFormat.arg(TBN->value()));
+  LblN->adjustSize();
+}
+
 TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("DetourForm"));
   setWindowTitle(QStringLiteral("Détourage optimisé"));
@@ -93,7 +99,7 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"));
   const auto OptionClick = [this] { FChanged = true; };
   connect(TBN, &QSlider::valueChanged, this, [this] {
-    LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+    LblN->setText(FValueFormat.arg(TBN->value()));
     LblN->adjustSize();
     FChanged = true;
   });

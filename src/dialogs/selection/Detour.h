@@ -36,6 +36,9 @@ class TDetourForm : public TMainDialogForm {
 
   void BApercuClick();
   void BOkClick();
+  // The value read-out above the slider, "%1" standing for the value; a language pack
+  // gives its own.
+  void SetValueFormat(const QString& Format);
 
   bool IsChanged() const { return FChanged; }
   // The part of the layer being cut out, its starting mask and the computed one
@@ -52,6 +55,7 @@ class TDetourForm : public TMainDialogForm {
   std::unique_ptr<TBitmap> FBkgBrush, FSource, FMask, FMaskDest;
   TRect FRect;
   bool FChanged = true;
+  QString FValueFormat = QStringLiteral("Tolérance : %1");
 
   void Compute();
   void ShowResult();

@@ -68,9 +68,17 @@ TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
 }
 
 void TMaskCoulForm::TBNChange() {
-  LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+  LblN->setText(FValueFormat.arg(TBN->value()));
   LblN->adjustSize();
   FState.Changed = true;
+}
+
+void TMaskCoulForm::SetValueFormat(const QString& Format) {
+  const bool Changed = FState.Changed;
+  FValueFormat = Format;
+  LblN->setText(FValueFormat.arg(TBN->value()));
+  LblN->adjustSize();
+  FState.Changed = Changed;
 }
 
 void TMaskCoulForm::showEvent(QShowEvent* Event) {
@@ -94,7 +102,7 @@ void TMaskCoulForm::showEvent(QShowEvent* Event) {
     }
     TBN->setEnabled(!Transparent);
     LblN->setEnabled(!Transparent);
-    LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+    LblN->setText(FValueFormat.arg(TBN->value()));
     LblN->adjustSize();
   }
   TPipetteForm::showEvent(Event);

@@ -27,6 +27,9 @@ class TMaskCoulForm : public TPipetteForm {
   void BApercuClick();
   void BOkClick();
   void ChangerCouleur(TColor Couleur) override;
+  // The value read-out above the slider, "%1" standing for the value; a language pack
+  // gives its own.
+  void SetValueFormat(const QString& Format);
 
   bool IsPreview() const { return FState.Preview; }
   bool IsChanged() const { return FState.Changed; }
@@ -41,4 +44,5 @@ class TMaskCoulForm : public TPipetteForm {
   bool FWasTransparent = false;
 
   void TBNChange();
+  QString FValueFormat = QStringLiteral("Tolérance : %1");
 };

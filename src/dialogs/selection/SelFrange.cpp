@@ -10,6 +10,7 @@
 TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("FrangeForm"));
   setWindowTitle(QStringLiteral("Frange"));
+  FValueFormat = QStringLiteral("Largeur : %1");
   LblEpaisseur = new QLabel(this);
   LblEpaisseur->setObjectName(QStringLiteral("LblEpaisseur"));
   LblEpaisseur->move(Rescale(16), Rescale(12));
@@ -39,8 +40,13 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
 }
 
 void TFrangeForm::TBNChange() {
-  LblEpaisseur->setText(QStringLiteral("Largeur : %1").arg(TBN->value()));
+  LblEpaisseur->setText(FValueFormat.arg(TBN->value()));
   LblEpaisseur->adjustSize();
+}
+
+void TFrangeForm::SetValueFormat(const QString& Format) {
+  FValueFormat = Format;
+  TBNChange();
 }
 
 void TFrangeForm::BOkClick() {

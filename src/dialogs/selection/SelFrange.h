@@ -17,7 +17,11 @@ class TFrangeForm : public TMainDialogForm {
   QPushButton *BOk, *BAnnuler;
 
   void BOkClick();
+  // The value read-out above the slider, "%1" standing for the value; a language pack
+  // gives its own.
+  void SetValueFormat(const QString& Format);
 
  private:
   void TBNChange();
+  QString FValueFormat;
 };
