@@ -238,15 +238,19 @@ TEST_F(MainKeyboardTest, KeysTypedInThePaletteActOnTheImageUnlessAnEditHasThem) 
   EXPECT_TRUE(Doc->Sel->Visible());
 }
 
-TEST_F(MainKeyboardTest, WithoutAnImageTheMainWindowLeavesKeysAlone) {
+TEST_F(MainKeyboardTest, TheMainWindowTakesTheKeysNoControlTookOnlyWithAnImage) {
+  P->SetTool(toolPinceau1);
+  QKeyEvent Down(QEvent::KeyPress, Qt::Key_K, {}, QStringLiteral("k"));
+  EXPECT_TRUE(Form->RouteKeyEvent(Form.get(), &Down));
+  EXPECT_EQ(P->CurrentTool(), toolPipette);
+  // Tab keeps moving the focus.
+  QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, {}, QStringLiteral("\t"));
+  EXPECT_FALSE(Form->RouteKeyEvent(Form.get(), &Tab));
   Form->FermerImage(Doc, true);
   Doc = nullptr;
   ASSERT_EQ(ActiveImageForm, nullptr);
-  P->SetTool(toolPinceau1);
-  QKeyEvent Down(QEvent::KeyPress, Qt::Key_K, {}, QStringLiteral("k"));
-  Down.ignore();
-  QCoreApplication::sendEvent(Form.get(), &Down);
-  EXPECT_EQ(P->CurrentTool(), toolPinceau1);
+  QKeyEvent Again(QEvent::KeyPress, Qt::Key_K, {}, QStringLiteral("k"));
+  EXPECT_FALSE(Form->RouteKeyEvent(Form.get(), &Again)) << "without an image the key goes its usual way";
 }
 
 }  // namespace
