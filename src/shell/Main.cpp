@@ -164,6 +164,11 @@ TMainForm::TMainForm(QWidget* Parent)
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
   if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
+  // The menus and buttons were made before the pack was read: they take its texts now.
+  if (Translated) {
+    ApplyStoreCaptions();
+    RefreshButtonHints();
+  }
   // The context popups take copies of their main-menu items, in the captions just loaded.
   BuildPopupMenus();
 

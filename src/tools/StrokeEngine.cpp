@@ -17,6 +17,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "platform/ProgramState.h"
 #include "tools/BrushSets.h"
 #include "tools/FiltresOutils24.h"
 #include "tools/ToolHost.h"
@@ -108,6 +109,13 @@ void MakeGrain(TBitmap* B, int Size, int Seed) {
   }
 }
 
+}  // namespace
+
+int NozzleImageIndex = 0;
+
+namespace {
+void ResetNozzleImageIndex() { NozzleImageIndex = 0; }
+const bool NozzleResetRegistered = RegisterStateReset(ResetNozzleImageIndex);
 }  // namespace
 
 TToolHost* ToolHost() { return GHost; }
@@ -645,6 +653,10 @@ void TStrokeEngine::RetouchDabAt(int X, int Y) {
     case rtArt:
       ArtDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back);
       break;
+    case rtNozzle:
+      NozzleDab(&S->Tip, NozzleImageIndex, S->Target, S->TargetMask, X, Y, FPressure, FRetouch.Scale / 100.0,
+                S->Clip);
+      break;
   }
   ++FDabCount;
 }
@@ -656,11 +668,14 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return false;
   const TLayerItem* Layer = M->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return false;
+  // The nozzle does not start without its image.
+  if (P.Tool == rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != pf32bit)) return false;
   FKind = 3;
   FMaskStep = false;
   FRetouch = P;
+  FRetouch.Nozzle = nullptr;
   // The tools that can paint transparency also change the mask when drawing on alpha.
-  const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush;
+  const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush || P.Tool == rtNozzle;
   M->PreparerUndo(WithMask ? miDrawBM : miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
@@ -680,6 +695,10 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
     FStep = R / 2;
   } else if (P.Tool == rtArt) {
     FStep = P.Mode == 8 ? 0 : static_cast<int>(std::lround(R * 0.69));
+  } else if (P.Tool == rtNozzle) {
+    S->Tip.Assign(P.Nozzle);
+    R = std::max(P.NozzleRadius, 0);
+    FStep = P.NozzleStep;
   }
   FRadiusX = FRadiusY = R;
   FColour = P.Rainbow ? clNone : (P.RightButton ? P.Back : P.Fore);
@@ -687,7 +706,9 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   const TPoint Pt = View->ClientToLayer(Client);
   FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
   FLastPoint = FLastDab = Pt;
-  if (P.Tool != rtFinger) {
+  if (P.Tool == rtNozzle) {
+    NozzleDabAt(Pt, P.Keys);
+  } else if (P.Tool != rtFinger) {
     RetouchDabAt(Pt.X, Pt.Y);
     ClipAndRepaint(TRect(Pt.X - R, Pt.Y - R, Pt.X + R + 1, Pt.Y + R + 1));
   }
@@ -727,6 +748,12 @@ void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift
       ClipAndRepaint(Square(P));
       TrackStrokePoint(P);
       return;
+    case rtNozzle:
+      if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
+      NozzleDabAt(P, Shift);
+      TrackStrokePoint(P);
+      FLastDab = P;
+      return;
     case rtRetouch:
     case rtArt:
       if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
@@ -738,9 +765,22 @@ void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift
   }
 }
 
+void TStrokeEngine::NozzleDabAt(TPoint P, Qt::KeyboardModifiers Keys) {
+  // Shift starts again at the first cell; Ctrl shows the previous cell once more.
+  if (Keys & Qt::ShiftModifier)
+    NozzleImageIndex = 0;
+  else if ((Keys & Qt::ControlModifier) && NozzleImageIndex > 0)
+    --NozzleImageIndex;
+  RetouchDabAt(P.X, P.Y);
+  const int R = FRadiusX;
+  ClipAndRepaint(TRect(P.X - R, P.Y - R, P.X + R + 2, P.Y + R + 2));
+  ++NozzleImageIndex;
+}
+
 void TStrokeEngine::FinRetouche() {
   if (!FDrawing || FKind != 3) return;
-  EndStroke(FRadiusX + 1, FRadiusY + 1);
+  const int Margin = FRetouch.Tool == rtNozzle ? 2 : 1;
+  EndStroke(FRadiusX + Margin, FRadiusY + Margin);
 }
 
 void TStrokeEngine::Abort() {
@@ -750,7 +790,9 @@ void TStrokeEngine::Abort() {
   }
   if (!FDrawing) return;
   HideCross();
-  if (FKind == 1 || FKind == 3)
+  if (FKind == 3 && FRetouch.Tool == rtNozzle)
+    EndStroke(FRadiusX + 2, FRadiusY + 2);
+  else if (FKind == 1 || FKind == 3)
     EndStroke(FKind == 1 ? FRadius + 1 : FRadiusX + 1, FKind == 1 ? FRadius + 1 : FRadiusY + 1);
   else
     EndStroke(FRadiusX + 2, FRadiusY + 2);

@@ -42,6 +42,24 @@ class TToolHost {
   virtual void DrawLayerBounds(bool LayerTool) = 0;
   // The focus goes back to the image.
   virtual void FocusImage() = 0;
+
+  // --- Selections traced from masks (the magic wand).
+  // How the next selection combines with the current one, as the keys held over the
+  // image chose it: 0 replace, 1 add, 2 subtract, 3 intersect.
+  virtual int CombineSelMode() const = 0;
+  // The combine mode goes back to replacing.
+  virtual void EndCombineSelMode() = 0;
+  // Hides the selection frame and makes the selection the outline traced from Mask, a
+  // bitmap of the current layer's size (dark selected), combined with the selection the
+  // frame showed by Mode. The new bounds in image pixels; empty when nothing was traced
+  // (the frame then stays hidden).
+  virtual TRect MaskToSelection(const TBitmap* Mask, int Mode) = 0;
+  // Hides the frame and replaces a traced selection by its complement in the image; the
+  // new bounds, empty when nothing remains.
+  virtual TRect InvertSelectionShape() = 0;
+  // Shows the selection frame as the Selection menu does (bordered, the selection tool
+  // current).
+  virtual void AfficherSelection() = 0;
 };
 
 TToolHost* ToolHost();
