@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include "controls/ColorEditor.h"
+#include "controls/CompUtils.h"
 #include "controls/DlgColors.h"
 #include "controls/PopupColorPicker.h"
 #include "controls/DlgEx.h"
@@ -41,6 +43,7 @@
 #include "controls/UtilsDPI.h"
 #include "controls/LibLang.h"
 #include "document/LayerUtils.h"
+#include "platform/ImageList.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 #include "files/ExData.h"
@@ -50,6 +53,7 @@
 #include "shell/APropos.h"
 #include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
+#include "shell/MainKeyboard.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -131,8 +135,9 @@ class THintFilter : public QObject {
 int TMainForm::ComputeToolButtonSize() {
   QFont F;
   ApplyUIFont(F, dsScreen);
-  const int H = QFontMetrics(F).height() + 2;
-  return H >= 25 ? H : 27;
+  // The height of a one-line edit in the dialog font, plus 2; 27 at the least.
+  const int H = FontEditHeight(F, true);
+  return H >= 25 ? H + 2 : 27;
 }
 
 TMainForm::TMainForm(QWidget* Parent)
@@ -164,6 +169,8 @@ TMainForm::TMainForm(QWidget* Parent)
     ApplyStoreCaptions();
     RefreshButtonHints();
   }
+  // The context popups take copies of their main-menu items, in the captions just loaded.
+  BuildPopupMenus();
 
   // The colour pickers' drop-down colours follow the style.
   PopupFrameColor = HighlightColor;
@@ -200,10 +207,9 @@ TMainForm::TMainForm(QWidget* Parent)
   SetColorEditDefaultText(QStringLiteral("bidon"));
   SetPickerDefaultColor(0);
 
-  // Status panel widths: 32 and 20 letters, the last panel takes the rest.
-  StatusPanels[0]->setFixedWidth(StatusPanelWidth(32));
-  StatusPanels[1]->setFixedWidth(StatusPanelWidth(20));
-  StatusPanels[2]->setFixedWidth(StatusPanelWidth(20));
+  // Button sizes, toolbar rows, the zoom box and the status panel widths (32, 20 and 20
+  // letters; the last panel takes the rest).
+  LayoutToolBars();
 
   // Plug-ins, the image-file library and the 8bf host, unless switched off.
   PnlPlugins->hide();
@@ -218,6 +224,12 @@ TMainForm::TMainForm(QWidget* Parent)
     ShellPart<IPluginHostPart>().Init8bfHost(PluginDir, PS8bfDir);
   }
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
+  // The drawing of the main menu and of the popups made so far.
+  PreparerMainMenu();
+  for (const char* Name : {"PopImg", "PopSel", "PopForm", "PopCalque", "PopPath", "PopZoom", "PopTortion"}) {
+    const bool WithImages = qstrcmp(Name, "PopZoom") != 0 && qstrcmp(Name, "PopTortion") != 0;
+    PreparerPopupMenu(findChild<QMenu*>(QString::fromLatin1(Name)), WithImages);
+  }
 
   ResetLastFilter();
   // The copy and paste items follow the clipboard, whoever changes it.
@@ -227,6 +239,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
   // Application events and the message-box brackets.
   qApp->installEventFilter(new TAppEvents(this));
+  RoutePaletteKeys(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
     if (State == Qt::ApplicationActive)
       AppActivate();
@@ -254,6 +267,9 @@ TMainForm::TMainForm(QWidget* Parent)
 TMainForm::~TMainForm() {
   FormDestroy();
   DoneMyMenu();
+  // The owner-drawn menus stop drawing from the window's image lists.
+  if (MenuImageList == ImgListBig.get()) MenuImageList = nullptr;
+  if (MenuDisabledImageList == ImgListDisabled.get()) MenuDisabledImageList = nullptr;
   if (MainServices() == this) SetMainServices(nullptr);
   if (DialogHost() == this) SetDialogHost(nullptr);
   if (::MainForm == this) ::MainForm = nullptr;
@@ -351,6 +367,7 @@ void TMainForm::CreateComponents() {
   Column->addWidget(ClientArea, 1);
   setCentralWidget(Central);
   CreateZoomComponents();
+  WatchWorkSpace();
 
   StatusBar = statusBar();
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -477,13 +494,12 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     Event->ignore();
     return;
   }
-  // Each document asks its own save question; a refusal keeps the program open.
-  while (!ImageWindowList.empty()) {
-    if (!FermerImage(ImageWindowList.back(), false)) {
-      Event->ignore();
-      return;
-    }
+  // Every document is asked before any closes: a Cancel keeps them all open.
+  if (!QueryCloseDocuments()) {
+    Event->ignore();
+    return;
   }
+  while (!ImageWindowList.empty()) FermerImage(ImageWindowList.back(), true);
   Event->accept();
 }
 

@@ -4,6 +4,7 @@
 // dialogs and the status bar.
 #pragma once
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -22,6 +23,8 @@
 #include <QHash>
 
 class QAction;
+class QKeyEvent;
+class IVerticesEditor;
 class QUrl;
 class QComboBox;
 class QFrame;
@@ -31,6 +34,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class TIniFile;
+class TImageList;
 class TStatusPanel;
 class TOneInstance;
 
@@ -212,6 +216,17 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void FormPaint();
   // False while a batch runs (after the warning).
   bool FormCloseQuery();
+  // Each open document asks its save question (a modified one saves on Yes); false at
+  // the first Cancel, a refused close or a failed save, and then every window stays.
+  bool QueryCloseDocuments();
+  // Back from the minimised state to the front, with the window moved onto a screen
+  // when none shows it any more (a companion program has finished, another start).
+  void RestoreMainWindow();
+  // A click on the empty work space: the right button opens the work-space popup.
+  void FormMouseDown(Qt::MouseButton Button, const QPoint& GlobalPos);
+  // The popup of the work space ("PopForm"), nullptr until it is made.
+  QMenu* WorkSpacePopup() const;
+  void WatchWorkSpace();
   void FormDestroy();
   void LoadMainSettings();
   // Writes the main settings file; a failure is shown once in the program's message box.
@@ -416,8 +431,21 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuZoomArriereClick(QObject* Sender);
   void MenuZoom100Click(QObject* Sender);
   void MenuZoomAutoClick(QObject* Sender);
-  // A character typed in a document window: "*", "+", "-" and "=" zoom. True when used.
-  bool FormKeyPress(QChar Key);
+  // --- The keyboard of the document windows, of the main window and of the tools
+  // palette (MainKeyboard.cpp). Key-down: the deformation box or path editor while one
+  // is open; else (no dialog registered) F6 and F7 step through the layers, Esc hides
+  // the selection, then the view and the selection frame take the key.
+  void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+  // A character: "*", "+", "-" and "=" zoom; with Shift up the letters A..J choose the
+  // shape of the next rubber band and K..Z and 0 the tool. True when used.
+  bool FormKeyPress(QChar Key, Qt::KeyboardModifiers Shift);
+  bool FormKeyPress(QChar Key) { return FormKeyPress(Key, QGuiApplication::keyboardModifiers()); }
+  void FormKeyUp(int& Key, Qt::KeyboardModifiers Shift);
+  // A key event reaching a document window, its view, the main window or the tools
+  // palette: routed through the three handlers above. True when it was taken.
+  bool RouteKeyEvent(QObject* Watched, QKeyEvent* Event);
+  // The editor of deformation or path mode while one is open (nullptr otherwise).
+  IVerticesEditor* VerticesEditor = nullptr;
   // The wheel turned by Delta (120 a notch) at a screen point: over the active view's
   // scroll bars it scrolls, elsewhere over the work space it zooms. True when handled.
   bool WheelEvent(const QPoint& GlobalPos, int Delta);
@@ -540,6 +568,24 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   std::function<bool()> ShapeCopiedTest;
   // Glyph size of the toolbar buttons.
   int GlyphSize() const;
+  // Every toolbar button takes ToolButtonHeight and its width, the rows of the toolbar
+  // panel their height, the zoom box its place and the status panels their widths.
+  void LayoutToolBars();
+  void PlaceZoomBox();
+  // The narrowest the zoom box gets (its longest entry shows whole).
+  int ZoomBoxMinWidth() const;
+  // The context popups that repeat main-menu items get copies of them (an empty popup
+  // of that name only): each copy shows its item's caption, glyph and state and runs its
+  // command.
+  void BuildPopupMenus();
+  void CopyMenuItem(QAction* Item, QMenu* Popup);
+  void CopyMenuItems(QMenu* Source, QMenu* Popup);
+  // The glyphs of the menu items at the toolbar's glyph size, and their disabled look.
+  std::unique_ptr<TImageList> ImgListBig, ImgListDisabled;
+  void BuildMenuImageLists();
+  // The drawing of the main menu and of a popup, after the style in force.
+  void PreparerMainMenu();
+  void PreparerPopupMenu(QMenu* Menu, bool SetImage);
   // The zoom box's entry for 100 %.
   static constexpr int ZoomBox100Index = 7;
 

@@ -12,6 +12,7 @@
 #include "platform/Arith.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
+#include "shell/FixStyles.h"
 #include "shell/ShellParts.h"
 #include "platform/ProgramState.h"
 
@@ -107,7 +108,8 @@ void ApplySkin() {
     if (IsDefaultStyleName(Skin)) {
       ActiveStyleName = Skin;
     } else if (QStyle* Style = QStyleFactory::create(Skin)) {
-      QApplication::setStyle(Style);
+      // The chosen style, with the program's own drawing of minimised document windows.
+      QApplication::setStyle(new TFixedFormStyle(Style));
       QApplication::setPalette(Style->standardPalette());
       ActiveStyleName = Skin;
       System = false;

@@ -49,10 +49,9 @@ class TDocumentInput : public QObject {
   explicit TDocumentInput(TMainForm* Form) : QObject(Form), FForm(Form) {}
   bool eventFilter(QObject* Watched, QEvent* E) override {
     switch (E->type()) {
-      case QEvent::KeyPress: {
-        const QString Text = static_cast<QKeyEvent*>(E)->text();
-        return Text.size() == 1 && FForm->FormKeyPress(Text[0]);
-      }
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        return FForm->RouteKeyEvent(Watched, static_cast<QKeyEvent*>(E));
       case QEvent::Wheel: {
         auto* W = static_cast<QWheelEvent*>(E);
         return FForm->WheelEvent(W->globalPosition().toPoint(), W->angleDelta().y() != 0 ? W->angleDelta().y()
@@ -244,27 +243,7 @@ void TMainForm::MenuZoomAutoClick(QObject* Sender) {
   MajZoomImage();
 }
 
-// --- Keys and wheel.
-
-bool TMainForm::FormKeyPress(QChar Key) {
-  if (!ActiveImageForm || FVerticesMode != 0 || FDialogueForm || SelectionDrawing()) return false;
-  switch (Key.unicode()) {
-    case u'*':
-      MenuZoomAutoClick(nullptr);
-      return true;
-    case u'+':
-      ZoomAvantArriere(1);
-      return true;
-    case u'-':
-      ZoomAvantArriere(3);
-      return true;
-    case u'=':
-      MenuZoom100Click(nullptr);
-      return true;
-    default:
-      return false;
-  }
-}
+// --- The wheel.
 
 bool TMainForm::PointInClientArea(const QPoint& P) const {
   return QRect(ClientArea->mapToGlobal(QPoint(0, 0)), ClientArea->size()).contains(P);

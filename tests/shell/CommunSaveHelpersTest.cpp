@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "ShellFixture.h"
+#include "controls/MyMenu.h"
+#include "platform/ImageList.h"
 #include "controls/CompUtils.h"
 #include "controls/SpeedButton.h"
 #include "document/MyGraphic.h"
@@ -151,7 +153,8 @@ TEST_F(CommunSaveHelpers, GlyphButtonSitsBesideItsEditBox) {
   auto* Button = new TSpeedButton(&Parent);
   const int Size = GlyphButtonSize();
   EXPECT_EQ(Size, ControlEditHeight(Form.get()));
-  const int Side = std::max(Size - 6, 16);
+  // The glyph is at least the size of the menus' pictures (the main window's glyph size).
+  const int Side = std::max(Size - 6, MenuImageList ? MenuImageList->Width() : 16);
   Edit->setGeometry(10, 20, 100, Size - 2);
   SetOpenFileButton(Button, Edit);
   EXPECT_EQ(Button->geometry(), QRect(111, 20, Size, Size));

@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, ClosingAsksEveryModifiedDocument) {
   EXPECT_FALSE(F->close());
   ASSERT_EQ(Asked.size(), 1);
   EXPECT_TRUE(Asked[0].contains(QStringLiteral("photo.png"))) << Asked[0].toStdString();
-  EXPECT_EQ(F->Documents().size(), 1u) << "the unmodified one closed, the refused one stays";
+  EXPECT_EQ(F->Documents().size(), 2u) << "a Cancel keeps every document open";
   EXPECT_EQ(F->Documents().front(), Modified);
   Answer = mrNo;
   EXPECT_TRUE(F->close());

@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 
 #include "ShellFixture.h"
+#include "shell/FixStyles.h"
 #include "controls/DlgColors.h"
 #include "controls/XPParams.h"
 
@@ -143,7 +144,11 @@ TEST_F(StartupTest, VisualStyle) {
     EXPECT_EQ(IsSystemStyle(), C.System) << C.Skin.toStdString();
     EXPECT_EQ(ActiveStyleName, C.Active) << C.Skin.toStdString();
   }
-  EXPECT_EQ(QApplication::style()->name().toLower(), Fusion.toLower());
+  // The chosen style, drawn through the program's own style over it.
+  const QStyle* Applied = QApplication::style();
+  ASSERT_NE(dynamic_cast<const TFixedFormStyle*>(Applied), nullptr);
+  Applied = static_cast<const QProxyStyle*>(Applied)->baseStyle();
+  EXPECT_EQ(Applied->name().toLower(), Fusion.toLower());
   EXPECT_TRUE(IsWindowsLikeStyle() == false);
   ActiveStyleName = QStringLiteral("Windows10 Silver");
   EXPECT_TRUE(IsWindowsLikeStyle());
