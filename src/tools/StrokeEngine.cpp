@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -108,6 +109,119 @@ void MakeGrain(TBitmap* B, int Size, int Seed) {
   }
 }
 
+// Copies R of Src (whose pixel (0, 0) lies at SrcOrigin) into Dest (whose pixel (0, 0)
+// lies at DestOrigin), by whole bytes.
+void CopyBytes(const TBitmap* Src, TPoint SrcOrigin, TBitmap* Dest, TPoint DestOrigin, const TRect& R) {
+  if (R.IsEmpty()) return;
+  const int Bpp = Src->BitsPerPixel();
+  if (Bpp < 8) {
+    // Only ever the whole bitmap, into an empty area.
+    for (int y = R.Top; y < R.Bottom; ++y)
+      std::memcpy(Dest->ScanLine(y - DestOrigin.Y), Src->ScanLine(y - SrcOrigin.Y),
+                  static_cast<size_t>(BytesPerScanLine(R.Width(), Bpp)));
+    return;
+  }
+  const int B = Bpp / 8;
+  const size_t Bytes = static_cast<size_t>(R.Width()) * B;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    std::memcpy(Dest->ScanLine(y - DestOrigin.Y) + static_cast<ptrdiff_t>(R.Left - DestOrigin.X) * B,
+                Src->ScanLine(y - SrcOrigin.Y) + static_cast<ptrdiff_t>(R.Left - SrcOrigin.X) * B, Bytes);
+}
+
+// The layer as it was when the stroke began, kept only where the stroke has been: a
+// rectangle of the layer (and of its mask) that grows, copying the still untouched live
+// pixels, whenever the stroke is about to change or read a part it does not cover yet.
+// A stroke thus costs what it touches, not the size of the layer. The rectangle grows by
+// a good part of its own size each time so that a long stroke copies little more than
+// once.
+class TStrokeSnapshot {
+ public:
+  void Begin(const TBitmap* Live, const TBitmap* LiveMask) {
+    End();
+    FLive = Live;
+    FLiveMask = LiveMask && !LiveMask->Empty() && LiveMask->Width() == Live->Width() &&
+                        LiveMask->Height() == Live->Height()
+                    ? LiveMask
+                    : nullptr;
+    Prepare(FBmp, FLive);
+    if (FLiveMask) Prepare(FMask, FLiveMask);
+    // Below a byte per pixel the rows cannot be cut anywhere: the whole layer at once.
+    if (FLive->BitsPerPixel() < 8 || (FLiveMask && FLiveMask->BitsPerPixel() < 8)) Keep(WholeLive());
+  }
+  void End() {
+    FLive = FLiveMask = nullptr;
+    FArea = TRect();
+    FBmp.Clear();
+    FMask.Clear();
+  }
+  bool Active() const { return FLive != nullptr; }
+  // The kept pixels: FBmp's pixel (0, 0) is the layer's Origin().
+  TBitmap* Bitmap() { return FLive ? &FBmp : nullptr; }
+  TBitmap* Mask() { return FLiveMask ? &FMask : nullptr; }
+  TPoint Origin() const { return TPoint(FArea.Left, FArea.Top); }
+  TRect Area() const { return FArea; }
+
+  // Keeps R (layer coordinates, cut to the layer) before anything in it changes.
+  void Keep(TRect R) {
+    if (!FLive) return;
+    TRect Cut;
+    if (!IntersectRect(Cut, R, WholeLive())) return;
+    if (!FArea.IsEmpty() && Cut.Left >= FArea.Left && Cut.Top >= FArea.Top && Cut.Right <= FArea.Right &&
+        Cut.Bottom <= FArea.Bottom)
+      return;
+    TRect New = Cut;
+    if (!FArea.IsEmpty()) {
+      const int SlackX = std::max(64, FArea.Width() / 2), SlackY = std::max(64, FArea.Height() / 2);
+      New.Left = Cut.Left < FArea.Left ? Cut.Left - SlackX : FArea.Left;
+      New.Top = Cut.Top < FArea.Top ? Cut.Top - SlackY : FArea.Top;
+      New.Right = Cut.Right > FArea.Right ? Cut.Right + SlackX : FArea.Right;
+      New.Bottom = Cut.Bottom > FArea.Bottom ? Cut.Bottom + SlackY : FArea.Bottom;
+      IntersectRect(New, New, WholeLive());
+    }
+    Grow(FBmp, FLive, New);
+    if (FLiveMask) Grow(FMask, FLiveMask, New);
+    FArea = New;
+  }
+
+ private:
+  const TBitmap* FLive = nullptr;
+  const TBitmap* FLiveMask = nullptr;
+  TBitmap FBmp, FMask;
+  TRect FArea;
+
+  TRect WholeLive() const { return TRect(0, 0, FLive->Width(), FLive->Height()); }
+
+  static void Prepare(TBitmap& B, const TBitmap* Live) {
+    B.Clear();
+    B.SetPixelFormat(Live->PixelFormat());
+    if (Live->BitsPerPixel() <= 8) B.SetPalette(Live->Palette());
+    // The key colour of the layer, fixed: the kept part has another bottom-left pixel.
+    B.Transparent = Live->Transparent;
+    B.SetTransparentColor(Live->TransparentColor());
+    B.TransparentMode = tmFixed;
+  }
+
+  // B covers FArea of Live; afterwards New (which holds FArea): the old pixels moved, the
+  // rest copied from Live, still untouched there.
+  void Grow(TBitmap& B, const TBitmap* Live, const TRect& New) {
+    TBitmap Next;
+    Prepare(Next, Live);
+    Next.SetSizeForOverwrite(New.Width(), New.Height());
+    const TPoint NO(New.Left, New.Top), Zero(0, 0);
+    if (FArea.IsEmpty()) {
+      CopyBytes(Live, Zero, &Next, NO, New);
+    } else {
+      CopyBytes(&B, TPoint(FArea.Left, FArea.Top), &Next, NO, FArea);
+      // The bands above and below the old area, then left and right of it.
+      CopyBytes(Live, Zero, &Next, NO, TRect(New.Left, New.Top, New.Right, FArea.Top));
+      CopyBytes(Live, Zero, &Next, NO, TRect(New.Left, FArea.Bottom, New.Right, New.Bottom));
+      CopyBytes(Live, Zero, &Next, NO, TRect(New.Left, FArea.Top, FArea.Left, FArea.Bottom));
+      CopyBytes(Live, Zero, &Next, NO, TRect(FArea.Right, FArea.Top, New.Right, FArea.Bottom));
+    }
+    B.Exchange(Next);
+  }
+};
+
 }  // namespace
 
 TToolHost* ToolHost() { return GHost; }
@@ -139,6 +253,12 @@ struct TStrokeEngine::TState {
   std::unique_ptr<TBitmap> Texture;
   const TBitmap* PatternBitmap = nullptr;
   const TBitmap* PatternMask = nullptr;
+  // The layer (and mask) as they were, where the stroke has been.
+  TStrokeSnapshot Kept;
+  // The clone stamp reads its own layer from Kept.
+  bool ReadKept = false;
+  // Scratch of the selection clip: the kept pixels and the selection mask of a rectangle.
+  TBitmap ClipSrc, ClipSel;
 };
 
 TStrokeEngine::TStrokeEngine() : S(std::make_unique<TState>()) {}
@@ -183,11 +303,42 @@ void TStrokeEngine::BeginSelectionClip() {
   }
 }
 
+void TStrokeEngine::StartKeeping() {
+  S->Kept.Begin(S->Target, S->TargetMask);
+  S->ReadKept = false;
+}
+
+void TStrokeEngine::KeepRect(TRect R) { S->Kept.Keep(R); }
+
+void TStrokeEngine::RestoreOutsideSelection(TRect R) {
+  TStrokeSnapshot& K = S->Kept;
+  K.Keep(R);
+  TRect In;
+  if (!IntersectRect(In, R, K.Area())) return;
+  const int W = In.Width(), H = In.Height();
+  const TPoint O = K.Origin(), Zero(0, 0), At(In.Left, In.Top);
+  // The mask is read at the source's position: both cut to the rectangle.
+  S->ClipSel.SetPixelFormat(S->SelMask->PixelFormat());
+  S->ClipSel.SetSizeForOverwrite(W, H);
+  CopyBytes(S->SelMask.get(), Zero, &S->ClipSel, At, In);
+  auto Restore = [&](TBitmap* Kept, TBitmap* Live) {
+    S->ClipSrc.SetPixelFormat(Kept->PixelFormat());
+    S->ClipSrc.SetSizeForOverwrite(W, H);
+    CopyBytes(Kept, O, &S->ClipSrc, At, In);
+    CopyRect24MaskOpacity(&S->ClipSrc, TRect(0, 0, W, H), Live, In.Left, In.Top, In, 100, &S->ClipSel);
+  };
+  Restore(K.Bitmap(), S->Target);
+  if (S->TargetMask && K.Mask()) Restore(K.Mask(), S->TargetMask);
+}
+
 void TStrokeEngine::ClipAndRepaint(TRect R) {
   // Cut to the layer first: the copy keeps source and destination aligned only inside it.
   if (S->Target) ClipRectToBitmap(R, S->Target);
   if (R.IsEmpty()) return;
-  if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
+  if (S->SelMask && S->Target && S->Kept.Active()) {
+    if (S->SelMask->Width() == S->Target->Width() && S->SelMask->Height() == S->Target->Height())
+      RestoreOutsideSelection(R);
+  } else if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
       S->Snapshot->Height() == S->Target->Height()) {
     CopyRect24MaskOpacity(S->Snapshot, R, S->Target, R.Left, R.Top, R, 100, S->SelMask.get());
     if (S->TargetMask && S->SnapshotMask && !S->SnapshotMask->Empty())
@@ -212,7 +363,7 @@ void TStrokeEngine::ConstrainDirection(TPoint& P) {
 void TStrokeEngine::EndSelectionClip(bool Smooth) {
   TMainServices* M = MainServices();
   const bool Smoothing = GHost ? GHost->SelectionSmoothing() : true;
-  if (Smooth && S->SelMask && Smoothing && S->Snapshot && S->Target) {
+  if (Smooth && S->SelMask && Smoothing && (S->Kept.Active() || S->Snapshot) && S->Target) {
     TRect R = Grown(FDirty, 2, 2);
     ClipRectToBitmap(R, S->SelMask.get());
     if (!R.IsEmpty()) {
@@ -235,7 +386,9 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
   FDirty = D;
   EndSelectionClip(FSmoothEnd);
   FSmoothEnd = true;
-  if (M && M->ListeUndo()) {
+  if (M && M->ListeUndo() && S->Kept.Active()) {
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) StoreKept(Step);
+  } else if (M && M->ListeUndo()) {
     if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
       // A mask step keeps the mask, which the snapshot holds for that kind.
       if (FMaskStep)
@@ -244,10 +397,60 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
         Step->ResetData(S->Snapshot, S->SnapshotMask, FDirty);
     }
   }
+  S->Kept.End();
+  S->ReadKept = false;
+  S->ClipSrc.Clear();
+  S->ClipSel.Clear();
   S->Tip.SetSize(0, 0);
   S->Texture.reset();
   S->Target = S->TargetMask = S->Snapshot = S->SnapshotMask = nullptr;
   if (M) M->LayerChanged();
+}
+
+namespace {
+
+// Exchanges R of Live with the same pixels of Kept (whose pixel (0, 0) lies at Origin).
+void ExchangeKept(TBitmap* Live, TBitmap* Kept, TPoint Origin, const TRect& R) {
+  const int B = Live->BitsPerPixel() / 8;
+  if (B < 1) {
+    // Kept holds the whole bitmap.
+    for (int y = R.Top; y < R.Bottom; ++y)
+      std::swap_ranges(Live->ScanLine(y), Live->ScanLine(y) + BytesPerScanLine(Live->Width(), Live->BitsPerPixel()),
+                       Kept->ScanLine(y));
+    return;
+  }
+  const ptrdiff_t Bytes = static_cast<ptrdiff_t>(R.Width()) * B;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    uint8_t* L = Live->ScanLine(y) + static_cast<ptrdiff_t>(R.Left) * B;
+    std::swap_ranges(L, L + Bytes, Kept->ScanLine(y - Origin.Y) + static_cast<ptrdiff_t>(R.Left - Origin.X) * B);
+  }
+}
+
+}  // namespace
+
+void TStrokeEngine::StoreKept(TUndoBmpItem* Step) {
+  TStrokeSnapshot& K = S->Kept;
+  K.Keep(FDirty);
+  TRect R;
+  if (!IntersectRect(R, FDirty, K.Area())) R = TRect();
+  // The step copies from the live layer: for that moment the layer holds the kept pixels
+  // again within the rectangle, then gets the stroke back.
+  TBitmap* Mask = FMaskStep ? nullptr : (K.Mask() ? S->TargetMask : nullptr);
+  auto Exchange = [&] {
+    if (R.IsEmpty()) return;
+    ExchangeKept(S->Target, K.Bitmap(), K.Origin(), R);
+    if (Mask) ExchangeKept(Mask, K.Mask(), K.Origin(), R);
+  };
+  Exchange();
+  struct TBack {
+    decltype(Exchange)& Fn;
+    ~TBack() { Fn(); }
+  } Back{Exchange};
+  // A mask step keeps the mask, the painted target.
+  if (FMaskStep)
+    Step->ResetData(S->Target, S->Target, R);
+  else
+    Step->ResetData(S->Target, Mask, R);
 }
 
 template <class Dab>
@@ -264,6 +467,8 @@ void TStrokeEngine::WalkTo(TPoint P, Dab&& D) {
 // --- Brush, advanced brush and eraser.
 
 void TStrokeEngine::BrushDab(int X, int Y) {
+  const int L = X - FRadiusX, T = Y - FRadiusY;
+  KeepRect(TRect(L - 1, T - 1, L + S->Tip.Width() + 1, T + S->Tip.Height() + 1));
   if (FTextureMode && S->Texture)
     BrushBitmapDab(S->Texture.get(), &S->Tip, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, S->Clip,
                    FPressure);
@@ -335,13 +540,13 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
   FMaskStep = false;
   if (FEraser) {
     if (M->HasAlpha()) {
-      M->PreparerUndo(miDrawMask, P.Title);
+      M->PreparerUndoSansCopie(miDrawMask, P.Title);
       FMaskStep = true;
       if (!BeginStrokeTargets(View)) return;
       S->Target = M->LeMasque();
       FColour = P.InvertEraser ? clBlack : clWhite;
     } else {
-      M->PreparerUndo(miDrawBmp, P.Title);
+      M->PreparerUndoSansCopie(miDrawBmp, P.Title);
       if (!BeginStrokeTargets(View)) return;
       if (S->Target->Transparent) {
         FColour = S->Target->TransparentColor();
@@ -354,10 +559,11 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   } else {
-    M->PreparerUndo(miDrawBM, P.Title);
+    M->PreparerUndoSansCopie(miDrawBM, P.Title);
     if (!BeginStrokeTargets(View)) return;
     FColour = P.RightButton ? P.Back : (P.DrawMode == 1 ? clNone : P.Fore);
   }
+  StartKeeping();
   FDrawing = true;
 
   FRadiusX = (S->Tip.Width() - 1) / 2;
@@ -417,12 +623,28 @@ void TStrokeEngine::ResetAlignedOffset() { FAlignedOffset = TPoint(-999999, -999
 
 void TStrokeEngine::OffsetTampon(int DX, int DY, bool Undo) {
   const int Sign = Undo ? 1 : -1;
-  FSourcePoint = TPoint(FSourcePoint.X + Sign * DX, FSourcePoint.Y + Sign * DY);
+  if (!FSourceBitmap || FSourceBitmap == FLastTarget) {
+    // The source lies on the layer that grew or shrank.
+    FSourcePoint = TPoint(FSourcePoint.X + Sign * DX, FSourcePoint.Y + Sign * DY);
+  } else if (!UnsetOffset(FAlignedOffset)) {
+    // The source lies elsewhere: the painted layer's points moved, the alignment follows.
+    FAlignedOffset = TPoint(FAlignedOffset.X - Sign * DX, FAlignedOffset.Y - Sign * DY);
+  }
 }
 
 void TStrokeEngine::CloneDab(int X, int Y) {
-  const int OX = FFixed ? FOffset.X - X : FOffset.X;
-  const int OY = FFixed ? FOffset.Y - Y : FOffset.Y;
+  int OX = FFixed ? FOffset.X - X : FOffset.X;
+  int OY = FFixed ? FOffset.Y - Y : FOffset.Y;
+  const int R = FRadius + 1;
+  KeepRect(TRect(X - R, Y - R, X + R + 1, Y + R + 1));
+  if (S->ReadKept) {
+    // The source pixels as they were, read from the kept part (grown to them first).
+    KeepRect(TRect(X + OX - R, Y + OY - R, X + OX + R + 1, Y + OY + R + 1));
+    FReadBitmap = S->Kept.Bitmap();
+    FReadMask = S->Kept.Mask();
+    OX -= S->Kept.Origin().X;
+    OY -= S->Kept.Origin().Y;
+  }
   CloneStampDab(FReadBitmap, FReadMask, S->Target, S->TargetMask, X, Y, FRadius, OX, OY, FPressure, S->Clip,
                 FPrecise, FScatter);
 }
@@ -479,13 +701,34 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
     return;
   }
   FCursorOnly = false;
-  M->PreparerUndo(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
+  // The step may have grown the layer to the image (automatic layer expansion): the
+  // layer's points move by the step's offset, the source stays on the same pixels.
+  auto* Expand = M->ListeUndo() ? dynamic_cast<TUndoExpandLayer*>(M->ListeUndo()->CurrentUndo()) : nullptr;
+  if (Expand && Expand->AutoExpanded()) {
+    const TPoint O = Expand->Offset();
+    if (FSourceBitmap == S->Target) {
+      FSourceLayerPos = TPoint(FSourceLayerPos.X - O.X, FSourceLayerPos.Y - O.Y);
+      FSourcePoint = TPoint(FSourcePoint.X + O.X, FSourcePoint.Y + O.Y);
+      if (FFixed) FOffset = FSourcePoint;
+    } else if (!FFixed) {
+      FAlignedOffset = TPoint(FAlignedOffset.X - O.X, FAlignedOffset.Y - O.Y);
+      FOffset = FAlignedOffset;
+    }
+    // Undo and Redo of the step move the source, or the alignment, back and forth.
+    Expand->SetCloneSourceMoved(true);
+    Pt = View->ClientToLayer(Client);
+    FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+    FLastPoint = FLastDab = Pt;
+  }
+  StartKeeping();
   FDrawing = true;
   // Within one layer the stroke reads the layer as it was before it began.
   if (FSourceBitmap == S->Target) {
-    FReadBitmap = S->Snapshot;
-    FReadMask = M->MaskUndo() && !M->MaskUndo()->Empty() ? M->MaskUndo() : nullptr;
+    S->ReadKept = true;
+    FReadBitmap = S->Kept.Bitmap();
+    FReadMask = S->Kept.Mask();
   } else {
     FReadBitmap = FSourceBitmap;
     FReadMask = FSourceMask && !FSourceMask->Empty() ? FSourceMask : nullptr;
@@ -545,6 +788,11 @@ void TStrokeEngine::HideCross() {
 // --- Pattern stamp.
 
 void TStrokeEngine::PatternDab(int X, int Y) {
+  if (FFixed && S->PatternMask)
+    KeepRect(TRect(X - FRadiusX - 1, Y - FRadiusY - 1, X - FRadiusX + S->PatternMask->Width() + 1,
+                   Y - FRadiusY + S->PatternMask->Height() + 1));
+  else
+    KeepRect(TRect(X - FRadiusX - 1, Y - FRadiusY - 1, X + FRadiusX + 2, Y + FRadiusY + 2));
   if (FFixed)
     BrushBitmapDab(S->PatternBitmap, S->PatternMask, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, S->Clip,
                    FPressure);
@@ -562,8 +810,9 @@ void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, c
   if (!CurrentPattern || CurrentPattern->BmpEmpty()) return;
   FKind = 2;
   FMaskStep = false;
-  M->PreparerUndo(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
+  StartKeeping();
   FDrawing = true;
   S->PatternBitmap = CurrentPattern->Bmp();
   // A fixed stamp lays the pattern through its mask as the tip: without one, the whole
@@ -626,6 +875,9 @@ int RepeatTimerInterval(int Count) {
 
 void TStrokeEngine::RetouchDabAt(int X, int Y) {
   const int R = FRadiusX;
+  KeepRect(TRect(X - R - 1, Y - R - 1, X + R + 2, Y + R + 2));
+  TBitmap* Was = S->Kept.Bitmap();
+  const TPoint WasAt = S->Kept.Origin();
   switch (FRetouch.Tool) {
     case rtDrop:
       DropDab(S->Target, X, Y, R, FPressure, S->Clip);
@@ -637,13 +889,13 @@ void TStrokeEngine::RetouchDabAt(int X, int Y) {
       AirbrushDab(S->Target, S->TargetMask, X, Y, R, FPressure, FColour, FRetouch.DispersionPos * 2, S->Clip);
       break;
     case rtRetouch:
-      RetouchDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouchMode, S->Clip);
+      RetouchDab(S->Target, Was, X, Y, R, FPressure, FRetouchMode, S->Clip, WasAt);
       break;
     case rtDeform:
       DeformDab(S->Target, X, Y, R, FPressure, FRetouch.Mode, S->Clip, !FRetouch.RightButton);
       break;
     case rtArt:
-      ArtDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back);
+      ArtDab(S->Target, Was, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back, WasAt);
       break;
   }
   ++FDabCount;
@@ -661,12 +913,13 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   FRetouch = P;
   // The tools that can paint transparency also change the mask when drawing on alpha.
   const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush;
-  M->PreparerUndo(WithMask ? miDrawBM : miDrawBmp, P.Title);
+  M->PreparerUndoSansCopie(WithMask ? miDrawBM : miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   }
+  StartKeeping();
   FDrawing = true;
   FDabCount = 0;
   FDirectionLock = 0;

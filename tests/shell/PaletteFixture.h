@@ -11,7 +11,10 @@
 #include "shell/ShellParts.h"
 #include "tools/Outils.h"
 
-namespace gwtest {
+// In each test program's own unnamed namespace, like the ShellTest it builds on.
+namespace {
+
+using namespace gwtest;
 
 class PaletteShellTest : public ShellTest {
  protected:
@@ -68,4 +71,4 @@ class PaletteShellTest : public ShellTest {
   }
 };
 
-}  // namespace gwtest
+}  // namespace
