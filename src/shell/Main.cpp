@@ -5,6 +5,7 @@
 #include "shell/Main.h"
 #include "shell/LayerCommands.h"
 #include "shell/SelectionMenu.h"
+#include "shell/MainOutlineDialogs.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 
@@ -360,6 +361,7 @@ void TMainForm::CreateComponents() {
   CreateCommandMenus();
   CreateClipboardCommands(this);
   CreateSelectionDialogCommands(this);
+  CreateOutlineDialogCommands(this);
   BindImageModeCommands(this);
   CreateViewMenus();
   CreateFileOpsCommands();
