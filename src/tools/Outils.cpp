@@ -1285,8 +1285,10 @@ void TOutilsForm::CBVisibleClick() {
   TMainServices* M = MainServices();
   TLayerItem* L = M ? M->CurrentLayer() : nullptr;
   if (IgnoreLayerOptionChange || !L) return;
+  // Read first: opening the undo step refreshes the page from the layer.
+  const bool Value = Control<QCheckBox>("CBVisible")->isChecked();
   PrepareLayerOptionsUndo();
-  L->Visible = Control<QCheckBox>("CBVisible")->isChecked();
+  L->Visible = Value;
   if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
   M->RefreshBitmap();
   M->LayerChanged();
@@ -1300,8 +1302,9 @@ void TOutilsForm::CBLockedClick() {
   TMainServices* M = MainServices();
   TLayerItem* L = M ? M->CurrentLayer() : nullptr;
   if (IgnoreLayerOptionChange || !L) return;
+  const bool Value = Control<QCheckBox>("CBLocked")->isChecked();
   PrepareLayerOptionsUndo();
-  L->Locked = Control<QCheckBox>("CBLocked")->isChecked();
+  L->Locked = Value;
   if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
   M->LayerChanged();
   M->MajMenus();
@@ -1313,9 +1316,10 @@ void TOutilsForm::EdiLayerModeChange() {
   TLayerItem* L = M ? M->CurrentLayer() : nullptr;
   auto* Mode = Control<QComboBox>("EdiLayerMode");
   Mode->setToolTip(Mode->currentText());
-  if (IgnoreLayerOptionChange || !L || Mode->currentIndex() < 0 || Mode->currentIndex() == L->BlendMode) return;
+  const int Value = Mode->currentIndex();
+  if (IgnoreLayerOptionChange || !L || Value < 0 || Value == L->BlendMode) return;
   PrepareLayerOptionsUndo();
-  L->BlendMode = Mode->currentIndex();
+  L->BlendMode = Value;
   if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
   M->RefreshBitmap();
   M->MajMenus();

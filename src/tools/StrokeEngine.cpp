@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -128,14 +129,15 @@ void CopyBytes(const TBitmap* Src, TPoint SrcOrigin, TBitmap* Dest, TPoint DestO
                 Src->ScanLine(y - SrcOrigin.Y) + static_cast<ptrdiff_t>(R.Left - SrcOrigin.X) * B, Bytes);
 }
 
-// The layer as it was when the stroke began, kept only where the stroke has been: a
-// rectangle of the layer (and of its mask) that grows, copying the still untouched live
-// pixels, whenever the stroke is about to change or read a part it does not cover yet.
-// A stroke thus costs what it touches, not the size of the layer. The rectangle grows by
-// a good part of its own size each time so that a long stroke copies little more than
-// once.
+// The layer as it was when the stroke began, kept only where the stroke has been: square
+// tiles of the layer (and of its mask), each copied from the live layer the first time the
+// stroke is about to change or read a part of it, while it is still untouched. A stroke
+// thus costs what it touches, not the size of the layer. The tiles' memory is kept for
+// the next stroke.
 class TStrokeSnapshot {
  public:
+  static constexpr int Tile = 64;
+
   void Begin(const TBitmap* Live, const TBitmap* LiveMask) {
     End();
     FLive = Live;
@@ -143,82 +145,174 @@ class TStrokeSnapshot {
                         LiveMask->Height() == Live->Height()
                     ? LiveMask
                     : nullptr;
-    Prepare(FBmp, FLive);
-    if (FLiveMask) Prepare(FMask, FLiveMask);
-    // Below a byte per pixel the rows cannot be cut anywhere: the whole layer at once.
-    if (FLive->BitsPerPixel() < 8 || (FLiveMask && FLiveMask->BitsPerPixel() < 8)) Keep(WholeLive());
+    FTilesX = (Live->Width() + Tile - 1) / Tile;
+    FTilesY = (Live->Height() + Tile - 1) / Tile;
+    FIndex.assign(static_cast<size_t>(FTilesX) * FTilesY, -1);
+    // Below a byte per pixel rows cannot be cut anywhere: the whole layer at once.
+    FWhole = Live->BitsPerPixel() < 8 || (FLiveMask && FLiveMask->BitsPerPixel() < 8);
+    if (FWhole) {
+      FWholeBmp.Assign(Live);
+      if (FLiveMask) FWholeMask.Assign(FLiveMask);
+    }
   }
   void End() {
     FLive = FLiveMask = nullptr;
-    FArea = TRect();
-    FBmp.Clear();
-    FMask.Clear();
+    for (TTile& T : FTiles) FPool.push_back(std::move(T));
+    FTiles.clear();
+    // Not more than a few large strokes' worth stays for the next one.
+    while (FPool.size() > 4096) FPool.pop_back();
+    FWholeBmp.Clear();
+    FWholeMask.Clear();
   }
   bool Active() const { return FLive != nullptr; }
-  // The kept pixels: FBmp's pixel (0, 0) is the layer's Origin().
-  TBitmap* Bitmap() { return FLive ? &FBmp : nullptr; }
-  TBitmap* Mask() { return FLiveMask ? &FMask : nullptr; }
-  TPoint Origin() const { return TPoint(FArea.Left, FArea.Top); }
-  TRect Area() const { return FArea; }
+  bool HasMask() const { return FLiveMask != nullptr; }
 
   // Keeps R (layer coordinates, cut to the layer) before anything in it changes.
-  void Keep(TRect R) {
-    if (!FLive) return;
+  void Keep(const TRect& R) {
     TRect Cut;
-    if (!IntersectRect(Cut, R, WholeLive())) return;
-    if (!FArea.IsEmpty() && Cut.Left >= FArea.Left && Cut.Top >= FArea.Top && Cut.Right <= FArea.Right &&
-        Cut.Bottom <= FArea.Bottom)
+    if (!FLive || FWhole || !IntersectRect(Cut, R, WholeLive())) return;
+    const int B = FLive->BitsPerPixel() / 8, MB = FLiveMask ? FLiveMask->BitsPerPixel() / 8 : 0;
+    for (int ty = Cut.Top / Tile; ty <= (Cut.Bottom - 1) / Tile; ++ty)
+      for (int tx = Cut.Left / Tile; tx <= (Cut.Right - 1) / Tile; ++tx) {
+        int& Index = FIndex[static_cast<size_t>(ty) * FTilesX + tx];
+        if (Index >= 0) continue;
+        TTile T = NewTile(B, MB);
+        const TRect TR = TileRect(tx, ty);
+        CopyRows(FLive, TR, T.Bmp.get(), B);
+        if (FLiveMask) CopyRows(FLiveMask, TR, T.Mask.get(), MB);
+        Index = static_cast<int>(FTiles.size());
+        FTiles.push_back(std::move(T));
+      }
+  }
+
+  // The kept pixels of R (cut to the layer) into Dest and DestMask (when the mask is
+  // kept), sized to the cut rectangle: their pixel (0, 0) is its top-left corner, which
+  // Origin receives.
+  void Read(const TRect& R, TBitmap* Dest, TBitmap* DestMask, TPoint& Origin) {
+    TRect Cut;
+    if (!FLive || !IntersectRect(Cut, R, WholeLive())) Cut = TRect(0, 0, 0, 0);
+    Keep(Cut);
+    Origin = TPoint(Cut.Left, Cut.Top);
+    Prepare(*Dest, FLive, Cut);
+    if (DestMask && FLiveMask) Prepare(*DestMask, FLiveMask, Cut);
+    if (Cut.IsEmpty()) return;
+    if (FWhole) {
+      CopyBytes(&FWholeBmp, TPoint(0, 0), Dest, Origin, Cut);
+      if (DestMask && FLiveMask) CopyBytes(&FWholeMask, TPoint(0, 0), DestMask, Origin, Cut);
       return;
-    TRect New = Cut;
-    if (!FArea.IsEmpty()) {
-      const int SlackX = std::max(64, FArea.Width() / 2), SlackY = std::max(64, FArea.Height() / 2);
-      New.Left = Cut.Left < FArea.Left ? Cut.Left - SlackX : FArea.Left;
-      New.Top = Cut.Top < FArea.Top ? Cut.Top - SlackY : FArea.Top;
-      New.Right = Cut.Right > FArea.Right ? Cut.Right + SlackX : FArea.Right;
-      New.Bottom = Cut.Bottom > FArea.Bottom ? Cut.Bottom + SlackY : FArea.Bottom;
-      IntersectRect(New, New, WholeLive());
     }
-    Grow(FBmp, FLive, New);
-    if (FLiveMask) Grow(FMask, FLiveMask, New);
-    FArea = New;
+    ForTiles(Cut, [&](const TTile& T, const TRect& TR, const TRect& Part) {
+      TileToBitmap(T.Bmp.get(), TR, Part, Dest, Origin, FLive->BitsPerPixel() / 8, false);
+      if (DestMask && FLiveMask) TileToBitmap(T.Mask.get(), TR, Part, DestMask, Origin, FLiveMask->BitsPerPixel() / 8, false);
+    });
+  }
+
+  // Exchanges the kept pixels of R with those of the live bitmap (and of Mask, the live
+  // mask, when given) (R is kept first).
+  void Exchange(const TRect& R, TBitmap* Live, TBitmap* Mask) {
+    TRect Cut;
+    if (!FLive || !IntersectRect(Cut, R, WholeLive())) return;
+    Keep(Cut);
+    const bool WithMask = Mask && FLiveMask;
+    if (FWhole) {
+      ExchangeRows(Live, &FWholeBmp, Cut);
+      if (WithMask) ExchangeRows(Mask, &FWholeMask, Cut);
+      return;
+    }
+    const TPoint Zero(0, 0);
+    ForTiles(Cut, [&](const TTile& T, const TRect& TR, const TRect& Part) {
+      TileToBitmap(T.Bmp.get(), TR, Part, Live, Zero, Live->BitsPerPixel() / 8, true);
+      if (WithMask) TileToBitmap(T.Mask.get(), TR, Part, Mask, Zero, Mask->BitsPerPixel() / 8, true);
+    });
   }
 
  private:
+  struct TTile {
+    std::unique_ptr<uint8_t[]> Bmp, Mask;
+    size_t BmpBytes = 0, MaskBytes = 0;
+  };
   const TBitmap* FLive = nullptr;
   const TBitmap* FLiveMask = nullptr;
-  TBitmap FBmp, FMask;
-  TRect FArea;
+  int FTilesX = 0, FTilesY = 0;
+  std::vector<int> FIndex;
+  std::vector<TTile> FTiles, FPool;
+  bool FWhole = false;
+  TBitmap FWholeBmp, FWholeMask;
 
   TRect WholeLive() const { return TRect(0, 0, FLive->Width(), FLive->Height()); }
+  TRect TileRect(int tx, int ty) const {
+    return TRect(tx * Tile, ty * Tile, std::min((tx + 1) * Tile, FLive->Width()),
+                 std::min((ty + 1) * Tile, FLive->Height()));
+  }
 
-  static void Prepare(TBitmap& B, const TBitmap* Live) {
-    B.Clear();
-    B.SetPixelFormat(Live->PixelFormat());
+  TTile NewTile(int B, int MB) {
+    TTile T;
+    if (!FPool.empty()) {
+      T = std::move(FPool.back());
+      FPool.pop_back();
+    }
+    const size_t Bytes = static_cast<size_t>(Tile) * Tile * B, MaskBytes = static_cast<size_t>(Tile) * Tile * MB;
+    if (T.BmpBytes < Bytes) {
+      T.Bmp.reset(new uint8_t[Bytes]);
+      T.BmpBytes = Bytes;
+    }
+    if (MB && T.MaskBytes < MaskBytes) {
+      T.Mask.reset(new uint8_t[MaskBytes]);
+      T.MaskBytes = MaskBytes;
+    }
+    return T;
+  }
+
+  // Tile rows are Tile pixels apart.
+  static void CopyRows(const TBitmap* Src, const TRect& TR, uint8_t* Dest, int B) {
+    const size_t Bytes = static_cast<size_t>(TR.Width()) * B;
+    for (int y = TR.Top; y < TR.Bottom; ++y)
+      std::memcpy(Dest + static_cast<size_t>(y - TR.Top) * Tile * B, Src->ScanLine(y) + static_cast<ptrdiff_t>(TR.Left) * B,
+                  Bytes);
+  }
+
+  // Copies (or with Swap exchanges) Part of the tile covering TR with the same pixels of
+  // Bmp, whose pixel (0, 0) lies at Origin.
+  static void TileToBitmap(uint8_t* TileBits, const TRect& TR, const TRect& Part, TBitmap* Bmp, TPoint Origin, int B,
+                           bool Swap) {
+    const size_t Bytes = static_cast<size_t>(Part.Width()) * B;
+    for (int y = Part.Top; y < Part.Bottom; ++y) {
+      uint8_t* T = TileBits + (static_cast<size_t>(y - TR.Top) * Tile + (Part.Left - TR.Left)) * B;
+      uint8_t* D = Bmp->ScanLine(y - Origin.Y) + static_cast<ptrdiff_t>(Part.Left - Origin.X) * B;
+      if (Swap)
+        std::swap_ranges(T, T + Bytes, D);
+      else
+        std::memcpy(D, T, Bytes);
+    }
+  }
+
+  template <class F>
+  void ForTiles(const TRect& Cut, F&& Fn) {
+    for (int ty = Cut.Top / Tile; ty <= (Cut.Bottom - 1) / Tile; ++ty)
+      for (int tx = Cut.Left / Tile; tx <= (Cut.Right - 1) / Tile; ++tx) {
+        const TRect TR = TileRect(tx, ty);
+        TRect Part;
+        IntersectRect(Part, TR, Cut);
+        Fn(FTiles[static_cast<size_t>(FIndex[static_cast<size_t>(ty) * FTilesX + tx])], TR, Part);
+      }
+  }
+
+  static void ExchangeRows(TBitmap* Live, TBitmap* Kept, const TRect& R) {
+    const size_t Bytes = static_cast<size_t>(BytesPerScanLine(Live->Width(), Live->BitsPerPixel()));
+    for (int y = R.Top; y < R.Bottom; ++y) std::swap_ranges(Live->ScanLine(y), Live->ScanLine(y) + Bytes, Kept->ScanLine(y));
+  }
+
+  static void Prepare(TBitmap& B, const TBitmap* Live, const TRect& R) {
+    if (B.PixelFormat() != Live->PixelFormat()) {
+      B.Clear();
+      B.SetPixelFormat(Live->PixelFormat());
+    }
     if (Live->BitsPerPixel() <= 8) B.SetPalette(Live->Palette());
-    // The key colour of the layer, fixed: the kept part has another bottom-left pixel.
+    // The key colour of the layer, fixed: the part has another bottom-left pixel.
     B.Transparent = Live->Transparent;
     B.SetTransparentColor(Live->TransparentColor());
     B.TransparentMode = tmFixed;
-  }
-
-  // B covers FArea of Live; afterwards New (which holds FArea): the old pixels moved, the
-  // rest copied from Live, still untouched there.
-  void Grow(TBitmap& B, const TBitmap* Live, const TRect& New) {
-    TBitmap Next;
-    Prepare(Next, Live);
-    Next.SetSizeForOverwrite(New.Width(), New.Height());
-    const TPoint NO(New.Left, New.Top), Zero(0, 0);
-    if (FArea.IsEmpty()) {
-      CopyBytes(Live, Zero, &Next, NO, New);
-    } else {
-      CopyBytes(&B, TPoint(FArea.Left, FArea.Top), &Next, NO, FArea);
-      // The bands above and below the old area, then left and right of it.
-      CopyBytes(Live, Zero, &Next, NO, TRect(New.Left, New.Top, New.Right, FArea.Top));
-      CopyBytes(Live, Zero, &Next, NO, TRect(New.Left, FArea.Bottom, New.Right, New.Bottom));
-      CopyBytes(Live, Zero, &Next, NO, TRect(New.Left, FArea.Top, FArea.Left, FArea.Bottom));
-      CopyBytes(Live, Zero, &Next, NO, TRect(FArea.Right, FArea.Top, New.Right, FArea.Bottom));
-    }
-    B.Exchange(Next);
+    B.SetSizeForOverwrite(R.Width(), R.Height());
   }
 };
 
@@ -258,7 +352,9 @@ struct TStrokeEngine::TState {
   // The clone stamp reads its own layer from Kept.
   bool ReadKept = false;
   // Scratch of the selection clip: the kept pixels and the selection mask of a rectangle.
-  TBitmap ClipSrc, ClipSel;
+  TBitmap ClipSrc, ClipSrcMask, ClipSel;
+  // The kept pixels a dab reads (the clone stamp on its own layer, retouching tools).
+  TBitmap ReadPart, ReadPartMask;
 };
 
 TStrokeEngine::TStrokeEngine() : S(std::make_unique<TState>()) {}
@@ -312,23 +408,18 @@ void TStrokeEngine::KeepRect(TRect R) { S->Kept.Keep(R); }
 
 void TStrokeEngine::RestoreOutsideSelection(TRect R) {
   TStrokeSnapshot& K = S->Kept;
-  K.Keep(R);
-  TRect In;
-  if (!IntersectRect(In, R, K.Area())) return;
-  const int W = In.Width(), H = In.Height();
-  const TPoint O = K.Origin(), Zero(0, 0), At(In.Left, In.Top);
-  // The mask is read at the source's position: both cut to the rectangle.
+  TPoint At;
+  K.Read(R, &S->ClipSrc, &S->ClipSrcMask, At);
+  if (S->ClipSrc.Empty()) return;
+  const TRect In(At.X, At.Y, At.X + S->ClipSrc.Width(), At.Y + S->ClipSrc.Height());
+  // The mask is read at the source's position: cut to the rectangle as well.
   S->ClipSel.SetPixelFormat(S->SelMask->PixelFormat());
-  S->ClipSel.SetSizeForOverwrite(W, H);
-  CopyBytes(S->SelMask.get(), Zero, &S->ClipSel, At, In);
-  auto Restore = [&](TBitmap* Kept, TBitmap* Live) {
-    S->ClipSrc.SetPixelFormat(Kept->PixelFormat());
-    S->ClipSrc.SetSizeForOverwrite(W, H);
-    CopyBytes(Kept, O, &S->ClipSrc, At, In);
-    CopyRect24MaskOpacity(&S->ClipSrc, TRect(0, 0, W, H), Live, In.Left, In.Top, In, 100, &S->ClipSel);
-  };
-  Restore(K.Bitmap(), S->Target);
-  if (S->TargetMask && K.Mask()) Restore(K.Mask(), S->TargetMask);
+  S->ClipSel.SetSizeForOverwrite(In.Width(), In.Height());
+  CopyBytes(S->SelMask.get(), TPoint(0, 0), &S->ClipSel, At, In);
+  const TRect Part(0, 0, In.Width(), In.Height());
+  CopyRect24MaskOpacity(&S->ClipSrc, Part, S->Target, In.Left, In.Top, In, 100, &S->ClipSel);
+  if (S->TargetMask && K.HasMask())
+    CopyRect24MaskOpacity(&S->ClipSrcMask, Part, S->TargetMask, In.Left, In.Top, In, 100, &S->ClipSel);
 }
 
 void TStrokeEngine::ClipAndRepaint(TRect R) {
@@ -399,47 +490,23 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
   }
   S->Kept.End();
   S->ReadKept = false;
-  S->ClipSrc.Clear();
-  S->ClipSel.Clear();
+  for (TBitmap* B : {&S->ClipSrc, &S->ClipSrcMask, &S->ClipSel, &S->ReadPart, &S->ReadPartMask}) B->Clear();
   S->Tip.SetSize(0, 0);
   S->Texture.reset();
   S->Target = S->TargetMask = S->Snapshot = S->SnapshotMask = nullptr;
   if (M) M->LayerChanged();
 }
 
-namespace {
-
-// Exchanges R of Live with the same pixels of Kept (whose pixel (0, 0) lies at Origin).
-void ExchangeKept(TBitmap* Live, TBitmap* Kept, TPoint Origin, const TRect& R) {
-  const int B = Live->BitsPerPixel() / 8;
-  if (B < 1) {
-    // Kept holds the whole bitmap.
-    for (int y = R.Top; y < R.Bottom; ++y)
-      std::swap_ranges(Live->ScanLine(y), Live->ScanLine(y) + BytesPerScanLine(Live->Width(), Live->BitsPerPixel()),
-                       Kept->ScanLine(y));
-    return;
-  }
-  const ptrdiff_t Bytes = static_cast<ptrdiff_t>(R.Width()) * B;
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    uint8_t* L = Live->ScanLine(y) + static_cast<ptrdiff_t>(R.Left) * B;
-    std::swap_ranges(L, L + Bytes, Kept->ScanLine(y - Origin.Y) + static_cast<ptrdiff_t>(R.Left - Origin.X) * B);
-  }
-}
-
-}  // namespace
 
 void TStrokeEngine::StoreKept(TUndoBmpItem* Step) {
   TStrokeSnapshot& K = S->Kept;
-  K.Keep(FDirty);
-  TRect R;
-  if (!IntersectRect(R, FDirty, K.Area())) R = TRect();
+  TRect R = FDirty;
+  ClipRectToBitmap(R, S->Target);
   // The step copies from the live layer: for that moment the layer holds the kept pixels
   // again within the rectangle, then gets the stroke back.
-  TBitmap* Mask = FMaskStep ? nullptr : (K.Mask() ? S->TargetMask : nullptr);
+  TBitmap* Mask = FMaskStep ? nullptr : (K.HasMask() ? S->TargetMask : nullptr);
   auto Exchange = [&] {
-    if (R.IsEmpty()) return;
-    ExchangeKept(S->Target, K.Bitmap(), K.Origin(), R);
-    if (Mask) ExchangeKept(Mask, K.Mask(), K.Origin(), R);
+    if (!R.IsEmpty()) K.Exchange(R, S->Target, Mask);
   };
   Exchange();
   struct TBack {
@@ -638,12 +705,14 @@ void TStrokeEngine::CloneDab(int X, int Y) {
   const int R = FRadius + 1;
   KeepRect(TRect(X - R, Y - R, X + R + 1, Y + R + 1));
   if (S->ReadKept) {
-    // The source pixels as they were, read from the kept part (grown to them first).
-    KeepRect(TRect(X + OX - R, Y + OY - R, X + OX + R + 1, Y + OY + R + 1));
-    FReadBitmap = S->Kept.Bitmap();
-    FReadMask = S->Kept.Mask();
-    OX -= S->Kept.Origin().X;
-    OY -= S->Kept.Origin().Y;
+    // The source pixels as they were, read from the kept tiles.
+    TPoint At;
+    S->Kept.Read(TRect(X + OX - R, Y + OY - R, X + OX + R + 1, Y + OY + R + 1), &S->ReadPart,
+                 FReadMaskWanted ? &S->ReadPartMask : nullptr, At);
+    FReadBitmap = &S->ReadPart;
+    FReadMask = FReadMaskWanted && S->Kept.HasMask() ? &S->ReadPartMask : nullptr;
+    OX -= At.X;
+    OY -= At.Y;
   }
   CloneStampDab(FReadBitmap, FReadMask, S->Target, S->TargetMask, X, Y, FRadius, OX, OY, FPressure, S->Clip,
                 FPrecise, FScatter);
@@ -727,8 +796,9 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
   // Within one layer the stroke reads the layer as it was before it began.
   if (FSourceBitmap == S->Target) {
     S->ReadKept = true;
-    FReadBitmap = S->Kept.Bitmap();
-    FReadMask = S->Kept.Mask();
+    FReadMaskWanted = S->Kept.HasMask();
+    FReadBitmap = nullptr;
+    FReadMask = nullptr;
   } else {
     FReadBitmap = FSourceBitmap;
     FReadMask = FSourceMask && !FSourceMask->Empty() ? FSourceMask : nullptr;
@@ -876,8 +946,13 @@ int RepeatTimerInterval(int Count) {
 void TStrokeEngine::RetouchDabAt(int X, int Y) {
   const int R = FRadiusX;
   KeepRect(TRect(X - R - 1, Y - R - 1, X + R + 2, Y + R + 2));
-  TBitmap* Was = S->Kept.Bitmap();
-  const TPoint WasAt = S->Kept.Origin();
+  // The tools that read the layer as the stroke found it get the dab's square of it.
+  TBitmap* Was = nullptr;
+  TPoint WasAt;
+  if (FRetouch.Tool == rtRetouch || FRetouch.Tool == rtArt) {
+    S->Kept.Read(TRect(X - R, Y - R, X + R + 1, Y + R + 1), &S->ReadPart, nullptr, WasAt);
+    Was = &S->ReadPart;
+  }
   switch (FRetouch.Tool) {
     case rtDrop:
       DropDab(S->Target, X, Y, R, FPressure, S->Clip);

@@ -202,6 +202,7 @@ class TStrokeEngine {
   TPoint FOffset;
   bool FFixed = false, FPrecise = false, FScatter = false;
   const TBitmap* FReadBitmap = nullptr;
+  bool FReadMaskWanted = false;
   const TBitmap* FReadMask = nullptr;
   int FRadius = 0;
   TPoint FLastMouse;
