@@ -116,7 +116,7 @@ void CopyBytes(const TBitmap* Src, TPoint SrcOrigin, TBitmap* Dest, TPoint DestO
   if (R.IsEmpty()) return;
   const int Bpp = Src->BitsPerPixel();
   if (Bpp < 8) {
-    // Only ever the whole bitmap, into an empty area.
+    // Only ever whole rows of bitmaps that both start at the layer's origin.
     for (int y = R.Top; y < R.Bottom; ++y)
       std::memcpy(Dest->ScanLine(y - DestOrigin.Y), Src->ScanLine(y - SrcOrigin.Y),
                   static_cast<size_t>(BytesPerScanLine(R.Width(), Bpp)));
@@ -159,8 +159,9 @@ class TStrokeSnapshot {
     FLive = FLiveMask = nullptr;
     for (TTile& T : FTiles) FPool.push_back(std::move(T));
     FTiles.clear();
-    // Not more than a few large strokes' worth stays for the next one.
-    while (FPool.size() > 4096) FPool.pop_back();
+    // At most 1024 tiles (12 MB of a 24-bit layer, as much again for a mask) wait for the
+    // next stroke.
+    while (FPool.size() > 1024) FPool.pop_back();
     FWholeBmp.Clear();
     FWholeMask.Clear();
   }
@@ -191,6 +192,8 @@ class TStrokeSnapshot {
   void Read(const TRect& R, TBitmap* Dest, TBitmap* DestMask, TPoint& Origin) {
     TRect Cut;
     if (!FLive || !IntersectRect(Cut, R, WholeLive())) Cut = TRect(0, 0, 0, 0);
+    // Rows below a byte per pixel are read whole.
+    if (FWhole && !Cut.IsEmpty()) Cut = WholeLive();
     Keep(Cut);
     Origin = TPoint(Cut.Left, Cut.Top);
     Prepare(*Dest, FLive, Cut);
