@@ -159,6 +159,11 @@ TMainForm::TMainForm(QWidget* Parent)
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
   if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
+  // The menus and buttons were made before the pack was read: they take its texts now.
+  if (Translated) {
+    ApplyStoreCaptions();
+    RefreshButtonHints();
+  }
 
   // The colour pickers' drop-down colours follow the style.
   PopupFrameColor = HighlightColor;

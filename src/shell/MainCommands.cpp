@@ -124,7 +124,11 @@ void TMainForm::CreateCommandMenus() {
     TMyImageLayered* Img = Image();
     if (FromMenu) Img->SetLayerIndex(0);
     // The transparency by colour of a layer's alpha mask is a layer command of its own.
-    if (Img->LayerIndex() != 0 || ModeRGBA(false)) return;
+    if (Img->LayerIndex() != 0 || ModeRGBA(false)) {
+      MajMenus();
+      if (QAction* Layer = MenuItem("MenuCalqueCouleurTrans"); Layer && Layer->isEnabled()) Layer->trigger();
+      return;
+    }
     PreparerUndo(miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));
     CreateFormOnce(FormOf<TCouleurTransForm>());
     FormOf<TCouleurTransForm>()->show();
@@ -286,8 +290,10 @@ void TMainForm::MenuSelInverserClick() {
   TSelectionControl* S = ActiveImageForm->Sel;
   if (S->Shape() == ssBitmap) {
     // A traced outline: its complement within the image is traced again.
-    TSelMaskTarget T = SelMaskTarget();
-    InvertSelectionShape(T);
+    if (!ShellPart<IToolsPalettePart>().InverserBaguetteMagique()) {
+      TSelMaskTarget T = SelMaskTarget();
+      InvertSelectionShape(T);
+    }
   } else {
     S->SetInvert(!S->Invert());
   }
@@ -431,9 +437,27 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
       AfficherInfosSelection(V->ClientToBmp(R));
       break;
     case soEnd: {
+      if (V->SelectionMode() == TSelMode::smLine) {
+        // The line tool's line from the first corner to the second.
+        if (ShellPart<IToolsPalettePart>().LineToolSelected()) ShellPart<IToolsPalettePart>().TracerLigne(Doc, R);
+        if (Doc == ActiveImageForm) AfficherInfos();
+        SetHintsEnabled(true);
+        break;
+      }
       Doc->Sel->AssignImageShape();
       Doc->Sel->SetInvert(false);
       Doc->Sel->SetBmpSelRect(V->ClientToBmp(R));
+      if (Doc == ActiveImageForm && ShellPart<IToolsPalettePart>().FillContourTool()) {
+        // The shape is outlined or filled through the selection, which then goes.
+        Doc->Sel->SetShowBorder(false);
+        Doc->Sel->setVisible(true);
+        ShellPart<IToolsPalettePart>().DessinSelAuto();
+        MasquerSelection();
+        Doc->Sel->SetShowBorder(true);
+        AfficherInfos();
+        SetHintsEnabled(true);
+        break;
+      }
       Doc->Sel->setVisible(true);
       Doc->UneSelection = true;
       if (Doc == ActiveImageForm) AfficherInfos();

@@ -14,6 +14,7 @@
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "shell/Commun.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
@@ -155,7 +156,7 @@ void CreateSelectionDialogCommands(TMainForm* F) {
     FrangeForm->show();
   });
   Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
-    if (M->Image() && M->Image()->Layers()->Count() != 1) return;
+    if (!M->Image() || !RequireSingleLayer()) return;
     CreateFormOnce(MaskCoulForm);
     M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
     MaskCoulForm->show();

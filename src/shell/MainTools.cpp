@@ -8,9 +8,12 @@
 #include "document/MyGraphic.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "pixel/Mask24.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
+#include "shell/SelMask.h"
+#include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "tools/Outils.h"
 #include "tools/StrokeEngine.h"
@@ -42,23 +45,49 @@ class TMainToolHost : public TToolHost {
   }
   bool DialogueFormOpen() const override { return FMain->DialogueForm() != nullptr; }
   bool PipetteAwaited() const override { return FMain->PipetteForm() != nullptr; }
-  bool SelectionSmoothing() const override { return true; }
+  bool SelectionSmoothing() const override { return !SelectionNoSmoothing(); }
   QString BrushDir() const override { return FMain->BrushDir; }
   QString NozzleDir() const override { return FMain->NozzleDir; }
   void ChangerForme(int, bool, int) override {}
   void MajSelEtCurseur() override {
-    // The view draws a selection only for the selection tools; the painting tools get
-    // the mouse through the palette.
+    // The view draws a selection only for the selection tool and the line tool's line;
+    // the wand and the painting tools get the mouse through the palette.
     if (!ActiveImageForm || !OutilsForm) return;
-    ActiveImageForm->View->SetSelectionMode(OutilsForm->IsAllSelectTool() ? TSelMode::smShape
-                                            : OutilsForm->IsLayerTool() ? TSelMode::smMoveLayer
-                                                                        : TSelMode::smNone);
+    ActiveImageForm->View->SetSelectionMode(OutilsForm->IsLineTool()      ? TSelMode::smLine
+                                            : OutilsForm->IsMagicTool()   ? TSelMode::smNone
+                                            : OutilsForm->IsSelectTool()  ? TSelMode::smShape
+                                            : OutilsForm->IsLayerTool()   ? TSelMode::smMoveLayer
+                                                                          : TSelMode::smNone);
   }
   void DrawLayerBounds(bool) override {}
   void FocusImage() override {
     if (ActiveImageForm) ActiveImageForm->View->setFocus();
   }
   void PrepareLayerOptionsUndo() override { ::PrepareLayerOptionsUndo(); }
+  int CombineSelMode() const override { return ::CombineSelMode; }
+  void EndCombineSelMode() override { ::EndCombineSelMode(FMain); }
+  TRect MaskToSelection(const TBitmap* Mask, int Mode) override {
+    if (!FMain->UneImage()) return TRect();
+    // The selection the frame shows is read before the frame hides.
+    TSelMaskTarget T = FMain->SelMaskTarget();
+    T.Sel = ActiveImageForm->Sel;
+    FMain->MasquerSelection();
+    if (!Mask) return TRect();
+    if (Mode != 3) return ::MaskToSelection(T, Mask, Mode);
+    // Intersect: kept where both the current selection and the mask select.
+    std::unique_ptr<TBitmap> Both = WholeLayerSelectionMask(T, T.Invert, false);
+    if (!Both || Both->Width() != Mask->Width() || Both->Height() != Mask->Height()) return TRect();
+    MaskMax24(Mask, Both.get(), 0, 0, TRect(0, 0, Both->Width(), Both->Height()));
+    return ::MaskToSelection(T, Both.get(), 0);
+  }
+  TRect InvertSelectionShape() override {
+    if (!FMain->UneImage()) return TRect();
+    TSelMaskTarget T = FMain->SelMaskTarget();
+    T.Sel = ActiveImageForm->Sel;
+    FMain->MasquerSelection();
+    return ::InvertSelectionShape(T);
+  }
+  void AfficherSelection() override { ::AfficherSelection(FMain); }
 
  private:
   TMainForm* FMain;
@@ -176,6 +205,19 @@ class TPalettePart : public IToolsPalettePart {
                  TPoint Client) override {
     if (!OutilsForm || !Doc || !OutilsForm->isVisible()) return;
     OutilsForm->ImageMouse(Doc->View, Stage, Button, Shift, Client);
+  }
+  bool LineToolSelected() override { return OutilsForm && OutilsForm->IsLineTool(); }
+  void TracerLigne(TNewImgForm* Doc, const TRect& R) override {
+    if (OutilsForm && Doc) OutilsForm->TracerLigne(Doc->View, R);
+  }
+  bool FillContourTool() override { return OutilsForm && OutilsForm->IsFillContourTool(); }
+  void DessinSelAuto() override {
+    if (OutilsForm) OutilsForm->DessinSelAuto();
+  }
+  bool InverserBaguetteMagique() override {
+    if (!OutilsForm) return false;
+    OutilsForm->InverserBaguetteMagique();
+    return true;
   }
 };
 

@@ -109,6 +109,17 @@ class IToolsPalettePart : public IShellPart {
   // 2 release; Client is the point in the image view's client coordinates.
   virtual void ToolMouse(TNewImgForm* /*Doc*/, int /*Stage*/, Qt::MouseButton /*Button*/,
                          Qt::KeyboardModifiers /*Shift*/, TPoint /*Client*/) {}
+  // The line tool is current, and drawing its line between the corners of R (client
+  // pixels of Doc's view), the line just drawn with the rubber band.
+  virtual bool LineToolSelected() { return false; }
+  virtual void TracerLigne(TNewImgForm* /*Doc*/, const TRect& /*R*/) {}
+  // The selection tool outlines or fills the shapes it draws ("Contour", "Remplir"), and
+  // doing so for the shape just drawn, which is the selection.
+  virtual bool FillContourTool() { return false; }
+  virtual void DessinSelAuto() {}
+  // Replaces a traced selection by its complement, the wand staying current; false when
+  // there is no palette to do it.
+  virtual bool InverserBaguetteMagique() { return false; }
 };
 
 // The image explorer.

@@ -381,6 +381,23 @@ void TNozzleList::LoadNozzleFolder(const QString& Folder) {
   if (ItemIndex < 0 && Count() > 0) ItemIndex = 0;
 }
 
+bool PrepareNozzle(const TNozzleList& List, TBitmap* Bitmap, int Scale, int StepPos, TNozzleTip& Out) {
+  if (!Bitmap) return false;
+  Bitmap->Clear();
+  const TNozzleListItem* I = List.Selected();
+  if (!I) return false;
+  QByteArray Data;
+  if (!ReadFileBytes(I->FileName, Data, nullptr) || !ReadNozzleImage(Data, Bitmap, nullptr)) {
+    Bitmap->Clear();
+    return false;
+  }
+  const int A = RoundEven((Bitmap->Height() - 1) * Scale / 100.0);
+  Out.Radius = A / 2;
+  Out.Step = RoundEven(A * StepPos / 10.0);
+  if (Out.Step == 0) Out.Step = 3;
+  return true;
+}
+
 // --- The pictures of the brush image list.
 
 void BrushPicture(int Index, TBitmap* B) {

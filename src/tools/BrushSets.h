@@ -137,6 +137,17 @@ struct TSetBrushTip {
 bool PrepareSetBrushTip(const TBrushList& List, TBitmap* Tip, int Scale, int PressurePos, int StepPos,
                         bool Eraser, bool Mode3D, bool FadeOn, TSetBrushTip& Out);
 
+// What the nozzle image gives a stroke: with a = Round((cell side - 1) x scale / 100),
+// the dab radius a div 2 and the spacing Round(a x "Pas" / 10), 3 when that is 0.
+struct TNozzleTip {
+  int Radius = 0;
+  int Step = 3;
+};
+// Reads the selected nozzle's file into Bitmap (32 bits, cells side by side) and computes
+// the stroke's radius and spacing for Scale percent and the "Pas" position StepPos;
+// false, Bitmap empty, without a selected nozzle or when its file no longer reads.
+bool PrepareNozzle(const TNozzleList& List, TBitmap* Bitmap, int Scale, int StepPos, TNozzleTip& Out);
+
 // The picture of image Index (0..17) of the brush image list: a black shape on white that
 // fits 21 x 21 pixels.
 void BrushPicture(int Index, TBitmap* Bitmap);

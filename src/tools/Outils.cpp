@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -41,6 +42,7 @@
 #include "tools/LineBrush24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Polygon24.h"
+#include "tools/FiltresOutils24.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
@@ -264,10 +266,16 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ColorsIndex = -1;
   FToolButtons[0]->setChecked(true);
   NbkOptions->setCurrentIndex(0);
+  LoadNozzles();
+}
+
+void TOutilsForm::LoadNozzles() {
+  Nozzles.Clear();
   if (ToolHost()) Nozzles.LoadNozzleFolder(ToolHost()->NozzleDir());
   FillNozzleCombo();
   // Space held turns the painting tools into the move tool.
   new TSpaceWatch(this, FSpaceHeld);
+  NozzleImageIndex = 0;
 }
 
 TOutilsForm::~TOutilsForm() {
@@ -288,7 +296,7 @@ void TOutilsForm::BuildTools() {
     auto* B = new QToolButton(Bar);
     B->setObjectName(QString::fromLatin1(D.Name));
     B->setToolTip(QString::fromUtf8(D.Hint));
-    B->setText(QString::fromUtf8(D.Hint).mid(6, 2));
+    B->setIcon(DrawnGlyph(QStringLiteral("gw-tool-") + QString::fromLatin1(D.Name).mid(3).toLower()));
     B->setCheckable(true);
     B->setProperty("Tag", D.Page);
     FToolGroup->addButton(B, D.Tool);
@@ -369,8 +377,14 @@ void TOutilsForm::BuildPages() {
     auto* B = new QToolButton(Tlb);
     B->setObjectName(QStringLiteral("ToolButton%1").arg(b));
     B->setCheckable(true);
+    // A button whose tip is generated at the chosen radius shows that tip (the
+    // calligraphic nibs, the soft disc and the triangle look like what they paint); the
+    // others show their fixed tip.
     TBitmap Pic;
-    BrushPicture(BrushButtonImageIndex(b), &Pic);
+    if (BrushButtonTipType(b) >= 0)
+      MakeBrushTip(&Pic, BrushButtonTipType(b), 24);
+    else
+      BrushPicture(BrushButtonImageIndex(b), &Pic);
     B->setIcon(QIcon(ToPixmap(Pic)));
     FBrushGroup->addButton(B, b);
     TG->addWidget(B, (b - 1) / 3, (b - 1) % 3);
@@ -530,7 +544,15 @@ void TOutilsForm::BuildPages() {
          "Gris", "Sépia", "Bichromie"},
         0);
   Track(P[16], G[16], "TBNozzle", QStringLiteral("Pression"), 1, 10, 10);
-  Combo(P[16], G[16], "CBNozzle", {}, -1)->setIconSize(QSize(29, 29));
+  auto* Noz = Combo(P[16], G[16], "CBNozzle", {}, -1);
+  Noz->setIconSize(QSize(29, 29));
+  // Another nozzle image starts again at its first cell.
+  connect(Noz, &QComboBox::currentIndexChanged, this, [this](int I) {
+    if (I < 0) return;
+    if (I != Nozzles.ItemIndex) NozzleImageIndex = 0;
+    Nozzles.ItemIndex = I;
+    MajCureseurExData();
+  });
   Spin(P[16], G[16], "SENozTaille", QStringLiteral("Echelle (%)"), 10, 200, 100);
   Track(P[16], G[16], "TBNozStep", QStringLiteral("Pas"), 0, 10, 5);
   for (const char* N : {"SERBrush", "SERTampon", "SERAero", "SERGoutte", "SERDoigt", "SERRetouche", "SERDeform",
@@ -702,6 +724,10 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       CommencerTampon2(View, Client.X, Client.Y);
     else if (IsFillTool())
       RemplirZone(View, Client.X, Client.Y, Right);
+    else if (IsMagicTool())
+      BaguetteMagic(View, Client.X, Client.Y, !Right);
+    else if (IsNozzleTool())
+      CommencerNozzle(View, Client.X, Client.Y);
     else if (IsScrollTool())
       DebutScroll(View, Client.X, Client.Y);
     else if (IsGoutteTool())
@@ -1011,11 +1037,33 @@ void TOutilsForm::CommencerArt(TMyImageLayeredView* View, int X, int Y) {
   BeginRetouch(View, X, Y, P);
 }
 
+void TOutilsForm::CommencerNozzle(TMyImageLayeredView* View, int X, int Y) {
+  if (Strokes().Drawing()) return;
+  TBitmap Tip;
+  TNozzleTip T;
+  const int Scale = Control<TSpinEdit2>("SENozTaille")->Value();
+  if (!PrepareNozzle(Nozzles, &Tip, Scale, Control<QSlider>("TBNozStep")->value(), T)) return;
+  auto P = RetouchParams(toolNozzle, "SENozTaille", "TBNozzle", false);
+  P.Tool = rtNozzle;
+  P.Nozzle = &Tip;
+  P.Scale = Scale;
+  P.NozzleRadius = T.Radius;
+  P.NozzleStep = T.Step;
+  P.Keys = Modifiers;
+  BeginRetouch(View, X, Y, P);
+}
+
 namespace {
 // The continue and end of a retouching tool act only on that tool's own stroke.
 bool RetouchOf(TRetouchTool Tool) { return Strokes().RetouchStroke() && Strokes().RetouchTool() == Tool; }
 }  // namespace
 
+void TOutilsForm::AppliquerNozzle(int X, int Y) {
+  if (RetouchOf(rtNozzle)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+}
+void TOutilsForm::FinNozzle(int, int) {
+  if (RetouchOf(rtNozzle)) Strokes().FinRetouche();
+}
 void TOutilsForm::AppliquerGoutte(int X, int Y) {
   if (RetouchOf(rtDrop)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }

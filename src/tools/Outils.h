@@ -101,6 +101,17 @@ class TOutilsForm : public TMainDialogForm {
   // with the left button, the background colour otherwise, or the pattern for "Motif".
   void RemplirZone(TMyImageLayeredView* View, int X, int Y, bool RightButton);
 
+  // The magic wand at a client point of View (left button only): the selection becomes the
+  // region around the point (or, with "Couleur", every pixel of similar colour in the
+  // layer), combined with the current one as the keys held over the image say.
+  void BaguetteMagic(TMyImageLayeredView* View, int X, int Y, bool LeftButton);
+  // Replaces a traced selection by its complement (the invert command for selections of
+  // that kind); the wand stays the current tool when it was.
+  void InverserBaguetteMagique();
+  // Outlines ("Contour") and/or fills ("Remplir") the shape just drawn with the selection
+  // tool, which the caller has made the selection, in one undo step.
+  void DessinSelAuto();
+
   // Draws the line tool's line between two client points of View, (R.Left, R.Top) to
   // (R.Right, R.Bottom), in one undo step.
   void TracerLigne(TMyImageLayeredView* View, const TRect& R);
@@ -132,6 +143,12 @@ class TOutilsForm : public TMainDialogForm {
   void CommencerArt(TMyImageLayeredView* View, int X, int Y);
   void AppliquerArt(int X, int Y);
   void FinArt(int X, int Y);
+  // The nozzle: each dab stamps the next cell of the chosen nozzle image (Ctrl held
+  // repeats the previous cell, Shift starts again at the first). No stroke begins
+  // without a readable image.
+  void CommencerNozzle(TMyImageLayeredView* View, int X, int Y);
+  void AppliquerNozzle(int X, int Y);
+  void FinNozzle(int X, int Y);
 
   // The repeat timer of a held button (airbrush, deformation): Operation runs at the
   // cursor after 537 ms, then ever faster down to every 37 ms, while a button is down
@@ -175,6 +192,8 @@ class TOutilsForm : public TMainDialogForm {
   // --- Brushes, nozzles and the tool cursor.
   TBrushList Brushes;
   TNozzleList Nozzles;
+  // The nozzle images of the nozzle folder (the first one chosen).
+  void LoadNozzles();
   void MajCureseurExData();
   // Loads a brush set of the brush folder; a damaged set is refused with a message.
   bool LoadBrushSetNamed(const QString& Name);

@@ -19,6 +19,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "platform/ProgramState.h"
 #include "tools/BrushSets.h"
 #include "tools/FiltresOutils24.h"
 #include "tools/ToolHost.h"
@@ -319,6 +320,13 @@ class TStrokeSnapshot {
   }
 };
 
+}  // namespace
+
+int NozzleImageIndex = 0;
+
+namespace {
+void ResetNozzleImageIndex() { NozzleImageIndex = 0; }
+const bool NozzleResetRegistered = RegisterStateReset(ResetNozzleImageIndex);
 }  // namespace
 
 TToolHost* ToolHost() { return GHost; }
@@ -949,6 +957,14 @@ int RepeatTimerInterval(int Count) {
 void TStrokeEngine::RetouchDabAt(int X, int Y) {
   const int R = FRadiusX;
   KeepRect(TRect(X - R - 1, Y - R - 1, X + R + 2, Y + R + 2));
+  if (FRetouch.Tool == rtNozzle && !S->Tip.Empty()) {
+    // A nozzle cell is laid from (X - g, Y - g) at its scaled size.
+    const double Scale = FRetouch.Scale / 100.0;
+    const int H = S->Tip.Height();
+    const int G = static_cast<int>(Scale * (H - 1) / 2);
+    const int Side = static_cast<int>(std::ceil(H * std::max(Scale, 0.0))) + 2;
+    KeepRect(TRect(X - G - 1, Y - G - 1, X - G + Side, Y - G + Side));
+  }
   // The tools that read the layer as the stroke found it get the dab's square of it.
   TBitmap* Was = nullptr;
   TPoint WasAt;
@@ -975,6 +991,10 @@ void TStrokeEngine::RetouchDabAt(int X, int Y) {
     case rtArt:
       ArtDab(S->Target, Was, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back, WasAt);
       break;
+    case rtNozzle:
+      NozzleDab(&S->Tip, NozzleImageIndex, S->Target, S->TargetMask, X, Y, FPressure, FRetouch.Scale / 100.0,
+                S->Clip);
+      break;
   }
   ++FDabCount;
 }
@@ -986,11 +1006,14 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   if (FDrawing || !M || !View || !M->CurrentLayer() || !M->LeBitmap()) return false;
   const TLayerItem* Layer = M->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return false;
+  // The nozzle does not start without its image.
+  if (P.Tool == rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != pf32bit)) return false;
   FKind = 3;
   FMaskStep = false;
   FRetouch = P;
+  FRetouch.Nozzle = nullptr;
   // The tools that can paint transparency also change the mask when drawing on alpha.
-  const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush;
+  const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush || P.Tool == rtNozzle;
   M->PreparerUndoSansCopie(WithMask ? miDrawBM : miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
@@ -1011,6 +1034,10 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
     FStep = R / 2;
   } else if (P.Tool == rtArt) {
     FStep = P.Mode == 8 ? 0 : static_cast<int>(std::lround(R * 0.69));
+  } else if (P.Tool == rtNozzle) {
+    S->Tip.Assign(P.Nozzle);
+    R = std::max(P.NozzleRadius, 0);
+    FStep = P.NozzleStep;
   }
   FRadiusX = FRadiusY = R;
   FColour = P.Rainbow ? clNone : (P.RightButton ? P.Back : P.Fore);
@@ -1018,7 +1045,9 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   const TPoint Pt = View->ClientToLayer(Client);
   FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
   FLastPoint = FLastDab = Pt;
-  if (P.Tool != rtFinger) {
+  if (P.Tool == rtNozzle) {
+    NozzleDabAt(Pt, P.Keys);
+  } else if (P.Tool != rtFinger) {
     RetouchDabAt(Pt.X, Pt.Y);
     ClipAndRepaint(TRect(Pt.X - R, Pt.Y - R, Pt.X + R + 1, Pt.Y + R + 1));
   }
@@ -1058,6 +1087,12 @@ void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift
       ClipAndRepaint(Square(P));
       TrackStrokePoint(P);
       return;
+    case rtNozzle:
+      if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
+      NozzleDabAt(P, Shift);
+      TrackStrokePoint(P);
+      FLastDab = P;
+      return;
     case rtRetouch:
     case rtArt:
       if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
@@ -1069,9 +1104,22 @@ void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift
   }
 }
 
+void TStrokeEngine::NozzleDabAt(TPoint P, Qt::KeyboardModifiers Keys) {
+  // Shift starts again at the first cell; Ctrl shows the previous cell once more.
+  if (Keys & Qt::ShiftModifier)
+    NozzleImageIndex = 0;
+  else if ((Keys & Qt::ControlModifier) && NozzleImageIndex > 0)
+    --NozzleImageIndex;
+  RetouchDabAt(P.X, P.Y);
+  const int R = FRadiusX;
+  ClipAndRepaint(TRect(P.X - R, P.Y - R, P.X + R + 2, P.Y + R + 2));
+  ++NozzleImageIndex;
+}
+
 void TStrokeEngine::FinRetouche() {
   if (!FDrawing || FKind != 3) return;
-  EndStroke(FRadiusX + 1, FRadiusY + 1);
+  const int Margin = FRetouch.Tool == rtNozzle ? 2 : 1;
+  EndStroke(FRadiusX + Margin, FRadiusY + Margin);
 }
 
 void TStrokeEngine::Abort() {
@@ -1081,7 +1129,9 @@ void TStrokeEngine::Abort() {
   }
   if (!FDrawing) return;
   HideCross();
-  if (FKind == 1 || FKind == 3)
+  if (FKind == 3 && FRetouch.Tool == rtNozzle)
+    EndStroke(FRadiusX + 2, FRadiusY + 2);
+  else if (FKind == 1 || FKind == 3)
     EndStroke(FKind == 1 ? FRadius + 1 : FRadiusX + 1, FKind == 1 ? FRadius + 1 : FRadiusY + 1);
   else
     EndStroke(FRadiusX + 2, FRadiusY + 2);

@@ -46,7 +46,11 @@ struct TBrushStrokeParams {
 };
 
 // The retouching tools: each lays one dab routine at the mouse positions.
-enum TRetouchTool { rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt };
+enum TRetouchTool { rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt, rtNozzle };
+
+// The cell of the nozzle image that the next nozzle dab shows: one counter for the whole
+// program that survives strokes; 0 at start and when another nozzle image is chosen.
+extern int NozzleImageIndex;
 
 // What the page of a retouching tool says at the begin of its stroke.
 struct TRetouchParams {
@@ -61,6 +65,14 @@ struct TRetouchParams {
   bool EraserSmooth = true;
   int DispersionPos = 0;  // airbrush
   bool Rainbow = false;   // airbrush
+  // Nozzle: the image (32-bit strip of square cells, copied at the begin; none or an
+  // empty one: no stroke), its scale in percent, the dab radius and spacing it gives
+  // (PrepareNozzle), and the keys held at the begin.
+  const TBitmap* Nozzle = nullptr;
+  int Scale = 100;
+  int NozzleRadius = 0;
+  int NozzleStep = 3;
+  Qt::KeyboardModifiers Keys;
   TColor Fore = clBlack;
   TColor Back = clWhite;
   bool RightButton = false;
@@ -189,6 +201,7 @@ class TStrokeEngine {
   int FRetouchMode = 0;
   bool FSmoothEnd = true;
   void RetouchDabAt(int X, int Y);
+  void NozzleDabAt(TPoint P, Qt::KeyboardModifiers Keys);
 
   // Clone source.
   TMyImageLayered* FSourceImage = nullptr;

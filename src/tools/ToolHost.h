@@ -45,6 +45,24 @@ class TToolHost {
   // Opens the undo step of the current layer's options, or continues the current one when
   // it is that layer's.
   virtual void PrepareLayerOptionsUndo() {}
+
+  // --- Selections traced from masks (the magic wand).
+  // How the next selection combines with the current one, as the keys held over the
+  // image chose it: 0 replace, 1 add, 2 subtract, 3 intersect.
+  virtual int CombineSelMode() const = 0;
+  // The combine mode goes back to replacing.
+  virtual void EndCombineSelMode() = 0;
+  // Hides the selection frame and makes the selection the outline traced from Mask, a
+  // bitmap of the current layer's size (dark selected), combined with the selection the
+  // frame showed by Mode. The new bounds in image pixels; empty when nothing was traced
+  // (the frame then stays hidden).
+  virtual TRect MaskToSelection(const TBitmap* Mask, int Mode) = 0;
+  // Hides the frame and replaces a traced selection by its complement in the image; the
+  // new bounds, empty when nothing remains.
+  virtual TRect InvertSelectionShape() = 0;
+  // Shows the selection frame as the Selection menu does (bordered, the selection tool
+  // current).
+  virtual void AfficherSelection() = 0;
 };
 
 TToolHost* ToolHost();

@@ -123,4 +123,85 @@ TEST(Fill, WindingCorridorIsFilledCompletely) {
       ASSERT_EQ(PixelAt(*Out, x, y), PixelAt(*B, x, y) == clBlack ? clWhite : clBlack) << x << "," << y;
 }
 
+// A plain breadth-first walk over single pixels: the region the fill must find.
+std::vector<bool> ReferenceRegion(const TBitmap& B, const TBitmap* Mask, int X, int Y, int Tolerance,
+                                  const TRect& R) {
+  const int W = B.Width();
+  std::vector<bool> In(size_t(W) * B.Height(), false);
+  const TColor Seed = PixelAt(B, X, Y);
+  auto Near = [&](int x, int y) {
+    const TColor C = PixelAt(B, x, y);
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int((C >> Shift) & 255) - int((Seed >> Shift) & 255)) > Tolerance) return false;
+    return !Mask || (PixelAt(*Mask, x, y) >> 16) < 255;
+  };
+  std::vector<TPoint> Todo{{X, Y}};
+  while (!Todo.empty()) {
+    const TPoint P = Todo.back();
+    Todo.pop_back();
+    if (P.X < R.Left || P.Y < R.Top || P.X >= R.Right || P.Y >= R.Bottom) continue;
+    if (In[size_t(P.Y) * W + P.X] || !Near(P.X, P.Y)) continue;
+    In[size_t(P.Y) * W + P.X] = true;
+    Todo.push_back({P.X + 1, P.Y});
+    Todo.push_back({P.X - 1, P.Y});
+    Todo.push_back({P.X, P.Y + 1});
+    Todo.push_back({P.X, P.Y - 1});
+  }
+  return In;
+}
+
+TEST(Fill, RegionsOfRandomPicturesMatchAPixelByPixelWalk) {
+  // Pictures of a few colours scattered in blobs, masks with holes, clip rectangles and
+  // tolerances: the region written to the out mask, and the pixels painted, are exactly
+  // those of the walk.
+  uint32_t S = 99;
+  auto Next = [&S](uint32_t N) {
+    S = S * 1664525u + 1013904223u;
+    return (S >> 8) % N;
+  };
+  for (int Round = 0; Round < 40; ++Round) {
+    SCOPED_TRACE(Round);
+    const int W = 20 + int(Next(180)), H = 15 + int(Next(50));
+    const int Blob = 1 + int(Next(6));
+    const uint32_t Salt = Next(1000);
+    auto B = MakeBitmap(W, H, [&](int x, int y) {
+      const uint32_t K = ((x / Blob) * 7919u + (y / Blob) * 104729u + Salt) * 2654435761u;
+      const int V = 100 + int((K >> 28) % 4) * 3;
+      return RGB(V, V + int((K >> 20) & 1), V);
+    });
+    std::unique_ptr<TBitmap> Mask;
+    if (Round % 3 == 0)
+      Mask = MakeBitmap(W, H, [&](int x, int y) { return ((x * 31 + y * 17 + int(Salt)) % 11) == 0 ? clWhite : clBlack; });
+    const int X = int(Next(W)), Y = int(Next(H));
+    const int Tolerance = int(Next(8));
+    const TRect R = Round % 4 == 1 ? TRect(int(Next(X + 1)), int(Next(Y + 1)), X + 1 + int(Next(W - X)), Y + 1 + int(Next(H - Y)))
+                                   : TRect(0, 0, W, H);
+    // The walk only starts from a pixel the fill itself may start from.
+    const bool SeedIn = !Mask || (PixelAt(*Mask, X, Y) >> 16) < 255;
+    const auto Want = SeedIn ? ReferenceRegion(*B, Mask.get(), X, Y, Tolerance, R) : std::vector<bool>(size_t(W) * H);
+    auto Out = SolidBitmap(W, H, clRed);
+    auto Before = Copy(*B);
+    ASSERT_EQ(FloodFill24(B.get(), Mask.get(), X, Y, clNone, Tolerance, 100, R, Out.get()), 2);
+    ASSERT_TRUE(SameBitmaps(*Before, *B));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ASSERT_EQ(PixelAt(*Out, x, y), Want[size_t(y) * W + x] ? clBlack : clWhite) << x << "," << y;
+    // Painting at 60 %: the region's pixels move toward the colour, the others stay.
+    auto Painted = Copy(*Before);
+    ASSERT_EQ(FloodFill24(Painted.get(), Mask.get(), X, Y, RGB(250, 0, 40), Tolerance + 1, 60, R, nullptr), 2);
+    const auto Want2 = SeedIn ? ReferenceRegion(*Before, Mask.get(), X, Y, Tolerance + 1, R)
+                              : std::vector<bool>(size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const TColor C = PixelAt(*Before, x, y);
+        const TColor E = Want2[size_t(y) * W + x]
+                             ? RGB(GetRValue(C) + 60 * (250 - int(GetRValue(C))) / 100,
+                                   GetGValue(C) + 60 * (0 - int(GetGValue(C))) / 100,
+                                   GetBValue(C) + 60 * (40 - int(GetBValue(C))) / 100)
+                             : C;
+        ASSERT_EQ(PixelAt(*Painted, x, y), E) << x << "," << y;
+      }
+  }
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include "shell/ShellParts.h"
 #include "tools/Outils.h"
 
-// In each test program's own unnamed namespace, like the ShellTest it builds on.
+// In each test file a fixture of its own, as the shell fixture it builds on.
 namespace {
 
 using namespace gwtest;

@@ -249,3 +249,44 @@ TEST(StrokeRules, SetBrushTipScalesAndGivesSpacingAndFade) {
 }
 
 }  // namespace
+
+TEST(Nozzles, PrepareNozzleReadsTheImageAndGivesRadiusAndSpacing) {
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath(QStringLiteral("n.png"));
+  {
+    QFile F(Name);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(PngBytes(*AlphaStrip(48, 16), true));
+  }
+  TNozzleList L;
+  ASSERT_TRUE(L.LoadNozzleFile(Name));
+  L.ItemIndex = 0;
+  // a = Round(15 x scale / 100), radius a div 2, spacing Round(a x step / 10) or 3.
+  struct Case {
+    int Scale, Step, Radius, Spacing;
+  };
+  for (const Case& C : {Case{100, 5, 7, 8},    // a 15, 7.5 -> 8
+                        Case{50, 5, 4, 4},     // a 7.5 -> 8, 4
+                        Case{100, 0, 7, 3},    // spacing 0 becomes 3
+                        Case{200, 10, 15, 30}, // a 30
+                        Case{10, 1, 1, 3}}) {  // a 1.5 -> 2, spacing 0.2 -> 0 -> 3
+    SCOPED_TRACE(C.Scale * 100 + C.Step);
+    TBitmap Tip;
+    TNozzleTip T;
+    ASSERT_TRUE(PrepareNozzle(L, &Tip, C.Scale, C.Step, T));
+    EXPECT_EQ(Tip.PixelFormat(), pf32bit);
+    EXPECT_EQ(Tip.Width(), 48);
+    EXPECT_EQ(Tip.Height(), 16);
+    EXPECT_EQ(T.Radius, C.Radius);
+    EXPECT_EQ(T.Step, C.Spacing);
+  }
+  // The file gone, or no nozzle chosen: no tip.
+  TBitmap Tip;
+  TNozzleTip T;
+  L.ItemIndex = -1;
+  EXPECT_FALSE(PrepareNozzle(L, &Tip, 100, 5, T));
+  L.ItemIndex = 0;
+  ASSERT_TRUE(QFile::remove(Name));
+  EXPECT_FALSE(PrepareNozzle(L, &Tip, 100, 5, T));
+  EXPECT_TRUE(Tip.Empty());
+}

@@ -315,14 +315,18 @@ bool TCRBaseForm::ChoosePattern(TSpecialEdit* Edit) {
   return true;
 }
 
-void TCRBaseForm::CBMotifClick() {
-  if (CBMotif->isChecked() && EdiMotif->Text().isEmpty() && !ChoosePattern(EdiMotif)) {
-    CBMotif->setChecked(false);
+void TCRBaseForm::PatternBoxClicked(QCheckBox* Box, TSpecialEdit* Edit) {
+  // Ticked without a pattern file: the file is asked for, and the box goes back off when
+  // none is chosen.
+  if (Box->isChecked() && Edit->Text().isEmpty() && !ChoosePattern(Edit)) {
+    Box->setChecked(false);
     return;
   }
   UpdateControls();
   OptionChanged();
 }
+
+void TCRBaseForm::CBMotifClick() { PatternBoxClicked(CBMotif, EdiMotif); }
 
 void TCRBaseForm::SBMotifClick() {
   if (ChoosePattern(EdiMotif)) OptionChanged();
@@ -440,14 +444,7 @@ void TCRForm::UpdateOutlineControls(bool T) {
   SB1->setEnabled(Contour && !Motif2);
 }
 
-void TCRForm::CBMotif2Click() {
-  if (CBMotif2->isChecked() && EdiMotif2->Text().isEmpty() && !ChoosePattern(EdiMotif2)) {
-    CBMotif2->setChecked(false);
-    return;
-  }
-  UpdateControls();
-  OptionChanged();
-}
+void TCRForm::CBMotif2Click() { PatternBoxClicked(CBMotif2, EdiMotif2); }
 
 void TCRForm::Remplir() {
   TMainServices* S = MainServices();

@@ -103,6 +103,7 @@ class TCRBaseForm : public TPipetteForm {
   void CBMotifClick();
   // A chosen pattern file into Edit; false when the dialog was cancelled.
   bool ChoosePattern(TSpecialEdit* Edit);
+  void PatternBoxClicked(QCheckBox* Box, TSpecialEdit* Edit);
   // Places a control at 96-dpi coordinates.
   void Place(QWidget* W, int X, int Y, int Width, int Height);
   // A pass when live preview is on.
