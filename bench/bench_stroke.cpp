@@ -1,9 +1,9 @@
-// A paint-brush stroke through the stroke engine: 2,000 pixels of path (a circle of
-// radius 318) with a 50-pixel soft brush (radius 25, spacing a tenth of the diameter),
-// on layers of 6000 x 4000 and 1000 x 1000 pixels, and a 300-pixel stroke. Only the
-// continuing of the stroke is timed (the dabs, the selection clip, the repaint requests):
-// its cost follows the dabs' area, so both layer sizes give the same figures. The undo
-// snapshot the main window takes when a stroke begins is outside the timing.
+// A paint-brush stroke through the stroke engine, whole: the begin with its undo step and
+// the stroke's own snapshot, 2,000 pixels of path (an arc of the circle of radius 318)
+// laid with a soft brush at a tenth of its diameter, and the end that hands the touched
+// rectangle to the undo step. A 50-pixel and a 300-pixel brush, each on layers of
+// 6000 x 4000 and 1000 x 1000 pixels; and a 300-pixel stroke with the 50-pixel brush. The
+// cost follows the dabs' area along the stroke, so both layer sizes give the same figures.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/MyGraphic.h"
+#include "document/Undo.h"
 #include "support/FakeMainServices.h"
 #include "tools/StrokeEngine.h"
 #include "view/MyImageLayeredView.h"
@@ -22,12 +23,26 @@
 
 namespace {
 
-void StrokeBench(benchmark::State& State, int W, int H, int Length) {
+// The main window's side of a stroke: a step of the touched region on the current layer,
+// which the stroke fills at its end.
+class TBenchServices : public TFakeMainServices {
+ public:
+  using TFakeMainServices::TFakeMainServices;
+  TUndoList Steps{8};
+  void PreparerUndoSansCopie(TModifInfo, const QString& Titre) override {
+    auto* Step = new TUndoLayerItem(Image()->CurrentLayer(), TRect(), utBitmap);
+    Step->SetCaption(Titre);
+    Steps.Add(Step);
+  }
+};
+
+void StrokeBench(benchmark::State& State, int W, int H, int Length, int Radius) {
   TMyImageLayered Doc;
   auto Pic = Picture(W, H, 1);
   Doc.AddBitmapAsBackground(Pic.get(), QStringLiteral("#0"));
   Doc.SetLayerIndex(0);
-  TFakeMainServices Fake(&Doc);
+  TBenchServices Fake(&Doc);
+  Fake.UndoList = &Fake.Steps;
   TMyImageLayeredView View;
   View.resize(800, 600);
   View.SetImage(&Doc);
@@ -41,29 +56,34 @@ void StrokeBench(benchmark::State& State, int W, int H, int Length) {
   }
   TBrushStrokeParams P;
   P.BrushButton = 6;  // soft disc of the chosen radius
-  P.Radius = 25;
+  P.Radius = Radius;
   P.StepPos = 1;
   P.Fore = RGB(200, 30, 60);
   int64_t Dabs = 0;
   for (auto _ : State) {
-    State.PauseTiming();
     Strokes().CommencerDessin(&View, Path[0], {}, P);
-    State.ResumeTiming();
     for (size_t i = 1; i < Path.size(); ++i) Strokes().DessinerVers(Path[i], false, {});
-    State.PauseTiming();
-    Dabs += Strokes().DabCount();
+    Dabs += Strokes().DabCount() + 1;
     Strokes().FinDessin();
+    State.PauseTiming();
+    // Back to the picture and no steps piling up.
+    Fake.Steps.Undo();
+    Fake.Steps.Clear();
     State.ResumeTiming();
   }
   State.counters["dabs/s"] = benchmark::Counter(static_cast<double>(Dabs), benchmark::Counter::kIsRate);
   View.SetImage(nullptr);
 }
 
-void BM_Stroke2000_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 2000); }
-void BM_Stroke2000_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2000); }
-void BM_Stroke300_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 300); }
+void BM_Stroke2000_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 2000, 25); }
+void BM_Stroke2000_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2000, 25); }
+void BM_Stroke2000Brush300_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 2000, 150); }
+void BM_Stroke2000Brush300_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2000, 150); }
+void BM_Stroke300_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 300, 25); }
 BENCHMARK(BM_Stroke2000_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke2000_1000x1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke2000Brush300_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke2000Brush300_1000x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke300_6000x4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

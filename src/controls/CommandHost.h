@@ -34,6 +34,9 @@ class ICommandHost {
   // --- Undo steps and Repeat.
   // Adds the undo step of that kind for the active image and takes the snapshots.
   virtual void PreparerUndo(TModifInfo Info, const QString& Titre) = 0;
+  // The same step without the snapshots, for a caller that keeps the pixels it is about to
+  // change itself (a stroke keeps only what it touches); BmpUndo and MaskUndo stay empty.
+  virtual void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) { PreparerUndo(Info, Titre); }
   // The snapshots taken by PreparerUndo (the unchanged source of a filter); emptied by
   // LayerChanged. Never nullptr.
   virtual TBitmap* BmpUndo() const = 0;

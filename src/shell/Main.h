@@ -355,6 +355,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void DebutAction(const QString& Msg = QString(), bool ChangerCurseur = true) override;
   void FinAction() override;
   void PreparerUndo(TModifInfo Info, const QString& Titre) override;
+  void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) override;
   // A filter's bitmap snapshot is made when first asked for (most filters never read it).
   TBitmap* BmpUndo() const override;
   TBitmap* MaskUndo() const override;
@@ -681,6 +682,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
     int StepId = 0;
   };
   mutable TPendingSnapshot FPendingSnapshot;
+  // PreparerUndo takes no snapshot (PreparerUndoSansCopie).
+  bool FUndoSansCopie = false;
   // Makes the pending snapshot now (before the step changes).
   void TakePendingSnapshot() const;
   // Empties both snapshots, made or pending.

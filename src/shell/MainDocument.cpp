@@ -443,7 +443,9 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
 
   // Snapshots of the layer as it was (a mask kind keeps its mask in BmpUndo).
   ClearSnapshots();
-  if (Info == miFiltre) {
+  if (FUndoSansCopie) {
+    // The caller keeps the pixels it changes.
+  } else if (Info == miFiltre) {
     // A filter changes its region only, which the step has just stored: the snapshot is
     // put together when a filter asks for it.
     FPendingSnapshot.Doc = ActiveImageForm;
@@ -469,6 +471,15 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   Step->SetModifKind(Info);
   Step->SetResolutionX(Img->ResolutionX);
   MajUndoRedo();
+}
+
+void TMainForm::PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) {
+  FUndoSansCopie = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FUndoSansCopie};
+  PreparerUndo(Info, Titre);
 }
 
 TBitmap* TMainForm::BmpUndo() const {

@@ -1,11 +1,16 @@
 #include "shell/MainTools.h"
 
 #include <QDockWidget>
+#include <QScrollArea>
+#include <QToolButton>
 #include <memory>
 
 #include "document/MyGraphic.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
 #include "shell/ImgForm.h"
+#include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
 #include "shell/SelectionMenu.h"
@@ -58,6 +63,7 @@ class TMainToolHost : public TToolHost {
   void FocusImage() override {
     if (ActiveImageForm) ActiveImageForm->View->setFocus();
   }
+  void PrepareLayerOptionsUndo() override { ::PrepareLayerOptionsUndo(); }
   int CombineSelMode() const override { return ::CombineSelMode; }
   void EndCombineSelMode() override { ::EndCombineSelMode(FMain); }
   TRect MaskToSelection(const TBitmap* Mask, int Mode) override {
@@ -94,10 +100,53 @@ void ApplyAlignment(TMainForm* Main, int Value) {
   if (!GDock) return;
   if (Value == 0) {
     GDock->setFloating(true);
+    // A tool window of the content's height (at most the screen's less 100), as wide as
+    // the content needs at that height.
+    const int H = OutilsForm->VHeight();
+    const int W = OutilsForm->WidthNeeded(H);
+    QWidget* Client = GDock->widget();
+    GDock->resize(W + GDock->width() - Client->width(), H + GDock->height() - Client->height());
   } else {
     GDock->setFloating(false);
     Main->addDockWidget(Value == 1 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, GDock);
   }
+}
+
+// The hints of the tool buttons from the language texts (with a pack loaded), and of the
+// option buttons from the main window's menu captions.
+void TranslateToolPalette(TMainForm* Main) {
+  auto Hint = [](const char* Button, const QString& Text) {
+    if (auto* B = OutilsForm->findChild<QToolButton*>(QString::fromLatin1(Button))) B->setToolTip(Text);
+  };
+  if (LanguageLoaded) {
+    const std::pair<const char*, const QString*> Tools[] = {
+        {"BtnSel", &GetTrHntSelTool},          {"BtnPipette", &GetTrHntPipetteTool},
+        {"BtnScroll", &GetTrHntScrollTool},    {"BtnLigne", &GetTrHntLineTool},
+        {"BtnRemplir", &GetTrHntFillTool},     {"BtnAero", &GetTrHntSprayTool},
+        {"BtnPinceau1", &GetTrHntPaintbrushTool}, {"BtnPinceau2", &GetTrHntPaintbrush2Tool},
+        {"BtnGoutte", &GetTrHntBlurTool},      {"BtnTampon", &GetTrHntCloneStampTool},
+        {"BtnMagic", &GetTrHntWandTool},       {"BtnDoigt", &GetTrHntFingerTool},
+        {"BtnLayer", &GetTrHntLayerTool},      {"BtnGomme", &GetTrHntEraseTool},
+        {"BtnRetouche", &GetTrHntRetouchTool}, {"BtnDeform", &GetTrHntDeformTool},
+        {"BtnArt", &GetTrHntArtTool},          {"BtnNozzle", &GetTrHntNozzlesTool}};
+    for (const auto& [Button, Text] : Tools) Hint(Button, *Text);
+  }
+  auto Menu = [Main](const char* Item) {
+    const auto* A = Main->findChild<QAction*>(QString::fromLatin1(Item));
+    return A ? TMainServices::TitreMenu(A) : QString();
+  };
+  const std::pair<const char*, const char*> Options[] = {
+      {"TB0", "MenuSelRect"},          {"TB1", "MenuSelEllipse"},       {"TB2", "MenuSelRoundRect"},
+      {"TB3", "MenuSelLosange"},       {"TB4", "MenuSelTriangle1"},     {"TB10", "MenuSelTriangle3"},
+      {"TB6", "MenuSelPolygone"},      {"TB7", "MenuSelCharger"},       {"TB8", "MenuSelAdapter0"},
+      {"TB9", "MenuSelAdapter2"},      {"TB11", "MenuSelAdapter3"},     {"TB12", "MenuSelInverser"},
+      {"TB13", "MenuSelCentre"},       {"TB14", "MenuSelParams"},       {"TBSymHorz", "MenuImageSymVerti"},
+      {"TBSymVert", "MenuImageSymHoriz"}, {"TBBrushOpen", "MenuFichierOuvrir"},
+      {"TBSymHorzPattern1", "MenuImageSymVerti"}, {"TBSymVertPattern1", "MenuImageSymHoriz"},
+      {"TBOpenPattern1", "MenuFichierOuvrir"},    {"TBSymHorzPattern2", "MenuImageSymVerti"},
+      {"TBSymVertPattern2", "MenuImageSymHoriz"}, {"TBOpenPattern2", "MenuFichierOuvrir"}};
+  for (const auto& [Button, Item] : Options) Hint(Button, Menu(Item));
+  Hint("TB5", GetTrMnuSelLasso);
 }
 
 // The palette as the main window's tools part.
@@ -108,18 +157,32 @@ class TPalettePart : public IToolsPalettePart {
     if (OutilsForm) return;
     GDock = new QDockWidget(QStringLiteral("Outils"), Main);
     GDock->setObjectName(QStringLiteral("ToolsDock"));
-    OutilsForm = new TOutilsForm(GDock);
+    // The palette scrolls when the window is lower than its content.
+    auto* Scroll = new QScrollArea(GDock);
+    Scroll->setObjectName(QStringLiteral("_ToolsScroll"));
+    Scroll->setWidgetResizable(true);
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    OutilsForm = new TOutilsForm(Scroll);
     OutilsForm->setWindowFlags(Qt::Widget);
-    GDock->setWidget(OutilsForm);
+    Scroll->setWidget(OutilsForm);
+    GDock->setWidget(Scroll);
     Main->addDockWidget(Qt::RightDockWidgetArea, GDock);
     GDock->hide();
+    TranslateToolPalette(Main);
+    // Docked right as made.
+    OutilsForm->SetAlignment(2);
     TMainForm* M = Main;
     OutilsForm->OnAlignment = [M](int Value) { ApplyAlignment(M, Value); };
+    // Docked or floating as the settings say.
+    OutilsForm->SetAlignment(Main->ToolsAlignment);
   }
   void ShowToolsPalette() override {
     if (!GDock) return;
     GDock->show();
     OutilsForm->show();
+    // A palette made floating while hidden becomes a tool window when first shown.
+    if (OutilsForm->Alignment() == 0 && !GDock->isFloating()) ApplyAlignment(Main, 0);
   }
   void HideToolsPalette() override {
     if (GDock) GDock->hide();

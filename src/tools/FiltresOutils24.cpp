@@ -601,16 +601,26 @@ void EraserDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Dire
 }  // namespace
 
 void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int Strength, int Mode,
-            const TRect& ClipRect, TColor Color1, TColor Color2) {
+            const TRect& ClipRect, TColor Color1, TColor Color2, TPoint SourceOrigin) {
   const int S = DabPercent(Strength);
   if (S == 0 || Radius < 1 || !Is24(Dest)) return;
-  if (Mode == 8) Source = Dest;
-  if (!Is24(Source) || Source->Width() < Dest->Width() || Source->Height() < Dest->Height()) return;
+  if (Mode == 8) {
+    Source = Dest;
+    SourceOrigin = TPoint(0, 0);
+  }
+  if (!Is24(Source)) return;
   TRect Clip, Sq;
   if (!DabSquare(Dest, ClipRect, X, Y, Radius, Clip, Sq)) return;
+  const TRect Covered(SourceOrigin.X, SourceOrigin.Y, SourceOrigin.X + Source->Width(),
+                      SourceOrigin.Y + Source->Height());
+  if (Sq.Left < Covered.Left || Sq.Top < Covered.Top || Sq.Right > Covered.Right || Sq.Bottom > Covered.Bottom)
+    return;
   const TDiscDistance Dist(X, Y, Radius);
   TBitmap T(Sq.Width(), Sq.Height(), pf24bit);
-  CopyRect24(Source, Sq, &T, 0, 0, NoClipRect);
+  CopyRect24(Source,
+             TRect(Sq.Left - SourceOrigin.X, Sq.Top - SourceOrigin.Y, Sq.Right - SourceOrigin.X,
+                   Sq.Bottom - SourceOrigin.Y),
+             &T, 0, 0, NoClipRect);
   ApplyArtMode(&T, Mode, Color1, Color2);
   for (int y = Sq.Top; y < Sq.Bottom; ++y) {
     TRGB* Row = RGBRow(Dest, y);
@@ -625,10 +635,10 @@ void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int 
 }
 
 void RetouchDab(TBitmap* Bitmap, const TBitmap* Source, int X, int Y, int Radius, int Strength, int Mode,
-                const TRect& ClipRect) {
+                const TRect& ClipRect, TPoint SourceOrigin) {
   switch (Mode) {
-    case 4: ArtDab(Bitmap, Source, X, Y, Radius, Strength, 100, ClipRect, clBlack, clWhite); return;
-    case 5: ArtDab(Bitmap, Source, X, Y, Radius, Strength, 101, ClipRect, clBlack, clWhite); return;
+    case 4: ArtDab(Bitmap, Source, X, Y, Radius, Strength, 100, ClipRect, clBlack, clWhite, SourceOrigin); return;
+    case 5: ArtDab(Bitmap, Source, X, Y, Radius, Strength, 101, ClipRect, clBlack, clWhite, SourceOrigin); return;
     case 7:
     case 8:
     case 9: MagicEraserDab(Bitmap, X, Y, Radius, Strength, Mode - 7, ClipRect); return;

@@ -88,15 +88,17 @@ void DeformDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Mode
 // Artistic brush: the dab square of Source (the layer as the stroke found it; Dest itself
 // for mode 8) goes through a filter recipe chosen by Mode, and the disc of Dest moves
 // toward the result with a soft edge. Colour1 and Colour2 are the two tones of mode 11.
-// Modes 100 and 101 soften and sharpen for the retouch tool.
+// Modes 100 and 101 soften and sharpen for the retouch tool. Source may hold only a part
+// of the layer: its pixel (0, 0) lies at SourceOrigin of Dest, and it must cover the dab
+// square (else nothing happens).
 void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int Strength, int Mode,
-            const TRect& ClipRect, TColor Color1, TColor Color2);
+            const TRect& ClipRect, TColor Color1, TColor Color2, TPoint SourceOrigin = TPoint(0, 0));
 
 // Retouch: 0/1 gamma down/up, 2/3 colour down/up, 4/5 sharpness down/up, 6 red eye,
 // 7 to 9 the magic eraser (radial, from the sides, from above and below), 10 to 12 the
 // same smoothed.
 void RetouchDab(TBitmap* Bitmap, const TBitmap* Source, int X, int Y, int Radius, int Strength, int Mode,
-                const TRect& ClipRect);
+                const TRect& ClipRect, TPoint SourceOrigin = TPoint(0, 0));
 
 // Magic eraser: every pixel of the disc moves toward a pixel from just outside it, picked
 // at random around the disc (Direction 0), left or right of it (1) or above or below it

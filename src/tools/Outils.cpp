@@ -1,6 +1,11 @@
 #include "tools/Outils.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,6 +17,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QSlider>
 #include <QStackedWidget>
@@ -26,6 +33,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "document/MyGraphic.h"
+#include "document/TxtData.h"
 #include "files/Pattern.h"
 #include "document/Undo.h"
 #include "pixel/Fill.h"
@@ -130,6 +138,53 @@ QCheckBox* Check(QWidget* Page, QGridLayout* G, const char* Name, const QString&
   return C;
 }
 
+// Follows the Space key through the key events of the whole program.
+class TSpaceWatch : public QObject {
+ public:
+  TSpaceWatch(QObject* Parent, bool& Held) : QObject(Parent), FHeld(Held) { qApp->installEventFilter(this); }
+  ~TSpaceWatch() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* K = static_cast<QKeyEvent*>(Event);
+        if (K->key() == Qt::Key_Space && !K->isAutoRepeat()) FHeld = Event->type() == QEvent::KeyPress;
+        break;
+      }
+      case QEvent::ApplicationDeactivate:
+        FHeld = false;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  bool& FHeld;
+};
+
+// The open and mirror buttons of the current pattern, shown with a "Motif" box.
+QWidget* PatternBar(QWidget* Page, QGridLayout* G, const char* Name, int Number) {
+  auto* Bar = new QWidget(Page);
+  Bar->setObjectName(QString::fromLatin1(Name));
+  auto* H = new QHBoxLayout(Bar);
+  H->setContentsMargins(0, 0, 0, 0);
+  for (auto [Kind, Caption] : {std::pair{"TBOpenPattern", "Ouvrir"}, std::pair{"TBSymHorzPattern", "↔"},
+                               std::pair{"TBSymVertPattern", "↕"}}) {
+    auto* B = new QToolButton(Bar);
+    B->setObjectName(QString::fromLatin1(Kind) + QString::number(Number));
+    B->setText(QString::fromUtf8(Caption));
+    H->addWidget(B);
+  }
+  H->addStretch();
+  G->addWidget(Bar, G->rowCount(), 0, 1, 2);
+  Bar->setVisible(false);
+  return Bar;
+}
+
 QComboBox* Combo(QWidget* Page, QGridLayout* G, const char* Name, const QStringList& Items, int Index) {
   auto* C = new QComboBox(Page);
   C->setObjectName(QString::fromLatin1(Name));
@@ -218,6 +273,8 @@ void TOutilsForm::LoadNozzles() {
   Nozzles.Clear();
   if (ToolHost()) Nozzles.LoadNozzleFolder(ToolHost()->NozzleDir());
   FillNozzleCombo();
+  // Space held turns the painting tools into the move tool.
+  new TSpaceWatch(this, FSpaceHeld);
   NozzleImageIndex = 0;
 }
 
@@ -307,7 +364,9 @@ void TOutilsForm::BuildPages() {
   // pgRemplir
   Spin(P[3], G[3], "SEFillTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
   Spin(P[3], G[3], "SEFillOpacite", QStringLiteral("Opacité"), 10, 100, 100);
-  Check(P[3], G[3], "CBMotifRemplir", QStringLiteral("Motif"));
+  auto* FillMotif = Check(P[3], G[3], "CBMotifRemplir", QStringLiteral("Motif"));
+  PatternBar(P[3], G[3], "ToolBarPattern2", 1);
+  connect(FillMotif, &QCheckBox::clicked, this, [this, FillMotif] { PatternBoxClick(FillMotif); });
   // pgDessin: the 15 brush buttons, pressure, radius, mode, spacing.
   auto* Tlb = new QWidget(P[4]);
   Tlb->setObjectName(QStringLiteral("TlbDessin"));
@@ -356,6 +415,13 @@ void TOutilsForm::BuildPages() {
   }
   connect(Control<QToolButton>("TBSymHorz"), &QToolButton::clicked, this, [this] { TBSymHorzClick(); });
   connect(Control<QToolButton>("TBSymVert"), &QToolButton::clicked, this, [this] { TBSymVertClick(); });
+  connect(Control<QToolButton>("TBBrushOpen"), &QToolButton::clicked, this, [this] { TBBrushOpenClick(); });
+  PopFileBrush = new QMenu(this);
+  PopFileBrush->setObjectName(QStringLiteral("PopFileBrush"));
+  QAction* Reset = PopFileBrush->addAction(QStringLiteral("Réinitialiser"));
+  Reset->setObjectName(QStringLiteral("PopBrushReset"));
+  PopFileBrush->addSeparator()->setObjectName(QStringLiteral("BrushSep"));
+  connect(PopFileBrush, &QMenu::triggered, this, [this](QAction* A) { PopBrushResetClick(A); });
   Spin(P[5], G[5], "SEBrushTaille", QStringLiteral("Echelle (%)"), 10, 200, 100);
   Track(P[5], G[5], "TBBrushStep", QStringLiteral("Pas"), 0, 10, 1);
   auto* LblMode = new QLabel(QStringLiteral("Couleur"), P[5]);
@@ -395,11 +461,20 @@ void TOutilsForm::BuildPages() {
     Strokes().ResetAlignedOffset();
     StampRules();
   });
+  PatternBar(P[9], G[9], "ToolBarPattern", 2);
   connect(Motif, &QCheckBox::clicked, this, [this, Motif, StampRules] {
     // The pattern stamp needs a pattern.
-    if (Motif->isChecked() && (!CurrentPattern || CurrentPattern->BmpEmpty())) Motif->setChecked(false);
+    PatternBoxClick(Motif);
     StampRules();
   });
+  for (int N : {1, 2}) {
+    connect(Control<QToolButton>(QStringLiteral("TBOpenPattern%1").arg(N).toLatin1().constData()),
+            &QToolButton::clicked, this, [this] { TBOpenPatternClick(); });
+    connect(Control<QToolButton>(QStringLiteral("TBSymHorzPattern%1").arg(N).toLatin1().constData()),
+            &QToolButton::clicked, this, [this] { TBSymPatternClick(false); });
+    connect(Control<QToolButton>(QStringLiteral("TBSymVertPattern%1").arg(N).toLatin1().constData()),
+            &QToolButton::clicked, this, [this] { TBSymPatternClick(true); });
+  }
   // pgMagic, pgDoigt
   Spin(P[10], G[10], "EdiMagicTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
   Check(P[10], G[10], "CBMagicCouleur", QStringLiteral("Couleur"));
@@ -409,12 +484,20 @@ void TOutilsForm::BuildPages() {
   auto* Name = new QLabel(P[12]);
   Name->setObjectName(QStringLiteral("LblNomCalque"));
   G[12]->addWidget(Name, 0, 0, 1, 2);
-  Spin(P[12], G[12], "SELayerAlpha", QStringLiteral("Opacité"), 1, 100, 100);
-  Check(P[12], G[12], "CBVisible", QStringLiteral("Visible"), true);
-  Check(P[12], G[12], "CBLocked", QStringLiteral("Verrou"));
+  auto* LayerAlpha = Spin(P[12], G[12], "SELayerAlpha", QStringLiteral("Opacité"), 1, 100, 100);
+  G[12]->itemAtPosition(G[12]->rowCount() - 1, 0)->widget()->setObjectName(QStringLiteral("Label15"));
+  auto* LayerVisible = Check(P[12], G[12], "CBVisible", QStringLiteral("Visible"), true);
+  auto* LayerLocked = Check(P[12], G[12], "CBLocked", QStringLiteral("Verrou"));
+  auto* ModeLabel = new QLabel(QStringLiteral("Mode de fusion"), P[12]);
+  ModeLabel->setObjectName(QStringLiteral("Label20"));
+  G[12]->addWidget(ModeLabel, G[12]->rowCount(), 0, 1, 2);
   QStringList Modes;
   for (int i = 0; i < 26; ++i) Modes << QString::number(i);
-  Combo(P[12], G[12], "EdiLayerMode", Modes, 0);
+  auto* LayerMode = Combo(P[12], G[12], "EdiLayerMode", Modes, 0);
+  connect(LayerAlpha, &TSpinEdit2::OnChange, this, [this] { SELayerAlphaChange(); });
+  connect(LayerVisible, &QCheckBox::clicked, this, [this] { CBVisibleClick(); });
+  connect(LayerLocked, &QCheckBox::clicked, this, [this] { CBLockedClick(); });
+  connect(LayerMode, &QComboBox::currentIndexChanged, this, [this] { EdiLayerModeChange(); });
   // pgRetouche, pgDeform, pgArt, PgNoz
   Track(P[13], G[13], "TBRetouche", QStringLiteral("Pression"), 1, 10, 7);
   Spin(P[13], G[13], "SERRetouche", QStringLiteral("Rayon"), 1, 200, 10);
@@ -561,7 +644,13 @@ bool TOutilsForm::IsPipetteTool() const {
   return !IsDrawing() && (Modifiers & Qt::ControlModifier) &&
          (IsBrushTool() || IsLineTool() || IsFillTool() || IsAeroTool());
 }
-bool TOutilsForm::IsScrollTool() const { return Down(toolScroll) && !IsDialogueForm(); }
+bool TOutilsForm::IsScrollTool() const {
+  if (IsDialogueForm()) return false;
+  if (Down(toolScroll)) return true;
+  // Space held before a press (not during a stroke) moves the view with the painting and
+  // fill tools.
+  return FSpaceHeld && !IsDrawing() && (IsDrawWithCursorTool() || IsFillTool());
+}
 bool TOutilsForm::IsLineTool() const { return Down(toolLigne) && !IsDialogueForm(); }
 bool TOutilsForm::IsFillTool() const { return Down(toolRemplir) && !IsDialogueForm(); }
 bool TOutilsForm::IsGoutteTool() const { return Down(toolGoutte) && !IsDialogueForm(); }
@@ -623,7 +712,9 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
     }
   }
   if (Stage == 0) {
-    if (IsBrushTool())
+    if (IsScrollTool())
+      DebutScroll(View, Client.X, Client.Y);
+    else if (IsBrushTool())
       CommencerDessin(View, Client.X, Client.Y, Right);
     else if (IsTamponToolInit())
       InitTampon(View, Client.X, Client.Y);
@@ -1192,6 +1283,11 @@ void TOutilsForm::MajOptionsCalques() {
   auto* Lock = Control<QCheckBox>("CBLocked");
   auto* Mode = Control<QComboBox>("EdiLayerMode");
   QSignalBlocker B1(Alpha), B2(Vis), B3(Lock), B4(Mode);
+  IgnoreLayerOptionChange = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{IgnoreLayerOptionChange};
   if (!L) {
     Name->clear();
     return;
@@ -1199,9 +1295,82 @@ void TOutilsForm::MajOptionsCalques() {
   Name->setText(L->DisplayCaption());
   Lock->setChecked(L->Locked);
   Mode->setCurrentIndex(std::clamp(int(L->BlendMode), 0, 25));
+  // The blend mode of a layer above the background that can be changed.
+  const int Index = M->Image() ? M->Image()->LayerIndex() : 0;
+  const bool Editable = Index > 0 && L->Visible && !L->Locked && L->LayerType != ltAdjust;
+  Mode->setEnabled(Editable);
+  Control<QLabel>("Label20")->setEnabled(Editable);
   Vis->setChecked(L->Visible);
-  Alpha->setEnabled(!L->Locked && L->Visible);
+  // The background's opacity counts only with a transparency mask.
+  Alpha->setEnabled(!L->Locked && L->Visible && (Index > 0 || M->HasAlpha()));
+  Control<QLabel>("Label15")->setEnabled(Alpha->isEnabled());
   Alpha->SetValue2(L->Opacity);
+}
+
+void TOutilsForm::PrepareLayerOptionsUndo() {
+  TMainServices* M = MainServices();
+  if (ToolHost())
+    ToolHost()->PrepareLayerOptionsUndo();
+  else if (M)
+    M->PreparerUndo(miLayerOptions, QStringLiteral("Options du calque"));
+}
+
+void TOutilsForm::SELayerAlphaChange() {
+  TMainServices* M = MainServices();
+  TLayerItem* L = M ? M->CurrentLayer() : nullptr;
+  if (IgnoreLayerOptionChange || !L) return;
+  const int Value = std::clamp(Control<TSpinEdit2>("SELayerAlpha")->Value(), 1, 100);
+  if (Value == L->Opacity) return;
+  PrepareLayerOptionsUndo();
+  L->Opacity = static_cast<uint8_t>(Value);
+  if (auto* Text = dynamic_cast<TTextData*>(L->Data())) Text->Opacity = Value;
+  if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
+  M->RefreshBitmap();
+  M->LayerChanged();
+}
+
+void TOutilsForm::CBVisibleClick() {
+  TMainServices* M = MainServices();
+  TLayerItem* L = M ? M->CurrentLayer() : nullptr;
+  if (IgnoreLayerOptionChange || !L) return;
+  // Read first: opening the undo step refreshes the page from the layer.
+  const bool Value = Control<QCheckBox>("CBVisible")->isChecked();
+  PrepareLayerOptionsUndo();
+  L->Visible = Value;
+  if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
+  M->RefreshBitmap();
+  M->LayerChanged();
+  M->MajMenus();
+  M->AfficherInfos();
+  // The painting tools follow the layer.
+  MajBoutons();
+}
+
+void TOutilsForm::CBLockedClick() {
+  TMainServices* M = MainServices();
+  TLayerItem* L = M ? M->CurrentLayer() : nullptr;
+  if (IgnoreLayerOptionChange || !L) return;
+  const bool Value = Control<QCheckBox>("CBLocked")->isChecked();
+  PrepareLayerOptionsUndo();
+  L->Locked = Value;
+  if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
+  M->LayerChanged();
+  M->MajMenus();
+  MajBoutons();
+}
+
+void TOutilsForm::EdiLayerModeChange() {
+  TMainServices* M = MainServices();
+  TLayerItem* L = M ? M->CurrentLayer() : nullptr;
+  auto* Mode = Control<QComboBox>("EdiLayerMode");
+  Mode->setToolTip(Mode->currentText());
+  const int Value = Mode->currentIndex();
+  if (IgnoreLayerOptionChange || !L || Value < 0 || Value == L->BlendMode) return;
+  PrepareLayerOptionsUndo();
+  L->BlendMode = Value;
+  if (M->Image()) M->Image()->NotifyLayerChanged(M->Image()->LayerIndex());
+  M->RefreshBitmap();
+  M->MajMenus();
 }
 
 // --- Brushes and the tool cursor.
@@ -1412,9 +1581,91 @@ void TOutilsForm::hideEvent(QHideEvent* Event) {
   }
 }
 
+int TOutilsForm::DefWidth() const { return sizeHint().width(); }
+int TOutilsForm::DefHeight() const { return sizeHint().height(); }
+
+int TOutilsForm::VHeight() const {
+  const QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int ScreenHeight = Screen ? Screen->geometry().height() : DefHeight() + 100;
+  return std::min(DefHeight(), ScreenHeight - 100);
+}
+
+int TOutilsForm::WidthNeeded(int AHeight) const {
+  int W = DefWidth() + (FAlignment == 1 ? 1 : FAlignment == 2 ? -1 : 0);
+  if (AHeight < DefHeight()) W += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return W;
+}
+
 void TOutilsForm::SetAlignment(int Value) {
   Value = std::clamp(Value, 0, 2);
   if (Value == FAlignment) return;
   FAlignment = Value;
   if (OnAlignment) OnAlignment(Value);
+}
+
+// --- Patterns of the fill and the stamp.
+
+bool TOutilsForm::AskPattern() {
+  const QString F = OpenPatternDialog();
+  if (!F.isEmpty()) LoadGlobalPattern(F);
+  return CurrentPattern && !CurrentPattern->BmpEmpty();
+}
+
+void TOutilsForm::ShowPatternBars() {
+  Control<QWidget>("ToolBarPattern2")->setVisible(Control<QCheckBox>("CBMotifRemplir")->isChecked());
+  Control<QWidget>("ToolBarPattern")->setVisible(Control<QCheckBox>("CBTamponMotif")->isChecked());
+}
+
+void TOutilsForm::PatternBoxClick(QCheckBox* Box) {
+  if (Box->isChecked() && (!CurrentPattern || CurrentPattern->BmpEmpty()) && !AskPattern()) Box->setChecked(false);
+  ShowPatternBars();
+  MajCureseurExData();
+}
+
+void TOutilsForm::TBOpenPatternClick() {
+  if (!AskPattern()) {
+    Control<QCheckBox>("CBMotifRemplir")->setChecked(false);
+    Control<QCheckBox>("CBTamponMotif")->setChecked(false);
+  }
+  ShowPatternBars();
+  MajCureseurExData();
+}
+
+void TOutilsForm::TBSymPatternClick(bool Vertical) {
+  // Flip(true) mirrors top to bottom.
+  if (CurrentPattern && !CurrentPattern->BmpEmpty()) CurrentPattern->Flip(Vertical);
+}
+
+// --- The brush-set menu.
+
+void TOutilsForm::TBBrushOpenClick() {
+  const QString Dir = ToolHost() ? ToolHost()->BrushDir() : QString();
+  if (Dir.isEmpty() || !QFileInfo(Dir).isDir()) return;
+  const QList<QAction*> Items = PopFileBrush->actions();
+  for (int i = 2; i < Items.size(); ++i) {
+    PopFileBrush->removeAction(Items[i]);
+    delete Items[i];
+  }
+  for (const QString& Name : TBrushList::BrushSetNames(Dir)) {
+    QAction* A = PopFileBrush->addAction(QString(Name).replace(u'&', QStringLiteral("&&")));
+    A->setData(Name);
+    A->setCheckable(true);
+    A->setChecked(Name == Brushes.CurrentFileBrush);
+  }
+  auto* Open = Control<QToolButton>("TBBrushOpen");
+  const QPoint At = Alignment() == 1 ? Control<QToolButton>("TBSymHorz")->mapToGlobal(QPoint(0, Open->height()))
+                                     : Open->mapToGlobal(QPoint(Open->width(), Open->height()));
+  PopFileBrush->popup(At);
+}
+
+void TOutilsForm::PopBrushResetClick(QAction* Item) {
+  if (!Item) return;
+  if (Item->objectName() == QStringLiteral("PopBrushReset")) {
+    Brushes.ResetBrushList(ToolHost() ? ToolHost()->BrushDir() : QString(), QString());
+    FillBrushCombo();
+    Strokes().CanDrawBrushLine = false;
+  } else if (Item->data().isValid()) {
+    LoadBrushSetNamed(Item->data().toString());
+  }
+  MajCureseurExData();
 }

@@ -20,7 +20,9 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QSlider;
 class QStackedWidget;
 class QTimer;
@@ -178,8 +180,14 @@ class TOutilsForm : public TMainDialogForm {
   static TColor GridColor(int Column, int Row);
   const TBitmap& GradPicture() const { return FGrad; }
 
-  // --- Layer page.
+  // --- Layer page: filled from the current layer (which makes no undo step), written
+  // back to it by its controls, consecutive changes of one layer in one undo step.
   void MajOptionsCalques();
+  bool IgnoreLayerOptionChange = false;
+  void SELayerAlphaChange();
+  void CBVisibleClick();
+  void CBLockedClick();
+  void EdiLayerModeChange();
 
   // --- Brushes, nozzles and the tool cursor.
   TBrushList Brushes;
@@ -192,10 +200,32 @@ class TOutilsForm : public TMainDialogForm {
   void TBSymHorzClick();
   void TBSymVertClick();
   void BtnBrushClick(int Button);
+  // The brush-set menu under the open button: "Réinitialiser" ("Default", else the
+  // built-in brushes) and the sets of the brush folder, the one in use ticked.
+  void TBBrushOpenClick();
+  void PopBrushResetClick(QAction* Item);
+  QMenu* PopFileBrush = nullptr;
+
+  // --- The current pattern: the "Motif" boxes of the fill and the stamp ask for one when
+  // there is none (and stay unticked without); their tool bars open and mirror it.
+  void PatternBoxClick(QCheckBox* Box);
+  void TBOpenPatternClick();
+  void TBSymPatternClick(bool Vertical);
+
+  // Space is held (kept from the key events of the whole program).
+  bool SpaceHeld() const { return FSpaceHeld; }
   int DownBrushButton() const;
 
   // --- Docking: 0 floating, 1 left, 2 right. The main window follows OnAlignment.
   int Alignment() const { return FAlignment; }
+  // The laid-out content's width and height; the floating palette's height (the content's,
+  // at most the screen's less 100); the width the palette needs at a height: the
+  // content's, 1 more docked left, 1 less docked right, plus a scroll bar when the height
+  // is below the content's.
+  int DefWidth() const;
+  int DefHeight() const;
+  int VHeight() const;
+  int WidthNeeded(int AHeight) const;
   void SetAlignment(int Value);
   std::function<void(int)> OnAlignment;
 
@@ -231,6 +261,9 @@ class TOutilsForm : public TMainDialogForm {
   TBitmap FGrad;
   TBitmap FGrad2;
   int FAlignment = 0;
+  bool FSpaceHeld = false;
+  bool AskPattern();
+  void ShowPatternBars();
   int FDownBrush = 1;
   int FButtonDown = 0;  // 1 left, 2 right, while a press on the image lasts
   bool FScrolling = false;
@@ -243,6 +276,7 @@ class TOutilsForm : public TMainDialogForm {
   int FTimerCount = 0;
   QPointer<TMyImageLayeredView> FTimerView;
 
+  void PrepareLayerOptionsUndo();
   TRetouchParams RetouchParams(int Tool, const char* Radius, const char* Pressure, bool RightButton) const;
   void BeginRetouch(TMyImageLayeredView* View, int X, int Y, const TRetouchParams& P);
 

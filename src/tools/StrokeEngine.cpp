@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -109,6 +111,215 @@ void MakeGrain(TBitmap* B, int Size, int Seed) {
   }
 }
 
+// Copies R of Src (whose pixel (0, 0) lies at SrcOrigin) into Dest (whose pixel (0, 0)
+// lies at DestOrigin), by whole bytes.
+void CopyBytes(const TBitmap* Src, TPoint SrcOrigin, TBitmap* Dest, TPoint DestOrigin, const TRect& R) {
+  if (R.IsEmpty()) return;
+  const int Bpp = Src->BitsPerPixel();
+  if (Bpp < 8) {
+    // Only ever whole rows of bitmaps that both start at the layer's origin.
+    for (int y = R.Top; y < R.Bottom; ++y)
+      std::memcpy(Dest->ScanLine(y - DestOrigin.Y), Src->ScanLine(y - SrcOrigin.Y),
+                  static_cast<size_t>(BytesPerScanLine(R.Width(), Bpp)));
+    return;
+  }
+  const int B = Bpp / 8;
+  const size_t Bytes = static_cast<size_t>(R.Width()) * B;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    std::memcpy(Dest->ScanLine(y - DestOrigin.Y) + static_cast<ptrdiff_t>(R.Left - DestOrigin.X) * B,
+                Src->ScanLine(y - SrcOrigin.Y) + static_cast<ptrdiff_t>(R.Left - SrcOrigin.X) * B, Bytes);
+}
+
+// The layer as it was when the stroke began, kept only where the stroke has been: square
+// tiles of the layer (and of its mask), each copied from the live layer the first time the
+// stroke is about to change or read a part of it, while it is still untouched. A stroke
+// thus costs what it touches, not the size of the layer. The tiles' memory is kept for
+// the next stroke.
+class TStrokeSnapshot {
+ public:
+  static constexpr int Tile = 64;
+
+  void Begin(const TBitmap* Live, const TBitmap* LiveMask) {
+    End();
+    FLive = Live;
+    FLiveMask = LiveMask && !LiveMask->Empty() && LiveMask->Width() == Live->Width() &&
+                        LiveMask->Height() == Live->Height()
+                    ? LiveMask
+                    : nullptr;
+    FTilesX = (Live->Width() + Tile - 1) / Tile;
+    FTilesY = (Live->Height() + Tile - 1) / Tile;
+    FIndex.assign(static_cast<size_t>(FTilesX) * FTilesY, -1);
+    // Below a byte per pixel rows cannot be cut anywhere: the whole layer at once.
+    FWhole = Live->BitsPerPixel() < 8 || (FLiveMask && FLiveMask->BitsPerPixel() < 8);
+    if (FWhole) {
+      FWholeBmp.Assign(Live);
+      if (FLiveMask) FWholeMask.Assign(FLiveMask);
+    }
+  }
+  void End() {
+    FLive = FLiveMask = nullptr;
+    for (TTile& T : FTiles) FPool.push_back(std::move(T));
+    FTiles.clear();
+    // At most 1024 tiles (12 MB of a 24-bit layer, as much again for a mask) wait for the
+    // next stroke.
+    while (FPool.size() > 1024) FPool.pop_back();
+    FWholeBmp.Clear();
+    FWholeMask.Clear();
+  }
+  bool Active() const { return FLive != nullptr; }
+  bool HasMask() const { return FLiveMask != nullptr; }
+
+  // Keeps R (layer coordinates, cut to the layer) before anything in it changes.
+  void Keep(const TRect& R) {
+    TRect Cut;
+    if (!FLive || FWhole || !IntersectRect(Cut, R, WholeLive())) return;
+    const int B = FLive->BitsPerPixel() / 8, MB = FLiveMask ? FLiveMask->BitsPerPixel() / 8 : 0;
+    for (int ty = Cut.Top / Tile; ty <= (Cut.Bottom - 1) / Tile; ++ty)
+      for (int tx = Cut.Left / Tile; tx <= (Cut.Right - 1) / Tile; ++tx) {
+        int& Index = FIndex[static_cast<size_t>(ty) * FTilesX + tx];
+        if (Index >= 0) continue;
+        TTile T = NewTile(B, MB);
+        const TRect TR = TileRect(tx, ty);
+        CopyRows(FLive, TR, T.Bmp.get(), B);
+        if (FLiveMask) CopyRows(FLiveMask, TR, T.Mask.get(), MB);
+        Index = static_cast<int>(FTiles.size());
+        FTiles.push_back(std::move(T));
+      }
+  }
+
+  // The kept pixels of R (cut to the layer) into Dest and DestMask (when the mask is
+  // kept), sized to the cut rectangle: their pixel (0, 0) is its top-left corner, which
+  // Origin receives.
+  void Read(const TRect& R, TBitmap* Dest, TBitmap* DestMask, TPoint& Origin) {
+    TRect Cut;
+    if (!FLive || !IntersectRect(Cut, R, WholeLive())) Cut = TRect(0, 0, 0, 0);
+    // Rows below a byte per pixel are read whole.
+    if (FWhole && !Cut.IsEmpty()) Cut = WholeLive();
+    Keep(Cut);
+    Origin = TPoint(Cut.Left, Cut.Top);
+    Prepare(*Dest, FLive, Cut);
+    if (DestMask && FLiveMask) Prepare(*DestMask, FLiveMask, Cut);
+    if (Cut.IsEmpty()) return;
+    if (FWhole) {
+      CopyBytes(&FWholeBmp, TPoint(0, 0), Dest, Origin, Cut);
+      if (DestMask && FLiveMask) CopyBytes(&FWholeMask, TPoint(0, 0), DestMask, Origin, Cut);
+      return;
+    }
+    ForTiles(Cut, [&](const TTile& T, const TRect& TR, const TRect& Part) {
+      TileToBitmap(T.Bmp.get(), TR, Part, Dest, Origin, FLive->BitsPerPixel() / 8, false);
+      if (DestMask && FLiveMask) TileToBitmap(T.Mask.get(), TR, Part, DestMask, Origin, FLiveMask->BitsPerPixel() / 8, false);
+    });
+  }
+
+  // Exchanges the kept pixels of R with those of the live bitmap (and of Mask, the live
+  // mask, when given) (R is kept first).
+  void Exchange(const TRect& R, TBitmap* Live, TBitmap* Mask) {
+    TRect Cut;
+    if (!FLive || !IntersectRect(Cut, R, WholeLive())) return;
+    Keep(Cut);
+    const bool WithMask = Mask && FLiveMask;
+    if (FWhole) {
+      ExchangeRows(Live, &FWholeBmp, Cut);
+      if (WithMask) ExchangeRows(Mask, &FWholeMask, Cut);
+      return;
+    }
+    const TPoint Zero(0, 0);
+    ForTiles(Cut, [&](const TTile& T, const TRect& TR, const TRect& Part) {
+      TileToBitmap(T.Bmp.get(), TR, Part, Live, Zero, Live->BitsPerPixel() / 8, true);
+      if (WithMask) TileToBitmap(T.Mask.get(), TR, Part, Mask, Zero, Mask->BitsPerPixel() / 8, true);
+    });
+  }
+
+ private:
+  struct TTile {
+    std::unique_ptr<uint8_t[]> Bmp, Mask;
+    size_t BmpBytes = 0, MaskBytes = 0;
+  };
+  const TBitmap* FLive = nullptr;
+  const TBitmap* FLiveMask = nullptr;
+  int FTilesX = 0, FTilesY = 0;
+  std::vector<int> FIndex;
+  std::vector<TTile> FTiles, FPool;
+  bool FWhole = false;
+  TBitmap FWholeBmp, FWholeMask;
+
+  TRect WholeLive() const { return TRect(0, 0, FLive->Width(), FLive->Height()); }
+  TRect TileRect(int tx, int ty) const {
+    return TRect(tx * Tile, ty * Tile, std::min((tx + 1) * Tile, FLive->Width()),
+                 std::min((ty + 1) * Tile, FLive->Height()));
+  }
+
+  TTile NewTile(int B, int MB) {
+    TTile T;
+    if (!FPool.empty()) {
+      T = std::move(FPool.back());
+      FPool.pop_back();
+    }
+    const size_t Bytes = static_cast<size_t>(Tile) * Tile * B, MaskBytes = static_cast<size_t>(Tile) * Tile * MB;
+    if (T.BmpBytes < Bytes) {
+      T.Bmp.reset(new uint8_t[Bytes]);
+      T.BmpBytes = Bytes;
+    }
+    if (MB && T.MaskBytes < MaskBytes) {
+      T.Mask.reset(new uint8_t[MaskBytes]);
+      T.MaskBytes = MaskBytes;
+    }
+    return T;
+  }
+
+  // Tile rows are Tile pixels apart.
+  static void CopyRows(const TBitmap* Src, const TRect& TR, uint8_t* Dest, int B) {
+    const size_t Bytes = static_cast<size_t>(TR.Width()) * B;
+    for (int y = TR.Top; y < TR.Bottom; ++y)
+      std::memcpy(Dest + static_cast<size_t>(y - TR.Top) * Tile * B, Src->ScanLine(y) + static_cast<ptrdiff_t>(TR.Left) * B,
+                  Bytes);
+  }
+
+  // Copies (or with Swap exchanges) Part of the tile covering TR with the same pixels of
+  // Bmp, whose pixel (0, 0) lies at Origin.
+  static void TileToBitmap(uint8_t* TileBits, const TRect& TR, const TRect& Part, TBitmap* Bmp, TPoint Origin, int B,
+                           bool Swap) {
+    const size_t Bytes = static_cast<size_t>(Part.Width()) * B;
+    for (int y = Part.Top; y < Part.Bottom; ++y) {
+      uint8_t* T = TileBits + (static_cast<size_t>(y - TR.Top) * Tile + (Part.Left - TR.Left)) * B;
+      uint8_t* D = Bmp->ScanLine(y - Origin.Y) + static_cast<ptrdiff_t>(Part.Left - Origin.X) * B;
+      if (Swap)
+        std::swap_ranges(T, T + Bytes, D);
+      else
+        std::memcpy(D, T, Bytes);
+    }
+  }
+
+  template <class F>
+  void ForTiles(const TRect& Cut, F&& Fn) {
+    for (int ty = Cut.Top / Tile; ty <= (Cut.Bottom - 1) / Tile; ++ty)
+      for (int tx = Cut.Left / Tile; tx <= (Cut.Right - 1) / Tile; ++tx) {
+        const TRect TR = TileRect(tx, ty);
+        TRect Part;
+        IntersectRect(Part, TR, Cut);
+        Fn(FTiles[static_cast<size_t>(FIndex[static_cast<size_t>(ty) * FTilesX + tx])], TR, Part);
+      }
+  }
+
+  static void ExchangeRows(TBitmap* Live, TBitmap* Kept, const TRect& R) {
+    const size_t Bytes = static_cast<size_t>(BytesPerScanLine(Live->Width(), Live->BitsPerPixel()));
+    for (int y = R.Top; y < R.Bottom; ++y) std::swap_ranges(Live->ScanLine(y), Live->ScanLine(y) + Bytes, Kept->ScanLine(y));
+  }
+
+  static void Prepare(TBitmap& B, const TBitmap* Live, const TRect& R) {
+    if (B.PixelFormat() != Live->PixelFormat()) {
+      B.Clear();
+      B.SetPixelFormat(Live->PixelFormat());
+    }
+    if (Live->BitsPerPixel() <= 8) B.SetPalette(Live->Palette());
+    // The key colour of the layer, fixed: the part has another bottom-left pixel.
+    B.Transparent = Live->Transparent;
+    B.SetTransparentColor(Live->TransparentColor());
+    B.TransparentMode = tmFixed;
+    B.SetSizeForOverwrite(R.Width(), R.Height());
+  }
+};
+
 }  // namespace
 
 int NozzleImageIndex = 0;
@@ -147,6 +358,14 @@ struct TStrokeEngine::TState {
   std::unique_ptr<TBitmap> Texture;
   const TBitmap* PatternBitmap = nullptr;
   const TBitmap* PatternMask = nullptr;
+  // The layer (and mask) as they were, where the stroke has been.
+  TStrokeSnapshot Kept;
+  // The clone stamp reads its own layer from Kept.
+  bool ReadKept = false;
+  // Scratch of the selection clip: the kept pixels and the selection mask of a rectangle.
+  TBitmap ClipSrc, ClipSrcMask, ClipSel;
+  // The kept pixels a dab reads (the clone stamp on its own layer, retouching tools).
+  TBitmap ReadPart, ReadPartMask;
 };
 
 TStrokeEngine::TStrokeEngine() : S(std::make_unique<TState>()) {}
@@ -191,11 +410,37 @@ void TStrokeEngine::BeginSelectionClip() {
   }
 }
 
+void TStrokeEngine::StartKeeping() {
+  S->Kept.Begin(S->Target, S->TargetMask);
+  S->ReadKept = false;
+}
+
+void TStrokeEngine::KeepRect(TRect R) { S->Kept.Keep(R); }
+
+void TStrokeEngine::RestoreOutsideSelection(TRect R) {
+  TStrokeSnapshot& K = S->Kept;
+  TPoint At;
+  K.Read(R, &S->ClipSrc, &S->ClipSrcMask, At);
+  if (S->ClipSrc.Empty()) return;
+  const TRect In(At.X, At.Y, At.X + S->ClipSrc.Width(), At.Y + S->ClipSrc.Height());
+  // The mask is read at the source's position: cut to the rectangle as well.
+  S->ClipSel.SetPixelFormat(S->SelMask->PixelFormat());
+  S->ClipSel.SetSizeForOverwrite(In.Width(), In.Height());
+  CopyBytes(S->SelMask.get(), TPoint(0, 0), &S->ClipSel, At, In);
+  const TRect Part(0, 0, In.Width(), In.Height());
+  CopyRect24MaskOpacity(&S->ClipSrc, Part, S->Target, In.Left, In.Top, In, 100, &S->ClipSel);
+  if (S->TargetMask && K.HasMask())
+    CopyRect24MaskOpacity(&S->ClipSrcMask, Part, S->TargetMask, In.Left, In.Top, In, 100, &S->ClipSel);
+}
+
 void TStrokeEngine::ClipAndRepaint(TRect R) {
   // Cut to the layer first: the copy keeps source and destination aligned only inside it.
   if (S->Target) ClipRectToBitmap(R, S->Target);
   if (R.IsEmpty()) return;
-  if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
+  if (S->SelMask && S->Target && S->Kept.Active()) {
+    if (S->SelMask->Width() == S->Target->Width() && S->SelMask->Height() == S->Target->Height())
+      RestoreOutsideSelection(R);
+  } else if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
       S->Snapshot->Height() == S->Target->Height()) {
     CopyRect24MaskOpacity(S->Snapshot, R, S->Target, R.Left, R.Top, R, 100, S->SelMask.get());
     if (S->TargetMask && S->SnapshotMask && !S->SnapshotMask->Empty())
@@ -220,7 +465,7 @@ void TStrokeEngine::ConstrainDirection(TPoint& P) {
 void TStrokeEngine::EndSelectionClip(bool Smooth) {
   TMainServices* M = MainServices();
   const bool Smoothing = GHost ? GHost->SelectionSmoothing() : true;
-  if (Smooth && S->SelMask && Smoothing && S->Snapshot && S->Target) {
+  if (Smooth && S->SelMask && Smoothing && (S->Kept.Active() || S->Snapshot) && S->Target) {
     TRect R = Grown(FDirty, 2, 2);
     ClipRectToBitmap(R, S->SelMask.get());
     if (!R.IsEmpty()) {
@@ -243,7 +488,9 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
   FDirty = D;
   EndSelectionClip(FSmoothEnd);
   FSmoothEnd = true;
-  if (M && M->ListeUndo()) {
+  if (M && M->ListeUndo() && S->Kept.Active()) {
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) StoreKept(Step);
+  } else if (M && M->ListeUndo()) {
     if (auto* Step = dynamic_cast<TUndoBmpItem*>(M->ListeUndo()->CurrentUndo())) {
       // A mask step keeps the mask, which the snapshot holds for that kind.
       if (FMaskStep)
@@ -252,10 +499,36 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
         Step->ResetData(S->Snapshot, S->SnapshotMask, FDirty);
     }
   }
+  S->Kept.End();
+  S->ReadKept = false;
+  for (TBitmap* B : {&S->ClipSrc, &S->ClipSrcMask, &S->ClipSel, &S->ReadPart, &S->ReadPartMask}) B->Clear();
   S->Tip.SetSize(0, 0);
   S->Texture.reset();
   S->Target = S->TargetMask = S->Snapshot = S->SnapshotMask = nullptr;
   if (M) M->LayerChanged();
+}
+
+
+void TStrokeEngine::StoreKept(TUndoBmpItem* Step) {
+  TStrokeSnapshot& K = S->Kept;
+  TRect R = FDirty;
+  ClipRectToBitmap(R, S->Target);
+  // The step copies from the live layer: for that moment the layer holds the kept pixels
+  // again within the rectangle, then gets the stroke back.
+  TBitmap* Mask = FMaskStep ? nullptr : (K.HasMask() ? S->TargetMask : nullptr);
+  auto Exchange = [&] {
+    if (!R.IsEmpty()) K.Exchange(R, S->Target, Mask);
+  };
+  Exchange();
+  struct TBack {
+    decltype(Exchange)& Fn;
+    ~TBack() { Fn(); }
+  } Back{Exchange};
+  // A mask step keeps the mask, the painted target.
+  if (FMaskStep)
+    Step->ResetData(S->Target, S->Target, R);
+  else
+    Step->ResetData(S->Target, Mask, R);
 }
 
 template <class Dab>
@@ -272,6 +545,8 @@ void TStrokeEngine::WalkTo(TPoint P, Dab&& D) {
 // --- Brush, advanced brush and eraser.
 
 void TStrokeEngine::BrushDab(int X, int Y) {
+  const int L = X - FRadiusX, T = Y - FRadiusY;
+  KeepRect(TRect(L - 1, T - 1, L + S->Tip.Width() + 1, T + S->Tip.Height() + 1));
   if (FTextureMode && S->Texture)
     BrushBitmapDab(S->Texture.get(), &S->Tip, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, S->Clip,
                    FPressure);
@@ -343,13 +618,13 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
   FMaskStep = false;
   if (FEraser) {
     if (M->HasAlpha()) {
-      M->PreparerUndo(miDrawMask, P.Title);
+      M->PreparerUndoSansCopie(miDrawMask, P.Title);
       FMaskStep = true;
       if (!BeginStrokeTargets(View)) return;
       S->Target = M->LeMasque();
       FColour = P.InvertEraser ? clBlack : clWhite;
     } else {
-      M->PreparerUndo(miDrawBmp, P.Title);
+      M->PreparerUndoSansCopie(miDrawBmp, P.Title);
       if (!BeginStrokeTargets(View)) return;
       if (S->Target->Transparent) {
         FColour = S->Target->TransparentColor();
@@ -362,10 +637,11 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   } else {
-    M->PreparerUndo(miDrawBM, P.Title);
+    M->PreparerUndoSansCopie(miDrawBM, P.Title);
     if (!BeginStrokeTargets(View)) return;
     FColour = P.RightButton ? P.Back : (P.DrawMode == 1 ? clNone : P.Fore);
   }
+  StartKeeping();
   FDrawing = true;
 
   FRadiusX = (S->Tip.Width() - 1) / 2;
@@ -425,12 +701,30 @@ void TStrokeEngine::ResetAlignedOffset() { FAlignedOffset = TPoint(-999999, -999
 
 void TStrokeEngine::OffsetTampon(int DX, int DY, bool Undo) {
   const int Sign = Undo ? 1 : -1;
-  FSourcePoint = TPoint(FSourcePoint.X + Sign * DX, FSourcePoint.Y + Sign * DY);
+  if (!FSourceBitmap || FSourceBitmap == FLastTarget) {
+    // The source lies on the layer that grew or shrank.
+    FSourcePoint = TPoint(FSourcePoint.X + Sign * DX, FSourcePoint.Y + Sign * DY);
+  } else if (!UnsetOffset(FAlignedOffset)) {
+    // The source lies elsewhere: the painted layer's points moved, the alignment follows.
+    FAlignedOffset = TPoint(FAlignedOffset.X - Sign * DX, FAlignedOffset.Y - Sign * DY);
+  }
 }
 
 void TStrokeEngine::CloneDab(int X, int Y) {
-  const int OX = FFixed ? FOffset.X - X : FOffset.X;
-  const int OY = FFixed ? FOffset.Y - Y : FOffset.Y;
+  int OX = FFixed ? FOffset.X - X : FOffset.X;
+  int OY = FFixed ? FOffset.Y - Y : FOffset.Y;
+  const int R = FRadius + 1;
+  KeepRect(TRect(X - R, Y - R, X + R + 1, Y + R + 1));
+  if (S->ReadKept) {
+    // The source pixels as they were, read from the kept tiles.
+    TPoint At;
+    S->Kept.Read(TRect(X + OX - R, Y + OY - R, X + OX + R + 1, Y + OY + R + 1), &S->ReadPart,
+                 FReadMaskWanted ? &S->ReadPartMask : nullptr, At);
+    FReadBitmap = &S->ReadPart;
+    FReadMask = FReadMaskWanted && S->Kept.HasMask() ? &S->ReadPartMask : nullptr;
+    OX -= At.X;
+    OY -= At.Y;
+  }
   CloneStampDab(FReadBitmap, FReadMask, S->Target, S->TargetMask, X, Y, FRadius, OX, OY, FPressure, S->Clip,
                 FPrecise, FScatter);
 }
@@ -487,13 +781,35 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
     return;
   }
   FCursorOnly = false;
-  M->PreparerUndo(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
+  // The step may have grown the layer to the image (automatic layer expansion): the
+  // layer's points move by the step's offset, the source stays on the same pixels.
+  auto* Expand = M->ListeUndo() ? dynamic_cast<TUndoExpandLayer*>(M->ListeUndo()->CurrentUndo()) : nullptr;
+  if (Expand && Expand->AutoExpanded()) {
+    const TPoint O = Expand->Offset();
+    if (FSourceBitmap == S->Target) {
+      FSourceLayerPos = TPoint(FSourceLayerPos.X - O.X, FSourceLayerPos.Y - O.Y);
+      FSourcePoint = TPoint(FSourcePoint.X + O.X, FSourcePoint.Y + O.Y);
+      if (FFixed) FOffset = FSourcePoint;
+    } else if (!FFixed) {
+      FAlignedOffset = TPoint(FAlignedOffset.X - O.X, FAlignedOffset.Y - O.Y);
+      FOffset = FAlignedOffset;
+    }
+    // Undo and Redo of the step move the source, or the alignment, back and forth.
+    Expand->SetCloneSourceMoved(true);
+    Pt = View->ClientToLayer(Client);
+    FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
+    FLastPoint = FLastDab = Pt;
+  }
+  StartKeeping();
   FDrawing = true;
   // Within one layer the stroke reads the layer as it was before it began.
   if (FSourceBitmap == S->Target) {
-    FReadBitmap = S->Snapshot;
-    FReadMask = M->MaskUndo() && !M->MaskUndo()->Empty() ? M->MaskUndo() : nullptr;
+    S->ReadKept = true;
+    FReadMaskWanted = S->Kept.HasMask();
+    FReadBitmap = nullptr;
+    FReadMask = nullptr;
   } else {
     FReadBitmap = FSourceBitmap;
     FReadMask = FSourceMask && !FSourceMask->Empty() ? FSourceMask : nullptr;
@@ -553,6 +869,11 @@ void TStrokeEngine::HideCross() {
 // --- Pattern stamp.
 
 void TStrokeEngine::PatternDab(int X, int Y) {
+  if (FFixed && S->PatternMask)
+    KeepRect(TRect(X - FRadiusX - 1, Y - FRadiusY - 1, X - FRadiusX + S->PatternMask->Width() + 1,
+                   Y - FRadiusY + S->PatternMask->Height() + 1));
+  else
+    KeepRect(TRect(X - FRadiusX - 1, Y - FRadiusY - 1, X + FRadiusX + 2, Y + FRadiusY + 2));
   if (FFixed)
     BrushBitmapDab(S->PatternBitmap, S->PatternMask, S->Target, S->TargetMask, X - FRadiusX, Y - FRadiusY, S->Clip,
                    FPressure);
@@ -570,8 +891,9 @@ void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, c
   if (!CurrentPattern || CurrentPattern->BmpEmpty()) return;
   FKind = 2;
   FMaskStep = false;
-  M->PreparerUndo(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
+  StartKeeping();
   FDrawing = true;
   S->PatternBitmap = CurrentPattern->Bmp();
   // A fixed stamp lays the pattern through its mask as the tip: without one, the whole
@@ -634,6 +956,22 @@ int RepeatTimerInterval(int Count) {
 
 void TStrokeEngine::RetouchDabAt(int X, int Y) {
   const int R = FRadiusX;
+  KeepRect(TRect(X - R - 1, Y - R - 1, X + R + 2, Y + R + 2));
+  if (FRetouch.Tool == rtNozzle && !S->Tip.Empty()) {
+    // A nozzle cell is laid from (X - g, Y - g) at its scaled size.
+    const double Scale = FRetouch.Scale / 100.0;
+    const int H = S->Tip.Height();
+    const int G = static_cast<int>(Scale * (H - 1) / 2);
+    const int Side = static_cast<int>(std::ceil(H * std::max(Scale, 0.0))) + 2;
+    KeepRect(TRect(X - G - 1, Y - G - 1, X - G + Side, Y - G + Side));
+  }
+  // The tools that read the layer as the stroke found it get the dab's square of it.
+  TBitmap* Was = nullptr;
+  TPoint WasAt;
+  if (FRetouch.Tool == rtRetouch || FRetouch.Tool == rtArt) {
+    S->Kept.Read(TRect(X - R, Y - R, X + R + 1, Y + R + 1), &S->ReadPart, nullptr, WasAt);
+    Was = &S->ReadPart;
+  }
   switch (FRetouch.Tool) {
     case rtDrop:
       DropDab(S->Target, X, Y, R, FPressure, S->Clip);
@@ -645,13 +983,13 @@ void TStrokeEngine::RetouchDabAt(int X, int Y) {
       AirbrushDab(S->Target, S->TargetMask, X, Y, R, FPressure, FColour, FRetouch.DispersionPos * 2, S->Clip);
       break;
     case rtRetouch:
-      RetouchDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouchMode, S->Clip);
+      RetouchDab(S->Target, Was, X, Y, R, FPressure, FRetouchMode, S->Clip, WasAt);
       break;
     case rtDeform:
       DeformDab(S->Target, X, Y, R, FPressure, FRetouch.Mode, S->Clip, !FRetouch.RightButton);
       break;
     case rtArt:
-      ArtDab(S->Target, S->Snapshot, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back);
+      ArtDab(S->Target, Was, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back, WasAt);
       break;
     case rtNozzle:
       NozzleDab(&S->Tip, NozzleImageIndex, S->Target, S->TargetMask, X, Y, FPressure, FRetouch.Scale / 100.0,
@@ -676,12 +1014,13 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   FRetouch.Nozzle = nullptr;
   // The tools that can paint transparency also change the mask when drawing on alpha.
   const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush || P.Tool == rtNozzle;
-  M->PreparerUndo(WithMask ? miDrawBM : miDrawBmp, P.Title);
+  M->PreparerUndoSansCopie(WithMask ? miDrawBM : miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   }
+  StartKeeping();
   FDrawing = true;
   FDabCount = 0;
   FDirectionLock = 0;

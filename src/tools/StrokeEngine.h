@@ -20,6 +20,7 @@ class TBrushList;
 class TLayerItem;
 class TMyImageLayered;
 class TMyImageLayeredView;
+class TUndoBmpItem;
 
 enum TStrokeTool { stBrush, stAdvancedBrush, stEraser };
 
@@ -138,7 +139,9 @@ class TStrokeEngine {
   void CommencerTampon(TMyImageLayeredView* View, TPoint Client, const TStampParams& Params);
   void DessinerTamponVers(TPoint Client, Qt::KeyboardModifiers Shift);
   void FinTampon();
-  // The source follows a layer-expansion offset (added on undo, subtracted on redo).
+  // A layer-expansion step moved the points of the painted layer by (DX, DY) with Undo
+  // true (by the opposite with Undo false): a source on that layer moves with them, the
+  // alignment to a source elsewhere the other way.
   void OffsetTampon(int DX, int DY, bool Undo);
   // Forgets the aligned offset ("Fixe" changed).
   void ResetAlignedOffset();
@@ -212,6 +215,7 @@ class TStrokeEngine {
   TPoint FOffset;
   bool FFixed = false, FPrecise = false, FScatter = false;
   const TBitmap* FReadBitmap = nullptr;
+  bool FReadMaskWanted = false;
   const TBitmap* FReadMask = nullptr;
   int FRadius = 0;
   TPoint FLastMouse;
@@ -219,6 +223,12 @@ class TStrokeEngine {
   TPoint FCrossPoint;
 
   bool BeginStrokeTargets(TMyImageLayeredView* View);
+  // The stroke's own snapshot of its targets: started once they are known, grown before
+  // every change (KeepRect), given to the undo step at the end.
+  void StartKeeping();
+  void KeepRect(TRect R);
+  void RestoreOutsideSelection(TRect R);
+  void StoreKept(TUndoBmpItem* Step);
   void BeginSelectionClip();
   void ClipAndRepaint(TRect R);
   void TrackStrokePoint(TPoint P);

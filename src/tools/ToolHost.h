@@ -42,6 +42,9 @@ class TToolHost {
   virtual void DrawLayerBounds(bool LayerTool) = 0;
   // The focus goes back to the image.
   virtual void FocusImage() = 0;
+  // Opens the undo step of the current layer's options, or continues the current one when
+  // it is that layer's.
+  virtual void PrepareLayerOptionsUndo() {}
 
   // --- Selections traced from masks (the magic wand).
   // How the next selection combines with the current one, as the keys held over the

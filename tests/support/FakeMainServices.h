@@ -140,7 +140,7 @@ class TFakeMainServices : public TMainServices {
     FMaskUndo->SetSize(0, 0);
     FStepBmp.reset();
     FStepMask.reset();
-    if (!LeBitmap()) return;
+    if (!LeBitmap() || FNoCopy) return;
     const bool MaskKind = Info == miLayerMask || Info == miDrawMask || Info == miFiltreMask;
     const bool Both = Info == miLayerAll || Info == miDrawBM || Info == miFiltreBM || Info == miFiltreBM_D;
     if (MaskKind) {
@@ -155,6 +155,12 @@ class TFakeMainServices : public TMainServices {
       FStepMask = std::make_unique<TBitmap>();
       FStepMask->Assign(LeMasque());
     }
+  }
+  // The step without any copy (the snapshots stay empty).
+  void PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) override {
+    FNoCopy = true;
+    PreparerUndo(Info, Titre);
+    FNoCopy = false;
   }
   TBitmap* BmpUndo() const override { return FBmpUndo.get(); }
   TBitmap* MaskUndo() const override { return FMaskUndo.get(); }
@@ -337,6 +343,7 @@ class TFakeMainServices : public TMainServices {
     return DX * DX + DY * DY <= 1.0;
   }
   mutable TUndoList FUndo{64};
+  bool FNoCopy = false;
   std::unique_ptr<TBitmap> FBmpUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FMaskUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FStepBmp;

@@ -80,6 +80,26 @@ TEST_F(ArtDabTest, GreyModeBlendsTowardSnapshotWithoutPilingUp) {
   EXPECT_EQ(PixelAt(*Grey, 5, 5), RGB(119, 119, 119));
 }
 
+TEST_F(ArtDabTest, APartOfTheSourceAtItsPlaceActsLikeTheWholeSource) {
+  auto Whole = TestPicture(40, 30, 5);
+  // The part (12, 7)-(31, 26) of the source, held in a bitmap of its own.
+  TBitmap Part(19, 19, pf24bit);
+  CopyRect24(Whole.get(), TRect(12, 7, 31, 26), &Part, 0, 0, NoClipRect);
+  for (int Mode : {9, 100, 101}) {
+    SCOPED_TRACE(Mode);
+    auto Dest = TestPicture(40, 30, 9);
+    auto Ref = Copy(*Dest);
+    ArtDab(Ref.get(), Whole.get(), 20, 15, 6, 70, Mode, NoClipRect, clBlack, clWhite);
+    ArtDab(Dest.get(), &Part, 20, 15, 6, 70, Mode, NoClipRect, clBlack, clWhite, TPoint(12, 7));
+    EXPECT_TRUE(SameBitmaps(*Ref, *Dest));
+    EXPECT_FALSE(SameBitmaps(*TestPicture(40, 30, 9), *Dest));
+    // A part that does not cover the dab square leaves the picture alone.
+    auto Untouched = Copy(*Dest);
+    ArtDab(Dest.get(), &Part, 26, 15, 6, 70, Mode, NoClipRect, clBlack, clWhite, TPoint(12, 7));
+    EXPECT_TRUE(SameBitmaps(*Untouched, *Dest));
+  }
+}
+
 TEST_F(ArtDabTest, TintModeAccumulatesOnDestItself) {
   auto Source = SolidBitmap(11, 11, RGB(200, 60, 60));
   auto Once = Copy(*Source), Twice = Copy(*Source);

@@ -1,0 +1,353 @@
+// The palette's layer page writing back into the layer, the brush-set menu, the pattern
+// buttons of the fill and the stamp, and Space turning the painting tools into the move
+// tool, in the main window with a document open.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QStyle>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include "PaletteFixture.h"
+#include "controls/MainServices.h"
+#include "controls/Spin2.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
+#include "files/BmpOE2.h"
+#include "files/Pattern.h"
+#include "platform/PngImage.h"
+#include "shell/ImgForm.h"
+#include "shell/LayerNavigator.h"
+#include "shell/MainTools.h"
+#include "tools/Outils.h"
+#include "tools/StrokeEngine.h"
+
+using namespace gwtest;
+
+namespace {
+
+class PalettePiecesTest : public PaletteShellTest {
+ protected:
+  TLayerItem* Current() const { return Doc->Image()->CurrentLayer(); }
+  void Choose(int Tool) {
+    P->SetTool(Tool);
+    ASSERT_EQ(P->CurrentTool(), Tool);
+  }
+  static bool SavePng(const QString& File, const TBitmap* B) {
+    TPngImage Png;
+    Png.Assign(B);
+    QFile F(File);
+    return F.open(QIODevice::WriteOnly) && F.write(Png.SaveToMemory()) > 0;
+  }
+  void TearDown() override {
+    FileDialogRunner = nullptr;
+    if (CurrentPattern) CurrentPattern->Clear();
+    PaletteShellTest::TearDown();
+  }
+};
+
+TEST_F(PalettePiecesTest, LayerPageWritesBackIntoTheLayerInOneUndoStep) {
+  auto Pic = TestPicture(50, 30, 4);
+  Doc->LayerNav()->AddLayer(Pic.get(), nullptr, TPoint(10, 10), 100, QStringLiteral("#1"));
+  TLayerItem* L = Current();
+  L->BlendMode = 3;
+  Choose(toolLayer);
+  auto* Alpha = P->Control<TSpinEdit2>("SELayerAlpha");
+  auto* Mode = P->Control<QComboBox>("EdiLayerMode");
+  auto* Visible = P->Control<QCheckBox>("CBVisible");
+  // Filling the page writes nothing and makes no step.
+  const int Steps = Doc->ListeUndo.Count();
+  P->MajOptionsCalques();
+  EXPECT_EQ(Alpha->Value(), 100);
+  EXPECT_EQ(Mode->currentIndex(), 3);
+  EXPECT_TRUE(Mode->isEnabled());
+  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  // The blend mode it has already: nothing.
+  P->EdiLayerModeChange();
+  EXPECT_EQ(L->BlendMode, 3);
+  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  // Opacity twice, then the mode and the visibility: one step for the run.
+  Alpha->SetValue(40);
+  Alpha->SetValue(30);
+  EXPECT_EQ(L->Opacity, 30);
+  Mode->setCurrentIndex(7);
+  EXPECT_EQ(L->BlendMode, 7);
+  Visible->click();
+  EXPECT_FALSE(L->Visible);
+  EXPECT_EQ(Doc->ListeUndo.Count(), Steps + 1);
+  // A hidden layer's opacity cannot be changed.
+  EXPECT_FALSE(Alpha->isEnabled());
+  EXPECT_FALSE(P->Control<QLabel>("Label15")->isEnabled());
+  Form->Undo();
+  EXPECT_EQ(L->Opacity, 100);
+  EXPECT_EQ(L->BlendMode, 3);
+  EXPECT_TRUE(L->Visible);
+  // Locking from the page disables the painting tools.
+  P->MajOptionsCalques();
+  P->Control<QCheckBox>("CBLocked")->click();
+  EXPECT_TRUE(L->Locked);
+  EXPECT_FALSE(P->ToolButton(toolPinceau1)->isEnabled());
+  EXPECT_FALSE(Mode->isEnabled());
+  EXPECT_FALSE(P->Control<QLabel>("Label20")->isEnabled());
+}
+
+TEST_F(PalettePiecesTest, BackgroundOpacityNeedsATransparencyMask) {
+  Choose(toolLayer);
+  auto* Alpha = P->Control<TSpinEdit2>("SELayerAlpha");
+  P->MajOptionsCalques();
+  EXPECT_FALSE(Alpha->isEnabled());
+  EXPECT_FALSE(P->Control<QComboBox>("EdiLayerMode")->isEnabled()) << "the background has no blend mode";
+  Current()->CheckCreateMask(false);
+  P->MajOptionsCalques();
+  EXPECT_TRUE(Alpha->isEnabled());
+}
+
+TEST_F(PalettePiecesTest, BrushSetMenuOffersTheSetsOfTheFolderAndLoadsTheChosenOne) {
+  CatchMessageBoxes();
+  QDir(Dir.path()).mkpath(QStringLiteral("Brushes"));
+  Form->BrushDir = Dir.filePath(QStringLiteral("Brushes"));
+  const QDir Folder(Form->BrushDir);
+  // Two sets of 3 and 2 square brushes (a dark disc in each 20 x 20 cell), the "Default"
+  // set (and one of that name in capitals: neither is offered) and a damaged one.
+  auto Strip = [](int Cells) {
+    return MakeBitmap(20 * Cells, 20, [](int X, int Y) {
+      const int DX = X % 20 - 10, DY = Y - 10;
+      return DX * DX + DY * DY < 36 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    });
+  };
+  ASSERT_TRUE(SavePng(Folder.filePath("Trois.png"), Strip(3).get()));
+  ASSERT_TRUE(SavePng(Folder.filePath("Deux & co.png"), Strip(2).get()));
+  ASSERT_TRUE(SavePng(Folder.filePath("DEFAULT.png"), Strip(1).get()));
+  ASSERT_TRUE(SavePng(Folder.filePath("Default.png"), Strip(1).get()));
+  QFile Bad(Folder.filePath("Abime.png"));
+  ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
+  Bad.write("\x89PNG\r\n\x1a\nnot a picture");
+  Bad.close();
+  Choose(toolPinceau2);
+  P->TBBrushOpenClick();
+  QMenu* Menu = P->PopFileBrush;
+  ASSERT_TRUE(Menu->isVisible());
+  QStringList Offered;
+  for (QAction* A : Menu->actions())
+    if (A->data().isValid()) Offered << A->data().toString();
+  EXPECT_EQ(Offered, (QStringList{"Abime", "Deux & co", "Trois"}));
+  EXPECT_EQ(Menu->actions().value(0)->objectName(), QStringLiteral("PopBrushReset"));
+  Menu->hide();
+  auto Pick = [&](const QString& Name) {
+    P->TBBrushOpenClick();
+    for (QAction* A : P->PopFileBrush->actions())
+      if (A->data().toString() == Name) {
+        A->trigger();
+        break;
+      }
+    P->PopFileBrush->hide();
+  };
+  Pick(QStringLiteral("Trois"));
+  EXPECT_EQ(P->Brushes.Count(), 3);
+  EXPECT_EQ(P->Brushes.CurrentFileBrush, QStringLiteral("Trois"));
+  EXPECT_EQ(P->Control<QComboBox>("CBBrush")->count(), 3);
+  // The set in use is ticked the next time.
+  P->TBBrushOpenClick();
+  for (QAction* A : P->PopFileBrush->actions())
+    if (A->data().isValid()) EXPECT_EQ(A->isChecked(), A->data().toString() == QStringLiteral("Trois"));
+  P->PopFileBrush->hide();
+  Pick(QStringLiteral("Deux & co"));
+  EXPECT_EQ(P->Brushes.Count(), 2);
+  // A damaged set is refused with a message and the brushes in use stay.
+  Pick(QStringLiteral("Abime"));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("Abime")));
+  EXPECT_EQ(P->Brushes.Count(), 2);
+  EXPECT_EQ(P->Brushes.CurrentFileBrush, QStringLiteral("Deux & co"));
+  // "Réinitialiser": the "Default" set.
+  P->TBBrushOpenClick();
+  P->PopFileBrush->actions().value(0)->trigger();
+  P->PopFileBrush->hide();
+  EXPECT_EQ(P->Brushes.Count(), 1);
+}
+
+TEST_F(PalettePiecesTest, MotifAsksForAPatternAndItsButtonsOpenAndMirrorIt) {
+  auto Pic = MakeBitmap(6, 4, [](int X, int Y) { return RGB(X * 40, Y * 60, 90); });
+  const QString File = Dir.filePath(QStringLiteral("motif.png"));
+  ASSERT_TRUE(SavePng(File, Pic.get()));
+  if (CurrentPattern) CurrentPattern->Clear();
+  struct Box {
+    const char* Page;
+    int Tool;
+    const char* Check;
+    const char* Bar;
+    int Number;
+  };
+  for (const Box B : {Box{"pgRemplir", toolRemplir, "CBMotifRemplir", "ToolBarPattern2", 1},
+                      Box{"pgTampon", toolTampon, "CBTamponMotif", "ToolBarPattern", 2}}) {
+    SCOPED_TRACE(B.Check);
+    if (CurrentPattern) CurrentPattern->Clear();
+    Choose(B.Tool);
+    auto* Motif = P->Control<QCheckBox>(B.Check);
+    QWidget* Bar = P->Control<QWidget>(B.Bar);
+    // Cancelled: the box stays unticked, the bar hidden.
+    int Asked = 0;
+    FileDialogRunner = [&](QFileDialog&) {
+      ++Asked;
+      return false;
+    };
+    Motif->click();
+    EXPECT_EQ(Asked, 1);
+    EXPECT_FALSE(Motif->isChecked());
+    EXPECT_FALSE(Bar->isVisibleTo(P));
+    // Chosen: ticked with the bar shown.
+    FileDialogRunner = [&](QFileDialog& D) {
+      D.selectFile(File);
+      return true;
+    };
+    Motif->click();
+    ASSERT_TRUE(Motif->isChecked());
+    ASSERT_TRUE(CurrentPattern && !CurrentPattern->BmpEmpty());
+    EXPECT_TRUE(Bar->isVisibleTo(P));
+    EXPECT_TRUE(SameBitmaps(*Pic, *CurrentPattern->Bmp()));
+    // Mirror left to right, then top to bottom.
+    const QString N = QString::number(B.Number);
+    P->findChild<QToolButton*>("TBSymHorzPattern" + N)->click();
+    EXPECT_EQ(PixelAt(*CurrentPattern->Bmp(), 0, 0), PixelAt(*Pic, 5, 0));
+    P->findChild<QToolButton*>("TBSymVertPattern" + N)->click();
+    EXPECT_EQ(PixelAt(*CurrentPattern->Bmp(), 0, 0), PixelAt(*Pic, 5, 3));
+    // Opening again and cancelling with the pattern kept leaves the box ticked.
+    FileDialogRunner = [](QFileDialog&) { return false; };
+    P->findChild<QToolButton*>("TBOpenPattern" + N)->click();
+    EXPECT_TRUE(Motif->isChecked());
+    // Without a pattern after the open button, both boxes lose their tick.
+    CurrentPattern->Clear();
+    P->findChild<QToolButton*>("TBOpenPattern" + N)->click();
+    EXPECT_FALSE(Motif->isChecked());
+    EXPECT_FALSE(Bar->isVisibleTo(P));
+  }
+}
+
+TEST_F(PalettePiecesTest, SpaceHeldBeforeThePressMovesTheViewInsteadOfPainting) {
+  Choose(toolPinceau1);
+  P->Control<QToolButton>("ToolButton9")->click();
+  P->SetColor(RGB(0, 250, 0), false);
+  auto Before = Copy(*Layer());
+  QWidget* V = Doc->View->viewport();
+  QTest::keyPress(V, Qt::Key_Space);
+  ASSERT_TRUE(P->SpaceHeld());
+  Press({50, 50});
+  EXPECT_TRUE(P->Scrolling());
+  Move({80, 60});
+  Release({80, 60});
+  EXPECT_FALSE(P->Scrolling());
+  EXPECT_TRUE(SameBitmaps(*Before, *Layer()));
+  QTest::keyRelease(V, Qt::Key_Space);
+  EXPECT_FALSE(P->SpaceHeld());
+  // Space pressed during a stroke: the stroke goes on.
+  Press({50, 50});
+  QTest::keyPress(V, Qt::Key_Space);
+  Move({80, 60});
+  EXPECT_FALSE(P->Scrolling());
+  Release({80, 60});
+  QTest::keyRelease(V, Qt::Key_Space);
+  EXPECT_EQ(PixelAt(*Layer(), 80, 60), RGB(0, 250, 0));
+  EXPECT_EQ(PixelAt(*Layer(), 65, 55), RGB(0, 250, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class PaletteMadeTest : public ShellTest {
+ protected:
+  QDockWidget* Dock = nullptr;
+  void Make() {
+    MakeForm();
+    InstallToolsPalette(Form.get());
+    Form->resize(1200, 900);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    QCoreApplication::processEvents();
+    ASSERT_NE(OutilsForm, nullptr);
+    Dock = Form->findChild<QDockWidget*>(QStringLiteral("ToolsDock"));
+    ASSERT_NE(Dock, nullptr);
+  }
+  void Unmake() {
+    RemoveToolsPalette();
+    Form.reset();
+  }
+  void TearDown() override {
+    RemoveToolsPalette();
+    LanguageLoaded = false;
+    ResetTextStore();
+    ShellTest::TearDown();
+  }
+};
+
+TEST_F(PaletteMadeTest, TheStoredAlignmentPlacesThePaletteWhenItIsMade) {
+  struct Case {
+    const char* Stored;
+    int Alignment;
+    Qt::DockWidgetArea Area;
+  };
+  for (const Case C : {Case{"0", 0, Qt::NoDockWidgetArea}, Case{"1", 1, Qt::LeftDockWidgetArea},
+                       Case{"2", 2, Qt::RightDockWidgetArea}, Case{"7", 2, Qt::RightDockWidgetArea},
+                       Case{"", 2, Qt::RightDockWidgetArea}}) {
+    SCOPED_TRACE(C.Stored);
+    WriteIni({QStringLiteral("[Tools]"), QStringLiteral("ToolsPalette=1"),
+              QStringLiteral("ToolsAlignment=%1").arg(QString::fromLatin1(C.Stored))});
+    Make();
+    EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
+    EXPECT_EQ(Dock->isFloating(), C.Alignment == 0);
+    if (C.Alignment != 0) {
+      EXPECT_EQ(Form->dockWidgetArea(Dock), C.Area);
+    } else {
+      // A tool window of the floating height, as wide as the content needs there.
+      const int H = OutilsForm->VHeight();
+      EXPECT_LE(H, OutilsForm->DefHeight());
+      EXPECT_EQ(Dock->widget()->height(), H);
+      EXPECT_EQ(Dock->widget()->width(), OutilsForm->WidthNeeded(H));
+    }
+    Unmake();
+  }
+}
+
+TEST_F(PaletteMadeTest, WidthNeededFollowsTheSideAndTheScrollBar) {
+  Make();
+  const int W = OutilsForm->DefWidth(), H = OutilsForm->DefHeight();
+  const int Bar = OutilsForm->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  ASSERT_GT(Bar, 0);
+  OutilsForm->SetAlignment(1);
+  EXPECT_EQ(OutilsForm->WidthNeeded(H), W + 1);
+  EXPECT_EQ(OutilsForm->WidthNeeded(H - 1), W + 1 + Bar);
+  OutilsForm->SetAlignment(2);
+  EXPECT_EQ(OutilsForm->WidthNeeded(H + 50), W - 1);
+  OutilsForm->SetAlignment(0);
+  EXPECT_EQ(OutilsForm->WidthNeeded(H), W);
+}
+
+TEST_F(PaletteMadeTest, ToolHintsComeFromTheLanguagePackAndOptionButtonsFromTheMenus) {
+  Make();
+  auto Tip = [](const char* Name) { return OutilsForm->findChild<QToolButton*>(QString::fromLatin1(Name))->toolTip(); };
+  // Without a pack the designed hints stay.
+  EXPECT_EQ(Tip("BtnPinceau1"), QStringLiteral("Outil Pinceau"));
+  const QString Open = TMainServices::TitreMenu(Form->findChild<QAction*>(QStringLiteral("MenuFichierOuvrir")));
+  ASSERT_FALSE(Open.isEmpty());
+  EXPECT_EQ(Tip("TBBrushOpen"), Open);
+  EXPECT_EQ(Tip("TBOpenPattern2"), Open);
+  EXPECT_EQ(Tip("TBSymHorz"),
+            TMainServices::TitreMenu(Form->findChild<QAction*>(QStringLiteral("MenuImageSymVerti"))));
+  Unmake();
+  LanguageLoaded = true;
+  GetTrHntPaintbrushTool = QStringLiteral("Paintbrush");
+  GetTrHntCloneStampTool = QStringLiteral("Clone stamp");
+  Make();
+  EXPECT_EQ(Tip("BtnPinceau1"), QStringLiteral("Paintbrush"));
+  EXPECT_EQ(Tip("BtnTampon"), QStringLiteral("Clone stamp"));
+  // A text the pack lacks leaves the hint empty.
+  GetTrHntSelTool.clear();
+  Unmake();
+  Make();
+  EXPECT_TRUE(Tip("BtnSel").isEmpty());
+}
+
+}  // namespace
