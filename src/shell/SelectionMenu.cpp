@@ -338,12 +338,14 @@ void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
 void SetCombineSelMode(TMainForm* F, int Key) {
   const char* Suffix = nullptr;
   switch (Key) {
-    case Qt::Key_Shift: CombineSelMode = 1; Suffix = " (+)"; break;
-    case Qt::Key_Control: CombineSelMode = 2; Suffix = " (-)"; break;
-    case Qt::Key_Alt: CombineSelMode = 3; Suffix = " (x)"; break;
+    case Qt::Key_Control: CombineSelMode = 1; Suffix = " (+)"; break;
+    case Qt::Key_Alt: CombineSelMode = 2; Suffix = " (-)"; break;
     default: return;
   }
-  F->StatusPanels[0]->SetText(QStringLiteral("Sélection") + QString::fromLatin1(Suffix));
+  // The Selection menu's caption, cleaned, then the mode's sign.
+  const QMenu* Menu = F->SubMenu("MenuSelection");
+  const QString Caption = Menu ? TMainForm::TitreMenu(Menu->menuAction()) : QStringLiteral("Sélection");
+  F->StatusPanels[0]->SetText(Caption + QString::fromLatin1(Suffix));
   ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
 }
 
@@ -360,7 +362,7 @@ bool SelectionToolCurrent() {
   // Without a palette the image's drag always draws a selection.
   return !ShellPart<IToolsPalettePart>().LayerToolSelected();
 }
-bool IsCombineKey(int Key) { return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt; }
+bool IsCombineKey(int Key) { return Key == Qt::Key_Control || Key == Qt::Key_Alt; }
 }  // namespace
 
 void AppKeyDown(TMainForm* F, int Key) {
@@ -395,26 +397,8 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   T.Sel = Doc->Sel;
   TShapeManager* Drawn = (V->SelShape() == ssPolygon) ? V->ShapeManager() : nullptr;
   F->MasquerSelection();
-  TRect Result;
-  if (CurrentCombineSel == 3) {
-    // Intersect: both shapes as masks of the current layer, kept where both select.
-    std::unique_ptr<TBitmap> Old = WholeLayerSelectionMask(T, T.Invert, false);
-    TSelMaskTarget N = T;
-    N.Visible = true;
-    N.Invert = false;
-    N.Shape = V->SelShape();
-    N.BmpSelRect = NewRect;
-    TShapeManager Temp;
-    if (Drawn) Temp.Assign(Drawn);
-    N.Shapes = &Temp;
-    std::unique_ptr<TBitmap> New = WholeLayerSelectionMask(N, false, false);
-    if (Old && New) {
-      MaskMax24(Old.get(), New.get(), 0, 0, TRect(0, 0, New->Width(), New->Height()));
-      Result = MaskToSelection(T, New.get(), 0);
-    }
-  } else {
-    Result = CombineSelectionShape(T, Drawn, V->SelShape(), NewRect, CurrentCombineSel == 2);
-  }
+  // Mode 1 adds the drawn shape to the selection, mode 2 takes it away.
+  const TRect Result = CombineSelectionShape(T, Drawn, V->SelShape(), NewRect, CurrentCombineSel == 2);
   if (!Result.IsEmpty() && Result.Right > Result.Left) {
     Doc->Sel->SetBmpSelRect(Result);
     AfficherSelection(F);

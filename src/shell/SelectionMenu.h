@@ -23,7 +23,7 @@ struct TMemSel {
 extern TMemSel MemorizedSelection;
 // The number of the next default name "SelectionNN.gws", 1 at every start.
 extern int SelFileCounter;
-// The combine mode: 0 replace, 1 add (Shift held), 2 subtract (Ctrl), 3 intersect (Alt);
+// The combine mode: 0 replace, 1 add (Ctrl held), 2 subtract (Alt held);
 // and the mode of the rubber band being drawn.
 extern int CombineSelMode;
 extern int CurrentCombineSel;
@@ -70,7 +70,7 @@ void EndCombineSelMode(TMainForm* F);
 // A key pressed or released over the image (the application's key filter).
 void AppKeyDown(TMainForm* F, int Key);
 void AppKeyUp(TMainForm* F, int Key);
-// The rubber band of Doc when a combine mode is on: adds, subtracts or intersects.
+// The rubber band of Doc when a combine mode is on: adds or subtracts.
 // True when it handled the event.
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option);
 

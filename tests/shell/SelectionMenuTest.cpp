@@ -229,7 +229,7 @@ TEST_F(SelectionMenuTest, CentreAndSquare) {
   EXPECT_EQ(Sel()->BmpSelRect(), TRect(30, 0, 40, 20));
 }
 
-TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
+TEST_F(SelectionMenuTest, CombineKeysCtrlAddsAltSubtracts) {
   TNewImgForm* D = OpenImage(100, 100);
   TMyImageLayeredView* V = D->View;
   auto Count = [this] {
@@ -244,14 +244,14 @@ TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
     int Key;
     const char* Status;
     int Selected;
-  } Cases[] = {{Qt::Key_Shift, "Sélection (+)", 20 * 20 + 20 * 20 - 10 * 10},
-               {Qt::Key_Control, "Sélection (-)", 20 * 20 - 10 * 10},
-               {Qt::Key_Alt, "Sélection (x)", 10 * 10}};
+  } Cases[] = {{Qt::Key_Control, "Sélection (+)", 20 * 20 + 20 * 20 - 10 * 10},
+               {Qt::Key_Alt, "Sélection (-)", 20 * 20 - 10 * 10}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Status);
     Show(ssRect, TRect(10, 10, 30, 30));
-    SetCombineSelMode(F, C.Key);
-    EXPECT_EQ(CombineSelMode != 0, true);
+    QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
+    AppKeyDown(F, C.Key);
+    EXPECT_EQ(CombineSelMode, C.Key == Qt::Key_Control ? 1 : 2);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QString::fromUtf8(C.Status));
     // The rubber band from (20, 20) to (40, 40) in image pixels.
     const TRect Client = V->BmpToClient(TRect(20, 20, 40, 40));
@@ -262,13 +262,19 @@ TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
     AppKeyUp(F, C.Key);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
   }
-  // Away from the image, or without a shown selection, the keys choose nothing.
+  // Shift is no combine key: the next rubber band replaces the selection.
   Show(ssRect, TRect(10, 10, 30, 30));
-  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(-50, -50)));
+  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
   AppKeyDown(F, Qt::Key_Shift);
   EXPECT_EQ(CombineSelMode, 0);
+  EXPECT_NE(F->StatusPanels[0]->Text().right(4), QStringLiteral(" (+)"));
+  // Away from the image, or without a shown selection, the keys choose nothing.
+  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(-50, -50)));
+  AppKeyDown(F, Qt::Key_Control);
+  EXPECT_EQ(CombineSelMode, 0);
+  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
   F->MasquerSelection();
-  AppKeyDown(F, Qt::Key_Shift);
+  AppKeyDown(F, Qt::Key_Alt);
   EXPECT_EQ(CombineSelMode, 0);
 }
 
