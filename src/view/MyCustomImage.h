@@ -194,6 +194,9 @@ class TMyCustomImage : public QAbstractScrollArea {
   virtual void RepaintClientRect(TRect R);
  protected:
   virtual void ImageScrolled(int DX, int DY) {}
+  // The picture changed: everywhere (nullptr) or inside BmpRect (image pixels). Views
+  // that keep copies of what they draw drop them here.
+  virtual void PictureChanged(const TRect* BmpRect) {}
   virtual void UpdateCursor(int X, int Y);
 
   // The handlers of the input events; the base raises the signals.
