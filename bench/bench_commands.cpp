@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include "BenchQtMain.h"
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "view/SelectionControl.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
+#include "shell/SingleInstance.h"
 
 #include "BenchPictures.h"
 
@@ -28,6 +30,8 @@ void BM_DirectFilterOnSelection(benchmark::State& State) {
   QTemporaryDir Dir;
   ProgramDir = Dir.path() + QStringLiteral("/");
   IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+  // A window of its own, even while the program runs for the same user.
+  SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
   auto Form = std::make_unique<TMainForm>();
   const int W = Big ? 6000 : 200, H = Big ? 4000 : 200;
   auto Pic = Picture(W, H, 5);
@@ -37,8 +41,18 @@ void BM_DirectFilterOnSelection(benchmark::State& State) {
   Doc->Sel->SetBmpSelRect(Sel);
   Doc->Sel->setVisible(true);
   Doc->UneSelection = true;
+  Form->show();
   QApplication::processEvents();
   QAction* Item = Form->findChild<QAction*>(QStringLiteral("MenuFiltreAdoucir"));
+  // The command checks its rule before running: make sure it runs, or the figures would
+  // time a refusal.
+  const int Before = Doc->ListeUndo.Count();
+  Form->MenuFiltreAdoucirClick(Item);
+  if (Doc->ListeUndo.Count() == Before) {
+    State.SkipWithError("the filter did not run");
+    Form.reset();
+    return;
+  }
   for (auto _ : State) {
     Form->MenuFiltreAdoucirClick(Item);
     benchmark::ClobberMemory();
@@ -56,12 +70,5 @@ BENCHMARK(BM_DirectFilterOnSelection)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication App(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks(argc, argv);
 }

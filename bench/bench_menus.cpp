@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include "BenchQtMain.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "document/MyGraphic.h"
 #include "platform/Graphics.h"
 #include "shell/Main.h"
+#include "shell/SingleInstance.h"
 #include "shell/MenuCatalogue.h"
 
 namespace {
@@ -21,6 +23,8 @@ struct TBigDocument {
   TBigDocument() {
     ProgramDir = Dir.path() + QStringLiteral("/");
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
+    // A window of its own, even while the program runs for the same user.
+    SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
     Form = std::make_unique<TMainForm>();
     TBitmap Bkg(6000, 4000);
     Form->NouvelleImage(&Bkg, QStringLiteral("/images/big.png"), srcFile, 0);
@@ -70,12 +74,5 @@ BENCHMARK(BM_UpdateMenuStates)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Big().Form.reset();
-  return 0;
+  return RunQtBenchmarks(argc, argv, [] { Big().Form.reset(); });
 }

@@ -63,8 +63,24 @@ QIcon DrawnGlyph(const QString& Name, const QString& Caption) {
   return Icon;
 }
 
+// A session without a desktop (a bare X server, a window manager alone) leaves Qt on the
+// "hicolor" theme, which holds application icons only: every button would show its drawn
+// letter. When the desktop's theme has no action icons, the Adwaita theme is used if it is
+// installed; a desktop that names a complete theme keeps it.
+void ChooseIconTheme() {
+  static const bool Chosen = [] {
+    if (QIcon::hasThemeIcon(QStringLiteral("document-open"))) return true;
+    const QString Before = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (!QIcon::hasThemeIcon(QStringLiteral("document-open"))) QIcon::setThemeName(Before);
+    return true;
+  }();
+  (void)Chosen;
+}
+
 QIcon Glyph(const char* Name, const QString& Caption) {
   if (!Name || !*Name) return QIcon();
+  ChooseIconTheme();
   const QString N = QString::fromLatin1(Name);
   if (!N.startsWith(QLatin1String("gw-")) && QIcon::hasThemeIcon(N)) return QIcon::fromTheme(N);
   return DrawnGlyph(N, Caption);
@@ -736,6 +752,7 @@ void TMainForm::UpdateMenuStates() {
   if (QAction* M = MenuItem("MenuModeRGB")) M->setChecked(S.Image && S.TrueColour && !S.RGBA);
   if (QAction* M = MenuItem("MenuModeRGBA")) M->setChecked(S.Image && S.RGBA);
   if (QAction* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"))) ImgSep->setVisible(S.ImageWindows > 0);
+  ShellPart<IToolsPalettePart>().UpdateToolButtons();
 }
 
 bool TMainForm::ItemEnabledByRule(const char* Name) const {

@@ -98,6 +98,9 @@ class TPalettePart : public IToolsPalettePart {
   void EnablePalettes(bool Enabled) override {
     if (GDock) GDock->setEnabled(Enabled);
   }
+  void UpdateToolButtons() override {
+    if (OutilsForm) OutilsForm->MajBoutons();
+  }
   void SelectTool(int Tool) override {
     if (OutilsForm) OutilsForm->SetTool(Tool);
   }

@@ -78,6 +78,9 @@ class IToolsPalettePart : public IShellPart {
   virtual void HideToolsPalette() {}
   // Follows the dialog registration.
   virtual void EnablePalettes(bool /*Enabled*/) {}
+  // Which tools and options are enabled follows the active image: run each time the main
+  // window updates its own buttons.
+  virtual void UpdateToolButtons() {}
   // A palette edit has the keyboard focus; commits a value typed into one.
   virtual bool PaletteEditFocused() { return false; }
   virtual bool ValidateEditControls() { return false; }

@@ -250,3 +250,40 @@ TEST_F(ToolsPaletteTest, GradientStripsWrapAndTheGridPicksFromItsTable) {
 }
 
 }  // namespace
+
+// The main window updates the palette's buttons with its own: the painting tools wake up
+// when an image opens and go back to sleep when the last one closes, without the palette
+// being asked.
+class ToolButtonsFollowTheImageTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    MakeForm();
+    InstallToolsPalette(Form.get());
+    Form->resize(1000, 700);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    if (!OutilsForm->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    RemoveToolsPalette();
+    ShellTest::TearDown();
+  }
+};
+
+TEST_F(ToolButtonsFollowTheImageTest, OpeningAndClosingAnImage) {
+  TOutilsForm* P = OutilsForm;
+  EXPECT_FALSE(P->ToolButton(toolPinceau1)->isEnabled());
+  EXPECT_FALSE(P->ToolButton(toolPipette)->isEnabled());
+  auto Pic = TestPicture(64, 48, 3);
+  TNewImgForm* Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/a.png"), srcFile, 0);
+  ASSERT_NE(Doc, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(P->ToolButton(toolPinceau1)->isEnabled());
+  EXPECT_TRUE(P->ToolButton(toolPipette)->isEnabled());
+  Doc->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(P->ToolButton(toolPinceau1)->isEnabled());
+  EXPECT_FALSE(P->ToolButton(toolPipette)->isEnabled());
+}
