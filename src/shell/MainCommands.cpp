@@ -34,6 +34,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
+#include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
@@ -425,7 +426,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
   switch (Option) {
     case soStart:
       if (V->SelectionMode() == TSelMode::smShape) Doc->Sel->setVisible(false);
-      SetHintsEnabled(false);
+      EnableHint(this, false, true, false);
       break;
     case soChanging:
       AfficherInfosSelection(V->ClientToBmp(R));
@@ -437,13 +438,13 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
       Doc->Sel->setVisible(true);
       Doc->UneSelection = true;
       if (Doc == ActiveImageForm) AfficherInfos();
-      SetHintsEnabled(true);
+      EnableHint(this, true, true, false);
       break;
     }
     case soNoValid:
       Doc->Sel->setVisible(false);
       if (Doc == ActiveImageForm) AfficherInfos();
-      SetHintsEnabled(true);
+      EnableHint(this, true, true, false);
       break;
     default:
       break;

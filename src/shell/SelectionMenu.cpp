@@ -17,10 +17,12 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "shell/LayerCommands.h"
+#include "shell/Popups.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
 #include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
+#include "tools/Outils.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -333,6 +335,43 @@ void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
   AfficherSelection(F);
 }
 
+// --- The shape submenus.
+
+namespace {
+// The Selection menu's shape items and the shape each stands for.
+const struct {
+  const char* Name;
+  TMyShape Shape;
+} ShapeMenuItems[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},
+                      {"MenuSelRoundRect", ssRoundRect}, {"MenuSelLosange", ssLosange},
+                      {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
+                      {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4},
+                      {"MenuSelPolygone", ssPolygon}};
+}  // namespace
+
+void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup) {
+  if (!Menu) return;
+  TMyShape Reference = ssRect;
+  bool PolygonAllowed = true;
+  if (!FromImagePopup && F->SelVisible()) {
+    const TSelectionControl* S = Frame(F);
+    Reference = S->Shape();
+    PolygonAllowed = S->ShapeManager()->PointsCount() > 0 && Reference != ssBitmap;
+  } else if (F->UneImage()) {
+    Reference = ActiveImageForm->View->SelShape();
+  }
+  QAction* Last = nullptr;
+  for (QAction* A : Menu->actions()) {
+    if (A->isSeparator() || !A->data().isValid()) continue;
+    const bool Current = A->data().toInt() == static_cast<int>(Reference);
+    A->setCheckable(true);
+    A->setChecked(Current);
+    A->setEnabled(!Current);
+    Last = A;
+  }
+  if (Last && !PolygonAllowed) Last->setEnabled(false);
+}
+
 // --- The combine keys.
 
 void SetCombineSelMode(TMainForm* F, int Key) {
@@ -359,8 +398,9 @@ void EndCombineSelMode(TMainForm* F) {
 
 namespace {
 bool SelectionToolCurrent() {
-  // Without a palette the image's drag always draws a selection.
-  return !ShellPart<IToolsPalettePart>().LayerToolSelected();
+  // The selection tool or the magic wand; without a palette the image's drag always
+  // draws a selection.
+  return !OutilsForm || OutilsForm->IsAllSelectTool();
 }
 bool IsCombineKey(int Key) { return Key == Qt::Key_Control || Key == Qt::Key_Alt; }
 }  // namespace
@@ -368,13 +408,17 @@ bool IsCombineKey(int Key) { return Key == Qt::Key_Control || Key == Qt::Key_Alt
 void AppKeyDown(TMainForm* F, int Key) {
   if (!F->UneImage() || !IsCombineKey(Key) || !F->MouseOverActiveImage()) return;
   if (ActiveImageForm->View->Selecting()) return;
-  if (F->SelVisible() && SelectionToolCurrent()) SetCombineSelMode(F, Key);
+  if (F->SelVisible() && SelectionToolCurrent()) {
+    SetCombineSelMode(F, Key);
+    if (Key == Qt::Key_Control) ShellPart<IToolsPalettePart>().MajCurseurImage();
+  }
 }
 
 void AppKeyUp(TMainForm* F, int Key) {
   if (!F->UneImage() || !IsCombineKey(Key)) return;
   if (ActiveImageForm->View->Selecting()) return;
   EndCombineSelMode(F);
+  if (Key == Qt::Key_Control) ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option) {
@@ -382,13 +426,13 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   TMyImageLayeredView* V = Doc->View;
   if (Option == soStart) {
     CurrentCombineSel = V->SelectionMode() == TSelMode::smShape ? CombineSelMode : 0;
-    return CurrentCombineSel != 0 && (F->SetHintsEnabled(false), true);
+    return CurrentCombineSel != 0 && (EnableHint(F, false, true, false), true);
   }
   if (CurrentCombineSel == 0) return false;
   if (Option == soChanging) return false;
   if (Option == soNoValid) {
     EndCombineSelMode(F);
-    F->SetHintsEnabled(true);
+    EnableHint(F, true, true, false);
     return true;
   }
   if (Option != soEnd) return false;
@@ -404,7 +448,7 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
     AfficherSelection(F);
   }
   EndCombineSelMode(F);
-  F->SetHintsEnabled(true);
+  EnableHint(F, true, true, false);
   return true;
 }
 
@@ -429,16 +473,13 @@ void CreateSelectionMenuCommands(TMainForm* F) {
   for (int Tag = 1; Tag <= 3; ++Tag)
     F->BindCommand(QStringLiteral("MenuSelCentre%1").arg(Tag).toLatin1().constData(),
                    [F, Tag] { MenuSelCentreClick(F, Tag); });
-  const struct {
-    const char* Name;
-    TMyShape Shape;
-  } Shapes[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},     {"MenuSelRoundRect", ssRoundRect},
-                {"MenuSelLosange", ssLosange},     {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
-                {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4}, {"MenuSelPolygone", ssPolygon}};
-  for (const auto& S : Shapes) {
+  for (const auto& S : ShapeMenuItems) {
     const TMyShape Shape = S.Shape;
     F->BindCommand(S.Name, [F, Shape] { MenuSelNouvelleFormeClick(F, Shape, false); });
+    if (QAction* A = F->MenuItem(S.Name)) A->setData(static_cast<int>(Shape));
   }
+  if (QMenu* Forme = F->SubMenu("MenuSelForme"))
+    QObject::connect(Forme, &QMenu::aboutToShow, F, [F, Forme] { UpdateShapeMenu(F, Forme, false); });
   const char* const Smooth[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif"};
   for (int Tag = 0; Tag < 3; ++Tag) F->BindCommand(Smooth[Tag], [F, Tag] { MenuSelLissageClick(F, Tag); });
   MenuSelLissageClick(F, SelectionSmoothing);

@@ -10,6 +10,7 @@
 #include "document/ShapeManager.h"
 #include "platform/Types.h"
 
+class QMenu;
 class TMainForm;
 class TNewImgForm;
 
@@ -53,6 +54,10 @@ void MenuSelAnimerClick(TMainForm* F);
 void PopSelRatioClick(TMainForm* F);
 // FromImagePopup: the image popup's copy (only the next rubber band changes).
 void MenuSelNouvelleFormeClick(TMainForm* F, TMyShape Shape, bool FromImagePopup);
+// A "Changer la forme" submenu opening: the reference shape checked and disabled, the
+// others enabled; the polygon only where it applies. FromImagePopup: the image popup's
+// copy, which always refers to the next rubber band.
+void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup);
 // Tag 0 "Aucun", 1 "Lisser", 2 "Contour progressif".
 void MenuSelLissageClick(TMainForm* F, int Tag);
 

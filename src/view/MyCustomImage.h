@@ -159,6 +159,7 @@ class TMyCustomImage : public QAbstractScrollArea {
 
   // The popup menu shown on a context-menu request (not owned; may be nullptr).
   void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
+  QMenu* PopupMenu() const { return FPopupMenu; }
 
   // Draws the frame, border, shadow and background around the image (also for the
   // layered painting).
