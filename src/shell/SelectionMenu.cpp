@@ -14,6 +14,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Mask24.h"
+#include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "shell/LayerCommands.h"
@@ -349,6 +350,24 @@ const struct {
                       {"MenuSelPolygone", ssPolygon}};
 }  // namespace
 
+void MenuSelRoundRectDivisorClick(TMainForm* F) {
+  for (int Item = 1; Item <= 3; ++Item)
+    if (QAction* A = F->MenuItem(QStringLiteral("MenuSelRoundRectDivisor%1").arg(Item))) {
+      A->setCheckable(true);
+      A->setChecked(ShapeSettings.CornerDivisor == 5 - Item);
+    }
+}
+
+void MenuSelRoundRectDivisor1Click(TMainForm* F, int Divisor) {
+  // The shown frame is built again with the new corners.
+  const bool Shown = F->SelVisible();
+  if (Shown) F->MasquerSelection();
+  // Both copies: the selection outlines' and the drawing's.
+  ShapeSettings.CornerDivisor = Divisor;
+  SetRoundRectDivisor(Divisor);
+  if (Shown) AfficherSelection(F);
+}
+
 void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup) {
   if (!Menu) return;
   TMyShape Reference = ssRect;
@@ -478,6 +497,12 @@ void CreateSelectionMenuCommands(TMainForm* F) {
     F->BindCommand(S.Name, [F, Shape] { MenuSelNouvelleFormeClick(F, Shape, false); });
     if (QAction* A = F->MenuItem(S.Name)) A->setData(static_cast<int>(Shape));
   }
+  // "Faible", "Moyen" and the strongest rounding: divisors 4, 3 and 2.
+  for (int Item = 1; Item <= 3; ++Item)
+    F->BindCommand(QStringLiteral("MenuSelRoundRectDivisor%1").arg(Item).toLatin1().constData(),
+                   [F, Item] { MenuSelRoundRectDivisor1Click(F, 5 - Item); });
+  if (QMenu* Corners = F->SubMenu("MenuSelRoundRectDivisor"))
+    QObject::connect(Corners, &QMenu::aboutToShow, F, [F] { MenuSelRoundRectDivisorClick(F); });
   if (QMenu* Forme = F->SubMenu("MenuSelForme"))
     QObject::connect(Forme, &QMenu::aboutToShow, F, [F, Forme] { UpdateShapeMenu(F, Forme, false); });
   const char* const Smooth[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif"};

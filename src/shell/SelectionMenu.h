@@ -58,6 +58,10 @@ void MenuSelNouvelleFormeClick(TMainForm* F, TMyShape Shape, bool FromImagePopup
 // others enabled; the polygon only where it applies. FromImagePopup: the image popup's
 // copy, which always refers to the next rubber band.
 void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup);
+// The rounded corners submenu opening: the item of the current divisor checked.
+void MenuSelRoundRectDivisorClick(TMainForm* F);
+// Divisor 4, 3 or 2 for every rounded rectangle; a shown frame is rebuilt with it.
+void MenuSelRoundRectDivisor1Click(TMainForm* F, int Divisor);
 // Tag 0 "Aucun", 1 "Lisser", 2 "Contour progressif".
 void MenuSelLissageClick(TMainForm* F, int Tag);
 

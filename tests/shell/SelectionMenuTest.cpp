@@ -2,9 +2,11 @@
 // on a real main window.
 #include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 
 #include "ShellFixture.h"
 #include "files/BmpOE2.h"
+#include "pixel/Polygon24.h"
 #include "shell/SelectionMenu.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
@@ -276,6 +278,39 @@ TEST_F(SelectionMenuTest, CombineKeysCtrlAddsAltSubtracts) {
   F->MasquerSelection();
   AppKeyDown(F, Qt::Key_Alt);
   EXPECT_EQ(CombineSelMode, 0);
+}
+
+TEST_F(SelectionMenuTest, RoundedCornersItemsSetTheDivisorAndRebuildTheFrame) {
+  OpenImage(100, 100);
+  Show(ssRoundRect, TRect(10, 10, 90, 90));
+  auto Selected = [this](int X, int Y) {
+    TSelMaskTarget T = F->SelMaskTarget();
+    auto M = WholeImageSelectionMask(T, T.Invert, false);
+    return GetBitmapPixel(*M, X, Y) == clBlack;
+  };
+  QMenu* Corners = F->SubMenu("MenuSelRoundRectDivisor");
+  ASSERT_NE(Corners, nullptr);
+  // A corner of 80 / 4 = 20 pixels keeps (20, 20); one of 80 / 2 = 40 cuts it off.
+  EXPECT_TRUE(Selected(20, 20));
+  EXPECT_TRUE(Selected(50, 50));
+  struct {
+    const char* Item;
+    int Divisor;
+    bool CornerKept;
+  } const Cases[] = {{"MenuSelRoundRectDivisor3", 2, false},
+                     {"MenuSelRoundRectDivisor2", 3, true},
+                     {"MenuSelRoundRectDivisor1", 4, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    F->MenuItem(C.Item)->trigger();
+    EXPECT_EQ(RoundRectDivisor, C.Divisor);
+    EXPECT_EQ(ShapeSettings.CornerDivisor, C.Divisor);
+    EXPECT_TRUE(F->SelVisible()) << "a shown frame stays shown";
+    EXPECT_EQ(Selected(20, 20), C.CornerKept);
+    emit Corners->aboutToShow();
+    for (const char* Name : {"MenuSelRoundRectDivisor1", "MenuSelRoundRectDivisor2", "MenuSelRoundRectDivisor3"})
+      EXPECT_EQ(F->MenuItem(Name)->isChecked(), QByteArray(Name) == C.Item) << Name;
+  }
 }
 
 }  // namespace
