@@ -11,7 +11,19 @@
 #include <QAction>
 #include <QToolBar>
 
+#include <QComboBox>
+#include <QIcon>
+#include <QPainter>
+
+#include "controls/CompUtils.h"
+#include "controls/DlgColors.h"
 #include "controls/FilesFind.h"
+#include "controls/GlyphUtils.h"
+#include "controls/SpeedButton.h"
+#include "files/FreeImageLib.h"
+#include "platform/ProgramState.h"
+#include "shell/ImgForm.h"
+#include "view/MyImageLayeredView.h"
 #include "controls/MainServices.h"
 #include "controls/MyMenu.h"
 #include "controls/UtilsDPI.h"
@@ -405,4 +417,167 @@ bool WarnEmptySelection() {
   if (!R.IsEmpty()) return false;
   WarnOk(GetTrDlgGlb5);
   return true;
+}
+
+// --- Glyph buttons beside edit boxes.
+
+namespace {
+
+int FGlyphButtonSize = 0;
+const bool GlyphSizeReset = RegisterStateReset([] { FGlyphButtonSize = 0; });
+
+// The program's pictures by their number, as theme icon names.
+QString GlyphIconName(int ImageIndex) {
+  switch (ImageIndex) {
+    case 1: return QStringLiteral("document-open");
+    case 3: return QStringLiteral("folder");
+    case 52: return QStringLiteral("color-picker");
+    default: return QString();
+  }
+}
+
+// Picture ImageIndex drawn on the key colour in a Size x Size 24-bit bitmap: from the
+// menu image list when it holds it, else the desktop theme's icon of that name.
+void DrawProgramGlyph(TBitmap& B, int ImageIndex, int Size) {
+  B.SetPixelFormat(pf24bit);
+  B.SetSize(Size, Size);
+  B.Canvas()->Brush.Color = TColor(0x00DCEDCE);
+  B.Canvas()->Brush.Style = bsSolid;
+  B.Canvas()->FillRect(TRect(0, 0, Size, Size));
+  if (MenuImageList && ImageIndex >= 0 && ImageIndex < MenuImageList->Count()) {
+    MenuImageList->Draw(B.Canvas(), 0, 0, ImageIndex);
+    return;
+  }
+  const QIcon Icon = QIcon::fromTheme(GlyphIconName(ImageIndex));
+  if (Icon.isNull()) return;
+  QImage Picture = B.ToImage().convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter G(&Picture);
+    Icon.paint(&G, QRect(0, 0, Size, Size));
+  }
+  B.FromImage(Picture.convertToFormat(QImage::Format_RGB888));
+  B.SetPixelFormat(pf24bit);
+}
+
+}  // namespace
+
+int GlyphButtonSize() {
+  if (FGlyphButtonSize <= 0) {
+    FGlyphButtonSize = ::MainForm ? ControlEditHeight(::MainForm) : 22;
+  }
+  return FGlyphButtonSize;
+}
+
+void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control) {
+  if (!Button) return;
+  const int ListSize = MenuImageList ? MenuImageList->Width() : 16;
+  const int Side = std::max(GlyphButtonSize() - 6, ListSize);
+  TBitmap Source;
+  DrawProgramGlyph(Source, ImageIndex, ListSize);
+  TBitmap Glyph;
+  MakeScaledGlyph(Side, Side, &Source, &Glyph, true, UIWindowColor);
+  Button->SetGlyph(&Glyph);
+  Button->SetNumGlyphs(2);
+  const int Size = GlyphButtonSize();
+  Button->resize(Size, Size);
+  if (Control) {
+    Button->move(Control->x() + Control->width() + 1, Control->y());
+    if (Button->height() < Control->height()) Button->resize(Button->width(), Control->height());
+  }
+}
+
+void SetOpenFileButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(1, Button, Edit); }
+void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, Button, Edit); }
+void SetColorPickButton(TSpeedButton* Button, QWidget* ColorEdit) { SetupGlyphButton(52, Button, ColorEdit); }
+
+TColor ImageColorAt(int X, int Y, bool Merged) {
+  TMainServices* S = MainServices();
+  TNewImgForm* Doc = S ? S->EnfantActif() : nullptr;
+  if (!Doc || !Doc->View || !Doc->Image()) return clNoColor;
+  const TPoint P = Doc->View->ClientToBmp(TPoint(X, Y));
+  return Doc->Image()->GetColor(P.X, P.Y, Merged);
+}
+
+// --- Export formats.
+
+namespace {
+
+struct TExportFormat {
+  const char* Ext;
+  int FreeImageFormat;  // -1: built in
+};
+const TExportFormat ExportFormats[] = {{".png", -1}, {".jpg", -1}, {".bmp", -1},
+                                       {".gwi", -1}, {".tif", 18}, {".webp", 35}};
+constexpr int ExportFormatCount = int(std::size(ExportFormats));
+
+}  // namespace
+
+QString ExportFormatName(int Index) {
+  switch (Index) {
+    case 0: return QStringLiteral("PNG");
+    case 1: return QStringLiteral("JPEG");
+    case 2: return QStringLiteral("Bitmap");
+    case 3: return LibImageFileDesc;
+    case 4:
+    case 5: return FreeImageDescription(ExportFormats[Index].FreeImageFormat);
+    default: return QString();
+  }
+}
+
+QString ExportFormatExt(int Index) {
+  return Index >= 0 && Index < ExportFormatCount ? QString::fromLatin1(ExportFormats[Index].Ext) : QString();
+}
+
+QString ExportFormatCaption(int Index) {
+  return QStringLiteral("%1 (%2)").arg(ExportFormatName(Index), ExportFormatExt(Index));
+}
+
+bool ExportFormatAvailable(int Index) {
+  if (Index < 0 || Index >= ExportFormatCount) return false;
+  return ExportFormats[Index].FreeImageFormat < 0 || FreeImageLoaded();
+}
+
+void FillExportFormats(QComboBox* Combo) {
+  if (!Combo) return;
+  for (int i = 0; i < ExportFormatCount; ++i)
+    if (ExportFormatAvailable(i)) Combo->addItem(ExportFormatCaption(i));
+  Combo->setCurrentIndex(0);
+}
+
+// --- The name a save proposes.
+
+namespace {
+QString WithExt(const QString& FileName, const QString& Ext) {
+  const QFileInfo Info(FileName);
+  const QString Dir = Info.path() == QStringLiteral(".") && !FileName.startsWith(QStringLiteral("./"))
+                          ? QString()
+                          : Info.path() + u'/';
+  return Dir + Info.completeBaseName() + Ext;
+}
+}  // namespace
+
+void DefaultSaveExt(QString& FileName) {
+  TMainServices* S = MainServices();
+  if (!S) return;
+  if (QFileInfo(FileName).path() == QStringLiteral(".") && !FileName.contains(u'/')) {
+    QString Dir = S->EnregistrerDir();
+    if (!Dir.isEmpty() && !Dir.endsWith(u'/')) Dir += u'/';
+    FileName = Dir + FileName;
+  }
+  const int Format = ::MainForm ? ::MainForm->SaveFormatIndex : -1;
+  if (ExportFormatAvailable(Format)) {
+    FileName = WithExt(FileName, ExportFormatExt(Format));
+    return;
+  }
+  if (LayerCount() >= 2) {
+    FileName = WithExt(FileName, QStringLiteral(".gwi"));
+    return;
+  }
+  if (!S->ModeRGBA(true) || SupportsAlpha(FileName, false)) {
+    const TBitmap* Fond = S->LeFond();
+    const bool LosesKey = Fond && Fond->Transparent && !KeepsTransparentColor(FileName);
+    if (LosesKey || IsGwiFile(FileName) || !IsSavableFile(FileName)) FileName = WithExt(FileName, QStringLiteral(".png"));
+    return;
+  }
+  FileName = WithExt(FileName, QStringLiteral(".png"));
 }

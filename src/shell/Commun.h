@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/Types.h"
+
 // Text cleaned like a menu caption (first "&", a trailing "..." and ":" and the outer
 // blanks removed); a non-empty result gets its first letter upper-cased (a to z only)
 // and a form: 0 one blank before and after, 1 "..." appended, 2 " :" appended, 3 "- "
@@ -67,3 +69,38 @@ bool RequireSeveralLayers();
 bool WarnTextLayers();
 // The selection is shown and none of its rectangle lies on the current layer.
 bool WarnEmptySelection();
+
+// --- Glyph buttons beside edit boxes.
+class TSpeedButton;
+// The main window's one-line edit height, taken on first use and kept.
+int GlyphButtonSize();
+// The button shows picture ImageIndex of the program's glyphs (1 open file, 3 folder, 52
+// eyedropper), scaled to GlyphButtonSize - 6 (at least the glyph's own size) with a
+// disabled copy, and becomes GlyphButtonSize square; with Control it sits just right of
+// it, its top on the control's, at least as high as the control.
+void SetupGlyphButton(int ImageIndex, TSpeedButton* Button, QWidget* Control);
+void SetOpenFileButton(TSpeedButton* Button, QWidget* Edit);
+void SetFolderButton(TSpeedButton* Button, QWidget* Edit);
+void SetColorPickButton(TSpeedButton* Button, QWidget* ColorEdit);
+
+// The colour under the point (X, Y) of the active document's view: of the current layer,
+// or of the composed image with Merged. clNoColor without a document.
+TColor ImageColorAt(int X, int Y, bool Merged);
+
+// --- Export formats of the layer export and batch dialogs: 0 PNG, 1 JPEG, 2 Bitmap, 3
+// the layered format, 4 TIFF and 5 WebP (these two only while FreeImage is loaded).
+QString ExportFormatName(int Index);
+// ".png", ".jpg", ".bmp", ".gwi", ".tif", ".webp"; empty outside 0..5.
+QString ExportFormatExt(int Index);
+// Name and extension: "PNG (.png)".
+QString ExportFormatCaption(int Index);
+bool ExportFormatAvailable(int Index);
+class QComboBox;
+// The captions of the available formats, the first selected.
+void FillExportFormats(QComboBox* Combo);
+
+// The name a save proposes: a name without a folder gets the save folder; the extension
+// becomes the default save format's when one is chosen and available, else ".gwi" for a
+// layered image, else ".png" where the name's format would lose the image's alpha or
+// transparency or cannot be saved (or is the layered format); otherwise it is kept.
+void DefaultSaveExt(QString& FileName);

@@ -3,14 +3,28 @@
 #include <QAction>
 #include <QMenu>
 
+#include "controls/MyMsgDlg.h"
+#include "dialogs/filters/FiltreCmp.h"
+#include "dialogs/filters/Index.h"
+#include "controls/DlgEx.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "extensions/TextStore.h"
+#include "pixel/AlphaEdges.h"
+#include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
+#include "pixel/ImgUtils.h"
+#include "pixel/ImgUtils24.h"
 #include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
+#include "shell/SelMask.h"
+#include "shell/SelectionMenu.h"
+#include "shell/ShellParts.h"
+#include "view/SelectionControl.h"
 
 namespace {
 
@@ -97,6 +111,224 @@ void ModeRGBA(TMainForm* F) {
   F->LayerChanged();
 }
 
+// "Couleurs indexées...": one layer only; a key colour of the background is dropped once
+// the user agrees; the dialog works over a whole-image step.
+void ModeIndex(TMainForm* F, QObject* Sender) {
+  if (!F->UneImage() || !F->ActionPossible(Sender)) return;
+  if (!RequireSingleLayer()) return;
+  TBitmap* Fond = F->LeFond();
+  if (Fond && Fond->Transparent && ShowMsgDlg(GetTrDlgMain13, mtConfirmation, mbYes | mbNo, QString()) != mrYes)
+    return;
+  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeIndex")));
+  if (Fond && Fond->Transparent) {
+    Fond->Transparent = false;
+    F->RefreshBitmap();
+    F->UpdateActiveImage();
+  }
+  ShowIndexForm();
+}
+
+// The selection frame in image pixels: its rectangle cut to the image, and the mask of
+// its shape over that rectangle (0 inside, 255 outside) when the shape is not a plain
+// rectangle.
+struct TImageSelection {
+  TRect Rect;
+  std::unique_ptr<TBitmap> Shape;
+};
+TImageSelection ImageSelection(TMainForm* F) {
+  TImageSelection S;
+  const TSelMaskTarget T = F->SelMaskTarget();
+  const TBitmap* Fond = F->LeFond();
+  if (!Fond || !T.Sel) return S;
+  S.Rect = T.Invert ? TRect(0, 0, Fond->Width(), Fond->Height()) : T.BmpSelRect;
+  ClipRectToBitmap(S.Rect, Fond);
+  if (!S.Rect.IsEmpty() && NeedSelectionMask(T, false)) S.Shape = ImageSelectionMaskBitmap(T, S.Rect, false, false);
+  return S;
+}
+
+// The undo step's record of the offset given to every layer above the background.
+void NoteLayerOffset(TMainForm* F, TPoint Offset) {
+  if (TUndoItem* Step = F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr) Step->SetLayerOffset(Offset);
+}
+
+}  // namespace
+
+void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  TNewImgForm* Doc = F->ActiveDocument();
+  // Without a selection the command proposes one; the next use crops.
+  if (!F->SelVisible()) {
+    if (TSelectionControl* Sel = Doc->Sel) {
+      const TBitmap* Fond = F->LeFond();
+      const int D = std::min(Fond->Width(), Fond->Height()) / 10;
+      Sel->SetBmpSelRect(TRect(D, D, Fond->Width() - D, Fond->Height() - D));
+      AfficherSelection(F);
+    }
+    return;
+  }
+  TMyImageLayered* Img = F->Image();
+  const bool Canvas = Img->LayerIndex() == 0 || Sender == F->MenuItem("MenuImageRecadrer");
+  if (Canvas) {
+    // The selection is read before the step hides it.
+    TImageSelection S = ImageSelection(F);
+    if (S.Rect.IsEmpty()) {
+      WarnEmptySelection();
+      return;
+    }
+    TActionGuard Busy(F);
+    F->PreparerUndo(miBkgAll, GetTrMnuCropImage);
+    const TColor Fill = ShellPart<IToolsPalettePart>().PaletteColor(true);
+    const TRect Used = CropCanvasToSelection(Img, S.Rect, S.Shape.get(), Fill);
+    if (Used.IsEmpty()) return;
+    NoteLayerOffset(F, TPoint(-Used.Left, -Used.Top));
+    Img->NotifyLayersReset();
+    F->TailleChangee();
+    return;
+  }
+  if (WarnEmptySelection()) return;
+  TRect R = F->LaSelection();
+  TBitmap* LayerBmp = F->LeBitmap();
+  if (!LayerBmp) return;
+  ClipRectToBitmap(R, LayerBmp);
+  std::unique_ptr<TBitmap> Shape;
+  if (F->NeedSelectionMask()) Shape = SelectionMaskBitmap(F->SelMaskTarget(), R, false, false);
+  TActionGuard Busy(F);
+  F->PreparerUndo(miLayerAll, GetTrMnuCropLayer);
+  Doc->Sel->setVisible(true);
+  CropLayerToSelection(F->CurrentLayer(), R, Shape.get());
+  F->MasquerSelection();
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
+void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  TLayerItem* B = Background(F);
+  if (!B || !B->Bitmap() || B->Bitmap()->Empty()) return;
+  TRect R;
+  {
+    TActionGuard Busy(F);
+    F->MasquerSelection();
+    if (B->Mask() && !B->Mask()->Empty())
+      R = GetAutoCropRect(B->Mask(), 0, clWhite);
+    else
+      R = GetAutoCropRect(B->Bitmap(), 33, clNone);
+  }
+  if (R.IsEmpty() || R == TRect(0, 0, B->Bitmap()->Width(), B->Bitmap()->Height())) {
+    ShowMsgDlg(GetTrDlgMain3, mtInformation, mbOK, QString());
+    return;
+  }
+  TActionGuard Busy(F);
+  const QString Title = ICommandHost::TitreMenu(F->MenuItem("MenuImageRecadrerAuto"));
+  F->PreparerUndo(miBkgAll, Title);
+  B = Background(F);
+  CropBitmap(B->Bitmap(), R);
+  if (B->Mask() && !B->Mask()->Empty()) CropBitmap(B->Mask(), R);
+  NoteLayerOffset(F, TPoint(-R.Left, -R.Top));
+  F->OffsetAllLayers(-R.Left, -R.Top, true);
+  F->TailleChangee();
+  F->DernierFiltre(Title, Sender, [F](QObject* S) { MenuImageRecadrerAutoClick(F, S); }, 0);
+}
+
+void MenuTransAutoClick(TMainForm* F, bool Inside) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  if (!RequireSingleLayer()) return;
+  std::unique_ptr<TBitmap> Mask = BuildSelectionMask(F->SelMaskTarget(), smkSharp);
+  if (!Mask) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));
+  TBitmap* Fond = F->LeFond();
+  if (!Fond) return;
+  const TRect All(0, 0, Fond->Width(), Fond->Height());
+  TColor Key;
+  if (Fond->Transparent) {
+    Key = Fond->TransparentColor();
+  } else {
+    // The reserved key colour: pixels that already have it move aside so that none of
+    // them turns transparent.
+    Key = TColor(0xDCEDCE);
+    ReplaceColor(Fond, Key, TColor(0xDCEACE), 0, All);
+  }
+  if (Inside) Negative(Mask.get(), TRect(0, 0, Mask->Width(), Mask->Height()));
+  PaintColorMask24(Mask.get(), TRect(0, 0, Mask->Width(), Mask->Height()), Fond, 0, 0, All, Key, 100);
+  Fond->SetTransparentColor(Key);
+  Fond->Transparent = true;
+  F->RefreshBitmap();
+  F->MajMenus();
+  F->AfficherInfos();
+  F->LayerChanged();
+}
+
+void MenuCalqueEffetBordClick(TMainForm* F, QObject* Sender) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  struct TEdge {
+    const char* Item;
+    void (*Apply)(TBitmap* Mask);
+  };
+  static const TEdge Edges[] = {
+      {"MenuCalqueBordLisser", SmoothAlphaEdge},
+      {"MenuCalqueBordOptimise", OptimizedEdge},
+      {"MenuCalqueBordFlou", BlurAlphaEdge},
+      {"MenuCalqueBordDechire", TornEdge},
+  };
+  const TEdge* Edge = nullptr;
+  for (const TEdge& E : Edges)
+    if (Sender == F->MenuItem(E.Item)) Edge = &E;
+  if (!Edge) return;
+  TActionGuard Busy(F);
+  F->MasquerSelection();
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
+  TBitmap* Mask = F->LeMasque();
+  if (Mask && !Mask->Empty()) Edge->Apply(Mask);
+  F->RefreshBitmap();
+  F->DernierFiltre(ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")), Sender,
+                   [F](QObject* S) { MenuCalqueEffetBordClick(F, S); }, 4);
+}
+
+void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  if (WarnEmptySelection()) return;
+  TActionGuard Busy(F);
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
+  TBitmap* Mask = F->LeMasque();
+  // A mask step keeps the mask as it was in the bitmap snapshot.
+  const TBitmap* Before = F->BmpUndo();
+  if (!Mask || Mask->Empty() || !Before) return;
+  RadialAlphaGradient(Mask, Before, F->LaSelection(), Inverse);
+  F->AppliquerMasqueSel(1);
+  F->RefreshBitmap();
+  F->LayerChanged();
+}
+
+namespace {
+
+// "Contour progressif..." and "Dispersion...": the selection hidden, a mask step titled
+// like the edge effects, then the dialog (made once, modeless).
+template <class TForm>
+void OpenEdgeDialog(TMainForm* F, TForm*& Form, const char* TitleItem = "MenuCalqueEffetBord") {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  F->MasquerSelection();
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
+  CreateFormOnce(Form);
+  Form->show();
+}
+TAlphaProgContour* AlphaProgContour = nullptr;
+TAlphaDispContour* AlphaDispContour = nullptr;
+TAlphaOpacity* AlphaOpacity = nullptr;
+TAlphaGradientForm* AlphaGradientForm = nullptr;
+TAlphaColorForm* AlphaColorForm = nullptr;
+
+// "Opacité..." and "Direction...": refused on a selection outside the layer; a mask step
+// titled with the item (its submenu for the gradient), then the dialog.
+template <class TForm>
+void OpenMaskDialog(TMainForm* F, TForm*& Form, const char* TitleItem) {
+  if (!F->UneImage() || F->DisableMenu()) return;
+  if (WarnEmptySelection()) return;
+  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
+  CreateFormOnce(Form);
+  Form->show();
+}
+
 // The quick-adjust buttons: one adjustment a step down or up. A click right after the
 // opposite click of the same pair on the same layer cancels that click instead of adding
 // a step; any other step, another layer or a change of the selection frame in between
@@ -173,6 +405,22 @@ void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuModeRGB", [F](QObject* Sender) { ModeRGB(F, Sender); });
   F->BindCommand("MenuModeRGBA", [F] { ModeRGBA(F); });
   F->BindCommand("MenuDupliquer", [F] { Duplicate(F); });
+  F->BindCommand("MenuModeIndex", [F](QObject* Sender) { ModeIndex(F, Sender); });
+  F->BindCommand("BtnIndex", [F](QObject* Sender) { ModeIndex(F, Sender); });
+  F->BindCommand("MenuImageRecadrer", [F](QObject* Sender) { MenuImageRecadrerClick(F, Sender); });
+  F->BindCommand("MenuCalqueRecadrer", [F](QObject* Sender) { MenuImageRecadrerClick(F, Sender); });
+  F->BindCommand("MenuImageRecadrerAuto", [F](QObject* Sender) { MenuImageRecadrerAutoClick(F, Sender); });
+  F->BindCommand("MenuImageTransAutoExt", [F] { MenuTransAutoClick(F, false); });
+  F->BindCommand("MenuImageTransAutoIn", [F] { MenuTransAutoClick(F, true); });
+  for (const char* Edge : {"MenuCalqueBordLisser", "MenuCalqueBordOptimise", "MenuCalqueBordFlou", "MenuCalqueBordDechire"})
+    F->BindCommand(Edge, [F](QObject* Sender) { MenuCalqueEffetBordClick(F, Sender); });
+  F->BindCommand("MenuCalqueBordProgressif", [F] { OpenEdgeDialog(F, AlphaProgContour); });
+  F->BindCommand("MenuCalqueBordDispersion", [F] { OpenEdgeDialog(F, AlphaDispContour); });
+  F->BindCommand("MenuCalqueCouleurTrans", [F] { OpenEdgeDialog(F, AlphaColorForm, "MenuCalqueCouleurTrans"); });
+  F->BindCommand("MenuCalqueOpacite", [F] { OpenMaskDialog(F, AlphaOpacity, "MenuCalqueOpacite"); });
+  F->BindCommand("MenuCalqueDegrade1", [F] { OpenMaskDialog(F, AlphaGradientForm, "MenuCalqueDegrade"); });
+  F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });
+  F->BindCommand("MenuCalqueDegradeRadial2", [F] { MenuCalqueDegradeRadialClick(F, true); });
   struct TTurnItem {
     const char* Item;
     const char* Parent;

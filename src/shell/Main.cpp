@@ -7,6 +7,7 @@
 #include "shell/ImgCursor.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
+#include "shell/MainOutlineDialogs.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 
@@ -160,6 +161,11 @@ TMainForm::TMainForm(QWidget* Parent)
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
   if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
+  // The menus and buttons were made before the pack was read: they take its texts now.
+  if (Translated) {
+    ApplyStoreCaptions();
+    RefreshButtonHints();
+  }
 
   // The colour pickers' drop-down colours follow the style.
   PopupFrameColor = HighlightColor;
@@ -362,6 +368,7 @@ void TMainForm::CreateComponents() {
   CreateCommandMenus();
   CreateClipboardCommands(this);
   CreateSelectionDialogCommands(this);
+  CreateOutlineDialogCommands(this);
   BindImageModeCommands(this);
   CreateViewMenus();
   CreateFileOpsCommands();

@@ -595,6 +595,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void CreateCatalogueMenus();
   // Puts the text store's captions (a language pack's) on the catalogue's items.
   void ApplyStoreCaptions();
+  // The hints of the buttons that stand for menu items, from the items' captions.
+  void RefreshButtonHints();
   void CreateCatalogueButtons();
   void BindAction(QAction* A, std::function<void(QObject*)> Run);
   void LinkButton(TCatalogueItem& B, std::function<void(QObject*)> Run);

@@ -125,7 +125,11 @@ void TMainForm::CreateCommandMenus() {
     TMyImageLayered* Img = Image();
     if (FromMenu) Img->SetLayerIndex(0);
     // The transparency by colour of a layer's alpha mask is a layer command of its own.
-    if (Img->LayerIndex() != 0 || ModeRGBA(false)) return;
+    if (Img->LayerIndex() != 0 || ModeRGBA(false)) {
+      MajMenus();
+      if (QAction* Layer = MenuItem("MenuCalqueCouleurTrans"); Layer && Layer->isEnabled()) Layer->trigger();
+      return;
+    }
     PreparerUndo(miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));
     CreateFormOnce(FormOf<TCouleurTransForm>());
     FormOf<TCouleurTransForm>()->show();

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolBar>
 
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
@@ -83,6 +84,7 @@ QIcon Glyph(const char* Name, const QString& Caption) {
   ChooseIconTheme();
   const QString N = QString::fromLatin1(Name);
   if (!N.startsWith(QLatin1String("gw-")) && QIcon::hasThemeIcon(N)) return QIcon::fromTheme(N);
+  if (QIcon Drawn = ::DrawnGlyph(N); !Drawn.isNull()) return Drawn;
   return DrawnGlyph(N, Caption);
 }
 
@@ -518,6 +520,16 @@ void TMainForm::ApplyStoreCaptions() {
     const QString Text = StoreCaption(*T.Text, Designed.value(QString::fromLatin1(T.Item), ""));
     if (Text.isEmpty()) continue;
     if (QAction* A = MenuItem(T.Item)) A->setText(Text);
+  }
+}
+
+void TMainForm::RefreshButtonHints() {
+  // A button standing for a menu item shows the item's caption as its hint.
+  for (TCatalogueItem& C : FCatalogue) {
+    if (!C.Button || !C.Item) continue;
+    const QString Hint = CleanMenuCaption(C.Item->text());
+    C.Action->setText(Hint);
+    C.Action->setToolTip(Hint);
   }
 }
 

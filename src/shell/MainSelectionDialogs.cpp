@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <memory>
 
 #include "controls/DlgEx.h"
 #include "controls/SelectionCommands.h"
@@ -13,6 +14,7 @@
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "shell/Commun.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
@@ -29,6 +31,7 @@ TDetourForm* DetourForm = nullptr;
 class TShellSelectionCommands : public TSelectionCommands {
  public:
   explicit TShellSelectionCommands(TMainForm* Main) : F(Main) {}
+  TMainForm* Main() const { return F; }
 
   TRect SelectionRect() const override { return F->Sel() ? F->Sel()->BmpSelRect() : TRect(); }
   TMyShape SelectionShape() const override { return F->Sel() ? F->Sel()->Shape() : ssRect; }
@@ -121,9 +124,11 @@ void ShowSelParams(TMainForm* F, int Flag) {
 }  // namespace
 
 void CreateSelectionDialogCommands(TMainForm* F) {
-  static TShellSelectionCommands* Commands = nullptr;
-  if (!Commands) Commands = new TShellSelectionCommands(F);
-  SetSelectionCommands(Commands);
+  // The commands serve this window: a later main window (tests make one after another)
+  // gets commands of its own, never the ones of a window already gone.
+  static std::unique_ptr<TShellSelectionCommands> Commands;
+  if (!Commands || Commands->Main() != F) Commands = std::make_unique<TShellSelectionCommands>(F);
+  SetSelectionCommands(Commands.get());
 
   if (QAction* SelParams = F->MenuItem("MenuSelParams")) SelParams->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   if (QAction* LayerParams = F->MenuItem("MenuCalqueParams"))
@@ -151,7 +156,7 @@ void CreateSelectionDialogCommands(TMainForm* F) {
     FrangeForm->show();
   });
   Bind("MenuImageMaskTransp", [](TMainForm* M, QAction* A) {
-    if (M->Image() && M->Image()->Layers()->Count() != 1) return;
+    if (!M->Image() || !RequireSingleLayer()) return;
     CreateFormOnce(MaskCoulForm);
     M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
     MaskCoulForm->show();

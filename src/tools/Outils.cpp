@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -33,6 +34,7 @@
 #include "tools/LineBrush24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Polygon24.h"
+#include "tools/FiltresOutils24.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
 #include "view/CurEx.h"
@@ -231,7 +233,7 @@ void TOutilsForm::BuildTools() {
     auto* B = new QToolButton(Bar);
     B->setObjectName(QString::fromLatin1(D.Name));
     B->setToolTip(QString::fromUtf8(D.Hint));
-    B->setText(QString::fromUtf8(D.Hint).mid(6, 2));
+    B->setIcon(DrawnGlyph(QStringLiteral("gw-tool-") + QString::fromLatin1(D.Name).mid(3).toLower()));
     B->setCheckable(true);
     B->setProperty("Tag", D.Page);
     FToolGroup->addButton(B, D.Tool);
@@ -310,8 +312,14 @@ void TOutilsForm::BuildPages() {
     auto* B = new QToolButton(Tlb);
     B->setObjectName(QStringLiteral("ToolButton%1").arg(b));
     B->setCheckable(true);
+    // A button whose tip is generated at the chosen radius shows that tip (the
+    // calligraphic nibs, the soft disc and the triangle look like what they paint); the
+    // others show their fixed tip.
     TBitmap Pic;
-    BrushPicture(BrushButtonImageIndex(b), &Pic);
+    if (BrushButtonTipType(b) >= 0)
+      MakeBrushTip(&Pic, BrushButtonTipType(b), 24);
+    else
+      BrushPicture(BrushButtonImageIndex(b), &Pic);
     B->setIcon(QIcon(ToPixmap(Pic)));
     FBrushGroup->addButton(B, b);
     TG->addWidget(B, (b - 1) / 3, (b - 1) % 3);

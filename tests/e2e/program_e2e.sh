@@ -70,19 +70,22 @@ picture_pixels() {
 # --- Steps.
 
 step_display() {
-  for n in $(seq 90 120); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    if poll 10 test -e "/tmp/.X11-unix/X$n" && kill -0 "$XVFB_PID" 2>/dev/null; then
-      export DISPLAY=":$n"
-      poll 10 xdotool getdisplaygeometry || break
+  # Xvfb picks a free display number itself and writes it to the file (several runs at
+  # once on one machine each get their own display).
+  local fd
+  exec {fd}>"$WORK/display"
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec {fd}>&-
+  if poll 10 test -s "$WORK/display" && kill -0 "$XVFB_PID" 2>/dev/null; then
+    export DISPLAY=":$(head -n 1 "$WORK/display" | tr -d '[:space:]')"
+    if poll 10 xdotool getdisplaygeometry; then
       log "virtual display $DISPLAY"
       return 0
     fi
-    kill "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=""
-  done
+  fi
+  kill "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
   echo "e2e: SKIPPED: the virtual display (Xvfb) cannot start: $(tail -n 3 "$WORK/xvfb.log" 2>/dev/null)"
   exit 77
 }
@@ -108,11 +111,19 @@ step_picture_shown() {
   title=$(xdotool getwindowname "$WID")
   # The desktop may add the program's name after the title.
   [[ "$title" == "Glimmerwork 11 - [picture.png]"* ]] || fail "unexpected title '$title'"
-  BEFORE=$(picture_pixels shown)
+  # The title may change before the window has painted: wait until the view at 100 % and
+  # the layer's thumbnail are drawn, that is until the count holds the picture and stays
+  # the same from one screenshot to the next.
+  BEFORE=0
+  local previous=-1
+  painted() {
+    previous=$BEFORE
+    BEFORE=$(picture_pixels shown)
+    ((BEFORE >= PICTURE_W * PICTURE_H && BEFORE == previous))
+  }
+  poll 20 painted || fail "the window shows $BEFORE pixels of the picture, less than the picture or still changing"
   status_text_shot "$SHOTS/shown.png" "$WORK/status_pack.png"
   log "title '$title', $BEFORE pixels of the picture on the screen"
-  # The view at 100 % and the layer's thumbnail.
-  ((BEFORE >= PICTURE_W * PICTURE_H)) || fail "the window shows $BEFORE pixels of the picture, less than the picture"
 }
 
 # Keys go through the display's input path as a user's do, to the focused window.

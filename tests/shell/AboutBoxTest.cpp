@@ -137,6 +137,14 @@ TEST_F(AboutBoxTest, DateTakesTheFileDateFormatUpToItsFirstBlank) {
   TAProposForm Box;
   const QLocale Locale;
   EXPECT_EQ(TAProposForm::BuildDateText(), Locale.toString(QDate(2021, 10, 1), Locale.dateFormat(QLocale::ShortFormat)));
+  // The format the loader makes from the locale gives the whole short date, even where the
+  // locale's short date holds blanks ("d MMM yyyy" would otherwise read "1").
+  const QLocale Spaced = QLocale::c();
+  ASSERT_TRUE(Spaced.dateFormat(QLocale::ShortFormat).contains(u' '));
+  QLocale::setDefault(Spaced);
+  GetTrFmtFileDate = Spaced.dateFormat(QLocale::ShortFormat) + u' ' + Spaced.timeFormat(QLocale::ShortFormat);
+  EXPECT_EQ(TAProposForm::BuildDateText(), QStringLiteral("1 Oct 2021"));
+  QLocale::setDefault(Locale);
 }
 
 TEST_F(AboutBoxTest, SplashModeKeepsOnlyTheBannerAndTheCaptionLine) {

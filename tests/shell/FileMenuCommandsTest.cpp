@@ -230,7 +230,7 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   const char* FileItems[] = {"MenuShell",           "MenuCopierImage",       "MenuDeplacerImage",
                              "MenuRenommerImage",   "MenuSupprimerImage",    "MenuNaviguerPremier",
                              "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
-  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionAssembler", "MenuEditionContourRempl",
+  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionAssembler",
                            "MenuEditionDetourage",   "MenuAutomatisation",   "MenuExportIcone",
                            "MenuGifAnim",            "MenuParams"};
   auto Drop = [this] {

@@ -109,3 +109,21 @@ TEST_F(MenuCaptionsTest, ButtonHintsFollowTheLanguagePack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window reads the pack while it starts, after its menus and buttons are made, as the
+// program does: captions and button hints take the pack's texts all the same.
+TEST_F(MenuCaptionsTest, ThePackReadAtStartReachesCaptionsAndHints) {
+  FakeParts.FindTranslation = [] { return LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  TMainForm* F = MakeForm();
+  EXPECT_EQ(Seen(F->MenuItem("MenuFichierOuvrir")), QStringLiteral("Open..."));
+  EXPECT_EQ(Seen(F->MenuItem("MenuParams")), QStringLiteral("Preferences..."));
+  for (const auto& [Button, English] : {std::pair{"BtnOuvrir", "Open"}, std::pair{"BtnImprimer", "Print"}}) {
+    const QAction* B = F->findChild<QAction*>(QString::fromLatin1(Button));
+    ASSERT_NE(B, nullptr) << Button;
+    EXPECT_EQ(B->toolTip(), QString::fromLatin1(English)) << Button;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "dialogs/selection/CRPath.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QShowEvent>
+#include <QToolButton>
+#include <memory>
+
+#include "controls/ColorEditor.h"
+#include "controls/CompUtils.h"
+#include "controls/MainServices.h"
+#include "controls/Spin2.h"
+#include "controls/VectorPath.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "pixel/RectUtils.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+// The current undo step when it keeps a rectangle of the layer.
+TUndoBmpItem* CurrentRegionStep() {
+  IActiveDocument* Doc = ActiveDoc();
+  TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
+  auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr;
+  return Step && Step->UndoMode() == umRegion ? Step : nullptr;
+}
+
+}  // namespace
+
+TCRPathForm::TCRPathForm(QWidget* Parent) : TCRBaseForm(Parent) {
+  setObjectName(QStringLiteral("CRPathForm"));
+  LblStyle2 = new QLabel(QStringLiteral("Style :"), GroupBox1);
+  LblStyle2->setObjectName(QStringLiteral("LblStyle2"));
+  LblStyle2->move(Rescale(12), Rescale(100));
+  CmbPen = new QComboBox(GroupBox1);
+  CmbPen->setObjectName(QStringLiteral("CmbPen"));
+  Place(CmbPen, 12, 118, 124, 22);
+  FillPenStyleCombo(CmbPen, false);
+  setFixedSize(Rescale(306), Rescale(461));
+  connect(CmbPen, &QComboBox::currentIndexChanged, this, [this] { OptionChanged(); });
+  UpdateControls();
+}
+
+void TCRPathForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous()) {
+    FState = TSelPreviewState{false, true};
+    TMainServices* S = MainServices();
+    const TMyImageLayered* Image = S ? S->Image() : nullptr;
+    PathSel = Path && Image ? Image->BmpToLayer(Path->BmpBounds(2)) : TRect();
+    ResetUndoRgn();
+    // A path of two vertices encloses nothing: only its outline is offered.
+    CBRempl->setEnabled(Path && Path->VertexCount() > 2);
+  }
+  TCRBaseForm::showEvent(Event);
+}
+
+void TCRPathForm::UpdateOutlineControls(bool) {
+  const bool Contour = CBContour->isChecked();
+  for (QWidget* W : std::initializer_list<QWidget*>{LblLargeur, SELargeur, LblStyle2, CmbPen, LblCouleur1,
+                                                    ColorEdit1, SB1})
+    W->setEnabled(Contour);
+}
+
+void TCRPathForm::ResetUndoRgn() {
+  TMainServices* S = MainServices();
+  TUndoBmpItem* Step = CurrentRegionStep();
+  if (!S || !Step || S->BmpUndo()->Empty()) return;
+  TRect R = PathSel;
+  if (CBContour->isChecked()) {
+    const int Grow = (SELargeur->Value() + 1) / 2;
+    InflateRect(R, Grow, Grow);
+  }
+  InflateRect(R, 1, 1);
+  TBitmap* MaskUndo = S->MaskUndo()->Empty() ? nullptr : S->MaskUndo();
+  Step->ResetData(S->BmpUndo(), MaskUndo, R);
+}
+
+void TCRPathForm::DrawFill() {
+  if (FillPattern() || BrushStyleFromCombo(CmbBrush) != bsSolid)
+    RemplirEx();
+  else
+    Remplir();
+}
+
+void TCRPathForm::Remplir() {
+  TMainServices* S = MainServices();
+  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  if (!Path || !B || B->Empty()) return;
+  const bool T = S->Mode16M();
+  Path->DrawInBitmap(B, PathSel.Left, PathSel.Top, clBlack, 0, ColorEdit2->Color(), T, 100, TRect());
+  if (S->DessinerSurAlpha())
+    Path->DrawInBitmap(S->LeMasque(), PathSel.Left, PathSel.Top, clBlack, 0, clBlack, T, 100, TRect());
+}
+
+void TCRPathForm::RemplirEx() {
+  if (!Path) return;
+  if (FillPattern())
+    FillRectPattern(PathSel);
+  else
+    FillRectStyled(PathSel);
+  AppliquerMasqueRestauration();
+}
+
+void TCRPathForm::AppliquerMasqueRestauration() {
+  TMainServices* S = MainServices();
+  TUndoBmpItem* Step = CurrentRegionStep();
+  if (!Path || !S || !Step || PathSel.IsEmpty()) return;
+  // Black gives the stored pixels back, white (the path) keeps the fill. The fill covers
+  // PathSel only: the mask needs to cover no more.
+  TBitmap Mask(PathSel.Width(), PathSel.Height(), pf24bit);
+  Mask.Canvas()->Brush.Style = bsSolid;
+  Mask.Canvas()->Brush.Color = clBlack;
+  Mask.Canvas()->FillRect(BitmapRect(&Mask));
+  Path->DrawInBitmap(&Mask, 0, 0, clBlack, 0, clWhite, S->Mode16M(), 100, TRect());
+  Step->AlphaBlend(&Mask, true, PathSel.TopLeft());
+}
+
+void TCRPathForm::Contour() {
+  TMainServices* S = MainServices();
+  TBitmap* B = S ? S->LeBitmap() : nullptr;
+  if (!Path || !B || B->Empty()) return;
+  const bool T = S->Mode16M();
+  const int Style = PenStyleFromCombo(CmbPen);
+  const int Width = SELargeur->Value();
+  Path->ResetLineState();
+  Path->DrawPath(B, PathSel.Left, PathSel.Top, ColorEdit1->Color(), Width, Style, T, TRect());
+  if (S->DessinerSurAlpha()) {
+    // The mask gets the same dashes as the layer; a shaded line is solid there.
+    Path->ResetLineState();
+    Path->DrawPath(S->LeMasque(), PathSel.Left, PathSel.Top, clBlack, Width, Style == 5 ? 0 : Style, T, TRect());
+  }
+}
+
+void TCRPathForm::Accepted() {
+  if (ICommandHost* Host = CommandHost()) Host->LayerChanged();
+}

@@ -1,0 +1,56 @@
+#include "shell/MainOutlineDialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/DlgEx.h"
+#include "dialogs/selection/CR.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
+#include "shell/Main.h"
+
+namespace {
+
+TCRForm* CRForm = nullptr;
+
+void SetText(QLabel* L, const QString& Text) {
+  if (Text.isEmpty()) return;
+  L->setText(Text);
+  L->adjustSize();
+}
+
+void SetText(QPushButton* B, const QString& Text) {
+  if (!Text.isEmpty()) B->setText(Text);
+}
+
+}  // namespace
+
+TCRForm* OutlineFillForm() { return CRForm; }
+
+void TranslateOutlineDialog(TCRBaseForm* D, const QString& MenuCaption) {
+  if (!D || !LanguageLoaded) return;
+  if (!MenuCaption.isEmpty()) D->setWindowTitle(MenuCaption);
+  SetText(D->BOk, GetTrBtnOk);
+  SetText(D->BAnnuler, GetTrBtnCancel);
+  SetText(D->BApercu, GetTrBtnPreview);
+  SetText(D->LblCouleur1, GetTrLblColor);
+  SetText(D->LblCouleur2, GetTrLblColor);
+  SetText(D->LblStyle, GetTrLblStyle);
+  if (!GetTrFmtOpacity.isEmpty()) D->OpacityFormat = GetTrFmtOpacity;
+  D->UpdateOpacityLabel();
+}
+
+void CreateOutlineDialogCommands(TMainForm* F) {
+  // The catalogue's rule offers the item for a bitmap layer that can be drawn on; the
+  // dialog draws into the undo step made here and keeps it on OK.
+  F->BindCommand("MenuEditionContourRempl", [F](QObject* Sender) {
+    auto* A = qobject_cast<QAction*>(Sender);
+    if (!F->UneImage() || !F->LeBitmap() || !F->ActionPossible(A)) return;
+    CreateFormOnce(CRForm);
+    const QString Titre = A ? TMainServices::TitreMenu(A) : CRForm->windowTitle();
+    TranslateOutlineDialog(CRForm, Titre);
+    F->PreparerUndo(miFiltreBM_D, Titre);
+    CRForm->show();
+  });
+}
