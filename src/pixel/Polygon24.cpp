@@ -7,6 +7,15 @@
 #include "pixel/IntGeometry.h"
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
+#include "platform/ProgramState.h"
+
+int RoundRectDivisor = 4;
+
+void SetRoundRectDivisor(int Divisor) { RoundRectDivisor = std::max(Divisor, 1); }
+
+namespace {
+const bool RoundRectResetRegistered = RegisterStateReset([] { RoundRectDivisor = 4; });
+}  // namespace
 
 namespace {
 

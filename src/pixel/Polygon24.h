@@ -51,8 +51,11 @@ double ClampFloat(double V, double A, double B);
 
 // A point of a generated curve is kept only when it moves at least this far in x or y.
 constexpr double ShapeMinStep = 1;
-// Corner radius of rounded rectangles: the smaller side divided by this.
-constexpr int RoundRectDivisor = 4;
+// Corner radius of rounded rectangles (selections, shapes and paths alike): the smaller
+// side divided by this; 4 at start.
+extern int RoundRectDivisor;
+// Sets it (values below 1 are taken as 1).
+void SetRoundRectDivisor(int Divisor);
 
 class TPolygon24 {
  public:

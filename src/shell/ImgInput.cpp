@@ -11,6 +11,7 @@
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
+#include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -44,7 +45,13 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
 }
 
 void TNewImgForm::ImgMouseMove(Qt::KeyboardModifiers Shift, TPoint Client) {
-  if (this != ActiveImageForm || FMain->DialogueForm()) return;
+  if (this != ActiveImageForm) return;
+  // The brush outline follows the mouse (a locked outline stays hidden).
+  if (CursorEx) {
+    CursorEx->Show(false);
+    CursorEx->MoveTo(Client.X, Client.Y);
+  }
+  if (FMain->DialogueForm()) return;
   ShellPart<IToolsPalettePart>().ToolMouse(this, 1, Qt::NoButton, Shift, Client);
 }
 

@@ -4,6 +4,8 @@
 #include "shell/MainPrintProps.h"
 #include "shell/Main.h"
 #include "shell/LayerCommands.h"
+#include "shell/ImgCursor.h"
+#include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/MainOutlineDialogs.h"
 #include "shell/MainSelectionDialogs.h"
@@ -389,6 +391,7 @@ void TMainForm::CreateComponents() {
   CreateFileOpsCommands();
   CreateLayerCommands(this);
   CreateSelectionMenuCommands(this);
+  CreateContextPopups(this);
 }
 
 void TMainForm::InitDataFolders() {
@@ -427,7 +430,7 @@ void TMainForm::LoadToolCursors() {
   FCursors.assign(25, QCursor(Qt::ArrowCursor));
   for (const TToolCursor& C : ToolCursors) {
     const QPixmap Picture(QStringLiteral(":/cursors/%1.png").arg(QString::fromLatin1(C.Resource)));
-    FCursors[C.Index] = Picture.isNull() ? QCursor(C.Shape) : QCursor(Picture);
+    FCursors[C.Index] = Picture.isNull() ? DrawnToolCursor(C.Index, C.Shape) : QCursor(Picture);
   }
 }
 

@@ -34,6 +34,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
+#include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
@@ -431,7 +432,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
   switch (Option) {
     case soStart:
       if (V->SelectionMode() == TSelMode::smShape) Doc->Sel->setVisible(false);
-      SetHintsEnabled(false);
+      EnableHint(this, false, true, false);
       break;
     case soChanging:
       AfficherInfosSelection(V->ClientToBmp(R));
@@ -441,7 +442,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
         // The line tool's line from the first corner to the second.
         if (ShellPart<IToolsPalettePart>().LineToolSelected()) ShellPart<IToolsPalettePart>().TracerLigne(Doc, R);
         if (Doc == ActiveImageForm) AfficherInfos();
-        SetHintsEnabled(true);
+        EnableHint(this, true, true, false);
         break;
       }
       Doc->Sel->AssignImageShape();
@@ -455,19 +456,19 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
         MasquerSelection();
         Doc->Sel->SetShowBorder(true);
         AfficherInfos();
-        SetHintsEnabled(true);
+        EnableHint(this, true, true, false);
         break;
       }
       Doc->Sel->setVisible(true);
       Doc->UneSelection = true;
       if (Doc == ActiveImageForm) AfficherInfos();
-      SetHintsEnabled(true);
+      EnableHint(this, true, true, false);
       break;
     }
     case soNoValid:
       Doc->Sel->setVisible(false);
       if (Doc == ActiveImageForm) AfficherInfos();
-      SetHintsEnabled(true);
+      EnableHint(this, true, true, false);
       break;
     default:
       break;

@@ -9,10 +9,12 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
+#include "shell/ImgCursor.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
+#include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "tools/Outils.h"
@@ -50,14 +52,9 @@ class TMainToolHost : public TToolHost {
   QString NozzleDir() const override { return FMain->NozzleDir; }
   void ChangerForme(int, bool, int) override {}
   void MajSelEtCurseur() override {
-    // The view draws a selection only for the selection tool and the line tool's line;
-    // the wand and the painting tools get the mouse through the palette.
-    if (!ActiveImageForm || !OutilsForm) return;
-    ActiveImageForm->View->SetSelectionMode(OutilsForm->IsLineTool()      ? TSelMode::smLine
-                                            : OutilsForm->IsMagicTool()   ? TSelMode::smNone
-                                            : OutilsForm->IsSelectTool()  ? TSelMode::smShape
-                                            : OutilsForm->IsLayerTool()   ? TSelMode::smMoveLayer
-                                                                          : TSelMode::smNone);
+    // The view's mouse mode and popups, then the cursor, follow the tool.
+    ::VerifierSelModeEtPopup(FMain);
+    if (ActiveImageForm) MajCurseur(FMain, ActiveImageForm);
   }
   void DrawLayerBounds(bool) override {}
   void FocusImage() override {
@@ -201,6 +198,12 @@ class TPalettePart : public IToolsPalettePart {
     return OutilsForm ? OutilsForm->GetColor(Back) : (Back ? clWhite : clBlack);
   }
   void MoveCloneSource(int DX, int DY) override { Strokes().OffsetTampon(DX, DY, true); }
+  void MajCurseurImage() override {
+    if (ActiveImageForm) MajCurseur(Main, ActiveImageForm);
+  }
+  void HideBrushCursor() override { ::HideBrushCursor(); }
+  void VerifierSelModeEtPopup() override { ::VerifierSelModeEtPopup(Main); }
+  void EndCombineSelMode() override { ::EndCombineSelMode(Main); }
   void ToolMouse(TNewImgForm* Doc, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                  TPoint Client) override {
     if (!OutilsForm || !Doc || !OutilsForm->isVisible()) return;

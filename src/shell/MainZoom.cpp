@@ -181,7 +181,7 @@ void TMainForm::MajZoomImage() {
     Keep = Visible;
   if (EdiZoom->currentIndex() != 0) View->CenterRect(View->BmpToClient(Keep));
   View->LockPaint(false);
-  View->Invalidate();
+  View->RepaintView();
   AfficherInfos();
   UpdateZoomBox();
   View->setFocus();

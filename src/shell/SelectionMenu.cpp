@@ -14,13 +14,16 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Mask24.h"
+#include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "shell/LayerCommands.h"
+#include "shell/Popups.h"
 #include "shell/Main.h"
 #include "shell/SelMask.h"
 #include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
+#include "tools/Outils.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -333,17 +336,74 @@ void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
   AfficherSelection(F);
 }
 
+// --- The shape submenus.
+
+namespace {
+// The Selection menu's shape items and the shape each stands for.
+const struct {
+  const char* Name;
+  TMyShape Shape;
+} ShapeMenuItems[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},
+                      {"MenuSelRoundRect", ssRoundRect}, {"MenuSelLosange", ssLosange},
+                      {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
+                      {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4},
+                      {"MenuSelPolygone", ssPolygon}};
+}  // namespace
+
+void MenuSelRoundRectDivisorClick(TMainForm* F) {
+  for (int Item = 1; Item <= 3; ++Item)
+    if (QAction* A = F->MenuItem(QStringLiteral("MenuSelRoundRectDivisor%1").arg(Item))) {
+      A->setCheckable(true);
+      A->setChecked(ShapeSettings.CornerDivisor == 5 - Item);
+    }
+}
+
+void MenuSelRoundRectDivisor1Click(TMainForm* F, int Divisor) {
+  // The shown frame is built again with the new corners.
+  const bool Shown = F->SelVisible();
+  if (Shown) F->MasquerSelection();
+  // Both copies: the selection outlines' and the drawing's.
+  ShapeSettings.CornerDivisor = Divisor;
+  SetRoundRectDivisor(Divisor);
+  if (Shown) AfficherSelection(F);
+}
+
+void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup) {
+  if (!Menu) return;
+  TMyShape Reference = ssRect;
+  bool PolygonAllowed = true;
+  if (!FromImagePopup && F->SelVisible()) {
+    const TSelectionControl* S = Frame(F);
+    Reference = S->Shape();
+    PolygonAllowed = S->ShapeManager()->PointsCount() > 0 && Reference != ssBitmap;
+  } else if (F->UneImage()) {
+    Reference = ActiveImageForm->View->SelShape();
+  }
+  QAction* Last = nullptr;
+  for (QAction* A : Menu->actions()) {
+    if (A->isSeparator() || !A->data().isValid()) continue;
+    const bool Current = A->data().toInt() == static_cast<int>(Reference);
+    A->setCheckable(true);
+    A->setChecked(Current);
+    A->setEnabled(!Current);
+    Last = A;
+  }
+  if (Last && !PolygonAllowed) Last->setEnabled(false);
+}
+
 // --- The combine keys.
 
 void SetCombineSelMode(TMainForm* F, int Key) {
   const char* Suffix = nullptr;
   switch (Key) {
-    case Qt::Key_Shift: CombineSelMode = 1; Suffix = " (+)"; break;
-    case Qt::Key_Control: CombineSelMode = 2; Suffix = " (-)"; break;
-    case Qt::Key_Alt: CombineSelMode = 3; Suffix = " (x)"; break;
+    case Qt::Key_Control: CombineSelMode = 1; Suffix = " (+)"; break;
+    case Qt::Key_Alt: CombineSelMode = 2; Suffix = " (-)"; break;
     default: return;
   }
-  F->StatusPanels[0]->SetText(QStringLiteral("Sélection") + QString::fromLatin1(Suffix));
+  // The Selection menu's caption, cleaned, then the mode's sign.
+  const QMenu* Menu = F->SubMenu("MenuSelection");
+  const QString Caption = Menu ? TMainForm::TitreMenu(Menu->menuAction()) : QStringLiteral("Sélection");
+  F->StatusPanels[0]->SetText(Caption + QString::fromLatin1(Suffix));
   ShellPart<IToolsPalettePart>().VerifierSelModeEtPopup();
 }
 
@@ -357,22 +417,27 @@ void EndCombineSelMode(TMainForm* F) {
 
 namespace {
 bool SelectionToolCurrent() {
-  // Without a palette the image's drag always draws a selection.
-  return !ShellPart<IToolsPalettePart>().LayerToolSelected();
+  // The selection tool or the magic wand; without a palette the image's drag always
+  // draws a selection.
+  return !OutilsForm || OutilsForm->IsAllSelectTool();
 }
-bool IsCombineKey(int Key) { return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt; }
+bool IsCombineKey(int Key) { return Key == Qt::Key_Control || Key == Qt::Key_Alt; }
 }  // namespace
 
 void AppKeyDown(TMainForm* F, int Key) {
   if (!F->UneImage() || !IsCombineKey(Key) || !F->MouseOverActiveImage()) return;
   if (ActiveImageForm->View->Selecting()) return;
-  if (F->SelVisible() && SelectionToolCurrent()) SetCombineSelMode(F, Key);
+  if (F->SelVisible() && SelectionToolCurrent()) {
+    SetCombineSelMode(F, Key);
+    if (Key == Qt::Key_Control) ShellPart<IToolsPalettePart>().MajCurseurImage();
+  }
 }
 
 void AppKeyUp(TMainForm* F, int Key) {
   if (!F->UneImage() || !IsCombineKey(Key)) return;
   if (ActiveImageForm->View->Selecting()) return;
   EndCombineSelMode(F);
+  if (Key == Qt::Key_Control) ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option) {
@@ -380,13 +445,13 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   TMyImageLayeredView* V = Doc->View;
   if (Option == soStart) {
     CurrentCombineSel = V->SelectionMode() == TSelMode::smShape ? CombineSelMode : 0;
-    return CurrentCombineSel != 0 && (F->SetHintsEnabled(false), true);
+    return CurrentCombineSel != 0 && (EnableHint(F, false, true, false), true);
   }
   if (CurrentCombineSel == 0) return false;
   if (Option == soChanging) return false;
   if (Option == soNoValid) {
     EndCombineSelMode(F);
-    F->SetHintsEnabled(true);
+    EnableHint(F, true, true, false);
     return true;
   }
   if (Option != soEnd) return false;
@@ -395,32 +460,14 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   T.Sel = Doc->Sel;
   TShapeManager* Drawn = (V->SelShape() == ssPolygon) ? V->ShapeManager() : nullptr;
   F->MasquerSelection();
-  TRect Result;
-  if (CurrentCombineSel == 3) {
-    // Intersect: both shapes as masks of the current layer, kept where both select.
-    std::unique_ptr<TBitmap> Old = WholeLayerSelectionMask(T, T.Invert, false);
-    TSelMaskTarget N = T;
-    N.Visible = true;
-    N.Invert = false;
-    N.Shape = V->SelShape();
-    N.BmpSelRect = NewRect;
-    TShapeManager Temp;
-    if (Drawn) Temp.Assign(Drawn);
-    N.Shapes = &Temp;
-    std::unique_ptr<TBitmap> New = WholeLayerSelectionMask(N, false, false);
-    if (Old && New) {
-      MaskMax24(Old.get(), New.get(), 0, 0, TRect(0, 0, New->Width(), New->Height()));
-      Result = MaskToSelection(T, New.get(), 0);
-    }
-  } else {
-    Result = CombineSelectionShape(T, Drawn, V->SelShape(), NewRect, CurrentCombineSel == 2);
-  }
+  // Mode 1 adds the drawn shape to the selection, mode 2 takes it away.
+  const TRect Result = CombineSelectionShape(T, Drawn, V->SelShape(), NewRect, CurrentCombineSel == 2);
   if (!Result.IsEmpty() && Result.Right > Result.Left) {
     Doc->Sel->SetBmpSelRect(Result);
     AfficherSelection(F);
   }
   EndCombineSelMode(F);
-  F->SetHintsEnabled(true);
+  EnableHint(F, true, true, false);
   return true;
 }
 
@@ -445,16 +492,19 @@ void CreateSelectionMenuCommands(TMainForm* F) {
   for (int Tag = 1; Tag <= 3; ++Tag)
     F->BindCommand(QStringLiteral("MenuSelCentre%1").arg(Tag).toLatin1().constData(),
                    [F, Tag] { MenuSelCentreClick(F, Tag); });
-  const struct {
-    const char* Name;
-    TMyShape Shape;
-  } Shapes[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},     {"MenuSelRoundRect", ssRoundRect},
-                {"MenuSelLosange", ssLosange},     {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
-                {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4}, {"MenuSelPolygone", ssPolygon}};
-  for (const auto& S : Shapes) {
+  for (const auto& S : ShapeMenuItems) {
     const TMyShape Shape = S.Shape;
     F->BindCommand(S.Name, [F, Shape] { MenuSelNouvelleFormeClick(F, Shape, false); });
+    if (QAction* A = F->MenuItem(S.Name)) A->setData(static_cast<int>(Shape));
   }
+  // "Faible", "Moyen" and the strongest rounding: divisors 4, 3 and 2.
+  for (int Item = 1; Item <= 3; ++Item)
+    F->BindCommand(QStringLiteral("MenuSelRoundRectDivisor%1").arg(Item).toLatin1().constData(),
+                   [F, Item] { MenuSelRoundRectDivisor1Click(F, 5 - Item); });
+  if (QMenu* Corners = F->SubMenu("MenuSelRoundRectDivisor"))
+    QObject::connect(Corners, &QMenu::aboutToShow, F, [F] { MenuSelRoundRectDivisorClick(F); });
+  if (QMenu* Forme = F->SubMenu("MenuSelForme"))
+    QObject::connect(Forme, &QMenu::aboutToShow, F, [F, Forme] { UpdateShapeMenu(F, Forme, false); });
   const char* const Smooth[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif"};
   for (int Tag = 0; Tag < 3; ++Tag) F->BindCommand(Smooth[Tag], [F, Tag] { MenuSelLissageClick(F, Tag); });
   MenuSelLissageClick(F, SelectionSmoothing);

@@ -10,6 +10,7 @@
 #include "document/ShapeManager.h"
 #include "platform/Types.h"
 
+class QMenu;
 class TMainForm;
 class TNewImgForm;
 
@@ -23,7 +24,7 @@ struct TMemSel {
 extern TMemSel MemorizedSelection;
 // The number of the next default name "SelectionNN.gws", 1 at every start.
 extern int SelFileCounter;
-// The combine mode: 0 replace, 1 add (Shift held), 2 subtract (Ctrl), 3 intersect (Alt);
+// The combine mode: 0 replace, 1 add (Ctrl held), 2 subtract (Alt held);
 // and the mode of the rubber band being drawn.
 extern int CombineSelMode;
 extern int CurrentCombineSel;
@@ -53,6 +54,14 @@ void MenuSelAnimerClick(TMainForm* F);
 void PopSelRatioClick(TMainForm* F);
 // FromImagePopup: the image popup's copy (only the next rubber band changes).
 void MenuSelNouvelleFormeClick(TMainForm* F, TMyShape Shape, bool FromImagePopup);
+// A "Changer la forme" submenu opening: the reference shape checked and disabled, the
+// others enabled; the polygon only where it applies. FromImagePopup: the image popup's
+// copy, which always refers to the next rubber band.
+void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup);
+// The rounded corners submenu opening: the item of the current divisor checked.
+void MenuSelRoundRectDivisorClick(TMainForm* F);
+// Divisor 4, 3 or 2 for every rounded rectangle; a shown frame is rebuilt with it.
+void MenuSelRoundRectDivisor1Click(TMainForm* F, int Divisor);
 // Tag 0 "Aucun", 1 "Lisser", 2 "Contour progressif".
 void MenuSelLissageClick(TMainForm* F, int Tag);
 
@@ -70,7 +79,7 @@ void EndCombineSelMode(TMainForm* F);
 // A key pressed or released over the image (the application's key filter).
 void AppKeyDown(TMainForm* F, int Key);
 void AppKeyUp(TMainForm* F, int Key);
-// The rubber band of Doc when a combine mode is on: adds, subtracts or intersects.
+// The rubber band of Doc when a combine mode is on: adds or subtracts.
 // True when it handled the event.
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option);
 

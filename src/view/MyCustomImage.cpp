@@ -329,6 +329,7 @@ void TMyCustomImage::SnapClientRectToGrid(TRect& R) {
 
 void TMyCustomImage::Invalidate() {
   FReduced->Invalidate();
+  PictureChanged(nullptr);
   RepaintView();
 }
 
@@ -497,6 +498,7 @@ void TMyCustomImage::RepaintClientRect(TRect R) {
 
 void TMyCustomImage::RepaintBmpRect(TRect R) {
   FReduced->Invalidate();
+  PictureChanged(&R);
   CheckErrorConversion(R);
   RepaintClientRect(BmpToClient(R));
 }

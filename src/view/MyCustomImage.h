@@ -159,6 +159,7 @@ class TMyCustomImage : public QAbstractScrollArea {
 
   // The popup menu shown on a context-menu request (not owned; may be nullptr).
   void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
+  QMenu* PopupMenu() const { return FPopupMenu; }
 
   // Draws the frame, border, shadow and background around the image (also for the
   // layered painting).
@@ -194,6 +195,9 @@ class TMyCustomImage : public QAbstractScrollArea {
   virtual void RepaintClientRect(TRect R);
  protected:
   virtual void ImageScrolled(int DX, int DY) {}
+  // The picture changed: everywhere (nullptr) or inside BmpRect (image pixels). Views
+  // that keep copies of what they draw drop them here.
+  virtual void PictureChanged(const TRect* BmpRect) {}
   virtual void UpdateCursor(int X, int Y);
 
   // The handlers of the input events; the base raises the signals.

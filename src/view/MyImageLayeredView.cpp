@@ -146,6 +146,159 @@ void TMyImageLayeredView::DrawZoomed(const TBitmap* Composite, const TRect& B) {
   else StretchDrawBitmap(Composite, FPaintBuffer.get(), Dest, B);
 }
 
+void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRect& ClipSrc, bool AtImageScale) {
+  TMyImageLayered* D = FImage;
+  auto ToDest = [&](const TRect& Bmp) { return AtImageScale ? Bmp : BmpToBuffer(Bmp); };
+  for (int I = 0; I < D->Layers()->Count(); ++I) {
+    TLayerItem* L = D->Layers()->GetItem(I);
+    if (!L->Visible || L->Opacity == 0) continue;
+    switch (L->LayerType) {
+      case ltData:
+        if (!L->Data()) break;
+        L->Data()->PrepareBitmaps(L);
+        [[fallthrough]];
+      case ltBitmap: {
+        if (L->Bitmap()->Empty()) break;
+        const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
+        const TRect LayerRect = L->BoundsRect();
+        const TRect LayerDest = ToDest(LayerRect);
+        // The shadow of the layer being dragged comes back when the drag ends.
+        const bool Dragged = FMoveState == 2 && L == D->CurrentLayer();
+        if (L->ShadowInfos.DrawShadow && !L->Transformation() && !Dragged) {
+          const TRect SS = ShadowRect(LayerRect, L->ShadowInfos);
+          DrawLayerShadow(Mask, Buf, LayerRect, LayerDest, SS, ToDest(SS), ClipSrc, B, L->Opacity, L->ShadowInfos);
+        }
+        if (TTransformation* T = L->Transformation())
+          DrawTransformedBlend(L->Bitmap(), Buf, LayerDest, B, *T, L->Opacity, Mask,
+                               static_cast<uint8_t>(L->BlendMode));
+        else
+          StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
+        break;
+      }
+      case ltAdjust: ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, B); break;
+      case ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
+    }
+  }
+}
+
+namespace {
+
+// The source index a nearest-pixel stretch of Len source pixels onto Span target pixels
+// from Start reads for the target index X; -1 outside the span (the stretch's rule).
+int NearestIndex(int X, int Start, int Span, int Len) {
+  if (Span <= 0 || Len <= 0 || X < Start || X >= Start + Span) return -1;
+  return std::min(Trunc((X - Start) / (static_cast<double>(Span) / Len)), Len - 1);
+}
+
+// Along one axis over [From, To): the layer stretched on its own (LayerStart, LayerSpan,
+// Len pixels) reads the pixel the composite (WholeStart, WholeSpan, WholeLen pixels)
+// reads there minus the layer's position Pos, and covers the same target pixels.
+bool SameAxis(int From, int To, int LayerStart, int LayerSpan, int Len, int WholeStart, int WholeSpan,
+              int WholeLen, int Pos) {
+  for (int X = From; X < To; ++X) {
+    const int L = NearestIndex(X, LayerStart, LayerSpan, Len);
+    int C = NearestIndex(X, WholeStart, WholeSpan, WholeLen);
+    if (C >= 0) C -= Pos;
+    if (C < 0 || C >= Len) C = -1;
+    if (L != C) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TMyImageLayeredView::CompositeMatchesLayers(const TRect& B) {
+  TMyImageLayered* D = FImage;
+  const TBitmap* Image = D->Bitmap();
+  // A picture too large to keep a second time is blended at every paint.
+  if (int64_t(Image->Width()) * Image->Height() > MaxCompositePixels) return false;
+  const TRect Whole = BmpToBuffer({0, 0, Image->Width(), Image->Height()});
+  const TLayerItem* Bkg = D->Layers()->GetItem(0);
+  // An opaque background over the whole image: the composite needs nothing beneath it.
+  if (!Bkg || !Bkg->Visible || Bkg->Opacity < 100 || Bkg->LayerType != ltBitmap || Bkg->Transformation() ||
+      !Bkg->Mask()->Empty() || Bkg->Bitmap()->Transparent || Bkg->BlendMode != 0 || Bkg->ShadowInfos.DrawShadow ||
+      Bkg->Pos != TPoint{0, 0} || Bkg->Bitmap()->Width() != Image->Width() ||
+      Bkg->Bitmap()->Height() != Image->Height())
+    return false;
+  for (int I = 0; I < D->Layers()->Count(); ++I) {
+    const TLayerItem* L = D->Layers()->GetItem(I);
+    if (!L->Visible || L->Opacity == 0) continue;
+    if (L->LayerType == ltAdjust || L->LayerType == ltColor) continue;
+    if (L->LayerType != ltBitmap || L->Transformation() || L->ShadowInfos.DrawShadow) return false;
+    if (L->Bitmap()->Empty()) continue;
+    const TRect LD = BmpToBuffer(L->BoundsRect());
+    const int W = L->Bitmap()->Width(), H = L->Bitmap()->Height();
+    if (!SameAxis(B.Left, B.Right, LD.Left, LD.Width(), W, Whole.Left, Whole.Width(), Image->Width(), L->Pos.X) ||
+        !SameAxis(B.Top, B.Bottom, LD.Top, LD.Height(), H, Whole.Top, Whole.Height(), Image->Height(), L->Pos.Y))
+      return false;
+  }
+  return true;
+}
+
+void TMyImageLayeredView::PictureChanged(const TRect* BmpRect) {
+  if (FTileValid.empty()) return;
+  if (!BmpRect) {
+    std::fill(FTileValid.begin(), FTileValid.end(), 0);
+    return;
+  }
+  TRect R = *BmpRect;
+  // A change one pixel wide may be rounded into its neighbours at the zoom.
+  InflateRect(R, 1, 1);
+  const int X0 = std::max(R.Left, 0) / CompositeTile, Y0 = std::max(R.Top, 0) / CompositeTile;
+  const int X1 = std::min((std::max(R.Right, 0) + CompositeTile - 1) / CompositeTile, FTilesX);
+  const int Y1 = std::min((std::max(R.Bottom, 0) + CompositeTile - 1) / CompositeTile, FTilesY);
+  for (int y = Y0; y < Y1; ++y)
+    for (int x = X0; x < X1; ++x) FTileValid[size_t(y) * FTilesX + x] = 0;
+}
+
+void TMyImageLayeredView::EnsureComposite(const TRect& Under) {
+  const TBitmap* Image = FImage->Bitmap();
+  const int W = Image->Width(), H = Image->Height();
+  if (!FComposite || FComposite->Width() != W || FComposite->Height() != H) {
+    FComposite = std::make_unique<TBitmap>(W, H, pf24bit);
+    FTilesX = (W + CompositeTile - 1) / CompositeTile;
+    FTilesY = (H + CompositeTile - 1) / CompositeTile;
+    FTileValid.assign(size_t(FTilesX) * FTilesY, 0);
+  }
+  TRect U;
+  if (!IntersectRect(U, Under, {0, 0, W, H})) return;
+  const int X0 = U.Left / CompositeTile, Y0 = U.Top / CompositeTile;
+  const int X1 = (U.Right + CompositeTile - 1) / CompositeTile, Y1 = (U.Bottom + CompositeTile - 1) / CompositeTile;
+  // Each row of missing tiles is composed as one band.
+  for (int y = Y0; y < Y1; ++y) {
+    int x = X0;
+    while (x < X1) {
+      if (FTileValid[size_t(y) * FTilesX + x]) {
+        ++x;
+        continue;
+      }
+      int e = x;
+      while (e < X1 && !FTileValid[size_t(y) * FTilesX + e]) FTileValid[size_t(y) * FTilesX + e++] = 1;
+      TRect T(x * CompositeTile, y * CompositeTile, std::min(e * CompositeTile, W),
+              std::min((y + 1) * CompositeTile, H));
+      ComposeLayers(FComposite.get(), T, T, true);
+      x = e;
+    }
+  }
+}
+
+bool TMyImageLayeredView::DrawFromComposite(const TRect& B) {
+  if (!KeepComposite || !CompositeMatchesLayers(B)) return false;
+  const TBitmap* Image = FImage->Bitmap();
+  const TRect Whole = BmpToBuffer({0, 0, Image->Width(), Image->Height()});
+  // The image pixels the buffer rectangle reads.
+  TRect Cut;
+  if (!IntersectRect(Cut, B, Whole)) return true;
+  const int W = Image->Width(), H = Image->Height();
+  const TRect Under(NearestIndex(Cut.Left, Whole.Left, Whole.Width(), W),
+                    NearestIndex(Cut.Top, Whole.Top, Whole.Height(), H),
+                    NearestIndex(Cut.Right - 1, Whole.Left, Whole.Width(), W) + 1,
+                    NearestIndex(Cut.Bottom - 1, Whole.Top, Whole.Height(), H) + 1);
+  EnsureComposite(Under);
+  StretchDrawBitmap(FComposite.get(), FPaintBuffer.get(), Whole, B);
+  return true;
+}
+
 void TMyImageLayeredView::ComposeToBuffer(TRect R) {
   if (!IntersectRect(R, R, ImgVisibleRect())) return;
   PrepareBuffer();
@@ -159,41 +312,13 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
   const bool Transparent = D->NeedBkgTransparency();
   if (D->DisableLayersPainting) {
     DrawZoomed(D->Bitmap(), B);
+  } else if (!Transparent && !Reduced && DrawFromComposite(B)) {
+    // Scaled from the kept composite.
   } else if (Transparent || !Reduced) {
     if (Transparent) TilePattern(TransparentBrush(), Buf, ImageZoom().X() - O.X, ImageZoom().Y() - O.Y, B, 100);
     TRect ClipSrc = ClientToBmp(R);
     CheckErrorConversion(ClipSrc);
-    for (int I = 0; I < D->Layers()->Count(); ++I) {
-      TLayerItem* L = D->Layers()->GetItem(I);
-      if (!L->Visible || L->Opacity == 0) continue;
-      switch (L->LayerType) {
-        case ltData:
-          if (!L->Data()) break;
-          L->Data()->PrepareBitmaps(L);
-          [[fallthrough]];
-        case ltBitmap: {
-          if (L->Bitmap()->Empty()) break;
-          const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
-          const TRect LayerRect = L->BoundsRect();
-          const TRect LayerDest = BmpToBuffer(LayerRect);
-          // The shadow of the layer being dragged comes back when the drag ends.
-          const bool Dragged = FMoveState == 2 && L == D->CurrentLayer();
-          if (L->ShadowInfos.DrawShadow && !L->Transformation() && !Dragged) {
-            const TRect SS = ShadowRect(LayerRect, L->ShadowInfos);
-            DrawLayerShadow(Mask, Buf, LayerRect, LayerDest, SS, BmpToBuffer(SS), ClipSrc, B, L->Opacity,
-                            L->ShadowInfos);
-          }
-          if (TTransformation* T = L->Transformation())
-            DrawTransformedBlend(L->Bitmap(), Buf, LayerDest, B, *T, L->Opacity, Mask,
-                                 static_cast<uint8_t>(L->BlendMode));
-          else
-            StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
-          break;
-        }
-        case ltAdjust: ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, B); break;
-        case ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
-      }
-    }
+    ComposeLayers(Buf, B, ClipSrc, false);
   } else {
     // The whole image's place in the buffer: the reduced copy has its size.
     const TRect Whole = BmpToBuffer({0, 0, D->Bitmap()->Width(), D->Bitmap()->Height()});

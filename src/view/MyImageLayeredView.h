@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "document/DocumentEvents.h"
 #include "view/MyImage.h"
@@ -28,6 +29,9 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   TPoint BufferOrigin();
   TRect ClientToBuffer(TRect R);
   TRect BufferToClient(TRect R);
+  // Paints scale the kept composite where that gives the same pixels (on by default;
+  // off, every paint blends every layer at the zoom).
+  bool KeepComposite = true;
   // Repaints a rectangle of the current layer (layer coordinates) with its drop shadow.
   void RepaintLayerRect(TRect R);
 
@@ -68,6 +72,7 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   void DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
   void DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
   void DoKeyUp(int& Key, Qt::KeyboardModifiers Shift) override;
+  void PictureChanged(const TRect* BmpRect) override;
 
  private:
   TMyImageLayered* FImage = nullptr;
@@ -83,7 +88,24 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   void FireMoveStage(TSelOption Stage);
   void RepaintImageRectWithShadow(TRect R, const TLayerItem* L);
 
+  // The layers composed at full size, kept between paints in tiles of CompositeTile
+  // pixels, each valid until the picture under it changes. Where every layer's pixels
+  // fall on the buffer exactly as the composite's do, a paint scales the composite
+  // (composing only its missing tiles) instead of blending every layer at the zoom;
+  // the pixels are the same.
+  static constexpr int CompositeTile = 128;
+  static constexpr int64_t MaxCompositePixels = int64_t(1) << 26;
+  std::unique_ptr<TBitmap> FComposite;
+  std::vector<uint8_t> FTileValid;
+  int FTilesX = 0, FTilesY = 0;
+  bool DrawFromComposite(const TRect& B);
+  bool CompositeMatchesLayers(const TRect& B);
+  void EnsureComposite(const TRect& Under);
+
   bool HasLayers() const;
+  // Blends the layers into Dest inside B: at the zoom into the paint buffer, or at full
+  // size (AtImageScale) into the composite.
+  void ComposeLayers(TBitmap* Dest, const TRect& B, const TRect& ClipSrc, bool AtImageScale);
   void ComposeToBuffer(TRect R);
   void CopyBufferToScreen(TRect R);
   void DrawZoomed(const TBitmap* Composite, const TRect& B);

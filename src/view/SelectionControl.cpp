@@ -534,3 +534,12 @@ void TSelectionControl::Transform(int Flag) {
   }
   if (FVisible) DrawFrame(3);
 }
+
+void TSelectionControl::contextMenuEvent(QContextMenuEvent* Event) {
+  if (!PopupMenu || FTransparent) {
+    Event->ignore();
+    return;
+  }
+  PopupMenu->popup(Event->globalPos());
+  Event->accept();
+}

@@ -10,6 +10,8 @@
 #include "document/ShapeManager.h"
 #include "view/MyImage.h"
 
+class QMenu;
+
 class TSelectionControl : public QWidget {
   Q_OBJECT
  public:
@@ -38,6 +40,8 @@ class TSelectionControl : public QWidget {
   TShapeManager* ShapeManager() const { return FShapeManager.get(); }
   bool ImageMouseMove = false;
   bool AspectRatio = false;
+  // The menu a right click on the frame opens (not owned; nullptr: none).
+  QMenu* PopupMenu = nullptr;
   // Always False here: the frame draws on the view's surface, which already is a buffer.
   bool UseImageBuffer() const { return false; }
   // The frame is shown (independently of whether the window itself is on screen).
@@ -85,6 +89,7 @@ class TSelectionControl : public QWidget {
   void OnDblClick();
 
  protected:
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;

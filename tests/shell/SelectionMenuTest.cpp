@@ -2,9 +2,11 @@
 // on a real main window.
 #include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 
 #include "ShellFixture.h"
 #include "files/BmpOE2.h"
+#include "pixel/Polygon24.h"
 #include "shell/SelectionMenu.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
@@ -229,7 +231,7 @@ TEST_F(SelectionMenuTest, CentreAndSquare) {
   EXPECT_EQ(Sel()->BmpSelRect(), TRect(30, 0, 40, 20));
 }
 
-TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
+TEST_F(SelectionMenuTest, CombineKeysCtrlAddsAltSubtracts) {
   TNewImgForm* D = OpenImage(100, 100);
   TMyImageLayeredView* V = D->View;
   auto Count = [this] {
@@ -244,14 +246,14 @@ TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
     int Key;
     const char* Status;
     int Selected;
-  } Cases[] = {{Qt::Key_Shift, "Sélection (+)", 20 * 20 + 20 * 20 - 10 * 10},
-               {Qt::Key_Control, "Sélection (-)", 20 * 20 - 10 * 10},
-               {Qt::Key_Alt, "Sélection (x)", 10 * 10}};
+  } Cases[] = {{Qt::Key_Control, "Sélection (+)", 20 * 20 + 20 * 20 - 10 * 10},
+               {Qt::Key_Alt, "Sélection (-)", 20 * 20 - 10 * 10}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Status);
     Show(ssRect, TRect(10, 10, 30, 30));
-    SetCombineSelMode(F, C.Key);
-    EXPECT_EQ(CombineSelMode != 0, true);
+    QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
+    AppKeyDown(F, C.Key);
+    EXPECT_EQ(CombineSelMode, C.Key == Qt::Key_Control ? 1 : 2);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QString::fromUtf8(C.Status));
     // The rubber band from (20, 20) to (40, 40) in image pixels.
     const TRect Client = V->BmpToClient(TRect(20, 20, 40, 40));
@@ -262,14 +264,53 @@ TEST_F(SelectionMenuTest, CombineKeysAddSubtractAndIntersect) {
     AppKeyUp(F, C.Key);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
   }
-  // Away from the image, or without a shown selection, the keys choose nothing.
+  // Shift is no combine key: the next rubber band replaces the selection.
   Show(ssRect, TRect(10, 10, 30, 30));
+  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
+  AppKeyDown(F, Qt::Key_Shift);
+  EXPECT_EQ(CombineSelMode, 0);
+  EXPECT_NE(F->StatusPanels[0]->Text().right(4), QStringLiteral(" (+)"));
+  // Away from the image, or without a shown selection, the keys choose nothing.
   QCursor::setPos(V->viewport()->mapToGlobal(QPoint(-50, -50)));
-  AppKeyDown(F, Qt::Key_Shift);
+  AppKeyDown(F, Qt::Key_Control);
   EXPECT_EQ(CombineSelMode, 0);
+  QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
   F->MasquerSelection();
-  AppKeyDown(F, Qt::Key_Shift);
+  AppKeyDown(F, Qt::Key_Alt);
   EXPECT_EQ(CombineSelMode, 0);
+}
+
+TEST_F(SelectionMenuTest, RoundedCornersItemsSetTheDivisorAndRebuildTheFrame) {
+  OpenImage(100, 100);
+  Show(ssRoundRect, TRect(10, 10, 90, 90));
+  auto Selected = [this](int X, int Y) {
+    TSelMaskTarget T = F->SelMaskTarget();
+    auto M = WholeImageSelectionMask(T, T.Invert, false);
+    return GetBitmapPixel(*M, X, Y) == clBlack;
+  };
+  QMenu* Corners = F->SubMenu("MenuSelRoundRectDivisor");
+  ASSERT_NE(Corners, nullptr);
+  // A corner of 80 / 4 = 20 pixels keeps (20, 20); one of 80 / 2 = 40 cuts it off.
+  EXPECT_TRUE(Selected(20, 20));
+  EXPECT_TRUE(Selected(50, 50));
+  struct {
+    const char* Item;
+    int Divisor;
+    bool CornerKept;
+  } const Cases[] = {{"MenuSelRoundRectDivisor3", 2, false},
+                     {"MenuSelRoundRectDivisor2", 3, true},
+                     {"MenuSelRoundRectDivisor1", 4, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    F->MenuItem(C.Item)->trigger();
+    EXPECT_EQ(RoundRectDivisor, C.Divisor);
+    EXPECT_EQ(ShapeSettings.CornerDivisor, C.Divisor);
+    EXPECT_TRUE(F->SelVisible()) << "a shown frame stays shown";
+    EXPECT_EQ(Selected(20, 20), C.CornerKept);
+    emit Corners->aboutToShow();
+    for (const char* Name : {"MenuSelRoundRectDivisor1", "MenuSelRoundRectDivisor2", "MenuSelRoundRectDivisor3"})
+      EXPECT_EQ(F->MenuItem(Name)->isChecked(), QByteArray(Name) == C.Item) << Name;
+  }
 }
 
 }  // namespace

@@ -148,9 +148,8 @@ TEST_F(SelectionToolsTest, WandCombinesWithTheSelectionAsTheKeysSay) {
     const char* Name;
     std::function<bool(bool Old, bool Wand)> Rule;
   };
-  const std::vector<Case> Cases = {{Qt::Key_Shift, "add", [](bool O, bool W) { return O || W; }},
-                                   {Qt::Key_Control, "subtract", [](bool O, bool W) { return O && !W; }},
-                                   {Qt::Key_Alt, "intersect", [](bool O, bool W) { return O && W; }}};
+  const std::vector<Case> Cases = {{Qt::Key_Control, "add", [](bool O, bool W) { return O || W; }},
+                                   {Qt::Key_Alt, "subtract", [](bool O, bool W) { return O && !W; }}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     PaintSquares();

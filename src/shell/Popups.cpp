@@ -1,0 +1,335 @@
+#include "shell/Popups.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMenu>
+
+#include "document/MyGraphic.h"
+#include "shell/ImgForm.h"
+#include "shell/LayerCommands.h"
+#include "shell/Main.h"
+#include "shell/SelectionMenu.h"
+#include "shell/ShellParts.h"
+#include "tools/Outils.h"
+#include "view/MyImageLayeredView.h"
+#include "view/SelectionControl.h"
+
+namespace {
+
+// A popup item: its name, caption, and the main menu item whose command it runs
+// (nullptr: a command of its own, connected apart).
+struct TPopItem {
+  const char* Name;
+  const char* Caption;
+  const char* Twin;
+};
+
+const TPopItem PopFormItems[] = {
+    {"PopFormColler", "Coller en tant qu'image", "MenuEditionCollerImg"},
+    {"", "", nullptr},
+    {"PopFormFermer", "Fermer tout", "MenuFichierFermerTout"},
+    {"PopFormReorganiser", "Réorganiser tout", "MenuFenetreCascade"},
+    {"", "", nullptr},
+    {"PopFormNumeriser", "Numériser une image...", "MenuTwainNumeriser"},
+};
+
+const TPopItem PopImgItems[] = {
+    {"PopImgEnregistrer", "Enregistrer", "MenuFichierEnregistrer"},
+    {"", "", nullptr},
+    {"PopImgUndo", "Défaire", "MenuEditionUndo"},
+    {"PopImgRedo", "Refaire", "MenuEditionRedo"},
+    {"", "", nullptr},
+    {"PopImgCopier", "Copier", "MenuEditionCopier"},
+    {"PopImgCopierFusion", "Copier avec fusion", "MenuEditionCopierFusion"},
+    {"PopImgColler", "Coller", "MenuEditionCollerSel"},
+    {"", "", nullptr},
+    {"PopImgSelAll", "Tout sélectionner", "MenuSelTout"},
+};
+
+const TPopItem PopSelItems[] = {
+    {"PopSelMasquer", "Masquer la sélection", "MenuSelSelection"},
+    {"PopSelInvert", "Inverser la sélection", "MenuSelInverser"},
+    {"", "", nullptr},
+    {"PopSelCR", "Contour et remplissage...", "MenuEditionContourRempl"},
+    {"", "", nullptr},
+    {"PopSelCouper", "Couper", "MenuEditionCouper"},
+    {"PopSelCopier", "Copier", "MenuEditionCopier"},
+    {"PopSelCopierFusion", "Copier avec fusion", "MenuEditionCopierFusion"},
+    {"PopSelCollerIn", "Coller dedans", "MenuEditionCollerIn1"},
+    {"PopSelEffacer", "Effacer", "MenuEditionEffacer"},
+    {"", "", nullptr},
+    {"PopSelDupliquer", "Dupliquer", nullptr},
+    {"PopSelRecadrer", "Recadrer le calque", nullptr},
+    {"", "", nullptr},
+    {"PopSelRatio", "Conserver les proportions", nullptr},
+    {"PopSelParams", "Paramétrage manuel...", "MenuSelParams"},
+};
+
+// The shape items of a "Changer la forme" submenu: name suffix, caption, shape.
+struct TShapeItem {
+  const char* Suffix;
+  const char* Caption;
+  TMyShape Shape;
+};
+const TShapeItem ShapeItems[] = {
+    {"Rect", "Rectangle", ssRect},
+    {"Ellipse", "Ellipse", ssEllipse},
+    {"RoundRect", "Rectangle arrondi", ssRoundRect},
+    {"Losange", "Losange", ssLosange},
+    {"Triangle1", "Triangle base en bas", ssTriangle1},
+    {"Triangle2", "Triangle base en haut", ssTriangle3},
+    {"Triangle3", "Triangle base à gauche", ssTriangle2},
+    {"Triangle4", "Triangle base à droite", ssTriangle4},
+    {"Polygone", "Polygone", ssPolygon},
+};
+
+QAction* Twin(TMainForm* F, const char* Name) {
+  if (!Name) return nullptr;
+  if (auto* A = F->findChild<QAction*>(QString::fromLatin1(Name))) return A;
+  if (auto* M = F->findChild<QMenu*>(QString::fromLatin1(Name))) return M->menuAction();
+  return nullptr;
+}
+
+QAction* Item(QMenu* Popup, const char* Name) { return Popup->findChild<QAction*>(QString::fromLatin1(Name)); }
+
+void SetItem(QMenu* Popup, const char* Name, bool Enabled) {
+  if (QAction* A = Item(Popup, Name)) A->setEnabled(Enabled);
+}
+
+// An item whose command the program lacks stays off.
+void DisableUnbound(TMainForm* F, QMenu* Popup, const TPopItem* Items, size_t Count) {
+  for (size_t I = 0; I < Count; ++I)
+    if (Items[I].Twin && (!Twin(F, Items[I].Twin) || !F->CommandBound(Items[I].Twin)))
+      SetItem(Popup, Items[I].Name, false);
+}
+
+QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t Count) {
+  auto* Pop = new QMenu(F);
+  Pop->setObjectName(QString::fromLatin1(Name));
+  for (size_t I = 0; I < Count; ++I) {
+    if (!*Items[I].Name) {
+      Pop->addSeparator();
+      continue;
+    }
+    QAction* A = Pop->addAction(QString::fromUtf8(Items[I].Caption));
+    A->setObjectName(QString::fromLatin1(Items[I].Name));
+    if (const char* TwinName = Items[I].Twin)
+      QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
+        if (QAction* W = Twin(F, TwinName)) W->trigger();
+      });
+  }
+  return Pop;
+}
+
+// A "Changer la forme" submenu for a popup (Prefix "PopImg" or "PopSel"); the image
+// popup's copy changes only the next rubber band.
+QMenu* AddShapeMenu(TMainForm* F, QMenu* Pop, const char* Prefix) {
+  QMenu* M = Pop->addMenu(QStringLiteral("Changer la forme"));
+  M->setObjectName(QString::fromLatin1(Prefix) + QStringLiteral("Forme"));
+  const bool FromImage = QByteArray(Prefix) == "PopImg";
+  for (const TShapeItem& S : ShapeItems) {
+    QAction* A = M->addAction(QString::fromUtf8(S.Caption));
+    A->setObjectName(QString::fromLatin1(Prefix) + QString::fromLatin1(S.Suffix));
+    A->setData(static_cast<int>(S.Shape));
+    A->setCheckable(true);
+    const TMyShape Shape = S.Shape;
+    QObject::connect(A, &QAction::triggered, F, [F, Shape, FromImage] { MenuSelNouvelleFormeClick(F, Shape, FromImage); });
+  }
+  QObject::connect(M, &QMenu::aboutToShow, F, [F, M, FromImage] { UpdateShapeMenu(F, M, FromImage); });
+  return M;
+}
+
+// Facts about the active document the enabling rules read.
+struct TDocFacts {
+  bool Image = false;
+  bool Colour = false;   // true colour
+  bool Usable = false;   // the current layer is a visible bitmap layer
+  bool Blocked = false;  // the current layer is locked or hidden
+  bool Keyed = false;    // the background has a transparent colour
+  int Layers = 0;
+};
+
+TDocFacts Facts(TMainForm* F) {
+  TDocFacts D;
+  D.Image = F->UneImage();
+  if (!D.Image) return D;
+  D.Colour = F->Mode16M();
+  D.Usable = !CurrentLayerNotBitmap() && CurrentLayerVisible();
+  D.Blocked = CurrentLayerLockedOrHidden();
+  const TBitmap* Bkg = F->LeFond();
+  D.Keyed = Bkg && Bkg->Transparent;
+  D.Layers = ActiveImageForm->Image()->Layers()->Count();
+  return D;
+}
+
+QMenu* Popup(TMainForm* F, const char* Name) { return F->findChild<QMenu*>(QString::fromLatin1(Name)); }
+
+}  // namespace
+
+void PopFormPopup(TMainForm* F, QMenu* Popup) {
+  SetItem(Popup, "PopFormColler", F->CollagePossible(false));
+  SetItem(Popup, "PopFormFermer", !ImageWindowList.empty());
+  SetItem(Popup, "PopFormReorganiser", !ImageWindowList.empty());
+  const QAction* Scan = F->findChild<QAction*>(QStringLiteral("BtnTwain"));
+  SetItem(Popup, "PopFormNumeriser", Scan && Scan->isEnabled());
+  DisableUnbound(F, Popup, PopFormItems, std::size(PopFormItems));
+}
+
+void PopImgPopup(TMainForm* F, QMenu* Popup) {
+  const TDocFacts D = Facts(F);
+  SetItem(Popup, "PopImgEnregistrer", F->BtnEnregistrer->isEnabled());
+  SetItem(Popup, "PopImgCopier", D.Usable);
+  SetItem(Popup, "PopImgCopierFusion", D.Layers > 1);
+  SetItem(Popup, "PopImgColler", F->CollagePossible(true) && !D.Keyed);
+  // Undo and Redo read as their buttons' hints: the step's title follows.
+  const std::pair<const char*, QAction*> Steps[] = {{"PopImgUndo", F->BtnUndo}, {"PopImgRedo", F->BtnRedo}};
+  for (const auto& [Name, Button] : Steps)
+    if (QAction* A = Item(Popup, Name)) {
+      A->setEnabled(Button->isEnabled());
+      if (!Button->toolTip().isEmpty()) A->setText(Button->toolTip());
+    }
+  DisableUnbound(F, Popup, PopImgItems, std::size(PopImgItems));
+}
+
+void PopSelPopup(TMainForm* F, QMenu* Popup) {
+  const TDocFacts D = Facts(F);
+  const TSelectionControl* S = D.Image ? ActiveImageForm->Sel : nullptr;
+  const bool Inverted = S && S->Invert();
+  SetItem(Popup, "PopSelMasquer", D.Image);
+  SetItem(Popup, "PopSelInvert", D.Image);
+  SetItem(Popup, "PopSelCR", D.Usable && !D.Blocked && !D.Keyed);
+  SetItem(Popup, "PopSelCouper", !D.Blocked && D.Colour && D.Usable);
+  SetItem(Popup, "PopSelEffacer", !D.Blocked && D.Colour && D.Usable);
+  SetItem(Popup, "PopSelCopier", D.Usable);
+  SetItem(Popup, "PopSelCopierFusion", D.Layers > 1);
+  SetItem(Popup, "PopSelCollerIn", !D.Blocked && F->CollagePossible(true) && D.Usable && !D.Keyed);
+  if (QMenu* T = Popup->findChild<QMenu*>(QStringLiteral("PopSelTransform")))
+    T->menuAction()->setEnabled(D.Colour && !Inverted && D.Usable);
+  SetItem(Popup, "PopSelDupliquer", D.Usable && D.Colour && !D.Keyed);
+  if (QMenu* L = Popup->findChild<QMenu*>(QStringLiteral("PopSelLissage"))) {
+    L->menuAction()->setEnabled(D.Colour);
+    // The popup's smoothing group shows the Selection menu's choice.
+    static const char* const Pairs[][2] = {{"PopSelAucunLissage", "MenuSelAucunLissage"},
+                                           {"PopSelLisser", "MenuSelLisser"},
+                                           {"PopSelContourProgressif", "MenuSelContourProgressif"}};
+    for (const auto& P : Pairs)
+      if (QAction* A = Item(Popup, P[0]))
+        if (const QAction* M = Twin(F, P[1])) A->setChecked(M->isChecked());
+  }
+  if (QAction* R = Item(Popup, "PopSelRatio")) {
+    R->setChecked(S && S->AspectRatio);
+    R->setEnabled(D.Image);
+  }
+  if (QAction* C = Item(Popup, "PopSelRecadrer")) {
+    if (D.Image && CurrentLayerIsBackground()) {
+      C->setText(QStringLiteral("Recadrer l'image"));
+      C->setEnabled(!D.Blocked && !Inverted && (D.Colour || (S && S->Shape() == ssRect)) &&
+                    F->CommandBound("MenuImageRecadrer"));
+    } else {
+      C->setText(QStringLiteral("Recadrer le calque"));
+      C->setEnabled(D.Image && D.Usable && !D.Blocked && !Inverted && F->CommandBound("MenuCalqueRecadrer"));
+    }
+  }
+  DisableUnbound(F, Popup, PopSelItems, std::size(PopSelItems));
+}
+
+void CreateContextPopups(TMainForm* F) {
+  QMenu* Form = MakePopup(F, "PopForm", PopFormItems, std::size(PopFormItems));
+  QObject::connect(Form, &QMenu::aboutToShow, F, [F, Form] { PopFormPopup(F, Form); });
+
+  QMenu* Img = MakePopup(F, "PopImg", PopImgItems, std::size(PopImgItems));
+  AddShapeMenu(F, Img, "PopImg");
+  QObject::connect(Img, &QMenu::aboutToShow, F, [F, Img] { PopImgPopup(F, Img); });
+
+  QMenu* Sel = MakePopup(F, "PopSel", PopSelItems, std::size(PopSelItems));
+  QObject::connect(Item(Sel, "PopSelDupliquer"), &QAction::triggered, F, [F] { PopSelDupliquerClick(F); });
+  QAction* Ratio = Item(Sel, "PopSelRatio");
+  Ratio->setCheckable(true);
+  QObject::connect(Ratio, &QAction::triggered, F, [F] { PopSelRatioClick(F); });
+  QObject::connect(Item(Sel, "PopSelRecadrer"), &QAction::triggered, F, [F] {
+    if (QAction* W = Twin(F, CurrentLayerIsBackground() ? "MenuImageRecadrer" : "MenuCalqueRecadrer")) W->trigger();
+  });
+  // The selection's flips and turns.
+  QMenu* Transform = Sel->addMenu(QStringLiteral("Transformation"));
+  Transform->setObjectName(QStringLiteral("PopSelTransform"));
+  const TPopItem TransformItems[] = {{"PopSelTransformSymHoriz", "Symétrie verticale", "MenuTransformSymHoriz"},
+                                     {"PopSelTransformSymVerti", "Symétrie horizontale", "MenuTransformSymVerti"},
+                                     {"PopSelTransform90h", "Rotation 90° horaire", "MenuTransform90h"},
+                                     {"PopSelTransform90a", "Rotation 90° antihoraire", "MenuTransform90a"},
+                                     {"PopSelTransform180", "Rotation 180°", "MenuTransform180"}};
+  for (const TPopItem& I : TransformItems) {
+    QAction* A = Transform->addAction(QString::fromUtf8(I.Caption));
+    A->setObjectName(QString::fromLatin1(I.Name));
+    const char* TwinName = I.Twin;
+    QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
+      if (QAction* W = Twin(F, TwinName)) W->trigger();
+    });
+  }
+  // The smoothing group, mirrored with the Selection menu's.
+  QMenu* Smooth = Sel->addMenu(QStringLiteral("Lissage"));
+  Smooth->setObjectName(QStringLiteral("PopSelLissage"));
+  const char* const SmoothItems[][2] = {
+      {"PopSelAucunLissage", "Aucun"}, {"PopSelLisser", "Lisser"}, {"PopSelContourProgressif", "Contour progressif"}};
+  for (int Tag = 0; Tag < 3; ++Tag) {
+    QAction* A = Smooth->addAction(QString::fromUtf8(SmoothItems[Tag][1]));
+    A->setObjectName(QString::fromLatin1(SmoothItems[Tag][0]));
+    A->setCheckable(true);
+    QObject::connect(A, &QAction::triggered, F, [F, Tag] { MenuSelLissageClick(F, Tag); });
+  }
+  AddShapeMenu(F, Sel, "PopSel");
+  QObject::connect(Sel, &QMenu::aboutToShow, F, [F, Sel] { PopSelPopup(F, Sel); });
+
+  // The empty work space offers PopForm.
+  if (QMdiArea* Area = F->findChild<QMdiArea*>()) {
+    Area->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Area, &QWidget::customContextMenuRequested, F,
+                     [Area, Form](const QPoint& P) { Form->popup(Area->mapToGlobal(P)); });
+  }
+}
+
+void VerifierSelModeEtPopup(TMainForm* F) {
+  if (!F->UneImage()) return;
+  TNewImgForm* Doc = ActiveImageForm;
+  TMyImageLayeredView* V = Doc->View;
+  // Without the palette a drag on the image draws a selection.
+  const TOutilsForm* P = OutilsForm;
+  const bool LayerTool = P && P->IsLayerTool();
+  const bool Magic = P && P->IsMagicTool();
+  const bool SelectTool = !P || P->IsSelectTool();
+  const bool Blocked = CombineSelMode != 0 || F->DialogueForm() || F->VerticesMode() != 0 ||
+                       !(LayerTool || SelectTool || Magic);
+  TSelMode Mode;
+  if (P && P->IsLineTool()) Mode = TSelMode::smLine;
+  else if (LayerTool) Mode = TSelMode::smMoveLayer;
+  else if (Magic) Mode = TSelMode::smNone;
+  else Mode = (!Blocked || CombineSelMode != 0) ? TSelMode::smShape : TSelMode::smNone;
+  V->SetSelectionMode(Mode);
+  V->KeyScroll = SelectTool || (P && P->IsScrollTool());
+  Doc->Sel->SetTransparent(Blocked);
+  if (Blocked) {
+    V->SetPopupMenu(nullptr);
+    Doc->Sel->PopupMenu = nullptr;
+  } else {
+    V->SetPopupMenu(Popup(F, LayerTool ? "PopCalque" : "PopImg"));
+    Doc->Sel->PopupMenu = Popup(F, "PopSel");
+  }
+}
+
+void EnableHint(TMainForm* F, bool Value, bool CheckWindows, bool CheckSelMode) {
+  F->SetHintsEnabled(Value);
+  if (CheckWindows) {
+    ShellPart<IToolsPalettePart>().EnablePalettes(Value);
+    F->EnableImageWindowsFor(Value, true);
+    F->EdiZoom->setEnabled(Value);
+  }
+  if (CheckSelMode && F->UneImage()) {
+    if (Value) {
+      VerifierSelModeEtPopup(F);
+    } else {
+      ActiveImageForm->View->SetSelectionMode(TSelMode::smNone);
+      ActiveImageForm->View->SetPopupMenu(nullptr);
+      ActiveImageForm->Sel->PopupMenu = nullptr;
+    }
+  }
+}

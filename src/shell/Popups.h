@@ -1,0 +1,28 @@
+// The context popups of the main window: PopForm on the empty work space, PopImg on an
+// image view and PopSel on the selection frame. Their items run the main menu's
+// commands; each popup sets its items' state when it opens. Also which popup and mouse
+// mode a view has for the current tool (VerifierSelModeEtPopup) and the interaction
+// lock applied while the user drags on the image (EnableHint).
+#pragma once
+
+class QMenu;
+class TMainForm;
+
+// Makes the three popups on F (found afterwards by their objectName) and hands PopForm
+// to the work space.
+void CreateContextPopups(TMainForm* F);
+
+// The state of each popup's items when it opens.
+void PopFormPopup(TMainForm* F, QMenu* Popup);
+void PopImgPopup(TMainForm* F, QMenu* Popup);
+void PopSelPopup(TMainForm* F, QMenu* Popup);
+
+// The active view's mouse mode, key scrolling, the frame's transparency to the mouse and
+// the popups of the view and the frame, from the current tool, the registered dialog,
+// the combine mode and the deformation or path being edited.
+void VerifierSelModeEtPopup(TMainForm* F);
+
+// The interaction lock: Value false locks, true unlocks. With CheckWindows the palettes,
+// the other document windows, the layers panels and the zoom popup follow; with
+// CheckSelMode the view's mouse mode and popups are dropped (lock) or set again.
+void EnableHint(TMainForm* F, bool Value, bool CheckWindows, bool CheckSelMode);

@@ -1,0 +1,134 @@
+// The layered view's kept composite: what it paints from the composite is, pixel for
+// pixel, what blending every layer at the zoom paints, at every zoom, after scrolls, and
+// after the picture changes under it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ViewFixtures.h"
+#include "document/MyGraphic.h"
+#include "pixel/BmpData24.h"
+#include "support/BitmapTest.h"
+#include "view/MyImageLayeredView.h"
+
+namespace {
+
+using namespace viewtest;
+using gwtest::SameBitmaps;
+
+// A background and layers of every kind the composite takes: masked, partly opaque,
+// with a blend mode, a colour layer and an adjustment layer. Shift moves every layer
+// by that many pixels (off the grid of a reduced zoom).
+struct TDoc {
+  TMyImageLayered Doc;
+  explicit TDoc(int Shift) {
+    auto Bkg = gwtest::TestPicture(400, 300);
+    Doc.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
+    auto A = gwtest::TestPicture(150, 110, 3);
+    auto MaskA = gwtest::MakeBitmap(150, 110, [](int x, int y) { return TColor(((x + 2 * y) & 255) * 0x010101); });
+    Doc.AddLayer(A.get(), MaskA.get(), {40 + Shift, 32 + Shift}, 80, QStringLiteral("#1"));
+    auto B = gwtest::TestPicture(200, 96, 5);
+    Doc.AddLayer(B.get(), nullptr, {160 + Shift, 120 - Shift}, 60, QStringLiteral("#2"));
+    Doc.Layers()->GetItem(2)->BlendMode = 3;
+    Doc.AddLayerColor(0x3060C0, 40, false, QStringLiteral("#3"));
+    TAdjustLayerInfos Adjust;
+    Adjust.Luminosity = 20;
+    Adjust.Saturation = -30;
+    Doc.AddLayerAdjust(Adjust, 70, QStringLiteral("#4"));
+    auto C = gwtest::SolidBitmap(64, 48, clYellow);
+    Doc.AddLayer(C.get(), nullptr, {300 + Shift, 8 + 3 * Shift}, 100, QStringLiteral("#5"));
+  }
+};
+
+std::unique_ptr<TMyImageLayeredView> ViewOf(TMyImageLayered& Doc, double Zoom, bool Keep) {
+  auto V = ShownView<TMyImageLayeredView>(230, 170);
+  V->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  V->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  V->KeepComposite = Keep;
+  V->SetImage(&Doc);
+  V->SetZoom(Zoom);
+  V->CenterRect(V->BmpToClient({0, 0, 400, 300}));
+  V->UpdateNow();
+  return V;
+}
+
+// The surface of a view that blends every layer, at the same zoom and scroll as V.
+std::unique_ptr<TBitmap> Reference(TMyImageLayered& Doc, TMyImageLayeredView& V) {
+  auto R = ViewOf(Doc, V.Zoom(), false);
+  R->horizontalScrollBar()->setValue(V.horizontalScrollBar()->value());
+  R->verticalScrollBar()->setValue(V.verticalScrollBar()->value());
+  R->Invalidate();
+  R->UpdateNow();
+  auto S = Snapshot(*R);
+  R->SetImage(nullptr);
+  return S;
+}
+
+TEST(CompositeCache, PaintsTheSamePixelsAsBlendingEveryLayer) {
+  struct {
+    double Zoom;
+    int Shift;
+  } const Cases[] = {{1, 0}, {1, 3}, {2, 0}, {3, 1}, {4, 3}, {16, 1}, {0.25, 0}, {0.5, 0}, {0.25, 1}, {0.333, 2},
+                     {0.667, 1}, {0.75, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << C.Zoom << " shift " << C.Shift);
+    TDoc D(C.Shift);
+    auto V = ViewOf(D.Doc, C.Zoom, true);
+    // Painted twice: the second paint reads tiles the first one composed.
+    V->RepaintView();
+    V->UpdateNow();
+    EXPECT_TRUE(SameBitmaps(*Reference(D.Doc, *V), *V->Screen()));
+    V->ScrollBy(37, 23);
+    EXPECT_TRUE(SameBitmaps(*Reference(D.Doc, *V), *V->Screen())) << "after a scroll";
+    V->SetImage(nullptr);
+  }
+}
+
+TEST(CompositeCache, KeptTilesFollowEveryChangeOfThePicture) {
+  TDoc D(0);
+  auto V = ViewOf(D.Doc, 1, true);
+  TLayerItem* A = D.Doc.Layers()->GetItem(1);
+  D.Doc.SetLayerIndex(1);
+  struct {
+    const char* What;
+    std::function<void()> Change;
+  } const Cases[] = {
+      {"pixels of a layer, repainted by rectangle",
+       [&] {
+         TRGB* Row = RGBRow(A->Bitmap(), 60);
+         for (int x = 50; x < 70; ++x) Row[x] = {0, 255, 0};
+         V->RepaintLayerRect({50, 60, 70, 61});
+       }},
+      {"a layer moved with the mouse's routine",
+       [&] {
+         const TRect Old = A->BoundsRect();
+         A->Pos = {A->Pos.X + 17, A->Pos.Y - 9};
+         TRect R = Old;
+         UnionRect(R, R, A->BoundsRect());
+         V->RepaintBmpRect(R);
+       }},
+      {"a layer hidden, the whole view invalidated",
+       [&] {
+         D.Doc.Layers()->GetItem(2)->Visible = false;
+         V->Invalidate();
+       }},
+      {"the zoom changed after the pixels changed", [&] {
+         TRGB* Row = RGBRow(D.Doc.Layers()->GetItem(0)->Bitmap(), 200);
+         for (int x = 100; x < 300; ++x) Row[x] = {255, 0, 255};
+         V->RepaintBmpRect({100, 200, 300, 201});
+         V->UpdateNow();
+         V->SetZoom(2);
+         V->CenterRect(V->BmpToClient({150, 150, 250, 250}));
+       }}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const auto Before = Snapshot(*V);
+    C.Change();
+    V->UpdateNow();
+    EXPECT_FALSE(SameBitmaps(*Before, *V->Screen())) << "the change shows";
+    EXPECT_TRUE(SameBitmaps(*Reference(D.Doc, *V), *V->Screen()));
+  }
+  V->SetImage(nullptr);
+}
+
+}  // namespace
