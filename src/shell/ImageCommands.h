@@ -49,7 +49,7 @@ struct TDirectCommand {
   bool NoFade = false;
   // The kind of undo step depends on the layer ("Brume": bitmap and mask only while
   // painting on alpha).
-  std::function<TModifInfo(TMainServices*)> UndoKindFor;
+  std::function<TModifInfo(TMainServices*)> UndoKindFor{};
 };
 
 // Every direct command of the Filter and Adjust menus and the texture and scan-line

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -91,6 +92,25 @@ class TAppEvents : public QObject {
     if ((E->type() == QEvent::MouseMove || E->type() == QEvent::NonClientAreaMouseMove) && Watched->isWidgetType() &&
         static_cast<QWidget*>(Watched)->isWindow())
       FForm->AppMouseMove();
+    // A click outside the palette edit being typed in (by more than 3 pixels) commits
+    // the typed value.
+    if ((E->type() == QEvent::MouseButtonPress || E->type() == QEvent::NonClientAreaMouseButtonPress) &&
+        ShellPart<IToolsPalettePart>().PaletteEditFocused()) {
+      if (QWidget* Edit = QApplication::focusWidget()) {
+        const QRect Around = QRect(Edit->mapToGlobal(QPoint(0, 0)), Edit->size()).adjusted(-3, -3, 3, 3);
+        if (!Around.contains(static_cast<QMouseEvent*>(E)->globalPosition().toPoint()))
+          ShellPart<IToolsPalettePart>().ValidateEditControls();
+      }
+    }
+    // The wheel over the image gives the keyboard to the main window (a palette edit that
+    // had it lets it go), unless a dialog is registered.
+    if (E->type() == QEvent::Wheel && !FForm->DialogueForm() && FForm->MouseOverActiveImage()) {
+      QWidget* Focus = QApplication::focusWidget();
+      if (Focus && !FForm->isAncestorOf(Focus)) {
+        FForm->activateWindow();
+        FForm->setFocus(Qt::OtherFocusReason);
+      }
+    }
     // The menu shortcuts act only when a keyboard command may run.
     if (E->type() == QEvent::Shortcut && qobject_cast<QAction*>(Watched) && OwnedByForm(Watched) &&
         !FForm->IsShortCut())

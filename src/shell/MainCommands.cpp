@@ -438,11 +438,13 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
       AfficherInfosSelection(V->ClientToBmp(R));
       break;
     case soEnd: {
+      // The lock of the band's start goes first: the palette's options read as enabled
+      // again for the shape drawn with them.
+      EnableHint(this, true, true, false);
       if (V->SelectionMode() == TSelMode::smLine) {
         // The line tool's line from the first corner to the second.
         if (ShellPart<IToolsPalettePart>().LineToolSelected()) ShellPart<IToolsPalettePart>().TracerLigne(Doc, R);
         if (Doc == ActiveImageForm) AfficherInfos();
-        EnableHint(this, true, true, false);
         break;
       }
       Doc->Sel->AssignImageShape();
@@ -456,13 +458,11 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
         MasquerSelection();
         Doc->Sel->SetShowBorder(true);
         AfficherInfos();
-        EnableHint(this, true, true, false);
         break;
       }
       Doc->Sel->setVisible(true);
       Doc->UneSelection = true;
       if (Doc == ActiveImageForm) AfficherInfos();
-      EnableHint(this, true, true, false);
       break;
     }
     case soNoValid:

@@ -187,6 +187,8 @@ class TPalettePart : public IToolsPalettePart {
   void EnablePalettes(bool Enabled) override {
     if (GDock) GDock->setEnabled(Enabled);
   }
+  bool PaletteEditFocused() override { return OutilsForm && OutilsForm->IsEditing(false); }
+  bool ValidateEditControls() override { return OutilsForm && OutilsForm->ValidateEditControls(); }
   void UpdateToolButtons() override {
     if (OutilsForm) OutilsForm->MajBoutons();
   }

@@ -1,10 +1,12 @@
 #include "tools/Outils.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
@@ -629,6 +631,43 @@ void TOutilsForm::MajBoutons() {
   if (!P) Contour->setChecked(false);
   Remplir->setEnabled(P);
   if (!P) Remplir->setChecked(false);
+}
+
+QWidget* TOutilsForm::FindEditingControl(bool All) const {
+  if (!isVisible()) return nullptr;
+  QWidget* F = QApplication::focusWidget();
+  if (!F || !isAncestorOf(F)) return nullptr;
+  // The spin edits are line edits.
+  if (qobject_cast<QLineEdit*>(F)) return F;
+  if (All) {
+    if (qobject_cast<QSlider*>(F)) return F;
+    if (auto* C = qobject_cast<QComboBox*>(F); C && C->view() && C->view()->isVisible()) return F;
+  }
+  return nullptr;
+}
+
+bool TOutilsForm::ValidateEditControls() {
+  TMainServices* M = MainServices();
+  if (!isVisible() || !M || !M->CheckActionKey()) return false;
+  const bool Had = FindEditingControl(false) != nullptr;
+  for (TSpinEdit2* S : findChildren<TSpinEdit2*>()) S->CommitValue(false);
+  ValidateEdiHTML();
+  ResetFocus();
+  return Had;
+}
+
+void TOutilsForm::ResetFocus() {
+  // Docked, the main window takes the focus; floating and active, the colour panel;
+  // floating and inactive, the main window (the floating dock's owner).
+  QWidget* Top = window();
+  const bool Floating = !qobject_cast<QMainWindow*>(Top);
+  if (Floating && Top->isActiveWindow() && PnlCouleur) {
+    PnlCouleur->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  QWidget* Main = Floating ? (Top->parentWidget() ? Top->parentWidget()->window() : nullptr) : Top;
+  if (Main) Main->setFocus(Qt::OtherFocusReason);
+  if (QWidget* F = QApplication::focusWidget(); F && isAncestorOf(F)) F->clearFocus();
 }
 
 bool TOutilsForm::IsDrawing() const { return Strokes().Drawing() || Strokes().CursorOnly(); }

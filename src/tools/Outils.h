@@ -51,6 +51,16 @@ class TOutilsForm : public TMainDialogForm {
   int CurrentTool() const;
   void MajBoutons();
   bool IsDrawing() const;
+  // The palette control being edited: a focused spin edit or edit; with All also a
+  // focused track bar or a combo box whose list is dropped down (nullptr when none, or the
+  // palette is hidden).
+  QWidget* FindEditingControl(bool All) const;
+  bool IsEditing(bool All) const { return FindEditingControl(All) != nullptr; }
+  // Commits the values typed into the palette's edits (an empty spin edit gets its design
+  // value back) and gives the focus back; true when one of them had the focus. Nothing
+  // when the palette is hidden or the main window takes no keyboard command now.
+  bool ValidateEditControls();
+  void ResetFocus();
   QToolButton* ToolButton(int Tool) const { return FToolButtons[static_cast<size_t>(Tool)]; }
   QStackedWidget* NbkOptions = nullptr;
   int GommePageIndex = 0;

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
@@ -190,6 +192,47 @@ TEST_F(MainLifecycleTest, AStoredButtonSizeBelowTheComputedOneIsRaised) {
     ASSERT_FALSE(Bs.empty());
     EXPECT_EQ(Bs.front()->height(), C.Expected) << C.Stored;
     Form.reset();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel turned over the image takes the keyboard from an edit elsewhere (a palette
+// field, say) to the main window, so that the keys act on the image again; not while a
+// dialog is registered.
+TEST_F(MainLifecycleTest, TheWheelOverTheImageGivesTheKeyboardToTheMainWindow) {
+  TMainForm* F = MakeShownForm();
+  TNewImgForm* D = OpenImage(200, 150);
+  QLineEdit Outside;
+  Outside.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Outside));
+  QWidget* Port = D->View->viewport();
+  const QPoint Centre = Port->rect().center();
+  auto Wheel = [&] {
+    QCursor::setPos(Port->mapToGlobal(Centre));
+    QWheelEvent E(QPointF(Centre), QPointF(Port->mapToGlobal(Centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Port, &E);
+  };
+  for (const bool Registered : {true, false}) {
+    SCOPED_TRACE(Registered);
+    Outside.activateWindow();
+    Outside.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &Outside);
+    QWidget Dialog;
+    if (Registered) F->SetDialogueForm(&Dialog);
+    Wheel();
+    QCoreApplication::processEvents();
+    if (Registered) {
+      EXPECT_EQ(QApplication::focusWidget(), &Outside);
+      F->SetDialogueForm(nullptr);
+    } else {
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      EXPECT_TRUE(F->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == F);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "PaletteFixture.h"
@@ -287,3 +288,35 @@ TEST_F(ToolButtonsFollowTheImageTest, OpeningAndClosingAnImage) {
   EXPECT_FALSE(P->ToolButton(toolPinceau1)->isEnabled());
   EXPECT_FALSE(P->ToolButton(toolPipette)->isEnabled());
 }
+
+namespace {
+
+// A value typed into a palette field is committed when the user clicks elsewhere (more
+// than 3 pixels from the field): an emptied field gets its design value back and the
+// keyboard goes back to the main window; a click just beside the field commits nothing.
+TEST_F(ToolsPaletteTest, AClickOutsideAPaletteFieldCommitsIt) {
+  Choose(toolPinceau1);
+  auto* Radius = P->Control<TSpinEdit2>("SERBrush");
+  ASSERT_TRUE(Radius->isVisible());
+  const int Design = Radius->Value();
+  Radius->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), Radius);
+  ASSERT_TRUE(ShellPart<IToolsPalettePart>().PaletteEditFocused());
+  Radius->setText(QString());
+  // Two pixels right of the field: still its own.
+  QWidget* Parent = Radius->parentWidget();
+  const QPoint Beside = Radius->geometry().topRight() + QPoint(2, 1);
+  QTest::mousePress(Parent, Qt::LeftButton, {}, Beside);
+  QTest::mouseRelease(Parent, Qt::LeftButton, {}, Beside);
+  EXPECT_TRUE(Radius->text().isEmpty());
+  // On the status bar, far from it: committed.
+  Radius->setFocus();
+  QCoreApplication::processEvents();
+  QTest::mouseClick(Form->StatusBar, Qt::LeftButton, {}, QPoint(10, 5));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Radius->text(), QString::number(Design));
+  EXPECT_NE(QApplication::focusWidget(), Radius);
+}
+
+}  // namespace
