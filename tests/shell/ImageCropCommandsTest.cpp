@@ -14,28 +14,11 @@
 #include "files/BmpCouleurs.h"
 #include "shell/ImageModeCommands.h"
 #include "support/BitmapTest.h"
+#include "LayerStackState.h"
 
 namespace {
 
 using namespace gwtest;
-
-// What a layer holds: digests of bitmap and mask, and its place.
-struct TLayerState {
-  uint64_t Bitmap = 0, Mask = 0;
-  TPoint Pos;
-  bool operator==(const TLayerState& O) const {
-    return Bitmap == O.Bitmap && Mask == O.Mask && Pos.X == O.Pos.X && Pos.Y == O.Pos.Y;
-  }
-};
-
-std::vector<TLayerState> StateOf(const TMyImageLayered* Img) {
-  std::vector<TLayerState> S;
-  for (int i = 0; i < Img->Layers()->Count(); ++i) {
-    const TLayerItem* L = Img->Layers()->GetItem(i);
-    S.push_back({BitmapDigest(*L->Bitmap()), L->Mask() && !L->Mask()->Empty() ? BitmapDigest(*L->Mask()) : 0, L->Pos});
-  }
-  return S;
-}
 
 class ImageCropCommands : public ShellTest {
  protected:

@@ -9,6 +9,7 @@
 #include "document/Undo.h"
 #include "pixel/Filtres24.h"
 #include "support/BitmapTest.h"
+#include "LayerStackState.h"
 
 namespace {
 
@@ -34,24 +35,6 @@ const TTurnCase TurnCases[] = {
     {"MenuImageRot180_2", "Rotation 180°", false,
      [](int X, int Y, int W, int H) { return TPoint(W - 1 - X, H - 1 - Y); }},
 };
-
-// What a layer holds, to tell that Undo and Redo give it back as it was.
-struct TLayerState {
-  uint64_t Bitmap = 0, Mask = 0;
-  TPoint Pos;
-  bool operator==(const TLayerState& O) const {
-    return Bitmap == O.Bitmap && Mask == O.Mask && Pos.X == O.Pos.X && Pos.Y == O.Pos.Y;
-  }
-};
-
-std::vector<TLayerState> StateOf(const TMyImageLayered* Img) {
-  std::vector<TLayerState> S;
-  for (int i = 0; i < Img->Layers()->Count(); ++i) {
-    const TLayerItem* L = Img->Layers()->GetItem(i);
-    S.push_back({BitmapDigest(*L->Bitmap()), L->Mask() && !L->Mask()->Empty() ? BitmapDigest(*L->Mask()) : 0, L->Pos});
-  }
-  return S;
-}
 
 class ImageModeCommands : public ShellTest {
  protected:

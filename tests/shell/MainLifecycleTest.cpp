@@ -109,9 +109,9 @@ TEST_F(MainLifecycleTest, RestoreBringsTheWindowBackOntoTheScreen) {
 
 TEST_F(MainLifecycleTest, RightClickOnTheWorkSpaceOpensItsPopupUnlessMenusAreLocked) {
   TMainForm* F = MakeShownForm();
-  auto* Pop = new QMenu(F);
-  Pop->setObjectName(QStringLiteral("PopForm"));
-  Pop->addAction(QStringLiteral("Cascade"));
+  QMenu* Pop = F->WorkSpacePopup();
+  ASSERT_NE(Pop, nullptr);
+  ASSERT_EQ(Pop->objectName(), QStringLiteral("PopForm"));
   QWidget* Space = F->ClientArea->viewport();
   QTest::mousePress(Space, Qt::LeftButton, {}, QPoint(50, 50));
   EXPECT_FALSE(Pop->isVisible()) << "the left button opens nothing";
