@@ -27,6 +27,7 @@
 #include "platform/PngImage.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
+#include "shell/Past.h"
 #include "shell/ShellParts.h"
 #include "shell/SingleInstance.h"
 
@@ -275,16 +276,20 @@ void TMainForm::MenuOuvrirCalqueAvec1Click() {
   QString Swap;
   {
     TActionGuard Busy(this);
-    // The selected part of the layer with its transparency: alpha = 255 - mask.
-    const TBitmap* M = LeMasque();
-    const bool Masked = M && M->Width() == B->Width() && M->Height() == B->Height();
-    TBitmap Part(R.Width(), R.Height());
+    // The selected part of the layer with its transparency (the selection's shape and
+    // the layer's alpha): alpha = 255 - mask.
+    TBitmap Sel;
+    std::unique_ptr<TBitmap> SelMask;
+    if (!CopySelectionToGraphic(this, &Sel, &SelMask)) return;
+    const TBitmap* M = SelMask.get();
+    const bool Masked = M && M->Width() == Sel.Width() && M->Height() == Sel.Height();
+    TBitmap Part(Sel.Width(), Sel.Height());
     Part.SetPixelFormat(pf32bit);
-    for (int y = 0; y < R.Height(); ++y) {
-      const uint8_t* Src = static_cast<const uint8_t*>(B->ScanLine(R.Top + y)) + 3 * R.Left;
-      const uint8_t* Mask = Masked ? static_cast<const uint8_t*>(M->ScanLine(R.Top + y)) + 3 * R.Left : nullptr;
+    for (int y = 0; y < Sel.Height(); ++y) {
+      const uint8_t* Src = static_cast<const uint8_t*>(Sel.ScanLine(y));
+      const uint8_t* Mask = Masked ? static_cast<const uint8_t*>(M->ScanLine(y)) : nullptr;
       uint8_t* Dst = static_cast<uint8_t*>(Part.ScanLine(y));
-      for (int x = 0; x < R.Width(); ++x, Src += 3, Dst += 4) {
+      for (int x = 0; x < Sel.Width(); ++x, Src += 3, Dst += 4) {
         Dst[0] = Src[0];
         Dst[1] = Src[1];
         Dst[2] = Src[2];

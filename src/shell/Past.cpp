@@ -321,42 +321,50 @@ bool TClipboardData::IsCopyImage() const {
   return Bkg && Bkg->Width() == FImageSize.X && Bkg->Height() == FImageSize.Y;
 }
 
-bool TClipboardData::AssignLayer() {
-  TMainForm* Main = MainForm;
+bool CopySelectionToGraphic(TMainForm* Main, TBitmap* Bitmap, std::unique_ptr<TBitmap>* Mask) {
+  Bitmap->Clear();
+  Mask->reset();
   TBitmap* Layer = Main ? Main->LeBitmap() : nullptr;
   if (!Layer) return false;
   const TRect All(0, 0, Layer->Width(), Layer->Height());
   TRect R = Main->LaSelection();
   ClipRectToBitmap(R, Layer);
-  if (R.IsEmpty()) {
-    SystemClipboard()->clear();
-    return false;
-  }
+  if (R.IsEmpty()) return false;
   const TSelMaskTarget T = Main->SelMaskTarget();
   const bool Shaped = NeedSelectionMask(T, false);
   const bool Alpha = Main->HasAlpha();
   TBitmap* LayerMask = Main->LeMasque();
   if (R == All) {
-    if (!Shaped) {
-      Assign(Layer, Alpha ? LayerMask : nullptr, 96);
-    } else {
-      std::unique_ptr<TBitmap> M = WholeLayerSelectionMask(T, T.Invert, SmoothEdges());
-      if (M && Alpha) MaskMax24(LayerMask, M.get(), 0, 0, TRect(0, 0, M->Width(), M->Height()));
-      Assign(Layer, M.get(), 96);
+    Bitmap->Assign(Layer);
+    if (Shaped) {
+      *Mask = WholeLayerSelectionMask(T, T.Invert, SmoothEdges());
+      if (*Mask && Alpha) MaskMax24(LayerMask, Mask->get(), 0, 0, TRect(0, 0, (*Mask)->Width(), (*Mask)->Height()));
+    } else if (Alpha) {
+      *Mask = std::make_unique<TBitmap>();
+      (*Mask)->Assign(LayerMask);
     }
   } else {
-    TBitmap B;
-    CopyBitmapRect(Layer, &B, R);
-    std::unique_ptr<TBitmap> M;
+    CopyBitmapRect(Layer, Bitmap, R);
     if (Shaped) {
-      M = SelectionMaskBitmap(T, R, T.Invert, SmoothEdges());
-      if (M && Alpha) MaskMax24(LayerMask, M.get(), -R.Left, -R.Top, TRect(0, 0, M->Width(), M->Height()));
+      *Mask = SelectionMaskBitmap(T, R, T.Invert, SmoothEdges());
+      if (*Mask && Alpha)
+        MaskMax24(LayerMask, Mask->get(), -R.Left, -R.Top, TRect(0, 0, (*Mask)->Width(), (*Mask)->Height()));
     } else if (Alpha) {
-      M = std::make_unique<TBitmap>();
-      CopyBitmapRect(LayerMask, M.get(), R);
+      *Mask = std::make_unique<TBitmap>();
+      CopyBitmapRect(LayerMask, Mask->get(), R);
     }
-    Assign(&B, M.get(), 96);
   }
+  return true;
+}
+
+bool TClipboardData::AssignLayer() {
+  TBitmap B;
+  std::unique_ptr<TBitmap> M;
+  if (!CopySelectionToGraphic(MainForm, &B, &M)) {
+    SystemClipboard()->clear();
+    return false;
+  }
+  Assign(&B, M.get(), 96);
   SetLayerOptions();
   return true;
 }

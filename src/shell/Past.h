@@ -33,6 +33,12 @@ enum TClipboardRead {
   crTooLarge,  // an image whose size passes the decoders' limits: nothing was decoded
 };
 
+// The selected part of the current layer with its transparency (CopySelectionToGraphic):
+// the selection rectangle clipped to the layer, with a mask (0 opaque, 255 transparent)
+// when the selection's shape or the layer's alpha needs one. False, and both empty, when
+// the clipped rectangle is empty.
+bool CopySelectionToGraphic(TMainForm* Main, TBitmap* Bitmap, std::unique_ptr<TBitmap>* Mask);
+
 class TClipboardData {
  public:
   TClipboardData();

@@ -181,6 +181,28 @@ TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
   EXPECT_TRUE(QFileInfo::exists(Started[1][1]));
 }
 
+// An elliptic selection gives its shape: the corners of its rectangle are transparent in
+// the file, its centre opaque.
+TEST_F(LayerProgramTest, TheSelectionsShapeGoesAsTransparency) {
+  auto B = gwtest::SolidBitmap(40, 30, clRed);
+  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  TSelectionControl* S = Form->ActiveDocument()->Sel;
+  S->SetShape(ssEllipse);
+  S->SetInvert(false);
+  S->SetBmpSelRect(TRect(4, 2, 36, 26));
+  S->setVisible(true);
+  Form->ActiveDocument()->UneSelection = true;
+  Form->SetLayerEditProgram(Editor);
+  Form->MenuOuvrirCalqueAvec1Click();
+  ASSERT_EQ(Started.size(), 1);
+  QImage Img(Started[0][1]);
+  ASSERT_FALSE(Img.isNull());
+  EXPECT_EQ(Img.size(), QSize(32, 24));
+  EXPECT_EQ(qAlpha(Img.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(Img.pixel(31, 23)), 0);
+  EXPECT_EQ(Img.pixel(16, 12), qRgba(255, 0, 0, 255));
+}
+
 TEST_F(LayerProgramTest, ProgramChoiceAndFailures) {
   auto B = gwtest::SolidBitmap(8, 6, clRed);
   Form->NouvelleImage(B.get(), QString(), srcNew, 0);
