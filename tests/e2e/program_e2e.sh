@@ -74,7 +74,8 @@ step_display() {
   # once on one machine each get their own display).
   local fd
   exec {fd}>"$WORK/display"
-  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  # No reset when a client leaves: a program connecting during a reset would be refused.
+  Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec {fd}>&-
   if poll 10 test -s "$WORK/display" && kill -0 "$XVFB_PID" 2>/dev/null; then
