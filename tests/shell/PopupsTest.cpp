@@ -5,7 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "ShellFixture.h"
+#include "PaletteFixture.h"
 #include "shell/ImgForm.h"
 #include "shell/MainTools.h"
 #include "shell/ShellParts.h"
@@ -22,31 +22,16 @@ namespace {
 using namespace gwtest;
 
 // A shown main window with the docked palette and a 200 x 120 document.
-class PopupsTest : public ShellTest {
+class PopupsTest : public PaletteShellTest {
  protected:
-  TNewImgForm* Doc = nullptr;
-  TOutilsForm* P = nullptr;
   void SetUp() override {
-    ShellTest::SetUp();
-    MakeForm();
-    InstallToolsPalette(Form.get());
-    Form->resize(1200, 900);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QCoreApplication::processEvents();
-    P = OutilsForm;
-    ASSERT_NE(P, nullptr);
-    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
-    auto Pic = TestPicture(200, 120, 7);
-    Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), srcFile, 0);
-    QCoreApplication::processEvents();
+    PaletteShellTest::SetUp();
     ResetSelectionMenuState();
     AppInForeground = true;
   }
   void TearDown() override {
     ResetSelectionMenuState();
-    RemoveToolsPalette();
-    ShellTest::TearDown();
+    PaletteShellTest::TearDown();
   }
   QMenu* Pop(const char* Name) { return Form->findChild<QMenu*>(QString::fromLatin1(Name)); }
   QAction* Item(QMenu* M, const char* Name) { return M->findChild<QAction*>(QString::fromLatin1(Name)); }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/NamedControl.h"
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -25,13 +26,6 @@ TImprForm* ImprForm = nullptr;
 TAnnulerForm* AnnulerForm = nullptr;
 
 namespace {
-
-template <class T>
-T* Named(QWidget* Parent, const char* Name, T* W) {
-  W->setParent(Parent);
-  W->setObjectName(QLatin1String(Name));
-  return W;
-}
 
 TFloatSpinEdit* MakeUnitEdit(QWidget* Parent, const char* Name, int X, int Y) {
   auto* E = Named(Parent, Name, new TFloatSpinEdit);

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -22,13 +23,6 @@
 TPropForm* PropForm = nullptr;
 
 namespace {
-
-template <class T>
-T* Named(QWidget* Parent, const char* Name, T* W) {
-  W->setParent(Parent);
-  W->setObjectName(QLatin1String(Name));
-  return W;
-}
 
 }  // namespace
 

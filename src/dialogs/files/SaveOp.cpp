@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "controls/NamedControl.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/RadioGroup.h"
@@ -31,13 +32,6 @@ namespace {
 
 const QString PageCaptions[] = {QStringLiteral("JPEG"),  QStringLiteral("PNG"),  QStringLiteral("GIF"),
                                 QStringLiteral("Targa"), QStringLiteral("TIFF"), QStringLiteral("GWI")};
-
-template <class T>
-T* Named(QWidget* Parent, const char* Name, T* W) {
-  W->setParent(Parent);
-  W->setObjectName(QLatin1String(Name));
-  return W;
-}
 
 QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Caption, int X, int Y, bool Checked) {
   auto* C = Named(Parent, Name, new QCheckBox(Caption));

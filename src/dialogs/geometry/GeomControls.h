@@ -10,16 +10,12 @@
 #include <QString>
 #include <cmath>
 
+#include "controls/NamedControl.h"
 #include "controls/Spin2.h"
 
 namespace geomui {
 
-template <class T>
-T* Named(QWidget* Parent, const char* Name, T* W) {
-  W->setParent(Parent);
-  W->setObjectName(QLatin1String(Name));
-  return W;
-}
+using ::Named;
 
 inline QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int X, int Y) {
   auto* L = Named(Parent, Name, new QLabel(Text));
