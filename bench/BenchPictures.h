@@ -8,7 +8,7 @@
 #include "pixel/BmpData24.h"
 
 inline std::unique_ptr<TBitmap> Picture(int Width, int Height, uint32_t Seed) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto B = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   uint32_t S = Seed;
   for (int y = 0; y < Height; ++y) {
     TRGB* Row = RGBRow(B.get(), y);

@@ -14,7 +14,7 @@ namespace {
 // A photograph-sized picture: smooth ramps with fine detail.
 const TBitmap& Picture() {
   static std::unique_ptr<TBitmap> P = [] {
-    auto B = std::make_unique<TBitmap>(4000, 3000, pf24bit);
+    auto B = std::make_unique<TBitmap>(4000, 3000, TPixelFormat::pf24bit);
     uint32_t S = 12345;
     for (int y = 0; y < B->Height(); ++y) {
       uint8_t* Row = B->ScanLine(y);
@@ -47,22 +47,22 @@ void RunOnPicture(benchmark::State& State, const std::function<void(TBitmap* Src
 const TRect Whole = NoClipRect;
 
 void BM_Trapeze(benchmark::State& S) {
-  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { TrapezeTransform(A, B, 1, 0.6, 1, 1, clWhite, Whole, amBilinear, false); });
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { TrapezeTransform(A, B, 1, 0.6, 1, 1, clWhite, Whole, TAntialiasMode::amBilinear, false); });
 }
 void BM_Incline(benchmark::State& S) {
-  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { Incline(A, B, 0.2, 0, clWhite, amBilinear); });
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { Incline(A, B, 0.2, 0, clWhite, TAntialiasMode::amBilinear); });
 }
 void BM_Ellipse(benchmark::State& S) {
-  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { EllipseTransform(A, B, clWhite, Whole, amBilinear); });
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { EllipseTransform(A, B, clWhite, Whole, TAntialiasMode::amBilinear); });
 }
 void BM_Spiral(benchmark::State& S) {
-  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { SpiralTransform(A, B, 4, clWhite, Whole, amBilinear, false); });
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { SpiralTransform(A, B, 4, clWhite, Whole, TAntialiasMode::amBilinear, false); });
 }
 void BM_SpiralBicubic(benchmark::State& S) {
-  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { SpiralTransform(A, B, 4, clWhite, Whole, amBicubic, false); });
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { SpiralTransform(A, B, 4, clWhite, Whole, TAntialiasMode::amBicubic, false); });
 }
 void BM_Lens(benchmark::State& S) {
-  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { LensTransform(A, B, 0.8, clWhite, Whole, amBilinear); });
+  RunOnPicture(S, [](TBitmap* A, TBitmap* B) { LensTransform(A, B, 0.8, clWhite, Whole, TAntialiasMode::amBilinear); });
 }
 void BM_Fisheye(benchmark::State& S) {
   RunOnPicture(S, [](TBitmap* A, TBitmap* B) { FisheyeTransform(A, B, 50, 50); });

@@ -19,7 +19,7 @@ constexpr int W = 4000, H = 3000;
 // A soft selection: every mask value from 0 to 255 across the width, so that nearly
 // every pixel is weighed (the slowest case).
 std::unique_ptr<TBitmap> GradientMask(int Width, int Height) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto B = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   for (int y = 0; y < Height; ++y) {
     TRGB* Row = RGBRow(B.get(), y);
     for (int x = 0; x < Width; ++x) {
@@ -91,7 +91,7 @@ void BM_BlendRect24GammaLoops(benchmark::State& State) {
 }
 BENCHMARK(BM_BlendRect24GammaLoops)
     ->ArgNames({"mode", "mask", "opacity", "loops"})
-    ->ArgsProduct({{bmGLighten, bmGDarken, bmGHLight}, {0, 1}, {100, 50}, {0, 1, 2}})
+    ->ArgsProduct({{static_cast<int>(TBlendMode::bmGLighten), static_cast<int>(TBlendMode::bmGDarken), static_cast<int>(TBlendMode::bmGHLight)}, {0, 1}, {100, 50}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // The whole 4000 x 3000 picture drawn into a 1920 x 1080 view at a zoom of
@@ -109,7 +109,7 @@ void BM_BlendStretchRect24(benchmark::State& State) {
 }
 BENCHMARK(BM_BlendStretchRect24)
     ->ArgNames({"zoom", "mode", "mask"})
-    ->ArgsProduct({{33, 300}, {bmNormal, bmProduit, bmGHLight}, {0, 1}})
+    ->ArgsProduct({{33, 300}, {static_cast<int>(TBlendMode::bmNormal), static_cast<int>(TBlendMode::bmProduit), static_cast<int>(TBlendMode::bmGHLight)}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

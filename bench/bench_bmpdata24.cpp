@@ -15,7 +15,7 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
 std::unique_ptr<TBitmap> Picture(int W, int H, int Seed) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   uint32_t S = 2463534242u + Seed;
   for (int y = 0; y < H; ++y) {
     uint8_t* Row = B->ScanLine(y);
@@ -29,7 +29,7 @@ std::unique_ptr<TBitmap> Picture(int W, int H, int Seed) {
 
 // A grey mask with every kind of value: 0, 255 and between.
 std::unique_ptr<TBitmap> Mask(int W, int H) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   for (int y = 0; y < H; ++y) {
     TRGB* Row = RGBRow(B.get(), y);
     for (int x = 0; x < W; ++x) {

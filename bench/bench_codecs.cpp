@@ -294,7 +294,7 @@ void BM_Reduce256Dither(benchmark::State& State) {
   NEED_FIXTURE(State);
   for (auto _ : State) {
     TBitmap Out;
-    ReduceColors(F.Photo, Out, rmQuantize, dmFloydSteinberg, 8);
+    ReduceColors(F.Photo, Out, TColorReduction::rmQuantize, TDitherMode::dmFloydSteinberg, 8);
     benchmark::DoNotOptimize(Out.ScanLine(0));
   }
 }

@@ -22,7 +22,7 @@ constexpr int Tolerance = 30;
 
 // One colour with a grain of up to 8 in each channel.
 std::unique_ptr<TBitmap> Grain(int Width, int Height) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto B = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   uint32_t S = 12345;
   for (int y = 0; y < Height; ++y) {
     uint8_t* Row = B->ScanLine(y);
@@ -36,7 +36,7 @@ std::unique_ptr<TBitmap> Grain(int Width, int Height) {
 
 struct Images {
   std::unique_ptr<TBitmap> Layer = Grain(W, H);
-  std::unique_ptr<TBitmap> Out = std::make_unique<TBitmap>(W, H, pf24bit);
+  std::unique_ptr<TBitmap> Out = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
 };
 Images& Shared() {
   static Images I;
@@ -95,7 +95,7 @@ BENCHMARK(BM_FloodFillColour)->Unit(benchmark::kMillisecond);
 
 // The exact fill (tolerance 0) of a plain layer.
 void BM_FloodFillExact(benchmark::State& State) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   MixColor(B.get(), RGB(120, 120, 120), 100, TRect(0, 0, W, H));
   bool Odd = false;
   for (auto _ : State) {
@@ -111,7 +111,7 @@ BENCHMARK(BM_FloodFillExact)->Unit(benchmark::kMillisecond);
 void BM_FloodFillOpacityMask(benchmark::State& State) {
   auto& I = Shared();
   auto B = std::make_unique<TBitmap>();
-  auto Mask = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto Mask = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   MixColor(Mask.get(), clBlack, 100, TRect(0, 0, W, H));
   for (auto _ : State) {
     State.PauseTiming();

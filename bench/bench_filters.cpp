@@ -18,7 +18,7 @@ namespace {
 
 // A repeatable picture with smooth ramps and noise, so that no byte value dominates.
 std::unique_ptr<TBitmap> MakePicture(int W, int H) {
-  auto P = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto P = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   uint32_t S = 12345;
   for (int y = 0; y < H; ++y) {
     uint8_t* Row = P->ScanLine(y);

@@ -13,7 +13,7 @@ namespace {
 
 // A photograph-like picture: smooth gradients with fine detail.
 std::unique_ptr<TBitmap> Picture(int W, int H) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   uint32_t S = 12345;
   for (int y = 0; y < H; ++y) {
     uint8_t* Row = B->ScanLine(y);
@@ -57,7 +57,7 @@ BENCHMARK(BM_BSplineEnlarge1500x1000To3000x2000)->Unit(benchmark::kMillisecond);
 // The yardstick of the flips and turns: copying every byte of the bitmap once.
 void BM_PlainCopy4000x3000(benchmark::State& State) {
   auto Src = Picture(4000, 3000);
-  TBitmap Dst(4000, 3000, pf24bit);
+  TBitmap Dst(4000, 3000, TPixelFormat::pf24bit);
   for (auto _ : State) {
     std::memcpy(Dst.ScanLine(0), Src->ScanLine(0), static_cast<size_t>(Src->ImageSize()));
     benchmark::DoNotOptimize(Dst.ScanLine(0));
@@ -117,7 +117,7 @@ void QuarterTurn(benchmark::State& State, TQuarterTurnPath Path, bool Clockwise)
     return;
   }
   auto Src = Picture(4000, 3000);
-  TBitmap Dst(3000, 4000, pf24bit);
+  TBitmap Dst(3000, 4000, TPixelFormat::pf24bit);
   for (auto _ : State) {
     RotateQuarter24Using(Path, Src.get(), &Dst, Clockwise);
     benchmark::DoNotOptimize(Dst.ScanLine(0));
@@ -156,7 +156,7 @@ void BM_BicubicRotate4000x3000By30(benchmark::State& State) {
   auto Src = Picture(4000, 3000);
   TBitmap Dst;
   for (auto _ : State) {
-    RotateBitmapTo(Src.get(), &Dst, 30, true, clWhite, amBicubic);
+    RotateBitmapTo(Src.get(), &Dst, 30, true, clWhite, TAntialiasMode::amBicubic);
     benchmark::DoNotOptimize(Dst.ScanLine(0));
   }
   SetPixels(State, Dst);

@@ -33,7 +33,7 @@ constexpr int W = 4000, H = 3000, LayerCount = 10;
 // A photograph-like picture: smooth gradients with a little grain, which deflate packs
 // about as well as it packs real pictures.
 std::unique_ptr<TBitmap> Picture(int Seed) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   uint32_t S = Seed * 2654435761u;
   for (int y = 0; y < H; ++y) {
     TRGB* Row = RGBRow(B.get(), y);
@@ -50,7 +50,7 @@ std::unique_ptr<TBitmap> Picture(int Seed) {
 // Opaque in an ellipse, soft over 64 pixels at its edge, nearly transparent around it;
 // the corners stay a little below white, so the layer is stored whole.
 std::unique_ptr<TBitmap> SoftMask(int Seed) {
-  auto M = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto M = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   const double CX = W / 2.0 + Seed * 40, CY = H / 2.0, RX = W * 0.4, RY = H * 0.4;
   for (int y = 0; y < H; ++y) {
     TRGB* Row = RGBRow(M.get(), y);

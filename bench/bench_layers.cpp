@@ -21,7 +21,7 @@ namespace {
 
 // Opaque in a disc, soft at its edge, transparent around it.
 std::unique_ptr<TBitmap> DiscMask(int Width, int Height) {
-  auto M = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto M = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   const double CX = Width / 2.0, CY = Height / 2.0, R = (Width < Height ? Width : Height) * 0.4;
   for (int y = 0; y < Height; ++y) {
     TRGB* Row = RGBRow(M.get(), y);
@@ -45,7 +45,7 @@ void BM_LayerPaintMaskBlendOpacity60(benchmark::State& State) {
   }
   State.SetItemsProcessed(State.iterations() * 4000LL * 3000LL);
 }
-BENCHMARK(BM_LayerPaintMaskBlendOpacity60)->Arg(bmNormal)->Arg(bmEcran)->Arg(bmIncrustation)->Arg(bmCouleur)
+BENCHMARK(BM_LayerPaintMaskBlendOpacity60)->Arg(static_cast<int>(TBlendMode::bmNormal))->Arg(static_cast<int>(TBlendMode::bmEcran))->Arg(static_cast<int>(TBlendMode::bmIncrustation))->Arg(static_cast<int>(TBlendMode::bmCouleur))
     ->Unit(benchmark::kMillisecond);
 
 void BM_LayerShadowBlur20(benchmark::State& State) {
@@ -65,7 +65,7 @@ void BM_LayerShadowBlur20(benchmark::State& State) {
   }
   State.SetItemsProcessed(State.iterations() * 2000LL * 2000LL);
 }
-BENCHMARK(BM_LayerShadowBlur20)->Arg(lstBlur)->Arg(lstDiffuse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerShadowBlur20)->Arg(static_cast<int>(TLayerShadowStyle::lstBlur))->Arg(static_cast<int>(TLayerShadowStyle::lstDiffuse))->Unit(benchmark::kMillisecond);
 
 // The shadow of the same layer in a view at zoom 0.25: built on the reduced mask.
 void BM_LayerShadowBlur20Zoom025(benchmark::State& State) {
@@ -88,12 +88,12 @@ BENCHMARK(BM_LayerShadowBlur20Zoom025)->Unit(benchmark::kMillisecond);
 // Range(0): zoom in hundredths; Range(1): 1 for the smoothing stretch.
 void BM_ImageZoomDraw(benchmark::State& State) {
   auto Image = Picture(4000, 3000, 4);
-  TBitmap Target(1920, 1080, pf24bit);
+  TBitmap Target(1920, 1080, TPixelFormat::pf24bit);
   TImageZoom Z;
   Z.SetBitmap(Image.get());
   Z.SetCanvas(Target.Canvas());
   Z.SetZoom(State.range(0) / 100.0);
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   Z.Optimized = State.range(1) != 0;
   for (auto _ : State) {
     benchmark::DoNotOptimize(Z.Draw(true));
@@ -120,8 +120,8 @@ struct TTenLayers {
     auto Bkg = Picture(4000, 3000, 20);
     Doc.AddBackground(Bkg.get(), nullptr, QStringLiteral("bkg"));
     auto Mask = DiscMask(4000, 3000);
-    const int Modes[9] = {bmNormal, bmEcran, bmProduit, bmIncrustation, bmDifference,
-                          bmSLight, bmAddition, bmLighten, bmGMerge};
+    const int Modes[9] = {static_cast<int>(TBlendMode::bmNormal), static_cast<int>(TBlendMode::bmEcran), static_cast<int>(TBlendMode::bmProduit), static_cast<int>(TBlendMode::bmIncrustation), static_cast<int>(TBlendMode::bmDifference),
+                          static_cast<int>(TBlendMode::bmSLight), static_cast<int>(TBlendMode::bmAddition), static_cast<int>(TBlendMode::bmLighten), static_cast<int>(TBlendMode::bmGMerge)};
     for (int I = 0; I < 9; ++I) {
       auto L = Picture(4000, 3000, 21 + I);
       const int Index = Doc.AddLayer(L.get(), I % 2 == 0 ? Mask.get() : nullptr, {0, 0},
@@ -153,7 +153,7 @@ BENCHMARK(BM_ComposeTenLayers)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::
 // The reference of the goal: one copy of the composite's 36 MB.
 void BM_CopyComposite(benchmark::State& State) {
   const TBitmap* C = TenLayers().Doc.Bitmap();
-  TBitmap Dest(C->Width(), C->Height(), pf24bit);
+  TBitmap Dest(C->Width(), C->Height(), TPixelFormat::pf24bit);
   const size_t Bytes = size_t(C->RowStride()) * C->Height();
   for (auto _ : State) {
     std::memcpy(Dest.ScanLine(0), C->ScanLine(0), Bytes);

@@ -30,7 +30,7 @@ class TBenchServices : public TFakeMainServices {
   using TFakeMainServices::TFakeMainServices;
   TUndoList Steps{8};
   void PreparerUndoSansCopie(TModifInfo, const QString& Titre) override {
-    auto* Step = new TUndoLayerItem(Image()->CurrentLayer(), TRect(), utBitmap);
+    auto* Step = new TUndoLayerItem(Image()->CurrentLayer(), TRect(), TUndoType::utBitmap);
     Step->SetCaption(Titre);
     Steps.Add(Step);
   }

@@ -20,7 +20,7 @@ constexpr int kWidth = 6000, kHeight = 4000;
 
 // A repeatable colour picture with smooth ramps and noise, so that no byte value dominates.
 std::unique_ptr<TBitmap> MakePicture() {
-    auto P = std::make_unique<TBitmap>(kWidth, kHeight, pf24bit);
+    auto P = std::make_unique<TBitmap>(kWidth, kHeight, TPixelFormat::pf24bit);
     uint32_t S = 12345;
     for (int y = 0; y < kHeight; ++y) {
       uint8_t* Row = P->ScanLine(y);

@@ -10,7 +10,7 @@
 namespace {
 
 TBitmap& Canvas2400() {
-  static TBitmap B(2400, 2400, pf24bit);
+  static TBitmap B(2400, 2400, TPixelFormat::pf24bit);
   return B;
 }
 
@@ -35,7 +35,7 @@ void BM_FillLasso10000(benchmark::State& State) {
     const double r = 900 + 120 * std::sin(a * 37) + Random(40);
     P.Add(1200 + r * std::cos(a), 1200 + r * std::sin(a));
   }
-  P.FillMode = State.range(0) ? pfWinding : pfAlternate;
+  P.FillMode = State.range(0) ? TPolyFillMode::pfWinding : TPolyFillMode::pfAlternate;
   for (auto _ : State) {
     P.Fill(&B, clRed);
     benchmark::ClobberMemory();

@@ -68,7 +68,7 @@ void Frames(benchmark::State& State, TView& V, bool Changed) {
 void BM_ViewRepaintBitmap(benchmark::State& State) {
   auto V = MakeView<TMyImage>();
   V->SetBitmap(&BigPicture());
-  V->SetOptimizeMode(State.range(1) ? omReduction : omNone);
+  V->SetOptimizeMode(State.range(1) ? TOptimizeMode::omReduction : TOptimizeMode::omNone);
   V->SetZoom(State.range(0) / 100.0);
   CentreOnImage(*V);
   Frames(State, *V, State.range(2) != 0);
@@ -96,7 +96,7 @@ void BM_ViewRepaintLayered(benchmark::State& State) {
   }
   auto V = MakeView<TMyImageLayeredView>();
   V->SetImage(&Doc);
-  V->SetOptimizeMode(State.range(2) ? omReduction : omNone);
+  V->SetOptimizeMode(State.range(2) ? TOptimizeMode::omReduction : TOptimizeMode::omNone);
   V->SetZoom(State.range(0) / 100.0);
   CentreOnImage(*V);
   Frames(State, *V, State.range(3) != 0);

@@ -91,7 +91,7 @@ struct TOneCore {
 void BM_ZoomStep(benchmark::State& State) {
   TOneCore One;
   const double To = State.range(0) / 100.0, From = State.range(1) / 100.0;
-  auto V = MakeView(State.range(2) ? omAllways : omNone);
+  auto V = MakeView(State.range(2) ? TOptimizeMode::omAllways : TOptimizeMode::omNone);
   V->SetZoom(From);
   V->CenterRect(V->BmpToClient({0, 0, ImageW, ImageH}));
   V->UpdateNow();
@@ -122,7 +122,7 @@ BENCHMARK(BM_ZoomStep)
 // one scroll of 100 pixels, alternately right and left (down and up with Range(2)).
 void BM_Scroll100(benchmark::State& State) {
   TOneCore One;
-  auto V = MakeView(State.range(1) ? omAllways : omNone);
+  auto V = MakeView(State.range(1) ? TOptimizeMode::omAllways : TOptimizeMode::omNone);
   V->SetZoom(State.range(0) / 100.0);
   V->CenterRect(V->BmpToClient({0, 0, ImageW, ImageH}));
   V->UpdateNow();

@@ -18,7 +18,7 @@ void TileBitmap(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap) {
 
 void FillRectColor(TCanvas* Canvas, TColor Color, const TRect& Rect) {
   Canvas->Brush.Color = Color;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->FillRect(Rect);
 }
 

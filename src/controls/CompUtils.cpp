@@ -33,7 +33,7 @@ using TItemPainter = void (*)(const QComboBox*, TCanvas*, int, const TRect&, TOw
 // Runs Proc on a bitmap of R's size and draws the bitmap at R.
 void PaintThroughCanvas(QPainter* Painter, const QRect& R, const std::function<void(TCanvas*, const TRect&)>& Proc) {
   if (R.width() <= 0 || R.height() <= 0) return;
-  TBitmap B(R.width(), R.height(), pf24bit);
+  TBitmap B(R.width(), R.height(), TPixelFormat::pf24bit);
   Proc(B.Canvas(), TRect{0, 0, R.width(), R.height()});
   Painter->drawImage(R.topLeft(), B.ToImage());
 }
@@ -132,7 +132,7 @@ TColor ListBackground(const QComboBox* Combo, TOwnerDrawState State) {
 }
 
 void DefaultStyleLine(TCanvas* Canvas, int LineType, double X1, double Y1, double X2, double Y2, const TRect& Clip) {
-  if (LineType < psSolid || LineType >= psClear) return;
+  if (LineType < static_cast<int>(TPenStyle::psSolid) || LineType >= static_cast<int>(TPenStyle::psClear)) return;
   const TPen SavedPen = Canvas->Pen;
   const bool HadClip = Canvas->HasClip();
   const TRect SavedClip = Canvas->ClipRect();
@@ -188,16 +188,16 @@ void FillBrushStyleCombo(QComboBox* Combo) {
 }
 
 TBrushStyle BrushStyleFromCombo(const QComboBox* Combo, int Index) {
-  if (!Combo) return bsClear;
+  if (!Combo) return TBrushStyle::bsClear;
   switch (ResolveIndex(Combo, Index)) {
-    case 0: return bsSolid;
-    case 1: return bsHorizontal;
-    case 2: return bsVertical;
-    case 3: return bsFDiagonal;
-    case 4: return bsBDiagonal;
-    case 5: return bsCross;
-    case 6: return bsDiagCross;
-    default: return bsClear;
+    case 0: return TBrushStyle::bsSolid;
+    case 1: return TBrushStyle::bsHorizontal;
+    case 2: return TBrushStyle::bsVertical;
+    case 3: return TBrushStyle::bsFDiagonal;
+    case 4: return TBrushStyle::bsBDiagonal;
+    case 5: return TBrushStyle::bsCross;
+    case 6: return TBrushStyle::bsDiagCross;
+    default: return TBrushStyle::bsClear;
   }
 }
 
@@ -210,12 +210,12 @@ void DrawBrushStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, cons
   if (!(State & odComboBoxEdit)) InflateRect(R, -1, -1);
   Canvas->BrushOrigin = {R.Left, R.Top};
   Canvas->Pen.Color = clBlack;
-  Canvas->Pen.Style = psSolid;
+  Canvas->Pen.Style = TPenStyle::psSolid;
   Canvas->Pen.Width = 1;
   Canvas->Brush.Color = clBlack;
   Canvas->Brush.Style = BrushStyleFromCombo(Combo, Index);
   Canvas->Rectangle(R);
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
 }
 
 // --- Line styles
@@ -244,7 +244,7 @@ void DrawPenStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const 
   TRect R = Rect;
   InflateRect(R, -(2 + c / 2), -(4 * c / 3));
   Canvas->Pen.Color = clBlack;
-  Canvas->Pen.Style = psSolid;
+  Canvas->Pen.Style = TPenStyle::psSolid;
   const int Style = PenStyleFromCombo(Combo, Index);
   if (Style == PenStyleUser) {
     Canvas->Pen.Width = 1;
@@ -253,7 +253,7 @@ void DrawPenStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const 
       FillRectColor(Canvas, clBlack, R);
     } else {
       Canvas->Brush.Color = 0xDCDCDC;
-      Canvas->Brush.Style = bsSolid;
+      Canvas->Brush.Style = TBrushStyle::bsSolid;
       Canvas->Rectangle(R);
     }
     return;
@@ -286,7 +286,7 @@ void DrawFontItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRec
   const QFontInfo ComboFont(Combo->font());
   TFont& F = Canvas->Font;
   F.Height = -ComboFont.pixelSize();
-  F.Style = 0;
+  F.Style = {};
   F.Orientation = 0;
   F.Color = clBlack;
   QString Text = Name;
@@ -296,10 +296,10 @@ void DrawFontItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRec
     F.Name = ComboFont.family();
     Text = QLatin1Char('<') + Name + QLatin1Char('>');
   }
-  Canvas->Brush.Style = bsClear;
+  Canvas->Brush.Style = TBrushStyle::bsClear;
   const int Y = Rect.Top + (Rect.Height() - Canvas->TextHeight(Text)) / 2;
   Canvas->TextRect(Rect, Rect.Left + 2, Y, Text);
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
 }
 
 // --- Colours
@@ -351,10 +351,10 @@ void DrawToolBarButton(TCanvas* Canvas, const TToolButtonLook& Button, TCustomDr
   TRect R = Button.Bounds;
   InflateRect(R, -1, -1);
   Canvas->Pen.Color = UILineColor;
-  Canvas->Pen.Style = psSolid;
+  Canvas->Pen.Style = TPenStyle::psSolid;
   Canvas->Pen.Width = 1;
   Canvas->Brush.Color = clWhite;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Rectangle(R);
   if (ShowsBand(Button, State)) {
     Canvas->Brush.Color = (State & cdsChecked) ? HighlightColor : clBlack;
@@ -371,10 +371,10 @@ void DrawToolBarButtonShadow(TCanvas* Canvas, const TToolButtonLook& Button, TCu
     R.Right -= 2;
     R.Bottom -= 2;
     Canvas->Pen.Color = 0x00474747;
-    Canvas->Pen.Style = psSolid;
+    Canvas->Pen.Style = TPenStyle::psSolid;
     Canvas->Pen.Width = 1;
     Canvas->Brush.Color = clWhite;
-    Canvas->Brush.Style = bsSolid;
+    Canvas->Brush.Style = TBrushStyle::bsSolid;
     Canvas->Rectangle(R);
     DrawShadowOnCanvas(Canvas, R, 2, 60, BackColor, false, true);
   } else {

@@ -25,14 +25,14 @@ std::unique_ptr<TImageList> BuildImageList(const TImageList* Source, int Cx, boo
   for (const int Index : All) {
     TBitmap Work(Source->Width(), Source->Height());
     Work.Canvas()->Brush.Color = ImageListKeyColor;
-    Work.Canvas()->Brush.Style = bsSolid;
+    Work.Canvas()->Brush.Style = TBrushStyle::bsSolid;
     Work.Canvas()->FillRect(BitmapRect(&Work));
     Source->Draw(Work.Canvas(), 0, 0, Index);
     TBitmap Mask;
     ColorToMask24(&Work, &Mask, ImageListKeyColor, KeyTolerance, true, BitmapRect(&Work));
     Prepare(&Work);
-    ResizeBitmap24(Cx, Cx, smBicubic, &Work);
-    ResizeBitmap24(Cx, Cx, smBilinear, &Mask);
+    ResizeBitmap24(Cx, Cx, static_cast<uint8_t>(TStretchMode::smBicubic), &Work);
+    ResizeBitmap24(Cx, Cx, static_cast<uint8_t>(TStretchMode::smBilinear), &Mask);
     if (Shadow) {
       // Every shadow pixel comes from the mask as it was, never from another shadow.
       TBitmap Plain;
@@ -66,20 +66,20 @@ void MakeScaledGlyph(int Width, int Height, const TBitmap* Source, TBitmap* Dest
   }
   TBitmap Src;
   Src.Assign(Source);
-  Src.SetPixelFormat(pf24bit);
+  Src.SetPixelFormat(TPixelFormat::pf24bit);
   const TColor Key = GetBitmapPixel(Src, 0, 0);
   // White where the picture is transparent.
   TBitmap Mask;
   ColorToMask24(&Src, &Mask, Key, KeyTolerance, true, BitmapRect(&Src));
-  ResizeBitmap24(Width, Height, smBilinear, &Mask);
+  ResizeBitmap24(Width, Height, static_cast<uint8_t>(TStretchMode::smBilinear), &Mask);
   // Edges blend toward the button face rather than toward the key.
   ReplaceColor(&Src, Key, DisabledColor, KeyTolerance, NoClipRect);
   TBitmap Work;
-  StretchBitmap24(Width, Height, smBicubic, &Src, &Work);
+  StretchBitmap24(Width, Height, static_cast<uint8_t>(TStretchMode::smBicubic), &Src, &Work);
   PaintColorMaskRange24(&Mask, BitmapRect(&Mask), &Work, 0, 0, BitmapRect(&Work), Key, 248, 255);
 
   Dest->SetSize(0, 0);
-  Dest->SetPixelFormat(pf24bit);
+  Dest->SetPixelFormat(TPixelFormat::pf24bit);
   Dest->SetSize(WithDisabled ? 2 * Width : Width, Height);  // new pixels are white
   Dest->Canvas()->Draw(0, 0, &Work);
   if (WithDisabled) {

@@ -29,8 +29,8 @@ QRegion PaintMyBevel(TCanvas* Canvas, int Width, int Height, TMyBevelStyle Style
   auto Line = [Canvas](TColor C, int X1, int Y1, int X2, int Y2) {
     Canvas->Pen.Color = C;
     Canvas->Pen.Width = 1;
-    Canvas->Pen.Style = psSolid;
-    Canvas->Pen.Mode = pmCopy;
+    Canvas->Pen.Style = TPenStyle::psSolid;
+    Canvas->Pen.Mode = TPenMode::pmCopy;
     Canvas->MoveTo(X1, Y1);
     Canvas->LineTo(X2, Y2);
   };

@@ -18,9 +18,9 @@ void DrawBitmap(QPainter& Painter, const TBitmap& Bitmap, const TPoint& At, int 
   if (Width == Bitmap.Width() && Height == Bitmap.Height()) {
     Image = Bitmap.ToImage();
   } else {
-    TBitmap Scaled(Width, Height, pf24bit);
+    TBitmap Scaled(Width, Height, TPixelFormat::pf24bit);
     StretchBlt(&Scaled, Rect(0, 0, Width, Height), &Bitmap, Rect(0, 0, Bitmap.Width(), Bitmap.Height()),
-               cmSrcCopy, false, Rect(0, 0, Width, Height));
+               TCopyMode::cmSrcCopy, false, Rect(0, 0, Width, Height));
     Image = Scaled.ToImage();
   }
   if (Keyed) {
@@ -52,7 +52,7 @@ void TMyImage::SetBitmap(const TBitmap* Value) {
 }
 
 void TMyImage::UpdateBitmap() {
-  if (FBitmap.PixelFormat() != pf24bit) FBitmap.SetPixelFormat(pf24bit);
+  if (FBitmap.PixelFormat() != TPixelFormat::pf24bit) FBitmap.SetPixelFormat(TPixelFormat::pf24bit);
   PictureChanged();
 }
 
@@ -113,8 +113,8 @@ void TMyImage::SetAutoSize(bool Value) {
 
 bool TMyImage::CanAutoSize(int& NewWidth, int& NewHeight) const {
   if (!HasPicture()) return false;
-  if (FAlign == alNone || FAlign == alLeft || FAlign == alRight) NewWidth = FBitmap.Width();
-  if (FAlign == alNone || FAlign == alTop || FAlign == alBottom) NewHeight = FBitmap.Height();
+  if (FAlign == TAlign::alNone || FAlign == TAlign::alLeft || FAlign == TAlign::alRight) NewWidth = FBitmap.Width();
+  if (FAlign == TAlign::alNone || FAlign == TAlign::alTop || FAlign == TAlign::alBottom) NewHeight = FBitmap.Height();
   return true;
 }
 
@@ -181,24 +181,24 @@ void TMyImage::paintEvent(QPaintEvent*) {
   // Drawn at another size than its own: stretched, or a picture larger than the control
   // brought into it in proportion.
   const bool Scaled = FStretch || RW != FBitmap.Width() || RH != FBitmap.Height();
-  const bool Smooth = Scaled && FStretchMode != smNearest;
+  const bool Smooth = Scaled && FStretchMode != TStretchMode::smNearest;
   const TColor OwnKey = ColorToRGB(FBitmap.TransparentColor());
   if (!FTransparent && !Scaled) {
     DrawBitmap(Painter, FBitmap, R.TopLeft(), RW, RH, FBitmap.Transparent, OwnKey);
   } else if (Smooth || (FTransparent && !FBitmap.Transparent)) {
     TBitmap Work;
     if (!FTransparent) {
-      StretchBitmap24(RW, RH, FStretchMode, &FBitmap, &Work);
+      StretchBitmap24(RW, RH, static_cast<uint8_t>(FStretchMode), &FBitmap, &Work);
       DrawBitmap(Painter, Work, R.TopLeft(), RW, RH, false, clNone);
     } else if (FBitmap.Transparent) {
       Work.Assign(&FBitmap);
-      ResizeTransparentBitmap24(RW, RH, &Work, ColorToRGB(Color()), FStretchMode);
+      ResizeTransparentBitmap24(RW, RH, &Work, ColorToRGB(Color()), static_cast<uint8_t>(FStretchMode));
       DrawBitmap(Painter, Work, R.TopLeft(), RW, RH, true, ColorToRGB(Work.TransparentColor()));
     } else {
       Work.Assign(&FBitmap);
       const TColor Key = GetBitmapPixel(FBitmap, 0, 0);
       ReplaceColor(&Work, Key, Color(), 5, Rect(0, 0, Work.Width(), Work.Height()));
-      if (Scaled) ResizeBitmap24(RW, RH, FStretchMode, &Work);
+      if (Scaled) ResizeBitmap24(RW, RH, static_cast<uint8_t>(FStretchMode), &Work);
       DrawBitmap(Painter, Work, R.TopLeft(), RW, RH, false, clNone);
     }
   } else {

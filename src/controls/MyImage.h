@@ -79,9 +79,9 @@ class TMyImage : public QWidget {
   bool FTransparent = false;
   bool FDrawing = false;
   bool FProportional = false;
-  TStretchMode FStretchMode = smNearest;
+  TStretchMode FStretchMode = TStretchMode::smNearest;
   bool FAutoSize = false;
-  TAlign FAlign = alNone;
+  TAlign FAlign = TAlign::alNone;
   bool FPressed = false;
 
   void UpdateOpacity();

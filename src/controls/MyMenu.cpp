@@ -93,12 +93,12 @@ int FontPixelHeight(const QFont& Font) {
 void SetCanvasFont(TCanvas* Canvas, const QFont& Font) {
   Canvas->Font.Name = QFontInfo(Font).family();
   Canvas->Font.Height = -FontPixelHeight(Font);
-  Canvas->Font.Style = Font.bold() ? fsBold : 0;
+  Canvas->Font.Style = Font.bold() ? TFontStyle::fsBold : TFontStyles{};
   Canvas->Font.Orientation = 0;
 }
 
 int TextWidthIn(const QFont& Font, const QString& Text) {
-  TBitmap Scratch(1, 1, pf24bit);
+  TBitmap Scratch(1, 1, TPixelFormat::pf24bit);
   SetCanvasFont(Scratch.Canvas(), Font);
   return Scratch.Canvas()->TextWidth(Text);
 }
@@ -129,10 +129,10 @@ void DrawCheckMark(TCanvas* Canvas, int X, int Y, TColor Color) {
 // a mask through which the grey-text colour is painted on the menu background.
 void DrawGeneratedDisabledImage(TCanvas* Canvas, const TRect& ItemRect, const TRect& ImageRect, int Index) {
   const int W = MenuImageList->Width(), H = MenuImageList->Height();
-  TBitmap Back(W, H, pf24bit);
+  TBitmap Back(W, H, TPixelFormat::pf24bit);
   Back.Canvas()->CopyRect(Rect(0, 0, W, H), Canvas,
                           Rect(ItemRect.Left + 1, ItemRect.Top + 1, ItemRect.Left + 1 + W, ItemRect.Top + 1 + H));
-  TBitmap Grey(W, H, pf24bit);
+  TBitmap Grey(W, H, TPixelFormat::pf24bit);
   MenuImageList->Draw(Grey.Canvas(), 0, 0, Index);
   GrayScale(&Grey, Rect(0, 0, W, H));
   PaintColorMask24(&Grey, Rect(0, 0, W, H), &Back, 0, 0, Rect(0, 0, W, H), ColorToRGB(clGrayText), 100);
@@ -344,7 +344,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
                                        TOwnerDrawState State) {
   if (!Item || !Canvas) return;
   const bool Bar = IsBarItem(Item);
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   if (IsSeparatorItem(Item)) {
     FillRectColor(Canvas, MenuColor, Rect);
     const int Y = (Rect.Top + Rect.Bottom) / 2;
@@ -384,7 +384,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
     else DrawGeneratedDisabledImage(Canvas, Rect, ImageRect, Index);
   }
 
-  if (State & odDefault) Canvas->Font.Style |= fsBold;
+  if (State & odDefault) Canvas->Font.Style |= TFontStyle::fsBold;
   const TColor TextColor = Disabled ? MenuDisabledTextColor : MenuTextColor;
   Canvas->Font.Color = TextColor;
 
@@ -393,7 +393,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
     TRect Box = MenuImageList ? ImageRect : ::Rect(Rect.Left, Rect.Top, Rect.Left + CheckWidth, Rect.Bottom);
     if (MenuImageList) {
       Canvas->Pen.Color = TextColor;
-      Canvas->Pen.Style = psSolid;
+      Canvas->Pen.Style = TPenStyle::psSolid;
       Canvas->Pen.Width = 1;
       Canvas->Rectangle(Box);
     }
@@ -445,7 +445,7 @@ void TInternalObject::drawControl(ControlElement Element, const QStyleOption* Op
     if (IsOwnerDrawnItem(Item)) {
       const QRect R = MenuOption->rect;
       if (R.width() <= 0 || R.height() <= 0) return;
-      TBitmap Item24(R.width(), R.height(), pf24bit);
+      TBitmap Item24(R.width(), R.height(), TPixelFormat::pf24bit);
       TCanvas* Canvas = Item24.Canvas();
       // What lies under the item (the bar's background around a selected bar item).
       Canvas->Paint([&](QPainter& P) {

@@ -194,8 +194,8 @@ void TMySlider::PaintCursor(TCanvas* Canvas, int Index, bool Erase) {
     Canvas->Pen.Color = clBtnShadow;
     Canvas->Brush.Color = clBtnFace;
   }
-  Canvas->Pen.Style = psSolid;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Pen.Style = TPenStyle::psSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   const int X = P.X, Y = P.Y;
   std::vector<TPoint> T;
   if (FOrientation == soHorizontal) {
@@ -225,7 +225,7 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
   switch (FBarStyle) {
     case TSliderBarStyle::bsBox:
       if (C1 != clNone) {
-        Canvas->Brush.Style = bsSolid;
+        Canvas->Brush.Style = TBrushStyle::bsSolid;
         Canvas->Brush.Color = C1;
         Canvas->FrameRect(R);
         InflateRect(R, -1, -1);
@@ -261,7 +261,7 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
 
 void TMySlider::PaintTo(TCanvas* Canvas) {
   FillRectColor(Canvas, Color(), Rect(0, 0, width(), height()));
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   PaintBar(Canvas, false);
   for (int I = 0; I < CursorsCount(); ++I) PaintCursor(Canvas, I, false);
 }

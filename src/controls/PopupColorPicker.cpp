@@ -95,7 +95,7 @@ TColor GreyColor(int V) { return RGB(V, V, V); }
 // The top edge of an etched frame: a shadow row over a highlight row, X1..X2-1.
 void EtchedLine(TCanvas* Canvas, int X1, int X2, int Y) {
   if (X2 <= X1) return;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Bitmap = nullptr;
   Canvas->Brush.Color = clBtnShadow;
   Canvas->FillRect(Rect(X1, Y, X2, Y + 1));
@@ -104,14 +104,14 @@ void EtchedLine(TCanvas* Canvas, int X1, int X2, int Y) {
 }
 
 void FillColor(TCanvas* Canvas, TColor Color, const TRect& R) {
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Bitmap = nullptr;
   Canvas->Brush.Color = Color;
   Canvas->FillRect(R);
 }
 
 void FrameColor(TCanvas* Canvas, TColor Color, const TRect& R) {
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Bitmap = nullptr;
   Canvas->Brush.Color = Color;
   Canvas->FrameRect(R);
@@ -121,7 +121,7 @@ void FrameColor(TCanvas* Canvas, TColor Color, const TRect& R) {
 void Swatch(TCanvas* Canvas, TColor Pen, TColor Fill, const TRect& R) {
   Canvas->Pen = TPen{};
   Canvas->Pen.Color = Pen;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Bitmap = nullptr;
   Canvas->Brush.Color = Fill;
   Canvas->Rectangle(R);
@@ -927,8 +927,8 @@ void TColorPopup::DrawCombs(TCanvas* Target) {
   TCanvas* C = Bmp.Canvas();
   FillColor(C, ThemesEnabled() ? clMenu : clBtnFace, Rect(0, 0, Bmp.Width(), Bmp.Height()));
   C->Pen = TPen{};
-  C->Pen.Style = psClear;
-  C->Brush.Style = bsSolid;
+  C->Pen.Style = TPenStyle::psClear;
+  C->Brush.Style = TBrushStyle::bsSolid;
   // The colour comb, its cells in array order.
   const int OX = FColorCombRect.Left + R, OY = R;
   for (const TCombEntry& E : FColorCombs) {
@@ -936,15 +936,15 @@ void TColorPopup::DrawCombs(TCanvas* Target) {
     DrawHexagon(C, OX + E.Position.X, OY + E.Position.Y, CS);
   }
   auto Outline = [&](int X, int Y, int Size) {
-    C->Pen.Style = psSolid;
+    C->Pen.Style = TPenStyle::psSolid;
     C->Pen.Width = 1;
-    C->Pen.Mode = pmXor;
+    C->Pen.Mode = TPenMode::pmXor;
     C->Pen.Color = clWhite;
-    C->Brush.Style = bsClear;
+    C->Brush.Style = TBrushStyle::bsClear;
     DrawHexagon(C, X, Y, Size);
-    C->Pen.Style = psClear;
-    C->Pen.Mode = pmCopy;
-    C->Brush.Style = bsSolid;
+    C->Pen.Style = TPenStyle::psClear;
+    C->Pen.Mode = TPenMode::pmCopy;
+    C->Brush.Style = TBrushStyle::bsSolid;
   };
   if (FCustomIndex > 0 && FCustomIndex - 1 < static_cast<int>(FColorCombs.size())) {
     const TCombEntry& E = FColorCombs[FCustomIndex - 1];
@@ -972,7 +972,7 @@ void TColorPopup::DrawCombs(TCanvas* Target) {
   const int MX = X0 + 11, MY = Y0 + Round(H * (1 - double(FCenterIntensity)));
   C->Pen = TPen{};
   C->Pen.Color = clBlack;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = clBlack;
   const TPoint Tri[3] = {{MX, MY}, {MX + 5, MY - 3}, {MX + 5, MY + 3}};
   C->Polygon(Tri, 3);

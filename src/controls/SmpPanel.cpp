@@ -16,7 +16,7 @@ void PaintSimplePanel(TCanvas* Canvas, int Width, int Height, TColor Color, int 
   if (BevelEdges == AllBevelEdges) {
     if (BevelWidth == 1) {
       Canvas->Brush.Color = BevelColor;
-      Canvas->Brush.Style = bsSolid;
+      Canvas->Brush.Style = TBrushStyle::bsSolid;
       Canvas->FrameRect(R);
     } else {
       TRect F = R;

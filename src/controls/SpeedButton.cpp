@@ -11,7 +11,7 @@ TSpeedButton::TSpeedButton(QWidget* Parent) : QToolButton(Parent) {
 
 void TSpeedButton::SetGlyph(const TBitmap* Bitmap) {
   FGlyph.Assign(Bitmap);
-  if (!FGlyph.Empty()) FGlyph.SetPixelFormat(pf24bit);
+  if (!FGlyph.Empty()) FGlyph.SetPixelFormat(TPixelFormat::pf24bit);
   const int W = FGlyph.Width(), H = FGlyph.Height();
   if (H > 0 && W % H == 0) {
     const int States = W / H;

@@ -140,7 +140,7 @@ void BlurMask(TBitmap* Mask, int Radius, const TRect& Rect) {
 }
 
 void AddMaskNoise(TBitmap* Mask, int Range, TRect Rect) {
-  if (Range < 1 || !HasPixels(Mask) || Mask->PixelFormat() != pf24bit) return;
+  if (Range < 1 || !HasPixels(Mask) || Mask->PixelFormat() != TPixelFormat::pf24bit) return;
   ClipRectToBitmap(Rect, Mask);
   if (Rect.IsEmpty()) return;
   Randomize();
@@ -175,7 +175,7 @@ void MakeShadowMask(const TBitmap* SrcMask, TBitmap* DestMask, int Width, int He
     DestMask->Canvas()->Brush.Color = clBlack;
     DestMask->Canvas()->FillRect(Bounds(Blur, Blur, Width, Height));
   }
-  if (Infos.Style == lstDiffuse) DiffuseMask(DestMask, Blur, NoClipRect);
+  if (Infos.Style == TLayerShadowStyle::lstDiffuse) DiffuseMask(DestMask, Blur, NoClipRect);
   else BlurMask(DestMask, Blur, NoClipRect);
   if (HasPixels(SrcMask)) {
     PaintColorMask24(SrcMask, NoClipRect, DestMask, Blur - Infos.DX, Blur - Infos.DY, NoClipRect, clWhite, 100);
@@ -187,7 +187,7 @@ void MakeShadowMask(const TBitmap* SrcMask, TBitmap* DestMask, int Width, int He
 
 void PaintShadow(const TBitmap* Mask, const TBitmap* ShadowMask, TBitmap* Dest, const TRect& LayerRect,
                  const TRect& ShadowRect, TRect Clip, TColor Color, int Amount) {
-  if (!HasPixels(ShadowMask) || !HasPixels(Dest) || Dest->PixelFormat() != pf24bit || Amount < 1) return;
+  if (!HasPixels(ShadowMask) || !HasPixels(Dest) || Dest->PixelFormat() != TPixelFormat::pf24bit || Amount < 1) return;
   if (ShadowRect.IsEmpty()) return;
   if (!IntersectRect(Clip, Clip, ShadowRect) || !IntersectRect(Clip, Clip, BitmapRect(Dest))) return;
   const bool Layered = HasPixels(Mask) && !LayerRect.IsEmpty();
@@ -263,7 +263,7 @@ TLayerShadowPaint PrepareLayerShadow(const TBitmap* Mask, const TBitmap* Dest, T
       Temp->Canvas()->FillRect(R);
     }
   }
-  if (I.Style == lstDiffuse) DiffuseMask(Temp.get(), Blur, Work);
+  if (I.Style == TLayerShadowStyle::lstDiffuse) DiffuseMask(Temp.get(), Blur, Work);
   else BlurMask(Temp.get(), Blur, Work);
   P.ShadowMask = std::move(Temp);
   P.Mask = Mask;

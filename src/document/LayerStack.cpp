@@ -12,7 +12,7 @@
 
 namespace {
 
-bool HasPosition(const TLayerItem* L) { return L && (L->LayerType == ltBitmap || L->LayerType == ltData); }
+bool HasPosition(const TLayerItem* L) { return L && (L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void ScaleAllLayers(TMyImageLayered* Image, double FX, double FY) {
     if (!HasPosition(L) || !L->Bitmap()) continue;
     const int W = Round(FX * L->Bitmap()->Width());
     const int H = Round(FY * L->Bitmap()->Height());
-    if (L->LayerType == ltData)
+    if (L->LayerType == TLayerType::ltData)
       FitTextLayerToRect(L, TRect(0, 0, W, H));
     else
       L->Scale(W, H);
@@ -76,7 +76,7 @@ void RotateAllLayers(TMyImageLayered* Image, double Angle, int OldWidth, int Old
     const TPoint Corner = RotatePoint(L->Pos, Angle, OldWidth, OldHeight, W, H);
     const int W0 = L->Bitmap()->Width();
     const int H0 = L->Bitmap()->Height();
-    if (L->LayerType == ltData)
+    if (L->LayerType == TLayerType::ltData)
       RotateTextLayer(L, Angle);
     else
       L->Rotate(-Angle);
@@ -105,7 +105,7 @@ void FlipTurnAllLayers(TMyImageLayered* Image, int Kind) {
     TLayerItem* L = List->GetItem(I);
     if (!HasPosition(L) || !L->Bitmap()) continue;
     const TPoint P = L->Pos;
-    if (L->LayerType == ltData) {
+    if (L->LayerType == TLayerType::ltData) {
       if (Move == Clockwise) RotateTextLayer(L, 90);
       else if (Move == CounterClockwise) RotateTextLayer(L, -90);
       else if (Move == HalfTurn) RotateTextLayer(L, Kind > 0 ? -180 : 180);
@@ -135,7 +135,7 @@ void SkewAllLayers(TMyImageLayered* Image, double FX, double FY, int OldWidth, i
   const TLayerList* List = Image->Layers();
   for (int I = 1; I < List->Count(); ++I) {
     TLayerItem* L = List->GetItem(I);
-    if (!L || L->LayerType != ltBitmap || !L->Bitmap() || L->Bitmap()->Empty()) continue;
+    if (!L || L->LayerType != TLayerType::ltBitmap || !L->Bitmap() || L->Bitmap()->Empty()) continue;
     const TPoint P = L->Pos;
     // The layer's own skew already puts it at its skewed bounds' top-left about its old
     // corner; what is left is where the background's skew carries that corner, the

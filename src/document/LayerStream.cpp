@@ -66,10 +66,10 @@ struct Source24 {
   std::unique_ptr<TBitmap> Copy;
   const TBitmap* Bmp = nullptr;
   explicit Source24(const TBitmap* Bitmap) : Bmp(Bitmap) {
-    if (Bitmap && Bitmap->PixelFormat() != pf24bit) {
+    if (Bitmap && Bitmap->PixelFormat() != TPixelFormat::pf24bit) {
       Copy = std::make_unique<TBitmap>();
       Copy->Assign(Bitmap);
-      Copy->SetPixelFormat(pf24bit);
+      Copy->SetPixelFormat(TPixelFormat::pf24bit);
       Bmp = Copy.get();
     }
   }
@@ -267,7 +267,7 @@ void ReadDeflated(QIODevice& S, TBitmap* Target, bool Mask, int W, int H, int64_
                   TRecordInflater* Batch) {
   int64_t Input = 0;
   ReadCompressedSize(S, Expected, Input);
-  Target->SetPixelFormat(pf24bit);
+  Target->SetPixelFormat(TPixelFormat::pf24bit);
   // Every byte is inflated into place, row padding included.
   Target->SetSizeForOverwrite(W, H);
   EmptyOnFailure Fresh{Target};
@@ -298,7 +298,7 @@ void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report,
   const int64_t Padded = BytesPerScanLine(W, 24);
   if (!Compressed) {
     if (int64_t(W) * 3 * H > BytesLeft(S)) Invalid();
-    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     Bitmap->SetSizeForOverwrite(W, H);
     EmptyOnFailure Fresh{Bitmap};
     if (Report) ProgressStep(0, H);
@@ -469,7 +469,7 @@ void WriteBitmapRecord(QIODevice& S, const TBitmap* Bitmap, const TRect* Rect, T
     // The stored part is a bitmap of its own: in the automatic mode its transparent colour
     // is its own bottom-left pixel, not the whole bitmap's.
     const bool Part = R.Left != 0 || R.Top != 0 || R.Right != Bitmap->Width() || R.Bottom != Bitmap->Height();
-    if (Part && Bitmap->TransparentMode == tmAuto && R.Right > R.Left && R.Bottom > R.Top)
+    if (Part && Bitmap->TransparentMode == TTransparentMode::tmAuto && R.Right > R.Left && R.Bottom > R.Top)
       Transparent = GetBitmapPixel(*Bitmap, R.Left, R.Bottom - 1);
   }
   WriteInt32(S, static_cast<int32_t>(Transparent));
@@ -499,7 +499,7 @@ void ReadMaskRecord(QIODevice& S, TBitmap* Mask, TRecordInflater* Batch) {
   std::vector<uint8_t> Row;
   if (!Compressed) {
     if (int64_t(W) * H > BytesLeft(S)) Invalid();
-    Mask->SetPixelFormat(pf24bit);
+    Mask->SetPixelFormat(TPixelFormat::pf24bit);
     Mask->SetSizeForOverwrite(W, H);
     EmptyOnFailure Fresh{Mask};
     Row.resize(static_cast<size_t>(W));
@@ -557,7 +557,7 @@ std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* Bitmap, int Size) {
   }
   FitSizeInto(W, H, Size, Size);
   Source24 Src(Bitmap);
-  StretchBitmap24(W, H, smBicubic, const_cast<TBitmap*>(Src.Bmp), Result.get());
+  StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBicubic), const_cast<TBitmap*>(Src.Bmp), Result.get());
   return Result;
 }
 
@@ -629,10 +629,10 @@ void TRecordDeflater::AddBitmap(const TBitmap* Bitmap, const TRect* Rect) {
   auto J = std::make_unique<TJob>();
   J->Key = Bitmap;
   J->Source = Bitmap;
-  if (Bitmap->PixelFormat() != pf24bit) {
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) {
     J->Copy = std::make_unique<TBitmap>();
     J->Copy->Assign(Bitmap);
-    J->Copy->SetPixelFormat(pf24bit);
+    J->Copy->SetPixelFormat(TPixelFormat::pf24bit);
     J->Source = J->Copy.get();
   }
   J->R = WrittenRect(J->Source, Rect);

@@ -26,7 +26,7 @@ int ShowInvalidDataMessage() {
 bool IsMaskOpaque(const TBitmap* Mask) { return IsMaskUniform(Mask, 0, NoClipRect); }
 
 bool IsMaskTransparentAt(const TBitmap* Mask, int X, int Y) {
-  if (!Mask || Mask->Empty() || Mask->PixelFormat() != pf24bit) return false;
+  if (!Mask || Mask->Empty() || Mask->PixelFormat() != TPixelFormat::pf24bit) return false;
   if (X < 0 || Y < 0 || X >= Mask->Width() || Y >= Mask->Height()) return false;
   return RGBRow(Mask, Y)[X].Blue == 255;
 }
@@ -49,8 +49,8 @@ void ResizeCanvasBitmap(TBitmap* Bitmap, int Width, int Height, int X, int Y) {
 }
 
 void SpreadEdgeColors(TBitmap* Bitmap, const TBitmap* Mask, int Radius, TRect Rect) {
-  if (Radius < 1 || !Bitmap || !Mask || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit ||
-      Mask->PixelFormat() != pf24bit)
+  if (Radius < 1 || !Bitmap || !Mask || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit ||
+      Mask->PixelFormat() != TPixelFormat::pf24bit)
     return;
   if (Mask->Width() < Bitmap->Width() || Mask->Height() < Bitmap->Height()) return;
   if (!IntersectRect(Rect, NormalizeRect(Rect), BitmapRect(Bitmap))) return;
@@ -102,10 +102,10 @@ int DefaultSplit(const TBitmap* Graphic, TBitmap* Bitmap, TBitmap* Mask) {
   if (!Graphic || !Bitmap || !Mask) return 0;
   const int W = Graphic->Width(), H = Graphic->Height();
   Mask->Assign(nullptr);
-  Mask->SetPixelFormat(pf24bit);
-  if (Graphic->PixelFormat() == pf32bit) {
+  Mask->SetPixelFormat(TPixelFormat::pf24bit);
+  if (Graphic->PixelFormat() == TPixelFormat::pf32bit) {
     Bitmap->Assign(nullptr);
-    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     Bitmap->SetSize(W, H);
     Mask->SetSize(W, H);
     bool AnyAlpha = false;
@@ -128,7 +128,7 @@ int DefaultSplit(const TBitmap* Graphic, TBitmap* Bitmap, TBitmap* Mask) {
   const bool Keyed = Graphic->Transparent;
   const TColor Key = Keyed ? ColorToRGB(Graphic->TransparentColor()) : clNone;
   Bitmap->Assign(Graphic);
-  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   Bitmap->Transparent = false;
   if (!Keyed) return 0;
   Mask->SetSize(W, H);
@@ -148,11 +148,11 @@ void DefaultJoin(const TBitmap* Bitmap, const TBitmap* Mask, TBitmap* Dest) {
   const int W = Bitmap->Width(), H = Bitmap->Height();
   TBitmap Colours;
   Colours.Assign(Bitmap);
-  Colours.SetPixelFormat(pf24bit);
+  Colours.SetPixelFormat(TPixelFormat::pf24bit);
   const bool HasMask = Mask && !Mask->Empty() && Mask->Width() == W && Mask->Height() == H &&
-                       Mask->PixelFormat() == pf24bit;
+                       Mask->PixelFormat() == TPixelFormat::pf24bit;
   Dest->Assign(nullptr);
-  Dest->SetPixelFormat(pf32bit);
+  Dest->SetPixelFormat(TPixelFormat::pf32bit);
   Dest->SetSize(W, H);
   for (int Y = 0; Y < H; ++Y) {
     const uint8_t* C = Colours.ScanLine(Y);
@@ -213,7 +213,7 @@ void ResizePlane(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap* Des
 
 void ResizeBitmapPlane(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap* Dest) {
   if (Mode == 0 || Width <= 1 || Height <= 1) {
-    ResizePlane(Width, Height, smNearest, Src, Dest);
+    ResizePlane(Width, Height, static_cast<uint8_t>(TStretchMode::smNearest), Src, Dest);
     return;
   }
   const uint8_t Filter = Mode < ResampleFilterCount ? Mode : 5;
@@ -239,7 +239,7 @@ void ResizeLayerBitmaps(int Width, int Height, uint8_t Mode, TBitmap* SrcBitmap,
   TBitmap* B = Usable(SrcBitmap) ? SrcBitmap : DestBitmap;
   TBitmap* M = Usable(SrcMask) ? SrcMask : DestMask;
   SpreadEdgeColors(B, M, SpreadRadius(B, Width, Height), NoClipRect);
-  ResizePlane(Width, Height, Mode == 0 ? smNearest : smBilinear, SrcMask, DestMask);
+  ResizePlane(Width, Height, Mode == 0 ? static_cast<uint8_t>(TStretchMode::smNearest) : static_cast<uint8_t>(TStretchMode::smBilinear), SrcMask, DestMask);
   ResizeBitmapPlane(Width, Height, Mode, SrcBitmap, DestBitmap);
 }
 

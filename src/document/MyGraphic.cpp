@@ -66,7 +66,7 @@ void TLayerItem::AssignProperties(const TLayerItem* NewLayerItem) {
 void TLayerItem::Assign(const TLayerItem* NewLayerItem) {
   if (!NewLayerItem || NewLayerItem == this) return;
   AssignProperties(NewLayerItem);
-  if (LayerType == ltData) {
+  if (LayerType == TLayerType::ltData) {
     if (NewLayerItem->Data()) NeedLayerData(this, NewLayerItem->Data());
     if (FData) FData->Assign(NewLayerItem->Data());
   }
@@ -82,7 +82,7 @@ void TLayerItem::ClearBitmaps() {
 }
 
 void TLayerItem::CheckCreateMask(bool Transparent) {
-  if (!FMask->Empty() || (LayerType != ltBitmap && LayerType != ltData)) return;
+  if (!FMask->Empty() || (LayerType != TLayerType::ltBitmap && LayerType != TLayerType::ltData)) return;
   InitLayerBitmap(FMask.get(), FBitmap->Width(), FBitmap->Height(), Transparent ? clWhite : clBlack);
 }
 
@@ -475,7 +475,7 @@ void Copy24(TBitmap* Dest, const TBitmap* Source) {
     return;
   }
   Dest->Assign(Source);
-  Dest->SetPixelFormat(pf24bit);
+  Dest->SetPixelFormat(TPixelFormat::pf24bit);
 }
 
 uint8_t OpacityOf(TOpacityRange Opacity) { return static_cast<uint8_t>(std::clamp(Opacity, 0, 100)); }
@@ -504,7 +504,7 @@ std::unique_ptr<TLayerItem> MakeSplitLayer(const TBitmap* Bitmap, TPoint Pos, TO
 
 std::unique_ptr<TLayerItem> MakeColorLayer(TColor Color, TOpacityRange Opacity, bool Invert, const QString& Caption) {
   auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltColor;
+  Item->LayerType = TLayerType::ltColor;
   Item->Color = Color;
   Item->Color2 = Invert ? 1 : 0;
   Item->Opacity = OpacityOf(Opacity);
@@ -515,7 +515,7 @@ std::unique_ptr<TLayerItem> MakeColorLayer(TColor Color, TOpacityRange Opacity, 
 std::unique_ptr<TLayerItem> MakeAdjustLayer(const TAdjustLayerInfos& AdjustInfos, TOpacityRange Opacity,
                                             const QString& Caption) {
   auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltAdjust;
+  Item->LayerType = TLayerType::ltAdjust;
   Item->AdjustInfos = AdjustInfos;
   Item->Opacity = OpacityOf(Opacity);
   Item->Caption = Caption;
@@ -524,7 +524,7 @@ std::unique_ptr<TLayerItem> MakeAdjustLayer(const TAdjustLayerInfos& AdjustInfos
 
 std::unique_ptr<TLayerItem> MakeDataLayer(TLayerData* Data, const QString& Caption) {
   auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltData;
+  Item->LayerType = TLayerType::ltData;
   Item->SetData(Data);
   Item->Caption = Caption;
   return Item;
@@ -761,7 +761,7 @@ void TMyImageLayered::SizeCompositeToBackground() {
   const TLayerItem* Bkg = FLayerList->GetItem(0);
   if (!Bkg) return;
   const TBitmap* B = Bkg->Bitmap();
-  if (FBitmap->Width() != B->Width() || FBitmap->Height() != B->Height() || FBitmap->PixelFormat() != pf24bit)
+  if (FBitmap->Width() != B->Width() || FBitmap->Height() != B->Height() || FBitmap->PixelFormat() != TPixelFormat::pf24bit)
     InitLayerBitmap(FBitmap.get(), B->Width(), B->Height(), clWhite);
   if (B->Width() != FKnownWidth || B->Height() != FKnownHeight) {
     FKnownWidth = B->Width();
@@ -806,7 +806,7 @@ bool Composed(const TLayerItem* L, bool ForceVisible) { return (L->Visible || Fo
 // one thread walking the rows in order.
 bool DrawsRandomly(const TLayerItem* L) {
   switch (L->LayerType) {
-    case ltBitmap: case ltData: case ltColor: return (L->BlendMode & 0xFF) == bmDiffusion;
+    case TLayerType::ltBitmap: case TLayerType::ltData: case TLayerType::ltColor: return (L->BlendMode & 0xFF) == static_cast<int>(TBlendMode::bmDiffusion);
     default: return false;
   }
 }
@@ -815,16 +815,16 @@ bool DrawsRandomly(const TLayerItem* L) {
 
 bool TMyImageLayered::PrepareLayer(TLayerItem* L, bool ForceVisible) {
   if (!Composed(L, ForceVisible)) return false;
-  if (L->LayerType == ltData) {
+  if (L->LayerType == TLayerType::ltData) {
     if (!L->Data()) return false;
     L->Data()->PrepareBitmaps(L);
   }
-  if (L->LayerType == ltBitmap || L->LayerType == ltData) return !L->Bitmap()->Empty();
+  if (L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData) return !L->Bitmap()->Empty();
   return true;
 }
 
 TLayerShadowPaint TMyImageLayered::PrepareShadow(TLayerItem* L, const TBitmap* T, int DX, int DY, const TRect& C) {
-  if (!(L->LayerType == ltBitmap || L->LayerType == ltData) || !L->ShadowInfos.DrawShadow || L->Transformation())
+  if (!(L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData) || !L->ShadowInfos.DrawShadow || L->Transformation())
     return {};
   const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
   const TRect LayerRect = L->BoundsRect();
@@ -842,8 +842,8 @@ TLayerShadowPaint TMyImageLayered::PrepareShadow(TLayerItem* L, const TBitmap* T
 void TMyImageLayered::DrawPreparedLayer(TLayerItem* L, const TLayerShadowPaint& Shadow, TBitmap* T, int DX, int DY,
                                         const TRect& C) {
   switch (L->LayerType) {
-    case ltData:
-    case ltBitmap: {
+    case TLayerType::ltData:
+    case TLayerType::ltBitmap: {
       const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
       PaintLayerShadow(Shadow, T, C);
       if (TTransformation* Tr = L->Transformation()) {
@@ -855,10 +855,10 @@ void TMyImageLayered::DrawPreparedLayer(TLayerItem* L, const TLayerShadowPaint& 
       }
       break;
     }
-    case ltAdjust:
+    case TLayerType::ltAdjust:
       ApplyAdjustLayer(T, L->AdjustInfos, L->Opacity, C);
       break;
-    case ltColor:
+    case TLayerType::ltColor:
       ApplyColorLayer(T, L->Color, L->Opacity, L->Color2 != 0, C, L->BlendMode);
       break;
     default:
@@ -978,8 +978,8 @@ void TMyImageLayered::MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int 
   if (!L->Visible || L->Opacity == 0) return;
   TBitmap* DestMask = M && !M->Empty() ? M : nullptr;
   switch (L->LayerType) {
-    case ltBitmap:
-    case ltData: {
+    case TLayerType::ltBitmap:
+    case TLayerType::ltData: {
       if (L->Bitmap()->Empty()) return;
       if (L->ShadowInfos.DrawShadow) {
         const auto S = MakeShadowLayer(L);
@@ -990,10 +990,10 @@ void TMyImageLayered::MergeLayerInto(TLayerItem* L, TBitmap* T, TBitmap* M, int 
                        DY + L->Pos.Y, C, L->Opacity);
       break;
     }
-    case ltAdjust:
+    case TLayerType::ltAdjust:
       ApplyAdjustLayer(T, L->AdjustInfos, L->Opacity, C);
       break;
-    case ltColor:
+    case TLayerType::ltColor:
       MergeColorLayer(L->Color, static_cast<uint8_t>(L->BlendMode), T, DestMask, L->Color2 != 0, C, L->Opacity);
       break;
     default:
@@ -1013,7 +1013,7 @@ void TMyImageLayered::MergeLayersInRGBA(TBitmap* Dest) {
   if (Bkg->Mask()->Empty() && Bkg->Visible) {
     MergeLayersForPreview(false);
     Dest->Assign(FBitmap.get());
-    Dest->SetPixelFormat(pf24bit);
+    Dest->SetPixelFormat(TPixelFormat::pf24bit);
     return;
   }
   if (FLayerList->Count() == 1 && Bkg->Visible && Bkg->Opacity >= 100) {
@@ -1035,12 +1035,12 @@ void TMyImageLayered::MergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bo
     ComposeLayer(LayerSup, InfBmp, 0, 0, WholeBitmap(InfBmp), false);
     return;
   }
-  if (LayerSup->LayerType == ltAdjust) {
+  if (LayerSup->LayerType == TLayerType::ltAdjust) {
     ApplyAdjustLayer(InfBmp, LayerSup->AdjustInfos, LayerSup->Opacity, WholeBitmap(InfBmp));
     InfBmp->Changed();
     return;
   }
-  if (LayerSup->LayerType == ltColor) {
+  if (LayerSup->LayerType == TLayerType::ltColor) {
     TBitmap* InfMask = LayerInf->Mask()->Empty() ? nullptr : LayerInf->Mask();
     MergeColorLayer(LayerSup->Color, static_cast<uint8_t>(LayerSup->BlendMode), InfBmp, InfMask,
                     LayerSup->Color2 != 0, WholeBitmap(InfBmp), LayerSup->Opacity);
@@ -1069,7 +1069,7 @@ void TMyImageLayered::MergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bo
       MergeLayerBitmap(LayerSup->Bitmap(), MaskOrNull(LayerSup), static_cast<uint8_t>(LayerSup->BlendMode), &B, &M,
                        LayerSup->Pos.X - U.Left, LayerSup->Pos.Y - U.Top, Whole, LayerSup->Opacity);
     TLayerItem* Target = AssignToSup ? LayerSup : LayerInf;
-    Target->LayerType = ltBitmap;
+    Target->LayerType = TLayerType::ltBitmap;
     // The old pending transformation would map the new pixels wrongly.
     Target->ClearTransform();
     Target->Bitmap()->Exchange(B);
@@ -1085,7 +1085,7 @@ void TMyImageLayered::MergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, bo
 }
 
 void TMyImageLayered::MergeShadow(TLayerItem* Item) {
-  if (!Item || Item->LayerType != ltBitmap || !Item->ShadowInfos.DrawShadow) return;
+  if (!Item || Item->LayerType != TLayerType::ltBitmap || !Item->ShadowInfos.DrawShadow) return;
   Item->ShadowInfos.DrawShadow = false;
   const auto Shadow = MakeShadowLayer(Item);
   const uint8_t Opacity = Item->Opacity;
@@ -1103,7 +1103,7 @@ void TMyImageLayered::MergeWithPrevious(bool AutoCrop) {
   const int Index = FLayerIndex;
   if (Index <= 0 || Index >= FLayerList->Count()) return;
   TLayerItem* Below = FLayerList->GetItem(Index - 1);
-  if (Below->LayerType != ltBitmap) return;
+  if (Below->LayerType != TLayerType::ltBitmap) return;
   TLayerItem* Current = FLayerList->GetItem(Index);
   if (Current->ShadowInfos.DrawShadow && Index - 1 > 0) MergeShadow(Current);
   MergeLayers(Current, Below, false, AutoCrop);
@@ -1242,7 +1242,7 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop, TRec
   WriteInt32(S, L.Pos.X + (Crop ? Crop->Left : 0));
   WriteInt32(S, L.Pos.Y + (Crop ? Crop->Top : 0));
   WriteUInt8(S, L.Opacity);
-  const bool IsBitmap = L.LayerType == ltBitmap;
+  const bool IsBitmap = L.LayerType == TLayerType::ltBitmap;
   const bool HasBitmap = IsBitmap && !L.Bitmap()->Empty();
   WriteUInt8(S, HasBitmap ? 1 : 0);
   if (HasBitmap)
@@ -1278,7 +1278,7 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop, TRec
   WriteUInt8(S, static_cast<uint8_t>(H.Style));
   WriteBytes(S, "\0\0\0", 3);
   WriteInt32(S, H.Reserved);
-  const bool HasData = L.LayerType == ltData && L.Data();
+  const bool HasData = L.LayerType == TLayerType::ltData && L.Data();
   WriteUInt8(S, HasData ? 1 : 0);
   if (HasData) L.Data()->SaveToStream(S);
 }
@@ -1286,7 +1286,7 @@ void WriteLayerRecord(QIODevice& S, const TLayerItem& L, const TRect* Crop, TRec
 // The part of layer I the file stores: above the background, a bitmap layer with a mask is
 // trimmed to the mask's non-white part (the layer in memory stays as it is).
 std::optional<TRect> StoredCrop(const TLayerItem* L, int I) {
-  if (I == 0 || L->LayerType != ltBitmap || L->Mask()->Empty()) return std::nullopt;
+  if (I == 0 || L->LayerType != TLayerType::ltBitmap || L->Mask()->Empty()) return std::nullopt;
   const TRect R = GetAutoCropRect(L->Mask(), 0, clWhite);
   const TRect Whole{0, 0, L->Mask()->Width(), L->Mask()->Height()};
   if (!R.IsEmpty() && !(R == Whole) && L->Mask()->Width() == L->Bitmap()->Width() &&
@@ -1297,7 +1297,7 @@ std::optional<TRect> StoredCrop(const TLayerItem* L, int I) {
 
 // Queues the compressed pixel records of a layer record.
 void QueueLayerRecord(TRecordDeflater& Ahead, const TLayerItem& L, const TRect* Crop) {
-  if (L.LayerType != ltBitmap) return;
+  if (L.LayerType != TLayerType::ltBitmap) return;
   if (!L.Bitmap()->Empty()) Ahead.AddBitmap(L.Bitmap(), Crop);
   if (!L.Mask()->Empty()) Ahead.AddMask(L.Mask(), Crop);
   if (!L.MaskNot()->Empty()) Ahead.AddMask(L.MaskNot(), Crop);
@@ -1317,7 +1317,9 @@ void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
   Reserved1 = ReadInt32(S);
   Reserved2 = ReadInt32(S);
   Tag = ReadInt32(S);
-  LayerType = static_cast<TLayerType>(ReadUInt8(S));
+  const uint8_t Type = ReadUInt8(S);
+  if (Type > static_cast<uint8_t>(TLayerType::ltColor)) InvalidFile();
+  LayerType = static_cast<TLayerType>(Type);
   Color = ReadInt32(S);
   Color2 = ReadInt32(S);
   Pos.X = ReadInt32(S);
@@ -1364,7 +1366,9 @@ void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
   H.Opacity = ReadInt32(S);
   H.Blur = static_cast<uint32_t>(ReadInt32(S));
   if (!ShadowInBounds(H)) InvalidFile();
-  H.Style = static_cast<TLayerShadowStyle>(ReadUInt8(S));
+  // An unknown style draws as the blur, as it always has.
+  const uint8_t Style = ReadUInt8(S);
+  H.Style = Style == static_cast<uint8_t>(TLayerShadowStyle::lstDiffuse) ? TLayerShadowStyle::lstDiffuse : TLayerShadowStyle::lstBlur;
   SkipBytes(S, 3);
   H.Reserved = ReadInt32(S);
   if (ReadUInt8(S)) {
@@ -1404,7 +1408,7 @@ void TLayerList::SaveToStream(QIODevice& S, const TBitmap* Preview, TRecordDefla
     P.Caption = QStringLiteral("Preview");
     P.Opacity = 100;
     P.Bitmap()->Assign(Preview);
-    P.Bitmap()->SetPixelFormat(pf24bit);
+    P.Bitmap()->SetPixelFormat(TPixelFormat::pf24bit);
     TRecordDeflater PreviewAhead;
     if (StreamCompression()) {
       QueueLayerRecord(PreviewAhead, P, nullptr);

@@ -19,8 +19,8 @@
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
-enum TLayerType : uint8_t { ltBitmap, ltData, ltAdjust, ltColor };
-enum TLayerShadowStyle : uint8_t { lstBlur, lstDiffuse };
+enum class TLayerType : uint8_t { ltBitmap, ltData, ltAdjust, ltColor };
+enum class TLayerShadowStyle : uint8_t { lstBlur, lstDiffuse };
 
 // Values of an adjustment layer, stored in the layered file as they lie in memory.
 struct TAdjustLayerInfos {
@@ -44,7 +44,7 @@ struct TLayerShadowInfos {
   int32_t DY = 7;
   int32_t Opacity = 80;
   uint32_t Blur = 7;
-  TLayerShadowStyle Style = lstBlur;
+  TLayerShadowStyle Style = TLayerShadowStyle::lstBlur;
   int32_t Reserved = 0;
   friend bool operator==(const TLayerShadowInfos&, const TLayerShadowInfos&) = default;
 };
@@ -106,7 +106,7 @@ class TLayerItem {
   int32_t Reserved1 = 0;
   int32_t Reserved2 = 0;
   int32_t Tag = 0;
-  TLayerType LayerType = ltBitmap;
+  TLayerType LayerType = TLayerType::ltBitmap;
   // Colour of a colour layer; Color2 non-zero inverts it.
   TColor Color = clWhite;
   TColor Color2 = 0;
@@ -259,7 +259,7 @@ class TLayerList {
 
 using TOpacityRange = int;
 
-enum TOverlayFx : uint8_t { ofxNone, ofxGray, ofxTransparent, ofxWhite, ofxBlack };
+enum class TOverlayFx : uint8_t { ofxNone, ofxGray, ofxTransparent, ofxWhite, ofxBlack };
 
 // The colour that GetColor returns where there is none.
 constexpr TColor clNoColor = 0x1FFFFFFF;
@@ -445,7 +445,7 @@ class TMyImageLayered : public TLayerListOwner {
   std::unique_ptr<TBitmap> FBitmap;
   int FLayerIndex = -1;
   bool FDrawLayerActiveBounds = false;
-  TOverlayFx FOverlayFx = ofxNone;
+  TOverlayFx FOverlayFx = TOverlayFx::ofxNone;
   TBitmap* FBoundBitmap = nullptr;
   std::vector<IDocumentListener*> FListeners;
   // Nesting of BeginUpdate, and what happened meanwhile.

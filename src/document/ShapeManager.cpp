@@ -50,7 +50,7 @@ class TPlotter {
     if (Target) {
       TRect B{0, 0, Target->Width(), Target->Height()};
       if (!IntersectRect(FClip, FClip, B)) FClip = {};
-      F24 = Target->PixelFormat() == pf24bit;
+      F24 = Target->PixelFormat() == TPixelFormat::pf24bit;
     } else {
       FClip = {};
     }
@@ -255,7 +255,7 @@ void DashArc(TPlotter& Pl, int CX, int CY, int C, double Start) {
 void DashRoundRect(TPlotter& Pl, const TRect& R) {
   const int c = Round(static_cast<double>(std::min(R.Width(), R.Height())) / CornerDivisor());
   if (c <= 1) {
-    const int n = ShapeToPoints(ssRect, R, ShapeVertices);
+    const int n = ShapeToPoints(TMyShape::ssRect, R, ShapeVertices);
     Pl.DashPolygon(ShapeVertices, n, true);
     return;
   }
@@ -344,13 +344,13 @@ bool PtInPolygon(const TPoint& P, const TPoint* Points, int High) {
 int ShapeToPoints(TMyShape Shape, const TRect& R, TPoint* V) {
   const int L = R.Left, T = R.Top, Rt = R.Right - 1, Bt = R.Bottom - 1;
   switch (Shape) {
-    case ssRect:
+    case TMyShape::ssRect:
       V[0] = {Rt, Bt};
       V[1] = {Rt, T};
       V[2] = {L, T};
       V[3] = {L, Bt};
       return 4;
-    case ssRoundRect: {
+    case TMyShape::ssRoundRect: {
       const int d = Round(std::min(R.Width(), R.Height()) / (CornerDivisor() * 1.5));
       V[0] = {Rt, Bt - d};
       V[1] = {Rt, T + d};
@@ -362,27 +362,27 @@ int ShapeToPoints(TMyShape Shape, const TRect& R, TPoint* V) {
       V[7] = {Rt - d, Bt};
       return 8;
     }
-    case ssTriangle1:
+    case TMyShape::ssTriangle1:
       V[0] = {Rt, Bt};
       V[1] = {(L + R.Right - 1) / 2, T};
       V[2] = {L, Bt};
       return 3;
-    case ssTriangle2:
+    case TMyShape::ssTriangle2:
       V[0] = {R.Right, (T + R.Bottom - 1) / 2};
       V[1] = {L, T};
       V[2] = {L, Bt};
       return 3;
-    case ssTriangle3:
+    case TMyShape::ssTriangle3:
       V[0] = {(L + R.Right - 1) / 2, Bt};
       V[1] = {Rt, T};
       V[2] = {L, T};
       return 3;
-    case ssTriangle4:
+    case TMyShape::ssTriangle4:
       V[0] = {Rt, Bt};
       V[1] = {Rt, T};
       V[2] = {L, (T + R.Bottom - 1) / 2};
       return 3;
-    case ssLosange:
+    case TMyShape::ssLosange:
       V[0] = {(L + R.Right - 1) / 2, Bt};
       V[1] = {Rt, (T + R.Bottom - 1) / 2};
       V[2] = {(L + R.Right) / 2, T};
@@ -431,9 +431,9 @@ bool TextToPoint(const QByteArray& Text, TPoint& P) {
 // TShapeManager: point lists
 
 TShapeManager::TShapeManager() {
-  FAttrs[0] = {pmXor, static_cast<TColor>(0xFFD8CE), 0x000000};
-  FAttrs[1] = {pmXor, static_cast<TColor>(0xFFD8CE), static_cast<TColor>(0xFFD8CE)};
-  FAttrs[2] = {pmCopy, 0x000000, 0xFFFFFF};
+  FAttrs[0] = {TPenMode::pmXor, static_cast<TColor>(0xFFD8CE), 0x000000};
+  FAttrs[1] = {TPenMode::pmXor, static_cast<TColor>(0xFFD8CE), static_cast<TColor>(0xFFD8CE)};
+  FAttrs[2] = {TPenMode::pmCopy, 0x000000, 0xFFFFFF};
 }
 
 TShapeManager::~TShapeManager() { Clear(); }
@@ -564,26 +564,26 @@ void TShapeManager::PrepareWinPoints(const TRect& R) {
 // Drawing
 
 void TShapeManager::PreparePoints(TRect R, TMyShape Shape, const TPoint*& First, int& Count) {
-  if (Shape == ssPolygon || Shape == ssPolyline || Shape == ssBitmap) {
+  if (Shape == TMyShape::ssPolygon || Shape == TMyShape::ssPolyline || Shape == TMyShape::ssBitmap) {
     R.Right -= 1;
     R.Bottom -= 1;
   }
   switch (Shape) {
-    case ssLineWidth:
+    case TMyShape::ssLineWidth:
       LineWidthCorners(R);
       First = ShapeVertices;
       Count = 4;
       break;
-    case ssTriangle1:
-    case ssTriangle2:
-    case ssTriangle3:
-    case ssTriangle4:
-    case ssLosange:
+    case TMyShape::ssTriangle1:
+    case TMyShape::ssTriangle2:
+    case TMyShape::ssTriangle3:
+    case TMyShape::ssTriangle4:
+    case TMyShape::ssLosange:
       Count = ShapeToPoints(Shape, R, ShapeVertices);
       First = ShapeVertices;
       break;
-    case ssPolygon:
-    case ssPolyline:
+    case TMyShape::ssPolygon:
+    case TMyShape::ssPolyline:
       PrepareWinPoints(R);
       First = FWinData.Points.data();
       Count = static_cast<int>(FWinData.Points.size());
@@ -605,32 +605,32 @@ void TShapeManager::Draw(TCanvas* Dest, TRect R, TMyShape Shape, TShapeStyle Sty
 
 void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Clip, TRect R, TMyShape Shape,
                               TShapeStyle Style) {
-  if (Shape == ssPolygon || Shape == ssPolyline || Shape == ssBitmap) {
+  if (Shape == TMyShape::ssPolygon || Shape == TMyShape::ssPolyline || Shape == TMyShape::ssBitmap) {
     R.Right -= 1;
     R.Bottom -= 1;
   }
   const TShapeAttrs* Set = nullptr;
   switch (Style) {
-    case stXOrDot: Set = &FAttrs[0]; break;
-    case stXOr: Set = &FAttrs[1]; break;
-    case stAnimate:
+    case TShapeStyle::stXOrDot: Set = &FAttrs[0]; break;
+    case TShapeStyle::stXOr: Set = &FAttrs[1]; break;
+    case TShapeStyle::stAnimate:
       AnimStep = (AnimStep + ShapeSettings.AnimIncrement) % 8;
       Set = &FAttrs[2];
       break;
-    case stAnimateNoSwap: Set = &FAttrs[2]; break;
+    case TShapeStyle::stAnimateNoSwap: Set = &FAttrs[2]; break;
     default: break;
   }
   if (Set) {
-    Canvas->Brush.Style = bsClear;
-    Canvas->Pen.Style = psSolid;
+    Canvas->Brush.Style = TBrushStyle::bsClear;
+    Canvas->Pen.Style = TPenStyle::psSolid;
     Canvas->Pen.Width = 1;
     Canvas->Pen.Mode = Set->PenMode;
   }
-  TPlotter Pl(Target, Clip, Canvas->Pen.Mode == pmXor);
+  TPlotter Pl(Target, Clip, Canvas->Pen.Mode == TPenMode::pmXor);
   if (Set) Pl.SetColors(Set->Color1, Set->Color2);
   Pl.Phase = AnimStep;
 
-  if (Shape == ssBitmap) {
+  if (Shape == TMyShape::ssBitmap) {
     if (FRefData.Points.empty()) return;
     const double Sx = static_cast<double>(R.Width() + 1) / (FRefData.Bounds.Right + 1);
     const double Sy = static_cast<double>(R.Height() + 1) / (FRefData.Bounds.Bottom + 1);
@@ -730,18 +730,18 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
     };
 
     switch (Style) {
-      case stXOrDot:
-      case stXOr:
+      case TShapeStyle::stXOrDot:
+      case TShapeStyle::stXOr:
         Pl.SetColors(FAttrs[0].Color1, FAttrs[0].Color2);
         OutlineReduced();
         break;
-      case stAnimate:
-      case stAnimateNoSwap:
+      case TShapeStyle::stAnimate:
+      case TShapeStyle::stAnimateNoSwap:
         Pl.SetColors(FAttrs[2].Color1, FAttrs[2].Color2);
         Outline();
         break;
       default: {
-        if (Canvas->Brush.Style != bsClear && HasFlags) {
+        if (Canvas->Brush.Style != TBrushStyle::bsClear && HasFlags) {
           Pl.SetColors(Canvas->Brush.Color, Canvas->Brush.Color);
           ForEachRun(FRefData, [&](const TPoint& S, const TPoint& E) {
             const TRect RR = RunRect(S, E, X0, Y0, Sx, Sy);
@@ -749,7 +749,7 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
             return true;
           });
         }
-        if (Canvas->Pen.Style != psClear) {
+        if (Canvas->Pen.Style != TPenStyle::psClear) {
           Pl.SetColors(Canvas->Pen.Color, Canvas->Pen.Color);
           if (Canvas->Pen.Width <= 1) {
             Outline();
@@ -780,20 +780,20 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
     return;
   }
 
-  if (Style == stCustom) {
+  if (Style == TShapeStyle::stCustom) {
     switch (Shape) {
-      case ssRect: Canvas->Rectangle(R); break;
-      case ssEllipse: Canvas->Ellipse(R); break;
-      case ssRoundRect: {
+      case TMyShape::ssRect: Canvas->Rectangle(R); break;
+      case TMyShape::ssEllipse: Canvas->Ellipse(R); break;
+      case TMyShape::ssRoundRect: {
         const int c = Round(static_cast<double>(std::min(R.Width(), R.Height())) / CornerDivisor());
         Canvas->RoundRect(R.Left, R.Top, R.Right, R.Bottom, 2 * c, 2 * c);
         break;
       }
-      case ssLine:
+      case TMyShape::ssLine:
         Canvas->MoveTo(R.Left, R.Top);
         Canvas->LineTo(R.Right, R.Bottom);
         break;
-      case ssLineWidth:
+      case TMyShape::ssLineWidth:
         if (ShapeSettings.ShapeLineWidth <= 1) {
           Canvas->MoveTo(R.Left, R.Top);
           Canvas->LineTo(R.Right, R.Bottom);
@@ -802,20 +802,20 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
           Canvas->Polygon(ShapeVertices, 4);
         }
         break;
-      case ssTriangle1:
-      case ssTriangle2:
-      case ssTriangle3:
-      case ssTriangle4:
-      case ssLosange: {
+      case TMyShape::ssTriangle1:
+      case TMyShape::ssTriangle2:
+      case TMyShape::ssTriangle3:
+      case TMyShape::ssTriangle4:
+      case TMyShape::ssLosange: {
         const int n = ShapeToPoints(Shape, R, ShapeVertices);
         Canvas->Polygon(ShapeVertices, n);
         break;
       }
-      case ssPolygon:
+      case TMyShape::ssPolygon:
         PrepareWinPoints(R);
         Canvas->Polygon(FWinData.Points.data(), static_cast<int>(FWinData.Points.size()));
         break;
-      case ssPolyline:
+      case TMyShape::ssPolyline:
         PrepareWinPoints(R);
         Canvas->Polyline(FWinData.Points.data(), static_cast<int>(FWinData.Points.size()));
         break;
@@ -825,15 +825,15 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
   }
 
   switch (Shape) {
-    case ssRect: {
-      const int n = ShapeToPoints(ssRect, R, ShapeVertices);
+    case TMyShape::ssRect: {
+      const int n = ShapeToPoints(TMyShape::ssRect, R, ShapeVertices);
       Pl.DashPolygon(ShapeVertices, n, true);
       break;
     }
-    case ssEllipse: DashEllipse(Pl, R); break;
-    case ssRoundRect: DashRoundRect(Pl, R); break;
-    case ssLine: Pl.DashLine(R.Left, R.Top, R.Right, R.Bottom); break;
-    case ssLineWidth:
+    case TMyShape::ssEllipse: DashEllipse(Pl, R); break;
+    case TMyShape::ssRoundRect: DashRoundRect(Pl, R); break;
+    case TMyShape::ssLine: Pl.DashLine(R.Left, R.Top, R.Right, R.Bottom); break;
+    case TMyShape::ssLineWidth:
       if (ShapeSettings.ShapeLineWidth <= 1) {
         Pl.DashLine(R.Left, R.Top, R.Right, R.Bottom);
       } else {
@@ -841,19 +841,19 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
         Pl.DashPolygon(ShapeVertices, 4, true);
       }
       break;
-    case ssTriangle1:
-    case ssTriangle2:
-    case ssTriangle3:
-    case ssTriangle4:
-    case ssLosange: {
+    case TMyShape::ssTriangle1:
+    case TMyShape::ssTriangle2:
+    case TMyShape::ssTriangle3:
+    case TMyShape::ssTriangle4:
+    case TMyShape::ssLosange: {
       const int n = ShapeToPoints(Shape, R, ShapeVertices);
       Pl.DashPolygon(ShapeVertices, n, true);
       break;
     }
-    case ssPolygon:
-    case ssPolyline:
+    case TMyShape::ssPolygon:
+    case TMyShape::ssPolyline:
       PrepareWinPoints(R);
-      Pl.DashPolygon(FWinData.Points.data(), static_cast<int>(FWinData.Points.size()), Shape == ssPolygon);
+      Pl.DashPolygon(FWinData.Points.data(), static_cast<int>(FWinData.Points.size()), Shape == TMyShape::ssPolygon);
       break;
     default: break;
   }
@@ -889,24 +889,24 @@ bool TShapeManager::PtInBitmapShape(const TRect& R, const TPoint& P) const {
 bool TShapeManager::PtInShape(const TRect& R, const TPoint& P, TMyShape Shape) {
   if (!PtInRect(R, P)) return false;
   switch (Shape) {
-    case ssEllipse: {
+    case TMyShape::ssEllipse: {
       const int a = R.Width() / 2, b = R.Height() / 2;
       if (a == 0 || b == 0) return false;
       const double dx = P.X - a, dy = P.Y - b;
       return dx * dx / (double(a) * a) + dy * dy / (double(b) * b) <= 1;
     }
-    case ssRoundRect:
-    case ssTriangle1:
-    case ssTriangle2:
-    case ssTriangle3:
-    case ssTriangle4:
-    case ssLosange: {
+    case TMyShape::ssRoundRect:
+    case TMyShape::ssTriangle1:
+    case TMyShape::ssTriangle2:
+    case TMyShape::ssTriangle3:
+    case TMyShape::ssTriangle4:
+    case TMyShape::ssLosange: {
       TPoint V[8];
       const int n = ShapeToPoints(Shape, R, V);
       return PtInPolygon(P, V, n - 1);
     }
-    case ssPolygon: return PtInPolygon(P, FWinData.Points.data(), static_cast<int>(FWinData.Points.size()) - 1);
-    case ssBitmap: return PtInBitmapShape(R, P);
+    case TMyShape::ssPolygon: return PtInPolygon(P, FWinData.Points.data(), static_cast<int>(FWinData.Points.size()) - 1);
+    case TMyShape::ssBitmap: return PtInBitmapShape(R, P);
     default: return true;
   }
 }
@@ -919,7 +919,7 @@ namespace {
 template <typename Inside>
 TRect TraceBitmap(const TBitmap* Bitmap, TPointsDataEx& Ref, Inside IsInside) {
   const TRect Empty{0, 0, -1, -1};
-  if (!Bitmap || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) return Empty;
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Empty()) return Empty;
   const int W = Bitmap->Width(), H = Bitmap->Height();
   std::vector<uint8_t> Above(static_cast<size_t>(W)), Cur(static_cast<size_t>(W)), Below(static_cast<size_t>(W));
   auto Fill = [&](std::vector<uint8_t>& Row, int y) {
@@ -996,7 +996,7 @@ void TShapeManager::Transform(int Flag) {
 }
 
 void TShapeManager::FillShapeBitmap(TBitmap& Bmp, int Extra, int Offset) const {
-  Bmp.SetPixelFormat(pf24bit);
+  Bmp.SetPixelFormat(TPixelFormat::pf24bit);
   Bmp.SetSize(FRefData.Bounds.Right + 1 + Extra, FRefData.Bounds.Bottom + 1 + Extra);
   FillBitmapShape(&Bmp, BitmapRect(&Bmp), Offset, Offset, 1, 1, clBlack);
 }
@@ -1028,7 +1028,7 @@ bool TShapeManager::ScaleEx(int NewW, int NewH, TRect& Result) {
   if (NewW <= 0 || NewH <= 0 || FRefData.Points.empty() || FRefData.Flags.empty()) return false;
   TBitmap Bmp;
   FillShapeBitmap(Bmp, 0, 0);
-  ResizeBitmap24(NewW, NewH, smBilinear, &Bmp);
+  ResizeBitmap24(NewW, NewH, static_cast<uint8_t>(TStretchMode::smBilinear), &Bmp);
   Result = MaskToPoints(&Bmp, 128);
   return true;
 }
@@ -1039,7 +1039,7 @@ bool TShapeManager::ScaleEx(int NewW, int NewH, TRect& Result) {
 bool TShapeManager::SaveToStream(QIODevice& AStream, TMyShape AShape, const TRect& ABounds) {
   try {
     WriteShapeLine(AStream, kGwsHeader);
-    if (AShape == ssBitmap) {
+    if (AShape == TMyShape::ssBitmap) {
       const size_t N = FRefData.Points.size();
       if (FRefData.Flags.size() != N) throw TShapeFileError{};
       WriteShapeLine(AStream, kGwsBinary);
@@ -1058,7 +1058,7 @@ bool TShapeManager::SaveToStream(QIODevice& AStream, TMyShape AShape, const TRec
         }
       }
       if (AStream.write(Records) != Records.size()) throw TShapeFileError{};
-    } else if (AShape == ssPolygon || AShape == ssPolyline) {
+    } else if (AShape == TMyShape::ssPolygon || AShape == TMyShape::ssPolyline) {
       WriteShapeLine(AStream, kGwsVectorial);
       WriteShapeLine(AStream, QByteArray::number(static_cast<qlonglong>(FRefData.Points.size())));
       for (const TPoint& P : FRefData.Points) WriteShapeLine(AStream, PointToText(P));
@@ -1148,7 +1148,7 @@ bool TShapeManager::LoadFromStream(QIODevice& AStream, TMyShape& AShape, TRect& 
       ReadBinary(AStream);
     } else {
       bool Simple = false;
-      TMyShape Shape = ssRect;
+      TMyShape Shape = TMyShape::ssRect;
       TRect Bounds;
       ReadVectorial(AStream, Shape, Bounds, Simple);
       if (Simple) {
@@ -1158,7 +1158,7 @@ bool TShapeManager::LoadFromStream(QIODevice& AStream, TMyShape& AShape, TRect& 
       }
     }
     FinishRead();
-    AShape = Binary ? ssBitmap : ssPolygon;
+    AShape = Binary ? TMyShape::ssBitmap : TMyShape::ssPolygon;
     ABounds = {0, 0, FRefData.Bounds.Right + 1, FRefData.Bounds.Bottom + 1};
     return true;
   } catch (const TShapeFileError&) {

@@ -16,7 +16,7 @@
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
-enum TMyShape : uint8_t {
+enum class TMyShape : uint8_t {
   ssRect,
   ssEllipse,
   ssRoundRect,
@@ -32,7 +32,7 @@ enum TMyShape : uint8_t {
   ssBitmap
 };
 
-enum TShapeStyle : uint8_t { stCustom, stXOrDot, stXOr, stAnimate, stAnimateNoSwap };
+enum class TShapeStyle : uint8_t { stCustom, stXOrDot, stXOr, stAnimate, stAnimateNoSwap };
 
 using TShapePointArray = std::vector<TPoint>;
 using TShapeByteArray = std::vector<uint8_t>;
@@ -96,7 +96,7 @@ QByteArray PointToText(const TPoint& P);
 bool TextToPoint(const QByteArray& Text, TPoint& P);
 
 struct TShapeAttrs {
-  TPenMode PenMode = pmCopy;
+  TPenMode PenMode = TPenMode::pmCopy;
   TColor Color1 = clBlack;
   TColor Color2 = clWhite;
 };

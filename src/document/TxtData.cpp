@@ -192,7 +192,7 @@ void RenderTextColors(const TTextData& D, TBitmap* T, const TRect& R, TLayerItem
       TBitmap Pattern;
       if (!LoadBitmapFileHook(FileName, &Pattern) || Pattern.Empty())
         throw EInvalidGraphic(QStringLiteral("Pattern not loaded"));
-      Pattern.SetPixelFormat(pf24bit);
+      Pattern.SetPixelFormat(TPixelFormat::pf24bit);
       if (D.Border || D.Txt3D)
         PaintPatternMask24(T, BitmapRect(T), B, -R.Left, -R.Top, BitmapRect(B), &Pattern, 100);
       else
@@ -255,7 +255,7 @@ void TTextData::SaveToStream(QIODevice& Stream) {
   W.I32(TextColor);
   W.U16(TextAlign);
   W.U16(static_cast<uint16_t>(SpacingX));
-  W.U8(TextStyle);
+  W.U8(static_cast<uint8_t>(TextStyle));
   W.U16(static_cast<uint16_t>(TextAngle));
   W.U16(static_cast<uint16_t>(SpacingY));
   W.U8(AntialiasFont ? 1 : 0);
@@ -289,7 +289,7 @@ void TTextData::LoadFromStream(QIODevice& Stream) {
   TextColor = R.I32();
   TextAlign = R.U16();
   SpacingX = R.I16();
-  TextStyle = R.U8();
+  TextStyle = static_cast<TFontStyles>(R.U8()) & AllFontStyles;
   TextAngle = R.I16();
   SpacingY = R.I16();
   AntialiasFont = R.Bool();
@@ -301,7 +301,7 @@ void TTextData::LoadFromStream(QIODevice& Stream) {
   ShadowDY = R.I32();
   ShadowOpacity = R.I32();
   ShadowBlur = R.I32();
-  ShadowStyle = R.U8() == 1 ? lstDiffuse : lstBlur;
+  ShadowStyle = R.U8() == 1 ? TLayerShadowStyle::lstDiffuse : TLayerShadowStyle::lstBlur;
   BorderColor = R.I32();
   Blur = R.I32();
   Invert = R.Bool();
@@ -322,7 +322,7 @@ void TTextData::PrepareBitmaps(TLayerItem* Item) {
 }
 
 std::unique_ptr<TBitmap> TTextData::CreateTextBitmap() const {
-  auto B = std::make_unique<TBitmap>(0, 0, pf32bit);
+  auto B = std::make_unique<TBitmap>(0, 0, TPixelFormat::pf32bit);
   TCanvas* C = B->Canvas();
   C->Font.Name = TextFont;
   C->Font.SetSize(TextSize);
@@ -334,9 +334,9 @@ std::unique_ptr<TBitmap> TTextData::CreateTextBitmap() const {
   TextBlockExtent(C, Lines, -A, SpacingX, SpacingY, M, W, H);
   B->SetSize(W, H);
   DrawTextBlock(C, Lines, -A, SpacingX, SpacingY, AntialiasFont, TextAlign, M);
-  B->SetPixelFormat(pf24bit);
+  B->SetPixelFormat(TPixelFormat::pf24bit);
   if (B->Empty()) return B;
-  if (TextAngle != 0 && A == 0) RotateBitmap24(B.get(), TextAngle, true, clWhite, amBilinear);
+  if (TextAngle != 0 && A == 0) RotateBitmap24(B.get(), TextAngle, true, clWhite, TAntialiasMode::amBilinear);
   if (Txt3D) SmoothMaskEdges(B.get(), BitmapRect(B.get()));
   if (Blur > 0) GaussianBlur(B.get(), 2 * Blur, BitmapRect(B.get()));
   if (Invert) Negative(B.get(), BitmapRect(B.get()));

@@ -29,7 +29,7 @@ class TTextData : public TLayerData {
   uint16_t TextAlign = 0;
   // Letter spacing in percent of the width of "M".
   int16_t SpacingX = 0;
-  TFontStyles TextStyle = 0;
+  TFontStyles TextStyle{};
   // Degrees; positive turns clockwise on screen.
   int16_t TextAngle = 0;
   // Line spacing in percent.
@@ -44,7 +44,7 @@ class TTextData : public TLayerData {
   int32_t ShadowDY = 0;
   int32_t ShadowOpacity = 0;
   int32_t ShadowBlur = 0;
-  TLayerShadowStyle ShadowStyle = lstBlur;
+  TLayerShadowStyle ShadowStyle = TLayerShadowStyle::lstBlur;
   TColor BorderColor = 0;
   // 0 none, 1 light, 2 strong (blur radius 2 x Blur).
   int32_t Blur = 0;

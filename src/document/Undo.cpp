@@ -141,9 +141,9 @@ QString TUndoList::ActionList() const {
 namespace {
 
 TUndoType TypeOf(const TBitmap* Bmp, const TBitmap* Mask) {
-  if (Bmp && Mask) return utAll;
-  if (Mask) return utMask;
-  return utBitmap;
+  if (Bmp && Mask) return TUndoType::utAll;
+  if (Mask) return TUndoType::utMask;
+  return TUndoType::utBitmap;
 }
 
 bool SameSize(const TBitmap* Live, int Width, int Height) {
@@ -153,24 +153,24 @@ bool SameSize(const TBitmap* Live, int Width, int Height) {
 }  // namespace
 
 TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask)
-    : FMode(umImage), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
+    : FMode(TUndoMode::umImage), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
   Store(Bmp, Mask, {});
 }
 
 TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn)
-    : FMode(umRegion), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
+    : FMode(TUndoMode::umRegion), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
   Store(Bmp, Mask, Rgn);
 }
 
 TUndoBmpItem::TUndoBmpItem(TBitmap* Bmp, TBitmap* Mask, const TRect* Rgn)
-    : FMode(Rgn ? umRegion : umImage), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
+    : FMode(Rgn ? TUndoMode::umRegion : TUndoMode::umImage), FType(TypeOf(Bmp, Mask)), FBmp(Bmp), FMask(Mask) {
   Store(Bmp, Mask, Rgn ? *Rgn : TRect{});
 }
 
 void TUndoBmpItem::Store(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) {
-  const TBitmap* Target = FType == utMask ? Mask : Bmp;
+  const TBitmap* Target = FType == TUndoType::utMask ? Mask : Bmp;
   TRect R;
-  if (FMode == umImage) {
+  if (FMode == TUndoMode::umImage) {
     R = BitmapRect(Target);
   } else {
     R = Rgn;
@@ -187,23 +187,23 @@ void TUndoBmpItem::Store(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) {
         QCoreApplication::translate("Undo", "Not enough memory to keep the undo copy.").toStdString());
 }
 
-TRect TUndoBmpItem::LiveRect() const { return FMode == umRegion ? FRgn : BitmapRect(FType == utMask ? FMask : FBmp); }
+TRect TUndoBmpItem::LiveRect() const { return FMode == TUndoMode::umRegion ? FRgn : BitmapRect(FType == TUndoType::utMask ? FMask : FBmp); }
 
 bool TUndoBmpItem::IsEqualSize() const {
-  if (FMode == umRegion) return true;
+  if (FMode == TUndoMode::umRegion) return true;
   const bool BmpOk = SameSize(FBmp, FBmpData.Width(), FBmpData.Height());
   const bool MaskOk = SameSize(FMask, FMaskData.Width(), FMaskData.Height());
   switch (FType) {
-    case utBitmap: return BmpOk;
-    case utMask: return MaskOk;
-    case utAll: return BmpOk && MaskOk;
+    case TUndoType::utBitmap: return BmpOk;
+    case TUndoType::utMask: return MaskOk;
+    case TUndoType::utAll: return BmpOk && MaskOk;
   }
   return false;
 }
 
 void TUndoBmpItem::Swap() {
   const TRect Sel = LiveRect();
-  if (FMode == umRegion || IsEqualSize()) {
+  if (FMode == TUndoMode::umRegion || IsEqualSize()) {
     if (HasBitmap() && FBmp) FBmpData.SwapWith(FBmp, Sel);
     if (HasMask() && FMask) FMaskData.SwapWith(FMask, Sel);
   } else {
@@ -231,7 +231,7 @@ int64_t TUndoBmpItem::GetMemSize() const {
 
 void TUndoBmpItem::Restore() {
   const TRect Sel = LiveRect();
-  if (FMode == umRegion || IsEqualSize()) {
+  if (FMode == TUndoMode::umRegion || IsEqualSize()) {
     if (HasBitmap() && FBmp) FBmpData.AssignTo(FBmp, Sel);
     if (HasMask() && FMask) FMaskData.AssignTo(FMask, Sel);
   } else {
@@ -241,31 +241,31 @@ void TUndoBmpItem::Restore() {
 }
 
 void TUndoBmpItem::AlphaBlend(int Alpha) {
-  if (FMode != umRegion || Alpha <= 0) return;
+  if (FMode != TUndoMode::umRegion || Alpha <= 0) return;
   if (Alpha >= 100) {
     Restore();
     return;
   }
-  if (FType == utAll && FBmp) {
+  if (FType == TUndoType::utAll && FBmp) {
     // A layer without a mask kept no mask bytes: the bitmap is then faded evenly.
     if (FMaskData.Empty())
       FBmpData.AlphaBlend(FBmp, FRgn, Alpha);
     else
       FBmpData.AlphaBlendMem(FBmp, FRgn, Alpha, FMaskData.Memory(), FMaskData.Size());
-  } else if (FType == utBitmap && FBmp) {
+  } else if (FType == TUndoType::utBitmap && FBmp) {
     FBmpData.AlphaBlend(FBmp, FRgn, Alpha);
   }
   if (HasMask() && FMask) FMaskData.AlphaBlend(FMask, FRgn, Alpha);
 }
 
 void TUndoBmpItem::AlphaBlend(const TBitmap* Mask, bool Flat, TPoint MaskOrigin) {
-  if (FMode != umRegion) return;
+  if (FMode != TUndoMode::umRegion) return;
   if (HasBitmap() && FBmp) FBmpData.AlphaBlend(FBmp, FRgn, Mask, Flat, MaskOrigin);
   if (HasMask() && FMask) FMaskData.AlphaBlend(FMask, FRgn, Mask, MaskOrigin);
 }
 
 void TUndoBmpItem::RestoreBlank(const TBitmap* Mask) {
-  if (FMode != umRegion || FType != utBitmap || !FBmp) return;
+  if (FMode != TUndoMode::umRegion || FType != TUndoType::utBitmap || !FBmp) return;
   FBmpData.RestoreBlankMask(FBmp, FRgn, Mask);
 }
 
@@ -277,7 +277,7 @@ void TUndoBmpItem::ResetData(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) { St
 std::unique_ptr<TLayerData> CopyLayerData(const TLayerData* Source) {
   if (!Source) return nullptr;
   TLayerItem Scratch;
-  Scratch.LayerType = ltData;
+  Scratch.LayerType = TLayerType::ltData;
   NeedLayerData(&Scratch, Source);
   if (!Scratch.Data()) return nullptr;
   Scratch.Data()->Assign(Source);
@@ -286,8 +286,8 @@ std::unique_ptr<TLayerData> CopyLayerData(const TLayerData* Source) {
 
 namespace {
 
-TBitmap* BmpOf(TLayerItem* L, TUndoType T) { return T == utMask ? nullptr : L->Bitmap(); }
-TBitmap* MaskOf(TLayerItem* L, TUndoType T) { return T == utBitmap ? nullptr : L->Mask(); }
+TBitmap* BmpOf(TLayerItem* L, TUndoType T) { return T == TUndoType::utMask ? nullptr : L->Bitmap(); }
+TBitmap* MaskOf(TLayerItem* L, TUndoType T) { return T == TUndoType::utBitmap ? nullptr : L->Mask(); }
 
 const TRect EmptyRegion{0, 0, 0, 0};
 
@@ -353,7 +353,7 @@ void TUndoLayerItem::Redo() {
 
 // --- TUndoLayerInfos
 
-TUndoLayerInfos::TUndoLayerInfos(TLayerItem* LayerItem) : TUndoLayerItem(LayerItem, EmptyRegion, utBitmap) {}
+TUndoLayerInfos::TUndoLayerInfos(TLayerItem* LayerItem) : TUndoLayerItem(LayerItem, EmptyRegion, TUndoType::utBitmap) {}
 
 void TUndoLayerInfos::SetLayerPos(TPoint Value) { StoredProperties()->Pos = Value; }
 
@@ -369,7 +369,7 @@ void TUndoLayerInfos::Redo() {
 
 // --- TUndoLayerIndex
 
-TUndoLayerIndex::TUndoLayerIndex(TLayerItem* LayerItem) : TUndoLayerItem(LayerItem, EmptyRegion, utBitmap) {}
+TUndoLayerIndex::TUndoLayerIndex(TLayerItem* LayerItem) : TUndoLayerItem(LayerItem, EmptyRegion, TUndoType::utBitmap) {}
 
 void TUndoLayerIndex::Exchange() {
   if (LayerIndex() == FOldIndex) return;
@@ -385,9 +385,9 @@ void TUndoLayerIndex::Redo() { Exchange(); }
 // --- TUndoCreateDeleteLayer
 
 TUndoCreateDeleteLayer::TUndoCreateDeleteLayer(TLayerItem* LayerItem)
-    : TUndoLayerItem(LayerItem, LayerItem->LayerType == ltBitmap ? nullptr : &EmptyRegion,
-                     LayerItem->LayerType == ltBitmap ? utAll : utBitmap) {
-  if (LayerItem->LayerType == ltData) FData = CopyLayerData(LayerItem->Data());
+    : TUndoLayerItem(LayerItem, LayerItem->LayerType == TLayerType::ltBitmap ? nullptr : &EmptyRegion,
+                     LayerItem->LayerType == TLayerType::ltBitmap ? TUndoType::utAll : TUndoType::utBitmap) {
+  if (LayerItem->LayerType == TLayerType::ltData) FData = CopyLayerData(LayerItem->Data());
 }
 
 TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
@@ -403,21 +403,21 @@ void TUndoCreateDeleteLayer::RestoreLayer() {
   const TLayerItem* P = Properties();
   auto L = std::make_unique<TLayerItem>();
   switch (P->LayerType) {
-    case ltBitmap:
+    case TLayerType::ltBitmap:
       // The layer comes back as it was: with its mask, or without one when it had none.
       BmpData().AssignTo(L->Bitmap());
-      L->Bitmap()->SetPixelFormat(pf24bit);
+      L->Bitmap()->SetPixelFormat(TPixelFormat::pf24bit);
       if (!MaskData().Empty()) {
         MaskData().AssignTo(L->Mask());
-        L->Mask()->SetPixelFormat(pf24bit);
+        L->Mask()->SetPixelFormat(TPixelFormat::pf24bit);
       }
       L->AssignProperties(P);
       break;
-    case ltData: {
+    case TLayerType::ltData: {
       std::unique_ptr<TLayerData> Copy = CopyLayerData(FData.get());
       if (!Copy) return;
       // The payload renders the layer; the opacity it renders with stays.
-      L->LayerType = ltData;
+      L->LayerType = TLayerType::ltData;
       L->Caption = P->Caption;
       L->Pos = P->Pos;
       L->SetData(Copy.release());
@@ -427,8 +427,8 @@ void TUndoCreateDeleteLayer::RestoreLayer() {
       L->Opacity = Opacity;
       break;
     }
-    case ltAdjust:
-    case ltColor:
+    case TLayerType::ltAdjust:
+    case TLayerType::ltColor:
       L->AssignProperties(P);
       break;
     default:
@@ -444,7 +444,7 @@ void TUndoDeleteLayer::Redo() { DeleteLayer(); }
 
 // --- TUndoInsertBakground
 
-TUndoInsertBakground::TUndoInsertBakground(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utBitmap) {}
+TUndoInsertBakground::TUndoInsertBakground(TLayerItem* Bakground) : TUndoLayerItem(Bakground, TUndoType::utBitmap) {}
 
 void TUndoInsertBakground::Undo() {
   TMyImageLayered* Img = Image();
@@ -489,7 +489,7 @@ TUndoMergeLayers::TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, b
     : TUndoMergeLayers(LayerSup, LayerInf, MergeRegion(LayerSup, LayerInf, WithBkg)) {}
 
 TUndoMergeLayers::TUndoMergeLayers(TLayerItem* LayerSup, TLayerItem* LayerInf, const std::optional<TRect>& Rgn)
-    : TUndoLayerItem(LayerInf, Rgn ? &*Rgn : nullptr, Rgn && LayerInf->Mask()->Empty() ? utBitmap : utAll),
+    : TUndoLayerItem(LayerInf, Rgn ? &*Rgn : nullptr, Rgn && LayerInf->Mask()->Empty() ? TUndoType::utBitmap : TUndoType::utAll),
       FUndoSup(std::make_unique<TUndoDeleteLayer>(LayerSup)) {}
 
 TUndoMergeLayers::~TUndoMergeLayers() = default;
@@ -513,7 +513,7 @@ int64_t TUndoMergeLayers::GetMemSize() const { return TUndoLayerItem::GetMemSize
 
 // --- TUndoAllLayers
 
-TUndoAllLayers::TUndoAllLayers(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utAll) {}
+TUndoAllLayers::TUndoAllLayers(TLayerItem* Bakground) : TUndoLayerItem(Bakground, TUndoType::utAll) {}
 
 void TUndoAllLayers::SaveLayers() {
   if (!Image()) return;
@@ -521,8 +521,8 @@ void TUndoAllLayers::SaveLayers() {
   UndoList()->SetMaxItems(std::max(UndoList()->MaxItems(), Layers->Count()));
   for (int I = 1; I < Layers->Count(); ++I) {
     TLayerItem* L = Layers->GetItem(I);
-    TUndoLayerItem* Step = L->LayerType == ltData ? static_cast<TUndoLayerItem*>(new TUndoTextData(L))
-                                                  : new TUndoLayerItem(L, utAll);
+    TUndoLayerItem* Step = L->LayerType == TLayerType::ltData ? static_cast<TUndoLayerItem*>(new TUndoTextData(L))
+                                                  : new TUndoLayerItem(L, TUndoType::utAll);
     Step->SetLayerIndex(I);
     Step->SetImage(Image());
     UndoList()->Add(Step);
@@ -531,7 +531,7 @@ void TUndoAllLayers::SaveLayers() {
 
 // --- TUndoMergeAll
 
-TUndoMergeAll::TUndoMergeAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, utAll) {}
+TUndoMergeAll::TUndoMergeAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, TUndoType::utAll) {}
 
 void TUndoMergeAll::SaveLayers(bool All) {
   if (!Image()) return;
@@ -567,7 +567,7 @@ void TUndoMergeAll::Redo() {
 
 // --- TUndoShowHideAll
 
-TUndoShowHideAll::TUndoShowHideAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, EmptyRegion, utBitmap) {}
+TUndoShowHideAll::TUndoShowHideAll(TLayerItem* Bakground) : TUndoLayerItem(Bakground, EmptyRegion, TUndoType::utBitmap) {}
 
 void TUndoShowHideAll::SaveLayersInfos() {
   if (!Image()) return;
@@ -596,7 +596,7 @@ void TUndoShowHideAll::Redo() {
 // --- TUndoTextData
 
 TUndoTextData::TUndoTextData(TLayerItem* LayerItem)
-    : TUndoLayerItem(LayerItem, EmptyRegion, utBitmap), FData(CopyLayerData(LayerItem->Data())) {}
+    : TUndoLayerItem(LayerItem, EmptyRegion, TUndoType::utBitmap), FData(CopyLayerData(LayerItem->Data())) {}
 
 TUndoTextData::~TUndoTextData() = default;
 
@@ -620,7 +620,7 @@ void TUndoTextData::Redo() { Exchange(); }
 
 TUndoExpandLayer::TUndoExpandLayer(TLayerItem* LayerItem, const TRect& Rgn, const TRect& RExpand,
                                    TMyImageLayered* Image)
-    : TUndoLayerItem(LayerItem, EmptyRegion, utAll) {
+    : TUndoLayerItem(LayerItem, EmptyRegion, TUndoType::utAll) {
   FOldBounds = LayerItem->BoundsRect();
   FAutoExpanded = Image && Image->ExpandLayer(LayerItem, RExpand);
   FNewBounds = LayerItem->BoundsRect();

@@ -152,8 +152,8 @@ class TUndoList {
   bool FRecycled = false;
 };
 
-enum TUndoMode : uint8_t { umImage, umRegion };
-enum TUndoType : uint8_t { utAll, utBitmap, utMask };
+enum class TUndoMode : uint8_t { umImage, umRegion };
+enum class TUndoType : uint8_t { utAll, utBitmap, utMask };
 
 // A copy of a bitmap and/or a mask, whole or a rectangle of it. The live targets are not
 // owned and must outlive the step.
@@ -201,8 +201,8 @@ class TUndoBmpItem : public TUndoItem {
     FBmp = Bmp;
     FMask = Mask;
   }
-  bool HasBitmap() const { return FType == utAll || FType == utBitmap; }
-  bool HasMask() const { return FType == utAll || FType == utMask; }
+  bool HasBitmap() const { return FType == TUndoType::utAll || FType == TUndoType::utBitmap; }
+  bool HasMask() const { return FType == TUndoType::utAll || FType == TUndoType::utMask; }
 
  private:
   TRect FRgn;

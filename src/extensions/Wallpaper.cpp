@@ -138,9 +138,9 @@ void SetDesktopWallpaper(TBitmap* Bitmap, const QString& FileName, bool Tile, bo
   }
   TBitmap Source;
   TBitmap* Src = Bitmap;
-  if (Bitmap->PixelFormat() != pf24bit) {
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) {
     Source.Assign(Bitmap);
-    Source.SetPixelFormat(pf24bit);
+    Source.SetPixelFormat(TPixelFormat::pf24bit);
     Src = &Source;
   }
   const int Colors = CountColors(Src);
@@ -148,8 +148,8 @@ void SetDesktopWallpaper(TBitmap* Bitmap, const QString& FileName, bool Tile, bo
   const QSize Screen = WallpaperHooks.ScreenSize ? WallpaperHooks.ScreenSize() : QSize();
   FitSizeInto(W, H, Screen.width(), Screen.height());
   TBitmap Fitted;
-  Fitted.SetPixelFormat(pf24bit);
-  StretchBitmap24(W, H, smBest, Src, &Fitted);
+  Fitted.SetPixelFormat(TPixelFormat::pf24bit);
+  StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBest), Src, &Fitted);
   // A palette image stays a palette image.
   if (Colors > 0 && Colors <= 256) SetBitmapColorCount(&Fitted, Colors, true, nullptr);
   if (SaveBitmapFile(FileName, &Fitted)) WriteWallpaperKeys(FileName, Tile, Stretch);

@@ -15,7 +15,7 @@ namespace {
 void Make24(TBitmap* B, int W, int H) {
   B->Assign(nullptr);
   B->Transparent = false;
-  B->SetPixelFormat(pf24bit);
+  B->SetPixelFormat(TPixelFormat::pf24bit);
   B->SetSize(W, H);
 }
 
@@ -42,10 +42,10 @@ void GraphicToBitmap(const TBitmap* Graphic, TBitmap* Bitmap) {
   if (Transparent) {
     TBitmap Colour24;
     Colour24.Assign(Graphic);
-    Colour24.SetPixelFormat(pf24bit);
+    Colour24.SetPixelFormat(TPixelFormat::pf24bit);
     TransparentColorMask(Colour24, Key, Mask);
   }
-  Copy.SetPixelFormat(pf24bit);
+  Copy.SetPixelFormat(TPixelFormat::pf24bit);
   Copy.Transparent = false;
   if (Transparent) {
     const TRGB K = ColorToTRGB(KeyColor);
@@ -68,7 +68,7 @@ void GraphicToBitmap(const TIconData& Icon, TBitmap* Bitmap) {
 }
 
 void SplitBitmap32(const TBitmap* Src, TBitmap* Color, TBitmap* Mask) {
-  if (!Src || !Color || !Mask || Src->PixelFormat() != pf32bit) return;
+  if (!Src || !Color || !Mask || Src->PixelFormat() != TPixelFormat::pf32bit) return;
   const int W = Src->Width(), H = Src->Height();
   Make24(Color, W, H);
   Make24(Mask, W, H);
@@ -86,11 +86,11 @@ void SplitBitmap32(const TBitmap* Src, TBitmap* Color, TBitmap* Mask) {
 }
 
 void JoinBitmap32(const TBitmap* Color, const TBitmap* Mask, TBitmap* Dst, bool WhiteUnderTransparent) {
-  if (!Color || !Mask || !Dst || Color->PixelFormat() != pf24bit || Mask->PixelFormat() != pf24bit ||
+  if (!Color || !Mask || !Dst || Color->PixelFormat() != TPixelFormat::pf24bit || Mask->PixelFormat() != TPixelFormat::pf24bit ||
       Color->Width() != Mask->Width() || Color->Height() != Mask->Height())
     return;
   const int W = Color->Width(), H = Color->Height();
-  TBitmap Out(W, H, pf32bit);
+  TBitmap Out(W, H, TPixelFormat::pf32bit);
   for (int y = 0; y < H; ++y) {
     const uint8_t* C = Color->ScanLine(y);
     const uint8_t* M = Mask->ScanLine(y);
@@ -113,22 +113,22 @@ void JoinBitmap32(const TBitmap* Color, const TBitmap* Mask, TBitmap* Dst, bool 
 }
 
 void ConvertToBitmap32(TBitmap* Bitmap) {
-  if (!Bitmap || Bitmap->PixelFormat() == pf32bit) return;
+  if (!Bitmap || Bitmap->PixelFormat() == TPixelFormat::pf32bit) return;
   if (Bitmap->Transparent) {
     TBitmap Colour, Mask;
     Colour.Assign(Bitmap);
-    Colour.SetPixelFormat(pf24bit);
+    Colour.SetPixelFormat(TPixelFormat::pf24bit);
     TransparentColorMask(Colour, ColorToRGB(Bitmap->TransparentColor()), Mask);
     Colour.Transparent = false;
     JoinBitmap32(&Colour, &Mask, Bitmap, false);
     return;
   }
-  Bitmap->SetPixelFormat(pf32bit);
+  Bitmap->SetPixelFormat(TPixelFormat::pf32bit);
 }
 
 int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask) {
   if (!Bitmap || !Color || !Mask) return 0;
-  if (Bitmap->PixelFormat() == pf32bit) {
+  if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) {
     SplitBitmap32(Bitmap, Color, Mask);
     for (int y = 0; y < Mask->Height(); ++y) {
       const uint8_t* M = Mask->ScanLine(y);
@@ -139,10 +139,10 @@ int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask) {
     return 0;
   }
   Mask->Assign(nullptr);
-  Mask->SetPixelFormat(pf24bit);
+  Mask->SetPixelFormat(TPixelFormat::pf24bit);
   TBitmap Copy;
   Copy.Assign(Bitmap);
-  Copy.SetPixelFormat(pf24bit);
+  Copy.SetPixelFormat(TPixelFormat::pf24bit);
   const bool Transparent = Bitmap->Transparent;
   const TColor Key = Transparent ? ColorToRGB(Bitmap->TransparentColor()) : clNone;
   Copy.Transparent = false;
@@ -154,16 +154,16 @@ int SplitBitmapMask(const TBitmap* Bitmap, TBitmap* Color, TBitmap* Mask) {
 
 int FlattenTransparency(TBitmap* Bitmap, TColor Background) {
   if (!Bitmap) return 0;
-  if (!Bitmap->Transparent && Bitmap->PixelFormat() != pf32bit) {
-    Bitmap->SetPixelFormat(pf24bit);
+  if (!Bitmap->Transparent && Bitmap->PixelFormat() != TPixelFormat::pf32bit) {
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     return 0;
   }
   TBitmap Colour, Mask;
   const int Result = SplitBitmapMask(Bitmap, &Colour, &Mask);
   const int W = Colour.Width(), H = Colour.Height();
-  TBitmap Out(W, H, pf24bit);
+  TBitmap Out(W, H, TPixelFormat::pf24bit);
   Out.Canvas()->Brush.Color = Background;
-  Out.Canvas()->Brush.Style = bsSolid;
+  Out.Canvas()->Brush.Style = TBrushStyle::bsSolid;
   Out.Canvas()->FillRect(Rect(0, 0, W, H));
   CopyRect24MaskOpacity(&Colour, BitmapRect(&Colour), &Out, 0, 0, BitmapRect(&Out), 100,
                         Mask.Empty() ? nullptr : &Mask);
@@ -176,7 +176,7 @@ int FlattenTransparency(TBitmap* Bitmap, TColor Background) {
 
 void MakeTransparentBitmap8(const TBitmap* Color, const TBitmap* Mask, TBitmap* Result, bool Dither, TColor Key,
                             int PaletteType, const TPaletteEntries* Palette) {
-  if (!Color || !Mask || !Result || Color->PixelFormat() != pf24bit || Mask->PixelFormat() != pf24bit) return;
+  if (!Color || !Mask || !Result || Color->PixelFormat() != TPixelFormat::pf24bit || Mask->PixelFormat() != TPixelFormat::pf24bit) return;
   TBitmap Out;
   Out.Assign(Color);
   Out.Transparent = false;
@@ -203,10 +203,10 @@ void BitmapToTransparent8(const TBitmap* Bitmap, TBitmap* Result, bool Dither, i
   if (!Bitmap || !Result) return;
   TBitmap Colour, Mask;
   TColor Key;
-  if (Bitmap->PixelFormat() == pf32bit) {
+  if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) {
     SplitBitmap32(Bitmap, &Colour, &Mask);
     Key = KeyColor;
-  } else if (Bitmap->PixelFormat() == pf24bit && Bitmap->Transparent) {
+  } else if (Bitmap->PixelFormat() == TPixelFormat::pf24bit && Bitmap->Transparent) {
     Colour.Assign(Bitmap);
     Colour.Transparent = false;
     Key = ColorToRGB(Bitmap->TransparentColor());
@@ -248,18 +248,18 @@ void TransparentBitmapToGif(const TBitmap* Bitmap, TGIFImage* Gif, bool Dither) 
   TBitmap Reduced;
   BitmapToTransparent8(Bitmap, &Reduced, Dither, ptOptimized);
   if (Reduced.Empty()) return;
-  Gif->ColorReduction = rmQuantize;
+  Gif->ColorReduction = TColorReduction::rmQuantize;
   Gif->Assign(&Reduced);
 }
 
 void AssignBitmapToGif(const TBitmap* Bitmap, TGIFImage* Gif, bool Dither) {
   if (!Bitmap || !Gif) return;
-  if (Bitmap->PixelFormat() == pf32bit || (Bitmap->PixelFormat() == pf24bit && Bitmap->Transparent)) {
+  if (Bitmap->PixelFormat() == TPixelFormat::pf32bit || (Bitmap->PixelFormat() == TPixelFormat::pf24bit && Bitmap->Transparent)) {
     TransparentBitmapToGif(Bitmap, Gif, Dither);
     return;
   }
-  Gif->ColorReduction = rmQuantize;
-  Gif->DitherMode = Dither ? dmFloydSteinberg : dmNearest;
+  Gif->ColorReduction = TColorReduction::rmQuantize;
+  Gif->DitherMode = Dither ? TDitherMode::dmFloydSteinberg : TDitherMode::dmNearest;
   Gif->Assign(Bitmap);
 }
 
@@ -306,6 +306,6 @@ void BitmapToGif(const TBitmap* Color, const TBitmap* Mask, TGIFImage* Gif, bool
   TBitmap Reduced;
   MakeTransparentBitmap8(Color, Mask, &Reduced, Dither, KeyColor, ptOptimized);
   if (Reduced.Empty()) return;
-  Gif->ColorReduction = rmQuantize;
+  Gif->ColorReduction = TColorReduction::rmQuantize;
   Gif->Assign(&Reduced);
 }

@@ -9,13 +9,13 @@ namespace {
 
 // Expands an indexed bitmap into 24 bits, row by row through the palette.
 void IndexedTo24(TBitmap& B) {
-  if (B.PixelFormat() != pf8bit) {
-    B.SetPixelFormat(pf24bit);
+  if (B.PixelFormat() != TPixelFormat::pf8bit) {
+    B.SetPixelFormat(TPixelFormat::pf24bit);
     return;
   }
   TPaletteEntries Pal = B.Palette();
   Pal.resize(256, TRGBQuad{});
-  TBitmap Out(B.Width(), B.Height(), pf24bit);
+  TBitmap Out(B.Width(), B.Height(), TPixelFormat::pf24bit);
   for (int y = 0; y < B.Height(); ++y) {
     const uint8_t* S = B.ScanLine(y);
     uint8_t* D = Out.ScanLine(y);
@@ -27,7 +27,7 @@ void IndexedTo24(TBitmap& B) {
     }
   }
   Out.Transparent = B.Transparent;
-  if (B.TransparentMode == tmFixed) Out.SetTransparentColor(B.TransparentColor());
+  if (B.TransparentMode == TTransparentMode::tmFixed) Out.SetTransparentColor(B.TransparentColor());
   Out.XPelsPerMeter = B.XPelsPerMeter;
   Out.YPelsPerMeter = B.YPelsPerMeter;
   B.Exchange(Out);
@@ -56,10 +56,10 @@ int BitsOfLayeredColorCount(int Count) {
 
 int BitsOfPixelFormat(TPixelFormat Format) {
   switch (Format) {
-    case pf1bit: return 1;
-    case pf4bit: return 4;
-    case pf8bit: return 8;
-    case pf32bit: return 32;
+    case TPixelFormat::pf1bit: return 1;
+    case TPixelFormat::pf4bit: return 4;
+    case TPixelFormat::pf8bit: return 8;
+    case TPixelFormat::pf32bit: return 32;
     default: return 24;
   }
 }
@@ -83,7 +83,7 @@ TPaletteEntries CreateWebPalette(TColor Extra) {
 }
 
 int CountColors(const TBitmap* Bitmap) {
-  if (!Bitmap || Bitmap->PixelFormat() != pf24bit || Bitmap->Empty()) return 0;
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Empty()) return 0;
   // One bit per possible colour: 2 MB.
   std::vector<uint64_t> Seen(size_t{1} << 18, 0);
   const int W = Bitmap->Width();
@@ -103,31 +103,31 @@ void ReduceBitmapColors(TBitmap* Bitmap, int Count, uint8_t Flags, const TPalett
   if (!Bitmap || Bitmap->Empty() || Count < 2 || Count > 256) return;
   const int Bits = BitsForColorCount(Count);
   TColorReduction Method;
-  if (Bits == 1) Method = rmMonochrome;
-  else if (Flags & rfPalette) Method = rmPalette;
-  else if (Flags & rfWindows20) Method = rmWindows20;
-  else if (Flags & rfWindowsGray) Method = rmWindowsGray;
-  else if (Flags & rfNetscape) Method = rmNetscape;
-  else if (Flags & rfWindows256) Method = rmWindows256;
-  else Method = rmQuantize;
+  if (Bits == 1) Method = TColorReduction::rmMonochrome;
+  else if (Flags & rfPalette) Method = TColorReduction::rmPalette;
+  else if (Flags & rfWindows20) Method = TColorReduction::rmWindows20;
+  else if (Flags & rfWindowsGray) Method = TColorReduction::rmWindowsGray;
+  else if (Flags & rfNetscape) Method = TColorReduction::rmNetscape;
+  else if (Flags & rfWindows256) Method = TColorReduction::rmWindows256;
+  else Method = TColorReduction::rmQuantize;
   TPaletteEntries Optimized;
-  if ((Flags & rfOptimized) && Method == rmQuantize) {
+  if ((Flags & rfOptimized) && Method == TColorReduction::rmQuantize) {
     Optimized = CreateOptimizedPalette(*Bitmap, 255);
-    Method = rmPalette;
+    Method = TColorReduction::rmPalette;
     Palette = &Optimized;
   }
-  if (Method == rmPalette && (!Palette || Palette->empty())) Method = rmQuantize;
+  if (Method == TColorReduction::rmPalette && (!Palette || Palette->empty())) Method = TColorReduction::rmQuantize;
   TBitmap Result;
-  ReduceColors(*Bitmap, Result, Method, (Flags & rfDither) ? dmFloydSteinberg : dmNearest, Bits, Palette);
+  ReduceColors(*Bitmap, Result, Method, (Flags & rfDither) ? TDitherMode::dmFloydSteinberg : TDitherMode::dmNearest, Bits, Palette);
   Result.Transparent = Bitmap->Transparent;
-  if (Bitmap->TransparentMode == tmFixed) Result.SetTransparentColor(Bitmap->TransparentColor());
-  if (Result.PixelFormat() != pf8bit) Result.SetPixelFormat(pf8bit);
+  if (Bitmap->TransparentMode == TTransparentMode::tmFixed) Result.SetTransparentColor(Bitmap->TransparentColor());
+  if (Result.PixelFormat() != TPixelFormat::pf8bit) Result.SetPixelFormat(TPixelFormat::pf8bit);
   IndexedTo24(Result);
   Bitmap->Exchange(Result);
 }
 
 void Pack8To4Bit(TBitmap* Bitmap) {
-  if (!Bitmap || Bitmap->PixelFormat() != pf8bit) return;
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf8bit) return;
   TPaletteEntries Pal = Bitmap->Palette();
   Pal.resize(256, TRGBQuad{});
   TPaletteEntries First(Pal.begin(), Pal.begin() + 16);
@@ -136,7 +136,7 @@ void Pack8To4Bit(TBitmap* Bitmap) {
     Map[i] = static_cast<uint8_t>(i < 16 ? i : NearestPaletteIndex(First, Pal[i].rgbRed, Pal[i].rgbGreen, Pal[i].rgbBlue));
   const int W = Bitmap->Width(), H = Bitmap->Height();
   TBitmap Result;
-  Result.SetPixelFormat(pf4bit);
+  Result.SetPixelFormat(TPixelFormat::pf4bit);
   Result.SetPalette(First);
   Result.SetSize(W, H);
   for (int y = 0; y < H; ++y) {
@@ -149,7 +149,7 @@ void Pack8To4Bit(TBitmap* Bitmap) {
     }
   }
   Result.Transparent = Bitmap->Transparent;
-  if (Bitmap->TransparentMode == tmFixed) Result.SetTransparentColor(Bitmap->TransparentColor());
+  if (Bitmap->TransparentMode == TTransparentMode::tmFixed) Result.SetTransparentColor(Bitmap->TransparentColor());
   Result.XPelsPerMeter = Bitmap->XPelsPerMeter;
   Result.YPelsPerMeter = Bitmap->YPelsPerMeter;
   Bitmap->Exchange(Result);
@@ -158,11 +158,11 @@ void Pack8To4Bit(TBitmap* Bitmap) {
 void SetBitmapColorCount(TBitmap* Bitmap, int Count, bool Dither, const TPaletteEntries* Palette) {
   if (!Bitmap || Bitmap->Empty()) return;
   TPixelFormat Target;
-  if (Count == 2) Target = pf1bit;
-  else if (Count >= 3 && Count <= 16) Target = pf4bit;
-  else if (Count >= 17 && Count <= 256) Target = pf8bit;
+  if (Count == 2) Target = TPixelFormat::pf1bit;
+  else if (Count >= 3 && Count <= 16) Target = TPixelFormat::pf4bit;
+  else if (Count >= 17 && Count <= 256) Target = TPixelFormat::pf8bit;
   else return;
-  const int Have = Bitmap->PixelFormat() == pfDevice ? 0 : Bitmap->BitsPerPixel();
+  const int Have = Bitmap->PixelFormat() == TPixelFormat::pfDevice ? 0 : Bitmap->BitsPerPixel();
   if (Have < PixelFormatBits(Target)) {
     Bitmap->SetPixelFormat(Target);
     return;
@@ -172,10 +172,10 @@ void SetBitmapColorCount(TBitmap* Bitmap, int Count, bool Dither, const TPalette
   const TColor Key = Bitmap->TransparentColor();
   TBitmap Result;
   if (Count == 2) {
-    ReduceColors(*Bitmap, Result, rmMonochrome, dmNearest, 1);
+    ReduceColors(*Bitmap, Result, TColorReduction::rmMonochrome, TDitherMode::dmNearest, 1);
   } else {
     const bool HasPalette = Palette && !Palette->empty();
-    const TDitherMode D = Dither ? dmFloydSteinberg : dmNearest;
+    const TDitherMode D = Dither ? TDitherMode::dmFloydSteinberg : TDitherMode::dmNearest;
     if (HasPalette) {
       MapToPalette(*Bitmap, *Palette, D, Result);
       if (Count <= 16 && Palette->size() > 16) {
@@ -193,7 +193,7 @@ void SetBitmapColorCount(TBitmap* Bitmap, int Count, bool Dither, const TPalette
         MapToPalette(*Bitmap, Sixteen, D, Result);
       }
     } else {
-      ReduceColors(*Bitmap, Result, rmQuantize, D, Count > 16 ? 8 : 4);
+      ReduceColors(*Bitmap, Result, TColorReduction::rmQuantize, D, Count > 16 ? 8 : 4);
     }
     if (Count <= 16) Pack8To4Bit(&Result);
   }
@@ -201,6 +201,6 @@ void SetBitmapColorCount(TBitmap* Bitmap, int Count, bool Dither, const TPalette
   Result.YPelsPerMeter = Bitmap->YPelsPerMeter;
   Bitmap->Exchange(Result);
   Bitmap->Transparent = WasTransparent;
-  if (Mode == tmFixed) Bitmap->SetTransparentColor(Key);
-  else Bitmap->TransparentMode = tmAuto;
+  if (Mode == TTransparentMode::tmFixed) Bitmap->SetTransparentColor(Key);
+  else Bitmap->TransparentMode = TTransparentMode::tmAuto;
 }

@@ -205,7 +205,7 @@ int ReadJpeg(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.XDpi = Jpeg.Dpi;
   if (!CallHook(G, FileName, feAfterLoad)) return oeRefused;
   Bitmap->Assign(&Jpeg.Bitmap());
-  if (Bitmap->PixelFormat() == pf32bit) Bitmap->SetPixelFormat(pf24bit);
+  if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   return oeDone;
 }
 
@@ -291,7 +291,7 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   } Lend(F, *Bitmap);
   TFreeExtraData Extra;
   Extra.BitsPerPixel = OptionsOE.XBitsPerPixel;
-  Extra.HasAlpha = F.PixelFormat() == pf32bit;
+  Extra.HasAlpha = F.PixelFormat() == TPixelFormat::pf32bit;
   Extra.ResolutionX = Extra.ResolutionY = static_cast<float>(OptionsOE.XDpi);
   Extra.Metadata = OptionsOE.XMetadata;
   F.SaveToFileEx(FileName, Extra);
@@ -399,10 +399,10 @@ int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder) {
     }
     if (OptionsOE.XBitsPerPixel == 0) {
       switch (Bitmap->PixelFormat()) {
-        case pf1bit: OptionsOE.XBitsPerPixel = 1; break;
-        case pf4bit: OptionsOE.XBitsPerPixel = 4; break;
-        case pf8bit: OptionsOE.XBitsPerPixel = 8; break;
-        case pf32bit: OptionsOE.XBitsPerPixel = 32; break;
+        case TPixelFormat::pf1bit: OptionsOE.XBitsPerPixel = 1; break;
+        case TPixelFormat::pf4bit: OptionsOE.XBitsPerPixel = 4; break;
+        case TPixelFormat::pf8bit: OptionsOE.XBitsPerPixel = 8; break;
+        case TPixelFormat::pf32bit: OptionsOE.XBitsPerPixel = 32; break;
         default: OptionsOE.XBitsPerPixel = 24; break;
       }
     }
@@ -637,7 +637,7 @@ void TOpenPictureDialogEx::ShowPreviewOf(const QString& FileName) {
   FileEventHook = Hook;
   OptionsOE = Saved;
   if (!Ok || Thumb.Empty()) return;
-  const QPixmap P = QPixmap::fromImage(Thumb.ToImage(Thumb.PixelFormat() == pf32bit));
+  const QPixmap P = QPixmap::fromImage(Thumb.ToImage(Thumb.PixelFormat() == TPixelFormat::pf32bit));
   PictureImage->setPixmap(P.scaled(PictureImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   QString Info = LibDlgPictureFmt;
   Info.replace(QStringLiteral("%d"), QStringLiteral("%1")).replace(QStringLiteral("%1x%1"), QStringLiteral("%1x%2"));

@@ -72,11 +72,11 @@ void TXDataImage::Assign(const TBitmap* Bmp, const TBitmap* Mask) {
     throw EInvalidGraphic(
         QStringLiteral("Image trop grande pour être transmise (%1 x %2 pixels, 65535 au plus).").arg(W).arg(H));
   const bool UseMask = !MaskEmpty(Mask);
-  if (UseMask && (Mask->PixelFormat() != pf24bit || Mask->Width() != W || Mask->Height() != H))
+  if (UseMask && (Mask->PixelFormat() != TPixelFormat::pf24bit || Mask->Width() != W || Mask->Height() != H))
     throw EInvalidGraphic(QStringLiteral("Le masque ne correspond pas à l'image."));
   // With a mask given, its presence alone decides the alpha flag; the bitmap's own
   // fourth byte then is not sent, so size and header always agree.
-  const bool Alpha = Mask ? UseMask : Bmp->PixelFormat() == pf32bit;
+  const bool Alpha = Mask ? UseMask : Bmp->PixelFormat() == TPixelFormat::pf32bit;
   const int64_t Computed = XDataHeaderSize + int64_t{std::max(W, 0)} * std::max(H, 0) * (Alpha ? 4 : 3);
   const int64_t Total = Computed + FExtraSize;
   if (Total > INT32_MAX) throw EInvalidGraphic(QStringLiteral("Image trop grande pour être transmise."));
@@ -93,9 +93,9 @@ void TXDataImage::Assign(const TBitmap* Bmp, const TBitmap* Mask) {
   if (W <= 0 || H <= 0) return;
   const TBitmap* Src = Bmp;
   TBitmap Copy;
-  if (Bmp->PixelFormat() != pf24bit && Bmp->PixelFormat() != pf32bit) {
+  if (Bmp->PixelFormat() != TPixelFormat::pf24bit && Bmp->PixelFormat() != TPixelFormat::pf32bit) {
     Copy.Assign(Bmp);
-    Copy.SetPixelFormat(pf24bit);
+    Copy.SetPixelFormat(TPixelFormat::pf24bit);
     Src = &Copy;
   }
   const int Step = Src->BitsPerPixel() / 8;
@@ -133,11 +133,11 @@ bool TXDataImage::AssignTo(TBitmap* Bmp, TBitmap* Mask) const {
     B->SetSize(W, H);
   };
   if (Mask) {
-    Size(Bmp, pf24bit);
-    if (HasAlpha()) Size(Mask, pf24bit);
+    Size(Bmp, TPixelFormat::pf24bit);
+    if (HasAlpha()) Size(Mask, TPixelFormat::pf24bit);
     else Mask->Assign(nullptr);
   } else {
-    Size(Bmp, HasAlpha() ? pf32bit : pf24bit);
+    Size(Bmp, HasAlpha() ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
   }
   return XDataToBitmap(FXData, FXSize, Bmp, Mask, Rect(0, 0, W, H));
 }
@@ -149,17 +149,17 @@ bool TXDataImage::AssignTo(TBitmap* Bmp, TBitmap* Mask, const TRect& R) const {
 
 bool XDataToBitmap(const uint8_t* Data, int64_t DataSize, TBitmap* Bmp, TBitmap* Mask, const TRect& R) {
   if (!Data || !Bmp || DataSize < XDataHeaderSize || Data[0] != 0) return false;
-  const bool TargetAlpha = Mask ? !Mask->Empty() : Bmp->PixelFormat() == pf32bit;
+  const bool TargetAlpha = Mask ? !Mask->Empty() : Bmp->PixelFormat() == TPixelFormat::pf32bit;
   const bool BlockAlpha = Data[1] == 1;
   if (BlockAlpha != TargetAlpha) return false;
   if (R.IsEmpty()) return true;
   const int W = Get16(Data + 2), H = Get16(Data + 4);
   if (R.Width() != W || R.Height() != H) return false;
   if (XDataComputedSize(Data, DataSize) > DataSize) return false;
-  if (Bmp->PixelFormat() != pf24bit && Bmp->PixelFormat() != pf32bit) return false;
+  if (Bmp->PixelFormat() != TPixelFormat::pf24bit && Bmp->PixelFormat() != TPixelFormat::pf32bit) return false;
   if (R.Left < 0 || R.Top < 0 || R.Right > Bmp->Width() || R.Bottom > Bmp->Height()) return false;
   const bool UseMask = Mask && !Mask->Empty();
-  if (UseMask && (Mask->PixelFormat() != pf24bit || R.Right > Mask->Width() || R.Bottom > Mask->Height()))
+  if (UseMask && (Mask->PixelFormat() != TPixelFormat::pf24bit || R.Right > Mask->Width() || R.Bottom > Mask->Height()))
     return false;
   const int Step = Bmp->BitsPerPixel() / 8;
   const int Src = BlockAlpha ? 4 : 3;

@@ -183,15 +183,15 @@ bool SaveViaFreeImage(const QString& FileName, const TBitmap* Source, TFreeExtra
   if (!Source || Source->Empty() || !FreeImageLoaded()) return false;
   if (Extra.ImageFormat == -1) Extra.ImageFormat = FreeImageSaveFormat(FileName);
   if (Extra.ImageFormat == -1) return false;
-  const bool Alpha = Source->PixelFormat() == pf32bit;
+  const bool Alpha = Source->PixelFormat() == TPixelFormat::pf32bit;
   const int SourceBits = Source->BitsPerPixel();
   TBmpFree Dib(fitBitmap, Source->Width(), Source->Height(), Alpha ? 32 : 24);
   if (!Dib.IsValid()) return false;
   TBitmap Copy24;
   const TBitmap* Src = Source;
-  if (!Alpha && Source->PixelFormat() != pf24bit) {
+  if (!Alpha && Source->PixelFormat() != TPixelFormat::pf24bit) {
     Copy24.Assign(Source);
-    Copy24.SetPixelFormat(pf24bit);
+    Copy24.SetPixelFormat(TPixelFormat::pf24bit);
     Src = &Copy24;
   }
   const int H = Src->Height();

@@ -27,7 +27,7 @@ bool LoadDirect(TBmpFree& Dib, TBitmap* Target, TFreeExtraData& Extra) {
   if (!Dib.ConvertToRGB_A(BPP)) return false;
   const int W = Dib.GetWidth(), H = Dib.GetHeight();
   if (!SizeAcceptable(W, H) || (BPP != 24 && BPP != 32)) return false;
-  Target->SetPixelFormat(BPP == 32 ? pf32bit : pf24bit);
+  Target->SetPixelFormat(BPP == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
   Target->SetSizeForOverwrite(W, H);
   const size_t RowBytes = static_cast<size_t>(W) * (BPP / 8);
   for (int r = 0; r < H; ++r) std::memcpy(Target->ScanLine(r), Dib.GetScanLine(H - 1 - r), RowBytes);
@@ -71,7 +71,7 @@ bool FillHdr(TBmpFree& Dib, THdrImage& Image) {
 
 void HdrToBitmap(const THdrImage& Image, bool Alpha, TBitmap* Target) {
   const int W = Image.Width(), H = Image.Height();
-  Target->SetPixelFormat(Alpha ? pf32bit : pf24bit);
+  Target->SetPixelFormat(Alpha ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
   Target->SetSizeForOverwrite(W, H);
   for (int r = 0; r < H; ++r) {
     const TPixelHdr* P = Image.Pixels()[r].data();

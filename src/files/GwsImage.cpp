@@ -9,7 +9,7 @@
 
 void TGwsImage::LoadFromStream(QIODevice& Stream) {
   TShapeManager Manager;
-  TMyShape Shape = ssRect;
+  TMyShape Shape = TMyShape::ssRect;
   TRect Bounds;
   if (!Manager.LoadFromStream(Stream, Shape, Bounds) || Bounds.IsEmpty())
     throw EReadError(QStringLiteral("Fichier de données invalide !"));
@@ -21,17 +21,17 @@ void TGwsImage::LoadFromStream(QIODevice& Stream) {
   const TRect R = Rect(0, 0, W, H);
   Assign(nullptr);
   Transparent = false;
-  SetPixelFormat(pf24bit);
+  SetPixelFormat(TPixelFormat::pf24bit);
   Canvas()->Brush.Color = clWhite;
-  Canvas()->Brush.Style = bsSolid;
+  Canvas()->Brush.Style = TBrushStyle::bsSolid;
   SetSize(W, H);
   Canvas()->FillRect(R);
   Canvas()->Brush.Color = clBlack;
   Canvas()->Pen.Color = clBlack;
-  Canvas()->Pen.Style = psSolid;
+  Canvas()->Pen.Style = TPenStyle::psSolid;
   Canvas()->Pen.Width = 1;
-  Manager.Draw(Canvas(), R, Shape, stCustom);
-  if (!ThumbMode && Shape != ssRect) AntialiasMaskEdges(this, R, 33);
+  Manager.Draw(Canvas(), R, Shape, TShapeStyle::stCustom);
+  if (!ThumbMode && Shape != TMyShape::ssRect) AntialiasMaskEdges(this, R, 33);
 }
 
 void TGwsImage::LoadFromFile(const QString& FileName) {

@@ -178,7 +178,7 @@ void TIconForm::UpdatePreview() {
   const int Size = SelectedSize();
   FitSizeInto(W, H, Size, Size);
   TBitmap Preview;
-  StretchBitmap24(W, H, HasTransparentColor(Bkg->Bitmap()) ? smNearest : smBilinear, View, &Preview);
+  StretchBitmap24(W, H, HasTransparentColor(Bkg->Bitmap()) ? static_cast<uint8_t>(TStretchMode::smNearest) : static_cast<uint8_t>(TStretchMode::smBilinear), View, &Preview);
   PreviewImage->setPixmap(QPixmap::fromImage(Preview.ToImage()));
 }
 
@@ -226,11 +226,11 @@ void TIconForm::FillIcon(TIconImage* Icon, int Size) {
   if (Icon->IconFormat == ifTrueColorsAlpha) {
     MakeAlphaIcon(W, H, Size, Layer, Bkg->Mask(), Icon);
   } else if (HasTransparentColor(Layer)) {
-    StretchBitmap24(W, H, smNearest, Layer, Icon);
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smNearest), Layer, Icon);
     Icon->SetTransparentColor(Layer->TransparentColor());
     Icon->Transparent = true;
   } else {
-    StretchBitmap24(W, H, smBest, Layer, Icon);
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBest), Layer, Icon);
     Icon->Transparent = false;
   }
 }
@@ -240,7 +240,7 @@ void TIconForm::MakeAlphaIcon(int W, int H, int Size, TBitmap* Layer, TBitmap* L
   TBitmap Scaled, Colour, Mask;
   if (HasTransparentColor(Layer)) {
     const TColor Key = ColorToRGB(Layer->TransparentColor());
-    StretchBitmap24(W, H, smNearest, Layer, &Scaled);
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smNearest), Layer, &Scaled);
     CenterOn(&Scaled, Size, Key, &Colour);
     const TRGB K = ColorToTRGB(Key);
     SetBitmap24(&Mask, Size, Size, clBlack);
@@ -251,14 +251,14 @@ void TIconForm::MakeAlphaIcon(int W, int H, int Size, TBitmap* Layer, TBitmap* L
         if (C[x].Blue == K.Blue && C[x].Green == K.Green && C[x].Red == K.Red) D[x] = TRGB{255, 255, 255};
     }
   } else {
-    StretchBitmap24(W, H, smBest, Layer, &Scaled);
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBest), Layer, &Scaled);
     CenterOn(&Scaled, Size, clWhite, &Colour);
     if (LayerMask && !LayerMask->Empty()) {
       TBitmap Mask24;
       Mask24.Assign(LayerMask);
-      if (Mask24.PixelFormat() != pf24bit) Mask24.SetPixelFormat(pf24bit);
+      if (Mask24.PixelFormat() != TPixelFormat::pf24bit) Mask24.SetPixelFormat(TPixelFormat::pf24bit);
       TBitmap ScaledMask;
-      StretchBitmap24(W, H, smBilinear, &Mask24, &ScaledMask);
+      StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), &Mask24, &ScaledMask);
       CenterOn(&ScaledMask, Size, clWhite, &Mask);
     } else {
       TBitmap Black;

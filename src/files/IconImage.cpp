@@ -14,7 +14,7 @@ void TIconImage::LoadFromStream(QIODevice& Stream) {
 
 void TIconImage::SaveToStream(QIODevice& Stream) {
   const int Side = std::max(Width(), Height());
-  TIconHandle Icon = PixelFormat() == pf32bit ? IconFromBitmap32(this, Side) : IconFromBitmap(this, Side);
+  TIconHandle Icon = PixelFormat() == TPixelFormat::pf32bit ? IconFromBitmap32(this, Side) : IconFromBitmap(this, Side);
   if (!Icon) throw EInvalidGraphic(QString::fromUtf8(IconInvalidMessage));
   WriteIconToStream(Stream, *Icon, IconFormat);
 }

@@ -52,7 +52,7 @@ void SetMaskBit(TBitmap& Mask, int X, int Y, bool On) {
 
 void MakeMask(TBitmap& Mask, int W, int H, bool Transparent) {
   Mask.Assign(nullptr);
-  Mask.SetPixelFormat(pf1bit);
+  Mask.SetPixelFormat(TPixelFormat::pf1bit);
   Mask.SetPalette(MonochromePalette());
   Mask.SetSize(W, H);
   for (int y = 0; y < H; ++y)
@@ -61,7 +61,7 @@ void MakeMask(TBitmap& Mask, int W, int H, bool Transparent) {
 
 void Make32(TBitmap& B, int W, int H) {
   B.Assign(nullptr);
-  B.SetPixelFormat(pf32bit);
+  B.SetPixelFormat(TPixelFormat::pf32bit);
   B.SetSize(W, H);
 }
 
@@ -72,7 +72,7 @@ void FitTo(TBitmap& B, int Size) {
   Out.SetPixelFormat(B.PixelFormat());
   if (B.BitsPerPixel() <= 8) Out.SetPalette(B.Palette());
   Out.SetSize(Size, Size);
-  StretchBlt(&Out, Rect(0, 0, Size, Size), &B, Rect(0, 0, B.Width(), B.Height()), cmSrcCopy, false,
+  StretchBlt(&Out, Rect(0, 0, Size, Size), &B, Rect(0, 0, B.Width(), B.Height()), TCopyMode::cmSrcCopy, false,
              Rect(0, 0, Size, Size));
   B.Exchange(Out);
 }
@@ -188,10 +188,10 @@ const TColor Standard16[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPu
 
 TPixelFormat IconFormatPixelFormat(TIconFormat Format) {
   switch (Format) {
-    case if16Colors: return pf4bit;
-    case if256Colors: return pf8bit;
-    case ifTrueColors: return pf24bit;
-    default: return pf32bit;
+    case if16Colors: return TPixelFormat::pf4bit;
+    case if256Colors: return TPixelFormat::pf8bit;
+    case ifTrueColors: return TPixelFormat::pf24bit;
+    default: return TPixelFormat::pf32bit;
   }
 }
 
@@ -225,20 +225,20 @@ void ReadIconEntry(QIODevice& Stream, int HeaderSize, TIconHandle& Icon, int Cou
 void WriteIconToStream(QIODevice& Stream, const TIconData& Icon, TIconFormat Format) {
   const int W = Icon.Color.Width(), H = Icon.Color.Height();
   if (W <= 0 || H <= 0 || W > 256 || H > 256 || Icon.Mask.Width() != W || Icon.Mask.Height() != H ||
-      Icon.Mask.PixelFormat() != pf1bit)
+      Icon.Mask.PixelFormat() != TPixelFormat::pf1bit)
     Invalid();
   const int Bits = PixelFormatBits(IconFormatPixelFormat(Format));
   TBitmap Colour;
   Colour.Assign(&Icon.Color);
-  if (Colour.PixelFormat() != pf32bit) Colour.SetPixelFormat(pf32bit);
+  if (Colour.PixelFormat() != TPixelFormat::pf32bit) Colour.SetPixelFormat(TPixelFormat::pf32bit);
   TBitmap Indexed;
   TPaletteEntries Palette;
   if (Bits <= 8) {
     TBitmap True24;
     True24.Assign(&Colour);
-    True24.SetPixelFormat(pf24bit);
+    True24.SetPixelFormat(TPixelFormat::pf24bit);
     Palette = CreateOptimizedPalette(True24, 1 << Bits);
-    MapToPalette(True24, Palette, dmNearest, Indexed);
+    MapToPalette(True24, Palette, TDitherMode::dmNearest, Indexed);
     Palette.resize(size_t{1} << Bits, TRGBQuad{});
   }
   const int64_t ColorStride = BytesPerScanLine(W, Bits), MaskStride = BytesPerScanLine(W, 1);
@@ -296,7 +296,7 @@ void WriteIconToStream(QIODevice& Stream, const TIconData& Icon, TIconFormat For
 
 TIconFormat IconFormatOfHandle(const TIconData& Icon) {
   const int W = Icon.Color.Width(), H = Icon.Color.Height();
-  if (Icon.Color.PixelFormat() != pf32bit || Icon.Mask.Width() != W || Icon.Mask.Height() != H) Invalid();
+  if (Icon.Color.PixelFormat() != TPixelFormat::pf32bit || Icon.Mask.Width() != W || Icon.Mask.Height() != H) Invalid();
   for (int y = 0; y < H; ++y) {
     const uint8_t* P = Icon.Color.ScanLine(y);
     for (int x = 0; x < W; ++x)
@@ -323,10 +323,10 @@ TIconFormat IconToBitmap(const TIconData& Icon, TBitmap* Bitmap) {
   TBitmap Out;
   Out.Assign(&Icon.Color);
   if (Format != ifTrueColorsAlpha) {
-    Out.SetPixelFormat(pf24bit);
+    Out.SetPixelFormat(TPixelFormat::pf24bit);
     // The mask as a grey alpha picture (255 where transparent), painted with the key
     // colour at full strength.
-    TBitmap Alpha(Out.Width(), Out.Height(), pf24bit);
+    TBitmap Alpha(Out.Width(), Out.Height(), TPixelFormat::pf24bit);
     for (int y = 0; y < Out.Height(); ++y) {
       uint8_t* A = Alpha.ScanLine(y);
       for (int x = 0; x < Out.Width(); ++x) A[3 * x] = A[3 * x + 1] = A[3 * x + 2] = MaskBit(Icon.Mask, x, y) ? 255 : 0;
@@ -340,7 +340,7 @@ TIconFormat IconToBitmap(const TIconData& Icon, TBitmap* Bitmap) {
 }
 
 TIconHandle IconFromBitmap32(const TBitmap* Bitmap, int Size) {
-  if (!Bitmap || Bitmap->PixelFormat() != pf32bit || Bitmap->Width() != Size || Bitmap->Height() != Size || Size <= 0)
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf32bit || Bitmap->Width() != Size || Bitmap->Height() != Size || Size <= 0)
     return nullptr;
   auto Icon = std::make_unique<TIconData>();
   Icon->Color.Assign(Bitmap);
@@ -357,7 +357,7 @@ TIconHandle IconFromBitmap(const TBitmap* Bitmap, int Size) {
   MakeMask(Icon->Mask, Size, Size, true);
   TBitmap Src;
   Src.Assign(Bitmap);
-  Src.SetPixelFormat(pf24bit);
+  Src.SetPixelFormat(TPixelFormat::pf24bit);
   const bool Transparent = Bitmap->Transparent;
   const TColor Key = Transparent ? ColorToRGB(Bitmap->TransparentColor()) : clNone;
   const int X0 = (Size - Src.Width()) / 2, Y0 = (Size - Src.Height()) / 2;

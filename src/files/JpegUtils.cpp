@@ -59,12 +59,12 @@ void JpegSofSize(const QString& FileName, int& Width, int& Height) {
 }
 
 TJPEGScale JpegThumbScale(int Width, int Height) {
-  if (Width <= 0 || Height <= 0) return jsFullSize;
+  if (Width <= 0 || Height <= 0) return TJPEGScale::jsFullSize;
   const int M = std::max(Width, Height) / JpegThumbSize;
-  if (M <= 1) return jsFullSize;
-  if (M <= 3) return jsHalf;
-  if (M <= 7) return jsQuarter;
-  return jsEighth;
+  if (M <= 1) return TJPEGScale::jsFullSize;
+  if (M <= 3) return TJPEGScale::jsHalf;
+  if (M <= 7) return TJPEGScale::jsQuarter;
+  return TJPEGScale::jsEighth;
 }
 
 void TMyJpegImage::LoadFromFile(const QString& FileName) {
@@ -75,7 +75,7 @@ void TMyJpegImage::LoadFromFile(const QString& FileName) {
     JpegSofSize(P, static_cast<size_t>(Data.size()), W, H);
     Scale = JpegThumbScale(W, H);
   } else {
-    Scale = jsFullSize;
+    Scale = TJPEGScale::jsFullSize;
   }
   LoadFromMemory(P, static_cast<size_t>(Data.size()));
   if (W > 0 && H > 0) {

@@ -13,7 +13,7 @@ namespace {
 // The conversion of a decoded PNG into a bitmap: partial alpha with an alpha channel
 // gives 32 bits, anything else the platform's own conversion.
 void PngToBitmap(const TPngImage& Png, TBitmap& Bitmap) {
-  if (Png.TransparencyMode() == ptmPartial && Png.HasAlphaChannel()) {
+  if (Png.TransparencyMode() == TPngTransparencyMode::ptmPartial && Png.HasAlphaChannel()) {
     Bitmap.Assign(&Png.Bitmap());  // 32 bits: blue, green, red and the alpha byte
     Bitmap.Transparent = false;
   } else {
@@ -50,7 +50,7 @@ void TMyPngImage::LoadFromStream(QIODevice& Stream) {
 
 void TMyPngImage::FillPng(TPngImage& Png) const {
   Png.Assign(this);
-  if (PixelFormat() == pf32bit) Png.CreateAlpha();  // the fourth byte becomes the alpha channel
+  if (PixelFormat() == TPixelFormat::pf32bit) Png.CreateAlpha();  // the fourth byte becomes the alpha channel
   if (!Comment.isEmpty()) Png.Texts.push_back({QByteArrayLiteral("Comment"), Comment.toLatin1(), false});
   if (Dpi > 0) {
     const double V = std::trunc(Dpi * 100 / 2.54);
@@ -85,7 +85,7 @@ void LoadPngToBitmap(const QString& FileName, TBitmap* Bitmap) {
 }
 
 void BitmapToPngAlpha(const TBitmap* Color, const TBitmap* Mask, TPngImage* Png, bool WhiteUnderTransparent) {
-  if (!Color || !Mask || !Png || Color->PixelFormat() != pf24bit || Mask->PixelFormat() != pf24bit) return;
+  if (!Color || !Mask || !Png || Color->PixelFormat() != TPixelFormat::pf24bit || Mask->PixelFormat() != TPixelFormat::pf24bit) return;
   if (Color->Width() != Mask->Width() || Color->Height() != Mask->Height()) return;
   TBitmap B;
   JoinBitmap32(Color, Mask, &B, WhiteUnderTransparent);

@@ -13,9 +13,9 @@ class TMyPngImage : public TBitmap {
  public:
   double Dpi = 0;    // 0 = none
   QString Comment;   // written as Latin-1
-  TInterlaceMethod InterlaceMethod = imNone;
+  TInterlaceMethod InterlaceMethod = TInterlaceMethod::imNone;
   int CompressionLevel = 7;
-  TFilters Filters = FilterSet(pfSub);
+  TFilters Filters = FilterSet(TFilter::pfSub);
   TGraphicProgressEvent OnProgress;
 
   void LoadFromFile(const QString& FileName);

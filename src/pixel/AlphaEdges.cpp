@@ -17,7 +17,7 @@
 
 namespace {
 
-bool Usable(const TBitmap* Mask) { return Mask && !Mask->Empty() && Mask->PixelFormat() == pf24bit; }
+bool Usable(const TBitmap* Mask) { return Mask && !Mask->Empty() && Mask->PixelFormat() == TPixelFormat::pf24bit; }
 
 TRect Whole(const TBitmap* B) { return TRect(0, 0, B->Width(), B->Height()); }
 
@@ -93,9 +93,9 @@ void TornEdge(TBitmap* Mask) {
     PaintColorMaskRange24(Mask, Whole(Mask), &Work, 0, 0, NoClipRect, clBlack, 0, 254);
     int SW = W, SH = H;
     TornEdgeWorkSize(SW, SH);
-    ResizeBitmap24(SW, SH, smBilinear, &Work);
+    ResizeBitmap24(SW, SH, static_cast<uint8_t>(TStretchMode::smBilinear), &Work);
     TornEdgePass(&Work, 12);
-    ResizeBitmap24(W, H, smBilinear, &Work);
+    ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), &Work);
     Duotone(&Work, 128, clBlack, clWhite, Whole(&Work));
     Smooth(&Work, 100, Whole(&Work));
     MaskMax24(&Work, Mask, 0, 0, Whole(Mask));

@@ -20,19 +20,19 @@ TRGB BlendResult;
 
 namespace blend_detail {
 
-TRGB BlendHSV(int Mode, const TRGB& A, const TRGB& B) {
+TRGB BlendHSV(TBlendMode Mode, const TRGB& A, const TRGB& B) {
   int HA, SA, VA, HB, SB, VB;
   RGBToHSV(A.Red, A.Green, A.Blue, HA, SA, VA);
   RGBToHSV(B.Red, B.Green, B.Blue, HB, SB, VB);
   int R, G, Bl;
   switch (Mode) {
-    case bmTeinte:
+    case TBlendMode::bmTeinte:
       if (HB == 0) return A;
       HSVToRGB(HB, SA, VA, R, G, Bl);
       break;
-    case bmSaturation: HSVToRGB(HA, SB, VA, R, G, Bl); break;
-    case bmLuminosite: HSVToRGB(HA, SA, VB, R, G, Bl); break;
-    default: HSVToRGB(HB, SB, VA, R, G, Bl); break;  // bmCouleur
+    case TBlendMode::bmSaturation: HSVToRGB(HA, SB, VA, R, G, Bl); break;
+    case TBlendMode::bmLuminosite: HSVToRGB(HA, SA, VB, R, G, Bl); break;
+    default: HSVToRGB(HB, SB, VA, R, G, Bl); break;  // TBlendMode::bmCouleur
   }
   return MakeTRGB(ClampByte(R), ClampByte(G), ClampByte(Bl));
 }
@@ -42,19 +42,19 @@ TRGB BlendHSV(int Mode, const TRGB& A, const TRGB& B) {
 namespace {
 
 int TableValue(int Mode, int A, int B) {
-  switch (Mode) {
-    case bmDivide: return std::min(255, A * 256 / (B + 1));
-    case bmLighten: return std::min(255, A * 256 / (256 - B));
-    case bmDarken: return std::max(0, 255 - (255 - A) * 256 / (B + 1));
-    case bmGLighten:
+  switch (static_cast<TBlendMode>(Mode)) {
+    case TBlendMode::bmDivide: return std::min(255, A * 256 / (B + 1));
+    case TBlendMode::bmLighten: return std::min(255, A * 256 / (256 - B));
+    case TBlendMode::bmDarken: return std::max(0, 255 - (255 - A) * 256 / (B + 1));
+    case TBlendMode::bmGLighten:
       if (B == 0) return A;
       if (B == 255) return 255;
       return Round(255 * std::pow((A + 0.1) / 255, (255 - B) / 255.0));
-    case bmGDarken:
+    case TBlendMode::bmGDarken:
       if (B == 255) return A;
       if (B == 0) return 0;
       return 255 - Round(255 * std::pow((255 - A + 0.1) / 255, B / 255.0));
-    case bmGHLight:
+    case TBlendMode::bmGHLight:
       if (B > 128) {
         if (B == 255) return 255;
         return Round(255 * std::pow((A + 0.1) / 255, (510 - 2 * B) / 255.0));
@@ -75,7 +75,7 @@ const TTable* BuildTable(int Mode) {
   return T;
 }
 
-template <int Mode>
+template <TBlendMode Mode>
 void BlendFuncOf(const TRGB& Base, const TRGB& Blend) {
   static const TBlendOp<Mode> Op;
   BlendResult = Op(Base, Blend);
@@ -83,7 +83,7 @@ void BlendFuncOf(const TRGB& Base, const TRGB& Blend) {
 
 template <int... I>
 constexpr std::array<TBlendFunc, BlendModeCount> MakeFuncTable(std::integer_sequence<int, I...>) {
-  return {&BlendFuncOf<I>...};
+  return {&BlendFuncOf<static_cast<TBlendMode>(I)>...};
 }
 constexpr auto BlendFuncs = MakeFuncTable(std::make_integer_sequence<int, BlendModeCount>{});
 
@@ -93,8 +93,8 @@ const uint8_t* BlendTable(int Mode) {
   // Built on first use; each lives as long as the program. Bands of one composition
   // may ask at once: the first table stored wins and the others are dropped.
   static std::atomic<const TTable*> Tables[BlendModeCount] = {};
-  switch (Mode) {
-    case bmDivide: case bmLighten: case bmDarken: case bmGLighten: case bmGDarken: case bmGHLight: break;
+  switch (static_cast<TBlendMode>(Mode)) {
+    case TBlendMode::bmDivide: case TBlendMode::bmLighten: case TBlendMode::bmDarken: case TBlendMode::bmGLighten: case TBlendMode::bmGDarken: case TBlendMode::bmGHLight: break;
     default: return nullptr;
   }
   const TTable* T = Tables[Mode].load(std::memory_order_acquire);
@@ -128,13 +128,13 @@ using namespace blend_loops;
 
 namespace {
 
-template <int Mode, int... Step>
+template <TBlendMode Mode, int... Step>
 constexpr std::array<TSpanProc, StepCount> SpanRow(std::integer_sequence<int, Step...>) {
-  return {&BlendSpan<Mode, Step>...};
+  return {&BlendSpan<Mode, static_cast<TStep>(Step)>...};
 }
 template <int... Mode>
 constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable(std::integer_sequence<int, Mode...>) {
-  return {SpanRow<Mode>(std::make_integer_sequence<int, StepCount>{})...};
+  return {SpanRow<static_cast<TBlendMode>(Mode)>(std::make_integer_sequence<int, StepCount>{})...};
 }
 constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
 
@@ -172,28 +172,28 @@ bool& WidestFlag() {
 }
 
 // The loop of one mode and step: the wide one where the processor has it.
-TSpanProc SpanOf(uint8_t Mode, int Step) {
+TSpanProc SpanOf(uint8_t Mode, TStep Step) {
 #ifdef GW_WIDE_LOOPS
   if (WideFlag()) {
     const int Index = BlendModeIndex(Mode);
-    if (Index >= bmGLighten && Index <= bmGHLight && WidestFlag())
-      if (const TSpanProc Power = WidestPowerSpan(Index, Step)) return Power;
-    return WideSpan(Index, Step);
+    if (Index >= static_cast<int>(TBlendMode::bmGLighten) && Index <= static_cast<int>(TBlendMode::bmGHLight) && WidestFlag())
+      if (const TSpanProc Power = WidestPowerSpan(Index, static_cast<int>(Step))) return Power;
+    return WideSpan(Index, static_cast<int>(Step));
   }
 #endif
-  return Spans[BlendModeIndex(Mode)][Step];
+  return Spans[BlendModeIndex(Mode)][static_cast<int>(Step)];
 }
 
 // Chooses the loop once for a whole call.
 TSpanProc SelectSpan(uint8_t Mode, bool HasMask, int Opacity) {
-  const int Step = HasMask ? (Opacity >= 100 ? stMask : stMaskPercent) : (Opacity >= 100 ? stPlain : stPercent);
+  const TStep Step = HasMask ? (Opacity >= 100 ? TStep::stMask : TStep::stMaskPercent) : (Opacity >= 100 ? TStep::stPlain : TStep::stPercent);
   return SpanOf(Mode, Step);
 }
 
 bool HasPixels(const TBitmap* B) { return B && !B->Empty(); }
 
 // The routines work on 24-bit bitmaps only.
-bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit; }
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == TPixelFormat::pf24bit; }
 
 }  // namespace
 
@@ -371,7 +371,7 @@ void BlendColorRect24(TColor Color, int Amount, TBitmap* Bitmap, const TRect& Re
   if (R.IsEmpty()) return;
   const TRGB C = ColorToTRGB(Color);
   SetBlendMode(Mode);
-  const int Step = Amount == 100 ? stPlain : (Amount < 0 ? stPercentSigned : stPercent);
+  const TStep Step = Amount == 100 ? TStep::stPlain : (Amount < 0 ? TStep::stPercentSigned : TStep::stPercent);
   const TSpanProc Span = SpanOf(Mode, Step);
   const std::vector<TRGB> Row(R.Width(), C);
   for (int y = R.Top; y < R.Bottom; ++y) Span(RGBRow(Bitmap, y) + R.Left, Row.data(), nullptr, R.Width(), Amount);

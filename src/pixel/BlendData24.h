@@ -21,7 +21,7 @@ class TTransformation;
 
 // Stored with layers, clipboard data and tool settings as an integer; the pixel
 // routines take its low byte, and 26 to 255 draw as bmNormal.
-enum TBlendMode {
+enum class TBlendMode {
   bmNormal, bmDiffusion, bmMinimum, bmMaximum, bmEcran, bmDifference, bmProduit, bmMixSquare,
   bmTeinte, bmSaturation, bmLuminosite, bmCouleur, bmDivide, bmLighten, bmDarken, bmSLight,
   bmIncrustation, bmHLight, bmSLight2, bmGExtract, bmGMerge, bmAddition, bmSubstract,
@@ -36,7 +36,7 @@ extern TRGB BlendResult;
 
 // Modes 1 to 25 select their function; 0 and 26 to 255 select bmNormal.
 void SetBlendMode(uint8_t Mode);
-inline int BlendModeIndex(uint8_t Mode) { return Mode < BlendModeCount ? int(Mode) : int(bmNormal); }
+inline int BlendModeIndex(uint8_t Mode) { return Mode < BlendModeCount ? int(Mode) : static_cast<int>(TBlendMode::bmNormal); }
 
 // Results of the modes that depend only on (A, B) per channel through a power or a
 // division, one byte per pair, index B * 256 + A; nullptr for the other modes.
@@ -52,66 +52,66 @@ inline unsigned Div255(unsigned X) { return (X + 1 + (X >> 8)) >> 8; }
 
 // The per-channel formulas; unsigned where every term is non-negative, so that the
 // compiler can run them on many channels at once.
-template <int Mode>
+template <TBlendMode Mode>
 inline int Channel(int A, int B) {
   const unsigned a = static_cast<unsigned>(A), b = static_cast<unsigned>(B);
-  if constexpr (Mode == bmMinimum) return A < B ? A : B;
-  else if constexpr (Mode == bmMaximum) return A > B ? A : B;
-  else if constexpr (Mode == bmEcran) return static_cast<int>(255 - Div255((255 - a) * (255 - b)));
-  else if constexpr (Mode == bmDifference) return B > A ? B - A : A - B;
-  else if constexpr (Mode == bmProduit) return static_cast<int>(Div255(a * b));
-  else if constexpr (Mode == bmMixSquare) {
+  if constexpr (Mode == TBlendMode::bmMinimum) return A < B ? A : B;
+  else if constexpr (Mode == TBlendMode::bmMaximum) return A > B ? A : B;
+  else if constexpr (Mode == TBlendMode::bmEcran) return static_cast<int>(255 - Div255((255 - a) * (255 - b)));
+  else if constexpr (Mode == TBlendMode::bmDifference) return B > A ? B - A : A - B;
+  else if constexpr (Mode == TBlendMode::bmProduit) return static_cast<int>(Div255(a * b));
+  else if constexpr (Mode == TBlendMode::bmMixSquare) {
     const unsigned R = a * (a + b) / 255;
     return static_cast<int>(R > 255 ? 255 : R);
-  } else if constexpr (Mode == bmSLight) {
+  } else if constexpr (Mode == TBlendMode::bmSLight) {
     const unsigned R = a * (a + (((255 - a) * b) >> 7)) / 255;
     return static_cast<int>(R > 255 ? 255 : R);
-  } else if constexpr (Mode == bmIncrustation || Mode == bmHLight) {
+  } else if constexpr (Mode == TBlendMode::bmIncrustation || Mode == TBlendMode::bmHLight) {
     // At or below 128 the product is at most 255 * 128 div 128; above, the screen-like
     // part is at most 126 * 255 div 127 = 253 below 255: no clamp is ever needed.
-    const unsigned Key = Mode == bmIncrustation ? a : b;
+    const unsigned Key = Mode == TBlendMode::bmIncrustation ? a : b;
     return static_cast<int>(Key <= 128 ? (a * b) >> 7 : 255 - (255 - a) * (255 - b) / 127);
-  } else if constexpr (Mode == bmSLight2) {
+  } else if constexpr (Mode == TBlendMode::bmSLight2) {
     const unsigned S = 255 - Div255((255 - a) * (255 - b));
     const unsigned R = a * (S + Div255(b * (255 - a))) / 255;
     return static_cast<int>(R > 255 ? 255 : R);
-  } else if constexpr (Mode == bmGExtract) {
+  } else if constexpr (Mode == TBlendMode::bmGExtract) {
     const int R = A - B + 128;
     return R < 0 ? 0 : (R > 255 ? 255 : R);
-  } else if constexpr (Mode == bmGMerge) {
+  } else if constexpr (Mode == TBlendMode::bmGMerge) {
     const int R = A + B - 128;
     return R < 0 ? 0 : (R > 255 ? 255 : R);
-  } else if constexpr (Mode == bmAddition) {
+  } else if constexpr (Mode == TBlendMode::bmAddition) {
     const int R = A + B;
     return R > 255 ? 255 : R;
-  } else if constexpr (Mode == bmSubstract) {
+  } else if constexpr (Mode == TBlendMode::bmSubstract) {
     const int R = A - B;
     return R < 0 ? 0 : R;
   } else {
-    static_assert(Mode < 0, "not a per-channel formula");
+    static_assert(static_cast<int>(Mode) < 0, "not a per-channel formula");
     return 0;
   }
 }
 
-template <int Mode>
-constexpr bool IsTableMode = Mode == bmDivide || Mode == bmLighten || Mode == bmDarken || Mode == bmGLighten ||
-                             Mode == bmGDarken || Mode == bmGHLight;
-template <int Mode>
-constexpr bool IsHSVMode = Mode >= bmTeinte && Mode <= bmCouleur;
+template <TBlendMode Mode>
+constexpr bool IsTableMode = Mode == TBlendMode::bmDivide || Mode == TBlendMode::bmLighten || Mode == TBlendMode::bmDarken || Mode == TBlendMode::bmGLighten ||
+                             Mode == TBlendMode::bmGDarken || Mode == TBlendMode::bmGHLight;
+template <TBlendMode Mode>
+constexpr bool IsHSVMode = Mode >= TBlendMode::bmTeinte && Mode <= TBlendMode::bmCouleur;
 
-TRGB BlendHSV(int Mode, const TRGB& A, const TRGB& B);
+TRGB BlendHSV(TBlendMode Mode, const TRGB& A, const TRGB& B);
 
 }  // namespace blend_detail
 
 // The blend of one pixel in the mode Mode (0 to 25): TBlendOp<Mode>()(A, B).
-template <int Mode>
+template <TBlendMode Mode>
 struct TBlendOp {
-  const uint8_t* Table = blend_detail::IsTableMode<Mode> ? BlendTable(Mode) : nullptr;
+  const uint8_t* Table = blend_detail::IsTableMode<Mode> ? BlendTable(static_cast<int>(Mode)) : nullptr;
 
   TRGB operator()(const TRGB& A, const TRGB& B) const {
-    if constexpr (Mode == bmNormal) {
+    if constexpr (Mode == TBlendMode::bmNormal) {
       return B;
-    } else if constexpr (Mode == bmDiffusion) {
+    } else if constexpr (Mode == TBlendMode::bmDiffusion) {
       return Random(2) == 1 ? A : B;
     } else if constexpr (blend_detail::IsHSVMode<Mode>) {
       return blend_detail::BlendHSV(Mode, A, B);
@@ -129,7 +129,7 @@ struct TBlendOp {
 // Calls F.template operator()<M>() with M the mode selected by the byte Mode, once.
 template <typename F, int... I>
 void WithBlendModeImpl(int Mode, F& Fn, std::integer_sequence<int, I...>) {
-  (void)((Mode == I ? (Fn.template operator()<I>(), true) : false) || ...);
+  (void)((Mode == I ? (Fn.template operator()<static_cast<TBlendMode>(I)>(), true) : false) || ...);
 }
 template <typename F>
 void WithBlendMode(uint8_t Mode, F&& Fn) {

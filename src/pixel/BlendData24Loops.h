@@ -19,7 +19,9 @@ namespace blend_loops {
 
 using blend_detail::Div255;
 
-enum TStep { stPlain, stPercent, stMask, stMaskPercent, stPercentSigned, StepCount };
+enum class TStep { stPlain, stPercent, stMask, stMaskPercent, stPercentSigned };
+// The number of steps: the rows of the loop tables, indexed by step.
+constexpr int StepCount = static_cast<int>(TStep::stPercentSigned) + 1;
 
 // D[i] blended with S[i] (and the mask M[i] for the mask steps) over Count pixels.
 using TSpanProc = void (*)(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity);
@@ -31,12 +33,12 @@ constexpr int ChunkPixels = 512;
 // R = the mode's blend of D and S, byte by byte where the mode works per channel.
 // Pixels excluded by the mask (M given, first byte 255) are not blended: their R is D,
 // so a random or costly mode does no work for them.
-template <int Mode>
+template <TBlendMode Mode>
 inline void BlendChunk(uint8_t* __restrict R, const TRGB* __restrict D, const TRGB* __restrict S,
                        const TRGB* __restrict M, int N, const TBlendOp<Mode>& Op) {
   const auto* A = reinterpret_cast<const uint8_t*>(D);
   const auto* B = reinterpret_cast<const uint8_t*>(S);
-  if constexpr (Mode == bmDiffusion || blend_detail::IsHSVMode<Mode>) {
+  if constexpr (Mode == TBlendMode::bmDiffusion || blend_detail::IsHSVMode<Mode>) {
     auto* RP = reinterpret_cast<TRGB*>(R);
     for (int i = 0; i < N; ++i) RP[i] = M && M[i].Blue == 255 ? D[i] : Op(D[i], S[i]);
   } else if constexpr (blend_detail::IsTableMode<Mode>) {
@@ -66,16 +68,16 @@ inline void MixBytesWeighted(uint8_t* __restrict Dst, const uint8_t* __restrict 
   for (int k = 0; k < NB; ++k) Dst[k] = MixByte<255>(Dst[k], R[k], W[k]);
 }
 
-template <int Mode, int Step>
+template <TBlendMode Mode, TStep Step>
 void BlendSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
-  if constexpr (Mode == bmNormal && Step == stPlain) {
+  if constexpr (Mode == TBlendMode::bmNormal && Step == TStep::stPlain) {
     std::memcpy(static_cast<void*>(D), S, static_cast<size_t>(Count) * sizeof(TRGB));
-  } else if constexpr (Step == stPercentSigned) {
+  } else if constexpr (Step == TStep::stPercentSigned) {
     const TBlendOp<Mode> Op;
     for (int i = 0; i < Count; ++i) MixTRGBSigned(D[i], Op(D[i], S[i]), Opacity, 100);
   } else {
     const TBlendOp<Mode> Op;
-    constexpr bool Masked = Step == stMask || Step == stMaskPercent;
+    constexpr bool Masked = Step == TStep::stMask || Step == TStep::stMaskPercent;
     alignas(32) uint8_t R[3 * ChunkPixels];
     alignas(32) uint8_t W[Masked ? 3 * ChunkPixels + 1 : 1];
     for (int i0 = 0; i0 < Count; i0 += ChunkPixels) {
@@ -85,21 +87,21 @@ void BlendSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
       const TRGB* MC = Masked ? M + i0 : nullptr;
       // The blended pixels; bmNormal blends to the source itself.
       const uint8_t* RB = reinterpret_cast<const uint8_t*>(SC);
-      if constexpr (Mode != bmNormal) {
+      if constexpr (Mode != TBlendMode::bmNormal) {
         BlendChunk<Mode>(R, DC, SC, MC, N, Op);
         RB = R;
       }
       auto* DB = reinterpret_cast<uint8_t*>(DC);
-      if constexpr (Step == stPlain) {
+      if constexpr (Step == TStep::stPlain) {
         std::memcpy(DB, RB, static_cast<size_t>(3 * N));
-      } else if constexpr (Step == stPercent) {
+      } else if constexpr (Step == TStep::stPercent) {
         if (Opacity >= 100) std::memcpy(DB, RB, static_cast<size_t>(3 * N));
         else MixBytes<100>(DB, RB, unsigned(Opacity), 3 * N);
       } else {
         // The mask byte as a weight for each of the pixel's three channels.
         for (int i = 0; i < N; ++i) {
           const unsigned Free = 255u - MC[i].Blue;
-          const unsigned Wt = Step == stMask || Opacity >= 100 ? Free : unsigned(Opacity) * Free / 100;
+          const unsigned Wt = Step == TStep::stMask || Opacity >= 100 ? Free : unsigned(Opacity) * Free / 100;
           // One four-byte store per pixel; the fourth byte is overwritten next.
           const uint32_t Three = Wt * 0x010101u;
           std::memcpy(W + 3 * i, &Three, 4);

@@ -50,9 +50,9 @@ GW_WIDE inline V MulDiv255Sat(V X, V Y) {
   return _mm256_or_si256(Div255(Mul(X, Y)), _mm256_slli_epi16(_mm256_mulhi_epu16(X, Y), 8));
 }
 
-template <int Mode>
-constexpr bool HasFormula = Mode == bmNormal || (Mode >= bmMinimum && Mode <= bmMixSquare) ||
-                            (Mode >= bmDivide && Mode <= bmSubstract);
+template <TBlendMode Mode>
+constexpr bool HasFormula = Mode == TBlendMode::bmNormal || (Mode >= TBlendMode::bmMinimum && Mode <= TBlendMode::bmMixSquare) ||
+                            (Mode >= TBlendMode::bmDivide && Mode <= TBlendMode::bmSubstract);
 
 // x div y for 0 <= x < 2^16 and 1 <= y <= 256 on 32-bit lanes, through a division in
 // single precision: the quotient is then exact or keeps a distance of at least 1 / y
@@ -63,20 +63,20 @@ GW_WIDE inline V Quotient(V X, V Y) {
 }
 
 // The division modes on 32-bit lanes holding 0..255; the packing clamps below 0.
-template <int Mode>
+template <TBlendMode Mode>
 GW_WIDE inline V Channel32(V A, V B) {
   const V C255 = _mm256_set1_epi32(255), C256 = _mm256_set1_epi32(256), One = _mm256_set1_epi32(1);
-  if constexpr (Mode == bmDivide) {
+  if constexpr (Mode == TBlendMode::bmDivide) {
     return _mm256_min_epi32(C255, Quotient(_mm256_slli_epi32(A, 8), _mm256_add_epi32(B, One)));
-  } else if constexpr (Mode == bmLighten) {
+  } else if constexpr (Mode == TBlendMode::bmLighten) {
     return _mm256_min_epi32(C255, Quotient(_mm256_slli_epi32(A, 8), _mm256_sub_epi32(C256, B)));
   } else {
-    static_assert(Mode == bmDarken, "not a division mode");
+    static_assert(Mode == TBlendMode::bmDarken, "not a division mode");
     return _mm256_sub_epi32(C255, Quotient(_mm256_slli_epi32(_mm256_sub_epi32(C255, A), 8), _mm256_add_epi32(B, One)));
   }
 }
 // The 16-bit lanes of a division mode, four 32-bit quarters at a time.
-template <int Mode>
+template <TBlendMode Mode>
 GW_WIDE inline V Divided16(V A, V B) {
   const V L = Channel32<Mode>(_mm256_unpacklo_epi16(A, Zero()), _mm256_unpacklo_epi16(B, Zero()));
   const V H = Channel32<Mode>(_mm256_unpackhi_epi16(A, Zero()), _mm256_unpackhi_epi16(B, Zero()));
@@ -85,50 +85,50 @@ GW_WIDE inline V Divided16(V A, V B) {
 
 // The per-channel formulas on 16-bit lanes holding 0..255; results past 255 or below 0
 // are saturated by the packing, which is the clamp of the modes that clamp.
-template <int Mode>
+template <TBlendMode Mode>
 GW_WIDE inline V Channel16(V A, V B) {
   const V C255 = Set16(255);
-  if constexpr (Mode == bmEcran) {
+  if constexpr (Mode == TBlendMode::bmEcran) {
     return _mm256_sub_epi16(C255, Div255(Mul(_mm256_sub_epi16(C255, A), _mm256_sub_epi16(C255, B))));
-  } else if constexpr (Mode == bmProduit) {
+  } else if constexpr (Mode == TBlendMode::bmProduit) {
     return Div255(Mul(A, B));
-  } else if constexpr (Mode == bmMixSquare) {
+  } else if constexpr (Mode == TBlendMode::bmMixSquare) {
     return MulDiv255Sat(A, _mm256_add_epi16(A, B));
-  } else if constexpr (Mode == bmDivide || Mode == bmLighten || Mode == bmDarken) {
+  } else if constexpr (Mode == TBlendMode::bmDivide || Mode == TBlendMode::bmLighten || Mode == TBlendMode::bmDarken) {
     return Divided16<Mode>(A, B);
-  } else if constexpr (Mode == bmSLight) {
+  } else if constexpr (Mode == TBlendMode::bmSLight) {
     // a (a + (255 - a) b div 128) <= a (510 - a) <= 65025.
     const V T = _mm256_srli_epi16(Mul(_mm256_sub_epi16(C255, A), B), 7);
     return Div255(Mul(A, _mm256_add_epi16(A, T)));
-  } else if constexpr (Mode == bmIncrustation || Mode == bmHLight) {
-    const V Key = Mode == bmIncrustation ? A : B;
+  } else if constexpr (Mode == TBlendMode::bmIncrustation || Mode == TBlendMode::bmHLight) {
+    const V Key = Mode == TBlendMode::bmIncrustation ? A : B;
     const V Low = _mm256_srli_epi16(Mul(A, B), 7);
     // Where the key is above 128 one factor is at most 126.
     const V High = _mm256_sub_epi16(C255, Div127(Mul(_mm256_sub_epi16(C255, A), _mm256_sub_epi16(C255, B))));
     return _mm256_blendv_epi8(Low, High, _mm256_cmpgt_epi16(Key, Set16(128)));
-  } else if constexpr (Mode == bmSLight2) {
+  } else if constexpr (Mode == TBlendMode::bmSLight2) {
     const V NotA = _mm256_sub_epi16(C255, A);
     const V S = _mm256_sub_epi16(C255, Div255(Mul(NotA, _mm256_sub_epi16(C255, B))));
     return MulDiv255Sat(A, _mm256_add_epi16(S, Div255(Mul(B, NotA))));
-  } else if constexpr (Mode == bmGExtract) {
+  } else if constexpr (Mode == TBlendMode::bmGExtract) {
     return _mm256_add_epi16(_mm256_sub_epi16(A, B), Set16(128));
-  } else if constexpr (Mode == bmGMerge) {
+  } else if constexpr (Mode == TBlendMode::bmGMerge) {
     return _mm256_sub_epi16(_mm256_add_epi16(A, B), Set16(128));
   } else {
-    static_assert(Mode < 0, "no 16-bit formula");
+    static_assert(static_cast<int>(Mode) < 0, "no 16-bit formula");
     return A;
   }
 }
 
 // The blend of 32 bytes of base A with 32 bytes of blend B.
-template <int Mode>
+template <TBlendMode Mode>
 GW_WIDE inline V Blend(V A, V B) {
-  if constexpr (Mode == bmNormal) return B;
-  else if constexpr (Mode == bmMinimum) return _mm256_min_epu8(A, B);
-  else if constexpr (Mode == bmMaximum) return _mm256_max_epu8(A, B);
-  else if constexpr (Mode == bmDifference) return _mm256_or_si256(_mm256_subs_epu8(A, B), _mm256_subs_epu8(B, A));
-  else if constexpr (Mode == bmAddition) return _mm256_adds_epu8(A, B);
-  else if constexpr (Mode == bmSubstract) return _mm256_subs_epu8(A, B);
+  if constexpr (Mode == TBlendMode::bmNormal) return B;
+  else if constexpr (Mode == TBlendMode::bmMinimum) return _mm256_min_epu8(A, B);
+  else if constexpr (Mode == TBlendMode::bmMaximum) return _mm256_max_epu8(A, B);
+  else if constexpr (Mode == TBlendMode::bmDifference) return _mm256_or_si256(_mm256_subs_epu8(A, B), _mm256_subs_epu8(B, A));
+  else if constexpr (Mode == TBlendMode::bmAddition) return _mm256_adds_epu8(A, B);
+  else if constexpr (Mode == TBlendMode::bmSubstract) return _mm256_subs_epu8(A, B);
   else return Pack(Channel16<Mode>(Lo(A), Lo(B)), Channel16<Mode>(Hi(A), Hi(B)));
 }
 
@@ -188,13 +188,13 @@ struct TMaskSpread {
 
 // The destination bytes D mixed with the blended bytes R by the step's weight; Free the
 // spread 255 - m of the mask steps.
-template <int Step>
+template <TStep Step>
 GW_WIDE inline V Apply(V D, V R, V Free, V Percent, int Opacity) {
-  if constexpr (Step == stPlain) {
+  if constexpr (Step == TStep::stPlain) {
     return R;
-  } else if constexpr (Step == stPercent) {
+  } else if constexpr (Step == TStep::stPercent) {
     return Opacity >= 100 ? R : Mix<100>(D, R, Percent, Percent);
-  } else if constexpr (Step == stMask) {
+  } else if constexpr (Step == TStep::stMask) {
     return Mix<255>(D, R, Lo(Free), Hi(Free));
   } else {
     if (Opacity >= 100) return Mix<255>(D, R, Lo(Free), Hi(Free));
@@ -242,9 +242,9 @@ constexpr uint32_t SeedAfter(uint32_t S, int N) {
   return S;
 }
 
-template <int Mode, int Step>
+template <TBlendMode Mode, TStep Step>
 GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
-  constexpr bool Masked = Step == stMask || Step == stMaskPercent;
+  constexpr bool Masked = Step == TStep::stMask || Step == TStep::stMaskPercent;
   const int Blocks = Count / BlockPixels;
   auto* DB = reinterpret_cast<uint8_t*>(D);
   const auto* SB = reinterpret_cast<const uint8_t*>(S);
@@ -252,10 +252,10 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
   const V Percent = Set16(Opacity);
   const V Ones = _mm256_set1_epi8(-1);
   const TMaskSpread Spread;
-  if constexpr (Mode == bmNormal && Step == stPlain) {
+  if constexpr (Mode == TBlendMode::bmNormal && Step == TStep::stPlain) {
     std::memcpy(DB, SB, static_cast<size_t>(Count) * 3);
     return;
-  } else if constexpr (Mode == bmDiffusion) {
+  } else if constexpr (Mode == TBlendMode::bmDiffusion) {
     // The draws of a chunk come from eight interleaved runs of the generator, kept as one
     // bit each (the draw's top bit: 1 keeps the base). A block of 32 pixels takes as many
     // bits as it has pixels that draw and deposits them at those pixels; each pixel's bit
@@ -355,18 +355,18 @@ GW_WIDE void Span(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity)
 }
 
 // The signed percent step (colour fills only) keeps the plain loop.
-template <int Mode, int Step>
+template <TBlendMode Mode, TStep Step>
 constexpr TSpanProc SpanFor() {
-  if constexpr (Step == stPercentSigned) return &BlendSpan<Mode, Step>;
+  if constexpr (Step == TStep::stPercentSigned) return &BlendSpan<Mode, Step>;
   else return &Span<Mode, Step>;
 }
-template <int Mode, int... Step>
+template <TBlendMode Mode, int... Step>
 constexpr std::array<TSpanProc, StepCount> SpanRow(std::integer_sequence<int, Step...>) {
-  return {SpanFor<Mode, Step>()...};
+  return {SpanFor<Mode, static_cast<TStep>(Step)>()...};
 }
 template <int... Mode>
 constexpr std::array<std::array<TSpanProc, StepCount>, BlendModeCount> SpanTable(std::integer_sequence<int, Mode...>) {
-  return {SpanRow<Mode>(std::make_integer_sequence<int, StepCount>{})...};
+  return {SpanRow<static_cast<TBlendMode>(Mode)>(std::make_integer_sequence<int, StepCount>{})...};
 }
 constexpr auto Spans = SpanTable(std::make_integer_sequence<int, BlendModeCount>{});
 

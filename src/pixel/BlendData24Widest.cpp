@@ -41,7 +41,7 @@ using F = __m512;
 constexpr int MaxMisses = 8;
 
 struct TPowerTables {
-  alignas(64) uint8_t Log[4][256];  // byte k of the float log2((a + 0.1) / 255) / 255 (/ 128 for bmGHLight)
+  alignas(64) uint8_t Log[4][256];  // byte k of the float log2((a + 0.1) / 255) / 255 (/ 128 for TBlendMode::bmGHLight)
   int Misses = 0;
   uint8_t MissA[MaxMisses] = {}, MissB[MaxMisses] = {}, MissR[MaxMisses] = {};
   bool Usable = false;
@@ -81,19 +81,19 @@ GW_WIDEST inline V Power16(V LogBits, V E) {
 // The gamma blend of 64 base bytes A with 64 blend bytes B (the pairs the tables list
 // as missed aside). The bytes are widened in the order of the unpacking, which the
 // packing undoes.
-template <int Mode>
+template <TBlendMode Mode>
 GW_WIDEST inline V Power64(V A, V B, const V* Log) {
   const V Z = _mm512_setzero_si512();
   // bmGLighten: base a, exponent 255 - B. bmGDarken: 255 less the result for base
   // 255 - a and exponent B. bmGHLight: above 128 base a and exponent 2 (255 - B),
   // else as bmGDarken with the exponent B * 255 / 128; its table holds log2(x) / 255
   // / 128, and its numerators are (255 - B) * 256 and B * 255.
-  const __mmask64 Upper = Mode == bmGHLight ? _mm512_cmpgt_epu8_mask(B, _mm512_set1_epi8(char(128))) : 0;
+  const __mmask64 Upper = Mode == TBlendMode::bmGHLight ? _mm512_cmpgt_epu8_mask(B, _mm512_set1_epi8(char(128))) : 0;
   V Base, E;
-  if constexpr (Mode == bmGLighten) {
+  if constexpr (Mode == TBlendMode::bmGLighten) {
     Base = A;
     E = Not(B);
-  } else if constexpr (Mode == bmGDarken) {
+  } else if constexpr (Mode == TBlendMode::bmGDarken) {
     Base = Not(A);
     E = B;
   } else {
@@ -106,7 +106,7 @@ GW_WIDEST inline V Power64(V A, V B, const V* Log) {
   const V L01 = _mm512_unpacklo_epi8(L0, L1), H01 = _mm512_unpackhi_epi8(L0, L1);
   const V L23 = _mm512_unpacklo_epi8(L2, L3), H23 = _mm512_unpackhi_epi8(L2, L3);
   V EL = _mm512_unpacklo_epi8(E, Z), EH = _mm512_unpackhi_epi8(E, Z);
-  if constexpr (Mode == bmGHLight) {
+  if constexpr (Mode == TBlendMode::bmGHLight) {
     // t * 256, less t in the lower half; the 16-bit lanes hold bytes 0-7 (EL) and 8-15
     // (EH) of every 16.
     const auto LowerL = static_cast<__mmask32>(~_pext_u64(Upper, 0x00FF00FF00FF00FFull));
@@ -119,8 +119,8 @@ GW_WIDEST inline V Power64(V A, V B, const V* Log) {
   const V R2 = Power16(_mm512_unpacklo_epi16(H01, H23), _mm512_unpacklo_epi16(EH, Z));
   const V R3 = Power16(_mm512_unpackhi_epi16(H01, H23), _mm512_unpackhi_epi16(EH, Z));
   const V R = _mm512_packus_epi16(_mm512_packus_epi32(R0, R1), _mm512_packus_epi32(R2, R3));
-  if constexpr (Mode == bmGLighten) return R;
-  else if constexpr (Mode == bmGDarken) return Not(R);
+  if constexpr (Mode == TBlendMode::bmGLighten) return R;
+  else if constexpr (Mode == TBlendMode::bmGDarken) return Not(R);
   else return _mm512_mask_mov_epi8(Not(R), Upper, R);
 }
 
@@ -144,7 +144,7 @@ struct TMisses {
 };
 
 // Out[k] = the gamma blend of A[k] with B[k] for Bytes bytes; Out may be A.
-template <int Mode>
+template <TBlendMode Mode>
 GW_WIDEST void PowerBlend(uint8_t* Out, const uint8_t* A, const uint8_t* B, int Bytes, const TPowerTables& T) {
   // The table planes are read from memory by the permutes (they would not all stay in
   // registers).
@@ -164,11 +164,11 @@ GW_WIDEST void PowerBlend(uint8_t* Out, const uint8_t* A, const uint8_t* B, int 
   }
 }
 
-template <int Mode>
+template <TBlendMode Mode>
 const TPowerTables* BuildPowerTables() {
   auto* T = new TPowerTables;
   for (int a = 0; a < 256; ++a) {
-    const float L = static_cast<float>(std::log2((a + 0.1) / 255) / 255) / (Mode == bmGHLight ? 128 : 1);
+    const float L = static_cast<float>(std::log2((a + 0.1) / 255) / 255) / (Mode == TBlendMode::bmGHLight ? 128 : 1);
     uint32_t Bits;
     std::memcpy(&Bits, &L, 4);
     for (int k = 0; k < 4; ++k) T->Log[k][a] = static_cast<uint8_t>(Bits >> (8 * k));
@@ -180,7 +180,7 @@ const TPowerTables* BuildPowerTables() {
     B[i] = static_cast<uint8_t>(i >> 8);
   }
   PowerBlend<Mode>(R.data(), A.data(), B.data(), 65536, *T);
-  const uint8_t* Exact = BlendTable(Mode);
+  const uint8_t* Exact = BlendTable(static_cast<int>(Mode));
   for (int i = 0; i < 65536; ++i) {
     if (R[i] == Exact[i]) continue;
     if (T->Misses == MaxMisses) return T;
@@ -194,17 +194,17 @@ const TPowerTables* BuildPowerTables() {
 }
 
 // Built on first use; they live as long as the program.
-template <int Mode>
+template <TBlendMode Mode>
 const TPowerTables& PowerTables() {
   static const TPowerTables* T = BuildPowerTables<Mode>();
   return *T;
 }
 
 bool PowerUsable(int Mode) {
-  switch (Mode) {
-    case bmGLighten: return PowerTables<bmGLighten>().Usable;
-    case bmGDarken: return PowerTables<bmGDarken>().Usable;
-    case bmGHLight: return PowerTables<bmGHLight>().Usable;
+  switch (static_cast<TBlendMode>(Mode)) {
+    case TBlendMode::bmGLighten: return PowerTables<TBlendMode::bmGLighten>().Usable;
+    case TBlendMode::bmGDarken: return PowerTables<TBlendMode::bmGDarken>().Usable;
+    case TBlendMode::bmGHLight: return PowerTables<TBlendMode::bmGHLight>().Usable;
     default: return false;
   }
 }
@@ -245,17 +245,17 @@ constexpr TMaskSpreadIndex MaskSpread = MakeMaskSpreadIndex();
 
 // A row of a gamma mode mixed in by its step, 64 pixels (three vectors) at a time; the
 // last pixels by the plain loop.
-template <int Mode, int Step>
+template <TBlendMode Mode, TStep Step>
 GW_WIDEST void PowerSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
   const TPowerTables& T = PowerTables<Mode>();
   auto* DB = reinterpret_cast<uint8_t*>(D);
   const auto* SB = reinterpret_cast<const uint8_t*>(S);
   const auto* MB = reinterpret_cast<const uint8_t*>(M);
-  if (Step == stPlain || (Step == stPercent && Opacity >= 100)) {
+  if (Step == TStep::stPlain || (Step == TStep::stPercent && Opacity >= 100)) {
     PowerBlend<Mode>(DB, DB, SB, 3 * Count, T);
     return;
   }
-  constexpr bool Masked = Step == stMask || Step == stMaskPercent;
+  constexpr bool Masked = Step == TStep::stMask || Step == TStep::stMaskPercent;
   const V Z = _mm512_setzero_si512();
   const V Percent = _mm512_set1_epi16(static_cast<short>(Opacity));
   const V At0 = _mm512_load_si512(MaskSpread.At[0]), At1 = _mm512_load_si512(MaskSpread.At[1]),
@@ -283,11 +283,11 @@ GW_WIDEST void PowerSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int O
       for (int v = 0; v < 3; ++v) {
         const V AV = _mm512_loadu_si512(DC + g + 64 * v), RV = _mm512_load_si512(R + g + 64 * v);
         V Out;
-        if constexpr (Step == stPercent) {
+        if constexpr (Step == TStep::stPercent) {
           Out = Mix<100>(AV, RV, Percent, Percent);
         } else {
           V WL = _mm512_unpacklo_epi8(Free[v], Z), WH = _mm512_unpackhi_epi8(Free[v], Z);
-          if (Step == stMaskPercent && Opacity < 100) {
+          if (Step == TStep::stMaskPercent && Opacity < 100) {
             WL = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(WL, Percent), _mm512_set1_epi16(0x147B)), 3);
             WH = _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_mullo_epi16(WH, Percent), _mm512_set1_epi16(0x147B)), 3);
           }
@@ -302,19 +302,19 @@ GW_WIDEST void PowerSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int O
 
 // The gamma modes' loops, from bmGLighten on; the signed percent step (colour fills
 // only) keeps the plain loop.
-template <int Mode, int Step>
+template <TBlendMode Mode, TStep Step>
 constexpr TSpanProc PowerSpanFor() {
-  if constexpr (Step == stPercentSigned) return &BlendSpan<Mode, Step>;
+  if constexpr (Step == TStep::stPercentSigned) return &BlendSpan<Mode, Step>;
   else return &PowerSpan<Mode, Step>;
 }
-template <int Mode, int... Step>
+template <TBlendMode Mode, int... Step>
 constexpr std::array<TSpanProc, StepCount> PowerSpanRow(std::integer_sequence<int, Step...>) {
-  return {PowerSpanFor<Mode, Step>()...};
+  return {PowerSpanFor<Mode, static_cast<TStep>(Step)>()...};
 }
 constexpr std::array<std::array<TSpanProc, StepCount>, 3> PowerSpans = {
-    PowerSpanRow<bmGLighten>(std::make_integer_sequence<int, StepCount>{}),
-    PowerSpanRow<bmGDarken>(std::make_integer_sequence<int, StepCount>{}),
-    PowerSpanRow<bmGHLight>(std::make_integer_sequence<int, StepCount>{})};
+    PowerSpanRow<TBlendMode::bmGLighten>(std::make_integer_sequence<int, StepCount>{}),
+    PowerSpanRow<TBlendMode::bmGDarken>(std::make_integer_sequence<int, StepCount>{}),
+    PowerSpanRow<TBlendMode::bmGHLight>(std::make_integer_sequence<int, StepCount>{})};
 
 }  // namespace widest
 
@@ -322,7 +322,7 @@ constexpr std::array<std::array<TSpanProc, StepCount>, 3> PowerSpans = {
 
 TSpanProc WidestPowerSpan(int Index, int Step) {
   if (!widest::PowerUsable(Index)) return nullptr;
-  return widest::PowerSpans[Index - bmGLighten][Step];
+  return widest::PowerSpans[Index - static_cast<int>(TBlendMode::bmGLighten)][Step];
 }
 
 }  // namespace blend_loops

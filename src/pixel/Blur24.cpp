@@ -135,7 +135,7 @@ void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Sample
   if (!IntersectRect(R, Rect, ::Rect(0, 0, Dest->Width(), Dest->Height()))) return;
   // The source is read at the same places: it must cover the rectangle.
   if (Src->Width() < R.Right || Src->Height() < R.Bottom) return;
-  if (Src->PixelFormat() != pf24bit || Dest->PixelFormat() != pf24bit) return;
+  if (Src->PixelFormat() != TPixelFormat::pf24bit || Dest->PixelFormat() != TPixelFormat::pf24bit) return;
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard Guard;
   TScanLinesManager Lines(const_cast<TBitmap*>(Src), R);

@@ -24,7 +24,7 @@ TRGB InvertTRGB(const TRGB& P) {
 TRGB GetPixel24(const TBitmap* Bitmap, int X, int Y) {
   if (!Bitmap || X < 0 || Y < 0 || X >= Bitmap->Width() || Y >= Bitmap->Height()) return {};
   // Rows of the other formats are shorter than three bytes a pixel.
-  if (Bitmap->PixelFormat() != pf24bit) return ColorToTRGB(GetBitmapPixel(*Bitmap, X, Y));
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) return ColorToTRGB(GetBitmapPixel(*Bitmap, X, Y));
   return RGBRow(Bitmap, Y)[X];
 }
 
@@ -39,7 +39,7 @@ bool SameTRGB(const TRGB& A, const TRGB& B, int Tolerance) {
 
 namespace {
 
-bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit; }
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == TPixelFormat::pf24bit; }
 
 // The non-negative remainder of V by N (N > 0).
 int PosMod(int64_t V, int N) {
@@ -413,22 +413,22 @@ void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, T
 
 void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {
   if (!Src || !Dest || Src == Dest) return;
-  if (Src->PixelFormat() != pf24bit) {
+  if (Src->PixelFormat() != TPixelFormat::pf24bit) {
     // Rows of another format are not Width x 3 bytes long: convert instead of copying.
     Dest->Assign(Src);
-    Dest->SetPixelFormat(pf24bit);
+    Dest->SetPixelFormat(TPixelFormat::pf24bit);
     return;
   }
   const int W = Src->Width(), H = Src->Height();
-  if (Dest->PixelFormat() != pf24bit || Dest->Width() != W || Dest->Height() != H) {
+  if (Dest->PixelFormat() != TPixelFormat::pf24bit || Dest->Width() != W || Dest->Height() != H) {
     Dest->SetSize(0, 0);
-    Dest->SetPixelFormat(pf24bit);
+    Dest->SetPixelFormat(TPixelFormat::pf24bit);
     Dest->SetSize(W, H);
   }
   if (W > 0)
     for (int y = 0; y < H; ++y) std::memcpy(Dest->ScanLine(y), Src->ScanLine(y), static_cast<size_t>(W) * 3);
   Dest->Transparent = Src->Transparent;
-  Dest->SetTransparentColor(Src->TransparentMode == tmFixed ? Src->TransparentColor() : clDefault);
+  Dest->SetTransparentColor(Src->TransparentMode == TTransparentMode::tmFixed ? Src->TransparentColor() : clDefault);
 }
 
 void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
@@ -436,10 +436,10 @@ void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
   Bitmap->Transparent = false;
   // A 24-bit bitmap of that size already is only painted over; any other is made anew,
   // without first painting it white, since every byte is written below.
-  if (Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit || Bitmap->Width() != Width ||
+  if (Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Width() != Width ||
       Bitmap->Height() != Height) {
     Bitmap->SetSize(0, 0);
-    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     Bitmap->SetSizeForOverwrite(Width, Height);
   }
   if (Bitmap->Empty()) return;
@@ -457,6 +457,6 @@ void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
 
 void EnsureBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
   if (!Bitmap) return;
-  if (Bitmap->PixelFormat() != pf24bit || Bitmap->Width() != Width || Bitmap->Height() != Height)
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Width() != Width || Bitmap->Height() != Height)
     SetBitmap24(Bitmap, Width, Height, Color);
 }

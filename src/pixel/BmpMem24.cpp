@@ -18,12 +18,12 @@ std::unique_ptr<uint8_t[]> AllocBlock(int64_t Size) {
 }
 
 TRect ClipSel(const TBitmap* Bitmap, TRect Sel) {
-  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit) return TRect{};
+  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return TRect{};
   ClipRectToBitmap(Sel, Bitmap);
   return Sel;
 }
 
-bool MaskUsable(const TBitmap* Mask) { return Mask && !Mask->Empty() && Mask->PixelFormat() == pf24bit; }
+bool MaskUsable(const TBitmap* Mask) { return Mask && !Mask->Empty() && Mask->PixelFormat() == TPixelFormat::pf24bit; }
 
 }  // namespace BmpMem
 
@@ -43,7 +43,7 @@ void TBmp24::Clear() {
   FWidth = FHeight = 0;
   FTransparent = false;
   FTransparentColor = clNone;
-  FTransparentMode = tmAuto;
+  FTransparentMode = TTransparentMode::tmAuto;
 }
 
 void TBmp24::TakeTransparencyOf(const TBitmap* Bitmap) {
@@ -54,7 +54,7 @@ void TBmp24::TakeTransparencyOf(const TBitmap* Bitmap) {
 
 void TBmp24::SetTransparencyOf(TBitmap* Bitmap) const {
   Bitmap->Transparent = FTransparent;
-  if (FTransparentMode == tmAuto)
+  if (FTransparentMode == TTransparentMode::tmAuto)
     Bitmap->SetTransparentColor(clDefault);
   else
     Bitmap->SetTransparentColor(FTransparentColor);
@@ -63,7 +63,7 @@ void TBmp24::SetTransparencyOf(TBitmap* Bitmap) const {
 bool TBmp24::Assign(const TBitmap* Bitmap, TRect Sel) {
   Clear();
   if (!Bitmap) return true;
-  if (!Bitmap->Empty() && Bitmap->PixelFormat() != pf24bit) return false;
+  if (!Bitmap->Empty() && Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   const TRect R = ClipSel(Bitmap, Sel);
   if (R.IsEmpty()) return true;
   const int64_t RowBytes = int64_t(R.Width()) * 3;
@@ -96,7 +96,7 @@ bool TBmp24::AssignTo(TBitmap* Bitmap, TRect Sel) const {
 bool TBmp24::AssignTo(TBitmap* Bitmap) const {
   if (!Bitmap) return false;
   try {
-    TBitmap Fresh(FWidth, FHeight, pf24bit);
+    TBitmap Fresh(FWidth, FHeight, TPixelFormat::pf24bit);
     const int64_t RowBytes = int64_t(FWidth) * 3;
     for (int y = 0; y < FHeight; ++y) std::memcpy(Fresh.ScanLine(y), FMem.get() + y * RowBytes, size_t(RowBytes));
     // Take the new pixels, keep the bitmap's own resolution.
@@ -212,14 +212,14 @@ bool TBmp24::SwapWith(TBitmap* Bitmap, TRect Sel) {
   const TTransparentMode M = FTransparentMode;
   TakeTransparencyOf(Bitmap);
   Bitmap->Transparent = T;
-  Bitmap->SetTransparentColor(M == tmAuto ? clDefault : C);
+  Bitmap->SetTransparentColor(M == TTransparentMode::tmAuto ? clDefault : C);
   Bitmap->Changed();
   return true;
 }
 
 bool TBmp24::SwapWith(TBitmap* Bitmap) {
   if (!Bitmap) return false;
-  if (!Bitmap->Empty() && Bitmap->PixelFormat() != pf24bit) return false;
+  if (!Bitmap->Empty() && Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   // The bitmap's pixels first, so that nothing changes when memory is short.
   TBmp24 Old;
   if (!Old.Assign(Bitmap)) return false;

@@ -76,7 +76,7 @@ class TBmp24 {
   int FHeight = 0;
   bool FTransparent = false;
   TColor FTransparentColor = clNone;
-  TTransparentMode FTransparentMode = tmAuto;
+  TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
 
   bool Fits(const TRect& R) const { return !R.IsEmpty() && R.Width() == FWidth && R.Height() == FHeight && FMem; }
   void SetTransparencyOf(TBitmap* Bitmap) const;

@@ -23,7 +23,7 @@ void TBmp8::Clear() {
 bool TBmp8::Assign(const TBitmap* Bitmap, TRect Sel) {
   Clear();
   if (!Bitmap) return true;
-  if (!Bitmap->Empty() && Bitmap->PixelFormat() != pf24bit) return false;
+  if (!Bitmap->Empty() && Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   const TRect R = ClipSel(Bitmap, Sel);
   if (R.IsEmpty()) return true;
   auto Block = AllocBlock(int64_t(R.Width()) * R.Height());
@@ -56,7 +56,7 @@ bool TBmp8::AssignTo(TBitmap* Bitmap, TRect Sel) const {
 bool TBmp8::AssignTo(TBitmap* Bitmap) const {
   if (!Bitmap) return false;
   try {
-    TBitmap Fresh(FWidth, FHeight, pf24bit);
+    TBitmap Fresh(FWidth, FHeight, TPixelFormat::pf24bit);
     const uint8_t* V = FMem.get();
     for (int y = 0; y < FHeight; ++y) {
       uint8_t* D = Fresh.ScanLine(y);
@@ -71,7 +71,7 @@ bool TBmp8::AssignTo(TBitmap* Bitmap) const {
     Bitmap->XPelsPerMeter = XP;
     Bitmap->YPelsPerMeter = YP;
     Bitmap->Transparent = T;
-    Bitmap->SetTransparentColor(TM == tmAuto ? clDefault : TC);
+    Bitmap->SetTransparentColor(TM == TTransparentMode::tmAuto ? clDefault : TC);
   } catch (const EOutOfResources&) {
     return false;
   }
@@ -126,7 +126,7 @@ bool TBmp8::SwapWith(TBitmap* Bitmap, TRect Sel) {
 
 bool TBmp8::SwapWith(TBitmap* Bitmap) {
   if (!Bitmap) return false;
-  if (!Bitmap->Empty() && Bitmap->PixelFormat() != pf24bit) return false;
+  if (!Bitmap->Empty() && Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   TBmp8 Old;
   if (!Old.Assign(Bitmap)) return false;
   if (!AssignTo(Bitmap)) return false;

@@ -53,7 +53,7 @@ bool BeginWindowRoutine(TBitmap* Bitmap, TRect& Rect) {
   if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return false;
   Rect = R;
   if (!ProgressStep(0, Rect.Height())) return false;
-  if (Bitmap->PixelFormat() != pf24bit) Bitmap->SetPixelFormat(pf24bit);
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   return true;
 }
 

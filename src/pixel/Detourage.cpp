@@ -182,7 +182,7 @@ bool CutOutBackground(const TBitmap* Image, const TBitmap* Mask, int Tolerance, 
                       bool Optimised, TRect Rect, TBitmap* Result) {
   // The mask is read all along the scan: the result cannot share its pixels.
   if (!Image || !Mask || !Result || Result == Mask || Image->Empty()) return false;
-  if (Image->PixelFormat() != pf24bit || Mask->PixelFormat() != pf24bit || Result->PixelFormat() != pf24bit)
+  if (Image->PixelFormat() != TPixelFormat::pf24bit || Mask->PixelFormat() != TPixelFormat::pf24bit || Result->PixelFormat() != TPixelFormat::pf24bit)
     return false;
   if (Mask->Width() != Image->Width() || Mask->Height() != Image->Height() || Result->Width() != Image->Width() ||
       Result->Height() != Image->Height())

@@ -201,9 +201,9 @@ int FloodFill24(TBitmap* Bitmap, const TBitmap* Mask, int X, int Y, TColor Color
   if (R.IsEmpty() || !PtInRect(R, {X, Y})) return 2;
   auto Fits = [Bitmap](const TBitmap* M) {
     return !Present(M) ||
-           (M->Width() == Bitmap->Width() && M->Height() == Bitmap->Height() && M->PixelFormat() == pf24bit);
+           (M->Width() == Bitmap->Width() && M->Height() == Bitmap->Height() && M->PixelFormat() == TPixelFormat::pf24bit);
   };
-  if (Bitmap->PixelFormat() != pf24bit || !Fits(Mask) || !Fits(OutMask)) return -1;
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || !Fits(Mask) || !Fits(OutMask)) return -1;
   if (!Present(Mask)) Mask = nullptr;
   if (!Present(OutMask)) OutMask = nullptr;
 

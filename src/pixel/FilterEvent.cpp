@@ -127,9 +127,9 @@ bool ProgressSkipPass() {
 void TFilterGraphicProgress::GraphicProgress(void*, TProgressStage Stage, uint8_t PercentDone, bool, const TRect&,
                                              const QString&) {
   switch (Stage) {
-    case psStarting: ProgressStep(0, 100); break;
-    case psRunning: ProgressStep(1, PercentDone); break;
-    case psEnding: ProgressStep(2, 0); break;
+    case TProgressStage::psStarting: ProgressStep(0, 100); break;
+    case TProgressStage::psRunning: ProgressStep(1, PercentDone); break;
+    case TProgressStage::psEnding: ProgressStep(2, 0); break;
   }
 }
 

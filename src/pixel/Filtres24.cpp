@@ -23,7 +23,7 @@ namespace {
 
 // Cuts R to the bitmap; false when there is nothing to work on.
 bool ClipTo24(TBitmap* Bitmap, TRect& R) {
-  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit) return false;
+  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   ClipRectToBitmap(R, Bitmap);
   return !R.IsEmpty();
 }
@@ -422,7 +422,7 @@ namespace {
 
 // Cuts R to the bitmap; false when nothing is left to do on a 24-bit bitmap.
 bool PrepareRect(const TBitmap* Bitmap, TRect& R) {
-  if (!Bitmap || Bitmap->PixelFormat() != pf24bit) return false;
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   ClipRectToBitmap(R, Bitmap);
   return !R.IsEmpty();
 }
@@ -542,7 +542,7 @@ void SwapRGB(TBitmap* Bitmap, int Mode, TRect Rect) {
 void Emboss(const TBitmap* Src, TBitmap* Dest, int Direction, int Width, TColor Color, TRect Rect) {
   if (!Src || !PrepareRect(Dest, Rect)) return;
   // The source is read at the same places: it must be 24-bit and cover the rectangle.
-  if (Src->PixelFormat() != pf24bit || Src->Width() < Rect.Right || Src->Height() < Rect.Bottom) return;
+  if (Src->PixelFormat() != TPixelFormat::pf24bit || Src->Width() < Rect.Right || Src->Height() < Rect.Bottom) return;
   const int W = Width;
   int DX, DY;
   switch (Direction) {
@@ -743,7 +743,7 @@ void BandPass(TBitmap* Bitmap, const TBitmap& Blurred, const TRect& R, int P1, i
 
 void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, double ShadowAmount, uint8_t HighFrom,
                        uint8_t HighTo, double HighAmount, int Radius, TRect Rect) {
-  if (Radius <= 0 || !Bitmap || Bitmap->PixelFormat() != pf24bit) return;
+  if (Radius <= 0 || !Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return;
   TRect R;
   if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return;
   TBitmap Blurred;
@@ -754,7 +754,7 @@ void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, do
 }
 
 void HighPass(TBitmap* Bitmap, int Radius, TRect Rect) {
-  if (!Bitmap || Bitmap->PixelFormat() != pf24bit) return;
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return;
   TBitmap Copy;
   Copy.Assign(Bitmap);
   GaussianBlurEx(&Copy, Radius, 1.0, Rect);

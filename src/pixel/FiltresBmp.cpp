@@ -40,7 +40,7 @@ TColor PixelOf(const TBitmap* B, int X, int Y) { return TRGBToColor(RGBRow(B, Y)
 
 // Dest takes Src's size (as a 24-bit bitmap).
 void TakeSize(TBitmap* Dest, const TBitmap* Src) {
-  Dest->SetPixelFormat(pf24bit);
+  Dest->SetPixelFormat(TPixelFormat::pf24bit);
   if (Dest->Width() != Src->Width() || Dest->Height() != Src->Height()) Dest->SetSize(Src->Width(), Src->Height());
 }
 
@@ -65,8 +65,8 @@ void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const T
   const int Rows = H / PieceSize + (H % PieceSize > PieceSize * 2 / 3 ? 1 : 0);
   const double cw = double(W) / Cols, ch = double(H) / Rows, sx = cw / 15, sy = ch / 15;
   TCanvas* Cv = Bitmap->Canvas();
-  Cv->Pen.Mode = pmCopy;
-  Cv->Pen.Style = psSolid;
+  Cv->Pen.Mode = TPenMode::pmCopy;
+  Cv->Pen.Style = TPenStyle::psSolid;
   Cv->Pen.Color = Color;
   Cv->Pen.Width = LineWidth;
   TClipScope Clip(Cv, R);
@@ -92,11 +92,11 @@ void Tiles(TBitmap* Src, TBitmap* Dest, int TileSize, int Jitter, TColor BackCol
   if (!ClipTo(Dest, R, R)) return;
   TCanvas* Cv = Dest->Canvas();
   Cv->Brush.Color = BackColor;
-  Cv->Brush.Style = bsSolid;
+  Cv->Brush.Style = TBrushStyle::bsSolid;
   Cv->FillRect(R);
-  Cv->Brush.Style = bsClear;
-  Cv->Pen.Mode = pmCopy;
-  Cv->Pen.Style = psSolid;
+  Cv->Brush.Style = TBrushStyle::bsClear;
+  Cv->Pen.Mode = TPenMode::pmCopy;
+  Cv->Pen.Style = TPenStyle::psSolid;
   Cv->Pen.Color = BackColor;
   Cv->Pen.Width = 1;
   Randomize();
@@ -142,7 +142,7 @@ void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool O
   TCanvas* Cv = Bitmap->Canvas();
   if (Outline) FillFrameRect(Cv, R, Color, LineWidth);
   Cv->Brush.Color = Color;
-  Cv->Brush.Style = bsSolid;
+  Cv->Brush.Style = TBrushStyle::bsSolid;
   double StepX = CellSize, StepY = CellSize;
   if (Adjust) {
     const int nx = W / CellSize + (W % CellSize > CellSize * 2 / 3 ? 1 : 0);
@@ -176,11 +176,11 @@ void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, in
   TakeSize(Dest, Src);
   if (!ClipTo(Dest, R, R)) return;
   TCanvas* Cv = Dest->Canvas();
-  Cv->Pen.Mode = pmCopy;
-  Cv->Pen.Style = psSolid;
+  Cv->Pen.Mode = TPenMode::pmCopy;
+  Cv->Pen.Style = TPenStyle::psSolid;
   Cv->Pen.Width = PenWidth;
   Cv->Brush.Color = BackColor;
-  Cv->Brush.Style = bsSolid;
+  Cv->Brush.Style = TBrushStyle::bsSolid;
   Cv->FillRect(R);
   TClipScope Clip(Cv, R);
   for (int y = R.Top; y < R.Bottom; y += CellSize) {
@@ -232,10 +232,10 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
   TProgressGuard Guard;
   TCanvas* Cv = Bitmap->Canvas();
   if (BackColor != clNone) {
-    Cv->Pen.Mode = pmCopy;
-    Cv->Pen.Style = psSolid;
+    Cv->Pen.Mode = TPenMode::pmCopy;
+    Cv->Pen.Style = TPenStyle::psSolid;
     Cv->Pen.Width = 1;
-    Cv->Brush.Style = bsSolid;
+    Cv->Brush.Style = TBrushStyle::bsSolid;
     Cv->Brush.Color = BackColor;
     Cv->FillRect(R);
   }

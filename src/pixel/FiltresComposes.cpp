@@ -177,14 +177,14 @@ void UnsharpMask(TBitmap* Bitmap, int Radius, int Amount, int Threshold, bool Pr
 void MicroContrast(TBitmap* Bitmap, int Radius, int Opacity, bool SoftLight, const TRect& Rect) {
   auto C = Copy24(Bitmap);
   HighPass(C.get(), Radius, Rect);
-  BlendRect24(C.get(), NoClipRect, Bitmap, 0, 0, Rect, Opacity, nullptr, SoftLight ? bmSLight : bmHLight);
+  BlendRect24(C.get(), NoClipRect, Bitmap, 0, 0, Rect, Opacity, nullptr, SoftLight ? static_cast<uint8_t>(TBlendMode::bmSLight) : static_cast<uint8_t>(TBlendMode::bmHLight));
 }
 
 void ReliefEffect(TBitmap* Bitmap, int Direction, bool Soft, int Opacity, const TRect& Rect) {
   auto C = Copy24(Bitmap);
   EmbossInPlace(C.get(), Direction, Soft ? 1 : 2, 0x808080, Rect);
   GrayScale(C.get(), Rect);
-  BlendRect24(C.get(), NoClipRect, Bitmap, 0, 0, Rect, Opacity, nullptr, bmHLight);
+  BlendRect24(C.get(), NoClipRect, Bitmap, 0, 0, Rect, Opacity, nullptr, static_cast<uint8_t>(TBlendMode::bmHLight));
 }
 
 void BlackContours(TBitmap* Bitmap, int Level, const TRect& Rect, bool ManagePasses) {

@@ -121,8 +121,8 @@ void DiagonalGradient(TBitmap* Bitmap, TColor Color1, TColor Color2, uint8_t Sty
   const bool HadClip = Cv->HasClip();
   const TRect OldClip = Cv->ClipRect();
   Cv->Pen.Width = 2;
-  Cv->Pen.Style = psSolid;
-  Cv->Pen.Mode = pmCopy;
+  Cv->Pen.Style = TPenStyle::psSolid;
+  Cv->Pen.Mode = TPenMode::pmCopy;
   Cv->IntersectClipRect(R);
   const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   switch (Style) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsPaletteFormat(TPixelFormat F) { return F == pf1bit || F == pf4bit || F == pf8bit; }
+bool IsPaletteFormat(TPixelFormat F) { return F == TPixelFormat::pf1bit || F == TPixelFormat::pf4bit || F == TPixelFormat::pf8bit; }
 
 // Dest emptied, in Src's format, with Src's palette for the indexed formats.
 void TakeFormat(const TBitmap* Src, TBitmap* Dest) {
@@ -33,7 +33,7 @@ std::unique_ptr<TBitmap> Snapshot(const TBitmap* Bitmap) {
 void CanvasCopy(TBitmap* Bitmap, const TRect& DestRect, TBitmap* From, const TRect& SrcRect) {
   TCanvas* C = Bitmap->Canvas();
   const TCopyMode Mode = C->CopyMode;
-  C->CopyMode = cmSrcCopy;
+  C->CopyMode = TCopyMode::cmSrcCopy;
   C->CopyRect(DestRect, From->Canvas(), SrcRect);
   C->CopyMode = Mode;
 }
@@ -59,7 +59,7 @@ void CopyBitmapRect(const TBitmap* Src, TBitmap* Dest, const TRect& Rect) {
   TakeFormat(Src, Dest);
   Dest->SetSize(R.Right - R.Left, R.Bottom - R.Top);
   if (!Dest->Empty()) {
-    if (Src->PixelFormat() == pf24bit)
+    if (Src->PixelFormat() == TPixelFormat::pf24bit)
       CopyBitmap24At(Src, Dest, -R.Left, -R.Top);
     else
       CanvasCopy(Dest, BitmapRect(Dest), const_cast<TBitmap*>(Src), R);
@@ -76,7 +76,7 @@ void CropBitmap(TBitmap* Bitmap, const TRect& Rect) {
 
 void FlipBitmapVertical(TBitmap* Bitmap) {
   if (!Bitmap || Bitmap->Empty()) return;
-  if (Bitmap->PixelFormat() == pf24bit)
+  if (Bitmap->PixelFormat() == TPixelFormat::pf24bit)
     FlipVertical24(Bitmap, NoClipRect);
   else
     CanvasMirror(Bitmap, false, true);
@@ -84,7 +84,7 @@ void FlipBitmapVertical(TBitmap* Bitmap) {
 
 void FlipBitmapHorizontal(TBitmap* Bitmap) {
   if (!Bitmap || Bitmap->Empty()) return;
-  if (Bitmap->PixelFormat() == pf24bit)
+  if (Bitmap->PixelFormat() == TPixelFormat::pf24bit)
     FlipHorizontal24(Bitmap, NoClipRect);
   else
     CanvasMirror(Bitmap, true, false);
@@ -92,7 +92,7 @@ void FlipBitmapHorizontal(TBitmap* Bitmap) {
 
 void RotateBitmap180(TBitmap* Bitmap) {
   if (!Bitmap || Bitmap->Empty()) return;
-  if (Bitmap->PixelFormat() == pf24bit)
+  if (Bitmap->PixelFormat() == TPixelFormat::pf24bit)
     Rotate180Rect24(Bitmap, NoClipRect);
   else
     CanvasMirror(Bitmap, true, true);
@@ -156,7 +156,7 @@ void OffsetBitmapWrapH(TBitmap* Bitmap, int DX) {
 
 void FillFrameRect(TCanvas* Canvas, const TRect& Rect, TColor Color, int Width) {
   if (!Canvas || Rect.IsEmpty()) return;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Color = Color;
   Canvas->FillRect({Rect.Left, Rect.Top, Rect.Right, Rect.Top + Width});
   Canvas->FillRect({Rect.Left, Rect.Bottom - Width, Rect.Right, Rect.Bottom});
@@ -169,13 +169,13 @@ TRect CanvasSizeBitmap(const TBitmap* Src, TBitmap* Dest, int Width, int Height,
   TakeFormat(Src, Dest);
   TCanvas* C = Dest->Canvas();
   C->Brush.Color = Color;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   Dest->SetSize(Width, Height);
   C->FillRect(BitmapRect(Dest));
   TRect P = BitmapRect(Src);
   AlignRectInRect(P, BitmapRect(Dest), Position);
   if (!Src->Empty()) {
-    if (Src->PixelFormat() == pf24bit)
+    if (Src->PixelFormat() == TPixelFormat::pf24bit)
       CopyBitmap24At(Src, Dest, P.Left, P.Top);
     else
       CanvasCopy(Dest, P, const_cast<TBitmap*>(Src), BitmapRect(Src));
@@ -195,7 +195,7 @@ TRect ResizeCanvas(TBitmap* Bitmap, int Width, int Height, TColor Color, TPositi
 void AddBorder(TBitmap* Bitmap, int Width, TColor Color, bool Enlarge) {
   if (!Bitmap) return;
   if (Enlarge)
-    ResizeCanvas(Bitmap, Bitmap->Width() + 2 * Width, Bitmap->Height() + 2 * Width, Color, poCenter);
+    ResizeCanvas(Bitmap, Bitmap->Width() + 2 * Width, Bitmap->Height() + 2 * Width, Color, TPosition::poCenter);
   else
     FillFrameRect(Bitmap->Canvas(), Bitmap->Canvas()->ClipRect(), Color, Width);
 }

@@ -112,7 +112,7 @@ void Rotate180Rect24(TBitmap* Bitmap, const TRect& Rect) {
 }
 
 TRect GetAutoCropRect(TBitmap* Bitmap, int Tolerance, TColor Color) {
-  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != pf24bit) return {};
+  if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return {};
   const int W = Bitmap->Width(), H = Bitmap->Height();
   TRect R{0, 0, W, H};
   TScanLinesManagerEx Man(Bitmap, R);
@@ -146,11 +146,11 @@ void StretchBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap*
     Dest->Assign(nullptr);
     return;
   }
-  if (Src->PixelFormat() != pf24bit) Src->SetPixelFormat(pf24bit);
+  if (Src->PixelFormat() != TPixelFormat::pf24bit) Src->SetPixelFormat(TPixelFormat::pf24bit);
   const int SW = Src->Width(), SH = Src->Height();
-  uint8_t Method = std::min<uint8_t>(Mode, smBest);
-  if (Method == smNearest || Width == 1 || Height == 1 || SW == 1 || SH == 1) Method = smNearest;
-  if (Method == smBest) {
+  TStretchMode Method = static_cast<TStretchMode>(std::min<uint8_t>(Mode, static_cast<uint8_t>(TStretchMode::smBest)));
+  if (Method == TStretchMode::smNearest || Width == 1 || Height == 1 || SW == 1 || SH == 1) Method = TStretchMode::smNearest;
+  if (Method == TStretchMode::smBest) {
     uint8_t Filter = 5;
     if (Width >= SW && Height >= SH &&
         (static_cast<double>(Width) / SW > 2 || static_cast<double>(Height) / SH > 2))
@@ -161,9 +161,9 @@ void StretchBitmap24(int Width, int Height, uint8_t Mode, TBitmap* Src, TBitmap*
   EnsureBitmap24(Dest, Width, Height, clWhite);
   const TRect SR = BitmapRect(Src), DR = BitmapRect(Dest);
   switch (Method) {
-    case smBilinear: StretchRect24Bilinear(Src, SR, Dest, DR, NoClipRect); break;
-    case smBicubic: StretchRect24Bicubic(Src, SR, Dest, DR, NoClipRect); break;
-    case smMitchell: StretchRect24Sampled(Src, SR, Dest, DR, NoClipRect, amMitchell, 100, nullptr); break;
+    case TStretchMode::smBilinear: StretchRect24Bilinear(Src, SR, Dest, DR, NoClipRect); break;
+    case TStretchMode::smBicubic: StretchRect24Bicubic(Src, SR, Dest, DR, NoClipRect); break;
+    case TStretchMode::smMitchell: StretchRect24Sampled(Src, SR, Dest, DR, NoClipRect, TAntialiasMode::amMitchell, 100, nullptr); break;
     default: StretchRect24(Src, SR, Dest, DR, NoClipRect); break;
   }
 }
@@ -179,7 +179,7 @@ TRect CanvasSize24(const TBitmap* Src, TBitmap* Dest, int Width, int Height, TCo
                    const TBitmap* Pattern, const TBitmap* PatternMask) {
   if (!Src || !Dest || Src == Dest || Width <= 0 || Height <= 0) return {};
   Dest->Clear();
-  Dest->SetPixelFormat(pf24bit);
+  Dest->SetPixelFormat(TPixelFormat::pf24bit);
   Dest->SetSize(Width, Height);
   TRect P = BitmapRect(Src);
   AlignRectInRect(P, BitmapRect(Dest), Position);
@@ -208,10 +208,10 @@ void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor Fi
   if (!Bitmap || Bitmap->Empty()) return;
   const bool WasTransparent = Bitmap->Transparent;
   const TColor Key = WasTransparent ? Bitmap->TransparentColor() : GetBitmapPixel(*Bitmap, 0, 0);
-  if (Bitmap->PixelFormat() != pf24bit) Bitmap->SetPixelFormat(pf24bit);
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   TBitmap Holes;
   ColorToMask24(Bitmap, &Holes, Key, 7, true, NoClipRect);
-  ResizeBitmap24(Width, Height, smBilinear, &Holes);
+  ResizeBitmap24(Width, Height, static_cast<uint8_t>(TStretchMode::smBilinear), &Holes);
   ReplaceColor(Bitmap, Key, FillColor, 7, NoClipRect);
   ResizeBitmap24(Width, Height, Mode, Bitmap);
   PaintColorMaskRange24(&Holes, NoClipRect, Bitmap, 0, 0, NoClipRect, Key, 248, 255);
@@ -223,8 +223,8 @@ void ResizeTransparentBitmap24(int Width, int Height, TBitmap* Bitmap, TColor Fi
 
 TRect DrawThumbnail24(TBitmap* Src, TBitmap* Dest, TColor PanelColor, int Margin, int ShadowSize, TColor BackColor) {
   if (!Src || !Dest || Src == Dest) return {};
-  if (Src->PixelFormat() != pf24bit) Src->SetPixelFormat(pf24bit);
-  if (Dest->PixelFormat() != pf24bit) Dest->SetPixelFormat(pf24bit);
+  if (Src->PixelFormat() != TPixelFormat::pf24bit) Src->SetPixelFormat(TPixelFormat::pf24bit);
+  if (Dest->PixelFormat() != TPixelFormat::pf24bit) Dest->SetPixelFormat(TPixelFormat::pf24bit);
   TRect P = BitmapRect(Dest);
   if (ShadowSize > 0) {
     MixColor(Dest, BackColor, 100, P);
@@ -239,8 +239,8 @@ TRect DrawThumbnail24(TBitmap* Src, TBitmap* Dest, TColor PanelColor, int Margin
     // back along the bottom.
     TCanvas* C = Dest->Canvas();
     C->Pen.Width = 1;
-    C->Pen.Style = psSolid;
-    C->Pen.Mode = pmCopy;
+    C->Pen.Style = TPenStyle::psSolid;
+    C->Pen.Mode = TPenMode::pmCopy;
     const int L = P.Left, T = P.Top, R = P.Right - 1, B = P.Bottom - 1;
     C->Pen.Color = 0xCCCCCC;
     C->MoveTo(L, B);

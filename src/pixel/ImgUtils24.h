@@ -9,7 +9,7 @@
 #include "platform/Graphics.h"
 
 // Resizing methods; passed as a byte, any value above smBest acts as smBest.
-enum TStretchMode : uint8_t { smNearest, smBilinear, smBicubic, smMitchell, smBest };
+enum class TStretchMode : uint8_t { smNearest, smBilinear, smBicubic, smMitchell, smBest };
 
 // Mirrors the pixels of Rect (cut to the bitmap) left-right, in place.
 void FlipHorizontal24(TBitmap* Bitmap, const TRect& Rect);

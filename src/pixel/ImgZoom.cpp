@@ -28,7 +28,7 @@ void TransparentStretch(TBitmap* Dest, const TRect& DR, const TBitmap* Source, c
   if (!IntersectRect(Vis, Vis, {0, 0, Dest->Width(), Dest->Height()})) return;
   const std::vector<int> XMap = NearestMap(DR.Width(), SR.Left, SR.Width());
   const std::vector<int> YMap = NearestMap(DR.Height(), SR.Top, SR.Height());
-  const bool Fast = Source->PixelFormat() == pf24bit && Dest->PixelFormat() == pf24bit;
+  const bool Fast = Source->PixelFormat() == TPixelFormat::pf24bit && Dest->PixelFormat() == TPixelFormat::pf24bit;
   const uint8_t KB = static_cast<uint8_t>(GetBValue(Key)), KG = static_cast<uint8_t>(GetGValue(Key)),
                 KR = static_cast<uint8_t>(GetRValue(Key));
   for (int y = Vis.Top; y < Vis.Bottom; ++y) {
@@ -66,13 +66,13 @@ void StretchCopyBands(TBitmap* Dest, const TRect& DestRect, const TBitmap* Sourc
                  std::max(DestRect.Left, DestRect.Right), std::max(DestRect.Top, DestRect.Bottom)};
   if (!Dest || !Source || Source == Dest || !IntersectRect(Clip, DestClip, DR) ||
       !IntersectRect(Clip, Clip, {0, 0, Dest->Width(), Dest->Height()})) {
-    StretchBlt(Dest, DestRect, Source, SourceRect, cmSrcCopy, Halftone, DestClip);
+    StretchBlt(Dest, DestRect, Source, SourceRect, TCopyMode::cmSrcCopy, Halftone, DestClip);
     return;
   }
   // A reduction reads several source rows per target row: smaller bands suffice.
   const int MinRows = std::max(4, 32768 / std::max(1, Clip.Width()));
   Parallel::ForBands(Clip.Height(), MinRows, [&](int Top, int Bottom) {
-    StretchBlt(Dest, DestRect, Source, SourceRect, cmSrcCopy, Halftone,
+    StretchBlt(Dest, DestRect, Source, SourceRect, TCopyMode::cmSrcCopy, Halftone,
                {Clip.Left, Clip.Top + Top, Clip.Right, Clip.Top + Bottom});
   });
 }
@@ -116,7 +116,7 @@ void TImageZoom::SetAjustement(TAjustement Value) {
 
 void TImageZoom::SetZoom(double Value) {
   if (Value <= 0) Value = 1;
-  FAjustement = ajManual;
+  FAjustement = TAjustement::ajManual;
   if (Value == FZoom) return;
   FZoom = Value;
   Update();
@@ -130,12 +130,12 @@ void TImageZoom::SetPosition(TPosition Value) {
 
 void TImageZoom::SetX(int Value) {
   FX = Value;
-  FPosition = poManual;
+  FPosition = TPosition::poManual;
 }
 
 void TImageZoom::SetY(int Value) {
   FY = Value;
-  FPosition = poManual;
+  FPosition = TPosition::poManual;
 }
 
 void TImageZoom::SetWidth(int Value) {
@@ -143,7 +143,7 @@ void TImageZoom::SetWidth(int Value) {
   FWidth = Value;
   FZoom = static_cast<double>(Value) / FBitmap->Width();
   FHeight = Round(FBitmap->Height() * FZoom);
-  FAjustement = ajManual;
+  FAjustement = TAjustement::ajManual;
   Reanchor();
 }
 
@@ -152,7 +152,7 @@ void TImageZoom::SetHeight(int Value) {
   FHeight = Value;
   FZoom = static_cast<double>(Value) / FBitmap->Height();
   FWidth = Round(FBitmap->Width() * FZoom);
-  FAjustement = ajManual;
+  FAjustement = TAjustement::ajManual;
   Reanchor();
 }
 
@@ -163,11 +163,11 @@ void TImageZoom::Update() {
   }
   if (!FRegion.IsEmpty()) {
     switch (FAjustement) {
-      case ajNone: FZoom = 1; break;
-      case ajWidth: FZoom = ZoomForRegion(FBitmap, FRegion, 1); break;
-      case ajHeight: FZoom = ZoomForRegion(FBitmap, FRegion, 2); break;
-      case ajWidthHeight: FZoom = ZoomForRegion(FBitmap, FRegion, 3); break;
-      case ajManual: break;
+      case TAjustement::ajNone: FZoom = 1; break;
+      case TAjustement::ajWidth: FZoom = ZoomForRegion(FBitmap, FRegion, 1); break;
+      case TAjustement::ajHeight: FZoom = ZoomForRegion(FBitmap, FRegion, 2); break;
+      case TAjustement::ajWidthHeight: FZoom = ZoomForRegion(FBitmap, FRegion, 3); break;
+      case TAjustement::ajManual: break;
     }
   }
   FWidth = Round(FBitmap->Width() * FZoom);
@@ -176,17 +176,17 @@ void TImageZoom::Update() {
 }
 
 void TImageZoom::Reanchor() {
-  if (!FBitmap || FRegion.IsEmpty() || FPosition == poManual) return;
+  if (!FBitmap || FRegion.IsEmpty() || FPosition == TPosition::poManual) return;
   const TPosition P = FPosition;
   const TRect& G = FRegion;
-  if (P == poCenterTop || P == poCenter || P == poCenterBottom || P == poCenterHorz)
+  if (P == TPosition::poCenterTop || P == TPosition::poCenter || P == TPosition::poCenterBottom || P == TPosition::poCenterHorz)
     FX = G.Left + (G.Right - G.Left - FWidth) / 2;
-  if (P == poCenterLeft || P == poCenter || P == poCenterRight || P == poCenterVert)
+  if (P == TPosition::poCenterLeft || P == TPosition::poCenter || P == TPosition::poCenterRight || P == TPosition::poCenterVert)
     FY = G.Top + (G.Bottom - G.Top - FHeight) / 2;
-  if (P == poTopLeft || P == poCenterLeft || P == poBottomLeft) FX = G.Left;
-  if (P == poTopLeft || P == poCenterTop || P == poTopRight) FY = G.Top;
-  if (P == poTopRight || P == poCenterRight || P == poBottomRight) FX = G.Right - FWidth;
-  if (P == poBottomLeft || P == poCenterBottom || P == poBottomRight) FY = G.Bottom - FHeight;
+  if (P == TPosition::poTopLeft || P == TPosition::poCenterLeft || P == TPosition::poBottomLeft) FX = G.Left;
+  if (P == TPosition::poTopLeft || P == TPosition::poCenterTop || P == TPosition::poTopRight) FY = G.Top;
+  if (P == TPosition::poTopRight || P == TPosition::poCenterRight || P == TPosition::poBottomRight) FX = G.Right - FWidth;
+  if (P == TPosition::poBottomLeft || P == TPosition::poCenterBottom || P == TPosition::poBottomRight) FY = G.Bottom - FHeight;
 }
 
 TRect TImageZoom::Draw(bool Erase) {
@@ -250,7 +250,7 @@ TRect TImageZoom::Move(int DX, int DY, bool Erase) {
   FX += DX;
   FY += DY;
   const TRect R = Draw(Erase);
-  FPosition = poManual;
+  FPosition = TPosition::poManual;
   return R;
 }
 
@@ -258,10 +258,10 @@ bool TImageZoom::CanMove(TMoveDirection Direction) const {
   if (!FBitmap || FRegion.IsEmpty()) return false;
   const TRect I = ImageRect();
   switch (Direction) {
-    case mdLeft: return I.Right > FRegion.Right;
-    case mdRight: return I.Left < FRegion.Left;
-    case mdUp: return I.Bottom > FRegion.Bottom;
-    case mdDown: return I.Top < FRegion.Top;
+    case TMoveDirection::mdLeft: return I.Right > FRegion.Right;
+    case TMoveDirection::mdRight: return I.Left < FRegion.Left;
+    case TMoveDirection::mdUp: return I.Bottom > FRegion.Bottom;
+    case TMoveDirection::mdDown: return I.Top < FRegion.Top;
   }
   return false;
 }

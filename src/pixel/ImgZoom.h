@@ -9,8 +9,8 @@
 #include "platform/Types.h"
 
 // How the zoom is chosen: 1, fit the region's width, its height, inside both, or as set.
-enum TAjustement { ajNone, ajWidth, ajHeight, ajWidthHeight, ajManual };
-enum TMoveDirection { mdLeft, mdRight, mdUp, mdDown };
+enum class TAjustement { ajNone, ajWidth, ajHeight, ajWidthHeight, ajManual };
+enum class TMoveDirection { mdLeft, mdRight, mdUp, mdDown };
 
 // StretchBlt of a plain copy (with the area-averaging reduction when Halftone) over bands
 // of the clipped target's rows on the cores; the same bytes as one call.
@@ -84,8 +84,8 @@ class TImageZoom {
   double FZoom = 1.0;
   int FWidth = 0;
   int FHeight = 0;
-  TAjustement FAjustement = ajNone;
-  TPosition FPosition = poTopLeft;
+  TAjustement FAjustement = TAjustement::ajNone;
+  TPosition FPosition = TPosition::poTopLeft;
 
   void Reanchor();
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == pf24bit; }
+bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == TPixelFormat::pf24bit; }
 
 TRGB Grey(int V) { return {uint8_t(V), uint8_t(V), uint8_t(V)}; }
 
@@ -30,7 +30,7 @@ bool PrepareColorMask(const TBitmap* Src, TBitmap* Mask, int Tolerance, const TR
   R = Rect;
   ClipRectToBitmap(R, Src);
   if (R.IsEmpty()) return false;
-  if (Mask->PixelFormat() != pf24bit) Mask->SetPixelFormat(pf24bit);
+  if (Mask->PixelFormat() != TPixelFormat::pf24bit) Mask->SetPixelFormat(TPixelFormat::pf24bit);
   if (Mask->Width() != Src->Width() || Mask->Height() != Src->Height()) Mask->SetSize(Src->Width(), Src->Height());
   return true;
 }

@@ -57,7 +57,7 @@ struct TCurrentBlend {
 };
 
 bool Present(const TBitmap* B) { return B && !B->Empty(); }
-bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit; }
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == TPixelFormat::pf24bit; }
 // A given mask must be a 24-bit bitmap; anything else stops the routine.
 bool MaskUsable(const TBitmap* M) { return !Present(M) || Is24(M); }
 
@@ -113,12 +113,12 @@ void MergeRect(const TBitmap* Src, const TBitmap* SrcMask, const TRect& SR, TBit
 }
 
 struct TPlainOver {
-  void operator()(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) const { OverWith(D, DM, S, Alpha, TBlendOp<bmNormal>()); }
+  void operator()(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) const { OverWith(D, DM, S, Alpha, TBlendOp<TBlendMode::bmNormal>()); }
 };
 
 }  // namespace
 
-void MergePixelOver(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) { OverWith(D, DM, S, Alpha, TBlendOp<bmNormal>()); }
+void MergePixelOver(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) { OverWith(D, DM, S, Alpha, TBlendOp<TBlendMode::bmNormal>()); }
 void MergePixelOverMode(TRGB& D, TRGB& DM, const TRGB& S, int Alpha) { OverWith(D, DM, S, Alpha, TCurrentBlend()); }
 void MergePixelAway(TRGB& D, TRGB& DM, const TRGB& S, int Amount) { AwayWith(D, DM, S, Amount, TCurrentBlend()); }
 
@@ -134,7 +134,7 @@ void MergeRectAlpha24(const TBitmap* Src, const TBitmap* SrcMask, const TRect& S
 
 void MergeRectMode24(const TBitmap* Src, const TBitmap* SrcMask, const TRect& SrcRect, uint8_t Mode, TBitmap* Dest,
                      TBitmap* DestMask, int X, int Y, const TRect& DestClip, int Opacity) {
-  if (Mode == bmNormal) {
+  if (Mode == static_cast<uint8_t>(TBlendMode::bmNormal)) {
     MergeRectAlpha24(Src, SrcMask, SrcRect, Dest, DestMask, X, Y, DestClip, Opacity);
     return;
   }
@@ -145,7 +145,7 @@ void MergeRectMode24(const TBitmap* Src, const TBitmap* SrcMask, const TRect& Sr
   if (!Place(Src, SrcRect, SrcMask, Dest, DestMask, X, Y, DestClip, SR, DC)) return;
   SetBlendMode(Mode);
   const int Base = OpacityAlpha(Opacity);
-  WithBlendMode(Mode, [&]<int M>() {
+  WithBlendMode(Mode, [&]<TBlendMode M>() {
     const TBlendOp<M> Op;
     MergeRect(Src, SrcMask, SR, Dest, DestMask, X, Y, DC, Base,
               [&Op](TRGB& D, TRGB& DM, const TRGB& S, int Alpha) { OverWith(D, DM, S, Alpha, Op); });
@@ -250,19 +250,19 @@ int FillAlpha(int Amount) {
 void FillRectAlpha24(TColor Color, TBitmap* Dest, TBitmap* DestMask, const TRect& Rect, int Amount) {
   TRect R;
   if (Amount == 0 || !FillArea(Dest, DestMask, Rect, R)) return;
-  if (Amount < 0) SetBlendMode(bmNormal);
-  FillWith(ColorToTRGB(Color), Dest, DestMask, R, FillAlpha(Amount), TBlendOp<bmNormal>());
+  if (Amount < 0) SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
+  FillWith(ColorToTRGB(Color), Dest, DestMask, R, FillAlpha(Amount), TBlendOp<TBlendMode::bmNormal>());
 }
 
 void FillRectMode24(TColor Color, uint8_t Mode, TBitmap* Dest, TBitmap* DestMask, const TRect& Rect, int Amount) {
   TRect R;
   if (Amount == 0 || !FillArea(Dest, DestMask, Rect, R)) return;
-  if (Mode == bmNormal) {
+  if (Mode == static_cast<uint8_t>(TBlendMode::bmNormal)) {
     FillRectAlpha24(Color, Dest, DestMask, R, Amount);
     return;
   }
   SetBlendMode(Mode);
   const TRGB C = ColorToTRGB(Color);
   const int A = FillAlpha(Amount);
-  WithBlendMode(Mode, [&]<int M>() { FillWith(C, Dest, DestMask, R, A, TBlendOp<M>()); });
+  WithBlendMode(Mode, [&]<TBlendMode M>() { FillWith(C, Dest, DestMask, R, A, TBlendOp<M>()); });
 }

@@ -269,7 +269,7 @@ void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double Perce
     Dest->Assign(Src);
     return;
   }
-  Dest->SetPixelFormat(pf24bit);
+  Dest->SetPixelFormat(TPixelFormat::pf24bit);
   Dest->SetSize(W, H);
   Dest->Canvas()->FillRect(Dest->Canvas()->ClipRect());
   const int W1 = W - 1, H1 = H - 1, cx = W1 / 2, cy = H1 / 2;
@@ -302,7 +302,7 @@ void Ripple(TBitmap* Src, TBitmap* Dest, int Period, int Amplitude, bool Vertica
   if (!Dest || !ClipTo(Src, Rect, R)) return;
   EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
   TScanLinesManagerEx M(Src, BitmapRect(Src));
-  M.SetAntialiasMode(amBilinear);
+  M.SetAntialiasMode(TAntialiasMode::amBilinear);
   M.SetPixelsInLimits(true);
   // A period of 0 has no wave: the rectangle is copied.
   const double Amp = Period == 0 ? 0 : Amplitude;
@@ -338,7 +338,7 @@ void WaterReflection(TBitmap* Src, TBitmap* Dest, int PhaseNum, int PhaseDen, TC
   // A phase over 0 steps has no meaning: it starts at 0.
   const double Phase = PhaseDen == 0 ? 0 : PhaseNum * 2 * Pi / PhaseDen;
   TScanLinesManagerEx M(Src, BitmapRect(Src));
-  M.SetAntialiasMode(amBilinear);
+  M.SetAntialiasMode(TAntialiasMode::amBilinear);
   SetSamplerBackground(M, BackColor);
   WalkRows(Dest, R, M, [&](int x, int y, double& sx, double& sy) {
     const double t = y - R.Top;
@@ -363,13 +363,13 @@ void Dab(TBitmap* Bitmap, const TRect& Rect, TAntialiasMode OddMode, TAntialiasM
          F PixelSource) {
   TRect R;
   if (!ClipTo(Bitmap, Rect, R)) return;
-  TBitmap Copy(R.Width(), R.Height(), pf24bit);
+  TBitmap Copy(R.Width(), R.Height(), TPixelFormat::pf24bit);
   for (int y = R.Top; y < R.Bottom; ++y)
     std::copy_n(RGBRow(Bitmap, y) + R.Left, R.Width(), RGBRow(&Copy, y - R.Top));
   TScanLinesManagerEx M(&Copy, BitmapRect(&Copy));
   const int n = NextDab();
   if (EveryFourth)
-    M.SetAntialiasMode(n % 4 == 0 ? amBicubic : amLagrange);
+    M.SetAntialiasMode(n % 4 == 0 ? TAntialiasMode::amBicubic : TAntialiasMode::amLagrange);
   else
     M.SetAntialiasMode(n % 2 != 0 ? OddMode : EvenMode);
   for (int y = R.Top; y < R.Bottom; ++y) {
@@ -385,7 +385,7 @@ void Dab(TBitmap* Bitmap, const TRect& Rect, TAntialiasMode OddMode, TAntialiasM
 
 void ZoomDistort(TBitmap* Bitmap, const TRect& Rect, double Strength) {
   const double s = std::min(Strength, 1.0) * 0.17;
-  Dab(Bitmap, Rect, amLagrange, amBicubic, false, [&](const TRect& R, int x, int y, double& sx, double& sy) {
+  Dab(Bitmap, Rect, TAntialiasMode::amLagrange, TAntialiasMode::amBicubic, false, [&](const TRect& R, int x, int y, double& sx, double& sy) {
     const double hx = R.Width() / 2.0, hy = R.Height() / 2.0;
     const int Small = std::min(R.Width(), R.Height());
     const double rad = Small * 1.33;
@@ -409,7 +409,7 @@ void ZoomDistort(TBitmap* Bitmap, const TRect& Rect, double Strength) {
 void SpiralDistort(TBitmap* Bitmap, bool Clockwise, const TRect& Rect, double Strength) {
   const double s = std::min(Strength, 1.0);
   const double Twist = Clockwise ? 0.06675884388878311 : -0.06675884388878311;
-  Dab(Bitmap, Rect, amLagrange, amLagrange, true, [&](const TRect& R, int x, int y, double& sx, double& sy) {
+  Dab(Bitmap, Rect, TAntialiasMode::amLagrange, TAntialiasMode::amLagrange, true, [&](const TRect& R, int x, int y, double& sx, double& sy) {
     const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
     const int R1 = std::max(cx - R.Left, cy - R.Top), rmax = std::min(cx - R.Left, cy - R.Top) - 2;
     const int e = IntDistance(x, y, cx, cy);
@@ -432,7 +432,7 @@ void SpiralDistort(TBitmap* Bitmap, bool Clockwise, const TRect& Rect, double St
 void DilateDistort(TBitmap* Bitmap, bool Dilate, const TRect& Rect, double Strength) {
   const double Amount = Dilate ? 17.33 : -17.33;
   const double s = std::min(Strength / 2 + 0.5, 1.0);
-  Dab(Bitmap, Rect, amLagrange, amBicubic, false, [&](const TRect& R, int x, int y, double& sx, double& sy) {
+  Dab(Bitmap, Rect, TAntialiasMode::amLagrange, TAntialiasMode::amBicubic, false, [&](const TRect& R, int x, int y, double& sx, double& sy) {
     const int hx = R.Width() / 2, hy = R.Height() / 2;
     const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
     const int rmax = std::min(cx - R.Left, cy - R.Top) - 2;

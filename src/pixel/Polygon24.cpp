@@ -509,13 +509,13 @@ TPolygon24* TPolygon24::Outline(int Width) {
   if (Width <= 1) return Thin;
   TPolygon24* G = Thin->Grow(Width / 2.0, 0);
   delete Thin;
-  G->FillMode = pfWinding;
+  G->FillMode = TPolyFillMode::pfWinding;
   return G;
 }
 
 void TPolygon24::Fill(TBitmap* Bitmap, TColor Color) {
   if (Color == clNone) return;
-  FillPolyPolygonF(Bitmap, Points, Color, FillMode == pfWinding, Antialiased, FillAlpha, ClipRect);
+  FillPolyPolygonF(Bitmap, Points, Color, FillMode == TPolyFillMode::pfWinding, Antialiased, FillAlpha, ClipRect);
 }
 
 void TPolygon24::DrawEdge(TBitmap* Bitmap, TColor Color) {

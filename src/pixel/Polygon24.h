@@ -16,7 +16,7 @@
 // One contour per element.
 using TPolyPoints = std::vector<TFloatPointArray>;
 
-enum TPolyFillMode { pfAlternate, pfWinding };
+enum class TPolyFillMode { pfAlternate, pfWinding };
 
 // One crossing of a sub-row: its column in sub-pixel units and whether the edge that made
 // it runs upward.
@@ -66,7 +66,7 @@ class TPolygon24 {
 
   bool Antialiased = true;
   bool Closed = true;
-  TPolyFillMode FillMode = pfAlternate;
+  TPolyFillMode FillMode = TPolyFillMode::pfAlternate;
   // Unit normals, one per point, parallel to Points; empty when out of date.
   TPolyPoints Normals;
   TPolyPoints Points;

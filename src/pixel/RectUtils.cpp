@@ -75,12 +75,12 @@ void AlignRectInRect(TRect& R, const TRect& C, TPosition Position) {
   auto In = [Position](std::initializer_list<TPosition> Set) {
     return std::find(Set.begin(), Set.end(), Position) != Set.end();
   };
-  if (In({poCenterTop, poCenter, poCenterBottom, poCenterHorz})) L = C.Left + (C.Right - C.Left - W) / 2;
-  if (In({poCenterLeft, poCenter, poCenterRight, poCenterVert})) T = C.Top + (C.Bottom - C.Top - H) / 2;
-  if (In({poTopLeft, poCenterLeft, poBottomLeft})) L = C.Left;
-  if (In({poTopLeft, poCenterTop, poTopRight})) T = C.Top;
-  if (In({poTopRight, poCenterRight, poBottomRight})) L = C.Right - W;
-  if (In({poBottomLeft, poCenterBottom, poBottomRight})) T = C.Bottom - H;
+  if (In({TPosition::poCenterTop, TPosition::poCenter, TPosition::poCenterBottom, TPosition::poCenterHorz})) L = C.Left + (C.Right - C.Left - W) / 2;
+  if (In({TPosition::poCenterLeft, TPosition::poCenter, TPosition::poCenterRight, TPosition::poCenterVert})) T = C.Top + (C.Bottom - C.Top - H) / 2;
+  if (In({TPosition::poTopLeft, TPosition::poCenterLeft, TPosition::poBottomLeft})) L = C.Left;
+  if (In({TPosition::poTopLeft, TPosition::poCenterTop, TPosition::poTopRight})) T = C.Top;
+  if (In({TPosition::poTopRight, TPosition::poCenterRight, TPosition::poBottomRight})) L = C.Right - W;
+  if (In({TPosition::poBottomLeft, TPosition::poCenterBottom, TPosition::poBottomRight})) T = C.Bottom - H;
   R = {L, T, L + W, T + H};
 }
 

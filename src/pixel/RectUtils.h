@@ -30,7 +30,7 @@ using TFloatPointArray = std::vector<TFloatPoint>;
 constexpr TRect NoClipRect{-99999, -99999, 99999, 99999};
 
 // Anchors of a rectangle inside another.
-enum TPosition {
+enum class TPosition {
   poTopLeft, poCenterTop, poTopRight, poCenterLeft, poCenter, poCenterRight,
   poBottomLeft, poCenterBottom, poBottomRight, poCenterHorz, poCenterVert, poManual
 };

@@ -29,10 +29,10 @@ double Snap(double V) {
 
 // Src itself when it is 24-bit, else a 24-bit copy kept in Holder.
 const TBitmap* As24Bit(const TBitmap* Src, std::unique_ptr<TBitmap>& Holder) {
-  if (Src->PixelFormat() == pf24bit) return Src;
+  if (Src->PixelFormat() == TPixelFormat::pf24bit) return Src;
   Holder = std::make_unique<TBitmap>();
   Holder->Assign(Src);
-  Holder->SetPixelFormat(pf24bit);
+  Holder->SetPixelFormat(TPixelFormat::pf24bit);
   return Holder.get();
 }
 
@@ -487,10 +487,10 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
       const uint8_t* const* Rows = SrcRows.data();
       const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
       switch (Mode) {
-        case amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
-        case amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
-        case amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
-        case amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case TAntialiasMode::amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
         default:
           for (int i = 0; i < NW; ++i) D[i] = Exact(i);
           break;

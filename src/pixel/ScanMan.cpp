@@ -89,13 +89,13 @@ void TScanLinesManager::AddBufferLine(const uint8_t* Data) {
 // ---------------------------------------------------------------------------------------
 
 TScanLinesManagerEx::TScanLinesManagerEx(TBitmap* Bitmap, const TRect& Sel) : TScanLinesManager(Bitmap, Sel) {
-  SetAntialiasMode(amNearest);
+  SetAntialiasMode(TAntialiasMode::amNearest);
 }
 
 void TScanLinesManagerEx::SetAntialiasMode(TAntialiasMode Mode) {
   FAntialiasMode = Mode;
   FInterpolRect = FSel;
-  const int Grow = Mode == amNearest ? 0 : (Mode == amBilinear ? 1 : 2);
+  const int Grow = Mode == TAntialiasMode::amNearest ? 0 : (Mode == TAntialiasMode::amBilinear ? 1 : 2);
   InflateRect(FInterpolRect, Grow, Grow);
 }
 

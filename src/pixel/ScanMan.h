@@ -14,7 +14,7 @@
 #include "platform/Types.h"
 
 // How a pixel is read or written at a fractional position.
-enum TAntialiasMode { amNearest, amBilinear, amBicubic, amMitchell, amLagrange };
+enum class TAntialiasMode { amNearest, amBilinear, amBicubic, amMitchell, amLagrange };
 
 // V <= 0 gives 0, V > 254 gives 255 (not rounded), otherwise the nearest byte (halves to even).
 inline uint8_t ClampColorByte(double V) {
@@ -26,8 +26,8 @@ inline uint8_t ClampColorByte(double V) {
 // Bilinear mix of four neighbours: P10 is right of P00, P01 below it.
 TRGB BilinearMix4(const TRGB& P00, const TRGB& P10, const TRGB& P01, const TRGB& P11, double FX, double FY);
 
-inline TAntialiasMode AntialiasModeBilinear(bool Smooth) { return Smooth ? amBilinear : amNearest; }
-inline TAntialiasMode AntialiasModeBicubic(bool Smooth) { return Smooth ? amBicubic : amNearest; }
+inline TAntialiasMode AntialiasModeBilinear(bool Smooth) { return Smooth ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest; }
+inline TAntialiasMode AntialiasModeBicubic(bool Smooth) { return Smooth ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest; }
 
 // The three interpolation kernels of the 16-pixel samplers, at distance T >= 0.
 double KernelBicubic(double T);
@@ -177,16 +177,16 @@ class TScanLinesManagerEx : public TScanLinesManager {
   // Reads and writes through the sampler of the current mode.
   TRGB GetPixel_A(double X, double Y) const {
     switch (FAntialiasMode) {
-      case amNearest: return GetPixelNearest(X, Y);
-      case amBilinear: return GetPixelBilinear(X, Y);
-      case amBicubic: return GetPixelBicubic(X, Y);
-      case amMitchell: return GetPixelMitchell(X, Y);
-      case amLagrange: return GetPixelLagrange(X, Y);
+      case TAntialiasMode::amNearest: return GetPixelNearest(X, Y);
+      case TAntialiasMode::amBilinear: return GetPixelBilinear(X, Y);
+      case TAntialiasMode::amBicubic: return GetPixelBicubic(X, Y);
+      case TAntialiasMode::amMitchell: return GetPixelMitchell(X, Y);
+      case TAntialiasMode::amLagrange: return GetPixelLagrange(X, Y);
     }
     return GetPixelNearest(X, Y);
   }
   void SetPixel_A(double X, double Y, const TRGB& Value) {
-    if (FAntialiasMode == amNearest)
+    if (FAntialiasMode == TAntialiasMode::amNearest)
       SetPixelNearest(X, Y, Value);
     else
       SetPixelBilinear(X, Y, Value);
@@ -208,7 +208,7 @@ class TScanLinesManagerEx : public TScanLinesManager {
   TRGB FBackColor{255, 255, 255};
   int FOpacity = 100;
   bool FPixelsInLimits = false;
-  TAntialiasMode FAntialiasMode = amNearest;
+  TAntialiasMode FAntialiasMode = TAntialiasMode::amNearest;
   TRect FInterpolRect;
 
   template <double (*Kernel)(double)>

@@ -89,7 +89,7 @@ TRect WorkRect(const TRect& R, int Size) { return {R.Left + Size, R.Top + Size, 
 
 void DarkenShadowRect(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, int Percent) {
   if (!Bitmap || Bitmap->Empty()) return;
-  if (Bitmap->PixelFormat() != pf24bit) Bitmap->SetPixelFormat(pf24bit);
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   X1 = std::max(X1, 0);
   Y1 = std::max(Y1, 0);
   X2 = std::min(X2, Bitmap->Width());
@@ -105,7 +105,7 @@ void DarkenShadowRect(TBitmap* Bitmap, int X1, int Y1, int X2, int Y2, int Perce
 
 void FillShadowRect(TCanvas* Canvas, int X1, int Y1, int X2, int Y2, int Percent, TColor BackColor) {
   if (!Canvas) return;
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Color = MixColors(BackColor, clBlack, Percent);
   Canvas->FillRect(Rect(X1, Y1, X2, Y2));
 }
@@ -154,7 +154,7 @@ void DrawShadowOnCanvas(TCanvas* Canvas, const TRect& Rect, int Size, int Percen
   else
     HardShadowOnCanvas(Canvas, W, Size, Percent, BackColor);
   if (FillCorners) {
-    Canvas->Brush.Style = bsSolid;
+    Canvas->Brush.Style = TBrushStyle::bsSolid;
     Canvas->Brush.Color = BackColor;
     Canvas->FillRect(::Rect(Rect.Right, Rect.Top, Rect.Right + Size, Rect.Top + Size));
     Canvas->FillRect(::Rect(Rect.Left, Rect.Bottom, Rect.Left + Size, Rect.Bottom + Size));

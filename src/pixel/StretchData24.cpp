@@ -11,11 +11,11 @@
 
 namespace {
 
-bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit && !B->Empty(); }
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == TPixelFormat::pf24bit && !B->Empty(); }
 
 // A mask can be read over SR.
 bool MaskCovers(const TBitmap* Mask, const TRect& SR) {
-  return Mask->PixelFormat() == pf24bit && Mask->Width() >= SR.Right && Mask->Height() >= SR.Bottom;
+  return Mask->PixelFormat() == TPixelFormat::pf24bit && Mask->Width() >= SR.Right && Mask->Height() >= SR.Bottom;
 }
 
 bool HasMask(const TBitmap* Mask) { return Mask && !Mask->Empty(); }
@@ -235,7 +235,7 @@ void StretchRect24Bicubic(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRec
   if (!ScaleAndNarrow(SR, DestRect, DC, S)) return;
   // The manager only reads the source.
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), SR);
-  Man.SetAntialiasMode(amBicubic);
+  Man.SetAntialiasMode(TAntialiasMode::amBicubic);
   Man.SetPixelsInLimits(true);
   for (int y = DC.Top; y < DC.Bottom; ++y) {
     if (!ProgressStep(1, y - DC.Top)) break;
@@ -269,7 +269,7 @@ void StretchRect24Sampled(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRec
   if (Masked) {
     // Outside SR the mask reads its white background: not drawn.
     MaskMan = std::make_unique<TScanLinesManagerEx>(const_cast<TBitmap*>(Mask), SR);
-    MaskMan->SetAntialiasMode(AntialiasModeBilinear(AntialiasMode != amNearest));
+    MaskMan->SetAntialiasMode(AntialiasModeBilinear(AntialiasMode != TAntialiasMode::amNearest));
   }
   for (int y = DC.Top; y < DC.Bottom; ++y) {
     if (!ProgressStep(1, y - DC.Top)) break;
@@ -294,7 +294,7 @@ void StretchRect24Halftone(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, TRe
   C->HalftoneStretch = true;
   C->BrushOrigin = Origin;
   C->IntersectClipRect(DC);
-  StretchBlt(Dest, {DestRect.Left, DestRect.Top, DestRect.Right, DestRect.Bottom}, Src, SR, cmSrcCopy, true,
+  StretchBlt(Dest, {DestRect.Left, DestRect.Top, DestRect.Right, DestRect.Bottom}, Src, SR, TCopyMode::cmSrcCopy, true,
              C->ClipRect());
   Dest->Changed();
 }

@@ -181,7 +181,7 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   if (!ProgressStep(0, Total)) return;
   TProgressGuard EndPass;
 
-  TBitmap Work(DstW, SrcH, pf24bit);
+  TBitmap Work(DstW, SrcH, TPixelFormat::pf24bit);
   const float XScale = ResampleScale(SrcW, DstW, false);
   const float YScale = ResampleScale(SrcH, DstH, true);
 
@@ -262,9 +262,9 @@ void ResampleBitmap(int Width, int Height, uint8_t Filter, float Support, TBitma
   const TResampleFilterEntry& F = ResampleFilters[std::min<int>(Filter, ResampleFilterCount - 1)];
   if (Support == 0) Support = F.Support;
   Dst->Clear();
-  Dst->SetPixelFormat(pf24bit);
+  Dst->SetPixelFormat(TPixelFormat::pf24bit);
   Dst->SetSize(std::max(Width, 0), std::max(Height, 0));
-  if (Src->PixelFormat() != pf24bit) Src->SetPixelFormat(pf24bit);
+  if (Src->PixelFormat() != TPixelFormat::pf24bit) Src->SetPixelFormat(TPixelFormat::pf24bit);
   ResampleStretch(F.Filter, Support, Src, Dst);
 }
 

@@ -18,14 +18,14 @@ bool KeepsOrientation(TTransformation* T) {
 }  // namespace
 
 void TransformBitmap(const TBitmap* Src, TBitmap* Dest, TTransformation* T, TAntialiasMode Mode, TColor BackColor) {
-  if (!Src || !Dest || !T || Src->Empty() || Src->PixelFormat() != pf24bit || Dest->PixelFormat() != pf24bit)
+  if (!Src || !Dest || !T || Src->Empty() || Src->PixelFormat() != TPixelFormat::pf24bit || Dest->PixelFormat() != TPixelFormat::pf24bit)
     return;
   const TRect B = T->GetBounds();
   TRect R = B;
   ClipRectToBitmap(R, Dest);
   if (R.IsEmpty()) return;
 
-  if ((T->TanslateOnly() || (Mode == amNearest && T->ScaleOnly())) && KeepsOrientation(T)) {
+  if ((T->TanslateOnly() || (Mode == TAntialiasMode::amNearest && T->ScaleOnly())) && KeepsOrientation(T)) {
     StretchRect24(Src, T->SrcRect(), Dest, B, R);
     return;
   }

@@ -178,7 +178,7 @@ void LoadBmpFromMemory(const uint8_t* Data, size_t Size, TBitmap& Bitmap, const 
     if (Needed > Available) Invalid();
   }
 
-  TPixelFormat Format = Bits == 1 ? pf1bit : Bits == 4 ? pf4bit : Bits == 8 ? pf8bit : Bits == 32 ? pf32bit : pf24bit;
+  TPixelFormat Format = Bits == 1 ? TPixelFormat::pf1bit : Bits == 4 ? TPixelFormat::pf4bit : Bits == 8 ? TPixelFormat::pf8bit : Bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit;
   TBitmap Result;
   Result.SetPixelFormat(Format);
   if (Bits <= 8) Result.SetPalette(Palette);
@@ -218,7 +218,7 @@ void LoadBmpFromMemory(const uint8_t* Data, size_t Size, TBitmap& Bitmap, const 
   // Negative resolutions make no sense: unknown.
   Result.XPelsPerMeter = XRes > 0 ? XRes : 0;
   Result.YPelsPerMeter = YRes > 0 ? YRes : 0;
-  Result.TransparentMode = tmAuto;
+  Result.TransparentMode = TTransparentMode::tmAuto;
   Bitmap.Exchange(Result);
 }
 
@@ -240,7 +240,7 @@ QByteArray SaveBmpToMemory(const TBitmap& Bitmap, const TGraphicProgressEvent& P
   int Bits = Bitmap.BitsPerPixel();
   if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 24 && Bits != 32) {
     Copy.Assign(&Bitmap);
-    Copy.SetPixelFormat(pf24bit);
+    Copy.SetPixelFormat(TPixelFormat::pf24bit);
     Src = &Copy;
     Bits = 24;
   }

@@ -23,9 +23,9 @@ void AddCube(TPaletteEntries& P) {
 
 // A 24 or 32-bit view of any bitmap: the bitmap itself or a converted copy.
 const TBitmap* TrueColor(const TBitmap& Source, TBitmap& Copy) {
-  if (Source.PixelFormat() == pf24bit || Source.PixelFormat() == pf32bit) return &Source;
+  if (Source.PixelFormat() == TPixelFormat::pf24bit || Source.PixelFormat() == TPixelFormat::pf32bit) return &Source;
   Copy.Assign(&Source);
-  Copy.SetPixelFormat(pf24bit);
+  Copy.SetPixelFormat(TPixelFormat::pf24bit);
   return &Copy;
 }
 
@@ -276,26 +276,26 @@ class TWuQuantizer {
 TPaletteEntries FixedPalette(TColorReduction Method, int Bits, const TPaletteEntries* Palette,
                              const TBitmap& Source) {
   switch (Method) {
-    case rmWindows20: return Windows20Palette();
-    case rmWindows256: return Windows256Palette();
-    case rmWindowsGray: return WindowsGrayPalette();
-    case rmMonochrome: return MonochromePalette();
-    case rmGrayScale: return GrayScalePalette();
-    case rmNetscape: return NetscapePalette();
-    case rmPalette:
+    case TColorReduction::rmWindows20: return Windows20Palette();
+    case TColorReduction::rmWindows256: return Windows256Palette();
+    case TColorReduction::rmWindowsGray: return WindowsGrayPalette();
+    case TColorReduction::rmMonochrome: return MonochromePalette();
+    case TColorReduction::rmGrayScale: return GrayScalePalette();
+    case TColorReduction::rmNetscape: return NetscapePalette();
+    case TColorReduction::rmPalette:
       if (Palette && !Palette->empty()) {
         TPaletteEntries P = *Palette;
         if (P.size() > 256) P.resize(256);
         return P;
       }
       return CreateOptimizedPalette(Source, 1 << std::clamp(Bits, 1, 8));
-    case rmQuantizeWindows: {
+    case TColorReduction::rmQuantizeWindows: {
       TPaletteEntries P = CreateOptimizedPalette(Source, 236);
       const TPaletteEntries W = Windows20Palette();
       P.insert(P.end(), W.begin(), W.end());
       return P;
     }
-    case rmNone:
+    case TColorReduction::rmNone:
       if (Source.BitsPerPixel() <= 8 && !Source.Palette().empty()) return Source.Palette();
       return CreateOptimizedPalette(Source, 256);
     default: return CreateOptimizedPalette(Source, 1 << std::clamp(Bits, 1, 8));
@@ -395,13 +395,13 @@ void MapToPalette(const TBitmap& Source, const TPaletteEntries& Palette, TDither
   const TBitmap* S = TrueColor(Source, Copy);
   const int W = S->Width(), H = S->Height(), Step = S->BitsPerPixel() / 8;
   TBitmap Result;
-  Result.SetPixelFormat(pf8bit);
+  Result.SetPixelFormat(TPixelFormat::pf8bit);
   TPaletteEntries Full = Pal;
   Full.resize(256, TRGBQuad{});
   Result.SetPalette(Full);
   Result.SetSize(W, H);
   TNearestColor Nearest(Pal);
-  if (Dither == dmFloydSteinberg && W > 0) {
+  if (Dither == TDitherMode::dmFloydSteinberg && W > 0) {
     // Errors times 16 for this row and the next, with a guard pixel on each side.
     std::vector<int> Cur(static_cast<size_t>(W + 2) * 3, 0), Nxt(Cur.size(), 0);
     for (int y = 0; y < H; ++y) {
@@ -449,10 +449,10 @@ void MapToPalette(const TBitmap& Source, const TPaletteEntries& Palette, TDither
 }
 
 void PackIndices(TBitmap& Bitmap, int Bits) {
-  if (Bitmap.PixelFormat() != pf8bit || (Bits != 1 && Bits != 4)) return;
+  if (Bitmap.PixelFormat() != TPixelFormat::pf8bit || (Bits != 1 && Bits != 4)) return;
   const int W = Bitmap.Width(), H = Bitmap.Height();
   TBitmap Result;
-  Result.SetPixelFormat(Bits == 1 ? pf1bit : pf4bit);
+  Result.SetPixelFormat(Bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf4bit);
   TPaletteEntries Pal = Bitmap.Palette();
   Pal.resize(size_t{1} << Bits, TRGBQuad{});
   Result.SetPalette(Pal);
@@ -469,7 +469,7 @@ void PackIndices(TBitmap& Bitmap, int Bits) {
     }
   }
   Result.Transparent = Bitmap.Transparent;
-  if (Bitmap.TransparentMode == tmFixed) Result.SetTransparentColor(Bitmap.TransparentColor());
+  if (Bitmap.TransparentMode == TTransparentMode::tmFixed) Result.SetTransparentColor(Bitmap.TransparentColor());
   Result.XPelsPerMeter = Bitmap.XPelsPerMeter;
   Result.YPelsPerMeter = Bitmap.YPelsPerMeter;
   Bitmap.Exchange(Result);

@@ -5,7 +5,7 @@
 
 #include "platform/Graphics.h"
 
-enum TColorReduction {
+enum class TColorReduction {
   rmNone,             // no reduction (the bitmap's own palette, or an optimised one)
   rmWindows20,        // the 20 static colours of the system palette
   rmWindows256,       // the 256-colour system halftone palette
@@ -17,7 +17,7 @@ enum TColorReduction {
   rmQuantizeWindows,  // an optimised palette of 236 colours plus the 20 static colours
   rmPalette           // a palette given by the caller
 };
-enum TDitherMode { dmNearest, dmFloydSteinberg };
+enum class TDitherMode { dmNearest, dmFloydSteinberg };
 
 // The fixed palettes. Where they come from:
 // - Windows 20: the twenty colours the system reserves in every palette, in their order

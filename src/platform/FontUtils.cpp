@@ -44,7 +44,7 @@ bool IsScalableFontType(uint16_t FontType) {
 }
 
 void SetFontQuality(TCanvas* Canvas, bool Antialias) {
-  Canvas->Font.Quality = Antialias ? fqAntialiased : fqNonAntialiased;
+  Canvas->Font.Quality = Antialias ? TFontQuality::fqAntialiased : TFontQuality::fqNonAntialiased;
 }
 
 void SetFontAngle(TCanvas* Canvas, int Degrees) { Canvas->Font.Orientation = Degrees * 10; }
@@ -94,7 +94,7 @@ void TextBlockExtent(TCanvas* Canvas, const QStringList& Lines, int Degrees, int
   for (const QString& L : Lines) Width = std::max(Width, TextWidthWithSpacing(Canvas, L, LetterSpacing));
   const int m = WidthOfM(Canvas);
   Width += Round(0.33 * m);
-  if (Canvas->Font.Style & fsItalic) Width += Round(0.69 * m);
+  if (HasFlag(Canvas->Font.Style, TFontStyle::fsItalic)) Width += Round(0.69 * m);
   Width += 2 * Margin;
   Height += 2 * Margin;
   if (Degrees != 0) RotatedExtent(Width, Height, Degrees);
@@ -104,7 +104,7 @@ int LineStartX(TCanvas* Canvas, const QString& Text, int LetterSpacing, int Bloc
   const int w = TextWidthWithSpacing(Canvas, Text, LetterSpacing);
   const int m = WidthOfM(Canvas);
   int c = Margin + Round(0.33 * m / 2);
-  if (Canvas->Font.Style & fsItalic) c += Round(0.69 * m / 2);
+  if (HasFlag(Canvas->Font.Style, TFontStyle::fsItalic)) c += Round(0.69 * m / 2);
   switch (Alignment) {
     case 1: return (BlockWidth - w) / 2;
     case 2: return BlockWidth - c - w;

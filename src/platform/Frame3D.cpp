@@ -3,8 +3,8 @@
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
   if (!Canvas) return;
   Canvas->Pen.Width = 1;
-  Canvas->Pen.Style = psSolid;
-  Canvas->Pen.Mode = pmCopy;
+  Canvas->Pen.Style = TPenStyle::psSolid;
+  Canvas->Pen.Mode = TPenMode::pmCopy;
   --Rect.Bottom;
   --Rect.Right;
   for (; Width > 0; --Width) {

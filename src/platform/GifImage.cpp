@@ -276,7 +276,7 @@ TGIFFrame TGIFImage::MakeFrame(const TBitmap* Bitmap) const {
   const TColor Key = Transparent ? ColorToRGB(Bitmap->TransparentColor()) : clNone;
   if (Bitmap->BitsPerPixel() <= 8 && !Bitmap->Palette().empty()) {
     Indexed.Assign(Bitmap);
-    Indexed.SetPixelFormat(pf8bit);
+    Indexed.SetPixelFormat(TPixelFormat::pf8bit);
     if (Transparent)
       for (size_t i = 0; i < Indexed.Palette().size(); ++i)
         if (QuadToColor(Indexed.Palette()[i]) == Key) {
@@ -286,9 +286,9 @@ TGIFFrame TGIFImage::MakeFrame(const TBitmap* Bitmap) const {
   } else {
     TBitmap Source;
     Source.Assign(Bitmap);
-    if (Source.PixelFormat() != pf24bit) Source.SetPixelFormat(pf24bit);
+    if (Source.PixelFormat() != TPixelFormat::pf24bit) Source.SetPixelFormat(TPixelFormat::pf24bit);
     TPaletteEntries Pal;
-    if (ColorReduction == rmQuantize || ColorReduction == rmNone) {
+    if (ColorReduction == TColorReduction::rmQuantize || ColorReduction == TColorReduction::rmNone) {
       Pal = CreateOptimizedPalette(Source, Transparent ? 255 : 256, Key);
     } else {
       TBitmap Probe;
@@ -351,7 +351,7 @@ void TGIFImage::FrameToBitmap(int Index, TBitmap& Bitmap) const {
   if (Pal.empty()) Pal = DefaultPalette(8);
   const size_t Count = Pal.size();
   TBitmap Result;
-  Result.SetPixelFormat(pf8bit);
+  Result.SetPixelFormat(TPixelFormat::pf8bit);
   Pal.resize(256, TRGBQuad{});
   Result.SetPalette(Pal);
   Result.SetSize(F.Width, F.Height);

@@ -79,8 +79,8 @@ class TGIFImage {
   // Extensions that follow the last frame.
   std::vector<TGIFExtension> TrailingExtensions;
 
-  TColorReduction ColorReduction = rmQuantize;
-  TDitherMode DitherMode = dmNearest;
+  TColorReduction ColorReduction = TColorReduction::rmQuantize;
+  TDitherMode DitherMode = TDitherMode::dmNearest;
   TGraphicProgressEvent OnProgress;
 
  private:

@@ -9,7 +9,7 @@
 #include "platform/Types.h"
 
 // Stage of an image codec's progress event.
-enum TProgressStage { psStarting, psRunning, psEnding };
+enum class TProgressStage { psStarting, psRunning, psEnding };
 
 // Sender is the codec object; R and Msg are not used by our codecs (empty).
 using TGraphicProgressEvent = std::function<void(void* Sender, TProgressStage Stage, uint8_t PercentDone,
@@ -20,12 +20,12 @@ class TRowProgress {
  public:
   TRowProgress(const TGraphicProgressEvent& Event, int Rows, void* Sender = nullptr)
       : FEvent(Event), FRows(Rows > 0 ? Rows : 1), FSender(Sender) {
-    if (FEvent) FEvent(FSender, psStarting, 0, false, TRect{}, QString());
+    if (FEvent) FEvent(FSender, TProgressStage::psStarting, 0, false, TRect{}, QString());
   }
   ~TRowProgress() {
     if (!FEvent) return;
     try {
-      FEvent(FSender, psEnding, 100, false, TRect{}, QString());
+      FEvent(FSender, TProgressStage::psEnding, 100, false, TRect{}, QString());
     } catch (...) {
     }
   }
@@ -38,7 +38,7 @@ class TRowProgress {
     const int Percent = static_cast<int>(static_cast<long long>(Done) * 100 / FRows);
     if (Percent != FLast) {
       FLast = Percent;
-      FEvent(FSender, psRunning, static_cast<uint8_t>(Percent), false, TRect{}, QString());
+      FEvent(FSender, TProgressStage::psRunning, static_cast<uint8_t>(Percent), false, TRect{}, QString());
     }
   }
 

@@ -17,12 +17,12 @@
 
 int PixelFormatBits(TPixelFormat Format) {
   switch (Format) {
-    case pf1bit: return 1;
-    case pf4bit: return 4;
-    case pf8bit: return 8;
-    case pf15bit:
-    case pf16bit: return 16;
-    case pf24bit: return 24;
+    case TPixelFormat::pf1bit: return 1;
+    case TPixelFormat::pf4bit: return 4;
+    case TPixelFormat::pf8bit: return 8;
+    case TPixelFormat::pf15bit:
+    case TPixelFormat::pf16bit: return 16;
+    case TPixelFormat::pf24bit: return 24;
     default: return 32;
   }
 }
@@ -84,23 +84,23 @@ namespace {
 TColor ReadColor(const TBitmap& B, int X, int Y) {
   const uint8_t* Row = B.ScanLine(Y);
   switch (B.PixelFormat()) {
-    case pf24bit: {
+    case TPixelFormat::pf24bit: {
       const uint8_t* P = Row + X * 3;
       return RGB(P[2], P[1], P[0]);
     }
-    case pf1bit:
-    case pf4bit:
-    case pf8bit: {
+    case TPixelFormat::pf1bit:
+    case TPixelFormat::pf4bit:
+    case TPixelFormat::pf8bit: {
       int Index;
-      if (B.PixelFormat() == pf8bit) Index = Row[X];
-      else if (B.PixelFormat() == pf4bit) Index = (X & 1) ? (Row[X >> 1] & 0x0F) : (Row[X >> 1] >> 4);
+      if (B.PixelFormat() == TPixelFormat::pf8bit) Index = Row[X];
+      else if (B.PixelFormat() == TPixelFormat::pf4bit) Index = (X & 1) ? (Row[X >> 1] & 0x0F) : (Row[X >> 1] >> 4);
       else Index = (Row[X >> 3] >> (7 - (X & 7))) & 1;
       const TPaletteEntries& Pal = B.Palette();
       if (Index >= static_cast<int>(Pal.size())) return clBlack;
       return QuadToColor(Pal[Index]);
     }
-    case pf15bit:
-    case pf16bit: {
+    case TPixelFormat::pf15bit:
+    case TPixelFormat::pf16bit: {
       const uint16_t V = static_cast<uint16_t>(Row[X * 2] | (Row[X * 2 + 1] << 8));
       const int R = (V >> 10) & 31, G = (V >> 5) & 31, Bl = V & 31;
       return RGB(R * 255 / 31, G * 255 / 31, Bl * 255 / 31);
@@ -117,18 +117,18 @@ void WriteColor(TBitmap& B, int X, int Y, TColor C) {
   const uint8_t R = static_cast<uint8_t>(GetRValue(C)), G = static_cast<uint8_t>(GetGValue(C)),
                 Bl = static_cast<uint8_t>(GetBValue(C));
   switch (B.PixelFormat()) {
-    case pf24bit: {
+    case TPixelFormat::pf24bit: {
       uint8_t* P = Row + X * 3;
       P[0] = Bl; P[1] = G; P[2] = R;
       return;
     }
-    case pf1bit:
-    case pf4bit:
-    case pf8bit: {
+    case TPixelFormat::pf1bit:
+    case TPixelFormat::pf4bit:
+    case TPixelFormat::pf8bit: {
       const int Index = NearestPaletteIndex(B.Palette(), R, G, Bl);
-      if (B.PixelFormat() == pf8bit) {
+      if (B.PixelFormat() == TPixelFormat::pf8bit) {
         Row[X] = static_cast<uint8_t>(Index);
-      } else if (B.PixelFormat() == pf4bit) {
+      } else if (B.PixelFormat() == TPixelFormat::pf4bit) {
         uint8_t& Byte = Row[X >> 1];
         Byte = (X & 1) ? static_cast<uint8_t>((Byte & 0xF0) | Index)
                        : static_cast<uint8_t>((Byte & 0x0F) | (Index << 4));
@@ -138,8 +138,8 @@ void WriteColor(TBitmap& B, int X, int Y, TColor C) {
       }
       return;
     }
-    case pf15bit:
-    case pf16bit: {
+    case TPixelFormat::pf15bit:
+    case TPixelFormat::pf16bit: {
       const uint16_t V = static_cast<uint16_t>(((R >> 3) << 10) | ((G >> 3) << 5) | (Bl >> 3));
       Row[X * 2] = static_cast<uint8_t>(V & 0xFF);
       Row[X * 2 + 1] = static_cast<uint8_t>(V >> 8);
@@ -157,21 +157,21 @@ TColor ApplyPenMode(TPenMode Mode, TColor Dest, TColor Pen) {
   const uint32_t D = static_cast<uint32_t>(Dest) & 0xFFFFFF, P = static_cast<uint32_t>(Pen) & 0xFFFFFF;
   uint32_t R;
   switch (Mode) {
-    case pmBlack: R = 0; break;
-    case pmWhite: R = 0xFFFFFF; break;
-    case pmNop: R = D; break;
-    case pmNot: R = ~D; break;
-    case pmNotCopy: R = ~P; break;
-    case pmMergePenNot: R = P | ~D; break;
-    case pmMaskPenNot: R = P & ~D; break;
-    case pmMergeNotPen: R = ~P | D; break;
-    case pmMaskNotPen: R = ~P & D; break;
-    case pmMerge: R = P | D; break;
-    case pmNotMerge: R = ~(P | D); break;
-    case pmMask: R = P & D; break;
-    case pmNotMask: R = ~(P & D); break;
-    case pmXor: R = P ^ D; break;
-    case pmNotXor: R = ~(P ^ D); break;
+    case TPenMode::pmBlack: R = 0; break;
+    case TPenMode::pmWhite: R = 0xFFFFFF; break;
+    case TPenMode::pmNop: R = D; break;
+    case TPenMode::pmNot: R = ~D; break;
+    case TPenMode::pmNotCopy: R = ~P; break;
+    case TPenMode::pmMergePenNot: R = P | ~D; break;
+    case TPenMode::pmMaskPenNot: R = P & ~D; break;
+    case TPenMode::pmMergeNotPen: R = ~P | D; break;
+    case TPenMode::pmMaskNotPen: R = ~P & D; break;
+    case TPenMode::pmMerge: R = P | D; break;
+    case TPenMode::pmNotMerge: R = ~(P | D); break;
+    case TPenMode::pmMask: R = P & D; break;
+    case TPenMode::pmNotMask: R = ~(P & D); break;
+    case TPenMode::pmXor: R = P ^ D; break;
+    case TPenMode::pmNotXor: R = ~(P ^ D); break;
     default: R = P; break;
   }
   return static_cast<TColor>(R & 0xFFFFFF);
@@ -187,10 +187,10 @@ const std::vector<int>& DashPattern(TPenStyle Style) {
   static const std::vector<int> Solid{}, Dash{18, 6}, Dot{3, 3}, DashDot{9, 6, 3, 6},
       DashDotDot{9, 3, 3, 3, 3, 3};
   switch (Style) {
-    case psDash: return Dash;
-    case psDot: return Dot;
-    case psDashDot: return DashDot;
-    case psDashDotDot: return DashDotDot;
+    case TPenStyle::psDash: return Dash;
+    case TPenStyle::psDot: return Dot;
+    case TPenStyle::psDashDot: return DashDot;
+    case TPenStyle::psDashDotDot: return DashDotDot;
     default: return Solid;
   }
 }
@@ -285,7 +285,7 @@ void TBitmap::SetPalette(const TPaletteEntries& Entries) {
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat Format) {
-  if (Format == pfDevice || Format == pfCustom) Format = pf32bit;
+  if (Format == TPixelFormat::pfDevice || Format == TPixelFormat::pfCustom) Format = TPixelFormat::pf32bit;
   if (Format == FFormat) return;
   const int NewBits = PixelFormatBits(Format);
   if (Empty()) {
@@ -311,13 +311,13 @@ void TBitmap::SetPixelFormat(TPixelFormat Format) {
   XPelsPerMeter = Old.XPelsPerMeter;
   YPelsPerMeter = Old.YPelsPerMeter;
   const int W = FWidth;
-  if (Format == pf24bit && Old.FFormat == pf32bit) {
+  if (Format == TPixelFormat::pf24bit && Old.FFormat == TPixelFormat::pf32bit) {
     for (int y = 0; y < FHeight; ++y) {
       const uint8_t* S = Old.ScanLine(y);
       uint8_t* D = ScanLine(y);
       for (int x = 0; x < W; ++x, S += 4, D += 3) { D[0] = S[0]; D[1] = S[1]; D[2] = S[2]; }
     }
-  } else if (Format == pf32bit && Old.FFormat == pf24bit) {
+  } else if (Format == TPixelFormat::pf32bit && Old.FFormat == TPixelFormat::pf24bit) {
     for (int y = 0; y < FHeight; ++y) {
       const uint8_t* S = Old.ScanLine(y);
       uint8_t* D = ScanLine(y);
@@ -345,7 +345,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Format) {
   } else {
     for (int y = 0; y < FHeight; ++y)
       for (int x = 0; x < W; ++x) WriteColor(*this, x, y, ReadColor(Old, x, y));
-    if (Format == pf32bit)
+    if (Format == TPixelFormat::pf32bit)
       for (int y = 0; y < FHeight; ++y) {
         uint8_t* D = ScanLine(y);
         for (int x = 0; x < W; ++x) D[x * 4 + 3] = 0;
@@ -355,14 +355,14 @@ void TBitmap::SetPixelFormat(TPixelFormat Format) {
 }
 
 TColor TBitmap::TransparentColor() const {
-  if (TransparentMode == tmFixed && FTransparentColor != clDefault) return FTransparentColor;
+  if (TransparentMode == TTransparentMode::tmFixed && FTransparentColor != clDefault) return FTransparentColor;
   if (Empty()) return clDefault;
   return ReadColor(*this, 0, FHeight - 1);
 }
 
 void TBitmap::SetTransparentColor(TColor Color) {
   FTransparentColor = Color;
-  TransparentMode = Color == clDefault ? tmAuto : tmFixed;
+  TransparentMode = Color == clDefault ? TTransparentMode::tmAuto : TTransparentMode::tmFixed;
   Changed();
 }
 
@@ -414,15 +414,15 @@ void TBitmap::Changed() {
 QImage TBitmap::View() {
   if (Empty()) return QImage();
   switch (FFormat) {
-    case pf24bit: return QImage(FBits.get(), FWidth, FHeight, FStride, QImage::Format_BGR888);
-    case pf32bit: return QImage(FBits.get(), FWidth, FHeight, FStride, QImage::Format_RGB32);
-    case pf8bit:
-    case pf1bit: {
+    case TPixelFormat::pf24bit: return QImage(FBits.get(), FWidth, FHeight, FStride, QImage::Format_BGR888);
+    case TPixelFormat::pf32bit: return QImage(FBits.get(), FWidth, FHeight, FStride, QImage::Format_RGB32);
+    case TPixelFormat::pf8bit:
+    case TPixelFormat::pf1bit: {
       QImage Img(FBits.get(), FWidth, FHeight, FStride,
-                 FFormat == pf8bit ? QImage::Format_Indexed8 : QImage::Format_Mono);
+                 FFormat == TPixelFormat::pf8bit ? QImage::Format_Indexed8 : QImage::Format_Mono);
       QList<QRgb> Table;
       for (const TRGBQuad& Q : FPalette) Table.push_back(qRgb(Q.rgbRed, Q.rgbGreen, Q.rgbBlue));
-      Table.resize(FFormat == pf8bit ? 256 : 2);
+      Table.resize(FFormat == TPixelFormat::pf8bit ? 256 : 2);
       Img.setColorTable(Table);
       return Img;
     }
@@ -435,10 +435,10 @@ QImage TBitmap::ToImage(bool WithAlpha) const {
   QImage Img(FWidth, FHeight, WithAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int y = 0; y < FHeight; ++y) {
     auto* D = reinterpret_cast<QRgb*>(Img.scanLine(y));
-    if (FFormat == pf32bit) {
+    if (FFormat == TPixelFormat::pf32bit) {
       const uint8_t* S = ScanLine(y);
       for (int x = 0; x < FWidth; ++x, S += 4) D[x] = qRgba(S[2], S[1], S[0], WithAlpha ? S[3] : 255);
-    } else if (FFormat == pf24bit) {
+    } else if (FFormat == TPixelFormat::pf24bit) {
       const uint8_t* S = ScanLine(y);
       for (int x = 0; x < FWidth; ++x, S += 3) D[x] = qRgb(S[2], S[1], S[0]);
     } else {
@@ -459,7 +459,7 @@ void TBitmap::FromImage(const QImage& Image) {
   const bool Alpha = Image.hasAlphaChannel();
   const QImage Src = Image.convertToFormat(Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   FPalette.clear();
-  Reallocate(Src.width(), Src.height(), Alpha ? pf32bit : pf24bit, false);
+  Reallocate(Src.width(), Src.height(), Alpha ? TPixelFormat::pf32bit : TPixelFormat::pf24bit, false);
   for (int y = 0; y < FHeight; ++y) {
     const auto* S = reinterpret_cast<const QRgb*>(Src.constScanLine(y));
     uint8_t* D = ScanLine(y);
@@ -520,7 +520,7 @@ void TCanvas::SetPixel(int X, int Y, TColor Color) {
 
 void TCanvas::PlotPen(int X, int Y, TColor Color) {
   // Callers check the clip.
-  if (Pen.Mode == pmCopy) WriteColor(*FOwner, X, Y, Color);
+  if (Pen.Mode == TPenMode::pmCopy) WriteColor(*FOwner, X, Y, Color);
   else WriteColor(*FOwner, X, Y, ApplyPenMode(Pen.Mode, ReadColor(*FOwner, X, Y), Color));
 }
 
@@ -601,7 +601,7 @@ void TCanvas::Polygon(const TPoint* Points, int Count) {
   if (Count < 2 || FOwner->Empty()) return;
   if (BrushVisible()) {
     const TPen Saved = Pen;
-    Pen.Style = psClear;
+    Pen.Style = TPenStyle::psClear;
     Paint([&](QPainter& P) {
       QPolygon Poly;
       for (int i = 0; i < Count; ++i) Poly << QPoint(Points[i].X, Points[i].Y);
@@ -644,12 +644,12 @@ void TCanvas::HLineBrush(int X1, int X2, int Y) {
   // Solid brush span X1..X2-1 on row Y, already clipped.
   const TColor C = ColorToRGB(Brush.Color);
   TBitmap& B = *FOwner;
-  if (B.PixelFormat() == pf24bit) {
+  if (B.PixelFormat() == TPixelFormat::pf24bit) {
     uint8_t* P = B.ScanLine(Y) + X1 * 3;
     const uint8_t b = static_cast<uint8_t>(GetBValue(C)), g = static_cast<uint8_t>(GetGValue(C)),
                   r = static_cast<uint8_t>(GetRValue(C));
     for (int x = X1; x < X2; ++x, P += 3) { P[0] = b; P[1] = g; P[2] = r; }
-  } else if (B.PixelFormat() == pf32bit) {
+  } else if (B.PixelFormat() == TPixelFormat::pf32bit) {
     uint8_t* P = B.ScanLine(Y) + X1 * 4;
     for (int x = X1; x < X2; ++x, P += 4) {
       P[0] = static_cast<uint8_t>(GetBValue(C)); P[1] = static_cast<uint8_t>(GetGValue(C));
@@ -666,13 +666,13 @@ void TCanvas::FillRect(const TRect& R) {
           std::max(R.Top, R.Bottom)};
   TRect C;
   if (!IntersectRect(C, N, ClipRect())) return;
-  if (Brush.Style == bsSolid && !Brush.Bitmap) {
+  if (Brush.Style == TBrushStyle::bsSolid && !Brush.Bitmap) {
     for (int y = C.Top; y < C.Bottom; ++y) HLineBrush(C.Left, C.Right, y);
     Changed();
     return;
   }
   const TPen Saved = Pen;
-  Pen.Style = psClear;
+  Pen.Style = TPenStyle::psClear;
   Paint([&](QPainter& P) { P.fillRect(QRect(C.Left, C.Top, C.Width(), C.Height()), P.brush()); });
   Pen = Saved;
 }
@@ -684,7 +684,7 @@ void TCanvas::FrameRect(const TRect& R) {
                           {R.Left, R.Top, R.Left + 1, R.Bottom},
                           {R.Right - 1, R.Top, R.Right, R.Bottom}};
   const TBrushStyle Saved = Brush.Style;
-  Brush.Style = bsSolid;
+  Brush.Style = TBrushStyle::bsSolid;
   TBitmap* SavedBmp = Brush.Bitmap;
   Brush.Bitmap = nullptr;
   for (const TRect& E : Edges) FillRect(E);
@@ -734,7 +734,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const int L = std::min(X1, X2), T = std::min(Y1, Y2), Rt = std::max(X1, X2), B = std::max(Y1, Y2);
   if (Rt <= L || B <= T) return;
   Paint([&](QPainter& P) {
-    if (Pen.Style == psClear) P.drawEllipse(QRectF(L, T, Rt - L - 1, B - T - 1));
+    if (Pen.Style == TPenStyle::psClear) P.drawEllipse(QRectF(L, T, Rt - L - 1, B - T - 1));
     else P.drawEllipse(QRect(L, T, Rt - L - 1, B - T - 1));
   });
 }
@@ -748,13 +748,13 @@ QFont TCanvas::MakeQFont() const {
     const QFontMetrics M(F);
     if (M.height() > 0) F.setPixelSize(std::max(1, static_cast<int>(std::lround(double(Px) * Px / M.height()))));
   }
-  F.setBold(Font.Style & fsBold);
-  F.setItalic(Font.Style & fsItalic);
-  F.setUnderline(Font.Style & fsUnderline);
-  F.setStrikeOut(Font.Style & fsStrikeOut);
-  if (Font.Quality == fqNonAntialiased || Font.Quality == fqDraft)
+  F.setBold(HasFlag(Font.Style, TFontStyle::fsBold));
+  F.setItalic(HasFlag(Font.Style, TFontStyle::fsItalic));
+  F.setUnderline(HasFlag(Font.Style, TFontStyle::fsUnderline));
+  F.setStrikeOut(HasFlag(Font.Style, TFontStyle::fsStrikeOut));
+  if (Font.Quality == TFontQuality::fqNonAntialiased || Font.Quality == TFontQuality::fqDraft)
     F.setStyleStrategy(QFont::NoAntialias);
-  else if (Font.Quality != fqDefault)
+  else if (Font.Quality != TFontQuality::fqDefault)
     F.setStyleStrategy(QFont::PreferAntialias);
   F.setKerning(false);
   return F;
@@ -825,18 +825,18 @@ void TCanvas::StretchDraw(const TRect& Dest, TBitmap* Graphic) {
 void TCanvas::Paint(const std::function<void(QPainter&)>& PaintProc) {
   TBitmap& B = *FOwner;
   if (B.Empty()) return;
-  const bool Direct = B.PixelFormat() == pf24bit || B.PixelFormat() == pf32bit;
+  const bool Direct = B.PixelFormat() == TPixelFormat::pf24bit || B.PixelFormat() == TPixelFormat::pf32bit;
   QImage Img = Direct ? B.View() : B.ToImage();
   const QImage Before = Direct ? QImage() : Img.copy();
   {
     QPainter P(&Img);
     P.setRenderHint(QPainter::Antialiasing, false);
-    P.setRenderHint(QPainter::TextAntialiasing, Font.Quality != fqNonAntialiased && Font.Quality != fqDraft);
+    P.setRenderHint(QPainter::TextAntialiasing, Font.Quality != TFontQuality::fqNonAntialiased && Font.Quality != TFontQuality::fqDraft);
     if (FHasClip) {
       const TRect C = ClipRect();
       P.setClipRect(QRect(C.Left, C.Top, C.Width(), C.Height()));
     }
-    if (Pen.Style == psClear) {
+    if (Pen.Style == TPenStyle::psClear) {
       P.setPen(Qt::NoPen);
     } else {
       QPen QP(ToQColor(Pen.Color));
@@ -844,18 +844,18 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& PaintProc) {
       QP.setCapStyle(Pen.Width > 1 ? Qt::RoundCap : Qt::SquareCap);
       QP.setJoinStyle(Qt::RoundJoin);
       switch (Pen.Style) {
-        case psDash: QP.setStyle(Qt::DashLine); break;
-        case psDot: QP.setStyle(Qt::DotLine); break;
-        case psDashDot: QP.setStyle(Qt::DashDotLine); break;
-        case psDashDotDot: QP.setStyle(Qt::DashDotDotLine); break;
+        case TPenStyle::psDash: QP.setStyle(Qt::DashLine); break;
+        case TPenStyle::psDot: QP.setStyle(Qt::DotLine); break;
+        case TPenStyle::psDashDot: QP.setStyle(Qt::DashDotLine); break;
+        case TPenStyle::psDashDotDot: QP.setStyle(Qt::DashDotDotLine); break;
         default: break;
       }
       P.setPen(QP);
-      if (Pen.Mode == pmXor) P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      else if (Pen.Mode == pmNotXor) P.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-      else if (Pen.Mode == pmNot) P.setCompositionMode(QPainter::RasterOp_NotDestination);
+      if (Pen.Mode == TPenMode::pmXor) P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      else if (Pen.Mode == TPenMode::pmNotXor) P.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+      else if (Pen.Mode == TPenMode::pmNot) P.setCompositionMode(QPainter::RasterOp_NotDestination);
     }
-    if (Brush.Style == bsClear) {
+    if (Brush.Style == TBrushStyle::bsClear) {
       P.setBrush(Qt::NoBrush);
     } else if (Brush.Bitmap && !Brush.Bitmap->Empty()) {
       QBrush QB(Brush.Bitmap->ToImage());
@@ -864,12 +864,12 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& PaintProc) {
     } else {
       Qt::BrushStyle S = Qt::SolidPattern;
       switch (Brush.Style) {
-        case bsHorizontal: S = Qt::HorPattern; break;
-        case bsVertical: S = Qt::VerPattern; break;
-        case bsFDiagonal: S = Qt::FDiagPattern; break;
-        case bsBDiagonal: S = Qt::BDiagPattern; break;
-        case bsCross: S = Qt::CrossPattern; break;
-        case bsDiagCross: S = Qt::DiagCrossPattern; break;
+        case TBrushStyle::bsHorizontal: S = Qt::HorPattern; break;
+        case TBrushStyle::bsVertical: S = Qt::VerPattern; break;
+        case TBrushStyle::bsFDiagonal: S = Qt::FDiagPattern; break;
+        case TBrushStyle::bsBDiagonal: S = Qt::BDiagPattern; break;
+        case TBrushStyle::bsCross: S = Qt::CrossPattern; break;
+        case TBrushStyle::bsDiagCross: S = Qt::DiagCrossPattern; break;
         default: break;
       }
       P.setBrush(QBrush(ToQColor(Brush.Color), S));

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/EnumFlags.h"
 #include "platform/Types.h"
 
 class QPainter;
@@ -32,8 +33,8 @@ class EOutOfResources : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
-enum TTransparentMode { tmAuto, tmFixed };
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum class TTransparentMode { tmAuto, tmFixed };
 
 struct TRGBQuad {
   uint8_t rgbBlue = 0;
@@ -55,32 +56,37 @@ int PixelFormatBits(TPixelFormat Format);
 // Bytes of one row of Width pixels, padded to a multiple of 4.
 int64_t BytesPerScanLine(int Width, int Bits);
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-enum TPenMode {
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum class TPenMode {
   pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = uint8_t;
-enum TFontQuality {
+// One bit per style; TFontStyles is a set of them (empty: regular).
+enum class TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+GW_ENUM_FLAGS(TFontStyle)
+using TFontStyles = TFontStyle;
+// Every style bit; a stored set is masked with it on reading.
+inline constexpr TFontStyles AllFontStyles =
+    TFontStyle::fsBold | TFontStyle::fsItalic | TFontStyle::fsUnderline | TFontStyle::fsStrikeOut;
+enum class TFontQuality {
   fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural
 };
 
 // Raster operations of CopyRect and StretchDraw.
-enum TCopyMode { cmSrcCopy, cmSrcAnd, cmSrcInvert, cmSrcPaint, cmDstInvert, cmBlackness, cmWhiteness };
+enum class TCopyMode { cmSrcCopy, cmSrcAnd, cmSrcInvert, cmSrcPaint, cmDstInvert, cmBlackness, cmWhiteness };
 
 struct TPen {
   TColor Color = clBlack;
   int Width = 1;
-  TPenStyle Style = psSolid;
-  TPenMode Mode = pmCopy;
+  TPenStyle Style = TPenStyle::psSolid;
+  TPenMode Mode = TPenMode::pmCopy;
 };
 
 struct TBrush {
   TColor Color = clWhite;
-  TBrushStyle Style = bsSolid;
+  TBrushStyle Style = TBrushStyle::bsSolid;
   // A pattern bitmap painted instead of the colour when set (not owned).
   TBitmap* Bitmap = nullptr;
 };
@@ -90,10 +96,10 @@ struct TFont {
   // Character height in pixels when negative (the usual form), cell height when positive.
   int Height = -11;
   TColor Color = clWindowText;
-  TFontStyles Style = 0;
+  TFontStyles Style{};
   // Angle of the text's baseline in tenths of a degree, counter-clockwise.
   int Orientation = 0;
-  TFontQuality Quality = fqDefault;
+  TFontQuality Quality = TFontQuality::fqDefault;
   int Charset = 1;
   int PixelsPerInch = 96;
 
@@ -109,7 +115,7 @@ class TCanvas {
   TBrush Brush;
   TFont Font;
   TPoint PenPos;
-  TCopyMode CopyMode = cmSrcCopy;
+  TCopyMode CopyMode = TCopyMode::cmSrcCopy;
   // Origin of pattern brushes in the bitmap's coordinates.
   TPoint BrushOrigin;
   // HALFTONE stretching (area averaging on reduction) instead of dropping pixels.
@@ -186,15 +192,15 @@ class TCanvas {
   void HLineBrush(int X1, int X2, int Y);
   void ThinLine(int X1, int Y1, int X2, int Y2, bool LastPixel, int& DashPos);
   void WideLine(int X1, int Y1, int X2, int Y2);
-  bool PenVisible() const { return Pen.Style != psClear && Pen.Mode != pmNop; }
-  bool BrushVisible() const { return Brush.Style != bsClear; }
+  bool PenVisible() const { return Pen.Style != TPenStyle::psClear && Pen.Mode != TPenMode::pmNop; }
+  bool BrushVisible() const { return Brush.Style != TBrushStyle::bsClear; }
   void Changed();
 };
 
 class TBitmap {
  public:
   TBitmap();
-  TBitmap(int Width, int Height, TPixelFormat Format = pf24bit);
+  TBitmap(int Width, int Height, TPixelFormat Format = TPixelFormat::pf24bit);
   ~TBitmap();
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
@@ -234,7 +240,7 @@ class TBitmap {
   void SetPalette(const TPaletteEntries& Entries);
 
   bool Transparent = false;
-  TTransparentMode TransparentMode = tmAuto;
+  TTransparentMode TransparentMode = TTransparentMode::tmAuto;
   // The colour left out when Transparent is set; in tmAuto mode the bottom-left pixel.
   TColor TransparentColor() const;
   void SetTransparentColor(TColor Color);
@@ -267,7 +273,7 @@ class TBitmap {
   int FWidth = 0;
   int FHeight = 0;
   int FStride = 0;
-  TPixelFormat FFormat = pf24bit;
+  TPixelFormat FFormat = TPixelFormat::pf24bit;
   std::unique_ptr<uint8_t[]> FBits;
   TPaletteEntries FPalette;
   TColor FTransparentColor = clDefault;

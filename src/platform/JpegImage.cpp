@@ -193,11 +193,11 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   TBitmap Result;
   TDecodeState S{};
   S.Bitmap = &Result;
-  S.Denom = Scale == jsHalf ? 2 : Scale == jsQuarter ? 4 : Scale == jsEighth ? 8 : 1;
-  S.Fast = Performance == jpBestSpeed;
+  S.Denom = Scale == TJPEGScale::jsHalf ? 2 : Scale == TJPEGScale::jsQuarter ? 4 : Scale == TJPEGScale::jsEighth ? 8 : 1;
+  S.Fast = Performance == TJPEGPerformance::jpBestSpeed;
   if (!ReadHeader(&G.Info, Err, S) || !Start(&G.Info, Err))
     throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
-  Result.SetPixelFormat(pf24bit);
+  Result.SetPixelFormat(TPixelFormat::pf24bit);
   // The decoder writes every pixel straight into the rows; only the rows' padding keeps
   // the white a new bitmap has.
   Result.SetSizeForOverwrite(static_cast<int>(G.Info.output_width), static_cast<int>(G.Info.output_height));
@@ -237,7 +237,7 @@ void TJPEGImage::LoadFromFile(const QString& FileName) {
 
 void TJPEGImage::Assign(const TBitmap* Source) {
   FBitmap.Assign(Source);
-  if (!FBitmap.Empty()) FBitmap.SetPixelFormat(pf24bit);
+  if (!FBitmap.Empty()) FBitmap.SetPixelFormat(TPixelFormat::pf24bit);
   FBitmap.Transparent = false;
 }
 
@@ -247,9 +247,9 @@ QByteArray TJPEGImage::SaveToMemory() const {
     throw EWriteError(QStringLiteral("Image trop grande pour le format JPEG."));
   const TBitmap* Src = &FBitmap;
   TBitmap Copy;
-  if (FBitmap.PixelFormat() != pf24bit && FBitmap.PixelFormat() != pf32bit) {
+  if (FBitmap.PixelFormat() != TPixelFormat::pf24bit && FBitmap.PixelFormat() != TPixelFormat::pf32bit) {
     Copy.Assign(&FBitmap);
-    Copy.SetPixelFormat(pf24bit);
+    Copy.SetPixelFormat(TPixelFormat::pf24bit);
     Src = &Copy;
   }
   TJpegError Err{};
@@ -262,7 +262,7 @@ QByteArray TJPEGImage::SaveToMemory() const {
   jpeg_mem_dest(&G.Info, &G.Buffer, &G.Size);
   TEncodeState S{};
   S.Bitmap = Src;
-  S.Bgrx = Src->PixelFormat() == pf32bit;
+  S.Bgrx = Src->PixelFormat() == TPixelFormat::pf32bit;
   S.Quality = CompressionQuality;
   S.Progressive = ProgressiveEncoding;
   S.Grey = Grayscale;

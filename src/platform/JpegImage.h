@@ -11,8 +11,8 @@
 #include "platform/Graphics.h"
 #include "platform/GraphicProgress.h"
 
-enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
-enum TJPEGPerformance { jpBestQuality, jpBestSpeed };
+enum class TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+enum class TJPEGPerformance { jpBestQuality, jpBestSpeed };
 
 class TJPEGImage {
  public:
@@ -35,8 +35,8 @@ class TJPEGImage {
   void Assign(const TBitmap* Source);
 
   // Decoding options.
-  TJPEGScale Scale = jsFullSize;
-  TJPEGPerformance Performance = jpBestQuality;
+  TJPEGScale Scale = TJPEGScale::jsFullSize;
+  TJPEGPerformance Performance = TJPEGPerformance::jpBestQuality;
   // Encoding options.
   int CompressionQuality = 90;
   bool ProgressiveEncoding = false;

@@ -89,9 +89,9 @@ bool DecodeHeader(png_structp Png, png_infop Info, TDecodeOut& Out) {
   Out.ColorType = Type;
   if (static_cast<int64_t>(W) * H > MaxDecodedPixels) png_error(Png, "PNG image is too large");
   if (Depth == 16) png_set_scale_16(Png);
-  TPixelFormat Format = pf24bit;
+  TPixelFormat Format = TPixelFormat::pf24bit;
   TPaletteEntries& Palette = Out.Palette;
-  Out.Transparency = ptmNone;
+  Out.Transparency = TPngTransparencyMode::ptmNone;
   Out.Alpha = false;
   Out.TransparentColor = clNone;
   png_bytep Trans = nullptr;
@@ -118,47 +118,47 @@ bool DecodeHeader(png_structp Png, png_infop Info, TDecodeOut& Out) {
       png_set_palette_to_rgb(Png);
       png_set_tRNS_to_alpha(Png);
       png_set_bgr(Png);
-      Format = pf32bit;
-      Out.Transparency = ptmPartial;
+      Format = TPixelFormat::pf32bit;
+      Out.Transparency = TPngTransparencyMode::ptmPartial;
       Out.Alpha = true;
     } else {
       for (int i = 0; i < PalCount; ++i) Palette.push_back({Pal[i].blue, Pal[i].green, Pal[i].red, 0});
       if (Depth == 2) png_set_packing(Png);
-      Format = Depth == 1 ? pf1bit : Depth == 4 ? pf4bit : pf8bit;
+      Format = Depth == 1 ? TPixelFormat::pf1bit : Depth == 4 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
       Palette.resize(size_t{1} << PixelFormatBits(Format), TRGBQuad{});
       if (Zeros == 1) {
-        Out.Transparency = ptmBit;
+        Out.Transparency = TPngTransparencyMode::ptmBit;
         Out.TransparentColor = RGB(Pal[ZeroIndex].red, Pal[ZeroIndex].green, Pal[ZeroIndex].blue);
       }
     }
   } else if (Type == PNG_COLOR_TYPE_GRAY) {
     if (Depth == 2) png_set_expand_gray_1_2_4_to_8(Png);
-    Format = Depth == 1 ? pf1bit : Depth == 4 ? pf4bit : pf8bit;
+    Format = Depth == 1 ? TPixelFormat::pf1bit : Depth == 4 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
     Palette = GreyPalette(PixelFormatBits(Format));
     if (HasTrns && TransColor) {
       const int Max = (1 << Depth) - 1;
       const int V = static_cast<int>((static_cast<int64_t>(TransColor->gray & Max) * 255 + Max / 2) / Max);
-      Out.Transparency = ptmBit;
+      Out.Transparency = TPngTransparencyMode::ptmBit;
       Out.TransparentColor = RGB(V, V, V);
     }
   } else if (Type == PNG_COLOR_TYPE_GRAY_ALPHA) {
     png_set_gray_to_rgb(Png);
     png_set_bgr(Png);
-    Format = pf32bit;
-    Out.Transparency = ptmPartial;
+    Format = TPixelFormat::pf32bit;
+    Out.Transparency = TPngTransparencyMode::ptmPartial;
     Out.Alpha = true;
   } else if (Type == PNG_COLOR_TYPE_RGB) {
     png_set_bgr(Png);
-    Format = pf24bit;
+    Format = TPixelFormat::pf24bit;
     if (HasTrns && TransColor) {
       auto To8 = [Depth](int V) { return Depth == 16 ? (V * 255 + 32767) / 65535 : V & 255; };
-      Out.Transparency = ptmBit;
+      Out.Transparency = TPngTransparencyMode::ptmBit;
       Out.TransparentColor = RGB(To8(TransColor->red), To8(TransColor->green), To8(TransColor->blue));
     }
   } else {  // RGB with alpha
     png_set_bgr(Png);
-    Format = pf32bit;
-    Out.Transparency = ptmPartial;
+    Format = TPixelFormat::pf32bit;
+    Out.Transparency = TPngTransparencyMode::ptmPartial;
     Out.Alpha = true;
   }
   if (Interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(Png);
@@ -312,7 +312,7 @@ QByteArray TPngImage::SaveToMemory() const {
   int Bits = FBitmap.BitsPerPixel();
   if ((Bits == 32 && !FAlphaChannel) || Bits == 16) {
     Copy.Assign(&FBitmap);
-    Copy.SetPixelFormat(pf24bit);
+    Copy.SetPixelFormat(TPixelFormat::pf24bit);
     Src = &Copy;
     Bits = 24;
   }
@@ -365,14 +365,14 @@ QByteArray TPngImage::SaveToMemory() const {
   In.PhysX = PhysX;
   In.PhysY = PhysY;
   In.PhysUnit = PhysUnit;
-  In.Interlace = InterlaceMethod == imAdam7;
+  In.Interlace = InterlaceMethod == TInterlaceMethod::imAdam7;
   In.Level = std::clamp(CompressionLevel, 0, 9);
   int Flags = 0;
-  if (Filters & FilterSet(pfNone)) Flags |= PNG_FILTER_NONE;
-  if (Filters & FilterSet(pfSub)) Flags |= PNG_FILTER_SUB;
-  if (Filters & FilterSet(pfUp)) Flags |= PNG_FILTER_UP;
-  if (Filters & FilterSet(pfAverage)) Flags |= PNG_FILTER_AVG;
-  if (Filters & FilterSet(pfPaeth)) Flags |= PNG_FILTER_PAETH;
+  if (Filters & FilterSet(TFilter::pfNone)) Flags |= PNG_FILTER_NONE;
+  if (Filters & FilterSet(TFilter::pfSub)) Flags |= PNG_FILTER_SUB;
+  if (Filters & FilterSet(TFilter::pfUp)) Flags |= PNG_FILTER_UP;
+  if (Filters & FilterSet(TFilter::pfAverage)) Flags |= PNG_FILTER_AVG;
+  if (Filters & FilterSet(TFilter::pfPaeth)) Flags |= PNG_FILTER_PAETH;
   In.FilterFlags = Flags ? Flags : PNG_FILTER_NONE;
 
   QByteArray Out;
@@ -407,18 +407,18 @@ void TPngImage::Assign(const TBitmap* Source) {
   FAlphaChannel = false;
   FFileBitDepth = FFileColorType = 0;
   if (Source && Source->Transparent && !Source->Empty()) {
-    FTransparency = ptmBit;
+    FTransparency = TPngTransparencyMode::ptmBit;
     FTransparentColor = ColorToRGB(Source->TransparentColor());
   } else {
-    FTransparency = ptmNone;
+    FTransparency = TPngTransparencyMode::ptmNone;
     FTransparentColor = clNone;
   }
 }
 
 void TPngImage::AssignTo(TBitmap& Dest) const {
   Dest.Assign(&FBitmap);
-  if (FAlphaChannel) Dest.SetPixelFormat(pf24bit);
-  if (FTransparency == ptmBit) {
+  if (FAlphaChannel) Dest.SetPixelFormat(TPixelFormat::pf24bit);
+  if (FTransparency == TPngTransparencyMode::ptmBit) {
     Dest.Transparent = true;
     Dest.SetTransparentColor(FTransparentColor);
   } else {
@@ -428,20 +428,20 @@ void TPngImage::AssignTo(TBitmap& Dest) const {
 
 void TPngImage::CreateAlpha() {
   if (FAlphaChannel) return;
-  if (FBitmap.PixelFormat() != pf32bit) {
-    FBitmap.SetPixelFormat(pf32bit);
+  if (FBitmap.PixelFormat() != TPixelFormat::pf32bit) {
+    FBitmap.SetPixelFormat(TPixelFormat::pf32bit);
     for (int y = 0; y < FBitmap.Height(); ++y) {
       uint8_t* P = FBitmap.ScanLine(y);
       for (int x = 0; x < FBitmap.Width(); ++x) P[x * 4 + 3] = 255;
     }
   }
   FAlphaChannel = true;
-  FTransparency = ptmPartial;
+  FTransparency = TPngTransparencyMode::ptmPartial;
 }
 
 void TPngImage::RemoveAlpha() {
   if (!FAlphaChannel) return;
-  FBitmap.SetPixelFormat(pf24bit);
+  FBitmap.SetPixelFormat(TPixelFormat::pf24bit);
   FAlphaChannel = false;
-  FTransparency = ptmNone;
+  FTransparency = TPngTransparencyMode::ptmNone;
 }

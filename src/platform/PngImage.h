@@ -11,11 +11,11 @@
 #include "platform/Graphics.h"
 #include "platform/GraphicProgress.h"
 
-enum TPngTransparencyMode { ptmNone, ptmBit, ptmPartial };
-enum TInterlaceMethod { imNone, imAdam7 };
-enum TFilter { pfNone, pfSub, pfUp, pfAverage, pfPaeth };
+enum class TPngTransparencyMode { ptmNone, ptmBit, ptmPartial };
+enum class TInterlaceMethod { imNone, imAdam7 };
+enum class TFilter { pfNone, pfSub, pfUp, pfAverage, pfPaeth };
 using TFilters = uint8_t;  // a set of TFilter: bit 1 << filter
-constexpr TFilters FilterSet(TFilter F) { return static_cast<TFilters>(1u << F); }
+constexpr TFilters FilterSet(TFilter F) { return static_cast<TFilters>(1u << static_cast<unsigned>(F)); }
 
 // One tEXt, zTXt or iTXt chunk in file order.
 struct TPngTextChunk {
@@ -72,9 +72,9 @@ class TPngImage {
   uint8_t PhysUnit = 0;  // 1 = metre
   std::vector<TPngTextChunk> Texts;
 
-  TInterlaceMethod InterlaceMethod = imNone;
+  TInterlaceMethod InterlaceMethod = TInterlaceMethod::imNone;
   int CompressionLevel = 7;
-  TFilters Filters = FilterSet(pfSub);
+  TFilters Filters = FilterSet(TFilter::pfSub);
 
   TGraphicProgressEvent OnProgress;
 
@@ -82,7 +82,7 @@ class TPngImage {
   TBitmap FBitmap;
   int FFileBitDepth = 0;
   int FFileColorType = 0;
-  TPngTransparencyMode FTransparency = ptmNone;
+  TPngTransparencyMode FTransparency = TPngTransparencyMode::ptmNone;
   bool FAlphaChannel = false;
   TColor FTransparentColor = clNone;
 };

@@ -30,9 +30,9 @@ std::vector<Span> AxisMap(int DestLen, int SrcStart, int SrcLen, bool Mirror, bo
 }
 
 inline void ReadBGR(const TBitmap& B, const uint8_t* Row, int X, uint8_t Out[3]) {
-  if (B.PixelFormat() == pf24bit) {
+  if (B.PixelFormat() == TPixelFormat::pf24bit) {
     std::memcpy(Out, Row + X * 3, 3);
-  } else if (B.PixelFormat() == pf32bit) {
+  } else if (B.PixelFormat() == TPixelFormat::pf32bit) {
     std::memcpy(Out, Row + X * 4, 3);
   } else {
     return;
@@ -63,14 +63,14 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
 
   const std::vector<Span> XMap = AxisMap(DR.Width(), SR.Left, SR.Width(), MirrorX, Halftone);
   const std::vector<Span> YMap = AxisMap(DR.Height(), SR.Top, SR.Height(), MirrorY, Halftone);
-  const bool FastSrc = Source->PixelFormat() == pf24bit || Source->PixelFormat() == pf32bit;
-  const bool FastDst = Dest->PixelFormat() == pf24bit || Dest->PixelFormat() == pf32bit;
-  const int SBpp = Source->PixelFormat() == pf24bit ? 3 : 4;
-  const int DBpp = Dest->PixelFormat() == pf24bit ? 3 : 4;
+  const bool FastSrc = Source->PixelFormat() == TPixelFormat::pf24bit || Source->PixelFormat() == TPixelFormat::pf32bit;
+  const bool FastDst = Dest->PixelFormat() == TPixelFormat::pf24bit || Dest->PixelFormat() == TPixelFormat::pf32bit;
+  const int SBpp = Source->PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
+  const int DBpp = Dest->PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
   const int SW = Source->Width(), SH = Source->Height();
 
   // Plain equal-size copy of 24-bit rows.
-  if (Mode == cmSrcCopy && !MirrorX && DR.Width() == SR.Width() && FastSrc && FastDst && SBpp == 3 &&
+  if (Mode == TCopyMode::cmSrcCopy && !MirrorX && DR.Width() == SR.Width() && FastSrc && FastDst && SBpp == 3 &&
       DBpp == 3) {
     for (int y = Vis.Top; y < Vis.Bottom; ++y) {
       const Span& Sy = YMap[y - DR.Top];
@@ -89,7 +89,7 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
   // Plain copy where every destination pixel takes one source pixel: a gather through
   // byte offsets worked out once per column.
   const bool OneX = !(Halftone && SR.Width() > DR.Width()), OneY = !(Halftone && SR.Height() > DR.Height());
-  if (Mode == cmSrcCopy && OneX && OneY && FastSrc && FastDst) {
+  if (Mode == TCopyMode::cmSrcCopy && OneX && OneY && FastSrc && FastDst) {
     std::vector<int> Offsets(static_cast<size_t>(Vis.Width()));
     for (int x = Vis.Left; x < Vis.Right; ++x) {
       const int sx = XMap[x - DR.Left].First;
@@ -148,12 +148,12 @@ void StretchBlt(TBitmap* Dest, const TRect& DestRect, const TBitmap* Source, con
       }
       for (int c = 0; c < 3; ++c) {
         switch (Mode) {
-          case cmSrcAnd: D[c] &= S[c]; break;
-          case cmSrcInvert: D[c] ^= S[c]; break;
-          case cmSrcPaint: D[c] |= S[c]; break;
-          case cmDstInvert: D[c] = static_cast<uint8_t>(~D[c]); break;
-          case cmBlackness: D[c] = 0; break;
-          case cmWhiteness: D[c] = 255; break;
+          case TCopyMode::cmSrcAnd: D[c] &= S[c]; break;
+          case TCopyMode::cmSrcInvert: D[c] ^= S[c]; break;
+          case TCopyMode::cmSrcPaint: D[c] |= S[c]; break;
+          case TCopyMode::cmDstInvert: D[c] = static_cast<uint8_t>(~D[c]); break;
+          case TCopyMode::cmBlackness: D[c] = 0; break;
+          case TCopyMode::cmWhiteness: D[c] = 255; break;
           default: D[c] = S[c]; break;
         }
       }

@@ -47,7 +47,7 @@ inline void InflateRect(TRect& R, int DX, int DY) {
 }
 
 // The side of its parent a control keeps to (alNone: placed freely).
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 // Colour value: 0x00BBGGRR. Negative values name system colours, resolved by ColorToRGB.
 using TColor = int32_t;

@@ -402,7 +402,7 @@ bool RequireSeveralLayers() {
 bool WarnTextLayers() {
   const TMyImageLayered* Img = MainServices() ? MainServices()->Image() : nullptr;
   for (int I = 0; Img && I < Img->Layers()->Count(); ++I)
-    if (Img->Layers()->GetItem(I)->LayerType == ltData) {
+    if (Img->Layers()->GetItem(I)->LayerType == TLayerType::ltData) {
       WarnOk(GetTrDlgLayer2);
       return true;
     }
@@ -439,10 +439,10 @@ QString GlyphIconName(int ImageIndex) {
 // Picture ImageIndex drawn on the key colour in a Size x Size 24-bit bitmap: from the
 // menu image list when it holds it, else the desktop theme's icon of that name.
 void DrawProgramGlyph(TBitmap& B, int ImageIndex, int Size) {
-  B.SetPixelFormat(pf24bit);
+  B.SetPixelFormat(TPixelFormat::pf24bit);
   B.SetSize(Size, Size);
   B.Canvas()->Brush.Color = TColor(0x00DCEDCE);
-  B.Canvas()->Brush.Style = bsSolid;
+  B.Canvas()->Brush.Style = TBrushStyle::bsSolid;
   B.Canvas()->FillRect(TRect(0, 0, Size, Size));
   if (MenuImageList && ImageIndex >= 0 && ImageIndex < MenuImageList->Count()) {
     MenuImageList->Draw(B.Canvas(), 0, 0, ImageIndex);
@@ -456,7 +456,7 @@ void DrawProgramGlyph(TBitmap& B, int ImageIndex, int Size) {
     Icon.paint(&G, QRect(0, 0, Size, Size));
   }
   B.FromImage(Picture.convertToFormat(QImage::Format_RGB888));
-  B.SetPixelFormat(pf24bit);
+  B.SetPixelFormat(TPixelFormat::pf24bit);
 }
 
 }  // namespace

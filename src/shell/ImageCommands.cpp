@@ -55,12 +55,12 @@ void EllipseOf(P p) {
   if (p.Services && p.Services->HasAlpha() && p.MaskUndo() && !p.MaskUndo()->Empty()) {
     TProgressPasses Passes(2);
     SpreadEdgeColors(Before, p.Mask, 2, TRect(0, 0, Before->Width(), Before->Height()));
-    EllipseTransform(p.MaskUndo(), p.Mask, clWhite, p.Rect, amBilinear);
-    EllipseTransform(Before, p.Bitmap, clNone, p.Rect, amBicubic);
+    EllipseTransform(p.MaskUndo(), p.Mask, clWhite, p.Rect, TAntialiasMode::amBilinear);
+    EllipseTransform(Before, p.Bitmap, clNone, p.Rect, TAntialiasMode::amBicubic);
     ClearMaskedPixels(p.Bitmap, p.Mask);
   } else {
     const TColor Back = ShellPart<IToolsPalettePart>().PaletteColor(true);
-    EllipseTransform(Before, p.Bitmap, Back, p.Rect, amBicubic);
+    EllipseTransform(Before, p.Bitmap, Back, p.Rect, TAntialiasMode::amBicubic);
   }
 }
 

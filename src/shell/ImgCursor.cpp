@@ -184,7 +184,7 @@ void MajCurseur(TMainForm* F, TNewImgForm* Child) {
           if (C != Unchanged) V->SetImgCursor(CursorOf(F, C));
           V->SetDefaultCursor(V->ImgCursor());
           return;
-        } else if (V->SelShape() == ssPolygon) {
+        } else if (V->SelShape() == TMyShape::ssPolygon) {
           const QCursor Poly = CursorOf(F, V->MultiLine ? 12 : 6);
           V->SetImgCursor(Poly);
           V->SetDefaultCursor(Poly);

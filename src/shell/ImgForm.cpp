@@ -148,12 +148,12 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->GridWidth = Owner->TailleGrille;
   View->GridColor = Owner->CouleurGrille;
   View->GridUnit = Owner->UniteGrille;
-  View->GridStyle = psDot;
+  View->GridStyle = TPenStyle::psDot;
   View->MoveLayerCursor = Owner->ToolCursor(15);
   View->SetSelectionMode(TSelMode::smShape);
   View->AutoSelectLayer = Owner->SelCalqueAuto;
   FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
-  if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(omAllways);
+  if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(TOptimizeMode::omAllways);
   if (ShellPart<IToolsPalettePart>().LayerToolSelected())
     FImage->SetDrawLayerActiveBounds(Owner->LimitesCalqueActif);
 
@@ -165,7 +165,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   Sel->AspectRatio = false;
   // The rubber band's result goes to the main window, which makes it the selection.
   connect(View, &TMyImage::OnSelection, this,
-          [this, Owner](TRect R, TSelOption Option) { Owner->ImageSelecting(this, R, Option); });
+          [this, Owner](TRect R, TSelOption Option) { Owner->ImageSelecting(this, R, static_cast<int>(Option)); });
   // The mouse on the image: the window's own routing, then the current tool.
   connect(View, &TMyCustomImage::ImageMouseDown, this,
           [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client, TPoint Image) {
@@ -178,7 +178,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
             ImgMouseUp(Button, Shift, Client);
           });
   connect(View, &TMyCustomImage::ImageDblClick, this, [this](TPoint, TPoint) { ImgDblClick(); });
-  connect(View, &TMyImageLayeredView::OnMovingLayer, this, [this](TSelOption Option) { ImgMovingLayer(Option); });
+  connect(View, &TMyImageLayeredView::OnMovingLayer, this, [this](TSelOption Option) { ImgMovingLayer(static_cast<int>(Option)); });
 
   FLayerNav = new TLayerNavigator(this, FImage.get());
   FLayerNav->SetShowText(true);
@@ -351,8 +351,8 @@ void TNewImgForm::SetSelVertices(TRectVertices& P, bool BottomRight) {
   for (int i = 1; i < 4; ++i) M->AddPoint(P[i]);
   M->EndPoints(1);
   Sel->SetBmpSelRect(R);
-  Sel->SetShape(ssPolygon);
-  View->SetSelShape(ssRect);
+  Sel->SetShape(TMyShape::ssPolygon);
+  View->SetSelShape(TMyShape::ssRect);
   UneSelection = true;
   ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
 }
@@ -611,7 +611,7 @@ void SetBorderShadowAll(bool Border, bool Shadow) {
 }
 
 void SetOptimizeModeAll(bool Value) {
-  for (TNewImgForm* W : ImageWindowList) W->View->SetOptimizeMode(Value ? omAllways : omNone);
+  for (TNewImgForm* W : ImageWindowList) W->View->SetOptimizeMode(Value ? TOptimizeMode::omAllways : TOptimizeMode::omNone);
 }
 
 void SetDrawLayerBoundsAll(bool Value) {

@@ -75,18 +75,18 @@ void TNewImgForm::ImgDblClick() {
 
 void TNewImgForm::ImgMovingLayer(int Option) {
   const TLayerItem* L = FImage->CurrentLayer();
-  switch (Option) {
-    case soStart:
+  switch (static_cast<TSelOption>(Option)) {
+    case TSelOption::soStart:
       FMain->SetHintsEnabled(false);
       if (L) LayerMoveStart = L->Pos;
       break;
-    case soChanging:
+    case TSelOption::soChanging:
       FMain->AfficherInfosCalque();
       break;
-    case soEnd:
+    case TSelOption::soEnd:
       FMain->SetHintsEnabled(true);
       break;
-    case soChanged: {
+    case TSelOption::soChanged: {
       FMain->AfficherInfosCalque();
       FMain->LayerChanged();
       if (!L || L->Pos == LayerMoveStart) break;

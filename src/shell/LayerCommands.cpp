@@ -32,7 +32,7 @@ constexpr int LayerTool = 13;
 
 void FillSolid(TCanvas* C, const TRect& R, TColor Color) {
   C->Brush.Color = Color;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->FillRect(R);
 }
 
@@ -73,7 +73,7 @@ qint64 AutoNumber(const QString& Caption) {
 
 bool CurrentLayerIsText() {
   const TLayerItem* L = Cur();
-  return L && L->LayerType == ltData && dynamic_cast<const TTextData*>(L->Data());
+  return L && L->LayerType == TLayerType::ltData && dynamic_cast<const TTextData*>(L->Data());
 }
 bool CurrentLayerIsBackground() { return Img() && Img()->LayerIndex() == 0; }
 bool CurrentLayerLockedOrHidden() {
@@ -82,10 +82,10 @@ bool CurrentLayerLockedOrHidden() {
 }
 bool CurrentLayerLocked() { return Cur() && Cur()->Locked; }
 bool CurrentLayerVisible() { return Cur() && Cur()->Visible; }
-bool CurrentLayerNotBitmap() { return Cur() && Cur()->LayerType != ltBitmap; }
+bool CurrentLayerNotBitmap() { return Cur() && Cur()->LayerType != TLayerType::ltBitmap; }
 bool CurrentLayerEditable() {
   const TLayerItem* L = Cur();
-  return L && Img()->LayerIndex() > 0 && L->Visible && !L->Locked && L->LayerType != ltAdjust;
+  return L && Img()->LayerIndex() > 0 && L->Visible && !L->Locked && L->LayerType != TLayerType::ltAdjust;
 }
 
 namespace {
@@ -100,13 +100,13 @@ int CountLayers(P Pred) {
 }  // namespace
 
 bool AnyLayerVisible() { return CountLayers([](const TLayerItem* L) { return L->Visible; }) > 0; }
-bool AnyTextLayer() { return CountLayers([](const TLayerItem* L) { return L->LayerType == ltData; }) > 0; }
+bool AnyTextLayer() { return CountLayers([](const TLayerItem* L) { return L->LayerType == TLayerType::ltData; }) > 0; }
 bool MixedLayerVisibility() {
   const int Visible = CountLayers([](const TLayerItem* L) { return L->Visible; });
   return Visible > 0 && List() && Visible < List()->Count();
 }
 bool AllLayersBitmapOrData() {
-  return List() && CountLayers([](const TLayerItem* L) { return L->LayerType == ltBitmap || L->LayerType == ltData; }) ==
+  return List() && CountLayers([](const TLayerItem* L) { return L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData; }) ==
                        List()->Count();
 }
 QString NextLayerName() { return NextLayerName(Img()); }
@@ -244,7 +244,7 @@ void EditAlphaAsImage() {
   if (!F || !L || !L->Mask() || L->Mask()->Empty()) return;
   TBitmap Alpha;
   Alpha.Assign(L->Mask());
-  Alpha.SetPixelFormat(pf24bit);
+  Alpha.SetPixelFormat(TPixelFormat::pf24bit);
   Negative(&Alpha, TRect(0, 0, Alpha.Width(), Alpha.Height()));
   const QString Title = QStringLiteral("%1 (%2)").arg(L->DisplayCaption(), QString(GetTrLblMask));
   F->NouvelleImage(&Alpha, Title, srcNew, 16777216);
@@ -314,7 +314,7 @@ void MenuCalqueSupprimerClick(TMainForm* F) {
 void MenuCalqueTxtToCalqueClick(TMainForm* F) {
   if (!F->UneImage() || !CurrentLayerIsText()) return;
   F->PreparerUndo(miConvertText, QStringLiteral("Convertir le texte en calque image"));
-  Cur()->LayerType = ltBitmap;
+  Cur()->LayerType = TLayerType::ltBitmap;
   F->MajMenus();
   Refresh(F);
 }
@@ -393,7 +393,7 @@ void MenuCalqueCentreClick(TMainForm* F, int Tag) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || CurrentLayerIsBackground() || CurrentLayerLockedOrHidden()) return;
   TRect R = L->BoundsRect();
-  AlignRectInRect(R, ImageRect(), Tag == 2 ? poCenterHorz : Tag == 3 ? poCenterVert : poCenter);
+  AlignRectInRect(R, ImageRect(), Tag == 2 ? TPosition::poCenterHorz : Tag == 3 ? TPosition::poCenterVert : TPosition::poCenter);
   if (R.TopLeft() == L->Pos) return;
   PrepareLayerPosUndo(QStringLiteral("Centrer le calque"));
   L->Pos = R.TopLeft();
@@ -452,7 +452,7 @@ void MenuCalqueFusionOmbreClick(TMainForm* F) {
 void MenuCalqueFusionPrevClick(TMainForm* F) {
   if (!F->UneImage() || CurrentLayerIsBackground()) return;
   const TLayerItem* Below = List()->GetItem(Img()->LayerIndex() - 1);
-  if (!Below || Below->LayerType != ltBitmap || !Below->Visible || Below->Locked || CurrentLayerLockedOrHidden()) return;
+  if (!Below || Below->LayerType != TLayerType::ltBitmap || !Below->Visible || Below->Locked || CurrentLayerLockedOrHidden()) return;
   TActionGuard Busy(F);
   F->MasquerSelection();
   F->PreparerUndo(miMergeLayers, QStringLiteral("Fusionner avec le calque inférieur"));
@@ -604,7 +604,7 @@ void PopCalquePopup(TMainForm* F, QMenu* Popup) {
   const bool A = F->HasAlpha();
   const TBitmap* Bkg = F->LeFond();
   const TLayerItem* Below = List()->GetItem(Img()->LayerIndex() - 1);
-  const bool BelowOk = Below && Below->LayerType == ltBitmap && Below->Visible && !Below->Locked;
+  const bool BelowOk = Below && Below->LayerType == TLayerType::ltBitmap && Below->Visible && !Below->Locked;
   if (auto* V = Popup->findChild<QAction*>(QStringLiteral("PopCalqueVisible"))) V->setChecked(L->Visible);
   if (auto* V = Popup->findChild<QAction*>(QStringLiteral("PopCalqueVerrou"))) V->setChecked(L->Locked);
   SetPop(Popup, "PopCalqueVisible", true);

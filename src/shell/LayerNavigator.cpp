@@ -90,14 +90,14 @@ int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 void FillBox(TCanvas* C, TColor Color, const TRect& R) {
   if (R.IsEmpty()) return;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = Color;
   C->FillRect(R);
 }
 
 void Frame(TCanvas* C, TColor Color, const TRect& R, int Width) {
   if (Width <= 0 || R.IsEmpty()) return;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = Color;
   FillFrame(C, R, Width);
 }
@@ -120,9 +120,9 @@ void DrawSliderBar(TBitmap* B, const TRect& R, int Percent) {
   const int N = std::max(2, IW / 20);
   const int K = Round(N * 3 / 2.0);
   const int X = In.Left + Round((IW - K) * Percent / 100.0);
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = 0x737377;
-  C->Pen.Style = psSolid;
+  C->Pen.Style = TPenStyle::psSolid;
   C->Pen.Color = 0x3F3D3D;
   C->Pen.Width = 1;
   C->Rectangle(X, In.Top - N, X + K, In.Bottom + N);
@@ -133,9 +133,9 @@ int SliderThickness(const TBitmap* B) { return std::max(2, B->Width() / 17); }
 // A button-face box with a silver pen holding one slider at Percent, vertically centred.
 void DrawSliderBox(TBitmap* B, const TRect& Box, int Percent) {
   TCanvas* C = B->Canvas();
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = clBtnFace;
-  C->Pen.Style = psSolid;
+  C->Pen.Style = TPenStyle::psSolid;
   C->Pen.Color = clSilver;
   C->Pen.Width = 1;
   C->Rectangle(Box);
@@ -149,7 +149,7 @@ void DrawTextGlyph(TCanvas* C, int L, int T, int R, int B, TColor Color) {
   const int BW = R - L, BH = B - T;
   const int S = std::max(1, BW / 10);
   const int Cx = (L + R) / 2;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = Color;
   C->FillRect(TRect(L, T, R, T + S + 1));
   C->FillRect(TRect(L, T + S, L + S + 1, T + 2 * S + 1));
@@ -373,7 +373,7 @@ void TLayerNavigator::UpdateThumb(int Index) {
   TLayerItem* L = FImage ? FImage->Layers()->GetItem(Index) : nullptr;
   if (!L || Index >= ThumbCount()) return;
   TBitmap A;
-  const bool IsBitmap = L->LayerType == ltBitmap;
+  const bool IsBitmap = L->LayerType == TLayerType::ltBitmap;
   if (IsBitmap) {
     SetBitmap24(&A, FBkgWidth, FBkgHeight, clWhite);
     TileRect24(CheckerBrush.get(), &A, 0, 0, BitmapRect(&A));
@@ -414,7 +414,7 @@ void TLayerNavigator::UpdateThumb(int Index) {
   const int X = (FThumbW - A.Width()) / 2, Y = (FThumbH - A.Height()) / 2;
   CopyBitmap24At(&A, T, X, Y);
   if (IsBitmap) {
-    T->Canvas()->Brush.Style = bsSolid;
+    T->Canvas()->Brush.Style = TBrushStyle::bsSolid;
     T->Canvas()->Brush.Color = clSilver;
     T->Canvas()->FrameRect(TRect(X - 1, Y - 1, X + A.Width() + 1, Y + A.Height() + 1));
   }
@@ -433,7 +433,7 @@ void TLayerNavigator::GetParamsBitmap(int Index, TBitmap* Dest) {
   const int W = Dest->Width(), H = Dest->Height();
   const int A = Round(H * 2 / 3.0);
   switch (L->LayerType) {
-    case ltData: {
+    case TLayerType::ltData: {
       int G = Round((A - 4) * 9 / 10.0);
       if (G % 2 == 0) ++G;
       const int Left = (W - G) / 2;
@@ -442,21 +442,21 @@ void TLayerNavigator::GetParamsBitmap(int Index, TBitmap* Dest) {
       DrawSliderBox(Dest, TRect(0, A + 3, W, H), 30);
       break;
     }
-    case ltColor: {
+    case TLayerType::ltColor: {
       const TRect Band(0, 0, W, A + 1);
       TileRect24(CheckerBrush.get(), Dest, 0, 0, Band);
       ApplyColorTint(Dest, L->Color, static_cast<uint8_t>(std::clamp<int>(L->Opacity * 255 / 100, 0, 255)),
                      L->Color2 != 0, Band);
-      C->Brush.Style = bsSolid;
+      C->Brush.Style = TBrushStyle::bsSolid;
       C->Brush.Color = clSilver;
       C->FrameRect(Band);
       DrawSliderBox(Dest, TRect(0, A + 3, W, H), 60);
       break;
     }
-    case ltAdjust: {
-      C->Brush.Style = bsSolid;
+    case TLayerType::ltAdjust: {
+      C->Brush.Style = TBrushStyle::bsSolid;
       C->Brush.Color = clBtnFace;
-      C->Pen.Style = psSolid;
+      C->Pen.Style = TPenStyle::psSolid;
       C->Pen.Color = clSilver;
       C->Pen.Width = 1;
       C->Rectangle(0, 0, W, H);
@@ -763,9 +763,9 @@ void TLayerNavigator::PaintTo(TBitmap* Dest, const TRect& Clip) {
         FillBox(C, Col, TB);
         if (Current) {
           TB.Top += ShadowSize / 2 - 1;
-          C->Font.Style = static_cast<TFontStyles>(C->Font.Style | fsUnderline);
+          C->Font.Style = static_cast<TFontStyles>(C->Font.Style | TFontStyle::fsUnderline);
         }
-        C->Brush.Style = bsClear;
+        C->Brush.Style = TBrushStyle::bsClear;
         const int TW = C->TextWidth(Text);
         C->TextOut(TB.Left + (TB.Right - TB.Left - TW) / 2, TB.Top, Text);
       } else {
@@ -791,10 +791,10 @@ void TLayerNavigator::PaintTo(TBitmap* Dest, const TRect& Clip) {
         if (L && L->Locked && LockBitmap) PutMark(LockBitmap.get());
         FillBox(C, Col, Box);
         Box.Top += ((HideBitmap ? HideBitmap->Height() : 0) - LabelHeight()) / 2;
-        C->Brush.Style = bsClear;
+        C->Brush.Style = TBrushStyle::bsClear;
         C->TextOut(Box.Left, Box.Top, Text);
       }
-      C->Brush.Style = bsSolid;
+      C->Brush.Style = TBrushStyle::bsSolid;
     }
   }
   FillBox(C, Col, TRect(Film, RowRect.Top, W - Film, H - VisibleButtonBarHeight()));

@@ -88,7 +88,7 @@ bool ClipboardReadable() {
 
 bool UsableLayer(const TMainForm* F) {
   const TLayerItem* L = F->CurrentLayer();
-  return L && !L->Locked && L->Visible && L->LayerType == ltBitmap;
+  return L && !L->Locked && L->Visible && L->LayerType == TLayerType::ltBitmap;
 }
 
 bool KeyedBackground(const TMainForm* F) {
@@ -231,7 +231,7 @@ void EditMenuState(TMainForm* F) {
   const bool Clip = ClipboardHasImage();
   const bool Pattern = !CurrentPattern->BmpEmpty();
   const TLayerItem* L = F->CurrentLayer();
-  const bool BitmapVisible = Image && L && L->LayerType == ltBitmap && L->Visible;
+  const bool BitmapVisible = Image && L && L->LayerType == TLayerType::ltBitmap && L->Visible;
   const bool Usable = Image && UsableLayer(F);
   const bool Keyed = KeyedBackground(F);
   const bool TrueColor = Image && F->Mode16M();
@@ -257,7 +257,7 @@ void EditMenuState(TMainForm* F) {
   Set("MenuEditionCollerIn2", PasteHere && Usable && F->SelVisible());
   Set("MenuEditionCollageMasque", PasteHere);
   Set("MenuEditionCollageMasque2", PasteHere);
-  Set("MenuEditionCollageAlpha", PasteHere && L && L->LayerType == ltBitmap);
+  Set("MenuEditionCollageAlpha", PasteHere && L && L->LayerType == TLayerType::ltBitmap);
   Set("MenuEditionRemplirMotif", TrueColor && Pattern && Usable && !Keyed);
   Set("MenuEditionMotif", BitmapVisible);
 }

@@ -278,7 +278,7 @@ void TMainForm::MenuSelToutClick() {
   const TBitmap* Bkg = LeFond();
   TSelectionControl* S = ActiveImageForm->Sel;
   S->setVisible(false);
-  S->SetShape(ssRect);
+  S->SetShape(TMyShape::ssRect);
   S->SetInvert(false);
   S->SetBmpSelRect(TRect(0, 0, Bkg->Width(), Bkg->Height()));
   S->setVisible(true);
@@ -289,7 +289,7 @@ void TMainForm::MenuSelToutClick() {
 void TMainForm::MenuSelInverserClick() {
   if (!UneImage() || DisableMenu() || !SelVisible()) return;
   TSelectionControl* S = ActiveImageForm->Sel;
-  if (S->Shape() == ssBitmap) {
+  if (S->Shape() == TMyShape::ssBitmap) {
     // A traced outline: its complement within the image is traced again.
     if (!ShellPart<IToolsPalettePart>().InverserBaguetteMagique()) {
       TSelMaskTarget T = SelMaskTarget();
@@ -372,7 +372,7 @@ void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) {
 
 // --- Services of the text and fade dialogs.
 
-bool TMainForm::SelShapeIsRect() const { return ActiveImageForm && ActiveImageForm->SelShape() == ssRect; }
+bool TMainForm::SelShapeIsRect() const { return ActiveImageForm && ActiveImageForm->SelShape() == TMyShape::ssRect; }
 
 void TMainForm::SetFlagUndoAttenuer() {
   if (ActiveImageForm) ActiveImageForm->FlagUndoAttenuer = true;
@@ -394,7 +394,7 @@ bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
   TLayerItem Item;
   auto* Copy = new TTextData();
   Copy->Assign(Data);
-  Item.LayerType = ltData;
+  Item.LayerType = TLayerType::ltData;
   Item.SetData(Copy);
   RenderTextLayer(&Item);
   const TBitmap* Mask = Item.Mask();
@@ -413,7 +413,7 @@ bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {
   }
   TRect R = Traced;
   OffsetRect(R, At.X, At.Y);
-  ActiveImageForm->Sel->SetShape(ssBitmap);
+  ActiveImageForm->Sel->SetShape(TMyShape::ssBitmap);
   ActiveImageForm->Sel->SetInvert(false);
   ActiveImageForm->Sel->SetBmpSelRect(R);
   ActiveImageForm->Sel->setVisible(true);
@@ -429,15 +429,15 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
   if (!Doc) return;
   if (CombineSelecting(this, Doc, R, Option)) return;
   TMyImageLayeredView* V = Doc->View;
-  switch (Option) {
-    case soStart:
+  switch (static_cast<TSelOption>(Option)) {
+    case TSelOption::soStart:
       if (V->SelectionMode() == TSelMode::smShape) Doc->Sel->setVisible(false);
       EnableHint(this, false, true, false);
       break;
-    case soChanging:
+    case TSelOption::soChanging:
       AfficherInfosSelection(V->ClientToBmp(R));
       break;
-    case soEnd: {
+    case TSelOption::soEnd: {
       // The lock of the band's start goes first: the palette's options read as enabled
       // again for the shape drawn with them.
       EnableHint(this, true, true, false);
@@ -465,7 +465,7 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
       if (Doc == ActiveImageForm) AfficherInfos();
       break;
     }
-    case soNoValid:
+    case TSelOption::soNoValid:
       Doc->Sel->setVisible(false);
       if (Doc == ActiveImageForm) AfficherInfos();
       EnableHint(this, true, true, false);

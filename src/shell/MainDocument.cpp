@@ -49,30 +49,30 @@ struct TUndoKindRule {
 };
 
 constexpr TUndoKindRule UndoKindRules[ModifInfoCount] = {
-    /* miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
-    /* miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, utAll, TStepRegion::None, TSnapshots::None, true},
-    /* miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, utMask, TStepRegion::None, TSnapshots::Mask, true},
-    /* miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
-    /* miDrawMask     */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Empty, TSnapshots::Mask, false},
-    /* miDrawBM       */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Empty, TSnapshots::Both, false},
-    /* miFiltre       */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
-    /* miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Selection, TSnapshots::Mask, false},
-    /* miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
-    /* miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
-    /* miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miTextData     */ {TStepLayer::Current, TStepClass::TextData, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, utBitmap, TStepRegion::Faded, TSnapshots::None, false},
+    /* miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, TUndoType::utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
+    /* miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, TUndoType::utAll, TStepRegion::None, TSnapshots::None, true},
+    /* miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, TUndoType::utMask, TStepRegion::None, TSnapshots::Mask, true},
+    /* miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
+    /* miDrawMask     */ {TStepLayer::Current, TStepClass::Region, TUndoType::utMask, TStepRegion::Empty, TSnapshots::Mask, false},
+    /* miDrawBM       */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Empty, TSnapshots::Both, false},
+    /* miFiltre       */ {TStepLayer::Current, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
+    /* miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, TUndoType::utMask, TStepRegion::Selection, TSnapshots::Mask, false},
+    /* miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miTextData     */ {TStepLayer::Current, TStepClass::TextData, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Faded, TSnapshots::None, false},
 };
 
 }  // namespace
@@ -186,7 +186,7 @@ TSelectionState TMainForm::SelectionState() const {
   if (!ActiveImageForm) return S;
   S.Visible = ActiveImageForm->SelVisible();
   S.Inverted = ActiveImageForm->SelInvert();
-  S.Shaped = ActiveImageForm->SelShape() != ssRect;
+  S.Shaped = ActiveImageForm->SelShape() != TMyShape::ssRect;
   S.Rect = ActiveImageForm->SelRect();
   return S;
 }
@@ -290,7 +290,7 @@ void TMainForm::EffacerSelection() {
     const TColor Color = Transparent               ? Bkg->TransparentColor()
                          : ShellPart<IToolsPalettePart>().PaletteColor(true);
     B->Canvas()->Brush.Color = Color;
-    B->Canvas()->Brush.Style = bsSolid;
+    B->Canvas()->Brush.Style = TBrushStyle::bsSolid;
     B->Canvas()->FillRect(R);
     AppliquerMasqueSel(Transparent ? 0 : 2);
   } else if (NeedSelectionMask()) {
@@ -298,7 +298,7 @@ void TMainForm::EffacerSelection() {
   } else {
     TBitmap* M = LeMasque();
     M->Canvas()->Brush.Color = clWhite;
-    M->Canvas()->Brush.Style = bsSolid;
+    M->Canvas()->Brush.Style = TBrushStyle::bsSolid;
     M->Canvas()->FillRect(R);
   }
 }
@@ -616,7 +616,7 @@ void TMainForm::TailleChangee() {
   UpdateZoomBox();
   AfficherInfos();
   ActiveImageForm->UneSelection = false;
-  ActiveImageForm->Sel->SetShape(ssRect);
+  ActiveImageForm->Sel->SetShape(TMyShape::ssRect);
   InitPosition();
   // The layers panel follows the image's new size and current layer by itself.
   ActiveImageForm->Image()->SetLayerIndex(0);

@@ -284,7 +284,7 @@ void TMainForm::MenuOuvrirCalqueAvec1Click() {
     const TBitmap* M = SelMask.get();
     const bool Masked = M && M->Width() == Sel.Width() && M->Height() == Sel.Height();
     TBitmap Part(Sel.Width(), Sel.Height());
-    Part.SetPixelFormat(pf32bit);
+    Part.SetPixelFormat(TPixelFormat::pf32bit);
     for (int y = 0; y < Sel.Height(); ++y) {
       const uint8_t* Src = static_cast<const uint8_t*>(Sel.ScanLine(y));
       const uint8_t* Mask = Masked ? static_cast<const uint8_t*>(M->ScanLine(y)) : nullptr;

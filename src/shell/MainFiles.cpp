@@ -37,7 +37,7 @@ TBitmap* SavedBitmap = nullptr;
 TMyImageLayered* LoadingImage = nullptr;
 bool SaveTestFormat = false;
 
-int SavedBitmapPixelFormat() { return SavedBitmap ? SavedBitmap->PixelFormat() : pfDevice; }
+int SavedBitmapPixelFormat() { return static_cast<int>(SavedBitmap ? SavedBitmap->PixelFormat() : TPixelFormat::pfDevice); }
 
 namespace {
 
@@ -117,7 +117,7 @@ void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName) {
     if (F.Width == 0) continue;
     TBitmap Frame;
     Gif.FrameToBitmap(i, Frame);
-    Frame.SetPixelFormat(pf24bit);
+    Frame.SetPixelFormat(TPixelFormat::pf24bit);
     // The frame's transparency mask: its transparent index is transparent (255).
     TBitmap Mask(F.Width, F.Height);
     int Key = -1;
@@ -183,11 +183,11 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   if (Force16M && B && ((Img->ColorCount > 0 && Img->ColorCount <= 256) || B->Transparent)) {
     const bool Keyed = B->Transparent;
     const TColor Key = ColorToRGB(B->TransparentColor());
-    if (B->PixelFormat() != pf24bit) B->SetPixelFormat(pf24bit);
+    if (B->PixelFormat() != TPixelFormat::pf24bit) B->SetPixelFormat(TPixelFormat::pf24bit);
     if (Keyed) {
       Bkg->CheckCreateMask(false);
       TBitmap* M = Bkg->Mask();
-      if (M && M->PixelFormat() != pf24bit) M->SetPixelFormat(pf24bit);
+      if (M && M->PixelFormat() != TPixelFormat::pf24bit) M->SetPixelFormat(TPixelFormat::pf24bit);
       if (M && M->Width() == B->Width() && M->Height() == B->Height()) {
         const uint8_t KB = GetBValue(Key), KG = GetGValue(Key), KR = GetRValue(Key);
         for (int y = 0; y < B->Height(); ++y) {
@@ -258,7 +258,7 @@ void TMainForm::PrepareSaveBitmap(const QString& FileName) {
         const TColor Key = ColorToRGB(SavedBitmap->TransparentColor());
         TBitmap Rgba;
         Rgba.Assign(SavedBitmap);
-        Rgba.SetPixelFormat(pf32bit);
+        Rgba.SetPixelFormat(TPixelFormat::pf32bit);
         for (int y = 0; y < Rgba.Height(); ++y) {
           uint8_t* Row = static_cast<uint8_t*>(Rgba.ScanLine(y));
           for (int x = 0; x < Rgba.Width(); ++x) {

@@ -33,8 +33,8 @@ struct TShapeKey {
   bool MultiLine;
 };
 constexpr TShapeKey ShapeKeys[] = {
-    {ssRect, false},      {ssEllipse, false},   {ssRoundRect, false}, {ssLosange, false},   {ssTriangle1, false},
-    {ssTriangle2, false}, {ssTriangle3, false}, {ssTriangle4, false}, {ssPolygon, false},   {ssPolygon, true},
+    {TMyShape::ssRect, false},      {TMyShape::ssEllipse, false},   {TMyShape::ssRoundRect, false}, {TMyShape::ssLosange, false},   {TMyShape::ssTriangle1, false},
+    {TMyShape::ssTriangle2, false}, {TMyShape::ssTriangle3, false}, {TMyShape::ssTriangle4, false}, {TMyShape::ssPolygon, false},   {TMyShape::ssPolygon, true},
 };
 
 // The tool keys K..Z select tools 1..16; "0" selects tool 17.

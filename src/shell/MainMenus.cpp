@@ -877,14 +877,14 @@ TMenuState TMainForm::ComputeMenuState() const {
   if (const TLayerItem* L = CurrentLayer()) {
     S.LayerLocked = L->Locked;
     S.LayerVisible = L->Visible;
-    S.BitmapLayer = L->LayerType == ltBitmap;
-    S.TextLayer = L->LayerType == ltData;
+    S.BitmapLayer = L->LayerType == TLayerType::ltBitmap;
+    S.TextLayer = L->LayerType == TLayerType::ltData;
     S.LayerAlpha = L->Mask() && !L->Mask()->Empty();
     S.LayerShadow = L->ShadowInfos.DrawShadow;
   }
   if (S.LayerIndex > 0) {
     const TLayerItem* Below = Layers->GetItem(S.LayerIndex - 1);
-    S.BelowMergeable = Below && Below->LayerType == ltBitmap && Below->Visible && !Below->Locked;
+    S.BelowMergeable = Below && Below->LayerType == TLayerType::ltBitmap && Below->Visible && !Below->Locked;
   }
   S.SelShown = ActiveImageForm->SelVisible();
   S.SelInverted = S.SelShown && ActiveImageForm->SelInvert();

@@ -35,7 +35,7 @@ class TShellSelectionCommands : public TSelectionCommands {
   TMainForm* Main() const { return F; }
 
   TRect SelectionRect() const override { return F->Sel() ? F->Sel()->BmpSelRect() : TRect(); }
-  TMyShape SelectionShape() const override { return F->Sel() ? F->Sel()->Shape() : ssRect; }
+  TMyShape SelectionShape() const override { return F->Sel() ? F->Sel()->Shape() : TMyShape::ssRect; }
   bool SelectionHasPoints() const override {
     return F->Sel() && F->Sel()->ShapeManager() && F->Sel()->ShapeManager()->PointsCount() > 0;
   }

@@ -74,7 +74,7 @@ void TMainForm::AfficherInfosCalque() {
   if (!UneImage()) return;
   if (!TransformLibre && !(ShellPart<IToolsPalettePart>().LayerToolSelected())) return;
   const TLayerItem* L = CurrentLayer();
-  if (L && (L->LayerType == ltBitmap || L->LayerType == ltData)) {
+  if (L && (L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData)) {
     const TRect R = L->BoundsRect();
     StatusPanels[3]->SetText(FormatLibText(GetTrFmtInfoSel2, QStringLiteral("%d:%d => %d:%d (L=%d  H=%d)"),
                                            {R.Left, R.Top, R.Right - 1, R.Bottom - 1, R.Width(), R.Height()}));

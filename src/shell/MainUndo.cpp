@@ -107,7 +107,7 @@ bool TMainForm::RepeatPossible() const {
   if (!LastFilter.Event || !UneImage() || !Mode16M() || FDialogueForm || FVerticesMode != 0) return false;
   const TLayerItem* L = CurrentLayer();
   const TBitmap* Bkg = LeFond();
-  if (!L || !L->Visible || L->Locked || L->LayerType != ltBitmap || !Bkg || Bkg->Transparent) return false;
+  if (!L || !L->Visible || L->Locked || L->LayerType != TLayerType::ltBitmap || !Bkg || Bkg->Transparent) return false;
   switch (LastFilter.Flag) {
     case 1:
       return PlainSelection();

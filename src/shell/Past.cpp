@@ -41,9 +41,9 @@ QClipboard* SystemClipboard() { return QGuiApplication::clipboard(); }
 
 // A 24-bit view of B: B itself, or a converted copy held in Hold.
 const TBitmap* As24(const TBitmap* B, TBitmap& Hold) {
-  if (B->PixelFormat() == pf24bit) return B;
+  if (B->PixelFormat() == TPixelFormat::pf24bit) return B;
   Hold.Assign(B);
-  Hold.SetPixelFormat(pf24bit);
+  Hold.SetPixelFormat(TPixelFormat::pf24bit);
   return &Hold;
 }
 
@@ -80,7 +80,7 @@ void FromClipboardImage(const QImage& Source, TBitmap* Bmp, TBitmap* Mask) {
   const QImage Img = Source.convertToFormat(Source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (Img.isNull()) throw std::bad_alloc();
   const int W = Img.width(), H = Img.height();
-  TBitmap B(W, H, pf24bit);
+  TBitmap B(W, H, TPixelFormat::pf24bit);
   TBitmap M;
   const bool Alpha = Img.hasAlphaChannel();
   if (Alpha) M.SetSize(W, H);
@@ -223,7 +223,7 @@ void TClipboardData::Assign(const TBitmap* Bmp, const TBitmap* Mask, double DPI)
     FMaskAlpha->Assign(Mask);
   else
     FMaskAlpha->Clear();
-  if (!FMaskAlpha->Empty()) FMaskAlpha->SetPixelFormat(pf24bit);
+  if (!FMaskAlpha->Empty()) FMaskAlpha->SetPixelFormat(TPixelFormat::pf24bit);
   RecordSignature(Bmp);
   FDPI = DPI;
   FOpacity = 100;
@@ -502,7 +502,7 @@ TClipboardRead TClipboardData::GetWithMask(TBitmap* Bmp, TBitmap* Masque) {
 TClipboardRead TClipboardData::GetMask(TBitmap* Bmp, TBitmap* Masque, TColor Color) {
   const TClipboardRead R = ReadClipboardBitmap(Masque, nullptr, nullptr);
   if (R != crImage) return R;
-  Bmp->SetPixelFormat(pf24bit);
+  Bmp->SetPixelFormat(TPixelFormat::pf24bit);
   Bmp->SetSize(Masque->Width(), Masque->Height());
   Bmp->Canvas()->Brush.Color = Color;
   Bmp->Canvas()->FillRect(TRect(0, 0, Bmp->Width(), Bmp->Height()));
@@ -606,8 +606,8 @@ TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
     int W = B.Width(), H = B.Height();
     FitSizeInto(W, H, S.Width(), S.Height());
     if (W > 0 && H > 0) {
-      ResizeBitmap24(W, H, smBest, &B);
-      if (!M.Empty()) ResizeBitmap24(W, H, smBilinear, &M);
+      ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBest), &B);
+      if (!M.Empty()) ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), &M);
     }
   }
   const int PL = S.Left + (S.Width() - B.Width()) / 2, PT = S.Top + (S.Height() - B.Height()) / 2;
@@ -620,7 +620,7 @@ TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
     M.Canvas()->Brush.Color = clBlack;
     M.Canvas()->FillRect(TRect(0, 0, M.Width(), M.Height()));
   }
-  M.SetPixelFormat(pf24bit);
+  M.SetPixelFormat(TPixelFormat::pf24bit);
   const TSelMaskTarget T = Main->SelMaskTarget();
   if (auto K = SelectionMaskBitmap(T, Cl, T.Invert, SmoothEdges()))
     MaskMax24(K.get(), &M, Cl.Left - P.Left, Cl.Top - P.Top, TRect(0, 0, M.Width(), M.Height()));
@@ -646,12 +646,12 @@ TClipboardRead PasteAsAlpha(TMainForm* Main) {
     }
   }
   if (!M.Empty()) {
-    M.SetPixelFormat(pf24bit);
+    M.SetPixelFormat(TPixelFormat::pf24bit);
     MaskMax24(&M, &B, 0, 0, TRect(0, 0, B.Width(), B.Height()));
   }
   L->CheckCreateMask(false);
   TBitmap* Mask = L->Mask();
-  if (B.Width() != Mask->Width() || B.Height() != Mask->Height()) ResizeBitmap24(Mask->Width(), Mask->Height(), smBilinear, &B);
+  if (B.Width() != Mask->Width() || B.Height() != Mask->Height()) ResizeBitmap24(Mask->Width(), Mask->Height(), static_cast<uint8_t>(TStretchMode::smBilinear), &B);
   for (int y = 0; y < Mask->Height(); ++y) std::copy_n(B.ScanLine(y), Mask->Width() * 3, Mask->ScanLine(y));
   Mask->Changed();
   return crImage;
@@ -665,7 +665,7 @@ void DefinePatternFromSelection(TMainForm* Main) {
   if (R.IsEmpty()) return;
   TPattern32* P = CurrentPattern;
   CopyBitmapRect(Layer, P->Bmp(), R);
-  P->Bmp()->SetPixelFormat(pf24bit);
+  P->Bmp()->SetPixelFormat(TPixelFormat::pf24bit);
   P->Bmp()->Transparent = false;
   const TSelMaskTarget T = Main->SelMaskTarget();
   if (NeedSelectionMask(T, false)) {

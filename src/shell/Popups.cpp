@@ -73,15 +73,15 @@ struct TShapeItem {
   TMyShape Shape;
 };
 const TShapeItem ShapeItems[] = {
-    {"Rect", "Rectangle", ssRect},
-    {"Ellipse", "Ellipse", ssEllipse},
-    {"RoundRect", "Rectangle arrondi", ssRoundRect},
-    {"Losange", "Losange", ssLosange},
-    {"Triangle1", "Triangle base en bas", ssTriangle1},
-    {"Triangle2", "Triangle base en haut", ssTriangle3},
-    {"Triangle3", "Triangle base à gauche", ssTriangle2},
-    {"Triangle4", "Triangle base à droite", ssTriangle4},
-    {"Polygone", "Polygone", ssPolygon},
+    {"Rect", "Rectangle", TMyShape::ssRect},
+    {"Ellipse", "Ellipse", TMyShape::ssEllipse},
+    {"RoundRect", "Rectangle arrondi", TMyShape::ssRoundRect},
+    {"Losange", "Losange", TMyShape::ssLosange},
+    {"Triangle1", "Triangle base en bas", TMyShape::ssTriangle1},
+    {"Triangle2", "Triangle base en haut", TMyShape::ssTriangle3},
+    {"Triangle3", "Triangle base à gauche", TMyShape::ssTriangle2},
+    {"Triangle4", "Triangle base à droite", TMyShape::ssTriangle4},
+    {"Polygone", "Polygone", TMyShape::ssPolygon},
 };
 
 QAction* Twin(TMainForm* F, const char* Name) {
@@ -224,7 +224,7 @@ void PopSelPopup(TMainForm* F, QMenu* Popup) {
   if (QAction* C = Item(Popup, "PopSelRecadrer")) {
     if (D.Image && CurrentLayerIsBackground()) {
       C->setText(QStringLiteral("Recadrer l'image"));
-      C->setEnabled(!D.Blocked && !Inverted && (D.Colour || (S && S->Shape() == ssRect)) &&
+      C->setEnabled(!D.Blocked && !Inverted && (D.Colour || (S && S->Shape() == TMyShape::ssRect)) &&
                     F->CommandBound("MenuImageRecadrer"));
     } else {
       C->setText(QStringLiteral("Recadrer le calque"));

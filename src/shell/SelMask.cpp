@@ -40,9 +40,9 @@ TShapeManager* ShapesOf(const TSelMaskTarget& T, TShapeManager& Blank) { return 
 // The polygon of a shape in R: the ellipse, the rounded rectangle or the vertex list.
 void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPolygon24& P) {
   TShapeManager Blank;
-  if (Shape == ssEllipse) {
+  if (Shape == TMyShape::ssEllipse) {
     P.Ellipse(R);
-  } else if (Shape == ssRoundRect) {
+  } else if (Shape == TMyShape::ssRoundRect) {
     P.RoundRect(R);
   } else {
     const TPoint* First = nullptr;
@@ -57,7 +57,7 @@ void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPoly
 // positions whatever part of the layer the bitmap covers.
 void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor Color, bool Smooth,
                      TPoint Shift = TPoint(0, 0)) {
-  if (Smooth && T.Shape != ssRect && T.Shape != ssBitmap) {
+  if (Smooth && T.Shape != TMyShape::ssRect && T.Shape != TMyShape::ssBitmap) {
     TPolygon24 P;
     ShapePolygon(T, T.Shape, R, P);
     if (Shift.X != 0 || Shift.Y != 0) P.Offset(-Shift.X, -Shift.Y);
@@ -67,35 +67,35 @@ void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor C
   OffsetRect(R, -Shift.X, -Shift.Y);
   TShapeManager Blank;
   TCanvas* C = Bitmap->Canvas();
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = Color;
-  C->Pen.Style = psSolid;
-  C->Pen.Mode = pmCopy;
+  C->Pen.Style = TPenStyle::psSolid;
+  C->Pen.Mode = TPenMode::pmCopy;
   C->Pen.Width = 1;
   C->Pen.Color = Color;
-  ShapesOf(T, Blank)->Draw(C, R, T.Shape, stCustom);
+  ShapesOf(T, Blank)->Draw(C, R, T.Shape, TShapeStyle::stCustom);
 }
 
 void DrawShapeOutline(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& R, TColor Color, int Width,
                       bool Smooth) {
   Width = std::max(Width, 1);
-  if (T.Shape == ssRect || T.Shape == ssBitmap || !Smooth) {
+  if (T.Shape == TMyShape::ssRect || T.Shape == TMyShape::ssBitmap || !Smooth) {
     TShapeManager Blank;
     TCanvas* C = Bitmap->Canvas();
-    C->Brush.Style = bsClear;
-    C->Pen.Style = psSolid;
-    C->Pen.Mode = pmCopy;
+    C->Brush.Style = TBrushStyle::bsClear;
+    C->Pen.Style = TPenStyle::psSolid;
+    C->Pen.Mode = TPenMode::pmCopy;
     C->Pen.Width = Width;
     C->Pen.Color = Color;
-    ShapesOf(T, Blank)->Draw(C, R, T.Shape, stCustom);
-    C->Brush.Style = bsSolid;
+    ShapesOf(T, Blank)->Draw(C, R, T.Shape, TShapeStyle::stCustom);
+    C->Brush.Style = TBrushStyle::bsSolid;
     C->Pen.Width = 1;
     return;
   }
   if (Width == 1) {
-    if (T.Shape == ssEllipse) {
+    if (T.Shape == TMyShape::ssEllipse) {
       DrawEllipseAA(Bitmap, R, Color, NoClipRect);
-    } else if (T.Shape == ssRoundRect) {
+    } else if (T.Shape == TMyShape::ssRoundRect) {
       DrawRoundRectAA(Bitmap, R, Color, NoClipRect);
     } else {
       TPolygon24 P;
@@ -135,11 +135,11 @@ TUndoBmpItem* CurrentBmpStep(const TSelMaskTarget& T) {
 // A traced outline becomes the selection: a traced shape of the bounds, not inverted.
 TRect TakeTraced(TSelMaskTarget& T, const TRect& Bounds) {
   if (Bounds.IsEmpty()) return TRect();
-  T.Shape = ssBitmap;
+  T.Shape = TMyShape::ssBitmap;
   T.BmpSelRect = Bounds;
   T.Invert = false;
   if (T.Sel) {
-    T.Sel->SetShape(ssBitmap);
+    T.Sel->SetShape(TMyShape::ssBitmap);
     T.Sel->SetBmpSelRect(Bounds);
     T.Sel->SetInvert(false);
   }
@@ -149,7 +149,7 @@ TRect TakeTraced(TSelMaskTarget& T, const TRect& Bounds) {
 // Four bands of Width along the inside of R, in the canvas brush.
 void FillBorderBands(TBitmap* B, const TRect& R, int Width, TColor Color) {
   TCanvas* C = B->Canvas();
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = Color;
   C->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + Width));
   C->FillRect(TRect(R.Left, R.Bottom - Width, R.Right, R.Bottom));
@@ -186,7 +186,7 @@ TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
 
 bool NeedSelectionMask(const TSelMaskTarget& T, bool Force) {
   if (!T.Visible) return false;
-  if (T.Shape != ssRect) return true;
+  if (T.Shape != TMyShape::ssRect) return true;
   return T.Invert || Force;
 }
 
@@ -206,7 +206,7 @@ void FillSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& R
 static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, TRect Rect, TColor Color, bool Smooth,
                                       TPoint Shift) {
   if (!Bitmap || Rect.IsEmpty()) return;
-  if (T.Shape != ssBitmap || !Smooth) {
+  if (T.Shape != TMyShape::ssBitmap || !Smooth) {
     DrawShapeFilled(T, Bitmap, Rect, Color, Smooth, Shift);
     return;
   }
@@ -223,7 +223,7 @@ static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, 
 void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, int Width,
                           bool Smooth) {
   if (!Bitmap || Rect.IsEmpty()) return;
-  if (T.Shape == ssBitmap && Smooth) {
+  if (T.Shape == TMyShape::ssBitmap && Smooth) {
     const int D = (Width + 1) / 2 + 1;
     auto M = NewMask(Rect.Width() + 2 * D, Rect.Height() + 2 * D, true);
     DrawShapeOutline(T, M.get(), TRect(D, D, D + Rect.Width(), D + Rect.Height()), clBlack, Width, false);
@@ -274,7 +274,7 @@ void DrawRestoreMask(const TSelMaskTarget& T, int Kind, TBitmap* M, TRect R, TPo
   };
   if (Kind == smkSharp) {
     FillSelectionShapeShifted(T, M, R, Color, false, Shift);
-  } else if (Kind == smkSoft && (T.Shape == ssPolygon || T.Shape == ssBitmap)) {
+  } else if (Kind == smkSoft && (T.Shape == TMyShape::ssPolygon || T.Shape == TMyShape::ssBitmap)) {
     FillSelectionShapeShifted(T, M, R, Color, false, Shift);
     InflateRect(R, E, E);
     GrowMask(M, E, Local(R), false);
@@ -328,7 +328,7 @@ std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kin
 void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat) {
   int K = T.TrueColor && !SelectionNoSmoothing() ? Kind : smkSharp;
   if (K == smkSoft && SelectionSmoothing != 2) K = smkSmooth;
-  if (K == smkSmooth && T.Shape == ssRect) K = smkSharp;
+  if (K == smkSmooth && T.Shape == TMyShape::ssRect) K = smkSharp;
   if (!NeedSelectionMask(T, K == smkSoft)) return;
   TUndoBmpItem* Step = CurrentBmpStep(T);
   if (!Step) return;
@@ -415,13 +415,13 @@ TRect CombineSelectionShape(TSelMaskTarget& T, TShapeManager* NewShapes, TMyShap
   TShapeManager Blank;
   TCanvas* C = M->Canvas();
   const TColor Color = Subtract ? clWhite : clBlack;
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = Color;
-  C->Pen.Style = psSolid;
-  C->Pen.Mode = pmCopy;
+  C->Pen.Style = TPenStyle::psSolid;
+  C->Pen.Mode = TPenMode::pmCopy;
   C->Pen.Width = 1;
   C->Pen.Color = Color;
-  (NewShapes ? NewShapes : &Blank)->Draw(C, NewRect, NewShape, stCustom);
+  (NewShapes ? NewShapes : &Blank)->Draw(C, NewRect, NewShape, TShapeStyle::stCustom);
   return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
 }
 

@@ -44,7 +44,7 @@ struct TSelMaskTarget {
   // the shape manager that holds the outline of polygon and traced shapes.
   bool Visible = false;
   bool Invert = false;
-  TMyShape Shape = ssRect;
+  TMyShape Shape = TMyShape::ssRect;
   TRect BmpSelRect;
   TShapeManager* Shapes = nullptr;
   // When given, the routines that make a new selection write it back to this frame too.

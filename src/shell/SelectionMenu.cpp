@@ -82,7 +82,7 @@ void PlaceStoredRect(TMainForm* F, TRect R, bool Stored) {
   }
   int NW = R.Width(), NH = R.Height();
   FitSizeInto(NW, NH, W, H);
-  if (S->Shape() == ssBitmap) {
+  if (S->Shape() == TMyShape::ssBitmap) {
     TRect Traced;
     S->ShapeManager()->ScaleEx(NW, NH, Traced);
   }
@@ -111,7 +111,7 @@ void AfficherSelection(TMainForm* F) {
   S->SetTransparent(false);
   S->SetShowBorder(true);
   ActiveImageForm->View->SetSelectionMode(TSelMode::smShape);
-  S->CanResizeSel = S->Shape() != ssBitmap;
+  S->CanResizeSel = S->Shape() != TMyShape::ssBitmap;
   S->setVisible(true);
   ActiveImageForm->UneSelection = true;
   ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
@@ -158,7 +158,7 @@ void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target) {
     if (Target == 2) return;
   }
   TSelectionControl* S = Frame(F);
-  const bool ShowAgain = S->Visible() && S->Shape() == ssBitmap;
+  const bool ShowAgain = S->Visible() && S->Shape() == TMyShape::ssBitmap;
   S->SetShape(Shape);
   S->ShapeManager()->Clear();
   if (ShowAgain) AfficherSelection(F);
@@ -168,7 +168,7 @@ void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target) {
 
 void MenuSelAdapterClick(TMainForm* F, int Kind) {
   TSelectionControl* S = Frame(F);
-  if (!S || S->Shape() == ssBitmap) return;
+  if (!S || S->Shape() == TMyShape::ssBitmap) return;
   const TRect I = ImageRect(F);
   TRect R = S->BmpSelRect();
   MoveRectInside(R, I, true);
@@ -194,7 +194,7 @@ void MenuSelCentreClick(TMainForm* F, int Tag) {
   TSelectionControl* S = Frame(F);
   if (!S) return;
   TRect R = S->BmpSelRect();
-  AlignRectInRect(R, ImageRect(F), Tag == 2 ? poCenterHorz : Tag == 3 ? poCenterVert : poCenter);
+  AlignRectInRect(R, ImageRect(F), Tag == 2 ? TPosition::poCenterHorz : Tag == 3 ? TPosition::poCenterVert : TPosition::poCenter);
   S->SetBmpSelRect(R);
   F->AfficherInfosSelection(R);
 }
@@ -211,12 +211,12 @@ void MenuSelCalqueClick(TMainForm* F) {
     Opaque = Any.IsEmpty();  // nothing but black: fully opaque
   }
   if (Opaque) {
-    S->SetShape(ssRect);
+    S->SetShape(TMyShape::ssRect);
     S->SetBmpSelRect(L->BoundsRect());
   } else {
     TRect B = S->ShapeManager()->MaskToPoints(Mask, 254);
     if (B.IsEmpty()) return;
-    S->SetShape(ssBitmap);
+    S->SetShape(TMyShape::ssBitmap);
     S->SetBmpSelRect(F->Image()->LayerToBmp(B));
   }
   S->SetInvert(false);
@@ -258,9 +258,9 @@ void MenuSelLissageClick(TMainForm* F, int Tag) {
 void MenuSelCopierClick(TMainForm* F) {
   TSelectionControl* S = Frame(F);
   if (!S || !S->Visible()) return;
-  MemorizedSelection.Flag = S->Shape();
+  MemorizedSelection.Flag = static_cast<int>(S->Shape());
   MemorizedSelection.SelBounds = S->BmpSelRect();
-  if (S->Shape() == ssPolygon || S->Shape() == ssBitmap) S->ShapeManager()->GetPoints(MemorizedSelection.PointsData, true);
+  if (S->Shape() == TMyShape::ssPolygon || S->Shape() == TMyShape::ssBitmap) S->ShapeManager()->GetPoints(MemorizedSelection.PointsData, true);
   F->MajMenus();
 }
 
@@ -272,7 +272,7 @@ void MenuSelCollerClick(TMainForm* F) {
   F->MasquerSelection();
   const TMyShape Shape = static_cast<TMyShape>(MemorizedSelection.Flag);
   S->SetShape(Shape);
-  if (Shape == ssPolygon || Shape == ssBitmap) S->ShapeManager()->SetPoints(MemorizedSelection.PointsData);
+  if (Shape == TMyShape::ssPolygon || Shape == TMyShape::ssBitmap) S->ShapeManager()->SetPoints(MemorizedSelection.PointsData);
   if (Keep)
     S->SetBmpSelRect(Current);
   else
@@ -311,7 +311,7 @@ void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
   const TRect Current = S->BmpSelRect();
   // The file is read apart: a damaged one leaves the selection as it was.
   TShapeManager Loaded;
-  TMyShape Shape = ssRect;
+  TMyShape Shape = TMyShape::ssRect;
   TRect Bounds;
   bool Ok = false;
   {
@@ -343,11 +343,11 @@ namespace {
 const struct {
   const char* Name;
   TMyShape Shape;
-} ShapeMenuItems[] = {{"MenuSelRect", ssRect},           {"MenuSelEllipse", ssEllipse},
-                      {"MenuSelRoundRect", ssRoundRect}, {"MenuSelLosange", ssLosange},
-                      {"MenuSelTriangle1", ssTriangle1}, {"MenuSelTriangle3", ssTriangle2},
-                      {"MenuSelTriangle2", ssTriangle3}, {"MenuSelTriangle4", ssTriangle4},
-                      {"MenuSelPolygone", ssPolygon}};
+} ShapeMenuItems[] = {{"MenuSelRect", TMyShape::ssRect},           {"MenuSelEllipse", TMyShape::ssEllipse},
+                      {"MenuSelRoundRect", TMyShape::ssRoundRect}, {"MenuSelLosange", TMyShape::ssLosange},
+                      {"MenuSelTriangle1", TMyShape::ssTriangle1}, {"MenuSelTriangle3", TMyShape::ssTriangle2},
+                      {"MenuSelTriangle2", TMyShape::ssTriangle3}, {"MenuSelTriangle4", TMyShape::ssTriangle4},
+                      {"MenuSelPolygone", TMyShape::ssPolygon}};
 }  // namespace
 
 void MenuSelRoundRectDivisorClick(TMainForm* F) {
@@ -370,12 +370,12 @@ void MenuSelRoundRectDivisor1Click(TMainForm* F, int Divisor) {
 
 void UpdateShapeMenu(TMainForm* F, QMenu* Menu, bool FromImagePopup) {
   if (!Menu) return;
-  TMyShape Reference = ssRect;
+  TMyShape Reference = TMyShape::ssRect;
   bool PolygonAllowed = true;
   if (!FromImagePopup && F->SelVisible()) {
     const TSelectionControl* S = Frame(F);
     Reference = S->Shape();
-    PolygonAllowed = S->ShapeManager()->PointsCount() > 0 && Reference != ssBitmap;
+    PolygonAllowed = S->ShapeManager()->PointsCount() > 0 && Reference != TMyShape::ssBitmap;
   } else if (F->UneImage()) {
     Reference = ActiveImageForm->View->SelShape();
   }
@@ -443,22 +443,22 @@ void AppKeyUp(TMainForm* F, int Key) {
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option) {
   if (Doc != ActiveImageForm) return false;
   TMyImageLayeredView* V = Doc->View;
-  if (Option == soStart) {
+  if (Option == static_cast<int>(TSelOption::soStart)) {
     CurrentCombineSel = V->SelectionMode() == TSelMode::smShape ? CombineSelMode : 0;
     return CurrentCombineSel != 0 && (EnableHint(F, false, true, false), true);
   }
   if (CurrentCombineSel == 0) return false;
-  if (Option == soChanging) return false;
-  if (Option == soNoValid) {
+  if (Option == static_cast<int>(TSelOption::soChanging)) return false;
+  if (Option == static_cast<int>(TSelOption::soNoValid)) {
     EndCombineSelMode(F);
     EnableHint(F, true, true, false);
     return true;
   }
-  if (Option != soEnd) return false;
+  if (Option != static_cast<int>(TSelOption::soEnd)) return false;
   const TRect NewRect = V->ClientToBmp(R);
   TSelMaskTarget T = F->SelMaskTarget();
   T.Sel = Doc->Sel;
-  TShapeManager* Drawn = (V->SelShape() == ssPolygon) ? V->ShapeManager() : nullptr;
+  TShapeManager* Drawn = (V->SelShape() == TMyShape::ssPolygon) ? V->ShapeManager() : nullptr;
   F->MasquerSelection();
   // Mode 1 adds the drawn shape to the selection, mode 2 takes it away.
   const TRect Result = CombineSelectionShape(T, Drawn, V->SelShape(), NewRect, CurrentCombineSel == 2);

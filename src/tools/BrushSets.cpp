@@ -29,7 +29,7 @@ void SetError(QString* Error, const QString& Text) {
 
 // A white 24-bit bitmap of that size.
 void WhiteBitmap(TBitmap* B, int W, int H) {
-  B->SetPixelFormat(pf24bit);
+  B->SetPixelFormat(TPixelFormat::pf24bit);
   B->SetSize(W, H);
   for (int y = 0; y < H; ++y) std::fill_n(B->ScanLine(y), W * 3, uint8_t(255));
 }
@@ -55,13 +55,13 @@ bool DecodePng(const QByteArray& Data, TBitmap* Out, bool KeepAlpha, QString* Er
     TPngImage Png;
     Png.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
     const TBitmap& B = Png.Bitmap();
-    if (Png.HasAlphaChannel() && B.PixelFormat() == pf32bit) {
+    if (Png.HasAlphaChannel() && B.PixelFormat() == TPixelFormat::pf32bit) {
       if (KeepAlpha) {
         Out->Assign(&B);
         return true;
       }
       // Brush sets are black on white: what the file leaves transparent does not paint.
-      Out->SetPixelFormat(pf24bit);
+      Out->SetPixelFormat(TPixelFormat::pf24bit);
       Out->SetSize(B.Width(), B.Height());
       for (int y = 0; y < B.Height(); ++y) {
         const uint8_t* S = B.ScanLine(y);
@@ -79,9 +79,9 @@ bool DecodePng(const QByteArray& Data, TBitmap* Out, bool KeepAlpha, QString* Er
     }
     TBitmap Plain;
     Png.AssignTo(Plain);
-    Plain.SetPixelFormat(pf24bit);
+    Plain.SetPixelFormat(TPixelFormat::pf24bit);
     Out->Assign(&Plain);
-    Out->SetPixelFormat(pf24bit);
+    Out->SetPixelFormat(TPixelFormat::pf24bit);
     return !Out->Empty();
   } catch (const std::exception&) {
     SetError(Error, QStringLiteral("The file is damaged or is not a PNG image."));
@@ -156,7 +156,7 @@ bool TBrushList::AddBrushImage(TBitmap* Bitmap) {
   if (!Bitmap || Count() >= MaxBrushCount) return false;
   const int W = Bitmap->Width(), H = Bitmap->Height();
   if (std::min(W, H) < MinBrushCell || std::max(W, H) > MaxBrushCell) return false;
-  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   // Near-white counts as white.
   ReplaceColor(Bitmap, clWhite, clWhite, 7, TRect(0, 0, W, H));
   const TRect R = GetAutoCropRect(Bitmap, 0, clWhite);
@@ -167,7 +167,7 @@ bool TBrushList::AddBrushImage(TBitmap* Bitmap) {
   int PW, PH;
   PreviewSize(ItemHeight, Bitmap->Width(), Bitmap->Height(), PW, PH);
   Item->Preview.Assign(Bitmap);
-  if (PW < Bitmap->Width()) ResizeBitmap24(PW, PH, smBicubic, &Item->Preview);
+  if (PW < Bitmap->Width()) ResizeBitmap24(PW, PH, static_cast<uint8_t>(TStretchMode::smBicubic), &Item->Preview);
   Item->Text = QString::number(std::min(Bitmap->Width(), Bitmap->Height()));
   FItems.push_back(std::move(Item));
   return true;
@@ -181,11 +181,11 @@ int TBrushList::AddBrushStrip(const TBitmap* Bitmap) {
   if (W < 2 * H) {
     TBitmap Copy;
     Copy.Assign(Bitmap);
-    Copy.SetPixelFormat(pf24bit);
+    Copy.SetPixelFormat(TPixelFormat::pf24bit);
     return AddBrushImage(&Copy) ? 1 : 0;
   }
   for (int x = 0; x + H <= W; x += H) {
-    TBitmap Cell(H, H, pf24bit);
+    TBitmap Cell(H, H, TPixelFormat::pf24bit);
     CopyBitmap24At(Bitmap, &Cell, -x, 0);
     if (AddBrushImage(&Cell)) ++Added;
   }
@@ -292,11 +292,11 @@ bool PrepareSetBrushTip(const TBrushList& List, TBitmap* Tip, int Scale, int Pre
   const TBmpListItem* I = List.Selected();
   if (!I || !Tip) return false;
   Tip->Assign(&I->Mask);
-  Tip->SetPixelFormat(pf24bit);
+  Tip->SetPixelFormat(TPixelFormat::pf24bit);
   if (Scale != 100 && Scale > 0) {
     const int W = std::max(1, RoundEven(Tip->Width() * Scale / 100.0));
     const int H = std::max(1, RoundEven(Tip->Height() * Scale / 100.0));
-    ResizeBitmap24(W, H, smBicubic, Tip);
+    ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBicubic), Tip);
   }
   const int W = Tip->Width(), H = Tip->Height();
   Out.Pressure = PressurePercent(PressurePos);
@@ -326,7 +326,7 @@ void TNozzleList::Clear() {
 }
 
 bool TNozzleList::AddNozzle(const TBitmap* Bitmap, const QString& FileName) {
-  if (!Bitmap || Count() >= MaxNozzleCount || Bitmap->PixelFormat() != pf32bit) return false;
+  if (!Bitmap || Count() >= MaxNozzleCount || Bitmap->PixelFormat() != TPixelFormat::pf32bit) return false;
   const int W = Bitmap->Width(), H = Bitmap->Height();
   if (!NozzleStripSizeValid(W, H)) return false;
   auto Item = std::make_unique<TNozzleListItem>();
@@ -334,7 +334,7 @@ bool TNozzleList::AddNozzle(const TBitmap* Bitmap, const QString& FileName) {
   NozzleDab(Bitmap, 0, &Item->Preview, nullptr, H / 2, H / 2, 100, 1.0, TRect(0, 0, H, H));
   int PW, PH;
   PreviewSize(ItemHeight, H, H, PW, PH);
-  if (PW < W) ResizeBitmap24(PW, PH, smBicubic, &Item->Preview);
+  if (PW < W) ResizeBitmap24(PW, PH, static_cast<uint8_t>(TStretchMode::smBicubic), &Item->Preview);
   Item->FileName = FileName;
   Item->CellSize = H;
   Item->Text = QString::number(H);
@@ -357,7 +357,7 @@ bool ReadNozzleImage(const QByteArray& Data, TBitmap* Bitmap, QString* Error) {
   }
   TBitmap B;
   if (!DecodePng(Data, &B, true, Error)) return false;
-  if (B.Width() != W || B.Height() != H || B.PixelFormat() != pf32bit) {
+  if (B.Width() != W || B.Height() != H || B.PixelFormat() != TPixelFormat::pf32bit) {
     SetError(Error, QStringLiteral("The file is damaged."));
     return false;
   }

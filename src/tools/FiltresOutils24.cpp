@@ -30,7 +30,7 @@ namespace {
 // bitmap of that size.
 constexpr double MaxNozzleSide = 8192;
 
-bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == pf24bit; }
+bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == TPixelFormat::pf24bit; }
 
 // The mask when it can be read beside a bitmap of Width x Height, else nullptr.
 template <class T>
@@ -166,7 +166,7 @@ TColor NextRainbowColor() {
 void MakeBrushTip(TBitmap* Tip, int Type, int Radius) {
   if (!Tip) return;
   Tip->Clear();
-  Tip->SetPixelFormat(pf24bit);
+  Tip->SetPixelFormat(TPixelFormat::pf24bit);
   if (Radius < 0 || Type < 0 || Type > 5) return;
   const int s = 2 * Radius + 1;
   const TRect Whole{0, 0, s, s};
@@ -183,7 +183,7 @@ void MakeBrushTip(TBitmap* Tip, int Type, int Radius) {
       TCanvas* Cv = Tip->Canvas();
       Cv->Pen.Color = clBlack;
       Cv->Pen.Width = p;
-      Cv->Pen.Style = psSolid;
+      Cv->Pen.Style = TPenStyle::psSolid;
       Cv->MoveTo(p - 1, s - p);
       Cv->LineTo(s - p, p - 1);
       BoxBlur3x3Repeat(Tip, p / 2, Whole);
@@ -371,7 +371,7 @@ void AirbrushDab(TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Radius, int
 }
 
 void ExtractNozzleCell(const TBitmap* Nozzle, const TRect& CellRect, TBitmap* Color, TBitmap* Mask) {
-  if (!Nozzle || Nozzle->Empty() || Nozzle->PixelFormat() != pf32bit || !Color || !Mask) return;
+  if (!Nozzle || Nozzle->Empty() || Nozzle->PixelFormat() != TPixelFormat::pf32bit || !Color || !Mask) return;
   const int H = Nozzle->Height();
   SetBitmap24(Color, H, H, clWhite);
   SetBitmap24(Mask, H, H, clWhite);
@@ -401,7 +401,7 @@ void ScaleBitmapBy(TBitmap* Bitmap, double Scale, uint8_t Mode) {
 void NozzleDab(const TBitmap* Nozzle, int Index, TBitmap* Dest, TBitmap* DestMask, int X, int Y, int Opacity,
                double Scale, const TRect& ClipRect) {
   const int P = DabPercent(Opacity);
-  if (P == 0 || !Nozzle || Nozzle->Empty() || Nozzle->PixelFormat() != pf32bit || !Is24(Dest)) return;
+  if (P == 0 || !Nozzle || Nozzle->Empty() || Nozzle->PixelFormat() != TPixelFormat::pf32bit || !Is24(Dest)) return;
   const int W = Nozzle->Width(), H = Nozzle->Height();
   // A scale that is not a positive number, or that would make a giant cell, draws nothing.
   if (!(Scale > 0) || !std::isfinite(Scale) || H * Scale > MaxNozzleSide) return;
@@ -419,8 +419,8 @@ void NozzleDab(const TBitmap* Nozzle, int Index, TBitmap* Dest, TBitmap* DestMas
   TBitmap Color, Mask;
   ExtractNozzleCell(Nozzle, Cell, &Color, &Mask);
   if (Trunc(Scale * 100) != 100) {
-    ScaleBitmapBy(&Color, Scale, smBicubic);
-    ScaleBitmapBy(&Mask, Scale, smBilinear);
+    ScaleBitmapBy(&Color, Scale, static_cast<uint8_t>(TStretchMode::smBicubic));
+    ScaleBitmapBy(&Mask, Scale, static_cast<uint8_t>(TStretchMode::smBilinear));
   }
   MergeRectAlpha24(&Color, &Mask, BitmapRect(&Color), Dest, DestMask, X - g, Y - g, Clip, P);
 }
@@ -431,7 +431,7 @@ void DeformDab(TBitmap* Bitmap, int X, int Y, int Radius, int Strength, int Mode
   if (S == 0 || Radius < 1 || Mode < 0 || Mode > 3 || !Is24(Bitmap)) return;
   TRect Clip, Sq;
   if (!DabSquare(Bitmap, ClipRect, X, Y, Radius, Clip, Sq)) return;
-  TBitmap Copy(Sq.Width(), Sq.Height(), pf24bit);
+  TBitmap Copy(Sq.Width(), Sq.Height(), TPixelFormat::pf24bit);
   CopyRect24(Bitmap, Sq, &Copy, 0, 0, NoClipRect);
   const TRect Whole = BitmapRect(&Copy);
   const double Amount = S / 100.0;
@@ -616,7 +616,7 @@ void ArtDab(TBitmap* Dest, const TBitmap* Source, int X, int Y, int Radius, int 
   if (Sq.Left < Covered.Left || Sq.Top < Covered.Top || Sq.Right > Covered.Right || Sq.Bottom > Covered.Bottom)
     return;
   const TDiscDistance Dist(X, Y, Radius);
-  TBitmap T(Sq.Width(), Sq.Height(), pf24bit);
+  TBitmap T(Sq.Width(), Sq.Height(), TPixelFormat::pf24bit);
   CopyRect24(Source,
              TRect(Sq.Left - SourceOrigin.X, Sq.Top - SourceOrigin.Y, Sq.Right - SourceOrigin.X,
                    Sq.Bottom - SourceOrigin.Y),

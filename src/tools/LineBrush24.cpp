@@ -19,7 +19,7 @@ void ResetBrushLineState() { BrushLineState = TBrushLineState(); }
 
 namespace {
 
-bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == pf24bit; }
+bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == TPixelFormat::pf24bit; }
 
 bool ClipTo(const TBitmap* Dest, const TRect& ClipRect, TRect& Clip) {
   if (!Is24(Dest)) return false;
@@ -38,11 +38,11 @@ void AdvanceStep(int Period) {
 }
 
 bool DashVisible(int Style, int Phase, int Step) {
-  switch (Style) {
-    case psDash: return Phase <= 4;
-    case psDot: return Phase % 2 == 0 && Step == 0;
-    case psDashDot: return Phase <= 3 || ((Phase == 4 || Phase == 6) && Step == 0);
-    case psDashDotDot: return Phase <= 1 || ((Phase == 2 || Phase == 4 || Phase == 6) && Step == 0);
+  switch (static_cast<TPenStyle>(Style)) {
+    case TPenStyle::psDash: return Phase <= 4;
+    case TPenStyle::psDot: return Phase % 2 == 0 && Step == 0;
+    case TPenStyle::psDashDot: return Phase <= 3 || ((Phase == 4 || Phase == 6) && Step == 0);
+    case TPenStyle::psDashDotDot: return Phase <= 1 || ((Phase == 2 || Phase == 4 || Phase == 6) && Step == 0);
     default: return false;
   }
 }
@@ -55,10 +55,10 @@ class TBrushStamper {
         FW(Brush->Width()),
         FH(Brush->Height()),
         FBrush(const_cast<TBitmap*>(Brush), BitmapRect(Brush)) {
-    FBrush.SetAntialiasMode(amBilinear);
+    FBrush.SetAntialiasMode(TAntialiasMode::amBilinear);
     if (Is24(Texture)) {
       FTexture = std::make_unique<TScanLinesManagerEx>(const_cast<TBitmap*>(Texture), BitmapRect(Texture));
-      FTexture->SetAntialiasMode(amBilinear);
+      FTexture->SetAntialiasMode(TAntialiasMode::amBilinear);
       FTexture->SetPixelsInLimits(true);
     }
   }
@@ -229,11 +229,11 @@ void DrawShadedThickLine(TBitmap* Dest, double X1, double Y1, double X2, double 
 
 void DrawBrushLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TColor Color, int Width, int PenStyle,
                    const TRect& ClipRect) {
-  if (PenStyle == psSolid) {
+  if (PenStyle == static_cast<int>(TPenStyle::psSolid)) {
     DrawSolidThickLine(Dest, X1, Y1, X2, Y2, Color, Width, ClipRect);
     return;
   }
-  if (PenStyle == psClear) {
+  if (PenStyle == static_cast<int>(TPenStyle::psClear)) {
     DrawShadedThickLine(Dest, X1, Y1, X2, Y2, Color, Width, ClipRect);
     return;
   }
@@ -269,7 +269,7 @@ void DrawToolLine(TBitmap* Dest, double X1, double Y1, double X2, double Y2, TCo
   const double t = std::atan2(Y1 - Y2, X2 - X1);
   // (Along, Across) in the segment's own frame, placed on the bitmap.
   auto Place = [&](double Along, double Across) { return RotatePointF(X1 + Along, Y1 + Across, X1, Y1, t); };
-  const int HeadStyle = PenStyle == psClear ? psClear : psSolid;
+  const int HeadStyle = static_cast<int>(PenStyle == static_cast<int>(TPenStyle::psClear) ? TPenStyle::psClear : TPenStyle::psSolid);
   if (EndArrow) {
     for (const double Side : {B, -B}) {
       const TFloatPoint P = Place(L - A, Side);
@@ -300,14 +300,14 @@ void DrawContextBrushLine(TCanvas* Canvas, double X1, double Y1, double X2, doub
   TBitmap Work;
   SetBitmap24(&Work, R.Width(), R.Height(), ColorToRGB(Canvas->Brush.Color));
   DrawBrushLine(&Work, X1 - R.Left, Y1 - R.Top, X2 - R.Left, Y2 - R.Top, ColorToRGB(Canvas->Pen.Color),
-                Canvas->Pen.Width, Canvas->Pen.Style, NoClipRect);
+                Canvas->Pen.Width, static_cast<int>(Canvas->Pen.Style), NoClipRect);
   Canvas->Draw(R.Left, R.Top, &Work);
 }
 
 void InstallBrushLineRenderer() {
   SetStyleLineRenderer(
       [](TCanvas* Canvas, int LineType, double X1, double Y1, double X2, double Y2, const TRect& Clip) {
-        if (!Canvas || LineType < psSolid || LineType > psClear) return;
+        if (!Canvas || LineType < static_cast<int>(TPenStyle::psSolid) || LineType > static_cast<int>(TPenStyle::psClear)) return;
         const TPenStyle Saved = Canvas->Pen.Style;
         Canvas->Pen.Style = static_cast<TPenStyle>(LineType);
         ResetBrushLineState();

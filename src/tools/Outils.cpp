@@ -633,7 +633,7 @@ void TOutilsForm::MajBoutons() {
   const TLayerItem* L = A ? M->CurrentLayer() : nullptr;
   const bool T = A && M->Mode16M();
   const bool U = L && !L->Locked && L->Visible;
-  const bool B = L && L->LayerType == ltBitmap;
+  const bool B = L && L->LayerType == TLayerType::ltBitmap;
   const TBitmap* Bkg = A ? M->LeFond() : nullptr;
   const bool BkgTransparent = Bkg && Bkg->Transparent;
   const bool N = A && !BkgTransparent;
@@ -642,7 +642,7 @@ void TOutilsForm::MajBoutons() {
                    toolArt, toolRetouche, toolDeform})
     FToolButtons[static_cast<size_t>(Tool)]->setEnabled(P);
   for (int Tool : {toolPipette, toolScroll, toolLayer}) FToolButtons[static_cast<size_t>(Tool)]->setEnabled(A);
-  FToolButtons[toolMagic]->setEnabled(A && U && L && (L->LayerType == ltBitmap || L->LayerType == ltData));
+  FToolButtons[toolMagic]->setEnabled(A && U && L && (L->LayerType == TLayerType::ltBitmap || L->LayerType == TLayerType::ltData));
   FToolButtons[toolGomme]->setEnabled(A && U && B && (T || BkgTransparent));
   FToolButtons[toolNozzle]->setEnabled(P && Nozzles.Count() > 0);
   const int Current = CurrentTool();
@@ -919,7 +919,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     TBitmap* Mask = M->LeMasque();
     const TBitmap* LayerMask = Mask && !Mask->Empty() ? Mask : nullptr;
     if (Alpha || Motif) {
-      TBitmap Region(B->Width(), B->Height(), pf24bit);
+      TBitmap Region(B->Width(), B->Height(), TPixelFormat::pf24bit);
       for (int y = 0; y < Region.Height(); ++y) std::fill_n(Region.ScanLine(y), Region.Width() * 3, uint8_t(255));
       if (Alpha && LayerMask && LayerMask->ScanLine(L.Y)[L.X * 3] >= 128)
         // Mostly transparent there: the region is the mask's own.
@@ -1364,7 +1364,7 @@ void TOutilsForm::MajOptionsCalques() {
   Mode->setCurrentIndex(Mode->findData(Shown));
   // The blend mode of a layer above the background that can be changed.
   const int Index = M->Image() ? M->Image()->LayerIndex() : 0;
-  const bool Editable = Index > 0 && L->Visible && !L->Locked && L->LayerType != ltAdjust;
+  const bool Editable = Index > 0 && L->Visible && !L->Locked && L->LayerType != TLayerType::ltAdjust;
   Mode->setEnabled(Editable);
   Control<QLabel>("Label20")->setEnabled(Editable);
   Vis->setChecked(L->Visible);
@@ -1504,7 +1504,7 @@ void TOutilsForm::TBSymVertClick() {
 void TOutilsForm::MajCureseurExData() {
   TCursorExShape Shape;
   Shape.Width = Shape.Height = 0;
-  Shape.Style = csCircle;
+  Shape.Style = TCursorExStyle::csCircle;
   auto R = [this](const char* N) { return Control<TSpinEdit2>(N)->Value(); };
   auto ItemSize = [](const QString& Text) {
     bool Ok = false;
@@ -1517,11 +1517,11 @@ void TOutilsForm::MajCureseurExData() {
     const bool Precise = Control<QCheckBox>("CBTamponPrecis")->isChecked();
     if (IsTamponTool2() && Control<QCheckBox>("CBTamponFixe")->isChecked() && CurrentPattern &&
         !CurrentPattern->BmpEmpty()) {
-      Shape.Style = csRectangle;
+      Shape.Style = TCursorExStyle::csRectangle;
       Shape.Width = CurrentPattern->Bmp()->Width();
       Shape.Height = CurrentPattern->Bmp()->Height();
     } else {
-      Shape.Style = Precise ? csRectangle : csCircle;
+      Shape.Style = Precise ? TCursorExStyle::csRectangle : TCursorExStyle::csCircle;
       Shape.Width = Precise ? 2 * R("SERTampon") + 1 : 2 * R("SERTampon") - 1;
     }
   } else if (IsDeformTool()) {
@@ -1530,30 +1530,30 @@ void TOutilsForm::MajCureseurExData() {
     const char* N = IsArtTool() ? "SERArt" : IsGoutteTool() ? "SERGoutte" : IsDoigtTool() ? "SERDoigt" : "SERRetouche";
     Shape.Width = 2 * R(N) - 1;
   } else if (IsNozzleTool()) {
-    Shape.Style = csRectangle;
+    Shape.Style = TCursorExStyle::csRectangle;
     const TNozzleListItem* I = Nozzles.Selected();
     Shape.Width = static_cast<int>(std::ceil(R("SENozTaille") * (I ? ItemSize(I->Text) : 3) / 100.0));
   } else if (IsLineTool()) {
-    Shape.Style = Control<QComboBox>("CBLineStyle")->currentIndex() <= 1 ? csRectangle : csCircle;
+    Shape.Style = Control<QComboBox>("CBLineStyle")->currentIndex() <= 1 ? TCursorExStyle::csRectangle : TCursorExStyle::csCircle;
     Shape.Width = R("SELineWidth");
   } else if (IsBrushTool()) {
     if (NbkOptions->currentIndex() == 5) {
-      Shape.Style = csRectangle;
+      Shape.Style = TCursorExStyle::csRectangle;
       const TBmpListItem* I = Brushes.Selected();
       Shape.Width = static_cast<int>(std::ceil(R("SEBrushTaille") * (I ? ItemSize(I->Text) : 3) / 100.0));
     } else {
       const int B = DownBrushButton();
       switch (BrushButtonTipType(B)) {
-        case 0: Shape.Style = csRectangle; Shape.Width = 2 * R("SERBrush") + 1; break;
-        case 1: Shape.Style = csOblicLine1; Shape.Width = 2 * R("SERBrush") + 1; break;
-        case 2: Shape.Style = csOblicLine2; Shape.Width = 2 * R("SERBrush") + 1; break;
-        case 5: Shape.Style = csTriangle; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 0: Shape.Style = TCursorExStyle::csRectangle; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 1: Shape.Style = TCursorExStyle::csOblicLine1; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 2: Shape.Style = TCursorExStyle::csOblicLine2; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 5: Shape.Style = TCursorExStyle::csTriangle; Shape.Width = 2 * R("SERBrush") + 1; break;
         case 3:
-        case 4: Shape.Style = csCircle; Shape.Width = 2 * R("SERBrush") + 1; break;
+        case 4: Shape.Style = TCursorExStyle::csCircle; Shape.Width = 2 * R("SERBrush") + 1; break;
         default: {
           TBitmap Tip;
           BrushButtonTip(B, &Tip);
-          Shape.Style = BrushButtonImageIndex(B) == 4 || BrushButtonImageIndex(B) == 5 ? csRectangle : csCircle;
+          Shape.Style = BrushButtonImageIndex(B) == 4 || BrushButtonImageIndex(B) == 5 ? TCursorExStyle::csRectangle : TCursorExStyle::csCircle;
           Shape.Width = Tip.Width();
           Shape.Height = Tip.Height();
         }

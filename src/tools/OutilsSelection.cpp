@@ -43,7 +43,7 @@ void TOutilsForm::BaguetteMagic(TMyImageLayeredView* View, int X, int Y, bool Le
   const int Mode = Host->CombineSelMode();
   const TBitmap* LayerMask = M->LeMasque() && !M->LeMasque()->Empty() ? M->LeMasque() : nullptr;
   const TRect Whole(0, 0, B->Width(), B->Height());
-  TBitmap Region(B->Width(), B->Height(), pf24bit);
+  TBitmap Region(B->Width(), B->Height(), TPixelFormat::pf24bit);
   MixColor(&Region, clWhite, 100, Whole);
   int Result = 2;
   if (ByColour) {

@@ -96,7 +96,7 @@ void Include(TRect& R, TPoint P) {
 
 // A two-colour grain of the pastel and charcoal modes: Size x Size, a fixed speckle.
 void MakeGrain(TBitmap* B, int Size, int Seed) {
-  B->SetPixelFormat(pf24bit);
+  B->SetPixelFormat(TPixelFormat::pf24bit);
   B->SetSize(Size, Size);
   uint32_t V = 2463534242u + static_cast<uint32_t>(Seed);
   for (int y = 0; y < Size; ++y) {
@@ -315,7 +315,7 @@ class TStrokeSnapshot {
     // The key colour of the layer, fixed: the part has another bottom-left pixel.
     B.Transparent = Live->Transparent;
     B.SetTransparentColor(Live->TransparentColor());
-    B.TransparentMode = tmFixed;
+    B.TransparentMode = TTransparentMode::tmFixed;
     B.SetSizeForOverwrite(R.Width(), R.Height());
   }
 };
@@ -339,7 +339,7 @@ int BrushButtonImageIndex(int Button) {
 
 void BrushButtonTip(int Button, TBitmap* Tip) {
   BrushPicture(BrushButtonImageIndex(Button), Tip);
-  Tip->SetPixelFormat(pf24bit);
+  Tip->SetPixelFormat(TPixelFormat::pf24bit);
   const TRect R = GetAutoCropRect(Tip, 0, clWhite);
   if (!R.IsEmpty() && R != TRect(0, 0, Tip->Width(), Tip->Height())) CropBitmap(Tip, R);
 }
@@ -609,7 +609,7 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
       Diffuse(S->Texture.get(), 1, 0, All);
       Smooth(S->Texture.get(), 100, All);
     } else if (P.DrawMode == 4 && S->Tip.Width() >= 3 && S->Tip.Height() >= 3) {
-      S->Texture = std::make_unique<TBitmap>(S->Tip.Width(), S->Tip.Height(), pf24bit);
+      S->Texture = std::make_unique<TBitmap>(S->Tip.Width(), S->Tip.Height(), TPixelFormat::pf24bit);
       MakeShadedColorTexture(S->Texture.get(), P.RightButton ? P.Back : P.Fore);
     }
   }
@@ -901,7 +901,7 @@ void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, c
   static TBitmap FullTip;
   if (CurrentPattern->MaskEmpty()) {
     if (P.Fixed) {
-      FullTip.SetPixelFormat(pf24bit);
+      FullTip.SetPixelFormat(TPixelFormat::pf24bit);
       FullTip.SetSize(S->PatternBitmap->Width(), S->PatternBitmap->Height());
       for (int y = 0; y < FullTip.Height(); ++y) std::fill_n(FullTip.ScanLine(y), FullTip.Width() * 3, uint8_t(0));
       S->PatternMask = &FullTip;
@@ -1007,7 +1007,7 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   const TLayerItem* Layer = M->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return false;
   // The nozzle does not start without its image.
-  if (P.Tool == rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != pf32bit)) return false;
+  if (P.Tool == rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != TPixelFormat::pf32bit)) return false;
   FKind = 3;
   FMaskStep = false;
   FRetouch = P;

@@ -31,11 +31,11 @@ void TCursorEx::LoadShape() {
 }
 
 TRect TCursorEx::DrawOutline(TCanvas* Canvas, int X, int Y) {
-  Canvas->Pen.Mode = pmXor;
+  Canvas->Pen.Mode = TPenMode::pmXor;
   Canvas->Pen.Width = 1;
-  Canvas->Pen.Style = psSolid;
+  Canvas->Pen.Style = TPenStyle::psSolid;
   Canvas->Pen.Color = OutlineColor;
-  Canvas->Brush.Style = bsClear;
+  Canvas->Brush.Style = TBrushStyle::bsClear;
   const double z = FOwner->Zoom();
   const TPoint P = FOwner->ClientToBmp(TPoint{X, Y});
   const int HW = (FWidth - 1) / 2, HH = (FHeight - 1) / 2;
@@ -47,19 +47,19 @@ TRect TCursorEx::DrawOutline(TCanvas* Canvas, int X, int Y) {
   if (D > 1 || F > 1) {
     const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
     switch (FStyle) {
-      case csCircle: Canvas->Ellipse(R); break;
-      case csRectangle: Canvas->Rectangle(R); break;
-      case csTriangle:
+      case TCursorExStyle::csCircle: Canvas->Ellipse(R); break;
+      case TCursorExStyle::csRectangle: Canvas->Rectangle(R); break;
+      case TCursorExStyle::csTriangle:
         Canvas->Polyline(std::vector<TPoint>{{Rt - 1, B - 1}, {L, B - 1}, {(L + Rt) / 2, T}, {Rt - 1, B - 1}});
         break;
-      case csOblicLine1:
-      case csOblicLine2: {
+      case TCursorExStyle::csOblicLine1:
+      case TCursorExStyle::csOblicLine2: {
         int T0 = HW / 10 + 2;
         if (T0 % 2 != 0) T0 -= 1;
         const int Tk = T0 + T0 / 2 + 2;
         int H = Trunc(z * Tk / 1.414);
         H = std::max(std::min(H, D / 2), 1);
-        if (FStyle == csOblicLine1)
+        if (FStyle == TCursorExStyle::csOblicLine1)
           Canvas->Polyline(std::vector<TPoint>{{L, B - 1}, {L, B - H - 1}, {Rt - H - 1, T}, {Rt - 1, T},
                                                {Rt - 1, T + H}, {L + H, B - 1}, {L, B - 1}});
         else
@@ -84,12 +84,12 @@ TRect TCursorEx::DrawOutline(TCanvas* Canvas, int X, int Y) {
     Line(Canvas, A.Right, A.Bottom, R.Right, R.Bottom);
     Touched = A;
   }
-  if (F >= 50 && (((FStyle == csCircle || FStyle == csRectangle) && D >= 50) || D / 5 >= 50)) {
+  if (F >= 50 && (((FStyle == TCursorExStyle::csCircle || FStyle == TCursorExStyle::csRectangle) && D >= 50) || D / 5 >= 50)) {
     const int CX = C.X + D / 2, CY = C.Y + F / 2;
     Line(Canvas, CX - 7, CY, CX + 8, CY);
     Line(Canvas, CX, CY - 7, CX, CY + 8);
   }
-  Canvas->Pen.Mode = pmCopy;
+  Canvas->Pen.Mode = TPenMode::pmCopy;
   InflateRect(Touched, 1, 1);
   return Touched;
 }

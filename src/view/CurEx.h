@@ -10,12 +10,12 @@
 
 class TMyCustomImage;
 
-enum TCursorExStyle { csCircle, csRectangle, csTriangle, csOblicLine1, csOblicLine2 };
+enum class TCursorExStyle { csCircle, csRectangle, csTriangle, csOblicLine1, csOblicLine2 };
 
 // Style and size (image pixels) of the current tool's footprint; the tool palette writes
 // it whenever the tool or its size changes.
 struct TCursorExShape {
-  TCursorExStyle Style = csCircle;
+  TCursorExStyle Style = TCursorExStyle::csCircle;
   int Width = 0;
   int Height = 0;
 };
@@ -48,7 +48,7 @@ class TCursorEx {
   bool FVisible = false;
   int FPrevX = -1;
   int FPrevY = -1;
-  TCursorExStyle FStyle = csCircle;
+  TCursorExStyle FStyle = TCursorExStyle::csCircle;
   int FWidth = 0;
   int FHeight = 0;
   bool FLocked = true;

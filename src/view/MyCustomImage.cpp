@@ -44,9 +44,9 @@ void ResetMyGraphicGlobals() {
 }
 
 std::unique_ptr<TBitmap> CreateTransparentBrush(int N) {
-  auto B = std::make_unique<TBitmap>(2 * N, 2 * N, pf24bit);
+  auto B = std::make_unique<TBitmap>(2 * N, 2 * N, TPixelFormat::pf24bit);
   TCanvas* C = B->Canvas();
-  C->Brush.Style = bsSolid;
+  C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = clWhite;
   C->FillRect({0, 0, 2 * N, 2 * N});
   C->Brush.Color = 0xC3C3C3;
@@ -66,7 +66,7 @@ TMyCustomImage::TMyCustomImage(QWidget* Parent)
   setFocusPolicy(Qt::StrongFocus);
   FBitmap = FOwnBitmap.get();
   FBitmap->OnChange = [this](TBitmap*) { BitmapChanged(); };
-  FImgZ.SetPosition(poManual);
+  FImgZ.SetPosition(TPosition::poManual);
   FImgZ.AdjustDraw = true;
   FImgZ.SetZoom(1.0);
   FImgZ.SetBitmap(FBitmap);
@@ -339,7 +339,7 @@ void TMyCustomImage::RepaintView() {
 }
 
 bool TMyCustomImage::SmoothReduction() const {
-  return Zoom() < 1 && ((FOptimizeMode == omReduction) || FOptimizeMode == omAllways);
+  return Zoom() < 1 && ((FOptimizeMode == TOptimizeMode::omReduction) || FOptimizeMode == TOptimizeMode::omAllways);
 }
 
 bool TMyCustomImage::ReducedCopyReady() {
@@ -411,12 +411,12 @@ void TMyCustomImage::PaintImage() {
   PrepareBuffer();
   if (!FBitmap || FBitmap->Empty()) {
     TCanvas* C = Canvas();
-    C->Brush.Style = bsSolid;
+    C->Brush.Style = TBrushStyle::bsSolid;
     C->Brush.Bitmap = nullptr;
     C->Brush.Color = ColorToRGB(FColor);
     C->FillRect(ClientRect());
   } else {
-    FImgZ.Optimized = (FOptimizeMode == omReduction && Zoom() < 1) || FOptimizeMode == omAllways;
+    FImgZ.Optimized = (FOptimizeMode == TOptimizeMode::omReduction && Zoom() < 1) || FOptimizeMode == TOptimizeMode::omAllways;
     LayoutImage();
     DoPaint(true);
   }
@@ -433,17 +433,17 @@ void TMyCustomImage::DoPaintEvent() {
 }
 
 void TMyCustomImage::DoPaint(bool Frame) {
-  emit OnDraw(dsStart);
+  emit OnDraw(TDrawStage::dsStart);
   DrawImage(Frame);
   FLastPaintedRect = Canvas()->ClipRect();
-  emit OnDraw(dsEnd);
+  emit OnDraw(TDrawStage::dsEnd);
 }
 
 bool TMyCustomImage::DrawReducedCopy(TCanvas* Target) {
   // The smoothed reduction of an opaque bitmap only (a transparent one is drawn with its
   // key colour left out, without smoothing).
   // (A layered view's composite is reduced by its own drawing.)
-  if (!SmoothReduction() || FBitmapIsComposite || FBitmap->Transparent || FBitmap->PixelFormat() != pf24bit)
+  if (!SmoothReduction() || FBitmapIsComposite || FBitmap->Transparent || FBitmap->PixelFormat() != TPixelFormat::pf24bit)
     return false;
   const TRect IR = ImgRect();
   if (const TBitmap* R = FReduced->Find(IR.Width(), IR.Height())) {
@@ -479,7 +479,7 @@ void TMyCustomImage::DrawImage(bool Frame) {
     Steps(C);
     return;
   }
-  TBitmap Temp(FScreen->Width(), FScreen->Height(), pf24bit);
+  TBitmap Temp(FScreen->Width(), FScreen->Height(), TPixelFormat::pf24bit);
   const TRect Clip = C->ClipRect();
   Temp.Canvas()->SetClipRect(Clip);
   Steps(Temp.Canvas());
@@ -509,21 +509,21 @@ void TMyCustomImage::DrawFrame(TCanvas* Canvas) {
   TRect R = ImgRect();
   if (FBorderColor != clNone) {
     InflateRect(R, 1, 1);
-    Canvas->Pen.Style = psSolid;
+    Canvas->Pen.Style = TPenStyle::psSolid;
     Canvas->Pen.Width = 1;
-    Canvas->Pen.Mode = pmCopy;
+    Canvas->Pen.Mode = TPenMode::pmCopy;
     Canvas->Pen.Color = FBorderColor;
-    Canvas->Brush.Style = bsClear;
+    Canvas->Brush.Style = TBrushStyle::bsClear;
     Canvas->Rectangle(R);
   }
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Bitmap = nullptr;
   Canvas->Brush.Color = ColorToRGB(FColor);
   if (FShadowSize > 0 && R.Width() > 7 && R.Height() > 7) {
     DrawShadowOnCanvas(Canvas, R, FShadowSize, 60, ColorToRGB(FColor), true, true);
     R.Right += FShadowSize;
     R.Bottom += FShadowSize;
-    Canvas->Brush.Style = bsSolid;
+    Canvas->Brush.Style = TBrushStyle::bsSolid;
     Canvas->Brush.Color = ColorToRGB(FColor);
   }
   const TRect C = ClientRect();
@@ -536,7 +536,7 @@ void TMyCustomImage::DrawFrame(TCanvas* Canvas) {
 void TMyCustomImage::DrawTransparencyBackground(TCanvas* Canvas) {
   TBitmap* Brush = TransparentBrush();
   Canvas->BrushOrigin = {FImgZ.X() % Brush->Width(), FImgZ.Y() % Brush->Height()};
-  Canvas->Brush.Style = bsSolid;
+  Canvas->Brush.Style = TBrushStyle::bsSolid;
   Canvas->Brush.Bitmap = Brush;
   Canvas->FillRect(ImgVisibleRect());
   Canvas->Brush.Bitmap = nullptr;
@@ -549,11 +549,11 @@ void TMyCustomImage::DrawGrid(TCanvas* Canvas, int OffsetX, int OffsetY) {
   OffsetRect(C, -OffsetX, -OffsetY);
   C = ClientToBmp(C);
   CheckErrorConversion(C);
-  Canvas->Pen.Mode = pmCopy;
+  Canvas->Pen.Mode = TPenMode::pmCopy;
   Canvas->Pen.Style = GridStyle;
   Canvas->Pen.Width = 1;
   Canvas->Pen.Color = GridColor;
-  Canvas->Brush.Style = bsClear;
+  Canvas->Brush.Style = TBrushStyle::bsClear;
   const TRect IR = ImgRect();
   auto GridPoint = [&](double a, double b) {
     const int cx = Trunc(Trunc((a + 0.33) / g) * g), cy = Trunc(Trunc((b + 0.33) / g) * g);
@@ -606,11 +606,11 @@ void TMyCustomImage::scrollContentsBy(int DX, int DY) {
     ScrollSurface(DX, DY);
     return;
   }
-  emit OnScroll(isStart);
+  emit OnScroll(TImageScrollStage::isStart);
   ScrollSurface(DX, DY);
   SyncScrollPos(true);
   UpdateNow();
-  emit OnScroll(isEnd);
+  emit OnScroll(TImageScrollStage::isEnd);
 }
 
 void TMyCustomImage::SetPositions(int H, int V) {
@@ -622,19 +622,19 @@ void TMyCustomImage::SetPositions(int H, int V) {
 
 void TMyCustomImage::ScrollBy(int DX, int DY) {
   if (DX == 0 && DY == 0) return;
-  emit OnScroll(isStart);
+  emit OnScroll(TImageScrollStage::isStart);
   SetPositions(HorzPosition() + DX, VertPosition());
   SyncScrollPos(true);
   UpdateNow();
   SetPositions(HorzPosition(), VertPosition() + DY);
   SyncScrollPos(true);
   UpdateNow();
-  emit OnScroll(isEnd);
+  emit OnScroll(TImageScrollStage::isEnd);
 }
 
 void TMyCustomImage::CenterRect(const TRect& R) {
   TRect Q = R;
-  AlignRectInRect(Q, ClientRect(), poCenter);
+  AlignRectInRect(Q, ClientRect(), TPosition::poCenter);
   SetPositions(HorzPosition() + R.Left - Q.Left, VertPosition() + R.Top - Q.Top);
   SyncScrollPos(false);
 }

@@ -31,10 +31,10 @@ class TLayerItem;
 class TMyImageLayered;
 class TSelectionControl;
 
-enum TOptimizeMode { omNone, omReduction, omAllways };
-enum TDrawStage { dsStart, dsEnd };
-enum TImageScrollStage { isStart, isEnd };
-enum TSelOption { soStart, soChanging, soEnd, soChanged, soNoValid };
+enum class TOptimizeMode { omNone, omReduction, omAllways };
+enum class TDrawStage { dsStart, dsEnd };
+enum class TImageScrollStage { isStart, isEnd };
+enum class TSelOption { soStart, soChanging, soEnd, soChanged, soNoValid };
 enum class TSelMode { smNone, smShape, smLine, smMoveLayer };
 
 // Width in image pixels of an ssLineWidth line drawn with the rubber band; the tool
@@ -98,7 +98,7 @@ class TMyCustomImage : public QAbstractScrollArea {
   bool GridAlign = false;
   TColor GridColor = 0xC0C0C0;
   int GridUnit = 0;
-  TPenStyle GridStyle = psSolid;
+  TPenStyle GridStyle = TPenStyle::psSolid;
   bool ShowGrid() const { return FShowGrid; }
   void SetShowGrid(bool Value);
   // Horizontal dots per inch of what is shown, for a grid in centimetres or inches: 96
@@ -255,7 +255,7 @@ class TMyCustomImage : public QAbstractScrollArea {
   QCursor FDefaultCursor;
   QCursor FImgCursor;
   bool FResetSize = false;
-  TOptimizeMode FOptimizeMode = omNone;
+  TOptimizeMode FOptimizeMode = TOptimizeMode::omNone;
   TColor FBorderColor = clNone;
   int FShadowSize = 0;
   TColor FColor = clBtnFace;

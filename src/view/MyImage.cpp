@@ -50,18 +50,18 @@ TMyImage::~TMyImage() {
 }
 
 void TMyImage::SetSelShape(TMyShape Value) {
-  if (FSelecting > 1 || Value == FSelShape || Value == ssLine || Value == ssLineWidth) return;
+  if (FSelecting > 1 || Value == FSelShape || Value == TMyShape::ssLine || Value == TMyShape::ssLineWidth) return;
   FSelShape = Value;
 }
 
 void TMyImage::SetLineShape(TMyShape Value) {
-  if (FSelecting > 1 || Value == FLineShape || (Value != ssLine && Value != ssLineWidth)) return;
+  if (FSelecting > 1 || Value == FLineShape || (Value != TMyShape::ssLine && Value != TMyShape::ssLineWidth)) return;
   FLineShape = Value;
 }
 
 bool TMyImage::ShowsOriginCross() const {
   const TMyShape S = CurrentShape();
-  return OriginCenter && S != ssLine && S != ssLineWidth && S != ssPolygon;
+  return OriginCenter && S != TMyShape::ssLine && S != TMyShape::ssLineWidth && S != TMyShape::ssPolygon;
 }
 
 void TMyImage::SetPaused(bool Value) {
@@ -146,13 +146,13 @@ void TMyImage::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
     const TMyShape S = CurrentShape();
     if (FSelecting == 1) {
       StartSelection(X, Y);
-    } else if (S != ssPolygon) {
+    } else if (S != TMyShape::ssPolygon) {
       ToggleRubberBand();
     } else if (IsMultiLine()) {
       ToggleLastSegment();
     }
     if (FSelecting == 2) {
-      if (S != ssPolygon) DrawRubberBand(X, Y);
+      if (S != TMyShape::ssPolygon) DrawRubberBand(X, Y);
       else if (IsMultiLine()) TrackPolygonSegment(X, Y);
       else AddPolygonPoint({X, Y}, true);
     }
@@ -173,11 +173,11 @@ void TMyImage::DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, in
 
 void TMyImage::StartSelection(int X, int Y) {
   if (TPoint{X, Y} == FPtOrigin) return;
-  if (FSelShape == ssBitmap) FSelShape = ssRect;
-  emit OnSelection(Bounds(FPtOrigin.X, FPtOrigin.Y, 0, 0), soStart);
+  if (FSelShape == TMyShape::ssBitmap) FSelShape = TMyShape::ssRect;
+  emit OnSelection(Bounds(FPtOrigin.X, FPtOrigin.Y, 0, 0), TSelOption::soStart);
   FSelecting = 2;
   FLastRect = Bounds(FPtOrigin.X, FPtOrigin.Y, 0, 0);
-  if (CurrentShape() == ssPolygon) {
+  if (CurrentShape() == TMyShape::ssPolygon) {
     SnapPointToImage(FPtOrigin);
     FLastRect = Bounds(FPtOrigin.X, FPtOrigin.Y, 0, 0);
     FShapeManager->BeginPoints(FPtOrigin);
@@ -191,7 +191,7 @@ void TMyImage::DrawRubberBand(int X, int Y) {
   const TMyShape S = CurrentShape();
   TRect R;
   TShapeStyle Style;
-  if (S == ssLine || S == ssLineWidth) {
+  if (S == TMyShape::ssLine || S == TMyShape::ssLineWidth) {
     R = {FPtOrigin.X, FPtOrigin.Y, X, Y};
     if (FShiftDown) {
       const int W = std::abs(R.Right - R.Left), H = std::abs(R.Bottom - R.Top);
@@ -206,7 +206,7 @@ void TMyImage::DrawRubberBand(int X, int Y) {
         R.Right = R.Left;
       }
     }
-    Style = stXOr;
+    Style = TShapeStyle::stXOr;
     ShapeSettings.ShapeLineWidth = std::max(1, Round(SelLineWidth * Zoom()));
     if (Zoom() > 1) LineToPixelCentres(R);
   } else {
@@ -218,14 +218,14 @@ void TMyImage::DrawRubberBand(int X, int Y) {
       if (FShiftDown) R = SquareRect(R, X >= FPtOrigin.X, Y >= FPtOrigin.Y);
     }
     SnapClientRectToGrid(R);
-    Style = stXOrDot;
+    Style = TShapeStyle::stXOrDot;
   }
   FLastRect = R;
   if (SameCorners(R)) return;
   ClipCanvasToImage();
   FShapeManager->Draw(Canvas(), R, S, Style);
   DrawOriginCross();
-  emit OnSelection(FLastRect, soChanging);
+  emit OnSelection(FLastRect, TSelOption::soChanging);
 }
 
 void TMyImage::LineToPixelCentres(TRect& R) {
@@ -241,23 +241,23 @@ void TMyImage::LineToPixelCentres(TRect& R) {
 void TMyImage::DrawOriginCross() {
   if (!ShowsOriginCross()) return;
   TCanvas* C = Canvas();
-  C->Pen.Mode = pmXor;
-  C->Pen.Style = psSolid;
+  C->Pen.Mode = TPenMode::pmXor;
+  C->Pen.Style = TPenStyle::psSolid;
   C->Pen.Width = 1;
   C->Pen.Color = 0xFFD8CE;
-  C->Brush.Style = bsClear;
+  C->Brush.Style = TBrushStyle::bsClear;
   C->MoveTo(FPtOrigin.X - 3, FPtOrigin.Y);
   C->LineTo(FPtOrigin.X + 4, FPtOrigin.Y);
   C->MoveTo(FPtOrigin.X, FPtOrigin.Y - 3);
   C->LineTo(FPtOrigin.X, FPtOrigin.Y + 4);
-  C->Pen.Mode = pmCopy;
+  C->Pen.Mode = TPenMode::pmCopy;
 }
 
 void TMyImage::ToggleRubberBand() {
   if (!SameCorners(FLastRect)) {
     TMyShape S = CurrentShape();
-    if (S == ssPolygon) S = ssPolyline;
-    const TShapeStyle Style = (S == ssLine || S == ssLineWidth || S == ssPolyline) ? stXOr : stXOrDot;
+    if (S == TMyShape::ssPolygon) S = TMyShape::ssPolyline;
+    const TShapeStyle Style = (S == TMyShape::ssLine || S == TMyShape::ssLineWidth || S == TMyShape::ssPolyline) ? TShapeStyle::stXOr : TShapeStyle::stXOrDot;
     ClipCanvasToImage();
     FShapeManager->Draw(Canvas(), FLastRect, S, Style);
     DrawOriginCross();
@@ -267,7 +267,7 @@ void TMyImage::ToggleRubberBand() {
 
 void TMyImage::DrawSegment(const TPoint& A, const TPoint& B) {
   ClipCanvasToImage();
-  FShapeManager->Draw(Canvas(), {A.X, A.Y, B.X, B.Y}, ssLine, stXOr);
+  FShapeManager->Draw(Canvas(), {A.X, A.Y, B.X, B.Y}, TMyShape::ssLine, TShapeStyle::stXOr);
 }
 
 int TMyImage::AddPolygonPoint(TPoint P, bool Snap) {
@@ -277,7 +277,7 @@ int TMyImage::AddPolygonPoint(TPoint P, bool Snap) {
   if (Index > 0) {
     if (Snap) DrawSegment(Prev, P);
     ExtendRectToPoint(FLastRect, P);
-    emit OnSelection(FLastRect, soChanging);
+    emit OnSelection(FLastRect, TSelOption::soChanging);
   }
   return Index;
 }
@@ -315,7 +315,7 @@ void TMyImage::TrackPolygonSegment(int X, int Y) {
   DrawSegment(L, FPtLastLine);
   TRect R = FLastRect;
   ExtendRectToPoint(R, FPtLastLine);
-  emit OnSelection(R, soChanging);
+  emit OnSelection(R, TSelOption::soChanging);
 }
 
 void TMyImage::ToggleLastSegment() {
@@ -351,7 +351,7 @@ void TMyImage::EndBand(const TRect& R) {
   FShapeManager->Clear();
   FSelecting = 0;
   int D = 1;
-  if (CurrentShape() == ssLineWidth) D = ShapeSettings.ShapeLineWidth + 1;
+  if (CurrentShape() == TMyShape::ssLineWidth) D = ShapeSettings.ShapeLineWidth + 1;
   else if (ShowsOriginCross()) D = 4;
   TRect N = NormalizeRect(R);
   InflateRect(N, D, D);
@@ -366,16 +366,16 @@ void TMyImage::FinishSelection(bool AddLast) {
     CancelSelection();
     return;
   }
-  if (CurrentShape() == ssPolygon) FShapeManager->EndPoints(Zoom());
+  if (CurrentShape() == TMyShape::ssPolygon) FShapeManager->EndPoints(Zoom());
   const TRect R = FLastRect;
-  emit OnSelection(R, soEnd);
+  emit OnSelection(R, TSelOption::soEnd);
   EndBand(R);
 }
 
 void TMyImage::CancelSelection() {
   TRect R = FLastRect;
   if (IsMultiLine()) ExtendRectToPoint(R, FPtLastLine);
-  emit OnSelection(R, soNoValid);
+  emit OnSelection(R, TSelOption::soNoValid);
   FShapeManager->CancelPoints();
   EndBand(R);
 }
@@ -386,7 +386,7 @@ void TMyImage::RedrawRubberBandAtCursor(bool AddPoint) {
   if (IsMultiLine()) {
     ToggleLastSegment();
     TrackPolygonSegment(P.X, P.Y);
-  } else if (S != ssPolygon) {
+  } else if (S != TMyShape::ssPolygon) {
     if (!SameCorners(FLastRect)) {
       ToggleRubberBand();
       DrawRubberBand(P.X, P.Y);
@@ -403,7 +403,7 @@ void TMyImage::DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   if (Selecting()) {
     if (ShiftNow != FShiftDown) {
       FShiftDown = ShiftNow;
-      if (!(CurrentShape() == ssPolygon && !IsMultiLine())) RedrawRubberBandAtCursor(false);
+      if (!(CurrentShape() == TMyShape::ssPolygon && !IsMultiLine())) RedrawRubberBandAtCursor(false);
     }
     if (Key == Qt::Key_Escape) {
       CancelSelection();
@@ -430,7 +430,7 @@ void TMyImage::DoKeyUp(int& Key, Qt::KeyboardModifiers Shift) {
   if (ShiftNow == FShiftDown) return;
   TDrawScope Scope(this);
   FShiftDown = ShiftNow;
-  if (!(CurrentShape() == ssPolygon && !IsMultiLine())) RedrawRubberBandAtCursor(false);
+  if (!(CurrentShape() == TMyShape::ssPolygon && !IsMultiLine())) RedrawRubberBandAtCursor(false);
   FlushRect(ClientRect());
 }
 

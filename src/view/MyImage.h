@@ -68,14 +68,14 @@ class TMyImage : public TMyCustomImage {
   TRect FLastRect;
   TPoint FPtLastLine;
   std::unique_ptr<TShapeManager> FShapeManager;
-  TMyShape FSelShape = ssRect;
-  TMyShape FLineShape = ssLineWidth;
+  TMyShape FSelShape = TMyShape::ssRect;
+  TMyShape FLineShape = TMyShape::ssLineWidth;
   bool FIgnorePopup = false;
   bool FLeftDown = false;
   bool FAnimationLocked = false;
 
   TMyShape CurrentShape() const { return FSelMode == TSelMode::smShape ? FSelShape : FLineShape; }
-  bool IsMultiLine() const { return MultiLine && CurrentShape() == ssPolygon; }
+  bool IsMultiLine() const { return MultiLine && CurrentShape() == TMyShape::ssPolygon; }
   bool ShowsOriginCross() const;
   void ClipCanvasToImage();
   void SnapPointToImage(TPoint& P);

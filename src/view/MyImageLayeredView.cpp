@@ -134,7 +134,7 @@ void TMyImageLayeredView::DrawZoomed(const TBitmap* Composite, const TRect& B) {
   // The smoothing stretch narrows the buffer canvas's clip to B: the next paint's B
   // must not be cut by this one's.
   TClipSaver Saved(FPaintBuffer->Canvas());
-  if (ImageZoom().Optimized && Composite->PixelFormat() == pf24bit && FPaintBuffer->PixelFormat() == pf24bit) {
+  if (ImageZoom().Optimized && Composite->PixelFormat() == TPixelFormat::pf24bit && FPaintBuffer->PixelFormat() == TPixelFormat::pf24bit) {
     // The smoothing stretch of the whole composite, its rows in bands on the cores.
     TRect Clip = B;
     TCanvas* C = FPaintBuffer->Canvas();
@@ -153,11 +153,11 @@ void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRec
     TLayerItem* L = D->Layers()->GetItem(I);
     if (!L->Visible || L->Opacity == 0) continue;
     switch (L->LayerType) {
-      case ltData:
+      case TLayerType::ltData:
         if (!L->Data()) break;
         L->Data()->PrepareBitmaps(L);
         [[fallthrough]];
-      case ltBitmap: {
+      case TLayerType::ltBitmap: {
         if (L->Bitmap()->Empty()) break;
         const TBitmap* Mask = L->Mask()->Empty() ? nullptr : L->Mask();
         const TRect LayerRect = L->BoundsRect();
@@ -175,8 +175,8 @@ void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRec
           StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
         break;
       }
-      case ltAdjust: ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, B); break;
-      case ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
+      case TLayerType::ltAdjust: ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, B); break;
+      case TLayerType::ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
     }
   }
 }
@@ -215,7 +215,7 @@ bool TMyImageLayeredView::CompositeMatchesLayers(const TRect& B) {
   const TRect Whole = BmpToBuffer({0, 0, Image->Width(), Image->Height()});
   const TLayerItem* Bkg = D->Layers()->GetItem(0);
   // An opaque background over the whole image: the composite needs nothing beneath it.
-  if (!Bkg || !Bkg->Visible || Bkg->Opacity < 100 || Bkg->LayerType != ltBitmap || Bkg->Transformation() ||
+  if (!Bkg || !Bkg->Visible || Bkg->Opacity < 100 || Bkg->LayerType != TLayerType::ltBitmap || Bkg->Transformation() ||
       !Bkg->Mask()->Empty() || Bkg->Bitmap()->Transparent || Bkg->BlendMode != 0 || Bkg->ShadowInfos.DrawShadow ||
       Bkg->Pos != TPoint{0, 0} || Bkg->Bitmap()->Width() != Image->Width() ||
       Bkg->Bitmap()->Height() != Image->Height())
@@ -223,8 +223,8 @@ bool TMyImageLayeredView::CompositeMatchesLayers(const TRect& B) {
   for (int I = 0; I < D->Layers()->Count(); ++I) {
     const TLayerItem* L = D->Layers()->GetItem(I);
     if (!L->Visible || L->Opacity == 0) continue;
-    if (L->LayerType == ltAdjust || L->LayerType == ltColor) continue;
-    if (L->LayerType != ltBitmap || L->Transformation() || L->ShadowInfos.DrawShadow) return false;
+    if (L->LayerType == TLayerType::ltAdjust || L->LayerType == TLayerType::ltColor) continue;
+    if (L->LayerType != TLayerType::ltBitmap || L->Transformation() || L->ShadowInfos.DrawShadow) return false;
     if (L->Bitmap()->Empty()) continue;
     const TRect LD = BmpToBuffer(L->BoundsRect());
     const int W = L->Bitmap()->Width(), H = L->Bitmap()->Height();
@@ -255,7 +255,7 @@ void TMyImageLayeredView::EnsureComposite(const TRect& Under) {
   const TBitmap* Image = FImage->Bitmap();
   const int W = Image->Width(), H = Image->Height();
   if (!FComposite || FComposite->Width() != W || FComposite->Height() != H) {
-    FComposite = std::make_unique<TBitmap>(W, H, pf24bit);
+    FComposite = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
     FTilesX = (W + CompositeTile - 1) / CompositeTile;
     FTilesY = (H + CompositeTile - 1) / CompositeTile;
     FTileValid.assign(size_t(FTilesX) * FTilesY, 0);
@@ -308,7 +308,7 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
   TRect B = R;
   OffsetRect(B, -O.X, -O.Y);
   const double z = Zoom();
-  const bool Reduced = OptimizeMode() == omAllways || (OptimizeMode() == omReduction && z < 1);
+  const bool Reduced = OptimizeMode() == TOptimizeMode::omAllways || (OptimizeMode() == TOptimizeMode::omReduction && z < 1);
   const bool Transparent = D->NeedBkgTransparency();
   if (D->DisableLayersPainting) {
     DrawZoomed(D->Bitmap(), B);
@@ -333,7 +333,7 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
       if (Smooth)
         ReducedCopy().Request(Whole.Width(), Whole.Height(), [D] {
           // The layers composed afresh into a picture of the worker's own.
-          auto Picture = std::make_unique<TBitmap>(D->Bitmap()->Width(), D->Bitmap()->Height(), pf24bit);
+          auto Picture = std::make_unique<TBitmap>(D->Bitmap()->Width(), D->Bitmap()->Height(), TPixelFormat::pf24bit);
           D->MergeInto(Picture.get(), 0, 0, NoClipRect, false);
           return Picture;
         });
@@ -344,22 +344,22 @@ void TMyImageLayeredView::ComposeToBuffer(TRect R) {
     TClipSaver Saved(C);
     C->SetClipRect(B);
     C->Pen.Width = 1;
-    C->Pen.Style = psDot;
-    C->Pen.Mode = pmXor;
+    C->Pen.Style = TPenStyle::psDot;
+    C->Pen.Mode = TPenMode::pmXor;
     C->Pen.Color = 0xFFD8CE;
-    C->Brush.Style = bsClear;
+    C->Brush.Style = TBrushStyle::bsClear;
     C->Rectangle(BmpToBuffer(D->CurrentLayer()->BoundsRect()));
-    C->Pen.Mode = pmCopy;
-    C->Pen.Style = psSolid;
+    C->Pen.Mode = TPenMode::pmCopy;
+    C->Pen.Style = TPenStyle::psSolid;
   }
   switch (D->OverlayFx()) {
-    case ofxGray: ApplyGrayOverlay(Buf, B); break;
-    case ofxTransparent:
+    case TOverlayFx::ofxGray: ApplyGrayOverlay(Buf, B); break;
+    case TOverlayFx::ofxTransparent:
       TilePattern(TransparentBrush(), Buf, ImageZoom().X() - O.X, ImageZoom().Y() - O.Y, B, 47);
       break;
-    case ofxWhite: ApplyColorTint(Buf, clWhite, 60, false, B); break;
-    case ofxBlack: ApplyColorTint(Buf, clBlack, 60, false, B); break;
-    case ofxNone: break;
+    case TOverlayFx::ofxWhite: ApplyColorTint(Buf, clWhite, 60, false, B); break;
+    case TOverlayFx::ofxBlack: ApplyColorTint(Buf, clBlack, 60, false, B); break;
+    case TOverlayFx::ofxNone: break;
   }
   if (ShowGrid()) {
     TClipSaver Saved(C);
@@ -409,7 +409,7 @@ TLayerItem* TMyImageLayeredView::LayerAtPos(int X, int Y) {
   const TPoint P = ClientToBmp(TPoint{X, Y});
   for (int I = FImage->Layers()->Count() - 1; I >= 0; --I) {
     TLayerItem* L = FImage->Layers()->GetItem(I);
-    if (!L->Visible || (L->LayerType != ltBitmap && L->LayerType != ltData)) continue;
+    if (!L->Visible || (L->LayerType != TLayerType::ltBitmap && L->LayerType != TLayerType::ltData)) continue;
     const TPoint Q{P.X - L->Pos.X, P.Y - L->Pos.Y};
     if (!PtInRect({0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()}, Q)) continue;
     if (FImage->CheckLayerTranspOnSelect && !L->Mask()->Empty() && Q.X < L->Mask()->Width() &&
@@ -423,7 +423,7 @@ TLayerItem* TMyImageLayeredView::LayerAtPos(int X, int Y) {
 bool TMyImageLayeredView::CanMoveLayer(const TPoint& P, bool CheckPoint) {
   if (!FImage || SelectionMode() != TSelMode::smMoveLayer || FImage->LayerIndex() <= 0) return false;
   const TLayerItem* L = FImage->CurrentLayer();
-  if (!L || !L->Visible || L->Locked || (L->LayerType != ltBitmap && L->LayerType != ltData)) return false;
+  if (!L || !L->Visible || L->Locked || (L->LayerType != TLayerType::ltBitmap && L->LayerType != TLayerType::ltData)) return false;
   if (!CheckPoint) return true;
   const TPoint Q = ClientToLayer(P);
   if (!PtInRect({0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()}, Q)) return false;
@@ -445,13 +445,13 @@ void TMyImageLayeredView::MoveLayerTo(int X, int Y, bool Notify) {
   L->Pos = {X, Y};
   UnionRect(R, R, L->BoundsRect());
   RepaintImageRectWithShadow(R, L);
-  if (Notify) emit OnMovingLayer(FMoveState == 2 ? soChanging : soChanged);
+  if (Notify) emit OnMovingLayer(FMoveState == 2 ? TSelOption::soChanging : TSelOption::soChanged);
 }
 
 void TMyImageLayeredView::FireMoveStage(TSelOption Stage) {
   emit OnMovingLayer(Stage);
   const TLayerItem* L = FImage ? FImage->CurrentLayer() : nullptr;
-  if (Stage == soEnd && FMoveState == 2 && L && L->ShadowInfos.DrawShadow) {
+  if (Stage == TSelOption::soEnd && FMoveState == 2 && L && L->ShadowInfos.DrawShadow) {
     FMoveState = 0;
     MoveLayerTo(L->Pos.X, L->Pos.Y, false);
   }
@@ -476,7 +476,7 @@ void TMyImageLayeredView::DragLayer() {
 void TMyImageLayeredView::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
                                       bool Double) {
   if (FImage) {
-    if (FMoveState == 2) FireMoveStage(soEnd);
+    if (FMoveState == 2) FireMoveStage(TSelOption::soEnd);
     if (AutoSelectLayer && SelectionMode() == TSelMode::smMoveLayer) {
       if (TLayerItem* L = LayerAtPos(X, Y)) {
         FImage->SetLayerIndex(FImage->Layers()->IndexOf(L));
@@ -496,7 +496,7 @@ void TMyImageLayeredView::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifi
 
 void TMyImageLayeredView::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
   if (FMoveState == 1 && ClientToBmp(TPoint{X, Y}) != FLayerPtOrigin) {
-    FireMoveStage(soStart);
+    FireMoveStage(TSelOption::soStart);
     FMoveState = 2;
   } else if (FMoveState == 2) {
     DragLayer();
@@ -506,8 +506,8 @@ void TMyImageLayeredView::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 
 void TMyImageLayeredView::DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
   if (FMoveState == 2) {
-    if (FImage->CurrentLayer()->Pos != FLayerOrigin) FireMoveStage(soChanged);
-    FireMoveStage(soEnd);
+    if (FImage->CurrentLayer()->Pos != FLayerOrigin) FireMoveStage(TSelOption::soChanged);
+    FireMoveStage(TSelOption::soEnd);
   }
   FMoveState = 0;
   TMyImage::DoMouseUp(Button, Shift, X, Y);
@@ -519,7 +519,7 @@ void TMyImageLayeredView::DoKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   const bool ShiftNow = Shift & Qt::ShiftModifier;
   if (FMoveState == 2 && Key == Qt::Key_Escape) {
     MoveLayerTo(FLayerOrigin.X, FLayerOrigin.Y, true);
-    FireMoveStage(soEnd);
+    FireMoveStage(TSelOption::soEnd);
     FMoveState = 0;
     return;
   }

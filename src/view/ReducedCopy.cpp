@@ -78,7 +78,7 @@ void TReducedCopy::Start() {
   FWorker = std::thread([this, Source, Generation, W, H] {
     std::shared_ptr<TBitmap> Result;
     try {
-      Result = std::make_shared<TBitmap>(W, H, pf24bit);
+      Result = std::make_shared<TBitmap>(W, H, TPixelFormat::pf24bit);
       Reduce(Source.get(), Result.get());
     } catch (...) {
       Result.reset();  // no memory for it: the view keeps drawing directly

@@ -68,7 +68,7 @@ void TSelectionControl::PlaceOn(const TRect& R) {
 void TSelectionControl::SetBoundsAndNotify(const TRect& R) {
   PlaceOn(R);
   if (FUpdating != 2) RefreshCursor();
-  emit OnUpdating(FUpdating == 2 ? soChanging : soChanged);
+  emit OnUpdating(FUpdating == 2 ? TSelOption::soChanging : TSelOption::soChanged);
 }
 
 void TSelectionControl::ResetBounds() { PlaceOn(FImage->BmpToClient(FBmpRect)); }
@@ -81,11 +81,11 @@ void TSelectionControl::SetBmpSelRect(TRect R) {
 }
 
 void TSelectionControl::SetShape(TMyShape Value) {
-  if (Value == ssLine || Value == ssLineWidth || Value == ssPolyline) Value = ssRect;
+  if (Value == TMyShape::ssLine || Value == TMyShape::ssLineWidth || Value == TMyShape::ssPolyline) Value = TMyShape::ssRect;
   if (Value == FShape) return;
   if (FVisible) EraseFrame(3);
   FShape = Value;
-  emit OnUpdating(soChanged);
+  emit OnUpdating(TSelOption::soChanged);
   if (FVisible) DrawFrame(3);
 }
 
@@ -186,7 +186,7 @@ void TSelectionControl::FilterDrawFlags(uint8_t& Flags) const {
     Flags &= ~4;
   }
   if (!FShowBounds) Flags &= ~2;
-  else if (FShowBorder && (FShape == ssRect || FShape == ssBitmap)) Flags &= ~2;
+  else if (FShowBorder && (FShape == TMyShape::ssRect || FShape == TMyShape::ssBitmap)) Flags &= ~2;
 }
 
 TRect TSelectionControl::ClipRectInImage() {
@@ -204,10 +204,10 @@ void TSelectionControl::DrawFrame(uint8_t Flags) {
     FHasFrameClip = false;
     return;
   }
-  TShapeStyle Style = stAnimateNoSwap;
+  TShapeStyle Style = TShapeStyle::stAnimateNoSwap;
   if (Flags & 1) {
     FShapeManager->SetColors(BorderColor1, BorderColor2);
-    Style = FUpdating == 2 ? stXOrDot : (Flags & 8) ? stAnimate : stAnimateNoSwap;
+    Style = FUpdating == 2 ? TShapeStyle::stXOrDot : (Flags & 8) ? TShapeStyle::stAnimate : TShapeStyle::stAnimateNoSwap;
   }
   TDrawScope Scope(FImage);
   TCanvas* C = ViewCanvas();
@@ -218,16 +218,16 @@ void TSelectionControl::DrawFrame(uint8_t Flags) {
     if (!Clip.IsEmpty() && (Flags & 3)) {
       C->ResetClip();
       C->SetClipRect(Clip);
-      if (Flags & 2) FShapeManager->Draw(C, Client, ssRect, stXOr);
+      if (Flags & 2) FShapeManager->Draw(C, Client, TMyShape::ssRect, TShapeStyle::stXOr);
       if (Flags & 1) FShapeManager->Draw(C, Client, FShape, Style);
     }
   }
   if (Flags & 4) {
     const TRect IR = FImage->ImgRect();
-    FShapeManager->Draw(C, IR, ssRect, stAnimateNoSwap);
+    FShapeManager->Draw(C, IR, TMyShape::ssRect, TShapeStyle::stAnimateNoSwap);
     FImage->FlushRect(IR);
   }
-  C->Pen.Mode = pmCopy;
+  C->Pen.Mode = TPenMode::pmCopy;
   FImage->FlushRect(Client);
   FHasFrameClip = false;
 }
@@ -245,9 +245,9 @@ void TSelectionControl::EraseFrame(uint8_t Flags) {
   TCanvas* C = ViewCanvas();
   TClipSaver Saved(C);
   IntersectCanvasClip(C, Area);
-  emit FImage->OnDraw(dsStart);
+  emit FImage->OnDraw(TDrawStage::dsStart);
   FImage->DrawImage(false);
-  emit FImage->OnDraw(dsEnd);
+  emit FImage->OnDraw(TDrawStage::dsEnd);
   FImage->FlushRect(Area);
 }
 
@@ -261,14 +261,14 @@ bool TSelectionControl::PtInShape(const TPoint& P) {
   const TPoint Q{P.X + x(), P.Y + y()};
   if (!FImage->PtInImage(Q)) return false;
   const TRect Client{0, 0, width(), height()};
-  if (FShape == ssRect || (FShape != ssBitmap && FShowBounds)) return PtInRect(Client, P);
+  if (FShape == TMyShape::ssRect || (FShape != TMyShape::ssBitmap && FShowBounds)) return PtInRect(Client, P);
   // The outline is drawn in the view's coordinates: test there too.
   return FShapeManager->PtInShape(BoundsRect(), Q, FShape);
 }
 
 void TSelectionControl::UpdateHitCode(int X, int Y) {
   const bool CanResize =
-      CanResizeSel && ((FShape == ssRect && FShowBorder) || (FShape != ssRect && FShowBounds));
+      CanResizeSel && ((FShape == TMyShape::ssRect && FShowBorder) || (FShape != TMyShape::ssRect && FShowBounds));
   const int MB = FMouseBorder, W = width(), H = height();
   int Code = -1;
   if (CanResize) {
@@ -377,7 +377,7 @@ void TSelectionControl::BeginUpdatingSel() {
   EraseFrame(3);
   FUpdating = 2;
   DrawFrame(3);
-  emit OnUpdating(soStart);
+  emit OnUpdating(TSelOption::soStart);
 }
 
 void TSelectionControl::EndUpdatingSel() {
@@ -386,8 +386,8 @@ void TSelectionControl::EndUpdatingSel() {
   DrawFrame(3);
   RefreshCursor();
   UpdateAnimation();
-  if (FBmpRect != FStartBmpRect) emit OnUpdating(soChanged);
-  emit OnUpdating(soEnd);
+  if (FBmpRect != FStartBmpRect) emit OnUpdating(TSelOption::soChanged);
+  emit OnUpdating(TSelOption::soEnd);
 }
 
 void TSelectionControl::CancelUpdatingSel() {
@@ -397,7 +397,7 @@ void TSelectionControl::CancelUpdatingSel() {
   FUpdating = 0;
   DrawFrame(3);
   UpdateAnimation();
-  emit OnUpdating(soEnd);
+  emit OnUpdating(TSelOption::soEnd);
 }
 
 void TSelectionControl::TrackMouse(const QPoint& P) {
@@ -513,8 +513,8 @@ void TSelectionControl::ResizeSel(int DX, int DY) {
 
 void TSelectionControl::Transform(int Flag) {
   if (FVisible) EraseFrame(3);
-  if (FShape >= ssTriangle1 && FShape <= ssTriangle4) {
-    int T = FShape - ssTriangle1;
+  if (FShape >= TMyShape::ssTriangle1 && FShape <= TMyShape::ssTriangle4) {
+    int T = static_cast<int>(FShape) - static_cast<int>(TMyShape::ssTriangle1);
     switch (Flag) {
       case 0: if (T == 0 || T == 2) T = 2 - T; break;
       case 1: if (T == 1 || T == 3) T = 4 - T; break;
@@ -523,14 +523,14 @@ void TSelectionControl::Transform(int Flag) {
       case 4: T = (T + 2) % 4; break;
       default: break;
     }
-    FShape = static_cast<TMyShape>(ssTriangle1 + T);
+    FShape = static_cast<TMyShape>(static_cast<int>(TMyShape::ssTriangle1) + T);
   }
-  if (FShape == ssPolygon || FShape == ssBitmap) FShapeManager->Transform(Flag);
+  if (FShape == TMyShape::ssPolygon || FShape == TMyShape::ssBitmap) FShapeManager->Transform(Flag);
   if (Flag == 2 || Flag == 3) {
     const TRect R = FBmpRect;
     SetBmpSelRect(Bounds(R.Left, R.Top, R.Height(), R.Width()));
   } else {
-    emit OnUpdating(soChanged);
+    emit OnUpdating(TSelOption::soChanged);
   }
   if (FVisible) DrawFrame(3);
 }

@@ -113,7 +113,7 @@ class TSelectionControl : public QWidget {
   QPoint FLastScreen;
   TRect FStartBmpRect;
   TRect FBmpRect;
-  TMyShape FShape = ssRect;
+  TMyShape FShape = TMyShape::ssRect;
   std::unique_ptr<TShapeManager> FShapeManager;
   bool FTimerProcessing = false;
   int FLockAnimation = 0;

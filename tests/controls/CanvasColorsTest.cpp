@@ -8,7 +8,7 @@
 namespace {
 
 TEST(CanvasUtils, GradientStripesTruncate) {
-  TBitmap B(256, 2, pf24bit);
+  TBitmap B(256, 2, TPixelFormat::pf24bit);
   GradientFillRect(B.Canvas(), Rect(0, 0, 256, 2), clBlack, clWhite, true);
   for (int X = 0; X < 256; ++X) {
     const int Expected = 255 * X / 256;
@@ -16,7 +16,7 @@ TEST(CanvasUtils, GradientStripesTruncate) {
   }
   EXPECT_EQ(GetBitmapPixel(B, 255, 0), RGB(254, 254, 254));
   // Rows from red to blue; a decreasing channel truncates toward zero too.
-  TBitmap V(1, 3, pf24bit);
+  TBitmap V(1, 3, TPixelFormat::pf24bit);
   GradientFillRect(V.Canvas(), Rect(0, 0, 1, 3), clRed, clBlue, false);
   EXPECT_EQ(GetBitmapPixel(V, 0, 0), RGB(255, 0, 0));
   EXPECT_EQ(GetBitmapPixel(V, 0, 1), RGB(255 - 85, 0, 85));
@@ -44,7 +44,7 @@ TEST(CanvasUtils, FramesAndBands) {
     int Painted;  // pixels of the 10 x 8 rectangle painted
   };
   for (const Case& C : {Case{0, 0}, Case{1, 10 * 8 - 8 * 6}, Case{2, 10 * 8 - 6 * 4}, Case{5, 80}, Case{9, 80}}) {
-    TBitmap B(12, 10, pf24bit);
+    TBitmap B(12, 10, TPixelFormat::pf24bit);
     B.Canvas()->Brush.Color = clWhite;
     B.Canvas()->FillRect(Rect(0, 0, 12, 10));
     B.Canvas()->Brush.Color = clRed;
@@ -59,7 +59,7 @@ TEST(CanvasUtils, FramesAndBands) {
     EXPECT_EQ(Painted, C.Painted) << C.Width;
   }
   // Outer and inner apart: all of Outer.
-  TBitmap B(10, 10, pf24bit);
+  TBitmap B(10, 10, TPixelFormat::pf24bit);
   B.Canvas()->Brush.Color = clBlue;
   FillOutside(B.Canvas(), Rect(0, 0, 4, 4), Rect(6, 6, 9, 9));
   EXPECT_EQ(GetBitmapPixel(B, 3, 3), clBlue);
@@ -67,10 +67,10 @@ TEST(CanvasUtils, FramesAndBands) {
 }
 
 TEST(CanvasUtils, TileBitmapCutsEdgeTiles) {
-  TBitmap Tile(16, 16, pf24bit);
+  TBitmap Tile(16, 16, TPixelFormat::pf24bit);
   for (int Y = 0; Y < 16; ++Y)
     for (int X = 0; X < 16; ++X) SetBitmapPixel(Tile, X, Y, RGB(X * 10, Y * 10, 7));
-  TBitmap B(50, 30, pf24bit);
+  TBitmap B(50, 30, TPixelFormat::pf24bit);
   B.Canvas()->Brush.Color = clBlack;
   B.Canvas()->FillRect(Rect(0, 0, 50, 30));
   TileBitmap(B.Canvas(), Rect(5, 5, 45, 25), &Tile);

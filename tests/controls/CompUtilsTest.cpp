@@ -114,13 +114,13 @@ TEST(CompUtils, ComboItemsFollowTheMainWindowFont) {
 TEST(CompUtils, ValuesOfTheComboItems) {
   QComboBox Brushes;
   FillBrushStyleCombo(&Brushes);
-  const TBrushStyle Styles[] = {bsSolid, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+  const TBrushStyle Styles[] = {TBrushStyle::bsSolid, TBrushStyle::bsHorizontal, TBrushStyle::bsVertical, TBrushStyle::bsFDiagonal, TBrushStyle::bsBDiagonal, TBrushStyle::bsCross, TBrushStyle::bsDiagCross};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(BrushStyleFromCombo(&Brushes, i), Styles[i]) << i;
-  EXPECT_EQ(BrushStyleFromCombo(&Brushes, 7), bsClear);
+  EXPECT_EQ(BrushStyleFromCombo(&Brushes, 7), TBrushStyle::bsClear);
   Brushes.setCurrentIndex(4);
-  EXPECT_EQ(BrushStyleFromCombo(&Brushes), bsBDiagonal);
+  EXPECT_EQ(BrushStyleFromCombo(&Brushes), TBrushStyle::bsBDiagonal);
   Brushes.setCurrentIndex(-1);
-  EXPECT_EQ(BrushStyleFromCombo(&Brushes), bsClear);
+  EXPECT_EQ(BrushStyleFromCombo(&Brushes), TBrushStyle::bsClear);
 
   struct PenCase {
     bool WithLines;
@@ -155,7 +155,7 @@ TEST(CompUtils, ValuesOfTheComboItems) {
 
 // A bitmap of the given size painted grey, so that every painted pixel shows.
 std::unique_ptr<TBitmap> GreyCanvas(int W, int H) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   B->Canvas()->Brush.Color = RGB(128, 128, 128);
   B->Canvas()->FillRect(Rect(0, 0, W, H));
   return B;
@@ -265,14 +265,14 @@ TEST(CompUtils, LineStyleSamples) {
 
 // Pixels of the text as the item should show it: black, at x = 2, centred.
 std::unique_ptr<TBitmap> ExpectedFontItem(const QString& FontName, int Pixels, const QString& Text, int W, int H) {
-  auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   TCanvas* C = B->Canvas();
   C->Brush.Color = clWhite;
   C->FillRect(Rect(0, 0, W, H));
   C->Font.Name = FontName;
   C->Font.Height = -Pixels;
   C->Font.Color = clBlack;
-  C->Brush.Style = bsClear;
+  C->Brush.Style = TBrushStyle::bsClear;
   C->TextOut(2, (H - C->TextHeight(Text)) / 2, Text);
   return B;
 }

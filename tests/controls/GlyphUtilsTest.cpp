@@ -34,7 +34,7 @@ TEST(GlyphUtils, ScaledGlyphKeepsAnExactKeyAndNoKeyFringes) {
     MakeScaledGlyph(Size, Size, Source.get(), &Dest, false, kFace);
     ASSERT_EQ(Dest.Width(), Size);
     ASSERT_EQ(Dest.Height(), Size);
-    EXPECT_EQ(Dest.PixelFormat(), pf24bit);
+    EXPECT_EQ(Dest.PixelFormat(), TPixelFormat::pf24bit);
     int Keys = 0;
     for (int Y = 0; Y < Size; ++Y)
       for (int X = 0; X < Size; ++X) {

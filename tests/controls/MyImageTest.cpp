@@ -62,7 +62,7 @@ class ImageTest : public ::testing::Test {
 TEST_F(ImageTest, StartsEmpty) {
   EXPECT_EQ(Image->size(), QSize(105, 105));
   EXPECT_FALSE(Image->HasPicture());
-  EXPECT_EQ(Image->StretchMode(), smNearest);
+  EXPECT_EQ(Image->StretchMode(), TStretchMode::smNearest);
   int W = 1, H = 2;
   EXPECT_FALSE(Image->CanAutoSize(W, H));
   EXPECT_EQ(W, 1);
@@ -108,15 +108,15 @@ TEST_F(ImageTest, AutoSizeTakesThePictureSizeByAlignment) {
     int W, H;
   };
   const TAlignCase Cases[] = {
-      {alNone, 30, 10}, {alLeft, 30, 99}, {alRight, 30, 99}, {alTop, 77, 10}, {alBottom, 77, 10}, {alClient, 77, 99}};
+      {TAlign::alNone, 30, 10}, {TAlign::alLeft, 30, 99}, {TAlign::alRight, 30, 99}, {TAlign::alTop, 77, 10}, {TAlign::alBottom, 77, 10}, {TAlign::alClient, 77, 99}};
   for (const TAlignCase& C : Cases) {
     Image->SetAlign(C.Align);
     int W = 77, H = 99;
     EXPECT_TRUE(Image->CanAutoSize(W, H));
-    EXPECT_EQ(W, C.W) << C.Align;
-    EXPECT_EQ(H, C.H) << C.Align;
+    EXPECT_EQ(W, C.W) << static_cast<int>(C.Align);
+    EXPECT_EQ(H, C.H) << static_cast<int>(C.Align);
   }
-  Image->SetAlign(alNone);
+  Image->SetAlign(TAlign::alNone);
   Image->SetAutoSize(true);
   EXPECT_EQ(Image->size(), QSize(30, 10));
   Load(*SolidBitmap(12, 7, clRed));
@@ -138,9 +138,9 @@ TEST_F(ImageTest, OpaqueOnlyWhenAnOpaquePictureCoversTheControl) {
 }
 
 TEST_F(ImageTest, PicturesOfOtherFormatsBecome24Bit) {
-  TBitmap B(4, 3, pf32bit);
+  TBitmap B(4, 3, TPixelFormat::pf32bit);
   Load(B);
-  EXPECT_EQ(Image->Bitmap()->PixelFormat(), pf24bit);
+  EXPECT_EQ(Image->Bitmap()->PixelFormat(), TPixelFormat::pf24bit);
   Image->SetBitmap(nullptr);
   EXPECT_FALSE(Image->HasPicture());
 }
@@ -161,15 +161,15 @@ TEST_F(ImageTest, StretchedWithASmoothModeUsesTheResampler) {
   const auto B = TestPicture(9, 7);
   Load(*B);
   Image->SetStretch(true);
-  for (TStretchMode Mode : {smBilinear, smBicubic, smMitchell, smBest}) {
+  for (TStretchMode Mode : {TStretchMode::smBilinear, TStretchMode::smBicubic, TStretchMode::smMitchell, TStretchMode::smBest}) {
     Image->SetStretchMode(Mode);
     TBitmap Expected;
-    StretchBitmap24(23, 17, Mode, B.get(), &Expected);
+    StretchBitmap24(23, 17, static_cast<uint8_t>(Mode), B.get(), &Expected);
     SCOPED_TRACE(int(Mode));
     ExpectShows(Rect(0, 0, 23, 17), Expected);
   }
   // Nearest: the pixel under each centre.
-  Image->SetStretchMode(smNearest);
+  Image->SetStretchMode(TStretchMode::smNearest);
   Image->resize(18, 14);
   const QImage P = Picture();
   for (int Y = 0; Y < 14; ++Y)
@@ -210,12 +210,12 @@ TEST_F(ImageTest, TransparentGlyphShowsTheBackgroundForNearWhite) {
 
   // Stretched: the background is put in first, then the copy resampled.
   Image->SetStretch(true);
-  Image->SetStretchMode(smMitchell);
+  Image->SetStretchMode(TStretchMode::smMitchell);
   Image->resize(15, 10);
   TBitmap Expected;
   Expected.Assign(B.get());
   ReplaceColor(&Expected, clWhite, kBack, 5, Rect(0, 0, 6, 4));
-  ResizeBitmap24(15, 10, smMitchell, &Expected);
+  ResizeBitmap24(15, 10, static_cast<uint8_t>(TStretchMode::smMitchell), &Expected);
   ExpectShows(Rect(0, 0, 15, 10), Expected);
 }
 
@@ -237,7 +237,7 @@ TEST_F(ImageTest, TransparentBitmapSwitchesTransparencyOnAndLeavesItsKeyOut) {
   // Stretched by a smooth mode: the holes stay holes.
   Image->resize(8, 8);
   Image->SetStretch(true);
-  Image->SetStretchMode(smBilinear);
+  Image->SetStretchMode(TStretchMode::smBilinear);
   P = Picture();
   for (QPoint Corner : {QPoint(0, 0), QPoint(7, 0), QPoint(0, 7), QPoint(7, 7)})
     EXPECT_EQ(PixelOf(P, Corner.x(), Corner.y()), kBack) << Corner.x() << ',' << Corner.y();

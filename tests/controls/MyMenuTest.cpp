@@ -148,7 +148,7 @@ TEST_F(MyMenu, ItemHeights) {
 }
 
 int TextWidth(const QFont& Font, const QString& Text) {
-  TBitmap B(1, 1, pf24bit);
+  TBitmap B(1, 1, TPixelFormat::pf24bit);
   B.Canvas()->Font.Name = QFontInfo(Font).family();
   B.Canvas()->Font.Height = -QFontInfo(Font).pixelSize();
   return B.Canvas()->TextWidth(Text);
@@ -210,7 +210,7 @@ class MyMenuDraw : public MyMenu {
   }
   // An item drawn on a grey 120 x 20 bitmap.
   std::unique_ptr<TBitmap> Draw(const QAction* Item, TOwnerDrawState State, int W = 120, int H = 20) {
-    auto B = std::make_unique<TBitmap>(W, H, pf24bit);
+    auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
     B->Canvas()->Brush.Color = RGB(128, 128, 128);
     B->Canvas()->FillRect(Rect(0, 0, W, H));
     B->Canvas()->Font.Name = QStringLiteral("DejaVu Sans");

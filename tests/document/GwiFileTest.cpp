@@ -8,11 +8,21 @@
 
 #include "GwiBytes.h"
 #include "LayerFixtures.h"
+#include "pixel/BlendData24.h"
 #include "support/FileFaults.h"
 
 using namespace gwtest;
 
 namespace {
+
+// A layer's blend mode and kind are stored by their numbers: these must not move.
+static_assert(static_cast<int>(TBlendMode::bmNormal) == 0 && static_cast<int>(TBlendMode::bmTeinte) == 8 &&
+              static_cast<int>(TBlendMode::bmDivide) == 12 && static_cast<int>(TBlendMode::bmHLight) == 17 &&
+              static_cast<int>(TBlendMode::bmGLighten) == 23 && static_cast<int>(TBlendMode::bmGHLight) == 25 &&
+              BlendModeCount == 26);
+static_assert(static_cast<int>(TLayerType::ltBitmap) == 0 && static_cast<int>(TLayerType::ltData) == 1 &&
+              static_cast<int>(TLayerType::ltAdjust) == 2 && static_cast<int>(TLayerType::ltColor) == 3);
+static_assert(static_cast<int>(TLayerShadowStyle::lstBlur) == 0 && static_cast<int>(TLayerShadowStyle::lstDiffuse) == 1);
 
 struct CompressionReset {
   ~CompressionReset() { LayerStreamState::Reset(); }
@@ -209,6 +219,18 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
          return HandFile(1, 1, L);
        }()},
       {"caption count beyond the end", HandFile(1, 1, Le32(100000) + "A")},
+      // The type byte follows the caption, the two flags, the blend mode, two reserved
+      // words and the tag.
+      {"layer type 4", [] {
+         QByteArray L = HandLayer("A", false, 0);
+         L[23] = 4;
+         return HandFile(1, 1, L);
+       }()},
+      {"layer type 255", [] {
+         QByteArray L = HandLayer("A", false, 0);
+         L[23] = char(255);
+         return HandFile(1, 1, L);
+       }()},
       {"bitmap of width 0 and a million rows", [] {
          QByteArray L = HandLayer("A", false, 0);
          const int At = L.indexOf(Le32(2) + Le32(1));
@@ -264,6 +286,25 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
       EXPECT_EQ(E.Message(), QStringLiteral("Fichier de données invalide !")) << C.Name;
     }
     EXPECT_EQ(Back.Layers()->Count(), 0) << C.Name;
+  }
+}
+
+TEST(GwiFile, ShadowStyleBeyondTheKnownOnesReadsAsTheBlur) {
+  // The style byte of the shadow record is at 24.
+  const struct {
+    int Byte;
+    TLayerShadowStyle Want;
+  } Cases[] = {{0, TLayerShadowStyle::lstBlur},
+               {1, TLayerShadowStyle::lstDiffuse},
+               {2, TLayerShadowStyle::lstBlur},
+               {255, TLayerShadowStyle::lstBlur}};
+  for (const auto& C : Cases) {
+    QByteArray L = HandLayer("A", false, 0);
+    L[L.size() - 1 - 32 + 24] = char(C.Byte);
+    TMyImageLayered Back;
+    LoadDocument(Back, HandFile(1, 1, L));
+    ASSERT_EQ(Back.Layers()->Count(), 1) << C.Byte;
+    EXPECT_TRUE(Back.Layers()->GetItem(0)->ShadowInfos.Style == C.Want) << C.Byte;
   }
 }
 

@@ -184,7 +184,7 @@ TEST(GwiParallel, TheWaitingThreadRunsTheIdleHook) {
   // Noise deflates slowly: its records keep the workers busy for a while.
   TMyImageLayered Image;
   auto Noise = [](uint32_t S) {
-    auto B = std::make_unique<TBitmap>(2000, 1500, pf24bit);
+    auto B = std::make_unique<TBitmap>(2000, 1500, TPixelFormat::pf24bit);
     for (int Y = 0; Y < B->Height(); ++Y) {
       uint8_t* Row = B->ScanLine(Y);
       for (int X = 0; X < B->Width() * 3; ++X) {

@@ -62,24 +62,24 @@ const std::vector<ComposeCase>& Cases() {
       {"ModesMasksOpacities",
        [](TMyImageLayered& D) {
          Background(D);
-         AddPicture(D, 401, 777, {-37, 55}, 100, bmNormal, true, 5);
-         AddPicture(D, 300, 900, {250, -20}, 60, bmEcran, false, 6);
-         AddPicture(D, 613, 1031, {0, 0}, 45, bmIncrustation, true, 7);
-         AddPicture(D, 211, 333, {380, 690}, 100, bmCouleur, true, 8);
-         AddPicture(D, 500, 500, {90, 400}, 73, bmGHLight, false, 9);
-         AddPicture(D, 257, 1100, {10, -30}, 88, bmDivide, true, 10);
+         AddPicture(D, 401, 777, {-37, 55}, 100, static_cast<int>(TBlendMode::bmNormal), true, 5);
+         AddPicture(D, 300, 900, {250, -20}, 60, static_cast<int>(TBlendMode::bmEcran), false, 6);
+         AddPicture(D, 613, 1031, {0, 0}, 45, static_cast<int>(TBlendMode::bmIncrustation), true, 7);
+         AddPicture(D, 211, 333, {380, 690}, 100, static_cast<int>(TBlendMode::bmCouleur), true, 8);
+         AddPicture(D, 500, 500, {90, 400}, 73, static_cast<int>(TBlendMode::bmGHLight), false, 9);
+         AddPicture(D, 257, 1100, {10, -30}, 88, static_cast<int>(TBlendMode::bmDivide), true, 10);
        }},
       {"ShadowsAdjustColourAndTransformation",
        [](TMyImageLayered& D) {
          Background(D);
-         const int S = AddPicture(D, 301, 455, {40, 130}, 90, bmNormal, true, 11);
+         const int S = AddPicture(D, 301, 455, {40, 130}, 90, static_cast<int>(TBlendMode::bmNormal), true, 11);
          TLayerShadowInfos& I = D.Layers()->GetItem(S)->ShadowInfos;
          I.DrawShadow = true;
          I.Blur = 13;
          I.DX = 9;
          I.DY = -17;
          I.Opacity = 70;
-         const int N = AddPicture(D, 180, 260, {330, 610}, 100, bmProduit, false, 12);
+         const int N = AddPicture(D, 180, 260, {330, 610}, 100, static_cast<int>(TBlendMode::bmProduit), false, 12);
          D.Layers()->GetItem(N)->ShadowInfos.DrawShadow = true;  // unmasked: a hard block
          TAdjustLayerInfos A;
          A.Luminosity = 20;
@@ -88,14 +88,14 @@ const std::vector<ComposeCase>& Cases() {
          A.Hue = 40;
          A.Gamma = 1.4;
          D.AddLayerAdjust(A, 80, QStringLiteral("adjust"));
-         const int T = AddPicture(D, 240, 170, {150, 300}, 85, bmDifference, true, 13);
+         const int T = AddPicture(D, 240, 170, {150, 300}, 85, static_cast<int>(TBlendMode::bmDifference), true, 13);
          TLayerItem* L = D.Layers()->GetItem(T);
          auto* Tr = new TAffineTransformation;
          Tr->SetSrcRect({0, 0, 240, 170});
          Tr->Rotate(119.5, 84.5, 33);
          L->SetTransformation(Tr);
          const int K = D.AddLayerColor(RGB(200, 40, 90), 35, false, QStringLiteral("tint"));
-         D.Layers()->GetItem(K)->BlendMode = bmSLight;
+         D.Layers()->GetItem(K)->BlendMode = static_cast<int>(TBlendMode::bmSLight);
          D.AddLayerColor(RGB(10, 200, 90), 25, true, QStringLiteral("invert"));
        }},
       {"TransparentBackground",
@@ -103,8 +103,8 @@ const std::vector<ComposeCase>& Cases() {
          Background(D);
          D.Layers()->GetItem(0)->Opacity = 50;
          D.BackColor = RGB(12, 34, 56);
-         AddPicture(D, 613, 600, {0, 300}, 66, bmGExtract, true, 14);
-         AddPicture(D, 100, 1031, {500, 0}, 100, bmMaximum, false, 15);
+         AddPicture(D, 613, 600, {0, 300}, 66, static_cast<int>(TBlendMode::bmGExtract), true, 14);
+         AddPicture(D, 100, 1031, {500, 0}, 100, static_cast<int>(TBlendMode::bmMaximum), false, 15);
        }},
   };
   return C;

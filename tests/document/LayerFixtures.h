@@ -155,7 +155,7 @@ inline void BuildDocument(TMyImageLayered& Image) {
   L->ShadowInfos.DX = -3;
   L->ShadowInfos.Blur = 4;
   L->ShadowInfos.Color = RGB(10, 20, 30);
-  L->ShadowInfos.Style = lstDiffuse;
+  L->ShadowInfos.Style = TLayerShadowStyle::lstDiffuse;
   Image.AddLayerColor(RGB(200, 100, 50), 40, true, QStringLiteral("Colour"));
   Image.CurrentLayer()->Visible = false;
   Image.CurrentLayer()->Tag = 7;

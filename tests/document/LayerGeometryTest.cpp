@@ -117,7 +117,7 @@ TEST(LayerUtils, ResizeToOneColumnTakesNearestPixels) {
   for (uint8_t Mode : {1, 5}) {
     auto B = gwtest::TestPicture(20, 12);
     auto Expected = gwtest::TestPicture(20, 12);
-    ResizeBitmap24(1, 6, smNearest, Expected.get());
+    ResizeBitmap24(1, 6, static_cast<uint8_t>(TStretchMode::smNearest), Expected.get());
     ResizeLayerBitmaps(1, 6, Mode, nullptr, nullptr, B.get(), nullptr);
     EXPECT_TRUE(SameBitmaps(*Expected, *B)) << int(Mode);
   }

@@ -116,7 +116,7 @@ TEST(LayerMerge, MergeDownIntoABitmapLayerKeepsTheLook) {
     const int Upper = Image.LayerIndex();
     const TLayerItem* Up = Image.CurrentLayer();
     TRect Expect = Image.Layers()->GetItem(1)->BoundsRect();
-    const bool UpperHasPixels = Up->LayerType == ltBitmap || Up->LayerType == ltData;
+    const bool UpperHasPixels = Up->LayerType == TLayerType::ltBitmap || Up->LayerType == TLayerType::ltData;
     if (UpperHasPixels) {
       TRect R = Up->BoundsRect();
       if (Up->ShadowInfos.DrawShadow) UnionRect(R, R, ShadowRect(R, Up->ShadowInfos));
@@ -128,7 +128,7 @@ TEST(LayerMerge, MergeDownIntoABitmapLayerKeepsTheLook) {
     EXPECT_EQ(Image.LayerIndex(), Upper - 1);
     const TLayerItem* Merged = Image.CurrentLayer();
     EXPECT_EQ(Merged->Tag, 77);
-    EXPECT_EQ(Merged->LayerType, ltBitmap);
+    EXPECT_EQ(Merged->LayerType, TLayerType::ltBitmap);
     EXPECT_FALSE(Merged->ShadowInfos.DrawShadow);
     if (UpperHasPixels) {
       // The merged layer covers both and their shadow.
@@ -392,7 +392,7 @@ TEST(LayerMerge, MergeLayersInRGBA) {
     J.Mask = BitmapDigest(*M);
     J.MaskAt[0] = PixelAt(*M, 0, 0);
     J.MaskAt[1] = PixelAt(*M, 3, 3);
-    D->SetPixelFormat(pf32bit);
+    D->SetPixelFormat(TPixelFormat::pf32bit);
     D->SetSize(B->Width(), B->Height());
   };
   auto Bkg = TestPicture(8, 6, 2);
@@ -405,7 +405,7 @@ TEST(LayerMerge, MergeLayersInRGBA) {
     TBitmap Dest;
     Image.MergeLayersInRGBA(&Dest);
     EXPECT_EQ(J.Calls, 0);
-    EXPECT_EQ(Dest.PixelFormat(), pf24bit);
+    EXPECT_EQ(Dest.PixelFormat(), TPixelFormat::pf24bit);
     EXPECT_TRUE(SameBitmaps(*Composite(Image), Dest));
   }
   {
@@ -417,7 +417,7 @@ TEST(LayerMerge, MergeLayersInRGBA) {
     EXPECT_EQ(J.Calls, 1);
     EXPECT_EQ(J.Colour, BitmapDigest(*Bkg));
     EXPECT_EQ(J.Mask, BitmapDigest(*Mask));
-    EXPECT_EQ(Dest.PixelFormat(), pf32bit);
+    EXPECT_EQ(Dest.PixelFormat(), TPixelFormat::pf32bit);
   }
   {
     // Hidden background under a layer: only the layer is opaque.

@@ -37,10 +37,10 @@ TEST(LayerUtils, MaskOpaqueAndTransparentAt) {
 }
 
 TEST(LayerUtils, InitAndClearMaskedPixels) {
-  TBitmap B(1, 1, pf8bit);
+  TBitmap B(1, 1, TPixelFormat::pf8bit);
   B.Transparent = true;
   InitLayerBitmap(&B, 3, 2, clRed);
-  EXPECT_EQ(B.PixelFormat(), pf24bit);
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_FALSE(B.Transparent);
   EXPECT_TRUE(SameBitmaps(*SolidBitmap(3, 2, clRed), B));
   auto Mask = GreyBitmap({{255, 254, 0}, {0, 255, 128}});
@@ -158,7 +158,7 @@ TEST(LayerUtils, HooksReachTheHigherLayers) {
 // from a picture with alpha keeps its transparency instead of coming out empty.
 TEST(LayerUtils, DefaultSplitAndJoinKeepPixelsAndAlpha) {
   ResetLayerUtilsHooks();
-  TBitmap A(3, 2, pf32bit);
+  TBitmap A(3, 2, TPixelFormat::pf32bit);
   const uint8_t Alpha[2][3] = {{255, 128, 0}, {10, 255, 200}};
   for (int Y = 0; Y < 2; ++Y)
     for (int X = 0; X < 3; ++X) {
@@ -167,7 +167,7 @@ TEST(LayerUtils, DefaultSplitAndJoinKeepPixelsAndAlpha) {
     }
   TBitmap Colours, Mask;
   EXPECT_EQ(SplitLayerBitmap(&A, &Colours, &Mask), 2);
-  ASSERT_EQ(Colours.PixelFormat(), pf24bit);
+  ASSERT_EQ(Colours.PixelFormat(), TPixelFormat::pf24bit);
   ASSERT_EQ(Mask.Width(), 3);
   for (int Y = 0; Y < 2; ++Y)
     for (int X = 0; X < 3; ++X) {
@@ -178,7 +178,7 @@ TEST(LayerUtils, DefaultSplitAndJoinKeepPixelsAndAlpha) {
     }
   TBitmap Back;
   JoinLayerBitmap(&Colours, &Mask, &Back);
-  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  ASSERT_EQ(Back.PixelFormat(), TPixelFormat::pf32bit);
   for (int Y = 0; Y < 2; ++Y)
     EXPECT_EQ(0, memcmp(Back.ScanLine(Y), A.ScanLine(Y), 12)) << "row " << Y;
 
@@ -191,7 +191,7 @@ TEST(LayerUtils, DefaultSplitAndJoinKeepPixelsAndAlpha) {
   EXPECT_EQ(SplitLayerBitmap(&K, &Colours, &Mask), 1);
   EXPECT_EQ(Mask.ScanLine(0)[0], 0);
   EXPECT_EQ(Mask.ScanLine(0)[3], 255);
-  TBitmap Clear(2, 2, pf32bit);
+  TBitmap Clear(2, 2, TPixelFormat::pf32bit);
   for (int Y = 0; Y < 2; ++Y) memset(Clear.ScanLine(Y), 0, 8);
   EXPECT_EQ(SplitLayerBitmap(&Clear, &Colours, &Mask), 0);
   EXPECT_TRUE(Mask.Empty());
@@ -229,7 +229,7 @@ TEST_F(LayerItemTest, ValuesAfterCreate) {
   EXPECT_TRUE(L.Visible);
   EXPECT_FALSE(L.Locked);
   EXPECT_EQ(L.BlendMode, 0);
-  EXPECT_EQ(L.LayerType, ltBitmap);
+  EXPECT_EQ(L.LayerType, TLayerType::ltBitmap);
   EXPECT_EQ(L.Color, clWhite);
   EXPECT_EQ(L.Color2, 0);
   EXPECT_EQ(L.Pos, (TPoint{0, 0}));
@@ -247,7 +247,7 @@ TEST_F(LayerItemTest, ValuesAfterCreate) {
   EXPECT_EQ(S.DY, 7);
   EXPECT_EQ(S.Opacity, 80);
   EXPECT_EQ(S.Blur, 7u);
-  EXPECT_EQ(S.Style, lstBlur);
+  EXPECT_EQ(S.Style, TLayerShadowStyle::lstBlur);
 }
 
 void FillProperties(TLayerItem& L) {
@@ -258,7 +258,7 @@ void FillProperties(TLayerItem& L) {
   L.Reserved1 = -4;
   L.Reserved2 = 9;
   L.Tag = 77;
-  L.LayerType = ltColor;
+  L.LayerType = TLayerType::ltColor;
   L.Color = clRed;
   L.Color2 = 1;
   L.Pos = {-3, 8};
@@ -281,7 +281,7 @@ TEST_F(LayerItemTest, AssignPropertiesLeavesPixels) {
   EXPECT_EQ(Dst.Reserved1, -4);
   EXPECT_EQ(Dst.Reserved2, 9);
   EXPECT_EQ(Dst.Tag, 77);
-  EXPECT_EQ(Dst.LayerType, ltColor);
+  EXPECT_EQ(Dst.LayerType, TLayerType::ltColor);
   EXPECT_EQ(Dst.Color, clRed);
   EXPECT_EQ(Dst.Color2, 1);
   EXPECT_EQ(Dst.Pos, (TPoint{-3, 8}));
@@ -293,7 +293,7 @@ TEST_F(LayerItemTest, AssignPropertiesLeavesPixels) {
 
 TEST_F(LayerItemTest, AssignCopiesPixelsAndPayload) {
   TLayerItem Src;
-  Src.LayerType = ltData;
+  Src.LayerType = TLayerType::ltData;
   Src.Bitmap()->Assign(SolidBitmap(3, 2, clBlue).get());
   Src.Mask()->Assign(GreyBitmap({{0, 255, 9}, {1, 2, 3}}).get());
   Src.SetData(new TTestData(42));
@@ -324,7 +324,7 @@ TEST_F(LayerItemTest, AssignCopiesPixelsAndPayload) {
     EXPECT_NE(Dst.Bitmap(), Src.Bitmap());
     EXPECT_TRUE(SameBitmaps(*Src.Bitmap(), *Dst.Bitmap()));
     EXPECT_TRUE(SameBitmaps(*Src.Mask(), *Dst.Mask()));
-    EXPECT_EQ(Dst.LayerType, ltData);
+    EXPECT_EQ(Dst.LayerType, TLayerType::ltData);
   }
   // A bitmap layer takes no payload.
   ResetLayerHooks();
@@ -336,7 +336,7 @@ TEST_F(LayerItemTest, AssignCopiesPixelsAndPayload) {
   EXPECT_EQ(static_cast<TTestData*>(Dst.Data())->Assigned, 0);
   // A source without payload hands none to the hook but still to an existing payload.
   TLayerItem NoPayload;
-  NoPayload.LayerType = ltData;
+  NoPayload.LayerType = TLayerType::ltData;
   int HookCalls = 0;
   OnNeedLayerData = [&](TLayerItem*) { ++HookCalls; };
   Dst.Assign(&NoPayload);
@@ -350,8 +350,8 @@ TEST_F(LayerItemTest, CheckCreateMaskByKind) {
     bool HasMask;
     bool Transparent;
     int Expected;  // first byte of the mask afterwards, -1 for an empty mask
-  } Cases[] = {{ltBitmap, false, false, 0}, {ltBitmap, false, true, 255}, {ltData, false, true, 255},
-               {ltColor, false, false, -1}, {ltAdjust, false, true, -1},  {ltBitmap, true, true, 100}};
+  } Cases[] = {{TLayerType::ltBitmap, false, false, 0}, {TLayerType::ltBitmap, false, true, 255}, {TLayerType::ltData, false, true, 255},
+               {TLayerType::ltColor, false, false, -1}, {TLayerType::ltAdjust, false, true, -1},  {TLayerType::ltBitmap, true, true, 100}};
   for (const Case& C : Cases) {
     TLayerItem L;
     L.LayerType = C.Type;

@@ -40,9 +40,9 @@ const PaintCase PaintCases[] = {
     // The mask wins over the transparent colour.
     {"MaskBeforeKey", {255, 200}, {0, 0}, 255, 100, 0, 255, 200},
     // Any other mode blends, even at full opacity: product 100 x 200 / 255.
-    {"Product", {200, 255}, {}, -1, 100, bmProduit, 78, 100},
-    {"ProductMaskOpacity", {200, 200}, {0, 255}, -1, 60, bmProduit, 87, 100},
-    {"Screen", {200, 0}, {}, -1, 100, bmEcran, 222, 100},
+    {"Product", {200, 255}, {}, -1, 100, static_cast<int>(TBlendMode::bmProduit), 78, 100},
+    {"ProductMaskOpacity", {200, 200}, {0, 255}, -1, 60, static_cast<int>(TBlendMode::bmProduit), 87, 100},
+    {"Screen", {200, 0}, {}, -1, 100, static_cast<int>(TBlendMode::bmEcran), 222, 100},
 };
 
 std::unique_ptr<TBitmap> Layer(const PaintCase& C) {
@@ -140,7 +140,7 @@ TEST(LayerPaint, ColourLayers) {
     bool Invert;
     int Mode;
     int Expected;
-  } Cases[] = {{false, 0, 50}, {true, 0, 150}, {false, bmAddition, 130}, {true, bmAddition, 70}};
+  } Cases[] = {{false, 0, 50}, {true, 0, 150}, {false, static_cast<int>(TBlendMode::bmAddition), 130}, {true, static_cast<int>(TBlendMode::bmAddition), 70}};
   for (const Case& C : Cases) {
     auto Dest = SolidBitmap(2, 2, RGB(100, 100, 100));
     // Toward (or away from) black by 50; addition of 60 at 50 moves halfway to 160.
@@ -307,7 +307,7 @@ TEST(LayerShadow, ReducedShadowIsBuiltAtTheDrawingScale) {
     I.DrawShadow = true;
     I.DX = I.DY = C.DX;
     I.Blur = C.Blur;
-    I.Style = lstBlur;
+    I.Style = TLayerShadowStyle::lstBlur;
     TLayerShadowInfos S = I;
     S.DX = S.DY = C.ScaledDX;
     S.Blur = C.ScaledBlur;

@@ -220,7 +220,7 @@ TEST(LayerStream, BitmapAndMaskRecordsRoundTrip) {
     EXPECT_TRUE(SameBitmaps(*EB, B2));
     EXPECT_EQ(B2.TransparentColor(), EB->TransparentColor());
     EXPECT_TRUE(SameBitmaps(*EM, M2));
-    EXPECT_EQ(B2.PixelFormat(), pf24bit);
+    EXPECT_EQ(B2.PixelFormat(), TPixelFormat::pf24bit);
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(LayerUndoFixture, DeletedTextLayerIsRenderedAgainWithItsOpacity) {
   Panel.DeleteLayer(Index);
   List.Undo();
   TLayerItem* Back = Image.Layers()->GetItem(Index);
-  ASSERT_EQ(Back->LayerType, ltData);
+  ASSERT_EQ(Back->LayerType, TLayerType::ltData);
   EXPECT_EQ(Back->Bitmap()->Width(), 11);
   EXPECT_EQ(Back->Opacity, 85);
   EXPECT_EQ(DocumentDigest(Image), Before);
@@ -142,7 +142,7 @@ TEST_F(LayerUndoFixture, MoveUndoRestoresTheRecordedPosition) {
 TEST_F(LayerUndoFixture, PixelStepOfOneLayer) {
   TLayerItem* L = Image.Layers()->GetItem(1);
   const auto Before = DocumentDigest(Image);
-  Add(new TUndoLayerItem(L, TRect{1, 1, 6, 5}, utAll), 1);
+  Add(new TUndoLayerItem(L, TRect{1, 1, 6, 5}, TUndoType::utAll), 1);
   L->Bitmap()->Canvas()->Brush.Color = clRed;
   L->Bitmap()->Canvas()->FillRect(TRect{0, 0, 9, 7});
   InitLayerBitmap(L->Mask(), 9, 7, clBlack);
@@ -209,7 +209,7 @@ TEST_F(LayerUndoFixture, AllLayersStepKeepsEveryLayer) {
   // A resize of the whole document: every layer changes size and position.
   for (int I = 0; I < Image.Layers()->Count(); ++I) {
     TLayerItem* L = Image.Layers()->GetItem(I);
-    if (L->LayerType == ltData) {
+    if (L->LayerType == TLayerType::ltData) {
       static_cast<TFakeText*>(L->Data())->Text += QStringLiteral("!!");
       L->Data()->PrepareBitmaps(L);
     } else if (!L->Bitmap()->Empty()) {
@@ -260,9 +260,9 @@ TEST_F(LayerUndoFixture, MergeIntoBackgroundStoresTheShadowArea) {
   TLayerItem* Sup = Image.Layers()->GetItem(1);  // 9 x 7 at (3, -2), shadow (-3, 7) blur 4
   auto* Step = new TUndoMergeLayers(Sup, Image.Layers()->GetItem(0), true);
   // Layer (3,-2)-(12,5) cut to the background: (3,0)-(12,5); shadow: moved and grown.
-  EXPECT_EQ(Step->UndoMode(), umRegion);
+  EXPECT_EQ(Step->UndoMode(), TUndoMode::umRegion);
   EXPECT_EQ(Step->Region(), (TRect{0, 0, 13, 16}));
-  EXPECT_EQ(Step->UndoType(), utBitmap);
+  EXPECT_EQ(Step->UndoType(), TUndoType::utBitmap);
   delete Step;
 }
 

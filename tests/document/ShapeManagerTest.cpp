@@ -119,7 +119,7 @@ TEST_F(ShapeTest, DeleteLastPointOffsetAndCancel) {
   EXPECT_EQ(M.RefData().Points, Pts({{0, 0}, {4, 0}, {4, 4}}));
   const TPoint* First = nullptr;
   int Count = 0;
-  M.PreparePoints({100, 100, 105, 105}, ssPolygon, First, Count);
+  M.PreparePoints({100, 100, 105, 105}, TMyShape::ssPolygon, First, Count);
   ASSERT_EQ(Count, 3);
   EXPECT_EQ(std::vector<TPoint>(First, First + Count), Pts({{100, 100}, {104, 100}, {104, 104}}));
 }
@@ -171,7 +171,7 @@ TEST_F(ShapeTest, WindowPointsScaleShiftAndSurviveOneRowOutlines) {
     M.SetPoints({C.Ref, {}, C.RefBounds});
     const TPoint* First = nullptr;
     int Count = -1;
-    M.PreparePoints(C.R, ssPolygon, First, Count);
+    M.PreparePoints(C.R, TMyShape::ssPolygon, First, Count);
     ASSERT_EQ(Count, static_cast<int>(C.Expected.size())) << C.Name;
     EXPECT_EQ(std::vector<TPoint>(First, First + Count), C.Expected) << C.Name;
   }
@@ -182,9 +182,9 @@ TEST_F(ShapeTest, MovedRectangleShiftsWindowPoints) {
   M.SetPoints({Pts({{0, 0}, {10, 0}, {5, 7}}), {}, {0, 0, 10, 7}});
   const TPoint* First = nullptr;
   int Count = 0;
-  M.PreparePoints({0, 0, 21, 15}, ssPolygon, First, Count);
+  M.PreparePoints({0, 0, 21, 15}, TMyShape::ssPolygon, First, Count);
   EXPECT_EQ(std::vector<TPoint>(First, First + Count), Pts({{0, 0}, {20, 0}, {10, 14}}));
-  M.PreparePoints({5, 3, 26, 18}, ssPolygon, First, Count);
+  M.PreparePoints({5, 3, 26, 18}, TMyShape::ssPolygon, First, Count);
   EXPECT_EQ(std::vector<TPoint>(First, First + Count), Pts({{5, 3}, {25, 3}, {15, 17}}));
 }
 
@@ -192,19 +192,19 @@ TEST_F(ShapeTest, PreparePointsOfOtherShapes) {
   TShapeManager M;
   const TPoint* First = nullptr;
   int Count = 0;
-  M.PreparePoints({0, 0, 10, 10}, ssLosange, First, Count);
+  M.PreparePoints({0, 0, 10, 10}, TMyShape::ssLosange, First, Count);
   ASSERT_EQ(Count, 4);
   EXPECT_EQ(First, ShapeVertices);
   EXPECT_EQ(First[2], (TPoint{5, 0}));
   ShapeSettings.ShapeLineWidth = 5;
-  M.PreparePoints({10, 10, 30, 10}, ssLineWidth, First, Count);
+  M.PreparePoints({10, 10, 30, 10}, TMyShape::ssLineWidth, First, Count);
   ASSERT_EQ(Count, 4);
   // A horizontal band 5 pixels high reaching 2 pixels beyond both ends.
   EXPECT_EQ(std::vector<TPoint>(First, First + 4), Pts({{8, 8}, {32, 8}, {32, 12}, {8, 12}}));
   const TPoint Marker{-7, -7};
   First = &Marker;
   Count = 99;
-  M.PreparePoints({0, 0, 10, 10}, ssEllipse, First, Count);
+  M.PreparePoints({0, 0, 10, 10}, TMyShape::ssEllipse, First, Count);
   EXPECT_EQ(First, &Marker);
   EXPECT_EQ(Count, 99);
 }
@@ -219,22 +219,22 @@ TEST_F(ShapeTest, ShapeToPointsVertices) {
     int Divisor;
     std::vector<TPoint> Expected;
   } Cases[] = {
-      {ssRect, {0, 0, 10, 10}, 4, Pts({{9, 9}, {9, 0}, {0, 0}, {0, 9}})},
-      {ssTriangle1, {0, 0, 10, 10}, 4, Pts({{9, 9}, {4, 0}, {0, 9}})},
-      {ssTriangle2, {0, 0, 10, 10}, 4, Pts({{10, 4}, {0, 0}, {0, 9}})},
-      {ssTriangle3, {0, 0, 10, 10}, 4, Pts({{4, 9}, {9, 0}, {0, 0}})},
-      {ssTriangle4, {0, 0, 10, 10}, 4, Pts({{9, 9}, {9, 0}, {0, 4}})},
-      {ssLosange, {0, 0, 10, 10}, 4, Pts({{4, 9}, {9, 4}, {5, 0}, {0, 4}})},
-      {ssRoundRect,
+      {TMyShape::ssRect, {0, 0, 10, 10}, 4, Pts({{9, 9}, {9, 0}, {0, 0}, {0, 9}})},
+      {TMyShape::ssTriangle1, {0, 0, 10, 10}, 4, Pts({{9, 9}, {4, 0}, {0, 9}})},
+      {TMyShape::ssTriangle2, {0, 0, 10, 10}, 4, Pts({{10, 4}, {0, 0}, {0, 9}})},
+      {TMyShape::ssTriangle3, {0, 0, 10, 10}, 4, Pts({{4, 9}, {9, 0}, {0, 0}})},
+      {TMyShape::ssTriangle4, {0, 0, 10, 10}, 4, Pts({{9, 9}, {9, 0}, {0, 4}})},
+      {TMyShape::ssLosange, {0, 0, 10, 10}, 4, Pts({{4, 9}, {9, 4}, {5, 0}, {0, 4}})},
+      {TMyShape::ssRoundRect,
        {0, 0, 30, 60},
        4,
        Pts({{29, 54}, {29, 5}, {24, 0}, {5, 0}, {0, 5}, {0, 54}, {5, 59}, {24, 59}})},
-      {ssRoundRect,
+      {TMyShape::ssRoundRect,
        {10, 20, 40, 80},
        2,
        Pts({{39, 69}, {39, 30}, {29, 20}, {20, 20}, {10, 30}, {10, 69}, {20, 79}, {29, 79}})},
-      {ssEllipse, {0, 0, 10, 10}, 4, {}},
-      {ssPolygon, {0, 0, 10, 10}, 4, {}},
+      {TMyShape::ssEllipse, {0, 0, 10, 10}, 4, {}},
+      {TMyShape::ssPolygon, {0, 0, 10, 10}, 4, {}},
   };
   for (const Case& C : Cases) {
     ShapeSettings.CornerDivisor = C.Divisor;
@@ -272,19 +272,19 @@ TEST_F(ShapeTest, PtInShapeByKind) {
     TPoint P;
     bool Inside;
   } Cases[] = {
-      {ssRect, {0, 0, 10, 10}, {0, 0}, true},
-      {ssRect, {0, 0, 10, 10}, {9, 9}, true},
-      {ssRect, {0, 0, 10, 10}, {10, 5}, false},
-      {ssLine, {0, 0, 10, 10}, {9, 0}, true},
-      {ssEllipse, {0, 0, 20, 10}, {10, 5}, true},
-      {ssEllipse, {0, 0, 20, 10}, {1, 1}, false},
-      {ssEllipse, {0, 0, 20, 10}, {0, 5}, true},
-      {ssTriangle1, {0, 0, 10, 10}, {1, 1}, false},
-      {ssTriangle1, {0, 0, 10, 10}, {4, 5}, true},
-      {ssLosange, {0, 0, 10, 10}, {1, 1}, false},
-      {ssLosange, {0, 0, 10, 10}, {5, 5}, true},
-      {ssRoundRect, {0, 0, 30, 60}, {0, 0}, false},
-      {ssRoundRect, {0, 0, 30, 60}, {6, 6}, true},
+      {TMyShape::ssRect, {0, 0, 10, 10}, {0, 0}, true},
+      {TMyShape::ssRect, {0, 0, 10, 10}, {9, 9}, true},
+      {TMyShape::ssRect, {0, 0, 10, 10}, {10, 5}, false},
+      {TMyShape::ssLine, {0, 0, 10, 10}, {9, 0}, true},
+      {TMyShape::ssEllipse, {0, 0, 20, 10}, {10, 5}, true},
+      {TMyShape::ssEllipse, {0, 0, 20, 10}, {1, 1}, false},
+      {TMyShape::ssEllipse, {0, 0, 20, 10}, {0, 5}, true},
+      {TMyShape::ssTriangle1, {0, 0, 10, 10}, {1, 1}, false},
+      {TMyShape::ssTriangle1, {0, 0, 10, 10}, {4, 5}, true},
+      {TMyShape::ssLosange, {0, 0, 10, 10}, {1, 1}, false},
+      {TMyShape::ssLosange, {0, 0, 10, 10}, {5, 5}, true},
+      {TMyShape::ssRoundRect, {0, 0, 30, 60}, {0, 0}, false},
+      {TMyShape::ssRoundRect, {0, 0, 30, 60}, {6, 6}, true},
   };
   TShapeManager M;
   for (const Case& C : Cases) EXPECT_EQ(M.PtInShape(C.R, C.P, C.Shape), C.Inside) << int(C.Shape);
@@ -294,10 +294,10 @@ TEST_F(ShapeTest, PtInShapeOfPolygonUsesTheLastWindowPoints) {
   TShapeManager M;
   M.SetPoints({Pts({{0, 0}, {10, 0}, {0, 10}}), {}, {0, 0, 10, 10}});
   TBitmap B(30, 30);
-  M.Draw(&B, {0, 0, 21, 21}, ssPolygon, stXOr);
-  EXPECT_TRUE(M.PtInShape({0, 0, 21, 21}, {3, 3}, ssPolygon));
-  EXPECT_TRUE(M.PtInShape({0, 0, 21, 21}, {14, 3}, ssPolygon));
-  EXPECT_FALSE(M.PtInShape({0, 0, 21, 21}, {14, 14}, ssPolygon));
+  M.Draw(&B, {0, 0, 21, 21}, TMyShape::ssPolygon, TShapeStyle::stXOr);
+  EXPECT_TRUE(M.PtInShape({0, 0, 21, 21}, {3, 3}, TMyShape::ssPolygon));
+  EXPECT_TRUE(M.PtInShape({0, 0, 21, 21}, {14, 3}, TMyShape::ssPolygon));
+  EXPECT_FALSE(M.PtInShape({0, 0, 21, 21}, {14, 14}, TMyShape::ssPolygon));
 }
 
 TEST_F(ShapeTest, PtInShapeOfBitmapShapeFollowsTheRuns) {
@@ -315,7 +315,7 @@ TEST_F(ShapeTest, PtInShapeOfBitmapShapeFollowsTheRuns) {
       {{0, 0, 6, 6}, {5, 5}, true},  {{0, 0, 6, 6}, {5, 3}, false},
   };
   for (const Case& C : Cases)
-    EXPECT_EQ(M.PtInShape(C.R, C.P, ssBitmap), C.Inside) << C.R.Right << ": " << C.P.X << "," << C.P.Y;
+    EXPECT_EQ(M.PtInShape(C.R, C.P, TMyShape::ssBitmap), C.Inside) << C.R.Right << ": " << C.P.X << "," << C.P.Y;
 }
 
 // ---------------------------------------------------------------------------
@@ -358,7 +358,7 @@ TEST_F(ShapeTest, MaskToPointsFlagsEveryBoundaryPixel) {
 TEST_F(ShapeTest, TracingRefusesWrongFormatsAndEmptyMasks) {
   TShapeManager M;
   M.SetPoints({Pts({{0, 0}, {3, 3}}), {}, {0, 0, 3, 3}});
-  auto B32 = SolidBitmap(4, 4, clBlack, pf32bit);
+  auto B32 = SolidBitmap(4, 4, clBlack, TPixelFormat::pf32bit);
   EXPECT_EQ(M.MaskToPoints(B32.get(), 128), (TRect{0, 0, -1, -1}));
   EXPECT_EQ(M.PointsCount(), 0);
   auto White = SolidBitmap(4, 4, clWhite);
@@ -408,7 +408,7 @@ TEST_F(ShapeTest, TransformPointLists) {
     M.SetPoints({Ref, {}, {0, 0, 9, 4}});
     const TPoint* First = nullptr;
     int Count = 0;
-    M.PreparePoints({0, 0, 10, 5}, ssPolygon, First, Count);
+    M.PreparePoints({0, 0, 10, 5}, TMyShape::ssPolygon, First, Count);
     M.Transform(C.Flag);
     EXPECT_EQ(M.RefData().Points, C.Expected) << C.Flag;
     EXPECT_EQ(M.RefData().Bounds, C.Bounds) << C.Flag;
@@ -451,8 +451,8 @@ TEST_F(ShapeTest, ScaleBitmapShapes) {
   EXPECT_EQ(R.Right, 20);
   EXPECT_EQ(R.Bottom, 10);
   // The empty quarter stays empty: no run reaches the bottom-right corner.
-  EXPECT_FALSE(M.PtInShape({0, 0, 20, 10}, {18, 8}, ssBitmap));
-  EXPECT_TRUE(M.PtInShape({0, 0, 20, 10}, {2, 8}, ssBitmap));
+  EXPECT_FALSE(M.PtInShape({0, 0, 20, 10}, {18, 8}, TMyShape::ssBitmap));
+  EXPECT_TRUE(M.PtInShape({0, 0, 20, 10}, {2, 8}, TMyShape::ssBitmap));
   for (auto [W, H] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-1, -1}}) {
     TRect Q{-5, -5, -5, -5};
     EXPECT_FALSE(M.ScaleEx(W, H, Q));
@@ -492,28 +492,28 @@ TEST_F(ShapeTest, DashedOutlinesAlternateFourPixelsOfEachColour) {
   TShapeManager M;
   M.SetColors(clRed, clBlue);
   TBitmap B(20, 3);
-  M.Draw(&B, {0, 1, 16, 1}, ssLine, stAnimateNoSwap);
+  M.Draw(&B, {0, 1, 16, 1}, TMyShape::ssLine, TShapeStyle::stAnimateNoSwap);
   for (int x = 0; x < 16; ++x)
     EXPECT_EQ(GetBitmapPixel(B, x, 1), (x % 8) > 3 ? clBlue : clRed) << x;
   EXPECT_EQ(GetBitmapPixel(B, 16, 1), clWhite);  // the end point is left out
   // stAnimate advances the phase by AnimIncrement before drawing.
   ShapeSettings.AnimIncrement = 3;
-  M.Draw(&B, {0, 1, 16, 1}, ssLine, stAnimate);
+  M.Draw(&B, {0, 1, 16, 1}, TMyShape::ssLine, TShapeStyle::stAnimate);
   EXPECT_EQ(M.AnimStep, 3);
   for (int x = 0; x < 16; ++x)
     EXPECT_EQ(GetBitmapPixel(B, x, 1), ((x + 3) % 8) > 3 ? clBlue : clRed) << x;
 }
 
 TEST_F(ShapeTest, ExclusiveOrStylesEraseThemselves) {
-  const TMyShape Shapes[] = {ssRect,      ssEllipse,   ssRoundRect, ssLine,   ssLineWidth, ssTriangle1,
-                             ssTriangle2, ssTriangle3, ssTriangle4, ssLosange, ssPolygon,  ssPolyline, ssBitmap};
+  const TMyShape Shapes[] = {TMyShape::ssRect,      TMyShape::ssEllipse,   TMyShape::ssRoundRect, TMyShape::ssLine,   TMyShape::ssLineWidth, TMyShape::ssTriangle1,
+                             TMyShape::ssTriangle2, TMyShape::ssTriangle3, TMyShape::ssTriangle4, TMyShape::ssLosange, TMyShape::ssPolygon,  TMyShape::ssPolyline, TMyShape::ssBitmap};
   auto Src = TestPicture(40, 30);
   auto Shape = Mask({"..##..", ".####.", "######", ".####."});
   ShapeSettings.ShapeLineWidth = 4;
   for (TMyShape S : Shapes) {
-    for (TShapeStyle St : {stXOr, stXOrDot}) {
+    for (TShapeStyle St : {TShapeStyle::stXOr, TShapeStyle::stXOrDot}) {
       TShapeManager M;
-      if (S == ssBitmap) M.MaskToPoints(Shape.get(), 128);
+      if (S == TMyShape::ssBitmap) M.MaskToPoints(Shape.get(), 128);
       else M.SetPoints({Pts({{0, 0}, {12, 3}, {5, 9}}), {}, {0, 0, 12, 9}});
       TBitmap B;
       B.Assign(Src.get());
@@ -526,13 +526,13 @@ TEST_F(ShapeTest, ExclusiveOrStylesEraseThemselves) {
 }
 
 TEST_F(ShapeTest, DrawingStaysInsideTheRectangleAndTheClip) {
-  const TMyShape Shapes[] = {ssRect, ssEllipse, ssRoundRect, ssTriangle1, ssTriangle3, ssTriangle4, ssLosange};
+  const TMyShape Shapes[] = {TMyShape::ssRect, TMyShape::ssEllipse, TMyShape::ssRoundRect, TMyShape::ssTriangle1, TMyShape::ssTriangle3, TMyShape::ssTriangle4, TMyShape::ssLosange};
   for (TMyShape S : Shapes) {
     TShapeManager M;
     M.SetColors(clRed, clBlue);
     TBitmap B(40, 40);
     const TRect R{5, 6, 30, 25};
-    M.Draw(&B, R, S, stAnimateNoSwap);
+    M.Draw(&B, R, S, TShapeStyle::stAnimateNoSwap);
     const auto Px = Changed(B, clWhite);
     ASSERT_FALSE(Px.empty()) << int(S);
     int MinX = 99, MaxX = -1, MinY = 99, MaxY = -1;
@@ -550,18 +550,18 @@ TEST_F(ShapeTest, DrawingStaysInsideTheRectangleAndTheClip) {
     // The clip rectangle limits drawing into bitmaps.
     TBitmap C(40, 40);
     M.SetBmpClipRect({0, 0, 40, 15});
-    M.Draw(&C, R, S, stAnimateNoSwap);
+    M.Draw(&C, R, S, TShapeStyle::stAnimateNoSwap);
     for (auto [x, y] : Changed(C, clWhite)) EXPECT_LT(y, 15) << int(S);
     EXPECT_FALSE(Changed(C, clWhite).empty());
   }
 }
 
 TEST_F(ShapeTest, RoundRectAndEllipseCutTheCorners) {
-  for (TMyShape S : {ssRoundRect, ssEllipse}) {
+  for (TMyShape S : {TMyShape::ssRoundRect, TMyShape::ssEllipse}) {
     TShapeManager M;
     M.SetColors(clRed, clBlue);
     TBitmap B(40, 40);
-    M.Draw(&B, {0, 0, 40, 40}, S, stAnimateNoSwap);
+    M.Draw(&B, {0, 0, 40, 40}, S, TShapeStyle::stAnimateNoSwap);
     EXPECT_EQ(GetBitmapPixel(B, 0, 0), clWhite) << int(S);
     EXPECT_EQ(GetBitmapPixel(B, 39, 39), clWhite) << int(S);
     EXPECT_EQ(GetBitmapPixel(B, 20, 20), clWhite) << int(S);
@@ -569,18 +569,18 @@ TEST_F(ShapeTest, RoundRectAndEllipseCutTheCorners) {
 }
 
 TEST_F(ShapeTest, LineWidthOfOneDrawsAPlainLine) {
-  for (TShapeStyle St : {stCustom, stAnimateNoSwap}) {
+  for (TShapeStyle St : {TShapeStyle::stCustom, TShapeStyle::stAnimateNoSwap}) {
     TShapeManager M;
     TBitmap A(30, 30), B(30, 30);
-    M.Draw(&A, {2, 3, 25, 17}, ssLineWidth, St);
-    M.Draw(&B, {2, 3, 25, 17}, ssLine, St);
+    M.Draw(&A, {2, 3, 25, 17}, TMyShape::ssLineWidth, St);
+    M.Draw(&B, {2, 3, 25, 17}, TMyShape::ssLine, St);
     EXPECT_TRUE(SameBitmaps(A, B));
     EXPECT_FALSE(Changed(A, clWhite).empty());
   }
   ShapeSettings.ShapeLineWidth = 5;
   TShapeManager M;
   TBitmap W(40, 40);
-  M.Draw(&W, {5, 20, 30, 20}, ssLineWidth, stAnimateNoSwap);
+  M.Draw(&W, {5, 20, 30, 20}, TMyShape::ssLineWidth, TShapeStyle::stAnimateNoSwap);
   EXPECT_EQ(Changed(W, clWhite).count({3, 18}), 1u);
   EXPECT_EQ(Changed(W, clWhite).count({32, 22}), 1u);
 }
@@ -592,10 +592,10 @@ TEST_F(ShapeTest, CustomStyleUsesTheCanvasPenAndBrush) {
   A.Canvas()->Brush.Color = clBlue;
   B.Canvas()->Pen.Color = clRed;
   B.Canvas()->Brush.Color = clBlue;
-  M.Draw(&A, {2, 2, 15, 12}, ssRect, stCustom);
+  M.Draw(&A, {2, 2, 15, 12}, TMyShape::ssRect, TShapeStyle::stCustom);
   B.Canvas()->Rectangle(2, 2, 15, 12);
   EXPECT_TRUE(SameBitmaps(B, A));
-  M.Draw(A.Canvas(), {2, 2, 15, 12}, ssEllipse, stCustom);
+  M.Draw(A.Canvas(), {2, 2, 15, 12}, TMyShape::ssEllipse, TShapeStyle::stCustom);
   B.Canvas()->Ellipse(2, 2, 15, 12);
   EXPECT_TRUE(SameBitmaps(B, A));
 }
@@ -606,7 +606,7 @@ TEST_F(ShapeTest, BitmapShapeOutlineAtScaleOne) {
   const TRect R = M.MaskToPoints(Src.get(), 128);
   TBitmap B(4, 4);
   M.SetColors(clBlack, clBlack);
-  M.Draw(&B, R, ssBitmap, stAnimateNoSwap);
+  M.Draw(&B, R, TMyShape::ssBitmap, TShapeStyle::stAnimateNoSwap);
   EXPECT_TRUE(SameBitmaps(*Src, B));
 }
 
@@ -617,8 +617,8 @@ TEST_F(ShapeTest, BitmapShapeFillAndThickOutline) {
   // Scale 2: the filled shape covers every cell of the mask.
   TBitmap B(8, 6);
   B.Canvas()->Brush.Color = clBlack;
-  B.Canvas()->Pen.Style = psClear;
-  M.Draw(&B, {0, 0, 8, 6}, ssBitmap, stCustom);
+  B.Canvas()->Pen.Style = TPenStyle::psClear;
+  M.Draw(&B, {0, 0, 8, 6}, TMyShape::ssBitmap, TShapeStyle::stCustom);
   auto Expected = MakeBitmap(8, 6, [&](int x, int y) { return GetBitmapPixel(*Src, x / 2, y / 2); });
   EXPECT_TRUE(SameBitmaps(*Expected, B));
   // A pen 3 pixels wide makes 3 x 3 squares centred on the outline pixels.
@@ -626,10 +626,10 @@ TEST_F(ShapeTest, BitmapShapeFillAndThickOutline) {
   TShapeManager P;
   P.MaskToPoints(One.get(), 128);
   TBitmap T(7, 7);
-  T.Canvas()->Brush.Style = bsClear;
+  T.Canvas()->Brush.Style = TBrushStyle::bsClear;
   T.Canvas()->Pen.Width = 3;
   T.Canvas()->Pen.Color = clBlack;
-  P.Draw(&T, {3, 3, 4, 4}, ssBitmap, stCustom);
+  P.Draw(&T, {3, 3, 4, 4}, TMyShape::ssBitmap, TShapeStyle::stCustom);
   EXPECT_TRUE(SameBitmaps(*Mask({".......", ".......", "..###..", "..###..", "..###..", ".......", "......."}), T));
 }
 
@@ -642,7 +642,7 @@ TEST_F(ShapeTest, ExclusiveOrBitmapOutlineHasNoGapsWhenReduced) {
     TShapeManager M;
     M.MaskToPoints(Src.get(), 128);
     TBitmap B(R.Right, R.Bottom);
-    M.Draw(&B, R, ssBitmap, stXOr);
+    M.Draw(&B, R, TMyShape::ssBitmap, TShapeStyle::stXOr);
     const auto Px = Changed(B, clWhite);
     for (int y = 0; y < R.Bottom; ++y)
       for (int x = 0; x < R.Right; ++x) {
@@ -659,7 +659,7 @@ TEST_F(ShapeTest, BitmapOutlineBandsFollowTheDiagonal) {
   M.SetColors(clRed, clBlue);
   M.AnimStep = 2;
   TBitmap B(10, 1);
-  M.Draw(&B, {0, 0, 10, 1}, ssBitmap, stAnimateNoSwap);
+  M.Draw(&B, {0, 0, 10, 1}, TMyShape::ssBitmap, TShapeStyle::stAnimateNoSwap);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(GetBitmapPixel(B, x, 0), (x + 2) % 8 > 3 ? clBlue : clRed) << x;
 }
 
@@ -702,34 +702,34 @@ TEST_F(ShapeTest, FixturesOfEveryForm) {
     TRect Bounds;
     std::vector<TPoint> Points;  // empty: the outline is left as it was
   } Cases[] = {
-      {"old polygon", Lines({"3", "0;0", "10;0", "0;10"}), ssPolygon, {0, 0, 11, 11}, Pts({{0, 0}, {10, 0}, {0, 10}})},
+      {"old polygon", Lines({"3", "0;0", "10;0", "0;10"}), TMyShape::ssPolygon, {0, 0, 11, 11}, Pts({{0, 0}, {10, 0}, {0, 10}})},
       {"rounded rectangle",
        Lines({"Glimmerwork Selection", "Vectorial", "-3", "40", "30"}),
-       ssRoundRect,
+       TMyShape::ssRoundRect,
        {0, 0, 40, 30},
        {}},
-      {"old simple", Lines({"-10", "7", "9"}), ssLosange, {0, 0, 7, 9}, {}},
+      {"old simple", Lines({"-10", "7", "9"}), TMyShape::ssLosange, {0, 0, 7, 9}, {}},
       {"polygon moved to the origin",
        Lines({"Glimmerwork Selection", "Vectorial", "3", "5;7", "15;7", "5;27"}),
-       ssPolygon,
+       TMyShape::ssPolygon,
        {0, 0, 11, 21},
        Pts({{0, 0}, {10, 0}, {0, 20}})},
       {"other second line reads vectorial",
        Lines({"Glimmerwork Selection", "Whatever", "-1", "4", "5"}),
-       ssRect,
+       TMyShape::ssRect,
        {0, 0, 4, 5},
        {}},
-      {"LF ends", Lines({"3", "0;0", "10;0", "0;10"}, "\n"), ssPolygon, {0, 0, 11, 11}, Pts({{0, 0}, {10, 0}, {0, 10}})},
+      {"LF ends", Lines({"3", "0;0", "10;0", "0;10"}, "\n"), TMyShape::ssPolygon, {0, 0, 11, 11}, Pts({{0, 0}, {10, 0}, {0, 10}})},
       {"LF CR ends",
        Lines({"3", "0;0", "10;0", "0;10"}, "\n\r"),
-       ssPolygon,
+       TMyShape::ssPolygon,
        {0, 0, 11, 11},
        Pts({{0, 0}, {10, 0}, {0, 10}})},
-      {"double LF is one line end", QByteArray("2\n\n1;1\n\n4;3"), ssPolygon, {0, 0, 4, 3}, Pts({{0, 0}, {3, 2}})},
+      {"double LF is one line end", QByteArray("2\n\n1;1\n\n4;3"), TMyShape::ssPolygon, {0, 0, 4, 3}, Pts({{0, 0}, {3, 2}})},
       {"binary",
        Lines({"Glimmerwork Selection", "Binary"}) + Int32LE(2) + Int32LE(3 + 0x2A2A) + Int32LE(15 + 0x1515) +
            Int32LE(4 + 0x1515) + Int32LE(3 + 0x2A2A) + Int32LE(11 + 0x1515) + Int32LE(5 + 0x1515),
-       ssBitmap,
+       TMyShape::ssBitmap,
        {0, 0, 1, 2},
        Pts({{0, 0}, {0, 1}})},
   };
@@ -737,7 +737,7 @@ TEST_F(ShapeTest, FixturesOfEveryForm) {
     TShapeManager M;
     const auto Before = Pts({{1, 2}, {3, 4}});
     M.SetPoints({Before, {}, {0, 0, 2, 2}});
-    TMyShape Shape = ssBitmap;
+    TMyShape Shape = TMyShape::ssBitmap;
     TRect Bounds;
     ASSERT_TRUE(Load(M, C.Data, Shape, Bounds)) << C.Name;
     EXPECT_EQ(Shape, C.Shape) << C.Name;
@@ -798,7 +798,7 @@ TEST_F(ShapeTest, DamagedFilesAreRefusedAndEmptyTheManager) {
     TShapeManager M;
     M.SetPoints({Pts({{1, 2}, {3, 4}}), {}, {0, 0, 2, 2}});
     const int Before = Errors;
-    TMyShape S = ssRect;
+    TMyShape S = TMyShape::ssRect;
     TRect B;
     EXPECT_FALSE(Load(M, C.Data, S, B)) << C.Name;
     EXPECT_EQ(M.PointsCount(), 0) << C.Name;
@@ -821,12 +821,12 @@ TEST_F(ShapeTest, SavedShapesLoadBack) {
     TRect LoadedBounds;
     const char* Text;  // the file, for the vectorial forms
   } Cases[] = {
-      {ssEllipse, {10, 20, 50, 45}, ssEllipse, {0, 0, 40, 25},
+      {TMyShape::ssEllipse, {10, 20, 50, 45}, TMyShape::ssEllipse, {0, 0, 40, 25},
        "Glimmerwork Selection\r\nVectorial\r\n-2\r\n40\r\n25\r\n"},
-      {ssTriangle3, {0, 0, 7, 3}, ssTriangle3, {0, 0, 7, 3}, "Glimmerwork Selection\r\nVectorial\r\n-8\r\n7\r\n3\r\n"},
-      {ssPolygon, {}, ssPolygon, {0, 0, 13, 6},
+      {TMyShape::ssTriangle3, {0, 0, 7, 3}, TMyShape::ssTriangle3, {0, 0, 7, 3}, "Glimmerwork Selection\r\nVectorial\r\n-8\r\n7\r\n3\r\n"},
+      {TMyShape::ssPolygon, {}, TMyShape::ssPolygon, {0, 0, 13, 6},
        "Glimmerwork Selection\r\nVectorial\r\n3\r\n0;0\r\n12;1\r\n4;5\r\n"},
-      {ssPolyline, {}, ssPolygon, {0, 0, 13, 6},
+      {TMyShape::ssPolyline, {}, TMyShape::ssPolygon, {0, 0, 13, 6},
        "Glimmerwork Selection\r\nVectorial\r\n3\r\n0;0\r\n12;1\r\n4;5\r\n"},
   };
   for (const Case& C : Cases) {
@@ -842,7 +842,7 @@ TEST_F(ShapeTest, SavedShapesLoadBack) {
     ASSERT_TRUE(Load(L, Data, S, B));
     EXPECT_EQ(S, C.Loaded);
     EXPECT_EQ(B, C.LoadedBounds);
-    if (C.Loaded == ssPolygon) EXPECT_EQ(L.RefData().Points, M.RefData().Points);
+    if (C.Loaded == TMyShape::ssPolygon) EXPECT_EQ(L.RefData().Points, M.RefData().Points);
   }
 }
 
@@ -852,18 +852,18 @@ TEST_F(ShapeTest, BitmapShapeRoundTripsThroughAFile) {
   M.MaskToPoints(Src.get(), 128);
   QTemporaryDir Dir;
   const QString Name = Dir.filePath("shape.gws");
-  ASSERT_TRUE(M.SaveToFile(Name, ssBitmap, {}));
+  ASSERT_TRUE(M.SaveToFile(Name, TMyShape::ssBitmap, {}));
   TShapeManager L;
   TMyShape S;
   TRect B;
   ASSERT_TRUE(L.LoadFromFile(Name, S, B));
-  EXPECT_EQ(S, ssBitmap);
+  EXPECT_EQ(S, TMyShape::ssBitmap);
   EXPECT_EQ(B, (TRect{0, 0, 6, 4}));
   EXPECT_EQ(L.RefData().Points, M.RefData().Points);
   EXPECT_EQ(L.RefData().Flags, M.RefData().Flags);
   EXPECT_EQ(L.RefData().Bounds, M.RefData().Bounds);
   EXPECT_THROW(L.LoadFromFile(Dir.filePath("missing.gws"), S, B), EFOpenError);
-  EXPECT_THROW(L.SaveToFile(Dir.filePath("no/such/folder/x.gws"), ssRect, {0, 0, 2, 2}), EFCreateError);
+  EXPECT_THROW(L.SaveToFile(Dir.filePath("no/such/folder/x.gws"), TMyShape::ssRect, {0, 0, 2, 2}), EFCreateError);
   EXPECT_EQ(Errors, 0);
 }
 
@@ -871,7 +871,7 @@ TEST_F(ShapeTest, BitmapShapeWithoutFlagsIsNotSaved) {
   TShapeManager M;
   M.SetPoints({Pts({{0, 0}, {1, 1}}), {}, {0, 0, 1, 1}});
   bool Ok = true;
-  Save(M, ssBitmap, {}, &Ok);
+  Save(M, TMyShape::ssBitmap, {}, &Ok);
   EXPECT_FALSE(Ok);
   EXPECT_EQ(Errors, 1);
 }
@@ -895,8 +895,8 @@ TEST_F(ShapeTest, LineHelpers) {
     if (C.Ok) EXPECT_EQ(P, C.P);
   }
   EXPECT_EQ(PointToText({-3, 17}), QByteArray("-3;17"));
-  EXPECT_EQ(EncodeShapeCode(ssLosange), -10);
-  EXPECT_EQ(DecodeShapeCode(-1), ssRect);
+  EXPECT_EQ(EncodeShapeCode(TMyShape::ssLosange), -10);
+  EXPECT_EQ(DecodeShapeCode(-1), TMyShape::ssRect);
   EXPECT_TRUE(IsShapeCode(-10));
   EXPECT_FALSE(IsShapeCode(-11));
   EXPECT_FALSE(IsShapeCode(0));

@@ -24,7 +24,7 @@ class TextLayerTest : public ::testing::Test {
   // A layer holding a plain text payload in an installed scalable font.
   static std::unique_ptr<TLayerItem> TextLayer(const QStringList& Lines = {"Glim", "work"}) {
     auto Item = std::make_unique<TLayerItem>();
-    Item->LayerType = ltData;
+    Item->LayerType = TLayerType::ltData;
     auto* D = new TTextData;
     D->TextFont = "DejaVu Sans";
     D->TextSize = 24;
@@ -85,7 +85,7 @@ TTextData FullData() {
   D.TextColor = 0x123456;
   D.TextAlign = 2;
   D.SpacingX = -40;
-  D.TextStyle = fsBold | fsUnderline;
+  D.TextStyle = TFontStyle::fsBold | TFontStyle::fsUnderline;
   D.TextAngle = -135;
   D.SpacingY = 25;
   D.AntialiasFont = true;
@@ -97,7 +97,7 @@ TTextData FullData() {
   D.ShadowDY = 9;
   D.ShadowOpacity = 55;
   D.ShadowBlur = 6;
-  D.ShadowStyle = lstDiffuse;
+  D.ShadowStyle = TLayerShadowStyle::lstDiffuse;
   D.BorderColor = 0x00FF00;
   D.Blur = 2;
   D.Invert = true;
@@ -288,7 +288,7 @@ TEST_F(TextLayerTest, PlainTextIsCroppedToItsLetters) {
   Data(*L).ShadowDY = -2;
   Data(*L).ShadowOpacity = 40;
   Data(*L).ShadowBlur = 3;
-  Data(*L).ShadowStyle = lstDiffuse;
+  Data(*L).ShadowStyle = TLayerShadowStyle::lstDiffuse;
   L->Pos = {11, 12};
   L->ShadowInfos.Reserved = 99;
   RenderTextLayer(L.get());
@@ -319,7 +319,7 @@ TEST_F(TextLayerTest, PlainTextIsCroppedToItsLetters) {
   EXPECT_EQ(L->ShadowInfos.DY, -2);
   EXPECT_EQ(L->ShadowInfos.Opacity, 40);
   EXPECT_EQ(L->ShadowInfos.Blur, 3u);
-  EXPECT_EQ(L->ShadowInfos.Style, lstDiffuse);
+  EXPECT_EQ(L->ShadowInfos.Style, TLayerShadowStyle::lstDiffuse);
   EXPECT_EQ(L->ShadowInfos.Reserved, 99);
   EXPECT_EQ(L->Pos, (TPoint{11, 12}));
   // Without a shadow the other shadow values stay.
@@ -539,7 +539,7 @@ TEST_F(TextLayerTest, TextBitmapTracesIntoASelection) {
 TEST_F(TextLayerTest, TextLayersCopyTheirTextWithoutTheHook) {
   ResetLayerHooks();
   TLayerItem Src;
-  Src.LayerType = ltData;
+  Src.LayerType = TLayerType::ltData;
   auto* D = new TTextData();
   D->Lines = QStringList{QStringLiteral("abc"), QStringLiteral("de")};
   D->TextSize = 31;

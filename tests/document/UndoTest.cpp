@@ -269,13 +269,13 @@ TEST(UndoBmpItem, TypeModeAndRegionFromTheTargets) {
     TUndoMode Mode;
     TRect Stored;
   } Cases[] = {
-      {Bmp.get(), Mask.get(), false, {}, utAll, umImage, {0, 0, 4, 3}},
-      {Bmp.get(), nullptr, false, {}, utBitmap, umImage, {0, 0, 4, 3}},
-      {nullptr, SmallMask.get(), false, {}, utMask, umImage, {0, 0, 2, 2}},
-      {nullptr, nullptr, false, {}, utBitmap, umImage, {0, 0, 0, 0}},
+      {Bmp.get(), Mask.get(), false, {}, TUndoType::utAll, TUndoMode::umImage, {0, 0, 4, 3}},
+      {Bmp.get(), nullptr, false, {}, TUndoType::utBitmap, TUndoMode::umImage, {0, 0, 4, 3}},
+      {nullptr, SmallMask.get(), false, {}, TUndoType::utMask, TUndoMode::umImage, {0, 0, 2, 2}},
+      {nullptr, nullptr, false, {}, TUndoType::utBitmap, TUndoMode::umImage, {0, 0, 0, 0}},
       // Normalised, then cut to the bitmap, or to the mask for a mask step.
-      {Bmp.get(), Mask.get(), true, {5, 5, -2, 1}, utAll, umRegion, {0, 1, 4, 3}},
-      {nullptr, SmallMask.get(), true, {1, 0, 9, 9}, utMask, umRegion, {1, 0, 2, 2}},
+      {Bmp.get(), Mask.get(), true, {5, 5, -2, 1}, TUndoType::utAll, TUndoMode::umRegion, {0, 1, 4, 3}},
+      {nullptr, SmallMask.get(), true, {1, 0, 9, 9}, TUndoType::utMask, TUndoMode::umRegion, {1, 0, 2, 2}},
   };
   for (const Case& C : Cases) {
     std::unique_ptr<TUndoBmpItem> S(C.Region ? new TUndoBmpItem(C.Bmp, C.Mask, C.Rgn)
@@ -284,7 +284,7 @@ TEST(UndoBmpItem, TypeModeAndRegionFromTheTargets) {
     EXPECT_EQ(S->UndoMode(), C.Mode);
     EXPECT_EQ(S->Region(), C.Stored);
     const int64_t Px = int64_t(C.Stored.Width()) * C.Stored.Height();
-    const int64_t Expected = (C.Type != utMask && C.Bmp ? Px * 3 : 0) + (C.Type != utBitmap ? Px : 0);
+    const int64_t Expected = (C.Type != TUndoType::utMask && C.Bmp ? Px * 3 : 0) + (C.Type != TUndoType::utBitmap ? Px : 0);
     EXPECT_EQ(S->GetMemSize(), Expected);
   }
 }
@@ -416,7 +416,7 @@ TEST(UndoBmpItem, FadeOfALayerWithoutMaskIsEven) {
   auto Bmp = SolidBitmap(2, 1, clBlack);
   TBitmap NoMask;
   TUndoBmpItem S(Bmp.get(), &NoMask, {0, 0, 2, 1});
-  ASSERT_EQ(S.UndoType(), utAll);
+  ASSERT_EQ(S.UndoType(), TUndoType::utAll);
   Bmp->Assign(SolidBitmap(2, 1, RGB(200, 200, 200)).get());
   S.AlphaBlend(50);
   EXPECT_EQ(PixelAt(*Bmp, 0, 0), RGB(100, 100, 100));
@@ -470,7 +470,7 @@ TEST(UndoBmpItem, ResetDataStoresANewRectangle) {
   auto Other = Ramp(4, 4, 50);
   S.ResetData(Other.get(), nullptr, {2, 2, 4, 4});
   EXPECT_EQ(S.Region(), (TRect{2, 2, 4, 4}));
-  EXPECT_EQ(S.UndoMode(), umRegion);
+  EXPECT_EQ(S.UndoMode(), TUndoMode::umRegion);
   EXPECT_EQ(S.Bmp(), Bmp.get());
   EXPECT_EQ(S.GetMemSize(), 12);
   auto Expected = Ramp(4, 4, 0);

@@ -11,7 +11,7 @@ namespace filestest {
 
 template <typename TAlpha>
 std::unique_ptr<TBitmap> AlphaRampPicture(int W, int H, TAlpha Alpha) {
-  auto B = std::make_unique<TBitmap>(W, H, pf32bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf32bit);
   for (int y = 0; y < H; ++y) {
     uint8_t* R = B->ScanLine(y);
     for (int x = 0; x < W; ++x, R += 4) {

@@ -12,7 +12,7 @@ using namespace gwtest;
 namespace {
 
 std::unique_ptr<TBitmap> Bitmap32(int W, int H, uint8_t Alpha) {
-  auto B = std::make_unique<TBitmap>(W, H, pf32bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf32bit);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       uint8_t* P = B->ScanLine(y) + 4 * x;
@@ -36,8 +36,8 @@ TEST(BmpCouleurs, DepthAndCountMaps) {
   EXPECT_EQ(BitsOfLayeredColorCount(17), 5);
   EXPECT_EQ(ColorCountOfBits(4), 16);
   EXPECT_EQ(ColorCountOfBits(24), 16777216);
-  EXPECT_EQ(BitsOfPixelFormat(pf16bit), 24);
-  EXPECT_EQ(BitsOfPixelFormat(pf32bit), 32);
+  EXPECT_EQ(BitsOfPixelFormat(TPixelFormat::pf16bit), 24);
+  EXPECT_EQ(BitsOfPixelFormat(TPixelFormat::pf32bit), 32);
 }
 
 TEST(BmpCouleurs, PalettesResizeAndEntries) {
@@ -88,7 +88,7 @@ TEST(BmpCouleurs, ReduceBitmapColorsStays24BitWithFewColours) {
   for (const TCase& C : Cases) {
     auto B = TestPicture(60, 40, 5);
     ReduceBitmapColors(B.get(), C.Count, C.Flags, nullptr);
-    EXPECT_EQ(B->PixelFormat(), pf24bit);
+    EXPECT_EQ(B->PixelFormat(), TPixelFormat::pf24bit);
     std::set<TColor> S;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) S.insert(GetBitmapPixel(*B, x, y));
@@ -105,7 +105,7 @@ TEST(BmpCouleurs, ReduceBitmapColorsStays24BitWithFewColours) {
 
 TEST(BmpCouleurs, Pack8To4BitPacksHighNibbleFirst) {
   TBitmap B;
-  B.SetPixelFormat(pf8bit);
+  B.SetPixelFormat(TPixelFormat::pf8bit);
   TPaletteEntries P;
   for (int i = 0; i < 256; ++i) P.push_back(RGBQuad(RGB(i, i, i)));
   B.SetPalette(P);
@@ -115,7 +115,7 @@ TEST(BmpCouleurs, Pack8To4BitPacksHighNibbleFirst) {
   B.Transparent = true;
   B.SetTransparentColor(RGB(3, 3, 3));
   Pack8To4Bit(&B);
-  ASSERT_EQ(B.PixelFormat(), pf4bit);
+  ASSERT_EQ(B.PixelFormat(), TPixelFormat::pf4bit);
   EXPECT_EQ(B.Palette().size(), 16u);
   EXPECT_EQ(B.ScanLine(0)[0], 0x12);
   EXPECT_EQ(B.ScanLine(0)[1], 0x34);
@@ -124,7 +124,7 @@ TEST(BmpCouleurs, Pack8To4BitPacksHighNibbleFirst) {
   EXPECT_EQ(B.TransparentColor(), RGB(3, 3, 3));
   // An index beyond the first 16 takes the nearest of them (grey 200 -> grey 15).
   TBitmap C;
-  C.SetPixelFormat(pf8bit);
+  C.SetPixelFormat(TPixelFormat::pf8bit);
   C.SetPalette(P);
   C.SetSize(1, 1);
   C.ScanLine(0)[0] = 200;
@@ -136,7 +136,7 @@ TEST(BmpCouleurs, SetBitmapColorCountFormats) {
   struct TCase {
     int Count;
     TPixelFormat Expected;
-  } Cases[] = {{2, pf1bit}, {3, pf4bit}, {16, pf4bit}, {17, pf8bit}, {256, pf8bit}, {257, pf24bit}, {1, pf24bit}};
+  } Cases[] = {{2, TPixelFormat::pf1bit}, {3, TPixelFormat::pf4bit}, {16, TPixelFormat::pf4bit}, {17, TPixelFormat::pf8bit}, {256, TPixelFormat::pf8bit}, {257, TPixelFormat::pf24bit}, {1, TPixelFormat::pf24bit}};
   for (const TCase& C : Cases) {
     auto B = TestPicture(30, 20, 9);
     SetBitmapColorCount(B.get(), C.Count, C.Count % 2 == 0, nullptr);
@@ -144,10 +144,10 @@ TEST(BmpCouleurs, SetBitmapColorCountFormats) {
   }
   // A 1-bit bitmap to 16 colours only changes its format.
   TBitmap Mono;
-  Mono.SetPixelFormat(pf1bit);
+  Mono.SetPixelFormat(TPixelFormat::pf1bit);
   Mono.SetSize(9, 3);
   SetBitmapColorCount(&Mono, 16, false, nullptr);
-  EXPECT_EQ(Mono.PixelFormat(), pf4bit);
+  EXPECT_EQ(Mono.PixelFormat(), TPixelFormat::pf4bit);
 }
 
 TEST(BmpCouleurs, GivenPaletteOfMoreThan16EntriesKeepsTheMostUsedOnes) {
@@ -161,10 +161,10 @@ TEST(BmpCouleurs, GivenPaletteOfMoreThan16EntriesKeepsTheMostUsedOnes) {
   TBitmap Target;
   Target.Assign(B.get());
   SetBitmapColorCount(&Target, 16, false, &P);
-  ASSERT_EQ(Target.PixelFormat(), pf4bit);
+  ASSERT_EQ(Target.PixelFormat(), TPixelFormat::pf4bit);
   TBitmap C;
   C.Assign(&Target);
-  C.SetPixelFormat(pf24bit);
+  C.SetPixelFormat(TPixelFormat::pf24bit);
   EXPECT_TRUE(SameBitmaps(*B, C));
 }
 
@@ -178,7 +178,7 @@ TEST(BmpConvert, SplitAndJoin32) {
   EXPECT_EQ(GetBitmapPixel(Mask, 0, 0), clWhite);
   TBitmap Joined;
   JoinBitmap32(&Colour, &Mask, &Joined, true);
-  ASSERT_EQ(Joined.PixelFormat(), pf32bit);
+  ASSERT_EQ(Joined.PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_EQ(Joined.ScanLine(0)[0], 255);  // fully transparent: white
   EXPECT_EQ(Joined.ScanLine(1)[8], 40);   // partly transparent: unchanged
   EXPECT_EQ(Joined.ScanLine(1)[11], 100);
@@ -207,14 +207,14 @@ TEST(BmpConvert, FlattenAndConvertTo32) {
   auto B = Bitmap32(2, 1, 255);
   B->ScanLine(0)[7] = 0;
   EXPECT_EQ(FlattenTransparency(B.get(), clRed), 2);
-  EXPECT_EQ(B->PixelFormat(), pf24bit);
+  EXPECT_EQ(B->PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(GetBitmapPixel(*B, 0, 0), RGB(99, 0, 0));
   EXPECT_EQ(GetBitmapPixel(*B, 1, 0), clRed);
   auto T = BitmapFromPattern({"k#"}, {{'k', RGB(5, 6, 7)}});
   T->Transparent = true;
   T->SetTransparentColor(RGB(5, 6, 7));
   ConvertToBitmap32(T.get());
-  ASSERT_EQ(T->PixelFormat(), pf32bit);
+  ASSERT_EQ(T->PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_EQ(T->ScanLine(0)[3], 0);
   EXPECT_EQ(T->ScanLine(0)[7], 255);
 }
@@ -285,12 +285,12 @@ TEST(BmpConvert, BitmapsIntoGifs) {
 
 TEST(BmpConvert, GraphicToBitmapKeysTransparentPixels) {
   auto T = BitmapFromPattern({"k#", "#k"}, {{'k', RGB(1, 1, 1)}});
-  T->SetPixelFormat(pf8bit);
+  T->SetPixelFormat(TPixelFormat::pf8bit);
   T->Transparent = true;
   T->SetTransparentColor(RGB(1, 1, 1));
   TBitmap B;
   GraphicToBitmap(T.get(), &B);
-  EXPECT_EQ(B.PixelFormat(), pf24bit);
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_TRUE(B.Transparent);
   EXPECT_EQ(B.TransparentColor(), KeyColor);
   EXPECT_EQ(GetBitmapPixel(B, 0, 0), KeyColor);

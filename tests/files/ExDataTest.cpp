@@ -29,7 +29,7 @@ TEST(XDataImage, TwentyFourBitsWithoutMaskPackRowsFromTheTop) {
   EXPECT_FALSE(X.HasAlpha());
   TBitmap Back;
   ASSERT_TRUE(X.AssignTo(&Back));
-  EXPECT_EQ(Back.PixelFormat(), pf24bit);
+  EXPECT_EQ(Back.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_TRUE(SameBitmaps(*B, Back));
 }
 
@@ -65,7 +65,7 @@ TEST(XDataImage, EmptyMaskPacksWithoutAlphaAndNeedsAnEmptyTargetMask) {
 }
 
 TEST(XDataImage, ThirtyTwoBitsKeepTheirFourthByte) {
-  TBitmap B(3, 2, pf32bit);
+  TBitmap B(3, 2, TPixelFormat::pf32bit);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 12; ++x) B.ScanLine(y)[x] = static_cast<uint8_t>(x * 17 + y);
   TXDataImage X;
@@ -74,7 +74,7 @@ TEST(XDataImage, ThirtyTwoBitsKeepTheirFourthByte) {
   EXPECT_TRUE(X.HasAlpha());
   TBitmap Back;
   ASSERT_TRUE(X.AssignTo(&Back));
-  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  ASSERT_EQ(Back.PixelFormat(), TPixelFormat::pf32bit);
   for (int y = 0; y < 2; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), Back.ScanLine(y), 12));
   // With a mask given (even empty) the fourth byte stays home and the header agrees.
   TBitmap NoMask;
@@ -168,16 +168,16 @@ std::vector<uint8_t> Block(uint8_t Kind, uint8_t Alpha, int W, int H, int Pixels
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedXData,
-    ::testing::Values(TBadBlock{"kind", Block(1, 0, 2, 2, 12), Rect(0, 0, 2, 2), false, pf24bit},
-                      TBadBlock{"short_rows", Block(0, 0, 2, 2, 11), Rect(0, 0, 2, 2), false, pf24bit},
-                      TBadBlock{"header_only", {0, 0, 2}, Rect(0, 0, 2, 2), false, pf24bit},
-                      TBadBlock{"rect_larger_than_block", Block(0, 0, 2, 2, 12), Rect(0, 0, 3, 3), false, pf24bit},
-                      TBadBlock{"rect_outside_bitmap", Block(0, 0, 2, 2, 12), Rect(3, 3, 5, 5), false, pf24bit},
-                      TBadBlock{"alpha_into_24", Block(0, 1, 2, 2, 16), Rect(0, 0, 2, 2), false, pf24bit},
-                      TBadBlock{"plain_into_mask", Block(0, 0, 2, 2, 12), Rect(0, 0, 2, 2), true, pf24bit},
-                      TBadBlock{"short_alpha_rows", Block(0, 1, 2, 2, 15), Rect(0, 0, 2, 2), true, pf24bit},
-                      TBadBlock{"huge_header", Block(0, 0, 65535, 65535, 30), Rect(0, 0, 4, 4), false, pf24bit},
-                      TBadBlock{"indexed_target", Block(0, 0, 2, 2, 12), Rect(0, 0, 2, 2), false, pf8bit}),
+    ::testing::Values(TBadBlock{"kind", Block(1, 0, 2, 2, 12), Rect(0, 0, 2, 2), false, TPixelFormat::pf24bit},
+                      TBadBlock{"short_rows", Block(0, 0, 2, 2, 11), Rect(0, 0, 2, 2), false, TPixelFormat::pf24bit},
+                      TBadBlock{"header_only", {0, 0, 2}, Rect(0, 0, 2, 2), false, TPixelFormat::pf24bit},
+                      TBadBlock{"rect_larger_than_block", Block(0, 0, 2, 2, 12), Rect(0, 0, 3, 3), false, TPixelFormat::pf24bit},
+                      TBadBlock{"rect_outside_bitmap", Block(0, 0, 2, 2, 12), Rect(3, 3, 5, 5), false, TPixelFormat::pf24bit},
+                      TBadBlock{"alpha_into_24", Block(0, 1, 2, 2, 16), Rect(0, 0, 2, 2), false, TPixelFormat::pf24bit},
+                      TBadBlock{"plain_into_mask", Block(0, 0, 2, 2, 12), Rect(0, 0, 2, 2), true, TPixelFormat::pf24bit},
+                      TBadBlock{"short_alpha_rows", Block(0, 1, 2, 2, 15), Rect(0, 0, 2, 2), true, TPixelFormat::pf24bit},
+                      TBadBlock{"huge_header", Block(0, 0, 65535, 65535, 30), Rect(0, 0, 4, 4), false, TPixelFormat::pf24bit},
+                      TBadBlock{"indexed_target", Block(0, 0, 2, 2, 12), Rect(0, 0, 2, 2), false, TPixelFormat::pf8bit}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(XDataImage, UnpacksIntoARectangleOfExistingBitmaps) {

@@ -87,8 +87,8 @@ TEST(JpegThumbnails, ScaleFromTheFrameHeader) {
   const struct {
     int W, H;
     TJPEGScale Scale;
-  } Cases[] = {{4000, 3000, jsEighth}, {300, 200, jsHalf}, {299, 100, jsFullSize}, {600, 10, jsQuarter},
-               {1199, 1, jsQuarter},   {1200, 1, jsEighth}, {0, 0, jsFullSize}};
+  } Cases[] = {{4000, 3000, TJPEGScale::jsEighth}, {300, 200, TJPEGScale::jsHalf}, {299, 100, TJPEGScale::jsFullSize}, {600, 10, TJPEGScale::jsQuarter},
+               {1199, 1, TJPEGScale::jsQuarter},   {1200, 1, TJPEGScale::jsEighth}, {0, 0, TJPEGScale::jsFullSize}};
   for (const auto& C : Cases) EXPECT_EQ(JpegThumbScale(C.W, C.H), C.Scale) << C.W;
 }
 
@@ -162,7 +162,7 @@ TEST(PngGraphic, ResolutionCommentAndAlpha) {
   QTemporaryDir Dir;
   const QString F = Dir.filePath("p.png");
   TMyPngImage P;
-  P.SetPixelFormat(pf32bit);
+  P.SetPixelFormat(TPixelFormat::pf32bit);
   P.SetSize(3, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 12; ++x) P.ScanLine(y)[x] = static_cast<uint8_t>(x * 20 + y);
@@ -177,7 +177,7 @@ TEST(PngGraphic, ResolutionCommentAndAlpha) {
   Back.LoadFromFile(F);
   EXPECT_NEAR(Back.Dpi, 299.9994, 1e-4);
   EXPECT_EQ(Back.Comment, QString::fromUtf8("Été"));
-  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  ASSERT_EQ(Back.PixelFormat(), TPixelFormat::pf32bit);
   for (int y = 0; y < 2; ++y) EXPECT_EQ(0, std::memcmp(P.ScanLine(y), Back.ScanLine(y), 12));
 }
 
@@ -205,7 +205,7 @@ TEST(PngGraphic, PaletteWithTransparentIndexKeepsItsDepthAndRgbaBecomes32Bit) {
   ASSERT_EQ(Identify(Png, "%[png:IHDR.color-type-orig]").toStdString(), "3");
   TMyPngImage P;
   P.LoadFromFile(Png);
-  EXPECT_EQ(P.PixelFormat(), pf8bit);
+  EXPECT_EQ(P.PixelFormat(), TPixelFormat::pf8bit);
   EXPECT_TRUE(P.Transparent);
   TExternalImage E;
   ASSERT_TRUE(ReadWithImageMagick(Png, E, Error)) << Error.toStdString();
@@ -216,7 +216,7 @@ TEST(PngGraphic, PaletteWithTransparentIndexKeepsItsDepthAndRgbaBecomes32Bit) {
   ASSERT_TRUE(RunConvert({F, "PNG32:" + Rgba}, Error)) << Error.toStdString();
   TMyPngImage Q;
   Q.LoadFromFile(Rgba);
-  EXPECT_EQ(Q.PixelFormat(), pf32bit);
+  EXPECT_EQ(Q.PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_TRUE(SameAsExternal(E, Q, true));
 }
 

@@ -106,7 +106,7 @@ TEST_F(FreeImageFiles, RoundTripsThroughTheDispatch) {
     TBitmap Loaded;
     QString Name = Path(C.Name);
     ASSERT_EQ(LoadImageFile(Name, &Loaded, QString()), oeDone);
-    EXPECT_EQ(Loaded.PixelFormat(), C.Bits == 32 ? pf32bit : pf24bit);
+    EXPECT_EQ(Loaded.PixelFormat(), C.Bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
     EXPECT_TRUE(SameBitmaps(*C.Source, Loaded));
     EXPECT_EQ(OptionsOE.XBitsPerPixel, C.Bits);
     EXPECT_FALSE(OptionsOE.XBadFormat);
@@ -176,14 +176,14 @@ TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {
   TBitmap L;
   QString Name = Path("deep.tif");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
-  ASSERT_EQ(L.PixelFormat(), pf24bit);
+  ASSERT_EQ(L.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(OptionsOE.XBitsPerPixel, 48);
   EXPECT_EQ(PixelAt(L, 0, 0), TColor(0x0000FF));
   EXPECT_EQ(PixelAt(L, 1, 1), TColor(0x008000));
   EXPECT_EQ(PixelAt(L, 2, 0), TColor(0x330000));
   AutoToneMap = true;
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
-  EXPECT_EQ(L.PixelFormat(), pf24bit);
+  EXPECT_EQ(L.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(L.Width(), 3);
 }
 
@@ -193,7 +193,7 @@ TEST_F(FreeImageFiles, OpaqueSixteenBitAlphaGivesTwentyFourBits) {
   WriteDeepImage<uint16_t>(Path("see.tif"), fitRgba16, 4, fifTiff, 2, 2,
                            [](int x, int, int c) { return uint16_t(c == 3 ? x * 65535 : 30000); });
   AutoToneMap = false;
-  for (const auto& [N, Format] : {std::pair{"opaque.tif", pf24bit}, std::pair{"see.tif", pf32bit}}) {
+  for (const auto& [N, Format] : {std::pair{"opaque.tif", TPixelFormat::pf24bit}, std::pair{"see.tif", TPixelFormat::pf32bit}}) {
     TBitmap L;
     QString Name = Path(N);
     ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone) << N;
@@ -216,10 +216,10 @@ TEST_F(FreeImageFiles, PaletteImagesByTransparency) {
   auto Opaque = BitmapFromPattern({"#..r", "r#.."}, {{'r', clRed}});
   auto Keyed = Copy(*Opaque);
   Keyed->Transparent = true;
-  Keyed->TransparentMode = tmFixed;
+  Keyed->TransparentMode = TTransparentMode::tmFixed;
   Keyed->SetTransparentColor(clRed);
   for (const auto& [N, B, Format, Bits] :
-       {std::tuple{"opaque.gif", Opaque.get(), pf24bit, 4}, std::tuple{"keyed.gif", Keyed.get(), pf32bit, 32}}) {
+       {std::tuple{"opaque.gif", Opaque.get(), TPixelFormat::pf24bit, 4}, std::tuple{"keyed.gif", Keyed.get(), TPixelFormat::pf32bit, 32}}) {
     TGIFImage Gif;
     Gif.Assign(B);
     Gif.SaveToFile(Path(N));
@@ -288,10 +288,10 @@ TEST_F(FreeImageFiles, RunLengthBitmapIsEightBit) {
 
 TEST_F(FreeImageFiles, LowDepthSourcesAreSavedFromATwentyFourBitCopy) {
   auto B = TestPicture(9, 7);
-  B->SetPixelFormat(pf16bit);
+  B->SetPixelFormat(TPixelFormat::pf16bit);
   TBitmap Expected;
   Expected.Assign(B.get());
-  Expected.SetPixelFormat(pf24bit);
+  Expected.SetPixelFormat(TPixelFormat::pf24bit);
   ASSERT_TRUE(SaveBitmapFile(Path("s.tif"), B.get()));
   TBitmap L;
   QString Name = Path("s.tif");
@@ -349,7 +349,7 @@ TEST_F(FreeImageFiles, AlphaIsDroppedWhereTheFormatTakesNone) {
   TBitmap L;
   QString Name = Path("alpha.jpg");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
-  EXPECT_EQ(L.PixelFormat(), pf24bit);
+  EXPECT_EQ(L.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(L.Width(), 6);
   EXPECT_TRUE(Messages.isEmpty());
 }

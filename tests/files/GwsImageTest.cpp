@@ -38,10 +38,10 @@ int GreyPixels(const TBitmap& B) {
 }  // namespace
 
 TEST(GwsImage, EllipseIsSmoothedAtFullSizeOnly) {
-  const QByteArray File = ShapeFile(ssEllipse, Rect(10, 20, 310, 220));
+  const QByteArray File = ShapeFile(TMyShape::ssEllipse, Rect(10, 20, 310, 220));
   TGwsImage Full;
   Load(Full, File);
-  EXPECT_EQ(Full.PixelFormat(), pf24bit);
+  EXPECT_EQ(Full.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(Full.Width(), 300);
   EXPECT_EQ(Full.Height(), 200);
   EXPECT_EQ(Full.SelWidth(), 300);
@@ -62,18 +62,18 @@ TEST(GwsImage, EllipseIsSmoothedAtFullSizeOnly) {
 TEST(GwsImage, SmallShapesAreEnlargedAsThumbnailsAndRectanglesStayCrisp) {
   TGwsImage Thumb;
   Thumb.ThumbMode = true;
-  Load(Thumb, ShapeFile(ssRect, Rect(0, 0, 20, 40)));
+  Load(Thumb, ShapeFile(TMyShape::ssRect, Rect(0, 0, 20, 40)));
   EXPECT_EQ(Thumb.Width(), 100);
   EXPECT_EQ(Thumb.Height(), 200);
   TGwsImage Full;
-  Load(Full, ShapeFile(ssRect, Rect(0, 0, 20, 40)));
+  Load(Full, ShapeFile(TMyShape::ssRect, Rect(0, 0, 20, 40)));
   EXPECT_EQ(GreyPixels(Full), 0);
 }
 
 TEST(GwsImage, DamagedFileRaisesAReadError) {
   const bool Messages = ShapeSettings.ShowShapeErrors;
   ShapeSettings.ShowShapeErrors = false;
-  for (const QByteArray& Bad : {QByteArray(), QByteArray("garbage\n1 2 3\n"), ShapeFile(ssEllipse, Rect(0, 0, 9, 9)).left(5)}) {
+  for (const QByteArray& Bad : {QByteArray(), QByteArray("garbage\n1 2 3\n"), ShapeFile(TMyShape::ssEllipse, Rect(0, 0, 9, 9)).left(5)}) {
     TGwsImage I;
     EXPECT_THROW(Load(I, Bad), EReadError);
   }

@@ -192,7 +192,7 @@ TEST_F(IconFormTest, ExportWritesAnIconOfTheSelectedSizeAndDepth) {
     EXPECT_EQ(Icon.Width(), C.Side);
     EXPECT_EQ(Icon.Height(), C.Side);
     EXPECT_EQ(Icon.IconFormat, C.Read);
-    EXPECT_EQ(Icon.PixelFormat(), C.Read == ifTrueColorsAlpha ? pf32bit : pf24bit);
+    EXPECT_EQ(Icon.PixelFormat(), C.Read == ifTrueColorsAlpha ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(IconFormTest, WideOpaqueImageIsCentredWithTransparentBands) {
   TIconImage Icon;
   Icon.LoadFromFile(Path("wide.ico"));
   ASSERT_EQ(Icon.Width(), 32);
-  ASSERT_EQ(Icon.PixelFormat(), pf24bit);
+  ASSERT_EQ(Icon.PixelFormat(), TPixelFormat::pf24bit);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; x += 7) {
       const bool Inside = y >= 8 && y < 24;
@@ -274,7 +274,7 @@ TEST_F(IconFormTest, AlphaIconFromATransparentColour) {
   L->SetTransparentColor(clFuchsia);
   TBitmap Icon;
   TIconForm::MakeAlphaIcon(8, 4, 8, L.get(), nullptr, &Icon);
-  ASSERT_EQ(Icon.PixelFormat(), pf32bit);
+  ASSERT_EQ(Icon.PixelFormat(), TPixelFormat::pf32bit);
   ASSERT_EQ(Icon.Width(), 8);
   ASSERT_EQ(Icon.Height(), 8);
   for (int y = 0; y < 8; ++y)
@@ -297,7 +297,7 @@ TEST_F(IconFormTest, AlphaIconFromAnOpaqueLayerAndItsMask) {
     SCOPED_TRACE(C.Mask ? "mask" : "no mask");
     TBitmap Icon;
     TIconForm::MakeAlphaIcon(4, 8, 8, L.get(), const_cast<TBitmap*>(C.Mask), &Icon);
-    ASSERT_EQ(Icon.PixelFormat(), pf32bit);
+    ASSERT_EQ(Icon.PixelFormat(), TPixelFormat::pf32bit);
     ASSERT_EQ(Icon.Width(), 8);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
@@ -317,7 +317,7 @@ TEST_F(IconFormTest, AlphaIconScalesTheLayerToTheFittedSize) {
   TIconImage Icon;
   Icon.IconFormat = ifTrueColorsAlpha;
   Form->FillIcon(&Icon, 32);
-  ASSERT_EQ(Icon.PixelFormat(), pf32bit);
+  ASSERT_EQ(Icon.PixelFormat(), TPixelFormat::pf32bit);
   ASSERT_EQ(Icon.Width(), 32);
   ASSERT_EQ(Icon.Height(), 32);
   for (int y = 0; y < 32; y += 3) EXPECT_EQ(AlphaAt(Icon, 16, y), y >= 8 && y < 24 ? 255 : 0) << y;

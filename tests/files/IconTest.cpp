@@ -63,7 +63,7 @@ TEST(IconFile, RealMultiImageFileLoadsItsFirstEntryLikeImageMagick) {
 
 TEST(IconFile, DirectoryOfA32BitIcon) {
   TIconImage I;
-  I.SetPixelFormat(pf32bit);
+  I.SetPixelFormat(TPixelFormat::pf32bit);
   I.SetSize(48, 48);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 48; ++x) I.ScanLine(y)[4 * x + 3] = static_cast<uint8_t>(x * 5);
@@ -82,7 +82,7 @@ TEST(IconFile, DirectoryOfA32BitIcon) {
   TIconImage Back;
   Load(D, Back);
   EXPECT_EQ(Back.IconFormat, ifTrueColorsAlpha);
-  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  ASSERT_EQ(Back.PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_EQ(Back.ScanLine(3)[4 * 7 + 3], 35);
 }
 
@@ -123,9 +123,9 @@ TEST(IconFile, WrittenIconsReadBackInImageMagick) {
 TEST(IconFile, ColourFormatDetection) {
   auto Detect = [](int Colors, bool Standard) {
     TIconData Icon;
-    Icon.Color.SetPixelFormat(pf32bit);
+    Icon.Color.SetPixelFormat(TPixelFormat::pf32bit);
     Icon.Color.SetSize(32, 32);
-    Icon.Mask.SetPixelFormat(pf1bit);
+    Icon.Mask.SetPixelFormat(TPixelFormat::pf1bit);
     Icon.Mask.SetSize(32, 32);
     static const TColor Std[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
                                    clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
@@ -162,7 +162,7 @@ TEST(IconFile, ExportCentresAWidePicture) {
   EXPECT_EQ(GetBitmapPixel(Back, 19, 14), clRed);
   EXPECT_EQ(GetBitmapPixel(Back, 0, 15), KeyColor);
   TIconImage NotSquare;
-  NotSquare.SetPixelFormat(pf32bit);
+  NotSquare.SetPixelFormat(TPixelFormat::pf32bit);
   NotSquare.SetSize(4, 3);
   QBuffer B;
   B.open(QIODevice::WriteOnly);
@@ -171,7 +171,7 @@ TEST(IconFile, ExportCentresAWidePicture) {
 
 TEST(IconFile, EntryOfSize0ReadsAs256) {
   TIconImage I;
-  I.SetPixelFormat(pf32bit);
+  I.SetPixelFormat(TPixelFormat::pf32bit);
   I.SetSize(256, 256);
   for (int y = 0; y < 256; ++y) I.ScanLine(y)[3] = 200;
   I.IconFormat = ifTrueColorsAlpha;
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(IconFile, FirstEntryStoredAsPngIsRead) {
-  TBitmap B(32, 32, pf32bit);
+  TBitmap B(32, 32, TPixelFormat::pf32bit);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       uint8_t* P = B.ScanLine(y) + 4 * x;
@@ -257,7 +257,7 @@ TEST(IconFile, FirstEntryStoredAsPngIsRead) {
   TIconImage I;
   Load(File, I);
   EXPECT_EQ(I.IconFormat, ifTrueColorsAlpha);
-  ASSERT_EQ(I.PixelFormat(), pf32bit);
+  ASSERT_EQ(I.PixelFormat(), TPixelFormat::pf32bit);
   for (int y = 0; y < 32; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), I.ScanLine(y), 128)) << y;
 }
 

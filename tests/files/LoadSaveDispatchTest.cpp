@@ -134,7 +134,7 @@ TEST_F(Dispatch, PngKeepsAlphaResolutionAndComment) {
   TBitmap Loaded;
   QString Name = Path("a.png");
   ASSERT_TRUE(LoadBitmapFile(Name, &Loaded, QString()));
-  ASSERT_EQ(Loaded.PixelFormat(), pf32bit);
+  ASSERT_EQ(Loaded.PixelFormat(), TPixelFormat::pf32bit);
   for (int y = 0; y < 4; ++y)
     EXPECT_EQ(std::memcmp(Loaded.ScanLine(y), Source->ScanLine(y), 5 * 4), 0) << y;
   EXPECT_NEAR(OptionsOE.XDpi, 300, 0.1);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TBitmap Bitmap;
   try {
     LoadBmpFromMemory(Data, Size, Bitmap);
-    if (!Bitmap.Empty()) Bitmap.SetPixelFormat(pf24bit);
+    if (!Bitmap.Empty()) Bitmap.SetPixelFormat(TPixelFormat::pf24bit);
   } catch (const std::exception&) {
   }
   return 0;

@@ -14,7 +14,7 @@ namespace {
 int64_t DeclaredPixels(const uint8_t* Data, size_t Size) {
   TFuzzDevice In(Data, Size);
   TShapeManager Manager;
-  TMyShape Shape = ssRect;
+  TMyShape Shape = TMyShape::ssRect;
   TRect Bounds;
   try {
     if (!Manager.LoadFromStream(In.Device(), Shape, Bounds)) return -1;

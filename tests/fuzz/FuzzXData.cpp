@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Block.AssignTo(&Bmp);
     Block.AssignTo(&Bmp, &Mask);
     // Into the middle of a 24-bit and a 32-bit picture larger than most blocks.
-    for (const TPixelFormat Format : {pf24bit, pf32bit}) {
+    for (const TPixelFormat Format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
       TBitmap Target;
       Target.SetPixelFormat(Format);
       Target.SetSize(64, 64);
       TBitmap TargetMask;
-      TargetMask.SetPixelFormat(pf24bit);
+      TargetMask.SetPixelFormat(TPixelFormat::pf24bit);
       TargetMask.SetSize(64, 64);
       const TRect R = Rect(3, 5, 3 + Block.Width(), 5 + Block.Height());
       XDataToBitmap(Data, DSize, &Target, nullptr, R);

@@ -51,7 +51,7 @@ QByteArray ToBytes(const std::function<void(QIODevice&)>& Write) {
 std::unique_ptr<TBitmap> Picture(int W, int H, TPixelFormat Format) {
   auto Result = std::make_unique<TBitmap>();
   TBitmap& B = *Result;
-  B.SetPixelFormat(pf32bit);
+  B.SetPixelFormat(TPixelFormat::pf32bit);
   B.SetSize(W, H);
   for (int Y = 0; Y < H; ++Y) {
     uint8_t* P = B.ScanLine(Y);
@@ -62,7 +62,7 @@ std::unique_ptr<TBitmap> Picture(int W, int H, TPixelFormat Format) {
       P[3] = static_cast<uint8_t>(255 - X * 20);
     }
   }
-  if (Format != pf32bit) B.SetPixelFormat(Format);
+  if (Format != TPixelFormat::pf32bit) B.SetPixelFormat(Format);
   return Result;
 }
 
@@ -97,7 +97,7 @@ void WriteLayered(const char* Name, TMyImageLayered& Image) {
 void LayeredSeeds() {
   {
     TMyImageLayered Image;
-    auto B = Picture(7, 5, pf24bit);
+    auto B = Picture(7, 5, TPixelFormat::pf24bit);
     Image.AddBackground(B.get(), nullptr, QStringLiteral("Fond"));
     Image.Comment = QStringLiteral("one layer");
     WriteLayered("background", Image);
@@ -105,8 +105,8 @@ void LayeredSeeds() {
   {
     TMyImageLayered Image;
     Image.AddBackground(6, 4, clWhite, QStringLiteral("Fond"));
-    auto B = Picture(3, 3, pf24bit);
-    auto M = Picture(3, 3, pf24bit);
+    auto B = Picture(3, 3, TPixelFormat::pf24bit);
+    auto M = Picture(3, 3, TPixelFormat::pf24bit);
     const int L = Image.AddLayer(B.get(), M.get(), TPoint{1, 1}, 70, QStringLiteral("Calque"));
     TLayerItem* Item = Image.Layers()->Items(L);
     Item->ShadowInfos.DrawShadow = true;
@@ -142,7 +142,7 @@ void ShapeSeeds() {
   struct {
     const char* Name;
     TMyShape Shape;
-  } Simple[] = {{"rect.gws", ssRect}, {"ellipse.gws", ssEllipse}, {"triangle.gws", ssTriangle2}};
+  } Simple[] = {{"rect.gws", TMyShape::ssRect}, {"ellipse.gws", TMyShape::ssEllipse}, {"triangle.gws", TMyShape::ssTriangle2}};
   for (const auto& S : Simple) {
     TShapeManager M;
     WriteSeed("gws", S.Name, ToBytes([&](QIODevice& D) { M.SaveToStream(D, S.Shape, Rect(0, 0, 9, 7)); }));
@@ -154,17 +154,17 @@ void ShapeSeeds() {
     M.AddPoint({30, 5});
     M.AddPoint({16, 28});
     M.EndPoints(1);
-    WriteSeed("gws", "polygon.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, ssPolygon, Rect(10, 5, 31, 29)); }));
+    WriteSeed("gws", "polygon.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, TMyShape::ssPolygon, Rect(10, 5, 31, 29)); }));
   }
   {
     TBitmap Mask;
-    Mask.SetPixelFormat(pf24bit);
+    Mask.SetPixelFormat(TPixelFormat::pf24bit);
     Mask.SetSize(6, 5);
     for (int Y = 0; Y < 5; ++Y)
       for (int X = 0; X < 6; ++X) std::memset(Mask.ScanLine(Y) + 3 * X, (X + Y) % 3 ? 0 : 255, 3);
     TShapeManager M;
     const TRect R = M.MaskToPoints(&Mask, 128);
-    WriteSeed("gws", "bitmap.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, ssBitmap, R); }));
+    WriteSeed("gws", "bitmap.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, TMyShape::ssBitmap, R); }));
   }
 }
 
@@ -172,36 +172,36 @@ void CodecSeeds() {
   struct {
     const char* Name;
     TPixelFormat Format;
-  } Depths[] = {{"1bit.bmp", pf1bit}, {"4bit.bmp", pf4bit}, {"8bit.bmp", pf8bit},
-                {"24bit.bmp", pf24bit}, {"32bit.bmp", pf32bit}};
+  } Depths[] = {{"1bit.bmp", TPixelFormat::pf1bit}, {"4bit.bmp", TPixelFormat::pf4bit}, {"8bit.bmp", TPixelFormat::pf8bit},
+                {"24bit.bmp", TPixelFormat::pf24bit}, {"32bit.bmp", TPixelFormat::pf32bit}};
   for (const auto& D : Depths) WriteSeed("bmp", D.Name, SaveBmpToMemory(*Picture(5, 3, D.Format)));
 
   {
     TPngImage Png;
-    auto B = Picture(6, 4, pf24bit);
+    auto B = Picture(6, 4, TPixelFormat::pf24bit);
     Png.Assign(B.get());
     Png.HasPhys = true;
     Png.PhysX = Png.PhysY = 3780;
     Png.PhysUnit = 1;
     Png.Texts = {{"Comment", "a comment", false}, {"Title", "compressed text", true}};
     WriteSeed("png", "rgb-phys-text.png", Png.SaveToMemory());
-    auto A = Picture(6, 4, pf32bit);
+    auto A = Picture(6, 4, TPixelFormat::pf32bit);
     Png.Assign(A.get());
     Png.CreateAlpha();
     Png.Texts.clear();
-    Png.InterlaceMethod = imAdam7;
+    Png.InterlaceMethod = TInterlaceMethod::imAdam7;
     WriteSeed("png", "alpha-interlaced.png", Png.SaveToMemory());
-    auto P = Picture(5, 5, pf8bit);
+    auto P = Picture(5, 5, TPixelFormat::pf8bit);
     Png.Assign(P.get());
-    Png.InterlaceMethod = imNone;
+    Png.InterlaceMethod = TInterlaceMethod::imNone;
     WriteSeed("png", "palette.png", Png.SaveToMemory());
-    auto Mono = Picture(9, 3, pf1bit);
+    auto Mono = Picture(9, 3, TPixelFormat::pf1bit);
     Png.Assign(Mono.get());
     WriteSeed("png", "1bit.png", Png.SaveToMemory());
   }
   {
     TJPEGImage Jpeg;
-    auto B = Picture(16, 9, pf24bit);
+    auto B = Picture(16, 9, TPixelFormat::pf24bit);
     Jpeg.Assign(B.get());
     Jpeg.CompressionQuality = 50;
     Jpeg.DensityUnit = 1;
@@ -215,10 +215,10 @@ void CodecSeeds() {
   }
   {
     TGIFImage Gif;
-    auto B = Picture(6, 5, pf8bit);
+    auto B = Picture(6, 5, TPixelFormat::pf8bit);
     Gif.Assign(B.get());
     WriteSeed("gif", "one-frame.gif", Gif.SaveToMemory());
-    auto T = Picture(4, 3, pf24bit);
+    auto T = Picture(4, 3, TPixelFormat::pf24bit);
     T->SetTransparentColor(RGB(0, 0, 0));
     T->Transparent = true;
     TGIFFrame& F = Gif.Add(T.get());
@@ -232,10 +232,10 @@ void CodecSeeds() {
     const char* Name;
     TIconFormat Format;
     TPixelFormat Pixels;
-  } Icons[] = {{"16colours.ico", if16Colors, pf24bit},
-               {"256colours.ico", if256Colors, pf24bit},
-               {"truecolour.ico", ifTrueColors, pf24bit},
-               {"alpha.ico", ifTrueColorsAlpha, pf32bit}};
+  } Icons[] = {{"16colours.ico", if16Colors, TPixelFormat::pf24bit},
+               {"256colours.ico", if256Colors, TPixelFormat::pf24bit},
+               {"truecolour.ico", ifTrueColors, TPixelFormat::pf24bit},
+               {"alpha.ico", ifTrueColorsAlpha, TPixelFormat::pf32bit}};
   for (const auto& I : Icons) {
     TIconImage Icon;
     auto B = Picture(8, 8, I.Pixels);
@@ -248,14 +248,14 @@ void CodecSeeds() {
 void ExchangeSeeds() {
   {
     TXDataImage Block;
-    auto B = Picture(5, 4, pf24bit);
+    auto B = Picture(5, 4, TPixelFormat::pf24bit);
     Block.Assign(B.get());
     WriteSeed("xdata", "rgb.xd", QByteArray(reinterpret_cast<const char*>(Block.XData()), Block.XSize()));
   }
   {
     TXDataImage Block;
-    auto B = Picture(4, 3, pf24bit);
-    auto M = Picture(4, 3, pf24bit);
+    auto B = Picture(4, 3, TPixelFormat::pf24bit);
+    auto M = Picture(4, 3, TPixelFormat::pf24bit);
     const TScanImageTrailer Trailer{QByteArray("scan.tif"), 300};
     Block.SetExtraSize(ScanImageTrailerSize(Trailer.FileName));
     Block.Assign(B.get(), M.get());
@@ -299,10 +299,10 @@ void ExchangeSeeds() {
     WriteSeed("ini", "settings.ini", Text);
     // Brush sets and nozzle strips: rows of square cells.
     TPngImage Png;
-    auto Brushes = Picture(24, 8, pf24bit);
+    auto Brushes = Picture(24, 8, TPixelFormat::pf24bit);
     Png.Assign(Brushes.get());
     WriteSeed("brushes", "strip.png", Png.SaveToMemory());
-    auto Nozzle = Picture(12, 4, pf32bit);
+    auto Nozzle = Picture(12, 4, TPixelFormat::pf32bit);
     Png.Assign(Nozzle.get());
     Png.CreateAlpha();
     WriteSeed("brushes", "nozzle.png", Png.SaveToMemory());

@@ -17,7 +17,7 @@ namespace {
 struct ChannelCase { int A, B, R; };
 struct ModeCase {
   std::string Name;
-  int Mode;
+  TBlendMode Mode;
   std::vector<ChannelCase> Cases;
 };
 
@@ -30,7 +30,7 @@ void SetPx(TBitmap& B, int X, int Y, TRGB P) { RGBRow(&B, Y)[X] = P; }
 template <typename Pick>
 std::unique_ptr<TBitmap> RowOf(const std::vector<ChannelCase>& C, Pick P) {
   const int N = int(C.size());
-  auto B = std::make_unique<TBitmap>(N, 1, pf24bit);
+  auto B = std::make_unique<TBitmap>(N, 1, TPixelFormat::pf24bit);
   for (int i = 0; i < N; ++i)
     SetPx(*B, i, 0, {uint8_t(P(C[i])), uint8_t(P(C[(i + 1) % N])), uint8_t(P(C[(i + 2) % N]))});
   return B;
@@ -59,46 +59,46 @@ TEST_P(BlendModeFormulas, PixelStepAndRectangleLoopAgree) {
 INSTANTIATE_TEST_SUITE_P(
     BlendData24, BlendModeFormulas,
     ::testing::Values(
-        ModeCase{"Minimum", bmMinimum, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,10}, {200,60,60}, {129,0,0}, {128,255,128}, {100,129,100}, {100,64,64}, {100,200,100}, {0,128,0}, {0,254,0}, {255,128,128}, {77,1,1}, {250,254,250}, {1,2,1}, {40,127,40}}},
-        ModeCase{"Maximum", bmMaximum, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,250}, {200,60,200}, {129,0,129}, {128,255,255}, {100,129,129}, {100,64,100}, {100,200,200}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,77}, {250,254,254}, {1,2,2}, {40,127,127}}},
-        ModeCase{"Ecran", bmEcran, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,192}, {10,250,251}, {200,60,213}, {129,0,129}, {128,255,255}, {100,129,179}, {100,64,139}, {100,200,222}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,78}, {250,254,255}, {1,2,3}, {40,127,148}}},
-        ModeCase{"Difference", bmDifference, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,0}, {128,128,0}, {10,250,240}, {200,60,140}, {129,0,129}, {128,255,127}, {100,129,29}, {100,64,36}, {100,200,100}, {0,128,128}, {0,254,254}, {255,128,127}, {77,1,76}, {250,254,4}, {1,2,1}, {40,127,87}}},
-        ModeCase{"Produit", bmProduit, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,64}, {10,250,9}, {200,60,47}, {129,0,0}, {128,255,128}, {100,129,50}, {100,64,25}, {100,200,78}, {0,128,0}, {0,254,0}, {255,128,128}, {77,1,0}, {250,254,249}, {1,2,0}, {40,127,19}}},
-        ModeCase{"MixSquare", bmMixSquare, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,10}, {200,60,203}, {129,0,65}, {128,255,192}, {100,129,89}, {100,64,64}, {100,200,117}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,255}, {1,2,0}, {40,127,26}}},
-        ModeCase{"Divide", bmDivide, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,254}, {10,250,10}, {200,60,255}, {129,0,255}, {128,255,128}, {100,129,196}, {100,64,255}, {100,200,127}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,255}, {250,254,250}, {1,2,85}, {40,127,80}}},
-        ModeCase{"Lighten", bmLighten, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,255}, {10,250,255}, {200,60,255}, {129,0,129}, {128,255,255}, {100,129,201}, {100,64,133}, {100,200,255}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,77}, {250,254,255}, {1,2,1}, {40,127,79}}},
-        ModeCase{"Darken", bmDarken, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,3}, {10,250,6}, {200,60,25}, {129,0,0}, {128,255,128}, {100,129,0}, {100,64,0}, {100,200,58}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,0}, {250,254,250}, {1,2,0}, {40,127,0}}},
-        ModeCase{"SLight", bmSLight, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,176}, {129,0,65}, {128,255,191}, {100,129,100}, {100,64,69}, {100,200,134}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,253}, {1,2,0}, {40,127,39}}},
-        ModeCase{"Incrustation", bmIncrustation, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,171}, {129,0,3}, {128,255,255}, {100,129,100}, {100,64,50}, {100,200,156}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
-        ModeCase{"HLight", bmHLight, {{0,0,0}, {0,255,255}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,246}, {200,60,93}, {129,0,0}, {128,255,255}, {100,129,102}, {100,64,50}, {100,200,188}, {0,128,0}, {0,254,253}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
-        ModeCase{"SLight2", bmSLight2, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,176}, {129,0,65}, {128,255,191}, {100,129,100}, {100,64,69}, {100,200,134}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,253}, {1,2,0}, {40,127,40}}},
-        ModeCase{"GExtract", bmGExtract, {{0,0,128}, {0,255,0}, {255,0,255}, {255,255,128}, {128,128,128}, {10,250,0}, {200,60,255}, {129,0,255}, {128,255,1}, {100,129,99}, {100,64,164}, {100,200,28}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,204}, {250,254,124}, {1,2,127}, {40,127,41}}},
-        ModeCase{"GMerge", bmGMerge, {{0,0,0}, {0,255,127}, {255,0,127}, {255,255,255}, {128,128,128}, {10,250,132}, {200,60,132}, {129,0,1}, {128,255,255}, {100,129,101}, {100,64,36}, {100,200,172}, {0,128,0}, {0,254,126}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
-        ModeCase{"Addition", bmAddition, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,255}, {10,250,255}, {200,60,255}, {129,0,129}, {128,255,255}, {100,129,229}, {100,64,164}, {100,200,255}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,78}, {250,254,255}, {1,2,3}, {40,127,167}}},
-        ModeCase{"Substract", bmSubstract, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,0}, {128,128,0}, {10,250,0}, {200,60,140}, {129,0,129}, {128,255,0}, {100,129,0}, {100,64,36}, {100,200,0}, {0,128,0}, {0,254,0}, {255,128,127}, {77,1,76}, {250,254,0}, {1,2,0}, {40,127,0}}},
-        ModeCase{"GLighten", bmGLighten, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,181}, {10,250,239}, {200,60,212}, {129,0,129}, {128,255,255}, {100,129,161}, {100,64,127}, {100,200,208}, {0,128,5}, {0,254,247}, {255,128,255}, {77,1,77}, {250,254,255}, {1,2,1}, {40,127,101}}},
-        ModeCase{"GDarken", bmGDarken, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,75}, {10,250,10}, {200,60,77}, {129,0,0}, {128,255,128}, {100,129,57}, {100,64,30}, {100,200,82}, {0,128,0}, {0,254,0}, {255,128,250}, {77,1,0}, {250,254,250}, {1,2,0}, {40,127,21}}},
-        ModeCase{"GHLight", bmGHLight, {{0,0,0}, {0,255,255}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,225}, {200,60,131}, {129,0,0}, {128,255,255}, {100,129,101}, {100,64,56}, {100,200,170}, {0,128,0}, {0,254,240}, {255,128,255}, {77,1,1}, {250,254,255}, {1,2,0}, {40,127,40}}}),
+        ModeCase{"Minimum", TBlendMode::bmMinimum, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,10}, {200,60,60}, {129,0,0}, {128,255,128}, {100,129,100}, {100,64,64}, {100,200,100}, {0,128,0}, {0,254,0}, {255,128,128}, {77,1,1}, {250,254,250}, {1,2,1}, {40,127,40}}},
+        ModeCase{"Maximum", TBlendMode::bmMaximum, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,250}, {200,60,200}, {129,0,129}, {128,255,255}, {100,129,129}, {100,64,100}, {100,200,200}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,77}, {250,254,254}, {1,2,2}, {40,127,127}}},
+        ModeCase{"Ecran", TBlendMode::bmEcran, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,192}, {10,250,251}, {200,60,213}, {129,0,129}, {128,255,255}, {100,129,179}, {100,64,139}, {100,200,222}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,78}, {250,254,255}, {1,2,3}, {40,127,148}}},
+        ModeCase{"Difference", TBlendMode::bmDifference, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,0}, {128,128,0}, {10,250,240}, {200,60,140}, {129,0,129}, {128,255,127}, {100,129,29}, {100,64,36}, {100,200,100}, {0,128,128}, {0,254,254}, {255,128,127}, {77,1,76}, {250,254,4}, {1,2,1}, {40,127,87}}},
+        ModeCase{"Produit", TBlendMode::bmProduit, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,64}, {10,250,9}, {200,60,47}, {129,0,0}, {128,255,128}, {100,129,50}, {100,64,25}, {100,200,78}, {0,128,0}, {0,254,0}, {255,128,128}, {77,1,0}, {250,254,249}, {1,2,0}, {40,127,19}}},
+        ModeCase{"MixSquare", TBlendMode::bmMixSquare, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,10}, {200,60,203}, {129,0,65}, {128,255,192}, {100,129,89}, {100,64,64}, {100,200,117}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,255}, {1,2,0}, {40,127,26}}},
+        ModeCase{"Divide", TBlendMode::bmDivide, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,254}, {10,250,10}, {200,60,255}, {129,0,255}, {128,255,128}, {100,129,196}, {100,64,255}, {100,200,127}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,255}, {250,254,250}, {1,2,85}, {40,127,80}}},
+        ModeCase{"Lighten", TBlendMode::bmLighten, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,255}, {10,250,255}, {200,60,255}, {129,0,129}, {128,255,255}, {100,129,201}, {100,64,133}, {100,200,255}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,77}, {250,254,255}, {1,2,1}, {40,127,79}}},
+        ModeCase{"Darken", TBlendMode::bmDarken, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,3}, {10,250,6}, {200,60,25}, {129,0,0}, {128,255,128}, {100,129,0}, {100,64,0}, {100,200,58}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,0}, {250,254,250}, {1,2,0}, {40,127,0}}},
+        ModeCase{"SLight", TBlendMode::bmSLight, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,176}, {129,0,65}, {128,255,191}, {100,129,100}, {100,64,69}, {100,200,134}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,253}, {1,2,0}, {40,127,39}}},
+        ModeCase{"Incrustation", TBlendMode::bmIncrustation, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,171}, {129,0,3}, {128,255,255}, {100,129,100}, {100,64,50}, {100,200,156}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
+        ModeCase{"HLight", TBlendMode::bmHLight, {{0,0,0}, {0,255,255}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,246}, {200,60,93}, {129,0,0}, {128,255,255}, {100,129,102}, {100,64,50}, {100,200,188}, {0,128,0}, {0,254,253}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
+        ModeCase{"SLight2", TBlendMode::bmSLight2, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,255}, {128,128,128}, {10,250,19}, {200,60,176}, {129,0,65}, {128,255,191}, {100,129,100}, {100,64,69}, {100,200,134}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,23}, {250,254,253}, {1,2,0}, {40,127,40}}},
+        ModeCase{"GExtract", TBlendMode::bmGExtract, {{0,0,128}, {0,255,0}, {255,0,255}, {255,255,128}, {128,128,128}, {10,250,0}, {200,60,255}, {129,0,255}, {128,255,1}, {100,129,99}, {100,64,164}, {100,200,28}, {0,128,0}, {0,254,0}, {255,128,255}, {77,1,204}, {250,254,124}, {1,2,127}, {40,127,41}}},
+        ModeCase{"GMerge", TBlendMode::bmGMerge, {{0,0,0}, {0,255,127}, {255,0,127}, {255,255,255}, {128,128,128}, {10,250,132}, {200,60,132}, {129,0,1}, {128,255,255}, {100,129,101}, {100,64,36}, {100,200,172}, {0,128,0}, {0,254,126}, {255,128,255}, {77,1,0}, {250,254,255}, {1,2,0}, {40,127,39}}},
+        ModeCase{"Addition", TBlendMode::bmAddition, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,255}, {10,250,255}, {200,60,255}, {129,0,129}, {128,255,255}, {100,129,229}, {100,64,164}, {100,200,255}, {0,128,128}, {0,254,254}, {255,128,255}, {77,1,78}, {250,254,255}, {1,2,3}, {40,127,167}}},
+        ModeCase{"Substract", TBlendMode::bmSubstract, {{0,0,0}, {0,255,0}, {255,0,255}, {255,255,0}, {128,128,0}, {10,250,0}, {200,60,140}, {129,0,129}, {128,255,0}, {100,129,0}, {100,64,36}, {100,200,0}, {0,128,0}, {0,254,0}, {255,128,127}, {77,1,76}, {250,254,0}, {1,2,0}, {40,127,0}}},
+        ModeCase{"GLighten", TBlendMode::bmGLighten, {{0,0,0}, {0,255,255}, {255,0,255}, {255,255,255}, {128,128,181}, {10,250,239}, {200,60,212}, {129,0,129}, {128,255,255}, {100,129,161}, {100,64,127}, {100,200,208}, {0,128,5}, {0,254,247}, {255,128,255}, {77,1,77}, {250,254,255}, {1,2,1}, {40,127,101}}},
+        ModeCase{"GDarken", TBlendMode::bmGDarken, {{0,0,0}, {0,255,0}, {255,0,0}, {255,255,255}, {128,128,75}, {10,250,10}, {200,60,77}, {129,0,0}, {128,255,128}, {100,129,57}, {100,64,30}, {100,200,82}, {0,128,0}, {0,254,0}, {255,128,250}, {77,1,0}, {250,254,250}, {1,2,0}, {40,127,21}}},
+        ModeCase{"GHLight", TBlendMode::bmGHLight, {{0,0,0}, {0,255,255}, {255,0,0}, {255,255,255}, {128,128,128}, {10,250,225}, {200,60,131}, {129,0,0}, {128,255,255}, {100,129,101}, {100,64,56}, {100,200,170}, {0,128,0}, {0,254,240}, {255,128,255}, {77,1,1}, {250,254,255}, {1,2,0}, {40,127,40}}}),
     [](const auto& I) { return I.param.Name; });
 
 TEST(BlendData24, EdgeValuesOfThePerChannelModes) {
-  struct Case { int Mode, A, B, R; };
+  struct Case { TBlendMode Mode; int A, B, R; };
   const Case Cases[] = {
-      {bmEcran, 0, 77, 77},        {bmProduit, 128, 128, 64},   {bmDifference, 10, 250, 240},
-      {bmDivide, 1, 0, 255},       {bmDivide, 200, 255, 200},   {bmLighten, 0, 255, 0},
-      {bmLighten, 1, 255, 255},    {bmDarken, 255, 0, 255},     {bmDarken, 254, 0, 0},
-      {bmIncrustation, 128, 255, 255}, {bmIncrustation, 129, 0, 3},
-      {bmGHLight, 100, 129, 101},  {bmGHLight, 100, 64, 56},    {bmGHLight, 100, 200, 170},
-      {bmGLighten, 0, 128, 5},     {bmGLighten, 0, 254, 247},   {bmGDarken, 255, 128, 250},
+      {TBlendMode::bmEcran, 0, 77, 77},        {TBlendMode::bmProduit, 128, 128, 64},   {TBlendMode::bmDifference, 10, 250, 240},
+      {TBlendMode::bmDivide, 1, 0, 255},       {TBlendMode::bmDivide, 200, 255, 200},   {TBlendMode::bmLighten, 0, 255, 0},
+      {TBlendMode::bmLighten, 1, 255, 255},    {TBlendMode::bmDarken, 255, 0, 255},     {TBlendMode::bmDarken, 254, 0, 0},
+      {TBlendMode::bmIncrustation, 128, 255, 255}, {TBlendMode::bmIncrustation, 129, 0, 3},
+      {TBlendMode::bmGHLight, 100, 129, 101},  {TBlendMode::bmGHLight, 100, 64, 56},    {TBlendMode::bmGHLight, 100, 200, 170},
+      {TBlendMode::bmGLighten, 0, 128, 5},     {TBlendMode::bmGLighten, 0, 254, 247},   {TBlendMode::bmGDarken, 255, 128, 250},
   };
   for (const auto& C : Cases) {
     SetBlendMode(uint8_t(C.Mode));
     TRGB D = Grey(C.A);
     BlendPixel(D, Grey(C.B));
-    EXPECT_EQ(D, Grey(C.R)) << "mode " << C.Mode << " A=" << C.A << " B=" << C.B;
+    EXPECT_EQ(D, Grey(C.R)) << "mode " << int(C.Mode) << " A=" << C.A << " B=" << C.B;
   }
   // Gamma light with B = 128 leaves every A as it is.
-  SetBlendMode(bmGHLight);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmGHLight));
   for (int A = 0; A < 256; ++A) {
     TRGB D = Grey(A);
     BlendPixel(D, Grey(128));
@@ -109,24 +109,24 @@ TEST(BlendData24, EdgeValuesOfThePerChannelModes) {
 TEST(BlendData24, HSVModes) {
   const TRGB A = MakeTRGB(200, 100, 50);  // hue 20, saturation 191, value 200
   const TRGB Green = MakeTRGB(0, 255, 0);  // hue 120, saturation 255, value 255
-  struct Case { int Mode; TRGB B, R; };
+  struct Case { TBlendMode Mode; TRGB B, R; };
   const Case Cases[] = {
-      {bmTeinte, Green, MakeTRGB(51, 200, 51)},
-      {bmTeinte, Grey(90), A},                  // hue 0: the base stays
-      {bmTeinte, MakeTRGB(255, 0, 0), A},       // pure red has hue 0 too
-      {bmSaturation, Green, MakeTRGB(200, 67, 0)},
-      {bmLuminosite, Green, MakeTRGB(255, 128, 64)},
-      {bmCouleur, Green, MakeTRGB(0, 200, 0)},
+      {TBlendMode::bmTeinte, Green, MakeTRGB(51, 200, 51)},
+      {TBlendMode::bmTeinte, Grey(90), A},                  // hue 0: the base stays
+      {TBlendMode::bmTeinte, MakeTRGB(255, 0, 0), A},       // pure red has hue 0 too
+      {TBlendMode::bmSaturation, Green, MakeTRGB(200, 67, 0)},
+      {TBlendMode::bmLuminosite, Green, MakeTRGB(255, 128, 64)},
+      {TBlendMode::bmCouleur, Green, MakeTRGB(0, 200, 0)},
   };
   for (const auto& C : Cases) {
     SetBlendMode(uint8_t(C.Mode));
     TRGB D = A;
     BlendPixel(D, C.B);
-    EXPECT_EQ(D, C.R) << "mode " << C.Mode;
+    EXPECT_EQ(D, C.R) << "mode " << int(C.Mode);
     auto Dest = SolidBitmap(3, 2, TRGBToColor(A));
     auto Src = SolidBitmap(3, 2, TRGBToColor(C.B));
     BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, nullptr, uint8_t(C.Mode));
-    EXPECT_EQ(Px(*Dest, 2, 1), C.R) << "mode " << C.Mode;
+    EXPECT_EQ(Px(*Dest, 2, 1), C.R) << "mode " << int(C.Mode);
   }
 }
 
@@ -170,7 +170,7 @@ TEST(BlendData24, DiffusionDrawsOncePerBlendedPixel) {
 }
 
 TEST(BlendData24, PixelSteps) {
-  SetBlendMode(bmNormal);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
   TRGB D = Grey(255);
   BlendPixelPercent(D, Grey(0), 50);
   EXPECT_EQ(D, Grey(128));  // -127.5 truncates toward zero
@@ -196,7 +196,7 @@ TEST(BlendData24, PixelSteps) {
   BlendPixelAlphaSigned(D, Grey(255), -255);
   EXPECT_EQ(D, Grey(0));
   // Through the mode: product of 128 and 128 is 64, half way from 200 gives 132.
-  SetBlendMode(bmProduit);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
   D = Grey(128);
   BlendPixelPercent(D, Grey(128), 50);
   EXPECT_EQ(D, Grey(96));
@@ -206,13 +206,13 @@ TEST(BlendData24, OpacityLimits) {
   auto Src = TestPicture(12, 9, 3);
   auto Start = TestPicture(12, 9, 4);
   auto Dest = TestPicture(12, 9, 4);
-  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 0, nullptr, bmNormal);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 0, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   EXPECT_TRUE(SameBitmaps(*Start, *Dest));
-  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 250, nullptr, bmNormal);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 250, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   EXPECT_TRUE(SameBitmaps(*Src, *Dest));
   // Opacity 50 moves each channel half way (truncated toward zero).
   auto Half = TestPicture(12, 9, 4);
-  BlendRect24(Src.get(), NoClipRect, Half.get(), 0, 0, NoClipRect, 50, nullptr, bmNormal);
+  BlendRect24(Src.get(), NoClipRect, Half.get(), 0, 0, NoClipRect, 50, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 12; ++x) {
       TRGB W = Px(*Start, x, y);
@@ -246,7 +246,7 @@ TEST(BlendData24, MaskWeighsTheResult) {
   struct Case { int Opacity, R0, R1, R2; };
   for (const Case& C : {Case{100, 255, 127, 200}, Case{50, 127, 63, 100}}) {
     auto Dest = SolidBitmap(3, 1, clBlack);
-    BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, C.Opacity, Mask.get(), bmNormal);
+    BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, C.Opacity, Mask.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
     EXPECT_EQ(Px(*Dest, 0, 0), Grey(C.R0)) << C.Opacity;
     EXPECT_EQ(Px(*Dest, 1, 0), Grey(C.R1)) << C.Opacity;
     EXPECT_EQ(Px(*Dest, 2, 0), Grey(C.R2)) << C.Opacity;
@@ -254,7 +254,7 @@ TEST(BlendData24, MaskWeighsTheResult) {
   // Only the first byte of the mask counts.
   auto Odd = MakeBitmap(3, 1, [](int, int) { return RGB(255, 255, 0); });
   auto Dest = SolidBitmap(3, 1, clBlack);
-  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Odd.get(), bmNormal);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Odd.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
   EXPECT_EQ(Px(*Dest, 1, 0), Grey(255));
 }
 
@@ -271,7 +271,7 @@ TEST(BlendData24, PlacementAndClipping) {
   };
   for (const auto& C : Cases) {
     auto Dest = SolidBitmap(6, 6, clWhite);
-    BlendRect24(Src.get(), C.SrcRect, Dest.get(), C.X, C.Y, C.Clip, 100, nullptr, bmNormal);
+    BlendRect24(Src.get(), C.SrcRect, Dest.get(), C.X, C.Y, C.Clip, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
     TRect SR = C.SrcRect, DC = C.Clip;
     ClipRectToBitmap(SR, Src.get());
     ClipRectToBitmap(DC, Dest.get());
@@ -288,7 +288,7 @@ TEST(BlendData24, SmallMaskLeavesUncoveredPixels) {
   auto Src = SolidBitmap(4, 4, clWhite);
   auto Mask = SolidBitmap(2, 3, clBlack);
   auto Dest = SolidBitmap(4, 4, clBlack);
-  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Mask.get(), bmNormal);
+  BlendRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, 100, Mask.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(*Dest, x, y), x < 2 && y < 3 ? clWhite : clBlack) << x << "," << y;
 }
@@ -298,12 +298,12 @@ TEST(BlendData24, SmallMaskLeavesUncoveredPixels) {
 TEST(BlendData24, StretchRepeatsBlocks) {
   auto Src = BitmapFromPattern({"ab", "cd"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue}, {'d', clYellow}});
   auto Dest = SolidBitmap(4, 4, clWhite);
-  BlendStretchRect24(Src.get(), NoClipRect, Dest.get(), {0, 0, 4, 4}, NoClipRect, 100, nullptr, bmNormal);
+  BlendStretchRect24(Src.get(), NoClipRect, Dest.get(), {0, 0, 4, 4}, NoClipRect, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   auto Want = BitmapFromPattern({"aabb", "aabb", "ccdd", "ccdd"},
                                 {{'a', clRed}, {'b', clLime}, {'c', clBlue}, {'d', clYellow}});
   EXPECT_TRUE(SameBitmaps(*Want, *Dest));
   auto Three = SolidBitmap(3, 3, clWhite);
-  BlendStretchRect24(Src.get(), NoClipRect, Three.get(), {0, 0, 3, 3}, NoClipRect, 100, nullptr, bmNormal);
+  BlendStretchRect24(Src.get(), NoClipRect, Three.get(), {0, 0, 3, 3}, NoClipRect, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   auto Want3 = BitmapFromPattern({"aab", "aab", "ccd"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue}, {'d', clYellow}});
   EXPECT_TRUE(SameBitmaps(*Want3, *Three));
 }
@@ -313,7 +313,7 @@ TEST(BlendData24, StretchReducesAndClips) {
   auto Mask = MakeBitmap(9, 6, [](int X, int) { return X == 6 ? clWhite : clBlack; });
   auto Dest = SolidBitmap(5, 4, clBlack);
   // 9 x 6 into 3 x 2 at (1, 1), clipped to exclude the last row.
-  BlendStretchRect24(Src.get(), NoClipRect, Dest.get(), {1, 1, 4, 3}, {0, 0, 5, 2}, 100, Mask.get(), bmNormal);
+  BlendStretchRect24(Src.get(), NoClipRect, Dest.get(), {1, 1, 4, 3}, {0, 0, 5, 2}, 100, Mask.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) {
       TColor Want = clBlack;
@@ -330,8 +330,8 @@ TEST(BlendData24, StretchOfTheSameSizeIsThePlainBlend) {
   auto Mask = MakeBitmap(7, 5, [](int X, int Y) { return RGB(X * 36, 0, Y * 60); });
   auto A = TestPicture(9, 8, 12);
   auto B = TestPicture(9, 8, 12);
-  BlendStretchRect24(Src.get(), {1, 1, 6, 4}, A.get(), {2, 3, 7, 6}, {0, 0, 6, 9}, 70, Mask.get(), bmEcran);
-  BlendRect24(Src.get(), {1, 1, 6, 4}, B.get(), 2, 3, {0, 0, 6, 9}, 70, Mask.get(), bmEcran);
+  BlendStretchRect24(Src.get(), {1, 1, 6, 4}, A.get(), {2, 3, 7, 6}, {0, 0, 6, 9}, 70, Mask.get(), static_cast<uint8_t>(TBlendMode::bmEcran));
+  BlendRect24(Src.get(), {1, 1, 6, 4}, B.get(), 2, 3, {0, 0, 6, 9}, 70, Mask.get(), static_cast<uint8_t>(TBlendMode::bmEcran));
   EXPECT_TRUE(SameBitmaps(*B, *A));
 }
 
@@ -350,8 +350,8 @@ TEST(BlendData24, TransformIdentityAndTranslation) {
   auto A = SolidBitmap(9, 7, clWhite);
   auto B = SolidBitmap(9, 7, clWhite);
   const TRect Bd = T.GetBounds();
-  BlendTransformRect24(Src.get(), A.get(), Bd, NoClipRect, T, 100, nullptr, bmNormal);
-  BlendRect24(Src.get(), NoClipRect, B.get(), 2, 1, NoClipRect, 100, nullptr, bmNormal);
+  BlendTransformRect24(Src.get(), A.get(), Bd, NoClipRect, T, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
+  BlendRect24(Src.get(), NoClipRect, B.get(), 2, 1, NoClipRect, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   EXPECT_TRUE(SameBitmaps(*B, *A));
 }
 
@@ -366,7 +366,7 @@ TEST(BlendData24, TransformQuarterTurn) {
   const TRect Bd = T.GetBounds();
   ASSERT_EQ(Bd, (TRect{0, 0, 2, 3}));
   auto Dest = SolidBitmap(2, 3, clBlack);
-  BlendTransformRect24(Src.get(), Dest.get(), Bd, NoClipRect, T, 100, nullptr, bmNormal);
+  BlendTransformRect24(Src.get(), Dest.get(), Bd, NoClipRect, T, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   auto Want = BitmapFromPattern({"cf", "be", "ad"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue},
                                                       {'d', clYellow}, {'e', clFuchsia}, {'f', clAqua}});
   EXPECT_TRUE(SameBitmaps(*Want, *Dest));
@@ -380,7 +380,7 @@ TEST(BlendData24, TransformMirrorIsDrawnMirrored) {
   T.GoToOrigin();
   ASSERT_TRUE(T.ScaleOnly());
   auto Dest = SolidBitmap(3, 2, clBlack);
-  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, bmNormal);
+  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   auto Want = BitmapFromPattern({"cba", "fed"}, {{'a', clRed}, {'b', clLime}, {'c', clBlue},
                                                  {'d', clYellow}, {'e', clFuchsia}, {'f', clAqua}});
   EXPECT_TRUE(SameBitmaps(*Want, *Dest));
@@ -393,8 +393,8 @@ TEST(BlendData24, TransformScaleOnlyIsTheStretch) {
   T.Scale(2, 1.5);
   auto A = TestPicture(12, 9, 32);
   auto B = TestPicture(12, 9, 32);
-  BlendTransformRect24(Src.get(), A.get(), {1, 1, 10, 7}, NoClipRect, T, 40, nullptr, bmMaximum);
-  BlendStretchRect24(Src.get(), NoClipRect, B.get(), {1, 1, 10, 7}, NoClipRect, 40, nullptr, bmMaximum);
+  BlendTransformRect24(Src.get(), A.get(), {1, 1, 10, 7}, NoClipRect, T, 40, nullptr, static_cast<uint8_t>(TBlendMode::bmMaximum));
+  BlendStretchRect24(Src.get(), NoClipRect, B.get(), {1, 1, 10, 7}, NoClipRect, 40, nullptr, static_cast<uint8_t>(TBlendMode::bmMaximum));
   EXPECT_TRUE(SameBitmaps(*B, *A));
 }
 
@@ -409,7 +409,7 @@ TEST(BlendData24, TransformRotatedWithMaskAndOpacity) {
   ASSERT_EQ(T.GetBounds(), (TRect{0, 0, 5, 3}));
   auto Start = TestPicture(5, 3, 42);
   auto Dest = TestPicture(5, 3, 42);
-  BlendTransformRect24(Src.get(), Dest.get(), {0, 0, 5, 3}, NoClipRect, T, 60, Mask.get(), bmNormal);
+  BlendTransformRect24(Src.get(), Dest.get(), {0, 0, 5, 3}, NoClipRect, T, 60, Mask.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) {
       const int U = 4 - x, V = 2 - y;
@@ -426,7 +426,7 @@ TEST(BlendData24, SingularTransformDrawsNothing) {
   T.Skew(1, 1);  // both axes onto one line
   auto Start = SolidBitmap(8, 8, clBlack);
   auto Dest = SolidBitmap(8, 8, clBlack);
-  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, bmNormal);
+  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   EXPECT_TRUE(SameBitmaps(*Start, *Dest));
 }
 
@@ -441,7 +441,7 @@ TEST(BlendData24, StrongReductionStillDraws) {
   T.GoToOrigin();
   ASSERT_FALSE(T.ScaleOnly());
   auto Dest = SolidBitmap(12, 12, clGray);
-  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, bmNormal);
+  BlendTransformRect24(Src.get(), Dest.get(), T.GetBounds(), NoClipRect, T, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   EXPECT_EQ(PixelAt(*Dest, 1, 4), clWhite);
   EXPECT_EQ(PixelAt(*Dest, 7, 4), clBlack);
 }
@@ -457,7 +457,7 @@ TEST(BlendData24, ProjectiveOntoItsOwnRectangleCopies) {
   T.SetP3({0, 6});
   auto Dest = SolidBitmap(9, 7, clBlack);
   const TRect Bd = T.GetBounds();
-  BlendTransformRect24(Src.get(), Dest.get(), Bd, NoClipRect, T, 100, nullptr, bmNormal);
+  BlendTransformRect24(Src.get(), Dest.get(), Bd, NoClipRect, T, 100, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
   // Top-left and bottom corners keep their source pixels; the top edge slopes down.
   EXPECT_EQ(PixelAt(*Dest, 0, 0), PixelAt(*Src, 0, 0));
   EXPECT_EQ(PixelAt(*Dest, 0, 5), PixelAt(*Src, 0, 5));
@@ -468,22 +468,22 @@ TEST(BlendData24, ProjectiveOntoItsOwnRectangleCopies) {
 // ---------------------------------------------------------------------------
 
 TEST(BlendData24, ColorRect) {
-  struct Case { int Mode, Amount, Start; TColor Color; int R; };
+  struct Case { TBlendMode Mode; int Amount, Start; TColor Color; int R; };
   const Case Cases[] = {
-      {bmNormal, -50, 100, RGB(200, 200, 200), 50},
-      {bmNormal, -100, 100, clWhite, 0},
-      {bmNormal, 0, 100, clWhite, 100},
-      {bmNormal, 50, 100, clWhite, 177},
-      {bmNormal, 300, 100, clWhite, 255},
-      {bmProduit, 100, 128, RGB(128, 128, 128), 64},
-      {bmProduit, -100, 100, RGB(128, 128, 128), 100 + 50},  // away from 50
-      {bmAddition, 50, 100, RGB(100, 100, 100), 150},
+      {TBlendMode::bmNormal, -50, 100, RGB(200, 200, 200), 50},
+      {TBlendMode::bmNormal, -100, 100, clWhite, 0},
+      {TBlendMode::bmNormal, 0, 100, clWhite, 100},
+      {TBlendMode::bmNormal, 50, 100, clWhite, 177},
+      {TBlendMode::bmNormal, 300, 100, clWhite, 255},
+      {TBlendMode::bmProduit, 100, 128, RGB(128, 128, 128), 64},
+      {TBlendMode::bmProduit, -100, 100, RGB(128, 128, 128), 100 + 50},  // away from 50
+      {TBlendMode::bmAddition, 50, 100, RGB(100, 100, 100), 150},
   };
   for (const auto& C : Cases) {
     auto B = SolidBitmap(4, 3, RGB(C.Start, C.Start, C.Start));
     BlendColorRect24(C.Color, C.Amount, B.get(), {1, 1, 3, 9}, uint8_t(C.Mode));
-    EXPECT_EQ(Px(*B, 1, 1), Grey(C.R)) << C.Mode << " " << C.Amount;
-    EXPECT_EQ(Px(*B, 2, 2), Grey(C.R)) << C.Mode << " " << C.Amount;
+    EXPECT_EQ(Px(*B, 1, 1), Grey(C.R)) << int(C.Mode) << " " << C.Amount;
+    EXPECT_EQ(Px(*B, 2, 2), Grey(C.R)) << int(C.Mode) << " " << C.Amount;
     EXPECT_EQ(Px(*B, 0, 1), Grey(C.Start));
     EXPECT_EQ(Px(*B, 3, 2), Grey(C.Start));
     EXPECT_EQ(Px(*B, 1, 0), Grey(C.Start));
@@ -492,7 +492,7 @@ TEST(BlendData24, ColorRect) {
 
 TEST(BlendData24, RoutinesLeaveTheirModeSet) {
   auto B = SolidBitmap(2, 2, clBlack);
-  BlendColorRect24(clWhite, 10, B.get(), NoClipRect, bmMinimum);
+  BlendColorRect24(clWhite, 10, B.get(), NoClipRect, static_cast<uint8_t>(TBlendMode::bmMinimum));
   TRGB D = Grey(50);
   BlendPixel(D, Grey(60));
   EXPECT_EQ(D, Grey(50));
@@ -524,7 +524,7 @@ void ForEachLoopFamily(F Fn) {
 // Random bytes; every fourth mask byte is 0 and every fourth 255, and the mask's green
 // and red bytes differ from its blue one (only the first byte counts).
 std::unique_ptr<TBitmap> RandomBytes(int Width, int Height, uint32_t Seed, bool AsMask) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto B = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   uint32_t S = Seed;
   auto Next = [&S] {
     S = S * 1103515245u + 12345u;
@@ -598,12 +598,12 @@ TEST(BlendData24, MixingIsExactForEveryTriple) {
   auto Src = MakeBitmap(65536, 1, [](int X, int) { return RGB(X >> 8, X >> 8, 255 - (X >> 8)); });
   auto Mix = [](int d, int r, int Weight, int Scale) { return d + (r - d) * Weight / Scale; };
   ForEachLoopFamily([&] {
-    auto D = std::make_unique<TBitmap>(65536, 1, pf24bit);
-    auto Mask = std::make_unique<TBitmap>(65536, 1, pf24bit);
+    auto D = std::make_unique<TBitmap>(65536, 1, TPixelFormat::pf24bit);
+    auto Mask = std::make_unique<TBitmap>(65536, 1, TPixelFormat::pf24bit);
     for (int m = 0; m < 256; ++m) {
       D->Assign(D0.get());
       for (int x = 0; x < 65536; ++x) RGBRow(Mask.get(), 0)[x] = Grey(m);
-      BlendRect24(Src.get(), NoClipRect, D.get(), 0, 0, NoClipRect, 100, Mask.get(), bmNormal);
+      BlendRect24(Src.get(), NoClipRect, D.get(), 0, 0, NoClipRect, 100, Mask.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
       for (int x = 0; x < 65536; ++x) {
         const TRGB A = RGBRow(D0.get(), 0)[x], B = RGBRow(Src.get(), 0)[x];
         const TRGB Want{uint8_t(Mix(A.Blue, B.Blue, 255 - m, 255)), uint8_t(Mix(A.Green, B.Green, 255 - m, 255)),
@@ -613,7 +613,7 @@ TEST(BlendData24, MixingIsExactForEveryTriple) {
     }
     for (int p = 1; p < 100; ++p) {
       D->Assign(D0.get());
-      BlendRect24(Src.get(), NoClipRect, D.get(), 0, 0, NoClipRect, p, nullptr, bmNormal);
+      BlendRect24(Src.get(), NoClipRect, D.get(), 0, 0, NoClipRect, p, nullptr, static_cast<uint8_t>(TBlendMode::bmNormal));
       for (int x = 0; x < 65536; ++x) {
         const TRGB A = RGBRow(D0.get(), 0)[x], B = RGBRow(Src.get(), 0)[x];
         const TRGB Want{uint8_t(Mix(A.Blue, B.Blue, p, 100)), uint8_t(Mix(A.Green, B.Green, p, 100)),
@@ -627,7 +627,7 @@ TEST(BlendData24, MixingIsExactForEveryTriple) {
     auto Ramp = MakeBitmap(256, 1, [](int X, int) { return RGB(X, X, X); });
     for (int p = 1; p < 100; ++p) {
       D->Assign(Black.get());
-      BlendRect24(White.get(), NoClipRect, D.get(), 0, 0, NoClipRect, p, Ramp.get(), bmNormal);
+      BlendRect24(White.get(), NoClipRect, D.get(), 0, 0, NoClipRect, p, Ramp.get(), static_cast<uint8_t>(TBlendMode::bmNormal));
       for (int m = 0; m < 256; ++m) ASSERT_EQ(RGBRow(D.get(), 0)[m], Grey(p * (255 - m) / 100)) << p << " " << m;
     }
   });
@@ -637,37 +637,37 @@ TEST(BlendData24, MixingIsExactForEveryTriple) {
 // byte-wise passes); over every pair of bytes they must give the plain formulas.
 TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
   auto Clamp = [](int V) { return V < 0 ? 0 : (V > 255 ? 255 : V); };
-  auto Plain = [&](int Mode, int A, int B) {
+  auto Plain = [&](TBlendMode Mode, int A, int B) {
     switch (Mode) {
-      case bmMinimum: return std::min(A, B);
-      case bmMaximum: return std::max(A, B);
-      case bmEcran: return 255 - (255 - A) * (255 - B) / 255;
-      case bmDifference: return std::abs(B - A);
-      case bmProduit: return A * B / 255;
-      case bmMixSquare: return std::min(255, A * (A + B) / 255);
-      case bmDivide: return std::min(255, A * 256 / (B + 1));
-      case bmLighten: return std::min(255, A * 256 / (256 - B));
-      case bmDarken: return std::max(0, 255 - (255 - A) * 256 / (B + 1));
-      case bmSLight: return std::min(255, A * (A + (255 - A) * B / 128) / 255);
-      case bmIncrustation: return Clamp(A <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
-      case bmHLight: return Clamp(B <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
-      case bmSLight2: {
+      case TBlendMode::bmMinimum: return std::min(A, B);
+      case TBlendMode::bmMaximum: return std::max(A, B);
+      case TBlendMode::bmEcran: return 255 - (255 - A) * (255 - B) / 255;
+      case TBlendMode::bmDifference: return std::abs(B - A);
+      case TBlendMode::bmProduit: return A * B / 255;
+      case TBlendMode::bmMixSquare: return std::min(255, A * (A + B) / 255);
+      case TBlendMode::bmDivide: return std::min(255, A * 256 / (B + 1));
+      case TBlendMode::bmLighten: return std::min(255, A * 256 / (256 - B));
+      case TBlendMode::bmDarken: return std::max(0, 255 - (255 - A) * 256 / (B + 1));
+      case TBlendMode::bmSLight: return std::min(255, A * (A + (255 - A) * B / 128) / 255);
+      case TBlendMode::bmIncrustation: return Clamp(A <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
+      case TBlendMode::bmHLight: return Clamp(B <= 128 ? A * B / 128 : 255 - (255 - A) * (255 - B) / 127);
+      case TBlendMode::bmSLight2: {
         const int S = std::max(0, 255 - (255 - A) * (255 - B) / 255);
         return std::min(255, A * (S + B * (255 - A) / 255) / 255);
       }
-      case bmGExtract: return Clamp(A - B + 128);
-      case bmGMerge: return Clamp(A + B - 128);
-      case bmAddition: return std::min(255, A + B);
-      default: return std::max(0, A - B);  // bmSubstract
+      case TBlendMode::bmGExtract: return Clamp(A - B + 128);
+      case TBlendMode::bmGMerge: return Clamp(A + B - 128);
+      case TBlendMode::bmAddition: return std::min(255, A + B);
+      default: return std::max(0, A - B);  // TBlendMode::bmSubstract
     }
   };
   auto Base = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
   auto Blend = MakeBitmap(256, 256, [](int X, int Y) { return RGB(Y, Y, (3 * Y + X) & 255); });
-  const int Modes[] = {bmMinimum, bmMaximum, bmEcran, bmDifference, bmProduit, bmMixSquare, bmDivide,
-                       bmLighten, bmDarken, bmSLight, bmIncrustation, bmHLight, bmSLight2, bmGExtract,
-                       bmGMerge, bmAddition, bmSubstract};
+  const TBlendMode Modes[] = {TBlendMode::bmMinimum, TBlendMode::bmMaximum, TBlendMode::bmEcran, TBlendMode::bmDifference, TBlendMode::bmProduit, TBlendMode::bmMixSquare, TBlendMode::bmDivide,
+                       TBlendMode::bmLighten, TBlendMode::bmDarken, TBlendMode::bmSLight, TBlendMode::bmIncrustation, TBlendMode::bmHLight, TBlendMode::bmSLight2, TBlendMode::bmGExtract,
+                       TBlendMode::bmGMerge, TBlendMode::bmAddition, TBlendMode::bmSubstract};
   ForEachLoopFamily([&] {
-  for (int Mode : Modes)
+  for (TBlendMode Mode : Modes)
     for (int Opacity : {100, 37}) {
       auto D = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
       BlendRect24(Blend.get(), NoClipRect, D.get(), 0, 0, NoClipRect, Opacity, nullptr, uint8_t(Mode));
@@ -678,12 +678,12 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
                  uint8_t(Plain(Mode, A.Red, B.Red))};
           TRGB Start = A;
           BlendTRGBPercent(Start, W, Opacity);
-          ASSERT_EQ(RGBRow(D.get(), y)[x], Start) << "mode " << Mode << " opacity " << Opacity << " at " << x << "," << y;
+          ASSERT_EQ(RGBRow(D.get(), y)[x], Start) << "mode " << int(Mode) << " opacity " << Opacity << " at " << x << "," << y;
         }
     }  });
   // The gamma modes read a table of the pairs: every pair against the single-pixel step.
   ForEachLoopFamily([&] {
-    for (int Mode : {bmGLighten, bmGDarken, bmGHLight}) {
+    for (TBlendMode Mode : {TBlendMode::bmGLighten, TBlendMode::bmGDarken, TBlendMode::bmGHLight}) {
       auto D = MakeBitmap(256, 256, [](int X, int Y) { return RGB(X, 255 - X, (X + Y) & 255); });
       BlendRect24(Blend.get(), NoClipRect, D.get(), 0, 0, NoClipRect, 100, nullptr, uint8_t(Mode));
       SetBlendMode(uint8_t(Mode));
@@ -691,7 +691,7 @@ TEST(BlendData24, EveryPairOfBytesMatchesThePlainFormulas) {
         for (int x = 0; x < 256; ++x) {
           TRGB W = RGBRow(Base.get(), y)[x];
           BlendPixel(W, RGBRow(Blend.get(), y)[x]);
-          ASSERT_EQ(RGBRow(D.get(), y)[x], W) << "mode " << Mode << " at " << x << "," << y;
+          ASSERT_EQ(RGBRow(D.get(), y)[x], W) << "mode " << int(Mode) << " at " << x << "," << y;
         }
     }
   });
@@ -709,7 +709,7 @@ TEST(BlendData24, GammaModesGiveTheTableOnEveryPairInEveryLoop) {
     return RGB(M, M, M);
   });
   ForEachLoopFamily([&] {
-    for (int Mode : {bmGLighten, bmGDarken, bmGHLight})
+    for (int Mode : {static_cast<int>(TBlendMode::bmGLighten), static_cast<int>(TBlendMode::bmGDarken), static_cast<int>(TBlendMode::bmGHLight)})
       for (const TBitmap* Mask : {static_cast<const TBitmap*>(nullptr), static_cast<const TBitmap*>(MaskBmp.get())})
         for (int Opacity : {100, 50}) {
           SCOPED_TRACE("mode " + std::to_string(Mode) + (Mask ? " with mask" : " without mask") + " opacity " +
@@ -769,12 +769,12 @@ TEST(BlendData24, DiffusionUnderMaskDrawsForTheSamePixels) {
       TBitmap Got;
       Got.Assign(Start.get());
       Rng::RandSeed = 4242;
-      BlendRect24(Src.get(), NoClipRect, &Got, 0, 0, NoClipRect, 100, Mask.get(), bmDiffusion);
+      BlendRect24(Src.get(), NoClipRect, &Got, 0, 0, NoClipRect, 100, Mask.get(), static_cast<uint8_t>(TBlendMode::bmDiffusion));
       const uint32_t SeedAfter = Rng::RandSeed;
       TBitmap Want;
       Want.Assign(Start.get());
       Rng::RandSeed = 4242;
-      SetBlendMode(bmDiffusion);
+      SetBlendMode(static_cast<uint8_t>(TBlendMode::bmDiffusion));
       for (int y = 0; y < 2; ++y)
         for (int x = 0; x < W; ++x) {
           const TRGB M = RGBRow(Mask.get(), y)[x];

@@ -53,10 +53,10 @@ TEST(BmpData24, GetPixel24OfNoBitmapIsBlack) { EXPECT_EQ(GetPixel24(nullptr, 0, 
 TEST(BmpData24, GetPixel24ReadsOtherFormatsByColour) {
   // An 8-bit row holds one byte a pixel: the last pixel must not be read as three bytes.
   auto B = gwtest::MakeBitmap(5, 2, [](int x, int) { return x == 4 ? clWhite : clBlack; });
-  B->SetPixelFormat(pf8bit);
+  B->SetPixelFormat(TPixelFormat::pf8bit);
   EXPECT_EQ(GetPixel24(B.get(), 4, 1), Px(255, 255, 255));
   EXPECT_EQ(GetPixel24(B.get(), 3, 1), Px(0, 0, 0));
-  B->SetPixelFormat(pf32bit);
+  B->SetPixelFormat(TPixelFormat::pf32bit);
   EXPECT_EQ(GetPixel24(B.get(), 4, 0), Px(255, 255, 255));
 }
 

@@ -333,7 +333,7 @@ TEST_P(Refusals, LeaveTheDestinationAlone) {
 
 std::unique_ptr<TBitmap> In(int Bits) {
   auto B = SourcePicture();
-  if (Bits != 24) B->SetPixelFormat(Bits == 8 ? pf8bit : Bits == 32 ? pf32bit : pf1bit);
+  if (Bits != 24) B->SetPixelFormat(Bits == 8 ? TPixelFormat::pf8bit : Bits == 32 ? TPixelFormat::pf32bit : TPixelFormat::pf1bit);
   return B;
 }
 
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MaskNot24",
                     [](TBitmap* D) {
                       auto M = MaskPicture();
-                      M->SetPixelFormat(pf8bit);
+                      M->SetPixelFormat(TPixelFormat::pf8bit);
                       CopyRect24Mask(In(24).get(), NoClipRect, D, 0, 0, NoClipRect, M.get());
                     }},
         RefusalCase{"PatternMaskSmallerThanPattern",
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PatternMaskNot24",
                     [](TBitmap* D) {
                       auto M = MaskPicture();
-                      M->SetPixelFormat(pf32bit);
+                      M->SetPixelFormat(TPixelFormat::pf32bit);
                       TileRect24MaskOpacity(In(24).get(), D, 0, 0, NoClipRect, 50, M.get());
                     }},
         RefusalCase{"SourceNot24", [](TBitmap* D) { CopyRect24(In(8).get(), NoClipRect, D, 0, 0, NoClipRect); }},
@@ -392,14 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmpData24, DestinationOfAnotherFormatIsLeftAlone) {
   auto Src = SourcePicture();
   auto Dest = DestPicture();
-  Dest->SetPixelFormat(pf32bit);
+  Dest->SetPixelFormat(TPixelFormat::pf32bit);
   auto Before = Copy(*Dest);
   CopyRect24(Src.get(), NoClipRect, Dest.get(), 0, 0, NoClipRect);
   TileRect24(Src.get(), Dest.get(), 0, 0, NoClipRect);
   PaintColorMask24(MaskPicture().get(), NoClipRect, Dest.get(), 0, 0, NoClipRect, clRed, 100);
   ApplyTexture24(Src.get(), Dest.get(), 0, 0, NoClipRect, 100);
   EXPECT_TRUE(SameBitmaps(*Before, *Dest));
-  EXPECT_EQ(Dest->PixelFormat(), pf32bit);
+  EXPECT_EQ(Dest->PixelFormat(), TPixelFormat::pf32bit);
 }
 
 TEST(BmpData24, MaskJustLargeEnoughIsRead) {
@@ -679,12 +679,12 @@ TEST(BmpData24, ScaledTextureRowsScaleToo) {
 // Making bitmaps 24-bit
 
 TEST(BmpData24, SetBitmap24FillsAndMakesOpaque) {
-  TBitmap B(3, 3, pf8bit);
+  TBitmap B(3, 3, TPixelFormat::pf8bit);
   B.Transparent = true;
   int Changes = 0;
   B.OnChange = [&Changes](TBitmap*) { ++Changes; };
   SetBitmap24(&B, 5, 2, RGB(1, 2, 3));
-  EXPECT_EQ(B.PixelFormat(), pf24bit);
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(B.Width(), 5);
   EXPECT_EQ(B.Height(), 2);
   EXPECT_FALSE(B.Transparent);
@@ -693,7 +693,7 @@ TEST(BmpData24, SetBitmap24FillsAndMakesOpaque) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(GetPixel24(&B, x, y), Px(3, 2, 1));
   SetBitmap24(&B, 0, 4, clRed);
   EXPECT_TRUE(B.Empty());
-  EXPECT_EQ(B.PixelFormat(), pf24bit);
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf24bit);
   SetBitmap24(nullptr, 3, 3, clRed);  // nothing to do, no failure
 }
 
@@ -708,10 +708,10 @@ class EnsureBitmap24Table : public ::testing::TestWithParam<EnsureCase> {};
 TEST_P(EnsureBitmap24Table, KeepsOrReplaces) {
   const auto& C = GetParam();
   auto B = MakeBitmap(4, 3, [](int x, int y) { return RGB(x * 60, y * 100, 0); });
-  if (C.Format != pf24bit) B->SetPixelFormat(C.Format);
+  if (C.Format != TPixelFormat::pf24bit) B->SetPixelFormat(C.Format);
   auto Before = Copy(*B);
   EnsureBitmap24(B.get(), C.W, C.H, clBlue);
-  EXPECT_EQ(B->PixelFormat(), pf24bit);
+  EXPECT_EQ(B->PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(B->Width(), C.W);
   EXPECT_EQ(B->Height(), C.H);
   if (C.Replaced) {
@@ -722,26 +722,26 @@ TEST_P(EnsureBitmap24Table, KeepsOrReplaces) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(BmpData24, EnsureBitmap24Table,
-                         ::testing::Values(EnsureCase{"Same", pf24bit, 4, 3, false},
-                                           EnsureCase{"Eight", pf8bit, 4, 3, true},
-                                           EnsureCase{"ThirtyTwo", pf32bit, 4, 3, true},
-                                           EnsureCase{"Wider", pf24bit, 5, 3, true},
-                                           EnsureCase{"Shorter", pf24bit, 4, 2, true}),
+                         ::testing::Values(EnsureCase{"Same", TPixelFormat::pf24bit, 4, 3, false},
+                                           EnsureCase{"Eight", TPixelFormat::pf8bit, 4, 3, true},
+                                           EnsureCase{"ThirtyTwo", TPixelFormat::pf32bit, 4, 3, true},
+                                           EnsureCase{"Wider", TPixelFormat::pf24bit, 5, 3, true},
+                                           EnsureCase{"Shorter", TPixelFormat::pf24bit, 4, 2, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(BmpData24, AssignBitmap24CopiesPixelsAndTransparency) {
   auto Src = SourcePicture();
   Src->Transparent = true;
   Src->SetTransparentColor(RGB(5, 6, 7));
-  for (TPixelFormat F : {pf24bit, pf8bit}) {
+  for (TPixelFormat F : {TPixelFormat::pf24bit, TPixelFormat::pf8bit}) {
     for (int W : {10, 3}) {
       TBitmap Dest(W, 8, F);
       AssignBitmap24(Src.get(), &Dest);
-      EXPECT_EQ(Dest.PixelFormat(), pf24bit);
+      EXPECT_EQ(Dest.PixelFormat(), TPixelFormat::pf24bit);
       EXPECT_TRUE(SameBitmaps(*Src, Dest));
       EXPECT_TRUE(Dest.Transparent);
       EXPECT_EQ(Dest.TransparentColor(), RGB(5, 6, 7));
-      EXPECT_EQ(Dest.TransparentMode, tmFixed);
+      EXPECT_EQ(Dest.TransparentMode, TTransparentMode::tmFixed);
     }
   }
   // An automatic transparent colour stays automatic.
@@ -749,23 +749,23 @@ TEST(BmpData24, AssignBitmap24CopiesPixelsAndTransparency) {
   TBitmap Dest;
   Dest.SetTransparentColor(clRed);
   AssignBitmap24(Auto.get(), &Dest);
-  EXPECT_EQ(Dest.TransparentMode, tmAuto);
+  EXPECT_EQ(Dest.TransparentMode, TTransparentMode::tmAuto);
   EXPECT_FALSE(Dest.Transparent);
   EXPECT_EQ(Dest.TransparentColor(), GetBitmapPixel(*Auto, 0, 7));
 }
 
 TEST(BmpData24, AssignBitmap24ConvertsOtherFormats) {
-  auto Src = gwtest::SolidBitmap(6, 4, clLime, pf32bit);
+  auto Src = gwtest::SolidBitmap(6, 4, clLime, TPixelFormat::pf32bit);
   TBitmap Dest(2, 2);
   AssignBitmap24(Src.get(), &Dest);
-  EXPECT_EQ(Dest.PixelFormat(), pf24bit);
+  EXPECT_EQ(Dest.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(Dest.Width(), 6);
   EXPECT_EQ(GetPixel24(&Dest, 5, 3), Px(0, 255, 0));
   // Empty and missing sources.
   TBitmap Empty;
   AssignBitmap24(&Empty, &Dest);
   EXPECT_TRUE(Dest.Empty());
-  EXPECT_EQ(Dest.PixelFormat(), pf24bit);
+  EXPECT_EQ(Dest.PixelFormat(), TPixelFormat::pf24bit);
   AssignBitmap24(nullptr, &Dest);
   AssignBitmap24(&Dest, &Dest);
   EXPECT_TRUE(Dest.Empty());

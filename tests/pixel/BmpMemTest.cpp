@@ -81,7 +81,7 @@ TEST(Bmp24, ASnapshotThatCannotBeAllocatedIsReported) {
     EXPECT_TRUE(M.Empty());
     EXPECT_TRUE(M.Assign(B.get(), Rect(0, 0, 4, 5)));  // 60 bytes fit
   }
-  TBitmap Indexed(4, 4, pf8bit);
+  TBitmap Indexed(4, 4, TPixelFormat::pf8bit);
   EXPECT_FALSE(M.Assign(&Indexed));
   EXPECT_TRUE(M.Empty());
 }
@@ -230,9 +230,9 @@ TEST(Bmp24, SwappingTheWholeBitmapExchangesSizes) {
   EXPECT_TRUE(SameBitmaps(*Picture(10, 10, 5), *B));
   EXPECT_EQ(M.Width(), 20);
   EXPECT_EQ(M.Height(), 30);
-  auto Back = std::make_unique<TBitmap>(1, 1, pf8bit);
+  auto Back = std::make_unique<TBitmap>(1, 1, TPixelFormat::pf8bit);
   EXPECT_TRUE(M.AssignTo(Back.get()));
-  EXPECT_EQ(Back->PixelFormat(), pf24bit);
+  EXPECT_EQ(Back->PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_TRUE(SameBitmaps(*Picture(20, 30), *Back));
 }
 

@@ -244,11 +244,11 @@ TEST_F(ProgressTest, GraphicProgressStagesMapToBeginPositionEnd) {
   FakeGraphic G;
   HookGraphicProgress(&G);
   ASSERT_TRUE(G.OnProgress);
-  G.OnProgress(&G, psStarting, 0, false, TRect{}, QString());
+  G.OnProgress(&G, TProgressStage::psStarting, 0, false, TRect{}, QString());
   EXPECT_EQ(Progress::State.Total, 100);
   Wait(20);
-  G.OnProgress(&G, psRunning, 42, false, TRect{}, QString());
-  G.OnProgress(&G, psEnding, 100, false, TRect{}, QString());
+  G.OnProgress(&G, TProgressStage::psRunning, 42, false, TRect{}, QString());
+  G.OnProgress(&G, TProgressStage::psEnding, 100, false, TRect{}, QString());
   EXPECT_EQ(Take(), (std::vector<Report>{{0, 100, 0}, {1, 42, 0}, {1, 100, 0}, {2, 0, 0}}));
   HookGraphicProgress<FakeGraphic>(nullptr);  // no graphic: nothing to hook
 }

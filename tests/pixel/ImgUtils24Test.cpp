@@ -151,7 +151,7 @@ TEST(ImgUtils24, StretchBestPicksTheKernel) {
     int W, H, Filter;
   } Cases[] = {{250, 250, 4}, {200, 200, 5}, {300, 50, 5}, {80, 90, 5}, {201, 150, 4}};
   for (const auto& C : Cases)
-    for (uint8_t Mode : {uint8_t(smBest), uint8_t(7)}) {
+    for (uint8_t Mode : {uint8_t(TStretchMode::smBest), uint8_t(7)}) {
       TBitmap D, Ref;
       StretchBitmap24(C.W, C.H, Mode, Src.get(), &D);
       ResampleBitmap(C.W, C.H, static_cast<uint8_t>(C.Filter), 0, Src.get(), &Ref);
@@ -161,11 +161,11 @@ TEST(ImgUtils24, StretchBestPicksTheKernel) {
 
 TEST(ImgUtils24, StretchOfOnePixelSidesIsNearest) {
   auto Src = TestPicture(40, 30, 13);
-  for (uint8_t Mode = smNearest; Mode <= smBest; ++Mode)
+  for (uint8_t Mode = static_cast<uint8_t>(TStretchMode::smNearest); Mode <= static_cast<uint8_t>(TStretchMode::smBest); ++Mode)
     for (auto [W, H] : {std::pair{1, 17}, std::pair{23, 1}}) {
       TBitmap D;
       StretchBitmap24(W, H, Mode, Src.get(), &D);
-      TBitmap Ref(W, H, pf24bit);
+      TBitmap Ref(W, H, TPixelFormat::pf24bit);
       StretchRect24(Src.get(), NoClipRect, &Ref, {0, 0, W, H}, NoClipRect);
       EXPECT_TRUE(SameBitmaps(Ref, D)) << int(Mode) << " " << W << "x" << H;
     }
@@ -173,7 +173,7 @@ TEST(ImgUtils24, StretchOfOnePixelSidesIsNearest) {
 
 TEST(ImgUtils24, StretchToEqualSizeIsACopy) {
   auto Src = TestPicture(37, 29, 14);
-  for (uint8_t Mode = smNearest; Mode <= 9; ++Mode) {
+  for (uint8_t Mode = static_cast<uint8_t>(TStretchMode::smNearest); Mode <= 9; ++Mode) {
     TBitmap D;
     StretchBitmap24(37, 29, Mode, Src.get(), &D);
     EXPECT_TRUE(SameBitmaps(*Src, D)) << int(Mode);
@@ -184,11 +184,11 @@ TEST(ImgUtils24, StretchModesDiffer) {
   // Enlarging a hard edge: each filtered mode has its own result, nearest keeps it hard.
   auto Src = TestPicture(9, 7, 15);
   std::vector<uint64_t> Digests;
-  for (uint8_t Mode = smNearest; Mode <= smBest; ++Mode) {
+  for (uint8_t Mode = static_cast<uint8_t>(TStretchMode::smNearest); Mode <= static_cast<uint8_t>(TStretchMode::smBest); ++Mode) {
     TBitmap D;
     StretchBitmap24(23, 19, Mode, Src.get(), &D);
     ASSERT_EQ(D.Width(), 23);
-    ASSERT_EQ(D.PixelFormat(), pf24bit);
+    ASSERT_EQ(D.PixelFormat(), TPixelFormat::pf24bit);
     Digests.push_back(gwtest::BitmapDigest(D));
   }
   for (size_t i = 0; i < Digests.size(); ++i)
@@ -197,25 +197,25 @@ TEST(ImgUtils24, StretchModesDiffer) {
 
 TEST(ImgUtils24, StretchEdgeSizes) {
   auto Src = TestPicture(10, 10);
-  TBitmap D(5, 5, pf24bit);
-  StretchBitmap24(0, 10, smBilinear, Src.get(), &D);
+  TBitmap D(5, 5, TPixelFormat::pf24bit);
+  StretchBitmap24(0, 10, static_cast<uint8_t>(TStretchMode::smBilinear), Src.get(), &D);
   EXPECT_TRUE(D.Empty());
-  TBitmap Empty, Kept(3, 3, pf24bit);
-  StretchBitmap24(4, 4, smBest, &Empty, &Kept);
+  TBitmap Empty, Kept(3, 3, TPixelFormat::pf24bit);
+  StretchBitmap24(4, 4, static_cast<uint8_t>(TStretchMode::smBest), &Empty, &Kept);
   EXPECT_EQ(Kept.Width(), 3) << "an empty source leaves Dest alone";
 }
 
 TEST(ImgUtils24, ResizeToOwnSizeLeavesTheBitmap) {
   auto B = TestPicture(12, 8);
-  B->SetPixelFormat(pf32bit);
+  B->SetPixelFormat(TPixelFormat::pf32bit);
   TBitmap Before;
   Before.Assign(B.get());
-  ResizeBitmap24(12, 8, smBest, B.get());
-  EXPECT_EQ(B->PixelFormat(), pf32bit);
+  ResizeBitmap24(12, 8, static_cast<uint8_t>(TStretchMode::smBest), B.get());
+  EXPECT_EQ(B->PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_TRUE(SameBitmaps(Before, *B));
-  ResizeBitmap24(6, 4, smNearest, B.get());
+  ResizeBitmap24(6, 4, static_cast<uint8_t>(TStretchMode::smNearest), B.get());
   EXPECT_EQ(B->Width(), 6);
-  EXPECT_EQ(B->PixelFormat(), pf24bit);
+  EXPECT_EQ(B->PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(gwtest::PixelAt(*B, 1, 1), gwtest::PixelAt(Before, 2, 2));
 }
 
@@ -226,7 +226,7 @@ TEST(ImgUtils24, CanvasSize) {
   struct {
     TPosition Pos;
     TRect Expected;
-  } Cases[] = {{poCenter, {5, 5, 15, 15}}, {poManual, {0, 0, 10, 10}}, {poBottomRight, {10, 10, 20, 20}}};
+  } Cases[] = {{TPosition::poCenter, {5, 5, 15, 15}}, {TPosition::poManual, {0, 0, 10, 10}}, {TPosition::poBottomRight, {10, 10, 20, 20}}};
   for (const auto& C : Cases) {
     TBitmap D;
     EXPECT_EQ(CanvasSize24(Src.get(), &D, 20, 20, clBlue, C.Pos, nullptr, nullptr), C.Expected);
@@ -240,8 +240,8 @@ TEST(ImgUtils24, CanvasSize) {
         ASSERT_EQ(gwtest::PixelAt(D, x, y), In ? gwtest::PixelAt(*Src, x - E.Left, y - E.Top) : clBlue);
       }
   }
-  TBitmap Alone(3, 3, pf24bit);
-  EXPECT_EQ(CanvasSize24(Src.get(), &Alone, 0, 20, clBlue, poCenter, nullptr, nullptr), TRect{});
+  TBitmap Alone(3, 3, TPixelFormat::pf24bit);
+  EXPECT_EQ(CanvasSize24(Src.get(), &Alone, 0, 20, clBlue, TPosition::poCenter, nullptr, nullptr), TRect{});
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(3, 3, clWhite), Alone));
 }
 
@@ -249,7 +249,7 @@ TEST(ImgUtils24, CanvasSizeWithPatternAndFramePattern) {
   auto Pattern = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
   auto Src = gwtest::SolidBitmap(2, 2, clBlue);
   TBitmap D;
-  CanvasSize24(Src.get(), &D, 6, 4, clWhite, poTopLeft, Pattern.get(), nullptr);
+  CanvasSize24(Src.get(), &D, 6, 4, clWhite, TPosition::poTopLeft, Pattern.get(), nullptr);
   EXPECT_EQ(gwtest::PixelAt(D, 0, 0), clBlue);
   EXPECT_EQ(gwtest::PixelAt(D, 2, 0), clBlack) << "the pattern repeats from the top-left";
   EXPECT_EQ(gwtest::PixelAt(D, 3, 0), clRed);
@@ -277,8 +277,8 @@ TEST(ImgUtils24, ResizeTransparentKeepsHolesSharp) {
     if (Marked) B->SetTransparentColor(Key);
     TBitmap Mask;
     ColorToMask24(B.get(), &Mask, Key, 7, true, NoClipRect);
-    ResizeBitmap24(47, 31, smBilinear, &Mask);
-    ResizeTransparentBitmap24(47, 31, B.get(), clBlack, smBicubic);
+    ResizeBitmap24(47, 31, static_cast<uint8_t>(TStretchMode::smBilinear), &Mask);
+    ResizeTransparentBitmap24(47, 31, B.get(), clBlack, static_cast<uint8_t>(TStretchMode::smBicubic));
     ASSERT_EQ(B->Width(), 47);
     ASSERT_EQ(B->Height(), 31);
     EXPECT_EQ(B->Transparent, Marked);

@@ -15,7 +15,7 @@ namespace {
 // An 8-bit bitmap with a palette of its own whose pixel (x, y) is entry (x + 3 y) mod 16.
 std::unique_ptr<TBitmap> PaletteBitmap(int W, int H) {
   auto B = std::make_unique<TBitmap>();
-  B->SetPixelFormat(pf8bit);
+  B->SetPixelFormat(TPixelFormat::pf8bit);
   TPaletteEntries Pal(256);
   for (int i = 0; i < 256; ++i) Pal[i] = {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13 + 5), 0};
   B->SetPalette(Pal);
@@ -27,7 +27,7 @@ std::unique_ptr<TBitmap> PaletteBitmap(int W, int H) {
 
 // The bitmap in every format the tests use: 24-bit, 32-bit and 8-bit with a palette.
 std::unique_ptr<TBitmap> Picture(TPixelFormat F, int W, int H) {
-  if (F == pf8bit) return PaletteBitmap(W, H);
+  if (F == TPixelFormat::pf8bit) return PaletteBitmap(W, H);
   auto B = TestPicture(W, H, 4);
   B->SetPixelFormat(F);
   return B;
@@ -49,7 +49,7 @@ TEST_P(AnyFormat, CopyRectKeepsFormatPaletteAndTransparency) {
   EXPECT_EQ(Dest.TransparentColor(), RGB(1, 2, 3));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 9; ++x) ASSERT_EQ(PixelAt(Dest, x, y), PixelAt(*Src, x + 3, y + 2)) << x << "," << y;
-  if (GetParam() == pf8bit)
+  if (GetParam() == TPixelFormat::pf8bit)
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 9; ++x) ASSERT_EQ(Dest.ScanLine(y)[x], Src->ScanLine(y + 2)[x + 3]) << "same indexes";
 }
@@ -82,13 +82,13 @@ TEST_P(AnyFormat, MirrorsMoveEveryPixelAndUndoThemselves) {
 TEST_P(AnyFormat, CanvasSizeCentres) {
   auto Src = Picture(GetParam(), 10, 10);
   TBitmap Dest;
-  const TRect P = CanvasSizeBitmap(Src.get(), &Dest, 20, 20, RGB(0, 0, 0), poCenter);
+  const TRect P = CanvasSizeBitmap(Src.get(), &Dest, 20, 20, RGB(0, 0, 0), TPosition::poCenter);
   EXPECT_EQ(P, (TRect{5, 5, 15, 15}));
   ASSERT_EQ(Dest.Width(), 20);
   EXPECT_EQ(Dest.PixelFormat(), GetParam());
   EXPECT_EQ(Dest.Palette(), Src->Palette());
   // Black, or in the 8-bit picture the palette's nearest entry to it.
-  const TColor Fill = GetParam() == pf8bit ? QuadToColor(Src->Palette()[NearestPaletteIndex(Src->Palette(), 0, 0, 0)])
+  const TColor Fill = GetParam() == TPixelFormat::pf8bit ? QuadToColor(Src->Palette()[NearestPaletteIndex(Src->Palette(), 0, 0, 0)])
                                            : RGB(0, 0, 0);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
@@ -135,17 +135,17 @@ TEST_P(AnyFormat, PlainOffsetKeepsTheUncoveredStrip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ImgUtils, AnyFormat, ::testing::Values(pf24bit, pf32bit, pf8bit));
+INSTANTIATE_TEST_SUITE_P(ImgUtils, AnyFormat, ::testing::Values(TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf8bit));
 
 TEST(ImgUtils, ResizeCanvasOfZeroLeavesTheBitmap) {
   auto Before = TestPicture(6, 4);
   for (auto [W, H] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}}) {
     TBitmap B;
     B.Assign(Before.get());
-    EXPECT_EQ(ResizeCanvas(&B, W, H, clRed, poCenter), TRect{});
+    EXPECT_EQ(ResizeCanvas(&B, W, H, clRed, TPosition::poCenter), TRect{});
     EXPECT_TRUE(SameBitmaps(*Before, B));
-    TBitmap Dest(2, 2, pf24bit);
-    EXPECT_EQ(CanvasSizeBitmap(Before.get(), &Dest, W, H, clRed, poCenter), TRect{});
+    TBitmap Dest(2, 2, TPixelFormat::pf24bit);
+    EXPECT_EQ(CanvasSizeBitmap(Before.get(), &Dest, W, H, clRed, TPosition::poCenter), TRect{});
     EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(2, 2, clWhite), Dest)) << "Dest untouched";
   }
 }
@@ -155,12 +155,12 @@ TEST(ImgUtils, ResizeCanvasPositions) {
   struct {
     TPosition Pos;
     TRect Expected;
-  } Cases[] = {{poCenter, {5, 5, 15, 15}}, {poTopLeft, {0, 0, 10, 10}}, {poBottomRight, {10, 10, 20, 20}},
-               {poManual, {0, 0, 10, 10}}};
+  } Cases[] = {{TPosition::poCenter, {5, 5, 15, 15}}, {TPosition::poTopLeft, {0, 0, 10, 10}}, {TPosition::poBottomRight, {10, 10, 20, 20}},
+               {TPosition::poManual, {0, 0, 10, 10}}};
   for (const auto& C : Cases) {
     TBitmap B;
     B.Assign(Src.get());
-    EXPECT_EQ(ResizeCanvas(&B, 20, 20, clBlue, C.Pos), C.Expected) << C.Pos;
+    EXPECT_EQ(ResizeCanvas(&B, 20, 20, clBlue, C.Pos), C.Expected) << static_cast<int>(C.Pos);
     EXPECT_EQ(B.Width(), 20);
     EXPECT_EQ(PixelAt(B, C.Expected.Left, C.Expected.Top), PixelAt(*Src, 0, 0));
   }
@@ -190,7 +190,7 @@ TEST(ImgUtils, AddBorder) {
 }
 
 TEST(ImgUtils, FillFrameWiderThanHalfCoversAll) {
-  TBitmap B(10, 8, pf24bit);
+  TBitmap B(10, 8, TPixelFormat::pf24bit);
   FillFrameRect(B.Canvas(), {1, 1, 9, 7}, clBlue, 5);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 10; ++x) {

@@ -20,19 +20,19 @@ struct GeometryCase {
 };
 
 const GeometryCase GeometryCases[] = {
-    {"FitBothCentred", 200, 100, {0, 0, 100, 100}, ajWidthHeight, poCenter, 0.5, 100, 50, 0, 25},
-    {"FitWidth", 200, 100, {0, 0, 50, 400}, ajWidth, poTopLeft, 0.25, 50, 25, 0, 0},
-    {"FitHeightBottomRight", 200, 100, {0, 0, 50, 400}, ajHeight, poBottomRight, 4.0, 800, 400, -750, 0},
-    {"FitBothTallRegion", 200, 100, {10, 20, 110, 420}, ajWidthHeight, poCenterBottom, 0.5, 100, 50, 10, 370},
-    {"NoneLargerCentred", 400, 400, {0, 0, 100, 100}, ajNone, poCenter, 1.0, 400, 400, -150, -150},
+    {"FitBothCentred", 200, 100, {0, 0, 100, 100}, TAjustement::ajWidthHeight, TPosition::poCenter, 0.5, 100, 50, 0, 25},
+    {"FitWidth", 200, 100, {0, 0, 50, 400}, TAjustement::ajWidth, TPosition::poTopLeft, 0.25, 50, 25, 0, 0},
+    {"FitHeightBottomRight", 200, 100, {0, 0, 50, 400}, TAjustement::ajHeight, TPosition::poBottomRight, 4.0, 800, 400, -750, 0},
+    {"FitBothTallRegion", 200, 100, {10, 20, 110, 420}, TAjustement::ajWidthHeight, TPosition::poCenterBottom, 0.5, 100, 50, 10, 370},
+    {"NoneLargerCentred", 400, 400, {0, 0, 100, 100}, TAjustement::ajNone, TPosition::poCenter, 1.0, 400, 400, -150, -150},
     // Centring on one axis leaves the other where the first anchor (top-left) put it.
-    {"CenterHorzOnly", 200, 100, {0, 50, 100, 300}, ajNone, poCenterHorz, 1.0, 200, 100, -50, 50},
-    {"CenterVertOnly", 200, 100, {30, 0, 100, 300}, ajNone, poCenterVert, 1.0, 200, 100, 30, 100},
-    {"TopRight", 20, 10, {5, 5, 105, 55}, ajNone, poTopRight, 1.0, 20, 10, 85, 5},
-    {"CenterLeftOdd", 20, 11, {5, 5, 105, 55}, ajNone, poCenterLeft, 1.0, 20, 11, 5, 24},
-    {"BottomLeftRounded", 3, 3, {0, 0, 10, 10}, ajWidth, poBottomLeft, 10.0 / 3, 10, 10, 0, 0},
+    {"CenterHorzOnly", 200, 100, {0, 50, 100, 300}, TAjustement::ajNone, TPosition::poCenterHorz, 1.0, 200, 100, -50, 50},
+    {"CenterVertOnly", 200, 100, {30, 0, 100, 300}, TAjustement::ajNone, TPosition::poCenterVert, 1.0, 200, 100, 30, 100},
+    {"TopRight", 20, 10, {5, 5, 105, 55}, TAjustement::ajNone, TPosition::poTopRight, 1.0, 20, 10, 85, 5},
+    {"CenterLeftOdd", 20, 11, {5, 5, 105, 55}, TAjustement::ajNone, TPosition::poCenterLeft, 1.0, 20, 11, 5, 24},
+    {"BottomLeftRounded", 3, 3, {0, 0, 10, 10}, TAjustement::ajWidth, TPosition::poBottomLeft, 10.0 / 3, 10, 10, 0, 0},
     // An odd difference truncates toward zero, also when negative.
-    {"CenterNegativeOdd", 105, 105, {0, 0, 100, 100}, ajNone, poCenter, 1.0, 105, 105, -2, -2},
+    {"CenterNegativeOdd", 105, 105, {0, 0, 100, 100}, TAjustement::ajNone, TPosition::poCenter, 1.0, 105, 105, -2, -2},
 };
 
 class ImgZoomGeometry : public ::testing::TestWithParam<GeometryCase> {};
@@ -74,11 +74,11 @@ TEST(ImgZoom, ZoomWriteOfZeroIsOneAndManual) {
   TImageZoom Z;
   Z.SetBitmap(&B);
   Z.SetRegion({0, 0, 100, 100});
-  Z.SetAjustement(ajWidth);
+  Z.SetAjustement(TAjustement::ajWidth);
   ASSERT_DOUBLE_EQ(Z.Zoom(), 10.0);
   Z.SetZoom(0);
   EXPECT_DOUBLE_EQ(Z.Zoom(), 1.0);
-  EXPECT_EQ(Z.Ajustement(), ajManual);
+  EXPECT_EQ(Z.Ajustement(), TAjustement::ajManual);
   EXPECT_EQ(Z.Width(), 10);
   Z.SetZoom(-3);
   EXPECT_DOUBLE_EQ(Z.Zoom(), 1.0);
@@ -94,10 +94,10 @@ TEST(ImgZoom, WritingXMakesManualAndUpdateKeepsIt) {
   TImageZoom Z;
   Z.SetBitmap(&B);
   Z.SetRegion({0, 0, 100, 100});
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   ASSERT_EQ(Z.X(), 45);
   Z.SetX(7);
-  EXPECT_EQ(Z.Position(), poManual);
+  EXPECT_EQ(Z.Position(), TPosition::poManual);
   Z.Update();
   EXPECT_EQ(Z.X(), 7);
   EXPECT_EQ(Z.Y(), 45);
@@ -112,11 +112,11 @@ TEST(ImgZoom, WidthAndHeightWritesDeriveZoom) {
   TImageZoom Z;
   Z.SetBitmap(&B);
   Z.SetRegion({0, 0, 300, 300});
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   Z.SetWidth(50);
   EXPECT_DOUBLE_EQ(Z.Zoom(), 0.25);
   EXPECT_EQ(Z.Height(), 25);
-  EXPECT_EQ(Z.Ajustement(), ajManual);
+  EXPECT_EQ(Z.Ajustement(), TAjustement::ajManual);
   EXPECT_EQ(Z.X(), 125);
   EXPECT_EQ(Z.Y(), 137);
   Z.SetHeight(300);
@@ -139,7 +139,7 @@ TEST(ImgZoom, WithoutBitmapSizeIsZeroAndNothingDraws) {
   EXPECT_EQ(Z.Width(), 0);
   EXPECT_TRUE(Z.Draw(true).IsEmpty());
   EXPECT_TRUE(Z.Move(-5, 0, true).IsEmpty());
-  EXPECT_FALSE(Z.CanMove(mdLeft));
+  EXPECT_FALSE(Z.CanMove(TMoveDirection::mdLeft));
 }
 
 TEST(ImgZoom, MoveIsLimitedByTheRegion) {
@@ -147,23 +147,23 @@ TEST(ImgZoom, MoveIsLimitedByTheRegion) {
   TImageZoom Z;
   Z.SetBitmap(&B);
   Z.SetCanvas(Target.Canvas());
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   ASSERT_EQ(Z.X(), -150);
   ASSERT_EQ(Z.Y(), -150);
-  EXPECT_TRUE(Z.CanMove(mdLeft));
-  EXPECT_TRUE(Z.CanMove(mdRight));
+  EXPECT_TRUE(Z.CanMove(TMoveDirection::mdLeft));
+  EXPECT_TRUE(Z.CanMove(TMoveDirection::mdRight));
   const TRect R = Z.Move(-500, 0, false);
   EXPECT_EQ(R, (TRect{0, 0, 100, 100}));
   EXPECT_EQ(Z.X(), -300);
-  EXPECT_EQ(Z.Position(), poManual);
-  EXPECT_FALSE(Z.CanMove(mdLeft));
-  EXPECT_TRUE(Z.CanMove(mdRight));
+  EXPECT_EQ(Z.Position(), TPosition::poManual);
+  EXPECT_FALSE(Z.CanMove(TMoveDirection::mdLeft));
+  EXPECT_TRUE(Z.CanMove(TMoveDirection::mdRight));
   // Nothing left to move that way.
   EXPECT_TRUE(Z.Move(-1, 0, false).IsEmpty());
   Z.Move(0, 1000, false);
   EXPECT_EQ(Z.Y(), 0);
-  EXPECT_FALSE(Z.CanMove(mdDown));
-  EXPECT_TRUE(Z.CanMove(mdUp));
+  EXPECT_FALSE(Z.CanMove(TMoveDirection::mdDown));
+  EXPECT_TRUE(Z.CanMove(TMoveDirection::mdUp));
   Z.Move(20, -30, false);
   EXPECT_EQ(Z.X(), -280);
   EXPECT_EQ(Z.Y(), -30);
@@ -174,11 +174,11 @@ TEST(ImgZoom, ImageNarrowerThanRegionCannotMove) {
   TImageZoom Z;
   Z.SetBitmap(&B);
   Z.SetCanvas(Target.Canvas());
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   const int X = Z.X();
   EXPECT_TRUE(Z.Move(10, 0, true).IsEmpty());
   EXPECT_EQ(Z.X(), X);
-  for (TMoveDirection D : {mdLeft, mdRight, mdUp, mdDown}) EXPECT_FALSE(Z.CanMove(D));
+  for (TMoveDirection D : {TMoveDirection::mdLeft, TMoveDirection::mdRight, TMoveDirection::mdUp, TMoveDirection::mdDown}) EXPECT_FALSE(Z.CanMove(D));
 }
 
 // The 3 x 2 picture used by the drawing tests.
@@ -195,7 +195,7 @@ TEST(ImgZoomDraw, EnlargedDrawReplicatesPixelsAndErasesBands) {
   Z.SetCanvas(Target->Canvas());
   Z.SetRegion({1, 0, 9, 6});
   Z.SetZoom(2);
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   ASSERT_EQ(Z.X(), 2);
   ASSERT_EQ(Z.Y(), 1);
   Target->Canvas()->Brush.Color = clAqua;
@@ -213,7 +213,7 @@ TEST(ImgZoomDraw, WithoutEraseOnlyTheImageChanges) {
   TImageZoom Z;
   Z.SetBitmap(B.get());
   Z.SetCanvas(Target->Canvas());
-  Z.SetPosition(poCenter);
+  Z.SetPosition(TPosition::poCenter);
   Target->Canvas()->Brush.Color = clAqua;
   EXPECT_EQ(Z.Draw(false), (TRect{3, 2, 6, 4}));
   auto Expected = BitmapFromPattern({"..........", "..........", "...RGB....", "...KWY....", "..........",

@@ -27,7 +27,7 @@ TEST_P(MergeOver, Composites) {
   EXPECT_EQ(D, Grey(C.WantD));
   EXPECT_EQ(DM, Grey(C.WantDM));
   // In bmNormal the mode variant is the same.
-  SetBlendMode(bmNormal);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
   TRGB D2 = Grey(C.D), DM2 = Grey(C.DM);
   MergePixelOverMode(D2, DM2, Grey(C.S), C.Alpha);
   EXPECT_EQ(D2, D);
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& I) { return I.param.Name; });
 
 TEST(MergeData24, OverModeBlendsOnlyWhatLiesBeneath) {
-  SetBlendMode(bmProduit);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
   struct Case { int D, DM, S, Alpha, WantD, WantDM; };
   const Case Cases[] = {
       {200, 255, 100, 128, 100, 127},  // transparent: S itself, not the product
@@ -65,7 +65,7 @@ TEST(MergeData24, OverModeBlendsOnlyWhatLiesBeneath) {
 }
 
 TEST(MergeData24, Away) {
-  SetBlendMode(bmNormal);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmNormal));
   struct Case { int D, DM, S, Amount, WantD, WantDM; };
   const Case Cases[] = {
       {100, 128, 200, -255, 0, 0},    // becomes opaque, pushed fully away
@@ -83,7 +83,7 @@ TEST(MergeData24, Away) {
     EXPECT_EQ(DM, Grey(C.WantDM)) << C.DM << " " << C.Amount;
   }
   // Through a mode: away from the product (255 * 128 div 255 = 128), not from S.
-  SetBlendMode(bmProduit);
+  SetBlendMode(static_cast<uint8_t>(TBlendMode::bmProduit));
   TRGB D = Grey(255), DM = Grey(0);
   MergePixelAway(D, DM, Grey(128), -255);
   EXPECT_EQ(D, Grey(255));  // 255 - (128 - 255) clamps at 255
@@ -115,7 +115,7 @@ TEST(MergeData24, RectAlphaWithoutMasks) {
 TEST(MergeData24, RectWithBothMasks) {
   auto Src = TestPicture(6, 5, 3);
   auto SrcMask = MakeBitmap(6, 5, [](int X, int Y) { int v = (X * 50 + Y * 20) % 256; return RGB(v, v, v); });
-  for (uint8_t Mode : {uint8_t(bmNormal), uint8_t(bmProduit), uint8_t(bmGHLight)}) {
+  for (uint8_t Mode : {uint8_t(TBlendMode::bmNormal), uint8_t(TBlendMode::bmProduit), uint8_t(TBlendMode::bmGHLight)}) {
     auto Start = TestPicture(8, 8, 4);
     auto StartMask = MakeBitmap(8, 8, [](int X, int Y) { int v = (X * 37 + Y * 61) % 256; return RGB(v, v, v); });
     auto Dest = TestPicture(8, 8, 4);
@@ -144,12 +144,12 @@ TEST(MergeData24, ModeActsOnlyWithADestinationMask) {
   auto Src = SolidBitmap(3, 3, RGB(100, 100, 100));
   auto A = SolidBitmap(3, 3, RGB(200, 200, 200));
   auto B = SolidBitmap(3, 3, RGB(200, 200, 200));
-  MergeRectMode24(Src.get(), nullptr, NoClipRect, bmProduit, A.get(), nullptr, 0, 0, NoClipRect, 100);
+  MergeRectMode24(Src.get(), nullptr, NoClipRect, static_cast<uint8_t>(TBlendMode::bmProduit), A.get(), nullptr, 0, 0, NoClipRect, 100);
   MergeRectAlpha24(Src.get(), nullptr, NoClipRect, B.get(), nullptr, 0, 0, NoClipRect, 100);
   EXPECT_TRUE(SameBitmaps(*B, *A));
   EXPECT_EQ(Px(*A, 1, 1), Grey(100));
   auto DM = SolidBitmap(3, 3, clBlack);
-  MergeRectMode24(Src.get(), nullptr, NoClipRect, bmProduit, B.get(), DM.get(), 0, 0, NoClipRect, 100);
+  MergeRectMode24(Src.get(), nullptr, NoClipRect, static_cast<uint8_t>(TBlendMode::bmProduit), B.get(), DM.get(), 0, 0, NoClipRect, 100);
   EXPECT_EQ(Px(*B, 1, 1), Grey(100 * 100 / 255));
 }
 
@@ -230,7 +230,7 @@ TEST(MergeData24, FillMode) {
       auto B = TestPicture(5, 4, 9);
       auto MA = MakeBitmap(5, 4, [](int X, int Y) { int v = X * 60 + Y; return RGB(v, v, v); });
       auto MB = MakeBitmap(5, 4, [](int X, int Y) { int v = X * 60 + Y; return RGB(v, v, v); });
-      FillRectMode24(RGB(40, 90, 200), bmNormal, A.get(), WithMask ? MA.get() : nullptr, {1, 1, 4, 3}, Amount);
+      FillRectMode24(RGB(40, 90, 200), static_cast<uint8_t>(TBlendMode::bmNormal), A.get(), WithMask ? MA.get() : nullptr, {1, 1, 4, 3}, Amount);
       FillRectAlpha24(RGB(40, 90, 200), B.get(), WithMask ? MB.get() : nullptr, {1, 1, 4, 3}, Amount);
       EXPECT_TRUE(SameBitmaps(*B, *A)) << Amount << " " << WithMask;
       EXPECT_TRUE(SameBitmaps(*MB, *MA)) << Amount << " " << WithMask;
@@ -244,17 +244,17 @@ TEST(MergeData24, FillMode) {
   }
   // Positive without a destination mask: plain mixing; with one: the mode.
   auto Plain = SolidBitmap(1, 1, RGB(200, 200, 200));
-  FillRectMode24(RGB(100, 100, 100), bmProduit, Plain.get(), nullptr, NoClipRect, 100);
+  FillRectMode24(RGB(100, 100, 100), static_cast<uint8_t>(TBlendMode::bmProduit), Plain.get(), nullptr, NoClipRect, 100);
   EXPECT_EQ(Px(*Plain, 0, 0), Grey(100));
   auto Masked = SolidBitmap(1, 1, RGB(200, 200, 200));
   auto Opaque = SolidBitmap(1, 1, clBlack);
-  FillRectMode24(RGB(100, 100, 100), bmProduit, Masked.get(), Opaque.get(), NoClipRect, 100);
+  FillRectMode24(RGB(100, 100, 100), static_cast<uint8_t>(TBlendMode::bmProduit), Masked.get(), Opaque.get(), NoClipRect, 100);
   EXPECT_EQ(Px(*Masked, 0, 0), Grey(78));
   // Negative: away from the blended result, with or without a mask.
   auto Away = SolidBitmap(1, 1, RGB(200, 200, 200));
-  FillRectMode24(RGB(100, 100, 100), bmProduit, Away.get(), nullptr, NoClipRect, -20);
+  FillRectMode24(RGB(100, 100, 100), static_cast<uint8_t>(TBlendMode::bmProduit), Away.get(), nullptr, NoClipRect, -20);
   EXPECT_EQ(Px(*Away, 0, 0), Grey(224));  // 200 - 51 (78 - 200) div 255
-  FillRectMode24(RGB(100, 100, 100), bmProduit, Away.get(), nullptr, NoClipRect, -50);
+  FillRectMode24(RGB(100, 100, 100), static_cast<uint8_t>(TBlendMode::bmProduit), Away.get(), nullptr, NoClipRect, -50);
   EXPECT_EQ(Px(*Away, 0, 0), Grey(255));  // clamped
 }
 

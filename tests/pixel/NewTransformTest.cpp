@@ -22,7 +22,7 @@ TEST(TrapezeTransform, AllRatiosOneCopiesTheSource) {
   auto Src = TestPicture(30, 20);
   for (bool Enlarge : {false, true}) {
     TBitmap Dest(5, 5);
-    TrapezeTransform(Src.get(), &Dest, 1, 1, 1, 1, clRed, Rect(3, 3, 10, 10), amBilinear, Enlarge);
+    TrapezeTransform(Src.get(), &Dest, 1, 1, 1, 1, clRed, Rect(3, 3, 10, 10), TAntialiasMode::amBilinear, Enlarge);
     EXPECT_TRUE(SameBitmaps(*Src, Dest));
   }
 }
@@ -31,7 +31,7 @@ TEST(TrapezeTransform, HalfWidthRowsSqueezeIntoTheMiddle) {
   auto Src = Coded(40, 10);
   for (TColor Back : {clRed, clNone}) {
     TBitmap Dest;
-    TrapezeTransform(Src.get(), &Dest, 1, 0.5, 1, 0.5, Back, Rect(0, 0, 40, 10), amNearest, false);
+    TrapezeTransform(Src.get(), &Dest, 1, 0.5, 1, 0.5, Back, Rect(0, 0, 40, 10), TAntialiasMode::amNearest, false);
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 40; ++x) {
         TColor Expected;
@@ -49,14 +49,14 @@ TEST(TrapezeTransform, HalfWidthRowsSqueezeIntoTheMiddle) {
 TEST(TrapezeTransform, ZeroRatioCopiesInsteadOfDividing) {
   auto Src = TestPicture(30, 20);
   TBitmap Dest;
-  TrapezeTransform(Src.get(), &Dest, 1, 0, 1, 1, clWhite, NoClipRect, amBilinear, false);
+  TrapezeTransform(Src.get(), &Dest, 1, 0, 1, 1, clWhite, NoClipRect, TAntialiasMode::amBilinear, false);
   EXPECT_TRUE(SameBitmaps(*Src, Dest));
 }
 
 TEST(Incline, ShiftsTheBottomRowByTheRatio) {
   auto Src = SolidBitmap(100, 50, clBlack);
   TBitmap Dest;
-  Incline(Src.get(), &Dest, 0.2, 0, clWhite, amNearest);
+  Incline(Src.get(), &Dest, 0.2, 0, clWhite, TAntialiasMode::amNearest);
   ASSERT_EQ(Dest.Width(), 110);
   ASSERT_EQ(Dest.Height(), 50);
   for (int x = 0; x < 110; ++x) {
@@ -64,24 +64,24 @@ TEST(Incline, ShiftsTheBottomRowByTheRatio) {
     EXPECT_EQ(PixelAt(Dest, x, 49), x >= 10 ? clBlack : clWhite) << x;
   }
   TBitmap Same;
-  Incline(Src.get(), &Same, 0, 0, clWhite, amNearest);
+  Incline(Src.get(), &Same, 0, 0, clWhite, TAntialiasMode::amNearest);
   EXPECT_TRUE(SameBitmaps(*Src, Same));
 }
 
 TEST(Incline, OneRowImageIsCopiedInsteadOfDividing) {
   auto Src = TestPicture(20, 1);
   TBitmap Dest;
-  Incline(Src.get(), &Dest, 0.8, 0, clWhite, amBilinear);
+  Incline(Src.get(), &Dest, 0.8, 0, clWhite, TAntialiasMode::amBilinear);
   EXPECT_TRUE(SameBitmaps(*Src, Dest));
   auto InPlace = Copy(*Src);
-  InclineInPlace(InPlace.get(), 0.8, 0, clWhite, amBilinear);
+  InclineInPlace(InPlace.get(), 0.8, 0, clWhite, TAntialiasMode::amBilinear);
   EXPECT_TRUE(SameBitmaps(*Src, *InPlace));
 }
 
 TEST(SpiralTransform, ZeroAmountKeepsTheRectangle) {
   auto Src = TestPicture(40, 30);
   auto Dest = SolidBitmap(40, 30, clRed);
-  SpiralTransform(Src.get(), Dest.get(), 0, clWhite, Rect(5, 5, 35, 25), amNearest, false);
+  SpiralTransform(Src.get(), Dest.get(), 0, clWhite, Rect(5, 5, 35, 25), TAntialiasMode::amNearest, false);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) {
       const bool In = x >= 5 && x < 35 && y >= 5 && y < 25;
@@ -92,21 +92,21 @@ TEST(SpiralTransform, ZeroAmountKeepsTheRectangle) {
 TEST(SpiralTransform, AmountEightTurnsTheCentreByHalfATurn) {
   auto Src = Coded(41, 41);
   TBitmap Dest;
-  SpiralTransform(Src.get(), &Dest, 8, clWhite, Rect(0, 0, 40, 40), amNearest, false);
+  SpiralTransform(Src.get(), &Dest, 8, clWhite, Rect(0, 0, 40, 40), TAntialiasMode::amNearest, false);
   // Near the centre (20, 20) the angle grows by almost pi: a point one pixel right of the
   // centre shows the source one pixel left of it, one below shows the one above.
   EXPECT_EQ(PixelAt(Dest, 21, 20), PixelAt(*Src, 19, 20));
   EXPECT_EQ(PixelAt(Dest, 20, 21), PixelAt(*Src, 20, 19));
   EXPECT_EQ(PixelAt(Dest, 20, 20), PixelAt(*Src, 20, 20));
   TBitmap Big;
-  SpiralTransform(Src.get(), &Big, 4, clWhite, NoClipRect, amBilinear, true);
+  SpiralTransform(Src.get(), &Big, 4, clWhite, NoClipRect, TAntialiasMode::amBilinear, true);
   EXPECT_GT(Big.Width(), 41);
 }
 
 TEST(LensTransform, CornersOutsideTheDiscReadTheBackColour) {
   auto Src = TestPicture(40, 40);
   TBitmap Dest;
-  LensTransform(Src.get(), &Dest, 0.5, clBlue, NoClipRect, amBilinear);
+  LensTransform(Src.get(), &Dest, 0.5, clBlue, NoClipRect, TAntialiasMode::amBilinear);
   for (auto [x, y] : {std::pair{0, 0}, {39, 0}, {0, 39}, {39, 39}, {3, 3}}) EXPECT_EQ(PixelAt(Dest, x, y), clBlue);
   EXPECT_EQ(PixelAt(Dest, 20, 20), PixelAt(*Src, 20, 20));
 }
@@ -175,19 +175,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DistortionCase{"Trapeze",
                        [](TBitmap* S, TBitmap* D, const TRect& R) {
-                         TrapezeTransform(S, D, 1, 0.6, 1, 1.2, clNone, R, amBicubic, false);
+                         TrapezeTransform(S, D, 1, 0.6, 1, 1.2, clNone, R, TAntialiasMode::amBicubic, false);
                        },
                        59},
         DistortionCase{"Ellipse",
-                       [](TBitmap* S, TBitmap* D, const TRect& R) { EllipseTransform(S, D, clWhite, R, amBilinear); },
+                       [](TBitmap* S, TBitmap* D, const TRect& R) { EllipseTransform(S, D, clWhite, R, TAntialiasMode::amBilinear); },
                        59},
         DistortionCase{"Spiral",
                        [](TBitmap* S, TBitmap* D, const TRect& R) {
-                         SpiralTransform(S, D, 3, clWhite, R, amMitchell, false);
+                         SpiralTransform(S, D, 3, clWhite, R, TAntialiasMode::amMitchell, false);
                        },
                        59},
         DistortionCase{"Lens",
-                       [](TBitmap* S, TBitmap* D, const TRect& R) { LensTransform(S, D, 0.8, clNone, R, amLagrange); },
+                       [](TBitmap* S, TBitmap* D, const TRect& R) { LensTransform(S, D, 0.8, clNone, R, TAntialiasMode::amLagrange); },
                        59},
         DistortionCase{"Ripple", [](TBitmap* S, TBitmap* D, const TRect& R) { Ripple(S, D, 7, 4, false, R); }, 59},
         DistortionCase{"RippleInPlace",
@@ -203,7 +203,7 @@ TEST(Incline, AnnouncesTheEnlargedRows) {
   auto Src = TestPicture(60, 40);
   TBitmap Dest;
   ProgressRecorder Rec;
-  Incline(Src.get(), &Dest, 0, -0.25, clWhite, amBilinear);
+  Incline(Src.get(), &Dest, 0, -0.25, clWhite, TAntialiasMode::amBilinear);
   EXPECT_EQ(Dest.Height(), 55);
   EXPECT_EQ(Rec.Totals, std::vector<int>{55});
 }
@@ -244,13 +244,13 @@ TEST(NewTransform, TinyPicturesAreSafe) {
     auto Src = TestPicture(Size, Size);
     for (const TRect& R : {NoClipRect, Rect(0, 0, 1, 1)}) {
       TBitmap D;
-      TrapezeTransform(Src.get(), &D, 1, 0.5, 1, 2, clWhite, R, amBicubic, true);
-      TrapezeTransform(Src.get(), &D, 0.5, 1, 2, 1, clNone, R, amLagrange, false);
-      Incline(Src.get(), &D, 0.5, -0.5, clNone, amBilinear);
-      EllipseTransform(Src.get(), &D, clWhite, R, amBicubic);
-      SpiralTransform(Src.get(), &D, 5, clNone, R, amBicubic, true);
-      SpiralTransform(Src.get(), &D, 5, clWhite, R, amMitchell, false);
-      LensTransform(Src.get(), &D, 0.9, clNone, R, amBilinear);
+      TrapezeTransform(Src.get(), &D, 1, 0.5, 1, 2, clWhite, R, TAntialiasMode::amBicubic, true);
+      TrapezeTransform(Src.get(), &D, 0.5, 1, 2, 1, clNone, R, TAntialiasMode::amLagrange, false);
+      Incline(Src.get(), &D, 0.5, -0.5, clNone, TAntialiasMode::amBilinear);
+      EllipseTransform(Src.get(), &D, clWhite, R, TAntialiasMode::amBicubic);
+      SpiralTransform(Src.get(), &D, 5, clNone, R, TAntialiasMode::amBicubic, true);
+      SpiralTransform(Src.get(), &D, 5, clWhite, R, TAntialiasMode::amMitchell, false);
+      LensTransform(Src.get(), &D, 0.9, clNone, R, TAntialiasMode::amBilinear);
       EXPECT_EQ(D.Width(), Size);
       FisheyeTransform(Src.get(), &D, 80, 80);
       EXPECT_EQ(D.Height(), Size);

@@ -78,12 +78,12 @@ std::vector<RoutineCase> Routines() {
       {"DeNoiseLuminosity", InPlace([](TBitmap* B) { DeNoiseLuminosity(B, 1, 80, 3, NoClipRect); })},
       {"Minimum", InPlace([](TBitmap* B) { MinimumFilter(B, 2, NoClipRect); })},
       {"Maximum", InPlace([](TBitmap* B) { MaximumFilter(B, 3, NoClipRect); })},
-      {"RotateBilinear", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 30, true, clWhite, amBilinear); }},
-      {"RotateBicubic", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, -17.5, false, clNone, amBicubic); }},
-      {"RotateNearest", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 123, true, clBlack, amNearest); }},
+      {"RotateBilinear", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 30, true, clWhite, TAntialiasMode::amBilinear); }},
+      {"RotateBicubic", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, -17.5, false, clNone, TAntialiasMode::amBicubic); }},
+      {"RotateNearest", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 123, true, clBlack, TAntialiasMode::amNearest); }},
       {"SpiralBicubic",
-       [](TBitmap* S, TBitmap* O) { SpiralTransform(S, O, 2.5, clWhite, NoClipRect, amBicubic, false); }},
-      {"InclineBilinear", [](TBitmap* S, TBitmap* O) { Incline(S, O, 0.2, -0.1, clNone, amBilinear); }},
+       [](TBitmap* S, TBitmap* O) { SpiralTransform(S, O, 2.5, clWhite, NoClipRect, TAntialiasMode::amBicubic, false); }},
+      {"InclineBilinear", [](TBitmap* S, TBitmap* O) { Incline(S, O, 0.2, -0.1, clNone, TAntialiasMode::amBilinear); }},
       {"Saturation", InPlace([](TBitmap* B) { Saturation(B, 60, NoClipRect); })},
       {"MixColor", InPlace([](TBitmap* B) { MixColor(B, clRed, 35, NoClipRect); })},
       {"ResampleLanczos3Reduce",
@@ -223,7 +223,7 @@ TEST(BandProgress, ReportsRisingPositionsFromTheCallingThreadOnly) {
   auto B = gwtest::TestPicture(64, 2000, 3);
   GaussianBlur(B.get(), 5, NoClipRect);  // two passes
   TBitmap Turned;
-  RotateBitmapTo(B.get(), &Turned, 10, true, clWhite, amBilinear);
+  RotateBitmapTo(B.get(), &Turned, 10, true, clWhite, TAntialiasMode::amBilinear);
   DeNoiseRGB(B.get(), 1, 100, 0, NoClipRect);
   ResetProgressState();
   EXPECT_FALSE(ForeignThread);
@@ -305,7 +305,7 @@ void TurnPixelByPixel(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enla
 TEST(RotateByStepping, MatchesThePixelByPixelTurnWithinOneStep) {
   const double Angles[] = {0.5, 1, 7.3, 30, 45, 89.9, 90, 135, 180, 200.7, 270, -33, 359.99};
   const std::pair<int, int> Sizes[] = {{1, 1}, {2, 3}, {17, 5}, {64, 48}, {131, 257}};
-  const TAntialiasMode Modes[] = {amBilinear, amBicubic, amMitchell, amLagrange};
+  const TAntialiasMode Modes[] = {TAntialiasMode::amBilinear, TAntialiasMode::amBicubic, TAntialiasMode::amMitchell, TAntialiasMode::amLagrange};
   BandSetting Threads(8);
   for (auto [W, H] : Sizes) {
     auto Src = gwtest::TestPicture(W, H, 11);

@@ -318,7 +318,7 @@ TEST(PartialDesaturate, NeverCrossesGrey) {
 }
 
 TEST(PixelEffects, NonTwentyFourBitBitmapsAreLeftAlone) {
-  auto B = SolidBitmap(8, 8, clRed, pf32bit);
+  auto B = SolidBitmap(8, 8, clRed, TPixelFormat::pf32bit);
   const uint64_t D = BitmapDigest(*B);
   SwapRGB(B.get(), 4, NoClipRect);
   AddNoise(B.get(), 10, NoClipRect);

@@ -304,7 +304,7 @@ TEST(TPolygon24, OutlinePaintsARingAlongTheEdges) {
   P.Antialiased = false;
   P.AddPoints(Square(10, 10, 40, 40));
   std::unique_ptr<TPolygon24> O(P.Outline(6));
-  EXPECT_EQ(O->FillMode, pfWinding);
+  EXPECT_EQ(O->FillMode, TPolyFillMode::pfWinding);
   auto B = SolidBitmap(50, 50, clWhite);
   O->Fill(B.get(), clBlack);
   EXPECT_EQ(Grey(*B, 25, 25), 255);  // the inside stays

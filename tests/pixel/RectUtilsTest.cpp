@@ -186,23 +186,23 @@ TEST_P(AlignRectInRectTable, MovesToTheAnchorKeepingTheSize) {
   EXPECT_EQ(R, C.Expected);
 }
 INSTANTIATE_TEST_SUITE_P(RectUtils, AlignRectInRectTable,
-                         ::testing::Values(AlignCase{poTopLeft, {0, 0, 10, 10}},
-                                           AlignCase{poCenterTop, {45, 0, 55, 10}},
-                                           AlignCase{poTopRight, {91, 0, 101, 10}},
-                                           AlignCase{poCenterLeft, {0, 45, 10, 55}},
-                                           AlignCase{poCenter, {45, 45, 55, 55}},
-                                           AlignCase{poCenterRight, {91, 45, 101, 55}},
-                                           AlignCase{poBottomLeft, {0, 91, 10, 101}},
-                                           AlignCase{poCenterBottom, {45, 91, 55, 101}},
-                                           AlignCase{poBottomRight, {91, 91, 101, 101}},
-                                           AlignCase{poCenterHorz, {45, 7, 55, 17}},   // Top kept
-                                           AlignCase{poCenterVert, {3, 45, 13, 55}},   // Left kept
-                                           AlignCase{poManual, {3, 7, 13, 17}}));
+                         ::testing::Values(AlignCase{TPosition::poTopLeft, {0, 0, 10, 10}},
+                                           AlignCase{TPosition::poCenterTop, {45, 0, 55, 10}},
+                                           AlignCase{TPosition::poTopRight, {91, 0, 101, 10}},
+                                           AlignCase{TPosition::poCenterLeft, {0, 45, 10, 55}},
+                                           AlignCase{TPosition::poCenter, {45, 45, 55, 55}},
+                                           AlignCase{TPosition::poCenterRight, {91, 45, 101, 55}},
+                                           AlignCase{TPosition::poBottomLeft, {0, 91, 10, 101}},
+                                           AlignCase{TPosition::poCenterBottom, {45, 91, 55, 101}},
+                                           AlignCase{TPosition::poBottomRight, {91, 91, 101, 101}},
+                                           AlignCase{TPosition::poCenterHorz, {45, 7, 55, 17}},   // Top kept
+                                           AlignCase{TPosition::poCenterVert, {3, 45, 13, 55}},   // Left kept
+                                           AlignCase{TPosition::poManual, {3, 7, 13, 17}}));
 
 TEST(RectUtils, AlignCentresWithTruncatingDivision) {
   // A rectangle larger than its container: (10 - 15) div 2 = -2, not -3.
   TRect R{0, 0, 15, 15};
-  AlignRectInRect(R, {20, 20, 30, 30}, poCenter);
+  AlignRectInRect(R, {20, 20, 30, 30}, TPosition::poCenter);
   EXPECT_EQ(R, (TRect{18, 18, 33, 33}));
 }
 

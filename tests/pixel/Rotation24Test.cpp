@@ -47,10 +47,10 @@ TEST(Rotation24, Involutions) {
   RotateBitmap90(&B, true);
   RotateBitmap90(&B, false);
   EXPECT_TRUE(SameBitmaps(*Src, B)) << "a turn and its reverse";
-  RotateBitmap24(&B, 180, true, clWhite, amNearest);
+  RotateBitmap24(&B, 180, true, clWhite, TAntialiasMode::amNearest);
   EXPECT_EQ(B.Width(), 53) << "a half turn keeps the size";
   EXPECT_EQ(B.Height(), 31);
-  RotateBitmap24(&B, 180, true, clWhite, amBicubic);
+  RotateBitmap24(&B, 180, true, clWhite, TAntialiasMode::amBicubic);
   EXPECT_TRUE(SameBitmaps(*Src, B)) << "180 degrees twice";
 }
 
@@ -77,30 +77,30 @@ TEST(Rotation24, RightAnglesHaveExactSizes) {
 TEST(Rotation24, AnyAngleAtRightAnglesEqualsQuarterTurns) {
   auto Src = TestPicture(40, 40, 6);
   TBitmap Turned, Quarter;
-  RotateBitmapTo(Src.get(), &Turned, 90, false, clWhite, amNearest);
+  RotateBitmapTo(Src.get(), &Turned, 90, false, clWhite, TAntialiasMode::amNearest);
   RotateQuarter24(Src.get(), &Quarter, true);
   EXPECT_TRUE(SameBitmaps(Quarter, Turned));
   // Bottom-left goes to top-left, top-left to top-right.
   EXPECT_EQ(RGBRow(&Turned, 0)[0], RGBRow(Src.get(), 39)[0]);
   EXPECT_EQ(RGBRow(&Turned, 0)[39], RGBRow(Src.get(), 0)[0]);
-  for (TAntialiasMode M : {amBilinear, amBicubic, amLagrange}) {
+  for (TAntialiasMode M : {TAntialiasMode::amBilinear, TAntialiasMode::amBicubic, TAntialiasMode::amLagrange}) {
     TBitmap T;
     RotateBitmapTo(Src.get(), &T, 90, true, clWhite, M);
-    EXPECT_TRUE(SameBitmaps(Quarter, T)) << "mode " << M << ": integer positions read exact pixels";
+    EXPECT_TRUE(SameBitmaps(Quarter, T)) << "mode " << static_cast<int>(M) << ": integer positions read exact pixels";
   }
 }
 
 TEST(Rotation24, CornersTakeBackColourOrEdge) {
   auto Src = gwtest::SolidBitmap(100, 100, clBlue);
   TBitmap White, Edge;
-  RotateBitmapTo(Src.get(), &White, 45, true, clWhite, amNearest);
-  RotateBitmapTo(Src.get(), &Edge, 45, true, clNone, amBilinear);
+  RotateBitmapTo(Src.get(), &White, 45, true, clWhite, TAntialiasMode::amNearest);
+  RotateBitmapTo(Src.get(), &Edge, 45, true, clNone, TAntialiasMode::amBilinear);
   ASSERT_EQ(White.Width(), 142);
   EXPECT_EQ(PixelAt(White, 0, 0), clWhite);
   EXPECT_EQ(PixelAt(White, 71, 71), clBlue);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(142, 142, clBlue), Edge)) << "edges repeat outward";
   TBitmap Cut;
-  RotateBitmapTo(Src.get(), &Cut, 45, false, clWhite, amNearest);
+  RotateBitmapTo(Src.get(), &Cut, 45, false, clWhite, TAntialiasMode::amNearest);
   EXPECT_EQ(Cut.Width(), 100);
   EXPECT_EQ(PixelAt(Cut, 0, 0), clWhite);
   EXPECT_EQ(PixelAt(Cut, 50, 0), clBlue);
@@ -108,14 +108,14 @@ TEST(Rotation24, CornersTakeBackColourOrEdge) {
 
 TEST(Rotation24, AngleZero) {
   auto Src = TestPicture(9, 7);
-  Src->SetPixelFormat(pf32bit);
+  Src->SetPixelFormat(TPixelFormat::pf32bit);
   TBitmap B;
   B.Assign(Src.get());
-  RotateBitmap24(&B, 0, true, clWhite, amBicubic);
-  EXPECT_EQ(B.PixelFormat(), pf32bit);
+  RotateBitmap24(&B, 0, true, clWhite, TAntialiasMode::amBicubic);
+  EXPECT_EQ(B.PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_TRUE(SameBitmaps(*Src, B));
   TBitmap D;
-  RotateBitmapTo(Src.get(), &D, 0, true, clWhite, amBicubic);
+  RotateBitmapTo(Src.get(), &D, 0, true, clWhite, TAntialiasMode::amBicubic);
   EXPECT_TRUE(SameBitmaps(*Src, D));
 }
 
@@ -125,7 +125,7 @@ TEST(Rotation24, StopLeavesTheBackground) {
   auto Src = TestPicture(20, 20);
   TBitmap B;
   B.Assign(Src.get());
-  RotateBitmap24(&B, 30, true, clWhite, amBilinear);
+  RotateBitmap24(&B, 30, true, clWhite, TAntialiasMode::amBilinear);
   EXPECT_TRUE(SameBitmaps(*Src, B)) << "a refused begin changes nothing";
 }
 
@@ -133,7 +133,7 @@ TEST(Rotation24, ProgressIsEnded) {
   ProgressRecorder Rec;
   auto Src = TestPicture(20, 20);
   TBitmap D;
-  RotateBitmapTo(Src.get(), &D, 30, true, clWhite, amBilinear);
+  RotateBitmapTo(Src.get(), &D, 30, true, clWhite, TAntialiasMode::amBilinear);
   EXPECT_EQ(Rec.Totals, std::vector<int>{D.Height()});
   EXPECT_TRUE(Rec.Balanced());
 }
@@ -160,7 +160,7 @@ TEST(Rotation24, RotatePointFollowsTheTurnedPixel) {
   for (double Angle : {90.0, -90.0, 180.0}) {
     auto Src = MakeBitmap(13, 8, [](int x, int y) { return x == 3 && y == 2 ? clRed : clWhite; });
     TBitmap D;
-    RotateBitmapTo(Src.get(), &D, Angle, true, clWhite, amNearest);
+    RotateBitmapTo(Src.get(), &D, Angle, true, clWhite, TAntialiasMode::amNearest);
     const TPoint P = RotatePoint({3, 2}, Angle, 13, 8, D.Width(), D.Height());
     EXPECT_EQ(PixelAt(D, P.X, P.Y), clRed) << Angle;
   }
@@ -171,7 +171,7 @@ namespace {
 // The quarter turn written the plain way, one pixel at a time.
 std::unique_ptr<TBitmap> ReferenceQuarterTurn(const TBitmap& Src, bool Clockwise) {
   const int W = Src.Width(), H = Src.Height();
-  auto Dest = std::make_unique<TBitmap>(H, W, pf24bit);
+  auto Dest = std::make_unique<TBitmap>(H, W, TPixelFormat::pf24bit);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const TRGB P = RGBRow(&Src, y)[x];
@@ -210,7 +210,7 @@ TEST(Rotation24, EveryQuarterTurnPathMatchesThePlainTurn) {
         RotateQuarter24Using(P.Path, Src.get(), &Fresh, Clockwise);
         EXPECT_TRUE(SameBitmaps(*Expected, Fresh)) << P.Name << " " << W << "x" << H << (Clockwise ? " cw" : " ccw");
         // A destination of the right size keeps its block; none of its old pixels may remain.
-        auto Reused = gwtest::SolidBitmap(H, W, clFuchsia, pf24bit);
+        auto Reused = gwtest::SolidBitmap(H, W, clFuchsia, TPixelFormat::pf24bit);
         RotateQuarter24Using(P.Path, Src.get(), Reused.get(), Clockwise);
         EXPECT_TRUE(SameBitmaps(*Expected, *Reused))
             << P.Name << " reused " << W << "x" << H << (Clockwise ? " cw" : " ccw");

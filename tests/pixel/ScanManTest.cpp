@@ -57,10 +57,10 @@ TEST(ScanMan, BilinearMix4WeighsRightAndBelowNeighbours) {
 }
 
 TEST(ScanMan, AntialiasModeChoosers) {
-  EXPECT_EQ(AntialiasModeBilinear(true), amBilinear);
-  EXPECT_EQ(AntialiasModeBilinear(false), amNearest);
-  EXPECT_EQ(AntialiasModeBicubic(true), amBicubic);
-  EXPECT_EQ(AntialiasModeBicubic(false), amNearest);
+  EXPECT_EQ(AntialiasModeBilinear(true), TAntialiasMode::amBilinear);
+  EXPECT_EQ(AntialiasModeBilinear(false), TAntialiasMode::amNearest);
+  EXPECT_EQ(AntialiasModeBicubic(true), TAntialiasMode::amBicubic);
+  EXPECT_EQ(AntialiasModeBicubic(false), TAntialiasMode::amNearest);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -193,7 +193,7 @@ TEST(ScanLinesManagerEx, StartsWithWhiteFullOpacityNearest) {
   EXPECT_EQ(M.BackColor(), Grey(255));
   EXPECT_EQ(M.Opacity(), 100);
   EXPECT_FALSE(M.PixelsInLimits());
-  EXPECT_EQ(M.AntialiasMode(), amNearest);
+  EXPECT_EQ(M.AntialiasMode(), TAntialiasMode::amNearest);
   EXPECT_EQ(M.InterpolRect(), Rect(0, 0, 2, 2));
 }
 
@@ -244,13 +244,13 @@ TEST_P(PtInLimitsTable, SupportGrowsWithTheSampler) {
 }
 INSTANTIATE_TEST_SUITE_P(
     ScanLinesManagerEx, PtInLimitsTable,
-    ::testing::Values(LimitsCase{amNearest, 0, 0, true}, LimitsCase{amNearest, 9, 9, true},
-                      LimitsCase{amNearest, 9.01, 0, false}, LimitsCase{amNearest, -0.01, 0, false},
-                      LimitsCase{amBilinear, -1, -1, true}, LimitsCase{amBilinear, 10, 10, true},
-                      LimitsCase{amBilinear, 10.01, 0, false}, LimitsCase{amBilinear, 0, -1.5, false},
-                      LimitsCase{amBicubic, -2, 11, true}, LimitsCase{amBicubic, 11.5, 0, false},
-                      LimitsCase{amMitchell, -2, -2, true}, LimitsCase{amLagrange, 11, 11, true},
-                      LimitsCase{amLagrange, -2.01, 0, false}));
+    ::testing::Values(LimitsCase{TAntialiasMode::amNearest, 0, 0, true}, LimitsCase{TAntialiasMode::amNearest, 9, 9, true},
+                      LimitsCase{TAntialiasMode::amNearest, 9.01, 0, false}, LimitsCase{TAntialiasMode::amNearest, -0.01, 0, false},
+                      LimitsCase{TAntialiasMode::amBilinear, -1, -1, true}, LimitsCase{TAntialiasMode::amBilinear, 10, 10, true},
+                      LimitsCase{TAntialiasMode::amBilinear, 10.01, 0, false}, LimitsCase{TAntialiasMode::amBilinear, 0, -1.5, false},
+                      LimitsCase{TAntialiasMode::amBicubic, -2, 11, true}, LimitsCase{TAntialiasMode::amBicubic, 11.5, 0, false},
+                      LimitsCase{TAntialiasMode::amMitchell, -2, -2, true}, LimitsCase{TAntialiasMode::amLagrange, 11, 11, true},
+                      LimitsCase{TAntialiasMode::amLagrange, -2.01, 0, false}));
 
 // ---------------------------------------------------------------------------------------
 // Samplers
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(ScanLinesManagerEx, NearestRead,
 TEST(ScanLinesManagerEx, BilinearAtIntegerPointsIsExact) {
   auto B = Coords(6, 6);
   TScanLinesManagerEx M(B.get(), NoClipRect);
-  M.SetAntialiasMode(amBilinear);
+  M.SetAntialiasMode(TAntialiasMode::amBilinear);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 5; ++x) ASSERT_EQ(M.GetPixel_A(x, y), CoordPixel(x, y)) << x << "," << y;
 }
@@ -279,7 +279,7 @@ TEST(ScanLinesManagerEx, BilinearAtIntegerPointsIsExact) {
 TEST(ScanLinesManagerEx, BilinearMidpointOfBlackAndWhiteRoundsToEven) {
   auto B = GreyBitmap({{0, 255}, {0, 255}});
   TScanLinesManagerEx M(B.get(), NoClipRect);
-  M.SetAntialiasMode(amBilinear);
+  M.SetAntialiasMode(TAntialiasMode::amBilinear);
   EXPECT_EQ(M.GetPixel_A(0.5, 0.5), Grey(128));  // 127.5
   EXPECT_EQ(M.GetPixel_A(0.25, 0.75), Grey(64));  // 63.75
 }
@@ -287,7 +287,7 @@ TEST(ScanLinesManagerEx, BilinearMidpointOfBlackAndWhiteRoundsToEven) {
 TEST(ScanLinesManagerEx, BilinearNeighboursOutsideUseBackgroundOrEdge) {
   auto B = GreyBitmap({{0, 0}, {0, 0}});
   TScanLinesManagerEx M(B.get(), NoClipRect);
-  M.SetAntialiasMode(amBilinear);
+  M.SetAntialiasMode(TAntialiasMode::amBilinear);
   EXPECT_EQ(M.GetPixel_A(1.5, 0), Grey(128));  // half the white background
   M.SetPixelsInLimits(true);
   EXPECT_EQ(M.GetPixel_A(1.5, 0), Grey(0));
@@ -307,30 +307,30 @@ TEST_P(KernelRead, WeighsSixteenNeighbours) {
 }
 INSTANTIATE_TEST_SUITE_P(
     ScanLinesManagerEx, KernelRead,
-    ::testing::Values(KernelReadCase{amBicubic, 1.5, 1, 62},    // 62.5, half to even
-                      KernelReadCase{amLagrange, 1.5, 1, 56},   // 56.25
-                      KernelReadCase{amMitchell, 1.5, 1, 53},   // 100 x 77/144
-                      KernelReadCase{amBicubic, 1, 1, 100},     // integer point: the pixel
-                      KernelReadCase{amLagrange, 2, 1, 0},
-                      KernelReadCase{amMitchell, 1, 1, 89},     // 100 x 8/9 (not normalised in X)
-                      KernelReadCase{amBicubic, 2.5, 1, 0},     // -12.5 clamps to 0
-                      KernelReadCase{amBilinear, 1.5, 1, 50}));
+    ::testing::Values(KernelReadCase{TAntialiasMode::amBicubic, 1.5, 1, 62},    // 62.5, half to even
+                      KernelReadCase{TAntialiasMode::amLagrange, 1.5, 1, 56},   // 56.25
+                      KernelReadCase{TAntialiasMode::amMitchell, 1.5, 1, 53},   // 100 x 77/144
+                      KernelReadCase{TAntialiasMode::amBicubic, 1, 1, 100},     // integer point: the pixel
+                      KernelReadCase{TAntialiasMode::amLagrange, 2, 1, 0},
+                      KernelReadCase{TAntialiasMode::amMitchell, 1, 1, 89},     // 100 x 8/9 (not normalised in X)
+                      KernelReadCase{TAntialiasMode::amBicubic, 2.5, 1, 0},     // -12.5 clamps to 0
+                      KernelReadCase{TAntialiasMode::amBilinear, 1.5, 1, 50}));
 
 TEST(ScanLinesManagerEx, KernelsKeepAUniformImage) {
   auto B = MakeBitmap(6, 6, [](int, int) { return RGB(90, 150, 210); });
-  for (TAntialiasMode Mode : {amBicubic, amMitchell, amLagrange, amBilinear}) {
+  for (TAntialiasMode Mode : {TAntialiasMode::amBicubic, TAntialiasMode::amMitchell, TAntialiasMode::amLagrange, TAntialiasMode::amBilinear}) {
     TScanLinesManagerEx M(B.get(), NoClipRect);
     M.SetPixelsInLimits(true);
     M.SetAntialiasMode(Mode);
     for (double P : {0.0, 0.3, 2.5, 4.75, 5.9})
-      EXPECT_EQ(M.GetPixel_A(P, 5.9 - P), MakeTRGB(90, 150, 210)) << Mode << " at " << P;
+      EXPECT_EQ(M.GetPixel_A(P, 5.9 - P), MakeTRGB(90, 150, 210)) << static_cast<int>(Mode) << " at " << P;
   }
 }
 
 TEST(ScanLinesManagerEx, BilinearSplatSpreadsQuarters) {
   auto B = GreyBitmap({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
   TScanLinesManagerEx M(B.get(), NoClipRect);
-  M.SetAntialiasMode(amBilinear);
+  M.SetAntialiasMode(TAntialiasMode::amBilinear);
   M.SetPixel_A(0.5, 0.5, Grey(200));  // 25 % into each of the four: 50
   EXPECT_TRUE(gwtest::SameBitmaps(*GreyBitmap({{50, 50, 0}, {50, 50, 0}, {0, 0, 0}}), *B));
   M.SetPixel_A(1.75, 1, Grey(100));  // 25 % and 75 %

@@ -27,7 +27,7 @@ TEST_P(StretchCopyBandsTest, SameBytesAsOneCall) {
   auto Src = TestPicture(1201, 917, 4);
   auto One = SolidBitmap(701, 653, RGB(1, 2, 3));
   auto Bands = SolidBitmap(701, 653, RGB(1, 2, 3));
-  StretchBlt(One.get(), C.Dest, Src.get(), C.Source, cmSrcCopy, C.Halftone, C.Clip);
+  StretchBlt(One.get(), C.Dest, Src.get(), C.Source, TCopyMode::cmSrcCopy, C.Halftone, C.Clip);
   Parallel::SetMaxThreads(8);
   StretchCopyBands(Bands.get(), C.Dest, Src.get(), C.Source, C.Halftone, C.Clip);
   Parallel::ResetMaxThreads();

@@ -33,7 +33,7 @@ class NearestStretch : public ::testing::TestWithParam<StretchNearestCase> {};
 TEST_P(NearestStretch, MapsColumnsAndRows) {
   const auto& C = GetParam();
   auto Src = MakeBitmap(C.SW, C.SH, [](int x, int y) { return RGB(x * 10, y * 10, 77); });
-  TBitmap Dest(C.DW, C.DH, pf24bit);
+  TBitmap Dest(C.DW, C.DH, TPixelFormat::pf24bit);
   StretchRect24(Src.get(), C.SrcRect, &Dest, C.DestRect, NoClipRect);
   for (int y = 0; y < C.DH; ++y)
     for (int x = 0; x < C.DW; ++x) {
@@ -57,25 +57,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StretchData24, EqualSizeIsACopy) {
   auto Src = TestPicture(30, 20);
-  TBitmap A(40, 30, pf24bit), B(40, 30, pf24bit);
+  TBitmap A(40, 30, TPixelFormat::pf24bit), B(40, 30, TPixelFormat::pf24bit);
   StretchRect24(Src.get(), {5, 3, 25, 18}, &A, {7, 9, 27, 24}, {0, 0, 20, 30});
   CopyRect24(Src.get(), {5, 3, 25, 18}, &B, 7, 9, {0, 0, 20, 30});
   EXPECT_TRUE(SameBitmaps(B, A));
-  TBitmap C(40, 30, pf24bit);
+  TBitmap C(40, 30, TPixelFormat::pf24bit);
   StretchRect24Bilinear(Src.get(), {5, 3, 25, 18}, &C, {7, 9, 27, 24}, {0, 0, 20, 30});
   EXPECT_TRUE(SameBitmaps(B, C));
 }
 
 TEST(StretchData24, BilinearEnlargesWithEdgeRepeat) {
   auto Src = GreyBitmap({{0, 255}});
-  TBitmap Dest(4, 1, pf24bit);
+  TBitmap Dest(4, 1, TPixelFormat::pf24bit);
   StretchRect24Bilinear(Src.get(), NoClipRect, &Dest, {0, 0, 4, 1}, NoClipRect);
   EXPECT_EQ(GreyRow(Dest, 0), (std::vector<int>{0, 128, 255, 255}));
 }
 
 TEST(StretchData24, BicubicOfSolidIsSolid) {
   auto Src = gwtest::SolidBitmap(7, 5, RGB(10, 200, 90));
-  TBitmap Dest(23, 11, pf24bit);
+  TBitmap Dest(23, 11, TPixelFormat::pf24bit);
   StretchRect24Bicubic(Src.get(), NoClipRect, &Dest, {0, 0, 23, 11}, NoClipRect);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(23, 11, RGB(10, 200, 90)), Dest));
 }
@@ -87,11 +87,11 @@ TEST(StretchData24, SampledStretchesEndTheirPassWhenNothingIsDrawn) {
       [&](TBitmap* D) { StretchRect24Bilinear(Src.get(), NoClipRect, D, {50, 50, 70, 70}, NoClipRect); },
       [&](TBitmap* D) { StretchRect24Bicubic(Src.get(), NoClipRect, D, {50, 50, 70, 70}, NoClipRect); },
       [&](TBitmap* D) {
-        StretchRect24Sampled(Src.get(), NoClipRect, D, {50, 50, 70, 70}, NoClipRect, amBicubic, 100, nullptr);
+        StretchRect24Sampled(Src.get(), NoClipRect, D, {50, 50, 70, 70}, NoClipRect, TAntialiasMode::amBicubic, 100, nullptr);
       }};
   for (const Fn& Call : Calls) {
     ProgressRecorder Rec;
-    TBitmap D(20, 20, pf24bit);
+    TBitmap D(20, 20, TPixelFormat::pf24bit);
     Call(&D);
     EXPECT_EQ(Rec.Totals, std::vector<int>{20});
     EXPECT_TRUE(Rec.Balanced());
@@ -104,7 +104,7 @@ TEST(StretchData24, MaskedVariants) {
   // Mask: 255 (not drawn) on the left column, 0 on the right one.
   auto Mask = GreyBitmap({{255, 0}, {255, 0}});
   for (int Opacity : {1, 50, 100, 250}) {
-    TBitmap D(4, 4, pf24bit);
+    TBitmap D(4, 4, TPixelFormat::pf24bit);
     StretchRect24MaskOpacity(Src.get(), NoClipRect, &D, {0, 0, 4, 4}, NoClipRect, Opacity, Mask.get());
     for (int y = 0; y < 4; ++y) {
       EXPECT_EQ(GreyRow(D, y)[0], 255) << Opacity;
@@ -112,10 +112,10 @@ TEST(StretchData24, MaskedVariants) {
       EXPECT_EQ(GreyRow(D, y)[3], 255 - std::min(Opacity, 100) * 255 / 100) << Opacity;
     }
   }
-  TBitmap M(4, 4, pf24bit);
+  TBitmap M(4, 4, TPixelFormat::pf24bit);
   StretchRect24Mask(Src.get(), NoClipRect, &M, {0, 0, 4, 4}, NoClipRect, Mask.get());
   EXPECT_EQ(GreyRow(M, 2), (std::vector<int>{255, 255, 0, 0}));
-  TBitmap Unmasked(4, 4, pf24bit);
+  TBitmap Unmasked(4, 4, TPixelFormat::pf24bit);
   TBitmap EmptyMask;
   StretchRect24Mask(Src.get(), NoClipRect, &Unmasked, {0, 0, 4, 4}, NoClipRect, &EmptyMask);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(4, 4, clBlack), Unmasked)) << "an empty mask draws everything";
@@ -127,7 +127,7 @@ TEST(StretchData24, OpacityBlends) {
     int Opacity, Expected;
   } Cases[] = {{0, 255}, {1, 253}, {50, 128}, {100, 0}, {300, 0}};
   for (const auto& C : Cases) {
-    TBitmap D(3, 3, pf24bit);
+    TBitmap D(3, 3, TPixelFormat::pf24bit);
     StretchRect24Opacity(Src.get(), NoClipRect, &D, {0, 0, 3, 3}, NoClipRect, C.Opacity);
     EXPECT_EQ(GreyRow(D, 1), std::vector<int>(3, C.Expected)) << C.Opacity;
   }
@@ -135,7 +135,7 @@ TEST(StretchData24, OpacityBlends) {
 
 TEST(StretchData24, TransparentVariants) {
   auto Src = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
-  TBitmap A(4, 4, pf24bit), B(4, 4, pf24bit), C(4, 4, pf24bit), D(4, 4, pf24bit);
+  TBitmap A(4, 4, TPixelFormat::pf24bit), B(4, 4, TPixelFormat::pf24bit), C(4, 4, TPixelFormat::pf24bit), D(4, 4, TPixelFormat::pf24bit);
   StretchRect24Transparent(Src.get(), NoClipRect, &A, {0, 0, 4, 4}, NoClipRect, 60, clNone, 0);
   StretchRect24Opacity(Src.get(), NoClipRect, &B, {0, 0, 4, 4}, NoClipRect, 60);
   EXPECT_TRUE(SameBitmaps(B, A)) << "clNone is the opacity stretch";
@@ -148,7 +148,7 @@ TEST(StretchData24, TransparentVariants) {
 
 TEST(StretchData24, TransparentColourPaint) {
   auto Src = gwtest::BitmapFromPattern({"#r", "r#"}, {{'r', clRed}});
-  TBitmap D(4, 4, pf24bit);
+  TBitmap D(4, 4, TPixelFormat::pf24bit);
   StretchTransparentColor24(Src.get(), NoClipRect, &D, {0, 0, 4, 4}, NoClipRect, clBlue);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(4, 4, clWhite), D)) << "not marked transparent";
   Src->Transparent = true;
@@ -163,9 +163,9 @@ TEST(StretchData24, SampledMaskModes) {
   // modes read it bilinearly (a grey step appears).
   auto Src = gwtest::SolidBitmap(4, 1, clBlack);
   auto Mask = GreyBitmap({{0, 0, 255, 255}});
-  TBitmap Near(8, 1, pf24bit), Smooth(8, 1, pf24bit);
-  StretchRect24Sampled(Src.get(), NoClipRect, &Near, {0, 0, 8, 1}, NoClipRect, amNearest, 100, Mask.get());
-  StretchRect24Sampled(Src.get(), NoClipRect, &Smooth, {0, 0, 8, 1}, NoClipRect, amBicubic, 100, Mask.get());
+  TBitmap Near(8, 1, TPixelFormat::pf24bit), Smooth(8, 1, TPixelFormat::pf24bit);
+  StretchRect24Sampled(Src.get(), NoClipRect, &Near, {0, 0, 8, 1}, NoClipRect, TAntialiasMode::amNearest, 100, Mask.get());
+  StretchRect24Sampled(Src.get(), NoClipRect, &Smooth, {0, 0, 8, 1}, NoClipRect, TAntialiasMode::amBicubic, 100, Mask.get());
   for (int V : GreyRow(Near, 0)) EXPECT_TRUE(V == 0 || V == 255) << V;
   bool Grey = false;
   for (int V : GreyRow(Smooth, 0)) Grey |= V > 0 && V < 255;
@@ -174,10 +174,10 @@ TEST(StretchData24, SampledMaskModes) {
 
 TEST(StretchData24, HalftoneAveragesOnReduction) {
   auto Src = GreyBitmap({{0, 100, 200, 250}, {20, 80, 0, 50}});
-  TBitmap D(2, 1, pf24bit);
+  TBitmap D(2, 1, TPixelFormat::pf24bit);
   StretchRect24Halftone(Src.get(), NoClipRect, &D, {0, 0, 2, 1}, NoClipRect);
   EXPECT_EQ(GreyRow(D, 0), (std::vector<int>{50, 125}));
-  TBitmap E(3, 3, pf24bit);
+  TBitmap E(3, 3, TPixelFormat::pf24bit);
   StretchRect24Halftone(Src.get(), NoClipRect, &E, {0, 0, 2, 1}, {1, 0, 3, 3});
   EXPECT_EQ(GreyRow(E, 0), (std::vector<int>{255, 125, 255})) << "only the clip changes";
 }

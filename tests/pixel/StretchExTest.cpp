@@ -22,7 +22,7 @@ namespace {
 // division for every channel. The optimised passes must give exactly its pixels.
 void ReferenceStretch(TResampleFilter Filter, float Support, const TBitmap& Src, TBitmap& Dst) {
   const int SrcW = Src.Width(), SrcH = Src.Height(), DstW = Dst.Width(), DstH = Dst.Height();
-  TBitmap Work(DstW, SrcH, pf24bit);
+  TBitmap Work(DstW, SrcH, TPixelFormat::pf24bit);
   auto Pass = [&](const TBitmap& From, TBitmap& To, int SrcLen, int DstLen, int Lines, bool Vertical) {
     const float Scale = ResampleScale(SrcLen, DstLen, Vertical);
     std::vector<TContributorEntry> List(DstLen);
@@ -166,8 +166,8 @@ TEST_P(ResampleSizes, SameAsPlainResampler) {
   ResampleBitmap(C.DstW, C.DstH, static_cast<uint8_t>(C.Filter), 0, Src.get(), &Dst);
   ASSERT_EQ(Dst.Width(), C.DstW);
   ASSERT_EQ(Dst.Height(), C.DstH);
-  ASSERT_EQ(Dst.PixelFormat(), pf24bit);
-  TBitmap Ref(C.DstW, C.DstH, pf24bit);
+  ASSERT_EQ(Dst.PixelFormat(), TPixelFormat::pf24bit);
+  TBitmap Ref(C.DstW, C.DstH, TPixelFormat::pf24bit);
   ReferenceStretch(ResampleFilters[C.Filter].Filter, ResampleFilters[C.Filter].Support, *Src, Ref);
   EXPECT_TRUE(SameBitmaps(Ref, Dst));
 }
@@ -246,18 +246,18 @@ TEST(StretchEx, SupportZeroTakesTheFiltersOwn) {
   ResampleBitmap(40, 9, 5, 1, Src.get(), &Cut);
   ResampleBitmap(40, 9, 5, 0, Src.get(), &Full);
   EXPECT_FALSE(SameBitmaps(Cut, Full));
-  TBitmap Ref(40, 9, pf24bit);
+  TBitmap Ref(40, 9, TPixelFormat::pf24bit);
   ReferenceStretch(Lanczos3Filter, 1, *Src, Ref);
   EXPECT_TRUE(SameBitmaps(Ref, Cut));
 }
 
 TEST(StretchEx, ZeroSizesLeaveDestinationSizedAndUnfilled) {
   auto Src = TestPicture(10, 10);
-  TBitmap Dst(3, 3, pf8bit);
+  TBitmap Dst(3, 3, TPixelFormat::pf8bit);
   ResampleBitmap(0, 7, 5, 0, Src.get(), &Dst);
   EXPECT_EQ(Dst.Width(), 0);
   EXPECT_EQ(Dst.Height(), 7);
-  EXPECT_EQ(Dst.PixelFormat(), pf24bit);
+  EXPECT_EQ(Dst.PixelFormat(), TPixelFormat::pf24bit);
   TBitmap Empty;
   ResampleBitmap(4, 4, 5, 0, &Empty, &Dst);
   EXPECT_EQ(Dst.Width(), 4);
@@ -266,10 +266,10 @@ TEST(StretchEx, ZeroSizesLeaveDestinationSizedAndUnfilled) {
 }
 
 TEST(StretchEx, SourceIsMade24Bit) {
-  auto Src = gwtest::SolidBitmap(8, 8, clBlack, pf8bit);
+  auto Src = gwtest::SolidBitmap(8, 8, clBlack, TPixelFormat::pf8bit);
   TBitmap Dst;
   ResampleBitmap(4, 4, 1, 0, Src.get(), &Dst);
-  EXPECT_EQ(Src->PixelFormat(), pf24bit);
+  EXPECT_EQ(Src->PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(4, 4, clBlack), Dst));
 }
 

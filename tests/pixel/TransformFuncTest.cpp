@@ -18,7 +18,7 @@ TEST(TransformFunc, TranslationCopiesUnchanged) {
   T.Translate(5, 3);
   ASSERT_TRUE(T.TanslateOnly());
   auto Dest = SolidBitmap(30, 30, clWhite);
-  TransformBitmap(Src.get(), Dest.get(), &T, amBicubic, clWhite);
+  TransformBitmap(Src.get(), Dest.get(), &T, TAntialiasMode::amBicubic, clWhite);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 30; ++x) {
       const bool In = x >= 5 && x < 15 && y >= 3 && y < 11;
@@ -35,7 +35,7 @@ TEST(TransformFunc, NearestScalingIsTheNearestStretch) {
   const TRect B = T.GetBounds();
   auto Dest = SolidBitmap(25, 25, clWhite);
   auto Ref = SolidBitmap(25, 25, clWhite);
-  TransformBitmap(Src.get(), Dest.get(), &T, amNearest, clWhite);
+  TransformBitmap(Src.get(), Dest.get(), &T, TAntialiasMode::amNearest, clWhite);
   TRect R = B;
   ClipRectToBitmap(R, Ref.get());
   StretchRect24(Src.get(), BitmapRect(Src.get()), Ref.get(), B, R);
@@ -50,7 +50,7 @@ TEST(TransformFunc, MirrorIsNotTakenForAPlainStretch) {
   T.Translate(9, 0);
   ASSERT_EQ(T.GetBounds().Width(), 10);
   auto Dest = SolidBitmap(10, 6, clWhite);
-  TransformBitmap(Src.get(), Dest.get(), &T, amNearest, clWhite);
+  TransformBitmap(Src.get(), Dest.get(), &T, TAntialiasMode::amNearest, clWhite);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(PixelAt(*Dest, x, y), PixelAt(*Src, 9 - x, y)) << x << "," << y;
 }
@@ -63,7 +63,7 @@ TEST(TransformFunc, RotationFillsWhatTheSamplerReachesAndKeepsTheRest) {
   T.GoToOrigin();
   const TRect B = T.GetBounds();
   auto Dest = SolidBitmap(B.Right, B.Bottom, clRed);
-  TransformBitmap(Src.get(), Dest.get(), &T, amBilinear, clNone);
+  TransformBitmap(Src.get(), Dest.get(), &T, TAntialiasMode::amBilinear, clNone);
   int Blue = 0, Red = 0;
   for (int y = 0; y < Dest->Height(); ++y)
     for (int x = 0; x < Dest->Width(); ++x) {
@@ -108,12 +108,12 @@ TEST(TransformFunc, StopKeepsDestAndEndsProgress) {
     ProgressRecorder Rec;
     Progress::State.Aborted = true;
     auto Dest = SolidBitmap(30, 30, clRed);
-    TransformBitmap(Src.get(), Dest.get(), &T, amBicubic, clWhite);
+    TransformBitmap(Src.get(), Dest.get(), &T, TAntialiasMode::amBicubic, clWhite);
     EXPECT_TRUE(SameBitmaps(*SolidBitmap(30, 30, clRed), *Dest));
   }
   ProgressRecorder Rec;
   auto Dest = SolidBitmap(30, 30, clRed);
-  TransformBitmap(Src.get(), Dest.get(), &T, amBicubic, clWhite);
+  TransformBitmap(Src.get(), Dest.get(), &T, TAntialiasMode::amBicubic, clWhite);
   EXPECT_TRUE(Rec.Balanced());
   EXPECT_EQ(Rec.Totals.size(), 1u);
 }

@@ -8,7 +8,7 @@ namespace {
 
 // A canvas on a bitmap of the given size with a scalable installed font.
 struct TFontCanvas {
-  explicit TFontCanvas(int Points = 20, TFontStyles Style = 0, int W = 1, int H = 1) : B(W, H) {
+  explicit TFontCanvas(int Points = 20, TFontStyles Style = {}, int W = 1, int H = 1) : B(W, H) {
     B.Canvas()->Font.Name = QStringLiteral("DejaVu Sans");
     B.Canvas()->Font.SetSize(Points);
     B.Canvas()->Font.Style = Style;
@@ -105,7 +105,7 @@ TEST(FontUtils, BlockExtent) {
   TextBlockExtent(C, Lines, 90, 0, 0, 5, W90, H90);
   EXPECT_EQ(W90, H);
   EXPECT_EQ(H90, W);
-  TFontCanvas I(20, fsItalic);
+  TFontCanvas I(20, TFontStyle::fsItalic);
   const int mi = I.C()->TextWidth("M");
   int WI, HI;
   TextBlockExtent(I.C(), Lines, 0, 0, 0, 5, WI, HI);
@@ -161,7 +161,7 @@ TEST(FontUtils, DrawnBlockFitsItsExtent) {
   EXPECT_LT(Left[0], Left[1]);
   EXPECT_LT(Left[1], Left[2]);
   // Nothing for no lines; the font keeps its antialias choice afterwards.
-  TFontCanvas E(24, 0, 20, 20);
+  TFontCanvas E(24, {}, 20, 20);
   DrawTextBlock(E.C(), {}, 0, 0, 0, false, 0, 3);
   EXPECT_EQ(InkBounds(E.B).Right, -1);
   TFontCanvas N(24);
@@ -169,7 +169,7 @@ TEST(FontUtils, DrawnBlockFitsItsExtent) {
   TextBlockExtent(N.C(), Lines, 0, 0, 0, 3, W, H);
   N.B.SetSize(W, H);
   DrawTextBlock(N.C(), Lines, 0, 0, 0, false, 0, 3);
-  EXPECT_EQ(N.C()->Font.Quality, fqNonAntialiased);
+  EXPECT_EQ(N.C()->Font.Quality, TFontQuality::fqNonAntialiased);
   // Without antialiasing every pixel is black or white.
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {

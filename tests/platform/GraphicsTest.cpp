@@ -9,7 +9,7 @@ using namespace gwtest;
 namespace {
 
 TEST(TBitmap, RowsAreTopDownAndPaddedToFourBytes) {
-  TBitmap B(5, 3, pf24bit);
+  TBitmap B(5, 3, TPixelFormat::pf24bit);
   EXPECT_EQ(B.RowStride(), 16);
   EXPECT_EQ(B.ScanLine(1) - B.ScanLine(0), 16);
   B.ScanLine(0)[0] = 0x11;  // blue of (0, 0)
@@ -29,10 +29,10 @@ TEST(TBitmap, ResizeKeepsCommonPixelsAndWhitensNewOnes) {
 
 TEST(TBitmap, FormatConversionsKeepColours) {
   auto B = MakeBitmap(4, 2, [](int x, int y) { return x < 2 ? clBlack : clWhite; });
-  for (TPixelFormat F : {pf32bit, pf8bit, pf4bit, pf1bit, pf24bit}) {
+  for (TPixelFormat F : {TPixelFormat::pf32bit, TPixelFormat::pf8bit, TPixelFormat::pf4bit, TPixelFormat::pf1bit, TPixelFormat::pf24bit}) {
     B->SetPixelFormat(F);
-    EXPECT_EQ(PixelAt(*B, 0, 1), clBlack) << F;
-    EXPECT_EQ(PixelAt(*B, 3, 1), clWhite) << F;
+    EXPECT_EQ(PixelAt(*B, 0, 1), clBlack) << static_cast<int>(F);
+    EXPECT_EQ(PixelAt(*B, 3, 1), clWhite) << static_cast<int>(F);
   }
 }
 
@@ -67,7 +67,7 @@ TEST(TCanvas, RectangleOutlineWithPenAndSmallerFillWithoutPen) {
                                     {{'r', clRed}});
   EXPECT_TRUE(SameBitmaps(*Expected, *B));
   auto D = SolidBitmap(4, 4, clWhite);
-  D->Canvas()->Pen.Style = psClear;
+  D->Canvas()->Pen.Style = TPenStyle::psClear;
   D->Canvas()->Brush.Color = clBlack;
   D->Canvas()->Rectangle(0, 0, 3, 3);
   EXPECT_TRUE(SameBitmaps(*BitmapFromPattern({"##..", "##..", "....", "...."}), *D));
@@ -86,7 +86,7 @@ TEST(TCanvas, XorPenDrawnTwiceRestores) {
   TBitmap Orig;
   Orig.Assign(B.get());
   TCanvas* C = B->Canvas();
-  C->Pen.Mode = pmXor;
+  C->Pen.Mode = TPenMode::pmXor;
   C->Pen.Color = RGB(0xCE, 0xD8, 0xFF);
   for (int Pass = 0; Pass < 2; ++Pass) {
     C->MoveTo(2, 3);
@@ -111,7 +111,7 @@ TEST(TCanvas, TextIsDrawnWithTheFontColour) {
   C->Font.Name = "DejaVu Sans";
   C->Font.Height = -16;
   C->Font.Color = clBlack;
-  C->Brush.Style = bsClear;
+  C->Brush.Style = TBrushStyle::bsClear;
   C->TextOut(2, 2, "Wi");
   int Dark = 0;
   for (int y = 0; y < 30; ++y)

@@ -116,13 +116,13 @@ TEST_P(BmpVariants, DecodeLikeImageMagick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, BmpVariants,
-    ::testing::Values(TBmpVariant{"mono", {"-type", "bilevel"}, "BMP3:", pf1bit},
-                      TBmpVariant{"sixteen", {"-colors", "16", "-type", "palette"}, "BMP3:", pf4bit},
-                      TBmpVariant{"palette", {"-type", "palette"}, "BMP3:", pf8bit},
-                      TBmpVariant{"rle8", {"-type", "palette", "-compress", "RLE"}, "BMP3:", pf8bit},
-                      TBmpVariant{"truecolor", {"-type", "truecolor"}, "BMP3:", pf24bit},
-                      TBmpVariant{"os2", {"-type", "truecolor"}, "BMP2:", pf24bit},
-                      TBmpVariant{"bitfields32", {"-type", "truecoloralpha"}, "BMP:", pf32bit}),
+    ::testing::Values(TBmpVariant{"mono", {"-type", "bilevel"}, "BMP3:", TPixelFormat::pf1bit},
+                      TBmpVariant{"sixteen", {"-colors", "16", "-type", "palette"}, "BMP3:", TPixelFormat::pf4bit},
+                      TBmpVariant{"palette", {"-type", "palette"}, "BMP3:", TPixelFormat::pf8bit},
+                      TBmpVariant{"rle8", {"-type", "palette", "-compress", "RLE"}, "BMP3:", TPixelFormat::pf8bit},
+                      TBmpVariant{"truecolor", {"-type", "truecolor"}, "BMP3:", TPixelFormat::pf24bit},
+                      TBmpVariant{"os2", {"-type", "truecolor"}, "BMP2:", TPixelFormat::pf24bit},
+                      TBmpVariant{"bitfields32", {"-type", "truecoloralpha"}, "BMP:", TPixelFormat::pf32bit}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(BmpCodec, RealFileDecodesLikeImageMagick) {
@@ -138,14 +138,14 @@ TEST(BmpCodec, WrittenFilesReadBackInImageMagickWithResolution) {
   struct TCase {
     TPixelFormat Format;
     const char* Name;
-  } Cases[] = {{pf1bit, "b1"}, {pf4bit, "b4"}, {pf8bit, "b8"}, {pf24bit, "b24"}};
+  } Cases[] = {{TPixelFormat::pf1bit, "b1"}, {TPixelFormat::pf4bit, "b4"}, {TPixelFormat::pf8bit, "b8"}, {TPixelFormat::pf24bit, "b24"}};
   const auto Picture = TestPicture(37, 23);
   for (const TCase& C : Cases) {
     TBitmap B;
     B.Assign(Picture.get());
-    if (C.Format != pf24bit) {
+    if (C.Format != TPixelFormat::pf24bit) {
       TBitmap R;
-      ReduceColors(B, R, rmQuantize, dmNearest, C.Format == pf1bit ? 1 : C.Format == pf4bit ? 4 : 8);
+      ReduceColors(B, R, TColorReduction::rmQuantize, TDitherMode::dmNearest, C.Format == TPixelFormat::pf1bit ? 1 : C.Format == TPixelFormat::pf4bit ? 4 : 8);
       B.Exchange(R);
     }
     ASSERT_EQ(B.PixelFormat(), C.Format);
@@ -168,7 +168,7 @@ TEST(BmpCodec, WrittenFilesReadBackInImageMagickWithResolution) {
 }
 
 TEST(BmpCodec, ThirtyTwoBitsKeepTheFourthByte) {
-  TBitmap B(3, 2, pf32bit);
+  TBitmap B(3, 2, TPixelFormat::pf32bit);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) {
       uint8_t* P = B.ScanLine(y) + x * 4;
@@ -180,7 +180,7 @@ TEST(BmpCodec, ThirtyTwoBitsKeepTheFourthByte) {
   const QByteArray Data = SaveBmpToMemory(B);
   TBitmap Back;
   LoadBmpFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()), Back);
-  ASSERT_EQ(Back.PixelFormat(), pf32bit);
+  ASSERT_EQ(Back.PixelFormat(), TPixelFormat::pf32bit);
   for (int y = 0; y < 2; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), Back.ScanLine(y), 12));
 }
 
@@ -264,8 +264,8 @@ TEST(PngImage, WrittenFileReadsBackInImageMagickWithResolutionAndComment) {
   Png.PhysX = Png.PhysY = 11811;
   Png.PhysUnit = 1;
   Png.Texts.push_back({"Comment", "Un essai", false});
-  Png.InterlaceMethod = imAdam7;
-  Png.Filters = FilterSet(pfPaeth) | FilterSet(pfUp);
+  Png.InterlaceMethod = TInterlaceMethod::imAdam7;
+  Png.Filters = FilterSet(TFilter::pfPaeth) | FilterSet(TFilter::pfUp);
   Png.CompressionLevel = 9;
   Png.SaveToFile(F);
   EXPECT_TRUE(SameAsExternal(External(F), *Picture, false));
@@ -278,7 +278,7 @@ TEST(PngImage, WrittenFileReadsBackInImageMagickWithResolutionAndComment) {
 }
 
 TEST(PngImage, AlphaAndTransparentColourSurviveARoundTrip) {
-  TBitmap B(4, 3, pf32bit);
+  TBitmap B(4, 3, TPixelFormat::pf32bit);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) {
       uint8_t* P = B.ScanLine(y) + 4 * x;
@@ -293,15 +293,15 @@ TEST(PngImage, AlphaAndTransparentColourSurviveARoundTrip) {
   const QByteArray Data = Png.SaveToMemory();
   TPngImage Back;
   Back.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
-  EXPECT_EQ(Back.TransparencyMode(), ptmPartial);
+  EXPECT_EQ(Back.TransparencyMode(), TPngTransparencyMode::ptmPartial);
   ASSERT_TRUE(Back.HasAlphaChannel());
   for (int y = 0; y < 3; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), Back.Bitmap().ScanLine(y), 16));
 
   TBitmap P8;
   TBitmap Source24;
   Source24.Assign(&B);
-  Source24.SetPixelFormat(pf24bit);
-  ReduceColors(Source24, P8, rmQuantize, dmNearest, 8);
+  Source24.SetPixelFormat(TPixelFormat::pf24bit);
+  ReduceColors(Source24, P8, TColorReduction::rmQuantize, TDitherMode::dmNearest, 8);
   P8.Transparent = true;
   P8.SetTransparentColor(GetBitmapPixel(P8, 1, 1));
   TPngImage Indexed;
@@ -309,8 +309,8 @@ TEST(PngImage, AlphaAndTransparentColourSurviveARoundTrip) {
   const QByteArray Data8 = Indexed.SaveToMemory();
   TPngImage Back8;
   Back8.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data8.constData()), static_cast<size_t>(Data8.size()));
-  EXPECT_EQ(Back8.Bitmap().PixelFormat(), pf8bit);
-  EXPECT_EQ(Back8.TransparencyMode(), ptmBit);
+  EXPECT_EQ(Back8.Bitmap().PixelFormat(), TPixelFormat::pf8bit);
+  EXPECT_EQ(Back8.TransparencyMode(), TPngTransparencyMode::ptmBit);
   EXPECT_EQ(Back8.TransparentColor(), GetBitmapPixel(P8, 1, 1));
 }
 
@@ -347,7 +347,7 @@ TEST(JpegImage, ScaledDecodingGivesTheScaledSize) {
   const struct {
     TJPEGScale Scale;
     int W, H;
-  } Cases[] = {{jsFullSize, 2560, 1600}, {jsHalf, 1280, 800}, {jsQuarter, 640, 400}, {jsEighth, 320, 200}};
+  } Cases[] = {{TJPEGScale::jsFullSize, 2560, 1600}, {TJPEGScale::jsHalf, 1280, 800}, {TJPEGScale::jsQuarter, 640, 400}, {TJPEGScale::jsEighth, 320, 200}};
   for (const auto& C : Cases) {
     TJPEGImage J;
     J.Scale = C.Scale;
@@ -462,10 +462,10 @@ TEST(ColorReduction, FixedPalettesHaveTheirSizesAndColours) {
 TEST(ColorReduction, FewColoursAreKeptExactly) {
   const auto B = BitmapFromPattern({"abcd", "dcba"}, {{'a', RGB(0, 0, 0)}, {'b', RGB(1, 1, 1)},
                                                       {'c', RGB(255, 0, 7)}, {'d', RGB(254, 0, 7)}});
-  for (TDitherMode D : {dmNearest, dmFloydSteinberg}) {
+  for (TDitherMode D : {TDitherMode::dmNearest, TDitherMode::dmFloydSteinberg}) {
     TBitmap R;
-    ReduceColors(*B, R, rmQuantize, D, 8);
-    ASSERT_EQ(R.PixelFormat(), pf8bit);
+    ReduceColors(*B, R, TColorReduction::rmQuantize, D, 8);
+    ASSERT_EQ(R.PixelFormat(), TPixelFormat::pf8bit);
     EXPECT_EQ(R.Palette().size(), 4u);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 4; ++x) EXPECT_EQ(GetBitmapPixel(R, x, y), GetBitmapPixel(*B, x, y));
@@ -482,8 +482,8 @@ TEST(ColorReduction, QuantisedPictureStaysCloseAndDitheringKeepsTheMean) {
   };
   for (int Bits : {4, 8}) {
     TBitmap Near, Dith;
-    ReduceColors(*B, Near, rmQuantize, dmNearest, Bits);
-    ReduceColors(*B, Dith, rmQuantize, dmFloydSteinberg, Bits);
+    ReduceColors(*B, Near, TColorReduction::rmQuantize, TDitherMode::dmNearest, Bits);
+    ReduceColors(*B, Dith, TColorReduction::rmQuantize, TDitherMode::dmFloydSteinberg, Bits);
     EXPECT_LE(Near.Palette().size(), size_t{1} << Bits);
     double Err = 0;
     for (int y = 0; y < B->Height(); ++y)
@@ -502,7 +502,7 @@ TEST(ColorReduction, NearestEntryIsExactForEveryColourOfACube) {
   const TPaletteEntries Pal = Windows256Palette();
   const auto B = MakeBitmap(64, 64, [](int x, int y) { return RGB(x * 4, y * 4, (x * 7 + y * 13) & 255); });
   TBitmap R;
-  MapToPalette(*B, Pal, dmNearest, R);
+  MapToPalette(*B, Pal, TDitherMode::dmNearest, R);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       const TColor C = GetBitmapPixel(*B, x, y);
@@ -547,7 +547,7 @@ TEST(BmpCodec, SixteenBitPixelsExpandThroughTheirMasks) {
     const QByteArray F = Make(C.Fields, C.Pixels);
     TBitmap B;
     LoadBmpFromMemory(reinterpret_cast<const uint8_t*>(F.constData()), static_cast<size_t>(F.size()), B);
-    ASSERT_EQ(B.PixelFormat(), pf24bit);
+    ASSERT_EQ(B.PixelFormat(), TPixelFormat::pf24bit);
     for (int x = 0; x < 3; ++x) EXPECT_EQ(GetBitmapPixel(B, x, 0), C.Expected[x]) << C.Fields << " " << x;
   }
 }

@@ -23,7 +23,7 @@ TEST(ImageList, AddsScaledPicturesAndDrawsThemByIndex) {
   EXPECT_TRUE(List.Image(2).isNull());
   EXPECT_TRUE(List.Image(-1).isNull());
 
-  TBitmap B(20, 10, pf24bit);
+  TBitmap B(20, 10, TPixelFormat::pf24bit);
   B.Canvas()->Brush.Color = clWhite;
   B.Canvas()->FillRect(Rect(0, 0, 20, 10));
   List.Draw(B.Canvas(), 2, 1, 0);

@@ -24,8 +24,8 @@ TEST_P(StretchBltWithinOneBitmap, ReadsTheUntouchedSource) {
   auto B = Numbered(12, 10);
   auto Original = Numbered(12, 10);
   auto Expected = Numbered(12, 10);
-  StretchBlt(Expected.get(), C.DestRect, Original.get(), C.SourceRect, cmSrcCopy, Halftone, {0, 0, 12, 10});
-  StretchBlt(B.get(), C.DestRect, B.get(), C.SourceRect, cmSrcCopy, Halftone, {0, 0, 12, 10});
+  StretchBlt(Expected.get(), C.DestRect, Original.get(), C.SourceRect, TCopyMode::cmSrcCopy, Halftone, {0, 0, 12, 10});
+  StretchBlt(B.get(), C.DestRect, B.get(), C.SourceRect, TCopyMode::cmSrcCopy, Halftone, {0, 0, 12, 10});
   EXPECT_TRUE(SameBitmaps(*Expected, *B));
   EXPECT_FALSE(SameBitmaps(*Original, *B));
 }
@@ -47,7 +47,7 @@ TEST(StretchBlt, HalftoneMeanOfAHugeAreaDoesNotOverflow) {
   auto Big = SolidBitmap(5000, 4000, clWhite);
   TBitmap One(1, 1);
   SetBitmapPixel(One, 0, 0, clBlack);
-  StretchBlt(&One, {0, 0, 1, 1}, Big.get(), {0, 0, 5000, 4000}, cmSrcCopy, true, {0, 0, 1, 1});
+  StretchBlt(&One, {0, 0, 1, 1}, Big.get(), {0, 0, 5000, 4000}, TCopyMode::cmSrcCopy, true, {0, 0, 1, 1});
   EXPECT_EQ(GetBitmapPixel(One, 0, 0), clWhite);
 }
 

@@ -50,7 +50,7 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
   // the corners of its rectangle stay opaque.
   F->LeMasque()->Canvas()->Brush.Color = clBlack;
   F->LeMasque()->Canvas()->FillRect(TRect(0, 0, 6, 6));
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(TRect(4, 0, 10, 6));
   F->EffacerSelection();
   EXPECT_EQ(GetBitmapPixel(*F->LeMasque(), 3, 3) & 0xFF, 255);
@@ -59,7 +59,7 @@ TEST_F(ClearAndKeysTest, ClearFillsWithTheBackgroundColourOrTransparency) {
 
   // Nothing of the layer selected: nothing happens.
   D->Image()->SetLayerIndex(0);
-  D->Sel->SetShape(ssRect);
+  D->Sel->SetShape(TMyShape::ssRect);
   D->Sel->SetBmpSelRect(TRect(30, 30, 40, 40));
   const auto Still = Copy(*F->LeBitmap());
   F->EffacerSelection();

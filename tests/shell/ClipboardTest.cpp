@@ -179,7 +179,7 @@ TEST_F(ClipboardTest, ASelectionOfTheLayerIsCopiedWithItsShapeAndCornerPlace) {
   auto Pic = TestPicture(120, 80, 3);
   Form->LeBitmap()->Assign(Pic.get());
   D->Sel->setVisible(true);
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(TRect(20, 10, 60, 50));
   Run("MenuEditionCopier");
   EXPECT_EQ(CurrentClipboardData->CopyPos(), TPoint(20, 10));
@@ -337,7 +337,7 @@ TEST_F(ClipboardTest, PasteIntoTheSelectionCentresOrFitsAndKeepsToTheShape) {
 
   // Centred at its size, inside an ellipse: the corners of the ellipse's box stay.
   D->Sel->setVisible(true);
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(TRect(100, 125, 200, 175));
   Run("MenuEditionCollerIn1");
   B = Form->LeBitmap();
@@ -420,7 +420,7 @@ TEST_F(ClipboardTest, APatternFromAnEllipseFillsOnlyInsideEachTile) {
   Form->LeBitmap()->Canvas()->Brush.Color = clRed;
   Form->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 100, 100));
   D->Sel->setVisible(true);
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(TRect(0, 0, 20, 20));
   Run("MenuEditionMotif");
   ASSERT_FALSE(CurrentPattern->BmpEmpty());
@@ -432,7 +432,7 @@ TEST_F(ClipboardTest, APatternFromAnEllipseFillsOnlyInsideEachTile) {
   // Fill a blue area: the red ellipses land, the tiles' corners stay blue.
   Form->LeBitmap()->Canvas()->Brush.Color = clBlue;
   Form->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 100, 100));
-  D->Sel->SetShape(ssRect);
+  D->Sel->SetShape(TMyShape::ssRect);
   D->Sel->SetBmpSelRect(TRect(0, 0, 100, 100));
   Run("MenuEditionRemplirMotif");
   const TBitmap* B = Form->LeBitmap();

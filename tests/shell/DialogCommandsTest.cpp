@@ -493,7 +493,7 @@ TEST_F(DialogCommands, TextBecomesASelectionWithoutALayer) {
   EXPECT_EQ(Form->Image()->Layers()->Count(), 1) << "no layer";
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(D->SelVisible());
-  EXPECT_EQ(D->SelShape(), ssBitmap);
+  EXPECT_EQ(D->SelShape(), TMyShape::ssBitmap);
   const TRect R = D->SelRect();
   EXPECT_GT(R.Width(), 4);
   EXPECT_GT(R.Height(), 10);
@@ -570,11 +570,11 @@ TEST_F(DialogCommands, SelectAllShowHideAndInvert) {
   T->Memo->setPlainText(QStringLiteral("O"));
   T->SETaille->SetValue(30);
   T->BSelClick();
-  ASSERT_EQ(D->SelShape(), ssBitmap);
+  ASSERT_EQ(D->SelShape(), TMyShape::ssBitmap);
   const TRect Letter = D->SelRect();
   auto Before = Form->WholeLayerSelectionMask(false, 0);
   Item("MenuSelInverser")->trigger();
-  EXPECT_EQ(D->SelShape(), ssBitmap);
+  EXPECT_EQ(D->SelShape(), TMyShape::ssBitmap);
   EXPECT_FALSE(D->SelInvert());
   EXPECT_EQ(D->SelRect(), TRect(0, 0, 120, 80)) << "the complement reaches the image border";
   auto After = Form->WholeLayerSelectionMask(false, 0);

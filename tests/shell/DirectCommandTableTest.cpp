@@ -25,7 +25,7 @@ struct TRun {
 TRun Prepare(ShellTest& T, TMainForm* F, TNewImgForm* D, uint32_t Seed) {
   auto Pic = TestPicture(48, 36, Seed);
   F->LeBitmap()->Assign(Pic.get());
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(SelRect);
   D->Sel->setVisible(true);
   D->UneSelection = true;

@@ -58,7 +58,7 @@ TEST_P(DirectCommands, ChangeStaysInsideTheSelectionAndUndoRedoRepeatAgree) {
   auto Original = TestPicture(80, 70, 7);
   Form->LeBitmap()->Assign(Original.get());
   SelectionSmoothing = C.Smoothing;
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(SelRect);
   D->Sel->setVisible(true);
   D->UneSelection = true;

@@ -372,8 +372,8 @@ TEST_F(FileCommandsTest, AnimatedGifOfAbsurdSizeIsRefusedWithTheMessage) {
 TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
   // A 256-colour PNG and a GIF with a transparent colour.
   auto Indexed = FewColours(8, 6);
-  Indexed->SetPixelFormat(pf8bit);
-  ASSERT_EQ(Indexed->PixelFormat(), pf8bit);
+  Indexed->SetPixelFormat(TPixelFormat::pf8bit);
+  ASSERT_EQ(Indexed->PixelFormat(), TPixelFormat::pf8bit);
   ASSERT_TRUE(SaveBitmapFile(PathOf("indexed.png"), Indexed.get()));
   auto Keyed = FewColours(8, 6);
   Keyed->Transparent = true;
@@ -392,7 +392,7 @@ TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
     EXPECT_EQ(F->StatusPanels[1]->Text(), Force ? QStringLiteral("8x6x16M") : QStringLiteral("8x6x256"));
     TBitmap Expected;
     Expected.Assign(Indexed.get());
-    Expected.SetPixelFormat(pf24bit);
+    Expected.SetPixelFormat(TPixelFormat::pf24bit);
     EXPECT_TRUE(SameBitmaps(Expected, *Background())) << "the pixels do not change";
     // Repeat is offered only in true colour.
     QAction Item(QStringLiteral("Négatif"));

@@ -147,7 +147,7 @@ TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
   uint8_t* Row = static_cast<uint8_t*>(M->ScanLine(2)) + 3 * 3;
   Row[0] = Row[1] = Row[2] = 200;
   TSelectionControl* S = Form->ActiveDocument()->Sel;
-  S->SetShape(ssRect);
+  S->SetShape(TMyShape::ssRect);
   S->SetInvert(false);
   S->SetBmpSelRect(TRect(2, 1, 6, 4));
   S->setVisible(true);
@@ -187,7 +187,7 @@ TEST_F(LayerProgramTest, TheSelectionsShapeGoesAsTransparency) {
   auto B = gwtest::SolidBitmap(40, 30, clRed);
   Form->NouvelleImage(B.get(), QString(), srcNew, 0);
   TSelectionControl* S = Form->ActiveDocument()->Sel;
-  S->SetShape(ssEllipse);
+  S->SetShape(TMyShape::ssEllipse);
   S->SetInvert(false);
   S->SetBmpSelRect(TRect(4, 2, 36, 26));
   S->setVisible(true);

@@ -51,7 +51,7 @@ class ImageCropCommands : public ShellTest {
     }
     Img()->SetLayerIndex(0);
   }
-  void ShowSelection(const TRect& R, TMyShape Shape = ssRect) {
+  void ShowSelection(const TRect& R, TMyShape Shape = TMyShape::ssRect) {
     TNewImgForm* D = Form->ActiveDocument();
     D->Sel->SetShape(Shape);
     D->Sel->setVisible(true);
@@ -169,7 +169,7 @@ TEST_F(ImageCropCommands, ShapedCropPaintsOutsideTheShapeWithTheBackgroundColour
   Form->LeFond()->Assign(Back.get());
   FakeParts.PaletteColor = [](bool Back) { return Back ? RGB(1, 2, 3) : clBlack; };
   const TRect Sel(4, 2, 24, 18);
-  ShowSelection(Sel, ssEllipse);
+  ShowSelection(Sel, TMyShape::ssEllipse);
   Trigger("MenuImageRecadrer");
   const TBitmap* B = Layer(0)->Bitmap();
   ASSERT_EQ(B->Width(), 20);
@@ -188,7 +188,7 @@ TEST_F(ImageCropCommands, ShapedLayerCropMakesTheLayerTransparentOutsideTheShape
   Img()->SetLayerIndex(1);
   auto OldMask = Copy(*Layer(1)->Mask());
   // Image pixels (3, 4) to (13, 10): the whole of layer 1.
-  ShowSelection(TRect(3, 4, 13, 10), ssEllipse);
+  ShowSelection(TRect(3, 4, 13, 10), TMyShape::ssEllipse);
   const auto Before = StateOf(Img());
   Trigger("MenuCalqueRecadrer");
   ASSERT_EQ(Steps(), 1);

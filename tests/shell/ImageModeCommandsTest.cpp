@@ -150,7 +150,7 @@ TEST_F(ImageModeCommands, RgbModeRemovesTheBackgroundMaskAndUndoBringsItBack) {
   B->CheckCreateMask(false);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 12; ++x) {
-      const int Bytes = B->Mask()->PixelFormat() == pf8bit ? 1 : 3;
+      const int Bytes = B->Mask()->PixelFormat() == TPixelFormat::pf8bit ? 1 : 3;
       for (int k = 0; k < Bytes; ++k) B->Mask()->ScanLine(y)[x * Bytes + k] = static_cast<uint8_t>((x * 20 + y) % 256);
     }
   auto MaskBefore = Copy(*B->Mask());

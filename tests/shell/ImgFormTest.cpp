@@ -192,7 +192,7 @@ TEST_F(ImgFormTest, FourCornersBecomeThePolygonSelection) {
     const int In = BottomRight ? 1 : 0;
     EXPECT_EQ(P[2], TPoint(21 - In, 15 - In));
     EXPECT_EQ(D->SelRect(), TRect(4, 3, 22 - In, 16 - In)) << BottomRight;
-    EXPECT_EQ(D->SelShape(), ssPolygon);
+    EXPECT_EQ(D->SelShape(), TMyShape::ssPolygon);
     EXPECT_TRUE(D->UneSelection);
     EXPECT_TRUE(Button);
   }

@@ -209,7 +209,7 @@ TEST_F(LayerCommandsTest, CaptionsShowTheBackgroundAndNumberedLayers) {
 TEST_F(LayerCommandsTest, SelectionToNewLayerTurnsAtTheSelectionCorner) {
   SelectLayerIndex(0);
   TSelectionControl* S = D->Sel;
-  S->SetShape(ssRect);
+  S->SetShape(TMyShape::ssRect);
   S->SetBmpSelRect(TRect(3, 4, 23, 12));
   S->setVisible(true);
   const uint64_t Bkg = BitmapDigest(*F->LeFond());
@@ -228,7 +228,7 @@ TEST_F(LayerCommandsTest, SelectionToNewLayerTurnsAtTheSelectionCorner) {
 
 TEST_F(LayerCommandsTest, SelectionToNewLayerOfAnEllipseMasksItsCorners) {
   SelectLayerIndex(0);
-  D->Sel->SetShape(ssEllipse);
+  D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(TRect(0, 0, 20, 20));
   D->Sel->setVisible(true);
   PopSelDupliquerClick(F);

@@ -161,7 +161,7 @@ TEST(LayerNavigatorTest, OperationsKeepOneThumbnailPerLayer) {
     ASSERT_EQ(F.Nav->ThumbCount(), F.Img.Layers()->Count());
     for (int I = 0; I < F.Img.Layers()->Count(); ++I) {
       TLayerItem* L = F.Img.Layers()->GetItem(I);
-      if (L->LayerType != ltBitmap) continue;
+      if (L->LayerType != TLayerType::ltBitmap) continue;
       EXPECT_EQ(F.ThumbCentre(I), PixelAt(*L->Bitmap(), 20, 15)) << "layer " << I;
     }
   };
@@ -453,7 +453,7 @@ TEST(LayerNavigatorTest, UndoAndRedoOfLayerStepsAreFollowedWithNoCallToThePanel)
 
   // A change of pixels undone: the thumbnail of that layer is drawn again.
   TLayerItem* L = F.Img.Layers()->GetItem(2);
-  Add(new TUndoLayerItem(L, TRect(0, 0, 40, 30), utBitmap), 2);
+  Add(new TUndoLayerItem(L, TRect(0, 0, 40, 30), TUndoType::utBitmap), 2);
   L->Bitmap()->Canvas()->Brush.Color = clAqua;
   L->Bitmap()->Canvas()->FillRect(TRect(0, 0, 40, 30));
   F.Img.NotifyLayerChanged(2);

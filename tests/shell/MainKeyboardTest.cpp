@@ -89,7 +89,7 @@ TEST_F(MainKeyboardTest, ShiftWithALetterChoosesNothing) {
   EXPECT_EQ(P->CurrentTool(), toolPinceau1);
   TypeChar('B', Qt::ShiftModifier);
   EXPECT_EQ(P->CurrentTool(), toolPinceau1);
-  EXPECT_EQ(Doc->View->SelShape(), ssRect);
+  EXPECT_EQ(Doc->View->SelShape(), TMyShape::ssRect);
   // Characters beyond Latin-1 are not examined.
   Type(Qt::Key_unknown, QString(QChar(0x4B0)));
   EXPECT_EQ(P->CurrentTool(), toolPinceau1);
@@ -101,10 +101,10 @@ TEST_F(MainKeyboardTest, ShapeLettersSetTheNextRubberBandAndTheSelectionTool) {
     TMyShape Shape;
     bool MultiLine;
   };
-  const Case Cases[] = {{'b', ssEllipse, false},   {'C', ssRoundRect, false}, {'d', ssLosange, false},
-                        {'e', ssTriangle1, false}, {'f', ssTriangle2, false}, {'g', ssTriangle3, false},
-                        {'h', ssTriangle4, false}, {'i', ssPolygon, false},   {'j', ssPolygon, true},
-                        {'a', ssRect, false}};
+  const Case Cases[] = {{'b', TMyShape::ssEllipse, false},   {'C', TMyShape::ssRoundRect, false}, {'d', TMyShape::ssLosange, false},
+                        {'e', TMyShape::ssTriangle1, false}, {'f', TMyShape::ssTriangle2, false}, {'g', TMyShape::ssTriangle3, false},
+                        {'h', TMyShape::ssTriangle4, false}, {'i', TMyShape::ssPolygon, false},   {'j', TMyShape::ssPolygon, true},
+                        {'a', TMyShape::ssRect, false}};
   ShowSelection(TRect(10, 10, 60, 40));
   for (const Case& C : Cases) {
     P->SetTool(toolPinceau1);
@@ -113,7 +113,7 @@ TEST_F(MainKeyboardTest, ShapeLettersSetTheNextRubberBandAndTheSelectionTool) {
     EXPECT_EQ(Doc->View->MultiLine, C.MultiLine) << C.Key;
     EXPECT_EQ(P->CurrentTool(), toolSel) << C.Key;
     // Only the next rubber band changes: the shown frame keeps its shape.
-    EXPECT_EQ(Doc->Sel->Shape(), ssRect) << C.Key;
+    EXPECT_EQ(Doc->Sel->Shape(), TMyShape::ssRect) << C.Key;
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(MainKeyboardTest, NothingActsWhileADialogIsRegistered) {
   Type(Qt::Key_Escape, QString());
   Type(Qt::Key_Left, QString());
   EXPECT_EQ(P->CurrentTool(), toolPinceau1);
-  EXPECT_EQ(Doc->View->SelShape(), ssRect);
+  EXPECT_EQ(Doc->View->SelShape(), TMyShape::ssRect);
   EXPECT_DOUBLE_EQ(Doc->View->Zoom(), Zoom);
   EXPECT_EQ(Doc->Image()->LayerIndex(), 2);
   EXPECT_TRUE(Doc->Sel->Visible());

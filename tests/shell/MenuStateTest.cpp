@@ -151,7 +151,7 @@ TEST_F(MenuStateTest, EveryItemFollowsItsRuleOverDocumentStates) {
       TMyImageLayered* Img = F->Image();
       if (State == TextLayerCurrent) {
         auto* L = new TLayerItem;
-        L->LayerType = ltData;
+        L->LayerType = TLayerType::ltData;
         L->SetData(new TTextData);
         Img->Layers()->Add(L);
         Img->SetLayerIndex(1);

@@ -23,7 +23,7 @@ namespace {
 // A 32-bit strip of Cells square cells of side H: in cell i an opaque disc of a colour of
 // its own, transparent around it, so every cell leaves a different print.
 std::unique_ptr<TBitmap> NozzleStrip(int Cells, int H, int Seed) {
-  auto B = std::make_unique<TBitmap>(Cells * H, H, pf32bit);
+  auto B = std::make_unique<TBitmap>(Cells * H, H, TPixelFormat::pf32bit);
   for (int y = 0; y < H; ++y) {
     uint8_t* Row = B->ScanLine(y);
     for (int x = 0; x < Cells * H; ++x) {
@@ -175,7 +175,7 @@ TEST_F(NozzleToolTest, TheSelectionKeepsTheDabsInside) {
   const auto TipPtr = ReadBack(QStringLiteral("a.png"));
   const TBitmap& Tip = *TipPtr;
   // A selection rectangle that cuts the dab at (30, 40) in half.
-  Doc->Sel->SetShape(ssRect);
+  Doc->Sel->SetShape(TMyShape::ssRect);
   Doc->Sel->SetInvert(false);
   Doc->Sel->SetBmpSelRect(TRect(30, 0, 200, 120));
   Doc->Sel->setVisible(true);

@@ -198,7 +198,7 @@ TEST_F(OtherToolsTest, FillWithMotifTilesThePatternFromTheLayerOrigin) {
   P->Control<QCheckBox>("CBMotifRemplir")->setChecked(true);
   auto Original = Copy(*Layer());
   auto Expected = Copy(*Layer());
-  TBitmap Region(200, 120, pf24bit);
+  TBitmap Region(200, 120, TPixelFormat::pf24bit);
   for (int y = 0; y < 120; ++y) std::fill_n(Region.ScanLine(y), 600, uint8_t(255));
   ASSERT_EQ(FloodFill24(Expected.get(), nullptr, 120, 70, clNone, 40, 100, Whole, &Region), 2);
   EXPECT_TRUE(SameBitmaps(*Original, *Expected));  // the region only

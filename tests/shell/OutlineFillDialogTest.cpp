@@ -59,7 +59,7 @@ class OutlineFillDialogTest : public ShellTest {
   std::unique_ptr<TBitmap> Expected(TColor Fill, TColor Line, int Width) const {
     auto B = Copy(*Original);
     if (Fill != clNone) {
-      B->Canvas()->Brush.Style = bsSolid;
+      B->Canvas()->Brush.Style = TBrushStyle::bsSolid;
       B->Canvas()->Brush.Color = Fill;
       B->Canvas()->FillRect(Form->LaSelection());
     }
@@ -73,7 +73,7 @@ class OutlineFillDialogTest : public ShellTest {
 };
 
 TEST_F(OutlineFillDialogTest, OkDrawsAsTheSelectionRoutinesInOneUndoStep) {
-  Select(ssRect, TRect(5, 4, 30, 22));
+  Select(TMyShape::ssRect, TRect(5, 4, 30, 22));
   TCRForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
   ASSERT_EQ(Steps(), 1);
@@ -109,7 +109,7 @@ TEST_F(OutlineFillDialogTest, OkDrawsAsTheSelectionRoutinesInOneUndoStep) {
 }
 
 TEST_F(OutlineFillDialogTest, CancelLeavesTheLayerByteIdentical) {
-  Select(ssEllipse, TRect(3, 2, 36, 27));
+  Select(TMyShape::ssEllipse, TRect(3, 2, 36, 27));
   TCRForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
   EXPECT_FALSE(D->CBLisser->isHidden());

@@ -43,7 +43,7 @@ class PopupsTest : public PaletteShellTest {
     return M;
   }
   void ShowSelection(const TRect& R) {
-    Doc->Sel->SetShape(ssRect);
+    Doc->Sel->SetShape(TMyShape::ssRect);
     Doc->Sel->SetBmpSelRect(R);
     AfficherSelection(Form.get());
   }
@@ -212,7 +212,7 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
   EXPECT_EQ(Doc->View->ImgCursor().shape(), Qt::BlankCursor);
   // The polygon selection shows the lasso, or the polygon drawn point by point.
   P->SetTool(toolSel);
-  Doc->View->SetSelShape(ssPolygon);
+  Doc->View->SetSelShape(TMyShape::ssPolygon);
   Doc->View->MultiLine = false;
   MajCurseur(Form.get(), Doc);
   EXPECT_EQ(Doc->View->ImgCursor().hotSpot(), QPoint(6, 24));
@@ -228,10 +228,10 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
 }
 
 TEST_F(PopupsTest, ShapeSubmenusCheckTheShapeTheyReferTo) {
-  Doc->Sel->SetShape(ssEllipse);
+  Doc->Sel->SetShape(TMyShape::ssEllipse);
   Doc->Sel->SetBmpSelRect({20, 20, 80, 60});
   AfficherSelection(Form.get());
-  Doc->View->SetSelShape(ssLosange);
+  Doc->View->SetSelShape(TMyShape::ssLosange);
   QMenu* Main = Form->SubMenu("MenuSelForme");
   ASSERT_NE(Main, nullptr);
   emit Main->aboutToShow();
@@ -248,8 +248,8 @@ TEST_F(PopupsTest, ShapeSubmenusCheckTheShapeTheyReferTo) {
   EXPECT_TRUE(Item(Img, "PopImgLosange")->isChecked());
   EXPECT_TRUE(Item(Img, "PopImgPolygone")->isEnabled());
   Item(Img, "PopImgTriangle1")->trigger();
-  EXPECT_EQ(Doc->View->SelShape(), ssTriangle1);
-  EXPECT_EQ(Doc->Sel->Shape(), ssEllipse);
+  EXPECT_EQ(Doc->View->SelShape(), TMyShape::ssTriangle1);
+  EXPECT_EQ(Doc->Sel->Shape(), TMyShape::ssEllipse);
 }
 
 }  // namespace

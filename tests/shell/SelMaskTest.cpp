@@ -69,17 +69,17 @@ struct MaskCase {
 TEST(SelMaskTest, ApplySelectionMaskToUndoKeepsTheChangeInsideTheSelection) {
   const TRect Sel(10, 10, 50, 50);
   const MaskCase Cases[] = {
-      {"plain rectangle needs no mask", ssRect, false, 2, 1, true, false, {{5, 5, 0, 0}, {30, 30, 0, 0}}},
-      {"inverted rectangle, sharp", ssRect, true, 0, 1, true, false, {{5, 5, 0, 0}, {10, 10, 255, 255}, {49, 49, 255, 255}, {50, 50, 0, 0}}},
-      {"soft on a rectangle with Lisser becomes sharp: no mask", ssRect, false, 1, 1, true, false, {{5, 5, 0, 0}}},
-      {"soft on a rectangle, feathered inside", ssRect, false, 1, 2, true, true,
+      {"plain rectangle needs no mask", TMyShape::ssRect, false, 2, 1, true, false, {{5, 5, 0, 0}, {30, 30, 0, 0}}},
+      {"inverted rectangle, sharp", TMyShape::ssRect, true, 0, 1, true, false, {{5, 5, 0, 0}, {10, 10, 255, 255}, {49, 49, 255, 255}, {50, 50, 0, 0}}},
+      {"soft on a rectangle with Lisser becomes sharp: no mask", TMyShape::ssRect, false, 1, 1, true, false, {{5, 5, 0, 0}}},
+      {"soft on a rectangle, feathered inside", TMyShape::ssRect, false, 1, 2, true, true,
        {{9, 30, 255, 255}, {30, 30, 0, 0}, {14, 30, 40, 250}}},
-      {"soft on an inverted rectangle, feathered outside", ssRect, true, 1, 2, true, true,
+      {"soft on an inverted rectangle, feathered outside", TMyShape::ssRect, true, 1, 2, true, true,
        {{11, 30, 255, 255}, {5, 30, 20, 250}, {0, 0, 0, 60}}},
-      {"antialiased ellipse", ssEllipse, false, 2, 1, true, true, {{30, 30, 0, 0}, {11, 11, 255, 255}, {5, 5, 255, 255}}},
-      {"sharp ellipse", ssEllipse, false, 0, 1, true, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
-      {"256 colours: sharp", ssEllipse, false, 2, 1, false, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
-      {"Aucun: sharp", ssEllipse, false, 2, 0, true, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
+      {"antialiased ellipse", TMyShape::ssEllipse, false, 2, 1, true, true, {{30, 30, 0, 0}, {11, 11, 255, 255}, {5, 5, 255, 255}}},
+      {"sharp ellipse", TMyShape::ssEllipse, false, 0, 1, true, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
+      {"256 colours: sharp", TMyShape::ssEllipse, false, 2, 1, false, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
+      {"Aucun: sharp", TMyShape::ssEllipse, false, 2, 0, true, false, {{30, 30, 0, 0}, {11, 11, 255, 255}}},
   };
   for (const MaskCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -99,7 +99,7 @@ TEST(SelMaskTest, ApplySelectionMaskToUndoKeepsTheChangeInsideTheSelection) {
 
 TEST(SelMaskTest, NothingWithoutAShownFrameOrAStep) {
   SelFixture F;
-  F.Select(ssEllipse, TRect(10, 10, 50, 50));
+  F.Select(TMyShape::ssEllipse, TRect(10, 10, 50, 50));
   F.T.Visible = false;
   F.PaintBlackWithUndo();
   ApplySelectionMaskToUndo(F.T, 2, false);
@@ -112,7 +112,7 @@ TEST(SelMaskTest, NothingWithoutAShownFrameOrAStep) {
 
 TEST(SelMaskTest, FlatGivesBackOnlyWhereTheMaskIsBlack) {
   SelFixture F;
-  F.Select(ssEllipse, TRect(10, 10, 50, 50));
+  F.Select(TMyShape::ssEllipse, TRect(10, 10, 50, 50));
   F.PaintBlackWithUndo();
   ApplySelectionMaskToUndo(F.T, 2, true);
   EXPECT_EQ(F.Greys(), 0) << "the antialiased rim keeps the change";
@@ -128,7 +128,7 @@ TEST(SelMaskTest, SelectionMasksOverARectangle) {
   ASSERT_NE(All, nullptr);
   EXPECT_EQ(All->Width(), 10);
   EXPECT_TRUE(IsMaskUniform(All.get(), 0, TRect(0, 0, 10, 10)));
-  F.Select(ssRect, TRect(20, 20, 30, 30));
+  F.Select(TMyShape::ssRect, TRect(20, 20, 30, 30));
   auto M = SelectionMaskBitmap(F.T, TRect(15, 15, 35, 35), false, false);
   EXPECT_EQ(PixelAt(*M, 5, 5), clBlack);
   EXPECT_EQ(PixelAt(*M, 4, 4), clWhite);
@@ -152,7 +152,7 @@ TEST(SelMaskTest, ClearAlphaThroughAShape) {
   SelFixture F;
   F.Img.CurrentLayer()->CheckCreateMask(false);
   F.T.Mask = F.Img.CurrentLayer()->Mask();
-  F.Select(ssEllipse, TRect(10, 10, 50, 50));
+  F.Select(TMyShape::ssEllipse, TRect(10, 10, 50, 50));
   ClearAlphaThroughSelection(F.T, smkSmooth, TRect(0, 0, 60, 60));
   EXPECT_EQ(PixelAt(*F.T.Mask, 30, 30) & 0xFF, 255);
   EXPECT_EQ(PixelAt(*F.T.Mask, 11, 11) & 0xFF, 0);
@@ -161,7 +161,7 @@ TEST(SelMaskTest, ClearAlphaThroughAShape) {
   SelFixture G;
   G.Img.CurrentLayer()->CheckCreateMask(false);
   G.T.Mask = G.Img.CurrentLayer()->Mask();
-  G.Select(ssEllipse, TRect(10, 10, 50, 50));
+  G.Select(TMyShape::ssEllipse, TRect(10, 10, 50, 50));
   ClearAlphaThroughSelection(G.T, smkSharp, TRect(0, 0, 30, 60));
   EXPECT_EQ(PixelAt(*G.T.Mask, 25, 30) & 0xFF, 255);
   EXPECT_EQ(PixelAt(*G.T.Mask, 35, 30) & 0xFF, 0);
@@ -171,7 +171,7 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
   // Width 1 without smoothing: the outline, and the whole step kept.
   {
     SelFixture F;
-    F.Select(ssRect, TRect(10, 10, 50, 50));
+    F.Select(TMyShape::ssRect, TRect(10, 10, 50, 50));
     F.Undo.Add(new TUndoBmpItem(F.T.Bitmap, nullptr, TRect(0, 0, 60, 60)));
     auto Snapshot = Copy(*F.T.Bitmap);
     F.T.BmpUndo = Snapshot.get();
@@ -185,7 +185,7 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
   // Smoothed and 3 wide: the step narrows to the outline grown by width + 2.
   {
     SelFixture F;
-    F.Select(ssEllipse, TRect(10, 10, 50, 50));
+    F.Select(TMyShape::ssEllipse, TRect(10, 10, 50, 50));
     F.Undo.Add(new TUndoBmpItem(F.T.Bitmap, nullptr, TRect(0, 0, 60, 60)));
     auto Snapshot = Copy(*F.T.Bitmap);
     F.T.BmpUndo = Snapshot.get();
@@ -197,7 +197,7 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
   // A hidden frame: only the image border band.
   {
     SelFixture F;
-    F.Select(ssRect, TRect(10, 10, 50, 50));
+    F.Select(TMyShape::ssRect, TRect(10, 10, 50, 50));
     F.T.Visible = false;
     DrawSelectionOutline(F.T, clRed, 2, false, QString());
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 0, 30), clRed);
@@ -209,7 +209,7 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
   // A pattern file that cannot be read draws nothing.
   {
     SelFixture F;
-    F.Select(ssRect, TRect(10, 10, 50, 50));
+    F.Select(TMyShape::ssRect, TRect(10, 10, 50, 50));
     LoadSelectionPattern = [](const QString&, TBitmap*, TBitmap*) { return false; };
     auto Before = Copy(*F.T.Bitmap);
     DrawSelectionOutline(F.T, clRed, 2, false, QStringLiteral("missing.pat"));
@@ -232,7 +232,7 @@ TEST(SelMaskTest, MasksBackToSelections) {
   EXPECT_EQ(B.Left, 5);
   EXPECT_EQ(B.Top, 5);
   EXPECT_GE(B.Right, 20);
-  EXPECT_EQ(F.T.Shape, ssBitmap);
+  EXPECT_EQ(F.T.Shape, TMyShape::ssBitmap);
   EXPECT_EQ(F.T.BmpSelRect, B);
   EXPECT_FALSE(F.T.Invert);
   F.T.Visible = true;
@@ -250,29 +250,29 @@ TEST(SelMaskTest, MasksBackToSelections) {
 
 TEST(SelMaskTest, InverseCombineAndFringe) {
   SelFixture F(40);
-  F.Select(ssRect, TRect(10, 10, 30, 30));
+  F.Select(TMyShape::ssRect, TRect(10, 10, 30, 30));
   const TRect Inv = InvertSelectionShape(F.T);
   EXPECT_EQ(Inv.Left, 0);
   EXPECT_EQ(Inv.Top, 0);
   EXPECT_GE(Inv.Right, 39);
 
   SelFixture G(40);
-  G.Select(ssRect, TRect(0, 0, 10, 10));
-  const TRect Sum = CombineSelectionShape(G.T, nullptr, ssRect, TRect(20, 20, 30, 30), false);
+  G.Select(TMyShape::ssRect, TRect(0, 0, 10, 10));
+  const TRect Sum = CombineSelectionShape(G.T, nullptr, TMyShape::ssRect, TRect(20, 20, 30, 30), false);
   EXPECT_EQ(Sum.Left, 0);
   EXPECT_GE(Sum.Right, 29);
-  EXPECT_EQ(G.T.Shape, ssBitmap);
+  EXPECT_EQ(G.T.Shape, TMyShape::ssBitmap);
   auto Mask = WholeImageSelectionMask(G.T, false, false);
   EXPECT_EQ(PixelAt(*Mask, 5, 5), clBlack);
   EXPECT_EQ(PixelAt(*Mask, 25, 25), clBlack);
   EXPECT_EQ(PixelAt(*Mask, 15, 15), clWhite);
   // Subtracting all of it leaves nothing traced and the frame as it was.
   const TRect Before = G.T.BmpSelRect;
-  EXPECT_TRUE(CombineSelectionShape(G.T, nullptr, ssRect, TRect(0, 0, 40, 40), true).IsEmpty());
+  EXPECT_TRUE(CombineSelectionShape(G.T, nullptr, TMyShape::ssRect, TRect(0, 0, 40, 40), true).IsEmpty());
   EXPECT_EQ(G.T.BmpSelRect, Before);
 
   SelFixture H(40);
-  H.Select(ssRect, TRect(10, 10, 30, 30));
+  H.Select(TMyShape::ssRect, TRect(10, 10, 30, 30));
   const TRect Fr = MakeSelectionFringe(H.T, 2);
   EXPECT_FALSE(Fr.IsEmpty());
   auto Band = WholeImageSelectionMask(H.T, false, false);
@@ -296,11 +296,11 @@ struct RegionMaskCase {
 
 TEST(SelMaskTest, TheRegionMaskHoldsTheValuesOfTheLayerSizedMask) {
   const RegionMaskCase Cases[] = {
-      {ssRect, TRect(100, 60, 160, 120), false},      {ssRect, TRect(100, 60, 160, 120), true},
-      {ssEllipse, TRect(120, 50, 200, 110), false},   {ssEllipse, TRect(120, 50, 200, 110), true},
-      {ssEllipse, TRect(-20, -15, 40, 30), false},    {ssEllipse, TRect(250, 170, 330, 230), true},
-      {ssRoundRect, TRect(30, 120, 110, 190), false}, {ssRoundRect, TRect(3, 4, 297, 196), false},
-      {ssBitmap, TRect(), false},                     {ssBitmap, TRect(), true},
+      {TMyShape::ssRect, TRect(100, 60, 160, 120), false},      {TMyShape::ssRect, TRect(100, 60, 160, 120), true},
+      {TMyShape::ssEllipse, TRect(120, 50, 200, 110), false},   {TMyShape::ssEllipse, TRect(120, 50, 200, 110), true},
+      {TMyShape::ssEllipse, TRect(-20, -15, 40, 30), false},    {TMyShape::ssEllipse, TRect(250, 170, 330, 230), true},
+      {TMyShape::ssRoundRect, TRect(30, 120, 110, 190), false}, {TMyShape::ssRoundRect, TRect(3, 4, 297, 196), false},
+      {TMyShape::ssBitmap, TRect(), false},                     {TMyShape::ssBitmap, TRect(), true},
   };
   for (int Smoothing : {1, 2})
     for (int Kind : {smkSharp, smkSoft, smkSmooth})
@@ -310,7 +310,7 @@ TEST(SelMaskTest, TheRegionMaskHoldsTheValuesOfTheLayerSizedMask) {
         F.T.Bitmap->Assign(Pic.get());
         SelectionSmoothing = Smoothing;
         TRect Sel = C.Sel;
-        if (C.Shape == ssBitmap) {
+        if (C.Shape == TMyShape::ssBitmap) {
           // A traced outline: an L of two bars.
           auto M = SolidBitmap(300, 200, clWhite);
           M->Canvas()->Brush.Color = clBlack;
@@ -353,7 +353,7 @@ TEST(SelMaskTest, TheRegionMaskHoldsTheValuesOfTheLayerSizedMask) {
         auto Expected = Copy(*F.T.Bitmap);
         int K = Kind;
         if (K == smkSoft && Smoothing != 2) K = smkSmooth;
-        if (K == smkSmooth && C.Shape == ssRect) K = smkSharp;
+        if (K == smkSmooth && C.Shape == TMyShape::ssRect) K = smkSharp;
         const bool Masked = NeedSelectionMask(F.T, K == smkSoft);
         if (Masked) {
           auto Reference = BuildSelectionMask(F.T, K);

@@ -73,8 +73,8 @@ TEST_F(SelectionMenuTest, SavedShapesLoadBackIdentical) {
     const char* Name;
     std::function<void()> Make;
   } Cases[] = {
-      {"ellipse", [this] { Show(ssEllipse, TRect(20, 30, 120, 90)); }},
-      {"triangle", [this] { Show(ssTriangle2, TRect(10, 10, 70, 50)); }},
+      {"ellipse", [this] { Show(TMyShape::ssEllipse, TRect(20, 30, 120, 90)); }},
+      {"triangle", [this] { Show(TMyShape::ssTriangle2, TRect(10, 10, 70, 50)); }},
       {"traced", [this] {
          // A ring traced from a mask: the free-form shape with a hole.
          auto M = MakeBitmap(200, 150, [](int x, int y) {
@@ -98,8 +98,8 @@ TEST_F(SelectionMenuTest, SavedShapesLoadBackIdentical) {
     MenuSelEnregistrerClick(F);
     ASSERT_TRUE(QFile::exists(Pick));
     // Something else is selected before the file is read back.
-    Show(ssRect, TRect(0, 0, 5, 5));
-    Sel()->SetShape(ssRect);
+    Show(TMyShape::ssRect, TRect(0, 0, 5, 5));
+    Sel()->SetShape(TMyShape::ssRect);
     F->MasquerSelection();
     ChargerForme(F, Pick);
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
@@ -130,7 +130,7 @@ TEST_F(SelectionMenuTest, DamagedFilesAreRefusedAndTheSelectionStays) {
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(B);
     File.close();
-    Show(ssEllipse, TRect(20, 30, 120, 90));
+    Show(TMyShape::ssEllipse, TRect(20, 30, 120, 90));
     const uint64_t Before = SelectionDigest();
     Messages.clear();
     ChargerForme(F, Name);
@@ -138,7 +138,7 @@ TEST_F(SelectionMenuTest, DamagedFilesAreRefusedAndTheSelectionStays) {
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_EQ(Messages[1], QStringLiteral("Fichier de données invalide !"));
     EXPECT_TRUE(Sel()->Visible());
-    EXPECT_EQ(Sel()->Shape(), ssEllipse);
+    EXPECT_EQ(Sel()->Shape(), TMyShape::ssEllipse);
     EXPECT_EQ(Sel()->BmpSelRect(), TRect(20, 30, 120, 90));
     EXPECT_EQ(SelectionDigest(), Before);
   }
@@ -146,7 +146,7 @@ TEST_F(SelectionMenuTest, DamagedFilesAreRefusedAndTheSelectionStays) {
 
 TEST_F(SelectionMenuTest, DefaultNamesCountEverySave) {
   OpenImage(100, 100);
-  Show(ssRect, TRect(1, 1, 50, 50));
+  Show(TMyShape::ssRect, TRect(1, 1, 50, 50));
   MenuSelEnregistrerClick(F);  // cancelled: the counter stays
   Pick = QStringLiteral("/nonexistent-folder/x.gws");
   MenuSelEnregistrerClick(F);  // a name chosen, the write fails
@@ -159,9 +159,9 @@ TEST_F(SelectionMenuTest, DefaultNamesCountEverySave) {
 TEST_F(SelectionMenuTest, CopiedShapeGoesBackOrFitsASmallerImage) {
   OpenImage(300, 300);
   EXPECT_EQ(MemorizedSelection.Flag, -1);
-  Show(ssEllipse, TRect(50, 50, 150, 150));
+  Show(TMyShape::ssEllipse, TRect(50, 50, 150, 150));
   MenuSelCopierClick(F);
-  EXPECT_EQ(MemorizedSelection.Flag, int(ssEllipse));
+  EXPECT_EQ(MemorizedSelection.Flag, int(TMyShape::ssEllipse));
 
   struct {
     int W, H;
@@ -173,7 +173,7 @@ TEST_F(SelectionMenuTest, CopiedShapeGoesBackOrFitsASmallerImage) {
     MenuSelCollerClick(F);
     EXPECT_TRUE(Messages.isEmpty()) << "no question without a shown selection";
     const TRect R = Sel()->BmpSelRect();
-    EXPECT_EQ(Sel()->Shape(), ssEllipse);
+    EXPECT_EQ(Sel()->Shape(), TMyShape::ssEllipse);
     EXPECT_EQ(R.Width(), C.SelW);
     EXPECT_EQ(R.Height(), C.SelH);
     EXPECT_GE(R.Left, 0);
@@ -184,12 +184,12 @@ TEST_F(SelectionMenuTest, CopiedShapeGoesBackOrFitsASmallerImage) {
   }
   // Yes keeps the shown rectangle and only changes the shape.
   OpenImage(300, 300);
-  Show(ssRect, TRect(10, 20, 40, 60));
+  Show(TMyShape::ssRect, TRect(10, 20, 40, 60));
   Answer = mrYes;
   MenuSelCollerClick(F);
   EXPECT_EQ(Messages.size(), 1);
   EXPECT_EQ(Sel()->BmpSelRect(), TRect(10, 20, 40, 60));
-  EXPECT_EQ(Sel()->Shape(), ssEllipse);
+  EXPECT_EQ(Sel()->Shape(), TMyShape::ssEllipse);
 }
 
 TEST_F(SelectionMenuTest, SelectLayerTakesItsOpaquePart) {
@@ -199,13 +199,13 @@ TEST_F(SelectionMenuTest, SelectLayerTakesItsOpaquePart) {
   D->LayerNav()->AddLayer(P.get(), M.get(), TPoint(7, 9), 100, QStringLiteral("#1"));
   MenuSelCalqueClick(F);
   EXPECT_TRUE(Sel()->Visible());
-  EXPECT_EQ(Sel()->Shape(), ssBitmap);
+  EXPECT_EQ(Sel()->Shape(), TMyShape::ssBitmap);
   EXPECT_EQ(Sel()->BmpSelRect(), TRect(12, 9, 27, 19));
   // Fully opaque: the layer's bounds as a rectangle.
   M = SolidBitmap(20, 10, clBlack);
   D->Image()->CurrentLayer()->Mask()->Assign(M.get());
   MenuSelCalqueClick(F);
-  EXPECT_EQ(Sel()->Shape(), ssRect);
+  EXPECT_EQ(Sel()->Shape(), TMyShape::ssRect);
   EXPECT_EQ(Sel()->BmpSelRect(), TRect(7, 9, 27, 19));
   // Fully transparent: nothing is selected.
   M = SolidBitmap(20, 10, clWhite);
@@ -216,7 +216,7 @@ TEST_F(SelectionMenuTest, SelectLayerTakesItsOpaquePart) {
 
 TEST_F(SelectionMenuTest, CentreAndSquare) {
   OpenImage(100, 80);
-  Show(ssRect, TRect(0, 0, 40, 20));
+  Show(TMyShape::ssRect, TRect(0, 0, 40, 20));
   MenuSelCentreClick(F, 1);
   EXPECT_EQ(Sel()->BmpSelRect(), TRect(30, 30, 70, 50));
   MenuSelCentreClick(F, 3);
@@ -250,22 +250,22 @@ TEST_F(SelectionMenuTest, CombineKeysCtrlAddsAltSubtracts) {
                {Qt::Key_Alt, "Sélection (-)", 20 * 20 - 10 * 10}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Status);
-    Show(ssRect, TRect(10, 10, 30, 30));
+    Show(TMyShape::ssRect, TRect(10, 10, 30, 30));
     QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
     AppKeyDown(F, C.Key);
     EXPECT_EQ(CombineSelMode, C.Key == Qt::Key_Control ? 1 : 2);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QString::fromUtf8(C.Status));
     // The rubber band from (20, 20) to (40, 40) in image pixels.
     const TRect Client = V->BmpToClient(TRect(20, 20, 40, 40));
-    F->ImageSelecting(D, Client, soStart);
-    F->ImageSelecting(D, Client, soEnd);
+    F->ImageSelecting(D, Client, static_cast<int>(TSelOption::soStart));
+    F->ImageSelecting(D, Client, static_cast<int>(TSelOption::soEnd));
     EXPECT_EQ(Count(), C.Selected);
     EXPECT_EQ(CombineSelMode, 0) << "the mode ends with the rubber band";
     AppKeyUp(F, C.Key);
     EXPECT_EQ(F->StatusPanels[0]->Text(), QStringLiteral("Prêt"));
   }
   // Shift is no combine key: the next rubber band replaces the selection.
-  Show(ssRect, TRect(10, 10, 30, 30));
+  Show(TMyShape::ssRect, TRect(10, 10, 30, 30));
   QCursor::setPos(V->viewport()->mapToGlobal(QPoint(20, 20)));
   AppKeyDown(F, Qt::Key_Shift);
   EXPECT_EQ(CombineSelMode, 0);
@@ -282,7 +282,7 @@ TEST_F(SelectionMenuTest, CombineKeysCtrlAddsAltSubtracts) {
 
 TEST_F(SelectionMenuTest, RoundedCornersItemsSetTheDivisorAndRebuildTheFrame) {
   OpenImage(100, 100);
-  Show(ssRoundRect, TRect(10, 10, 90, 90));
+  Show(TMyShape::ssRoundRect, TRect(10, 10, 90, 90));
   auto Selected = [this](int X, int Y) {
     TSelMaskTarget T = F->SelMaskTarget();
     auto M = WholeImageSelectionMask(T, T.Invert, false);

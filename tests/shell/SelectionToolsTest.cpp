@@ -109,7 +109,7 @@ TEST_F(SelectionToolsTest, WandSelectsTheRegionTheFillFinds) {
     auto Before = Copy(*Layer());
     Click(C.At);
     ASSERT_TRUE(Frame()->Visible());
-    EXPECT_EQ(Frame()->Shape(), ssBitmap);
+    EXPECT_EQ(Frame()->Shape(), TMyShape::ssBitmap);
     EXPECT_EQ(Differences(Selected(), Expected), 0);
     // The wand stays the tool, changes no pixel and makes no undo step.
     EXPECT_EQ(P->CurrentTool(), toolMagic);
@@ -155,7 +155,7 @@ TEST_F(SelectionToolsTest, WandCombinesWithTheSelectionAsTheKeysSay) {
     PaintSquares();
     // The current selection: a rectangle across the first square's right half.
     Frame()->setVisible(false);
-    Frame()->SetShape(ssRect);
+    Frame()->SetShape(TMyShape::ssRect);
     Frame()->SetInvert(false);
     Frame()->SetBmpSelRect(TRect(40, 10, 100, 50));
     Frame()->setVisible(true);
@@ -218,7 +218,7 @@ TEST_F(SelectionToolsTest, InvertingAWandSelectionKeepsTheWand) {
   const auto Region = FloodRegion(30, 30, 5);
   Form->MenuSelInverserClick();
   ASSERT_TRUE(Frame()->Visible());
-  EXPECT_EQ(Frame()->Shape(), ssBitmap);
+  EXPECT_EQ(Frame()->Shape(), TMyShape::ssBitmap);
   EXPECT_EQ(P->CurrentTool(), toolMagic);
   const auto Now = Selected();
   std::vector<bool> Expected(Region.size());
@@ -244,8 +244,8 @@ class ShapeDrawingTest : public SelectionToolsTest {
   void Draw(TMyShape Shape, const TRect& R) {
     ChangerForme(Form.get(), Shape, false, 0);
     const TRect C = Doc->View->BmpToClient(R);
-    Form->ImageSelecting(Doc, C, soStart);
-    Form->ImageSelecting(Doc, C, soEnd);
+    Form->ImageSelecting(Doc, C, static_cast<int>(TSelOption::soStart));
+    Form->ImageSelecting(Doc, C, static_cast<int>(TSelOption::soEnd));
   }
 };
 
@@ -258,11 +258,11 @@ TEST_F(ShapeDrawingTest, FilledAndOutlinedShapesInOneUndoStep) {
   };
   const TRect R(40, 20, 140, 100);
   const TPoint Centre{90, 60}, Edge{40, 60}, Corner{41, 21};
-  for (const Case& C : {Case{"filled ellipse", ssEllipse, false, true, "Remplir"},
-                        Case{"outlined ellipse", ssEllipse, true, false, "Contour"},
-                        Case{"both", ssEllipse, true, true, "Contour/Remplir"},
-                        Case{"filled rectangle", ssRect, false, true, "Remplir"},
-                        Case{"rounded, both", ssRoundRect, true, true, "Contour/Remplir"}}) {
+  for (const Case& C : {Case{"filled ellipse", TMyShape::ssEllipse, false, true, "Remplir"},
+                        Case{"outlined ellipse", TMyShape::ssEllipse, true, false, "Contour"},
+                        Case{"both", TMyShape::ssEllipse, true, true, "Contour/Remplir"},
+                        Case{"filled rectangle", TMyShape::ssRect, false, true, "Remplir"},
+                        Case{"rounded, both", TMyShape::ssRoundRect, true, true, "Contour/Remplir"}}) {
     SCOPED_TRACE(C.Name);
     Options(C.Contour, C.Remplir, 3);
     ASSERT_TRUE(P->IsFillContourTool());
@@ -277,7 +277,7 @@ TEST_F(ShapeDrawingTest, FilledAndOutlinedShapesInOneUndoStep) {
     EXPECT_TRUE(SameOutside(*Original, *Layer(), TRect(R.Left - 3, R.Top - 3, R.Right + 3, R.Bottom + 3)));
     EXPECT_EQ(PixelAt(*Layer(), Centre.X, Centre.Y), C.Remplir ? Back : PixelAt(*Original, Centre.X, Centre.Y));
     if (C.Contour) EXPECT_EQ(PixelAt(*Layer(), Edge.X, Edge.Y), Fore);
-    if (C.Shape == ssRect)
+    if (C.Shape == TMyShape::ssRect)
       EXPECT_EQ(PixelAt(*Layer(), Corner.X, Corner.Y), Back);
     else
       EXPECT_EQ(PixelAt(*Layer(), Corner.X, Corner.Y), PixelAt(*Original, Corner.X, Corner.Y))
@@ -292,14 +292,14 @@ TEST_F(ShapeDrawingTest, WithoutTheOptionsOrOnALockedLayerNothingIsPainted) {
   EXPECT_FALSE(P->IsFillContourTool());
   auto Original = Copy(*Layer());
   const int Steps = Doc->ListeUndo.Count();
-  Draw(ssEllipse, TRect(10, 10, 80, 80));
+  Draw(TMyShape::ssEllipse, TRect(10, 10, 80, 80));
   // A plain selection.
   EXPECT_TRUE(Frame()->Visible());
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
   Options(true, true, 2);
   Doc->Image()->CurrentLayer()->Locked = true;
-  Draw(ssEllipse, TRect(10, 10, 80, 80));
+  Draw(TMyShape::ssEllipse, TRect(10, 10, 80, 80));
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
 }
@@ -343,7 +343,7 @@ TEST_F(ShapeDrawingTest, FillWithMotifTilesThePatternOverTheShape) {
   auto Expected = Copy(*Layer());
   CurrentPattern->FillBmp(Expected.get(), R);
   ASSERT_FALSE(SameBitmaps(*Original, *Expected));
-  Draw(ssRect, R);
+  Draw(TMyShape::ssRect, R);
   EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));

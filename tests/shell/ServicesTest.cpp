@@ -215,7 +215,7 @@ TEST_F(ServicesTest, UndoStepsOfAFilter) {
   F->PreparerUndo(miFiltreBM, QStringLiteral("Flou [Ctrl+B]"));
   auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo.CurrentUndo());
   ASSERT_NE(Step, nullptr);
-  EXPECT_EQ(Step->UndoType(), utBitmap);
+  EXPECT_EQ(Step->UndoType(), TUndoType::utBitmap);
   EXPECT_EQ(Step->GetFlag(2), int(miFiltre));
   EXPECT_EQ(Step->Caption(), QStringLiteral("Flou")) << "the shortcut in brackets is dropped";
   EXPECT_TRUE(SameBitmaps(*Before, *F->BmpUndo()));
@@ -251,9 +251,9 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
     int Layer;
     bool Bmp, Mask;
   } Cases[] = {
-      {miFiltreBM, utAll, 1, true, true},     {miFiltreMask, utMask, 1, true, false},
-      {miDrawBM, utAll, 1, true, true},       {miFiltre, utBitmap, 1, true, false},
-      {miLayerAll, utAll, 1, false, false},   {miBkgAll, utBitmap, 0, true, false},
+      {miFiltreBM, TUndoType::utAll, 1, true, true},     {miFiltreMask, TUndoType::utMask, 1, true, false},
+      {miDrawBM, TUndoType::utAll, 1, true, true},       {miFiltre, TUndoType::utBitmap, 1, true, false},
+      {miLayerAll, TUndoType::utAll, 1, false, false},   {miBkgAll, TUndoType::utBitmap, 0, true, false},
   };
   for (const Case& C : Cases) {
     D->Image()->SetLayerIndex(1);

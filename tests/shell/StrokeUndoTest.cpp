@@ -28,7 +28,7 @@ class StrokeUndoTest : public PaletteShellTest {
     Current()->CheckCreateMask(false);
     TBitmap* M = Mask();
     ASSERT_NE(M, nullptr);
-    ASSERT_EQ(M->PixelFormat(), pf24bit);
+    ASSERT_EQ(M->PixelFormat(), TPixelFormat::pf24bit);
     for (int y = 0; y < M->Height(); ++y) {
       uint8_t* Row = M->ScanLine(y);
       for (int x = 0; x < M->Width(); ++x) {
@@ -72,7 +72,7 @@ TEST_F(StrokeUndoTest, UndoGivesBackTheLayerAndMaskByteForByteAndRedoTheStroke) 
     Form->DessinAlpha = C.AlphaDraw;
     if (C.Ellipse) {
       Doc->Sel->setVisible(true);
-      Doc->Sel->SetShape(ssEllipse);
+      Doc->Sel->SetShape(TMyShape::ssEllipse);
       Doc->Sel->SetBmpSelRect(TRect(30, 20, 170, 100));
       ASSERT_TRUE(Form->SelVisible());
     }
@@ -103,7 +103,7 @@ TEST_F(StrokeUndoTest, UndoGivesBackTheLayerAndMaskByteForByteAndRedoTheStroke) 
     EXPECT_TRUE(SameBitmaps(*After, *Layer()));
     if (MaskAfter) EXPECT_TRUE(SameBitmaps(*MaskAfter, *Mask()));
     if (C.Ellipse) {
-      Doc->Sel->SetShape(ssRect);
+      Doc->Sel->SetShape(TMyShape::ssRect);
       Doc->Sel->setVisible(false);
     }
   }
@@ -154,7 +154,7 @@ TEST_F(StrokeUndoTest, CloneStampKeepsItsSourceOnTheSamePixelsWhenTheStrokeGrows
     // A 60 x 40 layer at (100, 50) with an opaque mask: a stroke on it grows it to the
     // whole image, by (100, 50) to the left and top.
     auto Pic = TestPicture(60, 40, 11);
-    TBitmap Opaque(60, 40, pf24bit);
+    TBitmap Opaque(60, 40, TPixelFormat::pf24bit);
     for (int y = 0; y < 40; ++y) std::fill_n(Opaque.ScanLine(y), 60 * 3, uint8_t(0));
     Doc->LayerNav()->AddLayer(Pic.get(), &Opaque, TPoint(100, 50), 100, QStringLiteral("#1"));
     TLayerItem* L = Current();

@@ -403,9 +403,9 @@ TEST_F(ZoomViewTest, SmoothingAndMaximisingAct) {
   TNewImgForm* D = Open(400, 300);
   F->MenuAfficherLisser->setChecked(false);
   F->MenuAfficherLisser->trigger();
-  EXPECT_EQ(D->View->OptimizeMode(), omAllways);
+  EXPECT_EQ(D->View->OptimizeMode(), TOptimizeMode::omAllways);
   F->MenuAfficherLisser->trigger();
-  EXPECT_EQ(D->View->OptimizeMode(), omNone);
+  EXPECT_EQ(D->View->OptimizeMode(), TOptimizeMode::omNone);
   F->MenuAffichageMaximiser->trigger();
   EXPECT_TRUE(D->SubWindow()->isMaximized());
   F->MenuAffichageMaximiser->trigger();

@@ -35,7 +35,7 @@ std::unique_ptr<TBitmap> GreyBitmap(const std::vector<std::vector<int>>& Rows) {
 }
 
 std::unique_ptr<TBitmap> TestPicture(int Width, int Height, uint32_t Seed) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto B = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   uint32_t S = Seed * 2654435761u + 1;
   for (int y = 0; y < Height; ++y) {
     uint8_t* Row = B->ScanLine(y);
@@ -92,7 +92,7 @@ uint64_t BitmapDigest(const TBitmap& B) {
     const auto* C = static_cast<const uint8_t*>(P);
     for (size_t i = 0; i < N; ++i) { H ^= C[i]; H *= 1099511628211ull; }
   };
-  const int W = B.Width(), Ht = B.Height(), F = B.PixelFormat();
+  const int W = B.Width(), Ht = B.Height(), F = static_cast<int>(B.PixelFormat());
   Mix(&W, sizeof W); Mix(&Ht, sizeof Ht); Mix(&F, sizeof F);
   const size_t RowBytes = static_cast<size_t>((static_cast<int64_t>(W) * B.BitsPerPixel() + 7) / 8);
   for (int y = 0; y < Ht; ++y) Mix(B.ScanLine(y), RowBytes);

@@ -14,12 +14,12 @@
 namespace gwtest {
 
 // A 24-bit bitmap of the given size filled with one colour.
-std::unique_ptr<TBitmap> SolidBitmap(int Width, int Height, TColor Color, TPixelFormat Format = pf24bit);
+std::unique_ptr<TBitmap> SolidBitmap(int Width, int Height, TColor Color, TPixelFormat Format = TPixelFormat::pf24bit);
 
 // A 24-bit bitmap whose pixel (x, y) is Pixel(x, y).
 template <typename F>
 std::unique_ptr<TBitmap> MakeBitmap(int Width, int Height, F Pixel) {
-  auto B = std::make_unique<TBitmap>(Width, Height, pf24bit);
+  auto B = std::make_unique<TBitmap>(Width, Height, TPixelFormat::pf24bit);
   for (int y = 0; y < Height; ++y) {
     uint8_t* Row = B->ScanLine(y);
     for (int x = 0; x < Width; ++x) {

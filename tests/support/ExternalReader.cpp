@@ -86,7 +86,7 @@ bool ReadWithImageMagick(const QString& File, TExternalImage& Out, QString& Erro
       const uint8_t* E = Expected.At(x, y);
       const TColor C = GetBitmapPixel(Actual, x, y);
       int A = 255;
-      if (Actual.PixelFormat() == pf32bit) A = Actual.ScanLine(y)[x * 4 + 3];
+      if (Actual.PixelFormat() == TPixelFormat::pf32bit) A = Actual.ScanLine(y)[x * 4 + 3];
       const bool ColourDiffers = GetRValue(C) != E[0] || GetGValue(C) != E[1] || GetBValue(C) != E[2];
       if (ColourDiffers || (WithAlpha && A != E[3]))
         return ::testing::AssertionFailure()

@@ -202,7 +202,7 @@ class TFakeMainServices : public TMainServices {
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int) const override {
     const TBitmap* Bmp = LeBitmap();
     if (!Bmp || Bmp->Empty()) return nullptr;
-    auto Mask = std::make_unique<TBitmap>(Bmp->Width(), Bmp->Height(), pf24bit);
+    auto Mask = std::make_unique<TBitmap>(Bmp->Width(), Bmp->Height(), TPixelFormat::pf24bit);
     for (int Y = 0; Y < Mask->Height(); ++Y) {
       uint8_t* Row = Mask->ScanLine(Y);
       for (int X = 0; X < Mask->Width(); ++X) {

@@ -25,7 +25,7 @@ class TFakeSelectionCommands : public TSelectionCommands {
   TFakeSelectionCommands& operator=(const TFakeSelectionCommands&) = delete;
 
   // --- What the test sets.
-  TMyShape Shape = ssRect;      // the frame's shape (SelectionShaped follows it)
+  TMyShape Shape = TMyShape::ssRect;      // the frame's shape (SelectionShaped follows it)
   bool HasPoints = false;
   TRect Default{1, 1, 5, 5};    // SelectionDefaut's answer
   bool AlphaSetting = false;    // the draw-on-alpha setting
@@ -56,7 +56,7 @@ class TFakeSelectionCommands : public TSelectionCommands {
   void ChangerForme(TMyShape S) override {
     F.Calls << QStringLiteral("ChangerForme %1").arg(int(S));
     Shape = S;
-    F.SelectionShaped = S != ssRect;
+    F.SelectionShaped = S != TMyShape::ssRect;
   }
   // The band of a rectangle: its outside grown by half the width, empty when the width
   // covers the whole rectangle.

@@ -83,7 +83,7 @@ TEST_F(ArtDabTest, GreyModeBlendsTowardSnapshotWithoutPilingUp) {
 TEST_F(ArtDabTest, APartOfTheSourceAtItsPlaceActsLikeTheWholeSource) {
   auto Whole = TestPicture(40, 30, 5);
   // The part (12, 7)-(31, 26) of the source, held in a bitmap of its own.
-  TBitmap Part(19, 19, pf24bit);
+  TBitmap Part(19, 19, TPixelFormat::pf24bit);
   CopyRect24(Whole.get(), TRect(12, 7, 31, 26), &Part, 0, 0, NoClipRect);
   for (int Mode : {9, 100, 101}) {
     SCOPED_TRACE(Mode);

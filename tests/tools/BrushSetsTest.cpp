@@ -32,7 +32,7 @@ QByteArray PngBytes(const TBitmap& B, bool Alpha = false) {
 
 // A 32-bit strip: an opaque red disc in each cell, transparent elsewhere.
 std::unique_ptr<TBitmap> AlphaStrip(int W, int H) {
-  auto B = std::make_unique<TBitmap>(W, H, pf32bit);
+  auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf32bit);
   for (int y = 0; y < H; ++y) {
     uint8_t* Row = B->ScanLine(y);
     for (int x = 0; x < W; ++x) {
@@ -274,7 +274,7 @@ TEST(Nozzles, PrepareNozzleReadsTheImageAndGivesRadiusAndSpacing) {
     TBitmap Tip;
     TNozzleTip T;
     ASSERT_TRUE(PrepareNozzle(L, &Tip, C.Scale, C.Step, T));
-    EXPECT_EQ(Tip.PixelFormat(), pf32bit);
+    EXPECT_EQ(Tip.PixelFormat(), TPixelFormat::pf32bit);
     EXPECT_EQ(Tip.Width(), 48);
     EXPECT_EQ(Tip.Height(), 16);
     EXPECT_EQ(T.Radius, C.Radius);

@@ -28,9 +28,9 @@ std::unique_ptr<TBitmap> Ramp(int W, int H) {
 }
 
 // A strip of Count square cells of side H; cell i is opaque grey 20 (i + 1).
-std::unique_ptr<TBitmap> NozzleStrip(int Count, int H, TPixelFormat Format = pf32bit) {
+std::unique_ptr<TBitmap> NozzleStrip(int Count, int H, TPixelFormat Format = TPixelFormat::pf32bit) {
   auto B = std::make_unique<TBitmap>(Count * H, H, Format);
-  const int Bytes = Format == pf32bit ? 4 : 3;
+  const int Bytes = Format == TPixelFormat::pf32bit ? 4 : 3;
   for (int y = 0; y < H; ++y) {
     uint8_t* Row = B->ScanLine(y);
     for (int x = 0; x < Count * H; ++x) {
@@ -87,7 +87,7 @@ TEST_F(DabTest, BrushTipShapes) {
     MakeBrushTip(&Tip, c.Type, c.Radius);
     ASSERT_EQ(Tip.Width(), 2 * c.Radius + 1);
     ASSERT_EQ(Tip.Height(), 2 * c.Radius + 1);
-    EXPECT_EQ(Tip.PixelFormat(), pf24bit);
+    EXPECT_EQ(Tip.PixelFormat(), TPixelFormat::pf24bit);
     EXPECT_LE(B0(Tip, c.Dark.X, c.Dark.Y), c.MaxDark);
     if (c.Light.X >= 0) EXPECT_GE(B0(Tip, c.Light.X, c.Light.Y), 240);
   }
@@ -410,7 +410,7 @@ TEST_F(DabTest, NozzleTinyScalePaintsOnePixel) {
 TEST_F(DabTest, NozzleRefusesWrongFormatAndTransparentCellsPaintNothing) {
   auto D = SolidBitmap(12, 12, clWhite);
   const auto Before = Copy(*D);
-  auto Strip24 = NozzleStrip(2, 4, pf24bit);
+  auto Strip24 = NozzleStrip(2, 4, TPixelFormat::pf24bit);
   NozzleDab(Strip24.get(), 0, D.get(), nullptr, 5, 5, 100, 1.0, NoClipRect);
   auto Clear = NozzleStrip(1, 4);
   for (int y = 0; y < 4; ++y)

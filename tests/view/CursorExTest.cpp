@@ -45,7 +45,7 @@ class OutlineCursor : public ::testing::Test {
 };
 
 TEST_F(OutlineCursor, OnePixelBrushInvertsItsPixelAndShowsCornerTicks) {
-  CursorExShape = {csCircle, 1, 1};
+  CursorExShape = {TCursorExStyle::csCircle, 1, 1};
   ShowAt({50, 50});
   std::set<std::pair<int, int>> Want{{50, 50}};
   for (int i = 0; i < 6; ++i) {
@@ -63,7 +63,7 @@ TEST_F(OutlineCursor, OnePixelBrushInvertsItsPixelAndShowsCornerTicks) {
 }
 
 TEST_F(OutlineCursor, FootprintStartsHalfTheBrushLeftAndUpOfThePixelUnderTheMouse) {
-  CursorExShape = {csRectangle, 5, 5};
+  CursorExShape = {TCursorExStyle::csRectangle, 5, 5};
   ShowAt({50, 50});
   // Pixel (42, 42) lies under the mouse; the footprint covers pixels 40..44.
   for (int X = 48; X < 53; ++X) {
@@ -91,8 +91,8 @@ TEST_F(OutlineCursor, LargeOutlinesGetACentreCross) {
     TCursorExStyle Style;
     int W, H;
     bool Cross;
-  } Cases[] = {{csCircle, 60, 60, true},    {csTriangle, 60, 60, false}, {csTriangle, 260, 60, true},
-               {csRectangle, 60, 49, false}, {csRectangle, 50, 50, true}};
+  } Cases[] = {{TCursorExStyle::csCircle, 60, 60, true},    {TCursorExStyle::csTriangle, 60, 60, false}, {TCursorExStyle::csTriangle, 260, 60, true},
+               {TCursorExStyle::csRectangle, 60, 49, false}, {TCursorExStyle::csRectangle, 50, 50, true}};
   for (const auto& K : Cases) {
     CursorExShape = {K.Style, K.W, K.H};
     ShowAt({250, 200});
@@ -100,28 +100,28 @@ TEST_F(OutlineCursor, LargeOutlinesGetACentreCross) {
     const TPoint P = V->ClientToBmp(TPoint{250, 200});
     const TPoint Cl = V->BmpToClient(TPoint{P.X - (K.W - 1) / 2, P.Y - (K.H - 1) / 2});
     const int CX = Cl.X + K.W / 2, CY = Cl.Y + K.H / 2;
-    EXPECT_EQ(Changed(CX - 7, CY), K.Cross) << K.Style << " " << K.W << "x" << K.H;
+    EXPECT_EQ(Changed(CX - 7, CY), K.Cross) << static_cast<int>(K.Style) << " " << K.W << "x" << K.H;
     C->Hide(true);
     EXPECT_TRUE(SameBitmaps(*Clean, *V->Screen()));
   }
 }
 
 TEST_F(OutlineCursor, SlantedBrushBandThickness) {
-  CursorExShape = {csOblicLine1, 30, 30};
+  CursorExShape = {TCursorExStyle::csOblicLine1, 30, 30};
   ShowAt({100, 100});
   // Pixel (92, 92) under the mouse, footprint from (78, 78): client (86, 86) to (116, 116).
   // The band rises from the bottom-left corner 3 pixels high (5 / 1.414 truncated).
   for (int Y = 112; Y <= 115; ++Y) EXPECT_TRUE(Changed(86, Y)) << Y;
   EXPECT_FALSE(Changed(86, 111));
   C->Hide(false);
-  CursorExShape = {csOblicLine2, 30, 30};
+  CursorExShape = {TCursorExStyle::csOblicLine2, 30, 30};
   C->Show(false);
   for (int Y = 86; Y <= 89; ++Y) EXPECT_TRUE(Changed(86, Y)) << Y;
   EXPECT_FALSE(Changed(86, 90));
 }
 
 TEST_F(OutlineCursor, LockingHidesUntilUnlocked) {
-  CursorExShape = {csCircle, 9, 9};
+  CursorExShape = {TCursorExStyle::csCircle, 9, 9};
   PlaceMouse({80, 80});
   C->Show(false);
   EXPECT_FALSE(C->Visible()) << "locked after creation";
@@ -139,7 +139,7 @@ TEST_F(OutlineCursor, LockingHidesUntilUnlocked) {
 }
 
 TEST_F(OutlineCursor, LeavingTheViewTakesTheOutlineAlong) {
-  CursorExShape = {csCircle, 12, 12};
+  CursorExShape = {TCursorExStyle::csCircle, 12, 12};
   ShowAt({80, 80});
   C->MoveTo(-5, 30);
   EXPECT_TRUE(SameBitmaps(*Clean, *V->Screen()));
@@ -150,7 +150,7 @@ TEST_F(OutlineCursor, LeavingTheViewTakesTheOutlineAlong) {
   EXPECT_FALSE(Once.empty());
   EXPECT_EQ(Once.count({80, 80}), 0u);
   // A new shape takes effect at the next move, and the old outline still goes exactly.
-  CursorExShape = {csRectangle, 3, 3};
+  CursorExShape = {TCursorExStyle::csRectangle, 3, 3};
   C->MoveTo(210, 150);
   C->Hide(false);
   EXPECT_TRUE(SameBitmaps(*Clean, *V->Screen()));

@@ -273,9 +273,9 @@ TEST(LayeredView, ShowsTheCompositionOfTheLayersAtZoomOne) {
   auto V = ShownView<TMyImageLayeredView>(200, 150);
   V->SetImage(&D.Doc);
   V->UpdateNow();
-  TBitmap Expected(120, 90, pf24bit);
+  TBitmap Expected(120, 90, TPixelFormat::pf24bit);
   D.Doc.DrawImageLayers(0, 0, &Expected);
-  TBitmap Shown(120, 90, pf24bit);
+  TBitmap Shown(120, 90, TPixelFormat::pf24bit);
   for (int Y = 0; Y < 90; ++Y)
     std::memcpy(Shown.ScanLine(Y), V->Screen()->ScanLine(Y + 8) + 8 * 3, 120 * 3);
   EXPECT_TRUE(SameBitmaps(Expected, Shown));
@@ -292,7 +292,7 @@ TEST(LayeredView, TransparentBackgroundShowsTheCheckerboardAndOverlaysTint) {
   EXPECT_EQ(ScreenPixel(*V, 8, 8), 0xC3C3C3);
   EXPECT_EQ(ScreenPixel(*V, 16, 8), clWhite);
   EXPECT_EQ(ScreenPixel(*V, 16, 16), 0xC3C3C3);
-  Doc.SetOverlayFx(ofxBlack);
+  Doc.SetOverlayFx(TOverlayFx::ofxBlack);
   V->UpdateNow();
   // White tinted toward black by 60 percent.
   const TColor C = ScreenPixel(*V, 16, 8);
@@ -326,13 +326,13 @@ TEST(LayeredView, PartialRepaintsAndScrollsMatchAFullPaintAtEveryZoom) {
 // The view shows the document's composite, read back from the screen at zoom 1 with the
 // default margin.
 std::unique_ptr<TBitmap> ShownImage(TMyImageLayeredView& V, int W, int H) {
-  auto Shown = std::make_unique<TBitmap>(W, H, pf24bit);
+  auto Shown = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   for (int Y = 0; Y < H; ++Y) std::memcpy(Shown->ScanLine(Y), V.Screen()->ScanLine(Y + 8) + 8 * 3, size_t(W) * 3);
   return Shown;
 }
 
 std::unique_ptr<TBitmap> Composed(TMyImageLayered& Doc) {
-  auto B = std::make_unique<TBitmap>(Doc.Bitmap()->Width(), Doc.Bitmap()->Height(), pf24bit);
+  auto B = std::make_unique<TBitmap>(Doc.Bitmap()->Width(), Doc.Bitmap()->Height(), TPixelFormat::pf24bit);
   Doc.DrawImageLayers(0, 0, B.get());
   return B;
 }
@@ -392,7 +392,7 @@ TEST(LayeredView, ANewSizeRefitsTheScrollRangeAndTheImage) {
   EXPECT_GE(V->horizontalScrollBar()->maximum(), 600 + 16 - V->viewport()->width());
   auto Expected = Composed(D.Doc);
   const int W = std::min(V->viewport()->width() - 8, 600);
-  TBitmap Part(W, 80, pf24bit);
+  TBitmap Part(W, 80, TPixelFormat::pf24bit);
   for (int Y = 0; Y < 80; ++Y) std::memcpy(Part.ScanLine(Y), Expected->ScanLine(Y), size_t(W) * 3);
   EXPECT_TRUE(SameBitmaps(Part, *ShownImage(*V, W, 80)));
   V->SetImage(nullptr);

@@ -42,7 +42,7 @@ TEST_F(LayerMove, DraggingMovesTheLayerAndReportsEveryStage) {
   Move(Port(), At(70, 52));
   EXPECT_EQ(Pos(), (TPoint{60, 42}));
   Release(Port(), At(70, 52));
-  EXPECT_EQ(Stages, (std::vector<TSelOption>{soStart, soChanging, soChanged, soEnd}));
+  EXPECT_EQ(Stages, (std::vector<TSelOption>{TSelOption::soStart, TSelOption::soChanging, TSelOption::soChanged, TSelOption::soEnd}));
   V->UpdateNow();
   EXPECT_EQ(ScreenPixel(*V, 60 + 8 + 15, 42 + 8 + 15), clBlue);
   EXPECT_EQ(ScreenPixel(*V, 40 + 8 + 2, 30 + 8 + 2), clWhite);
@@ -80,7 +80,7 @@ TEST_F(LayerMove, ArrowKeysStepByOneOrEight) {
   SetCapsLockSource([] { return true; });
   Key(Qt::Key_Left);
   EXPECT_EQ(Pos(), (TPoint{33, 38}));
-  EXPECT_EQ(Stages, (std::vector<TSelOption>{soChanged, soChanged, soChanged}));
+  EXPECT_EQ(Stages, (std::vector<TSelOption>{TSelOption::soChanged, TSelOption::soChanged, TSelOption::soChanged}));
 }
 
 TEST_F(LayerMove, BackgroundLockedAndHiddenLayersStay) {
@@ -151,7 +151,7 @@ TEST_F(LayerMove, EscapeDuringADragPutsTheLayerBack) {
   Stages.clear();
   Key(Qt::Key_Escape);
   EXPECT_EQ(Pos(), (TPoint{40, 30}));
-  EXPECT_EQ(Stages, (std::vector<TSelOption>{soChanging, soEnd}));
+  EXPECT_EQ(Stages, (std::vector<TSelOption>{TSelOption::soChanging, TSelOption::soEnd}));
   EXPECT_EQ(V->MoveState(), 0);
   Release(Port(), At(80, 60));
 }

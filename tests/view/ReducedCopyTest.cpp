@@ -31,7 +31,7 @@ void ExpectSameArea(const TBitmap& A, const TBitmap& B, const TRect& R, const st
 
 std::unique_ptr<TMyImage> PlainView(const TBitmap& Picture, double Zoom) {
   auto V = ShownView<TMyImage>(640, 480);
-  V->SetOptimizeMode(omReduction);
+  V->SetOptimizeMode(TOptimizeMode::omReduction);
   V->SetBitmap(&Picture);
   V->SetZoom(Zoom);
   V->UpdateNow();
@@ -103,7 +103,7 @@ std::unique_ptr<TMyImageLayeredView> LayeredView(TMyImageLayered& Doc, double Zo
   V->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   V->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QApplication::processEvents();
-  V->SetOptimizeMode(omReduction);
+  V->SetOptimizeMode(TOptimizeMode::omReduction);
   V->SetImage(&Doc);
   V->SetZoom(Zoom);
   V->horizontalScrollBar()->setValue(37);

@@ -27,7 +27,7 @@ class RubberBand : public ::testing::Test {
     V = ShapeSelectingView();
     QObject::connect(V.get(), &TMyImage::OnSelection, [this](TRect R, TSelOption O) {
       Reports.push_back({R, O});
-      if (O == soEnd) PointsAtEnd = V->ShapeManager()->PointsCount();
+      if (O == TSelOption::soEnd) PointsAtEnd = V->ShapeManager()->PointsCount();
     });
   }
   void TearDown() override {
@@ -59,8 +59,8 @@ TEST_F(RubberBand, TooSmallBandsAreCancelled) {
     int DX, DY;
     TSelOption Expected;
   } Cases[] = {
-      {1, TSelMode::smShape, 7, 20, soNoValid}, {1, TSelMode::smShape, 8, 8, soEnd},    {12, TSelMode::smShape, 10, 20, soNoValid},
-      {12, TSelMode::smShape, 12, 12, soEnd},   {1, TSelMode::smLine, 2, 1, soEnd},     {1, TSelMode::smLine, 1, 1, soNoValid},
+      {1, TSelMode::smShape, 7, 20, TSelOption::soNoValid}, {1, TSelMode::smShape, 8, 8, TSelOption::soEnd},    {12, TSelMode::smShape, 10, 20, TSelOption::soNoValid},
+      {12, TSelMode::smShape, 12, 12, TSelOption::soEnd},   {1, TSelMode::smLine, 2, 1, TSelOption::soEnd},     {1, TSelMode::smLine, 1, 1, TSelOption::soNoValid},
   };
   for (const auto& C : Cases) {
     Reports.clear();
@@ -71,16 +71,16 @@ TEST_F(RubberBand, TooSmallBandsAreCancelled) {
     const QPoint From(IR.Left + 24, IR.Top + 24);
     Drag(From, From + QPoint(C.DX, C.DY));
     ASSERT_FALSE(Reports.empty());
-    EXPECT_EQ(Reports.front().Option, soStart);
+    EXPECT_EQ(Reports.front().Option, TSelOption::soStart);
     EXPECT_EQ(LastOption(), C.Expected) << C.Zoom << " " << C.DX << "x" << C.DY;
   }
 }
 
 TEST_F(RubberBand, ShiftConstrainsLinesToDiagonalsOrAxes) {
   V->SetSelectionMode(TSelMode::smLine);
-  V->SetLineShape(ssLine);
+  V->SetLineShape(TMyShape::ssLine);
   Drag({50, 50}, {80, 75}, Qt::ShiftModifier);
-  EXPECT_EQ(LastOption(), soEnd);
+  EXPECT_EQ(LastOption(), TSelOption::soEnd);
   EXPECT_EQ(Reports.back().R, (TRect{50, 50, 75, 75}));
   Drag({50, 50}, {80, 70}, Qt::ShiftModifier);
   EXPECT_EQ(Reports.back().R, (TRect{50, 50, 80, 50}));
@@ -103,7 +103,7 @@ TEST_F(RubberBand, RightClickDuringADragCancelsWithoutAMenu) {
   Move(Port(), {90, 90});
   EXPECT_FALSE(SameBitmaps(*Before, *V->Screen())) << "the band is drawn";
   Press(Port(), {90, 90}, Qt::RightButton);
-  EXPECT_EQ(LastOption(), soNoValid);
+  EXPECT_EQ(LastOption(), TSelOption::soNoValid);
   QContextMenuEvent Menu(QContextMenuEvent::Mouse, QPoint(90, 90));
   QApplication::sendEvent(Port(), &Menu);
   EXPECT_EQ(Popups.count(), 0);
@@ -117,7 +117,7 @@ TEST_F(RubberBand, RightClickDuringADragCancelsWithoutAMenu) {
 }
 
 TEST_F(RubberBand, PointByPointPolygons) {
-  V->SetSelShape(ssPolygon);
+  V->SetSelShape(TMyShape::ssPolygon);
   V->MultiLine = true;
   auto Begin = [&] {
     Reports.clear();
@@ -130,29 +130,29 @@ TEST_F(RubberBand, PointByPointPolygons) {
   // Enter adds the tracked point: a triangle.
   Begin();
   Key(Qt::Key_Return);
-  EXPECT_EQ(LastOption(), soEnd);
+  EXPECT_EQ(LastOption(), TSelOption::soEnd);
   EXPECT_EQ(PointsAtEnd, 3);
   // A tracked point near the first one closes the polygon: with two points, nothing.
   Begin();
   Move(Port(), {55, 54}, Qt::NoButton);
   Key(Qt::Key_Return);
-  EXPECT_EQ(LastOption(), soNoValid);
+  EXPECT_EQ(LastOption(), TSelOption::soNoValid);
   // A click near the first point with three points finishes without a new one.
   Begin();
   Click(Port(), {120, 110});
   Move(Port(), {53, 46}, Qt::NoButton);
   Click(Port(), {53, 46});
-  EXPECT_EQ(LastOption(), soEnd);
+  EXPECT_EQ(LastOption(), TSelOption::soEnd);
   EXPECT_EQ(PointsAtEnd, 3);
   EXPECT_EQ(V->SelectingState(), 0);
 }
 
 TEST_F(RubberBand, FreeHandPolygonCollectsThePointsDragged) {
-  V->SetSelShape(ssPolygon);
+  V->SetSelShape(TMyShape::ssPolygon);
   Press(Port(), {40, 40});
   for (QPoint P : {QPoint(80, 40), QPoint(81, 41), QPoint(120, 90), QPoint(40, 100)}) Move(Port(), P);
   Release(Port(), {40, 100});
-  EXPECT_EQ(LastOption(), soEnd);
+  EXPECT_EQ(LastOption(), TSelOption::soEnd);
   // (81, 41) lies closer than the minimum distance to (80, 40).
   EXPECT_EQ(PointsAtEnd, 4);
 }
@@ -166,16 +166,16 @@ TEST_F(RubberBand, ScrollingDuringADragKeepsTheBandOnTheImage) {
   Move(Port(), {100, 100});
   EXPECT_EQ(Reports.back().R, (TRect{50, 54, 100, 100}));
   Release(Port(), {100, 100});
-  EXPECT_EQ(LastOption(), soEnd);
+  EXPECT_EQ(LastOption(), TSelOption::soEnd);
 }
 
 TEST_F(RubberBand, LineShapesAndSelectionShapesKeepToTheirKinds) {
-  V->SetSelShape(ssLine);
-  EXPECT_EQ(V->SelShape(), ssRect);
-  V->SetLineShape(ssRect);
-  EXPECT_EQ(V->LineShape(), ssLineWidth);
-  V->SetLineShape(ssLine);
-  EXPECT_EQ(V->LineShape(), ssLine);
+  V->SetSelShape(TMyShape::ssLine);
+  EXPECT_EQ(V->SelShape(), TMyShape::ssRect);
+  V->SetLineShape(TMyShape::ssRect);
+  EXPECT_EQ(V->LineShape(), TMyShape::ssLineWidth);
+  V->SetLineShape(TMyShape::ssLine);
+  EXPECT_EQ(V->LineShape(), TMyShape::ssLine);
 }
 
 TEST_F(RubberBand, ArrowKeysScrollUnlessAFrameIsShown) {
@@ -213,7 +213,7 @@ TEST_F(RubberBand, PausedBandsFreezeAndResume) {
   EXPECT_EQ(V->SelectingState(), 2);
   Move(Port(), {110, 100});
   Release(Port(), {110, 100});
-  EXPECT_EQ(LastOption(), soEnd);
+  EXPECT_EQ(LastOption(), TSelOption::soEnd);
   EXPECT_EQ(Reports.back().R, (TRect{50, 50, 110, 100}));
 }
 

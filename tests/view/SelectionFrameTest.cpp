@@ -56,9 +56,9 @@ TEST_F(SelectionFrame, DrawFlagsFollowBorderBoundsAndInversion) {
     TMyShape Shape;
     uint8_t In, Out;
   } Cases[] = {
-      {true, true, false, ssEllipse, 3, 3},  {true, true, false, ssRect, 3, 1},   {true, true, false, ssBitmap, 3, 1},
-      {false, true, false, ssRect, 7, 0},    {true, false, true, ssEllipse, 7, 5}, {true, false, false, ssEllipse, 7, 1},
-      {false, false, true, ssEllipse, 15, 8},
+      {true, true, false, TMyShape::ssEllipse, 3, 3},  {true, true, false, TMyShape::ssRect, 3, 1},   {true, true, false, TMyShape::ssBitmap, 3, 1},
+      {false, true, false, TMyShape::ssRect, 7, 0},    {true, false, true, TMyShape::ssEllipse, 7, 5}, {true, false, false, TMyShape::ssEllipse, 7, 1},
+      {false, false, true, TMyShape::ssEllipse, 15, 8},
   };
   for (const auto& C : Cases) {
     F->SetShowBorder(C.Border);
@@ -92,7 +92,7 @@ TEST_F(SelectionFrame, BoundsOfAnUnborderedFrameShowOnlyWhileItMoves) {
 }
 
 TEST_F(SelectionFrame, EllipseShowsItsBoundsOnlyWhenAsked) {
-  F->SetShape(ssEllipse);
+  F->SetShape(TMyShape::ssEllipse);
   V->Invalidate();
   V->UpdateNow();
   auto Plain = gwtest::Copy(*V->Screen());
@@ -152,10 +152,10 @@ TEST_F(SelectionFrame, DraggingInsideMovesAndReportsEveryStage) {
   DragFrame({60, 40}, {75, 50});
   EXPECT_EQ(F->BmpSelRect(), (TRect{35, 30, 135, 80}));
   ASSERT_GE(Stages.size(), 4u);
-  EXPECT_EQ(Stages.front(), soStart);
-  EXPECT_EQ(Stages[1], soChanging);
-  EXPECT_EQ(Stages[Stages.size() - 2], soChanged);
-  EXPECT_EQ(Stages.back(), soEnd);
+  EXPECT_EQ(Stages.front(), TSelOption::soStart);
+  EXPECT_EQ(Stages[1], TSelOption::soChanging);
+  EXPECT_EQ(Stages[Stages.size() - 2], TSelOption::soChanged);
+  EXPECT_EQ(Stages.back(), TSelOption::soEnd);
   EXPECT_EQ(F->UpdatingState(), 0);
   EXPECT_TRUE(SurfaceIsClean());
 }
@@ -167,7 +167,7 @@ TEST_F(SelectionFrame, EscapeWhileDraggingAHandleRestoresTheRectangle) {
   Stages.clear();
   Key(Qt::Key_Escape);
   EXPECT_EQ(F->BmpSelRect(), (TRect{20, 20, 120, 70}));
-  EXPECT_EQ(Stages, (std::vector<TSelOption>{soChanging, soEnd}));
+  EXPECT_EQ(Stages, (std::vector<TSelOption>{TSelOption::soChanging, TSelOption::soEnd}));
   FrameMouse(QEvent::MouseButtonRelease, {150, 90}, Qt::LeftButton, Qt::NoButton);
   EXPECT_TRUE(SurfaceIsClean());
 }
@@ -207,15 +207,15 @@ TEST_F(SelectionFrame, CheckBoundsStopsMovesAndCutsResizes) {
 
 TEST_F(SelectionFrame, QuarterTurnsSwapTheSizeAndTurnTriangles) {
   F->SetBmpSelRect({10, 10, 110, 50});
-  F->SetShape(ssTriangle4);
+  F->SetShape(TMyShape::ssTriangle4);
   F->Transform(2);
   EXPECT_EQ(F->BmpSelRect(), (TRect{10, 10, 50, 110}));
-  EXPECT_EQ(F->Shape(), ssTriangle1);
+  EXPECT_EQ(F->Shape(), TMyShape::ssTriangle1);
   const struct {
     int Flag;
     TMyShape From, To;
-  } Cases[] = {{0, ssTriangle1, ssTriangle3}, {0, ssTriangle2, ssTriangle2}, {1, ssTriangle2, ssTriangle4},
-               {3, ssTriangle1, ssTriangle4}, {4, ssTriangle2, ssTriangle4}, {2, ssEllipse, ssEllipse}};
+  } Cases[] = {{0, TMyShape::ssTriangle1, TMyShape::ssTriangle3}, {0, TMyShape::ssTriangle2, TMyShape::ssTriangle2}, {1, TMyShape::ssTriangle2, TMyShape::ssTriangle4},
+               {3, TMyShape::ssTriangle1, TMyShape::ssTriangle4}, {4, TMyShape::ssTriangle2, TMyShape::ssTriangle4}, {2, TMyShape::ssEllipse, TMyShape::ssEllipse}};
   for (const auto& C : Cases) {
     F->SetShape(C.From);
     F->Transform(C.Flag);
@@ -236,7 +236,7 @@ TEST_F(SelectionFrame, TransparentFramesLetTheMouseThroughToTheView) {
   QSignalSpy Downs(V.get(), &TMyCustomImage::ImageMouseDown);
   std::vector<TRect> Bands;
   QObject::connect(V.get(), &TMyImage::OnSelection, [&](TRect R, TSelOption O) {
-    if (O == soEnd) Bands.push_back(R);
+    if (O == TSelOption::soEnd) Bands.push_back(R);
   });
   F->SetTransparent(true);
   DragFrame({60, 40}, {100, 80});
@@ -265,10 +265,10 @@ TEST_F(SelectionFrame, InvertedFramesDrawTheImageBorderAndLeaveNoTrace) {
 // The usual road: a rubber band ends, the frame takes its shape and shows.
 TEST_F(SelectionFrame, ABandBecomesTheFrame) {
   F->hide();
-  V->SetSelShape(ssEllipse);
+  V->SetSelShape(TMyShape::ssEllipse);
   QObject::connect(V.get(), &TMyImage::OnSelection, [this](TRect R, TSelOption O) {
-    if (O == soStart) F->hide();
-    if (O != soEnd) return;
+    if (O == TSelOption::soStart) F->hide();
+    if (O != TSelOption::soEnd) return;
     F->AssignImageShape();
     F->SetBmpSelRect(V->ClientToBmp(R));
     F->show();
@@ -278,7 +278,7 @@ TEST_F(SelectionFrame, ABandBecomesTheFrame) {
   Move(V->viewport(), {110, 90});
   Release(V->viewport(), {110, 90});
   EXPECT_TRUE(F->Visible());
-  EXPECT_EQ(F->Shape(), ssEllipse);
+  EXPECT_EQ(F->Shape(), TMyShape::ssEllipse);
   EXPECT_EQ(F->BmpSelRect(), (TRect{32, 32, 102, 82}));
   EXPECT_TRUE(SurfaceIsClean());
   // A second band hides the frame and ends as a new one.

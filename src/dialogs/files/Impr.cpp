@@ -206,7 +206,7 @@ void TImprForm::ShowRelativeResolution() {
 
 void TImprForm::AppliquerZoom() {
   if (CBAjuster->isChecked()) {
-    IZImg.SetAjustement(ajWidthHeight);
+    IZImg.SetAjustement(TAjustement::ajWidthHeight);
     IZImg.Update();
     FacteurZoom = IZImg.Zoom();
     AfficherEchelle();
@@ -226,10 +226,10 @@ void TImprForm::AppliquerZoom() {
 }
 
 void TImprForm::Centrer() {
-  IZImg.SetPosition(poManual);
-  IZImg.SetPosition(poCenter);
-  IZApercu.SetPosition(poManual);
-  IZApercu.SetPosition(poCenter);
+  IZImg.SetPosition(TPosition::poManual);
+  IZImg.SetPosition(TPosition::poCenter);
+  IZApercu.SetPosition(TPosition::poManual);
+  IZApercu.SetPosition(TPosition::poCenter);
   SEX->SetValue2(PixToUnitH(IZImg.X()));
   SEY->SetValue2(PixToUnitV(IZImg.Y()));
   MargesModifiees = false;
@@ -248,7 +248,7 @@ void TImprForm::Defaults() {
   CBAjuster->setChecked(false);
   CBTailleReelle->setChecked(false);
   TailleDefOk = true;
-  IZImg.SetAjustement(ajWidthHeight);
+  IZImg.SetAjustement(TAjustement::ajWidthHeight);
   IZImg.Update();
   SBFacteur = IZImg.Zoom();
   FacteurZoom = std::min(0.8 * SBFacteur, 10.0);
@@ -358,8 +358,8 @@ void TImprForm::CBCentrerClick() {
   if (CBCentrer->isChecked()) {
     Centrer();
   } else {
-    IZImg.SetPosition(poManual);
-    IZApercu.SetPosition(poManual);
+    IZImg.SetPosition(TPosition::poManual);
+    IZApercu.SetPosition(TPosition::poManual);
   }
   UpdateEnables();
   update();

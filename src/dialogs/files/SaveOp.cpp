@@ -130,17 +130,17 @@ void TSaveOpForm::UpdateCompressionLabel() { LblN->setText(CompressionFormat.arg
 
 bool TSaveOpForm::SaveExif() const { return CBExif->isVisibleTo(TshJpeg) && CBExif->isChecked(); }
 
-TInterlaceMethod TSaveOpForm::PngEntrelacement() const { return CBEntrelacer->isChecked() ? imAdam7 : imNone; }
+TInterlaceMethod TSaveOpForm::PngEntrelacement() const { return CBEntrelacer->isChecked() ? TInterlaceMethod::imAdam7 : TInterlaceMethod::imNone; }
 
 TFilters TSaveOpForm::PngFiltres() const {
   switch (RBFiltres->ItemIndex()) {
-    case 0: return FilterSet(pfNone);
-    case 1: return FilterSet(pfSub);
-    case 2: return FilterSet(pfUp);
-    case 3: return FilterSet(pfAverage);
-    case 4: return FilterSet(pfPaeth);
+    case 0: return FilterSet(TFilter::pfNone);
+    case 1: return FilterSet(TFilter::pfSub);
+    case 2: return FilterSet(TFilter::pfUp);
+    case 3: return FilterSet(TFilter::pfAverage);
+    case 4: return FilterSet(TFilter::pfPaeth);
     default:
-      return FilterSet(pfNone) | FilterSet(pfSub) | FilterSet(pfUp) | FilterSet(pfAverage) | FilterSet(pfPaeth);
+      return FilterSet(TFilter::pfNone) | FilterSet(TFilter::pfSub) | FilterSet(TFilter::pfUp) | FilterSet(TFilter::pfAverage) | FilterSet(TFilter::pfPaeth);
   }
 }
 
@@ -154,13 +154,13 @@ bool TSaveOpForm::JpegProgressive() const { return RBProgressif->isChecked(); }
 
 void TSaveOpForm::FillTiffList() {
   CmbTiffList->clear();
-  if (SavedPixelFormat == pf1bit) {
+  if (SavedPixelFormat == static_cast<int>(TPixelFormat::pf1bit)) {
     CmbTiffList->addItem(QStringLiteral("CCITT FAX4"), tiffCcittFax4);
   } else {
     CmbTiffList->addItem(QStringLiteral("LZW"), tiffLzw);
     CmbTiffList->addItem(QStringLiteral("PACKBITS"), tiffPackBits);
     CmbTiffList->addItem(QStringLiteral("DEFLATE"), tiffDeflate);
-    if (SavedPixelFormat == pf24bit) CmbTiffList->addItem(QStringLiteral("JPEG"), tiffJpeg);
+    if (SavedPixelFormat == static_cast<int>(TPixelFormat::pf24bit)) CmbTiffList->addItem(QStringLiteral("JPEG"), tiffJpeg);
   }
   CmbTiffList->setCurrentIndex(0);
 }
@@ -261,7 +261,7 @@ void TSaveOpForm::BApercuClick() {
   Decoded.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
   TBitmap* Shown = Img->Bitmap();
   Shown->Assign(&Decoded.Bitmap());
-  Shown->SetPixelFormat(pf24bit);
+  Shown->SetPixelFormat(TPixelFormat::pf24bit);
   FPreviewSize = Data.size();
   S->RefreshBitmap();
   UpdateActiveImage();
@@ -285,7 +285,7 @@ void TSaveOpForm::hideEvent(QHideEvent* Event) {
 
 namespace {
 
-bool ShowPage(int Page, int SavedPixelFormat = pf24bit) {
+bool ShowPage(int Page, int SavedPixelFormat = static_cast<int>(TPixelFormat::pf24bit)) {
   CreateFormOnce(SaveOpForm);
   SaveOpForm->SavedPixelFormat = SavedPixelFormat;
   return SaveOpForm->SetFormat(Page);
@@ -323,8 +323,8 @@ bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) {
 }
 
 bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
-  TFilters Filters = FilterSet(pfSub);
-  TInterlaceMethod Interlace = imNone;
+  TFilters Filters = FilterSet(TFilter::pfSub);
+  TInterlaceMethod Interlace = TInterlaceMethod::imNone;
   int Level = 7;
   if (!SaveDefault) {
     if (!ShowPage(spPng)) return false;
@@ -373,7 +373,7 @@ bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
 }
 
 void SetWebpSaveOptions(TFreeBitmap* Graphic, int SavedPixelFormat) {
-  if (Graphic) Graphic->SetWebpQuality(SavedPixelFormat == pf32bit ? -1 : 90);
+  if (Graphic) Graphic->SetWebpQuality(SavedPixelFormat == static_cast<int>(TPixelFormat::pf32bit) ? -1 : 90);
 }
 
 bool AskFormatSaveOptions(const TFileGraphic& Graphic, const QString& FileName, int SavedPixelFormat) {

@@ -101,7 +101,7 @@ void TCouleurTransForm::showEvent(QShowEvent* Event) {
     TBitmap* Fond = ActiveDoc() ? ActiveDoc()->LeFond() : nullptr;
     const bool Transparent = Fond && Fond->Transparent;
     FWasTransparent = Transparent;
-    FOldMode = Fond ? Fond->TransparentMode : tmAuto;
+    FOldMode = Fond ? Fond->TransparentMode : TTransparentMode::tmAuto;
     FOldColor = Fond ? Fond->TransparentColor() : clNone;
     const QSignalBlocker Quiet(ColorEdit);
     if (Transparent) {
@@ -128,7 +128,7 @@ void TCouleurTransForm::hideEvent(QHideEvent* Event) {
   if (FLive.State.Preview)
     if (TBitmap* Fond = Doc->LeFond()) {
       Fond->Transparent = FWasTransparent;
-      if (FOldMode == tmFixed) Fond->SetTransparentColor(FOldColor);
+      if (FOldMode == TTransparentMode::tmFixed) Fond->SetTransparentColor(FOldColor);
       else Fond->SetTransparentColor(clDefault);
     }
 }

@@ -48,7 +48,7 @@ class TCouleurTransForm : public TPipetteForm {
   TColor FCouleurTrans = clNone;
   // The background's transparency at the show, given back when the dialog is cancelled.
   bool FWasTransparent = false;
-  TTransparentMode FOldMode = tmAuto;
+  TTransparentMode FOldMode = TTransparentMode::tmAuto;
   TColor FOldColor = clNone;
 
   void TBNChange();

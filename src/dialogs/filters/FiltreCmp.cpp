@@ -150,11 +150,11 @@ void TAlphaColorForm::ApplyFilter() {
   TBitmap* B = S ? S->LeBitmap() : nullptr;
   if (!M || !B) return;
   TBitmap P;
-  P.SetPixelFormat(pf24bit);
+  P.SetPixelFormat(TPixelFormat::pf24bit);
   P.SetSize(M->Width(), M->Height());
   const TRect All(0, 0, M->Width(), M->Height());
   P.Canvas()->Brush.Color = clWhite;
-  P.Canvas()->Brush.Style = bsSolid;
+  P.Canvas()->Brush.Style = TBrushStyle::bsSolid;
   P.Canvas()->FillRect(All);
   ColorToMaskInverse24(B, &P, ColorEdit->Color(), TBN->value(), false, All);
   const int Alpha = 255 - TBAlpha->value() * 255 / 100;

@@ -107,11 +107,11 @@ void TFilterImage::mousePressEvent(QMouseEvent* Event) {
 
 void DrawHueStrip(TFilterImage* Image) {
   TBitmap* B = Image->Picture();
-  B->SetPixelFormat(pf24bit);
+  B->SetPixelFormat(TPixelFormat::pf24bit);
   B->SetSize(Image->width(), Image->height());
   HueSpectrum(B, 0);
   B->Canvas()->Brush.Color = clBtnShadow;
-  B->Canvas()->Brush.Style = bsSolid;
+  B->Canvas()->Brush.Style = TBrushStyle::bsSolid;
   B->Canvas()->FrameRect(TRect(0, 0, B->Width(), B->Height()));
   Image->update();
 }

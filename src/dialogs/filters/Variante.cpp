@@ -122,9 +122,9 @@ void TVarianteForm::PrepareThumbnail() {
   RApercu = TRect();
   IActiveDocument* S = ActiveDoc();
   TBitmap* Pic = ImgApercu->Picture();
-  Pic->SetPixelFormat(pf24bit);
+  Pic->SetPixelFormat(TPixelFormat::pf24bit);
   Pic->SetSize(ImgApercu->width(), ImgApercu->height());
-  Pic->Canvas()->Brush.Style = bsSolid;
+  Pic->Canvas()->Brush.Style = TBrushStyle::bsSolid;
   Pic->Canvas()->Brush.Color = clWhite;
   Pic->Canvas()->FillRect(TRect(0, 0, Pic->Width(), Pic->Height()));
   TBitmap* Source = S ? S->LeBitmap() : nullptr;
@@ -135,16 +135,16 @@ void TVarianteForm::PrepareThumbnail() {
   RApercu = DrawThumbnail24(Source, Pic, clWhite, 2, 4, ColorToRGB(clBtnFace));
   if (RApercu.IsEmpty()) return;
   const int W = RApercu.Right - RApercu.Left, H = RApercu.Bottom - RApercu.Top;
-  BmpOrigin = std::make_unique<TBitmap>(W, H, pf24bit);
+  BmpOrigin = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
   CopyRect24(Pic, RApercu, BmpOrigin.get(), 0, 0, TRect(0, 0, W, H));
   if (S->HasAlpha()) {
     Mask = std::make_unique<TBitmap>();
-    StretchBitmap24(W, H, smBilinear, S->LeMasque(), Mask.get());
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), S->LeMasque(), Mask.get());
   }
   if (S->SelVisible()) {
     // Selected parts white, the rest black.
     MaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
-    if (MaskSel) ResizeBitmap24(W, H, smBilinear, MaskSel.get());
+    if (MaskSel) ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), MaskSel.get());
   }
 }
 

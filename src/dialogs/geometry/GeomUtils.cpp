@@ -102,11 +102,11 @@ bool DefaultLoadPattern(const QString& FileName, TBitmap* Bitmap, TBitmap* Mask)
   TBitmap Loaded;
   QString Name = FileName;
   if (!LoadBitmapFile(Name, &Loaded, QString()) || Loaded.Empty()) return false;
-  if (Loaded.PixelFormat() == pf32bit && Mask) {
+  if (Loaded.PixelFormat() == TPixelFormat::pf32bit && Mask) {
     SplitBitmap32(&Loaded, Bitmap, Mask);
   } else {
     Bitmap->Assign(&Loaded);
-    Bitmap->SetPixelFormat(pf24bit);
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     if (Mask) Mask->SetSize(0, 0);
   }
   return !Bitmap->Empty();

@@ -106,7 +106,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
     CmbUnit->setCurrentIndex(IndexUnit);
   }
   CmbUnitChange();
-  TBClick(TB[poCenter]);
+  TBClick(TB[static_cast<int>(TPosition::poCenter)]);
   UpdatePatternControls();
   OkButton = BOk;
   CancelButton = BAnnuler;

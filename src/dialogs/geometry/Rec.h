@@ -73,7 +73,7 @@ class TRecadrerForm : public TPipetteForm {
   int IndexUnit = 0;
   int NewL = 0;
   int NewH = 0;
-  TPosition FImgPos = poCenter;
+  TPosition FImgPos = TPosition::poCenter;
   TRect FRPos;
   // The glyph numbers of an anchor button: X unselected, Y selected.
   TPoint Index{40, 41};

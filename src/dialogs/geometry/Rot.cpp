@@ -158,7 +158,7 @@ void TRotForm::DrawPreview() {
   const IActiveDocument* S = ActiveDoc();
   const TColor Back = (S && S->ModeRGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
   TBitmap Turned;
-  RotateBitmapTo(FThumb.get(), &Turned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? amBilinear : amNearest);
+  RotateBitmapTo(FThumb.get(), &Turned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
   SetBitmap24(&FPreview, ImgApercu->width(), ImgApercu->height(), clWhite);
   DrawThumbnail24(&Turned, &FPreview, clWhite, 2, 4, clBtnFace);
   ImgApercu->setPixmap(QPixmap::fromImage(FPreview.ToImage()));
@@ -200,11 +200,11 @@ void TRotForm::BOkClick() {
     ProgressSetPasses(2);
     TBitmap* Mask = Doc->Image()->Layers()->GetItem(0)->Mask();
     SpreadEdgeColors(Host->BmpUndo(), Mask, 2, BitmapRect(Host->BmpUndo()));
-    RotateBitmap24(Mask, A, Enlarge, clWhite, Smoothed ? amBilinear : amNearest);
-    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, clNone, Smoothed ? amBicubic : amNearest);
+    RotateBitmap24(Mask, A, Enlarge, clWhite, Smoothed ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
+    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, clNone, Smoothed ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
     ClearMaskedPixels(Fond, Mask);
   } else {
-    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, Back, Smoothed ? amBicubic : amNearest);
+    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, Back, Smoothed ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
   }
   if (All) {
     ProgressKeepStartTime(true);

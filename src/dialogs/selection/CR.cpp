@@ -37,12 +37,12 @@ void FillStyledRect(TBitmap* Bitmap, const TRect& R, TColor Color, TBrushStyle S
   TCanvas* C = Bitmap->Canvas();
   const TPen SavedPen = C->Pen;
   const TBrush SavedBrush = C->Brush;
-  C->Pen.Style = psClear;
-  C->Pen.Mode = pmCopy;
+  C->Pen.Style = TPenStyle::psClear;
+  C->Pen.Mode = TPenMode::pmCopy;
   C->Brush.Bitmap = nullptr;
   C->Brush.Color = Color;
   C->Brush.Style = Style;
-  C->CopyMode = cmSrcCopy;
+  C->CopyMode = TCopyMode::cmSrcCopy;
   C->Rectangle(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
   C->Pen = SavedPen;
   C->Brush = SavedBrush;

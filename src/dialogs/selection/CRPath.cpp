@@ -25,7 +25,7 @@ TUndoBmpItem* CurrentRegionStep() {
   IActiveDocument* Doc = ActiveDoc();
   TUndoList* L = Doc ? Doc->ListeUndo() : nullptr;
   auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr;
-  return Step && Step->UndoMode() == umRegion ? Step : nullptr;
+  return Step && Step->UndoMode() == TUndoMode::umRegion ? Step : nullptr;
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void TCRPathForm::ResetUndoRgn() {
 }
 
 void TCRPathForm::DrawFill() {
-  if (FillPattern() || BrushStyleFromCombo(CmbBrush) != bsSolid)
+  if (FillPattern() || BrushStyleFromCombo(CmbBrush) != TBrushStyle::bsSolid)
     RemplirEx();
   else
     Remplir();
@@ -110,8 +110,8 @@ void TCRPathForm::AppliquerMasqueRestauration() {
   if (!Path || !S || !Step || PathSel.IsEmpty()) return;
   // Black gives the stored pixels back, white (the path) keeps the fill. The fill covers
   // PathSel only: the mask needs to cover no more.
-  TBitmap Mask(PathSel.Width(), PathSel.Height(), pf24bit);
-  Mask.Canvas()->Brush.Style = bsSolid;
+  TBitmap Mask(PathSel.Width(), PathSel.Height(), TPixelFormat::pf24bit);
+  Mask.Canvas()->Brush.Style = TBrushStyle::bsSolid;
   Mask.Canvas()->Brush.Color = clBlack;
   Mask.Canvas()->FillRect(BitmapRect(&Mask));
   Path->DrawInBitmap(&Mask, 0, 0, clBlack, 0, clWhite, S->Mode16M(), 100, TRect());

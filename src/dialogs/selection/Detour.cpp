@@ -156,7 +156,7 @@ void TDetourForm::showEvent(QShowEvent* Event) {
       CopyBitmapRect(Layer, FSource.get(), R);
       // The selection shape over the rectangle (excluded parts white), with the layer's
       // transparent parts added.
-      FMask = std::make_unique<TBitmap>(R.Width(), R.Height(), pf24bit);
+      FMask = std::make_unique<TBitmap>(R.Width(), R.Height(), TPixelFormat::pf24bit);
       if (auto Whole = S->WholeLayerSelectionMask(S->SelVisible() && S->SelInvert(), 0))
         CopyBitmapRect(Whole.get(), FMask.get(), R);
       if (S->HasAlpha()) MaskMax24(S->LeMasque(), FMask.get(), -R.Left, -R.Top, BitmapRect(FMask.get()));

@@ -35,8 +35,8 @@ constexpr int MaxSide = 60000;
 constexpr double DefaultResolution = 96;
 
 // The shape of each entry of the shape list.
-constexpr TMyShape EntryShapes[10] = {ssRect,      ssEllipse,   ssRoundRect, ssLosange, ssTriangle1,
-                                      ssTriangle2, ssTriangle3, ssTriangle4, ssPolygon, ssBitmap};
+constexpr TMyShape EntryShapes[10] = {TMyShape::ssRect,      TMyShape::ssEllipse,   TMyShape::ssRoundRect, TMyShape::ssLosange, TMyShape::ssTriangle1,
+                                      TMyShape::ssTriangle2, TMyShape::ssTriangle3, TMyShape::ssTriangle4, TMyShape::ssPolygon, TMyShape::ssBitmap};
 
 int EntryOfShape(TMyShape Shape) {
   for (int I = 0; I < 10; ++I)
@@ -185,7 +185,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   OkButton = BOk;
   CancelButton = BAnnuler;
   if (const TSelectionCommands* C = SelectionCommands()) CBTransp->setChecked(C->DessinAlpha());
-  TBClick(poCenter);
+  TBClick(static_cast<int>(TPosition::poCenter));
   FIndexUnit = 0;
   if (const TMainServices* S = MainServices()) {
     const int U = S->UniteDefaut();
@@ -318,12 +318,12 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
       CBProportions->setChecked(SelShown);
       Start = SelShown && C ? C->SelectionRect() : C ? C->SelectionDefaut() : Start;
       CBInverser->setChecked(S && S->SelInvert());
-      const TMyShape Shape = C ? C->SelectionShape() : ssRect;
-      FPolygonePossible = C && C->SelectionHasPoints() && Shape != ssBitmap;
-      FBitmapPossible = SelShown && Shape == ssBitmap;
+      const TMyShape Shape = C ? C->SelectionShape() : TMyShape::ssRect;
+      FPolygonePossible = C && C->SelectionHasPoints() && Shape != TMyShape::ssBitmap;
+      FBitmapPossible = SelShown && Shape == TMyShape::ssBitmap;
       const int Entry = EntryOfShape(Shape);
       if (Entry >= 0) {
-        const bool Shown = (Shape != ssPolygon || FPolygonePossible) && (Shape != ssBitmap || FBitmapPossible);
+        const bool Shown = (Shape != TMyShape::ssPolygon || FPolygonePossible) && (Shape != TMyShape::ssBitmap || FBitmapPossible);
         EdiForme->setCurrentIndex(Shown ? Entry : 0);
         FOldIndex = Entry;
       } else {
@@ -333,7 +333,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
     } else if (Flag == 1) {
       const TLayerItem* L = S ? S->CurrentLayer() : nullptr;
       // A text layer keeps the size its text gives it.
-      GroupBox2->setEnabled(!(L && L->LayerType == ltData));
+      GroupBox2->setEnabled(!(L && L->LayerType == TLayerType::ltData));
       CBProportions->setChecked(true);
       if (L) Start = L->BoundsRect();
     } else {
@@ -421,7 +421,7 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
   TSelectionCommands* C = SelectionCommands();
   if (!S || !C || !S->UneImage()) return;
   const bool Transp = CBTransp->isChecked();
-  TBitmap Bmp(R.Width(), R.Height(), pf24bit);
+  TBitmap Bmp(R.Width(), R.Height(), TPixelFormat::pf24bit);
   Bmp.Canvas()->Brush.Color = Transp ? clWhite : ColorEdit->Color();
   Bmp.Canvas()->FillRect(TRect(0, 0, R.Width(), R.Height()));
   TBitmap Mask;

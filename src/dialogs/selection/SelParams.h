@@ -75,7 +75,7 @@ class TSelParamsForm : public TPipetteForm {
   void AcceptIniControl(QWidget* Control, bool& Accept) override;
 
  private:
-  TPosition FSelPos = poCenter;
+  TPosition FSelPos = TPosition::poCenter;
   bool FPolygonePossible = false;
   bool FBitmapPossible = false;
   double FRatio = 1;

@@ -377,14 +377,14 @@ void TTextForm::DataToControls(const TTextData* D) {
   CBInverser->setChecked(D->Invert);
   CBMotif->setChecked(D->UseBrush);
   (D->TextAlign == 1 ? SBCentre : D->TextAlign == 2 ? SBDroite : SBGauche)->setChecked(true);
-  CBGras->setChecked(D->TextStyle & fsBold);
-  CBItalique->setChecked(D->TextStyle & fsItalic);
-  CBSouligne->setChecked(D->TextStyle & fsUnderline);
-  CBBarre->setChecked(D->TextStyle & fsStrikeOut);
+  CBGras->setChecked(HasFlag(D->TextStyle, TFontStyle::fsBold));
+  CBItalique->setChecked(HasFlag(D->TextStyle, TFontStyle::fsItalic));
+  CBSouligne->setChecked(HasFlag(D->TextStyle, TFontStyle::fsUnderline));
+  CBBarre->setChecked(HasFlag(D->TextStyle, TFontStyle::fsStrikeOut));
   CBLisser->setChecked(D->AntialiasFont);
   if (D->ShadowBlur == 0) {
     CmbStyle->setCurrentIndex(0);
-  } else if (D->ShadowStyle == lstDiffuse) {
+  } else if (D->ShadowStyle == TLayerShadowStyle::lstDiffuse) {
     CmbStyle->setCurrentIndex(2);
   } else {
     CmbStyle->setCurrentIndex(1);
@@ -429,18 +429,18 @@ void TTextForm::ControlsToData(TTextData* D) const {
     default:
       D->ShadowBlur = SEShadowBlur->Value();
   }
-  D->ShadowStyle = CmbStyle->currentIndex() == 2 ? lstDiffuse : lstBlur;
+  D->ShadowStyle = CmbStyle->currentIndex() == 2 ? TLayerShadowStyle::lstDiffuse : TLayerShadowStyle::lstBlur;
   D->Blur = !CBFlou->isChecked() ? 0 : RBFlouFort->isChecked() ? 2 : 1;
   D->Brush = EncodeDir(EdiMotif->text());
 }
 
 TFontStyles TTextForm::PreviewStyle() const {
   const QFont F = PnlApercu->font();
-  TFontStyles S = 0;
-  if (F.bold()) S |= fsBold;
-  if (F.italic()) S |= fsItalic;
-  if (F.underline()) S |= fsUnderline;
-  if (F.strikeOut()) S |= fsStrikeOut;
+  TFontStyles S{};
+  if (F.bold()) S |= TFontStyle::fsBold;
+  if (F.italic()) S |= TFontStyle::fsItalic;
+  if (F.underline()) S |= TFontStyle::fsUnderline;
+  if (F.strikeOut()) S |= TFontStyle::fsStrikeOut;
   return S;
 }
 

@@ -104,7 +104,7 @@ class SaveOptionsTest : public FilesFixture {
     FileEventHook = [this](const TFileGraphic& G, const QString& N, bool& Accept, uint8_t Code) {
       if (Code == feBeforeSave) {
         ++Asked;
-        Accept = AskFormatSaveOptions(G, N, SavedFormat);
+        Accept = AskFormatSaveOptions(G, N, static_cast<int>(SavedFormat));
       }
     };
   }
@@ -114,7 +114,7 @@ class SaveOptionsTest : public FilesFixture {
   }
 
   int Asked = 0;
-  int SavedFormat = pf24bit;
+  TPixelFormat SavedFormat = TPixelFormat::pf24bit;
   TDialogAction Dialog;
 
   // Writes Bitmap (or Doc for the layered format) as File with the page's controls set
@@ -277,15 +277,15 @@ TEST_F(SaveOptionsTest, PngOptimisedLevelCompressesAtLeastAsWellAndSetsTheWriter
     F->RBFiltres->SetItemIndex(5);
     F->BOk->click();
   });
-  ASSERT_TRUE(AskFormatSaveOptions(G, Path("x.png"), pf24bit));
+  ASSERT_TRUE(AskFormatSaveOptions(G, Path("x.png"), static_cast<int>(TPixelFormat::pf24bit)));
   EXPECT_EQ(Png.CompressionLevel, 9);
-  EXPECT_EQ(Png.Filters, FilterSet(pfNone) | FilterSet(pfSub) | FilterSet(pfUp) | FilterSet(pfAverage) | FilterSet(pfPaeth));
+  EXPECT_EQ(Png.Filters, FilterSet(TFilter::pfNone) | FilterSet(TFilter::pfSub) | FilterSet(TFilter::pfUp) | FilterSet(TFilter::pfAverage) | FilterSet(TFilter::pfPaeth));
 }
 
 TEST_F(SaveOptionsTest, GifOptimisedColourMapKeepsOnlyUsedColoursMostUsedFirst) {
   // An 8-bit picture with a full 256-entry palette of which three entries are used.
   TBitmap B;
-  B.SetPixelFormat(pf8bit);
+  B.SetPixelFormat(TPixelFormat::pf8bit);
   TPaletteEntries Pal(256);
   for (int I = 0; I < 256; ++I) Pal[size_t(I)] = TRGBQuad{uint8_t(I), uint8_t(255 - I), uint8_t(I / 2), 0};
   B.SetPalette(Pal);
@@ -373,9 +373,9 @@ TEST_F(SaveOptionsTest, TiffMethodsFollowTheSavedDepth) {
     int Format;
     QStringList Methods;
   } const Cases[] = {
-      {pf1bit, {"CCITT FAX4"}},
-      {pf8bit, {"LZW", "PACKBITS", "DEFLATE"}},
-      {pf24bit, {"LZW", "PACKBITS", "DEFLATE", "JPEG"}},
+      {static_cast<int>(TPixelFormat::pf1bit), {"CCITT FAX4"}},
+      {static_cast<int>(TPixelFormat::pf8bit), {"LZW", "PACKBITS", "DEFLATE"}},
+      {static_cast<int>(TPixelFormat::pf24bit), {"LZW", "PACKBITS", "DEFLATE", "JPEG"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Format);
@@ -389,17 +389,17 @@ TEST_F(SaveOptionsTest, TiffMethodsFollowTheSavedDepth) {
     });
     ASSERT_TRUE(AskSaveOptionsTiff(nullptr, C.Format));
     EXPECT_EQ(Shown, C.Methods);
-    EXPECT_EQ(Value, C.Format == pf1bit ? tiffCcittFax4 : tiffLzw);
+    EXPECT_EQ(Value, C.Format == static_cast<int>(TPixelFormat::pf1bit) ? tiffCcittFax4 : tiffLzw);
   }
 }
 
 TEST_F(SaveOptionsTest, OneBitTiffIsWrittenWithFax4) {
   ASSERT_TRUE(BindFreeImage());
   TBitmap B;
-  B.SetPixelFormat(pf1bit);
+  B.SetPixelFormat(TPixelFormat::pf1bit);
   B.SetSize(40, 16);
   for (int Y = 0; Y < 16; ++Y) B.ScanLine(Y)[0] = Y % 2 ? 0xF0 : 0x0F;
-  SavedFormat = pf1bit;
+  SavedFormat = TPixelFormat::pf1bit;
   QStringList Methods;
   ASSERT_TRUE(SaveWith(Path("fax.tif"), &B, [&](TSaveOpForm* F) {
     F->CBCompressTiff->setChecked(true);
@@ -411,7 +411,7 @@ TEST_F(SaveOptionsTest, OneBitTiffIsWrittenWithFax4) {
 
 TEST_F(SaveOptionsTest, WebpAsksNothingAndIsLosslessOnlyFor32Bits) {
   ASSERT_TRUE(BindFreeImage());
-  for (int Format : {pf32bit, pf24bit}) {
+  for (int Format : {static_cast<int>(TPixelFormat::pf32bit), static_cast<int>(TPixelFormat::pf24bit)}) {
     TFreeBitmap F;
     F.InitSaveFormat(Path("w.webp"));
     TFileGraphic G;
@@ -421,7 +421,7 @@ TEST_F(SaveOptionsTest, WebpAsksNothingAndIsLosslessOnlyFor32Bits) {
     Dialog.Schedule<TSaveOpForm>(QStringLiteral("SaveOpForm"), [](TSaveOpForm* D) { D->BAnnuler->click(); });
     EXPECT_TRUE(AskFormatSaveOptions(G, Path("w.webp"), Format));
     QApplication::processEvents();
-    EXPECT_EQ(F.IOFlag(), Format == pf32bit ? int(fiWebpLossless) : 90);
+    EXPECT_EQ(F.IOFlag(), Format == static_cast<int>(TPixelFormat::pf32bit) ? int(fiWebpLossless) : 90);
   }
 }
 

@@ -53,7 +53,7 @@ class FilterRecords : public FilterDialogTest {
   void GiveLayerAMask() {
     TBitmap* M = Doc.Layers()->GetItem(0)->Mask();
     M->SetSize(Original->Width(), Original->Height());
-    M->SetPixelFormat(pf8bit);
+    M->SetPixelFormat(TPixelFormat::pf8bit);
     for (int Y = 0; Y < M->Height(); ++Y) {
       uint8_t* Row = static_cast<uint8_t*>(M->ScanLine(Y));
       for (int X = 0; X < M->Width(); ++X) Row[X] = X < M->Width() / 2 ? 0 : uint8_t(std::min(255, X * 20 + Y * 3));

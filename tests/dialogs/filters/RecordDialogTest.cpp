@@ -25,7 +25,7 @@ const TCommandRecord FlatGreyRecord{
     {{QStringLiteral("Niveau : %d"), 0, 200, 40, QString()}, {QStringLiteral("Ajout : %d"), 0, 50, 5, QString()}},
     [](const TCommandPass& P) {
       const int G = P.IntValue(0) + P.IntValue(1);
-      P.Bitmap->Canvas()->Brush.Style = bsSolid;
+      P.Bitmap->Canvas()->Brush.Style = TBrushStyle::bsSolid;
       P.Bitmap->Canvas()->Brush.Color = RGB(G, G, G);
       P.Bitmap->Canvas()->FillRect(P.Rect);
     }};
@@ -43,7 +43,7 @@ class RecordDialog : public FilterDialogTest {
  protected:
   std::unique_ptr<TBitmap> Grey(int G, TRect R) const {
     auto B = gwtest::Copy(*Original);
-    B->Canvas()->Brush.Style = bsSolid;
+    B->Canvas()->Brush.Style = TBrushStyle::bsSolid;
     B->Canvas()->Brush.Color = RGB(G, G, G);
     B->Canvas()->FillRect(R);
     return B;

@@ -57,7 +57,7 @@ TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
     Open();
     Form->ColorEdit->SetColor(0x0000FF);
     Form->TB[C.Anchor]->click();
-    EXPECT_EQ(Form->ImgPos(), C.Anchor);
+    EXPECT_EQ(static_cast<int>(Form->ImgPos()), C.Anchor);
     SetSize(10, 6);
     Form->BOk->click();
     EXPECT_EQ(Placed.TopLeft(), C.At) << "anchor " << C.Anchor;
@@ -187,7 +187,7 @@ TEST_F(RecTest, PatternIsTiledUnderThePicture) {
   EXPECT_EQ(Form->EdiMotif->Text(), QStringLiteral("/patterns/damier.png"));
   EXPECT_TRUE(Form->EdiMotif->isEnabled());
   auto Want = std::make_unique<TBitmap>();
-  CanvasSize24(Background(), Want.get(), 8, 8, Form->ColorEdit->Color(), poCenter, Pattern.get(), nullptr);
+  CanvasSize24(Background(), Want.get(), 8, 8, Form->ColorEdit->Color(), TPosition::poCenter, Pattern.get(), nullptr);
   SetSize(8, 8);
   Form->BOk->click();
   EXPECT_EQ(Loads, 1);
@@ -242,7 +242,7 @@ TEST_F(RecTest, ChoicesStayForTheNextOpening) {
   Form->ColorEdit->SetColor(0x112233);
   Form->BAnnuler->click();
   Open();
-  EXPECT_EQ(Form->ImgPos(), poBottomRight);
+  EXPECT_EQ(Form->ImgPos(), TPosition::poBottomRight);
   EXPECT_TRUE(Form->TB[8]->isChecked());
   EXPECT_EQ(Form->CmbUnit->currentIndex(), int(suPercent));
   EXPECT_EQ(Form->ColorEdit->Color(), TColor(0x112233));

@@ -52,7 +52,7 @@ TEST_F(RotTest, TurnsTheBackgroundAsTheRoutineDoes) {
   for (const Case& C : Cases) {
     Doc.Layers()->Clear();
     MakeBackground(8, 6);
-    const auto Want = Turned(C.Angle, C.Enlarge, 0x00FF00, C.Smooth ? amBicubic : amNearest);
+    const auto Want = Turned(C.Angle, C.Enlarge, 0x00FF00, C.Smooth ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
     Open();
     Form->SEAngle->SetValue(C.Angle);
     Form->CBAjuster->setChecked(C.Enlarge);
@@ -106,7 +106,7 @@ TEST_F(RotTest, PaletteImageTurnsWithoutSmoothing) {
   MakeBackground(8, 6);
   Doc.ColorCount = 16;
   SetBitmapPixel(*Background(), 0, 0, 0x123456);
-  const auto Want = Turned(30, true, 0x123456, amNearest);
+  const auto Want = Turned(30, true, 0x123456, TAntialiasMode::amNearest);
   Open();
   EXPECT_TRUE(Form->CBLisser->isHidden());
   EXPECT_TRUE(Form->ColorEdit->ReadOnly());

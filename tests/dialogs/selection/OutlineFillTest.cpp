@@ -146,7 +146,7 @@ TEST_F(OutlineFill, FillCoversTheSelectionInEveryBrushStyle) {
     CR->BOk->click();
     auto Expected = gwtest::Copy(*Original);
     TCanvas* C = Expected->Canvas();
-    C->Pen.Style = psClear;
+    C->Pen.Style = TPenStyle::psClear;
     C->Brush.Color = clBlue;
     C->Brush.Style = BrushStyleFromCombo(CR->CmbBrush, Style);
     C->FillRect(R);
@@ -168,7 +168,7 @@ TEST_F(OutlineFill, FillCoversTheSelectionInEveryBrushStyle) {
 TEST_F(OutlineFill, FillStaysInsideAnEllipseAndTheOutlineComesAfterIt) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
-  Commands->Shape = ssEllipse;
+  Commands->Shape = TMyShape::ssEllipse;
   Fake->Selection = TRect(0, 0, 12, 10);
   OpenDialog();
   // A shaped selection in true colour offers smoothing.
@@ -462,7 +462,7 @@ TEST_F(OutlineFill, TheEyedropperServesTheButtonThatIsDown) {
 TEST_F(OutlineFill, RepeatDrawsAgainWithTheSameSettingsAsANewStep) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
-  Commands->Shape = ssEllipse;
+  Commands->Shape = TMyShape::ssEllipse;
   Fake->Selection = TRect(1, 1, 11, 9);
   OpenDialog();
   CR->SELargeur->SetValue(3);
@@ -482,7 +482,7 @@ TEST_F(OutlineFill, RepeatDrawsAgainWithTheSameSettingsAsANewStep) {
   EXPECT_TRUE(SameBitmaps(*First, *Layer()));
   // A plain rectangle now: no smoothing from Repeat.
   Fake->SelectionShaped = false;
-  Commands->Shape = ssRect;
+  Commands->Shape = TMyShape::ssRect;
   LastFilter.Event(LastFilter.Sender);
   EXPECT_EQ(LastCall(QStringLiteral("DessinerContour")), QStringLiteral("DessinerContour ff0000 3 0 "));
   EXPECT_EQ(Steps(), 3);

@@ -57,8 +57,8 @@ class TTestPath : public IVectorPath {
                .arg(Target(Bitmap)).arg(X).arg(Y).arg(QString::number(Color, 16)).arg(Width).arg(Style)
                .arg(Antialias ? 1 : 0);
     TCanvas* C = Bitmap->Canvas();
-    C->Pen.Style = psSolid;
-    C->Pen.Mode = pmCopy;
+    C->Pen.Style = TPenStyle::psSolid;
+    C->Pen.Mode = TPenMode::pmCopy;
     C->Pen.Color = Color;
     C->Pen.Width = 1;
     const auto M = Moved(X, Y);
@@ -70,8 +70,8 @@ class TTestPath : public IVectorPath {
                .arg(Target(Bitmap)).arg(X).arg(Y).arg(QString::number(FillColor, 16)).arg(EdgeWidth)
                .arg(Antialias ? 1 : 0).arg(Alpha);
     TCanvas* C = Bitmap->Canvas();
-    C->Pen.Style = psClear;
-    C->Brush.Style = bsSolid;
+    C->Pen.Style = TPenStyle::psClear;
+    C->Brush.Style = TBrushStyle::bsSolid;
     C->Brush.Bitmap = nullptr;
     C->Brush.Color = FillColor;
     C->Polygon(Moved(X, Y));

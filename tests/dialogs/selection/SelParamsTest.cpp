@@ -132,7 +132,7 @@ TEST_F(ManualParams, AnchorsPlaceTheRectangleInsideTheImage) {
 TEST_F(ManualParams, SelectionTakesTheRectangleShapeAndInversion) {
   Fake->SelectionVisible = true;
   Fake->Selection = TRect(5, 5, 50, 40);
-  Commands->Shape = ssEllipse;
+  Commands->Shape = TMyShape::ssEllipse;
   Fake->SelectionShaped = true;
   OpenMode(0);
   EXPECT_EQ(SelParams->EdiForme->currentIndex(), 1);
@@ -152,7 +152,7 @@ TEST_F(ManualParams, SelectionTakesTheRectangleShapeAndInversion) {
 }
 
 TEST_F(ManualParams, UnchangedEntryLeavesShapesTheListCannotShow) {
-  for (TMyShape Shape : {ssEllipse, ssLine, ssPolyline}) {
+  for (TMyShape Shape : {TMyShape::ssEllipse, TMyShape::ssLine, TMyShape::ssPolyline}) {
     Fake->SelectionVisible = true;
     Fake->Selection = TRect(5, 5, 50, 40);
     Commands->Shape = Shape;
@@ -164,7 +164,7 @@ TEST_F(ManualParams, UnchangedEntryLeavesShapesTheListCannotShow) {
   }
   // A polygon without points shows "Rectangle" while its entry stays the polygon's: OK
   // makes it a rectangle.
-  Commands->Shape = ssPolygon;
+  Commands->Shape = TMyShape::ssPolygon;
   OpenMode(0);
   EXPECT_EQ(SelParams->EdiForme->currentIndex(), 0);
   SelParams->BOk->click();

@@ -42,7 +42,7 @@ TTextData SampleData() {
   D.TextColor = 0x123456;
   D.TextAlign = 1;
   D.SpacingX = -7;
-  D.TextStyle = fsBold | fsUnderline;
+  D.TextStyle = TFontStyle::fsBold | TFontStyle::fsUnderline;
   D.TextAngle = -45;
   D.SpacingY = 12;
   D.AntialiasFont = false;
@@ -54,7 +54,7 @@ TTextData SampleData() {
   D.ShadowDY = 11;
   D.ShadowOpacity = 40;
   D.ShadowBlur = 9;
-  D.ShadowStyle = lstBlur;
+  D.ShadowStyle = TLayerShadowStyle::lstBlur;
   D.BorderColor = 0x0000FF;
   D.Blur = 2;
   D.Invert = false;
@@ -97,7 +97,7 @@ void ExpectSameEdited(const TTextData& E, const TTextData& A) {
 // What the renderer makes of D on a layer of its own.
 std::unique_ptr<TLayerItem> Rendered(const TTextData& D) {
   auto Item = std::make_unique<TLayerItem>();
-  Item->LayerType = ltData;
+  Item->LayerType = TLayerType::ltData;
   auto* Copy = new TTextData;
   Copy->Assign(&D);
   Item->SetData(Copy);
@@ -191,14 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                          D.TextAlign = 0;
                          D.ShadowBlur = 0;
                          D.Blur = 1;
-                         D.TextStyle = fsItalic | fsStrikeOut;
+                         D.TextStyle = TFontStyle::fsItalic | TFontStyle::fsStrikeOut;
                          D.AntialiasFont = true;
                        }},
         TRoundTripCase{"RightDiffusionNoBlur",
                        [](TTextData& D) {
                          D.TextAlign = 2;
                          D.ShadowBlur = 4;
-                         D.ShadowStyle = lstDiffuse;
+                         D.ShadowStyle = TLayerShadowStyle::lstDiffuse;
                          D.Blur = 0;
                          D.UseBrush = false;
                          D.Brush.clear();
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                          D.Shadow = false;
                          D.Border = false;
                          D.Txt3D = false;
-                         D.TextStyle = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+                         D.TextStyle = TFontStyle::fsBold | TFontStyle::fsItalic | TFontStyle::fsUnderline | TFontStyle::fsStrikeOut;
                        }},
         TRoundTripCase{"BevelWithoutBorder",
                        [](TTextData& D) {
@@ -230,9 +230,9 @@ TEST_F(TextDialog, StyleListFollowsTheShadowFields) {
     int32_t BlurBack;
     TLayerShadowStyle StyleBack;
   } const Cases[] = {
-      {0, lstDiffuse, 0, 0, lstBlur},   // "Plat"
-      {7, lstDiffuse, 2, 4, lstDiffuse},  // "Diffusion" always stores 4
-      {13, lstBlur, 1, 13, lstBlur},    // "Lissé" with its radius
+      {0, TLayerShadowStyle::lstDiffuse, 0, 0, TLayerShadowStyle::lstBlur},   // "Plat"
+      {7, TLayerShadowStyle::lstDiffuse, 2, 4, TLayerShadowStyle::lstDiffuse},  // "Diffusion" always stores 4
+      {13, TLayerShadowStyle::lstBlur, 1, 13, TLayerShadowStyle::lstBlur},    // "Lissé" with its radius
   };
   for (const auto& C : Cases) {
     TTextData D = SampleData();
@@ -277,7 +277,7 @@ TEST_F(TextDialog, OkOnNewTextAddsTheRenderedLayerWithItsUndoStep) {
   auto* Data = dynamic_cast<TTextData*>(L->Data());
   ASSERT_NE(Data, nullptr);
   ExpectSameEdited(Expected, *Data);
-  EXPECT_EQ(Data->TextStyle, fsBold);
+  EXPECT_EQ(Data->TextStyle, TFontStyle::fsBold);
   auto Want = Rendered(Expected);
   EXPECT_TRUE(SameBitmaps(*Want->Bitmap(), *L->Bitmap()));
   EXPECT_TRUE(SameBitmaps(*Want->Mask(), *L->Mask()));

@@ -73,7 +73,7 @@ QJsonObject TextJson(const TTextData& T) {
                      {"color", static_cast<qint64>(T.TextColor)},
                      {"align", T.TextAlign},
                      {"spacing_x", T.SpacingX},
-                     {"style", T.TextStyle},
+                     {"style", static_cast<int>(T.TextStyle)},
                      {"angle", T.TextAngle},
                      {"spacing_y", T.SpacingY},
                      {"antialias", T.AntialiasFont ? 1 : 0},
@@ -103,7 +103,7 @@ QJsonObject LayerJson(const TLayerItem& L, bool Background) {
   const TBitmap& B = *L.Bitmap();
   const TBitmap& M = *L.Mask();
   TRect R{0, 0, B.Width(), B.Height()};
-  if (!Background && L.LayerType == ltBitmap && !M.Empty()) {
+  if (!Background && L.LayerType == TLayerType::ltBitmap && !M.Empty()) {
     const TRect C = NonWhiteBounds(M);
     if (C.Right > C.Left) R = C;
   }
@@ -135,11 +135,11 @@ QJsonObject LayerJson(const TLayerItem& L, bool Background) {
                             {"reserved", S.Reserved}};
   O["bitmap"] = QJsonValue::Null;
   O["mask"] = QJsonValue::Null;
-  if (L.LayerType == ltBitmap && !B.Empty()) {
+  if (L.LayerType == TLayerType::ltBitmap && !B.Empty()) {
     // The stored copy is the cropped one: in the automatic mode its transparent colour is
     // its own bottom-left pixel.
     TColor Transparent = L.Bitmap()->TransparentColor();
-    if (B.TransparentMode == tmAuto) {
+    if (B.TransparentMode == TTransparentMode::tmAuto) {
       const uint8_t* P = B.ScanLine(R.Bottom - 1) + R.Left * 3;
       Transparent = RGB(P[2], P[1], P[0]);
     }
@@ -153,7 +153,7 @@ QJsonObject LayerJson(const TLayerItem& L, bool Background) {
           {"width", R.Right - R.Left}, {"height", R.Bottom - R.Top}, {"digest", Sha256(MaskBytes(M, R))}};
   }
   auto* T = dynamic_cast<const TTextData*>(L.Data());
-  O["text"] = L.LayerType == ltData && T ? QJsonValue(TextJson(*T)) : QJsonValue(QJsonValue::Null);
+  O["text"] = L.LayerType == TLayerType::ltData && T ? QJsonValue(TextJson(*T)) : QJsonValue(QJsonValue::Null);
   return O;
 }
 
@@ -175,7 +175,7 @@ TTextData* NewText() {
   T->TextColor = RGB(200, 30, 60);
   T->TextAlign = 1;
   T->SpacingX = -3;
-  T->TextStyle = fsBold | fsItalic;
+  T->TextStyle = TFontStyle::fsBold | TFontStyle::fsItalic;
   T->TextAngle = -20;
   T->SpacingY = 120;
   T->AntialiasFont = true;
@@ -188,7 +188,7 @@ TTextData* NewText() {
   T->ShadowDY = 9;
   T->ShadowOpacity = 55;
   T->ShadowBlur = 3;
-  T->ShadowStyle = lstDiffuse;
+  T->ShadowStyle = TLayerShadowStyle::lstDiffuse;
   T->Blur = 1;
   T->Txt3D = true;
   T->Brush = QStringLiteral("%gwsdir%\\patterns\\caf\u00e9.bmp");
@@ -217,7 +217,7 @@ void EveryKind(TMyImageLayered& Image) {
   L->Reserved1 = -5;
   L->Reserved2 = 99;
   L->Locked = true;
-  L->ShadowInfos = TLayerShadowInfos{true, RGB(10, 20, 30), -3, 12, 45, 4, lstDiffuse, 31};
+  L->ShadowInfos = TLayerShadowInfos{true, RGB(10, 20, 30), -3, 12, 45, 4, TLayerShadowStyle::lstDiffuse, 31};
   // Mostly white mask: stored cropped to the grey part, its position moved.
   auto Pic2 = TestPicture(30, 20, 6);
   auto Mask2 = FramedMask(30, 20, TRect{4, 3, 19, 14});
