@@ -87,7 +87,7 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   TBN2Change();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmPipette;
+  DialogMode = TMainDialogMode::dmPipette;
 }
 
 QString TChgCouleur2Form::MenuTitleText() const {

@@ -33,7 +33,7 @@ TBitmap* LayerMask() {
 TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaProgContour"));
   setWindowTitle(Title("MenuCalqueBordProgressif", QStringLiteral("Contour progressif")));
-  LastFilterInfo = miFiltreMask;
+  LastFilterInfo = TModifInfo::miFiltreMask;
   LastFilterFlag = 4;
   SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
   RGInflate = NewRadioGroup(Title("MenuSelContracter", QStringLiteral("Contracter")), 8);
@@ -54,7 +54,7 @@ void TAlphaProgContour::ApplyFilter() {
 TAlphaDispContour::TAlphaDispContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaDispContour"));
   setWindowTitle(Title("MenuCalqueBordDispersion", QStringLiteral("Dispersion")));
-  LastFilterInfo = miFiltreMask;
+  LastFilterInfo = TModifInfo::miFiltreMask;
   LastFilterFlag = 4;
   SetMainBar(1, 100, 5, 5, 10, kFmtEdgeRadius);
   ArrangeButtons();
@@ -68,7 +68,7 @@ void TAlphaDispContour::ApplyFilter() {
 TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaOpacity"));
   setWindowTitle(Title("MenuCalqueOpacite", QStringLiteral("Opacité")));
-  LastFilterInfo = miFiltreMask;
+  LastFilterInfo = TModifInfo::miFiltreMask;
   LastFilterFlag = 4;
   SetMainBar(0, 100, 5, 5, 100, QStringLiteral("Opacité : %d%%"));
   CBReset = NewCheckBox(QStringLiteral("Réinitialiser"), false, 8);
@@ -89,7 +89,7 @@ void TAlphaOpacity::ApplyFilter() {
 TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaGradientForm"));
   setWindowTitle(Title("MenuCalqueDegrade", QStringLiteral("Dégradé transparent")));
-  LastFilterInfo = miFiltreMask;
+  LastFilterInfo = TModifInfo::miFiltreMask;
   LastFilterFlag = 4;
   FlagSelMask = 2;
   SetMainBar(1, 20, 1, 1, 20, QStringLiteral("Niveau : %d"));

@@ -79,7 +79,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 TPersoForm::~TPersoForm() = default;

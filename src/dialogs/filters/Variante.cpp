@@ -80,7 +80,7 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PrepareTrackBar(TBN);
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
 }
 
 TVarianteForm::~TVarianteForm() = default;
@@ -175,7 +175,7 @@ void TVarianteForm::ApplyVariation() {
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap()) return;
   TActionGuard Busy(Host);
-  Host->PreparerUndo(miFiltre, windowTitle());
+  Host->PreparerUndo(TModifInfo::miFiltre, windowTitle());
   ApplyMethod(Doc->LeBitmap(), Method(), PnlCouleur->Color(), Doc->LaSelection());
   Host->AppliquerMasqueSel(1);
   Host->RefreshBitmap();
