@@ -26,7 +26,9 @@
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "pixel/BmpData24.h"
 #include "pixel/Gradient.h"
+#include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -201,6 +203,77 @@ void TLivePreview::Repeat(const QString& Title) {
   Host->PreparerUndo(miFiltre, Title);
   State.Preview = false;
   FApercu();
+}
+
+TThumbnailPreview::TThumbnailPreview() = default;
+
+TThumbnailPreview::~TThumbnailPreview() = default;
+
+void TThumbnailPreview::Attach(TFilterImage* Image, std::function<void(TBitmap*, TRect)> Apply) {
+  FImage = Image;
+  FApply = std::move(Apply);
+}
+
+void TThumbnailPreview::Clear() {
+  FOrigin.reset();
+  FMask.reset();
+  FMaskSel.reset();
+  FRect = TRect();
+}
+
+void TThumbnailPreview::Init() {
+  Clear();
+  if (!FImage) return;
+  IActiveDocument* S = ActiveDoc();
+  TBitmap* Pic = FImage->Picture();
+  Pic->SetPixelFormat(pf24bit);
+  Pic->SetSize(FImage->width(), FImage->height());
+  Pic->Canvas()->Brush.Style = bsSolid;
+  Pic->Canvas()->Brush.Color = clWhite;
+  Pic->Canvas()->FillRect(TRect(0, 0, Pic->Width(), Pic->Height()));
+  TBitmap* Source = S ? S->LeBitmap() : nullptr;
+  if (!Source || Source->Empty()) {
+    FImage->update();
+    return;
+  }
+  FRect = DrawThumbnail24(Source, Pic, clWhite, 2, 4, ColorToRGB(clBtnFace));
+  if (FRect.IsEmpty()) {
+    FImage->update();
+    return;
+  }
+  const int W = FRect.Right - FRect.Left, H = FRect.Bottom - FRect.Top;
+  FOrigin = std::make_unique<TBitmap>(W, H, pf24bit);
+  CopyRect24(Pic, FRect, FOrigin.get(), 0, 0, TRect(0, 0, W, H));
+  if (S->HasAlpha()) {
+    FMask = std::make_unique<TBitmap>();
+    StretchBitmap24(W, H, smBilinear, S->LeMasque(), FMask.get());
+  }
+  if (S->SelVisible()) {
+    // Selected parts white, the rest black.
+    FMaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
+    if (FMaskSel) ResizeBitmap24(W, H, smBilinear, FMaskSel.get());
+  }
+  Update();
+}
+
+void TThumbnailPreview::Update() {
+  if (!FOrigin || !FImage) return;
+  TBitmap* Pic = FImage->Picture();
+  const TRect Whole(0, 0, FOrigin->Width(), FOrigin->Height());
+  CopyRect24(FOrigin.get(), Whole, Pic, FRect.Left, FRect.Top, FRect);
+  if (FApply) FApply(Pic, FRect);
+  // Outside the selection (black in the selection's shape) the untouched pixels come back.
+  if (FMaskSel) CopyRect24Mask(FOrigin.get(), Whole, Pic, FRect.Left, FRect.Top, FRect, FMaskSel.get());
+  // Transparent parts of the layer show white.
+  if (FMask) PaintColorAlphaMask24(FMask.get(), Whole, Pic, FRect.Left, FRect.Top, FRect, clWhite, 100);
+  FImage->update();
+}
+
+bool TThumbnailPreview::Hide(const QHideEvent* Event) {
+  if (Event->spontaneous()) return false;
+  Clear();
+  if (FImage) FImage->Picture()->SetSize(0, 0);
+  return true;
 }
 
 void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag) {
