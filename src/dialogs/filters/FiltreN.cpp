@@ -139,6 +139,13 @@ void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocume
   State.Preview = true;
 }
 
+void RunPreviewPass(TPreviewState& State, const TCommandRecord& Record, const TCommandValues& Values) {
+  if (State.Preview && !State.Changed) return;
+  if (!TCommandRunner().Preview(Record, Values, State.Preview)) return;
+  State.Changed = false;
+  State.Preview = true;
+}
+
 void StopPreview(TPreviewState& State) {
   if (!State.Preview) return;
   State.Changed = true;

@@ -80,6 +80,9 @@ struct TPreviewState {
   bool Changed = false;
 };
 void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocument* Doc)>& Apply, int MaskFlag);
+// The same pass of a record with Values, through the command runner: its routine, then
+// its selection edge.
+void RunPreviewPass(TPreviewState& State, const TCommandRecord& Record, const TCommandValues& Values);
 // Unchecking a live box: the image shows the snapshot again.
 void StopPreview(TPreviewState& State);
 
