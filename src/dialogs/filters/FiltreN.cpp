@@ -222,10 +222,10 @@ void TThumbnailPreview::Attach(TFilterImage* Image, std::function<void(TBitmap*,
 }
 
 void TThumbnailPreview::Clear() {
-  FOrigin.reset();
-  FMask.reset();
-  FMaskSel.reset();
-  FRect = TRect();
+  BmpOrigin.reset();
+  Mask.reset();
+  MaskSel.reset();
+  RApercu = TRect();
 }
 
 void TThumbnailPreview::Init() {
@@ -243,36 +243,36 @@ void TThumbnailPreview::Init() {
     FImage->update();
     return;
   }
-  FRect = DrawThumbnail24(Source, Pic, clWhite, 2, 4, ColorToRGB(clBtnFace));
-  if (FRect.IsEmpty()) {
+  RApercu = DrawThumbnail24(Source, Pic, clWhite, 2, 4, ColorToRGB(clBtnFace));
+  if (RApercu.IsEmpty()) {
     FImage->update();
     return;
   }
-  const int W = FRect.Right - FRect.Left, H = FRect.Bottom - FRect.Top;
-  FOrigin = std::make_unique<TBitmap>(W, H, pf24bit);
-  CopyRect24(Pic, FRect, FOrigin.get(), 0, 0, TRect(0, 0, W, H));
+  const int W = RApercu.Right - RApercu.Left, H = RApercu.Bottom - RApercu.Top;
+  BmpOrigin = std::make_unique<TBitmap>(W, H, pf24bit);
+  CopyRect24(Pic, RApercu, BmpOrigin.get(), 0, 0, TRect(0, 0, W, H));
   if (S->HasAlpha()) {
-    FMask = std::make_unique<TBitmap>();
-    StretchBitmap24(W, H, smBilinear, S->LeMasque(), FMask.get());
+    Mask = std::make_unique<TBitmap>();
+    StretchBitmap24(W, H, smBilinear, S->LeMasque(), Mask.get());
   }
   if (S->SelVisible()) {
     // Selected parts white, the rest black.
-    FMaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
-    if (FMaskSel) ResizeBitmap24(W, H, smBilinear, FMaskSel.get());
+    MaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
+    if (MaskSel) ResizeBitmap24(W, H, smBilinear, MaskSel.get());
   }
   Update();
 }
 
 void TThumbnailPreview::Update() {
-  if (!FOrigin || !FImage) return;
+  if (!BmpOrigin || !FImage) return;
   TBitmap* Pic = FImage->Picture();
-  const TRect Whole(0, 0, FOrigin->Width(), FOrigin->Height());
-  CopyRect24(FOrigin.get(), Whole, Pic, FRect.Left, FRect.Top, FRect);
-  if (FApply) FApply(Pic, FRect);
+  const TRect Whole(0, 0, BmpOrigin->Width(), BmpOrigin->Height());
+  CopyRect24(BmpOrigin.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu);
+  if (FApply) FApply(Pic, RApercu);
   // Outside the selection (black in the selection's shape) the untouched pixels come back.
-  if (FMaskSel) CopyRect24Mask(FOrigin.get(), Whole, Pic, FRect.Left, FRect.Top, FRect, FMaskSel.get());
+  if (MaskSel) CopyRect24Mask(BmpOrigin.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu, MaskSel.get());
   // Transparent parts of the layer show white.
-  if (FMask) PaintColorAlphaMask24(FMask.get(), Whole, Pic, FRect.Left, FRect.Top, FRect, clWhite, 100);
+  if (Mask) PaintColorAlphaMask24(Mask.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu, clWhite, 100);
   FImage->update();
 }
 

@@ -149,17 +149,17 @@ class TThumbnailPreview {
   bool Hide(const QHideEvent* Event);
 
   // The untouched thumbnail picture (nullptr without one) and where it lies in the image.
-  const TBitmap* Origin() const { return FOrigin.get(); }
-  TRect Rect() const { return FRect; }
+  const TBitmap* Origin() const { return BmpOrigin.get(); }
+  TRect Rect() const { return RApercu; }
 
  private:
   TFilterImage* FImage = nullptr;
   std::function<void(TBitmap*, TRect)> FApply;
-  std::unique_ptr<TBitmap> FOrigin;
+  std::unique_ptr<TBitmap> BmpOrigin;
   // The layer's alpha mask and the selection's shape (white inside), at the picture's size.
-  std::unique_ptr<TBitmap> FMask;
-  std::unique_ptr<TBitmap> FMaskSel;
-  TRect FRect;
+  std::unique_ptr<TBitmap> Mask;
+  std::unique_ptr<TBitmap> MaskSel;
+  TRect RApercu;
 
   void Clear();
 };
