@@ -239,6 +239,8 @@ struct MaskRecordCase {
   // A selection shown over these image pixels (none when empty): the change stays inside
   // it.
   TRect Selection;
+  // The values the dialog's controls give, in the record's order.
+  std::vector<double> Values;
   // Repeat is offered after OK.
   bool Repeatable = true;
 };
@@ -269,33 +271,33 @@ class MaskRecords : public FilterRecords {
            D->TBN->setValue(2);
            D->RGInflate->SetItemIndex(1);
          });
-       }, &AlphaProgContourRecord, TRect()},
+       }, &AlphaProgContourRecord, TRect(), {2, 1}},
       {"dispersed edge", [this] {
          return OpenWith<TAlphaDispContour>(DispContourDlg, miFiltreMask,
                                             [](TAlphaDispContour* D) { D->TBN->setValue(2); });
-       }, &AlphaDispContourRecord, TRect()},
+       }, &AlphaDispContourRecord, TRect(), {2}},
       {"opacity scaled", [this] {
          return OpenWith<TAlphaOpacity>(OpacityDlg, miFiltreMask, [](TAlphaOpacity* D) { D->TBN->setValue(40); });
-       }, &AlphaOpacityRecord, TRect(1, 1, 8, 9)},
+       }, &AlphaOpacityRecord, TRect(1, 1, 8, 9), {40, 0}},
       {"opacity reset", [this] {
          return OpenWith<TAlphaOpacity>(OpacityDlg, miFiltreMask, [](TAlphaOpacity* D) {
            D->TBN->setValue(70);
            D->CBReset->setChecked(true);
          });
-       }, &AlphaOpacityRecord, TRect(3, 0, 12, 6)},
+       }, &AlphaOpacityRecord, TRect(3, 0, 12, 6), {70, 1}},
       {"transparent gradient", [this] {
          return OpenWith<TAlphaGradientForm>(AlphaGradientDlg, miFiltreMask, [](TAlphaGradientForm* D) {
            D->TBN->setValue(14);
            D->DirEdit->SetDirection(3);
          });
-       }, &AlphaGradientRecord, TRect(0, 1, 10, 10)},
+       }, &AlphaGradientRecord, TRect(0, 1, 10, 10), {14, 3}},
       {"transparency colour", [this, Key] {
          return OpenWith<TAlphaColorForm>(AlphaColorDlg, miFiltreMask, [Key](TAlphaColorForm* D) {
            D->ColorEdit->SetColor(Key);
            D->TBN->setValue(20);
            D->TBAlpha->setValue(30);
          });
-       }, &AlphaColorRecord, TRect(), false},
+       }, &AlphaColorRecord, TRect(), {20, double(Key), 30}, false},
     };
   }
 };
@@ -314,7 +316,8 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(D->CommandRecord(), C.Record);
     const TCommandValues Values = D->RecordValues();
-    EXPECT_FALSE(Values == TCommandValues(C.Record->Params)) << "the case must leave the defaults";
+    ASSERT_EQ(Values.Count(), int(C.Values.size()));
+    for (int I = 0; I < Values.Count(); ++I) EXPECT_EQ(Values.Get(I), C.Values[size_t(I)]) << "value " << I;
     D->BOk->click();
     const auto MaskByDialog = gwtest::Copy(*Fake->LeMasque());
     EXPECT_TRUE(SameBitmaps(*Original, *Layer())) << "only the mask changes";
