@@ -15,6 +15,7 @@
 #include "document/LayerPaint.h"
 #include "document/MyGraphic.h"
 #include "files/FreeMetadata.h"
+#include "pixel/LayerStretch24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Shadow.h"
 #include "platform/Arith.h"
@@ -171,7 +172,7 @@ void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRec
         if (TTransformation* T = L->Transformation())
           DrawTransformedBlend(L->Bitmap(), Buf, LayerDest, B, *T, L->Opacity, Mask,
                                static_cast<uint8_t>(L->BlendMode));
-        else
+        else if (L->BlendMode != 0 || !StretchLayer24(L->Bitmap(), Mask, L->Opacity, Buf, LayerDest, B))
           StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
         break;
       }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ViewFixtures.h"
+#include "document/LayerPaint.h"
 #include "document/MyGraphic.h"
 #include "pixel/BmpData24.h"
 #include "support/BitmapTest.h"
@@ -81,6 +82,57 @@ TEST(CompositeCache, PaintsTheSamePixelsAsBlendingEveryLayer) {
     V->ScrollBy(37, 23);
     EXPECT_TRUE(SameBitmaps(*Reference(D.Doc, *V), *V->Screen())) << "after a scroll";
     V->SetImage(nullptr);
+  }
+}
+
+// The plain drawing, layer after layer with the general routines, of what the view
+// shows inside its visible image part (client coordinates); the rest is the screen's.
+std::unique_ptr<TBitmap> PlainDrawing(TMyImageLayered& Doc, TMyImageLayeredView& V) {
+  auto R = gwtest::Copy(*V.Screen());
+  const TRect Clip = V.ImgVisibleRect();
+  R->Canvas()->Brush.Color = clBlack;
+  R->Canvas()->FillRect(Clip);
+  for (int I = 0; I < Doc.Layers()->Count(); ++I) {
+    const TLayerItem* L = Doc.Layers()->GetItem(I);
+    if (!L->Visible || L->Opacity == 0) continue;
+    if (L->LayerType == ltColor) ApplyColorLayer(R.get(), L->Color, L->Opacity, L->Color2 != 0, Clip, L->BlendMode);
+    else if (L->LayerType == ltAdjust) ApplyAdjustLayer(R.get(), L->AdjustInfos, L->Opacity, Clip);
+    else
+      StretchDrawBlend(L->Bitmap(), R.get(), V.BmpToClient(L->BoundsRect()), Clip, L->Opacity,
+                       L->Mask()->Empty() ? nullptr : L->Mask(), L->BlendMode);
+  }
+  return R;
+}
+
+TEST(CompositeCache, PaintsThePlainDrawingOfEveryLayer) {
+  struct {
+    double Zoom;
+    int Shift;
+  } const Cases[] = {{0.25, 1}, {0.25, 0}, {0.333, 2}, {0.5, 3}, {0.667, 1}, {0.75, 0}, {1, 3}, {2, 1}, {3, 2}};
+  for (const bool Keep : {true, false}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "zoom " << C.Zoom << " shift " << C.Shift << (Keep ? ", kept" : ""));
+      TDoc D(C.Shift);
+      // A hidden layer, a layer whose white is left out and a masked one at full
+      // opacity, over the layers of every kind.
+      auto Hidden = gwtest::SolidBitmap(120, 90, clRed);
+      D.Doc.AddLayer(Hidden.get(), nullptr, {30, 30}, 100, QStringLiteral("#6"));
+      D.Doc.Layers()->GetItem(6)->Visible = false;
+      auto Keyed = gwtest::MakeBitmap(90, 70, [](int x, int y) { return (x / 9 + y / 7) % 2 ? clWhite : clBlue; });
+      Keyed->Transparent = true;
+      Keyed->SetTransparentColor(clWhite);
+      D.Doc.AddLayer(Keyed.get(), nullptr, {250 + C.Shift, 190 - C.Shift}, 70, QStringLiteral("#7"));
+      auto Over = gwtest::TestPicture(130, 100, 9);
+      auto OverMask =
+          gwtest::MakeBitmap(130, 100, [](int x, int y) { return (x + y) % 3 ? TColor(0) : TColor(0x808080); });
+      D.Doc.AddLayer(Over.get(), OverMask.get(), {-20 + C.Shift, 210 + C.Shift}, 100, QStringLiteral("#8"));
+      auto V = ViewOf(D.Doc, C.Zoom, Keep);
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen()));
+      V->ScrollBy(41, 29);
+      V->UpdateNow();
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen())) << "after a scroll";
+      V->SetImage(nullptr);
+    }
   }
 }
 
