@@ -172,7 +172,9 @@ void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRec
         if (TTransformation* T = L->Transformation())
           DrawTransformedBlend(L->Bitmap(), Buf, LayerDest, B, *T, L->Opacity, Mask,
                                static_cast<uint8_t>(L->BlendMode));
-        else if (L->BlendMode != 0 || !StretchLayer24(L->Bitmap(), Mask, L->Opacity, Buf, LayerDest, B))
+        else if (L->BlendMode == 0 && !AtImageScale && DrawSampled(L, Mask, Buf, LayerDest, B)) {
+          // Blended from the layer's kept sampling.
+        } else if (L->BlendMode != 0 || !StretchLayer24(L->Bitmap(), Mask, L->Opacity, Buf, LayerDest, B))
           StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
         break;
       }
@@ -180,6 +182,43 @@ void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRec
       case ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
     }
   }
+}
+
+bool TMyImageLayeredView::DrawSampled(const TLayerItem* L, const TBitmap* Mask, TBitmap* Buf, const TRect& LayerDest,
+                                      const TRect& B) {
+  const TBitmap* Src = L->Bitmap();
+  const int DW = LayerDest.Width(), DH = LayerDest.Height();
+  // Layers whose pixels are made at paint time (text and the like) are not kept.
+  if (!KeepComposite || L->LayerType != ltBitmap || DW < 1 || DH < 1 || 2 * int64_t(DW) > Src->Width() || 2 * int64_t(DH) > Src->Height() ||
+      !StretchLayer24Takes(Src, Mask, Buf))
+    return false;
+  ++FSampleClock;
+  for (TKeptSample& K : FSamples)
+    if (K.Layer == L && K.Copy->Samples(Src, Mask, DW, DH)) {
+      K.Used = FSampleClock;
+      K.Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B);
+      return true;
+    }
+  const int64_t LayerBytes = 3 * (int64_t(Src->Width()) * Src->Height() +
+                                  (Mask ? int64_t(Mask->Width()) * Mask->Height() : 0));
+  const int64_t Budget = LayerBytes / 4, Need = 3 * int64_t(DW) * DH * (Mask ? 2 : 1);
+  if (Need > Budget) return false;
+  // The layer's least recently drawn samplings make room.
+  for (;;) {
+    int64_t Held = 0;
+    auto Oldest = FSamples.end();
+    for (auto It = FSamples.begin(); It != FSamples.end(); ++It) {
+      if (It->Layer != L) continue;
+      Held += It->Copy->Bytes();
+      if (Oldest == FSamples.end() || It->Used < Oldest->Used) Oldest = It;
+    }
+    if (Held + Need <= Budget) break;
+    FSamples.erase(Oldest);
+  }
+  auto Copy = std::make_unique<TSampledLayer24>(Src, Mask, DW, DH);
+  Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B);
+  FSamples.push_back({L, std::move(Copy), FSampleClock});
+  return true;
 }
 
 namespace {
@@ -237,6 +276,25 @@ bool TMyImageLayeredView::CompositeMatchesLayers(const TRect& B) {
 }
 
 void TMyImageLayeredView::PictureChanged(const TRect* BmpRect) {
+  if (!FImage) {
+    FSamples.clear();
+  } else if (!FSamples.empty()) {
+    // Samplings of layers no longer in the document go; those of the layers under the
+    // change sample the changed rows again (all of them for a change everywhere).
+    TRect R = BmpRect ? *BmpRect : TRect{};
+    InflateRect(R, 1, 1);
+    std::vector<const TLayerItem*> Present;
+    for (int I = 0; I < FImage->Layers()->Count(); ++I) Present.push_back(FImage->Layers()->GetItem(I));
+    std::erase_if(FSamples, [&](const TKeptSample& K) {
+      return std::find(Present.begin(), Present.end(), K.Layer) == Present.end();
+    });
+    for (TKeptSample& K : FSamples) {
+      TRect Common;
+      if (!BmpRect) K.Copy->Forget();
+      else if (IntersectRect(Common, R, K.Layer->BoundsRect()))
+        K.Copy->Forget(Common.Top - K.Layer->Pos.Y, Common.Bottom - K.Layer->Pos.Y);
+    }
+  }
   if (FTileValid.empty()) return;
   if (!BmpRect) {
     std::fill(FTileValid.begin(), FTileValid.end(), 0);

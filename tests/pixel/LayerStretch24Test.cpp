@@ -3,6 +3,9 @@
 // wide pixel loops and without; what it does not take it leaves to the caller untouched.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include "pixel/BlendData24.h"
 #include "pixel/LayerStretch24.h"
 #include "pixel/RectUtils.h"
@@ -117,6 +120,99 @@ TEST(LayerStretch24, LeavesWhatItDoesNotTakeUntouched) {
   StretchRect24MaskOpacity(Keyed.get(), NoClipRect, Expected.get(), {5, 5, 35, 25}, NoClipRect, 80, M.get());
   EXPECT_TRUE(StretchLayer24(Keyed.get(), M.get(), 80, Dest.get(), {5, 5, 35, 25}, NoClipRect));
   EXPECT_TRUE(SameBitmaps(*Expected, *Dest));
+}
+
+}  // namespace
+
+namespace {
+
+// The kept sampling against the layer loop: the same pixels at the first drawing, at
+// the second (which keeps the rows) and from the kept rows after, whatever part each
+// drawing asks for.
+TEST(SampledLayer24, DrawsThePixelsOfTheLayerLoopAtEveryDrawing) {
+  struct {
+    const char* What;
+    int SW, SH;
+    TRect DestRect;
+    TRect Clips[3];
+  } const Cases[] = {
+      {"a quarter, whole", 401, 299, {13, 9, 113, 84}, {NoClipRect, NoClipRect, NoClipRect}},
+      {"a third, growing parts", 601, 451, {-37, 40, 163, 190}, {{0, 50, 80, 90}, {20, 30, 150, 140}, NoClipRect}},
+      {"a half, across the edges", 400, 300, {-50, -40, 150, 110}, {{0, 0, 200, 20}, NoClipRect, {30, 5, 60, 150}}},
+      {"a fifth, one row", 500, 251, {3, 4, 103, 54}, {{0, 10, 200, 11}, {0, 9, 200, 12}, NoClipRect}},
+  };
+  for (const auto& C : Cases) {
+    auto Src = gwtest::TestPicture(C.SW, C.SH, 8);
+    auto M = TestMask(C.SW, C.SH);
+    for (const bool Masked : {false, true}) {
+      const TBitmap* Mask = Masked ? M.get() : nullptr;
+      TSampledLayer24 Kept(Src.get(), Mask, C.DestRect.Width(), C.DestRect.Height());
+      EXPECT_TRUE(Kept.Samples(Src.get(), Mask, C.DestRect.Width(), C.DestRect.Height()));
+      for (int Drawing = 0; Drawing < 3; ++Drawing) {
+        const int Opacity = Drawing == 1 ? 100 : 45;
+        SCOPED_TRACE(testing::Message() << C.What << (Masked ? ", masked" : "") << ", drawing " << Drawing);
+        auto Expected = gwtest::TestPicture(200, 150, 3);
+        auto Actual = gwtest::Copy(*Expected);
+        ASSERT_TRUE(StretchLayer24(Src.get(), Mask, Opacity, Expected.get(), C.DestRect, C.Clips[Drawing]));
+        Kept.Draw(Src.get(), Mask, Opacity, Actual.get(), C.DestRect, C.Clips[Drawing]);
+        EXPECT_TRUE(SameBitmaps(*Expected, *Actual));
+      }
+    }
+  }
+}
+
+// Rows kept are drawn from the copy until the rows they read are forgotten.
+TEST(SampledLayer24, KeepsRowsUntilTheyAreForgotten) {
+  auto Src = gwtest::TestPicture(400, 300, 6);
+  auto Mask = TestMask(400, 300);
+  const TRect DestRect{0, 0, 100, 75};
+  TSampledLayer24 Kept(Src.get(), Mask.get(), 100, 75);
+  auto Target = gwtest::SolidBitmap(100, 75, clBlack);
+  for (int i = 0; i < 2; ++i) Kept.Draw(Src.get(), Mask.get(), 100, Target.get(), DestRect, NoClipRect);
+  const auto Old = gwtest::Copy(*Src);
+  // The layer's rows 100 to 119 and its whole mask change.
+  for (int y = 100; y < 120; ++y) {
+    TRGB* Row = reinterpret_cast<TRGB*>(Src->ScanLine(y));
+    for (int x = 0; x < 400; ++x) Row[x] = {0, 0, 255};
+  }
+  auto NewMask = gwtest::SolidBitmap(400, 300, clBlack);
+  auto Draw = [&](const TBitmap* S, const TBitmap* M) {
+    auto B = gwtest::SolidBitmap(100, 75, clBlack);
+    Kept.Draw(Src.get(), Mask.get(), 100, B.get(), DestRect, NoClipRect);
+    auto E = gwtest::SolidBitmap(100, 75, clBlack);
+    StretchLayer24(S, M, 100, E.get(), DestRect, NoClipRect);
+    return std::pair{std::move(E), std::move(B)};
+  };
+  {
+    auto [Expected, Actual] = Draw(Old.get(), Mask.get());
+    EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << "the kept rows, not the changed layer";
+  }
+  Kept.Forget(100, 120);
+  {
+    auto [Expected, Actual] = Draw(Src.get(), Mask.get());
+    EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << "the forgotten rows sampled again";
+  }
+  std::memcpy(Mask->ScanLine(0), NewMask->ScanLine(0), static_cast<size_t>(Mask->RowStride()));
+  Kept.Forget();
+  {
+    auto [Expected, Actual] = Draw(Src.get(), Mask.get());
+    EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << "every row sampled again";
+  }
+}
+
+TEST(SampledLayer24, SamplesOnlyItsBitmapsAtItsSize) {
+  auto Src = gwtest::TestPicture(200, 100, 1);
+  auto Other = gwtest::TestPicture(200, 100, 2);
+  auto Mask = TestMask(200, 100);
+  const TSampledLayer24 Kept(Src.get(), Mask.get(), 50, 25);
+  EXPECT_TRUE(Kept.Samples(Src.get(), Mask.get(), 50, 25));
+  EXPECT_FALSE(Kept.Samples(Src.get(), Mask.get(), 51, 25));
+  EXPECT_FALSE(Kept.Samples(Src.get(), Mask.get(), 50, 24));
+  EXPECT_FALSE(Kept.Samples(Other.get(), Mask.get(), 50, 25));
+  EXPECT_FALSE(Kept.Samples(Src.get(), nullptr, 50, 25));
+  EXPECT_EQ(Kept.Bytes(), 2 * 3 * 50 * 25);
+  Src->SetSize(201, 100);
+  EXPECT_FALSE(Kept.Samples(Src.get(), Mask.get(), 50, 25)) << "the layer's size changed";
 }
 
 }  // namespace

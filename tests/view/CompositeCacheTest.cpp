@@ -183,4 +183,72 @@ TEST(CompositeCache, KeptTilesFollowEveryChangeOfThePicture) {
   V->SetImage(nullptr);
 }
 
+// At reduced zooms the view keeps each layer sampled at its size on the view: every
+// change of the picture shows, and the paint stays the plain drawing.
+TEST(CompositeCache, KeptSamplingsFollowEveryChangeOfThePicture) {
+  for (const double Zoom : {0.25, 0.333, 0.5}) {
+    TDoc D(1);
+    auto V = ViewOf(D.Doc, Zoom, true);
+    // Painted three times: the later paints keep the rows and draw from them.
+    auto PaintAgain = [&] {
+      for (int i = 0; i < 2; ++i) {
+        V->RepaintView();
+        V->UpdateNow();
+      }
+    };
+    PaintAgain();
+    TLayerItem* A = D.Doc.Layers()->GetItem(1);
+    D.Doc.SetLayerIndex(1);
+    struct {
+      const char* What;
+      std::function<void()> Change;
+    } const Cases[] = {
+        {"pixels of a layer, repainted by rectangle",
+         [&] {
+           for (int y = 40; y < 60; ++y) {
+             TRGB* Row = RGBRow(A->Bitmap(), y);
+             for (int x = 30; x < 90; ++x) Row[x] = {0, 255, 0};
+           }
+           V->RepaintLayerRect({30, 40, 90, 60});
+         }},
+        {"pixels of a layer's mask, repainted by rectangle",
+         [&] {
+           for (int y = 70; y < 100; ++y) {
+             TRGB* Row = RGBRow(A->Mask(), y);
+             for (int x = 0; x < 150; ++x) Row[x] = {255, 255, 255};
+           }
+           V->RepaintLayerRect({0, 70, 150, 100});
+         }},
+        {"the background's pixels, the whole view invalidated",
+         [&] {
+           for (int y = 0; y < 300; y += 2) {
+             TRGB* Row = RGBRow(D.Doc.Layers()->GetItem(0)->Bitmap(), y);
+             for (int x = 0; x < 400; ++x) Row[x] = {40, 40, 40};
+           }
+           V->Invalidate();
+         }},
+        {"a layer moved with the mouse's routine",
+         [&] {
+           const TRect Old = A->BoundsRect();
+           A->Pos = {A->Pos.X + 37, A->Pos.Y + 21};
+           TRect R = Old;
+           UnionRect(R, R, A->BoundsRect());
+           V->RepaintBmpRect(R);
+         }},
+        {"a layer taken out of the document", [&] { D.Doc.DeleteLayer(5); }},
+    };
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "zoom " << Zoom << ": " << C.What);
+      const auto Before = Snapshot(*V);
+      C.Change();
+      V->UpdateNow();
+      EXPECT_FALSE(SameBitmaps(*Before, *V->Screen())) << "the change shows";
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen()));
+      PaintAgain();
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen())) << "painted again";
+    }
+    V->SetImage(nullptr);
+  }
+}
+
 }  // namespace
