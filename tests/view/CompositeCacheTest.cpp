@@ -113,11 +113,14 @@ TEST(CompositeCache, PaintsThePlainDrawingOfEveryLayer) {
     for (const auto& C : Cases) {
       SCOPED_TRACE(testing::Message() << "zoom " << C.Zoom << " shift " << C.Shift << (Keep ? ", kept" : ""));
       TDoc D(C.Shift);
-      // A hidden layer, a layer whose white is left out and a masked one at full
-      // opacity, over the layers of every kind.
+      // A hidden layer, an opaque one over part of every layer beneath, a layer whose
+      // white is left out and a masked one at full opacity, over the layers of every
+      // kind.
       auto Hidden = gwtest::SolidBitmap(120, 90, clRed);
       D.Doc.AddLayer(Hidden.get(), nullptr, {30, 30}, 100, QStringLiteral("#6"));
       D.Doc.Layers()->GetItem(6)->Visible = false;
+      auto Cover = gwtest::TestPicture(180, 140, 12);
+      D.Doc.AddLayer(Cover.get(), nullptr, {90 + C.Shift, 50 + 2 * C.Shift}, 100, QStringLiteral("#6b"));
       auto Keyed = gwtest::MakeBitmap(90, 70, [](int x, int y) { return (x / 9 + y / 7) % 2 ? clWhite : clBlue; });
       Keyed->Transparent = true;
       Keyed->SetTransparentColor(clWhite);
