@@ -156,7 +156,8 @@ void MajCurseur(TMainForm* F, TNewImgForm* Child) {
     if (F->PipetteForm() || (P && P->IsPipetteTool())) {
       Cursor = 5;
     } else if (!F->DialogueForm() && F->DialogueEnCours() == 0 && F->VerticesMode() == 0 && AppInForeground && P) {
-      if (P->IsScrollTool()) {
+      // The scroll tool, also for the selection tool while Space pauses its rubber band.
+      if (P->IsScrollTool() || (V->SelectingState() == 4 && P->IsSelectTool())) {
         Cursor = 21;
       } else if (!P->IsLayerTool()) {
         if (P->IsFillTool()) {
