@@ -75,7 +75,7 @@ struct TShapeItem {
 const TShapeItem ShapeItems[] = {
     {"Rect", "Rectangle", ssRect},
     {"Ellipse", "Ellipse", ssEllipse},
-    {"RoundRect", "Rectangle arrondi", ssRoundRect},
+    {"RoundRect", "Coins arrondis", ssRoundRect},
     {"Losange", "Losange", ssLosange},
     {"Triangle1", "Triangle base en bas", ssTriangle1},
     {"Triangle2", "Triangle base en haut", ssTriangle3},
