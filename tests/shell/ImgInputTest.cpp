@@ -2,6 +2,7 @@
 // current tool, the rubber band, the layer move, the middle-button zoom; nothing but the
 // window's focus while a dialog is registered.
 #include <QComboBox>
+#include <QMenu>
 
 #include "ShellFixture.h"
 #include "document/Undo.h"
@@ -150,6 +151,24 @@ TEST_F(ImgInputTest, ALayerChosenInThePanelShowsItsBoundsInTheStatusBar) {
   QTest::mousePress(Nav, Qt::LeftButton, {}, QPoint(Nav->width() / 2, Nav->TopMargin + (Row - Nav->TopItem()) * Nav->RowHeight() + 10));
   ASSERT_EQ(D->Image()->LayerIndex(), 1);
   EXPECT_EQ(F->StatusPanels[3]->Text(), QStringLiteral("10:12 => 49:41 (L=40  H=30)"));
+  Palette.LayerTool = false;
+}
+
+TEST_F(ImgInputTest, RightReleaseWithTheLayerToolOpensTheLayerPopupAtThePointer) {
+  QMenu* Pop = F->findChild<QMenu*>(QStringLiteral("PopCalque"));
+  ASSERT_NE(Pop, nullptr);
+  D->View->SetPopupMenu(nullptr);
+  D->View->SetSelectionMode(TSelMode::smNone);
+  QTest::mouseClick(Port, Qt::RightButton, Qt::NoModifier, At(50, 40));
+  EXPECT_FALSE(Pop->isVisible()) << "only with the layer tool";
+  Palette.LayerTool = true;
+  QTest::mouseClick(Port, Qt::RightButton, Qt::NoModifier, At(50, 40));
+  EXPECT_TRUE(Pop->isVisible());
+  EXPECT_EQ(Pop->pos(), Port->mapToGlobal(At(50, 40)));
+  Pop->hide();
+  // The left button opens nothing.
+  QTest::mouseClick(Port, Qt::LeftButton, Qt::NoModifier, At(50, 40));
+  EXPECT_FALSE(Pop->isVisible());
   Palette.LayerTool = false;
 }
 
