@@ -103,6 +103,12 @@ void TNewImgForm::ImgMovingLayer(int Option) {
   }
 }
 
+void TNewImgForm::NavSelectLayer() {
+  if (FirstActivate) return;
+  FMain->MajMenus();
+  FMain->AfficherInfosCalque();
+}
+
 void TNewImgForm::NavChangeLayerIndex(int OldIndex, int NewIndex) {
   if (OldIndex == NewIndex || this != ActiveImageForm) return;
   PrepareLayerIndexUndo(OldIndex);

@@ -581,6 +581,16 @@ QAction* Twin(TMainForm* F, const char* Name) {
   return nullptr;
 }
 
+// Runs a main-menu item for a popup's item: the main item's state is brought up to date
+// first (it was last set when the main menu opened, and the popup's own rule let the
+// click through).
+void RunTwin(TMainForm* F, const char* Name) {
+  QAction* W = Twin(F, Name);
+  if (!W) return;
+  F->UpdateMenuStates();
+  W->trigger();
+}
+
 // The main window runs a command for the item Name.
 bool CommandBoundOn(TMainForm* F, const char* Name) { return F->CommandBound(Name); }
 
@@ -654,7 +664,7 @@ QMenu* CreateLayerPopup(TMainForm* F) {
     } else {
       const char* TwinName = I.Twin;
       QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
-        if (QAction* W = Twin(F, TwinName)) W->trigger();
+        RunTwin(F, TwinName);
       });
     }
   }

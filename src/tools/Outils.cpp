@@ -776,6 +776,11 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       return;
     }
   }
+  // A rubber band paused with Space: the drag moves the view and the band waits.
+  if (Stage < 2 && !FScrolling && FSpaceHeld && IsSelectTool() && View->SelectingState() == 4) {
+    DebutScroll(View, Client.X, Client.Y);
+    return;
+  }
   if (Stage == 0) {
     if (IsScrollTool())
       DebutScroll(View, Client.X, Client.Y);
