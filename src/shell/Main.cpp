@@ -193,6 +193,7 @@ TMainForm::TMainForm(QWidget* Parent)
   }
   // The context popups take copies of their main-menu items, in the captions just loaded.
   BuildPopupMenus();
+  if (Translated) ApplyPopupCaptions();
 
   // The colour pickers' drop-down colours follow the style.
   PopupFrameColor = HighlightColor;

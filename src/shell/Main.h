@@ -661,6 +661,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void CreateCatalogueMenus();
   // Puts the text store's captions (a language pack's) on the catalogue's items.
   void ApplyStoreCaptions();
+  // The context popups' captions in the pack's language (they are made after the menus).
+  void ApplyPopupCaptions();
   // The hints of the buttons that stand for menu items, from the items' captions.
   void RefreshButtonHints();
   void CreateCatalogueButtons();

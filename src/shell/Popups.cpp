@@ -5,7 +5,9 @@
 #include <QMdiArea>
 #include <QMenu>
 
+#include "controls/FoncUtils.h"
 #include "document/MyGraphic.h"
+#include "extensions/TextStore.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
@@ -223,11 +225,11 @@ void PopSelPopup(TMainForm* F, QMenu* Popup) {
   }
   if (QAction* C = Item(Popup, "PopSelRecadrer")) {
     if (D.Image && CurrentLayerIsBackground()) {
-      C->setText(QStringLiteral("Recadrer l'image"));
+      C->setText(CleanMenuCaption(GetTrMnuCropImage));
       C->setEnabled(!D.Blocked && !Inverted && (D.Colour || (S && S->Shape() == ssRect)) &&
                     F->CommandBound("MenuImageRecadrer"));
     } else {
-      C->setText(QStringLiteral("Recadrer le calque"));
+      C->setText(CleanMenuCaption(GetTrMnuCropLayer));
       C->setEnabled(D.Image && D.Usable && !D.Blocked && !Inverted && F->CommandBound("MenuCalqueRecadrer"));
     }
   }

@@ -38,6 +38,7 @@
 #include "document/TxtData.h"
 #include "files/Pattern.h"
 #include "document/Undo.h"
+#include "pixel/BlendData24.h"
 #include "pixel/Fill.h"
 #include "pixel/Gradient.h"
 #include "pixel/MergeData24.h"
@@ -194,6 +195,32 @@ QComboBox* Combo(QWidget* Page, QGridLayout* G, const char* Name, const QStringL
   C->setCurrentIndex(Index);
   G->addWidget(C, G->rowCount(), 0, 1, 2);
   return C;
+}
+
+// The blend modes as the palette's mode menu lists them, grouped; each entry carries
+// the mode number stored with the layer (-1: a separator). Modes 7 and 18 are not
+// offered.
+constexpr struct {
+  int Mode;
+  const char* Caption;
+} BlendModeMenu[] = {
+    {0, "Normal"},         {1, "Diffusion"},       {-1, nullptr},           {6, "Produit"},
+    {14, "Assombrir"},     {2, "Minimum"},         {24, "Gamma -"},         {-1, nullptr},
+    {4, "Superposition"},  {13, "Eclaircir"},      {21, "Addition"},        {3, "Maximum"},
+    {23, "Gamma +"},       {-1, nullptr},          {16, "Incrustation"},    {15, "Lumière douce"},
+    {17, "Lumière dure"},  {25, "Lumière gamma"},  {-1, nullptr},           {12, "Diviser"},
+    {22, "Soustraction"},  {5, "Différence"},      {19, "Extraction de grain"}, {20, "Fusion de grain"},
+    {-1, nullptr},         {8, "Teinte"},          {9, "Saturation"},       {10, "Luminosité"},
+    {11, "Couleur"},
+};
+
+void FillBlendModes(QComboBox* C) {
+  for (const auto& Item : BlendModeMenu) {
+    if (Item.Mode < 0)
+      C->insertSeparator(C->count());
+    else
+      C->addItem(QString::fromUtf8(Item.Caption), Item.Mode);
+  }
 }
 
 }  // namespace
@@ -493,9 +520,8 @@ void TOutilsForm::BuildPages() {
   auto* ModeLabel = new QLabel(QStringLiteral("Mode de fusion"), P[12]);
   ModeLabel->setObjectName(QStringLiteral("Label20"));
   G[12]->addWidget(ModeLabel, G[12]->rowCount(), 0, 1, 2);
-  QStringList Modes;
-  for (int i = 0; i < 26; ++i) Modes << QString::number(i);
-  auto* LayerMode = Combo(P[12], G[12], "EdiLayerMode", Modes, 0);
+  auto* LayerMode = Combo(P[12], G[12], "EdiLayerMode", {}, -1);
+  FillBlendModes(LayerMode);
   connect(LayerAlpha, &TSpinEdit2::OnChange, this, [this] { SELayerAlphaChange(); });
   connect(LayerVisible, &QCheckBox::clicked, this, [this] { CBVisibleClick(); });
   connect(LayerLocked, &QCheckBox::clicked, this, [this] { CBLockedClick(); });
@@ -1333,7 +1359,9 @@ void TOutilsForm::MajOptionsCalques() {
   }
   Name->setText(L->DisplayCaption());
   Lock->setChecked(L->Locked);
-  Mode->setCurrentIndex(std::clamp(int(L->BlendMode), 0, 25));
+  // A stored mode above 25 draws as Normal; 7 and 18 have no entry and show none.
+  const int Shown = L->BlendMode >= 0 && L->BlendMode < BlendModeCount ? L->BlendMode : 0;
+  Mode->setCurrentIndex(Mode->findData(Shown));
   // The blend mode of a layer above the background that can be changed.
   const int Index = M->Image() ? M->Image()->LayerIndex() : 0;
   const bool Editable = Index > 0 && L->Visible && !L->Locked && L->LayerType != ltAdjust;
@@ -1403,7 +1431,7 @@ void TOutilsForm::EdiLayerModeChange() {
   TLayerItem* L = M ? M->CurrentLayer() : nullptr;
   auto* Mode = Control<QComboBox>("EdiLayerMode");
   Mode->setToolTip(Mode->currentText());
-  const int Value = Mode->currentIndex();
+  const int Value = Mode->currentIndex() < 0 ? -1 : Mode->currentData().toInt();
   if (IgnoreLayerOptionChange || !L || Value < 0 || Value == L->BlendMode) return;
   PrepareLayerOptionsUndo();
   L->BlendMode = Value;

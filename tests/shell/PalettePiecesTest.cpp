@@ -1,6 +1,7 @@
 // The palette's layer page writing back into the layer, the brush-set menu, the pattern
 // buttons of the fill and the stamp, and Space turning the painting tools into the move
 // tool, in the main window with a document open.
+#include <set>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -62,7 +63,8 @@ TEST_F(PalettePiecesTest, LayerPageWritesBackIntoTheLayerInOneUndoStep) {
   const int Steps = Doc->ListeUndo.Count();
   P->MajOptionsCalques();
   EXPECT_EQ(Alpha->Value(), 100);
-  EXPECT_EQ(Mode->currentIndex(), 3);
+  EXPECT_EQ(Mode->currentData().toInt(), 3);
+  EXPECT_EQ(Mode->currentText(), QStringLiteral("Maximum"));
   EXPECT_TRUE(Mode->isEnabled());
   EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
   // The blend mode it has already: nothing.
@@ -73,8 +75,8 @@ TEST_F(PalettePiecesTest, LayerPageWritesBackIntoTheLayerInOneUndoStep) {
   Alpha->SetValue(40);
   Alpha->SetValue(30);
   EXPECT_EQ(L->Opacity, 30);
-  Mode->setCurrentIndex(7);
-  EXPECT_EQ(L->BlendMode, 7);
+  Mode->setCurrentIndex(Mode->findText(QStringLiteral("Lumière dure")));
+  EXPECT_EQ(L->BlendMode, 17);
   Visible->click();
   EXPECT_FALSE(L->Visible);
   EXPECT_EQ(Doc->ListeUndo.Count(), Steps + 1);
@@ -92,6 +94,35 @@ TEST_F(PalettePiecesTest, LayerPageWritesBackIntoTheLayerInOneUndoStep) {
   EXPECT_FALSE(P->ToolButton(toolPinceau1)->isEnabled());
   EXPECT_FALSE(Mode->isEnabled());
   EXPECT_FALSE(P->Control<QLabel>("Label20")->isEnabled());
+}
+
+TEST_F(PalettePiecesTest, BlendModeListNamesEveryOfferedModeOnceAndShowsNoneForTheOthers) {
+  auto Pic = TestPicture(20, 20, 4);
+  Doc->LayerNav()->AddLayer(Pic.get(), nullptr, TPoint(0, 0), 100, QStringLiteral("#1"));
+  Choose(toolLayer);
+  auto* Mode = P->Control<QComboBox>("EdiLayerMode");
+  std::set<int> Offered;
+  for (int i = 0; i < Mode->count(); ++i) {
+    if (Mode->itemText(i).isEmpty()) continue;  // separator
+    const int N = Mode->itemData(i).toInt();
+    EXPECT_TRUE(Offered.insert(N).second) << "mode " << N << " listed twice";
+    EXPECT_NE(Mode->itemText(i), QString::number(N)) << "mode " << N << " has no name";
+  }
+  std::set<int> Expected;
+  for (int N = 0; N < 26; ++N)
+    if (N != 7 && N != 18) Expected.insert(N);
+  EXPECT_EQ(Offered, Expected);
+  struct Case {
+    int Stored;
+    QString Shown;
+  };
+  for (const Case& C : {Case{0, "Normal"}, Case{4, "Superposition"}, Case{24, "Gamma -"},
+                        Case{7, ""}, Case{200, "Normal"}}) {
+    Current()->BlendMode = C.Stored;
+    P->MajOptionsCalques();
+    EXPECT_EQ(Mode->currentText(), C.Shown) << C.Stored;
+    EXPECT_EQ(Current()->BlendMode, C.Stored) << "showing the page keeps the stored mode";
+  }
 }
 
 TEST_F(PalettePiecesTest, BackgroundOpacityNeedsATransparencyMask) {

@@ -11,9 +11,13 @@
 #include "commands/CommandRunner.h"
 #include "controls/LastFilter.h"
 #include "controls/MyDirection.h"
+#include "controls/ColorEditor.h"
+#include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
+#include "dialogs/filters/FiltreCmp.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "pixel/Filtres24.h"
+#include "platform/Arith.h"
 
 namespace {
 
@@ -37,6 +41,11 @@ TUnsharpMaskForm* UnsharpDlg = nullptr;
 TDeNoiseForm* DeNoiseDlg = nullptr;
 TMicroContrastForm* MicroDlg = nullptr;
 THighPassForm* HighPassDlg = nullptr;
+TAlphaProgContour* ProgContourDlg = nullptr;
+TAlphaDispContour* DispContourDlg = nullptr;
+TAlphaOpacity* OpacityDlg = nullptr;
+TAlphaGradientForm* AlphaGradientDlg = nullptr;
+TAlphaColorForm* AlphaColorDlg = nullptr;
 
 struct RecordCase {
   const char* Name;
@@ -219,6 +228,145 @@ TEST_F(FilterRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithou
     Repeat(nullptr);
     EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(C.Kind)).arg(CommandTitle(*C.Record)));
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+  }
+}
+
+// The dialogs of the layer's alpha mask: they change the mask only, over a mask step.
+struct MaskRecordCase {
+  const char* Name;
+  std::function<TFilterNForm*()> OpenAndSet;
+  const TCommandRecord* Record;
+  // A selection shown over these image pixels (none when empty): the change stays inside
+  // it.
+  TRect Selection;
+  // The values the dialog's controls give, in the record's order.
+  std::vector<double> Values;
+  // Repeat is offered after OK.
+  bool Repeatable = true;
+};
+
+// The scattered edge draws from the generator (which the tests' main keeps from the
+// clock): each run starts from the same seed.
+class MaskRecords : public FilterRecords {
+ protected:
+
+  // Opaque in a block with a stair-stepped left edge, a ramp of transparency below it,
+  // transparent elsewhere; 24-bit, read through its first byte.
+  static std::unique_ptr<TBitmap> BlockMask(int W, int H) {
+    return gwtest::MakeBitmap(W, H, [](int X, int Y) -> TColor {
+      if (Y >= 2 && Y < 7 && X >= 2 + Y / 3 && X < 10) return clBlack;
+      if (Y >= 7) {
+        const int V = std::min(255, 40 * (Y - 6) + 9 * X);
+        return RGB(V, V, V);
+      }
+      return clWhite;
+    });
+  }
+
+  std::vector<MaskRecordCase> MaskCases() {
+    const TColor Key = gwtest::PixelAt(*Original, 3, 4);
+    return {
+      {"feathered edge", [this] {
+         return OpenWith<TAlphaProgContour>(ProgContourDlg, miFiltreMask, [](TAlphaProgContour* D) {
+           D->TBN->setValue(2);
+           D->RGInflate->SetItemIndex(1);
+         });
+       }, &AlphaProgContourRecord, TRect(), {2, 1}},
+      {"dispersed edge", [this] {
+         return OpenWith<TAlphaDispContour>(DispContourDlg, miFiltreMask,
+                                            [](TAlphaDispContour* D) { D->TBN->setValue(2); });
+       }, &AlphaDispContourRecord, TRect(), {2}},
+      {"opacity scaled", [this] {
+         return OpenWith<TAlphaOpacity>(OpacityDlg, miFiltreMask, [](TAlphaOpacity* D) { D->TBN->setValue(40); });
+       }, &AlphaOpacityRecord, TRect(1, 1, 8, 9), {40, 0}},
+      {"opacity reset", [this] {
+         return OpenWith<TAlphaOpacity>(OpacityDlg, miFiltreMask, [](TAlphaOpacity* D) {
+           D->TBN->setValue(70);
+           D->CBReset->setChecked(true);
+         });
+       }, &AlphaOpacityRecord, TRect(3, 0, 12, 6), {70, 1}},
+      {"transparent gradient", [this] {
+         return OpenWith<TAlphaGradientForm>(AlphaGradientDlg, miFiltreMask, [](TAlphaGradientForm* D) {
+           D->TBN->setValue(14);
+           D->DirEdit->SetDirection(3);
+         });
+       }, &AlphaGradientRecord, TRect(0, 1, 10, 10), {14, 3}},
+      {"transparency colour", [this, Key] {
+         return OpenWith<TAlphaColorForm>(AlphaColorDlg, miFiltreMask, [Key](TAlphaColorForm* D) {
+           D->ColorEdit->SetColor(Key);
+           D->TBN->setValue(20);
+           D->TBAlpha->setValue(30);
+         });
+       }, &AlphaColorRecord, TRect(), {20, double(Key), 30}, false},
+    };
+  }
+};
+
+TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutIt) {
+  const auto Block = BlockMask(Original->Width(), Original->Height());
+  for (const MaskRecordCase& C : MaskCases()) {
+    SCOPED_TRACE(C.Name);
+    Layer()->Assign(Original.get());
+    Fake->LeMasque()->Assign(Block.get());
+    Fake->SelectionVisible = !C.Selection.IsEmpty();
+    Fake->Selection = C.Selection;
+    ResetLastFilter();
+    Rng::RandSeed = 1234;
+    TFilterNForm* D = C.OpenAndSet();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->CommandRecord(), C.Record);
+    const TCommandValues Values = D->RecordValues();
+    ASSERT_EQ(Values.Count(), int(C.Values.size()));
+    for (int I = 0; I < Values.Count(); ++I) EXPECT_EQ(Values.Get(I), C.Values[size_t(I)]) << "value " << I;
+    D->BOk->click();
+    const auto MaskByDialog = gwtest::Copy(*Fake->LeMasque());
+    EXPECT_TRUE(SameBitmaps(*Original, *Layer())) << "only the mask changes";
+    EXPECT_FALSE(SameBitmaps(*Block, *MaskByDialog)) << "the settings must change the mask";
+    if (!C.Selection.IsEmpty())
+      for (int Y = 0; Y < Block->Height(); ++Y)
+        for (int X = 0; X < Block->Width(); ++X)
+          if (!PtInRect(C.Selection, TPoint(X, Y)))
+            ASSERT_EQ(gwtest::PixelAt(*MaskByDialog, X, Y), gwtest::PixelAt(*Block, X, Y)) << X << "," << Y;
+    TNotifyEvent Repeat = LastFilter.Event;
+    EXPECT_EQ(bool(Repeat), C.Repeatable);
+    if (C.Repeatable) EXPECT_EQ(LastFilter.Flag, 4) << "offered while the layer has a mask";
+
+    // The same record with the dialog's values, no window involved.
+    Layer()->Assign(Original.get());
+    Fake->LeMasque()->Assign(Block.get());
+    Rng::RandSeed = 1234;
+    Fake->Calls.clear();
+    ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
+    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 %2").arg(int(miFiltreMask)).arg(CommandTitle(*C.Record))));
+    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
+    EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+
+    // Repeat after the OK: the record again, as a new mask step, with the dialog gone.
+    if (!C.Repeatable) {
+      DestroyOwnedForms();
+      continue;
+    }
+    Layer()->Assign(Original.get());
+    Fake->LeMasque()->Assign(Block.get());
+    Rng::RandSeed = 1234;
+    DestroyOwnedForms();
+    Fake->Calls.clear();
+    Repeat(nullptr);
+    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(miFiltreMask)).arg(CommandTitle(*C.Record)));
+    EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
+  }
+}
+
+// A layer without a mask: the mask commands leave the layer as it is.
+TEST_F(MaskRecords, WithoutAMaskTheLayerStaysAsItIs) {
+  for (const MaskRecordCase& C : MaskCases()) {
+    SCOPED_TRACE(C.Name);
+    Layer()->Assign(Original.get());
+    Doc.Layers()->GetItem(0)->Mask()->SetSize(0, 0);
+    TCommandValues Values(C.Record->Params);
+    ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
+    EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+    EXPECT_TRUE(Fake->LeMasque()->Empty());
   }
 }
 
