@@ -208,6 +208,12 @@ std::unique_ptr<TBitmap> TMainForm::WholeLayerSelectionMask(bool Inverted, int F
   return ::WholeLayerSelectionMask(SelMaskTarget(), Inverted, Flag != 0);
 }
 
+IActiveDocument::TSelectionMaskSource TMainForm::LayerSelectionMaskSource(bool Inverted, int Flag) const {
+  const TLayerItem* L = CurrentLayer();
+  if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return [](const TRect&) { return std::unique_ptr<TBitmap>(); };
+  return ::SelectionMaskSource(SelMaskTarget(), Inverted, Flag != 0);
+}
+
 TRect TMainForm::LaSelection() const { return ::LaSelection(Image(), SelectionState()); }
 
 QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier : QString(); }
