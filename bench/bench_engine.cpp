@@ -82,8 +82,8 @@ void BM_Lanczos3Quarter(benchmark::State& State) {
 #define THREADS ->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(BM_GaussianBlur20) THREADS;
 // Named as before the modes were scoped, so that saved results still compare.
-BENCHMARK(BM_Rotate30<TAntialiasMode::amBilinear>)->Name("BM_Rotate30<amBilinear>") THREADS;
-BENCHMARK(BM_Rotate30<TAntialiasMode::amBicubic>)->Name("BM_Rotate30<amBicubic>") THREADS;
+BENCHMARK(BM_Rotate30<TAntialiasMode::amBilinear>)->Name("BM_Rotate30<TAntialiasMode::amBilinear>") THREADS;
+BENCHMARK(BM_Rotate30<TAntialiasMode::amBicubic>)->Name("BM_Rotate30<TAntialiasMode::amBicubic>") THREADS;
 BENCHMARK(BM_MedianPerChannel5x5) THREADS;
 BENCHMARK(BM_Lanczos3Quarter) THREADS;
 

@@ -340,6 +340,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool SelVisible() const override;
   bool SelInvert() const override;
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const override;
+  TSelectionMaskSource LayerSelectionMaskSource(bool Inverted, int Flag) const override;
   TRect LaSelection() const override;
   // The active document's selection frame as the document facts take it.
   TSelectionState SelectionState() const;
@@ -660,6 +661,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void CreateCatalogueMenus();
   // Puts the text store's captions (a language pack's) on the catalogue's items.
   void ApplyStoreCaptions();
+  // The context popups' captions in the pack's language (they are made after the menus).
+  void ApplyPopupCaptions();
   // The hints of the buttons that stand for menu items, from the items' captions.
   void RefreshButtonHints();
   void CreateCatalogueButtons();

@@ -1,10 +1,12 @@
 // The sizes of the main window's frame: the toolbar buttons and glyphs, the rows of the
 // toolbar panel, the zoom box between the first row's bars, the plug-in bar's width and
 // the status panels.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLayout>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -61,6 +63,12 @@ void TMainForm::PlaceZoomBox() {
   const int Bar3 = BarWidth(ToolBar3);
   const int Room = Bar3 - Bar1 - 4 - Bar2 - 2;
   EdiZoom->setFixedWidth(std::max(Room, ZoomBoxMinWidth()));
+  // The box is narrow; its list opens wide enough for whole items ("1600%   (16:1)").
+  QAbstractItemView* List = EdiZoom->view();
+  int Widest = 0;
+  for (int i = 0; i < EdiZoom->count(); ++i)
+    Widest = std::max(Widest, List->fontMetrics().horizontalAdvance(EdiZoom->itemText(i)));
+  List->setMinimumWidth(Widest + List->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
   if (QLayout* Row = PnlOutils->layout())
     if (auto* Rows = qobject_cast<QBoxLayout*>(Row))
       if (auto* First = qobject_cast<QBoxLayout*>(Rows->itemAt(0)->layout())) {

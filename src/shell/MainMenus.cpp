@@ -577,6 +577,50 @@ const TStoreCaption PopupCaptions[] = {
     {"PopCalqueOrdre2", &GetTrMnuUp},
     {"PopCalqueOrdre3", &GetTrMnuDown},
     {"PopCalqueOrdre4", &GetTrMnuSendToBack},
+    // The context popups of the work space, the image and the selection frame.
+    {"PopFormColler", &GetTrMnuPasteImage},
+    {"PopFormFermer", &GetTrMnuCloseAll},
+    {"PopFormReorganiser", &GetTrMnuArrangeAll},
+    {"PopFormNumeriser", &GetTrMnuTwainAcquire},
+    {"PopImgEnregistrer", &GetTrMnuSave},
+    {"PopImgUndo", &GetTrMnuUndo},
+    {"PopImgRedo", &GetTrMnuRedo},
+    {"PopImgCopier", &GetTrMnuCopy},
+    {"PopImgCopierFusion", &GetTrMnuCopyMerged},
+    {"PopImgColler", &GetTrMnuPaste},
+    {"PopImgSelAll", &GetTrMnuSelAll},
+    {"PopSelMasquer", &GetTrMnuSelHide},
+    {"PopSelInvert", &GetTrMnuSelInvert2},
+    {"PopSelCR", &GetTrMnuStrokeFill},
+    {"PopSelCouper", &GetTrMnuCut},
+    {"PopSelCopier", &GetTrMnuCopy},
+    {"PopSelCopierFusion", &GetTrMnuCopyMerged},
+    {"PopSelCollerIn", &GetTrMnuPasteInto},
+    {"PopSelEffacer", &GetTrMnuClear},
+    {"PopSelDupliquer", &GetTrMnuDuplicate},
+    {"PopSelRatio", &GetTrLblAspectRation},
+    {"PopSelParams", &GetTrMnuSelParams},
+    {"PopSelTransform", &GetTrMnuTransform},
+    {"PopSelTransformSymHoriz", &GetTrMnuSymVert},
+    {"PopSelTransformSymVerti", &GetTrMnuSymHorz},
+    {"PopSelTransform90h", &GetTrMnuRotate90cw},
+    {"PopSelTransform90a", &GetTrMnuRotate90ccw},
+    {"PopSelTransform180", &GetTrMnuRotate180},
+    {"PopSelLissage", &GetTrMnuSelSmooth},
+    {"PopSelAucunLissage", &GetTrLblNone},
+    {"PopSelLisser", &GetTrMnuAntialias},
+    {"PopSelContourProgressif", &GetTrMnuProgressiveContour},
+    {"PopImgForme", &GetTrMnuSelShape2},
+    {"PopSelForme", &GetTrMnuSelShape2},
+#define GW_SHAPE_CAPTIONS(Prefix)                                                                   \
+  {Prefix "Rect", &GetTrMnuSelRect}, {Prefix "Ellipse", &GetTrMnuSelEllipse},                      \
+      {Prefix "RoundRect", &GetTrMnuSelRoundRect}, {Prefix "Losange", &GetTrMnuSelRhombus},        \
+      {Prefix "Triangle1", &GetTrMnuSelTriangle1}, {Prefix "Triangle2", &GetTrMnuSelTriangle3},    \
+      {Prefix "Triangle3", &GetTrMnuSelTriangle2}, {Prefix "Triangle4", &GetTrMnuSelTriangle4},    \
+      {Prefix "Polygone", &GetTrMnuSelPolygon}
+    GW_SHAPE_CAPTIONS("PopImg"),
+    GW_SHAPE_CAPTIONS("PopSel"),
+#undef GW_SHAPE_CAPTIONS
 };
 
 // The store's caption for a catalogue entry, or an empty text when the store has none.
@@ -687,6 +731,11 @@ void TMainForm::ApplyStoreCaptions() {
     if (BuiltAtRunTime.contains(Name) && A->text() != QString::fromUtf8(DesignedCaption)) continue;
     A->setText(Text);
   }
+  ApplyPopupCaptions();
+}
+
+void TMainForm::ApplyPopupCaptions() {
+  if (!LanguageLoaded) return;
   // Popup items are made by their commands; their own caption tells whether they open a
   // dialog.
   for (const TStoreCaption& T : PopupCaptions) {

@@ -22,7 +22,19 @@ void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
 
 }  // namespace
 
-TCursorEx::TCursorEx(TMyCustomImage* Owner) : FOwner(Owner) {}
+TCursorEx::TCursorEx(TMyCustomImage* Owner) : FOwner(Owner) {
+  FComposed = QObject::connect(Owner, &TMyCustomImage::OnDraw, Owner, [this](TDrawStage Stage) {
+    if (Stage == TDrawStage::dsEnd) RedrawComposed();
+  });
+}
+
+TCursorEx::~TCursorEx() { QObject::disconnect(FComposed); }
+
+void TCursorEx::RedrawComposed() {
+  if (!FVisible || FPrevX < 0 || FWidth == 0 || FHeight == 0) return;
+  // The canvas is clipped to what was composed; the outline outside it is still there.
+  DrawOutline(FOwner->Canvas(), FPrevX, FPrevY);
+}
 
 void TCursorEx::LoadShape() {
   FStyle = CursorExShape.Style;

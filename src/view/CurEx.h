@@ -1,9 +1,13 @@
 // The outline cursor: the footprint of the current painting tool drawn over the view at
 // the mouse position, at the view's zoom and aligned to image pixels, so that the user
 // sees which pixels a stroke will touch. It is drawn in exclusive-or on the view's
-// surface: drawing it a second time at the same place erases it. The owner hides it
-// before anything repaints the area under it and shows it again afterwards.
+// surface: drawing it a second time at the same place erases it. Where the view composes
+// part of its surface again while the outline shows (a stroke's dabs, a layer changed
+// behind it), the outline is drawn again on the composed part, so the surface always
+// holds the picture plus the outline once and moving or hiding it leaves nothing behind.
 #pragma once
+
+#include <QMetaObject>
 
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -26,6 +30,9 @@ class TCursorEx {
  public:
   // Locked and hidden: nothing is drawn until Show(true).
   explicit TCursorEx(TMyCustomImage* Owner);
+  ~TCursorEx();
+  TCursorEx(const TCursorEx&) = delete;
+  TCursorEx& operator=(const TCursorEx&) = delete;
 
   // Client point of the mouse in the view.
   void MoveTo(int X, int Y);
@@ -52,8 +59,11 @@ class TCursorEx {
   int FWidth = 0;
   int FHeight = 0;
   bool FLocked = true;
+  QMetaObject::Connection FComposed;
 
   void LoadShape();
+  // The view composed the canvas's clip rectangle: the outline's part there is drawn again.
+  void RedrawComposed();
   void DrawAt(int X, int Y);
   void EraseOutline();
 };

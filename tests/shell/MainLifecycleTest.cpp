@@ -1,6 +1,7 @@
 // The main window's closing with several documents, its return from the minimised state,
 // the work-space popup, and the sizes of its toolbars.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ class MainLifecycleTest : public ShellTest {
   TNewImgForm* OpenModified(const QString& Name) {
     auto B = gwtest::SolidBitmap(8, 8, clBlue);
     TNewImgForm* D = Form->NouvelleImage(B.get(), Dir.filePath(Name), srcFile, 0);
-    Form->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+    Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
     EXPECT_TRUE(D->Modified());
     return D;
   }
@@ -173,6 +174,14 @@ TEST_F(MainLifecycleTest, TheZoomBarEndsWhereTheFilterBarEnds) {
   const int Mid = F->EdiZoom->mapTo(F, QPoint(0, F->EdiZoom->height() / 2)).y();
   const int RowMid = Zoom.front()->mapTo(F, QPoint(0, Zoom.front()->height() / 2)).y();
   EXPECT_NEAR(Mid, RowMid, 2);
+  // Its list shows every item whole, wider than the box itself.
+  F->EdiZoom->showPopup();
+  QCoreApplication::processEvents();
+  QAbstractItemView* List = F->EdiZoom->view();
+  for (int i = 0; i < F->EdiZoom->count(); ++i)
+    EXPECT_LE(List->fontMetrics().horizontalAdvance(F->EdiZoom->itemText(i)), List->viewport()->width())
+        << F->EdiZoom->itemText(i).toStdString();
+  F->EdiZoom->hidePopup();
   F->hide();
 }
 

@@ -119,7 +119,9 @@ const TCaptionCase CaptionCases[] = {
     {"MenuSelLisser", "Lisser", "Antialias"},
     {"MenuSelMode1", "Normal", "Normal"},
     {"MenuSelMode2", "Dilater", "Expand"},
-    {"MenuSelRoundRectDivisor3", "Fort", "High"},
+    {"MenuSelRoundRectDivisor3", "Elevé", "High"},
+    {"MenuSelRoundRectDivisor", "Coins arrondis", "Rounded"},
+    {"MenuSelRoundRect", "Coins arrondis", "Rounded rectangle"},
     {"MenuSelRatio", "Conserver les proportions", "Keep aspect ratio"},
     {"MenuSelTriangle2", "Triangle base en haut", "Triangle base at top"},
     // Captions put together from several texts.
@@ -283,6 +285,44 @@ TEST_F(MenuCaptionsTest, LayerPopupFollowsTheLanguagePack) {
   TMainForm* F = MakeForm();
   F->UpdateMenuStates();
   for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.English) << C.Item << " with the English pack";
+}
+
+// The popups of the work space, the image and the selection frame are made after the pack
+// is read at start; they speak its language all the same, French without one.
+TEST_F(MenuCaptionsTest, ContextPopupsFollowTheLanguagePackReadAtStart) {
+  const TCaptionCase Cases[] = {
+      {"PopFormFermer", "Fermer tout", "Close all"},
+      {"PopImgEnregistrer", "Enregistrer", "Save"},
+      {"PopImgCopierFusion", "Copier avec fusion", "Copy merged"},
+      {"PopImgSelAll", "Tout sélectionner", "Select all"},
+      {"PopImgForme", "Changer la forme", "Selection shape"},
+      {"PopImgTriangle3", "Triangle base à gauche", "Triangle base at left"},
+      {"PopSelMasquer", "Masquer la sélection", "Hide selection"},
+      {"PopSelRatio", "Conserver les proportions", "Keep aspect ratio"},
+      {"PopSelParams", "Paramétrage manuel...", "Selection settings..."},
+      {"PopSelTransform", "Transformation", "Transform"},
+      {"PopSelLisser", "Lisser", "Antialias"},
+      {"PopSelEllipse", "Ellipse", "Ellipse"},
+  };
+  auto Shown = [](TMainForm* F, const char* Name) {
+    const QString N = QString::fromLatin1(Name);
+    if (const QAction* A = F->findChild<QAction*>(N)) return Seen(A);
+    const QMenu* M = F->findChild<QMenu*>(N);
+    return Seen(M ? M->menuAction() : nullptr);
+  };
+  {
+    TMainForm* F = MakeForm();
+    for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.French) << C.Item << " without a pack";
+    Form.reset();
+  }
+  FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  TMainForm* F = MakeForm();
+  for (const TCaptionCase& C : Cases) EXPECT_EQ(Shown(F, C.Item), C.English) << C.Item << " with the English pack";
+  // The crop item takes the pack's words as the popup opens (no image: the layer's item).
+  QMenu* Sel = F->findChild<QMenu*>(QStringLiteral("PopSel"));
+  ASSERT_NE(Sel, nullptr);
+  emit Sel->aboutToShow();
+  EXPECT_EQ(Shown(F, "PopSelRecadrer"), "Crop layer");
 }
 
 // Captions built while the program runs keep their built part when the menus are

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <functional>
 #include <set>
 
 #include "ViewFixtures.h"
@@ -136,6 +137,34 @@ TEST_F(OutlineCursor, LockingHidesUntilUnlocked) {
   C->Show(true);
   EXPECT_TRUE(C->Visible());
   EXPECT_FALSE(SameBitmaps(*Clean, *V->Screen()));
+}
+
+// The view composes part of its surface while the outline shows (a stroke repaints its
+// dabs, a paint event recomposes a damaged area): the outline stays whole, and moving or
+// hiding it afterwards leaves no trace of it.
+TEST_F(OutlineCursor, RecomposingUnderTheOutlineLeavesNoTraceOnceItMoves) {
+  CursorExShape = {TCursorExStyle::csCircle, 30, 30};
+  const struct {
+    const char* Name;
+    std::function<void()> Recompose;
+  } Cases[] = {
+      {"half the outline repainted", [this] { V->RepaintClientRect(TRect{40, 40, 95, 160}); }},
+      {"the whole outline repainted", [this] { V->RepaintClientRect(TRect{0, 0, 300, 300}); }},
+      {"a damaged area painted", [this] {
+         V->InvalidateRect(TRect{90, 90, 140, 140});
+         V->UpdateNow();
+       }},
+  };
+  for (const auto& K : Cases) {
+    ShowAt({100, 100});
+    const auto Shown = ChangedPixels();
+    ASSERT_FALSE(Shown.empty());
+    K.Recompose();
+    EXPECT_EQ(ChangedPixels(), Shown) << K.Name << ": the outline stays as it was";
+    C->MoveTo(300, 250);
+    C->Hide(true);
+    EXPECT_TRUE(SameBitmaps(*Clean, *V->Screen())) << K.Name;
+  }
 }
 
 TEST_F(OutlineCursor, LeavingTheViewTakesTheOutlineAlong) {

@@ -6,12 +6,23 @@
 #include <QShowEvent>
 #include <QSlider>
 
+#include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
-#include "controls/ActiveDocument.h"
-#include "controls/CommandHost.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Filtres24.h"
+
+const TCommandRecord ChgCouleur2Record{
+    "MenuReglageRemplacer2",
+    QStringLiteral("Remplacer une gamme"),
+    TModifInfo::miFiltre,
+    {{QStringLiteral("Couleur 1 :"), 0, 0xFFFFFF, double(clAqua), QString()},
+     {QStringLiteral("Couleur 2 :"), 0, 0xFFFFFF, double(clRed), QString()},
+     {QStringLiteral("Tolérance : %d"), 0, 200, 50, QString()}},
+    [](const TCommandPass& P) {
+      ReplaceColorRange(P.Bitmap, TColor(P.IntValue(0)), TColor(P.IntValue(1)), P.IntValue(2), P.Rect);
+    },
+    1};
 
 TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("ChgCouleur2Form"));
@@ -87,7 +98,7 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   TBN2Change();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmPipette;
+  DialogMode = TMainDialogMode::dmPipette;
 }
 
 QString TChgCouleur2Form::MenuTitleText() const {
@@ -129,19 +140,24 @@ void TChgCouleur2Form::ImgDegradeMouseDown(int X) {
 
 void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
-void TChgCouleur2Form::BApercuClick() {
-  RunPreviewPass(
-      FLive.State,
-      [this](IActiveDocument* S) {
-        ReplaceColorRange(S->LeBitmap(), ColorEdit1->Color(), PnlCouleur->Color(), TBN2->value(), S->LaSelection());
-      },
-      1);
+TCommandValues TChgCouleur2Form::RecordValues() const {
+  TCommandValues Values(ChgCouleur2Record.Params);
+  Values.Set(0, ColorToRGB(ColorEdit1->Color()));
+  Values.Set(1, ColorToRGB(PnlCouleur->Color()));
+  Values.Set(2, TBN2->value());
+  return Values;
 }
+
+void TChgCouleur2Form::BApercuClick() { RunPreviewPass(FLive.State, ChgCouleur2Record, RecordValues()); }
 
 void TChgCouleur2Form::BOkClick() {
   CloseOk();
   if (FLive.State.Changed) BApercuClick();
-  RegisterForRepeat(this, MenuTitleText(), [this] { RepeatFilter(); });
+  // Repeat needs no window: the record runs again with the values of this OK.
+  const QString Title = MenuTitleText();
+  const TCommandValues Values = RecordValues();
+  TCommandRunner().Finish(ChgCouleur2Record, Values, this, Title,
+                          TFilterNForm::RecordRepeat(ChgCouleur2Record, Values, Title));
 }
 
-void TChgCouleur2Form::RepeatFilter() { FLive.Repeat(MenuTitleText()); }
+void TChgCouleur2Form::RepeatFilter() { TFilterNForm::RecordRepeat(ChgCouleur2Record, RecordValues(), MenuTitleText())(this); }

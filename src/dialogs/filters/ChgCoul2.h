@@ -13,6 +13,11 @@ class QSlider;
 class TColorEdit;
 class TSimplePanel;
 
+// The replacement as a record: the first colour and the second (0x00BBGGRR) and the
+// tolerance (0..200), kept inside the selection's shape with a soft edge; Repeat runs it
+// with no window.
+extern const TCommandRecord ChgCouleur2Record;
+
 class TChgCouleur2Form : public TPipetteForm {
   Q_OBJECT
  public:
@@ -32,7 +37,10 @@ class TChgCouleur2Form : public TPipetteForm {
 
   void BApercuClick();
   void BOkClick();
+  // The record with the dialog's values as a new undo step on the active image.
   void RepeatFilter();
+  // The values of ChgCouleur2Record that the dialog holds.
+  TCommandValues RecordValues() const;
   void ImgDegradeMouseDown(int X);
   void ChangerCouleur(TColor Couleur) override;
 

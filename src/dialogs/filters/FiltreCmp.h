@@ -13,6 +13,21 @@ class TColorEdit;
 class TDirectionEdit;
 class TRadioGroup;
 
+// The commands of the dialogs below as records (each runs on the current layer's alpha
+// mask and does nothing on a layer without one), so that Repeat runs them with no window.
+// Opacity percent and the reset box (0 or 1); kept inside the selection's shape.
+extern const TCommandRecord AlphaOpacityRecord;
+// Level (1..20) and the picker's direction (0..7); kept inside the selection's shape with
+// antialiased edges, never more opaque than the mask before the command.
+extern const TCommandRecord AlphaGradientRecord;
+// Tolerance, the colour (0x00BBGGRR) and the opacity percent the matching pixels get; the
+// whole layer.
+extern const TCommandRecord AlphaColorRecord;
+// Radius and the contraction (0 none .. 3 high); the whole mask.
+extern const TCommandRecord AlphaProgContourRecord;
+// Radius; the whole mask.
+extern const TCommandRecord AlphaDispContourRecord;
+
 // "Opacité": the selected area's opacity scaled to the percentage, or with "Réinitialiser"
 // set to it.
 class TAlphaOpacity : public TFilterNForm {
@@ -21,9 +36,7 @@ class TAlphaOpacity : public TFilterNForm {
   explicit TAlphaOpacity(QWidget* Parent = nullptr);
 
   QCheckBox* CBReset;
-
- protected:
-  void ApplyFilter() override;
+  TCommandValues RecordValues() const override;
 };
 
 // "Dégradé transparent": a gradient from the level's transparency to opaque over the
@@ -36,9 +49,7 @@ class TAlphaGradientForm : public TFilterNForm {
   TDirectionEdit* DirEdit;
   // The gradient style for a direction of DirEdit (0..7).
   static int GradientStyle(int Direction);
-
- protected:
-  void ApplyFilter() override;
+  TCommandValues RecordValues() const override;
 };
 
 // "Couleur de transparence": the pixels of the whole layer within the tolerance of the
@@ -52,9 +63,7 @@ class TAlphaColorForm : public TFilterNForm {
   TColorEdit* ColorEdit;
   QLabel* LblAlpha;
   QSlider* TBAlpha;
-
- protected:
-  void ApplyFilter() override;
+  TCommandValues RecordValues() const override;
 };
 
 // "Contour progressif": the edge of the opaque part blurred by the radius, after the
@@ -65,9 +74,7 @@ class TAlphaProgContour : public TFilterNForm {
   explicit TAlphaProgContour(QWidget* Parent = nullptr);
 
   TRadioGroup* RGInflate;
-
- protected:
-  void ApplyFilter() override;
+  TCommandValues RecordValues() const override;
 };
 
 // "Dispersion": the edge of the opaque part scattered within the radius.
@@ -75,7 +82,4 @@ class TAlphaDispContour : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TAlphaDispContour(QWidget* Parent = nullptr);
-
- protected:
-  void ApplyFilter() override;
 };

@@ -26,7 +26,9 @@
 #include "controls/RadioGroup.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "pixel/BmpData24.h"
 #include "pixel/Gradient.h"
+#include "pixel/ImgUtils24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -137,6 +139,13 @@ void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocume
   State.Preview = true;
 }
 
+void RunPreviewPass(TPreviewState& State, const TCommandRecord& Record, const TCommandValues& Values) {
+  if (State.Preview && !State.Changed) return;
+  if (!TCommandRunner().Preview(Record, Values, State.Preview)) return;
+  State.Changed = false;
+  State.Preview = true;
+}
+
 void StopPreview(TPreviewState& State) {
   if (!State.Preview) return;
   State.Changed = true;
@@ -198,9 +207,80 @@ void TLivePreview::Repeat(const QString& Title) {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap() || !Host) return;
-  Host->PreparerUndo(miFiltre, Title);
+  Host->PreparerUndo(TModifInfo::miFiltre, Title);
   State.Preview = false;
   FApercu();
+}
+
+TThumbnailPreview::TThumbnailPreview() = default;
+
+TThumbnailPreview::~TThumbnailPreview() = default;
+
+void TThumbnailPreview::Attach(TFilterImage* Image, std::function<void(TBitmap*, TRect)> Apply) {
+  FImage = Image;
+  FApply = std::move(Apply);
+}
+
+void TThumbnailPreview::Clear() {
+  BmpOrigin.reset();
+  Mask.reset();
+  MaskSel.reset();
+  RApercu = TRect();
+}
+
+void TThumbnailPreview::Init() {
+  Clear();
+  if (!FImage) return;
+  IActiveDocument* S = ActiveDoc();
+  TBitmap* Pic = FImage->Picture();
+  Pic->SetPixelFormat(TPixelFormat::pf24bit);
+  Pic->SetSize(FImage->width(), FImage->height());
+  Pic->Canvas()->Brush.Style = TBrushStyle::bsSolid;
+  Pic->Canvas()->Brush.Color = clWhite;
+  Pic->Canvas()->FillRect(TRect(0, 0, Pic->Width(), Pic->Height()));
+  TBitmap* Source = S ? S->LeBitmap() : nullptr;
+  if (!Source || Source->Empty()) {
+    FImage->update();
+    return;
+  }
+  RApercu = DrawThumbnail24(Source, Pic, clWhite, 2, 4, ColorToRGB(clBtnFace));
+  if (RApercu.IsEmpty()) {
+    FImage->update();
+    return;
+  }
+  const int W = RApercu.Right - RApercu.Left, H = RApercu.Bottom - RApercu.Top;
+  BmpOrigin = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
+  CopyRect24(Pic, RApercu, BmpOrigin.get(), 0, 0, TRect(0, 0, W, H));
+  if (S->HasAlpha()) {
+    Mask = std::make_unique<TBitmap>();
+    StretchBitmap24(W, H, TStretchMode::smBilinear, S->LeMasque(), Mask.get());
+  }
+  if (S->SelVisible()) {
+    // Selected parts white, the rest black.
+    MaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
+    if (MaskSel) ResizeBitmap24(W, H, TStretchMode::smBilinear, MaskSel.get());
+  }
+  Update();
+}
+
+void TThumbnailPreview::Update() {
+  if (!BmpOrigin || !FImage) return;
+  TBitmap* Pic = FImage->Picture();
+  const TRect Whole(0, 0, BmpOrigin->Width(), BmpOrigin->Height());
+  CopyRect24(BmpOrigin.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu);
+  if (FApply) FApply(Pic, RApercu);
+  // Outside the selection (black in the selection's shape) the untouched pixels come back.
+  if (MaskSel) CopyRect24Mask(BmpOrigin.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu, MaskSel.get());
+  // Transparent parts of the layer show white.
+  if (Mask) PaintColorAlphaMask24(Mask.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu, clWhite, 100);
+  FImage->update();
+}
+
+bool TThumbnailPreview::Hide(const QHideEvent* Event) {
+  if (Event->spontaneous()) return false;
+  Clear();
+  if (FImage) FImage->Picture()->SetSize(0, 0);
+  return true;
 }
 
 void RegisterForRepeat(QObject* Owner, const QString& Title, std::function<void()> Run, int Flag) {
@@ -264,7 +344,7 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   PrepareTrackBar(TBN);
 
   SetLastFilter = true;
-  LastFilterInfo = miFiltre;
+  LastFilterInfo = TModifInfo::miFiltre;
   FlagSelMask = 1;
   FormatStr = QStringLiteral("%d");
   LblN->setText(FormatBarText(FormatStr, TBN->value()));
@@ -478,7 +558,7 @@ TRadioGroup* TFilterNForm::NewRadioGroup(const QString& Caption, int Spacing) {
 
 TMyBevel* TFilterNForm::NewSeparator(int Spacing) {
   auto* B = new TMyBevel(this);
-  B->SetStyle(bsSeparator);
+  B->SetStyle(TMyBevelStyle::bsSeparator);
   B->resize(width() - 2 * BApercu->x(), 2);
   Place(B, Spacing);
   B->show();
@@ -766,7 +846,7 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
     TPipetteForm::showEvent(Event);
     return;
   }
-  DialogMode = IsPipetteForm ? dmPipette : dmDialog;
+  DialogMode = IsPipetteForm ? TMainDialogMode::dmPipette : TMainDialogMode::dmDialog;
   Preview = false;
   CBRealTime->setChecked(false);
   TPipetteForm::showEvent(Event);

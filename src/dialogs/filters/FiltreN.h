@@ -80,6 +80,9 @@ struct TPreviewState {
   bool Changed = false;
 };
 void RunPreviewPass(TPreviewState& State, const std::function<void(IActiveDocument* Doc)>& Apply, int MaskFlag);
+// The same pass of a record with Values, through the command runner: its routine, then
+// its selection edge.
+void RunPreviewPass(TPreviewState& State, const TCommandRecord& Record, const TCommandValues& Values);
 // Unchecking a live box: the image shows the snapshot again.
 void StopPreview(TPreviewState& State);
 
@@ -123,6 +126,42 @@ class TLivePreview {
   QCheckBox* FBox = nullptr;
   QPushButton* FButton = nullptr;
   std::function<void()> FApercu;
+};
+
+// The preview of a designed dialog that tries its values on a thumbnail of the current
+// layer inside the dialog rather than on the image: the thumbnail is built when the dialog
+// initialises, passed again at each change, and freed when the dialog hides itself. Each
+// pass starts from the untouched thumbnail, runs Apply inside the picture, puts back the
+// pixels outside a shown selection and shows the layer's transparent parts white. The
+// image is never touched.
+class TThumbnailPreview {
+ public:
+  TThumbnailPreview();
+  ~TThumbnailPreview();
+
+  // Image shows the thumbnail; Apply runs the dialog's values on a rectangle of a bitmap.
+  void Attach(TFilterImage* Image, std::function<void(TBitmap* Bitmap, TRect R)> Apply);
+  // The thumbnail of the active document's current layer, then a pass.
+  void Init();
+  // One pass (nothing before Init or without a layer).
+  void Update();
+  // The dialog's own hide frees the thumbnail; true then.
+  bool Hide(const QHideEvent* Event);
+
+  // The untouched thumbnail picture (nullptr without one) and where it lies in the image.
+  const TBitmap* Origin() const { return BmpOrigin.get(); }
+  TRect Rect() const { return RApercu; }
+
+ private:
+  TFilterImage* FImage = nullptr;
+  std::function<void(TBitmap*, TRect)> FApply;
+  std::unique_ptr<TBitmap> BmpOrigin;
+  // The layer's alpha mask and the selection's shape (white inside), at the picture's size.
+  std::unique_ptr<TBitmap> Mask;
+  std::unique_ptr<TBitmap> MaskSel;
+  TRect RApercu;
+
+  void Clear();
 };
 
 // Registers Run for Repeat under Title, for as long as Owner lives.
@@ -190,7 +229,7 @@ class TFilterNForm : public TPipetteForm {
   TColorEdit* DefaultColorEdit = nullptr;
   bool SetLastFilter = true;
   int LastFilterFlag = 0;
-  TModifInfo LastFilterInfo = miFiltre;
+  TModifInfo LastFilterInfo = TModifInfo::miFiltre;
   int FlagSelMask = 1;
 
   virtual bool HasEffect() { return true; }

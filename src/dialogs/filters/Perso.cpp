@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "controls/ActiveDocument.h"
+#include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
@@ -17,7 +17,34 @@ constexpr int kCentre = 12;
 constexpr int kDivisor = 25;
 constexpr int kOffset = 26;
 
+// The kernel of a run of PersoRecord.
+std::unique_ptr<TFilterMatrix> KernelOf(const TCommandPass& P) {
+  auto K = std::make_unique<TFilterMatrix>(5, 5);
+  for (int I = 0; I < 25; ++I) K->SetCell(I % 5, I / 5, P.IntValue(I));
+  const int D = P.IntValue(kDivisor);
+  K->SetDivisor(D == 0 ? 1 : D);
+  K->SetOffset(P.IntValue(kOffset));
+  return K;
+}
+
+std::vector<TCommandParam> PersoParams() {
+  std::vector<TCommandParam> Params;
+  for (int I = 0; I < 25; ++I)
+    Params.push_back({QStringLiteral("SE%1").arg(I, 2, 10, QLatin1Char('0')), -999, 999, I == kCentre ? 1.0 : 0.0, QString()});
+  Params.push_back({QStringLiteral("Diviseur :"), -999, 999, 1, QString()});
+  Params.push_back({QStringLiteral("Décaler :"), -999, 999, 0, QString()});
+  return Params;
+}
+
 }  // namespace
+
+const TCommandRecord PersoRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), TModifInfo::miFiltre, PersoParams(),
+                                 [](const TCommandPass& P) {
+                                   if (!P.Bitmap) return;
+                                   const auto K = KernelOf(P);
+                                   Convolve(P.Bitmap, K.get(), 100, 0, P.Rect);
+                                 },
+                                 1};
 
 TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("PersoForm"));
@@ -79,7 +106,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 TPersoForm::~TPersoForm() = default;
@@ -87,12 +114,10 @@ TPersoForm::~TPersoForm() = default;
 QString TPersoForm::MenuTitleText() const { return MenuTitle("MenuFiltrePerso", QStringLiteral("Personnalisé")); }
 
 std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const {
-  auto K = std::make_unique<TFilterMatrix>(5, 5);
-  for (int I = 0; I < 25; ++I) K->SetCell(I % 5, I / 5, SE[size_t(I)]->Value());
-  const int D = SE[kDivisor]->Value();
-  K->SetDivisor(D == 0 ? 1 : D);
-  K->SetOffset(SE[kOffset]->Value());
-  return K;
+  const TCommandValues Values = RecordValues();
+  TCommandPass P;
+  P.Values = &Values;
+  return KernelOf(P);
 }
 
 void TPersoForm::showEvent(QShowEvent* Event) {
@@ -106,10 +131,16 @@ void TPersoForm::InitDialog() {
 
 void TPersoForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
-  if (FLive.Hide(Event, DialogOk)) M.reset();
+  FLive.Hide(Event, DialogOk);
 }
 
 void TPersoForm::SEChanged() { FLive.Changed(); }
+
+TCommandValues TPersoForm::RecordValues() const {
+  TCommandValues Values(PersoRecord.Params);
+  for (int I = 0; I < int(SE.size()); ++I) Values.Set(I, SE[size_t(I)]->Value());
+  return Values;
+}
 
 void TPersoForm::BApercuClick() {
   if (FLive.State.Preview && !FLive.State.Changed) return;
@@ -118,13 +149,7 @@ void TPersoForm::BApercuClick() {
       ShowMsgDlg(QStringLiteral("Renseignez tous les champs avant de continuer !"), mtWarning, mbOK, QString());
     return;
   }
-  RunPreviewPass(
-      FLive.State,
-      [this](IActiveDocument* S) {
-        M = BuildMatrix();
-        Convolve(S->LeBitmap(), M.get(), 100, 0, S->LaSelection());
-      },
-      1);
+  RunPreviewPass(FLive.State, PersoRecord, RecordValues());
 }
 
 void TPersoForm::BResetClick() {
@@ -152,17 +177,11 @@ void TPersoForm::BOkClick() {
     return;
   }
   CloseOk();
-  try {
-    if (FLive.State.Changed) BApercuClick();
-    RegisterForRepeat(this, MenuTitleText(), [this] { RepeatFilter(); });
-  } catch (...) {
-    M.reset();
-    throw;
-  }
-  M.reset();
+  if (FLive.State.Changed) BApercuClick();
+  // Repeat needs no window: the record runs again with the values of this OK.
+  const QString Title = MenuTitleText();
+  const TCommandValues Values = RecordValues();
+  TCommandRunner().Finish(PersoRecord, Values, this, Title, TFilterNForm::RecordRepeat(PersoRecord, Values, Title));
 }
 
-void TPersoForm::RepeatFilter() {
-  FLive.Repeat(MenuTitleText());
-  M.reset();
-}
+void TPersoForm::RepeatFilter() { TFilterNForm::RecordRepeat(PersoRecord, RecordValues(), MenuTitleText())(this); }

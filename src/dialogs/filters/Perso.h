@@ -17,6 +17,11 @@ class QPushButton;
 class TFilterMatrix;
 class TSpinEdit2;
 
+// The convolution as a record: the 25 cells of the kernel row by row, the divisor (0
+// counts as 1) and the offset, applied at full strength inside the selection's shape with
+// a soft edge; Repeat runs it with no window.
+extern const TCommandRecord PersoRecord;
+
 class TPersoForm : public TMainDialogForm {
   Q_OBJECT
  public:
@@ -33,7 +38,10 @@ class TPersoForm : public TMainDialogForm {
   void BApercuClick();
   void BOkClick();
   void BResetClick();
+  // The record with the dialog's values as a new undo step on the active image.
   void RepeatFilter();
+  // The values of PersoRecord that the dialog holds.
+  TCommandValues RecordValues() const;
 
   bool IsPreview() const { return FLive.State.Preview; }
   bool IsChanged() const { return FLive.State.Changed; }
@@ -47,7 +55,6 @@ class TPersoForm : public TMainDialogForm {
 
  private:
   TLivePreview FLive;
-  std::unique_ptr<TFilterMatrix> M;
 
   void SEChanged();
   QString MenuTitleText() const;

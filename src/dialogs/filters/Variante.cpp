@@ -6,13 +6,10 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "controls/ActiveDocument.h"
-#include "controls/CommandHost.h"
+#include "commands/CommandRunner.h"
 #include "controls/SmpPanel.h"
-#include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Filtres24.h"
-#include "pixel/ImgUtils24.h"
 #include "platform/Graphics.h"
 
 TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
@@ -31,7 +28,6 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   ImgDegrade->setObjectName(QStringLiteral("ImgDegrade"));
   ImgDegrade->setGeometry(Rescale(52), Rescale(30), Rescale(362), Rescale(21));
   ImgDegrade->setCursor(Qt::CrossCursor);
-  ScaleX = ImgDegrade->width() / 360.0;
   DrawHueStrip(ImgDegrade);
   LblN = new QLabel(this);
   LblN->setObjectName(QStringLiteral("LblN"));
@@ -68,10 +64,11 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(TBN, &QSlider::valueChanged, this, [this] { TBNChange(); });
   TBN->setValue(50);
   TBNChange();
+  FThumb.Attach(ImgApercu, [this](TBitmap* B, TRect R) { ApplyMethod(B, Method(), PnlCouleur->Color(), R); });
   connect(ImgDegrade, &TFilterImage::MouseDown, this, [this](int X, int) { ImgDegradeMouseDown(X); });
   for (QRadioButton* B : {RB1, RB2})
     connect(B, &QRadioButton::toggled, this, [this](bool On) {
-      if (On) UpdatePreview(PnlCouleur->Color());
+      if (On) FThumb.Update();
     });
   connect(BOk, &QPushButton::clicked, this, [this] {
     CloseOk();
@@ -80,10 +77,20 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PrepareTrackBar(TBN);
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
 }
 
 TVarianteForm::~TVarianteForm() = default;
+
+const TCommandRecord VarianteRecord{
+    "MenuFiltreVariante",
+    QStringLiteral("Variation de teinte"),
+    TModifInfo::miFiltre,
+    {{QStringLiteral("%d°"), 0, 359, 50, QString()}, {QStringLiteral("Méthode"), 1, 2, 1, QString()}},
+    [](const TCommandPass& P) {
+      TVarianteForm::ApplyMethod(P.Bitmap, P.IntValue(1), HSVToColor(P.IntValue(0), 255, 255), P.Rect);
+    },
+    1};
 
 int TVarianteForm::Method() const { return RB2->isChecked() ? 2 : 1; }
 
@@ -103,81 +110,25 @@ void TVarianteForm::TBNChange() {
   PnlCouleur->SetColor(HSVToColor(TBN->value(), 255, 255));
 }
 
-void TVarianteForm::TrackBarKeyUp(QSlider*) { UpdatePreview(PnlCouleur->Color()); }
+void TVarianteForm::TrackBarKeyUp(QSlider*) { FThumb.Update(); }
 
 void TVarianteForm::ImgDegradeMouseDown(int X) {
   TBN->setValue(HueAtStrip(X, ImgDegrade->width()));
-  UpdatePreview(PnlCouleur->Color());
+  FThumb.Update();
 }
 
-void TVarianteForm::InitDialog() {
-  PrepareThumbnail();
-  UpdatePreview(PnlCouleur->Color());
-}
-
-void TVarianteForm::PrepareThumbnail() {
-  BmpOrigin.reset();
-  Mask.reset();
-  MaskSel.reset();
-  RApercu = TRect();
-  IActiveDocument* S = ActiveDoc();
-  TBitmap* Pic = ImgApercu->Picture();
-  Pic->SetPixelFormat(TPixelFormat::pf24bit);
-  Pic->SetSize(ImgApercu->width(), ImgApercu->height());
-  Pic->Canvas()->Brush.Style = TBrushStyle::bsSolid;
-  Pic->Canvas()->Brush.Color = clWhite;
-  Pic->Canvas()->FillRect(TRect(0, 0, Pic->Width(), Pic->Height()));
-  TBitmap* Source = S ? S->LeBitmap() : nullptr;
-  if (!Source || Source->Empty()) {
-    ImgApercu->update();
-    return;
-  }
-  RApercu = DrawThumbnail24(Source, Pic, clWhite, 2, 4, ColorToRGB(clBtnFace));
-  if (RApercu.IsEmpty()) return;
-  const int W = RApercu.Right - RApercu.Left, H = RApercu.Bottom - RApercu.Top;
-  BmpOrigin = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
-  CopyRect24(Pic, RApercu, BmpOrigin.get(), 0, 0, TRect(0, 0, W, H));
-  if (S->HasAlpha()) {
-    Mask = std::make_unique<TBitmap>();
-    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), S->LeMasque(), Mask.get());
-  }
-  if (S->SelVisible()) {
-    // Selected parts white, the rest black.
-    MaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
-    if (MaskSel) ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), MaskSel.get());
-  }
-}
-
-void TVarianteForm::UpdatePreview(TColor Colour) {
-  if (!BmpOrigin) return;
-  TBitmap* Pic = ImgApercu->Picture();
-  const TRect Whole(0, 0, BmpOrigin->Width(), BmpOrigin->Height());
-  CopyRect24(BmpOrigin.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu);
-  ApplyMethod(Pic, Method(), Colour, RApercu);
-  // Outside the selection (black in MaskSel) the untinted pixels come back.
-  if (MaskSel) CopyRect24Mask(BmpOrigin.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu, MaskSel.get());
-  // Transparent parts of the layer show white.
-  if (Mask) PaintColorAlphaMask24(Mask.get(), Whole, Pic, RApercu.Left, RApercu.Top, RApercu, clWhite, 100);
-  ImgApercu->update();
-}
+void TVarianteForm::InitDialog() { FThumb.Init(); }
 
 void TVarianteForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
-  if (Event->spontaneous()) return;
-  Mask.reset();
-  MaskSel.reset();
-  BmpOrigin.reset();
-  ImgApercu->Picture()->SetSize(0, 0);
+  FThumb.Hide(Event);
 }
 
-void TVarianteForm::ApplyVariation() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return;
-  TActionGuard Busy(Host);
-  Host->PreparerUndo(miFiltre, windowTitle());
-  ApplyMethod(Doc->LeBitmap(), Method(), PnlCouleur->Color(), Doc->LaSelection());
-  Host->AppliquerMasqueSel(1);
-  Host->RefreshBitmap();
-  RegisterForRepeat(this, windowTitle(), [this] { ApplyVariation(); });
+TCommandValues TVarianteForm::RecordValues() const {
+  TCommandValues Values(VarianteRecord.Params);
+  Values.Set(0, TBN->value());
+  Values.Set(1, Method());
+  return Values;
 }
+
+void TVarianteForm::ApplyVariation() { TCommandRunner().Run(VarianteRecord, RecordValues(), this, windowTitle()); }

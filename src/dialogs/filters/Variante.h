@@ -4,8 +4,6 @@
 // thumbnail inside the dialog; the image changes only on OK.
 #pragma once
 
-#include <memory>
-
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "platform/Types.h"
@@ -16,6 +14,10 @@ class QRadioButton;
 class QSlider;
 class TBitmap;
 class TSimplePanel;
+
+// The tint as a record: the hue in degrees (0..359) and the method (1 colorize, 2 hue),
+// kept inside the selection's shape with a soft edge; Repeat runs it with no window.
+extern const TCommandRecord VarianteRecord;
 
 class TVarianteForm : public TMainDialogForm {
   Q_OBJECT
@@ -32,13 +34,16 @@ class TVarianteForm : public TMainDialogForm {
   QRadioButton *RB1, *RB2;
   QPushButton *BOk, *BAnnuler;
 
-  // Applies the chosen tint to the image as a new undo step and registers it for Repeat.
+  // Applies the chosen tint to the image as a new undo step and registers its record with
+  // these values for Repeat.
   void ApplyVariation();
   void ImgDegradeMouseDown(int X);
+  // The values of VarianteRecord that the dialog holds.
+  TCommandValues RecordValues() const;
 
   // The untinted thumbnail picture and where it lies in the thumbnail.
-  const TBitmap* Origin() const { return BmpOrigin.get(); }
-  TRect PreviewRect() const { return RApercu; }
+  const TBitmap* Origin() const { return FThumb.Origin(); }
+  TRect PreviewRect() const { return FThumb.Rect(); }
 
   // The tint method on a rectangle of a bitmap: 1 colorize, 2 hue.
   static void ApplyMethod(TBitmap* Bitmap, int Method, TColor Color, TRect R);
@@ -49,14 +54,8 @@ class TVarianteForm : public TMainDialogForm {
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  std::unique_ptr<TBitmap> BmpOrigin;
-  std::unique_ptr<TBitmap> Mask;
-  std::unique_ptr<TBitmap> MaskSel;
-  TRect RApercu;
-  double ScaleX = 1;
+  TThumbnailPreview FThumb;
 
   void TBNChange();
-  void PrepareThumbnail();
-  void UpdatePreview(TColor Colour);
   int Method() const;
 };

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "FilterFixture.h"
+#include "commands/CommandRunner.h"
+#include "controls/LastFilter.h"
 #include "controls/ColorEditor.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
@@ -59,7 +61,7 @@ TEST_F(CustomKernel, OkAppliesTheTypedKernelAndRegistersRepeat) {
   auto Twice = gwtest::Copy(*Layer());
   Convolve(Twice.get(), K.get(), 100, 0, TRect(0, 0, 12, 10));
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Personnalisé").arg(int(miFiltre)));
+  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Personnalisé").arg(int(TModifInfo::miFiltre)));
   EXPECT_TRUE(SameBitmaps(*Twice, *Layer()));
 }
 
@@ -199,6 +201,95 @@ TEST_F(ColourRange, PickedColourPreviewsAtOnceWhenLive) {
   ChgCoul->BAnnuler->click();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   EXPECT_FALSE(LastFilter.Event);
+}
+
+// Each designed dialog's OK leaves what its record gives with the dialog's values and no
+// window; Repeat runs that record with OK's values, after the dialog was shown again,
+// changed and cancelled, and after it is gone.
+struct DesignedRecordCase {
+  const char* Name;
+  // Opens the dialog, sets it off its defaults, and answers its values just before OK.
+  std::function<TCommandValues()> OpenAndSet;
+  std::function<void()> ClickOk;
+  // Opens it again, changes every value and cancels.
+  std::function<void()> ChangeAndCancel;
+  const TCommandRecord* Record;
+};
+
+class DesignedRecords : public FilterDialogTest {
+ protected:
+  std::vector<DesignedRecordCase> Cases() {
+    return {
+      {"custom kernel",
+       [this] {
+         Open(Perso);
+         for (int I = 0; I < 25; ++I) Perso->SE[size_t(I)]->SetValue(kSharpen[size_t(I)]);
+         Perso->SE[25]->SetValue(2);
+         Perso->SE[26]->SetValue(-6);
+         return Perso->RecordValues();
+       },
+       [] { Perso->BOk->click(); },
+       [this] {
+         Open(Perso);
+         for (int I = 0; I < 25; ++I) Perso->SE[size_t(I)]->SetValue(kBlurLine[size_t(I)]);
+         Perso->SE[25]->SetValue(9);
+         Perso->SE[26]->SetValue(20);
+         Perso->BAnnuler->click();
+       },
+       &PersoRecord},
+      {"colour range",
+       [this] {
+         Open(ChgCoul);
+         ChgCoul->ColorEdit1->SetColor(PixelAt(*Original, 4, 4));
+         ChgCoul->TBN2->setValue(60);
+         ChgCoul->TBN->setValue(250);
+         return ChgCoul->RecordValues();
+       },
+       [] { ChgCoul->BOk->click(); },
+       [this] {
+         Open(ChgCoul);
+         ChgCoul->ColorEdit1->SetColor(PixelAt(*Original, 9, 1));
+         ChgCoul->TBN2->setValue(150);
+         ChgCoul->TBN->setValue(30);
+         ChgCoul->BAnnuler->click();
+       },
+       &ChgCouleur2Record},
+    };
+  }
+};
+
+TEST_F(DesignedRecords, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
+  for (const DesignedRecordCase& C : Cases()) {
+    SCOPED_TRACE(C.Name);
+    Layer()->Assign(Original.get());
+    Fake->SelectionVisible = true;
+    Fake->SelectionShaped = true;
+    Fake->Selection = TRect(1, 1, 11, 9);
+    const TCommandValues Values = C.OpenAndSet();
+    EXPECT_FALSE(Values == TCommandValues(C.Record->Params)) << "the case must leave the defaults";
+    C.ClickOk();
+    const auto ByDialog = gwtest::Copy(*Layer());
+    EXPECT_FALSE(SameBitmaps(*Original, *ByDialog));
+    EXPECT_EQ(PixelAt(*ByDialog, 1, 1), PixelAt(*Original, 1, 1)) << "outside the selection's shape";
+    ASSERT_TRUE(LastFilter.Event);
+    const TNotifyEvent Repeat = LastFilter.Event;
+
+    Layer()->Assign(Original.get());
+    ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
+    EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+
+    C.ChangeAndCancel();
+    Layer()->Assign(Original.get());
+    Fake->Calls.clear();
+    Repeat(nullptr);
+    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*C.Record)));
+    EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+
+    DestroyOwnedForms();
+    Layer()->Assign(Original.get());
+    Repeat(nullptr);
+    EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "FilterFixture.h"
+#include "commands/CommandRunner.h"
+#include "controls/LastFilter.h"
 #include "controls/SmpPanel.h"
 #include "dialogs/filters/Variante.h"
 #include "pixel/ColorUtils.h"
@@ -56,7 +58,7 @@ TEST_F(TintVariation, OkAppliesTheChosenMethodAsOneStep) {
     EXPECT_TRUE(SameBitmaps(
         *Expected([&](TBitmap* B, TRect R) { TVarianteForm::ApplyMethod(B, C.Hue ? 2 : 1, Color, R); }), *Layer()))
         << C.Degrees;
-    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(miFiltre))), 1);
+    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))), 1);
     EXPECT_TRUE(Called(QStringLiteral("DernierFiltre Variation de teinte 0")));
     EXPECT_EQ(Fake->Busy, 0);
   }
@@ -139,7 +141,7 @@ TEST_F(TintVariation, RepeatAppliesAgainToTheCurrentSelection) {
   Fake->Selection = TRect(2, 2, 7, 6);
   Fake->Calls.clear();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(1), QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(miFiltre)));
+  EXPECT_EQ(Fake->Calls.value(1), QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre)));
   SetHueFromColor(Once.get(), HSVToColor(90, 255, 255), Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Once, *Layer()));
 }
@@ -155,6 +157,60 @@ TEST_F(TintVariation, HueAndMethodAreStored) {
   EXPECT_EQ(Variante->TBN->value(), 275);
   EXPECT_TRUE(Variante->RB2->isChecked());
   EXPECT_EQ(Variante->PnlCouleur->Color(), HSVToColor(275, 255, 255));
+}
+
+// OK leaves exactly what the record gives with the dialog's values and no window; Repeat
+// runs the record with OK's values, even after the dialog was shown again, changed and
+// cancelled, and after it is gone.
+TEST_F(TintVariation, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
+  const struct {
+    bool Hue;
+    int Degrees;
+  } Cases[] = {{false, 140}, {true, 300}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Degrees);
+    Layer()->Assign(Original.get());
+    Fake->SelectionVisible = true;
+    Fake->SelectionShaped = true;
+    Fake->Selection = TRect(1, 2, 11, 9);
+    OpenDialog();
+    (C.Hue ? Variante->RB2 : Variante->RB1)->setChecked(true);
+    Variante->TBN->setValue(C.Degrees);
+    const TCommandValues Values = Variante->RecordValues();
+    EXPECT_EQ(Values.GetInt(0), C.Degrees);
+    EXPECT_EQ(Values.GetInt(1), C.Hue ? 2 : 1);
+    Variante->BOk->click();
+    const auto ByDialog = gwtest::Copy(*Layer());
+    EXPECT_FALSE(SameBitmaps(*Original, *ByDialog));
+    EXPECT_EQ(gwtest::PixelAt(*ByDialog, 0, 0), gwtest::PixelAt(*Original, 0, 0)) << "outside the selection's shape";
+    ASSERT_TRUE(LastFilter.Event);
+    const TNotifyEvent Repeat = LastFilter.Event;
+
+    Layer()->Assign(Original.get());
+    Fake->Calls.clear();
+    ASSERT_TRUE(TCommandRunner(Fake.get()).Run(VarianteRecord, Values, nullptr));
+    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))));
+    EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+
+    // Another hue and method tried, then Cancel: Repeat keeps what OK applied.
+    OpenDialog();
+    (C.Hue ? Variante->RB1 : Variante->RB2)->setChecked(true);
+    Variante->TBN->setValue(C.Degrees - 100);
+    Variante->BAnnuler->click();
+    EXPECT_EQ(Variante->Origin(), nullptr) << "the thumbnail is freed when the dialog hides";
+    EXPECT_TRUE(Variante->ImgApercu->Picture()->Empty());
+    Layer()->Assign(Original.get());
+    Fake->Calls.clear();
+    Repeat(nullptr);
+    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))), 1);
+    EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+
+    DestroyOwnedForms();
+    ASSERT_EQ(Variante, nullptr);
+    Layer()->Assign(Original.get());
+    Repeat(nullptr);
+    EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
+  }
 }
 
 }  // namespace
