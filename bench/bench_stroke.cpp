@@ -4,6 +4,9 @@
 // rectangle to the undo step. A 50-pixel and a 300-pixel brush, each on layers of
 // 6000 x 4000 and 1000 x 1000 pixels; and a 300-pixel stroke with the 50-pixel brush. The
 // cost follows the dabs' area along the stroke, so both layer sizes give the same figures.
+// The same 2,000-pixel stroke inside an elliptic selection (the ellipse inscribed in the
+// layer), and across the edge of an ellipse of 700 x 500 about the middle, where the end
+// of the stroke softens the selection's edge along the painted part.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "shell/SelMask.h"
 #include "support/FakeMainServices.h"
 #include "tools/StrokeEngine.h"
 #include "view/MyImageLayeredView.h"
@@ -34,15 +38,42 @@ class TBenchServices : public TFakeMainServices {
     Step->SetCaption(Titre);
     Steps.Add(Step);
   }
+  // The selection drawn by the program's own rasteriser of selection shapes.
+  TSelMaskTarget SelTarget() const {
+    TSelMaskTarget T;
+    T.Image = Image();
+    T.Bitmap = LeBitmap();
+    T.Mask = LeMasque();
+    T.Visible = SelectionVisible;
+    T.Invert = SelectionInverted;
+    T.Shape = SelectionShaped ? ssEllipse : ssRect;
+    T.BmpSelRect = Selection;
+    return T;
+  }
+  std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const override {
+    return ::WholeLayerSelectionMask(SelTarget(), Inverted, Flag != 0);
+  }
+  TSelectionMaskSource LayerSelectionMaskSource(bool Inverted, int Flag) const override {
+    return ::SelectionMaskSource(SelTarget(), Inverted, Flag != 0);
+  }
 };
 
-void StrokeBench(benchmark::State& State, int W, int H, int Length, int Radius) {
+// Where the stroke paints: no selection, inside the ellipse inscribed in the layer, or
+// across the edge of a 700 x 500 ellipse about the middle.
+enum TBenchSel { bsNone, bsInscribed, bsAcross };
+
+void StrokeBench(benchmark::State& State, int W, int H, int Length, int Radius, TBenchSel Sel = bsNone) {
   TMyImageLayered Doc;
   auto Pic = Picture(W, H, 1);
   Doc.AddBitmapAsBackground(Pic.get(), QStringLiteral("#0"));
   Doc.SetLayerIndex(0);
   TBenchServices Fake(&Doc);
   Fake.UndoList = &Fake.Steps;
+  if (Sel != bsNone) {
+    Fake.SelectionVisible = true;
+    Fake.SelectionShaped = true;
+    Fake.Selection = Sel == bsInscribed ? TRect(0, 0, W, H) : TRect(W / 2 - 350, H / 2 - 250, W / 2 + 350, H / 2 + 250);
+  }
   TMyImageLayeredView View;
   View.resize(800, 600);
   View.SetImage(&Doc);
@@ -80,11 +111,19 @@ void BM_Stroke2000_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2
 void BM_Stroke2000Brush300_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 2000, 150); }
 void BM_Stroke2000Brush300_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2000, 150); }
 void BM_Stroke300_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 300, 25); }
+void BM_Stroke2000InEllipse_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 2000, 25, bsInscribed); }
+void BM_Stroke2000InEllipse_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2000, 25, bsInscribed); }
+void BM_Stroke2000AcrossEllipse_6000x4000(benchmark::State& S) { StrokeBench(S, 6000, 4000, 2000, 25, bsAcross); }
+void BM_Stroke2000AcrossEllipse_1000x1000(benchmark::State& S) { StrokeBench(S, 1000, 1000, 2000, 25, bsAcross); }
 BENCHMARK(BM_Stroke2000_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke2000_1000x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke2000Brush300_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke2000Brush300_1000x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke300_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke2000InEllipse_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke2000InEllipse_1000x1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke2000AcrossEllipse_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stroke2000AcrossEllipse_1000x1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/Types.h"
@@ -57,6 +58,15 @@ class IActiveDocument {
   // selection's, or the layer's bounds without a shown selection) black on white, or
   // white on black when Inverted; nullptr without a layer. Flag 0 is a sharp edge.
   virtual std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const = 0;
+  // The same mask drawn later, a rectangle at a time: the source gives, for any
+  // rectangle R of the current layer's pixels, a 24-bit bitmap of R cut to the layer
+  // (its pixel (0, 0) at the cut rectangle's top-left corner) holding the very values
+  // WholeLayerSelectionMask(Inverted, Flag) has there, or nullptr when nothing of R lies
+  // on the layer. The source keeps the selection and layer as they are now: later
+  // changes of either do not reach it. This default draws the whole mask at once; the
+  // main window draws only the rectangle asked for.
+  using TSelectionMaskSource = std::function<std::unique_ptr<TBitmap>(const TRect& R)>;
+  virtual TSelectionMaskSource LayerSelectionMaskSource(bool Inverted, int Flag) const;
   // The rectangle commands work on, in the current layer's coordinates: the visible
   // selection, the whole image for an inverted one, the whole layer without one.
   virtual TRect LaSelection() const = 0;

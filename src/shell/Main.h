@@ -340,6 +340,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool SelVisible() const override;
   bool SelInvert() const override;
   std::unique_ptr<TBitmap> WholeLayerSelectionMask(bool Inverted, int Flag) const override;
+  TSelectionMaskSource LayerSelectionMaskSource(bool Inverted, int Flag) const override;
   TRect LaSelection() const override;
   // The active document's selection frame as the document facts take it.
   TSelectionState SelectionState() const;

@@ -234,13 +234,59 @@ void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect&
   DrawShapeOutline(T, Bitmap, Rect, Color, Width, Smooth);
 }
 
-std::unique_ptr<TBitmap> SelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth) {
-  if (!IntersectRect(Rect, Rect, LayerRect(T))) return nullptr;
+// The mask over Rect of a layer of the bounds Layer, the selection's shape fitted to Shape
+// (both in layer pixels).
+static std::unique_ptr<TBitmap> ShapeMaskOver(const TSelMaskTarget& T, const TRect& Layer, TRect Shape, TRect Rect,
+                                              bool Invert, bool Smooth) {
+  if (!IntersectRect(Rect, Rect, Layer)) return nullptr;
   auto M = NewMask(Rect.Width(), Rect.Height(), !Invert);
-  TRect Shape = T.Visible ? SelInLayer(T) : LayerRect(T);
   OffsetRect(Shape, -Rect.Left, -Rect.Top);
   FillSelectionShape(T, M.get(), Shape, Invert ? clWhite : clBlack, Smooth);
   return M;
+}
+
+std::unique_ptr<TBitmap> SelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth) {
+  return ShapeMaskOver(T, LayerRect(T), T.Visible ? SelInLayer(T) : LayerRect(T), Rect, Invert, Smooth);
+}
+
+TSelectionMaskSource SelectionMaskSource(const TSelMaskTarget& T, bool Invert, bool Smooth) {
+  // What the drawing reads, taken now: the layer's bounds, the shape's rectangle in the
+  // layer and a copy of the outline of polygon and traced shapes.
+  struct TFrozen {
+    TSelMaskTarget T;
+    TShapeManager Shapes;
+    TRect Layer, Shape;
+  };
+  auto F = std::make_shared<TFrozen>();
+  F->Layer = LayerRect(T);
+  F->Shape = T.Visible ? SelInLayer(T) : F->Layer;
+  F->T.Visible = T.Visible;
+  F->T.Invert = T.Invert;
+  F->T.Shape = T.Shape;
+  F->T.TrueColor = T.TrueColor;
+  if (T.Shapes) {
+    F->Shapes.Assign(T.Shapes);
+    F->T.Shapes = &F->Shapes;
+  }
+  return [F, Invert, Smooth](const TRect& Rect) -> std::unique_ptr<TBitmap> {
+    TRect R;
+    if (!IntersectRect(R, Rect, F->Layer)) return nullptr;
+    // The ellipse, the rectangle and the traced outline are drawn from the shape's own
+    // corner: any part of the layer gets the pixels the whole layer gets. The other shapes
+    // go through the platform's scan converter, which walks each edge from the first row
+    // it draws: their part is drawn from the row where the layer-sized drawing starts
+    // them (the shape's top, or the layer's) down to the rectangle, then cut.
+    const TMyShape S = F->T.Shape;
+    if (S == ssRect || S == ssEllipse || S == ssBitmap || R.Top <= F->Layer.Top) {
+      return ShapeMaskOver(F->T, F->Layer, F->Shape, R, Invert, Smooth);
+    }
+    const int Top = std::max(F->Layer.Top, std::min(R.Top, F->Shape.Top - 1));
+    if (Top >= R.Top) return ShapeMaskOver(F->T, F->Layer, F->Shape, R, Invert, Smooth);
+    auto Strip = ShapeMaskOver(F->T, F->Layer, F->Shape, TRect(R.Left, Top, R.Right, R.Bottom), Invert, Smooth);
+    auto M = NewMask(R.Width(), R.Height(), true);
+    CopyRect24(Strip.get(), TRect(0, R.Top - Top, R.Width(), R.Bottom - Top), M.get(), 0, 0, NoClipRect);
+    return M;
+  };
 }
 
 std::unique_ptr<TBitmap> WholeLayerSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth) {

@@ -91,6 +91,11 @@ void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect&
 // when nothing is left. Without a shown frame the whole layer is the shape.
 std::unique_ptr<TBitmap> SelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth);
 std::unique_ptr<TBitmap> WholeLayerSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth);
+// SelectionMaskBitmap later, a rectangle at a time, for the selection and layer as they
+// are now: each call draws only the rectangle asked for (cut to the layer; nullptr when
+// nothing is left), with the very values the layer-sized mask has there.
+using TSelectionMaskSource = std::function<std::unique_ptr<TBitmap>(const TRect& Rect)>;
+TSelectionMaskSource SelectionMaskSource(const TSelMaskTarget& T, bool Invert, bool Smooth);
 // The same over Rect (image pixels) cut to the whole image, the frame shown or not.
 std::unique_ptr<TBitmap> ImageSelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth);
 std::unique_ptr<TBitmap> WholeImageSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth);

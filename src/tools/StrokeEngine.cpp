@@ -230,6 +230,36 @@ class TStrokeSnapshot {
     });
   }
 
+  // Calls Fn(Part, Bmp, BmpStride, Mask, MaskStride) for each part of R (cut to the layer)
+  // that lies in one tile and is kept: Bmp and Mask (nullptr when the mask is not kept)
+  // point at the kept pixel of Part's top-left corner, the next row Stride bytes on.
+  template <class F>
+  void ForKept(const TRect& R, F&& Fn) const {
+    TRect Cut;
+    if (!FLive || !IntersectRect(Cut, R, WholeLive())) return;
+    const int B = FLive->BitsPerPixel() / 8, MB = FLiveMask ? FLiveMask->BitsPerPixel() / 8 : 0;
+    for (int ty = Cut.Top / Tile; ty <= (Cut.Bottom - 1) / Tile; ++ty)
+      for (int tx = Cut.Left / Tile; tx <= (Cut.Right - 1) / Tile; ++tx) {
+        const TRect TR = TileRect(tx, ty);
+        TRect Part;
+        IntersectRect(Part, TR, Cut);
+        if (FWhole) {
+          const size_t Stride = static_cast<size_t>(BytesPerScanLine(FLive->Width(), FLive->BitsPerPixel()));
+          const size_t MaskStride =
+              FLiveMask ? static_cast<size_t>(BytesPerScanLine(FLiveMask->Width(), FLiveMask->BitsPerPixel())) : 0;
+          Fn(Part, FWholeBmp.ScanLine(Part.Top) + static_cast<ptrdiff_t>(Part.Left) * B, Stride,
+             FLiveMask ? FWholeMask.ScanLine(Part.Top) + static_cast<ptrdiff_t>(Part.Left) * MB : nullptr, MaskStride);
+          continue;
+        }
+        const int Index = FIndex[static_cast<size_t>(ty) * FTilesX + tx];
+        if (Index < 0) continue;
+        const TTile& T = FTiles[static_cast<size_t>(Index)];
+        const size_t At = static_cast<size_t>(Part.Top - TR.Top) * Tile + (Part.Left - TR.Left);
+        Fn(Part, T.Bmp.get() + At * B, static_cast<size_t>(Tile) * B, FLiveMask ? T.Mask.get() + At * MB : nullptr,
+           static_cast<size_t>(Tile) * MB);
+      }
+  }
+
  private:
   struct TTile {
     std::unique_ptr<uint8_t[]> Bmp, Mask;
@@ -320,6 +350,172 @@ class TStrokeSnapshot {
   }
 };
 
+// The selection's shape for one stroke, drawn a square tile at a time the first time the
+// stroke needs a tile: 0 where the layer as it was comes back (outside the selected part),
+// 255 where the stroke stays. The values are those of the layer-sized mask, so a stroke
+// pays for the tiles it reaches, not for the layer. A tile holding one value throughout
+// keeps only that value; the tiles' memory serves the next stroke.
+class TSelectionCoverage {
+ public:
+  static constexpr int Tile = TStrokeSnapshot::Tile;
+  // Tiles drawn by one call of the source: a square of Block x Block tiles (each call
+  // costs the shape's outline once, whatever its size).
+  static constexpr int Block = 2;
+
+  struct TCovTile {
+    int Uniform = -1;  // the one value of the tile, or -1 with Values
+    std::unique_ptr<uint8_t[]> Values;  // Tile x Tile values, rows Tile apart
+  };
+
+  void Begin(int W, int H, IActiveDocument::TSelectionMaskSource Source) {
+    End();
+    FW = W;
+    FH = H;
+    FSource = std::move(Source);
+    FTilesX = (W + Tile - 1) / Tile;
+    FTilesY = (H + Tile - 1) / Tile;
+    FTiles.resize(static_cast<size_t>(FTilesX) * FTilesY);
+    FKnown.assign(FTiles.size(), 0);
+  }
+  void End() {
+    for (TCovTile& T : FTiles)
+      if (T.Values) FPool.push_back(std::move(T.Values));
+    FTiles.clear();
+    FKnown.clear();
+    FSource = nullptr;
+    while (FPool.size() > 256) FPool.pop_back();
+  }
+  bool Active() const { return static_cast<bool>(FSource); }
+  // The layer the coverage was made for has B's size.
+  bool Fits(const TBitmap* B) const { return B && B->Width() == FW && B->Height() == FH; }
+
+  // The tile with the layer pixel (X, Y).
+  const TCovTile& TileAt(int X, int Y) {
+    const int tx = X / Tile, ty = Y / Tile;
+    const size_t i = static_cast<size_t>(ty) * FTilesX + tx;
+    if (!FKnown[i]) Draw(tx, ty);
+    return FTiles[i];
+  }
+
+  // True when every value over R (inside the layer) is the same; V receives it.
+  bool Uniform(const TRect& R, int& V) {
+    V = -1;
+    for (int ty = R.Top / Tile; ty <= (R.Bottom - 1) / Tile; ++ty)
+      for (int tx = R.Left / Tile; tx <= (R.Right - 1) / Tile; ++tx) {
+        const TCovTile& T = TileAt(tx * Tile, ty * Tile);
+        if (T.Uniform >= 0) {
+          if (V >= 0 && V != T.Uniform) return false;
+          V = T.Uniform;
+          continue;
+        }
+        TRect Part;
+        IntersectRect(Part, R, TRect(tx * Tile, ty * Tile, tx * Tile + Tile, ty * Tile + Tile));
+        for (int y = Part.Top; y < Part.Bottom; ++y) {
+          const uint8_t* Row = T.Values.get() + static_cast<size_t>(y - ty * Tile) * Tile + (Part.Left - tx * Tile);
+          if (V < 0) V = Row[0];
+          for (int x = 0; x < Part.Width(); ++x)
+            if (Row[x] != V) return false;
+        }
+      }
+    return V >= 0;
+  }
+
+  // The values over R (inside the layer) as a 24-bit mask whose pixel (0, 0) is R's
+  // top-left corner.
+  void ToMask24(const TRect& R, TBitmap* Dest) {
+    Dest->SetPixelFormat(pf24bit);
+    Dest->SetSizeForOverwrite(R.Width(), R.Height());
+    for (int ty = R.Top / Tile; ty <= (R.Bottom - 1) / Tile; ++ty)
+      for (int tx = R.Left / Tile; tx <= (R.Right - 1) / Tile; ++tx) {
+        const TCovTile& T = TileAt(tx * Tile, ty * Tile);
+        TRect Part;
+        IntersectRect(Part, R, TRect(tx * Tile, ty * Tile, tx * Tile + Tile, ty * Tile + Tile));
+        for (int y = Part.Top; y < Part.Bottom; ++y) {
+          uint8_t* D = Dest->ScanLine(y - R.Top) + static_cast<ptrdiff_t>(Part.Left - R.Left) * 3;
+          if (T.Uniform >= 0) {
+            std::memset(D, T.Uniform, static_cast<size_t>(Part.Width()) * 3);
+            continue;
+          }
+          const uint8_t* V = T.Values.get() + static_cast<size_t>(y - ty * Tile) * Tile + (Part.Left - tx * Tile);
+          for (int x = 0; x < Part.Width(); ++x, D += 3) D[0] = D[1] = D[2] = V[x];
+        }
+      }
+  }
+
+ private:
+  int FW = 0, FH = 0, FTilesX = 0, FTilesY = 0;
+  IActiveDocument::TSelectionMaskSource FSource;
+  std::vector<TCovTile> FTiles;
+  std::vector<uint8_t> FKnown;
+  std::vector<std::unique_ptr<uint8_t[]>> FPool;
+
+  // Draws the block of tiles around (tx, ty) and takes the tiles not drawn yet.
+  void Draw(int tx, int ty) {
+    const int BX = tx / Block * Block, BY = ty / Block * Block;
+    const int EX = std::min(BX + Block, FTilesX), EY = std::min(BY + Block, FTilesY);
+    const TRect Area(BX * Tile, BY * Tile, std::min(EX * Tile, FW), std::min(EY * Tile, FH));
+    std::unique_ptr<TBitmap> M = FSource ? FSource(Area) : nullptr;
+    // Without a mask of the area the stroke is not clipped there.
+    const bool Usable =
+        M && M->PixelFormat() == pf24bit && M->Width() == Area.Width() && M->Height() == Area.Height();
+    for (int y = BY; y < EY; ++y)
+      for (int x = BX; x < EX; ++x) {
+        const size_t i = static_cast<size_t>(y) * FTilesX + x;
+        if (FKnown[i]) continue;
+        FKnown[i] = 1;
+        TCovTile& T = FTiles[i];
+        T.Uniform = 255;
+        if (!Usable) continue;
+        if (!T.Values) {
+          if (!FPool.empty()) {
+            T.Values = std::move(FPool.back());
+            FPool.pop_back();
+          } else {
+            T.Values.reset(new uint8_t[static_cast<size_t>(Tile) * Tile]);
+          }
+        }
+        const TRect TR(x * Tile, y * Tile, std::min(x * Tile + Tile, FW), std::min(y * Tile + Tile, FH));
+        bool Same = true;
+        const uint8_t First = M->ScanLine(TR.Top - Area.Top)[(TR.Left - Area.Left) * 3];
+        for (int r = TR.Top; r < TR.Bottom; ++r) {
+          const uint8_t* S = M->ScanLine(r - Area.Top) + static_cast<ptrdiff_t>(TR.Left - Area.Left) * 3;
+          uint8_t* D = T.Values.get() + static_cast<size_t>(r - TR.Top) * Tile;
+          for (int c = 0; c < TR.Width(); ++c) {
+            D[c] = S[c * 3];
+            Same &= D[c] == First;
+          }
+        }
+        if (Same) {
+          T.Uniform = First;
+          FPool.push_back(std::move(T.Values));
+        } else {
+          T.Uniform = -1;
+        }
+      }
+  }
+};
+
+// How far from a pixel the softening of the selection's edge at the end of a stroke reads
+// the mask: the one-pixel growth reads two pixels around, the ramps 33 pixels along a row
+// or column and one beside it. The softened values of a rectangle are therefore those of
+// the whole region when worked out over the rectangle grown by this much (and cut to the
+// region).
+constexpr int EdgeReach = 40;
+
+// Gives the kept pixels of a row back through the selection's values: Cov nullptr is 0
+// throughout (all back), 255 keeps the stroke, values between mix as the copy through a
+// mask does.
+void RestoreRow(uint8_t* Live, const uint8_t* Kept, const uint8_t* Cov, int N) {
+  if (!Cov) {
+    std::memcpy(Live, Kept, static_cast<size_t>(N) * 3);
+    return;
+  }
+  auto* D = reinterpret_cast<TRGB*>(Live);
+  const auto* K = reinterpret_cast<const TRGB*>(Kept);
+  for (int x = 0; x < N; ++x)
+    if (Cov[x] != 255) BlendTRGBMaskPercent(D[x], K[x], TRGB{Cov[x], Cov[x], Cov[x]}, 100);
+}
+
 }  // namespace
 
 int NozzleImageIndex = 0;
@@ -352,7 +548,8 @@ struct TStrokeEngine::TState {
   TBitmap* Snapshot = nullptr;
   TBitmap* SnapshotMask = nullptr;
   TRect Clip;
-  std::unique_ptr<TBitmap> SelMask;
+  // The selection's shape for this stroke, when it needs one.
+  TSelectionCoverage Coverage;
   bool AnimationLocked = false;
   TBitmap Tip;
   std::unique_ptr<TBitmap> Texture;
@@ -362,8 +559,9 @@ struct TStrokeEngine::TState {
   TStrokeSnapshot Kept;
   // The clone stamp reads its own layer from Kept.
   bool ReadKept = false;
-  // Scratch of the selection clip: the kept pixels and the selection mask of a rectangle.
-  TBitmap ClipSrc, ClipSrcMask, ClipSel;
+  // Scratch of the softened selection edge at the end.
+  TBitmap EdgeMask;
+  std::vector<uint8_t> EdgeRow;
   // The kept pixels a dab reads (the clone stamp on its own layer, retouching tools).
   TBitmap ReadPart, ReadPartMask;
 };
@@ -402,11 +600,11 @@ void TStrokeEngine::BeginSelectionClip() {
     M->Sel()->LockAnimation(true);
     S->AnimationLocked = true;
   }
-  S->SelMask.reset();
-  if (M->SelVisible() && (!M->SelShapeIsRect() || M->SelInvert())) {
+  S->Coverage.End();
+  if (M->SelVisible() && (!M->SelShapeIsRect() || M->SelInvert()) && S->Target) {
     // Black where the snapshot comes back (outside the selected part), white where the
-    // stroke stays.
-    S->SelMask = M->WholeLayerSelectionMask(!M->SelInvert(), 0);
+    // stroke stays; drawn where the stroke goes.
+    S->Coverage.Begin(S->Target->Width(), S->Target->Height(), M->LayerSelectionMaskSource(!M->SelInvert(), 0));
   }
 }
 
@@ -417,35 +615,49 @@ void TStrokeEngine::StartKeeping() {
 
 void TStrokeEngine::KeepRect(TRect R) { S->Kept.Keep(R); }
 
-void TStrokeEngine::RestoreOutsideSelection(TRect R) {
-  TStrokeSnapshot& K = S->Kept;
-  TPoint At;
-  K.Read(R, &S->ClipSrc, &S->ClipSrcMask, At);
-  if (S->ClipSrc.Empty()) return;
-  const TRect In(At.X, At.Y, At.X + S->ClipSrc.Width(), At.Y + S->ClipSrc.Height());
-  // The mask is read at the source's position: cut to the rectangle as well.
-  S->ClipSel.SetPixelFormat(S->SelMask->PixelFormat());
-  S->ClipSel.SetSizeForOverwrite(In.Width(), In.Height());
-  CopyBytes(S->SelMask.get(), TPoint(0, 0), &S->ClipSel, At, In);
-  const TRect Part(0, 0, In.Width(), In.Height());
-  CopyRect24MaskOpacity(&S->ClipSrc, Part, S->Target, In.Left, In.Top, In, 100, &S->ClipSel);
-  if (S->TargetMask && K.HasMask())
-    CopyRect24MaskOpacity(&S->ClipSrcMask, Part, S->TargetMask, In.Left, In.Top, In, 100, &S->ClipSel);
+void TStrokeEngine::RestoreOutsideSelection(TRect R, const TBitmap* Softened, TPoint SoftenedAt) {
+  // Only the kept tiles can have changed: elsewhere the layer is what it was.
+  TSelectionCoverage& C = S->Coverage;
+  TBitmap* Target = S->Target;
+  TBitmap* TargetMask = S->TargetMask && S->Kept.HasMask() && S->TargetMask->PixelFormat() == pf24bit &&
+                                S->TargetMask->Width() == Target->Width() && S->TargetMask->Height() == Target->Height()
+                            ? S->TargetMask
+                            : nullptr;
+  if (Target->PixelFormat() != pf24bit) return;
+  S->Kept.ForKept(R, [&](const TRect& Part, const uint8_t* Bmp, size_t BmpStride, const uint8_t* Mask,
+                         size_t MaskStride) {
+    const TSelectionCoverage::TCovTile* T = nullptr;
+    if (!Softened) {
+      T = &C.TileAt(Part.Left, Part.Top);
+      if (T->Uniform == 255) return;
+    }
+    const int N = Part.Width();
+    const int TileLeft = Part.Left / TSelectionCoverage::Tile * TSelectionCoverage::Tile;
+    const int TileTop = Part.Top / TSelectionCoverage::Tile * TSelectionCoverage::Tile;
+    for (int y = Part.Top; y < Part.Bottom; ++y) {
+      const uint8_t* Cov = nullptr;
+      if (Softened) {
+        // The softened mask's values of the row, one byte a pixel.
+        const uint8_t* Row = Softened->ScanLine(y - SoftenedAt.Y) + static_cast<ptrdiff_t>(Part.Left - SoftenedAt.X) * 3;
+        S->EdgeRow.resize(static_cast<size_t>(N));
+        for (int x = 0; x < N; ++x) S->EdgeRow[static_cast<size_t>(x)] = Row[x * 3];
+        Cov = S->EdgeRow.data();
+      } else if (T->Uniform < 0) {
+        Cov = T->Values.get() + static_cast<size_t>(y - TileTop) * TSelectionCoverage::Tile + (Part.Left - TileLeft);
+      }
+      const size_t k = static_cast<size_t>(y - Part.Top);
+      RestoreRow(Target->ScanLine(y) + static_cast<ptrdiff_t>(Part.Left) * 3, Bmp + k * BmpStride, Cov, N);
+      if (TargetMask && Mask)
+        RestoreRow(TargetMask->ScanLine(y) + static_cast<ptrdiff_t>(Part.Left) * 3, Mask + k * MaskStride, Cov, N);
+    }
+  });
 }
 
 void TStrokeEngine::ClipAndRepaint(TRect R) {
   // Cut to the layer first: the copy keeps source and destination aligned only inside it.
   if (S->Target) ClipRectToBitmap(R, S->Target);
   if (R.IsEmpty()) return;
-  if (S->SelMask && S->Target && S->Kept.Active()) {
-    if (S->SelMask->Width() == S->Target->Width() && S->SelMask->Height() == S->Target->Height())
-      RestoreOutsideSelection(R);
-  } else if (S->SelMask && S->Snapshot && S->Target && S->Snapshot->Width() == S->Target->Width() &&
-      S->Snapshot->Height() == S->Target->Height()) {
-    CopyRect24MaskOpacity(S->Snapshot, R, S->Target, R.Left, R.Top, R, 100, S->SelMask.get());
-    if (S->TargetMask && S->SnapshotMask && !S->SnapshotMask->Empty())
-      CopyRect24MaskOpacity(S->SnapshotMask, R, S->TargetMask, R.Left, R.Top, R, 100, S->SelMask.get());
-  }
+  if (S->Coverage.Active() && S->Coverage.Fits(S->Target) && S->Kept.Active()) RestoreOutsideSelection(R);
   if (S->View) S->View->RepaintLayerRect(R);
 }
 
@@ -462,19 +674,41 @@ void TStrokeEngine::ConstrainDirection(TPoint& P) {
     P.X = FLastPoint.X;
 }
 
+void TStrokeEngine::SmoothSelectionEdge(const TRect& R) {
+  TSelectionCoverage& C = S->Coverage;
+  // Within R the part of the mask that gives the layer back grows by one pixel into the
+  // selection and its stair steps get grey ramps, then the layer as it was comes back
+  // through it. Only the kept tiles can have changed; each is worked out with the mask
+  // around it as far as the softening reads (the same values as over the whole of R).
+  S->Kept.ForKept(R, [&](const TRect& Part, const uint8_t*, size_t, const uint8_t*, size_t) {
+    TRect Around = Grown(Part, EdgeReach, EdgeReach);
+    IntersectRect(Around, Around, R);
+    int V;
+    if (C.Uniform(Around, V)) {
+      // No edge near: the softening leaves the values as they are.
+      if (V != 255) RestoreOutsideSelection(Part);
+      return;
+    }
+    C.ToMask24(Around, &S->EdgeMask);
+    const TRect Local(0, 0, Around.Width(), Around.Height());
+    GrowMask(&S->EdgeMask, 1, Local, false);
+    AntialiasMaskEdges(&S->EdgeMask, Local, 33);
+    RestoreOutsideSelection(Part, &S->EdgeMask, TPoint(Around.Left, Around.Top));
+  });
+}
+
 void TStrokeEngine::EndSelectionClip(bool Smooth) {
   TMainServices* M = MainServices();
   const bool Smoothing = GHost ? GHost->SelectionSmoothing() : true;
-  if (Smooth && S->SelMask && Smoothing && (S->Kept.Active() || S->Snapshot) && S->Target) {
+  if (Smooth && S->Coverage.Active() && Smoothing && S->Kept.Active() && S->Coverage.Fits(S->Target)) {
     TRect R = Grown(FDirty, 2, 2);
-    ClipRectToBitmap(R, S->SelMask.get());
+    ClipRectToBitmap(R, S->Target);
     if (!R.IsEmpty()) {
-      GrowMask(S->SelMask.get(), 1, R, false);
-      AntialiasMaskEdges(S->SelMask.get(), R, 33);
-      ClipAndRepaint(R);
+      SmoothSelectionEdge(R);
+      if (S->View) S->View->RepaintLayerRect(R);
     }
   }
-  S->SelMask.reset();
+  S->Coverage.End();
   if (S->AnimationLocked && M && M->Sel()) M->Sel()->LockAnimation(false);
   S->AnimationLocked = false;
 }
@@ -501,7 +735,7 @@ void TStrokeEngine::EndStroke(int MarginX, int MarginY) {
   }
   S->Kept.End();
   S->ReadKept = false;
-  for (TBitmap* B : {&S->ClipSrc, &S->ClipSrcMask, &S->ClipSel, &S->ReadPart, &S->ReadPartMask}) B->Clear();
+  for (TBitmap* B : {&S->EdgeMask, &S->ReadPart, &S->ReadPartMask}) B->Clear();
   S->Tip.SetSize(0, 0);
   S->Texture.reset();
   S->Target = S->TargetMask = S->Snapshot = S->SnapshotMask = nullptr;
@@ -618,13 +852,13 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
   FMaskStep = false;
   if (FEraser) {
     if (M->HasAlpha()) {
-      M->PreparerUndoSansCopie(miDrawMask, P.Title);
+      M->PreparerUndoSansCopie(TModifInfo::miDrawMask, P.Title);
       FMaskStep = true;
       if (!BeginStrokeTargets(View)) return;
       S->Target = M->LeMasque();
       FColour = P.InvertEraser ? clBlack : clWhite;
     } else {
-      M->PreparerUndoSansCopie(miDrawBmp, P.Title);
+      M->PreparerUndoSansCopie(TModifInfo::miDrawBmp, P.Title);
       if (!BeginStrokeTargets(View)) return;
       if (S->Target->Transparent) {
         FColour = S->Target->TransparentColor();
@@ -637,7 +871,7 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   } else {
-    M->PreparerUndoSansCopie(miDrawBM, P.Title);
+    M->PreparerUndoSansCopie(TModifInfo::miDrawBM, P.Title);
     if (!BeginStrokeTargets(View)) return;
     FColour = P.RightButton ? P.Back : (P.DrawMode == 1 ? clNone : P.Fore);
   }
@@ -781,7 +1015,7 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
     return;
   }
   FCursorOnly = false;
-  M->PreparerUndoSansCopie(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(TModifInfo::miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
   // The step may have grown the layer to the image (automatic layer expansion): the
   // layer's points move by the step's offset, the source stays on the same pixels.
@@ -891,7 +1125,7 @@ void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, c
   if (!CurrentPattern || CurrentPattern->BmpEmpty()) return;
   FKind = 2;
   FMaskStep = false;
-  M->PreparerUndoSansCopie(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(TModifInfo::miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
   StartKeeping();
   FDrawing = true;
@@ -1014,7 +1248,7 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   FRetouch.Nozzle = nullptr;
   // The tools that can paint transparency also change the mask when drawing on alpha.
   const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush || P.Tool == rtNozzle;
-  M->PreparerUndoSansCopie(WithMask ? miDrawBM : miDrawBmp, P.Title);
+  M->PreparerUndoSansCopie(WithMask ? TModifInfo::miDrawBM : TModifInfo::miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
     S->TargetMask = nullptr;

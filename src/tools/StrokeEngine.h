@@ -227,7 +227,11 @@ class TStrokeEngine {
   // every change (KeepRect), given to the undo step at the end.
   void StartKeeping();
   void KeepRect(TRect R);
-  void RestoreOutsideSelection(TRect R);
+  // Gives the layer as it was back outside the selection within R (inside the layer):
+  // through the selection's shape, or through Softened (a mask whose pixel (0, 0) lies at
+  // SoftenedAt of the layer) when given.
+  void RestoreOutsideSelection(TRect R, const TBitmap* Softened = nullptr, TPoint SoftenedAt = TPoint(0, 0));
+  void SmoothSelectionEdge(const TRect& R);
   void StoreKept(TUndoBmpItem* Step);
   void BeginSelectionClip();
   void ClipAndRepaint(TRect R);

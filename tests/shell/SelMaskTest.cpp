@@ -371,4 +371,98 @@ TEST(SelMaskTest, TheRegionMaskHoldsTheValuesOfTheLayerSizedMask) {
       }
 }
 
+struct SourceCase {
+  const char* Name;
+  TMyShape Shape;
+  TRect Sel;
+  bool Invert;
+  bool Visible;
+};
+
+// The selection drawn a rectangle at a time gives, over every rectangle, the values of the
+// layer-sized mask: square tiles of any size and phase, strips, single pixels, rectangles
+// over the layer's edges; and it keeps drawing the selection it was made for.
+TEST(SelMaskTest, TheSourceDrawsEachRectangleAsTheLayerSizedMaskHasIt) {
+  const SourceCase Cases[] = {
+      {"ellipse", ssEllipse, TRect(23, 17, 251, 181), false, true},
+      {"inverted ellipse", ssEllipse, TRect(23, 17, 251, 181), true, true},
+      {"ellipse over the layer's edges", ssEllipse, TRect(-60, -45, 180, 130), false, true},
+      {"rounded rectangle", ssRoundRect, TRect(9, 31, 290, 170), false, true},
+      {"inverted rectangle", ssRect, TRect(40, 30, 260, 150), true, true},
+      {"triangle", ssTriangle2, TRect(30, 10, 270, 190), false, true},
+      {"freehand", ssPolygon, TRect(12, 8, 287, 193), false, true},
+      {"inverted freehand", ssPolygon, TRect(12, 8, 287, 193), true, true},
+      {"traced outline", ssBitmap, TRect(), false, true},
+      {"no selection shown", ssEllipse, TRect(23, 17, 251, 181), false, false},
+  };
+  for (const SourceCase& C : Cases)
+    for (bool Inverted : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Inverted ? ", mask inverted" : ""));
+      SelFixture F(300);
+      auto Pic = TestPicture(300, 200, 4);
+      F.T.Bitmap->Assign(Pic.get());
+      TRect Sel = C.Sel;
+      if (C.Shape == ssPolygon) {
+        TPointsDataEx Star;
+        for (int i = 0; i < 18; ++i) {
+          const double A = i * 3.14159265358979 / 9, Rad = i % 2 ? 19.0 : 48.0;
+          Star.Points.push_back(TPoint(50 + static_cast<int>(std::lround(Rad * std::cos(A))),
+                                       50 + static_cast<int>(std::lround(Rad * std::sin(A)))));
+        }
+        Star.Bounds = TRect(0, 0, 100, 100);
+        F.Shapes.SetPoints(Star);
+      } else if (C.Shape == ssBitmap) {
+        auto M = SolidBitmap(300, 200, clWhite);
+        M->Canvas()->Brush.Color = clBlack;
+        M->Canvas()->FillRect(TRect(60, 40, 90, 120));
+        M->Canvas()->FillRect(TRect(60, 95, 230, 120));
+        M->Canvas()->FillRect(TRect(150, 10, 170, 100));
+        Sel = F.Shapes.MaskToPoints(M.get(), 128);
+        ASSERT_FALSE(Sel.IsEmpty());
+      }
+      F.Select(C.Shape, Sel, C.Invert);
+      F.T.Visible = C.Visible;
+      auto Whole = WholeLayerSelectionMask(F.T, Inverted, false);
+      ASSERT_TRUE(Whole);
+      const TSelectionMaskSource Source = SelectionMaskSource(F.T, Inverted, false);
+      // Later changes of the selection do not reach the source.
+      F.T.BmpSelRect = TRect(0, 0, 10, 10);
+      F.T.Shape = ssRect;
+      F.T.Invert = !F.T.Invert;
+      F.Shapes.Clear();
+      std::vector<TRect> Areas;
+      for (int Side : {64, 37, 128})
+        for (int Y = -Side / 2; Y < 200; Y += Side)
+          for (int X = -Side / 3; X < 300; X += Side) Areas.push_back(TRect(X, Y, X + Side, Y + Side));
+      for (TRect R : {TRect(0, 0, 300, 200), TRect(0, 99, 300, 100), TRect(150, 0, 151, 200), TRect(41, 18, 42, 19),
+                      TRect(-500, -500, 700, 700)})
+        Areas.push_back(R);
+      int Values[2] = {0, 0};
+      for (const TRect& A : Areas) {
+        TRect Cut;
+        auto Part = Source(A);
+        if (!IntersectRect(Cut, A, TRect(0, 0, 300, 200))) {
+          EXPECT_FALSE(Part) << A.Left << "," << A.Top;
+          continue;
+        }
+        ASSERT_TRUE(Part) << A.Left << "," << A.Top;
+        ASSERT_EQ(Part->PixelFormat(), pf24bit);
+        ASSERT_EQ(Part->Width(), Cut.Width());
+        ASSERT_EQ(Part->Height(), Cut.Height());
+        for (int Y = Cut.Top; Y < Cut.Bottom; ++Y)
+          for (int X = Cut.Left; X < Cut.Right; ++X) {
+            const uint8_t* W = Whole->ScanLine(Y) + X * 3;
+            const uint8_t* P = Part->ScanLine(Y - Cut.Top) + (X - Cut.Left) * 3;
+            ASSERT_TRUE(W[0] == P[0] && W[1] == P[1] && W[2] == P[2])
+                << "area " << A.Left << "," << A.Top << " at " << X << "," << Y;
+            ++Values[W[0] == 0 ? 0 : 1];
+          }
+      }
+      // Both sides of the shape were compared (without a shown frame the shape is fitted
+      // to the layer).
+      EXPECT_GT(Values[0], 0);
+      EXPECT_GT(Values[1], 0);
+    }
+}
+
 }  // namespace
