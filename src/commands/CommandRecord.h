@@ -6,7 +6,7 @@
 //
 // A new filter is a record plus its routine:
 //
-//   const TCommandRecord Sepia{"MenuFiltreTeinteSepia", "Sépia", miFiltre, {}, [](const TCommandPass& P) {
+//   const TCommandRecord Sepia{"MenuFiltreTeinteSepia", "Sépia", TModifInfo::miFiltre, {}, [](const TCommandPass& P) {
 //     GrayScale(P.Bitmap, P.Rect);
 //     GammaRGB(P.Bitmap, 1.2, 1.0, 0.5, P.Rect);
 //   }};
@@ -80,7 +80,7 @@ struct TCommandRecord {
   // The built-in caption, used when no such menu item exists (a run without a window).
   QString Caption;
   // The kind of undo step the command makes.
-  TModifInfo UndoKind = miFiltre;
+  TModifInfo UndoKind = TModifInfo::miFiltre;
   std::vector<TCommandParam> Params;
   TCommandRoutine Routine;
   // The selection edge the change is kept inside with: 0 sharp, 1 soft, 2 antialiased;

@@ -31,7 +31,7 @@ TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
 TColorEdit::TColorEdit(QWidget* Parent)
     : TThemedCustomControl(Parent), FColorPicker(nullptr), FDropDownBtn(nullptr) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
-  SetBorderStyle(bsSingle);
+  SetBorderStyle(TBorderStyle::bsSingle);
 
   FDropDownBtn = new TPrevNextButton(this);
   FDropDownBtn->setObjectName(QStringLiteral("DropDownBtn"));
@@ -42,7 +42,7 @@ TColorEdit::TColorEdit(QWidget* Parent)
   FColorPicker->setObjectName(QStringLiteral("ColorPicker"));
   FColorPicker->setFocusPolicy(Qt::NoFocus);
   FColorPicker->SetTransparent(true);
-  FColorPicker->SetIndicatorBorder(ibNone);
+  FColorPicker->SetIndicatorBorder(TIndicatorBorder::ibNone);
   FColorPicker->SetClickDropDown(false);
   FColorPicker->SetParentOwner(true);
   FColorPicker->SetDefaultText(ColorEditDefaultText);

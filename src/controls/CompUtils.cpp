@@ -50,10 +50,10 @@ class TComboItemDrawer : public QStyledItemDelegate {
   }
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    TOwnerDrawState State = 0;
-    if (Option.state & QStyle::State_Selected) State |= odSelected;
-    if (Option.state & QStyle::State_HasFocus) State |= odFocused;
-    if (!FCombo->isEnabled()) State |= odDisabled;
+    TOwnerDrawState State{};
+    if (Option.state & QStyle::State_Selected) State |= TOwnerDrawStateFlag::odSelected;
+    if (Option.state & QStyle::State_HasFocus) State |= TOwnerDrawStateFlag::odFocused;
+    if (!FCombo->isEnabled()) State |= TOwnerDrawStateFlag::odDisabled;
     PaintThroughCanvas(Painter, Option.rect, [&](TCanvas* Canvas, const TRect& R) {
       FPainter(FCombo, Canvas, Index.row(), R, State);
     });
@@ -88,9 +88,9 @@ class TComboItemDrawer : public QStyledItemDelegate {
     Painter.drawComplexControl(QStyle::CC_ComboBox, Option);
     const QRect Edit =
         FCombo->style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, FCombo);
-    TOwnerDrawState State = odComboBoxEdit;
-    if (FCombo->hasFocus()) State |= odSelected | odFocused;
-    if (!FCombo->isEnabled()) State |= odDisabled;
+    TOwnerDrawState State = TOwnerDrawStateFlag::odComboBoxEdit;
+    if (FCombo->hasFocus()) State |= TOwnerDrawStateFlag::odSelected | TOwnerDrawStateFlag::odFocused;
+    if (!FCombo->isEnabled()) State |= TOwnerDrawStateFlag::odDisabled;
     PaintThroughCanvas(&Painter, Edit, [&](TCanvas* Canvas, const TRect& R) {
       FPainter(FCombo, Canvas, FCombo->currentIndex(), R, State);
     });
@@ -121,14 +121,14 @@ bool ListOpen(const QComboBox* Combo) { return Combo->view() && Combo->view()->i
 // unselected item and the edit part, the highlight colour for the selected list item.
 TColor SampleBackground(const QComboBox* Combo, TOwnerDrawState State) {
   if (!Combo->isEnabled()) return FromQColor(Combo->palette().color(QPalette::Disabled, QPalette::Base));
-  if (!(State & odSelected) || (State & odComboBoxEdit)) return clWhite;
+  if (!HasFlag(State, TOwnerDrawStateFlag::odSelected) || HasFlag(State, TOwnerDrawStateFlag::odComboBoxEdit)) return clWhite;
   return HighlightColor;
 }
 
 // Background of the font and colour items: the highlight for the selected item of the
 // open list, else white.
 TColor ListBackground(const QComboBox* Combo, TOwnerDrawState State) {
-  return (State & odSelected) && ListOpen(Combo) ? HighlightColor : clWhite;
+  return HasFlag(State, TOwnerDrawStateFlag::odSelected) && ListOpen(Combo) ? HighlightColor : clWhite;
 }
 
 void DefaultStyleLine(TCanvas* Canvas, int LineType, double X1, double Y1, double X2, double Y2, const TRect& Clip) {
@@ -207,7 +207,7 @@ void DrawBrushStyleItem(const QComboBox* Combo, TCanvas* Canvas, int Index, cons
   FillRectColor(Canvas, SampleBackground(Combo, State), Rect);
   if (!Combo->isEnabled()) return;
   TRect R = Rect;
-  if (!(State & odComboBoxEdit)) InflateRect(R, -1, -1);
+  if (!HasFlag(State, TOwnerDrawStateFlag::odComboBoxEdit)) InflateRect(R, -1, -1);
   Canvas->BrushOrigin = {R.Left, R.Top};
   Canvas->Pen.Color = clBlack;
   Canvas->Pen.Style = psSolid;
@@ -331,7 +331,7 @@ void DrawColorItem(const QComboBox* Combo, TCanvas* Canvas, int Index, const TRe
 namespace {
 
 bool ShowsBand(const TToolButtonLook& Button, TCustomDrawState State) {
-  return (!(State & cdsSelected) || Button.Down) && (State & (cdsChecked | cdsHot));
+  return (!HasFlag(State, TCustomDrawStateFlag::cdsSelected) || Button.Down) && HasFlag(State, TCustomDrawStateFlag::cdsChecked | TCustomDrawStateFlag::cdsHot);
 }
 
 void DrawCentredIcon(TCanvas* Canvas, const TToolButtonLook& Button, const TRect& R) {
@@ -357,7 +357,7 @@ void DrawToolBarButton(TCanvas* Canvas, const TToolButtonLook& Button, TCustomDr
   Canvas->Brush.Style = bsSolid;
   Canvas->Rectangle(R);
   if (ShowsBand(Button, State)) {
-    Canvas->Brush.Color = (State & cdsChecked) ? HighlightColor : clBlack;
+    Canvas->Brush.Color = HasFlag(State, TCustomDrawStateFlag::cdsChecked) ? HighlightColor : clBlack;
     FillFrame(Canvas, R, 2);
   }
   DrawCentredIcon(Canvas, Button, R);
@@ -395,13 +395,13 @@ TToolButtonLook ToolButtonLook(const QToolButton* Button) {
 }
 
 TCustomDrawState ToolButtonState(const QToolButton* Button) {
-  if (!Button) return 0;
-  TCustomDrawState State = 0;
-  if (Button->isDown()) State |= cdsSelected;
-  if (Button->isChecked()) State |= cdsChecked;
-  if (Button->underMouse() && Button->isEnabled()) State |= cdsHot;
-  if (!Button->isEnabled()) State |= cdsDisabled;
-  if (Button->hasFocus()) State |= cdsFocused;
+  if (!Button) return {};
+  TCustomDrawState State{};
+  if (Button->isDown()) State |= TCustomDrawStateFlag::cdsSelected;
+  if (Button->isChecked()) State |= TCustomDrawStateFlag::cdsChecked;
+  if (Button->underMouse() && Button->isEnabled()) State |= TCustomDrawStateFlag::cdsHot;
+  if (!Button->isEnabled()) State |= TCustomDrawStateFlag::cdsDisabled;
+  if (Button->hasFocus()) State |= TCustomDrawStateFlag::cdsFocused;
   return State;
 }
 
@@ -425,7 +425,7 @@ class TToolButtonPainter : public QObject {
         const TToolButtonLook Look = ToolButtonLook(FButton);
         const TCustomDrawState State = ToolButtonState(FButton);
         PaintThroughCanvas(&Painter, FButton->rect(), [&](TCanvas* Canvas, const TRect&) {
-          if (FDrawing == tdShadow) DrawToolBarButtonShadow(Canvas, Look, State, FBackColor);
+          if (FDrawing == TToolButtonDrawing::tdShadow) DrawToolBarButtonShadow(Canvas, Look, State, FBackColor);
           else DrawToolBarButton(Canvas, Look, State);
         });
         return true;
@@ -450,6 +450,6 @@ void SetToolButtonDrawing(QToolButton* Button, TToolButtonDrawing Drawing, TColo
     Button->removeEventFilter(Old);
     delete Old;
   }
-  if (Drawing != tdNone) Button->installEventFilter(new TToolButtonPainter(Button, Drawing, BackColor));
+  if (Drawing != TToolButtonDrawing::tdNone) Button->installEventFilter(new TToolButtonPainter(Button, Drawing, BackColor));
   Button->update();
 }

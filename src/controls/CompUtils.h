@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/EnumFlags.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -24,7 +25,7 @@ int FontEditHeight(const QFont& Font, bool Ctl3D);
 int ControlEditHeight(const QWidget* Control);
 
 // State of an owner-drawn item (a combo box entry or a menu item), as flags.
-enum TOwnerDrawStateFlag : unsigned {
+enum class TOwnerDrawStateFlag : unsigned {
   odSelected = 1u << 0,
   odGrayed = 1u << 1,
   odDisabled = 1u << 2,
@@ -37,7 +38,8 @@ enum TOwnerDrawStateFlag : unsigned {
   odNoFocusRect = 1u << 9,
   odComboBoxEdit = 1u << 12,
 };
-using TOwnerDrawState = unsigned;
+GW_ENUM_FLAGS(TOwnerDrawStateFlag)
+using TOwnerDrawState = TOwnerDrawStateFlag;
 
 // Owner-drawn combo boxes. The Fill routines prepare the combo (its items are drawn by
 // the matching Draw...Item, in the list and in the edit part, with items as high as the
@@ -80,7 +82,7 @@ using TStyleLineRenderer =
 void SetStyleLineRenderer(TStyleLineRenderer Renderer);
 
 // Custom-draw states of a tool button, as flags.
-enum TCustomDrawStateFlag : unsigned {
+enum class TCustomDrawStateFlag : unsigned {
   cdsSelected = 1u << 0,  // pressed by the mouse
   cdsGrayed = 1u << 1,
   cdsDisabled = 1u << 2,
@@ -89,7 +91,8 @@ enum TCustomDrawStateFlag : unsigned {
   cdsDefault = 1u << 5,
   cdsHot = 1u << 6,
 };
-using TCustomDrawState = unsigned;
+GW_ENUM_FLAGS(TCustomDrawStateFlag)
+using TCustomDrawState = TCustomDrawStateFlag;
 
 // What the tool-button painters need of a button.
 struct TToolButtonLook {
@@ -108,7 +111,7 @@ void DrawToolBarButton(TCanvas* Canvas, const TToolButtonLook& Button, TCustomDr
 void DrawToolBarButtonShadow(TCanvas* Canvas, const TToolButtonLook& Button, TCustomDrawState State,
                              TColor BackColor);
 
-enum TToolButtonDrawing { tdNone, tdFramed, tdShadow };
+enum class TToolButtonDrawing { tdNone, tdFramed, tdShadow };
 // Paints Button with one of the two drawings above (tdNone: the style's own again);
 // BackColor is the background of the shadow drawing.
 void SetToolButtonDrawing(QToolButton* Button, TToolButtonDrawing Drawing, TColor BackColor = clBtnFace);

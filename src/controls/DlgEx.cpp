@@ -58,12 +58,12 @@ void SetUIFontName(const QString& FontList) {
   if (QFontDatabase::families().contains(Name)) UIFontName = Name;
 }
 
-void SetUIFontHeight(QFont& Font, int DpiSource) {
+void SetUIFontHeight(QFont& Font, TDpiSource DpiSource) {
   const int Pixels = PointsToPixels(UIFontSize, DpiSource);
   if (Font.pixelSize() != Pixels) Font.setPixelSize(Pixels);
 }
 
-void ApplyUIFont(QFont& Font, int DpiSource) {
+void ApplyUIFont(QFont& Font, TDpiSource DpiSource) {
   if (UIFontName.isEmpty()) InitUIFont();
   if (Font.family() != UIFontName) Font.setFamily(UIFontName);
   SetUIFontHeight(Font, DpiSource);
@@ -91,7 +91,7 @@ TDialogFormEx::TDialogFormEx(QWidget* Parent) : QDialog(Parent) {
   P.setColor(QPalette::WindowText, ToQColor(UIFontColor));
   setPalette(P);
   QFont F = font();
-  ApplyUIFont(F, dsScreen);
+  ApplyUIFont(F, TDpiSource::dsScreen);
   setFont(F);
 }
 

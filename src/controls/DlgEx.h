@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "controls/DialogHost.h"
+#include "controls/UtilsDPI.h"
 
 // The dialog font; UIFontName is filled on first use (or by InitUIFont) and can be
 // replaced by SetUIFontName.
@@ -22,8 +23,8 @@ int GetDefaultUIFontSize();
 // that font is installed.
 void SetUIFontName(const QString& FontList);
 // The dialog font's name and pixel height (UIFontSize points at the given resolution).
-void ApplyUIFont(QFont& Font, int DpiSource);
-void SetUIFontHeight(QFont& Font, int DpiSource);
+void ApplyUIFont(QFont& Font, TDpiSource DpiSource);
+void SetUIFontHeight(QFont& Font, TDpiSource DpiSource);
 
 // Pixels that labels move up after scaling to the screen's resolution.
 int LabelDpiShift();

@@ -213,7 +213,7 @@ void TMainDialogForm::SetPositionOnScreen(int Left, int Top) {
 
 void TMainDialogForm::FirstShowSetup() {
   FDoFirstShow = false;
-  if (IniOptions & ioPosition) CenterOnMainForm();
+  if (HasFlag(IniOptions, TIniOption::ioPosition)) CenterOnMainForm();
   FHasSpinEdit = false;
   for (QWidget* W : findChildren<QWidget*>())
     if (dynamic_cast<TSpinEditControl*>(W)) FHasSpinEdit = true;
@@ -245,7 +245,7 @@ void TMainDialogForm::showEvent(QShowEvent* Event) {
   Updating = true;
   TDialogFormEx::showEvent(Event);
   TDialogHost* Host = DialogHost();
-  if (DialogMode != dmNone && Host) {
+  if (DialogMode != TMainDialogMode::dmNone && Host) {
     if (Host->PipetteForm()) {
       FSavedForm = Host->PipetteForm();
       FSavedWasPipette = true;
@@ -256,9 +256,9 @@ void TMainDialogForm::showEvent(QShowEvent* Event) {
     Host->SetPipetteForm(nullptr);
     Host->SetDialogueForm(nullptr);
     switch (DialogMode) {
-      case dmModal: Host->SetModalForm(this); break;
-      case dmDialog: Host->SetDialogueForm(this); break;
-      case dmPipette: Host->SetPipetteForm(this); break;
+      case TMainDialogMode::dmModal: Host->SetModalForm(this); break;
+      case TMainDialogMode::dmDialog: Host->SetDialogueForm(this); break;
+      case TMainDialogMode::dmPipette: Host->SetPipetteForm(this); break;
       default: break;
     }
   }
@@ -274,8 +274,8 @@ void TMainDialogForm::hideEvent(QHideEvent* Event) {
     FFiltering = false;
   }
   TDialogHost* Host = DialogHost();
-  if (DialogMode != dmNone && Host) {
-    if (DialogMode == dmModal) {
+  if (DialogMode != TMainDialogMode::dmNone && Host) {
+    if (DialogMode == TMainDialogMode::dmModal) {
       Host->SetModalForm(nullptr);
     } else {
       Host->SetPipetteForm(nullptr);
@@ -353,8 +353,8 @@ bool TMainDialogForm::IsIniControl(QWidget* Control) {
       StartsWithUnderscore(Control) ||
       StartsWithUnderscore(Control->parentWidget()))
     return false;
-  if ((IniOptions & ioVisible) && Control->isHidden()) return false;
-  if ((IniOptions & ioEnabled) && !OwnEnabled(Control)) return false;
+  if (HasFlag(IniOptions, TIniOption::ioVisible) && Control->isHidden()) return false;
+  if (HasFlag(IniOptions, TIniOption::ioEnabled) && !OwnEnabled(Control)) return false;
   bool Accept = qobject_cast<QSlider*>(Control) || dynamic_cast<TIniValueControl*>(Control) ||
                 qobject_cast<QLineEdit*>(Control) || qobject_cast<QCheckBox*>(Control) ||
                 qobject_cast<QRadioButton*>(Control) || qobject_cast<TRadioGroup*>(Control) ||
@@ -389,10 +389,10 @@ QString TMainDialogForm::GetControlValueText(QWidget* C) const {
 }
 
 void TMainDialogForm::SetControlValueText(QWidget* C, const QString& Text) {
-  const bool NoEvent = IniOptions & ioNoEvent;
+  const bool NoEvent = HasFlag(IniOptions, TIniOption::ioNoEvent);
   if (auto* T = qobject_cast<QSlider*>(C)) {
     QSignalBlocker Block(T);
-    if (!(IniOptions & ioNoTrackBarEvent)) Block.unblock();
+    if (!HasFlag(IniOptions, TIniOption::ioNoTrackBarEvent)) Block.unblock();
     T->setValue(TextToIntOrZero(Text));
     return;
   }
@@ -422,14 +422,14 @@ void TMainDialogForm::SaveIniValues() {
   if (Section.isEmpty() || Path.isEmpty()) return;
   try {
     TIniFile Ini(Path);
-    if ((IniOptions & ioPosition) && isWindow()) {
+    if (HasFlag(IniOptions, TIniOption::ioPosition) && isWindow()) {
       Ini.WriteInteger(Section, QStringLiteral("$Left"), x());
       Ini.WriteInteger(Section, QStringLiteral("$Top"), y());
     }
-    if (IniOptions & ioValue) {
+    if (HasFlag(IniOptions, TIniOption::ioValue)) {
       for (QWidget* C : IniControls()) {
         QString Text = GetControlValueText(C);
-        if (IniOptions & ioState)
+        if (HasFlag(IniOptions, TIniOption::ioState))
           Text = QString(C->isHidden() ? u'0' : u'1') + QString(OwnEnabled(C) ? u'1' : u'0') + Text;
         Ini.WriteString(Section, C->objectName(), Text);
       }
@@ -448,7 +448,7 @@ void TMainDialogForm::LoadIniValues() {
   if (Section.isEmpty() || Path.isEmpty()) return;
   try {
     const TIniFile Ini(Path);
-    if ((IniOptions & ioPosition) && isWindow()) {
+    if (HasFlag(IniOptions, TIniOption::ioPosition) && isWindow()) {
       int Left = x(), Top = y();
       bool Ok = false;
       int V = Ini.ReadString(Section, QStringLiteral("$Left"), kAbsent).toInt(&Ok);
@@ -457,11 +457,11 @@ void TMainDialogForm::LoadIniValues() {
       if (Ok) Top = V;
       SetPositionOnScreen(Left, Top);
     }
-    if (IniOptions & ioValue) {
+    if (HasFlag(IniOptions, TIniOption::ioValue)) {
       for (QWidget* C : IniControls()) {
         QString Text = Ini.ReadString(Section, C->objectName(), kAbsent);
         if (Text == kAbsent) continue;
-        if ((IniOptions & ioState) && Text.size() >= 2) {
+        if (HasFlag(IniOptions, TIniOption::ioState) && Text.size() >= 2) {
           C->setVisible(Text[0] != u'0');
           C->setEnabled(Text[1] != u'0');
           Text = Text.mid(2, 999);

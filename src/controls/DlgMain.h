@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "controls/DlgEx.h"
+#include "platform/EnumFlags.h"
 #include "platform/Types.h"
 
 class QAbstractButton;
@@ -20,9 +21,9 @@ class TIniFile;
 class TMySlider;
 class TRadioGroup;
 
-enum TMainDialogMode { dmNone, dmModal, dmDialog, dmPipette };
+enum class TMainDialogMode { dmNone, dmModal, dmDialog, dmPipette };
 
-enum TIniOption : uint8_t {
+enum class TIniOption : uint8_t {
   ioPosition = 1,         // store and restore the dialog position
   ioValue = 2,            // store and restore control values and custom values
   ioState = 4,            // prefix each value with the control's Visible and Enabled state
@@ -31,7 +32,8 @@ enum TIniOption : uint8_t {
   ioNoEvent = 32,         // restore values without change or click notifications
   ioNoTrackBarEvent = 64  // restore track-bar positions without their change notification
 };
-using TIniOptions = uint8_t;
+GW_ENUM_FLAGS(TIniOption)
+using TIniOptions = TIniOption;
 
 // Full path of the dialogs settings file; empty: nothing is stored.
 extern QString DialogsIniFile;
@@ -49,9 +51,9 @@ class TMainDialogForm : public TDialogFormEx {
   ~TMainDialogForm() override;
 
   bool InheritedOnly = false;
-  TMainDialogMode DialogMode = dmNone;
+  TMainDialogMode DialogMode = TMainDialogMode::dmNone;
   bool LoadFromIniFile = true;
-  TIniOptions IniOptions = ioPosition | ioValue | ioNoEvent;
+  TIniOptions IniOptions = TIniOption::ioPosition | TIniOption::ioValue | TIniOption::ioNoEvent;
   bool SaveToIniFile = false;
   bool AutoSaveIni = true;
   QString IniFileName;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The main window picks the step class, the layer, the region and the snapshots from it.
-enum TModifInfo : uint8_t {
+enum class TModifInfo : uint8_t {
   miBkgNone,       // background properties
   miBkgAll,        // background and all layers
   miLayerAll,      // whole layer, bitmap and mask

@@ -35,17 +35,17 @@ QRegion PaintMyBevel(TCanvas* Canvas, int Width, int Height, TMyBevelStyle Style
     Canvas->LineTo(X2, Y2);
   };
   switch (Style) {
-    case bsFill:
+    case TMyBevelStyle::bsFill:
       FillRectColor(Canvas, Color, R);
       return QRegion(ToQRect(R));
-    case bsLine:
+    case TMyBevelStyle::bsLine:
       if (Horizontal) {
         Line(DrawColor, 0, 0, W, 0);
         return QRegion(0, 0, W, 1);
       }
       Line(DrawColor, 0, 0, 0, H);
       return QRegion(0, 0, 1, H);
-    case bsSeparator:
+    case TMyBevelStyle::bsSeparator:
       if (Horizontal) {
         Line(clBtnShadow, 0, 0, W, 0);
         Line(clBtnHighlight, 0, 1, W, 1);
@@ -54,29 +54,29 @@ QRegion PaintMyBevel(TCanvas* Canvas, int Width, int Height, TMyBevelStyle Style
       Line(clBtnShadow, 0, 0, 0, H);
       Line(clBtnHighlight, 1, 0, 1, H);
       return QRegion(0, 0, 2, H);
-    case bsBox:
+    case TMyBevelStyle::bsBox:
       Line(DrawColor, 0, 0, W, 0);
       Line(DrawColor, W - 1, 0, W - 1, H);
       Line(DrawColor, W, H - 1, 0, H - 1);
       Line(DrawColor, 0, H - 1, 0, 0);
       return FrameBand(R, 1);
-    case bsFrame: {
+    case TMyBevelStyle::bsFrame: {
       // The etched edge: a sunken ring outside a raised one.
       TRect F = R;
       Frame3D(Canvas, F, clBtnShadow, clBtnHighlight, 1);
       Frame3D(Canvas, F, clBtnHighlight, clBtnShadow, 1);
       return FrameBand(R, 2);
     }
-    case bsGradient:
+    case TMyBevelStyle::bsGradient:
       GradientFillRect(Canvas, R, DrawColor, Color, Horizontal);
       return QRegion(ToQRect(R));
-    case bsGradientV:
+    case TMyBevelStyle::bsGradientV:
       GradientFillRect(Canvas, R, DrawColor, Color, false);
       return QRegion(ToQRect(R));
-    case bsGradientH:
+    case TMyBevelStyle::bsGradientH:
       GradientFillRect(Canvas, R, DrawColor, Color, true);
       return QRegion(ToQRect(R));
-    case bsDoubleGradient: {
+    case TMyBevelStyle::bsDoubleGradient: {
       const int Long = Horizontal ? W : H;
       const int T = Long / 3;
       auto Band = [&](int A, int B) { return Horizontal ? Rect(A, 0, B, H) : Rect(0, A, W, B); };
@@ -85,16 +85,16 @@ QRegion PaintMyBevel(TCanvas* Canvas, int Width, int Height, TMyBevelStyle Style
       GradientFillRect(Canvas, Band(Long - T, Long), DrawColor, Color, Horizontal);
       return QRegion(ToQRect(R));
     }
-    case bsLowered:
-    case bsRaised: {
+    case TMyBevelStyle::bsLowered:
+    case TMyBevelStyle::bsRaised: {
       TRect F = R;
-      if (Style == bsLowered)
+      if (Style == TMyBevelStyle::bsLowered)
         Frame3D(Canvas, F, clBtnShadow, clBtnHighlight, Border);
       else
         Frame3D(Canvas, F, clBtnHighlight, clBtnShadow, Border);
       return FrameBand(R, Border);
     }
-    case bsShadowBox: {
+    case TMyBevelStyle::bsShadowBox: {
       const TRect Box = Rect(0, 0, W - Border, H - Border);
       if (Box.IsEmpty() || Border < 1) return QRegion();
       DrawShadowOnCanvas(Canvas, Box, Border, 80, Color, false, false);

@@ -10,7 +10,7 @@
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
-enum TMyBevelStyle {
+enum class TMyBevelStyle {
   bsFill,
   bsLine,
   bsSeparator,
@@ -51,7 +51,7 @@ class TMyBevel : public QWidget {
   void paintEvent(QPaintEvent* Event) override;
 
  private:
-  TMyBevelStyle FStyle = bsSeparator;
+  TMyBevelStyle FStyle = TMyBevelStyle::bsSeparator;
   uint32_t FBorderWidth = 1;
   TColor FDrawColor = clBtnShadow;
   TColor FColor = clBtnFace;

@@ -186,12 +186,12 @@ const QAction* ItemByText(const QWidget* Widget, const QStyleOptionMenuItem* Opt
 
 TOwnerDrawState StateOf(const QStyleOptionMenuItem* Option, const QAction* Item, const QStyle* Style,
                         const QWidget* Widget) {
-  TOwnerDrawState State = 0;
-  if (Option->state & QStyle::State_Selected) State |= odSelected;
-  if (!(Option->state & QStyle::State_Enabled) || !Item->isEnabled()) State |= odDisabled | odGrayed;
-  if (IsChecked(Item)) State |= odChecked;
-  if (Option->menuItemType == QStyleOptionMenuItem::DefaultItem) State |= odDefault;
-  if (!Style->styleHint(QStyle::SH_UnderlineShortcut, Option, Widget)) State |= odNoAccel;
+  TOwnerDrawState State{};
+  if (Option->state & QStyle::State_Selected) State |= TOwnerDrawStateFlag::odSelected;
+  if (!(Option->state & QStyle::State_Enabled) || !Item->isEnabled()) State |= TOwnerDrawStateFlag::odDisabled | TOwnerDrawStateFlag::odGrayed;
+  if (IsChecked(Item)) State |= TOwnerDrawStateFlag::odChecked;
+  if (Option->menuItemType == QStyleOptionMenuItem::DefaultItem) State |= TOwnerDrawStateFlag::odDefault;
+  if (!Style->styleHint(QStyle::SH_UnderlineShortcut, Option, Widget)) State |= TOwnerDrawStateFlag::odNoAccel;
   return State;
 }
 
@@ -353,7 +353,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
   }
 
   // Background: the framed selection, else the menu colour.
-  if (State & (odSelected | odHotLight)) {
+  if (HasFlag(State, TOwnerDrawStateFlag::odSelected | TOwnerDrawStateFlag::odHotLight)) {
     TRect R = Rect;
     if (Bar) {
       ++R.Top;
@@ -370,7 +370,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
   }
 
   const bool Checked = IsChecked(Item);
-  const bool Disabled = State & odDisabled;
+  const bool Disabled = HasFlag(State, TOwnerDrawStateFlag::odDisabled);
   TRect ImageRect;
   if (MenuImageList) {
     const int W = MenuImageList->Width(), H = MenuImageList->Height();
@@ -384,7 +384,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
     else DrawGeneratedDisabledImage(Canvas, Rect, ImageRect, Index);
   }
 
-  if (State & odDefault) Canvas->Font.Style |= fsBold;
+  if (HasFlag(State, TOwnerDrawStateFlag::odDefault)) Canvas->Font.Style |= fsBold;
   const TColor TextColor = Disabled ? MenuDisabledTextColor : MenuTextColor;
   Canvas->Font.Color = TextColor;
 
@@ -402,7 +402,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
   }
 
   int Flags = Qt::TextSingleLine | Qt::AlignVCenter | Qt::TextDontClip;
-  Flags |= (State & odNoAccel) ? Qt::TextHideMnemonic : Qt::TextShowMnemonic;
+  Flags |= HasFlag(State, TOwnerDrawStateFlag::odNoAccel) ? Qt::TextHideMnemonic : Qt::TextShowMnemonic;
   TRect TextRect = Rect;
   --TextRect.Bottom;
   TextRect.Left += TextIndent(Item);
@@ -414,7 +414,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
   DrawItemText(Canvas, TextRect, Item->text(), Flags | Qt::AlignLeft, TextColor);
   const QString ShortCut = ShortCutToText(Item->shortcut());
   if (!ShortCut.isEmpty()) {
-    const TColor Color = (State & (odDisabled | odSelected)) ? TextColor : MenuShortCutColor;
+    const TColor Color = HasFlag(State, TOwnerDrawStateFlag::odDisabled | TOwnerDrawStateFlag::odSelected) ? TextColor : MenuShortCutColor;
     DrawItemText(Canvas, TextRect, ShortCut, (Flags & ~Qt::TextShowMnemonic & ~Qt::TextHideMnemonic) | Qt::AlignRight,
                  Color);
   }

@@ -94,7 +94,7 @@ TMsgDlgForm::TMsgDlgForm(QWidget* Parent) : QDialog(Parent) {
     P.setColor(QPalette::WindowText, ToQColor(UIFontColor));
     setPalette(P);
     QFont F = font();
-    ApplyUIFont(F, dsScreen);
+    ApplyUIFont(F, TDpiSource::dsScreen);
     setFont(F);
   }
   setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -148,7 +148,7 @@ void TMsgDlgForm::SetClientSize(int Width, int Height) {
 void TMsgDlgForm::Layout(const QString& Msg) {
   QFont Heading = LblCaption->font();
   if (WinVistaOrLater) {
-    Heading.setPixelSize(PointsToPixels(UIFontSize + 2, dsScreen));
+    Heading.setPixelSize(PointsToPixels(UIFontSize + 2, TDpiSource::dsScreen));
     if (IsSystemStyle()) {
       QPalette P = LblCaption->palette();
       P.setColor(QPalette::WindowText, QColor(18, 60, 222));

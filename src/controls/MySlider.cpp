@@ -39,7 +39,7 @@ int TMySlider::GetPosition(int Index) const {
 }
 
 void TMySlider::SetPosProperty(int Index, int Value) {
-  FCurrentMode = cmProperty;
+  FCurrentMode = TSliderChangeMode::cmProperty;
   SetCursorPos(Index, Value);
 }
 
@@ -58,12 +58,12 @@ void TMySlider::SetCursorPos(int Index, int Value) {
   emit Change(Index, FCurrentMode);
 }
 
-int TMySlider::Length() const { return FOrientation == soHorizontal ? width() : height(); }
+int TMySlider::Length() const { return FOrientation == TSliderOrientation::soHorizontal ? width() : height(); }
 
 TRect TMySlider::GetBarRect() const {
   const int CS = FCursorSize;
-  const int Shift = FBarPosition == bpBottomRight ? CS + 1 : 0;
-  if (FOrientation == soHorizontal) return Rect(CS, Shift, width() - CS, FBarHeight + Shift);
+  const int Shift = FBarPosition == TSliderBarPosition::bpBottomRight ? CS + 1 : 0;
+  if (FOrientation == TSliderOrientation::soHorizontal) return Rect(CS, Shift, width() - CS, FBarHeight + Shift);
   return Rect(Shift, CS, FBarHeight + Shift, height() - CS);
 }
 
@@ -72,15 +72,15 @@ TPoint TMySlider::ValueToPoint(int Value) const {
   const int Span = Length() - 2 * CS - 1;
   // A control too small to hold the scale puts every value at its start.
   const int Along = Span > 0 ? CS + Round(Span / (double(FMaxValue) - FMinValue) * (double(Value) - FMinValue)) : CS;
-  const int Across = FDrawBar && FBarPosition == bpTopLeft ? FBarHeight : 0;
-  return FOrientation == soHorizontal ? Point(Along, Across) : Point(Across, Along);
+  const int Across = FDrawBar && FBarPosition == TSliderBarPosition::bpTopLeft ? FBarHeight : 0;
+  return FOrientation == TSliderOrientation::soHorizontal ? Point(Along, Across) : Point(Across, Along);
 }
 
 int TMySlider::PointToValue(int X, int Y) const {
   const int CS = FCursorSize;
   const int Span = Length() - 2 * CS - 1;
   if (Span <= 0) return FMinValue;
-  const int C = FOrientation == soHorizontal ? X : Y;
+  const int C = FOrientation == TSliderOrientation::soHorizontal ? X : Y;
   return FMinValue + Round(double(C - CS) / Span * (double(FMaxValue) - FMinValue));
 }
 
@@ -89,7 +89,7 @@ int TMySlider::CursorAt(int X, int Y) {
   const int CS = FCursorSize;
   auto Hit = [&](int I) {
     const TPoint P = ValueToPoint(FCursors[I].Position);
-    const TRect Box = FOrientation == soHorizontal ? Rect(P.X - CS, P.Y, P.X + CS, P.Y + CS)
+    const TRect Box = FOrientation == TSliderOrientation::soHorizontal ? Rect(P.X - CS, P.Y, P.X + CS, P.Y + CS)
                                                    : Rect(P.X, P.Y - CS, P.X + CS, P.Y + CS);
     return PtInRect(Box, Point(X, Y));
   };
@@ -165,7 +165,7 @@ void TMySlider::SetOrientation(TSliderOrientation Value) {
   if (Value == FOrientation) return;
   FOrientation = Value;
   const int Thickness = FCursorSize + FBarHeight + 1;
-  if (Value == soVertical) {
+  if (Value == TSliderOrientation::soVertical) {
     FDesignSize = QSize(Thickness, 150);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   } else {
@@ -198,11 +198,11 @@ void TMySlider::PaintCursor(TCanvas* Canvas, int Index, bool Erase) {
   Canvas->Brush.Style = bsSolid;
   const int X = P.X, Y = P.Y;
   std::vector<TPoint> T;
-  if (FOrientation == soHorizontal) {
-    if (FBarPosition == bpTopLeft) T = {{X, Y}, {X - CS, Y + CS}, {X + CS, Y + CS}};
+  if (FOrientation == TSliderOrientation::soHorizontal) {
+    if (FBarPosition == TSliderBarPosition::bpTopLeft) T = {{X, Y}, {X - CS, Y + CS}, {X + CS, Y + CS}};
     else T = {{X - CS, Y}, {X, Y + CS}, {X + CS, Y}};
   } else {
-    if (FBarPosition == bpTopLeft) T = {{X, Y}, {X + CS, Y - CS}, {X + CS, Y + CS}};
+    if (FBarPosition == TSliderBarPosition::bpTopLeft) T = {{X, Y}, {X + CS, Y - CS}, {X + CS, Y + CS}};
     else T = {{X, Y - CS}, {X + CS, Y}, {X, Y + CS}};
   }
   Canvas->Polygon(T);
@@ -215,13 +215,13 @@ void TMySlider::PaintBar(TCanvas* Canvas, bool Erase) {
     FillRectColor(Canvas, Color(), R);
     return;
   }
-  if (FBarFrameStyle != bfNone) {
+  if (FBarFrameStyle != TSliderBarFrame::bfNone) {
     // A raised inner edge is light above and left, a sunken outer edge dark there.
-    const bool Raised = FBarFrameStyle == bfRaised;
+    const bool Raised = FBarFrameStyle == TSliderBarFrame::bfRaised;
     Frame3D(Canvas, R, Raised ? clBtnHighlight : clBtnShadow, Raised ? clBtnShadow : clBtnHighlight, 1);
   }
   const TColor C1 = FBarColors.Color1, C2 = FBarColors.Color2;
-  const bool Horizontal = FOrientation == soHorizontal;
+  const bool Horizontal = FOrientation == TSliderOrientation::soHorizontal;
   switch (FBarStyle) {
     case TSliderBarStyle::bsBox:
       if (C1 != clNone) {
@@ -284,14 +284,14 @@ void TMySlider::MouseDown(QMouseEvent* Event, bool Double) {
   FDraggedCursor = CursorAt(P.x(), P.y());
   if (Double) {
     if (FCanReset && FDraggedCursor >= 0) {
-      FCurrentMode = cmMouse;
+      FCurrentMode = TSliderChangeMode::cmMouse;
       SetCursorPos(FDraggedCursor, FCursors[FDraggedCursor].Default);
       FDraggedCursor = -1;
     }
   } else if (FDraggedCursor < 0 && FClickMove) {
     FDraggedCursor = FCurrentCursor;
     if (FDraggedCursor >= 0) {
-      FCurrentMode = cmMouse;
+      FCurrentMode = TSliderChangeMode::cmMouse;
       SetCursorPos(FDraggedCursor, PointToValue(P.x(), P.y()));
     }
   }
@@ -304,7 +304,7 @@ void TMySlider::mouseDoubleClickEvent(QMouseEvent* Event) { MouseDown(Event, tru
 void TMySlider::mouseMoveEvent(QMouseEvent* Event) {
   if (FDraggedCursor >= 0) {
     const QPoint P = Event->position().toPoint();
-    FCurrentMode = cmMouse;
+    FCurrentMode = TSliderChangeMode::cmMouse;
     SetCursorPos(FDraggedCursor, PointToValue(P.x(), P.y()));
   }
 }
@@ -329,6 +329,6 @@ void TMySlider::keyPressEvent(QKeyEvent* Event) {
     case Qt::Key_PageDown: NewValue = V - FPageSize; break;
     default: QWidget::keyPressEvent(Event); return;
   }
-  FCurrentMode = cmKey;
+  FCurrentMode = TSliderChangeMode::cmKey;
   SetCursorPos(FCurrentCursor, NewValue);
 }

@@ -11,13 +11,13 @@
 #include "platform/Types.h"
 
 // The bar lies above (horizontal) or left of (vertical) the cursors, or below / right.
-enum TSliderBarPosition { bpTopLeft, bpBottomRight };
-enum TSliderBarFrame { bfNone, bfRaised, bfLowered };
+enum class TSliderBarPosition { bpTopLeft, bpBottomRight };
+enum class TSliderBarFrame { bfNone, bfRaised, bfLowered };
 // Scoped: the bevel's styles bear some of the same names.
 enum class TSliderBarStyle { bsBox, bsGradient, bsProgress, bsCustom };
-enum TSliderOrientation { soHorizontal, soVertical };
+enum class TSliderOrientation { soHorizontal, soVertical };
 // Who moved a cursor: the program (a property), the mouse or the keyboard.
-enum TSliderChangeMode { cmProperty, cmMouse, cmKey };
+enum class TSliderChangeMode { cmProperty, cmMouse, cmKey };
 
 struct TSliderCursor {
   int Position = 0;
@@ -132,15 +132,15 @@ class TMySlider : public QWidget {
 
  private:
   int FCursorSize = 8;
-  TSliderBarPosition FBarPosition = bpTopLeft;
-  TSliderOrientation FOrientation = soHorizontal;
+  TSliderBarPosition FBarPosition = TSliderBarPosition::bpTopLeft;
+  TSliderOrientation FOrientation = TSliderOrientation::soHorizontal;
   int FDraggedCursor = -1;
   int FMinValue = 0;
   int FMaxValue = 100;
   bool FDrawBar = true;
   int FBarHeight = 3;
   TSliderBarStyle FBarStyle = TSliderBarStyle::bsBox;
-  TSliderBarFrame FBarFrameStyle = bfLowered;
+  TSliderBarFrame FBarFrameStyle = TSliderBarFrame::bfLowered;
   TBarColors FBarColors{clBtnShadow, clBtnFace};
   int FPageSize = 8;
   std::vector<TSliderCursor> FCursors;
@@ -148,7 +148,7 @@ class TMySlider : public QWidget {
   bool FClickMove = false;
   bool FCanReset = false;
   int FCurrentCursor = -1;
-  TSliderChangeMode FCurrentMode = cmProperty;
+  TSliderChangeMode FCurrentMode = TSliderChangeMode::cmProperty;
   QSize FDesignSize{150, 12};
   TBitmap FBuffer;
 

@@ -361,13 +361,13 @@ void TColorPicker::paintEvent(QPaintEvent*) {
     P.fillRect(R.adjusted(1, 1, -1, -1), Brush);
   };
   switch (FIndicatorBorder) {
-    case ibNone: P.fillRect(R, Brush); break;
-    case ibFlat:
+    case TIndicatorBorder::ibNone: P.fillRect(R, Brush); break;
+    case TIndicatorBorder::ibFlat:
       P.fillRect(R, Shadow);
       P.fillRect(R.adjusted(1, 1, -1, -1), Brush);
       break;
-    case ibSunken: Edge(Shadow, Light); break;
-    case ibRaised: Edge(Light, Shadow); break;
+    case TIndicatorBorder::ibSunken: Edge(Shadow, Light); break;
+    case TIndicatorBorder::ibRaised: Edge(Light, Shadow); break;
   }
 }
 

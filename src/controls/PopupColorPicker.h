@@ -22,7 +22,7 @@ class TBitmap;
 class TCanvas;
 class TColorPopup;
 
-enum TIndicatorBorder { ibNone, ibFlat, ibSunken, ibRaised };
+enum class TIndicatorBorder { ibNone, ibFlat, ibSunken, ibRaised };
 
 using THintEvent = std::function<void(QObject* Sender, int Cell, QString& Hint)>;
 using TDropChangingEvent = std::function<void(QObject* Sender, bool& Allowed)>;
@@ -142,7 +142,7 @@ class TColorPicker : public QWidget {
   friend class TColorPopup;
   bool FTransparent = true;
   int FMargin = 0;
-  TIndicatorBorder FIndicatorBorder = ibFlat;
+  TIndicatorBorder FIndicatorBorder = TIndicatorBorder::ibFlat;
   bool FDroppedDown = false;
   bool FClickDropDown = false;
   TColor FSelectionColor = clBlack;

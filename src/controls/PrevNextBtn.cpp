@@ -26,22 +26,22 @@ void TCustomUpDown::SetOrientation(TUDOrientation Value) {
 
 QRect TCustomUpDown::ButtonRect(TUDBtnType Button) const {
   const int W = width(), H = height();
-  if (FOrientation == udVertical) {
+  if (FOrientation == TUDOrientation::udVertical) {
     const int Half = H / 2;
-    return Button == btNext ? QRect(0, 0, W, Half) : QRect(0, Half, W, H - Half);
+    return Button == TUDBtnType::btNext ? QRect(0, 0, W, Half) : QRect(0, Half, W, H - Half);
   }
   const int Half = W / 2;
-  return Button == btPrev ? QRect(0, 0, Half, H) : QRect(Half, 0, W - Half, H);
+  return Button == TUDBtnType::btPrev ? QRect(0, 0, Half, H) : QRect(Half, 0, W - Half, H);
 }
 
 TUDBtnType TCustomUpDown::ButtonAt(const QPoint& P) const {
-  return ButtonRect(btNext).contains(P) ? btNext : btPrev;
+  return ButtonRect(TUDBtnType::btNext).contains(P) ? TUDBtnType::btNext : TUDBtnType::btPrev;
 }
 
 void TCustomUpDown::paintEvent(QPaintEvent*) {
   QPainter Painter(this);
   Painter.fillRect(rect(), palette().color(QPalette::Button));
-  for (const TUDBtnType Button : {btNext, btPrev}) {
+  for (const TUDBtnType Button : {TUDBtnType::btNext, TUDBtnType::btPrev}) {
     QStyleOptionButton Face;
     Face.initFrom(this);
     Face.rect = ButtonRect(Button);
@@ -57,10 +57,10 @@ void TCustomUpDown::paintEvent(QPaintEvent*) {
     Arrow.rect = Face.rect.adjusted(Inset, Inset, -Inset, -Inset);
     if (Down) Arrow.rect.translate(1, 1);
     QStyle::PrimitiveElement Element;
-    if (FOrientation == udVertical)
-      Element = Button == btNext ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown;
+    if (FOrientation == TUDOrientation::udVertical)
+      Element = Button == TUDBtnType::btNext ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown;
     else
-      Element = Button == btNext ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft;
+      Element = Button == TUDBtnType::btNext ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft;
     style()->drawPrimitive(Element, &Arrow, &Painter, this);
   }
 }
@@ -80,11 +80,12 @@ void TCustomUpDown::mousePressEvent(QMouseEvent* Event) {
 
 void TCustomUpDown::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint P = Event->position().toPoint();
-  const int Hot = rect().contains(P) ? ButtonAt(P) : -1;
+  const std::optional<TUDBtnType> Hot =
+      rect().contains(P) ? std::optional<TUDBtnType>(ButtonAt(P)) : std::nullopt;
   bool Changed = Hot != FHot;
   FHot = Hot;
-  if (FPressed >= 0) {
-    const bool Over = ButtonRect(static_cast<TUDBtnType>(FPressed)).contains(P);
+  if (FPressed) {
+    const bool Over = ButtonRect(*FPressed).contains(P);
     Changed = Changed || Over != FOverPressed;
     FOverPressed = Over;
   }
@@ -95,7 +96,7 @@ void TCustomUpDown::mouseMoveEvent(QMouseEvent* Event) {
 void TCustomUpDown::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() == Qt::LeftButton) {
     FRepeat.stop();
-    FPressed = -1;
+    FPressed.reset();
     FOverPressed = false;
     update();
   }
@@ -103,32 +104,32 @@ void TCustomUpDown::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TCustomUpDown::leaveEvent(QEvent* Event) {
-  if (FHot >= 0) {
-    FHot = -1;
+  if (FHot) {
+    FHot.reset();
     update();
   }
   QWidget::leaveEvent(Event);
 }
 
 void TCustomUpDown::RepeatTick() {
-  if (FPressed < 0) {
+  if (!FPressed) {
     FRepeat.stop();
     return;
   }
   if (FRepeat.interval() != RepeatInterval) FRepeat.setInterval(RepeatInterval);
   // A held half repeats only while the mouse is over it.
-  if (FOverPressed) Click(static_cast<TUDBtnType>(FPressed));
+  if (FOverPressed) Click(*FPressed);
 }
 
 TMyUpDown::TMyUpDown(QWidget* Parent) : TCustomUpDown(Parent) {}
 
 void TMyUpDown::Click(TUDBtnType) {
-  if (FClickMode == cmMulti) emit OnClick();
+  if (FClickMode == TClickMode::cmMulti) emit OnClick();
 }
 
 void TMyUpDown::mousePressEvent(QMouseEvent* Event) {
   TCustomUpDown::mousePressEvent(Event);
-  if (Event->button() != Qt::LeftButton || FClickMode != cmDown) return;
+  if (Event->button() != Qt::LeftButton || FClickMode != TClickMode::cmDown) return;
   // The pressed look shows for a moment before the click acts.
   repaint();
   std::this_thread::sleep_for(std::chrono::milliseconds(DownClickPause));
@@ -138,7 +139,7 @@ void TMyUpDown::mousePressEvent(QMouseEvent* Event) {
 void TMyUpDown::mouseReleaseEvent(QMouseEvent* Event) {
   TCustomUpDown::mouseReleaseEvent(Event);
   if (Event->button() != Qt::LeftButton) return;
-  if (FClickMode == cmUp && VisibleRect().contains(Event->position().toPoint())) emit OnClick();
+  if (FClickMode == TClickMode::cmUp && VisibleRect().contains(Event->position().toPoint())) emit OnClick();
   emit OnEndClick();
 }
 
@@ -151,7 +152,7 @@ QRect TMyUpDown::VisibleRect() const {
 TPrevNextButton::TPrevNextButton(QWidget* Parent) : QWidget(Parent), FUpDown(new TMyUpDown(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   FUpDown->setObjectName(QStringLiteral("UpDown"));
-  FUpDown->SetClickMode(cmUp);
+  FUpDown->SetClickMode(TClickMode::cmUp);
   connect(FUpDown, &TMyUpDown::OnClick, this, &TPrevNextButton::Click);
   connect(FUpDown, &TMyUpDown::OnEndClick, this, &TPrevNextButton::OnEndClick);
   DefaulSize();
@@ -168,7 +169,7 @@ void TPrevNextButton::Click() { emit OnClick(); }
 void TPrevNextButton::SetStyle(TPNStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
-  FUpDown->SetOrientation(Value == stDown || Value == stUp ? udVertical : udHorizontal);
+  FUpDown->SetOrientation(Value == TPNStyle::stDown || Value == TPNStyle::stUp ? TUDOrientation::udVertical : TUDOrientation::udHorizontal);
   PlaceUpDown();
 }
 
@@ -179,15 +180,15 @@ void TPrevNextButton::PlaceUpDown() {
   // Left, top, right and bottom edges (right and bottom exclusive).
   int L = 0, T = 0, Ri = W, B = H;
   switch (FStyle) {
-    case stUp: B = 2 * H + D; break;
-    case stDown: T = -H - D; break;
-    case stLeft: Ri = 2 * W + D; break;
-    case stRight: L = -W - D; break;
+    case TPNStyle::stUp: B = 2 * H + D; break;
+    case TPNStyle::stDown: T = -H - D; break;
+    case TPNStyle::stLeft: Ri = 2 * W + D; break;
+    case TPNStyle::stRight: L = -W - D; break;
   }
   if (System) {
     // The up-down's own frame falls outside the button.
     --L; --T; ++Ri; ++B;
-    if (FStyle == stLeft || FStyle == stRight) --B;
+    if (FStyle == TPNStyle::stLeft || FStyle == TPNStyle::stRight) --B;
   }
   FUpDown->setGeometry(L, T, Ri - L, B - T);
 }

@@ -11,10 +11,11 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 // The half of an up-down: btNext is the up (or right) arrow, btPrev the down (or left).
-enum TUDBtnType { btNext, btPrev };
-enum TUDOrientation { udVertical, udHorizontal };
+enum class TUDBtnType { btNext, btPrev };
+enum class TUDOrientation { udVertical, udHorizontal };
 
 class TCustomUpDown : public QWidget {
   Q_OBJECT
@@ -30,8 +31,8 @@ class TCustomUpDown : public QWidget {
   // The rectangle of a half: vertical, the upper half is btNext; horizontal, the right one.
   QRect ButtonRect(TUDBtnType Button) const;
   TUDBtnType ButtonAt(const QPoint& P) const;
-  // The half held down by the left button, -1 when none.
-  int PressedButton() const { return FPressed; }
+  // The half held down by the left button, none when the button is up.
+  std::optional<TUDBtnType> PressedButton() const { return FPressed; }
 
  protected:
   // One click of the up-down: on a press and at every repeat while held.
@@ -44,10 +45,10 @@ class TCustomUpDown : public QWidget {
   void leaveEvent(QEvent* Event) override;
 
  private:
-  TUDOrientation FOrientation = udVertical;
-  int FPressed = -1;
+  TUDOrientation FOrientation = TUDOrientation::udVertical;
+  std::optional<TUDBtnType> FPressed;
   bool FOverPressed = false;
-  int FHot = -1;
+  std::optional<TUDBtnType> FHot;
   QTimer FRepeat;
 
   void RepeatTick();
@@ -55,7 +56,7 @@ class TCustomUpDown : public QWidget {
 
 // When the click of a TMyUpDown fires: on release over it, on press after a short
 // pause, or on press and repeatedly while held.
-enum TClickMode { cmUp, cmDown, cmMulti };
+enum class TClickMode { cmUp, cmDown, cmMulti };
 
 class TMyUpDown : public TCustomUpDown {
   Q_OBJECT
@@ -80,13 +81,13 @@ class TMyUpDown : public TCustomUpDown {
   void mouseReleaseEvent(QMouseEvent* Event) override;
 
  private:
-  TClickMode FClickMode = cmMulti;
+  TClickMode FClickMode = TClickMode::cmMulti;
 
   // The part of the control that can be seen: its rectangle cut to its parent's.
   QRect VisibleRect() const;
 };
 
-enum TPNStyle { stDown, stUp, stLeft, stRight };
+enum class TPNStyle { stDown, stUp, stLeft, stRight };
 
 class TPrevNextButton : public QWidget {
   Q_OBJECT
@@ -113,7 +114,7 @@ class TPrevNextButton : public QWidget {
 
  private:
   TMyUpDown* FUpDown;
-  TPNStyle FStyle = stDown;
+  TPNStyle FStyle = TPNStyle::stDown;
 
   void PlaceUpDown();
 };

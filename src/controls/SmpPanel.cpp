@@ -12,7 +12,7 @@ void PaintSimplePanel(TCanvas* Canvas, int Width, int Height, TColor Color, int 
   const TRect R = Rect(0, 0, Width, Height);
   if (!Canvas || R.IsEmpty()) return;
   FillRectColor(Canvas, Color, R);
-  if (BevelColor == clNone || BevelWidth <= 0 || BevelEdges == 0) return;
+  if (BevelColor == clNone || BevelWidth <= 0 || !Any(BevelEdges)) return;
   if (BevelEdges == AllBevelEdges) {
     if (BevelWidth == 1) {
       Canvas->Brush.Color = BevelColor;
@@ -26,16 +26,16 @@ void PaintSimplePanel(TCanvas* Canvas, int Width, int Height, TColor Color, int 
   }
   // Bands: the sides at full height, top and bottom between them.
   int Left = 0, Right = Width;
-  if (BevelEdges & beLeft) {
+  if (HasFlag(BevelEdges, TBevelEdge::beLeft)) {
     FillRectColor(Canvas, BevelColor, Rect(0, 0, BevelWidth, Height));
     Left = BevelWidth;
   }
-  if (BevelEdges & beRight) {
+  if (HasFlag(BevelEdges, TBevelEdge::beRight)) {
     FillRectColor(Canvas, BevelColor, Rect(Width - BevelWidth, 0, Width, Height));
     Right = Width - BevelWidth;
   }
-  if (BevelEdges & beTop) FillRectColor(Canvas, BevelColor, Rect(Left, 0, Right, BevelWidth));
-  if (BevelEdges & beBottom) FillRectColor(Canvas, BevelColor, Rect(Left, Height - BevelWidth, Right, Height));
+  if (HasFlag(BevelEdges, TBevelEdge::beTop)) FillRectColor(Canvas, BevelColor, Rect(Left, 0, Right, BevelWidth));
+  if (HasFlag(BevelEdges, TBevelEdge::beBottom)) FillRectColor(Canvas, BevelColor, Rect(Left, Height - BevelWidth, Right, Height));
 }
 
 TSimplePanel::TSimplePanel(QWidget* Parent) : QWidget(Parent) {
@@ -84,8 +84,8 @@ void TSimplePanel::SetParentColor(bool Value) {
 
 void TSimplePanel::AdjustClientRect() {
   const int W = FBevelWidth;
-  setContentsMargins(FBevelEdges & beLeft ? W : 0, FBevelEdges & beTop ? W : 0, FBevelEdges & beRight ? W : 0,
-                     FBevelEdges & beBottom ? W : 0);
+  setContentsMargins(HasFlag(FBevelEdges, TBevelEdge::beLeft) ? W : 0, HasFlag(FBevelEdges, TBevelEdge::beTop) ? W : 0, HasFlag(FBevelEdges, TBevelEdge::beRight) ? W : 0,
+                     HasFlag(FBevelEdges, TBevelEdge::beBottom) ? W : 0);
 }
 
 void TSimplePanel::paintEvent(QPaintEvent*) {

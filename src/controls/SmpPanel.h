@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "platform/EnumFlags.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
-enum TBevelEdge : uint8_t { beLeft = 1, beTop = 2, beRight = 4, beBottom = 8 };
-using TBevelEdges = uint8_t;
-constexpr TBevelEdges AllBevelEdges = beLeft | beTop | beRight | beBottom;
+enum class TBevelEdge : uint8_t { beLeft = 1, beTop = 2, beRight = 4, beBottom = 8 };
+GW_ENUM_FLAGS(TBevelEdge)
+using TBevelEdges = TBevelEdge;
+constexpr TBevelEdges AllBevelEdges = TBevelEdge::beLeft | TBevelEdge::beTop | TBevelEdge::beRight | TBevelEdge::beBottom;
 
 // Paints the panel on Canvas: Width x Height filled with Color, then the bevel.
 void PaintSimplePanel(TCanvas* Canvas, int Width, int Height, TColor Color, int BevelWidth, TColor BevelColor,

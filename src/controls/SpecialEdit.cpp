@@ -75,7 +75,7 @@ QString MinimizeDisplayText(const QString& Text, const QFontMetrics& Metrics, in
 }
 
 TSpecialEdit::TSpecialEdit(QWidget* Parent) : TThemedCustomControl(Parent) {
-  SetBorderStyle(bsSingle);
+  SetBorderStyle(TBorderStyle::bsSingle);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   const QVariant Ctl3D = property("Ctl3D");
@@ -161,7 +161,7 @@ void TSpecialEdit::SetShowButton(bool Value) {
   if (Value && !FButton) {
     FButton = new TPrevNextButton(this);
     FButton->setObjectName(QStringLiteral("Button"));
-    FButton->SetStyle(stDown);
+    FButton->SetStyle(TPNStyle::stDown);
     connect(FButton, &TPrevNextButton::OnClick, this, &TSpecialEdit::ButtonClick);
     UpdateButtonEnabled();
     FButton->show();
@@ -173,7 +173,7 @@ void TSpecialEdit::SetShowButton(bool Value) {
   update();
 }
 
-TPNStyle TSpecialEdit::ButtonStyle() const { return ShowButton() ? FButton->Style() : stDown; }
+TPNStyle TSpecialEdit::ButtonStyle() const { return ShowButton() ? FButton->Style() : TPNStyle::stDown; }
 
 void TSpecialEdit::SetButtonStyle(TPNStyle Value) {
   if (ShowButton()) FButton->SetStyle(Value);
@@ -186,7 +186,7 @@ void TSpecialEdit::UpdateButtonEnabled() {
 
 void TSpecialEdit::LayoutButton() {
   const QVariant Ctl3DProp = property("Ctl3D");
-  const bool Ctl3D = BorderStyle() == bsSingle && (!Ctl3DProp.isValid() || Ctl3DProp.toBool());
+  const bool Ctl3D = BorderStyle() == TBorderStyle::bsSingle && (!Ctl3DProp.isValid() || Ctl3DProp.toBool());
   const int MinHeight = FontEditHeight(font(), Ctl3D);
   if (height() < MinHeight) {
     // The resize that follows lays the button out.

@@ -138,7 +138,7 @@ void TCustomSpinEdit::SetShowDropButton(bool Value) {
     FDropButton = new TPrevNextButton(this);
     FDropButton->setObjectName(QStringLiteral("DropButton"));
     FDropButton->setCursor(Qt::ArrowCursor);
-    FDropButton->SetStyle(stDown);
+    FDropButton->SetStyle(TPNStyle::stDown);
     connect(FDropButton, &TPrevNextButton::OnClick, this, &TCustomSpinEdit::DropButtonClick);
     FDropButton->show();
   } else if (!Value && FDropButton) {
@@ -191,7 +191,7 @@ void TCustomSpinEdit::UpDownClick(TUDBtnType Button) {
     return;
   }
   setFocus(Qt::MouseFocusReason);
-  if (Button == btNext)
+  if (Button == TUDBtnType::btNext)
     UpClick();
   else
     DownClick();

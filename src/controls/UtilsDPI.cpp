@@ -23,11 +23,11 @@ int GetDeviceDpi() { return gFixedDpi > 0 ? gFixedDpi : RealScreenDpi(); }
 int ScreenPixelsPerInch() { return gFixedDpi > 0 ? gFixedDpi : RealScreenDpi(); }
 void SetScreenPixelsPerInch(int Dpi) { gFixedDpi = Dpi > 0 ? Dpi : 0; }
 
-int GetDpi(int Source) {
+int GetDpi(TDpiSource Source) {
   switch (Source) {
-    case dsDesignX:
-    case dsDesignY: return DesignPixelsPerInch;
-    case dsDevice: return GetDeviceDpi();
+    case TDpiSource::dsDesignX:
+    case TDpiSource::dsDesignY: return DesignPixelsPerInch;
+    case TDpiSource::dsDevice: return GetDeviceDpi();
     default: return ScreenPixelsPerInch();
   }
 }
@@ -38,4 +38,4 @@ int ScaleToScreenDpi(int Value) {
   return MulDiv(Value, Dpi, DesignPixelsPerInch);
 }
 
-int PointsToPixels(int Points, int Source) { return MulDiv(Points, GetDpi(Source), 72); }
+int PointsToPixels(int Points, TDpiSource Source) { return MulDiv(Points, GetDpi(Source), 72); }

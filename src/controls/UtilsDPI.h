@@ -5,7 +5,7 @@
 constexpr int DesignPixelsPerInch = 96;
 
 // Sources of a resolution for GetDpi and PointsToPixels.
-enum TDpiSource { dsDesignX = 0, dsDesignY = 1, dsDevice = 2, dsScreen = 3 };
+enum class TDpiSource { dsDesignX = 0, dsDesignY = 1, dsDevice = 2, dsScreen = 3 };
 
 // Vertical resolution of the screen device.
 int GetDeviceDpi();
@@ -14,8 +14,9 @@ int ScreenPixelsPerInch();
 // Tests fix the screen resolution; 0 goes back to the real screen.
 void SetScreenPixelsPerInch(int Dpi);
 
-// By source: 0 and 1 the design resolution, 2 the device's, any other the screen's.
-int GetDpi(int Source);
+// By source: the design resolution for dsDesignX and dsDesignY, the device's for
+// dsDevice, the screen's for dsScreen (and any value out of range).
+int GetDpi(TDpiSource Source);
 // Value unchanged at 96 dpi, else Value x dpi / 96 rounded to nearest.
 int ScaleToScreenDpi(int Value);
-int PointsToPixels(int Points, int Source);
+int PointsToPixels(int Points, TDpiSource Source);

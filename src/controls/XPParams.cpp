@@ -42,15 +42,15 @@ TThemedCustomControl::TThemedCustomControl(QWidget* Parent) : QWidget(Parent) {
 void TThemedCustomControl::SetBorderStyle(TBorderStyle Value) {
   if (Value == FBorderStyle) return;
   FBorderStyle = Value;
-  const int M = Value == bsSingle ? 2 : 0;
+  const int M = Value == TBorderStyle::bsSingle ? 2 : 0;
   setContentsMargins(M, M, M, M);
   InvalidateFrame();
 }
 
 TThemedFrame TThemedCustomControl::FrameElement() const {
-  if (FBorderStyle != bsSingle) return tfNone;
-  if (!isEnabled()) return tfEditBorderNoScrollDisabled;
-  return FMouseInControl ? tfEditBorderNoScrollHot : tfEditBorderNoScrollNormal;
+  if (FBorderStyle != TBorderStyle::bsSingle) return TThemedFrame::tfNone;
+  if (!isEnabled()) return TThemedFrame::tfEditBorderNoScrollDisabled;
+  return FMouseInControl ? TThemedFrame::tfEditBorderNoScrollHot : TThemedFrame::tfEditBorderNoScrollNormal;
 }
 
 void TThemedCustomControl::InvalidateFrame() { update(); }
@@ -63,14 +63,14 @@ void TThemedCustomControl::SetMouseInControl(bool Value) {
 
 void TThemedCustomControl::PaintFrame(QPainter& Painter) {
   const TThemedFrame Element = FrameElement();
-  if (Element == tfNone) return;
+  if (Element == TThemedFrame::tfNone) return;
   QStyleOptionFrame Option;
   Option.initFrom(this);
   Option.rect = rect();
   Option.lineWidth = 2;
   Option.state &= ~(QStyle::State_MouseOver | QStyle::State_Enabled);
-  if (Element != tfEditBorderNoScrollDisabled) Option.state |= QStyle::State_Enabled;
-  if (Element == tfEditBorderNoScrollHot) Option.state |= QStyle::State_MouseOver;
+  if (Element != TThemedFrame::tfEditBorderNoScrollDisabled) Option.state |= QStyle::State_Enabled;
+  if (Element == TThemedFrame::tfEditBorderNoScrollHot) Option.state |= QStyle::State_MouseOver;
   Painter.save();
   // Only the two-pixel band is the frame's.
   QRegion Band(rect());

@@ -27,10 +27,10 @@ bool IsSystemStyle();
 // Set by the start-up code when it applies a custom visual style.
 void SetSystemStyleActive(bool SystemStyle);
 
-enum TBorderStyle { bsNone, bsSingle };
+enum class TBorderStyle { bsNone, bsSingle };
 
 // Elements of the edit frame that a themed control draws.
-enum TThemedFrame { tfNone, tfEditBorderNoScrollNormal, tfEditBorderNoScrollHot, tfEditBorderNoScrollDisabled };
+enum class TThemedFrame { tfNone, tfEditBorderNoScrollNormal, tfEditBorderNoScrollHot, tfEditBorderNoScrollDisabled };
 
 // Base of the edit-like controls: a two-pixel frame (the control's non-client band)
 // drawn by the style, hot while the mouse is over the control. Descendants paint their
@@ -57,6 +57,6 @@ class TThemedCustomControl : public QWidget {
   void changeEvent(QEvent* Event) override;
 
  private:
-  TBorderStyle FBorderStyle = bsNone;
+  TBorderStyle FBorderStyle = TBorderStyle::bsNone;
   bool FMouseInControl = false;
 };

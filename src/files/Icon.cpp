@@ -71,7 +71,7 @@ void ResetIconSaveDialog() { IconSaveDialog = DefaultIconSaveDialog; }
 TIconForm::TIconForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("IconForm"));
   setWindowTitle(QString::fromUtf8("Exportation en icône"));
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
 
   LstSize = new QListWidget(this);
   LstSize->setObjectName(QStringLiteral("LstSize"));

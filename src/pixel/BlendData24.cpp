@@ -197,6 +197,10 @@ bool Is24(const TBitmap* B) { return B && B->PixelFormat() == pf24bit; }
 
 }  // namespace
 
+TSpanProc blend_loops::ChooseSpan(uint8_t Mode, bool HasMask, int Opacity) {
+  return SelectSpan(Mode, HasMask, Opacity);
+}
+
 void BlendRect24(const TBitmap* Src, const TRect& SrcRect, TBitmap* Dest, int X, int Y, const TRect& DestClip,
                  int Opacity, const TBitmap* Mask, uint8_t Mode) {
   if (Opacity < 1 || !Is24(Src) || !Is24(Dest)) return;

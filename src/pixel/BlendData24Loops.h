@@ -110,6 +110,10 @@ void BlendSpan(TRGB* D, const TRGB* S, const TRGB* M, int Count, int Opacity) {
   }
 }
 
+// The loop a whole call uses for a mode, with or without a mask, at Opacity (the wide
+// one where the processor has it and the wide loops are on).
+TSpanProc ChooseSpan(uint8_t Mode, bool HasMask, int Opacity);
+
 #ifdef GW_WIDE_LOOPS
 // The 256-bit integer loop of a mode index and step (BlendData24Wide.cpp).
 TSpanProc WideSpan(int Index, int Step);

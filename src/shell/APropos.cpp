@@ -112,7 +112,7 @@ TAProposForm::TAProposForm(QWidget* Parent) : TDialogFormEx(Parent) {
   LblAuthor->setGeometry(S(16), S(188), S(ClientWidth) - 2 * S(16), LineHeight);
   LblSite->setGeometry(S(16), S(208), S(ClientWidth) - 2 * S(16), LineHeight);
   Separator->setGeometry(S(16), S(235), S(352), S(2));
-  Separator->SetStyle(bsSeparator);
+  Separator->SetStyle(TMyBevelStyle::bsSeparator);
   Separator->SetBorderWidth(1);
   Separator->SetDrawColor(clBtnShadow);
   BOk->setGeometry(S(290), S(288), S(75), S(25));
@@ -137,7 +137,7 @@ void TAProposForm::FormCreate() {
   Image->setPixmap(DrawBanner(Image->width(), Image->height()));
   if (ThemesEnabled()) {
     Separator->resize(Separator->width(), 1);
-    Separator->SetStyle(bsDoubleGradient);
+    Separator->SetStyle(TMyBevelStyle::bsDoubleGradient);
     Separator->SetDrawColor(UILineColor);
   }
 }
@@ -247,7 +247,7 @@ void TAProposForm::FormShow() {
   if (F.pointSizeF() > 0)
     F.setPointSizeF(F.pointSizeF() + 2);
   else
-    F.setPixelSize(F.pixelSize() + PointsToPixels(2, dsScreen));
+    F.setPixelSize(F.pixelSize() + PointsToPixels(2, TDpiSource::dsScreen));
   F.setBold(true);
   LblCaption->setFont(F);
   LblCaption->resize(LblCaption->width(), QFontMetrics(F).height());

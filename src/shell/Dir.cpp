@@ -68,13 +68,13 @@ TDirForm::TDirForm(QWidget* Parent) : TDialogFormEx(Parent) {
   PnlButtons->SetColor(clBtnFace);
   PnlButtons->SetBevelWidth(1);
   PnlButtons->SetBevelColor(clBtnShadow);
-  PnlButtons->SetBevelEdges(beTop);
+  PnlButtons->SetBevelEdges(TBevelEdge::beTop);
   BOk->setGeometry(S(188), S(13), S(75), S(25));
   BOk->setDefault(true);
   BAnnuler->setGeometry(S(270), S(13), S(75), S(25));
   LblCaption->setGeometry(S(12), S(12), S(ClientWidth) - 2 * S(12), LineHeight);
   CaptionSep->setGeometry(S(12), S(28), S(185), S(2));
-  CaptionSep->SetStyle(bsSeparator);
+  CaptionSep->SetStyle(TMyBevelStyle::bsSeparator);
   CaptionSep->SetBorderWidth(1);
   CaptionSep->SetDrawColor(clBtnShadow);
   EdiDir->setGeometry(S(56), S(62), S(262), S(21));
@@ -97,7 +97,7 @@ void TDirForm::FormCreate() {
   }
   if (WinVistaOrLater) {
     CaptionSep->SetParentColor(true);
-    CaptionSep->SetStyle(bsGradient);
+    CaptionSep->SetStyle(TMyBevelStyle::bsGradient);
     CaptionSep->SetDrawColor(CaptionLineColor);
     CaptionSep->setGeometry(CaptionSep->x(), CaptionSep->y() + 3, CaptionSep->width(), 1);
     PnlButtons->SetColor(UIPanelColor);

@@ -57,7 +57,7 @@ void FlipTurnImage(TMainForm* F, int Kind, bool AllLayers, const char* Parent) {
   const bool Flip = Kind == tkFlipTopBottom || Kind == tkFlipLeftRight;
   if (AllLayers && Flip && WarnTextLayers()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miBkgAll, ParentTitle(F, Parent));
+  F->PreparerUndo(TModifInfo::miBkgAll, ParentTitle(F, Parent));
   TLayerItem* B = Background(F);
   if (!B) return;
   TurnBackground(B, Kind);
@@ -77,7 +77,7 @@ void FlipTurnImage(TMainForm* F, int Kind, bool AllLayers, const char* Parent) {
 void ModeRGB(TMainForm* F, QObject* Sender) {
   if (!F->UneImage() || !F->ActionPossible(Sender)) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGB")));
+  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGB")));
   TLayerItem* B = Background(F);
   if (!B) return;
   if (B->Mask()) B->Mask()->SetSize(0, 0);
@@ -95,7 +95,7 @@ void ModeRGB(TMainForm* F, QObject* Sender) {
 void ModeRGBA(TMainForm* F) {
   if (!F->UneImage() || F->DisableMenu()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGBA")));
+  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGBA")));
   TLayerItem* B = Background(F);
   if (!B || !B->Bitmap()) return;
   B->CheckCreateMask(false);
@@ -119,7 +119,7 @@ void ModeIndex(TMainForm* F, QObject* Sender) {
   TBitmap* Fond = F->LeFond();
   if (Fond && Fond->Transparent && ShowMsgDlg(GetTrDlgMain13, mtConfirmation, mbYes | mbNo, QString()) != mrYes)
     return;
-  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeIndex")));
+  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeIndex")));
   if (Fond && Fond->Transparent) {
     Fond->Transparent = false;
     F->RefreshBitmap();
@@ -176,7 +176,7 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
       return;
     }
     TActionGuard Busy(F);
-    F->PreparerUndo(miBkgAll, GetTrMnuCropImage);
+    F->PreparerUndo(TModifInfo::miBkgAll, GetTrMnuCropImage);
     const TColor Fill = ShellPart<IToolsPalettePart>().PaletteColor(true);
     const TRect Used = CropCanvasToSelection(Img, S.Rect, S.Shape.get(), Fill);
     if (Used.IsEmpty()) return;
@@ -193,7 +193,7 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
   std::unique_ptr<TBitmap> Shape;
   if (F->NeedSelectionMask()) Shape = SelectionMaskBitmap(F->SelMaskTarget(), R, false, false);
   TActionGuard Busy(F);
-  F->PreparerUndo(miLayerAll, GetTrMnuCropLayer);
+  F->PreparerUndo(TModifInfo::miLayerAll, GetTrMnuCropLayer);
   Doc->Sel->setVisible(true);
   CropLayerToSelection(F->CurrentLayer(), R, Shape.get());
   F->MasquerSelection();
@@ -220,7 +220,7 @@ void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
   }
   TActionGuard Busy(F);
   const QString Title = ICommandHost::TitreMenu(F->MenuItem("MenuImageRecadrerAuto"));
-  F->PreparerUndo(miBkgAll, Title);
+  F->PreparerUndo(TModifInfo::miBkgAll, Title);
   B = Background(F);
   CropBitmap(B->Bitmap(), R);
   if (B->Mask() && !B->Mask()->Empty()) CropBitmap(B->Mask(), R);
@@ -236,7 +236,7 @@ void MenuTransAutoClick(TMainForm* F, bool Inside) {
   std::unique_ptr<TBitmap> Mask = BuildSelectionMask(F->SelMaskTarget(), smkSharp);
   if (!Mask) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));
+  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuImageTransAuto")));
   TBitmap* Fond = F->LeFond();
   if (!Fond) return;
   const TRect All(0, 0, Fond->Width(), Fond->Height());
@@ -277,7 +277,7 @@ void MenuCalqueEffetBordClick(TMainForm* F, QObject* Sender) {
   if (!Edge) return;
   TActionGuard Busy(F);
   F->MasquerSelection();
-  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
+  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueEffetBord")));
   TBitmap* Mask = F->LeMasque();
   if (Mask && !Mask->Empty()) Edge->Apply(Mask);
   F->RefreshBitmap();
@@ -289,7 +289,7 @@ void MenuCalqueDegradeRadialClick(TMainForm* F, bool Inverse) {
   if (!F->UneImage() || F->DisableMenu()) return;
   if (WarnEmptySelection()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
+  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem("MenuCalqueDegrade")));
   TBitmap* Mask = F->LeMasque();
   // A mask step keeps the mask as it was in the bitmap snapshot.
   const TBitmap* Before = F->BmpUndo();
@@ -308,7 +308,7 @@ template <class TForm>
 void OpenEdgeDialog(TMainForm* F, TForm*& Form, const char* TitleItem = "MenuCalqueEffetBord") {
   if (!F->UneImage() || F->DisableMenu()) return;
   F->MasquerSelection();
-  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
+  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
   CreateFormOnce(Form);
   Form->show();
 }
@@ -324,7 +324,7 @@ template <class TForm>
 void OpenMaskDialog(TMainForm* F, TForm*& Form, const char* TitleItem) {
   if (!F->UneImage() || F->DisableMenu()) return;
   if (WarnEmptySelection()) return;
-  F->PreparerUndo(miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
+  F->PreparerUndo(TModifInfo::miFiltreMask, ICommandHost::TitreMenu(F->MenuItem(TitleItem)));
   CreateFormOnce(Form);
   Form->show();
 }
@@ -379,7 +379,7 @@ void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) 
     // The step below may be cancelled in turn when it is the opposite click.
     LastQuick.Step = F->ListeUndo()->CurrentUndo();
   } else {
-    F->PreparerUndo(miFiltre, HintOf(F, Up ? Q.Plus : Q.Minus));
+    F->PreparerUndo(TModifInfo::miFiltre, HintOf(F, Up ? Q.Plus : Q.Minus));
     if (TBitmap* B = F->LeBitmap()) Q.Apply(B, Up, F->LaSelection());
     F->AppliquerMasqueSel(1);
     LastQuick = {F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr, F->SelVisible(), F->LaSelection()};

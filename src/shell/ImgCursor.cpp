@@ -34,6 +34,42 @@ void Cross(QPainter& P, int X, int Y) {
   P.drawLine(X, Y - 5, X, Y + 5);
 }
 
+// A hand pointing up with its index finger, white with a black outline so that it shows
+// on light and dark pictures alike; the fingertip is at (11, 1).
+QPixmap PointingFinger() {
+  auto Rounded = [](qreal X, qreal Y, qreal W, qreal H, qreal R) {
+    QPainterPath Path;
+    Path.addRoundedRect(QRectF(X, Y, W, H), R, R);
+    return Path;
+  };
+  QPainterPath Hand = Rounded(8.5, 1.5, 6, 17, 3);               // index finger
+  Hand = Hand.united(Rounded(8.5, 13.5, 18, 15, 4));              // palm
+  Hand = Hand.united(Rounded(14.5, 11.5, 4, 8, 2));               // the folded fingers
+  Hand = Hand.united(Rounded(18.5, 12.5, 4, 8, 2));
+  Hand = Hand.united(Rounded(22.5, 13.5, 4, 8, 2));
+  QPainterPath Thumb;
+  Thumb.moveTo(9.5, 18.5);
+  Thumb.lineTo(5.5, 14.5);
+  Thumb.cubicTo(3.5, 12.5, 0.5, 14.5, 2.5, 17.5);
+  Thumb.lineTo(9.5, 26.5);
+  Thumb.closeSubpath();
+  Hand = Hand.united(Thumb).simplified();
+
+  QPixmap Pix(32, 32);
+  Pix.fill(Qt::transparent);
+  QPainter P(&Pix);
+  P.setRenderHint(QPainter::Antialiasing, true);
+  P.setPen(QPen(Qt::black, 1));
+  P.setBrush(Qt::white);
+  P.drawPath(Hand);
+  // The creases between the folded fingers.
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.drawLine(18, 14, 18, 18);
+  P.drawLine(22, 15, 22, 19);
+  P.end();
+  return Pix;
+}
+
 // The cursor of an index of the screen's table: -1 none, -3 the cross, 0 the arrow, 5..24
 // the tool cursors.
 QCursor CursorOf(TMainForm* F, int Index) {
@@ -126,6 +162,8 @@ QCursor DrawnToolCursor(int Index, Qt::CursorShape Standard) {
             P.drawLine(12, 4, 4, 12);
           },
           8, 8);
+    case 17:  // finger: a hand pointing up, the fingertip is the working point
+      return QCursor(PointingFinger(), 11, 1);
     case 18:
     case 19:  // brush: the tip at the bottom left
       return Drawn(
@@ -156,7 +194,8 @@ void MajCurseur(TMainForm* F, TNewImgForm* Child) {
     if (F->PipetteForm() || (P && P->IsPipetteTool())) {
       Cursor = 5;
     } else if (!F->DialogueForm() && F->DialogueEnCours() == 0 && F->VerticesMode() == 0 && AppInForeground && P) {
-      if (P->IsScrollTool()) {
+      // The scroll tool, also for the selection tool while Space pauses its rubber band.
+      if (P->IsScrollTool() || (V->SelectingState() == 4 && P->IsSelectTool())) {
         Cursor = 21;
       } else if (!P->IsLayerTool()) {
         if (P->IsFillTool()) {

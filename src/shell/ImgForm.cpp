@@ -188,6 +188,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FLayerNav->PopupMenu = Owner->findChild<QMenu*>(QStringLiteral("PopCalque"));
   connect(FLayerNav, &TLayerNavigator::OnChangeLayerIndex, this,
           [this](int OldIndex, int NewIndex) { NavChangeLayerIndex(OldIndex, NewIndex); });
+  connect(FLayerNav, &TLayerNavigator::OnSelectLayer, this, [this] { NavSelectLayer(); });
   FLayerNav->Font.Name = UIFontName;
   // The panel's look.
   FLayerNav->SetColor(0x121212);

@@ -113,6 +113,9 @@ class TNewImgForm : public QWidget {
   void ImgDblClick();
   void ImgMovingLayer(int Option);
   void NavChangeLayerIndex(int OldIndex, int NewIndex);
+  // A layer chosen in the panel: the main window's menus and layer information follow
+  // (once the window's first activation has been handled).
+  void NavSelectLayer();
 
  protected:
   void closeEvent(QCloseEvent* Event) override;

@@ -92,8 +92,8 @@ void TNewImgForm::ImgMovingLayer(int Option) {
       if (!L || L->Pos == LayerMoveStart) break;
       // A move right after a move of the same layer continues its step.
       auto* Step = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo());
-      if (Step && Step->GetFlag(2) == miLayerPos && Step->LayerIndex() == FImage->LayerIndex()) break;
-      FMain->PreparerUndo(miLayerPos, QStringLiteral("Déplacer"));
+      if (Step && Step->GetFlag(2) == static_cast<int>(TModifInfo::miLayerPos) && Step->LayerIndex() == FImage->LayerIndex()) break;
+      FMain->PreparerUndo(TModifInfo::miLayerPos, QStringLiteral("Déplacer"));
       if (auto* New = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo())) New->SetLayerPos(LayerMoveStart);
       FMain->MajMenus();
       break;
@@ -101,6 +101,12 @@ void TNewImgForm::ImgMovingLayer(int Option) {
     default:
       break;
   }
+}
+
+void TNewImgForm::NavSelectLayer() {
+  if (FirstActivate) return;
+  FMain->MajMenus();
+  FMain->AfficherInfosCalque();
 }
 
 void TNewImgForm::NavChangeLayerIndex(int OldIndex, int NewIndex) {

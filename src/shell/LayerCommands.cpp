@@ -55,7 +55,7 @@ void Refresh(TMainForm* F) {
 TUndoLayerItem* CurrentStepOf(TModifInfo Info, int Index) {
   if (!Doc()) return nullptr;
   auto* Step = dynamic_cast<TUndoLayerItem*>(Doc()->ListeUndo.CurrentUndo());
-  if (!Step || Step->GetFlag(2) != Info || Step->LayerIndex() != Index) return nullptr;
+  if (!Step || Step->GetFlag(2) != static_cast<int>(Info) || Step->LayerIndex() != Index) return nullptr;
   return Step;
 }
 
@@ -265,30 +265,30 @@ void ShowHideAllLayers(bool Show) {
 // --- Undo steps that continue the current one.
 
 void PrepareLayerPosUndo(const QString& Titre) {
-  if (!Img() || CurrentStepOf(miLayerPos, Img()->LayerIndex())) return;
-  MainForm->PreparerUndo(miLayerPos, Titre);
+  if (!Img() || CurrentStepOf(TModifInfo::miLayerPos, Img()->LayerIndex())) return;
+  MainForm->PreparerUndo(TModifInfo::miLayerPos, Titre);
 }
 
 void PrepareLayerIndexUndo(int OldIndex) {
   if (!Img()) return;
   const int Now = Img()->LayerIndex();
   // The same layer moved again: the step now ends where the layer is.
-  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(CurrentStepOf(miLayerIndex, OldIndex))) {
+  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(CurrentStepOf(TModifInfo::miLayerIndex, OldIndex))) {
     Step->SetLayerIndex(Now);
     return;
   }
-  MainForm->PreparerUndo(miLayerIndex, QString(GetTrLblMoveLayer));
+  MainForm->PreparerUndo(TModifInfo::miLayerIndex, QString(GetTrLblMoveLayer));
   if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Doc()->ListeUndo.CurrentUndo())) Step->SetOldIndex(OldIndex);
 }
 
 void PrepareRenameLayerUndo() {
-  if (!Img() || CurrentStepOf(miRenameLayer, Img()->LayerIndex())) return;
-  MainForm->PreparerUndo(miRenameLayer, QStringLiteral("Renommer le calque"));
+  if (!Img() || CurrentStepOf(TModifInfo::miRenameLayer, Img()->LayerIndex())) return;
+  MainForm->PreparerUndo(TModifInfo::miRenameLayer, QStringLiteral("Renommer le calque"));
 }
 
 void PrepareLayerOptionsUndo() {
-  if (!Img() || CurrentStepOf(miLayerOptions, Img()->LayerIndex())) return;
-  MainForm->PreparerUndo(miLayerOptions, QStringLiteral("Options du calque"));
+  if (!Img() || CurrentStepOf(TModifInfo::miLayerOptions, Img()->LayerIndex())) return;
+  MainForm->PreparerUndo(TModifInfo::miLayerOptions, QStringLiteral("Options du calque"));
 }
 
 // --- Handlers.
@@ -297,7 +297,7 @@ void MenuCalqueDupliquerClick(TMainForm* F) {
   if (!F->UneImage() || !Cur()) return;
   DuplicateCurrentLayer();
   SelectLayerTool();
-  F->PreparerUndo(miCreateLayer, QStringLiteral("Dupliquer"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Dupliquer"));
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -305,7 +305,7 @@ void MenuCalqueDupliquerClick(TMainForm* F) {
 void MenuCalqueSupprimerClick(TMainForm* F) {
   if (!F->UneImage() || CurrentLayerIsBackground() || CurrentLayerLocked()) return;
   F->MasquerSelection();
-  F->PreparerUndo(miDeleteLayer, QStringLiteral("Supprimer"));
+  F->PreparerUndo(TModifInfo::miDeleteLayer, QStringLiteral("Supprimer"));
   DeleteCurrentLayer();
   F->RefreshBitmap();
   F->MajMenus();
@@ -313,7 +313,7 @@ void MenuCalqueSupprimerClick(TMainForm* F) {
 
 void MenuCalqueTxtToCalqueClick(TMainForm* F) {
   if (!F->UneImage() || !CurrentLayerIsText()) return;
-  F->PreparerUndo(miConvertText, QStringLiteral("Convertir le texte en calque image"));
+  F->PreparerUndo(TModifInfo::miConvertText, QStringLiteral("Convertir le texte en calque image"));
   Cur()->LayerType = ltBitmap;
   F->MajMenus();
   Refresh(F);
@@ -327,7 +327,7 @@ void MenuCalqueFondClick(TMainForm* F) {
   TBitmap White(Bkg->Width(), Bkg->Height());
   FillSolid(White.Canvas(), TRect(0, 0, White.Width(), White.Height()), clWhite);
   F->InsertBackgroundLayer(&White, true);
-  F->PreparerUndo(miInsertBkg, QStringLiteral("Insérer un nouveau fond"));
+  F->PreparerUndo(TModifInfo::miInsertBkg, QStringLiteral("Insérer un nouveau fond"));
   if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo.CurrentUndo())) {
     const TLayerItem* Old = List()->GetItem(1);
     Step->OldBkgCaption = Old ? Old->Caption : QString();
@@ -351,7 +351,7 @@ void MenuCalqueCropTransClick(TMainForm* F) {
     return;
   }
   TActionGuard Busy(F);
-  F->PreparerUndo(miLayerAll, QStringLiteral("Rogner les bords transparents"));
+  F->PreparerUndo(TModifInfo::miLayerAll, QStringLiteral("Rogner les bords transparents"));
   L->AutoCropTransparency();
   F->AfficherInfosCalque();
   Refresh(F);
@@ -361,7 +361,7 @@ void MenuCalqueDelTransClick(TMainForm* F) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || !L->Bitmap()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miLayerMask, QStringLiteral("Désactiver la transparence Alpha"));
+  F->PreparerUndo(TModifInfo::miLayerMask, QStringLiteral("Désactiver la transparence Alpha"));
   TBitmap* Mask = L->Mask();
   if (!Mask) {
     L->CheckCreateMask(false);
@@ -405,7 +405,7 @@ void MenuCalqueTransform1Click(TMainForm* F, int Tag, const QString& Caption) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || Tag < 1 || Tag > 5) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miLayerAll, Caption);
+  F->PreparerUndo(TModifInfo::miLayerAll, Caption);
   FlipRotateBitmap(L->Bitmap(), Tag - 1);
   FlipRotateBitmap(L->Mask(), Tag - 1);
   SelectLayerTool();
@@ -433,7 +433,7 @@ void MenuCalqueOrdreClick(TMainForm* F, int Which) {
 
 void MenuCalqueMasquerToutClick(TMainForm* F, bool Show, const QString& Caption) {
   if (!F->UneImage() || List()->Count() < 2) return;
-  F->PreparerUndo(miShowHideAll, Caption);
+  F->PreparerUndo(TModifInfo::miShowHideAll, Caption);
   if (auto* Step = dynamic_cast<TUndoShowHideAll*>(Doc()->ListeUndo.CurrentUndo())) Step->SaveLayersInfos();
   ShowHideAllLayers(Show);
   F->RefreshBitmap();
@@ -444,7 +444,7 @@ void MenuCalqueFusionOmbreClick(TMainForm* F) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || !L->ShadowInfos.DrawShadow) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miLayerAll, QStringLiteral("Fusionner l'ombre"));
+  F->PreparerUndo(TModifInfo::miLayerAll, QStringLiteral("Fusionner l'ombre"));
   Img()->MergeShadow(L);
   Refresh(F);
 }
@@ -455,7 +455,7 @@ void MenuCalqueFusionPrevClick(TMainForm* F) {
   if (!Below || Below->LayerType != ltBitmap || !Below->Visible || Below->Locked || CurrentLayerLockedOrHidden()) return;
   TActionGuard Busy(F);
   F->MasquerSelection();
-  F->PreparerUndo(miMergeLayers, QStringLiteral("Fusionner avec le calque inférieur"));
+  F->PreparerUndo(TModifInfo::miMergeLayers, QStringLiteral("Fusionner avec le calque inférieur"));
   Doc()->LayerNav()->MergeWithPrevious(false);
   F->RefreshBitmap();
   F->MajMenus();
@@ -466,7 +466,7 @@ void MenuCalqueFusionAllClick(TMainForm* F, bool All) {
   TActionGuard Busy(F);
   F->MasquerSelection();
   const bool BkgVisible = List()->GetItem(0)->Visible;
-  F->PreparerUndo(miMergeAll, QStringLiteral("Fusionner tous les calques"));
+  F->PreparerUndo(TModifInfo::miMergeAll, QStringLiteral("Fusionner tous les calques"));
   if (auto* Step = dynamic_cast<TUndoMergeAll*>(Doc()->ListeUndo.CurrentUndo())) {
     Step->SetIsBkgVisible(BkgVisible);
     Step->SaveLayers(All);
@@ -510,7 +510,7 @@ void OuvrirCalque(TMainForm* F, const QString& FileName) {
   const TRect R = CenterInVisibleArea(TRect(0, 0, Bmp.Width(), Bmp.Height()));
   AddLayerFromBitmap(NextLayerName(), &Bmp, nullptr, R.TopLeft());
   SelectLayerTool();
-  F->PreparerUndo(miCreateLayer, QStringLiteral("Ouvrir en tant que calque"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Ouvrir en tant que calque"));
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -521,7 +521,7 @@ void PopSelDupliquerClick(TMainForm* F) {
   SelectionToNewLayer(NextLayerName(), 0);
   if (List()->Count() == Count) return;
   SelectLayerTool();
-  F->PreparerUndo(miCreateLayer, QStringLiteral("Dupliquer"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Dupliquer"));
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -579,6 +579,16 @@ QAction* Twin(TMainForm* F, const char* Name) {
   if (auto* A = F->findChild<QAction*>(QString::fromLatin1(Name))) return A;
   if (auto* M = F->findChild<QMenu*>(QString::fromLatin1(Name))) return M->menuAction();
   return nullptr;
+}
+
+// Runs a main-menu item for a popup's item: the main item's state is brought up to date
+// first (it was last set when the main menu opened, and the popup's own rule let the
+// click through).
+void RunTwin(TMainForm* F, const char* Name) {
+  QAction* W = Twin(F, Name);
+  if (!W) return;
+  F->UpdateMenuStates();
+  W->trigger();
 }
 
 // The main window runs a command for the item Name.
@@ -654,7 +664,7 @@ QMenu* CreateLayerPopup(TMainForm* F) {
     } else {
       const char* TwinName = I.Twin;
       QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
-        if (QAction* W = Twin(F, TwinName)) W->trigger();
+        RunTwin(F, TwinName);
       });
     }
   }

@@ -156,7 +156,7 @@ class THintFilter : public QObject {
 
 int TMainForm::ComputeToolButtonSize() {
   QFont F;
-  ApplyUIFont(F, dsScreen);
+  ApplyUIFont(F, TDpiSource::dsScreen);
   // The height of a one-line edit in the dialog font, plus 2; 27 at the least.
   const int H = FontEditHeight(F, true);
   return H >= 25 ? H + 2 : 27;
@@ -208,7 +208,7 @@ TMainForm::TMainForm(QWidget* Parent)
   LoadMainSettings();
 
   QFont F = font();
-  ApplyUIFont(F, dsScreen);
+  ApplyUIFont(F, TDpiSource::dsScreen);
   setFont(F);
 
   // Colours of the work space, the toolbar panels and the separator line.

@@ -126,7 +126,7 @@ void CopyClick(TMainForm* F, QObject* Sender) {
     const bool Alpha = F->HasAlpha();
     TRect R = F->LaSelection();
     ClipRectToBitmap(R, F->LeBitmap());
-    F->PreparerUndo(Alpha ? miDrawMask : miDrawBmp, TMainServices::TitreMenu(Item(F, "MenuEditionCouper")));
+    F->PreparerUndo(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TMainServices::TitreMenu(Item(F, "MenuEditionCouper")));
     if (auto* Step = dynamic_cast<TUndoBmpItem*>(F->ListeUndo()->CurrentUndo()))
       Step->ResetData(Alpha ? nullptr : F->BmpUndo(), Alpha ? F->BmpUndo() : nullptr, R);
     F->EffacerSelection();
@@ -146,7 +146,7 @@ void PasteLayerClick(TMainForm* F, QObject* Sender) {
   UpdateAllImageWindows();
   if (ReportRead(PasteAsLayer(F, NextLayerName(F->Image())))) return;
   SelectTool(13);
-  F->PreparerUndo(miCreateLayer, TMainServices::TitreMenu(Item(F, "MenuEditionCollerSel")));
+  F->PreparerUndo(TModifInfo::miCreateLayer, TMainServices::TitreMenu(Item(F, "MenuEditionCollerSel")));
   F->LayerChanged();
   F->MajMenus();
 }
@@ -156,7 +156,7 @@ void PasteIntoClick(TMainForm* F, QObject* Sender, bool Fit) {
   if (!F->UneImage() || !F->LeBitmap() || F->DisableMenu()) return;
   if (WarnEmptySelection(F) || !ClipboardReadable()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miFiltreBM, QStringLiteral("Coller dedans"));
+  F->PreparerUndo(TModifInfo::miFiltreBM, QStringLiteral("Coller dedans"));
   if (ReportRead(PasteIntoSelection(F, Fit))) {
     F->AnnulerFiltre(true);
     return;
@@ -183,7 +183,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
   const TColor Fore = ShellPart<IToolsPalettePart>().PaletteColor(false);
   if (ReportRead(MaskOnly ? PasteMaskAsLayer(F, Caption, Fore) : PasteImageAndMaskAsLayer(F, Caption))) return;
   SelectTool(13);
-  F->PreparerUndo(miCreateLayer, QStringLiteral("Collage spécial"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Collage spécial"));
   F->LayerChanged();
   F->MajMenus();
 }
@@ -191,7 +191,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
 void PasteAlphaClick(TMainForm* F) {
   if (!F->UneImage() || F->DisableMenu() || !F->CurrentLayer() || !ClipboardReadable()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(miLayerAll, QStringLiteral("Coller en tant que couche Alpha"));
+  F->PreparerUndo(TModifInfo::miLayerAll, QStringLiteral("Coller en tant que couche Alpha"));
   if (ReportRead(PasteAsAlpha(F))) {
     F->AnnulerFiltre(true);
     return;
@@ -214,7 +214,7 @@ void FillPatternClick(TMainForm* F, QObject* Sender) {
   QAction* Menu = Item(F, "MenuEditionRemplirMotif");
   const QString Title = TMainServices::TitreMenu(Menu);
   TActionGuard Busy(F);
-  F->PreparerUndo(miFiltreBM_D, Title);
+  F->PreparerUndo(TModifInfo::miFiltreBM_D, Title);
   if (F->DessinerSurAlpha())
     CurrentPattern->FillBmpMask(F->LeBitmap(), F->LeMasque(), F->LaSelection());
   else

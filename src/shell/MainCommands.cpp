@@ -67,29 +67,29 @@ std::function<QWidget*()> Opener() {
 
 const TFilterCommand* FilterCommands(int& Count) {
   static const TFilterCommand Commands[] = {
-      {"MenuFiltreFlouPlus", miFiltreBM, Opener<TBoxBlurForm>()},
-      {"MenuFiltreFlouRadial", miFiltre, Opener<TRadialBlurForm>()},
-      {"MenuFiltreFlouCirculaire", miFiltre, Opener<TCircularBlurForm>()},
-      {"MenuFiltreMouvement", miFiltre, Opener<TDirectionBlurForm>()},
-      {"MenuFiltreFlouGauss", miFiltreBM, Opener<TGaussBlurForm>()},
-      {"MenuFiltreDurcirPlus", miFiltre, Opener<TSharpMoreForm>()},
-      {"MenuFiltreRenforcement", miFiltre, Opener<TUnsharpMaskForm>()},
-      {"MenuFiltreMicroCtr", miFiltre, Opener<TMicroContrastForm>()},
-      {"MenuFiltrePassHaut", miFiltre, Opener<THighPassForm>()},
-      {"MenuFiltreAntipoussiere", miFiltre, Opener<TDeNoiseForm>()},
-      {"MenuFiltreBruit", miFiltre, Opener<TNoizeForm>()},
-      {"MenuFiltreRelief3", miFiltre, Opener<TReliefForm>()},
-      {"MenuFiltreEstampage", miFiltre, Opener<TEstampForm>()},
-      {"MenuFiltrePerso", miFiltre, Opener<TPersoForm>()},
-      {"MenuFiltreMinimum", miFiltre, Opener<TMinForm>()},
-      {"MenuFiltreMaximum", miFiltre, Opener<TMaxForm>()},
-      {"MenuReglagePerso", miFiltre, Opener<TCustomRegForm>()},
-      {"MenuReglageLum", miFiltre, Opener<TLumForm>()},
-      {"MenuReglageCtr", miFiltre, Opener<TCtrForm>()},
-      {"MenuReglageTS", miFiltre, Opener<THueSatForm>()},
-      {"MenuReglageRGB", miFiltre, Opener<TRGBForm>()},
-      {"MenuReglageGamma", miFiltre, Opener<TGammaForm>()},
-      {"MenuReglageRemplacer2", miFiltre, Opener<TChgCouleur2Form>()},
+      {"MenuFiltreFlouPlus", TModifInfo::miFiltreBM, Opener<TBoxBlurForm>()},
+      {"MenuFiltreFlouRadial", TModifInfo::miFiltre, Opener<TRadialBlurForm>()},
+      {"MenuFiltreFlouCirculaire", TModifInfo::miFiltre, Opener<TCircularBlurForm>()},
+      {"MenuFiltreMouvement", TModifInfo::miFiltre, Opener<TDirectionBlurForm>()},
+      {"MenuFiltreFlouGauss", TModifInfo::miFiltreBM, Opener<TGaussBlurForm>()},
+      {"MenuFiltreDurcirPlus", TModifInfo::miFiltre, Opener<TSharpMoreForm>()},
+      {"MenuFiltreRenforcement", TModifInfo::miFiltre, Opener<TUnsharpMaskForm>()},
+      {"MenuFiltreMicroCtr", TModifInfo::miFiltre, Opener<TMicroContrastForm>()},
+      {"MenuFiltrePassHaut", TModifInfo::miFiltre, Opener<THighPassForm>()},
+      {"MenuFiltreAntipoussiere", TModifInfo::miFiltre, Opener<TDeNoiseForm>()},
+      {"MenuFiltreBruit", TModifInfo::miFiltre, Opener<TNoizeForm>()},
+      {"MenuFiltreRelief3", TModifInfo::miFiltre, Opener<TReliefForm>()},
+      {"MenuFiltreEstampage", TModifInfo::miFiltre, Opener<TEstampForm>()},
+      {"MenuFiltrePerso", TModifInfo::miFiltre, Opener<TPersoForm>()},
+      {"MenuFiltreMinimum", TModifInfo::miFiltre, Opener<TMinForm>()},
+      {"MenuFiltreMaximum", TModifInfo::miFiltre, Opener<TMaxForm>()},
+      {"MenuReglagePerso", TModifInfo::miFiltre, Opener<TCustomRegForm>()},
+      {"MenuReglageLum", TModifInfo::miFiltre, Opener<TLumForm>()},
+      {"MenuReglageCtr", TModifInfo::miFiltre, Opener<TCtrForm>()},
+      {"MenuReglageTS", TModifInfo::miFiltre, Opener<THueSatForm>()},
+      {"MenuReglageRGB", TModifInfo::miFiltre, Opener<TRGBForm>()},
+      {"MenuReglageGamma", TModifInfo::miFiltre, Opener<TGammaForm>()},
+      {"MenuReglageRemplacer2", TModifInfo::miFiltre, Opener<TChgCouleur2Form>()},
   };
   Count = int(std::size(Commands));
   return Commands;
@@ -130,7 +130,7 @@ void TMainForm::CreateCommandMenus() {
       if (QAction* Layer = MenuItem("MenuCalqueCouleurTrans"); Layer && Layer->isEnabled()) Layer->trigger();
       return;
     }
-    PreparerUndo(miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));
+    PreparerUndo(TModifInfo::miBkgAll, TitreMenu(MenuItem("MenuImageCouleurTrans")));
     CreateFormOnce(FormOf<TCouleurTransForm>());
     FormOf<TCouleurTransForm>()->show();
   };
@@ -249,7 +249,7 @@ void TMainForm::MenuEditionClick() {
   const TUndoItem* Step = ListeUndo() ? ListeUndo()->CurrentUndo() : nullptr;
   if (!Fade->isEnabled() || !Step)
     Fade->setText(GetTrMnuFade);
-  else if (Step->GetFlag(2) == miAttenuer)
+  else if (Step->GetFlag(2) == static_cast<int>(TModifInfo::miAttenuer))
     Fade->setText(Step->Caption() + QStringLiteral("..."));
   else
     Fade->setText(GetTrMnuFade + u' ' + Step->Caption() + QStringLiteral("..."));
@@ -305,12 +305,12 @@ void TMainForm::MenuAttenuerClick() {
   if (!UneImage() || !ActionPossible(nullptr)) return;
   TUndoItem* Current = ListeUndo()->CurrentUndo();
   TAttenuerForm*& Att = FormOf<TAttenuerForm>();
-  if (Current && Current->GetFlag(2) == miAttenuer) {
+  if (Current && Current->GetFlag(2) == static_cast<int>(TModifInfo::miAttenuer)) {
     CreateFormOnce(Att);
     Att->Nouveau = false;
     Att->TBN->setValue(Current->GetFlag(3));
   } else {
-    PreparerUndo(miAttenuer, QStringLiteral("Atténuer"));
+    PreparerUndo(TModifInfo::miAttenuer, QStringLiteral("Atténuer"));
     CreateFormOnce(Att);
     Att->Nouveau = true;
     Att->TBN->setValue(100);
@@ -340,7 +340,7 @@ void TMainForm::MenuEditionEffacerClick() {
   }
   TActionGuard Busy(this);
   const bool Alpha = HasAlpha();
-  PreparerUndo(Alpha ? miDrawMask : miDrawBmp, TitreMenu(findChild<QAction*>(QStringLiteral("MenuEditionEffacer"))));
+  PreparerUndo(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TitreMenu(findChild<QAction*>(QStringLiteral("MenuEditionEffacer"))));
   // A painting step starts empty: it keeps the selection's rectangle as it was.
   if (auto* Step = dynamic_cast<TUndoBmpItem*>(ListeUndo()->CurrentUndo()))
     Step->ResetData(Alpha ? nullptr : FBmpUndo.get(), Alpha ? FBmpUndo.get() : nullptr, R);
@@ -386,7 +386,7 @@ void TMainForm::PrepareTextDataUndo(const QString& Titre) {
     ActiveImageForm->FlagUndoModified = true;
     return;
   }
-  PreparerUndo(miTextData, Titre);
+  PreparerUndo(TModifInfo::miTextData, Titre);
 }
 
 bool TMainForm::TextToSelection(const TTextData* Data, bool Nouveau) {

@@ -49,30 +49,30 @@ struct TUndoKindRule {
 };
 
 constexpr TUndoKindRule UndoKindRules[ModifInfoCount] = {
-    /* miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
-    /* miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, utAll, TStepRegion::None, TSnapshots::None, true},
-    /* miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, utMask, TStepRegion::None, TSnapshots::Mask, true},
-    /* miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
-    /* miDrawMask     */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Empty, TSnapshots::Mask, false},
-    /* miDrawBM       */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Empty, TSnapshots::Both, false},
-    /* miFiltre       */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
-    /* miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Selection, TSnapshots::Mask, false},
-    /* miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
-    /* miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
-    /* miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miTextData     */ {TStepLayer::Current, TStepClass::TextData, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, utBitmap, TStepRegion::Faded, TSnapshots::None, false},
+    /* TModifInfo::miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
+    /* TModifInfo::miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, utAll, TStepRegion::None, TSnapshots::None, true},
+    /* TModifInfo::miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, utMask, TStepRegion::None, TSnapshots::Mask, true},
+    /* TModifInfo::miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
+    /* TModifInfo::miDrawMask     */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Empty, TSnapshots::Mask, false},
+    /* TModifInfo::miDrawBM       */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Empty, TSnapshots::Both, false},
+    /* TModifInfo::miFiltre       */ {TStepLayer::Current, TStepClass::Region, utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
+    /* TModifInfo::miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, utMask, TStepRegion::Selection, TSnapshots::Mask, false},
+    /* TModifInfo::miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* TModifInfo::miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* TModifInfo::miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miTextData     */ {TStepLayer::Current, TStepClass::TextData, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, utBitmap, TStepRegion::Faded, TSnapshots::None, false},
 };
 
 }  // namespace
@@ -339,14 +339,14 @@ void TMainForm::FinAction() {
 // --- Undo steps.
 
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
-  if (!ActiveImageForm || !CurrentLayer() || Info >= ModifInfoCount) return;
+  if (!ActiveImageForm || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
   TMyImageLayered* Img = ActiveImageForm->Image();
-  if (UndoKindRules[Info].HidesSelection && ActiveImageForm->SelVisible()) MasquerSelection();
+  if (UndoKindRules[static_cast<int>(Info)].HidesSelection && ActiveImageForm->SelVisible()) MasquerSelection();
 
-  if (Info == miDrawBM && !DessinerSurAlpha()) Info = miDrawBmp;
-  if (Info == miFiltreBM_D && !DessinerSurAlpha()) Info = miFiltre;
-  if (Info == miFiltreBM && !HasAlpha()) Info = miFiltre;
-  const TUndoKindRule& Rule = UndoKindRules[Info];
+  if (Info == TModifInfo::miDrawBM && !DessinerSurAlpha()) Info = TModifInfo::miDrawBmp;
+  if (Info == TModifInfo::miFiltreBM_D && !DessinerSurAlpha()) Info = TModifInfo::miFiltre;
+  if (Info == TModifInfo::miFiltreBM && !HasAlpha()) Info = TModifInfo::miFiltre;
+  const TUndoKindRule& Rule = UndoKindRules[static_cast<int>(Info)];
 
   QString Title = Titre;
   if (AddShortcut && Title.endsWith(u']')) {
@@ -370,7 +370,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   }
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
-  const TUndoType Type = Info == miAttenuer && FadedStep ? FadedStep->UndoType() : Rule.Type;
+  const TUndoType Type = Info == TModifInfo::miAttenuer && FadedStep ? FadedStep->UndoType() : Rule.Type;
 
   TUndoLayerItem* Step = nullptr;
   switch (Rule.Class) {
@@ -420,11 +420,11 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
         Rgn = LaSelection();
       bool Grow = false;
       TRect Area;
-      if (AutoExpandLayer && (Info == miDrawBM || (Info == miFiltreBM_D && ActiveImageForm->SelVisible())) && Index > 0) {
+      if (AutoExpandLayer && (Info == TModifInfo::miDrawBM || (Info == TModifInfo::miFiltreBM_D && ActiveImageForm->SelVisible())) && Index > 0) {
         const TBitmap* Bkg = LeFond();
         const TRect Whole(0, 0, Bkg ? Bkg->Width() : 0, Bkg ? Bkg->Height() : 0);
         Area = Whole;
-        if (Info == miDrawBM && ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) IntersectRect(Area, ActiveImageForm->SelRect(), Whole);
+        if (Info == TModifInfo::miDrawBM && ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) IntersectRect(Area, ActiveImageForm->SelRect(), Whole);
         const TRect Bounds = Layer->BoundsRect();
         Grow = !Area.IsEmpty() && (Area.Left < Bounds.Left || Area.Top < Bounds.Top || Area.Right > Bounds.Right ||
                                    Area.Bottom > Bounds.Bottom);
@@ -439,7 +439,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
 
   Step->SetCaption(Title);
   Step->SetImage(Img);
-  if (Info == miMergeLayers) {
+  if (Info == TModifInfo::miMergeLayers) {
     Step->SetLayerIndex(Index - 1);
     static_cast<TUndoMergeLayers*>(Step)->SetSupIndex(Index);
   } else {
@@ -451,7 +451,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   ClearSnapshots();
   if (FUndoSansCopie) {
     // The caller keeps the pixels it changes.
-  } else if (Info == miFiltre) {
+  } else if (Info == TModifInfo::miFiltre) {
     // A filter changes its region only, which the step has just stored: the snapshot is
     // put together when a filter asks for it.
     FPendingSnapshot.Doc = ActiveImageForm;
@@ -474,7 +474,7 @@ void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   }
 
   Step->SetColorCount(NbCouleurs());
-  Step->SetModifKind(Info);
+  Step->SetModifKind(static_cast<int>(Info));
   Step->SetResolutionX(Img->ResolutionX);
   MajUndoRedo();
 }
@@ -610,7 +610,7 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   TRect Visible = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
   if (Visible.IsEmpty()) Visible = TRect(0, 0, W, H);
   Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Visible, W, H);
-  PreparerUndo(miCreateLayer, Titre);
+  PreparerUndo(TModifInfo::miCreateLayer, Titre);
   // The views follow the change by themselves.
   LayerChanged();
 }

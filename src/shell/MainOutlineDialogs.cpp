@@ -50,7 +50,7 @@ void CreateOutlineDialogCommands(TMainForm* F) {
     CreateFormOnce(CRForm);
     const QString Titre = A ? TMainServices::TitreMenu(A) : CRForm->windowTitle();
     TranslateOutlineDialog(CRForm, Titre);
-    F->PreparerUndo(miFiltreBM_D, Titre);
+    F->PreparerUndo(TModifInfo::miFiltreBM_D, Titre);
     CRForm->show();
   });
 }

@@ -77,8 +77,8 @@ class TShellSelectionCommands : public TSelectionCommands {
     TUndoList* L = F->ListeUndo();
     const TUndoItem* Last = L ? L->CurrentUndo() : nullptr;
     const TLayerItem* Layer = F->CurrentLayer();
-    if (Last && Last == FLastStep && Layer == FLastLayer && Last->GetFlag(2) == miLayerPos) return;
-    F->PreparerUndo(miLayerPos, Titre);
+    if (Last && Last == FLastStep && Layer == FLastLayer && Last->GetFlag(2) == static_cast<int>(TModifInfo::miLayerPos)) return;
+    F->PreparerUndo(TModifInfo::miLayerPos, Titre);
     FLastStep = L ? L->CurrentUndo() : nullptr;
     FLastLayer = Layer;
   }
@@ -162,7 +162,7 @@ void CreateSelectionDialogCommands(TMainForm* F) {
     if (!M->Image() || !RequireSingleLayer()) return;
     CreateFormOnce(MaskCoulForm);
     TranslateMaskColourDialog(MaskCoulForm, TMainServices::TitreMenu(A));
-    M->PreparerUndo(miBkgAll, TMainServices::TitreMenu(A));
+    M->PreparerUndo(TModifInfo::miBkgAll, TMainServices::TitreMenu(A));
     MaskCoulForm->show();
   });
   Bind("MenuEditionDetourage", [](TMainForm* M, QAction*) {

@@ -77,7 +77,7 @@ struct TShapeItem {
 const TShapeItem ShapeItems[] = {
     {"Rect", "Rectangle", ssRect},
     {"Ellipse", "Ellipse", ssEllipse},
-    {"RoundRect", "Rectangle arrondi", ssRoundRect},
+    {"RoundRect", "Coins arrondis", ssRoundRect},
     {"Losange", "Losange", ssLosange},
     {"Triangle1", "Triangle base en bas", ssTriangle1},
     {"Triangle2", "Triangle base en haut", ssTriangle3},
@@ -91,6 +91,16 @@ QAction* Twin(TMainForm* F, const char* Name) {
   if (auto* A = F->findChild<QAction*>(QString::fromLatin1(Name))) return A;
   if (auto* M = F->findChild<QMenu*>(QString::fromLatin1(Name))) return M->menuAction();
   return nullptr;
+}
+
+// Runs a main-menu item for a popup's item: the main item's state is brought up to date
+// first (it was last set when the main menu opened, and the popup's own rule let the
+// click through).
+void RunTwin(TMainForm* F, const char* Name) {
+  QAction* W = Twin(F, Name);
+  if (!W) return;
+  F->UpdateMenuStates();
+  W->trigger();
 }
 
 QAction* Item(QMenu* Popup, const char* Name) { return Popup->findChild<QAction*>(QString::fromLatin1(Name)); }
@@ -118,7 +128,7 @@ QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t C
     A->setObjectName(QString::fromLatin1(Items[I].Name));
     if (const char* TwinName = Items[I].Twin)
       QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
-        if (QAction* W = Twin(F, TwinName)) W->trigger();
+        RunTwin(F, TwinName);
       });
   }
   return Pop;
@@ -250,7 +260,7 @@ void CreateContextPopups(TMainForm* F) {
   Ratio->setCheckable(true);
   QObject::connect(Ratio, &QAction::triggered, F, [F] { PopSelRatioClick(F); });
   QObject::connect(Item(Sel, "PopSelRecadrer"), &QAction::triggered, F, [F] {
-    if (QAction* W = Twin(F, CurrentLayerIsBackground() ? "MenuImageRecadrer" : "MenuCalqueRecadrer")) W->trigger();
+    RunTwin(F, CurrentLayerIsBackground() ? "MenuImageRecadrer" : "MenuCalqueRecadrer");
   });
   // The selection's flips and turns.
   QMenu* Transform = Sel->addMenu(QStringLiteral("Transformation"));
@@ -265,7 +275,7 @@ void CreateContextPopups(TMainForm* F) {
     A->setObjectName(QString::fromLatin1(I.Name));
     const char* TwinName = I.Twin;
     QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
-      if (QAction* W = Twin(F, TwinName)) W->trigger();
+      RunTwin(F, TwinName);
     });
   }
   // The smoothing group, mirrored with the Selection menu's.

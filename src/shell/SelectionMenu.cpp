@@ -425,8 +425,22 @@ bool IsCombineKey(int Key) { return Key == Qt::Key_Control || Key == Qt::Key_Alt
 }  // namespace
 
 void AppKeyDown(TMainForm* F, int Key) {
-  if (!F->UneImage() || !IsCombineKey(Key) || !F->MouseOverActiveImage()) return;
-  if (ActiveImageForm->View->Selecting()) return;
+  if (!F->UneImage()) return;
+  TMyImageLayeredView* V = ActiveImageForm->View;
+  if (V->Selecting()) {
+    // While a rubber band is drawn only Space acts: it pauses the band, so that the view
+    // can be scrolled with a drag meanwhile.
+    if (Key != Qt::Key_Space) return;
+    V->SetPaused(true);
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
+    return;
+  }
+  if (!F->MouseOverActiveImage()) return;
+  if (Key == Qt::Key_Space) {
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
+    return;
+  }
+  if (!IsCombineKey(Key)) return;
   if (F->SelVisible() && SelectionToolCurrent()) {
     SetCombineSelMode(F, Key);
     if (Key == Qt::Key_Control) ShellPart<IToolsPalettePart>().MajCurseurImage();
@@ -434,10 +448,18 @@ void AppKeyDown(TMainForm* F, int Key) {
 }
 
 void AppKeyUp(TMainForm* F, int Key) {
-  if (!F->UneImage() || !IsCombineKey(Key)) return;
-  if (ActiveImageForm->View->Selecting()) return;
-  EndCombineSelMode(F);
-  if (Key == Qt::Key_Control) ShellPart<IToolsPalettePart>().MajCurseurImage();
+  if (!F->UneImage()) return;
+  TMyImageLayeredView* V = ActiveImageForm->View;
+  if (V->Selecting()) {
+    if (Key != Qt::Key_Space) return;
+    // The drag that scrolled the paused band ends here; the band follows the mouse again.
+    if (OutilsForm && OutilsForm->Scrolling()) OutilsForm->FinScroll(0, 0);
+    V->SetPaused(false);
+    ShellPart<IToolsPalettePart>().MajCurseurImage();
+    return;
+  }
+  if (IsCombineKey(Key)) EndCombineSelMode(F);
+  if (Key == Qt::Key_Control || Key == Qt::Key_Space) ShellPart<IToolsPalettePart>().MajCurseurImage();
 }
 
 bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option) {

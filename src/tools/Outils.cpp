@@ -232,7 +232,7 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SaveToIniFile = true;
   AutoSaveIni = false;
   IniCustomVarCount = 6;
-  DialogMode = dmNone;
+  DialogMode = TMainDialogMode::dmNone;
   auto* Main = new QVBoxLayout(this);
   Main->setContentsMargins(4, 4, 4, 4);
 
@@ -776,6 +776,11 @@ void TOutilsForm::ImageMouse(TMyImageLayeredView* View, int Stage, Qt::MouseButt
       return;
     }
   }
+  // A rubber band paused with Space: the drag moves the view and the band waits.
+  if (Stage < 2 && !FScrolling && FSpaceHeld && IsSelectTool() && View->SelectingState() == 4) {
+    DebutScroll(View, Client.X, Client.Y);
+    return;
+  }
   if (Stage == 0) {
     if (IsScrollTool())
       DebutScroll(View, Client.X, Client.Y);
@@ -905,7 +910,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     return;
   }
   M->DebutAction();
-  M->PreparerUndo(miDrawBM, FToolButtons[toolRemplir]->toolTip());
+  M->PreparerUndo(TModifInfo::miDrawBM, FToolButtons[toolRemplir]->toolTip());
   // The undo step may have grown the layer.
   B = M->LeBitmap();
   L = View->ClientToLayer(Client);
@@ -961,7 +966,7 @@ void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
   if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
   const TLayerItem* Layer = M->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
-  M->PreparerUndo(miDrawBM, FToolButtons[toolLigne]->toolTip());
+  M->PreparerUndo(TModifInfo::miDrawBM, FToolButtons[toolLigne]->toolTip());
   TBitmap* B = M->LeBitmap();
   if (!B) return;
   const bool Alpha = M->DessinerSurAlpha();
@@ -1379,7 +1384,7 @@ void TOutilsForm::PrepareLayerOptionsUndo() {
   if (ToolHost())
     ToolHost()->PrepareLayerOptionsUndo();
   else if (M)
-    M->PreparerUndo(miLayerOptions, QStringLiteral("Options du calque"));
+    M->PreparerUndo(TModifInfo::miLayerOptions, QStringLiteral("Options du calque"));
 }
 
 void TOutilsForm::SELayerAlphaChange() {

@@ -90,7 +90,7 @@ void TOutilsForm::DessinSelAuto() {
   if (Contour) Title = CleanCaption(CBContour);
   if (Remplir) Title = Title.isEmpty() ? CleanCaption(CBRemplir) : Title + QLatin1Char('/') + CleanCaption(CBRemplir);
   M->DebutAction();
-  M->PreparerUndo(miFiltreBM_D, Title);
+  M->PreparerUndo(TModifInfo::miFiltreBM_D, Title);
   TBitmap* B = M->LeBitmap();
   if (B) {
     const bool Alpha = M->DessinerSurAlpha();

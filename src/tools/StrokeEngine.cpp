@@ -852,13 +852,13 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
   FMaskStep = false;
   if (FEraser) {
     if (M->HasAlpha()) {
-      M->PreparerUndoSansCopie(miDrawMask, P.Title);
+      M->PreparerUndoSansCopie(TModifInfo::miDrawMask, P.Title);
       FMaskStep = true;
       if (!BeginStrokeTargets(View)) return;
       S->Target = M->LeMasque();
       FColour = P.InvertEraser ? clBlack : clWhite;
     } else {
-      M->PreparerUndoSansCopie(miDrawBmp, P.Title);
+      M->PreparerUndoSansCopie(TModifInfo::miDrawBmp, P.Title);
       if (!BeginStrokeTargets(View)) return;
       if (S->Target->Transparent) {
         FColour = S->Target->TransparentColor();
@@ -871,7 +871,7 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
     S->TargetMask = nullptr;
     S->SnapshotMask = nullptr;
   } else {
-    M->PreparerUndoSansCopie(miDrawBM, P.Title);
+    M->PreparerUndoSansCopie(TModifInfo::miDrawBM, P.Title);
     if (!BeginStrokeTargets(View)) return;
     FColour = P.RightButton ? P.Back : (P.DrawMode == 1 ? clNone : P.Fore);
   }
@@ -1015,7 +1015,7 @@ void TStrokeEngine::CommencerTampon(TMyImageLayeredView* View, TPoint Client, co
     return;
   }
   FCursorOnly = false;
-  M->PreparerUndoSansCopie(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(TModifInfo::miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
   // The step may have grown the layer to the image (automatic layer expansion): the
   // layer's points move by the step's offset, the source stays on the same pixels.
@@ -1125,7 +1125,7 @@ void TStrokeEngine::CommencerTampon2(TMyImageLayeredView* View, TPoint Client, c
   if (!CurrentPattern || CurrentPattern->BmpEmpty()) return;
   FKind = 2;
   FMaskStep = false;
-  M->PreparerUndoSansCopie(miDrawBM, P.Title);
+  M->PreparerUndoSansCopie(TModifInfo::miDrawBM, P.Title);
   if (!BeginStrokeTargets(View)) return;
   StartKeeping();
   FDrawing = true;
@@ -1248,7 +1248,7 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   FRetouch.Nozzle = nullptr;
   // The tools that can paint transparency also change the mask when drawing on alpha.
   const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush || P.Tool == rtNozzle;
-  M->PreparerUndoSansCopie(WithMask ? miDrawBM : miDrawBmp, P.Title);
+  M->PreparerUndoSansCopie(WithMask ? TModifInfo::miDrawBM : TModifInfo::miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
     S->TargetMask = nullptr;

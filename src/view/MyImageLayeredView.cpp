@@ -15,6 +15,7 @@
 #include "document/LayerPaint.h"
 #include "document/MyGraphic.h"
 #include "files/FreeMetadata.h"
+#include "pixel/LayerStretch24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Shadow.h"
 #include "platform/Arith.h"
@@ -146,12 +147,63 @@ void TMyImageLayeredView::DrawZoomed(const TBitmap* Composite, const TRect& B) {
   else StretchDrawBitmap(Composite, FPaintBuffer.get(), Dest, B);
 }
 
+namespace {
+
+// The layer writes every pixel of its rectangle with its own: nothing beneath it shows.
+bool CoversOpaquely(const TLayerItem* L) {
+  if (L->LayerType != ltBitmap || L->Opacity < 100 || L->BlendMode != 0 || L->Transformation() ||
+      !L->Mask()->Empty())
+    return false;
+  const TBitmap* B = L->Bitmap();
+  return !B->Empty() && !B->Transparent && B->PixelFormat() == pf24bit;
+}
+
+// Parts less the rectangle Cover, in at most MaxParts rectangles (false, Parts
+// unchanged, when they would be more).
+bool SubtractRect(std::vector<TRect>& Parts, const TRect& Cover) {
+  constexpr size_t MaxParts = 32;
+  std::vector<TRect> Left;
+  for (const TRect& P : Parts) {
+    TRect C;
+    if (!IntersectRect(C, P, Cover)) {
+      Left.push_back(P);
+      continue;
+    }
+    if (P.Top < C.Top) Left.push_back({P.Left, P.Top, P.Right, C.Top});
+    if (C.Bottom < P.Bottom) Left.push_back({P.Left, C.Bottom, P.Right, P.Bottom});
+    if (P.Left < C.Left) Left.push_back({P.Left, C.Top, C.Left, C.Bottom});
+    if (C.Right < P.Right) Left.push_back({C.Right, C.Top, P.Right, C.Bottom});
+  }
+  if (Left.size() > MaxParts) return false;
+  Parts = std::move(Left);
+  return true;
+}
+
+}  // namespace
+
 void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRect& ClipSrc, bool AtImageScale) {
   TMyImageLayered* D = FImage;
   auto ToDest = [&](const TRect& Bmp) { return AtImageScale ? Bmp : BmpToBuffer(Bmp); };
-  for (int I = 0; I < D->Layers()->Count(); ++I) {
-    TLayerItem* L = D->Layers()->GetItem(I);
+  const int Count = D->Layers()->Count();
+  // What each layer can show: B less what the opaque layers above it cover. A layer
+  // drawn there only is drawn with the pixels it would have anyway (each pixel of a
+  // layer depends only on its place and on what lies beneath it).
+  std::vector<std::vector<TRect>> Parts(static_cast<size_t>(Count));
+  std::vector<TRect> Open{B};
+  for (int I = Count - 1; I >= 0 && !Open.empty(); --I) {
+    const TLayerItem* L = D->Layers()->GetItem(I);
     if (!L->Visible || L->Opacity == 0) continue;
+    Parts[I] = Open;
+    TRect Cover;
+    if (CoversOpaquely(L) && IntersectRect(Cover, ToDest(L->BoundsRect()), B)) SubtractRect(Open, Cover);
+  }
+  for (int I = 0; I < Count; ++I) {
+    TLayerItem* L = D->Layers()->GetItem(I);
+    if (!L->Visible || L->Opacity == 0 || Parts[I].empty()) continue;
+    // Layers whose drawing is not made pixel by pixel (drop shadows, transformations,
+    // blend modes) are drawn over the whole of B where anything of them shows.
+    const std::vector<TRect> Whole{B};
+    const std::vector<TRect>& Clips = L->BlendMode == 0 ? Parts[I] : Whole;
     switch (L->LayerType) {
       case ltData:
         if (!L->Data()) break;
@@ -168,17 +220,65 @@ void TMyImageLayeredView::ComposeLayers(TBitmap* Buf, const TRect& B, const TRec
           const TRect SS = ShadowRect(LayerRect, L->ShadowInfos);
           DrawLayerShadow(Mask, Buf, LayerRect, LayerDest, SS, ToDest(SS), ClipSrc, B, L->Opacity, L->ShadowInfos);
         }
-        if (TTransformation* T = L->Transformation())
+        if (TTransformation* T = L->Transformation()) {
           DrawTransformedBlend(L->Bitmap(), Buf, LayerDest, B, *T, L->Opacity, Mask,
                                static_cast<uint8_t>(L->BlendMode));
-        else
-          StretchDrawBlend(L->Bitmap(), Buf, LayerDest, B, L->Opacity, Mask, L->BlendMode);
+          break;
+        }
+        for (const TRect& C : Clips) {
+          if (L->BlendMode == 0 && !AtImageScale && DrawSampled(L, Mask, Buf, LayerDest, C)) {
+            // Blended from the layer's kept sampling.
+          } else if (L->BlendMode != 0 || !StretchLayer24(L->Bitmap(), Mask, L->Opacity, Buf, LayerDest, C)) {
+            StretchDrawBlend(L->Bitmap(), Buf, LayerDest, C, L->Opacity, Mask, L->BlendMode);
+          }
+        }
         break;
       }
-      case ltAdjust: ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, B); break;
-      case ltColor: ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, B, L->BlendMode); break;
+      case ltAdjust:
+        for (const TRect& C : Parts[I]) ApplyAdjustLayer(Buf, L->AdjustInfos, L->Opacity, C);
+        break;
+      case ltColor:
+        for (const TRect& C : Clips) ApplyColorLayer(Buf, L->Color, L->Opacity, L->Color2 != 0, C, L->BlendMode);
+        break;
     }
   }
+}
+
+bool TMyImageLayeredView::DrawSampled(const TLayerItem* L, const TBitmap* Mask, TBitmap* Buf, const TRect& LayerDest,
+                                      const TRect& B) {
+  const TBitmap* Src = L->Bitmap();
+  const int DW = LayerDest.Width(), DH = LayerDest.Height();
+  // Layers whose pixels are made at paint time (text and the like) are not kept.
+  if (!KeepComposite || L->LayerType != ltBitmap || DW < 1 || DH < 1 || 2 * int64_t(DW) > Src->Width() || 2 * int64_t(DH) > Src->Height() ||
+      !StretchLayer24Takes(Src, Mask, Buf))
+    return false;
+  ++FSampleClock;
+  for (TKeptSample& K : FSamples)
+    if (K.Layer == L && K.Copy->Samples(Src, Mask, DW, DH)) {
+      K.Used = FSampleClock;
+      K.Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B);
+      return true;
+    }
+  const int64_t LayerBytes = 3 * (int64_t(Src->Width()) * Src->Height() +
+                                  (Mask ? int64_t(Mask->Width()) * Mask->Height() : 0));
+  const int64_t Budget = LayerBytes / 4, Need = 3 * int64_t(DW) * DH * (Mask ? 2 : 1);
+  if (Need > Budget) return false;
+  // The layer's least recently drawn samplings make room.
+  for (;;) {
+    int64_t Held = 0;
+    auto Oldest = FSamples.end();
+    for (auto It = FSamples.begin(); It != FSamples.end(); ++It) {
+      if (It->Layer != L) continue;
+      Held += It->Copy->Bytes();
+      if (Oldest == FSamples.end() || It->Used < Oldest->Used) Oldest = It;
+    }
+    if (Held + Need <= Budget) break;
+    FSamples.erase(Oldest);
+  }
+  auto Copy = std::make_unique<TSampledLayer24>(Src, Mask, DW, DH);
+  Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B);
+  FSamples.push_back({L, std::move(Copy), FSampleClock});
+  return true;
 }
 
 namespace {
@@ -236,6 +336,25 @@ bool TMyImageLayeredView::CompositeMatchesLayers(const TRect& B) {
 }
 
 void TMyImageLayeredView::PictureChanged(const TRect* BmpRect) {
+  if (!FImage) {
+    FSamples.clear();
+  } else if (!FSamples.empty()) {
+    // Samplings of layers no longer in the document go; those of the layers under the
+    // change sample the changed rows again (all of them for a change everywhere).
+    TRect R = BmpRect ? *BmpRect : TRect{};
+    InflateRect(R, 1, 1);
+    std::vector<const TLayerItem*> Present;
+    for (int I = 0; I < FImage->Layers()->Count(); ++I) Present.push_back(FImage->Layers()->GetItem(I));
+    std::erase_if(FSamples, [&](const TKeptSample& K) {
+      return std::find(Present.begin(), Present.end(), K.Layer) == Present.end();
+    });
+    for (TKeptSample& K : FSamples) {
+      TRect Common;
+      if (!BmpRect) K.Copy->Forget();
+      else if (IntersectRect(Common, R, K.Layer->BoundsRect()))
+        K.Copy->Forget(Common.Top - K.Layer->Pos.Y, Common.Bottom - K.Layer->Pos.Y);
+    }
+  }
   if (FTileValid.empty()) return;
   if (!BmpRect) {
     std::fill(FTileValid.begin(), FTileValid.end(), 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/DocumentEvents.h"
+#include "pixel/LayerStretch24.h"
 #include "view/MyImage.h"
 
 class TMyImageLayeredView : public TMyImage, public IDocumentListener {
@@ -101,6 +102,18 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   bool DrawFromComposite(const TRect& B);
   bool CompositeMatchesLayers(const TRect& B);
   void EnsureComposite(const TRect& Under);
+
+  // Layers drawn at a reduced zoom (50 % and below), each sampled at its size on the
+  // view and kept between paints, at most a quarter of the layer's bytes for each
+  // layer; dropped where the picture changes.
+  struct TKeptSample {
+    const TLayerItem* Layer;
+    std::unique_ptr<TSampledLayer24> Copy;
+    uint64_t Used;
+  };
+  std::vector<TKeptSample> FSamples;
+  uint64_t FSampleClock = 0;
+  bool DrawSampled(const TLayerItem* L, const TBitmap* Mask, TBitmap* Buf, const TRect& LayerDest, const TRect& B);
 
   bool HasLayers() const;
   // Blends the layers into Dest inside B: at the zoom into the paint buffer, or at full

@@ -37,7 +37,7 @@ class CommandRunnerTest : public ::testing::Test {
 
 // A record with one value: the layer's rectangle is brightened by the value.
 const TCommandRecord& BrightenCommand() {
-  static const TCommandRecord R{"MenuTestBrighten", QStringLiteral("Eclaircir"), miFiltre,
+  static const TCommandRecord R{"MenuTestBrighten", QStringLiteral("Eclaircir"), TModifInfo::miFiltre,
                                 {TCommandParam{QStringLiteral("Valeur"), -50, 80, 10, QStringLiteral("TrackBar1")}},
                                 [](const TCommandPass& P) { Brightness(P.Bitmap, P.IntValue(0), P.Rect); }, 2, 3};
   return R;
@@ -125,7 +125,7 @@ TEST_F(CommandRunnerTest, PreviewsStartFromTheSnapshotSoPassesNeverAccumulate) {
 
 TEST_F(CommandRunnerTest, ARoutineReadsTheUntouchedSourceFromTheSnapshot) {
   // Each pixel becomes its left neighbour as it was: only a snapshot makes that possible.
-  static const TCommandRecord Shift{"", QStringLiteral("Décaler"), miFiltre, {}, [](const TCommandPass& P) {
+  static const TCommandRecord Shift{"", QStringLiteral("Décaler"), TModifInfo::miFiltre, {}, [](const TCommandPass& P) {
                                       const TBitmap* Src = P.BmpUndo();
                                       ASSERT_NE(Src, nullptr);
                                       ASSERT_FALSE(Src->Empty());

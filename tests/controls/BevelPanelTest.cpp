@@ -38,7 +38,7 @@ TEST(MyBevel, SeparatorFollowsTheLongSide) {
   TSurface S;
   auto* Bevel = new TMyBevel(&S.Parent);
   EXPECT_EQ(Bevel->size(), QSize(50, 3));
-  EXPECT_EQ(Bevel->Style(), bsSeparator);
+  EXPECT_EQ(Bevel->Style(), TMyBevelStyle::bsSeparator);
   Bevel->SetDrawColor(clRed);  // not used by a separator
   Bevel->setGeometry(5, 5, 100, 2);
   QImage Img = S.Shot();
@@ -68,26 +68,26 @@ TEST(MyBevel, StylesPaintTheirPixelsAndLeaveTheRestToTheParent) {
     std::vector<Probe> Probes;
   };
   const std::vector<Case> Cases = {
-      {bsFill, 20, 10, 1, {{0, 0, Color}, {19, 9, Color}}},
-      {bsLine, 20, 10, 1, {{0, 0, Draw}, {19, 0, Draw}, {0, 1, kParentColor}, {10, 5, kParentColor}}},
-      {bsLine, 10, 20, 1, {{0, 0, Draw}, {0, 19, Draw}, {1, 0, kParentColor}}},
-      {bsBox, 20, 10, 1,
+      {TMyBevelStyle::bsFill, 20, 10, 1, {{0, 0, Color}, {19, 9, Color}}},
+      {TMyBevelStyle::bsLine, 20, 10, 1, {{0, 0, Draw}, {19, 0, Draw}, {0, 1, kParentColor}, {10, 5, kParentColor}}},
+      {TMyBevelStyle::bsLine, 10, 20, 1, {{0, 0, Draw}, {0, 19, Draw}, {1, 0, kParentColor}}},
+      {TMyBevelStyle::bsBox, 20, 10, 1,
        {{0, 0, Draw}, {19, 0, Draw}, {19, 9, Draw}, {0, 9, Draw}, {10, 9, Draw}, {0, 5, Draw}, {1, 1, kParentColor},
         {18, 8, kParentColor}}},
-      {bsFrame, 20, 10, 1,
+      {TMyBevelStyle::bsFrame, 20, 10, 1,
        {{0, 0, Shadow}, {0, 8, Shadow}, {19, 5, Light}, {10, 9, Light}, {1, 1, Light}, {18, 5, Shadow},
         {2, 2, kParentColor}}},
-      {bsLowered, 20, 12, 3,
+      {TMyBevelStyle::bsLowered, 20, 12, 3,
        {{0, 0, Shadow}, {2, 5, Shadow}, {10, 2, Shadow}, {19, 5, Light}, {17, 5, Light}, {10, 11, Light},
         {3, 3, kParentColor}, {16, 8, kParentColor}}},
-      {bsRaised, 20, 12, 2, {{0, 0, Light}, {1, 5, Light}, {19, 5, Shadow}, {10, 10, Shadow}, {2, 2, kParentColor}}},
+      {TMyBevelStyle::bsRaised, 20, 12, 2, {{0, 0, Light}, {1, 5, Light}, {19, 5, Shadow}, {10, 10, Shadow}, {2, 2, kParentColor}}},
       // The box is 16 x 8; its shadow, offset by 4, is 80 % darker than the colour.
-      {bsShadowBox, 20, 12, 4,
+      {TMyBevelStyle::bsShadowBox, 20, 12, 4,
        {{0, 0, kParentColor}, {10, 5, kParentColor}, {15, 7, kParentColor}, {16, 4, RGB(40, 20, 10)},
         {19, 11, RGB(40, 20, 10)}, {4, 8, RGB(40, 20, 10)}, {3, 8, kParentColor}, {17, 3, kParentColor}}},
-      {bsGradientH, 10, 20, 1, {{0, 0, Draw}, {0, 19, Draw}, {5, 10, RGB(100, 50, 153)}}},
-      {bsGradientV, 20, 10, 1, {{0, 0, Draw}, {19, 0, Draw}, {10, 5, RGB(100, 50, 153)}}},
-      {bsGradient, 10, 20, 1, {{9, 0, Draw}, {0, 10, RGB(100, 50, 153)}}},
+      {TMyBevelStyle::bsGradientH, 10, 20, 1, {{0, 0, Draw}, {0, 19, Draw}, {5, 10, RGB(100, 50, 153)}}},
+      {TMyBevelStyle::bsGradientV, 20, 10, 1, {{0, 0, Draw}, {19, 0, Draw}, {10, 5, RGB(100, 50, 153)}}},
+      {TMyBevelStyle::bsGradient, 10, 20, 1, {{9, 0, Draw}, {0, 10, RGB(100, 50, 153)}}},
   };
   for (const Case& C : Cases) {
     TSurface S;
@@ -99,14 +99,14 @@ TEST(MyBevel, StylesPaintTheirPixelsAndLeaveTheRestToTheParent) {
     Bevel->setGeometry(5, 5, C.W, C.H);
     const QImage Img = S.Shot();
     for (const Probe& P : C.Probes)
-      EXPECT_EQ(TSurface::At(Img, P.X, P.Y), P.Expected) << "style " << C.Style << " at " << P.X << "," << P.Y;
+      EXPECT_EQ(TSurface::At(Img, P.X, P.Y), P.Expected) << "style " << static_cast<int>(C.Style) << " at " << P.X << "," << P.Y;
   }
 }
 
 TEST(MyBevel, DoubleGradientFadesInAndOutAroundADrawColourMiddle) {
   TSurface S;
   auto* Bevel = new TMyBevel(&S.Parent);
-  Bevel->SetStyle(bsDoubleGradient);
+  Bevel->SetStyle(TMyBevelStyle::bsDoubleGradient);
   Bevel->SetColor(clBlack);
   Bevel->SetDrawColor(clWhite);
   Bevel->setGeometry(5, 5, 90, 6);
@@ -152,12 +152,12 @@ TEST(SmpPanel, BevelOnChosenEdges) {
     TColor TL, TM, LM, RM, BM, Centre;
   };
   const Case Cases[] = {
-      {beTop, 1, Bevel, QMargins(0, 1, 0, 0), Bevel, Bevel, Color, Color, Color, Color},
+      {TBevelEdge::beTop, 1, Bevel, QMargins(0, 1, 0, 0), Bevel, Bevel, Color, Color, Color, Color},
       {AllBevelEdges, 1, Bevel, QMargins(1, 1, 1, 1), Bevel, Bevel, Bevel, Bevel, Bevel, Color},
       {AllBevelEdges, 3, Bevel, QMargins(3, 3, 3, 3), Bevel, Bevel, Bevel, Bevel, Bevel, Color},
-      {beLeft | beBottom, 2, Bevel, QMargins(2, 0, 0, 2), Bevel, Color, Bevel, Color, Bevel, Color},
+      {TBevelEdge::beLeft | TBevelEdge::beBottom, 2, Bevel, QMargins(2, 0, 0, 2), Bevel, Color, Bevel, Color, Bevel, Color},
       {AllBevelEdges, 2, clNone, QMargins(2, 2, 2, 2), Color, Color, Color, Color, Color, Color},
-      {0, 2, Bevel, QMargins(0, 0, 0, 0), Color, Color, Color, Color, Color, Color},
+      {{}, 2, Bevel, QMargins(0, 0, 0, 0), Color, Color, Color, Color, Color, Color},
   };
   for (const Case& C : Cases) {
     QWidget Parent;
@@ -188,7 +188,7 @@ TEST(SmpPanel, LaidOutChildrenStartInsideTheBevel) {
   Layout->setContentsMargins(0, 0, 0, 0);
   auto* Child = new QWidget;
   Layout->addWidget(Child);
-  Panel->SetBevelEdges(beTop);
+  Panel->SetBevelEdges(TBevelEdge::beTop);
   Parent.show();
   Layout->activate();
   EXPECT_EQ(Child->geometry(), QRect(0, 1, 70, 69));

@@ -92,12 +92,12 @@ TEST(UtilsDPI, Scaling) {
     EXPECT_EQ(ScaleToScreenDpi(C.Value), C.Scaled) << C.Dpi << " " << C.Value;
   }
   SetScreenPixelsPerInch(96);
-  EXPECT_EQ(PointsToPixels(9, dsScreen), 12);
+  EXPECT_EQ(PointsToPixels(9, TDpiSource::dsScreen), 12);
   SetScreenPixelsPerInch(144);
-  EXPECT_EQ(PointsToPixels(9, dsScreen), 18);
-  EXPECT_EQ(PointsToPixels(9, dsDesignX), 12);
-  EXPECT_EQ(PointsToPixels(9, dsDesignY), 12);
-  EXPECT_EQ(GetDpi(7), 144);
+  EXPECT_EQ(PointsToPixels(9, TDpiSource::dsScreen), 18);
+  EXPECT_EQ(PointsToPixels(9, TDpiSource::dsDesignX), 12);
+  EXPECT_EQ(PointsToPixels(9, TDpiSource::dsDesignY), 12);
+  EXPECT_EQ(GetDpi(static_cast<TDpiSource>(7)), 144);
   SetScreenPixelsPerInch(0);
 }
 

@@ -53,12 +53,12 @@ TEST_F(ColorEditTest, CreatedWithItsPickerAndArrow) {
   ASSERT_NE(Arrow(), nullptr);
   EXPECT_EQ(Edit->width(), 80);
   EXPECT_EQ(Edit->height(), ControlEditHeight(Edit));
-  EXPECT_EQ(Edit->BorderStyle(), bsSingle);
+  EXPECT_EQ(Edit->BorderStyle(), TBorderStyle::bsSingle);
   EXPECT_TRUE(Edit->TabStop());
   EXPECT_EQ(Edit->ColorDialog(), nullptr);
   EXPECT_EQ(Edit->Color(), clBlack);
   EXPECT_TRUE(Picker()->Transparent());
-  EXPECT_EQ(Picker()->IndicatorBorder(), ibNone);
+  EXPECT_EQ(Picker()->IndicatorBorder(), TIndicatorBorder::ibNone);
   EXPECT_FALSE(Picker()->ClickDropDown());
   EXPECT_TRUE(Picker()->ParentOwner());
   EXPECT_FALSE(Picker()->ShowHint());

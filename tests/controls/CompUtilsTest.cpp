@@ -178,17 +178,17 @@ TEST(CompUtils, BrushStyleSamples) {
     TColor Back;    // the item's background
     bool Hatched;
   };
-  const Case Cases[] = {{0, 0, clWhite, clWhite, false},
-                        {0, odSelected, HighlightColor, HighlightColor, false},
-                        {0, odSelected | odComboBoxEdit, clBlack, clWhite, false},  // the sample fills the edit
-                        {1, 0, clWhite, clWhite, true},
-                        {1, odSelected | odComboBoxEdit, clBlack, clWhite, true},
-                        {6, odSelected, HighlightColor, HighlightColor, true}};
+  const Case Cases[] = {{0, {}, clWhite, clWhite, false},
+                        {0, TOwnerDrawStateFlag::odSelected, HighlightColor, HighlightColor, false},
+                        {0, TOwnerDrawStateFlag::odSelected | TOwnerDrawStateFlag::odComboBoxEdit, clBlack, clWhite, false},  // the sample fills the edit
+                        {1, {}, clWhite, clWhite, true},
+                        {1, TOwnerDrawStateFlag::odSelected | TOwnerDrawStateFlag::odComboBoxEdit, clBlack, clWhite, true},
+                        {6, TOwnerDrawStateFlag::odSelected, HighlightColor, HighlightColor, true}};
   for (const Case& C : Cases) {
     auto B = GreyCanvas(40, 16);
     DrawBrushStyleItem(&Combo, B->Canvas(), C.Index, Rect(0, 0, 40, 16), C.State);
     // The black frame lies one pixel in, on the edge of the edit part.
-    const bool Edit = C.State & odComboBoxEdit;
+    const bool Edit = HasFlag(C.State, TOwnerDrawStateFlag::odComboBoxEdit);
     EXPECT_EQ(GetBitmapPixel(*B, 0, 0), C.Corner) << C.Index;
     EXPECT_EQ(CountColor(*B, Edit ? Rect(0, 0, 40, 1) : Rect(1, 1, 39, 2), clBlack), Edit ? 40 : 38) << C.Index;
     EXPECT_EQ(CountColor(*B, Edit ? Rect(0, 15, 40, 16) : Rect(1, 14, 39, 15), clBlack), Edit ? 40 : 38) << C.Index;
@@ -202,7 +202,7 @@ TEST(CompUtils, BrushStyleSamples) {
   // A disabled combo shows only its own colour.
   Combo.setEnabled(false);
   auto B = GreyCanvas(40, 16);
-  DrawBrushStyleItem(&Combo, B->Canvas(), 0, Rect(0, 0, 40, 16), 0);
+  DrawBrushStyleItem(&Combo, B->Canvas(), 0, Rect(0, 0, 40, 16), {});
   const QColor Own = Combo.palette().color(QPalette::Disabled, QPalette::Base);
   EXPECT_EQ(CountColor(*B, Rect(0, 0, 40, 16), RGB(Own.red(), Own.green(), Own.blue())), 40 * 16);
 }
@@ -215,12 +215,12 @@ TEST(CompUtils, LineStyleSamples) {
   const TRect Sample = Rect(4, 5, 56, 15);  // shrunk by 4 and 5 at 96 dpi
 
   auto Line1 = GreyCanvas(60, 20);
-  DrawPenStyleItem(&Combo, Line1->Canvas(), 0, Item, 0);
+  DrawPenStyleItem(&Combo, Line1->Canvas(), 0, Item, {});
   EXPECT_EQ(CountColor(*Line1, Sample, clBlack), Sample.Width() * Sample.Height());
   EXPECT_EQ(CountColor(*Line1, Item, clWhite), 60 * 20 - Sample.Width() * Sample.Height());
 
   auto Line2 = GreyCanvas(60, 20);
-  DrawPenStyleItem(&Combo, Line2->Canvas(), 1, Item, 0);
+  DrawPenStyleItem(&Combo, Line2->Canvas(), 1, Item, {});
   EXPECT_EQ(GetBitmapPixel(*Line2, 4, 5), clBlack);
   EXPECT_EQ(GetBitmapPixel(*Line2, 55, 14), clBlack);
   EXPECT_EQ(GetBitmapPixel(*Line2, 30, 10), static_cast<TColor>(0xDCDCDC));
@@ -239,7 +239,7 @@ TEST(CompUtils, LineStyleSamples) {
     Calls.push_back({Type, X1, Y1, X2, Y2, Clip, C->Pen.Width});
   });
   auto B = GreyCanvas(60, 20);
-  for (int Index : {2, 4, 7}) DrawPenStyleItem(&Combo, B->Canvas(), Index, Item, 0);
+  for (int Index : {2, 4, 7}) DrawPenStyleItem(&Combo, B->Canvas(), Index, Item, {});
   SetStyleLineRenderer(nullptr);
   ASSERT_EQ(Calls.size(), 3u);
   const int Types[] = {0, 2, 5};
@@ -255,7 +255,7 @@ TEST(CompUtils, LineStyleSamples) {
 
   // Without a renderer of the tool palette the canvas draws the solid line itself.
   auto Solid = GreyCanvas(60, 20);
-  DrawPenStyleItem(&Combo, Solid->Canvas(), 2, Item, 0);
+  DrawPenStyleItem(&Combo, Solid->Canvas(), 2, Item, {});
   EXPECT_EQ(CountColor(*Solid, Rect(4, 8, 56, 12), clBlack), 52 * 4);
   EXPECT_EQ(CountColor(*Solid, Rect(0, 0, 60, 8), clWhite), 60 * 8);
   EXPECT_EQ(CountColor(*Solid, Rect(0, 12, 60, 20), clWhite), 60 * 8);
@@ -286,18 +286,18 @@ TEST(CompUtils, FontItemsShowTheirOwnFontOrTheComboFont) {
   const int W = 160, H = 22;
 
   auto Own = GreyCanvas(W, H);
-  DrawFontItem(&Combo, Own->Canvas(), 0, Rect(0, 0, W, H), 0);
+  DrawFontItem(&Combo, Own->Canvas(), 0, Rect(0, 0, W, H), {});
   auto Expected = ExpectedFontItem("DejaVu Serif", 13, "DejaVu Serif", W, H);
   EXPECT_TRUE(gwtest::SameBitmaps(*Expected, *Own));
 
   auto Symbol = GreyCanvas(W, H);
-  DrawFontItem(&Combo, Symbol->Canvas(), 1, Rect(0, 0, W, H), 0);
+  DrawFontItem(&Combo, Symbol->Canvas(), 1, Rect(0, 0, W, H), {});
   auto Bracketed = ExpectedFontItem("DejaVu Sans", 13, "<Wingdings 2>", W, H);
   EXPECT_TRUE(gwtest::SameBitmaps(*Bracketed, *Symbol));
 
   // Nothing for the empty edit part.
   auto None = GreyCanvas(W, H);
-  DrawFontItem(&Combo, None->Canvas(), -1, Rect(0, 0, W, H), odComboBoxEdit);
+  DrawFontItem(&Combo, None->Canvas(), -1, Rect(0, 0, W, H), TOwnerDrawStateFlag::odComboBoxEdit);
   EXPECT_EQ(CountColor(*None, Rect(0, 0, W, H), RGB(128, 128, 128)), W * H);
 }
 
@@ -305,17 +305,17 @@ TEST(CompUtils, ColourItems) {
   QComboBox Combo;
   FillColorCombo(&Combo);
   auto B = GreyCanvas(30, 14);
-  DrawColorItem(&Combo, B->Canvas(), 2, Rect(0, 0, 30, 14), odSelected);  // the list is closed
+  DrawColorItem(&Combo, B->Canvas(), 2, Rect(0, 0, 30, 14), TOwnerDrawStateFlag::odSelected);  // the list is closed
   EXPECT_EQ(CountColor(*B, Rect(2, 2, 28, 12), clBlue), 26 * 10);
   EXPECT_EQ(CountColor(*B, Rect(0, 0, 30, 14), clWhite), 30 * 14 - 26 * 10);
 
   Combo.show();
   Combo.showPopup();
   ASSERT_TRUE(Combo.view()->isVisible());
-  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), odSelected);
+  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), TOwnerDrawStateFlag::odSelected);
   EXPECT_EQ(GetBitmapPixel(*B, 1, 1), HighlightColor);
   EXPECT_EQ(GetBitmapPixel(*B, 2, 2), clFuchsia);
-  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), 0);
+  DrawColorItem(&Combo, B->Canvas(), 4, Rect(0, 0, 30, 14), {});
   EXPECT_EQ(GetBitmapPixel(*B, 1, 1), clWhite);
   Combo.hidePopup();
 }
@@ -354,13 +354,13 @@ TEST(CompUtils, FramedToolButtons) {
     bool Down;
     TColor Band;  // pixel (2, 2); white without a band
   };
-  const Case Cases[] = {{0, false, clWhite},
-                        {cdsChecked, true, HighlightColor},
-                        {cdsHot, false, clBlack},
-                        {cdsChecked | cdsHot, true, HighlightColor},
-                        {cdsChecked | cdsSelected, false, clWhite},  // pressed but not down
-                        {cdsChecked | cdsSelected, true, HighlightColor},
-                        {cdsHot | cdsSelected, false, clWhite}};
+  const Case Cases[] = {{{}, false, clWhite},
+                        {TCustomDrawStateFlag::cdsChecked, true, HighlightColor},
+                        {TCustomDrawStateFlag::cdsHot, false, clBlack},
+                        {TCustomDrawStateFlag::cdsChecked | TCustomDrawStateFlag::cdsHot, true, HighlightColor},
+                        {TCustomDrawStateFlag::cdsChecked | TCustomDrawStateFlag::cdsSelected, false, clWhite},  // pressed but not down
+                        {TCustomDrawStateFlag::cdsChecked | TCustomDrawStateFlag::cdsSelected, true, HighlightColor},
+                        {TCustomDrawStateFlag::cdsHot | TCustomDrawStateFlag::cdsSelected, false, clWhite}};
   for (const Case& C : Cases) {
     TToolButtonLook Look;
     Look.Bounds = Rect(0, 0, 24, 22);
@@ -369,15 +369,15 @@ TEST(CompUtils, FramedToolButtons) {
     Look.IconSize = QSize(8, 8);
     auto B = GreyCanvas(24, 22);
     DrawToolBarButton(B->Canvas(), Look, C.State);
-    EXPECT_EQ(GetBitmapPixel(*B, 0, 0), RGB(128, 128, 128)) << C.State;
-    EXPECT_EQ(GetBitmapPixel(*B, 2, 2), C.Band) << C.State;
-    EXPECT_EQ(GetBitmapPixel(*B, 3, 3), clWhite) << C.State;
+    EXPECT_EQ(GetBitmapPixel(*B, 0, 0), RGB(128, 128, 128)) << static_cast<unsigned>(C.State);
+    EXPECT_EQ(GetBitmapPixel(*B, 2, 2), C.Band) << static_cast<unsigned>(C.State);
+    EXPECT_EQ(GetBitmapPixel(*B, 3, 3), clWhite) << static_cast<unsigned>(C.State);
     if (C.Band == clWhite) {
-      EXPECT_EQ(GetBitmapPixel(*B, 1, 1), ColorToRGB(UILineColor)) << C.State;
+      EXPECT_EQ(GetBitmapPixel(*B, 1, 1), ColorToRGB(UILineColor)) << static_cast<unsigned>(C.State);
     }
     // The image is centred in the box (1, 1, 23, 21).
-    EXPECT_EQ(CountColor(*B, Rect(8, 7, 16, 15), clRed), 64) << C.State;
-    EXPECT_EQ(CountColor(*B, Rect(0, 0, 24, 22), clRed), 64) << C.State;
+    EXPECT_EQ(CountColor(*B, Rect(8, 7, 16, 15), clRed), 64) << static_cast<unsigned>(C.State);
+    EXPECT_EQ(CountColor(*B, Rect(0, 0, 24, 22), clRed), 64) << static_cast<unsigned>(C.State);
   }
   // A disabled button shows the disabled form of its image.
   TToolButtonLook Look;
@@ -386,7 +386,7 @@ TEST(CompUtils, FramedToolButtons) {
   Look.Icon = RedIcon();
   Look.IconSize = QSize(8, 8);
   auto B = GreyCanvas(24, 22);
-  DrawToolBarButton(B->Canvas(), Look, 0);
+  DrawToolBarButton(B->Canvas(), Look, {});
   EXPECT_EQ(CountColor(*B, Rect(0, 0, 24, 22), clRed), 0);
   EXPECT_NE(GetBitmapPixel(*B, 11, 10), clWhite);
 }
@@ -399,8 +399,8 @@ TEST(CompUtils, ShadowedToolButtons) {
     bool Down;
     bool Boxed;
   };
-  const Case Cases[] = {{0, false, false},          {cdsChecked, true, true},        {cdsHot, false, true},
-                        {cdsHot | cdsSelected, false, false}, {cdsHot | cdsSelected, true, true}};
+  const Case Cases[] = {{{}, false, false},          {TCustomDrawStateFlag::cdsChecked, true, true},        {TCustomDrawStateFlag::cdsHot, false, true},
+                        {TCustomDrawStateFlag::cdsHot | TCustomDrawStateFlag::cdsSelected, false, false}, {TCustomDrawStateFlag::cdsHot | TCustomDrawStateFlag::cdsSelected, true, true}};
   for (const Case& C : Cases) {
     TToolButtonLook Look;
     Look.Bounds = Rect(0, 0, 24, 22);
@@ -408,15 +408,15 @@ TEST(CompUtils, ShadowedToolButtons) {
     auto B = GreyCanvas(24, 22);
     DrawToolBarButtonShadow(B->Canvas(), Look, C.State, Back);
     if (C.Boxed) {
-      EXPECT_EQ(GetBitmapPixel(*B, 0, 0), static_cast<TColor>(0x474747)) << C.State;
-      EXPECT_EQ(GetBitmapPixel(*B, 21, 19), static_cast<TColor>(0x474747)) << C.State;
-      EXPECT_EQ(GetBitmapPixel(*B, 10, 10), clWhite) << C.State;
-      EXPECT_EQ(CountColor(*B, Rect(22, 2, 24, 22), Shadow), 2 * 20) << C.State;
-      EXPECT_EQ(CountColor(*B, Rect(2, 20, 24, 22), Shadow), 22 * 2) << C.State;
-      EXPECT_EQ(GetBitmapPixel(*B, 23, 0), Back) << C.State;
-      EXPECT_EQ(GetBitmapPixel(*B, 0, 21), Back) << C.State;
+      EXPECT_EQ(GetBitmapPixel(*B, 0, 0), static_cast<TColor>(0x474747)) << static_cast<unsigned>(C.State);
+      EXPECT_EQ(GetBitmapPixel(*B, 21, 19), static_cast<TColor>(0x474747)) << static_cast<unsigned>(C.State);
+      EXPECT_EQ(GetBitmapPixel(*B, 10, 10), clWhite) << static_cast<unsigned>(C.State);
+      EXPECT_EQ(CountColor(*B, Rect(22, 2, 24, 22), Shadow), 2 * 20) << static_cast<unsigned>(C.State);
+      EXPECT_EQ(CountColor(*B, Rect(2, 20, 24, 22), Shadow), 22 * 2) << static_cast<unsigned>(C.State);
+      EXPECT_EQ(GetBitmapPixel(*B, 23, 0), Back) << static_cast<unsigned>(C.State);
+      EXPECT_EQ(GetBitmapPixel(*B, 0, 21), Back) << static_cast<unsigned>(C.State);
     } else {
-      EXPECT_EQ(CountColor(*B, Rect(0, 0, 24, 22), Back), 24 * 22) << C.State;
+      EXPECT_EQ(CountColor(*B, Rect(0, 0, 24, 22), Back), 24 * 22) << static_cast<unsigned>(C.State);
     }
   }
 }
@@ -428,7 +428,7 @@ TEST(CompUtils, ToolButtonWithTheFramedDrawing) {
   Button.setIcon(RedIcon());
   Button.setIconSize(QSize(8, 8));
   Button.resize(24, 22);
-  SetToolButtonDrawing(&Button, tdFramed);
+  SetToolButtonDrawing(&Button, TToolButtonDrawing::tdFramed);
   Button.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Button));
   Button.setAttribute(Qt::WA_UnderMouse, false);
@@ -440,7 +440,7 @@ TEST(CompUtils, ToolButtonWithTheFramedDrawing) {
   QImage Shot = Button.grab().toImage();
   EXPECT_EQ(PixelOf(Shot, 2, 2), ColorToRGB(HighlightColor));
   EXPECT_EQ(PixelOf(Shot, 11, 10), clRed);
-  SetToolButtonDrawing(&Button, tdNone);
+  SetToolButtonDrawing(&Button, TToolButtonDrawing::tdNone);
   EXPECT_NE(PixelOf(Button.grab().toImage(), 2, 2), ColorToRGB(HighlightColor));
 }
 

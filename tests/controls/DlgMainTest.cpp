@@ -295,7 +295,7 @@ TEST_F(DialogBase, BadValuesReadAsZero) {
 
 TEST_F(DialogBase, StateOptionStoresVisibleAndEnabled) {
   CreateFormOnce(Form);
-  Form->IniOptions |= ioState;
+  Form->IniOptions |= TIniOption::ioState;
   Form->show();
   Form->CBFlag->setEnabled(false);
   Form->CBFlag->setChecked(true);
@@ -405,9 +405,9 @@ TEST_F(DialogBase, RegistrationIsRestoredPerDialog) {
   CreateFormOnce(A);
   CreateFormOnce(B);
   CreateFormOnce(P);
-  A->DialogMode = dmDialog;
-  B->DialogMode = dmDialog;
-  P->DialogMode = dmPipette;
+  A->DialogMode = TMainDialogMode::dmDialog;
+  B->DialogMode = TMainDialogMode::dmDialog;
+  P->DialogMode = TMainDialogMode::dmPipette;
   A->show();
   EXPECT_EQ(Host.Dialogue, A);
   B->show();
@@ -425,7 +425,7 @@ TEST_F(DialogBase, RegistrationIsRestoredPerDialog) {
 
   TSampleForm* M = nullptr;
   CreateFormOnce(M);
-  M->DialogMode = dmModal;
+  M->DialogMode = TMainDialogMode::dmModal;
   A->show();
   M->show();
   EXPECT_EQ(Host.Modal, M);
@@ -506,7 +506,7 @@ TEST_F(DialogBase, DirectionEditIsStoredAndRestored) {
   EXPECT_EQ(Edit->Direction(), 5);
   EXPECT_EQ(Changes, 0);
   QTest::mouseClick(Form->BAnnuler, Qt::LeftButton);
-  Form->IniOptions &= ~ioNoEvent;
+  Form->IniOptions &= ~TIniOption::ioNoEvent;
   Edit->SetDirection(0);
   Changes = 0;
   Form->show();

@@ -95,7 +95,7 @@ TEST(MainServices, FakeSnapshotsAndRestores) {
   TwoLayers T;
   TFakeMainServices Fake(&T.Doc);
   const auto Before = Copy(*Fake.LeBitmap());
-  Fake.PreparerUndo(miFiltreBM, QStringLiteral("Flou"));
+  Fake.PreparerUndo(TModifInfo::miFiltreBM, QStringLiteral("Flou"));
   EXPECT_TRUE(SameBitmaps(*Before, *Fake.BmpUndo()));
   EXPECT_TRUE(Fake.MaskUndo()->Empty()) << "a layer without alpha keeps no mask snapshot";
   SetBitmapPixel(*Fake.LeBitmap(), 1, 1, 0xFFFFFF);

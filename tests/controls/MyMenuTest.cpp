@@ -230,15 +230,15 @@ int Count(TBitmap& B, const TRect& R, TColor Color) {
 TEST_F(MyMenuDraw, SeparatorsAndSelection) {
   QMenu Menu;
   QAction* Separator = Menu.addSeparator();
-  auto S = Draw(Separator, 0, 40, 7);
+  auto S = Draw(Separator, {}, 40, 7);
   EXPECT_EQ(Count(*S, Rect(0, 3, 40, 4), MenuSeparatorColor), 40);
   EXPECT_EQ(Count(*S, Rect(0, 0, 40, 7), MenuColor), 40 * 6);
 
   QAction* Item = Menu.addAction(QStringLiteral("Ouvrir"));
-  auto Normal = Draw(Item, 0);
+  auto Normal = Draw(Item, {});
   EXPECT_EQ(GetBitmapPixel(*Normal, 0, 0), MenuColor);
   EXPECT_EQ(GetBitmapPixel(*Normal, 119, 19), MenuColor);
-  auto Selected = Draw(Item, odSelected);
+  auto Selected = Draw(Item, TOwnerDrawStateFlag::odSelected);
   EXPECT_EQ(Count(*Selected, Rect(0, 0, 120, 1), MenuSelFrameColor), 120);
   EXPECT_EQ(Count(*Selected, Rect(0, 19, 120, 20), MenuSelFrameColor), 120);
   EXPECT_EQ(GetBitmapPixel(*Selected, 1, 1), MenuSelColor);
@@ -247,11 +247,11 @@ TEST_F(MyMenuDraw, SeparatorsAndSelection) {
   // A selected bar item leaves a row free above and below its frame.
   QMenuBar Bar;
   QAction* BarItem = Bar.addMenu(QStringLiteral("Fichier"))->menuAction();
-  auto BarSel = Draw(BarItem, odSelected, 60, 20);
+  auto BarSel = Draw(BarItem, TOwnerDrawStateFlag::odSelected, 60, 20);
   EXPECT_EQ(Count(*BarSel, Rect(0, 0, 60, 1), RGB(128, 128, 128)), 60);
   EXPECT_EQ(Count(*BarSel, Rect(0, 1, 60, 2), MenuSelFrameColor), 60);
   EXPECT_EQ(Count(*BarSel, Rect(0, 18, 60, 19), MenuSelFrameColor), 60);
-  auto BarNormal = Draw(BarItem, 0, 60, 20);
+  auto BarNormal = Draw(BarItem, {}, 60, 20);
   EXPECT_EQ(GetBitmapPixel(*BarNormal, 0, 0), ColorToRGB(clMenuBar));
 }
 
@@ -262,14 +262,14 @@ TEST_F(MyMenuDraw, ImagesCheckMarksAndDisabledImages) {
   QAction* Item = Menu.addAction(QStringLiteral("Ouvrir"));
   SetMenuItemImageIndex(Item, 0);
   // The image at (1, 1): its red square covers (5, 5) .. (13, 13).
-  auto Enabled = Draw(Item, 0);
+  auto Enabled = Draw(Item, {});
   EXPECT_EQ(Count(*Enabled, Rect(5, 5, 13, 13), clRed), 64);
   EXPECT_EQ(Count(*Enabled, Rect(0, 0, 120, 20), clRed), 64);
 
   // Checked: a framed box in the text colour at the image's place, no image.
   Item->setCheckable(true);
   Item->setChecked(true);
-  auto Checked = Draw(Item, 0);
+  auto Checked = Draw(Item, {});
   EXPECT_EQ(Count(*Checked, Rect(0, 0, 120, 20), clRed), 0);
   // The box is (1, 2, 17, 18): T = (0 + 20 - 16) div 2.
   EXPECT_EQ(Count(*Checked, Rect(1, 2, 17, 3), clBlack), 16);
@@ -279,7 +279,7 @@ TEST_F(MyMenuDraw, ImagesCheckMarksAndDisabledImages) {
   Item->setChecked(false);
 
   // Disabled without a disabled list: grey where the image is, background elsewhere.
-  auto Generated = Draw(Item, odDisabled);
+  auto Generated = Draw(Item, TOwnerDrawStateFlag::odDisabled);
   EXPECT_EQ(Count(*Generated, Rect(0, 0, 120, 20), clRed), 0);
   const TColor Grey = GetBitmapPixel(*Generated, 9, 9);
   EXPECT_NE(Grey, MenuColor);
@@ -294,7 +294,7 @@ TEST_F(MyMenuDraw, ImagesCheckMarksAndDisabledImages) {
   Blue.fill(Qt::blue);
   Disabled->Add(Blue);
   MenuDisabledImageList = Disabled.get();
-  auto Ready = Draw(Item, odDisabled);
+  auto Ready = Draw(Item, TOwnerDrawStateFlag::odDisabled);
   EXPECT_EQ(Count(*Ready, Rect(1, 2, 17, 18), clBlue), 256);
   EXPECT_EQ(Count(*Ready, Rect(0, 0, 120, 20), clBlue), 256);
 }
@@ -303,11 +303,11 @@ TEST_F(MyMenuDraw, CheckMarkWithoutImageList) {
   QMenu Menu;
   QAction* Item = Menu.addAction(QStringLiteral("Grille"));
   Item->setCheckable(true);
-  auto Unchecked = Draw(Item, 0);
+  auto Unchecked = Draw(Item, {});
   const int W = MenuCheckMarkWidth();
   EXPECT_EQ(Count(*Unchecked, Rect(0, 0, W, 20), MenuColor), W * 20);
   Item->setChecked(true);
-  auto Checked = Draw(Item, 0);
+  auto Checked = Draw(Item, {});
   EXPECT_GT(Count(*Checked, Rect(0, 0, W + 1, 20), clBlack), 0);
   // The bare mark, without a box: the column's corners keep the menu colour.
   for (const TPoint P : {TPoint{0, 0}, TPoint{W, 0}, TPoint{0, 19}, TPoint{W, 19}})
@@ -326,20 +326,20 @@ TEST_F(MyMenuDraw, ShortCutColumn) {
     TOwnerDrawState State;
     bool ShortCutColour;
   };
-  for (const Case& C : {Case{0, true}, Case{odSelected, false}, Case{odDisabled, false}}) {
+  for (const Case& C : {Case{{}, true}, Case{TOwnerDrawStateFlag::odSelected, false}, Case{TOwnerDrawStateFlag::odDisabled, false}}) {
     auto B = Draw(Item, C.State);
-    EXPECT_EQ(Count(*B, Right, MenuShortCutColor) > 0, C.ShortCutColour) << C.State;
-    EXPECT_EQ(Count(*B, Left, MenuShortCutColor), 0) << C.State;
+    EXPECT_EQ(Count(*B, Right, MenuShortCutColor) > 0, C.ShortCutColour) << static_cast<unsigned>(C.State);
+    EXPECT_EQ(Count(*B, Left, MenuShortCutColor), 0) << static_cast<unsigned>(C.State);
     // The shortcut is right-aligned before the check-mark column.
-    EXPECT_EQ(Count(*B, Rect(120 - Check, 0, 120, 20), MenuShortCutColor), 0) << C.State;
+    EXPECT_EQ(Count(*B, Rect(120 - Check, 0, 120, 20), MenuShortCutColor), 0) << static_cast<unsigned>(C.State);
   }
   // The default item's caption is bold: more of its pixels are inked.
-  auto Plain = Draw(Item, 0);
-  auto Bold = Draw(Item, odDefault);
+  auto Plain = Draw(Item, {});
+  auto Bold = Draw(Item, TOwnerDrawStateFlag::odDefault);
   EXPECT_GT(Count(*Bold, Left, clBlack), Count(*Plain, Left, clBlack));
   // No shortcut text: nothing in its colour.
   Item->setShortcut(QKeySequence(Qt::Key_unknown));
-  auto None = Draw(Item, 0);
+  auto None = Draw(Item, {});
   EXPECT_EQ(Count(*None, Rect(0, 0, 120, 20), MenuShortCutColor), 0);
 }
 

@@ -51,7 +51,7 @@ class SliderTest : public ::testing::Test {
   QPoint At(int Value) const {
     const TPoint P = Slider->ValueToPoint(Value);
     // A point inside the cursor's box, just beside its tip.
-    return Slider->Orientation() == soHorizontal ? QPoint(P.X, P.Y + 2) : QPoint(P.X + 2, P.Y);
+    return Slider->Orientation() == TSliderOrientation::soHorizontal ? QPoint(P.X, P.Y + 2) : QPoint(P.X + 2, P.Y);
   }
   void Move(const QPoint& P) {
     QMouseEvent Event(QEvent::MouseMove, P, Slider->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -87,33 +87,33 @@ struct TGeometryCase {
 TEST_F(SliderTest, ValuesAndPointsAlongBothOrientations) {
   const TGeometryCase Cases[] = {
       // 8 + Round(133 / 100 * 50): 66.5 rounds to 66.
-      {soHorizontal, bpTopLeft, true, 50, {74, 3}, {8, 0, 142, 3}},
-      {soHorizontal, bpTopLeft, true, 0, {8, 3}, {8, 0, 142, 3}},
-      {soHorizontal, bpTopLeft, true, 100, {141, 3}, {8, 0, 142, 3}},
-      {soHorizontal, bpTopLeft, false, 25, {41, 0}, {8, 0, 142, 3}},
-      {soHorizontal, bpBottomRight, true, 50, {74, 0}, {8, 9, 142, 12}},
-      {soVertical, bpTopLeft, true, 50, {3, 74}, {0, 8, 3, 142}},
-      {soVertical, bpBottomRight, true, 100, {0, 141}, {9, 8, 12, 142}},
+      {TSliderOrientation::soHorizontal, TSliderBarPosition::bpTopLeft, true, 50, {74, 3}, {8, 0, 142, 3}},
+      {TSliderOrientation::soHorizontal, TSliderBarPosition::bpTopLeft, true, 0, {8, 3}, {8, 0, 142, 3}},
+      {TSliderOrientation::soHorizontal, TSliderBarPosition::bpTopLeft, true, 100, {141, 3}, {8, 0, 142, 3}},
+      {TSliderOrientation::soHorizontal, TSliderBarPosition::bpTopLeft, false, 25, {41, 0}, {8, 0, 142, 3}},
+      {TSliderOrientation::soHorizontal, TSliderBarPosition::bpBottomRight, true, 50, {74, 0}, {8, 9, 142, 12}},
+      {TSliderOrientation::soVertical, TSliderBarPosition::bpTopLeft, true, 50, {3, 74}, {0, 8, 3, 142}},
+      {TSliderOrientation::soVertical, TSliderBarPosition::bpBottomRight, true, 100, {0, 141}, {9, 8, 12, 142}},
   };
   for (const TGeometryCase& C : Cases) {
     Slider->SetOrientation(C.Orientation);
     Slider->SetBarPosition(C.BarPosition);
     Slider->SetDrawBar(C.DrawBar);
-    SCOPED_TRACE(testing::Message() << C.Orientation << C.BarPosition << C.DrawBar << ' ' << C.Value);
+    SCOPED_TRACE(testing::Message() << static_cast<int>(C.Orientation) << static_cast<int>(C.BarPosition) << C.DrawBar << ' ' << C.Value);
     EXPECT_EQ(Slider->ValueToPoint(C.Value), C.Point);
     EXPECT_EQ(Slider->GetBarRect(), C.Bar);
     EXPECT_EQ(Slider->PointToValue(C.Point.X, C.Point.Y), C.Value);
   }
   // Points beyond the scale give values beyond the range (clamped later, when set).
-  Slider->SetOrientation(soHorizontal);
+  Slider->SetOrientation(TSliderOrientation::soHorizontal);
   EXPECT_EQ(Slider->PointToValue(0, 0), -6);
 }
 
 TEST_F(SliderTest, OrientationGivesTheDesignedSize) {
   Slider->SetBarHeight(5);
-  Slider->SetOrientation(soVertical);
+  Slider->SetOrientation(TSliderOrientation::soVertical);
   EXPECT_EQ(Slider->size(), QSize(14, 150));
-  Slider->SetOrientation(soHorizontal);
+  Slider->SetOrientation(TSliderOrientation::soHorizontal);
   EXPECT_EQ(Slider->size(), QSize(150, 14));
 }
 
@@ -169,7 +169,7 @@ TEST_F(SliderTest, CursorsMeetButNeverCross) {
   EXPECT_EQ(Slider->GetPosition(0), 0);
   QTest::mouseRelease(Slider, Qt::LeftButton, Qt::NoModifier, At(0));
   EXPECT_EQ(Slider->DraggedCursor(), -1);
-  EXPECT_EQ(Changes, (TChanges{{0, cmMouse}, {0, cmMouse}}));
+  EXPECT_EQ(Changes, (TChanges{{0, TSliderChangeMode::cmMouse}, {0, TSliderChangeMode::cmMouse}}));
 
   // The middle cursor stays between both neighbours; without the check it passes them.
   Changes.clear();
@@ -182,7 +182,7 @@ TEST_F(SliderTest, CursorsMeetButNeverCross) {
   EXPECT_EQ(Slider->GetPosition(1), 90);
   Slider->SetPosProperty(1, 500);
   EXPECT_EQ(Slider->GetPosition(1), 100);
-  EXPECT_EQ(Changes, (TChanges{{1, cmProperty}, {1, cmProperty}, {1, cmProperty}, {1, cmProperty}}));
+  EXPECT_EQ(Changes, (TChanges{{1, TSliderChangeMode::cmProperty}, {1, TSliderChangeMode::cmProperty}, {1, TSliderChangeMode::cmProperty}, {1, TSliderChangeMode::cmProperty}}));
   EXPECT_EQ(Slider->CurrentCursor(), 1);
   // Moving the cursor after release does nothing.
   Move(QPoint(Slider->ValueToPoint(50).X, 5));
@@ -200,7 +200,7 @@ TEST_F(SliderTest, BeforeChangeMayAlterTheValueAndTheBoundsStillApply) {
   Slider->SetPosProperty(1, 80);  // 160, held by Max
   EXPECT_EQ(Slider->GetPosition(1), 100);
   Slider->SetPosProperty(5, 1);  // no such cursor
-  EXPECT_EQ(Changes, (TChanges{{0, cmProperty}, {0, cmProperty}, {1, cmProperty}}));
+  EXPECT_EQ(Changes, (TChanges{{0, TSliderChangeMode::cmProperty}, {0, TSliderChangeMode::cmProperty}, {1, TSliderChangeMode::cmProperty}}));
 }
 
 TEST_F(SliderTest, OverlappingCursorsArePickedInTurn) {
@@ -225,7 +225,7 @@ TEST_F(SliderTest, HitBoxesFollowOrientationAndBarPosition) {
   EXPECT_EQ(Slider->CursorAt(82, 5), -1);
   EXPECT_EQ(Slider->CursorAt(74, 2), -1);
   EXPECT_EQ(Slider->CursorAt(74, 11), -1);
-  Slider->SetOrientation(soVertical);
+  Slider->SetOrientation(TSliderOrientation::soVertical);
   // Vertical, bar left: tip at (3, 74), box x 3..10, y 66..81.
   EXPECT_EQ(Slider->CursorAt(3, 66), 0);
   EXPECT_EQ(Slider->CursorAt(10, 81), 0);
@@ -251,7 +251,7 @@ TEST_F(SliderTest, KeysMoveTheCurrentCursor) {
     QTest::keyClick(Slider, C.Key);
     EXPECT_EQ(Slider->GetPosition(1), C.Expected) << C.Key;
     EXPECT_EQ(Slider->GetPosition(0), 20) << C.Key;
-    if (C.Expected != 50) EXPECT_EQ(Changes, (TChanges{{1, cmKey}})) << C.Key;
+    if (C.Expected != 50) EXPECT_EQ(Changes, (TChanges{{1, TSliderChangeMode::cmKey}})) << C.Key;
     else EXPECT_TRUE(Changes.empty());
   }
   // Home twice: the second press changes nothing and reports nothing.
@@ -282,7 +282,7 @@ TEST_F(SliderTest, DoubleClickRestoresTheDefaultOnlyWhenAllowed) {
   Slider->SetCanReset(true);
   QTest::mouseDClick(Slider, Qt::LeftButton, Qt::NoModifier, At(70));
   EXPECT_EQ(Slider->GetPosition(0), 30);
-  EXPECT_EQ(Changes, (TChanges{{0, cmMouse}}));
+  EXPECT_EQ(Changes, (TChanges{{0, TSliderChangeMode::cmMouse}}));
   EXPECT_EQ(Slider->DraggedCursor(), -1);
 }
 
@@ -301,7 +301,7 @@ TEST_F(SliderTest, ClickBesideTheCursorsMovesTheCurrentOneWhenAllowed) {
   Move(QPoint(Slider->ValueToPoint(45).X, 5));
   QTest::mouseRelease(Slider, Qt::LeftButton, Qt::NoModifier, Beside);
   EXPECT_EQ(Slider->GetPosition(0), 45);
-  EXPECT_EQ(Changes, (TChanges{{0, cmMouse}, {0, cmMouse}}));
+  EXPECT_EQ(Changes, (TChanges{{0, TSliderChangeMode::cmMouse}, {0, TSliderChangeMode::cmMouse}}));
 
   // Another button takes no cursor.
   QTest::mousePress(Slider, Qt::RightButton, Qt::NoModifier, At(90));
@@ -324,7 +324,7 @@ TEST_F(SliderTest, CursorsAreDrawnAsTrianglesInTheirColours) {
   Slider->setEnabled(true);
 
   // Bar below: the cursor hangs from the top and points down at the bar.
-  Slider->SetBarPosition(bpBottomRight);
+  Slider->SetBarPosition(TSliderBarPosition::bpBottomRight);
   Image = Picture();
   EXPECT_EQ(PixelOf(Image, 74, 3), clRed);
   EXPECT_EQ(PixelOf(Image, 74, 8), clBlue);
@@ -343,7 +343,7 @@ TEST_F(SliderTest, BoxBarIsFramedAndFilled) {
   EXPECT_EQ(PixelOf(Image, 10, 2), clYellow);
   EXPECT_EQ(PixelOf(Image, 139, 3), clYellow);
 
-  Slider->SetBarFrameStyle(bfRaised);
+  Slider->SetBarFrameStyle(TSliderBarFrame::bfRaised);
   Slider->SetBarColors(clNone, clYellow);
   Image = Picture();
   EXPECT_EQ(PixelOf(Image, 8, 0), ColorToRGB(clBtnHighlight));
@@ -356,7 +356,7 @@ TEST_F(SliderTest, BoxBarIsFramedAndFilled) {
 
 TEST_F(SliderTest, GradientBarRunsAlongTheSlider) {
   Slider->SetBarHeight(6);
-  Slider->SetBarFrameStyle(bfNone);
+  Slider->SetBarFrameStyle(TSliderBarFrame::bfNone);
   Slider->SetBarStyle(TSliderBarStyle::bsGradient);
   Slider->SetBarColors(clBlack, clWhite);
   QImage Image = Picture();
@@ -364,7 +364,7 @@ TEST_F(SliderTest, GradientBarRunsAlongTheSlider) {
   EXPECT_EQ(PixelOf(Image, 8, 3), clBlack);
   EXPECT_EQ(PixelOf(Image, 8 + 67, 0), RGB(127, 127, 127));
   EXPECT_EQ(PixelOf(Image, 8 + 67, 5), RGB(127, 127, 127));
-  Slider->SetOrientation(soVertical);
+  Slider->SetOrientation(TSliderOrientation::soVertical);
   Image = Picture();
   EXPECT_EQ(PixelOf(Image, 2, 8 + 67), RGB(127, 127, 127));
 }
@@ -393,9 +393,9 @@ TEST_F(SliderTest, ProgressBarSplitsAtTheFirstCursor) {
 }
 
 TEST_F(SliderTest, VerticalProgressBarSplitsFromTheTop) {
-  Slider->SetOrientation(soVertical);
+  Slider->SetOrientation(TSliderOrientation::soVertical);
   Slider->SetBarHeight(6);
-  Slider->SetBarFrameStyle(bfNone);
+  Slider->SetBarFrameStyle(TSliderBarFrame::bfNone);
   Slider->SetBarStyle(TSliderBarStyle::bsProgress);
   Slider->SetBarColors(clGreen, clRed);
   Slider->AddCursor(40, clBlack, clWhite);
@@ -409,7 +409,7 @@ TEST_F(SliderTest, VerticalProgressBarSplitsFromTheTop) {
 
 TEST_F(SliderTest, CustomBarIsDrawnByItsReceiver) {
   Slider->SetBarStyle(TSliderBarStyle::bsCustom);
-  Slider->SetBarFrameStyle(bfNone);
+  Slider->SetBarFrameStyle(TSliderBarFrame::bfNone);
   TRect Asked;
   QObject::connect(Slider, &TMySlider::CustomDrawBar, [&Asked](TCanvas* Canvas, const TRect& Bar) {
     Asked = Bar;

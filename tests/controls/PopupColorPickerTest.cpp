@@ -519,19 +519,19 @@ TEST_F(PickerTest, PaintsTheSwatchAndItsFrame) {
   const struct {
     TIndicatorBorder Border;
     QRgb Edge, Inside;
-  } Cases[] = {{ibNone, qRgb(10, 200, 30), qRgb(10, 200, 30)},
-               {ibFlat, qRgb(160, 160, 160), qRgb(10, 200, 30)},
-               {ibSunken, qRgb(160, 160, 160), qRgb(10, 200, 30)},
-               {ibRaised, qRgb(255, 255, 255), qRgb(10, 200, 30)}};
+  } Cases[] = {{TIndicatorBorder::ibNone, qRgb(10, 200, 30), qRgb(10, 200, 30)},
+               {TIndicatorBorder::ibFlat, qRgb(160, 160, 160), qRgb(10, 200, 30)},
+               {TIndicatorBorder::ibSunken, qRgb(160, 160, 160), qRgb(10, 200, 30)},
+               {TIndicatorBorder::ibRaised, qRgb(255, 255, 255), qRgb(10, 200, 30)}};
   for (const auto& C : Cases) {
     Picker->SetIndicatorBorder(C.Border);
     const QImage Img = Picker->grab().toImage();
     EXPECT_EQ(Img.pixel(0, 0) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);  // the margin: background
-    EXPECT_EQ(Img.pixel(2, 2) & 0xFFFFFF, C.Edge & 0xFFFFFF) << C.Border;
-    EXPECT_EQ(Img.pixel(20, 10) & 0xFFFFFF, C.Inside & 0xFFFFFF) << C.Border;
+    EXPECT_EQ(Img.pixel(2, 2) & 0xFFFFFF, C.Edge & 0xFFFFFF) << static_cast<int>(C.Border);
+    EXPECT_EQ(Img.pixel(20, 10) & 0xFFFFFF, C.Inside & 0xFFFFFF) << static_cast<int>(C.Border);
   }
   // Disabled: a checker of the shadow colour and the background instead of the colour.
-  Picker->SetIndicatorBorder(ibNone);
+  Picker->SetIndicatorBorder(TIndicatorBorder::ibNone);
   Picker->setEnabled(false);
   const QImage Img = Picker->grab().toImage();
   EXPECT_NE(Img.pixel(20, 10), Img.pixel(21, 10));

@@ -28,7 +28,7 @@ struct TButtonFixture {
 TEST(PrevNextBtn, DefaultButtonClicksOnReleaseOverItOnly) {
   TButtonFixture F;
   ASSERT_NE(F.UpDown, nullptr);
-  EXPECT_EQ(F.Button->ClickMode(), cmUp);
+  EXPECT_EQ(F.Button->ClickMode(), TClickMode::cmUp);
   QSignalSpy Clicks(F.Button, &TPrevNextButton::OnClick);
   QSignalSpy Ends(F.Button, &TPrevNextButton::OnEndClick);
 
@@ -65,42 +65,42 @@ TEST(PrevNextBtn, InnerUpDownShowsTheHalfOfTheStyle) {
     TUDBtnType Shown;
   };
   const Case Cases[] = {
-      {true, stUp, QRect(QPoint(-1, -1), QPoint(17, 31)), udVertical, btNext},
-      {true, stDown, QRect(QPoint(-1, -17), QPoint(17, 15)), udVertical, btPrev},
-      {true, stLeft, QRect(QPoint(-1, -1), QPoint(35, 14)), udHorizontal, btPrev},
-      {true, stRight, QRect(QPoint(-19, -1), QPoint(17, 14)), udHorizontal, btNext},
-      {false, stUp, QRect(0, 0, 17, 30), udVertical, btNext},
-      {false, stDown, QRect(0, -15, 17, 30), udVertical, btPrev},
-      {false, stLeft, QRect(0, 0, 34, 15), udHorizontal, btPrev},
-      {false, stRight, QRect(-17, 0, 34, 15), udHorizontal, btNext},
+      {true, TPNStyle::stUp, QRect(QPoint(-1, -1), QPoint(17, 31)), TUDOrientation::udVertical, TUDBtnType::btNext},
+      {true, TPNStyle::stDown, QRect(QPoint(-1, -17), QPoint(17, 15)), TUDOrientation::udVertical, TUDBtnType::btPrev},
+      {true, TPNStyle::stLeft, QRect(QPoint(-1, -1), QPoint(35, 14)), TUDOrientation::udHorizontal, TUDBtnType::btPrev},
+      {true, TPNStyle::stRight, QRect(QPoint(-19, -1), QPoint(17, 14)), TUDOrientation::udHorizontal, TUDBtnType::btNext},
+      {false, TPNStyle::stUp, QRect(0, 0, 17, 30), TUDOrientation::udVertical, TUDBtnType::btNext},
+      {false, TPNStyle::stDown, QRect(0, -15, 17, 30), TUDOrientation::udVertical, TUDBtnType::btPrev},
+      {false, TPNStyle::stLeft, QRect(0, 0, 34, 15), TUDOrientation::udHorizontal, TUDBtnType::btPrev},
+      {false, TPNStyle::stRight, QRect(-17, 0, 34, 15), TUDOrientation::udHorizontal, TUDBtnType::btNext},
   };
   for (const Case& C : Cases) {
     SetSystemStyleActive(C.SystemStyle);
     TPrevNextButton Button;
     Button.resize(17, 15);
-    Button.SetStyle(stUp);
+    Button.SetStyle(TPNStyle::stUp);
     Button.SetStyle(C.Style);
     TMyUpDown* U = Button.UpDown();
-    EXPECT_EQ(U->geometry(), C.Geometry) << C.SystemStyle << " " << C.Style;
+    EXPECT_EQ(U->geometry(), C.Geometry) << C.SystemStyle << " " << static_cast<int>(C.Style);
     EXPECT_EQ(U->Orientation(), C.Orientation);
     // Every pixel of the button belongs to the half with the wanted arrow.
     for (const QPoint P : {QPoint(0, 0), QPoint(16, 0), QPoint(0, 14), QPoint(16, 14), QPoint(8, 7)})
-      EXPECT_EQ(U->ButtonAt(U->mapFromParent(P)), C.Shown) << C.Style << " at " << P.x() << "," << P.y();
+      EXPECT_EQ(U->ButtonAt(U->mapFromParent(P)), C.Shown) << static_cast<int>(C.Style) << " at " << P.x() << "," << P.y();
   }
   SetSystemStyleActive(true);
 }
 
 TEST(PrevNextBtn, StyleChangeTurnsTheUpDownAndResizeReplacesIt) {
   TButtonFixture F;
-  EXPECT_EQ(F.Button->Style(), stDown);
-  EXPECT_EQ(F.UpDown->Orientation(), udVertical);
-  F.Button->SetStyle(stRight);
-  EXPECT_EQ(F.UpDown->Orientation(), udHorizontal);
-  EXPECT_EQ(F.UpDown->ButtonAt(F.At(8, 8)), btNext);
+  EXPECT_EQ(F.Button->Style(), TPNStyle::stDown);
+  EXPECT_EQ(F.UpDown->Orientation(), TUDOrientation::udVertical);
+  F.Button->SetStyle(TPNStyle::stRight);
+  EXPECT_EQ(F.UpDown->Orientation(), TUDOrientation::udHorizontal);
+  EXPECT_EQ(F.UpDown->ButtonAt(F.At(8, 8)), TUDBtnType::btNext);
   F.Button->resize(30, 20);
   EXPECT_EQ(F.UpDown->geometry().right(), 30);  // its frame still one pixel past the right edge
-  EXPECT_EQ(F.UpDown->ButtonAt(F.At(1, 1)), btNext);
-  EXPECT_EQ(F.UpDown->ButtonAt(F.At(29, 18)), btNext);
+  EXPECT_EQ(F.UpDown->ButtonAt(F.At(1, 1)), TUDBtnType::btNext);
+  EXPECT_EQ(F.UpDown->ButtonAt(F.At(29, 18)), TUDBtnType::btNext);
 }
 
 TEST(PrevNextBtn, DefaultSizeIsTheScrollBarWidth) {
@@ -124,8 +124,8 @@ TEST(PrevNextBtn, DisablingTheButtonDisablesTheUpDown) {
 
 TEST(PrevNextBtn, DownModeClicksOnPressAfterAPause) {
   TButtonFixture F;
-  F.Button->SetClickMode(cmDown);
-  EXPECT_EQ(F.UpDown->ClickMode(), cmDown);
+  F.Button->SetClickMode(TClickMode::cmDown);
+  EXPECT_EQ(F.UpDown->ClickMode(), TClickMode::cmDown);
   QSignalSpy Clicks(F.Button, &TPrevNextButton::OnClick);
   QElapsedTimer Clock;
   Clock.start();
@@ -138,14 +138,14 @@ TEST(PrevNextBtn, DownModeClicksOnPressAfterAPause) {
 
 TEST(PrevNextBtn, MultiModeRepeatsWhileHeldOverTheHalf) {
   TMyUpDown UpDown;
-  EXPECT_EQ(UpDown.ClickMode(), cmMulti);
+  EXPECT_EQ(UpDown.ClickMode(), TClickMode::cmMulti);
   UpDown.resize(17, 30);
   UpDown.show();
   QSignalSpy Clicks(&UpDown, &TMyUpDown::OnClick);
   QSignalSpy Ends(&UpDown, &TMyUpDown::OnEndClick);
   QTest::mousePress(&UpDown, Qt::LeftButton, {}, QPoint(8, 4));
   EXPECT_EQ(Clicks.count(), 1);  // at once
-  EXPECT_EQ(UpDown.PressedButton(), btNext);
+  EXPECT_EQ(UpDown.PressedButton(), TUDBtnType::btNext);
   QTest::qWait(TMyUpDown::RepeatDelay + 4 * TMyUpDown::RepeatInterval);
   const int Held = Clicks.count();
   EXPECT_GE(Held, 3);
@@ -162,7 +162,7 @@ TEST(PrevNextBtn, MultiModeRepeatsWhileHeldOverTheHalf) {
   QTest::qWait(3 * TMyUpDown::RepeatInterval);
   EXPECT_EQ(Clicks.count(), Released);
   EXPECT_EQ(Ends.count(), 1);
-  EXPECT_EQ(UpDown.PressedButton(), -1);
+  EXPECT_EQ(UpDown.PressedButton(), std::nullopt);
 }
 
 }  // namespace

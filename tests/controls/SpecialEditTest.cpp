@@ -126,9 +126,9 @@ TEST_F(SpecialEdit, ButtonOpensTheMenuThenReports) {
   TPrevNextButton* Button = Edit->findChild<TPrevNextButton*>(QStringLiteral("Button"));
   ASSERT_NE(Button, nullptr);
   EXPECT_TRUE(Edit->ShowButton());
-  EXPECT_EQ(Edit->ButtonStyle(), stDown);
-  Edit->SetButtonStyle(stRight);
-  EXPECT_EQ(Button->Style(), stRight);
+  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
+  Edit->SetButtonStyle(TPNStyle::stRight);
+  EXPECT_EQ(Button->Style(), TPNStyle::stRight);
   Form.show();
   QSignalSpy BtnClicks(Edit, &TSpecialEdit::OnBtnClick);
   Button->Click();  // no menu: only the report
@@ -143,7 +143,7 @@ TEST_F(SpecialEdit, ButtonOpensTheMenuThenReports) {
   EXPECT_EQ(Edit->ItemIndex(), 0);
   Edit->SetShowButton(false);
   EXPECT_FALSE(Edit->ShowButton());
-  EXPECT_EQ(Edit->ButtonStyle(), stDown);
+  EXPECT_EQ(Edit->ButtonStyle(), TPNStyle::stDown);
 }
 
 TEST_F(SpecialEdit, ReadOnlyShowsButDoesNotOpen) {
@@ -216,7 +216,7 @@ TEST_F(SpecialEdit, ShortenedTextFitsTheBox) {
 TEST_F(SpecialEdit, LayoutAndHeight) {
   EXPECT_EQ(Edit->width(), 80);
   EXPECT_EQ(Edit->height(), FontEditHeight(Edit->font(), true));
-  EXPECT_EQ(Edit->BorderStyle(), bsSingle);
+  EXPECT_EQ(Edit->BorderStyle(), TBorderStyle::bsSingle);
   Form.show();
   Edit->resize(100, 5);
   EXPECT_EQ(Edit->height(), FontEditHeight(Edit->font(), true));

@@ -257,14 +257,14 @@ TEST_F(SpinEdit, UpDownClicksStepAndTakeTheFocus) {
   Other->setFocus();
   TSpinUpDown* UpDown = S->findChild<TSpinUpDown*>(QStringLiteral("UpDown"));
   ASSERT_NE(UpDown, nullptr);
-  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(btNext).center());
+  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(TUDBtnType::btNext).center());
   EXPECT_EQ(S->Value(), 6);
   EXPECT_TRUE(S->hasFocus());
-  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(btPrev).center());
-  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(btPrev).center());
+  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(TUDBtnType::btPrev).center());
+  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(TUDBtnType::btPrev).center());
   EXPECT_EQ(S->Value(), 4);
   S->SetReadOnly(true);
-  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(btNext).center());
+  QTest::mouseClick(UpDown, Qt::LeftButton, {}, UpDown->ButtonRect(TUDBtnType::btNext).center());
   EXPECT_EQ(S->Value(), 4);
   EXPECT_EQ(Beeps, 1);
 }
@@ -324,7 +324,7 @@ TEST_F(SpinEdit, PartsLayOutOnTheRight) {
   S->SetShowDropButton(true);
   TPrevNextButton* Drop = S->findChild<TPrevNextButton*>(QStringLiteral("DropButton"));
   ASSERT_NE(Drop, nullptr);
-  EXPECT_EQ(Drop->Style(), stDown);
+  EXPECT_EQ(Drop->Style(), TPNStyle::stDown);
   struct Case {
     int Height;
     QRect Drop, Up;

@@ -35,23 +35,23 @@ TEST(XPParams, ThemedFrameFollowsHotAndEnabledState) {
   auto* C = new TThemedCustomControl(&Parent);
   C->setGeometry(10, 10, 80, 22);
   Parent.show();
-  EXPECT_EQ(C->FrameElement(), tfNone);  // the base has no border
-  C->SetBorderStyle(bsSingle);
+  EXPECT_EQ(C->FrameElement(), TThemedFrame::tfNone);  // the base has no border
+  C->SetBorderStyle(TBorderStyle::bsSingle);
   EXPECT_EQ(C->contentsRect(), QRect(2, 2, 76, 18));
-  EXPECT_EQ(C->FrameElement(), tfEditBorderNoScrollNormal);
+  EXPECT_EQ(C->FrameElement(), TThemedFrame::tfEditBorderNoScrollNormal);
   QEnterEvent Enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(C, &Enter);
   EXPECT_TRUE(C->MouseInControl());
-  EXPECT_EQ(C->FrameElement(), tfEditBorderNoScrollHot);
+  EXPECT_EQ(C->FrameElement(), TThemedFrame::tfEditBorderNoScrollHot);
   C->setEnabled(false);
-  EXPECT_EQ(C->FrameElement(), tfEditBorderNoScrollDisabled);
+  EXPECT_EQ(C->FrameElement(), TThemedFrame::tfEditBorderNoScrollDisabled);
   C->setEnabled(true);
   QEvent Leave(QEvent::Leave);
   QApplication::sendEvent(C, &Leave);
-  EXPECT_EQ(C->FrameElement(), tfEditBorderNoScrollNormal);
-  C->SetBorderStyle(bsNone);
+  EXPECT_EQ(C->FrameElement(), TThemedFrame::tfEditBorderNoScrollNormal);
+  C->SetBorderStyle(TBorderStyle::bsNone);
   QApplication::sendEvent(C, &Enter);
-  EXPECT_EQ(C->FrameElement(), tfNone);
+  EXPECT_EQ(C->FrameElement(), TThemedFrame::tfNone);
   EXPECT_EQ(C->contentsRect(), C->rect());
 }
 
@@ -94,7 +94,7 @@ TEST(DlgEx, DialogFont) {
 
   SetScreenPixelsPerInch(96);
   QFont F;
-  ApplyUIFont(F, dsScreen);
+  ApplyUIFont(F, TDpiSource::dsScreen);
   EXPECT_EQ(F.family(), Families[0]);
   EXPECT_EQ(F.pixelSize(), 12);
   SetScreenPixelsPerInch(0);

@@ -513,9 +513,9 @@ TEST_F(DialogCommands, TextBecomesASelectionWithoutALayer) {
 TEST_F(DialogCommands, PurgeHistoryEmptiesEveryListAndKeepsTheSaveQuestion) {
   MakeForm();
   TNewImgForm* A = OpenImage(24, 16);
-  Form->PreparerUndo(miFiltre, QStringLiteral("Un"));
+  Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Un"));
   TNewImgForm* B = OpenImage(24, 16);
-  Form->PreparerUndo(miFiltre, QStringLiteral("Deux"));
+  Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Deux"));
   Form->MenuEditionClick();
   EXPECT_TRUE(Item("MenuPurgerHistorique")->isEnabled());
   Item("MenuPurgerHistorique")->trigger();

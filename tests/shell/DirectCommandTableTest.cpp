@@ -142,7 +142,7 @@ TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha
   ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreEllipse")), nullptr));
   EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 1);
   ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreBrume1")), nullptr));
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(2), miFiltre) << "no mask: a bitmap step";
+  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(2), static_cast<int>(TModifInfo::miFiltre)) << "no mask: a bitmap step";
   EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 0);
 }
 

@@ -161,7 +161,7 @@ TEST_F(DirectCommandRoad, AFilterSnapshotAskedForLateIsTheLayerAsItWas) {
   Form->LeBitmap()->Assign(Pic.get());
   D->Sel->SetBmpSelRect(TRect(5, 4, 25, 20));
   D->Sel->setVisible(true);
-  for (TModifInfo Kind : {miFiltre, miFiltreBM, miFiltreBM_D}) {
+  for (TModifInfo Kind : {TModifInfo::miFiltre, TModifInfo::miFiltreBM, TModifInfo::miFiltreBM_D}) {
     Form->PreparerUndo(Kind, QStringLiteral("Filtre"));
     // The filter changes its rectangle, then reads its untouched source.
     Negative(Form->LeBitmap(), Form->LaSelection());
@@ -171,7 +171,7 @@ TEST_F(DirectCommandRoad, AFilterSnapshotAskedForLateIsTheLayerAsItWas) {
     EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeBitmap()));
   }
   // An undo ends the change: the snapshot is gone, the layer as it was.
-  Form->PreparerUndo(miFiltre, QStringLiteral("Filtre"));
+  Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Filtre"));
   Negative(Form->LeBitmap(), Form->LaSelection());
   auto Changed = Copy(*Form->LeBitmap());
   Form->Undo();

@@ -400,7 +400,7 @@ TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
     EXPECT_EQ(F->MenuEditionRepeter->isEnabled(), Force);
     // A new colour painted in is kept by the next save, not reduced to the file's colours.
     if (Force) {
-      F->PreparerUndo(miFiltre, QStringLiteral("Point"));
+      F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
       SetBitmapPixel(*F->LeBitmap(), 3, 2, RGB(123, 45, 67));
       ASSERT_TRUE(F->Enregistrer(PathOf("indexed2.png"), QString(), true, false));
       TBitmap Saved;
@@ -448,7 +448,7 @@ TEST_F(FileCommandsTest, SaveCommandKeyAndButtonFollowTheDocument) {
   EXPECT_FALSE(F->MenuFichierEnregistrer->isEnabled()) << "nothing changed yet";
   EXPECT_FALSE(F->BtnEnregistrer->isEnabled());
 
-  F->PreparerUndo(miFiltre, QStringLiteral("Point"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
   SetBitmapPixel(*F->LeBitmap(), 2, 3, clGreen);
   EXPECT_TRUE(F->BtnEnregistrer->isEnabled()) << "a change enables Save";
   EXPECT_TRUE(F->MenuFichierEnregistrer->isEnabled());
@@ -465,7 +465,7 @@ TEST_F(FileCommandsTest, SaveCommandKeyAndButtonFollowTheDocument) {
   EXPECT_EQ(GetBitmapPixel(Back, 2, 3), clGreen);
 
   // The button saves too.
-  F->PreparerUndo(miFiltre, QStringLiteral("Point"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
   SetBitmapPixel(*F->LeBitmap(), 4, 1, clGreen);
   F->BtnEnregistrer->trigger();
   ASSERT_TRUE(LoadBitmapFile(Name, &Back, QString()));
@@ -478,7 +478,7 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledOrReadOnlyFormatAsksForAName) {
   auto Pic = FewColours(10, 6);
   // An untitled document: Save goes through the dialog, which starts in the save folder.
   TNewImgForm* D = F->NouvelleImage(Pic.get(), QString(), srcNew, 0);
-  F->PreparerUndo(miFiltre, QStringLiteral("Point"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
   Pick.clear();
   F->MenuFichierEnregistrer->trigger();
   ASSERT_EQ(Dialogs.size(), 1);
@@ -608,7 +608,7 @@ TEST_F(FileCommandsTest, CloseKeysCloseTheActiveDocumentAskingToSave) {
     ASSERT_EQ(F->Documents().size(), 1u);
     EXPECT_NE(F->ActiveDocument(), Second) << "the active one went";
     // A changed image asks; Cancel keeps it open.
-    F->PreparerUndo(miFiltre, QStringLiteral("Point"));
+    F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
     Messages.clear();
     Answer = mrCancel;
     QApplication::setActiveWindow(F);

@@ -35,7 +35,7 @@ class FileMenuCommandsTest : public ShellTest {
     TBitmap* B = Form->LeFond();
     for (int y = 0; y < B->Height(); ++y)
       for (int x = 0; x < B->Width(); ++x) B->Canvas()->SetPixel(x, y, C);
-    Form->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+    Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   }
   TColor Shown() const { return Form->LeFond()->Canvas()->Pixel(3, 3); }
 };

@@ -248,7 +248,7 @@ TEST_F(FileOperationsTest, DeleteTheLastImageClosesItsWindowWithoutQuestion) {
   ASSERT_TRUE(QDir().mkpath(Session.DataHome()));
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   Form->Ouvrir(A, true, true);
-  Form->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   ASSERT_TRUE(Form->ActiveDocument()->Modified());
   EXPECT_EQ(FileOperation(QString(), A, foDelete), A);
   EXPECT_TRUE(Form->Documents().empty());

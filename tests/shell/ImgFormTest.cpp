@@ -67,7 +67,7 @@ TEST_F(ImgFormTest, SavedStateFollowsTheUndoList) {
 
   TNewImgForm* D = OpenImage(20, 10);
   EXPECT_FALSE(D->Modified()) << "a file just opened";
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   EXPECT_TRUE(D->Modified());
   F->Undo();
   EXPECT_FALSE(D->Modified()) << "undone back to the saved state";
@@ -98,7 +98,7 @@ TEST_F(ImgFormTest, SaveQuestionOnClosing) {
   TNewImgForm* New = NewImage(QString(), srcNew);
   TNewImgForm* File = OpenImage(20, 10);
   File->SetCaption(QStringLiteral("a&b.png"));
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
 
   Answer = mrCancel;
   EXPECT_FALSE(File->FormCloseQuery());

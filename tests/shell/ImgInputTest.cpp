@@ -2,10 +2,13 @@
 // current tool, the rubber band, the layer move, the middle-button zoom; nothing but the
 // window's focus while a dialog is registered.
 #include <QComboBox>
+#include <QMenu>
 
 #include "ShellFixture.h"
 #include "document/Undo.h"
+#include "shell/LayerNavigator.h"
 #include "shell/ShellParts.h"
+#include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -17,6 +20,8 @@ class TNotingPalette : public IToolsPalettePart {
  public:
   TNewImgForm* Doc = nullptr;
   QStringList Calls;
+  bool LayerTool = false;
+  bool LayerToolSelected() override { return LayerTool; }
   void ToolMouse(TNewImgForm* D, int Stage, Qt::MouseButton Button, Qt::KeyboardModifiers, TPoint) override {
     Calls << QStringLiteral("%1:%2:%3").arg(D == Doc).arg(Stage).arg(int(Button));
   }
@@ -130,6 +135,41 @@ TEST_F(ImgInputTest, ADragInThePanelReordersAsOneUndoStep) {
   F->Undo();
   EXPECT_EQ(D->Image()->Layers()->GetItem(1)->Caption, QStringLiteral("#1"));
   EXPECT_EQ(D->Image()->Layers()->GetItem(2)->Caption, QStringLiteral("#2"));
+}
+
+TEST_F(ImgInputTest, ALayerChosenInThePanelShowsItsBoundsInTheStatusBar) {
+  auto P = SolidBitmap(40, 30, clBlue);
+  D->LayerNav()->AddLayer(P.get(), nullptr, TPoint(10, 12), 100, QStringLiteral("#1"));
+  D->Image()->SetLayerIndex(0);
+  D->LayerNav()->ResetLayerIndex();
+  QCoreApplication::processEvents();
+  Palette.LayerTool = true;
+  F->StatusPanels[3]->SetText(QString());
+  // The panel's top row is the top layer.
+  TLayerNavigator* Nav = D->LayerNav();
+  const int Row = Nav->RowToIndex(1);
+  QTest::mousePress(Nav, Qt::LeftButton, {}, QPoint(Nav->width() / 2, Nav->TopMargin + (Row - Nav->TopItem()) * Nav->RowHeight() + 10));
+  ASSERT_EQ(D->Image()->LayerIndex(), 1);
+  EXPECT_EQ(F->StatusPanels[3]->Text(), QStringLiteral("10:12 => 49:41 (L=40  H=30)"));
+  Palette.LayerTool = false;
+}
+
+TEST_F(ImgInputTest, RightReleaseWithTheLayerToolOpensTheLayerPopupAtThePointer) {
+  QMenu* Pop = F->findChild<QMenu*>(QStringLiteral("PopCalque"));
+  ASSERT_NE(Pop, nullptr);
+  D->View->SetPopupMenu(nullptr);
+  D->View->SetSelectionMode(TSelMode::smNone);
+  QTest::mouseClick(Port, Qt::RightButton, Qt::NoModifier, At(50, 40));
+  EXPECT_FALSE(Pop->isVisible()) << "only with the layer tool";
+  Palette.LayerTool = true;
+  QTest::mouseClick(Port, Qt::RightButton, Qt::NoModifier, At(50, 40));
+  EXPECT_TRUE(Pop->isVisible());
+  EXPECT_EQ(Pop->pos(), Port->mapToGlobal(At(50, 40)));
+  Pop->hide();
+  // The left button opens nothing.
+  QTest::mouseClick(Port, Qt::LeftButton, Qt::NoModifier, At(50, 40));
+  EXPECT_FALSE(Pop->isVisible());
+  Palette.LayerTool = false;
 }
 
 }  // namespace

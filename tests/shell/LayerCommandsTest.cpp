@@ -181,6 +181,124 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
   RenameAnswer = nullptr;
 }
 
+// The items themselves, opened as the user opens them: each is enabled in the state the
+// case prepares, runs its command as one undo step, and Undo and Redo give the stack back
+// and again.
+TEST_F(LayerCommandsTest, MenuAndPopupItemsRunTheirCommandsUndoably) {
+  // Pixels of the layer at I, for the checks below.
+  auto Pixel = [](const TMyImageLayered* I, int Index, int X, int Y) {
+    return GetBitmapPixel(*I->Layers()->GetItem(Index)->Bitmap(), X, Y);
+  };
+  auto MaskPixel = [](const TMyImageLayered* I, int Index, int X, int Y) {
+    return GetBitmapPixel(*I->Layers()->GetItem(Index)->Mask(), X, Y);
+  };
+  struct TItemCase {
+    const char* Item;  // a Layer menu item, or an item of the layers panel's popup
+    std::function<void(TMyImageLayered*)> Prepare;
+    int Count;
+    QStringList Captions;
+    int Current;
+    std::function<void(TMyImageLayered*, const TMyImageLayered*)> Check;  // image, and a copy from before
+  };
+  // #1 is 10 x 8 at (2, 3), transparent on its left column.
+  const TItemCase Cases[] = {
+      {"MenuCalqueSymHoriz", [](TMyImageLayered*) { SelectLayerIndex(1); }, 4, {"#0", "#1", "#2", "#3"}, 1,
+       [&](TMyImageLayered* I, const TMyImageLayered* Old) {
+         // Top and bottom swap; the transparent column stays on the left.
+         EXPECT_EQ(Pixel(I, 1, 4, 0), Pixel(Old, 1, 4, 7));
+         EXPECT_EQ(MaskPixel(I, 1, 0, 2), clWhite);
+         EXPECT_EQ(I->Layers()->GetItem(1)->Pos, TPoint(2, 3));
+       }},
+      {"MenuCalqueSymVert", [](TMyImageLayered*) { SelectLayerIndex(1); }, 4, {"#0", "#1", "#2", "#3"}, 1,
+       [&](TMyImageLayered* I, const TMyImageLayered* Old) {
+         EXPECT_EQ(Pixel(I, 1, 0, 5), Pixel(Old, 1, 9, 5));
+         EXPECT_EQ(MaskPixel(I, 1, 9, 2), clWhite);
+         EXPECT_EQ(MaskPixel(I, 1, 0, 2), clBlack);
+       }},
+      {"MenuCalque90a", [](TMyImageLayered*) { SelectLayerIndex(1); }, 4, {"#0", "#1", "#2", "#3"}, 1,
+       [&](TMyImageLayered* I, const TMyImageLayered*) {
+         EXPECT_EQ(I->Layers()->GetItem(1)->Bitmap()->Width(), 8);
+         EXPECT_EQ(I->Layers()->GetItem(1)->Bitmap()->Height(), 10);
+         // Counter-clockwise: the left column is now the bottom row.
+         EXPECT_EQ(MaskPixel(I, 1, 3, 9), clWhite);
+         EXPECT_EQ(MaskPixel(I, 1, 3, 0), clBlack);
+       }},
+      {"MenuCalque180", [](TMyImageLayered*) { SelectLayerIndex(1); }, 4, {"#0", "#1", "#2", "#3"}, 1,
+       [&](TMyImageLayered* I, const TMyImageLayered* Old) {
+         EXPECT_EQ(Pixel(I, 1, 0, 0), Pixel(Old, 1, 9, 7));
+         EXPECT_EQ(MaskPixel(I, 1, 9, 4), clWhite);
+       }},
+      {"MenuCalqueCentre3", nullptr, 4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I, const TMyImageLayered*) { EXPECT_EQ(I->Layers()->GetItem(2)->Pos, TPoint(20, 12)); }},
+      {"MenuCalqueTxtToCalque",
+       [](TMyImageLayered* I) {
+         auto* T = new TTextData;
+         T->Initialized = true;
+         T->TextFont = QStringLiteral("DejaVu Sans");
+         T->TextSize = 12;
+         T->TextColor = clRed;
+         T->Lines = QStringList{QStringLiteral("Ab")};
+         const int Index = I->AddLayerData(T, QStringLiteral("#4"));
+         RenderTextLayer(I->Layers()->GetItem(Index));
+         SelectLayerIndex(Index);
+       },
+       5, {"#0", "#1", "#2", "#3", "#4"}, 4,
+       [](TMyImageLayered* I, const TMyImageLayered*) {
+         EXPECT_EQ(I->Layers()->GetItem(4)->LayerType, ltBitmap);
+         EXPECT_FALSE(I->Layers()->GetItem(4)->Bitmap()->Empty()) << "the rendered pixels stay";
+       }},
+      {"MenuCalqueFusionOmbre", [](TMyImageLayered* I) { I->Layers()->GetItem(2)->ShadowInfos.DrawShadow = true; },
+       4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I, const TMyImageLayered*) {
+         EXPECT_FALSE(I->Layers()->GetItem(2)->ShadowInfos.DrawShadow);
+         EXPECT_GT(I->Layers()->GetItem(2)->Bitmap()->Width(), 6) << "the shadow is part of the layer";
+       }},
+      {"PopCalqueDupliquer", nullptr, 5, {"#0", "#1", "#2", "#4", "#3"}, 3, nullptr},
+      {"PopCalqueSupprimer", nullptr, 3, {"#0", "#1", "#3"}, 2, nullptr},
+      {"PopCalqueFusionPrev", nullptr, 3, {"#0", "#1", "#3"}, 1, nullptr},
+      {"PopCalqueVisible", nullptr, 4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I, const TMyImageLayered*) { EXPECT_FALSE(I->Layers()->GetItem(2)->Visible); }},
+      {"PopCalqueVerrou", nullptr, 4, {"#0", "#1", "#2", "#3"}, 2,
+       [](TMyImageLayered* I, const TMyImageLayered*) { EXPECT_TRUE(I->Layers()->GetItem(2)->Locked); }},
+  };
+  for (const TItemCase& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    TearDown();
+    SetUp();
+    if (C.Prepare) C.Prepare(Img());
+    const bool Popup = QByteArray(C.Item).startsWith("Pop");
+    QMenu* Pop = Form->findChild<QMenu*>(QStringLiteral("PopCalque"));
+    ASSERT_NE(Pop, nullptr);
+    if (Popup)
+      emit Pop->aboutToShow();
+    else
+      F->MenuCalqueClick();
+    QAction* A = Popup ? Pop->findChild<QAction*>(QString::fromLatin1(C.Item)) : F->MenuItem(C.Item);
+    ASSERT_NE(A, nullptr);
+    ASSERT_TRUE(A->isEnabled());
+    const bool Shadow = Img()->CurrentLayer()->ShadowInfos.DrawShadow;
+    const TLayerType Kind = Img()->CurrentLayer()->LayerType;
+    TMyImageLayered Old;
+    Old.Assign(Img());
+    const QStringList Before = StackState(Img());
+    const int Steps = D->ListeUndo.Count();
+    A->trigger();
+    EXPECT_EQ(D->ListeUndo.Count(), Steps + 1) << "one undo step";
+    EXPECT_EQ(Img()->Layers()->Count(), C.Count);
+    EXPECT_EQ(Captions(Img()), C.Captions);
+    EXPECT_EQ(Img()->LayerIndex(), C.Current);
+    if (C.Check) C.Check(Img(), &Old);
+    const QStringList After = StackState(Img());
+    EXPECT_NE(After, Before);
+    F->Undo();
+    EXPECT_EQ(StackState(Img()), Before) << "undo";
+    EXPECT_EQ(Img()->CurrentLayer()->ShadowInfos.DrawShadow, Shadow) << "undo";
+    EXPECT_EQ(Img()->CurrentLayer()->LayerType, Kind) << "undo";
+    F->Redo();
+    EXPECT_EQ(StackState(Img()), After) << "redo";
+  }
+}
+
 TEST_F(LayerCommandsTest, NextAndPreviousWrapAround) {
   SelectLayerIndex(3);
   SelectNextLayer();

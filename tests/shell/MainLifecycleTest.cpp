@@ -24,7 +24,7 @@ class MainLifecycleTest : public ShellTest {
   TNewImgForm* OpenModified(const QString& Name) {
     auto B = gwtest::SolidBitmap(8, 8, clBlue);
     TNewImgForm* D = Form->NouvelleImage(B.get(), Dir.filePath(Name), srcFile, 0);
-    Form->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+    Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
     EXPECT_TRUE(D->Modified());
     return D;
   }

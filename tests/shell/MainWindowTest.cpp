@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ClosingDuringABatchIsRefused) {
 TEST_F(MainWindowTest, ClosingAsksEveryModifiedDocument) {
   TMainForm* F = MakeForm();
   TNewImgForm* Modified = OpenImage(8, 8);
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   OpenImage(4, 4);
   QStringList Asked;
   int Answer = mrCancel;

@@ -119,7 +119,9 @@ const TCaptionCase CaptionCases[] = {
     {"MenuSelLisser", "Lisser", "Antialias"},
     {"MenuSelMode1", "Normal", "Normal"},
     {"MenuSelMode2", "Dilater", "Expand"},
-    {"MenuSelRoundRectDivisor3", "Fort", "High"},
+    {"MenuSelRoundRectDivisor3", "Elevé", "High"},
+    {"MenuSelRoundRectDivisor", "Coins arrondis", "Rounded"},
+    {"MenuSelRoundRect", "Coins arrondis", "Rounded rectangle"},
     {"MenuSelRatio", "Conserver les proportions", "Keep aspect ratio"},
     {"MenuSelTriangle2", "Triangle base en haut", "Triangle base at top"},
     // Captions put together from several texts.

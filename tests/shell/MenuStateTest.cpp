@@ -236,7 +236,7 @@ TEST_F(MenuStateTest, UndoCaptionsAndClipboardWatch) {
   QAction* Undo = F->MenuItem("MenuEditionUndo");
   EXPECT_FALSE(Undo->isEnabled());
   EXPECT_EQ(Undo->text(), GetTrMnuUndo);
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   F->MajMenus();
   EXPECT_TRUE(Undo->isEnabled());
   EXPECT_EQ(Undo->text(), GetTrMnuUndo + QStringLiteral(" Flou"));

@@ -67,7 +67,7 @@ TEST_F(OpenSaveTest, RecentListKeepsTwelveDistinctNames) {
 TEST_F(OpenSaveTest, SavingMarksTheImageSavedUnderItsName) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(10, 6);
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   ASSERT_TRUE(D->Modified());
   const QString Target = Dir.filePath(QStringLiteral("sortie.png"));
   EXPECT_TRUE(F->Enregistrer(Target, QString(), true, true)) << Messages.join(u'|').toStdString();

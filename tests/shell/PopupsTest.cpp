@@ -195,7 +195,7 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
       {toolMagic, Qt::BitmapCursor, {8, 8}},     {toolScroll, Qt::OpenHandCursor, {}},
       {toolLayer, Qt::ArrowCursor, {}},          {toolPinceau1, Qt::CrossCursor, {}},
       {toolGoutte, Qt::BitmapCursor, {8, 2}},    {toolAero, Qt::BitmapCursor, {8, 8}},
-      {toolSel, Qt::ArrowCursor, {}},
+      {toolDoigt, Qt::BitmapCursor, {11, 1}},   {toolSel, Qt::ArrowCursor, {}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "tool " << C.Tool);
@@ -225,6 +225,32 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
   MajCurseur(Form.get(), Doc);
   EXPECT_EQ(Doc->View->ImgCursor().shape(), Qt::ArrowCursor);
   AppInForeground = true;
+}
+
+TEST_F(PopupsTest, FingerCursorIsAPointingHandDrawnBlackOnWhite) {
+  Form->UseCursorEx = false;
+  P->SetTool(toolDoigt);
+  QCursor::setPos(Doc->View->viewport()->mapToGlobal(Client(100, 60)));
+  MajCurseur(Form.get(), Doc);
+  const QCursor& Cur = Doc->View->ImgCursor();
+  ASSERT_NE(Cur.shape(), Qt::PointingHandCursor) << "the desktop's hand no longer stands in";
+  ASSERT_EQ(Cur.shape(), Qt::BitmapCursor);
+  EXPECT_EQ(Cur.hotSpot(), QPoint(11, 1));
+  const QImage Pic = Cur.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(Pic.size(), QSize(32, 32));
+  // The fingertip is the hot spot: the outline is there, the finger white below it.
+  EXPECT_GT(qAlpha(Pic.pixel(11, 1)), 128);
+  EXPECT_LT(qGray(Pic.pixel(11, 1)), 100);
+  for (const QPoint In : {QPoint(11, 5), QPoint(11, 12), QPoint(16, 24), QPoint(24, 22)}) {
+    EXPECT_EQ(Pic.pixel(In), qRgba(255, 255, 255, 255)) << In.x() << "," << In.y();
+  }
+  // Black along the edge of the finger, clear around the hand.
+  for (const QPoint Edge : {QPoint(8, 8), QPoint(14, 6)}) {
+    EXPECT_GT(qAlpha(Pic.pixel(Edge)), 128) << Edge.x() << "," << Edge.y();
+    EXPECT_LT(qGray(Pic.pixel(Edge)), 100) << Edge.x() << "," << Edge.y();
+  }
+  for (const QPoint Out : {QPoint(1, 1), QPoint(30, 2), QPoint(20, 5), QPoint(1, 30)})
+    EXPECT_EQ(qAlpha(Pic.pixel(Out)), 0) << Out.x() << "," << Out.y();
 }
 
 TEST_F(PopupsTest, ShapeSubmenusCheckTheShapeTheyReferTo) {

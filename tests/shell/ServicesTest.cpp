@@ -33,7 +33,7 @@ TEST_F(ServicesTest, NoImage) {
   EXPECT_FALSE(F->Mode16M());
   EXPECT_EQ(F->LeBitmap(), nullptr);
   EXPECT_TRUE(F->LaSelection().IsEmpty());
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   F->AnnulerFiltre(true);
   EXPECT_FALSE(F->MenuEditionUndo->isEnabled());
 }
@@ -212,11 +212,11 @@ TEST_F(ServicesTest, UndoStepsOfAFilter) {
   const auto Before = Copy(*F->LeBitmap());
 
   // A layer without alpha: a filter on bitmap and mask stores the bitmap only.
-  F->PreparerUndo(miFiltreBM, QStringLiteral("Flou [Ctrl+B]"));
+  F->PreparerUndo(TModifInfo::miFiltreBM, QStringLiteral("Flou [Ctrl+B]"));
   auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo.CurrentUndo());
   ASSERT_NE(Step, nullptr);
   EXPECT_EQ(Step->UndoType(), utBitmap);
-  EXPECT_EQ(Step->GetFlag(2), int(miFiltre));
+  EXPECT_EQ(Step->GetFlag(2), int(TModifInfo::miFiltre));
   EXPECT_EQ(Step->Caption(), QStringLiteral("Flou")) << "the shortcut in brackets is dropped";
   EXPECT_TRUE(SameBitmaps(*Before, *F->BmpUndo()));
   EXPECT_TRUE(F->MaskUndo()->Empty());
@@ -251,9 +251,9 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
     int Layer;
     bool Bmp, Mask;
   } Cases[] = {
-      {miFiltreBM, utAll, 1, true, true},     {miFiltreMask, utMask, 1, true, false},
-      {miDrawBM, utAll, 1, true, true},       {miFiltre, utBitmap, 1, true, false},
-      {miLayerAll, utAll, 1, false, false},   {miBkgAll, utBitmap, 0, true, false},
+      {TModifInfo::miFiltreBM, utAll, 1, true, true},     {TModifInfo::miFiltreMask, utMask, 1, true, false},
+      {TModifInfo::miDrawBM, utAll, 1, true, true},       {TModifInfo::miFiltre, utBitmap, 1, true, false},
+      {TModifInfo::miLayerAll, utAll, 1, false, false},   {TModifInfo::miBkgAll, utBitmap, 0, true, false},
   };
   for (const Case& C : Cases) {
     D->Image()->SetLayerIndex(1);
@@ -262,7 +262,7 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
     auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo.CurrentUndo());
     ASSERT_NE(Step, nullptr) << int(C.Kind);
     EXPECT_EQ(Step->LayerIndex(), C.Layer) << int(C.Kind);
-    if (C.Kind != miBkgAll) {
+    if (C.Kind != TModifInfo::miBkgAll) {
       EXPECT_EQ(Step->UndoType(), C.Type) << int(C.Kind);
     }
     EXPECT_EQ(!F->BmpUndo()->Empty(), C.Bmp) << int(C.Kind);
@@ -274,7 +274,7 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
   D->Image()->SetLayerIndex(1);
   D->Sel->setVisible(true);
   D->Sel->SetBmpSelRect(TRect(3, 3, 5, 5));
-  F->PreparerUndo(miFiltre, QStringLiteral("Pas"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Pas"));
   EXPECT_EQ(static_cast<TUndoBmpItem*>(D->ListeUndo.CurrentUndo())->Region(), TRect(1, 1, 3, 3));
 }
 
@@ -286,7 +286,7 @@ TEST_F(ServicesTest, PaintingOnAlphaGrowsTheLayer) {
     D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
     D->Image()->CurrentLayer()->CheckCreateMask(false);
     F->AutoExpandLayer = Expand;
-    F->PreparerUndo(miDrawBM, QStringLiteral("Pinceau"));
+    F->PreparerUndo(TModifInfo::miDrawBM, QStringLiteral("Pinceau"));
     const bool Grown = dynamic_cast<TUndoExpandLayer*>(D->ListeUndo.CurrentUndo()) != nullptr;
     EXPECT_EQ(Grown, Expand);
     EXPECT_EQ(F->LeBitmap()->Width(), Expand ? 20 : 6);
@@ -349,7 +349,7 @@ TEST_F(ServicesTest, DialogRegistration) {
 TEST_F(ServicesTest, RevertReplacesTheContent) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(20, 10);
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   D->Sel->setVisible(true);
   TMyImageLayered Loaded;
   auto B = SolidBitmap(7, 5, clGreen);

@@ -42,7 +42,7 @@ TEST_F(ShellTextsTest, UntitledWindowsAndUndoCaptions) {
 
   EXPECT_EQ(F->MenuEditionUndo->text(), QStringLiteral("Undo"));
   EXPECT_EQ(F->MenuEditionRedo->text(), QStringLiteral("Redo"));
-  F->PreparerUndo(miFiltre, QStringLiteral("Blur"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Blur"));
   F->MajMenus();
   EXPECT_EQ(F->MenuEditionUndo->text(), QStringLiteral("Undo Blur"));
   EXPECT_EQ(F->BtnUndo->toolTip(), QStringLiteral("Undo Blur"));

@@ -15,7 +15,7 @@ TEST_F(UndoRedoTest, ColourCountAndResolutionFollowTheStep) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(20, 10, 256);
   D->Image()->ResolutionX = 72.125;
-  F->PreparerUndo(miFiltre, QStringLiteral("Mode"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Mode"));
   SetBitmapPixel(*F->LeBitmap(), 1, 1, clRed);
   F->SetNbCouleurs(0);
   D->Image()->ResolutionX = 300.4567;
@@ -45,7 +45,7 @@ TEST_F(UndoRedoTest, TheGridFollowsTheDocumentsResolution) {
   TNewImgForm* D = OpenImage(20, 10);
   D->View->GridWidth = 16;
   D->Image()->ResolutionX = 150;
-  F->PreparerUndo(miFiltre, QStringLiteral("Resolution"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Resolution"));
   D->Image()->ResolutionX = 300;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Unit);
@@ -66,7 +66,7 @@ TEST_F(UndoRedoTest, BackgroundSizeChangeRefreshesEverything) {
   TNewImgForm* D = OpenImage(20, 10);
   auto L = SolidBitmap(4, 4, clBlue);
   D->Image()->AddLayer(L.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
-  F->PreparerUndo(miBkgAll, QStringLiteral("Taille"));
+  F->PreparerUndo(TModifInfo::miBkgAll, QStringLiteral("Taille"));
   EXPECT_EQ(D->Image()->LayerIndex(), 0);
   F->LeFond()->SetSize(40, 30);
   D->Image()->SetLayerIndex(1);
@@ -87,7 +87,7 @@ TEST_F(UndoRedoTest, StepOnAnotherLayerBecomesCurrent) {
   D->Image()->AddLayer(L.get(), nullptr, TPoint(1, 1), 100, QStringLiteral("#1"));
   D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#2"));
   D->Image()->SetLayerIndex(1);
-  F->PreparerUndo(miFiltre, QStringLiteral("Flou"));
+  F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   D->Image()->SetLayerIndex(2);
   D->Sel->setVisible(true);
   F->Undo();
@@ -127,7 +127,7 @@ TEST_F(UndoRedoTest, CanvasChangeUndoneAndRedoneMovesTheLayersAboveTheBackground
   TLayerItem* L = D->Image()->Layers()->GetItem(1);
   // The canvas grows by 5 on the left and 4 at the top, as the canvas and shift
   // commands record it: the background changed, the layers moved, flags 5 and 6.
-  F->PreparerUndo(miBkgAll, QStringLiteral("Zone de travail"));
+  F->PreparerUndo(TModifInfo::miBkgAll, QStringLiteral("Zone de travail"));
   F->LeFond()->SetSize(30, 16);
   F->OffsetAllLayers(5, 4, true);
   F->ListeUndo()->CurrentUndo()->SetFlag(5, 5);
@@ -165,7 +165,7 @@ TEST_F(UndoRedoTest, FlipOrTurnOfAllLayersUndoneAndRedone) {
     TLayerItem* L = D->Image()->Layers()->GetItem(1);
     const TLayerState Before = StateOf(L);
     const uint64_t BkgBefore = BitmapDigest(*Bkg->Bitmap());
-    F->PreparerUndo(miBkgAll, QStringLiteral("Transformation"));
+    F->PreparerUndo(TModifInfo::miBkgAll, QStringLiteral("Transformation"));
     switch (C.Kind) {
       case 1: Bkg->FlipVert(); break;
       case 2: Bkg->FlipHorz(); break;

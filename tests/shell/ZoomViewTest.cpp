@@ -167,6 +167,35 @@ TEST_F(ZoomViewTest, ZoomBoxChoiceAndViewMenuItems) {
   F->hide();
 }
 
+TEST_F(ZoomViewTest, ALockedWindowKeepsItsSizeUnlessCtrlIsHeld) {
+  TMainForm* F = MakeShownForm();
+  F->resize(1200, 900);
+  Open(300, 200);
+  TNewImgForm* D = F->ActiveDocument();
+  QMdiSubWindow* W = D->SubWindow();
+  ASSERT_NE(W, nullptr);
+  auto Choose = [F](int Index) {
+    F->EdiZoom->setCurrentIndex(Index);
+    emit F->EdiZoom->activated(Index);
+  };
+  Choose(7);
+  const QSize Fitted = W->size();
+  D->LockWinRect = true;
+  Choose(4);
+  EXPECT_DOUBLE_EQ(Zoom(), 0.5);
+  EXPECT_EQ(W->size(), Fitted) << "a locked window keeps its size";
+  EXPECT_TRUE(D->LockWinRect);
+  // Ctrl held with the choice lets the window fit the image again.
+  QTest::keyPress(F->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+  ASSERT_TRUE(QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  Choose(3);
+  QTest::keyRelease(F->windowHandle(), Qt::Key_Control);
+  EXPECT_DOUBLE_EQ(Zoom(), 0.333);
+  EXPECT_FALSE(D->LockWinRect);
+  EXPECT_LT(W->width(), Fitted.width()) << "the window shrank to the smaller picture";
+  EXPECT_LT(W->height(), Fitted.height());
+}
+
 TEST_F(ZoomViewTest, ActivatingAWindowShowsItsZoomInTheBox) {
   TMainForm* F = MakeShownForm();
   TNewImgForm* A = Open(400, 200);

@@ -63,7 +63,7 @@ class TFakeMainServices : public TMainServices {
   QString StatusText;       // last SetStatusMessage / DebutAction text
   int Busy = 0;             // DebutAction minus FinAction
   int Dialogs = 0;          // DebutDialogueEx minus FinDialogueEx
-  TModifInfo LastUndoKind = miBkgNone;
+  TModifInfo LastUndoKind = TModifInfo::miBkgNone;
   QString LastUndoTitle;
 
   // --- The document.
@@ -126,14 +126,14 @@ class TFakeMainServices : public TMainServices {
     LastUndoKind = Info;
     LastUndoTitle = Titre;
     // The kinds of the whole image work on the background, which becomes current.
-    const bool Background = Info == miBkgNone || Info == miBkgAll || Info == miInsertBkg || Info == miMergeAll ||
-                            Info == miShowHideAll;
+    const bool Background = Info == TModifInfo::miBkgNone || Info == TModifInfo::miBkgAll || Info == TModifInfo::miInsertBkg || Info == TModifInfo::miMergeAll ||
+                            Info == TModifInfo::miShowHideAll;
     if (UneImage() && Background) Doc->SetLayerIndex(0);
     if (UneImage() && !UndoList) {
       auto* Step = new TUndoItem;
       Step->SetCaption(Titre);
       Step->SetFlag(1, Doc->ColorCount);
-      Step->SetFlag(2, Info);
+      Step->SetFlag(2, static_cast<int>(Info));
       FUndo.Add(Step);
     }
     FBmpUndo->SetSize(0, 0);
@@ -141,11 +141,11 @@ class TFakeMainServices : public TMainServices {
     FStepBmp.reset();
     FStepMask.reset();
     if (!LeBitmap() || FNoCopy) return;
-    const bool MaskKind = Info == miLayerMask || Info == miDrawMask || Info == miFiltreMask;
-    const bool Both = Info == miLayerAll || Info == miDrawBM || Info == miFiltreBM || Info == miFiltreBM_D;
+    const bool MaskKind = Info == TModifInfo::miLayerMask || Info == TModifInfo::miDrawMask || Info == TModifInfo::miFiltreMask;
+    const bool Both = Info == TModifInfo::miLayerAll || Info == TModifInfo::miDrawBM || Info == TModifInfo::miFiltreBM || Info == TModifInfo::miFiltreBM_D;
     if (MaskKind) {
       if (LeMasque()) FBmpUndo->Assign(LeMasque());
-    } else if (Info != miBkgNone && Info < miLayerPos) {
+    } else if (Info != TModifInfo::miBkgNone && Info < TModifInfo::miLayerPos) {
       FBmpUndo->Assign(LeBitmap());
       if (Both && HasAlpha()) FMaskUndo->Assign(LeMasque());
     }
@@ -244,13 +244,13 @@ class TFakeMainServices : public TMainServices {
     const int W = LeFond()->Width(), H = LeFond()->Height();
     const TRect Screen = Visible.IsEmpty() ? TRect(0, 0, W, H) : Visible;
     Layer->Pos = NewTextLayerPos(Layer->Bitmap()->Width(), Layer->Bitmap()->Height(), OldSel, Screen, W, H);
-    PreparerUndo(miCreateLayer, Titre);
+    PreparerUndo(TModifInfo::miCreateLayer, Titre);
     LayerChanged();
     RefreshBitmap();
   }
   void PrepareTextDataUndo(const QString& Titre) override {
     Calls << QStringLiteral("PrepareTextDataUndo %1").arg(Titre);
-    PreparerUndo(miTextData, Titre);
+    PreparerUndo(TModifInfo::miTextData, Titre);
   }
   bool TextToSelection(const TTextData*, bool Nouveau) override {
     Calls << QStringLiteral("TextToSelection %1").arg(Nouveau ? 1 : 0);

@@ -112,7 +112,7 @@ class TFakeSelectionCommands : public TSelectionCommands {
       F.Calls << QStringLiteral("PrepareLayerPosUndo continued");
       return;
     }
-    F.PreparerUndo(miLayerPos, Titre);
+    F.PreparerUndo(TModifInfo::miLayerPos, Titre);
     FLastMoved = L;
     FStepsAtMove = F.ListeUndo() ? F.ListeUndo()->Count() : 0;
   }

@@ -293,12 +293,12 @@ TEST_F(LineTest, InstalledRendererDrawsComboSamples) {
   const TRect R{0, 0, 120, 24};
   // The shaded style draws a tube, which the canvas pen alone cannot.
   TBitmap Shaded(120, 24, pf24bit);
-  DrawPenStyleItem(&Combo, Shaded.Canvas(), psClear, R, 0);
+  DrawPenStyleItem(&Combo, Shaded.Canvas(), psClear, R, {});
   EXPECT_GT(DarkCount(Shaded), 50);
   // A dashed sample has ink and gaps along its middle row, drawn afresh for each sample.
   TBitmap Dash1(120, 24, pf24bit), Dash2(120, 24, pf24bit);
-  DrawPenStyleItem(&Combo, Dash1.Canvas(), psDash, R, 0);
-  DrawPenStyleItem(&Combo, Dash2.Canvas(), psDash, R, 0);
+  DrawPenStyleItem(&Combo, Dash1.Canvas(), psDash, R, {});
+  DrawPenStyleItem(&Combo, Dash2.Canvas(), psDash, R, {});
   const std::string Ink = RowInk(Dash1, 12, 0, 120);
   EXPECT_NE(Ink.find("#."), std::string::npos);
   EXPECT_NE(Ink.find(".#"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ViewFixtures.h"
+#include "document/LayerPaint.h"
 #include "document/MyGraphic.h"
 #include "pixel/BmpData24.h"
 #include "support/BitmapTest.h"
@@ -84,6 +85,60 @@ TEST(CompositeCache, PaintsTheSamePixelsAsBlendingEveryLayer) {
   }
 }
 
+// The plain drawing, layer after layer with the general routines, of what the view
+// shows inside its visible image part (client coordinates); the rest is the screen's.
+std::unique_ptr<TBitmap> PlainDrawing(TMyImageLayered& Doc, TMyImageLayeredView& V) {
+  auto R = gwtest::Copy(*V.Screen());
+  const TRect Clip = V.ImgVisibleRect();
+  R->Canvas()->Brush.Color = clBlack;
+  R->Canvas()->FillRect(Clip);
+  for (int I = 0; I < Doc.Layers()->Count(); ++I) {
+    const TLayerItem* L = Doc.Layers()->GetItem(I);
+    if (!L->Visible || L->Opacity == 0) continue;
+    if (L->LayerType == ltColor) ApplyColorLayer(R.get(), L->Color, L->Opacity, L->Color2 != 0, Clip, L->BlendMode);
+    else if (L->LayerType == ltAdjust) ApplyAdjustLayer(R.get(), L->AdjustInfos, L->Opacity, Clip);
+    else
+      StretchDrawBlend(L->Bitmap(), R.get(), V.BmpToClient(L->BoundsRect()), Clip, L->Opacity,
+                       L->Mask()->Empty() ? nullptr : L->Mask(), L->BlendMode);
+  }
+  return R;
+}
+
+TEST(CompositeCache, PaintsThePlainDrawingOfEveryLayer) {
+  struct {
+    double Zoom;
+    int Shift;
+  } const Cases[] = {{0.25, 1}, {0.25, 0}, {0.333, 2}, {0.5, 3}, {0.667, 1}, {0.75, 0}, {1, 3}, {2, 1}, {3, 2}};
+  for (const bool Keep : {true, false}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "zoom " << C.Zoom << " shift " << C.Shift << (Keep ? ", kept" : ""));
+      TDoc D(C.Shift);
+      // A hidden layer, an opaque one over part of every layer beneath, a layer whose
+      // white is left out and a masked one at full opacity, over the layers of every
+      // kind.
+      auto Hidden = gwtest::SolidBitmap(120, 90, clRed);
+      D.Doc.AddLayer(Hidden.get(), nullptr, {30, 30}, 100, QStringLiteral("#6"));
+      D.Doc.Layers()->GetItem(6)->Visible = false;
+      auto Cover = gwtest::TestPicture(180, 140, 12);
+      D.Doc.AddLayer(Cover.get(), nullptr, {90 + C.Shift, 50 + 2 * C.Shift}, 100, QStringLiteral("#6b"));
+      auto Keyed = gwtest::MakeBitmap(90, 70, [](int x, int y) { return (x / 9 + y / 7) % 2 ? clWhite : clBlue; });
+      Keyed->Transparent = true;
+      Keyed->SetTransparentColor(clWhite);
+      D.Doc.AddLayer(Keyed.get(), nullptr, {250 + C.Shift, 190 - C.Shift}, 70, QStringLiteral("#7"));
+      auto Over = gwtest::TestPicture(130, 100, 9);
+      auto OverMask =
+          gwtest::MakeBitmap(130, 100, [](int x, int y) { return (x + y) % 3 ? TColor(0) : TColor(0x808080); });
+      D.Doc.AddLayer(Over.get(), OverMask.get(), {-20 + C.Shift, 210 + C.Shift}, 100, QStringLiteral("#8"));
+      auto V = ViewOf(D.Doc, C.Zoom, Keep);
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen()));
+      V->ScrollBy(41, 29);
+      V->UpdateNow();
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen())) << "after a scroll";
+      V->SetImage(nullptr);
+    }
+  }
+}
+
 TEST(CompositeCache, KeptTilesFollowEveryChangeOfThePicture) {
   TDoc D(0);
   auto V = ViewOf(D.Doc, 1, true);
@@ -129,6 +184,74 @@ TEST(CompositeCache, KeptTilesFollowEveryChangeOfThePicture) {
     EXPECT_TRUE(SameBitmaps(*Reference(D.Doc, *V), *V->Screen()));
   }
   V->SetImage(nullptr);
+}
+
+// At reduced zooms the view keeps each layer sampled at its size on the view: every
+// change of the picture shows, and the paint stays the plain drawing.
+TEST(CompositeCache, KeptSamplingsFollowEveryChangeOfThePicture) {
+  for (const double Zoom : {0.25, 0.333, 0.5}) {
+    TDoc D(1);
+    auto V = ViewOf(D.Doc, Zoom, true);
+    // Painted three times: the later paints keep the rows and draw from them.
+    auto PaintAgain = [&] {
+      for (int i = 0; i < 2; ++i) {
+        V->RepaintView();
+        V->UpdateNow();
+      }
+    };
+    PaintAgain();
+    TLayerItem* A = D.Doc.Layers()->GetItem(1);
+    D.Doc.SetLayerIndex(1);
+    struct {
+      const char* What;
+      std::function<void()> Change;
+    } const Cases[] = {
+        {"pixels of a layer, repainted by rectangle",
+         [&] {
+           for (int y = 40; y < 60; ++y) {
+             TRGB* Row = RGBRow(A->Bitmap(), y);
+             for (int x = 30; x < 90; ++x) Row[x] = {0, 255, 0};
+           }
+           V->RepaintLayerRect({30, 40, 90, 60});
+         }},
+        {"pixels of a layer's mask, repainted by rectangle",
+         [&] {
+           for (int y = 70; y < 100; ++y) {
+             TRGB* Row = RGBRow(A->Mask(), y);
+             for (int x = 0; x < 150; ++x) Row[x] = {255, 255, 255};
+           }
+           V->RepaintLayerRect({0, 70, 150, 100});
+         }},
+        {"the background's pixels, the whole view invalidated",
+         [&] {
+           for (int y = 0; y < 300; y += 2) {
+             TRGB* Row = RGBRow(D.Doc.Layers()->GetItem(0)->Bitmap(), y);
+             for (int x = 0; x < 400; ++x) Row[x] = {40, 40, 40};
+           }
+           V->Invalidate();
+         }},
+        {"a layer moved with the mouse's routine",
+         [&] {
+           const TRect Old = A->BoundsRect();
+           A->Pos = {A->Pos.X + 37, A->Pos.Y + 21};
+           TRect R = Old;
+           UnionRect(R, R, A->BoundsRect());
+           V->RepaintBmpRect(R);
+         }},
+        {"a layer taken out of the document", [&] { D.Doc.DeleteLayer(5); }},
+    };
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "zoom " << Zoom << ": " << C.What);
+      const auto Before = Snapshot(*V);
+      C.Change();
+      V->UpdateNow();
+      EXPECT_FALSE(SameBitmaps(*Before, *V->Screen())) << "the change shows";
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen()));
+      PaintAgain();
+      EXPECT_TRUE(SameBitmaps(*PlainDrawing(D.Doc, *V), *V->Screen())) << "painted again";
+    }
+    V->SetImage(nullptr);
+  }
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TPropForm::TPropForm(QWidget* Parent) : TMainDialogForm(Parent) {
   OkButton = BOk;
   CancelButton = BOk;
   // Only the position is remembered.
-  IniOptions = ioPosition;
-  DialogMode = dmModal;
+  IniOptions = TIniOption::ioPosition;
+  DialogMode = TMainDialogMode::dmModal;
   setFixedSize(450, 381);
 }
 

@@ -123,7 +123,7 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CancelButton = BAnnuler;
   PrepareTrackBar(TBN);
   UpdateCompressionLabel();
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
 }
 
 void TSaveOpForm::UpdateCompressionLabel() { LblN->setText(CompressionFormat.arg(TBN->value())); }
@@ -216,7 +216,7 @@ bool TSaveOpForm::SetFormat(int Flag) {
   LayoutPage();
   BApercu->setVisible(FPage == spJpeg);
   // The JPEG page lets the image be repainted under it (the preview shows there).
-  DialogMode = FPage == spJpeg ? dmDialog : dmModal;
+  DialogMode = FPage == spJpeg ? TMainDialogMode::dmDialog : TMainDialogMode::dmModal;
   DialogOk = false;
   ShowAndWait();
   return DialogOk;

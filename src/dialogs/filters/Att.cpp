@@ -40,8 +40,8 @@ TAttenuerForm::TAttenuerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBNChange();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  IniOptions = ioPosition;
-  DialogMode = dmDialog;
+  IniOptions = TIniOption::ioPosition;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 void TAttenuerForm::TBNChange() {

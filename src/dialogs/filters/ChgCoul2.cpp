@@ -15,7 +15,7 @@
 const TCommandRecord ChgCouleur2Record{
     "MenuReglageRemplacer2",
     QStringLiteral("Remplacer une gamme"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {{QStringLiteral("Couleur 1 :"), 0, 0xFFFFFF, double(clAqua), QString()},
      {QStringLiteral("Couleur 2 :"), 0, 0xFFFFFF, double(clRed), QString()},
      {QStringLiteral("Tolérance : %d"), 0, 200, 50, QString()}},
@@ -98,7 +98,7 @@ TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   TBN2Change();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmPipette;
+  DialogMode = TMainDialogMode::dmPipette;
 }
 
 QString TChgCouleur2Form::MenuTitleText() const {

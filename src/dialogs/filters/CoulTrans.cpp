@@ -74,8 +74,8 @@ TCouleurTransForm::TCouleurTransForm(QWidget* Parent) : TPipetteForm(Parent) {
   TBNChange();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  IniOptions = ioPosition;
-  DialogMode = dmPipette;
+  IniOptions = TIniOption::ioPosition;
+  DialogMode = TMainDialogMode::dmPipette;
   LayoutForBackground(false);
 }
 

@@ -43,7 +43,7 @@ constexpr int kRepeatWithMask = 4;
 const TCommandRecord AlphaProgContourRecord{
     "MenuCalqueBordProgressif",
     QStringLiteral("Contour progressif"),
-    miFiltreMask,
+    TModifInfo::miFiltreMask,
     {Value(kFmtEdgeRadius, 1, 100, 10), Value(QStringLiteral("Contracter"), 0, 3, 2)},
     [](const TCommandPass& P) {
       const int Radius = P.IntValue(0);
@@ -55,7 +55,7 @@ const TCommandRecord AlphaProgContourRecord{
 const TCommandRecord AlphaDispContourRecord{
     "MenuCalqueBordDispersion",
     QStringLiteral("Dispersion"),
-    miFiltreMask,
+    TModifInfo::miFiltreMask,
     {Value(kFmtEdgeRadius, 1, 100, 10)},
     [](const TCommandPass& P) {
       if (TBitmap* M = PassMask(P)) DiffuseLayerAlphaEdge(M, P.IntValue(0));
@@ -66,7 +66,7 @@ const TCommandRecord AlphaDispContourRecord{
 const TCommandRecord AlphaOpacityRecord{
     "MenuCalqueOpacite",
     QStringLiteral("Opacité"),
-    miFiltreMask,
+    TModifInfo::miFiltreMask,
     {Value(kFmtOpacity, 0, 100, 100), Value(QStringLiteral("Réinitialiser"), 0, 1, 0)},
     [](const TCommandPass& P) {
       TBitmap* M = PassMask(P);
@@ -84,7 +84,7 @@ const TCommandRecord AlphaOpacityRecord{
 const TCommandRecord AlphaGradientRecord{
     "MenuCalqueDegrade",
     QStringLiteral("Dégradé transparent"),
-    miFiltreMask,
+    TModifInfo::miFiltreMask,
     {Value(QStringLiteral("Niveau : %d"), 1, 20, 20), Value(QStringLiteral("Direction"), 0, 7, 6)},
     [](const TCommandPass& P) {
       TBitmap* M = PassMask(P);
@@ -102,7 +102,7 @@ const TCommandRecord AlphaGradientRecord{
 const TCommandRecord AlphaColorRecord{
     "MenuImageCouleurTrans",
     QStringLiteral("Couleur de transparence"),
-    miFiltreMask,
+    TModifInfo::miFiltreMask,
     {Value(QStringLiteral("Tolérance : %d"), 0, 100, 30), Value(QStringLiteral("Couleur :"), 0, 0xFFFFFF, 0xFFFFFF),
      Value(kFmtOpacity, 0, 100, 0)},
     [](const TCommandPass& P) {

@@ -207,7 +207,7 @@ void TLivePreview::Repeat(const QString& Title) {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap() || !Host) return;
-  Host->PreparerUndo(miFiltre, Title);
+  Host->PreparerUndo(TModifInfo::miFiltre, Title);
   State.Preview = false;
   FApercu();
 }
@@ -344,7 +344,7 @@ TFilterNForm::TFilterNForm(QWidget* Parent) : TPipetteForm(Parent) {
   PrepareTrackBar(TBN);
 
   SetLastFilter = true;
-  LastFilterInfo = miFiltre;
+  LastFilterInfo = TModifInfo::miFiltre;
   FlagSelMask = 1;
   FormatStr = QStringLiteral("%d");
   LblN->setText(FormatBarText(FormatStr, TBN->value()));
@@ -558,7 +558,7 @@ TRadioGroup* TFilterNForm::NewRadioGroup(const QString& Caption, int Spacing) {
 
 TMyBevel* TFilterNForm::NewSeparator(int Spacing) {
   auto* B = new TMyBevel(this);
-  B->SetStyle(bsSeparator);
+  B->SetStyle(TMyBevelStyle::bsSeparator);
   B->resize(width() - 2 * BApercu->x(), 2);
   Place(B, Spacing);
   B->show();
@@ -846,7 +846,7 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
     TPipetteForm::showEvent(Event);
     return;
   }
-  DialogMode = IsPipetteForm ? dmPipette : dmDialog;
+  DialogMode = IsPipetteForm ? TMainDialogMode::dmPipette : TMainDialogMode::dmDialog;
   Preview = false;
   CBRealTime->setChecked(false);
   TPipetteForm::showEvent(Event);

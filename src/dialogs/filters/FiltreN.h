@@ -229,7 +229,7 @@ class TFilterNForm : public TPipetteForm {
   TColorEdit* DefaultColorEdit = nullptr;
   bool SetLastFilter = true;
   int LastFilterFlag = 0;
-  TModifInfo LastFilterInfo = miFiltre;
+  TModifInfo LastFilterInfo = TModifInfo::miFiltre;
   int FlagSelMask = 1;
 
   virtual bool HasEffect() { return true; }

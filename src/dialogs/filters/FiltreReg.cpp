@@ -134,7 +134,7 @@ TCustomRegForm::TCustomRegForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord CustomRegRecord{
     "MenuReglage",
     QStringLiteral("Réglage"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtBrightness, -100, 100, 0), Bar(kFmtContrast, -100, 100, 0), Bar(kFmtSaturation, -100, 100, 0),
      Bar(kFmtHue, -180, 180, 0), Bar(kFmtGamma, 10, 300, 100), Bar(QStringLiteral("Couche :"), 0, 6, 0)},
     [](const TCommandPass& P) {
@@ -222,7 +222,7 @@ bool TRGBForm::HasEffect() { return TBN->value() != 0 || TBG->value() != 0 || TB
 const TCommandRecord RGBRecord{
     "MenuReglageRGB",
     QStringLiteral("Balance des couleurs"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(ChannelRedWord, -100, 100, 0), Bar(ChannelGreenWord, -100, 100, 0), Bar(ChannelBlueWord, -100, 100, 0),
      // 0 every tone, 1 the dark tones, 2 the middle tones, 3 the light tones.
      Bar(QStringLiteral("Tons"), 0, 3, 0)},
@@ -283,7 +283,7 @@ bool TLumForm::HasEffect() {
 const TCommandRecord LumRecord{
     "MenuReglageLum",
     QStringLiteral("Luminosité"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtBrightness, -100, 100, 0), Bar(ChannelRedWord, -100, 100, 0), Bar(ChannelGreenWord, -100, 100, 0),
      Bar(ChannelBlueWord, -100, 100, 0)},
     [](const TCommandPass& P) {
@@ -317,7 +317,7 @@ TCtrForm::TCtrForm(QWidget* Parent) : TLumForm(Parent) {
 const TCommandRecord CtrRecord{
     "MenuReglageCtr",
     QStringLiteral("Contraste"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtContrast, -100, 100, 0), Bar(ChannelRedWord, -100, 100, 0), Bar(ChannelGreenWord, -100, 100, 0),
      Bar(ChannelBlueWord, -100, 100, 0)},
     [](const TCommandPass& P) {
@@ -360,7 +360,7 @@ bool THueSatForm::HasEffect() {
 const TCommandRecord HueSatRecord{
     "MenuReglageTS",
     QStringLiteral("Teinte / Saturation"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtHue, -180, 180, 0), Bar(kFmtSaturation, -100, 100, 0), Bar(ChannelRedWord, -100, 100, 0),
      Bar(ChannelGreenWord, -100, 100, 0), Bar(ChannelBlueWord, -100, 100, 0)},
     [](const TCommandPass& P) {
@@ -426,7 +426,7 @@ bool TGammaForm::HasEffect() {
 const TCommandRecord GammaRecord{
     "MenuReglageGamma",
     QStringLiteral("Correction gamma"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtLevel, 10, 300, 100), Bar(ChannelRedWord, 10, 300, 100), Bar(ChannelGreenWord, 10, 300, 100),
      Bar(ChannelBlueWord, 10, 300, 100)},
     [](const TCommandPass& P) {
@@ -493,7 +493,7 @@ void GaussBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { Gaussian
 const TCommandRecord BoxBlurRecord{
     "MenuFiltreFlouPlus",
     QStringLiteral("Plus flou"),
-    miFiltreBM,
+    TModifInfo::miFiltreBM,
     {Bar(kFmtRadius, 1, 50, 3), Flag(QStringLiteral("Appliquer à la couche Alpha"), 0),
      Bar(QStringLiteral("Contracter"), 0, 3, 0)},
     [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }};
@@ -501,7 +501,7 @@ const TCommandRecord BoxBlurRecord{
 const TCommandRecord GaussBlurRecord{
     "MenuFiltreFlouGauss",
     QStringLiteral("Flou gaussien"),
-    miFiltreBM,
+    TModifInfo::miFiltreBM,
     {Bar(kFmtRadius, 1, 50, 3), Flag(QStringLiteral("Appliquer à la couche Alpha"), 0),
      Bar(QStringLiteral("Contracter"), 0, 3, 0)},
     [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }};
@@ -517,7 +517,7 @@ TCommandValues TBoxBlurForm::RecordValues() const {
 TBoxBlurForm::TBoxBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("BoxBlurForm"));
   setWindowTitle(Title("MenuFiltreFlouPlus", QStringLiteral("Plus flou")));
-  LastFilterInfo = miFiltreBM;
+  LastFilterInfo = TModifInfo::miFiltreBM;
   SetMainBar(1, 50, 2, 1, 3, kFmtRadius);
   CBAlpha = NewCheckBox(QStringLiteral("Appliquer à la couche Alpha"), false, 8);
   CBAlpha->resize(200, CBAlpha->height());
@@ -562,7 +562,7 @@ TGaussBlurForm::TGaussBlurForm(QWidget* Parent) : TBoxBlurForm(Parent) {
 // ---- Radial and circular blurs
 
 const TCommandRecord RadialBlurRecord{
-    "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
+    "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), TModifInfo::miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
     [](const TCommandPass& P) {
       // The blur and the soften pass share one progress bar.
       TProgressPasses Passes(2);
@@ -571,7 +571,7 @@ const TCommandRecord RadialBlurRecord{
     }};
 
 const TCommandRecord CircularBlurRecord{
-    "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
+    "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), TModifInfo::miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
       CircularBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) + 3, P.Rect);
@@ -609,7 +609,7 @@ TDirectionBlurForm::TDirectionBlurForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord DirectionBlurRecord{
     "MenuFiltreMouvement",
     QStringLiteral("Flou de mouvement"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtLevelInt, 1, 12, 3), Bar(QStringLiteral("Direction"), 0, 360, 135)},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
@@ -645,7 +645,7 @@ TEstampForm::TEstampForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord EstampRecord{
     "MenuFiltreEstampage",
     QStringLiteral("Estampage"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(QStringLiteral("Direction"), 0, 7, 7), Bar(QStringLiteral("Epaisseur :"), 1, 20, 3)},
     [](const TCommandPass& P) {
       // The snapshot, never the preview on the layer, is embossed.
@@ -672,7 +672,7 @@ TReliefForm::TReliefForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord ReliefRecord{
     "MenuFiltreRelief3",
     QStringLiteral("Plus de relief"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(QStringLiteral("Opacité : %d%%"), 10, 100, 100), Bar(QStringLiteral("Direction"), 0, 7, 7),
      Flag(QStringLiteral("Léger"), 1)},
     [](const TCommandPass& P) {
@@ -697,7 +697,7 @@ TNoizeForm::TNoizeForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord NoizeRecord{
     "MenuFiltreBruit",
     QStringLiteral("Ajouter du bruit"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(QStringLiteral("Quantité : %d"), 1, 150, 30), Flag(QStringLiteral("Uniforme"), 0)},
     [](const TCommandPass& P) {
       if (P.IntValue(1) != 0) AddNoiseUniform(P.Bitmap, P.IntValue(0), P.Rect);
@@ -715,7 +715,7 @@ TMinForm::TMinForm(QWidget* Parent) : TFilterNForm(Parent) {
   UseRecord(MinRecord);
 }
 
-const TCommandRecord MinRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), miFiltre, {Bar(kFmtRadius, 1, 12, 1)},
+const TCommandRecord MinRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre, {Bar(kFmtRadius, 1, 12, 1)},
                                [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue(0), P.Rect); }};
 
 TMaxForm::TMaxForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -725,7 +725,7 @@ TMaxForm::TMaxForm(QWidget* Parent) : TFilterNForm(Parent) {
   UseRecord(MaxRecord);
 }
 
-const TCommandRecord MaxRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), miFiltre, {Bar(kFmtRadius, 1, 12, 1)},
+const TCommandRecord MaxRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre, {Bar(kFmtRadius, 1, 12, 1)},
                                [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue(0), P.Rect); }};
 
 // ---- Sharpening
@@ -745,7 +745,7 @@ TSharpMoreForm::TSharpMoreForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord SharpMoreRecord{
     "MenuFiltreDurcirPlus",
     QStringLiteral("Encore plus net"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtLevelInt, 1, 50, 20), Bar(kFmtGain, 0, 300, 100)},
     [](const TCommandPass& P) { SharpenMore(P.Bitmap, P.IntValue(0), P.IntValue(1), P.Rect); }};
 
@@ -773,7 +773,7 @@ TUnsharpMaskForm::TUnsharpMaskForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord UnsharpMaskRecord{
     "MenuFiltreRenforcement",
     QStringLiteral("Renforcement"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtGain, 0, 300, 70), Bar(kFmtRadius, 1, 12, 3), Bar(QStringLiteral("Seuil : %d"), 0, 255, 0),
      Flag(QStringLiteral("Adoucir"), 1)},
     [](const TCommandPass& P) {
@@ -800,7 +800,7 @@ TDeNoiseForm::TDeNoiseForm(QWidget* Parent) : TUnsharpMaskForm(Parent) {
 const TCommandRecord DeNoiseRecord{
     "MenuFiltreAntipoussiere",
     QStringLiteral("Antipoussière"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtGain, 0, 100, 50), Bar(kFmtRadius, 1, 12, 3), Bar(QStringLiteral("Seuil : %d"), 0, 255, 0),
      // 0 on the brightness, 1 on each channel.
      Flag(QStringLiteral("Couleur"), 0)},
@@ -829,7 +829,7 @@ TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
 const TCommandRecord MicroContrastRecord{
     "MenuFiltreMicroCtr",
     QStringLiteral("Micro contraste"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {Bar(kFmtGain, 0, 100, 100), Bar(kFmtRadius, 1, 12, 3)},
     [](const TCommandPass& P) { MicroContrast(P.Bitmap, P.IntValue(1), P.IntValue(0), false, P.Rect); }};
 
@@ -844,6 +844,6 @@ THighPassForm::THighPassForm(QWidget* Parent) : TFilterNForm(Parent) {
   UseRecord(HighPassRecord);
 }
 
-const TCommandRecord HighPassRecord{"MenuFiltrePassHaut", QStringLiteral("Passe-haut"), miFiltre,
+const TCommandRecord HighPassRecord{"MenuFiltrePassHaut", QStringLiteral("Passe-haut"), TModifInfo::miFiltre,
                                     {Bar(kFmtRadius, 1, 20, 3)},
                                     [](const TCommandPass& P) { HighPass(P.Bitmap, P.IntValue(0), P.Rect); }};

@@ -99,7 +99,7 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 int TIndexForm::OptimizedCount(int Index) {

@@ -38,7 +38,7 @@ std::vector<TCommandParam> PersoParams() {
 
 }  // namespace
 
-const TCommandRecord PersoRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), miFiltre, PersoParams(),
+const TCommandRecord PersoRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), TModifInfo::miFiltre, PersoParams(),
                                  [](const TCommandPass& P) {
                                    if (!P.Bitmap) return;
                                    const auto K = KernelOf(P);
@@ -106,7 +106,7 @@ TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BReset, &QPushButton::clicked, this, [this] { BResetClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 TPersoForm::~TPersoForm() = default;

@@ -77,7 +77,7 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
   PrepareTrackBar(TBN);
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
 }
 
 TVarianteForm::~TVarianteForm() = default;
@@ -85,7 +85,7 @@ TVarianteForm::~TVarianteForm() = default;
 const TCommandRecord VarianteRecord{
     "MenuFiltreVariante",
     QStringLiteral("Variation de teinte"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {{QStringLiteral("%d°"), 0, 359, 50, QString()}, {QStringLiteral("Méthode"), 1, 2, 1, QString()}},
     [](const TCommandPass& P) {
       TVarianteForm::ApplyMethod(P.Bitmap, P.IntValue(1), HSVToColor(P.IntValue(0), 255, 255), P.Rect);

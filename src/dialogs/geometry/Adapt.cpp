@@ -75,7 +75,7 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
   setFixedSize(266, 272);
 }
 
@@ -140,7 +140,7 @@ void TAdapterForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage() || (NewL == L && NewH == H) || NewL < 1 || NewH < 1) return;
   TActionGuard Busy(Host);
-  Host->PreparerUndo(miBkgAll, windowTitle());
+  Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
   ResizeBackgroundAndLayers(NewL, NewH, Smooth, 5, All);
 }
 

@@ -75,7 +75,7 @@ TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
   setFixedSize(304, 212);
 }
 
@@ -188,7 +188,7 @@ void MenuImageDecalerClick(QObject*) {
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage()) return;
-  Host->PreparerUndo(miBkgAll, DecalerTitle);
+  Host->PreparerUndo(TModifInfo::miBkgAll, DecalerTitle);
   CreateFormOnce(DecalerForm);
   DecalerForm->show();
 }

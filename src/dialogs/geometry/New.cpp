@@ -165,7 +165,7 @@ TNewForm::TNewForm(QWidget* Parent) : TMainDialogForm(Parent) {
   OkButton = BOk;
   CancelButton = BAnnuler;
   DefaultControl = BOk;
-  DialogMode = dmModal;
+  DialogMode = TMainDialogMode::dmModal;
   setFixedSize(316, 432);
 }
 

@@ -30,7 +30,7 @@ TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmPipette;
+  DialogMode = TMainDialogMode::dmPipette;
   setFixedSize(212, 90);
 }
 
@@ -47,7 +47,7 @@ void TNewBkgForm::BOkClick() {
   TBitmap Bmp;
   InitLayerBitmap(&Bmp, Doc->LeFond()->Width(), Doc->LeFond()->Height(), ColorEdit->Color());
   Doc->InsertBackgroundLayer(&Bmp, false);
-  Host->PreparerUndo(miInsertBkg, windowTitle());
+  Host->PreparerUndo(TModifInfo::miInsertBkg, windowTitle());
   if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr)) {
     const TLayerItem* Old = Doc->Image()->Layers()->GetItem(1);
     Step->OldBkgCaption = Old ? Old->Caption : QString();

@@ -110,8 +110,8 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   UpdatePatternControls();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  IniOptions = ioPosition;
-  DialogMode = dmModal;
+  IniOptions = TIniOption::ioPosition;
+  DialogMode = TMainDialogMode::dmModal;
   setFixedSize(306, 342);
 }
 
@@ -157,7 +157,7 @@ void TRecadrerForm::FormShow() {
   ColorEdit->setEnabled(!RGBA);
   CBMotif->setEnabled(TrueColour && !Transparent && !RGBA);
   CBMotifClick();
-  DialogMode = ColorEdit->isEnabled() ? dmPipette : dmModal;
+  DialogMode = ColorEdit->isEnabled() ? TMainDialogMode::dmPipette : TMainDialogMode::dmModal;
 }
 
 void TRecadrerForm::ChangerCouleur(TColor Couleur) {
@@ -248,7 +248,7 @@ void TRecadrerForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage() || (NewL == L && NewH == H)) return;
   TActionGuard Busy(Host);
-  Host->PreparerUndo(miBkgAll, windowTitle());
+  Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
   if (!ChangeCanvas()) return;
   if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
     Step->SetFlag(5, FRPos.Left);

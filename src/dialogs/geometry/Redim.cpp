@@ -96,8 +96,8 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   CmbUnitChange();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  IniOptions = ioPosition;
-  DialogMode = dmModal;
+  IniOptions = TIniOption::ioPosition;
+  DialogMode = TMainDialogMode::dmModal;
   setFixedSize(306, 348);
 }
 
@@ -227,9 +227,9 @@ void TRedimForm::BOkClick() {
   TActionGuard Busy(Host);
   const QString Title = windowTitle();
   if (NewL == L && NewH == H) {
-    Host->PreparerUndo(miBkgNone, Title);
+    Host->PreparerUndo(TModifInfo::miBkgNone, Title);
   } else {
-    Host->PreparerUndo(miBkgAll, Title);
+    Host->PreparerUndo(TModifInfo::miBkgAll, Title);
     const TBitmap* Fond = Doc->LeFond();
     const bool Smooth = Entry != 1 && !Fond->Transparent && NewL != 1 && NewH != 1 &&
                         Fond->Width() != 1 && Fond->Height() != 1;

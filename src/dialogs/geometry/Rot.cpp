@@ -106,7 +106,7 @@ void TRotForm::FormShow() {
   TMyImageLayered* Img = S ? S->Image() : nullptr;
   CBTous->setVisible(Img && Img->Layers()->Count() > 1);
   if (Img) Img->MergeLayersForPreview(true);
-  DialogMode = ColorEdit->isEnabled() ? dmPipette : dmModal;
+  DialogMode = ColorEdit->isEnabled() ? TMainDialogMode::dmPipette : TMainDialogMode::dmModal;
 }
 
 void TRotForm::InitDialog() {
@@ -190,7 +190,7 @@ void TRotForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   if (A == 0 || !Doc || !Doc->UneImage()) return;
   TActionGuard Busy(Host);
-  Host->PreparerUndo(miBkgAll, windowTitle());
+  Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
   if (All && Doc->ListeUndo())
     if (auto* Step = dynamic_cast<TUndoAllLayers*>(Doc->ListeUndo()->CurrentUndo())) Step->SaveLayers();
   TBitmap* Fond = Doc->LeFond();

@@ -188,7 +188,7 @@ TCRBaseForm::TCRBaseForm(QWidget* Parent) : TPipetteForm(Parent) {
 
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmPipette;
+  DialogMode = TMainDialogMode::dmPipette;
 }
 
 TCRForm::TCRForm(QWidget* Parent) : TCRBaseForm(Parent) {
@@ -482,7 +482,7 @@ void TCRForm::Accepted() {
 void TCRForm::ExecuteLast() {
   TMainServices* S = MainServices();
   if (!S || !S->UneImage()) return;
-  S->PreparerUndo(miFiltreBM_D, Titre());
+  S->PreparerUndo(TModifInfo::miFiltreBM_D, Titre());
   FState.Preview = false;
   FState.Changed = true;
   IsExecuteLast = true;

@@ -113,8 +113,8 @@ TDetourForm::TDetourForm(QWidget* Parent) : TMainDialogForm(Parent) {
   OkButton = BOk;
   CancelButton = BAnnuler;
   // The values are stored, the position is not.
-  IniOptions = ioValue | ioNoEvent;
-  DialogMode = dmModal;
+  IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
+  DialogMode = TMainDialogMode::dmModal;
 }
 
 TDetourForm::~TDetourForm() = default;

@@ -63,8 +63,8 @@ TMaskCoulForm::TMaskCoulForm(QWidget* Parent) : TPipetteForm(Parent) {
   OkButton = BOk;
   CancelButton = BAnnuler;
   // Only the position is stored: the values are set at every showing.
-  IniOptions = ioPosition;
-  DialogMode = dmPipette;
+  IniOptions = TIniOption::ioPosition;
+  DialogMode = TMainDialogMode::dmPipette;
 }
 
 void TMaskCoulForm::TBNChange() {
@@ -93,12 +93,12 @@ void TMaskCoulForm::showEvent(QShowEvent* Event) {
       ColorEdit->SetColor(Fond->TransparentColor());
       TBN->setValue(0);
       RGEffet->SetItemIndex(0);
-      DialogMode = dmDialog;
+      DialogMode = TMainDialogMode::dmDialog;
     } else {
       if (Fond && !Fond->Empty()) ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
       TBN->setValue(30);
       RGEffet->SetItemIndex(1);
-      DialogMode = dmPipette;
+      DialogMode = TMainDialogMode::dmPipette;
     }
     TBN->setEnabled(!Transparent);
     LblN->setEnabled(!Transparent);

@@ -36,7 +36,7 @@ TFrangeForm::TFrangeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   TBNChange();
   OkButton = BOk;
   CancelButton = BAnnuler;
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 void TFrangeForm::TBNChange() {

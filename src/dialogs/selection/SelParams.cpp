@@ -194,7 +194,7 @@ TSelParamsForm::TSelParamsForm(QWidget* Parent) : TPipetteForm(Parent) {
   CmbUnit->setCurrentIndex(FIndexUnit);
   RBPosClick();
   CBTranspClick();
-  DialogMode = dmDialog;
+  DialogMode = TMainDialogMode::dmDialog;
 }
 
 double TSelParamsForm::Resolution() const {
@@ -348,7 +348,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
     FOldH = Start.Height();
     SetSizeFields(FOldL, FOldH);
     LayoutGroups();
-    DialogMode = Flag == 2 ? dmPipette : dmDialog;
+    DialogMode = Flag == 2 ? TMainDialogMode::dmPipette : TMainDialogMode::dmDialog;
   }
   TPipetteForm::showEvent(Event);
 }
@@ -407,7 +407,7 @@ void TSelParamsForm::ApplyLayerPlace(const TRect& R) {
   if (SameSize) {
     if (TSelectionCommands* C = SelectionCommands()) C->PrepareLayerPosUndo(Titre);
   } else {
-    S->PreparerUndo(miLayerAll, Titre);
+    S->PreparerUndo(TModifInfo::miLayerAll, Titre);
   }
   L->Pos = R.TopLeft();
   if (!SameSize) L->Scale(R.Width(), R.Height());
@@ -433,7 +433,7 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
   C->AddLayerFromBitmap(NextLayerName(S->Image()), &Bmp, Transp ? &Mask : nullptr, R);
   if (CBOptions->isEnabled() && CBOptions->isChecked()) C->ApplyNewLayerOptions();
   C->SetTool(13);
-  S->PreparerUndo(miCreateLayer, MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
+  S->PreparerUndo(TModifInfo::miCreateLayer, MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
                                      QStringLiteral(" > ") +
                                      MenuTitle(QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
   S->MajMenus();

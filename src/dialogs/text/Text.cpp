@@ -269,7 +269,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   CancelButton = BAnnuler;
   SetControlTag(CmbPolices, TagComboText);
   SetControlTag(EdiMotif, TagFileName);
-  DialogMode = dmPipette;
+  DialogMode = TMainDialogMode::dmPipette;
   OpenPatternDialog = [this] {
     IFolders* S = Folders();
     return QFileDialog::getOpenFileName(this, QStringLiteral("Motif de remplissage"), S ? S->MotifDir() : QString());

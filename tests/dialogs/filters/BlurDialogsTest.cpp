@@ -55,10 +55,10 @@ TEST_F(BlurDialogs, OkGivesTheBlurOfTheImageBeforeTheCommand) {
     int First, Position;
     std::function<void(const TBitmap*, TBitmap*, TRect)> Routine;
   } Cases[] = {
-      {"box", [this] { return Open(BoxBlurDlg, miFiltreBM), static_cast<TFilterNForm*>(BoxBlurDlg); },
+      {"box", [this] { return Open(BoxBlurDlg, TModifInfo::miFiltreBM), static_cast<TFilterNForm*>(BoxBlurDlg); },
        2, 5, [](const TBitmap*, TBitmap* B, TRect R) { BoxBlur(B, 5, 5, R); }},
       {"gauss",
-       [this] { return Open(GaussBlurDlg, miFiltreBM), static_cast<TFilterNForm*>(GaussBlurDlg); }, 9,
+       [this] { return Open(GaussBlurDlg, TModifInfo::miFiltreBM), static_cast<TFilterNForm*>(GaussBlurDlg); }, 9,
        4, [](const TBitmap*, TBitmap* B, TRect R) { GaussianBlur(B, 4, R); }},
       {"radial",
        [this] { return Open(RadialBlurDlg), static_cast<TFilterNForm*>(RadialBlurDlg); }, 7, 2,
@@ -92,8 +92,8 @@ TEST_F(BlurDialogs, OkGivesTheBlurOfTheImageBeforeTheCommand) {
 TEST_F(BlurDialogs, CancelRestoresBitmapAndMask) {
   GiveAlpha();
   const std::vector<std::function<TFilterNForm*()>> Openers = {
-      [this] { return Open(BoxBlurDlg, miFiltreBM), static_cast<TFilterNForm*>(BoxBlurDlg); },
-      [this] { return Open(GaussBlurDlg, miFiltreBM), static_cast<TFilterNForm*>(GaussBlurDlg); },
+      [this] { return Open(BoxBlurDlg, TModifInfo::miFiltreBM), static_cast<TFilterNForm*>(BoxBlurDlg); },
+      [this] { return Open(GaussBlurDlg, TModifInfo::miFiltreBM), static_cast<TFilterNForm*>(GaussBlurDlg); },
       [this] { return Open(RadialBlurDlg), static_cast<TFilterNForm*>(RadialBlurDlg); },
       [this] { return Open(CircularBlurDlg), static_cast<TFilterNForm*>(CircularBlurDlg); },
   };
@@ -111,14 +111,14 @@ TEST_F(BlurDialogs, CancelRestoresBitmapAndMask) {
 }
 
 TEST_F(BlurDialogs, WithoutAlphaTheMaskChoicesHideAndTheFormShrinks) {
-  Open(BoxBlurDlg, miFiltreBM);
+  Open(BoxBlurDlg, TModifInfo::miFiltreBM);
   EXPECT_TRUE(BoxBlurDlg->CBAlpha->isHidden());
   EXPECT_TRUE(BoxBlurDlg->RGInflate->isHidden());
   EXPECT_EQ(BoxBlurDlg->RGInflate->height(), 0);
   const int Small = BoxBlurDlg->height();
   BoxBlurDlg->BAnnuler->click();
   GiveAlpha();
-  Open(BoxBlurDlg, miFiltreBM);
+  Open(BoxBlurDlg, TModifInfo::miFiltreBM);
   EXPECT_FALSE(BoxBlurDlg->CBAlpha->isHidden());
   EXPECT_FALSE(BoxBlurDlg->RGInflate->isHidden());
   // The contraction waits for the alpha box.
@@ -147,7 +147,7 @@ TEST_F(BlurDialogs, ContractionShowsForRectanglesInvertedOrNot) {
     Fake->SelectionInverted = C.Inverted;
     Fake->SelectionShaped = C.Shaped;
     Fake->Selection = TRect(2, 2, 9, 8);
-    Open(BoxBlurDlg, miFiltreBM);
+    Open(BoxBlurDlg, TModifInfo::miFiltreBM);
     EXPECT_EQ(!BoxBlurDlg->RGInflate->isHidden(), C.Shown)
         << "visible " << C.Visible << " inverted " << C.Inverted << " shaped " << C.Shaped;
     BoxBlurDlg->BAnnuler->click();
@@ -166,8 +166,8 @@ TEST_F(BlurDialogs, AlphaLayerContractsAndBlursTheMaskAndKeepsHiddenColours) {
     Layer()->Assign(Original.get());
     Fake->LeMasque()->Assign(OriginalMask.get());
     TBoxBlurForm* F = nullptr;
-    if (C.Gauss) Open(GaussBlurDlg, miFiltreBM), F = GaussBlurDlg;
-    else Open(BoxBlurDlg, miFiltreBM), F = BoxBlurDlg;
+    if (C.Gauss) Open(GaussBlurDlg, TModifInfo::miFiltreBM), F = GaussBlurDlg;
+    else Open(BoxBlurDlg, TModifInfo::miFiltreBM), F = BoxBlurDlg;
     F->CBAlpha->setChecked(C.Alpha);
     F->RGInflate->SetItemIndex(C.Item);
     F->TBN->setValue(C.Radius);
@@ -201,7 +201,7 @@ TEST_F(BlurDialogs, ShapedSelectionBlursTheMaskWithoutContracting) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
   Fake->Selection = TRect(1, 1, 11, 9);
-  Open(BoxBlurDlg, miFiltreBM);
+  Open(BoxBlurDlg, TModifInfo::miFiltreBM);
   EXPECT_FALSE(BoxBlurDlg->CBAlpha->isHidden());
   EXPECT_TRUE(BoxBlurDlg->RGInflate->isHidden());
   BoxBlurDlg->RGInflate->SetItemIndex(3);
@@ -215,7 +215,7 @@ TEST_F(BlurDialogs, ShapedSelectionBlursTheMaskWithoutContracting) {
 
 TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
   GiveAlpha();
-  Open(GaussBlurDlg, miFiltreBM);
+  Open(GaussBlurDlg, TModifInfo::miFiltreBM);
   GaussBlurDlg->CBAlpha->setChecked(true);
   GaussBlurDlg->TBN->setValue(3);
   GaussBlurDlg->BOk->click();
@@ -224,7 +224,7 @@ TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
   auto OnceMask = gwtest::Copy(*Fake->LeMasque());
   Fake->Calls.clear();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Flou gaussien").arg(int(miFiltreBM)));
+  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Flou gaussien").arg(int(TModifInfo::miFiltreBM)));
   // The second run blurs the mask again, from the state the first one left.
   auto WantMask = gwtest::Copy(*OnceMask);
   GaussianBlur(WantMask.get(), 3, Whole());
@@ -234,13 +234,13 @@ TEST_F(BlurDialogs, RepeatOnAnAlphaLayerTakesBitmapAndMask) {
 
 TEST_F(BlurDialogs, ValuesAreStoredPerDialog) {
   GiveAlpha();
-  Open(BoxBlurDlg, miFiltreBM);
+  Open(BoxBlurDlg, TModifInfo::miFiltreBM);
   BoxBlurDlg->TBN->setValue(17);
   BoxBlurDlg->CBAlpha->setChecked(true);
   BoxBlurDlg->RGInflate->SetItemIndex(2);
   EXPECT_EQ(BoxBlurDlg->LblN->text(), QStringLiteral("Rayon : 17 pixels"));
   BoxBlurDlg->BOk->click();
-  Open(GaussBlurDlg, miFiltreBM);
+  Open(GaussBlurDlg, TModifInfo::miFiltreBM);
   GaussBlurDlg->TBN->setValue(8);
   GaussBlurDlg->BOk->click();
   Open(CircularBlurDlg);
@@ -261,7 +261,7 @@ TEST_F(BlurDialogs, ValuesAreStoredPerDialog) {
   BoxBlurDlg->TBN->setValue(1);
   BoxBlurDlg->CBAlpha->setChecked(false);
   BoxBlurDlg->RGInflate->SetItemIndex(0);
-  Open(BoxBlurDlg, miFiltreBM);
+  Open(BoxBlurDlg, TModifInfo::miFiltreBM);
   EXPECT_EQ(BoxBlurDlg->TBN->value(), 17);
   EXPECT_TRUE(BoxBlurDlg->CBAlpha->isChecked());
   EXPECT_EQ(BoxBlurDlg->RGInflate->ItemIndex(), 2);

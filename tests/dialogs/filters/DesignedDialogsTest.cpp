@@ -61,7 +61,7 @@ TEST_F(CustomKernel, OkAppliesTheTypedKernelAndRegistersRepeat) {
   auto Twice = gwtest::Copy(*Layer());
   Convolve(Twice.get(), K.get(), 100, 0, TRect(0, 0, 12, 10));
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Personnalisé").arg(int(miFiltre)));
+  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Personnalisé").arg(int(TModifInfo::miFiltre)));
   EXPECT_TRUE(SameBitmaps(*Twice, *Layer()));
 }
 
@@ -282,7 +282,7 @@ TEST_F(DesignedRecords, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(miFiltre)).arg(CommandTitle(*C.Record)));
+    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltre)).arg(CommandTitle(*C.Record)));
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 
     DestroyOwnedForms();

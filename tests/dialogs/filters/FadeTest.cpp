@@ -33,13 +33,13 @@ class Fade : public FilterDialogTest {
   void OpenFade() {
     TUndoItem* Current = Undo.CurrentUndo();
     CreateFormOnce(Att);
-    if (Current && Current->GetFlag(2) == miAttenuer) {
+    if (Current && Current->GetFlag(2) == static_cast<int>(TModifInfo::miAttenuer)) {
       Att->Nouveau = false;
       Att->TBN->setValue(Current->GetFlag(3));
     } else {
-      Fake->PreparerUndo(miAttenuer, QStringLiteral("Atténuer"));
+      Fake->PreparerUndo(TModifInfo::miAttenuer, QStringLiteral("Atténuer"));
       auto* Step = new TUndoBmpItem(Layer(), nullptr, Rgn);
-      Step->SetFlag(2, miAttenuer);
+      Step->SetFlag(2, static_cast<int>(TModifInfo::miAttenuer));
       Undo.Add(Step);
       Att->Nouveau = true;
       Att->TBN->setValue(100);

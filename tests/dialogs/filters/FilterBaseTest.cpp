@@ -175,7 +175,7 @@ TEST_F(FilterBase, RepeatRunsAgainAsANewStepInsideTheSelection) {
   Fake->Selection = TRect(2, 3, 9, 8);
   Fake->Calls.clear();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Luminosité").arg(int(miFiltre)));
+  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Luminosité").arg(int(TModifInfo::miFiltre)));
   auto Twice = Expected([](TBitmap* B, TRect R) { BrightnessRGB(B, 20, 20, 20, R); });
   BrightnessRGB(Twice.get(), 20, 20, 20, Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Twice, *Layer()));
@@ -265,7 +265,7 @@ TEST_F(FilterBase, BuiltControlsAreNumberedAcrossKindsAndStacked) {
 TEST_F(FilterBase, DirectPreviewHidesTheBoxAndFollowsEveryChange) {
   CreateFormOnce(Probe);
   Probe->SetDirectPreview();
-  Fake->PreparerUndo(miFiltre, Probe->windowTitle());
+  Fake->PreparerUndo(TModifInfo::miFiltre, Probe->windowTitle());
   Probe->show();
   EXPECT_TRUE(Probe->BApercu->isHidden());
   EXPECT_TRUE(Probe->CBRealTime->isHidden());
@@ -322,7 +322,7 @@ TEST_F(FilterBase, FailingPassLeavesTheBusyStateAndItsFlags) {
 
 TEST_F(FilterBase, PickedColourReachesTheColourEditor) {
   Open(Probe);
-  EXPECT_EQ(Probe->DialogMode, dmPipette);
+  EXPECT_EQ(Probe->DialogMode, TMainDialogMode::dmPipette);
   Probe->TBN->setValue(100);
   Probe->CBRealTime->setChecked(true);
   Probe->ChangerCouleur(clBlue);
@@ -330,7 +330,7 @@ TEST_F(FilterBase, PickedColourReachesTheColourEditor) {
   EXPECT_TRUE(SameBitmaps(*Expected([](TBitmap* B, TRect R) { MixColor(B, clBlue, 100, R); }), *Layer()));
   // A dialog without a colour editor is no eyedropper dialog.
   Open(Lum);
-  EXPECT_EQ(Lum->DialogMode, dmDialog);
+  EXPECT_EQ(Lum->DialogMode, TMainDialogMode::dmDialog);
 }
 
 TEST(FilterBarText, FillsTheLabelFormats) {

@@ -59,7 +59,7 @@ class FilterDialogTest : public ::testing::Test {
 
   // As the main window's command: the undo step first, then the dialog made once and shown.
   template <class T>
-  void Open(T*& Form, TModifInfo Kind = miFiltre) {
+  void Open(T*& Form, TModifInfo Kind = TModifInfo::miFiltre) {
     CreateFormOnce(Form);
     Fake->PreparerUndo(Kind, Form->windowTitle());
     Form->show();

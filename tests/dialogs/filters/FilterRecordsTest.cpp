@@ -52,7 +52,7 @@ struct RecordCase {
   // Opens the dialog as the main window does and moves its controls off their defaults.
   std::function<TFilterNForm*()> OpenAndSet;
   const TCommandRecord* Record;
-  TModifInfo Kind = miFiltre;
+  TModifInfo Kind = TModifInfo::miFiltre;
   bool Alpha = false;
 };
 
@@ -79,7 +79,7 @@ class FilterRecords : public FilterDialogTest {
   std::vector<RecordCase> Cases() {
     return {
       {"custom", [this] {
-         return OpenWith<TCustomRegForm>(CustomRegDlg, miFiltre, [](TCustomRegForm* D) {
+         return OpenWith<TCustomRegForm>(CustomRegDlg, TModifInfo::miFiltre, [](TCustomRegForm* D) {
            D->TBN->setValue(20);
            D->TBCtr->setValue(-30);
            D->TBSat->setValue(40);
@@ -89,7 +89,7 @@ class FilterRecords : public FilterDialogTest {
          });
        }, &CustomRegRecord},
       {"balance", [this] {
-         return OpenWith<TRGBForm>(RGBDlg, miFiltre, [](TRGBForm* D) {
+         return OpenWith<TRGBForm>(RGBDlg, TModifInfo::miFiltre, [](TRGBForm* D) {
            D->TBN->setValue(60);
            D->TBG->setValue(-40);
            D->TBB->setValue(25);
@@ -97,73 +97,73 @@ class FilterRecords : public FilterDialogTest {
          });
        }, &RGBRecord},
       {"brightness", [this] {
-         return OpenWith<TLumForm>(LumDlg, miFiltre, [](TLumForm* D) {
+         return OpenWith<TLumForm>(LumDlg, TModifInfo::miFiltre, [](TLumForm* D) {
            D->TBN->setValue(15);
            D->TBR->setValue(-35);
            D->TBB->setValue(50);
          });
        }, &LumRecord},
       {"contrast", [this] {
-         return OpenWith<TCtrForm>(CtrDlg, miFiltre, [](TCtrForm* D) {
+         return OpenWith<TCtrForm>(CtrDlg, TModifInfo::miFiltre, [](TCtrForm* D) {
            D->TBN->setValue(45);
            D->TBG->setValue(20);
          });
        }, &CtrRecord},
       {"hue", [this] {
-         return OpenWith<THueSatForm>(HueSatDlg, miFiltre, [](THueSatForm* D) {
+         return OpenWith<THueSatForm>(HueSatDlg, TModifInfo::miFiltre, [](THueSatForm* D) {
            D->TBN->setValue(-90);
            D->TBSat->setValue(-50);
            D->TBR->setValue(30);
          });
        }, &HueSatRecord},
       {"gamma", [this] {
-         return OpenWith<TGammaForm>(GammaDlg, miFiltre, [](TGammaForm* D) {
+         return OpenWith<TGammaForm>(GammaDlg, TModifInfo::miFiltre, [](TGammaForm* D) {
            D->TBN->setValue(180);
            D->TBG->setValue(60);
          });
        }, &GammaRecord},
       {"box blur", [this] {
-         return OpenWith<TBoxBlurForm>(BoxDlg, miFiltreBM, [](TBoxBlurForm* D) { D->TBN->setValue(2); });
-       }, &BoxBlurRecord, miFiltreBM},
+         return OpenWith<TBoxBlurForm>(BoxDlg, TModifInfo::miFiltreBM, [](TBoxBlurForm* D) { D->TBN->setValue(2); });
+       }, &BoxBlurRecord, TModifInfo::miFiltreBM},
       {"gaussian blur with its mask", [this] {
-         return OpenWith<TGaussBlurForm>(GaussDlg, miFiltreBM, [](TGaussBlurForm* D) {
+         return OpenWith<TGaussBlurForm>(GaussDlg, TModifInfo::miFiltreBM, [](TGaussBlurForm* D) {
            D->TBN->setValue(2);
            D->CBAlpha->setChecked(true);
          });
-       }, &GaussBlurRecord, miFiltreBM, true},
+       }, &GaussBlurRecord, TModifInfo::miFiltreBM, true},
       {"motion blur", [this] {
-         return OpenWith<TDirectionBlurForm>(DirectionDlg, miFiltre, [](TDirectionBlurForm* D) {
+         return OpenWith<TDirectionBlurForm>(DirectionDlg, TModifInfo::miFiltre, [](TDirectionBlurForm* D) {
            D->TBN->setValue(2);
            D->DirEdit->SetDirection(1);
          });
        }, &DirectionBlurRecord},
       {"emboss", [this] {
-         return OpenWith<TEstampForm>(EstampDlg, miFiltre, [](TEstampForm* D) {
+         return OpenWith<TEstampForm>(EstampDlg, TModifInfo::miFiltre, [](TEstampForm* D) {
            D->DirEdit->SetDirection(2);
            D->EdiWidth->SetValue(2);
          });
        }, &EstampRecord},
       {"relief", [this] {
-         return OpenWith<TReliefForm>(ReliefDlg, miFiltre, [](TReliefForm* D) {
+         return OpenWith<TReliefForm>(ReliefDlg, TModifInfo::miFiltre, [](TReliefForm* D) {
            D->TBN->setValue(60);
            D->DirEdit->SetDirection(4);
            D->RB_Hard->setChecked(true);
          });
        }, &ReliefRecord},
       {"minimum", [this] {
-         return OpenWith<TMinForm>(MinDlg, miFiltre, [](TMinForm* D) { D->TBN->setValue(2); });
+         return OpenWith<TMinForm>(MinDlg, TModifInfo::miFiltre, [](TMinForm* D) { D->TBN->setValue(2); });
        }, &MinRecord},
       {"maximum", [this] {
-         return OpenWith<TMaxForm>(MaxDlg, miFiltre, [](TMaxForm* D) { D->TBN->setValue(3); });
+         return OpenWith<TMaxForm>(MaxDlg, TModifInfo::miFiltre, [](TMaxForm* D) { D->TBN->setValue(3); });
        }, &MaxRecord},
       {"sharpen more", [this] {
-         return OpenWith<TSharpMoreForm>(SharpDlg, miFiltre, [](TSharpMoreForm* D) {
+         return OpenWith<TSharpMoreForm>(SharpDlg, TModifInfo::miFiltre, [](TSharpMoreForm* D) {
            D->TBN->setValue(35);
            D->TBPct->setValue(180);
          });
        }, &SharpMoreRecord},
       {"unsharp mask", [this] {
-         return OpenWith<TUnsharpMaskForm>(UnsharpDlg, miFiltre, [](TUnsharpMaskForm* D) {
+         return OpenWith<TUnsharpMaskForm>(UnsharpDlg, TModifInfo::miFiltre, [](TUnsharpMaskForm* D) {
            D->TBN->setValue(150);
            D->TBRadius->setValue(2);
            D->TBSeuil->setValue(4);
@@ -171,20 +171,20 @@ class FilterRecords : public FilterDialogTest {
          });
        }, &UnsharpMaskRecord},
       {"dust removal", [this] {
-         return OpenWith<TDeNoiseForm>(DeNoiseDlg, miFiltre, [](TDeNoiseForm* D) {
+         return OpenWith<TDeNoiseForm>(DeNoiseDlg, TModifInfo::miFiltre, [](TDeNoiseForm* D) {
            D->TBN->setValue(80);
            D->TBRadius->setValue(2);
            D->RB_RGB->setChecked(true);
          });
        }, &DeNoiseRecord},
       {"micro contrast", [this] {
-         return OpenWith<TMicroContrastForm>(MicroDlg, miFiltre, [](TMicroContrastForm* D) {
+         return OpenWith<TMicroContrastForm>(MicroDlg, TModifInfo::miFiltre, [](TMicroContrastForm* D) {
            D->TBN->setValue(70);
            D->TBRadius->setValue(2);
          });
        }, &MicroContrastRecord},
       {"high pass", [this] {
-         return OpenWith<THighPassForm>(HighPassDlg, miFiltre, [](THighPassForm* D) { D->TBN->setValue(2); });
+         return OpenWith<THighPassForm>(HighPassDlg, TModifInfo::miFiltre, [](THighPassForm* D) { D->TBN->setValue(2); });
        }, &HighPassRecord},
   };
   }
@@ -267,32 +267,32 @@ class MaskRecords : public FilterRecords {
     const TColor Key = gwtest::PixelAt(*Original, 3, 4);
     return {
       {"feathered edge", [this] {
-         return OpenWith<TAlphaProgContour>(ProgContourDlg, miFiltreMask, [](TAlphaProgContour* D) {
+         return OpenWith<TAlphaProgContour>(ProgContourDlg, TModifInfo::miFiltreMask, [](TAlphaProgContour* D) {
            D->TBN->setValue(2);
            D->RGInflate->SetItemIndex(1);
          });
        }, &AlphaProgContourRecord, TRect(), {2, 1}},
       {"dispersed edge", [this] {
-         return OpenWith<TAlphaDispContour>(DispContourDlg, miFiltreMask,
+         return OpenWith<TAlphaDispContour>(DispContourDlg, TModifInfo::miFiltreMask,
                                             [](TAlphaDispContour* D) { D->TBN->setValue(2); });
        }, &AlphaDispContourRecord, TRect(), {2}},
       {"opacity scaled", [this] {
-         return OpenWith<TAlphaOpacity>(OpacityDlg, miFiltreMask, [](TAlphaOpacity* D) { D->TBN->setValue(40); });
+         return OpenWith<TAlphaOpacity>(OpacityDlg, TModifInfo::miFiltreMask, [](TAlphaOpacity* D) { D->TBN->setValue(40); });
        }, &AlphaOpacityRecord, TRect(1, 1, 8, 9), {40, 0}},
       {"opacity reset", [this] {
-         return OpenWith<TAlphaOpacity>(OpacityDlg, miFiltreMask, [](TAlphaOpacity* D) {
+         return OpenWith<TAlphaOpacity>(OpacityDlg, TModifInfo::miFiltreMask, [](TAlphaOpacity* D) {
            D->TBN->setValue(70);
            D->CBReset->setChecked(true);
          });
        }, &AlphaOpacityRecord, TRect(3, 0, 12, 6), {70, 1}},
       {"transparent gradient", [this] {
-         return OpenWith<TAlphaGradientForm>(AlphaGradientDlg, miFiltreMask, [](TAlphaGradientForm* D) {
+         return OpenWith<TAlphaGradientForm>(AlphaGradientDlg, TModifInfo::miFiltreMask, [](TAlphaGradientForm* D) {
            D->TBN->setValue(14);
            D->DirEdit->SetDirection(3);
          });
        }, &AlphaGradientRecord, TRect(0, 1, 10, 10), {14, 3}},
       {"transparency colour", [this, Key] {
-         return OpenWith<TAlphaColorForm>(AlphaColorDlg, miFiltreMask, [Key](TAlphaColorForm* D) {
+         return OpenWith<TAlphaColorForm>(AlphaColorDlg, TModifInfo::miFiltreMask, [Key](TAlphaColorForm* D) {
            D->ColorEdit->SetColor(Key);
            D->TBN->setValue(20);
            D->TBAlpha->setValue(30);
@@ -337,7 +337,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     Rng::RandSeed = 1234;
     Fake->Calls.clear();
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(*C.Record, Values, nullptr));
-    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 %2").arg(int(miFiltreMask)).arg(CommandTitle(*C.Record))));
+    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record))));
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 
@@ -352,7 +352,7 @@ TEST_F(MaskRecords, EachRecordRunWithNoWindowGivesTheDialogsOkAndRepeatsWithoutI
     DestroyOwnedForms();
     Fake->Calls.clear();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(miFiltreMask)).arg(CommandTitle(*C.Record)));
+    EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 %2").arg(int(TModifInfo::miFiltreMask)).arg(CommandTitle(*C.Record)));
     EXPECT_TRUE(SameBitmaps(*MaskByDialog, *Fake->LeMasque()));
   }
 }

@@ -21,7 +21,7 @@ using gwtest::SameBitmaps;
 const TCommandRecord FlatGreyRecord{
     "",
     QStringLiteral("Gris uni"),
-    miFiltre,
+    TModifInfo::miFiltre,
     {{QStringLiteral("Niveau : %d"), 0, 200, 40, QString()}, {QStringLiteral("Ajout : %d"), 0, 50, 5, QString()}},
     [](const TCommandPass& P) {
       const int G = P.IntValue(0) + P.IntValue(1);
@@ -110,7 +110,7 @@ TEST_F(RecordDialog, RepeatIsANewStepWithTheSameValues) {
   Fake->Selection = TRect(1, 1, 5, 4);
   Fake->Calls.clear();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Gris uni").arg(int(miFiltre)));
+  EXPECT_EQ(Fake->Calls.value(0), QStringLiteral("PreparerUndo %1 Gris uni").arg(int(TModifInfo::miFiltre)));
   EXPECT_TRUE(SameBitmaps(*Grey(60, Fake->Selection), *Layer()));
 }
 

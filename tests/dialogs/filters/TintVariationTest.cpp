@@ -58,7 +58,7 @@ TEST_F(TintVariation, OkAppliesTheChosenMethodAsOneStep) {
     EXPECT_TRUE(SameBitmaps(
         *Expected([&](TBitmap* B, TRect R) { TVarianteForm::ApplyMethod(B, C.Hue ? 2 : 1, Color, R); }), *Layer()))
         << C.Degrees;
-    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(miFiltre))), 1);
+    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))), 1);
     EXPECT_TRUE(Called(QStringLiteral("DernierFiltre Variation de teinte 0")));
     EXPECT_EQ(Fake->Busy, 0);
   }
@@ -141,7 +141,7 @@ TEST_F(TintVariation, RepeatAppliesAgainToTheCurrentSelection) {
   Fake->Selection = TRect(2, 2, 7, 6);
   Fake->Calls.clear();
   LastFilter.Event(LastFilter.Sender);
-  EXPECT_EQ(Fake->Calls.value(1), QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(miFiltre)));
+  EXPECT_EQ(Fake->Calls.value(1), QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre)));
   SetHueFromColor(Once.get(), HSVToColor(90, 255, 255), Fake->Selection);
   EXPECT_TRUE(SameBitmaps(*Once, *Layer()));
 }
@@ -189,7 +189,7 @@ TEST_F(TintVariation, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
     ASSERT_TRUE(TCommandRunner(Fake.get()).Run(VarianteRecord, Values, nullptr));
-    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(miFiltre))));
+    EXPECT_TRUE(Called(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))));
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 
     // Another hue and method tried, then Cancel: Repeat keeps what OK applied.
@@ -202,7 +202,7 @@ TEST_F(TintVariation, RecordWithNoWindowGivesOkAndRepeatKeepsOksValues) {
     Layer()->Assign(Original.get());
     Fake->Calls.clear();
     Repeat(nullptr);
-    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(miFiltre))), 1);
+    EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo %1 Variation de teinte").arg(int(TModifInfo::miFiltre))), 1);
     EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 
     DestroyOwnedForms();

@@ -29,7 +29,7 @@ class TransparentColour : public FilterDialogTest {
     });
     Layer()->Assign(Original.get());
   }
-  void OpenDialog() { Open(CoulTrans, miBkgAll); }
+  void OpenDialog() { Open(CoulTrans, TModifInfo::miBkgAll); }
 };
 
 TEST_F(TransparentColour, FirstOkKeysTheColourOfTheTopLeftPixel) {

@@ -45,9 +45,9 @@ class DecalerTest : public GeomFixture {
 
 TEST_F(DecalerTest, OkShiftsTheBackgroundAndMovesTheLayers) {
   TDecalerForm* F = Open();
-  EXPECT_EQ(Fake->LastUndoKind, miBkgAll);
+  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Décaler"));
-  EXPECT_EQ(F->DialogMode, dmDialog);
+  EXPECT_EQ(F->DialogMode, TMainDialogMode::dmDialog);
   F->SEDX->SetValue(10);
   F->RBHaut->click();
   F->SEDY->SetValue(3);

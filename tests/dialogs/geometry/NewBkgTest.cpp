@@ -38,7 +38,7 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
   const auto OldBkg = Copy(*Background());
   MenuCalqueFond1Click(nullptr);
   ASSERT_NE(NewBkgForm, nullptr);
-  EXPECT_EQ(NewBkgForm->DialogMode, dmPipette);
+  EXPECT_EQ(NewBkgForm->DialogMode, TMainDialogMode::dmPipette);
   NewBkgForm->ChangerCouleur(0x00A0FF);
   EXPECT_EQ(NewBkgForm->ColorEdit->Color(), TColor(0x00A0FF)) << "a colour picked on the image";
   NewBkgForm->BOk->click();
@@ -48,7 +48,7 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
   EXPECT_TRUE(Layer(0)->Mask() == nullptr || Layer(0)->Mask()->Empty()) << "the new background is opaque";
   EXPECT_EQ(Layer(1)->Caption, QStringLiteral("#4"));
   EXPECT_TRUE(SameBitmaps(*OldBkg, *Layer(1)->Bitmap()));
-  EXPECT_EQ(Fake->LastUndoKind, miInsertBkg);
+  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miInsertBkg);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Insérer un nouveau fond"));
   EXPECT_TRUE(Fake->Calls.indexOf(QStringLiteral("InsertBackgroundLayer 0")) <
               Fake->Calls.indexOf(QStringLiteral("PreparerUndo 19 Insérer un nouveau fond")))

@@ -66,7 +66,7 @@ TEST_F(RecTest, EveryAnchorPlacesTheOldPicture) {
     EXPECT_EQ(Layer(1)->Pos, TPoint(1 + C.At.X, 1 + C.At.Y)) << "anchor " << C.Anchor;
     EXPECT_EQ(Step()->GetFlag(5), C.At.X);
     EXPECT_EQ(Step()->GetFlag(6), C.At.Y);
-    EXPECT_EQ(Fake->LastUndoKind, miBkgAll);
+    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
     EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Taille de la zone de travail"));
   }
   // Only one anchor button is down at a time.
@@ -144,7 +144,7 @@ TEST_F(RecTest, PaletteImageTakesTheTopLeftColour) {
   EXPECT_TRUE(Form->ColorEdit->ReadOnly());
   EXPECT_TRUE(Form->ColorEdit->isEnabled());
   EXPECT_FALSE(Form->CBMotif->isEnabled());
-  EXPECT_EQ(Form->DialogMode, dmPipette);
+  EXPECT_EQ(Form->DialogMode, TMainDialogMode::dmPipette);
   Form->ChangerCouleur(0x00FF00);
   EXPECT_EQ(Form->ColorEdit->Color(), TColor(0x00FF00)) << "a colour picked on the image is taken";
 }
@@ -155,7 +155,7 @@ TEST_F(RecTest, AlphaBackgroundGetsATransparentMargin) {
   Open();
   EXPECT_FALSE(Form->ColorEdit->isEnabled());
   EXPECT_EQ(Form->ColorEdit->Color(), clWhite);
-  EXPECT_EQ(Form->DialogMode, dmModal);
+  EXPECT_EQ(Form->DialogMode, TMainDialogMode::dmModal);
   Form->ChangerCouleur(0x00FF00);
   EXPECT_EQ(Form->ColorEdit->Color(), clWhite) << "the background needs transparency";
   SetSize(6, 4);

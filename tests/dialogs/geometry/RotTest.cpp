@@ -62,7 +62,7 @@ TEST_F(RotTest, TurnsTheBackgroundAsTheRoutineDoes) {
     EXPECT_EQ(Background()->Width(), C.W) << C.Angle;
     EXPECT_EQ(Background()->Height(), C.H) << C.Angle;
     EXPECT_TRUE(SameBitmaps(*Want, *Background())) << C.Angle;
-    EXPECT_EQ(Fake->LastUndoKind, miBkgAll);
+    EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
     EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Rotation"));
     EXPECT_TRUE(Fake->Calls.endsWith(QStringLiteral("FinAction")));
     EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("TailleChangee")));
@@ -111,7 +111,7 @@ TEST_F(RotTest, PaletteImageTurnsWithoutSmoothing) {
   EXPECT_TRUE(Form->CBLisser->isHidden());
   EXPECT_TRUE(Form->ColorEdit->ReadOnly());
   EXPECT_EQ(Form->ColorEdit->Color(), TColor(0x123456));
-  EXPECT_EQ(Form->DialogMode, dmPipette);
+  EXPECT_EQ(Form->DialogMode, TMainDialogMode::dmPipette);
   Form->SEAngle->SetValue(30);
   Form->BOk->click();
   EXPECT_TRUE(SameBitmaps(*Want, *Background()));
@@ -122,7 +122,7 @@ TEST_F(RotTest, TransparentBackgroundGetsTransparentCorners) {
   Layer(0)->CheckCreateMask(false);
   Open();
   EXPECT_FALSE(Form->ColorEdit->isEnabled());
-  EXPECT_EQ(Form->DialogMode, dmModal);
+  EXPECT_EQ(Form->DialogMode, TMainDialogMode::dmModal);
   Form->SEAngle->SetValue(45);
   Form->CBAjuster->setChecked(true);
   Form->BOk->click();

@@ -22,7 +22,7 @@ TFrangeForm* Frange = nullptr;
 
 class MaskFromColour : public SelDialogTest {
  protected:
-  void OpenDialog() { Open(MaskCoul, miBkgAll); }
+  void OpenDialog() { Open(MaskCoul, TModifInfo::miBkgAll); }
   // The original picture turned into a mask by the engine's routines.
   std::unique_ptr<TBitmap> ExpectedMask(TColor C, int Tolerance, int Effect) const {
     auto B = gwtest::Copy(*Original);
@@ -39,7 +39,7 @@ TEST_F(MaskFromColour, StartsFromTheTopLeftPixelAndMakesTheMaskOnOk) {
   EXPECT_EQ(MaskCoul->TBN->value(), 30);
   EXPECT_TRUE(MaskCoul->TBN->isEnabled());
   EXPECT_EQ(MaskCoul->RGEffet->ItemIndex(), 1);
-  EXPECT_EQ(MaskCoul->DialogMode, dmPipette);
+  EXPECT_EQ(MaskCoul->DialogMode, TMainDialogMode::dmPipette);
   EXPECT_EQ(MaskCoul->LblN->text(), QStringLiteral("Tolérance : 30"));
   MaskCoul->BOk->click();
   EXPECT_TRUE(SameBitmaps(*ExpectedMask(TopLeft, 30, 1), *Layer()));
@@ -58,7 +58,7 @@ TEST_F(MaskFromColour, TransparentBackgroundGivesTheExactKeyUntreated) {
   EXPECT_FALSE(MaskCoul->TBN->isEnabled());
   EXPECT_FALSE(MaskCoul->LblN->isEnabled());
   EXPECT_EQ(MaskCoul->RGEffet->ItemIndex(), 0);
-  EXPECT_EQ(MaskCoul->DialogMode, dmDialog);
+  EXPECT_EQ(MaskCoul->DialogMode, TMainDialogMode::dmDialog);
   MaskCoul->BOk->click();
   EXPECT_FALSE(Layer()->Transparent);
   EXPECT_TRUE(SameBitmaps(*ExpectedMask(PixelAt(*Original, 5, 5), 0, 0), *Layer()));

@@ -33,7 +33,7 @@ class OutlineFill : public SelDialogTest {
   QStringList PatternAnswers;  // what the pattern file dialog answers, in turn
 
   void OpenDialog() {
-    Open(CR, miFiltreBM_D);
+    Open(CR, TModifInfo::miFiltreBM_D);
     CR->OpenPatternDialog = [this] { return PatternAnswers.isEmpty() ? QString() : PatternAnswers.takeFirst(); };
   }
   // Ticks or unticks a box as a click does.
@@ -74,7 +74,7 @@ TEST_F(OutlineFill, StartsWithTheOutlineOfOnePixelInBlackAndNoFill) {
   OpenDialog();
   EXPECT_EQ(CR->objectName(), QStringLiteral("CRForm"));
   EXPECT_EQ(CR->windowTitle(), QStringLiteral("Contour et remplissage"));
-  EXPECT_EQ(CR->DialogMode, dmPipette);
+  EXPECT_EQ(CR->DialogMode, TMainDialogMode::dmPipette);
   EXPECT_EQ(CR->TBOpacite->minimum(), 10);
   EXPECT_EQ(CR->TBOpacite->maximum(), 100);
   EXPECT_EQ(CR->TBOpacite->pageStep(), 5);
@@ -329,7 +329,7 @@ TEST_F(OutlineFill, RememberedLivePreviewDrawsAtTheShowing) {
   Fake->LayerChanged();
   Fake->Calls.clear();
 
-  Fake->PreparerUndo(miFiltreBM_D, CR->windowTitle());
+  Fake->PreparerUndo(TModifInfo::miFiltreBM_D, CR->windowTitle());
   CR->show();
   EXPECT_TRUE(CR->CBPreview->isChecked());
   EXPECT_FALSE(CR->BApercu->isEnabled());
@@ -355,7 +355,7 @@ TEST_F(OutlineFill, APaletteImageDrawsItsOwnColoursOnlyAndStartsWithoutLivePrevi
   Fake->LayerChanged();
 
   Doc.ColorCount = 16;
-  Fake->PreparerUndo(miFiltreBM_D, CR->windowTitle());
+  Fake->PreparerUndo(TModifInfo::miFiltreBM_D, CR->windowTitle());
   const int PassesBefore = Passes();
   CR->show();
   const TColor TopLeft = PixelAt(*Layer(), 0, 0);
@@ -422,7 +422,7 @@ TEST_F(OutlineFill, PatternsFillTheSelectionAndGoToTheOutline) {
       EXPECT_NE(std::find(std::begin(Tiles), std::end(Tiles), PixelAt(*Layer(), X, Y)), std::end(Tiles)) << X << "," << Y;
 
   // The outline pattern goes to the selection outline instead of the colour.
-  Fake->PreparerUndo(miFiltreBM_D, CR->windowTitle());
+  Fake->PreparerUndo(TModifInfo::miFiltreBM_D, CR->windowTitle());
   CR->show();
   CR->CBContour->click();
   CR->CBRempl->click();
@@ -487,7 +487,7 @@ TEST_F(OutlineFill, RepeatDrawsAgainWithTheSameSettingsAsANewStep) {
   EXPECT_EQ(LastCall(QStringLiteral("DessinerContour")), QStringLiteral("DessinerContour ff0000 3 0 "));
   EXPECT_EQ(Steps(), 3);
   // The next showing is no repeat.
-  Fake->PreparerUndo(miFiltreBM_D, CR->windowTitle());
+  Fake->PreparerUndo(TModifInfo::miFiltreBM_D, CR->windowTitle());
   CR->show();
   EXPECT_FALSE(CR->IsExecuteLast);
 }
@@ -546,7 +546,7 @@ TEST_F(OutlineFill, DrawingOnAlphaFillsTheMaskBlackToo) {
   auto AfterOk = gwtest::Copy(*Layer());
   auto MaskAfterOk = gwtest::Copy(*Mask);
   Fake->Selection = TRect(7, 5, 10, 8);
-  Fake->PreparerUndo(miFiltreBM_D, CR->windowTitle());
+  Fake->PreparerUndo(TModifInfo::miFiltreBM_D, CR->windowTitle());
   CR->show();
   CR->ColorEdit2->SetColor(clBlue);
   CR->BApercu->click();

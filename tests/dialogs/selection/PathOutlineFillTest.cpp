@@ -100,7 +100,7 @@ class PathOutlineFill : public SelDialogTest {
   // As the main window: a drawing step on the current layer, the path, the dialog.
   void OpenDialog() {
     CreateFormOnce(CRPath);
-    Fake->PreparerUndo(miDrawBM, CRPath->windowTitle());
+    Fake->PreparerUndo(TModifInfo::miDrawBM, CRPath->windowTitle());
     TBitmap* Mask = Fake->HasAlpha() ? Fake->LeMasque() : nullptr;
     Steps.Add(new TUndoBmpItem(Layer(), Mask, TRect()));
     Path.MaskTarget = Fake->LeMasque();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
@@ -61,9 +62,9 @@ class SelDialogTest : public ::testing::Test {
   // As the main window's command: the undo step first (when the command makes one), then
   // the dialog made once and shown.
   template <class T>
-  void Open(T*& Form, int Kind = -1) {
+  void Open(T*& Form, std::optional<TModifInfo> Kind = std::nullopt) {
     CreateFormOnce(Form);
-    if (Kind >= 0) Fake->PreparerUndo(TModifInfo(Kind), Form->windowTitle());
+    if (Kind) Fake->PreparerUndo(*Kind, Form->windowTitle());
     Form->show();
   }
 

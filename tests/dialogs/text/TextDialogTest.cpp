@@ -284,7 +284,7 @@ TEST_F(TextDialog, OkOnNewTextAddsTheRenderedLayerWithItsUndoStep) {
   // Centred in the image.
   EXPECT_EQ(L->Pos.X, (160 - L->Bitmap()->Width()) / 2);
   EXPECT_EQ(L->Pos.Y, (120 - L->Bitmap()->Height()) / 2);
-  EXPECT_EQ(Fake->LastUndoKind, miCreateLayer);
+  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miCreateLayer);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Nouveau calque > Texte"));
   EXPECT_EQ(Fake->Busy, 0);
   EXPECT_EQ(Fake->Calls.front(), QStringLiteral("DebutAction"));
@@ -324,7 +324,7 @@ TEST_F(TextDialog, OkOnEditRendersTheLayerAgainAsOneStep) {
   Form->BOk->click();
 
   EXPECT_EQ(Doc.Layers()->Count(), 2);
-  EXPECT_EQ(Fake->LastUndoKind, miTextData);
+  EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miTextData);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Texte > Options du calque"));
   EXPECT_EQ(Data->Lines, (QStringList{QStringLiteral("Autre"), QStringLiteral("texte")}));
   EXPECT_FALSE(Data->Shadow);
