@@ -35,7 +35,7 @@ void BM_DirectFilterOnSelection(benchmark::State& State) {
   auto Form = std::make_unique<TMainForm>();
   const int W = Big ? 6000 : 200, H = Big ? 4000 : 200;
   auto Pic = Picture(W, H, 5);
-  TNewImgForm* Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/bench/picture.png"), srcFile, 0);
+  TNewImgForm* Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/bench/picture.png"), TImageSourceType::srcFile, 0);
   const TRect Sel = Big ? TRect(2900, 1900, 3100, 2100) : TRect(0, 0, 200, 200);
   Doc->Sel->SetShape(Ellipse ? TMyShape::ssEllipse : TMyShape::ssRect);
   Doc->Sel->SetBmpSelRect(Sel);

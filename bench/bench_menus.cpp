@@ -27,7 +27,7 @@ struct TBigDocument {
     SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
     Form = std::make_unique<TMainForm>();
     TBitmap Bkg(6000, 4000);
-    Form->NouvelleImage(&Bkg, QStringLiteral("/images/big.png"), srcFile, 0);
+    Form->NouvelleImage(&Bkg, QStringLiteral("/images/big.png"), TImageSourceType::srcFile, 0);
     TMyImageLayered* Img = Form->Image();
     for (int i = 1; i < 20; ++i) {
       auto* L = new TLayerItem;

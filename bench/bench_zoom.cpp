@@ -87,7 +87,8 @@ struct TOneCore {
 // Range(0): the zoom reached, in hundredths; Range(1): the neighbouring step the view
 // comes from, in hundredths (the step back is not timed); Range(2): 1 with the
 // smoothing of the View menu; Range(3): 1 when the picture changed just before the step
-// (nothing kept from earlier paints).
+// (nothing kept from earlier paints; at a reduced zoom the step also blends every layer
+// without its kept sampling).
 void BM_ZoomStep(benchmark::State& State) {
   TOneCore One;
   const double To = State.range(0) / 100.0, From = State.range(1) / 100.0;
@@ -95,6 +96,14 @@ void BM_ZoomStep(benchmark::State& State) {
   V->SetZoom(From);
   V->CenterRect(V->BmpToClient({0, 0, ImageW, ImageH}));
   V->UpdateNow();
+  // Steps back and forth, as the timed ones: what the view keeps of each zoom is there
+  // as it is after the first few steps of a user (the first visits of a zoom, with
+  // nothing kept, are the cases where the picture just changed).
+  if (!State.range(3))
+    for (int i = 0; i < 3; ++i) {
+      ZoomTo(*V, To);
+      ZoomTo(*V, From);
+    }
   for (auto _ : State) {
     State.PauseTiming();
     ZoomTo(*V, From);

@@ -93,7 +93,7 @@ int FontPixelHeight(const QFont& Font) {
 void SetCanvasFont(TCanvas* Canvas, const QFont& Font) {
   Canvas->Font.Name = QFontInfo(Font).family();
   Canvas->Font.Height = -FontPixelHeight(Font);
-  Canvas->Font.Style = Font.bold() ? TFontStyle::fsBold : 0;
+  Canvas->Font.Style = Font.bold() ? TFontStyle::fsBold : TFontStyles{};
   Canvas->Font.Orientation = 0;
 }
 

@@ -184,10 +184,10 @@ void TIconForm::UpdatePreview() {
 
 TIconFormat TIconForm::SelectedIconFormat() const {
   TIconExportHost* Host = IconExportHost();
-  if ((Host && Host->ModeRGBA()) || SelectedSize() == 256) return ifTrueColorsAlpha;
-  if ((Host && Host->Mode16M()) || cb16M->isChecked()) return ifTrueColors;
+  if ((Host && Host->ModeRGBA()) || SelectedSize() == 256) return TIconFormat::ifTrueColorsAlpha;
+  if ((Host && Host->Mode16M()) || cb16M->isChecked()) return TIconFormat::ifTrueColors;
   TMyImageLayered* Img = Image();
-  return Img && Img->ColorCount > 16 ? if256Colors : if16Colors;
+  return Img && Img->ColorCount > 16 ? TIconFormat::if256Colors : TIconFormat::if16Colors;
 }
 
 void TIconForm::BSauverClick() {
@@ -223,7 +223,7 @@ void TIconForm::FillIcon(TIconImage* Icon, int Size) {
   TBitmap* Layer = Bkg->Bitmap();
   int W = Layer->Width(), H = Layer->Height();
   FitSizeInto(W, H, Size, Size);
-  if (Icon->IconFormat == ifTrueColorsAlpha) {
+  if (Icon->IconFormat == TIconFormat::ifTrueColorsAlpha) {
     MakeAlphaIcon(W, H, Size, Layer, Bkg->Mask(), Icon);
   } else if (HasTransparentColor(Layer)) {
     StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smNearest), Layer, Icon);

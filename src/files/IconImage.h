@@ -9,7 +9,7 @@
 
 class TIconImage : public TBitmap {
  public:
-  TIconFormat IconFormat = if256Colors;
+  TIconFormat IconFormat = TIconFormat::if256Colors;
 
   void LoadFromStream(QIODevice& Stream);
   // A 32-bit bitmap must be square. Raises EInvalidGraphic "Données invalides !".

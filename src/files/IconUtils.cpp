@@ -188,9 +188,9 @@ const TColor Standard16[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPu
 
 TPixelFormat IconFormatPixelFormat(TIconFormat Format) {
   switch (Format) {
-    case if16Colors: return TPixelFormat::pf4bit;
-    case if256Colors: return TPixelFormat::pf8bit;
-    case ifTrueColors: return TPixelFormat::pf24bit;
+    case TIconFormat::if16Colors: return TPixelFormat::pf4bit;
+    case TIconFormat::if256Colors: return TPixelFormat::pf8bit;
+    case TIconFormat::ifTrueColors: return TPixelFormat::pf24bit;
     default: return TPixelFormat::pf32bit;
   }
 }
@@ -300,7 +300,7 @@ TIconFormat IconFormatOfHandle(const TIconData& Icon) {
   for (int y = 0; y < H; ++y) {
     const uint8_t* P = Icon.Color.ScanLine(y);
     for (int x = 0; x < W; ++x)
-      if (P[4 * x + 3] != 0) return ifTrueColorsAlpha;
+      if (P[4 * x + 3] != 0) return TIconFormat::ifTrueColorsAlpha;
   }
   std::set<TColor> Colors;
   for (int y = 0; y < H && Colors.size() <= 256; ++y) {
@@ -308,13 +308,13 @@ TIconFormat IconFormatOfHandle(const TIconData& Icon) {
     for (int x = 0; x < W && Colors.size() <= 256; ++x)
       if (!MaskBit(Icon.Mask, x, y)) Colors.insert(RGB(P[4 * x + 2], P[4 * x + 1], P[4 * x]));
   }
-  if (Colors.size() > 256) return ifTrueColors;
+  if (Colors.size() > 256) return TIconFormat::ifTrueColors;
   if (Colors.size() <= 15) {
     bool AllStandard = true;
     for (TColor C : Colors) AllStandard = AllStandard && std::find(std::begin(Standard16), std::end(Standard16), C) != std::end(Standard16);
-    if (AllStandard) return if16Colors;
+    if (AllStandard) return TIconFormat::if16Colors;
   }
-  return if256Colors;
+  return TIconFormat::if256Colors;
 }
 
 TIconFormat IconToBitmap(const TIconData& Icon, TBitmap* Bitmap) {
@@ -322,7 +322,7 @@ TIconFormat IconToBitmap(const TIconData& Icon, TBitmap* Bitmap) {
   if (!Bitmap) return Format;
   TBitmap Out;
   Out.Assign(&Icon.Color);
-  if (Format != ifTrueColorsAlpha) {
+  if (Format != TIconFormat::ifTrueColorsAlpha) {
     Out.SetPixelFormat(TPixelFormat::pf24bit);
     // The mask as a grey alpha picture (255 where transparent), painted with the key
     // colour at full strength.

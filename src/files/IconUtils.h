@@ -7,7 +7,7 @@
 
 #include "platform/Graphics.h"
 
-enum TIconFormat { if16Colors, if256Colors, ifTrueColors, ifTrueColorsAlpha };
+enum class TIconFormat { if16Colors, if256Colors, ifTrueColors, ifTrueColorsAlpha };
 TPixelFormat IconFormatPixelFormat(TIconFormat Format);
 
 // An icon as the program holds it: the colour image (32 bits, the fourth byte the alpha

@@ -144,10 +144,7 @@ int64_t TSampledLayer24::Bytes() const {
   return 3 * static_cast<int64_t>(FDestW) * FDestH * (FMask ? 2 : 1);
 }
 
-void TSampledLayer24::Forget() {
-  std::fill(FReady.begin(), FReady.end(), 0);
-  FKeepRows = false;
-}
+void TSampledLayer24::Forget() { std::fill(FReady.begin(), FReady.end(), 0); }
 
 void TSampledLayer24::Forget(int Top, int Bottom) {
   const double FY = static_cast<double>(FDestH) / FSrcH;
@@ -158,7 +155,7 @@ void TSampledLayer24::Forget(int Top, int Bottom) {
 }
 
 void TSampledLayer24::Draw(const TBitmap* Src, const TBitmap* Mask, int Opacity, TBitmap* Dest,
-                           const TRect& DestRect, const TRect& Clip) {
+                           const TRect& DestRect, const TRect& Clip, bool Keep) {
   if (Mask && Mask->Empty()) Mask = nullptr;
   if (!Samples(Src, Mask, DestRect.Width(), DestRect.Height()) || !StretchLayer24Takes(Src, Mask, Dest)) return;
   if (Opacity < 1 || Dest->Empty()) return;
@@ -170,30 +167,28 @@ void TSampledLayer24::Draw(const TBitmap* Src, const TBitmap* Mask, int Opacity,
   const double FY = static_cast<double>(FDestH) / FSrcH;
   const size_t Stride = 3 * static_cast<size_t>(FDestW);
   const size_t Left = 3 * static_cast<size_t>(DC.Left - DestRect.Left);
-  // A row sampled afresh is blended from a gathered row that stays in the cache. It is
-  // stored into the copy on the way only from the second drawing at this size on (after
-  // a change of the whole layer too): storing costs, and a size drawn once, or a layer
-  // that changes at every paint, gains nothing from it.
-  const bool Keep = FKeepRows;
-  FKeepRows = true;
+  // A row sampled afresh is blended from a gathered row that stays in the cache, and
+  // stored into the copy on the way when it is kept.
   std::vector<uint8_t> SBuf, MBuf;
   bool Stored = false;
+  const int First = DC.Left - DestRect.Left, W = DC.Width();
   for (int y = DC.Top; y < DC.Bottom; ++y) {
     const int j = y - DestRect.Top;
-    const uint8_t* Row = FPixels.get() + Stride * j;
-    const uint8_t* MRow = FMask ? FMaskPixels.get() + Stride * j : nullptr;
+    const uint8_t* Row = FPixels.get() + Stride * j + Left;
+    const uint8_t* MRow = FMask ? FMaskPixels.get() + Stride * j + Left : nullptr;
     if (!FReady[j]) {
       if (SBuf.empty()) {
         SBuf.resize(Stride);
         if (FMask) MBuf.resize(Stride);
       }
       const int SY = SourceIndex(j, FY, FSrcH);
-      GatherRow(Src->ScanLine(SY), FCols.data(), FDestW, FSrcW - 1, SBuf.data());
-      Row = SBuf.data();
-      if (FMask) {
-        GatherRow(FMask->ScanLine(SY), FCols.data(), FDestW, FMaskW - 1, MBuf.data());
-        MRow = MBuf.data();
-      }
+      // A row to keep is gathered whole, else only the part drawn.
+      const int From = Keep ? 0 : First, Count = Keep ? FDestW : W;
+      GatherRow(Src->ScanLine(SY), FCols.data() + From, Count, FSrcW - 1, SBuf.data());
+      if (FMask) GatherRow(FMask->ScanLine(SY), FCols.data() + From, Count, FMaskW - 1, MBuf.data());
+      const size_t At = Keep ? Left : 0;
+      Row = SBuf.data() + At;
+      MRow = FMask ? MBuf.data() + At : nullptr;
       if (Keep) {
         StoreRow(FPixels.get() + Stride * j, SBuf.data(), Stride);
         if (FMask) StoreRow(FMaskPixels.get() + Stride * j, MBuf.data(), Stride);
@@ -201,8 +196,8 @@ void TSampledLayer24::Draw(const TBitmap* Src, const TBitmap* Mask, int Opacity,
         Stored = true;
       }
     }
-    Span(RGBRow(Dest, y) + DC.Left, reinterpret_cast<const TRGB*>(Row + Left),
-         MRow ? reinterpret_cast<const TRGB*>(MRow + Left) : nullptr, DC.Width(), Opacity);
+    Span(RGBRow(Dest, y) + DC.Left, reinterpret_cast<const TRGB*>(Row),
+         MRow ? reinterpret_cast<const TRGB*>(MRow) : nullptr, W, Opacity);
   }
   if (Stored) EndStores();
 }

@@ -26,9 +26,8 @@ bool StretchLayer24(const TBitmap* Src, const TBitmap* Mask, int Opacity, TBitma
 bool StretchLayer24Takes(const TBitmap* Src, const TBitmap* Mask, const TBitmap* Dest);
 
 // A layer sampled at one target size (DestW x DestH), nearest pixel, kept between
-// paints of a reduced view: from the second drawing on (and again after Forget()),
-// each row is kept the first time a paint needs it and then blended straight from the
-// copy. Drawing from it gives the pixels of
+// paints of a reduced view: each row is kept the first time a drawing that keeps needs
+// it and then blended straight from the copy. Drawing from it gives the pixels of
 // StretchLayer24 for the same layer onto a DestRect of that size. The copy knows
 // nothing of later changes of the layer: its owner tells it what changed.
 class TSampledLayer24 {
@@ -39,9 +38,12 @@ class TSampledLayer24 {
   // The copy was made of these bitmaps, with their present sizes, at this size.
   bool Samples(const TBitmap* Src, const TBitmap* Mask, int DestW, int DestH) const;
   // StretchLayer24(Src, Mask, Opacity, Dest, DestRect, Clip) for the bitmaps the copy
-  // samples and a DestRect of its size.
+  // samples and a DestRect of its size. Rows not kept yet are kept (whole) when Keep
+  // is set; else only their part in Clip is sampled, for this drawing alone: keeping
+  // costs, and a size drawn once, or a layer that changes at every paint, gains nothing
+  // from it.
   void Draw(const TBitmap* Src, const TBitmap* Mask, int Opacity, TBitmap* Dest, const TRect& DestRect,
-            const TRect& Clip);
+            const TRect& Clip, bool Keep);
   // The bytes the copy holds.
   int64_t Bytes() const;
   // The layer changed: every row, or the rows that read its rows Top to Bottom - 1, are
@@ -55,7 +57,6 @@ class TSampledLayer24 {
   int FSrcW, FSrcH, FMaskW, FDestW, FDestH;
   std::vector<int> FCols;
   std::vector<uint8_t> FReady;
-  bool FKeepRows = false;
   // Left as they lie in memory until a row is sampled.
   std::unique_ptr<uint8_t[]> FPixels, FMaskPixels;
 };

@@ -180,15 +180,15 @@ QString Delete(const QString& FileName) {
 
 }  // namespace
 
-QString FileOperation(const QString& Title, const QString& FileName, int Operation) {
-  if (Operation < foOpen || Operation > foDelete || FileName.isEmpty()) return QString();
+QString FileOperation(const QString& Title, const QString& FileName, TFileOperation Operation) {
+  if (Operation < TFileOperation::foOpen || Operation > TFileOperation::foDelete || FileName.isEmpty()) return QString();
   // A file that went away meanwhile: said plainly, and nothing is touched.
   if (!QFileInfo(FileName).isFile()) {
     Warn(GetTrDldGlb4 + QStringLiteral("\r") + EscapeAmpersands(FileName));
     return QString();
   }
   switch (Operation) {
-    case foOpen: {
+    case TFileOperation::foOpen: {
       const QUrl Url = QUrl::fromLocalFile(FileName);
       const bool Started = MainForm && MainForm->OpenUrl ? MainForm->OpenUrl(Url) : QDesktopServices::openUrl(Url);
       if (!Started) {
@@ -197,15 +197,16 @@ QString FileOperation(const QString& Title, const QString& FileName, int Operati
       }
       return FileName;
     }
-    case foCopy:
+    case TFileOperation::foCopy:
       return CopyOrMove(Title, FileName, false);
-    case foMove:
+    case TFileOperation::foMove:
       return CopyOrMove(Title, FileName, true);
-    case foRename:
+    case TFileOperation::foRename:
       return Rename(Title, FileName);
-    default:
+    case TFileOperation::foDelete:
       return Delete(FileName);
   }
+  return QString();
 }
 
 QString FolderSiblingFile(const QString& FileName, int Which) {

@@ -121,57 +121,57 @@ std::vector<TDirectCommand> MakeTable() {
                 Vieillir = QStringLiteral("Vieillir"), Lignes = QStringLiteral("Lignes de balayage");
   auto Matrix = [](TConstMatrix3x3 K) { return [K](P p) { ApplyMatrix3x3(p.Bitmap, K, 100, p.Rect); }; };
   std::vector<TDirectCommand> T = {
-      {"MenuFiltreAdoucir", U("Adoucir"), "MenuAttenuation", U("Atténuation"), "BtnAdoucir", TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreAdoucir", U("Adoucir"), "MenuAttenuation", U("Atténuation"), "BtnAdoucir", TModifInfo::miFiltre, TDirectTitle::dtItem,
        true, Recorded(AdoucirCommand()), {}},
-      {"MenuFiltreFlou", U("Flou"), "MenuAttenuation", U("Atténuation"), "BtnFlou", TModifInfo::miFiltre, dtItem, true,
+      {"MenuFiltreFlou", U("Flou"), "MenuAttenuation", U("Atténuation"), "BtnFlou", TModifInfo::miFiltre, TDirectTitle::dtItem, true,
        Recorded(FlouCommand()), {}},
-      {"MenuFiltreLisser", U("Lisser"), "MenuAttenuation", U("Atténuation"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltreLisser", U("Lisser"), "MenuAttenuation", U("Atténuation"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Smooth(p.Bitmap, 100, p.Rect); }, {}},
-      {"MenuFiltreContoursNet", U("Contours plus nets"), "MenuRenforcement", U("Netteté"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreContoursNet", U("Contours plus nets"), "MenuRenforcement", U("Netteté"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { SharpenContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreDurcir", U("Plus net"), "MenuRenforcement", U("Netteté"), "BtnDurcir", TModifInfo::miFiltre, dtItem, true,
+      {"MenuFiltreDurcir", U("Plus net"), "MenuRenforcement", U("Netteté"), "BtnDurcir", TModifInfo::miFiltre, TDirectTitle::dtItem, true,
        Matrix(MatrixSharpen), {}},
-      {"MenuFiltreFlouInt", U("Flou intérieur"), "MenuAttenuation", U("Bruit"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltreFlouInt", U("Flou intérieur"), "MenuAttenuation", U("Bruit"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { InnerBlur(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreRelief1", U("Relief adouci"), "MenuRelief", U("Relief"), "BtnRelief", TModifInfo::miFiltre, dtItem, true,
+      {"MenuFiltreRelief1", U("Relief adouci"), "MenuRelief", U("Relief"), "BtnRelief", TModifInfo::miFiltre, TDirectTitle::dtItem, true,
        Matrix(MatrixReliefSoft), {}},
-      {"MenuFiltreRelief2", U("Relief"), "MenuRelief", U("Relief"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltreRelief2", U("Relief"), "MenuRelief", U("Relief"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        Matrix(MatrixRelief), {}},
-      {"MenuFiltreTeinteSepia", U("Sépia"), "MenuCouleur", U("Couleur"), "BtnSepia", TModifInfo::miFiltre, dtItem, true,
+      {"MenuFiltreTeinteSepia", U("Sépia"), "MenuCouleur", U("Couleur"), "BtnSepia", TModifInfo::miFiltre, TDirectTitle::dtItem, true,
        Recorded(SepiaCommand()),
        {}},
-      {"MenuFiltreSaturer", U("Raviver les couleurs"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreSaturer", U("Raviver les couleurs"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { Saturation(p.Bitmap, 50, p.Rect); }, {}},
-      {"MenuFiltreDesaturer", U("Ternir les couleurs"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreDesaturer", U("Ternir les couleurs"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { Saturation(p.Bitmap, -70, p.Rect); }, {}},
-      {"MenuFiltreNuit", U("Effet nuit"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltreNuit", U("Effet nuit"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) {
          Gamma(p.Bitmap, 0.5, p.Rect);
          GammaRGB(p.Bitmap, 0.6, 0.6, 1.1, p.Rect);
        },
        {}},
-      {"MenuFiltreSoleil", U("Effet coucher de soleil"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreSoleil", U("Effet coucher de soleil"), "MenuCouleur", U("Couleur"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false,
        [](P p) {
          Gamma(p.Bitmap, 0.5, p.Rect);
          GammaRGB(p.Bitmap, 3.0, 0.9, 0.9, p.Rect);
        },
        {}},
-      {"MenuFiltreTeinteBleu", U("Bleu"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, dtParentItem, false,
+      {"MenuFiltreTeinteBleu", U("Bleu"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem, false,
        [](P p) { Tinted(p, -5, -5, 30); }, {}},
-      {"MenuFiltreTeinteVert", U("Vert"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, dtParentItem, false,
+      {"MenuFiltreTeinteVert", U("Vert"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem, false,
        [](P p) { Tinted(p, -5, 20, -5); }, {}},
-      {"MenuFiltreTeinteRouge", U("Rouge"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, dtParentItem, false,
+      {"MenuFiltreTeinteRouge", U("Rouge"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem, false,
        [](P p) { Tinted(p, 30, -5, -5); }, {}},
-      {"MenuFiltreTeinteViolet", U("Violet"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, dtParentItem,
+      {"MenuFiltreTeinteViolet", U("Violet"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem,
        false, [](P p) { Tinted(p, 20, -5, 20); }, {}},
-      {"MenuFiltreTeinteJaune", U("Jaune"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, dtParentItem, false,
+      {"MenuFiltreTeinteJaune", U("Jaune"), "MenuColoriser", Coloriser, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem, false,
        [](P p) { Tinted(p, 10, 10, -88); }, {}},
-      {"MenuFiltreBrume2", U("Blanche"), "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, dtParent, false,
+      {"MenuFiltreBrume2", U("Blanche"), "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, TDirectTitle::dtParent, false,
        [](P p) { MistOf(p, clWhite); }, {}, false, MistKind},
-      {"MenuFiltreBrume1", U("Noire"), "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, dtParent, false,
+      {"MenuFiltreBrume1", U("Noire"), "MenuFiltreBrume", Brume, nullptr, TModifInfo::miFiltreBM_D, TDirectTitle::dtParent, false,
        [](P p) { MistOf(p, clBlack); }, {}, false, MistKind},
-      {"MenuFiltreFlouArt", U("Flou artistique"), "MenuOptique", U("Effet d'optique"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreFlouArt", U("Flou artistique"), "MenuOptique", U("Effet d'optique"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false,
        [](P p) {
          GaussianBlur(p.Bitmap, 12, p.Rect);
@@ -179,28 +179,28 @@ std::vector<TDirectCommand> MakeTable() {
        },
        {}},
       {"MenuFiltreFragmenter", U("Fragmentation"), "MenuOptique", U("Effet d'optique"), nullptr, TModifInfo::miFiltre,
-       dtItem, false, [](P p) { Fragment(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreEllipse", U("Ellipse"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltreBM, dtItem,
+       TDirectTitle::dtItem, false, [](P p) { Fragment(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
+      {"MenuFiltreEllipse", U("Ellipse"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltreBM, TDirectTitle::dtItem,
        false, EllipseOf, {}, true},
-      {"MenuFiltreVerre", U("Verre"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltreVerre", U("Verre"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Glass(p.Bitmap, p.BmpUndo(), 7, p.Rect); }, {}},
       {"MenuFiltreReflet", U("Reflet dans l'eau"), "MenuDeformation", U("Déformation"), nullptr, TModifInfo::miFiltre,
-       dtItem, false, [](P p) { WaterReflection(p.BmpUndo(), p.Bitmap, 6, 10, clWhite, p.Rect); }, {}},
-      {"MenuFiltreDiffusion", U("Diffusion"), "MenuEsthetique", U("Esthétique"), nullptr, TModifInfo::miFiltre, dtItem,
+       TDirectTitle::dtItem, false, [](P p) { WaterReflection(p.BmpUndo(), p.Bitmap, 6, 10, clWhite, p.Rect); }, {}},
+      {"MenuFiltreDiffusion", U("Diffusion"), "MenuEsthetique", U("Esthétique"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { Diffuse(p.Bitmap, 1, 0, p.Rect); }, {}},
       {"MenuFiltreContoursEncres", U("Contours encrés"), "MenuDessin", U("Artistique"), nullptr, TModifInfo::miFiltre,
-       dtItem, false, [](P p) { InkedContours(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltreVieillir1", U("Noir et blanc"), "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, dtParentItem,
+       TDirectTitle::dtItem, false, [](P p) { InkedContours(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltreVieillir1", U("Noir et blanc"), "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem,
        false, [](P p) { Aged(p, false); }, {}},
-      {"MenuFiltreVieillir2", U("Sépia"), "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, dtParentItem, false,
+      {"MenuFiltreVieillir2", U("Sépia"), "MenuFiltreVieillir", Vieillir, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParentItem, false,
        [](P p) { Aged(p, true); }, {}},
       {"MenuFiltreVieillir3", U("Photo ancienne"), "MenuFiltreVieillir", Vieillir, "BtnPhotoAncienne", TModifInfo::miFiltre,
-       dtItem, true, [](P p) { OldPhoto(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltrePapier", U("Papier gaufré"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, dtItem, false,
+       TDirectTitle::dtItem, true, [](P p) { OldPhoto(p.Bitmap, p.Rect); }, {}},
+      {"MenuFiltrePapier", U("Papier gaufré"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { EmbossedPaper(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltrePhotocopie", U("Photocopie"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltrePhotocopie", U("Photocopie"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Photocopy(p.Bitmap, p.Rect); }, {}},
-      {"MenuFiltrePlatre", U("Plâtre"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuFiltrePlatre", U("Plâtre"), "MenuAplatir", U("Aplatir"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) {
          ApplyMatrix3x3(p.Bitmap, MatrixPlaster, 100, p.Rect);
          Negative(p.Bitmap, p.Rect);
@@ -208,67 +208,67 @@ std::vector<TDirectCommand> MakeTable() {
        },
        {}},
       {"MenuFiltreContoursCouleurs", U("Contours en couleur"), "MenuTrace", U("Contours"), nullptr,
-       TModifInfo::miFiltre, dtItem, false, [](P p) { ColorContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
-      {"MenuFiltreContours", U("Contours noirs"), "MenuTrace", U("Contours"), nullptr, TModifInfo::miFiltre, dtItem,
+       TModifInfo::miFiltre, TDirectTitle::dtItem, false, [](P p) { ColorContours(p.Bitmap, p.BmpUndo(), p.Rect); }, {}},
+      {"MenuFiltreContours", U("Contours noirs"), "MenuTrace", U("Contours"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { BlackContours(p.Bitmap, 7, p.Rect, true); }, {}},
-      {"MenuFiltreCraie", U("Craie blanche"), "MenuTrace", U("Contours"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuFiltreCraie", U("Craie blanche"), "MenuTrace", U("Contours"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { WhiteChalk(p.Bitmap, p.Rect); }, {}},
-      {"MenuReglageTramage", U("Tramage"), "MenuReglage", U("Divers"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuReglageTramage", U("Tramage"), "MenuReglage", U("Divers"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { DitherBW(p.Bitmap, p.Rect); }, {}},
-      {"MenuReglageNegatif", U("Négatif"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuReglageNegatif", U("Négatif"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Negative(p.Bitmap, p.Rect); }, {}},
       {"MenuReglageTonsSombres", U("Renforcer les tons sombres"), "MenuReglageTons", U("Réglage"), nullptr, TModifInfo::miFiltre,
-       dtItem, false, [](P p) { StretchToneRange(p.Bitmap, 33, 0, 100, 100, p.Rect); }, {}},
-      {"MenuReglageTonsClairs", U("Renforcer les tons clairs"), "MenuReglageTons", U("Réglage"), nullptr, TModifInfo::miFiltre, dtItem,
+       TDirectTitle::dtItem, false, [](P p) { StretchToneRange(p.Bitmap, 33, 0, 100, 100, p.Rect); }, {}},
+      {"MenuReglageTonsClairs", U("Renforcer les tons clairs"), "MenuReglageTons", U("Réglage"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        false, [](P p) { StretchToneRange(p.Bitmap, 33, 150, 255, 150, p.Rect); }, {}},
-      {"MenuReglageEgalisation", U("Egalisation automatique"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, dtItem,
+      {"MenuReglageEgalisation", U("Egalisation automatique"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem,
        true, Equalise, EqualiseReady},
-      {"MenuReglageNivAuto", U("Niveaux automatiques"), "MenuReglage", U("Réglage"), "BtnAutoNiv", TModifInfo::miFiltre, dtItem,
+      {"MenuReglageNivAuto", U("Niveaux automatiques"), "MenuReglage", U("Réglage"), "BtnAutoNiv", TModifInfo::miFiltre, TDirectTitle::dtItem,
        true, AutoLevels, LevelsReady},
-      {"MenuReglageCtrAuto", U("Contraste automatique"), "MenuReglage", U("Réglage"), "BtnAutoCtr", TModifInfo::miFiltre, dtItem,
+      {"MenuReglageCtrAuto", U("Contraste automatique"), "MenuReglage", U("Réglage"), "BtnAutoCtr", TModifInfo::miFiltre, TDirectTitle::dtItem,
        true, AutoContrast, ContrastReady},
       // Textures and scan lines.
-      {"MenuTextureToile", U("Vieille toile"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureToile", U("Vieille toile"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) {
          Tiled(p, 5, 17);
          Relief(p, 8, 15);
          Emboss(p, 77);
        },
        {}},
-      {"MenuTextureMaillageFin", U("Maillage fin"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureMaillageFin", U("Maillage fin"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Tiled(p, 5, 22); }, {}},
-      {"MenuTextureMailleLarge", U("Maillage large"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureMailleLarge", U("Maillage large"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Tiled(p, 6, 22); }, {}},
-      {"MenuTextureCraquelure", U("Craquelure"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureCraquelure", U("Craquelure"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) {
          Relief(p, 3, 12);
          Emboss(p, 77);
        },
        {}},
-      {"MenuTextureGres", U("Grès"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureGres", U("Grès"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) {
          Relief(p, 1, 10);
          Emboss(p, 100);
        },
        {}},
-      {"MenuTexturePapier", U("Papier à grain "), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTexturePapier", U("Papier à grain "), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) {
          Relief(p, 1, 10);
          Emboss(p, 100);
          CopyRect24Opacity(p.BmpUndo(), p.Rect, p.Bitmap, p.Rect.Left, p.Rect.Top, p.Rect, 77);
        },
        {}},
-      {"MenuTextureZebre", U("Peau de zèbre"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureZebre", U("Peau de zèbre"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Relief(p, 2, 12); }, {}},
-      {"MenuTextureGrille", U("Grille"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureGrille", U("Grille"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Relief(p, 7, 33); }, {}},
-      {"MenuTextureZigzag", U("Zigzag"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTextureZigzag", U("Zigzag"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { Relief(p, 4, 33); }, {}},
-      {"MenuTexture12", U("1 pixel sur 2"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, dtItem, false,
+      {"MenuTexture12", U("1 pixel sur 2"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TDirectTitle::dtItem, false,
        [](P p) { DarkenCheckerboard(p.Bitmap, p.Rect); }, {}},
-      {"MenuLignes1", U("Lignes noires"), "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, dtParent, false,
+      {"MenuLignes1", U("Lignes noires"), "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParent, false,
        [](P p) { DrawScanLines(p.Bitmap, 1, 1, clBlack, 40, p.Rect); }, {}},
-      {"MenuLignes2", U("Lignes blanches"), "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, dtParent, false,
+      {"MenuLignes2", U("Lignes blanches"), "MenuFiltreLignes", Lignes, nullptr, TModifInfo::miFiltre, TDirectTitle::dtParent, false,
        [](P p) { DrawScanLines(p.Bitmap, 1, 1, clWhite, 40, p.Rect); }, {}},
   };
   return T;
@@ -296,9 +296,9 @@ const TDirectCommand* FindDirectCommand(const QString& Item) {
 
 QString DirectCommandTitle(const TDirectCommand& C) {
   switch (C.Title) {
-    case dtParent:
+    case TDirectTitle::dtParent:
       return CaptionOf(C.Parent, C.ParentCaption);
-    case dtParentItem:
+    case TDirectTitle::dtParentItem:
       return CaptionOf(C.Parent, C.ParentCaption) + u' ' + CaptionOf(C.Item, C.Caption);
     default:
       return CaptionOf(C.Item, C.Caption);

@@ -26,7 +26,7 @@ struct TDirectPass {
 
 // How a row's undo step and Repeat are titled: by its item's caption, by its parent
 // menu's caption, or by both joined by a blank.
-enum TDirectTitle { dtItem, dtParent, dtParentItem };
+enum class TDirectTitle { dtItem, dtParent, dtParentItem };
 
 struct TDirectCommand {
   // The menu item ("MenuFiltreAdoucir") and its built-in caption.

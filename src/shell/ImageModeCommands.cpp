@@ -37,24 +37,23 @@ TLayerItem* Background(TMainForm* F) {
 }
 
 // Kinds of whole-image transforms, as the undo step keeps them for the layers above.
-enum TTurnKind { tkFlipTopBottom = 1, tkFlipLeftRight = 2, tkTurnClockwise = 3, tkTurnCounter = 4, tkHalfTurn = 5 };
+enum class TTurnKind { tkFlipTopBottom = 1, tkFlipLeftRight = 2, tkTurnClockwise = 3, tkTurnCounter = 4, tkHalfTurn = 5 };
 
-void TurnBackground(TLayerItem* B, int Kind) {
+void TurnBackground(TLayerItem* B, TTurnKind Kind) {
   switch (Kind) {
-    case tkFlipTopBottom: B->FlipVert(); break;
-    case tkFlipLeftRight: B->FlipHorz(); break;
-    case tkTurnClockwise: B->Rotate270(); break;
-    case tkTurnCounter: B->Rotate90(); break;
-    case tkHalfTurn: B->Rotate180(); break;
-    default: break;
+    case TTurnKind::tkFlipTopBottom: B->FlipVert(); break;
+    case TTurnKind::tkFlipLeftRight: B->FlipHorz(); break;
+    case TTurnKind::tkTurnClockwise: B->Rotate270(); break;
+    case TTurnKind::tkTurnCounter: B->Rotate90(); break;
+    case TTurnKind::tkHalfTurn: B->Rotate180(); break;
   }
 }
 
 // Flips or turns the background and, with AllLayers, every layer with it: one undo step
 // that keeps the kind so that Undo and Redo carry the layers above along.
-void FlipTurnImage(TMainForm* F, int Kind, bool AllLayers, const char* Parent) {
+void FlipTurnImage(TMainForm* F, TTurnKind Kind, bool AllLayers, const char* Parent) {
   if (!F->UneImage() || F->DisableMenu()) return;
-  const bool Flip = Kind == tkFlipTopBottom || Kind == tkFlipLeftRight;
+  const bool Flip = Kind == TTurnKind::tkFlipTopBottom || Kind == TTurnKind::tkFlipLeftRight;
   if (AllLayers && Flip && WarnTextLayers()) return;
   TActionGuard Busy(F);
   F->PreparerUndo(TModifInfo::miBkgAll, ParentTitle(F, Parent));
@@ -62,8 +61,8 @@ void FlipTurnImage(TMainForm* F, int Kind, bool AllLayers, const char* Parent) {
   if (!B) return;
   TurnBackground(B, Kind);
   if (AllLayers) {
-    if (TUndoItem* Step = F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr) Step->SetTransformation(Kind);
-    F->FlipTurnAllLayers(Kind);
+    if (TUndoItem* Step = F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr) Step->SetTransformation(static_cast<int>(Kind));
+    F->FlipTurnAllLayers(static_cast<int>(Kind));
   }
   if (Flip) {
     F->RefreshBitmap();
@@ -395,7 +394,7 @@ void Duplicate(TMainForm* F) {
   if (!Source || F->DisableMenu()) return;
   const int Number = Source->DupCount++;
   const QString Caption = QStringLiteral("%1 (%2)").arg(Source->Caption()).arg(Number);
-  TNewImgForm* Copy = F->NouvelleImage(Source->Image(), Caption, srcDuplicate, F->NbCouleurs());
+  TNewImgForm* Copy = F->NouvelleImage(Source->Image(), Caption, TImageSourceType::srcDuplicate, F->NbCouleurs());
   if (Copy) Copy->SetCaption(Caption);
 }
 
@@ -424,20 +423,20 @@ void BindImageModeCommands(TMainForm* F) {
   struct TTurnItem {
     const char* Item;
     const char* Parent;
-    int Kind;
+    TTurnKind Kind;
     bool AllLayers;
   };
   static const TTurnItem Items[] = {
-      {"MenuImageSymHoriz1", "MenuImageSymHoriz", tkFlipTopBottom, false},
-      {"MenuImageSymHoriz2", "MenuImageSymHoriz", tkFlipTopBottom, true},
-      {"MenuImageSymVerti1", "MenuImageSymVerti", tkFlipLeftRight, false},
-      {"MenuImageSymVerti2", "MenuImageSymVerti", tkFlipLeftRight, true},
-      {"MenuImageRot90_1", "MenuImageRot90", tkTurnClockwise, false},
-      {"MenuImageRot90_2", "MenuImageRot90", tkTurnClockwise, true},
-      {"MenuImageRot270_1", "MenuImageRot270", tkTurnCounter, false},
-      {"MenuImageRot270_2", "MenuImageRot270", tkTurnCounter, true},
-      {"MenuImageRot180_1", "MenuImageRot180", tkHalfTurn, false},
-      {"MenuImageRot180_2", "MenuImageRot180", tkHalfTurn, true},
+      {"MenuImageSymHoriz1", "MenuImageSymHoriz", TTurnKind::tkFlipTopBottom, false},
+      {"MenuImageSymHoriz2", "MenuImageSymHoriz", TTurnKind::tkFlipTopBottom, true},
+      {"MenuImageSymVerti1", "MenuImageSymVerti", TTurnKind::tkFlipLeftRight, false},
+      {"MenuImageSymVerti2", "MenuImageSymVerti", TTurnKind::tkFlipLeftRight, true},
+      {"MenuImageRot90_1", "MenuImageRot90", TTurnKind::tkTurnClockwise, false},
+      {"MenuImageRot90_2", "MenuImageRot90", TTurnKind::tkTurnClockwise, true},
+      {"MenuImageRot270_1", "MenuImageRot270", TTurnKind::tkTurnCounter, false},
+      {"MenuImageRot270_2", "MenuImageRot270", TTurnKind::tkTurnCounter, true},
+      {"MenuImageRot180_1", "MenuImageRot180", TTurnKind::tkHalfTurn, false},
+      {"MenuImageRot180_2", "MenuImageRot180", TTurnKind::tkHalfTurn, true},
   };
   for (const TTurnItem& I : Items) F->BindCommand(I.Item, [F, &I] { FlipTurnImage(F, I.Kind, I.AllLayers, I.Parent); });
   // The flip and turn buttons act on the background when it is the current layer, else
@@ -445,14 +444,14 @@ void BindImageModeCommands(TMainForm* F) {
   struct TTurnButton {
     const char* Button;
     const char* Parent;
-    int Kind;
+    TTurnKind Kind;
     const char* LayerItem;
   };
   static const TTurnButton Buttons[] = {
-      {"BtnSymVert", "MenuImageSymVerti", tkFlipLeftRight, "MenuCalqueSymVert"},
-      {"BtnSymHorz", "MenuImageSymHoriz", tkFlipTopBottom, "MenuCalqueSymHoriz"},
-      {"BtnRotation90a", "MenuImageRot270", tkTurnCounter, "MenuCalque90a"},
-      {"BtnRotation90h", "MenuImageRot90", tkTurnClockwise, "MenuCalque90h"},
+      {"BtnSymVert", "MenuImageSymVerti", TTurnKind::tkFlipLeftRight, "MenuCalqueSymVert"},
+      {"BtnSymHorz", "MenuImageSymHoriz", TTurnKind::tkFlipTopBottom, "MenuCalqueSymHoriz"},
+      {"BtnRotation90a", "MenuImageRot270", TTurnKind::tkTurnCounter, "MenuCalque90a"},
+      {"BtnRotation90h", "MenuImageRot90", TTurnKind::tkTurnClockwise, "MenuCalque90h"},
   };
   for (const TTurnButton& B : Buttons)
     F->BindCommand(B.Button, [F, &B](QObject* Sender) {

@@ -71,7 +71,7 @@ QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType) {
   }
   static const QString Token = QStringLiteral("$(cpt)");
   const qsizetype At = Title.indexOf(Token);
-  if (SrcType == srcImport && At >= 0) {
+  if (SrcType == TImageSourceType::srcImport && At >= 0) {
     ++UntitledCounter;
     QString Result = Title;
     return Result.replace(At, Token.size(), QString::number(UntitledCounter));
@@ -90,7 +90,7 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QStrin
       if (Source->Layers()->Count() == 0) {
         if (Source->Bitmap() && !Source->Bitmap()->Empty())
           FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
-      } else if (SrcType == srcDuplicate) {
+      } else if (SrcType == TImageSourceType::srcDuplicate) {
         FImage->Assign(Source);
       } else {
         FImage->GetImageLayers(Source);
@@ -209,7 +209,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FLayerNav->MakeCurrentLayerVisible();
   View->SetImage(FImage.get());
 
-  if (SrcType != srcFile) IdActionSave = -1;
+  if (SrcType != TImageSourceType::srcFile) IdActionSave = -1;
   FImage->SetColorCount(NbCol);
   FlagSel = -1;
   DupCount = 1;

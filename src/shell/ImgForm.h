@@ -31,7 +31,7 @@ class TMyImageLayeredView;
 class TSelectionControl;
 
 // Where a document's image came from; only srcFile counts as a file source.
-enum TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
+enum class TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
 
 class TNewImgForm : public QWidget {
   Q_OBJECT
@@ -78,7 +78,7 @@ class TNewImgForm : public QWidget {
   TMyShape SelShape() const;
   TRect SelRect() const;
 
-  bool IsFileSource() const { return SourceType == srcFile; }
+  bool IsFileSource() const { return SourceType == TImageSourceType::srcFile; }
   // The id of the undo list's current step, 0 when there is none.
   int IdActionCourante() const;
   bool Modified() const;

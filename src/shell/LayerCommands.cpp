@@ -247,7 +247,7 @@ void EditAlphaAsImage() {
   Alpha.SetPixelFormat(TPixelFormat::pf24bit);
   Negative(&Alpha, TRect(0, 0, Alpha.Width(), Alpha.Height()));
   const QString Title = QStringLiteral("%1 (%2)").arg(L->DisplayCaption(), QString(GetTrLblMask));
-  F->NouvelleImage(&Alpha, Title, srcNew, 16777216);
+  F->NouvelleImage(&Alpha, Title, TImageSourceType::srcNew, 16777216);
 }
 
 void ShowHideAllLayers(bool Show) {

@@ -70,9 +70,9 @@ bool CheckPastePossible() {
 
 // A paste that read nothing, or an image too large: the message; true when it did.
 bool ReportRead(TClipboardRead R, const QSize& Size = QSize()) {
-  if (R == crImage) return false;
+  if (R == TClipboardRead::crImage) return false;
   QSize S = Size;
-  if (R == crTooLarge && !S.isValid()) CurrentClipboardData->ReadClipboardBitmap(nullptr, nullptr, nullptr, &S);
+  if (R == TClipboardRead::crTooLarge && !S.isValid()) CurrentClipboardData->ReadClipboardBitmap(nullptr, nullptr, nullptr, &S);
   ShowMsgDlg(ClipboardReadMessage(R, S), mtWarning, mbOK, QString());
   return true;
 }

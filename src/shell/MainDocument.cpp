@@ -659,7 +659,7 @@ void TMainForm::InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) {
 }
 
 TMyImageLayered* TMainForm::NouvelleImage(const TBitmap* Source, int NbCol) {
-  const TNewImgForm* Form = NouvelleImage(Source, QString(), srcNew, NbCol);
+  const TNewImgForm* Form = NouvelleImage(Source, QString(), TImageSourceType::srcNew, NbCol);
   return Form ? Form->Image() : nullptr;
 }
 

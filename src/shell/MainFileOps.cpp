@@ -220,13 +220,16 @@ void TMainForm::MenuFichierRetablirClick() {
 }
 
 void TMainForm::MenuGestionImageClick(int Tag) {
-  if (Tag < foOpen || Tag > foDelete || DisableMenu() || !HasFile(this)) return;
-  if (Tag != foDelete && !ActiveImageForm->VerifEnregistrement()) return;
+  if (Tag < static_cast<int>(TFileOperation::foOpen) || Tag > static_cast<int>(TFileOperation::foDelete) || DisableMenu() ||
+      !HasFile(this))
+    return;
+  const auto Operation = static_cast<TFileOperation>(Tag);
+  if (Operation != TFileOperation::foDelete && !ActiveImageForm->VerifEnregistrement()) return;
   UpdateAllImageWindows();
   QString Title;
-  if (Tag != foOpen && Tag != foDelete)
+  if (Operation != TFileOperation::foOpen && Operation != TFileOperation::foDelete)
     if (auto* A = findChild<QAction*>(QString::fromLatin1(FileOpItems[Tag].Name))) Title = TitreMenu(A);
-  FileOperation(Title, NomFichier(), Tag);
+  FileOperation(Title, NomFichier(), Operation);
 }
 
 void TMainForm::MenuNaviguerClick(int Tag) {

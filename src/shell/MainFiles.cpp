@@ -169,9 +169,9 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     RetablirImage(Loading.get(), FileName);
     Form = ActiveImageForm;
   } else if (TempFileSwitch) {
-    Form = NouvelleImage(Loading.get(), QString(), srcImport, NbCol);
+    Form = NouvelleImage(Loading.get(), QString(), TImageSourceType::srcImport, NbCol);
   } else {
-    Form = NouvelleImage(Loading.get(), FileName, srcFile, NbCol);
+    Form = NouvelleImage(Loading.get(), FileName, TImageSourceType::srcFile, NbCol);
   }
   if (!Form) return;
 
@@ -347,7 +347,7 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
     FEnregistrerDir = QFileInfo(Fichier).absolutePath();
     if (UniqueDir) FOuvrirDir = FEnregistrerDir;
   }
-  Doc->SourceType = srcFile;
+  Doc->SourceType = TImageSourceType::srcFile;
   if (DialogSave && SaveDir) {
     Doc->SetCaption(QFileInfo(Fichier).fileName());
     SetWindowMenuCaption(Doc, Doc->Caption());

@@ -653,13 +653,13 @@ void TMainForm::CreateCatalogueMenus() {
     const QString Caption = QString::fromUtf8(E.Caption);
     QMenu* Parent = *E.Parent ? Menus.value(QString::fromLatin1(E.Parent)) : nullptr;
     QAction* A = nullptr;
-    if (E.Kind == mkSeparator) {
+    if (E.Kind == TMenuKind::mkSeparator) {
       if (!Parent) continue;
       A = Parent->addSeparator();
       if (!Name.isEmpty()) A->setObjectName(Name);
       continue;
     }
-    if (E.Kind == mkMenu) {
+    if (E.Kind == TMenuKind::mkMenu) {
       QMenu* M = Parent ? Parent->addMenu(Caption) : Bar->addMenu(Caption);
       M->setObjectName(Name);
       Menus.insert(Name, M);
@@ -669,8 +669,8 @@ void TMainForm::CreateCatalogueMenus() {
       A = new QAction(Caption, Parent ? static_cast<QObject*>(Parent) : this);
       A->setObjectName(Name);
       if (Parent) Parent->addAction(A);
-      if (E.Kind == mkCheck || E.Kind == mkRadio) A->setCheckable(true);
-      if (E.Kind == mkRadio) {
+      if (E.Kind == TMenuKind::mkCheck || E.Kind == TMenuKind::mkRadio) A->setCheckable(true);
+      if (E.Kind == TMenuKind::mkRadio) {
         QActionGroup*& G = Groups[QString::fromLatin1(E.Parent)];
         if (!G) G = new QActionGroup(Parent);
         G->addAction(A);
@@ -680,7 +680,7 @@ void TMainForm::CreateCatalogueMenus() {
     if (*E.Icon) A->setIcon(Glyph(E.Icon, Caption));
     TCatalogueItem Item;
     Item.Action = A;
-    Item.Menu = E.Kind == mkMenu ? Menus.value(Name) : nullptr;
+    Item.Menu = E.Kind == TMenuKind::mkMenu ? Menus.value(Name) : nullptr;
     Item.Rule = E.Rule;
     Item.Parent = Parent;
     FCatalogueIndex.insert(Name, int(FCatalogue.size()));
@@ -938,7 +938,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.SelShown = ActiveImageForm->SelVisible();
   S.SelInverted = S.SelShown && ActiveImageForm->SelInvert();
   S.SelShape = S.SelShown ? int(ActiveImageForm->SelShape()) : 0;
-  S.FileSource = ActiveImageForm->SourceType == srcFile;
+  S.FileSource = ActiveImageForm->SourceType == TImageSourceType::srcFile;
   S.Modified = ActiveImageForm->Modified();
   const TUndoList* U = ListeUndo();
   const TUndoItem* Step = U ? U->CurrentUndo() : nullptr;

@@ -100,7 +100,7 @@ inline bool LayerUsable(const TMenuState& S) { return !S.LayerLocked && S.LayerV
 bool MenuRuleEnabled(TMenuRule Rule, const TMenuState& S);
 
 // One row of the catalogue.
-enum TMenuKind : uint8_t { mkItem, mkCheck, mkRadio, mkMenu, mkSeparator };
+enum class TMenuKind : uint8_t { mkItem, mkCheck, mkRadio, mkMenu, mkSeparator };
 struct TMenuEntry {
   // objectName of the item; a separator may carry one.
   const char* Name;

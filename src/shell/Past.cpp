@@ -415,7 +415,7 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
   if (ForeignMask) ForeignMask->Clear();
   QClipboard* C = SystemClipboard();
   const QMimeData* M = C ? C->mimeData() : nullptr;
-  if (!M) return crNone;
+  if (!M) return TClipboardRead::crNone;
   const QString Mine = QString::fromLatin1(ClipboardCopyMimeType);
   const bool Ours = !FCopyId.isEmpty() && M->hasFormat(Mine) && QString::fromLatin1(M->data(Mine)) == FCopyId;
 
@@ -425,12 +425,12 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
     const QImage Img = qvariant_cast<QImage>(M->imageData());
     if (!Img.isNull()) {
       if (Size) *Size = Img.size();
-      if (!SizeWithinLimits(Img.size())) return crTooLarge;
+      if (!SizeWithinLimits(Img.size())) return TClipboardRead::crTooLarge;
       TBitmap Mask;
       FromClipboardImage(Img, Bmp, &Mask);
       if (ForeignMask) ForeignMask->Exchange(Mask);
       if (Own) *Own = Ours;
-      return crImage;
+      return TClipboardRead::crImage;
     }
   }
 
@@ -442,7 +442,7 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
     if (Declared.width() > MaxDecodedSide || Declared.height() > MaxDecodedSide ||
         int64_t(std::max(Declared.width(), 0)) * std::max(Declared.height(), 0) > MaxDecodedPixels) {
       if (Size) *Size = Declared;
-      return crTooLarge;
+      return TClipboardRead::crTooLarge;
     }
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::ReadOnly);
@@ -452,7 +452,7 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
     const QSize S = Reader.size();
     if (!S.isValid()) continue;
     if (Size) *Size = S;
-    if (!SizeWithinLimits(S)) return crTooLarge;
+    if (!SizeWithinLimits(S)) return TClipboardRead::crTooLarge;
     // Qt's own ceiling is lower than ours: room for the decoded 32-bit pixels.
     Reader.setAllocationLimit(int(std::min<int64_t>(int64_t(S.width()) * S.height() * 4 / (1024 * 1024) + 16, 1 << 30)));
     QImage Img;
@@ -461,9 +461,9 @@ TClipboardRead TClipboardData::ReadClipboardBitmap(TBitmap* Bmp, TBitmap* Foreig
     FromClipboardImage(Img, Bmp, &Mask);
     if (ForeignMask) ForeignMask->Exchange(Mask);
     if (Own) *Own = Ours;
-    return crImage;
+    return TClipboardRead::crImage;
   }
-  return crNone;
+  return TClipboardRead::crNone;
 }
 
 TClipboardRead TClipboardData::GetImage(TBitmap* Bmp, TBitmap* Masque) {
@@ -471,7 +471,7 @@ TClipboardRead TClipboardData::GetImage(TBitmap* Bmp, TBitmap* Masque) {
   TBitmap Foreign;
   TBitmap Read;
   const TClipboardRead R = ReadClipboardBitmap(&Read, &Foreign, &Own);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   Bmp->Exchange(Read);
   if (Own && MatchesSignature(Bmp)) {
     if (!FMaskAlpha->Empty()) Masque->Assign(FMaskAlpha.get());
@@ -485,28 +485,28 @@ TClipboardRead TClipboardData::GetImage(TBitmap* Bmp, TBitmap* Masque) {
     ResetData();
     if (!Foreign.Empty()) Masque->Exchange(Foreign);
   }
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead TClipboardData::GetWithMask(TBitmap* Bmp, TBitmap* Masque) {
   TBitmap All;
   const TClipboardRead R = ReadClipboardBitmap(&All, nullptr, nullptr);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   const int Half = All.Width() / 2;
-  if (Half < 1) return crNone;
+  if (Half < 1) return TClipboardRead::crNone;
   CopyBitmapRect(&All, Bmp, TRect(0, 0, Half, All.Height()));
   CopyBitmapRect(&All, Masque, TRect(Half, 0, 2 * Half, All.Height()));
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead TClipboardData::GetMask(TBitmap* Bmp, TBitmap* Masque, TColor Color) {
   const TClipboardRead R = ReadClipboardBitmap(Masque, nullptr, nullptr);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   Bmp->SetPixelFormat(TPixelFormat::pf24bit);
   Bmp->SetSize(Masque->Width(), Masque->Height());
   Bmp->Canvas()->Brush.Color = Color;
   Bmp->Canvas()->FillRect(TRect(0, 0, Bmp->Width(), Bmp->Height()));
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 bool ClipboardHasImage() {
@@ -524,7 +524,7 @@ bool CollagePossible(bool InImage) {
 }
 
 QString ClipboardReadMessage(TClipboardRead Result, const QSize& Size) {
-  if (Result == crTooLarge)
+  if (Result == TClipboardRead::crTooLarge)
     return GetTrDlgGlb7 + QStringLiteral("\rImage trop grande (%1 x %2 pixels).").arg(Size.width()).arg(Size.height());
   return GetTrDlgGlb7;
 }
@@ -532,7 +532,7 @@ QString ClipboardReadMessage(TClipboardRead Result, const QSize& Size) {
 TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   TPoint Pos;
   const TPoint From = CurrentClipboardData->CopyPos();
   if (CurrentClipboardData->IsCopyImage() && RectInVisibleArea(TRect(From.X, From.Y, From.X + B.Width(), From.Y + B.Height())))
@@ -542,29 +542,29 @@ TClipboardRead PasteAsLayer(TMainForm* Main, const QString& Caption) {
   B.Transparent = false;
   AddPastedLayer(Main, B, M, Pos, Caption);
   CurrentClipboardData->GetLayerOptions();
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead PasteImageAndMaskAsLayer(TMainForm* Main, const QString& Caption) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetWithMask(&B, &M);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   AddPastedLayer(Main, B, M, CenterInVisibleArea(Main, B.Width(), B.Height()), Caption);
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead PasteMaskAsLayer(TMainForm* Main, const QString& Caption, TColor Color) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetMask(&B, &M, Color);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   AddPastedLayer(Main, B, M, CenterInVisibleArea(Main, B.Width(), B.Height()), Caption);
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead PasteAsNewImage(TMainForm* Main) {
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   if (B.Transparent && !M.Empty()) {
     // A keyed image: what the mask hides takes the key colour.
     const TColor Key = ColorToRGB(B.TransparentColor());
@@ -582,8 +582,8 @@ TClipboardRead PasteAsNewImage(TMainForm* Main) {
     }
     M.Clear();
   }
-  TNewImgForm* Doc = Main->NouvelleImage(&B, QString(), srcClipboard, 16777216);
-  if (!Doc) return crImage;
+  TNewImgForm* Doc = Main->NouvelleImage(&B, QString(), TImageSourceType::srcClipboard, 16777216);
+  if (!Doc) return TClipboardRead::crImage;
   if (!M.Empty() && Main->CurrentLayer()) {
     TLayerItem* L = Main->CurrentLayer();
     L->CheckCreateMask(false);
@@ -592,15 +592,15 @@ TClipboardRead PasteAsNewImage(TMainForm* Main) {
     Main->MajMenus();
   }
   Doc->Image()->ResolutionX = CurrentClipboardData->DPI();
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
   TBitmap* Layer = Main->LeBitmap();
-  if (!Layer) return crNone;
+  if (!Layer) return TClipboardRead::crNone;
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   const TRect S = Main->LaSelection();
   if (Fit && !S.IsEmpty()) {
     int W = B.Width(), H = B.Height();
@@ -614,7 +614,7 @@ TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
   const TRect P(PL, PT, PL + B.Width(), PT + B.Height());
   TRect Cl;
   IntersectRect(Cl, P, TRect(0, 0, Layer->Width(), Layer->Height()));
-  if (Cl.IsEmpty()) return crImage;
+  if (Cl.IsEmpty()) return TClipboardRead::crImage;
   if (M.Empty()) {
     M.SetSize(B.Width(), B.Height());
     M.Canvas()->Brush.Color = clBlack;
@@ -628,15 +628,15 @@ TClipboardRead PasteIntoSelection(TMainForm* Main, bool Fit) {
   MergeRectAlpha24(&B, &M, TRect(0, 0, B.Width(), B.Height()), Layer, LayerMask, P.Left, P.Top, S, 100);
   Main->RefreshBitmap();
   Main->LayerChanged();
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 TClipboardRead PasteAsAlpha(TMainForm* Main) {
   TLayerItem* L = Main->CurrentLayer();
-  if (!L || !L->Bitmap()) return crNone;
+  if (!L || !L->Bitmap()) return TClipboardRead::crNone;
   TBitmap B, M;
   const TClipboardRead R = CurrentClipboardData->GetImage(&B, &M);
-  if (R != crImage) return R;
+  if (R != TClipboardRead::crImage) return R;
   // Grey by luminosity, inverted: white (opaque) in the picture becomes 0 in the mask.
   for (int y = 0; y < B.Height(); ++y) {
     uint8_t* P = B.ScanLine(y);
@@ -654,7 +654,7 @@ TClipboardRead PasteAsAlpha(TMainForm* Main) {
   if (B.Width() != Mask->Width() || B.Height() != Mask->Height()) ResizeBitmap24(Mask->Width(), Mask->Height(), static_cast<uint8_t>(TStretchMode::smBilinear), &B);
   for (int y = 0; y < Mask->Height(); ++y) std::copy_n(B.ScanLine(y), Mask->Width() * 3, Mask->ScanLine(y));
   Mask->Changed();
-  return crImage;
+  return TClipboardRead::crImage;
 }
 
 void DefinePatternFromSelection(TMainForm* Main) {

@@ -27,7 +27,7 @@ class TMyImageLayered;
 inline constexpr char ClipboardCopyMimeType[] = "application/x-glimmerwork-copy";
 
 // What a read of the clipboard found.
-enum TClipboardRead {
+enum class TClipboardRead {
   crImage,     // an image was read
   crNone,      // no image that can be read
   crTooLarge,  // an image whose size passes the decoders' limits: nothing was decoded

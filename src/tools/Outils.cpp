@@ -855,7 +855,7 @@ void TOutilsForm::CommencerDessin(TMyImageLayeredView* View, int X, int Y, bool 
   TBrushStrokeParams P;
   const bool Eraser = Down(toolGomme);
   const bool SetPage = NbkOptions->currentIndex() == 5;
-  P.Tool = Eraser ? stEraser : (Down(toolPinceau2) ? stAdvancedBrush : stBrush);
+  P.Tool = Eraser ? TStrokeTool::stEraser : (Down(toolPinceau2) ? TStrokeTool::stAdvancedBrush : TStrokeTool::stBrush);
   P.SetPage = SetPage;
   P.BrushButton = DownBrushButton();
   P.Radius = Control<TSpinEdit2>("SERBrush")->Value();
@@ -1061,18 +1061,18 @@ void TOutilsForm::BeginRetouch(TMyImageLayeredView* View, int X, int Y, const TR
 
 void TOutilsForm::CommencerGoutte(TMyImageLayeredView* View, int X, int Y) {
   auto P = RetouchParams(toolGoutte, "SERGoutte", "TBGoutte", false);
-  P.Tool = rtDrop;
+  P.Tool = TRetouchTool::rtDrop;
   BeginRetouch(View, X, Y, P);
 }
 void TOutilsForm::CommencerDoigt(TMyImageLayeredView* View, int X, int Y) {
   auto P = RetouchParams(toolDoigt, "SERDoigt", "TBDoigt", false);
-  P.Tool = rtFinger;
+  P.Tool = TRetouchTool::rtFinger;
   BeginRetouch(View, X, Y, P);
 }
 void TOutilsForm::CommencerAero(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
   if (Strokes().Drawing()) return;
   auto P = RetouchParams(toolAero, "SERAero", "TBPressionAero", RightButton);
-  P.Tool = rtAirbrush;
+  P.Tool = TRetouchTool::rtAirbrush;
   P.DispersionPos = Control<QSlider>("TBDispersionAero")->value();
   P.Rainbow = Control<QCheckBox>("CBAeroGrad")->isChecked();
   if (!Strokes().CommencerRetouche(View, TPoint{X, Y}, P)) return;
@@ -1081,7 +1081,7 @@ void TOutilsForm::CommencerAero(TMyImageLayeredView* View, int X, int Y, bool Ri
 }
 void TOutilsForm::CommencerRetouche(TMyImageLayeredView* View, int X, int Y) {
   auto P = RetouchParams(toolRetouche, "SERRetouche", "TBRetouche", false);
-  P.Tool = rtRetouch;
+  P.Tool = TRetouchTool::rtRetouch;
   P.Mode = Control<QComboBox>("EdiRetouche")->currentIndex();
   P.EraserDirection = Control<QRadioButton>("RBVerti")->isChecked()   ? 1
                       : Control<QRadioButton>("RBHoriz")->isChecked() ? 2
@@ -1092,7 +1092,7 @@ void TOutilsForm::CommencerRetouche(TMyImageLayeredView* View, int X, int Y) {
 void TOutilsForm::CommencerDeform(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
   if (Strokes().Drawing()) return;
   auto P = RetouchParams(toolDeform, "SERDeform", "TBDeform", RightButton);
-  P.Tool = rtDeform;
+  P.Tool = TRetouchTool::rtDeform;
   P.Mode = 1;
   for (int i = 1; i <= 4; ++i)
     if (Control<QRadioButton>(QStringLiteral("RBDeform%1").arg(i).toLatin1().constData())->isChecked()) P.Mode = i - 1;
@@ -1102,7 +1102,7 @@ void TOutilsForm::CommencerDeform(TMyImageLayeredView* View, int X, int Y, bool 
 }
 void TOutilsForm::CommencerArt(TMyImageLayeredView* View, int X, int Y) {
   auto P = RetouchParams(toolArt, "SERArt", "TBArt", false);
-  P.Tool = rtArt;
+  P.Tool = TRetouchTool::rtArt;
   P.Mode = Control<QComboBox>("EdiArtMode")->currentIndex();
   BeginRetouch(View, X, Y, P);
 }
@@ -1114,7 +1114,7 @@ void TOutilsForm::CommencerNozzle(TMyImageLayeredView* View, int X, int Y) {
   const int Scale = Control<TSpinEdit2>("SENozTaille")->Value();
   if (!PrepareNozzle(Nozzles, &Tip, Scale, Control<QSlider>("TBNozStep")->value(), T)) return;
   auto P = RetouchParams(toolNozzle, "SENozTaille", "TBNozzle", false);
-  P.Tool = rtNozzle;
+  P.Tool = TRetouchTool::rtNozzle;
   P.Nozzle = &Tip;
   P.Scale = Scale;
   P.NozzleRadius = T.Radius;
@@ -1129,48 +1129,48 @@ bool RetouchOf(TRetouchTool Tool) { return Strokes().RetouchStroke() && Strokes(
 }  // namespace
 
 void TOutilsForm::AppliquerNozzle(int X, int Y) {
-  if (RetouchOf(rtNozzle)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtNozzle)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinNozzle(int, int) {
-  if (RetouchOf(rtNozzle)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtNozzle)) Strokes().FinRetouche();
 }
 void TOutilsForm::AppliquerGoutte(int X, int Y) {
-  if (RetouchOf(rtDrop)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtDrop)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinGoutte(int, int) {
-  if (RetouchOf(rtDrop)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtDrop)) Strokes().FinRetouche();
 }
 void TOutilsForm::DoigtVers(int X, int Y) {
-  if (RetouchOf(rtFinger)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtFinger)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinDoigt(int, int) {
-  if (RetouchOf(rtFinger)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtFinger)) Strokes().FinRetouche();
 }
 void TOutilsForm::AppliquerAero(int X, int Y) {
-  if (RetouchOf(rtAirbrush)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtAirbrush)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinAero(int, int) {
   StopRepeatTimer();
-  if (RetouchOf(rtAirbrush)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtAirbrush)) Strokes().FinRetouche();
 }
 void TOutilsForm::AppliquerRetouche(int X, int Y) {
-  if (RetouchOf(rtRetouch)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtRetouch)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinRetouche(int, int) {
-  if (RetouchOf(rtRetouch)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtRetouch)) Strokes().FinRetouche();
 }
 void TOutilsForm::AppliquerDeform(int X, int Y) {
-  if (RetouchOf(rtDeform)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtDeform)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinDeform(int, int) {
   StopRepeatTimer();
-  if (RetouchOf(rtDeform)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtDeform)) Strokes().FinRetouche();
 }
 void TOutilsForm::AppliquerArt(int X, int Y) {
-  if (RetouchOf(rtArt)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
+  if (RetouchOf(TRetouchTool::rtArt)) Strokes().AppliquerRetouche(TPoint{X, Y}, Modifiers);
 }
 void TOutilsForm::FinArt(int, int) {
-  if (RetouchOf(rtArt)) Strokes().FinRetouche();
+  if (RetouchOf(TRetouchTool::rtArt)) Strokes().FinRetouche();
 }
 
 // --- Repeat timer.

@@ -796,7 +796,7 @@ void TStrokeEngine::CommencerDessin(TMyImageLayeredView* View, TPoint Client, Qt
   const TLayerItem* Layer = M->CurrentLayer();
   // A locked or hidden layer is not painted on.
   if (Layer->Locked || !Layer->Visible) return;
-  FEraser = P.Tool == stEraser;
+  FEraser = P.Tool == TStrokeTool::stEraser;
   const TBitmap* Bkg = M->LeFond();
   const bool BkgTransparent = Bkg && Bkg->Transparent;
 
@@ -1191,7 +1191,7 @@ int RepeatTimerInterval(int Count) {
 void TStrokeEngine::RetouchDabAt(int X, int Y) {
   const int R = FRadiusX;
   KeepRect(TRect(X - R - 1, Y - R - 1, X + R + 2, Y + R + 2));
-  if (FRetouch.Tool == rtNozzle && !S->Tip.Empty()) {
+  if (FRetouch.Tool == TRetouchTool::rtNozzle && !S->Tip.Empty()) {
     // A nozzle cell is laid from (X - g, Y - g) at its scaled size.
     const double Scale = FRetouch.Scale / 100.0;
     const int H = S->Tip.Height();
@@ -1202,30 +1202,30 @@ void TStrokeEngine::RetouchDabAt(int X, int Y) {
   // The tools that read the layer as the stroke found it get the dab's square of it.
   TBitmap* Was = nullptr;
   TPoint WasAt;
-  if (FRetouch.Tool == rtRetouch || FRetouch.Tool == rtArt) {
+  if (FRetouch.Tool == TRetouchTool::rtRetouch || FRetouch.Tool == TRetouchTool::rtArt) {
     S->Kept.Read(TRect(X - R, Y - R, X + R + 1, Y + R + 1), &S->ReadPart, nullptr, WasAt);
     Was = &S->ReadPart;
   }
   switch (FRetouch.Tool) {
-    case rtDrop:
+    case TRetouchTool::rtDrop:
       DropDab(S->Target, X, Y, R, FPressure, S->Clip);
       break;
-    case rtFinger:
+    case TRetouchTool::rtFinger:
       SmudgeDab(S->Target, S->TargetMask, X, Y, R, FPressure, FLastDab.X - X, FLastDab.Y - Y, S->Clip);
       break;
-    case rtAirbrush:
+    case TRetouchTool::rtAirbrush:
       AirbrushDab(S->Target, S->TargetMask, X, Y, R, FPressure, FColour, FRetouch.DispersionPos * 2, S->Clip);
       break;
-    case rtRetouch:
+    case TRetouchTool::rtRetouch:
       RetouchDab(S->Target, Was, X, Y, R, FPressure, FRetouchMode, S->Clip, WasAt);
       break;
-    case rtDeform:
+    case TRetouchTool::rtDeform:
       DeformDab(S->Target, X, Y, R, FPressure, FRetouch.Mode, S->Clip, !FRetouch.RightButton);
       break;
-    case rtArt:
+    case TRetouchTool::rtArt:
       ArtDab(S->Target, Was, X, Y, R, FPressure, FRetouch.Mode, S->Clip, FRetouch.Fore, FRetouch.Back, WasAt);
       break;
-    case rtNozzle:
+    case TRetouchTool::rtNozzle:
       NozzleDab(&S->Tip, NozzleImageIndex, S->Target, S->TargetMask, X, Y, FPressure, FRetouch.Scale / 100.0,
                 S->Clip);
       break;
@@ -1241,13 +1241,13 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   const TLayerItem* Layer = M->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return false;
   // The nozzle does not start without its image.
-  if (P.Tool == rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != TPixelFormat::pf32bit)) return false;
+  if (P.Tool == TRetouchTool::rtNozzle && (!P.Nozzle || P.Nozzle->Empty() || P.Nozzle->PixelFormat() != TPixelFormat::pf32bit)) return false;
   FKind = 3;
   FMaskStep = false;
   FRetouch = P;
   FRetouch.Nozzle = nullptr;
   // The tools that can paint transparency also change the mask when drawing on alpha.
-  const bool WithMask = P.Tool == rtFinger || P.Tool == rtAirbrush || P.Tool == rtNozzle;
+  const bool WithMask = P.Tool == TRetouchTool::rtFinger || P.Tool == TRetouchTool::rtAirbrush || P.Tool == TRetouchTool::rtNozzle;
   M->PreparerUndoSansCopie(WithMask ? TModifInfo::miDrawBM : TModifInfo::miDrawBmp, P.Title);
   if (!BeginStrokeTargets(View)) return false;
   if (!WithMask) {
@@ -1262,26 +1262,26 @@ bool TStrokeEngine::CommencerRetouche(TMyImageLayeredView* View, TPoint Client, 
   int R = std::max(P.Radius, 1);
   FStep = 0;
   FRetouchMode = P.Mode;
-  if (P.Tool == rtRetouch && P.Mode >= 7) {
+  if (P.Tool == TRetouchTool::rtRetouch && P.Mode >= 7) {
     FRetouchMode = 7 + (P.EraserDirection == 1 ? 1 : P.EraserDirection == 2 ? 2 : 0) + (P.EraserSmooth ? 3 : 0);
     R = R - R / 4;
     FStep = R / 2;
-  } else if (P.Tool == rtArt) {
+  } else if (P.Tool == TRetouchTool::rtArt) {
     FStep = P.Mode == 8 ? 0 : static_cast<int>(std::lround(R * 0.69));
-  } else if (P.Tool == rtNozzle) {
+  } else if (P.Tool == TRetouchTool::rtNozzle) {
     S->Tip.Assign(P.Nozzle);
     R = std::max(P.NozzleRadius, 0);
     FStep = P.NozzleStep;
   }
   FRadiusX = FRadiusY = R;
   FColour = P.Rainbow ? clNone : (P.RightButton ? P.Back : P.Fore);
-  FSmoothEnd = P.Tool != rtDrop;
+  FSmoothEnd = P.Tool != TRetouchTool::rtDrop;
   const TPoint Pt = View->ClientToLayer(Client);
   FDirty = TRect(Pt.X, Pt.Y, Pt.X, Pt.Y);
   FLastPoint = FLastDab = Pt;
-  if (P.Tool == rtNozzle) {
+  if (P.Tool == TRetouchTool::rtNozzle) {
     NozzleDabAt(Pt, P.Keys);
-  } else if (P.Tool != rtFinger) {
+  } else if (P.Tool != TRetouchTool::rtFinger) {
     RetouchDabAt(Pt.X, Pt.Y);
     ClipAndRepaint(TRect(Pt.X - R, Pt.Y - R, Pt.X + R + 1, Pt.Y + R + 1));
   }
@@ -1294,13 +1294,13 @@ void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift
   const int R = FRadiusX;
   auto Square = [R](TPoint Q) { return TRect(Q.X - R, Q.Y - R, Q.X + R + 1, Q.Y + R + 1); };
   switch (FRetouch.Tool) {
-    case rtDrop:
+    case TRetouchTool::rtDrop:
       if (P == FLastPoint) return;
       RetouchDabAt(P.X, P.Y);
       ClipAndRepaint(Square(P));
       TrackStrokePoint(P);
       return;
-    case rtFinger: {
+    case TRetouchTool::rtFinger: {
       if (P == FLastPoint) return;
       // The colour is dragged along the whole segment, not only at the mouse positions.
       auto StepAt = [this](int X, int Y) {
@@ -1313,22 +1313,22 @@ void TStrokeEngine::AppliquerRetouche(TPoint Client, Qt::KeyboardModifiers Shift
       TrackStrokePoint(P);
       return;
     }
-    case rtAirbrush:
-    case rtDeform:
+    case TRetouchTool::rtAirbrush:
+    case TRetouchTool::rtDeform:
       // Laid also without movement: holding the button keeps acting.
-      if (FRetouch.Tool == rtAirbrush && (Shift & Qt::ShiftModifier)) ConstrainDirection(P);
+      if (FRetouch.Tool == TRetouchTool::rtAirbrush && (Shift & Qt::ShiftModifier)) ConstrainDirection(P);
       RetouchDabAt(P.X, P.Y);
       ClipAndRepaint(Square(P));
       TrackStrokePoint(P);
       return;
-    case rtNozzle:
+    case TRetouchTool::rtNozzle:
       if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
       NozzleDabAt(P, Shift);
       TrackStrokePoint(P);
       FLastDab = P;
       return;
-    case rtRetouch:
-    case rtArt:
+    case TRetouchTool::rtRetouch:
+    case TRetouchTool::rtArt:
       if (std::abs(P.X - FLastDab.X) <= FStep && std::abs(P.Y - FLastDab.Y) <= FStep) return;
       RetouchDabAt(P.X, P.Y);
       ClipAndRepaint(Square(P));
@@ -1352,7 +1352,7 @@ void TStrokeEngine::NozzleDabAt(TPoint P, Qt::KeyboardModifiers Keys) {
 
 void TStrokeEngine::FinRetouche() {
   if (!FDrawing || FKind != 3) return;
-  const int Margin = FRetouch.Tool == rtNozzle ? 2 : 1;
+  const int Margin = FRetouch.Tool == TRetouchTool::rtNozzle ? 2 : 1;
   EndStroke(FRadiusX + Margin, FRadiusY + Margin);
 }
 
@@ -1363,7 +1363,7 @@ void TStrokeEngine::Abort() {
   }
   if (!FDrawing) return;
   HideCross();
-  if (FKind == 3 && FRetouch.Tool == rtNozzle)
+  if (FKind == 3 && FRetouch.Tool == TRetouchTool::rtNozzle)
     EndStroke(FRadiusX + 2, FRadiusY + 2);
   else if (FKind == 1 || FKind == 3)
     EndStroke(FKind == 1 ? FRadius + 1 : FRadiusX + 1, FKind == 1 ? FRadius + 1 : FRadiusY + 1);

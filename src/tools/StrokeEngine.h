@@ -22,11 +22,11 @@ class TMyImageLayered;
 class TMyImageLayeredView;
 class TUndoBmpItem;
 
-enum TStrokeTool { stBrush, stAdvancedBrush, stEraser };
+enum class TStrokeTool { stBrush, stAdvancedBrush, stEraser };
 
 // What the palette's brush and eraser pages say at the begin of a stroke.
 struct TBrushStrokeParams {
-  TStrokeTool Tool = stBrush;
+  TStrokeTool Tool = TStrokeTool::stBrush;
   // The brush-set page is shown (the advanced brush, or the eraser on its set page).
   bool SetPage = false;
   // The down button of the simple brushes, 1 to 15.
@@ -46,7 +46,7 @@ struct TBrushStrokeParams {
 };
 
 // The retouching tools: each lays one dab routine at the mouse positions.
-enum TRetouchTool { rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt, rtNozzle };
+enum class TRetouchTool { rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt, rtNozzle };
 
 // The cell of the nozzle image that the next nozzle dab shows: one counter for the whole
 // program that survives strokes; 0 at start and when another nozzle image is chosen.
@@ -54,7 +54,7 @@ extern int NozzleImageIndex;
 
 // What the page of a retouching tool says at the begin of its stroke.
 struct TRetouchParams {
-  TRetouchTool Tool = rtDrop;
+  TRetouchTool Tool = TRetouchTool::rtDrop;
   int Radius = 10;
   int PressurePos = 6;  // the page's "Pression", 1 to 10 (tenths of full strength)
   // Retouch: the mode of "EdiRetouche" (7 the magic eraser); deformation: 0 spiral,

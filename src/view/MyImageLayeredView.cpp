@@ -256,7 +256,7 @@ bool TMyImageLayeredView::DrawSampled(const TLayerItem* L, const TBitmap* Mask, 
   for (TKeptSample& K : FSamples)
     if (K.Layer == L && K.Copy->Samples(Src, Mask, DW, DH)) {
       K.Used = FSampleClock;
-      K.Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B);
+      K.Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B, FPaints >= K.KeepFrom);
       return true;
     }
   const int64_t LayerBytes = 3 * (int64_t(Src->Width()) * Src->Height() +
@@ -276,8 +276,8 @@ bool TMyImageLayeredView::DrawSampled(const TLayerItem* L, const TBitmap* Mask, 
     FSamples.erase(Oldest);
   }
   auto Copy = std::make_unique<TSampledLayer24>(Src, Mask, DW, DH);
-  Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B);
-  FSamples.push_back({L, std::move(Copy), FSampleClock});
+  Copy->Draw(Src, Mask, L->Opacity, Buf, LayerDest, B, false);
+  FSamples.push_back({L, std::move(Copy), FSampleClock, FPaints + 1});
   return true;
 }
 
@@ -350,7 +350,10 @@ void TMyImageLayeredView::PictureChanged(const TRect* BmpRect) {
     });
     for (TKeptSample& K : FSamples) {
       TRect Common;
-      if (!BmpRect) K.Copy->Forget();
+      if (!BmpRect) {
+        K.Copy->Forget();
+        K.KeepFrom = FPaints + 2;
+      }
       else if (IntersectRect(Common, R, K.Layer->BoundsRect()))
         K.Copy->Forget(Common.Top - K.Layer->Pos.Y, Common.Bottom - K.Layer->Pos.Y);
     }
@@ -420,6 +423,7 @@ bool TMyImageLayeredView::DrawFromComposite(const TRect& B) {
 
 void TMyImageLayeredView::ComposeToBuffer(TRect R) {
   if (!IntersectRect(R, R, ImgVisibleRect())) return;
+  ++FPaints;
   PrepareBuffer();
   TMyImageLayered* D = FImage;
   TBitmap* Buf = FPaintBuffer.get();

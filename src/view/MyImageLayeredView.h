@@ -106,13 +106,16 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   // Layers drawn at a reduced zoom (50 % and below), each sampled at its size on the
   // view and kept between paints, at most a quarter of the layer's bytes for each
   // layer; dropped where the picture changes.
+  // A sampling keeps its rows from its second paint on (KeepFrom, in paints counted by
+  // FPaints), and again from the second paint after the whole picture changed.
   struct TKeptSample {
     const TLayerItem* Layer;
     std::unique_ptr<TSampledLayer24> Copy;
     uint64_t Used;
+    uint64_t KeepFrom;
   };
   std::vector<TKeptSample> FSamples;
-  uint64_t FSampleClock = 0;
+  uint64_t FSampleClock = 0, FPaints = 0;
   bool DrawSampled(const TLayerItem* L, const TBitmap* Mask, TBitmap* Buf, const TRect& LayerDest, const TRect& B);
 
   bool HasLayers() const;

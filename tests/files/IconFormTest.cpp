@@ -107,16 +107,16 @@ TEST_F(IconFormTest, ColorOptionAndFormatFollowTheImageModeAndSize) {
   const char* RGB = "Couleurs RVB";
   const char* RGBA = "RVBA (couche Alpha)";
   const TColorOptionCase Cases[] = {
-      {false, false, false, false, 256, RGB, true, false, if256Colors},
-      {false, false, false, false, 17, RGB, true, false, if256Colors},
-      {false, false, false, false, 16, RGB, true, false, if16Colors},
-      {false, false, false, true, 16, RGB, true, true, ifTrueColors},
-      {false, true, false, false, 256, RGB, false, true, ifTrueColors},
-      {false, true, false, false, 2, RGB, false, true, ifTrueColors},
-      {true, false, false, false, 256, RGBA, false, true, ifTrueColorsAlpha},
-      {true, true, false, true, 16, RGBA, false, true, ifTrueColorsAlpha},
-      {false, false, true, false, 16, RGBA, false, true, ifTrueColorsAlpha},
-      {false, true, true, false, 256, RGBA, false, true, ifTrueColorsAlpha},
+      {false, false, false, false, 256, RGB, true, false, TIconFormat::if256Colors},
+      {false, false, false, false, 17, RGB, true, false, TIconFormat::if256Colors},
+      {false, false, false, false, 16, RGB, true, false, TIconFormat::if16Colors},
+      {false, false, false, true, 16, RGB, true, true, TIconFormat::ifTrueColors},
+      {false, true, false, false, 256, RGB, false, true, TIconFormat::ifTrueColors},
+      {false, true, false, false, 2, RGB, false, true, TIconFormat::ifTrueColors},
+      {true, false, false, false, 256, RGBA, false, true, TIconFormat::ifTrueColorsAlpha},
+      {true, true, false, true, 16, RGBA, false, true, TIconFormat::ifTrueColorsAlpha},
+      {false, false, true, false, 16, RGBA, false, true, TIconFormat::ifTrueColorsAlpha},
+      {false, true, true, false, 256, RGBA, false, true, TIconFormat::ifTrueColorsAlpha},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.RGBA << C.M16 << C.Size256 << C.CbChecked << " " << C.ColorCount);
@@ -162,13 +162,13 @@ TEST_F(IconFormTest, ExportWritesAnIconOfTheSelectedSizeAndDepth) {
   const TColor Green = RGB(10, 200, 30);
   const TExportCase Cases[] = {
       // 256 pixels: 32 bits with alpha whatever the check box says.
-      {false, false, 6, false, 256, Green, 32, 256, ifTrueColorsAlpha},
-      {false, false, 6, true, 16, Green, 32, 256, ifTrueColorsAlpha},
-      {true, false, 0, false, 256, Green, 32, 16, ifTrueColorsAlpha},
-      {false, false, 1, false, 256, Green, 8, 32, if256Colors},
-      {false, false, 2, true, 256, Green, 24, 48, if256Colors},
-      {false, true, 1, false, 256, Green, 24, 32, if256Colors},
-      {false, false, 0, false, 16, clRed, 4, 16, if16Colors},
+      {false, false, 6, false, 256, Green, 32, 256, TIconFormat::ifTrueColorsAlpha},
+      {false, false, 6, true, 16, Green, 32, 256, TIconFormat::ifTrueColorsAlpha},
+      {true, false, 0, false, 256, Green, 32, 16, TIconFormat::ifTrueColorsAlpha},
+      {false, false, 1, false, 256, Green, 8, 32, TIconFormat::if256Colors},
+      {false, false, 2, true, 256, Green, 24, 48, TIconFormat::if256Colors},
+      {false, true, 1, false, 256, Green, 24, 32, TIconFormat::if256Colors},
+      {false, false, 0, false, 16, clRed, 4, 16, TIconFormat::if16Colors},
   };
   int N = 0;
   for (const auto& C : Cases) {
@@ -192,7 +192,7 @@ TEST_F(IconFormTest, ExportWritesAnIconOfTheSelectedSizeAndDepth) {
     EXPECT_EQ(Icon.Width(), C.Side);
     EXPECT_EQ(Icon.Height(), C.Side);
     EXPECT_EQ(Icon.IconFormat, C.Read);
-    EXPECT_EQ(Icon.PixelFormat(), C.Read == ifTrueColorsAlpha ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
+    EXPECT_EQ(Icon.PixelFormat(), C.Read == TIconFormat::ifTrueColorsAlpha ? TPixelFormat::pf32bit : TPixelFormat::pf24bit);
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(IconFormTest, WideOpaqueImageIsCentredWithTransparentBands) {
   Form->LstSize->setCurrentRow(1);
   Form->cb16M->setChecked(false);
   Form->UpdateColorOption();
-  ASSERT_EQ(Form->SelectedIconFormat(), if256Colors);
+  ASSERT_EQ(Form->SelectedIconFormat(), TIconFormat::if256Colors);
   Form->ExportIcon(Path("wide.ico"));
   TIconImage Icon;
   Icon.LoadFromFile(Path("wide.ico"));
@@ -253,7 +253,7 @@ TEST_F(IconFormTest, FillIconKeepsTheTransparentColourOrScalesAnOpaqueLayer) {
     Layer()->Transparent = C.Transparent;
     if (C.Transparent) Layer()->SetTransparentColor(clFuchsia);
     TIconImage Icon;
-    Icon.IconFormat = if256Colors;
+    Icon.IconFormat = TIconFormat::if256Colors;
     Form->FillIcon(&Icon, C.Size);
     ASSERT_EQ(Icon.Width(), C.W);
     ASSERT_EQ(Icon.Height(), C.H);
@@ -315,7 +315,7 @@ TEST_F(IconFormTest, AlphaIconScalesTheLayerToTheFittedSize) {
   SetBackground(*SolidBitmap(20, 10, clMaroon));
   Host.RGBA = true;
   TIconImage Icon;
-  Icon.IconFormat = ifTrueColorsAlpha;
+  Icon.IconFormat = TIconFormat::ifTrueColorsAlpha;
   Form->FillIcon(&Icon, 32);
   ASSERT_EQ(Icon.PixelFormat(), TPixelFormat::pf32bit);
   ASSERT_EQ(Icon.Width(), 32);

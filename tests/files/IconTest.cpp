@@ -48,7 +48,7 @@ TEST(IconFile, RealMultiImageFileLoadsItsFirstEntryLikeImageMagick) {
   QString Error;
   ASSERT_TRUE(ReadWithImageMagick(F, E, Error)) << Error.toStdString();
   ASSERT_EQ(I.Width(), 16);
-  if (I.IconFormat == ifTrueColorsAlpha) {
+  if (I.IconFormat == TIconFormat::ifTrueColorsAlpha) {
     EXPECT_TRUE(SameAsExternal(E, I, true));
   } else {
     // Transparent pixels carry the key colour.
@@ -67,7 +67,7 @@ TEST(IconFile, DirectoryOfA32BitIcon) {
   I.SetSize(48, 48);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 48; ++x) I.ScanLine(y)[4 * x + 3] = static_cast<uint8_t>(x * 5);
-  I.IconFormat = ifTrueColorsAlpha;
+  I.IconFormat = TIconFormat::ifTrueColorsAlpha;
   const QByteArray D = Save(I);
   const uint8_t Expected[22] = {0, 0, 1, 0, 1, 0, 48, 48, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22, 0, 0, 0};
   for (int i = 0; i < 22; ++i)
@@ -81,7 +81,7 @@ TEST(IconFile, DirectoryOfA32BitIcon) {
   EXPECT_EQ(Get16(D, 36), 32);
   TIconImage Back;
   Load(D, Back);
-  EXPECT_EQ(Back.IconFormat, ifTrueColorsAlpha);
+  EXPECT_EQ(Back.IconFormat, TIconFormat::ifTrueColorsAlpha);
   ASSERT_EQ(Back.PixelFormat(), TPixelFormat::pf32bit);
   EXPECT_EQ(Back.ScanLine(3)[4 * 7 + 3], 35);
 }
@@ -91,7 +91,7 @@ TEST(IconFile, WrittenIconsReadBackInImageMagick) {
   const struct {
     TIconFormat Format;
     int Bits;
-  } Cases[] = {{if16Colors, 4}, {if256Colors, 8}, {ifTrueColors, 24}};
+  } Cases[] = {{TIconFormat::if16Colors, 4}, {TIconFormat::if256Colors, 8}, {TIconFormat::ifTrueColors, 24}};
   for (const auto& C : Cases) {
     auto Picture = BitmapFromPattern({"rrgg.", "rrgg.", "bbkk.", "bbkk."}, {{'r', clRed}, {'g', clLime}, {'b', clBlue}, {'k', RGB(1, 2, 3)}});
     TIconImage I;
@@ -143,17 +143,17 @@ TEST(IconFile, ColourFormatDetection) {
     }
     return IconFormatOfHandle(Icon);
   };
-  EXPECT_EQ(Detect(15, true), if16Colors);
-  EXPECT_EQ(Detect(16, true), if256Colors);
-  EXPECT_EQ(Detect(3, false), if256Colors);
-  EXPECT_EQ(Detect(300, false), ifTrueColors);
+  EXPECT_EQ(Detect(15, true), TIconFormat::if16Colors);
+  EXPECT_EQ(Detect(16, true), TIconFormat::if256Colors);
+  EXPECT_EQ(Detect(3, false), TIconFormat::if256Colors);
+  EXPECT_EQ(Detect(300, false), TIconFormat::ifTrueColors);
 }
 
 TEST(IconFile, ExportCentresAWidePicture) {
   auto Picture = SolidBitmap(20, 10, clRed);
   TIconImage I;
   I.Assign(Picture.get());
-  I.IconFormat = if256Colors;
+  I.IconFormat = TIconFormat::if256Colors;
   TIconImage Back;
   Load(Save(I), Back);
   ASSERT_EQ(Back.Width(), 20);
@@ -174,7 +174,7 @@ TEST(IconFile, EntryOfSize0ReadsAs256) {
   I.SetPixelFormat(TPixelFormat::pf32bit);
   I.SetSize(256, 256);
   for (int y = 0; y < 256; ++y) I.ScanLine(y)[3] = 200;
-  I.IconFormat = ifTrueColorsAlpha;
+  I.IconFormat = TIconFormat::ifTrueColorsAlpha;
   const QByteArray D = Save(I);
   EXPECT_EQ(D[6], 0);
   EXPECT_EQ(D[7], 0);
@@ -197,7 +197,7 @@ TEST_P(DamagedIcon, IsRefusedWithTheMessage) {
   TIconImage I;
   auto Picture = TestPicture(16, 16);
   I.Assign(Picture.get());
-  I.IconFormat = if256Colors;
+  I.IconFormat = TIconFormat::if256Colors;
   QByteArray D = Save(I);
   const TIconDamage& C = GetParam();
   if (C.Offset < 0) D.truncate(static_cast<qsizetype>(C.Value));
@@ -256,7 +256,7 @@ TEST(IconFile, FirstEntryStoredAsPngIsRead) {
   File += Body;
   TIconImage I;
   Load(File, I);
-  EXPECT_EQ(I.IconFormat, ifTrueColorsAlpha);
+  EXPECT_EQ(I.IconFormat, TIconFormat::ifTrueColorsAlpha);
   ASSERT_EQ(I.PixelFormat(), TPixelFormat::pf32bit);
   for (int y = 0; y < 32; ++y) EXPECT_EQ(0, std::memcmp(B.ScanLine(y), I.ScanLine(y), 128)) << y;
 }

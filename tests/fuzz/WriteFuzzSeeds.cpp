@@ -232,10 +232,10 @@ void CodecSeeds() {
     const char* Name;
     TIconFormat Format;
     TPixelFormat Pixels;
-  } Icons[] = {{"16colours.ico", if16Colors, TPixelFormat::pf24bit},
-               {"256colours.ico", if256Colors, TPixelFormat::pf24bit},
-               {"truecolour.ico", ifTrueColors, TPixelFormat::pf24bit},
-               {"alpha.ico", ifTrueColorsAlpha, TPixelFormat::pf32bit}};
+  } Icons[] = {{"16colours.ico", TIconFormat::if16Colors, TPixelFormat::pf24bit},
+               {"256colours.ico", TIconFormat::if256Colors, TPixelFormat::pf24bit},
+               {"truecolour.ico", TIconFormat::ifTrueColors, TPixelFormat::pf24bit},
+               {"alpha.ico", TIconFormat::ifTrueColorsAlpha, TPixelFormat::pf32bit}};
   for (const auto& I : Icons) {
     TIconImage Icon;
     auto B = Picture(8, 8, I.Pixels);

@@ -126,8 +126,8 @@ TEST(LayerStretch24, LeavesWhatItDoesNotTakeUntouched) {
 
 namespace {
 
-// The kept sampling against the layer loop: the same pixels at the first drawing, at
-// the second (which keeps the rows) and from the kept rows after, whatever part each
+// The kept sampling against the layer loop: the same pixels at a drawing that does not
+// keep, at one that keeps the rows and from the kept rows after, whatever part each
 // drawing asks for.
 TEST(SampledLayer24, DrawsThePixelsOfTheLayerLoopAtEveryDrawing) {
   struct {
@@ -154,7 +154,7 @@ TEST(SampledLayer24, DrawsThePixelsOfTheLayerLoopAtEveryDrawing) {
         auto Expected = gwtest::TestPicture(200, 150, 3);
         auto Actual = gwtest::Copy(*Expected);
         ASSERT_TRUE(StretchLayer24(Src.get(), Mask, Opacity, Expected.get(), C.DestRect, C.Clips[Drawing]));
-        Kept.Draw(Src.get(), Mask, Opacity, Actual.get(), C.DestRect, C.Clips[Drawing]);
+        Kept.Draw(Src.get(), Mask, Opacity, Actual.get(), C.DestRect, C.Clips[Drawing], Drawing > 0);
         EXPECT_TRUE(SameBitmaps(*Expected, *Actual));
       }
     }
@@ -168,7 +168,7 @@ TEST(SampledLayer24, KeepsRowsUntilTheyAreForgotten) {
   const TRect DestRect{0, 0, 100, 75};
   TSampledLayer24 Kept(Src.get(), Mask.get(), 100, 75);
   auto Target = gwtest::SolidBitmap(100, 75, clBlack);
-  for (int i = 0; i < 2; ++i) Kept.Draw(Src.get(), Mask.get(), 100, Target.get(), DestRect, NoClipRect);
+  Kept.Draw(Src.get(), Mask.get(), 100, Target.get(), DestRect, NoClipRect, true);
   const auto Old = gwtest::Copy(*Src);
   // The layer's rows 100 to 119 and its whole mask change.
   for (int y = 100; y < 120; ++y) {
@@ -178,7 +178,7 @@ TEST(SampledLayer24, KeepsRowsUntilTheyAreForgotten) {
   auto NewMask = gwtest::SolidBitmap(400, 300, clBlack);
   auto Draw = [&](const TBitmap* S, const TBitmap* M) {
     auto B = gwtest::SolidBitmap(100, 75, clBlack);
-    Kept.Draw(Src.get(), Mask.get(), 100, B.get(), DestRect, NoClipRect);
+    Kept.Draw(Src.get(), Mask.get(), 100, B.get(), DestRect, NoClipRect, true);
     auto E = gwtest::SolidBitmap(100, 75, clBlack);
     StretchLayer24(S, M, 100, E.get(), DestRect, NoClipRect);
     return std::pair{std::move(E), std::move(B)};

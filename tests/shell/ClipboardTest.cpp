@@ -188,7 +188,7 @@ TEST_F(ClipboardTest, ASelectionOfTheLayerIsCopiedWithItsShapeAndCornerPlace) {
   EXPECT_EQ(PixelAt(*CurrentClipboardData->MaskAlpha(), 20, 20) & 0xFF, 0) << "inside";
   Run("MenuEditionCollerImg");
   ASSERT_NE(ActiveImageForm, D);
-  EXPECT_EQ(ActiveImageForm->SourceType, srcClipboard);
+  EXPECT_EQ(ActiveImageForm->SourceType, TImageSourceType::srcClipboard);
   TBitmap* B = Form->LeBitmap();
   ASSERT_EQ(B->Width(), 40);
   EXPECT_EQ(PixelAt(*B, 20, 20), PixelAt(*Pic, 40, 30));
@@ -207,7 +207,7 @@ TEST_F(ClipboardTest, AForeignImageThatLooksLikeOurCopyIsPastedPlain) {
   PutForeign(QStringLiteral("image/png"), Encode(Same, "PNG"));
   TBitmap Read;
   bool Own = true;
-  ASSERT_EQ(CurrentClipboardData->ReadClipboardBitmap(&Read, nullptr, &Own), crImage);
+  ASSERT_EQ(CurrentClipboardData->ReadClipboardBitmap(&Read, nullptr, &Own), TClipboardRead::crImage);
   EXPECT_TRUE(CurrentClipboardData->MatchesSignature(&Read)) << "the signature alone cannot tell";
   EXPECT_FALSE(Own);
 
@@ -286,7 +286,7 @@ TEST_F(ClipboardTest, AnAbsurdSizeIsRefusedWithAMessageAndChangesNothing) {
     PutForeign(QString::fromLatin1(C.Type), C.Data);
     TBitmap Read;
     QSize Size;
-    EXPECT_NE(CurrentClipboardData->ReadClipboardBitmap(&Read, nullptr, nullptr, &Size), crImage) << C.Type;
+    EXPECT_NE(CurrentClipboardData->ReadClipboardBitmap(&Read, nullptr, nullptr, &Size), TClipboardRead::crImage) << C.Type;
     EXPECT_TRUE(Read.Empty());
     for (const char* Command : {"MenuEditionCollerImg", "MenuEditionCollerSel", "MenuEditionCollerIn1",
                                 "MenuEditionCollageAlpha", "MenuEditionCollageMasque"}) {

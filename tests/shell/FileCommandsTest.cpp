@@ -166,7 +166,7 @@ TEST_F(FileCommandsTest, EachFormatSavedThroughSaveAsReopensTheSame) {
 TEST_F(FileCommandsTest, LayeredFileOfEveryLayerKindSavesAndReopensWhole) {
   TMainForm* F = MakeForm();
   auto Bkg = TestPicture(30, 20, 2);
-  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), srcNew, 0);
+  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), TImageSourceType::srcNew, 0);
   TMyImageLayered* Img = D->Image();
   auto Pic = TestPicture(9, 7, 5);
   auto Mask = MakeBitmap(9, 7, [](int x, int y) {
@@ -224,7 +224,7 @@ TEST_F(FileCommandsTest, CommandLineOpensLayeredFilesWholeUnderTheirFullNames) {
   {
     TMainForm* F = MakeForm();
     auto Bkg = TestPicture(16, 12, 2);
-    TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), srcNew, 0);
+    TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), TImageSourceType::srcNew, 0);
     auto Pic = TestPicture(5, 4, 5);
     D->Image()->AddLayer(Pic.get(), nullptr, TPoint{2, 3}, 60, QStringLiteral("#1"));
     D->Image()->AddLayerColor(clBlue, 30, false, QStringLiteral("#2"));
@@ -255,7 +255,7 @@ TEST_F(FileCommandsTest, CommandLineOpensLayeredFilesWholeUnderTheirFullNames) {
 TEST_F(FileCommandsTest, DamagedLayeredFileGivesTheMessageAndNoDocument) {
   TMainForm* F = MakeForm();
   auto Bkg = TestPicture(30, 20, 2);
-  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), srcNew, 0);
+  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QString(), TImageSourceType::srcNew, 0);
   auto Pic = TestPicture(9, 7, 5);
   D->Image()->AddLayer(Pic.get(), nullptr, TPoint{1, 1}, 100, QStringLiteral("#1"));
   const QString Good = PathOf("good.gwi");
@@ -477,7 +477,7 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledOrReadOnlyFormatAsksForAName) {
   TMainForm* F = MakeForm();
   auto Pic = FewColours(10, 6);
   // An untitled document: Save goes through the dialog, which starts in the save folder.
-  TNewImgForm* D = F->NouvelleImage(Pic.get(), QString(), srcNew, 0);
+  TNewImgForm* D = F->NouvelleImage(Pic.get(), QString(), TImageSourceType::srcNew, 0);
   F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Point"));
   Pick.clear();
   F->MenuFichierEnregistrer->trigger();

@@ -138,7 +138,7 @@ class LayerProgramTest : public FileMenuCommandsTest {
 
 TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
   auto B = gwtest::SolidBitmap(8, 6, clRed);
-  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   TLayerItem* L = Form->CurrentLayer();
   L->CheckCreateMask(false);
   TBitmap* M = L->Mask();
@@ -185,7 +185,7 @@ TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
 // the file, its centre opaque.
 TEST_F(LayerProgramTest, TheSelectionsShapeGoesAsTransparency) {
   auto B = gwtest::SolidBitmap(40, 30, clRed);
-  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   TSelectionControl* S = Form->ActiveDocument()->Sel;
   S->SetShape(TMyShape::ssEllipse);
   S->SetInvert(false);
@@ -205,7 +205,7 @@ TEST_F(LayerProgramTest, TheSelectionsShapeGoesAsTransparency) {
 
 TEST_F(LayerProgramTest, ProgramChoiceAndFailures) {
   auto B = gwtest::SolidBitmap(8, 6, clRed);
-  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   auto* With1 = Form->findChild<QAction*>(QStringLiteral("MenuOuvrirCalqueAvec1"));
   ASSERT_NE(With1, nullptr);
   // No program: nothing starts and the item is off.
@@ -232,7 +232,7 @@ TEST_F(LayerProgramTest, ProgramChoiceAndFailures) {
 TEST_F(FileMenuCommandsTest, WallpaperOnlyOnYes) {
   gwtest::TDesktopSession Session(QStringLiteral("GNOME"));
   auto B = gwtest::SolidBitmap(8, 6, clRed);
-  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   Answer = mrNo;
   Form->MenuPapierPeintClick(1);
   EXPECT_TRUE(Session.Calls.empty());
@@ -278,7 +278,7 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   EXPECT_TRUE(Item("MenuFichierRetablir")->isEnabled());
   // A document that never came from a file has nothing to revert to nor to move.
   auto B = gwtest::SolidBitmap(8, 6, clRed);
-  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   Paint(clLime);
   Drop();
   EXPECT_FALSE(Item("MenuFichierRetablir")->isEnabled());

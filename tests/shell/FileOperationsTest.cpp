@@ -104,7 +104,7 @@ TEST_F(FileOperationsTest, NavigationRefusedWhileTheExplorerLoads) {
 TEST_F(FileOperationsTest, CopyIntoItsOwnFolderIsRefused) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   AnswerFolder(Dir.filePath(QStringLiteral("f")));
-  EXPECT_EQ(FileOperation(QStringLiteral("Copier l'image vers"), A, foCopy), QString());
+  EXPECT_EQ(FileOperation(QStringLiteral("Copier l'image vers"), A, TFileOperation::foCopy), QString());
   EXPECT_EQ(Messages, QStringList{GetTrDlgImage2});
   EXPECT_EQ(QDir(Dir.filePath(QStringLiteral("f"))).entryList(QDir::Files), QStringList{QStringLiteral("a.png")});
 }
@@ -114,7 +114,7 @@ TEST_F(FileOperationsTest, CopyNeverReplacesAFileOfTheTargetFolder) {
   const QString Existing = Picture(QStringLiteral("g"), QStringLiteral("a.png"), qRgb(200, 100, 50));
   const QByteArray Before = Bytes(Existing);
   AnswerFolder(Dir.filePath(QStringLiteral("g")));
-  EXPECT_EQ(FileOperation(QStringLiteral("Copier l'image vers"), A, foCopy), QString());
+  EXPECT_EQ(FileOperation(QStringLiteral("Copier l'image vers"), A, TFileOperation::foCopy), QString());
   ASSERT_EQ(Messages.size(), 2);
   EXPECT_EQ(Messages[1], GetTrDlgImage10);
   EXPECT_EQ(Bytes(Existing), Before);
@@ -126,7 +126,7 @@ TEST_F(FileOperationsTest, CopyMakesASecondFileAndLeavesTheDocumentAlone) {
   AnswerFolder(Dir.filePath(QStringLiteral("g")) + u'/');
   QDir().mkpath(Dir.filePath(QStringLiteral("g")));
   const QString Target = Dir.filePath(QStringLiteral("g/a & b.png"));
-  EXPECT_EQ(FileOperation(QStringLiteral("Copier l'image vers"), A, foCopy), Target);
+  EXPECT_EQ(FileOperation(QStringLiteral("Copier l'image vers"), A, TFileOperation::foCopy), Target);
   // The question names both files, "&" shown as itself.
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("a && b.png"))) << Messages[0].toStdString();
@@ -137,7 +137,7 @@ TEST_F(FileOperationsTest, CopyMakesASecondFileAndLeavesTheDocumentAlone) {
 TEST_F(FileOperationsTest, AnsweringNoOrCancellingTheFolderDoesNothing) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   QDir().mkpath(Dir.filePath(QStringLiteral("g")));
-  for (int Op : {foCopy, foMove}) {
+  for (TFileOperation Op : {TFileOperation::foCopy, TFileOperation::foMove}) {
     QuestionAnswer = mrNo;
     AnswerFolder(Dir.filePath(QStringLiteral("g")));
     EXPECT_EQ(FileOperation(QStringLiteral("x"), A, Op), QString());
@@ -159,7 +159,7 @@ TEST_F(FileOperationsTest, MoveTakesTheDocumentAndTheRecentListAlong) {
   QDir().mkpath(Dir.filePath(QStringLiteral("g")));
   AnswerFolder(Dir.filePath(QStringLiteral("g")));
   const QString Target = Dir.filePath(QStringLiteral("g/a.png"));
-  EXPECT_EQ(FileOperation(QStringLiteral("Déplacer l'image vers"), A, foMove), Target);
+  EXPECT_EQ(FileOperation(QStringLiteral("Déplacer l'image vers"), A, TFileOperation::foMove), Target);
   EXPECT_FALSE(QFileInfo::exists(A));
   EXPECT_TRUE(QFileInfo::exists(Target));
   EXPECT_EQ(Form->NomFichier(), Target);
@@ -172,7 +172,7 @@ TEST_F(FileOperationsTest, RenameKeepsTheExtensionWhateverIsTyped) {
   Form->Ouvrir(A, true, true);
   Typed = QStringLiteral("new.jpg");
   const QString Target = Dir.filePath(QStringLiteral("f/new.jpg.png"));
-  EXPECT_EQ(FileOperation(QStringLiteral("Renommer l'image"), A, foRename), Target);
+  EXPECT_EQ(FileOperation(QStringLiteral("Renommer l'image"), A, TFileOperation::foRename), Target);
   ASSERT_EQ(Prompts.size(), 1);
   EXPECT_EQ(Prompts[0], QStringLiteral("Entrez un nouveau nom (extension conservée) :"));
   EXPECT_TRUE(QFileInfo::exists(Target));
@@ -196,7 +196,7 @@ TEST_F(FileOperationsTest, RenameRefusesPathsTheSameNameAndAnExistingFile) {
   for (const auto& C : Cases) {
     Messages.clear();
     Typed = QString::fromUtf8(C.Typed);
-    EXPECT_EQ(FileOperation(QStringLiteral("Renommer"), A, foRename), QString()) << C.Typed;
+    EXPECT_EQ(FileOperation(QStringLiteral("Renommer"), A, TFileOperation::foRename), QString()) << C.Typed;
     // After the input box itself.
     EXPECT_EQ(Messages.size(), 2) << C.Typed;
     EXPECT_EQ(Messages.last(), C.Message) << C.Typed;
@@ -204,7 +204,7 @@ TEST_F(FileOperationsTest, RenameRefusesPathsTheSameNameAndAnExistingFile) {
   // Onto a file that exists: refused after the question, both files kept.
   Messages.clear();
   Typed = QStringLiteral("b");
-  EXPECT_EQ(FileOperation(QStringLiteral("Renommer"), A, foRename), QString());
+  EXPECT_EQ(FileOperation(QStringLiteral("Renommer"), A, TFileOperation::foRename), QString());
   ASSERT_EQ(Messages.size(), 3);
   EXPECT_EQ(Messages.last(), GetTrDlgImage6);
   EXPECT_TRUE(QFileInfo::exists(A));
@@ -216,11 +216,11 @@ TEST_F(FileOperationsTest, VanishedFileIsReportedAndNothingChanges) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   Form->Ouvrir(A, true, true);
   ASSERT_TRUE(QFile::remove(A));
-  for (int Op : {foOpen, foCopy, foMove, foRename, foDelete}) {
+  for (TFileOperation Op : {TFileOperation::foOpen, TFileOperation::foCopy, TFileOperation::foMove, TFileOperation::foRename, TFileOperation::foDelete}) {
     Messages.clear();
-    EXPECT_EQ(FileOperation(QStringLiteral("x"), A, Op), QString()) << Op;
-    ASSERT_EQ(Messages.size(), 1) << Op;
-    EXPECT_TRUE(Messages[0].startsWith(GetTrDldGlb4)) << Op;
+    EXPECT_EQ(FileOperation(QStringLiteral("x"), A, Op), QString()) << static_cast<int>(Op);
+    ASSERT_EQ(Messages.size(), 1) << static_cast<int>(Op);
+    EXPECT_TRUE(Messages[0].startsWith(GetTrDldGlb4)) << static_cast<int>(Op);
   }
   EXPECT_EQ(Form->Documents().size(), 1u);
   EXPECT_EQ(Form->NomFichier(), A);
@@ -234,7 +234,7 @@ TEST_F(FileOperationsTest, DeleteOneOfSeveralShowsTheNextInTheSameWindow) {
   const QString B = Picture(QStringLiteral("f"), QStringLiteral("b.png"), qRgb(0, 0, 255));
   Form->Ouvrir(A, true, true);
   TNewImgForm* Doc = Form->ActiveDocument();
-  EXPECT_EQ(FileOperation(QString(), A, foDelete), A);
+  EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foDelete), A);
   EXPECT_FALSE(QFileInfo::exists(A));
   EXPECT_TRUE(QFileInfo::exists(Session.DataHome() + QStringLiteral("/Trash/files/a.png")));
   ASSERT_EQ(Form->Documents().size(), 1u);
@@ -250,7 +250,7 @@ TEST_F(FileOperationsTest, DeleteTheLastImageClosesItsWindowWithoutQuestion) {
   Form->Ouvrir(A, true, true);
   Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
   ASSERT_TRUE(Form->ActiveDocument()->Modified());
-  EXPECT_EQ(FileOperation(QString(), A, foDelete), A);
+  EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foDelete), A);
   EXPECT_TRUE(Form->Documents().empty());
   EXPECT_TRUE(Form->ListeFichiers.isEmpty());
   // Only the trash question was asked.
@@ -262,7 +262,7 @@ TEST_F(FileOperationsTest, DeleteAnsweredNoKeepsEverything) {
   const QString A = Picture(QStringLiteral("f"), QStringLiteral("a.png"));
   Form->Ouvrir(A, true, true);
   QuestionAnswer = mrNo;
-  EXPECT_EQ(FileOperation(QString(), A, foDelete), QString());
+  EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foDelete), QString());
   EXPECT_TRUE(QFileInfo::exists(A));
   EXPECT_EQ(Form->Documents().size(), 1u);
 }
@@ -275,10 +275,10 @@ TEST_F(FileOperationsTest, OpenWithTheDesktopsProgram) {
     Asked << U;
     return Accept;
   };
-  EXPECT_EQ(FileOperation(QString(), A, foOpen), A);
+  EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foOpen), A);
   EXPECT_TRUE(Messages.isEmpty());
   Accept = false;
-  EXPECT_EQ(FileOperation(QString(), A, foOpen), QString());
+  EXPECT_EQ(FileOperation(QString(), A, TFileOperation::foOpen), QString());
   EXPECT_EQ(Messages, QStringList{GetTrDlgImage3});
   EXPECT_EQ(Asked, (QList<QUrl>{QUrl::fromLocalFile(A), QUrl::fromLocalFile(A)}));
 }
@@ -304,7 +304,7 @@ TEST(ImageDimensions, PrintSizeInTheUnitAndTheResolution) {
 
 TEST_F(FileOperationsTest, InfoTextOfAnUnsavedImage) {
   auto B = gwtest::MakeBitmap(40, 20, [](int x, int) { return x < 10 ? clBlue : clRed; });
-  Form->NouvelleImage(B.get(), QString(), srcNew, 0);
+  Form->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   const QString Text = ImageInfoText();
   EXPECT_EQ(Text.count(GetTrLblNoSaved), 2) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("Nombre de couleurs : 2\r"))) << Text.toStdString();

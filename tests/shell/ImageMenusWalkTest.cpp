@@ -34,7 +34,7 @@ TEST_F(ImageMenusWalk, UnboundItemsStayDisabledInEveryState) {
   std::vector<const char*> Items;
   for (int i = 0; i < Count; ++i) {
     const TMenuEntry& E = Entries[i];
-    if (!*E.Name || E.Kind == mkSeparator || E.Kind == mkMenu) continue;
+    if (!*E.Name || E.Kind == TMenuKind::mkSeparator || E.Kind == TMenuKind::mkMenu) continue;
     const QString Root = RootOf(E.Name);
     if (Root == QLatin1String("MenuImage") || Root == QLatin1String("MenuFiltre") ||
         Root == QLatin1String("MenuReglage"))

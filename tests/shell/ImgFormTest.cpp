@@ -42,19 +42,19 @@ TEST_F(ImgFormTest, TitlesOfUntitledAndImportedImages) {
     QString Expected;
   };
   const Case Cases[] = {
-      {QString(), srcNew, QStringLiteral("Sans titre 1")},
-      {QString(), srcClipboard, QStringLiteral("Sans titre 2")},
-      {QStringLiteral("Scan $(cpt) de $(cpt)"), srcImport, QStringLiteral("Scan 3 de $(cpt)")},
-      {QStringLiteral("Scan $(cpt)"), srcNew, QStringLiteral("Scan $(cpt)")},
-      {QStringLiteral("Scan $(CPT)"), srcImport, QStringLiteral("Scan $(CPT)")},
-      {QString(), srcNew, QStringLiteral("Sans titre 4")},
+      {QString(), TImageSourceType::srcNew, QStringLiteral("Sans titre 1")},
+      {QString(), TImageSourceType::srcClipboard, QStringLiteral("Sans titre 2")},
+      {QStringLiteral("Scan $(cpt) de $(cpt)"), TImageSourceType::srcImport, QStringLiteral("Scan 3 de $(cpt)")},
+      {QStringLiteral("Scan $(cpt)"), TImageSourceType::srcNew, QStringLiteral("Scan $(cpt)")},
+      {QStringLiteral("Scan $(CPT)"), TImageSourceType::srcImport, QStringLiteral("Scan $(CPT)")},
+      {QString(), TImageSourceType::srcNew, QStringLiteral("Sans titre 4")},
   };
   for (const Case& C : Cases) {
     TNewImgForm* W = NewImage(C.Title, C.Type);
     EXPECT_EQ(W->NomFichier, C.Expected);
     EXPECT_EQ(W->Caption(), C.Expected);
   }
-  TNewImgForm* File = NewImage(QStringLiteral("/images/dossier/photo.png"), srcFile);
+  TNewImgForm* File = NewImage(QStringLiteral("/images/dossier/photo.png"), TImageSourceType::srcFile);
   EXPECT_EQ(File->NomFichier, QStringLiteral("/images/dossier/photo.png"));
   EXPECT_EQ(File->Caption(), QStringLiteral("photo.png")) << "the caption is the file-name part";
   EXPECT_EQ(File->SubWindow()->windowTitle(), QStringLiteral("photo.png"));
@@ -62,7 +62,7 @@ TEST_F(ImgFormTest, TitlesOfUntitledAndImportedImages) {
 
 TEST_F(ImgFormTest, SavedStateFollowsTheUndoList) {
   TMainForm* F = MakeForm();
-  TNewImgForm* Fresh = NewImage(QString(), srcNew);
+  TNewImgForm* Fresh = NewImage(QString(), TImageSourceType::srcNew);
   EXPECT_TRUE(Fresh->Modified()) << "a never saved image is modified from the start";
 
   TNewImgForm* D = OpenImage(20, 10);
@@ -95,7 +95,7 @@ TEST_F(ImgFormTest, SavedStateFollowsTheUndoList) {
 
 TEST_F(ImgFormTest, SaveQuestionOnClosing) {
   TMainForm* F = MakeForm();
-  TNewImgForm* New = NewImage(QString(), srcNew);
+  TNewImgForm* New = NewImage(QString(), TImageSourceType::srcNew);
   TNewImgForm* File = OpenImage(20, 10);
   File->SetCaption(QStringLiteral("a&b.png"));
   F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
@@ -204,10 +204,10 @@ TEST_F(ImgFormTest, LayeredSourceIsTakenOverOrCopiedForADuplicate) {
   auto B = SolidBitmap(30, 20, clBlue);
   Source.AddBackground(B.get(), nullptr, QStringLiteral("#0"));
   Source.AddLayer(B.get(), nullptr, TPoint(2, 2), 50, QStringLiteral("#1"));
-  TNewImgForm* Dup = Form->NouvelleImage(&Source, QStringLiteral("copie"), srcDuplicate, 0);
+  TNewImgForm* Dup = Form->NouvelleImage(&Source, QStringLiteral("copie"), TImageSourceType::srcDuplicate, 0);
   EXPECT_EQ(Dup->Image()->Layers()->Count(), 2);
   EXPECT_EQ(Source.Layers()->Count(), 2) << "a duplicate copies";
-  TNewImgForm* Taken = Form->NouvelleImage(&Source, QStringLiteral("/a.gwi"), srcFile, 0);
+  TNewImgForm* Taken = Form->NouvelleImage(&Source, QStringLiteral("/a.gwi"), TImageSourceType::srcFile, 0);
   EXPECT_EQ(Taken->Image()->Layers()->Count(), 2);
   EXPECT_EQ(Source.Layers()->Count(), 0) << "other sources hand their layers over";
   EXPECT_EQ(Taken->Image()->LayerIndex(), 0);
@@ -261,8 +261,8 @@ TEST_F(ImgFormTest, WindowMenuEntries) {
       if (A->data().value<quintptr>() != 0) R << (A->isChecked() ? u'*' + A->text() : A->text());
     return R;
   };
-  TNewImgForm* A = NewImage(QStringLiteral("/x/court.png"), srcFile);
-  TNewImgForm* B = NewImage(QStringLiteral("/x/un nom de fichier vraiment beaucoup trop long.png"), srcFile);
+  TNewImgForm* A = NewImage(QStringLiteral("/x/court.png"), TImageSourceType::srcFile);
+  TNewImgForm* B = NewImage(QStringLiteral("/x/un nom de fichier vraiment beaucoup trop long.png"), TImageSourceType::srcFile);
   const QStringList Two = Entries();
   ASSERT_EQ(Two.size(), 2);
   EXPECT_EQ(Two[0], QStringLiteral("court.png"));
@@ -290,14 +290,14 @@ TEST_F(ImgFormTest, NewWindowFitsItsImage) {
   F->resize(1200, 900);
   F->show();
   QCoreApplication::processEvents();
-  TNewImgForm* Small = NewImage(QStringLiteral("/p/petit.png"), srcFile, 400, 200);
+  TNewImgForm* Small = NewImage(QStringLiteral("/p/petit.png"), TImageSourceType::srcFile, 400, 200);
   EXPECT_EQ(Small->View->Zoom(), 1.0) << "never enlarged";
   const QRect Frame = Small->SubWindow()->geometry();
   EXPECT_LT(Frame.width(), F->ClientArea->viewport()->width() / 2) << "the window shrinks to its image";
   EXPECT_LT(Frame.height(), F->ClientArea->viewport()->height() / 2);
   EXPECT_EQ(Frame.topLeft(), QPoint(3, 3)) << "the first cascade position";
 
-  TNewImgForm* Large = NewImage(QStringLiteral("/p/grand.png"), srcFile, 5000, 4000);
+  TNewImgForm* Large = NewImage(QStringLiteral("/p/grand.png"), TImageSourceType::srcFile, 5000, 4000);
   EXPECT_LT(Large->View->Zoom(), 1.0);
   EXPECT_GT(Large->SubWindow()->geometry().left(), Frame.left()) << "the next cascade position";
   EXPECT_GT(Large->SubWindow()->geometry().top(), Frame.top());

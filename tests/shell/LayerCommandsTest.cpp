@@ -54,7 +54,7 @@ class LayerCommandsTest : public ShellTest {
     ShellTest::SetUp();
     F = MakeShownForm();
     auto Bkg = TestPicture(40, 30, 1);
-    D = F->NouvelleImage(Bkg.get(), QStringLiteral("/p/stack.png"), srcFile, 0);
+    D = F->NouvelleImage(Bkg.get(), QStringLiteral("/p/stack.png"), TImageSourceType::srcFile, 0);
     auto P1 = TestPicture(10, 8, 2);
     auto M1 = MakeBitmap(10, 8, [](int x, int) { return x == 0 ? clWhite : clBlack; });
     auto P2 = TestPicture(6, 6, 3);

@@ -23,7 +23,7 @@ class MainLifecycleTest : public ShellTest {
   // A modified document whose file is in the test folder.
   TNewImgForm* OpenModified(const QString& Name) {
     auto B = gwtest::SolidBitmap(8, 8, clBlue);
-    TNewImgForm* D = Form->NouvelleImage(B.get(), Dir.filePath(Name), srcFile, 0);
+    TNewImgForm* D = Form->NouvelleImage(B.get(), Dir.filePath(Name), TImageSourceType::srcFile, 0);
     Form->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Flou"));
     EXPECT_TRUE(D->Modified());
     return D;

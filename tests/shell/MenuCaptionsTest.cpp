@@ -213,7 +213,7 @@ TEST_F(MenuCaptionsTest, EveryItemSpeaksThePackLanguage) {
       const TMenuEntry& E = Entries[i];
       const QString Name = QString::fromLatin1(E.Name);
       // Separators and the entries of run-time lists (recent files) have no caption of their own.
-      if (E.Kind == mkSeparator || !*E.Caption || Listed(RunTimeCaptions, std::size(RunTimeCaptions), Name)) continue;
+      if (E.Kind == TMenuKind::mkSeparator || !*E.Caption || Listed(RunTimeCaptions, std::size(RunTimeCaptions), Name)) continue;
       EXPECT_EQ(Seen(F->MenuItem(E.Name)), QString::fromUtf8(E.Caption).remove(u'&').toStdString()) << E.Name << " without a pack";
     }
     Form.reset();
@@ -222,7 +222,7 @@ TEST_F(MenuCaptionsTest, EveryItemSpeaksThePackLanguage) {
   TMainForm* F = MakeForm();
   for (int i = 0; i < Count; ++i) {
     const TMenuEntry& E = Entries[i];
-    if (E.Kind == mkSeparator || !*E.Caption) continue;
+    if (E.Kind == TMenuKind::mkSeparator || !*E.Caption) continue;
     const QString Name = QString::fromLatin1(E.Name);
     const std::string French = QString::fromUtf8(E.Caption).remove(u'&').toStdString();
     const std::string Shown = Seen(F->MenuItem(E.Name));
@@ -249,7 +249,7 @@ TEST_F(MenuCaptionsTest, EveryItemTakesItsCaptionFromTheStore) {
   ASSERT_GT(Count, 0);
   for (int i = 0; i < Count; ++i) {
     const TMenuEntry& E = Entries[i];
-    if (E.Kind == mkSeparator || !*E.Caption) continue;
+    if (E.Kind == TMenuKind::mkSeparator || !*E.Caption) continue;
     const QString Name = QString::fromLatin1(E.Name);
     const QAction* A = F->MenuItem(E.Name);
     ASSERT_NE(A, nullptr) << E.Name;

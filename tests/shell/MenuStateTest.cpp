@@ -24,7 +24,7 @@ TEST(MenuCatalogueTable, NamesAreUniqueParentsComeFirstAndElevenMenusTopTheBar) 
   std::set<std::string> Seen, Menus;
   std::vector<std::string> Top;
   for (int i = 0; i < Count; ++i) {
-    if (E[i].Kind == mkSeparator) {
+    if (E[i].Kind == TMenuKind::mkSeparator) {
       EXPECT_TRUE(Menus.count(E[i].Parent)) << "separator in " << E[i].Parent;
       continue;
     }
@@ -33,7 +33,7 @@ TEST(MenuCatalogueTable, NamesAreUniqueParentsComeFirstAndElevenMenusTopTheBar) 
       EXPECT_TRUE(Menus.count(E[i].Parent)) << E[i].Name << ": parent " << E[i].Parent << " not declared before";
     else
       Top.push_back(E[i].Name);
-    if (E[i].Kind == mkMenu) Menus.insert(E[i].Name);
+    if (E[i].Kind == TMenuKind::mkMenu) Menus.insert(E[i].Name);
     if (!std::string(E[i].Name).starts_with("MenuFichierRecent") || std::string(E[i].Name) == "MenuFichierRecents")
       EXPECT_STRNE(E[i].Caption, "") << E[i].Name;
   }

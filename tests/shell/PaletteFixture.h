@@ -36,7 +36,7 @@ class PaletteShellTest : public ShellTest {
     ASSERT_NE(P, nullptr);
     if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
     auto Pic = TestPicture(200, 120, PictureSeed());
-    Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), srcFile, 0);
+    Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), TImageSourceType::srcFile, 0);
     QCoreApplication::processEvents();
     P->MajBoutons();
   }

@@ -21,7 +21,7 @@ class PausedBandTest : public PaletteShellTest {
   TMyImageLayeredView* V = nullptr;
   QWidget* Port = nullptr;
   // Every rubber-band report of the view, in order.
-  std::vector<std::pair<TRect, int>> Reports;
+  std::vector<std::pair<TRect, TSelOption>> Reports;
 
   void SetUp() override {
     PaletteShellTest::SetUp();

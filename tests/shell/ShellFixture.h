@@ -92,7 +92,7 @@ class ShellTest : public ::testing::Test {
   // A red W x H image opened as "/p/image.png", its window's events handled.
   TNewImgForm* Open(int W, int H) {
     auto B = gwtest::SolidBitmap(W, H, clRed);
-    TNewImgForm* D = Form->NouvelleImage(B.get(), QStringLiteral("/p/image.png"), srcFile, 0);
+    TNewImgForm* D = Form->NouvelleImage(B.get(), QStringLiteral("/p/image.png"), TImageSourceType::srcFile, 0);
     QCoreApplication::processEvents();
     return D;
   }
@@ -100,7 +100,7 @@ class ShellTest : public ::testing::Test {
   // A document of one background W x H in true colour, active.
   TNewImgForm* OpenImage(int W, int H, int Colors = 0) {
     TBitmap B(W, H);
-    return Form->NouvelleImage(&B, QStringLiteral("/images/photo.png"), srcFile, Colors);
+    return Form->NouvelleImage(&B, QStringLiteral("/images/photo.png"), TImageSourceType::srcFile, Colors);
   }
 
   std::unique_ptr<TMainForm> Form;

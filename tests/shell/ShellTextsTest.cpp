@@ -36,9 +36,9 @@ TEST_F(ShellTextsTest, UntitledWindowsAndUndoCaptions) {
   GetTrMnuRedo = QStringLiteral("Redo");
   TMainForm* F = MakeForm();
   auto B = gwtest::SolidBitmap(8, 8, clRed);
-  TNewImgForm* D = F->NouvelleImage(B.get(), QString(), srcNew, 0);
+  TNewImgForm* D = F->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   EXPECT_EQ(D->Caption(), QStringLiteral("Untitled 1"));
-  EXPECT_EQ(F->NouvelleImage(B.get(), QString(), srcNew, 0)->Caption(), QStringLiteral("Untitled 2"));
+  EXPECT_EQ(F->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0)->Caption(), QStringLiteral("Untitled 2"));
 
   EXPECT_EQ(F->MenuEditionUndo->text(), QStringLiteral("Undo"));
   EXPECT_EQ(F->MenuEditionRedo->text(), QStringLiteral("Redo"));
@@ -55,7 +55,7 @@ TEST_F(ShellTextsTest, SaveQuestionOnClosing) {
   GetTrDlgMain2 = QStringLiteral("Save the changes?");
   TMainForm* F = MakeForm();
   auto B = gwtest::SolidBitmap(8, 8, clRed);
-  TNewImgForm* D = F->NouvelleImage(B.get(), QString(), srcNew, 0);
+  TNewImgForm* D = F->NouvelleImage(B.get(), QString(), TImageSourceType::srcNew, 0);
   Answer = mrNo;
   EXPECT_TRUE(F->FermerImage(D, false));
   EXPECT_EQ(Messages, QStringList{QStringLiteral("Save the changes?")});

@@ -278,7 +278,7 @@ TEST_F(ToolButtonsFollowTheImageTest, OpeningAndClosingAnImage) {
   EXPECT_FALSE(P->ToolButton(toolPinceau1)->isEnabled());
   EXPECT_FALSE(P->ToolButton(toolPipette)->isEnabled());
   auto Pic = TestPicture(64, 48, 3);
-  TNewImgForm* Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/a.png"), srcFile, 0);
+  TNewImgForm* Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/a.png"), TImageSourceType::srcFile, 0);
   ASSERT_NE(Doc, nullptr);
   QCoreApplication::processEvents();
   EXPECT_TRUE(P->ToolButton(toolPinceau1)->isEnabled());

@@ -112,7 +112,7 @@ TLayerState StateOf(const TLayerItem* L) {
 // transparent) at (3, 2) and a colour layer, which has no position.
 TNewImgForm* OpenLayered(TMainForm* F) {
   auto Bkg = TestPicture(20, 10, 1);
-  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QStringLiteral("/images/stack.png"), srcFile, 0);
+  TNewImgForm* D = F->NouvelleImage(Bkg.get(), QStringLiteral("/images/stack.png"), TImageSourceType::srcFile, 0);
   auto Pic = TestPicture(4, 3, 9);
   auto Mask = MakeBitmap(4, 3, [](int x, int) { return x < 2 ? clBlack : clWhite; });
   D->Image()->AddLayer(Pic.get(), Mask.get(), TPoint(3, 2), 100, QStringLiteral("#1"));

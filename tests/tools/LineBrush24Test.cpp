@@ -80,7 +80,7 @@ TEST_F(LineTest, SolidLinesCoverTheirWidthAndReachTheEndByTheBrush) {
     SCOPED_TRACE(c.Width);
     auto B = SolidBitmap(60, 40, clWhite);
     ResetBrushLineState();
-    DrawBrushLine(B.get(), 10, 20, 40, 20, clBlack, c.Width, TPenStyle::psSolid, NoClipRect);
+    DrawBrushLine(B.get(), 10, 20, 40, 20, clBlack, c.Width, static_cast<int>(TPenStyle::psSolid), NoClipRect);
     for (int y = 0; y < 40; ++y) EXPECT_EQ(Dark(*B, 25, y), y >= c.FirstRow && y <= c.LastRow) << y;
     const int Mid = (c.FirstRow + c.LastRow) / 2;
     for (int x = 0; x < 60; ++x) EXPECT_EQ(Dark(*B, x, Mid), x >= c.FirstCol && x <= c.LastCol) << x;
@@ -111,18 +111,18 @@ TEST_F(LineTest, ShortSegmentsAndUnknownStylesDrawNothing) {
     EXPECT_EQ(DarkCount(*B), 0) << Style;
   }
   auto B = SolidBitmap(40, 20, clWhite);
-  DrawBrushLine(B.get(), 5, 10, 35, 10, clBlack, 0, TPenStyle::psSolid, NoClipRect);
+  DrawBrushLine(B.get(), 5, 10, 35, 10, clBlack, 0, static_cast<int>(TPenStyle::psSolid), NoClipRect);
   EXPECT_EQ(DarkCount(*B), 0);
 }
 
 TEST_F(LineTest, StampSpacingFollowsWidthAndLastStepIsAlwaysStamped) {
   // Width 40 spaces its stamps by 5 steps: a dash of 4 steps reaches no stamp, 5 steps one.
   auto B = SolidBitmap(100, 60, clWhite);
-  DrawBrushLine(B.get(), 30, 30, 34, 30, clBlack, 40, TPenStyle::psDash, NoClipRect);
+  DrawBrushLine(B.get(), 30, 30, 34, 30, clBlack, 40, static_cast<int>(TPenStyle::psDash), NoClipRect);
   EXPECT_EQ(DarkCount(*B), 0);
   EXPECT_EQ(BrushLineState.DabCount, 4);
   ResetBrushLineState();
-  DrawBrushLine(B.get(), 30, 30, 35, 30, clBlack, 40, TPenStyle::psDash, NoClipRect);
+  DrawBrushLine(B.get(), 30, 30, 35, 30, clBlack, 40, static_cast<int>(TPenStyle::psDash), NoClipRect);
   EXPECT_TRUE(Dark(*B, 34 + 19, 30));   // one disc centred at step 4
   EXPECT_FALSE(Dark(*B, 30 - 19, 30));  // and none at step 0
   EXPECT_EQ(BrushLineState.DabCount, 0);
@@ -145,10 +145,10 @@ TEST_F(LineTest, DashPatternsOfWidthTen) {
     std::vector<int> InkSteps, GapSteps;
   };
   const Case Cases[] = {
-      {TPenStyle::psDash, {0, 17, 34, 56, 90}, {45, 100}},
-      {TPenStyle::psDashDot, {0, 27, 28, 42}, {35, 37, 49, 50}},
-      {TPenStyle::psDashDotDot, {0, 13, 14, 28, 42}, {21, 23, 35, 37, 49}},
-      {TPenStyle::psDot, {0, 14, 28, 42}, {7, 21, 35}},
+      {static_cast<int>(TPenStyle::psDash), {0, 17, 34, 56, 90}, {45, 100}},
+      {static_cast<int>(TPenStyle::psDashDot), {0, 27, 28, 42}, {35, 37, 49, 50}},
+      {static_cast<int>(TPenStyle::psDashDotDot), {0, 13, 14, 28, 42}, {21, 23, 35, 37, 49}},
+      {static_cast<int>(TPenStyle::psDot), {0, 14, 28, 42}, {7, 21, 35}},
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Style);
@@ -162,7 +162,7 @@ TEST_F(LineTest, DashPatternsOfWidthTen) {
 
 TEST_F(LineTest, DottedWidthOneMarksEverySecondStep) {
   auto B = SolidBitmap(20, 10, clWhite);
-  DrawBrushLine(B.get(), 2, 5, 14, 5, clBlack, 1, TPenStyle::psDot, NoClipRect);
+  DrawBrushLine(B.get(), 2, 5, 14, 5, clBlack, 1, static_cast<int>(TPenStyle::psDot), NoClipRect);
   EXPECT_EQ(RowInk(*B, 5, 0, 16), "..#.#.#.#.#.#...");
   EXPECT_EQ(DarkCount(*B), 6);
 }
@@ -177,18 +177,18 @@ TEST_F(LineTest, SubPixelDotSharesItsWeight) {
 
 TEST_F(LineTest, DashPatternContinuesAcrossJoint) {
   auto One = SolidBitmap(140, 20, clWhite);
-  DrawBrushLine(One.get(), 10, 10, 90, 10, clBlack, 10, TPenStyle::psDashDot, NoClipRect);
+  DrawBrushLine(One.get(), 10, 10, 90, 10, clBlack, 10, static_cast<int>(TPenStyle::psDashDot), NoClipRect);
   ResetBrushLineState();
   auto Two = SolidBitmap(140, 20, clWhite);
-  DrawBrushLine(Two.get(), 10, 10, 40, 10, clBlack, 10, TPenStyle::psDashDot, NoClipRect);
-  DrawBrushLine(Two.get(), 40, 10, 90, 10, clBlack, 10, TPenStyle::psDashDot, NoClipRect);
+  DrawBrushLine(Two.get(), 10, 10, 40, 10, clBlack, 10, static_cast<int>(TPenStyle::psDashDot), NoClipRect);
+  DrawBrushLine(Two.get(), 40, 10, 90, 10, clBlack, 10, static_cast<int>(TPenStyle::psDashDot), NoClipRect);
   EXPECT_TRUE(SameBitmaps(*One, *Two));
   // Restarting at the joint draws a dash where the pattern had its gap.
   ResetBrushLineState();
   auto Restarted = SolidBitmap(140, 20, clWhite);
-  DrawBrushLine(Restarted.get(), 10, 10, 54, 10, clBlack, 10, TPenStyle::psDashDot, NoClipRect);
+  DrawBrushLine(Restarted.get(), 10, 10, 54, 10, clBlack, 10, static_cast<int>(TPenStyle::psDashDot), NoClipRect);
   ResetBrushLineState();
-  DrawBrushLine(Restarted.get(), 54, 10, 90, 10, clBlack, 10, TPenStyle::psDashDot, NoClipRect);
+  DrawBrushLine(Restarted.get(), 54, 10, 90, 10, clBlack, 10, static_cast<int>(TPenStyle::psDashDot), NoClipRect);
   // Step 49 lies in the last empty period of the pattern.
   EXPECT_FALSE(Dark(*One, 10 + 49, 10));
   EXPECT_TRUE(Dark(*Restarted, 10 + 49, 10));
@@ -197,19 +197,19 @@ TEST_F(LineTest, DashPatternContinuesAcrossJoint) {
 TEST_F(LineTest, ArrowHeadsNeedTwiceTheirLength) {
   // Width 2: head length 9, half-width 6.
   auto Plain17 = SolidBitmap(60, 40, clWhite);
-  DrawToolLine(Plain17.get(), 10, 20, 27, 20, clBlack, 2, false, false, TPenStyle::psSolid, NoClipRect);
+  DrawToolLine(Plain17.get(), 10, 20, 27, 20, clBlack, 2, false, false, static_cast<int>(TPenStyle::psSolid), NoClipRect);
   auto Arrow17 = SolidBitmap(60, 40, clWhite);
-  DrawToolLine(Arrow17.get(), 10, 20, 27, 20, clBlack, 2, true, true, TPenStyle::psSolid, NoClipRect);
+  DrawToolLine(Arrow17.get(), 10, 20, 27, 20, clBlack, 2, true, true, static_cast<int>(TPenStyle::psSolid), NoClipRect);
   EXPECT_TRUE(SameBitmaps(*Plain17, *Arrow17));
 
   auto Arrow18 = SolidBitmap(60, 40, clWhite);
-  DrawToolLine(Arrow18.get(), 10, 20, 28, 20, clBlack, 2, false, true, TPenStyle::psSolid, NoClipRect);
+  DrawToolLine(Arrow18.get(), 10, 20, 28, 20, clBlack, 2, false, true, static_cast<int>(TPenStyle::psSolid), NoClipRect);
   // The wings run from the end point back to (19, 14) and (19, 26).
   EXPECT_TRUE(DarkNear(*Arrow18, 20, 15));
   EXPECT_TRUE(DarkNear(*Arrow18, 20, 25));
   EXPECT_FALSE(DarkNear(*Arrow18, 18, 15));  // no head at the start
   auto Both = SolidBitmap(60, 40, clWhite);
-  DrawToolLine(Both.get(), 10, 20, 28, 20, clBlack, 2, true, true, TPenStyle::psSolid, NoClipRect);
+  DrawToolLine(Both.get(), 10, 20, 28, 20, clBlack, 2, true, true, static_cast<int>(TPenStyle::psSolid), NoClipRect);
   EXPECT_TRUE(DarkNear(*Both, 18, 15));
   EXPECT_TRUE(DarkNear(*Both, 18, 25));
 }
@@ -217,7 +217,7 @@ TEST_F(LineTest, ArrowHeadsNeedTwiceTheirLength) {
 TEST_F(LineTest, ArrowHeadsFollowTheLineDirection) {
   // Downward line: the end wings lie 9 above the end, 6 to either side.
   auto B = SolidBitmap(40, 60, clWhite);
-  DrawToolLine(B.get(), 20, 10, 20, 50, clBlack, 2, false, true, TPenStyle::psDash, NoClipRect);
+  DrawToolLine(B.get(), 20, 10, 20, 50, clBlack, 2, false, true, static_cast<int>(TPenStyle::psDash), NoClipRect);
   EXPECT_TRUE(DarkNear(*B, 15, 42));
   EXPECT_TRUE(DarkNear(*B, 25, 42));
   EXPECT_FALSE(DarkNear(*B, 15, 18));
@@ -227,7 +227,7 @@ TEST_F(LineTest, ArrowHeadsFollowTheLineDirection) {
 
 TEST_F(LineTest, ShadedLineIsLitOnOneSide) {
   auto B = SolidBitmap(60, 40, clWhite);
-  DrawBrushLine(B.get(), 10, 20, 50, 20, RGB(200, 0, 0), 10, TPenStyle::psClear, NoClipRect);
+  DrawBrushLine(B.get(), 10, 20, 50, 20, RGB(200, 0, 0), 10, static_cast<int>(TPenStyle::psClear), NoClipRect);
   const TRGB Top = RGBRow(B.get(), 17)[30], Middle = RGBRow(B.get(), 20)[30], Bottom = RGBRow(B.get(), 24)[30];
   EXPECT_GT(Middle.Red, 120);
   EXPECT_LT(Middle.Blue, Middle.Red);
@@ -236,7 +236,7 @@ TEST_F(LineTest, ShadedLineIsLitOnOneSide) {
   EXPECT_EQ(PixelAt(*B, 30, 30), clWhite);
   // The next shaded line of another colour and width takes its own colour and width.
   auto C = SolidBitmap(60, 40, clWhite);
-  DrawBrushLine(C.get(), 10, 20, 50, 20, RGB(0, 0, 200), 6, TPenStyle::psClear, NoClipRect);
+  DrawBrushLine(C.get(), 10, 20, 50, 20, RGB(0, 0, 200), 6, static_cast<int>(TPenStyle::psClear), NoClipRect);
   const TRGB Blue = RGBRow(C.get(), 20)[30];
   EXPECT_GT(Blue.Blue, 120);
   EXPECT_LT(Blue.Red, Blue.Blue);
@@ -293,12 +293,12 @@ TEST_F(LineTest, InstalledRendererDrawsComboSamples) {
   const TRect R{0, 0, 120, 24};
   // The shaded style draws a tube, which the canvas pen alone cannot.
   TBitmap Shaded(120, 24, TPixelFormat::pf24bit);
-  DrawPenStyleItem(&Combo, Shaded.Canvas(), TPenStyle::psClear, R, {});
+  DrawPenStyleItem(&Combo, Shaded.Canvas(), static_cast<int>(TPenStyle::psClear), R, {});
   EXPECT_GT(DarkCount(Shaded), 50);
   // A dashed sample has ink and gaps along its middle row, drawn afresh for each sample.
   TBitmap Dash1(120, 24, TPixelFormat::pf24bit), Dash2(120, 24, TPixelFormat::pf24bit);
-  DrawPenStyleItem(&Combo, Dash1.Canvas(), TPenStyle::psDash, R, {});
-  DrawPenStyleItem(&Combo, Dash2.Canvas(), TPenStyle::psDash, R, {});
+  DrawPenStyleItem(&Combo, Dash1.Canvas(), static_cast<int>(TPenStyle::psDash), R, {});
+  DrawPenStyleItem(&Combo, Dash2.Canvas(), static_cast<int>(TPenStyle::psDash), R, {});
   const std::string Ink = RowInk(Dash1, 12, 0, 120);
   EXPECT_NE(Ink.find("#."), std::string::npos);
   EXPECT_NE(Ink.find(".#"), std::string::npos);

@@ -93,7 +93,7 @@ TEST_F(StrokeEngineTest, FadeStopsTheStrokeWhenPressureRunsOut) {
   ASSERT_TRUE(L.AddBrushImage(B.get()));
   L.ItemIndex = 0;
   auto P = Brush();
-  P.Tool = stAdvancedBrush;
+  P.Tool = TStrokeTool::stAdvancedBrush;
   P.SetPage = true;
   P.Brushes = &L;
   P.Fade = true;
@@ -129,7 +129,7 @@ namespace {
 // Every retouching tool keeps its change inside an elliptic selection and gives the
 // undo step only the rectangle it touched, cut to the selection.
 TEST_F(StrokeEngineTest, RetouchingToolsStayInsideAnEllipticSelection) {
-  for (TRetouchTool Tool : {rtDrop, rtFinger, rtAirbrush, rtRetouch, rtDeform, rtArt}) {
+  for (TRetouchTool Tool : {TRetouchTool::rtDrop, TRetouchTool::rtFinger, TRetouchTool::rtAirbrush, TRetouchTool::rtRetouch, TRetouchTool::rtDeform, TRetouchTool::rtArt}) {
     SCOPED_TRACE(int(Tool));
     Fake->SelectionVisible = true;
     Fake->SelectionShaped = true;
@@ -137,9 +137,9 @@ TEST_F(StrokeEngineTest, RetouchingToolsStayInsideAnEllipticSelection) {
     auto Original = Copy(*Layer());
     TRetouchParams P;
     P.Tool = Tool;
-    P.Radius = Tool == rtDeform ? 20 : 6;
+    P.Radius = Tool == TRetouchTool::rtDeform ? 20 : 6;
     P.PressurePos = 10;
-    P.Mode = Tool == rtRetouch ? 1 : Tool == rtArt ? 9 : 1;
+    P.Mode = Tool == TRetouchTool::rtRetouch ? 1 : Tool == TRetouchTool::rtArt ? 9 : 1;
     P.Fore = RGB(255, 0, 255);
     ASSERT_TRUE(Strokes().CommencerRetouche(View.get(), C(10, 40), P));
     EXPECT_FALSE(Strokes().CommencerRetouche(View.get(), C(10, 40), P));  // one stroke at a time

@@ -168,11 +168,11 @@ void TSaveOpForm::FillTiffList() {
 void TSaveOpForm::LayoutPage() {
   QWidget* Last = nullptr;
   switch (FPage) {
-    case spJpeg: Last = LblStatut; break;
-    case spPng: Last = CBOptimiser; break;
-    case spGif: Last = CBPalette; break;
-    case spTarga: Last = CBTargaRLE; break;
-    case spTiff: Last = CmbTiffList; break;
+    case TSaveOpPage::spJpeg: Last = LblStatut; break;
+    case TSaveOpPage::spPng: Last = CBOptimiser; break;
+    case TSaveOpPage::spGif: Last = CBPalette; break;
+    case TSaveOpPage::spTarga: Last = CBTargaRLE; break;
+    case TSaveOpPage::spTiff: Last = CmbTiffList; break;
     default: Last = CBCompressGWI; break;
   }
   const int Width = 290;
@@ -189,11 +189,11 @@ void TSaveOpForm::LayoutPage() {
 }
 
 bool TSaveOpForm::SetFormat(int Flag) {
-  FPage = std::clamp(Flag, 0, 5);
-  setWindowTitle(PageCaptions[FPage]);
-  PageControl->setCurrentIndex(FPage);
+  FPage = static_cast<TSaveOpPage>(std::clamp(Flag, 0, static_cast<int>(TSaveOpPage::spGwi)));
+  setWindowTitle(PageCaptions[static_cast<int>(FPage)]);
+  PageControl->setCurrentIndex(static_cast<int>(FPage));
   switch (FPage) {
-    case spJpeg: {
+    case TSaveOpPage::spJpeg: {
       LblStatut->clear();
       QFont F = LblStatut->font();
       F.setBold(true);
@@ -205,29 +205,29 @@ bool TSaveOpForm::SetFormat(int Flag) {
       LblStatut->move(LblStatut->x(), Top);
       break;
     }
-    case spGif:
+    case TSaveOpPage::spGif:
       CBEntrelacer2->setChecked(OptionsOE.GIFInterlaced);
       CBPalette->setChecked(OptionsOE.GIFOptimizeColorMap);
       break;
-    case spTiff: FillTiffList(); break;
-    case spGwi: CBCompressGWI->setChecked(StreamCompression()); break;
+    case TSaveOpPage::spTiff: FillTiffList(); break;
+    case TSaveOpPage::spGwi: CBCompressGWI->setChecked(StreamCompression()); break;
     default: break;
   }
   LayoutPage();
-  BApercu->setVisible(FPage == spJpeg);
+  BApercu->setVisible(FPage == TSaveOpPage::spJpeg);
   // The JPEG page lets the image be repainted under it (the preview shows there).
-  DialogMode = FPage == spJpeg ? TMainDialogMode::dmDialog : TMainDialogMode::dmModal;
+  DialogMode = FPage == TSaveOpPage::spJpeg ? TMainDialogMode::dmDialog : TMainDialogMode::dmModal;
   DialogOk = false;
   ShowAndWait();
   return DialogOk;
 }
 
 void TSaveOpForm::InitDialog() {
-  if (FPage == spTiff) {
+  if (FPage == TSaveOpPage::spTiff) {
     CmbTiffList->setEnabled(CBCompressTiff->isChecked());
     if (CmbTiffList->currentIndex() < 0 && CmbTiffList->count() > 0) CmbTiffList->setCurrentIndex(0);
   }
-  if (FPage == spGif) {
+  if (FPage == TSaveOpPage::spGif) {
     // The stored values do not replace the program's current GIF switches.
     CBEntrelacer2->setChecked(OptionsOE.GIFInterlaced);
     CBPalette->setChecked(OptionsOE.GIFOptimizeColorMap);
@@ -285,10 +285,10 @@ void TSaveOpForm::hideEvent(QHideEvent* Event) {
 
 namespace {
 
-bool ShowPage(int Page, int SavedPixelFormat = static_cast<int>(TPixelFormat::pf24bit)) {
+bool ShowPage(TSaveOpPage Page, int SavedPixelFormat = static_cast<int>(TPixelFormat::pf24bit)) {
   CreateFormOnce(SaveOpForm);
   SaveOpForm->SavedPixelFormat = SavedPixelFormat;
-  return SaveOpForm->SetFormat(Page);
+  return SaveOpForm->SetFormat(static_cast<int>(Page));
 }
 
 }  // namespace
@@ -298,7 +298,7 @@ bool AskSaveOptionsGwi() {
     SetStreamCompression(true);
     return true;
   }
-  if (!ShowPage(spGwi)) return false;
+  if (!ShowPage(TSaveOpPage::spGwi)) return false;
   SetStreamCompression(SaveOpForm->CBCompressGWI->isChecked());
   return true;
 }
@@ -307,7 +307,7 @@ bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) {
   int Quality = 90;
   bool Progressive = false;
   if (!SaveDefault) {
-    if (!ShowPage(spJpeg)) return false;
+    if (!ShowPage(TSaveOpPage::spJpeg)) return false;
     Quality = SaveOpForm->JpegQuality();
     Progressive = SaveOpForm->JpegProgressive();
     if (!SaveOpForm->SaveExif()) ClearLastFileMetadata();
@@ -327,7 +327,7 @@ bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
   TInterlaceMethod Interlace = TInterlaceMethod::imNone;
   int Level = 7;
   if (!SaveDefault) {
-    if (!ShowPage(spPng)) return false;
+    if (!ShowPage(TSaveOpPage::spPng)) return false;
     Filters = SaveOpForm->PngFiltres();
     Interlace = SaveOpForm->PngEntrelacement();
     Level = SaveOpForm->CBOptimiser->isChecked() ? 9 : 7;
@@ -346,7 +346,7 @@ bool AskSaveOptionsGif() {
     OptionsOE.GIFOptimizeColorMap = true;
     return true;
   }
-  if (!ShowPage(spGif)) return false;
+  if (!ShowPage(TSaveOpPage::spGif)) return false;
   OptionsOE.GIFInterlaced = SaveOpForm->CBEntrelacer2->isChecked();
   OptionsOE.GIFOptimizeColorMap = SaveOpForm->CBPalette->isChecked();
   return true;
@@ -355,7 +355,7 @@ bool AskSaveOptionsGif() {
 bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
   bool Rle = false;
   if (!SaveDefault) {
-    if (!ShowPage(spTarga)) return false;
+    if (!ShowPage(TSaveOpPage::spTarga)) return false;
     Rle = SaveOpForm->CBTargaRLE->isChecked();
   }
   if (Graphic) Graphic->SetTargaRle(Rle);
@@ -365,7 +365,7 @@ bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
 bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
   int Flag = tiffDefault;
   if (!SaveDefault) {
-    if (!ShowPage(spTiff, SavedPixelFormat)) return false;
+    if (!ShowPage(TSaveOpPage::spTiff, SavedPixelFormat)) return false;
     Flag = SaveOpForm->TiffCompression();
   }
   if (Graphic) Graphic->SetTiffCompression(Flag);

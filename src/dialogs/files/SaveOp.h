@@ -24,7 +24,7 @@ class TRadioGroup;
 struct TFileGraphic;
 
 // The pages of the dialog.
-enum TSaveOpPage : int { spJpeg = 0, spPng = 1, spGif = 2, spTarga = 3, spTiff = 4, spGwi = 5 };
+enum class TSaveOpPage : int { spJpeg = 0, spPng = 1, spGif = 2, spTarga = 3, spTiff = 4, spGwi = 5 };
 
 // TIFF compression flags of the image library.
 enum : int {
@@ -81,7 +81,7 @@ class TSaveOpForm : public TMainDialogForm {
 
   // Shows the page of Flag (a TSaveOpPage) and waits; true when closed with OK.
   bool SetFormat(int Flag);
-  int Page() const { return FPage; }
+  TSaveOpPage Page() const { return FPage; }
 
   // The answers of the pages.
   bool SaveExif() const;
@@ -102,7 +102,7 @@ class TSaveOpForm : public TMainDialogForm {
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  int FPage = spJpeg;
+  TSaveOpPage FPage = TSaveOpPage::spJpeg;
   qint64 FPreviewSize = 0;
   // The active image shows a preview instead of its layers.
   bool FPreviewShown = false;

@@ -253,12 +253,12 @@ void TThumbnailPreview::Init() {
   CopyRect24(Pic, RApercu, BmpOrigin.get(), 0, 0, TRect(0, 0, W, H));
   if (S->HasAlpha()) {
     Mask = std::make_unique<TBitmap>();
-    StretchBitmap24(W, H, TStretchMode::smBilinear, S->LeMasque(), Mask.get());
+    StretchBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), S->LeMasque(), Mask.get());
   }
   if (S->SelVisible()) {
     // Selected parts white, the rest black.
     MaskSel = S->WholeLayerSelectionMask(!S->SelInvert(), 0);
-    if (MaskSel) ResizeBitmap24(W, H, TStretchMode::smBilinear, MaskSel.get());
+    if (MaskSel) ResizeBitmap24(W, H, static_cast<uint8_t>(TStretchMode::smBilinear), MaskSel.get());
   }
   Update();
 }

@@ -37,31 +37,38 @@ void ResetGeomTexts() {
 
 void WarnEmptyFields() { ShowMsgDlg(TrDldGlb1, mtWarning, mbOK, QString()); }
 
-int UnitToPixels(double Value, int Unit, int Ref, double Res) {
+int UnitToPixels(double Value, TSizeUnit Unit, int Ref, double Res) {
   double P;
   switch (Unit) {
-    case suPercent: P = Value * Ref / 100.0; break;
-    case suCentimetres: P = Value * Res / 2.54; break;
-    case suInches: P = Value * Res; break;
+    case TSizeUnit::suPercent: P = Value * Ref / 100.0; break;
+    case TSizeUnit::suCentimetres: P = Value * Res / 2.54; break;
+    case TSizeUnit::suInches: P = Value * Res; break;
+    case TSizeUnit::suPixels:
     default: P = Value; break;
   }
   // Beyond any size a field accepts; keeps the conversion to int defined.
   return Round(std::clamp(P, -1e9, 1e9));
 }
 
-double PixelsToUnit(int Pixels, int Unit, int Ref, double Res) {
+double PixelsToUnit(int Pixels, TSizeUnit Unit, int Ref, double Res) {
   switch (Unit) {
-    case suPercent: return Ref > 0 ? Pixels * 100.0 / Ref : 0;
-    case suCentimetres: return Res > 0 ? Pixels / Res * 2.54 : 0;
-    case suInches: return Res > 0 ? Pixels / Res : 0;
+    case TSizeUnit::suPercent: return Ref > 0 ? Pixels * 100.0 / Ref : 0;
+    case TSizeUnit::suCentimetres: return Res > 0 ? Pixels / Res * 2.54 : 0;
+    case TSizeUnit::suInches: return Res > 0 ? Pixels / Res : 0;
+    case TSizeUnit::suPixels:
     default: return Pixels;
   }
 }
 
-int InitialSizeUnit(int SizeUnitSetting) {
-  if (SizeUnitSetting == 1) return suCentimetres;
-  if (SizeUnitSetting == 2) return suInches;
-  return suPixels;
+TSizeUnit InitialSizeUnit(int SizeUnitSetting) {
+  if (SizeUnitSetting == 1) return TSizeUnit::suCentimetres;
+  if (SizeUnitSetting == 2) return TSizeUnit::suInches;
+  return TSizeUnit::suPixels;
+}
+
+TSizeUnit SizeUnitOfIndex(int Index) {
+  if (Index < 0 || Index > static_cast<int>(TSizeUnit::suInches)) return TSizeUnit::suPixels;
+  return static_cast<TSizeUnit>(Index);
 }
 
 QString BitmapMemoryText(int Width, int Height) {

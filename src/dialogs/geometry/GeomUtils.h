@@ -30,16 +30,18 @@ void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
 void WarnEmptyFields();
 
 // Units of the size fields: pixels, percent of the current size, centimetres, inches.
-enum TSizeUnit { suPixels, suPercent, suCentimetres, suInches };
+enum class TSizeUnit { suPixels, suPercent, suCentimetres, suInches };
 // A field value in Unit as pixels: Round(v), Round(v x Ref / 100), Round(v x Res / 2.54),
 // Round(v x Res); Ref is the current size along that side, Res pixels per inch.
-int UnitToPixels(double Value, int Unit, int Ref, double Res);
+int UnitToPixels(double Value, TSizeUnit Unit, int Ref, double Res);
 // A pixel count shown in Unit: p, p x 100 / Ref, p / Res x 2.54, p / Res (0 when Ref or
 // Res is not positive).
-double PixelsToUnit(int Pixels, int Unit, int Ref, double Res);
+double PixelsToUnit(int Pixels, TSizeUnit Unit, int Ref, double Res);
 // The first unit of the size dialogs from the size-unit setting (0 pixels, 1 centimetres,
 // 2 inches), in the four-unit list.
-int InitialSizeUnit(int SizeUnitSetting);
+TSizeUnit InitialSizeUnit(int SizeUnitSetting);
+// The unit at Index of the four-unit list; pixels for an index out of the list.
+TSizeUnit SizeUnitOfIndex(int Index);
 
 // The memory a 24-bit bitmap of that size takes, as text with its unit.
 QString BitmapMemoryText(int Width, int Height);

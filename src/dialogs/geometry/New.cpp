@@ -63,10 +63,10 @@ const TNewPreset Presets[] = {
 };
 
 // The three units of this dialog in the list of the size units.
-int UnitOf(int Index) {
-  if (Index == 1) return suCentimetres;
-  if (Index == 2) return suInches;
-  return suPixels;
+TSizeUnit UnitOf(int Index) {
+  if (Index == 1) return TSizeUnit::suCentimetres;
+  if (Index == 2) return TSizeUnit::suInches;
+  return TSizeUnit::suPixels;
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ double TNewForm::Resolution() const {
   return CmbRes->currentIndex() == 1 ? V * 2.54 : V;
 }
 
-int TNewForm::SizeUnit() const { return UnitOf(IndexUnit); }
+TSizeUnit TNewForm::SizeUnit() const { return UnitOf(IndexUnit); }
 int TNewForm::WidthPixels() const { return UnitToPixels(EdiL->Value(), SizeUnit(), 0, Resolution()); }
 int TNewForm::HeightPixels() const { return UnitToPixels(EdiH->Value(), SizeUnit(), 0, Resolution()); }
 

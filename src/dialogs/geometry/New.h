@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/DlgMain.h"
+#include "dialogs/geometry/GeomUtils.h"
 
 class QCheckBox;
 class QComboBox;
@@ -79,7 +80,7 @@ class TNewForm : public TMainDialogForm {
   int NewL = 0;
   int NewH = 0;
 
-  int SizeUnit() const;
+  TSizeUnit SizeUnit() const;
   // Puts the unit list on Unit without converting the fields.
   void SetUnitQuiet(int Unit);
   void ShowPixels();

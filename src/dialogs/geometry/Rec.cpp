@@ -103,7 +103,7 @@ TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
   {
     const QSignalBlocker Block(CmbUnit);
-    CmbUnit->setCurrentIndex(IndexUnit);
+    CmbUnit->setCurrentIndex(static_cast<int>(IndexUnit));
   }
   CmbUnitChange();
   TBClick(TB[static_cast<int>(TPosition::poCenter)]);
@@ -137,8 +137,8 @@ void TRecadrerForm::FormShow() {
   EdiLargeur->setText(QString::number(L));
   EdiHauteur->setText(QString::number(H));
   EdiMem->setText(BitmapMemoryText(L, H));
-  IndexUnit = std::max(0, CmbUnit->currentIndex());
-  const QString Format = IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
+  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
+  const QString Format = IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
   EdiL->SetFormat(Format);
   EdiH->SetFormat(Format);
   EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, Resolution()));
@@ -170,8 +170,8 @@ void TRecadrerForm::ChangerCouleur(TColor Couleur) {
 void TRecadrerForm::CmbUnitChange() {
   const int W = WidthPixels();
   const int Hh = HeightPixels();
-  IndexUnit = std::max(0, CmbUnit->currentIndex());
-  const QString Format = IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
+  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
+  const QString Format = IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
   EdiL->SetFormat(Format);
   EdiH->SetFormat(Format);
   EdiL->SetValue2(PixelsToUnit(W, IndexUnit, L, Resolution()));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/DlgMain.h"
+#include "dialogs/geometry/GeomUtils.h"
 #include "pixel/RectUtils.h"
 
 class QCheckBox;
@@ -70,7 +71,7 @@ class TRecadrerForm : public TPipetteForm {
  private:
   int L = 0;
   int H = 0;
-  int IndexUnit = 0;
+  TSizeUnit IndexUnit = TSizeUnit::suPixels;
   int NewL = 0;
   int NewH = 0;
   TPosition FImgPos = TPosition::poCenter;

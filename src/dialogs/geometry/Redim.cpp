@@ -91,7 +91,7 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   IndexUnit = InitialSizeUnit(S ? S->UniteDefaut() : 0);
   {
     const QSignalBlocker Block(CmbUnit);
-    CmbUnit->setCurrentIndex(IndexUnit);
+    CmbUnit->setCurrentIndex(static_cast<int>(IndexUnit));
   }
   CmbUnitChange();
   OkButton = BOk;
@@ -124,8 +124,8 @@ void TRedimForm::FormShow() {
   L = Fond ? Fond->Width() : 0;
   H = Fond ? Fond->Height() : 0;
   Ratio = H > 0 ? double(L) / H : 1;
-  IndexUnit = CmbUnit->currentIndex();
-  EdiL->SetFormat(IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00"));
+  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
+  EdiL->SetFormat(IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00"));
   EdiH->SetFormat(EdiL->Format());
 
   const bool Transparent = Fond && Fond->Transparent;
@@ -157,8 +157,8 @@ void TRedimForm::FormShow() {
 void TRedimForm::CmbUnitChange() {
   const int W = WidthPixels();
   const int Hh = HeightPixels();
-  IndexUnit = std::max(0, CmbUnit->currentIndex());
-  const QString Format = IndexUnit == suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
+  IndexUnit = SizeUnitOfIndex(CmbUnit->currentIndex());
+  const QString Format = IndexUnit == TSizeUnit::suPixels ? QStringLiteral("0") : QStringLiteral("0.00");
   EdiL->SetFormat(Format);
   EdiH->SetFormat(Format);
   EdiL->SetValue2(PixelsToUnit(W, IndexUnit, L, FResolution));
@@ -197,7 +197,7 @@ void TRedimForm::EdiResChange() {
   const double Typed = TypedValue(EdiRes);
   if (Typed <= 0) return;
   FResolution = FResUnit == 1 ? Typed * 2.54 : Typed;
-  if (IndexUnit != suCentimetres && IndexUnit != suInches) return;
+  if (IndexUnit != TSizeUnit::suCentimetres && IndexUnit != TSizeUnit::suInches) return;
   EdiL->SetValue2(PixelsToUnit(L, IndexUnit, L, FResolution));
   EdiH->SetValue2(PixelsToUnit(Ratio > 0 ? Round(L / Ratio) : H, IndexUnit, H, FResolution));
   EdiLargeur->setText(QString::number(WidthPixels()));

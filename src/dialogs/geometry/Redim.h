@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "controls/DlgMain.h"
+#include "dialogs/geometry/GeomUtils.h"
 
 class QCheckBox;
 class QComboBox;
@@ -66,7 +67,7 @@ class TRedimForm : public TMainDialogForm {
   double Ratio = 1;
   int L = 0;
   int H = 0;
-  int IndexUnit = 0;
+  TSizeUnit IndexUnit = TSizeUnit::suPixels;
   int NewL = 0;
   int NewH = 0;
   double FResolution = 96;

@@ -98,7 +98,7 @@ TEST_F(RecTest, SmallerCanvasCutsTheEdges) {
 TEST_F(RecTest, PercentUnitAndCommandFlow) {
   MakeBackground(10, 6);
   Open();
-  Form->CmbUnit->setCurrentIndex(suPercent);
+  Form->CmbUnit->setCurrentIndex(static_cast<int>(TSizeUnit::suPercent));
   EXPECT_DOUBLE_EQ(Form->EdiL->Value(), 100.0);
   Form->EdiL->SetValue(120);
   EXPECT_EQ(Form->EdiLargeur->text(), QStringLiteral("12"));
@@ -238,13 +238,13 @@ TEST_F(RecTest, ChoicesStayForTheNextOpening) {
   MakeBackground(10, 6);
   Open();
   Form->TB[8]->click();
-  Form->CmbUnit->setCurrentIndex(suPercent);
+  Form->CmbUnit->setCurrentIndex(static_cast<int>(TSizeUnit::suPercent));
   Form->ColorEdit->SetColor(0x112233);
   Form->BAnnuler->click();
   Open();
   EXPECT_EQ(Form->ImgPos(), TPosition::poBottomRight);
   EXPECT_TRUE(Form->TB[8]->isChecked());
-  EXPECT_EQ(Form->CmbUnit->currentIndex(), int(suPercent));
+  EXPECT_EQ(Form->CmbUnit->currentIndex(), int(TSizeUnit::suPercent));
   EXPECT_EQ(Form->ColorEdit->Color(), TColor(0x112233));
 }
 

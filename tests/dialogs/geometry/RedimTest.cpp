@@ -22,30 +22,30 @@ using geomtest::GeomFixture;
 TEST(GeomUnits, FieldValuesBecomePixelsAndBack) {
   struct Case {
     double Value;
-    int Unit;
+    TSizeUnit Unit;
     int Ref;
     double Res;
     int Pixels;
   } Cases[] = {
-      {150, suPercent, 1000, 96, 1500},   // 150 % of 1000
-      {150, suPercent, 500, 96, 750},
-      {10, suCentimetres, 0, 96, 378},    // 377.95...
-      {21, suCentimetres, 0, 200, 1654},  // A4 width at 200 pixels per inch
-      {2, suInches, 0, 300, 600},
-      {12.5, suPixels, 0, 96, 12},        // halves go to even
-      {13.5, suPixels, 0, 96, 14},
+      {150, TSizeUnit::suPercent, 1000, 96, 1500},   // 150 % of 1000
+      {150, TSizeUnit::suPercent, 500, 96, 750},
+      {10, TSizeUnit::suCentimetres, 0, 96, 378},    // 377.95...
+      {21, TSizeUnit::suCentimetres, 0, 200, 1654},  // A4 width at 200 pixels per inch
+      {2, TSizeUnit::suInches, 0, 300, 600},
+      {12.5, TSizeUnit::suPixels, 0, 96, 12},        // halves go to even
+      {13.5, TSizeUnit::suPixels, 0, 96, 14},
   };
   for (const Case& C : Cases) {
-    EXPECT_EQ(UnitToPixels(C.Value, C.Unit, C.Ref, C.Res), C.Pixels) << C.Value << " unit " << C.Unit;
+    EXPECT_EQ(UnitToPixels(C.Value, C.Unit, C.Ref, C.Res), C.Pixels) << C.Value << " unit " << static_cast<int>(C.Unit);
     // Shown back in the unit, the pixel count converts to itself.
     EXPECT_EQ(UnitToPixels(PixelsToUnit(C.Pixels, C.Unit, C.Ref, C.Res), C.Unit, C.Ref, C.Res), C.Pixels);
   }
-  EXPECT_DOUBLE_EQ(PixelsToUnit(96, suInches, 0, 96), 1.0);
-  EXPECT_DOUBLE_EQ(PixelsToUnit(250, suPercent, 1000, 96), 25.0);
-  EXPECT_EQ(PixelsToUnit(5, suPercent, 0, 96), 0) << "no size to take a percentage of";
-  EXPECT_EQ(InitialSizeUnit(0), suPixels);
-  EXPECT_EQ(InitialSizeUnit(1), suCentimetres);
-  EXPECT_EQ(InitialSizeUnit(2), suInches);
+  EXPECT_DOUBLE_EQ(PixelsToUnit(96, TSizeUnit::suInches, 0, 96), 1.0);
+  EXPECT_DOUBLE_EQ(PixelsToUnit(250, TSizeUnit::suPercent, 1000, 96), 25.0);
+  EXPECT_EQ(PixelsToUnit(5, TSizeUnit::suPercent, 0, 96), 0) << "no size to take a percentage of";
+  EXPECT_EQ(InitialSizeUnit(0), TSizeUnit::suPixels);
+  EXPECT_EQ(InitialSizeUnit(1), TSizeUnit::suCentimetres);
+  EXPECT_EQ(InitialSizeUnit(2), TSizeUnit::suInches);
 }
 
 TEST(GeomUnits, AutomaticFilterChoice) {
@@ -87,7 +87,7 @@ TEST_F(RedimTest, ShowsTheBackgroundInTheFirstUnit) {
   MakeBackground(100, 50);
   Fake->SizeUnit = 2;  // inches
   Open();
-  EXPECT_EQ(Form->CmbUnit->currentIndex(), int(suInches));
+  EXPECT_EQ(Form->CmbUnit->currentIndex(), int(TSizeUnit::suInches));
   EXPECT_EQ(Form->EdiLargeur->text(), QStringLiteral("100"));
   EXPECT_EQ(Form->EdiHauteur->text(), QStringLiteral("50"));
   EXPECT_EQ(Form->EdiMem->text(), BitmapMemoryText(100, 50));
@@ -100,7 +100,7 @@ TEST_F(RedimTest, ShowsTheBackgroundInTheFirstUnit) {
 TEST_F(RedimTest, PercentWithTheAspectLock) {
   MakeBackground(100, 50);
   Open();
-  Form->CmbUnit->setCurrentIndex(suPercent);
+  Form->CmbUnit->setCurrentIndex(static_cast<int>(TSizeUnit::suPercent));
   EXPECT_DOUBLE_EQ(Form->EdiL->Value(), 100.0);
   Form->EdiL->SetValue(150);
   EXPECT_DOUBLE_EQ(Form->EdiH->Value(), 150.0);
@@ -109,7 +109,7 @@ TEST_F(RedimTest, PercentWithTheAspectLock) {
   EXPECT_EQ(Form->EdiMem->text(), BitmapMemoryText(150, 75));
 
   // Back in pixels the fields show the pixel size.
-  Form->CmbUnit->setCurrentIndex(suPixels);
+  Form->CmbUnit->setCurrentIndex(static_cast<int>(TSizeUnit::suPixels));
   EXPECT_EQ(Form->EdiL->text(), QStringLiteral("150"));
   EXPECT_EQ(Form->EdiH->text(), QStringLiteral("75"));
 
@@ -132,7 +132,7 @@ TEST_F(RedimTest, ResolutionDisplayAndPhysicalSize) {
   EXPECT_DOUBLE_EQ(Form->EdiRes->Value(), 96.0);
 
   // In inches a new resolution shows the same pixels in a new physical size.
-  Form->CmbUnit->setCurrentIndex(suInches);
+  Form->CmbUnit->setCurrentIndex(static_cast<int>(TSizeUnit::suInches));
   EXPECT_DOUBLE_EQ(Form->EdiL->Value(), 2.0);
   Form->EdiRes->SetValue(48);
   EXPECT_DOUBLE_EQ(Form->EdiL->Value(), 4.0);
@@ -311,10 +311,10 @@ TEST_F(RedimTest, AlphaMaskIsResizedWithTheBitmap) {
 TEST_F(RedimTest, TheUnitChoiceStaysForTheNextOpening) {
   MakeBackground(100, 50);
   Open();
-  Form->CmbUnit->setCurrentIndex(suPercent);
+  Form->CmbUnit->setCurrentIndex(static_cast<int>(TSizeUnit::suPercent));
   Form->BAnnuler->click();
   Open();
-  EXPECT_EQ(Form->CmbUnit->currentIndex(), int(suPercent));
+  EXPECT_EQ(Form->CmbUnit->currentIndex(), int(TSizeUnit::suPercent));
   EXPECT_DOUBLE_EQ(Form->EdiL->Value(), 100.0);
 }
 
