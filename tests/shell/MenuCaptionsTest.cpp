@@ -28,6 +28,13 @@ class MenuCaptionsTest : public ShellTest {
   static std::string Seen(const QAction* A) {
     return A ? QString(A->text()).remove(u'&').toStdString() : std::string("<missing>");
   }
+  // The caption of a popup item or submenu of the window, found by its name.
+  static std::string Shown(TMainForm* F, const char* Name) {
+    const QString N = QString::fromLatin1(Name);
+    if (const QAction* A = F->findChild<QAction*>(N)) return Seen(A);
+    const QMenu* M = F->findChild<QMenu*>(N);
+    return Seen(M ? M->menuAction() : nullptr);
+  }
   // Loads the English pack as the start does: its texts in the store, the forms told.
   static void LoadEnglish() {
     ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
@@ -269,12 +276,6 @@ TEST_F(MenuCaptionsTest, LayerPopupFollowsTheLanguagePack) {
       {"PopCalqueOrdre", "Ordre", "Order"},
       {"PopCalqueOrdre4", "Mettre en arrière plan", "Send to back"},
   };
-  auto Shown = [](TMainForm* F, const char* Name) {
-    const QString N = QString::fromLatin1(Name);
-    if (const QAction* A = F->findChild<QAction*>(N)) return Seen(A);
-    const QMenu* M = F->findChild<QMenu*>(N);
-    return Seen(M ? M->menuAction() : nullptr);
-  };
   {
     TMainForm* F = MakeForm();
     F->UpdateMenuStates();
@@ -303,12 +304,6 @@ TEST_F(MenuCaptionsTest, ContextPopupsFollowTheLanguagePackReadAtStart) {
       {"PopSelTransform", "Transformation", "Transform"},
       {"PopSelLisser", "Lisser", "Antialias"},
       {"PopSelEllipse", "Ellipse", "Ellipse"},
-  };
-  auto Shown = [](TMainForm* F, const char* Name) {
-    const QString N = QString::fromLatin1(Name);
-    if (const QAction* A = F->findChild<QAction*>(N)) return Seen(A);
-    const QMenu* M = F->findChild<QMenu*>(N);
-    return Seen(M ? M->menuAction() : nullptr);
   };
   {
     TMainForm* F = MakeForm();
