@@ -6,6 +6,7 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "files/ExData.h"
+#include "files/FreeImageHelper.h"
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
@@ -57,6 +58,8 @@ class TImageLibraryPart : public IImageLibraryPart {
   bool BindImageLibrary(const QString& Folder) override {
     SetFreeImagePath(Folder);
     LoadFreeImage();
+    // Files are read through the library only in the decoding helper beside the program.
+    if (FreeImageLoaded()) InstallImageHelper(DefaultImageHelperProgram());
     return FreeImageLoaded();
   }
 };

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstring>
 
 #include "controls/LibLang.h"
 #include "controls/Preferences.h"
@@ -17,6 +19,7 @@
 #include "document/MyGraphic.h"
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
+#include "files/ExifReader.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "files/FreeUtils.h"
@@ -203,9 +206,22 @@ int ReadJpeg(const QString& FileName, TBitmap* Bitmap) {
   OptionsOE.GraphicHeight = Jpeg.Height();
   OptionsOE.XBitsPerPixel = 24;
   OptionsOE.XDpi = Jpeg.Dpi;
+  // Comments and Exif tags through the program's own bounded reader; the photo is
+  // turned upright by its Exif orientation.
+  TMetadata Tags;
+  ReadJpegMetadata(FileName, Tags);
+  const int Orientation = ExifOrientation(Tags);
+  if (Orientation >= 5) std::swap(OptionsOE.GraphicWidth, OptionsOE.GraphicHeight);
+  double ExifX = 0, ExifY = 0;
+  GetExifResolution(Tags, ExifX, ExifY);
+  if (ExifX > OptionsOE.XDpi && ExifX < 1e6) OptionsOE.XDpi = ExifX;
+  ClearExifOrientation(Tags);
+  OptionsOE.XComment = GetMetadataComment(Tags);
+  OptionsOE.XMetadata = std::move(Tags);
   if (!CallHook(G, FileName, feAfterLoad)) return oeRefused;
   Bitmap->Assign(&Jpeg.Bitmap());
   if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  ApplyExifOrientation(*Bitmap, Orientation);
   return oeDone;
 }
 
@@ -332,32 +348,71 @@ int LastFileColorCount() {
   return OptionsOE.XBitsPerPixel <= 8 ? 1 << OptionsOE.XBitsPerPixel : 16777216;
 }
 
+namespace {
+
+// The picture kinds the program reads itself, found by the first bytes of a file.
+enum class TBuiltInKind { bkNone, bkBmp, bkGif, bkPng, bkJpeg, bkIco };
+
+TBuiltInKind ContentKind(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly)) return TBuiltInKind::bkNone;
+  const QByteArray H = F.read(8);
+  const auto* P = reinterpret_cast<const uint8_t*>(H.constData());
+  const qsizetype N = H.size();
+  if (N >= 8 && std::memcmp(P, "\x89PNG\r\n\x1a\n", 8) == 0) return TBuiltInKind::bkPng;
+  if (N >= 3 && P[0] == 0xFF && P[1] == 0xD8 && P[2] == 0xFF) return TBuiltInKind::bkJpeg;
+  if (N >= 6 && (std::memcmp(P, "GIF87a", 6) == 0 || std::memcmp(P, "GIF89a", 6) == 0)) return TBuiltInKind::bkGif;
+  if (N >= 2 && P[0] == 'B' && P[1] == 'M') return TBuiltInKind::bkBmp;
+  if (N >= 4 && P[0] == 0 && P[1] == 0 && P[2] == 1 && P[3] == 0) return TBuiltInKind::bkIco;
+  return TBuiltInKind::bkNone;
+}
+
+TBuiltInKind ExtensionKind(const QString& FileName) {
+  if (IsBmpFile(FileName)) return TBuiltInKind::bkBmp;
+  if (IsGifFile(FileName)) return TBuiltInKind::bkGif;
+  if (IsPngFile(FileName)) return TBuiltInKind::bkPng;
+  if (IsJpegFile(FileName)) return TBuiltInKind::bkJpeg;
+  if (IsIcoFile(FileName)) return TBuiltInKind::bkIco;
+  return TBuiltInKind::bkNone;
+}
+
+int ReadBuiltIn(TBuiltInKind Kind, const QString& FileName, TBitmap* Bitmap) {
+  switch (Kind) {
+    case TBuiltInKind::bkBmp: return Guarded([&] { return ReadBmp(FileName, Bitmap); });
+    case TBuiltInKind::bkGif: return Guarded([&] { return ReadGif(FileName, Bitmap); });
+    case TBuiltInKind::bkPng: return Guarded([&] { return ReadPng(FileName, Bitmap); });
+    case TBuiltInKind::bkJpeg: return Guarded([&] { return ReadJpeg(FileName, Bitmap); });
+    case TBuiltInKind::bkIco: return Guarded([&] { return ReadPicture(FileName, Bitmap); });
+    case TBuiltInKind::bkNone: break;
+  }
+  return oeUnknownType;
+}
+
+}  // namespace
+
 int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage) {
   if (!Bitmap) return oeFailed;
-  int Result = oeUnknownType;
-  if (IsGwiFile(FileName))
-    Result = Guarded([&] { return ReadGwi(FileName, Bitmap); });
-  else if (IsGwsFile(FileName))
-    Result = Guarded([&] { return ReadGws(FileName, Bitmap); });
-  else if (IsGwvFile(FileName)) {
-    if (GwvPreviewReader) Result = Guarded([&] { return ReadGwv(FileName, Bitmap); });
-  } else if (IsMetafile(FileName))
-    Result = Guarded([&] { return ReadPicture(FileName, Bitmap); });
-  else if (IsBmpFile(FileName))
-    Result = Guarded([&] { return ReadBmp(FileName, Bitmap); });
-  else if (IsGifFile(FileName))
-    Result = Guarded([&] { return ReadGif(FileName, Bitmap); });
-  else if (IsPngFile(FileName))
-    Result = Guarded([&] { return ReadPng(FileName, Bitmap); });
-  if (WithFreeImage && FreeImageLoaded()) {
-    if (Result < 0) Result = Guarded([&] { return ReadFreeImage(FileName, Bitmap); });
-  } else if (Result == oeUnknownType) {
-    if (IsJpegFile(FileName))
-      Result = Guarded([&] { return ReadJpeg(FileName, Bitmap); });
-    else if (IsIcoFile(FileName))
-      Result = Guarded([&] { return ReadPicture(FileName, Bitmap); });
+  if (IsGwiFile(FileName)) return Guarded([&] { return ReadGwi(FileName, Bitmap); });
+  if (IsGwsFile(FileName)) return Guarded([&] { return ReadGws(FileName, Bitmap); });
+  if (IsGwvFile(FileName)) return GwvPreviewReader ? Guarded([&] { return ReadGwv(FileName, Bitmap); }) : oeUnknownType;
+  if (IsMetafile(FileName)) return Guarded([&] { return ReadPicture(FileName, Bitmap); });
+  const bool ViaFreeImage = WithFreeImage && FreeImageLoaded();
+  // BMP, GIF, PNG, JPEG and icons are always read by the program's own readers, by
+  // content when the content is one of them (a PNG named .jpg reads as a PNG), and
+  // their refusal of a damaged file is final. Only content that none of them knows
+  // goes to FreeImage, which reads in its helper process.
+  const TBuiltInKind ByName = ExtensionKind(FileName);
+  if (ByName != TBuiltInKind::bkNone) {
+    const TBuiltInKind ByContent = ContentKind(FileName);
+    if (ByContent != TBuiltInKind::bkNone || !ViaFreeImage) {
+      const TBuiltInKind Kind = ByContent != TBuiltInKind::bkNone ? ByContent : ByName;
+      const int Result = ReadBuiltIn(Kind, FileName, Bitmap);
+      if (Result == oeDone && Kind != ByName) OptionsOE.XBadFormat = true;
+      return Result;
+    }
   }
-  return Result;
+  if (!ViaFreeImage) return oeUnknownType;
+  return Guarded([&] { return ReadFreeImage(FileName, Bitmap); });
 }
 
 int SaveByExtension(const QString& FileName, TBitmap* Bitmap) {

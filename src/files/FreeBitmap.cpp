@@ -112,22 +112,21 @@ bool TBmpFree::Save(const QString& FileName, int Flag) { return Save(FreeImageSa
 
 bool TBmpFree::Save(int Fif, const QString& FileName, int Flag) {
   if (!FDib || !FreeImageLoaded() || Fif < 0) return false;
-  const QFileInfo Info(FileName);
-  QString TempName;
-  {
-    QTemporaryFile Temp(Info.absoluteDir().filePath(Info.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    Temp.setAutoRemove(false);
-    if (!Temp.open()) return false;
-    TempName = Temp.fileName();
-  }
-  const bool Written = FI().Save(Fif, FDib, FreeImageFileName(TempName).constData(), Flag) && QFileInfo(TempName).size() > 0;
-  if (!Written) {
-    QFile::remove(TempName);
-    return false;
-  }
+  // The library writes into memory; the file is then written by the program's safe
+  // writer, so that a full disk or a size limit is a failed save and the old file stays.
+  const TFreeImageApi& F = FI();
+  FIMEMORY* Stream = F.OpenMemory(nullptr, 0);
+  if (!Stream) return false;
+  QByteArray Bytes;
+  uint8_t* Data = nullptr;
+  uint32_t Size = 0;
+  if (F.SaveToMemory(Fif, FDib, Stream, Flag) && F.AcquireMemory(Stream, &Data, &Size) && Data && Size > 0)
+    Bytes = QByteArray(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
+  F.CloseMemory(Stream);
+  if (Bytes.isEmpty()) return false;
   try {
-    ReplaceWithWrittenFile(TempName, Info.absoluteFilePath());  // synced, old permissions, renamed
-  } catch (const EWriteError&) {
+    WriteBytesSafely(FileName, Bytes);
+  } catch (...) {
     return false;  // the temporary file is gone and the old file as it was
   }
   return true;
@@ -163,20 +162,14 @@ void TBmpFree::WriteMetadata(int AModel, const TMetadata& Metadata) {
   int First, Last;
   if (!FDib || !ModelRange(Metadata, AModel, First, Last)) return;
   const TFreeImageApi& F = FI();
-  FITAG* Tag = F.CreateTag();
-  if (!Tag) return;
   for (int i = First; i <= Last; ++i) {
-    const TFreeTag& T = Metadata[i];
-    if (!TagFitsData(T)) continue;
-    F.SetTagKey(Tag, T.Key.constData());
-    F.SetTagID(Tag, T.Id);
-    F.SetTagType(Tag, T.Format);
-    F.SetTagCount(Tag, T.Count);
-    F.SetTagLength(Tag, static_cast<uint32_t>(T.Data.size()));
-    F.SetTagValue(Tag, T.Data.data());
-    F.SetMetadata(AModel, FDib, T.Key.constData(), Tag);
+    // A fresh tag each time: a value the library refuses is skipped, never written with
+    // the previous tag's value.
+    FITAG* Tag = MakeLibraryTag(Metadata[i]);
+    if (!Tag) continue;
+    F.SetMetadata(AModel, FDib, Metadata[i].Key.constData(), Tag);
+    F.DeleteTag(Tag);
   }
-  F.DeleteTag(Tag);
 }
 
 bool SaveViaFreeImage(const QString& FileName, const TBitmap* Source, TFreeExtraData& Extra) {

@@ -89,7 +89,8 @@ class TBmpFree {
   bool Load(const QString& FileName, int Flag);
   bool Load(int Fif, const QString& FileName, int Flag);
   bool Save(const QString& FileName, int Flag);
-  // Written to a temporary file beside FileName and renamed over it when complete.
+  // Written into memory by the library, then through the safe writer (a temporary file
+  // beside FileName renamed over it when complete); false on any failure.
   bool Save(int Fif, const QString& FileName, int Flag);
 
   int MetadataCount(int AModel) const;

@@ -19,6 +19,7 @@ QString FreeImagePath;
 namespace {
 
 void* LibHandle = nullptr;
+QString BoundPath;
 TFreeImageApi Api{};
 
 // Binding order; each entry names the slot of Api that receives the address.
@@ -85,6 +86,10 @@ const TBinding* Bindings(int& Count) {
       {"FreeImage_SetTagValue", SlotOf(Api.SetTagValue)},
       {"FreeImage_GetMetadata", SlotOf(Api.GetMetadata)},
       {"FreeImage_SetMetadata", SlotOf(Api.SetMetadata)},
+      {"FreeImage_OpenMemory", SlotOf(Api.OpenMemory)},
+      {"FreeImage_CloseMemory", SlotOf(Api.CloseMemory)},
+      {"FreeImage_SaveToMemory", SlotOf(Api.SaveToMemory)},
+      {"FreeImage_AcquireMemory", SlotOf(Api.AcquireMemory)},
   };
   Count = static_cast<int>(std::size(Table));
   return Table;
@@ -141,14 +146,18 @@ bool LoadFreeImageLibrary(const QString& Path) {
     *Table[i].Slot = Address;
   }
   LibHandle = Handle;
+  BoundPath = Path;
   return true;
 }
 
 bool FreeImageLoaded() { return LibHandle != nullptr; }
 
+QString FreeImageBoundPath() { return LibHandle ? BoundPath : QString(); }
+
 void UnloadFreeImageLibrary() {
   if (LibHandle) dlclose(LibHandle);
   LibHandle = nullptr;
+  BoundPath.clear();
   Api = TFreeImageApi{};
 }
 
@@ -170,11 +179,24 @@ void LoadFreeImage(QMenu* AboutItem, const std::function<void(QAction*)>& OnAbou
 
 QByteArray FreeImageFileName(const QString& FileName) { return QFile::encodeName(FileName); }
 
+std::function<int(const QString&)> FreeImageContentType;
+
+int FreeImageContentTypeHere(const QString& FileName) {
+  if (!FreeImageLoaded() || !QFileInfo(FileName).isFile()) return fifUnknown;
+  return Api.GetFileType(FreeImageFileName(FileName).constData(), 0);
+}
+
+namespace {
+int ContentType(const QString& FileName) {
+  if (!FreeImageLoaded() || !FreeImageContentType || !QFileInfo(FileName).isFile()) return fifUnknown;
+  return FreeImageContentType(FileName);
+}
+}  // namespace
+
 int FreeImageFileType(const QString& FileName) {
   if (!FreeImageLoaded() || FileName.isEmpty()) return fifUnknown;
-  const QByteArray Name = FreeImageFileName(FileName);
-  int Fif = QFileInfo(FileName).isFile() ? Api.GetFileType(Name.constData(), 0) : fifUnknown;
-  if (Fif == fifUnknown) Fif = Api.GetFIFFromFilename(Name.constData());
+  int Fif = ContentType(FileName);
+  if (Fif == fifUnknown) Fif = Api.GetFIFFromFilename(FreeImageFileName(FileName).constData());
   return Fif;
 }
 
@@ -185,9 +207,7 @@ int FreeImageSaveFormat(const QString& FileName) {
 }
 
 int FreeImageLoadFormat(const QString& FileName) {
-  int Fif = fifUnknown;
-  if (FreeImageLoaded() && QFileInfo(FileName).isFile())
-    Fif = Api.GetFileType(FreeImageFileName(FileName).constData(), 0);
+  const int Fif = ContentType(FileName);
   const int ByName = FreeImageSaveFormat(FileName);
   return Fif == fifUnknown || (ByName != fifUnknown && SameFreeImageFamily(Fif, ByName)) ? ByName : Fif;
 }

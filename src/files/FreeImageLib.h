@@ -14,6 +14,7 @@ class QMenu;
 struct FIBITMAP;
 struct FITAG;
 struct FIMETADATA;
+struct FIMEMORY;
 
 using FIBOOL = int32_t;
 
@@ -107,6 +108,11 @@ struct TFreeImageApi {
   FIBOOL (*SetTagValue)(FITAG* Tag, const void* Value);
   FIBOOL (*GetMetadata)(int Model, FIBITMAP* Dib, const char* Key, FITAG** Tag);
   FIBOOL (*SetMetadata)(int Model, FIBITMAP* Dib, const char* Key, FITAG* Tag);
+  // Saves go to memory first and then to the disk through the program's safe writer.
+  FIMEMORY* (*OpenMemory)(uint8_t* Data, uint32_t Size);
+  void (*CloseMemory)(FIMEMORY* Stream);
+  FIBOOL (*SaveToMemory)(int Fif, FIBITMAP* Dib, FIMEMORY* Stream, int Flags);
+  FIBOOL (*AcquireMemory)(FIMEMORY* Stream, uint8_t** Data, uint32_t* Size);
 };
 
 // The functions, valid only while FreeImageLoaded().
@@ -134,10 +140,18 @@ void LoadFreeImage(QMenu* AboutItem = nullptr, const std::function<void(QAction*
 // releases the library again.
 bool LoadFreeImageLibrary(const QString& Path);
 bool FreeImageLoaded();
+// The path the bound library was loaded from (the decoding helper binds the same file);
+// empty while none is bound.
+QString FreeImageBoundPath();
 void UnloadFreeImageLibrary();
 
-// Formats by content or name; -1 when unknown or FreeImage is not bound.
+// Formats by content or name; -1 when unknown or FreeImage is not bound. The content
+// is examined by FreeImageContentType: the decoding helper in the program (installed
+// with it), the library itself only inside the helper (FreeImageContentTypeHere). While
+// none is installed the format comes from the name alone.
 int FreeImageFileType(const QString& FileName);
+extern std::function<int(const QString& FileName)> FreeImageContentType;
+int FreeImageContentTypeHere(const QString& FileName);
 int FreeImageSaveFormat(const QString& FileName);
 int FreeImageLoadFormat(const QString& FileName);
 // The same format, or two of the portable bitmap, grey map and pixel map formats (one

@@ -312,7 +312,23 @@ int TagTypeSize(int Format) {
 
 bool TagFitsData(const TFreeTag& Tag) {
   const int Size = TagTypeSize(Tag.Format);
-  return Size > 0 && static_cast<uint64_t>(Tag.Count) * Size <= Tag.Data.size();
+  // The library refuses a value whose length is not exactly Count values (and a tag
+  // without value is read as nil by its formatter), so only exact fits go on.
+  if (Size == 0 || Tag.Count == 0 || static_cast<uint64_t>(Tag.Count) * Size != Tag.Data.size()) return false;
+  if (Tag.Format == 5 || Tag.Format == 10) {
+    // Rationals: the library's text form divides by the denominator and takes both
+    // halves as signed 32-bit values; a zero denominator or a half at the signed
+    // limit stops the program.
+    for (size_t At = 0; At + 8 <= Tag.Data.size(); At += 8) {
+      uint32_t Num, Den;
+      std::memcpy(&Num, &Tag.Data[At], 4);
+      std::memcpy(&Den, &Tag.Data[At + 4], 4);
+      if (Den == 0) return false;
+      if (Tag.Format == 5 && (Num >= 0x80000000u || Den >= 0x80000000u)) return false;
+      if (Tag.Format == 10 && (Num == 0x80000000u || Den == 0x80000000u)) return false;
+    }
+  }
+  return true;
 }
 
 bool CanReadMetadata(int Format, int Model) {
@@ -423,27 +439,48 @@ bool PatchExifRaw(TFreeTagData& Block, int Width, int Height, double XRes, doubl
   return true;
 }
 
-bool MetadataToStrings(const TMetadata& M, int Model, QStringList* Lines, bool IncludeEmpty) {
+namespace {
+// One tag of the library filled from T; nil when the library refuses its value.
+FITAG* LibraryTag(const TFreeTag& T) {
+  if (!TagFitsData(T)) return nullptr;
+  const TFreeImageApi& F = FI();
+  FITAG* Tag = F.CreateTag();
+  if (!Tag) return nullptr;
+  const bool Ok = F.SetTagKey(Tag, T.Key.constData()) && F.SetTagID(Tag, T.Id) && F.SetTagType(Tag, T.Format) &&
+                  F.SetTagCount(Tag, T.Count) && F.SetTagLength(Tag, static_cast<uint32_t>(T.Data.size())) &&
+                  F.SetTagValue(Tag, T.Data.data());
+  if (!Ok) {
+    F.DeleteTag(Tag);
+    return nullptr;
+  }
+  return Tag;
+}
+}  // namespace
+
+FITAG* MakeLibraryTag(const TFreeTag& T) { return FreeImageLoaded() ? LibraryTag(T) : nullptr; }
+
+bool FormatTagLines(const TMetadata& M, int Model, QStringList* Lines, bool IncludeEmpty) {
   int First, Last;
   if (!Lines || !ModelRange(M, Model, First, Last) || !FreeImageLoaded()) return false;
   const TFreeImageApi& F = FI();
   for (int i = First; i <= Last; ++i) {
     const TFreeTag& T = M[i];
-    if (!TagFitsData(T)) continue;
-    FITAG* Tag = F.CreateTag();
-    if (!Tag) return false;
-    F.SetTagKey(Tag, T.Key.constData());
-    F.SetTagID(Tag, T.Id);
-    F.SetTagType(Tag, T.Format);
-    F.SetTagCount(Tag, T.Count);
-    F.SetTagLength(Tag, static_cast<uint32_t>(T.Data.size()));
-    F.SetTagValue(Tag, T.Data.data());
+    FITAG* Tag = LibraryTag(T);
+    if (!Tag) continue;  // a tag the library would misread is left out
     const char* Text = F.TagToString(Model, Tag, nullptr);
     const QString S = Text ? QString::fromLocal8Bit(Text).trimmed() : QString();
     if (IncludeEmpty || !S.isEmpty()) Lines->append(QString::fromLatin1(T.Key) + QLatin1Char('=') + S);
     F.DeleteTag(Tag);
   }
   return true;
+}
+
+std::function<bool(const TMetadata&, int, QStringList&, bool)> TagLinesFormatter;
+
+bool MetadataToStrings(const TMetadata& M, int Model, QStringList* Lines, bool IncludeEmpty) {
+  int First, Last;
+  if (!Lines || !ModelRange(M, Model, First, Last) || !FreeImageLoaded() || !TagLinesFormatter) return false;
+  return TagLinesFormatter(M, Model, *Lines, IncludeEmpty);
 }
 
 // The state of this unit goes back to its start values with the program's.

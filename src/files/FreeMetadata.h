@@ -71,9 +71,14 @@ void UpdateExifMetadata(TMetadata& M, int Model, int Width, int Height, double X
 
 // Bytes of one value of a type (0 for unknown types).
 int TagTypeSize(int Format);
-// The tag's data holds Count values of its type: only such tags are handed to the
-// library, which reads Count values.
+// The tag can be handed to the library: its data holds exactly Count (at least one)
+// values of a known type, and its rationals have a denominator other than 0 and halves
+// the library's signed arithmetic takes.
 bool TagFitsData(const TFreeTag& Tag);
+// A tag of the library holding T, or nil when T does not fit or the library refuses a
+// value; the caller deletes it. Needs FreeImage bound.
+struct FITAG;
+FITAG* MakeLibraryTag(const TFreeTag& T);
 
 bool CanReadMetadata(int Format, int Model);
 bool CanWriteMetadata(int Format, int Model);
@@ -87,6 +92,11 @@ TFreeTagData MakeExifRawBlock(bool BigEndian, int Width, int Height, double XRes
 // that point outside the block are skipped; false when the block has no readable header.
 bool PatchExifRaw(TFreeTagData& Block, int Width, int Height, double XRes, double YRes);
 
-// "Key=text" lines of a model's tags in the library's text form; needs FreeImage bound.
-// False when Lines is nil, the model is absent or FreeImage is not bound.
+// "Key=text" lines of a model's tags in the library's text form. Tags come from files,
+// so the library formats them in the program's decoding helper (TagLinesFormatter,
+// installed at start); false when Lines is nil, the model is absent, FreeImage is not
+// bound, no formatter is installed or the helper failed.
 bool MetadataToStrings(const TMetadata& M, int Model, QStringList* Lines, bool IncludeEmpty);
+extern std::function<bool(const TMetadata& M, int Model, QStringList& Lines, bool IncludeEmpty)> TagLinesFormatter;
+// The same lines made by the library in this process: the decoding helper's own part.
+bool FormatTagLines(const TMetadata& M, int Model, QStringList* Lines, bool IncludeEmpty);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controls/Preferences.h"
+#include "files/FreeImageHelper.h"
 #include "files/FreeMetadata.h"
 #include "files/HdrImg.h"
 #include "files/HdrTonMap.h"
@@ -16,6 +17,8 @@ namespace {
 
 const QString ReadFailure = QStringLiteral("FreeImage could not read the file");
 const QString WriteFailure = QStringLiteral("FreeImage could not write the file");
+
+constexpr double MaxResolution = 1e6;
 
 bool SizeAcceptable(int W, int H) {
   return W > 0 && H > 0 && static_cast<int64_t>(W) * H <= MaxDecodedPixels;
@@ -112,8 +115,9 @@ void FillExtraInfo(TBmpFree& Dib, TFreeExtraData& Extra) {
     if (Model == 1) {
       double X = 0, Y = 0;
       GetExifResolution(Extra.Metadata, X, Y);
-      if (X > Extra.ResolutionX) Extra.ResolutionX = static_cast<float>(X);
-      if (Y > Extra.ResolutionY) Extra.ResolutionY = static_cast<float>(Y);
+      // A resolution beyond any device's is a damaged tag.
+      if (X > Extra.ResolutionX && X < MaxResolution) Extra.ResolutionX = static_cast<float>(X);
+      if (Y > Extra.ResolutionY && Y < MaxResolution) Extra.ResolutionY = static_cast<float>(Y);
     }
   }
 }
@@ -160,7 +164,14 @@ bool LoadViaFreeImage(const QString& FileName, TBitmap* Target, TFreeExtraData& 
 
 void TFreeBitmap::InitLoadFormat(const QString& FileName) {
   FIOFlag = 0;
-  FFormat = FreeImageLoadFormat(FileName);
+  // The format by name; the helper that reads the file finds it by content.
+  FFormat = FreeImageSaveFormat(FileName);
+}
+
+int DefaultFreeImageLoadFlags(int Format, bool ThumbMode) {
+  if (Format == fifJpeg) return ThumbMode ? fiJpegFast | fiJpegExifRotate : fiJpegAccurate | fiJpegExifRotate;
+  if (Format == fifRaw) return ThumbMode ? fiRawPreview : 0;
+  return 0;
 }
 
 void TFreeBitmap::InitSaveFormat(const QString& FileName) {
@@ -183,16 +194,13 @@ void TFreeBitmap::SetWebpQuality(int Quality) {
 
 void TFreeBitmap::LoadFromFileEx(const QString& FileName, TFreeExtraData& Extra) {
   FBadFif = false;
-  if (!QFileInfo(FileName).isFile() || FFormat == -1) throw EReadError(ReadFailure);
-  if (FIOFlag == 0) {
-    if (FFormat == fifJpeg)
-      FIOFlag = ThumbMode ? fiJpegFast | fiJpegExifRotate : fiJpegAccurate | fiJpegExifRotate;
-    else if (FFormat == fifRaw)
-      FIOFlag = ThumbMode ? fiRawPreview : 0;
-  }
-  Extra.ImageFormat = FFormat;
+  TImageHelper* Helper = InstalledImageHelper();
+  if (!QFileInfo(FileName).isFile() || !FreeImageLoaded() || !Helper) throw EReadError(ReadFailure);
+  // The file is read in the helper process, which finds the format by content.
+  if (!Helper->Decode(FileName, -1, FIOFlag, ThumbMode, this, Extra)) throw EReadError(ReadFailure);
+  FFormat = Extra.ImageFormat;
+  if (FIOFlag == 0) FIOFlag = DefaultFreeImageLoadFlags(FFormat, ThumbMode);
   Extra.IOFlag = FIOFlag;
-  if (!LoadViaFreeImage(FileName, this, Extra)) throw EReadError(ReadFailure);
   FBitsPerPixel = Extra.BitsPerPixel;
   FBadFif = !SameFreeImageFamily(FreeImageSaveFormat(FileName), FFormat);
 }

@@ -37,7 +37,8 @@ class TFreeBitmap : public TBitmap {
   // Negative: lossless; 0..9: 10; above 100: 100.
   void SetWebpQuality(int Quality);
 
-  // Raise EReadError / EWriteError.
+  // Raise EReadError / EWriteError. The file is read in the program's decoding helper
+  // (FreeImageHelper.h), never in this process; without a helper nothing is read.
   void LoadFromFileEx(const QString& FileName, TFreeExtraData& Extra);
   void SaveToFileEx(const QString& FileName, TFreeExtraData& Extra);
 
@@ -48,7 +49,11 @@ class TFreeBitmap : public TBitmap {
   bool FBadFif = false;
 };
 
-// Loads the file of Extra's format and flags into Target (24 or 32 bits); false when
+// The load flags of a format when none were set: fast or accurate JPEG decoding with
+// the Exif rotation, a camera RAW file's preview in thumbnail mode.
+int DefaultFreeImageLoadFlags(int Format, bool ThumbMode);
+// Loads the file of Extra's format (only in the decoding helper: the library reads
+// outside data there) and flags into Target (24 or 32 bits); false when
 // FreeImage cannot read it or gives an image type the program does not take.
 bool LoadViaFreeImage(const QString& FileName, TBitmap* Target, TFreeExtraData& Extra);
 // Tone maps a floating-point image as the load pipeline does (by the AutoToneMap

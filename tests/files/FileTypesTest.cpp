@@ -152,8 +152,11 @@ TEST_F(FileTypes, BindingAbsentLeavesTheBuiltInFormats) {
   // A library that loads but lacks the names is released again.
   EXPECT_FALSE(LoadFreeImageLibrary("libz.so.1"));
   EXPECT_FALSE(FreeImageLoaded());
-  EXPECT_EQ(FreeImageNameCount(), 51);
+  // The 51 names of the program's reads and writes, then the four of saving into memory.
+  EXPECT_EQ(FreeImageNameCount(), 55);
   EXPECT_STREQ(FreeImageName(50), "FreeImage_SetMetadata");
+  EXPECT_STREQ(FreeImageName(52), "FreeImage_SaveToMemory");
+  EXPECT_STREQ(FreeImageName(55), nullptr);
 }
 
 TEST_F(FileTypes, PluginsFolderComesFirst) {

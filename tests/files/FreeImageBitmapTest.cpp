@@ -17,6 +17,7 @@
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
 #include "support/BitmapTest.h"
+#include "support/DecodeHelper.h"
 #include "support/ExternalReader.h"
 #include "support/FileFaults.h"
 
@@ -37,11 +38,13 @@ class FreeImageFiles : public ::testing::Test {
     ResetMainPreferences();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
     if (!LoadFreeImageLibrary(FreeImageSystemName)) GTEST_SKIP() << "FreeImage (libfreeimage3) is not installed";
+    InstallDecodeHelper();
     ResetFileTypes();
   }
   void TearDown() override {
     FileEventHook = nullptr;
     ResetFileErrorMessage();
+    InstallImageHelper(QString());
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();

@@ -4,6 +4,7 @@
 
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
+#include "support/DecodeHelper.h"
 
 namespace {
 
@@ -283,8 +284,11 @@ TEST(MetadataText, LinesThroughTheLibrary) {
     EXPECT_FALSE(MetadataToStrings(M, mdExifMain, &Lines, true));
     GTEST_SKIP() << "FreeImage is not installed";
   }
+  EXPECT_FALSE(MetadataToStrings(M, mdExifMain, &Lines, true)) << "no helper installed: the library formats nothing here";
+  gwtest::InstallDecodeHelper();
   EXPECT_FALSE(MetadataToStrings(M, mdExifGps, &Lines, true));
   ASSERT_TRUE(MetadataToStrings(M, mdExifMain, &Lines, true));
+  InstallImageHelper(QString());
   UnloadFreeImageLibrary();
   ASSERT_EQ(Lines.size(), 2);
   EXPECT_EQ(Lines[0], "Software=Glimmerwork 11");

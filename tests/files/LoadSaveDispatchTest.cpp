@@ -14,6 +14,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/GifImage.h"
 #include "support/BitmapTest.h"
+#include "support/DecodeHelper.h"
 #include "support/ExternalReader.h"
 
 using namespace gwtest;
@@ -63,6 +64,7 @@ class Dispatch : public ::testing::Test {
   }
   bool BindFreeImage() {
     if (!LoadFreeImageLibrary(FreeImageSystemName)) return false;
+    gwtest::InstallDecodeHelper();
     ResetFileTypes();
     return true;
   }

@@ -14,6 +14,7 @@ fail() { echo "install: FAILED: $*" >&2; exit 1; }
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || fail "cmake --install"
 
 [[ -x "$PREFIX/bin/Glimmerwork" ]] || fail "no program in bin"
+[[ -x "$PREFIX/bin/glimmerwork-decode" ]] || fail "no decoding helper beside the program"
 [[ -f "$PREFIX/lib/glimmerwork/Gw11_EN.plg" ]] || fail "no language pack in lib/glimmerwork"
 for folder in Selections Masks Patterns Brushes Nozzles Textures PngData Paths Data; do
   [[ -d "$PREFIX/share/glimmerwork/$folder" ]] || fail "no data folder $folder"

@@ -22,6 +22,7 @@
 #include "files/BmpOE2.h"
 #include "files/FreeImageLib.h"
 #include "support/BitmapTest.h"
+#include "support/DecodeHelper.h"
 #include "support/FakeMainServices.h"
 
 namespace filestest {
@@ -57,6 +58,7 @@ class FilesFixture : public ::testing::Test {
     ResetMainPreferences();
     ResetOptionsOE();
     Fake.reset();
+    InstallImageHelper(QString());
     UnloadFreeImageLibrary();
     ResetFileTypes();
   }
@@ -66,6 +68,7 @@ class FilesFixture : public ::testing::Test {
     if (FreeImageLoaded()) return true;
     SetFreeImagePath(QStringLiteral("/nonexistent-plugins"));
     LoadFreeImage();
+    if (FreeImageLoaded()) gwtest::InstallDecodeHelper();
     return FreeImageLoaded();
   }
 
