@@ -7,6 +7,14 @@
 #include "files/FreeImageHelper.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define GW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(GW_ADDRESS_SANITIZER)
 // Sanitizer builds cannot limit the address space (the shadow memory is reserved up
 // front): one allocation above the limit fails instead, and leaks of the library on its
 // error paths are not this process's concern.

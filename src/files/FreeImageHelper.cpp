@@ -21,6 +21,14 @@
 #include "platform/FileIO.h"
 #include "platform/ProgramState.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 const char* const ImageHelperName = "glimmerwork-decode";
 
 namespace {
@@ -102,7 +110,7 @@ void ApplyLimits(uint64_t AddressBytes, int CpuSeconds) {
     R.rlim_cur = R.rlim_max = static_cast<rlim_t>(CpuSeconds);
     setrlimit(RLIMIT_CPU, &R);
   }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(GW_ADDRESS_SANITIZER)
   // The address sanitizer reserves its shadow memory up front; its builds limit the
   // size of one allocation instead (the helper's sanitizer options).
   if (AddressBytes > 0) {

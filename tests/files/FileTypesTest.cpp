@@ -155,7 +155,7 @@ TEST_F(FileTypes, BindingAbsentLeavesTheBuiltInFormats) {
   // The 51 names of the program's reads and writes, then the four of saving into memory.
   EXPECT_EQ(FreeImageNameCount(), 55);
   EXPECT_STREQ(FreeImageName(50), "FreeImage_SetMetadata");
-  EXPECT_STREQ(FreeImageName(52), "FreeImage_SaveToMemory");
+  EXPECT_STREQ(FreeImageName(53), "FreeImage_SaveToMemory");
   EXPECT_STREQ(FreeImageName(55), nullptr);
 }
 

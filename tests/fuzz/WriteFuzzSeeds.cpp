@@ -17,6 +17,8 @@
 #include "document/ShapeManager.h"
 #include "document/TxtData.h"
 #include "files/ExData.h"
+#include "files/FreeImageHelper.h"
+#include "files/FreeMetadata.h"
 #include "files/IconImage.h"
 #include "platform/BmpCodec.h"
 #include "platform/GifImage.h"
@@ -306,6 +308,26 @@ void ExchangeSeeds() {
     Png.Assign(Nozzle.get());
     Png.CreateAlpha();
     WriteSeed("brushes", "nozzle.png", Png.SaveToMemory());
+    // A photo's tags: a comment and the program's own Exif block in both byte orders.
+    for (const bool Big : {false, true}) {
+      const TFreeTagData Block = MakeExifRawBlock(Big, 640, 480, 300, 72);
+      QByteArray Exif(reinterpret_cast<const char*>(Block.data()), static_cast<qsizetype>(Block.size()));
+      QByteArray File("\xFF\xD8\xFF\xFE\x00\x07hello", 11);
+      File += QByteArray("\xFF\xE1", 2);
+      File.append(char(((Exif.size() + 2) >> 8) & 0xFF)).append(char((Exif.size() + 2) & 0xFF));
+      File += Exif + QByteArray("\xFF\xDA\x00\x02", 4);
+      WriteSeed("exif", Big ? "exif-mm.jpg" : "exif-ii.jpg", File);
+    }
+    // A reply of the decoding helper: a small picture with its facts and tags.
+    {
+      auto Small = Picture(4, 3, TPixelFormat::pf24bit);
+      TFreeExtraData Extra;
+      Extra.ImageFormat = 18;
+      Extra.BitsPerPixel = 24;
+      Extra.ResolutionX = Extra.ResolutionY = 300;
+      AddDefaultExif(Extra.Metadata, 4, 3, 300, 300);
+      WriteSeed("decode_reply", "tiff.reply", PackDecodedImage(*Small, Extra));
+    }
     WriteSeed("ini", "crlf-bom-comments.ini",
               "\xef\xbb\xbf; comment\r\n[Main]\r\nA = 1,5\r\na=2\r\n[main]\r\nB=x\r\n[Other\r\nC=3\r\n");
   }
