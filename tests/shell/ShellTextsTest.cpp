@@ -10,6 +10,7 @@
 #include "files/FreeImageLib.h"
 #include "shell/StatusPanel.h"
 #include "support/BitmapTest.h"
+#include "support/DecodeHelper.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ TEST_F(ShellTextsTest, WrongFormatNote) {
   SetFreeImagePath();
   LoadFreeImage();
   if (!FreeImageLoaded()) GTEST_SKIP() << "the system's FreeImage library (libfreeimage3) is not installed";
+  // The library reads the file in the program's decoding helper, installed at start.
+  gwtest::InstallDecodeHelper();
   GetTrFmtBadFormat = QStringLiteral("Wrong format, it is <%s>");
   TMainForm* F = MakeForm();
   // A JPEG picture under a name of a format that only FreeImage reads.
@@ -117,10 +120,12 @@ TEST_F(ShellTextsTest, WrongFormatNote) {
   ASSERT_TRUE(SaveBitmapFile(Jpeg, B.get()));
   ASSERT_TRUE(QFile::rename(Jpeg, Path));
   F->Ouvrir(Path, true, true);
-  UnloadFreeImageLibrary();
   ASSERT_EQ(F->Documents().size(), 1u);
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Wrong format, it is <"))) << Messages[0].toStdString();
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("JPEG"))) << "the format found in the content";
+  InstallImageHelper(QString());
+  UnloadFreeImageLibrary();
 }
 
 }  // namespace
