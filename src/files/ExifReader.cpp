@@ -117,6 +117,57 @@ void ReadDirectory(const TBlock& B, size_t Offset, int Model, TMetadata& M, int6
   }
 }
 
+// The IPTC datasets of record 2 the properties box names; others by number.
+constexpr struct {
+  uint8_t Dataset;
+  const char* Name;
+} IptcNames[] = {{5, "ObjectName"}, {25, "Keywords"}, {55, "DateCreated"}, {80, "By-line"}, {90, "City"},
+                 {101, "Country-PrimaryLocationName"}, {105, "Headline"}, {110, "Credit"}, {115, "Source"},
+                 {116, "CopyrightNotice"}, {120, "Caption-Abstract"}, {122, "Writer-Editor"}};
+
+// The IPTC datasets (model 6, text values) of a Photoshop resource block (APP13).
+void ParseIptcResources(const uint8_t* P, size_t Size, TMetadata& M, int64_t& Budget) {
+  constexpr size_t Start = 14;  // "Photoshop 3.0" and its zero byte
+  if (Size < Start || std::memcmp(P, "Photoshop 3.0\0", Start) != 0) return;
+  size_t At = Start;
+  while (At + 12 <= Size && std::memcmp(P + At, "8BIM", 4) == 0) {
+    const uint16_t Id = static_cast<uint16_t>((P[At + 4] << 8) | P[At + 5]);
+    const size_t NameLength = P[At + 6];
+    size_t Data = At + 6 + ((NameLength + 2) & ~size_t{1});  // the Pascal name, padded to even
+    if (Data + 4 > Size) return;
+    const size_t Length = (size_t{P[Data]} << 24) | (size_t{P[Data + 1]} << 16) | (size_t{P[Data + 2]} << 8) | P[Data + 3];
+    Data += 4;
+    if (Length > Size - Data) return;
+    if (Id == 0x0404) {  // the IPTC-NAA record
+      size_t D = Data;
+      const size_t End = Data + Length;
+      while (D + 5 <= End && P[D] == 0x1C) {
+        const uint8_t Record = P[D + 1], Dataset = P[D + 2];
+        const size_t N = (size_t{P[D + 3]} << 8) | P[D + 4];
+        D += 5;
+        if (N & 0x8000) return;  // extended lengths are not used by photos' texts
+        if (N > End - D) return;
+        if (Record == 2 && Dataset != 0 && static_cast<int64_t>(N) < Budget) {
+          TFreeTag T;
+          T.Model = mdIptc;
+          T.Id = static_cast<uint16_t>((Record << 8) | Dataset);
+          T.Key = "Tag0x" + QByteArray::number(T.Id, 16).toUpper().rightJustified(4, '0');
+          for (const auto& Name : IptcNames)
+            if (Name.Dataset == Dataset) T.Key = Name.Name;
+          T.Format = mtAscii;
+          T.Data.assign(P + D, P + D + N);
+          T.Data.push_back(0);
+          T.Count = static_cast<uint32_t>(T.Data.size());
+          Budget -= static_cast<int64_t>(N);
+          M.push_back(std::move(T));
+        }
+        D += N;
+      }
+    }
+    At = Data + Length + (Length & 1);
+  }
+}
+
 }  // namespace
 
 void ParseExifBlock(const uint8_t* Block, size_t Size, TMetadata& M) {
@@ -135,7 +186,8 @@ void ParseExifBlock(const uint8_t* Block, size_t Size, TMetadata& M) {
 
 void ReadJpegMetadata(const uint8_t* Data, size_t Size, TMetadata& M) {
   if (!Data || Size < 4 || Data[0] != 0xFF || Data[1] != 0xD8) return;
-  TMetadata Comments, Exif, Raw;
+  TMetadata Comments, Exif, Iptc, Raw;
+  int64_t IptcBudget = MaxDecodedTextBytes;
   size_t Pos = 2;
   while (Pos + 4 <= Size) {
     if (Data[Pos] != 0xFF) break;
@@ -163,6 +215,8 @@ void ReadJpegMetadata(const uint8_t* Data, size_t Size, TMetadata& M) {
       T.Data.push_back(0);
       T.Count = static_cast<uint32_t>(T.Data.size());
       Comments.push_back(std::move(T));
+    } else if (Marker == 0xED && Iptc.empty()) {
+      ParseIptcResources(Payload, PayloadSize, Iptc, IptcBudget);
     } else if (Marker == 0xE1 && Raw.empty() && PayloadSize >= 14 && std::memcmp(Payload, "Exif\0\0", 6) == 0) {
       ParseExifBlock(Payload, PayloadSize, Exif);
       TFreeTag T;
@@ -180,6 +234,7 @@ void ReadJpegMetadata(const uint8_t* Data, size_t Size, TMetadata& M) {
   for (int Model : {mdExifMain, mdExifExif, mdExifGps, mdInterop})
     for (const TFreeTag& T : Exif)
       if (T.Model == Model) M.push_back(T);
+  M.insert(M.end(), Iptc.begin(), Iptc.end());
   M.insert(M.end(), Raw.begin(), Raw.end());
 }
 

@@ -15,8 +15,9 @@ class TBitmap;
 
 // Tags of a JPEG file's bytes: the comment segments (model 0, "Comment"), the main,
 // Exif, GPS and interoperability directories of the first Exif segment (models 1, 2, 3
-// and 5, values in the machine's byte order) and that segment itself (model 11,
-// "ExifRaw"). Nothing for data that is not a JPEG file.
+// and 5, values in the machine's byte order), the IPTC texts of record 2 of the first
+// Photoshop segment (model 6) and the Exif segment itself (model 11, "ExifRaw").
+// Nothing for data that is not a JPEG file.
 void ReadJpegMetadata(const uint8_t* Data, size_t Size, TMetadata& M);
 void ReadJpegMetadata(const QString& FileName, TMetadata& M);
 // The directories of an Exif segment ("Exif", two zero bytes, then the TIFF header).

@@ -128,3 +128,35 @@ TEST(ExifReader, OrientationTurnsAndMirrors) {
   M[0].Data = {9, 0};
   EXPECT_EQ(ExifOrientation(M), 1);
 }
+
+// The IPTC texts of a Photoshop segment, and such segments whose lengths lie.
+TEST(ExifReader, ReadsIptcTexts) {
+  auto Dataset = [](uint8_t Number, const QByteArray& Text) {
+    QByteArray D("\x1C\x02", 2);
+    D.append(char(Number)).append(char(Text.size() >> 8)).append(char(Text.size() & 0xFF));
+    return D + Text;
+  };
+  const QByteArray Iim = Dataset(25, "sea") + Dataset(25, "sun") + Dataset(120, "A day at the beach");
+  QByteArray Resource("8BIM\x04\x04\x00\x00", 8);
+  Resource.append(char(0)).append(char(0)).append(char(Iim.size() >> 8)).append(char(Iim.size() & 0xFF));
+  Resource += Iim;
+  if (Iim.size() % 2) Resource.append('\0');
+  const QByteArray Payload = QByteArray("Photoshop 3.0\0", 14) + Resource;
+  const TMetadata M = Read(Jpeg(Segment(0xED, Payload)));
+  ASSERT_EQ(M.size(), 3u);
+  EXPECT_EQ(M[0].Model, mdIptc);
+  EXPECT_EQ(M[0].Key, "Keywords");
+  EXPECT_EQ(M[0].Id, 0x0219);
+  EXPECT_EQ(M[1].Data, Bytes(QByteArray("sun", 4)));
+  EXPECT_EQ(M[2].Key, "Caption-Abstract");
+  for (const TFreeTag& T : M) EXPECT_TRUE(TagFitsData(T));
+  // A dataset longer than its resource, and a resource longer than its segment, end the
+  // reading there.
+  for (const int At : {14 + 12 + 3, 14 + 10}) {
+    QByteArray Bad = Payload;
+    Bad[At] = char(0x7F);
+    const TMetadata B = Read(Jpeg(Segment(0xED, Bad)));
+    for (const TFreeTag& T : B) EXPECT_TRUE(TagFitsData(T));
+    EXPECT_LT(B.size(), 3u);
+  }
+}
