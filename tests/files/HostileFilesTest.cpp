@@ -214,8 +214,11 @@ TEST_P(HostileFiles, CraftedFilesGiveAMessageAndLeaveThePictureAlone) {
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains(Name)) << Messages[0].toStdString();
     EXPECT_EQ(BitmapDigest(*Open), OpenDigest);
-    if (WithFreeImage() && C.WithLibrary == oeFailed && QString(C.Name).endsWith(".tif"))
-      EXPECT_NE(InstalledImageHelper()->LastOutcome(), THelperOutcome::hoDone);
+    if (WithFreeImage() && !QString(C.Name).startsWith("crafted.j") && !QString(C.Name).endsWith(".png")) {
+      // The library ran in the helper, which failed or was stopped by its limits.
+      const THelperOutcome O = InstalledImageHelper()->LastOutcome();
+      EXPECT_TRUE(O == THelperOutcome::hoFailed || O == THelperOutcome::hoCrashed) << static_cast<int>(O);
+    }
   }
   // The program reads on: a sound file after them.
   const QString Good = Write("good.jpg", HalvesJpeg(8, 6));
