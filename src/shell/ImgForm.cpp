@@ -189,6 +189,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   connect(FLayerNav, &TLayerNavigator::OnChangeLayerIndex, this,
           [this](int OldIndex, int NewIndex) { NavChangeLayerIndex(OldIndex, NewIndex); });
   connect(FLayerNav, &TLayerNavigator::OnSelectLayer, this, [this] { NavSelectLayer(); });
+  connect(FLayerNav, &TLayerNavigator::OnDblClick, this, [this](int X, int Y) { NavDblClick(X, Y); });
   FLayerNav->Font.Name = UIFontName;
   // The panel's look.
   FLayerNav->SetColor(0x121212);

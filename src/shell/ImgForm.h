@@ -116,6 +116,8 @@ class TNewImgForm : public QWidget {
   // A layer chosen in the panel: the main window's menus and layer information follow
   // (once the window's first activation has been handled).
   void NavSelectLayer();
+  // A double-click on a row of the panel opens the layer's options.
+  void NavDblClick(int X, int Y);
 
  protected:
   void closeEvent(QCloseEvent* Event) override;

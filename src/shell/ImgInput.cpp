@@ -68,9 +68,15 @@ void TNewImgForm::ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
 void TNewImgForm::ImgDblClick() {
   if (View->SelectionMode() != TSelMode::smMoveLayer) return;
   if (FImage->LayerIndex() == 0 && !FMain->HasAlpha()) return;
-  // A text layer opens its text again; the other layers' options have no dialog yet.
-  if (CurrentLayerIsText() && !CurrentLayerLockedOrHidden())
-    if (QAction* Text = FMain->MenuItem("MenuTexte")) Text->trigger();
+  // The layer's options (a text layer's text), without a sender: the dialog ignores the
+  // click's second press as a colour pick.
+  FMain->MenuCalqueOptionsClick(nullptr);
+}
+
+void TNewImgForm::NavDblClick(int X, int Y) {
+  if (FLayerNav->ItemAtPos(X, Y) < 0) return;
+  if (FImage->LayerIndex() == 0 && !FMain->ModeRGBA(true)) return;
+  FMain->MenuCalqueOptionsClick(FLayerNav);
 }
 
 void TNewImgForm::ImgMovingLayer(int Option) {
@@ -91,10 +97,7 @@ void TNewImgForm::ImgMovingLayer(int Option) {
       FMain->LayerChanged();
       if (!L || L->Pos == LayerMoveStart) break;
       // A move right after a move of the same layer continues its step.
-      auto* Step = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo());
-      if (Step && Step->GetFlag(2) == static_cast<int>(TModifInfo::miLayerPos) && Step->LayerIndex() == FImage->LayerIndex()) break;
-      FMain->PreparerUndo(TModifInfo::miLayerPos, QStringLiteral("Déplacer"));
-      if (auto* New = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo())) New->SetLayerPos(LayerMoveStart);
+      PrepareLayerPosUndo(QStringLiteral("Déplacer"), &LayerMoveStart);
       FMain->MajMenus();
       break;
     }

@@ -264,9 +264,26 @@ void ShowHideAllLayers(bool Show) {
 
 // --- Undo steps that continue the current one.
 
-void PrepareLayerPosUndo(const QString& Titre) {
-  if (!Img() || CurrentStepOf(TModifInfo::miLayerPos, Img()->LayerIndex())) return;
+namespace {
+
+// An edit merged into the step on top of the list: that step's state is the one before
+// the first edit, but the image now differs from what was saved after it.
+void MergedIntoCurrentStep() {
+  if (Doc()) Doc()->FlagUndoModified = true;
+  if (MainForm) MainForm->MajUndoRedo();
+}
+
+}  // namespace
+
+void PrepareLayerPosUndo(const QString& Titre, const TPoint* OldPos) {
+  if (!Img()) return;
+  if (CurrentStepOf(TModifInfo::miLayerPos, Img()->LayerIndex())) {
+    MergedIntoCurrentStep();
+    return;
+  }
   MainForm->PreparerUndo(TModifInfo::miLayerPos, Titre);
+  if (OldPos)
+    if (auto* Step = dynamic_cast<TUndoLayerInfos*>(Doc()->ListeUndo.CurrentUndo())) Step->SetLayerPos(*OldPos);
 }
 
 void PrepareLayerIndexUndo(int OldIndex) {
@@ -275,6 +292,7 @@ void PrepareLayerIndexUndo(int OldIndex) {
   // The same layer moved again: the step now ends where the layer is.
   if (auto* Step = dynamic_cast<TUndoLayerIndex*>(CurrentStepOf(TModifInfo::miLayerIndex, OldIndex))) {
     Step->SetLayerIndex(Now);
+    MergedIntoCurrentStep();
     return;
   }
   MainForm->PreparerUndo(TModifInfo::miLayerIndex, QString(GetTrLblMoveLayer));
@@ -282,12 +300,20 @@ void PrepareLayerIndexUndo(int OldIndex) {
 }
 
 void PrepareRenameLayerUndo() {
-  if (!Img() || CurrentStepOf(TModifInfo::miRenameLayer, Img()->LayerIndex())) return;
+  if (!Img()) return;
+  if (CurrentStepOf(TModifInfo::miRenameLayer, Img()->LayerIndex())) {
+    MergedIntoCurrentStep();
+    return;
+  }
   MainForm->PreparerUndo(TModifInfo::miRenameLayer, QStringLiteral("Renommer le calque"));
 }
 
 void PrepareLayerOptionsUndo() {
-  if (!Img() || CurrentStepOf(TModifInfo::miLayerOptions, Img()->LayerIndex())) return;
+  if (!Img()) return;
+  if (CurrentStepOf(TModifInfo::miLayerOptions, Img()->LayerIndex())) {
+    MergedIntoCurrentStep();
+    return;
+  }
   MainForm->PreparerUndo(TModifInfo::miLayerOptions, QStringLiteral("Options du calque"));
 }
 

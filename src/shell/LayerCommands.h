@@ -73,7 +73,9 @@ void EditAlphaAsImage();
 void ShowHideAllLayers(bool Show);
 
 // --- Undo steps that continue the current one when it did the same to the same layer.
-void PrepareLayerPosUndo(const QString& Titre);
+// Each merge marks the image modified. A move already made gives OldPos, the position
+// before it, for a new step.
+void PrepareLayerPosUndo(const QString& Titre, const TPoint* OldPos = nullptr);
 void PrepareLayerIndexUndo(int OldIndex);
 void PrepareRenameLayerUndo();
 void PrepareLayerOptionsUndo();

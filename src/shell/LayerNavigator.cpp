@@ -876,6 +876,10 @@ void TLayerNavigator::mousePressEvent(QMouseEvent* Event) {
 void TLayerNavigator::mouseDoubleClickEvent(QMouseEvent* Event) {
   FDragState = 0;
   QWidget::mouseDoubleClickEvent(Event);
+  if (Event->button() == Qt::LeftButton) {
+    const QPoint Q = Event->position().toPoint();
+    emit OnDblClick(Q.x(), Q.y());
+  }
 }
 
 void TLayerNavigator::mouseMoveEvent(QMouseEvent* Event) {

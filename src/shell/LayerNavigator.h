@@ -159,6 +159,8 @@ class TLayerNavigator : public QWidget, public ILayersPanel, public IDocumentLis
  signals:
   void OnSelectLayer();
   void OnChangeLayerIndex(int OldIndex, int NewIndex);
+  // A double-click at the panel's point (X, Y).
+  void OnDblClick(int X, int Y);
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

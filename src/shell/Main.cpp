@@ -306,7 +306,7 @@ void TMainForm::CreateComponents() {
   MenuFichierOuvrir = MenuItem("MenuFichierOuvrir");
   MenuFichierQuitter = MenuItem("MenuFichierQuitter");
   BindCommand(MenuFichierQuitter, [this] { close(); });
-  BindCommand(MenuFichierOuvrir, &TMainForm::MenuFichierOuvrirClick);
+  BindCommand(MenuFichierOuvrir, [this](QObject* Sender) { MenuFichierOuvrirClick(Sender); });
   MenuEditionUndo = MenuItem("MenuEditionUndo");
   MenuEditionRedo = MenuItem("MenuEditionRedo");
   MenuEditionRepeter = MenuItem("MenuEditionRepeter");

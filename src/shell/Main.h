@@ -281,7 +281,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AjouterListeFichiers(const QString& FileName);
   void SupprimerListeFichiers(const QString& FileName);
   void RenommerListeFichiers(const QString& FileName, const QString& NewName);
-  void MenuFichierOuvrirClick();
+  void MenuFichierOuvrirClick(QObject* Sender);
   void MenuFichierEnregistrerClick();
   void MenuFichierEnregistrerSousClick();
   // Save in folder: Tag 0 the image's folder, 1 masks, 2 patterns, 3 textures, 4 the PNG
@@ -482,6 +482,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuAffichageClick();
   void MenuAideClick();
   void MenuAffichageOutilsClick();
+  // The user closed the palette itself (its close button): the item and the setting
+  // follow.
+  void ToolsPaletteClosed();
   void MenuAfficherGrilleClick();
   void MenuAfficherMagnGrilleClick();
   void MenuFenetreReduireClick();
@@ -511,6 +514,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuAttenuerClick();
   // Layer > Text: the text dialog for a new text layer.
   void MenuTexteClick(QObject* Sender);
+  // Layer > "Options...": the options of the current layer (a text layer's text); Sender
+  // is none when a double-click on the image asks.
+  void MenuCalqueOptionsClick(QObject* Sender);
   // Edit > Clear.
   void MenuEditionEffacerClick();
   // Edit > Purge > History.
@@ -670,6 +676,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void LinkButton(TCatalogueItem& B, std::function<void(QObject*)> Run);
   TCatalogueItem* CatalogueItem(const QAction* A);
   bool CommandAllowed(const QAction* A) const;
+  // A toolbar button's command runs only when an action is possible now.
+  bool ButtonGate(QAction* A);
   bool ZoomStepPossible(bool In) const;
   void WatchClipboard();
   void ClipboardChanged();

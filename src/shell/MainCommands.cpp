@@ -139,6 +139,7 @@ void TMainForm::CreateCommandMenus() {
 
   // The Layer menu: the text and the new background.
   BindCommand("MenuTexte", [this](QObject* Sender) { MenuTexteClick(Sender); });
+  BindCommand("MenuCalqueOptions", [this](QObject* Sender) { MenuCalqueOptionsClick(Sender); });
   BindCommand("MenuCalqueFond1", [](QObject* Sender) { ::MenuCalqueFond1Click(Sender); });
 
   // The Filter and Adjust menus' dialogs.
@@ -327,6 +328,23 @@ void TMainForm::MenuTexteClick(QObject* Sender) {
                                                 : TRect(0, 0, Bkg->Width(), Bkg->Height());
   MasquerSelection();
   Text->Nouveau = true;
+  Text->show();
+}
+
+void TMainForm::MenuCalqueOptionsClick(QObject* Sender) {
+  // Also reached by a double-click on the image or on a row of the layers panel, which
+  // must not reopen a dialog over one already open.
+  if (!UneImage() || DisableMenu()) return;
+  const TLayerItem* L = CurrentLayer();
+  if (!L || L->Locked || !L->Visible) return;
+  // Only text layers have their options dialog yet: the text dialog, on the layer's text.
+  if (!dynamic_cast<const TTextData*>(L->Data())) return;
+  MasquerSelection();
+  TTextForm*& Text = FormOf<TTextForm>();
+  CreateFormOnce(Text);
+  Text->Nouveau = false;
+  // From the image's double-click (no sender), the click's second press is no colour pick.
+  Text->IgnoreFirstClick = Sender == nullptr;
   Text->show();
 }
 

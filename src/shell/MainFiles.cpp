@@ -387,11 +387,19 @@ void TMainForm::RenommerListeFichiers(const QString& FileName, const QString& Ne
 
 // --- Commands.
 
-void TMainForm::MenuFichierOuvrirClick() {
-  const std::unique_ptr<QStringList> Names = OpenImagesDialog(FOuvrirDir);
+void TMainForm::MenuFichierOuvrirClick(QObject* Sender) {
+  if (!ActionPossible(Sender)) return;
+  std::unique_ptr<QStringList> Names;
+  {
+    // "Ouverture" while the dialog is up, without the hourglass.
+    TActionGuard Busy(this, GetTrStaOpening, false);
+    Names = OpenImagesDialog(FOuvrirDir);
+  }
   if (!Names) return;
+  TDialogueGuard Nested(this);
   const int Count = std::min<int>(Names->size(), MaxCommandLineFiles);
   for (int i = 0; i < Count; ++i) Ouvrir((*Names)[i], true, true);
+  ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
 }
 
 void TMainForm::MenuFichierEnregistrerClick() {

@@ -850,7 +850,7 @@ void TMainForm::BindAction(QAction* A, std::function<void(QObject*)> Run) {
   connect(A, &QAction::triggered, this, [this, A] {
     // The rule is checked again: a shortcut or a stale state never runs a command the
     // rule refuses now.
-    if (!CommandAllowed(A)) return;
+    if (!CommandAllowed(A) || !ButtonGate(A)) return;
     if (TCatalogueItem* Item = CatalogueItem(A)) {
       auto Command = Item->Run;
       Command(A);
@@ -870,7 +870,7 @@ void TMainForm::LinkButton(TCatalogueItem& B, std::function<void(QObject*)> Run)
   B.Run = std::move(Run);
   QAction* Btn = B.Action;
   connect(Btn, &QAction::triggered, this, [this, Btn] {
-    if (!CommandAllowed(Btn)) return;
+    if (!CommandAllowed(Btn) || !ButtonGate(Btn)) return;
     if (TCatalogueItem* Item = CatalogueItem(Btn)) {
       auto Command = Item->Run;
       Command(Btn);
@@ -891,6 +891,14 @@ bool TMainForm::CommandAllowed(const QAction* A) const {
       return C.Bound && (C.Button || !S.Locked) && MenuRuleEnabled(C.Rule, S);
     }
   return true;
+}
+
+bool TMainForm::ButtonGate(QAction* A) {
+  // A button stays enabled while a dialog is open or a selection is drawn (the menus are
+  // locked then): it asks whether an action is possible now, which refuses with a beep or
+  // a message as its menu item's locked state would.
+  const TCatalogueItem* C = CatalogueItem(A);
+  return !C || !C->Button || ActionPossible(A);
 }
 
 TMenuState TMainForm::ComputeMenuState() const {

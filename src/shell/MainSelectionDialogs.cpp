@@ -16,6 +16,7 @@
 #include "document/Undo.h"
 #include "shell/Commun.h"
 #include "shell/DialogLanguage.h"
+#include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
@@ -73,15 +74,7 @@ class TShellSelectionCommands : public TSelectionCommands {
     if (auto* Step = L ? dynamic_cast<TUndoBmpItem*>(L->CurrentUndo()) : nullptr) Step->AlphaBlend(100 - Percent);
   }
   // A move of the same layer right after another one continues its step.
-  void PrepareLayerPosUndo(const QString& Titre) override {
-    TUndoList* L = F->ListeUndo();
-    const TUndoItem* Last = L ? L->CurrentUndo() : nullptr;
-    const TLayerItem* Layer = F->CurrentLayer();
-    if (Last && Last == FLastStep && Layer == FLastLayer && Last->GetFlag(2) == static_cast<int>(TModifInfo::miLayerPos)) return;
-    F->PreparerUndo(TModifInfo::miLayerPos, Titre);
-    FLastStep = L ? L->CurrentUndo() : nullptr;
-    FLastLayer = Layer;
-  }
+  void PrepareLayerPosUndo(const QString& Titre) override { ::PrepareLayerPosUndo(Titre); }
   void AddLayerFromBitmap(const QString& Caption, const TBitmap* Bitmap, const TBitmap* Mask,
                           const TRect& R) override {
     if (!F->UneImage() || !Bitmap) return;
@@ -111,8 +104,6 @@ class TShellSelectionCommands : public TSelectionCommands {
 
  private:
   TMainForm* F;
-  const TUndoItem* FLastStep = nullptr;
-  const TLayerItem* FLastLayer = nullptr;
 };
 
 void ShowSelParams(TMainForm* F, int Flag) {

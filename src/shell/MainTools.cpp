@@ -1,6 +1,9 @@
 #include "shell/MainTools.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <memory>
@@ -8,6 +11,7 @@
 #include "document/MyGraphic.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "files/Pattern.h"
 #include "pixel/Mask24.h"
 #include "shell/ImgCursor.h"
 #include "shell/ImgForm.h"
@@ -93,6 +97,20 @@ class TMainToolHost : public TToolHost {
 std::unique_ptr<TMainToolHost> GHost;
 QDockWidget* GDock = nullptr;
 
+// The dock's own close button (or the window manager's, floating) hides the palette as
+// View > "Palette d'outils" does: the item's tick and the stored setting follow.
+class TDockCloseWatch : public QObject {
+ public:
+  TDockCloseWatch(TMainForm* Main, QObject* Parent) : QObject(Parent), FMain(Main) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == GDock && Event->type() == QEvent::Close) FMain->ToolsPaletteClosed();
+    return false;
+  }
+
+ private:
+  TMainForm* FMain;
+};
+
 void ApplyAlignment(TMainForm* Main, int Value) {
   if (!GDock) return;
   if (Value == 0) {
@@ -166,6 +184,12 @@ class TPalettePart : public IToolsPalettePart {
     GDock->setWidget(Scroll);
     Main->addDockWidget(Qt::RightDockWidgetArea, GDock);
     GDock->hide();
+    GDock->installEventFilter(new TDockCloseWatch(Main, GDock));
+    // The main window's own list of its docks toggles the palette as the View item does.
+    TMainForm* Owner = Main;
+    QObject::connect(GDock->toggleViewAction(), &QAction::triggered, Main, [Owner](bool On) {
+      if (On != Owner->ToolsPaletteVisible) Owner->MenuAffichageOutilsClick();
+    });
     TranslateToolPalette(Main);
     // Docked right as made.
     OutilsForm->SetAlignment(2);
@@ -234,9 +258,20 @@ void InstallToolsPalette(TMainForm* Main) {
   static TPalettePart Part;
   Part.Main = Main;
   InstallShellPart<IToolsPalettePart>(&Part);
+  // A purged pattern leaves no "Motif" box ticked: no tool goes on using a pattern that is
+  // gone.
+  PatternCleared = [] {
+    if (!OutilsForm) return;
+    for (const char* Name : {"CBMotifRemplir", "CBTamponMotif"})
+      if (auto* Box = OutilsForm->findChild<QCheckBox*>(QString::fromLatin1(Name))) {
+        Box->setChecked(false);
+        OutilsForm->PatternBoxClick(Box);
+      }
+  };
 }
 
 void RemoveToolsPalette() {
+  PatternCleared = nullptr;
   Strokes().Abort();
   delete OutilsForm;
   OutilsForm = nullptr;

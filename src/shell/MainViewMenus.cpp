@@ -38,7 +38,9 @@ void TMainForm::CreateViewMenus() {
   // The full-screen view and slideshow are not part of the program yet: nothing binds the
   // item, so it stays disabled.
   MenuZoomPe = MenuItem("MenuZoomPe");
-  if (ShellPartInstalled<IToolsPalettePart>()) BindCommand(MenuAffichageOutils, &TMainForm::MenuAffichageOutilsClick);
+  // The palette's part installs itself after the window is made: the item is bound
+  // whatever the order, and asks for the part when it runs.
+  BindCommand(MenuAffichageOutils, &TMainForm::MenuAffichageOutilsClick);
   BindCommand(MenuAfficherGrille, &TMainForm::MenuAfficherGrilleClick);
   BindCommand(MenuAfficherMagnGrille, &TMainForm::MenuAfficherMagnGrilleClick);
   connect(MenuAffichage, &QMenu::aboutToShow, this, &TMainForm::MenuAffichageClick);
@@ -74,7 +76,10 @@ void TMainForm::MenuAideClick() { UpdateMenuStates(); }
 // --- View.
 
 void TMainForm::MenuAffichageOutilsClick() {
-  if (!ShellPartInstalled<IToolsPalettePart>()) return;
+  if (!ShellPartInstalled<IToolsPalettePart>()) {
+    MenuAffichageOutils->setChecked(ToolsPaletteVisible);
+    return;
+  }
   ToolsPaletteVisible = !ToolsPaletteVisible;
   MenuAffichageOutils->setChecked(ToolsPaletteVisible);
   if (ToolsPaletteVisible) {
@@ -85,6 +90,11 @@ void TMainForm::MenuAffichageOutilsClick() {
   }
   activateWindow();
   setFocus();
+}
+
+void TMainForm::ToolsPaletteClosed() {
+  ToolsPaletteVisible = false;
+  if (MenuAffichageOutils) MenuAffichageOutils->setChecked(false);
 }
 
 void TMainForm::MenuAfficherGrilleClick() {

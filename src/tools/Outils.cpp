@@ -1229,6 +1229,12 @@ void TOutilsForm::CommencerTampon(TMyImageLayeredView* View, int X, int Y, bool 
 void TOutilsForm::DessinerTamponVers(int X, int Y) { Strokes().DessinerTamponVers(TPoint{X, Y}, Modifiers); }
 void TOutilsForm::FinTampon(int, int) { Strokes().FinTampon(); }
 void TOutilsForm::CommencerTampon2(TMyImageLayeredView* View, int X, int Y) {
+  // No pattern to lay: the stroke asks for one, as ticking "Motif" does, and the box
+  // comes off when none is chosen.
+  if (!CurrentPattern || CurrentPattern->BmpEmpty()) {
+    PatternBoxClick(Control<QCheckBox>("CBTamponMotif"));
+    return;
+  }
   Strokes().CommencerTampon2(View, TPoint{X, Y}, StampParams(this, false, FToolButtons[toolTampon]->toolTip()));
 }
 void TOutilsForm::DessinerTampon2Vers(int X, int Y) { Strokes().DessinerTampon2Vers(TPoint{X, Y}, Modifiers); }

@@ -411,8 +411,116 @@ step_close() {
   log "closed cleanly"
 }
 
+# --- Editing a text layer again, and the palette brought back.
+
+TEXT_DIALOG='^(Texte|Text)$'
+
+# The text dialog: the text $1 typed into its (emptied) text box, then Ok. The dialog's
+# layout is fixed: the text box in the middle of its first page, Ok in the bottom row.
+fill_text_dialog() {
+  local dialog
+  dialog=$(wait_window "$TEXT_DIALOG" 10)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool mousemove --window "$dialog" 150 215 click 1
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 20 "$1"
+  xdotool mousemove --window "$dialog" 291 348 click 1
+  wait_gone "$TEXT_DIALOG"
+}
+
+# The screen point (as "X Y") of a dark pixel of the text drawn in the picture: the
+# picture is the largest region of its colour on the screen, and the text lies inside
+# its bounds.
+TEXT_COLOUR_FUZZ=25%
+text_point() {
+  local shot="$SHOTS/$1.png" box
+  import -window root "$shot"
+  box=$(convert "$shot" -fill black +opaque "$PICTURE_COLOUR" -fill white -opaque "$PICTURE_COLOUR" \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '/srgb\(255,255,255\)|gray\(255\)/ { split($3, a, "+"); n = $4; if (n + 0 > best) { best = n + 0; box = $2 } }
+         END { print box }')
+  [[ -n "$box" ]] || return 1
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$box"
+  # The darkest pixels inside the picture's bounds, the one in the middle of their list.
+  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fuzz "$TEXT_COLOUR_FUZZ" -fill white +opaque black \
+    -fill black -opaque black txt:- | awk -v X="$x" -v Y="$y" -F'[,: ]+' \
+    '/#000000/ { px[n] = $1 + X; py[n] = $2 + Y; n++ } END { if (n == 0) exit 1; i = int(n / 2); print px[i], py[i] }'
+}
+
+step_text_layer_edit() {
+  # Ctrl+T makes a text layer over the active image; a double-click on the text opens the
+  # same dialog on it again, and Ok changes that layer: the file saved afterwards holds one
+  # text layer, with the new text.
+  focus_main
+  xdotool key ctrl+t
+  fill_text_dialog "Avant"
+  local point=""
+  found() { point=$(text_point text_made); }
+  poll 10 found || fail "the new text is not on the screen"
+  log "text made, double-click at $point"
+  # With the layer tool ("W") a double-click on a layer opens its options.
+  focus_main
+  xdotool key w
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click --repeat 2 --delay 60 1
+  fill_text_dialog "Apres"
+  focus_main
+  xdotool key ctrl+s
+  local before tries=30
+  before=$(stat -c '%.9Y %i %s' "$SAVED")
+  changed() { [[ "$(stat -c '%.9Y %i %s' "$SAVED")" != "$before" ]]; }
+  while ((tries-- > 0)) && ! changed; do
+    answer_save_options
+    sleep 0.3
+  done
+  poll 10 changed || fail "Ctrl+S did not write $SAVED after the text edit"
+  python3 - "$SOURCE_DIR/../document/gwi_reader.py" "$SAVED" <<'PY' || fail "the saved file does not hold one text layer reading 'Apres'"
+import os, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import gwi_reader as reader
+doc = reader.read_gwi(open(sys.argv[2], "rb").read())
+texts = [l["text"]["lines"] for l in doc["layers"] if l["text"] is not None]
+print("e2e: %d layer(s), texts %r" % (len(doc["layers"]), texts))
+sys.exit(0 if len(doc["layers"]) == 2 and texts == [["Apres"]] else 1)
+PY
+}
+
+# The colours at the top of the palette docked at the main window's right edge, cut from
+# the screenshot $1.
+palette_strip() {
+  local shot="$SHOTS/$1.png"
+  import -window root "$shot"
+  eval "$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/G_\1=/p')"
+  convert "$shot" -crop "100x90+$((G_X + G_WIDTH - 236))+$((G_Y + 40))" +repage "$WORK/$1_strip.png"
+}
+strips_differ() {
+  local differing
+  differing=$(compare -metric AE "$WORK/$1_strip.png" "$WORK/$2_strip.png" null: 2>&1 | awk '{ print int($1) }' || true)
+  ((differing > 200))
+}
+
+step_palette_back() {
+  # The palette's dock closed by its own button (top right of the docked palette), then
+  # Ctrl+L brings it back as it was.
+  focus_main
+  palette_strip palette_shown
+  eval "$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/G_\1=/p')"
+  # The dock's close button, at the right end of its title under the toolbars' top.
+  xdotool mousemove --window "$WID" $((G_WIDTH - 8)) 28 click 1
+  closed() { palette_strip palette_closed && strips_differ palette_shown palette_closed; }
+  poll 10 closed || fail "the palette's close button did not close it"
+  focus_main
+  xdotool key ctrl+l
+  back() { palette_strip palette_back && ! strips_differ palette_shown palette_back; }
+  poll 10 back || fail "Ctrl+L did not bring the palette back"
+  log "the palette closed by its dock came back with Ctrl+L"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
-       step_reopen step_save_shortcut step_close step_english step_second_start step_close)
+       step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
+       step_palette_back step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

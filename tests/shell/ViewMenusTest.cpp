@@ -59,7 +59,7 @@ struct TItemCase {
 const TItemCase ItemCases[] = {
     {"MenuAffichageBarreFiltres", "MenuAffichage", "Barre des filtres", {}, true, true},
     {"MenuAffichageBarrePlugins", "MenuAffichage", "Barre des modules", {}, false, false},
-    {"MenuAffichageOutils", "MenuAffichage", "Palette d'outils", QKeySequence(Qt::CTRL | Qt::Key_L), false, false},
+    {"MenuAffichageOutils", "MenuAffichage", "Palette d'outils", QKeySequence(Qt::CTRL | Qt::Key_L), true, true},
     {"MenuAffichageMaximiser", "MenuAffichage", "Maximiser les images à l'ouverture", {}, true, true},
     {"MenuCadreOmbre", "MenuAffichage", "Limites et ombrage des images", {}, false, true},
     {"MenuAfficherGrille", "MenuAffichage", "Grille de repérage", {}, false, true},
