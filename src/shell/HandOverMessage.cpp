@@ -102,11 +102,7 @@ THandOverReader::TState THandOverReader::Feed(QByteArrayView Bytes) {
       continue;
     }
     if (FBuffer.size() < FTotal) continue;
-    // One message a connection: anything after it is no hand-over of this program.
-    if (!Bytes.isEmpty()) {
-      FState = TState::tsRefused;
-      break;
-    }
+    // One message a connection: what follows it is never read, however it arrives.
     FState = DecodeHandOver(FBuffer, FParams) ? TState::tsComplete : TState::tsRefused;
   }
   if (FState != TState::tsMore) FBuffer = QByteArray();

@@ -31,8 +31,8 @@ QByteArray EncodeHandOver(const QStringList& Params);
 bool DecodeHandOver(const QByteArray& Message, QStringList& Params);
 
 // Reads one message as its bytes arrive, in pieces of any size, keeping never more than
-// the message's own length: the length is checked as soon as it is known, bytes past the
-// message refuse it.
+// the message's own length: the length is checked as soon as it is known, and bytes past
+// the message are never read, so the pieces never change the answer.
 class THandOverReader {
  public:
   enum class TState { tsMore, tsRefused, tsComplete };

@@ -26,15 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const qsizetype Piece = 1 + Data[0] % 64;
   const QByteArray Message(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));
 
-  QStringList Whole;
-  const bool Decoded = DecodeHandOver(Message, Whole);
   THandOverReader Reader;
   for (qsizetype At = 0; At < Message.size() && Reader.State() == THandOverReader::TState::tsMore; At += Piece)
     Reader.Feed(QByteArrayView(Message).sliced(At, std::min(Piece, Message.size() - At)));
-  // Read in pieces or whole, the same answer.
-  Check((Reader.State() == THandOverReader::TState::tsComplete) == Decoded, "pieces and whole disagree");
-  if (Decoded) {
-    Check(Reader.Params() == Whole, "pieces and whole read other lists");
+  // Read in pieces or whole, the same answer: the message is its declared length.
+  const uint32_t Declared = Message.size() >= 4 ? FuzzBE32(Data + 1) : 0;
+  QStringList Whole;
+  if (Message.size() < 4) {
+    Check(Reader.State() == THandOverReader::TState::tsMore, "a length not yet read is answered");
+  } else if (Declared > uint32_t(MaxHandOverBytes) || Declared < 9) {
+    Check(Reader.State() == THandOverReader::TState::tsRefused, "a length out of bounds is taken");
+  } else if (Message.size() < qsizetype(Declared) + 4) {
+    Check(Reader.State() == THandOverReader::TState::tsMore, "a message not yet whole is answered");
+  } else {
+    const bool Decoded = DecodeHandOver(Message.left(qsizetype(Declared) + 4), Whole);
+    Check((Reader.State() == THandOverReader::TState::tsComplete) == Decoded, "pieces and whole disagree");
+    if (Decoded) Check(Reader.Params() == Whole, "pieces and whole read other lists");
+  }
+  if (Reader.State() == THandOverReader::TState::tsComplete) {
     Check(Whole.size() <= MaxHandOverParams, "more than twenty parameters");
     QStringList Again;
     Check(DecodeHandOver(EncodeHandOver(Whole), Again) && Again == Whole, "a list read does not read back");

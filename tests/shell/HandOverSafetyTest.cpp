@@ -60,8 +60,14 @@ TEST(HandOverNames, TheReaderTakesAMessageInPieces) {
   }
   THandOverReader Huge;
   EXPECT_EQ(Huge.Feed(QByteArray("\x7f\xff\xff\xff", 4)), THandOverReader::TState::tsRefused);
+  // Bytes past the message are not read, in the same piece or a later one.
   THandOverReader Trailing;
-  EXPECT_EQ(Trailing.Feed(M + "x"), THandOverReader::TState::tsRefused);
+  EXPECT_EQ(Trailing.Feed(M + "x"), THandOverReader::TState::tsComplete);
+  EXPECT_EQ(Trailing.Feed("y"), THandOverReader::TState::tsComplete);
+  EXPECT_EQ(Trailing.Params(), Params);
+  // A body shorter than its header refuses the message.
+  THandOverReader Short;
+  EXPECT_EQ(Short.Feed(QByteArray("\0\0\0\x05GWHO\x01", 9)), THandOverReader::TState::tsRefused);
 }
 
 class LaterStartTest : public ShellTest {
