@@ -48,10 +48,16 @@ bool PeerIsUser(const QLocalSocket& Socket) {
   return Fd >= 0 && getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Size) == 0 && Cred.uid == getuid();
 }
 
-// Per connection of the running program: the message read so far.
+// Per connection of the running program: the message read so far, a child of the
+// socket known by its name (the class has no meta-object of its own to cast by).
 class TConnection : public QObject {
  public:
-  using QObject::QObject;
+  explicit TConnection(QObject* Socket) : QObject(Socket) { setObjectName(Name()); }
+  static QString Name() { return QStringLiteral("gwHandOverReader"); }
+  static TConnection* Of(QLocalSocket* Socket) {
+    QObject* Child = Socket->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly);
+    return static_cast<TConnection*>(Child);
+  }
   THandOverReader Reader;
 };
 
@@ -169,15 +175,16 @@ void TOneInstance::NewConnection() {
 }
 
 void TOneInstance::ReadFrom(QLocalSocket* Socket) {
-  auto* Connection = Socket->findChild<TConnection*>(QString(), Qt::FindDirectChildrenOnly);
+  TConnection* Connection = TConnection::Of(Socket);
   if (!Connection || Connection->Reader.State() != THandOverReader::TState::tsMore) {
     Socket->readAll();
     return;
   }
-  const THandOverReader::TState State = Connection->Reader.Feed(Socket->readAll());
+  THandOverReader& Reader = Connection->Reader;
+  const THandOverReader::TState State = Reader.Feed(Socket->readAll());
   if (State == THandOverReader::TState::tsMore) return;
   const bool Take = State == THandOverReader::TState::tsComplete && (!CanTakeHandOver || CanTakeHandOver());
-  const QStringList Params = Take ? Connection->Reader.Params() : QStringList();
+  const QStringList Params = Take ? Reader.Params() : QStringList();
   Socket->write(Take ? "1" : "0", 1);
   Socket->flush();
   Socket->disconnectFromServer();
