@@ -75,7 +75,8 @@ class LaterStartTest : public ShellTest {
   QString MakePicture(const QString& Name) {
     QImage Img(8, 6, QImage::Format_RGB32);
     Img.fill(qRgb(30, 60, 90));
-    const QString Path = Dir.filePath(Name);
+    // Not Dir.filePath: it takes a name beginning with ':' for a resource path.
+    const QString Path = Dir.path() + u'/' + Name;
     EXPECT_TRUE(Img.save(Path, "PNG"));
     return Path;
   }

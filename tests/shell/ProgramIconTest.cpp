@@ -10,7 +10,8 @@
 namespace {
 
 QImage Picture(const QIcon& Icon, int Size) {
-  return Icon.pixmap(QSize(Size, Size)).toImage().convertToFormat(QImage::Format_ARGB32);
+  // Pixmaps keep their pixels premultiplied: so are those compared.
+  return Icon.pixmap(QSize(Size, Size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 TEST(ProgramIconPictures, EverySizeIsTheInstalledPicture) {
@@ -22,11 +23,13 @@ TEST(ProgramIconPictures, EverySizeIsTheInstalledPicture) {
     EXPECT_TRUE(Sizes.contains(QSize(Size, Size)));
     const QImage Installed(QStringLiteral(GW_DATA_DIR "/icons/hicolor/%1x%1/glimmerwork.png").arg(Size));
     ASSERT_EQ(Installed.size(), QSize(Size, Size));
-    EXPECT_EQ(Picture(Icon, Size), Installed.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(Picture(Icon, Size), Installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
 }
 
-TEST_F(ShellTest, MainAndDocumentWindowsCarryTheProgramsIcon) {
+class ProgramIconWindows : public ShellTest {};
+
+TEST_F(ProgramIconWindows, MainAndDocumentWindowsCarryTheProgramsIcon) {
   TMainForm* F = MakeShownForm();
   const QImage Expected = Picture(ProgramIcon(), 32);
   ASSERT_FALSE(Expected.isNull());
