@@ -74,7 +74,19 @@ bool DeleteToRecycleBin(const QString& FileName, bool Confirm) {
   try {
     if (!QFileInfo::exists(FileName)) return false;
     if (Confirm && ShowMsgDlg(QFileInfo(FileName).fileName(), 3, mbYes | mbNo, QString()) != mrYes) return false;
-    return QFile::moveToTrash(FileName);
+    // The trash lies in the user's data folder. Without that folder the toolkit puts
+    // the file in "files" of the current folder and calls it trashed: the folder is
+    // made first, and a file that still lands anywhere but in a trash comes back.
+    const QString DataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!DataHome.isEmpty()) QDir().mkpath(DataHome);
+    QString InTrash;
+    if (!QFile::moveToTrash(FileName, &InTrash)) return false;
+    if (QDir::isAbsolutePath(InTrash)) return true;
+    const QFileInfo Wrong(InTrash);
+    QFile::rename(Wrong.absoluteFilePath(), FileName);
+    QFile::remove(Wrong.absoluteDir().filePath(QStringLiteral("../info/") + Wrong.fileName() +
+                                               QStringLiteral(".trashinfo")));
+    return false;
   } catch (...) {
     return false;
   }

@@ -9,9 +9,12 @@
 #include "extensions/DesktopCommands.h"
 
 const TAssociationRow AssociationTable[AssociationKindCount] = {
-    {"Glimmerwork.Gwi", "Glimmerwork 11", "gwi", "application/x-glimmerwork-gwi", "image-x-generic"},
-    {"Glimmerwork.Gws", "Glimmerwork Selection", "gws", "application/x-glimmerwork-gws", "image-x-generic"},
-    {"Glimmerwork.Gwv", "Glimmerwork Vectorial", "gwv", "application/x-glimmerwork-gwv", "image-x-generic"},
+    // A layered file is known by its signature too, so that one without its extension
+    // (a download, a mail attachment) is still recognised.
+    {"Glimmerwork.Gwi", "Glimmerwork 11", "gwi", "application/x-glimmerwork-gwi", "image-x-generic",
+     "Glimmerwork Image"},
+    {"Glimmerwork.Gws", "Glimmerwork Selection", "gws", "application/x-glimmerwork-gws", "image-x-generic", nullptr},
+    {"Glimmerwork.Gwv", "Glimmerwork Vectorial", "gwv", "application/x-glimmerwork-gwv", "image-x-generic", nullptr},
 };
 
 const char* const OpenedImageMimeTypes[] = {
@@ -64,6 +67,20 @@ bool ReadMimeApps(QStringList& Lines) {
 
 QString EscapeXml(const QString& Text) { return Text.toHtmlEscaped(); }
 
+// The file already holds exactly Data.
+bool FileHolds(const QString& FileName, const QByteArray& Data) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly) || F.size() != Data.size()) return false;
+  return F.readAll() == Data;
+}
+
+// Writes Text only when the file does not hold it already; true when the file was
+// written now.
+bool WriteWhenDifferent(const QString& FileName, const QString& Text) {
+  if (FileHolds(FileName, Text.toUtf8())) return false;
+  return WriteTextFileSafely(FileName, Text);
+}
+
 }  // namespace
 
 QString NormalizeExtension(const QString& Ext) {
@@ -86,6 +103,12 @@ QString MimePackageText() {
     T += QStringLiteral("    <generic-icon name=\"%1\"/>\n").arg(EscapeXml(QString::fromLatin1(Row.GenericIcon)));
     for (const QString& E : RowExtensions(Row))
       T += QStringLiteral("    <glob pattern=\"*%1\"/>\n").arg(EscapeXml(E));
+    if (Row.Magic)
+      T += QStringLiteral(
+               "    <magic priority=\"50\">\n"
+               "      <match type=\"string\" offset=\"0\" value=\"%1\"/>\n"
+               "    </magic>\n")
+               .arg(EscapeXml(QString::fromLatin1(Row.Magic)));
     T += QStringLiteral("  </mime-type>\n");
   }
   T += QStringLiteral("</mime-info>\n");
@@ -149,9 +172,10 @@ void AssignExtension(const QString& Ext, const QString& MimeType) {
   const QString Previous = ReadExtensionValue(Ext);
   QStringList Lines;
   if (!ReadMimeApps(Lines)) return;
+  const QStringList Before = Lines;
   SetKeyFileValue(Lines, DefaultsGroup, MimeType, AssocDesktopId + QLatin1Char(';'));
   if (!Previous.isEmpty() && !IsOwnProgId(Previous)) SetKeyFileValue(Lines, AssocBackupName, MimeType, Previous);
-  WriteTextFileSafely(MimeAppsFileName(), Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  if (Lines != Before) WriteTextFileSafely(MimeAppsFileName(), Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void RegisterFileKind(int Kind) {
@@ -164,24 +188,28 @@ void RegisterAssociations(bool Force) {
   if (AssocProgramPath.isEmpty()) return;
   if (!Force && IsOwnAssociation(QStringLiteral("gwi"))) return;
   try {
-    WriteTextFileSafely(MimePackageFileName(), MimePackageText());
-    WriteTextFileSafely(DesktopEntryFileName(), DesktopEntryText(AssocProgramPath));
+    // Only what differs is written, and a database is refreshed only when a file it is
+    // made from changed (or it was never made): most starts write and run nothing.
+    const bool PackageChanged = WriteWhenDifferent(MimePackageFileName(), MimePackageText());
+    const bool EntryChanged = WriteWhenDifferent(DesktopEntryFileName(), DesktopEntryText(AssocProgramPath));
     // The icon the entry names, for a program the desktop's own icon folders do not hold.
     if (!AssocIconFile.isEmpty() && QFileInfo(AssocIconFile).isFile()) {
       QFile Icon(AssocIconFile);
       if (Icon.open(QIODevice::ReadOnly)) {
         const QByteArray Data = Icon.size() <= (1 << 20) ? Icon.readAll() : QByteArray();
-        QFile Current(UserIconFileName());
-        const bool Same = Current.open(QIODevice::ReadOnly) && Current.readAll() == Data;
-        if (!Data.isEmpty() && !Same) WriteTextFileSafely(UserIconFileName(), QString::fromUtf8(Data));
+        if (!Data.isEmpty() && !FileHolds(UserIconFileName(), Data))
+          WriteTextFileSafely(UserIconFileName(), QString::fromUtf8(Data));
       }
     }
     for (int Kind = 0; Kind < AssociationKindCount; ++Kind) RegisterFileKind(Kind);
     // The desktop reads the types and the entries through these caches; a system
     // without the tools reads the files themselves.
-    DesktopCommandRunner(QStringLiteral("update-mime-database"), {XdgDataHome() + QStringLiteral("/mime")});
-    DesktopCommandRunner(QStringLiteral("update-desktop-database"),
-                         {XdgDataHome() + QStringLiteral("/applications")});
+    const QString MimeFolder = XdgDataHome() + QStringLiteral("/mime");
+    if (PackageChanged || !QFileInfo::exists(MimeFolder + QStringLiteral("/mime.cache")))
+      DesktopCommandRunner(QStringLiteral("update-mime-database"), {MimeFolder});
+    const QString Applications = XdgDataHome() + QStringLiteral("/applications");
+    if (EntryChanged || !QFileInfo::exists(Applications + QStringLiteral("/mimeinfo.cache")))
+      DesktopCommandRunner(QStringLiteral("update-desktop-database"), {Applications});
   } catch (...) {
     // What was written stays; the program starts normally.
   }

@@ -16,6 +16,7 @@ struct TAssociationRow {
   const char* Extensions;   // ";"-separated
   const char* MimeType;
   const char* GenericIcon;  // the themed icon the desktop shows for the kind
+  const char* Magic;        // the signature its files begin with, nullptr for none
 };
 constexpr int AssociationKindCount = 3;
 extern const TAssociationRow AssociationTable[AssociationKindCount];

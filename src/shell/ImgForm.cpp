@@ -220,6 +220,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FSubWindow->setAttribute(Qt::WA_DeleteOnClose, false);
   FSubWindow->setMinimumSize(200, 155);
   FSubWindow->setWindowTitle(windowTitle());
+  FSubWindow->setWindowIcon(Owner->windowIcon());
   FSubWindow->installEventFilter(this);
   FSubWindow->resize(478, 302);
   FSubWindow->show();

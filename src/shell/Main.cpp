@@ -3,6 +3,8 @@
 #include "shell/ImageModeCommands.h"
 #include "shell/MainPrintProps.h"
 #include "shell/Main.h"
+#include "shell/ProgramIcon.h"
+#include "shell/HandOverMessage.h"
 #include "shell/LayerCommands.h"
 #include "shell/ImgCursor.h"
 #include "shell/Popups.h"
@@ -166,6 +168,10 @@ TMainForm::TMainForm(QWidget* Parent)
     : QMainWindow(Parent), FBmpUndo(std::make_unique<TBitmap>()), FMaskUndo(std::make_unique<TBitmap>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Glimmerwork 11"));
+  // The program's icon on its windows and boxes (without it document windows show the
+  // toolkit's logo).
+  setWindowIcon(ProgramIcon());
+  QGuiApplication::setWindowIcon(windowIcon());
   CreateComponents();
   ::MainForm = this;
   // The menu watcher tells the active window when menus open and close.
@@ -416,35 +422,40 @@ void TMainForm::CreateComponents() {
 }
 
 void TMainForm::InitDataFolders() {
-  // Each folder beside the program, else in the user's data folder, else the fallback.
+  // The user's own data folder is looked in first; then the folder beside the program
+  // (a program unpacked in a folder of its own keeps its data there); then where an
+  // installation puts them: share/glimmerwork beside the program's bin folder
+  // (lib/glimmerwork for the plug-ins), then the desktop's data folders. An
+  // installation's folders are the system's, read-only for the user: the folders the
+  // program saves into are then the user's own, made when missing.
   const QString UserData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/Glimmerwork 11/");
-  // Then where an installation puts them: share/glimmerwork beside the program's bin
-  // folder (lib/glimmerwork for the plug-ins), then the desktop's data folders.
   QStringList Installed{QDir::cleanPath(::ProgramDir + QStringLiteral("../share/glimmerwork")) + u'/'};
   for (const QString& D : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
     Installed << D + QStringLiteral("/glimmerwork/");
   const QString InstalledLib = QDir::cleanPath(::ProgramDir + QStringLiteral("../lib/glimmerwork")) + u'/';
-  auto Folder = [&](const char* Name, const QString& Fallback) {
+  enum TUse { Read, SavedInto };
+  auto Folder = [&](const char* Name, const QString& Fallback, TUse Use) {
     const QString N = QString::fromLatin1(Name);
-    if (QDir(::ProgramDir + N).exists()) return ::ProgramDir + N;
     if (QDir(UserData + N).exists()) return UserData + N;
+    if (QDir(::ProgramDir + N).exists()) return ::ProgramDir + N;
+    if (Use == SavedInto && QDir().mkpath(UserData + N)) return UserData + N;
     if (N == u"Plugins_64" && QDir(InstalledLib + N).exists()) return InstalledLib + N;
     for (const QString& Base : Installed)
       if (QDir(Base + N).exists()) return Base + N;
     return Fallback;
   };
-  FSelDir = Folder("Selections", ::ProgramDir);
-  FMasqueDir = Folder("Masks", ::ProgramDir);
-  PluginDir = Folder("Plugins_64", QString());
-  FMotifDir = Folder("Patterns", ::ProgramDir);
-  BrushDir = Folder("Brushes", ::ProgramDir);
-  PS8bfDir = Folder("8bf_64", PluginDir);
-  NozzleDir = Folder("Nozzles", ::ProgramDir);
-  FTextureDir = Folder("Textures", ::ProgramDir);
-  PngDir = Folder("PngData", ::ProgramDir);
-  FPathDir = Folder("Paths", ::ProgramDir);
-  FDataDir = Folder("Data", ::ProgramDir);
+  FSelDir = Folder("Selections", ::ProgramDir, SavedInto);
+  FMasqueDir = Folder("Masks", ::ProgramDir, SavedInto);
+  PluginDir = Folder("Plugins_64", QString(), Read);
+  FMotifDir = Folder("Patterns", ::ProgramDir, SavedInto);
+  BrushDir = Folder("Brushes", ::ProgramDir, Read);
+  PS8bfDir = Folder("8bf_64", PluginDir, Read);
+  NozzleDir = Folder("Nozzles", ::ProgramDir, Read);
+  FTextureDir = Folder("Textures", ::ProgramDir, SavedInto);
+  PngDir = Folder("PngData", ::ProgramDir, SavedInto);
+  FPathDir = Folder("Paths", ::ProgramDir, SavedInto);
+  FDataDir = Folder("Data", ::ProgramDir, Read);
 }
 
 void TMainForm::LoadToolCursors() {
@@ -500,7 +511,7 @@ void TMainForm::OpenCommandLineFiles() {
   for (int i = 0; i < Count; ++i) {
     const QString& Arg = CommandLineArgs[i];
     if (Arg.isEmpty() || Arg[0] == u'-') continue;
-    Ouvrir(Arg, true, true);
+    Ouvrir(AbsoluteFileArgument(Arg, QDir::currentPath()), true, true);
   }
   ShellPart<IImageExplorerPart>().ExplorerFollowActiveImage();
 }

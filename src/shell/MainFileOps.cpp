@@ -132,6 +132,9 @@ void TMainForm::CheckSingleInstance() {
     raise();
     activateWindow();
   };
+  // While a dialog holds the menus the list is refused: the later start opens its
+  // files itself rather than have them ignored here.
+  OneInstance->CanTakeHandOver = [this] { return !DisableMenu(); };
   OneInstance->OnInstanceStarted = [this](const QStringList& Params) { InstanceStarted(Params); };
   FlagOneInstanceExit = !OneInstance->Init(CommandLineArgs, QDir::currentPath());
 }

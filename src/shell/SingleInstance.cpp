@@ -1,36 +1,26 @@
 #include "shell/SingleInstance.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStringDecoder>
-#include <QtEndian>
-
-#include "platform/FileIO.h"
+#include <QLockFile>
+#include <QTimer>
 
 QString SingleInstanceServerOverride;
 
 namespace {
 
-// The message: a 4-byte big-endian length of what follows, then the magic, the version,
-// the count and each parameter as a 4-byte length and its UTF-8 bytes.
-constexpr char Magic[4] = {'G', 'W', 'H', 'O'};
-constexpr uint8_t Version = 1;
-// How long a later start waits for the running program.
+// How long a later start waits to reach the running program, and for another start that
+// is making the socket at the same moment.
 constexpr int ConnectMs = 1000;
-constexpr int AnswerMs = 5000;
-
-void PutU32(QByteArray& Out, uint32_t V) {
-  char B[4];
-  qToBigEndian(V, B);
-  Out.append(B, 4);
-}
-
-uint32_t GetU32(const char* P) { return qFromBigEndian<uint32_t>(P); }
+constexpr int LockWaitMs = 10000;
 
 // A folder that exists, is no link, belongs to the user and no one else may enter.
 bool PrivateToUser(const QString& Folder) {
@@ -39,78 +29,67 @@ bool PrivateToUser(const QString& Folder) {
   return S_ISDIR(St.st_mode) && St.st_uid == getuid() && (St.st_mode & 077) == 0;
 }
 
+// The folder made when missing and kept to the user alone; false when it is not the
+// user's own.
+bool MakePrivateFolder(const QString& Folder) {
+  const QByteArray Native = QFile::encodeName(Folder);
+  if (mkdir(Native.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat St {};
+  if (lstat(Native.constData(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != getuid()) return false;
+  if ((St.st_mode & 077) != 0 && chmod(Native.constData(), 0700) != 0) return false;
+  return PrivateToUser(Folder);
+}
+
+// The process at the other end of the socket runs as this user.
+bool PeerIsUser(const QLocalSocket& Socket) {
+  ucred Cred{};
+  socklen_t Size = sizeof(Cred);
+  const auto Fd = static_cast<int>(Socket.socketDescriptor());
+  return Fd >= 0 && getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Cred, &Size) == 0 && Cred.uid == getuid();
+}
+
+// Per connection of the running program: the message read so far, a child of the
+// socket known by its name (the class has no meta-object of its own to cast by).
+class TConnection : public QObject {
+ public:
+  explicit TConnection(QObject* Socket) : QObject(Socket) { setObjectName(Name()); }
+  static QString Name() { return QStringLiteral("gwHandOverReader"); }
+  static TConnection* Of(QLocalSocket* Socket) {
+    QObject* Child = Socket->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly);
+    return static_cast<TConnection*>(Child);
+  }
+  THandOverReader Reader;
+};
+
 }  // namespace
+
+QString SingleInstanceFolder() {
+  const QString Runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(Runtime) && PrivateToUser(Runtime)) return QDir::cleanPath(Runtime);
+  // Not the shared temporary folder: there another user can take the name first.
+  QString Cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!QDir::isAbsolutePath(Cache)) Cache = QDir::homePath() + QStringLiteral("/.cache");
+  if (!QDir().mkpath(Cache)) return QString();
+  const QString Folder = QDir::cleanPath(Cache + QStringLiteral("/glimmerwork"));
+  return MakePrivateFolder(Folder) ? Folder : QString();
+}
 
 QString SingleInstanceServerName() {
   if (!SingleInstanceServerOverride.isEmpty()) return SingleInstanceServerOverride;
-  const QString Runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  QString Folder = QDir::isAbsolutePath(Runtime) && PrivateToUser(Runtime) ? Runtime : QString();
-  if (Folder.isEmpty()) {
-    try {
-      Folder = PrivateTempFolder();
-    } catch (...) {
-      return QString();
-    }
-  }
-  return Folder + QStringLiteral("/glimmerwork-instance");
-}
-
-QStringList HandOverParams(const QStringList& Args, const QString& CurrentDir) {
-  QStringList Result;
-  const QDir Here(CurrentDir);
-  for (const QString& A : Args) {
-    if (Result.size() >= MaxHandOverParams) break;
-    if (A.isEmpty()) continue;
-    Result << (A.startsWith(u'-') ? A : QDir::cleanPath(Here.absoluteFilePath(A)));
-  }
-  return Result;
-}
-
-QByteArray EncodeHandOver(const QStringList& Params) {
-  QByteArray Body;
-  Body.append(Magic, 4);
-  Body.append(char(Version));
-  PutU32(Body, uint32_t(Params.size()));
-  for (const QString& P : Params) {
-    const QByteArray U = P.toUtf8();
-    PutU32(Body, uint32_t(U.size()));
-    Body.append(U);
-  }
-  QByteArray Out;
-  PutU32(Out, uint32_t(Body.size()));
-  return Out + Body;
-}
-
-bool DecodeHandOver(const QByteArray& Message, QStringList& Params) {
-  const qsizetype Size = Message.size();
-  if (Size < 13 || Size > MaxHandOverBytes + 4) return false;
-  const char* P = Message.constData();
-  if (GetU32(P) != uint64_t(Size - 4)) return false;
-  if (memcmp(P + 4, Magic, 4) != 0 || uint8_t(P[8]) != Version) return false;
-  const uint32_t Count = GetU32(P + 9);
-  if (Count > uint32_t(MaxHandOverParams)) return false;
-  qsizetype At = 13;
-  QStringList Read;
-  for (uint32_t i = 0; i < Count; ++i) {
-    if (Size - At < 4) return false;
-    const uint32_t Len = GetU32(P + At);
-    At += 4;
-    if (Len == 0 || Len > uint32_t(MaxHandOverParamBytes) || uint64_t(Size - At) < Len) return false;
-    QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString S = Utf8(QByteArrayView(P + At, Len));
-    if (Utf8.hasError() || S.contains(QChar(0))) return false;
-    // A switch or a full path, nothing else.
-    if (!S.startsWith(u'-') && !S.startsWith(u'/')) return false;
-    Read << S;
-    At += Len;
-  }
-  if (At != Size) return false;
-  Params = Read;
-  return true;
+  const QString Folder = SingleInstanceFolder();
+  return Folder.isEmpty() ? QString() : Folder + QStringLiteral("/glimmerwork-instance");
 }
 
 TOneInstance::TOneInstance(QObject* Parent, const QString& ServerName)
-    : QObject(Parent), FName(ServerName.isEmpty() ? SingleInstanceServerName() : ServerName) {}
+    : QObject(Parent), FName(ServerName.isEmpty() ? SingleInstanceServerName() : ServerName), FSocketName(FName) {
+  // A path too long for a socket address: a name of the abstract namespace, whose
+  // programs are checked to be the user's own on both ends.
+  if (QFile::encodeName(FName).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+    FAbstract = true;
+    const QByteArray Hash = QCryptographicHash::hash(QFile::encodeName(FName), QCryptographicHash::Sha256).toHex();
+    FSocketName = QStringLiteral("glimmerwork-instance-%1-%2").arg(getuid()).arg(QString::fromLatin1(Hash.left(24)));
+  }
+}
 
 TOneInstance::~TOneInstance() {
   if (FServer) FServer->close();
@@ -118,87 +97,98 @@ TOneInstance::~TOneInstance() {
 
 bool TOneInstance::Listening() const { return FServer && FServer->isListening(); }
 
-bool TOneInstance::Send(const QStringList& Args, const QString& CurrentDir) {
+TOneInstance::TSendResult TOneInstance::Send(const QStringList& Params) {
   QLocalSocket Socket;
-  Socket.connectToServer(FName);
-  if (!Socket.waitForConnected(ConnectMs)) return false;
-  const QByteArray Message = EncodeHandOver(HandOverParams(Args, CurrentDir));
-  Socket.write(Message);
+  if (FAbstract) Socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+  Socket.connectToServer(FSocketName);
+  if (!Socket.waitForConnected(ConnectMs)) return TSendResult::srNoProgram;
+  // Someone else's program under the name takes nothing of ours.
+  if (!PeerIsUser(Socket)) return TSendResult::srRefused;
+  Socket.write(EncodeHandOver(Params));
   while (Socket.bytesToWrite() > 0)
-    if (!Socket.waitForBytesWritten(AnswerMs)) break;
-  // The running program answers once it has read the list; it keeps what it read even
-  // when this start does not wait for the answer.
-  Socket.waitForReadyRead(AnswerMs);
-  Socket.disconnectFromServer();
-  return true;
+    if (!Socket.waitForBytesWritten(AnswerMs)) return TSendResult::srRefused;
+  // The running program answers "1" once it has taken the list.
+  if (Socket.bytesAvailable() == 0) Socket.waitForReadyRead(AnswerMs);
+  const QByteArray Answer = Socket.read(1);
+  Socket.abort();
+  return Answer == "1" ? TSendResult::srDelivered : TSendResult::srRefused;
+}
+
+bool TOneInstance::Listen() {
+  // Nothing answers: a socket file left behind by a program that ended badly goes.
+  if (!FAbstract) QLocalServer::removeServer(FSocketName);
+  FServer = new QLocalServer(this);
+  FServer->setSocketOptions(FAbstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::UserAccessOption);
+  if (FServer->listen(FSocketName)) {
+    connect(FServer, &QLocalServer::newConnection, this, &TOneInstance::NewConnection);
+    return true;
+  }
+  delete FServer;
+  FServer = nullptr;
+  return false;
 }
 
 bool TOneInstance::Init(const QStringList& Args, const QString& CurrentDir) {
   if (FName.isEmpty()) return true;
-  if (Send(Args, CurrentDir)) return false;
-  // Nothing answers: a socket file left behind by a program that ended badly goes.
-  QLocalServer::removeServer(FName);
-  FServer = new QLocalServer(this);
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!FServer->listen(FName)) {
-    // Another start won the race: hand over to it.
-    if (FServer->serverError() == QAbstractSocket::AddressInUseError && Send(Args, CurrentDir)) {
-      delete FServer;
-      FServer = nullptr;
-      return false;
-    }
-    // No socket can be made: the program runs on its own.
-    delete FServer;
-    FServer = nullptr;
-    return true;
+  const QStringList Params = HandOverParams(Args, CurrentDir);
+  switch (Send(Params)) {
+    case TSendResult::srDelivered: return false;
+    case TSendResult::srRefused: return true;
+    case TSendResult::srNoProgram: break;
   }
-  connect(FServer, &QLocalServer::newConnection, this, &TOneInstance::NewConnection);
+  // Between finding no program and listening, another start may do the same: one at a
+  // time, so that one listens and the other hands over to it.
+  QLockFile Lock(FName + QStringLiteral(".lock"));
+  Lock.setStaleLockTime(LockWaitMs);
+  Lock.tryLock(LockWaitMs);  // without the lock (a folder gone read-only) it goes on all the same
+  switch (Send(Params)) {
+    case TSendResult::srDelivered: return false;
+    case TSendResult::srRefused: return true;
+    case TSendResult::srNoProgram: break;
+  }
+  // No socket can be made: the program runs on its own.
+  Listen();
   return true;
 }
 
 void TOneInstance::NewConnection() {
   while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
     Socket->setParent(this);
-    Socket->setProperty("gwBuffer", QByteArray());
-    connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] { ReadFrom(Socket); });
     connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+    if (!PeerIsUser(*Socket)) {
+      Socket->abort();
+      Socket->deleteLater();
+      continue;
+    }
+    new TConnection(Socket);
+    // Bytes are taken from the system a little at a time: a message longer than the
+    // limit is refused before it fills the memory.
+    Socket->setReadBufferSize(64 * 1024);
+    connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] { ReadFrom(Socket); });
+    // A message begun and never finished does not keep its connection.
+    QTimer::singleShot(ReadTimeoutMs, Socket, [Socket] {
+      Socket->abort();
+      Socket->deleteLater();
+    });
     if (Socket->bytesAvailable() > 0) ReadFrom(Socket);
   }
 }
 
 void TOneInstance::ReadFrom(QLocalSocket* Socket) {
-  if (Socket->property("gwDone").toBool()) {
+  TConnection* Connection = TConnection::Of(Socket);
+  if (!Connection || Connection->Reader.State() != THandOverReader::TState::tsMore) {
     Socket->readAll();
     return;
   }
-  QByteArray Buffer = Socket->property("gwBuffer").toByteArray();
-  // Never more than the limit is kept: a longer message is refused as soon as its
-  // length is known, before its body is read.
-  Buffer += Socket->read(MaxHandOverBytes + 4 - Buffer.size() + 1);
-  auto Finish = [Socket](bool Valid) {
-    Socket->setProperty("gwDone", true);
-    Socket->setProperty("gwBuffer", QByteArray());
-    Socket->write(Valid ? "1" : "0", 1);
-    Socket->flush();
-    Socket->disconnectFromServer();
-  };
-  if (Buffer.size() < 4) {
-    Socket->setProperty("gwBuffer", Buffer);
-    return;
-  }
-  const qsizetype Total = qsizetype(GetU32(Buffer.constData())) + 4;
-  if (Total - 4 > MaxHandOverBytes || Buffer.size() > Total) {
-    Finish(false);
-    return;
-  }
-  if (Buffer.size() < Total) {
-    Socket->setProperty("gwBuffer", Buffer);
-    return;
-  }
-  QStringList Params;
-  const bool Valid = DecodeHandOver(Buffer, Params);
-  Finish(Valid);
-  if (!Valid) return;
+  THandOverReader& Reader = Connection->Reader;
+  const THandOverReader::TState State = Reader.Feed(Socket->readAll());
+  if (State == THandOverReader::TState::tsMore) return;
+  const bool Take = State == THandOverReader::TState::tsComplete && (!CanTakeHandOver || CanTakeHandOver());
+  const QStringList Params = Take ? Reader.Params() : QStringList();
+  Socket->write(Take ? "1" : "0", 1);
+  Socket->flush();
+  Socket->disconnectFromServer();
+  if (!Take) return;
   // Opening files shows windows and boxes: not inside the socket's own signal.
   QMetaObject::invokeMethod(
       this,

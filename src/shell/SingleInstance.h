@@ -1,41 +1,29 @@
-// One running program per user: a second start hands its command line to the running
-// one and ends. The two meet on a local socket in a folder only the user can enter
-// ($XDG_RUNTIME_DIR, else the program's private temporary folder); the message is a
-// list of parameters, each a full path or a switch, at most MaxHandOverParams of them,
-// none cut short. A message that is not such a list is refused whole.
+// One running program per user: a later start hands its command line to the running one
+// and ends. The two meet on a local socket in a folder only the user can enter (the
+// user's runtime folder, else a folder of the user's cache); the message is the list of
+// HandOverMessage.h. When the running program refuses the list or does not answer, the
+// later start opens its files itself: a hand-over never loses them.
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include "shell/HandOverMessage.h"
+
 class QLocalServer;
 class QLocalSocket;
 
-// At most this many parameters are handed over (switches count).
-constexpr int MaxHandOverParams = 20;
-// The largest message a running program reads; a longer one is refused unread.
-constexpr int MaxHandOverBytes = 1 << 20;
-// The longest parameter accepted, in UTF-8 bytes.
-constexpr int MaxHandOverParamBytes = 32768;
-
-// The socket's path: the override when set (tests), else "glimmerwork-instance" in the
-// user's runtime folder when that is private to the user, else in the private temporary
-// folder.
+// The folder of the socket: $XDG_RUNTIME_DIR when it is private to the user, else
+// "glimmerwork" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache), made private
+// to the user when missing. Both lie where no other user can take a name first. Empty
+// when neither can be had (the program then runs on its own).
+QString SingleInstanceFolder();
+// The socket's path: the override when set (tests), else "glimmerwork-instance" in
+// SingleInstanceFolder().
 QString SingleInstanceServerName();
 extern QString SingleInstanceServerOverride;
-
-// The parameters a second start sends: the first MaxHandOverParams non-empty arguments,
-// file names made absolute against CurrentDir (the running program has its own current
-// folder).
-QStringList HandOverParams(const QStringList& Args, const QString& CurrentDir);
-// The message for Params (which HandOverParams made), and its reading: false, with
-// Params untouched, for anything that is not a well-formed list of absolute paths and
-// switches within the limits.
-QByteArray EncodeHandOver(const QStringList& Params);
-bool DecodeHandOver(const QByteArray& Message, QStringList& Params);
 
 class TOneInstance : public QObject {
   Q_OBJECT
@@ -45,22 +33,35 @@ class TOneInstance : public QObject {
 
   // The running program comes to the front before it receives a hand-over.
   bool ShowOnNewInstance = true;
+  // Asked in the running program when a list arrives: false refuses it (the later start
+  // then opens its files itself). Unset: every well-formed list is taken.
+  std::function<bool()> CanTakeHandOver;
   // Called in the running program with the parameters of a later start.
   std::function<void(const QStringList& Params)> OnInstanceStarted;
   // Called before OnInstanceStarted when ShowOnNewInstance is set.
   std::function<void()> OnBringToFront;
+  // How long a later start waits for the running program's answer, and how long the
+  // running program waits for the rest of a message begun.
+  int AnswerMs = 5000;
+  int ReadTimeoutMs = 5000;
 
-  // True in the first program, which then listens for later starts. In a later start:
-  // hands Args (the command line after the program's name) to the running program and
-  // returns false. A socket left by a program that died is replaced.
+  // True when this start runs: it is the first (and then listens for later starts), or
+  // the running program refused or did not take Args (the command line after the
+  // program's name), which this start then opens itself. False in a later start whose
+  // list the running program took. A socket left by a program that died is replaced;
+  // of two starts meeting on it, one listens and the other hands over to it.
   bool Init(const QStringList& Args, const QString& CurrentDir);
   bool Listening() const;
   QString ServerName() const { return FName; }
 
  private:
-  QString FName;
+  enum class TSendResult { srDelivered, srRefused, srNoProgram };
+  QString FName;        // the socket's path
+  QString FSocketName;  // what the socket is opened with: the path, or an abstract name
+  bool FAbstract = false;
   QLocalServer* FServer = nullptr;
-  bool Send(const QStringList& Args, const QString& CurrentDir);
+  TSendResult Send(const QStringList& Params);
+  bool Listen();
   void NewConnection();
   void ReadFrom(QLocalSocket* Socket);
 };

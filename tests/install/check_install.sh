@@ -2,7 +2,8 @@
 # Installs the built program into a fresh folder, as a packager or a user would
 # (cmake --install <build> --prefix <folder>), and checks that each piece lands in its
 # desktop place: the program, its language pack, the data folders, the desktop entry
-# with its icon and image types, the icon and the MIME package of the program's kinds.
+# with its icon and image types, the icon (SVG and pictures of the usual sizes) and the MIME
+# package of the program's kinds, with the layered file's signature.
 #   check_install.sh <build folder>
 set -euo pipefail
 
@@ -35,11 +36,34 @@ ICON="$PREFIX/share/icons/hicolor/scalable/apps/glimmerwork.svg"
 [[ -f "$ICON" ]] || fail "no icon"
 grep -q '<svg' "$ICON" || fail "the icon is no SVG picture"
 
+# Pictures of the usual sizes beside the SVG, each of the size its folder names.
+for size in 16 22 24 32 48 64 128 256; do
+  PICTURE="$PREFIX/share/icons/hicolor/${size}x${size}/apps/glimmerwork.png"
+  [[ -f "$PICTURE" ]] || fail "no ${size}x${size} icon"
+  head -c 24 "$PICTURE" | od -An -tx1 | tr -d ' \n' | grep -q "^89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$size" "$size")" \
+    || fail "the ${size}x${size} icon is no PNG picture of that size"
+done
+
 PACKAGE="$PREFIX/share/mime/packages/glimmerwork.xml"
 [[ -f "$PACKAGE" ]] || fail "no MIME package"
 if command -v update-mime-database >/dev/null; then
   update-mime-database "$PREFIX/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
   grep -q 'application/x-glimmerwork-gwi:\*\.gwi' "$PREFIX/share/mime/globs" || fail "*.gwi is not the layered type"
+  # A layered file that lost its extension is still known by its signature, as the
+  # desktop (GLib's reading of the type database) sees it.
+  if command -v gio >/dev/null; then
+    SAMPLES=$(mktemp -d)
+    trap 'rm -rf "$PREFIX" "$SAMPLES"' EXIT
+    { printf 'Glimmerwork Image\003'; head -c 200 /dev/zero; } >"$SAMPLES/picture"
+    printf 'Not a layered picture at all\n' >"$SAMPLES/other"
+    kind() {
+      XDG_DATA_HOME="$SAMPLES/none" XDG_DATA_DIRS="$PREFIX/share" \
+        gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
+    }
+    [[ "$(kind "$SAMPLES/picture")" == application/x-glimmerwork-gwi ]] \
+      || fail "a layered file without extension is not recognised (got $(kind "$SAMPLES/picture"))"
+    [[ "$(kind "$SAMPLES/other")" != application/x-glimmerwork-gwi ]] || fail "any file is taken for a layered one"
+  fi
 fi
 
 echo "install: every piece in place under $PREFIX"

@@ -15,19 +15,23 @@ TEST(InstalledLayout, WindowsNameTheDesktopEntry) {
 
 TEST_F(ShellTest, DataFoldersOfAnInstallationAreFound) {
   ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin"))));
-  for (const char* F : {"Patterns", "Masks", "Textures", "Data"})
+  for (const char* F : {"Patterns", "Masks", "Textures", "Data", "Brushes"})
     ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("share/glimmerwork/") + QLatin1String(F))));
-  // One folder beside the program too: that one wins.
+  // One folder beside the program too: that one wins over the installed one.
   ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("bin/Masks"))));
   ProgramDir = Dir.filePath(QStringLiteral("bin")) + u'/';
   TMainForm* F = MakeForm();
   const QString Share = Dir.filePath(QStringLiteral("share/glimmerwork/"));
-  EXPECT_EQ(F->MotifDir(), Share + QStringLiteral("Patterns"));
-  EXPECT_EQ(F->TextureDir(), Share + QStringLiteral("Textures"));
+  // The folders read only: the installed ones.
   EXPECT_EQ(F->DataDir(), Share + QStringLiteral("Data"));
+  EXPECT_EQ(F->BrushDir, Share + QStringLiteral("Brushes"));
   EXPECT_EQ(F->MasqueDir(), ProgramDir + QStringLiteral("Masks"));
-  // A folder found nowhere falls back to the program's folder.
-  EXPECT_EQ(F->SelDir(), ProgramDir);
+  // The folders saved into: the user's own, never the installation's.
+  EXPECT_EQ(F->MotifDir(), UserDataFolder() + QStringLiteral("Patterns"));
+  EXPECT_EQ(F->TextureDir(), UserDataFolder() + QStringLiteral("Textures"));
+  EXPECT_EQ(F->SelDir(), UserDataFolder() + QStringLiteral("Selections"));
+  // A folder read only and found nowhere falls back to the program's folder.
+  EXPECT_EQ(F->NozzleDir, ProgramDir);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ class ShellTest : public ::testing::Test {
     IniFileName = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
     // Each test's window listens on a socket of its own, never the user's.
     SingleInstanceServerOverride = Dir.filePath(QStringLiteral("instance"));
+    // The user's data folders (the program makes the ones it saves into) in the test's.
+    SavedDataHome = qgetenv("XDG_DATA_HOME");
+    DataHomeWasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath(QStringLiteral("xdg-data"))));
   }
   void TearDown() override {
     Form.reset();
@@ -52,7 +56,13 @@ class ShellTest : public ::testing::Test {
     FakeParts.Uninstall();
     ResetProgramState();
     SingleInstanceServerOverride.clear();
+    if (DataHomeWasSet) qputenv("XDG_DATA_HOME", SavedDataHome);
+    else qunsetenv("XDG_DATA_HOME");
   }
+  QByteArray SavedDataHome;
+  bool DataHomeWasSet = false;
+  // The user's data folder of the program, as the test's window sees it.
+  QString UserDataFolder() const { return Dir.filePath(QStringLiteral("xdg-data/Glimmerwork 11/")); }
 
   // Writes the settings file: lines of "[Section]" and "Key=Value".
   void WriteIni(const QStringList& Lines) {

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
@@ -292,8 +293,10 @@ void TTextForm::InitCharmapButton() {
   }
 }
 
+// The program itself is started, with no argument: handing its path to the desktop's
+// opener would open the program file as a document.
 void TTextForm::BCharmapClick() {
-  if (!FCharmap.isEmpty()) ShellOpen(FCharmap, QString());
+  if (!FCharmap.isEmpty()) QProcess::startDetached(FCharmap, {});
 }
 
 void TTextForm::AcceptIniControl(QWidget* Control, bool& Accept) {

@@ -88,6 +88,9 @@ class TTextForm : public TPipetteForm {
   // The dialog was closed through "Transformer en sélection".
   bool Selection() const { return FSelection; }
   void BResetClick();
+  // Looks for the desktop's character map program again (done when the dialog is
+  // made): the button shows only when one is installed, and starts it.
+  void InitCharmapButton();
   void BCharmapClick();
   void ChangerCouleur(TColor Couleur) override;
 
@@ -111,7 +114,6 @@ class TTextForm : public TPipetteForm {
   QString FCharmap;
   bool FSelection = false;
 
-  void InitCharmapButton();
   void TBOpaciteChange();
   void StyleClick();
   void CmbPolicesChange();
