@@ -113,6 +113,9 @@ void ReadDirectory(const TBlock& B, size_t Offset, int Model, TMetadata& M, int6
     if (B.Big && Elem > 1)
       for (size_t i = 0; i + Elem <= Bytes; i += Elem) std::reverse(T.Data.begin() + i, T.Data.begin() + i + Elem);
     Budget -= static_cast<int64_t>(Bytes);
+    // A value the library could not format (a zero denominator, a half at the signed
+    // limit) is left out here, so no later reader of the list meets it.
+    if (!TagFitsData(T)) continue;
     M.push_back(std::move(T));
   }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 
 #include "files/ExifReader.h"
 #include "files/FreeMetadata.h"
@@ -96,6 +97,21 @@ TEST(ExifReader, DamagedBlocksAreReadOnlyWithinTheirBytes) {
   TMetadata M = Read(QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF" "Exif\0\0II", 14));
   EXPECT_TRUE(M.empty());
   EXPECT_TRUE(Read("not a jpeg").empty());
+}
+
+// A rational with a zero denominator (a resolution of 72/0) is left out of the list, so
+// nothing downstream formats it.
+TEST(ExifReader, RationalsWithZeroDenominatorsAreLeftOut) {
+  TFreeTagData B = MakeExifRawBlock(false, 64, 32, 72, 72);
+  const uint8_t SeventyTwoOverOne[] = {72, 0, 0, 0, 1, 0, 0, 0};
+  auto At = std::search(B.begin(), B.end(), std::begin(SeventyTwoOverOne), std::end(SeventyTwoOverOne));
+  ASSERT_NE(At, B.end());
+  At[4] = 0;  // 72/0
+  TMetadata M;
+  ParseExifBlock(B.data(), B.size(), M);
+  ASSERT_FALSE(M.empty());
+  for (const TFreeTag& T : M) EXPECT_TRUE(TagFitsData(T)) << T.Key.constData();
+  EXPECT_GE(FindTag(M, mdExifMain, tagSoftware), 0);
 }
 
 // Each orientation shows the stored picture upright: the corner pixel that ends at the
