@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -93,7 +94,7 @@ void TNewImgForm::ImgMovingLayer(int Option) {
       // A move right after a move of the same layer continues its step.
       auto* Step = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo());
       if (Step && Step->GetFlag(2) == static_cast<int>(TModifInfo::miLayerPos) && Step->LayerIndex() == FImage->LayerIndex()) break;
-      FMain->PreparerUndo(TModifInfo::miLayerPos, QStringLiteral("Déplacer"));
+      FMain->PreparerUndo(TModifInfo::miLayerPos, DesignedText(QStringLiteral("Déplacer")));
       if (auto* New = dynamic_cast<TUndoLayerInfos*>(ListeUndo.CurrentUndo())) New->SetLayerPos(LayerMoveStart);
       FMain->MajMenus();
       break;

@@ -112,6 +112,8 @@ class TTextForm : public TPipetteForm {
   bool FSelection = false;
 
   void InitCharmapButton();
+  // The buttons below the pages as wide as their captions, the window widened to hold them.
+  void FitBottomButtons();
   void TBOpaciteChange();
   void StyleClick();
   void CmbPolicesChange();
