@@ -1,9 +1,11 @@
 #include "controls/DesignedText.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -57,6 +59,10 @@ void TranslateDesignedTexts(QWidget* Root) {
       // Editable boxes hold values (sizes, file names), not captions.
       if (C->isEditable()) continue;
       for (int I = 0; I < C->count(); ++I) Tr(C->itemText(I), [C, I](const QString& T) { C->setItemText(I, T); });
+    } else if (auto* M = qobject_cast<QMenu*>(W)) {
+      // The drop-down menus the form owns (size presets).
+      for (QAction* A : M->actions())
+        if (!A->isSeparator()) Tr(A->text(), [A](const QString& T) { A->setText(T); });
     } else if (auto* Tabs = qobject_cast<QTabWidget*>(W)) {
       for (int I = 0; I < Tabs->count(); ++I)
         Tr(Tabs->tabText(I), [Tabs, I](const QString& T) { Tabs->setTabText(I, T); });

@@ -22,6 +22,7 @@ void SetCaptionTranslator(TCaptionTranslator Translator);
 QString DesignedText(const QString& Designed);
 
 // The captions of Root and every widget in it: its window title, labels, buttons, group
-// titles, combo box entries, radio group entries and tab names; each designed text with a
+// titles, combo box entries, radio group entries, tab names and the items of the menus it
+// owns; each designed text with a
 // translation takes it, the others stay.
 void TranslateDesignedTexts(QWidget* Root);

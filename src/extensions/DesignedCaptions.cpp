@@ -24,6 +24,11 @@ TText Join(const QString& A, const char* Between, const QString& B) {
   };
 }
 
+// A fixed text before a store text; empty when the store text is.
+TText Prefixed(const char* Fixed, const QString& Text) {
+  return [Fixed, &Text] { return Text.isEmpty() ? QString() : QString::fromUtf8(Fixed) + Text; };
+}
+
 // The name of a read-out: its format's text before the first ":".
 TText BeforeColon(const QString& Format) {
   return [&Format] {
@@ -131,10 +136,10 @@ const QHash<QString, TText>& Captions() {
     Add("Pochette CD - Face", T(GetTrLblJacketCD1));
     Add("Pochette CD - Dos", T(GetTrLblJacketCD2));
     Add("Pochette DVD", T(GetTrLblJacketDVD));
-    Add("A4 - Portrait", Join(QStringLiteral("A4"), " - ", GetTrLblPortrait));
-    Add("A4 - Paysage", Join(QStringLiteral("A4"), " - ", GetTrLblLandscape));
-    Add("B5 - Portrait", Join(QStringLiteral("B5"), " - ", GetTrLblPortrait));
-    Add("B5 - Paysage", Join(QStringLiteral("B5"), " - ", GetTrLblLandscape));
+    Add("A4 - Portrait", Prefixed("A4 - ", GetTrLblPortrait));
+    Add("A4 - Paysage", Prefixed("A4 - ", GetTrLblLandscape));
+    Add("B5 - Portrait", Prefixed("B5 - ", GetTrLblPortrait));
+    Add("B5 - Paysage", Prefixed("B5 - ", GetTrLblLandscape));
     Add("Haut", T(GetTrLblTop));
     Add("Bas", T(GetTrLblBottom));
     Add("Gauche", T(GetTrLblLeft));

@@ -613,6 +613,7 @@ const TStoreCaption PopupCaptions[] = {
     {"PopSelDupliquer", &GetTrMnuDuplicate},
     {"PopSelRatio", &GetTrLblAspectRation},
     {"PopSelParams", &GetTrMnuSelParams},
+    {"PopCalqueParams", nullptr, &LayerSettingsCaption},
     {"PopSelTransform", &GetTrMnuTransform},
     {"PopSelTransformSymHoriz", &GetTrMnuSymVert},
     {"PopSelTransformSymVerti", &GetTrMnuSymHorz},
@@ -757,7 +758,7 @@ void TMainForm::ApplyPopupCaptions() {
     if (!A)
       if (QMenu* M = findChild<QMenu*>(Name)) A = M->menuAction();
     if (!A) continue;
-    const QString Text = StoreCaption(*T.Text, A->text().toUtf8().constData());
+    const QString Text = StoreCaption(T.Text ? *T.Text : T.Compose(), A->text().toUtf8().constData());
     if (!Text.isEmpty()) A->setText(Text);
   }
 }

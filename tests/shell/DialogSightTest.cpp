@@ -107,14 +107,14 @@ TEST_F(DialogSightTest, SizePresetsDropDownFromTheirBoxOnly) {
         QAction* Last = Items.isEmpty() ? nullptr : Items.back();
         if (Last) {
           Chosen = Last->text();
-          Presets->setActiveAction(Last);
-          Last->trigger();
+          QTest::mouseClick(Presets, Qt::LeftButton, {}, Presets->actionGeometry(Last).center());
         }
-        Presets->close();
+        if (Presets->isVisible()) Presets->close();
       });
       QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(5, Box->height() / 2));
       EXPECT_TRUE(Opened);
       EXPECT_GT(Box->ItemIndex(), 0);
+      EXPECT_EQ(Box->Text().toStdString(), Chosen.toStdString());
       EXPECT_FALSE(Presets->isVisible());
     });
   }
@@ -136,7 +136,9 @@ TEST_F(DialogSightTest, TextDialogShowsItsSampleAndWholeCaptions) {
       EXPECT_GT(Dark, 10) << "the sample is empty";
       for (QPushButton* B : D->findChildren<QPushButton*>()) {
         if (B->isHidden()) continue;
-        EXPECT_GE(B->width(), B->sizeHint().width()) << B->objectName().toStdString() << ": " << B->text().toStdString();
+        // The caption and the button's own margins fit.
+        EXPECT_GE(B->width(), B->fontMetrics().horizontalAdvance(B->text()) + 12)
+            << B->objectName().toStdString() << ": " << B->text().toStdString();
         EXPECT_LE(B->x() + B->width(), D->width()) << B->objectName().toStdString();
       }
       if (English) {

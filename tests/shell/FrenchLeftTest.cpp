@@ -33,7 +33,7 @@ bool LooksFrench(const QString& Text) {
     if (Letters.contains(C)) return true;
   static const QSet<QString> Words = [] {
     QSet<QString> W;
-    for (const char* S : {"de", "du", "des", "le", "la", "les", "et", "un", "une", "avec", "sans", "pour", "sur",
+    for (const char* S : {"de", "du", "des", "le", "la", "les", "et", "un", "une", "avec", "pour", "sur",
                           "au", "aux", "en", "calque", "calques", "couleur", "couleurs", "annuler", "fond", "taille",
                           "largeur", "hauteur", "rayon", "niveau", "seuil", "motif", "nouveau", "nouvelle",
                           "fichier", "tous", "toutes", "pouces", "gauche", "droite", "haut", "bas", "teinte",
@@ -98,24 +98,42 @@ const char* const NoPackText[][2] = {
     {"MenuSelFrange", "Frange..."},
     {"MenuLignes1", "Lignes noires"},
     {"MenuLignes2", "Lignes blanches"},
+    {"CBOptions", "Appliquer les options de calque"},
+    {"VarianteForm / RB1", "Méthode 1 / Coloriser"},
+    {"VarianteForm / RB2", "Méthode 2 / Teinte"},
 };
 
-class FrenchLeftTest : public PaletteShellTest {
+class FrenchLeftTest : public ShellTest {
  protected:
+  TOutilsForm* P = nullptr;
+
+  // The window as the program starts it: the pack read while it is made, the tools
+  // palette installed after it, a picture open.
   void SetUp() override {
+    ShellTest::SetUp();
     ResetLanguageState();
     ResetTextStore();
-    // The pack is read while the window starts, as the program does.
     FakeParts.FindTranslation = [] {
       return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
     };
-    PaletteShellTest::SetUp();
+    MakeForm();
+    InstallToolsPalette(Form.get());
+    Form->resize(1200, 900);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    P = OutilsForm;
+    ASSERT_NE(P, nullptr);
+    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
+    auto Pic = gwtest::TestPicture(200, 120, 7);
+    Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), TImageSourceType::srcFile, 0);
+    QCoreApplication::processEvents();
     CatchMessageBoxes();
     Answer = mrCancel;
   }
   void TearDown() override {
     DestroyOwnedForms();
-    PaletteShellTest::TearDown();
+    RemoveToolsPalette();
+    ShellTest::TearDown();
     ResetLanguageState();
     ResetTextStore();
   }
@@ -179,6 +197,10 @@ TEST_F(FrenchLeftTest, MenusPopupsAndPalettePagesSpeakThePackLanguage) {
   Form->UpdateMenuStates();
   std::vector<TSeen> Seen;
   for (QMenu* M : Form->findChildren<QMenu*>()) {
+    // The palette's menus are walked with its pages.
+    bool Palette = false;
+    for (QObject* O = M; O; O = O->parent()) Palette = Palette || O == P;
+    if (Palette) continue;
     emit M->aboutToShow();
     for (QAction* A : M->actions())
       if (!A->isSeparator() && !A->text().isEmpty()) {

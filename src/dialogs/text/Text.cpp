@@ -340,7 +340,8 @@ void TTextForm::FitBottomButtons() {
   int X = Margin;
   for (QPushButton* B : {BCharmap, BSel}) {
     if (B->isHidden()) continue;
-    B->setGeometry(X, B->y(), std::max(B->width(), B->sizeHint().width()), B->height());
+    const int Needed = std::max(B->sizeHint().width(), B->fontMetrics().horizontalAdvance(B->text()) + Rescale(16));
+    B->setGeometry(X, B->y(), std::max(B->width(), Needed), B->height());
     X += B->width() + Gap;
   }
   // Ok and Cancel keep their place at the right unless the captions need it.
