@@ -116,6 +116,7 @@ const QHash<QString, TText>& Captions() {
     Add("Tailles prédéfinies", T(GetTrLblSizeList));
     Add("Autoriser la déformation", T(GetTrLblAcceptDeform));
     Add("Personnalisé", T(GetTrMnuCustom));
+    Add("<Personnalisé>", T(GetTrLblCustomSize));
     Add("Tous les calques", T(GetTrLblAllLayers));
     Add("Optimiser", T(GetTrLblOptimize));
     Add("Transparence automatique", T(GetTrMnuAutoTransparency));
