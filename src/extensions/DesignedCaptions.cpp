@@ -153,6 +153,7 @@ const QHash<QString, TText>& Captions() {
     Add("Bidirectionnel", T(GetTrLblBoth));
     // The dialogs' titles, after their menu items.
     Add("Nouveau", T(GetTrMnuNew));
+    Add("A propos", T(GetTrMnuAboutGlimmerwork));
     Add("Taille de l'image", T(GetTrMnuImageSize));
     Add("Taille de la zone de travail", T(GetTrMnuCanvasSize));
     Add("Adapter l'image", T(GetTrMnuFitImage));
