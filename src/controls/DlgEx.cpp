@@ -1,11 +1,13 @@
 #include "controls/DlgEx.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPointer>
 #include <vector>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgColors.h"
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
@@ -93,6 +95,16 @@ TDialogFormEx::TDialogFormEx(QWidget* Parent) : QDialog(Parent) {
   QFont F = font();
   ApplyUIFont(F, TDpiSource::dsScreen);
   setFont(F);
+}
+
+bool TDialogFormEx::event(QEvent* Event) {
+  // Before the form's own show handling, so that it lays out the texts shown; and after
+  // it, for the texts it set meanwhile.
+  const bool Show = Event->type() == QEvent::Show;
+  if (Show) TranslateDesignedTexts(this);
+  const bool Result = QDialog::event(Event);
+  if (Show) TranslateDesignedTexts(this);
+  return Result;
 }
 
 void RegisterOwnedForm(QWidget* Form, std::function<void()> Clear) {

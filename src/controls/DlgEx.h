@@ -34,10 +34,15 @@ void ShiftLabels(QWidget* Container, int Delta);
 QWidget* GetDialogOwnerWindow(QWidget* Form);
 
 // Base of the dialog windows: the program's window and font colours and the dialog font.
+// Each time it is shown (before its own show handling and again after it) its designed
+// captions take the loaded language's texts (controls/DesignedText.h).
 class TDialogFormEx : public QDialog {
   Q_OBJECT
  public:
   explicit TDialogFormEx(QWidget* Parent = nullptr);
+
+ protected:
+  bool event(QEvent* Event) override;
 };
 
 // Keeps Form until DestroyOwnedForms (or its owner) deletes it; Clear runs when it is

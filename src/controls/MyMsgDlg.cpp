@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgColors.h"
 #include "controls/DlgEx.h"
 #include "controls/LibLang.h"
@@ -280,7 +281,8 @@ int ShowMsgDlg(const QString& Msg, uint8_t Kind, uint16_t Buttons, const QString
   Box.EdiInput->clear();
   Box.SetHeading(Caption, Kind);
   Box.SetIcon(Kind);
-  Box.Layout(Msg);
+  // A message written as designed speaks the loaded language.
+  Box.Layout(DesignedText(Msg));
   Box.SetButtons(Buttons);
   return RunBox(Box);
 }

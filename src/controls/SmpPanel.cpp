@@ -94,6 +94,10 @@ void TSimplePanel::paintEvent(QPaintEvent*) {
   PaintSimplePanel(FBuffer.Canvas(), width(), height(), Color(), FBevelWidth, FBevelColor, FBevelEdges);
   QPainter Painter(this);
   Painter.drawImage(0, 0, FBuffer.View());
+  if (FCaption.isEmpty()) return;
+  Painter.setFont(font());
+  Painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+  Painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, FCaption);
 }
 
 void TSimplePanel::mouseReleaseEvent(QMouseEvent* Event) {

@@ -37,7 +37,12 @@ class TSimplePanel : public QWidget {
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value);
   QString Caption() const { return FCaption; }
-  void SetCaption(const QString& Value) { FCaption = Value; }
+  // The caption is drawn centred in the panel's font and text colour (also while the
+  // panel is disabled: a sample shown, not a control to use).
+  void SetCaption(const QString& Value) {
+    FCaption = Value;
+    update();
+  }
 
  signals:
   void OnClick();

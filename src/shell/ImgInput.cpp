@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -97,7 +98,7 @@ void TNewImgForm::ImgMovingLayer(int Option) {
       FMain->LayerChanged();
       if (!L || L->Pos == LayerMoveStart) break;
       // A move right after a move of the same layer continues its step.
-      PrepareLayerPosUndo(QStringLiteral("Déplacer"), &LayerMoveStart);
+      PrepareLayerPosUndo(DesignedText(QStringLiteral("Déplacer")), &LayerMoveStart);
       FMain->MajMenus();
       break;
     }

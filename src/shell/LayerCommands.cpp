@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
@@ -305,7 +306,7 @@ void PrepareRenameLayerUndo() {
     MergedIntoCurrentStep();
     return;
   }
-  MainForm->PreparerUndo(TModifInfo::miRenameLayer, QStringLiteral("Renommer le calque"));
+  MainForm->PreparerUndo(TModifInfo::miRenameLayer, DesignedText(QStringLiteral("Renommer le calque")));
 }
 
 void PrepareLayerOptionsUndo() {
@@ -314,7 +315,7 @@ void PrepareLayerOptionsUndo() {
     MergedIntoCurrentStep();
     return;
   }
-  MainForm->PreparerUndo(TModifInfo::miLayerOptions, QStringLiteral("Options du calque"));
+  MainForm->PreparerUndo(TModifInfo::miLayerOptions, DesignedText(QStringLiteral("Options du calque")));
 }
 
 // --- Handlers.
@@ -323,7 +324,7 @@ void MenuCalqueDupliquerClick(TMainForm* F) {
   if (!F->UneImage() || !Cur()) return;
   DuplicateCurrentLayer();
   SelectLayerTool();
-  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Dupliquer"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Dupliquer")));
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -331,7 +332,7 @@ void MenuCalqueDupliquerClick(TMainForm* F) {
 void MenuCalqueSupprimerClick(TMainForm* F) {
   if (!F->UneImage() || CurrentLayerIsBackground() || CurrentLayerLocked()) return;
   F->MasquerSelection();
-  F->PreparerUndo(TModifInfo::miDeleteLayer, QStringLiteral("Supprimer"));
+  F->PreparerUndo(TModifInfo::miDeleteLayer, DesignedText(QStringLiteral("Supprimer")));
   DeleteCurrentLayer();
   F->RefreshBitmap();
   F->MajMenus();
@@ -339,7 +340,7 @@ void MenuCalqueSupprimerClick(TMainForm* F) {
 
 void MenuCalqueTxtToCalqueClick(TMainForm* F) {
   if (!F->UneImage() || !CurrentLayerIsText()) return;
-  F->PreparerUndo(TModifInfo::miConvertText, QStringLiteral("Convertir le texte en calque image"));
+  F->PreparerUndo(TModifInfo::miConvertText, DesignedText(QStringLiteral("Convertir le texte en calque image")));
   Cur()->LayerType = TLayerType::ltBitmap;
   F->MajMenus();
   Refresh(F);
@@ -353,7 +354,7 @@ void MenuCalqueFondClick(TMainForm* F) {
   TBitmap White(Bkg->Width(), Bkg->Height());
   FillSolid(White.Canvas(), TRect(0, 0, White.Width(), White.Height()), clWhite);
   F->InsertBackgroundLayer(&White, true);
-  F->PreparerUndo(TModifInfo::miInsertBkg, QStringLiteral("Insérer un nouveau fond"));
+  F->PreparerUndo(TModifInfo::miInsertBkg, DesignedText(QStringLiteral("Insérer un nouveau fond")));
   if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo.CurrentUndo())) {
     const TLayerItem* Old = List()->GetItem(1);
     Step->OldBkgCaption = Old ? Old->Caption : QString();
@@ -377,7 +378,7 @@ void MenuCalqueCropTransClick(TMainForm* F) {
     return;
   }
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, QStringLiteral("Rogner les bords transparents"));
+  F->PreparerUndo(TModifInfo::miLayerAll, DesignedText(QStringLiteral("Rogner les bords transparents")));
   L->AutoCropTransparency();
   F->AfficherInfosCalque();
   Refresh(F);
@@ -387,7 +388,7 @@ void MenuCalqueDelTransClick(TMainForm* F) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || !L->Bitmap()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerMask, QStringLiteral("Désactiver la transparence Alpha"));
+  F->PreparerUndo(TModifInfo::miLayerMask, DesignedText(QStringLiteral("Désactiver la transparence Alpha")));
   TBitmap* Mask = L->Mask();
   if (!Mask) {
     L->CheckCreateMask(false);
@@ -421,7 +422,7 @@ void MenuCalqueCentreClick(TMainForm* F, int Tag) {
   TRect R = L->BoundsRect();
   AlignRectInRect(R, ImageRect(), Tag == 2 ? TPosition::poCenterHorz : Tag == 3 ? TPosition::poCenterVert : TPosition::poCenter);
   if (R.TopLeft() == L->Pos) return;
-  PrepareLayerPosUndo(QStringLiteral("Centrer le calque"));
+  PrepareLayerPosUndo(DesignedText(QStringLiteral("Centrer le calque")));
   L->Pos = R.TopLeft();
   SelectLayerTool();
   Refresh(F);
@@ -470,7 +471,7 @@ void MenuCalqueFusionOmbreClick(TMainForm* F) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || !L->ShadowInfos.DrawShadow) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, QStringLiteral("Fusionner l'ombre"));
+  F->PreparerUndo(TModifInfo::miLayerAll, DesignedText(QStringLiteral("Fusionner l'ombre")));
   Img()->MergeShadow(L);
   Refresh(F);
 }
@@ -481,7 +482,7 @@ void MenuCalqueFusionPrevClick(TMainForm* F) {
   if (!Below || Below->LayerType != TLayerType::ltBitmap || !Below->Visible || Below->Locked || CurrentLayerLockedOrHidden()) return;
   TActionGuard Busy(F);
   F->MasquerSelection();
-  F->PreparerUndo(TModifInfo::miMergeLayers, QStringLiteral("Fusionner avec le calque inférieur"));
+  F->PreparerUndo(TModifInfo::miMergeLayers, DesignedText(QStringLiteral("Fusionner avec le calque inférieur")));
   Doc()->LayerNav()->MergeWithPrevious(false);
   F->RefreshBitmap();
   F->MajMenus();
@@ -492,7 +493,7 @@ void MenuCalqueFusionAllClick(TMainForm* F, bool All) {
   TActionGuard Busy(F);
   F->MasquerSelection();
   const bool BkgVisible = List()->GetItem(0)->Visible;
-  F->PreparerUndo(TModifInfo::miMergeAll, QStringLiteral("Fusionner tous les calques"));
+  F->PreparerUndo(TModifInfo::miMergeAll, DesignedText(QStringLiteral("Fusionner tous les calques")));
   if (auto* Step = dynamic_cast<TUndoMergeAll*>(Doc()->ListeUndo.CurrentUndo())) {
     Step->SetIsBkgVisible(BkgVisible);
     Step->SaveLayers(All);
@@ -536,7 +537,7 @@ void OuvrirCalque(TMainForm* F, const QString& FileName) {
   const TRect R = CenterInVisibleArea(TRect(0, 0, Bmp.Width(), Bmp.Height()));
   AddLayerFromBitmap(NextLayerName(), &Bmp, nullptr, R.TopLeft());
   SelectLayerTool();
-  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Ouvrir en tant que calque"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Ouvrir en tant que calque")));
   F->RefreshBitmap();
   F->MajMenus();
 }
@@ -547,7 +548,7 @@ void PopSelDupliquerClick(TMainForm* F) {
   SelectionToNewLayer(NextLayerName(), 0);
   if (List()->Count() == Count) return;
   SelectLayerTool();
-  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Dupliquer"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Dupliquer")));
   F->RefreshBitmap();
   F->MajMenus();
 }

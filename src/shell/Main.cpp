@@ -54,6 +54,7 @@
 #include "files/ExData.h"
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
+#include "extensions/DesignedCaptions.h"
 #include "extensions/TextStore.h"
 #include "shell/APropos.h"
 #include "shell/ShellParts.h"
@@ -182,6 +183,8 @@ TMainForm::TMainForm(QWidget* Parent)
   if (FlagOneInstanceExit) return;
   SetMainServices(this);
   SetDialogHost(this);
+  // The dialogs' designed captions follow the pack read below (and none without one).
+  InstallDesignedCaptions();
   ShowSplashScreen();
 
   FOuvrirDir = FEnregistrerDir = DefaultImageFolder();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "document/LayerStack.h"
 #include "document/Undo.h"
@@ -156,7 +157,7 @@ void PasteIntoClick(TMainForm* F, QObject* Sender, bool Fit) {
   if (!F->UneImage() || !F->LeBitmap() || F->DisableMenu()) return;
   if (WarnEmptySelection(F) || !ClipboardReadable()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miFiltreBM, QStringLiteral("Coller dedans"));
+  F->PreparerUndo(TModifInfo::miFiltreBM, DesignedText(QStringLiteral("Coller dedans")));
   if (ReportRead(PasteIntoSelection(F, Fit))) {
     F->AnnulerFiltre(true);
     return;
@@ -183,7 +184,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
   const TColor Fore = ShellPart<IToolsPalettePart>().PaletteColor(false);
   if (ReportRead(MaskOnly ? PasteMaskAsLayer(F, Caption, Fore) : PasteImageAndMaskAsLayer(F, Caption))) return;
   SelectTool(13);
-  F->PreparerUndo(TModifInfo::miCreateLayer, QStringLiteral("Collage spécial"));
+  F->PreparerUndo(TModifInfo::miCreateLayer, DesignedText(QStringLiteral("Collage spécial")));
   F->LayerChanged();
   F->MajMenus();
 }
@@ -191,7 +192,7 @@ void PasteSpecialClick(TMainForm* F, bool MaskOnly) {
 void PasteAlphaClick(TMainForm* F) {
   if (!F->UneImage() || F->DisableMenu() || !F->CurrentLayer() || !ClipboardReadable()) return;
   TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miLayerAll, QStringLiteral("Coller en tant que couche Alpha"));
+  F->PreparerUndo(TModifInfo::miLayerAll, DesignedText(QStringLiteral("Coller en tant que couche Alpha")));
   if (ReportRead(PasteAsAlpha(F))) {
     F->AnnulerFiltre(true);
     return;

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "shell/ImageCommands.h"
 #include "controls/MyMsgDlg.h"
@@ -311,7 +312,7 @@ void TMainForm::MenuAttenuerClick() {
     Att->Nouveau = false;
     Att->TBN->setValue(Current->GetFlag(3));
   } else {
-    PreparerUndo(TModifInfo::miAttenuer, QStringLiteral("Atténuer"));
+    PreparerUndo(TModifInfo::miAttenuer, DesignedText(QStringLiteral("Atténuer")));
     CreateFormOnce(Att);
     Att->Nouveau = true;
     Att->TBN->setValue(100);

@@ -600,7 +600,7 @@ void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QStr
   std::unique_ptr<TTextData> Owned(Data);
   if (!ActiveImageForm || !Owned) return;
   TMyImageLayered* Img = ActiveImageForm->Image();
-  const int Index = Img->InsertLayerData(Owned.release(), QStringLiteral("Calque %1").arg(Img->Layers()->Count()));
+  const int Index = Img->InsertLayerData(Owned.release(), NextLayerName(Img));
   TLayerItem* Layer = Img->Layers()->GetItem(Index);
   if (!Layer) return;
   RenderTextLayer(Layer);

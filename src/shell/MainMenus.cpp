@@ -119,6 +119,17 @@ QString CharcoalCaption() { return Pair(GetTrMnuCharcoal, GetTrMnuBlood); }
 QString Contour3DCaption() { return GetTrLblContour.isEmpty() ? QString() : GetTrLblContour + QStringLiteral(" 3D"); }
 QString FullScreenCaption() { return Pair(GetTrMnuFullScreen, GetTrLblDiaporama); }
 QString Bf8Caption() { return QStringLiteral("8BF"); }
+// A caption named after its subject ("Selection settings", "Image plug-ins") said of
+// another subject: Text with its leading Subject word replaced by Other; empty when Text
+// does not begin with Subject.
+QString OtherSubject(const QString& Text, const QString& Subject, const QString& Other) {
+  if (Subject.isEmpty() || Other.isEmpty() || !Text.startsWith(Subject, Qt::CaseInsensitive)) return QString();
+  return Other + Text.mid(Subject.size());
+}
+// The layer's settings by numbers, as the selection's are named.
+QString LayerSettingsCaption() { return OtherSubject(GetTrMnuSelParams, GetTrMnuSelection, GetTrMnuLayer); }
+// The filter plug-ins, as the image plug-ins are named.
+QString FilterPluginCaption() { return OtherSubject(GetTrMnuImagePlugin, GetTrMnuImage, GetTrMnuFilter); }
 
 // The hints of the buttons that have no menu item of their own, in the pack's language:
 // the value's name before " (-)" or " (+)". Empty without a pack or a text.
@@ -236,6 +247,7 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuCalqueDupliquer", &GetTrMnuDuplicate},
     {"MenuCalqueSupprimer", &GetTrBtnDel},
     {"MenuCalqueOptions", &GetTrMnuOptions},
+    {"MenuCalqueParams", nullptr, &LayerSettingsCaption},
     {"MenuCalqueOpacite", &GetTrLblOpacity},
     {"MenuCalqueTransp", &GetTrLblModeTransparent},
     {"MenuCalqueVierge", &GetTrMnuBlankLayer},
@@ -487,6 +499,7 @@ const TStoreCaption StoreCaptions[] = {
     {"MenuFiltreProgressif", &GetTrMnuProgressiveContour},
     {"MenuFiltreCtr3D", nullptr, &Contour3DCaption},
     {"MenuFiltre8bf", nullptr, &Bf8Caption},
+    {"MenuPluginFiltre", nullptr, &FilterPluginCaption},
     {"MenuFiltreOmbre", &GetTrMnuDropShadow},
     {"MenuVeilcraft", &GetTrMnuVeilcraft},
     {"MenuClearsheet", &GetTrMnuClearsheet},
@@ -600,6 +613,7 @@ const TStoreCaption PopupCaptions[] = {
     {"PopSelDupliquer", &GetTrMnuDuplicate},
     {"PopSelRatio", &GetTrLblAspectRation},
     {"PopSelParams", &GetTrMnuSelParams},
+    {"PopCalqueParams", nullptr, &LayerSettingsCaption},
     {"PopSelTransform", &GetTrMnuTransform},
     {"PopSelTransformSymHoriz", &GetTrMnuSymVert},
     {"PopSelTransformSymVerti", &GetTrMnuSymHorz},
@@ -744,7 +758,7 @@ void TMainForm::ApplyPopupCaptions() {
     if (!A)
       if (QMenu* M = findChild<QMenu*>(Name)) A = M->menuAction();
     if (!A) continue;
-    const QString Text = StoreCaption(*T.Text, A->text().toUtf8().constData());
+    const QString Text = StoreCaption(T.Text ? *T.Text : T.Compose(), A->text().toUtf8().constData());
     if (!Text.isEmpty()) A->setText(Text);
   }
 }

@@ -41,7 +41,6 @@ void ResetSelectionMenuState() {
 
 namespace {
 
-const QString SelFileDescription = QStringLiteral("Glimmerwork Sélection");
 
 TRect ImageRect(TMainForm* F) {
   const TBitmap* B = F->LeFond();
@@ -287,7 +286,7 @@ void MenuSelEnregistrerClick(TMainForm* F) {
   QString Name;
   {
     TShapeMessagesOff Off;
-    Name = SaveTypeDialog(Default, SelFileDescription, F->SelDir(), QStringLiteral("Enregistrer la forme"));
+    Name = SaveTypeDialog(Default, LibSelectionFileDesc, F->SelDir(), TMainServices::TitreMenu(F->MenuItem("MenuSelEnregistrer")));
   }
   if (Name.isEmpty()) return;
   ++SelFileCounter;
@@ -304,7 +303,7 @@ void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
   QString Name = FileNameOrExt;
   if (Name.startsWith(u'.')) {
     TShapeMessagesOff Off;
-    Name = OpenTypeDialog(Name, SelFileDescription, F->SelDir(), QStringLiteral("Charger une forme"));
+    Name = OpenTypeDialog(Name, LibSelectionFileDesc, F->SelDir(), TMainServices::TitreMenu(F->MenuItem("MenuSelCharger")));
   }
   if (Name.isEmpty()) return;
   const bool Keep = KeepCurrentSize(F);

@@ -154,15 +154,16 @@ const TCaptionCase CaptionCases[] = {
     {"MenuOutilsPathRevert", "Rétablir", "Revert"},
     {"MenuEditionUndo", "Défaire", "Undo"},
     {"MenuEditionRedo", "Refaire", "Redo"},
+    // Named as their neighbours of another subject are.
+    {"MenuCalqueParams", "Paramétrage manuel...", "Layer settings..."},
+    {"MenuPluginFiltre", "Module externe", "Filter plug-ins"},
 };
 
 // Items the store has no text for: they keep their French caption with any pack.
 const char* const NoStoreText[] = {
-    "MenuCalqueParams",  // "Paramétrage manuel..." of a layer
     "MenuSelFrange",     // "Frange..."
     "MenuLignes1",       // "Lignes noires"
     "MenuLignes2",       // "Lignes blanches"
-    "MenuPluginFiltre",  // "Module externe" of the filters
 };
 
 // Items whose English caption is the French one.

@@ -128,7 +128,7 @@ void TChgCouleur2Form::TBNChange() {
 }
 
 void TChgCouleur2Form::TBN2Change() {
-  LblN2->setText(QStringLiteral("Tolérance : %1").arg(TBN2->value()));
+  LblN2->setText(FormatBarText(QStringLiteral("Tolérance : %d"), TBN2->value()));
   LblN2->adjustSize();
   FLive.State.Changed = true;
 }

@@ -136,7 +136,7 @@ void TCouleurTransForm::hideEvent(QHideEvent* Event) {
 void TCouleurTransForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
 void TCouleurTransForm::TBNChange() {
-  LblN->setText(QStringLiteral("Tolérance : %1").arg(TBN->value()));
+  LblN->setText(FormatBarText(QStringLiteral("Tolérance : %d"), TBN->value()));
   LblN->adjustSize();
   FLive.State.Changed = true;
 }

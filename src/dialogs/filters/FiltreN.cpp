@@ -17,6 +17,7 @@
 
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/FoncUtils.h"
 #include "controls/LastFilter.h"
 #include "controls/MyBevel.h"
@@ -48,7 +49,9 @@ int ReadPrecision(const QString& F, qsizetype& I) {
 
 }  // namespace
 
-QString FormatBarText(const QString& Format, double Value) {
+QString FormatBarText(const QString& DesignedFormat, double Value) {
+  // The designed format in the loaded language (the same placeholders, or the designed one).
+  const QString Format = DesignedText(DesignedFormat);
   QString Out;
   for (qsizetype I = 0; I < Format.size(); ++I) {
     const QChar C = Format[I];

@@ -40,8 +40,9 @@ class TSpinEdit2;
 
 // Fills a label format with a number: "%d" (also "%.Nd", which prints the plain integer),
 // "%.Nf" with N decimals and the locale's decimal separator, "%%". Anything else in the
-// format is copied.
-QString FormatBarText(const QString& Format, double Value);
+// format is copied. The designed (French) format is first put into the loaded language
+// (DesignedText), keeping its placeholders.
+QString FormatBarText(const QString& DesignedFormat, double Value);
 
 // The cleaned caption of the main window's menu item named MenuName (its object name),
 // or Default when there is no main window or no such item.

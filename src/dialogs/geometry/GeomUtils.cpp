@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "controls/DesignedText.h"
 #include "controls/FoncUtils.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
@@ -142,9 +143,9 @@ void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
   ResizeLayerBitmaps(NewL, NewH, Smooth ? Filter : 0, Host->BmpUndo(), nullptr, Doc->LeBitmap(),
                      Doc->LeMasque());
   if (Smooth && !Doc->Mode16M()) {
-    Ui->SetStatusMessage(TrStaPreparingColor);
+    Ui->SetStatusMessage(DesignedText(TrStaPreparingColor));
     ReduceBitmapColors(Doc->LeFond(), Doc->NbCouleurs(), rfDither, nullptr);
-    Ui->SetStatusMessage(TrStaGeomProcessing);
+    Ui->SetStatusMessage(DesignedText(TrStaGeomProcessing));
   }
   if (AllLayers) {
     ProgressKeepStartTime(true);

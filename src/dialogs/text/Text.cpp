@@ -1,5 +1,6 @@
 #include "dialogs/text/Text.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "controls/DesignedText.h"
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
 #include "controls/FoncUtils.h"
@@ -331,8 +333,26 @@ void TTextForm::showEvent(QShowEvent* Event) {
       }
     }
   }
+  FitBottomButtons();
   TPipetteForm::showEvent(Event);
   if (!Event->spontaneous()) Memo->setFocus();
+}
+
+void TTextForm::FitBottomButtons() {
+  const int Gap = Rescale(4), Margin = Rescale(8);
+  int X = Margin;
+  for (QPushButton* B : {BCharmap, BSel}) {
+    if (B->isHidden()) continue;
+    const int Needed = std::max(B->sizeHint().width(), B->fontMetrics().horizontalAdvance(B->text()) + Rescale(16));
+    B->setGeometry(X, B->y(), std::max(B->width(), Needed), B->height());
+    X += B->width() + Gap;
+  }
+  // Ok and Cancel keep their place at the right unless the captions need it.
+  X = std::max(X, Rescale(254));
+  BOk->move(X, BOk->y());
+  BAnnuler->move(X + BOk->width() + Rescale(8), BAnnuler->y());
+  const int Right = BAnnuler->x() + BAnnuler->width() + Margin;
+  if (Right > width()) setFixedSize(Right, height());
 }
 
 void TTextForm::InitDialog() {
@@ -486,9 +506,9 @@ void TTextForm::BOkClick() {
     FSaveLines = Memo->toPlainText().split(u'\n');
     auto Data = std::make_unique<TTextData>();
     ControlsToData(Data.get());
-    Doc->CreateTextLayer(Data.release(), OldSel, kNewLayerTitle + QStringLiteral(" > ") + kTextTitle);
+    Doc->CreateTextLayer(Data.release(), OldSel, DesignedText(kNewLayerTitle) + QStringLiteral(" > ") + DesignedText(kTextTitle));
   } else {
-    Host->PrepareTextDataUndo(kTextTitle + QStringLiteral(" > ") + kLayerOptionsTitle);
+    Host->PrepareTextDataUndo(DesignedText(kTextTitle) + QStringLiteral(" > ") + DesignedText(kLayerOptionsTitle));
     ControlsToData(FTextData);
     if (TLayerItem* L = Doc->CurrentLayer()) RenderTextLayer(L);
     Host->LayerChanged();
@@ -520,7 +540,10 @@ void TTextForm::ChangerCouleur(TColor Couleur) {
 }
 
 void TTextForm::TBOpaciteChange() {
-  LblOpacite->setText(QStringLiteral("Opacité : %1%").arg(TBOpacite->value()));
+  // The read-out in the loaded language: its format, with the number in place of "%d".
+  QString Format = DesignedText(QStringLiteral("Opacité : %d%%"));
+  Format.replace(QLatin1String("%%"), QLatin1String("%"));
+  LblOpacite->setText(Format.replace(QLatin1String("%d"), QString::number(TBOpacite->value())));
   LblOpacite->adjustSize();
 }
 

@@ -114,6 +114,9 @@ class TTextForm : public TPipetteForm {
   QString FCharmap;
   bool FSelection = false;
 
+  void InitCharmapButton();
+  // The buttons below the pages as wide as their captions, the window widened to hold them.
+  void FitBottomButtons();
   void TBOpaciteChange();
   void StyleClick();
   void CmbPolicesChange();

@@ -1,0 +1,403 @@
+#include "extensions/DesignedCaptions.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <functional>
+
+#include "controls/DesignedText.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
+
+namespace {
+
+using TText = std::function<QString()>;
+
+// A store text as it is.
+TText T(const QString& Text) {
+  return [&Text] { return Text; };
+}
+// Two store texts joined by Between; empty when either is.
+TText Join(const QString& A, const char* Between, const QString& B) {
+  return [&A, Between, &B] {
+    return A.isEmpty() || B.isEmpty() ? QString() : A + QString::fromUtf8(Between) + B;
+  };
+}
+
+// A fixed text before a store text; empty when the store text is.
+TText Prefixed(const char* Fixed, const QString& Text) {
+  return [Fixed, &Text] { return Text.isEmpty() ? QString() : QString::fromUtf8(Fixed) + Text; };
+}
+
+// The name of a read-out: its format's text before the first ":".
+TText BeforeColon(const QString& Format) {
+  return [&Format] {
+    const qsizetype Colon = Format.indexOf(u':');
+    return Colon < 0 ? QString() : Format.left(Colon).trimmed();
+  };
+}
+
+// The web palette entry: the Windows palette's text with "Web" for "Windows" and 216 for
+// 256, as the indexed colours dialog names it.
+QString WebPaletteText() {
+  QString S = GetTrLblWindows256;
+  const qsizetype W = S.indexOf(QLatin1String("Windows"), 0, Qt::CaseInsensitive);
+  if (W < 0) return QString();
+  S.replace(W, 7, QStringLiteral("Web"));
+  const qsizetype N = S.indexOf(QLatin1String("256"));
+  if (N >= 0) S.replace(N, 3, QStringLiteral("216"));
+  return S;
+}
+
+// The designed captions (without their frame: outer blanks, " :", "...") and the store's
+// texts of the same meaning.
+const QHash<QString, TText>& Captions() {
+  static const QHash<QString, TText> Table = [] {
+    QHash<QString, TText> H;
+    const auto Add = [&H](const char* French, TText Text) { H.insert(QString::fromUtf8(French), std::move(Text)); };
+    // Buttons.
+    Add("Ok", T(GetTrBtnOk));
+    Add("Annuler", T(GetTrBtnCancel));
+    Add("Aperçu", T(GetTrBtnPreview));
+    Add("Réinitialiser", T(GetTrBtnReset));
+    Add("Supprimer", T(GetTrBtnDel));
+    Add("Transformer en sélection", T(GetTrBtnTxtSel));
+    Add("Autres couleurs", T(GetDlgOtherColors));
+    Add("Autre couleur", T(GetDlgOtherColors));
+    // Preview and the common fields.
+    Add("Aperçu direct", T(GetTrLblDirectPreview));
+    Add("Largeur", T(GetTrLblWidth));
+    Add("Hauteur", T(GetTrLblHeight));
+    Add("Couleur", T(GetTrLblColor));
+    Add("Couleur 1", T(GetTrLblColor1));
+    Add("Couleur 2", T(GetTrLblColor2));
+    Add("Style", T(GetTrLblStyle));
+    Add("Angle", T(GetTrLblAngle));
+    Add("Opacité", T(GetTrLblOpacity));
+    Add("Fond", T(GetTrLblBkg));
+    Add("Motif de fond", T(GetTrLblBkgPattern));
+    Add("Motif de remplissage", T(GetTrLblFillPattern));
+    Add("Motif", T(GetTrLblPattern));
+    Add("Matrice", T(GetTrLblMatrix));
+    Add("Diviseur", T(GetTrLblDivisor));
+    Add("Unité", T(GetTrLblUnit));
+    Add("Couche", T(GetTrLblChannel));
+    Add("Police", T(GetTrLblFont));
+    Add("Alignement", T(GetTrLblAlignment));
+    Add("Saisie", T(GetTrLblTextInput));
+    Add("Résolution", T(GetTrLblResolution));
+    Add("Mémoire", T(GetTrLblMemory));
+    Add("Taille", T(GetTrLblSize));
+    Add("Position", T(GetTrLblPosition));
+    Add("Rayon", T(GetTrLblRadius));
+    Add("Tolérance", T(GetTrLblTolerance));
+    Add("Marge", T(GetTrLblMargin));
+    Add("Nombre de couleurs", T(GetTrLblColorCount));
+    Add("Direction", T(GetTrLblDirection));
+    Add("Forme", T(GetTrLblShape));
+    Add("Echelle", T(GetTrLblScale));
+    // Units.
+    Add("pixels", T(GetTrLblPixels));
+    Add("Pixels", T(GetTrLblPixels));
+    Add("pixel", T(GetTrLblPixel));
+    Add("cm", T(GetTrLblCm));
+    Add("pouces", T(GetTrLblInches));
+    Add("pouce", T(GetTrLblInch));
+    Add("pixels/pouces", Join(GetTrLblPixels, "/", GetTrLblInch));
+    Add("pixels/pouce", Join(GetTrLblPixels, "/", GetTrLblInch));
+    Add("pixels/cm", Join(GetTrLblPixels, "/", GetTrLblCm));
+    // The size dialogs.
+    Add("Taille en pixels / Mémoire", T(GetTrLblSizeMemory));
+    Add("Nouvelle taille", T(GetTrLblNewSize));
+    Add("Taille actuelle", T(GetTrLblCurrentSize));
+    Add("Limites", T(GetTrLblLimits));
+    Add("Limites prédéfinies", T(GetTrLblLimitList));
+    Add("Taille prédéfinie", T(GetTrLblSizeList));
+    Add("Tailles prédéfinies", T(GetTrLblSizeList));
+    Add("Autoriser la déformation", T(GetTrLblAcceptDeform));
+    Add("Personnalisé", T(GetTrMnuCustom));
+    Add("<Personnalisé>", T(GetTrLblCustomSize));
+    Add("Tous les calques", T(GetTrLblAllLayers));
+    Add("Optimiser", T(GetTrLblOptimize));
+    Add("Transparence automatique", T(GetTrMnuAutoTransparency));
+    Add("Conserver les proportions", T(GetTrLblAspectRation));
+    Add("Ajuster la taille", T(GetTrLblAdjustSize));
+    Add("Axe horizontal", T(GetTrLblHorzAxis));
+    Add("Axe vertical", T(GetTrLblVertAxis));
+    Add("Rééchantillonnage", T(GetTrLblResampling));
+    Add("Au plus proche", T(GetTrLblNearest));
+    Add("Bilinéaire", T(GetTrLblBilinear));
+    Add("Automatique", T(GetTrLblAuto));
+    Add("Manuel", T(GetTrLblManual));
+    Add("Portrait", T(GetTrLblPortrait));
+    Add("Paysage", T(GetTrLblLandscape));
+    Add("Photo", T(GetTrLblPhoto));
+    Add("Photo numérique", T(GetTrLblDigitalPhoto));
+    Add("Carte postale", T(GetTrLblPostcard));
+    Add("Pochette CD - Face", T(GetTrLblJacketCD1));
+    Add("Pochette CD - Dos", T(GetTrLblJacketCD2));
+    Add("Pochette DVD", T(GetTrLblJacketDVD));
+    Add("A4 - Portrait", Prefixed("A4 - ", GetTrLblPortrait));
+    Add("A4 - Paysage", Prefixed("A4 - ", GetTrLblLandscape));
+    Add("B5 - Portrait", Prefixed("B5 - ", GetTrLblPortrait));
+    Add("B5 - Paysage", Prefixed("B5 - ", GetTrLblLandscape));
+    Add("Haut", T(GetTrLblTop));
+    Add("Bas", T(GetTrLblBottom));
+    Add("Gauche", T(GetTrLblLeft));
+    Add("Droite", T(GetTrLblRight));
+    Add("Horizontal", T(GetTrLblHorz));
+    Add("Vertical", T(GetTrLblVert));
+    Add("Horizontale", T(GetTrLblHorz));
+    Add("Verticale", T(GetTrLblVert));
+    Add("Les deux", T(GetTrLblBoth));
+    Add("Bidirectionnel", T(GetTrLblBoth));
+    // The dialogs' titles, after their menu items.
+    Add("Nouveau", T(GetTrMnuNew));
+    Add("A propos", T(GetTrMnuAboutGlimmerwork));
+    Add("Taille de l'image", T(GetTrMnuImageSize));
+    Add("Taille de la zone de travail", T(GetTrMnuCanvasSize));
+    Add("Adapter l'image", T(GetTrMnuFitImage));
+    Add("Rotation", T(GetTrMnuRotate));
+    Add("Rotation libre", T(GetTrMnuRotateFree));
+    Add("Décaler", T(GetTrMnuOffset));
+    Add("Insérer un nouveau fond", T(GetTrMnuInsertBkg));
+    Add("Couleurs indexées", T(GetTrMnuModeIndexed));
+    Add("Couleur de transparence", T(GetTrMnuTransparentColor));
+    Add("Masque de transparence", T(GetTrMnuTransparentMask));
+    Add("Remplacer une gamme", T(GetTrMnuReplaceColorRange));
+    Add("Variation de teinte", T(GetTrMnuVariation));
+    Add("Atténuer", T(GetTrMnuFade));
+    Add("Texte", T(GetTrMnuText));
+    Add("Filtre", T(GetTrMnuFilter));
+    Add("Réglage", T(GetTrMnuAdjust));
+    Add("Luminosité", BeforeColon(GetTrFmtBrightness));
+    Add("Contraste", BeforeColon(GetTrFmtContrast));
+    Add("Saturation", BeforeColon(GetTrFmtSaturation));
+    Add("Teinte", BeforeColon(GetTrFmtHue));
+    Add("Correction gamma", T(GetTrMnuGamma));
+    Add("Flou gaussien", T(GetTrMnuGaussianBlur));
+    Add("Flou de mouvement", T(GetTrMnuMotionBlur));
+    Add("Flou radial", T(GetTrMnuRadialBlur));
+    Add("Flou circulaire", T(GetTrMnuCircularBlur));
+    Add("Plus flou", T(GetTrMnuBlurMore));
+    Add("Ajouter du bruit", T(GetTrMnuAddNoise));
+    Add("Antipoussière", T(GetTrMnuDustReduction));
+    Add("Encore plus net", T(GetTrMnuSharpenMore));
+    Add("Micro contraste", T(GetTrMnuMicroContrast));
+    Add("Passe-haut", T(GetTrMnuHighPass));
+    Add("Plus de relief", T(GetTrMnuReliefMore));
+    Add("Estampage", T(GetTrMnuEmboss));
+    Add("Balance des couleurs", T(GetTrMnuRGB));
+    Add("Teinte / Saturation", T(GetTrMnuHS));
+    Add("Contour et remplissage", T(GetTrMnuStrokeFill));
+    Add("Détourage optimisé", T(GetTrMnuClipping));
+    // The edge treatments and results of the selection and mask dialogs.
+    Add("Effet", T(GetTrLblEffect));
+    Add("Effets", T(GetTrLblEffects));
+    Add("Aucun", T(GetTrLblNone));
+    Add("Aucune", T(GetTrLblNone));
+    Add("Lisser", T(GetTrLblSmooth));
+    Add("Flou", T(GetTrMnuBlur));
+    Add("Contour progressif", T(GetTrMnuProgressiveContour));
+    Add("Diffusion", T(GetTrLblDiffusion));
+    Add("Résultat", T(GetTrLblResult));
+    Add("Envoyer vers le presse-papiers", T(GetTrLblSendToClipboard));
+    Add("Créer une nouvelle image", T(GetTrLblNewImage));
+    Add("Détection de contour", T(GetTrLblFindEdges));
+    Add("Optimisé", T(GetTrLblOptimizedMode));
+    Add("Système", T(GetTrLblSystemMode));
+    Add("Options de contour", T(GetTrLblStrkeOptions));
+    Add("Options de remplissage", T(GetTrLblFillOptions));
+    Add("Contour", T(GetTrLblStroke));
+    Add("Remplissage", T(GetTrLblFill));
+    Add("Coins arrondis", T(GetTrMnuSelRoundRect));
+    Add("Appliquer à la couche Alpha", T(GetTrLblApplyToAlpha));
+    Add("Dégradé transparent", T(GetTrMnuGradientTransp));
+    // The key colour and colour range dialogs.
+    Add("Désactiver la transparence", T(GetTrLblDisableTrans));
+    Add("Combiner avec la transparence actuelle", T(GetTrLblMergeTransColor));
+    Add("Remplacer la transparence actuelle", T(GetTrLblReplaceTranspColor));
+    Add("Tons sombres", T(GetTrLblShadows));
+    Add("Tons moyens", T(GetTrLblMidtones));
+    Add("Tons clairs", T(GetTrLblHighlights));
+    Add("Rouge", T(GetTrLblChannelRed));
+    Add("Vert", T(GetTrLblChannelGreen));
+    Add("Bleu", T(GetTrLblChannelBlue));
+    Add("Cyan", T(GetTrLblChannelCyan));
+    Add("Magenta", T(GetTrLblChannelMagenta));
+    Add("Jaune", T(GetTrLblChannelYellow));
+    Add("Uniforme", T(GetTrLblUniform));
+    Add("Mode négatif", T(GetTrLblNegativeMode));
+    // The indexed colours dialog.
+    Add("Palette optimisée", T(GetTrLblOptimizedPalette));
+    Add("Palette système", T(GetTrLblSystemPalette));
+    Add("8 couleurs", T(GetTrLblColor8));
+    Add("16 couleurs", T(GetTrLblColor16));
+    Add("32 couleurs", T(GetTrLblColor32));
+    Add("64 couleurs", T(GetTrLblColor64));
+    Add("128 couleurs", T(GetTrLblColor128));
+    Add("256 couleurs", T(GetTrLblColor256));
+    Add("Monochrome", T(GetTrLblMonochrom));
+    Add("Monochrome tramé", T(GetTrLblDithering));
+    Add("Tramage", T(GetTrLblDithering));
+    Add("Gris 4 couleurs", T(GetTrLblGray4));
+    Add("Gris 16 couleurs", T(GetTrLblGray16));
+    Add("Gris 256 couleurs", T(GetTrLblGray256));
+    Add("Windows 20 couleurs", T(GetTrLblWindows20));
+    Add("Windows 256 couleurs", T(GetTrLblWindows256));
+    Add("Web 216 couleurs", WebPaletteText);
+    // The text dialog.
+    Add("Gras", T(GetTrLblFontBold));
+    Add("Italique", T(GetTrLblFontItalic));
+    Add("Souligné", T(GetTrLblFontUnderline));
+    Add("Barré", T(GetTrLblFontStrikeOut));
+    Add("Biseau externe", T(GetTrLblOuterBevel));
+    Add("Ombre portée", T(GetTrMnuDropShadow));
+    Add("Delta X", T(GetTrLblDeltaX));
+    Add("Delta Y", T(GetTrLblDeltaY));
+    Add("Plat", T(GetTrLblFlat));
+    Add("Lissé", T(GetTrLblAntialiased));
+    Add("Léger", T(GetTrLblLow));
+    Add("Elevé", T(GetTrLblHigh));
+    Add("Moyen", T(GetTrLblMedium));
+    Add("Espacement", T(GetTrCharSpacingX));
+    Add("Interligne", T(GetTrCharSpacingY));
+    Add("Options du calque", T(GetTrLblLayerOptions));
+    Add("Nouveau calque", Join(GetTrMnuNew, " ", GetTrMnuLayer));
+    Add("Calque", T(GetTrMnuLayer));
+    Add("Epaisseur", T(GetTrLblWidth));
+    Add("<Toutes>", T(GetTrLblChannelAlls));
+    // Messages and status texts.
+    Add("Renseignez tous les champs avant de continuer !", T(GetTrDldGlb1));
+    Add("Preparation des couleurs", T(GetTrStaPreparingColor));
+    Add("Traitement en cours", T(GetTrStaProcessing));
+    // The undo steps' titles of the layer and clipboard commands.
+    Add("Dupliquer", T(GetTrMnuDuplicate));
+    Add("Renommer le calque", T(GetTrMnuRenameLayer));
+    Add("Convertir le texte en calque image", T(GetTrMnuTextToLayer));
+    Add("Rogner les bords transparents", T(GetTrMnuCropTransp));
+    Add("Désactiver la transparence Alpha", T(GetTrMnuLayerDelTransp));
+    Add("Centrer le calque", T(GetTrMnuLayerCenter));
+    Add("Fusionner l'ombre", T(GetTrMnuMergeShadow));
+    Add("Fusionner avec le calque inférieur", T(GetTrMnuMergePrevious));
+    Add("Fusionner tous les calques", T(GetTrMnuMergeAll));
+    Add("Ouvrir en tant que calque", T(GetTrMnuOpenAsLayer));
+    Add("Déplacer", T(GetTrLblMoveLayer));
+    Add("Coller dedans", T(GetTrMnuPasteInto));
+    Add("Collage spécial", T(GetTrMnuPastSpecial));
+    Add("Coller en tant que couche Alpha", T(GetTrMnuPasteAsAlpha));
+    return H;
+  }();
+  return Table;
+}
+
+// The designed formats of the value read-outs and the store's formats.
+const QHash<QString, TText>& Formats() {
+  static const QHash<QString, TText> Table = [] {
+    QHash<QString, TText> H;
+    const auto Add = [&H](const char* French, TText Text) { H.insert(QString::fromUtf8(French), std::move(Text)); };
+    Add("Opacité : %d%%", T(GetTrFmtOpacity));
+    Add("Intensité : %d%%", T(GetTrFmtIntensity));
+    Add("Seuil : %d", T(GetTrFmtThreshold));
+    Add("Tolérance : %d", T(GetTrFmtTolerance));
+    Add("Niveau : %.2f", T(GetTrFmtLevel));
+    Add("Niveau : %d", T(GetTrFmtLevel2));
+    Add("Correction gamma : %.2f", T(GetTrFmtGamma));
+    Add("Luminosité : %d%%", T(GetTrFmtBrightness));
+    Add("Teinte : %d°", T(GetTrFmtHue));
+    Add("Saturation : %d%%", T(GetTrFmtSaturation));
+    Add("Contraste : %d%%", T(GetTrFmtContrast));
+    Add("Quantité : %d", T(GetTrFmtAmount));
+    Add("Gain : %d%%", [] { return GetTrFmtAmount.isEmpty() ? QString() : GetTrFmtAmount + QStringLiteral("%%"); });
+    Add("Largeur : %d", T(GetTrFmtWidth));
+    Add("Taille des cellules : %d pixels", T(GetTrFmtCellSize));
+    Add("Rayon : %d pixels", T(GetTrFmtRadius));
+    Add("Echelle : %d%%", T(GetTrFmtScale));
+    Add("Période : %d", T(GetTrFmtPeriod));
+    Add("Amplitude : %d", T(GetTrFmtAmplitude));
+    Add("Calque %d", T(GetTrFmtLayerName));
+    return H;
+  }();
+  return Table;
+}
+
+// The placeholders of a format in their order ("%%" counts as one).
+QStringList Placeholders(const QString& Format) {
+  static const QRegularExpression Re(QStringLiteral("%(%|\\.?[0-9]*[dsf])"));
+  QStringList L;
+  for (auto It = Re.globalMatch(Format); It.hasNext();) L << It.next().captured(0);
+  return L;
+}
+
+QString StoreFormat(const QString& Designed) {
+  const auto It = Formats().constFind(Designed);
+  if (It != Formats().constEnd()) {
+    const QString F = (*It)();
+    if (!F.isEmpty() && Placeholders(F) == Placeholders(Designed)) return F;
+    return QString();
+  }
+  // "<word> : <format>": the word's text before the designed rest ("Rouge : %d%%").
+  const qsizetype Colon = Designed.indexOf(QLatin1String(" : "));
+  if (Colon > 0) {
+    const QString Word = DesignedCaption(Designed.left(Colon));
+    if (!Word.isEmpty()) return Word + Designed.mid(Colon);
+  }
+  return QString();
+}
+
+// A caption's core text: the store's text without its own frame.
+QString Core(QString S) {
+  S = S.trimmed();
+  if (S.endsWith(QLatin1String("..."))) S.chop(3);
+  if (S.endsWith(u':')) S.chop(1);
+  return S.trimmed();
+}
+
+QString StoreCaption(const QString& Core) {
+  const auto It = Captions().constFind(Core);
+  return It == Captions().constEnd() ? QString() : ::Core((*It)());
+}
+
+}  // namespace
+
+QString DesignedCaption(const QString& Designed) {
+  if (!LanguageLoaded || Designed.trimmed().isEmpty()) return QString();
+  if (Designed.contains(u'%')) return StoreFormat(Designed);
+  // The frame: outer blanks, a closing " :" or "...", an accelerator mark.
+  QString S = Designed;
+  S.remove(u'&');
+  const qsizetype Lead = S.size() - QString(S).remove(QRegularExpression(QStringLiteral("^\\s+"))).size();
+  const QString Trimmed = S.trimmed();
+  const qsizetype Trail = S.size() - Lead - Trimmed.size();
+  QString Body = Trimmed;
+  QString Close;
+  if (Body.endsWith(QLatin1String("..."))) {
+    Close = QStringLiteral("...");
+    Body.chop(3);
+  } else if (Body.endsWith(u':')) {
+    Close = Body.endsWith(QLatin1String(" :")) ? QStringLiteral(" :") : QStringLiteral(":");
+    Body.chop(Close.size());
+  }
+  Body = Body.trimmed();
+  QString Text = StoreCaption(Body);
+  if (Text.isEmpty() && Body.size() > 2 && Body.startsWith(u'<') && Body.endsWith(u'>')) {
+    // "<Personnalisé>", "<Automatique>".
+    const QString Inner = StoreCaption(Body.mid(1, Body.size() - 2));
+    if (!Inner.isEmpty()) Text = Inner.startsWith(u'<') ? Inner : u'<' + Inner + u'>';
+  }
+  if (Text.isEmpty() && Body.endsWith(u')')) {
+    // "Limites (pixels)", "Taille en pixels / Mémoire (Fond)": both parts or none.
+    const qsizetype Open = Body.lastIndexOf(QLatin1String(" ("));
+    if (Open > 0) {
+      const QString Head = StoreCaption(Body.left(Open).trimmed());
+      const QString Tail = StoreCaption(Body.mid(Open + 2, Body.size() - Open - 3));
+      if (!Head.isEmpty() && !Tail.isEmpty()) Text = Head + QStringLiteral(" (") + Tail + u')';
+    }
+  }
+  if (Text.isEmpty()) return QString();
+  // A designed capital stays a capital ("Pixels :").
+  if (Body.at(0).isUpper() && Text.at(0).isLower() && Text.at(0).unicode() < 128) Text[0] = Text.at(0).toUpper();
+  return QString(Lead, u' ') + Text + Close + QString(Trail, u' ');
+}
+
+void InstallDesignedCaptions() { SetCaptionTranslator(DesignedCaption); }

@@ -1,0 +1,15 @@
+// The designed French captions and formats of the dialogs, paired with the store's texts
+// of the same meaning: the translator that controls/DesignedText.h asks for them.
+#pragma once
+
+#include <QString>
+
+// The store's text for a designed caption or format while a pack is applied
+// (LanguageLoaded), else an empty text (the designed one stays). A caption keeps its
+// designed frame: outer blanks, a closing " :" or "...", "<...>" around it, and a
+// "(...)" part after it when that part has a text too. A format is answered only when the
+// store's text has the same placeholders in the same order.
+QString DesignedCaption(const QString& Designed);
+
+// Makes DesignedCaption the translator of the dialogs' designed texts.
+void InstallDesignedCaptions();
