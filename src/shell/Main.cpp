@@ -27,7 +27,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -203,7 +202,6 @@ TMainForm::TMainForm(QWidget* Parent)
   ToolButtonHeight = ComputeToolButtonSize();
   AutoResetOption = true;
   RememberDialogSettings = true;
-  ImpressionPossible = !QPrinterInfo::availablePrinterNames().isEmpty();
 
   LoadMainSettings();
 
