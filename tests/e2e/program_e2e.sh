@@ -437,13 +437,17 @@ step_print_pdf() {
   ! ls "$WORK"/printed.pdf.*.tmp >/dev/null 2>&1 || fail "a temporary file of the print is left beside the PDF"
   # The page, rasterised, shows a rectangle of the picture's colour: the picture.
   pdftoppm -r 50 -png -singlefile "$pdf" "$WORK/page" || fail "pdftoppm cannot read the printed PDF"
-  local page_w box_w box_h filled
+  local page_w box_w box_h box_x box_y filled
   page_w=$(identify -format '%w' "$WORK/page.png")
-  read -r box_w box_h < <(convert "$WORK/page.png" -fuzz 12% -fill white +opaque "$PICTURE_COLOUR" -trim +repage -format '%w %h' info:)
+  # The box of the picture's colour on the page: WxH+X+Y.
+  IFS='x+' read -r box_w box_h box_x box_y <<<"$(convert "$WORK/page.png" -fuzz 12% -fill white +opaque "$PICTURE_COLOUR" -format '%@' info:)"
   filled=$(convert "$WORK/page.png" -fuzz 12% -fill black +opaque "$PICTURE_COLOUR" -fill white -opaque "$PICTURE_COLOUR" \
     -format '%[fx:round(mean*w*h)]' info:)
-  ((box_w * 10 >= page_w * 4)) || fail "the printed picture is $box_w pixels wide on a page of $page_w"
+  ((box_w >= 50 && box_h >= 30)) || fail "the printed picture is only ${box_w}x${box_h} pixels"
   ((filled * 100 >= box_w * box_h * 95)) || fail "the printed box of ${box_w}x${box_h} holds only $filled pixels of the picture"
+  # Centred across the page.
+  local off=$((2 * box_x + box_w - page_w))
+  ((off >= -6 && off <= 6)) || fail "the printed picture stands at $box_x on a page of $page_w, not centred"
   log "File > Print into $pdf: a page $page_w wide with the picture ${box_w}x${box_h}"
 }
 

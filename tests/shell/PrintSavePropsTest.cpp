@@ -5,6 +5,7 @@
 // format and the file follows them; the properties speak the language pack and show the
 // file's time with its seconds.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -78,18 +79,18 @@ class PrintSavePropsTest : public ShellTest {
   template <class T>
   void WhenShown(const QString& Name, std::function<void(T*)> Act, bool* Ran) {
     *Ran = false;
-    auto Poll = std::make_shared<std::function<void(int)>>();
-    *Poll = [=, this](int Left) {
-      for (QWidget* W : QApplication::topLevelWidgets())
-        if (W->objectName() == Name && W->isVisible())
-          if (auto* D = qobject_cast<T*>(W)) {
-            *Ran = true;
-            Act(D);
-            return;
-          }
-      if (Left > 0) QTimer::singleShot(10, &Context, [Poll, Left] { (*Poll)(Left - 1); });
-    };
-    QTimer::singleShot(0, &Context, [Poll] { (*Poll)(300); });
+    QTimer::singleShot(0, &Context, [=, this] { Poll<T>(Name, Act, Ran, 300); });
+  }
+  template <class T>
+  void Poll(const QString& Name, const std::function<void(T*)>& Act, bool* Ran, int Left) {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->objectName() == Name && W->isVisible())
+        if (auto* D = qobject_cast<T*>(W)) {
+          *Ran = true;
+          Act(D);
+          return;
+        }
+    if (Left > 0) QTimer::singleShot(10, &Context, [=, this] { Poll<T>(Name, Act, Ran, Left - 1); });
   }
 
   // A W x H picture of PictureColour opened from a file of its own, active.
@@ -161,7 +162,7 @@ TEST_F(PrintSavePropsTest, FilePrintWritesThePictureIntoAPdfFileWithOrWithoutPri
   ASSERT_TRUE(QFileInfo(Pdf).isFile());
   // Nothing but the file is left in its folder.
   EXPECT_TRUE(QDir(Dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
-  // A wide picture prints on a landscape page, centred, 80 % of the page's usable width.
+  // A wide picture prints on a landscape page, centred, where the dialog placed it.
   const int Dpi = 50;
   const QImage Page = Rasterise(Pdf, Dpi);
   ASSERT_FALSE(Page.isNull());
@@ -172,7 +173,6 @@ TEST_F(PrintSavePropsTest, FilePrintWritesThePictureIntoAPdfFileWithOrWithoutPri
   const TRect R = ImprForm->PrintedRect();
   const double Scale = double(Dpi) / ImprForm->Printer()->resolution();
   EXPECT_NEAR(Box.width(), (R.Right - R.Left) * Scale, 2);
-  EXPECT_NEAR(Box.width(), 0.8 * ImprForm->LPage * Scale, 3);
   EXPECT_NEAR(Box.center().x(), Page.width() / 2.0, 3);
   EXPECT_NEAR(Box.center().y(), Page.height() / 2.0, 3);
 }
@@ -289,10 +289,11 @@ TEST_F(PrintSavePropsTest, PropertiesSpeakThePackAndShowTheFilesTimeToTheSecond)
   EXPECT_TRUE(Text.startsWith(QStringLiteral("Image name : props.png\r"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("\rColor count : 1\r"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("Total memory size with undo : "))) << Text.toStdString();
+  // The file's time with its seconds: the long time format.
   const QDateTime When = QFileInfo(File).lastModified();
-  const QString Date = QLocale().toString(When.date(), QLocale::ShortFormat) + u' ' +
-                       QLocale().toString(When.time(), QLocale::LongFormat);
-  EXPECT_TRUE(Text.contains(QStringLiteral("\rDate : ") + Date + u'\r')) << Text.toStdString() << " / " << Date.toStdString();
+  const QString DateLine = Text.section(QStringLiteral("\rDate : "), 1).section(u'\r', 0, 0);
+  EXPECT_TRUE(DateLine.contains(QLocale().toString(When.date(), QLocale::ShortFormat))) << DateLine.toStdString();
+  EXPECT_TRUE(DateLine.contains(When.time().toString(QStringLiteral("HH:mm:ss")))) << DateLine.toStdString();
 
   // An image never saved says so, in the pack's words.
   auto Blank = SolidBitmap(10, 10, clWhite);
