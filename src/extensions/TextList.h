@@ -978,6 +978,12 @@ GW_LIBRARY_TEXT(GetOeMsgErrorOpening, LibOeMsgErrorOpening)
 GW_LIBRARY_TEXT(GetOeMsgErrorSaving, LibOeMsgErrorSaving)
 GW_LIBRARY_TEXT(GetFltIconFile, LibFltIconFile)
 GW_LIBRARY_TEXT(GetShpMsgStreamError, LibShpMsgStreamError)
+
+// The print dialog's printer choice (the system's printers or a PDF file) and the report
+// of a page that cannot be started.
+GW_TEXT(GetTrPrnPrinter, "Imprimante :")
+GW_TEXT(GetTrPrnToPdf, "Imprimer dans un fichier (PDF)")
+GW_TEXT(GetTrPrnStartError, "Impossible de démarrer l'impression sur \"%s\" !")
 // clang-format on
 
 #undef GW_TEXT

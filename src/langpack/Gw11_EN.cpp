@@ -996,3 +996,8 @@ GW_TEXT_GETTER(GetFltIconFile, u"Icon")
 
 // Shape files.
 GW_TEXT_GETTER(GetShpMsgStreamError, u"Invalid data file !")
+
+// The print dialog's printer choice and its start failure.
+GW_TEXT_GETTER(GetTrPrnPrinter, u"Printer :")
+GW_TEXT_GETTER(GetTrPrnToPdf, u"Print to file (PDF)")
+GW_TEXT_GETTER(GetTrPrnStartError, u"Unable to start printing on \"%s\" !")

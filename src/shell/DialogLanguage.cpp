@@ -202,6 +202,20 @@ void TranslatePrintDialogs(TImprForm* D, TAnnulerForm* Spool) {
     if (!GetTrLblPosition.isEmpty()) D->PositionGroupFormat = u' ' + GetTrLblPosition + QStringLiteral(" (%1) ");
     if (!GetTrLblCm.isEmpty()) D->CmWord = GetTrLblCm;
     if (!GetTrLblInches.isEmpty()) D->InchWord = GetTrLblInches;
+    SetText(D->LblImprimante, GetTrPrnPrinter);
+    if (!GetTrLblFileName.isEmpty()) SetText(D->LblFichier, FormatCaption(GetTrLblFileName, 2));
+    if (!GetTrPrnToPdf.isEmpty()) D->PdfItemText = GetTrPrnToPdf;
+    if (const QString F = StoreValueFormat(GetTrPrnStartError); !F.isEmpty()) D->StartErrorFormat = F;
+    const struct {
+      QString* Field;
+      const QString& Text;
+    } Messages[] = {{&D->FieldsMissingText, GetTrDldGlb1}, {&D->WidthRangeText, GetTrDlgPrint1},
+                    {&D->HeightRangeText, GetTrDlgPrint2}, {&D->LeftMarginText, GetTrDlgPrint3},
+                    {&D->TopMarginText, GetTrDlgPrint4},   {&D->RealSizeTooLargeText, GetTrDlgPrint5},
+                    {&D->PixelsWord, GetTrLblPixels}};
+    for (const auto& M : Messages)
+      if (!M.Text.isEmpty()) *M.Field = M.Text;
+    if (const QString F = StoreValueFormat(GetTrFmtResolution); !F.isEmpty()) D->ResolutionFormat = F;
   }
   if (Spool) {
     SetText(Spool->LabelTitre, GetTrPrnSpool);

@@ -29,7 +29,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -212,7 +211,6 @@ TMainForm::TMainForm(QWidget* Parent)
   ToolButtonHeight = ComputeToolButtonSize();
   AutoResetOption = true;
   RememberDialogSettings = true;
-  ImpressionPossible = !QPrinterInfo::availablePrinterNames().isEmpty();
 
   LoadMainSettings();
 

@@ -5,7 +5,7 @@
 // save options, the pattern and the main toolbar's selection button.
 //
 // Each part is one small interface whose methods do nothing (or give the answer written
-// beside them) by default. A part installs itself when it is built:
+// beside them) by default; the save options are the program's own question by default. A part installs itself when it is built:
 //
 //   InstallShellPart<IToolsPalettePart>(&MyPalette);   // nullptr: back to the default
 //   ShellPart<IToolsPalettePart>().ShowToolsPalette();  // the installed part or the default
@@ -169,8 +169,10 @@ class ISlideshowPart : public IShellPart {
 class ISaveOptionsPart : public IShellPart {
  public:
   // The options of the format that Graphic writes (quality, compression...); false when
-  // the user cancels them, which cancels the save. By default: the default options.
-  virtual bool AskSaveOptions(const TFileGraphic& /*Graphic*/, const QString& /*FileName*/) { return true; }
+  // the user cancels them, which cancels the save. By default the program's own question:
+  // the save-options dialog on the page of the format, or the format's defaults with the
+  // SaveDefault preference (shell/MainPrintProps.cpp).
+  virtual bool AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName);
 };
 
 // The main toolbar's selection button.

@@ -518,9 +518,49 @@ step_palette_back() {
   log "the palette closed by its dock came back with Ctrl+L"
 }
 
+# --- Printing.
+
+step_print_pdf() {
+  # File > Print (Ctrl+P) on the active image: the printer list's last choice is the PDF
+  # file, whose name is typed into the file edit; "Print" writes the page. The dialog's
+  # layout is fixed: the list, the file edit and the buttons are clicked where they stand.
+  local pdf="$WORK/printed.pdf" dialog
+  focus_main
+  xdotool key ctrl+p
+  dialog=$(wait_window '^(Imprimer|Print) - ' 10)
+  log "print dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  # The printer list opens; End and Enter choose its last item, the PDF file.
+  xdotool mousemove --window "$dialog" 330 384 click 1
+  sleep 0.5
+  xdotool key End Return
+  sleep 0.3
+  xdotool mousemove --window "$dialog" 300 416 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$pdf"
+  xdotool mousemove --window "$dialog" 398 460 click 1
+  wait_gone '^(Imprimer|Print) - ' 20
+  poll 20 test -s "$pdf" || fail "no PDF file after File > Print"
+  ! ls "$WORK"/printed.pdf.*.tmp >/dev/null 2>&1 || fail "a temporary file of the print is left beside the PDF"
+  # The page, rasterised, shows a rectangle of the picture's colour: the picture.
+  pdftoppm -r 50 -png -singlefile "$pdf" "$WORK/page" || fail "pdftoppm cannot read the printed PDF"
+  local page_w box_w box_h box_x box_y filled
+  page_w=$(identify -format '%w' "$WORK/page.png")
+  # The box of the picture's colour on the page: WxH+X+Y.
+  IFS='x+' read -r box_w box_h box_x box_y <<<"$(convert "$WORK/page.png" -fuzz 12% -fill white +opaque "$PICTURE_COLOUR" -format '%@' info:)"
+  filled=$(convert "$WORK/page.png" -fuzz 12% -fill black +opaque "$PICTURE_COLOUR" -fill white -opaque "$PICTURE_COLOUR" \
+    -format '%[fx:round(mean*w*h)]' info:)
+  ((box_w >= 50 && box_h >= 30)) || fail "the printed picture is only ${box_w}x${box_h} pixels"
+  ((filled * 100 >= box_w * box_h * 95)) || fail "the printed box of ${box_w}x${box_h} holds only $filled pixels of the picture"
+  # Centred across the page.
+  local off=$((2 * box_x + box_w - page_w))
+  ((off >= -6 && off <= 6)) || fail "the printed picture stands at $box_x on a page of $page_w, not centred"
+  log "File > Print into $pdf: a page $page_w wide with the picture ${box_w}x${box_h}"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_close)
+       step_palette_back step_print_pdf step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

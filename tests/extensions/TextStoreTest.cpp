@@ -56,8 +56,8 @@ TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
   }
   EXPECT_EQ(Names.size(), int(StoreTexts().size()));
   EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
-  EXPECT_EQ(StoreTexts().size(), 936u);
-  EXPECT_EQ(WithBuiltIn, 288);
+  EXPECT_EQ(StoreTexts().size(), 939u);
+  EXPECT_EQ(WithBuiltIn, 291);
   // The print unit is a number, and the version is the loader's test: neither is a text.
   EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
   EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
@@ -103,7 +103,8 @@ TEST(TextStore, LibraryTextsAreTheLibraryUnitsOwn) {
 
 TEST(TextStore, ListedInTheOrderOfTheGetterList) {
   // The store's own texts come first, in the order of the getter list, then the library
-  // texts with the colour dialog's text among them.
+  // texts with the colour dialog's text among them, then the texts the program added to
+  // the list (the print dialog's printer choice).
   struct Case {
     std::size_t Index;
     const char* Getter;
@@ -114,10 +115,10 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
       {735, "GetTrDlgMain1", &GetTrDlgMain1},     {876, "GetTrStaReady", &GetTrStaReady},
       {894, "GetTrPlgAlls", &GetTrPlgAlls},       {895, "GetDlgPictureFmt", &LibDlgPictureFmt},
       {907, "GetDlgOtherColors", &GetDlgOtherColors}, {931, "GetOeAll", &OeAll},
-      {935, "GetShpMsgStreamError", &LibShpMsgStreamError},
+      {935, "GetShpMsgStreamError", &LibShpMsgStreamError}, {936, "GetTrPrnPrinter", &GetTrPrnPrinter},
   };
   const std::vector<TStoreText>& Texts = StoreTexts();
-  ASSERT_EQ(Texts.size(), 936u);
+  ASSERT_EQ(Texts.size(), 939u);
   for (const Case& C : Cases) {
     EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
     EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;

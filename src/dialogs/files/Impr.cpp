@@ -2,24 +2,34 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 
+#include "controls/LibLang.h"
 #include "controls/NamedControl.h"
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/Spin2.h"
 #include "platform/Arith.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 #include "platform/Graphics.h"
 
 TImprForm* ImprForm = nullptr;
@@ -51,6 +61,16 @@ constexpr double MarkNearCm = 0.1;
 QString Fixed2(double V) { return QString::number(V, 'f', 2); }
 
 void Warn(const QString& Text) { ShowMsgDlg(Text, mtWarning, mbOK, QString()); }
+
+// Text with each "%f" replaced by the next number, two decimals.
+QString WithNumbers(QString Text, std::initializer_list<double> Values) {
+  for (double V : Values) {
+    const qsizetype At = Text.indexOf(QStringLiteral("%f"));
+    if (At < 0) break;
+    Text.replace(At, 2, Fixed2(V));
+  }
+  return Text;
+}
 
 }  // namespace
 
@@ -92,22 +112,44 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   SECopies->setGeometry(Col + 76, 322, 50, 22);
   LblProp = Named(this, "LblProp", new QLabel);
   LblProp->setAlignment(Qt::AlignCenter);
+  // The printer, or the PDF file and its name.
+  LblImprimante = Named(this, "LblImprimante", new QLabel(QStringLiteral("Imprimante :")));
+  LblImprimante->setGeometry(16, 375, 110, 18);
+  CmbImprimante = Named(this, "CmbImprimante", new QComboBox);
+  CmbImprimante->setGeometry(130, 372, 409, 24);
+  LblFichier = Named(this, "LblFichier", new QLabel(QStringLiteral("Nom du fichier :")));
+  LblFichier->setGeometry(16, 407, 110, 18);
+  EdtFichier = Named(this, "EdtFichier", new QLineEdit);
+  EdtFichier->setGeometry(130, 404, 373, 24);
+  BFichier = Named(this, "BFichier", new QPushButton(QStringLiteral("...")));
+  BFichier->setGeometry(507, 403, 32, 26);
   BConfigurer = Named(this, "BConfigurer", new QPushButton(QStringLiteral("Configurer...")));
-  BConfigurer->setGeometry(16, 378, 100, 28);
+  BConfigurer->setGeometry(16, 446, 100, 28);
   BImprimer = Named(this, "BImprimer", new QPushButton(QStringLiteral("Imprimer")));
-  BImprimer->setGeometry(353, 378, 90, 28);
+  BImprimer->setGeometry(353, 446, 90, 28);
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
-  BAnnuler->setGeometry(449, 378, 90, 28);
+  BAnnuler->setGeometry(449, 446, 90, 28);
   BImprimer->setDefault(true);
 
   ApercuMargin = BConfigurer->x();
   MaxApercu = CBCentrer->x() - 2 * ApercuMargin;
 
+  // The system's default printer, else a PDF file.
   FOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   FPrinter = FOwnPrinter.get();
+  const QString Default = QPrinterInfo::defaultPrinterName();
+  if (Default.isEmpty()) {
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+  } else {
+    FPrinter->setOutputFormat(QPrinter::NativeFormat);
+    FPrinter->setPrinterName(Default);
+  }
   PrinterSetupRunner = [this](QPrinter* P) {
     QPageSetupDialog D(P, this);
     return D.exec() == QDialog::Accepted;
+  };
+  PdfFileRunner = [this](const QString& Proposed) {
+    return QFileDialog::getSaveFileName(this, PdfItemText, Proposed, QStringLiteral("PDF (*.pdf)"));
   };
 
   connect(CBCentrer, &QCheckBox::clicked, this, [this] { CBCentrerClick(); });
@@ -123,19 +165,110 @@ TImprForm::TImprForm(QWidget* Parent) : TDialogFormEx(Parent) {
   connect(SEY, &TFloatSpinEdit::OnChange, this, [this] { MargesModifiees = true; });
   connect(BOkTaille, &QPushButton::clicked, this, [this] { BOkTailleClick(); });
   connect(BOkMarges, &QPushButton::clicked, this, [this] { BOkMargesClick(); });
+  connect(CmbImprimante, &QComboBox::currentIndexChanged, this, [this](int Index) {
+    if (!FSyncing) ChoosePrinter(Index);
+  });
+  connect(EdtFichier, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    // The name typed is the PDF file's; an emptied edit keeps the last name until printing.
+    if (PdfChosen() && !Text.trimmed().isEmpty()) {
+      FPrinter->setOutputFileName(Text.trimmed());
+      FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    }
+  });
+  connect(BFichier, &QPushButton::clicked, this, [this] { BFichierClick(); });
   connect(BConfigurer, &QPushButton::clicked, this, [this] { BConfigurerClick(); });
   connect(BImprimer, &QPushButton::clicked, this, [this] { BImprimerClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { reject(); });
   for (TFloatSpinEdit* E : {SEL, SEH, SEX, SEY}) E->installEventFilter(this);
-  setFixedSize(553, 417);
+  setFixedSize(553, 485);
+  FillPrinters();
 }
 
 TImprForm::~TImprForm() {
   if (FPainter && FPainter->isActive()) FPainter->end();
+  FinishPdf(false);
 }
 
 void TImprForm::SetPrinter(QPrinter* Value) {
   FPrinter = Value ? Value : FOwnPrinter.get();
+  FillPrinters();
+}
+
+int TImprForm::PdfItem() const { return CmbImprimante->count() - 1; }
+
+bool TImprForm::PdfChosen() const { return FPrinter->outputFormat() == QPrinter::PdfFormat; }
+
+void TImprForm::FillPrinters() {
+  FSyncing = true;
+  CmbImprimante->clear();
+  for (const QString& Name : QPrinterInfo::availablePrinterNames()) CmbImprimante->addItem(Name, Name);
+  CmbImprimante->addItem(PdfItemText, QString());
+  FSyncing = false;
+  // A printer that is gone leaves the PDF file.
+  if (!PdfChosen() && CmbImprimante->findData(FPrinter->printerName()) < 0)
+    ChoosePrinter(PdfItem());
+  else
+    ShowChosenPrinter();
+}
+
+void TImprForm::ShowChosenPrinter() {
+  FSyncing = true;
+  const bool Pdf = PdfChosen();
+  const int Found = Pdf ? -1 : CmbImprimante->findData(FPrinter->printerName());
+  CmbImprimante->setCurrentIndex(Found >= 0 && Found != PdfItem() ? Found : PdfItem());
+  EdtFichier->setText(Pdf ? FPrinter->outputFileName() : FProposedPdf);
+  for (QWidget* W : std::initializer_list<QWidget*>{LblFichier, EdtFichier, BFichier}) W->setEnabled(Pdf);
+  FSyncing = false;
+}
+
+QString TImprForm::ProposedPdfName() const {
+  const QFileInfo Image(FFileName);
+  QString Folder;
+  if (Image.isAbsolute() && QFileInfo(Image.absolutePath()).isDir() && QFileInfo(Image.absolutePath()).isWritable())
+    Folder = Image.absolutePath();
+  else if (const QString Docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); QFileInfo(Docs).isDir())
+    Folder = Docs;
+  else
+    Folder = QDir::homePath();
+  QString Base = Image.completeBaseName();
+  if (Base.isEmpty()) Base = QStringLiteral("Glimmerwork");
+  return QDir(Folder).filePath(Base + QStringLiteral(".pdf"));
+}
+
+void TImprForm::ChoosePrinter(int Index) {
+  if (Index < 0 || Index >= CmbImprimante->count()) return;
+  if (Index == PdfItem()) {
+    QString Name = FPrinter->outputFileName();
+    if (Name.isEmpty()) Name = EdtFichier->text().trimmed();
+    if (Name.isEmpty()) Name = FProposedPdf.isEmpty() ? ProposedPdfName() : FProposedPdf;
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    FPrinter->setOutputFileName(Name);
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+  } else {
+    FPrinter->setOutputFileName(QString());
+    FPrinter->setOutputFormat(QPrinter::NativeFormat);
+    FPrinter->setPrinterName(CmbImprimante->itemData(Index).toString());
+  }
+  ShowChosenPrinter();
+  // Another printer has its own page: the preview and the defaults follow it.
+  if (FBitmap) {
+    FPrinter->setPageOrientation(L < H ? QPageLayout::Portrait : QPageLayout::Landscape);
+    PageChanged();
+  }
+}
+
+void TImprForm::BFichierClick() {
+  if (!PdfFileRunner) return;
+  const QString Current = EdtFichier->text().trimmed();
+  const QString Name = PdfFileRunner(Current.isEmpty() ? ProposedPdfName() : Current);
+  if (Name.isEmpty()) return;
+  EdtFichier->setText(Name);
+  if (!PdfChosen()) {
+    ChoosePrinter(PdfItem());
+  }
+  FPrinter->setOutputFileName(Name);
+  FPrinter->setOutputFormat(QPrinter::PdfFormat);
+  ShowChosenPrinter();
 }
 
 double TImprForm::PixToUnitH(double P) const { return LPage > 0 ? P * LPageUnit / LPage : 0; }
@@ -260,8 +393,16 @@ void TImprForm::Defaults() {
 }
 
 void TImprForm::Prepare(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int AUnit) {
-  FBitmap = Bitmap;
+  FBitmap = nullptr;
   FFileName = FileName;
+  // The PDF file is named after the image, unless the user named it; the printers are
+  // listed as they are now.
+  const QString Proposed = ProposedPdfName();
+  if (PdfChosen() && (FPrinter->outputFileName().isEmpty() || FPrinter->outputFileName() == FProposedPdf))
+    FPrinter->setOutputFileName(Proposed);
+  FProposedPdf = Proposed;
+  FillPrinters();
+  FBitmap = Bitmap;
   FDpi = Dpi > 0 ? Dpi : 96;
   Unit = AUnit == 1 ? 1 : 0;
   FOk = false;
@@ -284,8 +425,7 @@ void TImprForm::Prepare(TBitmap* Bitmap, const QString& Title, const QString& Fi
   IZImg.SetRegion(TRect(0, 0, LPage, HPage));
   PreviewGeometry();
   Defaults();
-  LblProp->setText(QStringLiteral("%1 x %2 %3 (%4)").arg(L).arg(H).arg(QStringLiteral("pixels"),
-                                                                   QStringLiteral("%1 dpi").arg(Fixed2(FDpi))));
+  LblProp->setText(QStringLiteral("%1 x %2 %3 (%4)").arg(L).arg(H).arg(PixelsWord, ResolutionFormat.arg(Fixed2(FDpi))));
   BImprimer->setFocus();
   update();
 }
@@ -305,7 +445,7 @@ bool TImprForm::Validation() {
   if (CBAjuster->isChecked()) return true;
   for (TCustomSpinEdit* E : std::initializer_list<TCustomSpinEdit*>{SEL, SEH, SEX, SEY, SECopies})
     if (E->text().trimmed().isEmpty()) {
-      Warn(QStringLiteral("Renseignez tous les champs avant de continuer !"));
+      Warn(FieldsMissingText);
       E->setFocus();
       return false;
     }
@@ -316,16 +456,12 @@ bool TImprForm::Validation() {
     return false;
   };
   const double W = SEL->Value(), Hh = SEH->Value();
-  if (W < 1 || W > LPageUnit + 0.01)
-    return Refuse(SEL, QStringLiteral("La largeur doit être comprise entre %1 et %2 !").arg(Fixed2(1), Fixed2(LPageUnit)));
-  if (Hh < 1 || Hh > HPageUnit + 0.01)
-    return Refuse(SEH, QStringLiteral("La hauteur doit être comprise entre %1 et %2 !").arg(Fixed2(1), Fixed2(HPageUnit)));
+  if (W < 1 || W > LPageUnit + 0.01) return Refuse(SEL, WithNumbers(WidthRangeText, {1, LPageUnit}));
+  if (Hh < 1 || Hh > HPageUnit + 0.01) return Refuse(SEH, WithNumbers(HeightRangeText, {1, HPageUnit}));
   const double MaxX = std::max(LPageUnit - W, 0.0);
-  if (SEX->Value() > MaxX + 0.01)
-    return Refuse(SEX, QStringLiteral("La marge de gauche doit être inférieure ou égale à %1 !").arg(Fixed2(MaxX)));
+  if (SEX->Value() > MaxX + 0.01) return Refuse(SEX, WithNumbers(LeftMarginText, {MaxX}));
   const double MaxY = std::max(HPageUnit - Hh, 0.0);
-  if (SEY->Value() > MaxY + 0.01)
-    return Refuse(SEY, QStringLiteral("La marge du haut être inférieure ou égale à %1 !").arg(Fixed2(MaxY)));
+  if (SEY->Value() > MaxY + 0.01) return Refuse(SEY, WithNumbers(TopMarginText, {MaxY}));
   return true;
 }
 
@@ -380,8 +516,7 @@ void TImprForm::CBTailleReelleClick() {
       RealH *= 2.54;
     }
     if (RealW >= LPageUnit + 0.1 || RealH >= HPageUnit + 0.1) {
-      Warn(QStringLiteral("La taille réelle est trop grande, modifiez les propriétés\rde l'image ou la résolution avant "
-                          "de continuer !"));
+      Warn(RealSizeTooLargeText);
       CBTailleReelle->setChecked(false);
       TailleDefOk = false;
       UpdateEnables();
@@ -416,8 +551,7 @@ void TImprForm::ScrollBarZoomChange() {
   update();
 }
 
-void TImprForm::BConfigurerClick() {
-  if (!PrinterSetupRunner || !PrinterSetupRunner(FPrinter)) return;
+void TImprForm::PageChanged() {
   PageMetrics();
   PreviewGeometry();
   IZImg.SetRegion(TRect(0, 0, LPage, HPage));
@@ -425,7 +559,26 @@ void TImprForm::BConfigurerClick() {
   update();
 }
 
+void TImprForm::BConfigurerClick() {
+  // The setup is the chosen printer's: the PDF file's page when the file is chosen.
+  if (!PrinterSetupRunner || !PrinterSetupRunner(FPrinter)) return;
+  PageChanged();
+}
+
 bool TImprForm::BImprimerClick() {
+  if (PdfChosen()) {
+    QString Name = EdtFichier->text().trimmed();
+    if (Name.isEmpty()) {
+      Warn(FieldsMissingText);
+      EdtFichier->setFocus();
+      return false;
+    }
+    if (QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".pdf");
+    if (QFileInfo(Name).isRelative()) Name = QFileInfo(FProposedPdf).dir().filePath(Name);
+    FPrinter->setOutputFileName(Name);
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    EdtFichier->setText(Name);
+  }
   if (!Validation()) return false;
   if (TailleModifiee && !AppliquerTaille()) return false;
   if (MargesModifiees && !CBCentrer->isChecked()) AppliquerMarges();
@@ -443,12 +596,33 @@ TRect TImprForm::PrintedRect() const {
 
 bool TImprForm::Printing() const { return FPainter && FPainter->isActive(); }
 
-void TImprForm::EnvoyerData() {
-  if (!FBitmap || FBitmap->Empty()) return;
+bool TImprForm::EnvoyerData() {
+  if (!FBitmap || FBitmap->Empty()) return false;
+  const bool Pdf = PdfChosen();
+  const QString Destination = Pdf ? FPrinter->outputFileName() : FPrinter->printerName();
+  bool Started = false;
+  if (Pdf) {
+    // The page goes to a file beside the chosen name, which replaces it once complete.
+    FPdfTarget = QFileInfo(Destination).absoluteFilePath();
+    QTemporaryFile Temp(FPdfTarget + QStringLiteral(".XXXXXX.tmp"));
+    Temp.setAutoRemove(false);
+    if (!Destination.isEmpty() && Temp.open()) {
+      FPdfTemp = Temp.fileName();
+      Temp.close();
+      FPrinter->setOutputFileName(FPdfTemp);
+      FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    }
+  }
   FPainter = std::make_unique<QPainter>();
-  if (!FPainter->begin(FPrinter)) {
+  if ((!Pdf || !FPdfTemp.isEmpty()) && FPainter->begin(FPrinter)) Started = true;
+  if (!Started) {
     FPainter.reset();
-    return;
+    FinishPdf(false);
+    FBitmap = nullptr;
+    IZImg.SetBitmap(nullptr);
+    if (AnnulerForm && AnnulerForm->isVisible()) AnnulerForm->hide();
+    ShowMsgDlg(StartErrorFormat.arg(QDir::toNativeSeparators(Destination)), mtError, mbOK, QString());
+    return false;
   }
   QPainter& P = *FPainter;
   const TRect R = PrintedRect();
@@ -494,18 +668,48 @@ void TImprForm::EnvoyerData() {
     }
   }
   IZImg.SetBitmap(nullptr);
+  return true;
 }
 
-void TImprForm::EndDocument() {
-  if (FPainter && FPainter->isActive()) FPainter->end();
+bool TImprForm::FinishPdf(bool Keep) {
+  if (FPdfTemp.isEmpty()) return true;
+  const QString Temp = FPdfTemp, Target = FPdfTarget;
+  FPdfTemp.clear();
+  FPdfTarget.clear();
+  // The printer names the chosen file again.
+  if (FPrinter && FPrinter->outputFileName() == Temp) {
+    FPrinter->setOutputFileName(Target);
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+  }
+  if (!Keep) {
+    QFile::remove(Temp);
+    return true;
+  }
+  try {
+    ReplaceWithWrittenFile(Temp, Target);
+  } catch (const Exception&) {
+    QFile::remove(Temp);
+    ShowMsgDlg(FormatLibText(LibOeMsgErrorSaving, {QDir::toNativeSeparators(Target)}), mtError, mbOK, QString());
+    return false;
+  }
+  return true;
+}
+
+bool TImprForm::EndDocument() {
+  const bool Started = FPainter && FPainter->isActive();
+  bool Ok = Started;
+  if (Started) Ok = FPainter->end();
   FPainter.reset();
   FBitmap = nullptr;
+  if (!FinishPdf(Ok)) Ok = false;
+  return Ok;
 }
 
 void TImprForm::AbortDocument() {
   if (FPainter && FPainter->isActive()) FPrinter->abort();
   FPainter.reset();
   FBitmap = nullptr;
+  FinishPdf(false);
 }
 
 void TImprForm::DrawPage(QPainter& P) {
@@ -614,9 +818,10 @@ void TAnnulerForm::Init(TImprForm* Job) {
 }
 
 bool TAnnulerForm::VerifierImpression() {
-  if (Flag == 0 && FJob) FJob->EndDocument();
+  bool Ok = Flag == 0;
+  if (Ok) Ok = FJob && FJob->EndDocument();
   hide();
-  return Flag == 0;
+  return Ok;
 }
 
 void TAnnulerForm::BAnnulerClick() {

@@ -1,8 +1,10 @@
 // Printing the composite of the active image on one page: the print dialog shows the
 // page with the image on it and places the image centred, over the whole page, at its
 // real size (from its resolution), at a scale, or at a typed size and position in
-// centimetres or inches; it prints copies, only the outline, crop marks, and opens the
-// printer setup. The cancel box is shown while the page is sent and can abort the job.
+// centimetres or inches; it prints copies, only the outline, crop marks, on one of the
+// system's printers or into a PDF file (always offered, so printing works with no printer
+// set up), and opens the chosen printer's setup. The cancel box is shown while the page is
+// sent and can abort the job; a page that cannot be started is reported.
 #pragma once
 
 #include <QImage>
@@ -15,8 +17,10 @@
 #include "pixel/ImgZoom.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPainter;
 class QPrinter;
 class QPushButton;
@@ -39,6 +43,21 @@ class TImprForm : public TDialogFormEx {
   QString PositionGroupFormat = QStringLiteral(" Position (%1) ");
   QString CmWord = QStringLiteral("cm");
   QString InchWord = QStringLiteral("pouces");
+  // The PDF choice of the printer list, and the report of a print that cannot start
+  // ("%1" the printer or the file).
+  QString PdfItemText = QStringLiteral("Imprimer dans un fichier (PDF)");
+  QString StartErrorFormat = QStringLiteral("Impossible de démarrer l'impression sur \"%1\" !");
+  // The refusals of the checks: "%f" stands for each number, in order.
+  QString FieldsMissingText = QStringLiteral("Renseignez tous les champs avant de continuer !");
+  QString WidthRangeText = QStringLiteral("La largeur doit être comprise entre %f et %f !");
+  QString HeightRangeText = QStringLiteral("La hauteur doit être comprise entre %f et %f !");
+  QString LeftMarginText = QStringLiteral("La marge de gauche doit être inférieure ou égale à %f !");
+  QString TopMarginText = QStringLiteral("La marge du haut être inférieure ou égale à %f !");
+  QString RealSizeTooLargeText =
+      QStringLiteral("La taille réelle est trop grande, modifiez les propriétés\rde l'image ou la résolution avant de continuer !");
+  // The image's size under the preview: the pixels' word and the resolution ("%1").
+  QString PixelsWord = QStringLiteral("pixels");
+  QString ResolutionFormat = QStringLiteral("%1 dpi");
 
   QCheckBox* CBCentrer;
   QCheckBox* CBAjuster;
@@ -59,24 +78,45 @@ class TImprForm : public TDialogFormEx {
   QLabel* LCopies;
   TSpinEdit2* SECopies;
   QLabel* LblProp;
+  QLabel* LblImprimante;
+  // The system's printers, then the PDF file (item data: the printer's name, empty for
+  // the file).
+  QComboBox* CmbImprimante;
+  QLabel* LblFichier;
+  QLineEdit* EdtFichier;
+  QPushButton* BFichier;
   QPushButton* BConfigurer;
   QPushButton* BImprimer;
   QPushButton* BAnnuler;
 
-  // The printer the page goes to (owned by the dialog unless SetPrinter gave one).
+  // The printer the page goes to (owned by the dialog unless SetPrinter gave one); the
+  // printer list shows its choice. The dialog's own printer starts on the system's
+  // default printer, or on a PDF file when there is none.
   QPrinter* Printer() const { return FPrinter; }
   void SetPrinter(QPrinter* Value);
-  // The printer setup; replaced by tests. Default: the system's page setup dialog.
+  // The chosen printer becomes the printer of the list's item Index (the PDF file for the
+  // last one): its page, the preview and the defaults follow.
+  void ChoosePrinter(int Index);
+  bool PdfChosen() const;
+  // The printer list's item for printing into a PDF file.
+  int PdfItem() const;
+  // The setup of the chosen printer; replaced by tests. Default: the system's page setup
+  // dialog on that printer.
   std::function<bool(QPrinter* Printer)> PrinterSetupRunner;
+  // Asks for the PDF file's name; replaced by tests. Default: the save dialog.
+  std::function<QString(const QString& Proposed)> PdfFileRunner;
 
   // Prepares the dialog for Bitmap (not owned, kept until the dialog hides or the page is
   // sent): Title is the print command's caption, FileName the image's file, Dpi its
   // resolution, Unit the print unit (0 centimetres, 1 inches).
   void Prepare(TBitmap* Bitmap, const QString& Title, const QString& FileName, double Dpi, int Unit);
-  // Starts the print document and draws the page; the cancel box ends the document.
-  void EnvoyerData();
-  // Ends the document started by EnvoyerData; aborts it instead.
-  void EndDocument();
+  // Starts the print document and draws the page; the cancel box ends the document. A
+  // document that cannot start is reported (false). A PDF file is written beside its
+  // name and takes its place only once complete.
+  bool EnvoyerData();
+  // Ends the document started by EnvoyerData (false when none was, or the PDF file could
+  // not take its place: reported); aborts it instead.
+  bool EndDocument();
   void AbortDocument();
   bool Printing() const;
 
@@ -84,6 +124,7 @@ class TImprForm : public TDialogFormEx {
   void BOkTailleClick();
   void BOkMargesClick();
   void BConfigurerClick();
+  void BFichierClick();
   // Validates and closes with OK; false when a field is refused.
   bool BImprimerClick();
   void CBCentrerClick();
@@ -122,6 +163,12 @@ class TImprForm : public TDialogFormEx {
   QPrinter* FPrinter = nullptr;
   std::unique_ptr<QPrinter> FOwnPrinter;
   std::unique_ptr<QPainter> FPainter;
+  // While a PDF document is printed: the file it is written to, and its own name.
+  QString FPdfTemp;
+  QString FPdfTarget;
+  // The PDF name the dialog proposed (a name the user gave stays).
+  QString FProposedPdf;
+  bool FSyncing = false;
   TBitmap* FBitmap = nullptr;
   QImage FPreviewCache;
   double FDpi = 96;
@@ -144,6 +191,13 @@ class TImprForm : public TDialogFormEx {
   bool FOk = false;
 
   void PageMetrics();
+  void FillPrinters();
+  void ShowChosenPrinter();
+  void PageChanged();
+  QString ProposedPdfName() const;
+  // The PDF file printed beside its name takes its place (Keep) or is removed; false
+  // (reported) when it cannot take its place.
+  bool FinishPdf(bool Keep);
   void PreviewGeometry();
   void Defaults();
   void AfficherEchelle();

@@ -114,7 +114,6 @@ class TTextForm : public TPipetteForm {
   QString FCharmap;
   bool FSelection = false;
 
-  void InitCharmapButton();
   // The buttons below the pages as wide as their captions, the window widened to hold them.
   void FitBottomButtons();
   void TBOpaciteChange();
