@@ -415,7 +415,7 @@ step_close() {
 largest_patch() {
   convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -define connected-components:verbose=true \
     -connected-components 8 null: |
-    awk '$NF ~ /gray\(255\)|white|#FFFFFF/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; r = g[3] " " g[4] " " g[1] " " g[2] } }
+    awk '$NF ~ /255|white|#FFFFFF/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; r = g[3] " " g[4] " " g[1] " " g[2] } }
          END { if (best) print r; else exit 1 }'
 }
 

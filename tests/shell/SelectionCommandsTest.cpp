@@ -233,11 +233,16 @@ TEST_F(SelectionCommandsTest, PopupsOfferFileAndSizeEntries) {
   const int Steps = UndoCount();
   PopItem("PopImg", "PopImgRedim")->trigger();
   QCoreApplication::processEvents();
-  ASSERT_NE(Form->DialogueForm(), nullptr) << "the image size dialog is up";
+  QWidget* Redim = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->objectName() == QLatin1String("RedimForm") && W->isVisible()) Redim = W;
+  ASSERT_NE(Redim, nullptr) << "the image size dialog is up";
   EXPECT_EQ(UndoCount(), Steps + 1);
-  Form->DialogueForm()->close();
+  Redim->close();
   QCoreApplication::processEvents();
-  // Close shuts the image's window.
+  // Close shuts the image's window (without saving, should it ask).
+  CatchMessageBoxes();
+  Answer = mrNo;
   Opened("PopImg");
   PopItem("PopImg", "PopImgFermer")->trigger();
   QCoreApplication::processEvents();
@@ -262,7 +267,8 @@ TEST_F(SelectionCommandsTest, RectangleDrawnAfterAFreeFormSelectionCanBeResized)
   // A rectangle drawn with the selection tool.
   SelectLayerIndex(0);
   P->SetTool(toolSel);
-  ChangerForme(Form.get(), TMyShape::ssRect, false, 0);
+  ChangerForme(Form.get(), TMyShape::ssRect, false, 2);
+  ASSERT_FALSE(Sel()->CanResizeSel);
   Stroke({{100, 50}, {130, 70}, {150, 90}});
   ASSERT_TRUE(Sel()->Visible());
   ASSERT_EQ(Sel()->Shape(), TMyShape::ssRect);
@@ -296,9 +302,8 @@ TEST_F(SelectionCommandsTest, ColourModeButtonsFollowTheirMenuItems) {
   // The menu refuses indexed colours for a hidden background: so does the button.
   Bkg->Visible = false;
   Form->UpdateMenuStates();
-  Item("BtnIndex")->trigger();
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(Form->Mode16M());
+  EXPECT_FALSE(Item("MenuModeIndex")->isEnabled());
+  EXPECT_FALSE(Item("BtnIndex")->isEnabled());
 }
 
 TEST_F(SelectionCommandsTest, MovingTheFrameShowsItsRectangleAndADoubleClickTogglesItsBox) {
@@ -346,13 +351,16 @@ TEST_F(SelectionCommandsTest, QuickAdjustOppositeClicksCancelOnlyWithNoFrameChan
     C.Between();
     Click(Item("BtnLumMoins"));
     EXPECT_EQ(UndoCount(), Steps + C.Steps);
-    if (C.Steps == 0) EXPECT_EQ(BitmapDigest(*Layer()), Picture) << "the second click took the first back";
-    if (C.Steps == 2) EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), Item("BtnLumMoins")->toolTip());
+    if (C.Steps == 0) {
+      EXPECT_EQ(BitmapDigest(*Layer()), Picture) << "the second click took the first back";
+    } else {
+      EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), Item("BtnLumMoins")->toolTip());
+    }
   }
 }
 
 TEST_F(SelectionCommandsTest, SubmenusShowAnArrow) {
-  if (!IsOwnerDrawMenu(Form->SubMenu("MenuSelection"))) GTEST_SKIP() << "menus drawn by the style";
+  ASSERT_TRUE(IsOwnerDrawnItem(Form->SubMenu("MenuSelTransform")->menuAction())) << "the program draws the drop-downs";
   ShowFrame(TMyShape::ssRect, TRect(10, 20, 70, 50));
   QMenu* M = Form->SubMenu("MenuSelection");
   M->popup(QPoint(10, 10));
