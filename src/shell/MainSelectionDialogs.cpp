@@ -46,7 +46,12 @@ class TShellSelectionCommands : public TSelectionCommands {
     if (F->Sel()) F->Sel()->SetBmpSelRect(R);
   }
   void AfficherSelection() override {
-    if (F->Sel()) F->Sel()->setVisible(true);
+    if (TSelectionControl* S = F->Sel()) {
+      S->CanResizeSel = S->Shape() != TMyShape::ssBitmap;
+      S->setVisible(true);
+    }
+    // A quick-adjust click after this is a step of its own.
+    F->FlagBtnSelUndo = false;
     F->MajMenus();
   }
   void InverserSelection() override { F->MenuSelInverserClick(); }
