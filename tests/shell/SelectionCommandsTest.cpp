@@ -352,6 +352,7 @@ TEST_F(SelectionCommandsTest, QuickAdjustOppositeClicksCancelOnlyWithNoFrameChan
     if (C.Steps == 0) {
       EXPECT_EQ(BitmapDigest(*Layer()), Picture) << "the second click took the first back";
     } else {
+      ASSERT_NE(Form->ListeUndo()->CurrentUndo(), nullptr);
       EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), Item("BtnLumMoins")->toolTip());
     }
   }
