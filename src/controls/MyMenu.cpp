@@ -125,6 +125,19 @@ void DrawCheckMark(TCanvas* Canvas, int X, int Y, TColor Color) {
   });
 }
 
+// The arrow of an item that opens a submenu: a small triangle pointing right, centred in
+// the rectangle R (the column right of the caption).
+void DrawSubmenuArrow(TCanvas* Canvas, const TRect& R, TColor Color) {
+  const double S = MenuCheckMarkWidth() / 16.0;
+  const double CX = (R.Left + R.Right) / 2.0, CY = (R.Top + R.Bottom) / 2.0;
+  Canvas->Paint([&](QPainter& P) {
+    P.setPen(Qt::NoPen);
+    P.setBrush(ToQColor(Color));
+    const QPointF Points[] = {{CX - 2 * S, CY - 4 * S}, {CX + 2 * S, CY}, {CX - 2 * S, CY + 4 * S}};
+    P.drawPolygon(Points, 3);
+  });
+}
+
 // The image of a disabled item when no disabled list is given: its grey levels used as
 // a mask through which the grey-text colour is painted on the menu background.
 void DrawGeneratedDisabledImage(TCanvas* Canvas, const TRect& ItemRect, const TRect& ImageRect, int Index) {
@@ -412,6 +425,7 @@ void TInternalObject::AdvancedDrawItem(const QAction* Item, TCanvas* Canvas, con
   }
   TextRect.Right -= CheckWidth;
   DrawItemText(Canvas, TextRect, Item->text(), Flags | Qt::AlignLeft, TextColor);
+  if (Item->menu()) DrawSubmenuArrow(Canvas, ::Rect(TextRect.Right, Rect.Top, Rect.Right, Rect.Bottom), TextColor);
   const QString ShortCut = ShortCutToText(Item->shortcut());
   if (!ShortCut.isEmpty()) {
     const TColor Color = HasFlag(State, TOwnerDrawStateFlag::odDisabled | TOwnerDrawStateFlag::odSelected) ? TextColor : MenuShortCutColor;

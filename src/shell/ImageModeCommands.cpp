@@ -158,9 +158,8 @@ void MenuImageRecadrerClick(TMainForm* F, QObject* Sender) {
   // Without a selection the command proposes one; the next use crops.
   if (!F->SelVisible()) {
     if (TSelectionControl* Sel = Doc->Sel) {
-      const TBitmap* Fond = F->LeFond();
-      const int D = std::min(Fond->Width(), Fond->Height()) / 10;
-      Sel->SetBmpSelRect(TRect(D, D, Fond->Width() - D, Fond->Height() - D));
+      // Within the part of the image on the screen.
+      Sel->SetBmpSelRect(SelectionDefaut(F));
       AfficherSelection(F);
     }
     return;
@@ -361,7 +360,8 @@ QString HintOf(TMainForm* F, const char* Button) {
 bool IsOppositeQuickAdjust(TMainForm* F, bool Up, const TQuickAdjust& Q) {
   TUndoList* L = F->ListeUndo();
   TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
-  if (!Step || Step != LastQuick.Step) return false;
+  // The frame shown, hidden, moved or resized since: the click is a new step.
+  if (!F->FlagBtnSelUndo || !Step || Step != LastQuick.Step) return false;
   if (LastQuick.SelShown != F->SelVisible() || (LastQuick.SelShown && !(LastQuick.Sel == F->LaSelection())))
     return false;
   auto* LayerStep = dynamic_cast<TUndoLayerItem*>(Step);
@@ -383,6 +383,7 @@ void QuickAdjust(TMainForm* F, QObject* Sender, const TQuickAdjust& Q, bool Up) 
     F->AppliquerMasqueSel(1);
     LastQuick = {F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr, F->SelVisible(), F->LaSelection()};
   }
+  F->FlagBtnSelUndo = true;
   F->RefreshBitmap();
   F->LayerChanged();
 }

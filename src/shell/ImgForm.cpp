@@ -22,6 +22,7 @@
 #include "extensions/TextStore.h"
 #include "files/FreeImageLib.h"
 #include "shell/Main.h"
+#include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/CurEx.h"
 #include "view/MyImageLayeredView.h"
@@ -163,6 +164,12 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   Sel->SetShowBounds(true);
   Sel->ImageMouseMove = true;
   Sel->AspectRatio = false;
+  // Moving or resizing the frame shows its rectangle in the status bar; a double click
+  // on it shows or hides its bounding box.
+  connect(Sel, &TSelectionControl::OnUpdating, this, [this](TSelOption Option) { SelUpdating(static_cast<int>(Option)); });
+  connect(Sel, &TSelectionControl::OnDblClick, this, [this, Owner] {
+    if (this == ActiveImageForm && Sel->Shape() != TMyShape::ssBitmap) MenuSelReperesClick(Owner);
+  });
   // The rubber band's result goes to the main window, which makes it the selection.
   connect(View, &TMyImage::OnSelection, this,
           [this, Owner](TRect R, TSelOption Option) { Owner->ImageSelecting(this, R, static_cast<int>(Option)); });
@@ -705,3 +712,24 @@ int LayerIndexOfBitmap(const TBitmap* Bitmap) {
 namespace {
 const bool StateResetRegistered = RegisterStateReset(ResetImgFormState);
 }  // namespace
+
+void TNewImgForm::SelUpdating(int Option) {
+  switch (static_cast<TSelOption>(Option)) {
+    case TSelOption::soStart:
+      FMain->SetHintsEnabled(false);
+      break;
+    case TSelOption::soEnd:
+    case TSelOption::soNoValid:
+      FMain->SetHintsEnabled(true);
+      break;
+    case TSelOption::soChanged:
+      // A quick-adjust click after this one is a step of its own.
+      FMain->FlagBtnSelUndo = false;
+      [[fallthrough]];
+    case TSelOption::soChanging:
+      if (this == ActiveImageForm && Sel->Visible()) FMain->AfficherInfosSelection(Sel->BmpSelRect());
+      break;
+    default:
+      break;
+  }
+}

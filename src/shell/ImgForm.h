@@ -112,6 +112,9 @@ class TNewImgForm : public QWidget {
   void ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, TPoint Client);
   void ImgDblClick();
   void ImgMovingLayer(int Option);
+  // The selection frame moved or resized with the mouse: hints off while it moves, the
+  // status bar shows its rectangle.
+  void SelUpdating(int Option);
   void NavChangeLayerIndex(int OldIndex, int NewIndex);
   // A layer chosen in the panel: the main window's menus and layer information follow
   // (once the window's first activation has been handled).

@@ -194,6 +194,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool ZoomMolette = true;
   bool FlagPlugins = false;
   bool AddShortcut = true;
+  // Set right after a quick-adjust button made its step; showing, hiding, moving or
+  // resizing the selection frame clears it, so the next opposite click keeps both steps.
+  bool FlagBtnSelUndo = false;
   int PS8bfMode = 0;
   bool TransformLibre = false;
   bool UseCursorEx = true;

@@ -187,6 +187,7 @@ void TMainForm::CreateCommandMenus() {
 
   // Selection > Show or hide, Select all, Invert.
   BindCommand("MenuSelSelection", [this] { MenuSelSelectionClick(); });
+  BindCommand("BtnSelection", [this] { MenuSelSelectionClick(); });
   BindCommand("MenuSelTout", [this] { MenuSelToutClick(); });
   BindCommand("MenuSelInverser", [this] { MenuSelInverserClick(); });
   connect(MenuSelection, &QMenu::aboutToShow, this, &TMainForm::MenuSelectionClick);
@@ -270,8 +271,7 @@ void TMainForm::MenuSelSelectionClick() {
   } else if (SelVisible()) {
     MasquerSelection();
   } else {
-    ActiveImageForm->Sel->setVisible(true);
-    AfficherInfos();
+    ::AfficherSelection(this);
   }
 }
 
@@ -279,13 +279,12 @@ void TMainForm::MenuSelToutClick() {
   if (!UneImage() || DisableMenu()) return;
   const TBitmap* Bkg = LeFond();
   TSelectionControl* S = ActiveImageForm->Sel;
-  S->setVisible(false);
-  S->SetShape(TMyShape::ssRect);
-  S->SetInvert(false);
+  MasquerSelection();
+  // A rectangle for the frame and the next rubber band alike.
+  ChangerForme(this, TMyShape::ssRect, false, 0);
   S->SetBmpSelRect(TRect(0, 0, Bkg->Width(), Bkg->Height()));
-  S->setVisible(true);
-  ActiveImageForm->UneSelection = true;
-  AfficherInfos();
+  S->SetInvert(false);
+  ::AfficherSelection(this);
 }
 
 void TMainForm::MenuSelInverserClick() {
@@ -479,9 +478,14 @@ void TMainForm::ImageSelecting(TNewImgForm* Doc, const TRect& R, int Option) {
         AfficherInfos();
         break;
       }
-      Doc->Sel->setVisible(true);
-      Doc->UneSelection = true;
-      if (Doc == ActiveImageForm) AfficherInfos();
+      if (Doc == ActiveImageForm) {
+        // Shown as every new selection is: resizable again after a traced one.
+        ::AfficherSelection(this);
+      } else {
+        Doc->Sel->CanResizeSel = Doc->Sel->Shape() != TMyShape::ssBitmap;
+        Doc->Sel->setVisible(true);
+        Doc->UneSelection = true;
+      }
       break;
     }
     case TSelOption::soNoValid:

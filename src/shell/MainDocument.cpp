@@ -18,7 +18,9 @@
 #include "document/TxtData.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/RectUtils.h"
+#include "shell/Commun.h"
 #include "shell/Main.h"
+#include "shell/SelectionMenu.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -587,12 +589,18 @@ void TMainForm::MajUndoRedo() {
   BtnRedo->setText(GetTrMnuRedo);
   BtnUndo->setToolTip(CleanMenuCaption(MenuEditionUndo->text()));
   BtnRedo->setToolTip(CleanMenuCaption(MenuEditionRedo->text()));
+  if (AddShortcut) {
+    AppendShortcutHint(BtnUndo, MenuEditionUndo, QString());
+    AppendShortcutHint(BtnRedo, MenuEditionRedo, QString());
+  }
   MenuFichierClick();
 }
 
 void TMainForm::MasquerSelection() {
   if (!ActiveImageForm || !ActiveImageForm->SelVisible()) return;
   ActiveImageForm->Sel->setVisible(false);
+  SetSelectionButtonHint(this, false);
+  FlagBtnSelUndo = false;
   AfficherInfos();
 }
 

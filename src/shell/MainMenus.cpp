@@ -591,11 +591,18 @@ const TStoreCaption PopupCaptions[] = {
     {"PopCalqueOrdre3", &GetTrMnuDown},
     {"PopCalqueOrdre4", &GetTrMnuSendToBack},
     // The context popups of the work space, the image and the selection frame.
+    {"PopFormNouveau", &GetTrMnuNew},
+    {"PopFormOuvrir", &GetTrMnuOpen},
     {"PopFormColler", &GetTrMnuPasteImage},
     {"PopFormFermer", &GetTrMnuCloseAll},
     {"PopFormReorganiser", &GetTrMnuArrangeAll},
     {"PopFormNumeriser", &GetTrMnuTwainAcquire},
     {"PopImgEnregistrer", &GetTrMnuSave},
+    {"PopImgEnregistrerSous", &GetTrMnuSaveAs},
+    {"PopImgFermer", &GetTrMnuClose},
+    {"PopImgRedim", &GetTrMnuImageSize},
+    {"PopImgZone", &GetTrMnuCanvasSize},
+    {"PopImgAdapter", &GetTrMnuFitImage},
     {"PopImgUndo", &GetTrMnuUndo},
     {"PopImgRedo", &GetTrMnuRedo},
     {"PopImgCopier", &GetTrMnuCopy},
@@ -772,6 +779,7 @@ void TMainForm::RefreshButtonHints() {
     if (Hint.isEmpty()) continue;
     C.Action->setText(Hint);
     C.Action->setToolTip(Hint);
+    if (AddShortcut && C.Item && !C.Item->shortcut().isEmpty()) AppendShortcutHint(C.Action, C.Item, QString());
   }
 }
 
@@ -802,6 +810,8 @@ void TMainForm::CreateCatalogueButtons() {
     QAction* B = Bars[E.ToolBar]->addAction(Glyph(E.Icon, Hint), Hint);
     B->setObjectName(QString::fromLatin1(E.Name));
     B->setToolTip(Hint);
+    // The item's key follows the hint: "Ouvrir [Ctrl+O]".
+    if (AddShortcut && Item && !Item->shortcut().isEmpty()) AppendShortcutHint(B, Item, QString());
     TCatalogueItem C;
     C.Action = B;
     C.Rule = E.Rule;

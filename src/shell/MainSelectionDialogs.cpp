@@ -20,6 +20,7 @@
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "shell/SelMask.h"
+#include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/SelectionControl.h"
 
@@ -40,18 +41,18 @@ class TShellSelectionCommands : public TSelectionCommands {
   bool SelectionHasPoints() const override {
     return F->Sel() && F->Sel()->ShapeManager() && F->Sel()->ShapeManager()->PointsCount() > 0;
   }
-  // The image inset by a tenth of its smaller side.
-  TRect SelectionDefaut() const override {
-    const TBitmap* B = F->LeFond();
-    if (!B) return TRect();
-    const int D = std::min(B->Width(), B->Height()) / 10;
-    return TRect(D, D, B->Width() - D, B->Height() - D);
-  }
+  // The visible part of the image inset by a tenth of its smaller side.
+  TRect SelectionDefaut() const override { return ::SelectionDefaut(F); }
   void SetSelectionRect(const TRect& R, bool) override {
     if (F->Sel()) F->Sel()->SetBmpSelRect(R);
   }
   void AfficherSelection() override {
-    if (F->Sel()) F->Sel()->setVisible(true);
+    if (TSelectionControl* S = F->Sel()) {
+      S->CanResizeSel = S->Shape() != TMyShape::ssBitmap;
+      S->setVisible(true);
+    }
+    // A quick-adjust click after this is a step of its own.
+    F->FlagBtnSelUndo = false;
     F->MajMenus();
   }
   void InverserSelection() override { F->MenuSelInverserClick(); }

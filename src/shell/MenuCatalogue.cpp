@@ -133,8 +133,9 @@ bool MenuRuleEnabled(TMenuRule Rule, const TMenuState& S) {
 
     case R::Windows: return S.ImageWindows > 0 && !S.Dialog;
 
-    case R::BtnRVB: return S.Image && (S.BkgAlpha || !S.TrueColour);
-    case R::BtnIndex: return S.Image && !S.BkgAlpha && !S.BkgLocked;
+    // As their menu items: a hidden or translucent background counts as alpha.
+    case R::BtnRVB: return S.Image && (S.RGBA || !S.TrueColour);
+    case R::BtnIndex: return S.Image && !S.RGBA && !S.BkgLocked;
     case R::BtnTransparent: return S.Image && LayerWork(S) && (S.LayerAlpha || S.LayerCount == 1);
     case R::BkgUnlocked: return S.Image && !S.BkgLocked;
     case R::BtnText: return S.Image && S.TrueColour && !S.Keyed;
@@ -196,7 +197,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuEditionRedo", "MenuEdition", "Refaire", "Ctrl+Y", "edit-redo", TMenuRule::Redo, TMenuKind::mkItem},
       {"MenuEditionHistoriques", "MenuEdition", "Historiques...", "", "", TMenuRule::History, TMenuKind::mkItem},
       {"", "MenuEdition", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuEditionRepeter", "MenuEdition", "Répéter", "Ctrl+F", "view-refresh", TMenuRule::Repeat, TMenuKind::mkItem},
+      {"MenuEditionRepeter", "MenuEdition", "Répéter", "Ctrl+Shift+F", "view-refresh", TMenuRule::Repeat, TMenuKind::mkItem},
       {"MenuAttenuer", "MenuEdition", "Atténuer", "", "", TMenuRule::Fade, TMenuKind::mkItem},
       {"", "MenuEdition", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuEditionCouper", "MenuEdition", "Couper", "Ctrl+X", "edit-cut", TMenuRule::CutClear, TMenuKind::mkItem},
@@ -351,7 +352,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuSelection", "", "&Sélection", "", "", TMenuRule::Always, TMenuKind::mkMenu},
       {"MenuSelSelection", "MenuSelection", "Afficher la sélection", "Ctrl+D", "", TMenuRule::SelBase, TMenuKind::mkItem},
       {"MenuSelTout", "MenuSelection", "Tout sélectionner", "Ctrl+A", "edit-select-all", TMenuRule::SelBase, TMenuKind::mkItem},
-      {"MenuSelCalque", "MenuSelection", "Sélectionner le calque", "", "", TMenuRule::SelLayer, TMenuKind::mkItem},
+      {"MenuSelCalque", "MenuSelection", "Sélectionner le calque", "Ctrl+Shift+A", "", TMenuRule::SelLayer, TMenuKind::mkItem},
       {"MenuSelInverser", "MenuSelection", "Inverser", "Ctrl+I", "", TMenuRule::SelShown, TMenuKind::mkItem},
       {"", "MenuSelection", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuSelParams", "MenuSelection", "Paramétrage manuel...", "", "", TMenuRule::SelBase, TMenuKind::mkItem},
@@ -584,7 +585,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuZoom100", "MenuAffichage", "Taille réelle", "", "zoom-original", TMenuRule::Zoom100, TMenuKind::mkItem},
       {"MenuZoomAuto", "MenuAffichage", "Zoom automatique", "", "zoom-fit-best", TMenuRule::ViewImage, TMenuKind::mkItem},
       {"", "MenuAffichage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", "", "view-fullscreen", TMenuRule::ViewImage, TMenuKind::mkItem},
+      {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", "Ctrl+F", "view-fullscreen", TMenuRule::ViewImage, TMenuKind::mkItem},
       {"MenuOutils", "", "&Outils", "", "", TMenuRule::Always, TMenuKind::mkMenu},
       {"MenuExplore", "MenuOutils", "Explorateur d'images", "", "folder-pictures", TMenuRule::ToolsAlways, TMenuKind::mkCheck},
       {"MenuAutomatisation", "MenuOutils", "Automatisation...", "", "", TMenuRule::ToolsAlways, TMenuKind::mkItem},

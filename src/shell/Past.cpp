@@ -152,17 +152,20 @@ QStringList ImageTypesOf(const QMimeData* M) {
   return Types;
 }
 
-// The rectangle of W x H centred in the visible part of the active view (the whole image
-// when nothing is visible).
+// The top-left corner of W x H centred in the visible part of the active view (the whole
+// image when nothing is visible), then moved inside the image: a picture larger than the
+// view or the image starts at the image's edge, never before it.
 TPoint CenterInVisibleArea(TMainForm* Main, int W, int H) {
   TRect V;
   if (ActiveImageForm && ActiveImageForm->View)
     V = ActiveImageForm->View->ClientToBmp(ActiveImageForm->View->ImgVisibleRect());
-  if (V.IsEmpty()) {
-    const TBitmap* Bkg = Main->LeFond();
-    V = TRect(0, 0, Bkg ? Bkg->Width() : W, Bkg ? Bkg->Height() : H);
-  }
-  return TPoint(V.Left + (V.Width() - W) / 2, V.Top + (V.Height() - H) / 2);
+  const TBitmap* Bkg = Main->LeFond();
+  const int IW = Bkg ? Bkg->Width() : W, IH = Bkg ? Bkg->Height() : H;
+  if (V.IsEmpty()) V = TRect(0, 0, IW, IH);
+  int X = V.Left + (V.Width() - W) / 2, Y = V.Top + (V.Height() - H) / 2;
+  if (X + W > IW) X = IW - W;
+  if (Y + H > IH) Y = IH - H;
+  return TPoint(std::max(X, 0), std::max(Y, 0));
 }
 
 bool RectInVisibleArea(const TRect& R) {

@@ -28,6 +28,9 @@ struct TPopItem {
 };
 
 const TPopItem PopFormItems[] = {
+    {"PopFormNouveau", "Nouveau...", "MenuFichierNouveau"},
+    {"PopFormOuvrir", "Ouvrir...", "MenuFichierOuvrir"},
+    {"", "", nullptr},
     {"PopFormColler", "Coller en tant qu'image", "MenuEditionCollerImg"},
     {"", "", nullptr},
     {"PopFormFermer", "Fermer tout", "MenuFichierFermerTout"},
@@ -38,6 +41,8 @@ const TPopItem PopFormItems[] = {
 
 const TPopItem PopImgItems[] = {
     {"PopImgEnregistrer", "Enregistrer", "MenuFichierEnregistrer"},
+    {"PopImgEnregistrerSous", "Enregistrer sous...", "MenuFichierEnregistrerSous"},
+    {"PopImgFermer", "Fermer", "MenuFichierFermer"},
     {"", "", nullptr},
     {"PopImgUndo", "Défaire", "MenuEditionUndo"},
     {"PopImgRedo", "Refaire", "MenuEditionRedo"},
@@ -47,6 +52,13 @@ const TPopItem PopImgItems[] = {
     {"PopImgColler", "Coller", "MenuEditionCollerSel"},
     {"", "", nullptr},
     {"PopImgSelAll", "Tout sélectionner", "MenuSelTout"},
+};
+
+// The image popup's size items, after its shape submenu.
+const TPopItem PopImgSizeItems[] = {
+    {"PopImgRedim", "Taille de l'image...", "MenuImageRedim"},
+    {"PopImgZone", "Taille de la zone de travail...", "MenuImageZone"},
+    {"PopImgAdapter", "Adapter l'image...", "MenuImageAdapter"},
 };
 
 const TPopItem PopSelItems[] = {
@@ -116,9 +128,16 @@ void DisableUnbound(TMainForm* F, QMenu* Popup, const TPopItem* Items, size_t Co
       SetItem(Popup, Items[I].Name, false);
 }
 
+void AddPopItems(TMainForm* F, QMenu* Pop, const TPopItem* Items, size_t Count);
+
 QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t Count) {
   auto* Pop = new QMenu(F);
   Pop->setObjectName(QString::fromLatin1(Name));
+  AddPopItems(F, Pop, Items, Count);
+  return Pop;
+}
+
+void AddPopItems(TMainForm* F, QMenu* Pop, const TPopItem* Items, size_t Count) {
   for (size_t I = 0; I < Count; ++I) {
     if (!*Items[I].Name) {
       Pop->addSeparator();
@@ -131,7 +150,6 @@ QMenu* MakePopup(TMainForm* F, const char* Name, const TPopItem* Items, size_t C
         RunTwin(F, TwinName);
       });
   }
-  return Pop;
 }
 
 // A "Changer la forme" submenu for a popup (Prefix "PopImg" or "PopSel"); the image
@@ -177,9 +195,17 @@ TDocFacts Facts(TMainForm* F) {
 
 QMenu* Popup(TMainForm* F, const char* Name) { return F->findChild<QMenu*>(QString::fromLatin1(Name)); }
 
+// A button's hint without the key in brackets that follows it ("Défaire Flou [Ctrl+Z]").
+QString WithoutShortcut(const QString& Hint) {
+  const qsizetype Bracket = Hint.lastIndexOf(QStringLiteral(" ["));
+  return Bracket >= 0 && Hint.endsWith(u']') ? Hint.left(Bracket) : Hint;
+}
+
 }  // namespace
 
 void PopFormPopup(TMainForm* F, QMenu* Popup) {
+  SetItem(Popup, "PopFormNouveau", F->ItemEnabledByRule("MenuFichierNouveau"));
+  SetItem(Popup, "PopFormOuvrir", F->ItemEnabledByRule("MenuFichierOuvrir"));
   SetItem(Popup, "PopFormColler", F->CollagePossible(false));
   SetItem(Popup, "PopFormFermer", !ImageWindowList.empty());
   SetItem(Popup, "PopFormReorganiser", !ImageWindowList.empty());
@@ -199,9 +225,15 @@ void PopImgPopup(TMainForm* F, QMenu* Popup) {
   for (const auto& [Name, Button] : Steps)
     if (QAction* A = Item(Popup, Name)) {
       A->setEnabled(Button->isEnabled());
-      if (!Button->toolTip().isEmpty()) A->setText(Button->toolTip());
+      if (!Button->toolTip().isEmpty()) A->setText(WithoutShortcut(Button->toolTip()));
     }
+  // Save as, close and the size dialogs as their main menu items.
+  for (const TPopItem& I : PopImgItems)
+    if (qstrcmp(I.Name, "PopImgEnregistrerSous") == 0 || qstrcmp(I.Name, "PopImgFermer") == 0)
+      SetItem(Popup, I.Name, F->ItemEnabledByRule(I.Twin));
+  for (const TPopItem& I : PopImgSizeItems) SetItem(Popup, I.Name, F->ItemEnabledByRule(I.Twin));
   DisableUnbound(F, Popup, PopImgItems, std::size(PopImgItems));
+  DisableUnbound(F, Popup, PopImgSizeItems, std::size(PopImgSizeItems));
 }
 
 void PopSelPopup(TMainForm* F, QMenu* Popup) {
@@ -252,6 +284,8 @@ void CreateContextPopups(TMainForm* F) {
 
   QMenu* Img = MakePopup(F, "PopImg", PopImgItems, std::size(PopImgItems));
   AddShapeMenu(F, Img, "PopImg");
+  Img->addSeparator();
+  AddPopItems(F, Img, PopImgSizeItems, std::size(PopImgSizeItems));
   QObject::connect(Img, &QMenu::aboutToShow, F, [F, Img] { PopImgPopup(F, Img); });
 
   QMenu* Sel = MakePopup(F, "PopSel", PopSelItems, std::size(PopSelItems));
@@ -270,12 +304,13 @@ void CreateContextPopups(TMainForm* F) {
                                      {"PopSelTransform90h", "Rotation 90° horaire", "MenuTransform90h"},
                                      {"PopSelTransform90a", "Rotation 90° antihoraire", "MenuTransform90a"},
                                      {"PopSelTransform180", "Rotation 180°", "MenuTransform180"}};
-  for (const TPopItem& I : TransformItems) {
-    QAction* A = Transform->addAction(QString::fromUtf8(I.Caption));
-    A->setObjectName(QString::fromLatin1(I.Name));
-    const char* TwinName = I.Twin;
-    QObject::connect(A, &QAction::triggered, F, [F, TwinName] {
-      RunTwin(F, TwinName);
+  // Each copies the selected pixels to a new layer turned as it says, then turns the frame.
+  for (int Tag = 0; Tag < int(std::size(TransformItems)); ++Tag) {
+    QAction* A = Transform->addAction(QString::fromUtf8(TransformItems[Tag].Caption));
+    A->setObjectName(QString::fromLatin1(TransformItems[Tag].Name));
+    QObject::connect(A, &QAction::triggered, F, [F, Tag, A] {
+      if (!F->UneImage() || F->DisableMenu()) return;
+      MenuTransformClick(F, Tag, true, TMainForm::TitreMenu(A));
     });
   }
   // The smoothing group, mirrored with the Selection menu's.

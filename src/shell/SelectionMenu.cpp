@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
@@ -17,6 +18,7 @@
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "shell/Commun.h"
 #include "shell/LayerCommands.h"
 #include "shell/Popups.h"
 #include "shell/Main.h"
@@ -110,12 +112,39 @@ void AfficherSelection(TMainForm* F) {
   S->SetTransparent(false);
   S->SetShowBorder(true);
   ActiveImageForm->View->SetSelectionMode(TSelMode::smShape);
+  SetSelectionButtonHint(F, true);
   S->CanResizeSel = S->Shape() != TMyShape::ssBitmap;
   S->setVisible(true);
   ActiveImageForm->UneSelection = true;
   ShellPart<IMainToolbarPart>().EnableSelectionButton(true);
   F->AfficherInfosSelection(S->BmpSelRect());
+  F->FlagBtnSelUndo = false;
   F->MajMenus();
+}
+
+void SetSelectionButtonHint(TMainForm* F, bool Shown) {
+  QAction* Button = F->MenuItem("BtnSelection");
+  if (!Button) return;
+  QString Hint = Shown ? GetTrMnuSelHide : GetTrMnuSelShow;
+  if (Hint.isEmpty()) Hint = Shown ? QStringLiteral("Masquer la sélection") : QStringLiteral("Afficher la sélection");
+  Button->setToolTip(CleanMenuCaption(Hint));
+  if (F->AddShortcut) AppendShortcutHint(Button, F->MenuItem("MenuSelSelection"), QString());
+}
+
+TRect SelectionDefaut(TMainForm* F) {
+  if (!F->UneImage()) return TRect();
+  TMyImageLayeredView* V = ActiveImageForm->View;
+  TRect C = V->ImgVisibleRect();
+  const int D = std::min(C.Width(), C.Height()) / 10;
+  InflateRect(C, -D, -D);
+  TRect R = V->ClientToBmp(C);
+  if (!IntersectRect(R, R, ImageRect(F))) {
+    // Nothing on the screen: the whole image inset the same way.
+    const TRect I = ImageRect(F);
+    const int E = std::min(I.Width(), I.Height()) / 10;
+    R = TRect(E, E, I.Right - E, I.Bottom - E);
+  }
+  return R;
 }
 
 void CentrerSel(TMainForm* F, const TRect& R) {
@@ -250,6 +279,40 @@ void MenuSelLissageClick(TMainForm* F, int Tag) {
       A->setCheckable(true);
       A->setChecked(I % 3 == SelectionSmoothing);
     }
+}
+
+void MenuTransformClick(TMainForm* F, int Tag, bool FromPopup, const QString& Caption) {
+  TSelectionControl* S = Frame(F);
+  if (!S || Tag < 0 || Tag > 4) return;
+  if (FromPopup) {
+    TMyImageLayered* Img = F->Image();
+    const int Count = Img->Layers()->Count();
+    SelectionToNewLayer(NextLayerName(), Tag + 1);
+    if (Img->Layers()->Count() > Count) {
+      // The new layer can be moved at once.
+      ShellPart<IToolsPalettePart>().SelectTool(13);
+      F->PreparerUndo(TModifInfo::miCreateLayer, Caption);
+      F->RefreshBitmap();
+      F->MajMenus();
+    }
+  }
+  S->Transform(Tag);
+  if (S->Visible()) F->AfficherInfosSelection(S->BmpSelRect());
+}
+
+void MenuSelModeClick(TMainForm* F) {
+  const bool FromCentre = F->UneImage() && ActiveImageForm->View->OriginCenter;
+  for (int Item = 1; Item <= 2; ++Item)
+    if (QAction* A = F->MenuItem(QStringLiteral("MenuSelMode%1").arg(Item))) {
+      A->setCheckable(true);
+      A->setChecked((Item == 2) == FromCentre);
+    }
+}
+
+void MenuSelMode1Click(TMainForm* F, bool FromCentre) {
+  if (!F->UneImage()) return;
+  ActiveImageForm->View->OriginCenter = FromCentre;
+  MenuSelModeClick(F);
 }
 
 // --- Selection shapes apart from the image.
@@ -526,6 +589,17 @@ void CreateSelectionMenuCommands(TMainForm* F) {
     QObject::connect(Corners, &QMenu::aboutToShow, F, [F] { MenuSelRoundRectDivisorClick(F); });
   if (QMenu* Forme = F->SubMenu("MenuSelForme"))
     QObject::connect(Forme, &QMenu::aboutToShow, F, [F, Forme] { UpdateShapeMenu(F, Forme, false); });
+  // Selection > Transformation: the frame's shape flips or turns.
+  const char* const Transforms[] = {"MenuTransformSymHoriz", "MenuTransformSymVerti", "MenuTransform90h",
+                                    "MenuTransform90a", "MenuTransform180"};
+  for (int Tag = 0; Tag < 5; ++Tag) {
+    QAction* Item = F->MenuItem(Transforms[Tag]);
+    F->BindCommand(Transforms[Tag], [F, Tag, Item] { MenuTransformClick(F, Tag, false, TMainForm::TitreMenu(Item)); });
+  }
+  F->BindCommand("MenuSelMode1", [F] { MenuSelMode1Click(F, false); });
+  F->BindCommand("MenuSelMode2", [F] { MenuSelMode1Click(F, true); });
+  if (QMenu* Mode = F->SubMenu("MenuSelMode"))
+    QObject::connect(Mode, &QMenu::aboutToShow, F, [F] { MenuSelModeClick(F); });
   const char* const Smooth[] = {"MenuSelAucunLissage", "MenuSelLisser", "MenuSelContourProgressif"};
   for (int Tag = 0; Tag < 3; ++Tag) F->BindCommand(Smooth[Tag], [F, Tag] { MenuSelLissageClick(F, Tag); });
   MenuSelLissageClick(F, SelectionSmoothing);

@@ -34,12 +34,18 @@ void ResetSelectionMenuState();
 // --- Frame services.
 // Shows the frame: opaque, bordered, resizable unless traced; the selection tool.
 void AfficherSelection(TMainForm* F);
+// The toolbar's selection button tells what it will do: show (Shown false) or hide the
+// frame, with the shortcut of Selection > Show or hide.
+void SetSelectionButtonHint(TMainForm* F, bool Shown);
 // The frame takes R (image pixels, size kept) centred in the visible part of the image
 // and moved inside it.
 void CentrerSel(TMainForm* F, const TRect& R);
 // R (top-left kept) given the width / height Ratio, then moved inside and cut to a
 // background of W x H.
 TRect CalcRatioSelRect(double Ratio, TRect R, int W, int H);
+// The rectangle a selection is proposed with: the visible part of the image inset by a
+// tenth of its smaller side, in image pixels.
+TRect SelectionDefaut(TMainForm* F);
 // Target 0: the next rubber band and the frame; 1 only the frame; 2 only the rubber band.
 void ChangerForme(TMainForm* F, TMyShape Shape, bool MultiLine, int Target);
 
@@ -64,6 +70,14 @@ void MenuSelRoundRectDivisorClick(TMainForm* F);
 void MenuSelRoundRectDivisor1Click(TMainForm* F, int Divisor);
 // Tag 0 "Aucun", 1 "Lisser", 2 "Contour progressif".
 void MenuSelLissageClick(TMainForm* F, int Tag);
+// Selection > Transformation, Tag 0 mirrored top-bottom, 1 left-right, 2 a quarter turn
+// clockwise, 3 counter-clockwise, 4 a half turn: the frame's shape turns. From the
+// selection popup (FromPopup) the selected pixels first go to a new layer turned the
+// same way, one undo step titled Caption.
+void MenuTransformClick(TMainForm* F, int Tag, bool FromPopup, const QString& Caption);
+// Selection > Options > Mode: Normal (false) or drawn from the centre outwards (true).
+void MenuSelModeClick(TMainForm* F);
+void MenuSelMode1Click(TMainForm* F, bool FromCentre);
 
 // --- Selection shapes apart from the image.
 void MenuSelCopierClick(TMainForm* F);

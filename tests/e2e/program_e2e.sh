@@ -558,9 +558,55 @@ step_print_pdf() {
   log "File > Print into $pdf: a page $page_w wide with the picture ${box_w}x${box_h}"
 }
 
+# The largest patch of colour $2 on the screenshot $1: "x y w h".
+largest_patch() {
+  convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -define connected-components:verbose=true \
+    -connected-components 8 null: |
+    awk '$NF ~ /255|white|#FFFFFF/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; r = g[3] " " g[4] " " g[1] " " g[2] } }
+         END { if (best) print r; else exit 1 }'
+}
+
+step_selection_transform() {
+  # A picture green on its left half and purple on its right, handed to the running program
+  # by a second start. Select all (Ctrl+A), then the selection's popup (a right click on
+  # it) > Transformation > "Symétrie horizontale": the selected pixels go to a new layer
+  # mirrored left to right, so the view shows purple where green was.
+  local left="#22AA44" right="#AA2288" patch x y w h colour
+  convert -size 120x200 "xc:$left" -size 120x200 "xc:$right" +append "$WORK/halves.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini halves.png) \
+    >"$WORK/third.log" 2>&1 || fail "the start handing over halves.png failed: $(tail -n 5 "$WORK/third.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'halves.png'" ||
+    fail "the running program did not open halves.png: $(xdotool getwindowname "$WID")"
+  shown() { import -window root "$SHOTS/halves.png" && patch=$(largest_patch "$SHOTS/halves.png" "$left") && ((${patch##* } >= 150)); }
+  poll 20 shown || fail "the green half is not on the screen"
+  read -r x y w h <<<"$patch"
+  log "green half at $x,$y ($w x $h)"
+  focus_main
+  xdotool key ctrl+a
+  sleep 0.5
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+  sleep 0.5
+  # The popup's last entries are the submenus Transformation, Smoothing and Shape.
+  xdotool key Up Up Up Right
+  sleep 0.3
+  xdotool key Down Return
+  mirrored() {
+    import -window root "$SHOTS/mirrored.png"
+    colour=$(convert "$SHOTS/mirrored.png" -format "%[hex:p{$((x + w / 2)),$((y + h / 2))}]" info: | cut -c1-6)
+    [[ "${colour^^}" == "${right#\#}" ]]
+  }
+  poll 10 mirrored || fail "after Transformation > mirror the left half shows #$colour, not $right"
+  log "the mirrored copy of the selection lies on a new layer: the left half shows $right"
+  # Closed without saving (Ctrl+W, then No to the save question).
+  xdotool key ctrl+w
+  sleep 0.5
+  xdotool key alt+n
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'halves.png'" || fail "halves.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_close)
+       step_palette_back step_print_pdf step_selection_transform step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include "ShellFixture.h"
+#include "controls/MyMenu.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/MenuCatalogue.h"
@@ -415,11 +416,20 @@ TEST_F(MenuCaptionsTest, ThePackReadAtStartReachesCaptionsAndHints) {
   EXPECT_EQ(Seen(F->MenuItem("MenuFichierOuvrir")), "Open...");
   EXPECT_EQ(Seen(F->MenuItem("MenuParams")), "Preferences...");
   EXPECT_EQ(Seen(F->MenuItem("MenuFiltreFlouInt")), "Inner blur");
-  for (const auto& [Button, English] : {std::pair{"BtnOuvrir", "Open"}, std::pair{"BtnImprimer", "Print"},
-                                        std::pair{"BtnLumMoins", "Brightness (-)"}, std::pair{"BtnAdoucir", "Soften"}}) {
-    const QAction* B = F->findChild<QAction*>(QString::fromLatin1(Button));
-    ASSERT_NE(B, nullptr) << Button;
-    EXPECT_EQ(B->toolTip(), QString::fromLatin1(English)) << Button;
+  // A button that stands for an item with a key tells the key after its hint.
+  const struct {
+    const char* Button;
+    const char* English;
+    const char* Key;
+  } Hints[] = {{"BtnOuvrir", "Open", "Ctrl+O"}, {"BtnImprimer", "Print", "Ctrl+P"},
+               {"BtnLumMoins", "Brightness (-)", nullptr}, {"BtnAdoucir", "Soften", nullptr}};
+  for (const auto& H : Hints) {
+    const QAction* B = F->findChild<QAction*>(QString::fromLatin1(H.Button));
+    ASSERT_NE(B, nullptr) << H.Button;
+    const QString English = QString::fromLatin1(H.English);
+    EXPECT_EQ(B->toolTip(), H.Key ? QStringLiteral("%1 [%2]").arg(English, ShortCutToText(QKeySequence(QString::fromLatin1(H.Key))))
+                                  : English)
+        << H.Button;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ShellFixture.h"
+#include "controls/MyMenu.h"
 #include "controls/MyMsgDlg.h"
 #include "extensions/TextStore.h"
 #include "files/FreeImageLib.h"
@@ -46,7 +47,7 @@ TEST_F(ShellTextsTest, UntitledWindowsAndUndoCaptions) {
   F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Blur"));
   F->MajMenus();
   EXPECT_EQ(F->MenuEditionUndo->text(), QStringLiteral("Undo Blur"));
-  EXPECT_EQ(F->BtnUndo->toolTip(), QStringLiteral("Undo Blur"));
+  EXPECT_EQ(F->BtnUndo->toolTip(), QStringLiteral("Undo Blur [%1]").arg(ShortCutToText(F->MenuEditionUndo->shortcut())));
   F->MenuEditionUndoClick(F->MenuEditionUndo);
   EXPECT_EQ(F->MenuEditionUndo->text(), QStringLiteral("Undo")) << "nothing left to undo";
   EXPECT_EQ(F->MenuEditionRedo->text(), QStringLiteral("Redo Blur"));
