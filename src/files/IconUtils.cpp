@@ -195,6 +195,23 @@ TPixelFormat IconFormatPixelFormat(TIconFormat Format) {
   }
 }
 
+qint64 IconFileSizeLimit(QIODevice& File) {
+  const QByteArray Header = File.read(6);
+  if (Header.size() < 6) return -1;
+  const auto* H = reinterpret_cast<const uint8_t*>(Header.constData());
+  const int Count = Get16(H + 4);
+  if (Get16(H + 2) != 1 || Count < 1) return -1;
+  const QByteArray Dir = File.read(int64_t{Count} * 16);
+  if (Dir.size() < int64_t{Count} * 16) return -1;
+  // An entry is at most 256 x 256 pixels, stored as a bitmap with its mask or as a PNG
+  // of 16 bits a channel: a few megabytes at most, with its metadata.
+  constexpr int64_t EntryRoom = int64_t{4} << 20;
+  int64_t Limit = 6 + int64_t{Count} * 16 + (int64_t{1} << 20);
+  for (int i = 0; i < Count; ++i)
+    Limit += std::min<int64_t>(Get32(reinterpret_cast<const uint8_t*>(Dir.constData()) + 16 * i + 8), EntryRoom);
+  return Limit;
+}
+
 void ReadIconFromStream(QIODevice& Stream, TIconHandle& Icon) {
   const QByteArray Header = ReadExactly(Stream, 6);
   const auto* H = reinterpret_cast<const uint8_t*>(Header.constData());

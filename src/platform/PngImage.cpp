@@ -241,6 +241,36 @@ bool Encode(png_structp Png, png_infop Info, const TEncodeIn& In) {
 
 }  // namespace
 
+qint64 PngFileSizeLimit(QIODevice& File) {
+  constexpr int HeadSize = 8 + 8 + 13 + 4;  // signature, then the header chunk
+  const QByteArray Head = File.read(HeadSize);
+  const auto* P = reinterpret_cast<const uint8_t*>(Head.constData());
+  if (Head.size() < 8 || png_sig_cmp(P, 0, 8) != 0) return -1;
+  if (Head.size() < HeadSize) return HeadSize;  // the decoder tells what is missing
+  const auto Be32 = [&](int At) {
+    return (uint32_t(P[At]) << 24) | (uint32_t(P[At + 1]) << 16) | (uint32_t(P[At + 2]) << 8) | P[At + 3];
+  };
+  if (Be32(8) != 13 || std::memcmp(P + 12, "IHDR", 4) != 0) return -1;
+  const int64_t W = Be32(16), H = Be32(20);
+  const int Depth = P[24], ColorType = P[25];
+  int Channels = 0;
+  switch (ColorType) {
+    case 0: case 3: Channels = 1; break;
+    case 2: Channels = 3; break;
+    case 4: Channels = 2; break;
+    case 6: Channels = 4; break;
+    default: return -1;
+  }
+  if (Depth != 1 && Depth != 2 && Depth != 4 && Depth != 8 && Depth != 16) return -1;
+  if (W <= 0 || H <= 0 || W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels) return -1;
+  // Rows with their filter byte; an interlaced picture has more, shorter rows.
+  int64_t Raw = H * ((W * Channels * Depth + 7) / 8 + 1);
+  if (P[28] != 0) Raw += 4 * H + 64;
+  // Deflate's stored blocks and the chunks' own bytes add little to the rows.
+  const int64_t Stored = Raw + Raw / 64 + 4096;
+  return HeadSize + Stored + PictureFileExtraRoom;
+}
+
 TPngImage::TPngImage() = default;
 
 void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
@@ -301,7 +331,7 @@ void TPngImage::LoadFromDevice(QIODevice& Device) {
 }
 
 void TPngImage::LoadFromFile(const QString& FileName) {
-  const QByteArray Data = ReadWholeFile(FileName);
+  const QByteArray Data = ReadPictureFile(FileName, PngFileSizeLimit);
   LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
 }
 

@@ -17,6 +17,7 @@
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "platform/Exceptions.h"
 #include "shell/LayerCommands.h"
 #include "shell/Popups.h"
 #include "shell/Main.h"
@@ -293,8 +294,8 @@ void MenuSelEnregistrerClick(TMainForm* F) {
   ++SelFileCounter;
   try {
     S->ShapeManager()->SaveToFile(Name, S->Shape(), S->BmpSelRect());
-  } catch (const std::exception&) {
-    ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString());
+  } catch (const std::exception& E) {
+    ShowMsgDlg(WithCause(LibShpMsgStreamError, E), mtError, mbOK, QString());
   }
 }
 
