@@ -268,7 +268,21 @@ qint64 PngFileSizeLimit(QIODevice& File) {
   if (P[28] != 0) Raw += 4 * H + 64;
   // Deflate's stored blocks and the chunks' own bytes add little to the rows.
   const int64_t Stored = Raw + Raw / 64 + 4096;
-  return HeadSize + Stored + PictureFileExtraRoom;
+  // An animated file holds as many frames as its control chunk says, each at most the
+  // picture's size: the chunks before the picture's data are looked at for it.
+  int64_t Frames = 1;
+  for (int Chunk = 0; Chunk < 4096; ++Chunk) {
+    uint8_t C[12];
+    if (File.read(reinterpret_cast<char*>(C), 8) != 8) break;
+    const int64_t Length = (uint32_t(C[0]) << 24) | (uint32_t(C[1]) << 16) | (uint32_t(C[2]) << 8) | C[3];
+    if (std::memcmp(C + 4, "IDAT", 4) == 0) break;
+    if (std::memcmp(C + 4, "acTL", 4) == 0 && Length >= 4 && File.read(reinterpret_cast<char*>(C + 8), 4) == 4) {
+      Frames = 1 + ((int64_t(C[8]) << 24) | (int64_t(C[9]) << 16) | (int64_t(C[10]) << 8) | C[11]);
+      break;
+    }
+    if (!File.seek(File.pos() + Length + 4)) break;
+  }
+  return HeadSize + Stored * Frames + PictureFileExtraRoom;
 }
 
 TPngImage::TPngImage() = default;

@@ -213,6 +213,25 @@ TEST_F(HostileFiles, PlainGifFrameOfMillionsOfPixelsInAFewKilobytesStillReads) {
   EXPECT_EQ(Back.Images[0].Height, 3000);
 }
 
+// An animated PNG holds a picture per frame: its limit grows with the frames it declares.
+TEST_F(HostileFiles, AnimatedPngHasRoomForEachOfItsFrames) {
+  const auto LimitOf = [](QByteArray Bytes) {
+    QBuffer B(&Bytes);
+    B.open(QIODevice::ReadOnly);
+    return PngFileSizeLimit(B);
+  };
+  QByteArray Control;
+  Put32BE(Control, 8);
+  Control += "acTL";
+  Put32BE(Control, 50);  // frames
+  Put32BE(Control, 0);   // plays
+  Put32BE(Control, 0);   // checksum (not looked at)
+  const QByteArray Still = PngHead(1000, 1000);
+  const qint64 One = LimitOf(Still), Fifty = LimitOf(Still + Control);
+  EXPECT_GE(One - PictureFileExtraRoom, 1000 * 3001);
+  EXPECT_GE(Fifty - One, 49 * (One - PictureFileExtraRoom - 33));
+}
+
 TEST_F(HostileFiles, StartsThatAreNotTheFormatHaveNoLimit) {
   QByteArray Zeros(64, '\0');
   for (const auto& Limit : {std::function<qint64(QIODevice&)>(PngFileSizeLimit), std::function<qint64(QIODevice&)>(BmpFileSizeLimit),

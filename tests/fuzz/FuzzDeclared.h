@@ -17,7 +17,10 @@ inline int64_t BmpDeclaredPixels(const uint8_t* Data, size_t Size) {
 }
 
 inline int64_t PngDeclaredPixels(const uint8_t* Data, size_t Size) {
-  return Size >= 24 ? int64_t{FuzzBE32(Data + 16)} * FuzzBE32(Data + 20) : 0;
+  // Two 32-bit sides: their product fits 64 bits unsigned.
+  return Size >= 24 ? static_cast<int64_t>(std::min<uint64_t>(uint64_t{FuzzBE32(Data + 16)} * FuzzBE32(Data + 20),
+                                                              uint64_t{INT64_MAX}))
+                    : 0;
 }
 
 // The largest of the logical screen and the frames, found by walking the blocks as far

@@ -1,6 +1,8 @@
 // An image's metadata as it comes from a file: the raw Exif block patched in place when
 // the picture is saved again, and a list of tags (built from the input) read for the
 // comment and the resolution and refreshed for a save.
+#include <algorithm>
+
 #include "FuzzSupport.h"
 #include "document/MetadataTags.h"
 #include "files/FreeMetadata.h"
