@@ -1528,13 +1528,12 @@ void TMyImageLayered::SaveToFile(const QString& FileName) {
 }
 
 void TMyImageLayered::SaveToFile_tmp(const QString& FileName) {
-  const QFileInfo Info(FileName);
-  const QString Temp = Info.dir().filePath(Info.completeBaseName() + QStringLiteral(".gwtmp"));
-  // A read-only target is refused before anything is written; a ".gwtmp" a killed save
-  // left behind is replaced and, once renamed, gone.
-  TSafeFileWriter Writer(FileName, Temp);
-  SaveToStream(Writer.Device());
-  Writer.Commit();  // all bytes, sync, then one rename: a reader sees the old file or the new one
+  // A read-only target is refused before anything is written. The temporary file has a
+  // name of its own ("<name>.XXXXXX.gwtmp") beside the file a link leads to: a file
+  // someone else put in a shared folder cannot stand in its way.
+  TSafeFileWriter Writer(FileName, QString(), QByteArrayLiteral(".gwtmp"));
+  // All bytes, sync, then one rename: a reader sees the old file or the new one.
+  Writer.Write([this](QIODevice& D) { SaveToStream(D); });
 }
 
 void TMyImageLayered::LoadFromFile(const QString& FileName) {

@@ -284,6 +284,16 @@ const QByteArray kGwsVectorial = QByteArrayLiteral("Vectorial");
 const QByteArray kGwsBinary = QByteArrayLiteral("Binary");
 // Longest line kept in memory; the rest of a longer line is read and dropped.
 constexpr int kGwsMaxLine = 1100;
+// A line longer than this is no line of a shape file (a file of zeros, say): reading
+// stops there instead of running through the whole file.
+constexpr int kGwsLongestLine = 1 << 16;
+// A loaded shape becomes a mask of its extent, and turning it a second one: its area
+// stays within half of the largest picture a reader accepts, whatever its sides.
+constexpr int64_t kGwsMaxArea = MaxDecodedPixels / 2;
+
+bool ShapeAreaFits(int64_t W, int64_t H) {
+  return W >= 0 && H >= 0 && W <= MaxDecodedSide && H <= MaxDecodedSide && W * H <= kGwsMaxArea;
+}
 
 // A read or format error inside the file routines.
 struct TShapeFileError {};
@@ -402,12 +412,17 @@ bool ReadShapeLine(QIODevice& Stream, QByteArray& Line) {
   Line.clear();
   char C;
   bool Any = false;
+  int Length = 0;
   while (Stream.getChar(&C)) {
     Any = true;
     if (C == '\r' || C == '\n') {
       char D;
       if (Stream.getChar(&D) && D != '\r' && D != '\n') Stream.ungetChar(D);
       return true;
+    }
+    if (++Length > kGwsLongestLine) {
+      Line.clear();
+      return false;
     }
     if (Line.size() < kGwsMaxLine) Line.append(C);
   }
@@ -1099,9 +1114,7 @@ void TShapeManager::ReadVectorial(QIODevice& AStream, TMyShape& AShape, TRect& A
     if (!IsShapeCode(N)) throw TShapeFileError{};
     const int W = ParseInt(RequiredLine(AStream));
     const int H = ParseInt(RequiredLine(AStream));
-    if (W < 0 || H < 0 || W > MaxDecodedSide || H > MaxDecodedSide ||
-        int64_t(W) * H > MaxDecodedPixels)
-      throw TShapeFileError{};
+    if (!ShapeAreaFits(W, H)) throw TShapeFileError{};
     ABounds = {0, 0, W, H};
     AShape = DecodeShapeCode(N);
     SimpleShape = true;
@@ -1125,8 +1138,7 @@ void TShapeManager::FinishRead() {
   // The shape becomes a mask as large as its extent: no larger than an image may be.
   const int64_t W = int64_t(B.Right) - B.Left + 1;
   const int64_t H = int64_t(B.Bottom) - B.Top + 1;
-  if (W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels)
-    throw TShapeFileError{};
+  if (!ShapeAreaFits(W, H)) throw TShapeFileError{};
   for (TPoint& P : FRefData.Points) {
     P.X -= B.Left;
     P.Y -= B.Top;
@@ -1175,10 +1187,15 @@ bool TShapeManager::LoadFromStream(QIODevice& AStream, TMyShape& AShape, TRect& 
 bool TShapeManager::SaveToFile(const QString& FileName, TMyShape AShape, const TRect& ABounds) {
   try {
     TSafeFileWriter Writer(FileName);
-    if (!SaveToStream(Writer.Device(), AShape, ABounds)) return false;  // the old file stays
-    Writer.Commit();
+    bool Written = true;
+    Writer.Write([&](QIODevice& D) {
+      Written = SaveToStream(D, AShape, ABounds);
+      if (!Written) throw TShapeFileError{};  // the old file stays
+    });
+  } catch (const TShapeFileError&) {
+    return false;
   } catch (const EWriteError& E) {
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, E.Message()));
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, E.Message()), E.Cause());
   }
   return true;
 }

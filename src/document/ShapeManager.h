@@ -89,7 +89,8 @@ inline bool IsShapeCode(int Code) { return Code >= -10 && Code <= -1; }
 // Text lines of the .gws file: at most 254 bytes written, then CR LF.
 void WriteShapeLine(QIODevice& Stream, const QByteArray& Text);
 // Reads up to CR, LF or the end; a second line-end byte right after the first belongs
-// to the same line end. False at the end of the stream with nothing read.
+// to the same line end. False at the end of the stream with nothing read, and for a line
+// of more than 64 KiB, which no shape file holds.
 bool ReadShapeLine(QIODevice& Stream, QByteArray& Line);
 QByteArray PointToText(const TPoint& P);
 // False when the text is not two decimal numbers joined by ";".

@@ -95,11 +95,18 @@ TFileGraphic GraphicOf(TMyImageLayered* D) {
   return G;
 }
 
+// The system's reason for the last failed read or write, when it gave one.
+QString LastFailureCause;
+
 // Runs one reader or writer; any exception becomes -1.
 template <typename F>
 int Guarded(F&& Step) {
+  LastFailureCause.clear();
   try {
     return Step();
+  } catch (const EStreamError& E) {
+    LastFailureCause = E.Cause();
+    return oeFailed;
   } catch (...) {
     return oeFailed;
   }
@@ -315,8 +322,10 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   return oeDone;
 }
 
-void ShowFailure(const QString& Text, const QString& FileName) {
-  if (!OptionsOE.DisableErrorMsg && FileErrorMessage) FileErrorMessage(QString(Text).replace("%s", FileName));
+void ShowFailure(const QString& Text, const QString& FileName, const QString& Cause = QString()) {
+  QString Message = QString(Text).replace("%s", FileName);
+  if (!Cause.isEmpty()) Message += u'\n' + Cause;
+  if (!OptionsOE.DisableErrorMsg && FileErrorMessage) FileErrorMessage(Message);
 }
 
 }  // namespace
@@ -436,8 +445,10 @@ void ReportLoadError(const QString& FileName, int Result) {
 void ReportSaveResult(const QString& FileName, int Result) {
   if (Result < 0) {
     CallHook(TFileGraphic{}, FileName, feError);
-    ShowFailure(LibOeMsgErrorSaving, FileName);
+    // The user learns why: a full disk, a folder they may not write in.
+    ShowFailure(LibOeMsgErrorSaving, FileName, LastFailureCause);
   }
+  LastFailureCause.clear();
   OptionsOE.DisableErrorMsg = false;
   OptionsOE.XMetadata.clear();
 }

@@ -20,7 +20,7 @@ void TIconImage::SaveToStream(QIODevice& Stream) {
 }
 
 void TIconImage::LoadFromFile(const QString& FileName) {
-  QByteArray Data = ReadWholeFile(FileName);
+  QByteArray Data = ReadPictureFile(FileName, IconFileSizeLimit);
   QBuffer B(&Data);
   B.open(QIODevice::ReadOnly);
   LoadFromStream(B);

@@ -195,6 +195,25 @@ TPixelFormat IconFormatPixelFormat(TIconFormat Format) {
   }
 }
 
+qint64 IconFileSizeLimit(QIODevice& File) {
+  const QByteArray Header = File.read(6);
+  if (Header.size() < 6) return -1;
+  const auto* H = reinterpret_cast<const uint8_t*>(Header.constData());
+  const int Count = Get16(H + 4);
+  if (Get16(H + 2) != 1 || Count < 1) return -1;
+  const QByteArray Dir = File.read(int64_t{Count} * 16);
+  if (Dir.size() < int64_t{Count} * 16) return -1;
+  // An entry is a bitmap of at most 256 x 256 pixels with its mask, or a PNG (some of
+  // 1024 x 1024): a few megabytes at most, with its metadata; the whole file stays
+  // within what a large set of such entries takes.
+  constexpr int64_t EntryRoom = int64_t{16} << 20;
+  constexpr int64_t MaxIconFile = int64_t{256} << 20;
+  int64_t Limit = 6 + int64_t{Count} * 16 + (int64_t{1} << 20);
+  for (int i = 0; i < Count; ++i)
+    Limit += std::min<int64_t>(Get32(reinterpret_cast<const uint8_t*>(Dir.constData()) + 16 * i + 8), EntryRoom);
+  return std::min(Limit, MaxIconFile);
+}
+
 void ReadIconFromStream(QIODevice& Stream, TIconHandle& Icon) {
   const QByteArray Header = ReadExactly(Stream, 6);
   const auto* H = reinterpret_cast<const uint8_t*>(Header.constData());

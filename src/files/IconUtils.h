@@ -26,6 +26,10 @@ extern const char* const IconInvalidMessage;  // "Données invalides !"
 // Reads the 6-byte header (type 1) and the first entry's image. Anything that does not
 // fit the file raises EInvalidGraphic "Données invalides !".
 void ReadIconFromStream(QIODevice& Stream, TIconHandle& Icon);
+// The largest size a valid icon file beginning as File does may have: its directory and,
+// for each entry, the bytes it declares up to what the largest icon picture takes;
+// negative when File does not begin with an icon directory.
+qint64 IconFileSizeLimit(QIODevice& File);
 // Reads Count 16-byte entries (the stream stands after a header of HeaderSize bytes),
 // then the image of entry Index; Size is the entry's side.
 void ReadIconEntry(QIODevice& Stream, int HeaderSize, TIconHandle& Icon, int Count, int Index, int& Size);

@@ -68,7 +68,7 @@ TJPEGScale JpegThumbScale(int Width, int Height) {
 }
 
 void TMyJpegImage::LoadFromFile(const QString& FileName) {
-  const QByteArray Data = ReadWholeFile(FileName);
+  const QByteArray Data = ReadPictureFile(FileName, JpegFileSizeLimit);
   const auto* P = reinterpret_cast<const uint8_t*>(Data.constData());
   int W = 0, H = 0;
   if (ThumbMode) {

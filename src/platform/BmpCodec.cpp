@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,35 @@ void DecodeRle(const uint8_t* P, const uint8_t* End, int Bits, TBitmap& B, bool&
 }
 
 }  // namespace
+
+qint64 BmpFileSizeLimit(QIODevice& File) {
+  const QByteArray Head = File.read(14 + 20);
+  const auto* P = reinterpret_cast<const uint8_t*>(Head.constData());
+  if (Head.size() < 14 + 16 || P[0] != 'B' || P[1] != 'M') return -1;
+  const uint8_t* Info = P + 14;
+  const uint32_t HeaderSize = Get32(Info);
+  int64_t Width = 0, Height = 0;
+  int Bits = 0;
+  uint32_t Compression = BI_RGB;
+  if (HeaderSize == 12) {
+    Width = Get16(Info + 4);
+    Height = static_cast<int16_t>(Get16(Info + 6));
+    Bits = Get16(Info + 10);
+  } else if (HeaderSize >= 16) {
+    Width = static_cast<int32_t>(Get32(Info + 4));
+    Height = static_cast<int32_t>(Get32(Info + 8));
+    Bits = Get16(Info + 14);
+    if (HeaderSize >= 20 && Head.size() >= 14 + 20) Compression = Get32(Info + 16);
+  } else {
+    return -1;
+  }
+  Height = std::abs(Height);
+  if (Width <= 0 || Height <= 0 || Width * Height > MaxDecodedPixels || Bits <= 0 || Bits > 32) return -1;
+  const int64_t Stride = (Width * Bits + 31) / 32 * 4;
+  int64_t Pixels = Height * Stride;
+  if (Compression == BI_RLE8 || Compression == BI_RLE4) Pixels = std::max(Pixels, 2 * Width * Height + 2 * Height + 2);
+  return Pixels + PictureFileExtraRoom;
+}
 
 void LoadBmpFromMemory(const uint8_t* Data, size_t Size, TBitmap& Bitmap, const TGraphicProgressEvent& Progress) {
   if (!Data || Size < 14 + 12 || Data[0] != 'B' || Data[1] != 'M') Invalid();
@@ -229,7 +259,7 @@ void LoadBmpFromDevice(QIODevice& Device, TBitmap& Bitmap, const TGraphicProgres
 }
 
 void LoadBmpFromFile(const QString& FileName, TBitmap& Bitmap, const TGraphicProgressEvent& Progress) {
-  const QByteArray Data = ReadWholeFile(FileName);
+  const QByteArray Data = ReadPictureFile(FileName, BmpFileSizeLimit);
   LoadBmpFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()), Bitmap,
                     Progress);
 }

@@ -24,6 +24,12 @@ void LoadBmpFromDevice(QIODevice& Device, TBitmap& Bitmap, const TGraphicProgres
 // Raises EFOpenError when the file cannot be opened.
 void LoadBmpFromFile(const QString& FileName, TBitmap& Bitmap, const TGraphicProgressEvent& Progress = {});
 
+// The largest size a valid BMP file beginning as File does may have: the pixels its
+// header declares (run-length coded at two bytes a pixel at most) plus room for the
+// headers, palette and colour profile; negative when the header is not one the reader
+// accepts.
+qint64 BmpFileSizeLimit(QIODevice& File);
+
 // The file's bytes. 15 and 16-bit bitmaps are written as 24 bits.
 QByteArray SaveBmpToMemory(const TBitmap& Bitmap, const TGraphicProgressEvent& Progress = {});
 void SaveBmpToDevice(QIODevice& Device, const TBitmap& Bitmap, const TGraphicProgressEvent& Progress = {});

@@ -15,10 +15,16 @@ class Exception : public std::runtime_error {
   QString FMessage;
 };
 
-// A file or stream that cannot be read or written, or whose content is damaged.
+// A file or stream that cannot be read or written, or whose content is damaged. When the
+// system refused, Cause holds its own words for why ("No space left on device").
 class EStreamError : public Exception {
  public:
   using Exception::Exception;
+  EStreamError(const QString& Message, const QString& Cause) : Exception(Message), FCause(Cause) {}
+  const QString& Cause() const { return FCause; }
+
+ private:
+  QString FCause;
 };
 class EReadError : public EStreamError {
  public:
@@ -37,6 +43,12 @@ class EFCreateError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
+// Text followed, on a line of its own, by the cause an exception carries, if any.
+inline QString WithCause(const QString& Text, const std::exception& E) {
+  const auto* S = dynamic_cast<const EStreamError*>(&E);
+  return S && !S->Cause().isEmpty() ? Text + u'\n' + S->Cause() : Text;
+}
+
 // Image data that a codec cannot decode.
 class EInvalidGraphic : public Exception {
  public:

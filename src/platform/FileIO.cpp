@@ -21,6 +21,22 @@ QByteArray ReadWholeFile(const QString& FileName) {
   return Data;
 }
 
+QByteArray ReadPictureFile(const QString& FileName, const std::function<qint64(QIODevice&)>& SizeLimit) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier %1.").arg(FileName));
+  const qint64 Size = F.size();
+  const qint64 Limit = SizeLimit(F);
+  if (Limit < 0) throw EInvalidGraphic(QStringLiteral("Le fichier %1 n'est pas une image de ce type.").arg(FileName));
+  if (Size > Limit)
+    throw EInvalidGraphic(QStringLiteral("Le fichier %1 est plus grand que toute image de ce type.").arg(FileName));
+  if (!F.seek(0)) throw EFOpenError(QStringLiteral("Impossible de lire le fichier %1.").arg(FileName));
+  QByteArray Data = F.readAll();
+  if (F.error() != QFileDevice::NoError)
+    throw EFOpenError(QStringLiteral("Impossible de lire le fichier %1.").arg(FileName));
+  return Data;
+}
+
 namespace {
 
 TFileWriteOps SystemOps() { return TFileWriteOps{::write, ::fsync, ::rename}; }
@@ -31,7 +47,7 @@ QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code
 [[noreturn]] void WriteFailed(const QString& FileName, int Code) {
   QString Msg = QStringLiteral("Impossible d'écrire le fichier %1.").arg(FileName);
   if (Code != 0) Msg += u' ' + SystemError(Code);
-  throw EWriteError(Msg);
+  throw EWriteError(Msg, Code != 0 ? SystemError(Code) : QString());
 }
 
 // Every byte, looping on short writes; false with errno set when the system refuses
@@ -87,7 +103,7 @@ void CheckTargetWritable(const QString& FileName) {
   struct stat St {};
   if (stat(Native.constData(), &St) != 0) return;  // a new file
   if (S_ISDIR(St.st_mode) || (St.st_mode & 0222) == 0 || ::access(Native.constData(), W_OK) != 0)
-    throw EWriteError(QStringLiteral("Le fichier %1 est en lecture seule.").arg(FileName));
+    throw EWriteError(QStringLiteral("Le fichier %1 est en lecture seule.").arg(FileName), SystemError(EACCES));
 }
 
 // Gathers the writer's bytes in blocks so that small writes do not each cost a call.
@@ -145,19 +161,23 @@ class TSafeFileWriter::TDevice : public QIODevice {
   bool FFailed = false;
   int FError = 0;
   void Fail() {
-    if (!FFailed) FError = errno;
+    if (!FFailed) {
+      FError = errno;
+      setErrorString(SystemError(FError));
+    }
     FFailed = true;
   }
 };
 
-TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempName)
-    : FFileName(ResolvedTarget(FileName)) {
+TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempName, const QByteArray& TempSuffix)
+    : FFileName(ResolvedTarget(FileName)), FGivenName(FileName) {
   CheckTargetWritable(FFileName);
   const QByteArray Target = QFile::encodeName(FFileName);
   const mode_t Mode = NewFileMode(Target);
   if (TempName.isEmpty()) {
-    QByteArray Pattern = Target + ".XXXXXX.tmp";
-    FFd = ::mkostemps(Pattern.data(), 4, O_CLOEXEC);
+    // Beside the file a link leads to, so that the rename stays on its file system.
+    QByteArray Pattern = Target + ".XXXXXX" + TempSuffix;
+    FFd = ::mkostemps(Pattern.data(), static_cast<int>(TempSuffix.size()), O_CLOEXEC);
     if (FFd >= 0) FTempName = QFile::decodeName(Pattern);
   } else {
     // A file of that name can only be one a killed save left: it goes.
@@ -166,8 +186,11 @@ TSafeFileWriter::TSafeFileWriter(const QString& FileName, const QString& TempNam
     FFd = ::open(Native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (FFd >= 0) FTempName = TempName;
   }
-  if (FFd < 0)
-    throw EWriteError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(FFileName, SystemError(errno)));
+  if (FFd < 0) {
+    const int Code = errno;
+    throw EWriteError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(FileName, SystemError(Code)),
+                      SystemError(Code));
+  }
   ::fchmod(FFd, Mode);
   FDevice = new TDevice(FFd);
 }
@@ -208,10 +231,25 @@ void TSafeFileWriter::Commit() {
   }
   if (!Ok) {
     Abandon();
-    WriteFailed(FFileName, Code);
+    WriteFailed(FGivenName, Code);
   }
   FCommitted = true;
   SyncFolder(FFileName);
+}
+
+void TSafeFileWriter::Write(const std::function<void(QIODevice&)>& Writer) {
+  try {
+    Writer(*FDevice);
+  } catch (...) {
+    // A writer that gave up because the disk refused a write: the disk's reason counts.
+    if (FDevice->Failed()) {
+      const int Code = FDevice->ErrorCode();
+      Abandon();
+      WriteFailed(FGivenName, Code);
+    }
+    throw;
+  }
+  Commit();
 }
 
 void ReplaceWithWrittenFile(const QString& TempName, const QString& LinkOrFile) {
@@ -238,15 +276,14 @@ void ReplaceWithWrittenFile(const QString& TempName, const QString& LinkOrFile) 
   }
   if (!Ok) {
     ::unlink(Temp.constData());
-    WriteFailed(FileName, Code);
+    WriteFailed(LinkOrFile, Code);
   }
   SyncFolder(FileName);
 }
 
 void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice&)>& Writer) {
   TSafeFileWriter W(FileName);
-  Writer(W.Device());  // an exception leaves the writer uncommitted: it removes its temporary file
-  W.Commit();
+  W.Write(Writer);  // an exception leaves the writer uncommitted: it removes its temporary file
 }
 
 void WriteBytesSafely(const QString& FileName, const QByteArray& Data) {

@@ -10,6 +10,18 @@
 // The file's content. Raises EFOpenError when it cannot be opened or read.
 QByteArray ReadWholeFile(const QString& FileName);
 
+// The content of a picture file, read whole only when its size is within what the
+// largest valid picture of its kind can hold. SizeLimit gets the open file at its start
+// (it may read and seek) and returns that size for a file that begins so, or a negative
+// value when the beginning is not of its format. A file beyond the size, or not of the
+// format, raises EInvalidGraphic before it is read whole; EFOpenError when it cannot be
+// opened or read.
+QByteArray ReadPictureFile(const QString& FileName, const std::function<qint64(QIODevice&)>& SizeLimit);
+
+// Room a picture file may have besides its pixels, whatever their size: metadata, colour
+// profiles, chunks or markers a reader steps over, data after the picture.
+constexpr qint64 PictureFileExtraRoom = qint64{64} << 20;
+
 // Runs Writer on a temporary file beside FileName and renames it over FileName when
 // Writer returns; on any exception the temporary file is removed and the old file
 // stays. Raises EWriteError when the file cannot be created or committed.
@@ -29,16 +41,19 @@ TFileWriteOps& FileWriteOps();
 void RestoreFileWriteOps();
 
 // A file being replaced: the bytes go to a temporary file beside the target (TempName
-// when given, else a unique name), and Commit writes every byte, syncs the file to the
+// when given, else a unique name ending in TempSuffix, made beside the file a symbolic
+// link leads to), and Commit writes every byte, syncs the file to the
 // disk and renames it over the target. The target is never touched before Commit
 // succeeds; any failure (short or failed write, failed sync, failed rename) raises
-// EWriteError, removes the temporary file and leaves the old file as it was. A target
+// EWriteError (whose Cause is the system's reason, and whose message names the file as
+// given), removes the temporary file and leaves the old file as it was. A target
 // that exists but is read-only is refused when the writer is made, as a read-only
 // folder is. A temporary file left over from an earlier save is replaced.
 // The new file keeps the old one's permissions, or gets those of any new file.
 class TSafeFileWriter {
  public:
-  explicit TSafeFileWriter(const QString& FileName, const QString& TempName = QString());
+  explicit TSafeFileWriter(const QString& FileName, const QString& TempName = QString(),
+                           const QByteArray& TempSuffix = QByteArrayLiteral(".tmp"));
   ~TSafeFileWriter();  // removes the temporary file unless committed
   TSafeFileWriter(const TSafeFileWriter&) = delete;
   TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
@@ -46,10 +61,15 @@ class TSafeFileWriter {
   QIODevice& Device();
   const QString& TempName() const { return FTempName; }
   void Commit();
+  // Runs Writer on the device, then commits. When Writer gives up after the device
+  // refused a write (a full disk), the EWriteError raised carries the system's reason in
+  // place of the writer's own message.
+  void Write(const std::function<void(QIODevice&)>& Writer);
 
  private:
   class TDevice;
-  QString FFileName;
+  QString FFileName;   // the file replaced: a link's target
+  QString FGivenName;  // the name the caller gave, for messages
   QString FTempName;
   int FFd = -1;
   bool FCommitted = false;

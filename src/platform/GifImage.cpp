@@ -12,6 +12,10 @@
 
 namespace {
 
+// More pixels than one code of a GIF's code stream can stand for (its strings come from
+// a table of 4096 entries, so none is longer than about 4096 pixels).
+constexpr uint64_t GifMaxCodeLength = 8192;
+
 struct TGifInput {
   const uint8_t* Data;
   size_t Size;
@@ -58,6 +62,14 @@ TMapPtr ToColorMap(const TPaletteEntries& P) {
 }
 
 }  // namespace
+
+qint64 GifFileSizeLimit(QIODevice& File) {
+  const QByteArray Head = File.read(3);
+  if (Head != "GIF") return -1;
+  // Codes of at most 12 bits, each for one pixel at least, in sub-blocks of 255 bytes.
+  const qint64 Codes = MaxDecodedPixels * 3 / 2;
+  return Codes + Codes / 255 + PictureFileExtraRoom;
+}
 
 const TGIFExtension* TGIFFrame::GraphicControl() const {
   for (const TGIFExtension& E : Extensions)
@@ -138,6 +150,12 @@ void TGIFImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
         Pending.clear();
         continue;
       }
+      // Each bit of code stream gives at most one code, and a code fewer than
+      // GifMaxCodeLength pixels: a frame larger than the data left can
+      // give is refused before its pixels are allocated and cleared.
+      if (static_cast<uint64_t>(D.Width) * static_cast<uint64_t>(D.Height) >
+          static_cast<uint64_t>(In.Size - In.Pos) * 8 * GifMaxCodeLength)
+        Invalid(D_GIF_ERR_DATA_TOO_BIG);
       TGIFFrame F;
       F.Left = D.Left;
       F.Top = D.Top;
@@ -178,7 +196,7 @@ void TGIFImage::LoadFromDevice(QIODevice& Device) {
 }
 
 void TGIFImage::LoadFromFile(const QString& FileName) {
-  const QByteArray Data = ReadWholeFile(FileName);
+  const QByteArray Data = ReadPictureFile(FileName, GifFileSizeLimit);
   LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
 }
 

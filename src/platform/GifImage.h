@@ -41,6 +41,11 @@ struct TGIFFrame {
   bool TransparentIndex(int& Index) const;
 };
 
+// The largest size a valid GIF file may have: the largest picture a reader accepts at
+// twelve bits a pixel, the most its codes can take, plus room besides; negative when File
+// does not begin as a GIF.
+qint64 GifFileSizeLimit(QIODevice& File);
+
 class TGIFImage {
  public:
   // Damaged data raises EInvalidGraphic and leaves the image unchanged.

@@ -225,13 +225,50 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   FBitmap.Exchange(Result);
 }
 
+qint64 JpegFileSizeLimit(QIODevice& File) {
+  char Start[2];
+  if (File.read(Start, 2) != 2 || uint8_t(Start[0]) != 0xFF || uint8_t(Start[1]) != 0xD8) return -1;
+  // Bytes between markers are stepped over as the decoder does, up to a point.
+  constexpr qint64 MaxStray = 1 << 20;
+  qint64 Stray = 0;
+  char C = 0;
+  for (;;) {
+    if (!File.getChar(&C)) return File.pos() + PictureFileExtraRoom;  // short: the decoder says so
+    if (uint8_t(C) != 0xFF) {
+      if (++Stray > MaxStray) return -1;
+      continue;
+    }
+    uint8_t Marker = 0xFF;
+    while (Marker == 0xFF) {
+      if (!File.getChar(&C)) return File.pos() + PictureFileExtraRoom;
+      Marker = uint8_t(C);
+    }
+    if (Marker == 0x00 || Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7)) continue;  // no length
+    if (Marker == 0xD8 || Marker == 0xD9 || Marker == 0xDA) return -1;  // no frame before the scan
+    uint8_t L[2];
+    if (File.read(reinterpret_cast<char*>(L), 2) != 2) return File.pos() + PictureFileExtraRoom;
+    const qint64 Length = (L[0] << 8) | L[1];
+    if (Length < 2) return -1;
+    const bool Frame = Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 && Marker != 0xCC;
+    if (Frame) {
+      uint8_t F[6];
+      if (File.read(reinterpret_cast<char*>(F), 6) != 6) return File.pos() + PictureFileExtraRoom;
+      const int64_t H = (F[1] << 8) | F[2], W = (F[3] << 8) | F[4], Components = F[5];
+      // A height of 0 comes later in the file: the largest the decoder accepts.
+      const int64_t Pixels = H > 0 ? W * H : std::min<int64_t>(W * 65535, MaxDecodedPixels);
+      return File.pos() + Pixels * std::max<int64_t>(Components, 1) * 16 + PictureFileExtraRoom;
+    }
+    if (!File.seek(File.pos() + Length - 2)) return -1;
+  }
+}
+
 void TJPEGImage::LoadFromDevice(QIODevice& Device) {
   const QByteArray Data = Device.readAll();
   LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
 }
 
 void TJPEGImage::LoadFromFile(const QString& FileName) {
-  const QByteArray Data = ReadWholeFile(FileName);
+  const QByteArray Data = ReadPictureFile(FileName, JpegFileSizeLimit);
   LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
 }
 

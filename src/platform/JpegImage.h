@@ -14,6 +14,12 @@
 enum class TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
 enum class TJPEGPerformance { jpBestQuality, jpBestSpeed };
 
+// The largest size a valid JPEG file beginning as File does may have: the frame its first
+// frame header declares, at 16 bytes a pixel and component (more than any coding of it
+// takes), plus room for markers and data after the picture; negative when no frame
+// header comes before the first scan, or File does not begin as a JPEG.
+qint64 JpegFileSizeLimit(QIODevice& File);
+
 class TJPEGImage {
  public:
   // Damaged data raises EInvalidGraphic and leaves the image unchanged.

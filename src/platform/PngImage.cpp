@@ -241,6 +241,50 @@ bool Encode(png_structp Png, png_infop Info, const TEncodeIn& In) {
 
 }  // namespace
 
+qint64 PngFileSizeLimit(QIODevice& File) {
+  constexpr int HeadSize = 8 + 8 + 13 + 4;  // signature, then the header chunk
+  const QByteArray Head = File.read(HeadSize);
+  const auto* P = reinterpret_cast<const uint8_t*>(Head.constData());
+  if (Head.size() < 8 || png_sig_cmp(P, 0, 8) != 0) return -1;
+  if (Head.size() < HeadSize) return HeadSize;  // the decoder tells what is missing
+  const auto Be32 = [&](int At) {
+    return (uint32_t(P[At]) << 24) | (uint32_t(P[At + 1]) << 16) | (uint32_t(P[At + 2]) << 8) | P[At + 3];
+  };
+  if (Be32(8) != 13 || std::memcmp(P + 12, "IHDR", 4) != 0) return -1;
+  const int64_t W = Be32(16), H = Be32(20);
+  const int Depth = P[24], ColorType = P[25];
+  int Channels = 0;
+  switch (ColorType) {
+    case 0: case 3: Channels = 1; break;
+    case 2: Channels = 3; break;
+    case 4: Channels = 2; break;
+    case 6: Channels = 4; break;
+    default: return -1;
+  }
+  if (Depth != 1 && Depth != 2 && Depth != 4 && Depth != 8 && Depth != 16) return -1;
+  if (W <= 0 || H <= 0 || W > MaxDecodedSide || H > MaxDecodedSide || W * H > MaxDecodedPixels) return -1;
+  // Rows with their filter byte; an interlaced picture has more, shorter rows.
+  int64_t Raw = H * ((W * Channels * Depth + 7) / 8 + 1);
+  if (P[28] != 0) Raw += 4 * H + 64;
+  // Deflate's stored blocks and the chunks' own bytes add little to the rows.
+  const int64_t Stored = Raw + Raw / 64 + 4096;
+  // An animated file holds as many frames as its control chunk says, each at most the
+  // picture's size: the chunks before the picture's data are looked at for it.
+  int64_t Frames = 1;
+  for (int Chunk = 0; Chunk < 4096; ++Chunk) {
+    uint8_t C[12];
+    if (File.read(reinterpret_cast<char*>(C), 8) != 8) break;
+    const int64_t Length = (uint32_t(C[0]) << 24) | (uint32_t(C[1]) << 16) | (uint32_t(C[2]) << 8) | C[3];
+    if (std::memcmp(C + 4, "IDAT", 4) == 0) break;
+    if (std::memcmp(C + 4, "acTL", 4) == 0 && Length >= 4 && File.read(reinterpret_cast<char*>(C + 8), 4) == 4) {
+      Frames = 1 + ((int64_t(C[8]) << 24) | (int64_t(C[9]) << 16) | (int64_t(C[10]) << 8) | C[11]);
+      break;
+    }
+    if (!File.seek(File.pos() + Length + 4)) break;
+  }
+  return HeadSize + Stored * Frames + PictureFileExtraRoom;
+}
+
 TPngImage::TPngImage() = default;
 
 void TPngImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
@@ -301,7 +345,7 @@ void TPngImage::LoadFromDevice(QIODevice& Device) {
 }
 
 void TPngImage::LoadFromFile(const QString& FileName) {
-  const QByteArray Data = ReadWholeFile(FileName);
+  const QByteArray Data = ReadPictureFile(FileName, PngFileSizeLimit);
   LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
 }
 

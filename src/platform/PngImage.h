@@ -24,6 +24,12 @@ struct TPngTextChunk {
   bool Compressed = false;  // zTXt or iTXt, not a plain tEXt
 };
 
+// The largest size a valid PNG file beginning as File does may have: its header's picture
+// stored without compression (once per frame of an animated file), plus room for chunks
+// besides; negative when File does not
+// begin with a PNG signature and header the decoder accepts.
+qint64 PngFileSizeLimit(QIODevice& File);
+
 class TPngImage {
  public:
   TPngImage();

@@ -18,6 +18,7 @@
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "platform/Exceptions.h"
 #include "shell/Commun.h"
 #include "shell/LayerCommands.h"
 #include "shell/Popups.h"
@@ -355,8 +356,8 @@ void MenuSelEnregistrerClick(TMainForm* F) {
   ++SelFileCounter;
   try {
     S->ShapeManager()->SaveToFile(Name, S->Shape(), S->BmpSelRect());
-  } catch (const std::exception&) {
-    ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString());
+  } catch (const std::exception& E) {
+    ShowMsgDlg(WithCause(LibShpMsgStreamError, E), mtError, mbOK, QString());
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -328,7 +329,7 @@ TEST(GwiFile, SafeSaveReplacesOnlyWhenComplete) {
   ASSERT_TRUE(F.open(QIODevice::ReadOnly));
   const QByteArray Original = F.readAll();
   F.close();
-  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("doc.gwtmp"))));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.gwi")});
   // An interrupted save leaves the original and no temporary file.
   auto* Bad = new TFailingText;
   Image.AddLayerData(Bad, QStringLiteral("Bad"));
@@ -336,7 +337,7 @@ TEST(GwiFile, SafeSaveReplacesOnlyWhenComplete) {
   ASSERT_TRUE(F.open(QIODevice::ReadOnly));
   EXPECT_EQ(F.readAll(), Original);
   F.close();
-  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("doc.gwtmp"))));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.gwi")});
   // A complete save replaces it.
   Image.Layers()->Delete(Image.Layers()->Count() - 1);
   Image.Layers()->GetItem(1)->Caption = QStringLiteral("Changed");
@@ -345,7 +346,7 @@ TEST(GwiFile, SafeSaveReplacesOnlyWhenComplete) {
   Back.LoadFromFile(Name);
   Back.MergeLayersForPreview(false);
   EXPECT_EQ(DocumentDigest(Back), DocumentDigest(Image));
-  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("doc.gwtmp"))));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.gwi")});
 }
 
 QByteArray FileContent(const QString& Path) {
@@ -375,7 +376,7 @@ TEST(GwiFile, SaveUnderFileSystemFaultsKeepsThePreviousFile) {
         Image.SaveToFile_tmp(Name);
       }
     }
-    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("doc.gwtmp"))));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.gwi")});
     if (!gwtest::FileFaultFails(Fault)) {
       TMyImageLayered Back;
       Back.LoadFromFile(Name);
@@ -403,8 +404,9 @@ TEST(GwiFile, ReadOnlyTargetIsRefusedAndAStaleTemporaryFileGoes) {
   EXPECT_EQ(FileContent(Name), QByteArray("read only"));
   EXPECT_FALSE(QFile::exists(Temp));
 
-  // A killed save left its temporary file, read-only and half written: the next save of
-  // the document replaces it and leaves none.
+  // A file named as the old saves named their temporary file, put there by a killed save
+  // or by someone else in a shared folder, read-only: the save goes on beside it, leaves
+  // it as it was and no temporary file of its own.
   const QString Other = Dir.filePath(QStringLiteral("other.gwi"));
   const QString OtherTemp = Dir.filePath(QStringLiteral("other.gwtmp"));
   {
@@ -414,7 +416,9 @@ TEST(GwiFile, ReadOnlyTargetIsRefusedAndAStaleTemporaryFileGoes) {
   }
   ASSERT_TRUE(QFile::setPermissions(OtherTemp, QFileDevice::ReadOwner));
   Image.SaveToFile_tmp(Other);
-  EXPECT_FALSE(QFile::exists(OtherTemp));
+  EXPECT_EQ(FileContent(OtherTemp), QByteArray("half a document"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+            "doc.gwi other.gwi other.gwtmp");
   TMyImageLayered Back;
   Back.LoadFromFile(Other);
   Back.MergeLayersForPreview(false);

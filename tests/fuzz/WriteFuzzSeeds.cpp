@@ -335,6 +335,32 @@ void ExchangeSeeds() {
 
 }  // namespace
 
+// The seeds of the harnesses that read what the others read, made from their seeds: the
+// dispatch's (each file with the byte that picks its own extension), the clipboard's (the
+// encoded pictures) and the metadata harness's (raw Exif blocks of both byte orders).
+void DerivedSeeds() {
+  const struct {
+    const char* Folder;
+    char ExtensionByte;  // index in the dispatch harness's list of extensions
+  } Sources[] = {{"png", 0}, {"bmp", 1}, {"gif", 2}, {"jpeg", 3}, {"icon", 4}, {"gws", 5}, {"gwi", 6}};
+  for (const auto& S : Sources) {
+    const QDir Folder(Root.filePath(QLatin1String(S.Folder)));
+    for (const QString& Name : Folder.entryList(QDir::Files)) {
+      QFile F(Folder.filePath(Name));
+      if (!F.open(QIODevice::ReadOnly)) continue;
+      const QByteArray Bytes = F.readAll();
+      const QByteArray Seed = QFile::encodeName(Name);
+      WriteSeed("dispatch", Seed.constData(), Bytes + S.ExtensionByte);
+      if (S.ExtensionByte <= 3) WriteSeed("clipboard", Seed.constData(), Bytes);
+    }
+  }
+  for (const bool BigEndian : {false, true}) {
+    const TFreeTagData Block = MakeExifRawBlock(BigEndian, 640, 480, 300, 300);
+    WriteSeed("metadata", BigEndian ? "exif-be.raw" : "exif-le.raw",
+              QByteArray(reinterpret_cast<const char*>(Block.data()), qsizetype(Block.size())));
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -353,6 +379,7 @@ int main(int argc, char** argv) {
     ShapeSeeds();
     CodecSeeds();
     ExchangeSeeds();
+    DerivedSeeds();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "writing the seeds failed: %s\n", E.what());
     return 1;
