@@ -236,7 +236,9 @@ TEST_F(PaletteOptionsTest, PresetMenusOfferOnlyValuesTheFieldTakesAndSetThem) {
     int Value;
   };
   const QStringList Small = {"3", "5", "7", "10", "15"}, Large = {"300", "400", "600", "800"};
-  for (const Case& C : {Case{"SERDeform", "PopRadius", Small, "30", 30},
+  QStringList DeformHidden = Small;
+  DeformHidden << "600" << "800";
+  for (const Case& C : {Case{"SERDeform", "PopRadius", DeformHidden, "30", 30},
                         Case{"SERGoutte", "PopRadius", Large, "150", 150},
                         Case{"SELineWidth", "PopRadius", Large, "7", 7},
                         Case{"SERAero", "PopRadius", {"600", "800"}, "400", 400},
