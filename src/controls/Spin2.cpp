@@ -256,10 +256,17 @@ void TCustomSpinEdit::keyPressEvent(QKeyEvent* Event) {
     QLineEdit::keyPressEvent(Event);
     return;
   }
+  // Select all, so that what is typed next replaces the value.
+  if (Event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    Event->accept();
+    return;
+  }
   const QString Text = Event->text();
   const bool Control = Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
   if (Control && Key >= Qt::Key_A && Key <= Qt::Key_Z) {
-    // Control letters other than copy, paste and cut are refused like other characters.
+    // Control letters other than copy, paste, cut and select all are refused like other
+    // characters.
     Beep();
     Event->accept();
     return;

@@ -1,12 +1,21 @@
 #include "shell/MainTools.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
+
+#include "controls/SelectionCommands.h"
+#include "pixel/RectUtils.h"
+#include "view/SelectionControl.h"
 
 #include "document/MyGraphic.h"
 #include "extensions/LoadDLLTranslation.h"
@@ -54,13 +63,17 @@ class TMainToolHost : public TToolHost {
   bool SelectionSmoothing() const override { return !SelectionNoSmoothing(); }
   QString BrushDir() const override { return FMain->BrushDir; }
   QString NozzleDir() const override { return FMain->NozzleDir; }
-  void ChangerForme(int, bool, int) override {}
+  void ChangerForme(int Shape, bool MultiLine, int Mode) override {
+    ::ChangerForme(FMain, static_cast<TMyShape>(std::clamp(Shape, 0, static_cast<int>(TMyShape::ssPolygon))),
+                   MultiLine, Mode);
+  }
   void MajSelEtCurseur() override {
     // The view's mouse mode and popups, then the cursor, follow the tool.
     ::VerifierSelModeEtPopup(FMain);
     if (ActiveImageForm) MajCurseur(FMain, ActiveImageForm);
   }
-  void DrawLayerBounds(bool) override {}
+  // The layer tool outlines the current layer when the preferences ask for it.
+  void DrawLayerBounds(bool LayerTool) override { SetDrawLayerBoundsAll(LayerTool && FMain->LimitesCalqueActif); }
   void FocusImage() override {
     if (ActiveImageForm) ActiveImageForm->View->setFocus();
   }
@@ -89,6 +102,33 @@ class TMainToolHost : public TToolHost {
     return ::InvertSelectionShape(T);
   }
   void AfficherSelection() override { ::AfficherSelection(FMain); }
+  void RunMenuCommand(const char* Item) override {
+    if (QAction* A = FMain->MenuItem(Item)) A->trigger();
+  }
+  void AfficherSelRatio(double Ratio) override {
+    TSelectionControl* S = FMain->Sel();
+    const TBitmap* B = FMain->LeFond();
+    if (!S || !B) return;
+    const TRect Image(0, 0, B->Width(), B->Height());
+    TRect R = CalcRatioSelRect(Ratio, Image, Image.Width(), Image.Height());
+    AlignRectInRect(R, Image, TPosition::poCenter);
+    FMain->MasquerSelection();
+    ::ChangerForme(FMain, TMyShape::ssRect, false, 1);
+    S->SetInvert(false);
+    S->SetBmpSelRect(R);
+    S->AspectRatio = true;
+    ::AfficherSelection(FMain);
+  }
+  void ToggleSelInvert() override {
+    if (TSelectionControl* S = FMain->Sel()) S->SetInvert(!S->Invert());
+  }
+  void ShowDefaultSelection() override {
+    TSelectionControl* S = FMain->Sel();
+    const TRect R = SelectionCommands() ? SelectionCommands()->SelectionDefaut() : TRect();
+    if (!S || R.IsEmpty()) return;
+    S->SetBmpSelRect(R);
+    ::AfficherSelection(FMain);
+  }
 
  private:
   TMainForm* FMain;
@@ -127,9 +167,115 @@ void ApplyAlignment(TMainForm* Main, int Value) {
   }
 }
 
+// A language text as a caption: without a trailing ":" and outer blanks.
+QString Caption(const QString& Text) {
+  QString T = Text.trimmed();
+  while (T.endsWith(u':')) T.chop(1);
+  return T.trimmed();
+}
+
+// The word before the first ":" of a format text ("Hue : %d" gives "Hue").
+QString FormatWord(const QString& Format) { return Format.section(u':', 0, 0).trimmed(); }
+
+// The palette's captions from the loaded language pack: the title, the labels, boxes and
+// radio buttons of the option pages and the drawing, retouch, artistic and blend-mode
+// lists. A text the pack leaves empty keeps the built-in caption.
+void TranslatePaletteCaptions() {
+  TOutilsForm* P = OutilsForm;
+  auto Set = [P](const char* Name, const QString& Text) {
+    if (Text.isEmpty()) return;
+    QObject* O = P->findChild<QObject*>(QString::fromLatin1(Name));
+    if (auto* L = qobject_cast<QLabel*>(O))
+      L->setText(Text);
+    else if (auto* B = qobject_cast<QAbstractButton*>(O))
+      B->setText(Text);
+  };
+  auto Items = [P](const char* Combo, const std::vector<QString>& Texts) {
+    auto* C = P->findChild<QComboBox*>(QString::fromLatin1(Combo));
+    if (!C) return;
+    for (int i = 0; i < C->count() && i < static_cast<int>(Texts.size()); ++i)
+      if (!Texts[size_t(i)].trimmed().isEmpty()) C->setItemText(i, Texts[size_t(i)]);
+  };
+  const QString Tools = Caption(GetTrMnuTools);
+  if (!Tools.isEmpty()) {
+    P->setWindowTitle(Tools);
+    if (GDock) GDock->setWindowTitle(Tools);
+  }
+  for (const char* N : {"LblTBDessin", "LblTBDessin2", "LblTBGoutte", "LblTBPressionAero", "LblTBTampon", "LblTBDoigt",
+                        "LblTBRetouche", "LblTBDeform", "LblTBArt", "LblTBNozzle"})
+    Set(N, Caption(GetTrLblPressure));
+  for (const char* N : {"LblSERBrush", "LblSERGoutte", "LblSERAero", "LblSERTampon", "LblSERDoigt", "LblSERRetouche",
+                        "LblSERDeform", "LblSERArt"})
+    Set(N, Caption(GetTrLblRadius));
+  for (const char* N : {"LblTBBrushStep2", "LblTBBrushStep", "LblTBBrushStep3", "LblTBNozStep"})
+    Set(N, Caption(GetTrLblStep));
+  for (const char* N : {"LblSELineOpacite", "LblSEFillOpacite", "Label15"}) Set(N, Caption(GetTrLblOpacity));
+  for (const char* N : {"LblSEFillTolerance", "LblEdiMagicTolerance"}) Set(N, Caption(GetTrLblTolerance));
+  if (!Caption(GetTrLblScale).isEmpty())
+    for (const char* N : {"LblSEBrushTaille", "LblSENozTaille"}) Set(N, Caption(GetTrLblScale) + QStringLiteral(" (%)"));
+  const std::pair<const char*, const QString*> Texts[] = {
+      {"LblSELineWidth", &GetTrLblWidth},      {"LblTBDispersionAero", &GetTrLblDispersion},
+      {"Label20", &GetTrLblMergeMode},         {"Label6", &GetTrLblWeb},
+      {"CBContour", &GetTrLblStroke},          {"CBRemplir", &GetTrLblFill},
+      {"CBLisserLigne", &GetTrLblSmooth},      {"CBMotifRemplir", &GetTrLblPattern},
+      {"CBFade", &GetTrLblFade},               {"CBAeroGrad", &GetTrLblRainbow},
+      {"CBTamponFixe", &GetTrLblFixed},        {"CBTamponMotif", &GetTrLblPattern},
+      {"CBTamponPrecis", &GetTrLblPrecise},    {"CBTamponDiffuse", &GetTrLblDiffusion},
+      {"CBMagicCouleur", &GetTrLblColor},      {"CBVisible", &GetTrLblVisible},
+      {"CBLocked", &GetTrLblLocked},           {"CBLisserGomme", &GetTrLblSmooth},
+      {"CBInvertGomme", &GetTrMnuSelInvert},   {"RBScrollFluide", &GetTrLblPrecise},
+      {"RBScrollMoyen", &GetTrLblMedium},      {"RBScrollSacade", &GetTrLblFast},
+      {"RBHoriz", &GetTrLblHorz},              {"RBVerti", &GetTrLblVert},
+      {"RBDeform1", &GetTrMnuTwirl},           {"RBDeform2", &GetTrLblZoom},
+      {"RBDeform3", &GetTrMnuSelExpand},       {"RBDeform4", &GetTrMnuSelContract}};
+  for (const auto& [Name, Text] : Texts) Set(Name, Caption(*Text));
+  // The pipette page names the channels with the pack's letters.
+  if (!GetTrLblRed.isEmpty() && !GetTrLblGreen.isEmpty() && !GetTrLblBlue.isEmpty()) {
+    P->ChannelLetters = {Caption(GetTrLblRed), Caption(GetTrLblGreen), Caption(GetTrLblBlue)};
+    P->SetColor(P->GetColor(false), false);
+  }
+  const QString Colour = Caption(GetTrMnuColor);
+  Items("EdiDessinMode", {Colour, Caption(GetTrLblRainbow), Caption(GetTrLblPastel), Caption(GetTrMnuCharcoal),
+                          Caption(GetTrLbl3D)});
+  if (auto* Mode = P->findChild<QComboBox*>(QStringLiteral("EdiDessinMode")))
+    Set("LblBrushMode", Mode->currentText());
+  auto Pair = [](const QString& Word, bool Plus) {
+    return Word.isEmpty() ? QString() : (Plus ? QStringLiteral("(+) ") : QStringLiteral("(-) ")) + Word;
+  };
+  const QString Gamma = Caption(GetTrLblGamma), Sharp = Caption(GetTrMnuSharpen);
+  Items("EdiRetouche", {Pair(Gamma, false), Pair(Gamma, true), Pair(Colour, false), Pair(Colour, true),
+                        Pair(Sharp, false), Pair(Sharp, true), Caption(GetTrLblRedEye), Caption(GetTrLblMagicErase)});
+  const QString Hue = FormatWord(GetTrFmtHue), Saturation = FormatWord(GetTrFmtSaturation);
+  Items("EdiArtMode", {Caption(GetTrMnuPointillize), Caption(GetTrMnuSpray), Caption(GetTrMnuSmudgeStick),
+                       Caption(GetTrMnuOilBase), Caption(GetTrMnuPaletteKnife), Caption(GetTrMnuWatercolor),
+                       Caption(GetTrMnuPastels), Caption(GetTrMnuGlass), Hue, Caption(GetTrMnuGrayscale),
+                       Caption(GetTrMnuSepia), Caption(GetTrMnuDuotone)});
+  // The blend modes by the mode number each entry carries.
+  if (auto* Modes = P->findChild<QComboBox*>(QStringLiteral("EdiLayerMode"))) {
+    const std::pair<int, const QString*> Names[] = {
+        {0, &GetTrLblMergeNormal},      {1, &GetTrLblDiffusion},     {6, &GetTrLblMergeMultiply},
+        {14, &GetTrLblDarken},          {24, &GetTrLblMergeGDarken}, {4, &GetTrLblMergeScreen},
+        {13, &GetTrLblLighten},         {21, &GetTrLblMergeAddition}, {23, &GetTrLblMergeGLighten},
+        {16, &GetTrLblMergeOverlay},    {15, &GetTrLblMergeSLight},  {17, &GetTrLblMergeHLight},
+        {25, &GetTrLblMergeGHLight},    {12, &GetTrLblDivide},       {22, &GetTrLblMergeSubstract},
+        {5, &GetTrLblMergeDifference},  {19, &GetTrLblMergeGExtract}, {20, &GetTrLblMergeGMerge},
+        {10, &GetTrLblMergeLuminosity}, {11, &GetTrMnuColor}};
+    auto SetMode = [Modes](int Mode, const QString& Text) {
+      const int I = Modes->findData(Mode);
+      if (I >= 0 && !Text.isEmpty()) Modes->setItemText(I, Text);
+    };
+    for (const auto& [Mode, Text] : Names) SetMode(Mode, Caption(*Text));
+    SetMode(8, Hue);
+    SetMode(9, Saturation);
+  }
+  if (P->PopFileBrush && !P->PopFileBrush->actions().isEmpty() && !GetTrBtnReset.isEmpty())
+    P->PopFileBrush->actions().first()->setText(Caption(GetTrBtnReset));
+}
+
 // The hints of the tool buttons from the language texts (with a pack loaded), and of the
 // option buttons from the main window's menu captions.
 void TranslateToolPalette(TMainForm* Main) {
+  if (LanguageLoaded) TranslatePaletteCaptions();
   auto Hint = [](const char* Button, const QString& Text) {
     if (auto* B = OutilsForm->findChild<QToolButton*>(QString::fromLatin1(Button))) B->setToolTip(Text);
   };

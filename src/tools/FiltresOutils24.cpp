@@ -40,11 +40,14 @@ T* UsableMask(T* Mask, int Width, int Height) {
 }
 
 // The clip rectangle in order and cut to the bitmap, then the square of radius R around
-// (X, Y) within it; false when nothing is left.
+// (X, Y) within it; false when nothing is left. A dab centred outside the clip rectangle
+// does nothing at all: painting a rim inside the selection from a centre beyond its edge
+// would leave marks the stroke never passed over.
 bool DabSquare(const TBitmap* Bitmap, const TRect& ClipRect, int X, int Y, int R, TRect& Clip, TRect& Square) {
   Clip = ClipRect;
   ClipRectToBitmap(Clip, Bitmap);
   if (Clip.IsEmpty()) return false;
+  if (X < Clip.Left || Y < Clip.Top || X >= Clip.Right || Y >= Clip.Bottom) return false;
   const TRect Full{X - R, Y - R, X + R + 1, Y + R + 1};
   return IntersectRect(Square, Full, Clip);
 }

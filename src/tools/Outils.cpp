@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -28,7 +30,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "controls/Chrome.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -107,8 +111,15 @@ QString PanelStyle(TColor C) {
       .arg(GetBValue(C), 2, 16, QLatin1Char('0'));
 }
 
-QSlider* Track(QWidget* Page, QGridLayout* G, const char* Name, const QString& Caption, int Min, int Max, int Value) {
+// The caption label of a field is named after it ("Lbl" and the field's name).
+QLabel* FieldLabel(QWidget* Page, const char* Name, const QString& Caption) {
   auto* L = new QLabel(Caption, Page);
+  L->setObjectName(QStringLiteral("Lbl") + QString::fromLatin1(Name));
+  return L;
+}
+
+QSlider* Track(QWidget* Page, QGridLayout* G, const char* Name, const QString& Caption, int Min, int Max, int Value) {
+  auto* L = FieldLabel(Page, Name, Caption);
   auto* S = new QSlider(Qt::Horizontal, Page);
   S->setObjectName(QString::fromLatin1(Name));
   S->setRange(Min, Max);
@@ -121,7 +132,7 @@ QSlider* Track(QWidget* Page, QGridLayout* G, const char* Name, const QString& C
 
 TSpinEdit2* Spin(QWidget* Page, QGridLayout* G, const char* Name, const QString& Caption, int Min, int Max,
                  int Value) {
-  auto* L = new QLabel(Caption, Page);
+  auto* L = FieldLabel(Page, Name, Caption);
   auto* S = new TSpinEdit2(Page);
   S->setObjectName(QString::fromLatin1(Name));
   S->SetMinValue(Min);
@@ -169,17 +180,20 @@ class TSpaceWatch : public QObject {
   bool& FHeld;
 };
 
+QIcon SelBarGlyph(int Index, int Side = 20);
+
 // The open and mirror buttons of the current pattern, shown with a "Motif" box.
 QWidget* PatternBar(QWidget* Page, QGridLayout* G, const char* Name, int Number) {
   auto* Bar = new QWidget(Page);
   Bar->setObjectName(QString::fromLatin1(Name));
   auto* H = new QHBoxLayout(Bar);
   H->setContentsMargins(0, 0, 0, 0);
-  for (auto [Kind, Caption] : {std::pair{"TBOpenPattern", "Ouvrir"}, std::pair{"TBSymHorzPattern", "↔"},
+  for (auto [Kind, Caption] : {std::pair{"TBOpenPattern", ""}, std::pair{"TBSymHorzPattern", "↔"},
                                std::pair{"TBSymVertPattern", "↕"}}) {
     auto* B = new QToolButton(Bar);
     B->setObjectName(QString::fromLatin1(Kind) + QString::number(Number));
     B->setText(QString::fromUtf8(Caption));
+    if (!*Caption) B->setIcon(SelBarGlyph(8));
     H->addWidget(B);
   }
   H->addStretch();
@@ -221,6 +235,108 @@ void FillBlendModes(QComboBox* C) {
     else
       C->addItem(QString::fromUtf8(Item.Caption), Item.Mode);
   }
+}
+
+// The buttons of the selection tool's bar in their order (3 per row): the shapes of the
+// next selection drawn, the shape file, the ratios, invert, centre, manual parameters.
+constexpr struct {
+  const char* Name;
+  int Tag;
+} SelBarButtons[SelBarCount] = {{"TB0", 0},  {"TB1", 1},  {"TB2", 2},  {"TB3", 9},  {"TB4", 5},
+                                {"TB10", 6}, {"TB5", 10}, {"TB6", 11}, {"TB7", 0},  {"TB8", 10},
+                                {"TB11", 0}, {"TB9", 0},  {"TB12", 0}, {"TB13", 0}, {"TB14", 0}};
+
+// The picture of a button of the selection bar, drawn at Side pixels.
+QIcon SelBarGlyph(int Index, int Side) {
+  QPixmap Pix(Side, Side);
+  Pix.fill(Qt::transparent);
+  QPainter Pt(&Pix);
+  Pt.setRenderHint(QPainter::Antialiasing);
+  const QColor Ink(40, 40, 40);
+  Pt.setPen(QPen(Ink, 1.4));
+  Pt.setBrush(Qt::NoBrush);
+  const QRectF R(3.5, 4.5, Side - 7, Side - 9);
+  const double S = Side;
+  auto Poly = [&](std::initializer_list<QPointF> Points) { Pt.drawPolygon(QPolygonF(QList<QPointF>(Points))); };
+  auto Text = [&](const char* T) {
+    QFont F = Pt.font();
+    F.setPixelSize(Side * 2 / 5);
+    F.setBold(true);
+    Pt.setFont(F);
+    Pt.drawText(QRectF(0, 0, S, S), Qt::AlignCenter, QString::fromLatin1(T));
+  };
+  switch (Index) {
+    case 0: Pt.drawRect(R); break;
+    case 1: Pt.drawEllipse(R); break;
+    case 2: Pt.drawRoundedRect(R, 4, 4); break;
+    case 3: Poly({{S / 2, 2.5}, {S - 2.5, S / 2}, {S / 2, S - 2.5}, {2.5, S / 2}}); break;
+    case 4: Poly({{S / 2, 3.5}, {S - 3, S - 4}, {3, S - 4}}); break;
+    case 5: Poly({{3.5, S / 2}, {S - 4, 3}, {S - 4, S - 3}}); break;
+    case 6: Poly({{3, 6}, {9, 3}, {S - 3, 7}, {S - 6, S - 3}, {5, S - 6}}); break;
+    case 7: {
+      QPainterPath Lasso;
+      Lasso.moveTo(4, S - 5);
+      Lasso.cubicTo(0, 4, S, 0, S - 3, S / 2);
+      Lasso.cubicTo(S - 5, S - 3, 7, S - 2, 8, S - 7);
+      Pt.drawPath(Lasso);
+      break;
+    }
+    case 8: {
+      // A folder.
+      Pt.setBrush(QColor(230, 200, 110));
+      Poly({{2.5, 5.5}, {8, 5.5}, {10, 7.5}, {S - 2.5, 7.5}, {S - 2.5, S - 3.5}, {2.5, S - 3.5}});
+      break;
+    }
+    case 9: Text("1:1"); break;
+    case 10: Text("4:3"); break;
+    case 11: Text("3:2"); break;
+    case 12:
+      Pt.fillRect(QRectF(2, 2, S - 4, S - 4), Ink);
+      Pt.setBrush(Qt::white);
+      Pt.setPen(Qt::NoPen);
+      Pt.drawEllipse(QRectF(6, 6, S - 12, S - 12));
+      break;
+    case 13:
+      Pt.setPen(QPen(Ink, 1, Qt::DotLine));
+      Pt.drawRect(QRectF(2.5, 2.5, S - 5, S - 5));
+      Pt.setPen(QPen(Ink, 1.4));
+      Pt.drawLine(QPointF(S / 2, 5), QPointF(S / 2, S - 5));
+      Pt.drawLine(QPointF(5, S / 2), QPointF(S - 5, S / 2));
+      break;
+    default:
+      Pt.drawRect(R);
+      Pt.drawLine(QPointF(6, 9), QPointF(S - 6, 9));
+      Pt.drawLine(QPointF(6, 13), QPointF(S - 8, 13));
+      break;
+  }
+  return QIcon(Pix);
+}
+
+// An arrow line for the arrow boxes of the line page: heads at both ends, or at the end.
+QIcon ArrowGlyph(bool Both) {
+  QPixmap Pix(31, 9);
+  Pix.fill(Qt::transparent);
+  QPainter Pt(&Pix);
+  Pt.setRenderHint(QPainter::Antialiasing);
+  Pt.setPen(QPen(Qt::black, 1.5));
+  Pt.setBrush(Qt::black);
+  Pt.drawLine(QPointF(2, 4.5), QPointF(29, 4.5));
+  Pt.drawPolygon(QPolygonF({QPointF(30, 4.5), QPointF(24, 1), QPointF(24, 8)}));
+  if (Both) Pt.drawPolygon(QPolygonF({QPointF(1, 4.5), QPointF(7, 1), QPointF(7, 8)}));
+  return QIcon(Pix);
+}
+
+// The value of a preset menu entry: its digits up to the first blank ("66% (2:3)" is 66).
+int PresetValue(const QAction* A) {
+  QString Caption = A->text();
+  const qsizetype Blank = Caption.indexOf(u' ');
+  if (Blank >= 0) Caption.truncate(Blank);
+  QString Digits;
+  for (const QChar C : Caption)
+    if (C.isDigit()) Digits += C;
+  bool Ok = false;
+  const int V = Digits.toInt(&Ok);
+  return Ok ? V : -1;
 }
 
 }  // namespace
@@ -286,6 +402,11 @@ TOutilsForm::TOutilsForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
   BuildTools();
   BuildPages();
+  BuildPresetMenus();
+  for (QLabel* Panel : {PnlCouleur, PnlFond}) {
+    Panel->installEventFilter(this);
+    Panel->setCursor(Qt::PointingHandCursor);
+  }
   Main->addWidget(NbkOptions);
   Main->addStretch();
 
@@ -363,7 +484,25 @@ void TOutilsForm::BuildPages() {
     NbkOptions->addWidget(P[i]);
   }
   const QStringList Radii = {};
-  // pgSel
+  // pgSel: the selection bar, then the boxes that stroke or fill the shape drawn.
+  {
+    auto* Bar = new QWidget(P[0]);
+    Bar->setObjectName(QStringLiteral("TlbSel"));
+    auto* SG = new QGridLayout(Bar);
+    SG->setSpacing(1);
+    SG->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < SelBarCount; ++i) {
+      auto* B = new QToolButton(Bar);
+      B->setObjectName(QString::fromLatin1(SelBarButtons[i].Name));
+      B->setProperty("Tag", SelBarButtons[i].Tag);
+      B->setIcon(SelBarGlyph(i));
+      B->setAutoRaise(true);
+      SG->addWidget(B, i / 3, i % 3);
+      FSelButtons[static_cast<size_t>(i)] = B;
+      connect(B, &QToolButton::clicked, this, [this, i] { TBSelClick(i); });
+    }
+    G[0]->addWidget(Bar, 0, 0, 1, 2);
+  }
   Check(P[0], G[0], "CBContour", QStringLiteral("Contour"));
   Check(P[0], G[0], "CBRemplir", QStringLiteral("Remplir"));
   // pgPipette
@@ -379,7 +518,9 @@ void TOutilsForm::BuildPages() {
   EdiHTML = new QLineEdit(QStringLiteral("#000000"), P[1]);
   EdiHTML->setObjectName(QStringLiteral("EdiHTML"));
   EdiHTML->setMaxLength(7);
-  G[1]->addWidget(new QLabel(QStringLiteral("Web"), P[1]), 3, 0);
+  auto* WebLabel = new QLabel(QStringLiteral("Web"), P[1]);
+  WebLabel->setObjectName(QStringLiteral("Label6"));
+  G[1]->addWidget(WebLabel, 3, 0);
   G[1]->addWidget(EdiHTML, 3, 1);
   connect(EdiHTML, &QLineEdit::editingFinished, this, [this] { ValidateEdiHTML(); });
   // pgLigne
@@ -388,8 +529,20 @@ void TOutilsForm::BuildPages() {
   Check(P[2], G[2], "CBLisserLigne", QStringLiteral("Lisser"), true);
   Combo(P[2], G[2], "CBLineStyle",
         {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}, 0);
-  Check(P[2], G[2], "CBFleche1", QStringLiteral("Flèches aux deux bouts"));
-  Check(P[2], G[2], "CBFleche2", QStringLiteral("Flèche à l'arrivée"));
+  {
+    // The arrow boxes show their arrows, not words; ticking one unticks the other.
+    auto* Both = Check(P[2], G[2], "CBFleche1", QString());
+    auto* End = Check(P[2], G[2], "CBFleche2", QString());
+    Both->setIcon(ArrowGlyph(true));
+    End->setIcon(ArrowGlyph(false));
+    for (QCheckBox* C : {Both, End}) C->setIconSize(QSize(31, 9));
+    connect(Both, &QCheckBox::clicked, this, [Both, End] {
+      if (Both->isChecked()) End->setChecked(false);
+    });
+    connect(End, &QCheckBox::clicked, this, [Both, End] {
+      if (End->isChecked()) Both->setChecked(false);
+    });
+  }
   // pgRemplir
   Spin(P[3], G[3], "SEFillTolerance", QStringLiteral("Tolérance"), 0, 100, 30);
   Spin(P[3], G[3], "SEFillOpacite", QStringLiteral("Opacité"), 10, 100, 100);
@@ -435,12 +588,22 @@ void TOutilsForm::BuildPages() {
   });
   Track(P[5], G[5], "TBDessin2", QStringLiteral("Pression"), 1, 10, 10);
   Check(P[5], G[5], "CBFade", QStringLiteral("Atténuer"));
-  for (const char* N : {"TBSymHorz", "TBSymVert", "TBBrushOpen"}) {
-    auto* B = new QToolButton(P[5]);
-    B->setObjectName(QString::fromLatin1(N));
-    B->setText(QString::fromLatin1(N).mid(2, 4));
-    B->setProperty("Tag", 0);
-    G[5]->addWidget(B, G[5]->rowCount(), 0);
+  {
+    // Mirror left to right, top to bottom, and the brush-set menu.
+    auto* Bar = new QWidget(P[5]);
+    Bar->setObjectName(QStringLiteral("ToolBarBrush"));
+    auto* H = new QHBoxLayout(Bar);
+    H->setContentsMargins(0, 0, 0, 0);
+    for (auto [N, Caption] : {std::pair{"TBSymHorz", "↔"}, std::pair{"TBSymVert", "↕"}, std::pair{"TBBrushOpen", ""}}) {
+      auto* B = new QToolButton(Bar);
+      B->setObjectName(QString::fromLatin1(N));
+      B->setText(QString::fromUtf8(Caption));
+      B->setProperty("Tag", 0);
+      H->addWidget(B);
+    }
+    Control<QToolButton>("TBBrushOpen")->setIcon(SelBarGlyph(8));
+    H->addStretch();
+    G[5]->addWidget(Bar, G[5]->rowCount(), 0, 1, 2);
   }
   connect(Control<QToolButton>("TBSymHorz"), &QToolButton::clicked, this, [this] { TBSymHorzClick(); });
   connect(Control<QToolButton>("TBSymVert"), &QToolButton::clicked, this, [this] { TBSymVertClick(); });
@@ -458,14 +621,25 @@ void TOutilsForm::BuildPages() {
   G[5]->addWidget(LblMode, G[5]->rowCount(), 0, 1, 2);
   connect(Mode, &QComboBox::currentIndexChanged, this, [this, LblMode, Mode](int I) {
     const bool Step = I != 4;
-    Control<QSlider>("TBBrushStep")->setEnabled(Step);
-    Control<QSlider>("TBBrushStep2")->setEnabled(Step);
+    for (const char* N : {"TBBrushStep", "TBBrushStep2", "LblTBBrushStep", "LblTBBrushStep2"})
+      Control<QWidget>(N)->setEnabled(Step);
     LblMode->setText(Mode->currentText());
   });
   // pgGoutte, pgScroll, pgAero
   Track(P[6], G[6], "TBGoutte", QStringLiteral("Pression"), 1, 10, 6);
   Spin(P[6], G[6], "SERGoutte", QStringLiteral("Rayon"), 1, 200, 10);
-  for (const char* N : {"RBScrollFluide", "RBScrollMoyen", "RBScrollSacade"}) Check(P[7], G[7], N, QString::fromLatin1(N + 8));
+  {
+    // The move tool's grid: one choice of three, "Moyen" at first.
+    auto* Steps = new QButtonGroup(P[7]);
+    for (auto [N, Caption] : {std::pair{"RBScrollFluide", "Précis"}, std::pair{"RBScrollMoyen", "Moyen"},
+                              std::pair{"RBScrollSacade", "Saccadé"}}) {
+      auto* RB = new QRadioButton(QString::fromUtf8(Caption), P[7]);
+      RB->setObjectName(QString::fromLatin1(N));
+      RB->setChecked(std::string_view(N) == "RBScrollMoyen");
+      Steps->addButton(RB);
+      G[7]->addWidget(RB, G[7]->rowCount(), 0, 1, 2);
+    }
+  }
   Track(P[8], G[8], "TBPressionAero", QStringLiteral("Pression"), 1, 10, 6);
   Track(P[8], G[8], "TBDispersionAero", QStringLiteral("Dispersion"), 0, 10, 4);
   Check(P[8], G[8], "CBAeroGrad", QStringLiteral("Arc-en-ciel"));
@@ -479,11 +653,13 @@ void TOutilsForm::BuildPages() {
   Check(P[9], G[9], "CBTamponDiffuse", QStringLiteral("Diffusion"));
   auto* Step3 = Track(P[9], G[9], "TBBrushStep3", QStringLiteral("Pas"), 0, 10, 1);
   Step3->setEnabled(false);
+  Control<QLabel>("LblTBBrushStep3")->setEnabled(false);
   auto StampRules = [this, Fixe, Motif, Step3] {
     const bool Whole = Fixe->isChecked() && Motif->isChecked();
-    for (const char* N : {"SERTampon", "CBTamponPrecis", "CBTamponDiffuse"})
+    for (const char* N : {"SERTampon", "LblSERTampon", "CBTamponPrecis", "CBTamponDiffuse"})
       if (QWidget* W = findChild<QWidget*>(QString::fromLatin1(N))) W->setEnabled(!Whole);
     Step3->setEnabled(Fixe->isChecked());
+    Control<QLabel>("LblTBBrushStep3")->setEnabled(Fixe->isChecked());
     MajCureseurExData();
   };
   connect(Fixe, &QCheckBox::clicked, this, [StampRules] {
@@ -586,6 +762,13 @@ void TOutilsForm::BuildPages() {
   for (const char* N : {"SERBrush", "SERTampon", "SERAero", "SERGoutte", "SERDoigt", "SERRetouche", "SERDeform",
                         "SERArt", "SEBrushTaille", "SENozTaille", "SELineWidth"})
     connect(Control<TSpinEdit2>(N), &TSpinEdit2::OnChange, this, [this] { MajCureseurExData(); });
+  // The line being dragged in the image is drawn at the chosen width.
+  connect(Control<TSpinEdit2>("SELineWidth"), &TSpinEdit2::OnChange, this, [this] { SELineWidthChange(); });
+}
+
+void TOutilsForm::SELineWidthChange() {
+  SelLineWidth = Control<TSpinEdit2>("SELineWidth")->Value();
+  MajCureseurExData();
 }
 
 // --- Tools.
@@ -612,7 +795,8 @@ void TOutilsForm::ToolBtnClick(int Tool) {
   Control<QToolButton>("BtnGommePlus")->setVisible(Eraser);
   TMainServices* M = MainServices();
   Control<QCheckBox>("CBInvertGomme")->setVisible(Eraser && M && M->HasAlpha());
-  for (const char* N : {"TBBrushStep2", "TBBrushStep", "CBFade", "LblBrushMode"})
+  // The eraser has no spacing of its own: its "Pas" fields and their labels go.
+  for (const char* N : {"TBBrushStep2", "TBBrushStep", "LblTBBrushStep2", "LblTBBrushStep", "CBFade", "LblBrushMode"})
     Control<QWidget>(N)->setVisible(!Eraser);
   if (Tool == toolLayer) {
     if (M) M->MasquerSelection();
@@ -657,6 +841,91 @@ void TOutilsForm::MajBoutons() {
   if (!P) Contour->setChecked(false);
   Remplir->setEnabled(P);
   if (!P) Remplir->setChecked(false);
+  // The selection bar acts on the active image.
+  for (QToolButton* Sb : FSelButtons) Sb->setEnabled(A);
+}
+
+void TOutilsForm::TBSelClick(int Index) {
+  TMainServices* M = MainServices();
+  TToolHost* H = ToolHost();
+  if (Index < 0 || Index >= SelBarCount || !M || !M->UneImage() || !H) return;
+  const QToolButton* B = FSelButtons[static_cast<size_t>(Index)];
+  const QString Name = B->objectName();
+  const int Tag = B->property("Tag").toInt();
+  // The shapes: the next selection drawn takes it; a shown one stays as it is.
+  if (Index < 8) {
+    H->ChangerForme(std::min(Tag, 10), Tag > 10, 2);
+    return;
+  }
+  const bool Shown = M->SelVisible();
+  if (Name == QLatin1String("TB7")) {
+    H->RunMenuCommand("MenuSelCharger");
+  } else if (Name == QLatin1String("TB8") || Name == QLatin1String("TB11") || Name == QLatin1String("TB9")) {
+    const bool Square = Name == QLatin1String("TB8"), FourThirds = Name == QLatin1String("TB11");
+    if (!Shown)
+      H->AfficherSelRatio(Square ? 1.0 : FourThirds ? 4.0 / 3.0 : 1.5);
+    else
+      H->RunMenuCommand(Square ? "MenuSelAdapter0" : FourThirds ? "MenuSelAdapter3" : "MenuSelAdapter2");
+  } else if (Name == QLatin1String("TB12")) {
+    if (Shown)
+      H->RunMenuCommand("MenuSelInverser");
+    else
+      H->ToggleSelInvert();
+  } else if (Name == QLatin1String("TB13")) {
+    if (Shown)
+      H->RunMenuCommand("MenuSelCentre1");
+    else
+      H->ShowDefaultSelection();
+  } else {
+    H->RunMenuCommand("MenuSelParams");
+  }
+}
+
+void TOutilsForm::PnlCouleurClick(bool Back) {
+  IChrome* C = Chrome();
+  if (!C) return;
+  TColor Colour = Back ? FBack : FFore;
+  if (C->AfficherPalette(Colour)) SetColor(Colour, Back);
+}
+
+void TOutilsForm::BuildPresetMenus() {
+  auto Make = [this](const char* Name, const QStringList& Items, int Default,
+                     std::initializer_list<const char*> Fields) {
+    auto* Menu = new QMenu(this);
+    Menu->setObjectName(QString::fromLatin1(Name));
+    for (int i = 0; i < Items.size(); ++i) {
+      QAction* A = Menu->addAction(Items[i]);
+      if (i == Default) Menu->setDefaultAction(A);
+    }
+    // The field that opens the menu is its "PopupControl": only values it can hold show.
+    connect(Menu, &QMenu::aboutToShow, this, [Menu] {
+      auto* Field = qobject_cast<TSpinEdit2*>(Menu->property("PopupControl").value<QObject*>());
+      for (QAction* A : Menu->actions()) {
+        const int V = PresetValue(A);
+        A->setVisible(!Field || (V >= Field->MinValue() && V <= Field->MaxValue()));
+      }
+    });
+    for (const char* F : Fields) {
+      auto* S = Control<TSpinEdit2>(F);
+      S->SetDropDownMenu(Menu);
+      S->SetShowDropButton(true);
+      // A value taken from the menu gives the keyboard back to the image.
+      connect(S, &TSpinEdit2::OnSelectItem, this, [this] { ResetFocus(); });
+    }
+    return Menu;
+  };
+  PopRadius = Make("PopRadius",
+                   {"3", "5", "7", "10", "15", "20", "30", "50", "70", "100", "150", "200", "300", "400", "600", "800"}, -1,
+                   {"SELineWidth", "SERBrush", "SERGoutte", "SERAero", "SERTampon", "SERDoigt", "SERRetouche", "SERDeform",
+                    "SERArt"});
+  PopAlpha = Make("PopAlpha", {"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"}, 9,
+                  {"SELineOpacite", "SEFillOpacite"});
+  PopTolerance = Make("PopTolerance", {"0", "3", "7", "12", "30", "50", "100"}, 4,
+                      {"SEFillTolerance", "EdiMagicTolerance"});
+  PopTaille = Make("PopTaille",
+                   {"25%  (1:4)", "33%  (1:3)", "50%  (1:2)", "66% (2:3)", "75% (3:4)", "100%  (1:1)", "150%  (3:2)",
+                    "200%  (2:1)"},
+                   5, {"SEBrushTaille", "SENozTaille"});
 }
 
 QWidget* TOutilsForm::FindEditingControl(bool All) const {
@@ -1016,9 +1285,9 @@ void TOutilsForm::DebutScroll(TMyImageLayeredView* View, int X, int Y) {
   if (!View) return;
   FScrolling = true;
   FScrollView = View;
-  FScrollGrid = Control<QCheckBox>("RBScrollSacade")->isChecked()  ? 16
-                : Control<QCheckBox>("RBScrollMoyen")->isChecked() ? 8
-                                                                    : 3;
+  FScrollGrid = Control<QRadioButton>("RBScrollSacade")->isChecked()  ? 16
+                : Control<QRadioButton>("RBScrollFluide")->isChecked() ? 3
+                                                                        : 8;
   FScrollLast = TPoint{X / FScrollGrid * FScrollGrid, Y / FScrollGrid * FScrollGrid};
   TMainServices* M = MainServices();
   FScrollLocked = M && M->SelVisible() && M->Sel();
@@ -1255,9 +1524,9 @@ void TOutilsForm::SetColor(TColor Value, bool Back) {
 TColor TOutilsForm::GetColor(bool Back) const { return Back ? FBack : FFore; }
 
 void TOutilsForm::ShowColorValues(TColor C) {
-  LblR->setText(QStringLiteral("R = %1").arg(GetRValue(C)));
-  LblV->setText(QStringLiteral("V = %1").arg(GetGValue(C)));
-  LblB->setText(QStringLiteral("B = %1").arg(GetBValue(C)));
+  LblR->setText(QStringLiteral("%1 = %2").arg(ChannelLetters[0]).arg(GetRValue(C)));
+  LblV->setText(QStringLiteral("%1 = %2").arg(ChannelLetters[1]).arg(GetGValue(C)));
+  LblB->setText(QStringLiteral("%1 = %2").arg(ChannelLetters[2]).arg(GetBValue(C)));
   EdiHTML->setText(ColorToText(C, true).toUpper());
 }
 
@@ -1336,6 +1605,13 @@ void TOutilsForm::PickColor(QLabel* Strip, QMouseEvent* E) {
 }
 
 bool TOutilsForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if ((Watched == PnlCouleur || Watched == PnlFond) && Event->type() == QEvent::MouseButtonRelease) {
+    auto* E = static_cast<QMouseEvent*>(Event);
+    if (E->button() == Qt::LeftButton && static_cast<QWidget*>(Watched)->rect().contains(E->position().toPoint())) {
+      PnlCouleurClick(Watched == PnlFond);
+      return true;
+    }
+  }
   if ((Watched == ImgGrad || Watched == ImgGrad2) &&
       (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseMove)) {
     auto* E = static_cast<QMouseEvent*>(Event);
@@ -1585,6 +1861,7 @@ void TOutilsForm::InitDialog() {
   if (ColorsIndex == -1) SetGradIndex(0);
   SelLineWidth = Control<TSpinEdit2>("SELineWidth")->Value();
   Control<QSlider>("TBBrushStep3")->setEnabled(Control<QCheckBox>("CBTamponFixe")->isChecked());
+  Control<QLabel>("LblTBBrushStep3")->setEnabled(Control<QCheckBox>("CBTamponFixe")->isChecked());
   if (Nozzles.Count() > 0 && Nozzles.ItemIndex < 0) Nozzles.ItemIndex = 0;
   MajBoutons();
 }
@@ -1639,7 +1916,7 @@ void TOutilsForm::SetIniCustomVar(int Index, const QString& Value) {
       const int I = Value.toInt(&Ok);
       int Button = 1;
       for (int b = 1; b <= 15 && Ok; ++b)
-        if (BrushButtonImageIndex(b) == I && BrushButtonTipType(b) == BrushButtonTipType(b)) {
+        if (BrushButtonImageIndex(b) == I) {
           Button = b;
           break;
         }

@@ -38,6 +38,8 @@ enum : int {
 };
 constexpr int ToolCount = 18;
 constexpr int OptionPageCount = 17;
+// The buttons of the selection tool's bar.
+constexpr int SelBarCount = 15;
 
 class TOutilsForm : public TMainDialogForm {
   Q_OBJECT
@@ -173,9 +175,29 @@ class TOutilsForm : public TMainDialogForm {
   // real cursor; tests replace it.
   std::function<bool(TPoint&)> RepeatCursor;
 
+  // --- The selection tool's bar: button Index in the bar's order. The shapes set the shape
+  // of the next selection drawn; the others load a shape file, give the selection a ratio,
+  // invert it, centre it or open the manual parameters (proposing a default selection
+  // where there is none to act on).
+  void TBSelClick(int Index);
+  QToolButton* SelButton(int Index) const { return FSelButtons[static_cast<size_t>(Index)]; }
+
+  // --- The preset menus of the fields: radii, opacities, tolerances and scales. An entry
+  // sets its value into the field that opened the menu; entries outside that field's
+  // range are not offered.
+  QMenu* PopRadius = nullptr;
+  QMenu* PopAlpha = nullptr;
+  QMenu* PopTolerance = nullptr;
+  QMenu* PopTaille = nullptr;
+
   // --- Colours.
   void SetColor(TColor Value, bool Back);
+  // A click on a colour panel: the shared colour dialog opens on the panel's colour and
+  // the colour chosen becomes the foreground (or, for the background panel, background).
+  void PnlCouleurClick(bool Back);
   TColor GetColor(bool Back) const;
+  // The names of red, green and blue on the pipette page ("R = 12").
+  std::array<QString, 3> ChannelLetters{QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("B")};
   void ImgSwapClick();
   void ImgNBClick();
   void ValidateEdiHTML();
@@ -210,6 +232,9 @@ class TOutilsForm : public TMainDialogForm {
   void TBSymHorzClick();
   void TBSymVertClick();
   void BtnBrushClick(int Button);
+  // The line width typed into the line page becomes the width of the line dragged in the
+  // image (and of the tool cursor).
+  void SELineWidthChange();
   // The brush-set menu under the open button: "Réinitialiser" ("Default", else the
   // built-in brushes) and the sets of the brush folder, the one in use ticked.
   void TBBrushOpenClick();
@@ -255,6 +280,8 @@ class TOutilsForm : public TMainDialogForm {
 
  private:
   std::array<QToolButton*, ToolCount> FToolButtons{};
+  std::array<QToolButton*, SelBarCount> FSelButtons{};
+  void BuildPresetMenus();
   std::array<int, ToolCount> FToolPage{};
   QButtonGroup* FToolGroup = nullptr;
   QButtonGroup* FBrushGroup = nullptr;

@@ -74,14 +74,16 @@ class TCloneCross : public QWidget {
 QPointer<TCloneCross> GCross;
 
 // The tip pictures of the 15 simple brush buttons: the generated types, the picture
-// index of the others.
+// index of the others. Every button has an index of its own (the calligraphic nibs have
+// ones no fixed picture uses): the index is what the palette stores for the button that
+// was down.
 struct TBrushButton {
   int TipType;
   int ImageIndex;
 };
 constexpr TBrushButton BrushButtons[15] = {
     {-1, 0}, {-1, 1}, {-1, 2}, {-1, 3}, {0, 10}, {4, 11}, {-1, 4}, {-1, 5},
-    {3, 12}, {5, 13}, {1, 6},  {2, 7},  {-1, 6}, {-1, 7}, {-1, 14}};
+    {3, 12}, {5, 13}, {1, 18}, {2, 19}, {-1, 6}, {-1, 7}, {-1, 14}};
 
 TRect Grown(TRect R, int DX, int DY) { return TRect(R.Left - DX, R.Top - DY, R.Right + DX, R.Bottom + DY); }
 

@@ -63,6 +63,18 @@ class TToolHost {
   // Shows the selection frame as the Selection menu does (bordered, the selection tool
   // current).
   virtual void AfficherSelection() = 0;
+
+  // --- The selection tool's bar.
+  // Runs the main window's command of that menu item as its menu would (nothing when the
+  // command is not possible now).
+  virtual void RunMenuCommand(const char* Item) { (void)Item; }
+  // Shows a selection of the width / height Ratio, as large as the image allows, centred
+  // on it (when none is shown).
+  virtual void AfficherSelRatio(double Ratio) { (void)Ratio; }
+  // Toggles whether the selection (not shown) is inverted.
+  virtual void ToggleSelInvert() {}
+  // Shows the default selection: the image inset by a tenth of its smaller side.
+  virtual void ShowDefaultSelection() {}
 };
 
 TToolHost* ToolHost();

@@ -255,8 +255,7 @@ TEST_F(OtherToolsTest, MoveToolScrollsInStepsOfItsGrid) {
   for (const Case& C : {Case{"RBScrollSacade", 16}, Case{"RBScrollMoyen", 8}, Case{"RBScrollFluide", 3}}) {
     SCOPED_TRACE(C.Option);
     Choose(toolScroll);
-    for (const char* N : {"RBScrollFluide", "RBScrollMoyen", "RBScrollSacade"})
-      P->Control<QCheckBox>(N)->setChecked(QByteArray(N) == C.Option);
+    P->Control<QRadioButton>(C.Option)->setChecked(true);
     Doc->View->SetZoom(8);
     QCoreApplication::processEvents();
     Doc->View->ScrollBy(400, 300);

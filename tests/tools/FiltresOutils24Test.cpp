@@ -519,16 +519,18 @@ namespace {
 // The disc is exactly the pixels whose integer distance is below the radius, whatever the
 // radius (the distances of large discs are computed pixel by pixel).
 TEST_F(DabTest, DiscIsExactlyTheIntegerDistanceDisc) {
+  // Large discs are centred near the right edge of a wide bitmap, so that their rim
+  // crosses its left part.
   struct Case {
-    int X, Y, Radius;
+    int X, Y, Radius, Width;
   };
-  for (const Case c : {Case{30, 30, 25}, Case{-260, 31, 300}, Case{30, 30, 7}, Case{-1000, 29, 1030}}) {
+  for (const Case c : {Case{30, 30, 25, 60}, Case{329, 31, 300, 360}, Case{30, 30, 7, 60}, Case{1059, 29, 1030, 1090}}) {
     SCOPED_TRACE(c.Radius);
-    auto D = SolidBitmap(60, 60, clWhite);
+    auto D = SolidBitmap(c.Width, 60, clWhite);
     AirbrushDab(D.get(), nullptr, c.X, c.Y, c.Radius, 100, clBlack, 0, NoClipRect);
     int Inside = 0;
     for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 60; ++x) {
+      for (int x = 0; x < c.Width; ++x) {
         // Near the rim of a large disc the soft edge leaves alpha 0.
         const int d = IntDistance(x, y, c.X, c.Y), Inner = c.Radius / 4;
         const bool In = d < c.Radius && (d <= Inner || 255 * (c.Radius - d) / (c.Radius - Inner) > 0);
@@ -536,7 +538,7 @@ TEST_F(DabTest, DiscIsExactlyTheIntegerDistanceDisc) {
         ASSERT_EQ(B0(*D, x, y) != 255, In) << x << "," << y;
       }
     EXPECT_GT(Inside, 0);
-    EXPECT_LT(Inside, 3600);
+    EXPECT_LT(Inside, c.Width * 60);
   }
 }
 
