@@ -7,6 +7,8 @@
 #include <new>
 
 #include "platform/BmpCodec.h"
+#include "platform/Exceptions.h"
+#include "platform/PngImage.h"
 
 namespace {
 
@@ -77,6 +79,41 @@ QSize ClipboardDeclaredSize(const QByteArray& D) {
   return QSize();
 }
 
+namespace {
+
+// PNG data goes through the program's own reader, which bounds every chunk it keeps
+// (a chunk declaring gigabytes, a compressed text that inflates without end) before it
+// sets memory aside; the picture then takes the road of every other pasted image.
+TClipboardDecode DecodeClipboardPng(const QByteArray& Data, TBitmap* Bmp, TBitmap* Mask, QSize* Size) {
+  TPngImage Png;
+  try {
+    Png.LoadFromMemory(reinterpret_cast<const uint8_t*>(Data.constData()), static_cast<size_t>(Data.size()));
+  } catch (const EInvalidGraphic&) {
+    return TClipboardDecode::cdNone;
+  }
+  if (Png.Empty()) return TClipboardDecode::cdNone;
+  const QSize S(Png.Width(), Png.Height());
+  if (Size) *Size = S;
+  if (!ClipboardSizeWithinLimits(S)) return TClipboardDecode::cdTooLarge;
+  QImage Img = Png.Bitmap().ToImage(Png.HasAlphaChannel());
+  if (Img.isNull()) throw std::bad_alloc();
+  if (!Png.HasAlphaChannel() && Png.TransparencyMode() == TPngTransparencyMode::ptmBit) {
+    // One transparent colour: those pixels, and only those, get no coverage.
+    Img = Img.convertToFormat(QImage::Format_ARGB32);
+    const TColor C = Png.TransparentColor();
+    const QRgb Key = qRgb(GetRValue(C), GetGValue(C), GetBValue(C));
+    for (int y = 0; y < Img.height(); ++y) {
+      auto* P = reinterpret_cast<QRgb*>(Img.scanLine(y));
+      for (int x = 0; x < Img.width(); ++x)
+        if (P[x] == Key) P[x] = 0;
+    }
+  }
+  FromClipboardImage(Img, Bmp, Mask);
+  return TClipboardDecode::cdImage;
+}
+
+}  // namespace
+
 TClipboardDecode DecodeClipboardImage(QByteArray Data, TBitmap* Bmp, TBitmap* Mask, QSize* Size) {
   if (Data.isEmpty()) return TClipboardDecode::cdNone;
   const QSize Declared = ClipboardDeclaredSize(Data);
@@ -85,6 +122,7 @@ TClipboardDecode DecodeClipboardImage(QByteArray Data, TBitmap* Bmp, TBitmap* Ma
     if (Size) *Size = Declared;
     return TClipboardDecode::cdTooLarge;
   }
+  if (Data.startsWith("\x89PNG\r\n\x1a\n")) return DecodeClipboardPng(Data, Bmp, Mask, Size);
   QBuffer Buffer(&Data);
   Buffer.open(QIODevice::ReadOnly);
   QImageReader Reader(&Buffer);

@@ -10,8 +10,12 @@ GW_FUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const QByteArray Bytes(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
-  {
-    // A valid picture of hundreds of millions of pixels in a few bytes only fills memory.
+  // A valid picture of hundreds of millions of pixels in a few bytes only fills memory.
+  // PNG and BMP headers are read here; other formats through the image reader's size.
+  const QSize Declared = ClipboardDeclaredSize(Bytes);
+  if (Declared.isValid()) {
+    if (int64_t(Declared.width()) * Declared.height() > FuzzPixelBudget) return 0;
+  } else {
     QByteArray Copy = Bytes;
     QBuffer B(&Copy);
     B.open(QIODevice::ReadOnly);
