@@ -135,7 +135,7 @@ void MakeGammaTable(double G, TToneTable& T) {
       continue;
     }
     const double X = 255 * std::pow(v / 255.0, 1 / G);
-    T[v] = X <= 0 ? 0 : (X >= 255 ? 255 : uint8_t(Trunc(X)));
+    T[v] = !(X > 0) ? 0 : (X >= 255 ? 255 : uint8_t(Trunc(X)));  // NaN counts as 0
   }
 }
 
@@ -301,6 +301,7 @@ void Gamma(TBitmap* Bitmap, double G, TRect R) { GammaRGB(Bitmap, G, G, G, R); }
 
 void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R) {
   if (GammaR == 0 || GammaG == 0 || GammaB == 0) return;
+  if (!std::isfinite(GammaR) || !std::isfinite(GammaG) || !std::isfinite(GammaB)) return;
   if (GammaR == 1 && GammaG == 1 && GammaB == 1) return;
   if (!ClipTo24(Bitmap, R)) return;
   TToneTable TR, TG, TB;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ const std::vector<ToneCase> kToneCases = {
     // Gamma: Trunc(255 (v / 255) ^ (1 / g)).
     {"Gamma 1 nothing", Gam(1.0), RGB(1, 64, 200), RGB(1, 64, 200)},
     {"Gamma 0 nothing", Gam(0.0), RGB(1, 64, 200), RGB(1, 64, 200)},
+    {"Gamma NaN nothing", Gam(std::nan("")), RGB(1, 64, 200), RGB(1, 64, 200)},
+    {"Gamma infinite nothing", Gam(HUGE_VAL), RGB(1, 64, 200), RGB(1, 64, 200)},
     {"Gamma 2", Gam(2.0), RGB(0, 64, 255), RGB(0, 127, 255)},
     {"Gamma 0.5", Gam(0.5), G(128), G(64)},
     {"GammaRGB blue only", [](TBitmap* B, TRect R) { GammaRGB(B, 1, 1, 2, R); }, G(64), RGB(64, 64, 127)},
