@@ -2,6 +2,7 @@
 #include "platform/ProgramState.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "pixel/ImgUtils24.h"
 #include "pixel/BlendData24.h"
 #include "pixel/Parallel.h"
+#include "platform/BmpCodec.h"
 #include "platform/FileIO.h"
 #include <QFile>
 #include <QDir>
@@ -1324,6 +1326,9 @@ void TLayerItem::LoadFromStream(QIODevice& S, TRecordInflater* Batch) {
   Color2 = ReadInt32(S);
   Pos.X = ReadInt32(S);
   Pos.Y = ReadInt32(S);
+  // No picture the program makes puts a layer this far off: its bounds would not fit
+  // the coordinates every routine computes with.
+  if (std::abs(int64_t{Pos.X}) > MaxDecodedSide || std::abs(int64_t{Pos.Y}) > MaxDecodedSide) InvalidFile();
   Opacity = ReadUInt8(S);
   auto SkipPass = [Batch] {
     if (Batch)

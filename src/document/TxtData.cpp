@@ -17,6 +17,7 @@
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "platform/Arith.h"
+#include "platform/BmpCodec.h"
 #include "platform/Exceptions.h"
 #include "platform/FontUtils.h"
 
@@ -321,24 +322,47 @@ void TTextData::PrepareBitmaps(TLayerItem* Item) {
   if (Item && Item->Bitmap()->Empty()) RenderTextLayer(Item);
 }
 
-std::unique_ptr<TBitmap> TTextData::CreateTextBitmap() const {
-  auto B = std::make_unique<TBitmap>(0, 0, TPixelFormat::pf32bit);
-  TCanvas* C = B->Canvas();
+void TTextData::PrepareTextCanvas(TCanvas* C, int& Angle, int& Margin) const {
   C->Font.Name = TextFont;
   C->Font.SetSize(TextSize);
   C->Font.Style = TextStyle;
   C->Font.Color = clBlack;
-  const int A = IsScalableFontType(FontType) ? TextAngle : 0;
-  const int M = TextBlockMargin(C, A != 0);
+  Angle = IsScalableFontType(FontType) ? TextAngle : 0;
+  Margin = TextBlockMargin(C, Angle != 0);
+}
+
+void TTextData::TextBitmapExtent(int& W, int& H) const {
+  TBitmap B(0, 0, TPixelFormat::pf32bit);
+  int A = 0, M = 0;
+  PrepareTextCanvas(B.Canvas(), A, M);
+  W = H = 0;
+  TextBlockExtent(B.Canvas(), Lines, -A, SpacingX, SpacingY, M, W, H);
+}
+
+namespace {
+constexpr int MaxTextBlur = 50;
+}  // namespace
+
+std::unique_ptr<TBitmap> TTextData::CreateTextBitmap() const {
+  auto B = std::make_unique<TBitmap>(0, 0, TPixelFormat::pf32bit);
+  TCanvas* C = B->Canvas();
+  int A = 0, M = 0;
+  PrepareTextCanvas(C, A, M);
   int W = 0, H = 0;
   TextBlockExtent(C, Lines, -A, SpacingX, SpacingY, M, W, H);
+  if (W <= 0 || H <= 0 || W > MaxDecodedSide || H > MaxDecodedSide || int64_t(W) * H > MaxDecodedPixels) {
+    B->SetPixelFormat(TPixelFormat::pf24bit);
+    return B;
+  }
   B->SetSize(W, H);
   DrawTextBlock(C, Lines, -A, SpacingX, SpacingY, AntialiasFont, TextAlign, M);
   B->SetPixelFormat(TPixelFormat::pf24bit);
   if (B->Empty()) return B;
   if (TextAngle != 0 && A == 0) RotateBitmap24(B.get(), TextAngle, true, clWhite, TAntialiasMode::amBilinear);
   if (Txt3D) SmoothMaskEdges(B.get(), BitmapRect(B.get()));
-  if (Blur > 0) GaussianBlur(B.get(), 2 * Blur, BitmapRect(B.get()));
+  // The dialog stores 1 (light) or 2 (strong); a damaged file's larger value blurs as
+  // strongly as a kernel the picture can use.
+  if (Blur > 0) GaussianBlur(B.get(), 2 * std::min(Blur, MaxTextBlur), BitmapRect(B.get()));
   if (Invert) Negative(B.get(), BitmapRect(B.get()));
   return B;
 }

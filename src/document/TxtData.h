@@ -73,7 +73,14 @@ class TTextData : public TLayerData {
   void PrepareBitmaps(TLayerItem* Item) override;
   // A new 24-bit bitmap with the text black on white (reversed with Invert), read as a
   // mask: letters 0, background 255.
+  // Empty when the block would exceed the decoders' pixel limit (a size or spacing no
+  // picture can hold, as a damaged file may give).
   std::unique_ptr<TBitmap> CreateTextBitmap() const;
+  // The width and height of the block CreateTextBitmap draws, before any turn.
+  void TextBitmapExtent(int& W, int& H) const;
+
+ private:
+  void PrepareTextCanvas(TCanvas* C, int& Angle, int& Margin) const;
 };
 
 // What the renderer asks of the higher layers (installed by the main window); empty

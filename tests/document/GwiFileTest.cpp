@@ -220,6 +220,8 @@ TEST(GwiFile, DamagedFilesAreRefusedCleanly) {
          return HandFile(1, 1, L);
        }()},
       {"caption count beyond the end", HandFile(1, 1, Le32(100000) + "A")},
+      {"layer placed at the largest coordinate", HandFile(1, 1, HandLayer("A", false, 2147483647))},
+      {"layer placed two million pixels left", HandFile(1, 1, HandLayer("A", false, -2000000))},
       // The type byte follows the caption, the two flags, the blend mode, two reserved
       // words and the tag.
       {"layer type 4", [] {

@@ -4,6 +4,8 @@
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
 
+#include <algorithm>
+
 GW_FUZZ_INIT
 
 namespace {
@@ -14,8 +16,16 @@ namespace {
 bool SmallEnoughToCompose(const TMyImageLayered& Image) {
   auto Pixels = [](const TBitmap* B) { return B ? int64_t(B->Width()) * B->Height() : 0; };
   if (Pixels(Image.Bitmap()) > FuzzPixelBudget) return false;
-  for (int I = 0; I < Image.Layers()->Count(); ++I)
-    if (Pixels(Image.Layers()->GetItem(I)->Bitmap()) > FuzzPixelBudget) return false;
+  for (int I = 0; I < Image.Layers()->Count(); ++I) {
+    TLayerItem* L = Image.Layers()->GetItem(I);
+    if (Pixels(L->Bitmap()) > FuzzPixelBudget) return false;
+    // A text layer is drawn at its first composition: the block it would draw counts.
+    if (const auto* T = dynamic_cast<const TTextData*>(L->Data()); T && L->Bitmap()->Empty()) {
+      int W = 0, H = 0;
+      T->TextBitmapExtent(W, H);
+      if (int64_t(std::max(W, 0)) * std::max(H, 0) > FuzzPixelBudget / 4) return false;
+    }
+  }
   return true;
 }
 
