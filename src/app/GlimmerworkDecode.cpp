@@ -5,14 +5,7 @@
 #include <unistd.h>
 
 #include "files/FreeImageHelper.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/Sanitizers.h"
 
 #if defined(GW_ADDRESS_SANITIZER)
 // Sanitizer builds cannot limit the address space (the shadow memory is reserved up

@@ -20,14 +20,7 @@
 #include "platform/BmpCodec.h"
 #include "platform/FileIO.h"
 #include "platform/ProgramState.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "platform/Sanitizers.h"
 
 const char* const ImageHelperName = "glimmerwork-decode";
 
