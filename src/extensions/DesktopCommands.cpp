@@ -54,7 +54,7 @@ TCommandResult RunDesktopCommand(const QString& Program, const QStringList& Args
   return Result;
 }
 
-TCommandRunner DesktopCommandRunner = RunDesktopCommand;
+TDesktopCommandRunner DesktopCommandRunner = RunDesktopCommand;
 
 void ResetDesktopCommandRunner() { DesktopCommandRunner = RunDesktopCommand; }
 

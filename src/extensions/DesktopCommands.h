@@ -16,8 +16,8 @@ struct TCommandResult {
 
 // Runs Program (looked up in PATH) with Args and waits for it. Tests replace it to see
 // the exact argument lists without running anything.
-using TCommandRunner = std::function<TCommandResult(const QString& Program, const QStringList& Args)>;
-extern TCommandRunner DesktopCommandRunner;
+using TDesktopCommandRunner = std::function<TCommandResult(const QString& Program, const QStringList& Args)>;
+extern TDesktopCommandRunner DesktopCommandRunner;
 TCommandResult RunDesktopCommand(const QString& Program, const QStringList& Args);
 void ResetDesktopCommandRunner();
 

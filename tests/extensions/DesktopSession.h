@@ -47,7 +47,7 @@ class TDesktopSession {
   QString Path(const QString& Name) const { return Dir.path() + QLatin1Char('/') + Name; }
 
   std::vector<QStringList> Calls;
-  TCommandRunner Answer;
+  TDesktopCommandRunner Answer;
 
  private:
   struct TSavedVariable {

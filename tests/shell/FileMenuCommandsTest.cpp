@@ -3,13 +3,20 @@
 // wallpaper, and the items whose dialogs the program does not have yet.
 #include <QImage>
 #include <QMenu>
+#include <type_traits>
 
 #include "ShellFixture.h"
+#include "commands/CommandRunner.h"
+#include "extensions/DesktopCommands.h"
 #include "extensions/DesktopSession.h"
 #include "extensions/Wallpaper.h"
 #include "files/ExData.h"
 #include "platform/FileIO.h"
 #include "view/SelectionControl.h"
+
+// The command runner of the filters and the runner of outside programs are two names
+// that one file can use together.
+static_assert(!std::is_same_v<TCommandRunner, TDesktopCommandRunner>);
 
 namespace {
 
