@@ -331,7 +331,7 @@ bool RunDirectCommand(const TDirectCommand& C, QObject* Sender) {
   TCommandRunner Runner(S);
   if (!Runner.Prepare(Record, Title)) return false;
   if (C.NoFade)
-    if (TUndoList* L = S->ListeUndo(); L && L->CurrentUndo()) L->CurrentUndo()->SetFlag(8, 1);
+    if (TUndoList* L = S->ListeUndo(); L && L->CurrentUndo()) L->CurrentUndo()->SetNoFade(true);
   const TCommandValues Values(Record.Params);
   Runner.Pass(Record, Values);
   const TDirectCommand* Row = &C;

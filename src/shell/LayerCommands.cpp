@@ -56,7 +56,7 @@ void Refresh(TMainForm* F) {
 TUndoLayerItem* CurrentStepOf(TModifInfo Info, int Index) {
   if (!Doc()) return nullptr;
   auto* Step = dynamic_cast<TUndoLayerItem*>(Doc()->ListeUndo.CurrentUndo());
-  if (!Step || Step->GetFlag(2) != static_cast<int>(Info) || Step->LayerIndex() != Index) return nullptr;
+  if (!Step || Step->ModifKind() != static_cast<int>(Info) || Step->LayerIndex() != Index) return nullptr;
   return Step;
 }
 

@@ -252,7 +252,7 @@ void TMainForm::MenuEditionClick() {
   const TUndoItem* Step = ListeUndo() ? ListeUndo()->CurrentUndo() : nullptr;
   if (!Fade->isEnabled() || !Step)
     Fade->setText(GetTrMnuFade);
-  else if (Step->GetFlag(2) == static_cast<int>(TModifInfo::miAttenuer))
+  else if (Step->ModifKind() == static_cast<int>(TModifInfo::miAttenuer))
     Fade->setText(Step->Caption() + QStringLiteral("..."));
   else
     Fade->setText(GetTrMnuFade + u' ' + Step->Caption() + QStringLiteral("..."));
@@ -306,10 +306,10 @@ void TMainForm::MenuAttenuerClick() {
   if (!UneImage() || !ActionPossible(nullptr)) return;
   TUndoItem* Current = ListeUndo()->CurrentUndo();
   TAttenuerForm*& Att = FormOf<TAttenuerForm>();
-  if (Current && Current->GetFlag(2) == static_cast<int>(TModifInfo::miAttenuer)) {
+  if (Current && Current->ModifKind() == static_cast<int>(TModifInfo::miAttenuer)) {
     CreateFormOnce(Att);
     Att->Nouveau = false;
-    Att->TBN->setValue(Current->GetFlag(3));
+    Att->TBN->setValue(Current->FadeAmount());
   } else {
     PreparerUndo(TModifInfo::miAttenuer, DesignedText(QStringLiteral("Atténuer")));
     CreateFormOnce(Att);

@@ -976,8 +976,8 @@ TMenuState TMainForm::ComputeMenuState() const {
   const TUndoItem* Step = U ? U->CurrentUndo() : nullptr;
   S.UndoCurrent = Step != nullptr;
   S.UndoNext = U && U->NextUndo();
-  if (Step && S.TrueColour && !S.Keyed && Step->GetFlag(8) == 0) {
-    const int Kind = Step->GetFlag(2);
+  if (Step && S.TrueColour && !S.Keyed && !Step->NoFade()) {
+    const int Kind = Step->ModifKind();
     S.Fadable = Kind >= 0 && Kind < 32 && ((0x8007F0u >> Kind) & 1u);
   }
   S.RepeatAllowed = RepeatPossible();

@@ -86,7 +86,7 @@ void TAttenuerForm::BOkClick() {
   ICommandHost* Host = CommandHost();
   if (!Doc) return;
   if (TUndoList* L = Doc->ListeUndo())
-    if (TUndoItem* Step = L->CurrentUndo()) Step->SetFlag(3, TBN->value());
+    if (TUndoItem* Step = L->CurrentUndo()) Step->SetFadeAmount(TBN->value());
   Host->SetFlagUndoAttenuer();
   Host->LayerChanged();
   Host->MajMenus();
@@ -104,6 +104,6 @@ void TAttenuerForm::hideEvent(QHideEvent* Event) {
     // The accepted fade comes back.
     const TUndoList* L = Doc->ListeUndo();
     const TUndoItem* Step = L ? L->CurrentUndo() : nullptr;
-    if (Step) ApplyFade(Step->GetFlag(3));
+    if (Step) ApplyFade(Step->FadeAmount());
   }
 }

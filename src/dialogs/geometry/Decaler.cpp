@@ -166,8 +166,7 @@ void TDecalerForm::BOkClick() {
   if (Changed) BApercuClick();
   Doc->Image()->NotifyLayersReset();
   if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
-    Step->SetFlag(5, DX);
-    Step->SetFlag(6, DY);
+    Step->SetLayerOffset(TPoint(DX, DY));
   }
   Host->LayerChanged();
 }

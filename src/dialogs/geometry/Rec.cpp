@@ -251,8 +251,7 @@ void TRecadrerForm::BOkClick() {
   Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
   if (!ChangeCanvas()) return;
   if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
-    Step->SetFlag(5, FRPos.Left);
-    Step->SetFlag(6, FRPos.Top);
+    Step->SetLayerOffset(TPoint(FRPos.Left, FRPos.Top));
   }
   Doc->OffsetAllLayers(FRPos.Left, FRPos.Top, true);
   Doc->TailleChangee();
