@@ -13,6 +13,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include "FileMessagesFixture.h"
 #include "controls/LibLang.h"
 #include "controls/MainServices.h"
 #include "document/ShapeManager.h"
@@ -90,23 +91,7 @@ std::vector<THostileFile> CraftedCases() {
 }
 
 
-class HostileReaders : public ::testing::Test {
- protected:
-  QTemporaryDir Dir;
-  QStringList Messages;
-  bool ShapeMessages = ShapeSettings.ShowShapeErrors;
-  void SetUp() override {
-    ShapeSettings.ShowShapeErrors = false;
-    UnloadFreeImageLibrary();
-    ResetOptionsOE();
-    FileErrorMessage = [this](const QString& M) { Messages << M; };
-  }
-  void TearDown() override {
-    ShapeSettings.ShowShapeErrors = ShapeMessages;
-    ResetFileErrorMessage();
-    ResetOptionsOE();
-  }
-};
+class HostileReaders : public FileMessagesTest {};
 
 TEST_F(HostileReaders, EachIsRefusedByItsReaderAndByTheDispatchLeavingThePictureAsItWas) {
   for (const THostileFile& H : CraftedCases()) {

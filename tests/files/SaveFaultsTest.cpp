@@ -12,6 +12,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "FileMessagesFixture.h"
 #include "controls/LibLang.h"
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
@@ -29,16 +30,8 @@ namespace {
 using gwtest::TFileFault;
 using gwtest::TFileFaults;
 
-QByteArray FileBytes(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
-}
-
-void PutFile(const QString& Path, const QByteArray& Bytes) {
-  QFile F(Path);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(F.write(Bytes), Bytes.size());
-}
+using gwtest::FileBytes;
+using gwtest::PutFile;
 
 QString SystemText(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
 
@@ -61,23 +54,8 @@ struct TFormat {
   bool Dispatched = true;
 };
 
-class SaveFaults : public ::testing::Test {
+class SaveFaults : public FileMessagesTest {
  protected:
-  QTemporaryDir Dir;
-  QStringList Messages;
-  bool ShapeMessages = ShapeSettings.ShowShapeErrors;
-  void SetUp() override {
-    ShapeSettings.ShowShapeErrors = false;
-    UnloadFreeImageLibrary();
-    ResetOptionsOE();
-    FileErrorMessage = [this](const QString& M) { Messages << M; };
-  }
-  void TearDown() override {
-    ShapeSettings.ShowShapeErrors = ShapeMessages;
-    ResetFileErrorMessage();
-    ResetOptionsOE();
-  }
-
   // Every built-in format, each through the road the program saves it by.
   std::vector<TFormat> Formats() {
     const auto Dispatch = [this](const QString& Name, const TBitmap& B) {

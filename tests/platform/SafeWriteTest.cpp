@@ -15,16 +15,8 @@ namespace {
 using gwtest::TFileFault;
 using gwtest::TFileFaults;
 
-QByteArray FileBytes(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
-}
-
-void PutFile(const QString& Path, const QByteArray& Bytes) {
-  QFile F(Path);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(F.write(Bytes), Bytes.size());
-}
+using gwtest::FileBytes;
+using gwtest::PutFile;
 
 // Everything in the folder but the one file: a temporary file left behind shows here.
 QStringList Others(const QTemporaryDir& Dir, const QString& Name) {

@@ -3,6 +3,11 @@
 // One object per test; the system's own calls come back when it goes.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -113,5 +118,17 @@ class TFileFaults {
 inline const TFileFault AllFileFaults[] = {TFileFault::ShortWrites, TFileFault::InterruptedWrites, TFileFault::DiskFull,
                                            TFileFault::WriteError,  TFileFault::ZeroWrite,         TFileFault::SyncFails,
                                            TFileFault::RenameFails};
+
+// The bytes of a file ("<missing>" when it cannot be read), and a file written whole.
+inline QByteArray FileBytes(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("<missing>");
+}
+
+inline void PutFile(const QString& Path, const QByteArray& Bytes) {
+  QFile F(Path);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(F.write(Bytes), Bytes.size());
+}
 
 }  // namespace gwtest
