@@ -2,11 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 
-const TBitmap* TCommandPass::BmpUndo() const { return Services ? Services->BmpUndo() : nullptr; }
-const TBitmap* TCommandPass::MaskUndo() const { return Services ? Services->MaskUndo() : nullptr; }
+TCommandParam Param(const char* Name, double Min, double Max, double Default, const QString& Caption,
+                    const QString& Key) {
+  return {Caption, Min, Max, Default, Key, Name};
+}
+
+TCommandParam FlagParam(const char* Name, bool Default, const QString& Caption, const QString& Key) {
+  return {Caption, 0, 1, Default ? 1.0 : 0.0, Key, Name};
+}
+
+bool TCommandPass::HasAlpha() const { return Mask && !Mask->Empty(); }
+
+int TCommandValues::IndexOf(const char* Name) const {
+  if (!FParams || !Name) return -1;
+  for (int i = 0; i < int(FParams->size()); ++i) {
+    const char* N = (*FParams)[size_t(i)].Name;
+    if (N && std::strcmp(N, Name) == 0) return i;
+  }
+  return -1;
+}
 
 TCommandValues::TCommandValues(const std::vector<TCommandParam>& Params) : FParams(&Params) { Reset(); }
 

@@ -1,8 +1,10 @@
-// A command as a record: its values (each with a name, a range, a default and the key it
-// is stored under), the kind of undo step and selection edge it asks for, the condition
-// under which Repeat offers it, and the pixel routine it runs. A dialog only edits the
-// values of a record and asks for a preview or the final pass; the runner
-// (commands/CommandRunner.h) does the rest, with or without a window.
+// A command as a record: its values (each declared once, with the name code reads it by,
+// its range, default, stored key and the caption of its control), the kind of undo step
+// and selection edge it asks for, the condition under which Repeat offers it, where its
+// menu item sits, and the pixel routine it runs. A dialog only edits the values of a record
+// and asks for a preview or the final pass; the runner (commands/CommandRunner.h) does the
+// rest, with or without a window, and RunOnBitmap (commands/RunOnBitmap.h) runs it on a
+// plain bitmap. Every built-in record is listed in the registry (commands/CommandRegistry.h).
 //
 // A new filter is a record plus its routine:
 //
@@ -10,13 +12,21 @@
 //     GrayScale(P.Bitmap, P.Rect);
 //     GammaRGB(P.Bitmap, 1.2, 1.0, 0.5, P.Rect);
 //   }};
+//
+// and one with a value, read by its name:
+//
+//   const TCommandRecord Noise{"MenuFiltreBruit", "Ajouter du bruit", TModifInfo::miFiltre,
+//                              {Param("Amount", 1, 150, 30, "Quantité : %d")},
+//                              [](const TCommandPass& P) { AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect); }};
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <vector>
 
-#include "controls/MainServices.h"
+#include "controls/CommandContext.h"
+#include "controls/ModifInfo.h"
 #include "platform/Types.h"
 
 class TBitmap;
@@ -24,14 +34,22 @@ class TIniFile;
 
 // One value of a command.
 struct TCommandParam {
-  // The caption of its control ("Rayon").
-  QString Name;
+  // The caption of its control ("Rayon : %d pixels").
+  QString Caption;
   double Min = 0;
   double Max = 0;
   double Default = 0;
   // The key under which the value is stored (empty: not stored).
   QString Key;
+  // The name code reads it by ("Radius"), unique within its record.
+  const char* Name = "";
 };
+
+// A value of a record: one of a bar, spin or choice (Min..Max), or of a box (0 or 1).
+TCommandParam Param(const char* Name, double Min, double Max, double Default, const QString& Caption = QString(),
+                    const QString& Key = QString());
+TCommandParam FlagParam(const char* Name, bool Default, const QString& Caption = QString(),
+                        const QString& Key = QString());
 
 // The values of one run of a command, each kept within its range.
 class TCommandValues {
@@ -41,11 +59,18 @@ class TCommandValues {
   explicit TCommandValues(const std::vector<TCommandParam>& Params);
 
   int Count() const { return int(FValues.size()); }
-  // The value at Index (0 outside the list).
+  // The declarations the values follow (nullptr for an empty set).
+  const std::vector<TCommandParam>* Params() const { return FParams; }
+  // The index of the value named Name, -1 when there is none.
+  int IndexOf(const char* Name) const;
+  // The value at Index (0 outside the list), or named Name (0 when there is none).
   double Get(int Index) const;
+  double Get(const char* Name) const { return Get(IndexOf(Name)); }
   int GetInt(int Index) const;
-  // Sets the value at Index, limited to its range; false outside the list.
+  int GetInt(const char* Name) const { return GetInt(IndexOf(Name)); }
+  // Sets a value, limited to its range; false when there is no such value.
   bool Set(int Index, double Value);
+  bool Set(const char* Name, double Value) { return Set(IndexOf(Name), Value); }
   // Every value back to its default.
   void Reset();
   bool operator==(const TCommandValues& Other) const { return FValues == Other.FValues; }
@@ -56,26 +81,42 @@ class TCommandValues {
 };
 
 // What a routine gets for one pass: the current layer's bitmap and alpha mask, the
-// rectangle to work in (layer pixels) and the values. A routine that needs an untouched
-// source asks for the snapshots of the layer as it was before the command (made only
-// when asked for: most routines never need them).
+// rectangle to work in (layer pixels), the values and the context. A routine that needs
+// an untouched source asks for the layer as it was before the command (made only when
+// asked for: most routines never need it). Everything a routine reads comes through the
+// pass: it never reaches a window.
 struct TCommandPass {
   TBitmap* Bitmap = nullptr;
   TBitmap* Mask = nullptr;
   TRect Rect;
   const TCommandValues* Values = nullptr;
-  TMainServices* Services = nullptr;
-  const TBitmap* BmpUndo() const;
-  const TBitmap* MaskUndo() const;
+  TCommandContext Context;
+  // Whoever runs the pass gives the sources (the runner: the undo step's snapshots; a run
+  // on a plain bitmap: copies taken before).
+  std::function<TBitmap*()> SourceOf;
+  std::function<TBitmap*()> SourceMaskOf;
+
+  // The bitmap and mask as they were before the command (nullptr when not given; the mask
+  // may be empty).
+  TBitmap* Source() const { return SourceOf ? SourceOf() : nullptr; }
+  TBitmap* SourceMask() const { return SourceMaskOf ? SourceMaskOf() : nullptr; }
+  // The layer has a non-empty alpha mask.
+  bool HasAlpha() const;
   double Value(int Index) const { return Values ? Values->Get(Index) : 0; }
+  double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
   int IntValue(int Index) const { return Values ? Values->GetInt(Index) : 0; }
+  int IntValue(const char* Name) const { return Values ? Values->GetInt(Name) : 0; }
 };
 
 using TCommandRoutine = std::function<void(const TCommandPass&)>;
 
+// How a command's undo step and Repeat are titled: by its item's caption, by its parent
+// menu's caption, or by both joined by a blank.
+enum class TCommandTitle { ctItem, ctParent, ctParentItem };
+
 struct TCommandRecord {
   // The object name of its menu item ("MenuFiltreAdoucir"): the item whose caption titles
-  // the undo step and Repeat.
+  // the undo step and Repeat. Also the name the registry finds the record by.
   const char* Item = "";
   // The built-in caption, used when no such menu item exists (a run without a window).
   QString Caption;
@@ -90,6 +131,22 @@ struct TCommandRecord {
   int RepeatFlag = 0;
   // The command asks ActionPossible first (commands that a toolbar button starts).
   bool Gated = false;
+  // The menu the item sits in and that menu's built-in caption (titles of the kinds
+  // ctParent and ctParentItem), and the toolbar button bound to the same command.
+  const char* Parent = nullptr;
+  QString ParentCaption;
+  TCommandTitle Title = TCommandTitle::ctItem;
+  const char* Button = nullptr;
+  // Measures before anything is made (the pass is complete but nothing is changed yet):
+  // false means there is nothing to do, no undo step, Repeat untouched. Empty: always go on.
+  std::function<bool(const TCommandPass&)> Ready;
+  // The step cannot be faded.
+  bool NoFade = false;
+  // The kind of undo step when it depends on the layer or the context (empty: UndoKind).
+  std::function<TModifInfo(const TCommandPass&)> UndoKindFor;
+
+  // The kind of undo step for this pass.
+  TModifInfo UndoKindOf(const TCommandPass& P) const { return UndoKindFor ? UndoKindFor(P) : UndoKind; }
 };
 
 // The stored values of a record in the section Section of Ini: each value with a key is

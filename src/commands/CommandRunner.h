@@ -2,7 +2,8 @@
 // step of the record's kind (which takes the snapshots), the pass on the current layer
 // within the work rectangle, the change kept inside the selection's shape with the
 // record's edge, the refresh and the Repeat record. It reaches the document only through
-// the main services, so Repeat, batch work and plug-ins run a command with no window.
+// the main services, so Repeat, batch work and plug-ins run a command with no window;
+// the routine itself gets everything it reads in its pass.
 //
 // A dialog that previews uses the pieces: Prepare when it opens, Preview for every pass
 // (the snapshot first put back), Finish on OK.
@@ -16,8 +17,9 @@
 class QObject;
 class TMainServices;
 
-// The title of a record's undo step and of Repeat: the cleaned caption of its menu item
-// in the main window, else the record's own caption.
+// The title of a record's undo step and of Repeat, from the captions of its menu item
+// and parent menu in the main window (as its Title asks), else from the record's own
+// captions.
 QString CommandTitle(const TCommandRecord& Record);
 
 class TCommandRunner {
@@ -29,14 +31,19 @@ class TCommandRunner {
 
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
-  // values. False when there is no image or the gate refused.
+  // values. False when there is no image, the gate refused or the record's Ready found
+  // nothing to do.
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
   bool Run(const TCommandRecord& Record, QObject* Sender = nullptr, const QString& Title = QString(),
            TNotifyEvent Repeat = {});
 
-  // The undo step of the record's kind, titled Title; false without a current layer.
+  // The undo step of the record's kind for the current layer, titled Title; false
+  // without a current layer.
   bool Prepare(const TCommandRecord& Record, const QString& Title);
+  // The pass the routine gets on the current layer: bitmap, mask, work rectangle, values,
+  // context and the snapshots as its sources. Bitmap is nullptr without a current layer.
+  TCommandPass MakePass(const TCommandValues& Values) const;
   // One pass: the routine on the current layer within the work rectangle, then the change
   // kept inside the selection's shape. False without a current layer or routine.
   bool Pass(const TCommandRecord& Record, const TCommandValues& Values);

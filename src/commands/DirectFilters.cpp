@@ -26,3 +26,8 @@ const TCommandRecord& SepiaCommand() {
                                 1, 0, true};
   return R;
 }
+
+const std::vector<const TCommandRecord*>& DirectFilterCommands() {
+  static const std::vector<const TCommandRecord*> List = {&AdoucirCommand(), &FlouCommand(), &SepiaCommand()};
+  return List;
+}

@@ -10,3 +10,6 @@ const TCommandRecord& AdoucirCommand();
 const TCommandRecord& FlouCommand();
 // "Sépia": grey, then the gamma of red 1.2, green 1.0, blue 0.5.
 const TCommandRecord& SepiaCommand();
+
+// The records of this file, for the registry.
+const std::vector<const TCommandRecord*>& DirectFilterCommands();

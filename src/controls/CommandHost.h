@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "controls/CommandContext.h"
 #include "controls/Events.h"
 #include "controls/ModifInfo.h"
 
@@ -64,6 +65,10 @@ class ICommandHost {
   virtual void PrepareTextDataUndo(const QString& Titre) = 0;
   // The fade of the active document was accepted (its save question must not be lost).
   virtual void SetFlagUndoAttenuer() = 0;
+
+  // What a command's routine gets besides the pixels: the palette's colours, painting on
+  // alpha, the program folder.
+  virtual TCommandContext CommandContext() const { return {}; }
 };
 
 // The installed command host, nullptr when none.

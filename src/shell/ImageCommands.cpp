@@ -111,7 +111,12 @@ std::function<void(const TDirectPass&)> Recorded(const TCommandRecord& R) {
     Pass.Bitmap = p.Bitmap;
     Pass.Mask = p.Mask;
     Pass.Rect = p.Rect;
-    Pass.Services = p.Services;
+    if (p.Services) {
+      TMainServices* S = p.Services;
+      Pass.Context = S->CommandContext();
+      Pass.SourceOf = [S] { return S->BmpUndo(); };
+      Pass.SourceMaskOf = [S] { return S->MaskUndo(); };
+    }
     R.Routine(Pass);
   };
 }
@@ -319,12 +324,12 @@ bool RunDirectCommand(const TDirectCommand& C, QObject* Sender) {
   Record.Caption = C.Caption;
   Record.UndoKind = C.UndoKindFor ? C.UndoKindFor(S) : C.UndoKind;
   Record.MaskKind = 1;
-  Record.Routine = [&C](const TCommandPass& P) {
+  Record.Routine = [&C, S](const TCommandPass& P) {
     TDirectPass Pass;
     Pass.Bitmap = P.Bitmap;
     Pass.Mask = P.Mask;
     Pass.Rect = P.Rect;
-    Pass.Services = P.Services;
+    Pass.Services = S;
     C.Routine(Pass);
   };
   const QString Title = DirectCommandTitle(C);

@@ -539,6 +539,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool MouseOverActiveImage() const;
   bool SelShapeIsRect() const override;
   void SetFlagUndoAttenuer() override;
+  TCommandContext CommandContext() const override;
   void PrepareTextDataUndo(const QString& Titre) override;
   bool TextToSelection(const TTextData* Data, bool Nouveau) override;
 

@@ -197,6 +197,15 @@ bool TMainForm::Mode16M() const { return ::Mode16M(Image()); }
 bool TMainForm::ModeRGBA(bool CheckBkgVisible) const { return ::ModeRGBA(Image(), CheckBkgVisible); }
 bool TMainForm::HasAlpha() const { return ::HasAlpha(Image()); }
 bool TMainForm::DessinerSurAlpha() const { return ::DessinerSurAlpha(Image(), DessinAlpha); }
+
+TCommandContext TMainForm::CommandContext() const {
+  TCommandContext C;
+  C.ForeColor = ShellPart<IToolsPalettePart>().PaletteColor(false);
+  C.BackColor = ShellPart<IToolsPalettePart>().PaletteColor(true);
+  C.PaintOnAlpha = DessinAlpha;
+  C.ProgramFolder = ProgramDir();
+  return C;
+}
 bool TMainForm::PlainSelection() const { return ::PlainSelection(Image(), SelectionState()); }
 
 bool TMainForm::SelVisible() const { return ActiveImageForm && ActiveImageForm->SelVisible(); }

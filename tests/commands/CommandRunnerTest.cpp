@@ -126,7 +126,7 @@ TEST_F(CommandRunnerTest, PreviewsStartFromTheSnapshotSoPassesNeverAccumulate) {
 TEST_F(CommandRunnerTest, ARoutineReadsTheUntouchedSourceFromTheSnapshot) {
   // Each pixel becomes its left neighbour as it was: only a snapshot makes that possible.
   static const TCommandRecord Shift{"", QStringLiteral("Décaler"), TModifInfo::miFiltre, {}, [](const TCommandPass& P) {
-                                      const TBitmap* Src = P.BmpUndo();
+                                      const TBitmap* Src = P.Source();
                                       ASSERT_NE(Src, nullptr);
                                       ASSERT_FALSE(Src->Empty());
                                       for (int Y = P.Rect.Top; Y < P.Rect.Bottom; ++Y)

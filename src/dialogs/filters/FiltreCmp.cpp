@@ -93,7 +93,7 @@ const TCommandRecord AlphaGradientRecord{
       DrawGradient(M, Start, 100, clBlack, 100, uint8_t(TAlphaGradientForm::GradientStyle(P.IntValue(1))), P.Rect);
       // A mask step keeps the mask as it was in the bitmap snapshot: no pixel turns more
       // opaque than it was.
-      if (const TBitmap* Before = P.BmpUndo(); Before && Before->Width() == M->Width() && Before->Height() == M->Height())
+      if (const TBitmap* Before = P.Source(); Before && Before->Width() == M->Width() && Before->Height() == M->Height())
         MaskMax24(Before, M, 0, 0, P.Rect);
     },
     2,

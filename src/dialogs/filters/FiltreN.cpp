@@ -819,13 +819,13 @@ TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* O
   for (size_t I = 0; I < Record.Params.size(); ++I) {
     const TCommandParam& P = Record.Params[I];
     if (I == 0) {
-      SetMainBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), P.Name);
+      SetMainBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), P.Caption);
       FBars.push_back(TBN);
       continue;
     }
     QLabel* Caption = NewLabel(QString(), 6);
     QSlider* T = NewBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), 0);
-    BindBarLabel(T, Caption, P.Name, 1);
+    BindBarLabel(T, Caption, P.Caption, 1);
     FBars.push_back(T);
   }
   if (Record.Params.empty()) DeleteMainBar();

@@ -457,8 +457,7 @@ namespace {
 
 // Pixels of Rect that the mask leaves fully transparent get back the colours of the
 // command's snapshot, which the passes never touch.
-void RestoreBlankColors(const ICommandHost* S, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
-  const TBitmap* Before = S->BmpUndo();
+void RestoreBlankColors(const TBitmap* Before, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
   if (!Before || Before->Width() != Bmp->Width() || Before->Height() != Bmp->Height()) return;
   TBmp24 Old;
   if (!Old.Assign(Before, Rect)) return;
@@ -482,7 +481,7 @@ void AlphaAwareBlur(const TCommandPass& P, void (*Blur)(TBitmap*, int, const TRe
     if (const int Inflate = TBoxBlurForm::InflateAmount(P.IntValue(2), Radius)) GrowMask(Mask, -Inflate, P.Rect, false);
     Blur(Mask, Radius, P.Rect);
   }
-  if (P.Services) RestoreBlankColors(P.Services, Bmp, Mask, P.Rect);
+  RestoreBlankColors(P.Source(), Bmp, Mask, P.Rect);
 }
 
 void BoxBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlur(Bitmap, Radius, Radius, Rect); }
@@ -566,7 +565,7 @@ const TCommandRecord RadialBlurRecord{
     [](const TCommandPass& P) {
       // The blur and the soften pass share one progress bar.
       TProgressPasses Passes(2);
-      RadialBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) * 2 + 7, P.Rect);
+      RadialBlur(P.Source(), P.Bitmap, P.IntValue(0) * 2 + 7, P.Rect);
       ApplyMatrix3x3(P.Bitmap, MatrixSoften, 77, P.Rect);
     }};
 
@@ -574,7 +573,7 @@ const TCommandRecord CircularBlurRecord{
     "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), TModifInfo::miFiltre, {{kFmtLevelInt, 1, 12, 3, QString()}},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
-      CircularBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) + 3, P.Rect);
+      CircularBlur(P.Source(), P.Bitmap, P.IntValue(0) + 3, P.Rect);
       BoxBlur3x3(P.Bitmap, P.Rect);
     }};
 
@@ -613,7 +612,7 @@ const TCommandRecord DirectionBlurRecord{
     {Bar(kFmtLevelInt, 1, 12, 3), Bar(QStringLiteral("Direction"), 0, 360, 135)},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
-      MotionBlur(P.BmpUndo(), P.Bitmap, P.IntValue(0) * 4 + 12, P.Value(1), P.Rect);
+      MotionBlur(P.Source(), P.Bitmap, P.IntValue(0) * 4 + 12, P.Value(1), P.Rect);
       ApplyMatrix3x3(P.Bitmap, MatrixSoften, 33, P.Rect);
     }};
 
@@ -649,7 +648,7 @@ const TCommandRecord EstampRecord{
     {Bar(QStringLiteral("Direction"), 0, 7, 7), Bar(QStringLiteral("Epaisseur :"), 1, 20, 3)},
     [](const TCommandPass& P) {
       // The snapshot, never the preview on the layer, is embossed.
-      Emboss(P.BmpUndo(), P.Bitmap, ReliefDirection(P.IntValue(0)), P.IntValue(1), 0x808080, P.Rect);
+      Emboss(P.Source(), P.Bitmap, ReliefDirection(P.IntValue(0)), P.IntValue(1), 0x808080, P.Rect);
       GrayScale(P.Bitmap, P.Rect);
     }};
 

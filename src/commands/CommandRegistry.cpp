@@ -1,0 +1,55 @@
+#include "commands/CommandRegistry.h"
+
+#include <algorithm>
+
+#include "commands/DirectFilters.h"
+#include "platform/ProgramState.h"
+
+namespace {
+
+using TFamily = const std::vector<const TCommandRecord*>& (*)();
+
+// One line per family of built-in records.
+constexpr TFamily BuiltinFamilies[] = {
+    &DirectFilterCommands,
+};
+
+std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
+  static std::vector<std::shared_ptr<const TCommandRecord>> List;
+  return List;
+}
+
+const bool ResetRegistered = RegisterStateReset([] { RunTimeRecords().clear(); });
+
+}  // namespace
+
+std::vector<const TCommandRecord*> RegisteredCommands() {
+  std::vector<const TCommandRecord*> All;
+  for (TFamily Family : BuiltinFamilies)
+    for (const TCommandRecord* R : Family()) All.push_back(R);
+  for (const auto& R : RunTimeRecords()) All.push_back(R.get());
+  return All;
+}
+
+const TCommandRecord* FindCommand(QStringView Item) {
+  for (const auto& R : RunTimeRecords())
+    if (Item == QLatin1StringView(R->Item)) return R.get();
+  for (TFamily Family : BuiltinFamilies)
+    for (const TCommandRecord* R : Family())
+      if (Item == QLatin1StringView(R->Item)) return R;
+  return nullptr;
+}
+
+void RegisterCommand(std::shared_ptr<const TCommandRecord> Record) {
+  if (!Record) return;
+  UnregisterCommand(QString::fromLatin1(Record->Item));
+  RunTimeRecords().push_back(std::move(Record));
+}
+
+bool UnregisterCommand(QStringView Item) {
+  auto& L = RunTimeRecords();
+  const auto It = std::find_if(L.begin(), L.end(), [&](const auto& R) { return Item == QLatin1StringView(R->Item); });
+  if (It == L.end()) return false;
+  L.erase(It);
+  return true;
+}
