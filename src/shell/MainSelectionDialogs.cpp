@@ -19,7 +19,7 @@
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/SelectionControl.h"

@@ -6,7 +6,7 @@
 #include "document/Undo.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Mask24.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "support/BitmapTest.h"
 
 namespace {
