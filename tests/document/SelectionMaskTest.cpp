@@ -6,6 +6,7 @@
 #include "document/Undo.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Mask24.h"
+#include "platform/ProgramState.h"
 #include "document/SelectionMask.h"
 #include "support/BitmapTest.h"
 
@@ -95,6 +96,16 @@ TEST(SelMaskTest, ApplySelectionMaskToUndoKeepsTheChangeInsideTheSelection) {
     }
     EXPECT_EQ(F.Greys() > 0, C.Greys);
   }
+}
+
+TEST(SelMaskTest, TheSmoothingChoiceAndPatternLoaderGoBackWithTheProgramState) {
+  SelectionSmoothing = 0;
+  LoadSelectionPattern = [](const QString&, TBitmap*, TBitmap*) { return true; };
+  ASSERT_TRUE(SelectionNoSmoothing());
+  ResetProgramState();
+  EXPECT_EQ(SelectionSmoothing, 1);
+  EXPECT_FALSE(SelectionNoSmoothing());
+  EXPECT_FALSE(LoadSelectionPattern);
 }
 
 TEST(SelMaskTest, NothingWithoutAShownFrameOrAStep) {
