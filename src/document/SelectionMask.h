@@ -34,6 +34,9 @@ class TUndoList;
 using TSelectionFrameWriter = std::function<void(TMyShape Shape, const TRect& BmpSelRect, bool Invert)>;
 
 struct TSelMaskTarget {
+  // The document; nullptr for a plain bitmap (a batch step, a plug-in): the selection
+  // rectangle is then in the bitmap's own pixels and the routines of the whole image
+  // find nothing.
   TMyImageLayered* Image = nullptr;
   // The current layer's bitmap and alpha mask (the mask may be empty).
   TBitmap* Bitmap = nullptr;

@@ -201,6 +201,56 @@ TEST(KeepChangeInsideSelectionTest, TheSavedRegionGivesWhatTheUndoStepGives) {
   EXPECT_GT(Masked, 200);
 }
 
+// A plain bitmap and mask with no document around them (as a batch step holds them): the
+// selection in the bitmap's own pixels gives what the same selection gives on the layer.
+TEST(KeepChangeInsideSelectionTest, APlainBitmapWithNoDocument) {
+  const SelectionCase Cases[] = {
+      {"ellipse", TShapeCase::Ellipse, TRect(55, 35, 185, 145), false},
+      {"inverted star polygon", TShapeCase::Star, TRect(50, 30, 190, 150), true},
+  };
+  const TRect Region(5, 5, 160, 130);
+  for (const SelectionCase& C : Cases)
+    for (int Kind : {smkSharp, smkSoft, smkSmooth}) {
+      SCOPED_TRACE(std::string(C.Name) + ", kind " + std::to_string(Kind));
+      SelectionSmoothing = 2;
+      Doc Ref;
+      Select(Ref, C);
+      auto Before = Copy(*Ref.T.Bitmap);
+      auto BeforeMask = Copy(*Ref.T.Mask);
+      Ref.Change(Region);
+      ASSERT_TRUE(KeepChangeInsideSelection(Ref.T, Kind, Before.get(), BeforeMask.get(), Region));
+
+      Doc Src;
+      auto Bitmap = Copy(*Src.T.Bitmap);
+      auto Mask = Copy(*Src.T.Mask);
+      TShapeManager Shapes;
+      TSelMaskTarget T;
+      T.Bitmap = Bitmap.get();
+      T.Mask = Mask.get();
+      T.Shapes = &Shapes;
+      Doc Frame;
+      Select(Frame, C);
+      Shapes.Assign(&Frame.Shapes);
+      T.Visible = true;
+      T.Shape = Frame.T.Shape;
+      T.Invert = Frame.T.Invert;
+      T.BmpSelRect = Frame.T.BmpSelRect;
+      OffsetRect(T.BmpSelRect, -LayerPos.X, -LayerPos.Y);
+      for (int Y = Region.Top; Y < Region.Bottom; ++Y)
+        for (int X = Region.Left * 3; X < Region.Right * 3; ++X) {
+          Bitmap->ScanLine(Y)[X] = static_cast<uint8_t>(255 - Bitmap->ScanLine(Y)[X]);
+          Mask->ScanLine(Y)[X] = static_cast<uint8_t>(255 - Mask->ScanLine(Y)[X]);
+        }
+      ASSERT_TRUE(KeepChangeInsideSelection(T, Kind, Before.get(), BeforeMask.get(), Region));
+      EXPECT_TRUE(SameBytes(*Ref.T.Bitmap, *Bitmap));
+      EXPECT_TRUE(SameBytes(*Ref.T.Mask, *Mask));
+      const Split P = SplitOf(*Bitmap, *Before, Region);
+      EXPECT_GT(P.Restored, 0);
+      EXPECT_GT(P.Kept, 0);
+    }
+  SelectionSmoothing = 1;
+}
+
 TEST(KeepChangeInsideSelectionTest, BeforePicturesThatDoNotFitChangeNothing) {
   const TRect Region(10, 10, 90, 70);
   struct {
