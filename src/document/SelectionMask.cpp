@@ -15,12 +15,8 @@
 #include "pixel/RectUtils.h"
 
 int SelectionSmoothing = 1;
-std::function<bool(const QString&, TBitmap*, TBitmap*)> LoadSelectionPattern;
 
-void ResetSelMaskState() {
-  SelectionSmoothing = 1;
-  LoadSelectionPattern = nullptr;
-}
+void ResetSelMaskState() { SelectionSmoothing = 1; }
 
 namespace {
 
@@ -402,14 +398,15 @@ void ClearAlphaThroughSelection(const TSelMaskTarget& T, int Kind, const TRect& 
   PaintColorMask24(M.get(), Clip, T.Mask, Clip.Left, Clip.Top, Clip, clWhite, 100);
 }
 
-void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smooth, const QString& PatternFile) {
+void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smooth, const QString& PatternFile,
+                          const TSelectionPatternLoader& LoadPattern) {
   if (!T.Bitmap || T.Bitmap->Empty()) return;
   if (!T.TrueColor) Smooth = false;
   const bool HasMask = T.MaskUndo && !T.MaskUndo->Empty() && T.Mask && !T.Mask->Empty();
   TBitmap Pattern, PatternMask;
   const bool UsePattern = !PatternFile.isEmpty();
   bool PatternOk = false;
-  if (UsePattern && LoadSelectionPattern) PatternOk = LoadSelectionPattern(PatternFile, &Pattern, &PatternMask);
+  if (UsePattern && LoadPattern) PatternOk = LoadPattern(PatternFile, &Pattern, &PatternMask);
   if (UsePattern && (!PatternOk || Pattern.Empty())) PatternOk = false;
   if (!T.Visible || T.Invert) {
     // The image border first.

@@ -62,10 +62,6 @@ struct TSelMaskTarget {
 // The smoothing choice for selection edges of the Selection menu: 0 "Aucun", 1 "Lisser"
 // (the start value), 2 "Contour progressif". Read by the mask routines and the commands.
 extern int SelectionSmoothing;
-// The pattern loader used by outlines drawn with a pattern file: fills the pattern and
-// its mask (left empty when the pattern has none); false when the file cannot be read.
-// Without one, a pattern outline draws nothing.
-extern std::function<bool(const QString& FileName, TBitmap* Pattern, TBitmap* PatternMask)> LoadSelectionPattern;
 void ResetSelMaskState();
 // "Aucun" is chosen.
 inline bool SelectionNoSmoothing() { return SelectionSmoothing == 0; }
@@ -130,9 +126,15 @@ bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap*
 // Makes the selected part of the current layer transparent within R (layer pixels):
 // white is painted into its alpha mask through a restore mask of Kind.
 void ClearAlphaThroughSelection(const TSelMaskTarget& T, int Kind, const TRect& R);
+// Reads the pattern file of a pattern outline: fills the pattern and its mask (0 opaque,
+// 255 transparent; left empty when the pattern has none); false when the file cannot be
+// read.
+using TSelectionPatternLoader = std::function<bool(const QString& FileName, TBitmap* Pattern, TBitmap* PatternMask)>;
 // Strokes the selection's outline (or the image border for a hidden or inverted frame)
-// into the current layer in Color or with the pattern of PatternFile, Width wide.
-void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smooth, const QString& PatternFile);
+// into the current layer in Color or, with a PatternFile, with the pattern LoadPattern
+// reads from it, Width wide. A pattern that cannot be had draws nothing.
+void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smooth, const QString& PatternFile,
+                          const TSelectionPatternLoader& LoadPattern = nullptr);
 
 // Masks back to selections. Each returns the new bounds, or an empty rectangle when
 // nothing was traced (the frame's point list is then empty, its other values stay).
