@@ -50,6 +50,11 @@ struct TMainSettings {
   // The screen resolution the button size was chosen at.
   QString ScreenDpi;
   std::optional<int> ToolBarButtonSize;
+  // Read at start-up before the main window: the style, the interface font, the splash
+  // box, several running copies.
+  QString Skin, DefaultFont;
+  bool SplashScreen = true;
+  bool RunMulti = false;
   // [Tools]
   bool FilterBar = true;
   bool ToolsPalette = true;
