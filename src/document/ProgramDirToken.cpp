@@ -21,7 +21,7 @@ QString EncodeProgramDir(const QString& Path, const QString& ProgramFolder) {
 
 QString DecodeProgramDir(const QString& Path, const QString& ProgramFolder) {
   const QString Token = ProgramDirToken();
-  const qsizetype At = Path.indexOf(Token);
+  const qsizetype At = Path.indexOf(Token, 0, Qt::CaseInsensitive);
   const QString D = WithoutTrailingSeparators(ProgramFolder);
   if (At < 0 || D.isEmpty()) return Path;
   QString S = Path;

@@ -11,6 +11,6 @@ QString ProgramDirToken();
 // The first occurrence of ProgramFolder (without trailing separators, exact case) in
 // Path becomes "%gwsdir%". Path unchanged when the folder is empty or not in it.
 QString EncodeProgramDir(const QString& Path, const QString& ProgramFolder);
-// The first "%gwsdir%" in Path becomes ProgramFolder (without trailing separators).
+// The first "%gwsdir%" in Path (in any letter case, as older files may write it) becomes ProgramFolder (without trailing separators).
 // Path unchanged when the folder is empty.
 QString DecodeProgramDir(const QString& Path, const QString& ProgramFolder);

@@ -28,6 +28,7 @@ TEST(ProgramDirToken, EncodesAndDecodesTheFirstOccurrence) {
 TEST(ProgramDirToken, DecodingWithoutAFolderLeavesThePath) {
   EXPECT_EQ(DecodeProgramDir("%gwsdir%/Patterns/a.png", QString()), "%gwsdir%/Patterns/a.png");
   EXPECT_EQ(DecodeProgramDir("%gwsdir%/a/%gwsdir%", "/p//"), "/p/a/%gwsdir%");
-  EXPECT_EQ(DecodeProgramDir("%GWSDIR%/a", "/p/"), "%GWSDIR%/a");
+  // Older files may write the token in capitals.
+  EXPECT_EQ(DecodeProgramDir("%GWSDIR%/a", "/p/"), "/p/a");
   EXPECT_EQ(ProgramDirToken(), "%gwsdir%");
 }
