@@ -789,26 +789,41 @@ void TFilterNForm::SetMainBarAt(int Index) {
   FBinder.BindAt(Index, TBN);
 }
 
+namespace {
+
+int Whole(double V) { return int(std::lround(V)); }
+
+// The control Make builds for the value at Index of Binder's record, bound to it; nullptr
+// when the record has no such value.
+template <class TMake>
+auto BuiltFor(TParamBinder& Binder, int Index, TMake Make) -> decltype(Make(TCommandParam())) {
+  const TCommandParam* P = Binder.ParamAt(Index);
+  if (!P) return nullptr;
+  auto* C = Make(*P);
+  Binder.BindAt(Index, C);
+  return C;
+}
+
+}  // namespace
+
 QSlider* TFilterNForm::NewBar(const char* Name, int Spacing, QLabel* Label) {
   return NewBarAt(FBinder.IndexOf(Name), Spacing, Label);
 }
 
 QSlider* TFilterNForm::NewBarAt(int Index, int Spacing, QLabel* Label) {
-  const TCommandParam* P = FBinder.ParamAt(Index);
-  if (!P) return nullptr;
-  QSlider* T = NewBar(int(std::lround(P->Min)), int(std::lround(P->Max)), P->Tick, P->Page,
-                      int(std::lround(P->Default)), Spacing);
-  BindBar(Index, T, Label);
+  QSlider* T = BuiltFor(FBinder, Index, [&](const TCommandParam& P) {
+    return NewBar(Whole(P.Min), Whole(P.Max), P.Tick, P.Page, Whole(P.Default), Spacing);
+  });
+  if (T) BindBar(Index, T, Label);
   return T;
 }
 
 QSlider* TFilterNForm::NewBarCl(const char* Name, TColor Color1, TColor Color2, int Spacing, QLabel* Label) {
   const int Index = FBinder.IndexOf(Name);
-  const TCommandParam* P = FBinder.ParamAt(Index);
-  if (!P) return nullptr;
-  QSlider* T = NewBarCl(int(std::lround(P->Min)), int(std::lround(P->Max)), P->Tick, P->Page,
-                        int(std::lround(P->Default)), Color1, Color2, Spacing);
-  BindBar(Index, T, Label);
+  QSlider* T = BuiltFor(FBinder, Index, [&](const TCommandParam& P) {
+    return NewBarCl(Whole(P.Min), Whole(P.Max), P.Tick, P.Page, Whole(P.Default), Color1, Color2, Spacing);
+  });
+  if (T) BindBar(Index, T, Label);
   return T;
 }
 
@@ -817,21 +832,14 @@ QCheckBox* TFilterNForm::NewCheckBox(const char* Name, int Spacing) {
 }
 
 QCheckBox* TFilterNForm::NewCheckBoxAt(int Index, int Spacing) {
-  const TCommandParam* P = FBinder.ParamAt(Index);
-  if (!P) return nullptr;
-  QCheckBox* B = NewCheckBox(P->Caption, P->Default != 0, Spacing);
-  FBinder.BindAt(Index, B);
-  return B;
+  return BuiltFor(FBinder, Index,
+                  [&](const TCommandParam& P) { return NewCheckBox(P.Caption, P.Default != 0, Spacing); });
 }
 
 TSpinEdit2* TFilterNForm::NewSpinEdit(const char* Name, int Spacing) {
-  const int Index = FBinder.IndexOf(Name);
-  const TCommandParam* P = FBinder.ParamAt(Index);
-  if (!P) return nullptr;
-  TSpinEdit2* E =
-      NewSpinEdit(int(std::lround(P->Min)), int(std::lround(P->Max)), int(std::lround(P->Default)), Spacing);
-  FBinder.BindAt(Index, E);
-  return E;
+  return BuiltFor(FBinder, FBinder.IndexOf(Name), [&](const TCommandParam& P) {
+    return NewSpinEdit(Whole(P.Min), Whole(P.Max), Whole(P.Default), Spacing);
+  });
 }
 
 TDirectionEdit* TFilterNForm::NewDirectionEdit(const char* Name, int Spacing) {
@@ -839,18 +847,11 @@ TDirectionEdit* TFilterNForm::NewDirectionEdit(const char* Name, int Spacing) {
 }
 
 TDirectionEdit* TFilterNForm::NewDirectionEditAt(int Index, int Spacing) {
-  if (!FBinder.ParamAt(Index)) return nullptr;
-  TDirectionEdit* E = NewDirectionEdit(0, Spacing);
-  FBinder.BindAt(Index, E);
-  return E;
+  return BuiltFor(FBinder, Index, [&](const TCommandParam&) { return NewDirectionEdit(0, Spacing); });
 }
 
 TFilterComboBox* TFilterNForm::NewComboBox(const char* Name, int Spacing) {
-  const int Index = FBinder.IndexOf(Name);
-  if (!FBinder.ParamAt(Index)) return nullptr;
-  TFilterComboBox* C = NewComboBox(false, Spacing);
-  FBinder.BindAt(Index, C);
-  return C;
+  return BuiltFor(FBinder, FBinder.IndexOf(Name), [&](const TCommandParam&) { return NewComboBox(false, Spacing); });
 }
 
 TRadioGroup* TFilterNForm::NewRadioGroup(const char* Name, int Spacing) {
@@ -858,11 +859,7 @@ TRadioGroup* TFilterNForm::NewRadioGroup(const char* Name, int Spacing) {
 }
 
 TRadioGroup* TFilterNForm::NewRadioGroupAt(int Index, int Spacing) {
-  const TCommandParam* P = FBinder.ParamAt(Index);
-  if (!P) return nullptr;
-  TRadioGroup* G = NewRadioGroup(P->Caption, Spacing);
-  FBinder.BindAt(Index, G);
-  return G;
+  return BuiltFor(FBinder, Index, [&](const TCommandParam& P) { return NewRadioGroup(P.Caption, Spacing); });
 }
 
 std::vector<QRadioButton*> TFilterNForm::NewRadioButtons(const char* Name, int Spacing, int Between) {

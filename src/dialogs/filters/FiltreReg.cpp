@@ -131,13 +131,17 @@ void TChannelBarsForm::InitDialog() {
   ChannelLabelColors(LblR, LblG, LblB);
 }
 
+void TChannelBarsForm::NewMainAndChannelBars(const TCommandRecord& Record, const char* Main) {
+  UseRecord(Record, true);
+  SetMainBar(Main);
+  NewSeparator(12);
+  NewChannelBars(12);
+}
+
 TLumForm::TLumForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("TLumForm"));
   setWindowTitle(Title("MenuReglageLum", QStringLiteral("Luminosité")));
-  UseRecord(LumRecord, true);
-  SetMainBar("Brightness");
-  NewSeparator(12);
-  NewChannelBars(12);
+  NewMainAndChannelBars(LumRecord, "Brightness");
 }
 
 TCtrForm::TCtrForm(QWidget* Parent) : TLumForm(Parent) {
@@ -165,10 +169,7 @@ void THueSatForm::InitDialog() {
 TGammaForm::TGammaForm(QWidget* Parent) : TChannelBarsForm(Parent) {
   setObjectName(QStringLiteral("GammaForm"));
   setWindowTitle(Title("MenuReglageGamma", QStringLiteral("Correction gamma")));
-  UseRecord(GammaRecord, true);
-  SetMainBar("Gamma");
-  NewSeparator(12);
-  NewChannelBars(12);
+  NewMainAndChannelBars(GammaRecord, "Gamma");
 }
 
 // ---- Box and Gaussian blurs

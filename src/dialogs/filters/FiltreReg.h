@@ -70,6 +70,8 @@ class TChannelBarsForm : public TFilterNForm {
   // The three bars of the values "Red", "Green" and "Blue", the first label Spacing design
   // pixels under the controls above; then the Reset button.
   void NewChannelBars(int Spacing);
+  // The adjustment Record: the main bar of its value Main, a separator, the channel bars.
+  void NewMainAndChannelBars(const TCommandRecord& Record, const char* Main);
   // The main label in bold, the channel labels in their colours.
   void InitDialog() override;
 };
