@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/FilterParams.h"
 #include "document/LayerUtils.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpMem24.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString kFmtRadius = QStringLiteral("Rayon : %d pixels");
 const QString kFmtLevel = QStringLiteral("Niveau : %d");
 
 // Pixels of Rect that the mask leaves fully transparent get back the colours of the
@@ -51,7 +51,7 @@ void GaussBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { Gaussian
 
 // The values of the box and Gaussian blurs.
 std::vector<TCommandParam> AlphaBlurParams() {
-  return {Param("Radius", 1, 50, 3, kFmtRadius).Ticks(2, 1),
+  return {RadiusParam(50, 3).Ticks(2, 1),
           FlagParam("Alpha", false, QStringLiteral("Appliquer à la couche Alpha")),
           ChoiceParam("Inflate",
                       {QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),

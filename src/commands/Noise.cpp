@@ -1,13 +1,8 @@
 #include "commands/Noise.h"
 
+#include "commands/FilterParams.h"
 #include "pixel/Convolution.h"
 #include "pixel/Filtres24.h"
-
-namespace {
-
-const QString kFmtRadius = QStringLiteral("Rayon : %d pixels");
-
-}  // namespace
 
 const TCommandRecord NoizeRecord{
     "MenuFiltreBruit",
@@ -21,18 +16,18 @@ const TCommandRecord NoizeRecord{
     }};
 
 const TCommandRecord MinRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre,
-                               {Param("Radius", 1, 12, 1, kFmtRadius)},
+                               {RadiusParam(12, 1)},
                                [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }};
 
 const TCommandRecord MaxRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre,
-                               {Param("Radius", 1, 12, 1, kFmtRadius)},
+                               {RadiusParam(12, 1)},
                                [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }};
 
 const TCommandRecord DeNoiseRecord{
     "MenuFiltreAntipoussiere",
     QStringLiteral("Antipoussière"),
     TModifInfo::miFiltre,
-    {Param("Gain", 0, 100, 50, QStringLiteral("Gain : %d%%")).Ticks(5, 5), Param("Radius", 1, 12, 3, kFmtRadius),
+    {GainParam(100, 50).Ticks(5, 5), RadiusParam(12, 3),
      Param("Threshold", 0, 255, 0, QStringLiteral("Seuil : %d")).Ticks(8, 8),
      FlagParam("Color", false, QStringLiteral("Couleur"))},
     [](const TCommandPass& P) {
