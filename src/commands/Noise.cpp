@@ -27,9 +27,7 @@ const TCommandRecord DeNoiseRecord{
     "MenuFiltreAntipoussiere",
     QStringLiteral("Antipoussière"),
     TModifInfo::miFiltre,
-    {GainParam(100, 50).Ticks(5, 5), RadiusParam(12, 3),
-     Param("Threshold", 0, 255, 0, QStringLiteral("Seuil : %d")).Ticks(8, 8),
-     FlagParam("Color", false, QStringLiteral("Couleur"))},
+    UnsharpParams(GainParam(100, 50).Ticks(5, 5), FlagParam("Color", false, QStringLiteral("Couleur"))),
     [](const TCommandPass& P) {
       const int Radius = P.IntValue("Radius"), Gain = P.IntValue("Gain"), Threshold = P.IntValue("Threshold");
       if (P.IntValue("Color") == 0) DeNoiseLuminosity(P.Bitmap, Radius, Gain, Threshold, P.Rect);

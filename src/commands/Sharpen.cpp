@@ -16,9 +16,7 @@ const TCommandRecord UnsharpMaskRecord{
     "MenuFiltreRenforcement",
     QStringLiteral("Renforcement"),
     TModifInfo::miFiltre,
-    {GainParam(300, 70).Ticks(10, 10), RadiusParam(12, 3),
-     Param("Threshold", 0, 255, 0, QStringLiteral("Seuil : %d")).Ticks(8, 8),
-     FlagParam("Soft", true, QStringLiteral("Adoucir"))},
+    UnsharpParams(GainParam(300, 70).Ticks(10, 10), FlagParam("Soft", true, QStringLiteral("Adoucir"))),
     [](const TCommandPass& P) {
       UnsharpMask(P.Bitmap, P.IntValue("Radius"), P.IntValue("Gain"), P.IntValue("Threshold"), P.IntValue("Soft") != 0,
                   P.Rect, true);
