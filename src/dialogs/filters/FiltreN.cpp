@@ -158,8 +158,7 @@ void TLivePreview::IfLive(bool Updating) {
 
 void TLivePreview::Repeat(const QString& Title) {
   IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap() || !Host) return;
+  if (!Doc || !Doc->LeBitmap() || !CommandHost()) return;
   TCommandRecord Step;
   if (!TCommandRunner().Prepare(Step, Title)) return;
   State.Preview = false;
@@ -731,7 +730,6 @@ void TFilterNForm::BOkClick() {
 
 void TFilterNForm::RepeatLastFilter() {
   IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap()) return;
   // A dialog without a record makes the step of its own kind.
   TCommandRecord Step;

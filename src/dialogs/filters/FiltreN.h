@@ -4,9 +4,13 @@
 // registers the dialog for Repeat), Cancel, Reset, and the builders with which a dialog
 // lays out its parameter controls top to bottom at run time.
 //
-// A dialog says only whether its parameters change the image (HasEffect), how to reset
-// them (ResetParams) and which pixel routines to run (ApplyFilter); everything it needs
-// of the main window goes through its roles (ActiveDoc(), CommandHost()).
+// A dialog of a command record (UseRecord) lays out its controls and binds them to the
+// record's values by name (the builders that take a value's name do both); the runner
+// runs the record's routine, and an adjustment's effect and Reset come from the record's
+// defaults. A dialog of only bars and boxes is built from its record (TRecordFilterForm).
+// A dialog without a record says whether its parameters change the image (HasEffect), how
+// to reset them (ResetParams) and which pixel routines to run (ApplyFilter). Everything a
+// dialog needs of the main window goes through its roles (ActiveDoc(), CommandHost()).
 #pragma once
 
 #include <QComboBox>
