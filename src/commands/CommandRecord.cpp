@@ -9,11 +9,59 @@
 
 TCommandParam Param(const char* Name, double Min, double Max, double Default, const QString& Caption,
                     const QString& Key) {
-  return {Caption, Min, Max, Default, Key, Name};
+  TCommandParam P;
+  P.Caption = Caption;
+  P.Min = Min;
+  P.Max = Max;
+  P.Default = Default;
+  P.Key = Key;
+  P.Name = Name;
+  return P;
 }
 
 TCommandParam FlagParam(const char* Name, bool Default, const QString& Caption, const QString& Key) {
-  return {Caption, 0, 1, Default ? 1.0 : 0.0, Key, Name};
+  TCommandParam P = Param(Name, 0, 1, Default ? 1.0 : 0.0, Caption, Key);
+  P.Kind = TParamKind::Flag;
+  return P;
+}
+
+TCommandParam ChoiceParam(const char* Name, const QStringList& Items, int Default, const QString& Caption,
+                          const QString& Key) {
+  TCommandParam P = Param(Name, 0, double(std::max<qsizetype>(Items.size() - 1, 0)), Default, Caption, Key);
+  P.Kind = TParamKind::Choice;
+  P.Items = Items;
+  return P;
+}
+
+TCommandParam DirectionParam(const char* Name, int Default, const QString& Caption, const QString& Key) {
+  TCommandParam P = Param(Name, 0, 7, Default, Caption, Key);
+  P.Kind = TParamKind::Direction;
+  return P;
+}
+
+TCommandParam AngleParam(const char* Name, double Default, const QString& Caption, const QString& Key) {
+  TCommandParam P = Param(Name, 0, 360, Default, Caption, Key);
+  P.Kind = TParamKind::Angle;
+  return P;
+}
+
+TCommandParam TCommandParam::Ticks(int Interval, int PageStep) const {
+  TCommandParam P = *this;
+  P.Tick = Interval;
+  P.Page = PageStep;
+  return P;
+}
+
+TCommandParam TCommandParam::Shown(double Divisor) const {
+  TCommandParam P = *this;
+  P.Scale = Divisor;
+  return P;
+}
+
+TCommandParam TCommandParam::AsModifier() const {
+  TCommandParam P = *this;
+  P.Modifier = true;
+  return P;
 }
 
 bool TCommandPass::HasAlpha() const { return Mask && !Mask->Empty(); }

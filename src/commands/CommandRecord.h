@@ -21,6 +21,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <vector>
@@ -31,6 +32,11 @@
 
 class TBitmap;
 class TIniFile;
+
+// What kind of control edits a value: a bar or a spin (Number), a box (Flag, 0 or 1), a
+// choice among Items (their index), the eight directions of a direction picker (0..7), or
+// the angle of that picker's direction in degrees.
+enum class TParamKind { Number, Flag, Choice, Direction, Angle };
 
 // One value of a command.
 struct TCommandParam {
@@ -43,6 +49,23 @@ struct TCommandParam {
   QString Key;
   // The name code reads it by ("Radius"), unique within its record.
   const char* Name = "";
+  TParamKind Kind = TParamKind::Number;
+  // The items of a choice, in the order of their values.
+  QStringList Items = {};
+  // A bar's tick interval and page step.
+  int Tick = 1;
+  int Page = 1;
+  // A bar's label shows the value divided by Scale ("%.2f" of 10..300 over 100).
+  double Scale = 1;
+  // The value only says how the others apply (a channel, a range of tones): alone it
+  // leaves the picture as it is.
+  bool Modifier = false;
+
+  // The same declaration with a bar's tick interval and page step.
+  TCommandParam Ticks(int Interval, int PageStep) const;
+  // The same declaration shown divided by Divisor.
+  TCommandParam Shown(double Divisor) const;
+  TCommandParam AsModifier() const;
 };
 
 // A value of a record: one of a bar, spin or choice (Min..Max), or of a box (0 or 1).
@@ -50,6 +73,15 @@ TCommandParam Param(const char* Name, double Min, double Max, double Default, co
                     const QString& Key = QString());
 TCommandParam FlagParam(const char* Name, bool Default, const QString& Caption = QString(),
                         const QString& Key = QString());
+// A choice among Items, worth the index of the chosen one; Caption titles the group.
+TCommandParam ChoiceParam(const char* Name, const QStringList& Items, int Default, const QString& Caption = QString(),
+                          const QString& Key = QString());
+// One of the eight directions of a direction picker (0..7).
+TCommandParam DirectionParam(const char* Name, int Default, const QString& Caption = QString(),
+                             const QString& Key = QString());
+// The angle in degrees (0..360) of a direction picker's direction.
+TCommandParam AngleParam(const char* Name, double Default, const QString& Caption = QString(),
+                         const QString& Key = QString());
 
 // The values of one run of a command, each kept within its range.
 class TCommandValues {

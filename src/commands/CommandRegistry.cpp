@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "commands/Adjust.h"
+#include "commands/Blur.h"
 #include "commands/DirectFilters.h"
+#include "commands/Noise.h"
+#include "commands/Relief.h"
+#include "commands/Sharpen.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -12,6 +17,11 @@ using TFamily = const std::vector<const TCommandRecord*>& (*)();
 // One line per family of built-in records.
 constexpr TFamily BuiltinFamilies[] = {
     &DirectFilterCommands,
+    &AdjustCommands,
+    &BlurCommands,
+    &ReliefCommands,
+    &NoiseCommands,
+    &SharpenCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

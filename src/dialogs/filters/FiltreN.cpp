@@ -37,57 +37,7 @@ namespace {
 
 const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
 
-// Reads the digits of a precision after "%.", moving I past them; -1 when there are none.
-int ReadPrecision(const QString& F, qsizetype& I) {
-  int N = -1;
-  while (I < F.size() && F[I].isDigit()) {
-    N = (N < 0 ? 0 : N * 10) + F[I].digitValue();
-    ++I;
-  }
-  return N;
-}
-
 }  // namespace
-
-QString FormatBarText(const QString& DesignedFormat, double Value) {
-  // The designed format in the loaded language (the same placeholders, or the designed one).
-  const QString Format = DesignedText(DesignedFormat);
-  QString Out;
-  for (qsizetype I = 0; I < Format.size(); ++I) {
-    const QChar C = Format[I];
-    if (C != u'%' || I + 1 >= Format.size()) {
-      Out += C;
-      continue;
-    }
-    qsizetype J = I + 1;
-    if (Format[J] == u'%') {
-      Out += u'%';
-      I = J;
-      continue;
-    }
-    int Precision = -1;
-    if (Format[J] == u'.') {
-      ++J;
-      Precision = ReadPrecision(Format, J);
-    }
-    if (J >= Format.size()) {
-      Out += Format.mid(I);
-      break;
-    }
-    const QChar Kind = Format[J];
-    if (Kind == u'd') {
-      Out += QString::number(static_cast<long long>(Trunc(Value)));
-    } else if (Kind == u'f') {
-      QString Text = QString::number(Value, 'f', Precision < 0 ? 2 : Precision);
-      Text.replace(u'.', LocaleDecimalSeparator());
-      Out += Text;
-    } else {
-      Out += Format.mid(I, J - I + 1);
-    }
-    I = J;
-  }
-  return Out;
-}
 
 QString MenuTitle(const char* MenuName, const QString& Default) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
@@ -208,9 +158,9 @@ void TLivePreview::IfLive(bool Updating) {
 
 void TLivePreview::Repeat(const QString& Title) {
   IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap() || !Host) return;
-  Host->PreparerUndo(TModifInfo::miFiltre, Title);
+  if (!Doc || !Doc->LeBitmap() || !CommandHost()) return;
+  TCommandRecord Step;
+  if (!TCommandRunner().Prepare(Step, Title)) return;
   State.Preview = false;
   FApercu();
 }
@@ -368,7 +318,7 @@ void TFilterNForm::SetMainBar(int Min, int Max, int Frequency, int PgSize, int P
   TBN->setValue(Pos);
   SetControlTag(TBN, Pos);
   if (!BarFormat.isEmpty()) FormatStr = BarFormat;
-  LblN->setText(FormatBarText(FormatStr, TBN->value()));
+  LblN->setText(FormatBarText(FormatStr, TBN->value() / FormatScale));
   LblN->adjustSize();
 }
 
@@ -661,7 +611,7 @@ void TFilterNForm::ComboCloseUp() { BOk->setFocus(); }
 
 void TFilterNForm::TBNChange() {
   if (!TBN || !LblN) return;
-  LblN->setText(FormatBarText(FormatStr, TBN->value()));
+  LblN->setText(FormatBarText(FormatStr, TBN->value() / FormatScale));
   LblN->adjustSize();
   Changed = true;
 }
@@ -780,10 +730,11 @@ void TFilterNForm::BOkClick() {
 
 void TFilterNForm::RepeatLastFilter() {
   IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap()) return;
-  if (FRecord) TCommandRunner().Prepare(*FRecord, windowTitle());
-  else Host->PreparerUndo(LastFilterInfo, windowTitle());
+  // A dialog without a record makes the step of its own kind.
+  TCommandRecord Step;
+  Step.UndoKind = LastFilterInfo;
+  if (!TCommandRunner().Prepare(FRecord ? *FRecord : Step, windowTitle())) return;
   Preview = false;
   BApercuClick();
 }
@@ -796,18 +747,146 @@ TNotifyEvent TFilterNForm::RecordRepeat(const TCommandRecord& Record, const TCom
   };
 }
 
-void TFilterNForm::UseRecord(const TCommandRecord& Record) {
+void TFilterNForm::UseRecord(const TCommandRecord& Record, bool Adjustment) {
   FRecord = &Record;
+  FBinder.SetRecord(Record);
+  FAdjustment = Adjustment;
   LastFilterInfo = Record.UndoKind;
   LastFilterFlag = Record.RepeatFlag;
   FlagSelMask = Record.MaskKind;
 }
 
+bool TFilterNForm::HasEffect() { return !FAdjustment || FBinder.HasEffect(); }
+
+void TFilterNForm::ResetParams() {
+  if (FAdjustment) FBinder.Reset();
+}
+
 TCommandValues TFilterNForm::RecordValues() const {
   if (!FRecord) return {};
-  TCommandValues Values(FRecord->Params);
-  if (TBN) Values.Set(0, TBN->value());
+  TCommandValues Values = FBinder.Values();
+  if (TBN && !FRecord->Params.empty() && !FBinder.ControlAt(0)) Values.Set(0, TBN->value());
   return Values;
+}
+
+// ---- Builders of the record's values
+
+void TFilterNForm::BindBar(int Index, QSlider* Bar, QLabel* Label) {
+  FBinder.BindAt(Index, Bar, Label);
+  connect(Bar, &QSlider::valueChanged, this, [this] { ParamChanged(false); });
+}
+
+void TFilterNForm::SetMainBar(const char* Name) { SetMainBarAt(FBinder.IndexOf(Name)); }
+
+void TFilterNForm::SetMainBarAt(int Index) {
+  const TCommandParam* P = FBinder.ParamAt(Index);
+  if (!P || !TBN) return;
+  FormatScale = P->Scale != 0 ? P->Scale : 1;
+  SetMainBar(int(std::lround(P->Min)), int(std::lround(P->Max)), P->Tick, P->Page, int(std::lround(P->Default)),
+             P->Caption);
+  FBinder.BindAt(Index, TBN);
+}
+
+namespace {
+
+int Whole(double V) { return int(std::lround(V)); }
+
+// The control Make builds for the value at Index of Binder's record, bound to it; nullptr
+// when the record has no such value.
+template <class TMake>
+auto BuiltFor(TParamBinder& Binder, int Index, TMake Make) -> decltype(Make(TCommandParam())) {
+  const TCommandParam* P = Binder.ParamAt(Index);
+  if (!P) return nullptr;
+  auto* C = Make(*P);
+  Binder.BindAt(Index, C);
+  return C;
+}
+
+}  // namespace
+
+QSlider* TFilterNForm::NewBar(const char* Name, int Spacing, QLabel* Label) {
+  return NewBarAt(FBinder.IndexOf(Name), Spacing, Label);
+}
+
+QSlider* TFilterNForm::NewBarAt(int Index, int Spacing, QLabel* Label) {
+  QSlider* T = BuiltFor(FBinder, Index, [&](const TCommandParam& P) {
+    return NewBar(Whole(P.Min), Whole(P.Max), P.Tick, P.Page, Whole(P.Default), Spacing);
+  });
+  if (T) BindBar(Index, T, Label);
+  return T;
+}
+
+QSlider* TFilterNForm::NewBarCl(const char* Name, TColor Color1, TColor Color2, int Spacing, QLabel* Label) {
+  const int Index = FBinder.IndexOf(Name);
+  QSlider* T = BuiltFor(FBinder, Index, [&](const TCommandParam& P) {
+    return NewBarCl(Whole(P.Min), Whole(P.Max), P.Tick, P.Page, Whole(P.Default), Color1, Color2, Spacing);
+  });
+  if (T) BindBar(Index, T, Label);
+  return T;
+}
+
+QCheckBox* TFilterNForm::NewCheckBox(const char* Name, int Spacing) {
+  return NewCheckBoxAt(FBinder.IndexOf(Name), Spacing);
+}
+
+QCheckBox* TFilterNForm::NewCheckBoxAt(int Index, int Spacing) {
+  return BuiltFor(FBinder, Index,
+                  [&](const TCommandParam& P) { return NewCheckBox(P.Caption, P.Default != 0, Spacing); });
+}
+
+TSpinEdit2* TFilterNForm::NewSpinEdit(const char* Name, int Spacing) {
+  return BuiltFor(FBinder, FBinder.IndexOf(Name), [&](const TCommandParam& P) {
+    return NewSpinEdit(Whole(P.Min), Whole(P.Max), Whole(P.Default), Spacing);
+  });
+}
+
+TDirectionEdit* TFilterNForm::NewDirectionEdit(const char* Name, int Spacing) {
+  return NewDirectionEditAt(FBinder.IndexOf(Name), Spacing);
+}
+
+TDirectionEdit* TFilterNForm::NewDirectionEditAt(int Index, int Spacing) {
+  return BuiltFor(FBinder, Index, [&](const TCommandParam&) { return NewDirectionEdit(0, Spacing); });
+}
+
+TFilterComboBox* TFilterNForm::NewComboBox(const char* Name, int Spacing) {
+  return BuiltFor(FBinder, FBinder.IndexOf(Name), [&](const TCommandParam&) { return NewComboBox(false, Spacing); });
+}
+
+TRadioGroup* TFilterNForm::NewRadioGroup(const char* Name, int Spacing) {
+  return NewRadioGroupAt(FBinder.IndexOf(Name), Spacing);
+}
+
+TRadioGroup* TFilterNForm::NewRadioGroupAt(int Index, int Spacing) {
+  return BuiltFor(FBinder, Index, [&](const TCommandParam& P) { return NewRadioGroup(P.Caption, Spacing); });
+}
+
+std::vector<QRadioButton*> TFilterNForm::NewRadioButtons(const char* Name, int Spacing, int Between) {
+  const int Index = FBinder.IndexOf(Name);
+  const TCommandParam* P = FBinder.ParamAt(Index);
+  if (!P) return {};
+  std::vector<QRadioButton*> Buttons;
+  for (const QString& Item : P->Items)
+    Buttons.push_back(NewRadioBtn(Item, Buttons.empty(), Buttons.empty() ? Spacing : Between));
+  FBinder.BindAt(Index, Buttons);
+  return Buttons;
+}
+
+QSlider* TFilterNForm::NewLabelledBar(const char* Name, QLabel*& Label, const char* LabelName, int LabelSpacing,
+                                      int BarSpacing) {
+  if (!FBinder.Param(Name)) return nullptr;
+  Label = NewLabel(QString(), LabelSpacing);
+  Label->setObjectName(QLatin1String(LabelName));
+  return NewBar(Name, BarSpacing, Label);
+}
+
+QSlider* TFilterNForm::NewLabelledBarCl(const char* Name, QLabel*& Label, const char* LabelName, TColor Color1,
+                                        TColor Color2, int LabelSpacing) {
+  if (!FBinder.Param(Name)) return nullptr;
+  Label = NewLabel(QString(), LabelSpacing);
+  Label->setObjectName(QLatin1String(LabelName));
+  QSlider* T = NewBarCl(Name, Color1, Color2, 4, Label);
+  Label->move(T->x() + 6, Label->y());
+  return T;
 }
 
 TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
@@ -815,31 +894,40 @@ TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* O
   setObjectName(QLatin1String(ObjectName));
   setWindowTitle(Title(Record.Item, Record.Caption));
   UseRecord(Record);
-  const auto Whole = [](double V) { return int(std::lround(V)); };
-  for (size_t I = 0; I < Record.Params.size(); ++I) {
-    const TCommandParam& P = Record.Params[I];
-    if (I == 0) {
-      SetMainBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), P.Caption);
-      FBars.push_back(TBN);
+  FBars.assign(Record.Params.size(), nullptr);
+  bool OnlyMainBar = true;
+  for (int I = 0; I < int(Record.Params.size()); ++I) {
+    const TCommandParam& P = Record.Params[size_t(I)];
+    if (I == 0 && P.Kind == TParamKind::Number) {
+      SetMainBarAt(I);
+      FBars[size_t(I)] = TBN;
       continue;
     }
-    QLabel* Caption = NewLabel(QString(), 6);
-    QSlider* T = NewBar(Whole(P.Min), Whole(P.Max), 1, 1, Whole(P.Default), 0);
-    BindBarLabel(T, Caption, P.Caption, 1);
-    FBars.push_back(T);
+    if (I == 0) DeleteMainBar();
+    OnlyMainBar = false;
+    switch (P.Kind) {
+      case TParamKind::Number:
+        FBars[size_t(I)] = NewBarAt(I, 0, NewLabel(QString(), 6));
+        break;
+      case TParamKind::Flag:
+        NewCheckBoxAt(I, 8);
+        break;
+      case TParamKind::Choice:
+        NewRadioGroupAt(I, 8);
+        break;
+      case TParamKind::Direction:
+      case TParamKind::Angle:
+        NewDirectionEditAt(I, 8);
+        break;
+    }
   }
   if (Record.Params.empty()) DeleteMainBar();
-  ArrangeButtons();
+  // A lone main bar keeps the designed layout of the base.
+  if (!OnlyMainBar || Record.Params.empty()) ArrangeButtons();
 }
 
 QSlider* TRecordFilterForm::Bar(int Index) const {
   return Index >= 0 && Index < int(FBars.size()) ? FBars[size_t(Index)] : nullptr;
-}
-
-TCommandValues TRecordFilterForm::RecordValues() const {
-  TCommandValues Values(CommandRecord()->Params);
-  for (int I = 0; I < int(FBars.size()); ++I) Values.Set(I, FBars[size_t(I)]->value());
-  return Values;
 }
 
 // ---- Show and hide

@@ -4,9 +4,13 @@
 // registers the dialog for Repeat), Cancel, Reset, and the builders with which a dialog
 // lays out its parameter controls top to bottom at run time.
 //
-// A dialog says only whether its parameters change the image (HasEffect), how to reset
-// them (ResetParams) and which pixel routines to run (ApplyFilter); everything it needs
-// of the main window goes through its roles (ActiveDoc(), CommandHost()).
+// A dialog of a command record (UseRecord) lays out its controls and binds them to the
+// record's values by name (the builders that take a value's name do both); the runner
+// runs the record's routine, and an adjustment's effect and Reset come from the record's
+// defaults. A dialog of only bars and boxes is built from its record (TRecordFilterForm).
+// A dialog without a record says whether its parameters change the image (HasEffect), how
+// to reset them (ResetParams) and which pixel routines to run (ApplyFilter). Everything a
+// dialog needs of the main window goes through its roles (ActiveDoc(), CommandHost()).
 #pragma once
 
 #include <QComboBox>
@@ -16,6 +20,7 @@
 #include <memory>
 
 #include "commands/CommandRecord.h"
+#include "commands/ParamBinder.h"
 #include "controls/DlgMain.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
@@ -37,12 +42,6 @@ class TMyBevel;
 class TRadioGroup;
 class TSimplePanel;
 class TSpinEdit2;
-
-// Fills a label format with a number: "%d" (also "%.Nd", which prints the plain integer),
-// "%.Nf" with N decimals and the locale's decimal separator, "%%". Anything else in the
-// format is copied. The designed (French) format is first put into the loaded language
-// (DesignedText), keeping its placeholders.
-QString FormatBarText(const QString& DesignedFormat, double Value);
 
 // The cleaned caption of the main window's menu item named MenuName (its object name),
 // or Default when there is no main window or no such item.
@@ -213,16 +212,24 @@ class TFilterNForm : public TPipetteForm {
 
   // The record whose routine the passes run (nullptr: the dialog's own ApplyFilter).
   const TCommandRecord* CommandRecord() const { return FRecord; }
-  // The values of the record from the dialog's controls: the main bar for the first.
+  // The values of the record from the controls bound to them; a first value that no
+  // control is bound to comes from the main bar.
   virtual TCommandValues RecordValues() const;
+  // The binder of the record's values to the dialog's controls.
+  const TParamBinder& Binder() const { return FBinder; }
+  TParamBinder& Binder() { return FBinder; }
   // What Repeat runs for a record dialog's OK: a new undo step titled Title, then one pass
   // of Record with Values on the active document; no window takes part.
   static TNotifyEvent RecordRepeat(const TCommandRecord& Record, const TCommandValues& Values, const QString& Title);
 
  protected:
   // The filter is Record: the preview, the final pass and Repeat go through the command
-  // runner with the record's routine, undo kind, selection edge and Repeat condition.
-  void UseRecord(const TCommandRecord& Record);
+  // runner with the record's routine, undo kind, selection edge and Repeat condition. Call
+  // it before building the controls bound to its values; a dialog that reshapes the one it
+  // comes from calls it again (the bindings of names the new record has stay). An
+  // adjustment leaves the picture as it is at its defaults: it has an effect only while a
+  // value leaves them, and Reset (and the reset on opening) puts the controls back.
+  void UseRecord(const TCommandRecord& Record, bool Adjustment = false);
 
   bool Changed = false;
   bool ApplySelMask = true;
@@ -233,10 +240,12 @@ class TFilterNForm : public TPipetteForm {
   TModifInfo LastFilterInfo = TModifInfo::miFiltre;
   int FlagSelMask = 1;
 
-  virtual bool HasEffect() { return true; }
+  // By default: always, and for an adjustment while a value leaves its default.
+  virtual bool HasEffect();
   virtual bool CheckParams() { return true; }
   virtual void ApplyFilter() {}
-  virtual void ResetParams() {}
+  // By default: nothing, and for an adjustment every bound control back to its default.
+  virtual void ResetParams();
 
   // Builders: each control is placed under the ones built before it, Spacing design
   // pixels lower, at the left margin.
@@ -251,6 +260,34 @@ class TFilterNForm : public TPipetteForm {
   TFloatSpinEdit* NewFloatSpinEdit(double Min, double Max, double Value, int Spacing);
   TFilterComboBox* NewComboBox(bool Editable, int Spacing);
   TRadioGroup* NewRadioGroup(const QString& Caption, int Spacing);
+  // The same builders for a value of the record (see UseRecord), named Name: the control
+  // gets the value's range, steps, default, caption or items, and is bound to it. A bar
+  // with a Label writes the value's caption there and, like every bar, previews on its
+  // release. Nullptr when the record has no such value.
+  void SetMainBar(const char* Name);
+  QSlider* NewBar(const char* Name, int Spacing, QLabel* Label = nullptr);
+  QSlider* NewBarCl(const char* Name, TColor Color1, TColor Color2, int Spacing, QLabel* Label = nullptr);
+  QCheckBox* NewCheckBox(const char* Name, int Spacing);
+  TSpinEdit2* NewSpinEdit(const char* Name, int Spacing);
+  TDirectionEdit* NewDirectionEdit(const char* Name, int Spacing);
+  TFilterComboBox* NewComboBox(const char* Name, int Spacing);
+  TRadioGroup* NewRadioGroup(const char* Name, int Spacing);
+  // One radio button per item of a choice, the first Spacing design pixels under the
+  // controls above, the others Between pixels apart.
+  std::vector<QRadioButton*> NewRadioButtons(const char* Name, int Spacing, int Between);
+  // The builders for the value at Index (values with no name).
+  void SetMainBarAt(int Index);
+  QSlider* NewBarAt(int Index, int Spacing, QLabel* Label = nullptr);
+  QCheckBox* NewCheckBoxAt(int Index, int Spacing);
+  TDirectionEdit* NewDirectionEditAt(int Index, int Spacing);
+  TRadioGroup* NewRadioGroupAt(int Index, int Spacing);
+  // A label named LabelName, LabelSpacing design pixels under the controls above, over a
+  // bar of the value Name BarSpacing pixels lower that writes the value's caption there.
+  QSlider* NewLabelledBar(const char* Name, QLabel*& Label, const char* LabelName, int LabelSpacing, int BarSpacing);
+  // The same with a colour swatch at each end of the bar (4 pixels under its label),
+  // the label over the bar's start.
+  QSlider* NewLabelledBarCl(const char* Name, QLabel*& Label, const char* LabelName, TColor Color1, TColor Color2,
+                            int LabelSpacing);
   TMyBevel* NewSeparator(int Spacing);
   QToolButton* NewColorPickerBtn(TColorEdit* ColorEdit, bool Down);
   QPushButton* NewButton(const QString& Caption);
@@ -282,8 +319,14 @@ class TFilterNForm : public TPipetteForm {
   bool Preview = false;
   bool DirectPreview = false;
   const TCommandRecord* FRecord = nullptr;
+  TParamBinder FBinder;
+  bool FAdjustment = false;
   int CompOrder = 0;
   QString FormatStr = QStringLiteral("%d");
+  // The main bar's label shows its position divided by this.
+  double FormatScale = 1;
+  // A bar built for a value: its label and the preview on release.
+  void BindBar(int Index, QSlider* Bar, QLabel* Label);
   int NameCpt = 0;
   // Built controls in tab order, then the buttons inserted before BOk.
   QList<QPointer<QWidget>> FTabControls;
@@ -294,17 +337,21 @@ class TFilterNForm : public TPipetteForm {
   void UpdateTabChain();
 };
 
-// A filter dialog that is only a record and its routine: one bar per value of the record
-// (the main bar for the first), each captioned with its value's name as a bar format
-// ("Niveau : %d"), the title from the record's menu item.
+// A filter dialog that is only a record and its routine, built from the record: the
+// title from the record's menu item, then one control per value, top to bottom, bound to
+// it: a number is a bar under a label showing its caption as a bar format ("Niveau : %d";
+// a first number is the main bar), a flag a check box, a choice a radio group, a direction
+// or an angle a direction picker. A dialog of only a main bar keeps the base's layout.
 class TRecordFilterForm : public TFilterNForm {
   Q_OBJECT
  public:
   TRecordFilterForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent = nullptr);
 
-  // The bar of the value at Index (nullptr outside the record).
+  // The bar of the value at Index (nullptr outside the record or for a value of another
+  // kind).
   QSlider* Bar(int Index) const;
-  TCommandValues RecordValues() const override;
+  // The control of the value named Name.
+  QWidget* Control(const char* Name) const { return Binder().Control(Name); }
 
  private:
   std::vector<QSlider*> FBars;

@@ -1,10 +1,16 @@
 // The channel adjustment dialogs: brightness, contrast, hue and saturation, gamma, colour
 // balance by tone range, and the custom adjustment that chains them with a channel choice.
 // Each adjuster is a label over a track bar; colour bars carry a swatch at each end.
-// Also the blurs, noise, rank filters, sharpening, dust removal and local contrast dialogs,
-// thin dialogs over the pixel routines of the same names.
+// Also the blurs, noise, rank filters, sharpening, dust removal and local contrast dialogs.
+// Each edits the values of its record (src/commands): a designed dialog lays out its
+// controls and binds them to the values by name; the others are built from the record.
 #pragma once
 
+#include "commands/Adjust.h"
+#include "commands/Blur.h"
+#include "commands/Noise.h"
+#include "commands/Relief.h"
+#include "commands/Sharpen.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -18,74 +24,16 @@ class TDirectionEdit;
 class TSpinEdit2;
 class TRadioGroup;
 
-// A channel choice spread over red, green and blue: 0 all three, 1 red, 2 green, 3 blue,
-// 4 cyan (green and blue), 5 magenta (red and blue), 6 yellow (red and green). Channels
-// not chosen, and all three for any other choice, get the neutral value: 0 for an
-// adjustment, 1.0 for a factor.
-void SplitChannelValue(int& R, int& G, int& B, int Value, int Channel);
-void SplitChannelFactor(double& R, double& G, double& B, double Value, int Channel);
-
-// Label words of the three channels.
-extern const QString ChannelRedWord;
-extern const QString ChannelGreenWord;
-extern const QString ChannelBlueWord;
-
-// The commands of the dialogs below as records: each dialog edits the values of its record
-// (in the order listed with the record) and the runner does the passes, so Repeat and
-// batch work run them with no window. Bars keep their positions as values; boxes and
-// choices are 0 or 1, or the index of the item.
-// Brightness, contrast, saturation, hue, gamma (x 100) and the channel choice.
-extern const TCommandRecord CustomRegRecord;
-// Red, green and blue shifts, and the tones: 0 all, 1 dark, 2 middle, 3 light.
-extern const TCommandRecord RGBRecord;
-// Brightness, then red, green and blue added to it.
-extern const TCommandRecord LumRecord;
-// Contrast, then red, green and blue brightness.
-extern const TCommandRecord CtrRecord;
-// Hue, saturation, then red, green and blue brightness.
-extern const TCommandRecord HueSatRecord;
-// Gamma, then red, green and blue corrections added to it (each x 100).
-extern const TCommandRecord GammaRecord;
-// Radius, the mask blurred too, and the mask's contraction (0 none .. 3 high).
-extern const TCommandRecord BoxBlurRecord;
-extern const TCommandRecord GaussBlurRecord;
-// Level and angle in degrees.
-extern const TCommandRecord DirectionBlurRecord;
-// The picker's direction (0..7) and the width.
-extern const TCommandRecord EstampRecord;
-// Opacity, the picker's direction and the soft choice.
-extern const TCommandRecord ReliefRecord;
-// Amount and the uniform box.
-extern const TCommandRecord NoizeRecord;
-// Radius.
-extern const TCommandRecord MinRecord;
-extern const TCommandRecord MaxRecord;
-// Level and gain.
-extern const TCommandRecord SharpMoreRecord;
-// Gain, radius, threshold and the soften box.
-extern const TCommandRecord UnsharpMaskRecord;
-// Amount, radius, threshold and 1 for each channel (0 the brightness).
-extern const TCommandRecord DeNoiseRecord;
-// Gain and radius.
-extern const TCommandRecord MicroContrastRecord;
-// Radius.
-extern const TCommandRecord HighPassRecord;
-
 // Brightness, contrast, saturation, hue and gamma, each spread over a channel choice.
 class TCustomRegForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TCustomRegForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QLabel *LblCtr, *LblSat, *LblHue, *LblGam, *LblChannel;
   QSlider *TBCtr, *TBSat, *TBHue, *TBGam;
   QComboBox* CmbChannel;
   QPushButton* BReset;
-
- protected:
-  bool HasEffect() override;
-  void ResetParams() override;
 };
 
 // Colour balance of the red, green and blue channels within a tone range.
@@ -93,7 +41,6 @@ class TRGBForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TRGBForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QLabel *LblG, *LblB;
   QSlider *TBG, *TBB;
@@ -101,8 +48,6 @@ class TRGBForm : public TFilterNForm {
   QRadioButton *CBLum, *CBShadows, *CBMidtones, *CBHightlights;
 
  protected:
-  bool HasEffect() override;
-  void ResetParams() override;
   void InitDialog() override;
 
  private:
@@ -110,21 +55,32 @@ class TRGBForm : public TFilterNForm {
   void AddSwatch(QSlider* Bar, TColor Color, bool MaxEnd);
 };
 
+// The base of the dialogs that end with a red, a green and a blue bar, each with a colour
+// swatch at both ends, and a Reset button.
+class TChannelBarsForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TChannelBarsForm(QWidget* Parent = nullptr);
+
+  QLabel *LblR = nullptr, *LblG = nullptr, *LblB = nullptr;
+  QSlider *TBR = nullptr, *TBG = nullptr, *TBB = nullptr;
+  QPushButton* BReset = nullptr;
+
+ protected:
+  // The three bars of the values "Red", "Green" and "Blue", the first label Spacing design
+  // pixels under the controls above; then the Reset button.
+  void NewChannelBars(int Spacing);
+  // The adjustment Record: the main bar of its value Main, a separator, the channel bars.
+  void NewMainAndChannelBars(const TCommandRecord& Record, const char* Main);
+  // The main label in bold, the channel labels in their colours.
+  void InitDialog() override;
+};
+
 // Brightness of the whole image plus an adjustment per channel.
-class TLumForm : public TFilterNForm {
+class TLumForm : public TChannelBarsForm {
   Q_OBJECT
  public:
   explicit TLumForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
-
-  QLabel *LblR, *LblG, *LblB;
-  QSlider *TBR, *TBG, *TBB;
-  QPushButton* BReset;
-
- protected:
-  bool HasEffect() override;
-  void ResetParams() override;
-  void InitDialog() override;
 };
 
 // Contrast, then brightness per channel; the layout is the brightness dialog's.
@@ -135,38 +91,23 @@ class TCtrForm : public TLumForm {
 };
 
 // Hue shift and saturation, then brightness per channel.
-class THueSatForm : public TFilterNForm {
+class THueSatForm : public TChannelBarsForm {
   Q_OBJECT
  public:
   explicit THueSatForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
-  QLabel *LblSat, *LblR, *LblG, *LblB;
-  QSlider *TBSat, *TBR, *TBG, *TBB;
-  QPushButton* BReset;
+  QLabel* LblSat;
+  QSlider* TBSat;
 
  protected:
-  bool HasEffect() override;
-  void ResetParams() override;
   void InitDialog() override;
 };
 
 // Gamma of the whole image plus a correction per channel.
-class TGammaForm : public TFilterNForm {
+class TGammaForm : public TChannelBarsForm {
   Q_OBJECT
  public:
   explicit TGammaForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
-
-  QLabel *LblR, *LblG, *LblB;
-  QSlider *TBR, *TBG, *TBB;
-  QPushButton* BReset;
-
- protected:
-  bool HasEffect() override;
-  void ResetParams() override;
-  void InitDialog() override;
-  void TBNChange() override;
 };
 
 // ---- Blurs
@@ -179,13 +120,12 @@ class TBoxBlurForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TBoxBlurForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QCheckBox* CBAlpha;
   TRadioGroup* RGInflate;
 
   // The contraction of the mask for the chosen item of RGInflate at radius Radius.
-  static int InflateAmount(int Item, int Radius);
+  static int InflateAmount(int Item, int Radius) { return ::InflateAmount(Item, Radius); }
 
  protected:
   void InitDialog() override;
@@ -196,11 +136,6 @@ class TGaussBlurForm : public TBoxBlurForm {
  public:
   explicit TGaussBlurForm(QWidget* Parent = nullptr);
 };
-
-// The blurs about the layer's centre, as records: each reads the snapshot and softens
-// its result; the value is the level (1..12).
-extern const TCommandRecord RadialBlurRecord;
-extern const TCommandRecord CircularBlurRecord;
 
 // Zoom blur about the layer's centre, then softened.
 class TRadialBlurForm : public TRecordFilterForm {
@@ -221,21 +156,15 @@ class TDirectionBlurForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TDirectionBlurForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   TDirectionEdit* DirEdit;
 };
-
-// The relief routines count their directions in another order than the picker's discs:
-// the routine direction of picker position Direction, -1 outside 0..7.
-int ReliefDirection(int Direction);
 
 // Grey embossing of the snapshot.
 class TEstampForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TEstampForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   TDirectionEdit* DirEdit;
   QLabel* LblWidth;
@@ -247,7 +176,6 @@ class TReliefForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TReliefForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   TDirectionEdit* DirEdit;
   QRadioButton *RB_Soft, *RB_Hard;
@@ -255,22 +183,21 @@ class TReliefForm : public TFilterNForm {
 
 // ---- Noise, rank filters, sharpening and local contrast
 
-class TNoizeForm : public TFilterNForm {
+class TNoizeForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TNoizeForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QCheckBox* CBUniform;
 };
 
-class TMinForm : public TFilterNForm {
+class TMinForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TMinForm(QWidget* Parent = nullptr);
 };
 
-class TMaxForm : public TFilterNForm {
+class TMaxForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit TMaxForm(QWidget* Parent = nullptr);
@@ -280,7 +207,6 @@ class TSharpMoreForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TSharpMoreForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QLabel* LblPct;
   QSlider* TBPct;
@@ -290,7 +216,6 @@ class TUnsharpMaskForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TUnsharpMaskForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QLabel *LblRadius, *LblSeuil;
   QSlider *TBRadius, *TBSeuil;
@@ -303,7 +228,6 @@ class TDeNoiseForm : public TUnsharpMaskForm {
   Q_OBJECT
  public:
   explicit TDeNoiseForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QRadioButton *RB_Lum, *RB_RGB;
 };
@@ -312,13 +236,12 @@ class TMicroContrastForm : public TFilterNForm {
   Q_OBJECT
  public:
   explicit TMicroContrastForm(QWidget* Parent = nullptr);
-  TCommandValues RecordValues() const override;
 
   QLabel* LblRadius;
   QSlider* TBRadius;
 };
 
-class THighPassForm : public TFilterNForm {
+class THighPassForm : public TRecordFilterForm {
   Q_OBJECT
  public:
   explicit THighPassForm(QWidget* Parent = nullptr);

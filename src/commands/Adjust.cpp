@@ -1,0 +1,161 @@
+#include "commands/Adjust.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "pixel/Filtres24.h"
+
+const QString ChannelRedWord = QStringLiteral("Rouge");
+const QString ChannelGreenWord = QStringLiteral("Vert");
+const QString ChannelBlueWord = QStringLiteral("Bleu");
+
+namespace {
+
+const QString kFmtBrightness = QStringLiteral("Luminosité : %d%%");
+const QString kFmtContrast = QStringLiteral("Contraste : %d%%");
+const QString kFmtSaturation = QStringLiteral("Saturation : %d%%");
+const QString kFmtHue = QStringLiteral("Teinte : %d°");
+
+// Whether the channel choice takes red, green and blue.
+struct TChannelMask {
+  bool R, G, B;
+};
+constexpr TChannelMask kChannels[] = {
+    {true, true, true},  {true, false, false}, {false, true, false}, {false, false, true},
+    {false, true, true}, {true, false, true},  {true, true, false},
+};
+
+TChannelMask ChannelMask(int Channel) {
+  if (Channel < 0 || Channel >= int(std::size(kChannels))) return {false, false, false};
+  return kChannels[Channel];
+}
+
+// The bar of a channel's shift (-100..100 %), its label the channel's word; Format is
+// what follows the word.
+TCommandParam ChannelShift(const char* Name, const QString& Word, const QString& Format = QStringLiteral(" : %d%%")) {
+  return Param(Name, -100, 100, 0, Word + Format).Ticks(10, 5);
+}
+
+// The red, green and blue shifts of the brightness, contrast and hue dialogs.
+std::vector<TCommandParam> WithChannelShifts(std::vector<TCommandParam> Params,
+                                             const QString& Format = QStringLiteral(" : %d%%")) {
+  Params.push_back(ChannelShift("Red", ChannelRedWord, Format));
+  Params.push_back(ChannelShift("Green", ChannelGreenWord, Format));
+  Params.push_back(ChannelShift("Blue", ChannelBlueWord, Format));
+  return Params;
+}
+
+// A gamma bar: 0.10 .. 3.00, kept x 100.
+TCommandParam GammaBar(const char* Name, const QString& Caption) {
+  return Param(Name, 10, 300, 100, Caption).Ticks(10, 10).Shown(100);
+}
+
+}  // namespace
+
+void SplitChannelValue(int& R, int& G, int& B, int Value, int Channel) {
+  const TChannelMask M = ChannelMask(Channel);
+  R = M.R ? Value : 0;
+  G = M.G ? Value : 0;
+  B = M.B ? Value : 0;
+}
+
+void SplitChannelFactor(double& R, double& G, double& B, double Value, int Channel) {
+  const TChannelMask M = ChannelMask(Channel);
+  R = M.R ? Value : 1.0;
+  G = M.G ? Value : 1.0;
+  B = M.B ? Value : 1.0;
+}
+
+const TCommandRecord CustomRegRecord{
+    "MenuReglage",
+    QStringLiteral("Réglage"),
+    TModifInfo::miFiltre,
+    {Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5),
+     Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(10, 5),
+     Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5),
+     Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 10), GammaBar("Gamma", QStringLiteral("Correction gamma : %.2f")),
+     ChoiceParam("Channel",
+                 {QStringLiteral("<Toutes>"), ChannelRedWord, ChannelGreenWord, ChannelBlueWord, QStringLiteral("Cyan"),
+                  QStringLiteral("Magenta"), QStringLiteral("Jaune")},
+                 0, QStringLiteral("Couche :"))
+         .AsModifier()},
+    [](const TCommandPass& P) {
+      TBitmap* Bmp = P.Bitmap;
+      const TRect R = P.Rect;
+      const int C = P.IntValue("Channel");
+      int Red, Green, Blue;
+      SplitChannelValue(Red, Green, Blue, P.IntValue("Brightness"), C);
+      BrightnessRGB(Bmp, Red, Green, Blue, R);
+      SplitChannelValue(Red, Green, Blue, P.IntValue("Contrast"), C);
+      ContrastRGB(Bmp, Red, Green, Blue, R);
+      SplitChannelValue(Red, Green, Blue, P.IntValue("Saturation"), C);
+      SaturationRGB(Bmp, Red, Green, Blue, R);
+      HueShift(Bmp, P.IntValue("Hue"), R);
+      double GR, GG, GB;
+      SplitChannelFactor(GR, GG, GB, P.IntValue("Gamma") / 100.0, C);
+      GammaRGB(Bmp, GR, GG, GB, R);
+    }};
+
+const TCommandRecord RGBRecord{
+    "MenuReglageRGB",
+    QStringLiteral("Balance des couleurs"),
+    TModifInfo::miFiltre,
+    {ChannelShift("Red", ChannelRedWord), ChannelShift("Green", ChannelGreenWord),
+     ChannelShift("Blue", ChannelBlueWord),
+     ChoiceParam("Tones",
+                 {QStringLiteral("Luminosité"), QStringLiteral("Tons sombres"), QStringLiteral("Tons moyens"),
+                  QStringLiteral("Tons clairs")},
+                 0, QStringLiteral("Tons"))
+         .AsModifier()},
+    [](const TCommandPass& P) {
+      static constexpr int Low[4] = {0, 0, 85, 170};
+      static constexpr int High[4] = {255, 84, 169, 255};
+      const int T = std::clamp(P.IntValue("Tones"), 0, 3);
+      ColorBalance(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), Low[T], High[T], P.Rect);
+    }};
+
+const TCommandRecord LumRecord{
+    "MenuReglageLum", QStringLiteral("Luminosité"), TModifInfo::miFiltre,
+    WithChannelShifts({Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5)}),
+    [](const TCommandPass& P) {
+      const int L = P.IntValue("Brightness");
+      BrightnessRGB(P.Bitmap, L + P.IntValue("Red"), L + P.IntValue("Green"), L + P.IntValue("Blue"), P.Rect);
+    }};
+
+const TCommandRecord CtrRecord{
+    "MenuReglageCtr", QStringLiteral("Contraste"), TModifInfo::miFiltre,
+    WithChannelShifts({Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(5, 10)}),
+    [](const TCommandPass& P) {
+      Contrast(P.Bitmap, P.IntValue("Contrast"), P.Rect);
+      BrightnessRGB(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), P.Rect);
+    }};
+
+const TCommandRecord HueSatRecord{
+    "MenuReglageTS", QStringLiteral("Teinte / Saturation"), TModifInfo::miFiltre,
+    WithChannelShifts({Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 20),
+                       Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5)},
+                      QStringLiteral(" : %.d%%")),
+    [](const TCommandPass& P) {
+      HueShift(P.Bitmap, P.IntValue("Hue"), P.Rect);
+      Saturation(P.Bitmap, P.IntValue("Saturation"), P.Rect);
+      BrightnessRGB(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), P.Rect);
+    }};
+
+const TCommandRecord GammaRecord{
+    "MenuReglageGamma",
+    QStringLiteral("Correction gamma"),
+    TModifInfo::miFiltre,
+    {GammaBar("Gamma", QStringLiteral("Niveau : %.2f")), GammaBar("Red", ChannelRedWord + QStringLiteral(" : %.2f")),
+     GammaBar("Green", ChannelGreenWord + QStringLiteral(" : %.2f")),
+     GammaBar("Blue", ChannelBlueWord + QStringLiteral(" : %.2f"))},
+    [](const TCommandPass& P) {
+      const double Main = P.IntValue("Gamma") / 100.0;
+      GammaRGB(P.Bitmap, Main + P.IntValue("Red") / 100.0 - 1, Main + P.IntValue("Green") / 100.0 - 1,
+               Main + P.IntValue("Blue") / 100.0 - 1, P.Rect);
+    }};
+
+const std::vector<const TCommandRecord*>& AdjustCommands() {
+  static const std::vector<const TCommandRecord*> List = {&CustomRegRecord, &LumRecord,  &CtrRecord,
+                                                          &HueSatRecord,    &GammaRecord, &RGBRecord};
+  return List;
+}

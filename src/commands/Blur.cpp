@@ -1,0 +1,118 @@
+#include "commands/Blur.h"
+
+#include <algorithm>
+
+#include "commands/FilterParams.h"
+#include "document/LayerUtils.h"
+#include "pixel/Blur24.h"
+#include "pixel/BmpMem24.h"
+#include "pixel/Convolution.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+const QString kFmtLevel = QStringLiteral("Niveau : %d");
+
+// Pixels of Rect that the mask leaves fully transparent get back the colours of the
+// command's source, which the passes never touch.
+void RestoreBlankColors(const TBitmap* Before, TBitmap* Bmp, const TBitmap* Mask, const TRect& Rect) {
+  if (!Before || Before->Width() != Bmp->Width() || Before->Height() != Bmp->Height()) return;
+  TBmp24 Old;
+  if (!Old.Assign(Before, Rect)) return;
+  Old.RestoreBlankMask(Bmp, Rect, Mask);
+}
+
+// The box and Gaussian blurs share their road: on a layer with alpha, hidden pixels first
+// take the colours of their visible neighbours, the mask is blurred too when asked (after
+// its contraction), and fully transparent pixels get their colours back.
+void AlphaAwareBlur(const TCommandPass& P, void (*Blur)(TBitmap*, int, const TRect&)) {
+  const int Radius = P.IntValue("Radius");
+  TBitmap* Bmp = P.Bitmap;
+  TBitmap* Mask = P.Mask;
+  if (!Mask || Mask->Empty()) {
+    Blur(Bmp, Radius, P.Rect);
+    return;
+  }
+  SpreadEdgeColors(Bmp, Mask, Radius, P.Rect);
+  Blur(Bmp, Radius, P.Rect);
+  if (P.IntValue("Alpha") != 0) {
+    if (const int Inflate = InflateAmount(P.IntValue("Inflate"), Radius)) GrowMask(Mask, -Inflate, P.Rect, false);
+    Blur(Mask, Radius, P.Rect);
+  }
+  RestoreBlankColors(P.Source(), Bmp, Mask, P.Rect);
+}
+
+void BoxBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { BoxBlur(Bitmap, Radius, Radius, Rect); }
+void GaussBlurRoutine(TBitmap* Bitmap, int Radius, const TRect& Rect) { GaussianBlur(Bitmap, Radius, Rect); }
+
+// The values of the box and Gaussian blurs.
+std::vector<TCommandParam> AlphaBlurParams() {
+  return {RadiusParam(50, 3).Ticks(2, 1),
+          FlagParam("Alpha", false, QStringLiteral("Appliquer à la couche Alpha")),
+          ChoiceParam("Inflate",
+                      {QStringLiteral("Aucun"), QStringLiteral("Léger"), QStringLiteral("Moyen"),
+                       QStringLiteral("Elevé")},
+                      0, QStringLiteral("Contracter"))};
+}
+
+}  // namespace
+
+int InflateAmount(int Item, int Radius) {
+  switch (Item) {
+    case 1:
+      return std::max(Radius / 4, 1);
+    case 2:
+      return std::max(Radius / 2, 1);
+    case 3:
+      return Radius;
+    default:
+      return 0;
+  }
+}
+
+const TCommandRecord BoxBlurRecord{"MenuFiltreFlouPlus", QStringLiteral("Plus flou"), TModifInfo::miFiltreBM,
+                                   AlphaBlurParams(),
+                                   [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }};
+
+const TCommandRecord GaussBlurRecord{"MenuFiltreFlouGauss", QStringLiteral("Flou gaussien"), TModifInfo::miFiltreBM,
+                                     AlphaBlurParams(),
+                                     [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }};
+
+const TCommandRecord RadialBlurRecord{
+    "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), TModifInfo::miFiltre, {Param("Level", 1, 12, 3, kFmtLevel)},
+    [](const TCommandPass& P) {
+      // The blur and the soften pass share one progress bar.
+      TProgressPasses Passes(2);
+      RadialBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 2 + 7, P.Rect);
+      ApplyMatrix3x3(P.Bitmap, MatrixSoften, 77, P.Rect);
+    }};
+
+const TCommandRecord CircularBlurRecord{
+    "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), TModifInfo::miFiltre,
+    {Param("Level", 1, 12, 3, kFmtLevel)},
+    [](const TCommandPass& P) {
+      TProgressPasses Passes(2);
+      CircularBlur(P.Source(), P.Bitmap, P.IntValue("Level") + 3, P.Rect);
+      BoxBlur3x3(P.Bitmap, P.Rect);
+    }};
+
+const TCommandRecord DirectionBlurRecord{
+    "MenuFiltreMouvement",
+    QStringLiteral("Flou de mouvement"),
+    TModifInfo::miFiltre,
+    {Param("Level", 1, 12, 3, kFmtLevel), AngleParam("Angle", 135, QStringLiteral("Direction"))},
+    [](const TCommandPass& P) {
+      TProgressPasses Passes(2);
+      MotionBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 4 + 12, P.Value("Angle"), P.Rect);
+      ApplyMatrix3x3(P.Bitmap, MatrixSoften, 33, P.Rect);
+    }};
+
+const std::vector<const TCommandRecord*>& BlurCommands() {
+  static const std::vector<const TCommandRecord*> List = {&BoxBlurRecord, &GaussBlurRecord, &RadialBlurRecord,
+                                                          &CircularBlurRecord, &DirectionBlurRecord};
+  return List;
+}

@@ -1,0 +1,40 @@
+#include "commands/Noise.h"
+
+#include "commands/FilterParams.h"
+#include "pixel/Convolution.h"
+#include "pixel/Filtres24.h"
+
+const TCommandRecord NoizeRecord{
+    "MenuFiltreBruit",
+    QStringLiteral("Ajouter du bruit"),
+    TModifInfo::miFiltre,
+    {Param("Amount", 1, 150, 30, QStringLiteral("Quantité : %d")).Ticks(5, 5),
+     FlagParam("Uniform", false, QStringLiteral("Uniforme"))},
+    [](const TCommandPass& P) {
+      if (P.IntValue("Uniform") != 0) AddNoiseUniform(P.Bitmap, P.IntValue("Amount"), P.Rect);
+      else AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect);
+    }};
+
+const TCommandRecord MinRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre,
+                               {RadiusParam(12, 1)},
+                               [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }};
+
+const TCommandRecord MaxRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre,
+                               {RadiusParam(12, 1)},
+                               [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }};
+
+const TCommandRecord DeNoiseRecord{
+    "MenuFiltreAntipoussiere",
+    QStringLiteral("Antipoussière"),
+    TModifInfo::miFiltre,
+    UnsharpParams(GainParam(100, 50).Ticks(5, 5), FlagParam("Color", false, QStringLiteral("Couleur"))),
+    [](const TCommandPass& P) {
+      const int Radius = P.IntValue("Radius"), Gain = P.IntValue("Gain"), Threshold = P.IntValue("Threshold");
+      if (P.IntValue("Color") == 0) DeNoiseLuminosity(P.Bitmap, Radius, Gain, Threshold, P.Rect);
+      else DeNoiseRGB(P.Bitmap, Radius, Gain, Threshold, P.Rect);
+    }};
+
+const std::vector<const TCommandRecord*>& NoiseCommands() {
+  static const std::vector<const TCommandRecord*> List = {&NoizeRecord, &MinRecord, &MaxRecord, &DeNoiseRecord};
+  return List;
+}

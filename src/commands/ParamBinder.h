@@ -1,0 +1,104 @@
+// Binds a dialog's controls to the values of a command record by the values' names, so a
+// dialog writes only its layout: binding a control gives it its value's range, steps and
+// default (and a bar's label its caption as a format), the values of a run are read from
+// the controls, the controls are set from values (the defaults, stored ones), and the
+// binder tells whether the controls leave the defaults.
+//
+//   TParamBinder B(UnsharpMaskRecord);
+//   B.Bind("Gain", GainBar, GainLabel);
+//   B.Bind("Soft", SoftBox);
+//   TCommandRunner().Run(UnsharpMaskRecord, B.Values(), nullptr);
+//
+// A control the dialog hides or disables takes no part: its value is the default.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/CommandRecord.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class TDirectionEdit;
+class TFloatSpinEdit;
+class TRadioGroup;
+class TSpinEdit2;
+
+// Fills a label format with a number: "%d" (also "%.Nd", which prints the plain integer),
+// "%.Nf" with N decimals and the locale's decimal separator, "%%". Anything else in the
+// format is copied. The designed (French) format is first put into the loaded language
+// (DesignedText), keeping its placeholders.
+QString FormatBarText(const QString& DesignedFormat, double Value);
+
+class TParamBinder {
+ public:
+  TParamBinder() = default;
+  explicit TParamBinder(const TCommandRecord& Record) : FRecord(&Record) {}
+
+  const TCommandRecord* Record() const { return FRecord; }
+  // Another record (a dialog that reshapes the one it comes from): the bindings of names
+  // the new record has stay, the others go.
+  void SetRecord(const TCommandRecord& Record);
+  // The index of the value named Name in the record (-1 when it has none), and the
+  // declaration of a value (nullptr when the record has none).
+  int IndexOf(const char* Name) const;
+  const TCommandParam* ParamAt(int Index) const;
+  const TCommandParam* Param(const char* Name) const { return ParamAt(IndexOf(Name)); }
+
+  // Binds a control to the value named Name; false (and nothing bound) when the record has
+  // no such value or the control is nullptr. A control bound again replaces the former
+  // binding of the value. BindAt binds the value at Index (for values with no name).
+  //  - a bar (QSlider): its range, tick interval, page step and default; with a Label,
+  //    the label shows the value's caption filled with the position divided by Scale;
+  //  - a spin (TSpinEdit2, TFloatSpinEdit): its range and default;
+  //  - a check box: checked is 1;
+  //  - a radio group (TRadioGroup) or a combo box: the index of the chosen item; an empty
+  //    one gets the items of a choice;
+  //  - radio buttons: the index of the checked one (0 or 1 for a flag shown as two);
+  //  - a direction picker: its direction (0..7) or, for an angle, that in degrees.
+  template <class TControl>
+  bool Bind(const char* Name, TControl Control) {
+    return BindAt(IndexOf(Name), Control);
+  }
+  bool Bind(const char* Name, QSlider* Bar, QLabel* Label) { return BindAt(IndexOf(Name), Bar, Label); }
+  bool Bind(const char* Name, const std::vector<QRadioButton*>& Buttons) { return BindAt(IndexOf(Name), Buttons); }
+  bool BindAt(int Index, QSlider* Bar, QLabel* Label = nullptr);
+  bool BindAt(int Index, TSpinEdit2* Spin);
+  bool BindAt(int Index, TFloatSpinEdit* Spin);
+  bool BindAt(int Index, QCheckBox* Box);
+  bool BindAt(int Index, TRadioGroup* Group);
+  bool BindAt(int Index, QComboBox* Combo);
+  bool BindAt(int Index, const std::vector<QRadioButton*>& Buttons);
+  bool BindAt(int Index, TDirectionEdit* Edit);
+
+  // The control bound to Name or Index (the first button of a list), nullptr when none is.
+  QWidget* Control(const char* Name) const { return ControlAt(IndexOf(Name)); }
+  QWidget* ControlAt(int Index) const;
+  // The values of a run: the record's defaults, with the bound controls' values.
+  TCommandValues Values() const;
+  // Every bound control shows its value in Values (values of another record: by name).
+  void SetValues(const TCommandValues& Values);
+  // Every bound control back to its default.
+  void Reset();
+  // Some value other than a modifier leaves its default: the run changes the picture.
+  bool HasEffect() const;
+
+ private:
+  struct TBinding {
+    int Index;
+    std::string Name;
+    QPointer<QWidget> Control;
+    std::function<double()> Get;
+    std::function<void(double)> Set;
+  };
+  const TCommandRecord* FRecord = nullptr;
+  std::vector<TBinding> FBindings;
+
+  bool Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set);
+};
