@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/DirectFilters.h"
+#include "commands/GeometryCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -12,6 +13,7 @@ using TFamily = const std::vector<const TCommandRecord*>& (*)();
 // One line per family of built-in records.
 constexpr TFamily BuiltinFamilies[] = {
     &DirectFilterCommands,
+    &GeometryCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -82,8 +82,6 @@ class TRecadrerForm : public TPipetteForm {
   void FormShow();
   double Resolution() const;
   void UpdatePatternControls();
-  // The background rebuilt in the new canvas; false when the pattern cannot be read.
-  bool ChangeCanvas();
 };
 
 extern TRecadrerForm* RecadrerForm;

@@ -107,8 +107,8 @@ TEST_F(RecTest, PercentUnitAndCommandFlow) {
   Form->BOk->click();
   EXPECT_EQ(Background()->Width(), 12);
   EXPECT_EQ(Background()->Height(), 6);
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de la zone de travail",
-                                      "OffsetAllLayers 1 0 1", "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de la zone de travail", "MajMenus",
+                                      "TailleChangee", "FinAction"}));
 }
 
 TEST_F(RecTest, SameSizeOrCancelChangesNothing) {
