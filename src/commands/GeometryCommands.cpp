@@ -197,6 +197,12 @@ void TurnBackground(TLayerItem* B, TTurnKind Kind) {
   }
 }
 
+bool HasTextLayer(const TMyImageLayered* Image) {
+  for (int I = 1; I < Image->Layers()->Count(); ++I)
+    if (Image->Layers()->GetItem(I)->LayerType == TLayerType::ltData) return true;
+  return false;
+}
+
 TCommandRecord FlipTurnRecord(const char* Item, const char* Parent, const char* ParentCaption, TTurnKind Kind,
                               bool AllLayers) {
   TCommandRecord R{Item, AllLayers ? QStringLiteral("Tous les calques") : QStringLiteral("Fond"), TModifInfo::miBkgAll};
@@ -207,8 +213,13 @@ TCommandRecord FlipTurnRecord(const char* Item, const char* Parent, const char* 
   R.DocumentRoutine = [Kind, AllLayers](const TDocumentPass& P) {
     TurnBackground(P.Image->Layers()->GetItem(0), Kind);
     if (!AllLayers) return;
-    // The undo step turns the layers above back by the kind it keeps.
-    P.Outcome->Transformation = int(Kind);
+    // The undo step turns the layers above back by the kind it keeps; a text drawn again
+    // at another angle does not come back to the pixel that way, so with text layers the
+    // step keeps every layer instead.
+    if (HasTextLayer(P.Image) && P.KeepLayers)
+      P.KeepLayers();
+    else
+      P.Outcome->Transformation = int(Kind);
     FlipTurnAllLayers(P.Image, int(Kind));
   };
   return R;

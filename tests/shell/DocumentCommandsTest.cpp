@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QToolButton>
 #include <functional>
 
 #include "ShellFixture.h"
@@ -173,7 +174,7 @@ std::vector<TDocCase> Cases() {
          RotForm->BOkClick();
          V.Set("Angle", -45);
          V.Set("Enlarge", 0);
-         V.Set("Smooth", RotForm->Smooth());
+         V.Set("Smooth", !RotForm->CBLisser->isHidden() && RotForm->CBLisser->isChecked());
        }},
       {"Fit", &FitCommand, true, true,
        [](TMainForm* F, TCommandValues& V) {

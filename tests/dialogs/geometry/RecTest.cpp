@@ -216,8 +216,7 @@ TEST_F(RecTest, UnreadablePatternLeavesEverythingAsItWas) {
   Form->BOk->click();
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   EXPECT_EQ(Layer(1)->Pos, TPoint(1, 1));
-  EXPECT_EQ(Step()->GetFlag(5), 0);
-  EXPECT_EQ(Step()->GetFlag(6), 0);
+  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "no undo step for a change not made";
   EXPECT_EQ(Fake->Busy, 0);
 }
 
