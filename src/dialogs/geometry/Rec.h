@@ -1,7 +1,7 @@
 // The canvas size dialog: the background is placed at one of nine anchors inside a new
 // canvas of the given size, the uncovered area filled with a colour or a tiled pattern,
-// and every other layer moved so that it keeps its place on the picture. One undoable
-// step; no resampling.
+// and every other layer moved so that it keeps its place on the picture. OK runs the
+// canvas size command (commands/GeometryCommands.h) with the pattern loaded; no resampling.
 #pragma once
 
 #include "controls/DlgMain.h"
