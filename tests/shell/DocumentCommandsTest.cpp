@@ -25,7 +25,9 @@
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
 #include "dialogs/geometry/Rot.h"
+#include "controls/LastFilter.h"
 #include "document/TxtData.h"
+#include "files/BmpCouleurs.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -81,6 +83,8 @@ struct TDocCase {
   bool BkgMask;
   bool Text;
   std::function<void(TMainForm*, TCommandValues&)> Drive;
+  // The document's colour count (0: true colour).
+  int Colours = 0;
 };
 
 QAction* ItemOf(TMainForm* F, const char* Name) { return F->findChild<QAction*>(QString::fromLatin1(Name)); }
@@ -125,6 +129,18 @@ std::vector<TDocCase> Cases() {
          V.Set("Resolution", 72);
          V.Set("AllLayers", 0);
        }},
+      {"ImageSizePaletted", &ImageSizeCommand, false, false,
+       [](TMainForm* F, TCommandValues& V) {
+         Trigger(F, "MenuImageRedim");
+         RedimForm->CmbUnit->setCurrentIndex(0);
+         RedimForm->CBProportions->setChecked(true);
+         RedimForm->EdiL->SetValue(50);
+         RedimForm->BOkClick();
+         V.Set("Width", 50);
+         V.Set("Height", 38);
+         V.Set("Resolution", 72);
+       },
+       16},
       {"Canvas", &CanvasSizeCommand, false, true,
        [](TMainForm* F, TCommandValues& V) {
          Trigger(F, "MenuImageZone");
@@ -231,7 +247,7 @@ class DocumentCommands : public ShellTest {
 
   // A 40 x 30 picture (with an alpha mask when BkgMask), a 6 x 5 layer with a mask at
   // (5, 4), and a text layer at (12, 9) when Text.
-  void OpenDocument(bool BkgMask, bool Text) {
+  void OpenDocument(bool BkgMask, bool Text, int Colours = 0) {
     TNewImgForm* D = OpenImage(40, 30);
     TMyImageLayered* Img = D->Image();
     auto Pic = TestPicture(40, 30, 3);
@@ -258,6 +274,10 @@ class DocumentCommands : public ShellTest {
       Img->Layers()->GetItem(Index)->Pos = TPoint(12, 9);
       RenderTextLayer(Img->Layers()->GetItem(Index));
     }
+    if (Colours > 0) {
+      ReduceBitmapColors(Form->LeFond(), Colours, rfDither, nullptr);
+      Img->SetColorCount(Colours);
+    }
     Img->SetLayerIndex(0);
     Img->ResolutionX = 72;
     QCoreApplication::processEvents();
@@ -268,7 +288,7 @@ TEST_F(DocumentCommands, TheWindowAndRunOnDocumentGiveTheSameLayersAndUndoGivesT
   for (const TDocCase& C : Cases()) {
     SCOPED_TRACE(C.Name);
     MakeShownForm();
-    OpenDocument(C.BkgMask, C.Text);
+    OpenDocument(C.BkgMask, C.Text, C.Colours);
     TMyImageLayered Alone;
     Alone.Assign(Form->Image());
     Alone.AssignDocumentValues(*Form->Image());
@@ -282,6 +302,8 @@ TEST_F(DocumentCommands, TheWindowAndRunOnDocumentGiveTheSameLayersAndUndoGivesT
     ASSERT_EQ(Form->ListeUndo()->Count(), Steps + 1) << "one undo step";
     const TDocFacts ByWindow = FactsOf(*Form->Image());
     EXPECT_NE(ByWindow, Before) << "the command changed the document";
+    EXPECT_FALSE(LastFilter.Event) << "Repeat does not offer it";
+    if (C.Colours > 0) EXPECT_LE(CountColors(Form->LeFond()), C.Colours) << "a paletted image keeps its colours";
 
     TDocumentRun Run = GeomDocumentRun();
     ASSERT_TRUE(RunOnDocument(*C.Record, V, Alone, Run));
