@@ -49,7 +49,8 @@ class TCommandRunner {
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
   // values. False when there is no image, the gate refused or the record's Ready found
-  // nothing to do.
+  // nothing to do. A whole-document record takes RunDocument's road (Repeat is then
+  // recorded only when the record's DocumentRepeat asks for it).
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
   bool Run(const TCommandRecord& Record, QObject* Sender = nullptr, const QString& Title = QString(),
