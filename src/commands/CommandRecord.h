@@ -32,6 +32,7 @@
 
 class TBitmap;
 class TIniFile;
+class TMyImageLayered;
 
 // What kind of control edits a value: a bar or a spin (Number), a box (Flag, 0 or 1), a
 // choice among Items (their index), the eight directions of a direction picker (0..7), or
@@ -142,6 +143,48 @@ struct TCommandPass {
 
 using TCommandRoutine = std::function<void(const TCommandPass&)>;
 
+// What a whole-document routine tells its undo step: the offset it gave every layer
+// above the background and the flip or turn it gave them (see FlipTurnAllLayers), which
+// Undo and Redo apply to them again, and how a background it inserted was made.
+struct TDocumentOutcome {
+  TPoint LayerOffset;
+  int Transformation = 0;
+  bool TransparentBackground = false;
+};
+
+// What a whole-document routine gets: the layered image (it changes the background and
+// the layers above it through the document library; the views follow the image's own
+// announcements), the values, the context and the background as it was before the
+// command (the undo step's snapshot: not given to a step that keeps no pixels).
+// KeepLayers asks the undo step to keep every layer above the background too (call it
+// before they change; empty when there is no undo step). ReduceColours brings a
+// resampled background back to the image's colour count (empty: the colours stay).
+struct TDocumentPass {
+  TMyImageLayered* Image = nullptr;
+  const TCommandValues* Values = nullptr;
+  TCommandContext Context;
+  std::function<TBitmap*()> BackgroundOf;
+  std::function<void()> KeepLayers;
+  std::function<void(TBitmap* Bitmap, int Count)> ReduceColours;
+  // A picture the command tiles (the canvas's pattern) and its mask, or nullptr.
+  const TBitmap* Pattern = nullptr;
+  const TBitmap* PatternMask = nullptr;
+  TDocumentOutcome* Outcome = nullptr;
+
+  // The background as it was (nullptr when not given).
+  TBitmap* Before() const { return BackgroundOf ? BackgroundOf() : nullptr; }
+  // The background's bitmap and mask now (the mask may be empty).
+  TBitmap* Background() const;
+  TBitmap* BackgroundMask() const;
+  // The background has a non-empty mask.
+  bool RGBA() const;
+  double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
+  int IntValue(const char* Name) const { return Values ? Values->GetInt(Name) : 0; }
+  bool Flag(const char* Name) const { return IntValue(Name) != 0; }
+};
+
+using TDocumentRoutine = std::function<void(const TDocumentPass&)>;
+
 // How a command's undo step and Repeat are titled: by its item's caption, by its parent
 // menu's caption, or by both joined by a blank.
 enum class TCommandTitle { ctItem, ctParent, ctParentItem };
@@ -177,8 +220,20 @@ struct TCommandRecord {
   // The kind of undo step when it depends on the layer or the context (empty: UndoKind).
   std::function<TModifInfo(const TCommandPass&)> UndoKindFor;
 
+  // A command on the whole document (image size, canvas, turns, colour modes ...): its
+  // routine, run instead of Routine, with the undo step of UndoKind made first (after
+  // the pass for miInsertBkg, which records the layer inserted). DocumentKindFor, when
+  // given, chooses the kind from the pass, DocumentReady as Ready does.
+  TDocumentRoutine DocumentRoutine;
+  std::function<TModifInfo(const TDocumentPass&)> DocumentKindFor;
+  std::function<bool(const TDocumentPass&)> DocumentReady;
+  // Edit > Repeat offers a whole-document command again (the commands on one layer
+  // always are).
+  bool DocumentRepeat = false;
+
   // The kind of undo step for this pass.
   TModifInfo UndoKindOf(const TCommandPass& P) const { return UndoKindFor ? UndoKindFor(P) : UndoKind; }
+  TModifInfo UndoKindOf(const TDocumentPass& P) const { return DocumentKindFor ? DocumentKindFor(P) : UndoKind; }
 };
 
 // The stored values of a record in the section Section of Ini: each value with a key is

@@ -8,6 +8,7 @@
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
+#include "commands/GeometryCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ReliefCommands,
     &NoiseCommands,
     &SharpenCommands,
+    &GeometryCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -7,6 +7,9 @@
 #include "controls/DialogHost.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
+#include "document/DocumentFacts.h"
+#include "document/LayerStack.h"
+#include "document/MyGraphic.h"
 #include "document/Undo.h"
 
 namespace {
@@ -46,6 +49,7 @@ bool TCommandRunner::Run(const TCommandRecord& Record, QObject* Sender, const QS
 
 bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
                          const QString& Title, TNotifyEvent Repeat) {
+  if (Record.DocumentRoutine) return RunDocument(Record, Values, Sender, {}, Title);
   if (!FS || !FS->UneImage() || !FS->LeBitmap()) return false;
   if (Record.Gated && !FS->ActionPossible(Sender)) return false;
   TActionGuard Busy(FS);
@@ -109,4 +113,145 @@ void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& 
     Repeat = [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
   }
   FS->DernierFiltre(Title, Sender, std::move(Repeat), Record.RepeatFlag);
+}
+
+// --- The whole-document road.
+
+namespace {
+
+TUndoItem* CurrentStep(TMainServices* S) { return S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr; }
+
+}  // namespace
+
+TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, const TDocumentRun& Extra,
+                                               TDocumentOutcome* Outcome) const {
+  TDocumentPass P;
+  if (!FS || !FS->Image() || !FS->LeFond()) return P;
+  P.Image = FS->Image();
+  P.Values = &Values;
+  P.Context = FS->CommandContext();
+  TMainServices* S = FS;
+  P.BackgroundOf = [S] { return S->BmpUndo(); };
+  P.KeepLayers = [S] {
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(CurrentStep(S))) Step->SaveLayers();
+  };
+  P.ReduceColours = Extra.ReduceColours;
+  P.Pattern = Extra.Pattern;
+  P.PatternMask = Extra.PatternMask;
+  P.Outcome = Outcome;
+  return P;
+}
+
+bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
+                                 const TDocumentRun& Extra, const QString& Title) {
+  if (!FS || !FS->UneImage() || !FS->LeFond() || !Record.DocumentRoutine) return false;
+  if (Record.Gated && !FS->ActionPossible(Sender)) return false;
+  TActionGuard Busy(FS);
+  TDocumentOutcome Local;
+  TDocumentOutcome& Outcome = Extra.Outcome ? *Extra.Outcome : Local;
+  Outcome = {};
+  const TDocumentPass P = MakeDocumentPass(Values, Extra, &Outcome);
+  if (Record.DocumentReady && !Record.DocumentReady(P)) return false;
+  const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
+  const int W = FS->LeFond()->Width(), H = FS->LeFond()->Height();
+  const TModifInfo Kind = Record.UndoKindOf(P);
+  if (Kind == TModifInfo::miInsertBkg) {
+    // The step records the background inserted: it is made after the insertion.
+    const bool WasRGBA = FS->ModeRGBA(false);
+    Record.DocumentRoutine(P);
+    FS->PreparerUndo(Kind, T);
+    if (auto* Step = dynamic_cast<TUndoInsertBakground*>(CurrentStep(FS))) {
+      const TLayerItem* Old = FS->Image()->Layers()->GetItem(1);
+      Step->OldBkgCaption = Old ? Old->Caption : QString();
+      Step->IsRGBA = WasRGBA;
+      Step->Transparent = Outcome.TransparentBackground;
+    }
+  } else {
+    FS->PreparerUndo(Kind, T);
+    Record.DocumentRoutine(P);
+  }
+  const TBitmap* Fond = FS->LeFond();
+  EndDocument(Record, Values, Outcome, !Fond || Fond->Width() != W || Fond->Height() != H, Sender, T);
+  return true;
+}
+
+bool TCommandRunner::PrepareDocument(const TCommandRecord& Record, const QString& Title, TDocumentPreview& State) {
+  State = {};
+  if (!FS || !FS->UneImage() || !FS->LeFond()) return false;
+  State.Width = FS->LeFond()->Width();
+  State.Height = FS->LeFond()->Height();
+  FS->PreparerUndo(Record.UndoKind, Title.isEmpty() ? CommandTitle(Record) : Title);
+  return true;
+}
+
+bool TCommandRunner::PreviewDocument(const TCommandRecord& Record, const TCommandValues& Values,
+                                     TDocumentPreview& State, const TDocumentRun& Extra) {
+  if (!FS || !FS->UneImage() || !FS->LeFond() || !Record.DocumentRoutine) return false;
+  TActionGuard Busy(FS);
+  if (State.Applied) {
+    FS->RestaureBitmap();
+    ReverseLayers(State.Outcome);
+  }
+  State.Outcome = {};
+  Record.DocumentRoutine(MakeDocumentPass(Values, Extra, &State.Outcome));
+  State.Applied = true;
+  FS->Image()->NotifyLayersReset();
+  FS->RefreshBitmap();
+  return true;
+}
+
+void TCommandRunner::WithdrawDocument(TDocumentPreview& State) {
+  if (!FS || !State.Applied) return;
+  FS->RestaureBitmap();
+  ReverseLayers(State.Outcome);
+  State.Applied = false;
+  State.Outcome = {};
+  if (FS->Image()) FS->Image()->NotifyLayersReset();
+  FS->RefreshBitmap();
+}
+
+void TCommandRunner::FinishDocument(const TCommandRecord& Record, const TCommandValues& Values,
+                                    TDocumentPreview& State, QObject* Sender, const QString& Title) {
+  if (!FS || !FS->LeFond()) return;
+  const bool SizeChanged = FS->LeFond()->Width() != State.Width || FS->LeFond()->Height() != State.Height;
+  EndDocument(Record, Values, State.Outcome, SizeChanged, Sender, Title.isEmpty() ? CommandTitle(Record) : Title);
+  State = {};
+}
+
+void TCommandRunner::CancelDocument(TDocumentPreview& State) {
+  if (!FS) return;
+  if (State.Applied) ReverseLayers(State.Outcome);
+  FS->AnnulerFiltre(State.Applied);
+  if (State.Applied && FS->Image()) FS->Image()->NotifyLayersReset();
+  State = {};
+}
+
+void TCommandRunner::ReverseLayers(const TDocumentOutcome& Outcome) {
+  TMyImageLayered* Img = FS ? FS->Image() : nullptr;
+  if (!Img) return;
+  FlipTurnAllLayers(Img, -Outcome.Transformation);
+  OffsetAllLayers(Img, -Outcome.LayerOffset.X, -Outcome.LayerOffset.Y);
+}
+
+void TCommandRunner::EndDocument(const TCommandRecord& Record, const TCommandValues& Values,
+                                 const TDocumentOutcome& Outcome, bool SizeChanged, QObject* Sender,
+                                 const QString& Title) {
+  if (TUndoItem* Step = CurrentStep(FS)) {
+    if (Outcome.LayerOffset.X != 0 || Outcome.LayerOffset.Y != 0) Step->SetLayerOffset(Outcome.LayerOffset);
+    if (Outcome.Transformation != 0) Step->SetTransformation(Outcome.Transformation);
+  }
+  if (TMyImageLayered* Img = FS->Image()) Img->NotifyLayersReset();
+  FS->MajMenus();
+  FS->AfficherInfos();
+  if (SizeChanged) {
+    FS->TailleChangee();
+  } else {
+    FS->RefreshBitmap();
+    FS->LayerChanged();
+  }
+  if (Record.DocumentRepeat) {
+    const TCommandRecord* R = &Record;
+    FS->DernierFiltre(Title, Sender, [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); },
+                      Record.RepeatFlag);
+  }
 }

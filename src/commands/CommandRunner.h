@@ -7,15 +7,32 @@
 //
 // A dialog that previews uses the pieces: Prepare when it opens, Preview for every pass
 // (the snapshot first put back), Finish on OK.
+//
+// A whole-document command (a record with a DocumentRoutine) takes the document road:
+// the undo step of its kind (the background's, with the layers above kept on request),
+// the routine on the layered image, the offset or turn of the layers above noted in the
+// step, the refresh of the window (the views follow the image's size and mode by
+// themselves). A dialog that previews one uses PrepareDocument, PreviewDocument,
+// WithdrawDocument, FinishDocument and CancelDocument with the state it keeps.
 #pragma once
 
 #include <QString>
 
 #include "commands/CommandRecord.h"
+#include "commands/RunOnDocument.h"
 #include "controls/Events.h"
 
 class QObject;
 class TMainServices;
+
+// What a previewing whole-document dialog has applied to the image now, and the
+// background's size when its undo step was made.
+struct TDocumentPreview {
+  bool Applied = false;
+  TDocumentOutcome Outcome;
+  int Width = 0;
+  int Height = 0;
+};
 
 // The title of a record's undo step and of Repeat, from the captions of its menu item
 // and parent menu in the main window (as its Title asks), else from the record's own
@@ -32,7 +49,8 @@ class TCommandRunner {
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
   // values. False when there is no image, the gate refused or the record's Ready found
-  // nothing to do.
+  // nothing to do. A whole-document record takes RunDocument's road (Repeat is then
+  // recorded only when the record's DocumentRepeat asks for it).
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
   bool Run(const TCommandRecord& Record, QObject* Sender = nullptr, const QString& Title = QString(),
@@ -54,6 +72,35 @@ class TCommandRunner {
   void Finish(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender, const QString& Title,
               TNotifyEvent Repeat = {});
 
+  // The whole road of a whole-document command (Run takes it for such a record). Extra
+  // gives what the routine may use besides the values (the colour reduction, a
+  // pattern); its context is the window's. False when there is no image, the gate
+  // refused or the record found nothing to do.
+  bool RunDocument(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
+                   const TDocumentRun& Extra = {}, const QString& Title = QString());
+  // The pass a document routine gets on the active image (the snapshot as the
+  // background as it was); Image is nullptr without one.
+  TDocumentPass MakeDocumentPass(const TCommandValues& Values, const TDocumentRun& Extra,
+                                 TDocumentOutcome* Outcome) const;
+  // The undo step of the record's kind before a previewing dialog opens.
+  bool PrepareDocument(const TCommandRecord& Record, const QString& Title, TDocumentPreview& State);
+  // A preview pass: what State has applied is taken back first, then the routine runs.
+  bool PreviewDocument(const TCommandRecord& Record, const TCommandValues& Values, TDocumentPreview& State,
+                       const TDocumentRun& Extra = {});
+  // Takes back what State has applied: the background from the snapshot, the layers
+  // above moved or turned back.
+  void WithdrawDocument(TDocumentPreview& State);
+  // OK: what State has applied is the change (noted in the step), then the refresh.
+  void FinishDocument(const TCommandRecord& Record, const TCommandValues& Values, TDocumentPreview& State,
+                      QObject* Sender, const QString& Title);
+  // Cancel: what State has applied is taken back and the undo step removed.
+  void CancelDocument(TDocumentPreview& State);
+
  private:
   TMainServices* FS;
+
+  void EndDocument(const TCommandRecord& Record, const TCommandValues& Values, const TDocumentOutcome& Outcome,
+                   bool SizeChanged, QObject* Sender, const QString& Title);
+  // The layers above the background moved and turned back by what Outcome gave them.
+  void ReverseLayers(const TDocumentOutcome& Outcome);
 };

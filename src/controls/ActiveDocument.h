@@ -1,6 +1,8 @@
 // What commands, tools and dialogs read and change of the active document: its window,
 // layered image and current layer, the selection shown on it, its file name, selection
-// flag and colour count, the whole-stack layer changes and the making of new documents.
+// flag and colour count, and the making of new documents. The layers above the
+// background follow a change of the whole image through the document library
+// (document/LayerStack.h), not through this role.
 // The main window implements it (as part of TMainServices); a test installs a fake.
 #pragma once
 
@@ -94,21 +96,6 @@ class IActiveDocument {
   // of the image for a new text, else at the current layer's place. False when the text
   // leaves no pixel.
   virtual bool TextToSelection(const TTextData* Data, bool Nouveau) = 0;
-
-  // --- The layers above the background following a change of the whole image (the
-  // caller has already transformed the background).
-  // Moves every bitmap and text layer by (DX, DY); with Synchronize the layers panel is
-  // rebuilt.
-  virtual void OffsetAllLayers(int DX, int DY, bool Synchronize) = 0;
-  // Resizes them by the factors and scales their positions; the caller refreshes the
-  // layers panel.
-  virtual void ScaleAllLayers(double FX, double FY) = 0;
-  // Turns them by Angle degrees about the image centre, the image having been OldWidth x
-  // OldHeight before the turn; the layers panel is rebuilt.
-  virtual void RotateAllLayers(double Angle, int OldWidth, int OldHeight) = 0;
-  // Gives the background the next free layer name and inserts Bitmap under it as the
-  // new background "#0" (all transparent with Transparent).
-  virtual void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) = 0;
 
   // --- New documents.
   // Opens a new untitled image window on a copy of Source with NbCol colours (more than

@@ -36,6 +36,14 @@ QString NextLayerName(const TMyImageLayered* Image) {
   return u'#' + QString::number(Highest + 1);
 }
 
+void InsertBackgroundLayer(TMyImageLayered* Image, const TBitmap* Bitmap, bool Transparent) {
+  TLayerItem* Old = Image ? Image->Layers()->GetItem(0) : nullptr;
+  if (!Old || !Bitmap) return;
+  Old->Caption = NextLayerName(Image);
+  Image->InsertNewBackground(Bitmap, nullptr, Transparent, QStringLiteral("#0"));
+  Image->SetLayerIndex(0);
+}
+
 void OffsetAllLayers(TMyImageLayered* Image, int DX, int DY) {
   if (!Image || (DX == 0 && DY == 0)) return;
   const TLayerList* List = Image->Layers();

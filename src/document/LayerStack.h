@@ -17,6 +17,11 @@ class TMyImageLayered;
 // when no caption starts with "#", "#0" for an image without layers.
 QString NextLayerName(const TMyImageLayered* Image);
 
+// Gives the background the next free layer name and inserts Bitmap under it as the new
+// background "#0" (all transparent with Transparent); the new background is current.
+// Nothing for an image without layers or without Bitmap.
+void InsertBackgroundLayer(TMyImageLayered* Image, const TBitmap* Bitmap, bool Transparent);
+
 // Adds (DX, DY) to the position of every bitmap and text layer above the background;
 // nothing when both are 0.
 void OffsetAllLayers(TMyImageLayered* Image, int DX, int DY);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "commands/CommandRunner.h"
+#include "commands/GeometryCommands.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/FiltreCmp.h"
 #include "dialogs/filters/Index.h"
@@ -28,86 +30,19 @@
 
 namespace {
 
-// The title of an item's undo step: its parent menu's caption.
-QString ParentTitle(TMainForm* F, const char* Parent) { return ICommandHost::TitreMenu(F->MenuItem(Parent)); }
-
 TLayerItem* Background(TMainForm* F) {
   TMyImageLayered* Img = F->Image();
   return Img ? Img->Layers()->GetItem(0) : nullptr;
 }
 
-// Kinds of whole-image transforms, as the undo step keeps them for the layers above.
-enum class TTurnKind { tkFlipTopBottom = 1, tkFlipLeftRight = 2, tkTurnClockwise = 3, tkTurnCounter = 4, tkHalfTurn = 5 };
-
-void TurnBackground(TLayerItem* B, TTurnKind Kind) {
-  switch (Kind) {
-    case TTurnKind::tkFlipTopBottom: B->FlipVert(); break;
-    case TTurnKind::tkFlipLeftRight: B->FlipHorz(); break;
-    case TTurnKind::tkTurnClockwise: B->Rotate270(); break;
-    case TTurnKind::tkTurnCounter: B->Rotate90(); break;
-    case TTurnKind::tkHalfTurn: B->Rotate180(); break;
-  }
-}
-
 // Flips or turns the background and, with AllLayers, every layer with it: one undo step
-// that keeps the kind so that Undo and Redo carry the layers above along.
-void FlipTurnImage(TMainForm* F, TTurnKind Kind, bool AllLayers, const char* Parent) {
+// that keeps the kind so that Undo and Redo carry the layers above along. Flipping every
+// layer asks first when text layers would be flipped.
+void FlipTurnImage(TMainForm* F, TTurnKind Kind, bool AllLayers) {
   if (!F->UneImage() || F->DisableMenu()) return;
   const bool Flip = Kind == TTurnKind::tkFlipTopBottom || Kind == TTurnKind::tkFlipLeftRight;
   if (AllLayers && Flip && WarnTextLayers()) return;
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miBkgAll, ParentTitle(F, Parent));
-  TLayerItem* B = Background(F);
-  if (!B) return;
-  TurnBackground(B, Kind);
-  if (AllLayers) {
-    if (TUndoItem* Step = F->ListeUndo() ? F->ListeUndo()->CurrentUndo() : nullptr) Step->SetTransformation(static_cast<int>(Kind));
-    F->FlipTurnAllLayers(static_cast<int>(Kind));
-  }
-  if (Flip) {
-    F->RefreshBitmap();
-    F->LayerChanged();
-  } else {
-    F->TailleChangee();
-  }
-}
-
-// "Couleurs RVB": the background loses its alpha mask and shows fully opaque.
-void ModeRGB(TMainForm* F, QObject* Sender) {
-  if (!F->UneImage() || !F->ActionPossible(Sender)) return;
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGB")));
-  TLayerItem* B = Background(F);
-  if (!B) return;
-  if (B->Mask()) B->Mask()->SetSize(0, 0);
-  B->Opacity = 100;
-  B->Visible = true;
-  F->SetNbCouleurs(0x1000000);
-  F->MajMenus();
-  F->AfficherInfos();
-  F->RefreshBitmap();
-  F->LayerChanged();
-}
-
-// "RVBA (couche Alpha)": the background gets an opaque alpha mask; a key colour becomes
-// transparency in that mask and is dropped.
-void ModeRGBA(TMainForm* F) {
-  if (!F->UneImage() || F->DisableMenu()) return;
-  TActionGuard Busy(F);
-  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeRGBA")));
-  TLayerItem* B = Background(F);
-  if (!B || !B->Bitmap()) return;
-  B->CheckCreateMask(false);
-  TBitmap* Bmp = B->Bitmap();
-  if (Bmp->Transparent && B->Mask()) {
-    AddColorToMask24(Bmp, B->Mask(), Bmp->TransparentColor(), 0, TRect(0, 0, Bmp->Width(), Bmp->Height()));
-    Bmp->Transparent = false;
-  }
-  F->SetNbCouleurs(0x1000000);
-  F->MajMenus();
-  F->AfficherInfos();
-  F->RefreshBitmap();
-  F->LayerChanged();
+  if (const TCommandRecord* R = FlipTurnCommand(Kind, AllLayers)) TCommandRunner(F).Run(*R);
 }
 
 // "Couleurs indexées...": one layer only; a key colour of the background is dropped once
@@ -223,7 +158,8 @@ void MenuImageRecadrerAutoClick(TMainForm* F, QObject* Sender) {
   CropBitmap(B->Bitmap(), R);
   if (B->Mask() && !B->Mask()->Empty()) CropBitmap(B->Mask(), R);
   NoteLayerOffset(F, TPoint(-R.Left, -R.Top));
-  F->OffsetAllLayers(-R.Left, -R.Top, true);
+  OffsetAllLayers(F->Image(), -R.Left, -R.Top);
+  F->Image()->NotifyLayersReset();
   F->TailleChangee();
   F->DernierFiltre(Title, Sender, [F](QObject* S) { MenuImageRecadrerAutoClick(F, S); }, 0);
 }
@@ -402,8 +338,10 @@ void Duplicate(TMainForm* F) {
 }  // namespace
 
 void BindImageModeCommands(TMainForm* F) {
-  F->BindCommand("MenuModeRGB", [F](QObject* Sender) { ModeRGB(F, Sender); });
-  F->BindCommand("MenuModeRGBA", [F] { ModeRGBA(F); });
+  F->BindCommand("MenuModeRGB", [F](QObject* Sender) { TCommandRunner(F).Run(ModeRGBCommand, Sender); });
+  F->BindCommand("MenuModeRGBA", [F](QObject* Sender) {
+    if (!F->DisableMenu()) TCommandRunner(F).Run(ModeRGBACommand, Sender);
+  });
   F->BindCommand("MenuDupliquer", [F] { Duplicate(F); });
   F->BindCommand("MenuModeIndex", [F](QObject* Sender) { ModeIndex(F, Sender); });
   F->BindCommand("BtnIndex", [F](QObject* Sender) { ModeIndex(F, Sender); });
@@ -421,44 +359,28 @@ void BindImageModeCommands(TMainForm* F) {
   F->BindCommand("MenuCalqueDegrade1", [F] { OpenMaskDialog(F, AlphaGradientForm, "MenuCalqueDegrade"); });
   F->BindCommand("MenuCalqueDegradeRadial1", [F] { MenuCalqueDegradeRadialClick(F, false); });
   F->BindCommand("MenuCalqueDegradeRadial2", [F] { MenuCalqueDegradeRadialClick(F, true); });
-  struct TTurnItem {
-    const char* Item;
-    const char* Parent;
-    TTurnKind Kind;
-    bool AllLayers;
-  };
-  static const TTurnItem Items[] = {
-      {"MenuImageSymHoriz1", "MenuImageSymHoriz", TTurnKind::tkFlipTopBottom, false},
-      {"MenuImageSymHoriz2", "MenuImageSymHoriz", TTurnKind::tkFlipTopBottom, true},
-      {"MenuImageSymVerti1", "MenuImageSymVerti", TTurnKind::tkFlipLeftRight, false},
-      {"MenuImageSymVerti2", "MenuImageSymVerti", TTurnKind::tkFlipLeftRight, true},
-      {"MenuImageRot90_1", "MenuImageRot90", TTurnKind::tkTurnClockwise, false},
-      {"MenuImageRot90_2", "MenuImageRot90", TTurnKind::tkTurnClockwise, true},
-      {"MenuImageRot270_1", "MenuImageRot270", TTurnKind::tkTurnCounter, false},
-      {"MenuImageRot270_2", "MenuImageRot270", TTurnKind::tkTurnCounter, true},
-      {"MenuImageRot180_1", "MenuImageRot180", TTurnKind::tkHalfTurn, false},
-      {"MenuImageRot180_2", "MenuImageRot180", TTurnKind::tkHalfTurn, true},
-  };
-  for (const TTurnItem& I : Items) F->BindCommand(I.Item, [F, &I] { FlipTurnImage(F, I.Kind, I.AllLayers, I.Parent); });
+  for (const TTurnKind Kind : {TTurnKind::tkFlipTopBottom, TTurnKind::tkFlipLeftRight, TTurnKind::tkTurnClockwise,
+                               TTurnKind::tkTurnCounter, TTurnKind::tkHalfTurn})
+    for (const bool All : {false, true})
+      F->BindCommand(FlipTurnCommand(Kind, All)->Item, [F, Kind, All] { FlipTurnImage(F, Kind, All); });
   // The flip and turn buttons act on the background when it is the current layer, else
   // they run the Layer menu's command of the same kind.
   struct TTurnButton {
     const char* Button;
-    const char* Parent;
     TTurnKind Kind;
     const char* LayerItem;
   };
   static const TTurnButton Buttons[] = {
-      {"BtnSymVert", "MenuImageSymVerti", TTurnKind::tkFlipLeftRight, "MenuCalqueSymVert"},
-      {"BtnSymHorz", "MenuImageSymHoriz", TTurnKind::tkFlipTopBottom, "MenuCalqueSymHoriz"},
-      {"BtnRotation90a", "MenuImageRot270", TTurnKind::tkTurnCounter, "MenuCalque90a"},
-      {"BtnRotation90h", "MenuImageRot90", TTurnKind::tkTurnClockwise, "MenuCalque90h"},
+      {"BtnSymVert", TTurnKind::tkFlipLeftRight, "MenuCalqueSymVert"},
+      {"BtnSymHorz", TTurnKind::tkFlipTopBottom, "MenuCalqueSymHoriz"},
+      {"BtnRotation90a", TTurnKind::tkTurnCounter, "MenuCalque90a"},
+      {"BtnRotation90h", TTurnKind::tkTurnClockwise, "MenuCalque90h"},
   };
   for (const TTurnButton& B : Buttons)
     F->BindCommand(B.Button, [F, &B](QObject* Sender) {
       if (!F->UneImage() || !F->ActionPossible(Sender)) return;
       if (F->Image()->LayerIndex() == 0) {
-        FlipTurnImage(F, B.Kind, false, B.Parent);
+        FlipTurnImage(F, B.Kind, false);
       } else if (QAction* Item = F->MenuItem(B.LayerItem)) {
         F->MajMenus();
         Item->trigger();

@@ -353,7 +353,7 @@ void MenuCalqueFondClick(TMainForm* F) {
   const bool WasRGBA = F->ModeRGBA(false);
   TBitmap White(Bkg->Width(), Bkg->Height());
   FillSolid(White.Canvas(), TRect(0, 0, White.Width(), White.Height()), clWhite);
-  F->InsertBackgroundLayer(&White, true);
+  InsertBackgroundLayer(F->Image(), &White, true);
   F->PreparerUndo(TModifInfo::miInsertBkg, DesignedText(QStringLiteral("Insérer un nouveau fond")));
   if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo.CurrentUndo())) {
     const TLayerItem* Old = List()->GetItem(1);

@@ -370,13 +370,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MasquerSelection() override;
   void TailleChangee() override;
   void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) override;
-  void OffsetAllLayers(int DX, int DY, bool Synchronize) override;
-  void ScaleAllLayers(double FX, double FY) override;
-  void RotateAllLayers(double Angle, int OldWidth, int OldHeight) override;
-  // Flips or turns every layer above the background as the background was (kinds 1 to
-  // 5, negative to undo), with the layers panel rebuilt.
-  void FlipTurnAllLayers(int Kind);
-  void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) override;
   TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) override;
   void SetStatusMessage(const QString& Text) override;
   void AfficherInfos() override;

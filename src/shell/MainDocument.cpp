@@ -645,36 +645,6 @@ void TMainForm::TailleChangee() {
   ActiveImageForm->Image()->SetLayerIndex(0);
 }
 
-void TMainForm::OffsetAllLayers(int DX, int DY, bool Synchronize) {
-  if (!ActiveImageForm || (DX == 0 && DY == 0)) return;
-  ::OffsetAllLayers(ActiveImageForm->Image(), DX, DY);
-  if (Synchronize) ActiveImageForm->Image()->NotifyLayersReset();
-}
-
-void TMainForm::ScaleAllLayers(double FX, double FY) {
-  if (ActiveImageForm) ::ScaleAllLayers(ActiveImageForm->Image(), FX, FY);
-}
-
-void TMainForm::RotateAllLayers(double Angle, int OldWidth, int OldHeight) {
-  if (!ActiveImageForm || Angle == 0) return;
-  ::RotateAllLayers(ActiveImageForm->Image(), Angle, OldWidth, OldHeight);
-  ActiveImageForm->Image()->NotifyLayersReset();
-}
-
-void TMainForm::FlipTurnAllLayers(int Kind) {
-  if (!ActiveImageForm || Kind == 0) return;
-  ::FlipTurnAllLayers(ActiveImageForm->Image(), Kind);
-  ActiveImageForm->Image()->NotifyLayersReset();
-}
-
-void TMainForm::InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) {
-  TLayerItem* Old = ActiveImageForm ? ActiveImageForm->Image()->Layers()->GetItem(0) : nullptr;
-  if (!Old || !Bitmap) return;
-  Old->Caption = NextLayerName(ActiveImageForm->Image());
-  ActiveImageForm->Image()->InsertNewBackground(Bitmap, nullptr, Transparent, QStringLiteral("#0"));
-  ActiveImageForm->Image()->SetLayerIndex(0);
-}
-
 TMyImageLayered* TMainForm::NouvelleImage(const TBitmap* Source, int NbCol) {
   const TNewImgForm* Form = NouvelleImage(Source, QString(), TImageSourceType::srcNew, NbCol);
   return Form ? Form->Image() : nullptr;

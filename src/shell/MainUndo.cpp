@@ -3,6 +3,7 @@
 #include <QAction>
 #include <cmath>
 
+#include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "files/Pattern.h"
 #include "shell/Main.h"
@@ -26,8 +27,11 @@ void SwapDocumentValues(TMainForm* F, TUndoItem* Step) {
 // of the whole image: moved by its layer offset, flipped or turned by its transformation.
 void MoveAllLayers(TMainForm* F, TUndoItem* Step, int Sign) {
   const TPoint Offset = Step->LayerOffset();
-  F->OffsetAllLayers(Offset.X * Sign, Offset.Y * Sign, true);
-  F->FlipTurnAllLayers(Step->Transformation() * Sign);
+  const int Kind = Step->Transformation();
+  if (Offset.X == 0 && Offset.Y == 0 && Kind == 0) return;
+  OffsetAllLayers(F->Image(), Offset.X * Sign, Offset.Y * Sign);
+  FlipTurnAllLayers(F->Image(), Kind * Sign);
+  F->Image()->NotifyLayersReset();
 }
 
 }  // namespace

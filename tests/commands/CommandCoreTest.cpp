@@ -61,7 +61,7 @@ TEST(CommandRegistryTest, BuiltInRecordsAreFoundByTheirItemAndNamedOnce) {
   for (const TCommandRecord* R : RegisteredCommands()) {
     ASSERT_NE(R, nullptr);
     EXPECT_TRUE(Items.insert(R->Item).second) << R->Item;
-    EXPECT_TRUE(R->Routine) << R->Item;
+    EXPECT_TRUE(R->Routine || R->DocumentRoutine) << R->Item;
     std::set<std::string> Names;
     for (const TCommandParam& P : R->Params) {
       EXPECT_NE(std::string(P.Name), "") << R->Item;

@@ -2,6 +2,7 @@
 #include <QAction>
 
 #include "ShellFixture.h"
+#include "document/LayerStack.h"
 #include "shell/StatusPanel.h"
 #include "view/MyImageLayeredView.h"
 #include "support/BitmapTest.h"
@@ -129,7 +130,7 @@ TEST_F(UndoRedoTest, CanvasChangeUndoneAndRedoneMovesTheLayersAboveTheBackground
   // commands record it: the background changed, the layers moved, flags 5 and 6.
   F->PreparerUndo(TModifInfo::miBkgAll, QStringLiteral("Zone de travail"));
   F->LeFond()->SetSize(30, 16);
-  F->OffsetAllLayers(5, 4, true);
+  OffsetAllLayers(F->Image(), 5, 4);
   F->ListeUndo()->CurrentUndo()->SetFlag(5, 5);
   F->ListeUndo()->CurrentUndo()->SetFlag(6, 4);
   ASSERT_EQ(L->Pos, TPoint(8, 6));
@@ -173,7 +174,7 @@ TEST_F(UndoRedoTest, FlipOrTurnOfAllLayersUndoneAndRedone) {
       case 4: Bkg->Rotate90(); break;
       default: Bkg->Rotate180(); break;
     }
-    F->FlipTurnAllLayers(C.Kind);
+    FlipTurnAllLayers(F->Image(), C.Kind);
     F->ListeUndo()->CurrentUndo()->SetFlag(7, C.Kind);
     const TLayerState Done = StateOf(L);
     EXPECT_EQ(Done.Pos, C.After);

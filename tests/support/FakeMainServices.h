@@ -257,29 +257,6 @@ class TFakeMainServices : public TMainServices {
     return UneImage();
   }
   void SetFlagUndoAttenuer() override { Calls << QStringLiteral("SetFlagUndoAttenuer"); }
-  void OffsetAllLayers(int DX, int DY, bool Synchronize) override {
-    Calls << QStringLiteral("OffsetAllLayers %1 %2 %3").arg(DX).arg(DY).arg(Synchronize ? 1 : 0);
-    if (UneImage()) ::OffsetAllLayers(Doc, DX, DY);
-  }
-  void ScaleAllLayers(double FX, double FY) override {
-    Calls << QStringLiteral("ScaleAllLayers %1 %2").arg(FX).arg(FY);
-    if (UneImage()) ::ScaleAllLayers(Doc, FX, FY);
-  }
-  void InsertBackgroundLayer(const TBitmap* Bitmap, bool Transparent) override {
-    Calls << QStringLiteral("InsertBackgroundLayer %1").arg(Transparent ? 1 : 0);
-    TLayerItem* Old = UneImage() ? Doc->Layers()->GetItem(0) : nullptr;
-    if (!Old || !Bitmap) return;
-    Old->Caption = NextLayerName(Doc);
-    Old->CheckCreateMask(false);
-    TBitmap Mask;
-    if (Transparent) {
-      Mask.SetSize(Bitmap->Width(), Bitmap->Height());
-      Mask.Canvas()->Brush.Color = clWhite;
-      Mask.Canvas()->FillRect(TRect(0, 0, Mask.Width(), Mask.Height()));
-    }
-    Doc->InsertNewBackground(Bitmap, Transparent ? &Mask : nullptr, QStringLiteral("#0"));
-    Doc->SetLayerIndex(0);
-  }
   // A new document becomes the active one; the fake keeps it.
   TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) override {
     Calls << QStringLiteral("NouvelleImage %1 %2").arg(Source ? Source->Width() : 0).arg(Source ? Source->Height() : 0);
@@ -291,11 +268,6 @@ class TFakeMainServices : public TMainServices {
     NewImages.push_back(std::move(Made));
     return Doc;
   }
-  void RotateAllLayers(double Angle, int OldWidth, int OldHeight) override {
-    Calls << QStringLiteral("RotateAllLayers %1 %2 %3").arg(Angle).arg(OldWidth).arg(OldHeight);
-    if (UneImage()) ::RotateAllLayers(Doc, Angle, OldWidth, OldHeight);
-  }
-
   // --- Status bar.
   void SetStatusMessage(const QString& Text) override { StatusText = Text; }
   void AfficherInfos() override {}

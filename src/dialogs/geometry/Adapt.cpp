@@ -6,17 +6,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "commands/CommandRunner.h"
 #include "controls/ActiveDocument.h"
-#include "controls/CommandHost.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
-#include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
-#include "document/Undo.h"
-#include "files/BmpCouleurs.h"
-#include "pixel/FilterEvent.h"
 #include "pixel/IntGeometry.h"
 
 using namespace geomui;
@@ -132,16 +128,14 @@ void TAdapterForm::BOkClick() {
     WarnEmptyFields();
     return;
   }
-  TargetSize(NewL, NewH);
-  const bool Smooth = CBOptimiser->isChecked() && CBOptimiser->isEnabled();
-  const bool All = !CBTous->isHidden() && CBTous->isChecked();
+  TCommandValues V(FitCommand.Params);
+  V.Set("MaxWidth", EdiL->Value());
+  V.Set("MaxHeight", EdiH->Value());
+  V.Set("Optimise", CBOptimiser->isChecked());
+  V.Set("Deform", CBDeformer->isChecked());
+  V.Set("AllLayers", !CBTous->isHidden() && CBTous->isChecked());
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage() || (NewL == L && NewH == H) || NewL < 1 || NewH < 1) return;
-  TActionGuard Busy(Host);
-  Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
-  ResizeBackgroundAndLayers(NewL, NewH, Smooth, 5, All);
+  TCommandRunner().RunDocument(FitCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 void MenuImageAdapterClick(QObject*) {

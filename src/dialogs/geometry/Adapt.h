@@ -1,6 +1,7 @@
 // The fit image dialog: resamples the background, and on request every other layer, so
 // that the image fits into a width and height limit, keeping its proportions unless
-// distortion is allowed. Limits can be chosen from a list of presets.
+// distortion is allowed. Limits can be chosen from a list of presets. OK runs the fit
+// command (commands/GeometryCommands.h).
 #pragma once
 
 #include "controls/DlgMain.h"
@@ -46,8 +47,6 @@ class TAdapterForm : public TMainDialogForm {
  private:
   int L = 0;
   int H = 0;
-  int NewL = 0;
-  int NewH = 0;
 
   void FormShow();
 };

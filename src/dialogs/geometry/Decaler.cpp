@@ -5,17 +5,13 @@
 #include <QHideEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 
 #include "controls/ActiveDocument.h"
-#include "controls/CommandHost.h"
+#include "commands/CommandRunner.h"
+#include "commands/GeometryCommands.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
-#include "document/MyGraphic.h"
-#include "document/MyGraphic.h"
-#include "document/Undo.h"
-#include "pixel/ImgUtils.h"
 
 using namespace geomui;
 
@@ -79,13 +75,11 @@ TDecalerForm::TDecalerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setFixedSize(304, 212);
 }
 
-void TDecalerForm::showEvent(QShowEvent* Event) {
-  if (!Event->spontaneous() && !InheritedOnly) {
-    Preview = false;
-    DX = 0;
-    DY = 0;
-  }
-  TMainDialogForm::showEvent(Event);
+TCommandValues TDecalerForm::Values() const {
+  TCommandValues V(ShiftCommand.Params);
+  V.Set("DX", RBGauche->isChecked() ? -SEDX->Value() : SEDX->Value());
+  V.Set("DY", RBHaut->isChecked() ? -SEDY->Value() : SEDY->Value());
+  return V;
 }
 
 void TDecalerForm::InitDialog() {
@@ -103,27 +97,15 @@ void TDecalerForm::OptionChanged() {
   if (CBPreview->isChecked()) BApercuClick();
 }
 
-void TDecalerForm::WithdrawPreview() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Preview) return;
-  Host->RestaureBitmap();
-  Doc->OffsetAllLayers(-DX, -DY, false);
-}
-
 void TDecalerForm::CBPreviewClick() {
   BApercu->setEnabled(!CBPreview->isChecked());
   if (CBPreview->isChecked()) {
     if (Changed) BApercuClick();
     return;
   }
-  if (!Preview) return;
-  WithdrawPreview();
-  DX = 0;
-  DY = 0;
-  Preview = false;
+  if (!FState.Applied) return;
+  TCommandRunner().WithdrawDocument(FState);
   Changed = true;
-  if (ICommandHost* S = CommandHost()) S->RefreshBitmap();
 }
 
 void TDecalerForm::BApercuClick() {
@@ -131,23 +113,7 @@ void TDecalerForm::BApercuClick() {
     if (!CBPreview->isChecked()) WarnEmptyFields();
     return;
   }
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage()) return;
-  TActionGuard Busy(Host);
-  WithdrawPreview();
-  TBitmap* Fond = Doc->LeFond();
-  TBitmap* Mask = Doc->ModeRGBA(false) ? Doc->Image()->Layers()->GetItem(0)->Mask() : nullptr;
-  DX = RBGauche->isChecked() ? -SEDX->Value() : SEDX->Value();
-  OffsetBitmapWrapH(Fond, DX);
-  if (Mask) OffsetBitmapWrapH(Mask, DX);
-  DY = RBHaut->isChecked() ? -SEDY->Value() : SEDY->Value();
-  OffsetBitmapWrapV(Fond, DY);
-  if (Mask) OffsetBitmapWrapV(Mask, DY);
-  Doc->OffsetAllLayers(DX, DY, false);
-  Host->RefreshBitmap();
-  Changed = false;
-  Preview = true;
+  if (TCommandRunner().PreviewDocument(ShiftCommand, Values(), FState)) Changed = false;
 }
 
 void TDecalerForm::BOkClick() {
@@ -160,34 +126,19 @@ void TDecalerForm::BOkClick() {
     return;
   }
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage()) return;
   if (Changed) BApercuClick();
-  Doc->Image()->NotifyLayersReset();
-  if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
-    Step->SetLayerOffset(TPoint(DX, DY));
-  }
-  Host->LayerChanged();
+  TCommandRunner().FinishDocument(ShiftCommand, Values(), FState, this, DecalerTitle);
 }
 
 void TDecalerForm::hideEvent(QHideEvent* Event) {
-  if (!Event->spontaneous() && !InheritedOnly && !DialogOk) {
-    if (Preview)
-      if (IActiveDocument* Doc = ActiveDoc()) Doc->OffsetAllLayers(-DX, -DY, false);
-    if (ICommandHost* Host = CommandHost()) Host->AnnulerFiltre(Preview);
-    Preview = false;
-    DX = 0;
-    DY = 0;
-  }
+  if (!Event->spontaneous() && !InheritedOnly && !DialogOk) TCommandRunner().CancelDocument(FState);
   TMainDialogForm::hideEvent(Event);
 }
 
 void MenuImageDecalerClick(QObject*) {
   IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->UneImage()) return;
-  Host->PreparerUndo(TModifInfo::miBkgAll, DecalerTitle);
   CreateFormOnce(DecalerForm);
+  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
   DecalerForm->show();
 }

@@ -1,8 +1,10 @@
-// The shift dialog: shifts the background circularly (what leaves one side comes back on
-// the other) and moves every other layer by the same offset, previewed on the image on
-// request or live. The undo step is made before the dialog shows; Cancel removes it.
+// The shift dialog: the editor of the shift command's values (commands/GeometryCommands.h:
+// the background shifts circularly, every other layer moves by the same offset),
+// previewed on the image on request or live. The runner makes the undo step before the
+// dialog shows, runs the previews, keeps the last one on OK and takes it back on Cancel.
 #pragma once
 
+#include "commands/CommandRunner.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -33,9 +35,11 @@ class TDecalerForm : public TMainDialogForm {
   QPushButton* BAnnuler;
 
   // What is applied to the image now.
-  bool Previewed() const { return Preview; }
-  int AppliedDX() const { return DX; }
-  int AppliedDY() const { return DY; }
+  bool Previewed() const { return FState.Applied; }
+  int AppliedDX() const { return FState.Outcome.LayerOffset.X; }
+  int AppliedDY() const { return FState.Outcome.LayerOffset.Y; }
+  // The values the controls give (left and up are negative).
+  TCommandValues Values() const;
 
   void OptionChanged();
   void CBPreviewClick();
@@ -43,19 +47,14 @@ class TDecalerForm : public TMainDialogForm {
   void BOkClick();
 
  protected:
-  void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
   void InitDialog() override;
 
  private:
   bool Changed = false;
-  bool Preview = false;
-  int DX = 0;
-  int DY = 0;
+  TDocumentPreview FState;
 
-  // Takes back an applied preview: the background from the snapshot, the layers moved
-  // back.
-  void WithdrawPreview();
+  friend void MenuImageDecalerClick(QObject* Sender);
 };
 
 extern TDecalerForm* DecalerForm;

@@ -8,7 +8,6 @@
 
 #include "controls/DesignedText.h"
 #include "controls/FoncUtils.h"
-#include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
 #include "controls/Chrome.h"
 #include "controls/Folders.h"
@@ -17,11 +16,7 @@
 #include "files/BmpOE2.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
-#include "document/LayerUtils.h"
-#include "document/MyGraphic.h"
-#include "document/Undo.h"
 #include "files/BmpCouleurs.h"
-#include "pixel/FilterEvent.h"
 
 QString TrDldGlb1;
 QString TrStaPreparingColor;
@@ -89,12 +84,6 @@ bool CheckBitmapMemory(int Width, int Height) {
   return false;
 }
 
-uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH) {
-  if (NewW < W && NewH < H) return 5;
-  if ((W > 0 && double(NewW) / W > 2) || (H > 0 && double(NewH) / H > 2)) return 4;
-  return 5;
-}
-
 TGeomDialogHooks GeomDialogHooks;
 
 namespace {
@@ -129,30 +118,16 @@ void ResetGeomDialogHooks() {
   GeomDialogHooks.LoadPattern = DefaultLoadPattern;
 }
 
-void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
-                               bool AllLayers) {
-  IActiveDocument* Doc = ActiveDoc();
-  if (!Doc) return;
-  const ICommandHost* Host = CommandHost();
-  IChrome* Ui = Chrome();
-  if (AllLayers && Doc->ListeUndo())
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(Doc->ListeUndo()->CurrentUndo())) Step->SaveLayers();
-  if (Doc->ModeRGBA(false)) ProgressSetPasses(2);
-  const int W0 = Doc->LeFond()->Width();
-  const int H0 = Doc->LeFond()->Height();
-  ResizeLayerBitmaps(NewL, NewH, Smooth ? Filter : 0, Host->BmpUndo(), nullptr, Doc->LeBitmap(),
-                     Doc->LeMasque());
-  if (Smooth && !Doc->Mode16M()) {
-    Ui->SetStatusMessage(DesignedText(TrStaPreparingColor));
-    ReduceBitmapColors(Doc->LeFond(), Doc->NbCouleurs(), rfDither, nullptr);
-    Ui->SetStatusMessage(DesignedText(TrStaGeomProcessing));
-  }
-  if (AllLayers) {
-    ProgressKeepStartTime(true);
-    Doc->ScaleAllLayers(double(Doc->LeFond()->Width()) / W0, double(Doc->LeFond()->Height()) / H0);
-    ProgressKeepStartTime(false);
-  }
-  Doc->TailleChangee();
+TDocumentRun GeomDocumentRun() {
+  TDocumentRun Run;
+  if (const ICommandHost* Host = CommandHost()) Run.Context = Host->CommandContext();
+  Run.ReduceColours = [](TBitmap* Bitmap, int Count) {
+    IChrome* Ui = Chrome();
+    if (Ui) Ui->SetStatusMessage(DesignedText(TrStaPreparingColor));
+    ReduceBitmapColors(Bitmap, Count, rfDither, nullptr);
+    if (Ui) Ui->SetStatusMessage(DesignedText(TrStaGeomProcessing));
+  };
+  return Run;
 }
 
 // The state of this unit goes back to its start values with the program's.

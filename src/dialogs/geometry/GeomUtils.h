@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "commands/GeometryCommands.h"
+#include "commands/RunOnDocument.h"
+
 class QWidget;
 class TBitmap;
 
@@ -18,13 +21,10 @@ extern QString TrStaGeomProcessing;  // the default busy text, put back afterwar
 extern QString TrDlgNoMemory;        // a size the memory cannot hold: %1 x %2 pixels (%3)
 void ResetGeomTexts();
 
-// Inside a background-and-layers undo step already prepared: saves every layer in the step
-// when AllLayers, resizes the background to NewL x NewH -- with Filter when Smooth, then
-// reducing a paletted image to its colour count again, else by the nearest pixel --,
-// scales the layers above the background alike, and reports the new size.
-// Does nothing without an active document.
-void ResizeBackgroundAndLayers(int NewL, int NewH, bool Smooth, int Filter,
-                               bool AllLayers);
+// What the geometry dialogs give a whole-document command besides its values: the
+// colour reduction that brings a resampled paletted image back to its colours (the
+// status bar tells while it works).
+TDocumentRun GeomDocumentRun();
 
 // Shows the warning that every field must be filled (OK button).
 void WarnEmptyFields();
@@ -51,11 +51,6 @@ extern int64_t MaxDialogBitmapBytes;
 // True when a 24-bit bitmap of that size fits; otherwise shows that it does not, with
 // the size and the memory it would take, and returns false.
 bool CheckBitmapMemory(int Width, int Height);
-
-// The resampling filter of the automatic choice when W x H becomes NewW x NewH: Lanczos3
-// (5) when both sides shrink, else B-spline (4) when a side more than doubles, else
-// Lanczos3.
-uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH);
 
 // What the dialogs ask of the files and folders; tests replace them.
 struct TGeomDialogHooks {

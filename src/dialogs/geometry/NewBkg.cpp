@@ -2,14 +2,11 @@
 
 #include <QPushButton>
 
+#include "commands/CommandRunner.h"
+#include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/ActiveDocument.h"
-#include "controls/CommandHost.h"
-#include "controls/Chrome.h"
 #include "dialogs/geometry/GeomControls.h"
-#include "document/LayerUtils.h"
-#include "document/MyGraphic.h"
-#include "document/Undo.h"
 
 using namespace geomui;
 
@@ -37,25 +34,10 @@ TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
 void TNewBkgForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
 
 void TNewBkgForm::BOkClick() {
+  TCommandValues V(NewBackgroundCommand.Params);
+  V.Set("Colour", ColorEdit->Color());
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  IChrome* Ui = Chrome();
-  if (!Doc || !Doc->UneImage() || !Doc->LeFond()) return;
-  TActionGuard Busy(Host);
-  const bool RGBA = Doc->ModeRGBA(false);
-  TBitmap Bmp;
-  InitLayerBitmap(&Bmp, Doc->LeFond()->Width(), Doc->LeFond()->Height(), ColorEdit->Color());
-  Doc->InsertBackgroundLayer(&Bmp, false);
-  Host->PreparerUndo(TModifInfo::miInsertBkg, windowTitle());
-  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr)) {
-    const TLayerItem* Old = Doc->Image()->Layers()->GetItem(1);
-    Step->OldBkgCaption = Old ? Old->Caption : QString();
-    Step->IsRGBA = RGBA;
-    Step->Transparent = false;
-  }
-  Host->MajMenus();
-  Ui->AfficherInfos();
+  TCommandRunner().RunDocument(NewBackgroundCommand, V, this, {}, windowTitle());
 }
 
 void MenuCalqueFond1Click(QObject*) {

@@ -1,5 +1,8 @@
 // The new background dialog: inserts an opaque background of one colour under all
-// layers; the old background becomes an ordinary layer above it.
+// layers; the old background becomes an ordinary layer above it. The shape of a geometry
+// dialog: it only edits the values of its command (NewBackgroundCommand,
+// commands/GeometryCommands.h) and on OK hands them to the runner, which makes the undo
+// step, runs the routine on the document and refreshes the window.
 #pragma once
 
 #include "controls/DlgMain.h"

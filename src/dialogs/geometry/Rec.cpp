@@ -13,6 +13,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/IniControl.h"
 #include "controls/ActiveDocument.h"
+#include "commands/CommandRunner.h"
 #include "controls/CommandHost.h"
 #include "controls/Folders.h"
 #include "controls/SpecialEdit.h"
@@ -20,7 +21,6 @@
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "document/MyGraphic.h"
-#include "document/Undo.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
 
@@ -220,21 +220,6 @@ void TRecadrerForm::SBMotifClick() {
   if (!Name.isEmpty()) EdiMotif->SetText(Name);
 }
 
-bool TRecadrerForm::ChangeCanvas() {
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  TBitmap Pattern, PatternMask;
-  const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();
-  if (UsePattern &&
-      !(GeomDialogHooks.LoadPattern && GeomDialogHooks.LoadPattern(EdiMotif->Text(), &Pattern, &PatternMask)))
-    return false;
-  FRPos = CanvasSize24(Host->BmpUndo(), Doc->LeFond(), NewL, NewH, ColorEdit->Color(), FImgPos,
-                       UsePattern ? &Pattern : nullptr,
-                       UsePattern && !PatternMask.Empty() ? &PatternMask : nullptr);
-  if (!UsePattern && Doc->ModeRGBA(false)) ResizeCanvas(Doc->Image()->Layers()->GetItem(0)->Mask(), NewL, NewH, clWhite, FImgPos);
-  return true;
-}
-
 void TRecadrerForm::BOkClick() {
   if (EdiL->text().isEmpty() || EdiH->text().isEmpty()) {
     WarnEmptyFields();
@@ -244,17 +229,23 @@ void TRecadrerForm::BOkClick() {
   NewH = std::clamp(HeightPixels(), 1, MaxSize);
   if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage() || (NewL == L && NewH == H)) return;
-  TActionGuard Busy(Host);
-  Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
-  if (!ChangeCanvas()) return;
-  if (TUndoItem* Step = Doc->ListeUndo() ? Doc->ListeUndo()->CurrentUndo() : nullptr) {
-    Step->SetLayerOffset(TPoint(FRPos.Left, FRPos.Top));
-  }
-  Doc->OffsetAllLayers(FRPos.Left, FRPos.Top, true);
-  Doc->TailleChangee();
+  TBitmap Pattern, PatternMask;
+  const bool UsePattern = CBMotif->isEnabled() && CBMotif->isChecked();
+  if (UsePattern &&
+      !(GeomDialogHooks.LoadPattern && GeomDialogHooks.LoadPattern(EdiMotif->Text(), &Pattern, &PatternMask)))
+    return;
+  TCommandValues V(CanvasSizeCommand.Params);
+  V.Set("Width", NewL);
+  V.Set("Height", NewH);
+  V.Set("Colour", ColorEdit->Color());
+  V.Set("Position", static_cast<int>(FImgPos));
+  TDocumentOutcome Outcome;
+  TDocumentRun Run = GeomDocumentRun();
+  Run.Pattern = UsePattern ? &Pattern : nullptr;
+  Run.PatternMask = UsePattern ? &PatternMask : nullptr;
+  Run.Outcome = &Outcome;
+  if (TCommandRunner().RunDocument(CanvasSizeCommand, V, this, Run, windowTitle()))
+    FRPos = TRect(Outcome.LayerOffset.X, Outcome.LayerOffset.Y, Outcome.LayerOffset.X + L, Outcome.LayerOffset.Y + H);
 }
 
 void MenuImageZoneClick(QObject* Sender) {

@@ -1,7 +1,7 @@
 // The canvas size dialog: the background is placed at one of nine anchors inside a new
 // canvas of the given size, the uncovered area filled with a colour or a tiled pattern,
-// and every other layer moved so that it keeps its place on the picture. One undoable
-// step; no resampling.
+// and every other layer moved so that it keeps its place on the picture. OK runs the
+// canvas size command (commands/GeometryCommands.h) with the pattern loaded; no resampling.
 #pragma once
 
 #include "controls/DlgMain.h"
@@ -82,8 +82,6 @@ class TRecadrerForm : public TPipetteForm {
   void FormShow();
   double Resolution() const;
   void UpdatePatternControls();
-  // The background rebuilt in the new canvas; false when the pattern cannot be read.
-  bool ChangeCanvas();
 };
 
 extern TRecadrerForm* RecadrerForm;

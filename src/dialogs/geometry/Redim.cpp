@@ -12,14 +12,11 @@
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
 #include "controls/Folders.h"
+#include "commands/CommandRunner.h"
 #include "controls/Spin2.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
-#include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
-#include "document/Undo.h"
-#include "files/BmpCouleurs.h"
-#include "pixel/FilterEvent.h"
 #include "platform/Arith.h"
 
 using namespace geomui;
@@ -103,12 +100,6 @@ TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 int TRedimForm::WidthPixels() const { return UnitToPixels(EdiL->Value(), IndexUnit, L, FResolution); }
 int TRedimForm::HeightPixels() const { return UnitToPixels(EdiH->Value(), IndexUnit, H, FResolution); }
-
-uint8_t TRedimForm::FilterIndex(int NewWidth, int NewHeight) const {
-  const int Entry = CmbFiltres->currentIndex();
-  if (Entry <= 0) return AutoResampleFilter(L, H, NewWidth, NewHeight);
-  return static_cast<uint8_t>(Entry - 1);
-}
 
 void TRedimForm::ShowMemory(int Width, int Height) { EdiMem->setText(BitmapMemoryText(Width, Height)); }
 
@@ -215,28 +206,14 @@ void TRedimForm::BOkClick() {
   NewL = std::clamp(WidthPixels(), 1, MaxSize);
   NewH = std::clamp(HeightPixels(), 1, MaxSize);
   if ((NewL != L || NewH != H) && !CheckBitmapMemory(NewL, NewH)) return;
-  const double R = FResolution;
-  const bool AllLayers = !CBTous->isHidden() && CBTous->isChecked();
-  const int Entry = CmbFiltres->currentIndex();
-  const uint8_t Filter = FilterIndex(NewL, NewH);
+  TCommandValues V(ImageSizeCommand.Params);
+  V.Set("Width", NewL);
+  V.Set("Height", NewH);
+  V.Set("Resample", CmbFiltres->currentIndex());
+  V.Set("Resolution", FResolution);
+  V.Set("AllLayers", !CBTous->isHidden() && CBTous->isChecked());
   CloseOk();
-
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->UneImage()) return;
-  TActionGuard Busy(Host);
-  const QString Title = windowTitle();
-  if (NewL == L && NewH == H) {
-    Host->PreparerUndo(TModifInfo::miBkgNone, Title);
-  } else {
-    Host->PreparerUndo(TModifInfo::miBkgAll, Title);
-    const TBitmap* Fond = Doc->LeFond();
-    const bool Smooth = Entry != 1 && !Fond->Transparent && NewL != 1 && NewH != 1 &&
-                        Fond->Width() != 1 && Fond->Height() != 1;
-    ResizeBackgroundAndLayers(NewL, NewH, Smooth, Filter, AllLayers);
-  }
-  if (TMyImageLayered* Img = Doc->Image()) Img->ResolutionX = R;
-  Host->RefreshBitmap();
+  TCommandRunner().RunDocument(ImageSizeCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 void MenuImageRedimClick(QObject* Sender) {

@@ -1,6 +1,6 @@
 // The image size dialog: resamples the background, and on request every other layer, to
 // a new size typed in pixels, percent, centimetres or inches, and sets the resolution.
-// All the work happens on OK, as one undoable step.
+// OK runs the image size command (commands/GeometryCommands.h) with the values typed.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +50,6 @@ class TRedimForm : public TMainDialogForm {
   // The value of a size field in pixels with the current unit.
   int WidthPixels() const;
   int HeightPixels() const;
-  // The filter index that OK passes to the resampling for the new size.
-  uint8_t FilterIndex(int NewWidth, int NewHeight) const;
 
   void CmbUnitChange();
   void EdiLChange();

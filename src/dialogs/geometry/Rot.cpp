@@ -8,14 +8,11 @@
 
 #include "controls/ColorEditor.h"
 #include "controls/ActiveDocument.h"
-#include "controls/CommandHost.h"
+#include "commands/CommandRunner.h"
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/GeomUtils.h"
-#include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
-#include "document/Undo.h"
 #include "pixel/BmpData24.h"
-#include "pixel/FilterEvent.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Rotation24.h"
@@ -180,38 +177,14 @@ void TRotForm::BOkClick() {
     WarnEmptyFields();
     return;
   }
-  const double A = Angle();
-  const bool Enlarge = CBAjuster->isChecked();
-  const bool Smoothed = Smooth();
-  const bool All = AllLayers();
-  const TColor Back = ColorEdit->Color();
+  TCommandValues V(RotationCommand.Params);
+  V.Set("Angle", Angle());
+  V.Set("Colour", ColorEdit->Color());
+  V.Set("Enlarge", CBAjuster->isChecked());
+  V.Set("Smooth", Smooth());
+  V.Set("AllLayers", AllLayers());
   CloseOk();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (A == 0 || !Doc || !Doc->UneImage()) return;
-  TActionGuard Busy(Host);
-  Host->PreparerUndo(TModifInfo::miBkgAll, windowTitle());
-  if (All && Doc->ListeUndo())
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(Doc->ListeUndo()->CurrentUndo())) Step->SaveLayers();
-  TBitmap* Fond = Doc->LeFond();
-  const int W = Fond->Width();
-  const int H = Fond->Height();
-  if (Doc->ModeRGBA(false)) {
-    ProgressSetPasses(2);
-    TBitmap* Mask = Doc->Image()->Layers()->GetItem(0)->Mask();
-    SpreadEdgeColors(Host->BmpUndo(), Mask, 2, BitmapRect(Host->BmpUndo()));
-    RotateBitmap24(Mask, A, Enlarge, clWhite, Smoothed ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
-    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, clNone, Smoothed ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
-    ClearMaskedPixels(Fond, Mask);
-  } else {
-    RotateBitmapTo(Host->BmpUndo(), Fond, A, Enlarge, Back, Smoothed ? TAntialiasMode::amBicubic : TAntialiasMode::amNearest);
-  }
-  if (All) {
-    ProgressKeepStartTime(true);
-    Doc->RotateAllLayers(A, W, H);
-    ProgressKeepStartTime(false);
-  }
-  Doc->TailleChangee();
+  TCommandRunner().RunDocument(RotationCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
 void MenuImageRotLibreClick(QObject*) {

@@ -1,6 +1,6 @@
 // The rotation dialog: turns the background, and on request every other layer, by a
 // free angle, optionally enlarging the canvas to the turned picture, with a thumbnail
-// preview inside the dialog.
+// preview inside the dialog. OK runs the rotation command (commands/GeometryCommands.h).
 #pragma once
 
 #include <memory>

@@ -50,9 +50,6 @@ TEST_F(NewBkgTest, InsertsAnOpaqueBackgroundUnderTheOldOne) {
   EXPECT_TRUE(SameBitmaps(*OldBkg, *Layer(1)->Bitmap()));
   EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miInsertBkg);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Insérer un nouveau fond"));
-  EXPECT_TRUE(Fake->Calls.indexOf(QStringLiteral("InsertBackgroundLayer 0")) <
-              Fake->Calls.indexOf(QStringLiteral("PreparerUndo 19 Insérer un nouveau fond")))
-      << "the undo step is made after the insertion";
   EXPECT_FALSE(Fake->ModeRGBA(true));
 }
 

@@ -107,8 +107,8 @@ TEST_F(RecTest, PercentUnitAndCommandFlow) {
   Form->BOk->click();
   EXPECT_EQ(Background()->Width(), 12);
   EXPECT_EQ(Background()->Height(), 6);
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de la zone de travail",
-                                      "OffsetAllLayers 1 0 1", "TailleChangee", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de la zone de travail", "MajMenus",
+                                      "TailleChangee", "FinAction"}));
 }
 
 TEST_F(RecTest, SameSizeOrCancelChangesNothing) {
@@ -216,8 +216,7 @@ TEST_F(RecTest, UnreadablePatternLeavesEverythingAsItWas) {
   Form->BOk->click();
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   EXPECT_EQ(Layer(1)->Pos, TPoint(1, 1));
-  EXPECT_EQ(Step()->GetFlag(5), 0);
-  EXPECT_EQ(Step()->GetFlag(6), 0);
+  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "no undo step for a change not made";
   EXPECT_EQ(Fake->Busy, 0);
 }
 

@@ -151,8 +151,8 @@ TEST_F(RedimTest, OkResamplesAsTheRoutineDoes) {
   EXPECT_TRUE(SameBitmaps(*Want, *Background()));
   EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miBkgAll);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Taille de l'image"));
-  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de l'image", "TailleChangee",
-                                      "RefreshBitmap", "FinAction"}));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 1 Taille de l'image", "MajMenus", "TailleChangee",
+                                      "FinAction"}));
   EXPECT_EQ(Fake->Busy, 0);
   ASSERT_EQ(Fake->ListeUndo()->Count(), 1);
 }
@@ -244,7 +244,6 @@ TEST_F(RedimTest, AllLayersAreScaledWithTheBackground) {
   EXPECT_EQ(Layer(1)->Pos, TPoint(2, 2)) << "1.5 and 2.5 round to even";
   EXPECT_EQ(Layer(1)->Bitmap()->Width(), 3);
   EXPECT_EQ(Layer(1)->Bitmap()->Height(), 2);
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("ScaleAllLayers 0.5 0.5")));
 }
 
 TEST_F(RedimTest, LayersStayWhenTheBoxIsCleared) {

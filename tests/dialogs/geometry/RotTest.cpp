@@ -143,7 +143,6 @@ TEST_F(RotTest, OtherLayersTurnAboutTheImageCentre) {
   Form->SEAngle->SetValue(90);
   Form->CBAjuster->setChecked(true);
   Form->BOk->click();
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("RotateAllLayers 90 8 6")));
   // The top-left corner of an 8 x 6 image is the top-right corner of the turned 6 x 8.
   EXPECT_EQ(Layer(1)->Pos, TPoint(4, 0));
   EXPECT_EQ(Layer(1)->Bitmap()->Width(), 2);
@@ -159,7 +158,6 @@ TEST_F(RotTest, LayersStayWithTheBoxCleared) {
   Form->SEAngle->SetValue(90);
   Form->BOk->click();
   EXPECT_EQ(Layer(1)->Pos, TPoint(1, 1));
-  EXPECT_FALSE(Fake->Calls.join(u' ').contains(QStringLiteral("RotateAllLayers")));
 }
 
 TEST_F(RotTest, ThumbnailFitsOneAndAHalfPreviews) {

@@ -1,0 +1,53 @@
+// The commands on the whole document: image size, canvas size, free rotation, fit,
+// shift, new background, the RGB and RGBA modes and the Image menu's flips and turns
+// (of the background, or of every layer). Each changes the background and carries the
+// layers above it along through the document library, so the same record runs in the
+// main window (commands/CommandRunner.h) and on a plain layered image
+// (commands/RunOnDocument.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "commands/CommandRecord.h"
+
+// "Taille de l'image": Width and Height in pixels (0 keeps that side), Resample (the
+// entry of the dialog's list: 0 automatic, 1 nearest pixel, 2 .. 7 bilinear .. Mitchell),
+// Resolution in pixels per inch (0 keeps it), AllLayers.
+extern const TCommandRecord ImageSizeCommand;
+// "Taille de la zone de travail": Width and Height (0 keeps that side), Colour of the new
+// area, Position of the picture (TPosition, 0 .. 8); the run's pattern, when given, is
+// tiled instead of the colour.
+extern const TCommandRecord CanvasSizeCommand;
+// "Rotation": Angle in degrees (positive clockwise), Colour of the corners, Enlarge
+// (the canvas grows to hold the turned picture), Smooth, AllLayers.
+extern const TCommandRecord RotationCommand;
+// "Adapter l'image": the picture fits MaxWidth x MaxHeight (exactly with Deform),
+// Optimise resamples smoothly, AllLayers.
+extern const TCommandRecord FitCommand;
+// "Décaler": the background shifts circularly by DX, DY (what leaves one side comes back
+// on the other) and every other layer moves by the same offset.
+extern const TCommandRecord ShiftCommand;
+// "Insérer un nouveau fond": a new background of Colour under the old one.
+extern const TCommandRecord NewBackgroundCommand;
+
+// "Couleurs RVB": the background loses its alpha mask and shows fully opaque, in true
+// colour. "RVBA (couche Alpha)": the background gets an opaque alpha mask (a key colour
+// becomes transparency in it and is dropped), in true colour.
+extern const TCommandRecord ModeRGBCommand;
+extern const TCommandRecord ModeRGBACommand;
+
+// The kinds of flips and turns of the Image menu, as FlipTurnAllLayers and the undo step
+// keep them.
+enum class TTurnKind { tkFlipTopBottom = 1, tkFlipLeftRight = 2, tkTurnClockwise = 3, tkTurnCounter = 4, tkHalfTurn = 5 };
+// The flip or turn of the background ("MenuImageSymHoriz1" ...) or of every layer
+// ("MenuImageSymHoriz2" ...) of that kind; nullptr for another kind.
+const TCommandRecord* FlipTurnCommand(TTurnKind Kind, bool AllLayers);
+
+// Every record of this family.
+const std::vector<const TCommandRecord*>& GeometryCommands();
+
+// The resampling filter of the automatic choice when W x H becomes NewW x NewH: Lanczos3
+// (5) when both sides shrink, else B-spline (4) when a side more than doubles, else
+// Lanczos3.
+uint8_t AutoResampleFilter(int W, int H, int NewW, int NewH);

@@ -1,0 +1,171 @@
+// Whole-document commands run on a layered image with no window: each one and its
+// inverse give the document back, the layers above the background keep their place on
+// the picture, and a command with nothing to do changes nothing.
+#include <gtest/gtest.h>
+
+#include "commands/CommandRegistry.h"
+#include "commands/GeometryCommands.h"
+#include "commands/RunOnDocument.h"
+#include "document/MyGraphic.h"
+#include "pixel/ImgUtils.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+struct TLayerFacts {
+  uint64_t Bitmap = 0, Mask = 0;
+  int W = 0, H = 0;
+  TPoint Pos;
+  QString Caption;
+  bool operator==(const TLayerFacts& O) const {
+    return Bitmap == O.Bitmap && Mask == O.Mask && W == O.W && H == O.H && Pos.X == O.Pos.X && Pos.Y == O.Pos.Y &&
+           Caption == O.Caption;
+  }
+};
+
+std::vector<TLayerFacts> FactsOf(const TMyImageLayered& Img) {
+  std::vector<TLayerFacts> F;
+  for (int I = 0; I < Img.Layers()->Count(); ++I) {
+    const TLayerItem* L = Img.Layers()->GetItem(I);
+    const bool Masked = L->Mask() && !L->Mask()->Empty();
+    F.push_back({BitmapDigest(*L->Bitmap()), Masked ? BitmapDigest(*L->Mask()) : 0, L->Bitmap()->Width(),
+                 L->Bitmap()->Height(), L->Pos, L->Caption});
+  }
+  return F;
+}
+
+// A 20 x 12 background with a mask and a 4 x 3 layer with a mask at (3, 2).
+struct TDoc {
+  TMyImageLayered Image;
+  TDoc() {
+    auto Bkg = TestPicture(20, 12, 1);
+    auto BkgMask = MakeBitmap(20, 12, [](int x, int y) { return (x + y) % 5 == 0 ? clWhite : clBlack; });
+    Image.AddBackground(Bkg.get(), BkgMask.get(), QStringLiteral("#0"));
+    auto Pic = TestPicture(4, 3, 9);
+    auto Mask = MakeBitmap(4, 3, [](int x, int y) { return x + y < 3 ? clBlack : clWhite; });
+    Image.AddLayer(Pic.get(), Mask.get(), TPoint{3, 2}, 100, QStringLiteral("#1"));
+  }
+  TLayerItem* Layer(int I) { return Image.Layers()->GetItem(I); }
+};
+
+TEST(RunOnDocumentTest, EachFlipOrTurnAndItsInverseGiveTheDocumentBack) {
+  const std::pair<TTurnKind, TTurnKind> Pairs[] = {
+      {TTurnKind::tkFlipTopBottom, TTurnKind::tkFlipTopBottom},
+      {TTurnKind::tkFlipLeftRight, TTurnKind::tkFlipLeftRight},
+      {TTurnKind::tkTurnClockwise, TTurnKind::tkTurnCounter},
+      {TTurnKind::tkHalfTurn, TTurnKind::tkHalfTurn},
+  };
+  for (const auto& [Kind, Inverse] : Pairs) {
+    for (const bool All : {false, true}) {
+      SCOPED_TRACE(int(Kind) * 10 + All);
+      TDoc D;
+      const auto Before = FactsOf(D.Image);
+      const TCommandRecord* R = FlipTurnCommand(Kind, All);
+      ASSERT_NE(R, nullptr);
+      TDocumentOutcome Outcome;
+      TDocumentRun Run;
+      Run.Outcome = &Outcome;
+      ASSERT_TRUE(RunOnDocument(*R, TCommandValues(R->Params), D.Image, Run));
+      EXPECT_EQ(Outcome.Transformation, All ? int(Kind) : 0) << "what the undo step keeps";
+      EXPECT_NE(FactsOf(D.Image)[0], Before[0]);
+      EXPECT_EQ(FactsOf(D.Image)[1] == Before[1], !All) << "the layer above follows only for every layer";
+      const TCommandRecord* Back = FlipTurnCommand(Inverse, All);
+      ASSERT_TRUE(RunOnDocument(*Back, TCommandValues(Back->Params), D.Image));
+      EXPECT_EQ(FactsOf(D.Image), Before);
+    }
+  }
+}
+
+TEST(RunOnDocumentTest, ShiftWrapsTheBackgroundAndMovesTheLayersAndShiftsBack) {
+  TDoc D;
+  const auto Before = FactsOf(D.Image);
+  auto Want = Copy(*D.Image.Layers()->GetItem(0)->Bitmap());
+  OffsetBitmapWrapH(Want.get(), 5);
+  OffsetBitmapWrapV(Want.get(), -2);
+  TCommandValues V(ShiftCommand.Params);
+  V.Set("DX", 5);
+  V.Set("DY", -2);
+  TDocumentOutcome Outcome;
+  TDocumentRun Run;
+  Run.Outcome = &Outcome;
+  ASSERT_TRUE(RunOnDocument(ShiftCommand, V, D.Image, Run));
+  EXPECT_TRUE(SameBitmaps(*Want, *D.Layer(0)->Bitmap()));
+  EXPECT_EQ(D.Layer(1)->Pos, TPoint(8, 0));
+  EXPECT_EQ(Outcome.LayerOffset, TPoint(5, -2));
+  V.Set("DX", -5);
+  V.Set("DY", 2);
+  ASSERT_TRUE(RunOnDocument(ShiftCommand, V, D.Image));
+  EXPECT_EQ(FactsOf(D.Image), Before);
+}
+
+TEST(RunOnDocumentTest, CanvasPlacesThePictureAndMovesTheLayersAlong) {
+  TDoc D;
+  auto OldBkg = Copy(*D.Layer(0)->Bitmap());
+  TCommandValues V(CanvasSizeCommand.Params);
+  V.Set("Width", 30);
+  V.Set("Height", 16);
+  V.Set("Position", 8);  // bottom right
+  ASSERT_TRUE(RunOnDocument(CanvasSizeCommand, V, D.Image));
+  EXPECT_EQ(D.Layer(0)->Bitmap()->Width(), 30);
+  EXPECT_EQ(D.Layer(0)->Mask()->Width(), 30) << "the mask follows the canvas";
+  EXPECT_EQ(D.Layer(1)->Pos, TPoint(13, 6));
+  EXPECT_EQ(PixelAt(*D.Layer(0)->Bitmap(), 29, 15), PixelAt(*OldBkg, 19, 11));
+}
+
+TEST(RunOnDocumentTest, ImageSizeScalesEveryLayerOrTheBackgroundAlone) {
+  for (const bool All : {true, false}) {
+    TDoc D;
+    TCommandValues V(ImageSizeCommand.Params);
+    V.Set("Width", 40);
+    V.Set("Height", 24);
+    V.Set("Resolution", 150);
+    V.Set("AllLayers", All);
+    ASSERT_TRUE(RunOnDocument(ImageSizeCommand, V, D.Image));
+    EXPECT_EQ(D.Layer(0)->Bitmap()->Width(), 40);
+    EXPECT_EQ(D.Layer(0)->Mask()->Height(), 24);
+    EXPECT_EQ(D.Layer(1)->Bitmap()->Width(), All ? 8 : 4);
+    EXPECT_EQ(D.Layer(1)->Pos, All ? TPoint(6, 4) : TPoint(3, 2));
+    EXPECT_DOUBLE_EQ(D.Image.ResolutionX, 150);
+  }
+}
+
+TEST(RunOnDocumentTest, NewBackgroundGoesUnderTheOldOneWhichTakesTheNextName) {
+  TDoc D;
+  TCommandValues V(NewBackgroundCommand.Params);
+  V.Set("Colour", clRed);
+  ASSERT_TRUE(RunOnDocument(NewBackgroundCommand, V, D.Image));
+  ASSERT_EQ(D.Image.Layers()->Count(), 3);
+  EXPECT_EQ(D.Layer(0)->Caption, QStringLiteral("#0"));
+  EXPECT_TRUE(SameBitmaps(*SolidBitmap(20, 12, clRed), *D.Layer(0)->Bitmap()));
+  EXPECT_EQ(D.Layer(1)->Caption, QStringLiteral("#2"));
+  EXPECT_EQ(D.Image.LayerIndex(), 0);
+}
+
+TEST(RunOnDocumentTest, ColourModesDropOrMakeTheBackgroundsMask) {
+  TDoc D;
+  ASSERT_TRUE(RunOnDocument(ModeRGBCommand, TCommandValues(), D.Image));
+  EXPECT_TRUE(D.Layer(0)->Mask()->Empty());
+  EXPECT_EQ(D.Image.ColorCount, 0x1000000);
+  ASSERT_TRUE(RunOnDocument(ModeRGBACommand, TCommandValues(), D.Image));
+  ASSERT_FALSE(D.Layer(0)->Mask()->Empty());
+  EXPECT_TRUE(SameBitmaps(*SolidBitmap(20, 12, clBlack), *D.Layer(0)->Mask())) << "opaque";
+}
+
+TEST(RunOnDocumentTest, NothingToDoChangesNothing) {
+  TDoc D;
+  const auto Before = FactsOf(D.Image);
+  EXPECT_FALSE(RunOnDocument(RotationCommand, TCommandValues(RotationCommand.Params), D.Image)) << "angle 0";
+  TCommandValues Fit(FitCommand.Params);
+  Fit.Set("MaxWidth", 20);
+  Fit.Set("MaxHeight", 100);
+  EXPECT_FALSE(RunOnDocument(FitCommand, Fit, D.Image)) << "already fills the width";
+  EXPECT_FALSE(RunOnDocument(ShiftCommand, TCommandValues(ShiftCommand.Params), D.Image));
+  EXPECT_FALSE(RunOnDocument(*FindCommand(u"MenuFiltreFlou"), TCommandValues(), D.Image)) << "a layer command";
+  TMyImageLayered Empty;
+  EXPECT_FALSE(RunOnDocument(ModeRGBCommand, TCommandValues(), Empty));
+  EXPECT_EQ(FactsOf(D.Image), Before);
+}
+
+}  // namespace
