@@ -194,11 +194,11 @@ struct TCommandRecord {
   // the undo step and Repeat. Also the name the registry finds the record by.
   const char* Item = "";
   // The built-in caption, used when no such menu item exists (a run without a window).
-  QString Caption;
+  QString Caption{};
   // The kind of undo step the command makes.
   TModifInfo UndoKind = TModifInfo::miFiltre;
-  std::vector<TCommandParam> Params;
-  TCommandRoutine Routine;
+  std::vector<TCommandParam> Params{};
+  TCommandRoutine Routine{};
   // The selection edge the change is kept inside with: 0 sharp, 1 soft, 2 antialiased;
   // below 0 the change is not restricted to the selection's shape.
   int MaskKind = 1;
@@ -209,24 +209,24 @@ struct TCommandRecord {
   // The menu the item sits in and that menu's built-in caption (titles of the kinds
   // ctParent and ctParentItem), and the toolbar button bound to the same command.
   const char* Parent = nullptr;
-  QString ParentCaption;
+  QString ParentCaption{};
   TCommandTitle Title = TCommandTitle::ctItem;
   const char* Button = nullptr;
   // Measures before anything is made (the pass is complete but nothing is changed yet):
   // false means there is nothing to do, no undo step, Repeat untouched. Empty: always go on.
-  std::function<bool(const TCommandPass&)> Ready;
+  std::function<bool(const TCommandPass&)> Ready{};
   // The step cannot be faded.
   bool NoFade = false;
   // The kind of undo step when it depends on the layer or the context (empty: UndoKind).
-  std::function<TModifInfo(const TCommandPass&)> UndoKindFor;
+  std::function<TModifInfo(const TCommandPass&)> UndoKindFor{};
 
   // A command on the whole document (image size, canvas, turns, colour modes ...): its
   // routine, run instead of Routine, with the undo step of UndoKind made first (after
   // the pass for miInsertBkg, which records the layer inserted). DocumentKindFor, when
   // given, chooses the kind from the pass, DocumentReady as Ready does.
-  TDocumentRoutine DocumentRoutine;
-  std::function<TModifInfo(const TDocumentPass&)> DocumentKindFor;
-  std::function<bool(const TDocumentPass&)> DocumentReady;
+  TDocumentRoutine DocumentRoutine{};
+  std::function<TModifInfo(const TDocumentPass&)> DocumentKindFor{};
+  std::function<bool(const TDocumentPass&)> DocumentReady{};
   // Edit > Repeat offers a whole-document command again (the commands on one layer
   // always are).
   bool DocumentRepeat = false;
