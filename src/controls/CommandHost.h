@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "controls/Events.h"
-#include "controls/ModifInfo.h"
+#include "document/ModifInfo.h"
 
 class QAction;
 class QObject;

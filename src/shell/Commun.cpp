@@ -269,7 +269,7 @@ QString ImageInfoText() {
     if (const TBitmap* B = L->Bitmap()) LayerMem += int64_t(B->Width()) * B->Height() * 3;
     if (const TBitmap* M = L->Mask()) LayerMem += int64_t(M->Width()) * M->Height() * 3;
   }
-  const int64_t UndoMem = Doc->ListeUndo.GetMemSize();
+  const int64_t UndoMem = Doc->ListeUndo().GetMemSize();
   const QString FileName = MainForm->NomFichier();
   QString Size, Folder, Date;
   QDateTime When = QDateTime::currentDateTime();

@@ -686,21 +686,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ClipboardChanged();
   // The road of a direct command: its record through the command runner, titled with
   // its menu item; Repeat runs Handler again.
-  std::unique_ptr<TBitmap> FBmpUndo;
-  std::unique_ptr<TBitmap> FMaskUndo;
-  // The bitmap snapshot of a filter step not made yet: the layer outside the step's
-  // region is as it was, and the step holds the region as it was, so the snapshot can be
-  // put together from both while that step is the document's current one.
-  struct TPendingSnapshot {
-    QPointer<TNewImgForm> Doc;
-    int StepId = 0;
-  };
-  mutable TPendingSnapshot FPendingSnapshot;
-  // PreparerUndo takes no snapshot (PreparerUndoSansCopie).
-  bool FUndoSansCopie = false;
-  // Makes the pending snapshot now (before the step changes).
-  void TakePendingSnapshot() const;
-  // Empties both snapshots, made or pending.
+  // What the snapshots give without an active document: an empty bitmap.
+  std::unique_ptr<TBitmap> FNoSnapshot;
+  // The program's options the document's undo steps follow.
+  TUndoContext UndoContext() const;
+  // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
   QPointer<QWidget> FPipetteForm;

@@ -340,14 +340,13 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   if (const TBitmap* Bkg = LeFond()) Flat.Assign(Bkg);
   if (!SaveImageFile(Fichier, &Flat, Doc->Image(), Defaut)) return false;
 
-  Doc->ResetModified();
-  Doc->NomFichier = Fichier;
+  // Counts as saved under its new name, a file source from now on.
+  Doc->Document()->MarkSaved(Fichier);
   AfficherInfos();
   if (DialogSave && !VerrouillerDir) {
     FEnregistrerDir = QFileInfo(Fichier).absolutePath();
     if (UniqueDir) FOuvrirDir = FEnregistrerDir;
   }
-  Doc->SourceType = TImageSourceType::srcFile;
   if (DialogSave && SaveDir) {
     Doc->SetCaption(QFileInfo(Fichier).fileName());
     SetWindowMenuCaption(Doc, Doc->Caption());
