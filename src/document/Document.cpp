@@ -72,6 +72,18 @@ TDocument::~TDocument() {
   FUndoList.Clear();
 }
 
+void TDocument::TakeImage(TMyImageLayered* Source, bool Copy) {
+  if (!Source) return;
+  if (Source->Layers()->Count() == 0) {
+    if (Source->Bitmap() && !Source->Bitmap()->Empty()) FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
+  } else if (Copy) {
+    FImage->Assign(Source);
+  } else {
+    FImage->GetImageLayers(Source);
+  }
+  FImage->AssignDocumentValues(*Source);
+}
+
 void TDocument::SetFileName(const QString& Value) {
   if (Value == FFileName) return;
   FFileName = Value;

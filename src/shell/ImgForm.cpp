@@ -97,18 +97,7 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QStrin
                          int NbCol, bool AutoZoom, bool Maximized)
     : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(Owner->NbHistoriques * 2, SrcType)) {
   try {
-    TMyImageLayered* FImage = FDoc->Image();
-    if (Source) {
-      if (Source->Layers()->Count() == 0) {
-        if (Source->Bitmap() && !Source->Bitmap()->Empty())
-          FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
-      } else if (SrcType == TImageSourceType::srcDuplicate) {
-        FImage->Assign(Source);
-      } else {
-        FImage->GetImageLayers(Source);
-      }
-      FImage->AssignDocumentValues(*Source);
-    }
+    FDoc->TakeImage(Source, SrcType == TImageSourceType::srcDuplicate);
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
   } catch (...) {
     UndoBuild();

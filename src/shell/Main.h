@@ -730,10 +730,6 @@ extern TBitmap* SavedBitmap;
 extern TMyImageLayered* LoadingImage;
 extern bool SaveTestFormat;
 int SavedBitmapPixelFormat();
-// Fills Image with the frames of the animated GIF FileName: a background of the logical
-// screen in the GIF's background colour ("#0"), then one layer per frame at its place,
-// only the first one visible. Raises an exception on a damaged file or an absurd size.
-void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName);
 // The folder the open and save dialogs start in before the settings name one: the
 // user's pictures folder, else the home folder.
 QString DefaultImageFolder();
