@@ -492,8 +492,7 @@ void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, 
 void SetColorPickButton(TSpeedButton* Button, QWidget* ColorEdit) { SetupGlyphButton(52, Button, ColorEdit); }
 
 TColor ImageColorAt(int X, int Y, bool Merged) {
-  TMainServices* S = MainServices();
-  TNewImgForm* Doc = S ? S->EnfantActif() : nullptr;
+  TNewImgForm* Doc = ActiveImageForm;
   if (!Doc || !Doc->View || !Doc->Image()) return clNoColor;
   const TPoint P = Doc->View->ClientToBmp(TPoint(X, Y));
   return Doc->Image()->GetColor(P.X, P.Y, Merged);

@@ -325,7 +325,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool RepeatPossible() const;
 
   // --- TMainServices.
-  TNewImgForm* EnfantActif() const override { return ActiveImageForm; }
+  // The active document window and its selection frame (shell code only).
+  TNewImgForm* EnfantActif() const { return ActiveImageForm; }
+  TDocument* Document() const override { return ActiveImageForm ? ActiveImageForm->Document() : nullptr; }
   bool UneImage() const override { return ActiveImageForm != nullptr; }
   TMyImageLayered* Image() const override;
   TLayerItem* CurrentLayer() const override;
@@ -333,7 +335,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TBitmap* LeMasque() const override;
   TBitmap* LeFond() const override;
   ILayersPanel* LayerNav() const override { return ActiveImageForm ? ActiveImageForm->LayerNav() : nullptr; }
-  TSelectionControl* Sel() const override { return ActiveImageForm ? ActiveImageForm->Sel : nullptr; }
+  TSelectionControl* Sel() const { return ActiveImageForm ? ActiveImageForm->Sel : nullptr; }
   TUndoList* ListeUndo() const override;
   bool Mode16M() const override;
   bool ModeRGBA(bool CheckBkgVisible) const override;

@@ -12,6 +12,8 @@
 #include "pixel/Mask24.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
+#include "document/Document.h"
+#include "shell/ImgForm.h"
 #include "view/SelectionControl.h"
 
 int SelectionSmoothing = 1;
@@ -173,13 +175,14 @@ TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
     T.MaskUndo = S->MaskUndo();
   }
   T.TrueColor = S->Mode16M();
-  if (TSelectionControl* Sel = S->Sel()) {
-    T.Sel = Sel;
-    T.Visible = Sel->Visible();
-    T.Invert = Sel->Invert();
-    T.Shape = Sel->Shape();
-    T.BmpSelRect = Sel->BmpSelRect();
-    T.Shapes = Sel->ShapeManager();
+  if (const TDocument* D = S->Document()) {
+    // The document's selection, which the window's frame keeps up to date.
+    T.Visible = D->Selection.Visible;
+    T.Invert = D->Selection.Inverted;
+    T.Shape = D->Selection.Shape;
+    T.BmpSelRect = D->Selection.Rect;
+    T.Shapes = D->ShapeManager();
+    if (TNewImgForm* W = ImageFormOf(D)) T.Sel = W->Sel;
   }
   return T;
 }
