@@ -46,9 +46,9 @@ void BM_DirectFilterOnSelection(benchmark::State& State) {
   QAction* Item = Form->findChild<QAction*>(QStringLiteral("MenuFiltreAdoucir"));
   // The command checks its rule before running: make sure it runs, or the figures would
   // time a refusal.
-  const int Before = Doc->ListeUndo.Count();
+  const int Before = Doc->ListeUndo().Count();
   Form->MenuFiltreAdoucirClick(Item);
-  if (Doc->ListeUndo.Count() == Before) {
+  if (Doc->ListeUndo().Count() == Before) {
     State.SkipWithError("the filter did not run");
     Form.reset();
     return;

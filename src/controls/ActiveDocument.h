@@ -1,8 +1,8 @@
-// What commands, tools and dialogs read and change of the active document: its window,
-// layered image and current layer, the selection shown on it, its file name, selection
-// flag and colour count, and the making of new documents. The layers above the
-// background follow a change of the whole image through the document library
-// (document/LayerStack.h), not through this role.
+// What commands, tools and dialogs read and change of the active document: the document
+// itself (document/Document.h), its layered image and current layer, the selection shown
+// on it, its file name, selection flag and colour count, and the making of new documents.
+// The layers above the background follow a change of the whole image through the
+// document library (document/LayerStack.h), not through this role.
 // The main window implements it (as part of TMainServices); a test installs a fake.
 #pragma once
 
@@ -17,17 +17,17 @@ class TMyImageLayered;
 class TLayerItem;
 class TUndoList;
 class ILayersPanel;
-class TSelectionControl;
-class TNewImgForm;
+class TDocument;
 class TTextData;
 
 class IActiveDocument {
  public:
   virtual ~IActiveDocument() = default;
 
-  // Every accessor but EnfantActif, UneImage, Mode16M and the three properties gives
-  // nullptr / false when no image is open.
-  virtual TNewImgForm* EnfantActif() const = 0;
+  // Every accessor but UneImage, Mode16M and the three properties gives nullptr / false
+  // when no image is open.
+  // The active document (its image, undo list, file name, saved state and selection).
+  virtual TDocument* Document() const = 0;
   virtual bool UneImage() const = 0;
   virtual TMyImageLayered* Image() const = 0;
   // The current layer (nullptr when none) and its bitmap and alpha mask (255 = transparent;
@@ -38,7 +38,6 @@ class IActiveDocument {
   // The bitmap of layer 0.
   virtual TBitmap* LeFond() const = 0;
   virtual ILayersPanel* LayerNav() const = 0;
-  virtual TSelectionControl* Sel() const = 0;
   virtual TUndoList* ListeUndo() const = 0;
   // An image is active and has more than 256 colours.
   virtual bool Mode16M() const = 0;

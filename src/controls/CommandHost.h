@@ -7,7 +7,7 @@
 
 #include "controls/CommandContext.h"
 #include "controls/Events.h"
-#include "controls/ModifInfo.h"
+#include "document/ModifInfo.h"
 
 class QAction;
 class QObject;

@@ -14,7 +14,7 @@
 #include "controls/CommandHost.h"
 #include "controls/Folders.h"
 #include "controls/LastFilter.h"
-#include "controls/ModifInfo.h"
+#include "document/ModifInfo.h"
 #include "controls/Preferences.h"
 
 class TMainServices : public IActiveDocument, public ICommandHost, public IChrome, public IFolders {

@@ -269,7 +269,7 @@ QString ImageInfoText() {
     if (const TBitmap* B = L->Bitmap()) LayerMem += int64_t(B->Width()) * B->Height() * 3;
     if (const TBitmap* M = L->Mask()) LayerMem += int64_t(M->Width()) * M->Height() * 3;
   }
-  const int64_t UndoMem = Doc->ListeUndo.GetMemSize();
+  const int64_t UndoMem = Doc->ListeUndo().GetMemSize();
   const QString FileName = MainForm->NomFichier();
   QString Size, Folder, Date;
   QDateTime When = QDateTime::currentDateTime();
@@ -467,8 +467,7 @@ void SetFolderButton(TSpeedButton* Button, QWidget* Edit) { SetupGlyphButton(3, 
 void SetColorPickButton(TSpeedButton* Button, QWidget* ColorEdit) { SetupGlyphButton(52, Button, ColorEdit); }
 
 TColor ImageColorAt(int X, int Y, bool Merged) {
-  TMainServices* S = MainServices();
-  TNewImgForm* Doc = S ? S->EnfantActif() : nullptr;
+  TNewImgForm* Doc = ActiveImageForm;
   if (!Doc || !Doc->View || !Doc->Image()) return clNoColor;
   const TPoint P = Doc->View->ClientToBmp(TPoint(X, Y));
   return Doc->Image()->GetColor(P.X, P.Y, Merged);

@@ -29,6 +29,17 @@
 #include "view/SelectionControl.h"
 
 TNewImgForm* ActiveImageForm = nullptr;
+
+TWorkspace& DocumentWorkspace() {
+  static TWorkspace Workspace;
+  return Workspace;
+}
+
+TNewImgForm* ImageFormOf(const TDocument* Document) {
+  for (TNewImgForm* W : ImageWindowList)
+    if (W->Document() == Document) return W;
+  return nullptr;
+}
 std::vector<TNewImgForm*> ImageWindowList;
 int UntitledCounter = 0;
 
@@ -84,20 +95,9 @@ QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType) {
 
 TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QString& Title, TImageSourceType SrcType,
                          int NbCol, bool AutoZoom, bool Maximized)
-    : QWidget(nullptr), ListeUndo(Owner->NbHistoriques * 2), SourceType(SrcType), FMain(Owner) {
+    : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(Owner->NbHistoriques * 2, SrcType)) {
   try {
-    FImage = std::make_unique<TMyImageLayered>();
-    if (Source) {
-      if (Source->Layers()->Count() == 0) {
-        if (Source->Bitmap() && !Source->Bitmap()->Empty())
-          FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
-      } else if (SrcType == TImageSourceType::srcDuplicate) {
-        FImage->Assign(Source);
-      } else {
-        FImage->GetImageLayers(Source);
-      }
-      FImage->AssignDocumentValues(*Source);
-    }
+    FDoc->TakeImage(Source, SrcType == TImageSourceType::srcDuplicate);
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
   } catch (...) {
     UndoBuild();
@@ -114,14 +114,17 @@ void TNewImgForm::UndoBuild() {
     delete FSubWindow;
     FSubWindow = nullptr;
   }
+  if (View) View->SetImage(nullptr);
+  if (Sel) Sel->AttachDocumentSelection(nullptr, nullptr);
+  DocumentWorkspace().Close(FDoc);
+  FDoc = nullptr;
 }
 
 TNewImgForm::TNewImgForm(TMainForm* Owner, const TBitmap* Source, const QString& Title, TImageSourceType SrcType,
                          int NbCol, bool AutoZoom, bool Maximized)
-    : QWidget(nullptr), ListeUndo(Owner->NbHistoriques * 2), SourceType(SrcType), FMain(Owner) {
+    : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(Owner->NbHistoriques * 2, SrcType)) {
   try {
-    FImage = std::make_unique<TMyImageLayered>();
-    if (Source && !Source->Empty()) FImage->AddBitmapAsBackground(Source, QStringLiteral("#0"));
+    if (Source && !Source->Empty()) FDoc->Image()->AddBitmapAsBackground(Source, QStringLiteral("#0"));
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
   } catch (...) {
     UndoBuild();
@@ -131,6 +134,7 @@ TNewImgForm::TNewImgForm(TMainForm* Owner, const TBitmap* Source, const QString&
 
 void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType SrcType, int NbCol, bool AutoZoom,
                         bool Maximized) {
+  TMyImageLayered* FImage = FDoc->Image();
   setObjectName(QStringLiteral("NewImgForm"));
   setAutoFillBackground(true);
   QPalette Pal = palette();
@@ -160,6 +164,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
 
   Sel = new TSelectionControl(View);
   Sel->setObjectName(QStringLiteral("Sel"));
+  Sel->AttachDocumentSelection(&FDoc->Selection, FDoc->ShapeManager());
   Sel->MoveCursor = Owner->ToolCursor(15);
   Sel->SetShowBounds(true);
   Sel->ImageMouseMove = true;
@@ -187,7 +192,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   connect(View, &TMyCustomImage::ImageDblClick, this, [this](TPoint, TPoint) { ImgDblClick(); });
   connect(View, &TMyImageLayeredView::OnMovingLayer, this, [this](TSelOption Option) { ImgMovingLayer(static_cast<int>(Option)); });
 
-  FLayerNav = new TLayerNavigator(this, FImage.get());
+  FLayerNav = new TLayerNavigator(this, FImage);
   FLayerNav->SetShowText(true);
   FLayerNav->DragColor = 0x0099FF;
   FLayerNav->SetLayerNumber(Owner->NumCalque);
@@ -207,17 +212,16 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FLayerNav->SetUseFilmBorder(true);
   CursorEx = std::make_unique<TCursorEx>(View);
 
-  NomFichier = MakeWindowTitle(Title, SrcType);
-  SetCaption(FileNamePart(NomFichier));
+  FDoc->SetFileName(MakeWindowTitle(Title, SrcType));
+  SetCaption(FileNamePart(NomFichier()));
 
   // The panel takes its width before its thumbnails take their size from it.
   ApplyThumbSize();
   FImage->SetLayerIndex(0);
   FLayerNav->Synchronize(true);
   FLayerNav->MakeCurrentLayerVisible();
-  View->SetImage(FImage.get());
+  View->SetImage(FImage);
 
-  if (SrcType != TImageSourceType::srcFile) IdActionSave = -1;
   FImage->SetColorCount(NbCol);
   FlagSel = -1;
   DupCount = 1;
@@ -246,6 +250,12 @@ TNewImgForm::~TNewImgForm() {
   CursorEx.reset();
   RemoveWindowMenuItem(this);
   if (ActiveImageForm == this) ActiveImageForm = nullptr;
+  if (FDoc) {
+    // The frame forgets the document's selection before the document goes.
+    if (Sel) Sel->AttachDocumentSelection(nullptr, nullptr);
+    DocumentWorkspace().Close(FDoc);
+    FDoc = nullptr;
+  }
   if (MainForm && !QCoreApplication::closingDown()) MainForm->InitPosition();
 }
 
@@ -263,24 +273,6 @@ void TNewImgForm::SetCaption(const QString& Value) {
 
 // --- Saved state.
 
-int TNewImgForm::IdActionCourante() const {
-  const TUndoItem* Step = ListeUndo.CurrentUndo();
-  return Step ? Step->Id() : 0;
-}
-
-bool TNewImgForm::Modified() const {
-  if (FlagUndoPurge || FlagUndoAttenuer || ListeUndo.Recycled()) return true;
-  return IdActionSave != IdActionCourante() || FlagUndoModified;
-}
-
-void TNewImgForm::ResetModified() {
-  IdActionSave = IdActionCourante();
-  ListeUndo.SetRecycled(false);
-  FlagUndoPurge = false;
-  FlagUndoAttenuer = false;
-  FlagUndoModified = false;
-}
-
 bool TNewImgForm::VerifEnregistrement() {
   if (!Modified()) return true;
   BringMDIToFront();
@@ -295,9 +287,9 @@ bool TNewImgForm::VerifEnregistrement() {
     default:
       return false;
   }
-  if (IsFileSource() && FMain->ConfirmSaveFormat(NomFichier))
-    return FMain->Enregistrer(NomFichier, QString(), true, false);
-  return FMain->Enregistrer(QString(), FileNamePart(NomFichier), true, true);
+  if (IsFileSource() && FMain->ConfirmSaveFormat(NomFichier()))
+    return FMain->Enregistrer(NomFichier(), QString(), true, false);
+  return FMain->Enregistrer(QString(), FileNamePart(NomFichier()), true, true);
 }
 
 // --- Activation.
@@ -320,6 +312,7 @@ void TNewImgForm::HideOtherSelections() {
 void TNewImgForm::ActivateImageWindow() {
   if (ActiveImageForm == this) return;
   ActiveImageForm = this;
+  DocumentWorkspace().SetActive(FDoc);
   HideOtherSelections();
   ShellPart<IToolsPalettePart>().MajCurseurImage();
   update();
@@ -682,19 +675,19 @@ void EnableImageWindows() {
 
 bool AnyUndoSteps() {
   return std::any_of(ImageWindowList.begin(), ImageWindowList.end(),
-                     [](const TNewImgForm* W) { return W->ListeUndo.Count() > 0; });
+                     [](const TNewImgForm* W) { return W->ListeUndo().Count() > 0; });
 }
 
 void PurgeAllUndo() {
   for (TNewImgForm* W : ImageWindowList) {
-    W->FlagUndoPurge = W->Modified();
-    W->ListeUndo.Clear();
+    W->Document()->FlagUndoPurge = W->Modified();
+    W->ListeUndo().Clear();
   }
 }
 
 TNewImgForm* FindImageForm(const QString& FileName) {
   for (TNewImgForm* W : ImageWindowList)
-    if (W->NomFichier == FileName) return W;
+    if (W->NomFichier() == FileName) return W;
   return nullptr;
 }
 

@@ -1,8 +1,10 @@
-// The document window: one per open image, a child window of the main window's
-// multiple-document area. It owns the layered image and its view, the selection frame
-// over the view, the layers panel, the undo list and the brush-outline cursor; it knows
-// where its image came from and whether it changed since it was saved, and asks the
-// save question when it closes.
+// The document window: one per open document, a child window of the main window's
+// multiple-document area. It shows its document (document/Document.h: the layered
+// image, the undo list, the file name, the source and the saved state, which the window
+// forwards to) through the view, the selection frame over the view (which keeps the
+// document's selection up to date), the layers panel and the brush-outline cursor, and
+// asks the save question when it closes. Its document lives in the program's workspace
+// from the window's making to its end.
 //
 // Also the list of open document windows, the active one, their entries in the Window
 // menu and the routines that act on every open window at once.
@@ -16,9 +18,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/Document.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 #include "document/ShapeManager.h"
+#include "document/Workspace.h"
 #include "pixel/TransformData.h"
 #include "platform/Types.h"
 #include "shell/LayerNavigator.h"
@@ -29,9 +33,6 @@ class TMainForm;
 class TCursorEx;
 class TMyImageLayeredView;
 class TSelectionControl;
-
-// Where a document's image came from; only srcFile counts as a file source.
-enum class TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
 
 class TNewImgForm : public QWidget {
   Q_OBJECT
@@ -46,24 +47,24 @@ class TNewImgForm : public QWidget {
               bool AutoZoom, bool Maximized);
   ~TNewImgForm() override;
 
-  // The layered image, its view, the frame, the layers panel, the undo list and cursor.
-  TMyImageLayered* Image() const { return FImage.get(); }
-  TMyImageLayeredView* View;
-  TSelectionControl* Sel;
+  // The document shown, its layered image and undo list; the view, the frame, the layers
+  // panel and the cursor.
+  TDocument* Document() const { return FDoc; }
+  TMyImageLayered* Image() const { return FDoc->Image(); }
+  TUndoList& ListeUndo() const { return FDoc->UndoList(); }
+  TMyImageLayeredView* View = nullptr;
+  TSelectionControl* Sel = nullptr;
   TLayerNavigator* LayerNav() const { return FLayerNav; }
-  TUndoList ListeUndo;
   std::unique_ptr<TCursorEx> CursorEx;
 
-  QString NomFichier;
+  // The document's file name (writing it does not change the caption).
+  QString NomFichier() const { return FDoc->FileName(); }
+  void SetNomFichier(const QString& Value) { FDoc->SetFileName(Value); }
+  TImageSourceType SourceType() const { return FDoc->SourceType; }
   bool UneSelection = false;
-  int IdActionSave = 0;
   bool FlagAutoZoom = false;
   bool LockWinRect = false;
-  TImageSourceType SourceType;
   bool CanCloseFlag = false;
-  bool FlagUndoAttenuer = false;
-  bool FlagUndoModified = false;
-  bool FlagUndoPurge = false;
   int DupCount = 1;
 
   // The sub-window of the document area that frames this window.
@@ -78,11 +79,11 @@ class TNewImgForm : public QWidget {
   TMyShape SelShape() const;
   TRect SelRect() const;
 
-  bool IsFileSource() const { return SourceType == TImageSourceType::srcFile; }
+  bool IsFileSource() const { return FDoc->IsFileSource(); }
   // The id of the undo list's current step, 0 when there is none.
-  int IdActionCourante() const;
-  bool Modified() const;
-  void ResetModified();
+  int IdActionCourante() const { return FDoc->CurrentStepId(); }
+  bool Modified() const { return FDoc->Modified(); }
+  void ResetModified() { FDoc->ResetModified(); }
   // Asks the save question of a modified image; true when the window may close.
   bool VerifEnregistrement();
   // Activates this window, unless it is disabled.
@@ -128,7 +129,7 @@ class TNewImgForm : public QWidget {
  private:
   friend class TMainForm;
   TMainForm* FMain;
-  std::unique_ptr<TMyImageLayered> FImage;
+  TDocument* FDoc;
   TLayerNavigator* FLayerNav = nullptr;
   QMdiSubWindow* FSubWindow = nullptr;
   bool FirstActivate = true;
@@ -143,6 +144,12 @@ class TNewImgForm : public QWidget {
   void AlignLayerNav();
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
+
+// The workspace of the document windows: one document per window; the active window's
+// document is its active one.
+TWorkspace& DocumentWorkspace();
+// The window that shows Document, nullptr when none.
+TNewImgForm* ImageFormOf(const TDocument* Document);
 
 // The active document window, nullptr when none.
 extern TNewImgForm* ActiveImageForm;

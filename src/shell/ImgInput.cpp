@@ -40,7 +40,7 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
   }
   // An eyedropper dialog takes the colour of the merged image under the point.
   if (auto* Pipette = qobject_cast<TPipetteForm*>(FMain->PipetteForm()); Pipette && OverImage(this, Image))
-    Pipette->ChangerCouleur(FImage->GetColor(Image.X, Image.Y, true));
+    Pipette->ChangerCouleur(this->Image()->GetColor(Image.X, Image.Y, true));
   if (FMain->DialogueForm() || (Button != Qt::LeftButton && Button != Qt::RightButton)) return;
   ShellPart<IToolsPalettePart>().ToolMouse(this, 0, Button, Shift, Client);
 }
@@ -68,7 +68,7 @@ void TNewImgForm::ImgMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
 
 void TNewImgForm::ImgDblClick() {
   if (View->SelectionMode() != TSelMode::smMoveLayer) return;
-  if (FImage->LayerIndex() == 0 && !FMain->HasAlpha()) return;
+  if (Image()->LayerIndex() == 0 && !FMain->HasAlpha()) return;
   // The layer's options (a text layer's text), without a sender: the dialog ignores the
   // click's second press as a colour pick.
   FMain->MenuCalqueOptionsClick(nullptr);
@@ -76,12 +76,12 @@ void TNewImgForm::ImgDblClick() {
 
 void TNewImgForm::NavDblClick(int X, int Y) {
   if (FLayerNav->ItemAtPos(X, Y) < 0) return;
-  if (FImage->LayerIndex() == 0 && !FMain->ModeRGBA(true)) return;
+  if (Image()->LayerIndex() == 0 && !FMain->ModeRGBA(true)) return;
   FMain->MenuCalqueOptionsClick(FLayerNav);
 }
 
 void TNewImgForm::ImgMovingLayer(int Option) {
-  const TLayerItem* L = FImage->CurrentLayer();
+  const TLayerItem* L = Image()->CurrentLayer();
   switch (static_cast<TSelOption>(Option)) {
     case TSelOption::soStart:
       FMain->SetHintsEnabled(false);

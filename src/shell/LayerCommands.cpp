@@ -55,7 +55,7 @@ void Refresh(TMainForm* F) {
 // The step now on top of the undo list, when it is a layer step of kind Info on Index.
 TUndoLayerItem* CurrentStepOf(TModifInfo Info, int Index) {
   if (!Doc()) return nullptr;
-  auto* Step = dynamic_cast<TUndoLayerItem*>(Doc()->ListeUndo.CurrentUndo());
+  auto* Step = dynamic_cast<TUndoLayerItem*>(Doc()->ListeUndo().CurrentUndo());
   if (!Step || Step->ModifKind() != static_cast<int>(Info) || Step->LayerIndex() != Index) return nullptr;
   return Step;
 }
@@ -270,7 +270,7 @@ namespace {
 // An edit merged into the step on top of the list: that step's state is the one before
 // the first edit, but the image now differs from what was saved after it.
 void MergedIntoCurrentStep() {
-  if (Doc()) Doc()->FlagUndoModified = true;
+  if (Doc()) Doc()->Document()->FlagUndoModified = true;
   if (MainForm) MainForm->MajUndoRedo();
 }
 
@@ -284,7 +284,7 @@ void PrepareLayerPosUndo(const QString& Titre, const TPoint* OldPos) {
   }
   MainForm->PreparerUndo(TModifInfo::miLayerPos, Titre);
   if (OldPos)
-    if (auto* Step = dynamic_cast<TUndoLayerInfos*>(Doc()->ListeUndo.CurrentUndo())) Step->SetLayerPos(*OldPos);
+    if (auto* Step = dynamic_cast<TUndoLayerInfos*>(Doc()->ListeUndo().CurrentUndo())) Step->SetLayerPos(*OldPos);
 }
 
 void PrepareLayerIndexUndo(int OldIndex) {
@@ -297,7 +297,7 @@ void PrepareLayerIndexUndo(int OldIndex) {
     return;
   }
   MainForm->PreparerUndo(TModifInfo::miLayerIndex, QString(GetTrLblMoveLayer));
-  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Doc()->ListeUndo.CurrentUndo())) Step->SetOldIndex(OldIndex);
+  if (auto* Step = dynamic_cast<TUndoLayerIndex*>(Doc()->ListeUndo().CurrentUndo())) Step->SetOldIndex(OldIndex);
 }
 
 void PrepareRenameLayerUndo() {
@@ -355,7 +355,7 @@ void MenuCalqueFondClick(TMainForm* F) {
   FillSolid(White.Canvas(), TRect(0, 0, White.Width(), White.Height()), clWhite);
   InsertBackgroundLayer(F->Image(), &White, true);
   F->PreparerUndo(TModifInfo::miInsertBkg, DesignedText(QStringLiteral("Insérer un nouveau fond")));
-  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo.CurrentUndo())) {
+  if (auto* Step = dynamic_cast<TUndoInsertBakground*>(Doc()->ListeUndo().CurrentUndo())) {
     const TLayerItem* Old = List()->GetItem(1);
     Step->OldBkgCaption = Old ? Old->Caption : QString();
     Step->IsRGBA = WasRGBA;
@@ -461,7 +461,7 @@ void MenuCalqueOrdreClick(TMainForm* F, int Which) {
 void MenuCalqueMasquerToutClick(TMainForm* F, bool Show, const QString& Caption) {
   if (!F->UneImage() || List()->Count() < 2) return;
   F->PreparerUndo(TModifInfo::miShowHideAll, Caption);
-  if (auto* Step = dynamic_cast<TUndoShowHideAll*>(Doc()->ListeUndo.CurrentUndo())) Step->SaveLayersInfos();
+  if (auto* Step = dynamic_cast<TUndoShowHideAll*>(Doc()->ListeUndo().CurrentUndo())) Step->SaveLayersInfos();
   ShowHideAllLayers(Show);
   F->RefreshBitmap();
   F->MajMenus();
@@ -494,7 +494,7 @@ void MenuCalqueFusionAllClick(TMainForm* F, bool All) {
   F->MasquerSelection();
   const bool BkgVisible = List()->GetItem(0)->Visible;
   F->PreparerUndo(TModifInfo::miMergeAll, DesignedText(QStringLiteral("Fusionner tous les calques")));
-  if (auto* Step = dynamic_cast<TUndoMergeAll*>(Doc()->ListeUndo.CurrentUndo())) {
+  if (auto* Step = dynamic_cast<TUndoMergeAll*>(Doc()->ListeUndo().CurrentUndo())) {
     Step->SetIsBkgVisible(BkgVisible);
     Step->SaveLayers(All);
   }

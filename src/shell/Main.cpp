@@ -165,7 +165,7 @@ int TMainForm::ComputeToolButtonSize() {
 }
 
 TMainForm::TMainForm(QWidget* Parent)
-    : QMainWindow(Parent), FBmpUndo(std::make_unique<TBitmap>()), FMaskUndo(std::make_unique<TBitmap>()) {
+    : QMainWindow(Parent), FNoSnapshot(std::make_unique<TBitmap>()) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Glimmerwork 11"));
   // The program's icon on its windows and boxes (without it document windows show the

@@ -321,7 +321,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool RepeatPossible() const;
 
   // --- TMainServices.
-  TNewImgForm* EnfantActif() const override { return ActiveImageForm; }
+  // The active document window and its selection frame (shell code only).
+  TNewImgForm* EnfantActif() const { return ActiveImageForm; }
+  TDocument* Document() const override { return ActiveImageForm ? ActiveImageForm->Document() : nullptr; }
   bool UneImage() const override { return ActiveImageForm != nullptr; }
   TMyImageLayered* Image() const override;
   TLayerItem* CurrentLayer() const override;
@@ -329,7 +331,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   TBitmap* LeMasque() const override;
   TBitmap* LeFond() const override;
   ILayersPanel* LayerNav() const override { return ActiveImageForm ? ActiveImageForm->LayerNav() : nullptr; }
-  TSelectionControl* Sel() const override { return ActiveImageForm ? ActiveImageForm->Sel : nullptr; }
+  TSelectionControl* Sel() const { return ActiveImageForm ? ActiveImageForm->Sel : nullptr; }
   TUndoList* ListeUndo() const override;
   bool Mode16M() const override;
   bool ModeRGBA(bool CheckBkgVisible) const override;
@@ -676,21 +678,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ClipboardChanged();
   // The road of a direct command: its record through the command runner, titled with
   // its menu item; Repeat runs Handler again.
-  std::unique_ptr<TBitmap> FBmpUndo;
-  std::unique_ptr<TBitmap> FMaskUndo;
-  // The bitmap snapshot of a filter step not made yet: the layer outside the step's
-  // region is as it was, and the step holds the region as it was, so the snapshot can be
-  // put together from both while that step is the document's current one.
-  struct TPendingSnapshot {
-    QPointer<TNewImgForm> Doc;
-    int StepId = 0;
-  };
-  mutable TPendingSnapshot FPendingSnapshot;
-  // PreparerUndo takes no snapshot (PreparerUndoSansCopie).
-  bool FUndoSansCopie = false;
-  // Makes the pending snapshot now (before the step changes).
-  void TakePendingSnapshot() const;
-  // Empties both snapshots, made or pending.
+  // What the snapshots give without an active document: an empty bitmap.
+  std::unique_ptr<TBitmap> FNoSnapshot;
+  // The program's options the document's undo steps follow.
+  TUndoContext UndoContext() const;
+  // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
   QPointer<QWidget> FPipetteForm;
@@ -724,10 +716,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AfterUndoRedo(TUndoItem* Step, bool Undone);
 };
 
-// Fills Image with the frames of the animated GIF FileName: a background of the logical
-// screen in the GIF's background colour ("#0"), then one layer per frame at its place,
-// only the first one visible. Raises an exception on a damaged file or an absurd size.
-void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName);
 // The folder the open and save dialogs start in before the settings name one: the
 // user's pictures folder, else the home folder.
 QString DefaultImageFolder();

@@ -361,7 +361,7 @@ void TMainForm::MenuEditionEffacerClick() {
   PreparerUndo(Alpha ? TModifInfo::miDrawMask : TModifInfo::miDrawBmp, TitreMenu(findChild<QAction*>(QStringLiteral("MenuEditionEffacer"))));
   // A painting step starts empty: it keeps the selection's rectangle as it was.
   if (auto* Step = dynamic_cast<TUndoBmpItem*>(ListeUndo()->CurrentUndo()))
-    Step->ResetData(Alpha ? nullptr : FBmpUndo.get(), Alpha ? FBmpUndo.get() : nullptr, R);
+    Step->ResetData(Alpha ? nullptr : BmpUndo(), Alpha ? BmpUndo() : nullptr, R);
   EffacerSelection();
   RefreshBitmap();
   LayerChanged();
@@ -393,15 +393,15 @@ void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) {
 bool TMainForm::SelShapeIsRect() const { return ActiveImageForm && ActiveImageForm->SelShape() == TMyShape::ssRect; }
 
 void TMainForm::SetFlagUndoAttenuer() {
-  if (ActiveImageForm) ActiveImageForm->FlagUndoAttenuer = true;
+  if (ActiveImageForm) ActiveImageForm->Document()->FlagUndoAttenuer = true;
 }
 
 void TMainForm::PrepareTextDataUndo(const QString& Titre) {
   if (!ActiveImageForm) return;
-  const auto* Step = dynamic_cast<const TUndoTextData*>(ActiveImageForm->ListeUndo.CurrentUndo());
+  const auto* Step = dynamic_cast<const TUndoTextData*>(ActiveImageForm->ListeUndo().CurrentUndo());
   if (Step && Step->LayerIndex() == Image()->LayerIndex()) {
     // The same layer edited again: one step, which now holds a newer text.
-    ActiveImageForm->FlagUndoModified = true;
+    ActiveImageForm->Document()->FlagUndoModified = true;
     return;
   }
   PreparerUndo(TModifInfo::miTextData, Titre);

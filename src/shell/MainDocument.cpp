@@ -28,57 +28,6 @@
 #include "extensions/TextStore.h"
 #include "shell/ShellParts.h"
 
-namespace {
-
-// What each kind of change asks of PreparerUndo: the layer its step is for, the class of
-// the step, what the step stores, the region of a region step and the snapshots.
-enum class TStepLayer : uint8_t { Current, Background, Faded };
-enum class TStepClass : uint8_t {
-  LayerInfos, AllLayers, WholeLayer, Region, LayerIndex, TextData, CreateLayer, DeleteLayer, InsertBackground,
-  MergeLayers, MergeAll, ShowHideAll
-};
-enum class TStepRegion : uint8_t { None, Empty, Selection, Faded };
-enum class TSnapshots : uint8_t { None, Bitmap, Mask, Both };
-
-struct TUndoKindRule {
-  TStepLayer Layer;
-  TStepClass Class;
-  TUndoType Type;
-  TStepRegion Region;
-  TSnapshots Snapshots;
-  // A shown selection frame is hidden first.
-  bool HidesSelection;
-};
-
-constexpr TUndoKindRule UndoKindRules[ModifInfoCount] = {
-    /* TModifInfo::miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, TUndoType::utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
-    /* TModifInfo::miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, TUndoType::utAll, TStepRegion::None, TSnapshots::None, true},
-    /* TModifInfo::miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, TUndoType::utMask, TStepRegion::None, TSnapshots::Mask, true},
-    /* TModifInfo::miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
-    /* TModifInfo::miDrawMask     */ {TStepLayer::Current, TStepClass::Region, TUndoType::utMask, TStepRegion::Empty, TSnapshots::Mask, false},
-    /* TModifInfo::miDrawBM       */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Empty, TSnapshots::Both, false},
-    /* TModifInfo::miFiltre       */ {TStepLayer::Current, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
-    /* TModifInfo::miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, TUndoType::utMask, TStepRegion::Selection, TSnapshots::Mask, false},
-    /* TModifInfo::miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Selection, TSnapshots::Both, false},
-    /* TModifInfo::miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Selection, TSnapshots::Both, false},
-    /* TModifInfo::miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miTextData     */ {TStepLayer::Current, TStepClass::TextData, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
-    /* TModifInfo::miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Faded, TSnapshots::None, false},
-};
-
-}  // namespace
-
 // --- The documents.
 
 void TMainForm::SetActiveDocument(TNewImgForm* Doc) {
@@ -158,7 +107,7 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
 void TMainForm::RetablirImage(TMyImageLayered* Img, const QString& FileName) {
   if (!ActiveImageForm || !Img) return;
   ActiveImageForm->Sel->setVisible(false);
-  ActiveImageForm->ListeUndo.Clear();
+  ActiveImageForm->ListeUndo().Clear();
   const int Count = Img->Layers()->Count();
   if (Count == 0) {
     ActiveImageForm->Image()->AddBitmapAsBackground(Img->Bitmap(), QStringLiteral("#0"));
@@ -181,7 +130,7 @@ TBitmap* TMainForm::LeBitmap() const { return ::LeBitmap(Image()); }
 TBitmap* TMainForm::LeMasque() const { return ::LeMasque(Image()); }
 TBitmap* TMainForm::LeFond() const { return ::LeFond(Image()); }
 
-TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm ? &ActiveImageForm->ListeUndo : nullptr; }
+TUndoList* TMainForm::ListeUndo() const { return ActiveImageForm ? &ActiveImageForm->ListeUndo() : nullptr; }
 
 TSelectionState TMainForm::SelectionState() const {
   TSelectionState S;
@@ -227,11 +176,11 @@ IActiveDocument::TSelectionMaskSource TMainForm::LayerSelectionMaskSource(bool I
 
 TRect TMainForm::LaSelection() const { return ::LaSelection(Image(), SelectionState()); }
 
-QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier : QString(); }
+QString TMainForm::NomFichier() const { return ActiveImageForm ? ActiveImageForm->NomFichier() : QString(); }
 
 void TMainForm::SetNomFichier(const QString& Value) {
   if (!ActiveImageForm) return;
-  ActiveImageForm->NomFichier = Value;
+  ActiveImageForm->SetNomFichier(Value);
   // The title and the Window menu show the new name.
   ActiveImageForm->SetCaption(QFileInfo(Value).fileName());
   SetWindowMenuCaption(ActiveImageForm, ActiveImageForm->Caption());
@@ -349,200 +298,48 @@ void TMainForm::FinAction() {
 
 // --- Undo steps.
 
+TUndoContext TMainForm::UndoContext() const {
+  TUndoContext C;
+  C.PaintOnAlpha = DessinAlpha;
+  C.AutoExpandLayer = AutoExpandLayer;
+  C.AddShortcut = AddShortcut;
+  return C;
+}
+
+// The undo steps are the document's: the window keeps its frame, the selection button
+// and the menus in step.
 void TMainForm::PreparerUndo(TModifInfo Info, const QString& Titre) {
   if (!ActiveImageForm || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
-  TMyImageLayered* Img = ActiveImageForm->Image();
-  if (UndoKindRules[static_cast<int>(Info)].HidesSelection && ActiveImageForm->SelVisible()) MasquerSelection();
-
-  if (Info == TModifInfo::miDrawBM && !DessinerSurAlpha()) Info = TModifInfo::miDrawBmp;
-  if (Info == TModifInfo::miFiltreBM_D && !DessinerSurAlpha()) Info = TModifInfo::miFiltre;
-  if (Info == TModifInfo::miFiltreBM && !HasAlpha()) Info = TModifInfo::miFiltre;
-  const TUndoKindRule& Rule = UndoKindRules[static_cast<int>(Info)];
-
-  QString Title = Titre;
-  if (AddShortcut && Title.endsWith(u']')) {
-    const qsizetype Bracket = Title.indexOf(u'[');
-    if (Bracket >= 0) Title = Title.left(Bracket).trimmed();
-  }
-
-  TUndoItem* Current = ActiveImageForm->ListeUndo.CurrentUndo();
-  auto* FadedStep = dynamic_cast<TUndoLayerItem*>(Current);
-  int Index = Img->LayerIndex();
-  switch (Rule.Layer) {
-    case TStepLayer::Faded:
-      if (FadedStep) Index = FadedStep->LayerIndex();
-      break;
-    case TStepLayer::Background:
-      Img->SetLayerIndex(0);
-      Index = 0;
-      break;
-    case TStepLayer::Current:
-      break;
-  }
-  TLayerItem* Layer = Img->Layers()->GetItem(Index);
-  if (!Layer) return;
-  const TUndoType Type = Info == TModifInfo::miAttenuer && FadedStep ? FadedStep->UndoType() : Rule.Type;
-
-  TUndoLayerItem* Step = nullptr;
-  switch (Rule.Class) {
-    case TStepClass::LayerInfos:
-      Step = new TUndoLayerInfos(Layer);
-      break;
-    case TStepClass::AllLayers:
-      Step = new TUndoAllLayers(Layer);
-      break;
-    case TStepClass::WholeLayer:
-      Step = new TUndoLayerItem(Layer, Type);
-      break;
-    case TStepClass::LayerIndex:
-      Step = new TUndoLayerIndex(Layer);
-      break;
-    case TStepClass::TextData:
-      Step = new TUndoTextData(Layer);
-      break;
-    case TStepClass::CreateLayer:
-      Step = new TUndoCreateLayer(Layer);
-      break;
-    case TStepClass::DeleteLayer:
-      Step = new TUndoDeleteLayer(Layer);
-      break;
-    case TStepClass::InsertBackground:
-      Step = new TUndoInsertBakground(Layer);
-      break;
-    case TStepClass::MergeLayers: {
-      TLayerItem* Below = Img->Layers()->GetItem(Index - 1);
-      if (!Below) return;
-      Step = new TUndoMergeLayers(Layer, Below, Index == 1);
-      break;
-    }
-    case TStepClass::MergeAll:
-      Step = new TUndoMergeAll(Layer);
-      break;
-    case TStepClass::ShowHideAll:
-      Step = new TUndoShowHideAll(Layer);
-      break;
-    case TStepClass::Region: {
-      // Painting starts empty, a fade takes the faded step's region, a filter the
-      // selection rectangle.
-      TRect Rgn;
-      if (Rule.Region == TStepRegion::Faded)
-        Rgn = FadedStep ? FadedStep->Region() : TRect();
-      else if (Rule.Region == TStepRegion::Selection)
-        Rgn = LaSelection();
-      bool Grow = false;
-      TRect Area;
-      if (AutoExpandLayer && (Info == TModifInfo::miDrawBM || (Info == TModifInfo::miFiltreBM_D && ActiveImageForm->SelVisible())) && Index > 0) {
-        const TBitmap* Bkg = LeFond();
-        const TRect Whole(0, 0, Bkg ? Bkg->Width() : 0, Bkg ? Bkg->Height() : 0);
-        Area = Whole;
-        if (Info == TModifInfo::miDrawBM && ActiveImageForm->SelVisible() && !ActiveImageForm->SelInvert()) IntersectRect(Area, ActiveImageForm->SelRect(), Whole);
-        const TRect Bounds = Layer->BoundsRect();
-        Grow = !Area.IsEmpty() && (Area.Left < Bounds.Left || Area.Top < Bounds.Top || Area.Right > Bounds.Right ||
-                                   Area.Bottom > Bounds.Bottom);
-      }
-      if (Grow)
-        Step = new TUndoExpandLayer(Layer, Rgn, Area, Img);
-      else
-        Step = new TUndoLayerItem(Layer, Rgn, Type);
-      break;
-    }
-  }
-
-  Step->SetCaption(Title);
-  Step->SetImage(Img);
-  if (Info == TModifInfo::miMergeLayers) {
-    Step->SetLayerIndex(Index - 1);
-    static_cast<TUndoMergeLayers*>(Step)->SetSupIndex(Index);
-  } else {
-    Step->SetLayerIndex(Index);
-  }
-  ActiveImageForm->ListeUndo.Add(Step);
-
-  // Snapshots of the layer as it was (a mask kind keeps its mask in BmpUndo).
-  ClearSnapshots();
-  if (FUndoSansCopie) {
-    // The caller keeps the pixels it changes.
-  } else if (Info == TModifInfo::miFiltre) {
-    // A filter changes its region only, which the step has just stored: the snapshot is
-    // put together when a filter asks for it.
-    FPendingSnapshot.Doc = ActiveImageForm;
-    FPendingSnapshot.StepId = Step->Id();
-  } else {
-    switch (Rule.Snapshots) {
-      case TSnapshots::Bitmap:
-        FBmpUndo->Assign(Layer->Bitmap());
-        break;
-      case TSnapshots::Mask:
-        FBmpUndo->Assign(Layer->Mask());
-        break;
-      case TSnapshots::Both:
-        FBmpUndo->Assign(Layer->Bitmap());
-        FMaskUndo->Assign(Layer->Mask());
-        break;
-      case TSnapshots::None:
-        break;
-    }
-  }
-
-  Step->SetColorCount(NbCouleurs());
-  Step->SetModifKind(static_cast<int>(Info));
-  Step->SetResolutionX(Img->ResolutionX);
+  if (TDocument::KindHidesSelection(Info) && ActiveImageForm->SelVisible()) MasquerSelection();
+  ActiveImageForm->Document()->PrepareUndo(Info, Titre, UndoContext());
   MajUndoRedo();
 }
 
 void TMainForm::PreparerUndoSansCopie(TModifInfo Info, const QString& Titre) {
-  FUndoSansCopie = true;
-  struct TReset {
-    bool& Flag;
-    ~TReset() { Flag = false; }
-  } Reset{FUndoSansCopie};
-  PreparerUndo(Info, Titre);
+  if (!ActiveImageForm || !CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
+  if (TDocument::KindHidesSelection(Info) && ActiveImageForm->SelVisible()) MasquerSelection();
+  ActiveImageForm->Document()->PrepareUndoNoCopy(Info, Titre, UndoContext());
+  MajUndoRedo();
 }
 
 TBitmap* TMainForm::BmpUndo() const {
-  TakePendingSnapshot();
-  return FBmpUndo.get();
+  return ActiveImageForm ? ActiveImageForm->Document()->BmpUndo() : FNoSnapshot.get();
 }
 
 TBitmap* TMainForm::MaskUndo() const {
-  TakePendingSnapshot();
-  return FMaskUndo.get();
-}
-
-void TMainForm::TakePendingSnapshot() const {
-  const TPendingSnapshot P = FPendingSnapshot;
-  FPendingSnapshot = {};
-  if (P.StepId == 0 || !P.Doc) return;
-  auto* Step = dynamic_cast<TUndoLayerItem*>(P.Doc->ListeUndo.CurrentUndo());
-  if (!Step || Step->Id() != P.StepId) return;
-  const TLayerItem* Layer = P.Doc->Image()->Layers()->GetItem(Step->LayerIndex());
-  if (!Layer || !Layer->Bitmap()) return;
-  FBmpUndo->Assign(Layer->Bitmap());
-  if (!Step->BmpData().Empty()) Step->BmpData().AssignTo(FBmpUndo.get(), Step->Region());
+  return ActiveImageForm ? ActiveImageForm->Document()->MaskUndo() : FNoSnapshot.get();
 }
 
 void TMainForm::ClearSnapshots() {
-  FPendingSnapshot = {};
-  FBmpUndo->Clear();
-  FMaskUndo->Clear();
+  for (const auto& D : DocumentWorkspace().Documents()) D->ClearSnapshots();
 }
 
 void TMainForm::RestaureBitmap() {
-  if (auto* Step = dynamic_cast<TUndoBmpItem*>(ActiveImageForm ? ActiveImageForm->ListeUndo.CurrentUndo() : nullptr)) Step->Restore();
+  if (ActiveImageForm) ActiveImageForm->Document()->RestoreStep();
 }
 
 void TMainForm::AnnulerFiltre(bool Restaure) {
-  if (ActiveImageForm) {
-    TUndoItem* Step = ActiveImageForm->ListeUndo.CurrentUndo();
-    auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step);
-    if (Restaure || Expand) {
-      if (Restaure) RestaureBitmap();
-      if (Expand) Expand->RestoreSize();
-      RefreshBitmap();
-    }
-    if (ActiveImageForm->ListeUndo.Count() > 0) ActiveImageForm->ListeUndo.DeleteLast();
-  }
-  ClearSnapshots();
+  if (ActiveImageForm && ActiveImageForm->Document()->CancelStep(Restaure)) RefreshBitmap();
   MajUndoRedo();
   ResetLastFilter();
 }

@@ -28,6 +28,7 @@
 #include "files/BmpCouleurs.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
+#include "files/DocumentFiles.h"
 #include "files/FreeImageLib.h"
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
@@ -41,11 +42,6 @@ QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix()
 
 bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
 
-bool ViaFreeImage(const QString& FileName) {
-  const QString E = Extension(FileName);
-  return FreeImageLoaded() && (E == u"tif" || E == u"tiff" || E == u"tga" || E == u"webp");
-}
-
 // "Description (extensions)" of the format FreeImage finds in the file's content;
 // empty without FreeImage.
 QString RealFormatDescription(const QString& FileName) {
@@ -54,66 +50,12 @@ QString RealFormatDescription(const QString& FileName) {
   return QStringLiteral("%1 (%2)").arg(FreeImageDescription(Format), FreeImageMasks(Format));
 }
 
-// The whole of a file whose first reading gave one picture: every layer of a layered
-// file, one layer per frame of an animated GIF. A damaged file gives the program's
-// message and false.
-bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
-  try {
-    if (IsLayeredFile(FileName))
-      Image->LoadFromFile(FileName);
-    else if (OptionsOE.GIFAnimated)
-      LoadGifFramesAsLayers(Image, FileName);
-    return true;
-  } catch (...) {
-    ReportLoadError(FileName, oeFailed);
-    return false;
-  }
-}
-
 // Prepares Saved, holding the background, as the flat bitmap written for FileName's
 // (non-layered) format: the layers merged with their alpha where the format keeps it,
 // else the background alone with its transparent colour and colour count where the
 // format keeps them, else the visible layers merged.
 void PrepareSaveBitmap(TMyImageLayered* Img, const QString& FileName, TBitmap* Saved) {
-  if (!Saved || !Img || IsLayeredFile(FileName)) return;
-  if (ModeRGBA(Img, true) && SupportsAlpha(FileName, true)) {
-    Img->MergeLayersInRGBA(Saved);
-    return;
-  }
-  if (Img->Layers()->Count() == 1) {
-    Saved->Assign(LeFond(Img));
-    if (Saved->Transparent) {
-      if (ViaFreeImage(FileName)) {
-        const TColor Key = ColorToRGB(Saved->TransparentColor());
-        TBitmap Rgba;
-        Rgba.Assign(Saved);
-        Rgba.SetPixelFormat(TPixelFormat::pf32bit);
-        for (int y = 0; y < Rgba.Height(); ++y) {
-          uint8_t* Row = static_cast<uint8_t*>(Rgba.ScanLine(y));
-          for (int x = 0; x < Rgba.Width(); ++x) {
-            uint8_t* P = Row + 4 * x;
-            const TColor C = RGB(P[2], P[1], P[0]);
-            P[3] = C == Key ? 0 : 255;
-          }
-        }
-        Rgba.Transparent = false;
-        Saved->Assign(&Rgba);
-        return;
-      }
-      if (!KeepsTransparentColor(FileName)) Saved->Transparent = false;
-    }
-    const int Colors = Img->ColorCount;
-    if (Colors > 0 && Colors <= 256) {
-      const QString E = Extension(FileName);
-      if (E == u"bmp" || E == u"png" || E == u"tif" || E == u"tiff")
-        SetBitmapColorCount(Saved, Colors, false, nullptr);
-      else if (E == u"rle" || E == u"tga")
-        SetBitmapColorCount(Saved, 256, false, nullptr);
-    }
-    return;
-  }
-  Img->MergeLayersForPreview(false);
-  Saved->Assign(Img->Bitmap());
+  if (Img) PrepareFlatBitmap(Img, Img->ColorCount, FileName, Saved);
 }
 
 // The main window's listeners of the files dispatch while it opens or saves a
@@ -154,50 +96,6 @@ QString DefaultImageFolder() {
   return QDir::homePath();
 }
 
-void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName) {
-  Image->Bitmap()->Clear();
-  Image->Bitmap()->Transparent = false;
-  TGIFImage Gif;
-  Gif.LoadFromFile(FileName);
-  if (Gif.Width <= 0 || Gif.Height <= 0 || int64_t(Gif.Width) * Gif.Height > LayerStreamLimits::MaxPixels)
-    throw EInvalidGraphic(QStringLiteral("The GIF's screen size cannot be held"));
-  // Every frame becomes a bitmap and a mask: the whole must be a size the program holds.
-  int64_t Total = int64_t(Gif.Width) * Gif.Height;
-  for (const TGIFFrame& F : Gif.Images) Total += int64_t(F.Width) * F.Height;
-  if (Total > LayerStreamLimits::MaxPixels)
-    throw EInvalidGraphic(QStringLiteral("The GIF's frames are too large to be held as layers"));
-  TColor Back = clWhite;
-  if (Gif.BackgroundColorIndex >= 0 && Gif.BackgroundColorIndex < static_cast<int>(Gif.GlobalColorMap.size()))
-    Back = QuadToColor(Gif.GlobalColorMap[static_cast<size_t>(Gif.BackgroundColorIndex)]);
-  Image->AddBackground(Gif.Width, Gif.Height, Back, QStringLiteral("#0"));
-  int Counter = 0;
-  for (int i = 0; i < static_cast<int>(Gif.Images.size()); ++i) {
-    TGIFFrame& F = Gif.Images[static_cast<size_t>(i)];
-    if (F.Width == 0) continue;
-    TBitmap Frame;
-    Gif.FrameToBitmap(i, Frame);
-    Frame.SetPixelFormat(TPixelFormat::pf24bit);
-    // The frame's transparency mask: its transparent index is transparent (255).
-    TBitmap Mask(F.Width, F.Height);
-    int Key = -1;
-    const bool HasKey = F.TransparentIndex(Key);
-    for (int y = 0; y < F.Height; ++y) {
-      uint8_t* Row = static_cast<uint8_t*>(Mask.ScanLine(y));
-      const uint8_t* Index = F.Pixels.data() + static_cast<size_t>(y) * F.Width;
-      for (int x = 0; x < F.Width; ++x) {
-        const uint8_t V = HasKey && Index[x] == Key ? 255 : 0;
-        Row[3 * x] = Row[3 * x + 1] = Row[3 * x + 2] = V;
-      }
-    }
-    ++Counter;
-    const int At = Image->AddLayer(&Frame, &Mask, TPoint(F.Left, F.Top), 100, QStringLiteral("#%1").arg(Counter));
-    if (TLayerItem* L = Image->Layers()->GetItem(At)) L->Visible = i == 0;
-    // The frame's decoded data is no longer needed.
-    std::vector<uint8_t>().swap(F.Pixels);
-  }
-  Image->SetLayerIndex(0);
-}
-
 void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   const QFileInfo Info(Name);
   if (Info.suffix().isEmpty() || !Info.isFile()) return;
@@ -231,29 +129,7 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   // True colour: a transparent colour becomes the background's alpha mask (the readers
   // may have made the mask already), and the image no longer counts its colours.
   TMyImageLayered* Img = Form->Image();
-  TLayerItem* Bkg = Img->Layers()->GetItem(0);
-  TBitmap* B = Bkg ? Bkg->Bitmap() : nullptr;
-  if (Force16M && B && ((Img->ColorCount > 0 && Img->ColorCount <= 256) || B->Transparent)) {
-    const bool Keyed = B->Transparent;
-    const TColor Key = ColorToRGB(B->TransparentColor());
-    if (B->PixelFormat() != TPixelFormat::pf24bit) B->SetPixelFormat(TPixelFormat::pf24bit);
-    if (Keyed) {
-      Bkg->CheckCreateMask(false);
-      TBitmap* M = Bkg->Mask();
-      if (M && M->PixelFormat() != TPixelFormat::pf24bit) M->SetPixelFormat(TPixelFormat::pf24bit);
-      if (M && M->Width() == B->Width() && M->Height() == B->Height()) {
-        const uint8_t KB = GetBValue(Key), KG = GetGValue(Key), KR = GetRValue(Key);
-        for (int y = 0; y < B->Height(); ++y) {
-          const uint8_t* Src = static_cast<const uint8_t*>(B->ScanLine(y));
-          uint8_t* Dst = static_cast<uint8_t*>(M->ScanLine(y));
-          for (int x = 0; x < B->Width(); ++x, Src += 3, Dst += 3)
-            if (Src[0] == KB && Src[1] == KG && Src[2] == KR) Dst[0] = Dst[1] = Dst[2] = 255;
-        }
-      }
-      B->Transparent = false;
-    }
-    Img->SetColorCount(16777216);
-    Img->Bitmap()->Transparent = false;
+  if (Force16M && MakeTrueColourAfterLoad(Img)) {
     MajMenus();
     AfficherInfos();
   }
@@ -325,14 +201,13 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   if (const TBitmap* Bkg = LeFond()) Flat.Assign(Bkg);
   if (!SaveImageFile(Fichier, &Flat, Doc->Image(), Defaut)) return false;
 
-  Doc->ResetModified();
-  Doc->NomFichier = Fichier;
+  // Counts as saved under its new name, a file source from now on.
+  Doc->Document()->MarkSaved(Fichier);
   AfficherInfos();
   if (DialogSave && !VerrouillerDir) {
     FEnregistrerDir = QFileInfo(Fichier).absolutePath();
     if (UniqueDir) FOuvrirDir = FEnregistrerDir;
   }
-  Doc->SourceType = TImageSourceType::srcFile;
   if (DialogSave && SaveDir) {
     Doc->SetCaption(QFileInfo(Fichier).fileName());
     SetWindowMenuCaption(Doc, Doc->Caption());

@@ -970,7 +970,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.SelShown = ActiveImageForm->SelVisible();
   S.SelInverted = S.SelShown && ActiveImageForm->SelInvert();
   S.SelShape = S.SelShown ? int(ActiveImageForm->SelShape()) : 0;
-  S.FileSource = ActiveImageForm->SourceType == TImageSourceType::srcFile;
+  S.FileSource = ActiveImageForm->SourceType() == TImageSourceType::srcFile;
   S.Modified = ActiveImageForm->Modified();
   const TUndoList* U = ListeUndo();
   const TUndoItem* Step = U ? U->CurrentUndo() : nullptr;

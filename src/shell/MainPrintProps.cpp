@@ -82,7 +82,7 @@ void MenuFichierInfosClick(TMainForm* F) {
     CreateFormOnce(PropForm);
     TranslatePropertiesDialog(PropForm, TMainServices::TitreMenu(F->MenuItem("MenuFichierInfos")));
     PropForm->OnCommentSaved = [F] {
-      if (TNewImgForm* Doc = ActiveImageForm) Doc->FlagUndoModified = true;
+      if (TNewImgForm* Doc = ActiveImageForm) Doc->Document()->FlagUndoModified = true;
       F->MajUndoRedo();
       F->MajMenus();
     };

@@ -41,6 +41,10 @@ class TMainToolHost : public TToolHost {
  public:
   explicit TMainToolHost(TMainForm* Main) : FMain(Main) {}
 
+  void LockSelectionAnimation(bool Lock) override {
+    if (ActiveImageForm && ActiveImageForm->Sel) ActiveImageForm->Sel->LockAnimation(Lock);
+  }
+
   TMyImageLayeredView* ViewOfImage(const TMyImageLayered* Image) const override {
     for (TNewImgForm* F : ImageWindowList)
       if (F->Image() == Image) return F->View;

@@ -38,7 +38,7 @@ void MoveAllLayers(TMainForm* F, TUndoItem* Step, int Sign) {
 
 void TMainForm::Undo() {
   // A snapshot still to be made needs the step as it is now.
-  TakePendingSnapshot();
+  if (ActiveImageForm) ActiveImageForm->Document()->TakePendingSnapshot();
   TUndoList* L = ListeUndo();
   if (!L || !L->CurrentUndo()) return;
   SwapDocumentValues(this, L->CurrentUndo());
@@ -50,7 +50,7 @@ void TMainForm::Undo() {
 }
 
 void TMainForm::Redo() {
-  TakePendingSnapshot();
+  if (ActiveImageForm) ActiveImageForm->Document()->TakePendingSnapshot();
   TUndoList* L = ListeUndo();
   if (!L || !L->NextUndo()) return;
   L->Redo();

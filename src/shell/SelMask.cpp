@@ -1,6 +1,8 @@
 #include "shell/SelMask.h"
 
 #include "controls/MainServices.h"
+#include "document/Document.h"
+#include "shell/ImgForm.h"
 #include "view/SelectionControl.h"
 
 TSelectionFrameWriter SelectionFrameWriter(TSelectionControl* Sel) {
@@ -26,13 +28,14 @@ TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
     T.MaskUndo = S->MaskUndo();
   }
   T.TrueColor = S->Mode16M();
-  if (TSelectionControl* Sel = S->Sel()) {
-    T.WriteFrame = SelectionFrameWriter(Sel);
-    T.Visible = Sel->Visible();
-    T.Invert = Sel->Invert();
-    T.Shape = Sel->Shape();
-    T.BmpSelRect = Sel->BmpSelRect();
-    T.Shapes = Sel->ShapeManager();
+  if (const TDocument* D = S->Document()) {
+    // The document's selection, which the window's frame keeps up to date.
+    T.Visible = D->Selection.Visible;
+    T.Invert = D->Selection.Inverted;
+    T.Shape = D->Selection.Shape;
+    T.BmpSelRect = D->Selection.Rect;
+    T.Shapes = D->ShapeManager();
+    if (TNewImgForm* W = ImageFormOf(D)) T.WriteFrame = SelectionFrameWriter(W->Sel);
   }
   return T;
 }

@@ -1290,8 +1290,8 @@ void TOutilsForm::DebutScroll(TMyImageLayeredView* View, int X, int Y) {
                                                                         : 8;
   FScrollLast = TPoint{X / FScrollGrid * FScrollGrid, Y / FScrollGrid * FScrollGrid};
   TMainServices* M = MainServices();
-  FScrollLocked = M && M->SelVisible() && M->Sel();
-  if (FScrollLocked) M->Sel()->LockAnimation(true);
+  FScrollLocked = M && M->SelVisible() && ToolHost();
+  if (FScrollLocked) ToolHost()->LockSelectionAnimation(true);
 }
 
 void TOutilsForm::ScrollVers(int X, int Y) {
@@ -1304,8 +1304,7 @@ void TOutilsForm::ScrollVers(int X, int Y) {
 
 void TOutilsForm::FinScroll(int, int) {
   if (!FScrolling) return;
-  TMainServices* M = MainServices();
-  if (FScrollLocked && M && M->Sel()) M->Sel()->LockAnimation(false);
+  if (FScrollLocked && ToolHost()) ToolHost()->LockSelectionAnimation(false);
   FScrollLocked = false;
   FScrolling = false;
 }

@@ -598,8 +598,8 @@ bool TStrokeEngine::BeginStrokeTargets(TMyImageLayeredView* View) {
 
 void TStrokeEngine::BeginSelectionClip() {
   TMainServices* M = MainServices();
-  if (M->SelVisible() && M->Sel()) {
-    M->Sel()->LockAnimation(true);
+  if (M->SelVisible() && ToolHost()) {
+    ToolHost()->LockSelectionAnimation(true);
     S->AnimationLocked = true;
   }
   S->Coverage.End();
@@ -700,7 +700,6 @@ void TStrokeEngine::SmoothSelectionEdge(const TRect& R) {
 }
 
 void TStrokeEngine::EndSelectionClip(bool Smooth) {
-  TMainServices* M = MainServices();
   const bool Smoothing = GHost ? GHost->SelectionSmoothing() : true;
   if (Smooth && S->Coverage.Active() && Smoothing && S->Kept.Active() && S->Coverage.Fits(S->Target)) {
     TRect R = Grown(FDirty, 2, 2);
@@ -711,7 +710,7 @@ void TStrokeEngine::EndSelectionClip(bool Smooth) {
     }
   }
   S->Coverage.End();
-  if (S->AnimationLocked && M && M->Sel()) M->Sel()->LockAnimation(false);
+  if (S->AnimationLocked && ToolHost()) ToolHost()->LockSelectionAnimation(false);
   S->AnimationLocked = false;
 }
 

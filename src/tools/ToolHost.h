@@ -42,6 +42,9 @@ class TToolHost {
   virtual void DrawLayerBounds(bool LayerTool) = 0;
   // The focus goes back to the image.
   virtual void FocusImage() = 0;
+  // Stops (Lock) or lets go on (false) the marching of the active image's selection
+  // frame while a tool paints or scrolls; locks count.
+  virtual void LockSelectionAnimation(bool) {}
   // Opens the undo step of the current layer's options, or continues the current one when
   // it is that layer's.
   virtual void PrepareLayerOptionsUndo() {}

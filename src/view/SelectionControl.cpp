@@ -27,7 +27,8 @@ using namespace ViewDetail;
 // TSelectionControl
 
 TSelectionControl::TSelectionControl(TMyImage* Image)
-    : QWidget(Image->viewport()), FImage(Image), FShapeManager(std::make_unique<TShapeManager>()) {
+    : QWidget(Image->viewport()), FImage(Image), FShapeManager(std::make_unique<TShapeManager>()),
+      FShapes(FShapeManager.get()) {
   setMouseTracking(true);
   setAttribute(Qt::WA_NoSystemBackground);
   hide();
@@ -39,6 +40,20 @@ TSelectionControl::TSelectionControl(TMyImage* Image)
 
 TSelectionControl::~TSelectionControl() {
   if (FImage->FSel == this) FImage->FSel = nullptr;
+}
+
+void TSelectionControl::AttachDocumentSelection(TDocumentSelection* Selection, TShapeManager* Shapes) {
+  FMirror = Selection;
+  FShapes = Shapes ? Shapes : FShapeManager.get();
+  Mirror();
+}
+
+void TSelectionControl::Mirror() const {
+  if (!FMirror) return;
+  FMirror->Visible = FVisible;
+  FMirror->Inverted = FInvert;
+  FMirror->Shape = FShape;
+  FMirror->Rect = FBmpRect;
 }
 
 TRect TSelectionControl::BoundsRect() const { return {x(), y(), x() + width(), y() + height()}; }
@@ -77,6 +92,7 @@ void TSelectionControl::SetBmpSelRect(TRect R) {
   if (R.IsEmpty()) return;
   if (CheckBounds) IntersectRect(R, R, {0, 0, FImage->Bitmap()->Width(), FImage->Bitmap()->Height()});
   FBmpRect = R;
+  Mirror();
   SetBoundsAndNotify(FImage->BmpToClient(R));
 }
 
@@ -85,6 +101,7 @@ void TSelectionControl::SetShape(TMyShape Value) {
   if (Value == FShape) return;
   if (FVisible) EraseFrame(3);
   FShape = Value;
+  Mirror();
   emit OnUpdating(TSelOption::soChanged);
   if (FVisible) DrawFrame(3);
 }
@@ -101,6 +118,7 @@ void TSelectionControl::SetInvert(bool Value) {
   if (Value == FInvert) return;
   if (FVisible) EraseFrame(1 + 2 + 4 + 16);
   FInvert = Value;
+  Mirror();
   if (FVisible) {
     TDrawScope Scope(FImage);
     if (FInvert) SetCanvasClip(ViewCanvas(), FImage->ImgRect());
@@ -129,7 +147,7 @@ void TSelectionControl::SetTransparent(bool Value) {
 }
 
 void TSelectionControl::AssignImageShape() {
-  FShapeManager->Assign(FImage->ShapeManager());
+  FShapes->Assign(FImage->ShapeManager());
   SetShape(FImage->SelShape());
 }
 
@@ -144,7 +162,7 @@ void TSelectionControl::UpdateAnimation() {
     Timer->stop();
     return;
   }
-  const int N = FShapeManager->PointsCount();
+  const int N = FShapes->PointsCount();
   const int Level = N > 37373 ? 5 : N > 7373 ? 4 : N > 3737 ? 3 : N > 737 ? 2 : 1;
   ShapeSettings.AnimIncrement = Level / 2 + 2;
   if (Timer->interval() != Level * 112 || !Timer->isActive()) Timer->start(Level * 112);
@@ -162,6 +180,7 @@ void TSelectionControl::setVisible(bool Visible) {
   QWidget::setVisible(Visible);
   if (!FCreated) return;
   FVisible = Visible;
+  Mirror();
   if (Visible == Was) return;
   if (Visible) {
     FUpdating = 0;
@@ -206,7 +225,7 @@ void TSelectionControl::DrawFrame(uint8_t Flags) {
   }
   TShapeStyle Style = TShapeStyle::stAnimateNoSwap;
   if (Flags & 1) {
-    FShapeManager->SetColors(BorderColor1, BorderColor2);
+    FShapes->SetColors(BorderColor1, BorderColor2);
     Style = FUpdating == 2 ? TShapeStyle::stXOrDot : (Flags & 8) ? TShapeStyle::stAnimate : TShapeStyle::stAnimateNoSwap;
   }
   TDrawScope Scope(FImage);
@@ -218,13 +237,13 @@ void TSelectionControl::DrawFrame(uint8_t Flags) {
     if (!Clip.IsEmpty() && (Flags & 3)) {
       C->ResetClip();
       C->SetClipRect(Clip);
-      if (Flags & 2) FShapeManager->Draw(C, Client, TMyShape::ssRect, TShapeStyle::stXOr);
-      if (Flags & 1) FShapeManager->Draw(C, Client, FShape, Style);
+      if (Flags & 2) FShapes->Draw(C, Client, TMyShape::ssRect, TShapeStyle::stXOr);
+      if (Flags & 1) FShapes->Draw(C, Client, FShape, Style);
     }
   }
   if (Flags & 4) {
     const TRect IR = FImage->ImgRect();
-    FShapeManager->Draw(C, IR, TMyShape::ssRect, TShapeStyle::stAnimateNoSwap);
+    FShapes->Draw(C, IR, TMyShape::ssRect, TShapeStyle::stAnimateNoSwap);
     FImage->FlushRect(IR);
   }
   C->Pen.Mode = TPenMode::pmCopy;
@@ -263,7 +282,7 @@ bool TSelectionControl::PtInShape(const TPoint& P) {
   const TRect Client{0, 0, width(), height()};
   if (FShape == TMyShape::ssRect || (FShape != TMyShape::ssBitmap && FShowBounds)) return PtInRect(Client, P);
   // The outline is drawn in the view's coordinates: test there too.
-  return FShapeManager->PtInShape(BoundsRect(), Q, FShape);
+  return FShapes->PtInShape(BoundsRect(), Q, FShape);
 }
 
 void TSelectionControl::UpdateHitCode(int X, int Y) {
@@ -393,6 +412,7 @@ void TSelectionControl::EndUpdatingSel() {
 void TSelectionControl::CancelUpdatingSel() {
   DrawFrame(3);
   FBmpRect = FStartBmpRect;
+  Mirror();
   SetBoundsAndNotify(FImage->BmpToClient(FBmpRect));
   FUpdating = 0;
   DrawFrame(3);
@@ -463,6 +483,7 @@ void TSelectionControl::TrackMouse(const QPoint& P) {
   if (R == FBmpRect) return;
   DrawFrame(3);
   FBmpRect = R;
+  Mirror();
   SetBoundsAndNotify(FImage->BmpToClient(R));
   DrawFrame(3);
 }
@@ -524,8 +545,9 @@ void TSelectionControl::Transform(int Flag) {
       default: break;
     }
     FShape = static_cast<TMyShape>(static_cast<int>(TMyShape::ssTriangle1) + T);
+    Mirror();
   }
-  if (FShape == TMyShape::ssPolygon || FShape == TMyShape::ssBitmap) FShapeManager->Transform(Flag);
+  if (FShape == TMyShape::ssPolygon || FShape == TMyShape::ssBitmap) FShapes->Transform(Flag);
   if (Flag == 2 || Flag == 3) {
     const TRect R = FBmpRect;
     SetBmpSelRect(Bounds(R.Left, R.Top, R.Height(), R.Width()));

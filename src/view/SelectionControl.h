@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "document/Document.h"
 #include "document/ShapeManager.h"
 #include "view/MyImage.h"
 
@@ -37,7 +38,10 @@ class TSelectionControl : public QWidget {
   QCursor MoveCursor{Qt::SizeAllCursor};
   TMyShape Shape() const { return FShape; }
   void SetShape(TMyShape Value);
-  TShapeManager* ShapeManager() const { return FShapeManager.get(); }
+  TShapeManager* ShapeManager() const { return FShapes; }
+  // The frame keeps Selection (a document's) equal to what it shows and draws the
+  // outline Shapes holds; nullptr, nullptr: its own outline, no record.
+  void AttachDocumentSelection(TDocumentSelection* Selection, TShapeManager* Shapes);
   bool ImageMouseMove = false;
   bool AspectRatio = false;
   // The menu a right click on the frame opens (not owned; nullptr: none).
@@ -115,6 +119,8 @@ class TSelectionControl : public QWidget {
   TRect FBmpRect;
   TMyShape FShape = TMyShape::ssRect;
   std::unique_ptr<TShapeManager> FShapeManager;
+  TShapeManager* FShapes;
+  TDocumentSelection* FMirror = nullptr;
   bool FTimerProcessing = false;
   int FLockAnimation = 0;
   TRect FFrameClip;
@@ -124,6 +130,7 @@ class TSelectionControl : public QWidget {
   Qt::KeyboardModifiers FMods;
 
   TRect ClipRectInImage();
+  void Mirror() const;
   void SetBoundsAndNotify(const TRect& R);
   void PlaceOn(const TRect& R);
   void UpdateAnimation();

@@ -161,7 +161,7 @@ TEST_F(ClipboardTest, ALayerCopyComesBackWithItsMaskOpacityBlendModeAndPlace) {
   EXPECT_TRUE(SameBitmaps(*Mask, *P->Mask()));
   EXPECT_EQ(P->Opacity, 60);
   EXPECT_EQ(P->BlendMode, 5);
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Coller"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Coller"));
 
   // Into another image: centred in what is seen of it (all of a small image).
   TNewImgForm* Other = OpenImage(100, 60);
@@ -188,7 +188,7 @@ TEST_F(ClipboardTest, ASelectionOfTheLayerIsCopiedWithItsShapeAndCornerPlace) {
   EXPECT_EQ(PixelAt(*CurrentClipboardData->MaskAlpha(), 20, 20) & 0xFF, 0) << "inside";
   Run("MenuEditionCollerImg");
   ASSERT_NE(ActiveImageForm, D);
-  EXPECT_EQ(ActiveImageForm->SourceType, TImageSourceType::srcClipboard);
+  EXPECT_EQ(ActiveImageForm->SourceType(), TImageSourceType::srcClipboard);
   TBitmap* B = Form->LeBitmap();
   ASSERT_EQ(B->Width(), 40);
   EXPECT_EQ(PixelAt(*B, 20, 20), PixelAt(*Pic, 40, 30));
@@ -293,7 +293,7 @@ TEST_F(ClipboardTest, AnAbsurdSizeIsRefusedWithAMessageAndChangesNothing) {
       Messages.clear();
       const size_t Windows = ImageWindowList.size();
       const int Layers = D->Image()->Layers()->Count();
-      const int Steps = D->ListeUndo.Count();
+      const int Steps = D->ListeUndo().Count();
       ActiveImageForm->ActivateImageWindow();
       Form->SetActiveDocument(D);
       Run(Command);
@@ -301,7 +301,7 @@ TEST_F(ClipboardTest, AnAbsurdSizeIsRefusedWithAMessageAndChangesNothing) {
       EXPECT_TRUE(Messages[0].contains(GetTrDlgGlb7.left(10))) << Messages[0].toStdString();
       EXPECT_EQ(ImageWindowList.size(), Windows) << Command;
       EXPECT_EQ(D->Image()->Layers()->Count(), Layers) << Command;
-      EXPECT_EQ(D->ListeUndo.Count(), Steps) << Command;
+      EXPECT_EQ(D->ListeUndo().Count(), Steps) << Command;
       EXPECT_TRUE(SameBitmaps(*Pixels, *D->Image()->Layers()->GetItem(0)->Bitmap())) << Command;
     }
   }
@@ -331,7 +331,7 @@ TEST_F(ClipboardTest, PasteIntoTheSelectionCentresOrFitsAndKeepsToTheShape) {
   EXPECT_EQ(PixelAt(*B, 2, 76), clRed);
   EXPECT_EQ(PixelAt(*B, 150, 72), clWhite);
   EXPECT_EQ(PixelAt(*B, 150, 228), clWhite);
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Coller dedans"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Coller dedans"));
   Form->Undo();
   EXPECT_EQ(PixelAt(*Form->LeBitmap(), 150, 150), clWhite);
 
@@ -358,7 +358,7 @@ TEST_F(ClipboardTest, CutCopiesThenErasesTheSelection) {
   EXPECT_EQ(PixelAt(*Form->LeBitmap(), 10, 10), clBlue);
   EXPECT_TRUE(SameOutside(*Pic, *Form->LeBitmap(), TRect(5, 6, 15, 16)));
   EXPECT_FALSE(D->Sel->Visible());
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Couper"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Couper"));
   Run("MenuEditionCollerImg");
   ASSERT_EQ(Form->LeBitmap()->Width(), 10);
   EXPECT_EQ(PixelAt(*Form->LeBitmap(), 3, 4), PixelAt(*Pic, 8, 10));
@@ -440,7 +440,7 @@ TEST_F(ClipboardTest, APatternFromAnEllipseFillsOnlyInsideEachTile) {
     EXPECT_EQ(PixelAt(*B, T + 10, T + 10), clRed) << T;
     EXPECT_EQ(PixelAt(*B, T, T), clBlue) << T;
   }
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Remplir avec le motif"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Remplir avec le motif"));
   EXPECT_EQ(LastFilter.Flag, 5);
   EXPECT_TRUE(Form->RepeatPossible());
 

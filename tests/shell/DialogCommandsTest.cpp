@@ -519,8 +519,8 @@ TEST_F(DialogCommands, PurgeHistoryEmptiesEveryListAndKeepsTheSaveQuestion) {
   Form->MenuEditionClick();
   EXPECT_TRUE(Item("MenuPurgerHistorique")->isEnabled());
   Item("MenuPurgerHistorique")->trigger();
-  EXPECT_EQ(A->ListeUndo.Count(), 0);
-  EXPECT_EQ(B->ListeUndo.Count(), 0);
+  EXPECT_EQ(A->ListeUndo().Count(), 0);
+  EXPECT_EQ(B->ListeUndo().Count(), 0);
   EXPECT_TRUE(A->Modified());
   EXPECT_FALSE(Form->MenuEditionUndo->isEnabled());
 }

@@ -51,13 +51,13 @@ TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) 
   TNewImgForm* D = OpenImage(48, 36);
   for (const TDirectCommand& C : DirectCommands()) {
     SCOPED_TRACE(C.Item);
-    D->ListeUndo.Clear();
+    D->ListeUndo().Clear();
     Prepare(*this, F, D, 5);
     const auto Before = Copy(*F->LeBitmap());
-    const int Steps = D->ListeUndo.Count();
+    const int Steps = D->ListeUndo().Count();
     ASSERT_TRUE(RunFixed(C));
-    EXPECT_EQ(D->ListeUndo.Count(), Steps + 1) << "one undo step";
-    EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), DirectCommandTitle(C));
+    EXPECT_EQ(D->ListeUndo().Count(), Steps + 1) << "one undo step";
+    EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), DirectCommandTitle(C));
     EXPECT_EQ(LastFilter.Caption, DirectCommandTitle(C));
     const auto After = Copy(*F->LeBitmap());
     // Outside the selection's rectangle and at its corners (outside the ellipse and its
@@ -116,22 +116,22 @@ TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
   F->LeBitmap()->Canvas()->Brush.Color = RGB(20, 20, 20);
   F->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 30, 20));
   ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreFlou")), nullptr));
-  const int Steps = D->ListeUndo.Count();
+  const int Steps = D->ListeUndo().Count();
   const QString Repeat = LastFilter.Caption;
   EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageNivAuto")), nullptr));
-  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  EXPECT_EQ(D->ListeUndo().Count(), Steps);
   EXPECT_EQ(LastFilter.Caption, Repeat) << "Repeat keeps the previous command";
   // The contrast with a selection that holds no pixel of the layer: no shares to divide.
   D->Sel->SetBmpSelRect(TRect(100, 100, 120, 120));
   D->Sel->setVisible(true);
   EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageCtrAuto")), nullptr));
-  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  EXPECT_EQ(D->ListeUndo().Count(), Steps);
   D->Sel->setVisible(false);
   // Equalisation on a picture whose middle already spans 0 to 255 changes nothing.
   auto Full = MakeBitmap(30, 20, [](int x, int) { return x % 2 ? clWhite : clBlack; });
   F->LeBitmap()->Assign(Full.get());
   EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageEgalisation")), nullptr));
-  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  EXPECT_EQ(D->ListeUndo().Count(), Steps);
   EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Full));
 }
 
@@ -140,10 +140,10 @@ TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha
   FakeParts.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(30, 20);
   ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreEllipse")), nullptr));
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 1);
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->GetFlag(8), 1);
   ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreBrume1")), nullptr));
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(2), static_cast<int>(TModifInfo::miFiltre)) << "no mask: a bitmap step";
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->GetFlag(8), 0);
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->GetFlag(2), static_cast<int>(TModifInfo::miFiltre)) << "no mask: a bitmap step";
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->GetFlag(8), 0);
 }
 
 }  // namespace
@@ -166,12 +166,12 @@ TEST_F(DirectCommandMenuTest, MenuItemsAndButtonsRunTheirRowAndRepeatTheSameVari
   }
   // The relief button applies the soft relief, titled by its item, and Repeat takes the item.
   F->MenuItem("BtnRelief")->trigger();
-  ASSERT_NE(D->ListeUndo.CurrentUndo(), nullptr);
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Relief adouci"));
+  ASSERT_NE(D->ListeUndo().CurrentUndo(), nullptr);
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Relief adouci"));
   EXPECT_EQ(LastFilter.Sender.data(), F->MenuItem("MenuFiltreRelief1"));
   // A colourise item titles its step with the submenu and the item.
   F->MenuItem("MenuFiltreTeinteBleu")->trigger();
-  EXPECT_EQ(D->ListeUndo.CurrentUndo()->Caption(), QStringLiteral("Coloriser Bleu"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Coloriser Bleu"));
   const auto Once = Copy(*F->LeBitmap());
   // Repeat after "Ternir les couleurs" applies -70 % saturation again: the same as
   // running the item twice.

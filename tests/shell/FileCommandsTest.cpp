@@ -128,7 +128,7 @@ TEST_F(FileCommandsTest, EveryFormatOpensThroughTheOpenCommand) {
     OpenThroughMenu(PathOf(C.Name));
     ASSERT_EQ(F->Documents().size(), Before + 1);
     TNewImgForm* D = F->ActiveDocument();
-    EXPECT_EQ(D->NomFichier, PathOf(C.Name));
+    EXPECT_EQ(D->NomFichier(), PathOf(C.Name));
     EXPECT_EQ(D->Caption(), QString::fromLatin1(C.Name));
     ASSERT_EQ(D->Image()->Layers()->Count(), 1);
     EXPECT_EQ(Background()->Width(), 13);
@@ -150,7 +150,7 @@ TEST_F(FileCommandsTest, EachFormatSavedThroughSaveAsReopensTheSame) {
     Pick = PathOf(QStringLiteral("copy.%1").arg(QString::fromLatin1(Ext)));
     F->MenuFichierEnregistrerSous->trigger();
     ASSERT_TRUE(QFileInfo::exists(Pick));
-    EXPECT_EQ(F->ActiveDocument()->NomFichier, Pick);
+    EXPECT_EQ(F->ActiveDocument()->NomFichier(), Pick);
     F->MenuFichierFermer->trigger();
     ASSERT_TRUE(F->Documents().empty()) << "saved: closing asks nothing";
     OpenThroughMenu(PathOf(QStringLiteral("copy.%1").arg(QString::fromLatin1(Ext))));
@@ -203,7 +203,7 @@ TEST_F(FileCommandsTest, LayeredFileOfEveryLayerKindSavesAndReopensWhole) {
   Pick = PathOf("layers.gwi");
   F->MenuFichierEnregistrerSous->trigger();
   ASSERT_TRUE(QFileInfo::exists(Pick)) << Messages.join(u'|').toStdString();
-  EXPECT_EQ(D->NomFichier, Pick);
+  EXPECT_EQ(D->NomFichier(), Pick);
   EXPECT_EQ(F->ListeFichiers.value(0), Pick);
   F->MenuFichierFermer->trigger();
   ASSERT_TRUE(F->Documents().empty());
@@ -243,12 +243,12 @@ TEST_F(FileCommandsTest, CommandLineOpensLayeredFilesWholeUnderTheirFullNames) {
   QDir::setCurrent(Old);
   ASSERT_EQ(F->Documents().size(), 2u) << Messages.join(u'|').toStdString();
   const TNewImgForm* Layered = F->Documents()[0];
-  EXPECT_EQ(Layered->NomFichier, PathOf("cl.gwi"));
+  EXPECT_EQ(Layered->NomFichier(), PathOf("cl.gwi"));
   ASSERT_EQ(Layered->Image()->Layers()->Count(), 3);
   EXPECT_EQ(Layered->Image()->Layers()->GetItem(1)->Pos, TPoint(2, 3));
   EXPECT_EQ(int(Layered->Image()->Layers()->GetItem(1)->Opacity), 60);
   EXPECT_EQ(Layered->Image()->Bitmap()->Width(), 16);
-  EXPECT_EQ(F->Documents()[1]->NomFichier, PathOf("cl.bmp"));
+  EXPECT_EQ(F->Documents()[1]->NomFichier(), PathOf("cl.bmp"));
   EXPECT_EQ(F->ListeFichiers.mid(0, 2), (QStringList{PathOf("cl.bmp"), PathOf("cl.gwi")}));
 }
 
@@ -487,7 +487,7 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledOrReadOnlyFormatAsksForAName) {
   Pick = PathOf("named.bmp");
   F->MenuFichierEnregistrer->trigger();
   EXPECT_TRUE(QFileInfo::exists(Pick));
-  EXPECT_EQ(D->NomFichier, Pick);
+  EXPECT_EQ(D->NomFichier(), Pick);
   EXPECT_EQ(D->Caption(), QStringLiteral("named.bmp"));
   EXPECT_EQ(F->ListeFichiers.value(0), Pick);
   EXPECT_EQ(F->EnregistrerDir(), Dir.path());
@@ -548,11 +548,11 @@ TEST_F(FileCommandsTest, RecentFilesMenuShowsTheListAndOpensItsFiles) {
 
   // Item 3 opens a.png again (after it was closed) and puts it on top.
   for (TNewImgForm* D : std::vector<TNewImgForm*>(F->Documents()))
-    if (D->NomFichier == PathOf("a.png")) F->FermerImage(D, true);
+    if (D->NomFichier() == PathOf("a.png")) F->FermerImage(D, true);
   ASSERT_EQ(F->Documents().size(), 2u);
   F->MenuFichierRecent[2]->trigger();
   ASSERT_EQ(F->Documents().size(), 3u);
-  EXPECT_EQ(F->ActiveDocument()->NomFichier, PathOf("a.png"));
+  EXPECT_EQ(F->ActiveDocument()->NomFichier(), PathOf("a.png"));
   EXPECT_EQ(F->ListeFichiers.value(0), PathOf("a.png"));
 }
 
@@ -569,7 +569,7 @@ TEST_F(FileCommandsTest, RelativePathBecomesAbsolute) {
   F->Ouvrir(QStringLiteral("./sub/../rel.png"), true, true);
   QDir::setCurrent(Old);
   ASSERT_EQ(F->Documents().size(), 1u) << "the same file, named another way";
-  EXPECT_EQ(F->ActiveDocument()->NomFichier, PathOf("rel.png"));
+  EXPECT_EQ(F->ActiveDocument()->NomFichier(), PathOf("rel.png"));
   EXPECT_EQ(F->ActiveDocument()->Caption(), QStringLiteral("rel.png"));
   EXPECT_EQ(F->ListeFichiers, QStringList{PathOf("rel.png")});
   // Opened again from the dialog, by its full name: the already-open warning.
@@ -583,7 +583,7 @@ TEST_F(FileCommandsTest, RenamingTheDocumentRenamesItsTitleAndWindowItem) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(5, 5);
   F->SetNomFichier(QStringLiteral("/images/renamed.png"));
-  EXPECT_EQ(D->NomFichier, QStringLiteral("/images/renamed.png"));
+  EXPECT_EQ(D->NomFichier(), QStringLiteral("/images/renamed.png"));
   EXPECT_EQ(D->Caption(), QStringLiteral("renamed.png"));
   QStringList Items;
   for (QAction* A : F->MenuFenetre->actions())

@@ -82,7 +82,7 @@ class LaterStartTest : public ShellTest {
   }
   QStringList OpenNames() const {
     QStringList Names;
-    for (TNewImgForm* D : Form->Documents()) Names << D->NomFichier;
+    for (TNewImgForm* D : Form->Documents()) Names << D->NomFichier();
     return Names;
   }
   // A later start on its own thread (the running window answers from this one's loop).

@@ -51,11 +51,11 @@ TEST_F(ImgFormTest, TitlesOfUntitledAndImportedImages) {
   };
   for (const Case& C : Cases) {
     TNewImgForm* W = NewImage(C.Title, C.Type);
-    EXPECT_EQ(W->NomFichier, C.Expected);
+    EXPECT_EQ(W->NomFichier(), C.Expected);
     EXPECT_EQ(W->Caption(), C.Expected);
   }
   TNewImgForm* File = NewImage(QStringLiteral("/images/dossier/photo.png"), TImageSourceType::srcFile);
-  EXPECT_EQ(File->NomFichier, QStringLiteral("/images/dossier/photo.png"));
+  EXPECT_EQ(File->NomFichier(), QStringLiteral("/images/dossier/photo.png"));
   EXPECT_EQ(File->Caption(), QStringLiteral("photo.png")) << "the caption is the file-name part";
   EXPECT_EQ(File->SubWindow()->windowTitle(), QStringLiteral("photo.png"));
 }
@@ -81,11 +81,11 @@ TEST_F(ImgFormTest, SavedStateFollowsTheUndoList) {
   EXPECT_FALSE(D->Modified());
 
   // A full list drops its oldest step: modified whatever is undone, until saved.
-  D->ListeUndo.SetRecycled(true);
+  D->ListeUndo().SetRecycled(true);
   EXPECT_TRUE(D->Modified());
   D->ResetModified();
   EXPECT_FALSE(D->Modified());
-  for (bool* Flag : {&D->FlagUndoAttenuer, &D->FlagUndoModified, &D->FlagUndoPurge}) {
+  for (bool* Flag : {&D->Document()->FlagUndoAttenuer, &D->Document()->FlagUndoModified, &D->Document()->FlagUndoPurge}) {
     *Flag = true;
     EXPECT_TRUE(D->Modified());
     D->ResetModified();

@@ -163,9 +163,9 @@ TEST_F(LayerCommandsTest, EveryCommandUndoesAndRedoesExactly) {
     SetUp();
     if (C.Prepare) C.Prepare(Img());
     const QStringList Before = StackState(Img());
-    const int Steps = D->ListeUndo.Count();
+    const int Steps = D->ListeUndo().Count();
     C.Run(F);
-    EXPECT_EQ(D->ListeUndo.Count(), Steps + 1) << "one undo step";
+    EXPECT_EQ(D->ListeUndo().Count(), Steps + 1) << "one undo step";
     EXPECT_EQ(Img()->Layers()->Count(), C.Count);
     EXPECT_EQ(Captions(Img()), C.Captions);
     EXPECT_EQ(Img()->LayerIndex(), C.Current);
@@ -281,9 +281,9 @@ TEST_F(LayerCommandsTest, MenuAndPopupItemsRunTheirCommandsUndoably) {
     TMyImageLayered Old;
     Old.Assign(Img());
     const QStringList Before = StackState(Img());
-    const int Steps = D->ListeUndo.Count();
+    const int Steps = D->ListeUndo().Count();
     A->trigger();
-    EXPECT_EQ(D->ListeUndo.Count(), Steps + 1) << "one undo step";
+    EXPECT_EQ(D->ListeUndo().Count(), Steps + 1) << "one undo step";
     EXPECT_EQ(Img()->Layers()->Count(), C.Count);
     EXPECT_EQ(Captions(Img()), C.Captions);
     EXPECT_EQ(Img()->LayerIndex(), C.Current);
@@ -373,10 +373,10 @@ TEST_F(LayerCommandsTest, EditAlphaOpensTheInvertedMaskAsAnImage) {
 TEST_F(LayerCommandsTest, CropWithoutTransparentBorderOnlyTellsSo) {
   CatchMessageBoxes();
   SelectLayerIndex(2);  // no mask at all: nothing to crop
-  const int Steps = D->ListeUndo.Count();
+  const int Steps = D->ListeUndo().Count();
   MenuCalqueCropTransClick(F);
   EXPECT_EQ(Messages, QStringList({QStringLiteral("Détection des bords impossible !")}));
-  EXPECT_EQ(D->ListeUndo.Count(), Steps);
+  EXPECT_EQ(D->ListeUndo().Count(), Steps);
 }
 
 TEST_F(LayerCommandsTest, OrderSubmenuFollowsTheIndex) {

@@ -104,13 +104,13 @@ TEST_F(NozzleToolTest, EachDabStampsTheNextCellAtTheToolsSpacing) {
     int Cell = First;
     for (TPoint Q : C.Dabs) NozzleDab(&Tip, Cell++, Expected.get(), nullptr, Q.X, Q.Y, 80, C.Scale / 100.0, Whole);
     ASSERT_FALSE(SameBitmaps(*Original, *Expected));
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     Stroke(C.Path);
     EXPECT_FALSE(P->IsDrawing());
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
     EXPECT_EQ(NozzleImageIndex, First + static_cast<int>(C.Dabs.size())) << "the count goes on between strokes";
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo.CurrentUndo()->Caption(), P->ToolButton(toolNozzle)->toolTip());
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(toolNozzle)->toolTip());
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
@@ -163,11 +163,11 @@ TEST_F(NozzleToolTest, CtrlRepeatsACellShiftRestartsAndAnotherImageStartsAtTheFi
 TEST_F(NozzleToolTest, NoStrokeWithoutAReadableImage) {
   ASSERT_TRUE(QFile::remove(Dir.filePath(QStringLiteral("a.png"))));
   auto Original = Copy(*Layer());
-  const int Steps = Doc->ListeUndo.Count();
+  const int Steps = Doc->ListeUndo().Count();
   Stroke({{30, 40}, {60, 40}});
   EXPECT_FALSE(P->IsDrawing());
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
   EXPECT_EQ(NozzleImageIndex, 0);
 }
 

@@ -34,7 +34,7 @@ TEST_F(OpenSaveTest, OpeningTwiceWarnsAndKeepsOneWindow) {
   F->Ouvrir(Path, true, true);
   ASSERT_EQ(F->Documents().size(), 1u);
   TNewImgForm* D = F->ActiveDocument();
-  EXPECT_EQ(D->NomFichier, Path);
+  EXPECT_EQ(D->NomFichier(), Path);
   EXPECT_EQ(D->Image()->Layers()->GetItem(0)->Bitmap()->Width(), 12);
   EXPECT_FALSE(D->Modified());
   EXPECT_EQ(F->ListeFichiers.value(0), Path);
@@ -73,7 +73,7 @@ TEST_F(OpenSaveTest, SavingMarksTheImageSavedUnderItsName) {
   EXPECT_TRUE(F->Enregistrer(Target, QString(), true, true)) << Messages.join(u'|').toStdString();
   EXPECT_TRUE(QFileInfo::exists(Target));
   EXPECT_FALSE(D->Modified());
-  EXPECT_EQ(D->NomFichier, Target);
+  EXPECT_EQ(D->NomFichier(), Target);
   TBitmap Back;
   QString Name = Target;
   EXPECT_TRUE(LoadBitmapFile(Name, &Back, QString()));
@@ -113,7 +113,7 @@ TEST_F(OpenSaveTest, ResolutionAndCommentTravelWithTheDocumentThroughSaveAndReop
     F->Ouvrir(Target, true, true);
     TNewImgForm* Back = F->ActiveDocument();
     ASSERT_TRUE(Back);
-    EXPECT_EQ(Back->NomFichier, Target);
+    EXPECT_EQ(Back->NomFichier(), Target);
     EXPECT_DOUBLE_EQ(Back->Image()->ResolutionX, 300.0);
     EXPECT_EQ(Back->Image()->Comment, C.KeepsComment ? QStringLiteral("Salut") : QString());
     F->FermerImage(Back, true);

@@ -143,13 +143,13 @@ TEST_F(OtherToolsTest, EachToolLaysItsDabsAndUndoesInOneStep) {
     C.Dabs(Expected.get(), Original.get(), Whole);
     DeformDabCounter = Counter;
     ASSERT_FALSE(SameBitmaps(*Original, *Expected));
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     Stroke(C.Path);
     EXPECT_FALSE(P->IsDrawing());
     EXPECT_EQ(P->RepeatTimer(), nullptr);
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo.CurrentUndo()->Caption(), P->ToolButton(C.Tool)->toolTip());
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(C.Tool)->toolTip());
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
@@ -178,11 +178,11 @@ TEST_F(OtherToolsTest, FillFillsTheRegionOfTheClickInOneUndoStep) {
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 200; ++x) Changed += PixelAt(*Expected, x, y) != PixelAt(*Original, x, y);
     ASSERT_GT(Changed, 20);
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     QTest::mouseClick(Doc->View->viewport(), C.Button, {}, Client(70, 50));
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo.CurrentUndo()->Caption(), P->ToolButton(toolRemplir)->toolTip());
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(toolRemplir)->toolTip());
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
@@ -237,11 +237,11 @@ TEST_F(OtherToolsTest, LineDrawsTheStyledLineInOneUndoStep) {
     else
       DrawToolLine(Expected.get(), 30, 30, 150, 90, Fore, W, C.Both, C.Both || C.End, C.Style - 2, Whole);
     ASSERT_FALSE(SameBitmaps(*Original, *Expected));
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     const QPoint A = Client(30, 30), Z = Client(150, 90);
     P->TracerLigne(Doc->View, TRect(A.x(), A.y(), Z.x(), Z.y()));
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
@@ -287,10 +287,10 @@ TEST_F(OtherToolsTest, LockedLayerIsNotRetouched) {
     P->ToolButton(Tool)->setEnabled(true);
     Choose(Tool);
     auto Before = Copy(*Layer());
-    const int Steps = Doc->ListeUndo.Count();
+    const int Steps = Doc->ListeUndo().Count();
     Stroke({{30, 40}, {60, 40}});
     EXPECT_TRUE(SameBitmaps(*Before, *Layer()));
-    EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+    EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
     EXPECT_EQ(P->RepeatTimer(), nullptr);
   }
 }

@@ -362,7 +362,7 @@ TEST_F(PaletteOptionsTest, CtrlAInAFieldSelectsItsTextSoTypingReplacesIt) {
   ASSERT_EQ(QApplication::focusWidget(), R);
   R->deselect();
   R->setCursorPosition(2);
-  const int Steps = Doc->ListeUndo.ItemIndex();
+  const int Steps = Doc->ListeUndo().ItemIndex();
   QTest::keyClick(R, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(R->selectedText(), "10");
   QTest::keyClicks(R, "30");
@@ -370,7 +370,7 @@ TEST_F(PaletteOptionsTest, CtrlAInAFieldSelectsItsTextSoTypingReplacesIt) {
   EXPECT_EQ(R->Value(), 30);
   // The key chose nothing in the image: no selection of everything, no undo step.
   EXPECT_FALSE(Form->SelVisible());
-  EXPECT_EQ(Doc->ListeUndo.ItemIndex(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().ItemIndex(), Steps);
 }
 
 }  // namespace

@@ -60,17 +60,17 @@ TEST_F(PalettePiecesTest, LayerPageWritesBackIntoTheLayerInOneUndoStep) {
   auto* Mode = P->Control<QComboBox>("EdiLayerMode");
   auto* Visible = P->Control<QCheckBox>("CBVisible");
   // Filling the page writes nothing and makes no step.
-  const int Steps = Doc->ListeUndo.Count();
+  const int Steps = Doc->ListeUndo().Count();
   P->MajOptionsCalques();
   EXPECT_EQ(Alpha->Value(), 100);
   EXPECT_EQ(Mode->currentData().toInt(), 3);
   EXPECT_EQ(Mode->currentText(), QStringLiteral("Maximum"));
   EXPECT_TRUE(Mode->isEnabled());
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
   // The blend mode it has already: nothing.
   P->EdiLayerModeChange();
   EXPECT_EQ(L->BlendMode, 3);
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
   // Opacity twice, then the mode and the visibility: one step for the run.
   Alpha->SetValue(40);
   Alpha->SetValue(30);
@@ -79,7 +79,7 @@ TEST_F(PalettePiecesTest, LayerPageWritesBackIntoTheLayerInOneUndoStep) {
   EXPECT_EQ(L->BlendMode, 17);
   Visible->click();
   EXPECT_FALSE(L->Visible);
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps + 1);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps + 1);
   // A hidden layer's opacity cannot be changed.
   EXPECT_FALSE(Alpha->isEnabled());
   EXPECT_FALSE(P->Control<QLabel>("Label15")->isEnabled());

@@ -105,7 +105,7 @@ TEST_F(SelectionToolsTest, WandSelectsTheRegionTheFillFinds) {
     Wand(C.Tolerance, false);
     const auto Expected = FloodRegion(C.At.X, C.At.Y, C.Tolerance);
     ASSERT_EQ(Count(Expected), C.Selected);
-    const int Steps = Doc->ListeUndo.Count();
+    const int Steps = Doc->ListeUndo().Count();
     auto Before = Copy(*Layer());
     Click(C.At);
     ASSERT_TRUE(Frame()->Visible());
@@ -114,7 +114,7 @@ TEST_F(SelectionToolsTest, WandSelectsTheRegionTheFillFinds) {
     // The wand stays the tool, changes no pixel and makes no undo step.
     EXPECT_EQ(P->CurrentTool(), toolMagic);
     EXPECT_TRUE(SameBitmaps(*Before, *Layer()));
-    EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+    EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
   }
   EXPECT_TRUE(Messages.isEmpty());
 }
@@ -267,12 +267,12 @@ TEST_F(ShapeDrawingTest, FilledAndOutlinedShapesInOneUndoStep) {
     Options(C.Contour, C.Remplir, 3);
     ASSERT_TRUE(P->IsFillContourTool());
     auto Original = Copy(*Layer());
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     Draw(C.Shape, R);
     // The frame goes once the shape is drawn.
     EXPECT_FALSE(Frame()->Visible());
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo.CurrentUndo()->Caption(), QString::fromUtf8(C.Title));
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), QString::fromUtf8(C.Title));
     // Nothing changes outside the shape's rectangle grown by the outline.
     EXPECT_TRUE(SameOutside(*Original, *Layer(), TRect(R.Left - 3, R.Top - 3, R.Right + 3, R.Bottom + 3)));
     EXPECT_EQ(PixelAt(*Layer(), Centre.X, Centre.Y), C.Remplir ? Back : PixelAt(*Original, Centre.X, Centre.Y));
@@ -291,17 +291,17 @@ TEST_F(ShapeDrawingTest, WithoutTheOptionsOrOnALockedLayerNothingIsPainted) {
   Options(false, false, 2);
   EXPECT_FALSE(P->IsFillContourTool());
   auto Original = Copy(*Layer());
-  const int Steps = Doc->ListeUndo.Count();
+  const int Steps = Doc->ListeUndo().Count();
   Draw(TMyShape::ssEllipse, TRect(10, 10, 80, 80));
   // A plain selection.
   EXPECT_TRUE(Frame()->Visible());
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
   Options(true, true, 2);
   Doc->Image()->CurrentLayer()->Locked = true;
   Draw(TMyShape::ssEllipse, TRect(10, 10, 80, 80));
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
 }
 
 TEST_F(ShapeDrawingTest, TheViewDrawsAsTheToolNeedsAndTheLineToolDrawsTheDraggedLine) {
@@ -323,11 +323,11 @@ TEST_F(ShapeDrawingTest, TheViewDrawsAsTheToolNeedsAndTheLineToolDrawsTheDragged
   auto Expected = Copy(*Layer());
   DrawArrowLine(Expected.get(), 30, 30, 150, 90, Fore, Back, 5, 5 / 2 + 3, 2 * 5 + 7, false, true, true,
                 TRect(0, 0, 200, 120));
-  const int Step = Doc->ListeUndo.ItemIndex();
+  const int Step = Doc->ListeUndo().ItemIndex();
   Stroke({{30, 30}, {90, 60}, {150, 90}});
   EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
   EXPECT_FALSE(Frame()->Visible()) << "a line is no selection";
-  ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
+  ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 }

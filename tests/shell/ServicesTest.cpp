@@ -213,7 +213,7 @@ TEST_F(ServicesTest, UndoStepsOfAFilter) {
 
   // A layer without alpha: a filter on bitmap and mask stores the bitmap only.
   F->PreparerUndo(TModifInfo::miFiltreBM, QStringLiteral("Flou [Ctrl+B]"));
-  auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo.CurrentUndo());
+  auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo().CurrentUndo());
   ASSERT_NE(Step, nullptr);
   EXPECT_EQ(Step->UndoType(), TUndoType::utBitmap);
   EXPECT_EQ(Step->GetFlag(2), int(TModifInfo::miFiltre));
@@ -234,7 +234,7 @@ TEST_F(ServicesTest, UndoStepsOfAFilter) {
   EXPECT_TRUE(F->BmpUndo()->Empty()) << "the change is complete";
   F->AnnulerFiltre(true);
   EXPECT_TRUE(SameBitmaps(*Before, *F->LeBitmap()));
-  EXPECT_EQ(D->ListeUndo.Count(), 0);
+  EXPECT_EQ(D->ListeUndo().Count(), 0);
   EXPECT_FALSE(LastFilter.Event);
   EXPECT_FALSE(F->MenuEditionUndo->isEnabled());
 }
@@ -259,7 +259,7 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
     D->Image()->SetLayerIndex(1);
     F->AutoExpandLayer = false;
     F->PreparerUndo(C.Kind, QStringLiteral("Pas"));
-    auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo.CurrentUndo());
+    auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo().CurrentUndo());
     ASSERT_NE(Step, nullptr) << int(C.Kind);
     EXPECT_EQ(Step->LayerIndex(), C.Layer) << int(C.Kind);
     if (C.Kind != TModifInfo::miBkgAll) {
@@ -275,7 +275,7 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
   D->Sel->setVisible(true);
   D->Sel->SetBmpSelRect(TRect(3, 3, 5, 5));
   F->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Pas"));
-  EXPECT_EQ(static_cast<TUndoBmpItem*>(D->ListeUndo.CurrentUndo())->Region(), TRect(1, 1, 3, 3));
+  EXPECT_EQ(static_cast<TUndoBmpItem*>(D->ListeUndo().CurrentUndo())->Region(), TRect(1, 1, 3, 3));
 }
 
 TEST_F(ServicesTest, PaintingOnAlphaGrowsTheLayer) {
@@ -287,7 +287,7 @@ TEST_F(ServicesTest, PaintingOnAlphaGrowsTheLayer) {
     D->Image()->CurrentLayer()->CheckCreateMask(false);
     F->AutoExpandLayer = Expand;
     F->PreparerUndo(TModifInfo::miDrawBM, QStringLiteral("Pinceau"));
-    const bool Grown = dynamic_cast<TUndoExpandLayer*>(D->ListeUndo.CurrentUndo()) != nullptr;
+    const bool Grown = dynamic_cast<TUndoExpandLayer*>(D->ListeUndo().CurrentUndo()) != nullptr;
     EXPECT_EQ(Grown, Expand);
     EXPECT_EQ(F->LeBitmap()->Width(), Expand ? 20 : 6);
     if (Expand) {
@@ -357,7 +357,7 @@ TEST_F(ServicesTest, RevertReplacesTheContent) {
   Loaded.ColorCount = 16;
   F->RetablirImage(&Loaded, QStringLiteral("/images/autre.png"));
   EXPECT_EQ(F->LeFond()->Width(), 7);
-  EXPECT_EQ(D->ListeUndo.Count(), 0);
+  EXPECT_EQ(D->ListeUndo().Count(), 0);
   EXPECT_FALSE(D->SelVisible());
   EXPECT_FALSE(D->Modified());
   EXPECT_EQ(F->NomFichier(), QStringLiteral("/images/autre.png"));

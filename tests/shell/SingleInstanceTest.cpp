@@ -190,7 +190,7 @@ class HandOverTest : public ShellTest {
   }
   QStringList OpenNames() const {
     QStringList Names;
-    for (TNewImgForm* D : Form->Documents()) Names << D->NomFichier;
+    for (TNewImgForm* D : Form->Documents()) Names << D->NomFichier();
     return Names;
   }
   void Drop(const QList<QUrl>& Urls) {
@@ -230,7 +230,7 @@ TEST_F(HandOverTest, TempFileSwitchOpensTheFilesAfterItUntitled) {
   F->InstanceStarted({A, QStringLiteral("-TEMPFILE"), B});
   ASSERT_EQ(F->Documents().size(), 2u);
   EXPECT_TRUE(F->Documents()[0]->IsFileSource());
-  EXPECT_EQ(F->Documents()[0]->NomFichier, A);
+  EXPECT_EQ(F->Documents()[0]->NomFichier(), A);
   EXPECT_FALSE(F->Documents()[1]->IsFileSource());
   EXPECT_FALSE(TempFileSwitch);
   EXPECT_EQ(F->ListeFichiers, QStringList{A});

@@ -181,8 +181,8 @@ TEST_F(StartupTest, CommandLineOpensAtMostTwentyFiles) {
     TMainForm* F = MakeForm();
     F->FormPaint();
     ASSERT_EQ(int(F->Documents().size()), C.Opened) << C.Files << " " << C.SwitchAt;
-    EXPECT_EQ(F->Documents().front()->NomFichier, Picture(0));
-    EXPECT_EQ(F->Documents().back()->NomFichier, Picture(C.Opened - 1));
+    EXPECT_EQ(F->Documents().front()->NomFichier(), Picture(0));
+    EXPECT_EQ(F->Documents().back()->NomFichier(), Picture(C.Opened - 1));
     Form.reset();
   }
 }
@@ -198,7 +198,7 @@ TEST_F(StartupTest, TempFileSwitchOpensUntitledCopiesOnce) {
   ASSERT_EQ(F->Documents().size(), 1u);
   // An untitled copy: not tied to the file it came from.
   EXPECT_FALSE(F->Documents().front()->IsFileSource());
-  EXPECT_NE(F->Documents().front()->NomFichier, Picture);
+  EXPECT_NE(F->Documents().front()->NomFichier(), Picture);
   EXPECT_EQ(F->Documents().front()->Image()->Bitmap()->Width(), 4);
   EXPECT_FALSE(TempFileSwitch) << "cleared after the first paint";
 }

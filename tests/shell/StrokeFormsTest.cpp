@@ -57,13 +57,13 @@ TEST_F(StrokeFormsTest, EraserOnTheMaskMakesTransparentOrWithInverserOpaqueAgain
     auto Dab = [&](int X) { BrushColorDab(&Tip, Colour, Expected.get(), nullptr, X - 4, 40 - 4, 100, TRect(0, 0, 200, 120)); };
     Dab(20);
     for (int x = 20; x <= 30; ++x) Dab(x);
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     Stroke({{20, 40}, {30, 40}});
     EXPECT_TRUE(SameBitmaps(*Expected, *Mask));
     EXPECT_FALSE(SameBitmaps(*MaskBefore, *Mask));
     // The picture itself is not painted.
     EXPECT_TRUE(SameBitmaps(*Picture, *Layer()));
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*MaskBefore, *Mask));
   }

@@ -89,9 +89,9 @@ TEST_F(StrokeUndoTest, UndoGivesBackTheLayerAndMaskByteForByteAndRedoTheStroke) 
     }
     auto Before = Copy(*Layer());
     std::unique_ptr<TBitmap> MaskBefore = Mask() ? Copy(*Mask()) : nullptr;
-    const int Steps = Doc->ListeUndo.Count();
+    const int Steps = Doc->ListeUndo().Count();
     Stroke(WidePath());
-    ASSERT_EQ(Doc->ListeUndo.Count(), Steps + 1);
+    ASSERT_EQ(Doc->ListeUndo().Count(), Steps + 1);
     auto After = Copy(*Layer());
     std::unique_ptr<TBitmap> MaskAfter = Mask() ? Copy(*Mask()) : nullptr;
     const bool Painted = !SameBitmaps(*Before, *After) || (MaskBefore && !SameBitmaps(*MaskBefore, *MaskAfter));

@@ -63,12 +63,12 @@ TEST_F(ToolsPaletteTest, LockedLayerDisablesPaintingAndAStrokeChangesNothing) {
   EXPECT_EQ(P->CurrentTool(), toolSel);
   // Even a stroke started directly does not paint.
   auto Before = Copy(*Layer());
-  const int Steps = Doc->ListeUndo.Count();
+  const int Steps = Doc->ListeUndo().Count();
   P->Control<QToolButton>("BtnPinceau1")->setEnabled(true);
   Choose(toolPinceau1);
   Stroke({{20, 30}, {60, 30}});
   EXPECT_TRUE(SameBitmaps(*Before, *Layer()));
-  EXPECT_EQ(Doc->ListeUndo.Count(), Steps);
+  EXPECT_EQ(Doc->ListeUndo().Count(), Steps);
 }
 
 struct BrushCase {
@@ -95,12 +95,12 @@ TEST_F(ToolsPaletteTest, BrushAndEraserLayDabsAtTheirSpacingAndUndoInOneStep) {
     // Round(5 x 0.12) = 1 as well; a dab where the point is more than 1 away.
     for (int x = 20; x <= 40; x += 2)
       BrushColorDab(&Tip, Colour, Expected.get(), nullptr, x - 5, 30 - 5, 100, TRect(0, 0, 200, 120));
-    const int Step = Doc->ListeUndo.ItemIndex();
+    const int Step = Doc->ListeUndo().ItemIndex();
     Stroke({{20, 30}, {30, 30}, {40, 30}});
     EXPECT_FALSE(P->IsDrawing());
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
-    ASSERT_EQ(Doc->ListeUndo.ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo.CurrentUndo()->Caption(), P->ToolButton(C.Tool)->toolTip());
+    ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(C.Tool)->toolTip());
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
@@ -120,11 +120,11 @@ TEST_F(ToolsPaletteTest, CloneStampCopiesFromTheSourceBeforeTheStroke) {
   for (int x : {120, 123, 126, 129, 132, 135, 138})
     CloneStampDab(Original.get(), nullptr, Expected.get(), nullptr, x, 50, 6, -70, 0, 100, TRect(0, 0, 200, 120),
                   false, false);
-  const int Steps = Doc->ListeUndo.Count();
+  const int Steps = Doc->ListeUndo().Count();
   Stroke({{120, 50}, {130, 50}, {140, 50}});
   EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
   EXPECT_FALSE(Strokes().CrossShown());
-  ASSERT_EQ(Doc->ListeUndo.Count(), Steps + 1);
+  ASSERT_EQ(Doc->ListeUndo().Count(), Steps + 1);
   Form->Undo();
   EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
 }

@@ -32,7 +32,7 @@ class UserRoadsTest : public PaletteShellTest {
     PaletteShellTest::TearDown();
   }
   QAction* Item(const char* Name) const { return Form->findChild<QAction*>(QString::fromLatin1(Name)); }
-  int Steps() const { return Doc->ListeUndo.Count(); }
+  int Steps() const { return Doc->ListeUndo().Count(); }
   TLayerItem* LayerAt(int I) const { return Doc->Image()->Layers()->GetItem(I); }
   // Two 40 x 30 layers above the picture, the first one current.
   void AddTwoLayers() {

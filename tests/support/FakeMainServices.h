@@ -67,7 +67,8 @@ class TFakeMainServices : public TMainServices {
   QString LastUndoTitle;
 
   // --- The document.
-  TNewImgForm* EnfantActif() const override { return nullptr; }
+  // The fake serves a bare layered image, no document.
+  TDocument* Document() const override { return nullptr; }
   bool UneImage() const override { return Doc && Doc->Layers()->Count() > 0; }
   TMyImageLayered* Image() const override { return UneImage() ? Doc : nullptr; }
   TLayerItem* CurrentLayer() const override { return UneImage() ? Doc->CurrentLayer() : nullptr; }
@@ -75,7 +76,6 @@ class TFakeMainServices : public TMainServices {
   TBitmap* LeMasque() const override { return ::LeMasque(Image()); }
   TBitmap* LeFond() const override { return ::LeFond(Image()); }
   ILayersPanel* LayerNav() const override { return nullptr; }
-  TSelectionControl* Sel() const override { return nullptr; }
   // The test's own undo list when it keeps one, else the fake's, to which each
   // PreparerUndo adds a plain step (caption and flags only).
   TUndoList* ListeUndo() const override { return UneImage() ? (UndoList ? UndoList : &FUndo) : nullptr; }

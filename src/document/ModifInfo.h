@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// The main window picks the step class, the layer, the region and the snapshots from it.
+// The document picks the step class, the layer, the region and the snapshots from it.
 enum class TModifInfo : uint8_t {
   miBkgNone,       // background properties
   miBkgAll,        // background and all layers

@@ -1,0 +1,355 @@
+#include "document/Document.h"
+
+#include <algorithm>
+
+#include "document/LayerStack.h"
+#include "pixel/RectUtils.h"
+
+namespace {
+
+// What each kind of change asks of PrepareUndo: the layer its step is for, the class of
+// the step, what the step stores, the region of a region step and the snapshots.
+enum class TStepLayer : uint8_t { Current, Background, Faded };
+enum class TStepClass : uint8_t {
+  LayerInfos, AllLayers, WholeLayer, Region, LayerIndex, TextData, CreateLayer, DeleteLayer, InsertBackground,
+  MergeLayers, MergeAll, ShowHideAll
+};
+enum class TStepRegion : uint8_t { None, Empty, Selection, Faded };
+enum class TSnapshots : uint8_t { None, Bitmap, Mask, Both };
+
+struct TUndoKindRule {
+  TStepLayer Layer;
+  TStepClass Class;
+  TUndoType Type;
+  TStepRegion Region;
+  TSnapshots Snapshots;
+  // A shown selection frame is hidden first.
+  bool HidesSelection;
+};
+
+constexpr TUndoKindRule UndoKindRules[ModifInfoCount] = {
+    /* TModifInfo::miBkgNone      */ {TStepLayer::Background, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miBkgAll       */ {TStepLayer::Background, TStepClass::AllLayers, TUndoType::utBitmap, TStepRegion::None, TSnapshots::Bitmap, true},
+    /* TModifInfo::miLayerAll     */ {TStepLayer::Current, TStepClass::WholeLayer, TUndoType::utAll, TStepRegion::None, TSnapshots::None, true},
+    /* TModifInfo::miLayerMask    */ {TStepLayer::Current, TStepClass::WholeLayer, TUndoType::utMask, TStepRegion::None, TSnapshots::Mask, true},
+    /* TModifInfo::miDrawBmp      */ {TStepLayer::Current, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Empty, TSnapshots::Bitmap, false},
+    /* TModifInfo::miDrawMask     */ {TStepLayer::Current, TStepClass::Region, TUndoType::utMask, TStepRegion::Empty, TSnapshots::Mask, false},
+    /* TModifInfo::miDrawBM       */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Empty, TSnapshots::Both, false},
+    /* TModifInfo::miFiltre       */ {TStepLayer::Current, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Selection, TSnapshots::Bitmap, false},
+    /* TModifInfo::miFiltreMask   */ {TStepLayer::Current, TStepClass::Region, TUndoType::utMask, TStepRegion::Selection, TSnapshots::Mask, false},
+    /* TModifInfo::miFiltreBM     */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* TModifInfo::miFiltreBM_D   */ {TStepLayer::Current, TStepClass::Region, TUndoType::utAll, TStepRegion::Selection, TSnapshots::Both, false},
+    /* TModifInfo::miLayerPos     */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miLayerIndex   */ {TStepLayer::Current, TStepClass::LayerIndex, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miLayerOptions */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miConvertText  */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miRenameLayer  */ {TStepLayer::Current, TStepClass::LayerInfos, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miTextData     */ {TStepLayer::Current, TStepClass::TextData, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miCreateLayer  */ {TStepLayer::Current, TStepClass::CreateLayer, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miDeleteLayer  */ {TStepLayer::Current, TStepClass::DeleteLayer, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miInsertBkg    */ {TStepLayer::Background, TStepClass::InsertBackground, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miMergeLayers  */ {TStepLayer::Current, TStepClass::MergeLayers, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miMergeAll     */ {TStepLayer::Background, TStepClass::MergeAll, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miShowHideAll  */ {TStepLayer::Background, TStepClass::ShowHideAll, TUndoType::utBitmap, TStepRegion::None, TSnapshots::None, false},
+    /* TModifInfo::miAttenuer     */ {TStepLayer::Faded, TStepClass::Region, TUndoType::utBitmap, TStepRegion::Faded, TSnapshots::None, false},
+};
+
+}  // namespace
+
+TDocument::TDocument(int UndoCapacity, TImageSourceType Source)
+    : SourceType(Source),
+      FImage(std::make_unique<TMyImageLayered>()),
+      FUndoList(UndoCapacity),
+      FShapeManager(std::make_unique<TShapeManager>()),
+      FBmpUndo(std::make_unique<TBitmap>()),
+      FMaskUndo(std::make_unique<TBitmap>()) {
+  if (Source != TImageSourceType::srcFile) IdActionSave = -1;
+}
+
+TDocument::~TDocument() {
+  Close();
+  // The steps point into the image: they go first.
+  FUndoList.Clear();
+}
+
+void TDocument::TakeImage(TMyImageLayered* Source, bool Copy) {
+  if (!Source) return;
+  if (Source->Layers()->Count() == 0) {
+    if (Source->Bitmap() && !Source->Bitmap()->Empty()) FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
+  } else if (Copy) {
+    FImage->Assign(Source);
+  } else {
+    FImage->GetImageLayers(Source);
+  }
+  FImage->AssignDocumentValues(*Source);
+}
+
+void TDocument::SetFileName(const QString& Value) {
+  if (Value == FFileName) return;
+  FFileName = Value;
+  Announce(TDocumentStateChange::Renamed);
+}
+
+// --- Saved state.
+
+int TDocument::CurrentStepId() const {
+  const TUndoItem* Step = FUndoList.CurrentUndo();
+  return Step ? Step->Id() : 0;
+}
+
+bool TDocument::Modified() const {
+  if (FlagUndoPurge || FlagUndoAttenuer || FUndoList.Recycled()) return true;
+  return IdActionSave != CurrentStepId() || FlagUndoModified;
+}
+
+void TDocument::ResetModified() {
+  IdActionSave = CurrentStepId();
+  FUndoList.SetRecycled(false);
+  FlagUndoPurge = false;
+  FlagUndoAttenuer = false;
+  FlagUndoModified = false;
+}
+
+void TDocument::MarkSaved(const QString& SavedName) {
+  ResetModified();
+  SetFileName(SavedName);
+  SourceType = TImageSourceType::srcFile;
+  Announce(TDocumentStateChange::Saved);
+}
+
+// --- The selection.
+
+TSelectionState TDocument::SelectionState() const {
+  TSelectionState S;
+  S.Visible = Selection.Visible;
+  S.Inverted = Selection.Inverted;
+  S.Shaped = Selection.Shape != TMyShape::ssRect;
+  S.Rect = Selection.Rect;
+  return S;
+}
+
+// --- Undo steps.
+
+bool TDocument::KindHidesSelection(TModifInfo Info) {
+  const int I = static_cast<int>(Info);
+  return I < ModifInfoCount && UndoKindRules[I].HidesSelection;
+}
+
+void TDocument::PrepareUndo(TModifInfo Info, const QString& Titre, const TUndoContext& Context) {
+  TMyImageLayered* Img = FImage.get();
+  if (!Img->CurrentLayer() || static_cast<int>(Info) >= ModifInfoCount) return;
+  if (UndoKindRules[static_cast<int>(Info)].HidesSelection) Selection.Visible = false;
+
+  const bool OnAlpha = DessinerSurAlpha(Img, Context.PaintOnAlpha);
+  if (Info == TModifInfo::miDrawBM && !OnAlpha) Info = TModifInfo::miDrawBmp;
+  if (Info == TModifInfo::miFiltreBM_D && !OnAlpha) Info = TModifInfo::miFiltre;
+  if (Info == TModifInfo::miFiltreBM && !HasAlpha(Img)) Info = TModifInfo::miFiltre;
+  const TUndoKindRule& Rule = UndoKindRules[static_cast<int>(Info)];
+
+  QString Title = Titre;
+  if (Context.AddShortcut && Title.endsWith(u']')) {
+    const qsizetype Bracket = Title.indexOf(u'[');
+    if (Bracket >= 0) Title = Title.left(Bracket).trimmed();
+  }
+
+  TUndoItem* Current = FUndoList.CurrentUndo();
+  auto* FadedStep = dynamic_cast<TUndoLayerItem*>(Current);
+  int Index = Img->LayerIndex();
+  switch (Rule.Layer) {
+    case TStepLayer::Faded:
+      if (FadedStep) Index = FadedStep->LayerIndex();
+      break;
+    case TStepLayer::Background:
+      Img->SetLayerIndex(0);
+      Index = 0;
+      break;
+    case TStepLayer::Current:
+      break;
+  }
+  TLayerItem* Layer = Img->Layers()->GetItem(Index);
+  if (!Layer) return;
+  const TUndoType Type = Info == TModifInfo::miAttenuer && FadedStep ? FadedStep->UndoType() : Rule.Type;
+
+  TUndoLayerItem* Step = nullptr;
+  switch (Rule.Class) {
+    case TStepClass::LayerInfos:
+      Step = new TUndoLayerInfos(Layer);
+      break;
+    case TStepClass::AllLayers:
+      Step = new TUndoAllLayers(Layer);
+      break;
+    case TStepClass::WholeLayer:
+      Step = new TUndoLayerItem(Layer, Type);
+      break;
+    case TStepClass::LayerIndex:
+      Step = new TUndoLayerIndex(Layer);
+      break;
+    case TStepClass::TextData:
+      Step = new TUndoTextData(Layer);
+      break;
+    case TStepClass::CreateLayer:
+      Step = new TUndoCreateLayer(Layer);
+      break;
+    case TStepClass::DeleteLayer:
+      Step = new TUndoDeleteLayer(Layer);
+      break;
+    case TStepClass::InsertBackground:
+      Step = new TUndoInsertBakground(Layer);
+      break;
+    case TStepClass::MergeLayers: {
+      TLayerItem* Below = Img->Layers()->GetItem(Index - 1);
+      if (!Below) return;
+      Step = new TUndoMergeLayers(Layer, Below, Index == 1);
+      break;
+    }
+    case TStepClass::MergeAll:
+      Step = new TUndoMergeAll(Layer);
+      break;
+    case TStepClass::ShowHideAll:
+      Step = new TUndoShowHideAll(Layer);
+      break;
+    case TStepClass::Region: {
+      // Painting starts empty, a fade takes the faded step's region, a filter the
+      // selection rectangle.
+      TRect Rgn;
+      if (Rule.Region == TStepRegion::Faded)
+        Rgn = FadedStep ? FadedStep->Region() : TRect();
+      else if (Rule.Region == TStepRegion::Selection)
+        Rgn = WorkRect();
+      bool Grow = false;
+      TRect Area;
+      if (Context.AutoExpandLayer &&
+          (Info == TModifInfo::miDrawBM || (Info == TModifInfo::miFiltreBM_D && Selection.Visible)) && Index > 0) {
+        const TBitmap* Bkg = LeFond(Img);
+        const TRect Whole(0, 0, Bkg ? Bkg->Width() : 0, Bkg ? Bkg->Height() : 0);
+        Area = Whole;
+        if (Info == TModifInfo::miDrawBM && Selection.Visible && !Selection.Inverted)
+          IntersectRect(Area, Selection.Rect, Whole);
+        const TRect Bounds = Layer->BoundsRect();
+        Grow = !Area.IsEmpty() && (Area.Left < Bounds.Left || Area.Top < Bounds.Top || Area.Right > Bounds.Right ||
+                                   Area.Bottom > Bounds.Bottom);
+      }
+      if (Grow)
+        Step = new TUndoExpandLayer(Layer, Rgn, Area, Img);
+      else
+        Step = new TUndoLayerItem(Layer, Rgn, Type);
+      break;
+    }
+  }
+
+  Step->SetCaption(Title);
+  Step->SetImage(Img);
+  if (Info == TModifInfo::miMergeLayers) {
+    Step->SetLayerIndex(Index - 1);
+    static_cast<TUndoMergeLayers*>(Step)->SetSupIndex(Index);
+  } else {
+    Step->SetLayerIndex(Index);
+  }
+  FUndoList.Add(Step);
+
+  // Snapshots of the layer as it was (a mask kind keeps its mask in BmpUndo).
+  ClearSnapshots();
+  if (FNoCopy) {
+    // The caller keeps the pixels it changes.
+  } else if (Info == TModifInfo::miFiltre) {
+    // A filter changes its region only, which the step has just stored: the snapshot is
+    // put together when a filter asks for it.
+    FPendingStepId = Step->Id();
+  } else {
+    switch (Rule.Snapshots) {
+      case TSnapshots::Bitmap:
+        FBmpUndo->Assign(Layer->Bitmap());
+        break;
+      case TSnapshots::Mask:
+        FBmpUndo->Assign(Layer->Mask());
+        break;
+      case TSnapshots::Both:
+        FBmpUndo->Assign(Layer->Bitmap());
+        FMaskUndo->Assign(Layer->Mask());
+        break;
+      case TSnapshots::None:
+        break;
+    }
+  }
+
+  Step->SetColorCount(ColorCount());
+  Step->SetModifKind(static_cast<int>(Info));
+  Step->SetResolutionX(Img->ResolutionX);
+}
+
+void TDocument::PrepareUndoNoCopy(TModifInfo Info, const QString& Title, const TUndoContext& Context) {
+  FNoCopy = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FNoCopy};
+  PrepareUndo(Info, Title, Context);
+}
+
+TBitmap* TDocument::BmpUndo() {
+  TakePendingSnapshot();
+  return FBmpUndo.get();
+}
+
+TBitmap* TDocument::MaskUndo() {
+  TakePendingSnapshot();
+  return FMaskUndo.get();
+}
+
+void TDocument::TakePendingSnapshot() {
+  const int StepId = FPendingStepId;
+  FPendingStepId = 0;
+  if (StepId == 0) return;
+  auto* Step = dynamic_cast<TUndoLayerItem*>(FUndoList.CurrentUndo());
+  if (!Step || Step->Id() != StepId) return;
+  const TLayerItem* Layer = FImage->Layers()->GetItem(Step->LayerIndex());
+  if (!Layer || !Layer->Bitmap()) return;
+  FBmpUndo->Assign(Layer->Bitmap());
+  if (!Step->BmpData().Empty()) Step->BmpData().AssignTo(FBmpUndo.get(), Step->Region());
+}
+
+void TDocument::ClearSnapshots() {
+  FPendingStepId = 0;
+  FBmpUndo->Clear();
+  FMaskUndo->Clear();
+}
+
+void TDocument::RestoreStep() {
+  if (auto* Step = dynamic_cast<TUndoBmpItem*>(FUndoList.CurrentUndo())) Step->Restore();
+}
+
+bool TDocument::CancelStep(bool Restore) {
+  TUndoItem* Step = FUndoList.CurrentUndo();
+  auto* Expand = dynamic_cast<TUndoExpandLayer*>(Step);
+  const bool Changed = Restore || Expand;
+  if (Restore) RestoreStep();
+  if (Expand) Expand->RestoreSize();
+  if (FUndoList.Count() > 0) FUndoList.DeleteLast();
+  ClearSnapshots();
+  return Changed;
+}
+
+// --- Listeners.
+
+void TDocument::AddStateListener(IDocumentStateListener* Listener) {
+  if (Listener && std::find(FStateListeners.begin(), FStateListeners.end(), Listener) == FStateListeners.end())
+    FStateListeners.push_back(Listener);
+}
+
+void TDocument::RemoveStateListener(IDocumentStateListener* Listener) {
+  FStateListeners.erase(std::remove(FStateListeners.begin(), FStateListeners.end(), Listener), FStateListeners.end());
+}
+
+void TDocument::Close() {
+  if (FClosed) return;
+  FClosed = true;
+  Announce(TDocumentStateChange::Closed);
+}
+
+void TDocument::Announce(TDocumentStateChange Change) {
+  // A listener may unregister while it is told.
+  const std::vector<IDocumentStateListener*> Listeners = FStateListeners;
+  for (IDocumentStateListener* L : Listeners)
+    if (std::find(FStateListeners.begin(), FStateListeners.end(), L) != FStateListeners.end())
+      L->DocumentStateChanged(this, Change);
+}

@@ -1,0 +1,155 @@
+// An open document with no widget: the layered image, its undo list and the undo steps
+// made for it, where it came from and under which file name, whether it changed since it
+// was saved, and the selection commands work inside. Windows show it; batch, plug-ins
+// and tests edit it alone.
+//
+// Besides the layer changes its image announces (DocumentEvents.h), the document
+// announces to its own listeners when it was saved, renamed or closed.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/DocumentFacts.h"
+#include "document/ModifInfo.h"
+#include "document/MyGraphic.h"
+#include "document/ShapeManager.h"
+#include "document/Undo.h"
+
+// Where a document's image came from; only srcFile counts as a file source.
+enum class TImageSourceType : uint8_t { srcFile, srcNew, srcDuplicate, srcClipboard, srcImport };
+
+// The selection commands work inside, in image pixels. A window's selection frame keeps
+// it up to date; with no window the caller sets it.
+struct TDocumentSelection {
+  bool Visible = false;
+  bool Inverted = false;
+  TMyShape Shape = TMyShape::ssRect;
+  TRect Rect;
+};
+
+enum class TDocumentStateChange : uint8_t {
+  // The document was written to its file and counts as unchanged.
+  Saved,
+  // Its file name changed.
+  Renamed,
+  // It is being closed: forget it.
+  Closed,
+};
+
+class TDocument;
+
+class IDocumentStateListener {
+ public:
+  virtual ~IDocumentStateListener() = default;
+  virtual void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) = 0;
+};
+
+// What the making of an undo step needs besides the document: the program's options.
+struct TUndoContext {
+  // Painting goes to the alpha mask of a layer that has one.
+  bool PaintOnAlpha = false;
+  // A tool or a filter may grow a layer to the part of the image it paints.
+  bool AutoExpandLayer = false;
+  // Titles may end with a shortcut in brackets, which the step's caption leaves out.
+  bool AddShortcut = false;
+};
+
+class TDocument {
+ public:
+  // An empty image and an undo list of UndoCapacity steps.
+  explicit TDocument(int UndoCapacity, TImageSourceType SourceType = TImageSourceType::srcNew);
+  // Announces Closed to the listeners still registered.
+  ~TDocument();
+  TDocument(const TDocument&) = delete;
+  TDocument& operator=(const TDocument&) = delete;
+
+  TMyImageLayered* Image() const { return FImage.get(); }
+  // Source's layers become the image's (copied with Copy, else taken over; a source with
+  // no layer gives its bitmap as the background), with its resolution, comment and tags.
+  void TakeImage(TMyImageLayered* Source, bool Copy);
+  TUndoList& UndoList() { return FUndoList; }
+  const TUndoList& UndoList() const { return FUndoList; }
+
+  // --- Where it came from.
+  const QString& FileName() const { return FFileName; }
+  // Announces Renamed when the name changes.
+  void SetFileName(const QString& Value);
+  TImageSourceType SourceType = TImageSourceType::srcNew;
+  bool IsFileSource() const { return SourceType == TImageSourceType::srcFile; }
+
+  // The colour count of its image (more than 256: true colour).
+  int ColorCount() const { return FImage->ColorCount; }
+  void SetColorCount(int Value) { FImage->SetColorCount(Value); }
+
+  // --- Saved state. A document that never was saved to a file starts modified.
+  // The id of the undo list's current step, 0 when there is none.
+  int CurrentStepId() const;
+  bool Modified() const;
+  // Now counts as saved (without announcing it).
+  void ResetModified();
+  // Written to FileName: counts as saved, source type file; announces Saved (and Renamed
+  // first when the name changed).
+  void MarkSaved(const QString& SavedName);
+  // The undo id current at the last save (-1: never saved to its file).
+  int IdActionSave = 0;
+  // A fade was accepted, a step was changed in place, the history was purged: each keeps
+  // the document modified until the next save.
+  bool FlagUndoAttenuer = false;
+  bool FlagUndoModified = false;
+  bool FlagUndoPurge = false;
+
+  // --- The selection.
+  TDocumentSelection Selection;
+  // The outline of a shaped selection (relative to Selection.Rect).
+  TShapeManager* ShapeManager() const { return FShapeManager.get(); }
+  TSelectionState SelectionState() const;
+  // The rectangle commands work on (DocumentFacts' LaSelection).
+  TRect WorkRect() const { return LaSelection(FImage.get(), SelectionState()); }
+
+  // --- Undo steps.
+  // Whether a step of that kind hides a shown selection first.
+  static bool KindHidesSelection(TModifInfo Info);
+  // Adds the undo step of that kind for the current layer (or the background, or the
+  // faded step's layer) and keeps the snapshots of the layer as it was. Nothing without
+  // a current layer. The caller hides a shown selection first when KindHidesSelection.
+  void PrepareUndo(TModifInfo Info, const QString& Title, const TUndoContext& Context);
+  // The same step without the snapshots, for a caller that keeps the pixels it changes.
+  void PrepareUndoNoCopy(TModifInfo Info, const QString& Title, const TUndoContext& Context);
+  // The layer as PrepareUndo found it (a mask kind keeps its mask in BmpUndo); empty
+  // when none was taken. Never nullptr.
+  TBitmap* BmpUndo();
+  TBitmap* MaskUndo();
+  void ClearSnapshots();
+  // Makes a filter's snapshot now, while its step still is the current one (before an
+  // undo or redo changes it).
+  void TakePendingSnapshot();
+  // Copies the current step's pixels back into the live layer.
+  void RestoreStep();
+  // Drops the step just prepared, restoring the pixels with Restore (a grown layer
+  // shrinks back in any case); true when the pixels changed.
+  bool CancelStep(bool Restore);
+
+  // --- Listeners of saved, renamed and closed.
+  void AddStateListener(IDocumentStateListener* Listener);
+  void RemoveStateListener(IDocumentStateListener* Listener);
+  // Announces Closed once (the destructor does it too).
+  void Close();
+
+ private:
+  std::unique_ptr<TMyImageLayered> FImage;
+  TUndoList FUndoList;
+  QString FFileName;
+  std::unique_ptr<TShapeManager> FShapeManager;
+  std::unique_ptr<TBitmap> FBmpUndo;
+  std::unique_ptr<TBitmap> FMaskUndo;
+  // A filter's snapshot is put together from its step when first asked (0: none).
+  int FPendingStepId = 0;
+  bool FNoCopy = false;
+  bool FClosed = false;
+  std::vector<IDocumentStateListener*> FStateListeners;
+
+  void Announce(TDocumentStateChange Change);
+};

@@ -1,0 +1,191 @@
+#include "files/DocumentFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "document/Document.h"
+#include "document/DocumentFacts.h"
+#include "document/LayerStream.h"
+#include "document/MyGraphic.h"
+#include "document/Workspace.h"
+#include "files/BmpCouleurs.h"
+#include "files/BmpExtOE.h"
+#include "files/BmpOE2.h"
+#include "files/FreeImageLib.h"
+#include "platform/Exceptions.h"
+#include "platform/GifImage.h"
+
+namespace {
+
+QString Extension(const QString& FileName) { return QFileInfo(FileName).suffix().toLower(); }
+
+bool IsLayeredFile(const QString& FileName) { return Extension(FileName) == u"gwi"; }
+
+bool ViaFreeImage(const QString& FileName) {
+  const QString E = Extension(FileName);
+  return FreeImageLoaded() && (E == u"tif" || E == u"tiff" || E == u"tga" || E == u"webp");
+}
+
+}  // namespace
+
+bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
+  try {
+    if (IsLayeredFile(FileName))
+      Image->LoadFromFile(FileName);
+    else if (OptionsOE.GIFAnimated)
+      LoadGifFramesAsLayers(Image, FileName);
+    return true;
+  } catch (...) {
+    ReportLoadError(FileName, oeFailed);
+    return false;
+  }
+}
+
+void LoadGifFramesAsLayers(TMyImageLayered* Image, const QString& FileName) {
+  Image->Bitmap()->Clear();
+  Image->Bitmap()->Transparent = false;
+  TGIFImage Gif;
+  Gif.LoadFromFile(FileName);
+  if (Gif.Width <= 0 || Gif.Height <= 0 || int64_t(Gif.Width) * Gif.Height > LayerStreamLimits::MaxPixels)
+    throw EInvalidGraphic(QStringLiteral("The GIF's screen size cannot be held"));
+  // Every frame becomes a bitmap and a mask: the whole must be a size the program holds.
+  int64_t Total = int64_t(Gif.Width) * Gif.Height;
+  for (const TGIFFrame& F : Gif.Images) Total += int64_t(F.Width) * F.Height;
+  if (Total > LayerStreamLimits::MaxPixels)
+    throw EInvalidGraphic(QStringLiteral("The GIF's frames are too large to be held as layers"));
+  TColor Back = clWhite;
+  if (Gif.BackgroundColorIndex >= 0 && Gif.BackgroundColorIndex < static_cast<int>(Gif.GlobalColorMap.size()))
+    Back = QuadToColor(Gif.GlobalColorMap[static_cast<size_t>(Gif.BackgroundColorIndex)]);
+  Image->AddBackground(Gif.Width, Gif.Height, Back, QStringLiteral("#0"));
+  int Counter = 0;
+  for (int i = 0; i < static_cast<int>(Gif.Images.size()); ++i) {
+    TGIFFrame& F = Gif.Images[static_cast<size_t>(i)];
+    if (F.Width == 0) continue;
+    TBitmap Frame;
+    Gif.FrameToBitmap(i, Frame);
+    Frame.SetPixelFormat(TPixelFormat::pf24bit);
+    // The frame's transparency mask: its transparent index is transparent (255).
+    TBitmap Mask(F.Width, F.Height);
+    int Key = -1;
+    const bool HasKey = F.TransparentIndex(Key);
+    for (int y = 0; y < F.Height; ++y) {
+      uint8_t* Row = static_cast<uint8_t*>(Mask.ScanLine(y));
+      const uint8_t* Index = F.Pixels.data() + static_cast<size_t>(y) * F.Width;
+      for (int x = 0; x < F.Width; ++x) {
+        const uint8_t V = HasKey && Index[x] == Key ? 255 : 0;
+        Row[3 * x] = Row[3 * x + 1] = Row[3 * x + 2] = V;
+      }
+    }
+    ++Counter;
+    const int At = Image->AddLayer(&Frame, &Mask, TPoint(F.Left, F.Top), 100, QStringLiteral("#%1").arg(Counter));
+    if (TLayerItem* L = Image->Layers()->GetItem(At)) L->Visible = i == 0;
+    // The frame's decoded data is no longer needed.
+    std::vector<uint8_t>().swap(F.Pixels);
+  }
+  Image->SetLayerIndex(0);
+}
+
+bool MakeTrueColourAfterLoad(TMyImageLayered* Img) {
+  TLayerItem* Bkg = Img->Layers()->GetItem(0);
+  TBitmap* B = Bkg ? Bkg->Bitmap() : nullptr;
+  if (!B || !((Img->ColorCount > 0 && Img->ColorCount <= 256) || B->Transparent)) return false;
+  {
+    const bool Keyed = B->Transparent;
+    const TColor Key = ColorToRGB(B->TransparentColor());
+    if (B->PixelFormat() != TPixelFormat::pf24bit) B->SetPixelFormat(TPixelFormat::pf24bit);
+    if (Keyed) {
+      Bkg->CheckCreateMask(false);
+      TBitmap* M = Bkg->Mask();
+      if (M && M->PixelFormat() != TPixelFormat::pf24bit) M->SetPixelFormat(TPixelFormat::pf24bit);
+      if (M && M->Width() == B->Width() && M->Height() == B->Height()) {
+        const uint8_t KB = GetBValue(Key), KG = GetGValue(Key), KR = GetRValue(Key);
+        for (int y = 0; y < B->Height(); ++y) {
+          const uint8_t* Src = static_cast<const uint8_t*>(B->ScanLine(y));
+          uint8_t* Dst = static_cast<uint8_t*>(M->ScanLine(y));
+          for (int x = 0; x < B->Width(); ++x, Src += 3, Dst += 3)
+            if (Src[0] == KB && Src[1] == KG && Src[2] == KR) Dst[0] = Dst[1] = Dst[2] = 255;
+        }
+      }
+      B->Transparent = false;
+    }
+    Img->SetColorCount(16777216);
+    Img->Bitmap()->Transparent = false;
+  }
+  return true;
+}
+
+void PrepareFlatBitmap(TMyImageLayered* Img, int Colors, const QString& FileName, TBitmap* SavedBitmap) {
+  if (!SavedBitmap || !Img || IsLayeredFile(FileName)) return;
+  if (ModeRGBA(Img, true) && SupportsAlpha(FileName, true)) {
+    Img->MergeLayersInRGBA(SavedBitmap);
+    return;
+  }
+  if (Img->Layers()->Count() == 1) {
+    SavedBitmap->Assign(LeFond(Img));
+    if (SavedBitmap->Transparent) {
+      if (ViaFreeImage(FileName)) {
+        const TColor Key = ColorToRGB(SavedBitmap->TransparentColor());
+        TBitmap Rgba;
+        Rgba.Assign(SavedBitmap);
+        Rgba.SetPixelFormat(TPixelFormat::pf32bit);
+        for (int y = 0; y < Rgba.Height(); ++y) {
+          uint8_t* Row = static_cast<uint8_t*>(Rgba.ScanLine(y));
+          for (int x = 0; x < Rgba.Width(); ++x) {
+            uint8_t* P = Row + 4 * x;
+            const TColor C = RGB(P[2], P[1], P[0]);
+            P[3] = C == Key ? 0 : 255;
+          }
+        }
+        Rgba.Transparent = false;
+        SavedBitmap->Assign(&Rgba);
+        return;
+      }
+      if (!KeepsTransparentColor(FileName)) SavedBitmap->Transparent = false;
+    }
+    if (Colors > 0 && Colors <= 256) {
+      const QString E = Extension(FileName);
+      if (E == u"bmp" || E == u"png" || E == u"tif" || E == u"tiff")
+        SetBitmapColorCount(SavedBitmap, Colors, false, nullptr);
+      else if (E == u"rle" || E == u"tga")
+        SetBitmapColorCount(SavedBitmap, 256, false, nullptr);
+    }
+    return;
+  }
+  Img->MergeLayersForPreview(false);
+  SavedBitmap->Assign(Img->Bitmap());
+}
+
+TDocument* OpenDocument(TWorkspace& Workspace, const QString& Name, int UndoCapacity, bool ForceTrueColour) {
+  const QFileInfo Info(Name);
+  if (Info.suffix().isEmpty() || !Info.isFile()) return nullptr;
+  // A document always carries the file's full path.
+  const QString FileName = QDir::cleanPath(Info.absoluteFilePath());
+  TMyImageLayered Loading;
+  if (!LoadDocumentFile(FileName, &Loading)) return nullptr;
+  const int NbCol = LastFileColorCount();
+  if (!ReadAllLayers(FileName, &Loading)) return nullptr;
+  auto Doc = std::make_unique<TDocument>(UndoCapacity, TImageSourceType::srcFile);
+  Doc->TakeImage(&Loading, false);
+  Doc->SetFileName(FileName);
+  TMyImageLayered* Img = Doc->Image();
+  Img->SetLayerIndex(0);
+  Img->SetColorCount(NbCol);
+  if (ForceTrueColour) MakeTrueColourAfterLoad(Img);
+  ApplyLoadInfo(Img);
+  TDocument* D = Workspace.Add(std::move(Doc));
+  Workspace.SetActive(D);
+  return D;
+}
+
+bool SaveDocument(TDocument& Document, const QString& FileName) {
+  TMyImageLayered* Img = Document.Image();
+  PrepareSaveInfo(Img);
+  TBitmap Flat;
+  if (const TBitmap* Bkg = LeFond(Img)) Flat.Assign(Bkg);
+  PrepareFlatBitmap(Img, Document.ColorCount(), FileName, &Flat);
+  QString Name = FileName;
+  if (Name.isEmpty() || !SaveImageFile(Name, &Flat, Img, QString())) return false;
+  Document.MarkSaved(Name);
+  return true;
+}

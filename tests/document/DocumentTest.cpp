@@ -1,0 +1,152 @@
+// The document with no window: its undo steps by kind, the snapshots a filter reads, the
+// cancelled step, the saved state, and what the document and the workspace announce.
+#include <gtest/gtest.h>
+
+#include "document/Document.h"
+#include "document/DocumentFacts.h"
+#include "document/Workspace.h"
+#include "pixel/RectUtils.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+// A document of a 12 x 8 picture and, with Layer, a 4 x 4 layer above it (current).
+std::unique_ptr<TDocument> MakeDocument(bool Layer = false) {
+  auto D = std::make_unique<TDocument>(10, TImageSourceType::srcFile);
+  auto B = gwtest::TestPicture(12, 8, 7);
+  D->Image()->AddBackground(B.get(), nullptr, QStringLiteral("#0"));
+  if (Layer) {
+    auto L = gwtest::TestPicture(4, 4, 8);
+    const int At = D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
+    D->Image()->SetLayerIndex(At);
+  } else {
+    D->Image()->SetLayerIndex(0);
+  }
+  D->SetColorCount(16777216);
+  return D;
+}
+
+struct TRecorder : IDocumentStateListener, IWorkspaceListener {
+  std::vector<int> Doc;
+  std::vector<std::pair<int, TDocument*>> Ws;
+  void DocumentStateChanged(TDocument*, TDocumentStateChange C) override { Doc.push_back(static_cast<int>(C)); }
+  void WorkspaceChanged(TWorkspaceChange C, TDocument* D) override { Ws.emplace_back(static_cast<int>(C), D); }
+};
+
+TEST(DocumentTest, StepsByKind) {
+  struct TCase {
+    TModifInfo Kind;
+    bool Layer;
+    int LayerIndex;  // the step's layer
+    bool Region;     // a region step of the selection's rectangle
+    bool BmpSnapshot;
+  };
+  const TCase Cases[] = {
+      {TModifInfo::miFiltre, false, 0, true, true},
+      {TModifInfo::miFiltre, true, 1, true, true},
+      {TModifInfo::miBkgAll, true, 0, false, true},
+      {TModifInfo::miLayerPos, true, 1, false, false},
+      {TModifInfo::miDrawBmp, true, 1, false, true},
+      {TModifInfo::miMergeLayers, true, 0, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(static_cast<int>(C.Kind));
+    auto D = MakeDocument(C.Layer);
+    D->Selection.Visible = true;
+    D->Selection.Rect = TRect(1, 1, 3, 3);
+    D->PrepareUndo(C.Kind, QStringLiteral("Pas [Ctrl+F]"), TUndoContext{false, false, true});
+    ASSERT_EQ(D->UndoList().Count(), 1);
+    auto* Step = dynamic_cast<TUndoLayerItem*>(D->UndoList().CurrentUndo());
+    ASSERT_TRUE(Step);
+    EXPECT_EQ(Step->Caption(), QStringLiteral("Pas")) << "the shortcut leaves the caption";
+    EXPECT_EQ(Step->LayerIndex(), C.LayerIndex);
+    EXPECT_EQ(Step->Image(), D->Image());
+    EXPECT_EQ(Step->ModifKind(), static_cast<int>(C.Kind));
+    EXPECT_EQ(Step->ColorCount(), 16777216);
+    if (C.Region) {
+      // The selection's rectangle on the layer, cut to it.
+      const TBitmap* L = LeBitmap(D->Image());
+      TRect Expected;
+      IntersectRect(Expected, D->WorkRect(), TRect(0, 0, L->Width(), L->Height()));
+      EXPECT_FALSE(Expected.IsEmpty());
+      EXPECT_EQ(Step->Region(), Expected);
+    }
+    EXPECT_EQ(!D->BmpUndo()->Empty(), C.BmpSnapshot);
+  }
+}
+
+TEST(DocumentTest, FilterSnapshotIsTheLayerAsItWas) {
+  auto D = MakeDocument();
+  auto Before = gwtest::Copy(*LeBitmap(D->Image()));
+  D->Selection.Visible = true;
+  D->Selection.Rect = TRect(2, 2, 6, 5);
+  D->PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Filtre"), TUndoContext{});
+  // The filter changes its region before it first reads the snapshot.
+  TBitmap* B = LeBitmap(D->Image());
+  for (int y = 2; y < 5; ++y)
+    for (int x = 3 * 2; x < 3 * 6; ++x) B->ScanLine(y)[x] = 0;
+  D->TakePendingSnapshot();
+  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *D->BmpUndo()));
+  EXPECT_FALSE(gwtest::SameBitmaps(*Before, *B));
+  EXPECT_TRUE(D->CancelStep(true));
+  EXPECT_TRUE(gwtest::SameBitmaps(*Before, *LeBitmap(D->Image()))) << "cancelling restores the pixels";
+  EXPECT_EQ(D->UndoList().Count(), 0);
+  EXPECT_TRUE(D->BmpUndo()->Empty());
+}
+
+TEST(DocumentTest, HidingKindsHideTheSelection) {
+  auto D = MakeDocument(true);
+  D->Selection.Visible = true;
+  D->PrepareUndo(TModifInfo::miFiltre, QString(), TUndoContext{});
+  EXPECT_TRUE(D->Selection.Visible);
+  EXPECT_TRUE(TDocument::KindHidesSelection(TModifInfo::miLayerAll));
+  D->PrepareUndo(TModifInfo::miLayerAll, QString(), TUndoContext{});
+  EXPECT_FALSE(D->Selection.Visible);
+}
+
+TEST(DocumentTest, SavedStateAndAnnouncements) {
+  auto D = MakeDocument();
+  TRecorder R;
+  D->AddStateListener(&R);
+  EXPECT_FALSE(D->Modified()) << "a file source starts saved";
+  EXPECT_TRUE(TDocument(5, TImageSourceType::srcNew).Modified()) << "a new picture starts modified";
+  D->PrepareUndo(TModifInfo::miFiltre, QString(), TUndoContext{});
+  EXPECT_TRUE(D->Modified());
+  D->UndoList().Undo();
+  EXPECT_FALSE(D->Modified()) << "undone back to the saved step";
+  D->UndoList().Redo();
+  D->MarkSaved(QStringLiteral("/p/a.png"));
+  EXPECT_FALSE(D->Modified());
+  D->MarkSaved(QStringLiteral("/p/a.png"));
+  EXPECT_EQ(R.Doc, (std::vector<int>{1, 0, 0})) << "renamed once, saved twice";
+  D->FlagUndoAttenuer = true;
+  EXPECT_TRUE(D->Modified());
+  D->RemoveStateListener(&R);
+  D->SetFileName(QStringLiteral("/p/b.png"));
+  EXPECT_EQ(R.Doc.size(), 3u) << "a listener gone hears nothing";
+}
+
+TEST(DocumentTest, WorkspaceOwnsAndAnnounces) {
+  TWorkspace W;
+  TRecorder R;
+  W.AddListener(&R);
+  TDocument* A = W.Add(MakeDocument());
+  TDocument* B = W.NewDocument(5);
+  A->SetFileName(QStringLiteral("/p/a.png"));
+  EXPECT_EQ(W.FindByFileName(QStringLiteral("/p/a.png")), A);
+  EXPECT_EQ(W.Active(), nullptr) << "adding does not activate";
+  W.SetActive(B);
+  W.SetActive(B);
+  A->AddStateListener(&R);
+  EXPECT_TRUE(W.Close(A));
+  EXPECT_EQ(W.Active(), B) << "closing another keeps the active one";
+  EXPECT_TRUE(W.Close(B));
+  EXPECT_FALSE(W.Close(B));
+  EXPECT_EQ(W.Active(), nullptr);
+  EXPECT_EQ(W.Count(), 0);
+  using P = std::pair<int, TDocument*>;
+  EXPECT_EQ(R.Ws, (std::vector<P>{P{0, A}, P{0, B}, P{1, B}, P{2, A}, P{1, nullptr}, P{2, B}}));
+  EXPECT_EQ(R.Doc, (std::vector<int>{2})) << "the document announced its closing";
+}
+
+}  // namespace
