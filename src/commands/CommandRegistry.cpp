@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-#include "commands/DirectFilters.h"
+#include "commands/ColorRangeCommands.h"
+#include "commands/CustomKernelCommands.h"
+#include "commands/DirectCommands.h"
+#include "commands/LayerMaskCommands.h"
+#include "commands/TintCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -11,7 +15,11 @@ using TFamily = const std::vector<const TCommandRecord*>& (*)();
 
 // One line per family of built-in records.
 constexpr TFamily BuiltinFamilies[] = {
-    &DirectFilterCommands,
+    &DirectCommands,
+    &LayerMaskCommands,
+    &TintCommands,
+    &CustomKernelCommands,
+    &ColorRangeCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
