@@ -106,6 +106,8 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
   D->UneSelection = true;
   const TCommandContext Context = F->CommandContext();
   ASSERT_EQ(Context.BackColor, RGB(40, 160, 90));
+  // The random effects draw from RandSeed as fixed below, never from the clock.
+  FreezeRandomize(true);
   const uint32_t OldSeed = Rng::RandSeed;
 
   const std::vector<const TCommandRecord*> Records = RegisteredCommands();
