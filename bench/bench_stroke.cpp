@@ -18,7 +18,7 @@
 
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "support/FakeMainServices.h"
 #include "tools/StrokeEngine.h"
 #include "view/MyImageLayeredView.h"

@@ -8,6 +8,7 @@
 
 #include "document/LayerStream.h"
 #include "document/LayerUtils.h"
+#include "document/ProgramDirToken.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
@@ -93,9 +94,7 @@ class TRecordReader {
 
 TTextData* TextDataOf(TLayerItem* Item) { return Item ? dynamic_cast<TTextData*>(Item->Data()) : nullptr; }
 
-QString DecodedBrush(const TTextData& D) {
-  return TextDataHooks.DecodeProgramDir ? TextDataHooks.DecodeProgramDir(D.Brush) : D.Brush;
-}
+QString DecodedBrush(const TTextData& D) { return DecodeProgramDir(D.Brush, TextDataHooks.ProgramFolder); }
 
 // The pattern file is read only when it is a regular file (not a folder, device or pipe).
 bool PatternFileUsable(const TTextData& D, QString& FileName) {

@@ -86,8 +86,9 @@ class TTextData : public TLayerData {
 // What the renderer asks of the higher layers (installed by the main window); empty
 // hooks fall back to the defaults described with each.
 struct TTextDataHooks {
-  // The program folder put back for "%gwsdir%" (default: the path unchanged).
-  std::function<QString(const QString& Path)> DecodeProgramDir;
+  // The program folder that "%gwsdir%" stands for in pattern paths, installed by the
+  // main window's start-up (empty: the path unchanged).
+  QString ProgramFolder;
   // Loads any supported image file, silently, into a plain bitmap (default: the
   // platform's image reader).
   std::function<bool(const QString& FileName, TBitmap* Bitmap)> LoadBitmapFile;

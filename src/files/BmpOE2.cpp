@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "controls/LibLang.h"
 #include "controls/Preferences.h"
@@ -34,7 +36,6 @@
 #include "platform/GifImage.h"
 
 TOptionsOE OptionsOE;
-TFileEvent FileEventHook;
 TPathPreviewReader GwvPreviewReader;
 std::function<void(const QString&)> FileErrorMessage;
 std::function<bool(QFileDialog&)> FileDialogRunner;
@@ -55,12 +56,58 @@ struct TDefaultsInit {
   }
 } DefaultsInit;
 
-// Calls the hook; true when the step may go on.
-bool CallHook(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code) {
+struct TListenerEntry {
+  int Id;
+  std::shared_ptr<const TFileListener> Listener;
+};
+std::vector<TListenerEntry> Listeners;
+int LastListenerId = 0;
+int MutedCount = 0;
+
+// Tells every listener in turn; true when the step may go on. A listener may add or
+// remove listeners meanwhile: this event goes to those there when it began.
+bool CallHook(const TFileGraphic& Graphic, const QString& FileName, uint8_t Code, TBitmap* SaveBitmap = nullptr) {
+  if (MutedCount > 0 || Listeners.empty()) return true;
+  const TFileEvent Event{Code, FileName, Graphic, SaveBitmap};
+  const std::vector<TListenerEntry> Told = Listeners;
+  const bool MayRefuse = Code == feBeforeLoad || Code == feAfterLoad || Code == feBeforeSave;
   bool Accept = true;
-  if (FileEventHook) FileEventHook(Graphic, FileName, Accept, Code);
-  return Accept;
+  for (const TListenerEntry& E : Told) {
+    (*E.Listener)(Event, Accept);
+    if (!Accept && MayRefuse) return false;
+    Accept = true;
+  }
+  return true;
 }
+
+}  // namespace
+
+TFileListenerScope AddFileListener(TFileListener Listener) {
+  if (!Listener) return TFileListenerScope();
+  const int Id = ++LastListenerId;
+  Listeners.push_back({Id, std::make_shared<const TFileListener>(std::move(Listener))});
+  return TFileListenerScope(Id);
+}
+
+void TFileListenerScope::Remove() {
+  if (FId == 0) return;
+  std::erase_if(Listeners, [Id = FId](const TListenerEntry& E) { return E.Id == Id; });
+  FId = 0;
+}
+
+TFileListenerScope& TFileListenerScope::operator=(TFileListenerScope&& Other) noexcept {
+  if (this != &Other) {
+    Remove();
+    FId = Other.FId;
+    Other.FId = 0;
+  }
+  return *this;
+}
+
+TFileListenersMuted::TFileListenersMuted() { ++MutedCount; }
+TFileListenersMuted::~TFileListenersMuted() { --MutedCount; }
+
+namespace {
 
 TFileGraphic GraphicOf(TBitmap* B) {
   TFileGraphic G;
@@ -250,7 +297,7 @@ int ReadFreeImage(const QString& FileName, TBitmap* Bitmap) {
 }
 
 int WriteBmp(const QString& FileName, TBitmap* Bitmap) {
-  if (!CallHook(GraphicOf(Bitmap), FileName, feBeforeSave)) return oeRefused;
+  if (!CallHook(GraphicOf(Bitmap), FileName, feBeforeSave, Bitmap)) return oeRefused;
   SaveBmpToFile(FileName, *Bitmap);
   if (OptionsOE.XDpi > 0) WriteBmpDpi(FileName, OptionsOE.XDpi);
   CallHook(GraphicOf(Bitmap), FileName, feAfterSave);
@@ -259,7 +306,7 @@ int WriteBmp(const QString& FileName, TBitmap* Bitmap) {
 
 int WritePng(const QString& FileName, TBitmap* Bitmap) {
   TMyPngImage Png;
-  if (!CallHook(GraphicOf(&Png), FileName, feBeforeSave)) return oeRefused;
+  if (!CallHook(GraphicOf(&Png), FileName, feBeforeSave, Bitmap)) return oeRefused;
   Png.Assign(Bitmap);
   Png.Comment = OptionsOE.XComment;
   Png.Dpi = OptionsOE.XDpi;
@@ -271,7 +318,7 @@ int WritePng(const QString& FileName, TBitmap* Bitmap) {
 int WriteGif(const QString& FileName, TBitmap* Bitmap) {
   TGIFImage Gif;
   const TFileGraphic G = GraphicOf(&Gif);
-  if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
+  if (!CallHook(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
   AssignBitmapToGif(Bitmap, &Gif, true);
   if (OptionsOE.GIFOptimizeColorMap) OptimizeGifColorMap(&Gif);
   if (!Gif.Images.empty()) Gif.Images[0].Interlaced = OptionsOE.GIFInterlaced;
@@ -285,7 +332,7 @@ int WriteJpeg(const QString& FileName, TBitmap* Bitmap) {
   TMyJpegImage Jpeg;
   HookGraphicProgress(&Jpeg);
   const TFileGraphic G = GraphicOf(&Jpeg);
-  if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
+  if (!CallHook(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
   Jpeg.Assign(Bitmap);
   Jpeg.Dpi = OptionsOE.XDpi;
   Jpeg.SaveToFileEx(FileName);
@@ -296,7 +343,7 @@ int WriteJpeg(const QString& FileName, TBitmap* Bitmap) {
 int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   TFreeBitmap F;
   F.InitSaveFormat(FileName);
-  if (!CallHook(GraphicOf(&F), FileName, feBeforeSave)) return oeRefused;
+  if (!CallHook(GraphicOf(&F), FileName, feBeforeSave, Bitmap)) return oeRefused;
   // The writer works on the source's own pixels, given back however the write ends; the
   // source's change event stays silent since its picture does not change.
   struct TLend {
@@ -541,7 +588,7 @@ bool SaveImageFile(QString& FileName, TBitmap* Bitmap, TMyImageLayered* Document
     Result = Guarded([&] {
       if (!Document) return oeFailed;
       const TFileGraphic G = GraphicOf(Document);
-      if (!CallHook(G, FileName, feBeforeSave)) return oeRefused;
+      if (!CallHook(G, FileName, feBeforeSave, Bitmap)) return oeRefused;
       Document->SaveToFile_tmp(FileName);
       CallHook(G, FileName, feAfterSave);
       return oeDone;
@@ -693,14 +740,16 @@ void TOpenPictureDialogEx::ShowPreviewOf(const QString& FileName) {
   PictureImage->clear();
   PictureLabel->setText(LibDlgPictureNone);
   if (!Preview() || FileName.isEmpty() || !QFileInfo(FileName).isFile()) return;
-  // The preview must not change what the caller knows of the last file, nor reach its hook.
+  // The preview must not change what the caller knows of the last file, nor reach its
+  // listeners.
   const TOptionsOE Saved = OptionsOE;
-  const TFileEvent Hook = FileEventHook;
-  FileEventHook = nullptr;
   TBitmap Thumb;
-  const bool Ok = LoadThumbnail(FileName, &Thumb);
+  bool Ok;
+  {
+    const TFileListenersMuted Muted;
+    Ok = LoadThumbnail(FileName, &Thumb);
+  }
   const int W = OptionsOE.GraphicWidth, H = OptionsOE.GraphicHeight;
-  FileEventHook = Hook;
   OptionsOE = Saved;
   if (!Ok || Thumb.Empty()) return;
   const QPixmap P = QPixmap::fromImage(Thumb.ToImage(Thumb.PixelFormat() == TPixelFormat::pf32bit));

@@ -1,8 +1,8 @@
 // The one road by which an image file becomes a bitmap and a bitmap (or the layered
 // document) becomes an image file: readers and writers picked by the lower-cased
 // extension, FreeImage for what the built-in codecs do not cover, results as codes
-// (1 done, 0 refused, -1 failed, -2 no reader or writer for the extension), a hook
-// around every read and write, and the facts of the last file read in OptionsOE.
+// (1 done, 0 refused, -1 failed, -2 no reader or writer for the extension), listeners
+// told around every read and write, and the facts of the last file read in OptionsOE.
 // Also the program's open and save dialogs.
 #pragma once
 
@@ -58,10 +58,10 @@ extern TOptionsOE OptionsOE;
 // Back to the values of the start of a run (tests).
 void ResetOptionsOE();
 
-// The graphic a hook is shown, or none (nil). Bitmap is set for every object that is a
+// The graphic a listener is shown, or none (nil). Bitmap is set for every object that is a
 // bitmap (BMP source or destination, PNG, FreeImage and the previews of the program's
 // own files); Png and Free name the PNG and FreeImage objects, whose save options a
-// hook may set.
+// listener may set.
 struct TFileGraphic {
   TBitmap* Bitmap = nullptr;
   TMyPngImage* Png = nullptr;
@@ -72,11 +72,48 @@ struct TFileGraphic {
   bool IsNil() const { return !Bitmap && !Jpeg && !Gif && !Document; }
 };
 
-// Codes of FileEventHook.
+// What the listeners of the files dispatch are told, at these moments.
 enum : uint8_t { feBeforeLoad = 0, feAfterLoad = 1, feBeforeSave = 2, feAfterSave = 3, feError = 4 };
-// Called around every read and write; Accept false refuses at codes 0, 1 and 2.
-using TFileEvent = std::function<void(const TFileGraphic& Graphic, const QString& FileName, bool& Accept, uint8_t Code)>;
-extern TFileEvent FileEventHook;
+struct TFileEvent {
+  uint8_t Code = feBeforeLoad;
+  QString FileName;
+  TFileGraphic Graphic;
+  // At feBeforeSave: the bitmap handed to the save call, the picture a non-layered file
+  // will hold; a listener may prepare it in place. None at the other moments.
+  TBitmap* SaveBitmap = nullptr;
+};
+
+// A listener of every read and write; setting Accept false refuses the file at
+// feBeforeLoad, feAfterLoad and feBeforeSave (the listeners after it are not told).
+using TFileListener = std::function<void(const TFileEvent& Event, bool& Accept)>;
+
+// A listener's registration: it is told until this object goes (or Remove).
+class TFileListenerScope {
+ public:
+  TFileListenerScope() = default;
+  explicit TFileListenerScope(int Id) : FId(Id) {}
+  TFileListenerScope(TFileListenerScope&& Other) noexcept : FId(Other.FId) { Other.FId = 0; }
+  TFileListenerScope& operator=(TFileListenerScope&& Other) noexcept;
+  TFileListenerScope(const TFileListenerScope&) = delete;
+  TFileListenerScope& operator=(const TFileListenerScope&) = delete;
+  ~TFileListenerScope() { Remove(); }
+  void Remove();
+
+ private:
+  int FId = 0;
+};
+
+// Listeners are told in the order they were added.
+[[nodiscard]] TFileListenerScope AddFileListener(TFileListener Listener);
+
+// While one lives, no listener is told anything (a file read for a preview only).
+class TFileListenersMuted {
+ public:
+  TFileListenersMuted();
+  ~TFileListenersMuted();
+  TFileListenersMuted(const TFileListenersMuted&) = delete;
+  TFileListenersMuted& operator=(const TFileListenersMuted&) = delete;
+};
 
 // Reader of the path files (.gwv) for a preview: fills Bitmap and the path's bounds
 // size. Installed by the path editor; without it the extension has no reader.

@@ -329,31 +329,6 @@ void ShiftControlsBelow(QWidget* Control, QWidget* Reference, int Gap) {
 
 // --- Paths and texts.
 
-namespace {
-const QString ProgramDirToken = QStringLiteral("%gwsdir%");
-
-QString ProgramDirNoDelimiter() {
-  QString D = MainServices() ? MainServices()->ProgramDir() : QString();
-  while (D.size() > 1 && (D.endsWith(u'/') || D.endsWith(u'\\'))) D.chop(1);
-  return D;
-}
-}  // namespace
-
-QString EncodeProgramDir(const QString& Path) {
-  const QString D = ProgramDirNoDelimiter();
-  const qsizetype At = D.isEmpty() ? -1 : Path.indexOf(D);
-  if (At < 0) return Path;
-  QString S = Path;
-  return S.replace(At, D.size(), ProgramDirToken);
-}
-
-QString DecodeProgramDir(const QString& Path) {
-  const qsizetype At = Path.indexOf(ProgramDirToken);
-  if (At < 0) return Path;
-  QString S = Path;
-  return S.replace(At, ProgramDirToken.size(), ProgramDirNoDelimiter());
-}
-
 void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text) {
   if (!Button) return;
   const QString T = Item ? ShortCutToText(Item->shortcut()) : Text;

@@ -48,9 +48,6 @@ void SizeToolBar(QToolBar* Bar, int Columns, int Rows, int ButtonWidth = 0, int 
 void ShiftControlsBelow(QWidget* Control, QWidget* Reference, int Gap);
 
 // --- Paths and texts.
-// The first occurrence of the program folder in Path becomes "%gwsdir%", and back.
-QString EncodeProgramDir(const QString& Path);
-QString DecodeProgramDir(const QString& Path);
 // Appends " [Text]" to the button's hint; with Item the text is that item's shortcut.
 void AppendShortcutHint(QAction* Button, const QAction* Item, const QString& Text);
 // "images" for more than one, else "image"; "pixels" / "pixel" alike (language texts).

@@ -21,7 +21,7 @@
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/SelectionControl.h"
@@ -138,7 +138,7 @@ TImageSelection ImageSelection(TMainForm* F) {
   TImageSelection S;
   const TSelMaskTarget T = F->SelMaskTarget();
   const TBitmap* Fond = F->LeFond();
-  if (!Fond || !T.Sel) return S;
+  if (!Fond || !F->Sel()) return S;
   S.Rect = T.Invert ? TRect(0, 0, Fond->Width(), Fond->Height()) : T.BmpSelRect;
   ClipRectToBitmap(S.Rect, Fond);
   if (!S.Rect.IsEmpty() && NeedSelectionMask(T, false)) S.Shape = ImageSelectionMaskBitmap(T, S.Rect, false, false);

@@ -20,7 +20,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"

@@ -281,6 +281,8 @@ TMainForm::TMainForm(QWidget* Parent)
     OnNeedLayerData = [](TLayerItem* Item) {
       if (!Item->Data()) Item->SetData(new TTextData);
     };
+  // A text layer's pattern stored under the program folder is found there.
+  TextDataHooks.ProgramFolder = ::ProgramDir;
   LayerUtilsHooks.SplitBitmapMask = SplitBitmapMask;
   LayerUtilsHooks.JoinBitmap32 = JoinBitmap32;
   LayerUtilsHooks.ShowInvalidDataMessage = [] { return ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString()); };

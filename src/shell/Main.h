@@ -277,10 +277,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool CheckNotAlreadyOpen(const QString& FileName);
   // The user accepts saving the active image in FileName's format.
   bool ConfirmSaveFormat(const QString& FileName);
-  // The flat bitmap written for FileName's format.
-  void PrepareSaveBitmap(const QString& FileName);
-  // The hook of the files dispatch while a document is opened or saved.
-  void ImageFileEvent(const TFileGraphic& Graphic, const QString& FileName, bool& Accept, uint8_t Event);
   void AjouterListeFichiers(const QString& FileName);
   void SupprimerListeFichiers(const QString& FileName);
   void RenommerListeFichiers(const QString& FileName, const QString& NewName);
@@ -735,12 +731,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void AfterUndoRedo(TUndoItem* Step, bool Undone);
 };
 
-// The flat image of the running save and the document of the running open (nullptr
-// outside them), and whether the running save asks before formats that lose data.
-extern TBitmap* SavedBitmap;
-extern TMyImageLayered* LoadingImage;
-extern bool SaveTestFormat;
-int SavedBitmapPixelFormat();
 // Fills Image with the frames of the animated GIF FileName: a background of the logical
 // screen in the GIF's background colour ("#0"), then one layer per frame at its place,
 // only the first one visible. Raises an exception on a damaged file or an absurd size.

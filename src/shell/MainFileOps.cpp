@@ -27,6 +27,7 @@
 #include "platform/PngImage.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
+#include "shell/MainSettings.h"
 #include "shell/Past.h"
 #include "shell/ShellParts.h"
 #include "shell/SingleInstance.h"
@@ -123,9 +124,7 @@ void TMainForm::CheckSingleInstance() {
     FlagOneInstanceExit = ShellPart<ISingleInstancePart>().CheckSingleInstance(CommandLineArgs);
     return;
   }
-  const QString RunMulti =
-      TIniFile(IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("RunMulti"), QStringLiteral("ERR"));
-  if (RunMulti == u"1") return;
+  if (ReadMainSettings(TIniFile(IniFileName)).RunMulti) return;
   OneInstance = new TOneInstance(this);
   OneInstance->OnBringToFront = [this] {
     if (isMinimized()) showNormal();

@@ -1,8 +1,9 @@
 // Opening an image file into a document window and saving the active document: the
-// files dispatch does the reading and writing, the main window's hook around it refuses
-// a file that is already open, asks before a format that loses layers, transparency or
-// the alpha channel and prepares the flat bitmap of a non-layered format. Also the
-// recent-file list and the Open, Save and Save As commands.
+// files dispatch does the reading and writing, the main window's listeners around it
+// refuse a file that is already open, ask before a format that loses layers,
+// transparency or the alpha channel, prepare the flat bitmap of a non-layered format
+// and ask the format's options. Also the recent-file list and the Open, Save and Save
+// As commands.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
+#include "document/DocumentFacts.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/TxtData.h"
@@ -32,12 +34,6 @@
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
-
-TBitmap* SavedBitmap = nullptr;
-TMyImageLayered* LoadingImage = nullptr;
-bool SaveTestFormat = false;
-
-int SavedBitmapPixelFormat() { return static_cast<int>(SavedBitmap ? SavedBitmap->PixelFormat() : TPixelFormat::pfDevice); }
 
 namespace {
 
@@ -74,15 +70,78 @@ bool ReadAllLayers(const QString& FileName, TMyImageLayered* Image) {
   }
 }
 
-// Installs a hook of the files dispatch for one open or save, and puts back the one
-// that was there.
-class TFileHookScope {
+// Prepares Saved, holding the background, as the flat bitmap written for FileName's
+// (non-layered) format: the layers merged with their alpha where the format keeps it,
+// else the background alone with its transparent colour and colour count where the
+// format keeps them, else the visible layers merged.
+void PrepareSaveBitmap(TMyImageLayered* Img, const QString& FileName, TBitmap* Saved) {
+  if (!Saved || !Img || IsLayeredFile(FileName)) return;
+  if (ModeRGBA(Img, true) && SupportsAlpha(FileName, true)) {
+    Img->MergeLayersInRGBA(Saved);
+    return;
+  }
+  if (Img->Layers()->Count() == 1) {
+    Saved->Assign(LeFond(Img));
+    if (Saved->Transparent) {
+      if (ViaFreeImage(FileName)) {
+        const TColor Key = ColorToRGB(Saved->TransparentColor());
+        TBitmap Rgba;
+        Rgba.Assign(Saved);
+        Rgba.SetPixelFormat(TPixelFormat::pf32bit);
+        for (int y = 0; y < Rgba.Height(); ++y) {
+          uint8_t* Row = static_cast<uint8_t*>(Rgba.ScanLine(y));
+          for (int x = 0; x < Rgba.Width(); ++x) {
+            uint8_t* P = Row + 4 * x;
+            const TColor C = RGB(P[2], P[1], P[0]);
+            P[3] = C == Key ? 0 : 255;
+          }
+        }
+        Rgba.Transparent = false;
+        Saved->Assign(&Rgba);
+        return;
+      }
+      if (!KeepsTransparentColor(FileName)) Saved->Transparent = false;
+    }
+    const int Colors = Img->ColorCount;
+    if (Colors > 0 && Colors <= 256) {
+      const QString E = Extension(FileName);
+      if (E == u"bmp" || E == u"png" || E == u"tif" || E == u"tiff")
+        SetBitmapColorCount(Saved, Colors, false, nullptr);
+      else if (E == u"rle" || E == u"tga")
+        SetBitmapColorCount(Saved, 256, false, nullptr);
+    }
+    return;
+  }
+  Img->MergeLayersForPreview(false);
+  Saved->Assign(Img->Bitmap());
+}
+
+// The main window's listeners of the files dispatch while it opens or saves a
+// document, in the order they are told: a file already open is not opened again; the
+// user accepts a format that loses data (AskFormat); the flat bitmap is prepared and the
+// format's options asked; a failure stops the slideshow.
+class TMainFileListeners {
  public:
-  explicit TFileHookScope(TFileEvent Hook) : FOld(std::move(FileEventHook)) { FileEventHook = std::move(Hook); }
-  ~TFileHookScope() { FileEventHook = std::move(FOld); }
+  TMainFileListeners(TMainForm* F, bool AskFormat) {
+    FOpen = AddFileListener([F](const TFileEvent& E, bool& Accept) {
+      if (E.Code == feBeforeLoad) Accept = F->FlagRetablir || F->CheckNotAlreadyOpen(E.FileName);
+    });
+    if (AskFormat)
+      FFormat = AddFileListener([F](const TFileEvent& E, bool& Accept) {
+        if (E.Code == feBeforeSave) Accept = F->ConfirmSaveFormat(E.FileName);
+      });
+    FSave = AddFileListener([F](const TFileEvent& E, bool& Accept) {
+      if (E.Code != feBeforeSave) return;
+      PrepareSaveBitmap(F->Image(), E.FileName, E.SaveBitmap);
+      Accept = ShellPart<ISaveOptionsPart>().AskSaveOptions(E.Graphic, E.FileName, E.SaveBitmap);
+    });
+    FError = AddFileListener([](const TFileEvent& E, bool&) {
+      if (E.Code == feError) ShellPart<ISlideshowPart>().StopSlideshow();
+    });
+  }
 
  private:
-  TFileEvent FOld;
+  TFileListenerScope FOpen, FFormat, FSave, FError;
 };
 
 }  // namespace
@@ -151,14 +210,8 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
     TMainForm* F;
     ~TEnd() { F->FinAction(); }
   } End{this};
-  TFileHookScope Hook([this](const TFileGraphic& G, const QString& N, bool& Accept, uint8_t Code) {
-    ImageFileEvent(G, N, Accept, Code);
-  });
+  const TMainFileListeners Listeners(this, false);
   auto Loading = std::make_unique<TMyImageLayered>();
-  LoadingImage = Loading.get();
-  struct TClear {
-    ~TClear() { LoadingImage = nullptr; }
-  } Clear;
   if (!LoadDocumentFile(FileName, Loading.get())) return;
   const int NbCol = LastFileColorCount();
   const bool BadFormat = OptionsOE.XBadFormat;
@@ -244,80 +297,13 @@ bool TMainForm::ConfirmSaveFormat(const QString& FileName) {
   return Ask(GetTrDlgMain11);
 }
 
-void TMainForm::PrepareSaveBitmap(const QString& FileName) {
-  TMyImageLayered* Img = Image();
-  if (!SavedBitmap || !Img || IsLayeredFile(FileName)) return;
-  if (ModeRGBA(true) && SupportsAlpha(FileName, true)) {
-    Img->MergeLayersInRGBA(SavedBitmap);
-    return;
-  }
-  if (Img->Layers()->Count() == 1) {
-    SavedBitmap->Assign(LeFond());
-    if (SavedBitmap->Transparent) {
-      if (ViaFreeImage(FileName)) {
-        const TColor Key = ColorToRGB(SavedBitmap->TransparentColor());
-        TBitmap Rgba;
-        Rgba.Assign(SavedBitmap);
-        Rgba.SetPixelFormat(TPixelFormat::pf32bit);
-        for (int y = 0; y < Rgba.Height(); ++y) {
-          uint8_t* Row = static_cast<uint8_t*>(Rgba.ScanLine(y));
-          for (int x = 0; x < Rgba.Width(); ++x) {
-            uint8_t* P = Row + 4 * x;
-            const TColor C = RGB(P[2], P[1], P[0]);
-            P[3] = C == Key ? 0 : 255;
-          }
-        }
-        Rgba.Transparent = false;
-        SavedBitmap->Assign(&Rgba);
-        return;
-      }
-      if (!KeepsTransparentColor(FileName)) SavedBitmap->Transparent = false;
-    }
-    const int Colors = NbCouleurs();
-    if (Colors > 0 && Colors <= 256) {
-      const QString E = Extension(FileName);
-      if (E == u"bmp" || E == u"png" || E == u"tif" || E == u"tiff")
-        SetBitmapColorCount(SavedBitmap, Colors, false, nullptr);
-      else if (E == u"rle" || E == u"tga")
-        SetBitmapColorCount(SavedBitmap, 256, false, nullptr);
-    }
-    return;
-  }
-  Img->MergeLayersForPreview(false);
-  SavedBitmap->Assign(Img->Bitmap());
-}
-
-void TMainForm::ImageFileEvent(const TFileGraphic& Graphic, const QString& FileName, bool& Accept, uint8_t Event) {
-  switch (Event) {
-    case feBeforeLoad:
-      Accept = FlagRetablir || CheckNotAlreadyOpen(FileName);
-      break;
-    case feBeforeSave:
-      Accept = true;
-      if (SaveTestFormat) Accept = ConfirmSaveFormat(FileName);
-      if (!Accept) return;
-      PrepareSaveBitmap(FileName);
-      Accept = ShellPart<ISaveOptionsPart>().AskSaveOptions(Graphic, FileName);
-      break;
-    case feError:
-      ShellPart<ISlideshowPart>().StopSlideshow();
-      break;
-    default:
-      break;
-  }
-}
-
 bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool TestFic) {
   TNewImgForm* Doc = ActiveImageForm;
   if (!Doc) return false;
-  TBitmap Flat;
-  SavedBitmap = &Flat;
   DebutDialogueEx();
   struct TEnd {
     TMainForm* F;
     ~TEnd() {
-      SavedBitmap = nullptr;
-      SaveTestFormat = false;
       F->FinAction();
       F->FinDialogueEx();
     }
@@ -331,12 +317,11 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
       Defaut = QFileInfo(Defaut).path() + u'/' + QFileInfo(Defaut).completeBaseName() +
                (Doc->Image()->Layers()->Count() >= 2 ? QStringLiteral(".gwi") : QStringLiteral(".png"));
   }
-  TFileHookScope Hook([this](const TFileGraphic& G, const QString& N, bool& Accept, uint8_t Code) {
-    ImageFileEvent(G, N, Accept, Code);
-  });
-  SaveTestFormat = TestFic;
+  const TMainFileListeners Listeners(this, TestFic);
   PrepareSaveInfo(Doc->Image());
-  // The writers refuse an empty bitmap before asking the hook, which prepares the real one.
+  // The writers refuse an empty bitmap before telling the listeners, which prepare the
+  // real one in it.
+  TBitmap Flat;
   if (const TBitmap* Bkg = LeFond()) Flat.Assign(Bkg);
   if (!SaveImageFile(Fichier, &Flat, Doc->Image(), Defaut)) return false;
 

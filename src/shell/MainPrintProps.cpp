@@ -38,13 +38,14 @@ bool AnyLayerVisible(const TMyImageLayered* Img) {
 
 // The save options are the program's own: every save of the main window asks them on
 // the page of the format (or sets the format's defaults with the SaveDefault preference).
-bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName) {
+bool ISaveOptionsPart::AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName, const TBitmap* Saved) {
   // The dialog is made here once a pack is loaded, so that it shows the pack's words.
   if (LanguageLoaded) {
     CreateFormOnce(SaveOpForm);
     TranslateSaveOptionsDialog(SaveOpForm);
   }
-  return AskFormatSaveOptions(Graphic, FileName, SavedBitmapPixelFormat());
+  return AskFormatSaveOptions(Graphic, FileName,
+                              static_cast<int>(Saved ? Saved->PixelFormat() : TPixelFormat::pfDevice));
 }
 
 void CreatePrintPropsCommands(TMainForm* F) {

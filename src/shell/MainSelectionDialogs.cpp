@@ -14,12 +14,13 @@
 #include "document/LayersPanel.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "files/Pattern.h"
 #include "shell/Commun.h"
 #include "shell/DialogLanguage.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "view/SelectionControl.h"
@@ -65,7 +66,7 @@ class TShellSelectionCommands : public TSelectionCommands {
   }
   void DessinerContour(TColor Couleur, int Largeur, bool Lisser, const QString& Motif) override {
     TSelMaskTarget T = F->SelMaskTarget();
-    DrawSelectionOutline(T, Couleur, Largeur, Lisser, Motif);
+    DrawSelectionOutline(T, Couleur, Largeur, Lisser, Motif, LoadBitmapWithMask);
   }
   void ApplySelectionMaskToUndo(int Kind, bool Flat) override {
     ::ApplySelectionMaskToUndo(F->SelMaskTarget(), Kind, Flat);

@@ -1,9 +1,12 @@
 // The main settings file: read once when the main window is made, partly written when
-// it is destroyed. Absent keys read "ERR".
+// it is destroyed, both through the one list of its keys.
+#include "shell/MainSettings.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <climits>
 
 #include "controls/DlgMain.h"
@@ -23,51 +26,186 @@
 
 namespace {
 
+// What an absent key reads.
 const QString ERR = QStringLiteral("ERR");
-const QString sPosition = QStringLiteral("Position");
-const QString sParams = QStringLiteral("Params");
-const QString sTools = QStringLiteral("Tools");
-const QString sPlugins = QStringLiteral("Plugins64");
-const QString sSoft = QStringLiteral("Soft");
-const QString sFiles = QStringLiteral("Files");
+constexpr int Far = 1000000;
 
-QString R(const TIniFile& Ini, const QString& Section, const char* Key) {
-  return Ini.ReadString(Section, QString::fromLatin1(Key), ERR);
-}
-// On unless the value is exactly "0".
-bool OnUnlessZero(const TIniFile& Ini, const QString& Section, const char* Key) { return R(Ini, Section, Key) != u'0'; }
-// Off unless the value is exactly "1".
-bool OnlyIfOne(const TIniFile& Ini, const QString& Section, const char* Key) { return R(Ini, Section, Key) == u'1'; }
+bool Always(const TMainSettings&) { return true; }
+bool WhenNotMaximized(const TMainSettings& S) { return !S.Maximize; }
+bool WhenFoldersFree(const TMainSettings& S) { return !S.LockDir; }
+bool WhenRegistered(const TMainSettings& S) { return S.ExtensionShell; }
+
+using R = TSettingRead;
+using S = TMainSettings;
+
+const std::vector<TSettingKey> Keys{
+    {"Position", "Maximize", R::OnlyIfOne, &S::Maximize, 0, 0, Always},
+    {"Position", "X", R::Number, &S::X, -Far, Far, WhenNotMaximized},
+    {"Position", "Y", R::Number, &S::Y, -Far, Far, WhenNotMaximized},
+    {"Position", "W", R::OptionalNumber, &S::W, 0, 0, WhenNotMaximized},
+    {"Position", "H", R::OptionalNumber, &S::H, 0, 0, WhenNotMaximized},
+    {"Params", "LockDir", R::OnlyIfOne, &S::LockDir},
+    {"Params", "UniqueDir", R::OnlyIfOne, &S::UniqueDir},
+    {"Params", "Open", R::Text, &S::Open, 0, 0, WhenFoldersFree},
+    {"Params", "Save", R::Text, &S::Save, 0, 0, WhenFoldersFree},
+    {"Params", "SaveDefault", R::OnlyIfOne, &S::SaveDefault},
+    {"Params", "SaveFormat", R::Number, &S::SaveFormat, INT_MIN, INT_MAX},
+    {"Params", "Force16M", R::OnUnlessZero, &S::Force16M},
+    {"Params", "MaximizeImgWin", R::OnlyIfOne, &S::MaximizeImgWin, 0, 0, Always},
+    {"Params", "BorderShadow", R::OnUnlessZero, &S::BorderShadow, 0, 0, Always},
+    {"Params", "ThumbSize", R::Number, &S::ThumbSize, 0, 3, Always},
+    {"Params", "Antialias", R::OnlyIfOne, &S::Antialias, 0, 0, Always},
+    {"Params", "History", R::Number, &S::History, 1, 24},
+    {"Params", "ImageUnit", R::Number, &S::ImageUnit, 0, 2},
+    {"Params", "PrintUnit", R::OptionalNumber, &S::PrintUnit},
+    {"Params", "GridCellSize", R::Number, &S::GridCellSize, 1, 500},
+    {"Params", "ColorGrid", R::Color, &S::ColorGrid},
+    {"Params", "GridUnit", R::Number, &S::GridUnit, 0, 2},
+    {"Params", "TrackBallZoom", R::OnUnlessZero, &S::TrackBallZoom},
+    {"Params", "CursorEx", R::OnUnlessZero, &S::CursorEx},
+    {"Params", "LayerBounds", R::OnUnlessZero, &S::LayerBounds},
+    {"Params", "AlphaDraw", R::OnUnlessZero, &S::AlphaDraw},
+    {"Params", "AutoSelectLayer", R::OnUnlessZero, &S::AutoSelectLayer},
+    {"Params", "LayerNumber", R::OnlyIfOne, &S::LayerNumber},
+    {"Params", "AutoExpandLayer", R::OnUnlessZero, &S::AutoExpandLayer},
+    {"Params", "ExtensionShell", R::OnlyIfOne, &S::ExtensionShell, 0, 0, WhenRegistered},
+    {"Params", "DialogParams", R::OnUnlessZero, &S::DialogParams},
+    {"Params", "AutoReset", R::OnUnlessZero, &S::AutoReset},
+    {"Params", "ScreenDpi", R::Text, &S::ScreenDpi},
+    {"Params", "ToolBarButtonSize", R::OptionalNumber, &S::ToolBarButtonSize},
+    {"Params", "Skin", R::Text, &S::Skin},
+    {"Params", "DefaultFont", R::Text, &S::DefaultFont},
+    {"Params", "SplashScreen", R::OnUnlessZero, &S::SplashScreen},
+    {"Params", "RunMulti", R::OnlyIfOne, &S::RunMulti},
+    {"Tools", "FilterBar", R::OneOrAbsent, &S::FilterBar, 0, 0, Always},
+    {"Tools", "ToolsPalette", R::OneOrAbsent, &S::ToolsPalette, 0, 0, Always},
+    {"Tools", "ToolsAlignment", R::Number, &S::ToolsAlignment, 0, 2},
+    {"Tools", "Explorer", R::OnlyIfOne, &S::Explorer, 0, 0, Always},
+    {"Plugins64", "PluginsBar", R::OnlyIfOne, &S::PluginsBar, 0, 0, Always},
+    {"Plugins64", "LoadPlugins", R::OnUnlessZero, &S::LoadPlugins},
+    {"Plugins64", "Plugin", R::List, &S::Plugins, 0, 20},
+    {"Plugins64", "8bfDir64", R::Text, &S::PS8bfDir},
+    {"Plugins64", "8bfMode", R::OnlyIfOne, &S::PS8bfMode},
+    {"Plugins64", "PreserveExif", R::OnUnlessZero, &S::PreserveExif},
+    {"Plugins64", "AutoToneMap", R::OnUnlessZero, &S::AutoToneMap},
+    {"Soft", "TwainSoft", R::Text, &S::TwainSoft, 0, 0, Always},
+    {"Soft", "LayerSoft", R::Text, &S::LayerSoft, 0, 0, Always},
+    {"Files", "ClearFileListe", R::OnlyIfOne, &S::ClearFileList},
+    {"Files", "File", R::List, &S::Files, 0, 12, Always},
+};
+
 QString Flag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
 
+void ReadKey(const TIniFile& Ini, const TSettingKey& K, TMainSettings& V) {
+  const QString Section = QString::fromLatin1(K.Section), Key = QString::fromLatin1(K.Key);
+  if (K.Read == R::List) {
+    QStringList& L = V.*std::get<QStringList S::*>(K.Field);
+    L.clear();
+    for (int i = 1; i <= K.Max; ++i) {
+      const QString T = Ini.ReadString(Section, Key + QString::number(i), ERR);
+      if (T != ERR && !T.isEmpty()) L << T;
+    }
+    return;
+  }
+  const QString T = Ini.ReadString(Section, Key, ERR);
+  switch (K.Read) {
+    case R::OnlyIfOne: V.*std::get<bool S::*>(K.Field) = T == u'1'; break;
+    case R::OnUnlessZero: V.*std::get<bool S::*>(K.Field) = T != u'0'; break;
+    case R::OneOrAbsent: V.*std::get<bool S::*>(K.Field) = T == u'1' || T == ERR; break;
+    case R::Number: {
+      int& Field = V.*std::get<int S::*>(K.Field);
+      Field = StrToIntBounded(T, Field, K.Min, K.Max);
+      break;
+    }
+    case R::OptionalNumber: {
+      bool Ok = false;
+      const int N = T.toInt(&Ok, 10);
+      V.*std::get<std::optional<int> S::*>(K.Field) = Ok ? std::optional<int>(N) : std::nullopt;
+      break;
+    }
+    case R::Text: V.*std::get<QString S::*>(K.Field) = T == ERR ? QString() : T; break;
+    case R::Color: {
+      TColor& Field = V.*std::get<int S::*>(K.Field);
+      Field = TextToColor(T, Field, true);
+      break;
+    }
+    case R::List: break;
+  }
+}
+
+void WriteKey(TIniFile& Ini, const TSettingKey& K, const TMainSettings& V) {
+  const QString Section = QString::fromLatin1(K.Section), Key = QString::fromLatin1(K.Key);
+  switch (K.Read) {
+    case R::OnlyIfOne: case R::OnUnlessZero: case R::OneOrAbsent:
+      Ini.WriteString(Section, Key, Flag(V.*std::get<bool S::*>(K.Field)));
+      break;
+    case R::Number: Ini.WriteInteger(Section, Key, V.*std::get<int S::*>(K.Field)); break;
+    case R::OptionalNumber:
+      if (const std::optional<int> N = V.*std::get<std::optional<int> S::*>(K.Field)) Ini.WriteInteger(Section, Key, *N);
+      break;
+    case R::Text: Ini.WriteString(Section, Key, V.*std::get<QString S::*>(K.Field)); break;
+    case R::Color: Ini.WriteString(Section, Key, ColorToText(V.*std::get<int S::*>(K.Field), true)); break;
+    case R::List: {
+      const QStringList& L = V.*std::get<QStringList S::*>(K.Field);
+      for (int i = 1; i <= K.Max; ++i) {
+        const QString Name = Key + QString::number(i);
+        if (i <= L.size())
+          Ini.WriteString(Section, Name, L[i - 1]);
+        else
+          Ini.DeleteKey(Section, Name);
+      }
+      break;
+    }
+  }
+}
+
 TRect WorkArea() {
-  const QScreen* S = QGuiApplication::primaryScreen();
-  const QRect A = S ? S->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  const QRect A = Screen ? Screen->availableGeometry() : QRect(0, 0, 1024, 768);
   return TRect(A.left(), A.top(), A.left() + A.width(), A.top() + A.height());
 }
 
-QString ExistingFolder(const QString& Path) {
-  return Path != ERR && !Path.isEmpty() && QDir(Path).exists() ? Path : QString();
+QString ExistingFolder(const QString& Path) { return !Path.isEmpty() && QDir(Path).exists() ? Path : QString(); }
+
+// The stored value bounded, or the default when none is stored.
+int Bounded(const std::optional<int>& Value, int Default, int Min, int Max) {
+  return Value ? std::clamp(*Value, Min, Max) : Default;
 }
 
 }  // namespace
 
+const std::vector<TSettingKey>& MainSettingKeys() { return Keys; }
+
+TMainSettings ReadMainSettings(const TIniFile& Ini) {
+  TMainSettings V;
+  for (const TSettingKey& K : Keys) ReadKey(Ini, K, V);
+  return V;
+}
+
+void WriteMainSettings(TIniFile& Ini, const TMainSettings& Values, bool (*Which)(const TSettingKey&, const TMainSettings&)) {
+  for (const TSettingKey& K : Keys)
+    if (Which(K, Values)) WriteKey(Ini, K, Values);
+}
+
+bool EveryMainSetting(const TSettingKey&, const TMainSettings&) { return true; }
+
+bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Values) {
+  return Key.WrittenAtExit && Key.WrittenAtExit(Values);
+}
+
 void TMainForm::LoadMainSettings() {
-  const TIniFile Ini(IniFileName);
+  const TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
 
   // Position: moved into the work area, then cut to it.
   // Sizes beyond the work area are cut to it anyway, and a place far outside is moved
   // back: bounding them first keeps the sums in range without changing the result.
   const TRect Work = WorkArea();
-  constexpr int Far = 1000000;
-  const int X = StrToIntBounded(R(Ini, sPosition, "X"), 10, -Far, Far);
-  const int Y = StrToIntBounded(R(Ini, sPosition, "Y"), 10, -Far, Far);
-  const int W = StrToIntBounded(R(Ini, sPosition, "W"), Work.Width() - 120, 0, Work.Width());
-  const int H = StrToIntBounded(R(Ini, sPosition, "H"), Work.Height() - 50, 0, Work.Height());
-  TRect Bounds(X, Y, X + W, Y + H);
+  const int W = Bounded(S.W, Work.Width() - 120, 0, Work.Width());
+  const int H = Bounded(S.H, Work.Height() - 50, 0, Work.Height());
+  TRect Bounds(S.X, S.Y, S.X + W, S.Y + H);
   MoveRectInside(Bounds, Work, true);
   setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-  if (OnlyIfOne(Ini, sPosition, "Maximize")) {
+  if (S.Maximize) {
     if (SystemStyleActive)
       setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -75,132 +213,112 @@ void TMainForm::LoadMainSettings() {
   }
 
   // Folders.
-  VerrouillerDir = OnlyIfOne(Ini, sParams, "LockDir");
-  UniqueDir = OnlyIfOne(Ini, sParams, "UniqueDir");
-  if (const QString D = ExistingFolder(R(Ini, sParams, "Open")); !D.isEmpty()) {
+  VerrouillerDir = S.LockDir;
+  UniqueDir = S.UniqueDir;
+  if (const QString D = ExistingFolder(S.Open); !D.isEmpty()) {
     FOuvrirDir = D;
     if (UniqueDir) FEnregistrerDir = D;
   }
   if (!UniqueDir)
-    if (const QString D = ExistingFolder(R(Ini, sParams, "Save")); !D.isEmpty()) FEnregistrerDir = D;
+    if (const QString D = ExistingFolder(S.Save); !D.isEmpty()) FEnregistrerDir = D;
 
-  SaveDefault = OnlyIfOne(Ini, sParams, "SaveDefault");
-  SaveFormatIndex = StrToIntBounded(R(Ini, sParams, "SaveFormat"), -1, INT_MIN, INT_MAX);
-  Force16M = OnUnlessZero(Ini, sParams, "Force16M");
-  MenuAffichageMaximiser->setChecked(OnlyIfOne(Ini, sParams, "MaximizeImgWin"));
-  MenuAfficherLisser->setChecked(OnlyIfOne(Ini, sParams, "Antialias"));
-  CadreOmbre = OnUnlessZero(Ini, sParams, "BorderShadow");
+  SaveDefault = S.SaveDefault;
+  SaveFormatIndex = S.SaveFormat;
+  Force16M = S.Force16M;
+  MenuAffichageMaximiser->setChecked(S.MaximizeImgWin);
+  MenuAfficherLisser->setChecked(S.Antialias);
+  CadreOmbre = S.BorderShadow;
   MenuCadreOmbre->setChecked(CadreOmbre);
-  NbHistoriques = StrToIntBounded(R(Ini, sParams, "History"), 12, 1, 24);
-  FUniteDefaut = StrToIntBounded(R(Ini, sParams, "ImageUnit"), 0, 0, 2);
-  FUniteDefautPrn = StrToIntBounded(R(Ini, sParams, "PrintUnit"), FUniteDefautPrn, 0, 1);
-  TailleGrille = StrToIntBounded(R(Ini, sParams, "GridCellSize"), 20, 1, 500);
-  CouleurGrille = TextToColor(R(Ini, sParams, "ColorGrid"), clSilver, true);
-  UniteGrille = StrToIntBounded(R(Ini, sParams, "GridUnit"), 0, 0, 2);
+  NbHistoriques = S.History;
+  FUniteDefaut = S.ImageUnit;
+  FUniteDefautPrn = Bounded(S.PrintUnit, FUniteDefautPrn, 0, 1);
+  TailleGrille = S.GridCellSize;
+  CouleurGrille = S.ColorGrid;
+  UniteGrille = S.GridUnit;
 
-  const int Thumb = StrToIntBounded(R(Ini, sParams, "ThumbSize"), 1, 0, 3);
   const QList<QAction*> ThumbItems = MenuAffichageMiniature->actions();
-  if (Thumb < ThumbItems.size()) ThumbItems[Thumb]->trigger();
+  if (S.ThumbSize < ThumbItems.size()) ThumbItems[S.ThumbSize]->trigger();
 
-  ZoomMolette = OnUnlessZero(Ini, sParams, "TrackBallZoom");
-  UseCursorEx = OnUnlessZero(Ini, sParams, "CursorEx");
-  LimitesCalqueActif = OnUnlessZero(Ini, sParams, "LayerBounds");
-  DessinAlpha = OnUnlessZero(Ini, sParams, "AlphaDraw");
-  SelCalqueAuto = OnUnlessZero(Ini, sParams, "AutoSelectLayer");
-  NumCalque = OnlyIfOne(Ini, sParams, "LayerNumber");
-  AutoExpandLayer = OnUnlessZero(Ini, sParams, "AutoExpandLayer");
+  ZoomMolette = S.TrackBallZoom;
+  UseCursorEx = S.CursorEx;
+  LimitesCalqueActif = S.LayerBounds;
+  DessinAlpha = S.AlphaDraw;
+  SelCalqueAuto = S.AutoSelectLayer;
+  NumCalque = S.LayerNumber;
+  AutoExpandLayer = S.AutoExpandLayer;
 
   // The shell extension is registered once, silently.
   const bool Registered = ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered();
-  if (R(Ini, sParams, "ExtensionShell") != u'1' && !Registered)
-    ShellPart<IDesktopIntegrationPart>().RegisterShellExtension();
+  if (!S.ExtensionShell && !Registered) ShellPart<IDesktopIntegrationPart>().RegisterShellExtension();
   MenuExtensionShell->setChecked(ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered());
 
-  RememberDialogSettings = OnUnlessZero(Ini, sParams, "DialogParams");
-  AutoResetOption = OnUnlessZero(Ini, sParams, "AutoReset");
+  RememberDialogSettings = S.DialogParams;
+  AutoResetOption = S.AutoReset;
 
   // The button size counts only at the resolution it was chosen at.
-  if (R(Ini, sParams, "ScreenDpi") == QString::number(ScreenPixelsPerInch())) {
+  if (S.ScreenDpi == QString::number(ScreenPixelsPerInch())) {
     const int Computed = ComputeToolButtonSize();
-    ToolButtonHeight = StrToIntBounded(R(Ini, sParams, "ToolBarButtonSize"), Computed, Computed, 55);
+    ToolButtonHeight = Bounded(S.ToolBarButtonSize, Computed, Computed, 55);
   }
 
   // Tools.
-  const QString FilterBar = R(Ini, sTools, "FilterBar");
-  MenuAffichageBarreFiltres->setChecked(FilterBar == u'1' || FilterBar == ERR);
+  MenuAffichageBarreFiltres->setChecked(S.FilterBar);
   ShowFilterBar();
-  const QString Palette = R(Ini, sTools, "ToolsPalette");
-  ToolsPaletteVisible = Palette == u'1' || Palette == ERR;
-  ToolsAlignment = StrToIntBounded(R(Ini, sTools, "ToolsAlignment"), 2, 0, 2);
-  MenuExplore->setChecked(OnlyIfOne(Ini, sTools, "Explorer"));
+  ToolsPaletteVisible = S.ToolsPalette;
+  ToolsAlignment = S.ToolsAlignment;
+  MenuExplore->setChecked(S.Explorer);
 
   // Plug-ins.
-  MenuAffichageBarrePlugins->setChecked(OnlyIfOne(Ini, sPlugins, "PluginsBar"));
-  ChargerPlugins = !PluginDir.isEmpty() && OnUnlessZero(Ini, sPlugins, "LoadPlugins");
-  if (ChargerPlugins)
-    for (int i = 1; i <= 20; ++i) {
-      const QString P = Ini.ReadString(sPlugins, QStringLiteral("Plugin%1").arg(i), ERR);
-      if (P != ERR && !P.isEmpty()) PluginButtonList << P;
-    }
-  if (const QString D = ExistingFolder(R(Ini, sPlugins, "8bfDir64")); !D.isEmpty()) PS8bfDir = D;
-  PS8bfMode = R(Ini, sPlugins, "8bfMode") == u'1' ? 1 : 0;
-  PreserveExif = OnUnlessZero(Ini, sPlugins, "PreserveExif");
-  AutoToneMap = OnUnlessZero(Ini, sPlugins, "AutoToneMap");
+  MenuAffichageBarrePlugins->setChecked(S.PluginsBar);
+  ChargerPlugins = !PluginDir.isEmpty() && S.LoadPlugins;
+  if (ChargerPlugins) PluginButtonList << S.Plugins;
+  if (const QString D = ExistingFolder(S.PS8bfDir); !D.isEmpty()) PS8bfDir = D;
+  PS8bfMode = S.PS8bfMode ? 1 : 0;
+  PreserveExif = S.PreserveExif;
+  AutoToneMap = S.AutoToneMap;
 
   // Programs: only a file that can be run is kept; the scan program falls back to the
   // companion beside the program.
-  const QString Twain = R(Ini, sSoft, "TwainSoft");
-  TwainSoft = IsProgramFile(Twain) ? Twain : ::ProgramDir + QStringLiteral("scanlink32");
-  const QString Layer = R(Ini, sSoft, "LayerSoft");
-  LayerSoft = IsProgramFile(Layer) ? Layer : QString();
+  TwainSoft = IsProgramFile(S.TwainSoft) ? S.TwainSoft : ::ProgramDir + QStringLiteral("scanlink32");
+  LayerSoft = IsProgramFile(S.LayerSoft) ? S.LayerSoft : QString();
 
   // Recent files.
-  ViderListeFichiers = OnlyIfOne(Ini, sFiles, "ClearFileListe");
+  ViderListeFichiers = S.ClearFileList;
   if (!ViderListeFichiers)
-    for (int i = 1; i <= 12; ++i) {
-      const QString F = Ini.ReadString(sFiles, QStringLiteral("File%1").arg(i), ERR);
-      if (F != ERR && !F.isEmpty() && QFileInfo(F).isFile()) ListeFichiers << F;
-    }
+    for (const QString& F : S.Files)
+      if (QFileInfo(F).isFile()) ListeFichiers << F;
 }
 
 void TMainForm::SaveMainSettings() {
   try {
     TIniFile Ini(IniFileName);
-    const bool Maximized = isMaximized();
-    Ini.WriteString(sPosition, QStringLiteral("Maximize"), Flag(Maximized));
-    if (!Maximized) {
-      const QRect G = geometry();
-      Ini.WriteInteger(sPosition, QStringLiteral("X"), G.x());
-      Ini.WriteInteger(sPosition, QStringLiteral("Y"), G.y());
-      Ini.WriteInteger(sPosition, QStringLiteral("W"), G.width());
-      Ini.WriteInteger(sPosition, QStringLiteral("H"), G.height());
-    }
-    if (!VerrouillerDir) {
-      Ini.WriteString(sParams, QStringLiteral("Open"), FOuvrirDir);
-      Ini.WriteString(sParams, QStringLiteral("Save"), FEnregistrerDir);
-    }
-    Ini.WriteString(sParams, QStringLiteral("MaximizeImgWin"), Flag(MenuAffichageMaximiser->isChecked()));
-    Ini.WriteString(sParams, QStringLiteral("BorderShadow"), Flag(MenuCadreOmbre->isChecked()));
-    int Thumb = 0;
+    // The values the window owns; the others are written by the preferences.
+    TMainSettings S;
+    S.Maximize = isMaximized();
+    const QRect G = geometry();
+    S.X = G.x();
+    S.Y = G.y();
+    S.W = G.width();
+    S.H = G.height();
+    S.LockDir = VerrouillerDir;
+    S.Open = FOuvrirDir;
+    S.Save = FEnregistrerDir;
+    S.MaximizeImgWin = MenuAffichageMaximiser->isChecked();
+    S.BorderShadow = MenuCadreOmbre->isChecked();
+    S.ThumbSize = 0;
     const QList<QAction*> ThumbItems = MenuAffichageMiniature->actions();
     for (int i = 0; i < ThumbItems.size(); ++i)
-      if (ThumbItems[i]->isChecked()) Thumb = i;
-    Ini.WriteInteger(sParams, QStringLiteral("ThumbSize"), Thumb);
-    Ini.WriteString(sParams, QStringLiteral("Antialias"), Flag(MenuAfficherLisser->isChecked()));
-    if (MenuExtensionShell->isChecked()) Ini.WriteString(sParams, QStringLiteral("ExtensionShell"), QStringLiteral("1"));
-    Ini.WriteString(sTools, QStringLiteral("FilterBar"), Flag(MenuAffichageBarreFiltres->isChecked()));
-    Ini.WriteString(sTools, QStringLiteral("ToolsPalette"), Flag(ToolsPaletteVisible));
-    Ini.WriteString(sTools, QStringLiteral("Explorer"), Flag(MenuExplore->isChecked()));
-    Ini.WriteString(sPlugins, QStringLiteral("PluginsBar"), Flag(MenuAffichageBarrePlugins->isChecked()));
-    Ini.WriteString(sSoft, QStringLiteral("TwainSoft"), TwainSoft);
-    Ini.WriteString(sSoft, QStringLiteral("LayerSoft"), LayerSoft);
-    for (int i = 1; i <= 12; ++i) {
-      const QString Key = QStringLiteral("File%1").arg(i);
-      if (i <= ListeFichiers.size())
-        Ini.WriteString(sFiles, Key, ListeFichiers[i - 1]);
-      else
-        Ini.DeleteKey(sFiles, Key);
-    }
+      if (ThumbItems[i]->isChecked()) S.ThumbSize = i;
+    S.Antialias = MenuAfficherLisser->isChecked();
+    S.ExtensionShell = MenuExtensionShell->isChecked();
+    S.FilterBar = MenuAffichageBarreFiltres->isChecked();
+    S.ToolsPalette = ToolsPaletteVisible;
+    S.Explorer = MenuExplore->isChecked();
+    S.PluginsBar = MenuAffichageBarrePlugins->isChecked();
+    S.TwainSoft = TwainSoft;
+    S.LayerSoft = LayerSoft;
+    S.Files = ListeFichiers.mid(0, 12);
+    WriteMainSettings(Ini, S, MainSettingWrittenAtExit);
     Ini.UpdateFile();
   } catch (const Exception& E) {
     // The old file stays as it was; the user learns once that this run's settings are lost.

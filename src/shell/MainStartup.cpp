@@ -13,6 +13,7 @@
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
 #include "shell/FixStyles.h"
+#include "shell/MainSettings.h"
 #include "shell/ShellParts.h"
 #include "platform/ProgramState.h"
 
@@ -99,9 +100,8 @@ bool IsWindowsLikeStyle() {
 }
 
 void ApplySkin() {
-  QString Skin = TIniFile(IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("Skin"),
-                                                  QStringLiteral("ERR"));
-  if (Skin.isEmpty() || Skin == QStringLiteral("ERR"))
+  QString Skin = ReadMainSettings(TIniFile(IniFileName)).Skin;
+  if (Skin.isEmpty())
     Skin = Win10OrLater ? QStringLiteral("Windows10 Silver") : QStringLiteral("Slate Classico");
   bool System = true;
   if (IsStyleAvailable(Skin)) {
@@ -121,12 +121,9 @@ void ApplySkin() {
 }
 
 void ShowSplashScreen() {
-  TIniFile Ini(IniFileName);
-  const QString Font = Ini.ReadString(QStringLiteral("Params"), QStringLiteral("DefaultFont"), QStringLiteral("ERR"));
-  if (Font != QStringLiteral("ERR")) SetUIFontName(Font);
-  if (Ini.ReadString(QStringLiteral("Params"), QStringLiteral("SplashScreen"), QStringLiteral("ERR")) ==
-      QStringLiteral("0"))
-    SplashEnabled = false;
+  const TMainSettings Settings = ReadMainSettings(TIniFile(IniFileName));
+  if (!Settings.DefaultFont.isEmpty()) SetUIFontName(Settings.DefaultFont);
+  if (!Settings.SplashScreen) SplashEnabled = false;
   if (SplashEnabled) ShellPart<ISplashPart>().ShowSplash();
 }
 

@@ -26,7 +26,7 @@
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
 #include "shell/Main.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
@@ -84,7 +84,6 @@ class TMainToolHost : public TToolHost {
     if (!FMain->UneImage()) return TRect();
     // The selection the frame shows is read before the frame hides.
     TSelMaskTarget T = FMain->SelMaskTarget();
-    T.Sel = ActiveImageForm->Sel;
     FMain->MasquerSelection();
     if (!Mask) return TRect();
     if (Mode != 3) return ::MaskToSelection(T, Mask, Mode);
@@ -97,7 +96,6 @@ class TMainToolHost : public TToolHost {
   TRect InvertSelectionShape() override {
     if (!FMain->UneImage()) return TRect();
     TSelMaskTarget T = FMain->SelMaskTarget();
-    T.Sel = ActiveImageForm->Sel;
     FMain->MasquerSelection();
     return ::InvertSelectionShape(T);
   }

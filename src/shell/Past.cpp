@@ -29,7 +29,7 @@
 #include "pixel/RectUtils.h"
 #include "platform/BmpCodec.h"
 #include "shell/Main.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "shell/LayerCommands.h"
 #include "shell/Popups.h"
 #include "shell/Main.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/ShellParts.h"
 #include "shell/StatusPanel.h"
 #include "tools/Outils.h"
@@ -542,7 +542,6 @@ bool CombineSelecting(TMainForm* F, TNewImgForm* Doc, const TRect& R, int Option
   if (Option != static_cast<int>(TSelOption::soEnd)) return false;
   const TRect NewRect = V->ClientToBmp(R);
   TSelMaskTarget T = F->SelMaskTarget();
-  T.Sel = Doc->Sel;
   TShapeManager* Drawn = (V->SelShape() == TMyShape::ssPolygon) ? V->ShapeManager() : nullptr;
   F->MasquerSelection();
   // Mode 1 adds the drawn shape to the selection, mode 2 takes it away.

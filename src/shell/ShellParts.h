@@ -18,6 +18,7 @@
 #include "platform/Types.h"
 
 struct TFileGraphic;
+class TBitmap;
 class TNewImgForm;
 
 // What every part shares: whether it is really there (a part may stand in for one that
@@ -168,11 +169,12 @@ class ISlideshowPart : public IShellPart {
 // The save options of each format.
 class ISaveOptionsPart : public IShellPart {
  public:
-  // The options of the format that Graphic writes (quality, compression...); false when
-  // the user cancels them, which cancels the save. By default the program's own question:
+  // The options of the format that Graphic writes (quality, compression...) for the
+  // picture Saved (none for the layered format); false when the user cancels them,
+  // which cancels the save. By default the program's own question:
   // the save-options dialog on the page of the format, or the format's defaults with the
   // SaveDefault preference (shell/MainPrintProps.cpp).
-  virtual bool AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName);
+  virtual bool AskSaveOptions(const TFileGraphic& Graphic, const QString& FileName, const TBitmap* Saved);
 };
 
 // The main toolbar's selection button.

@@ -395,7 +395,7 @@ TEST_F(TextLayerTest, PatternFillsTheLetters) {
   P.setPixel(1, 1, qRgba(0, 255, 0, 128));
   const QString File = Dir.filePath("pat.png");
   ASSERT_TRUE(P.save(File));
-  TextDataHooks.DecodeProgramDir = [&](const QString& S) { return QString(S).replace("%gwsdir%", Dir.path()); };
+  TextDataHooks.ProgramFolder = Dir.path() + u'/';
 
   struct Case {
     const char* Name;

@@ -42,7 +42,6 @@ class FreeImageFiles : public ::testing::Test {
     ResetFileTypes();
   }
   void TearDown() override {
-    FileEventHook = nullptr;
     ResetFileErrorMessage();
     InstallImageHelper(QString());
     UnloadFreeImageLibrary();
@@ -308,18 +307,18 @@ TEST_F(FreeImageFiles, MetadataTravelsWithJpeg) {
   AddDefaultExif(M, 16, 12, 180, 180);
   OptionsOE.XMetadata = M;
   OptionsOE.XDpi = 180;
-  FileEventHook = [](const TFileGraphic& G, const QString&, bool&, uint8_t Code) {
-    if (Code != feBeforeSave) return;
-    TFreeBitmap* F = G.Free;
+  auto Listener = AddFileListener([](const TFileEvent& E, bool&) {
+    if (E.Code != feBeforeSave) return;
+    TFreeBitmap* F = E.Graphic.Free;
     ASSERT_NE(F, nullptr);
     EXPECT_TRUE(F->IsJpegFormat());
     EXPECT_TRUE(F->Empty());
     F->SetJpegQuality(95);
-  };
+  });
   auto B = TestPicture(16, 12);
   ASSERT_TRUE(SaveBitmapFile(Path("m.jpg"), B.get()));
   EXPECT_TRUE(OptionsOE.XMetadata.empty());
-  FileEventHook = nullptr;
+  Listener.Remove();
   TBitmap L;
   QString Name = Path("m.jpg");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
@@ -397,11 +396,11 @@ TEST_F(FreeImageFiles, SavingLeavesTheSourceAsItWas) {
   const uint64_t Before = BitmapDigest(*B);
   int Events = 0;
   B->OnChange = [&](TBitmap*) { ++Events; };
-  FileEventHook = [](const TFileGraphic& G, const QString&, bool&, uint8_t Code) {
-    if (Code == feAfterSave) {
-      EXPECT_EQ(G.Free->Width(), 8);
+  const TFileListenerScope Listener = AddFileListener([](const TFileEvent& E, bool&) {
+    if (E.Code == feAfterSave) {
+      EXPECT_EQ(E.Graphic.Free->Width(), 8);
     }
-  };
+  });
   EXPECT_TRUE(SaveBitmapFile(Path("s.tif"), B.get()));
   EXPECT_FALSE(SaveBitmapFile(Path("missing/s.tif"), B.get()));
   EXPECT_EQ(BitmapDigest(*B), Before);

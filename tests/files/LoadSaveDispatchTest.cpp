@@ -35,6 +35,7 @@ class Dispatch : public ::testing::Test {
   std::vector<THookCall> Calls;
   // Accept answer per hook code (true when absent).
   std::map<uint8_t, bool> Answer;
+  TFileListenerScope Listener;
 
   void SetUp() override {
     UnloadFreeImageLibrary();
@@ -42,13 +43,13 @@ class Dispatch : public ::testing::Test {
     ResetOptionsOE();
     ResetMainPreferences();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
-    FileEventHook = [this](const TFileGraphic& G, const QString&, bool& Accept, uint8_t Code) {
-      Calls.push_back({Code, G.IsNil()});
-      if (auto It = Answer.find(Code); It != Answer.end()) Accept = It->second;
-    };
+    Listener = AddFileListener([this](const TFileEvent& E, bool& Accept) {
+      Calls.push_back({E.Code, E.Graphic.IsNil()});
+      if (auto It = Answer.find(E.Code); It != Answer.end()) Accept = It->second;
+    });
   }
   void TearDown() override {
-    FileEventHook = nullptr;
+    Listener.Remove();
     ResetFileErrorMessage();
     ResetFileDialogRunner();
     UnloadFreeImageLibrary();

@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "ShellFixture.h"
+#include "document/ProgramDirToken.h"
 #include "extensions/TextStore.h"
 #include "shell/Commun.h"
 #include "view/SelectionControl.h"
@@ -103,12 +104,13 @@ TEST(CommunHelpers, AppendShortcutHintTakesTheItemsShortcut) {
 }
 
 TEST_F(CommunHelpersTest, ProgramFolderTokenRoundTrips) {
-  MakeForm();
+  // The window's program folder is the one the token stands for.
+  const QString Folder = MakeForm()->ProgramDir();
   const QString Program = QDir(Dir.path()).absolutePath();
-  const QString Stored = EncodeProgramDir(Program + QStringLiteral("/Textures/bois.bmp"));
+  const QString Stored = EncodeProgramDir(Program + QStringLiteral("/Textures/bois.bmp"), Folder);
   EXPECT_EQ(Stored, QStringLiteral("%gwsdir%/Textures/bois.bmp"));
-  EXPECT_EQ(DecodeProgramDir(Stored), Program + QStringLiteral("/Textures/bois.bmp"));
-  EXPECT_EQ(EncodeProgramDir(QStringLiteral("/elsewhere/a.bmp")), QStringLiteral("/elsewhere/a.bmp"));
+  EXPECT_EQ(DecodeProgramDir(Stored, Folder), Program + QStringLiteral("/Textures/bois.bmp"));
+  EXPECT_EQ(EncodeProgramDir(QStringLiteral("/elsewhere/a.bmp"), Folder), QStringLiteral("/elsewhere/a.bmp"));
 }
 
 TEST_F(CommunHelpersTest, GuardsWarnAndRefuse) {

@@ -176,7 +176,7 @@ struct TFakeShellParts {
   struct TSaveOptions : ISaveOptionsPart {
     TFakeShellParts* P;
     explicit TSaveOptions(TFakeShellParts* P) : P(P) {}
-    bool AskSaveOptions(const TFileGraphic& G, const QString& F) override {
+    bool AskSaveOptions(const TFileGraphic& G, const QString& F, const TBitmap*) override {
       return P->AskSaveOptions ? P->AskSaveOptions(G, F) : true;
     }
   } FSaveOptions{this};

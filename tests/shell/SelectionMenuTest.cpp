@@ -82,7 +82,7 @@ TEST_F(SelectionMenuTest, SavedShapesLoadBackIdentical) {
            return d < 40 * 40 && d > 15 * 15 ? clBlack : clWhite;
          });
          TSelMaskTarget T = F->SelMaskTarget();
-         T.Sel = Sel();
+         T.WriteFrame = SelectionFrameWriter(Sel());
          MaskToSelection(T, M.get(), 0);
          AfficherSelection(F);
        }},

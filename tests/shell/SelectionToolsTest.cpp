@@ -14,7 +14,7 @@
 #include "pixel/Polygon24.h"
 #include "shell/LayerNavigator.h"
 #include "shell/Main.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "shell/SelectionMenu.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"

@@ -21,7 +21,7 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "shell/ImgForm.h"
-#include "shell/SelMask.h"
+#include "document/SelectionMask.h"
 #include "tools/FiltresOutils24.h"
 #include "tools/Outils.h"
 #include "tools/StrokeEngine.h"

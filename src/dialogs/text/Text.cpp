@@ -31,32 +31,23 @@
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
 #include "document/MyGraphic.h"
+#include "document/ProgramDirToken.h"
 #include "document/TxtData.h"
 
 namespace {
 
-const QString kProgramDirToken = QStringLiteral("%gwsdir%");
 const QString kTextTitle = QStringLiteral("Texte");
 const QString kNewLayerTitle = QStringLiteral("Nouveau calque");
 const QString kLayerOptionsTitle = QStringLiteral("Options du calque");
 
-QString DecodeDir(const QString& Path) {
-  if (TextDataHooks.DecodeProgramDir) return TextDataHooks.DecodeProgramDir(Path);
-  IFolders* S = Folders();
-  if (!S || !Path.startsWith(kProgramDirToken, Qt::CaseInsensitive)) return Path;
-  QString Dir = S->ProgramDir();
-  if (Dir.endsWith(u'/')) Dir.chop(1);
-  return Dir + Path.mid(kProgramDirToken.size());
+QString ProgramDir() {
+  const IFolders* S = Folders();
+  return S ? S->ProgramDir() : QString();
 }
 
-QString EncodeDir(const QString& Path) {
-  IFolders* S = Folders();
-  if (!S || Path.isEmpty()) return Path;
-  QString Dir = S->ProgramDir();
-  if (Dir.endsWith(u'/')) Dir.chop(1);
-  if (Dir.isEmpty() || !Path.startsWith(Dir + u'/')) return Path;
-  return kProgramDirToken + Path.mid(Dir.size());
-}
+QString DecodeDir(const QString& Path) { return DecodeProgramDir(Path, ProgramDir()); }
+
+QString EncodeDir(const QString& Path) { return EncodeProgramDir(Path, ProgramDir()); }
 
 }  // namespace
 

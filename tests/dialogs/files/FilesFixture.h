@@ -51,7 +51,6 @@ class FilesFixture : public ::testing::Test {
     };
   }
   void TearDown() override {
-    FileEventHook = nullptr;
     MsgDlgBeforeShow = nullptr;
     RememberDialogSettings = false;
     DialogsIniFile.clear();

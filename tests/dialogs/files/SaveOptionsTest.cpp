@@ -101,19 +101,21 @@ class SaveOptionsTest : public FilesFixture {
     FilesFixture::SetUp();
     SaveDefault = false;
     SetStreamCompression(true);
-    FileEventHook = [this](const TFileGraphic& G, const QString& N, bool& Accept, uint8_t Code) {
-      if (Code == feBeforeSave) {
+    Listener = AddFileListener([this](const TFileEvent& E, bool& Accept) {
+      if (E.Code == feBeforeSave) {
         ++Asked;
-        Accept = AskFormatSaveOptions(G, N, static_cast<int>(SavedFormat));
+        Accept = AskFormatSaveOptions(E.Graphic, E.FileName, static_cast<int>(SavedFormat));
       }
-    };
+    });
   }
   void TearDown() override {
+    Listener.Remove();
     SetStreamCompression(true);
     FilesFixture::TearDown();
   }
 
   int Asked = 0;
+  TFileListenerScope Listener;
   TPixelFormat SavedFormat = TPixelFormat::pf24bit;
   TDialogAction Dialog;
 

@@ -6,7 +6,8 @@
 #include "document/Undo.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Mask24.h"
-#include "shell/SelMask.h"
+#include "platform/ProgramState.h"
+#include "document/SelectionMask.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -95,6 +96,14 @@ TEST(SelMaskTest, ApplySelectionMaskToUndoKeepsTheChangeInsideTheSelection) {
     }
     EXPECT_EQ(F.Greys() > 0, C.Greys);
   }
+}
+
+TEST(SelMaskTest, TheSmoothingChoiceGoesBackWithTheProgramState) {
+  SelectionSmoothing = 0;
+  ASSERT_TRUE(SelectionNoSmoothing());
+  ResetProgramState();
+  EXPECT_EQ(SelectionSmoothing, 1);
+  EXPECT_FALSE(SelectionNoSmoothing());
 }
 
 TEST(SelMaskTest, NothingWithoutAShownFrameOrAStep) {
@@ -206,14 +215,39 @@ TEST(SelMaskTest, OutlinesAndTheUndoStepTheyKeep) {
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 2, 30), clWhite);
     EXPECT_EQ(PixelAt(*F.T.Bitmap, 10, 10), clWhite);
   }
-  // A pattern file that cannot be read draws nothing.
+  // A pattern file that cannot be read, or no reader, draws nothing.
+  for (const TSelectionPatternLoader& Load :
+       {TSelectionPatternLoader([](const QString&, TBitmap*, TBitmap*) { return false; }), TSelectionPatternLoader()}) {
+    SelFixture F;
+    F.Select(TMyShape::ssRect, TRect(10, 10, 50, 50));
+    auto Before = Copy(*F.T.Bitmap);
+    DrawSelectionOutline(F.T, clRed, 2, false, QStringLiteral("missing.pat"), Load);
+    EXPECT_TRUE(SameBitmaps(*Before, *F.T.Bitmap));
+  }
+  // A pattern read: the outline takes its pixels (tiled from the layer's corner), where
+  // its mask is opaque; the rest of the layer stays.
   {
     SelFixture F;
     F.Select(TMyShape::ssRect, TRect(10, 10, 50, 50));
-    LoadSelectionPattern = [](const QString&, TBitmap*, TBitmap*) { return false; };
-    auto Before = Copy(*F.T.Bitmap);
-    DrawSelectionOutline(F.T, clRed, 2, false, QStringLiteral("missing.pat"));
-    EXPECT_TRUE(SameBitmaps(*Before, *F.T.Bitmap));
+    QString Asked;
+    DrawSelectionOutline(F.T, clRed, 2, false, QStringLiteral("stripes.png"),
+                         [&Asked](const QString& Name, TBitmap* Pattern, TBitmap* PatternMask) {
+                           Asked = Name;
+                           SetBitmap24(Pattern, 2, 2, clBlue);
+                           SetBitmapPixel(*Pattern, 1, 0, clLime);
+                           SetBitmapPixel(*Pattern, 1, 1, clLime);
+                           SetBitmap24(PatternMask, 2, 2, clBlack);
+                           SetBitmapPixel(*PatternMask, 0, 1, clWhite);
+                           SetBitmapPixel(*PatternMask, 1, 1, clWhite);
+                           return true;
+                         });
+    EXPECT_EQ(Asked, QStringLiteral("stripes.png"));
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 20, 10), clBlue);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 21, 10), clLime);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 20, 11), clWhite) << "transparent in the pattern";
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 10, 20), clBlue);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 30, 30), clWhite);
+    EXPECT_EQ(PixelAt(*F.T.Bitmap, 0, 0), clWhite);
   }
 }
 

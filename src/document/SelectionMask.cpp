@@ -1,0 +1,508 @@
+#include "document/SelectionMask.h"
+#include "platform/ProgramState.h"
+
+#include <algorithm>
+
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/BmpMem24.h"
+#include "pixel/BmpMem8.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "pixel/Polygon24.h"
+#include "pixel/RectUtils.h"
+
+int SelectionSmoothing = 1;
+
+void ResetSelMaskState() { SelectionSmoothing = 1; }
+
+namespace {
+
+// Stair steps of traced shapes are smoothed by ramps up to this long.
+constexpr int BitmapShapeRunLimit = 3377;
+constexpr TColor NoFillColor = 0x1FFFFFFF;
+
+std::unique_ptr<TBitmap> NewMask(int W, int H, bool White) {
+  auto M = std::make_unique<TBitmap>();
+  SetBitmap24(M.get(), std::max(W, 0), std::max(H, 0), White ? clWhite : clBlack);
+  return M;
+}
+
+// The shape manager to draw with: the frame's, or a blank one for the simple shapes.
+TShapeManager* ShapesOf(const TSelMaskTarget& T, TShapeManager& Blank) { return T.Shapes ? T.Shapes : &Blank; }
+
+// The polygon of a shape in R: the ellipse, the rounded rectangle or the vertex list.
+void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPolygon24& P) {
+  TShapeManager Blank;
+  if (Shape == TMyShape::ssEllipse) {
+    P.Ellipse(R);
+  } else if (Shape == TMyShape::ssRoundRect) {
+    P.RoundRect(R);
+  } else {
+    const TPoint* First = nullptr;
+    int Count = 0;
+    ShapesOf(T, Blank)->PreparePoints(R, Shape, First, Count);
+    if (First && Count > 0) P.AddPoints(First, Count);
+  }
+}
+
+// Shift: the bitmap's top-left pixel lies at Shift of R's coordinates. A smooth outline is
+// computed where R lies and moved after, so that it falls on the very same sub-pixel
+// positions whatever part of the layer the bitmap covers.
+void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor Color, bool Smooth,
+                     TPoint Shift = TPoint(0, 0)) {
+  if (Smooth && T.Shape != TMyShape::ssRect && T.Shape != TMyShape::ssBitmap) {
+    TPolygon24 P;
+    ShapePolygon(T, T.Shape, R, P);
+    if (Shift.X != 0 || Shift.Y != 0) P.Offset(-Shift.X, -Shift.Y);
+    P.Draw(Bitmap, Color, Color);
+    return;
+  }
+  OffsetRect(R, -Shift.X, -Shift.Y);
+  TShapeManager Blank;
+  TCanvas* C = Bitmap->Canvas();
+  C->Brush.Style = TBrushStyle::bsSolid;
+  C->Brush.Color = Color;
+  C->Pen.Style = TPenStyle::psSolid;
+  C->Pen.Mode = TPenMode::pmCopy;
+  C->Pen.Width = 1;
+  C->Pen.Color = Color;
+  ShapesOf(T, Blank)->Draw(C, R, T.Shape, TShapeStyle::stCustom);
+}
+
+void DrawShapeOutline(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& R, TColor Color, int Width,
+                      bool Smooth) {
+  Width = std::max(Width, 1);
+  if (T.Shape == TMyShape::ssRect || T.Shape == TMyShape::ssBitmap || !Smooth) {
+    TShapeManager Blank;
+    TCanvas* C = Bitmap->Canvas();
+    C->Brush.Style = TBrushStyle::bsClear;
+    C->Pen.Style = TPenStyle::psSolid;
+    C->Pen.Mode = TPenMode::pmCopy;
+    C->Pen.Width = Width;
+    C->Pen.Color = Color;
+    ShapesOf(T, Blank)->Draw(C, R, T.Shape, TShapeStyle::stCustom);
+    C->Brush.Style = TBrushStyle::bsSolid;
+    C->Pen.Width = 1;
+    return;
+  }
+  if (Width == 1) {
+    if (T.Shape == TMyShape::ssEllipse) {
+      DrawEllipseAA(Bitmap, R, Color, NoClipRect);
+    } else if (T.Shape == TMyShape::ssRoundRect) {
+      DrawRoundRectAA(Bitmap, R, Color, NoClipRect);
+    } else {
+      TPolygon24 P;
+      ShapePolygon(T, T.Shape, R, P);
+      P.Draw(Bitmap, Color, NoFillColor);
+    }
+    return;
+  }
+  // A closed thick antialiased line along the shape's polygon.
+  TPolygon24 P;
+  ShapePolygon(T, T.Shape, R, P);
+  std::unique_ptr<TPolygon24> O(P.Outline(Width));
+  if (O) O->Fill(Bitmap, Color);
+}
+
+TRect LayerRect(const TSelMaskTarget& T) {
+  return T.Bitmap ? TRect(0, 0, T.Bitmap->Width(), T.Bitmap->Height()) : TRect();
+}
+
+// The selection rectangle in the current layer's pixels.
+TRect SelInLayer(const TSelMaskTarget& T) {
+  return T.Image && T.Image->CurrentLayer() ? T.Image->BmpToLayer(T.BmpSelRect) : T.BmpSelRect;
+}
+
+// The image's size: the composite's, or the background's.
+TRect ImageRect(const TSelMaskTarget& T) {
+  if (!T.Image) return TRect();
+  if (const TBitmap* B = T.Image->Bitmap(); B && !B->Empty()) return TRect(0, 0, B->Width(), B->Height());
+  if (TLayerItem* Bkg = T.Image->Layers()->GetItem(0)) return TRect(0, 0, Bkg->Bitmap()->Width(), Bkg->Bitmap()->Height());
+  return TRect();
+}
+
+TUndoBmpItem* CurrentBmpStep(const TSelMaskTarget& T) {
+  return T.Undo ? dynamic_cast<TUndoBmpItem*>(T.Undo->CurrentUndo()) : nullptr;
+}
+
+// A traced outline becomes the selection: a traced shape of the bounds, not inverted.
+TRect TakeTraced(TSelMaskTarget& T, const TRect& Bounds) {
+  if (Bounds.IsEmpty()) return TRect();
+  T.Shape = TMyShape::ssBitmap;
+  T.BmpSelRect = Bounds;
+  T.Invert = false;
+  if (T.WriteFrame) T.WriteFrame(TMyShape::ssBitmap, Bounds, false);
+  return Bounds;
+}
+
+// Four bands of Width along the inside of R, in the canvas brush.
+void FillBorderBands(TBitmap* B, const TRect& R, int Width, TColor Color) {
+  TCanvas* C = B->Canvas();
+  C->Brush.Style = TBrushStyle::bsSolid;
+  C->Brush.Color = Color;
+  C->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + Width));
+  C->FillRect(TRect(R.Left, R.Bottom - Width, R.Right, R.Bottom));
+  C->FillRect(TRect(R.Left, R.Top, R.Left + Width, R.Bottom));
+  C->FillRect(TRect(R.Right - Width, R.Top, R.Right, R.Bottom));
+}
+
+}  // namespace
+
+bool NeedSelectionMask(const TSelMaskTarget& T, bool Force) {
+  if (!T.Visible) return false;
+  if (T.Shape != TMyShape::ssRect) return true;
+  return T.Invert || Force;
+}
+
+std::unique_ptr<TBitmap> NewLayerSizedMask(const TSelMaskTarget& T, bool White) {
+  const TRect R = LayerRect(T);
+  return NewMask(R.Width(), R.Height(), White);
+}
+
+// FillSelectionShape on a bitmap whose top-left pixel lies at Shift of Rect's coordinates.
+static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, TRect Rect, TColor Color, bool Smooth,
+                                      TPoint Shift);
+
+void FillSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, bool Smooth) {
+  FillSelectionShapeShifted(T, Bitmap, Rect, Color, Smooth, TPoint(0, 0));
+}
+
+static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, TRect Rect, TColor Color, bool Smooth,
+                                      TPoint Shift) {
+  if (!Bitmap || Rect.IsEmpty()) return;
+  if (T.Shape != TMyShape::ssBitmap || !Smooth) {
+    DrawShapeFilled(T, Bitmap, Rect, Color, Smooth, Shift);
+    return;
+  }
+  OffsetRect(Rect, -Shift.X, -Shift.Y);
+  {
+    // The traced shape is drawn sharp on a mask of its own size, then its steps smoothed.
+    auto M = NewMask(Rect.Width() + 2, Rect.Height() + 2, true);
+    DrawShapeFilled(T, M.get(), TRect(1, 1, 1 + Rect.Width(), 1 + Rect.Height()), clBlack, false);
+    AntialiasMaskEdges(M.get(), BitmapRect(M.get()), BitmapShapeRunLimit);
+    PaintColorMask24(M.get(), BitmapRect(M.get()), Bitmap, Rect.Left - 1, Rect.Top - 1, Rect, Color, 100);
+  }
+}
+
+void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, int Width,
+                          bool Smooth) {
+  if (!Bitmap || Rect.IsEmpty()) return;
+  if (T.Shape == TMyShape::ssBitmap && Smooth) {
+    const int D = (Width + 1) / 2 + 1;
+    auto M = NewMask(Rect.Width() + 2 * D, Rect.Height() + 2 * D, true);
+    DrawShapeOutline(T, M.get(), TRect(D, D, D + Rect.Width(), D + Rect.Height()), clBlack, Width, false);
+    AntialiasMaskEdges(M.get(), BitmapRect(M.get()), BitmapShapeRunLimit);
+    PaintColorMask24(M.get(), BitmapRect(M.get()), Bitmap, Rect.Left - D, Rect.Top - D, NoClipRect, Color, 100);
+    return;
+  }
+  DrawShapeOutline(T, Bitmap, Rect, Color, Width, Smooth);
+}
+
+// The mask over Rect of a layer of the bounds Layer, the selection's shape fitted to Shape
+// (both in layer pixels).
+static std::unique_ptr<TBitmap> ShapeMaskOver(const TSelMaskTarget& T, const TRect& Layer, TRect Shape, TRect Rect,
+                                              bool Invert, bool Smooth) {
+  if (!IntersectRect(Rect, Rect, Layer)) return nullptr;
+  auto M = NewMask(Rect.Width(), Rect.Height(), !Invert);
+  OffsetRect(Shape, -Rect.Left, -Rect.Top);
+  FillSelectionShape(T, M.get(), Shape, Invert ? clWhite : clBlack, Smooth);
+  return M;
+}
+
+std::unique_ptr<TBitmap> SelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth) {
+  return ShapeMaskOver(T, LayerRect(T), T.Visible ? SelInLayer(T) : LayerRect(T), Rect, Invert, Smooth);
+}
+
+TSelectionMaskSource SelectionMaskSource(const TSelMaskTarget& T, bool Invert, bool Smooth) {
+  // What the drawing reads, taken now: the layer's bounds, the shape's rectangle in the
+  // layer and a copy of the outline of polygon and traced shapes.
+  struct TFrozen {
+    TSelMaskTarget T;
+    TShapeManager Shapes;
+    TRect Layer, Shape;
+  };
+  auto F = std::make_shared<TFrozen>();
+  F->Layer = LayerRect(T);
+  F->Shape = T.Visible ? SelInLayer(T) : F->Layer;
+  F->T.Visible = T.Visible;
+  F->T.Invert = T.Invert;
+  F->T.Shape = T.Shape;
+  F->T.TrueColor = T.TrueColor;
+  if (T.Shapes) {
+    F->Shapes.Assign(T.Shapes);
+    F->T.Shapes = &F->Shapes;
+  }
+  return [F, Invert, Smooth](const TRect& Rect) -> std::unique_ptr<TBitmap> {
+    TRect R;
+    if (!IntersectRect(R, Rect, F->Layer)) return nullptr;
+    // The ellipse, the rectangle and the traced outline are drawn from the shape's own
+    // corner: any part of the layer gets the pixels the whole layer gets. The other shapes
+    // go through the platform's scan converter, which walks each edge from the first row
+    // it draws: their part is drawn from the row where the layer-sized drawing starts
+    // them (the shape's top, or the layer's) down to the rectangle, then cut.
+    const TMyShape S = F->T.Shape;
+    if (S == TMyShape::ssRect || S == TMyShape::ssEllipse || S == TMyShape::ssBitmap || R.Top <= F->Layer.Top) {
+      return ShapeMaskOver(F->T, F->Layer, F->Shape, R, Invert, Smooth);
+    }
+    const int Top = std::max(F->Layer.Top, std::min(R.Top, F->Shape.Top - 1));
+    if (Top >= R.Top) return ShapeMaskOver(F->T, F->Layer, F->Shape, R, Invert, Smooth);
+    auto Strip = ShapeMaskOver(F->T, F->Layer, F->Shape, TRect(R.Left, Top, R.Right, R.Bottom), Invert, Smooth);
+    auto M = NewMask(R.Width(), R.Height(), true);
+    CopyRect24(Strip.get(), TRect(0, R.Top - Top, R.Width(), R.Bottom - Top), M.get(), 0, 0, NoClipRect);
+    return M;
+  };
+}
+
+std::unique_ptr<TBitmap> WholeLayerSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth) {
+  return SelectionMaskBitmap(T, LayerRect(T), Invert, Smooth);
+}
+
+std::unique_ptr<TBitmap> ImageSelectionMaskBitmap(const TSelMaskTarget& T, TRect Rect, bool Invert, bool Smooth) {
+  if (!IntersectRect(Rect, Rect, ImageRect(T))) return nullptr;
+  auto M = NewMask(Rect.Width(), Rect.Height(), !Invert);
+  TRect Shape = T.BmpSelRect;
+  OffsetRect(Shape, -Rect.Left, -Rect.Top);
+  FillSelectionShape(T, M.get(), Shape, Invert ? clWhite : clBlack, Smooth);
+  return M;
+}
+
+std::unique_ptr<TBitmap> WholeImageSelectionMask(const TSelMaskTarget& T, bool Invert, bool Smooth) {
+  return ImageSelectionMaskBitmap(T, ImageRect(T), Invert, Smooth);
+}
+
+namespace {
+
+// Draws the restore mask of Kind on M, whose fill is already the outside colour, with the
+// selection rectangle at R (layer pixels); M's top-left pixel lies at Shift of the layer.
+void DrawRestoreMask(const TSelMaskTarget& T, int Kind, TBitmap* M, TRect R, TPoint Shift) {
+  const TColor Color = T.Invert ? clBlack : clWhite;
+  const int E = SoftEdgeWidth;
+  // The rectangles of the mask's own pixels.
+  auto Local = [Shift](TRect A) {
+    OffsetRect(A, -Shift.X, -Shift.Y);
+    return A;
+  };
+  if (Kind == smkSharp) {
+    FillSelectionShapeShifted(T, M, R, Color, false, Shift);
+  } else if (Kind == smkSoft && (T.Shape == TMyShape::ssPolygon || T.Shape == TMyShape::ssBitmap)) {
+    FillSelectionShapeShifted(T, M, R, Color, false, Shift);
+    InflateRect(R, E, E);
+    GrowMask(M, E, Local(R), false);
+    if (T.Invert) InflateRect(R, E, E);
+    GaussianBlur(M, E, Local(R));
+  } else if (Kind == smkSoft) {
+    const int D = T.Invert ? E : -E;
+    InflateRect(R, D, D);
+    FillSelectionShapeShifted(T, M, R, Color, true, Shift);
+    InflateRect(R, E, E);
+    GaussianBlur(M, E, Local(R));
+  } else {
+    FillSelectionShapeShifted(T, M, R, Color, true, Shift);
+  }
+}
+
+// How far beyond the selection rectangle the drawing of a restore mask reaches and reads:
+// the soft edge's growth and blur, with room to spare.
+constexpr int RestoreMaskReach = 4 * SoftEdgeWidth + 2;
+
+}  // namespace
+
+std::unique_ptr<TBitmap> BuildSelectionMask(const TSelMaskTarget& T, int Kind) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return nullptr;
+  auto M = NewLayerSizedMask(T, T.Invert);
+  DrawRestoreMask(T, Kind, M.get(), SelInLayer(T), TPoint(0, 0));
+  return M;
+}
+
+std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kind, const TRect& Area,
+                                                TPoint& Origin) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return nullptr;
+  const TRect Layer = LayerRect(T);
+  const TRect R = SelInLayer(T);
+  // The mask covers Area and everything its drawing touches near the selection, so that
+  // every value over Area is the one of the layer-sized mask; the layer's border cuts
+  // both alike.
+  TRect Reach = R;
+  InflateRect(Reach, RestoreMaskReach, RestoreMaskReach);
+  TRect Cover;
+  if (!IntersectRect(Cover, Area, Layer)) return nullptr;
+  TRect W;
+  UnionRect(W, Cover, Reach);
+  if (!IntersectRect(W, W, Layer)) return nullptr;
+  auto M = NewMask(W.Width(), W.Height(), T.Invert);
+  DrawRestoreMask(T, Kind, M.get(), R, TPoint(W.Left, W.Top));
+  Origin = TPoint(W.Left, W.Top);
+  return M;
+}
+
+std::unique_ptr<TBitmap> SelectionRestoreMask(const TSelMaskTarget& T, int Kind, const TRect& Region, TPoint& Origin) {
+  int K = T.TrueColor && !SelectionNoSmoothing() ? Kind : smkSharp;
+  if (K == smkSoft && SelectionSmoothing != 2) K = smkSmooth;
+  if (K == smkSmooth && T.Shape == TMyShape::ssRect) K = smkSharp;
+  if (!NeedSelectionMask(T, K == smkSoft)) return nullptr;
+  // Only the changed region matters: the mask covers that, not the whole layer.
+  return BuildSelectionMaskOver(T, K, Region, Origin);
+}
+
+void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat) {
+  TUndoBmpItem* Step = CurrentBmpStep(T);
+  if (!Step) return;
+  TPoint Origin;
+  auto M = SelectionRestoreMask(T, Kind, Step->Region(), Origin);
+  if (M) Step->AlphaBlend(M.get(), Flat, Origin);
+}
+
+bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap* BeforeBitmap,
+                               const TBitmap* BeforeMask, const TRect& Region, bool Flat) {
+  TRect R;
+  if (!T.Bitmap || !IntersectRect(R, Region, LayerRect(T))) return true;
+  // Where R lies in a before picture: at its corner for a copy of R, in place for a copy
+  // of the whole layer (an empty rectangle when it is neither).
+  auto Place = [&](const TBitmap* B) {
+    if (B->Width() == R.Width() && B->Height() == R.Height()) return TRect(0, 0, R.Width(), R.Height());
+    if (B->Width() == T.Bitmap->Width() && B->Height() == T.Bitmap->Height()) return R;
+    return TRect();
+  };
+  const bool UseBitmap = BeforeBitmap != nullptr;
+  const bool UseMask = BeforeMask && T.Mask && !T.Mask->Empty();
+  TRect BmpFrom, MaskFrom;
+  if (UseBitmap && ((BmpFrom = Place(BeforeBitmap)).IsEmpty() || BeforeBitmap->PixelFormat() != TPixelFormat::pf24bit))
+    return false;
+  if (UseMask && ((MaskFrom = Place(BeforeMask)).IsEmpty() || BeforeMask->PixelFormat() != TPixelFormat::pf24bit))
+    return false;
+  TPoint Origin;
+  auto M = SelectionRestoreMask(T, Kind, R, Origin);
+  if (!M) return true;
+  // The before pixels are held as an undo step holds them, and mixed back by the very
+  // same blends.
+  TBmp24 Bmp;
+  TBmp8 Msk;
+  if (UseBitmap && !Bmp.Assign(BeforeBitmap, BmpFrom)) return false;
+  if (UseMask && !Msk.Assign(BeforeMask, MaskFrom)) return false;
+  if (UseBitmap) Bmp.AlphaBlend(T.Bitmap, R, M.get(), Flat, Origin);
+  if (UseMask) Msk.AlphaBlend(T.Mask, R, M.get(), Origin);
+  return true;
+}
+
+void ClearAlphaThroughSelection(const TSelMaskTarget& T, int Kind, const TRect& R) {
+  if (!T.Mask || T.Mask->Empty()) return;
+  TRect Clip;
+  if (!IntersectRect(Clip, R, LayerRect(T))) return;
+  auto M = BuildSelectionMask(T, Kind);
+  if (!M) return;
+  // Black where the selection is: white goes into the alpha mask there.
+  Negative(M.get(), Clip);
+  PaintColorMask24(M.get(), Clip, T.Mask, Clip.Left, Clip.Top, Clip, clWhite, 100);
+}
+
+void DrawSelectionOutline(TSelMaskTarget& T, TColor Color, int Width, bool Smooth, const QString& PatternFile,
+                          const TSelectionPatternLoader& LoadPattern) {
+  if (!T.Bitmap || T.Bitmap->Empty()) return;
+  if (!T.TrueColor) Smooth = false;
+  const bool HasMask = T.MaskUndo && !T.MaskUndo->Empty() && T.Mask && !T.Mask->Empty();
+  TBitmap Pattern, PatternMask;
+  const bool UsePattern = !PatternFile.isEmpty();
+  bool PatternOk = false;
+  if (UsePattern && LoadPattern) PatternOk = LoadPattern(PatternFile, &Pattern, &PatternMask);
+  if (UsePattern && (!PatternOk || Pattern.Empty())) PatternOk = false;
+  if (!T.Visible || T.Invert) {
+    // The image border first.
+    const TRect L = LayerRect(T);
+    if (UsePattern) {
+      if (PatternOk) {
+        auto Bands = NewLayerSizedMask(T, true);
+        FillBorderBands(Bands.get(), L, Width, clBlack);
+        PaintPatternMask24(Bands.get(), L, T.Bitmap, 0, 0, L, &Pattern, 100);
+      }
+    } else {
+      FillBorderBands(T.Bitmap, L, Width, Color);
+    }
+    if (HasMask) FillBorderBands(T.Mask, L, Width, clBlack);
+    if (!T.Visible) return;
+  }
+  TRect R = SelInLayer(T);
+  if (UsePattern) {
+    if (!PatternOk) return;
+    auto M = NewLayerSizedMask(T, true);
+    StrokeSelectionShape(T, M.get(), R, clBlack, Width, Smooth);
+    TRect Grown = R;
+    InflateRect(Grown, Width + 2, Width + 2);
+    if (!PatternMask.Empty()) MaskMaxTiled24(&PatternMask, M.get(), Grown.Left, Grown.Top, Grown);
+    PaintPatternMask24(M.get(), Grown, T.Bitmap, Grown.Left, Grown.Top, Grown, &Pattern, 100);
+  } else {
+    StrokeSelectionShape(T, T.Bitmap, R, Color, Width, Smooth);
+  }
+  if (HasMask) StrokeSelectionShape(T, T.Mask, R, clBlack, Width, Smooth);
+  if (T.Invert || (!Smooth && Width <= 1)) return;
+  // Only the outline's surroundings need keeping in the step.
+  InflateRect(R, Width + 2, Width + 2);
+  if (TUndoBmpItem* Step = CurrentBmpStep(T); Step && T.BmpUndo && !T.BmpUndo->Empty())
+    Step->ResetData(T.BmpUndo, HasMask ? T.MaskUndo : nullptr, R);
+}
+
+TRect InvertSelectionShape(TSelMaskTarget& T) {
+  if (!T.Shapes) return TRect();
+  TSelMaskTarget Plain = T;
+  Plain.Invert = false;
+  auto M = WholeImageSelectionMask(Plain, false, false);
+  if (!M) return TRect();
+  Negative(M.get(), BitmapRect(M.get()));
+  const TRect B = T.Shapes->MaskToPoints(M.get(), 128);
+  if (B.IsEmpty()) return TRect();
+  T.BmpSelRect = B;
+  if (T.WriteFrame) T.WriteFrame(T.Shape, B, T.Invert);
+  return B;
+}
+
+TRect CombineSelectionShape(TSelMaskTarget& T, TShapeManager* NewShapes, TMyShape NewShape, const TRect& NewRect,
+                            bool Subtract) {
+  if (!T.Shapes) return TRect();
+  auto M = WholeImageSelectionMask(T, T.Invert, false);
+  if (!M) return TRect();
+  TShapeManager Blank;
+  TCanvas* C = M->Canvas();
+  const TColor Color = Subtract ? clWhite : clBlack;
+  C->Brush.Style = TBrushStyle::bsSolid;
+  C->Brush.Color = Color;
+  C->Pen.Style = TPenStyle::psSolid;
+  C->Pen.Mode = TPenMode::pmCopy;
+  C->Pen.Width = 1;
+  C->Pen.Color = Color;
+  (NewShapes ? NewShapes : &Blank)->Draw(C, NewRect, NewShape, TShapeStyle::stCustom);
+  return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
+}
+
+TRect MaskToSelection(TSelMaskTarget& T, const TBitmap* Mask, int Mode) {
+  if (!T.Shapes || !Mask || Mask->Empty() || !T.Image || !T.Image->CurrentLayer()) return TRect();
+  TRect B;
+  if (Mode == 0) {
+    B = T.Shapes->MaskToPoints(Mask, 254);
+    if (!B.IsEmpty()) B = T.Image->LayerToBmp(B);
+  } else {
+    auto M = WholeImageSelectionMask(T, T.Invert, false);
+    if (!M) return TRect();
+    const TPoint P = T.Image->LayerToBmp(TPoint(0, 0));
+    PaintColorMask24(Mask, BitmapRect(Mask), M.get(), P.X, P.Y, NoClipRect, Mode == 1 ? clBlack : clWhite, 100);
+    B = T.Shapes->MaskToPoints(M.get(), 254);
+  }
+  return TakeTraced(T, B);
+}
+
+TRect MakeSelectionFringe(TSelMaskTarget& T, int Width) {
+  if (!T.Shapes) return TRect();
+  const TRect I = ImageRect(T);
+  if (I.IsEmpty()) return TRect();
+  auto M = NewMask(I.Width(), I.Height(), true);
+  // An inverted selection reaches the image border: the border belongs to its outline.
+  if (T.Invert) FillBorderBands(M.get(), I, std::max(1, (Width + 1) / 2), clBlack);
+  StrokeSelectionShape(T, M.get(), T.BmpSelRect, clBlack, Width, true);
+  return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
+}
+
+// The state of this unit goes back to its start values with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset(ResetSelMaskState);
+}  // namespace

@@ -1,0 +1,118 @@
+// The main settings file's keys as one record: TMainSettings holds the values, and
+// MainSettingKeys() lists each key once with its section, default, how its text reads
+// and the field it fills. Reading and writing walk that list; the main window applies
+// the record at start-up and fills it at exit.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "platform/Types.h"
+
+class TIniFile;
+
+struct TMainSettings {
+  // [Position] (bounded by the work area when applied).
+  int X = 10;
+  int Y = 10;
+  std::optional<int> W, H;
+  bool Maximize = false;
+  // [Params]
+  bool LockDir = false;
+  bool UniqueDir = false;
+  QString Open, Save;
+  bool SaveDefault = false;
+  int SaveFormat = -1;
+  bool Force16M = true;
+  bool MaximizeImgWin = false;
+  bool Antialias = false;
+  bool BorderShadow = true;
+  int History = 12;
+  int ImageUnit = 0;
+  std::optional<int> PrintUnit;
+  int GridCellSize = 20;
+  TColor ColorGrid = clSilver;
+  int GridUnit = 0;
+  int ThumbSize = 1;
+  bool TrackBallZoom = true;
+  bool CursorEx = true;
+  bool LayerBounds = true;
+  bool AlphaDraw = true;
+  bool AutoSelectLayer = true;
+  bool LayerNumber = false;
+  bool AutoExpandLayer = true;
+  bool ExtensionShell = false;
+  bool DialogParams = true;
+  bool AutoReset = true;
+  // The screen resolution the button size was chosen at.
+  QString ScreenDpi;
+  std::optional<int> ToolBarButtonSize;
+  // Read at start-up before the main window: the style, the interface font, the splash
+  // box, several running copies.
+  QString Skin, DefaultFont;
+  bool SplashScreen = true;
+  bool RunMulti = false;
+  // [Tools]
+  bool FilterBar = true;
+  bool ToolsPalette = true;
+  int ToolsAlignment = 2;
+  bool Explorer = false;
+  // [Plugins64]
+  bool PluginsBar = false;
+  bool LoadPlugins = true;
+  QStringList Plugins;
+  QString PS8bfDir;
+  bool PS8bfMode = false;
+  bool PreserveExif = true;
+  bool AutoToneMap = true;
+  // [Soft]
+  QString TwainSoft, LayerSoft;
+  // [Files]
+  bool ClearFileList = false;
+  QStringList Files;
+};
+
+// How a key's text becomes its value.
+enum class TSettingRead {
+  OnlyIfOne,      // bool: on only for "1"
+  OnUnlessZero,   // bool: on unless "0"
+  OneOrAbsent,    // bool: on for "1" or an absent key
+  Number,         // int: bounded by Min and Max, the default when not a number
+  OptionalNumber, // optional int: none when absent or not a number
+  Text,           // string: empty when absent
+  Color,          // colour: "$BBGGRR" or "#RRGGBB", the default otherwise
+  List,           // strings: Key1 .. KeyCount, the empty ones left out
+};
+
+// The field a key fills (a colour is an int).
+using TSettingField = std::variant<bool TMainSettings::*, int TMainSettings::*, std::optional<int> TMainSettings::*,
+                                   QString TMainSettings::*, QStringList TMainSettings::*>;
+
+struct TSettingKey {
+  const char* Section;
+  const char* Key;
+  TSettingRead Read;
+  TSettingField Field;
+  // Number: the bounds (the default is the record's own initial value). List: Max is
+  // the count of keys.
+  int Min = 0;
+  int Max = 0;
+  // Written when the main window closes, when this says so of the values (none: kept
+  // as the file has it, the preferences write it).
+  bool (*WrittenAtExit)(const TMainSettings& Values) = nullptr;
+};
+
+const std::vector<TSettingKey>& MainSettingKeys();
+
+// Every key of the list read from Ini into Values; absent keys give the record's
+// defaults.
+TMainSettings ReadMainSettings(const TIniFile& Ini);
+// The keys Which accepts written from Values (a list rewrites its keys and deletes those
+// beyond its length; an absent optional number is not written).
+void WriteMainSettings(TIniFile& Ini, const TMainSettings& Values, bool (*Which)(const TSettingKey&, const TMainSettings&));
+// Which: every key; the keys written when the main window closes.
+bool EveryMainSetting(const TSettingKey& Key, const TMainSettings& Values);
+bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Values);
