@@ -14,9 +14,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/RunOnBitmap.h"
 #include "document/Undo.h"
-#include "pixel/BmpMem24.h"
-#include "pixel/BmpMem8.h"
-#include "pixel/RectUtils.h"
+#include "document/SelectionMask.h"
 #include "platform/Arith.h"
 
 namespace {
@@ -49,32 +47,14 @@ std::unique_ptr<TBitmap> LayerMask() {
 }
 
 // The change on a plain bitmap kept inside the window's selection, from the pixels saved
-// before, with the restore mask the window's step uses.
+// before: the selection of the active document on the plain bitmap and mask.
 void KeepInsideSelection(TMainForm* F, TBitmap* B, TBitmap* M, const TBitmap* Before, const TBitmap* BeforeMask,
                          const TRect& Region, int Kind) {
   TSelMaskTarget T = ActiveSelMaskTarget(F, false);
   T.Bitmap = B;
   T.Mask = M;
   T.Undo = nullptr;
-  int K = T.TrueColor && !SelectionNoSmoothing() ? Kind : smkSharp;
-  if (K == smkSoft && SelectionSmoothing != 2) K = smkSmooth;
-  if (K == smkSmooth && T.Shape == TMyShape::ssRect) K = smkSharp;
-  if (!NeedSelectionMask(T, K == smkSoft)) return;
-  TRect R;
-  if (!IntersectRect(R, Region, TRect(0, 0, B->Width(), B->Height()))) return;
-  TPoint Origin;
-  auto Restore = BuildSelectionMaskOver(T, K, R, Origin);
-  ASSERT_NE(Restore, nullptr);
-  if (Before) {
-    TBmp24 Saved;
-    ASSERT_TRUE(Saved.Assign(Before, R));
-    Saved.AlphaBlend(B, R, Restore.get(), false, Origin);
-  }
-  if (BeforeMask && M && !M->Empty()) {
-    TBmp8 Saved;
-    ASSERT_TRUE(Saved.Assign(BeforeMask, R));
-    Saved.AlphaBlend(M, R, Restore.get(), Origin);
-  }
+  ASSERT_TRUE(KeepChangeInsideSelection(T, Kind, Before, BeforeMask, Region));
 }
 
 struct TSetting {
