@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "controls/CommandContext.h"
-#include "controls/ModifInfo.h"
+#include "document/ModifInfo.h"
 #include "platform/Types.h"
 
 class TBitmap;

@@ -4,11 +4,15 @@
 
 #include "commands/Adjust.h"
 #include "commands/Blur.h"
-#include "commands/DirectFilters.h"
+#include "commands/ColorRangeCommands.h"
+#include "commands/CustomKernelCommands.h"
+#include "commands/DirectCommands.h"
+#include "commands/GeometryCommands.h"
+#include "commands/LayerMaskCommands.h"
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
-#include "commands/GeometryCommands.h"
+#include "commands/TintCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -17,7 +21,11 @@ using TFamily = const std::vector<const TCommandRecord*>& (*)();
 
 // One line per family of built-in records.
 constexpr TFamily BuiltinFamilies[] = {
-    &DirectFilterCommands,
+    &DirectCommands,
+    &LayerMaskCommands,
+    &TintCommands,
+    &CustomKernelCommands,
+    &ColorRangeCommands,
     &AdjustCommands,
     &BlurCommands,
     &ReliefCommands,

@@ -69,6 +69,12 @@ bool TCommandRunner::Prepare(const TCommandRecord& Record, const QString& Title)
   return true;
 }
 
+bool TCommandRunner::PrepareStep(TModifInfo Kind, const QString& Title) {
+  if (!FS || !FS->UneImage()) return false;
+  FS->PreparerUndo(Kind, Title);
+  return true;
+}
+
 TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   TCommandPass P;
   if (!FS) return P;

@@ -59,6 +59,10 @@ class TCommandRunner {
   // The undo step of the record's kind for the current layer, titled Title; false
   // without a current layer.
   bool Prepare(const TCommandRecord& Record, const QString& Title);
+  // An undo step of Kind titled Title on the active document, for a change its caller
+  // makes itself (a dialog that moves or adds a layer, or runs its own passes); false
+  // without an image.
+  bool PrepareStep(TModifInfo Kind, const QString& Title);
   // The pass the routine gets on the current layer: bitmap, mask, work rectangle, values,
   // context and the snapshots as its sources. Bitmap is nullptr without a current layer.
   TCommandPass MakePass(const TCommandValues& Values) const;

@@ -11,9 +11,10 @@
 #include <QToolBar>
 #include <functional>
 
+#include "commands/CommandRunner.h"
+#include "commands/DirectCommands.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
-#include "shell/ImageCommands.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
@@ -159,13 +160,14 @@ void TMainForm::CreateCommandMenus() {
       C.Open()->show();
     });
   }
-  // The direct commands: one table, one road. The blur and relief buttons stand for their
-  // menu items (for Repeat too); the other buttons stay their own sender.
-  for (const TDirectCommand& C : DirectCommands()) {
-    QAction* Item = MenuItem(C.Item);
-    QAction* Button = C.Button ? MenuItem(C.Button) : nullptr;
-    const bool Maps = C.Button && (qstrcmp(C.Button, "BtnFlou") == 0 || qstrcmp(C.Button, "BtnRelief") == 0);
-    BindCommand(C.Item, [this, &C, Item, Button, Maps](QObject* Sender) {
+  // The direct commands: records of src/commands, one road through the command runner.
+  // The blur and relief buttons stand for their menu items (for Repeat too); the other
+  // buttons stay their own sender.
+  for (const TCommandRecord* C : DirectCommands()) {
+    QAction* Item = MenuItem(C->Item);
+    QAction* Button = C->Button ? MenuItem(C->Button) : nullptr;
+    const bool Maps = C->Button && (qstrcmp(C->Button, "BtnFlou") == 0 || qstrcmp(C->Button, "BtnRelief") == 0);
+    BindCommand(C->Item, [this, C, Item, Button, Maps](QObject* Sender) {
       if (Button && Sender == Button) {
         // The gate is asked with the button itself.
         if (Maps) {
@@ -175,7 +177,7 @@ void TMainForm::CreateCommandMenus() {
       } else if (DisableMenu()) {
         return;
       }
-      ::RunDirectCommand(C, Sender);
+      TCommandRunner().Run(*C, Sender);
     });
   }
   // Tint variation: the dialog makes its own undo step.
@@ -374,19 +376,17 @@ void TMainForm::MenuPurgerHistoriqueClick() {
   MajMenus();
 }
 
-// The handlers of the menu items run the items' rows of the direct command table, the
+// The handlers of the menu items run the items' records through the command runner, the
 // one road the menus, the buttons and Repeat share.
-void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) { ::RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreAdoucir")), Sender); }
+void TMainForm::MenuFiltreAdoucirClick(QObject* Sender) { TCommandRunner().Run(AdoucirCommand(), Sender); }
 
 void TMainForm::MenuFiltreFlouClick(QObject* Sender) {
   // The button stands for its menu item, for the title and for Repeat.
   if (Sender && Sender == MenuItem("BtnFlou")) Sender = MenuItem("MenuFiltreFlou");
-  ::RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreFlou")), Sender);
+  TCommandRunner().Run(FlouCommand(), Sender);
 }
 
-void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) {
-  ::RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreTeinteSepia")), Sender);
-}
+void TMainForm::MenuFiltreTeinteSepiaClick(QObject* Sender) { TCommandRunner().Run(SepiaCommand(), Sender); }
 
 // --- Services of the text and fade dialogs.
 

@@ -8,7 +8,7 @@
 
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
-#include "commands/DirectFilters.h"
+#include "commands/DirectCommands.h"
 #include "commands/RunOnBitmap.h"
 #include "document/MyGraphic.h"
 #include "pixel/Filtres24.h"

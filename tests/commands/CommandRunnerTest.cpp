@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "commands/CommandRunner.h"
-#include "commands/DirectFilters.h"
+#include "commands/DirectCommands.h"
 #include "document/MyGraphic.h"
 #include "pixel/Blur24.h"
 #include "pixel/Filtres24.h"

@@ -6,7 +6,9 @@
 #include "ShellFixture.h"
 #include "document/Undo.h"
 #include "platform/Arith.h"
-#include "shell/ImageCommands.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRunner.h"
+#include "commands/DirectCommands.h"
 #include "view/SelectionControl.h"
 
 namespace {
@@ -34,9 +36,15 @@ TRun Prepare(ShellTest& T, TMainForm* F, TNewImgForm* D, uint32_t Seed) {
 }
 
 // Runs C with the random generator fixed, so that two runs are comparable.
-bool RunFixed(const TDirectCommand& C) {
+bool RunFixed(const TCommandRecord& C) {
   Rng::RandSeed = 12345;
-  return RunDirectCommand(C, nullptr);
+  return TCommandRunner().Run(C, nullptr);
+}
+
+// The direct command of Item through the runner, as its menu item runs it.
+bool RunItem(const char* Item) {
+  const TCommandRecord* R = FindCommand(QString::fromLatin1(Item));
+  return R && TCommandRunner().Run(*R, nullptr);
 }
 
 void RepeatFixed(TMainForm* F) {
@@ -49,7 +57,8 @@ TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) 
   const uint32_t Seed = Rng::RandSeed;
   FakeParts.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(48, 36);
-  for (const TDirectCommand& C : DirectCommands()) {
+  for (const TCommandRecord* R : DirectCommands()) {
+    const TCommandRecord& C = *R;
     SCOPED_TRACE(C.Item);
     D->ListeUndo().Clear();
     Prepare(*this, F, D, 5);
@@ -57,8 +66,8 @@ TEST_F(DirectCommandTableTest, EveryCommandStaysInsideTheShapeAndUndoesExactly) 
     const int Steps = D->ListeUndo().Count();
     ASSERT_TRUE(RunFixed(C));
     EXPECT_EQ(D->ListeUndo().Count(), Steps + 1) << "one undo step";
-    EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), DirectCommandTitle(C));
-    EXPECT_EQ(LastFilter.Caption, DirectCommandTitle(C));
+    EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), CommandTitle(C));
+    EXPECT_EQ(LastFilter.Caption, CommandTitle(C));
     const auto After = Copy(*F->LeBitmap());
     // Outside the selection's rectangle and at its corners (outside the ellipse and its
     // soft edge) nothing changed; inside something did.
@@ -102,11 +111,11 @@ TEST_F(DirectCommandTableTest, TitlesJoinParentAndItemWhereTheMenusSaySo) {
       {"MenuFiltreRelief1", QStringLiteral("Relief adouci")},
   };
   for (const Case& C : Cases) {
-    const TDirectCommand* Row = FindDirectCommand(QLatin1String(C.Item));
+    const TCommandRecord* Row = FindCommand(QString::fromLatin1(C.Item));
     ASSERT_NE(Row, nullptr) << C.Item;
-    EXPECT_EQ(DirectCommandTitle(*Row), C.Title) << C.Item;
+    EXPECT_EQ(CommandTitle(*Row), C.Title) << C.Item;
   }
-  EXPECT_EQ(FindDirectCommand(QStringLiteral("MenuNothing")), nullptr);
+  EXPECT_EQ(FindCommand(u"MenuNothing"), nullptr);
 }
 
 TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
@@ -115,22 +124,22 @@ TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
   // A uniform dark picture: no channel value in the middle range for the levels.
   F->LeBitmap()->Canvas()->Brush.Color = RGB(20, 20, 20);
   F->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 30, 20));
-  ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreFlou")), nullptr));
+  ASSERT_TRUE(RunItem("MenuFiltreFlou"));
   const int Steps = D->ListeUndo().Count();
   const QString Repeat = LastFilter.Caption;
-  EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageNivAuto")), nullptr));
+  EXPECT_FALSE(RunItem("MenuReglageNivAuto"));
   EXPECT_EQ(D->ListeUndo().Count(), Steps);
   EXPECT_EQ(LastFilter.Caption, Repeat) << "Repeat keeps the previous command";
   // The contrast with a selection that holds no pixel of the layer: no shares to divide.
   D->Sel->SetBmpSelRect(TRect(100, 100, 120, 120));
   D->Sel->setVisible(true);
-  EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageCtrAuto")), nullptr));
+  EXPECT_FALSE(RunItem("MenuReglageCtrAuto"));
   EXPECT_EQ(D->ListeUndo().Count(), Steps);
   D->Sel->setVisible(false);
   // Equalisation on a picture whose middle already spans 0 to 255 changes nothing.
   auto Full = MakeBitmap(30, 20, [](int x, int) { return x % 2 ? clWhite : clBlack; });
   F->LeBitmap()->Assign(Full.get());
-  EXPECT_FALSE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuReglageEgalisation")), nullptr));
+  EXPECT_FALSE(RunItem("MenuReglageEgalisation"));
   EXPECT_EQ(D->ListeUndo().Count(), Steps);
   EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Full));
 }
@@ -139,11 +148,11 @@ TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha
   TMainForm* F = MakeForm();
   FakeParts.PaletteColor = [](bool) { return clWhite; };
   TNewImgForm* D = OpenImage(30, 20);
-  ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreEllipse")), nullptr));
-  EXPECT_EQ(D->ListeUndo().CurrentUndo()->GetFlag(8), 1);
-  ASSERT_TRUE(RunDirectCommand(*FindDirectCommand(QStringLiteral("MenuFiltreBrume1")), nullptr));
-  EXPECT_EQ(D->ListeUndo().CurrentUndo()->GetFlag(2), static_cast<int>(TModifInfo::miFiltre)) << "no mask: a bitmap step";
-  EXPECT_EQ(D->ListeUndo().CurrentUndo()->GetFlag(8), 0);
+  ASSERT_TRUE(RunItem("MenuFiltreEllipse"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->NoFade(), true);
+  ASSERT_TRUE(RunItem("MenuFiltreBrume1"));
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->ModifKind(), static_cast<int>(TModifInfo::miFiltre)) << "no mask: a bitmap step";
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->NoFade(), false);
 }
 
 }  // namespace
@@ -159,10 +168,10 @@ TEST_F(DirectCommandMenuTest, MenuItemsAndButtonsRunTheirRowAndRepeatTheSameVari
   F->LeBitmap()->Assign(Pic.get());
   F->UpdateMenuStates();
   // Every row's item is bound and enabled with an image open.
-  for (const TDirectCommand& C : DirectCommands()) {
-    EXPECT_TRUE(F->CommandBound(C.Item)) << C.Item;
-    ASSERT_NE(F->MenuItem(C.Item), nullptr) << C.Item;
-    EXPECT_TRUE(F->MenuItem(C.Item)->isEnabled()) << C.Item;
+  for (const TCommandRecord* C : DirectCommands()) {
+    EXPECT_TRUE(F->CommandBound(C->Item)) << C->Item;
+    ASSERT_NE(F->MenuItem(C->Item), nullptr) << C->Item;
+    EXPECT_TRUE(F->MenuItem(C->Item)->isEnabled()) << C->Item;
   }
   // The relief button applies the soft relief, titled by its item, and Repeat takes the item.
   F->MenuItem("BtnRelief")->trigger();

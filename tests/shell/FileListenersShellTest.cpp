@@ -55,7 +55,7 @@ TEST_F(FileListenersShellTest, AnOutsideListenerRefusingStopsTheWindowsSave) {
   EXPECT_FALSE(F->Enregistrer(Target, QString(), true, true));
   EXPECT_FALSE(QFileInfo::exists(Target));
   EXPECT_TRUE(D->Modified());
-  EXPECT_NE(D->NomFichier, Target);
+  EXPECT_NE(D->NomFichier(), Target);
   // Refused before the window's own listeners: no options were asked.
   EXPECT_EQ(Asked, 0);
   // A refused open opens nothing.

@@ -67,7 +67,8 @@ class StrokeSelectionClipTest : public PaletteShellTest {
     FreezeRandomize(true);
   }
   void TearDown() override {
-    FreezeRandomize(false);
+    // Back to the frozen generator the test main gives every test.
+    FreezeRandomize(true);
     SelectionSmoothing = 1;
     PaletteShellTest::TearDown();
   }

@@ -10,19 +10,6 @@
 #include "controls/ColorEditor.h"
 #include "controls/SmpPanel.h"
 #include "pixel/ColorUtils.h"
-#include "pixel/Filtres24.h"
-
-const TCommandRecord ChgCouleur2Record{
-    "MenuReglageRemplacer2",
-    QStringLiteral("Remplacer une gamme"),
-    TModifInfo::miFiltre,
-    {{QStringLiteral("Couleur 1 :"), 0, 0xFFFFFF, double(clAqua), QString()},
-     {QStringLiteral("Couleur 2 :"), 0, 0xFFFFFF, double(clRed), QString()},
-     {QStringLiteral("Tolérance : %d"), 0, 200, 50, QString()}},
-    [](const TCommandPass& P) {
-      ReplaceColorRange(P.Bitmap, TColor(P.IntValue(0)), TColor(P.IntValue(1)), P.IntValue(2), P.Rect);
-    },
-    1};
 
 TChgCouleur2Form::TChgCouleur2Form(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("ChgCouleur2Form"));
@@ -142,9 +129,9 @@ void TChgCouleur2Form::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
 TCommandValues TChgCouleur2Form::RecordValues() const {
   TCommandValues Values(ChgCouleur2Record.Params);
-  Values.Set(0, ColorToRGB(ColorEdit1->Color()));
-  Values.Set(1, ColorToRGB(PnlCouleur->Color()));
-  Values.Set(2, TBN2->value());
+  Values.Set("Color1", ColorToRGB(ColorEdit1->Color()));
+  Values.Set("Color2", ColorToRGB(PnlCouleur->Color()));
+  Values.Set("Tolerance", TBN2->value());
   return Values;
 }
 

@@ -3,6 +3,7 @@
 // a hue strip, keeping their own saturation and value.
 #pragma once
 
+#include "commands/ColorRangeCommands.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 
@@ -12,11 +13,6 @@ class QPushButton;
 class QSlider;
 class TColorEdit;
 class TSimplePanel;
-
-// The replacement as a record: the first colour and the second (0x00BBGGRR) and the
-// tolerance (0..200), kept inside the selection's shape with a soft edge; Repeat runs it
-// with no window.
-extern const TCommandRecord ChgCouleur2Record;
 
 class TChgCouleur2Form : public TPipetteForm {
   Q_OBJECT

@@ -4,124 +4,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <initializer_list>
 
 #include "controls/ColorEditor.h"
 #include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
-#include "dialogs/filters/FiltreReg.h"
-#include "pixel/AlphaEdges.h"
-#include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
-#include "pixel/Filtres24.h"
-#include "pixel/Gradient.h"
-#include "pixel/Mask24.h"
 
 namespace {
 const QString kFmtEdgeRadius = QStringLiteral("Rayon : %d pixels");
 const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
-
-// The layer's alpha mask in a pass, nullptr when it has none.
-TBitmap* PassMask(const TCommandPass& P) { return P.Mask && !P.Mask->Empty() ? P.Mask : nullptr; }
-
-TCommandParam Value(const QString& Name, double Min, double Max, double Default) {
-  return {Name, Min, Max, Default, QString()};
-}
-
-// The values of Record in the order of its list.
-TCommandValues RecordOf(const TCommandRecord& Record, std::initializer_list<double> List) {
-  TCommandValues V(Record.Params);
-  int I = 0;
-  for (double X : List) V.Set(I++, X);
-  return V;
-}
-
-// Repeat is offered only while the current layer has a mask.
-constexpr int kRepeatWithMask = 4;
 }  // namespace
-
-const TCommandRecord AlphaProgContourRecord{
-    "MenuCalqueBordProgressif",
-    QStringLiteral("Contour progressif"),
-    TModifInfo::miFiltreMask,
-    {Value(kFmtEdgeRadius, 1, 100, 10), Value(QStringLiteral("Contracter"), 0, 3, 2)},
-    [](const TCommandPass& P) {
-      const int Radius = P.IntValue(0);
-      if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, TBoxBlurForm::InflateAmount(P.IntValue(1), Radius));
-    },
-    -1,
-    kRepeatWithMask};
-
-const TCommandRecord AlphaDispContourRecord{
-    "MenuCalqueBordDispersion",
-    QStringLiteral("Dispersion"),
-    TModifInfo::miFiltreMask,
-    {Value(kFmtEdgeRadius, 1, 100, 10)},
-    [](const TCommandPass& P) {
-      if (TBitmap* M = PassMask(P)) DiffuseLayerAlphaEdge(M, P.IntValue(0));
-    },
-    -1,
-    kRepeatWithMask};
-
-const TCommandRecord AlphaOpacityRecord{
-    "MenuCalqueOpacite",
-    QStringLiteral("Opacité"),
-    TModifInfo::miFiltreMask,
-    {Value(kFmtOpacity, 0, 100, 100), Value(QStringLiteral("Réinitialiser"), 0, 1, 0)},
-    [](const TCommandPass& P) {
-      TBitmap* M = PassMask(P);
-      if (!M) return;
-      const int Percent = P.IntValue(0);
-      // Reset: the whole area at that opacity; else its opacity scaled to the percentage.
-      if (P.IntValue(1) != 0)
-        MixColor(M, MixColors(clWhite, clBlack, Percent), 100, P.Rect);
-      else
-        MixColor(M, clWhite, 100 - Percent, P.Rect);
-    },
-    1,
-    kRepeatWithMask};
-
-const TCommandRecord AlphaGradientRecord{
-    "MenuCalqueDegrade",
-    QStringLiteral("Dégradé transparent"),
-    TModifInfo::miFiltreMask,
-    {Value(QStringLiteral("Niveau : %d"), 1, 20, 20), Value(QStringLiteral("Direction"), 0, 7, 6)},
-    [](const TCommandPass& P) {
-      TBitmap* M = PassMask(P);
-      if (!M) return;
-      const TColor Start = MixColors(clBlack, clWhite, 5 * P.IntValue(0));
-      DrawGradient(M, Start, 100, clBlack, 100, uint8_t(TAlphaGradientForm::GradientStyle(P.IntValue(1))), P.Rect);
-      // A mask step keeps the mask as it was in the bitmap snapshot: no pixel turns more
-      // opaque than it was.
-      if (const TBitmap* Before = P.Source(); Before && Before->Width() == M->Width() && Before->Height() == M->Height())
-        MaskMax24(Before, M, 0, 0, P.Rect);
-    },
-    2,
-    kRepeatWithMask};
-
-const TCommandRecord AlphaColorRecord{
-    "MenuImageCouleurTrans",
-    QStringLiteral("Couleur de transparence"),
-    TModifInfo::miFiltreMask,
-    {Value(QStringLiteral("Tolérance : %d"), 0, 100, 30), Value(QStringLiteral("Couleur :"), 0, 0xFFFFFF, 0xFFFFFF),
-     Value(kFmtOpacity, 0, 100, 0)},
-    [](const TCommandPass& P) {
-      // The whole layer, whatever the selection.
-      TBitmap* M = PassMask(P);
-      TBitmap* B = P.Bitmap;
-      if (!M || !B) return;
-      TBitmap Keyed;
-      Keyed.SetPixelFormat(TPixelFormat::pf24bit);
-      Keyed.SetSize(M->Width(), M->Height());
-      const TRect All(0, 0, M->Width(), M->Height());
-      Keyed.Canvas()->Brush.Color = clWhite;
-      Keyed.Canvas()->Brush.Style = TBrushStyle::bsSolid;
-      Keyed.Canvas()->FillRect(All);
-      ColorToMaskInverse24(B, &Keyed, TColor(P.IntValue(1)), P.IntValue(0), false, All);
-      const int Alpha = 255 - P.IntValue(2) * 255 / 100;
-      PaintColorMask24(&Keyed, All, M, 0, 0, All, RGB(Alpha, Alpha, Alpha), 100);
-    },
-    -1};
 
 TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
   setObjectName(QStringLiteral("AlphaProgContour"));
@@ -137,7 +29,10 @@ TAlphaProgContour::TAlphaProgContour(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 TCommandValues TAlphaProgContour::RecordValues() const {
-  return RecordOf(AlphaProgContourRecord, {double(TBN->value()), double(RGInflate->ItemIndex())});
+  TCommandValues V(AlphaProgContourRecord.Params);
+  V.Set("Radius", TBN->value());
+  V.Set("Contract", RGInflate->ItemIndex());
+  return V;
 }
 
 TAlphaDispContour::TAlphaDispContour(QWidget* Parent) : TFilterNForm(Parent) {
@@ -158,7 +53,10 @@ TAlphaOpacity::TAlphaOpacity(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 TCommandValues TAlphaOpacity::RecordValues() const {
-  return RecordOf(AlphaOpacityRecord, {double(TBN->value()), CBReset->isChecked() ? 1.0 : 0.0});
+  TCommandValues V(AlphaOpacityRecord.Params);
+  V.Set("Opacity", TBN->value());
+  V.Set("Reset", CBReset->isChecked() ? 1 : 0);
+  return V;
 }
 
 TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -176,13 +74,11 @@ TAlphaGradientForm::TAlphaGradientForm(QWidget* Parent) : TFilterNForm(Parent) {
   ArrangeButtons();
 }
 
-int TAlphaGradientForm::GradientStyle(int Direction) {
-  static const int Styles[] = {3, 9, 4, 8, 5, 7, 2, 6};
-  return Direction >= 0 && Direction < 8 ? Styles[Direction] : 2;
-}
-
 TCommandValues TAlphaGradientForm::RecordValues() const {
-  return RecordOf(AlphaGradientRecord, {double(TBN->value()), double(DirEdit->Direction())});
+  TCommandValues V(AlphaGradientRecord.Params);
+  V.Set("Level", TBN->value());
+  V.Set("Direction", DirEdit->Direction());
+  return V;
 }
 
 TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
@@ -209,6 +105,9 @@ TAlphaColorForm::TAlphaColorForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 TCommandValues TAlphaColorForm::RecordValues() const {
-  return RecordOf(AlphaColorRecord,
-                  {double(TBN->value()), double(ColorToRGB(ColorEdit->Color())), double(TBAlpha->value())});
+  TCommandValues V(AlphaColorRecord.Params);
+  V.Set("Tolerance", TBN->value());
+  V.Set("Color", ColorToRGB(ColorEdit->Color()));
+  V.Set("Opacity", TBAlpha->value());
+  return V;
 }

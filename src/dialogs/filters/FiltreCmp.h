@@ -4,6 +4,7 @@
 // hidden); all but the colour are repeatable while the layer has a mask.
 #pragma once
 
+#include "commands/LayerMaskCommands.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -13,20 +14,8 @@ class TColorEdit;
 class TDirectionEdit;
 class TRadioGroup;
 
-// The commands of the dialogs below as records (each runs on the current layer's alpha
-// mask and does nothing on a layer without one), so that Repeat runs them with no window.
-// Opacity percent and the reset box (0 or 1); kept inside the selection's shape.
-extern const TCommandRecord AlphaOpacityRecord;
-// Level (1..20) and the picker's direction (0..7); kept inside the selection's shape with
-// antialiased edges, never more opaque than the mask before the command.
-extern const TCommandRecord AlphaGradientRecord;
-// Tolerance, the colour (0x00BBGGRR) and the opacity percent the matching pixels get; the
-// whole layer.
-extern const TCommandRecord AlphaColorRecord;
-// Radius and the contraction (0 none .. 3 high); the whole mask.
-extern const TCommandRecord AlphaProgContourRecord;
-// Radius; the whole mask.
-extern const TCommandRecord AlphaDispContourRecord;
+// The dialogs of the records of commands/LayerMaskCommands.h: each sets the record's
+// values by name from its controls.
 
 // "Opacité": the selected area's opacity scaled to the percentage, or with "Réinitialiser"
 // set to it.
@@ -47,8 +36,6 @@ class TAlphaGradientForm : public TFilterNForm {
   explicit TAlphaGradientForm(QWidget* Parent = nullptr);
 
   TDirectionEdit* DirEdit;
-  // The gradient style for a direction of DirEdit (0..7).
-  static int GradientStyle(int Direction);
   TCommandValues RecordValues() const override;
 };
 

@@ -17,34 +17,7 @@ constexpr int kCentre = 12;
 constexpr int kDivisor = 25;
 constexpr int kOffset = 26;
 
-// The kernel of a run of PersoRecord.
-std::unique_ptr<TFilterMatrix> KernelOf(const TCommandPass& P) {
-  auto K = std::make_unique<TFilterMatrix>(5, 5);
-  for (int I = 0; I < 25; ++I) K->SetCell(I % 5, I / 5, P.IntValue(I));
-  const int D = P.IntValue(kDivisor);
-  K->SetDivisor(D == 0 ? 1 : D);
-  K->SetOffset(P.IntValue(kOffset));
-  return K;
-}
-
-std::vector<TCommandParam> PersoParams() {
-  std::vector<TCommandParam> Params;
-  for (int I = 0; I < 25; ++I)
-    Params.push_back({QStringLiteral("SE%1").arg(I, 2, 10, QLatin1Char('0')), -999, 999, I == kCentre ? 1.0 : 0.0, QString()});
-  Params.push_back({QStringLiteral("Diviseur :"), -999, 999, 1, QString()});
-  Params.push_back({QStringLiteral("Décaler :"), -999, 999, 0, QString()});
-  return Params;
-}
-
 }  // namespace
-
-const TCommandRecord PersoRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), TModifInfo::miFiltre, PersoParams(),
-                                 [](const TCommandPass& P) {
-                                   if (!P.Bitmap) return;
-                                   const auto K = KernelOf(P);
-                                   Convolve(P.Bitmap, K.get(), 100, 0, P.Rect);
-                                 },
-                                 1};
 
 TPersoForm::TPersoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("PersoForm"));
@@ -113,12 +86,7 @@ TPersoForm::~TPersoForm() = default;
 
 QString TPersoForm::MenuTitleText() const { return MenuTitle("MenuFiltrePerso", QStringLiteral("Personnalisé")); }
 
-std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const {
-  const TCommandValues Values = RecordValues();
-  TCommandPass P;
-  P.Values = &Values;
-  return KernelOf(P);
-}
+std::unique_ptr<TFilterMatrix> TPersoForm::BuildMatrix() const { return CustomKernelOf(RecordValues()); }
 
 void TPersoForm::showEvent(QShowEvent* Event) {
   FLive.Show(Event);
@@ -138,7 +106,9 @@ void TPersoForm::SEChanged() { FLive.Changed(); }
 
 TCommandValues TPersoForm::RecordValues() const {
   TCommandValues Values(PersoRecord.Params);
-  for (int I = 0; I < int(SE.size()); ++I) Values.Set(I, SE[size_t(I)]->Value());
+  for (int I = 0; I < 25; ++I) Values.Set(KernelCellName(I), SE[size_t(I)]->Value());
+  Values.Set("Divisor", SE[kDivisor]->Value());
+  Values.Set("Offset", SE[kOffset]->Value());
   return Values;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "commands/CustomKernelCommands.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 
@@ -16,11 +17,6 @@ class QLabel;
 class QPushButton;
 class TFilterMatrix;
 class TSpinEdit2;
-
-// The convolution as a record: the 25 cells of the kernel row by row, the divisor (0
-// counts as 1) and the offset, applied at full strength inside the selection's shape with
-// a soft edge; Repeat runs it with no window.
-extern const TCommandRecord PersoRecord;
 
 class TPersoForm : public TMainDialogForm {
   Q_OBJECT

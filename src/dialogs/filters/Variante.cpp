@@ -82,27 +82,10 @@ TVarianteForm::TVarianteForm(QWidget* Parent) : TMainDialogForm(Parent) {
 
 TVarianteForm::~TVarianteForm() = default;
 
-const TCommandRecord VarianteRecord{
-    "MenuFiltreVariante",
-    QStringLiteral("Variation de teinte"),
-    TModifInfo::miFiltre,
-    {{QStringLiteral("%d°"), 0, 359, 50, QString()}, {QStringLiteral("Méthode"), 1, 2, 1, QString()}},
-    [](const TCommandPass& P) {
-      TVarianteForm::ApplyMethod(P.Bitmap, P.IntValue(1), HSVToColor(P.IntValue(0), 255, 255), P.Rect);
-    },
-    1};
-
 int TVarianteForm::Method() const { return RB2->isChecked() ? 2 : 1; }
 
 void TVarianteForm::ApplyMethod(TBitmap* Bitmap, int Method, TColor Color, TRect R) {
-  if (Method == 2) {
-    SetHueFromColor(Bitmap, Color, R);
-    return;
-  }
-  GrayScale(Bitmap, R);
-  MixColor(Bitmap, Color, 12, R);
-  Contrast(Bitmap, 17, R);
-  Saturation(Bitmap, 33, R);
+  ApplyTintMethod(Bitmap, Method, Color, R);
 }
 
 void TVarianteForm::TBNChange() {
@@ -126,8 +109,8 @@ void TVarianteForm::hideEvent(QHideEvent* Event) {
 
 TCommandValues TVarianteForm::RecordValues() const {
   TCommandValues Values(VarianteRecord.Params);
-  Values.Set(0, TBN->value());
-  Values.Set(1, Method());
+  Values.Set("Hue", TBN->value());
+  Values.Set("Method", Method());
   return Values;
 }
 

@@ -4,6 +4,7 @@
 // thumbnail inside the dialog; the image changes only on OK.
 #pragma once
 
+#include "commands/TintCommands.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "platform/Types.h"
@@ -14,10 +15,6 @@ class QRadioButton;
 class QSlider;
 class TBitmap;
 class TSimplePanel;
-
-// The tint as a record: the hue in degrees (0..359) and the method (1 colorize, 2 hue),
-// kept inside the selection's shape with a soft edge; Repeat runs it with no window.
-extern const TCommandRecord VarianteRecord;
 
 class TVarianteForm : public TMainDialogForm {
   Q_OBJECT
@@ -45,7 +42,7 @@ class TVarianteForm : public TMainDialogForm {
   const TBitmap* Origin() const { return FThumb.Origin(); }
   TRect PreviewRect() const { return FThumb.Rect(); }
 
-  // The tint method on a rectangle of a bitmap: 1 colorize, 2 hue.
+  // The tint method on a rectangle of a bitmap: 1 colorize, 2 hue (ApplyTintMethod).
   static void ApplyMethod(TBitmap* Bitmap, int Method, TColor Color, TRect R);
 
  protected:

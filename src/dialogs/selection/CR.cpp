@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
 #include "controls/DialogHost.h"
@@ -480,9 +481,7 @@ void TCRForm::Accepted() {
 }
 
 void TCRForm::ExecuteLast() {
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage()) return;
-  S->PreparerUndo(TModifInfo::miFiltreBM_D, Titre());
+  if (!TCommandRunner().PrepareStep(TModifInfo::miFiltreBM_D, Titre())) return;
   FState.Preview = false;
   FState.Changed = true;
   IsExecuteLast = true;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
@@ -407,7 +408,7 @@ void TSelParamsForm::ApplyLayerPlace(const TRect& R) {
   if (SameSize) {
     if (TSelectionCommands* C = SelectionCommands()) C->PrepareLayerPosUndo(Titre);
   } else {
-    S->PreparerUndo(TModifInfo::miLayerAll, Titre);
+    TCommandRunner(S).PrepareStep(TModifInfo::miLayerAll, Titre);
   }
   L->Pos = R.TopLeft();
   if (!SameSize) L->Scale(R.Width(), R.Height());
@@ -433,8 +434,9 @@ void TSelParamsForm::ApplyNewLayer(const TRect& R) {
   C->AddLayerFromBitmap(NextLayerName(S->Image()), &Bmp, Transp ? &Mask : nullptr, R);
   if (CBOptions->isEnabled() && CBOptions->isChecked()) C->ApplyNewLayerOptions();
   C->SetTool(13);
-  S->PreparerUndo(TModifInfo::miCreateLayer, MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
-                                     QStringLiteral(" > ") +
-                                     MenuTitle(QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
+  TCommandRunner(S).PrepareStep(TModifInfo::miCreateLayer,
+                                MenuTitle(QStringLiteral("MenuCalqueNouveau"), QStringLiteral("Nouveau")) +
+                                    QStringLiteral(" > ") +
+                                    MenuTitle(QStringLiteral("MenuCalqueVierge"), QStringLiteral("Vierge")));
   S->MajMenus();
 }

@@ -1,0 +1,22 @@
+#include "commands/ColorRangeCommands.h"
+
+#include "pixel/Filtres24.h"
+#include "platform/Graphics.h"
+
+const TCommandRecord ChgCouleur2Record{
+    "MenuReglageRemplacer2",
+    QStringLiteral("Remplacer une gamme"),
+    TModifInfo::miFiltre,
+    {Param("Color1", 0, 0xFFFFFF, double(clAqua), QStringLiteral("Couleur 1 :")),
+     Param("Color2", 0, 0xFFFFFF, double(clRed), QStringLiteral("Couleur 2 :")),
+     Param("Tolerance", 0, 200, 50, QStringLiteral("Tolérance : %d"))},
+    [](const TCommandPass& P) {
+      ReplaceColorRange(P.Bitmap, TColor(P.IntValue("Color1")), TColor(P.IntValue("Color2")), P.IntValue("Tolerance"),
+                        P.Rect);
+    },
+    1};
+
+const std::vector<const TCommandRecord*>& ColorRangeCommands() {
+  static const std::vector<const TCommandRecord*> List = {&ChgCouleur2Record};
+  return List;
+}

@@ -1,0 +1,132 @@
+#include "commands/LayerMaskCommands.h"
+
+#include <algorithm>
+
+#include "pixel/AlphaEdges.h"
+#include "pixel/BmpData24.h"
+#include "pixel/ColorUtils.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Gradient.h"
+#include "pixel/Mask24.h"
+#include "platform/Graphics.h"
+
+namespace {
+const QString kFmtEdgeRadius = QStringLiteral("Rayon : %d pixels");
+const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
+
+// The layer's alpha mask in a pass, nullptr when it has none.
+TBitmap* PassMask(const TCommandPass& P) { return P.Mask && !P.Mask->Empty() ? P.Mask : nullptr; }
+
+// How far the transparent part grows before the edge is feathered: none, a quarter, half
+// or all of the radius.
+int InflateBy(int Item, int Radius) {
+  switch (Item) {
+    case 1:
+      return std::max(Radius / 4, 1);
+    case 2:
+      return std::max(Radius / 2, 1);
+    case 3:
+      return Radius;
+    default:
+      return 0;
+  }
+}
+
+// Repeat is offered only while the current layer has a mask.
+constexpr int kRepeatWithMask = 4;
+}  // namespace
+
+int AlphaGradientStyle(int Direction) {
+  static const int Styles[] = {3, 9, 4, 8, 5, 7, 2, 6};
+  return Direction >= 0 && Direction < 8 ? Styles[Direction] : 2;
+}
+
+const TCommandRecord AlphaProgContourRecord{
+    "MenuCalqueBordProgressif",
+    QStringLiteral("Contour progressif"),
+    TModifInfo::miFiltreMask,
+    {Param("Radius", 1, 100, 10, kFmtEdgeRadius), Param("Contract", 0, 3, 2, QStringLiteral("Contracter"))},
+    [](const TCommandPass& P) {
+      const int Radius = P.IntValue("Radius");
+      if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, InflateBy(P.IntValue("Contract"), Radius));
+    },
+    -1,
+    kRepeatWithMask};
+
+const TCommandRecord AlphaDispContourRecord{
+    "MenuCalqueBordDispersion",
+    QStringLiteral("Dispersion"),
+    TModifInfo::miFiltreMask,
+    {Param("Radius", 1, 100, 10, kFmtEdgeRadius)},
+    [](const TCommandPass& P) {
+      if (TBitmap* M = PassMask(P)) DiffuseLayerAlphaEdge(M, P.IntValue("Radius"));
+    },
+    -1,
+    kRepeatWithMask};
+
+const TCommandRecord AlphaOpacityRecord{
+    "MenuCalqueOpacite",
+    QStringLiteral("Opacité"),
+    TModifInfo::miFiltreMask,
+    {Param("Opacity", 0, 100, 100, kFmtOpacity), FlagParam("Reset", false, QStringLiteral("Réinitialiser"))},
+    [](const TCommandPass& P) {
+      TBitmap* M = PassMask(P);
+      if (!M) return;
+      const int Percent = P.IntValue("Opacity");
+      // Reset: the whole area at that opacity; else its opacity scaled to the percentage.
+      if (P.IntValue("Reset") != 0)
+        MixColor(M, MixColors(clWhite, clBlack, Percent), 100, P.Rect);
+      else
+        MixColor(M, clWhite, 100 - Percent, P.Rect);
+    },
+    1,
+    kRepeatWithMask};
+
+const TCommandRecord AlphaGradientRecord{
+    "MenuCalqueDegrade",
+    QStringLiteral("Dégradé transparent"),
+    TModifInfo::miFiltreMask,
+    {Param("Level", 1, 20, 20, QStringLiteral("Niveau : %d")), Param("Direction", 0, 7, 6, QStringLiteral("Direction"))},
+    [](const TCommandPass& P) {
+      TBitmap* M = PassMask(P);
+      if (!M) return;
+      const TColor Start = MixColors(clBlack, clWhite, 5 * P.IntValue("Level"));
+      DrawGradient(M, Start, 100, clBlack, 100, uint8_t(AlphaGradientStyle(P.IntValue("Direction"))), P.Rect);
+      // A mask step keeps the mask as it was in the bitmap snapshot: no pixel turns more
+      // opaque than it was.
+      if (const TBitmap* Before = P.Source(); Before && Before->Width() == M->Width() && Before->Height() == M->Height())
+        MaskMax24(Before, M, 0, 0, P.Rect);
+    },
+    2,
+    kRepeatWithMask};
+
+const TCommandRecord AlphaColorRecord{
+    "MenuImageCouleurTrans",
+    QStringLiteral("Couleur de transparence"),
+    TModifInfo::miFiltreMask,
+    {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
+     Param("Color", 0, 0xFFFFFF, 0xFFFFFF, QStringLiteral("Couleur :")), Param("Opacity", 0, 100, 0, kFmtOpacity)},
+    [](const TCommandPass& P) {
+      // The whole layer, whatever the selection.
+      TBitmap* M = PassMask(P);
+      TBitmap* B = P.Bitmap;
+      if (!M || !B) return;
+      TBitmap Keyed;
+      Keyed.SetPixelFormat(TPixelFormat::pf24bit);
+      Keyed.SetSize(M->Width(), M->Height());
+      const TRect All(0, 0, M->Width(), M->Height());
+      Keyed.Canvas()->Brush.Color = clWhite;
+      Keyed.Canvas()->Brush.Style = TBrushStyle::bsSolid;
+      Keyed.Canvas()->FillRect(All);
+      ColorToMaskInverse24(B, &Keyed, TColor(P.IntValue("Color")), P.IntValue("Tolerance"), false, All);
+      const int Alpha = 255 - P.IntValue("Opacity") * 255 / 100;
+      PaintColorMask24(&Keyed, All, M, 0, 0, All, RGB(Alpha, Alpha, Alpha), 100);
+    },
+    -1};
+
+const std::vector<const TCommandRecord*>& LayerMaskCommands() {
+  static const std::vector<const TCommandRecord*> List = {&AlphaOpacityRecord, &AlphaGradientRecord,
+                                                          &AlphaColorRecord, &AlphaProgContourRecord,
+                                                          &AlphaDispContourRecord};
+  return List;
+}

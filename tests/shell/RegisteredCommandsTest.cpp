@@ -1,0 +1,150 @@
+// Every registered command record, with its default values, run twice on the same picture:
+// through the command runner on the real main window, and through RunOnBitmap on plain
+// copies with no window. The layer has an alpha mask and lies off the image's corner; the
+// selection is an ellipse. The two must give byte-identical layer bitmaps and masks: a
+// routine that reached the window for its source, its colours or its measures would
+// differ here.
+#include <QAction>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "ShellFixture.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRunner.h"
+#include "commands/RunOnBitmap.h"
+#include "document/Undo.h"
+#include "document/SelectionMask.h"
+#include "platform/Arith.h"
+
+namespace {
+
+using namespace gwtest;
+
+constexpr int W = 56, H = 44;
+// The layer's place in the image and the selection's rectangle in image pixels.
+constexpr TPoint LayerPos{3, 2};
+constexpr TRect SelRect{9, 7, 47, 37};
+constexpr uint32_t Seed = 4242;
+
+// The layer's picture: the test picture with a white band and a dark band, so that the
+// commands that key on a colour or measure tones find something.
+std::unique_ptr<TBitmap> LayerPicture() {
+  auto B = TestPicture(W, H, 11);
+  B->Canvas()->Brush.Color = clWhite;
+  B->Canvas()->FillRect(TRect(0, 18, W, 24));
+  B->Canvas()->Brush.Color = RGB(12, 10, 30);
+  B->Canvas()->FillRect(TRect(20, 0, 26, H));
+  return B;
+}
+
+// Its alpha mask: opaque (black) with transparent and half-transparent parts.
+std::unique_ptr<TBitmap> LayerMask() {
+  return MakeBitmap(W, H, [](int x, int y) -> TColor {
+    const int V = x < 8 ? 255 : (x + 2 * y) % 5 == 0 ? 128 : y > 30 ? (x * 7) & 0xFF : 0;
+    return RGB(V, V, V);
+  });
+}
+
+// The change on a plain bitmap kept inside the window's selection, from the pixels saved
+// before: the selection of the active document on the plain bitmap and mask.
+void KeepInsideSelection(TMainForm* F, TBitmap* B, TBitmap* M, const TBitmap* Before, const TBitmap* BeforeMask,
+                         const TRect& Region, int Kind) {
+  TSelMaskTarget T = ActiveSelMaskTarget(F, false);
+  T.Bitmap = B;
+  T.Mask = M;
+  T.Undo = nullptr;
+  ASSERT_TRUE(KeepChangeInsideSelection(T, Kind, Before, BeforeMask, Region));
+}
+
+struct TSetting {
+  bool PaintOnAlpha;
+  int Smoothing;
+};
+
+class RegisteredCommandsTest : public ShellTest, public ::testing::WithParamInterface<TSetting> {};
+
+TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInTheWindow) {
+  const TSetting S = GetParam();
+  TMainForm* F = MakeForm();
+  // Colours no routine would pick by chance.
+  FakeParts.PaletteColor = [](bool Back) { return Back ? RGB(40, 160, 90) : RGB(200, 30, 120); };
+  TNewImgForm* D = OpenImage(W + 10, H + 8);
+  const auto Picture = LayerPicture();
+  const auto Mask = LayerMask();
+  D->Image()->AddLayer(Picture.get(), Mask.get(), LayerPos, 100, QStringLiteral("#1"));
+  D->Image()->SetLayerIndex(1);
+  ASSERT_FALSE(F->LeMasque()->Empty());
+  F->DessinAlpha = S.PaintOnAlpha;
+  // Growing the layer to the image before a change painted on alpha is the window's undo
+  // step's own doing; a plain bitmap has no image to grow to.
+  F->AutoExpandLayer = false;
+  SelectionSmoothing = S.Smoothing;
+  D->Sel->SetShape(TMyShape::ssEllipse);
+  D->Sel->SetBmpSelRect(SelRect);
+  D->Sel->setVisible(true);
+  D->UneSelection = true;
+  const TCommandContext Context = F->CommandContext();
+  ASSERT_EQ(Context.BackColor, RGB(40, 160, 90));
+  // The random effects draw from RandSeed as fixed below, never from the clock.
+  FreezeRandomize(true);
+  const uint32_t OldSeed = Rng::RandSeed;
+
+  const std::vector<const TCommandRecord*> Records = RegisteredCommands();
+  ASSERT_GT(Records.size(), 60u);
+  for (const TCommandRecord* R : Records) {
+    SCOPED_TRACE(R->Item);
+    // The defaults (some of which change nothing, as the identity kernel), then every
+    // value moved halfway towards an end of its range.
+    TCommandValues Moved(R->Params);
+    for (int i = 0; i < Moved.Count(); ++i) {
+      const TCommandParam& P = R->Params[size_t(i)];
+      Moved.Set(i, std::round(P.Default < P.Max ? (P.Default + P.Max) / 2 : (P.Default + P.Min) / 2));
+    }
+    bool Did = false;
+    for (const TCommandValues& Values : {TCommandValues(R->Params), Moved}) {
+      F->LeBitmap()->Assign(Picture.get());
+      F->LeMasque()->Assign(Mask.get());
+      D->ListeUndo().Clear();
+      // The work rectangle the window gives, in layer pixels.
+      const TRect Work = F->LaSelection();
+      ASSERT_FALSE(Work.IsEmpty());
+
+      // Through the runner in the window.
+      Rng::RandSeed = Seed;
+      const bool InWindow = TCommandRunner().Run(*R, Values, nullptr);
+      const auto WinBitmap = Copy(*F->LeBitmap());
+      const auto WinMask = Copy(*F->LeMasque());
+
+      // On plain copies, with no window.
+      auto Plain = Copy(*Picture);
+      auto PlainMask = Copy(*Mask);
+      TBitmapRun Run;
+      Run.Context = Context;
+      Run.Rect = Work;
+      Run.KeepInside = [&](const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind) {
+        KeepInsideSelection(F, Plain.get(), PlainMask.get(), Before, BeforeMask, Region, Kind);
+      };
+      Rng::RandSeed = Seed;
+      const bool OnBitmap = RunOnBitmap(*R, Values, Plain.get(), PlainMask.get(), Run);
+
+      EXPECT_TRUE(InWindow) << "the record runs in the window";
+      EXPECT_EQ(OnBitmap, InWindow);
+      EXPECT_TRUE(SameBitmaps(*WinBitmap, *Plain)) << "layer bitmaps differ";
+      EXPECT_TRUE(SameBitmaps(*WinMask, *PlainMask)) << "layer masks differ";
+      Did = Did || !SameBitmaps(*WinBitmap, *Picture) || !SameBitmaps(*WinMask, *Mask);
+    }
+    // The comparison means something only when the command changed the layer.
+    EXPECT_TRUE(Did) << "the command changed the layer";
+  }
+  Rng::RandSeed = OldSeed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RegisteredCommandsTest,
+                         ::testing::Values(TSetting{false, 1}, TSetting{true, 2}),
+                         [](const ::testing::TestParamInfo<TSetting>& I) {
+                           return std::string(I.param.PaintOnAlpha ? "PaintOnAlpha" : "PaintOnLayer") + "Smoothing" +
+                                  std::to_string(I.param.Smoothing);
+                         });
+
+}  // namespace
