@@ -1,5 +1,7 @@
 #include "commands/LayerMaskCommands.h"
 
+#include "commands/Blur.h"
+
 #include <algorithm>
 
 #include "pixel/AlphaEdges.h"
@@ -17,21 +19,6 @@ const QString kFmtOpacity = QStringLiteral("Opacité : %d%%");
 // The layer's alpha mask in a pass, nullptr when it has none.
 TBitmap* PassMask(const TCommandPass& P) { return P.Mask && !P.Mask->Empty() ? P.Mask : nullptr; }
 
-// How far the transparent part grows before the edge is feathered: none, a quarter, half
-// or all of the radius.
-int InflateBy(int Item, int Radius) {
-  switch (Item) {
-    case 1:
-      return std::max(Radius / 4, 1);
-    case 2:
-      return std::max(Radius / 2, 1);
-    case 3:
-      return Radius;
-    default:
-      return 0;
-  }
-}
-
 // Repeat is offered only while the current layer has a mask.
 constexpr int kRepeatWithMask = 4;
 }  // namespace
@@ -48,7 +35,7 @@ const TCommandRecord AlphaProgContourRecord{
     {Param("Radius", 1, 100, 10, kFmtEdgeRadius), Param("Contract", 0, 3, 2, QStringLiteral("Contracter"))},
     [](const TCommandPass& P) {
       const int Radius = P.IntValue("Radius");
-      if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, InflateBy(P.IntValue("Contract"), Radius));
+      if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, InflateAmount(P.IntValue("Contract"), Radius));
     },
     -1,
     kRepeatWithMask};

@@ -26,6 +26,8 @@ TEST(CommandFamiliesTest, EveryRecordRunsOnAPlainBitmapWithNoWindow) {
   const auto Original = TestPicture(30, 24, 5);
   const auto OriginalMask = HalfMask(30, 24);
   for (const TCommandRecord* R : RegisteredCommands()) {
+    // The commands of the whole document run on a layered image (RunOnDocumentTest).
+    if (R->DocumentRoutine) continue;
     SCOPED_TRACE(R->Item);
     auto B = Copy(*Original);
     auto M = Copy(*OriginalMask);

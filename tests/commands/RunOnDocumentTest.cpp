@@ -9,32 +9,13 @@
 #include "document/MyGraphic.h"
 #include "pixel/ImgUtils.h"
 #include "support/BitmapTest.h"
+#include "support/LayerFacts.h"
 
 namespace {
 
 using namespace gwtest;
 
-struct TLayerFacts {
-  uint64_t Bitmap = 0, Mask = 0;
-  int W = 0, H = 0;
-  TPoint Pos;
-  QString Caption;
-  bool operator==(const TLayerFacts& O) const {
-    return Bitmap == O.Bitmap && Mask == O.Mask && W == O.W && H == O.H && Pos.X == O.Pos.X && Pos.Y == O.Pos.Y &&
-           Caption == O.Caption;
-  }
-};
-
-std::vector<TLayerFacts> FactsOf(const TMyImageLayered& Img) {
-  std::vector<TLayerFacts> F;
-  for (int I = 0; I < Img.Layers()->Count(); ++I) {
-    const TLayerItem* L = Img.Layers()->GetItem(I);
-    const bool Masked = L->Mask() && !L->Mask()->Empty();
-    F.push_back({BitmapDigest(*L->Bitmap()), Masked ? BitmapDigest(*L->Mask()) : 0, L->Bitmap()->Width(),
-                 L->Bitmap()->Height(), L->Pos, L->Caption});
-  }
-  return F;
-}
+std::vector<TLayerFacts> FactsOf(const TMyImageLayered& Img) { return LayerFactsOf(Img); }
 
 // A 20 x 12 background with a mask and a 4 x 3 layer with a mask at (3, 2).
 struct TDoc {

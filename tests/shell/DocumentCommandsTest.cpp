@@ -29,21 +29,11 @@
 #include "document/TxtData.h"
 #include "files/BmpCouleurs.h"
 #include "support/BitmapTest.h"
+#include "support/LayerFacts.h"
 
 namespace {
 
 using namespace gwtest;
-
-struct TLayerFacts {
-  uint64_t Bitmap = 0, Mask = 0;
-  int W = 0, H = 0;
-  TPoint Pos;
-  QString Caption;
-  bool operator==(const TLayerFacts& O) const {
-    return Bitmap == O.Bitmap && Mask == O.Mask && W == O.W && H == O.H && Pos.X == O.Pos.X && Pos.Y == O.Pos.Y &&
-           Caption == O.Caption;
-  }
-};
 
 struct TDocFacts {
   std::vector<TLayerFacts> Layers;
@@ -56,12 +46,7 @@ struct TDocFacts {
 
 TDocFacts FactsOf(const TMyImageLayered& Img) {
   TDocFacts D;
-  for (int I = 0; I < Img.Layers()->Count(); ++I) {
-    const TLayerItem* L = Img.Layers()->GetItem(I);
-    const bool Masked = L->Mask() && !L->Mask()->Empty();
-    D.Layers.push_back({BitmapDigest(*L->Bitmap()), Masked ? BitmapDigest(*L->Mask()) : 0, L->Bitmap()->Width(),
-                        L->Bitmap()->Height(), L->Pos, L->Caption});
-  }
+  D.Layers = LayerFactsOf(Img);
   D.ColorCount = Img.ColorCount;
   D.Resolution = Img.ResolutionX;
   return D;
@@ -69,9 +54,10 @@ TDocFacts FactsOf(const TMyImageLayered& Img) {
 
 void PrintTo(const TDocFacts& D, std::ostream* Os) {
   *Os << "{colours " << D.ColorCount << ", resolution " << D.Resolution;
-  for (const TLayerFacts& L : D.Layers)
-    *Os << "; " << L.Caption.toStdString() << " " << L.W << "x" << L.H << " at " << L.Pos.X << "," << L.Pos.Y
-        << " bitmap " << L.Bitmap << " mask " << L.Mask;
+  for (const TLayerFacts& L : D.Layers) {
+    *Os << "; ";
+    PrintTo(L, Os);
+  }
   *Os << "}";
 }
 

@@ -93,6 +93,9 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
   const std::vector<const TCommandRecord*> Records = RegisteredCommands();
   ASSERT_GT(Records.size(), 60u);
   for (const TCommandRecord* R : Records) {
+    // The commands of the whole document are compared through RunOnDocument
+    // (DocumentCommandsTest).
+    if (R->DocumentRoutine) continue;
     SCOPED_TRACE(R->Item);
     // The defaults (some of which change nothing, as the identity kernel), then every
     // value moved halfway towards an end of its range.

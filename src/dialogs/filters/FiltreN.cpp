@@ -159,8 +159,7 @@ void TLivePreview::IfLive(bool Updating) {
 void TLivePreview::Repeat(const QString& Title) {
   IActiveDocument* Doc = ActiveDoc();
   if (!Doc || !Doc->LeBitmap() || !CommandHost()) return;
-  TCommandRecord Step;
-  if (!TCommandRunner().Prepare(Step, Title)) return;
+  if (!TCommandRunner().PrepareStep(TModifInfo::miFiltre, Title)) return;
   State.Preview = false;
   FApercu();
 }
@@ -732,9 +731,8 @@ void TFilterNForm::RepeatLastFilter() {
   IActiveDocument* Doc = ActiveDoc();
   if (!Doc || !Doc->LeBitmap()) return;
   // A dialog without a record makes the step of its own kind.
-  TCommandRecord Step;
-  Step.UndoKind = LastFilterInfo;
-  if (!TCommandRunner().Prepare(FRecord ? *FRecord : Step, windowTitle())) return;
+  TCommandRunner Runner;
+  if (!(FRecord ? Runner.Prepare(*FRecord, windowTitle()) : Runner.PrepareStep(LastFilterInfo, windowTitle()))) return;
   Preview = false;
   BApercuClick();
 }
