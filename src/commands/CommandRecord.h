@@ -157,15 +157,18 @@ struct TDocumentOutcome {
 // announcements), the values, the context and the background as it was before the
 // command (the undo step's snapshot: not given to a step that keeps no pixels).
 // KeepLayers asks the undo step to keep every layer above the background too (call it
-// before they change; empty when there is no undo step). ReduceColours brings a
-// resampled background back to the image's colour count (empty: the colours stay).
+// before they change; empty when there is no undo step). ReduceColours reduces a
+// bitmap to Count colours (2 .. 256) with the flags of platform/ColorReduction.h (rfDither,
+// rfWindowsGray, rfWindows20, rfNetscape ...): it brings a resampled background back to
+// the image's colour count and makes the indexed-colours mode (empty: nothing is reduced).
+using TReduceColours = std::function<void(TBitmap* Bitmap, int Count, int Flags)>;
 struct TDocumentPass {
   TMyImageLayered* Image = nullptr;
   const TCommandValues* Values = nullptr;
   TCommandContext Context;
   std::function<TBitmap*()> BackgroundOf;
   std::function<void()> KeepLayers;
-  std::function<void(TBitmap* Bitmap, int Count)> ReduceColours;
+  TReduceColours ReduceColours;
   // A picture the command tiles (the canvas's pattern) and its mask, or nullptr.
   const TBitmap* Pattern = nullptr;
   const TBitmap* PatternMask = nullptr;

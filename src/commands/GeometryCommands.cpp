@@ -8,12 +8,14 @@
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Filtres24.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
+#include "platform/ColorReduction.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -44,7 +46,7 @@ void ResizeDocument(const TDocumentPass& P, int NewW, int NewH, bool Smooth, int
   TProgressPasses Passes(P.RGBA() ? 2 : 1);
   const int W0 = Width(P), H0 = Height(P);
   ResizeLayerBitmaps(NewW, NewH, uint8_t(Smooth ? Filter : 0), P.Before(), nullptr, Bkg->Bitmap(), Bkg->Mask());
-  if (Smooth && !Mode16M(P.Image) && P.ReduceColours) P.ReduceColours(Bkg->Bitmap(), P.Image->ColorCount);
+  if (Smooth && !Mode16M(P.Image) && P.ReduceColours) P.ReduceColours(Bkg->Bitmap(), P.Image->ColorCount, rfDither);
   if (AllLayers) {
     ProgressKeepStartTime(true);
     ScaleAllLayers(P.Image, double(Width(P)) / W0, double(Height(P)) / H0);
@@ -185,6 +187,53 @@ void ModeRGBARoutine(const TDocumentPass& P) {
   P.Image->SetColorCount(0x1000000);
 }
 
+// The indexed-colours palettes: the optimised counts, and each system palette's
+// reduction of a whole bitmap with the colour count it leaves.
+const int OptimisedCounts[] = {8, 16, 32, 64, 128, 256};
+
+struct TSystemPalette {
+  int Count;
+  void (*Apply)(TBitmap* B, const TReduceColours& Reduce);
+};
+void Reduce(const TReduceColours& R, TBitmap* B, int Count, int Flags) {
+  if (R) R(B, Count, Flags);
+}
+const TSystemPalette SystemPalettes[] = {
+    {2, [](TBitmap* B, const TReduceColours&) { Duotone(B, 128, clBlack, clWhite, BitmapRect(B)); }},
+    {2,
+     [](TBitmap* B, const TReduceColours&) {
+       DitherBW(B, BitmapRect(B));
+       Duotone(B, 128, clBlack, clWhite, BitmapRect(B));
+     }},
+    {4, [](TBitmap* B, const TReduceColours& R) { Reduce(R, B, 4, rfWindowsGray | rfDither); }},
+    {16,
+     [](TBitmap* B, const TReduceColours& R) {
+       GrayScale(B, BitmapRect(B));
+       Reduce(R, B, 16, rfDither);
+     }},
+    {256, [](TBitmap* B, const TReduceColours&) { GrayScale(B, BitmapRect(B)); }},
+    {20, [](TBitmap* B, const TReduceColours& R) { Reduce(R, B, 20, rfWindows20 | rfDither); }},
+    {256, [](TBitmap* B, const TReduceColours& R) { Reduce(R, B, 256, rfNetscape | rfDither); }},
+};
+
+void ModeIndexRoutine(const TDocumentPass& P) {
+  TBitmap* Bmp = P.Background();
+  Bmp->Transparent = false;
+  int Count;
+  if (P.IntValue("Palette") == 1) {
+    const int Index = P.IntValue("System");
+    Count = IndexSystemCount(Index);
+    if (!Bmp->Empty() && Index >= 0 && Index < int(std::size(SystemPalettes)))
+      SystemPalettes[Index].Apply(Bmp, P.ReduceColours);
+  } else {
+    Count = IndexOptimisedCount(P.IntValue("Colours"));
+    // A count of 0 or less stands for true colour.
+    const int Now = P.Image->ColorCount;
+    if (!Bmp->Empty() && (Now <= 0 || Now > Count)) Reduce(P.ReduceColours, Bmp, Count, P.Flag("Diffusion") ? rfDither : 0);
+  }
+  P.Image->SetColorCount(Count);
+}
+
 // --- Flips and turns.
 
 void TurnBackground(TLayerItem* B, TTurnKind Kind) {
@@ -278,10 +327,28 @@ const TCommandRecord ModeRGBACommand = [] {
   return R;
 }();
 
+int IndexOptimisedCount(int Index) {
+  return Index >= 0 && Index < int(std::size(OptimisedCounts)) ? OptimisedCounts[Index] : 256;
+}
+
+int IndexSystemCount(int Index) {
+  return Index >= 0 && Index < int(std::size(SystemPalettes)) ? SystemPalettes[Index].Count : 256;
+}
+
+const TCommandRecord ModeIndexCommand = [] {
+  TCommandRecord R{"MenuModeIndex", QStringLiteral("Couleurs indexées"), TModifInfo::miBkgAll,
+                   {Param("Palette", 0, 1, 0), Param("Colours", 0, 5, 5), FlagParam("Diffusion", true),
+                    Param("System", 0, 6, 6)}};
+  R.MaskKind = -1;
+  R.DocumentRoutine = ModeIndexRoutine;
+  return R;
+}();
+
 const std::vector<const TCommandRecord*>& GeometryCommands() {
   static const std::vector<const TCommandRecord*> List = [] {
     std::vector<const TCommandRecord*> L{&ImageSizeCommand, &CanvasSizeCommand, &RotationCommand, &FitCommand,
-                                         &ShiftCommand,     &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand};
+                                         &ShiftCommand,     &NewBackgroundCommand, &ModeRGBCommand, &ModeRGBACommand,
+                                         &ModeIndexCommand};
     for (const TTurnRecords& T : TurnRecords()) {
       L.push_back(&T.Background);
       L.push_back(&T.All);

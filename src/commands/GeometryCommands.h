@@ -1,5 +1,5 @@
 // The commands on the whole document: image size, canvas size, free rotation, fit,
-// shift, new background, the RGB and RGBA modes and the Image menu's flips and turns
+// shift, new background, the RGB, RGBA and indexed-colours modes and the Image menu's flips and turns
 // (of the background, or of every layer). Each changes the background and carries the
 // layers above it along through the document library, so the same record runs in the
 // main window (commands/CommandRunner.h) and on a plain layered image
@@ -36,6 +36,19 @@ extern const TCommandRecord NewBackgroundCommand;
 // becomes transparency in it and is dropped), in true colour.
 extern const TCommandRecord ModeRGBCommand;
 extern const TCommandRecord ModeRGBACommand;
+
+// "Couleurs indexées": the background is reduced to a limited palette while it stays in
+// true colour. Palette 0: an optimised palette of Colours (the entry 0 .. 5 of 8, 16, 32,
+// 64, 128, 256 colours), with Diffusion, reducing only an image of more colours than
+// that; Palette 1: the system palette System (0 .. 6: monochrome, dithered monochrome, 4
+// greys, 16 greys, 256 greys, the 20 system colours, the 216 web colours). A key colour
+// of the background is dropped, and the image's colour count becomes the palette's even
+// when nothing was reduced. The reductions go through the run's ReduceColours.
+extern const TCommandRecord ModeIndexCommand;
+// The colour count of the optimised palette's entry Index and of system palette Index
+// (256 for an index out of the lists).
+int IndexOptimisedCount(int Index);
+int IndexSystemCount(int Index);
 
 // The kinds of flips and turns of the Image menu, as FlipTurnAllLayers and the undo step
 // keep them.

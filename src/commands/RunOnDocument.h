@@ -11,9 +11,10 @@
 // What a whole-document run may be given besides the values.
 struct TDocumentRun {
   TCommandContext Context;
-  // Reduces a bitmap to Count colours again after it was resampled (a paletted image
-  // stays paletted). Empty: the resampled colours stay.
-  std::function<void(TBitmap* Bitmap, int Count)> ReduceColours;
+  // Reduces a bitmap to Count colours with the reduction flags (see TDocumentPass): a
+  // resampled paletted image stays paletted, the indexed-colours mode reduces with it.
+  // Empty: nothing is reduced.
+  TReduceColours ReduceColours;
   // A picture the command tiles (the canvas's pattern) and its mask; nullptr for none.
   const TBitmap* Pattern = nullptr;
   const TBitmap* PatternMask = nullptr;

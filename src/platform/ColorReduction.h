@@ -3,7 +3,21 @@
 // or without Floyd-Steinberg error diffusion.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Graphics.h"
+
+// Colour-reduction flags of ReduceBitmapColors (files/BmpCouleurs.h), here so
+// that the commands can name them.
+enum : uint8_t {
+  rfDither = 0x01,       // Floyd-Steinberg dithering
+  rfPalette = 0x02,      // the given palette
+  rfWindows256 = 0x04,   // the system's 256-colour palette
+  rfWindows20 = 0x08,    // the system's 20 static colours
+  rfWindowsGray = 0x10,  // the system's 4 greys
+  rfNetscape = 0x20,     // the 216-colour web palette
+  rfOptimized = 0x40     // an optimised palette of 255 colours
+};
 
 enum class TColorReduction {
   rmNone,             // no reduction (the bitmap's own palette, or an optimised one)

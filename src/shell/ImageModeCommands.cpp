@@ -46,19 +46,13 @@ void FlipTurnImage(TMainForm* F, TTurnKind Kind, bool AllLayers) {
 }
 
 // "Couleurs indexées...": one layer only; a key colour of the background is dropped once
-// the user agrees; the dialog works over a whole-image step.
+// the user agrees; the dialog opens with the command's undo step made.
 void ModeIndex(TMainForm* F, QObject* Sender) {
   if (!F->UneImage() || !F->ActionPossible(Sender)) return;
   if (!RequireSingleLayer()) return;
-  TBitmap* Fond = F->LeFond();
+  const TBitmap* Fond = F->LeFond();
   if (Fond && Fond->Transparent && ShowMsgDlg(GetTrDlgMain13, mtConfirmation, mbYes | mbNo, QString()) != mrYes)
     return;
-  F->PreparerUndo(TModifInfo::miBkgAll, ICommandHost::TitreMenu(F->MenuItem("MenuModeIndex")));
-  if (Fond && Fond->Transparent) {
-    Fond->Transparent = false;
-    F->RefreshBitmap();
-    F->UpdateActiveImage();
-  }
   ShowIndexForm();
 }
 

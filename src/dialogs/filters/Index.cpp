@@ -2,47 +2,29 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QShowEvent>
+#include <QHideEvent>
 #include <QTabWidget>
 
+#include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
-#include "controls/Chrome.h"
 #include "controls/CommandHost.h"
 #include "controls/DlgEx.h"
 #include "controls/RadioGroup.h"
 #include "files/BmpCouleurs.h"
-#include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
 
 namespace {
 
 TIndexForm* IndexForm = nullptr;
 
-const int OptimizedCounts[] = {8, 16, 32, 64, 128, 256};
-
-// The system palettes: the routine on the whole layer and the colour count it leaves.
-struct TSystemPalette {
-  void (*Apply)(TBitmap* B);
-  int Count;
-};
-TRect Whole(const TBitmap* B) { return TRect(0, 0, B->Width(), B->Height()); }
-const TSystemPalette SystemPalettes[] = {
-    {[](TBitmap* B) { Duotone(B, 128, clBlack, clWhite, Whole(B)); }, 2},
-    {[](TBitmap* B) {
-       DitherBW(B, Whole(B));
-       Duotone(B, 128, clBlack, clWhite, Whole(B));
-     },
-     2},
-    {[](TBitmap* B) { ReduceBitmapColors(B, 4, rfWindowsGray | rfDither, nullptr); }, 4},
-    {[](TBitmap* B) {
-       GrayScale(B, Whole(B));
-       ReduceBitmapColors(B, 16, rfDither, nullptr);
-     },
-     16},
-    {[](TBitmap* B) { GrayScale(B, Whole(B)); }, 256},
-    {[](TBitmap* B) { ReduceBitmapColors(B, 20, rfWindows20 | rfDither, nullptr); }, 20},
-    {[](TBitmap* B) { ReduceBitmapColors(B, 256, rfNetscape | rfDither, nullptr); }, 256},
-};
+// The run of the command in the window: its reductions of the colours.
+TDocumentRun IndexRun() {
+  TDocumentRun Run;
+  Run.ReduceColours = [](TBitmap* Bitmap, int Count, int Flags) {
+    ReduceBitmapColors(Bitmap, Count, uint8_t(Flags), nullptr);
+  };
+  return Run;
+}
 
 }  // namespace
 
@@ -91,7 +73,8 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BApercu = MakeButton("BApercu", QStringLiteral("Aperçu"), 16);
   BOk = MakeButton("BOk", QStringLiteral("Ok"), 144);
   BAnnuler = MakeButton("BAnnuler", QStringLiteral("Annuler"), 228);
-  FLive.Attach(CBPreview, BApercu, [this] { BApercuClick(); });
+  connect(BApercu, &QPushButton::clicked, this, [this] { BApercuClick(); });
+  connect(CBPreview, &QCheckBox::toggled, this, [this] { CBPreviewClick(); });
   connect(RGManuel, &TRadioGroup::Clicked, this, [this] { OptionChanged(); });
   connect(RGAuto, &TRadioGroup::Clicked, this, [this] { OptionChanged(); });
   connect(CBDiffusion, &QCheckBox::toggled, this, [this] { OptionChanged(); });
@@ -102,81 +85,76 @@ TIndexForm::TIndexForm(QWidget* Parent) : TMainDialogForm(Parent) {
   DialogMode = TMainDialogMode::dmDialog;
 }
 
-int TIndexForm::OptimizedCount(int Index) {
-  return Index >= 0 && Index < int(std::size(OptimizedCounts)) ? OptimizedCounts[Index] : 256;
-}
-
-int TIndexForm::SystemCount(int Index) {
-  return Index >= 0 && Index < int(std::size(SystemPalettes)) ? SystemPalettes[Index].Count : 256;
-}
-
-void TIndexForm::ApplySystemPalette(TBitmap* Bitmap, int Index) {
-  if (Bitmap && !Bitmap->Empty() && Index >= 0 && Index < int(std::size(SystemPalettes)))
-    SystemPalettes[Index].Apply(Bitmap);
+TCommandValues TIndexForm::Values() const {
+  TCommandValues V(ModeIndexCommand.Params);
+  V.Set("Palette", PageControl->currentWidget() == TshAuto ? 1 : 0);
+  V.Set("Colours", RGManuel->ItemIndex());
+  V.Set("Diffusion", CBDiffusion->isChecked());
+  V.Set("System", RGAuto->ItemIndex());
+  return V;
 }
 
 void TIndexForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   if (Control == PageControl) Accept = true;
 }
 
-void TIndexForm::InitDialog() { FLive.Init(); }
-
-void TIndexForm::showEvent(QShowEvent* Event) {
-  FLive.Show(Event);
-  TMainDialogForm::showEvent(Event);
+void TIndexForm::InitDialog() {
+  BApercu->setEnabled(!CBPreview->isChecked());
+  if (CBPreview->isChecked()) BApercuClick();
 }
 
-void TIndexForm::hideEvent(QHideEvent* Event) {
-  TMainDialogForm::hideEvent(Event);
-  FLive.Hide(Event, DialogOk);
+void TIndexForm::OptionChanged() {
+  if (Updating) return;
+  Changed = true;
+  if (CBPreview->isChecked()) BApercuClick();
 }
 
-void TIndexForm::OptionChanged() { FLive.Changed(Updating); }
-
-bool TIndexForm::HasEffect() const {
-  if (PageControl->currentWidget() == TshAuto) return true;
-  const IActiveDocument* Doc = ActiveDoc();
-  if (!Doc) return false;
-  // A count of 0 or less stands for true colour.
-  const int Count = Doc->NbCouleurs();
-  return Count <= 0 || Count > OptimizedCount(RGManuel->ItemIndex());
-}
-
-int TIndexForm::ChosenCount() const {
-  return PageControl->currentWidget() == TshAuto ? SystemCount(RGAuto->ItemIndex())
-                                                 : OptimizedCount(RGManuel->ItemIndex());
+void TIndexForm::CBPreviewClick() {
+  BApercu->setEnabled(!CBPreview->isChecked());
+  if (CBPreview->isChecked()) {
+    if (Changed || !FState.Applied) BApercuClick();
+    return;
+  }
+  if (!FState.Applied) return;
+  if (IActiveDocument* Doc = ActiveDoc()) Doc->SetNbCouleurs(FCountBefore);
+  TCommandRunner().WithdrawDocument(FState);
+  Changed = true;
 }
 
 void TIndexForm::BApercuClick() {
-  RunPreviewPass(
-      FLive.State,
-      [this](IActiveDocument* Doc) {
-        if (!HasEffect()) return;
-        TBitmap* B = Doc->LeBitmap();
-        if (PageControl->currentWidget() == TshAuto)
-          ApplySystemPalette(B, RGAuto->ItemIndex());
-        else
-          ReduceBitmapColors(B, OptimizedCount(RGManuel->ItemIndex()), CBDiffusion->isChecked() ? rfDither : 0,
-                             nullptr);
-      },
-      -1);
+  // The pass starts from the image as it was, its colour count included.
+  if (IActiveDocument* Doc = ActiveDoc()) Doc->SetNbCouleurs(FCountBefore);
+  if (TCommandRunner().PreviewDocument(ModeIndexCommand, Values(), FState, IndexRun())) Changed = false;
 }
 
 void TIndexForm::BOkClick() {
   CloseOk();
-  if (FLive.State.Changed) BApercuClick();
-  IActiveDocument* Doc = ActiveDoc();
-  ICommandHost* Host = CommandHost();
-  if (!Doc) return;
-  // The count is recorded even when there was nothing to reduce.
-  Doc->SetNbCouleurs(ChosenCount());
-  Host->MajMenus();
-  if (IChrome* C = Chrome()) C->AfficherInfos();
-  Host->LayerChanged();
+  if (Changed || !FState.Applied) BApercuClick();
+  TCommandRunner().FinishDocument(ModeIndexCommand, Values(), FState, this, QString());
+}
+
+void TIndexForm::hideEvent(QHideEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly && !DialogOk) {
+    if (FState.Applied)
+      if (IActiveDocument* Doc = ActiveDoc()) Doc->SetNbCouleurs(FCountBefore);
+    TCommandRunner().CancelDocument(FState);
+  }
+  TMainDialogForm::hideEvent(Event);
 }
 
 TIndexForm* ShowIndexForm() {
+  IActiveDocument* Doc = ActiveDoc();
+  if (!Doc || !Doc->UneImage()) return nullptr;
   CreateFormOnce(IndexForm);
+  IndexForm->FCountBefore = Doc->NbCouleurs();
+  IndexForm->Changed = true;
+  if (!TCommandRunner().PrepareDocument(ModeIndexCommand, QString(), IndexForm->FState)) return nullptr;
+  // The key colour goes after the step is made: Undo brings it back.
+  if (TBitmap* Fond = Doc->LeFond(); Fond && Fond->Transparent) {
+    Fond->Transparent = false;
+    if (ICommandHost* Host = CommandHost()) Host->RefreshBitmap();
+    UpdateActiveImage();
+  }
   IndexForm->show();
   return IndexForm;
 }

@@ -1,11 +1,13 @@
-// The indexed colours dialog: the current layer is reduced to a limited palette while it
-// stays a 24-bit bitmap, either an optimised palette of 8 to 256 colours (with or without
-// error diffusion) or one of seven fixed system palettes. On OK the image's colour count
-// becomes the palette's.
+// The indexed colours dialog: the editor of the indexed-colours command's values
+// (commands/GeometryCommands.h: the background reduced to an optimised palette of 8 to 256
+// colours, with or without error diffusion, or to one of seven fixed system palettes;
+// the image's colour count becomes the palette's), previewed on the image on request or
+// live. The runner makes the undo step when the dialog opens, runs the previews, keeps the
+// last one on OK and takes it back on Cancel.
 #pragma once
 
+#include "commands/CommandRunner.h"
 #include "controls/DlgMain.h"
-#include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
 class QPushButton;
@@ -25,32 +27,29 @@ class TIndexForm : public TMainDialogForm {
 
   void BApercuClick();
   void BOkClick();
-  bool IsPreview() const { return FLive.State.Preview; }
-
-  // The optimised page's colour count for an index of RGManuel (256 for any other).
-  static int OptimizedCount(int Index);
-  // The colour count a system palette of RGAuto leaves (2 to 256).
-  static int SystemCount(int Index);
-  // Reduces Bitmap (whole) with system palette Index.
-  static void ApplySystemPalette(TBitmap* Bitmap, int Index);
+  // What is applied to the image now.
+  bool IsPreview() const { return FState.Applied; }
+  // The values the controls give.
+  TCommandValues Values() const;
 
  protected:
   void InitDialog() override;
   void AcceptIniControl(QWidget* Control, bool& Accept) override;
-  void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
 
  private:
-  TLivePreview FLive;
+  bool Changed = false;
+  TDocumentPreview FState;
+  // The image's colour count when the dialog opened: every pass starts from it.
+  int FCountBefore = 0;
 
-  // Whether the pass changes anything: always on the system page; on the optimised page
-  // only when the image has more colours than the chosen count.
-  bool HasEffect() const;
   void OptionChanged();
-  // The colour count recorded on OK.
-  int ChosenCount() const;
+  void CBPreviewClick();
+
+  friend TIndexForm* ShowIndexForm();
 };
 
-// The dialog, made on first use, shown (modeless; it registers itself). The caller has
-// made the whole-image undo step it works over.
+// The dialog, made on first use, with the command's undo step made and a key colour of
+// the background dropped, shown (modeless; it registers itself). The caller has asked
+// about the key colour.
 TIndexForm* ShowIndexForm();

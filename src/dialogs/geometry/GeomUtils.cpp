@@ -121,10 +121,10 @@ void ResetGeomDialogHooks() {
 TDocumentRun GeomDocumentRun() {
   TDocumentRun Run;
   if (const ICommandHost* Host = CommandHost()) Run.Context = Host->CommandContext();
-  Run.ReduceColours = [](TBitmap* Bitmap, int Count) {
+  Run.ReduceColours = [](TBitmap* Bitmap, int Count, int Flags) {
     IChrome* Ui = Chrome();
     if (Ui) Ui->SetStatusMessage(DesignedText(TrStaPreparingColor));
-    ReduceBitmapColors(Bitmap, Count, rfDither, nullptr);
+    ReduceBitmapColors(Bitmap, Count, uint8_t(Flags), nullptr);
     if (Ui) Ui->SetStatusMessage(DesignedText(TrStaGeomProcessing));
   };
   return Run;

@@ -22,8 +22,8 @@ extern QString TrDlgNoMemory;        // a size the memory cannot hold: %1 x %2 p
 void ResetGeomTexts();
 
 // What the geometry dialogs give a whole-document command besides its values: the
-// colour reduction that brings a resampled paletted image back to its colours (the
-// status bar tells while it works).
+// colour reduction that brings a resampled paletted image back to its colours and that
+// the indexed-colours mode reduces with (the status bar tells while it works).
 TDocumentRun GeomDocumentRun();
 
 // Shows the warning that every field must be filled (OK button).
