@@ -170,4 +170,19 @@ TEST_F(IndexModeRecord, PreviewsStartFromTheImageAsItWasAndCancelTakesThemBack) 
   EXPECT_EQ(Form->ListeUndo()->Count(), 0) << "the cancelled step is gone (the new step dropped the undone one)";
 }
 
+// Run with no window, a keyed background loses its key as the dialog drops it.
+TEST_F(IndexModeRecord, RunOnDocumentDropsTheKeyColour) {
+  TMyImageLayered Img;
+  auto Pic = TestPicture(20, 10, 3);
+  Img.AddLayer(Pic.get(), nullptr, TPoint(0, 0), 100, QStringLiteral("#0"));
+  ASSERT_NE(Img.Layers()->GetItem(0), nullptr);
+  TBitmap* Fond = Img.Layers()->GetItem(0)->Bitmap();
+  Fond->SetTransparentColor(clRed);
+  Fond->Transparent = true;
+  ASSERT_TRUE(RunOnDocument(ModeIndexCommand, ValuesOf({"", 0, 0, true, 6, 0, 8}), Img, GeomDocumentRun()));
+  EXPECT_FALSE(Fond->Transparent);
+  EXPECT_EQ(Img.ColorCount, 8);
+  EXPECT_LE(CountColors(Fond), 8);
+}
+
 }  // namespace
