@@ -30,6 +30,16 @@ std::unique_ptr<TBitmap> NewMask(int W, int H, bool White) {
   return M;
 }
 
+// The canvas fills and outlines in Color, one pixel wide.
+void SolidPenAndBrush(TCanvas* C, TColor Color) {
+  C->Brush.Style = TBrushStyle::bsSolid;
+  C->Brush.Color = Color;
+  C->Pen.Style = TPenStyle::psSolid;
+  C->Pen.Mode = TPenMode::pmCopy;
+  C->Pen.Width = 1;
+  C->Pen.Color = Color;
+}
+
 // The shape manager to draw with: the frame's, or a blank one for the simple shapes.
 TShapeManager* ShapesOf(const TSelMaskTarget& T, TShapeManager& Blank) { return T.Shapes ? T.Shapes : &Blank; }
 
@@ -63,12 +73,7 @@ void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor C
   OffsetRect(R, -Shift.X, -Shift.Y);
   TShapeManager Blank;
   TCanvas* C = Bitmap->Canvas();
-  C->Brush.Style = TBrushStyle::bsSolid;
-  C->Brush.Color = Color;
-  C->Pen.Style = TPenStyle::psSolid;
-  C->Pen.Mode = TPenMode::pmCopy;
-  C->Pen.Width = 1;
-  C->Pen.Color = Color;
+  SolidPenAndBrush(C, Color);
   ShapesOf(T, Blank)->Draw(C, R, T.Shape, TShapeStyle::stCustom);
 }
 
@@ -465,12 +470,7 @@ TRect CombineSelectionShape(TSelMaskTarget& T, TShapeManager* NewShapes, TMyShap
   TShapeManager Blank;
   TCanvas* C = M->Canvas();
   const TColor Color = Subtract ? clWhite : clBlack;
-  C->Brush.Style = TBrushStyle::bsSolid;
-  C->Brush.Color = Color;
-  C->Pen.Style = TPenStyle::psSolid;
-  C->Pen.Mode = TPenMode::pmCopy;
-  C->Pen.Width = 1;
-  C->Pen.Color = Color;
+  SolidPenAndBrush(C, Color);
   (NewShapes ? NewShapes : &Blank)->Draw(C, NewRect, NewShape, TShapeStyle::stCustom);
   return TakeTraced(T, T.Shapes->MaskToPoints(M.get(), 128));
 }
