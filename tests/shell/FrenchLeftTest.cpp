@@ -116,14 +116,8 @@ class FrenchLeftTest : public ShellTest {
     FakeParts.FindTranslation = [] {
       return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
     };
-    MakeForm();
-    InstallToolsPalette(Form.get());
-    Form->resize(1200, 900);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    P = OutilsForm;
+    P = ShowWithToolsPalette(MakeForm());
     ASSERT_NE(P, nullptr);
-    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
     auto Pic = gwtest::TestPicture(200, 120, 7);
     Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), TImageSourceType::srcFile, 0);
     QCoreApplication::processEvents();

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "ShellFixture.h"
+#include "PaletteFixture.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "shell/MainTools.h"
 #include "shell/ShellParts.h"
@@ -30,14 +30,7 @@ class PaletteEnglishTest : public ShellTest {
       FakeParts.FindTranslation = [] {
         return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
       };
-    MakeForm();
-    InstallToolsPalette(Form.get());
-    Form->resize(1200, 900);
-    Form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QCoreApplication::processEvents();
-    if (OutilsForm && !OutilsForm->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
-    return OutilsForm;
+    return ShowWithToolsPalette(MakeForm());
   }
 
   // Every caption the palette shows, keyed by where it is shown.

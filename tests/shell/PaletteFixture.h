@@ -16,6 +16,18 @@ namespace {
 
 using namespace gwtest;
 
+// Shows Main as the program starts it: the tools palette installed after the window, both
+// shown. The palette, nullptr when none was made.
+inline TOutilsForm* ShowWithToolsPalette(TMainForm* Main) {
+  InstallToolsPalette(Main);
+  Main->resize(1200, 900);
+  Main->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Main));
+  QCoreApplication::processEvents();
+  if (OutilsForm && !OutilsForm->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
+  return OutilsForm;
+}
+
 class PaletteShellTest : public ShellTest {
  protected:
   TNewImgForm* Doc = nullptr;
@@ -26,15 +38,8 @@ class PaletteShellTest : public ShellTest {
 
   void SetUp() override {
     ShellTest::SetUp();
-    MakeForm();
-    InstallToolsPalette(Form.get());
-    Form->resize(1200, 900);
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    QCoreApplication::processEvents();
-    P = OutilsForm;
+    P = ShowWithToolsPalette(MakeForm());
     ASSERT_NE(P, nullptr);
-    if (!P->isVisible()) ShellPart<IToolsPalettePart>().ShowToolsPalette();
     auto Pic = TestPicture(200, 120, PictureSeed());
     Doc = Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), TImageSourceType::srcFile, 0);
     QCoreApplication::processEvents();
