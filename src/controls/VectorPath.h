@@ -29,3 +29,18 @@ class IVectorPath {
   virtual void DrawInBitmap(TBitmap* Bitmap, int X, int Y, TColor EdgeColor, int EdgeWidth, TColor FillColor,
                             bool Antialias, int Alpha, const TRect& RClip) = 0;
 };
+
+class TAffineTransformation;
+
+// What the numeric transform of the path needs of the path being edited: its bounds and
+// a pending transformation that the path shows through until it is validated (the
+// vertices take their transformed places) or cancelled (the path is as before).
+class ITransformablePath {
+ public:
+  virtual ~ITransformablePath() = default;
+  virtual TRect BmpBounds(int Flag) const = 0;
+  // A copy of Value becomes the pending transformation (nullptr cancels it).
+  virtual void SetTransformation(const TAffineTransformation* Value) = 0;
+  virtual void ValidateTransformation() = 0;
+  virtual void CancelTransformation() = 0;
+};

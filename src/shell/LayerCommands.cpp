@@ -553,6 +553,22 @@ void PopSelDupliquerClick(TMainForm* F) {
   F->MajMenus();
 }
 
+bool BeginLayerTransform(TMainForm* F, bool FromSelection, const QString& Caption) {
+  F->FlagTransformNewLayer = false;
+  if (FromSelection) {
+    const int Count = List()->Count();
+    SelectionToNewLayer(NextLayerName(), 0);
+    if (List()->Count() == Count) return false;
+    F->FlagTransformNewLayer = true;
+    F->PreparerUndo(TModifInfo::miCreateLayer, Caption);
+    F->MajMenus();
+  } else {
+    F->MasquerSelection();
+  }
+  SelectLayerTool();
+  return true;
+}
+
 // --- The order submenu and the layer popup.
 
 void MenuCalqueOrdreState(QMenu* Menu) {

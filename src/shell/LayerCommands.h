@@ -67,6 +67,13 @@ void DuplicateCurrentLayer();
 // 0 none, 1 mirrored top-bottom, 2 left-right, 3 a quarter turn clockwise, 4 counter-
 // clockwise, 5 a half turn. Nothing when the selection holds no pixel of the layer.
 void SelectionToNewLayer(const QString& Caption, int Kind);
+// The start of a transform of the current layer (scale, distortion, numeric transform).
+// FromSelection (the item of the selection popup): the selected pixels become a new
+// layer in an undo step of kind "create layer" titled Caption, which the transform then
+// joins, and F->FlagTransformNewLayer is set; false when the selection holds no pixel of
+// the layer. Otherwise the selection is hidden and the flag cleared. Either way the
+// layer tool becomes current.
+bool BeginLayerTransform(TMainForm* F, bool FromSelection, const QString& Caption);
 // The current layer's mask, inverted, as a new untitled image.
 void EditAlphaAsImage();
 // Show: every layer visible. Hide: every layer but the background hidden.

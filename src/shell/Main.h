@@ -199,6 +199,10 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool FlagBtnSelUndo = false;
   int PS8bfMode = 0;
   bool TransformLibre = false;
+  // A transform started from the selection popup copied the selection to a new layer
+  // first, in the undo step the transform then joins (and that cancelling it undoes).
+  // Every transform opener sets it (BeginLayerTransform) and every end clears it.
+  bool FlagTransformNewLayer = false;
   bool UseCursorEx = true;
   bool LimitesCalqueActif = true;
   bool DessinAlpha = true;
