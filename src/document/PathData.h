@@ -152,14 +152,15 @@ class TPathData {
 
 // The filled polygon of the path, its BmpBounds(2) top-left moved to (X, Y): FillColor
 // inside, EdgeWidth 1 an antialiased one-pixel outline in EdgeColor, more a thick outline,
-// 0 none; Alpha percent; within RClip (empty: the whole bitmap). Nothing below 2 vertices.
+// 0 none (clNone for either colour: that part is not drawn); Alpha percent; within RClip (empty: the whole bitmap). Nothing below 2 vertices.
 void DrawPathInBitmap(const TPathData& Path, TBitmap* Bitmap, int X, int Y, TColor EdgeColor, int EdgeWidth,
                       TColor FillColor, bool Antialias, int Alpha, const TRect& RClip);
 
 // Traces the path scaled from its image (ImageWidth x ImageHeight) into DestRect: without
 // a callback as antialiased one-pixel lines in Color at Alpha, with one every pixel of
 // the lines goes to the callback instead (curve dialogs); MinStep is the least distance
-// on one axis between points drawn to along a curve.
+// on one axis between points drawn to along a curve. A path whose image size is not
+// known (0) is traced at its own scale, moved to DestRect's top-left.
 using TTraceCallback = std::function<void(int X, int Y)>;
 void TracePath(TBitmap* Bitmap, const TRect& DestRect, const TPathData& Path, TColor Color, int Alpha, int MinStep,
                const TTraceCallback& Callback, const TRect& Clip);
