@@ -282,6 +282,34 @@ TEST_F(PathEditor, EscapeRestoresTheDraggedVertexAndLeavesTheOthers) {
   EXPECT_EQ(Vertex(0), (TPoint{30, 35}));
   Key(Qt::Key_Escape);
   EXPECT_EQ(Points(), (std::vector<TPoint>{{20, 20}, {100, 20}, {100, 100}}));
+  EXPECT_TRUE(SurfaceIsClean());
+}
+
+TEST_F(PathEditor, MovingEverythingIsNoChangeOfThePath) {
+  SetPath({{20, 20}, {100, 20}, {100, 100}});
+  P->SetPathMode(TPathMode::pmMoveAll);
+  DragAt({150, 140}, {160, 120});
+  EXPECT_EQ(Points(), (std::vector<TPoint>{{30, 0}, {110, 0}, {110, 80}}));  // not clamped to the image
+  EXPECT_FALSE(P->PathChanged());
+  EXPECT_EQ(Changes.back().Index, -2);
+  EXPECT_EQ(Stages.back(), TSelOption::soEnd);
+  EXPECT_TRUE(SurfaceIsClean());
+}
+
+TEST_F(PathEditor, PressesAndMovesGoOnToTheViewOnRequest) {
+  std::vector<TPoint> Down, Moved;
+  QObject::connect(V.get(), &TMyCustomImage::ImageMouseDown,
+                   [&](Qt::MouseButton, Qt::KeyboardModifiers, TPoint, TPoint Image) { Down.push_back(Image); });
+  QObject::connect(V.get(), &TMyCustomImage::ImageMouseMove,
+                   [&](Qt::KeyboardModifiers, TPoint, TPoint Image) { Moved.push_back(Image); });
+  ClickAt(30, 40);
+  EXPECT_TRUE(Down.empty());
+  P->ImageMouseEvent = true;
+  ClickAt(60, 70);
+  Mouse(QEvent::MouseMove, At(65, 75), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(Down, (std::vector<TPoint>{{60, 70}}));
+  EXPECT_EQ(Moved, (std::vector<TPoint>{{65, 75}}));
+  EXPECT_EQ(P->PointsCount(), 2);
 }
 
 TEST_F(PathEditor, ChangeHandlerMovesThePointOrRefusesTheEdit) {
