@@ -296,6 +296,30 @@ TEST_F(PathEditor, MovingEverythingIsNoChangeOfThePath) {
   EXPECT_TRUE(SurfaceIsClean());
 }
 
+TEST_F(PathEditor, CursorFollowsTheModeAndWhatLiesUnderTheMouse) {
+  P->AddCursor = QCursor(Qt::CrossCursor);
+  P->DelCursor = QCursor(Qt::ForbiddenCursor);
+  P->DragCursor = QCursor(Qt::ClosedHandCursor);
+  P->ResetCursor = QCursor(Qt::PointingHandCursor);
+  SetPath({{20, 20}, {100, 20}}, true);
+  auto CursorAt = [this](int X, int Y) {
+    Mouse(QEvent::MouseMove, At(X, Y), Qt::NoButton, Qt::NoButton);
+    return P->cursor().shape();
+  };
+  EXPECT_EQ(CursorAt(60, 80), Qt::CrossCursor);
+  EXPECT_EQ(CursorAt(100, 20), Qt::ClosedHandCursor);  // adding drags a vertex under the mouse
+  P->SetPathMode(TPathMode::pmEdit);
+  EXPECT_EQ(CursorAt(60, 80), Qt::ArrowCursor);
+  Key(Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_EQ(CursorAt(101, 21), Qt::ForbiddenCursor);
+  EXPECT_EQ(CursorAt(60, 80), Qt::ArrowCursor);
+  KeyRelease(Qt::Key_Shift);
+  P->SetPathMode(TPathMode::pmReset);
+  EXPECT_EQ(CursorAt(20, 20), Qt::PointingHandCursor);
+  P->SetPathMode(TPathMode::pmMoveAll);
+  EXPECT_EQ(CursorAt(60, 80), Qt::SizeAllCursor);
+}
+
 TEST_F(PathEditor, PressesAndMovesGoOnToTheViewOnRequest) {
   std::vector<TPoint> Down, Moved;
   QObject::connect(V.get(), &TMyCustomImage::ImageMouseDown,
