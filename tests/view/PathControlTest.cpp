@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <functional>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -647,6 +648,38 @@ TEST_F(PathEditor, MemorizedPathComesBackOnTheSameImageSize) {
   EXPECT_TRUE(SurfaceIsClean());
   EXPECT_TRUE(MemPathAvailable(200, 150));
   EXPECT_FALSE(MemPathAvailable(201, 150));
+}
+
+TEST_F(PathEditor, WholePathOperationsNotifyAndMarkTheChangesTheyMake) {
+  const struct {
+    const char* Name;
+    std::function<void(TPathControl*)> Run;
+    bool Changed;
+    std::vector<TPoint> Points;
+  } Cases[] = {
+      {"translate", [](TPathControl* C) { C->Translate(5, -3, false); }, false, {{25, 17}, {105, 57}, {45, 97}}},
+      {"translate in the image", [](TPathControl* C) { C->Translate(150, 0, true); }, false,
+       {{119, 20}, {199, 60}, {139, 100}}},
+      {"scale", [](TPathControl* C) { C->Scale(0.5, 1, false); }, false, {{10, 20}, {50, 60}, {20, 100}}},
+      {"fit", [](TPathControl* C) { C->AutoScaleAndPos({0, 0, 41, 41}, true); }, false, {{0, 0}, {40, 20}, {10, 40}}},
+      {"flip", [](TPathControl* C) { C->BasicTransform(0); }, true, {{100, 20}, {20, 60}, {80, 100}}},
+      {"reset control points", [](TPathControl* C) { C->ResetControlPoints(); }, true, {{20, 20}, {100, 60}, {40, 100}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetPath({{20, 20}, {100, 60}, {40, 100}}, true);
+    V->UpdateNow();
+    C.Run(P);
+    EXPECT_EQ(Points(), C.Points);
+    EXPECT_EQ(P->PathChanged(), C.Changed);
+    EXPECT_EQ(Stages, std::vector<TSelOption>{TSelOption::soChanged});
+    EXPECT_TRUE(SurfaceIsClean());
+  }
+  // Dropping the control points also drops the current vertex.
+  SetPath({{20, 20}, {100, 60}, {40, 100}}, true);
+  P->SetCurrentVertex(1);
+  P->ResetControlPoints();
+  EXPECT_EQ(P->CurrentVertex(), -1);
 }
 
 TEST_F(PathEditor, ModesAndShapes) {
