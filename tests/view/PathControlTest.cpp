@@ -11,7 +11,9 @@
 #include "ViewFixtures.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
+#include "document/MyGraphic.h"
 #include "view/MyImage.h"
+#include "view/MyImageLayeredView.h"
 #include "view/PathControl.h"
 #include "view/SelectionControl.h"
 
@@ -701,6 +703,56 @@ TEST_F(PathEditor, ModesAndShapes) {
   EXPECT_EQ(P->PathMode(), TPathMode::pmAdd);
   EXPECT_FALSE(P->PathChanged());
   EXPECT_TRUE(SurfaceIsClean());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's view: a layered image, composed from its layers.
+TEST(PathEditorOnLayers, OverlayStaysWholeOverComposedLayers) {
+  ResetMyGraphicGlobals();
+  TMyImageLayered Doc;
+  Doc.AddBackground(200, 150, clWhite, QStringLiteral("bkg"));
+  auto Top = gwtest::TestPicture(60, 50);
+  Doc.AddLayer(Top.get(), nullptr, {40, 30}, 70, QStringLiteral("top"));
+  auto V = ShownView<TMyImageLayeredView>(300, 250);
+  V->SetImage(&Doc);
+  V->UpdateNow();
+  auto Before = Snapshot(*V);
+  auto* P = new TPathControl(V.get());
+  P->SetPathMode(TPathMode::pmEdit);
+  std::vector<TPathVertexData> L(3);
+  L[0].PP = {20, 20};
+  L[1].PP = {70, 50};
+  L[2].PP = {150, 120};
+  P->SetVerticesList(L);
+  P->show();
+  V->UpdateNow();
+  EXPECT_FALSE(SameBitmaps(*V->Screen(), *Before));
+  auto Clean = [&] {
+    V->UpdateNow();
+    auto Now = Snapshot(*V);
+    V->RepaintView();
+    V->UpdateNow();
+    return SameBitmaps(*V->Screen(), *Now);
+  };
+  // The layers under the path are composed again (a stroke, a preview).
+  V->RepaintBmpRect({30, 20, 110, 90});
+  EXPECT_TRUE(Clean());
+  const TPoint From = P->BmpToClient(TPoint{70, 50}), To = P->BmpToClient(TPoint{120, 20});
+  Press(P, {From.X, From.Y});
+  Move(P, {To.X, To.Y});
+  V->UpdateNow();
+  Release(P, {To.X, To.Y});
+  TPoint Q;
+  ASSERT_TRUE(P->GetVertex(Q, 1, 0));
+  EXPECT_EQ(Q, (TPoint{120, 20}));
+  EXPECT_TRUE(Clean());
+  delete P;
+  V->UpdateNow();
+  EXPECT_TRUE(SameBitmaps(*V->Screen(), *Before));
+  V->SetImage(nullptr);
 }
 
 }  // namespace
