@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <functional>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "ViewFixtures.h"
 #include "controls/LibLang.h"
@@ -636,6 +636,36 @@ TEST_F(PathEditor, SavedPathLoadsBackCentredInTheBounds) {
   EXPECT_TRUE(P->PathChanged());
   EXPECT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].startsWith(LibShpMsgStreamError));
+}
+
+TEST_F(PathEditor, StreamsKeepTheChangedFlagUntilAWriteSucceeds) {
+  ClickAt(20, 30);
+  ClickAt(60, 50);
+  ClickAt(40, 90);
+  P->SetBezierMode(true);
+  QByteArray Bytes;
+  QBuffer ReadOnly(&Bytes);
+  ASSERT_TRUE(ReadOnly.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(P->SaveToStream(ReadOnly));
+  EXPECT_TRUE(P->PathChanged());
+  EXPECT_EQ(Messages, QStringList{LibShpMsgStreamError});
+  QBuffer Out(&Bytes);
+  ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(P->SaveToStream(Out));
+  EXPECT_FALSE(P->PathChanged());
+  EXPECT_EQ(Bytes.size(), 60 + 32 * 3);
+  // A file cut short leaves the path empty.
+  QByteArray Short = Bytes.left(Bytes.size() - 1);
+  QBuffer In(&Short);
+  ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(P->LoadFromStream(In, {0, 0, 200, 150}));
+  EXPECT_EQ(P->PointsCount(), 0);
+  EXPECT_EQ(Messages.size(), 2);
+  QBuffer Whole(&Bytes);
+  ASSERT_TRUE(Whole.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(P->LoadFromStream(Whole, {20, 30, 61, 91}));
+  EXPECT_EQ(Points(), (std::vector<TPoint>{{20, 30}, {60, 50}, {40, 90}}));
+  EXPECT_TRUE(P->BezierMode());
 }
 
 TEST_F(PathEditor, MemorizedPathComesBackOnTheSameImageSize) {
