@@ -12,6 +12,7 @@
 #include "controls/MyMsgDlg.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "platform/ProgramState.h"
 #include "view/MyImage.h"
 #include "view/SelectionControl.h"
 #include "view/ViewHelpers.h"
@@ -1010,3 +1011,8 @@ void TPathControl::DrawOverlay(TCanvas* C, const TRect& Clip) const {
   }
   C->Pen.Mode = TPenMode::pmCopy;
 }
+
+// The state of this unit goes back to its start value with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset([] { PathStreamMessages = true; });
+}  // namespace
