@@ -109,7 +109,7 @@ class TPathControl : public QWidget {
   bool SaveToFile(const QString& FileName);
   bool LoadFromFile(const QString& FileName, const TRect& Bounds);
   // The memorised path: taken from this path, given back to it.
-  void Memorize() const { MemorizePath(FPath); }
+  void Memorize() const;
   void RestoreMemorized();
   // Moves the whole path (pmMoveAll only).
   void Move(int DX, int DY);
@@ -147,6 +147,54 @@ class TPathControl : public QWidget {
   bool FUpdating = false;
   bool FChanged = false;
   bool FHideControlPoints = false;
+  bool FCreated = false;
+  // Client rectangle of the view that holds every part of the overlay drawn on the
+  // view's surface since it was last marked for painting, and the image rectangle's
+  // top-left at that time (the surface scrolls with the picture).
+  TRect FShownRect;
+  TPoint FShownOrigin;
+
+  // The control is shown (whether or not its window is on screen).
+  bool Shown() const { return !isHidden(); }
+  bool ViewAlive() const;
+  void SyncImageSize();
+  // Image pixels to the view's client coordinates, and back.
+  TPoint ViewPoint(const TPoint& P) const;
+  TPoint ViewToBmp(int VX, int VY) const;
+  TPathMode EffectiveMode() const;
+  // The mode a press at the view's client point (VX, VY) would act in.
+  TPathMode ModeAt(int VX, int VY) const;
+  bool ShowsControlPoints(int Index) const;
+  // Hit tests at the view's client point; Info gets 0 the vertex, 1 its B1, 2 its B2.
+  int FindVertex(int VX, int VY, int& Info) const;
+  int FindSegment(int VX, int VY) const;
+  bool FarEnough(int VX, int VY, int Index) const;
+  TPoint AlignPoint(TPoint P, bool Clamp) const;
+  QCursor CursorAt(int VX, int VY) const;
+  // The dragged point as it is now.
+  TPoint DraggedPoint() const;
+  TPoint SavedDraggedPoint() const;
+  bool AskChange(TPathChangeInfo Info, int Index, int& X, int& Y, int Data);
+  void Notify(TSelOption Option);
+  void EndDrag();
+  void CancelDrag();
+  void DragTo(int VX, int VY);
+
+  // The overlay: every element drawn in exclusive-or at the view's client positions,
+  // those outside Clip left out.
+  void DrawOverlay(TCanvas* C, const TRect& Clip) const;
+  // The view composed the canvas's clip rectangle: the overlay is drawn there once.
+  void DrawComposed();
+  // Client rectangles (of the view) that the overlay covers: of vertex I with its two
+  // segments, its control points and its border join; of the whole overlay.
+  TRect VertexArea(int I) const;
+  TRect OverlayArea() const;
+  TRect JoinArea(int I) const;
+  TRect ShownRect() const;
+  // Marks a client rectangle of the view for painting; MarkAll marks everything the
+  // overlay covered and covers now.
+  void MarkArea(const TRect& R) const;
+  void MarkAll();
 };
 
 // Whether reading or writing a path file shows "Fichier de données invalide !" on
