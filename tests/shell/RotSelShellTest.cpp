@@ -134,6 +134,26 @@ TEST_F(RotSelShellTest, AStartFromTheSelectionDoesNotLeakIntoTheNextTransform) {
   EXPECT_EQ(StateOf(Img()), Made);
 }
 
+TEST_F(RotSelShellTest, UndoAndRedoAfterAStartFromTheSelectionKeepTheTransformedLayer) {
+  ShowSelection(TRect(12, 12, 22, 18));
+  const auto Before = StateOf(Img());
+  const int Count = Steps();
+  SelectionPopupItem()->trigger();
+  ASSERT_TRUE(RotSelForm->isVisible());
+  Release(RotSelForm->TBAngle, 900);
+  RotSelForm->BOk->click();
+  ASSERT_EQ(Img()->Layers()->Count(), 3);
+  EXPECT_EQ(Current()->Bitmap()->Width(), 6);
+  EXPECT_EQ(Current()->Bitmap()->Height(), 10);
+  const auto Turned = StateOf(Img());
+  EXPECT_EQ(Steps(), Count + 1) << "one step for the new layer and its transform";
+  EXPECT_EQ(F->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Transformation paramétrée"));
+  F->Undo();
+  EXPECT_EQ(StateOf(Img()), Before);
+  F->Redo();
+  EXPECT_EQ(StateOf(Img()), Turned) << "Redo brings the layer back as it was transformed";
+}
+
 TEST_F(RotSelShellTest, OutlineIsDrawnInExclusiveOrOverTheView) {
   F->MenuItem("MenuCalqueTransformParams")->trigger();
   ASSERT_TRUE(RotSelForm->isVisible());

@@ -8,6 +8,7 @@
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
+#include "document/Undo.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 #include "view/MyImage.h"
@@ -149,11 +150,22 @@ void TRotSelForm::DrawTransformOutline(TCanvas* Canvas) {
 }
 
 void TRotSelForm::BOkClick() {
-  CloseOk();
   ICommandHost* Host = CommandHost();
+  IActiveDocument* Doc = ActiveDoc();
+  // Read before the dialog hides: every close clears it.
+  const bool NewLayer = Host && Host->TransformNewLayer();
+  CloseOk();
   TActionGuard Busy(Host);
-  if (IActiveDocument* Doc = ActiveDoc()) Doc->SetSelVertices(Points);
   if (TLayerItem* L = Layer()) L->ValidateTransform(true);
+  TUndoList* Steps = Doc ? Doc->ListeUndo() : nullptr;
+  if (NewLayer && Steps && Steps->CurrentUndo()) {
+    // The step that made the layer from the selection would bring it back untransformed
+    // on Redo: it is made again, with its title, from the layer as it is now.
+    const QString Title = Steps->CurrentUndo()->Caption();
+    Host->AnnulerFiltre(false);
+    Host->PreparerUndo(TModifInfo::miCreateLayer, Title);
+  }
+  if (Doc) Doc->SetSelVertices(Points);
   if (Host) {
     Host->RefreshBitmap();
     Host->LayerChanged();
