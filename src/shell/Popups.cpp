@@ -313,6 +313,14 @@ void CreateContextPopups(TMainForm* F) {
       MenuTransformClick(F, Tag, true, TMainForm::TitreMenu(A));
     });
   }
+  // The distortion of the selected pixels, as a new layer.
+  Transform->addSeparator();
+  QAction* Distort = Transform->addAction(QStringLiteral("Distorsion"));
+  Distort->setObjectName(QStringLiteral("PopSelTransformDistort"));
+  QObject::connect(Distort, &QAction::triggered, F, [F] {
+    if (!F->UneImage() || F->DisableMenu()) return;
+    F->MenuCalqueTransform2Click(1, true, TMainForm::TitreMenu(F->MenuItem("MenuCalqueTransformDistort")));
+  });
   // The smoothing group, mirrored with the Selection menu's.
   QMenu* Smooth = Sel->addMenu(QStringLiteral("Lissage"));
   Smooth->setObjectName(QStringLiteral("PopSelLissage"));
