@@ -39,14 +39,17 @@ TDeformControl::TDeformControl(TMyImage* Image) : QWidget(Image->viewport()), FI
       return;
     }
     if (!FShown) return;
-    FDrawn = DrawBox(FImage->Canvas());
+    DrawBox(FImage->Canvas());
+    // The surface holds the box where it lies now (after a scroll or a zoom too).
+    FDrawn = BoxClientParts();
   });
   FCreated = true;
 }
 
 TDeformControl::~TDeformControl() {
   // The view is painted again where the box was.
-  if (FShown) FImage->InvalidateRect(FDrawn);
+  if (FShown)
+    for (const TRect& R : FDrawn) FImage->InvalidateRect(R);
 }
 
 // --- Geometry.
@@ -195,15 +198,36 @@ TRect TDeformControl::DrawBox(TCanvas* C) const {
   return BoxClientRect();
 }
 
+std::vector<TRect> TDeformControl::BoxClientParts() const {
+  std::vector<TRect> Parts;
+  TPoint P[8];
+  for (size_t i = 0; i < 8; ++i) {
+    const TPoint Q = BmpToClient(FVertices[i]);
+    P[i] = {Q.X + x(), Q.Y + y()};
+    Parts.push_back({P[i].X - HandleHalf - 1, P[i].Y - HandleHalf - 1, P[i].X + HandleHalf + 2, P[i].Y + HandleHalf + 2});
+  }
+  // Each edge in pieces of at most Piece pixels along its longer axis.
+  constexpr int Piece = 48;
+  for (const auto& E : EdgeCorners) {
+    const TPoint A = P[E[0]], B = P[E[1]];
+    const int Len = std::max(std::abs(B.X - A.X), std::abs(B.Y - A.Y));
+    const int N = std::max(1, (Len + Piece - 1) / Piece);
+    for (int k = 0; k < N; ++k) {
+      const TPoint S{A.X + (B.X - A.X) * k / N, A.Y + (B.Y - A.Y) * k / N};
+      const TPoint T{A.X + (B.X - A.X) * (k + 1) / N, A.Y + (B.Y - A.Y) * (k + 1) / N};
+      Parts.push_back({std::min(S.X, T.X) - 2, std::min(S.Y, T.Y) - 2, std::max(S.X, T.X) + 3, std::max(S.Y, T.Y) + 3});
+    }
+  }
+  return Parts;
+}
+
 void TDeformControl::BoxChanged() {
   // The old place and the new one are composed again; the box draws itself over them.
-  if (!FDrawn.IsEmpty()) FImage->InvalidateRect(FDrawn);
+  for (const TRect& R : FDrawn) FImage->InvalidateRect(R);
+  FDrawn.clear();
   if (FShown) {
-    const TRect Now = BoxClientRect();
-    FImage->InvalidateRect(Now);
-    FDrawn = Now;
-  } else {
-    FDrawn = TRect();
+    FDrawn = BoxClientParts();
+    for (const TRect& R : FDrawn) FImage->InvalidateRect(R);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "platform/Types.h"
 #include "view/MyCustomImage.h"
@@ -82,6 +83,8 @@ class TDeformControl : public QWidget {
   TRect DrawBox(TCanvas* Canvas) const;
   // The view client rectangle the box covers now, handles included.
   TRect BoxClientRect() const;
+  // The view client rectangles that hold the box's pixels now.
+  std::vector<TRect> BoxClientParts() const;
 
  signals:
   // soStart a drag begins, soChanging each drag step (and a cancelled drag), soEnd a drag
@@ -112,8 +115,10 @@ class TDeformControl : public QWidget {
   TPoint FLastPos;
   TDeformMode FDeformMode = TDeformMode::vmScale;
   double FRatio = 0;
-  // Where the box was last drawn (view client), to be painted again when it changes.
-  TRect FDrawn;
+  // Where the box was last drawn (view client), to be painted again when it changes:
+  // the handles and the edges in short pieces, so that only the pixels near the outline
+  // are composed again.
+  std::vector<TRect> FDrawn;
   bool FShown = false;
 
   void UpdateMiddles();
