@@ -221,6 +221,34 @@ TEST_F(DeformBox, TheOverlayIsDrawnOnceOverWhatTheViewComposesAndLeavesNoTrace) 
   EXPECT_TRUE(gwtest::SameBitmaps(*Clean, *V->Screen()));
 }
 
+TEST_F(DeformBox, AfterAScrollAndAZoomAMoveLeavesNoTrace) {
+  Start(TDeformMode::vmDistort, false, {40, 30, 300, 250});
+  V->SetZoom(2);
+  V->UpdateNow();
+  V->ScrollBy(37, 23);
+  V->UpdateNow();
+  for (int Key : {Qt::Key_Right, Qt::Key_Down}) {
+    KeyDown(Key, Qt::ShiftModifier);
+    V->UpdateNow();
+  }
+  Press(Box, At({300, 250}));
+  viewtest::Move(Box, At({260, 200}));
+  Release(Box, At({260, 200}));
+  V->UpdateNow();
+  // What the surface holds equals a full composition with the box drawn once.
+  auto Now = Snapshot(*V);
+  V->RepaintView();
+  V->UpdateNow();
+  EXPECT_TRUE(gwtest::SameBitmaps(*Now, *V->Screen()));
+  Box->hide();
+  V->UpdateNow();
+  auto Hidden = Snapshot(*V);
+  V->RepaintView();
+  V->UpdateNow();
+  EXPECT_TRUE(gwtest::SameBitmaps(*Hidden, *V->Screen()));
+  EXPECT_FALSE(gwtest::SameBitmaps(*Now, *Hidden));
+}
+
 TEST_F(DeformBox, TheBoxFollowsTheZoom) {
   Start(TDeformMode::vmScale, false, {40, 30, 240, 180});
   V->SetZoom(2);
