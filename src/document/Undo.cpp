@@ -394,6 +394,10 @@ TUndoCreateDeleteLayer::~TUndoCreateDeleteLayer() = default;
 
 int64_t TUndoCreateDeleteLayer::GetMemSize() const { return TUndoLayerItem::GetMemSize(); }
 
+void TUndoLayerItem::ResetProperties(const TLayerItem* Layer) {
+  if (Layer && FProperties) FProperties->AssignProperties(Layer);
+}
+
 void TUndoCreateDeleteLayer::DeleteLayer() {
   if (Image()) Image()->DeleteLayer(LayerIndex());
 }

@@ -250,6 +250,9 @@ class TUndoLayerItem : public TUndoBmpItem {
   void SetNavigator(const ILayersPanel* Value);
   // The stored copy of the layer's properties (never placed in a list).
   const TLayerItem* Properties() const { return FProperties.get(); }
+  // The stored properties become Layer's as they are now (a step whose layer changed
+  // again within the same command).
+  void ResetProperties(const TLayerItem* Layer);
 
   // Swap properties and pixels, the inner steps, then the thumbnail.
   void Undo() override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pixel/BlendData24Loops.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "pixel/TransformData.h"
 
@@ -274,6 +275,16 @@ void BlendStretchRect24(const TBitmap* Src, const TRect& SrcRect, TBitmap* Dest,
 
 namespace {
 
+// Round (halves to even) without a library call: adding 1.5 * 2^52 leaves the nearest
+// integer in the low bits of the sum, with the same rounding as the default mode
+// (|X| < 2^31).
+inline int RoundFast(double X) {
+  const double T = X + 6755399441055744.0;
+  int64_t Bits;
+  std::memcpy(&Bits, &T, sizeof Bits);
+  return static_cast<int32_t>(static_cast<uint32_t>(Bits));
+}
+
 // The general transformed drawing; T is the transformation's own class, so that
 // Reverse is called directly.
 template <typename T>
@@ -300,37 +311,40 @@ void BlendTransformed(const TBitmap* Src, TBitmap* Dest, const TRect& DestRect, 
     SRows[v] = RGBRow(Src, v);
     if (Mask) MRows[v] = RGBRow(Mask, v);
   }
-  std::vector<TRGB> SBuf(W), MBuf(Mask ? W : 0);
-  std::vector<uint8_t> Covered(W);
-  for (int y = DC.Top; y < DC.Bottom; ++y) {
-    const int TY = Round(y / SYF) - OY;
-    for (int i = 0; i < W; ++i) {
-      double FX, FY;
-      Tr.Reverse(TX[i], TY, FX, FY);
-      // Far-away (or undefined) points are outside before they are rounded.
-      if (!(FX > -1e9 && FX < 1e9 && FY > -1e9 && FY < 1e9)) {
-        Covered[i] = 0;
-        continue;
+  // Rows are independent: bands of rows run on the cores, each with its own buffers.
+  Parallel::ForBands(DC.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    std::vector<TRGB> SBuf(W), MBuf(Mask ? W : 0);
+    std::vector<uint8_t> Covered(W);
+    for (int y = DC.Top + Begin; y < DC.Top + End; ++y) {
+      const int TY = Round(y / SYF) - OY;
+      for (int i = 0; i < W; ++i) {
+        double FX, FY;
+        Tr.Reverse(TX[i], TY, FX, FY);
+        // Far-away (or undefined) points are outside before they are rounded.
+        if (!(FX > -1e9 && FX < 1e9 && FY > -1e9 && FY < 1e9)) {
+          Covered[i] = 0;
+          continue;
+        }
+        const int U = RoundFast(FX), V = RoundFast(FY);
+        Covered[i] = U >= Readable.Left && U < Readable.Right && V >= Readable.Top && V < Readable.Bottom;
+        if (Covered[i]) {
+          SBuf[i] = SRows[V][U];
+          if (Mask) MBuf[i] = MRows[V][U];
+        }
       }
-      const int U = Round(FX), V = Round(FY);
-      Covered[i] = U >= Readable.Left && U < Readable.Right && V >= Readable.Top && V < Readable.Bottom;
-      if (Covered[i]) {
-        SBuf[i] = SRows[V][U];
-        if (Mask) MBuf[i] = MRows[V][U];
+      TRGB* D = RGBRow(Dest, y) + DC.Left;
+      for (int i = 0; i < W;) {
+        if (!Covered[i]) {
+          ++i;
+          continue;
+        }
+        int j = i + 1;
+        while (j < W && Covered[j]) ++j;
+        Span(D + i, SBuf.data() + i, Mask ? MBuf.data() + i : nullptr, j - i, Opacity);
+        i = j;
       }
     }
-    TRGB* D = RGBRow(Dest, y) + DC.Left;
-    for (int i = 0; i < W;) {
-      if (!Covered[i]) {
-        ++i;
-        continue;
-      }
-      int j = i + 1;
-      while (j < W && Covered[j]) ++j;
-      Span(D + i, SBuf.data() + i, Mask ? MBuf.data() + i : nullptr, j - i, Opacity);
-      i = j;
-    }
-  }
+  });
 }
 
 }  // namespace

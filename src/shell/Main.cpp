@@ -8,6 +8,7 @@
 #include "shell/LayerCommands.h"
 #include "shell/ImgCursor.h"
 #include "shell/Popups.h"
+#include "shell/DeformMode.h"
 #include "shell/SelectionMenu.h"
 #include "shell/MainOutlineDialogs.h"
 #include "shell/MainSelectionDialogs.h"
@@ -422,6 +423,7 @@ void TMainForm::CreateComponents() {
   CreateLayerCommands(this);
   CreateSelectionMenuCommands(this);
   CreateContextPopups(this);
+  CreateDeformCommands(this);
 }
 
 void TMainForm::InitDataFolders() {

@@ -25,6 +25,8 @@
 class QAction;
 class QKeyEvent;
 class IVerticesEditor;
+class TDeformControl;
+enum class TSelOption;
 class QUrl;
 class QComboBox;
 class QFrame;
@@ -468,6 +470,25 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void ShowFilterBar();
   // Every document window fits the work space again.
   void VerifierTailleFenetres();
+
+  // --- Deformation mode (DeformMode.cpp): the box over the current layer of the active
+  // view while the layer is scaled or distorted; the layer shows through its pending
+  // transformation until Enter (or a double click, or "Valider") applies it or Esc drops it.
+  TDeformControl* VerticesSel = nullptr;
+  // Mode 0 scales, 1 distorts.
+  void StartDeformMode(int Mode);
+  void ApplyDeformPreview();
+  void ValidateDeform();
+  void CancelDeform();
+  void EndDeformMode();
+  void DeformUpdating(TSelOption Option);
+  void PopDistorsionValiderClick();
+  void PopDistorsionRatioClick();
+  void PopDistorsionAnnulerClick();
+  // The Layer menu's "Redimensionner le calque" (Tag 0) and "Distorsion" (Tag 1), the
+  // layer popup's copies and the selection popup's "Distorsion" (FromSelection: the
+  // selected pixels become the layer transformed).
+  void MenuCalqueTransform2Click(int Tag, bool FromSelection, const QString& Caption);
 
   // --- The rest of the View, Window and "?" menus (MainViewMenus.cpp).
   QAction* MenuAffichageOutils = nullptr;

@@ -314,8 +314,14 @@ void CreateContextPopups(TMainForm* F) {
       MenuTransformClick(F, Tag, true, TMainForm::TitreMenu(A));
     });
   }
-  // The numeric transform of the selected pixels, made a layer first.
+  // The distortion and the numeric transform of the selected pixels, made a layer first.
   Transform->addSeparator();
+  QAction* Distort = Transform->addAction(QStringLiteral("Distorsion"));
+  Distort->setObjectName(QStringLiteral("PopSelTransformDistort"));
+  QObject::connect(Distort, &QAction::triggered, F, [F] {
+    if (!F->UneImage() || F->DisableMenu()) return;
+    F->MenuCalqueTransform2Click(1, true, TMainForm::TitreMenu(F->MenuItem("MenuCalqueTransformDistort")));
+  });
   QAction* Params = Transform->addAction(QStringLiteral("Transformation paramétrée..."));
   Params->setObjectName(QStringLiteral("PopSelTransformParams"));
   QObject::connect(Params, &QAction::triggered, F, [F, Params] {

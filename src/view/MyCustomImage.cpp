@@ -366,7 +366,15 @@ TRect TMyCustomImage::PaintPending() {
   FInvalid = QRegion();
   if (Need.isEmpty()) return {};
   const TRect B = ToTRect(Need.boundingRect());
-  PaintToDC(B);
+  // Scattered parts (an outline that moved) are composed one by one; a region that fills
+  // most of its bounds is composed in one pass.
+  int64_t Area = 0;
+  for (const QRect& R : Need) Area += int64_t(R.width()) * R.height();
+  if (Need.rectCount() > 1 && Need.rectCount() <= 512 && Area * 2 < int64_t(B.Width()) * B.Height()) {
+    for (const QRect& R : Need) PaintToDC(ToTRect(R));
+  } else {
+    PaintToDC(B);
+  }
   return B;
 }
 
