@@ -422,6 +422,7 @@ void TMainForm::CreateComponents() {
   CreateLayerCommands(this);
   CreateSelectionMenuCommands(this);
   CreateContextPopups(this);
+  CreatePathCommands();
 }
 
 void TMainForm::InitDataFolders() {

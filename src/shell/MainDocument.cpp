@@ -20,6 +20,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
+#include "document/PathData.h"
 #include "shell/SelectionMenu.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -440,6 +441,8 @@ void TMainForm::TailleChangee() {
   InitPosition();
   // The layers panel follows the image's new size and current layer by itself.
   ActiveImageForm->Image()->SetLayerIndex(0);
+  // The memorised path belongs to the old size.
+  FreeMemPath();
 }
 
 TMyImageLayered* TMainForm::NouvelleImage(const TBitmap* Source, int NbCol) {
