@@ -258,29 +258,6 @@ double PointToSegmentDistance(int PX, int PY, int X1, int Y1, int X2, int Y2) {
   return FloatDistance(PX, PY, X1 + T * DX, Y1 + T * DY);
 }
 
-double VectorAngleDelta(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4) {
-  constexpr double TwoPi = 6.283185307179586;
-  auto Angle = [](const TPoint& S, const TPoint& E) {
-    double A = std::atan2(double(S.Y) - E.Y, double(E.X) - S.X);
-    if (A < 0) A += TwoPi;
-    return A;
-  };
-  return Angle(P3, P4) - Angle(P1, P2);
-}
-
-TPoint BisectorPoint(const TPoint& P0, const TPoint& P1, const TPoint& P2) {
-  const int E = Round(FloatDistance(P0.X, P0.Y, P1.X, P1.Y));
-  const int F = Round(FloatDistance(P0.X, P0.Y, P2.X, P2.Y));
-  TPoint A = P1, B = P2;
-  auto Cut = [&P0](const TPoint& P, int Shorter, int Longer) {
-    const double K = double(Shorter) / Longer;
-    return Point(P0.X + Round((P.X - P0.X) * K), P0.Y + Round((P.Y - P0.Y) * K));
-  };
-  if (E > F) A = Cut(P1, F, E);
-  else if (F > E) B = Cut(P2, E, F);
-  return Point((A.X + B.X) / 2, (A.Y + B.Y) / 2);
-}
-
 bool LinesIntersection(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
                        double& X, double& Y) {
   const double D = (Y1 - Y2) * (X3 - X4) - (Y3 - Y4) * (X1 - X2);

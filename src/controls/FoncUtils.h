@@ -63,11 +63,10 @@ void EnableMenuSubItems(QMenu* Item, bool Enabled);
 void EnablePopupItems(QMenu* Menu, bool Enabled);
 QAction* GetCheckedSubItem(QMenu* Item);
 
-// Point geometry (FitSizeInto and IntDistance come with pixel/IntGeometry.h).
+// Point geometry (FitSizeInto, IntDistance, VectorAngleDelta and BisectorPoint come with
+// pixel/IntGeometry.h).
 double FloatDistance(double X1, double Y1, double X2, double Y2);
 double PointToSegmentDistance(int PX, int PY, int X1, int Y1, int X2, int Y2);
-double VectorAngleDelta(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4);
-TPoint BisectorPoint(const TPoint& P0, const TPoint& P1, const TPoint& P2);
 // Intersection of the line through (X1, Y1)-(X2, Y2) with the line through
 // (X3, Y3)-(X4, Y4). False, with X and Y unchanged, for parallel lines (or a line whose
 // two points coincide).

@@ -19,6 +19,7 @@
 #include "document/ShapeManager.h"
 #include "pixel/RectUtils.h"
 #include "pixel/TransformData.h"
+#include "platform/BmpCodec.h"
 #include "platform/Types.h"
 
 class TBitmap;
@@ -77,6 +78,9 @@ class TPathData {
   // Size of the image the path lies on: bounds checks, clamps and the traced scale.
   int ImageWidth = 0;
   int ImageHeight = 0;
+  // Cell width of the view's grid in image pixels while points align to it (0: no
+  // grid): default control points and mirrored ones snap to it (AlignToGrid).
+  double GridWidth = 0;
 
   int Count() const { return int(Vertices.size()); }
   bool Empty() const { return Vertices.empty(); }
@@ -110,7 +114,14 @@ class TPathData {
   // Whole-path operations; each returns true when it changed something. CheckBounds
   // keeps the path (with control points) inside ImageWidth x ImageHeight.
   bool Translate(int DX, int DY, bool CheckBounds);
+  // About the image origin; with CheckBounds a factor that would take the path beyond
+  // the image becomes the whole part of what fits, and a path already beyond it (no
+  // whole factor fits) stays as it is.
   bool Scale(double ZX, double ZY, bool CheckBounds);
+  // Scales the path (never up when ReduceOnly) so that BmpBounds(1) fits Bounds, then
+  // centres it there. An axis on which the path is one pixel wide puts no limit on the
+  // factor; Bounds one pixel wide or less on an axis where the path is wider leave the
+  // path as it is.
   bool AutoScaleAndPos(const TRect& Bounds, bool ReduceOnly);
   // 0 horizontal flip, 1 vertical flip, 2 quarter turn clockwise, 3 counter-clockwise,
   // 4 half turn, within BmpBounds(2).
@@ -122,6 +133,9 @@ class TPathData {
   void SetVertexControlPoints(int I, int Mode);
   // Mirror of Q through V: 2V - Q.
   static TPoint MirrorPoint(const TPoint& Q, const TPoint& V) { return TPoint(2 * V.X - Q.X, 2 * V.Y - Q.Y); }
+  // With a grid (GridWidth > 0) each coordinate c becomes Trunc(Trunc(c / g) * g); no
+  // clamp. Without one the point stays.
+  TPoint AlignToGrid(const TPoint& P) const;
 
   void CreateListOfPoints(TPathPointsData& Data) const;
   // Replaces the path by a shape in Bounds (closed; ellipse and rounded rectangle as
@@ -153,6 +167,10 @@ void TracePath(TBitmap* Bitmap, const TRect& DestRect, const TPathData& Path, TC
 // flag, closed flag and vertex count, then 8 (polyline) or 32 (Bezier) bytes a vertex,
 // little-endian, coordinates relative to BmpBounds(1)'s top-left.
 constexpr int PathFileHeaderSize = 60;
+// What the readers accept: at most this many vertices (and never more than the bytes
+// left hold), coordinates within an image's largest side either way.
+constexpr int PathFileMaxVertices = 1 << 20;
+constexpr int PathFileMaxCoordinate = MaxDecodedSide;
 // Writes the path as it shows (through a pending transformation); false on a write error.
 bool WritePathStream(const TPathData& Path, QIODevice& Stream);
 // Reads a path file into Vertices, BezierMode and Closed (the other fields stay); false,

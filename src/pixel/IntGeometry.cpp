@@ -1,6 +1,7 @@
 #include "pixel/IntGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/Arith.h"
@@ -29,4 +30,28 @@ int IntDistance(int X1, int Y1, int X2, int Y2) {
     if (K >= 12 && K % 2 == 0 && R == Prev2) break;
   }
   return static_cast<int>(R);
+}
+
+double VectorAngleDelta(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4) {
+  constexpr double TwoPi = 6.283185307179586;
+  auto Angle = [](const TPoint& S, const TPoint& E) {
+    double A = std::atan2(double(S.Y) - E.Y, double(E.X) - S.X);
+    if (A < 0) A += TwoPi;
+    return A;
+  };
+  return Angle(P3, P4) - Angle(P1, P2);
+}
+
+TPoint BisectorPoint(const TPoint& P0, const TPoint& P1, const TPoint& P2) {
+  auto Length = [&P0](const TPoint& P) { return Round(std::hypot(double(P.X) - P0.X, double(P.Y) - P0.Y)); };
+  const int E = Length(P1);
+  const int F = Length(P2);
+  TPoint A = P1, B = P2;
+  auto Cut = [&P0](const TPoint& P, int Shorter, int Longer) {
+    const double K = double(Shorter) / Longer;
+    return Point(P0.X + Round((P.X - P0.X) * K), P0.Y + Round((P.Y - P0.Y) * K));
+  };
+  if (E > F) A = Cut(P1, F, E);
+  else if (F > E) B = Cut(P2, E, F);
+  return Point((A.X + B.X) / 2, (A.Y + B.Y) / 2);
 }

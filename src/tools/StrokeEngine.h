@@ -13,6 +13,7 @@
 #include <Qt>
 #include <memory>
 
+#include "pixel/IntGeometry.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -101,21 +102,6 @@ int BrushButtonTipType(int Button);
 int BrushButtonImageIndex(int Button);
 // The fixed tip of a simple brush button: its picture cropped to its non-white content.
 void BrushButtonTip(int Button, TBitmap* Tip);
-
-// Walks the segment (X1, Y1)-(X2, Y2) point by point from the first point up to, not
-// including, the last (the platform's line digitiser).
-template <class F>
-void LineDDA(int X1, int Y1, int X2, int Y2, F&& Fn) {
-  const int DX = X2 - X1, DY = Y2 - Y1;
-  const int AX = DX < 0 ? -DX : DX, AY = DY < 0 ? -DY : DY;
-  const int N = AX > AY ? AX : AY;
-  for (int i = 0; i < N; ++i) {
-    // Rounded to the nearest pixel along the minor axis.
-    const int X = X1 + (N ? static_cast<int>((2LL * DX * i + (DX >= 0 ? N : -N)) / (2LL * N)) : 0);
-    const int Y = Y1 + (N ? static_cast<int>((2LL * DY * i + (DY >= 0 ? N : -N)) / (2LL * N)) : 0);
-    Fn(X, Y);
-  }
-}
 
 class TStrokeEngine {
  public:
