@@ -27,6 +27,7 @@
 #include "files/FreeUtils.h"
 #include "files/GraphicUtils.h"
 #include "files/GwsImage.h"
+#include "files/GwvImage.h"
 #include "files/IconImage.h"
 #include "files/JpegUtils.h"
 #include "files/PngUtils.h"
@@ -36,7 +37,6 @@
 #include "platform/GifImage.h"
 
 TOptionsOE OptionsOE;
-TPathPreviewReader GwvPreviewReader;
 std::function<void(const QString&)> FileErrorMessage;
 std::function<bool(QFileDialog&)> FileDialogRunner;
 
@@ -190,12 +190,12 @@ int ReadGws(const QString& FileName, TBitmap* Bitmap) {
 }
 
 int ReadGwv(const QString& FileName, TBitmap* Bitmap) {
-  TBitmap G;
+  TGwvImage G;
   if (!CallHook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
-  int W = 0, H = 0;
-  GwvPreviewReader(FileName, OptionsOE.ThumbMode, &G, W, H);
-  OptionsOE.GraphicWidth = W;
-  OptionsOE.GraphicHeight = H;
+  G.ThumbMode = OptionsOE.ThumbMode;
+  G.LoadFromFile(FileName);
+  OptionsOE.GraphicWidth = G.PathWidth();
+  OptionsOE.GraphicHeight = G.PathHeight();
   OptionsOE.XBitsPerPixel = 24;
   if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(G);
@@ -450,7 +450,7 @@ int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage
   if (!Bitmap) return oeFailed;
   if (IsGwiFile(FileName)) return Guarded([&] { return ReadGwi(FileName, Bitmap); });
   if (IsGwsFile(FileName)) return Guarded([&] { return ReadGws(FileName, Bitmap); });
-  if (IsGwvFile(FileName)) return GwvPreviewReader ? Guarded([&] { return ReadGwv(FileName, Bitmap); }) : oeUnknownType;
+  if (IsGwvFile(FileName)) return Guarded([&] { return ReadGwv(FileName, Bitmap); });
   if (IsMetafile(FileName)) return Guarded([&] { return ReadPicture(FileName, Bitmap); });
   const bool ViaFreeImage = WithFreeImage && FreeImageLoaded();
   // BMP, GIF, PNG, JPEG and icons are always read by the program's own readers, by

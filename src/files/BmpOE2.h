@@ -115,12 +115,6 @@ class TFileListenersMuted {
   TFileListenersMuted& operator=(const TFileListenersMuted&) = delete;
 };
 
-// Reader of the path files (.gwv) for a preview: fills Bitmap and the path's bounds
-// size. Installed by the path editor; without it the extension has no reader.
-using TPathPreviewReader =
-    std::function<void(const QString& FileName, bool ThumbMode, TBitmap* Bitmap, int& Width, int& Height)>;
-extern TPathPreviewReader GwvPreviewReader;
-
 // Shows a failure message; the default is the program's message box (error, OK).
 extern std::function<void(const QString& Message)> FileErrorMessage;
 void ResetFileErrorMessage();
