@@ -215,11 +215,16 @@ bool MapStoredPoints(std::vector<TPathVertexData>& Vertices, F&& Map) {
 bool TPathData::Translate(int DX, int DY, bool CheckBounds) {
   if (Empty()) return false;
   if (CheckBounds) {
+    // An axis whose image size is not known is not limited.
     const TRect B = BmpBounds(1);
-    if (B.Right + DX > ImageWidth) DX = ImageWidth - B.Right;
-    if (B.Left + DX < 0) DX = -B.Left;
-    if (B.Bottom + DY > ImageHeight) DY = ImageHeight - B.Bottom;
-    if (B.Top + DY < 0) DY = -B.Top;
+    if (ImageWidth > 0) {
+      if (B.Right + DX > ImageWidth) DX = ImageWidth - B.Right;
+      if (B.Left + DX < 0) DX = -B.Left;
+    }
+    if (ImageHeight > 0) {
+      if (B.Bottom + DY > ImageHeight) DY = ImageHeight - B.Bottom;
+      if (B.Top + DY < 0) DY = -B.Top;
+    }
   }
   if (DX == 0 && DY == 0) return false;
   return MapStoredPoints(Vertices, [DX, DY](const TPoint& P) { return TPoint{P.X + DX, P.Y + DY}; });
@@ -229,8 +234,8 @@ bool TPathData::Scale(double ZX, double ZY, bool CheckBounds) {
   if (Count() < 2 || !(ZX > 0) || !(ZY > 0)) return false;
   if (CheckBounds) {
     const TRect B = BmpBounds(1);
-    if (Round(B.Right * ZX) > ImageWidth) ZX = std::trunc(double(ImageWidth) / B.Right);
-    if (Round(B.Bottom * ZY) > ImageHeight) ZY = std::trunc(double(ImageHeight) / B.Bottom);
+    if (ImageWidth > 0 && Round(B.Right * ZX) > ImageWidth) ZX = std::trunc(double(ImageWidth) / B.Right);
+    if (ImageHeight > 0 && Round(B.Bottom * ZY) > ImageHeight) ZY = std::trunc(double(ImageHeight) / B.Bottom);
     // A path already beyond the image has no whole factor that keeps it inside: it
     // stays as it is rather than collapsing onto the origin.
     if (!(ZX > 0) || !(ZY > 0)) return false;
@@ -639,6 +644,26 @@ bool ReadPathStream(QIODevice& Stream, TPathData& Path) {
       }
       P += RecordSize;
     }
+    // Saved again relative to its bounds, the path must still read: its span is held to
+    // what one coordinate may be.
+    int64_t MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
+    auto Span = [&](const TPoint& Q) {
+      if (MaxX < MinX) {
+        MinX = MaxX = Q.X;
+        MinY = MaxY = Q.Y;
+        return;
+      }
+      MinX = std::min<int64_t>(MinX, Q.X);
+      MaxX = std::max<int64_t>(MaxX, Q.X);
+      MinY = std::min<int64_t>(MinY, Q.Y);
+      MaxY = std::max<int64_t>(MaxY, Q.Y);
+    };
+    for (const TPathVertexData& V : Vertices) {
+      Span(V.PP);
+      if (V.B1Initialized) Span(V.B1);
+      if (V.B2Initialized) Span(V.B2);
+    }
+    if (MaxX - MinX > PathFileMaxCoordinate || MaxY - MinY > PathFileMaxCoordinate) return false;
     Path.BezierMode = Bezier;
     Path.Closed = Closed;
     Path.Vertices = std::move(Vertices);

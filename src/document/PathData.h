@@ -112,7 +112,8 @@ class TPathData {
   TRect BmpBounds(int Flag) const;
 
   // Whole-path operations; each returns true when it changed something. CheckBounds
-  // keeps the path (with control points) inside ImageWidth x ImageHeight.
+  // keeps the path (with control points) inside ImageWidth x ImageHeight (an axis of
+  // unknown size, 0, is not limited).
   bool Translate(int DX, int DY, bool CheckBounds);
   // About the image origin; with CheckBounds a factor that would take the path beyond
   // the image becomes the whole part of what fits, and a path already beyond it (no
@@ -168,7 +169,9 @@ void TracePath(TBitmap* Bitmap, const TRect& DestRect, const TPathData& Path, TC
 // little-endian, coordinates relative to BmpBounds(1)'s top-left.
 constexpr int PathFileHeaderSize = 60;
 // What the readers accept: at most this many vertices (and never more than the bytes
-// left hold), coordinates within an image's largest side either way.
+// left hold), coordinates within an image's largest side either way, and a path (its
+// vertices and set control points) spanning no more than that side, so that what was
+// read can be saved and read again.
 constexpr int PathFileMaxVertices = 1 << 20;
 constexpr int PathFileMaxCoordinate = MaxDecodedSide;
 // Writes the path as it shows (through a pending transformation); false on a write error.

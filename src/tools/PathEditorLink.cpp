@@ -13,7 +13,9 @@ void TPathEditorLink::ResetLineState() { ResetBrushLineState(); }
 
 void TPathEditorLink::DrawPath(TBitmap* Bitmap, int X, int Y, TColor Color, int Width, int Style, bool Antialias,
                                const TRect& RClip) {
-  StrokePath(FPath->Data(), Bitmap, X, Y, Color, Width, Style, Antialias, RClip);
+  // The stroke has no antialiased form: Antialias is accepted and changes nothing.
+  (void)Antialias;
+  StrokePath(FPath->Data(), Bitmap, X, Y, Color, Width, Style, RClip);
 }
 
 void TPathEditorLink::DrawInBitmap(TBitmap* Bitmap, int X, int Y, TColor EdgeColor, int EdgeWidth, TColor FillColor,

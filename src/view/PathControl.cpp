@@ -12,6 +12,7 @@
 #include "controls/MyMsgDlg.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "platform/ProgramState.h"
 #include "view/MyImage.h"
 #include "view/SelectionControl.h"
 #include "view/ViewHelpers.h"
@@ -66,15 +67,21 @@ TPathControl::TPathControl(TMyImage* Image) : QWidget(Image->viewport()), FImage
 }
 
 TPathControl::~TPathControl() {
-  // The overlay goes with the control, unless the view itself is going (its own part
-  // is then already gone: the cast fails).
-  if (qobject_cast<TMyImage*>(static_cast<QObject*>(FImage)) && !isHidden()) MarkArea(ShownRect());
+  if (ViewAlive() && !isHidden()) MarkArea(ShownRect());
+}
+
+bool TPathControl::ViewAlive() const {
+  // While the view is being destroyed its own part is already gone (the cast fails), and
+  // its children are hidden and destroyed after it.
+  return qobject_cast<TMyImage*>(static_cast<QObject*>(FImage)) != nullptr;
 }
 
 void TPathControl::SyncImageSize() {
   const TBitmap* B = FImage->Bitmap();
   FPath.ImageWidth = B ? B->Width() : 0;
   FPath.ImageHeight = B ? B->Height() : 0;
+  // Default and mirrored control points snap to the view's grid while points align to it.
+  FPath.GridWidth = FImage->GridAlign ? std::max(FImage->CalcGridWidth(), 0.0) : 0;
 }
 
 TPoint TPathControl::ViewPoint(const TPoint& P) const { return FImage->BmpToClient(P); }
@@ -392,6 +399,7 @@ void TPathControl::mousePressEvent(QMouseEvent* Event) {
           At = N;
         }
         if (At < 0) break;
+        SyncImageSize();
         TPathVertexData V;
         V.PP = AlignPoint(ClientToBmp(TPoint{NX, NY}), false);
         FPath.Vertices.insert(FPath.Vertices.begin() + At, V);
@@ -481,6 +489,7 @@ void TPathControl::DragTo(int VX, int VY) {
   N = AlignPoint(N, FDraggedVertex >= 0);
   if (N == DraggedPoint()) return;
   if (!AskChange(TPathChangeInfo::piMove, FDraggedVertex, N.X, N.Y, FFindInfo)) return;
+  SyncImageSize();
   if (FDraggedVertex == -2) {
     const TPoint P0 = FPath.Vertices[0].PP;
     if (FPath.Translate(N.X - P0.X, N.Y - P0.Y, false)) MarkAll();
@@ -561,6 +570,7 @@ void TPathControl::mouseDoubleClickEvent(QMouseEvent* Event) {
     const int I = FindVertex(VX, VY, Info);
     int AX = X, AY = Y;
     if (I >= 0 && AskChange(TPathChangeInfo::piAltern, I, AX, AY, 0)) {
+      SyncImageSize();
       MarkArea(VertexArea(I));
       TPathVertexData& V = FPath.Vertices[I];
       if (V.B1Initialized || V.B2Initialized) {
@@ -589,7 +599,7 @@ void TPathControl::contextMenuEvent(QContextMenuEvent* Event) {
 
 void TPathControl::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
-  if (!FCreated) return;
+  if (!FCreated || !ViewAlive()) return;
   FDraggedVertex = -1;
   SyncImageSize();
   MarkAll();
@@ -598,7 +608,7 @@ void TPathControl::showEvent(QShowEvent* Event) {
 
 void TPathControl::hideEvent(QHideEvent* Event) {
   QWidget::hideEvent(Event);
-  if (!FCreated) return;
+  if (!FCreated || !ViewAlive()) return;
   FDraggedVertex = -1;
   MarkAll();
   FImage->RefreshCursor();
@@ -686,6 +696,7 @@ void TPathControl::ResetControlPoints() {
 
 void TPathControl::DefaultControlPoints() {
   if (FPath.Count() < 2) return;
+  SyncImageSize();
   FPath.DefaultControlPoints();
   MarkAll();
   FChanged = true;
@@ -1000,3 +1011,8 @@ void TPathControl::DrawOverlay(TCanvas* C, const TRect& Clip) const {
   }
   C->Pen.Mode = TPenMode::pmCopy;
 }
+
+// The state of this unit goes back to its start value with the program's.
+namespace {
+const bool StateResetRegistered = RegisterStateReset([] { PathStreamMessages = true; });
+}  // namespace

@@ -156,6 +156,7 @@ class TPathControl : public QWidget {
 
   // The control is shown (whether or not its window is on screen).
   bool Shown() const { return !isHidden(); }
+  bool ViewAlive() const;
   void SyncImageSize();
   // Image pixels to the view's client coordinates, and back.
   TPoint ViewPoint(const TPoint& P) const;

@@ -336,6 +336,9 @@ TEST(PathData, TranslateAndScaleKeepThePathInTheImageWhenAsked) {
   EXPECT_EQ(VertexPoints(P), (std::vector<TPoint>{{0, 89}, {10, 99}}));
   EXPECT_FALSE(P.Translate(-5, 0, true));  // already at the left border
   EXPECT_TRUE(P.Translate(-5, 0, false));
+  P.ImageHeight = 0;  // not known: that axis is free
+  EXPECT_TRUE(P.Translate(0, 500, true));
+  EXPECT_EQ(P.Vertices[0].PP, (TPoint{0, 589}));  // x comes back inside
   EXPECT_FALSE(TPathData().Translate(1, 1, false));
 
   P = MakePath({V(0, 0), V(20, 20)}, false, false);
@@ -617,6 +620,8 @@ TEST(PathFile, DamagedFilesAreRefusedAndLeaveThePathEmpty) {
       {"huge x", With(GoodPoly, 60 + 8, 2000000000)},
       {"huge negative y", With(GoodPoly, 60 + 4, -PathFileMaxCoordinate - 1)},
       {"huge control point", With(Good, 60 + 32 + 20, 1 << 30)},
+      {"span beyond the largest side", With(With(GoodPoly, 60, -600000), 60 + 8, 600000)},
+      {"set control point far away", With(With(Good, 60 + 8, -PathFileMaxCoordinate), 60 + 16, 1)},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -626,6 +631,7 @@ TEST(PathFile, DamagedFilesAreRefusedAndLeaveThePathEmpty) {
   }
   TPathData P;
   EXPECT_TRUE(Load(With(GoodPoly, 60 + 8, PathFileMaxCoordinate), P));  // the largest side itself is fine
+  EXPECT_TRUE(Load(With(With(Good, 60 + 8, -PathFileMaxCoordinate), 60 + 16, 0), P));  // an unset one is ignored
   EXPECT_TRUE(Load(With(Good, 56, 0).left(60), P));  // an empty path
   EXPECT_TRUE(P.Empty());
 }

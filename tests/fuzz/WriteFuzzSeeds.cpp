@@ -14,6 +14,7 @@
 
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
+#include "document/PathData.h"
 #include "document/ShapeManager.h"
 #include "document/TxtData.h"
 #include "files/ExData.h"
@@ -168,6 +169,26 @@ void ShapeSeeds() {
     const TRect R = M.MaskToPoints(&Mask, 128);
     WriteSeed("gws", "bitmap.gws", ToBytes([&](QIODevice& D) { M.SaveToStream(D, TMyShape::ssBitmap, R); }));
   }
+}
+
+void PathSeeds() {
+  auto Save = [](const char* Name, const TPathData& Path) {
+    WriteSeed("gwv", Name, ToBytes([&](QIODevice& D) { WritePathStream(Path, D); }));
+  };
+  TPathData P;
+  P.CreateBasicShape(TMyShape::ssEllipse, Rect(3, 4, 40, 30));
+  Save("ellipse.gwv", P);
+  P.CreateBasicShape(TMyShape::ssRoundRect, Rect(0, 0, 50, 20));
+  Save("roundrect.gwv", P);
+  P.CreateBasicShape(TMyShape::ssTriangle1, Rect(0, 0, 12, 9));
+  Save("triangle.gwv", P);
+  P.FromPolygon({{0, 0}, {40, 3}, {45, 50}, {2, 60}, {20, 30}}, 1);
+  P.Closed = false;
+  Save("open-polyline.gwv", P);
+  P.BezierMode = true;
+  P.DefaultControlPoints();
+  P.Vertices[1].B1Initialized = false;
+  Save("open-curve.gwv", P);
 }
 
 void CodecSeeds() {
@@ -377,6 +398,7 @@ int main(int argc, char** argv) {
   try {
     LayeredSeeds();
     ShapeSeeds();
+    PathSeeds();
     CodecSeeds();
     ExchangeSeeds();
     DerivedSeeds();
