@@ -62,60 +62,53 @@ class TPathKeys : public IVerticesEditor {
   TMainForm* FMain;
 };
 
-// The popup's items: name, designed caption, text of the language pack, Tag.
+// The popup's items: name, designed caption, Tag. A language pack's captions replace
+// the designed ones with the other popups' (MainMenus.cpp).
 struct TPathItem {
   const char* Name;
   const char* Caption;
-  const QString* Text;
   int Tag;
 };
 
 const TPathItem PopPathItems[] = {
-    {"PopPathAjouter", "Ajouter", &GetTrMnuPathAdd, 1},
-    {"PopPathSupprimer", "Supprimer", &GetTrMnuDelete, 2},
-    {"PopPathModif", "Modifier", &GetTrMnuEdit, 3},
-    {"PopPathReset", "Réinitialiser", &GetTrBtnReset, 4},
-    {"PopPathDeplacer", "Déplacer tous les points", &GetTrMnuPathMove, 5},
-    {"", "", nullptr, 0},
-    {"PopPathClosed", "Fermer la boucle", &GetTrMnuPathClosed, 0},
-    {"PopPathBezier", "Mode Bézier", &GetTrMnuPathBezier, 0},
-    {"PopPathSymetric", "Points de contrôle symétriques", &GetTrMnuPathSymetric, 0},
-    {"", "", nullptr, 0},
-    {"PopPathGrid", "Grille de repérage", &GetTrMnuGrid, 0},
-    {"PopPathGridMagnet", "Magnétisme de la grille", &GetTrMnuSnapGrid, 0},
-    {"", "", nullptr, 0},
-    {"PopPathResetAll", "Réinitialiser tous les points", &GetTrMnuPathResetAll, 0},
-    {"PopPathAntialias", "Lisser tous les points", &GetTrMnuPathAntialiasAll, 0},
-    {"PopPathTransform", "Transformation", &GetTrMnuTransform, 0},
-    {"", "", nullptr, 0},
-    {"PopPathContourRemplir", "Contour et remplissage...", &GetTrMnuStrokeFill, 2},
-    {"PopPathToSel", "Transformer en sélection", &GetTrMnuPathToSel, 1},
-    {"", "", nullptr, 0},
-    {"PopPathClear", "Nouveau", &GetTrMnuNew, 0},
-    {"PopPathOpen", "Ouvrir...", &GetTrMnuOpen, 0},
-    {"PopPathSave", "Enregistrer sous...", &GetTrMnuSaveAs, 0},
-    {"", "", nullptr, 0},
-    {"PopPathFermer", "Fermer", &GetTrMnuPathClose, 0},
+    {"PopPathAjouter", "Ajouter", 1},
+    {"PopPathSupprimer", "Supprimer", 2},
+    {"PopPathModif", "Modifier", 3},
+    {"PopPathReset", "Réinitialiser", 4},
+    {"PopPathDeplacer", "Déplacer tous les points", 5},
+    {"", "", 0},
+    {"PopPathClosed", "Fermer la boucle", 0},
+    {"PopPathBezier", "Mode Bézier", 0},
+    {"PopPathSymetric", "Points de contrôle symétriques", 0},
+    {"", "", 0},
+    {"PopPathGrid", "Grille de repérage", 0},
+    {"PopPathGridMagnet", "Magnétisme de la grille", 0},
+    {"", "", 0},
+    {"PopPathResetAll", "Réinitialiser tous les points", 0},
+    {"PopPathAntialias", "Lisser tous les points", 0},
+    {"PopPathTransform", "Transformation", 0},
+    {"", "", 0},
+    {"PopPathContourRemplir", "Contour et remplissage...", 2},
+    {"PopPathToSel", "Transformer en sélection", 1},
+    {"", "", 0},
+    {"PopPathClear", "Nouveau", 0},
+    {"PopPathOpen", "Ouvrir...", 0},
+    {"PopPathSave", "Enregistrer sous...", 0},
+    {"", "", 0},
+    {"PopPathFermer", "Fermer", 0},
 };
 
 const TPathItem PopPathTransformItems[] = {
-    {"PopPathFlipH", "Symétrie horizontale", &GetTrMnuSymHorz, 0},
-    {"PopPathFlipV", "Symétrie verticale", &GetTrMnuSymVert, 1},
-    {"PopPathRotate90", "Rotation 90° horaire", &GetTrMnuRotate90cw, 2},
-    {"PopPathRotate90a", "Rotation 90° antihoraire", &GetTrMnuRotate90ccw, 3},
-    {"PopPathRotate180", "Rotation 180°", &GetTrMnuRotate180, 4},
-    {"", "", nullptr, 0},
-    {"PopPathTransformFree", "Transformation paramétrée...", &GetTrMnuTransformFree, 0},
+    {"PopPathFlipH", "Symétrie horizontale", 0},
+    {"PopPathFlipV", "Symétrie verticale", 1},
+    {"PopPathRotate90", "Rotation 90° horaire", 2},
+    {"PopPathRotate90a", "Rotation 90° antihoraire", 3},
+    {"PopPathRotate180", "Rotation 180°", 4},
+    {"", "", 0},
+    {"PopPathTransformFree", "Transformation paramétrée...", 0},
 };
 
-// The pack's text for an item, keeping the designed "..." of an item that opens a dialog.
-QString ItemCaption(const TPathItem& I) {
-  const QString Designed = QString::fromUtf8(I.Caption);
-  if (!I.Text || I.Text->isEmpty()) return Designed;
-  QString T = CleanMenuCaption(*I.Text);
-  if (Designed.endsWith(QLatin1String("...")) && !T.endsWith(QLatin1String("..."))) T += QStringLiteral("...");
-  return T;
-}
+QString ItemCaption(const TPathItem& I) { return QString::fromUtf8(I.Caption); }
 
 QAction* PathItem(TMainForm* F, const char* Name) {
   QMenu* Pop = F->findChild<QMenu*>(QStringLiteral("PopPath"));
