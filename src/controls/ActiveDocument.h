@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -84,6 +85,10 @@ class IActiveDocument {
 
   // Hides the selection frame.
   virtual void MasquerSelection() = 0;
+  // The selection of the active image becomes the polygon through the four corners
+  // (image pixels, each the last pixel it covers: upper left, upper right, lower right,
+  // lower left), over their bounds, and is shown.
+  virtual void SetSelVertices(const std::array<TPoint, 4>& Points) { (void)Points; }
   // After the image's size changed.
   virtual void TailleChangee() = 0;
   // Adds a text layer owning Data on top of the active image, renders it, places it

@@ -19,6 +19,9 @@ class IChrome {
   virtual void AfficherInfos() = 0;
   virtual void AfficherInfosCalque() = 0;
   virtual void AfficherInfosSelection(const TRect& R) = 0;
+  // A free transformation of the current layer runs: the status bar shows the layer's
+  // bounds and size.
+  virtual void SetTransformLibre(bool Value) { (void)Value; }
 
   // --- Nested dialogs.
   virtual void DebutDialogueEx() = 0;

@@ -66,6 +66,14 @@ class ICommandHost {
   // The fade of the active document was accepted (its save question must not be lost).
   virtual void SetFlagUndoAttenuer() = 0;
 
+  // --- The transform of a layer started by a transform command.
+  // Its start made a new layer from the selection in an undo step of its own, which a
+  // cancelled transform undoes; every start sets it, every end clears it.
+  virtual bool TransformNewLayer() const { return false; }
+  virtual void SetTransformNewLayer(bool Value) { (void)Value; }
+  // Undoes the last step of the active image, as Edit > Undo does.
+  virtual void UndoLastStep() {}
+
   // What a command's routine gets besides the pixels: the palette's colours, painting on
   // alpha, the program folder.
   virtual TCommandContext CommandContext() const { return {}; }

@@ -20,6 +20,9 @@ class TDialogHost {
   virtual void SetModalForm(QWidget* Form) = 0;
   // Repaints the active document's view at once (nothing when there is none).
   virtual void UpdateActiveImage() = 0;
+  // The view of the active document (a view widget of the view library), nullptr when
+  // there is none.
+  virtual QWidget* ActiveImageView() const { return nullptr; }
 };
 
 TDialogHost* DialogHost();

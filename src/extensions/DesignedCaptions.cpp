@@ -158,6 +158,10 @@ const QHash<QString, TText>& Captions() {
     Add("Taille de la zone de travail", T(GetTrMnuCanvasSize));
     Add("Adapter l'image", T(GetTrMnuFitImage));
     Add("Rotation", T(GetTrMnuRotate));
+    // The numeric transforms of the layer and of the path.
+    Add("Transformation", T(GetTrMnuTransform));
+    Add("Rotation / Echelle", Join(GetTrMnuRotate, " / ", GetTrLblScale));
+    Add("Incliner", T(GetTrMnuSkew));
     Add("Rotation libre", T(GetTrMnuRotateFree));
     Add("Décaler", T(GetTrMnuOffset));
     Add("Insérer un nouveau fond", T(GetTrMnuInsertBkg));

@@ -22,6 +22,7 @@
 #include "shell/Past.h"
 #include "document/SelectionMask.h"
 #include "shell/ShellParts.h"
+#include "shell/TransformParams.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -759,5 +760,6 @@ void CreateLayerCommands(TMainForm* F) {
     OnGetLayerCaption = [](TLayerItem* Item, QString& Caption) {
       if (MainForm) ImageGetLayerCaption(Item, Caption);
     };
+  CreateTransformParamsCommands(F);
   CreateLayerPopup(F);
 }

@@ -376,6 +376,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MajMenus() override;
   void MajUndoRedo() override;
   void MasquerSelection() override;
+  void SetSelVertices(const std::array<TPoint, 4>& Points) override;
+  bool TransformNewLayer() const override { return FlagTransformNewLayer; }
+  void SetTransformNewLayer(bool Value) override { FlagTransformNewLayer = Value; }
+  void UndoLastStep() override { Undo(); }
+  void SetTransformLibre(bool Value) override { TransformLibre = Value; }
   void TailleChangee() override;
   void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) override;
   TMyImageLayered* NouvelleImage(const TBitmap* Source, int NbCol) override;
@@ -409,6 +414,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void SetPipetteForm(QWidget* Form) override;
   void SetModalForm(QWidget* Form) override;
   void UpdateActiveImage() override;
+  QWidget* ActiveImageView() const override;
 
   // --- Zoom and the View menu (MainZoom.cpp).
   QAction* MenuZoomAvant;

@@ -414,6 +414,24 @@ void TMainForm::MasquerSelection() {
   AfficherInfos();
 }
 
+void TMainForm::SetSelVertices(const std::array<TPoint, 4>& Points) {
+  if (!ActiveImageForm) return;
+  TRectVertices P = Points;
+  ActiveImageForm->SetSelVertices(P, false);
+  // The frame shows as the Selection menu shows it, the current tool kept.
+  TSelectionControl* S = ActiveImageForm->Sel;
+  S->SetTransparent(false);
+  S->SetShowBorder(true);
+  S->CanResizeSel = true;
+  S->setVisible(true);
+  SetSelectionButtonHint(this, true);
+  FlagBtnSelUndo = false;
+  AfficherInfosSelection(S->BmpSelRect());
+  MajMenus();
+}
+
+QWidget* TMainForm::ActiveImageView() const { return ActiveImageForm ? ActiveImageForm->View : nullptr; }
+
 void TMainForm::CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) {
   std::unique_ptr<TTextData> Owned(Data);
   if (!ActiveImageForm || !Owned) return;

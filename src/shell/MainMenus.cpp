@@ -627,6 +627,7 @@ const TStoreCaption PopupCaptions[] = {
     {"PopSelTransform90h", &GetTrMnuRotate90cw},
     {"PopSelTransform90a", &GetTrMnuRotate90ccw},
     {"PopSelTransform180", &GetTrMnuRotate180},
+    {"PopSelTransformParams", &GetTrMnuTransformFree},
     {"PopSelLissage", &GetTrMnuSelSmooth},
     {"PopSelAucunLissage", &GetTrLblNone},
     {"PopSelLisser", &GetTrMnuAntialias},

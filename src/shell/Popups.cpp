@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/TransformParams.h"
 #include "tools/Outils.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -313,6 +314,14 @@ void CreateContextPopups(TMainForm* F) {
       MenuTransformClick(F, Tag, true, TMainForm::TitreMenu(A));
     });
   }
+  // The numeric transform of the selected pixels, made a layer first.
+  Transform->addSeparator();
+  QAction* Params = Transform->addAction(QStringLiteral("Transformation paramétrée..."));
+  Params->setObjectName(QStringLiteral("PopSelTransformParams"));
+  QObject::connect(Params, &QAction::triggered, F, [F, Params] {
+    if (!F->UneImage() || F->DisableMenu()) return;
+    MenuCalqueTransformParamsClick(F, true, TMainForm::TitreMenu(Params));
+  });
   // The smoothing group, mirrored with the Selection menu's.
   QMenu* Smooth = Sel->addMenu(QStringLiteral("Lissage"));
   Smooth->setObjectName(QStringLiteral("PopSelLissage"));

@@ -13,6 +13,9 @@
 #include <QColor>
 #include <QDialog>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +57,8 @@ class TFakeMainServices : public TMainServices {
   TUndoList* UndoList = nullptr;   // the active image's undo list, when a test keeps one
   int PrintUnit = 0;
   TRect Visible;                   // the part of the image on screen (empty: all of it)
+  bool TransformNewLayerFlag = false;  // a transform's start made a layer from the selection
+  std::function<void()> OnUndoLastStep;  // what UndoLastStep does besides logging
 
   // The documents NouvelleImage made.
   std::vector<std::unique_ptr<TMyImageLayered>> NewImages;
@@ -65,6 +70,8 @@ class TFakeMainServices : public TMainServices {
   int Dialogs = 0;          // DebutDialogueEx minus FinDialogueEx
   TModifInfo LastUndoKind = TModifInfo::miBkgNone;
   QString LastUndoTitle;
+  bool TransformLibre = false;           // SetTransformLibre's last value
+  std::array<TPoint, 4> SelVertices{};  // the last SetSelVertices corners
 
   // --- The document.
   // The fake serves a bare layered image, no document.
@@ -233,6 +240,31 @@ class TFakeMainServices : public TMainServices {
     Calls << QStringLiteral("MasquerSelection");
     SelectionVisible = false;
   }
+  // The polygon's bounds become the shown selection.
+  void SetSelVertices(const std::array<TPoint, 4>& Points) override {
+    Calls << QStringLiteral("SetSelVertices");
+    SelVertices = Points;
+    TRect R(Points[0].X, Points[0].Y, Points[0].X + 1, Points[0].Y + 1);
+    for (const TPoint& P : Points) {
+      R.Left = std::min(R.Left, P.X);
+      R.Top = std::min(R.Top, P.Y);
+      R.Right = std::max(R.Right, P.X + 1);
+      R.Bottom = std::max(R.Bottom, P.Y + 1);
+    }
+    Selection = R;
+    SelectionVisible = true;
+    SelectionShaped = true;
+  }
+  bool TransformNewLayer() const override { return TransformNewLayerFlag; }
+  void SetTransformNewLayer(bool Value) override {
+    Calls << QStringLiteral("SetTransformNewLayer %1").arg(Value ? 1 : 0);
+    TransformNewLayerFlag = Value;
+  }
+  void UndoLastStep() override {
+    Calls << QStringLiteral("UndoLastStep");
+    if (OnUndoLastStep) OnUndoLastStep();
+  }
+  void SetTransformLibre(bool Value) override { TransformLibre = Value; }
   void TailleChangee() override { Calls << QStringLiteral("TailleChangee"); }
   void CreateTextLayer(TTextData* Data, const TRect& OldSel, const QString& Titre) override {
     std::unique_ptr<TTextData> Owned(Data);

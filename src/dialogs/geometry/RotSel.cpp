@@ -1,0 +1,201 @@
+#include "dialogs/geometry/RotSel.h"
+
+#include <QHideEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+#include "controls/DialogHost.h"
+#include "controls/MainServices.h"
+#include "document/MyGraphic.h"
+#include "document/Undo.h"
+#include "platform/Arith.h"
+#include "platform/Graphics.h"
+#include "view/MyImage.h"
+
+TRotSelForm* RotSelForm = nullptr;
+
+namespace {
+
+// The outline's pen, drawn in exclusive-or.
+constexpr TColor OutlineColor = 0xFFD8CE;  // red 206, green 216, blue 255
+
+TLayerItem* Layer() {
+  IActiveDocument* Doc = ActiveDoc();
+  return Doc ? Doc->CurrentLayer() : nullptr;
+}
+
+// The layer's rectangle in image pixels, as it stands without its pending transformation.
+TRect LayerRect(const TLayerItem* L) {
+  const TBitmap* B = L ? L->Bitmap() : nullptr;
+  if (!B) return {};
+  return {L->Pos.X, L->Pos.Y, L->Pos.X + B->Width(), L->Pos.Y + B->Height()};
+}
+
+void NotifyCurrentLayerChanged() {
+  IActiveDocument* Doc = ActiveDoc();
+  TMyImageLayered* Img = Doc ? Doc->Image() : nullptr;
+  if (Img) Img->NotifyLayerChanged(Img->LayerIndex());
+}
+
+}  // namespace
+
+TRotSelForm::TRotSelForm(QWidget* Parent) : TTransformForm(Parent) {
+  setObjectName(QStringLiteral("RotSelForm"));
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+}
+
+TRotSelForm::~TRotSelForm() { QObject::disconnect(FPaintHook); }
+
+void TRotSelForm::ResetValues() {
+  ResetBars();
+  SelRect = LayerRect(Layer());
+  const TRect& R = SelRect;
+  Points = {TPoint{R.Left, R.Top}, TPoint{R.Right - 1, R.Top}, TPoint{R.Right - 1, R.Bottom - 1},
+            TPoint{R.Left, R.Bottom - 1}};
+}
+
+void TRotSelForm::BuildTransform() {
+  TLayerItem* L = Layer();
+  if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return;
+  const int W = L->Bitmap()->Width(), H = L->Bitmap()->Height();
+  auto* T = dynamic_cast<TAffineTransformation*>(L->Transformation());
+  if (!T) {
+    T = new TAffineTransformation;
+    T->SetSrcRect(TRect(0, 0, W, H));
+    L->SetTransformation(T);
+  }
+  T->Clear();
+  const double S = ScaleFactor();
+  T->Scale(S, S);
+  ApplySkew(*T);
+  ApplyRotation(*T, (W - 1) * S / 2, (H - 1) * S / 2);
+  CentreOn(*T, SelRect);
+  T->GetVertices(Points);
+}
+
+void TRotSelForm::RebuildTransform() {
+  ICommandHost* Host = CommandHost();
+  TActionGuard Busy(Host);
+  BuildTransform();
+  if (IChrome* C = Chrome()) C->AfficherInfosCalque();
+  NotifyCurrentLayerChanged();
+  RepaintView(true);
+}
+
+void TRotSelForm::FirstTransform() {
+  Updating = true;
+  ResetValues();
+  Updating = false;
+  BuildTransform();
+  Changed = false;
+  NotifyCurrentLayerChanged();
+  RepaintView(true);
+}
+
+void TRotSelForm::RepaintView(bool Picture) {
+  if (Picture) {
+    if (TDialogHost* Host = DialogHost()) Host->UpdateActiveImage();
+  } else if (FView) {
+    FView->RepaintView();
+  }
+  if (FView) FView->UpdateNow();
+}
+
+void TRotSelForm::InitDialog() {
+  ResetValues();
+  TDialogHost* Host = DialogHost();
+  FView = Host ? qobject_cast<TMyImage*>(Host->ActiveImageView()) : nullptr;
+  QObject::disconnect(FPaintHook);
+  if (FView) {
+    FPaintHook = connect(FView.data(), &TMyCustomImage::OnPaint, this, [this](TCanvas* C) { DrawTransformOutline(C); });
+    FOldMouseMode = FView->SelectionMode();
+    FView->SetSelectionMode(TSelMode::smNone);
+  }
+  RepaintView(false);
+  if (IChrome* C = Chrome()) {
+    C->SetTransformLibre(true);
+    C->AfficherInfosCalque();
+  }
+}
+
+void TRotSelForm::DrawTransformOutline(TCanvas* Canvas) {
+  if (!FView || !Canvas || !FView->Bitmap()) return;
+  const double Z = FView->Zoom();
+  const TRect IR = FView->ImgRect();
+  // A point right of (below) the middle of the outline moves to the last screen pixel of
+  // its image pixel.
+  const int Last = std::max(Trunc(Z) - 1, 0);
+  const double MX = (Points[0].X + Points[2].X) / 2.0, MY = (Points[0].Y + Points[2].Y) / 2.0;
+  std::vector<TPoint> P(4);
+  for (int i = 0; i < 4; ++i) {
+    P[size_t(i)] = {Round(Points[size_t(i)].X * Z) + IR.Left, Round(Points[size_t(i)].Y * Z) + IR.Top};
+    if (Points[size_t(i)].X > MX) P[size_t(i)].X += Last;
+    if (Points[size_t(i)].Y > MY) P[size_t(i)].Y += Last;
+  }
+  TRect Visible = IR;
+  IntersectRect(Visible, Visible, FView->ClientRect());
+  Canvas->IntersectClipRect(Visible);
+  const TPen Saved = Canvas->Pen;
+  const TBrushStyle SavedBrush = Canvas->Brush.Style;
+  Canvas->Pen.Mode = TPenMode::pmXor;
+  Canvas->Pen.Style = TPenStyle::psSolid;
+  Canvas->Pen.Width = 1;
+  Canvas->Pen.Color = OutlineColor;
+  Canvas->Brush.Style = TBrushStyle::bsClear;
+  P.push_back(P[0]);
+  Canvas->Polyline(P);
+  Canvas->Pen = Saved;
+  Canvas->Brush.Style = SavedBrush;
+}
+
+void TRotSelForm::BOkClick() {
+  ICommandHost* Host = CommandHost();
+  IActiveDocument* Doc = ActiveDoc();
+  // Read before the dialog hides: every close clears it.
+  const bool NewLayer = Host && Host->TransformNewLayer();
+  CloseOk();
+  TActionGuard Busy(Host);
+  if (TLayerItem* L = Layer()) L->ValidateTransform(true);
+  TUndoList* Steps = Doc ? Doc->ListeUndo() : nullptr;
+  if (NewLayer && Steps && Steps->CurrentUndo()) {
+    // The step that made the layer from the selection would bring it back untransformed
+    // on Redo: it is made again, with its title, from the layer as it is now.
+    const QString Title = Steps->CurrentUndo()->Caption();
+    Host->AnnulerFiltre(false);
+    Host->PreparerUndo(TModifInfo::miCreateLayer, Title);
+  }
+  if (Doc) Doc->SetSelVertices(Points);
+  if (Host) {
+    Host->RefreshBitmap();
+    Host->LayerChanged();
+  }
+}
+
+void TRotSelForm::hideEvent(QHideEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly) {
+    IChrome* C = Chrome();
+    ICommandHost* Host = CommandHost();
+    if (C) C->SetTransformLibre(false);
+    QObject::disconnect(FPaintHook);
+    if (FView && FView->SelectionMode() == TSelMode::smNone) FView->SetSelectionMode(FOldMouseMode);
+    if (!DialogOk) {
+      // The pending transformation goes first: the layer it belongs to may go with the
+      // undone step.
+      if (TLayerItem* L = Layer()) L->ClearTransform();
+      if (Host) {
+        if (Host->TransformNewLayer()) Host->UndoLastStep();
+        Host->AnnulerFiltre(false);
+      }
+      NotifyCurrentLayerChanged();
+      if (Host) Host->RefreshBitmap();
+      if (C) C->AfficherInfos();
+    } else if (FView) {
+      FView->RepaintView();
+    }
+    // Whatever the end, the next transform starts from its own opener's flag.
+    if (Host) Host->SetTransformNewLayer(false);
+    FView = nullptr;
+  }
+  TTransformForm::hideEvent(Event);
+}
