@@ -11,10 +11,7 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
-#if __has_include("dialogs/geometry/RotPath.h")
 #include "dialogs/geometry/RotPath.h"
-#define GW_HAS_ROTPATH 1
-#endif
 #include "dialogs/selection/CRPath.h"
 #include "document/PathData.h"
 #include "extensions/LoadDLLTranslation.h"
@@ -35,9 +32,6 @@
 namespace {
 
 TCRPathForm* CRPathForm = nullptr;
-#ifdef GW_HAS_ROTPATH
-TRotPathForm* RotPathForm = nullptr;
-#endif
 // The path being edited as the path dialogs see it; lives as long as the path.
 std::unique_ptr<TPathEditorLink> PathLink;
 
@@ -334,10 +328,8 @@ void TMainForm::FreePath() {
   // The dialogs that work on the path let it go first.
   if (CRPathForm && CRPathForm->isVisible()) CRPathForm->reject();
   if (CRPathForm) CRPathForm->Path = nullptr;
-#ifdef GW_HAS_ROTPATH
   if (RotPathForm && RotPathForm->isVisible()) RotPathForm->reject();
   if (RotPathForm) RotPathForm->Path = nullptr;
-#endif
   TPathControl* P = Path;
   P->hide();
   P->Memorize();
@@ -478,14 +470,12 @@ void TMainForm::PopPathFlipClick(int Tag) {
 
 void TMainForm::PopPathTransformFreeClick() {
   if (!Path || !PathLink) return;
-#ifdef GW_HAS_ROTPATH
   CreateFormOnce(RotPathForm);
   const QString Titre = PathTitle(this, "PopPathTransformFree");
   if (!Titre.isEmpty() && LanguageLoaded) RotPathForm->setWindowTitle(Titre);
   if (ActiveImageForm) ActiveImageForm->View->repaint();
   RotPathForm->Path = PathLink.get();
   RotPathForm->show();
-#endif
 }
 
 void TMainForm::PopPathContourRemplirClick() {

@@ -9,11 +9,13 @@
 #include "ShellFixture.h"
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSlider>
 
 #include "controls/ColorEditor.h"
 #include "controls/LibLang.h"
 #include "controls/Spin2.h"
 #include "controls/VectorPath.h"
+#include "dialogs/geometry/RotPath.h"
 #include "dialogs/selection/CRPath.h"
 #include "document/PathData.h"
 #include "document/Undo.h"
@@ -399,6 +401,26 @@ TEST_F(PathModeTest, DialogDisablesThePath) {
   EXPECT_FALSE(F->Path->isEnabled());
   F->SetDialogueForm(nullptr);
   EXPECT_TRUE(F->Path->isEnabled());
+}
+
+TEST_F(PathModeTest, ParametricTransformScalesThePath) {
+  Draw(Triangle);
+  const TRect Before = F->Path->BmpBounds(0);
+  Click("PopPathTransformFree");
+  ASSERT_TRUE(RotPathForm);
+  ASSERT_TRUE(RotPathForm->isVisible());
+  ASSERT_TRUE(RotPathForm->Path);
+  EXPECT_EQ(RotPathForm->Path->BmpBounds(0), Before);
+  RotPathForm->TBEchelle->setValue(50);
+  QTest::mouseClick(RotPathForm->BOk, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(RotPathForm->isVisible());
+  const TRect After = F->Path->BmpBounds(0);
+  EXPECT_NEAR(After.Width(), Before.Width() / 2, 2);
+  EXPECT_NEAR(After.Height(), Before.Height() / 2, 2);
+  Answer = mrNo;
+  Click("PopPathFermer");
+  EXPECT_EQ(RotPathForm->Path, nullptr) << "the dialog lets the path go with the mode";
 }
 
 TEST_F(PathModeTest, StrokeAndFillDrawsThePathInOneUndoStep) {
