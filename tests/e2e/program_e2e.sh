@@ -215,7 +215,7 @@ step_save_as() {
   focus_main
   xdotool key shift+ctrl+s
   local dialog
-  dialog=$(wait_window '^Save' 10)
+  dialog=$(wait_window '^(Save|Enregistrer)' 10)
   # The dialog's title is in English.
   [[ "$(xdotool getwindowname "$dialog")" == "Save As"* ]] || fail "the save dialog's title is '$(xdotool getwindowname "$dialog")'"
   log "save dialog '$(xdotool getwindowname "$dialog")'"
@@ -630,9 +630,11 @@ step_vector_path() {
   rect="$x $y $w $h"
   before=$(colour_in_rect "$SHOTS/pathpic.png" "$PICTURE_COLOUR" "$rect")
   log "picture at $x,$y ($w x $h), $before pixels of its colour"
-  # Tools (Alt+O in English: "T&ools") opens on its first item that can run, "Wallpaper";
-  # five down is "Vectorial path" (past "Image manager", "Navigate", "Open with the
-  # associated program" and "Open layer"); its first item is "New".
+  # The program runs in its own French here (started without the pack since step_english).
+  # Tools ("&Outils", "T&ools" in English: Alt+O) opens on its first item that can run,
+  # the wallpaper's; five down is "Tracé vectoriel" (past the image management, the
+  # folder browsing, "Open with the associated program" and "Open layer"); its first
+  # item is "Nouveau".
   focus_main
   xdotool key alt+o
   sleep 0.5
@@ -656,12 +658,12 @@ step_vector_path() {
   }
   poll 10 drawn || fail "no path shows over the picture ($before pixels of its colour before, $after after)"
   log "the path shows: $((before - after)) pixels of the picture covered"
-  # The popup's last items: "Save as...", a separator, "Close".
+  # The popup's last items: "Enregistrer sous..." ("Save as..."), a separator, "Fermer".
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
   sleep 0.5
   import -window root "$SHOTS/path_popup.png"
   xdotool key Up Up Return
-  dialog=$(wait_window '^Save' 10)
+  dialog=$(wait_window '^(Save|Enregistrer)' 10)
   log "path save dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key ctrl+a
