@@ -411,7 +411,9 @@ TEST_F(PathModeTest, ParametricTransformScalesThePath) {
   ASSERT_TRUE(RotPathForm->isVisible());
   ASSERT_TRUE(RotPathForm->Path);
   EXPECT_EQ(RotPathForm->Path->BmpBounds(0), Before);
+  // The bar set and let go, as a user does.
   RotPathForm->TBEchelle->setValue(50);
+  QTest::keyRelease(RotPathForm->TBEchelle, Qt::Key_Right);
   QTest::mouseClick(RotPathForm->BOk, Qt::LeftButton);
   QCoreApplication::processEvents();
   EXPECT_FALSE(RotPathForm->isVisible());
