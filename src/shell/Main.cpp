@@ -424,6 +424,7 @@ void TMainForm::CreateComponents() {
   CreateSelectionMenuCommands(this);
   CreateContextPopups(this);
   CreateDeformCommands(this);
+  CreatePathCommands();
 }
 
 void TMainForm::InitDataFolders() {

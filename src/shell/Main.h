@@ -26,6 +26,7 @@ class QAction;
 class QKeyEvent;
 class IVerticesEditor;
 class TDeformControl;
+class TPathControl;
 enum class TSelOption;
 class QUrl;
 class QComboBox;
@@ -666,6 +667,47 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Tests put their own in its place.
   std::function<bool(const QString& Program, const QStringList& Args)> StartProgram;
 
+  // --- The vector path mode (PathMode.cpp): a path edited over the active view; other
+  // commands refuse and the document cannot close while it lasts.
+  // The path being edited; nullptr outside the mode.
+  TPathControl* Path = nullptr;
+  // Source 0 a new path, 1 the memorised path, 2 the selection's outline; a FileName
+  // loads that path file (fitted into the background).
+  void StartPathMode(const QString& FileName, int Source);
+  // Ends the mode: the path is memorised, the view's grid and its magnetism come back.
+  void FreePath();
+  void ClosePath() { FreePath(); }
+  // The save dialog of path files; true when a file was chosen (and written).
+  bool SavePath();
+  // The save question on a changed path: false on Cancel (or a cancelled save).
+  bool AskSavePath();
+  // The path's bounds follow on the status bar.
+  void PathUpdating(TSelOption Option);
+  // The path file chosen in the open dialog, empty when cancelled.
+  QString PathOpenDialog();
+  void BtnVectorialPathClick();
+  void MenuOutilsPathClick();
+  void MenuOutilsPathOpenClick();
+  void PopPathPopup();
+  void PopPathModeClick(int Tag);
+  void PopPathClosedClick();
+  void PopPathBezierClick();
+  void PopPathSymetricClick();
+  void PopPathGridClick();
+  void PopPathGridMagnetClick();
+  void PopPathResetAllClick();
+  void PopPathAntialiasClick();
+  void PopPathFlipClick(int Tag);
+  void PopPathTransformFreeClick();
+  void PopPathContourRemplirClick();
+  void PopPathToSelClick();
+  void PopPathClearClick();
+  void PopPathOpenClick();
+  void PopPathSaveClick();
+  void PopPathFermerClick();
+  // Makes PopPath and binds the Tools > "Tracé vectoriel" commands and the path button.
+  void CreatePathCommands();
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -673,6 +715,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   bool event(QEvent* Event) override;
 
  private:
+  // The view's grid and its magnetism when the path mode started.
+  bool FPathGrid = false;
+  bool FPathGridAlign = false;
   struct TCatalogueItem {
     QAction* Action = nullptr;
     // The submenu, for a menu entry.

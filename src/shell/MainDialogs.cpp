@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "shell/Main.h"
+#include "view/PathControl.h"
 #include "shell/ShellParts.h"
 
 void TMainForm::SetDialogueForm(QWidget* Form) {
@@ -18,7 +19,11 @@ void TMainForm::SetDialogueForm(QWidget* Form) {
   if (PnlPlugins->isVisible()) PnlPlugins->setEnabled(Free);
   ShellPart<IToolsPalettePart>().EnablePalettes(Free);
   EnableImageWindowsFor(Free, true);
-  if (FVerticesMode == 2) ShellPart<IToolsPalettePart>().EnablePathControl(!Form);
+  if (FVerticesMode == 2) {
+    // The path takes the mouse only while no dialog works on it.
+    if (Path) Path->setEnabled(!Form);
+    ShellPart<IToolsPalettePart>().EnablePathControl(!Form);
+  }
   if (Free) {
     activateWindow();
     setFocus();

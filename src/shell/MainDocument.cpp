@@ -20,6 +20,8 @@
 #include "pixel/RectUtils.h"
 #include "shell/Commun.h"
 #include "shell/Main.h"
+#include "document/PathData.h"
+#include "view/PathControl.h"
 #include "shell/SelectionMenu.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -79,6 +81,8 @@ TNewImgForm* TMainForm::NouvelleImage(const TBitmap* Source, const QString& File
 bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
   if (std::find(ImageWindowList.begin(), ImageWindowList.end(), Doc) == ImageWindowList.end()) return false;
   if (!CanCloseFlag && !Doc->VerifEnregistrement()) return false;
+  // A path edited over this window goes before its view.
+  if (Path && Path->View() == Doc->View) FreePath();
   Doc->CanCloseFlag = false;
   // The window leaves the list and the Window menu at once; its frame goes now, or once
   // the close event that asked for it has returned.
@@ -458,6 +462,8 @@ void TMainForm::TailleChangee() {
   InitPosition();
   // The layers panel follows the image's new size and current layer by itself.
   ActiveImageForm->Image()->SetLayerIndex(0);
+  // The memorised path belongs to the old size.
+  FreeMemPath();
 }
 
 TMyImageLayered* TMainForm::NouvelleImage(const TBitmap* Source, int NbCol) {

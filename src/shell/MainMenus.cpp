@@ -647,6 +647,32 @@ const TStoreCaption PopupCaptions[] = {
     GW_SHAPE_CAPTIONS("PopImg"),
     GW_SHAPE_CAPTIONS("PopSel"),
 #undef GW_SHAPE_CAPTIONS
+    // The popup of the vector path.
+    {"PopPathAjouter", &GetTrMnuPathAdd},
+    {"PopPathSupprimer", &GetTrMnuDelete},
+    {"PopPathModif", &GetTrMnuEdit},
+    {"PopPathReset", &GetTrBtnReset},
+    {"PopPathDeplacer", &GetTrMnuPathMove},
+    {"PopPathClosed", &GetTrMnuPathClosed},
+    {"PopPathBezier", &GetTrMnuPathBezier},
+    {"PopPathSymetric", &GetTrMnuPathSymetric},
+    {"PopPathGrid", &GetTrMnuGrid},
+    {"PopPathGridMagnet", &GetTrMnuSnapGrid},
+    {"PopPathResetAll", &GetTrMnuPathResetAll},
+    {"PopPathAntialias", &GetTrMnuPathAntialiasAll},
+    {"PopPathTransform", &GetTrMnuTransform},
+    {"PopPathFlipH", &GetTrMnuSymHorz},
+    {"PopPathFlipV", &GetTrMnuSymVert},
+    {"PopPathRotate90", &GetTrMnuRotate90cw},
+    {"PopPathRotate90a", &GetTrMnuRotate90ccw},
+    {"PopPathRotate180", &GetTrMnuRotate180},
+    {"PopPathTransformFree", &GetTrMnuTransformFree},
+    {"PopPathContourRemplir", &GetTrMnuStrokeFill},
+    {"PopPathToSel", &GetTrMnuPathToSel},
+    {"PopPathClear", &GetTrMnuNew},
+    {"PopPathOpen", &GetTrMnuOpen},
+    {"PopPathSave", &GetTrMnuSaveAs},
+    {"PopPathFermer", &GetTrMnuPathClose},
 };
 
 // The store's caption for a catalogue entry, or an empty text when the store has none.

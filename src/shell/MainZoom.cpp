@@ -19,6 +19,7 @@
 
 #include "pixel/RectUtils.h"
 #include "shell/Main.h"
+#include "view/PathControl.h"
 #include "shell/ShellParts.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -184,6 +185,7 @@ void TMainForm::MajZoomImage() {
   View->RepaintView();
   AfficherInfos();
   UpdateZoomBox();
+  if (Path) Path->ReAlign();
   View->setFocus();
   ShellPart<IToolsPalettePart>().MajCurseurImage();
 }

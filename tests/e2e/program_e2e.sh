@@ -215,7 +215,7 @@ step_save_as() {
   focus_main
   xdotool key shift+ctrl+s
   local dialog
-  dialog=$(wait_window '^Save' 10)
+  dialog=$(wait_window '^(Save|Enregistrer)' 10)
   # The dialog's title is in English.
   [[ "$(xdotool getwindowname "$dialog")" == "Save As"* ]] || fail "the save dialog's title is '$(xdotool getwindowname "$dialog")'"
   log "save dialog '$(xdotool getwindowname "$dialog")'"
@@ -604,9 +604,96 @@ step_selection_transform() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'halves.png'" || fail "halves.png is still open"
 }
 
+# --- A vector path drawn on a picture and saved to a path file.
+
+# How many pixels of colour $2 lie in the rectangle "x y w h" ($3) of the screenshot $1.
+colour_in_rect() {
+  local x y w h
+  read -r x y w h <<<"$3"
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+step_vector_path() {
+  # A fresh picture handed to the running program; Tools > "Vector path" > "New"; three
+  # clicks on the picture draw a path of three points over it; the path's popup (a right
+  # click) > "Save as..." writes a polyline path file: 60 bytes of header and 8 a point.
+  local patch rect x y w h before after dialog saved="$WORK/drawn.gwv"
+  convert -size 240x180 "xc:$PICTURE_COLOUR" "$WORK/pathpic.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini pathpic.png) \
+    >"$WORK/path.log" 2>&1 || fail "the start handing over pathpic.png failed: $(tail -n 5 "$WORK/path.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'pathpic.png'" ||
+    fail "the running program did not open pathpic.png: $(xdotool getwindowname "$WID")"
+  shown() { import -window root "$SHOTS/pathpic.png" && patch=$(largest_patch "$SHOTS/pathpic.png" "$PICTURE_COLOUR") && ((${patch##* } >= 170)); }
+  poll 20 shown || fail "the picture pathpic.png is not on the screen"
+  read -r x y w h <<<"$patch"
+  rect="$x $y $w $h"
+  before=$(colour_in_rect "$SHOTS/pathpic.png" "$PICTURE_COLOUR" "$rect")
+  log "picture at $x,$y ($w x $h), $before pixels of its colour"
+  # The program runs in its own French here (started without the pack since step_english).
+  # Tools ("&Outils", "T&ools" in English: Alt+O) opens on its first item that can run,
+  # the wallpaper's; five down is "Tracé vectoriel" (past the image management, the
+  # folder browsing, "Open with the associated program" and "Open layer"); its first
+  # item is "Nouveau".
+  focus_main
+  xdotool key alt+o
+  sleep 0.5
+  import -window root "$SHOTS/tools_menu.png"
+  xdotool key Down Down Down Down Down Right
+  sleep 0.3
+  import -window root "$SHOTS/path_menu.png"
+  xdotool key Return
+  sleep 0.5
+  # Three points, then the path drawn over the picture changes its pixels.
+  xdotool mousemove $((x + 30)) $((y + 30)) click 1
+  sleep 0.2
+  xdotool mousemove $((x + w - 30)) $((y + 40)) click 1
+  sleep 0.2
+  xdotool mousemove $((x + w / 2)) $((y + h - 30)) click 1
+  sleep 0.5
+  drawn() {
+    import -window root "$SHOTS/path_drawn.png"
+    after=$(colour_in_rect "$SHOTS/path_drawn.png" "$PICTURE_COLOUR" "$rect")
+    ((before - after > 100))
+  }
+  poll 10 drawn || fail "no path shows over the picture ($before pixels of its colour before, $after after)"
+  log "the path shows: $((before - after)) pixels of the picture covered"
+  # The popup's last items: "Enregistrer sous..." ("Save as..."), a separator, "Fermer".
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+  sleep 0.5
+  import -window root "$SHOTS/path_popup.png"
+  xdotool key Up Up Return
+  dialog=$(wait_window '^(Save|Enregistrer)' 10)
+  log "path save dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$saved"
+  xdotool key Return
+  poll 10 test -s "$saved" || fail "no path file $saved after Save as"
+  local size
+  size=$(stat -c %s "$saved")
+  ((size == 60 + 8 * 3)) || fail "the path file holds $size bytes, not 60 + 8 x 3"
+  head -c 16 "$saved" | grep -q '^Glimmerwork Path$' || fail "the path file does not start with its magic"
+  log "path file of three points saved: $size bytes"
+  # "Close" (the popup's last item) ends the path mode: the path no longer shows.
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+  sleep 0.5
+  xdotool key Up Return
+  gone() {
+    import -window root "$SHOTS/path_closed.png"
+    after=$(colour_in_rect "$SHOTS/path_closed.png" "$PICTURE_COLOUR" "$rect")
+    ((after == before))
+  }
+  poll 10 gone || fail "the path still shows after Close ($after pixels of the picture, $before before)"
+  xdotool key ctrl+w
+  sleep 0.5
+  xdotool key alt+n
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'pathpic.png'" || fail "pathpic.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
