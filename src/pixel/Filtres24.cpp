@@ -437,6 +437,18 @@ void ForEachRGB(TBitmap* Bitmap, const TRect& R, PixelProc&& Proc) {
   }
 }
 
+// As ForEachRGB, the rows split into bands on the cores: only for work that touches each
+// pixel alone and keeps no state from pixel to pixel.
+template <typename PixelProc>
+void ForEachRGBInBands(TBitmap* Bitmap, const TRect& R, const PixelProc& Proc) {
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      TRGB* Row = RGBRow(Bitmap, y);
+      for (int x = R.Left; x < R.Right; ++x) Proc(Row[x]);
+    }
+  });
+}
+
 }  // namespace
 
 void AddNoise(TBitmap* Bitmap, int Range, TRect Rect) {
@@ -507,7 +519,7 @@ bool Near(const TRGB& P, const TRGB& C, int Tolerance) {
 void ReplaceColor(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect) {
   if (Tolerance < 0 || !PrepareRect(Bitmap, Rect)) return;
   const TRGB C = ColorToTRGB(Color), N = ColorToTRGB(NewColor);
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+  ForEachRGBInBands(Bitmap, Rect, [&](TRGB& P) {
     if (Near(P, C, Tolerance)) P = N;
   });
 }
@@ -528,7 +540,7 @@ void ReplaceColorRange(TBitmap* Bitmap, TColor Color, TColor NewColor, int Toler
 
 void SwapRGB(TBitmap* Bitmap, int Mode, TRect Rect) {
   if (!PrepareRect(Bitmap, Rect)) return;
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+  ForEachRGBInBands(Bitmap, Rect, [&](TRGB& P) {
     const uint8_t R = P.Red, G = P.Green, B = P.Blue;
     switch (Mode) {
       case 0: P = MakeTRGB(R, B, G); break;
@@ -617,7 +629,7 @@ void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tol
   ColorToYCbCr(Color, YC, CbC, CrC);
   auto Weight = [K](float D) -> float { return D == 0 ? 1.0f : std::exp(-K * D * D); };
   auto Sign = [](float V) { return V > 0 ? 1 : (V < 0 ? -1 : 0); };
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+  ForEachRGBInBands(Bitmap, Rect, [&](TRGB& P) {
     float Y, Cb, Cr;
     RGBToYCbCr(P.Red, P.Green, P.Blue, Y, Cb, Cr);
     float W = Weight(Cb - CbC) * Weight(Cr - CrC);

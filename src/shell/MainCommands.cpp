@@ -161,7 +161,7 @@ void TMainForm::CreateCommandMenus() {
     QAction* A = MenuItem(C.Item);
     // A toolbar button asks first whether an action is possible now; so does the menu
     // item of a record that says so.
-    const TCommandRecord* Record = FindCommand(QLatin1String(C.Item));
+    const TCommandRecord* Record = FindCommand(QString::fromLatin1(C.Item));
     const bool Gated = Record && Record->Gated;
     // The custom adjustment takes the Adjust menu's own title.
     BindCommand(C.Item, [this, A, &C, Gated](QObject* Sender) {
