@@ -10,6 +10,7 @@
 #include "BenchPictures.h"
 #include "commands/ColorConvCommands.h"
 #include "pixel/BmpData24.h"
+#include "pixel/Parallel.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -73,6 +74,22 @@ BENCHMARK_CAPTURE(PreviewPass, GrayLuminosity, &GrayRecord, {{"Mode", 0}})
     ->UseRealTime();
 BENCHMARK_CAPTURE(PreviewPass, GrayHue, &GrayRecord, {{"Mode", 7}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(PreviewPass, PartialDesaturate, &PartialDesatRecord,
+                  {{"Intensity", -60}, {"Color", 2}, {"Tolerance", 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same passes on one core: the work each pass hands to the cores.
+void PreviewPassOneCore(benchmark::State& State, const TCommandRecord* Record,
+                        std::vector<std::pair<const char*, double>> Set) {
+  Parallel::SetMaxThreads(1);
+  PreviewPass(State, Record, std::move(Set));
+  Parallel::ResetMaxThreads();
+}
+BENCHMARK_CAPTURE(PreviewPassOneCore, Duotone, &DuotoneRecord, {{"Threshold", 100}, {"Color1", double(clNavy)}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(PreviewPassOneCore, GrayHue, &GrayRecord, {{"Mode", 7}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PreviewPassOneCore, PartialDesaturate, &PartialDesatRecord,
                   {{"Intensity", -60}, {"Color", 2}, {"Tolerance", 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
