@@ -18,6 +18,7 @@
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/LastFilter.h"
 #include "controls/MyBevel.h"
@@ -524,6 +525,7 @@ QToolButton* TFilterNForm::NewColorPickerBtn(TColorEdit* ColorEdit, bool Down) {
   B->setAutoRaise(true);
   B->setCheckable(true);
   B->setChecked(Down);
+  B->setIcon(DrawnGlyph(QStringLiteral("gw-tool-pipette")));
   if (ColorEdit) B->setGeometry(ColorEdit->x() + ColorEdit->width() + 1, ColorEdit->y(), ColorEdit->height(),
                                 ColorEdit->height());
   B->show();

@@ -387,6 +387,9 @@ TEST_F(ColorConvDialogs, DuotoneIgnoresColoursPickedInTheImage) {
 TEST_F(ColorConvDialogs, PickedColoursGoToTheEditorWhoseEyedropperIsDown) {
   Open(ReplaceDlg);
   EXPECT_EQ(ReplaceDlg->DialogMode, TMainDialogMode::dmPipette);
+  EXPECT_FALSE(ReplaceDlg->SB1->icon().isNull());
+  EXPECT_EQ(ReplaceDlg->SB1->x(), ReplaceDlg->ColorEdit1->x() + ReplaceDlg->ColorEdit1->width() + 1);
+  EXPECT_EQ(ReplaceDlg->SB2->y(), ReplaceDlg->ColorEdit2->y());
   EXPECT_TRUE(ReplaceDlg->SB1->isChecked());
   EXPECT_FALSE(ReplaceDlg->SB2->isChecked());
   ReplaceDlg->ChangerCouleur(clRed);
