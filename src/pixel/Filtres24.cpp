@@ -343,10 +343,12 @@ void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect
     return;
   }
   if (!ClipTo24(Bitmap, R)) return;
-  const TRGB C1 = ColorToTRGB(Color1), C2 = ColorToTRGB(Color2);
+  // The colour is picked by index rather than by a branch: on a photograph the two sides
+  // of the threshold alternate too irregularly for a branch to be guessed.
+  const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
   const TLumTables& T = LumTables();
   ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const TRGB& C = Lum(T, P) > Threshold ? C2 : C1;
+    const TRGB& C = Colors[Lum(T, P) > Threshold ? 1 : 0];
     P[0] = C.Blue;
     P[1] = C.Green;
     P[2] = C.Red;
