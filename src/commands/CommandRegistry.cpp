@@ -4,6 +4,7 @@
 
 #include "commands/Adjust.h"
 #include "commands/Blur.h"
+#include "commands/ColorConvCommands.h"
 #include "commands/ColorRangeCommands.h"
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
@@ -26,6 +27,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &TintCommands,
     &CustomKernelCommands,
     &ColorRangeCommands,
+    &ColorConvCommands,
     &AdjustCommands,
     &BlurCommands,
     &ReliefCommands,

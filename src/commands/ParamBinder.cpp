@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
 #include "controls/MyDirection.h"
 #include "controls/RadioGroup.h"
@@ -184,6 +185,11 @@ bool TParamBinder::BindAt(int Index, TDirectionEdit* Edit) {
                });
   return Add(Index, Edit, [Edit] { return double(Edit->Direction()); },
              [Edit](double V) { Edit->SetDirection(Whole(V)); });
+}
+
+bool TParamBinder::BindAt(int Index, TColorEdit* Edit) {
+  return Add(Index, Edit, [Edit] { return double(ColorToRGB(Edit->Color()) & 0xFFFFFF); },
+             [Edit](double V) { Edit->SetColor(TColor(Whole(V))); });
 }
 
 QWidget* TParamBinder::ControlAt(int Index) const {

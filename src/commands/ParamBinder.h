@@ -25,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class QSlider;
+class TColorEdit;
 class TDirectionEdit;
 class TFloatSpinEdit;
 class TRadioGroup;
@@ -61,7 +62,8 @@ class TParamBinder {
   //  - a radio group (TRadioGroup) or a combo box: the index of the chosen item; an empty
   //    one gets the items of a choice;
   //  - radio buttons: the index of the checked one (0 or 1 for a flag shown as two);
-  //  - a direction picker: its direction (0..7) or, for an angle, that in degrees.
+  //  - a direction picker: its direction (0..7) or, for an angle, that in degrees;
+  //  - a colour editor: its colour as 0x00BBGGRR (a system colour resolved).
   template <class TControl>
   bool Bind(const char* Name, TControl Control) {
     return BindAt(IndexOf(Name), Control);
@@ -76,6 +78,7 @@ class TParamBinder {
   bool BindAt(int Index, QComboBox* Combo);
   bool BindAt(int Index, const std::vector<QRadioButton*>& Buttons);
   bool BindAt(int Index, TDirectionEdit* Edit);
+  bool BindAt(int Index, TColorEdit* Edit);
 
   // The control bound to Name or Index (the first button of a list), nullptr when none is.
   QWidget* Control(const char* Name) const { return ControlAt(IndexOf(Name)); }

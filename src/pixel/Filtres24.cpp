@@ -343,10 +343,12 @@ void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect
     return;
   }
   if (!ClipTo24(Bitmap, R)) return;
-  const TRGB C1 = ColorToTRGB(Color1), C2 = ColorToTRGB(Color2);
+  // The colour is picked by index rather than by a branch: on a photograph the two sides
+  // of the threshold alternate too irregularly for a branch to be guessed.
+  const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
   const TLumTables& T = LumTables();
   ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const TRGB& C = Lum(T, P) > Threshold ? C2 : C1;
+    const TRGB& C = Colors[Lum(T, P) > Threshold ? 1 : 0];
     P[0] = C.Blue;
     P[1] = C.Green;
     P[2] = C.Red;
@@ -437,6 +439,18 @@ void ForEachRGB(TBitmap* Bitmap, const TRect& R, PixelProc&& Proc) {
   }
 }
 
+// As ForEachRGB, the rows split into bands on the cores: only for work that touches each
+// pixel alone and keeps no state from pixel to pixel.
+template <typename PixelProc>
+void ForEachRGBInBands(TBitmap* Bitmap, const TRect& R, const PixelProc& Proc) {
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      TRGB* Row = RGBRow(Bitmap, y);
+      for (int x = R.Left; x < R.Right; ++x) Proc(Row[x]);
+    }
+  });
+}
+
 }  // namespace
 
 void AddNoise(TBitmap* Bitmap, int Range, TRect Rect) {
@@ -507,7 +521,7 @@ bool Near(const TRGB& P, const TRGB& C, int Tolerance) {
 void ReplaceColor(TBitmap* Bitmap, TColor Color, TColor NewColor, int Tolerance, TRect Rect) {
   if (Tolerance < 0 || !PrepareRect(Bitmap, Rect)) return;
   const TRGB C = ColorToTRGB(Color), N = ColorToTRGB(NewColor);
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+  ForEachRGBInBands(Bitmap, Rect, [&](TRGB& P) {
     if (Near(P, C, Tolerance)) P = N;
   });
 }
@@ -528,7 +542,7 @@ void ReplaceColorRange(TBitmap* Bitmap, TColor Color, TColor NewColor, int Toler
 
 void SwapRGB(TBitmap* Bitmap, int Mode, TRect Rect) {
   if (!PrepareRect(Bitmap, Rect)) return;
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
+  ForEachRGBInBands(Bitmap, Rect, [&](TRGB& P) {
     const uint8_t R = P.Red, G = P.Green, B = P.Blue;
     switch (Mode) {
       case 0: P = MakeTRGB(R, B, G); break;
@@ -609,34 +623,78 @@ void TintBitmap(TBitmap* Bitmap, TColor TransparentColor, TColor TintColor, int 
   TintBitmapEx(Bitmap, TransparentColor, TransparentColor, TintColor, Percent, 0);
 }
 
+namespace {
+
+// The products of the YCbCr conversion for every byte value, so that converting a pixel
+// is nine look-ups and the conversion's own sums in its own order: the same floats as
+// RGBToYCbCr gives, without its three divisions and nine products.
+struct TYCbCrTables {
+  float YR[256], YG[256], YB[256], CbR[256], CbG[256], CbB[256], CrR[256], CrG[256], CrB[256];
+  TYCbCrTables() {
+    for (int v = 0; v < 256; ++v) {
+      const float X = v / 255.0f;
+      YR[v] = 0.299f * X;
+      YG[v] = 0.587f * X;
+      YB[v] = 0.114f * X;
+      CbR[v] = -0.1687f * X;
+      CbG[v] = 0.3313f * X;
+      CbB[v] = 0.5f * X;
+      CrR[v] = 0.5f * X;
+      CrG[v] = 0.4187f * X;
+      CrB[v] = 0.0813f * X;
+    }
+  }
+};
+
+const TYCbCrTables& YCbCrTables() {
+  static const TYCbCrTables T;
+  return T;
+}
+
+inline uint8_t UnitByte(float X) {
+  if (X <= 0) return 0;
+  if (X >= 1) return 255;
+  return static_cast<uint8_t>(X * 255);
+}
+
+}  // namespace
+
 void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tolerance, bool Invert, TRect Rect) {
   if (Intensity == 0 || !PrepareRect(Bitmap, Rect)) return;
   float K = std::clamp(Tolerance, 1.0f, 8.0f);
   if (Invert) K = 9 - K;
   float YC, CbC, CrC;
   ColorToYCbCr(Color, YC, CbC, CrC);
+  const TYCbCrTables& T = YCbCrTables();
   auto Weight = [K](float D) -> float { return D == 0 ? 1.0f : std::exp(-K * D * D); };
   auto Sign = [](float V) { return V > 0 ? 1 : (V < 0 ? -1 : 0); };
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
-    float Y, Cb, Cr;
-    RGBToYCbCr(P.Red, P.Green, P.Blue, Y, Cb, Cr);
+  const auto Convert = [&](TRGB& P) {
+    // RGBToYCbCr, term by term.
+    const float Y = T.YR[P.Red] + T.YG[P.Green] + T.YB[P.Blue];
+    float Cb = T.CbR[P.Red] - T.CbG[P.Green] + T.CbB[P.Blue] + 0.5f;
+    float Cr = T.CrR[P.Red] - T.CrG[P.Green] - T.CrB[P.Blue] + 0.5f;
     float W = Weight(Cb - CbC) * Weight(Cr - CrC);
     if (Invert) W = 1 - W;
-    const float T = W * Intensity;
-    if (T < 0) {
-      for (float* C : {&Cb, &Cr}) {
-        const float E = *C - 0.5f;
-        *C = *C + T * E;
-        if (Sign(*C - 0.5f) != Sign(E)) *C = 0.5f;
-      }
+    const float Amount = W * Intensity;
+    if (Amount < 0) {
+      // Toward grey, never across it.
+      const auto Toward = [Amount, &Sign](float& C) {
+        const float E = C - 0.5f;
+        C = C + Amount * E;
+        if (Sign(C - 0.5f) != Sign(E)) C = 0.5f;
+      };
+      Toward(Cb);
+      Toward(Cr);
     } else {
-      Cb = Cb + T * (Cb - 0.5f);
-      Cr = Cr + T * (Cr - 0.5f);
+      Cb = Cb + Amount * (Cb - 0.5f);
+      Cr = Cr + Amount * (Cr - 0.5f);
     }
-    uint8_t R, G, B;
-    YCbCrToRGB(Y, Cb, Cr, R, G, B);
-    P = MakeTRGB(R, G, B);
-  });
+    // YCbCrToRGB.
+    P.Red = UnitByte(Y + 1.402f * (Cr - 0.5f));
+    P.Green = UnitByte(Y - 0.34414f * (Cb - 0.5f) - 0.71414f * (Cr - 0.5f));
+    P.Blue = UnitByte(Y + 1.772f * (Cb - 0.5f));
+  };
+  ForEachRGBInBands(Bitmap, Rect, Convert);
 }
 
 void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int Percent, TRect Rect) {

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
 #include "commands/DirectCommands.h"
 #include "controls/DesignedText.h"
@@ -18,6 +19,7 @@
 #include "controls/MyMsgDlg.h"
 #include "dialogs/filters/Att.h"
 #include "dialogs/filters/ChgCoul2.h"
+#include "dialogs/filters/ColorConv.h"
 #include "dialogs/filters/CoulTrans.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/filters/Perso.h"
@@ -92,6 +94,13 @@ const TFilterCommand* FilterCommands(int& Count) {
       {"MenuReglageRGB", TModifInfo::miFiltre, Opener<TRGBForm>()},
       {"MenuReglageGamma", TModifInfo::miFiltre, Opener<TGammaForm>()},
       {"MenuReglageRemplacer2", TModifInfo::miFiltre, Opener<TChgCouleur2Form>()},
+      {"MenuReglageInversionRVB", TModifInfo::miFiltre, Opener<TSwapRGBForm>()},
+      {"MenuReglageBichromie", TModifInfo::miFiltre, Opener<TDuotoneForm>()},
+      {"MenuReglagePosteriser", TModifInfo::miFiltre, Opener<TPosterizeForm>()},
+      {"MenuFiltreFiltre", TModifInfo::miFiltre, Opener<TColoredLayerForm>()},
+      {"MenuReglageRemplacer", TModifInfo::miFiltre, Opener<TReplaceColorForm>()},
+      {"MenuReglageGris", TModifInfo::miFiltre, Opener<TGrayForm>()},
+      {"MenuFiltreDesaturation", TModifInfo::miFiltre, Opener<TPartialDesat>()},
   };
   Count = int(std::size(Commands));
   return Commands;
@@ -150,9 +159,13 @@ void TMainForm::CreateCommandMenus() {
   for (int i = 0; i < Count; ++i) {
     const TFilterCommand& C = Commands[i];
     QAction* A = MenuItem(C.Item);
+    // A toolbar button asks first whether an action is possible now; so does the menu
+    // item of a record that says so.
+    const TCommandRecord* Record = FindCommand(QString::fromLatin1(C.Item));
+    const bool Gated = Record && Record->Gated;
     // The custom adjustment takes the Adjust menu's own title.
-    BindCommand(C.Item, [this, A, &C](QObject* Sender) {
-      if (Sender != A && !ActionPossible(Sender)) return;
+    BindCommand(C.Item, [this, A, &C, Gated](QObject* Sender) {
+      if ((Gated || Sender != A) && !ActionPossible(Sender)) return;
       if (!UneImage() || DisableMenu()) return;
       const QString Title =
           A == MenuItem("MenuReglagePerso") ? TitreMenu(MenuReglage->menuAction()) : TitreMenu(A);

@@ -18,6 +18,7 @@
 #include "commands/CommandRunner.h"
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
+#include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/LastFilter.h"
 #include "controls/MyBevel.h"
@@ -36,6 +37,8 @@
 namespace {
 
 const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
+const QString kFailedPassMessage =
+    QStringLiteral("Le filtre n'a pas pu être appliqué : l'image est restée telle qu'elle était.");
 
 }  // namespace
 
@@ -522,6 +525,7 @@ QToolButton* TFilterNForm::NewColorPickerBtn(TColorEdit* ColorEdit, bool Down) {
   B->setAutoRaise(true);
   B->setCheckable(true);
   B->setChecked(Down);
+  B->setIcon(DrawnGlyph(QStringLiteral("gw-tool-pipette")));
   if (ColorEdit) B->setGeometry(ColorEdit->x() + ColorEdit->width() + 1, ColorEdit->y(), ColorEdit->height(),
                                 ColorEdit->height());
   B->show();
@@ -667,19 +671,21 @@ void TFilterNForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 
 // ---- Passes
 
-void TFilterNForm::BApercuClick() {
-  if (Preview && !Changed) return;
+void TFilterNForm::BApercuClick() { RunPass(); }
+
+bool TFilterNForm::RunPass() {
+  if (Preview && !Changed) return true;
   if (HasEmptySpinEdit()) {
     // While the image follows every change, an emptied field only stops the passes.
     if (!DirectPreview && !CBRealTime->isChecked()) ShowMsgDlg(kEmptyFieldMessage, mtWarning, mbOK, QString());
-    return;
+    return false;
   }
-  if (!CheckParams()) return;
+  if (!CheckParams()) return false;
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return;
+  if (!Doc || !Doc->LeBitmap()) return false;
   if (FRecord && HasEffect()) {
-    TCommandRunner().Preview(*FRecord, RecordValues(), Preview);
+    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview)) return false;
   } else {
     TActionGuard Busy(Host);
     if (Preview) Host->RestaureBitmap();
@@ -692,6 +698,17 @@ void TFilterNForm::BApercuClick() {
   }
   Changed = false;
   Preview = true;
+  return true;
+}
+
+int TFilterNForm::FinalPass() {
+  if (!CheckParams()) return 1;
+  try {
+    return RunPass() ? 0 : 2;
+  } catch (...) {
+    // The busy state has ended with the pass; what the pass left is given back below.
+    return 2;
+  }
 }
 
 void TFilterNForm::BOkClick() {
@@ -704,6 +721,20 @@ void TFilterNForm::BOkClick() {
     if (Changed) Preview = true;
     close();
     return;
+  }
+  if (CheckFinalPass && Changed) {
+    switch (FinalPass()) {
+      case 1:
+        return;
+      case 2:
+        // The hide step puts the snapshot back and removes the undo step.
+        Preview = true;
+        close();
+        ShowMsgDlg(kFailedPassMessage, mtError, mbOK, QString());
+        return;
+      default:
+        break;
+    }
   }
   CloseOk();
   if (Changed) BApercuClick();

@@ -232,6 +232,9 @@ class TFilterNForm : public TPipetteForm {
   void UseRecord(const TCommandRecord& Record, bool Adjustment = false);
 
   bool Changed = false;
+  // OK runs its last pass while the dialog is still open and checks it: a pass that fails
+  // or raises gives the picture back, drops the undo step and tells the user why.
+  bool CheckFinalPass = false;
   bool ApplySelMask = true;
   bool IsPipetteForm = false;
   TColorEdit* DefaultColorEdit = nullptr;
@@ -334,6 +337,11 @@ class TFilterNForm : public TPipetteForm {
 
   // Left < 0: the left margin.
   void Place(QWidget* Control, int Spacing, int Left = -1);
+  // A preview pass; false when it was refused or did not run to its end.
+  bool RunPass();
+  // The last pass of OK, with exceptions caught: 0 done, 1 refused by the dialog (which
+  // said why), 2 failed.
+  int FinalPass();
   void UpdateTabChain();
 };
 
