@@ -21,7 +21,9 @@
 #include "dialogs/filters/CoulTrans.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/filters/Perso.h"
+#include "dialogs/filters/ToneRange.h"
 #include "dialogs/filters/Variante.h"
+#include "dialogs/filters/WBalance.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Decaler.h"
 #include "dialogs/geometry/New.h"
@@ -92,6 +94,9 @@ const TFilterCommand* FilterCommands(int& Count) {
       {"MenuReglageRGB", TModifInfo::miFiltre, Opener<TRGBForm>()},
       {"MenuReglageGamma", TModifInfo::miFiltre, Opener<TGammaForm>()},
       {"MenuReglageRemplacer2", TModifInfo::miFiltre, Opener<TChgCouleur2Form>()},
+      {"MenuReglageNiveaux", TModifInfo::miFiltre, Opener<TLevelsForm>()},
+      {"MenuReglageTons", TModifInfo::miFiltre, Opener<TLevelsExForm>()},
+      {"MenuReglageBlancs", TModifInfo::miFiltre, Opener<TWBalanceForm>()},
   };
   Count = int(std::size(Commands));
   return Commands;

@@ -36,6 +36,8 @@
 namespace {
 
 const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
+const QString kPassFailedMessage =
+    QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.");
 
 }  // namespace
 
@@ -679,7 +681,8 @@ void TFilterNForm::BApercuClick() {
   ICommandHost* Host = CommandHost();
   if (!Doc || !Doc->LeBitmap()) return;
   if (FRecord && HasEffect()) {
-    TCommandRunner().Preview(*FRecord, RecordValues(), Preview);
+    // A pass that could not run leaves the flags as they were.
+    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview)) return;
   } else {
     TActionGuard Busy(Host);
     if (Preview) Host->RestaureBitmap();
@@ -705,8 +708,13 @@ void TFilterNForm::BOkClick() {
     close();
     return;
   }
-  CloseOk();
-  if (Changed) BApercuClick();
+  if (CheckFinalPass) {
+    if (!CheckedFinalPass()) return;
+    CloseOk();
+  } else {
+    CloseOk();
+    if (Changed) BApercuClick();
+  }
   ICommandHost* S = CommandHost();
   if (!S) return;
   if (SetLastFilter && !Changed) {
@@ -725,6 +733,26 @@ void TFilterNForm::BOkClick() {
     ResetLastFilter();
     S->LayerChanged();
   }
+}
+
+bool TFilterNForm::CheckedFinalPass() {
+  if (!Changed) return true;
+  // A refusal of the parameters keeps the dialog open; the dialog has said why.
+  if (!CheckParams()) return false;
+  bool Done = false;
+  try {
+    BApercuClick();
+    Done = !Changed;
+  } catch (...) {
+    Done = false;
+  }
+  if (Done) return true;
+  // Whatever the pass left goes: the image back to the snapshot and the step removed, as
+  // Cancel does.
+  Preview = true;
+  close();
+  ShowMsgDlg(DesignedText(kPassFailedMessage), mtError, mbOK, QString());
+  return false;
 }
 
 void TFilterNForm::RepeatLastFilter() {
