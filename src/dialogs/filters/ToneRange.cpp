@@ -190,9 +190,11 @@ void TLevelsExForm::WriteCursorLabels() {
   Lbl7->move(ImgGrad->x() + ImgGrad->width() - Lbl7->width(), Lbl7->y());
 }
 
-void TLevelsExForm::SliderChange(int, int Mode) {
+void TLevelsExForm::SliderChange(int, int) {
   WriteCursorLabels();
-  if (TSliderChangeMode(Mode) != TSliderChangeMode::cmProperty) ParamChanged(false);
+  // Moved by the mouse, a key or the program, the image waits for the release (a move
+  // by the program has none: the next pass or OK shows it).
+  ParamChanged(false);
 }
 
 TCommandValues TLevelsExForm::RecordValues() const {
