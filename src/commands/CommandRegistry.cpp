@@ -14,6 +14,7 @@
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
 #include "commands/TintCommands.h"
+#include "commands/ToneRangeCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -34,6 +35,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &NoiseCommands,
     &SharpenCommands,
     &GeometryCommands,
+    &ToneRangeCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

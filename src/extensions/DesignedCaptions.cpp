@@ -273,6 +273,9 @@ const QHash<QString, TText>& Captions() {
     Add("<Toutes>", T(GetTrLblChannelAlls));
     // Messages and status texts.
     Add("Renseignez tous les champs avant de continuer !", T(GetTrDldGlb1));
+    Add("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.",
+        T(GetTrMsgFilterPassFailed));
+    Add("Rétablir", T(GetTrMnuRevert));
     Add("Preparation des couleurs", T(GetTrStaPreparingColor));
     Add("Traitement en cours", T(GetTrStaProcessing));
     // The undo steps' titles of the layer and clipboard commands.

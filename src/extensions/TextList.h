@@ -984,6 +984,8 @@ GW_LIBRARY_TEXT(GetShpMsgStreamError, LibShpMsgStreamError)
 GW_TEXT(GetTrPrnPrinter, "Imprimante :")
 GW_TEXT(GetTrPrnToPdf, "Imprimer dans un fichier (PDF)")
 GW_TEXT(GetTrPrnStartError, "Impossible de démarrer l'impression sur \"%s\" !")
+// The last pass of a filter dialog's OK that failed: the image is back as it was.
+GW_TEXT(GetTrMsgFilterPassFailed, "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")
 // clang-format on
 
 #undef GW_TEXT

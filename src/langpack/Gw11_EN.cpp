@@ -1001,3 +1001,6 @@ GW_TEXT_GETTER(GetShpMsgStreamError, u"Invalid data file !")
 GW_TEXT_GETTER(GetTrPrnPrinter, u"Printer :")
 GW_TEXT_GETTER(GetTrPrnToPdf, u"Print to file (PDF)")
 GW_TEXT_GETTER(GetTrPrnStartError, u"Unable to start printing on \"%s\" !")
+
+// The last pass of a filter dialog's OK that failed.
+GW_TEXT_GETTER(GetTrMsgFilterPassFailed, u"The effect could not be applied: the image is back as it was.")

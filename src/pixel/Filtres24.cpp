@@ -1,6 +1,7 @@
 #include "pixel/Filtres24.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -782,21 +783,37 @@ void BandPass(TBitmap* Bitmap, const TBitmap& Blurred, const TRect& R, int P1, i
   if (A == 0) return;
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard Guard;
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    const TRGB* G = RGBRow(&Blurred, y);
-    uint8_t* Row = Bitmap->ScanLine(y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      const int Grey = (G[x].Blue + G[x].Green + G[x].Red) / 3;
-      if (!((Grey > P1 && Grey < P2) || (Grey > P2 && Grey < P1))) continue;
-      const double Q = static_cast<double>(P2 - Grey) / (P2 - P1);
-      const double F = A / 100 * 3.97 * (Q * Q);
-      for (uint8_t* V = Row + x * 3; V < Row + x * 3 + 3; ++V) {
-        const double N = std::nearbyint(*V + (*V - P1) * F);
-        *V = static_cast<uint8_t>(N < 0 ? 0 : (N > 255 ? 255 : N));
-      }
+  // The new value of every channel value for every blurred grey strictly inside the band,
+  // worked out once with the same arithmetic as a pixel would: the rows then only look up.
+  std::array<bool, 256> Inside{};
+  std::vector<uint8_t> Map(size_t(256) * 256);
+  for (int Grey = 0; Grey < 256; ++Grey) {
+    Inside[size_t(Grey)] = (Grey > P1 && Grey < P2) || (Grey > P2 && Grey < P1);
+    if (!Inside[size_t(Grey)]) continue;
+    const double Q = static_cast<double>(P2 - Grey) / (P2 - P1);
+    const double F = A / 100 * 3.97 * (Q * Q);
+    uint8_t* M = Map.data() + size_t(Grey) * 256;
+    for (int V = 0; V < 256; ++V) {
+      const double N = std::nearbyint(V + (V - P1) * F);
+      M[V] = static_cast<uint8_t>(N < 0 ? 0 : (N > 255 ? 255 : N));
     }
   }
+  // Each pixel alone: rows in bands on the cores.
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      const TRGB* G = RGBRow(&Blurred, y);
+      uint8_t* Row = Bitmap->ScanLine(y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        const int Grey = (G[x].Blue + G[x].Green + G[x].Red) / 3;
+        if (!Inside[size_t(Grey)]) continue;
+        const uint8_t* M = Map.data() + size_t(Grey) * 256;
+        uint8_t* V = Row + x * 3;
+        V[0] = M[V[0]];
+        V[1] = M[V[1]];
+        V[2] = M[V[2]];
+      }
+    }
+  });
 }
 }  // namespace
 

@@ -23,7 +23,9 @@
 #include "dialogs/filters/CoulTrans.h"
 #include "dialogs/filters/FiltreReg.h"
 #include "dialogs/filters/Perso.h"
+#include "dialogs/filters/ToneRange.h"
 #include "dialogs/filters/Variante.h"
+#include "dialogs/filters/WBalance.h"
 #include "dialogs/geometry/Adapt.h"
 #include "dialogs/geometry/Decaler.h"
 #include "dialogs/geometry/New.h"
@@ -101,6 +103,9 @@ const TFilterCommand* FilterCommands(int& Count) {
       {"MenuReglageRemplacer", TModifInfo::miFiltre, Opener<TReplaceColorForm>()},
       {"MenuReglageGris", TModifInfo::miFiltre, Opener<TGrayForm>()},
       {"MenuFiltreDesaturation", TModifInfo::miFiltre, Opener<TPartialDesat>()},
+      {"MenuReglageNiveaux", TModifInfo::miFiltre, Opener<TLevelsForm>()},
+      {"MenuReglageTons", TModifInfo::miFiltre, Opener<TLevelsExForm>()},
+      {"MenuReglageBlancs", TModifInfo::miFiltre, Opener<TWBalanceForm>()},
   };
   Count = int(std::size(Commands));
   return Commands;

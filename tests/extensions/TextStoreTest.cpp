@@ -56,8 +56,8 @@ TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
   }
   EXPECT_EQ(Names.size(), int(StoreTexts().size()));
   EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
-  EXPECT_EQ(StoreTexts().size(), 939u);
-  EXPECT_EQ(WithBuiltIn, 291);
+  EXPECT_EQ(StoreTexts().size(), 940u);
+  EXPECT_EQ(WithBuiltIn, 292);
   // The print unit is a number, and the version is the loader's test: neither is a text.
   EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
   EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
@@ -116,9 +116,10 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
       {894, "GetTrPlgAlls", &GetTrPlgAlls},       {895, "GetDlgPictureFmt", &LibDlgPictureFmt},
       {907, "GetDlgOtherColors", &GetDlgOtherColors}, {931, "GetOeAll", &OeAll},
       {935, "GetShpMsgStreamError", &LibShpMsgStreamError}, {936, "GetTrPrnPrinter", &GetTrPrnPrinter},
+      {939, "GetTrMsgFilterPassFailed", &GetTrMsgFilterPassFailed},
   };
   const std::vector<TStoreText>& Texts = StoreTexts();
-  ASSERT_EQ(Texts.size(), 939u);
+  ASSERT_EQ(Texts.size(), 940u);
   for (const Case& C : Cases) {
     EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
     EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;

@@ -135,7 +135,7 @@ const TCaptionCase CaptionCases[] = {
     // Captions put together from several texts.
     {"MenuReglageLum", "Luminosité", "Brightness"},
     {"MenuReglageCtr", "Contraste", "Contrast"},
-    {"MenuReglageTons", "Tons sombres / Tons clairs", "Shadows / Highlights"},
+    {"MenuReglageTons", "Tons sombres / Tons clairs...", "Shadows / Highlights..."},
     {"MenuFiltreFusain", "Fusain / Sanguine...", "Charcoal / Red chalk..."},
     {"MenuFiltreCtr3D", "Contour 3D...", "Contours 3D..."},
     {"MenuZoomPe", "Plein écran / Diaporama", "Full screen / Slideshow"},

@@ -37,8 +37,8 @@
 namespace {
 
 const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
-const QString kFailedPassMessage =
-    QStringLiteral("Le filtre n'a pas pu être appliqué : l'image est restée telle qu'elle était.");
+const QString kPassFailedMessage =
+    QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.");
 
 }  // namespace
 
@@ -671,21 +671,20 @@ void TFilterNForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 
 // ---- Passes
 
-void TFilterNForm::BApercuClick() { RunPass(); }
-
-bool TFilterNForm::RunPass() {
-  if (Preview && !Changed) return true;
+void TFilterNForm::BApercuClick() {
+  if (Preview && !Changed) return;
   if (HasEmptySpinEdit()) {
     // While the image follows every change, an emptied field only stops the passes.
     if (!DirectPreview && !CBRealTime->isChecked()) ShowMsgDlg(kEmptyFieldMessage, mtWarning, mbOK, QString());
-    return false;
+    return;
   }
-  if (!CheckParams()) return false;
+  if (!CheckParams()) return;
   IActiveDocument* Doc = ActiveDoc();
   ICommandHost* Host = CommandHost();
-  if (!Doc || !Doc->LeBitmap()) return false;
+  if (!Doc || !Doc->LeBitmap()) return;
   if (FRecord && HasEffect()) {
-    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview)) return false;
+    // A pass that could not run leaves the flags as they were.
+    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview)) return;
   } else {
     TActionGuard Busy(Host);
     if (Preview) Host->RestaureBitmap();
@@ -698,17 +697,6 @@ bool TFilterNForm::RunPass() {
   }
   Changed = false;
   Preview = true;
-  return true;
-}
-
-int TFilterNForm::FinalPass() {
-  if (!CheckParams()) return 1;
-  try {
-    return RunPass() ? 0 : 2;
-  } catch (...) {
-    // The busy state has ended with the pass; what the pass left is given back below.
-    return 2;
-  }
 }
 
 void TFilterNForm::BOkClick() {
@@ -722,22 +710,13 @@ void TFilterNForm::BOkClick() {
     close();
     return;
   }
-  if (CheckFinalPass && Changed) {
-    switch (FinalPass()) {
-      case 1:
-        return;
-      case 2:
-        // The hide step puts the snapshot back and removes the undo step.
-        Preview = true;
-        close();
-        ShowMsgDlg(kFailedPassMessage, mtError, mbOK, QString());
-        return;
-      default:
-        break;
-    }
+  if (CheckFinalPass) {
+    if (!CheckedFinalPass()) return;
+    CloseOk();
+  } else {
+    CloseOk();
+    if (Changed) BApercuClick();
   }
-  CloseOk();
-  if (Changed) BApercuClick();
   ICommandHost* S = CommandHost();
   if (!S) return;
   if (SetLastFilter && !Changed) {
@@ -756,6 +735,26 @@ void TFilterNForm::BOkClick() {
     ResetLastFilter();
     S->LayerChanged();
   }
+}
+
+bool TFilterNForm::CheckedFinalPass() {
+  if (!Changed) return true;
+  // A refusal of the parameters keeps the dialog open; the dialog has said why.
+  if (!CheckParams()) return false;
+  bool Done = false;
+  try {
+    BApercuClick();
+    Done = !Changed;
+  } catch (...) {
+    Done = false;
+  }
+  if (Done) return true;
+  // Whatever the pass left goes: the image back to the snapshot and the step removed, as
+  // Cancel does.
+  Preview = true;
+  close();
+  ShowMsgDlg(DesignedText(kPassFailedMessage), mtError, mbOK, QString());
+  return false;
 }
 
 void TFilterNForm::RepeatLastFilter() {

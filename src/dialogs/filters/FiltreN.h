@@ -232,9 +232,6 @@ class TFilterNForm : public TPipetteForm {
   void UseRecord(const TCommandRecord& Record, bool Adjustment = false);
 
   bool Changed = false;
-  // OK runs its last pass while the dialog is still open and checks it: a pass that fails
-  // or raises gives the picture back, drops the undo step and tells the user why.
-  bool CheckFinalPass = false;
   bool ApplySelMask = true;
   bool IsPipetteForm = false;
   TColorEdit* DefaultColorEdit = nullptr;
@@ -242,6 +239,10 @@ class TFilterNForm : public TPipetteForm {
   int LastFilterFlag = 0;
   TModifInfo LastFilterInfo = TModifInfo::miFiltre;
   int FlagSelMask = 1;
+  // OK runs the last pass while the dialog is still open and checks it: a pass that fails
+  // or raises puts the image back, drops the undo step and tells the user; the dialog
+  // closes as after Cancel. Off: the dialog closes first, then the last pass runs.
+  bool CheckFinalPass = false;
 
   // By default: always, and for an adjustment while a value leaves its default.
   virtual bool HasEffect();
@@ -337,11 +338,9 @@ class TFilterNForm : public TPipetteForm {
 
   // Left < 0: the left margin.
   void Place(QWidget* Control, int Spacing, int Left = -1);
-  // A preview pass; false when it was refused or did not run to its end.
-  bool RunPass();
-  // The last pass of OK, with exceptions caught: 0 done, 1 refused by the dialog (which
-  // said why), 2 failed.
-  int FinalPass();
+  // The last pass of OK with the dialog still open (see CheckFinalPass): true when it ran
+  // or was not needed; false when it failed, the image is back and the step gone.
+  bool CheckedFinalPass();
   void UpdateTabChain();
 };
 

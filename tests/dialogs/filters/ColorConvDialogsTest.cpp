@@ -339,7 +339,7 @@ TEST_F(ColorConvDialogs, AFailingLastPassGivesThePictureBackDropsTheStepAndSaysS
     EXPECT_FALSE(LastFilter.Event);
     EXPECT_EQ(Fake->Busy, 0);
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages.front().startsWith(QStringLiteral("Le filtre n'a pas pu être appliqué")));
+    EXPECT_TRUE(Messages.front().startsWith(QStringLiteral("L'effet n'a pas pu être appliqué")));
     // The dialog works again afterwards.
     Fake->Calls.clear();
     F = C.Open();
