@@ -8,7 +8,9 @@
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
 #include "commands/GeometryCommands.h"
+#include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
+#include "commands/LevelsCommands.h"
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
@@ -32,6 +34,8 @@ constexpr TFamily BuiltinFamilies[] = {
     &NoiseCommands,
     &SharpenCommands,
     &GeometryCommands,
+    &LevelsCommands,
+    &GradientCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
