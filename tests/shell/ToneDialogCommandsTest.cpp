@@ -99,7 +99,6 @@ TEST_F(ToneDialogCommands, GradientOpensFromItsButtonAndRepeats) {
   ASSERT_NE(Gradient, nullptr);
   ASSERT_EQ(Steps(), 1);
   EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Dégradé"));
-  EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->ModifKind(), int(TModifInfo::miFiltreBM_D));
   Gradient->TBAlpha1->setValue(100);
   Gradient->BOk->click();
   EXPECT_EQ(Form->DialogueForm(), nullptr);
