@@ -124,7 +124,6 @@ TEST(GradientRecord, GivesTheEngineGradientAndNoise) {
   };
   const auto Original = TestPicture(W, H, 5);
   const TRect Part(1, 2, 19, 12);
-  FreezeRandomize(true);
   for (const TGradientCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     auto Mask = C.OnAlpha ? OpaqueMaskWithHole() : std::make_unique<TBitmap>();
@@ -146,7 +145,6 @@ TEST(GradientRecord, GivesTheEngineGradientAndNoise) {
       EXPECT_FALSE(SameBitmaps(*OpaqueMaskWithHole(), *Mask)) << "the mask takes the gradient too";
     }
   }
-  FreezeRandomize(false);
 }
 
 }  // namespace

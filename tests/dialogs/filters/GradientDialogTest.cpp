@@ -85,7 +85,6 @@ TEST_F(GradientDialog, OkInsideTheShapeMatchesTheRecordAndRepeatRunsIt) {
   Fake->SelectionVisible = true;
   Fake->SelectionShaped = true;
   Fake->Selection = TRect(1, 1, 12, 10);
-  FreezeRandomize(true);
   OpenGradient();
   Gradient->DirectionEdit->SetDirection(3);
   Gradient->ColorEdit1->SetColor(clBlue);
@@ -117,7 +116,6 @@ TEST_F(GradientDialog, OkInsideTheShapeMatchesTheRecordAndRepeatRunsIt) {
   Fake->Calls.clear();
   Rng::RandSeed = 7;
   LastFilter.Event(nullptr);
-  FreezeRandomize(false);
   EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
             QStringList{QStringLiteral("PreparerUndo %1 Dégradé").arg(int(TModifInfo::miFiltreBM_D))});
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
