@@ -10,6 +10,7 @@
 #include "commands/GradientCommands.h"
 #include "commands/LevelsCommands.h"
 #include "pixel/Histogram.h"
+#include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -39,8 +40,15 @@ TBitmap* Snapshot() {
   return B.get();
 }
 
+// Argument 0 of every benchmark: the threads band work may use (0: every core).
+struct TThreads {
+  explicit TThreads(const benchmark::State& State) { Parallel::SetMaxThreads(int(State.range(0))); }
+  ~TThreads() { Parallel::ResetMaxThreads(); }
+};
+
 // One preview pass of Record with Values on the whole layer.
 void PreviewPass(benchmark::State& State, const TCommandRecord& Record, const TCommandValues& Values) {
+  const TThreads Threads(State);
   TBitmap Layer;
   Layer.Assign(Snapshot());
   TCommandPass P;
@@ -64,24 +72,25 @@ void BM_LevelsPreview(benchmark::State& State) {
   SetLevelValues(Values, Sets);
   PreviewPass(State, LevelsRecord, Values);
 }
-BENCHMARK(BM_LevelsPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelsPreview)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GradientPreview(benchmark::State& State) {
   TCommandValues Values(GradientRecord.Params);
-  Values.Set("Noise", State.range(0));
+  Values.Set("Noise", State.range(1));
   FreezeRandomize(true);
   PreviewPass(State, GradientRecord, Values);
   FreezeRandomize(false);
 }
-BENCHMARK(BM_GradientPreview)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GradientPreview)->ArgNames({"threads", "noise"})->Args({1, 0})->Args({1, 10})->Args({0, 0})->Args({0, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HistogramCount(benchmark::State& State) {
+  const TThreads Threads(State);
   for (auto _ : State) {
     THistogram H = ComputeHistogram(Snapshot(), TRect(0, 0, kWidth, kHeight));
     benchmark::DoNotOptimize(H);
   }
   State.SetBytesProcessed(State.iterations() * int64_t(kWidth) * kHeight * 3);
 }
-BENCHMARK(BM_HistogramCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistogramCount)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

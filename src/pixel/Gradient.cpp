@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
@@ -9,6 +10,8 @@
 #include "pixel/Filtres24.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/MergeData24.h"
+#include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
@@ -31,6 +34,18 @@ void OpaqueGradient(TBitmap* Bitmap, TColor Color1, TColor Color2, uint8_t Style
     DiagonalGradient(Bitmap, Color1, Color2, Style, false, Rect);
   else
     LinearGradient(Bitmap, Color1, 100, Color2, 100, Style, Rect);
+}
+
+// P[k] := P[k] + Trunc(Percent[k] (Colour[k] - P[k]) / 100) for N bytes. The product is
+// a whole number of at most 25500 in size, exact in single precision, and its correctly
+// rounded quotient never crosses a whole number it does not reach: the truncation is the
+// integer one. Run with the processor's widest vectors.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void MixBytes(uint8_t* P, const float* Colour,
+                                                                 const float* Percent, size_t N) {
+  for (size_t k = 0; k < N; ++k) {
+    const int V = P[k];
+    P[k] = uint8_t(V + int(Percent[k] * (Colour[k] - float(V)) / 100.0f));
+  }
 }
 
 }  // namespace
@@ -84,6 +99,47 @@ void LinearGradient(TBitmap* Bitmap, TColor Color1, int Opacity1, TColor Color2,
   const int N = Rows ? R.Height() : R.Width();
   ProgressStep(0, N);
   TProgressGuard Guard;
+  if (Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
+    // Line i mixes in its colour at its opacity, as MixColor does for one line:
+    // v + p (c - v) / 100, which never leaves the byte's range. The rows go in bands on
+    // the cores, each pixel mixed alone.
+    const auto Channel = [N](int A, int B, int i) { return int16_t(A + (B - A) * i / N); };
+    const auto Percent = [&](int i) { return int16_t(Opacity1 + (Opacity2 - Opacity1) * i / N); };
+    std::vector<float> ByteColour, BytePercent;
+    if (!Rows) {
+      // Along a row: the colour and opacity of each byte, so that a row is one plain loop.
+      ByteColour.resize(size_t(N) * 3);
+      BytePercent.resize(size_t(N) * 3);
+      for (int i = 0; i < N; ++i) {
+        ByteColour[size_t(i) * 3] = float(Channel(B1, B2, i));
+        ByteColour[size_t(i) * 3 + 1] = float(Channel(G1, G2, i));
+        ByteColour[size_t(i) * 3 + 2] = float(Channel(R1, R2, i));
+        BytePercent[size_t(i) * 3] = BytePercent[size_t(i) * 3 + 1] = BytePercent[size_t(i) * 3 + 2] =
+            float(Percent(i));
+      }
+    }
+    const size_t Bytes = size_t(R.Width()) * 3;
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      uint8_t TB[256], TG[256], TR[256];
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        uint8_t* P = Bitmap->ScanLine(y) + ptrdiff_t(R.Left) * 3;
+        if (Rows) {
+          const int i = y - R.Top, Pc = Percent(i);
+          if (Pc == 0) continue;
+          const int Cb = Channel(B1, B2, i), Cg = Channel(G1, G2, i), Cr = Channel(R1, R2, i);
+          for (int v = 0; v < 256; ++v) {
+            TB[v] = uint8_t(v + Pc * (Cb - v) / 100);
+            TG[v] = uint8_t(v + Pc * (Cg - v) / 100);
+            TR[v] = uint8_t(v + Pc * (Cr - v) / 100);
+          }
+          PixelRuns::MapChannels(P, size_t(R.Width()), TB, TG, TR);
+        } else {
+          MixBytes(P, ByteColour.data(), BytePercent.data(), Bytes);
+        }
+      }
+    });
+    return;
+  }
   for (int i = 0; i < N; ++i) {
     if (!ProgressStep(1, i)) break;
     const TColor C = RGB(R1 + (R2 - R1) * i / N, G1 + (G2 - G1) * i / N, B1 + (B2 - B1) * i / N);

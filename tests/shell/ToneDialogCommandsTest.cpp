@@ -2,6 +2,10 @@
 // window's menu items and buttons: each opens over its own undo step, its OK changes the
 // document as its record does, undo walks it back, Cancel leaves no trace.
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
@@ -16,6 +20,8 @@
 #include "dialogs/filters/FiltreDegrade.h"
 #include "dialogs/filters/Histog.h"
 #include "document/Undo.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "pixel/Gradient.h"
 #include "support/BitmapTest.h"
 
@@ -28,6 +34,8 @@ class ToneDialogCommands : public ShellTest {
   void TearDown() override {
     DestroyOwnedForms();
     ShellTest::TearDown();
+    ResetLanguageState();
+    ResetTextStore();
   }
   QAction* Item(const char* Name) const {
     auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name));
@@ -123,6 +131,39 @@ TEST_F(ToneDialogCommands, GradientOpensFromItsButtonAndRepeats) {
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
   EXPECT_EQ(Form->DialogueForm(), nullptr);
   EXPECT_EQ(Steps(), 2);
+}
+
+TEST_F(ToneDialogCommands, WithTheEnglishPackBothDialogsSpeakIt) {
+  ResetLanguageState();
+  ResetTextStore();
+  FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  MakeForm();
+  ASSERT_TRUE(LanguageLoaded);
+  OpenPicture(24, 16);
+  Item("MenuReglageHistog")->trigger();
+  auto* Histog = dynamic_cast<THistogForm*>(Form->DialogueForm());
+  ASSERT_NE(Histog, nullptr);
+  EXPECT_EQ(Histog->windowTitle(), QStringLiteral("Histogram"));
+  EXPECT_EQ(Histog->CBMajHisto->text(), QStringLiteral("Histogram"));
+  EXPECT_EQ(Histog->CBRealTime->text(), QStringLiteral("Direct preview"));
+  EXPECT_EQ(Histog->BReset->text(), QStringLiteral("Reset"));
+  EXPECT_EQ(Histog->CmbCouche->itemText(1), QStringLiteral("Red"));
+  EXPECT_TRUE(Histog->LblMoyenne->text().startsWith(QStringLiteral("Average : "))) << Histog->LblMoyenne->text().toStdString();
+  EXPECT_TRUE(Histog->LblMediane->text().startsWith(QStringLiteral("Median : "))) << Histog->LblMediane->text().toStdString();
+  EXPECT_TRUE(Histog->LblIn->text().startsWith(QStringLiteral("Level : 1"))) << Histog->LblIn->text().toStdString();
+  Histog->BAnnuler->click();
+  Item("MenuFiltreDegrade")->trigger();
+  auto* Gradient = dynamic_cast<TGradientForm*>(Form->DialogueForm());
+  ASSERT_NE(Gradient, nullptr);
+  EXPECT_EQ(Gradient->windowTitle(), QStringLiteral("Gradient"));
+  EXPECT_EQ(Gradient->RBBichrom->text(), QStringLiteral("Duotone"));
+  EXPECT_EQ(Gradient->RBMonochrom->text(), QStringLiteral("Monochromatic"));
+  EXPECT_EQ(Gradient->GroupBox2->title().trimmed(), QStringLiteral("Color 2"));
+  EXPECT_EQ(Gradient->LblAlpha1->text(), QStringLiteral("Opacity : 50%"));
+  EXPECT_EQ(Gradient->LblNoise->text(), QStringLiteral("Noise : 0"));
+  Gradient->TBNoise->setValue(3);
+  EXPECT_EQ(Gradient->LblNoise->text(), QStringLiteral("Noise : 3"));
+  Gradient->BAnnuler->click();
 }
 
 }  // namespace
