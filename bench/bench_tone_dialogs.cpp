@@ -77,11 +77,21 @@ BENCHMARK(BM_LevelsPreview)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark:
 void BM_GradientPreview(benchmark::State& State) {
   TCommandValues Values(GradientRecord.Params);
   Values.Set("Noise", State.range(1));
+  Values.Set("Direction", State.range(2));
   FreezeRandomize(true);
   PreviewPass(State, GradientRecord, Values);
   FreezeRandomize(false);
 }
-BENCHMARK(BM_GradientPreview)->ArgNames({"threads", "noise"})->Args({1, 0})->Args({1, 10})->Args({0, 0})->Args({0, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Direction 6: across (colour 1 on the left); 7: diagonal from the top-left corner.
+BENCHMARK(BM_GradientPreview)
+    ->ArgNames({"threads", "noise", "direction"})
+    ->Args({1, 0, 6})
+    ->Args({1, 10, 6})
+    ->Args({0, 0, 6})
+    ->Args({0, 10, 6})
+    ->Args({1, 0, 7})
+    ->Args({0, 0, 7})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HistogramCount(benchmark::State& State) {
   const TThreads Threads(State);
