@@ -51,7 +51,9 @@ TEST(LevelsRecord, GivesTheEngineLevelsInItsOrder) {
   const std::vector<TLevelsCase> Cases = {
       {"luminosity only",
        {TLevelSet{2.5, 20, 230, 10, 240}, {}, {}, {}},
-       [](TBitmap* B, TRect R) { LevelsRGB(B, 2.5, 20, 230, 10, 240, 2.5, 20, 230, 10, 240, 2.5, 20, 230, 10, 240, R); }},
+       [](TBitmap* B, TRect R) {
+         LevelsRGB(B, 2.5, 20, 230, 10, 240, 2.5, 20, 230, 10, 240, 2.5, 20, 230, 10, 240, R);
+       }},
       {"green only: red and blue mapped as they are",
        {TLevelSet{}, {}, TLevelSet{0.4, 0, 180, 0, 255}, {}},
        [](TBitmap* B, TRect R) { LevelsRGB(B, 1, 0, 255, 0, 255, 0.4, 0, 180, 0, 255, 1, 0, 255, 0, 255, R); }},

@@ -38,7 +38,9 @@ void LineByLine(TBitmap* B, TColor Color1, int Opacity1, TColor Color2, int Opac
                          GetGValue(Color1) + (GetGValue(Color2) - GetGValue(Color1)) * i / N,
                          GetBValue(Color1) + (GetBValue(Color2) - GetBValue(Color1)) * i / N);
     const int P = Opacity1 + (Opacity2 - Opacity1) * i / N;
-    MixColor(B, C, P, Rows ? Rect(R.Left, R.Top + i, R.Right, R.Top + i + 1) : Rect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom));
+    const TRect Line =
+        Rows ? Rect(R.Left, R.Top + i, R.Right, R.Top + i + 1) : Rect(R.Left + i, R.Top, R.Left + i + 1, R.Bottom);
+    MixColor(B, C, P, Line);
   }
 }
 

@@ -148,8 +148,10 @@ TEST_F(ToneDialogCommands, WithTheEnglishPackBothDialogsSpeakIt) {
   EXPECT_EQ(Histog->CBRealTime->text(), QStringLiteral("Direct preview"));
   EXPECT_EQ(Histog->BReset->text(), QStringLiteral("Reset"));
   EXPECT_EQ(Histog->CmbCouche->itemText(1), QStringLiteral("Red"));
-  EXPECT_TRUE(Histog->LblMoyenne->text().startsWith(QStringLiteral("Average : "))) << Histog->LblMoyenne->text().toStdString();
-  EXPECT_TRUE(Histog->LblMediane->text().startsWith(QStringLiteral("Median : "))) << Histog->LblMediane->text().toStdString();
+  EXPECT_TRUE(Histog->LblMoyenne->text().startsWith(QStringLiteral("Average : ")))
+      << Histog->LblMoyenne->text().toStdString();
+  EXPECT_TRUE(Histog->LblMediane->text().startsWith(QStringLiteral("Median : ")))
+      << Histog->LblMediane->text().toStdString();
   EXPECT_TRUE(Histog->LblIn->text().startsWith(QStringLiteral("Level : 1"))) << Histog->LblIn->text().toStdString();
   Histog->BAnnuler->click();
   Item("MenuFiltreDegrade")->trigger();

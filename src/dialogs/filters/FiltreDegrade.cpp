@@ -2,7 +2,6 @@
 
 #include <tuple>
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QGroupBox>
@@ -96,10 +95,11 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   std::tie(ColorEdit2, SB2) = Colour(GroupBox2, "ColorEdit2", "SB2", 24);
   LblAlpha2 = Label(GroupBox2, "LblAlpha2", 16, 54);
   TBAlpha2 = Bar(GroupBox2, "TBAlpha2", 10, 72, 269, 100);
-  auto* Picks = new QButtonGroup(this);
-  Picks->setExclusive(true);
-  Picks->addButton(SB1);
-  Picks->addButton(SB2);
+  // One eyedropper down at a time, or none.
+  for (QToolButton* B : {SB1, SB2})
+    connect(B, &QToolButton::toggled, this, [this, B](bool On) {
+      if (On) (B == SB1 ? SB2 : SB1)->setChecked(false);
+    });
   SB1->setChecked(true);
 
   LblNoise = Label(this, "LblNoise", 24, 342);

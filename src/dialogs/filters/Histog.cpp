@@ -93,7 +93,8 @@ THistogForm::THistogForm(QWidget* Parent) : TPipetteForm(Parent) {
   SliderIn = Slider("SliderIn", HistoView->y() + HistoView->height());
   ImgGrad = new TFilterImage(this);
   ImgGrad->setObjectName(QStringLiteral("ImgGrad"));
-  ImgGrad->setGeometry(HistoView->x(), SliderIn->y() + SliderIn->height() + Rescale(2), HistoView->width(), Rescale(12));
+  ImgGrad->setGeometry(HistoView->x(), SliderIn->y() + SliderIn->height() + Rescale(2), HistoView->width(),
+                       Rescale(12));
   SliderOut = Slider("SliderOut", ImgGrad->y() + ImgGrad->height());
   AddSliderCursor(SliderIn, 0, clBlack);
   AddSliderCursor(SliderIn, 127, TColor(0x808080));

@@ -59,9 +59,10 @@ class HistogDialog : public FilterDialogTest {
 
 TEST_F(HistogDialog, DesignedControlsAndTheStatisticsOfTheLayer) {
   ASSERT_TRUE(OpenHistog());
-  for (const char* Name : {"CmbCouche", "HistoView", "SliderIn", "ImgGrad", "SliderOut", "LblIn", "LblInMin", "LblInMax",
-                           "LblOutMin", "LblOutMax", "SB1", "SB2", "Pnl1", "Pnl2", "LblMoyenne", "LblMediane",
-                           "LblPixels", "BReset", "CBRealTime", "CBMajHisto", "BApercu", "BOk", "BAnnuler"})
+  for (const char* Name :
+       {"CmbCouche", "HistoView", "SliderIn", "ImgGrad", "SliderOut", "LblIn", "LblInMin", "LblInMax", "LblOutMin",
+        "LblOutMax", "SB1", "SB2", "Pnl1", "Pnl2", "LblMoyenne", "LblMediane", "LblPixels", "BReset", "CBRealTime",
+        "CBMajHisto", "BApercu", "BOk", "BAnnuler"})
     EXPECT_NE(Histog->findChild<QWidget*>(QLatin1String(Name)), nullptr) << Name;
   EXPECT_EQ(Histog->objectName(), QStringLiteral("HistogForm"));
   EXPECT_EQ(Histog->CmbCouche->count(), 4);
