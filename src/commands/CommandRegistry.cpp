@@ -9,7 +9,9 @@
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
 #include "commands/GeometryCommands.h"
+#include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
+#include "commands/LevelsCommands.h"
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
@@ -36,6 +38,8 @@ constexpr TFamily BuiltinFamilies[] = {
     &SharpenCommands,
     &GeometryCommands,
     &ToneRangeCommands,
+    &LevelsCommands,
+    &GradientCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

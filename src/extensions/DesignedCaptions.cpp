@@ -242,6 +242,10 @@ const QHash<QString, TText>& Captions() {
     Add("128 couleurs", T(GetTrLblColor128));
     Add("256 couleurs", T(GetTrLblColor256));
     Add("Monochrome", T(GetTrLblMonochrom));
+    // The histogram and gradient dialogs.
+    Add("Histogramme", T(GetTrLblHistogramm));
+    Add("Bichrome", T(GetTrMnuDuotone));
+    Add("Bruit", T(GetTrMnuNoise));
     Add("Monochrome tramé", T(GetTrLblDithering));
     Add("Tramage", T(GetTrLblDithering));
     Add("Gris 4 couleurs", T(GetTrLblGray4));
@@ -308,6 +312,8 @@ const QHash<QString, TText>& Formats() {
     Add("Seuil : %d", T(GetTrFmtThreshold));
     Add("Tolérance : %d", T(GetTrFmtTolerance));
     Add("Niveau : %.2f", T(GetTrFmtLevel));
+    Add("Moyenne : %.2f", T(GetTrFmtAverage));
+    Add("Médiane : %d", T(GetTrFmtMediane));
     Add("Niveau : %d", T(GetTrFmtLevel2));
     Add("Correction gamma : %.2f", T(GetTrFmtGamma));
     Add("Luminosité : %d%%", T(GetTrFmtBrightness));

@@ -464,16 +464,50 @@ void AddNoise(TBitmap* Bitmap, int Range, TRect Rect) {
   }
 }
 
+namespace {
+
+// The seed of the generator Steps draws after S: the generator's step composed with
+// itself by squaring, so that a band of rows starts where one thread would be.
+uint32_t SeedAfter(uint32_t S, uint64_t Steps) {
+  uint32_t Mult = 1, Plus = 0;
+  uint32_t StepMult = 134775813u, StepPlus = 1u;
+  while (Steps) {
+    if (Steps & 1) {
+      Mult *= StepMult;
+      Plus = Plus * StepMult + StepPlus;
+    }
+    StepPlus = (StepMult + 1) * StepPlus;
+    StepMult *= StepMult;
+    Steps >>= 1;
+  }
+  return Mult * S + Plus;
+}
+
+}  // namespace
+
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   if (Range < 1 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
   const int Half = Range / 2;
-  ForEachRGB(Bitmap, Rect, [&](TRGB& P) {
-    const int N = Random(Range) - Half;
-    P.Blue = ClampByte(P.Blue + N);
-    P.Green = ClampByte(P.Green + N);
-    P.Red = ClampByte(P.Red + N);
+  // One draw per pixel, row by row: each band of rows starts from the seed the draws
+  // before it leave, so the pixels are those of one thread.
+  const uint32_t Start = Rng::RandSeed;
+  const int W = Rect.Width();
+  Parallel::ForBands(Rect.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    uint32_t S = SeedAfter(Start, uint64_t(Begin) * uint64_t(W));
+    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
+      TRGB* Row = RGBRow(Bitmap, y);
+      for (int x = Rect.Left; x < Rect.Right; ++x) {
+        S = NextRandSeed(S);
+        const int N = int((uint64_t(S) * uint32_t(Range)) >> 32) - Half;
+        TRGB& P = Row[x];
+        P.Blue = ClampByte(P.Blue + N);
+        P.Green = ClampByte(P.Green + N);
+        P.Red = ClampByte(P.Red + N);
+      }
+    }
   });
+  Rng::RandSeed = SeedAfter(Start, uint64_t(W) * uint64_t(Rect.Height()));
 }
 
 void Pixelate(TBitmap* Bitmap, int Size, TRect Rect) {

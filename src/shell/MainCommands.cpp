@@ -43,6 +43,7 @@
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -198,6 +199,8 @@ void TMainForm::CreateCommandMenus() {
       TCommandRunner().Run(*C, Sender);
     });
   }
+  // Histogram and levels, gradient fill.
+  BindToneDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -691,9 +691,89 @@ step_vector_path() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'pathpic.png'" || fail "pathpic.png is still open"
 }
 
+# Saves the active image under the full name $1 through Save As, answering with Enter
+# whatever comes up in front (a question, the format's options).
+save_as_file() {
+  local target=$1 dialog front tries=30
+  focus_main
+  xdotool key shift+ctrl+s
+  dialog=$(wait_window '^Save' 10)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$target"
+  xdotool key Return
+  while ((tries-- > 0)) && [[ ! -s "$target" ]]; do
+    # The PNG options (no window manager hands them the focus).
+    front=$(xdotool search --onlyvisible --name '^PNG' 2>/dev/null | tail -n 1 || true)
+    [[ -n "$front" ]] && xdotool windowfocus --sync "$front" 2>/dev/null || true
+    [[ -n "$front" ]] || front=$(xdotool getactivewindow 2>/dev/null || true)
+    if [[ -n "$front" && "$front" != "$WID" && "$front" != "$dialog" ]]; then
+      log "answering '$(xdotool getwindowname "$front")' with Enter"
+      xdotool key Return
+    fi
+    sleep 0.3
+  done
+  [[ -s "$target" ]] || fail "no file $target after Save As"
+}
+
+# The colour of pixel $2,$3 of the picture file $1 as "R G B".
+file_pixel() {
+  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:
+}
+
+step_gradient_fill() {
+  # A grey picture handed to the running program. Filter > Color > Gradient through the
+  # menu's keys opens the gradient fill dialog; colour 1 (black) at full opacity, Ok: the
+  # picture runs from black on the left to grey lightened halfway to white on the right,
+  # and so it is saved.
+  local grey="#808080" dialog px
+  convert -size 200x120 "xc:$grey" "$WORK/gradient.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini gradient.png) \
+    >"$WORK/gradient.log" 2>&1 || fail "the start handing over gradient.png failed: $(tail -n 5 "$WORK/gradient.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'gradient.png'" ||
+    fail "the running program did not open gradient.png: $(xdotool getwindowname "$WID")"
+  focus_main
+  # The Window menu, then three menus to the left: Filter. Without a selection its frame
+  # submenu is not offered, so Color is the eleventh entry; its last four items are
+  # sunset, night, tint variation and gradient (the keys wrap around from the first).
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left Left Left
+  sleep 0.3
+  xdotool key Down Down Down Down Down Down Down Down Down Down Right
+  sleep 0.3
+  xdotool key Up Up Up Up Return
+  dialog=$(wait_window '^(Dégradé|Gradient)$' 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  # Colour 1's opacity bar (its group's second row), focused by a click, then to its end.
+  xdotool mousemove --window "$dialog" 40 192 click 1
+  xdotool key End
+  sleep 0.3
+  import -window root "$SHOTS/gradient_dialog.png"
+  # Ok, in the bottom row.
+  xdotool mousemove --window "$dialog" 185 432 click 1
+  wait_gone '^(Dégradé|Gradient)$'
+  save_as_file "$WORK/gradient_done.png"
+  import -window root "$SHOTS/gradient_done.png"
+  px=$(file_pixel "$WORK/gradient_done.png" 0 60)
+  [[ "$px" == "0 0 0" ]] || fail "the gradient's left edge is $px, not black"
+  px=$(file_pixel "$WORK/gradient_done.png" 199 60)
+  read -r r g b <<<"$px"
+  ((r >= 188 && r <= 194 && r == g && g == b)) || fail "the gradient's right edge is $px, not grey halfway to white"
+  px=$(file_pixel "$WORK/gradient_done.png" 100 60)
+  read -r r g b <<<"$px"
+  ((r > 40 && r < 150)) || fail "the middle of the gradient is $px"
+  log "gradient saved: black on the left, $(file_pixel "$WORK/gradient_done.png" 199 60) on the right"
+  # Closed (saved: no question).
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'gradient_done.png'" || fail "gradient_done.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

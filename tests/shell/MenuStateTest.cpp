@@ -128,8 +128,10 @@ const TItemExpect ItemExpects[] = {
     {"MenuZoomAuto", {false, true, true, true, true, false}},
     {"MenuAideInfos", {true, true, true, true, true, false}},
     {"MenuFiltreNuit", {false, true, false, false, true, false}},
+    {"MenuFiltreDegrade", {false, true, false, false, true, false}},
+    {"MenuReglageHistog", {false, true, false, false, true, false}},
     // Not built yet: never offered.
-    {"MenuFiltreDegrade", {false, false, false, false, false, false}},
+    {"MenuFiltrePuzzle", {false, false, false, false, false, false}},
     {"MenuCalqueExporter", {false, false, false, false, false, false}},
     // More than one layer: only the text state has two.
     {"MenuCalqueFusionAll", {false, false, true, false, false, false}},
@@ -207,14 +209,14 @@ TEST_F(MenuStateTest, AShortcutOrATriggerNeverRunsACommandItsRuleRefuses) {
 TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
-  QAction* Item = F->MenuItem("MenuFiltreDegrade");
-  QAction* Button = F->MenuItem("BtnDegrade");
+  QAction* Item = F->MenuItem("MenuVeilcraft");
+  QAction* Button = F->MenuItem("BtnVeilcraft");
   F->UpdateMenuStates();
   EXPECT_FALSE(Item->isEnabled()) << "not bound yet";
   EXPECT_FALSE(Button->isEnabled());
   QObject* RunBy = nullptr;
-  F->BindCommand("MenuFiltreDegrade", [&](QObject* Sender) { RunBy = Sender; });
-  EXPECT_TRUE(F->CommandBound("MenuFiltreDegrade"));
+  F->BindCommand("MenuVeilcraft", [&](QObject* Sender) { RunBy = Sender; });
+  EXPECT_TRUE(F->CommandBound("MenuVeilcraft"));
   EXPECT_TRUE(Item->isEnabled());
   EXPECT_TRUE(Button->isEnabled());
   Button->trigger();

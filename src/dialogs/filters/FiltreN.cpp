@@ -1,4 +1,5 @@
 #include "dialogs/filters/FiltreN.h"
+#include "dialogs/filters/FinalPassCheck.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -37,8 +38,6 @@
 namespace {
 
 const QString kEmptyFieldMessage = QStringLiteral("Renseignez tous les champs avant de continuer !");
-const QString kPassFailedMessage =
-    QStringLiteral("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.");
 
 }  // namespace
 
@@ -753,7 +752,7 @@ bool TFilterNForm::CheckedFinalPass() {
   // Cancel does.
   Preview = true;
   close();
-  ShowMsgDlg(DesignedText(kPassFailedMessage), mtError, mbOK, QString());
+  ShowMsgDlg(FinalPassFailedText(), mtError, mbOK, QString());
   return false;
 }
 
