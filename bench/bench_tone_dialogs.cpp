@@ -68,9 +68,9 @@ void BM_LevelsPreview(benchmark::State& State) {
   TLevelSets Sets;
   Sets[0] = {1.35, 12, 240, 0, 255};
   Sets[1] = {0.8, 0, 255, 20, 255};
-  TCommandValues Values(LevelsRecord.Params);
+  TCommandValues Values(HistogLevelsRecord.Params);
   SetLevelValues(Values, Sets);
-  PreviewPass(State, LevelsRecord, Values);
+  PreviewPass(State, HistogLevelsRecord, Values);
 }
 BENCHMARK(BM_LevelsPreview)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

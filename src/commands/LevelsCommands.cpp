@@ -83,7 +83,7 @@ void SetLevelValues(TCommandValues& Values, const TLevelSets& Sets) {
   }
 }
 
-const TCommandRecord LevelsRecord{
+const TCommandRecord HistogLevelsRecord{
     "MenuReglageHistog",
     QStringLiteral("Histogramme"),
     TModifInfo::miFiltre,
@@ -98,6 +98,6 @@ const TCommandRecord LevelsRecord{
     "BtnHistog"};
 
 const std::vector<const TCommandRecord*>& LevelsCommands() {
-  static const std::vector<const TCommandRecord*> List = {&LevelsRecord};
+  static const std::vector<const TCommandRecord*> List = {&HistogLevelsRecord};
   return List;
 }

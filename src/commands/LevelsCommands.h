@@ -33,13 +33,13 @@ void ApplyLevels(TBitmap* Bitmap, const TLevelSets& Sets, TRect Rect);
 // "OutMax0" ... "OutMax3".
 const char* LevelValueName(int Set, int Field);
 
-// The sets held by Values (of LevelsRecord), and the same the other way.
+// The sets held by Values (of HistogLevelsRecord), and the same the other way.
 TLevelSets LevelSetsOf(const TCommandValues& Values);
 void SetLevelValues(TCommandValues& Values, const TLevelSets& Sets);
 
 // The histogram and levels command: the twenty values of the four sets (not stored: every
 // opening of its dialog starts neutral), kept inside the selection's shape with a soft edge.
-extern const TCommandRecord LevelsRecord;
+extern const TCommandRecord HistogLevelsRecord;
 
 // The records of this file, for the registry.
 const std::vector<const TCommandRecord*>& LevelsCommands();

@@ -24,7 +24,7 @@ void BindToneDialogCommands(TMainForm* F) {
     if (!F->UneImage() || !F->ActionPossible(Sender)) return;
     CreateFormOnce(HistogForm);
     if (!HistogForm->InitImage()) return;
-    F->PreparerUndo(LevelsRecord.UndoKind, TMainForm::TitreMenu(F->MenuItem("MenuReglageHistog")));
+    F->PreparerUndo(HistogLevelsRecord.UndoKind, TMainForm::TitreMenu(F->MenuItem("MenuReglageHistog")));
     HistogForm->show();
   });
   F->BindCommand("MenuFiltreDegrade", [F](QObject* Sender) {

@@ -18,25 +18,25 @@ using namespace gwtest;
 constexpr int W = 21, H = 13;
 
 TCommandValues LevelValues(const TLevelSets& Sets) {
-  TCommandValues V(LevelsRecord.Params);
+  TCommandValues V(HistogLevelsRecord.Params);
   SetLevelValues(V, Sets);
   return V;
 }
 
-TEST(LevelsRecord, IsRegisteredWithTwentyValuesThatRoundTrip) {
-  EXPECT_EQ(FindCommand(u"MenuReglageHistog"), &LevelsRecord);
-  EXPECT_EQ(LevelsRecord.Params.size(), 20u);
+TEST(HistogLevelsRecord, IsRegisteredWithTwentyValuesThatRoundTrip) {
+  EXPECT_EQ(FindCommand(u"MenuReglageHistog"), &HistogLevelsRecord);
+  EXPECT_EQ(HistogLevelsRecord.Params.size(), 20u);
   TLevelSets Sets;
   Sets[2] = {3.21, 12, 200, 5, 250};
   Sets[0] = {0.55, 1, 254, 0, 255};
   EXPECT_EQ(LevelSetsOf(LevelValues(Sets)), Sets);
-  EXPECT_TRUE(LevelSetsOf(TCommandValues(LevelsRecord.Params))[3].Neutral());
+  EXPECT_TRUE(LevelSetsOf(TCommandValues(HistogLevelsRecord.Params))[3].Neutral());
 }
 
-TEST(LevelsRecord, NeutralSetsLeaveThePictureAlone) {
+TEST(HistogLevelsRecord, NeutralSetsLeaveThePictureAlone) {
   const auto Original = TestPicture(W, H);
   auto B = Copy(*Original);
-  ASSERT_TRUE(RunOnBitmap(LevelsRecord, TCommandValues(LevelsRecord.Params), B.get(), nullptr));
+  ASSERT_TRUE(RunOnBitmap(HistogLevelsRecord, TCommandValues(HistogLevelsRecord.Params), B.get(), nullptr));
   EXPECT_TRUE(SameBitmaps(*Original, *B));
 }
 
@@ -47,7 +47,7 @@ struct TLevelsCase {
   std::function<void(TBitmap*, TRect)> Direct;
 };
 
-TEST(LevelsRecord, GivesTheEngineLevelsInItsOrder) {
+TEST(HistogLevelsRecord, GivesTheEngineLevelsInItsOrder) {
   const std::vector<TLevelsCase> Cases = {
       {"luminosity only",
        {TLevelSet{2.5, 20, 230, 10, 240}, {}, {}, {}},
@@ -79,7 +79,7 @@ TEST(LevelsRecord, GivesTheEngineLevelsInItsOrder) {
     auto Got = Copy(*Original);
     TBitmapRun Run;
     Run.Rect = Part;
-    ASSERT_TRUE(RunOnBitmap(LevelsRecord, LevelValues(C.Sets), Got.get(), nullptr, Run));
+    ASSERT_TRUE(RunOnBitmap(HistogLevelsRecord, LevelValues(C.Sets), Got.get(), nullptr, Run));
     EXPECT_TRUE(SameBitmaps(*Want, *Got));
     EXPECT_FALSE(SameBitmaps(*Original, *Got));
   }

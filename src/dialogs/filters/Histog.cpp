@@ -398,14 +398,14 @@ bool THistogForm::AllNeutral() const {
 }
 
 TCommandValues THistogForm::RecordValues() const {
-  TCommandValues Values(LevelsRecord.Params);
+  TCommandValues Values(HistogLevelsRecord.Params);
   SetLevelValues(Values, FSets);
   return Values;
 }
 
 void THistogForm::BApercuClick() {
   const bool Runs = !FLive.State.Preview || FLive.State.Changed;
-  RunPreviewPass(FLive.State, LevelsRecord, RecordValues());
+  RunPreviewPass(FLive.State, HistogLevelsRecord, RecordValues());
   if (Runs && CBMajHisto->isChecked())
     if (IActiveDocument* D = ActiveDoc()) ComputeHistogram(D->LeBitmap(), D->LaSelection());
 }

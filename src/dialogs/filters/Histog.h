@@ -2,7 +2,7 @@
 // selection rectangle for the brightest channel, red, green or blue, with its mean,
 // median and pixel count, and the levels of each channel set: input black, middle (the
 // gamma) and white points, output minimum and maximum. A colour picked in the image sets
-// the black or the white point. The dialog edits the values of LevelsRecord and previews
+// the black or the white point. The dialog edits the values of HistogLevelsRecord and previews
 // through the runner; every opening starts neutral.
 #pragma once
 
@@ -51,7 +51,7 @@ class THistogForm : public TPipetteForm {
   void BResetClick();
   void ChangerCouleur(TColor Couleur) override;
 
-  // The values of LevelsRecord that the dialog holds (the sliders stored into the active
+  // The values of HistogLevelsRecord that the dialog holds (the sliders stored into the active
   // set first).
   TCommandValues RecordValues() const;
   const THistogram& Histogram() const { return FHisto; }

@@ -168,7 +168,7 @@ TEST_F(HistogDialog, OkInsideTheShapeGivesTheRecordsPixelsAndLeavesRepeatEmpty) 
   EXPECT_EQ(PixelAt(*ByDialog, 0, 0), PixelAt(*Original, 0, 0)) << "outside the selection's shape";
   EXPECT_FALSE(SameBitmaps(*Original, *ByDialog));
   Layer()->Assign(Original.get());
-  ASSERT_TRUE(TCommandRunner(Fake.get()).Run(LevelsRecord, Final, nullptr));
+  ASSERT_TRUE(TCommandRunner(Fake.get()).Run(HistogLevelsRecord, Final, nullptr));
   EXPECT_TRUE(SameBitmaps(*ByDialog, *Layer()));
 }
 
