@@ -4,6 +4,8 @@
 // (Plain, AVX2, AVX512), named BM_<filter>/<form>.
 #include <benchmark/benchmark.h>
 
+#include "BenchPictures.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,22 +20,7 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
-// A repeatable colour picture with smooth ramps and noise, so that no byte value dominates.
-std::unique_ptr<TBitmap> MakePicture() {
-    auto P = std::make_unique<TBitmap>(kWidth, kHeight, TPixelFormat::pf24bit);
-    uint32_t S = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* Row = P->ScanLine(y);
-      for (int x = 0; x < kWidth; ++x) {
-        S = S * 1664525u + 1013904223u;
-        const int N = int(S >> 27);  // 0..31
-        Row[x * 3] = uint8_t((x * 255 / kWidth + N) & 255);
-        Row[x * 3 + 1] = uint8_t((y * 255 / kHeight + N) & 255);
-        Row[x * 3 + 2] = uint8_t(((x + y) * 127 / kWidth + 2 * N) & 255);
-      }
-    }
-    return P;
-}
+std::unique_ptr<TBitmap> MakePicture() { return RampPicture(kWidth, kHeight); }
 
 // The untouched picture, for the statistics.
 TBitmap* Picture() {
