@@ -115,7 +115,10 @@ const TCommandRecord WBalanceRecord{
       ApplyWhiteBalance(P.Bitmap, P.IntValue("Intensity"), P.IntValue("UseShadows") != 0, TColor(P.IntValue("Dark")),
                         P.IntValue("UseHighlights") != 0, TColor(P.IntValue("Light")), P.Rect);
     },
-    1};
+    1,
+    0,
+    // Its menu item, as its toolbar button, asks first whether an action is possible.
+    true};
 
 const std::vector<const TCommandRecord*>& ToneRangeCommands() {
   static const std::vector<const TCommandRecord*> List = {&LevelsRecord, &LevelsExRecord, &WBalanceRecord};

@@ -18,19 +18,7 @@ namespace {
 
 using namespace gwtest;
 
-class ColorConvShell : public ShellTest {
- protected:
-  void TearDown() override {
-    DestroyOwnedForms();
-    ShellTest::TearDown();
-  }
-  QAction* Item(const char* Name) const {
-    auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name));
-    EXPECT_NE(A, nullptr) << Name;
-    return A;
-  }
-  int Steps() const { return Form->ListeUndo() ? Form->ListeUndo()->Count() : -1; }
-};
+using ColorConvShell = DialogShellTest;
 
 TEST_F(ColorConvShell, EachItemOpensItsDialogOverItsOwnStep) {
   MakeForm();

@@ -40,18 +40,8 @@ namespace {
 
 using namespace gwtest;
 
-class DialogCommands : public ShellTest {
+class DialogCommands : public DialogShellTest {
  protected:
-  void TearDown() override {
-    DestroyOwnedForms();
-    ShellTest::TearDown();
-  }
-
-  QAction* Item(const char* Name) const {
-    auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name));
-    EXPECT_NE(A, nullptr) << Name;
-    return A;
-  }
   // A document of W x H with a 4 x 4 blue layer at (5, 5) above the background.
   TNewImgForm* OpenLayered(int W, int H) {
     TNewImgForm* D = OpenImage(W, H);
@@ -62,7 +52,6 @@ class DialogCommands : public ShellTest {
     D->Image()->SetLayerIndex(0);
     return D;
   }
-  int Steps() const { return Form->ListeUndo() ? Form->ListeUndo()->Count() : -1; }
   TLayerItem* Layer(int Index) const { return Form->Image()->Layers()->GetItem(Index); }
 };
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/DlgEx.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
 #include "document/MyGraphic.h"
@@ -114,6 +115,23 @@ class ShellTest : public ::testing::Test {
   }
 
   std::unique_ptr<TMainForm> Form;
+};
+
+// The main window with the dialogs its commands open: the dialogs go with each test.
+class DialogShellTest : public ShellTest {
+ protected:
+  void TearDown() override {
+    DestroyOwnedForms();
+    ShellTest::TearDown();
+  }
+  // A menu item of the main window (the test fails when there is none).
+  QAction* Item(const char* Name) const {
+    auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name));
+    EXPECT_NE(A, nullptr) << Name;
+    return A;
+  }
+  // The steps of the active document's undo list, -1 without a document.
+  int Steps() const { return Form->ListeUndo() ? Form->ListeUndo()->Count() : -1; }
 };
 
 }  // namespace

@@ -29,20 +29,13 @@ namespace {
 
 using namespace gwtest;
 
-class ToneDialogCommands : public ShellTest {
+class ToneDialogCommands : public DialogShellTest {
  protected:
   void TearDown() override {
-    DestroyOwnedForms();
-    ShellTest::TearDown();
+    DialogShellTest::TearDown();
     ResetLanguageState();
     ResetTextStore();
   }
-  QAction* Item(const char* Name) const {
-    auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name));
-    EXPECT_NE(A, nullptr) << Name;
-    return A;
-  }
-  int Steps() const { return Form->ListeUndo() ? Form->ListeUndo()->Count() : -1; }
   std::unique_ptr<TBitmap> OpenPicture(int W, int H) {
     OpenImage(W, H);
     auto Pic = TestPicture(W, H);

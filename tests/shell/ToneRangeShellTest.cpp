@@ -21,19 +21,7 @@ namespace {
 
 using namespace gwtest;
 
-class ToneRangeShell : public ShellTest {
- protected:
-  void TearDown() override {
-    DestroyOwnedForms();
-    ShellTest::TearDown();
-  }
-  QAction* Item(const char* Name) const {
-    auto* A = Form->findChild<QAction*>(QString::fromLatin1(Name));
-    EXPECT_NE(A, nullptr) << Name;
-    return A;
-  }
-  int Steps() const { return Form->ListeUndo() ? Form->ListeUndo()->Count() : -1; }
-};
+using ToneRangeShell = DialogShellTest;
 
 TEST_F(ToneRangeShell, LevelsOpenFromTheAdjustMenuAndOkChangesTheDocumentOnce) {
   MakeForm();
@@ -115,6 +103,24 @@ TEST_F(ToneRangeShell, WhiteBalanceTakesTheColoursClickedInTheImage) {
   EXPECT_EQ(PixelAt(*Form->LeFond(), 30, 2), clWhite);
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(Form->PipetteForm(), nullptr);
+}
+
+TEST_F(ToneRangeShell, NeitherRoadOpensTheWhiteBalanceWhileASelectionIsDrawn) {
+  MakeForm();
+  OpenImage(24, 16);
+  bool Drawing = true;
+  FakeParts.SelectionDrawing = [&] { return Drawing; };
+  for (const char* Name : {"MenuReglageBlancs", "BtnBlancs"}) {
+    Item(Name)->trigger();
+    EXPECT_EQ(Form->DialogueForm(), nullptr) << Name;
+    EXPECT_EQ(Steps(), 0) << Name;
+  }
+  Drawing = false;
+  Item("MenuReglageBlancs")->trigger();
+  auto* Box = qobject_cast<QDialog*>(Form->DialogueForm());
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Steps(), 1);
+  Box->reject();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "controls/MainServices.h"
@@ -352,4 +353,16 @@ class TFakeMainServices : public TMainServices {
   std::unique_ptr<TBitmap> FMaskUndo = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FStepBmp;
   std::unique_ptr<TBitmap> FStepMask;
+};
+
+// A host whose step inside the selection raises while Fail is set: a pass that fails
+// half-way, as one that runs out of memory does.
+class TFailingMainServices : public TFakeMainServices {
+ public:
+  using TFakeMainServices::TFakeMainServices;
+  bool Fail = false;
+  void AppliquerMasqueSel(int Flag) override {
+    TFakeMainServices::AppliquerMasqueSel(Flag);
+    if (Fail) throw std::runtime_error("out of memory");
+  }
 };

@@ -38,16 +38,6 @@ TGrayForm* GrayDlg = nullptr;
 TPartialDesat* DesatDlg = nullptr;
 
 // A main window whose selection step raises once the routine has changed the layer.
-class TFailingServices : public TFakeMainServices {
- public:
-  using TFakeMainServices::TFakeMainServices;
-  bool Fail = false;
-  void AppliquerMasqueSel(int Flag) override {
-    TFakeMainServices::AppliquerMasqueSel(Flag);
-    if (Fail) throw std::bad_alloc();
-  }
-};
-
 struct ColorConvCase {
   const char* Name;
   const TCommandRecord* Record;
@@ -321,7 +311,7 @@ TEST_F(ColorConvDialogs, OkAndAWindowlessRunGiveTheSameLayerAndMask) {
 
 TEST_F(ColorConvDialogs, AFailingLastPassGivesThePictureBackDropsTheStepAndSaysSo) {
   Fake.reset();
-  auto* Failing = new TFailingServices(&Doc);
+  auto* Failing = new TFailingMainServices(&Doc);
   Fake.reset(Failing);
   for (const ColorConvCase& C : Cases()) {
     SCOPED_TRACE(C.Name);

@@ -157,20 +157,9 @@ TEST_F(GradientDialog, StoredValuesComeBackWhenTheDialogIsMadeAgain) {
   Gradient->BAnnuler->click();
 }
 
-// A host whose selection step fails while asked to.
-class TFailingHost : public TFakeMainServices {
- public:
-  using TFakeMainServices::TFakeMainServices;
-  bool Fail = false;
-  void AppliquerMasqueSel(int Flag) override {
-    TFakeMainServices::AppliquerMasqueSel(Flag);
-    if (Fail) throw std::runtime_error("out of memory");
-  }
-};
-
 TEST_F(GradientDialog, AFailedLastPassPutsTheImageBackAndTellsTheUser) {
   Fake.reset();
-  auto* Host = new TFailingHost(&Doc);
+  auto* Host = new TFailingMainServices(&Doc);
   Fake.reset(Host);
   ResetLastFilter();
   OpenGradient();

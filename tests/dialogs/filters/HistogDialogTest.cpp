@@ -239,20 +239,9 @@ TEST_F(HistogDialog, BoxesAreStoredAndTheLevelsAreNot) {
   EXPECT_EQ(Histog->ActiveChannel(), 0);
 }
 
-// A host whose selection step fails while asked to.
-class TFailingHost : public TFakeMainServices {
- public:
-  using TFakeMainServices::TFakeMainServices;
-  bool Fail = false;
-  void AppliquerMasqueSel(int Flag) override {
-    TFakeMainServices::AppliquerMasqueSel(Flag);
-    if (Fail) throw std::runtime_error("out of memory");
-  }
-};
-
 TEST_F(HistogDialog, AFailedLastPassPutsTheImageBackAndTellsTheUser) {
   Fake.reset();
-  auto* Host = new TFailingHost(&Doc);
+  auto* Host = new TFailingMainServices(&Doc);
   Fake.reset(Host);
   ASSERT_TRUE(OpenHistog());
   Move(Histog->SliderIn, 2, 150);
