@@ -26,8 +26,12 @@ TBitmap* Layer() {
   return B.get();
 }
 
-void PreviewPass(benchmark::State& State, const TCommandRecord& Record, const TCommandValues& Values) {
+// Cache: the dialog's session store, kept over the passes as the dialog keeps it (nullptr:
+// every pass starts a session, as the first pass or a move of the radius does).
+void PreviewPass(benchmark::State& State, const TCommandRecord& Record, const TCommandValues& Values,
+                 TPassCache* Cache = nullptr) {
   TCommandPass P;
+  P.Cache = Cache;
   P.Bitmap = Layer();
   P.Rect = TRect(0, 0, kWidth, kHeight);
   P.Values = &Values;
@@ -49,13 +53,24 @@ void BM_LevelsPreview(benchmark::State& State) {
 }
 
 // Radius 3 is the default; 20 is what Reset picks for a 6000 x 4000 layer.
-void BM_ShadowsHighlightsPreview(benchmark::State& State) {
+TCommandValues ShadowsHighlightsValues(int Radius) {
   TCommandValues V(LevelsExRecord.Params);
   V.Set("Shadows", 40);
   V.Set("Highlights", 340);
-  V.Set("Radius", double(State.range(0)));
+  V.Set("Radius", double(Radius));
   V.Set("Gamma", 120);
-  PreviewPass(State, LevelsExRecord, V);
+  return V;
+}
+
+// A move of the shadows, highlights or gamma: the session keeps the blur of its radius.
+void BM_ShadowsHighlightsPreview(benchmark::State& State) {
+  TPassCache Cache;
+  PreviewPass(State, LevelsExRecord, ShadowsHighlightsValues(int(State.range(0))), &Cache);
+}
+
+// The first pass of a session, or a move of the radius: the blur is made again.
+void BM_ShadowsHighlightsNewRadius(benchmark::State& State) {
+  PreviewPass(State, LevelsExRecord, ShadowsHighlightsValues(int(State.range(0))));
 }
 
 void BM_WhiteBalancePreview(benchmark::State& State) {
@@ -67,7 +82,8 @@ void BM_WhiteBalancePreview(benchmark::State& State) {
 }
 
 BENCHMARK(BM_LevelsPreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShadowsHighlightsPreview)->Arg(1)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShadowsHighlightsPreview)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowsHighlightsNewRadius)->Arg(1)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WhiteBalancePreview)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -114,3 +114,21 @@ void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const QStri
     if (!P.Key.isEmpty()) Ini.WriteFloat(Section, P.Key, Values.Get(i));
   }
 }
+
+// ---- TPassCache
+
+TPassCache::TPassCache() = default;
+TPassCache::~TPassCache() = default;
+
+const TBitmap* TPassCache::Find(const std::string& Key) const { return FBitmap && Key == FKey ? FBitmap.get() : nullptr; }
+
+const TBitmap* TPassCache::Keep(std::string Key, std::unique_ptr<TBitmap> Bitmap) {
+  FKey = std::move(Key);
+  FBitmap = std::move(Bitmap);
+  return FBitmap.get();
+}
+
+void TPassCache::Clear() {
+  FKey.clear();
+  FBitmap.reset();
+}

@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/CommandContext.h"
@@ -118,6 +120,30 @@ class TCommandValues {
 // an untouched source asks for the layer as it was before the command (made only when
 // asked for: most routines never need it). Everything a routine reads comes through the
 // pass: it never reaches a window.
+// What the passes of one preview session keep between them: a picture a routine derives
+// from the layer as the session's snapshot has it (a blur it bands by, say), found again
+// under the routine's own key, so that moving a bar that does not change it costs no new
+// blur. Every pass of a session starts from the snapshot; the dialog that owns the session
+// empties the store whenever a new snapshot is taken. A run with no dialog has none. One
+// picture is kept at a time.
+class TPassCache {
+ public:
+  TPassCache();
+  ~TPassCache();
+  TPassCache(const TPassCache&) = delete;
+  TPassCache& operator=(const TPassCache&) = delete;
+
+  // The picture kept under Key, or nullptr.
+  const TBitmap* Find(const std::string& Key) const;
+  // Keeps Bitmap under Key in place of what was kept; answers it.
+  const TBitmap* Keep(std::string Key, std::unique_ptr<TBitmap> Bitmap);
+  void Clear();
+
+ private:
+  std::string FKey;
+  std::unique_ptr<TBitmap> FBitmap;
+};
+
 struct TCommandPass {
   TBitmap* Bitmap = nullptr;
   TBitmap* Mask = nullptr;
@@ -128,6 +154,8 @@ struct TCommandPass {
   // on a plain bitmap: copies taken before).
   std::function<TBitmap*()> SourceOf;
   std::function<TBitmap*()> SourceMaskOf;
+  // The store of the preview session this pass belongs to (nullptr outside one).
+  TPassCache* Cache = nullptr;
 
   // The bitmap and mask as they were before the command (nullptr when not given; the mask
   // may be empty).

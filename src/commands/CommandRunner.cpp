@@ -90,20 +90,22 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   return P;
 }
 
-bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Values) {
+bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache) {
   if (!FS || !Record.Routine) return false;
-  const TCommandPass P = MakePass(Values);
+  TCommandPass P = MakePass(Values);
   if (!P.Bitmap) return false;
+  P.Cache = Cache;
   Record.Routine(P);
   if (Record.MaskKind >= 0) FS->AppliquerMasqueSel(Record.MaskKind);
   return true;
 }
 
-bool TCommandRunner::Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore) {
+bool TCommandRunner::Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore,
+                             TPassCache* Cache) {
   if (!FS || !FS->LeBitmap()) return false;
   TActionGuard Busy(FS);
   if (Restore) FS->RestaureBitmap();
-  const bool Done = Pass(Record, Values);
+  const bool Done = Pass(Record, Values, Cache);
   FS->RefreshBitmap();
   return Done;
 }

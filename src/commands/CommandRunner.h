@@ -67,11 +67,14 @@ class TCommandRunner {
   // context and the snapshots as its sources. Bitmap is nullptr without a current layer.
   TCommandPass MakePass(const TCommandValues& Values) const;
   // One pass: the routine on the current layer within the work rectangle, then the change
-  // kept inside the selection's shape. False without a current layer or routine.
-  bool Pass(const TCommandRecord& Record, const TCommandValues& Values);
+  // kept inside the selection's shape. False without a current layer or routine. Cache is
+  // the store of the preview session the pass belongs to, if any.
+  bool Pass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache = nullptr);
   // A preview pass in the busy state: with Restore the layer first goes back to the
-  // snapshot, so that passes never accumulate; then Pass and a refresh.
-  bool Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore);
+  // snapshot, so that passes never accumulate; then Pass and a refresh. A dialog gives its
+  // session's store as Cache (every pass of it starts from the snapshot).
+  bool Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore,
+               TPassCache* Cache = nullptr);
   // The change is complete: the refresh and the Repeat record (see Run).
   void Finish(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender, const QString& Title,
               TNotifyEvent Repeat = {});

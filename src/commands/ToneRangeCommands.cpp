@@ -1,6 +1,9 @@
 #include "commands/ToneRangeCommands.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <cstdint>
 
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
@@ -18,6 +21,16 @@ TCommandParam Intensity(const char* Name) { return Param(Name, -100, 100, 0, kFm
 constexpr int kShadowFrom = 0, kShadowTo = 177, kHighFrom = 255, kHighTo = 77, kRadiusStep = 5;
 // The tone ranges the white balance's intensity stretches.
 constexpr int kShadowTop = 77, kHighBottom = 169;
+
+// What the shadows and highlights' blur was made from: the radius, the work rectangle,
+// the layer's size and the session's snapshot.
+std::string GuideKey(const TCommandPass& P, int Radius) {
+  const TRect& R = P.Rect;
+  return "shadows-highlights " + std::to_string(Radius) + " " + std::to_string(R.Left) + "," +
+         std::to_string(R.Top) + "," + std::to_string(R.Right) + "," + std::to_string(R.Bottom) + " " +
+         std::to_string(P.Bitmap->Width()) + "x" + std::to_string(P.Bitmap->Height()) + " " +
+         std::to_string(reinterpret_cast<std::uintptr_t>(P.Source()));
+}
 
 }  // namespace
 
@@ -96,8 +109,22 @@ const TCommandRecord LevelsExRecord{
     [](const TCommandPass& P) {
       const int Shadows = P.IntValue("Shadows"), Highlights = P.IntValue("Highlights"), Gamma = P.IntValue("Gamma");
       if (!LevelsExHasEffect(Shadows, Highlights, Gamma)) return;
-      ShadowsHighlights(P.Bitmap, kShadowFrom, kShadowTo, double(Shadows - 100), kHighFrom, kHighTo,
-                        double(300 - Highlights), P.IntValue("Radius") * kRadiusStep, P.Rect);
+      const int Radius = P.IntValue("Radius") * kRadiusStep;
+      // The blur the bands are chosen by depends only on the layer and the radius: a
+      // preview session keeps it while the other bars move.
+      std::unique_ptr<TBitmap> Own;
+      const TBitmap* Guide = nullptr;
+      if (P.Cache) {
+        const std::string Key = GuideKey(P, Radius);
+        Guide = P.Cache->Find(Key);
+        if (!Guide) Guide = P.Cache->Keep(Key, ShadowsHighlightsGuide(P.Bitmap, Radius, P.Rect));
+      } else {
+        Own = ShadowsHighlightsGuide(P.Bitmap, Radius, P.Rect);
+        Guide = Own.get();
+      }
+      if (Guide)
+        ShadowsHighlights(P.Bitmap, *Guide, kShadowFrom, kShadowTo, double(Shadows - 100), kHighFrom, kHighTo,
+                          double(300 - Highlights), P.Rect);
       // The mean of the corrected layer and the layer before the command.
       if (TBitmap* Before = P.Source()) CopyRect24Opacity(Before, NoClipRect, P.Bitmap, 0, 0, P.Rect, 50);
       if (Gamma != 100) ::Gamma(P.Bitmap, Gamma / 100.0, P.Rect);

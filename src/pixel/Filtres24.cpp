@@ -851,16 +851,32 @@ void BandPass(TBitmap* Bitmap, const TBitmap& Blurred, const TRect& R, int P1, i
 }
 }  // namespace
 
-void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, double ShadowAmount, uint8_t HighFrom,
-                       uint8_t HighTo, double HighAmount, int Radius, TRect Rect) {
-  if (Radius <= 0 || !Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return;
+std::unique_ptr<TBitmap> ShadowsHighlightsGuide(const TBitmap* Bitmap, int Radius, TRect Rect) {
+  if (Radius <= 0 || !Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return nullptr;
+  TRect R;
+  if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return nullptr;
+  auto Blurred = std::make_unique<TBitmap>();
+  AssignBitmap24(Bitmap, Blurred.get());
+  GaussianBlur(Blurred.get(), Radius, R);
+  return Blurred;
+}
+
+void ShadowsHighlights(TBitmap* Bitmap, const TBitmap& Guide, uint8_t ShadowFrom, uint8_t ShadowTo,
+                       double ShadowAmount, uint8_t HighFrom, uint8_t HighTo, double HighAmount, TRect Rect) {
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Guide.PixelFormat() != TPixelFormat::pf24bit)
+    return;
   TRect R;
   if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return;
-  TBitmap Blurred;
-  AssignBitmap24(Bitmap, &Blurred);
-  GaussianBlur(&Blurred, Radius, R);
-  BandPass(Bitmap, Blurred, R, HighFrom, HighTo, HighAmount);
-  BandPass(Bitmap, Blurred, R, ShadowFrom, ShadowTo, ShadowAmount);
+  // The guide is read at the same places.
+  if (Guide.Width() < R.Right || Guide.Height() < R.Bottom) return;
+  BandPass(Bitmap, Guide, R, HighFrom, HighTo, HighAmount);
+  BandPass(Bitmap, Guide, R, ShadowFrom, ShadowTo, ShadowAmount);
+}
+
+void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, double ShadowAmount, uint8_t HighFrom,
+                       uint8_t HighTo, double HighAmount, int Radius, TRect Rect) {
+  if (const std::unique_ptr<TBitmap> Guide = ShadowsHighlightsGuide(Bitmap, Radius, Rect))
+    ShadowsHighlights(Bitmap, *Guide, ShadowFrom, ShadowTo, ShadowAmount, HighFrom, HighTo, HighAmount, Rect);
 }
 
 void HighPass(TBitmap* Bitmap, int Radius, TRect Rect) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pixel/BmpData24.h"
 #include "pixel/MatrixConst.h"
@@ -144,5 +145,11 @@ void DeNoiseRGB(TBitmap* Bitmap, int Radius, int Percent, int Threshold, TRect R
 // band runs first; an amount of 0 skips its band.
 void ShadowsHighlights(TBitmap* Bitmap, uint8_t ShadowFrom, uint8_t ShadowTo, double ShadowAmount, uint8_t HighFrom,
                        uint8_t HighTo, double HighAmount, int Radius, TRect Rect);
+// The two halves of ShadowsHighlights, for a caller that bands several passes by the same
+// picture: the guide is a copy of Bitmap blurred by GaussianBlur(Radius) within Rect
+// (nullptr when there is nothing to do), and the bands then read it at the same places.
+std::unique_ptr<TBitmap> ShadowsHighlightsGuide(const TBitmap* Bitmap, int Radius, TRect Rect);
+void ShadowsHighlights(TBitmap* Bitmap, const TBitmap& Guide, uint8_t ShadowFrom, uint8_t ShadowTo,
+                       double ShadowAmount, uint8_t HighFrom, uint8_t HighTo, double HighAmount, TRect Rect);
 // The negative of a triangle-weighted blur, blended at 50 percent over the image.
 void HighPass(TBitmap* Bitmap, int Radius, TRect Rect);

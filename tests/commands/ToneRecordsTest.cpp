@@ -6,6 +6,8 @@
 #include "commands/GradientCommands.h"
 #include "commands/LevelsCommands.h"
 #include "commands/RunOnBitmap.h"
+#include "commands/ToneRangeCommands.h"
+#include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Gradient.h"
 #include "platform/Arith.h"
@@ -21,6 +23,44 @@ TCommandValues LevelValues(const TLevelSets& Sets) {
   TCommandValues V(HistogLevelsRecord.Params);
   SetLevelValues(V, Sets);
   return V;
+}
+
+// The passes of a preview session, each from the snapshot, with the session's store: the
+// shadows and highlights keep their blur while the bars move and blur again for another
+// radius or rectangle; every pass gives the bytes of a run with no store.
+TEST(LevelsExRecord, PassesOfASessionGiveTheBytesOfPassesWithoutOne) {
+  const auto Snapshot = TestPicture(64, 48, 3);
+  TBitmap Layer;
+  TPassCache Cache;
+  const struct {
+    int Shadows, Highlights, Radius, Gamma;
+    TRect R;
+  } Passes[] = {{40, 340, 2, 100, TRect(0, 0, 64, 48)},  {70, 320, 2, 120, TRect(0, 0, 64, 48)},
+                {70, 320, 3, 120, TRect(0, 0, 64, 48)},  {20, 390, 3, 100, TRect(8, 6, 50, 40)},
+                {150, 250, 1, 100, TRect(0, 0, 64, 48)}, {40, 340, 2, 100, TRect(0, 0, 64, 48)}};
+  for (const auto& C : Passes) {
+    SCOPED_TRACE(C.Shadows * 1000 + C.Radius);
+    TCommandValues V(LevelsExRecord.Params);
+    V.Set("Shadows", C.Shadows);
+    V.Set("Highlights", C.Highlights);
+    V.Set("Radius", C.Radius);
+    V.Set("Gamma", C.Gamma);
+    auto Alone = Copy(*Snapshot);
+    TBitmapRun Run;
+    Run.Rect = C.R;
+    ASSERT_TRUE(RunOnBitmap(LevelsExRecord, V, Alone.get(), nullptr, Run));
+    Layer.Assign(Snapshot.get());
+    TCommandPass P;
+    P.Bitmap = &Layer;
+    P.Rect = C.R;
+    P.Values = &V;
+    TBitmap* Source = Snapshot.get();
+    P.SourceOf = [Source] { return Source; };
+    P.Cache = &Cache;
+    LevelsExRecord.Routine(P);
+    EXPECT_FALSE(SameBitmaps(*Snapshot, Layer));
+    EXPECT_TRUE(SameBitmaps(*Alone, Layer));
+  }
 }
 
 TEST(HistogLevelsRecord, IsRegisteredWithTwentyValuesThatRoundTrip) {

@@ -71,4 +71,27 @@ TEST(ShadowsHighlightsBands, EveryByteAsTheFormulaOnOneThreadOrMany) {
   Parallel::SetBandGrain(0);
 }
 
+// A caller that keeps the blurred guide between passes gets the same bytes as a whole
+// pass; a guide too small for the rectangle is refused rather than read past its end.
+TEST(ShadowsHighlightsBands, AKeptGuideGivesTheSameBytesAsAWholePass) {
+  const auto Src = gwtest::TestPicture(83, 57, 9);
+  const TRect R(5, 4, 70, 50);
+  const auto Guide = ShadowsHighlightsGuide(Src.get(), 4, R);
+  ASSERT_NE(Guide, nullptr);
+  for (const double Shadow : {-60.0, 0.0, 75.0}) {
+    SCOPED_TRACE(Shadow);
+    auto Whole = gwtest::Copy(*Src);
+    ShadowsHighlights(Whole.get(), 0, 177, Shadow, 255, 77, 30, 4, R);
+    auto Kept = gwtest::Copy(*Src);
+    ShadowsHighlights(Kept.get(), *Guide, 0, 177, Shadow, 255, 77, 30, R);
+    EXPECT_TRUE(SameBitmaps(*Whole, *Kept));
+  }
+  EXPECT_EQ(ShadowsHighlightsGuide(Src.get(), 0, R), nullptr);
+  EXPECT_EQ(ShadowsHighlightsGuide(Src.get(), 4, TRect(100, 100, 120, 120)), nullptr);
+  const auto Small = gwtest::TestPicture(20, 20, 9);
+  auto B = gwtest::Copy(*Src);
+  ShadowsHighlights(B.get(), *Small, 0, 177, -60, 255, 77, 30, R);
+  EXPECT_TRUE(SameBitmaps(*Src, *B));
+}
+
 }  // namespace

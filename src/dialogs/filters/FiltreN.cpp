@@ -683,7 +683,7 @@ void TFilterNForm::BApercuClick() {
   if (!Doc || !Doc->LeBitmap()) return;
   if (FRecord && HasEffect()) {
     // A pass that could not run leaves the flags as they were.
-    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview)) return;
+    if (!TCommandRunner().Preview(*FRecord, RecordValues(), Preview, &FPassCache)) return;
   } else {
     TActionGuard Busy(Host);
     if (Preview) Host->RestaureBitmap();
@@ -762,6 +762,8 @@ void TFilterNForm::RepeatLastFilter() {
   // A dialog without a record makes the step of its own kind.
   TCommandRunner Runner;
   if (!(FRecord ? Runner.Prepare(*FRecord, windowTitle()) : Runner.PrepareStep(LastFilterInfo, windowTitle()))) return;
+  // A new snapshot: nothing derived from the last one holds.
+  FPassCache.Clear();
   Preview = false;
   BApercuClick();
 }
@@ -966,6 +968,7 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
   }
   DialogMode = IsPipetteForm ? TMainDialogMode::dmPipette : TMainDialogMode::dmDialog;
   Preview = false;
+  FPassCache.Clear();
   CBRealTime->setChecked(false);
   TPipetteForm::showEvent(Event);
   if (AutoResetOption) {
@@ -985,6 +988,7 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
 void TFilterNForm::hideEvent(QHideEvent* Event) {
   TPipetteForm::hideEvent(Event);
   if (InheritedOnly || Event->spontaneous()) return;
+  FPassCache.Clear();
   if (!DialogOk)
     if (ICommandHost* S = CommandHost()) S->AnnulerFiltre(Preview);
 }

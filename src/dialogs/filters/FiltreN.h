@@ -324,6 +324,8 @@ class TFilterNForm : public TPipetteForm {
   bool DirectPreview = false;
   const TCommandRecord* FRecord = nullptr;
   TParamBinder FBinder;
+  // What the record's passes keep between them while the dialog shows one snapshot.
+  TPassCache FPassCache;
   bool FAdjustment = false;
   int CompOrder = 0;
   QString FormatStr = QStringLiteral("%d");

@@ -285,6 +285,38 @@ TEST_F(ToneRangeDialogs, ShadowsHighlightsOkIsTheMeanOfTheCorrectionAndTheImageT
   CheckOk(LevelsExDlg, *Expected);
 }
 
+// The dialog keeps its blur while the cursors move; a new session on another picture
+// must not show the last session's blur.
+TEST_F(ToneRangeDialogs, ShadowsHighlightsPreviewsFollowThePictureOfEachSession) {
+  const auto Engine = [this](const TBitmap& From, int Shadows, int Highlights) {
+    auto B = gwtest::Copy(From);
+    const TRect R = Fake->LaSelection();
+    ShadowsHighlights(B.get(), 0, 177, double(Shadows - 100), 255, 77, double(300 - Highlights), 10, R);
+    CopyRect24Opacity(&From, NoClipRect, B.get(), 0, 0, R, 50);
+    return B;
+  };
+  const auto Session = [this](int Shadows, int Highlights) {
+    Open(LevelsExDlg);
+    LevelsExDlg->TBRadius->setValue(2);
+    LevelsExDlg->Slider->SetCursorPos(0, 30);
+    LevelsExDlg->BApercuClick();
+    LevelsExDlg->Slider->SetCursorPos(0, Shadows);
+    LevelsExDlg->Slider->SetCursorPos(1, Highlights);
+    LevelsExDlg->BApercuClick();
+  };
+  Session(60, 350);
+  EXPECT_TRUE(SameBitmaps(*Engine(*Original, 60, 350), *Layer()));
+  LevelsExDlg->BAnnuler->click();
+  ASSERT_TRUE(SameBitmaps(*Original, *Layer()));
+
+  Negative(Layer(), NoClipRect);
+  const auto Other = gwtest::Copy(*Layer());
+  Session(60, 350);
+  EXPECT_TRUE(SameBitmaps(*Engine(*Other, 60, 350), *Layer()));
+  LevelsExDlg->BAnnuler->click();
+  EXPECT_TRUE(SameBitmaps(*Other, *Layer()));
+}
+
 TEST_F(ToneRangeDialogs, ShadowsHighlightsNeutralCursorsAndGammaHaveNoEffect) {
   Open(LevelsExDlg);
   LevelsExDlg->TBRadius->setValue(12);
