@@ -428,7 +428,8 @@ void TCourbesForm::TakeCurves(const TCurveSet& Set) {
   FCurves = Set;
   SetBezierModeQuiet(Set.BezierMode);
   RedrawCurves();
-  FLive.State.Changed = FCurves.AnyChanged();
+  // A preview of the curves held before is shown no longer than the next pass.
+  FLive.State.Changed = FCurves.AnyChanged() || FLive.State.Preview;
   // Also while the dialog opens: the stored values are in place by then.
   if (FLive.State.Changed && CBRealTime->isChecked()) {
     BApercuClick();

@@ -288,6 +288,19 @@ TEST_F(CurvesDialog, ACurveFileIsWrittenAndReadBackIdentical) {
   Curves->BAnnuler->click();
 }
 
+TEST_F(CurvesDialog, OpeningUntouchedCurvesTakesTheLivePreviewBack) {
+  OpenCurves();
+  const QString Plain = Dir.filePath(QStringLiteral("plain.gwc"));
+  ASSERT_TRUE(Curves->SaveCurvesFile(Plain));
+  Curves->CBRealTime->setChecked(true);
+  Drag({128, 127}, {128, 60});
+  ASSERT_FALSE(SameBitmaps(*Original, *Layer()));
+  ASSERT_TRUE(Curves->OpenCurvesFile(Plain));
+  EXPECT_EQ(Curves->Curves(), TCurveSet::Defaults());
+  EXPECT_TRUE(SameBitmaps(*Original, *Layer())) << "the image shows the curves held, not the ones before";
+  Curves->BAnnuler->click();
+}
+
 TEST_F(CurvesDialog, DamagedCurveFilesAreRefusedWithoutTouchingTheCurves) {
   OpenCurves();
   Drag({128, 127}, {128, 40});
