@@ -46,6 +46,9 @@ TCurveSet EditedCurves() {
 void PreviewPass(benchmark::State& State) {
   const TCurveSet Curves = EditedCurves();
   const TRect Whole(0, 0, kWidth, kHeight);
+  // The pictures are made before the timing starts.
+  Snapshot();
+  Layer();
   for (auto _ : State) {
     CopyRect24(Snapshot(), Whole, Layer(), 0, 0, Whole);
     const TCommandValues Values = CurveTableValues(BuildCurveTables(Curves));
