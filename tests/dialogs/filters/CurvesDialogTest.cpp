@@ -124,6 +124,32 @@ TEST_F(CurvesDialog, DraggingAVertexStoresTheCurveAndPreviewsWhenLive) {
   EXPECT_TRUE(Called(QStringLiteral("AnnulerFiltre 1")));
 }
 
+TEST_F(CurvesDialog, TheTablesFollowTheCurveTheEditorShows) {
+  OpenCurves();
+  Curves->SBAdd->click();
+  ClickAt({60, 195});
+  Drag({128, 127}, {150, 60});
+  Drag({255, 0}, {230, 30});
+  ASSERT_EQ(Curves->Curves().Lists[0].size(), 4u);
+  for (const bool Bezier : {true, false}) {
+    SCOPED_TRACE(Bezier);
+    (Bezier ? Curves->SBBezier : Curves->SBLine)->click();
+    // The path as the editor holds it, walked pixel by pixel.
+    TPathData Shown = Curves->Path->Data();
+    Shown.ImageWidth = Shown.ImageHeight = 256;
+    TCurveTable Walked = IdentityCurveTable();
+    TBitmap Scratch(1, 1);
+    TracePath(&Scratch, TRect{0, 0, 256, 256}, Shown, clBlack, 100, 7,
+              [&Walked](int X, int Y) {
+                if (X >= 0 && X <= 255) Walked[size_t(X)] = uint8_t(std::clamp(255 - Y, 0, 255));
+              },
+              TRect{0, 0, 1, 1});
+    EXPECT_EQ(SampleCurveTable(Curves->Curves().Lists[0], Curves->Curves().BezierMode), Walked);
+    EXPECT_EQ(CurveTablesOf(Curves->RecordValues())[0], Walked);
+  }
+  Curves->BAnnuler->click();
+}
+
 TEST_F(CurvesDialog, TheEditingRulesKeepTheCurveOrdered) {
   OpenCurves();
   // Straight segments keep inserted vertices on the diagonal.
