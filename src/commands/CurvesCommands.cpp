@@ -1,6 +1,7 @@
 #include "commands/CurvesCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "document/PathData.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr int PlotSize = 256;
 // The least distance on one axis between the points a curve is sampled through.
 constexpr int SampleStep = 7;
+// The most pixels a curve's walk may cover as it stands, and the box a longer curve is
+// brought into.
+constexpr double WalkBudget = double(1 << 24);
+constexpr int BoxLow = -PlotSize, BoxHigh = 2 * PlotSize - 1;
 
 // "M0" .. "B255", in the order of the tables.
 const std::array<std::string, 1024>& ValueNames() {
@@ -43,9 +48,40 @@ TCurveTable IdentityCurveTable() {
   return T;
 }
 
-TPathData CurvePath(const TCurveList& List, bool BezierMode) {
+TCurveList TractableCurve(const TCurveList& List, bool BezierMode) {
   TPathData P;
   P.Vertices = List;
+  P.BezierMode = BezierMode;
+  const auto Length = [](const TPoint& A, const TPoint& B) {
+    return std::max(std::fabs(double(B.X) - A.X), std::fabs(double(B.Y) - A.Y));
+  };
+  double Walk = 0;
+  for (int I = 0; I + 1 < P.Count() && Walk <= WalkBudget; ++I) {
+    const TPoint A = P.Point(I), B = P.Point(I + 1);
+    if (!BezierMode) {
+      Walk += Length(A, B);
+      continue;
+    }
+    const TPoint C1 = P.EffectiveB2(I), C2 = P.EffectiveB1(I + 1);
+    // The samples of the cubic and the lines between them.
+    Walk += 2 * (Length(A, C1) + Length(C1, C2) + Length(C2, B));
+  }
+  if (Walk <= WalkBudget) return List;
+  const auto Clamp = [](TPoint Q) {
+    return TPoint{std::clamp(Q.X, BoxLow, BoxHigh), std::clamp(Q.Y, BoxLow, BoxHigh)};
+  };
+  TCurveList R = List;
+  for (TPathVertexData& V : R) {
+    V.PP = Clamp(V.PP);
+    V.B1 = Clamp(V.B1);
+    V.B2 = Clamp(V.B2);
+  }
+  return R;
+}
+
+TPathData CurvePath(const TCurveList& List, bool BezierMode) {
+  TPathData P;
+  P.Vertices = TractableCurve(List, BezierMode);
   P.BezierMode = BezierMode;
   P.Closed = false;
   P.JoinBorder = 1;

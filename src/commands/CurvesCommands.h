@@ -19,7 +19,15 @@ using TCurveTables = std::array<TCurveTable, 4>;
 // Entry i = i.
 TCurveTable IdentityCurveTable();
 
-// The path a curve is edited and sampled as: the vertices of List in the 256 x 256 plot,
+// A curve as it is sampled, drawn and edited. A curve whose walk (its segments' lengths,
+// control polygons included) stays within 2^24 pixels, as every curve the editor makes
+// does, is returned as it is. A longer one, which only a made-up curve file holds, would
+// keep the program busy for minutes: its points and control points are brought into the
+// box -256 .. 511 on both axes (the plot with a plot's width around it), which changes
+// nothing inside the plot but the shape of such a curve there.
+TCurveList TractableCurve(const TCurveList& List, bool BezierMode);
+
+// The path a curve is edited and sampled as (the curve made tractable first): the vertices of List in the 256 x 256 plot,
 // open, joined to the left and right borders, in Bezier or polyline mode. Every inner
 // vertex gets both control points made explicit at their effective places (which leaves
 // the curve as it is); the end vertices keep theirs.

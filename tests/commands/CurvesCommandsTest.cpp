@@ -149,3 +149,54 @@ TEST(CurvesRecord, RunsTheCombinedTablesOfItsValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A curve no editor makes: thousands of vertices swinging across the whole 16-bit range.
+TCurveList SwingingCurve(int Count) {
+  TCurveList L;
+  for (int i = 0; i < Count; ++i) {
+    TPathVertexData V;
+    V.PP = {i % 256, (i & 1) ? 32767 : -32768};
+    V.B1 = {(i * 7) % 256, (i & 1) ? -32768 : 32767};
+    V.B1Initialized = true;
+    V.B2 = {(i * 13) % 256 - 20000, (i & 2) ? -32768 : 32767};
+    V.B2Initialized = true;
+    L.push_back(V);
+  }
+  return L;
+}
+
+TEST(CurveTables, CurvesTheEditorMakesAreSampledAsTheyAre) {
+  // Seven vertices, control points dragged far beyond the plot: kept exactly.
+  TCurveList L = {Vertex(0, 255), Vertex(30, 200), Vertex(70, 180), Vertex(128, 127), Vertex(170, 60),
+                  Vertex(210, 30), Vertex(255, 0)};
+  for (size_t i = 1; i + 1 < L.size(); ++i) {
+    L[i].B1 = {-3000, 4000};
+    L[i].B1Initialized = true;
+    L[i].B2 = {5000, -2500};
+    L[i].B2Initialized = true;
+  }
+  for (const bool Bezier : {true, false}) EXPECT_EQ(TractableCurve(L, Bezier), L);
+  EXPECT_EQ(TractableCurve(DefaultCurveList(), true), DefaultCurveList());
+}
+
+TEST(CurveTables, AMadeUpEndlessCurveIsBroughtNearThePlot) {
+  for (const bool Bezier : {true, false}) {
+    SCOPED_TRACE(Bezier);
+    const TCurveList Wild = SwingingCurve(32767);
+    const TCurveList T = TractableCurve(Wild, Bezier);
+    ASSERT_EQ(T.size(), Wild.size());
+    for (const TPathVertexData& V : T)
+      for (const TPoint& P : {V.PP, V.B1, V.B2}) {
+        ASSERT_GE(std::min(P.X, P.Y), -256);
+        ASSERT_LE(std::max(P.X, P.Y), 511);
+      }
+    EXPECT_EQ(T[5].PP, (TPoint{5, 511}));
+    EXPECT_EQ(T[5].B1Initialized, Wild[5].B1Initialized);
+    // Sampled as the tractable curve (in a moment rather than minutes).
+    EXPECT_EQ(SampleCurveTable(Wild, Bezier), SampleCurveTable(T, Bezier));
+  }
+}
+
+}  // namespace

@@ -426,6 +426,8 @@ void TCourbesForm::CmbCoucheChange() {
 
 void TCourbesForm::TakeCurves(const TCurveSet& Set) {
   FCurves = Set;
+  // A made-up file's endless curve is brought near the plot before the editor shows it.
+  for (TCurveList& L : FCurves.Lists) L = TractableCurve(L, Set.BezierMode);
   SetBezierModeQuiet(Set.BezierMode);
   RedrawCurves();
   // A preview of the curves held before is shown no longer than the next pass.

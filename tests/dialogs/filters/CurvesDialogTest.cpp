@@ -327,6 +327,23 @@ TEST_F(CurvesDialog, OpeningUntouchedCurvesTakesTheLivePreviewBack) {
   Curves->BAnnuler->click();
 }
 
+TEST_F(CurvesDialog, AMadeUpEndlessCurveIsBroughtNearThePlotWhenOpened) {
+  OpenCurves();
+  TCurveSet Wild = TCurveSet::Defaults();
+  Wild.Changed[2] = true;
+  Wild.Lists[2].clear();
+  for (int i = 0; i < 20000; ++i) Wild.Lists[2].push_back(Vertex(i % 256, (i & 1) ? 32767 : -32768));
+  const QString Name = Dir.filePath(QStringLiteral("wild.gwc"));
+  SaveCurvesFile(Name, Wild);
+  ASSERT_TRUE(Curves->OpenCurvesFile(Name));
+  const TCurveList& L = Curves->Curves().Lists[2];
+  ASSERT_EQ(L.size(), 20000u);
+  EXPECT_EQ(L[1].PP, (TPoint{1, 511}));
+  EXPECT_EQ(L[2].PP, (TPoint{2, -256}));
+  EXPECT_EQ(Curves->Curves().Lists[0], DefaultCurveList()) << "the other curves as read";
+  Curves->BAnnuler->click();
+}
+
 TEST_F(CurvesDialog, DamagedCurveFilesAreRefusedWithoutTouchingTheCurves) {
   OpenCurves();
   Drag({128, 127}, {128, 40});
