@@ -97,7 +97,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SBAdd = SpeedButton(this, "SBAdd", "list-add", QStringLiteral("+"));
   SBDel = SpeedButton(this, "SBDel", "list-remove", QStringLiteral("−"));
   SBBezier = SpeedButton(this, "SBBezier", "draw-bezier-curves", QStringLiteral("∿"));
-  SBLine = SpeedButton(this, "SBLine", "draw-polyline", QStringLiteral("⟋"));
+  SBLine = SpeedButton(this, "SBLine", "draw-polyline", QStringLiteral("/"));
   SBReset = SpeedButton(this, "SBReset", "edit-undo", QStringLiteral("↺"));
   SBOpen = SpeedButton(this, "SBOpen", "document-open", QStringLiteral("…"));
   SBSave = SpeedButton(this, "SBSave", "document-save-as", QStringLiteral("↓"));
