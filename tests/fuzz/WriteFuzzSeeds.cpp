@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 
+#include "document/CurveFile.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "document/PathData.h"
@@ -189,6 +190,22 @@ void PathSeeds() {
   P.DefaultControlPoints();
   P.Vertices[1].B1Initialized = false;
   Save("open-curve.gwv", P);
+}
+
+void CurveSeeds() {
+  auto Save = [](const char* Name, const TCurveSet& Set) {
+    WriteSeed("gwc", Name, ToBytes([&](QIODevice& D) { WriteCurvesStream(D, Set); }));
+  };
+  TCurveSet S = TCurveSet::Defaults();
+  Save("default.gwc", S);
+  S.BezierMode = false;
+  S.Changed = {true, true, false, true};
+  S.Lists[0][1].PP = {100, 80};
+  S.Lists[1] = {{{0, 240}}, {{60, 190}}, {{140, 100}}, {{255, 20}}};
+  S.Lists[1][1].B1 = {40, 200};
+  S.Lists[1][1].B1Initialized = true;
+  S.Lists[3].clear();
+  Save("edited.gwc", S);
 }
 
 void CodecSeeds() {
@@ -399,6 +416,7 @@ int main(int argc, char** argv) {
     LayeredSeeds();
     ShapeSeeds();
     PathSeeds();
+    CurveSeeds();
     CodecSeeds();
     ExchangeSeeds();
     DerivedSeeds();
