@@ -2,6 +2,7 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "pixel/StretchData24.h"
 
@@ -18,9 +19,16 @@ bool KeepsOrientation(TTransformation* T) {
 }  // namespace
 
 void TransformBitmap(const TBitmap* Src, TBitmap* Dest, TTransformation* T, TAntialiasMode Mode, TColor BackColor) {
+  TransformBitmapAt(Src, Dest, TPoint{0, 0}, T, Mode, BackColor);
+}
+
+void TransformBitmapAt(const TBitmap* Src, TBitmap* Dest, const TPoint& Origin, TTransformation* T,
+                       TAntialiasMode Mode, TColor BackColor) {
   if (!Src || !Dest || !T || Src->Empty() || Src->PixelFormat() != TPixelFormat::pf24bit || Dest->PixelFormat() != TPixelFormat::pf24bit)
     return;
-  const TRect B = T->GetBounds();
+  // The bounds in Dest's own pixels.
+  TRect B = T->GetBounds();
+  OffsetRect(B, -Origin.X, -Origin.Y);
   TRect R = B;
   ClipRectToBitmap(R, Dest);
   if (R.IsEmpty()) return;
@@ -33,19 +41,24 @@ void TransformBitmap(const TBitmap* Src, TBitmap* Dest, TTransformation* T, TAnt
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard EndProgress;
   T->Prepare();
-  // The manager only reads the source.
+  // The manager only reads the source; after Prepare the mapping is only read too, so
+  // bands of rows run side by side.
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
   SetSamplerBackground(Man, BackColor);
   Man.SetAntialiasMode(Mode);
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    TRGB* D = RGBRow(Dest, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      double SX, SY;
-      T->Reverse(x, y, SX, SY);
-      if (Man.PtInLimits(SX, SY)) D[x] = Man.GetPixel_A(SX, SY);
+  TBandProgress Progress;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* D = RGBRow(Dest, y);
+      const int PY = y + Origin.Y;
+      for (int x = R.Left; x < R.Right; ++x) {
+        double SX, SY;
+        T->Reverse(x + Origin.X, PY, SX, SY);
+        if (Man.PtInLimits(SX, SY)) D[x] = Man.GetPixel_A(SX, SY);
+      }
     }
-  }
+  });
 }
 
 void TransformBitmapSmooth(const TBitmap* Src, TBitmap* Dest, TTransformation* T, bool Smooth, bool WhiteBack) {
