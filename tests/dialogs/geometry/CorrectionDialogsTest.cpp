@@ -314,4 +314,35 @@ TEST_F(CorrectionDialogTest, HorizonUntouchedOkAndCancelChangeNothing) {
   EXPECT_EQ(LayerFactsOf(Doc), Before);
 }
 
+// A host whose refresh after a change of size raises, as a view that runs out of memory
+// while it refits does.
+class TRaisingHost : public TFakeMainServices {
+ public:
+  using TFakeMainServices::TFakeMainServices;
+  void TailleChangee() override {
+    TFakeMainServices::TailleChangee();
+    throw std::runtime_error("out of memory");
+  }
+};
+
+TEST_F(CorrectionDialogTest, AFinalPassThatRaisesLeavesTheImageAndTheUndoListAsTheyWere) {
+  Fake.reset();
+  Fake = std::make_unique<TRaisingHost>(&Doc);
+  auto Pic = TestPicture(300, 240, 2);
+  SetBackground(*Pic);
+  auto Top = TestPicture(10, 10, 4);
+  Doc.AddLayer(Top.get(), nullptr, TPoint{100, 100}, 100, QStringLiteral("#1"));
+  const auto Before = LayerFactsOf(Doc);
+  TPerspectiveForm* F = OpenPerspective();
+  F->SliderTop->SetPosProperty(0, 40);
+  F->SliderLeft->SetPosProperty(0, 30);
+  F->BOk->click();
+  EXPECT_TRUE(F->isHidden());
+  EXPECT_FALSE(F->DialogOk);
+  EXPECT_EQ(LayerFactsOf(Doc), Before) << "the background and the layer above are back";
+  EXPECT_EQ(Fake->ListeUndo()->Count(), 0) << "the step is gone";
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("L'effet n'a pas pu être appliqué")));
+}
+
 }  // namespace
