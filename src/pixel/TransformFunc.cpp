@@ -5,6 +5,7 @@
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "pixel/StretchData24.h"
+#include "platform/Arith.h"
 
 namespace {
 
@@ -14,6 +15,37 @@ bool KeepsOrientation(TTransformation* T) {
   TRectVertices V;
   T->GetVertices(V);
   return V[1].X >= V[0].X && V[3].Y >= V[0].Y;
+}
+
+// The sampler's bicubic kernel.
+inline double CubicWeight(double T) {
+  if (T < 1) return T * T * T - 2 * T * T + 1;
+  return -T * T * T + 5 * T * T - 8 * T + 4;
+}
+
+// The bicubic sample at (X, Y) whose 4 x 4 neighbours from (X0 - 1, Y0 - 1) all lie in the
+// source, read straight from its rows: the sampler's own sums in its order, so the same
+// bytes without its edge test on each of the 16 reads.
+TRGB BicubicInside(const TScanLinesManagerEx& Man, double X, double Y, int X0, int Y0) {
+  double KX[4];
+  for (int i = 0; i < 4; ++i) {
+    const double D = X - (X0 - 1 + i);
+    KX[i] = CubicWeight(D < 0 ? -D : D);
+  }
+  double SB = 0, SG = 0, SR = 0;
+  for (int j = 0; j < 4; ++j) {
+    const int Row = Y0 - 1 + j;
+    const double D = Y - Row;
+    const double KY = CubicWeight(D < 0 ? -D : D);
+    const TRGB* P = Man.GetRGBLine(Row) + (X0 - 1);
+    for (int i = 0; i < 4; ++i) {
+      const double W = KX[i] * KY;
+      SB += P[i].Blue * W;
+      SG += P[i].Green * W;
+      SR += P[i].Red * W;
+    }
+  }
+  return TRGB{ClampColorByte(SB), ClampColorByte(SG), ClampColorByte(SR)};
 }
 
 }  // namespace
@@ -46,6 +78,7 @@ void TransformBitmapAt(const TBitmap* Src, TBitmap* Dest, const TPoint& Origin, 
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
   SetSamplerBackground(Man, BackColor);
   Man.SetAntialiasMode(Mode);
+  const bool Cubic = Mode == TAntialiasMode::amBicubic;
   TBandProgress Progress;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
@@ -55,7 +88,15 @@ void TransformBitmapAt(const TBitmap* Src, TBitmap* Dest, const TPoint& Origin, 
       for (int x = R.Left; x < R.Right; ++x) {
         double SX, SY;
         T->Reverse(x + Origin.X, PY, SX, SY);
-        if (Man.PtInLimits(SX, SY)) D[x] = Man.GetPixel_A(SX, SY);
+        if (!Man.PtInLimits(SX, SY)) continue;
+        if (Cubic) {
+          const int X0 = Floor(SX), Y0 = Floor(SY);
+          if (Man.InSel(X0 - 1, Y0 - 1) && Man.InSel(X0 + 2, Y0 + 2)) {
+            D[x] = BicubicInside(Man, SX, SY, X0, Y0);
+            continue;
+          }
+        }
+        D[x] = Man.GetPixel_A(SX, SY);
       }
     }
   });

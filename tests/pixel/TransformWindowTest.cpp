@@ -81,4 +81,32 @@ TEST(TransformWindow, BandsOfRowsGiveTheBytesOfOneThread) {
   }
 }
 
+// The pixels read straight from the source's rows inside it are the sampler's, edges and
+// all: every pixel against the sampler asked point by point.
+TEST(TransformWindow, EveryPixelIsTheSamplersOwn) {
+  auto Src = TestPicture(60, 45, 7);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const TAntialiasMode Mode : {TAntialiasMode::amBicubic, TAntialiasMode::amBilinear, TAntialiasMode::amMitchell}) {
+      auto T = C.Make();
+      if (T->TanslateOnly()) continue;
+      auto Out = SolidBitmap(90, 70, clRed);
+      TransformBitmap(Src.get(), Out.get(), T.get(), Mode, clWhite);
+      TScanLinesManagerEx Man(Src.get(), NoClipRect);
+      SetSamplerBackground(Man, clWhite);
+      Man.SetAntialiasMode(Mode);
+      T->Prepare();
+      TRect B = T->GetBounds();
+      for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x) {
+          double SX, SY;
+          T->Reverse(x, y, SX, SY);
+          const bool In = x >= B.Left && x < B.Right && y >= B.Top && y < B.Bottom && Man.PtInLimits(SX, SY);
+          const TColor Want = In ? TRGBToColor(Man.GetPixel_A(SX, SY)) : clRed;
+          ASSERT_EQ(PixelAt(*Out, x, y), Want) << x << "," << y << " mode " << int(Mode);
+        }
+    }
+  }
+}
+
 }  // namespace
