@@ -8,7 +8,6 @@
 #include "document/MyGraphic.h"
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
-#include "pixel/ImgUtils.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "pixel/TransformData.h"
@@ -99,20 +98,26 @@ void HorizonRoutine(const TDocumentPass& P) {
   const int W = Before->Width(), H = Before->Height();
   // The engine turns clockwise for a positive angle.
   const double Turn = -P.Value("Angle");
+  const TRect Whole{0, 0, W, H};
+  TRect Kept = Whole;
+  if (P.Flag("Crop")) {
+    const TRect Cut = HorizonCropRect(W, H, P.Value("Angle"));
+    if (!Cut.IsEmpty()) Kept = Cut;
+  }
   TBitmap* Mask = P.RGBA() ? P.BackgroundMask() : nullptr;
   TProgressPasses Passes(Mask ? 2 : 1);
+  // Only the kept rectangle of the turned picture is drawn: no bitmap of the whole turn
+  // is made and then cut.
   if (Mask) {
     SpreadEdgeColors(Before, Mask, 2, BitmapRect(Before));
-    RotateBitmap24(Mask, Turn, false, clBlack, TAntialiasMode::amBilinear);
+    TBitmap Turned;
+    RotateBitmapWindow(Mask, &Turned, Turn, Kept, clBlack, TAntialiasMode::amBilinear);
+    Mask->Exchange(Turned);
   }
-  RotateBitmapTo(Before, Fond, Turn, false, clWhite, TAntialiasMode::amBicubic);
+  RotateBitmapWindow(Before, Fond, Turn, Kept, clWhite, TAntialiasMode::amBicubic);
+  Fond->Transparent = false;
   if (Mask) ClearMaskedPixels(Fond, Mask);
-  if (!P.Flag("Crop")) return;
-  const TRect Kept = HorizonCropRect(W, H, P.Value("Angle"));
-  if (Kept == TRect{0, 0, W, H} || Kept.IsEmpty()) return;
-  CropBitmap(Fond, Kept);
-  if (Mask) CropBitmap(Mask, Kept);
-  MoveLayersFor(P, Kept);
+  if (Kept != Whole) MoveLayersFor(P, Kept);
 }
 
 }  // namespace

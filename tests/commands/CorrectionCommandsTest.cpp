@@ -196,8 +196,12 @@ TEST(CorrectionCommands, HorizonTurnsCropsAndMovesTheLayersAbove) {
   const TBitmap& Out = *Img.Layers()->GetItem(0)->Bitmap();
   ASSERT_EQ(Out.Width(), 980);
   ASSERT_EQ(Out.Height(), 566);
+  // (The rows are stepped from the kept rectangle's edge: a channel may differ by one.)
   for (int y = 0; y < Out.Height(); y += 13)
-    for (int x = 0; x < Out.Width(); x += 11) ASSERT_EQ(PixelAt(Out, x, y), PixelAt(Want, x + 10, y + 17));
+    for (int x = 0; x < Out.Width(); x += 11) {
+      const TColor A = PixelAt(Out, x, y), B = PixelAt(Want, x + 10, y + 17);
+      for (int Shift : {0, 8, 16}) ASSERT_LE(std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)), 1) << x << "," << y;
+    }
   EXPECT_EQ(Outcome.LayerOffset, TPoint(-10, -17));
   EXPECT_EQ(Img.Layers()->GetItem(1)->Pos, TPoint(90, 83));
 }

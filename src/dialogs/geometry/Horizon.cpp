@@ -12,7 +12,6 @@
 #include "dialogs/geometry/GeomControls.h"
 #include "dialogs/geometry/TransformForm.h"
 #include "pixel/BmpData24.h"
-#include "pixel/ImgUtils.h"
 #include "pixel/Rotation24.h"
 #include "pixel/TransformData.h"
 #include "platform/Arith.h"
@@ -140,10 +139,12 @@ void THorizonForm::DrawOver(TBitmap* Canvas) {
 
 void THorizonForm::CorrectThumb(TBitmap* Out) {
   // The correction turns by -Angle counter-clockwise: Angle clockwise for the engine.
-  RotateBitmapTo(FThumb.get(), Out, FAngle, false, clWhite, TAntialiasMode::amBilinear);
-  if (!CBCrop->isChecked()) return;
-  const TRect Kept = HorizonCropRect(Out->Width(), Out->Height(), FAngle);
-  if (!Kept.IsEmpty() && Kept != TRect{0, 0, Out->Width(), Out->Height()}) CropBitmap(Out, Kept);
+  TRect Kept{0, 0, ThumbW(), ThumbH()};
+  if (CBCrop->isChecked()) {
+    const TRect Cut = HorizonCropRect(ThumbW(), ThumbH(), FAngle);
+    if (!Cut.IsEmpty()) Kept = Cut;
+  }
+  RotateBitmapWindow(FThumb.get(), Out, FAngle, Kept, clWhite, TAntialiasMode::amBilinear);
 }
 
 void THorizonForm::BOkClick() {
