@@ -19,8 +19,9 @@ namespace {
 constexpr double MaxSide = 60000;
 const char* const CornerNames[8] = {"X0", "Y0", "X1", "Y1", "X2", "Y2", "X3", "Y3"};
 
-// The corrected picture's window on the plane of the background, and the layers above
-// moved so that they stay on the same part of the picture.
+// The background became the rectangle Kept of its former plane: the layers above move by
+// minus its corner, so that they stay on the same part of the picture, and the undo step
+// is told.
 void MoveLayersFor(const TDocumentPass& P, const TRect& Kept) {
   if (Kept.Left == 0 && Kept.Top == 0) return;
   P.Outcome->LayerOffset = TPoint(-Kept.Left, -Kept.Top);
