@@ -244,4 +244,29 @@ TEST(CorrectionCommands, OneThreadAndEveryCoreGiveTheSameBytes) {
   EXPECT_TRUE(SameBitmaps(Results[0], Results[1]));
 }
 
+// A pole photographed with its top leaning right by 4 degrees: a positive angle turns the
+// picture counter-clockwise and makes it upright.
+TEST(CorrectionCommands, HorizonMakesALeaningPoleUpright) {
+  const double A = 4 * 3.14159265358979 / 180;
+  const double CX = 199.5, CY = 149.5;
+  auto Photo = MakeBitmap(400, 300, [&](int x, int y) {
+    double Sum = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double X = x - 0.375 + i * 0.25 - CX, Y = y - 0.375 + j * 0.25 - CY;
+        Sum += std::abs(-X * std::cos(A) - Y * std::sin(A)) < 6 ? 0 : 255;
+      }
+    const int V = int(std::lround(Sum / 16));
+    return TColor(V | V << 8 | V << 16);
+  });
+  // Leaning as said: the pole's left edge lies further right at the top than at the bottom.
+  ASSERT_GT(EdgeColumns(*Photo, 40, 41, true)[0], EdgeColumns(*Photo, 260, 261, true)[0] + 10);
+  TMyImageLayered Img;
+  Img.AddBackground(Photo.get(), nullptr, QStringLiteral("#0"));
+  ASSERT_TRUE(RunOnDocument(HorizonCommand, Turn(4, false), Img));
+  const TBitmap& Out = *Img.Layers()->GetItem(0)->Bitmap();
+  EXPECT_LE(Spread(EdgeColumns(Out, 40, 260, true)), 1.0);
+  EXPECT_LE(Spread(EdgeColumns(Out, 40, 260, false)), 1.0);
+}
+
 }  // namespace
