@@ -345,4 +345,39 @@ TEST_F(CorrectionDialogTest, AFinalPassThatRaisesLeavesTheImageAndTheUndoListAsT
   EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("L'effet n'a pas pu être appliqué")));
 }
 
+// A background with an alpha mask: OK and the windowless record give the same colours
+// and the same mask, of the bitmap's size.
+TEST_F(CorrectionDialogTest, OkAndTheWindowlessRecordGiveTheSameMask) {
+  for (const bool Horizon : {false, true}) {
+    SCOPED_TRACE(Horizon);
+    Doc.Layers()->Clear();
+    Fake->Calls.clear();
+    auto Pic = TestPicture(300, 240, 2);
+    auto Mask = MakeBitmap(300, 240, [](int x, int y) { return (x / 20 + y / 20) % 2 ? clWhite : clBlack; });
+    Doc.AddBackground(Pic.get(), Mask.get(), QStringLiteral("#0"));
+    TCommandValues V;
+    if (Horizon) {
+      THorizonForm* F = OpenHorizon();
+      F->SliderTop->SetPosProperty(0, 2999 / 2 - 80);
+      V = TCommandValues(HorizonCommand.Params);
+      V.Set("Angle", -F->Angle());
+      V.Set("Crop", F->CBCrop->isChecked());
+    } else {
+      TPerspectiveForm* F = OpenPerspective();
+      F->SliderTop->SetPosProperty(0, 70);
+      F->SliderRight->SetPosProperty(0, 30);
+      V = TCommandValues(PerspectiveCommand.Params);
+      SetPerspectiveCorners(V, F->ScaleToImage(300, 240));
+    }
+    const auto Want = RecordOnCopy(Horizon ? HorizonCommand : PerspectiveCommand, V);
+    (Horizon ? HorizonForm->BOk : PerspectiveForm->BOk)->click();
+    EXPECT_EQ(UndoCalls(), 1);
+    EXPECT_EQ(LayerFactsOf(Doc), LayerFactsOf(*Want));
+    ASSERT_NE(Layer(0)->Mask(), nullptr);
+    EXPECT_EQ(Layer(0)->Mask()->Width(), Background()->Width());
+    EXPECT_EQ(Layer(0)->Mask()->Height(), Background()->Height());
+    EXPECT_NE(Background()->Width(), 300) << "the picture was cut";
+  }
+}
+
 }  // namespace
