@@ -7,6 +7,7 @@
 #include "commands/ColorConvCommands.h"
 #include "commands/ColorRangeCommands.h"
 #include "commands/CurvesCommands.h"
+#include "commands/CorrectionCommands.h"
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
 #include "commands/GeometryCommands.h"
@@ -42,6 +43,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &LevelsCommands,
     &GradientCommands,
     &CurvesCommands,
+    &CorrectionCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

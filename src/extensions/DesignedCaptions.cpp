@@ -297,6 +297,11 @@ const QHash<QString, TText>& Captions() {
     Add("Coller dedans", T(GetTrMnuPasteInto));
     Add("Collage spécial", T(GetTrMnuPastSpecial));
     Add("Coller en tant que couche Alpha", T(GetTrMnuPasteAsAlpha));
+    // The perspective and horizon corrections.
+    Add("Symétrie", T(GetTrLblSymmetry2));
+    Add("Grille", T(GetTrMnuTxtGrid));
+    Add("Recadrage automatique", T(GetTrMnuAutoCrop));
+    Add("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !", T(GetTrDldGlb2));
     return H;
   }();
   return Table;

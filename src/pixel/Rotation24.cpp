@@ -436,13 +436,12 @@ void RotateBitmap90(TBitmap* Bitmap, bool Clockwise) {
   RotateQuarter24(&Copy, Bitmap, Clockwise);
 }
 
-void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarge, TColor BackColor,
-                    TAntialiasMode Mode) {
-  if (!Src || !Dest) return;
-  if (Angle == 0) {
-    if (Src != Dest) Dest->Assign(Src);
-    return;
-  }
+namespace {
+
+// The turn of Src by Angle into Dest: Dest's pixel (i, j) is the pixel (i + Window.Left,
+// j + Window.Top) of a NW x NH picture whose centre the source's centre turns about.
+void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH, const TRect& Window,
+                TColor BackColor, TAntialiasMode Mode) {
   std::unique_ptr<TBitmap> Holder;
   if (Src == Dest) {
     Holder = std::make_unique<TBitmap>();
@@ -454,16 +453,16 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
   const int W = Src->Width(), H = Src->Height();
   double S, C;
   RotationSinCos(Angle, S, C);
-  int NW = W, NH = H;
-  if (Enlarge) RotatedSize(W, H, Angle, NW, NH);
+  const int DW = Window.Width(), DH = Window.Height();
 
-  if (!ProgressStep(0, NH)) return;
+  if (!ProgressStep(0, DH)) return;
   TProgressGuard EndProgress;
-  SetBitmap24(Dest, NW, NH, BackColor);
-  if (W <= 0 || H <= 0 || NW <= 0 || NH <= 0) return;
+  SetBitmap24(Dest, DW, DH, BackColor);
+  if (W <= 0 || H <= 0 || DW <= 0 || DH <= 0) return;
 
   const double CX = (W - 1) / 2.0, CY = (H - 1) / 2.0;
-  const double DX0 = (NW - 1) / 2.0, DY0 = (NH - 1) / 2.0;
+  // The centre of the whole turned picture, in Dest's own pixels.
+  const double DX0 = (NW - 1) / 2.0 - Window.Left, DY0 = (NH - 1) / 2.0 - Window.Top;
   // The manager only reads the source.
   TScanLinesManagerEx Man(const_cast<TBitmap*>(Src), NoClipRect);
   SetSamplerBackground(Man, BackColor);
@@ -472,7 +471,7 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
   for (int y = 0; y < H; ++y) SrcRows[y] = Man.GetScanLine(y);
 
   TBandProgress Progress;
-  Parallel::ForBands(NH, Parallel::RowsPerBand(NW), [&](int Begin, int End) {
+  Parallel::ForBands(DH, Parallel::RowsPerBand(DW), [&](int Begin, int End) {
     for (int j = Begin; j < End; ++j) {
       if (!Progress.Step()) break;
       TRGB* D = RGBRow(Dest, j);
@@ -487,16 +486,37 @@ void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarg
       const uint8_t* const* Rows = SrcRows.data();
       const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
       switch (Mode) {
-        case TAntialiasMode::amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
-        case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
-        case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
-        case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, NW, Exact); break;
+        case TAntialiasMode::amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
+        case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
+        case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
+        case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
         default:
-          for (int i = 0; i < NW; ++i) D[i] = Exact(i);
+          for (int i = 0; i < DW; ++i) D[i] = Exact(i);
           break;
       }
     }
   });
+}
+
+}  // namespace
+
+void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarge, TColor BackColor,
+                    TAntialiasMode Mode) {
+  if (!Src || !Dest) return;
+  if (Angle == 0) {
+    if (Src != Dest) Dest->Assign(Src);
+    return;
+  }
+  const int W = Src->Width(), H = Src->Height();
+  int NW = W, NH = H;
+  if (Enlarge) RotatedSize(W, H, Angle, NW, NH);
+  RotateInto(Src, Dest, Angle, NW, NH, TRect{0, 0, NW, NH}, BackColor, Mode);
+}
+
+void RotateBitmapWindow(const TBitmap* Src, TBitmap* Dest, double Angle, const TRect& Window, TColor BackColor,
+                        TAntialiasMode Mode) {
+  if (!Src || !Dest || Window.IsEmpty()) return;
+  RotateInto(Src, Dest, Angle, Src->Width(), Src->Height(), Window, BackColor, Mode);
 }
 
 void RotateBitmap24(TBitmap* Bitmap, double Angle, bool Enlarge, TColor BackColor, TAntialiasMode Mode) {

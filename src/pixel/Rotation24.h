@@ -25,6 +25,12 @@ void RotateBitmap24(TBitmap* Bitmap, double Angle, bool Enlarge, TColor BackColo
 // Dest receives Src turned; Angle 0 makes Dest a plain copy of Src.
 void RotateBitmapTo(const TBitmap* Src, TBitmap* Dest, double Angle, bool Enlarge, TColor BackColor,
                     TAntialiasMode Mode);
+// Dest receives the part Window of Src turned without enlarging (Window in the turned
+// picture's pixels, which has Src's size): the pixels RotateBitmapTo gives there (the row
+// stepping starts at the window's edge: a sample may differ by one), with no bitmap of the
+// whole turned picture.
+void RotateBitmapWindow(const TBitmap* Src, TBitmap* Dest, double Angle, const TRect& Window, TColor BackColor,
+                        TAntialiasMode Mode);
 // Where pixel P of a SrcWidth x SrcHeight image lies once the image is turned by Angle
 // degrees into a DestWidth x DestHeight image.
 TPoint RotatePoint(const TPoint& P, double Angle, int SrcWidth, int SrcHeight, int DestWidth, int DestHeight);

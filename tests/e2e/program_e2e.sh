@@ -771,9 +771,84 @@ step_gradient_fill() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'gradient_done.png'" || fail "gradient_done.png is still open"
 }
 
+# --- The perspective correction.
+
+# The client size of window $1 as "W H".
+window_size() {
+  xdotool getwindowgeometry --shell "$1" | awk -F= '$1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w, h }'
+}
+
+step_perspective() {
+  # A white 400 x 300 picture with a red rectangle from (60, 40) to (340, 260), handed to
+  # the running program. Image > Perspective correction through the menu's keys; in the
+  # dialog a click near the upper left corner of the copy puts the upper left crossing of
+  # the guides on the rectangle's corner and one near the lower right corner the lower
+  # right one (symmetry, on, mirrors each), and Ok: the picture is cut to the rectangle.
+  local dialog w h fw fh geom left top tw th px size
+  convert -size 400x300 xc:white -fill "#DD2211" -draw "rectangle 60,40 339,259" "$WORK/facade.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini facade.png) \
+    >"$WORK/facade.log" 2>&1 || fail "the start handing over facade.png failed: $(tail -n 5 "$WORK/facade.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'facade.png'" ||
+    fail "the running program did not open facade.png: $(xdotool getwindowname "$WID")"
+  focus_main
+  # The Image menu opens on its first offered entry; the perspective correction is the
+  # last offered entry but one (the horizon correction follows it; the items below are
+  # not offered yet), reached upward from the first.
+  xdotool key alt+i
+  sleep 0.3
+  xdotool key Up Up
+  sleep 0.3
+  import -window root "$SHOTS/perspective_menu.png"
+  xdotool key Return
+  dialog=$(wait_window '^(Correction de perspective|Perspective correction)' 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  read -r w h <<<"$(window_size "$dialog")"
+  # The copy: the picture fitted into the left panel (the window less the 214 pixels of
+  # the options) less 54 pixels, centred in that panel.
+  geom=$(python3 - "$w" "$h" <<'PY'
+import sys
+w, h = int(sys.argv[1]), int(sys.argv[2])
+pw, ph = w - 214, h
+mw, mh = pw - 54, ph - 54
+tw, th = 400, 300
+if tw > mw or th > mh:
+    d = max(tw / mw, th / mh)
+    tw, th = min(round(tw / d), mw), min(round(th / d), mh)
+print((pw - tw) // 2, (ph - th) // 2, tw, th)
+PY
+)
+  read -r left top tw th <<<"$geom"
+  log "copy of $tw x $th at $left,$top in a $w x $h window"
+  xdotool mousemove --window "$dialog" $((left + 60 * tw / 400)) $((top + 40 * th / 300)) click 1
+  sleep 0.3
+  xdotool mousemove --window "$dialog" $((left + 340 * tw / 400)) $((top + 260 * th / 300)) click 1
+  sleep 0.5
+  import -window root "$SHOTS/perspective_dialog.png"
+  # Ok, first in the options' bottom row.
+  xdotool mousemove --window "$dialog" $((w - 214 + 1 + 14 + 44)) $((h - 40 + 13)) click 1
+  wait_gone '^(Correction de perspective|Perspective correction)'
+  save_as_file "$WORK/facade_done.png"
+  import -window root "$SHOTS/perspective_done.png"
+  size=$(identify -format '%w %h' "$WORK/facade_done.png")
+  read -r fw fh <<<"$size"
+  # The rectangle is 280 x 220; the guides sit on it to a pixel of the copy.
+  ((fw >= 272 && fw <= 292 && fh >= 212 && fh <= 232)) || fail "the corrected picture is $size, not about 280 x 220"
+  for at in "$((fw / 2)) $((fh / 2))" "8 $((fh / 2))" "$((fw - 9)) $((fh / 2))" "$((fw / 2)) 8" "$((fw / 2)) $((fh - 9))"; do
+    read -r x y <<<"$at"
+    px=$(file_pixel "$WORK/facade_done.png" "$x" "$y")
+    read -r r g b <<<"$px"
+    ((r > 180 && g < 80 && b < 60)) || fail "pixel $x,$y of the corrected picture is $px, not the rectangle's red"
+  done
+  log "perspective corrected: $size, red up to its edges"
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'facade_done.png'" || fail "facade_done.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

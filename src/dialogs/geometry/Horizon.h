@@ -1,0 +1,49 @@
+// The horizon correction: four sliders round a reduced copy of the background mark the
+// ends of a vertical and a horizontal line through its centre; moving one turns both
+// lines together, and the angle between them and the upright gives the turn that OK
+// applies to the background, optionally cutting away the corners the turn leaves empty
+// (commands/CorrectionCommands.h). The copy shows a grid turned by that angle, the
+// preview the levelled copy.
+#pragma once
+
+#include "dialogs/geometry/CorrectionForm.h"
+
+class THorizonForm : public TCorrectionForm {
+  Q_OBJECT
+ public:
+  explicit THorizonForm(QWidget* Parent = nullptr);
+
+  QLabel* LblAngle;
+  QCheckBox* CBCrop;
+
+  // The angle of the lines in degrees; the correction turns by its opposite (the label
+  // shows that, positive counter-clockwise).
+  double Angle() const { return FAngle; }
+  double LSurH() const { return FLSurH; }
+  int MaxDeltaWidth() const { return FMaxDeltaWidth; }
+  int MaxDeltaHeight() const { return FMaxDeltaHeight; }
+  void BOkClick();
+
+ protected:
+  void InitDialog() override;
+  void CorrectThumb(TBitmap* Out) override;
+  void DrawOver(TBitmap* Canvas) override;
+  void ResetGuides() override;
+  void UpdateTransforms() override;
+  void SliderBeforeChange(TMySlider* Slider, int Index, int& Value) override;
+  void SliderChanged(TMySlider* Slider, int Index) override;
+
+ private:
+  double FAngle = 0;
+  double FLSurH = 1;
+  int FMaxDeltaWidth = 0, FMaxDeltaHeight = 0;
+
+  // The other three sliders follow the one moved.
+  void CoupleSliders(TMySlider* Moved);
+};
+
+extern THorizonForm* HorizonForm;
+
+// The Image menu's "Correction de ligne d'horizon..." command: refused with a warning for
+// a background under 100 x 100 pixels.
+void MenuImageHorizonClick(QObject* Sender);

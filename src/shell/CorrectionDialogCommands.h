@@ -1,0 +1,6 @@
+// The commands that open the perspective and horizon corrections from the Image menu.
+#pragma once
+
+class TMainForm;
+
+void BindCorrectionDialogCommands(TMainForm* F);
