@@ -154,11 +154,10 @@ std::vector<TCommandParam> TrapezeParams() {
 
 bool TrapezeChanges(const TCommandValues* V) { return V && (V->GetInt("First") != 100 || V->GetInt("Second") != 100); }
 
+// On the whole layer nothing runs (no undo step) when both factors are 1; inside the
+// selection the picture is copied as it is (the dialog closes without running it).
 TCommandRecord WithTrapezeReady(TCommandRecord R) {
-  if (R.Routine)
-    R.Ready = [](const TCommandPass& P) { return TrapezeChanges(P.Values); };
-  else
-    R.DocumentReady = [](const TDocumentPass& P) { return TrapezeChanges(P.Values); };
+  R.DocumentReady = [](const TDocumentPass& P) { return TrapezeChanges(P.Values); };
   return R;
 }
 
@@ -192,7 +191,7 @@ const TCommandRecord TwirlImageCommand =
 const TCommandRecord TwirlLayerCommand =
     LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", "Spirale", TwirlParams(), true);
 const TCommandRecord TrapezeFilterCommand =
-    WithTrapezeReady(FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams()));
+    FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams());
 const TCommandRecord TrapezeImageCommand = WithTrapezeReady(
     LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", "Trapèze / Perspective", TrapezeParams(), false));
 const TCommandRecord TrapezeLayerCommand = WithTrapezeReady(

@@ -22,8 +22,8 @@ extern const TCommandRecord TwirlImageCommand;
 extern const TCommandRecord TwirlLayerCommand;
 // "First" and "Second" (10 .. 200 %, 100): the widths of the top and bottom edges
 // ("Axis" 0, horizontal) or the heights of the left and right edges ("Axis" 1,
-// vertical); "Colour" as for the twirl. Both at 100 leave the picture as it is: nothing
-// runs, no undo step.
+// vertical); "Colour" as for the twirl. Both at 100 leave the picture as it is (on the
+// whole layer nothing runs then: no undo step).
 extern const TCommandRecord TrapezeFilterCommand;
 extern const TCommandRecord TrapezeImageCommand;
 extern const TCommandRecord TrapezeLayerCommand;

@@ -124,12 +124,23 @@ void TDistortForm::MakeThumb() {
   StretchRect24Mask(Layer, Sel, FThumb.get(), Whole, Whole, Mask);
   // The selection's shape, white inside, when it is not a plain rectangle.
   if (!LayerMode && S->SelVisible() && (S->SelInvert() || !S->SelShapeIsRect())) {
+    // Only the rows the reduced copy takes are drawn, each by the nearest pixel.
     const auto Source = S->LayerSelectionMaskSource(!S->SelInvert(), 0);
-    std::unique_ptr<TBitmap> Shape = Source ? Source(Sel) : nullptr;
-    if (Shape && !Shape->Empty()) {
+    if (Source) {
       FMaskSel = std::make_unique<TBitmap>();
       SetBitmap24(FMaskSel.get(), W, H, clBlack);
-      StretchRect24(Shape.get(), BitmapRect(Shape.get()), FMaskSel.get(), Whole, Whole);
+      const int64_t SW = Sel.Width(), SH = Sel.Height();
+      for (int y = 0; y < H; ++y) {
+        const int Sy = Sel.Top + int(y * SH / H);
+        const std::unique_ptr<TBitmap> Row = Source(TRect(Sel.Left, Sy, Sel.Right, Sy + 1));
+        if (!Row || Row->Empty()) continue;
+        const TRGB* In = RGBRow(Row.get(), 0);
+        TRGB* Out = RGBRow(FMaskSel.get(), y);
+        for (int x = 0; x < W; ++x) {
+          const int Sx = int(x * SW / W);
+          if (Sx < Row->Width()) Out[x] = In[Sx];
+        }
+      }
     }
   }
 }

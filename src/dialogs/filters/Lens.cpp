@@ -27,3 +27,10 @@ TLensForm::TLensForm(QWidget* Parent) : TDistortForm(Parent) {
 }
 
 const TCommandRecord& TLensForm::RecordFor(TDistortOpener) const { return LensFilterCommand; }
+
+void TLensForm::BeforeInit() {
+  if (const TCommandParam* P = FBinder.Param("Amount")) {
+    Label2->setText(FormatBarText(P->Caption, TBN->value()));
+    Label2->adjustSize();
+  }
+}

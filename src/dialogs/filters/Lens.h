@@ -17,6 +17,8 @@ class TLensForm : public TDistortForm {
 
  protected:
   const char* MenuItemFor(TDistortOpener) const override { return "MenuFiltreSphere"; }
+  // The bar's label, also after stored values were loaded without notifications.
+  void BeforeInit() override;
   QString DesignedTitle() const override { return QStringLiteral("Sphérisation / Lentille"); }
 };
 

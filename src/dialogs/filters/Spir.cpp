@@ -53,3 +53,10 @@ const char* TTwirlForm::MenuItemFor(TDistortOpener Value) const {
     default: return "MenuFiltreSpirale";
   }
 }
+
+void TTwirlForm::BeforeInit() {
+  if (const TCommandParam* P = FBinder.Param("Amount")) {
+    LblPct->setText(FormatBarText(P->Caption, TBN->value()));
+    LblPct->adjustSize();
+  }
+}

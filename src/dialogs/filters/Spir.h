@@ -22,6 +22,8 @@ class TTwirlForm : public TDistortForm {
 
  protected:
   const char* MenuItemFor(TDistortOpener Value) const override;
+  // The bar's label, also after stored values were loaded without notifications.
+  void BeforeInit() override;
   QString DesignedTitle() const override { return QStringLiteral("Spirale"); }
 };
 
