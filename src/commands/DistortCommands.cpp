@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "commands/RunOnDocument.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
@@ -213,6 +212,19 @@ bool RunDistortion(const TCommandRecord& Record, const TCommandValues& V, TBitma
   else
     return false;
   Distort(Kind, V, Src, Dest, Back, R, Mode, Enlarge);
+  return true;
+}
+
+bool RunOnLayer(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
+                TDocumentOutcome* Outcome) {
+  if (!Record.DocumentRoutine || !Image.CurrentLayer() || !Image.Layers()->GetItem(0)) return false;
+  TDocumentOutcome Local;
+  TDocumentPass P;
+  P.Image = &Image;
+  P.Values = &Values;
+  P.Outcome = Outcome ? Outcome : &Local;
+  if (Record.DocumentReady && !Record.DocumentReady(P)) return false;
+  Record.DocumentRoutine(P);
   return true;
 }
 

@@ -43,5 +43,12 @@ double LensFactor(const TCommandValues& V);
 bool RunDistortion(const TCommandRecord& Record, const TCommandValues& V, TBitmap* Src, TBitmap* Dest, TColor Back,
                    const TRect& R, TAntialiasMode Mode, bool Enlarge);
 
+// A whole-layer record (twirl or trapezoid from the Image or Layer menu) run on a layered
+// image with no window and no undo step: the Layer menu's on the image's current layer,
+// which stays current, the Image menu's on the background. False when the record has no
+// document routine, the image has no such layer, or the record found nothing to do.
+bool RunOnLayer(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
+                TDocumentOutcome* Outcome = nullptr);
+
 // Every record of this family.
 const std::vector<const TCommandRecord*>& DistortCommands();

@@ -30,9 +30,9 @@ bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, T
   if (Record.DocumentReady && !Record.DocumentReady(P)) return false;
   // The background as it was, kept before anything changes, as the undo step keeps it.
   auto Before = std::make_shared<TBitmap>();
-  Before->Assign(Run.CurrentLayer && ::LeBitmap(&Image) ? ::LeBitmap(&Image) : ::LeFond(&Image));
+  Before->Assign(::LeFond(&Image));
   P.BackgroundOf = [Before] { return Before.get(); };
-  if (!Run.CurrentLayer) Image.SetLayerIndex(0);
+  Image.SetLayerIndex(0);
   Record.DocumentRoutine(P);
   return true;
 }

@@ -20,16 +20,11 @@ struct TDocumentRun {
   const TBitmap* PatternMask = nullptr;
   // Receives what the routine reported (the layers' offset or turn; may be nullptr).
   TDocumentOutcome* Outcome = nullptr;
-  // The routine works on the image's current layer, which stays current (the layer
-  // commands of the Layer menu); Before() then gives that layer as it was. Otherwise the
-  // background becomes current first.
-  bool CurrentLayer = false;
 };
 
 // Runs Record's document routine with Values on Image; the background becomes the
-// current layer first, as it does for the command's undo step (unless Run.CurrentLayer).
-// False when the record has no document routine, the image has no background, or the
-// record found nothing to do.
+// current layer first, as it does for the command's undo step. False when the record has
+// no document routine, the image has no background, or the record found nothing to do.
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
                    const TDocumentRun& Run = {});
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,

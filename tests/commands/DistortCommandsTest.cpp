@@ -135,9 +135,7 @@ TEST(DistortRecords, ALayerAboveTheBackgroundGrowsAndMovesBackByHalfItsGrowth) {
   V.Set("First", 150);
   V.Set("Second", 200);
   V.Set("Axis", 1);
-  TDocumentRun Run;
-  Run.CurrentLayer = true;
-  ASSERT_TRUE(RunOnDocument(TrapezeLayerCommand, V, Doc, Run));
+  ASSERT_TRUE(RunOnLayer(TrapezeLayerCommand, V, Doc));
   const TLayerItem* Item = Doc.Layers()->GetItem(1);
   EXPECT_EQ(Doc.LayerIndex(), 1);
   EXPECT_EQ(Item->Bitmap()->Width(), 10);

@@ -311,9 +311,7 @@ TEST_F(DistortDialogTest, FromTheLayerMenuTheTrapezoidWidensTheLayerAndMovesItBa
   Copy.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
   Copy.AddLayer(L.get(), nullptr, TPoint(10, 8), 100, QStringLiteral("#1"));
   Copy.SetLayerIndex(1);
-  TDocumentRun Run;
-  Run.CurrentLayer = true;
-  ASSERT_TRUE(RunOnDocument(TrapezeLayerCommand, V, Copy, Run));
+  ASSERT_TRUE(RunOnLayer(TrapezeLayerCommand, V, Copy));
   EXPECT_TRUE(SameBitmaps(*Copy.Layers()->GetItem(1)->Bitmap(), *Item->Bitmap()));
   EXPECT_EQ(Copy.Layers()->GetItem(1)->Pos, Item->Pos);
 }
