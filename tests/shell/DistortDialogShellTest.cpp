@@ -57,6 +57,7 @@ TEST_F(DistortDialogShell, TwirlFromTheFilterMenuIsOneStepThatUndoAndRepeatFollo
   Slide(TwirlForm->TBN, 10);
   TwirlForm->BOk->click();
   EXPECT_FALSE(TwirlForm->isVisible());
+  EXPECT_EQ(Form->DialogueForm(), nullptr);
   ASSERT_EQ(Steps(), 1);
   EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Spirale"));
   auto Want = Copy(*Pic);

@@ -192,6 +192,8 @@ void TDistortForm::BOkClick() {
   }
   if (Done) {
     CloseOk();
+    // The step was made while the dialog held the menus: they follow it now.
+    if (Host) Host->MajMenus();
     return;
   }
   DialogOk = false;
