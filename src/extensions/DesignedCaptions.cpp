@@ -257,10 +257,6 @@ const QHash<QString, TText>& Captions() {
     // The twirl and trapezoid dialogs.
     Add("Sens horaire", T(GetTrLblClockwise));
     Add("Sens anti-horaire", T(GetTrLblCounterClockwise));
-    Add("Déformation haut : %d%%", T(GetTrFmtTopDistort));
-    Add("Déformation bas : %d%%", T(GetTrFmtBottomDistort));
-    Add("Déformation gauche : %d%%", T(GetTrFmtLeftDistort));
-    Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
     // The text dialog.
     Add("Gras", T(GetTrLblFontBold));
     Add("Italique", T(GetTrLblFontItalic));
@@ -336,6 +332,10 @@ const QHash<QString, TText>& Formats() {
     Add("Période : %d", T(GetTrFmtPeriod));
     Add("Amplitude : %d", T(GetTrFmtAmplitude));
     Add("Calque %d", T(GetTrFmtLayerName));
+    Add("Déformation haut : %d%%", T(GetTrFmtTopDistort));
+    Add("Déformation bas : %d%%", T(GetTrFmtBottomDistort));
+    Add("Déformation gauche : %d%%", T(GetTrFmtLeftDistort));
+    Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
     return H;
   }();
   return Table;
