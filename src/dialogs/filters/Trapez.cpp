@@ -39,14 +39,14 @@ TTrapezForm::TTrapezForm(QWidget* Parent) : TDistortForm(Parent) {
   TB1->setValue(100);
   TB2->setValue(100);
   RBHorz = Named(this, "RBHorz", new QRadioButton(QStringLiteral("Axe horizontal")));
-  RBHorz->setGeometry(X, 114, 240, 20);
+  RBHorz->setGeometry(X, 108, 240, 20);
   RBVert = Named(this, "RBVert", new QRadioButton(QStringLiteral("Axe vertical")));
-  RBVert->setGeometry(X, 136, 240, 20);
+  RBVert->setGeometry(X, 128, 240, 20);
   RBHorz->setChecked(true);
   FBinder.Bind("Axis", std::vector<QRadioButton*>{RBHorz, RBVert});
   FBinder.Bind("Colour", ColorEdit);
   LblFond->setObjectName(QStringLiteral("Label2"));
-  Layout(482, 216, 188, 166);
+  Layout(482, 216, 188, 152);
   IniOptions = IniOptions | TIniOption::ioNoTrackBarEvent;
   WriteLabels();
   connect(TB1, &QSlider::valueChanged, this, [this] { WriteLabels(); });
