@@ -192,6 +192,33 @@ TEST_F(DistortDialogTest, OkGivesTheEnginesPixelsInOneStepAndRepeatRunsItAgain) 
   EXPECT_TRUE(SameBitmaps(*Twice, *Layer()));
 }
 
+TEST_F(DistortDialogTest, InsideAShapedSelectionOnlyTheShapeChanges) {
+  Fake->SelectionVisible = true;
+  Fake->SelectionShaped = true;
+  Fake->Selection = TRect(4, 2, 44, 34);
+  Open(TwirlForm);
+  TwirlForm->BOk->click();
+  ASSERT_EQ(Steps(), 1);
+  const auto Engine = Twirled(4, Fake->Selection);
+  // The fake's shape is the ellipse inscribed in the selection rectangle, centred on
+  // (24, 18); pixels well inside it take the engine's twirl, those well outside stay.
+  const double Rx = 20, Ry = 16;
+  int Inside = 0, Outside = 0;
+  for (int Y = 0; Y < 36; ++Y)
+    for (int X = 0; X < 48; ++X) {
+      const double U = (X + 0.5 - 24) / Rx, W = (Y + 0.5 - 18) / Ry;
+      if (U * U + W * W < 0.8) {
+        ++Inside;
+        ASSERT_EQ(gwtest::PixelAt(*Layer(), X, Y), gwtest::PixelAt(*Engine, X, Y)) << X << "," << Y;
+      } else if (U * U + W * W > 1.25 || !PtInRect(Fake->Selection, TPoint(X, Y))) {
+        ++Outside;
+        ASSERT_EQ(gwtest::PixelAt(*Layer(), X, Y), gwtest::PixelAt(*Original, X, Y)) << X << "," << Y;
+      }
+    }
+  EXPECT_GT(Inside, 300);
+  EXPECT_GT(Outside, 300);
+}
+
 TEST_F(DistortDialogTest, OkAndAWindowlessRunGiveTheSameBytes) {
   struct TCase {
     const char* Name;
