@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ShellFixture.h"
+#include "commands/DistortCommands.h"
 #include "controls/DlgEx.h"
 #include "controls/LastFilter.h"
 #include "dialogs/filters/Lens.h"
@@ -100,11 +101,20 @@ TEST_F(DistortDialogShell, TrapezoidFromTheLayerMenuWidensTheLayerAndUndoPutsItB
   ASSERT_NE(TrapezForm, nullptr);
   ASSERT_TRUE(TrapezForm->isVisible());
   Slide(TrapezForm->TB1, 200);
+  const TCommandValues V = TrapezForm->Values();
   TrapezForm->BOk->click();
   TLayerItem* Item1 = Form->Image()->Layers()->GetItem(1);
   ASSERT_EQ(Steps(), 1);
   EXPECT_EQ(Item1->Bitmap()->Width(), 40);
   EXPECT_EQ(Item1->Pos, TPoint(5, 12));
+  // The same record on a copy of the image, with no window: the same layer.
+  TMyImageLayered Copy;
+  Copy.AddBackground(Form->LeFond(), nullptr, QStringLiteral("#0"));
+  Copy.AddLayer(L.get(), nullptr, TPoint(15, 12), 100, QStringLiteral("#1"));
+  Copy.SetLayerIndex(1);
+  ASSERT_TRUE(RunOnLayer(TrapezeLayerCommand, V, Copy));
+  EXPECT_TRUE(SameBitmaps(*Copy.Layers()->GetItem(1)->Bitmap(), *Item1->Bitmap()));
+  EXPECT_EQ(Copy.Layers()->GetItem(1)->Pos, Item1->Pos);
   Form->MenuEditionUndo->trigger();
   Item1 = Form->Image()->Layers()->GetItem(1);
   EXPECT_TRUE(SameBitmaps(*L, *Item1->Bitmap()));
