@@ -10,6 +10,7 @@
 #include "commands/CorrectionCommands.h"
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
+#include "commands/DistortCommands.h"
 #include "commands/GeometryCommands.h"
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
@@ -44,6 +45,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &GradientCommands,
     &CurvesCommands,
     &CorrectionCommands,
+    &DistortCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -254,6 +254,9 @@ const QHash<QString, TText>& Captions() {
     Add("Windows 20 couleurs", T(GetTrLblWindows20));
     Add("Windows 256 couleurs", T(GetTrLblWindows256));
     Add("Web 216 couleurs", WebPaletteText);
+    // The twirl and trapezoid dialogs.
+    Add("Sens horaire", T(GetTrLblClockwise));
+    Add("Sens anti-horaire", T(GetTrLblCounterClockwise));
     // The text dialog.
     Add("Gras", T(GetTrLblFontBold));
     Add("Italique", T(GetTrLblFontItalic));
@@ -334,6 +337,10 @@ const QHash<QString, TText>& Formats() {
     Add("Période : %d", T(GetTrFmtPeriod));
     Add("Amplitude : %d", T(GetTrFmtAmplitude));
     Add("Calque %d", T(GetTrFmtLayerName));
+    Add("Déformation haut : %d%%", T(GetTrFmtTopDistort));
+    Add("Déformation bas : %d%%", T(GetTrFmtBottomDistort));
+    Add("Déformation gauche : %d%%", T(GetTrFmtLeftDistort));
+    Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
     return H;
   }();
   return Table;

@@ -244,21 +244,30 @@ void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColo
   const TRGB Back = M.BackColor();
   ProgressStep(0, R.Height());
   TProgressGuard Guard;
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    TRGB* Row = RGBRow(Dest, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      const double dx = (x - R.Left) - hx, dy = (y - R.Top) - hy, l = std::sqrt(dx * dx + dy * dy);
-      if (l >= rad - 0.03) {
-        Row[x] = Back;
-      } else if (l < 0.03) {
-        Row[x] = M.GetPixel_A(R.Left + hx, R.Top + hy);
-      } else {
-        const double m = (rad / 2) * (1 / (1 - l / rad) - 1) * Strength;
-        Row[x] = M.GetPixel_A(SafeCoord(dx * m / l + hx + R.Left), SafeCoord(dy * m / l + hy + R.Top));
+  TBandProgress Progress;
+  // Each pixel reads only the source: the rows run in bands on the cores, unless Dest is
+  // the source itself.
+  auto Rows = [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* Row = RGBRow(Dest, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        const double dx = (x - R.Left) - hx, dy = (y - R.Top) - hy, l = std::sqrt(dx * dx + dy * dy);
+        if (l >= rad - 0.03) {
+          Row[x] = Back;
+        } else if (l < 0.03) {
+          Row[x] = M.GetPixel_A(R.Left + hx, R.Top + hy);
+        } else {
+          const double m = (rad / 2) * (1 / (1 - l / rad) - 1) * Strength;
+          Row[x] = M.GetPixel_A(SafeCoord(dx * m / l + hx + R.Left), SafeCoord(dy * m / l + hy + R.Top));
+        }
       }
     }
-  }
+  };
+  if (Src == Dest)
+    Rows(0, R.Height());
+  else
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
 }
 
 void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double PercentY) {

@@ -45,6 +45,7 @@
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 #include "shell/CurvesDialogCommands.h"
+#include "shell/DistortDialogCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -205,6 +206,8 @@ void TMainForm::CreateCommandMenus() {
   BindToneDialogCommands(this);
   BindCurvesDialogCommands(this);
   BindCorrectionDialogCommands(this);
+  // Twirl, trapezoid and lens.
+  BindDistortDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -1,0 +1,25 @@
+// The lens dialog: magnifies the middle of the selection as through a lens, the rest
+// taking the background colour, with a thumbnail preview. OK runs the lens command
+// (commands/DistortCommands.h); Repeat runs it again.
+#pragma once
+
+#include "dialogs/filters/DistortForm.h"
+
+class TLensForm : public TDistortForm {
+  Q_OBJECT
+ public:
+  explicit TLensForm(QWidget* Parent = nullptr);
+
+  QSlider* TBN;
+  QLabel* Label2;
+
+  const TCommandRecord& RecordFor(TDistortOpener) const override;
+
+ protected:
+  const char* MenuItemFor(TDistortOpener) const override { return "MenuFiltreSphere"; }
+  // The bar's label, also after stored values were loaded without notifications.
+  void BeforeInit() override;
+  QString DesignedTitle() const override { return QStringLiteral("Sphérisation / Lentille"); }
+};
+
+extern TLensForm* LensForm;

@@ -1,0 +1,62 @@
+#include "dialogs/filters/Spir.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "commands/DistortCommands.h"
+#include "controls/ColorEditor.h"
+#include "controls/NamedControl.h"
+
+TTwirlForm* TwirlForm = nullptr;
+
+TTwirlForm::TTwirlForm(QWidget* Parent) : TDistortForm(Parent) {
+  setObjectName(QStringLiteral("TwirlForm"));
+  setWindowTitle(DesignedTitle());
+  FBinder = TParamBinder(TwirlFilterCommand);
+  const int X = 181;
+  LblPct = Named(this, "LblPct", new QLabel);
+  LblPct->move(X, 12);
+  TBN = Named(this, "TBN", new QSlider(Qt::Horizontal));
+  TBN->setGeometry(X - 4, 30, 260, 30);
+  TBN->setTickPosition(QSlider::TicksBelow);
+  PrepareTrackBar(TBN);
+  FBinder.Bind("Amount", TBN, LblPct);
+  TBN->setValue(8);
+  RBHoraire = Named(this, "RBHoraire", new QRadioButton(QStringLiteral("Sens horaire")));
+  RBHoraire->setGeometry(X, 70, 240, 20);
+  RBAntiHoraire = Named(this, "RBAntiHoraire", new QRadioButton(QStringLiteral("Sens anti-horaire")));
+  RBAntiHoraire->setGeometry(X, 92, 240, 20);
+  RBHoraire->setChecked(true);
+  FBinder.Bind("Direction", std::vector<QRadioButton*>{RBHoraire, RBAntiHoraire});
+  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  FBinder.Bind("Colour", ColorEdit);
+  Layout(448, 184, 157, 120);
+  for (QRadioButton* B : {RBHoraire, RBAntiHoraire})
+    connect(B, &QRadioButton::toggled, this, [this](bool On) {
+      if (On) OptionChange();
+    });
+}
+
+const TCommandRecord& TTwirlForm::RecordFor(TDistortOpener Value) const {
+  switch (Value) {
+    case TDistortOpener::doImage: return TwirlImageCommand;
+    case TDistortOpener::doLayer: return TwirlLayerCommand;
+    default: return TwirlFilterCommand;
+  }
+}
+
+const char* TTwirlForm::MenuItemFor(TDistortOpener Value) const {
+  switch (Value) {
+    case TDistortOpener::doImage: return "MenuImageSpirale";
+    case TDistortOpener::doLayer: return "MenuCalqueTransformSpirale";
+    default: return "MenuFiltreSpirale";
+  }
+}
+
+void TTwirlForm::BeforeInit() {
+  if (const TCommandParam* P = FBinder.Param("Amount")) {
+    LblPct->setText(FormatBarText(P->Caption, TBN->value()));
+    LblPct->adjustSize();
+  }
+}
