@@ -36,6 +36,11 @@ void PreviewPass(benchmark::State& State, const TCommandRecord& Record, const TC
   P.Rect = TRect(0, 0, kWidth, kHeight);
   P.Values = &Values;
   P.SourceOf = [] { return Snapshot(); };
+  if (Cache) {
+    // The session's first pass, before the bars move.
+    CopyRect24(Snapshot(), NoClipRect, P.Bitmap, 0, 0, NoClipRect);
+    Record.Routine(P);
+  }
   for (auto _ : State) {
     CopyRect24(Snapshot(), NoClipRect, P.Bitmap, 0, 0, NoClipRect);
     Record.Routine(P);
