@@ -12,6 +12,7 @@
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
 #include "commands/LevelsCommands.h"
+#include "commands/MaskTextureCommands.h"
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
@@ -40,6 +41,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ToneRangeCommands,
     &LevelsCommands,
     &GradientCommands,
+    &MaskTextureCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -1,0 +1,104 @@
+#include "dialogs/filters/PictureSlot.h"
+
+#include <exception>
+
+#include "commands/MaskTextureCommands.h"
+#include "dialogs/filters/FiltreN.h"
+#include "files/BmpOE2.h"
+#include "pixel/Filtres24.h"
+#include "pixel/ImgUtils24.h"
+#include "pixel/Rotation24.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+// FileName through the load dispatch into a fresh bitmap; nullptr when nothing was
+// chosen or the file did not load (the dispatch reported it).
+std::unique_ptr<TBitmap> LoadPictureFile(QString& FileName, const QString& Folder) {
+  auto Loaded = std::make_unique<TBitmap>();
+  try {
+    if (!LoadBitmapFile(FileName, Loaded.get(), Folder) || Loaded->Empty()) return nullptr;
+  } catch (const std::exception&) {
+    ReportLoadError(FileName, -1);
+    return nullptr;
+  }
+  return Loaded;
+}
+
+}  // namespace
+
+TPictureSlot::TPictureSlot() = default;
+TPictureSlot::~TPictureSlot() = default;
+
+bool TPictureSlot::Empty() const { return !FPicture || FPicture->Empty(); }
+
+bool TPictureSlot::Load(QString& FileName, const QString& Folder, bool ApplyStored) {
+  auto Loaded = LoadPictureFile(FileName, Folder);
+  if (!Loaded) return false;
+  if (!ApplyStored) {
+    EstNegatif = false;
+    Angle = 0;
+  }
+  PrepareMaskPicture(Loaded.get(), EstNegatif, Angle);
+  FPicture = std::move(Loaded);
+  return true;
+}
+
+void TPictureSlot::Negate() {
+  if (Empty()) return;
+  Negative(FPicture.get(), TRect(0, 0, FPicture->Width(), FPicture->Height()));
+  EstNegatif = !EstNegatif;
+}
+
+void TPictureSlot::Rotate() {
+  if (Empty()) return;
+  RotateBitmap90(FPicture.get(), true);
+  Angle = (Angle + 90) % 360;
+}
+
+void TPictureSlot::Free() { FPicture.reset(); }
+
+std::shared_ptr<const TBitmap> TPictureSlot::Shared() const {
+  if (Empty()) return nullptr;
+  auto Copy = std::make_shared<TBitmap>();
+  Copy->Assign(FPicture.get());
+  return Copy;
+}
+
+void TPictureSlot::DrawThumbnail(TFilterImage* Image) const {
+  if (!Image) return;
+  TBitmap* Pic = Image->Picture();
+  Pic->SetPixelFormat(TPixelFormat::pf24bit);
+  Pic->SetSize(Image->width(), Image->height());
+  const TColor Back = ColorToRGB(clBtnFace);
+  Pic->Canvas()->Brush.Style = TBrushStyle::bsSolid;
+  Pic->Canvas()->Brush.Color = Back;
+  Pic->Canvas()->FillRect(TRect(0, 0, Pic->Width(), Pic->Height()));
+  if (!Empty()) DrawThumbnail24(FPicture.get(), Pic, clWhite, 2, 4, Back);
+  Image->update();
+}
+
+QString TPictureSlot::CustomVar(int Index) const {
+  if (Index == 0) return QString::number(Angle);
+  return EstNegatif ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void TPictureSlot::SetCustomVar(int Index, const QString& Text) {
+  if (Index == 0) {
+    bool Ok = false;
+    const int A = Text.trimmed().toInt(&Ok);
+    // Only the four quarter turns mean something.
+    Angle = Ok && (A == 90 || A == 180 || A == 270) ? A : 0;
+  } else {
+    EstNegatif = Text == QStringLiteral("1");
+  }
+}
+
+std::shared_ptr<const TBitmap> LoadPreparedPicture(const QString& FileName, bool Negative, int Angle) {
+  if (FileName.isEmpty()) return nullptr;
+  QString Name = FileName;
+  auto Loaded = LoadPictureFile(Name, QString());
+  if (!Loaded) return nullptr;
+  PrepareMaskPicture(Loaded.get(), Negative, Angle);
+  return std::shared_ptr<const TBitmap>(std::move(Loaded));
+}
