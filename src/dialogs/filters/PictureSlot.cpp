@@ -2,7 +2,13 @@
 
 #include <exception>
 
+#include <QAction>
+#include <QIcon>
+#include <QToolButton>
+
 #include "commands/MaskTextureCommands.h"
+#include "controls/DialogHost.h"
+#include "controls/DrawnGlyphs.h"
 #include "dialogs/filters/FiltreN.h"
 #include "files/BmpOE2.h"
 #include "pixel/Filtres24.h"
@@ -101,4 +107,43 @@ std::shared_ptr<const TBitmap> LoadPreparedPicture(const QString& FileName, bool
   if (!Loaded) return nullptr;
   PrepareMaskPicture(Loaded.get(), Negative, Angle);
   return std::shared_ptr<const TBitmap>(std::move(Loaded));
+}
+
+namespace {
+
+// The icon of the main window's menu item Item, else the desktop theme's Theme.
+QIcon MenuIcon(const char* Item, const char* Theme) {
+  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  if (const QAction* A = Main ? Main->findChild<QAction*>(QLatin1String(Item)) : nullptr; A && !A->icon().isNull())
+    return A->icon();
+  QIcon I = QIcon::fromTheme(QLatin1String(Theme));
+  return I.isNull() ? DrawnGlyph(QLatin1String(Theme)) : I;
+}
+
+QToolButton* SlotButton(QWidget* Parent, const char* Name, const QIcon& Icon, const QString& Hint) {
+  auto* B = new QToolButton(Parent);
+  B->setObjectName(QLatin1String(Name));
+  B->setAutoRaise(true);
+  B->setToolTip(Hint);
+  if (Icon.isNull()) B->setText(Hint);
+  else B->setIcon(Icon);
+  return B;
+}
+
+}  // namespace
+
+QToolButton* NewOpenFileButton(QWidget* Parent, const char* Name) {
+  QToolButton* B = SlotButton(Parent, Name, MenuIcon("MenuFichierOuvrir", "document-open"), QString());
+  if (B->icon().isNull()) B->setText(QStringLiteral("..."));
+  return B;
+}
+
+QToolButton* NewNegativeButton(QWidget* Parent, const char* Name) {
+  return SlotButton(Parent, Name, MenuIcon("MenuReglageNegatif", "gw-negative"),
+                    MenuTitle("MenuReglageNegatif", QStringLiteral("Négatif")));
+}
+
+QToolButton* NewRotationButton(QWidget* Parent, const char* Name) {
+  return SlotButton(Parent, Name, MenuIcon("MenuImageRot90", "object-rotate-right"),
+                    MenuTitle("MenuImageRot90", QStringLiteral("Rotation 90° horaire")));
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+class QToolButton;
+class QWidget;
 class TBitmap;
 class TFilterImage;
 
@@ -51,3 +53,10 @@ class TPictureSlot {
 // FileName loaded through the load dispatch and prepared with Negative and Angle, for a
 // run with no dialog shown (Repeat); nullptr when it does not load (the user was told).
 std::shared_ptr<const TBitmap> LoadPreparedPicture(const QString& FileName, bool Negative, int Angle);
+
+// The slot's buttons: the open-file button beside the file box, and the invert and turn
+// buttons hinted with the captions of the negative and quarter-turn menu items. A button
+// with no icon on this desktop shows its hint as its text.
+QToolButton* NewOpenFileButton(QWidget* Parent, const char* Name);
+QToolButton* NewNegativeButton(QWidget* Parent, const char* Name);
+QToolButton* NewRotationButton(QWidget* Parent, const char* Name);

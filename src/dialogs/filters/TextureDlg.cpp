@@ -37,14 +37,6 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
   const auto Place = [this](QWidget* W, int X, int Y, int Width, int Height) {
     W->setGeometry(Rescale(X), Rescale(Y), Rescale(Width), Rescale(Height));
   };
-  const auto Flat = [](QWidget* Parent, const char* Name, const QString& Text, const char* Icon) {
-    auto* B = Named(new QToolButton(Parent), Name);
-    B->setAutoRaise(true);
-    B->setText(Text);
-    B->setIcon(QIcon::fromTheme(QLatin1String(Icon)));
-    B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return B;
-  };
 
   GroupMasque = Named(new QGroupBox(QStringLiteral(" Masque "), this), "GroupMasque");
   Place(GroupMasque, 8, 8, 212, 300);
@@ -53,17 +45,14 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
   EdiTexture->SetShowButton(false);
   SetControlTag(EdiTexture, TagFileName);
   Place(EdiTexture, 14, 24, 156, 22);
-  BtnParcourir = Flat(GroupMasque, "BtnParcourir", QStringLiteral("..."), "document-open");
-  BtnParcourir->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  BtnParcourir = NewOpenFileButton(GroupMasque, "BtnParcourir");
   Place(BtnParcourir, 174, 24, 23, 22);
   ImgMasque = Named(new TFilterImage(GroupMasque), "ImgMasque");
   Place(ImgMasque, 16, 56, 180, 164);
-  BtnNegatif = Flat(GroupMasque, "BtnNegatif", QStringLiteral("Neg"), "gw-negative");
+  BtnNegatif = NewNegativeButton(GroupMasque, "BtnNegatif");
   Place(BtnNegatif, 24, 232, 73, 25);
-  BtnRotation = Flat(GroupMasque, "BtnRotation", QStringLiteral("90°"), "object-rotate-right");
+  BtnRotation = NewRotationButton(GroupMasque, "BtnRotation");
   Place(BtnRotation, 115, 232, 73, 25);
-  BtnNegatif->setToolTip(MenuTitle("MenuReglageNegatif", QStringLiteral("Négatif")));
-  BtnRotation->setToolTip(MenuTitle("MenuImageRot90", QStringLiteral("Rotation 90° horaire")));
 
   GroupParams = Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams");
   Place(GroupParams, 228, 8, 222, 300);

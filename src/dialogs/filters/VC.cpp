@@ -36,15 +36,6 @@ W* Named(W* Widget, const char* Name) {
   return Widget;
 }
 
-QToolButton* FlatButton(QWidget* Parent, const char* Name, const QString& Text, const char* Icon) {
-  auto* B = Named(new QToolButton(Parent), Name);
-  B->setAutoRaise(true);
-  B->setText(Text);
-  B->setIcon(QIcon::fromTheme(QLatin1String(Icon)));
-  B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  return B;
-}
-
 TSpecialEdit* FileEdit(QWidget* Parent, const char* Name) {
   auto* E = Named(new TSpecialEdit(Parent), Name);
   E->SetMinimizeText(true);
@@ -83,19 +74,14 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   Place(GroupMasque, 8, 8, 212, 300);
   EdiMasque = FileEdit(GroupMasque, "EdiMasque");
   Place(EdiMasque, 14, 24, 156, 22);
-  SBMasque = FlatButton(GroupMasque, "SBMasque", QStringLiteral("..."), "document-open");
-  SBMasque->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  SBMasque = NewOpenFileButton(GroupMasque, "SBMasque");
   Place(SBMasque, 174, 24, 23, 22);
   ImgMasque = Named(new TFilterImage(GroupMasque), "ImgMasque");
   Place(ImgMasque, 16, 56, 180, 164);
-  BtnNegatif = FlatButton(GroupMasque, "BtnNegatif", QString(), "gw-negative");
+  BtnNegatif = NewNegativeButton(GroupMasque, "BtnNegatif");
   Place(BtnNegatif, 24, 232, 73, 25);
-  BtnNegatif->setText(QStringLiteral("Neg"));
-  BtnRotation = FlatButton(GroupMasque, "BtnRotation", QString(), "object-rotate-right");
+  BtnRotation = NewRotationButton(GroupMasque, "BtnRotation");
   Place(BtnRotation, 115, 232, 73, 25);
-  BtnRotation->setText(QStringLiteral("90°"));
-  BtnNegatif->setToolTip(MenuTitle("MenuReglageNegatif", QStringLiteral("Négatif")));
-  BtnRotation->setToolTip(MenuTitle("MenuImageRot90", QStringLiteral("Rotation 90° horaire")));
 
   GroupParams = Named(new QGroupBox(QStringLiteral(" Paramètres "), this), "GroupParams");
   Place(GroupParams, 228, 8, 222, 300);
@@ -146,8 +132,7 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   Place(LblMotif, 12, 226, 200, 17);
   EdiMotif = FileEdit(GroupParams, "EdiMotif");
   Place(EdiMotif, 12, 246, 170, 22);
-  SBMotif = FlatButton(GroupParams, "SBMotif", QStringLiteral("..."), "document-open");
-  SBMotif->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  SBMotif = NewOpenFileButton(GroupParams, "SBMotif");
   Place(SBMotif, 186, 246, 23, 22);
 
   CBPreview = Named(new QCheckBox(QStringLiteral("Aperçu direct"), this), "CBPreview");
