@@ -12,6 +12,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Rotation24.h"
+#include "pixel/StretchBands24.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -123,7 +124,7 @@ std::unique_ptr<TBitmap> VeilcraftWorkingMask(const TBitmap& Mask, int Width, in
   W->SetSize(Width, Height);
   const TRect All(0, 0, Width, Height);
   if (Values.GetInt("Tile") == 0)
-    StretchBitmap24(Width, Height, uint8_t(TStretchMode::smBilinear), &Picture, W.get());
+    StretchBilinearBands24(&Picture, W.get(), Width, Height);
   else
     TileRect24(&Picture, W.get(), 0, 0, All);
   if (Values.GetInt("Blur") != 0) GaussianBlur(W.get(), 3, All);
