@@ -404,11 +404,16 @@ void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, T
   if (std::max(W, H) / Scale > 1e18) return;
   const int St = std::min(Strength, 100);
   const int TW = Texture->Width(), TH = Texture->Height();
-  for (int j = 0; j < H; ++j) {
-    const TRGB* T = RGBRow(Texture, static_cast<int>(Round64(j / Scale) % TH));
-    TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
-    for (int i = 0; i < W; ++i) TexturePixel(D[i], T[Round64(i / Scale) % TW], St);
-  }
+  // The texture column of every layer column once; the rows in bands on every core.
+  std::vector<int> Cols(static_cast<size_t>(W));
+  for (int i = 0; i < W; ++i) Cols[static_cast<size_t>(i)] = static_cast<int>(Round64(i / Scale) % TW);
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      const TRGB* T = RGBRow(Texture, static_cast<int>(Round64(j / Scale) % TH));
+      TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
+      for (int i = 0; i < W; ++i) TexturePixel(D[i], T[Cols[static_cast<size_t>(i)]], St);
+    }
+  });
 }
 
 void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {
