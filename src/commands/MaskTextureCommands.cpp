@@ -170,9 +170,14 @@ void ApplyVeilcraft(const TCommandPass& P, const TVeilcraftPictures& Pictures) {
         GrayScale(P.Bitmap, R);
       else
         GaussianBlur(P.Bitmap, 12, R);
-      TBitmap Old;
-      CopyBitmapRect(Before, &Old, R);
-      CopyRect24MaskOpacity(&Old, Whole, P.Bitmap, R.Left, R.Top, R, 100, W.get());
+      if (R.Left == 0 && R.Top == 0) {
+        // The mask lies over the layer from its corner: read through it in place.
+        CopyRect24MaskOpacity(Before, R, P.Bitmap, 0, 0, R, 100, W.get());
+      } else {
+        TBitmap Old;
+        CopyBitmapRect(Before, &Old, R);
+        CopyRect24MaskOpacity(&Old, Whole, P.Bitmap, R.Left, R.Top, R, 100, W.get());
+      }
       CopyRect24Opacity(Before, R, P.Bitmap, R.Left, R.Top, R, 100 - Opacity);
       break;
     }

@@ -89,6 +89,22 @@ template <bool WithMask, typename Op>
 void WalkPlacement(const TBitmap* Src, TBitmap* Dest, const TBitmap* Mask, const TPlacement& P, Op Pixel) {
   const int W = P.Width(), H = P.Height();
   const bool Same = Src == Dest;
+  if (!Same) {
+    // Rows of two bitmaps are independent: in bands on every core.
+    Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+      for (int j = Begin; j < End; ++j) {
+        const TRGB* S = RGBRow(Src, P.SY + j) + P.SX;
+        TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+        [[maybe_unused]] const TRGB* M = nullptr;
+        if constexpr (WithMask) M = RGBRow(Mask, P.SY + j) + P.SX;
+        for (int i = 0; i < W; ++i) {
+          if constexpr (WithMask) Pixel(D[i], S[i], M[i]);
+          else Pixel(D[i], S[i]);
+        }
+      }
+    });
+    return;
+  }
   const bool BottomUp = Same && P.D.Top > P.SY;
   const bool RightToLeft = Same && P.D.Top == P.SY && P.D.Left > P.SX;
   for (int k = 0; k < H; ++k) {
