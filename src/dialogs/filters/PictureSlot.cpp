@@ -3,12 +3,15 @@
 #include <exception>
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 
 #include "commands/MaskTextureCommands.h"
 #include "controls/DialogHost.h"
-#include "controls/DrawnGlyphs.h"
 #include "dialogs/filters/FiltreN.h"
 #include "files/BmpOE2.h"
 #include "pixel/Filtres24.h"
@@ -111,13 +114,28 @@ std::shared_ptr<const TBitmap> LoadPreparedPicture(const QString& FileName, bool
 
 namespace {
 
-// The icon of the main window's menu item Item, else the desktop theme's Theme.
-QIcon MenuIcon(const char* Item, const char* Theme) {
+// The icon of the main window's menu item Item, else the desktop theme's Theme, else
+// Fallback.
+QIcon MenuIcon(const char* Item, const char* Theme, const QIcon& Fallback) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
   if (const QAction* A = Main ? Main->findChild<QAction*>(QLatin1String(Item)) : nullptr; A && !A->icon().isNull())
     return A->icon();
   QIcon I = QIcon::fromTheme(QLatin1String(Theme));
-  return I.isNull() ? DrawnGlyph(QLatin1String(Theme)) : I;
+  return I.isNull() ? Fallback : I;
+}
+
+QIcon StyleIcon(QStyle::StandardPixmap Which) { return QApplication::style()->standardIcon(Which); }
+
+// A square half black, half white: the negative.
+QIcon NegativeGlyph() {
+  QPixmap P(16, 16);
+  P.fill(Qt::transparent);
+  QPainter G(&P);
+  G.fillRect(2, 2, 6, 12, Qt::black);
+  G.fillRect(8, 2, 6, 12, Qt::white);
+  G.setPen(Qt::black);
+  G.drawRect(2, 2, 11, 11);
+  return QIcon(P);
 }
 
 QToolButton* SlotButton(QWidget* Parent, const char* Name, const QIcon& Icon, const QString& Hint) {
@@ -133,17 +151,19 @@ QToolButton* SlotButton(QWidget* Parent, const char* Name, const QIcon& Icon, co
 }  // namespace
 
 QToolButton* NewOpenFileButton(QWidget* Parent, const char* Name) {
-  QToolButton* B = SlotButton(Parent, Name, MenuIcon("MenuFichierOuvrir", "document-open"), QString());
+  QToolButton* B =
+      SlotButton(Parent, Name, MenuIcon("MenuFichierOuvrir", "document-open", StyleIcon(QStyle::SP_DialogOpenButton)),
+                 QString());
   if (B->icon().isNull()) B->setText(QStringLiteral("..."));
   return B;
 }
 
 QToolButton* NewNegativeButton(QWidget* Parent, const char* Name) {
-  return SlotButton(Parent, Name, MenuIcon("MenuReglageNegatif", "gw-negative"),
+  return SlotButton(Parent, Name, MenuIcon("MenuReglageNegatif", "", NegativeGlyph()),
                     MenuTitle("MenuReglageNegatif", QStringLiteral("Négatif")));
 }
 
 QToolButton* NewRotationButton(QWidget* Parent, const char* Name) {
-  return SlotButton(Parent, Name, MenuIcon("MenuImageRot90", "object-rotate-right"),
+  return SlotButton(Parent, Name, MenuIcon("MenuImageRot90", "object-rotate-right", StyleIcon(QStyle::SP_BrowserReload)),
                     MenuTitle("MenuImageRot90", QStringLiteral("Rotation 90° horaire")));
 }

@@ -55,8 +55,9 @@ class TPictureSlot {
 std::shared_ptr<const TBitmap> LoadPreparedPicture(const QString& FileName, bool Negative, int Angle);
 
 // The slot's buttons: the open-file button beside the file box, and the invert and turn
-// buttons hinted with the captions of the negative and quarter-turn menu items. A button
-// with no icon on this desktop shows its hint as its text.
+// buttons hinted with the captions of the negative and quarter-turn menu items; each shows
+// the icon of its menu item, else of the desktop's theme, else one of the style's or
+// drawn here.
 QToolButton* NewOpenFileButton(QWidget* Parent, const char* Name);
 QToolButton* NewNegativeButton(QWidget* Parent, const char* Name);
 QToolButton* NewRotationButton(QWidget* Parent, const char* Name);
