@@ -24,6 +24,7 @@
 #include "dialogs/filters/VC.h"
 #include "files/BmpOE2.h"
 #include "platform/Graphics.h"
+#include "support/CraftedFiles.h"
 
 namespace {
 
@@ -354,6 +355,44 @@ TEST_F(MaskTextureDialog, TextureCancelAndStoredTurns) {
   EXPECT_EQ(Texture->Texture().Angle, 90);
   EXPECT_EQ(Texture->EdiTexture->Text(), File);
   Texture->BAnnuler->click();
+}
+
+TEST_F(MaskTextureDialog, HostilePictureFilesAreRefusedBeforeAnyAllocation) {
+  using namespace gwtest::crafted;
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    qint64 Size;
+  };
+  const TCase Cases[] = {
+      {"wide.png", PngHead(200000, 200000), 0},
+      {"sparse.png", PngHead(1, 1), HugeSize},
+      {"tall.gif", GifHead(1, 65535), 0},
+      {"empty.bmp", QByteArray(), 0},
+  };
+  const QString Good = MaskFile();
+  OpenVC();
+  VC->LoadMask(Good, false);
+  OpenTexture();
+  Texture->LoadTexture(Good, false);
+  const auto Mask = gwtest::Copy(*VC->Mask().Picture());
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QString Path = Dir.filePath(QLatin1String(C.Name));
+    WriteCrafted(Path, C.Bytes, C.Size);
+    Messages.clear();
+    VC->LoadMask(Path, false);
+    Texture->LoadTexture(Path, false);
+    ASSERT_EQ(Messages.size(), 2);
+    for (const QString& M : Messages) EXPECT_TRUE(M.contains(QLatin1String(C.Name))) << M.toStdString();
+    EXPECT_TRUE(SameBitmaps(*Mask, *VC->Mask().Picture()));
+    EXPECT_TRUE(SameBitmaps(*Mask, *Texture->Texture().Picture()));
+    EXPECT_EQ(VC->EdiMasque->Text(), Good);
+    EXPECT_EQ(Texture->EdiTexture->Text(), Good);
+    EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
+  }
+  Texture->BAnnuler->click();
+  VC->BAnnuler->click();
 }
 
 }  // namespace
