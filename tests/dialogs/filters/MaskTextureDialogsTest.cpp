@@ -93,6 +93,9 @@ TEST_F(MaskTextureDialog, MaskDialogWithoutAMaskOffersNothingToApply) {
   EXPECT_TRUE(VC->RecordValues() == TCommandValues(VeilcraftRecord.Params));
   EXPECT_TRUE(VC->ColorEdit->isEnabled());
   EXPECT_FALSE(VC->EdiMotif->isVisible());
+  // A colour picked in the image goes to the colour of the colour mode.
+  VC->ChangerCouleur(clLime);
+  EXPECT_EQ(VC->ColorEdit->Color(), clLime);
   VC->BApercuClick();
   EXPECT_EQ(Passes(), 0);
   VC->BAnnuler->click();
@@ -136,6 +139,9 @@ TEST_F(MaskTextureDialog, MaskPreviewsLiveAndOkInsideTheShapeIsTheRecordWithRepe
   VC->LstFormat->SetItemIndex(vmGray);
   emit VC->LstFormat->OnSelectItem(true);
   EXPECT_FALSE(VC->ColorEdit->isEnabled());
+  const TColor Kept = VC->ColorEdit->Color();
+  VC->ChangerCouleur(clNavy);
+  EXPECT_EQ(VC->ColorEdit->Color(), Kept) << "only the colour mode takes picked colours";
   VC->BtnRotationClick();
   VC->BtnNegatifClick();
   VC->RBRepeter->setChecked(true);
