@@ -23,13 +23,20 @@ TEST(StretchBands24Test, GivesThePixelsOfThePlainBilinearStretch) {
     Parallel::SetMaxThreads(Threads);
     for (const TCase& C : Cases) {
       SCOPED_TRACE(testing::Message() << C.SW << "x" << C.SH << " -> " << C.W << "x" << C.H << " threads " << Threads);
-      auto Src = TestPicture(C.SW, C.SH, uint32_t(C.SW * 7 + C.H));
-      TBitmap Plain, Bands;
-      StretchBitmap24(C.W, C.H, uint8_t(TStretchMode::smBilinear), Src.get(), &Plain);
-      StretchBilinearBands24(Src.get(), &Bands, C.W, C.H);
-      ASSERT_EQ(Bands.Width(), C.W);
-      ASSERT_EQ(Bands.Height(), C.H);
-      EXPECT_TRUE(SameBitmaps(Plain, Bands));
+      // A colour picture and a grey one (whose channels are worked as one).
+      auto Colour = TestPicture(C.SW, C.SH, uint32_t(C.SW * 7 + C.H));
+      auto Grey = MakeBitmap(C.SW, C.SH, [](int x, int y) {
+        const int V = (x * 53 + y * 97 + x * y) % 256;
+        return RGB(V, V, V);
+      });
+      for (TBitmap* Src : {Colour.get(), Grey.get()}) {
+        TBitmap Plain, Bands;
+        StretchBitmap24(C.W, C.H, uint8_t(TStretchMode::smBilinear), Src, &Plain);
+        StretchBilinearBands24(Src, &Bands, C.W, C.H);
+        ASSERT_EQ(Bands.Width(), C.W);
+        ASSERT_EQ(Bands.Height(), C.H);
+        EXPECT_TRUE(SameBitmaps(Plain, Bands));
+      }
     }
   }
   Parallel::ResetMaxThreads();
