@@ -15,6 +15,7 @@
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
 #include "commands/LevelsCommands.h"
+#include "commands/MaskTextureCommands.h"
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
@@ -46,6 +47,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &CurvesCommands,
     &CorrectionCommands,
     &DistortCommands,
+    &MaskTextureCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -278,6 +278,15 @@ const QHash<QString, TText>& Captions() {
     Add("Calque", T(GetTrMnuLayer));
     Add("Epaisseur", T(GetTrLblWidth));
     Add("<Toutes>", T(GetTrLblChannelAlls));
+    // The mask image effect and texture dialogs.
+    Add("Masque", T(GetTrLblMask));
+    Add("Paramètres", T(GetTrLblSettings));
+    Add("Mode", T(GetTrMnuMode));
+    Add("Bichromie", T(GetTrMnuDuotone));
+    Add("Niveau de gris", T(GetTrMnuGrayscale));
+    Add("Transparence", T(GetTrLblModeTransparent));
+    Add("Etirer le masque", T(GetTrLblStretchMask));
+    Add("Répéter le masque", T(GetTrLblTileMask));
     // Messages and status texts.
     Add("Renseignez tous les champs avant de continuer !", T(GetTrDldGlb1));
     Add("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.",

@@ -89,6 +89,22 @@ template <bool WithMask, typename Op>
 void WalkPlacement(const TBitmap* Src, TBitmap* Dest, const TBitmap* Mask, const TPlacement& P, Op Pixel) {
   const int W = P.Width(), H = P.Height();
   const bool Same = Src == Dest;
+  if (!Same) {
+    // Rows of two bitmaps are independent: in bands on every core.
+    Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+      for (int j = Begin; j < End; ++j) {
+        const TRGB* S = RGBRow(Src, P.SY + j) + P.SX;
+        TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+        [[maybe_unused]] const TRGB* M = nullptr;
+        if constexpr (WithMask) M = RGBRow(Mask, P.SY + j) + P.SX;
+        for (int i = 0; i < W; ++i) {
+          if constexpr (WithMask) Pixel(D[i], S[i], M[i]);
+          else Pixel(D[i], S[i]);
+        }
+      }
+    });
+    return;
+  }
   const bool BottomUp = Same && P.D.Top > P.SY;
   const bool RightToLeft = Same && P.D.Top == P.SY && P.D.Left > P.SX;
   for (int k = 0; k < H; ++k) {
@@ -404,11 +420,16 @@ void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, T
   if (std::max(W, H) / Scale > 1e18) return;
   const int St = std::min(Strength, 100);
   const int TW = Texture->Width(), TH = Texture->Height();
-  for (int j = 0; j < H; ++j) {
-    const TRGB* T = RGBRow(Texture, static_cast<int>(Round64(j / Scale) % TH));
-    TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
-    for (int i = 0; i < W; ++i) TexturePixel(D[i], T[Round64(i / Scale) % TW], St);
-  }
+  // The texture column of every layer column once; the rows in bands on every core.
+  std::vector<int> Cols(static_cast<size_t>(W));
+  for (int i = 0; i < W; ++i) Cols[static_cast<size_t>(i)] = static_cast<int>(Round64(i / Scale) % TW);
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      const TRGB* T = RGBRow(Texture, static_cast<int>(Round64(j / Scale) % TH));
+      TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
+      for (int i = 0; i < W; ++i) TexturePixel(D[i], T[Cols[static_cast<size_t>(i)]], St);
+    }
+  });
 }
 
 void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {

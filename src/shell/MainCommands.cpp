@@ -40,6 +40,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "shell/CorrectionDialogCommands.h"
+#include "shell/EffectDialogCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -208,6 +209,8 @@ void TMainForm::CreateCommandMenus() {
   BindCorrectionDialogCommands(this);
   // Twirl, trapezoid and lens.
   BindDistortDialogCommands(this);
+  // Mask image effect and texture.
+  BindEffectDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -209,12 +209,25 @@ TEST_F(MenuStateTest, AShortcutOrATriggerNeverRunsACommandItsRuleRefuses) {
 TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
+  // An item no command is bound to stays disabled with its button until one is.
+  QAction* Batch = F->MenuItem("MenuAutomatisation");
+  QAction* BatchButton = F->MenuItem("BtnAuto");
+  F->UpdateMenuStates();
+  ASSERT_FALSE(F->CommandBound("MenuAutomatisation"));
+  EXPECT_FALSE(Batch->isEnabled()) << "not bound yet";
+  EXPECT_FALSE(BatchButton->isEnabled());
+  QObject* RunBy = nullptr;
+  F->BindCommand("MenuAutomatisation", [&](QObject* Sender) { RunBy = Sender; });
+  EXPECT_TRUE(F->CommandBound("MenuAutomatisation"));
+  EXPECT_TRUE(Batch->isEnabled());
+  EXPECT_TRUE(BatchButton->isEnabled());
+  BatchButton->trigger();
+  EXPECT_EQ(RunBy, BatchButton);
+  Batch->trigger();
+  EXPECT_EQ(RunBy, Batch);
+  // An item bound again runs the new command, from the item and its button.
   QAction* Item = F->MenuItem("MenuVeilcraft");
   QAction* Button = F->MenuItem("BtnVeilcraft");
-  F->UpdateMenuStates();
-  EXPECT_FALSE(Item->isEnabled()) << "not bound yet";
-  EXPECT_FALSE(Button->isEnabled());
-  QObject* RunBy = nullptr;
   F->BindCommand("MenuVeilcraft", [&](QObject* Sender) { RunBy = Sender; });
   EXPECT_TRUE(F->CommandBound("MenuVeilcraft"));
   EXPECT_TRUE(Item->isEnabled());

@@ -12,6 +12,7 @@
 #include "ShellFixture.h"
 #include "commands/CommandRegistry.h"
 #include "commands/CommandRunner.h"
+#include "commands/MaskTextureCommands.h"
 #include "commands/RunOnBitmap.h"
 #include "document/Undo.h"
 #include "document/SelectionMask.h"
@@ -90,9 +91,21 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
   FreezeRandomize(true);
   const uint32_t OldSeed = Rng::RandSeed;
 
+  // The records that work through an outside picture run with one made here.
+  const auto Ramp = std::shared_ptr<const TBitmap>(MakeBitmap(9, 7, [](int x, int y) {
+    const int V = (x * 29 + y * 13) % 256;
+    return RGB(V, V, V);
+  }));
+  auto Pictures = std::make_shared<TVeilcraftPictures>();
+  Pictures->Mask = Ramp;
+  Pictures->Background = false;
+  const TCommandRecord Veilcraft = VeilcraftRecordWith(Pictures);
+  const TCommandRecord Texture = TextureRecordWith(Ramp);
+
   const std::vector<const TCommandRecord*> Records = RegisteredCommands();
   ASSERT_GT(Records.size(), 60u);
-  for (const TCommandRecord* R : Records) {
+  for (const TCommandRecord* Listed : Records) {
+    const TCommandRecord* R = Listed == &VeilcraftRecord ? &Veilcraft : Listed == &TextureRecord ? &Texture : Listed;
     // The commands of the whole document are compared through RunOnDocument
     // (DocumentCommandsTest).
     if (R->DocumentRoutine) continue;

@@ -1,0 +1,89 @@
+// The texture dialog: a grey texture picture, chosen from the textures folder or any file,
+// embossed into the current layer inside the selection rectangle (bright texture pixels
+// lighten the layer, dark ones darken it) by a strength percent, scaled and repeated, with
+// an optional relief on top. The texture slot works as the mask image effect's: inversion,
+// quarter turns, thumbnail, remembered inversion and turns, explorer hand-over. The dialog
+// edits the values of TextureRecord and previews through the runner; Repeat loads the
+// remembered texture file again.
+#pragma once
+
+#include <QString>
+
+#include "commands/MaskTextureCommands.h"
+#include "commands/ParamBinder.h"
+#include "controls/DlgMain.h"
+#include "dialogs/filters/FiltreN.h"
+#include "dialogs/filters/PictureSlot.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolButton;
+class TFilterImage;
+class TSpecialEdit;
+
+class TTextureForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TTextureForm(QWidget* Parent = nullptr);
+  ~TTextureForm() override;
+
+  QGroupBox *GroupMasque, *GroupParams;
+  TSpecialEdit* EdiTexture;
+  QToolButton* BtnParcourir;
+  TFilterImage* ImgMasque;
+  QToolButton *BtnNegatif, *BtnRotation;
+  QLabel* LblOpacite;
+  QSlider* TBOpacite;
+  QLabel* LblEchelle;
+  QSlider* TBEchelle;
+  QLabel* LblRelief;
+  QSlider* TBRelief;
+  QCheckBox* CBPreview;
+  QPushButton *BApercu, *BOk, *BAnnuler;
+
+  const TPictureSlot& Texture() const { return FTexture; }
+  // The image explorer's hand-over (see TVCForm::ExploreMasque).
+  void ExploreTexture(const QString& FileName);
+  // Loads the texture file (empty: the open dialog in the textures folder).
+  void LoadTexture(const QString& FileName, bool ApplyStored);
+
+  TCommandValues RecordValues() const;
+  TCommandRecord CurrentRecord() const;
+
+  void BApercuClick();
+  void BOkClick();
+  void BtnNegatifClick();
+  void BtnRotationClick();
+
+  bool IsPreview() const { return FLive.State.Preview; }
+  bool IsChanged() const { return FLive.State.Changed; }
+
+  // What Repeat runs: the texture file loaded again with Negative and Angle, then the
+  // record with Values as a new undo step titled Title; nothing when the file no longer
+  // loads (the user told by the loader).
+  static TNotifyEvent RepeatTexture(const QString& TextureFile, bool Negative, int Angle, const TCommandValues& Values,
+                                    const QString& Title);
+
+ protected:
+  void InitDialog() override;
+  void AcceptIniControl(QWidget* Control, bool& Accept) override;
+  QString GetIniCustomVar(int Index) override;
+  void SetIniCustomVar(int Index, const QString& Value) override;
+  void TrackBarKeyUp(QSlider* TrackBar) override;
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+
+ private:
+  TLivePreview FLive;
+  TParamBinder FBinder{TextureRecord};
+  TPictureSlot FTexture;
+  bool FlagExplorer = false;
+  QString ReliefFmt;
+
+  void TextureChanged();
+  void UpdateButtons();
+  QString MenuTitleText() const;
+};
