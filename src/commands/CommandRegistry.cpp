@@ -6,6 +6,7 @@
 #include "commands/Blur.h"
 #include "commands/ColorConvCommands.h"
 #include "commands/ColorRangeCommands.h"
+#include "commands/CurveDeformCommands.h"
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
 #include "commands/GeometryCommands.h"
@@ -40,6 +41,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ToneRangeCommands,
     &LevelsCommands,
     &GradientCommands,
+    &CurveDeformCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
