@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr double MaxSide = 1 << 20;
-constexpr double MaxCoordinate = 1 << 24;
+constexpr double MaxSide = 1 << 16;
+constexpr double MaxCoordinate = 1 << 16;
 constexpr double MinColour = -2147483648.0;
 constexpr double MaxColour = 2147483647.0;
 
