@@ -2,9 +2,12 @@
 // the Filter menu's bends inside the selection over one undo step, the Image menu's
 // grows the background and moves the other layers, and undo walks each back.
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "ShellFixture.h"
 #include "commands/CurveDeformCommands.h"
@@ -12,6 +15,8 @@
 #include "controls/DlgEx.h"
 #include "dialogs/geometry/DefCurve.h"
 #include "document/Undo.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "support/BitmapTest.h"
 #include "view/PathControl.h"
 
@@ -21,6 +26,11 @@ using namespace gwtest;
 
 class CurveDeformShell : public DialogShellTest {
  protected:
+  void TearDown() override {
+    DialogShellTest::TearDown();
+    ResetLanguageState();
+    ResetTextStore();
+  }
   std::unique_ptr<TBitmap> OpenPicture(int W, int H) {
     OpenImage(W, H);
     auto Pic = TestPicture(W, H);
@@ -90,6 +100,32 @@ TEST_F(CurveDeformShell, ImageMenuGrowsTheBackgroundAndUndoPutsItBack) {
   Form->MenuEditionUndo->trigger();
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
   EXPECT_EQ(Form->Image()->Layers()->GetItem(1)->Pos, TPoint(50, 60));
+}
+
+TEST_F(CurveDeformShell, WithTheEnglishPackTheDialogAndItsMessageSpeakIt) {
+  ResetLanguageState();
+  ResetTextStore();
+  FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  MakeForm();
+  ASSERT_TRUE(LanguageLoaded);
+  CatchMessageBoxes();
+  // Eleven columns: too short to bend along the horizontal axis.
+  const auto Pic = OpenPicture(11, 40);
+  Item("MenuFiltreCourbe")->trigger();
+  ASSERT_NE(DefCurveForm, nullptr);
+  EXPECT_EQ(DefCurveForm->windowTitle(), QStringLiteral("Deformation along a curve"));
+  EXPECT_EQ(DefCurveForm->CBGrille->text(), QStringLiteral("Grid"));
+  EXPECT_EQ(DefCurveForm->LblColor->text(), QStringLiteral("Color :"));
+  EXPECT_EQ(DefCurveForm->RBHorz->text(), QStringLiteral("Horizontal axis"));
+  EXPECT_EQ(DefCurveForm->RBVert->text(), QStringLiteral("Vertical axis"));
+  EXPECT_EQ(DefCurveForm->BAnnuler->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(DefCurveForm->SBReset->toolTip(), QStringLiteral("Reset"));
+  DefCurveForm->BOk->click();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("too small"))) << Messages[0].toStdString();
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
+  DefCurveForm->BAnnuler->click();
 }
 
 }  // namespace
