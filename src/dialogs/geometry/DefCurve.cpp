@@ -208,6 +208,7 @@ void TDefCurveForm::hideEvent(QHideEvent* Event) {
   if (Event->spontaneous() || InheritedOnly) return;
   ImgApercu->clear();
   FPreview.SetSize(0, 0);
+  FPreviewPicture.SetSize(0, 0);
   if (FPath) {
     FSettingPoints = true;
     FPath->Clear();
@@ -529,7 +530,7 @@ void TDefCurveForm::UpdatePreview() {
     W = Edit->Width();
     H = Edit->Height();
   }
-  TBitmap Work;
+  TBitmap& Work = FPreviewPicture;
   SetBitmap24(&Work, std::max(W, 1), std::max(H, 1), clWhite);
   StretchRect24(Edit, BitmapRect(Edit), &Work, BitmapRect(&Work), BitmapRect(&Work));
   TBitmap Copy;

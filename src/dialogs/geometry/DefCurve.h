@@ -68,8 +68,10 @@ class TDefCurveForm : public TMainDialogForm {
   // opened or saved.
   const QString& FichierCourbe() const { return FFichierCourbe; }
   bool FlagChanged() const { return FFlagChanged; }
-  // The last preview drawn.
+  // The last preview drawn, and the bent picture in it (the preview's drop shadow is
+  // drawn with a grain of its own).
   const TBitmap& Preview() const { return FPreview; }
+  const TBitmap& PreviewPicture() const { return FPreviewPicture; }
   // The colour uncovered pixels take: the background field's, white with an alpha mask.
   TColor BackgroundColor() const;
 
@@ -104,6 +106,7 @@ class TDefCurveForm : public TMainDialogForm {
   int FThumbMarge = 8;
   int FMinHeight = 0;
   TBitmap FPreview;
+  TBitmap FPreviewPicture;
 
   bool Horizontal() const;
   QString TitleText() const;

@@ -128,10 +128,12 @@ TEST_F(DefCurveTest, BentCurveInsideTheSelectionGivesTheWindowlessRunsPixels) {
   const auto Before = Copy(*Background());
   Open();
   Form->CEFond->SetColor(clLime);
-  const auto Flat = Copy(Form->Preview());
+  const auto Flat = Copy(Form->PreviewPicture());
   BendMiddle(40);
   // The preview follows the curve; the image is untouched before OK.
-  EXPECT_FALSE(SameBitmaps(*Flat, Form->Preview()));
+  EXPECT_FALSE(SameBitmaps(*Flat, Form->PreviewPicture()));
+  EXPECT_EQ(Form->PreviewPicture().Width(), Flat->Width());
+  EXPECT_EQ(PixelAt(Form->PreviewPicture(), 100, 2), TColor(clLime));
   EXPECT_TRUE(SameBitmaps(*Before, *Background()));
   const TCommandValues V = CurveDeformValues(CurveDeformFilterCommand, Form->Curve(), clLime);
   const auto Want = Windowless(V, *Before, nullptr, Fake->Selection);
@@ -369,6 +371,8 @@ TEST_F(DefCurveTest, LayerModeGrowsTheLayerAndKeepsItCentred) {
   Twin.Assign(&Doc);
   Open(true, CurveDeformLayerCommand);
   BendMiddle(30);
+  // The preview grows as the layer will.
+  EXPECT_GT(Form->PreviewPicture().Height(), Form->ImgThumb()->Bitmap()->Height());
   const TCommandValues V = CurveDeformValues(CurveDeformLayerCommand, Form->Curve(), Form->BackgroundColor());
   Form->BOk->click();
   EXPECT_EQ(Fake->LastUndoKind, TModifInfo::miLayerAll);
@@ -407,6 +411,57 @@ TEST_F(DefCurveTest, ImageModeGrowsTheBackgroundAndMovesTheOtherLayers) {
   ASSERT_TRUE(RunOnDocument(CurveDeformImageCommand, V, Twin));
   EXPECT_TRUE(SameBitmaps(*Twin.Layers()->GetItem(0)->Bitmap(), *Background()));
   EXPECT_EQ(Twin.Layers()->GetItem(1)->Pos, Layer(1)->Pos);
+}
+
+TEST_F(DefCurveTest, FailedFinalPassPutsTheImageBackAndSaysSo) {
+  MakeBackground(200, 120);
+  const auto Before = Copy(*Background());
+  // A pass that changes the layer, then fails.
+  TCommandRecord Failing = CurveDeformFilterCommand;
+  Failing.Routine = [](const TCommandPass& P) {
+    SetBitmapPixel(*P.Bitmap, 3, 3, clRed);
+    throw std::runtime_error("out of memory");
+  };
+  Open(false, Failing);
+  BendMiddle(20);
+  Form->BOk->click();
+  EXPECT_TRUE(Form->isHidden());
+  EXPECT_FALSE(Form->DialogOk);
+  EXPECT_TRUE(SameBitmaps(*Before, *Background()));
+  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AnnulerFiltre 1")));
+  EXPECT_EQ(Fake->ListeUndo()->Count(), 0);
+  EXPECT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Fake->Busy, 0);
+  EXPECT_FALSE(LastFilter.Event);
+}
+
+TEST_F(DefCurveTest, FileWithoutVerticesOrWithControlPointsLoadsAsTheEditorWantsIt) {
+  MakeBackground(200, 120);
+  Open();
+  // No vertex: the editor is empty and the preview shows the picture unbent.
+  TDeformCurveFile Empty;
+  const QString None = Dir.filePath(QStringLiteral("none.gwd"));
+  ASSERT_TRUE(SaveDeformCurveFile(None, Empty));
+  const auto Flat = Copy(Form->PreviewPicture());
+  ASSERT_TRUE(Form->LoadCurveFile(None));
+  EXPECT_EQ(Path()->PointsCount(), 0);
+  EXPECT_TRUE(SameBitmaps(*Flat, Form->PreviewPicture()));
+  // Stored control points give way to the default ones.
+  std::vector<TPathVertexData> L(3);
+  L[0].PP = {0, 60};
+  L[1].PP = {100, 90};
+  L[2].PP = {199, 60};
+  L[1].B1 = {5, 5};
+  L[1].B1Initialized = true;
+  L[1].B2 = {150, 0};
+  L[1].B2Initialized = true;
+  const QString Odd = Dir.filePath(QStringLiteral("odd.gwd"));
+  ASSERT_TRUE(SaveDeformCurveFile(Odd, StoredDeformCurve(L, true, true, 200, 120)));
+  ASSERT_TRUE(Form->LoadCurveFile(Odd));
+  ASSERT_EQ(Points().size(), 3u);
+  TPathData Want = DeformCurvePath(Form->Curve());
+  EXPECT_EQ(Path()->GetVerticesList(), Want.Vertices);
+  EXPECT_NE(Path()->GetVerticesList()[1].B1, TPoint(5, 5));
 }
 
 }  // namespace
