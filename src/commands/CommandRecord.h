@@ -261,6 +261,10 @@ struct TCommandRecord {
   // Edit > Repeat offers a whole-document command again (the commands on one layer
   // always are).
   bool DocumentRepeat = false;
+  // The document routine works on the current layer, whichever it is: a run with no
+  // window leaves the current layer as it finds it instead of making the background
+  // current.
+  bool CurrentLayer = false;
 
   // The kind of undo step for this pass.
   TModifInfo UndoKindOf(const TCommandPass& P) const { return UndoKindFor ? UndoKindFor(P) : UndoKind; }

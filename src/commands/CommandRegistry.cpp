@@ -8,6 +8,7 @@
 #include "commands/ColorRangeCommands.h"
 #include "commands/CurvesCommands.h"
 #include "commands/CorrectionCommands.h"
+#include "commands/CurveDeformCommands.h"
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
 #include "commands/DistortCommands.h"
@@ -48,6 +49,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &CorrectionCommands,
     &DistortCommands,
     &MaskTextureCommands,
+    &CurveDeformCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -32,7 +32,7 @@ bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, T
   auto Before = std::make_shared<TBitmap>();
   Before->Assign(::LeFond(&Image));
   P.BackgroundOf = [Before] { return Before.get(); };
-  Image.SetLayerIndex(0);
+  if (!Record.CurrentLayer) Image.SetLayerIndex(0);
   Record.DocumentRoutine(P);
   return true;
 }

@@ -23,7 +23,8 @@ struct TDocumentRun {
 };
 
 // Runs Record's document routine with Values on Image; the background becomes the
-// current layer first, as it does for the command's undo step. False when the record has
+// current layer first, as it does for the command's undo step (unless the record works on
+// the current layer: TCommandRecord::CurrentLayer). False when the record has
 // no document routine, the image has no background, or the record found nothing to do.
 bool RunOnDocument(const TCommandRecord& Record, const TCommandValues& Values, TMyImageLayered& Image,
                    const TDocumentRun& Run = {});

@@ -124,6 +124,7 @@ const QHash<QString, TText>& Captions() {
     Add("Ajuster la taille", T(GetTrLblAdjustSize));
     Add("Axe horizontal", T(GetTrLblHorzAxis));
     Add("Axe vertical", T(GetTrLblVertAxis));
+    Add("Grille", T(GetTrMnuTxtGrid));
     Add("Rééchantillonnage", T(GetTrLblResampling));
     Add("Au plus proche", T(GetTrLblNearest));
     Add("Bilinéaire", T(GetTrLblBilinear));
@@ -289,6 +290,7 @@ const QHash<QString, TText>& Captions() {
     Add("Répéter le masque", T(GetTrLblTileMask));
     // Messages and status texts.
     Add("Renseignez tous les champs avant de continuer !", T(GetTrDldGlb1));
+    Add("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !", T(GetTrDldGlb2));
     Add("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.",
         T(GetTrMsgFilterPassFailed));
     Add("Rétablir", T(GetTrMnuRevert));

@@ -47,6 +47,7 @@
 #include "shell/ShellParts.h"
 #include "shell/CurvesDialogCommands.h"
 #include "shell/DistortDialogCommands.h"
+#include "shell/CurveDialogCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -211,6 +212,8 @@ void TMainForm::CreateCommandMenus() {
   BindDistortDialogCommands(this);
   // Mask image effect and texture.
   BindEffectDialogCommands(this);
+  // Deformation along a curve.
+  BindCurveDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

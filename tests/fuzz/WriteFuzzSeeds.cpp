@@ -15,6 +15,7 @@
 #include "document/CurveFile.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
+#include "document/DeformCurve.h"
 #include "document/PathData.h"
 #include "document/ShapeManager.h"
 #include "document/TxtData.h"
@@ -192,7 +193,7 @@ void PathSeeds() {
   Save("open-curve.gwv", P);
 }
 
-void CurveSeeds() {
+void ToneCurveSeeds() {
   auto Save = [](const char* Name, const TCurveSet& Set) {
     WriteSeed("gwc", Name, ToBytes([&](QIODevice& D) { WriteCurvesStream(D, Set); }));
   };
@@ -206,6 +207,26 @@ void CurveSeeds() {
   S.Lists[1][1].B1Initialized = true;
   S.Lists[3].clear();
   Save("edited.gwc", S);
+}
+
+void DeformCurveSeeds() {
+  auto Save = [](const char* Name, const TDeformCurveFile& F) {
+    WriteSeed("gwd", Name, ToBytes([&](QIODevice& D) { WriteDeformCurveStream(D, F); }));
+  };
+  auto Points = [](const std::vector<TPoint>& P) {
+    std::vector<TPathVertexData> L;
+    for (const TPoint& Q : P) {
+      TPathVertexData V;
+      V.PP = Q;
+      L.push_back(V);
+    }
+    return L;
+  };
+  Save("default.gwd", StoredDeformCurve(Points(DefaultDeformVertices(400, 300, true)), true, true, 400, 300));
+  Save("wave.gwd", StoredDeformCurve(Points({{0, 150}, {80, 220}, {200, 60}, {320, 230}, {399, 150}}), true, false,
+                                     400, 300));
+  Save("vertical.gwd", StoredDeformCurve(Points({{200, 0}, {120, 150}, {200, 299}}), false, true, 400, 300));
+  Save("empty.gwd", TDeformCurveFile{});
 }
 
 void CodecSeeds() {
@@ -416,7 +437,8 @@ int main(int argc, char** argv) {
     LayeredSeeds();
     ShapeSeeds();
     PathSeeds();
-    CurveSeeds();
+    ToneCurveSeeds();
+    DeformCurveSeeds();
     CodecSeeds();
     ExchangeSeeds();
     DerivedSeeds();

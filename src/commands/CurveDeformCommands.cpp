@@ -1,0 +1,186 @@
+#include "commands/CurveDeformCommands.h"
+
+#include <QByteArray>
+#include <array>
+#include <cmath>
+
+#include "document/DocumentFacts.h"
+#include "document/LayerStack.h"
+#include "document/LayerUtils.h"
+#include "document/MyGraphic.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/RectUtils.h"
+
+namespace {
+
+constexpr double MaxSide = 1 << 16;
+constexpr double MaxCoordinate = 1 << 16;
+constexpr double MinColour = -2147483648.0;
+constexpr double MaxColour = 2147483647.0;
+
+// The names the vertices are read by ("X0", "Y0" ...), kept for the program's life.
+const std::array<QByteArray, DeformCurveMaxVertices>& Names(char Axis) {
+  static const auto Make = [](char A) {
+    std::array<QByteArray, DeformCurveMaxVertices> N;
+    for (int I = 0; I < DeformCurveMaxVertices; ++I) N[size_t(I)] = QByteArray(1, A) + QByteArray::number(I);
+    return N;
+  };
+  static const std::array<QByteArray, DeformCurveMaxVertices> X = Make('X'), Y = Make('Y');
+  return Axis == 'X' ? X : Y;
+}
+
+std::vector<TCommandParam> CurveParams() {
+  std::vector<TCommandParam> P{FlagParam("Horizontal", true),           FlagParam("Bezier", true),
+                               Param("Colour", MinColour, MaxColour, clWhite), Param("EditWidth", 0, MaxSide, 0),
+                               Param("EditHeight", 0, MaxSide, 0),      Param("Count", 0, DeformCurveMaxVertices, 0)};
+  for (int I = 0; I < DeformCurveMaxVertices; ++I) {
+    P.push_back(Param(Names('X')[size_t(I)].constData(), -MaxCoordinate, MaxCoordinate, 0));
+    P.push_back(Param(Names('Y')[size_t(I)].constData(), -MaxCoordinate, MaxCoordinate, 0));
+  }
+  return P;
+}
+
+TColor BackColour(const TCommandValues& V) { return TColor(std::llround(V.Get("Colour"))); }
+
+int SmoothCount(const TDeformCurve& C) { return C.Bezier ? DeformSmoothBezier : DeformSmoothLines; }
+
+// --- Inside the selection's rectangle.
+
+bool FilterReady(const TCommandPass& P) {
+  TRect R = P.Rect;
+  ClipRectToBitmap(R, P.Bitmap);
+  return !R.IsEmpty() && DeformCurveFits(P.Value("Horizontal") != 0, R.Width(), R.Height());
+}
+
+void FilterRoutine(const TCommandPass& P) {
+  TBitmap* Src = P.Source();
+  if (!Src || Src->Empty()) return;
+  const TDeformCurve C = CurveOfValues(*P.Values);
+  TRect R = P.Rect;
+  ClipRectToBitmap(R, Src);
+  const TBitmap* SrcMask = P.SourceMask();
+  if (P.HasAlpha() && SrcMask && !SrcMask->Empty()) {
+    TProgressPasses Passes(2);
+    // The colours of opaque pixels spread into the transparent ones first, so that the
+    // bicubic samples show no halo; the snapshot itself stays as it was.
+    TBitmap Spread;
+    Spread.Assign(Src);
+    SpreadEdgeColors(&Spread, SrcMask, 2, BitmapRect(&Spread));
+    TBitmap MaskCopy;
+    MaskCopy.Assign(SrcMask);
+    DeformCurveBitmap(C, &MaskCopy, P.Mask, R, clWhite, TAntialiasMode::amBilinear, false, SmoothCount(C));
+    DeformCurveBitmap(C, &Spread, P.Bitmap, R, clNone, TAntialiasMode::amBicubic, false, SmoothCount(C));
+    ClearMaskedPixels(P.Bitmap, P.Mask);
+  } else {
+    DeformCurveBitmap(C, Src, P.Bitmap, R, BackColour(*P.Values), TAntialiasMode::amBicubic, false, SmoothCount(C));
+  }
+}
+
+// --- The whole current layer, growing.
+
+TLayerItem* CurrentLayer(const TDocumentPass& P) {
+  return P.Image ? P.Image->Layers()->GetItem(P.Image->LayerIndex()) : nullptr;
+}
+
+bool LayerReady(const TDocumentPass& P) {
+  const TLayerItem* L = CurrentLayer(P);
+  const TBitmap* B = L ? L->Bitmap() : nullptr;
+  return B && !B->Empty() && DeformCurveFits(P.Value("Horizontal") != 0, B->Width(), B->Height());
+}
+
+void LayerRoutine(const TDocumentPass& P) {
+  TLayerItem* L = CurrentLayer(P);
+  if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return;
+  const TDeformCurve C = CurveOfValues(*P.Values);
+  TBitmap* Bmp = L->Bitmap();
+  TBitmap* Mask = L->Mask();
+  const int W = Bmp->Width(), H = Bmp->Height();
+  TBitmap Src;
+  Src.Assign(Bmp);
+  const TRect R = BitmapRect(&Src);
+  if (Mask && !Mask->Empty()) {
+    TProgressPasses Passes(2);
+    TBitmap SrcMask;
+    SrcMask.Assign(Mask);
+    SpreadEdgeColors(&Src, &SrcMask, 2, R);
+    DeformCurveBitmap(C, &SrcMask, Mask, R, clWhite, TAntialiasMode::amBilinear, true, SmoothCount(C));
+    DeformCurveBitmap(C, &Src, Bmp, R, clNone, TAntialiasMode::amBicubic, true, SmoothCount(C));
+    ClearMaskedPixels(Bmp, Mask);
+  } else {
+    DeformCurveBitmap(C, &Src, Bmp, R, BackColour(*P.Values), TAntialiasMode::amBicubic, true, SmoothCount(C));
+  }
+  // The layer stays centred where it was.
+  const int DW = (Bmp->Width() - W) / 2, DH = (Bmp->Height() - H) / 2;
+  if (P.Image->LayerIndex() > 0) {
+    L->Pos = TPoint(L->Pos.X - DW, L->Pos.Y - DH);
+  } else if (DW != 0 || DH != 0) {
+    OffsetAllLayers(P.Image, DW, DH);
+    if (P.Outcome) P.Outcome->LayerOffset = TPoint(DW, DH);
+  }
+}
+
+TCommandRecord LayerRecord(const char* Item) {
+  TCommandRecord R{Item, QStringLiteral("Courbe..."), TModifInfo::miBkgAll, CurveParams()};
+  R.MaskKind = -1;
+  R.DocumentRoutine = LayerRoutine;
+  R.DocumentReady = LayerReady;
+  R.DocumentKindFor = [](const TDocumentPass& P) {
+    return P.Image && P.Image->LayerIndex() > 0 ? TModifInfo::miLayerAll : TModifInfo::miBkgAll;
+  };
+  R.CurrentLayer = true;
+  return R;
+}
+
+}  // namespace
+
+const TCommandRecord CurveDeformFilterCommand = [] {
+  TCommandRecord R{"MenuFiltreCourbe", QStringLiteral("Courbe..."), TModifInfo::miFiltreBM, CurveParams()};
+  R.Routine = FilterRoutine;
+  R.Ready = FilterReady;
+  R.NoFade = true;
+  R.MaskKind = 1;
+  return R;
+}();
+
+const TCommandRecord CurveDeformLayerCommand = LayerRecord("MenuCalqueTransformCourbe");
+
+const TCommandRecord CurveDeformImageCommand = [] {
+  TCommandRecord R = LayerRecord("MenuImageCourbe");
+  // The image's own command works on its background.
+  R.CurrentLayer = false;
+  return R;
+}();
+
+TCommandValues CurveDeformValues(const TCommandRecord& Record, const TDeformCurve& Curve, TColor BackColor) {
+  TCommandValues V(Record.Params);
+  V.Set("Horizontal", Curve.Horizontal ? 1 : 0);
+  V.Set("Bezier", Curve.Bezier ? 1 : 0);
+  V.Set("Colour", double(BackColor));
+  V.Set("EditWidth", Curve.EditWidth);
+  V.Set("EditHeight", Curve.EditHeight);
+  const int N = std::min(int(Curve.Vertices.size()), DeformCurveMaxVertices);
+  V.Set("Count", N);
+  for (int I = 0; I < N; ++I) {
+    V.Set(Names('X')[size_t(I)].constData(), Curve.Vertices[size_t(I)].X);
+    V.Set(Names('Y')[size_t(I)].constData(), Curve.Vertices[size_t(I)].Y);
+  }
+  return V;
+}
+
+TDeformCurve CurveOfValues(const TCommandValues& V) {
+  TDeformCurve C;
+  C.Horizontal = V.GetInt("Horizontal") != 0;
+  C.Bezier = V.GetInt("Bezier") != 0;
+  C.EditWidth = V.GetInt("EditWidth");
+  C.EditHeight = V.GetInt("EditHeight");
+  const int N = std::clamp(V.GetInt("Count"), 0, DeformCurveMaxVertices);
+  for (int I = 0; I < N; ++I)
+    C.Vertices.push_back({V.GetInt(Names('X')[size_t(I)].constData()), V.GetInt(Names('Y')[size_t(I)].constData())});
+  return C;
+}
+
+const std::vector<const TCommandRecord*>& CurveDeformCommands() {
+  static const std::vector<const TCommandRecord*> List{&CurveDeformFilterCommand, &CurveDeformLayerCommand,
+                                                       &CurveDeformImageCommand};
+  return List;
+}
