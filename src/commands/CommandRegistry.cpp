@@ -4,6 +4,7 @@
 
 #include "commands/Adjust.h"
 #include "commands/Blur.h"
+#include "commands/ArtisticCommands.h"
 #include "commands/ColorConvCommands.h"
 #include "commands/ColorRangeCommands.h"
 #include "commands/CustomKernelCommands.h"
@@ -40,6 +41,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ToneRangeCommands,
     &LevelsCommands,
     &GradientCommands,
+    &ArtisticCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

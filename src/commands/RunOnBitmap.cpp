@@ -54,13 +54,16 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
   }
   P.SourceOf = [Before] { return Before.get(); };
   P.SourceMaskOf = [BeforeMask] { return BeforeMask.get(); };
+  if (Run.Selection) P.SelectionOf = Run.Selection;
   Record.Routine(P);
 
-  if (Run.KeepInside && Record.MaskKind >= 0) {
+  const int Kind = Record.MaskKindOf(P);
+  if (Run.KeepInside && Kind >= 0) {
     // The whole layer as it was, whatever the kind kept.
     const TBitmap* OldB = Kept == TKept::Mask ? nullptr : Before.get();
     const TBitmap* OldM = Kept == TKept::Both ? BeforeMask.get() : Kept == TKept::Mask ? Before.get() : nullptr;
-    Run.KeepInside(OldB, OldM, P.Rect, Record.MaskKind);
+    Run.KeepInside(OldB, OldM, P.Rect, Kind);
   }
+  if (Record.AfterShape) Record.AfterShape(P);
   return true;
 }

@@ -16,6 +16,9 @@ struct TBitmapRun {
   // bitmap and mask as they were before and the rectangle that changed. Empty: the change
   // stays wherever the routine made it.
   std::function<void(const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind)> KeepInside;
+  // The selection the routine strokes or fits shapes to (empty: none is shown, the whole
+  // bitmap is the shape).
+  std::function<TSelMaskTarget()> Selection;
 };
 
 // Runs Record with Values on Bitmap and Mask (the mask may be nullptr or empty). False

@@ -297,6 +297,18 @@ const QHash<QString, TText>& Captions() {
     Add("Coller dedans", T(GetTrMnuPasteInto));
     Add("Collage spécial", T(GetTrMnuPastSpecial));
     Add("Coller en tant que couche Alpha", T(GetTrMnuPasteAsAlpha));
+    // The artistic, cell and puzzle filters.
+    Add("Contours", T(GetTrLblContour));
+    Add("Fusain", T(GetTrMnuCharcoal));
+    Add("Sanguine", T(GetTrMnuBlood));
+    Add("Lignes verticales", T(GetTrLblVertLines));
+    Add("Lignes horizontales", T(GetTrLblHorzLines));
+    Add("Ajuster", T(GetTrLblAdjust));
+    Add("Croix", T(GetTrLblCrossPoint1));
+    Add("Trait oblique 1", T(GetTrLblCrossPoint2));
+    Add("Trait oblique 2", T(GetTrLblCrossPoint3));
+    Add("Triangle", T(GetTrLblCrossPoint4));
+    Add("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !", T(GetTrDldGlb2));
     return H;
   }();
   return Table;
@@ -329,6 +341,8 @@ const QHash<QString, TText>& Formats() {
     Add("Période : %d", T(GetTrFmtPeriod));
     Add("Amplitude : %d", T(GetTrFmtAmplitude));
     Add("Calque %d", T(GetTrFmtLayerName));
+    Add("Taille des pièces : %d pixels", T(GetTrFmtPiecesSize));
+    Add("Longueur du point : %d pixels", T(GetTrFmtPointLength));
     return H;
   }();
   return Table;

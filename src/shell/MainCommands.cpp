@@ -39,6 +39,7 @@
 #include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "shell/ArtisticDialogCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -201,6 +202,8 @@ void TMainForm::CreateCommandMenus() {
   }
   // Histogram and levels, gradient fill.
   BindToneDialogCommands(this);
+  // The artistic filters, cells and puzzle.
+  BindArtisticDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
