@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 
 #include "ShellFixture.h"
@@ -21,6 +22,7 @@
 #include "extensions/TextStore.h"
 #include "pixel/FiltresBmp.h"
 #include "pixel/FiltresComposes.h"
+#include "platform/Arith.h"
 #include "support/BitmapTest.h"
 #include "view/SelectionControl.h"
 
@@ -74,10 +76,13 @@ TEST_F(ArtisticShell, WatercolourFromItsMenuItemIsOneStepThatUndoAndRepeatWalk) 
   ASSERT_NE(Aqua, nullptr);
   Aqua->TBN->setValue(3);
   Aqua->CBContour->setChecked(true);
+  // The watercolour draws at random: one seed for the dialog and the engine.
+  Rng::RandSeed = 77;
   Aqua->BOk->click();
   EXPECT_FALSE(Aqua->isVisible());
   ASSERT_EQ(Steps(), 1);
   auto Want = Copy(*Pic);
+  Rng::RandSeed = 77;
   Watercolor(Want.get(), 3, true, true, TRect(0, 0, 48, 40));
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
   Form->MenuEditionUndo->trigger();
@@ -85,8 +90,10 @@ TEST_F(ArtisticShell, WatercolourFromItsMenuItemIsOneStepThatUndoAndRepeatWalk) 
   Form->MenuEditionRedo->trigger();
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
   EXPECT_TRUE(Form->MenuEditionRepeter->text().endsWith(QStringLiteral("Aquarelle")));
+  Rng::RandSeed = 78;
   Form->MenuEditionRepeter->trigger();
   EXPECT_EQ(Steps(), 2);
+  Rng::RandSeed = 78;
   Watercolor(Want.get(), 3, true, true, TRect(0, 0, 48, 40));
   EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
 }
