@@ -138,8 +138,9 @@ struct TCommandPass {
   // may be empty).
   TBitmap* Source() const { return SourceOf ? SourceOf() : nullptr; }
   TBitmap* SourceMask() const { return SourceMaskOf ? SourceMaskOf() : nullptr; }
-  // The selection (see SelectionOf); without one, the bitmap and mask with no frame shown
-  // and the sources as the step's snapshots.
+  // The selection (see SelectionOf); without one, the bitmap and mask with the sources as
+  // the step's snapshots, and no frame shown unless the work rectangle is short of the
+  // whole bitmap, which then stands for a rectangular selection.
   TSelMaskTarget Selection() const;
   // The layer has a non-empty alpha mask.
   bool HasAlpha() const;

@@ -54,7 +54,21 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
   }
   P.SourceOf = [Before] { return Before.get(); };
   P.SourceMaskOf = [BeforeMask] { return BeforeMask.get(); };
-  if (Run.Selection) P.SelectionOf = Run.Selection;
+  if (Run.Selection) {
+    // The caller's frame over this bitmap, with the pixels kept before the change as the
+    // step's snapshots.
+    TBitmap* Old = Kept == TKept::Mask ? nullptr : Before.get();
+    TBitmap* OldMask = Kept == TKept::Both ? BeforeMask.get() : Kept == TKept::Mask ? Before.get() : nullptr;
+    P.SelectionOf = [Frame = Run.Selection, Bitmap, Mask, Old, OldMask, Before, BeforeMask] {
+      TSelMaskTarget T = Frame();
+      T.Bitmap = Bitmap;
+      T.Mask = Mask;
+      T.Undo = nullptr;
+      T.BmpUndo = Old;
+      T.MaskUndo = OldMask;
+      return T;
+    };
+  }
   Record.Routine(P);
 
   const int Kind = Record.MaskKindOf(P);
