@@ -4,6 +4,7 @@
 
 #include "document/SelectionMask.h"
 #include "pixel/Blur24.h"
+#include "pixel/FilterEvent.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/FiltresBmp.h"
@@ -216,6 +217,8 @@ TCommandRecord MakePuzzleRecord() {
           PuzzleLines(P.Bitmap, P.Rect, Size, W, ColorOf(P), 100);
           return;
         }
+        // One progress bar over the relief's passes.
+        const TProgressPasses Passes(4);
         const int M = PuzzleReliefMargin(W);
         if (auto Relief = PuzzleRelief(P.Selection(), P.Rect, Size, W))
           ApplyTexture24(Relief.get(), P.Bitmap, -M, -M, P.Rect, 100);
