@@ -1,7 +1,6 @@
 #include "shell/ArtisticDialogCommands.h"
 
 #include <QAction>
-#include <cstring>
 #include <functional>
 
 #include "commands/CommandRecord.h"
@@ -22,18 +21,14 @@ struct TArtisticCommand {
   const TCommandRecord* Record;
   // Makes the dialog once and gives it.
   std::function<QWidget*()> Open;
-  // The dialog when made.
-  std::function<QWidget*()> Made;
 };
 
 template <class T>
 TArtisticCommand Command(const TCommandRecord& Record) {
-  return {&Record,
-          [] {
+  return {&Record, [] {
             CreateFormOnce(FormOf<T>());
-            return FormOf<T>();
-          },
-          [] { return static_cast<QWidget*>(FormOf<T>()); }};
+            return static_cast<QWidget*>(FormOf<T>());
+          }};
 }
 
 const std::vector<TArtisticCommand>& Commands() {
@@ -61,12 +56,6 @@ const std::vector<TArtisticCommand>& Commands() {
 }
 
 }  // namespace
-
-QWidget* ArtisticDialog(const char* Item) {
-  for (const TArtisticCommand& C : Commands())
-    if (Item && std::strcmp(C.Record->Item, Item) == 0) return C.Made();
-  return nullptr;
-}
 
 void BindArtisticDialogCommands(TMainForm* F) {
   for (const TArtisticCommand& C : Commands()) {
