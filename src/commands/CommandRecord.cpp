@@ -66,6 +66,22 @@ TCommandParam TCommandParam::AsModifier() const {
 
 bool TCommandPass::HasAlpha() const { return Mask && !Mask->Empty(); }
 
+TSelMaskTarget TCommandPass::Selection() const {
+  if (SelectionOf) return SelectionOf();
+  TSelMaskTarget T;
+  T.Bitmap = Bitmap;
+  T.Mask = Mask;
+  T.BmpUndo = Source();
+  T.MaskUndo = SourceMask();
+  // A work rectangle short of the whole bitmap stands for a rectangular selection.
+  if (Bitmap && !Rect.IsEmpty() && !(Rect == TRect(0, 0, Bitmap->Width(), Bitmap->Height()))) {
+    T.Visible = true;
+    T.Shape = TMyShape::ssRect;
+    T.BmpSelRect = Rect;
+  }
+  return T;
+}
+
 int TCommandValues::IndexOf(const char* Name) const {
   if (!FParams || !Name) return -1;
   for (int i = 0; i < int(FParams->size()); ++i) {

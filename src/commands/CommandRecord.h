@@ -30,6 +30,7 @@
 
 #include "controls/CommandContext.h"
 #include "document/ModifInfo.h"
+#include "document/SelectionMask.h"
 #include "platform/Types.h"
 
 class TBitmap;
@@ -157,10 +158,19 @@ struct TCommandPass {
   // The store of the preview session this pass belongs to (nullptr outside one).
   TPassCache* Cache = nullptr;
 
+  // The selection the pass works through, as the selection-mask routines read it (its
+  // frame, shape and outline, the layer and the undo step): the runner gives the active
+  // document's. Empty: no selection is shown, the whole bitmap is the shape.
+  std::function<TSelMaskTarget()> SelectionOf;
+
   // The bitmap and mask as they were before the command (nullptr when not given; the mask
   // may be empty).
   TBitmap* Source() const { return SourceOf ? SourceOf() : nullptr; }
   TBitmap* SourceMask() const { return SourceMaskOf ? SourceMaskOf() : nullptr; }
+  // The selection (see SelectionOf); without one, the bitmap and mask with the sources as
+  // the step's snapshots, and no frame shown unless the work rectangle is short of the
+  // whole bitmap, which then stands for a rectangular selection.
+  TSelMaskTarget Selection() const;
   // The layer has a non-empty alpha mask.
   bool HasAlpha() const;
   double Value(int Index) const { return Values ? Values->Get(Index) : 0; }
@@ -266,8 +276,16 @@ struct TCommandRecord {
   // current.
   bool CurrentLayer = false;
 
+  // The edge when it depends on the values (empty: MaskKind).
+  std::function<int(const TCommandPass&)> MaskKindFor{};
+  // What follows once the change is kept inside the selection's shape: an outline stroked
+  // along the selection, a blend over everything that changed. Empty: nothing.
+  TCommandRoutine AfterShape{};
+
   // The kind of undo step for this pass.
   TModifInfo UndoKindOf(const TCommandPass& P) const { return UndoKindFor ? UndoKindFor(P) : UndoKind; }
+  // The selection edge for this pass.
+  int MaskKindOf(const TCommandPass& P) const { return MaskKindFor ? MaskKindFor(P) : MaskKind; }
   TModifInfo UndoKindOf(const TDocumentPass& P) const { return DocumentKindFor ? DocumentKindFor(P) : UndoKind; }
 };
 

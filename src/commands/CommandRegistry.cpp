@@ -4,6 +4,7 @@
 
 #include "commands/Adjust.h"
 #include "commands/Blur.h"
+#include "commands/ArtisticCommands.h"
 #include "commands/ColorConvCommands.h"
 #include "commands/ColorRangeCommands.h"
 #include "commands/CurvesCommands.h"
@@ -50,6 +51,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &DistortCommands,
     &MaskTextureCommands,
     &CurveDeformCommands,
+    &ArtisticCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -7,6 +7,7 @@
 #include "controls/DialogHost.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
+#include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
@@ -24,6 +25,34 @@ QString CaptionOf(const char* Name, const QString& BuiltIn) {
       if (const QMenu* M = Main->findChild<QMenu*>(QLatin1String(Name))) A = M->menuAction();
   }
   return A ? TMainServices::TitreMenu(A) : CleanMenuCaption(BuiltIn);
+}
+
+// The active document's selection as the selection-mask routines read it: the document's
+// frame when there is a document, else what the services tell of it.
+TSelMaskTarget SelectionTargetOf(TMainServices* S) {
+  TSelMaskTarget T;
+  if (!S || !S->UneImage()) return T;
+  T.Image = S->Image();
+  T.Bitmap = S->LeBitmap();
+  T.Mask = S->LeMasque();
+  T.Undo = S->ListeUndo();
+  T.BmpUndo = S->BmpUndo();
+  T.MaskUndo = S->MaskUndo();
+  T.TrueColor = S->Mode16M();
+  if (const TDocument* D = S->Document()) {
+    T.Visible = D->Selection.Visible;
+    T.Invert = D->Selection.Inverted;
+    T.Shape = D->Selection.Shape;
+    T.BmpSelRect = D->Selection.Rect;
+    T.Shapes = D->ShapeManager();
+  } else {
+    T.Visible = S->SelVisible();
+    T.Invert = S->SelInvert();
+    T.Shape = S->SelShapeIsRect() ? TMyShape::ssRect : TMyShape::ssEllipse;
+    T.BmpSelRect = S->LaSelection();
+    if (const TLayerItem* L = S->CurrentLayer()) OffsetRect(T.BmpSelRect, L->Pos.X, L->Pos.Y);
+  }
+  return T;
 }
 
 }  // namespace
@@ -87,6 +116,7 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   TMainServices* S = FS;
   P.SourceOf = [S] { return S->BmpUndo(); };
   P.SourceMaskOf = [S] { return S->MaskUndo(); };
+  P.SelectionOf = [S] { return SelectionTargetOf(S); };
   return P;
 }
 
@@ -96,7 +126,8 @@ bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Va
   if (!P.Bitmap) return false;
   P.Cache = Cache;
   Record.Routine(P);
-  if (Record.MaskKind >= 0) FS->AppliquerMasqueSel(Record.MaskKind);
+  if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->AppliquerMasqueSel(Kind);
+  if (Record.AfterShape) Record.AfterShape(P);
   return true;
 }
 

@@ -54,13 +54,30 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
   }
   P.SourceOf = [Before] { return Before.get(); };
   P.SourceMaskOf = [BeforeMask] { return BeforeMask.get(); };
+  if (Run.Selection) {
+    // The caller's frame over this bitmap, with the pixels kept before the change as the
+    // step's snapshots.
+    TBitmap* Old = Kept == TKept::Mask ? nullptr : Before.get();
+    TBitmap* OldMask = Kept == TKept::Both ? BeforeMask.get() : Kept == TKept::Mask ? Before.get() : nullptr;
+    P.SelectionOf = [Frame = Run.Selection, Bitmap, Mask, Old, OldMask, Before, BeforeMask] {
+      TSelMaskTarget T = Frame();
+      T.Bitmap = Bitmap;
+      T.Mask = Mask;
+      T.Undo = nullptr;
+      T.BmpUndo = Old;
+      T.MaskUndo = OldMask;
+      return T;
+    };
+  }
   Record.Routine(P);
 
-  if (Run.KeepInside && Record.MaskKind >= 0) {
+  const int Kind = Record.MaskKindOf(P);
+  if (Run.KeepInside && Kind >= 0) {
     // The whole layer as it was, whatever the kind kept.
     const TBitmap* OldB = Kept == TKept::Mask ? nullptr : Before.get();
     const TBitmap* OldM = Kept == TKept::Both ? BeforeMask.get() : Kept == TKept::Mask ? Before.get() : nullptr;
-    Run.KeepInside(OldB, OldM, P.Rect, Record.MaskKind);
+    Run.KeepInside(OldB, OldM, P.Rect, Kind);
   }
+  if (Record.AfterShape) Record.AfterShape(P);
   return true;
 }

@@ -16,6 +16,11 @@ struct TBitmapRun {
   // bitmap and mask as they were before and the rectangle that changed. Empty: the change
   // stays wherever the routine made it.
   std::function<void(const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind)> KeepInside;
+  // The selection frame the routine strokes or fits shapes to: whether it is shown and
+  // inverted, its shape, rectangle and outline (with no Image its rectangle is in the
+  // bitmap's pixels); the bitmap, mask and the pixels before the change are filled in.
+  // Empty: the work rectangle is the selection (none when it is the whole bitmap).
+  std::function<TSelMaskTarget()> Selection;
 };
 
 // Runs Record with Values on Bitmap and Mask (the mask may be nullptr or empty). False

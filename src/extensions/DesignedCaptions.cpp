@@ -313,8 +313,18 @@ const QHash<QString, TText>& Captions() {
     Add("Coller en tant que couche Alpha", T(GetTrMnuPasteAsAlpha));
     // The perspective and horizon corrections.
     Add("Symétrie", T(GetTrLblSymmetry2));
-    Add("Grille", T(GetTrMnuTxtGrid));
     Add("Recadrage automatique", T(GetTrMnuAutoCrop));
+    // The artistic, cell and puzzle filters.
+    Add("Contours", T(GetTrLblContour));
+    Add("Fusain", T(GetTrMnuCharcoal));
+    Add("Sanguine", T(GetTrMnuBlood));
+    Add("Lignes verticales", T(GetTrLblVertLines));
+    Add("Lignes horizontales", T(GetTrLblHorzLines));
+    Add("Ajuster", T(GetTrLblAdjust));
+    Add("Croix", T(GetTrLblCrossPoint1));
+    Add("Trait oblique 1", T(GetTrLblCrossPoint2));
+    Add("Trait oblique 2", T(GetTrLblCrossPoint3));
+    Add("Triangle", T(GetTrLblCrossPoint4));
     Add("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !", T(GetTrDldGlb2));
     return H;
   }();
@@ -352,6 +362,8 @@ const QHash<QString, TText>& Formats() {
     Add("Déformation bas : %d%%", T(GetTrFmtBottomDistort));
     Add("Déformation gauche : %d%%", T(GetTrFmtLeftDistort));
     Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
+    Add("Taille des pièces : %d pixels", T(GetTrFmtPiecesSize));
+    Add("Longueur du point : %d pixels", T(GetTrFmtPointLength));
     return H;
   }();
   return Table;

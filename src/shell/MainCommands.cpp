@@ -41,6 +41,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/CorrectionDialogCommands.h"
 #include "shell/EffectDialogCommands.h"
+#include "shell/ArtisticDialogCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -214,6 +215,8 @@ void TMainForm::CreateCommandMenus() {
   BindEffectDialogCommands(this);
   // Deformation along a curve.
   BindCurveDialogCommands(this);
+  // The artistic filters, cells and puzzle.
+  BindArtisticDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

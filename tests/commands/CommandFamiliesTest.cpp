@@ -33,7 +33,23 @@ TEST(CommandFamiliesTest, EveryRecordRunsOnAPlainBitmapWithNoWindow) {
     auto M = Copy(*OriginalMask);
     TBitmapRun Run;
     Run.Rect = TRect(4, 3, 26, 20);
-    EXPECT_TRUE(RunOnBitmap(*R, TCommandValues(R->Params), B.get(), M.get(), Run));
+    bool Ran = RunOnBitmap(*R, TCommandValues(R->Params), B.get(), M.get(), Run);
+    if (!Ran && R->Ready) {
+      // Cells that do not fit the rectangle: refused with nothing changed; at their
+      // smallest they fit.
+      EXPECT_TRUE(SameBitmaps(*Original, *B));
+      TCommandValues Low(R->Params);
+      for (int i = 0; i < Low.Count(); ++i)
+        if (R->Params[size_t(i)].Kind == TParamKind::Number) Low.Set(i, R->Params[size_t(i)].Min);
+      Ran = RunOnBitmap(*R, Low, B.get(), M.get(), Run);
+      // Pieces too large even at their smallest for this rectangle (the puzzle's 10 on a
+      // rectangle 17 high): refused again, still nothing changed.
+      if (!Ran) {
+        EXPECT_TRUE(SameBitmaps(*Original, *B));
+        continue;
+      }
+    }
+    EXPECT_TRUE(Ran);
     // Nothing outside the rectangle, but for the commands of the whole layer or mask.
     if (R->MaskKind >= 0) {
       for (int y = 0; y < 24; ++y)

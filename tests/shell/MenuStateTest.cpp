@@ -130,8 +130,8 @@ const TItemExpect ItemExpects[] = {
     {"MenuFiltreNuit", {false, true, false, false, true, false}},
     {"MenuFiltreDegrade", {false, true, false, false, true, false}},
     {"MenuReglageHistog", {false, true, false, false, true, false}},
+    {"MenuFiltrePuzzle", {false, true, false, false, true, false}},
     // Not built yet: never offered.
-    {"MenuFiltrePuzzle", {false, false, false, false, false, false}},
     {"MenuCalqueExporter", {false, false, false, false, false, false}},
     // More than one layer: only the text state has two.
     {"MenuCalqueFusionAll", {false, false, true, false, false, false}},

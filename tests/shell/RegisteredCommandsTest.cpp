@@ -117,8 +117,17 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       const TCommandParam& P = R->Params[size_t(i)];
       Moved.Set(i, std::round(P.Default < P.Max ? (P.Default + P.Max) / 2 : (P.Default + P.Min) / 2));
     }
+    std::vector<TCommandValues> Sets = {TCommandValues(R->Params), Moved};
+    if (R->Ready) {
+      // A record that measures the work rectangle first (cells that must fit it) also runs
+      // with its numbers at their smallest.
+      TCommandValues Low(R->Params);
+      for (int i = 0; i < Low.Count(); ++i)
+        if (R->Params[size_t(i)].Kind == TParamKind::Number) Low.Set(i, R->Params[size_t(i)].Min);
+      Sets.push_back(Low);
+    }
     bool Did = false;
-    for (const TCommandValues& Values : {TCommandValues(R->Params), Moved}) {
+    for (const TCommandValues& Values : Sets) {
       F->LeBitmap()->Assign(Picture.get());
       F->LeMasque()->Assign(Mask.get());
       D->ListeUndo().Clear();
@@ -141,11 +150,20 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       Run.KeepInside = [&](const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind) {
         KeepInsideSelection(F, Plain.get(), PlainMask.get(), Before, BeforeMask, Region, Kind);
       };
+      // The same frame for the routines that stroke the selection's outline.
+      Run.Selection = [F] { return ActiveSelMaskTarget(F, false); };
       Rng::RandSeed = Seed;
       const bool OnBitmap = RunOnBitmap(*R, Values, Plain.get(), PlainMask.get(), Run);
 
-      EXPECT_TRUE(InWindow) << "the record runs in the window";
       EXPECT_EQ(OnBitmap, InWindow);
+      if (!InWindow && R->Ready) {
+        // Refused on this rectangle: refused with no window too, nothing changed, no step.
+        EXPECT_TRUE(SameBitmaps(*WinBitmap, *Picture));
+        EXPECT_TRUE(SameBitmaps(*Plain, *Picture));
+        EXPECT_EQ(D->ListeUndo().Count(), 0);
+        continue;
+      }
+      EXPECT_TRUE(InWindow) << "the record runs in the window";
       EXPECT_TRUE(SameBitmaps(*WinBitmap, *Plain)) << "layer bitmaps differ";
       EXPECT_TRUE(SameBitmaps(*WinMask, *PlainMask)) << "layer masks differ";
       Did = Did || !SameBitmaps(*WinBitmap, *Picture) || !SameBitmaps(*WinMask, *Mask);

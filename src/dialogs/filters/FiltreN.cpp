@@ -772,6 +772,12 @@ TNotifyEvent TFilterNForm::RecordRepeat(const TCommandRecord& Record, const TCom
   const TCommandRecord* R = &Record;
   return [R, Values, Title](QObject*) {
     TCommandRunner Runner;
+    // A record that finds nothing to do on the picture as it is now (a selection grown
+    // too small for its cells) makes no step.
+    if (R->Ready) {
+      const TCommandPass P = Runner.MakePass(Values);
+      if (!P.Bitmap || !R->Ready(P)) return;
+    }
     if (Runner.Prepare(*R, Title)) Runner.Preview(*R, Values, false);
   };
 }

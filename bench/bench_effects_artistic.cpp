@@ -1,0 +1,70 @@
+// The preview passes of the artistic and cell dialogs on a 6000 x 4000 layer, at each
+// dialog's default values: what the runner does when a slider is released (the layer back
+// from the undo snapshot, the record's routine over the work rectangle, then what follows
+// the selection step: the outline of the cell filters along the layer's border, the
+// puzzle's blend). Goal: each within 100 ms.
+#include <benchmark/benchmark.h>
+
+#include "BenchPictures.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "commands/ArtisticCommands.h"
+#include "platform/Arith.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+TBitmap* Snapshot() {
+  static std::unique_ptr<TBitmap> B = RampPicture(kWidth, kHeight);
+  return B.get();
+}
+
+void PreviewPass(benchmark::State& State, const TCommandRecord& Record) {
+  TBitmap Layer;
+  Layer.Assign(Snapshot());
+  const TCommandValues Values(Record.Params);
+  TCommandPass P;
+  P.Bitmap = &Layer;
+  P.Rect = TRect(0, 0, kWidth, kHeight);
+  P.Values = &Values;
+  P.SourceOf = [] { return Snapshot(); };
+  FreezeRandomize(true);
+  for (auto _ : State) {
+    Rng::RandSeed = 1;
+    Layer.Assign(Snapshot());
+    Record.Routine(P);
+    if (Record.AfterShape) Record.AfterShape(P);
+    benchmark::ClobberMemory();
+  }
+  FreezeRandomize(false);
+  State.SetBytesProcessed(State.iterations() * int64_t(kWidth) * kHeight * 3);
+}
+
+#define GW_PREVIEW(Name, Record)                                   \
+  void BM_##Name(benchmark::State& State) { PreviewPass(State, Record); } \
+  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)
+
+GW_PREVIEW(Airbrush, AeroRecord);
+GW_PREVIEW(Crystallize, CrystalRecord);
+GW_PREVIEW(Watercolour, AquaRecord);
+GW_PREVIEW(OilPaint, OilRecord);
+GW_PREVIEW(PaletteKnife, KnifRecord);
+GW_PREVIEW(Smudge, SmudgeRecord);
+GW_PREVIEW(IndiaInk, IndiaInkRecord);
+GW_PREVIEW(Pointillism, PointRecord);
+GW_PREVIEW(Charcoal, CharcoalRecord);
+GW_PREVIEW(BlackPencil, BlackPencilRecord);
+GW_PREVIEW(Pastels, PastelsRecord);
+GW_PREVIEW(Comics, ComicsRecord);
+GW_PREVIEW(ColourPencils, ColorPencilRecord);
+GW_PREVIEW(Tiles, TilesRecord);
+GW_PREVIEW(Mosaic, MosaicRecord);
+GW_PREVIEW(Puzzle, PuzzleRecord);
+GW_PREVIEW(Grid, GridRecord);
+GW_PREVIEW(CrossStitch, CrossPointRecord);
+
+}  // namespace

@@ -1,0 +1,352 @@
+#include "commands/ArtisticCommands.h"
+
+#include <algorithm>
+
+#include "document/SelectionMask.h"
+#include "pixel/Blur24.h"
+#include "pixel/FilterEvent.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/FiltresBmp.h"
+#include "pixel/FiltresComposes.h"
+#include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+QString Level() { return QStringLiteral("Niveau : %d"); }
+
+bool Flag(const TCommandPass& P, const char* Name) { return P.IntValue(Name) != 0; }
+
+TColor ColorOf(const TCommandPass& P) { return TColor(P.IntValue("Color")); }
+
+TCommandParam Colour(TColor Default, const QString& Caption) {
+  return Param("Color", 0, 0xFFFFFF, double(Default), Caption);
+}
+
+// A record of a plain filter: a soft edge, Repeat always offered.
+TCommandRecord Artistic(const char* Item, const char* Caption, std::vector<TCommandParam> Params,
+                        TCommandRoutine Routine) {
+  return TCommandRecord{Item, QString::fromUtf8(Caption), TModifInfo::miFiltre, std::move(Params), std::move(Routine)};
+}
+
+// The selection's outline stroked into the layer (its border without a shown selection),
+// smoothed unless the selection smoothing is "Aucun"; into the mask too, opaque, while the
+// palette paints on alpha.
+void StrokeOutline(const TCommandPass& P, TColor Color, int Width) {
+  TSelMaskTarget T = P.Selection();
+  // The mask takes the outline only while the palette paints on alpha.
+  if (!(P.Context.PaintOnAlpha && P.HasAlpha())) T.MaskUndo = nullptr;
+  DrawSelectionOutline(T, Color, Width, !SelectionNoSmoothing(), QString());
+}
+
+// The cells of "Size" fit the work rectangle.
+bool SizeFits(const TCommandPass& P) { return CellsFit(P.Rect, P.IntValue("Size")); }
+
+// The puzzle lines of pieces of Size, Width wide, in Color at Opacity over R of Bitmap,
+// antialiased.
+void PuzzleLines(TBitmap* Bitmap, const TRect& R, int Size, int Width, TColor Color, int Opacity) {
+  if (Width == 0 || R.IsEmpty()) return;
+  TBitmap Mask(R.Width(), R.Height(), TPixelFormat::pf24bit);
+  const TRect Whole(0, 0, R.Width(), R.Height());
+  MixColor(&Mask, clWhite, 100, Whole);
+  Puzzle(&Mask, Size, clBlack, Width, Whole);
+  AntialiasMaskEdges(&Mask, Whole, 777);
+  PaintColorMask24(&Mask, Whole, Bitmap, R.Left, R.Top, R, Color, Opacity);
+}
+
+TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo Kind, std::vector<TCommandParam> Params,
+                              TCommandRoutine Routine, TCommandRoutine After) {
+  TCommandRecord R{Item, QString::fromUtf8(Caption), Kind, std::move(Params), std::move(Routine)};
+  R.MaskKind = 0;
+  R.AfterShape = std::move(After);
+  return R;
+}
+
+}  // namespace
+
+// ---- Artistic recipes
+
+const TCommandRecord AeroRecord =
+    Artistic("MenuFiltreArographe", "Aérographe", {Param("Radius", 1, 30, 7, QStringLiteral("Rayon : %d pixels"))},
+             [](const TCommandPass& P) { Diffuse(P.Bitmap, P.IntValue("Radius"), 0, P.Rect); });
+
+const TCommandRecord CrystalRecord = Artistic("MenuFiltreCristalliser", "Cristallisation",
+                                              {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
+                                                Crystallize(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
+                                              });
+
+const TCommandRecord AquaRecord =
+    Artistic("MenuFiltreAquarelle", "Aquarelle",
+             {Param("Level", 1, 12, 1, Level()), FlagParam("Shadows", true, QStringLiteral("Tons sombres")),
+              FlagParam("Contour", false, QStringLiteral("Contours"))},
+             [](const TCommandPass& P) {
+               Watercolor(P.Bitmap, P.IntValue("Level"), Flag(P, "Shadows"), Flag(P, "Contour"), P.Rect);
+             });
+
+const TCommandRecord OilRecord = Artistic("MenuFiltreHuile", "Peinture à l'huile", {Param("Level", 1, 12, 1, Level())},
+                                          [](const TCommandPass& P) {
+                                            OilPaint(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
+                                          });
+
+const TCommandRecord KnifRecord = Artistic("MenuFiltreSpatule", "Couteau à palette",
+                                           {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
+                                             PaletteKnife(P.Bitmap, P.IntValue("Level") + 3, P.Rect);
+                                           });
+
+const TCommandRecord SmudgeRecord = Artistic("MenuFiltreEtaler", "Etalement", {Param("Level", 1, 20, 3, Level())},
+                                             [](const TCommandPass& P) {
+                                               Smudge(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
+                                             });
+
+const TCommandRecord IndiaInkRecord =
+    Artistic("MenuFiltreEncre", "Encre de Chine",
+             {Param("Level", 1, 9, 7, Level()), Param("Threshold", 0, 255, 70, QStringLiteral("Seuil : %d")).Ticks(10, 10)},
+             [](const TCommandPass& P) {
+               IndiaInk(P.Bitmap, P.IntValue("Level"), P.IntValue("Threshold"), P.Rect);
+             });
+
+int PointDotSize(int Level) { return Level + 5; }
+
+int PointStep(int Level, bool Spacing) {
+  const int Dot = PointDotSize(Level);
+  return Spacing ? Dot * 3 / 4 : Dot * 2 / 3;
+}
+
+const TCommandRecord PointRecord =
+    Artistic("MenuFiltrePointillisme", "Pointillisme",
+             {Param("Level", 1, 30, 7, Level()), FlagParam("Spacing", false, QStringLiteral("Fond"))},
+             [](const TCommandPass& P) {
+               const int L = P.IntValue("Level");
+               const bool Spacing = Flag(P, "Spacing");
+               Pointillism(P.Bitmap, PointDotSize(L), PointStep(L, Spacing), Spacing ? clWhite : clNone, P.Rect);
+             });
+
+const TCommandRecord CharcoalRecord =
+    Artistic("MenuFiltreFusain", "Fusain / Sanguine",
+             {Param("Shadows", 0, 100, 30, QStringLiteral("Tons sombres : %d")).Ticks(5, 5),
+              Param("Highlights", 100, 200, 170, QStringLiteral("Tons clairs : %d")).Ticks(5, 5),
+              FlagParam("Blood", false, QStringLiteral("Sanguine")),
+              FlagParam("Chalk", true, QStringLiteral("Craie blanche"))},
+             [](const TCommandPass& P) {
+               Charcoal(P.Bitmap, P.IntValue("Shadows"), P.IntValue("Highlights"), Flag(P, "Blood"), Flag(P, "Chalk"),
+                        P.Rect);
+             });
+
+int BlackPencilStroke(int Height, int Level) { return std::max(std::max(Height / 100, 17) - Level, 3); }
+
+const TCommandRecord BlackPencilRecord =
+    Artistic("MenuFiltreCrayonNoir", "Crayon noir",
+             {Param("Level", 1, 9, 1, Level()), FlagParam("Contour", true, QStringLiteral("Contours"))},
+             [](const TCommandPass& P) {
+               const int L = P.IntValue("Level");
+               BlackPencil(P.Bitmap, P.Source(), BlackPencilStroke(P.Bitmap->Height(), L), L, Flag(P, "Contour"),
+                           P.Rect);
+             });
+
+const TCommandRecord PastelsRecord =
+    Artistic("MenuFiltrePastel", "Pastels",
+             {Param("Level", 1, 12, 1, Level()), FlagParam("Texture", false, QStringLiteral("Papier à grain")),
+              FlagParam("Reinforce", true, QStringLiteral("Renforcement"))},
+             [](const TCommandPass& P) {
+               Pastels(P.Bitmap, P.IntValue("Level") + 7, Flag(P, "Reinforce"), Flag(P, "Texture"), P.Rect);
+             });
+
+const TCommandRecord ComicsRecord =
+    Artistic("MenuFiltreBD", "Bande dessinée",
+             {Param("Threshold", 0, 255, 128, QStringLiteral("Seuil : %d")).Ticks(10, 10),
+              FlagParam("Poster", true, QStringLiteral("Postériser")),
+              FlagParam("Pencil", true, QStringLiteral("Crayon noir"))},
+             [](const TCommandPass& P) {
+               const int T = P.IntValue("Threshold");
+               Comics(P.Bitmap, std::min(T, 33), T, Flag(P, "Poster"), Flag(P, "Pencil"), P.Rect);
+             });
+
+const TCommandRecord ColorPencilRecord = Artistic("MenuFiltreCrayons", "Crayons de couleur",
+                                                  {Param("Level", 1, 20, 7, Level())}, [](const TCommandPass& P) {
+                                                    ColorPencils(P.Bitmap, P.Source(), P.IntValue("Level"), P.Rect);
+                                                  });
+
+// ---- Cells and pieces
+
+int TilesGap(int Size) { return Size / 12 + 3; }
+
+bool CellsFit(const TRect& Rect, int Size) { return Rect.Width() / 2 >= Size && Rect.Height() / 2 >= Size; }
+
+const TCommandRecord TilesRecord = MakeCellRecord(
+    "MenuFiltreCarreaux", "Carreaux", TModifInfo::miFiltre,
+    {Param("Size", 10, 200, 50, QStringLiteral("Taille des pièces : %d pixels")).Ticks(10, 10),
+     Colour(clBlack, QStringLiteral("Couleur :"))},
+    [](const TCommandPass& P) {
+      const int Size = P.IntValue("Size");
+      Tiles(P.Source(), P.Bitmap, Size, TilesGap(Size), ColorOf(P), true, P.Rect);
+    },
+    [](const TCommandPass& P) { StrokeOutline(P, ColorOf(P), 1); });
+
+namespace {
+
+TCommandRecord MakeMosaicRecord() {
+  TCommandRecord R = MakeCellRecord(
+      "MenuFiltreMosaique", "Mosaïque", TModifInfo::miFiltre,
+      {Param("Size", 2, 50, 10, QStringLiteral("Taille des cellules : %d pixels")).Ticks(2, 2),
+       FlagParam("Contour", true, QStringLiteral("Contours")), Colour(clBlack, QString())},
+      [](const TCommandPass& P) {
+        const int Size = P.IntValue("Size");
+        Pixelate(P.Bitmap, Size, P.Rect);
+        if (Flag(P, "Contour")) CellGrid(P.Bitmap, Size, ColorOf(P), 1, false, true, true, false, P.Rect);
+      },
+      [](const TCommandPass& P) {
+        if (Flag(P, "Contour")) StrokeOutline(P, ColorOf(P), 1);
+      });
+  // Without the outlines the cells keep the soft edge of every filter.
+  R.MaskKindFor = [](const TCommandPass& P) { return Flag(P, "Contour") ? 0 : 1; };
+  R.Ready = SizeFits;
+  return R;
+}
+
+TCommandRecord MakePuzzleRecord() {
+  TCommandRecord R = MakeCellRecord(
+      "MenuFiltrePuzzle", "Puzzle", TModifInfo::miFiltre,
+      {Param("Size", 10, 300, 100, QStringLiteral("Taille des pièces : %d pixels")).Ticks(10, 10),
+       Param("Opacity", 10, 100, 70, QStringLiteral("Opacité :")), Param("Width", 1, 7, 2, QStringLiteral("Epaisseur :")),
+       Colour(clBlack, QStringLiteral("Couleur :")), FlagParam("Relief", true, QStringLiteral("Relief"))},
+      [](const TCommandPass& P) {
+        const int Size = P.IntValue("Size"), W = P.IntValue("Width");
+        if (!Flag(P, "Relief")) {
+          PuzzleLines(P.Bitmap, P.Rect, Size, W, ColorOf(P), 100);
+          return;
+        }
+        // One progress bar over the relief's passes.
+        const TProgressPasses Passes(4);
+        const int M = PuzzleReliefMargin(W);
+        if (auto Relief = PuzzleRelief(P.Selection(), P.Rect, Size, W))
+          ApplyTexture24(Relief.get(), P.Bitmap, -M, -M, P.Rect, 100);
+      },
+      [](const TCommandPass& P) {
+        const int W = P.IntValue("Width");
+        if (Flag(P, "Relief")) StrokeOutline(P, clBlack, 1);
+        else StrokeOutline(P, ColorOf(P), W);
+        const int Alpha = P.IntValue("Opacity");
+        TBitmap* Source = P.Source();
+        if (Alpha >= 100 || !Source || Source->Width() != P.Bitmap->Width() ||
+            Source->Height() != P.Bitmap->Height())
+          return;
+        // Everything the puzzle changed (its rectangle and the outline around it) keeps
+        // Alpha percent of it; elsewhere the source is the picture and the blend changes
+        // nothing.
+        TRect Changed = P.Rect;
+        InflateRect(Changed, W + 2, W + 2);
+        CopyRect24Opacity(Source, TRect(0, 0, Source->Width(), Source->Height()), P.Bitmap, 0, 0, Changed,
+                          100 - Alpha);
+      });
+  R.Ready = SizeFits;
+  return R;
+}
+
+TCommandRecord MakeGridRecord() {
+  TCommandRecord R = MakeCellRecord(
+      "MenuFiltreQuadrillage", "Quadrillage", TModifInfo::miFiltreBM_D,
+      {Param("Size", 2, 300, 50, QStringLiteral("Taille des cellules : %d pixels")).Ticks(10, 10),
+       Colour(clBlack, QStringLiteral("Couleur :")), Param("Width", 1, 9, 1, QStringLiteral("Epaisseur :")),
+       FlagParam("Contour", true, QStringLiteral("Contours")),
+       FlagParam("Vertical", true, QStringLiteral("Lignes verticales")),
+       FlagParam("Horizontal", true, QStringLiteral("Lignes horizontales")),
+       FlagParam("Adjust", false, QStringLiteral("Ajuster")), FlagParam("Relief", false, QStringLiteral("Relief"))},
+      [](const TCommandPass& P) {
+        const int Size = P.IntValue("Size"), W = P.IntValue("Width");
+        const bool V = Flag(P, "Vertical"), H = Flag(P, "Horizontal"), A = Flag(P, "Adjust");
+        CellGrid(P.Bitmap, Size, ColorOf(P), W, false, V, H, A, P.Rect);
+        // Drawing on alpha: the same lines opaque in the mask.
+        if (P.Context.PaintOnAlpha && P.HasAlpha()) CellGrid(P.Mask, Size, clBlack, W, false, V, H, A, P.Rect);
+        if (Flag(P, "Relief")) ApplyMatrix3x3(P.Bitmap, MatrixReliefSoft, 100, P.Rect);
+      },
+      [](const TCommandPass& P) {
+        if (Flag(P, "Contour")) StrokeOutline(P, ColorOf(P), P.IntValue("Width"));
+      });
+  R.Ready = SizeFits;
+  return R;
+}
+
+TCommandRecord MakeCrossPointRecord() {
+  TCommandRecord R = MakeCellRecord(
+      "MenuFiltreCroix", "Point de croix", TModifInfo::miFiltre,
+      {Param("Size", 4, 20, 11, QStringLiteral("Longueur du point : %d pixels")),
+       Colour(clWhite, QStringLiteral("Fond :")),
+       ChoiceParam("Style",
+                   {QStringLiteral("Croix"), QStringLiteral("Trait oblique 1"), QStringLiteral("Trait oblique 2"),
+                    QStringLiteral("Triangle")},
+                   0, QStringLiteral("Style :")),
+       Param("Width", 1, 5, 2, QStringLiteral("Epaisseur :")), FlagParam("Grid", true, QStringLiteral("Grille"))},
+      [](const TCommandPass& P) {
+        const int Size = P.IntValue("Size"), W = P.IntValue("Width");
+        TBitmap* Source = P.Source();
+        switch (P.IntValue("Style")) {
+          case 1:
+            CrossStitchLines(Source, P.Bitmap, ColorOf(P), Size, W, false, true, P.Rect);
+            break;
+          case 2:
+            CrossStitchLines(Source, P.Bitmap, ColorOf(P), Size, W, true, false, P.Rect);
+            break;
+          case 3:
+            CrossStitchTriangles(Source, P.Bitmap, ColorOf(P), Size, false, true, P.Rect);
+            break;
+          default:
+            CrossStitchLines(Source, P.Bitmap, ColorOf(P), Size, W, true, true, P.Rect);
+            break;
+        }
+        if (Flag(P, "Grid")) CellGrid(P.Bitmap, Size, clBlack, 1, false, true, true, false, P.Rect);
+      },
+      [](const TCommandPass& P) {
+        if (Flag(P, "Grid")) StrokeOutline(P, clBlack, 1);
+      });
+  R.MaskKindFor = [](const TCommandPass& P) { return Flag(P, "Grid") ? 0 : 1; };
+  R.Ready = SizeFits;
+  return R;
+}
+
+}  // namespace
+
+const TCommandRecord MosaicRecord = MakeMosaicRecord();
+const TCommandRecord PuzzleRecord = MakePuzzleRecord();
+const TCommandRecord GridRecord = MakeGridRecord();
+const TCommandRecord CrossPointRecord = MakeCrossPointRecord();
+
+int PuzzleReliefMargin(int Width) { return Width / 2 + PuzzleReliefBlur(Width); }
+
+int PuzzleReliefBlur(int Width) { return Width / 2 + 1; }
+
+std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRect& Rect, int Size, int Width) {
+  if (Rect.IsEmpty() || Width < 1) return nullptr;
+  const int B = PuzzleReliefBlur(Width), M = PuzzleReliefMargin(Width);
+  const int PW = Rect.Width() + 2 * M, PH = Rect.Height() + 2 * M;
+  auto Pic = std::make_unique<TBitmap>(PW, PH, TPixelFormat::pf24bit);
+  const TRect Whole(0, 0, PW, PH);
+  // Outside the pieces black, the pieces mid grey.
+  MixColor(Pic.get(), clBlack, 100, Whole);
+  const TRect Inset(M, M, PW - M, PH - M);
+  MixColor(Pic.get(), 0x808080, 100, Inset);
+  // The outline follows the selection's shape; without a shown frame, the rectangle's.
+  TSelMaskTarget T = Selection;
+  if (!T.Visible) T.Shape = TMyShape::ssRect;
+  // Lit edges down and to the right, shaded edges up and to the left, the seams between.
+  TRect Lit = Inset;
+  OffsetRect(Lit, Width / 2 + 1, Width / 2 + 1);
+  PuzzleLines(Pic.get(), Lit, Size, Width, clWhite, 100);
+  StrokeSelectionShape(T, Pic.get(), Lit, clWhite, Width, true);
+  TRect Shaded = Inset;
+  OffsetRect(Shaded, (-Width - 1) / 2, (-Width - 1) / 2);
+  PuzzleLines(Pic.get(), Shaded, Size, Width, 0x373737, 100);
+  StrokeSelectionShape(T, Pic.get(), Shaded, clBlack, Width, true);
+  PuzzleLines(Pic.get(), Inset, Size, std::max(Width / 2, 1), clBlack, 100);
+  GaussianBlur(Pic.get(), B, Whole);
+  return Pic;
+}
+
+const std::vector<const TCommandRecord*>& ArtisticCommands() {
+  static const std::vector<const TCommandRecord*> List = {
+      &AeroRecord,        &CrystalRecord,  &AquaRecord,    &OilRecord,   &KnifRecord,         &SmudgeRecord,
+      &IndiaInkRecord,    &PointRecord,    &CharcoalRecord, &BlackPencilRecord, &PastelsRecord, &ComicsRecord,
+      &ColorPencilRecord, &TilesRecord,    &MosaicRecord,  &PuzzleRecord, &GridRecord,         &CrossPointRecord};
+  return List;
+}

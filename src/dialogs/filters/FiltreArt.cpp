@@ -1,0 +1,115 @@
+#include "dialogs/filters/FiltreArt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "controls/DialogHost.h"
+
+namespace {
+
+QLabel* Named(QLabel* L, const char* Name) {
+  L->setObjectName(QLatin1String(Name));
+  return L;
+}
+
+}  // namespace
+
+QString MenuOrItemTitle(const char* Name, const QString& Default) {
+  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  if (!Main) return Default;
+  if (const QAction* A = Main->findChild<QAction*>(QLatin1String(Name))) return ICommandHost::TitreMenu(A);
+  if (const QMenu* M = Main->findChild<QMenu*>(QLatin1String(Name))) return ICommandHost::TitreMenu(M->menuAction());
+  return Default;
+}
+
+TArtisticForm::TArtisticForm(const TCommandRecord& Record, const char* ObjectName, QWidget* Parent)
+    : TFilterNForm(Parent) {
+  setObjectName(QLatin1String(ObjectName));
+  setWindowTitle(Title(Record.Item, Record.Caption));
+  UseRecord(Record);
+  SetMainBarAt(0);
+  CheckFinalPass = true;
+}
+
+QCheckBox* TArtisticForm::NewMenuCheckBox(const char* Name, const char* MenuName, int Spacing) {
+  const TCommandParam* P = Binder().Param(Name);
+  if (!P) return nullptr;
+  QCheckBox* B = NewCheckBox(MenuOrItemTitle(MenuName, P->Caption), P->Default != 0, Spacing);
+  Binder().Bind(Name, B);
+  return B;
+}
+
+TAeroForm::TAeroForm(QWidget* Parent) : TArtisticForm(AeroRecord, "AeroForm", Parent) {}
+
+TCrystalForm::TCrystalForm(QWidget* Parent) : TArtisticForm(CrystalRecord, "CrystalForm", Parent) {}
+
+TAquaForm::TAquaForm(QWidget* Parent) : TArtisticForm(AquaRecord, "AquaForm", Parent) {
+  CBOmbre = NewCheckBox("Shadows", 8);
+  CBContour = NewMenuCheckBox("Contour", "MenuTrace", 2);
+  ArrangeButtons();
+}
+
+TOilForm::TOilForm(QWidget* Parent) : TArtisticForm(OilRecord, "OilForm", Parent) {}
+
+TKnifForm::TKnifForm(QWidget* Parent) : TArtisticForm(KnifRecord, "KnifForm", Parent) {}
+
+TSmudgeForm::TSmudgeForm(QWidget* Parent) : TArtisticForm(SmudgeRecord, "SmudgeForm", Parent) {}
+
+TIndiaInkForm::TIndiaInkForm(QWidget* Parent) : TArtisticForm(IndiaInkRecord, "IndiaInkForm", Parent) {
+  LblSeuil = Named(NewLabel(QString(), 12), "LblSeuil");
+  TBSeuil = NewBar("Threshold", 4, LblSeuil);
+  ArrangeButtons();
+}
+
+TPointForm::TPointForm(QWidget* Parent) : TArtisticForm(PointRecord, "PointForm", Parent) {
+  CBSpacing = NewCheckBox("Spacing", 8);
+  ArrangeButtons();
+}
+
+TCharcoalForm::TCharcoalForm(QWidget* Parent) : TArtisticForm(CharcoalRecord, "CharcoalForm", Parent) {
+  LblSMax = Named(NewLabel(QString(), 12), "LblSMax");
+  TBSMax = NewBar("Highlights", 4, LblSMax);
+  const QStringList Kinds = {QStringLiteral("Fusain"), QStringLiteral("Sanguine")};
+  RBCharcoal = NewRadioBtn(Kinds[0], true, 8);
+  RBBlood = NewRadioBtn(Kinds[1], false, 2);
+  Binder().Bind("Blood", std::vector<QRadioButton*>{RBCharcoal, RBBlood});
+  CBChalk = NewMenuCheckBox("Chalk", "MenuFiltreCraie", 2);
+  // The bar takes part again before the pass that the click asks for.
+  disconnect(CBChalk, &QCheckBox::toggled, this, nullptr);
+  connect(CBChalk, &QCheckBox::toggled, this, [this] {
+    EnableHighlights();
+    ParamChanged(true);
+  });
+  ArrangeButtons();
+}
+
+void TCharcoalForm::EnableHighlights() {
+  const bool On = CBChalk->isChecked();
+  LblSMax->setEnabled(On);
+  TBSMax->setEnabled(On);
+}
+
+void TCharcoalForm::InitDialog() { EnableHighlights(); }
+
+TBlackPencilForm::TBlackPencilForm(QWidget* Parent) : TArtisticForm(BlackPencilRecord, "BlackPencilForm", Parent) {
+  CBContour = NewMenuCheckBox("Contour", "MenuTrace", 8);
+  ArrangeButtons();
+}
+
+TPastelsForm::TPastelsForm(QWidget* Parent) : TArtisticForm(PastelsRecord, "PastelsForm", Parent) {
+  CBTexture = NewMenuCheckBox("Texture", "MenuTexturePapier", 8);
+  CBReinforce = NewMenuCheckBox("Reinforce", "MenuFiltreRenforcement", 2);
+  ArrangeButtons();
+}
+
+TComicsForm::TComicsForm(QWidget* Parent) : TArtisticForm(ComicsRecord, "ComicsForm", Parent) {
+  CBPoster = NewMenuCheckBox("Poster", "MenuReglagePosteriser", 8);
+  CBPencil = NewMenuCheckBox("Pencil", "MenuFiltreCrayonNoir", 2);
+  ArrangeButtons();
+}
+
+TColorPencilForm::TColorPencilForm(QWidget* Parent) : TArtisticForm(ColorPencilRecord, "ColorPencilForm", Parent) {}

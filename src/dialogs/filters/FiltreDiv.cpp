@@ -1,0 +1,173 @@
+#include "dialogs/filters/FiltreDiv.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/Spin2.h"
+#include "dialogs/filters/FiltreArt.h"
+
+TCellForm::TCellForm(const TCommandRecord& Record, const char* ObjectName, bool CheckSize, QWidget* Parent)
+    : TFilterNForm(Parent), FCheckSize(CheckSize) {
+  setObjectName(QLatin1String(ObjectName));
+  setWindowTitle(Title(Record.Item, Record.Caption));
+  UseRecord(Record);
+  SetMainBar("Size");
+  CheckFinalPass = true;
+}
+
+QString TCellForm::TooSmallText() {
+  return DesignedText(
+      QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !"));
+}
+
+bool TCellForm::CheckParams() {
+  if (!FCheckSize) return true;
+  IActiveDocument* Doc = ActiveDoc();
+  if (!Doc || !Doc->LeBitmap()) return true;
+  if (CellsFit(Doc->LaSelection(), TBN->value())) return true;
+  ShowMsgDlg(TooSmallText(), mtWarning, mbOK, QString());
+  return false;
+}
+
+TColorEdit* TCellForm::NewColorValue(int Spacing) {
+  const TCommandParam* P = Binder().Param("Color");
+  if (!P) return nullptr;
+  TColorEdit* E = NewColorEdit(TColor(P->Default), Spacing);
+  Binder().Bind("Color", E);
+  return E;
+}
+
+QCheckBox* TCellForm::NewMenuCheckBox(const char* Name, const char* MenuName, int Spacing) {
+  const TCommandParam* P = Binder().Param(Name);
+  if (!P) return nullptr;
+  QCheckBox* B = NewCheckBox(MenuOrItemTitle(MenuName, P->Caption), P->Default != 0, Spacing);
+  Binder().Bind(Name, B);
+  return B;
+}
+
+void TCellForm::PlaceRight(QWidget* Control, const QWidget* Beside, int Gap) {
+  Control->move(Beside->x() + Beside->width() + Rescale(Gap), Beside->y());
+}
+
+void TCellForm::StretchRight(QWidget* Control) {
+  Control->resize(std::max(width() - BApercu->x() - Control->x(), Rescale(40)), Control->height());
+}
+
+void TCellForm::OnToggle(QCheckBox* Box, std::function<void()> Change) {
+  disconnect(Box, &QCheckBox::toggled, this, nullptr);
+  connect(Box, &QCheckBox::toggled, this, [this, Change = std::move(Change)] {
+    Change();
+    ParamChanged(true);
+  });
+}
+
+// ---- Tiles
+
+TTilesForm::TTilesForm(QWidget* Parent) : TCellForm(TilesRecord, "TilesForm", false, Parent) {
+  LblColor = NewLabel(QStringLiteral("Couleur :"), 8);
+  LblColor->setObjectName(QStringLiteral("LblColor"));
+  ColorEdit = NewColorValue(4);
+  ArrangeButtons();
+}
+
+// ---- Mosaic
+
+TMosaicForm::TMosaicForm(QWidget* Parent) : TCellForm(MosaicRecord, "MosaicForm", true, Parent) {
+  CBContour = NewCheckBox("Contour", 8);
+  ColorEdit = NewColorValue(4);
+  OnToggle(CBContour, [this] { ColorEdit->setEnabled(CBContour->isChecked()); });
+  ArrangeButtons();
+}
+
+void TMosaicForm::InitDialog() { ColorEdit->setEnabled(CBContour->isChecked()); }
+
+// ---- Puzzle
+
+TPuzzleForm::TPuzzleForm(QWidget* Parent) : TCellForm(PuzzleRecord, "PuzzleForm", true, Parent) {
+  LblAlpha = NewLabel(QStringLiteral("Opacité :"), 8);
+  LblAlpha->setObjectName(QStringLiteral("LblAlpha"));
+  EdiAlpha = NewSpinEdit("Opacity", 4);
+  SETrait = NewSpinEdit("Width", 0);
+  PlaceRight(SETrait, EdiAlpha, 10);
+  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth->setObjectName(QStringLiteral("LblWidth"));
+  LblWidth->move(SETrait->x(), LblAlpha->y());
+  ColorEdit = NewColorValue(0);
+  PlaceRight(ColorEdit, SETrait, 10);
+  StretchRight(ColorEdit);
+  LblColor = NewLabel(QStringLiteral("Couleur :"), 0);
+  LblColor->setObjectName(QStringLiteral("LblColor"));
+  LblColor->move(ColorEdit->x(), LblAlpha->y());
+  CBRelief = NewMenuCheckBox("Relief", "MenuRelief", 8);
+  OnToggle(CBRelief, [this] { EnableColor(); });
+  EnableColor();
+  ArrangeButtons();
+}
+
+void TPuzzleForm::EnableColor() {
+  const bool On = !CBRelief->isChecked();
+  ColorEdit->setEnabled(On);
+  LblColor->setEnabled(On);
+}
+
+void TPuzzleForm::InitDialog() { EnableColor(); }
+
+// ---- Grid
+
+TGridForm::TGridForm(QWidget* Parent) : TCellForm(GridRecord, "GridForm", true, Parent) {
+  LblColor = NewLabel(QStringLiteral("Couleur :"), 8);
+  LblColor->setObjectName(QStringLiteral("LblColor"));
+  ColorEdit = NewColorValue(4);
+  SETrait = NewSpinEdit("Width", 0);
+  PlaceRight(SETrait, ColorEdit, 8);
+  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth->setObjectName(QStringLiteral("LblWidth"));
+  LblWidth->move(SETrait->x(), LblColor->y());
+  CBContour = NewCheckBox("Contour", 8);
+  CBVert = NewCheckBox("Vertical", 2);
+  CBHorz = NewCheckBox("Horizontal", 2);
+  CBAjuster = NewCheckBox("Adjust", 8);
+  CBRelief = NewMenuCheckBox("Relief", "MenuRelief", 2);
+  ArrangeButtons();
+}
+
+// ---- Cross stitch
+
+TCrossPointForm::TCrossPointForm(QWidget* Parent) : TCellForm(CrossPointRecord, "CrossPointForm", true, Parent) {
+  LblColor = NewLabel(QStringLiteral("Fond :"), 8);
+  LblColor->setObjectName(QStringLiteral("LblColor"));
+  ColorEdit = NewColorValue(4);
+  ColorEdit->resize(Rescale(74), ColorEdit->height());
+  CmbStyle = NewComboBox("Style", 0);
+  PlaceRight(CmbStyle, ColorEdit, 8);
+  LblStyle = NewLabel(QStringLiteral("Style :"), 0);
+  LblStyle->setObjectName(QStringLiteral("LblStyle"));
+  LblStyle->move(CmbStyle->x(), LblColor->y());
+  SETrait = NewSpinEdit("Width", 0);
+  PlaceRight(SETrait, CmbStyle, 8);
+  StretchRight(SETrait);
+  LblWidth = NewLabel(QStringLiteral("Epaisseur :"), 0);
+  LblWidth->setObjectName(QStringLiteral("LblWidth"));
+  LblWidth->move(SETrait->x(), LblColor->y());
+  CBGrid = NewMenuCheckBox("Grid", "MenuTextureGrille", 8);
+  // The width shows or hides before the pass the change asks for.
+  disconnect(CmbStyle, &QComboBox::currentIndexChanged, this, nullptr);
+  connect(CmbStyle, &QComboBox::currentIndexChanged, this, [this] {
+    if (Updating) return;
+    ShowWidth();
+    ParamChanged(true);
+  });
+  ArrangeButtons();
+}
+
+void TCrossPointForm::ShowWidth() {
+  const bool Lines = CmbStyle->currentIndex() != 3;
+  SETrait->setVisible(Lines);
+  LblWidth->setVisible(Lines);
+}
+
+void TCrossPointForm::InitDialog() { ShowWidth(); }
