@@ -13,6 +13,7 @@
 #include "commands/LayerMaskCommands.h"
 #include "commands/LevelsCommands.h"
 #include "commands/Noise.h"
+#include "commands/OuterGeometryCommands.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
 #include "commands/TintCommands.h"
@@ -40,6 +41,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ToneRangeCommands,
     &LevelsCommands,
     &GradientCommands,
+    &OuterGeometryCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
