@@ -58,15 +58,13 @@ class OuterDecorationTest : public GeomFixture {
     Shadow->show();
   }
   // The same document run without a window.
-  std::unique_ptr<TMyImageLayered> Windowless(const TCommandRecord& R, const TCommandValues& V, const TBitmap* Pat) {
+  std::unique_ptr<TMyImageLayered> Windowless(const TCommandRecord& R, const TCommandValues& V, int W, int H) {
     auto Img = std::make_unique<TMyImageLayered>();
-    auto B = TestPicture(Background()->Width(), Background()->Height());
+    auto B = TestPicture(W, H);
     Img->AddBackground(B.get(), nullptr, QStringLiteral("#0"));
     auto L = SolidBitmap(3, 2, 0x0000FF);
     if (Doc.Layers()->Count() > 1) Img->AddLayer(L.get(), nullptr, TPoint(4, 3), 100, QStringLiteral("#1"));
-    TDocumentRun Run;
-    Run.Pattern = Pat;
-    EXPECT_TRUE(RunOnDocument(R, V, *Img, Run));
+    EXPECT_TRUE(RunOnDocument(R, V, *Img));
     return Img;
   }
   void AddLayer() {
@@ -84,7 +82,7 @@ TEST_F(OuterDecorationTest, FrameOkIsTheWindowlessRunInOneStep) {
   Frame->ColorEdit->SetColor(0x112233);
   const TCommandValues V = Frame->Values();
   Frame->BOk->click();
-  const auto Want = Windowless(OuterFrameCommand, V, nullptr);
+  const auto Want = Windowless(OuterFrameCommand, V, 16, 12);
   EXPECT_TRUE(SameBitmaps(*Want->Layers()->GetItem(0)->Bitmap(), *Background()));
   EXPECT_EQ(Layer(1)->Pos, Want->Layers()->GetItem(1)->Pos);
   EXPECT_EQ(Layer(1)->Pos, TPoint(11, 10));
@@ -122,11 +120,12 @@ TEST_F(OuterDecorationTest, FramePatternIsLoadedForOkAndForRepeat) {
   Frame->BOk->click();
   EXPECT_EQ(Loaded.size(), 1);
   EXPECT_EQ(PixelAt(*Background(), 0, 0), PixelAt(*Pattern, 0, 0));
-  EXPECT_EQ(PixelAt(*Background(), 6, 5), PixelAt(*Pattern, 1, 1));
+  EXPECT_EQ(PixelAt(*Background(), 7, 1), PixelAt(*Pattern, 2, 1));
+  EXPECT_EQ(PixelAt(*Background(), 4, 4), PixelAt(*TestPicture(10, 8), 0, 0)) << "the picture inside";
   LastFilter.Event(nullptr);
   EXPECT_EQ(Loaded.size(), 2);
   EXPECT_EQ(Background()->Width(), 26);
-  EXPECT_EQ(PixelAt(*Background(), 7, 1), PixelAt(*Pattern, 2, 1));
+  EXPECT_EQ(PixelAt(*Background(), 1, 2), PixelAt(*Pattern, 1, 2));
 }
 
 TEST_F(OuterDecorationTest, AnUnreadablePatternLeavesTheColour) {
@@ -177,7 +176,7 @@ TEST_F(OuterDecorationTest, ShadowOkIsTheWindowlessRunAndRepeats) {
   const TCommandValues V = Shadow->Values();
   EXPECT_EQ(V.GetInt("Soft"), 1);
   Shadow->BOk->click();
-  const auto Want = Windowless(OuterShadowCommand, V, nullptr);
+  const auto Want = Windowless(OuterShadowCommand, V, 20, 14);
   EXPECT_TRUE(SameBitmaps(*Want->Layers()->GetItem(0)->Bitmap(), *Background()));
   EXPECT_EQ(Layer(1)->Pos, Want->Layers()->GetItem(1)->Pos);
   EXPECT_EQ(Fake->LastUndoTitle, QStringLiteral("Ombre extérieure"));
