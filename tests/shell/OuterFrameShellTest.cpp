@@ -25,6 +25,7 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "support/BitmapTest.h"
+#include "shell/SelectionMenu.h"
 #include "view/SelectionControl.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST_F(OuterFrameShell, ShadowSkewAndSelectionItemsOpenTheirDialogs) {
   Shadow->BOk->click();
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(Form->LeFond()->Width(), 42);
+  Form->UpdateMenuStates();
   Item("MenuImageIncliner")->trigger();
   auto* Skew = dynamic_cast<TInclinerForm*>(Form->DialogueForm());
   ASSERT_NE(Skew, nullptr);
@@ -101,8 +103,9 @@ TEST_F(OuterFrameShell, ShadowSkewAndSelectionItemsOpenTheirDialogs) {
   EXPECT_EQ(Steps(), 2);
   EXPECT_EQ(Form->LeFond()->Width(), 42 + 16);
   // Grow the selection from the Selection menu.
+  Form->Sel()->SetShape(TMyShape::ssRect);
   Form->Sel()->SetBmpSelRect(TRect(10, 10, 20, 15));
-  Form->Sel()->setVisible(true);
+  AfficherSelection(Form.get());
   Form->UpdateMenuStates();
   QAction* Grow = Item("MenuSelDilater");
   ASSERT_TRUE(Grow->isEnabled());
@@ -129,6 +132,7 @@ TEST_F(OuterFrameShell, WithTheEnglishPackTheDialogsSpeakIt) {
   EXPECT_EQ(Shadow->RGPos->Items().value(0), QStringLiteral("Top / Left"));
   EXPECT_EQ(Shadow->BAnnuler->text(), GetTrBtnCancel);
   Shadow->BAnnuler->click();
+  Form->UpdateMenuStates();
   Item("MenuImageIncliner")->trigger();
   auto* Skew = dynamic_cast<TInclinerForm*>(Form->DialogueForm());
   ASSERT_NE(Skew, nullptr);
