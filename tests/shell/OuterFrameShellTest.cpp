@@ -3,6 +3,11 @@
 // its record does in one undo step, Repeat frames again while the background stays
 // opaque, the items follow their enabling rules, and the English pack speaks in them.
 #include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +22,7 @@
 #include "controls/LastFilter.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
+#include "dialogs/geometry/Assembl.h"
 #include "dialogs/geometry/CadreExt.h"
 #include "dialogs/geometry/Inclin.h"
 #include "dialogs/geometry/OmbrExt.h"
@@ -116,6 +122,38 @@ TEST_F(OuterFrameShell, ShadowSkewAndSelectionItemsOpenTheirDialogs) {
   OptionSelForm->BOk->click();
   EXPECT_EQ(Form->Sel()->BmpSelRect(), TRect(7, 7, 23, 18));
   EXPECT_EQ(Steps(), 2) << "no undo step for the selection";
+}
+
+TEST_F(OuterFrameShell, AssembleTakesAnotherProgramsClipboardImage) {
+  MakeForm();
+  const auto Pic = OpenPicture(30, 20);
+  QImage Img(8, 12, QImage::Format_RGB32);
+  Img.fill(qRgb(255, 0, 0));
+  QByteArray Data;
+  QBuffer Buf(&Data);
+  Buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Img.save(&Buf, "PNG"));
+  auto* M = new QMimeData();
+  M->setData(QStringLiteral("image/png"), Data);
+  QGuiApplication::clipboard()->setMimeData(M);
+  Form->UpdateMenuStates();
+  QAction* A = Item("MenuEditionAssembler");
+  ASSERT_TRUE(A->isEnabled());
+  A->trigger();
+  TAssemblerForm* Assemble = AssemblerForm;
+  ASSERT_NE(Assemble, nullptr);
+  EXPECT_TRUE(Assemble->isVisible());
+  Assemble->RGPos->SetItemIndex(1);
+  Assemble->BOk->click();
+  ASSERT_EQ(Steps(), 1);
+  EXPECT_EQ(Form->LeFond()->Width(), 30);
+  EXPECT_EQ(Form->LeFond()->Height(), 32);
+  EXPECT_EQ(PixelAt(*Form->LeFond(), 3, 25), TColor(0x0000FF)) << "the red picture below the background";
+  EXPECT_EQ(PixelAt(*Form->LeFond(), 20, 25), clWhite) << "the palette's background colour beside it";
+  EXPECT_EQ(PixelAt(*Form->LeFond(), 5, 5), PixelAt(*Pic, 5, 5));
+  Form->MenuEditionUndo->trigger();
+  EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
+  QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(OuterFrameShell, WithTheEnglishPackTheDialogsSpeakIt) {
