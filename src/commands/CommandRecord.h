@@ -207,7 +207,8 @@ struct TDocumentPass {
   std::function<TBitmap*()> BackgroundOf;
   std::function<void()> KeepLayers;
   TReduceColours ReduceColours;
-  // A picture the command tiles (the canvas's pattern) and its mask, or nullptr.
+  // A picture the command tiles (the canvas's pattern) or places (the assembled clipboard
+  // image) and its mask, or nullptr.
   const TBitmap* Pattern = nullptr;
   const TBitmap* PatternMask = nullptr;
   TDocumentOutcome* Outcome = nullptr;

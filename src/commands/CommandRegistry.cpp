@@ -19,6 +19,7 @@
 #include "commands/LevelsCommands.h"
 #include "commands/MaskTextureCommands.h"
 #include "commands/Noise.h"
+#include "commands/OuterGeometryCommands.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
 #include "commands/TintCommands.h"
@@ -52,6 +53,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &MaskTextureCommands,
     &CurveDeformCommands,
     &ArtisticCommands,
+    &OuterGeometryCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -15,7 +15,8 @@ struct TDocumentRun {
   // resampled paletted image stays paletted, the indexed-colours mode reduces with it.
   // Empty: nothing is reduced.
   TReduceColours ReduceColours;
-  // A picture the command tiles (the canvas's pattern) and its mask; nullptr for none.
+  // A picture the command tiles (the canvas's pattern) or places (the assembled clipboard
+  // image) and its mask; nullptr for none.
   const TBitmap* Pattern = nullptr;
   const TBitmap* PatternMask = nullptr;
   // Receives what the routine reported (the layers' offset or turn; may be nullptr).

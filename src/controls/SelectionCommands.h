@@ -34,6 +34,15 @@ class TSelectionCommands {
   // The selection becomes a band of Width along its outline; its rectangle, empty when
   // nothing remains.
   virtual TRect MakeSelectionFringe(int Width) = 0;
+  // Grows (N > 0) or shrinks (N < 0) the outline of a free-form selection (ssBitmap) by
+  // |N| pixels: its mask drawn, grown or shrunk and traced again. Result receives the new
+  // outline's bounds, relative to the old rectangle's corner moved by -N when growing and
+  // to that corner when shrinking. False when the selection has no such outline.
+  virtual bool InflateSelectionShape(int N, TRect& Result) {
+    (void)N;
+    (void)Result;
+    return false;
+  }
 
   // --- Drawing through the selection (the current undo step holds the old pixels).
   // Strokes the selection's outline (the layer's border without a visible selection or

@@ -166,6 +166,20 @@ const QHash<QString, TText>& Captions() {
     Add("Rotation libre", T(GetTrMnuRotateFree));
     Add("Décaler", T(GetTrMnuOffset));
     Add("Insérer un nouveau fond", T(GetTrMnuInsertBkg));
+    // The outer frame and shadow, assemble, skew and selection grow and shrink dialogs.
+    Add("Encadrement extérieur", T(GetTrMnuOutsideFrame));
+    Add("Ombre extérieure", T(GetTrMnuOutsideShadow));
+    Add("Assembler le collage", T(GetTrMnuAssemblePaste));
+    Add("Dilater", T(GetTrMnuSelExpand));
+    Add("Contracter", T(GetTrMnuSelContract));
+    Add("Haut / Gauche", T(GetTrLblTopLeft));
+    Add("Bas / Gauche", T(GetTrLblBottomLeft));
+    Add("Haut / Droite", T(GetTrLblTopRight));
+    Add("Bas / Droite", T(GetTrLblBottomRight));
+    Add("Coller le contenu du presse-papiers à", T(GetTrLblAssemblePos));
+    Add("Nouvelle position", T(GetTrLblNewPos));
+    Add("Vous devez convertir les textes en calque image avant d'appliquer\rune transformation globale !",
+        T(GetTrDlgLayer2));
     Add("Couleurs indexées", T(GetTrMnuModeIndexed));
     Add("Couleur de transparence", T(GetTrMnuTransparentColor));
     Add("Masque de transparence", T(GetTrMnuTransparentMask));
@@ -364,6 +378,9 @@ const QHash<QString, TText>& Formats() {
     Add("Déformation droite : %d%%", T(GetTrFmtRightDistort));
     Add("Taille des pièces : %d pixels", T(GetTrFmtPiecesSize));
     Add("Longueur du point : %d pixels", T(GetTrFmtPointLength));
+    Add("Inclinaison haut/bas : %d%%", T(GetTrFmtSkewTopBootom));
+    Add("Inclinaison gauche/droite : %d%%", T(GetTrFmtSkewLeftRight));
+    Add("%d:%d => %d:%d (L=%d  H=%d)", T(GetTrFmtInfoSel2));
     return H;
   }();
   return Table;

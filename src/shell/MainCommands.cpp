@@ -49,6 +49,7 @@
 #include "shell/CurvesDialogCommands.h"
 #include "shell/DistortDialogCommands.h"
 #include "shell/CurveDialogCommands.h"
+#include "shell/OuterFrameDialogCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -217,6 +218,8 @@ void TMainForm::CreateCommandMenus() {
   BindCurveDialogCommands(this);
   // The artistic filters, cells and puzzle.
   BindArtisticDialogCommands(this);
+  // Outer frame and shadow, skew, assemble, selection grow and shrink.
+  BindOuterFrameDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -64,6 +64,10 @@ class TShellSelectionCommands : public TSelectionCommands {
     TSelMaskTarget T = F->SelMaskTarget();
     return ::MakeSelectionFringe(T, Width);
   }
+  bool InflateSelectionShape(int N, TRect& Result) override {
+    TShapeManager* M = F->Sel() ? F->Sel()->ShapeManager() : nullptr;
+    return M && M->InflateEx(N, Result);
+  }
   void DessinerContour(TColor Couleur, int Largeur, bool Lisser, const QString& Motif) override {
     TSelMaskTarget T = F->SelMaskTarget();
     DrawSelectionOutline(T, Couleur, Largeur, Lisser, Motif, LoadBitmapWithMask);

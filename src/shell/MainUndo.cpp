@@ -124,6 +124,9 @@ bool TMainForm::RepeatPossible() const {
     case 5:
       // Repeat of a pattern fill is offered only while a pattern exists.
       return CurrentPattern && !CurrentPattern->BmpEmpty();
+    case 6:
+      // The outer frame and shadow add to an opaque background only.
+      return !Image()->NeedBkgTransparency();
     default:
       return true;
   }

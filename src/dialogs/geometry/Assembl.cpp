@@ -1,0 +1,60 @@
+#include "dialogs/geometry/Assembl.h"
+
+#include <QPushButton>
+
+#include "commands/CommandRunner.h"
+#include "commands/OuterGeometryCommands.h"
+#include "controls/ActiveDocument.h"
+#include "controls/RadioGroup.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "platform/Graphics.h"
+
+using namespace geomui;
+
+TAssemblerForm* AssemblerForm = nullptr;
+TClipboardImageReader AssembleClipboardReader;
+
+TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("AssemblerForm"));
+  setWindowTitle(QStringLiteral("Assembler le collage"));
+  RGPos = Named(this, "RGPos", new TRadioGroup);
+  RGPos->setTitle(QStringLiteral(" Coller le contenu du presse-papiers à "));
+  RGPos->setGeometry(8, 8, 280, 84);
+  RGPos->SetItems({QStringLiteral("Droite"), QStringLiteral("Bas"), QStringLiteral("Gauche"), QStringLiteral("Haut")});
+  RGPos->SetItemIndex(0);
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(112, 104, 80, 26);
+  BAnnuler->setGeometry(200, 104, 80, 26);
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = TMainDialogMode::dmModal;
+  setFixedSize(296, 140);
+}
+
+TCommandValues TAssemblerForm::Values() const {
+  TCommandValues V(AssembleCommand.Params);
+  V.Set("Side", RGPos->ItemIndex());
+  return V;
+}
+
+void TAssemblerForm::BOkClick() {
+  const TCommandValues V = Values();
+  CloseOk();
+  TBitmap Picture, PictureMask;
+  if (!AssembleClipboardReader || !AssembleClipboardReader(&Picture, &PictureMask) || Picture.Empty()) return;
+  TDocumentRun Run = GeomDocumentRun();
+  Run.Pattern = &Picture;
+  Run.PatternMask = PictureMask.Empty() ? nullptr : &PictureMask;
+  TCommandRunner().RunDocument(AssembleCommand, V, this, Run, windowTitle());
+}
+
+void MenuEditionAssemblerClick(QObject*) {
+  IActiveDocument* S = ActiveDoc();
+  if (!S || !S->UneImage()) return;
+  CreateFormOnce(AssemblerForm);
+  S->MasquerSelection();
+  AssemblerForm->show();
+}

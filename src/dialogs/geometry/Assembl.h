@@ -1,0 +1,37 @@
+// The assemble dialog: the canvas grows and the clipboard image is placed beside the
+// background, to its right, below, to its left or above. OK runs the assemble command
+// (commands/OuterGeometryCommands.h) with the clipboard image read at that moment.
+#pragma once
+
+#include <functional>
+
+#include "commands/CommandRecord.h"
+#include "controls/DlgMain.h"
+
+class QPushButton;
+class TRadioGroup;
+
+// Reads the clipboard image into Bitmap (24 bits) and its mask into Mask (0 opaque, 255
+// transparent; left empty for an image without transparency); false when the clipboard
+// holds no image that can be read (the reader has told the user why). The main window
+// installs the program's clipboard; empty, OK finds no image.
+using TClipboardImageReader = std::function<bool(TBitmap* Bitmap, TBitmap* Mask)>;
+extern TClipboardImageReader AssembleClipboardReader;
+
+class TAssemblerForm : public TMainDialogForm {
+  Q_OBJECT
+ public:
+  explicit TAssemblerForm(QWidget* Parent = nullptr);
+
+  TRadioGroup* RGPos;
+  QPushButton* BOk;
+  QPushButton* BAnnuler;
+
+  TCommandValues Values() const;
+  void BOkClick();
+};
+
+extern TAssemblerForm* AssemblerForm;
+
+// The Edit menu's "Assembler le collage..." command.
+void MenuEditionAssemblerClick(QObject* Sender);

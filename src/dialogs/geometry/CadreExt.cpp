@@ -1,0 +1,187 @@
+#include "dialogs/geometry/CadreExt.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "commands/CommandRunner.h"
+#include "commands/OuterGeometryCommands.h"
+#include "controls/ActiveDocument.h"
+#include "controls/ColorEditor.h"
+#include "controls/CommandHost.h"
+#include "controls/IniControl.h"
+#include "controls/SpecialEdit.h"
+#include "controls/Spin2.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+#include "document/MyGraphic.h"
+#include "pixel/BmpData24.h"
+
+using namespace geomui;
+
+TCadreExtForm* CadreExtForm = nullptr;
+
+namespace {
+
+// Repeat is offered while the background needs no transparency.
+constexpr int RepeatWhileBackgroundOpaque = 6;
+
+}  // namespace
+
+void PatternBoxChoose(TSpecialEdit* Name, QWidget* Parent) {
+  const QString File = GeomDialogHooks.OpenPatternDialog ? GeomDialogHooks.OpenPatternDialog(Parent) : QString();
+  if (!File.isEmpty()) Name->SetText(File);
+}
+
+void PatternBoxClick(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button, QWidget* Parent) {
+  if (Box->isChecked() && Name->Text().isEmpty()) {
+    PatternBoxChoose(Name, Parent);
+    if (Name->Text().isEmpty()) {
+      const QSignalBlocker Block(Box);
+      Box->setChecked(false);
+    }
+  }
+  const bool On = Box->isEnabled() && Box->isChecked();
+  Name->setEnabled(On);
+  Button->setEnabled(On);
+}
+
+void PatternBoxInit(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button) {
+  if (!Name->Text().isEmpty() && !QFileInfo::exists(Name->Text())) Name->SetText(QString());
+  if (Name->Text().isEmpty()) {
+    const QSignalBlocker Block(Box);
+    Box->setChecked(false);
+  }
+  const bool On = Box->isEnabled() && Box->isChecked();
+  Name->setEnabled(On);
+  Button->setEnabled(On);
+}
+
+bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Values, const QString& PatternFile,
+                        QObject* Sender, const QString& Title) {
+  TBitmap Pattern, PatternMask;
+  const bool UsePattern = !PatternFile.isEmpty() && GeomDialogHooks.LoadPattern &&
+                          GeomDialogHooks.LoadPattern(PatternFile, &Pattern, &PatternMask);
+  TDocumentRun Run = GeomDocumentRun();
+  Run.Pattern = UsePattern ? &Pattern : nullptr;
+  Run.PatternMask = UsePattern && !PatternMask.Empty() ? &PatternMask : nullptr;
+  if (!TCommandRunner().RunDocument(Record, Values, Sender, Run, Title)) return false;
+  ICommandHost* Host = CommandHost();
+  if (!Host) return true;
+  const TCommandRecord* R = &Record;
+  const bool Shadow = R == &OuterShadowCommand;
+  Host->DernierFiltre(
+      Title, Sender,
+      [R, Values, PatternFile, Title, Shadow](QObject* S) {
+        // The command was offered for the image of the first run; the one active now must
+        // allow it as well (an alpha mask or a key colour appeared, another image).
+        const IActiveDocument* Doc = ActiveDoc();
+        if (!Doc || !OuterDecorationAllowed(Doc->Image(), Shadow)) return;
+        RunOuterDecoration(*R, Values, PatternFile, S, Title);
+      },
+      RepeatWhileBackgroundOpaque);
+  return true;
+}
+
+TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("CadreExtForm"));
+  setWindowTitle(QStringLiteral("Encadrement extérieur"));
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16);
+  SELargeur = Named(this, "SELargeur", new TSpinEdit2);
+  SELargeur->SetMinValue(1);
+  SELargeur->SetMaxValue(500);
+  SELargeur->setMaxLength(3);
+  SELargeur->SetValue2(20);
+  SELargeur->setGeometry(110, 12, 60, 22);
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("Couleur :"), 12, 48);
+  ColorEdit = Named(this, "ColorEdit", new TColorEdit);
+  ColorEdit->setGeometry(110, 44, 130, 22);
+  ColorEdit->SetColor(clWhite);
+  ColorEdit->SetCustomText(QStringLiteral("Autres couleurs..."));
+  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif->setGeometry(12, 78, 200, 20);
+  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
+  EdiMotif->SetMinimizeText(true);
+  EdiMotif->SetShowButton(false);
+  SetControlTag(EdiMotif, TagFileName);
+  EdiMotif->setGeometry(12, 102, 200, 22);
+  SBMotif = Named(this, "SBMotif", new QToolButton);
+  SBMotif->setText(QStringLiteral("..."));
+  SBMotif->setGeometry(218, 102, 22, 22);
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(72, 140, 80, 26);
+  BAnnuler->setGeometry(160, 140, 80, 26);
+
+  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
+  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
+  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  UpdatePatternControls();
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = TMainDialogMode::dmPipette;
+  setFixedSize(252, 178);
+}
+
+void TCadreExtForm::showEvent(QShowEvent* Event) {
+  if (!Event->spontaneous() && !InheritedOnly) {
+    const IActiveDocument* S = ActiveDoc();
+    const bool TrueColour = S && S->Mode16M();
+    ColorEdit->SetReadOnly(!TrueColour);
+    CBMotif->setEnabled(TrueColour);
+  }
+  TPipetteForm::showEvent(Event);
+}
+
+void TCadreExtForm::InitDialog() {
+  const IActiveDocument* S = ActiveDoc();
+  const TBitmap* Fond = S ? S->LeFond() : nullptr;
+  if (S && !S->Mode16M() && Fond && !Fond->Empty()) ColorEdit->SetColor(GetBitmapPixel(*Fond, 0, 0));
+  PatternBoxInit(CBMotif, EdiMotif, SBMotif);
+}
+
+void TCadreExtForm::UpdatePatternControls() {
+  const bool On = CBMotif->isEnabled() && CBMotif->isChecked();
+  EdiMotif->setEnabled(On);
+  SBMotif->setEnabled(On);
+}
+
+void TCadreExtForm::CBMotifClick() { PatternBoxClick(CBMotif, EdiMotif, SBMotif, this); }
+
+void TCadreExtForm::SBMotifClick() { PatternBoxChoose(EdiMotif, this); }
+
+void TCadreExtForm::ChangerCouleur(TColor Couleur) { ColorEdit->SetColor(Couleur); }
+
+TCommandValues TCadreExtForm::Values() const {
+  TCommandValues V(OuterFrameCommand.Params);
+  V.Set("Width", SELargeur->Value());
+  V.Set("Colour", ColorEdit->Color());
+  return V;
+}
+
+QString TCadreExtForm::PatternFile() const {
+  return CBMotif->isEnabled() && CBMotif->isChecked() ? EdiMotif->Text() : QString();
+}
+
+void TCadreExtForm::BOkClick() {
+  if (SELargeur->text().isEmpty()) {
+    WarnEmptyFields();
+    return;
+  }
+  const TCommandValues V = Values();
+  const QString File = PatternFile();
+  CloseOk();
+  RunOuterDecoration(OuterFrameCommand, V, File, this, windowTitle());
+}
+
+void MenuImageEncadrerExtClick(QObject*) {
+  IActiveDocument* S = ActiveDoc();
+  if (!S || !S->UneImage()) return;
+  CreateFormOnce(CadreExtForm);
+  S->MasquerSelection();
+  CadreExtForm->show();
+}

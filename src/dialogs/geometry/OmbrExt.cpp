@@ -1,0 +1,198 @@
+#include "dialogs/geometry/OmbrExt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "commands/OuterGeometryCommands.h"
+#include "controls/ActiveDocument.h"
+#include "controls/ColorEditor.h"
+#include "controls/IniControl.h"
+#include "controls/RadioGroup.h"
+#include "controls/SpecialEdit.h"
+#include "controls/Spin2.h"
+#include "dialogs/geometry/CadreExt.h"
+#include "dialogs/geometry/GeomControls.h"
+#include "dialogs/geometry/GeomUtils.h"
+
+using namespace geomui;
+
+TOmbreExtForm* OmbreExtForm = nullptr;
+
+namespace {
+
+TSpinEdit2* MakeSpin(QWidget* Parent, const char* Name, int Min, int Max, int Value, int X, int Y) {
+  auto* E = Named(Parent, Name, new TSpinEdit2);
+  E->SetMinValue(Min);
+  E->SetMaxValue(Max);
+  E->setMaxLength(3);
+  E->SetValue2(Value);
+  E->setGeometry(X, Y, 60, 22);
+  return E;
+}
+
+QToolButton* MakePicker(QWidget* Parent, const char* Name, int X, int Y) {
+  auto* B = Named(Parent, Name, new QToolButton);
+  B->setText(QStringLiteral("⌖"));
+  B->setCheckable(true);
+  B->setGeometry(X, Y, 22, 22);
+  return B;
+}
+
+}  // namespace
+
+TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
+  setObjectName(QStringLiteral("OmbreExtForm"));
+  setWindowTitle(QStringLiteral("Ombre extérieure"));
+  Label3 = MakeLabel(this, "Label3", QStringLiteral("Couleur :"), 12, 16);
+  ColorEdit2 = Named(this, "ColorEdit2", new TColorEdit);
+  ColorEdit2->setGeometry(100, 12, 110, 22);
+  ColorEdit2->SetColor(clBlack);
+  ColorEdit2->SetCustomText(QStringLiteral("Autres couleurs..."));
+  SB2 = MakePicker(this, "SB2", 214, 12);
+  LblPct = MakeLabel(this, "LblPct", QStringLiteral("Opacité :"), 12, 46);
+  SE2 = MakeSpin(this, "SE2", 10, 100, 80, 100, 42);
+  LblEpaisseur = MakeLabel(this, "LblEpaisseur", QStringLiteral("Largeur :"), 12, 76);
+  SE1 = MakeSpin(this, "SE1", 1, 500, 12, 100, 72);
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("Marge :"), 12, 106);
+  SE3 = MakeSpin(this, "SE3", 0, 500, 0, 100, 102);
+
+  RGPos = Named(this, "RGPos", new TRadioGroup);
+  RGPos->setTitle(QStringLiteral(" Position "));
+  RGPos->setGeometry(250, 8, 220, 80);
+  RGPos->SetItems({QStringLiteral("Haut / Gauche"), QStringLiteral("Bas / Gauche"), QStringLiteral("Haut / Droite"),
+                   QStringLiteral("Bas / Droite")});
+  RGPos->SetItemIndex(3);
+
+  GBStyle = Named(this, "GBStyle", new QGroupBox(QStringLiteral(" Style ")));
+  GBStyle->setGeometry(250, 94, 220, 80);
+  RBPlat = Named(GBStyle, "RBPlat", new QRadioButton(QStringLiteral("Plat")));
+  RBPlat->setGeometry(12, 20, 80, 20);
+  RBProgressif = Named(GBStyle, "RBProgressif", new QRadioButton(QStringLiteral("Contour progressif")));
+  RBProgressif->setGeometry(12, 44, 150, 20);
+  RBProgressif->setChecked(true);
+  Label4 = MakeLabel(GBStyle, "Label4", QStringLiteral("Rayon :"), 100, 22);
+  SE4 = MakeSpin(GBStyle, "SE4", 1, 50, 6, 150, 18);
+
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("Fond :"), 12, 146);
+  ColorEdit1 = Named(this, "ColorEdit1", new TColorEdit);
+  ColorEdit1->setGeometry(100, 142, 110, 22);
+  ColorEdit1->SetColor(clWhite);
+  ColorEdit1->SetCustomText(QStringLiteral("Autres couleurs..."));
+  SB1 = MakePicker(this, "SB1", 214, 142);
+  auto* Pickers = new QButtonGroup(this);
+  Pickers->setExclusive(true);
+  Pickers->addButton(SB1);
+  Pickers->addButton(SB2);
+  SB2->setChecked(true);
+
+  CBMotif = Named(this, "CBMotif", new QCheckBox(QStringLiteral("Motif de fond :")));
+  CBMotif->setGeometry(12, 180, 200, 20);
+  EdiMotif = Named(this, "EdiMotif", new TSpecialEdit);
+  EdiMotif->SetMinimizeText(true);
+  EdiMotif->SetShowButton(false);
+  SetControlTag(EdiMotif, TagFileName);
+  EdiMotif->setGeometry(12, 204, 200, 22);
+  SBMotif = Named(this, "SBMotif", new QToolButton);
+  SBMotif->setText(QStringLiteral("..."));
+  SBMotif->setGeometry(214, 204, 22, 22);
+
+  BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
+  BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
+  BOk->setGeometry(298, 200, 80, 26);
+  BAnnuler->setGeometry(386, 200, 80, 26);
+
+  connect(RBPlat, &QRadioButton::clicked, this, [this] { RBStyleClick(); });
+  connect(RBProgressif, &QRadioButton::clicked, this, [this] { RBStyleClick(); });
+  connect(SE1, &TSpinEdit2::OnChange, this, [this] { SE1Change(); });
+  connect(SE4, &TSpinEdit2::OnChange, this, [this] { SE4Change(); });
+  connect(CBMotif, &QCheckBox::clicked, this, [this] { CBMotifClick(); });
+  connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
+  connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  RBStyleClick();
+  PatternBoxInit(CBMotif, EdiMotif, SBMotif);
+  OkButton = BOk;
+  CancelButton = BAnnuler;
+  DialogMode = TMainDialogMode::dmPipette;
+  setFixedSize(482, 240);
+}
+
+void TOmbreExtForm::InitDialog() {
+  SB2->setChecked(true);
+  PatternBoxInit(CBMotif, EdiMotif, SBMotif);
+  RBStyleClick();
+}
+
+void TOmbreExtForm::RBStyleClick() {
+  const bool Soft = RBProgressif->isChecked();
+  Label4->setEnabled(Soft);
+  SE4->setEnabled(Soft);
+  SE1->SetMinValue(Soft ? 2 : 1);
+  if (Soft) {
+    if (!SE1->text().isEmpty() && SE1->Value() < 2) SE1->SetValue(2);
+    SE4Change();
+  }
+}
+
+void TOmbreExtForm::SE1Change() {
+  if (!RBProgressif->isChecked() || SE1->text().isEmpty() || SE4->text().isEmpty()) return;
+  const int Half = SE1->Value() / 2;
+  if (Half >= 1 && Half < SE4->Value()) {
+    const QSignalBlocker Block(SE4);
+    SE4->SetValue2(Half);
+  }
+}
+
+void TOmbreExtForm::SE4Change() {
+  if (SE4->text().isEmpty() || SE1->text().isEmpty()) return;
+  const int Twice = 2 * SE4->Value();
+  if (SE1->Value() < Twice) {
+    const QSignalBlocker Block(SE1);
+    SE1->SetValue2(Twice);
+  }
+}
+
+void TOmbreExtForm::CBMotifClick() { PatternBoxClick(CBMotif, EdiMotif, SBMotif, this); }
+
+void TOmbreExtForm::SBMotifClick() { PatternBoxChoose(EdiMotif, this); }
+
+void TOmbreExtForm::ChangerCouleur(TColor Couleur) { (SB1->isChecked() ? ColorEdit1 : ColorEdit2)->SetColor(Couleur); }
+
+TCommandValues TOmbreExtForm::Values() const {
+  TCommandValues V(OuterShadowCommand.Params);
+  V.Set("ShadowColour", ColorEdit2->Color());
+  V.Set("Opacity", SE2->Value());
+  V.Set("Width", SE1->Value());
+  V.Set("Margin", SE3->Value());
+  V.Set("Position", RGPos->ItemIndex());
+  V.Set("Soft", RBProgressif->isChecked());
+  V.Set("Radius", SE4->Value());
+  V.Set("Colour", ColorEdit1->Color());
+  return V;
+}
+
+QString TOmbreExtForm::PatternFile() const { return CBMotif->isChecked() ? EdiMotif->Text() : QString(); }
+
+void TOmbreExtForm::BOkClick() {
+  if (SE1->text().isEmpty() || SE2->text().isEmpty() || SE3->text().isEmpty()) {
+    WarnEmptyFields();
+    return;
+  }
+  const TCommandValues V = Values();
+  const QString File = PatternFile();
+  CloseOk();
+  RunOuterDecoration(OuterShadowCommand, V, File, this, windowTitle());
+}
+
+void MenuImageOmbrageExtClick(QObject*) {
+  IActiveDocument* S = ActiveDoc();
+  if (!S || !S->UneImage()) return;
+  CreateFormOnce(OmbreExtForm);
+  S->MasquerSelection();
+  OmbreExtForm->show();
+}
