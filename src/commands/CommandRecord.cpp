@@ -66,6 +66,17 @@ TCommandParam TCommandParam::AsModifier() const {
 
 bool TCommandPass::HasAlpha() const { return Mask && !Mask->Empty(); }
 
+TSelMaskTarget TCommandPass::Selection() const {
+  if (SelectionOf) return SelectionOf();
+  TSelMaskTarget T;
+  T.Bitmap = Bitmap;
+  T.Mask = Mask;
+  T.BmpUndo = Source();
+  T.MaskUndo = SourceMask();
+  T.BmpSelRect = Rect;
+  return T;
+}
+
 int TCommandValues::IndexOf(const char* Name) const {
   if (!FParams || !Name) return -1;
   for (int i = 0; i < int(FParams->size()); ++i) {

@@ -28,6 +28,7 @@
 
 #include "controls/CommandContext.h"
 #include "document/ModifInfo.h"
+#include "document/SelectionMask.h"
 #include "platform/Types.h"
 
 class TBitmap;
@@ -128,6 +129,14 @@ struct TCommandPass {
   // on a plain bitmap: copies taken before).
   std::function<TBitmap*()> SourceOf;
   std::function<TBitmap*()> SourceMaskOf;
+  // The selection the pass works in, for a routine that draws along or around its shape
+  // (shown or not, inverted, the outline of a traced shape), with the layer and sources
+  // filled in. Empty: no selection is shown.
+  std::function<TSelMaskTarget()> SelectionOf;
+  // Asks the undo step to keep Region (layer pixels) as it was before the command, for a
+  // routine that changes pixels outside the work rectangle. Empty where nothing needs it
+  // (a run with no undo step).
+  std::function<void(const TRect& Region)> WidenStep;
 
   // The bitmap and mask as they were before the command (nullptr when not given; the mask
   // may be empty).
@@ -135,6 +144,8 @@ struct TCommandPass {
   TBitmap* SourceMask() const { return SourceMaskOf ? SourceMaskOf() : nullptr; }
   // The layer has a non-empty alpha mask.
   bool HasAlpha() const;
+  // The selection as SelectionOf gives it, else a hidden one over this pass's layer.
+  TSelMaskTarget Selection() const;
   double Value(int Index) const { return Values ? Values->Get(Index) : 0; }
   double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
   int IntValue(int Index) const { return Values ? Values->GetInt(Index) : 0; }

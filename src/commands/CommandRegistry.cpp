@@ -8,6 +8,7 @@
 #include "commands/ColorRangeCommands.h"
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
+#include "commands/FrameCommands.h"
 #include "commands/GeometryCommands.h"
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
@@ -40,6 +41,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ToneRangeCommands,
     &LevelsCommands,
     &GradientCommands,
+    &FrameCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

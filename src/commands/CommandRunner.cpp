@@ -7,12 +7,15 @@
 #include "controls/DialogHost.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
+#include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
 
 namespace {
+
+TUndoItem* CurrentStepOf(TMainServices* S) { return S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr; }
 
 // The cleaned caption of the main window's item or menu Name, else of BuiltIn.
 QString CaptionOf(const char* Name, const QString& BuiltIn) {
@@ -87,6 +90,27 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   TMainServices* S = FS;
   P.SourceOf = [S] { return S->BmpUndo(); };
   P.SourceMaskOf = [S] { return S->MaskUndo(); };
+  P.SelectionOf = [S] {
+    TSelMaskTarget T;
+    T.Image = S->Image();
+    T.Bitmap = S->LeBitmap();
+    T.Mask = S->LeMasque();
+    T.Undo = S->ListeUndo();
+    T.BmpUndo = S->BmpUndo();
+    T.MaskUndo = S->MaskUndo();
+    T.TrueColor = S->Mode16M();
+    if (const TDocument* D = S->Document()) {
+      T.Visible = D->Selection.Visible;
+      T.Invert = D->Selection.Inverted;
+      T.Shape = D->Selection.Shape;
+      T.BmpSelRect = D->Selection.Rect;
+      T.Shapes = D->ShapeManager();
+    }
+    return T;
+  };
+  P.WidenStep = [S](const TRect& Region) {
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(CurrentStepOf(S))) Step->ResetData(S->BmpUndo(), S->MaskUndo(), Region);
+  };
   return P;
 }
 

@@ -54,6 +54,17 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
   }
   P.SourceOf = [Before] { return Before.get(); };
   P.SourceMaskOf = [BeforeMask] { return BeforeMask.get(); };
+  if (Run.Selection) {
+    TSelMaskTarget T = *Run.Selection;
+    T.Image = nullptr;
+    T.Undo = nullptr;
+    T.WriteFrame = nullptr;
+    T.Bitmap = Bitmap;
+    T.Mask = Mask;
+    T.BmpUndo = Kept == TKept::Mask ? nullptr : Before.get();
+    T.MaskUndo = Kept == TKept::Both ? BeforeMask.get() : Kept == TKept::Mask ? Before.get() : nullptr;
+    P.SelectionOf = [T] { return T; };
+  }
   Record.Routine(P);
 
   if (Run.KeepInside && Record.MaskKind >= 0) {

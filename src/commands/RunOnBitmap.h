@@ -16,6 +16,9 @@ struct TBitmapRun {
   // bitmap and mask as they were before and the rectangle that changed. Empty: the change
   // stays wherever the routine made it.
   std::function<void(const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind)> KeepInside;
+  // The selection, for a record that draws along or around its shape (its rectangle in
+  // the bitmap's pixels; the bitmap, mask and sources are filled in). nullptr: none shown.
+  const TSelMaskTarget* Selection = nullptr;
 };
 
 // Runs Record with Values on Bitmap and Mask (the mask may be nullptr or empty). False
