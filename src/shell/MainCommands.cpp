@@ -43,6 +43,7 @@
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/FrameDialogCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -201,6 +202,7 @@ void TMainForm::CreateCommandMenus() {
   }
   // Histogram and levels, gradient fill.
   BindToneDialogCommands(this);
+  BindFrameDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
