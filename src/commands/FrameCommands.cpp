@@ -1,7 +1,7 @@
 #include "commands/FrameCommands.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstddef>
 #include <memory>
 
 #include "pixel/Blur24.h"
@@ -149,71 +149,82 @@ bool SimpleShape(TMyShape S) {
          S == TMyShape::ssLosange;
 }
 
-// The city-block distance of every pixel of Area to the nearest pixel of Area that is not
-// In (pixels outside Area count as not In), capped at Cap; row by row in Area's order.
-template <class TIn>
-std::vector<int> CityBlockToOutside(const TRect& Area, int Cap, TIn In) {
-  const int W = Area.Width(), H = Area.Height();
-  std::vector<int> D(size_t(W) * size_t(H));
-  for (int y = 0; y < H; ++y) {
-    int* Row = &D[size_t(y) * size_t(W)];
-    const int* Up = y > 0 ? Row - W : nullptr;
-    for (int x = 0; x < W; ++x) {
-      if (!In(Area.Left + x, Area.Top + y)) {
-        Row[x] = 0;
-        continue;
-      }
-      int V = std::min(Up ? Up[x] + 1 : 1, x > 0 ? Row[x - 1] + 1 : 1);
-      Row[x] = std::min(V, Cap);
-    }
+// Distances in the contour's passes stay below 255 (widths up to 100): one byte each.
+using TDistances = std::vector<uint8_t>;
+constexpr int FarAway = 255;
+
+// Whether each pixel of Area is dark (at most Threshold) in Pic, row by row.
+TDistances DarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold) {
+  const int W = Area.Width();
+  TDistances In(size_t(W) * size_t(Area.Height()));
+  for (int y = Area.Top; y < Area.Bottom; ++y) {
+    const TRGB* Row = RGBRow(Pic, y) + Area.Left;
+    uint8_t* Out = &In[size_t(y - Area.Top) * size_t(W)];
+    for (int x = 0; x < W; ++x) Out[x] = Row[x].Blue <= Threshold;
   }
-  for (int y = H - 1; y >= 0; --y) {
-    int* Row = &D[size_t(y) * size_t(W)];
-    const int* Down = y < H - 1 ? Row + W : nullptr;
-    for (int x = W - 1; x >= 0; --x) {
-      if (Row[x] == 0) continue;
-      Row[x] = std::min({Row[x], Down ? Down[x] + 1 : 1, x < W - 1 ? Row[x + 1] + 1 : 1});
-    }
-  }
-  return D;
+  return In;
 }
 
-// The city-block distance of every pixel of Area to the nearest pixel of Area that is In,
-// capped at Cap (Cap where none is nearer).
-template <class TIn>
-std::vector<int> CityBlockToInside(const TRect& Area, int Cap, TIn In) {
-  const int W = Area.Width(), H = Area.Height();
-  std::vector<int> D(size_t(W) * size_t(H), Cap);
+// The city-block distance of every pixel of a W x H area to the nearest pixel that is not
+// In (pixels outside the area count as not In), capped at Cap.
+TDistances CityBlockToOutside(const TDistances& In, int W, int H, int Cap) {
+  TDistances D(In.size());
   for (int y = 0; y < H; ++y) {
-    int* Row = &D[size_t(y) * size_t(W)];
-    const int* Up = y > 0 ? Row - W : nullptr;
+    uint8_t* Row = &D[size_t(y) * size_t(W)];
+    const uint8_t* Src = &In[size_t(y) * size_t(W)];
+    const uint8_t* Up = y > 0 ? Row - W : nullptr;
+    int Left = 0;
     for (int x = 0; x < W; ++x) {
-      if (In(Area.Left + x, Area.Top + y)) {
-        Row[x] = 0;
-        continue;
-      }
-      int V = Cap;
-      if (Up) V = std::min(V, Up[x] + 1);
-      if (x > 0) V = std::min(V, Row[x - 1] + 1);
-      Row[x] = V;
+      int V = 0;
+      if (Src[x]) V = std::min({Up ? Up[x] + 1 : 1, Left + 1, Cap});
+      Row[x] = uint8_t(V);
+      Left = V;
     }
   }
   for (int y = H - 1; y >= 0; --y) {
-    int* Row = &D[size_t(y) * size_t(W)];
-    const int* Down = y < H - 1 ? Row + W : nullptr;
+    uint8_t* Row = &D[size_t(y) * size_t(W)];
+    const uint8_t* Down = y < H - 1 ? Row + W : nullptr;
+    int Right = 0;
     for (int x = W - 1; x >= 0; --x) {
       int V = Row[x];
-      if (Down) V = std::min(V, Down[x] + 1);
-      if (x < W - 1) V = std::min(V, Row[x + 1] + 1);
-      Row[x] = V;
+      if (V != 0) V = std::min({V, Down ? Down[x] + 1 : 1, Right + 1});
+      Row[x] = uint8_t(V);
+      Right = V;
     }
   }
   return D;
 }
 
-// How far (x, y) lies inside R: 0 on its edge.
-int DepthIn(const TRect& R, int X, int Y) {
-  return std::min({X - R.Left, R.Right - 1 - X, Y - R.Top, R.Bottom - 1 - Y});
+// The city-block distance of every pixel of a W x H area to the nearest pixel that is In,
+// capped at Cap (Cap where none is nearer), in a buffer with a border of one pixel all
+// round worth FarAway (row stride W + 2).
+TDistances CityBlockToInside(const TDistances& In, int W, int H, int Cap) {
+  const int S = W + 2;
+  TDistances D(size_t(S) * size_t(H + 2), uint8_t(FarAway));
+  for (int y = 0; y < H; ++y) {
+    uint8_t* Row = &D[size_t(y + 1) * size_t(S) + 1];
+    const uint8_t* Src = &In[size_t(y) * size_t(W)];
+    const uint8_t* Up = y > 0 ? Row - S : nullptr;
+    int Left = Cap;
+    for (int x = 0; x < W; ++x) {
+      int V = 0;
+      if (!Src[x]) V = std::min({Up ? Up[x] + 1 : Cap, Left + 1, Cap});
+      Row[x] = uint8_t(V);
+      Left = V;
+    }
+  }
+  for (int y = H - 1; y >= 0; --y) {
+    uint8_t* Row = &D[size_t(y + 1) * size_t(S) + 1];
+    const uint8_t* Down = y < H - 1 ? Row + S : nullptr;
+    int Right = Cap;
+    for (int x = W - 1; x >= 0; --x) {
+      int V = Row[x];
+      if (V != 0) V = std::min({V, Down ? Down[x] + 1 : Cap, Right + 1});
+      Row[x] = uint8_t(V);
+      Right = V;
+    }
+  }
+  return D;
 }
 
 // How far (x, y) lies outside R, square steps: 0 inside.
@@ -230,12 +241,20 @@ template <class TLevel>
 void RectRings(TBitmap* Pic, const TRect& R, int Count, TLevel Level) {
   TRect C;
   if (!IntersectRect(C, R, BitmapRect(Pic))) return;
+  std::vector<TRGB> Greys;
+  Greys.resize(size_t(Count));
+  for (int I = 0; I < Count; ++I) {
+    const uint8_t V = uint8_t(Level(I));
+    Greys[size_t(I)] = TRGB{V, V, V};
+  }
+  // The depth of each column, then of each pixel the smaller of its row's and column's.
+  std::vector<int> Column(size_t(C.Width()));
+  for (int x = C.Left; x < C.Right; ++x)
+    Column[size_t(x - C.Left)] = std::min({x - R.Left, R.Right - 1 - x, Count - 1});
   for (int y = C.Top; y < C.Bottom; ++y) {
-    TRGB* Row = RGBRow(Pic, y);
-    for (int x = C.Left; x < C.Right; ++x) {
-      const uint8_t V = uint8_t(Level(std::min(DepthIn(R, x, y), Count - 1)));
-      Row[x] = TRGB{V, V, V};
-    }
+    TRGB* Row = RGBRow(Pic, y) + C.Left;
+    const int RowDepth = std::min({y - R.Top, R.Bottom - 1 - y, Count - 1});
+    for (int x = 0; x < C.Width(); ++x) Row[x] = Greys[size_t(std::min(Column[size_t(x)], RowDepth))];
   }
 }
 
@@ -301,19 +320,21 @@ void InnerMaskPass(const TContour& C) {
     // city-block distance to the outside of the shape.
     TRect Area;
     IntersectRect(Area, C.Sel, BitmapRect(Pic.get()));
-    const TBitmap* Shape = Pic.get();
-    const auto D = CityBlockToOutside(Area, C.N + 1, [Shape](int X, int Y) { return RGBRow(Shape, Y)[X].Blue != 255; });
+    const int AW = Area.Width();
+    const TDistances D = CityBlockToOutside(DarkPixels(Pic.get(), Area, 254), AW, Area.Height(), C.N + 1);
     TRect W;
     if (IntersectRect(W, Scratch, BitmapRect(Pic.get()))) MixColor(Pic.get(), clBlack, 100, W);
+    std::vector<TRGB> Greys;
+    Greys.resize(size_t(C.N) + 2);
+    for (int I = 1; I <= C.N + 1; ++I) {
+      const uint8_t V = uint8_t(InnerLevel(std::min(I - 1, C.N), C.N));
+      Greys[size_t(I)] = TRGB{V, V, V};
+    }
     for (int y = Area.Top; y < Area.Bottom; ++y) {
-      TRGB* Row = RGBRow(Pic.get(), y);
-      const int* DRow = &D[size_t(y - Area.Top) * size_t(Area.Width())];
-      for (int x = Area.Left; x < Area.Right; ++x) {
-        const int Dist = DRow[x - Area.Left];
-        if (Dist == 0) continue;
-        const uint8_t V = uint8_t(InnerLevel(std::min(Dist - 1, C.N), C.N));
-        Row[x] = TRGB{V, V, V};
-      }
+      TRGB* Row = RGBRow(Pic.get(), y) + Area.Left;
+      const uint8_t* DRow = &D[size_t(y - Area.Top) * size_t(AW)];
+      for (int x = 0; x < AW; ++x)
+        if (DRow[x] != 0) Row[x] = Greys[DRow[x]];
     }
   }
   if (C.Src) CopyRect24(C.Src, BitmapRect(C.Src), B, 0, 0, Scratch);
@@ -375,52 +396,56 @@ void OuterMaskPass(const TContour& C) {
     const TRect Layer = BitmapRect(Pic.get());
     TRect Area;
     IntersectRect(Area, Widened(C.Sel, A + 2), Layer);
-    TRect ShapeArea;
-    IntersectRect(ShapeArea, C.Sel, Layer);
-    const TBitmap* Shape = Pic.get();
-    const int Far = A + 3;
-    const auto D = CityBlockToInside(Area, Far, [&](int X, int Y) {
-      return X >= ShapeArea.Left && X < ShapeArea.Right && Y >= ShapeArea.Top && Y < ShapeArea.Bottom &&
-             RGBRow(Shape, Y)[X].Blue <= 128;
-    });
-    const auto DistAt = [&](int X, int Y) {
-      if (X < Layer.Left || X >= Layer.Right || Y < Layer.Top || Y >= Layer.Bottom) return INT_MAX;
-      return D[size_t(Y - Area.Top) * size_t(Area.Width()) + size_t(X - Area.Left)];
+    // The shape's pixels (the picture is white around it).
+    const int S = Area.Width() + 2;
+    const TDistances D = CityBlockToInside(DarkPixels(Pic.get(), Area, 128), Area.Width(), Area.Height(), A + 3);
+    // The distances of row Y of the layer, indexed by x (FarAway off the layer).
+    const auto RowOf = [&](int Y) {
+      return D.data() + std::ptrdiff_t(Y - Area.Top + 1) * S + 1 - std::ptrdiff_t(Area.Left);
     };
     TRect Paint;
     if (IntersectRect(Paint, Outer, Layer)) {
       // The last step at which each pixel is on the outline, -1 when never.
-      const int PW = Paint.Width();
-      std::vector<int> Last(size_t(PW) * size_t(Paint.Height()), -1);
-      for (int y = Paint.Top; y < Paint.Bottom; ++y)
+      const int PW = Paint.Width(), PH = Paint.Height();
+      std::vector<int8_t> Last(size_t(PW) * size_t(PH), -1);
+      for (int y = Paint.Top; y < Paint.Bottom; ++y) {
+        const uint8_t* Row = RowOf(y);
+        const uint8_t* Up = RowOf(y - 1);
+        const uint8_t* Down = RowOf(y + 1);
+        int8_t* L = &Last[size_t(y - Paint.Top) * size_t(PW)];
         for (int x = Paint.Left; x < Paint.Right; ++x) {
-          const int Dist = DistAt(x, y);
+          const int Dist = Row[x];
           if (Dist > A + 1) continue;
-          const int M = std::max({DistAt(x - 1, y), DistAt(x + 1, y), DistAt(x, y - 1), DistAt(x, y + 1)});
+          const int M = std::max({int(Row[x - 1]), int(Row[x + 1]), int(Up[x]), int(Down[x])});
           const int Lo = std::max(Dist - 1, 0);
-          const int Hi = M == INT_MAX ? A : std::min(M - 2, A);
-          if (Hi >= Lo) Last[size_t(y - Paint.Top) * size_t(PW) + size_t(x - Paint.Left)] = Hi;
+          const int Hi = std::min(M - 2, A);
+          if (Hi >= Lo) L[x - Paint.Left] = int8_t(Hi);
         }
+      }
       // Each pixel takes the grey of the latest square over it that was drawn while it
       // lay inside the growing rectangle.
-      std::vector<int> RowMax(Last.size(), -1);
-      for (int y = 0; y < Paint.Height(); ++y) {
-        const int* L = &Last[size_t(y) * size_t(PW)];
-        int* M = &RowMax[size_t(y) * size_t(PW)];
+      std::vector<int8_t> RowMax(Last.size(), -1);
+      for (int y = 0; y < PH; ++y) {
+        const int8_t* L = &Last[size_t(y) * size_t(PW)];
+        int8_t* M = &RowMax[size_t(y) * size_t(PW)];
         for (int x = 0; x < PW; ++x)
-          M[x] = std::max({L[x], x > 0 ? L[x - 1] : -1, x < PW - 1 ? L[x + 1] : -1});
+          M[x] = std::max({L[x], x > 0 ? L[x - 1] : int8_t(-1), x < PW - 1 ? L[x + 1] : int8_t(-1)});
       }
-      for (int y = Paint.Top; y < Paint.Bottom; ++y) {
-        TRGB* Row = RGBRow(Pic.get(), y);
-        const int Y = y - Paint.Top;
-        for (int x = Paint.Left; x < Paint.Right; ++x) {
-          const int X = x - Paint.Left;
-          int Best = RowMax[size_t(Y) * size_t(PW) + size_t(X)];
-          if (Y > 0) Best = std::max(Best, RowMax[size_t(Y - 1) * size_t(PW) + size_t(X)]);
-          if (Y < Paint.Height() - 1) Best = std::max(Best, RowMax[size_t(Y + 1) * size_t(PW) + size_t(X)]);
-          if (Best < 0 || Best < OutsideOf(C.Sel, x, y) - 1) continue;
-          const uint8_t V = uint8_t(Level(Best));
-          Row[x] = TRGB{V, V, V};
+      std::vector<TRGB> Greys;
+      Greys.resize(size_t(A) + 1);
+      for (int I = 0; I <= A; ++I) {
+        const uint8_t V = uint8_t(Level(I));
+        Greys[size_t(I)] = TRGB{V, V, V};
+      }
+      for (int y = 0; y < PH; ++y) {
+        TRGB* Row = RGBRow(Pic.get(), y + Paint.Top) + Paint.Left;
+        const int8_t* M = &RowMax[size_t(y) * size_t(PW)];
+        const int8_t* MU = y > 0 ? M - PW : M;
+        const int8_t* MD = y < PH - 1 ? M + PW : M;
+        for (int x = 0; x < PW; ++x) {
+          const int Best = std::max({M[x], MU[x], MD[x]});
+          if (Best < 0 || Best < OutsideOf(C.Sel, x + Paint.Left, y + Paint.Top) - 1) continue;
+          Row[x] = Greys[size_t(Best)];
         }
       }
     }
