@@ -53,7 +53,7 @@ T* As(TFilterNForm* F) {
 
 std::vector<TFrameDialogCase> Cases() {
   return {
-      {"MenuEncadrementEncadrer", &FrameRecord, TMyShape::ssRect, TRect(6, 5, 54, 45),
+      {"MenuEncadrementEncadrer", &FrameRecord, TMyShape::ssRect, TRect(4, 3, 56, 47),
        {"TBN", "LblN", "LblColor", "ColorEdit1", "LblWidth", "SpinEdit2"},
        [](TFilterNForm* F) {
          auto* D = As<TFrameForm>(F);
@@ -84,7 +84,7 @@ std::vector<TFrameDialogCase> Cases() {
          D->ColorEdit->SetColor(clPurple);
        },
        [](TFilterNForm* F) { As<TShadowForm>(F)->RGStyle->SetItemIndex(0); }},
-      {"MenuFiltreProgressif", &ProgContourRecord, TMyShape::ssTriangle1, TRect(8, 6, 52, 44),
+      {"MenuFiltreProgressif", &ProgContourRecord, TMyShape::ssTriangle1, TRect(4, 3, 57, 47),
        {"TBN", "LblN", "LblColor", "ColorEdit1", "LblWidth", "SpinEdit2", "CheckBox3", "RadioGroup4"},
        [](TFilterNForm* F) {
          auto* D = As<TProgCtrForm>(F);
@@ -141,8 +141,10 @@ TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
   RememberDialogSettings = true;
   MakeForm();
   OpenPicture();
+  CatchMessageBoxes();
   for (const TFrameDialogCase& C : Cases()) {
     SCOPED_TRACE(C.Item);
+    Messages.clear();
     Form->LeFond()->Assign(Pic.get());
     while (Steps() > 0) Form->ListeUndo()->DeleteLast();
     ShowSelection(C.Shape, C.Sel);
@@ -190,8 +192,8 @@ TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
     Form->MenuEditionRedo->trigger();
     EXPECT_TRUE(SameBitmaps(*Want, *Form->LeFond()));
 
-    // Cancel after a live preview: no trace.
-    const int Before = Steps();
+    // Cancel after a live preview: no trace (the undone Repeat went when the dialog's
+    // step was made; the step of OK stays).
     const auto Kept = Copy(*Form->LeFond());
     A->trigger();
     Dlg = dynamic_cast<TFilterNForm*>(Form->DialogueForm());
@@ -201,7 +203,7 @@ TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
     EXPECT_FALSE(SameBitmaps(*Kept, *Form->LeFond()));
     Dlg->BAnnuler->click();
     EXPECT_TRUE(SameBitmaps(*Kept, *Form->LeFond()));
-    EXPECT_EQ(Steps(), Before);
+    EXPECT_EQ(Steps(), 1);
 
     // A new dialog reads the values of the last OK back.
     DestroyOwnedForms();
@@ -211,6 +213,7 @@ TEST_F(FrameDialogCommands, EachDialogPreviewsFinishesRepeatsAndCancels) {
     Dlg->CBRealTime->setChecked(false);
     EXPECT_TRUE(Dlg->RecordValues() == V);
     Dlg->BAnnuler->click();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
   }
 }
 
