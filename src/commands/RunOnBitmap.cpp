@@ -56,7 +56,6 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
   P.SourceMaskOf = [BeforeMask] { return BeforeMask.get(); };
   if (Run.Selection) {
     TSelMaskTarget T = *Run.Selection;
-    T.Image = nullptr;
     T.Undo = nullptr;
     T.WriteFrame = nullptr;
     T.Bitmap = Bitmap;

@@ -17,7 +17,8 @@ struct TBitmapRun {
   // stays wherever the routine made it.
   std::function<void(const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind)> KeepInside;
   // The selection, for a record that draws along or around its shape (its rectangle in
-  // the bitmap's pixels; the bitmap, mask and sources are filled in). nullptr: none shown.
+  // the bitmap's pixels, or in image pixels when it names the image whose current layer
+  // the bitmap is; the bitmap, mask and sources are filled in). nullptr: none shown.
   const TSelMaskTarget* Selection = nullptr;
 };
 

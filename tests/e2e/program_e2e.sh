@@ -733,14 +733,15 @@ step_gradient_fill() {
   poll 20 bash -c "xdotool getwindowname $WID | grep -q 'gradient.png'" ||
     fail "the running program did not open gradient.png: $(xdotool getwindowname "$WID")"
   focus_main
-  # The Window menu, then three menus to the left: Filter. Without a selection its frame
-  # submenu is not offered, so Color is the eleventh entry; its last four items are
-  # sunset, night, tint variation and gradient (the keys wrap around from the first).
+  # The Window menu, then three menus to the left: Filter. Its frame submenu (offered
+  # without a selection too) comes before, so Color is the twelfth entry; its last four
+  # items are sunset, night, tint variation and gradient (the keys wrap around from the
+  # first).
   xdotool key alt+n
   sleep 0.3
   xdotool key Left Left Left
   sleep 0.3
-  xdotool key Down Down Down Down Down Down Down Down Down Down Right
+  xdotool key Down Down Down Down Down Down Down Down Down Down Down Right
   sleep 0.3
   xdotool key Up Up Up Up Return
   dialog=$(wait_window '^(Dégradé|Gradient)$' 10)

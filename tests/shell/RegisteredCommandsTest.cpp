@@ -104,14 +104,26 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       const TCommandParam& P = R->Params[size_t(i)];
       Moved.Set(i, std::round(P.Default < P.Max ? (P.Default + P.Max) / 2 : (P.Default + P.Min) / 2));
     }
+    std::vector<TCommandValues> Sets = {TCommandValues(R->Params), Moved};
+    if (R->Ready) {
+      // A record that measures the selection first (a frame as wide as the selection
+      // allows) also runs with its least values.
+      TCommandValues Least(R->Params);
+      for (int i = 0; i < Least.Count(); ++i) Least.Set(i, R->Params[size_t(i)].Min);
+      Sets.push_back(Least);
+    }
     bool Did = false;
-    for (const TCommandValues& Values : {TCommandValues(R->Params), Moved}) {
+    for (const TCommandValues& Values : Sets) {
       F->LeBitmap()->Assign(Picture.get());
       F->LeMasque()->Assign(Mask.get());
       D->ListeUndo().Clear();
       // The work rectangle the window gives, in layer pixels.
       const TRect Work = F->LaSelection();
       ASSERT_FALSE(Work.IsEmpty());
+
+      // The selection as the window shows it, for the records that draw along its shape.
+      const TSelMaskTarget Shape = F->SelMaskTarget();
+      const bool Refused = R->Ready && !R->Ready(TCommandRunner().MakePass(Values));
 
       // Through the runner in the window.
       Rng::RandSeed = Seed;
@@ -125,13 +137,14 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       TBitmapRun Run;
       Run.Context = Context;
       Run.Rect = Work;
+      Run.Selection = &Shape;
       Run.KeepInside = [&](const TBitmap* Before, const TBitmap* BeforeMask, const TRect& Region, int Kind) {
         KeepInsideSelection(F, Plain.get(), PlainMask.get(), Before, BeforeMask, Region, Kind);
       };
       Rng::RandSeed = Seed;
       const bool OnBitmap = RunOnBitmap(*R, Values, Plain.get(), PlainMask.get(), Run);
 
-      EXPECT_TRUE(InWindow) << "the record runs in the window";
+      EXPECT_EQ(InWindow, !Refused) << "the record runs in the window unless it finds the selection too small";
       EXPECT_EQ(OnBitmap, InWindow);
       EXPECT_TRUE(SameBitmaps(*WinBitmap, *Plain)) << "layer bitmaps differ";
       EXPECT_TRUE(SameBitmaps(*WinMask, *PlainMask)) << "layer masks differ";
