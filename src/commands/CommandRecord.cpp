@@ -73,11 +73,11 @@ TSelMaskTarget TCommandPass::Selection() const {
   T.Mask = Mask;
   T.BmpUndo = Source();
   T.MaskUndo = SourceMask();
+  T.BmpSelRect = Rect;
   // A work rectangle short of the whole bitmap stands for a rectangular selection.
   if (Bitmap && !Rect.IsEmpty() && !(Rect == TRect(0, 0, Bitmap->Width(), Bitmap->Height()))) {
     T.Visible = true;
     T.Shape = TMyShape::ssRect;
-    T.BmpSelRect = Rect;
   }
   return T;
 }

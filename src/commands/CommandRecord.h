@@ -162,6 +162,10 @@ struct TCommandPass {
   // frame, shape and outline, the layer and the undo step): the runner gives the active
   // document's. Empty: no selection is shown, the whole bitmap is the shape.
   std::function<TSelMaskTarget()> SelectionOf;
+  // Asks the undo step to keep Region (layer pixels) as it was before the command, for a
+  // routine that changes pixels outside the work rectangle. Empty where nothing needs it
+  // (a run with no undo step).
+  std::function<void(const TRect& Region)> WidenStep;
 
   // The bitmap and mask as they were before the command (nullptr when not given; the mask
   // may be empty).
@@ -173,6 +177,8 @@ struct TCommandPass {
   TSelMaskTarget Selection() const;
   // The layer has a non-empty alpha mask.
   bool HasAlpha() const;
+  // The selection as SelectionOf gives it, else a hidden one over this pass's layer.
+  TSelMaskTarget Selection() const;
   double Value(int Index) const { return Values ? Values->Get(Index) : 0; }
   double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
   int IntValue(int Index) const { return Values ? Values->GetInt(Index) : 0; }

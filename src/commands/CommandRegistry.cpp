@@ -13,6 +13,7 @@
 #include "commands/CustomKernelCommands.h"
 #include "commands/DirectCommands.h"
 #include "commands/DistortCommands.h"
+#include "commands/FrameCommands.h"
 #include "commands/GeometryCommands.h"
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
@@ -54,6 +55,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &CurveDeformCommands,
     &ArtisticCommands,
     &OuterGeometryCommands,
+    &FrameCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -15,6 +15,8 @@
 
 namespace {
 
+TUndoItem* CurrentStepOf(TMainServices* S) { return S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr; }
+
 // The cleaned caption of the main window's item or menu Name, else of BuiltIn.
 QString CaptionOf(const char* Name, const QString& BuiltIn) {
   QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
@@ -117,6 +119,9 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   P.SourceOf = [S] { return S->BmpUndo(); };
   P.SourceMaskOf = [S] { return S->MaskUndo(); };
   P.SelectionOf = [S] { return SelectionTargetOf(S); };
+  P.WidenStep = [S](const TRect& Region) {
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(CurrentStepOf(S))) Step->ResetData(S->BmpUndo(), S->MaskUndo(), Region);
+  };
   return P;
 }
 
@@ -156,12 +161,6 @@ void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& 
 
 // --- The whole-document road.
 
-namespace {
-
-TUndoItem* CurrentStep(TMainServices* S) { return S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr; }
-
-}  // namespace
-
 TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, const TDocumentRun& Extra,
                                                TDocumentOutcome* Outcome) const {
   TDocumentPass P;
@@ -172,7 +171,7 @@ TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, con
   TMainServices* S = FS;
   P.BackgroundOf = [S] { return S->BmpUndo(); };
   P.KeepLayers = [S] {
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(CurrentStep(S))) Step->SaveLayers();
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(CurrentStepOf(S))) Step->SaveLayers();
   };
   P.ReduceColours = Extra.ReduceColours;
   P.Pattern = Extra.Pattern;
@@ -199,7 +198,7 @@ bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandVal
     const bool WasRGBA = FS->ModeRGBA(false);
     Record.DocumentRoutine(P);
     FS->PreparerUndo(Kind, T);
-    if (auto* Step = dynamic_cast<TUndoInsertBakground*>(CurrentStep(FS))) {
+    if (auto* Step = dynamic_cast<TUndoInsertBakground*>(CurrentStepOf(FS))) {
       const TLayerItem* Old = FS->Image()->Layers()->GetItem(1);
       Step->OldBkgCaption = Old ? Old->Caption : QString();
       Step->IsRGBA = WasRGBA;
@@ -275,7 +274,7 @@ void TCommandRunner::ReverseLayers(const TDocumentOutcome& Outcome) {
 void TCommandRunner::EndDocument(const TCommandRecord& Record, const TCommandValues& Values,
                                  const TDocumentOutcome& Outcome, bool SizeChanged, QObject* Sender,
                                  const QString& Title) {
-  if (TUndoItem* Step = CurrentStep(FS)) {
+  if (TUndoItem* Step = CurrentStepOf(FS)) {
     if (Outcome.LayerOffset.X != 0 || Outcome.LayerOffset.Y != 0) Step->SetLayerOffset(Outcome.LayerOffset);
     if (Outcome.Transformation != 0) Step->SetTransformation(Outcome.Transformation);
   }

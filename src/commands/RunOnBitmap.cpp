@@ -64,6 +64,7 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
       T.Bitmap = Bitmap;
       T.Mask = Mask;
       T.Undo = nullptr;
+      T.WriteFrame = nullptr;
       T.BmpUndo = Old;
       T.MaskUndo = OldMask;
       return T;

@@ -282,6 +282,10 @@ const QHash<QString, TText>& Captions() {
     Add("Delta X", T(GetTrLblDeltaX));
     Add("Delta Y", T(GetTrLblDeltaY));
     Add("Plat", T(GetTrLblFlat));
+    Add("Haut / Gauche", T(GetTrLblTopLeft));
+    Add("Bas / Gauche", T(GetTrLblBottomLeft));
+    Add("Haut / Droite", T(GetTrLblTopRight));
+    Add("Bas / Droite", T(GetTrLblBottomRight));
     Add("Lissé", T(GetTrLblAntialiased));
     Add("Léger", T(GetTrLblLow));
     Add("Elevé", T(GetTrLblHigh));

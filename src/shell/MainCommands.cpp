@@ -50,6 +50,7 @@
 #include "shell/DistortDialogCommands.h"
 #include "shell/CurveDialogCommands.h"
 #include "shell/OuterFrameDialogCommands.h"
+#include "shell/FrameDialogCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -220,6 +221,7 @@ void TMainForm::CreateCommandMenus() {
   BindArtisticDialogCommands(this);
   // Outer frame and shadow, skew, assemble, selection grow and shrink.
   BindOuterFrameDialogCommands(this);
+  BindFrameDialogCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

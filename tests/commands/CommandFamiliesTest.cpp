@@ -21,6 +21,13 @@ std::unique_ptr<TBitmap> HalfMask(int W, int H) {
   return MakeBitmap(W, H, [W](int x, int) { return x < W / 2 ? clBlack : RGB(100, 100, 100); });
 }
 
+// The records whose defaults ask for more than 22 x 17 pixels: frames 20 wide and more.
+bool NeedsLargerRect(const TCommandRecord& R) {
+  for (const char* Item : {"MenuEncadrementEncadrer", "MenuEncadrementBouton3D", "MenuFiltreProgressif"})
+    if (qstrcmp(R.Item, Item) == 0) return true;
+  return false;
+}
+
 TEST(CommandFamiliesTest, EveryRecordRunsOnAPlainBitmapWithNoWindow) {
   SetMainServices(nullptr);
   const auto Original = TestPicture(30, 24, 5);
@@ -33,6 +40,16 @@ TEST(CommandFamiliesTest, EveryRecordRunsOnAPlainBitmapWithNoWindow) {
     auto M = Copy(*OriginalMask);
     TBitmapRun Run;
     Run.Rect = TRect(4, 3, 26, 20);
+    if (NeedsLargerRect(*R)) {
+      // A frame as wide as its defaults needs a larger rectangle; it refuses this one.
+      EXPECT_FALSE(RunOnBitmap(*R, TCommandValues(R->Params), B.get(), M.get(), Run));
+      EXPECT_TRUE(SameBitmaps(*Original, *B));
+      auto Large = TestPicture(120, 100, 5);
+      TBitmapRun LargeRun;
+      LargeRun.Rect = TRect(4, 3, 116, 97);
+      EXPECT_TRUE(RunOnBitmap(*R, TCommandValues(R->Params), Large.get(), nullptr, LargeRun));
+      continue;
+    }
     bool Ran = RunOnBitmap(*R, TCommandValues(R->Params), B.get(), M.get(), Run);
     if (!Ran && R->Ready) {
       // Cells that do not fit the rectangle: refused with nothing changed; at their

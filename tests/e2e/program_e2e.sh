@@ -733,14 +733,15 @@ step_gradient_fill() {
   poll 20 bash -c "xdotool getwindowname $WID | grep -q 'gradient.png'" ||
     fail "the running program did not open gradient.png: $(xdotool getwindowname "$WID")"
   focus_main
-  # The Window menu, then three menus to the left: Filter. Without a selection its frame
-  # submenu is not offered, so Color is the eleventh entry; its last four items are
-  # sunset, night, tint variation and gradient (the keys wrap around from the first).
+  # The Window menu, then three menus to the left: Filter. Its frame submenu (offered
+  # without a selection too) comes before, so Color is the twelfth entry; its last four
+  # items are sunset, night, tint variation and gradient (the keys wrap around from the
+  # first).
   xdotool key alt+n
   sleep 0.3
   xdotool key Left Left Left
   sleep 0.3
-  xdotool key Down Down Down Down Down Down Down Down Down Down Right
+  xdotool key Down Down Down Down Down Down Down Down Down Down Down Right
   sleep 0.3
   xdotool key Up Up Up Up Return
   dialog=$(wait_window '^(Dégradé|Gradient)$' 10)
@@ -846,9 +847,73 @@ PY
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'facade_done.png'" || fail "facade_done.png is still open"
 }
 
+step_drop_shadow() {
+  # A light grey picture handed to the running program; a drag on it selects a rectangle;
+  # Filter > "Ombre portée..." (its eighteenth entry once a selection is shown: the frame
+  # submenu is offered then) opens the drop shadow dialog; Ok at its values (black, 80 %,
+  # 7 pixels right and down, soft): the shadow shows below and right of the selection, the
+  # selected pixels stay, and so it is saved.
+  local grey="#C8C8C8" patch x y w h dialog px r g b
+  convert -size 200x120 "xc:$grey" "$WORK/shadow.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini shadow.png) \
+    >"$WORK/shadow.log" 2>&1 || fail "the start handing over shadow.png failed: $(tail -n 5 "$WORK/shadow.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'shadow.png'" ||
+    fail "the running program did not open shadow.png: $(xdotool getwindowname "$WID")"
+  shown() { import -window root "$SHOTS/shadow_shown.png" && patch=$(largest_patch "$SHOTS/shadow_shown.png" "$grey") && ((${patch##* } >= 110)); }
+  poll 20 shown || fail "the picture shadow.png is not on the screen"
+  read -r x y w h <<<"$patch"
+  log "picture at $x,$y ($w x $h)"
+  focus_main
+  # The selection from (40, 30) to (120, 80) of the picture.
+  xdotool mousemove $((x + 40)) $((y + 30)) mousedown 1
+  sleep 0.2
+  xdotool mousemove $((x + 80)) $((y + 55))
+  sleep 0.1
+  xdotool mousemove $((x + 120)) $((y + 80))
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+  import -window root "$SHOTS/shadow_selection.png"
+  focus_main
+  xdotool mousemove --window "$WID" 5 5
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left Left Left
+  sleep 0.3
+  xdotool key Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
+  sleep 0.3
+  import -window root "$SHOTS/shadow_menu.png"
+  xdotool key Return
+  dialog=$(wait_window '^(Ombre portée|Drop shadow)' 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  import -window root "$SHOTS/shadow_dialog.png"
+  xdotool key Return
+  wait_gone '^(Ombre portée|Drop shadow)'
+  save_as_file "$WORK/shadow_done.png"
+  import -window root "$SHOTS/shadow_done.png"
+  # Inside the selection: the picture as it was.
+  px=$(file_pixel "$WORK/shadow_done.png" 80 55)
+  [[ "$px" == "200 200 200" ]] || fail "inside the selection the picture is $px, not its grey"
+  # Just below and right of the selection: the shadow darkens the grey.
+  px=$(file_pixel "$WORK/shadow_done.png" 90 84)
+  read -r r g b <<<"$px"
+  ((r < 150 && r == g && g == b)) || fail "below the selection the picture is $px, not shadowed"
+  px=$(file_pixel "$WORK/shadow_done.png" 124 60)
+  read -r r g b <<<"$px"
+  ((r < 150)) || fail "right of the selection the picture is $px, not shadowed"
+  # Above and left of it, and far away: untouched.
+  [[ "$(file_pixel "$WORK/shadow_done.png" 60 20)" == "200 200 200" ]] || fail "above the selection the picture changed"
+  [[ "$(file_pixel "$WORK/shadow_done.png" 190 110)" == "200 200 200" ]] || fail "far from the selection the picture changed"
+  log "drop shadow saved: $(file_pixel "$WORK/shadow_done.png" 90 84) below the selection"
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'shadow_done.png'" || fail "shadow_done.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

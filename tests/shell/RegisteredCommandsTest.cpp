@@ -125,6 +125,11 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       for (int i = 0; i < Low.Count(); ++i)
         if (R->Params[size_t(i)].Kind == TParamKind::Number) Low.Set(i, R->Params[size_t(i)].Min);
       Sets.push_back(Low);
+      // A record that measures the selection first (a frame as wide as the selection
+      // allows) also runs with its least values.
+      TCommandValues Least(R->Params);
+      for (int i = 0; i < Least.Count(); ++i) Least.Set(i, R->Params[size_t(i)].Min);
+      Sets.push_back(Least);
     }
     bool Did = false;
     for (const TCommandValues& Values : Sets) {
@@ -134,6 +139,8 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       // The work rectangle the window gives, in layer pixels.
       const TRect Work = F->LaSelection();
       ASSERT_FALSE(Work.IsEmpty());
+
+      const bool Refused = R->Ready && !R->Ready(TCommandRunner().MakePass(Values));
 
       // Through the runner in the window.
       Rng::RandSeed = Seed;
@@ -155,6 +162,7 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       Rng::RandSeed = Seed;
       const bool OnBitmap = RunOnBitmap(*R, Values, Plain.get(), PlainMask.get(), Run);
 
+      EXPECT_EQ(InWindow, !Refused) << "the record runs in the window unless it finds the selection too small";
       EXPECT_EQ(OnBitmap, InWindow);
       if (!InWindow && R->Ready) {
         // Refused on this rectangle: refused with no window too, nothing changed, no step.

@@ -1,0 +1,646 @@
+#include "commands/FrameCommands.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+
+#include "pixel/Blur24.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Gradient.h"
+#include "pixel/Mask24.h"
+#include "pixel/MergeData24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+bool OnAlpha(const TCommandPass& P) { return P.Context.PaintOnAlpha && P.HasAlpha(); }
+
+TColor GreyColor(int V) { return TColor(V | (V << 8) | (V << 16)); }
+
+bool Smooth() { return !SelectionNoSmoothing(); }
+
+TRect Inset(TRect R, int D) {
+  InflateRect(R, -D, -D);
+  return R;
+}
+
+TRect Widened(TRect R, int D) {
+  InflateRect(R, D, D);
+  return R;
+}
+
+// A source mask worth restoring from (none when empty).
+TBitmap* UsableMask(TBitmap* M) { return M && !M->Empty() ? M : nullptr; }
+
+// Paints Color through the grey picture Pic (black paints, white leaves) into the layer
+// within Clip, into its alpha mask too while painting on alpha.
+void PaintThrough(const TCommandPass& P, const TBitmap* Pic, const TRect& Clip, TColor Color, int Opacity) {
+  const TRect Whole = BitmapRect(Pic);
+  if (OnAlpha(P))
+    MergeColorMask24(Pic, Color, Whole, P.Bitmap, P.Mask, 0, 0, Clip, Opacity, nullptr);
+  else
+    PaintColorMask24(Pic, Whole, P.Bitmap, 0, 0, Clip, Color, Opacity);
+}
+
+// The pixels from before the command come back inside the selection's shape (and with
+// them the alpha mask while painting on alpha), so what was drawn lies behind it.
+void RestoreInsideShape(const TCommandPass& P, const TSelMaskTarget& T, TBitmap* Pic, TBitmap* Src,
+                        TBitmap* SrcMask) {
+  const TRect Sel = P.Rect;
+  const TRect R = Widened(Sel, 1);
+  MixColor(Pic, clWhite, 100, R);
+  FillSelectionShape(T, Pic, Sel, clBlack, Smooth());
+  if (Src) CopyRect24MaskOpacity(Src, BitmapRect(Src), P.Bitmap, 0, 0, R, 100, Pic);
+  if (OnAlpha(P) && SrcMask) CopyRect24MaskOpacity(SrcMask, BitmapRect(SrcMask), P.Mask, 0, 0, R, 100, Pic);
+}
+
+void WidenStep(const TCommandPass& P, TRect Region) {
+  if (!P.WidenStep) return;
+  if (IntersectRect(Region, Region, BitmapRect(P.Bitmap))) P.WidenStep(Region);
+}
+
+// The selection the contour and border draw along: a hidden one counts as a rectangle.
+TSelMaskTarget ShapeTarget(const TCommandPass& P) {
+  TSelMaskTarget T = P.Selection();
+  if (!T.Visible) T.Shape = TMyShape::ssRect;
+  return T;
+}
+
+// ---- Frames
+
+bool FitsFrame(const TCommandPass& P, int Need) { return P.Rect.Width() >= Need && P.Rect.Height() >= Need; }
+
+void DrawFrame(const TCommandPass& P) {
+  const TRect R = P.Rect;
+  if (R.IsEmpty()) return;
+  const int W = P.IntValue("Width");
+  const TColor C = TColor(P.IntValue("Color"));
+  const int Op = P.IntValue("Opacity");
+  TBitmap* M = OnAlpha(P) ? P.Mask : nullptr;
+  FillRectAlpha24(C, P.Bitmap, M, TRect(R.Left, R.Top, R.Right, R.Top + W), Op);
+  FillRectAlpha24(C, P.Bitmap, M, TRect(R.Left, R.Bottom - W, R.Right, R.Bottom), Op);
+  FillRectAlpha24(C, P.Bitmap, M, TRect(R.Left, R.Top + W, R.Left + W, R.Bottom - W), Op);
+  FillRectAlpha24(C, P.Bitmap, M, TRect(R.Right - W, R.Top + W, R.Right, R.Bottom - W), Op);
+}
+
+void DrawButton3D(const TCommandPass& P) {
+  const int W = P.IntValue("Width");
+  const int Op = P.IntValue("Opacity");
+  TRect R = Inset(P.Rect, W);
+  Button3D(P.Bitmap, R, W, Op, false);
+  if (P.IntValue("Relief") == 1) {
+    R = Inset(R, W);
+    Button3D(P.Bitmap, R, W / 2, Op, true);
+  }
+}
+
+void DrawFrame3D(const TCommandPass& P) {
+  TBitmap* Src = P.Source();
+  const int W = P.IntValue("Width");
+  TRect R = Inset(P.Rect, W);
+  Button3D(P.Bitmap, R, W, 60, false);
+  R = Inset(R, 2 * W);
+  Button3D(P.Bitmap, R, W, 60, true);
+  if (P.IntValue("Blur") != 0) {
+    R = Widened(R, 3 * W);
+    GaussianBlur(P.Bitmap, std::max(W / 3, 1), R);
+    // Only the band of the edges stays smoothed.
+    R = Inset(R, 3 * W);
+    if (Src) CopyRect24(Src, BitmapRect(Src), P.Bitmap, 0, 0, R);
+  }
+}
+
+// ---- Drop shadow
+
+void DrawShadow(const TCommandPass& P) {
+  // The sources first: the snapshot must be taken before anything changes.
+  TBitmap* Src = P.Source();
+  TBitmap* SrcMask = UsableMask(P.SourceMask());
+  const TSelMaskTarget T = P.Selection();
+  const TRect Sel = P.Rect;
+  if (Sel.IsEmpty()) return;
+  const int DX = P.IntValue("DX"), DY = P.IntValue("DY");
+  const bool Soft = P.IntValue("Style") == 1;
+  auto Pic = NewLayerSizedMask(T, true);
+  TRect R = Sel;
+  OffsetRect(R, DX, DY);
+  FillSelectionShape(T, Pic.get(), R, clBlack, Smooth());
+  if (Soft) {
+    R = Widened(R, 9);
+    GaussianBlur(Pic.get(), 9, R);
+  }
+  PaintThrough(P, Pic.get(), R, TColor(P.IntValue("Color")), P.IntValue("Opacity"));
+  RestoreInsideShape(P, T, Pic.get(), Src, SrcMask);
+  TRect Region = Sel;
+  if (DX <= 0) Region.Left += DX;
+  else Region.Right += DX;
+  if (DY <= 0) Region.Top += DY;
+  else Region.Bottom += DY;
+  if (Soft) Region = Widened(Region, 18);
+  WidenStep(P, Region);
+}
+
+// ---- Progressive contour
+
+bool SimpleShape(TMyShape S) {
+  return S == TMyShape::ssRect || S == TMyShape::ssEllipse || S == TMyShape::ssRoundRect ||
+         S == TMyShape::ssLosange;
+}
+
+// Distances in the contour's passes stay below 255 (widths up to 100): one byte each.
+using TDistances = std::vector<uint8_t>;
+constexpr int FarAway = 255;
+
+// Whether each pixel of Area is dark (at most Threshold) in Pic, row by row.
+TDistances DarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold) {
+  const int W = Area.Width();
+  TDistances In(size_t(W) * size_t(Area.Height()));
+  for (int y = Area.Top; y < Area.Bottom; ++y) {
+    const TRGB* Row = RGBRow(Pic, y) + Area.Left;
+    uint8_t* Out = &In[size_t(y - Area.Top) * size_t(W)];
+    for (int x = 0; x < W; ++x) Out[x] = Row[x].Blue <= Threshold;
+  }
+  return In;
+}
+
+// The city-block distance of every pixel of a W x H area to the nearest pixel that is not
+// In (pixels outside the area count as not In), capped at Cap.
+TDistances CityBlockToOutside(const TDistances& In, int W, int H, int Cap) {
+  TDistances D(In.size());
+  for (int y = 0; y < H; ++y) {
+    uint8_t* Row = &D[size_t(y) * size_t(W)];
+    const uint8_t* Src = &In[size_t(y) * size_t(W)];
+    const uint8_t* Up = y > 0 ? Row - W : nullptr;
+    int Left = 0;
+    for (int x = 0; x < W; ++x) {
+      int V = 0;
+      if (Src[x]) V = std::min({Up ? Up[x] + 1 : 1, Left + 1, Cap});
+      Row[x] = uint8_t(V);
+      Left = V;
+    }
+  }
+  for (int y = H - 1; y >= 0; --y) {
+    uint8_t* Row = &D[size_t(y) * size_t(W)];
+    const uint8_t* Down = y < H - 1 ? Row + W : nullptr;
+    int Right = 0;
+    for (int x = W - 1; x >= 0; --x) {
+      int V = Row[x];
+      if (V != 0) V = std::min({V, Down ? Down[x] + 1 : 1, Right + 1});
+      Row[x] = uint8_t(V);
+      Right = V;
+    }
+  }
+  return D;
+}
+
+// The city-block distance of every pixel of a W x H area to the nearest pixel that is In,
+// capped at Cap (Cap where none is nearer), in a buffer with a border of one pixel all
+// round worth FarAway (row stride W + 2).
+TDistances CityBlockToInside(const TDistances& In, int W, int H, int Cap) {
+  const int S = W + 2;
+  TDistances D(size_t(S) * size_t(H + 2), uint8_t(FarAway));
+  for (int y = 0; y < H; ++y) {
+    uint8_t* Row = &D[size_t(y + 1) * size_t(S) + 1];
+    const uint8_t* Src = &In[size_t(y) * size_t(W)];
+    const uint8_t* Up = y > 0 ? Row - S : nullptr;
+    int Left = Cap;
+    for (int x = 0; x < W; ++x) {
+      int V = 0;
+      if (!Src[x]) V = std::min({Up ? Up[x] + 1 : Cap, Left + 1, Cap});
+      Row[x] = uint8_t(V);
+      Left = V;
+    }
+  }
+  for (int y = H - 1; y >= 0; --y) {
+    uint8_t* Row = &D[size_t(y + 1) * size_t(S) + 1];
+    const uint8_t* Down = y < H - 1 ? Row + S : nullptr;
+    int Right = Cap;
+    for (int x = W - 1; x >= 0; --x) {
+      int V = Row[x];
+      if (V != 0) V = std::min({V, Down ? Down[x] + 1 : Cap, Right + 1});
+      Row[x] = uint8_t(V);
+      Right = V;
+    }
+  }
+  return D;
+}
+
+// How far (x, y) lies outside R, square steps: 0 inside.
+int OutsideOf(const TRect& R, int X, int Y) {
+  const int DX = X < R.Left ? R.Left - X : X >= R.Right ? X - R.Right + 1 : 0;
+  const int DY = Y < R.Top ? R.Top - Y : Y >= R.Bottom ? Y - R.Bottom + 1 : 0;
+  return std::max(DX, DY);
+}
+
+// The rings of a rectangle R nested one pixel apart, ring I (0 on the edge) grey
+// Level(I), the rings from Count on all as ring Count - 1: what filling R inset by 0, 1,
+// ... Count - 1 one after the other gives.
+template <class TLevel>
+void RectRings(TBitmap* Pic, const TRect& R, int Count, TLevel Level) {
+  TRect C;
+  if (!IntersectRect(C, R, BitmapRect(Pic))) return;
+  std::vector<TRGB> Greys;
+  Greys.resize(size_t(Count));
+  for (int I = 0; I < Count; ++I) {
+    const uint8_t V = uint8_t(Level(I));
+    Greys[size_t(I)] = TRGB{V, V, V};
+  }
+  // The depth of each column, then of each pixel the smaller of its row's and column's.
+  std::vector<int> Column(size_t(C.Width()));
+  for (int x = C.Left; x < C.Right; ++x)
+    Column[size_t(x - C.Left)] = std::min({x - R.Left, R.Right - 1 - x, Count - 1});
+  for (int y = C.Top; y < C.Bottom; ++y) {
+    TRGB* Row = RGBRow(Pic, y) + C.Left;
+    const int RowDepth = std::min({y - R.Top, R.Bottom - 1 - y, Count - 1});
+    for (int x = 0; x < C.Width(); ++x) Row[x] = Greys[size_t(std::min(Column[size_t(x)], RowDepth))];
+  }
+}
+
+struct TContour {
+  const TCommandPass& P;
+  TSelMaskTarget T;
+  TBitmap* Src;
+  TBitmap* SrcMask;
+  TRect Sel;
+  int N;
+  int Blur;
+  int Effect;
+  bool RingByRing;
+};
+
+void InnerEffect(TBitmap* Pic, const TContour& C, const TRect& BlurRect) {
+  if (C.Effect == 1) GaussianBlur(Pic, C.Blur, BlurRect);
+  else if (C.Effect == 2) Diffuse(Pic, 4, 0, C.Sel);
+}
+
+void InnerEnd(TBitmap* Pic, const TContour& C) {
+  PaintThrough(C.P, Pic, C.Sel, TColor(C.P.IntValue("Color")), C.P.IntValue("Opacity"));
+  KeepChangeInsideSelection(C.T, Smooth() ? smkSmooth : smkSharp, C.Src, OnAlpha(C.P) ? C.SrcMask : nullptr, C.Sel);
+}
+
+int InnerLevel(int I, int N) { return I * 255 / N; }
+
+void InnerSimplePass(const TContour& C) {
+  auto Pic = NewLayerSizedMask(C.T, false);
+  if (C.RingByRing || C.T.Shape != TMyShape::ssRect) {
+    TRect R = C.Sel;
+    for (int K = C.N; K >= 0; --K) {
+      const int V = InnerLevel(C.N - K, C.N);
+      FillSelectionShape(C.T, Pic.get(), R, GreyColor(V), Smooth());
+      R = Inset(R, 1);
+    }
+  } else {
+    RectRings(Pic.get(), C.Sel, C.N + 1, [&](int I) { return InnerLevel(I, C.N); });
+  }
+  InnerEffect(Pic.get(), C, C.Sel);
+  InnerEnd(Pic.get(), C);
+}
+
+void InnerMaskPass(const TContour& C) {
+  TBitmap* B = C.P.Bitmap;
+  auto Pic = NewLayerSizedMask(C.T, true);
+  FillSelectionShape(C.T, Pic.get(), C.Sel, clBlack, false);
+  const TRect Scratch = Widened(C.Sel, 4);
+  if (C.RingByRing) {
+    // The layer serves as scratch: each ring painted through the shape, which then
+    // shrinks by one pixel.
+    MixColor(B, clBlack, 100, Scratch);
+    TRect R = C.Sel;
+    for (int K = C.N; K >= 0; --K) {
+      const int V = InnerLevel(C.N - K, C.N);
+      PaintColorMask24(Pic.get(), BitmapRect(Pic.get()), B, 0, 0, R, GreyColor(V), 100);
+      GrowMask(Pic.get(), -1, R, false);
+      R = Inset(R, 1);
+    }
+    CopyRect24(B, BitmapRect(B), Pic.get(), 0, 0, Scratch);
+  } else {
+    // Shrinking the shape by one pixel a step keeps a pixel for as many steps as its
+    // city-block distance to the outside of the shape.
+    TRect Area;
+    IntersectRect(Area, C.Sel, BitmapRect(Pic.get()));
+    const int AW = Area.Width();
+    const TDistances D = CityBlockToOutside(DarkPixels(Pic.get(), Area, 254), AW, Area.Height(), C.N + 1);
+    TRect W;
+    if (IntersectRect(W, Scratch, BitmapRect(Pic.get()))) MixColor(Pic.get(), clBlack, 100, W);
+    std::vector<TRGB> Greys;
+    Greys.resize(size_t(C.N) + 2);
+    for (int I = 1; I <= C.N + 1; ++I) {
+      const uint8_t V = uint8_t(InnerLevel(std::min(I - 1, C.N), C.N));
+      Greys[size_t(I)] = TRGB{V, V, V};
+    }
+    for (int y = Area.Top; y < Area.Bottom; ++y) {
+      TRGB* Row = RGBRow(Pic.get(), y) + Area.Left;
+      const uint8_t* DRow = &D[size_t(y - Area.Top) * size_t(AW)];
+      for (int x = 0; x < AW; ++x)
+        if (DRow[x] != 0) Row[x] = Greys[DRow[x]];
+    }
+  }
+  if (C.Src) CopyRect24(C.Src, BitmapRect(C.Src), B, 0, 0, Scratch);
+  InnerEffect(Pic.get(), C, Scratch);
+  InnerEnd(Pic.get(), C);
+}
+
+void OuterEnd(TBitmap* Pic, const TContour& C, TRect R) {
+  if (C.Effect != 0) {
+    R = Widened(R, C.Blur);
+    if (C.Effect == 1) GaussianBlur(Pic, C.Blur, R);
+    else Diffuse(Pic, 4, 0, R);
+  }
+  PaintThrough(C.P, Pic, R, TColor(C.P.IntValue("Color")), C.P.IntValue("Opacity"));
+  RestoreInsideShape(C.P, C.T, Pic, C.Src, C.SrcMask);
+  WidenStep(C.P, R);
+}
+
+int OuterLevel(int I, int N) { return 255 - I * 255 / N; }
+
+void OuterSimplePass(const TContour& C) {
+  auto Pic = NewLayerSizedMask(C.T, true);
+  const TRect Outer = Widened(C.Sel, C.N);
+  if (C.RingByRing || C.T.Shape != TMyShape::ssRect) {
+    TRect R = Outer;
+    for (int K = C.N; K >= 1; --K) {
+      FillSelectionShape(C.T, Pic.get(), R, GreyColor(OuterLevel(C.N - K, C.N)), Smooth());
+      R = Inset(R, 1);
+    }
+  } else {
+    RectRings(Pic.get(), Outer, C.N, [&](int I) { return OuterLevel(I, C.N); });
+  }
+  OuterEnd(Pic.get(), C, Outer);
+}
+
+void OuterMaskPass(const TContour& C) {
+  TBitmap* B = C.P.Bitmap;
+  const int A = C.N + 1;
+  auto Pic = NewLayerSizedMask(C.T, true);
+  const TRect Outer = Widened(C.Sel, A + 1);
+  const auto Level = [A](int I) { return I * 255 / A; };
+  if (C.RingByRing) {
+    // The layer serves as scratch: the shape grows by one pixel a step and its new
+    // outline is drawn into the picture.
+    MixColor(B, clWhite, 100, Outer);
+    FillSelectionShape(C.T, B, C.Sel, clBlack, false);
+    FillSelectionShape(C.T, Pic.get(), C.Sel, clBlack, false);
+    TRect R = C.Sel;
+    for (int K = A; K >= 0; --K) {
+      R = Widened(R, 1);
+      GrowMask(B, 1, R, true);
+      DrawMaskContour(B, Pic.get(), GreyColor(Level(A - K)), 3, 128, R);
+    }
+  } else {
+    FillSelectionShape(C.T, Pic.get(), C.Sel, clBlack, false);
+    // After I + 1 steps the grown shape holds the pixels within a city-block distance of
+    // I + 1 of the shape; a pixel is on its outline for the steps from its distance less
+    // one until a neighbour is still outside, and a 3 x 3 square drawn around it at each.
+    const TRect Layer = BitmapRect(Pic.get());
+    TRect Area;
+    IntersectRect(Area, Widened(C.Sel, A + 2), Layer);
+    // The shape's pixels (the picture is white around it).
+    const int S = Area.Width() + 2;
+    const TDistances D = CityBlockToInside(DarkPixels(Pic.get(), Area, 128), Area.Width(), Area.Height(), A + 3);
+    // The distances of row Y of the layer, indexed by x (FarAway off the layer).
+    const auto RowOf = [&](int Y) {
+      return D.data() + std::ptrdiff_t(Y - Area.Top + 1) * S + 1 - std::ptrdiff_t(Area.Left);
+    };
+    TRect Paint;
+    if (IntersectRect(Paint, Outer, Layer)) {
+      // The last step at which each pixel is on the outline, -1 when never.
+      const int PW = Paint.Width(), PH = Paint.Height();
+      std::vector<int8_t> Last(size_t(PW) * size_t(PH), -1);
+      for (int y = Paint.Top; y < Paint.Bottom; ++y) {
+        const uint8_t* Row = RowOf(y);
+        const uint8_t* Up = RowOf(y - 1);
+        const uint8_t* Down = RowOf(y + 1);
+        int8_t* L = &Last[size_t(y - Paint.Top) * size_t(PW)];
+        for (int x = Paint.Left; x < Paint.Right; ++x) {
+          const int Dist = Row[x];
+          if (Dist > A + 1) continue;
+          const int M = std::max({int(Row[x - 1]), int(Row[x + 1]), int(Up[x]), int(Down[x])});
+          const int Lo = std::max(Dist - 1, 0);
+          const int Hi = std::min(M - 2, A);
+          if (Hi >= Lo) L[x - Paint.Left] = int8_t(Hi);
+        }
+      }
+      // Each pixel takes the grey of the latest square over it that was drawn while it
+      // lay inside the growing rectangle.
+      std::vector<int8_t> RowMax(Last.size(), -1);
+      for (int y = 0; y < PH; ++y) {
+        const int8_t* L = &Last[size_t(y) * size_t(PW)];
+        int8_t* M = &RowMax[size_t(y) * size_t(PW)];
+        for (int x = 0; x < PW; ++x)
+          M[x] = std::max({L[x], x > 0 ? L[x - 1] : int8_t(-1), x < PW - 1 ? L[x + 1] : int8_t(-1)});
+      }
+      std::vector<TRGB> Greys;
+      Greys.resize(size_t(A) + 1);
+      for (int I = 0; I <= A; ++I) {
+        const uint8_t V = uint8_t(Level(I));
+        Greys[size_t(I)] = TRGB{V, V, V};
+      }
+      for (int y = 0; y < PH; ++y) {
+        TRGB* Row = RGBRow(Pic.get(), y + Paint.Top) + Paint.Left;
+        const int8_t* M = &RowMax[size_t(y) * size_t(PW)];
+        const int8_t* MU = y > 0 ? M - PW : M;
+        const int8_t* MD = y < PH - 1 ? M + PW : M;
+        for (int x = 0; x < PW; ++x) {
+          const int Best = std::max({M[x], MU[x], MD[x]});
+          if (Best < 0 || Best < OutsideOf(C.Sel, x + Paint.Left, y + Paint.Top) - 1) continue;
+          Row[x] = Greys[size_t(Best)];
+        }
+      }
+    }
+  }
+  if (C.Src) CopyRect24(C.Src, BitmapRect(C.Src), B, 0, 0, Outer);
+  OuterEnd(Pic.get(), C, Outer);
+}
+
+bool ContourFits(const TCommandPass& P) {
+  if (P.IntValue("Outside") != 0) return true;
+  const int Need = 2 * P.IntValue("Width") + 1;
+  return P.Rect.Width() >= Need && P.Rect.Height() >= Need;
+}
+
+// ---- 3D border
+
+void DrawEdge(const TSelMaskTarget& T, TBitmap* Pic, const TRect& Inner, int D, int Pos, bool Light, bool Gradient,
+              int Blur) {
+  static constexpr int LightDX[4] = {1, 1, -1, -1}, LightDY[4] = {1, -1, 1, -1};
+  static constexpr int LightStyle[4] = {6, 7, 9, 8}, DarkStyle[4] = {8, 9, 7, 6};
+  FillSelectionShape(T, Pic, Inner, clBlack, Smooth());
+  TRect Moved = Inner;
+  const int Sign = Light ? 1 : -1;
+  OffsetRect(Moved, Sign * LightDX[Pos] * D, Sign * LightDY[Pos] * D);
+  FillSelectionShape(T, Pic, Moved, clWhite, Smooth());
+  const TRect Whole = BitmapRect(Pic);
+  if (Gradient) {
+    TBitmap G;
+    G.SetPixelFormat(TPixelFormat::pf24bit);
+    G.SetSize(Pic->Width(), Pic->Height());
+    DiagonalGradient(&G, clBlack, clWhite, uint8_t(Light ? LightStyle[Pos] : DarkStyle[Pos]), false, Whole);
+    MaskMax24(&G, Pic, 0, 0, Whole);
+  }
+  GaussianBlur(Pic, Blur, Whole);
+}
+
+void DrawBorder3D(const TCommandPass& P) {
+  const TSelMaskTarget T = ShapeTarget(P);
+  const TRect Sel = P.Rect;
+  if (Sel.IsEmpty()) return;
+  const int D = P.IntValue("Width");
+  const int Op = P.IntValue("Opacity");
+  const int Pos = std::clamp(P.IntValue("Position"), 0, 3);
+  const bool Gradient = P.IntValue("Gradient") != 0;
+  const int Blur = P.IntValue("Soft") != 0 ? std::clamp(2 * D, 3, 50) : 1;
+  TBitmap Pic;
+  Pic.SetPixelFormat(TPixelFormat::pf24bit);
+  Pic.SetSize(Sel.Width() + 2 * Blur, Sel.Height() + 2 * Blur);
+  const TRect Whole = BitmapRect(&Pic);
+  const TRect Inner = Inset(Whole, Blur);
+  const int X = Sel.Left - Blur, Y = Sel.Top - Blur;
+  if (P.IntValue("UseColor2") != 0) {
+    MixColor(&Pic, clWhite, 100, Whole);
+    DrawEdge(T, &Pic, Inner, D, Pos, false, Gradient, Blur);
+    PaintColorMask24(&Pic, Whole, P.Bitmap, X, Y, Sel, TColor(P.IntValue("Color2")), Op);
+  }
+  if (P.IntValue("UseColor1") != 0) {
+    MixColor(&Pic, clWhite, 100, Whole);
+    DrawEdge(T, &Pic, Inner, D, Pos, true, Gradient, Blur);
+    PaintColorMask24(&Pic, Whole, P.Bitmap, X, Y, Sel, TColor(P.IntValue("Color1")), Op);
+  }
+}
+
+TCommandParam OpacityBar(double Min, double Default, const QString& Key, int Tick = 5) {
+  return Param("Opacity", Min, 100, Default, QStringLiteral("Opacité : %d%%"), Key).Ticks(Tick, Tick);
+}
+
+TCommandParam ColorParam(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
+  return Param(Name, 0, 0xFFFFFF, double(Default), Caption, Key);
+}
+
+}  // namespace
+
+void ProgressiveContourPass(const TCommandPass& P, bool RingByRing) {
+  TBitmap* Src = P.Source();
+  TBitmap* SrcMask = UsableMask(P.SourceMask());
+  const int N = P.IntValue("Width");
+  if (P.Rect.IsEmpty() || N <= 0) return;
+  const TContour C{P,  ShapeTarget(P), Src, SrcMask, P.Rect, N, std::min(2 * N, 50), P.IntValue("Effect"),
+                   RingByRing};
+  const bool Outside = P.IntValue("Outside") != 0;
+  if (SimpleShape(C.T.Shape)) {
+    if (Outside) OuterSimplePass(C);
+    else InnerSimplePass(C);
+  } else {
+    if (Outside) OuterMaskPass(C);
+    else InnerMaskPass(C);
+  }
+}
+
+const TCommandRecord FrameRecord = [] {
+  TCommandRecord R{"MenuEncadrementEncadrer",
+                   QStringLiteral("Cadre simple..."),
+                   TModifInfo::miFiltreBM_D,
+                   {OpacityBar(10, 60, QStringLiteral("TBN")),
+                    ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+                    Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
+                   DrawFrame,
+                   -1,
+                   1};
+  R.Parent = "MenuEncadrement";
+  R.ParentCaption = QStringLiteral("Encadrement");
+  R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 2 * P.IntValue("Width") + 1); };
+  return R;
+}();
+
+const TCommandRecord Button3DRecord = [] {
+  TCommandRecord R{"MenuEncadrementBouton3D",
+                   QStringLiteral("Bouton 3D..."),
+                   TModifInfo::miFiltre,
+                   {OpacityBar(10, 70, QStringLiteral("TBN")),
+                    Param("Width", 4, 50, 10, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit1")),
+                    ChoiceParam("Relief", {QStringLiteral("Relief simple"), QStringLiteral("Relief double")}, 0,
+                                QString(), QStringLiteral("RadioButton3"))},
+                   DrawButton3D,
+                   -1,
+                   1};
+  R.Parent = "MenuEncadrement";
+  R.ParentCaption = QStringLiteral("Encadrement");
+  R.Ready = [](const TCommandPass& P) {
+    const int V = (2 * P.IntValue("Width") + 1) * (P.IntValue("Relief") == 1 ? 2 : 1);
+    return FitsFrame(P, V);
+  };
+  return R;
+}();
+
+const TCommandRecord Frame3DRecord = [] {
+  TCommandRecord R{"MenuEncadrementRelief",
+                   QStringLiteral("Bords en relief..."),
+                   TModifInfo::miFiltre,
+                   {Param("Width", 1, 30, 4, QStringLiteral("Epaisseur : %d"), QStringLiteral("TBN")),
+                    FlagParam("Blur", true, QStringLiteral("Lisser"), QStringLiteral("CheckBox1"))},
+                   DrawFrame3D,
+                   -1,
+                   1};
+  R.Parent = "MenuEncadrement";
+  R.ParentCaption = QStringLiteral("Encadrement");
+  R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 3 * P.IntValue("Width") + 1); };
+  return R;
+}();
+
+const TCommandRecord ShadowRecord{
+    "MenuFiltreOmbre",
+    QStringLiteral("Ombre portée..."),
+    TModifInfo::miFiltreBM_D,
+    {ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+     Param("Opacity", 10, 100, 80, QStringLiteral("Opacité :"), QStringLiteral("SpinEdit2")),
+     Param("DX", -100, 100, 7, QStringLiteral("Delta X :"), QStringLiteral("SpinEdit3")),
+     Param("DY", -100, 100, 7, QStringLiteral("Delta Y :"), QStringLiteral("SpinEdit4")),
+     ChoiceParam("Style", {QStringLiteral("Plat"), QStringLiteral("Contour progressif")}, 1,
+                 QStringLiteral("Style :"), QStringLiteral("RadioGroup5"))},
+    DrawShadow,
+    -1,
+    3};
+
+const TCommandRecord ProgContourRecord = [] {
+  TCommandRecord R{
+      "MenuFiltreProgressif",
+      QStringLiteral("Contour progressif..."),
+      TModifInfo::miFiltreBM_D,
+      {OpacityBar(50, 100, QStringLiteral("TBN"), 2),
+       ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+       Param("Width", 3, 100, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2")),
+       FlagParam("Outside", false, QStringLiteral("Extérieur"), QStringLiteral("CheckBox3")),
+       ChoiceParam("Effect", {QStringLiteral("Aucun"), QStringLiteral("Flou"), QStringLiteral("Diffusion")}, 1,
+                   QStringLiteral("Style :"), QStringLiteral("RadioGroup4"))},
+      [](const TCommandPass& P) { ProgressiveContourPass(P, false); },
+      -1,
+      2};
+  R.Ready = ContourFits;
+  return R;
+}();
+
+const TCommandRecord Border3DRecord{
+    "MenuFiltreCtr3D",
+    QStringLiteral("Contour 3D..."),
+    TModifInfo::miFiltre,
+    {FlagParam("UseColor1", true, QStringLiteral("Couleur 1 :"), QStringLiteral("CheckBox1")),
+     ColorParam("Color1", clWhite, QStringLiteral("Couleur 1 :"), QStringLiteral("ColorEdit2")),
+     FlagParam("UseColor2", true, QStringLiteral("Couleur 2 :"), QStringLiteral("CheckBox3")),
+     ColorParam("Color2", clBlack, QStringLiteral("Couleur 2 :"), QStringLiteral("ColorEdit4")),
+     Param("Width", 1, 100, 7, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit5")),
+     Param("Opacity", 10, 100, 80, QStringLiteral("Opacité :"), QStringLiteral("SpinEdit6")),
+     ChoiceParam("Position",
+                 {QStringLiteral("Haut / Gauche"), QStringLiteral("Bas / Gauche"), QStringLiteral("Haut / Droite"),
+                  QStringLiteral("Bas / Droite")},
+                 0, QStringLiteral("Position"), QStringLiteral("RadioGroup7")),
+     FlagParam("Soft", true, QStringLiteral("Adoucir"), QStringLiteral("CheckBox8")),
+     FlagParam("Gradient", false, QStringLiteral("Dégradé"), QStringLiteral("CheckBox9"))},
+    DrawBorder3D,
+    -1,
+    2};
+
+const std::vector<const TCommandRecord*>& FrameCommands() {
+  static const std::vector<const TCommandRecord*> List = {&FrameRecord,  &Button3DRecord,    &Frame3DRecord,
+                                                          &ShadowRecord, &ProgContourRecord, &Border3DRecord};
+  return List;
+}

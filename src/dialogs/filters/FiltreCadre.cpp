@@ -1,0 +1,100 @@
+#include "dialogs/filters/FiltreCadre.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "commands/CommandRunner.h"
+#include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/Spin2.h"
+
+void WarnSelectionTooSmall() {
+  ShowMsgDlg(DesignedText(QStringLiteral("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !")),
+             mtWarning, mbOK, QString());
+}
+
+TFrameFilterForm::TFrameFilterForm(QWidget* Parent) : TFilterNForm(Parent) { CheckFinalPass = true; }
+
+bool TFrameFilterForm::CheckParams() {
+  const TCommandRecord* R = CommandRecord();
+  if (!R || !R->Ready) return true;
+  const TCommandValues Values = RecordValues();
+  const TCommandPass P = TCommandRunner().MakePass(Values);
+  if (!P.Bitmap || R->Ready(P)) return true;
+  WarnSelectionTooSmall();
+  return false;
+}
+
+TColorEdit* TFrameFilterForm::NewColorEdit(const char* Name, int Spacing) {
+  const TCommandParam* P = Binder().Param(Name);
+  if (!P) return nullptr;
+  TColorEdit* E = NewColorEdit(TColor(P->Default), Spacing);
+  Binder().Bind(Name, E);
+  return E;
+}
+
+QLabel* TFrameFilterForm::NewNamedLabel(const char* Name, const QString& Caption, int Spacing) {
+  QLabel* L = NewLabel(DesignedText(Caption), Spacing);
+  L->setObjectName(QLatin1String(Name));
+  return L;
+}
+
+namespace {
+
+// Puts Control in the row of Beside, Gap pixels to its right.
+void BesideOf(QWidget* Control, const QWidget* Beside, int Gap) {
+  Control->move(Beside->x() + Beside->width() + Gap, Beside->y());
+}
+
+}  // namespace
+
+// ---- Simple frame
+
+TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("FrameForm"));
+  setWindowTitle(Title(FrameRecord.Item, FrameRecord.Caption));
+  UseRecord(FrameRecord);
+  SetMainBar("Opacity");
+  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 4);
+  ColorEdit = NewColorEdit("Color", 4);
+  SEWidth = NewSpinEdit("Width", 0);
+  BesideOf(SEWidth, ColorEdit, Rescale(12));
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth->move(SEWidth->x(), LblColor->y());
+  ArrangeButtons();
+}
+
+// ---- 3D button
+
+TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("Button3DForm"));
+  setWindowTitle(Title(Button3DRecord.Item, Button3DRecord.Caption));
+  UseRecord(Button3DRecord);
+  SetMainBar("Opacity");
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4);
+  SEWidth = NewSpinEdit("Width", 4);
+  const std::vector<QRadioButton*> Reliefs = NewRadioButtons("Relief", 12, 2);
+  RBSimple = Reliefs.at(0);
+  RBDouble = Reliefs.at(1);
+  RBSimple->setText(DesignedText(RBSimple->text()));
+  RBDouble->setText(DesignedText(RBDouble->text()));
+  ArrangeButtons();
+}
+
+// ---- 3D edges
+
+TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("Frame3DForm"));
+  setWindowTitle(Title(Frame3DRecord.Item, Frame3DRecord.Caption));
+  UseRecord(Frame3DRecord);
+  SetMainBar("Width");
+  // The bar's label: the width caption of the loaded language and the number.
+  const TCommandParam* W = Binder().Param("Width");
+  SetMainBar(int(W->Min), int(W->Max), W->Tick, W->Page, int(W->Default),
+             DesignedText(QStringLiteral("Epaisseur :")) + QStringLiteral(" %d"));
+  CBBlur = NewCheckBox("Blur", 8);
+  CBBlur->setText(Title("MenuFiltreLisser", CBBlur->text()));
+  ArrangeButtons();
+}

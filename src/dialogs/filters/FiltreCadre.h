@@ -1,0 +1,67 @@
+// The framing dialogs: a simple frame, a 3D button and 3D edges laid inside the selection
+// rectangle (or the whole layer). Each edits the values of its record
+// (commands/FrameCommands.h) and previews, finishes and repeats through the runner; a
+// rectangle too small for the width is refused with a warning before any pass.
+#pragma once
+
+#include "commands/FrameCommands.h"
+#include "dialogs/filters/FiltreN.h"
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class TColorEdit;
+class TSpinEdit2;
+
+// The base of the framing and contour dialogs: a pass runs only when the record finds the
+// selection large enough for its values (else the warning), the last pass of OK is
+// checked, and colour editors are bound to the record's values by name.
+class TFrameFilterForm : public TFilterNForm {
+  Q_OBJECT
+ public:
+  explicit TFrameFilterForm(QWidget* Parent = nullptr);
+
+ protected:
+  bool CheckParams() override;
+  // A colour editor of the record's value Name.
+  TColorEdit* NewColorEdit(const char* Name, int Spacing);
+  using TFilterNForm::NewColorEdit;
+  // A label named Name.
+  QLabel* NewNamedLabel(const char* Name, const QString& Caption, int Spacing);
+};
+
+// The warning that the selection or the image is too small for the values.
+void WarnSelectionTooSmall();
+
+// "Cadre simple": colour, width, opacity on the main bar.
+class TFrameForm : public TFrameFilterForm {
+  Q_OBJECT
+ public:
+  explicit TFrameForm(QWidget* Parent = nullptr);
+
+  QLabel* LblColor;
+  QLabel* LblWidth;
+  TColorEdit* ColorEdit;
+  TSpinEdit2* SEWidth;
+};
+
+// "Bouton 3D": width, single or double relief, opacity on the main bar.
+class TButton3DForm : public TFrameFilterForm {
+  Q_OBJECT
+ public:
+  explicit TButton3DForm(QWidget* Parent = nullptr);
+
+  QLabel* LblWidth;
+  TSpinEdit2* SEWidth;
+  QRadioButton* RBSimple;
+  QRadioButton* RBDouble;
+};
+
+// "Bords en relief": the width on the main bar, smoothed or not.
+class TFrame3DForm : public TFrameFilterForm {
+  Q_OBJECT
+ public:
+  explicit TFrame3DForm(QWidget* Parent = nullptr);
+
+  QCheckBox* CBBlur;
+};

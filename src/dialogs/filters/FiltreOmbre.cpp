@@ -1,0 +1,164 @@
+#include "dialogs/filters/FiltreOmbre.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include "controls/ActiveDocument.h"
+#include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
+#include "controls/RadioGroup.h"
+#include "controls/Spin2.h"
+
+namespace {
+
+// The items of a radio group in the loaded language, the choice kept.
+void TranslateItems(TRadioGroup* G) {
+  QStringList Items = G->Items();
+  for (QString& S : Items) S = DesignedText(S);
+  const int Index = G->ItemIndex();
+  const QSignalBlocker Quiet(G);
+  G->SetItems(Items);
+  G->SetItemIndex(Index);
+}
+
+}  // namespace
+
+// ---- Drop shadow
+
+TShadowForm::TShadowForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("ShadowForm"));
+  setWindowTitle(Title(ShadowRecord.Item, ShadowRecord.Caption));
+  UseRecord(ShadowRecord);
+  DeleteMainBar();
+  const int Column = Rescale(112);
+  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 16);
+  ColorEdit = NewColorEdit("Color", 4);
+  LblAlpha = NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0);
+  LblAlpha->move(Column, LblColor->y());
+  EdiAlpha = NewSpinEdit("Opacity", 0);
+  EdiAlpha->move(Column, ColorEdit->y());
+  LblDX = NewNamedLabel("LblDX", QString(), 10);
+  LblDX->setText(DesignedText(QStringLiteral("Delta X")) + QStringLiteral(" :"));
+  LblDX->adjustSize();
+  EdiDX = NewSpinEdit("DX", 4);
+  LblDY = NewNamedLabel("LblDY", QString(), 0);
+  LblDY->setText(DesignedText(QStringLiteral("Delta Y")) + QStringLiteral(" :"));
+  LblDY->adjustSize();
+  LblDY->move(Column, LblDX->y());
+  EdiDY = NewSpinEdit("DY", 0);
+  EdiDY->move(Column, EdiDX->y());
+  RGStyle = NewRadioGroup("Style", 12);
+  {
+    QStringList Items = RGStyle->Items();
+    Items[0] = DesignedText(Items[0]);
+    Items[1] = Title("MenuFiltreProgressif", Items[1]);
+    const QSignalBlocker Quiet(RGStyle);
+    const int Index = RGStyle->ItemIndex();
+    RGStyle->SetItems(Items);
+    RGStyle->SetItemIndex(Index);
+  }
+  ArrangeButtons();
+}
+
+// ---- Progressive contour
+
+TProgCtrForm::TProgCtrForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("ProgCtrForm"));
+  setWindowTitle(Title(ProgContourRecord.Item, ProgContourRecord.Caption));
+  UseRecord(ProgContourRecord);
+  SetMainBar("Opacity");
+  const int Column = Rescale(112);
+  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 8);
+  ColorEdit = NewColorEdit("Color", 4);
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth->move(Column, LblColor->y());
+  EdiWidth = NewSpinEdit("Width", 0);
+  EdiWidth->move(Column, ColorEdit->y());
+  CBInvert = NewCheckBox("Outside", 8);
+  CBInvert->setText(DesignedText(CBInvert->text()));
+  RGEffect = NewRadioGroup("Effect", 8);
+  RGEffect->resize(RGEffect->width(), Rescale(85));
+  {
+    QStringList Items = RGEffect->Items();
+    Items[0] = DesignedText(Items[0]);
+    Items[1] = Title("MenuFiltreFlou", Items[1]);
+    Items[2] = Title("MenuFiltreDiffusion", Items[2]);
+    const QSignalBlocker Quiet(RGEffect);
+    const int Index = RGEffect->ItemIndex();
+    RGEffect->SetItems(Items);
+    RGEffect->SetItemIndex(Index);
+  }
+  ArrangeButtons();
+}
+
+void TProgCtrForm::InitDialog() {
+  TFrameFilterForm::InitDialog();
+  // Drawing outside needs a shown selection to draw around.
+  const IActiveDocument* Doc = ActiveDoc();
+  const bool Shown = Doc && Doc->SelVisible();
+  CBInvert->setEnabled(Shown);
+  if (!Shown) {
+    const QSignalBlocker Quiet(CBInvert);
+    CBInvert->setChecked(false);
+  }
+}
+
+// ---- 3D border
+
+TBorder3DForm::TBorder3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("Border3DForm"));
+  setWindowTitle(Title(Border3DRecord.Item, Border3DRecord.Caption));
+  UseRecord(Border3DRecord);
+  DeleteMainBar();
+  const int Column = Rescale(144);
+  CBColor1 = NewCheckBox("UseColor1", 16);
+  CBColor1->setText(DesignedText(CBColor1->text()));
+  CBColor1->resize(Rescale(120), CBColor1->height());
+  ColorEdit1 = NewColorEdit("Color1", 4);
+  SB1 = NewColorPickerBtn(ColorEdit1, true);
+  SB1->setObjectName(QStringLiteral("SB1"));
+  CBColor2 = NewCheckBox("UseColor2", 0);
+  CBColor2->setText(DesignedText(CBColor2->text()));
+  CBColor2->resize(Rescale(120), CBColor2->height());
+  CBColor2->move(Column, CBColor1->y());
+  ColorEdit2 = NewColorEdit("Color2", 0);
+  ColorEdit2->move(Column, ColorEdit1->y());
+  SB2 = NewColorPickerBtn(ColorEdit2, false);
+  SB2->setObjectName(QStringLiteral("SB2"));
+  // One eyedropper down at a time.
+  for (QToolButton* B : {SB1, SB2})
+    connect(B, &QToolButton::toggled, this, [this, B](bool On) {
+      if (On) (B == SB1 ? SB2 : SB1)->setChecked(false);
+    });
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 8);
+  EdiWidth = NewSpinEdit("Width", 4);
+  LblAlpha = NewNamedLabel("LblAlpha", QStringLiteral("Opacité :"), 0);
+  LblAlpha->move(Column, LblWidth->y());
+  EdiAlpha = NewSpinEdit("Opacity", 0);
+  EdiAlpha->move(Column, EdiWidth->y());
+  RGPos = NewRadioGroup("Position", 12);
+  RGPos->resize(RGPos->width(), Rescale(105));
+  TranslateItems(RGPos);
+  CBSoft = NewCheckBox("Soft", 8);
+  CBSoft->setText(Title("MenuFiltreAdoucir", CBSoft->text()));
+  CBGradient = NewCheckBox("Gradient", 2);
+  CBGradient->setText(Title("MenuFiltreDegrade", CBGradient->text()));
+  for (QCheckBox* B : {CBColor1, CBColor2})
+    connect(B, &QCheckBox::clicked, this, [this, B] { ColorBoxClick(B); });
+  ArrangeButtons();
+}
+
+void TBorder3DForm::ColorBoxClick(QCheckBox* Box) {
+  const bool On = Box->isChecked();
+  TColorEdit* Edit = Box == CBColor1 ? ColorEdit1 : ColorEdit2;
+  QToolButton* Picker = Box == CBColor1 ? SB1 : SB2;
+  Edit->setEnabled(On);
+  Picker->setEnabled(On);
+  Picker->setChecked(On);
+}
+
+void TBorder3DForm::ChangerCouleur(TColor Couleur) {
+  if (SB1->isChecked()) ColorEdit1->SetColor(Couleur);
+  else if (SB2->isChecked()) ColorEdit2->SetColor(Couleur);
+}
