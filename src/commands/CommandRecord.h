@@ -177,8 +177,6 @@ struct TCommandPass {
   TSelMaskTarget Selection() const;
   // The layer has a non-empty alpha mask.
   bool HasAlpha() const;
-  // The selection as SelectionOf gives it, else a hidden one over this pass's layer.
-  TSelMaskTarget Selection() const;
   double Value(int Index) const { return Values ? Values->Get(Index) : 0; }
   double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
   int IntValue(int Index) const { return Values ? Values->GetInt(Index) : 0; }
