@@ -39,6 +39,7 @@
 #include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -201,6 +202,7 @@ void TMainForm::CreateCommandMenus() {
   }
   // Histogram and levels, gradient fill.
   BindToneDialogCommands(this);
+  BindLayerOptionsCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
@@ -360,8 +362,11 @@ void TMainForm::MenuCalqueOptionsClick(QObject* Sender) {
   if (!UneImage() || DisableMenu()) return;
   const TLayerItem* L = CurrentLayer();
   if (!L || L->Locked || !L->Visible) return;
-  // Only text layers have their options dialog yet: the text dialog, on the layer's text.
-  if (!dynamic_cast<const TTextData*>(L->Data())) return;
+  // A text layer's options are its text dialog; the other kinds have the options dialog.
+  if (!dynamic_cast<const TTextData*>(L->Data())) {
+    ShowLayerOptions(this);
+    return;
+  }
   MasquerSelection();
   TTextForm*& Text = FormOf<TTextForm>();
   CreateFormOnce(Text);
