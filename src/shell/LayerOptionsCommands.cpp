@@ -1,6 +1,8 @@
 #include "shell/LayerOptionsCommands.h"
 
 #include <QAction>
+#include <QPointer>
+#include <algorithm>
 
 #include "controls/DlgEx.h"
 #include "dialogs/files/ExportLayer.h"
@@ -21,10 +23,18 @@ QString NewLayerTitle;
 
 QString Title(TMainForm* F, const char* Item) { return TMainForm::TitreMenu(F->MenuItem(Item)); }
 
+// The form whose OK and cancel are tied to the main window.
+QPointer<TOpCalqueForm> Tied;
+QPointer<TMainForm> TiedTo;
+
+}  // namespace
+
 // The options dialog, made once; what follows its OK and its cancel on a new layer.
-TOpCalqueForm* OptionsForm(TMainForm* F) {
-  if (!OpCalqueForm) {
-    CreateFormOnce(OpCalqueForm);
+TOpCalqueForm* LayerOptionsForm(TMainForm* F) {
+  CreateFormOnce(OpCalqueForm);
+  if (Tied != OpCalqueForm || TiedTo != F) {
+    Tied = OpCalqueForm;
+    TiedTo = F;
     QObject::connect(OpCalqueForm, &TOpCalqueForm::Confirmed, F, [F] {
       F->LayerChanged();
       ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
@@ -40,8 +50,10 @@ TOpCalqueForm* OptionsForm(TMainForm* F) {
   return OpCalqueForm;
 }
 
+namespace {
+
 void ShowOptions(TMainForm* F, bool Nouveau, const QString& Caption) {
-  TOpCalqueForm* D = OptionsForm(F);
+  TOpCalqueForm* D = LayerOptionsForm(F);
   D->Nouveau = Nouveau;
   D->UndoTitle = Title(F, "MenuCalque") + QStringLiteral(" > ") + Title(F, "MenuCalqueOptions");
   D->setWindowTitle(Caption);
@@ -51,7 +63,7 @@ void ShowOptions(TMainForm* F, bool Nouveau, const QString& Caption) {
 // A new colour or adjustment layer from the remembered options, then its options.
 void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
   if (!F->UneImage() || !F->ActionPossible(Sender) || !ActiveImageForm) return;
-  TOpCalqueForm* D = OptionsForm(F);
+  TOpCalqueForm* D = LayerOptionsForm(F);
   const char* Item = Color ? "MenuCalqueCouleur" : "MenuCalqueReglage";
   if (Color) {
     TIniColorInfo Infos;
@@ -70,6 +82,19 @@ void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
 }  // namespace
 
 TOpCalqueForm* LayerOptionsDialog() { return OpCalqueForm; }
+
+bool ApplyRememberedBitmapOptions(TMainForm* F) {
+  TLayerItem* L = F->CurrentLayer();
+  if (!L || L->LayerType != TLayerType::ltBitmap) return false;
+  TIniBmpInfo Infos;
+  Infos.Shadow.Reserved = L->ShadowInfos.Reserved;
+  LayerOptionsForm(F)->LoadIniBmp(Infos);
+  L->Opacity = static_cast<uint8_t>(std::clamp(Infos.Opacity, 1, 100));
+  L->ShadowInfos = Infos.Shadow;
+  F->Image()->NotifyLayerChanged(F->Image()->LayerIndex());
+  F->RefreshBitmap();
+  return true;
+}
 TExportLayerForm* LayerExportDialog() { return ExportLayerForm; }
 
 void ShowLayerOptions(TMainForm* F) {

@@ -13,6 +13,13 @@ void BindLayerOptionsCommands(TMainForm* F);
 // locked or hidden.
 void ShowLayerOptions(TMainForm* F);
 
+// The options dialog, made once and tied to the main window.
+TOpCalqueForm* LayerOptionsForm(TMainForm* F);
+
+// The options last confirmed for bitmap layers (opacity, shadow) given to the current
+// layer, a bitmap layer just made; false without one.
+bool ApplyRememberedBitmapOptions(TMainForm* F);
+
 // The dialogs, once made (nullptr before their first opening).
 TOpCalqueForm* LayerOptionsDialog();
 TExportLayerForm* LayerExportDialog();

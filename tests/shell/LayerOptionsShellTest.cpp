@@ -14,6 +14,7 @@
 #include "controls/RadioGroup.h"
 #include "dialogs/files/ExportLayer.h"
 #include "dialogs/geometry/OpCalque.h"
+#include "dialogs/selection/SelParams.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
@@ -121,6 +122,31 @@ TEST_F(LayerOptionsShell, ReopenedOptionsContinueTheirStepAndACancelKeepsIt) {
   Form->Undo();
   EXPECT_EQ(Form->CurrentLayer()->AdjustInfos, Plain);
   EXPECT_EQ(Img()->GetColor(3, 3, true), PlainColor);
+}
+
+// The blank layer with its options box checked takes the options confirmed last for a
+// bitmap layer.
+TEST_F(LayerOptionsShell, BlankLayerWithItsOptionsBoxTakesTheConfirmedBitmapOptions) {
+  OpenRed();
+  Img()->SetLayerIndex(Img()->AddLayer(4, 4, clBlue, TPoint(1, 1), 100, QStringLiteral("#1")));
+  Form->UpdateMenuStates();
+  Item("MenuCalqueOptions")->trigger();
+  ASSERT_TRUE(Options()->isVisible());
+  Slide(Options()->TBOpacite, 60);
+  Options()->CBOmbre->click();
+  Options()->BOk->click();
+  Item("MenuCalqueVierge")->trigger();
+  auto* Sel = dynamic_cast<TSelParamsForm*>(Form->DialogueForm());
+  ASSERT_NE(Sel, nullptr);
+  // An opaque layer: the options box is offered.
+  if (Sel->CBTransp->isChecked()) Sel->CBTransp->click();
+  ASSERT_TRUE(Sel->CBOptions->isEnabled());
+  Sel->CBOptions->setChecked(true);
+  const int Before = Layers();
+  Sel->BOk->click();
+  ASSERT_EQ(Layers(), Before + 1);
+  EXPECT_EQ(Form->CurrentLayer()->Opacity, 60);
+  EXPECT_TRUE(Form->CurrentLayer()->ShadowInfos.DrawShadow);
 }
 
 TEST_F(LayerOptionsShell, OptionsOfALockedLayerDoNotOpen) {
