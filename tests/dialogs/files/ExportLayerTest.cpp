@@ -162,6 +162,11 @@ TEST_F(ExportLayerTest, OkProposesTheLayerCaptionAndWritesTheChosenFormat) {
   EXPECT_EQ(Gif.Images[0].Width, 4);
   EXPECT_EQ(Gif.Images[0].Height, 3);
   EXPECT_TRUE(Messages.isEmpty());
+  // The format chosen is remembered for the next showing.
+  TExportLayerForm Again;
+  Again.show();
+  EXPECT_EQ(Again.RGFormat->ItemIndex(), 2);
+  Again.close();
 }
 
 TEST_F(ExportLayerTest, CancelledFileDialogKeepsTheDialogOpen) {
