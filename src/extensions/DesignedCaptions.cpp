@@ -293,6 +293,10 @@ const QHash<QString, TText>& Captions() {
     Add("Espacement", T(GetTrCharSpacingX));
     Add("Interligne", T(GetTrCharSpacingY));
     Add("Options du calque", T(GetTrLblLayerOptions));
+    Add("Inverser", T(GetTrMnuSelInvert));
+    Add("Exporter", T(GetTrBtnExport));
+    Add("Exporter le calque", T(GetTrMnuLayerExport));
+    Add("Format d'export", T(GetTrLblOutputFormat));
     Add("Nouveau calque", Join(GetTrMnuNew, " ", GetTrMnuLayer));
     Add("Calque", T(GetTrMnuLayer));
     Add("Epaisseur", T(GetTrLblWidth));

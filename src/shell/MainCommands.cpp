@@ -42,6 +42,7 @@
 #include "shell/CorrectionDialogCommands.h"
 #include "shell/EffectDialogCommands.h"
 #include "shell/ArtisticDialogCommands.h"
+#include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -222,6 +223,7 @@ void TMainForm::CreateCommandMenus() {
   // Outer frame and shadow, skew, assemble, selection grow and shrink.
   BindOuterFrameDialogCommands(this);
   BindFrameDialogCommands(this);
+  BindLayerOptionsCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
@@ -381,8 +383,11 @@ void TMainForm::MenuCalqueOptionsClick(QObject* Sender) {
   if (!UneImage() || DisableMenu()) return;
   const TLayerItem* L = CurrentLayer();
   if (!L || L->Locked || !L->Visible) return;
-  // Only text layers have their options dialog yet: the text dialog, on the layer's text.
-  if (!dynamic_cast<const TTextData*>(L->Data())) return;
+  // A text layer's options are its text dialog; the other kinds have the options dialog.
+  if (!dynamic_cast<const TTextData*>(L->Data())) {
+    ShowLayerOptions(this);
+    return;
+  }
   MasquerSelection();
   TTextForm*& Text = FormOf<TTextForm>();
   CreateFormOnce(Text);

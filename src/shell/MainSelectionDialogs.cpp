@@ -18,6 +18,7 @@
 #include "shell/Commun.h"
 #include "shell/DialogLanguage.h"
 #include "shell/LayerCommands.h"
+#include "shell/LayerOptionsCommands.h"
 #include "shell/Main.h"
 #include "shell/Past.h"
 #include "document/SelectionMask.h"
@@ -90,8 +91,7 @@ class TShellSelectionCommands : public TSelectionCommands {
       F->Image()->SetLayerIndex(F->Image()->AddLayer(Bitmap, Mask, R.TopLeft(), 100, Caption));
     F->RefreshBitmap();
   }
-  // The layer options dialog is not built yet: nothing is remembered.
-  bool ApplyNewLayerOptions() override { return false; }
+  bool ApplyNewLayerOptions() override { return ApplyRememberedBitmapOptions(F); }
   bool DessinAlpha() const override { return F->DessinAlpha; }
   void SetTool(int Tool) override {
     ShellPart<IToolsPalettePart>().SelectTool(Tool);

@@ -132,6 +132,7 @@ const TItemExpect ItemExpects[] = {
     {"MenuReglageHistog", {false, true, false, false, true, false}},
     {"MenuFiltrePuzzle", {false, true, false, false, true, false}},
     // Not built yet: never offered.
+    // Only a layer with a transparency mask is exported; none of these states has one.
     {"MenuCalqueExporter", {false, false, false, false, false, false}},
     // More than one layer: only the text state has two.
     {"MenuCalqueFusionAll", {false, false, true, false, false, false}},

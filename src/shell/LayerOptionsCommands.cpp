@@ -1,0 +1,116 @@
+#include "shell/LayerOptionsCommands.h"
+
+#include <QAction>
+#include <QPointer>
+#include <algorithm>
+
+#include "controls/DlgEx.h"
+#include "dialogs/files/ExportLayer.h"
+#include "dialogs/geometry/OpCalque.h"
+#include "document/MyGraphic.h"
+#include "shell/ImgForm.h"
+#include "shell/LayerCommands.h"
+#include "shell/LayerNavigator.h"
+#include "shell/Main.h"
+#include "shell/ShellParts.h"
+
+namespace {
+
+constexpr int LayerTool = 13;
+
+// The undo step a confirmed new layer gets, titled at its opening.
+QString NewLayerTitle;
+
+QString Title(TMainForm* F, const char* Item) { return TMainForm::TitreMenu(F->MenuItem(Item)); }
+
+// The form whose OK and cancel are tied to the main window.
+QPointer<TOpCalqueForm> Tied;
+QPointer<TMainForm> TiedTo;
+
+}  // namespace
+
+// The options dialog, made once; what follows its OK and its cancel on a new layer.
+TOpCalqueForm* LayerOptionsForm(TMainForm* F) {
+  CreateFormOnce(OpCalqueForm);
+  if (Tied != OpCalqueForm || TiedTo != F) {
+    Tied = OpCalqueForm;
+    TiedTo = F;
+    QObject::connect(OpCalqueForm, &TOpCalqueForm::Confirmed, F, [F] {
+      F->LayerChanged();
+      ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
+      if (OpCalqueForm->Nouveau) F->PreparerUndo(TModifInfo::miCreateLayer, NewLayerTitle);
+      F->MajMenus();
+    });
+    QObject::connect(OpCalqueForm, &TOpCalqueForm::NewLayerCancelled, F, [F] {
+      DeleteCurrentLayer();
+      F->RefreshBitmap();
+      F->MajMenus();
+    });
+  }
+  return OpCalqueForm;
+}
+
+namespace {
+
+void ShowOptions(TMainForm* F, bool Nouveau, const QString& Caption) {
+  TOpCalqueForm* D = LayerOptionsForm(F);
+  D->Nouveau = Nouveau;
+  D->UndoTitle = Title(F, "MenuCalque") + QStringLiteral(" > ") + Title(F, "MenuCalqueOptions");
+  D->setWindowTitle(Caption);
+  D->show();
+}
+
+// A new colour or adjustment layer from the remembered options, then its options.
+void NewLayer(TMainForm* F, QObject* Sender, bool Color) {
+  if (!F->UneImage() || !F->ActionPossible(Sender) || !ActiveImageForm) return;
+  TOpCalqueForm* D = LayerOptionsForm(F);
+  const char* Item = Color ? "MenuCalqueCouleur" : "MenuCalqueReglage";
+  if (Color) {
+    TIniColorInfo Infos;
+    D->LoadIniColor(Infos);
+    AddColorLayer(NextLayerName(), Infos.Color, Infos.Opacity, Infos.Invert);
+  } else {
+    TIniAdjustInfo Infos;
+    D->LoadIniAdjust(Infos);
+    ActiveImageForm->LayerNav()->AddLayerAdjust(Infos.Adjust, Infos.Opacity, NextLayerName());
+  }
+  F->RefreshBitmap();
+  NewLayerTitle = Title(F, "MenuCalqueNouveau") + QStringLiteral(" > ") + Title(F, Item);
+  ShowOptions(F, true, Title(F, "MenuCalqueNouveau"));
+}
+
+}  // namespace
+
+TOpCalqueForm* LayerOptionsDialog() { return OpCalqueForm; }
+
+bool ApplyRememberedBitmapOptions(TMainForm* F) {
+  TLayerItem* L = F->CurrentLayer();
+  if (!L || L->LayerType != TLayerType::ltBitmap) return false;
+  TIniBmpInfo Infos;
+  Infos.Shadow.Reserved = L->ShadowInfos.Reserved;
+  LayerOptionsForm(F)->LoadIniBmp(Infos);
+  L->Opacity = static_cast<uint8_t>(std::clamp(Infos.Opacity, 1, 100));
+  L->ShadowInfos = Infos.Shadow;
+  F->Image()->NotifyLayerChanged(F->Image()->LayerIndex());
+  F->RefreshBitmap();
+  return true;
+}
+TExportLayerForm* LayerExportDialog() { return ExportLayerForm; }
+
+void ShowLayerOptions(TMainForm* F) {
+  const TLayerItem* L = F->CurrentLayer();
+  if (!L || L->Locked || !L->Visible) return;
+  ShowOptions(F, false, Title(F, "MenuCalqueOptions"));
+}
+
+void BindLayerOptionsCommands(TMainForm* F) {
+  F->BindCommand("MenuCalqueCouleur", [F](QObject* Sender) { NewLayer(F, Sender, true); });
+  F->BindCommand("MenuCalqueReglage", [F](QObject* Sender) { NewLayer(F, Sender, false); });
+  F->BindCommand("MenuCalqueExporter", [F](QObject* Sender) {
+    if (!F->UneImage() || !F->ActionPossible(Sender) || !F->CurrentLayer()) return;
+    F->MasquerSelection();
+    CreateFormOnce(ExportLayerForm);
+    ExportLayerForm->setWindowTitle(Title(F, "MenuCalqueExporter"));
+    ExportLayerForm->show();
+  });
+}
