@@ -43,6 +43,7 @@
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/GifAnimCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -201,6 +202,8 @@ void TMainForm::CreateCommandMenus() {
   }
   // Histogram and levels, gradient fill.
   BindToneDialogCommands(this);
+  // Animated GIF from the layers.
+  BindGifAnimCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
