@@ -261,7 +261,7 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
                              "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
   const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionAssembler",
                            "MenuEditionDetourage",   "MenuAutomatisation",   "MenuExportIcone",
-                           "MenuGifAnim",            "MenuParams"};
+                           "MenuParams"};
   auto Drop = [this] {
     for (QMenu* M : {Form->MenuFichier, Form->MenuEdition, Form->MenuOutils}) emit M->aboutToShow();
   };

@@ -246,9 +246,14 @@ void TGifAnimForm::BApercuClick() {
     const QString PagePath = Dir.filePath(QLatin1String(PreviewPageName));
     WriteBytesSafely(PagePath, Page.toUtf8());
     if (OpenPage) OpenPage(PagePath);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A preview that cannot be written says so; the dialog stays open.
     if (Host) Host->FinAction();
-    throw;
+    QString Msg = LibOeMsgErrorSaving;
+    Msg.replace(QStringLiteral("%s"), FPreviewDir ? QDir(FPreviewDir->path()).filePath(QLatin1String(PreviewGifName))
+                                                  : QLatin1String(PreviewGifName));
+    ShowMsgDlg(Msg, mtError, mbOK, QString());
+    return;
   }
   if (Host) Host->FinAction();
 }

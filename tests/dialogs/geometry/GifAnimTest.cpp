@@ -16,6 +16,7 @@
 #include "controls/Spin2.h"
 #include "files/BmpExtOE.h"
 #include "platform/GifImage.h"
+#include "support/FileFaults.h"
 
 namespace {
 
@@ -212,6 +213,37 @@ TEST_F(GifAnimTest, PreviewLivesInAPrivateFolderGoneWhenTheDialogHides) {
   EXPECT_EQ(QFileInfo(Opened[1]).absolutePath(), Folder);
   Form->hide();
   EXPECT_FALSE(QFileInfo::exists(Folder));
+}
+
+TEST_F(GifAnimTest, APreviewThatCannotBeWrittenSaysSoAndOpensNothing) {
+  Open();
+  {
+    gwtest::TFileFaults Faults(gwtest::TFileFault::WriteError);
+    Form->BApercu->click();
+  }
+  EXPECT_EQ(Fake->Busy, 0);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("GIFTest-Glimmerwork.gif")));
+  EXPECT_TRUE(Opened.isEmpty());
+  EXPECT_TRUE(Form->isVisible());
+}
+
+TEST_F(GifAnimTest, AnExportOverAFileThatFailsHalfWayKeepsTheOldFile) {
+  Answer = Dir.filePath(QStringLiteral("old.gif"));
+  {
+    QFile F(Answer);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("old picture");
+  }
+  Open();
+  {
+    gwtest::TFileFaults Faults(gwtest::TFileFault::DiskFull, 100);
+    Form->BOk->click();
+  }
+  EXPECT_EQ(Messages.size(), 1);
+  QFile F(Answer);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  EXPECT_EQ(F.readAll(), QByteArray("old picture"));
 }
 
 }  // namespace
