@@ -221,7 +221,10 @@ void TGifAnimForm::BApercuClick() {
   if (!Doc || !Doc->Image()) return;
   const std::vector<int> Delays = FrameDelays();
   ICommandHost* Host = CommandHost();
-  if (Host) Host->DebutAction(DesignedText(QStringLiteral("Aperçu")));
+  // The pack's word for the preview as busy text; without a pack the usual busy text.
+  const QString Designed = QStringLiteral("Aperçu");
+  const QString BusyText = DesignedText(Designed);
+  if (Host) Host->DebutAction(BusyText == Designed ? QString() : BusyText);
   try {
     // A private folder of the user's own, made once per opening of the dialog: the page
     // and its pictures refer to each other by bare names.
