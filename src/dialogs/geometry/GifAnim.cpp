@@ -81,7 +81,7 @@ TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BApercu->setGeometry(150, 172, 84, 26);
   BOk->setGeometry(240, 172, 84, 26);
   BAnnuler->setGeometry(330, 172, 84, 26);
-  setFixedSize(426, 208);
+  setFixedSize(440, 208);
 
   connect(SEDelai, &TSpinEdit2::OnChange, this, [this] { SEDelaiChanged(); });
   connect(CmbImages, &QComboBox::activated, this, [this] { CmbImagesChange(); });
