@@ -222,6 +222,26 @@ TEST(GifAnimation, OptimisedPaletteKeepsExactColoursAndEndsWithTheKey) {
   EXPECT_EQ(FramePixel(Gif, 1, 5, 3), Green);
 }
 
+TEST(GifAnimation, AColourLayerMakesAFrameOfTheWholeCompositeAlsoWhenCropping) {
+  QTemporaryDir Dir;
+  TMyImageLayered Image;
+  MakeImage(Image);
+  Image.AddLayerColor(Green, 100, false, QStringLiteral("vert"));
+  EXPECT_FALSE(LayersAllowGifTransparency(Image));
+  TGifAnimOptions O = Plain();
+  O.CropTransparent = true;
+  O.Transparency = true;  // not possible with a colour layer: frames stay opaque
+  const TGIFImage Gif = WriteAndRead(Image, {0, 10, 10, 10}, O, Dir.filePath("a.gif"));
+  ASSERT_EQ(Gif.Images.size(), 3u);
+  const TGIFFrame& Last = Gif.Images[2];
+  EXPECT_EQ(Last.Left, 0);
+  EXPECT_EQ(Last.Top, 0);
+  EXPECT_EQ(Last.Width, 8);
+  EXPECT_EQ(Last.Height, 6);
+  EXPECT_EQ(GcbOf(Last).Transparent, -1);
+  EXPECT_EQ(FramePixel(Gif, 2, 0, 0), Green);
+}
+
 TEST(GifAnimation, TheImageIsNotChanged) {
   TMyImageLayered Image;
   MakeImage(Image);
