@@ -96,7 +96,8 @@ TGifAnimForm::TGifAnimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   IniOptions = TIniOption::ioPosition;
   OpenPage = [](const QString& FileName) { return ShellOpen(FileName, QString()); };
   AskFileName = [](const QString& Proposed, const QString& Folder, const QString& Title) {
-    return SaveTypeDialog(Proposed, QStringLiteral("GIF (*.gif)"), Folder, Title);
+    // The file type comes from the proposed name's extension, also for an untitled image.
+    return SaveTypeDialog(Proposed.isEmpty() ? QStringLiteral(".gif") : Proposed, QStringLiteral("GIF"), Folder, Title);
   };
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "controls/LibLang.h"
 #include "controls/Spin2.h"
 #include "files/BmpExtOE.h"
+#include "files/BmpOE2.h"
 #include "platform/GifImage.h"
 #include "support/FileFaults.h"
 
@@ -155,6 +157,32 @@ TEST_F(GifAnimTest, AllDelaysZeroGiveTheFirstLayerOneFrame) {
   Gif.LoadFromFile(Answer);
   ASSERT_EQ(Gif.Images.size(), 1u);
   EXPECT_EQ(static_cast<uint8_t>(Gif.Images[0].GraphicControl()->Blocks[0][1]), 100);
+}
+
+TEST_F(GifAnimTest, TheSaveDialogOffersGifFilesUnderTheProposedName) {
+  struct TCase {
+    QString Document, Selected;
+  } Cases[] = {{QStringLiteral("/photos/vacances.png"), QStringLiteral("vacances.gif")}, {QString(), QString()}};
+  for (const TCase& C : Cases) {
+    Fake->FileName = C.Document;
+    CreateFormOnce(GifAnimForm);
+    Form = GifAnimForm;
+    QStringList Filters;
+    QString Selected = QStringLiteral("?");
+    FileDialogRunner = [&](QFileDialog& D) {
+      Filters = D.nameFilters();
+      Selected = D.selectedFiles().isEmpty() ? QString() : QFileInfo(D.selectedFiles()[0]).fileName();
+      return false;
+    };
+    Form->show();
+    Form->BOk->click();
+    ResetFileDialogRunner();
+    ASSERT_FALSE(Filters.isEmpty());
+    EXPECT_TRUE(Filters[0].contains(QStringLiteral("*.gif"))) << Filters[0].toStdString();
+    if (!C.Selected.isEmpty()) EXPECT_EQ(Selected, C.Selected);
+    EXPECT_TRUE(Form->isVisible()) << "cancelled: the dialog stays";
+    Form->hide();
+  }
 }
 
 TEST_F(GifAnimTest, CancelledSaveDialogKeepsTheDialogOpen) {
