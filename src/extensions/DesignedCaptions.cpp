@@ -323,6 +323,14 @@ const QHash<QString, TText>& Captions() {
     Add("Renommer le calque", T(GetTrMnuRenameLayer));
     Add("Convertir le texte en calque image", T(GetTrMnuTextToLayer));
     Add("Rogner les bords transparents", T(GetTrMnuCropTransp));
+    // The animated GIF dialog.
+    Add("Gif animé", T(GetTrMnuAnimatedGif));
+    Add("Durée (1/100 s)", [] { return GetTrLblDelay.isEmpty() ? QString() : GetTrLblDelay + QStringLiteral(" (1/100 s)"); });
+    Add("<== Entrez 0 pour ignorer ce calque", T(GetTrLblDelay2));
+    Add("Boucler", T(GetTrLblLoop));
+    Add("Transparence", T(GetTrLblTransparent));
+    Add("Restaurer le fond", T(GetTrLblRestoreBkg));
+    Add("Exporter", T(GetTrBtnExport));
     Add("Désactiver la transparence Alpha", T(GetTrMnuLayerDelTransp));
     Add("Centrer le calque", T(GetTrMnuLayerCenter));
     Add("Fusionner l'ombre", T(GetTrMnuMergeShadow));

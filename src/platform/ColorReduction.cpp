@@ -346,44 +346,46 @@ TPaletteEntries GrayScalePalette() {
 TPaletteEntries MonochromePalette() { return {RGBQuad(clBlack), RGBQuad(clWhite)}; }
 
 TPaletteEntries CreateOptimizedPalette(const TBitmap& Source, int Colors, TColor Exclude) {
+  return CreateOptimizedPalette(std::vector<const TBitmap*>{&Source}, Colors, Exclude);
+}
+
+TPaletteEntries CreateOptimizedPalette(const std::vector<const TBitmap*>& Sources, int Colors, TColor Exclude) {
   Colors = std::clamp(Colors, 1, 256);
-  if (Source.Empty()) return {};
-  TBitmap Copy;
-  const TBitmap* S = TrueColor(Source, Copy);
-  const int W = S->Width(), H = S->Height(), Step = S->BitsPerPixel() / 8;
   const uint32_t Skip = Exclude == clNone ? 0xFFFFFFFFu
                                           : static_cast<uint32_t>(GetBValue(Exclude) | (GetGValue(Exclude) << 8) |
                                                                   (GetRValue(Exclude) << 16));
-  // Exact colours while there are few of them: one bit per colour.
-  {
-    std::vector<uint64_t> Seen(size_t{1} << 18, 0);
-    TPaletteEntries Exact;
-    bool Few = true;
-    for (int y = 0; y < H && Few; ++y) {
+  // Each bitmap is read once: its colours go to the exact list while there are few of
+  // them, and to the quantiser's histogram in the same pass.
+  std::vector<uint64_t> Seen(size_t{1} << 18, 0);
+  TPaletteEntries Exact;
+  bool Few = true, Any = false;
+  auto Wu = std::make_unique<TWuQuantizer>();
+  for (const TBitmap* Source : Sources) {
+    if (!Source || Source->Empty()) continue;
+    Any = true;
+    TBitmap Copy;
+    const TBitmap* S = TrueColor(*Source, Copy);
+    const int W = S->Width(), H = S->Height(), Step = S->BitsPerPixel() / 8;
+    for (int y = 0; y < H; ++y) {
       const uint8_t* P = S->ScanLine(y);
       for (int x = 0; x < W; ++x, P += Step) {
         const uint32_t C = P[0] | (P[1] << 8) | (static_cast<uint32_t>(P[2]) << 16);
         if (C == Skip) continue;
+        Wu->AddPixel(P[2], P[1], P[0]);
+        if (!Few) continue;
         uint64_t& Word = Seen[C >> 6];
         const uint64_t Bit = uint64_t{1} << (C & 63);
         if (Word & Bit) continue;
         Word |= Bit;
-        if (static_cast<int>(Exact.size()) == Colors) {
+        if (static_cast<int>(Exact.size()) == Colors)
           Few = false;
-          break;
-        }
-        Exact.push_back({P[0], P[1], P[2], 0});
+        else
+          Exact.push_back({P[0], P[1], P[2], 0});
       }
     }
-    if (Few) return Exact;
   }
-  auto Wu = std::make_unique<TWuQuantizer>();
-  for (int y = 0; y < H; ++y) {
-    const uint8_t* P = S->ScanLine(y);
-    for (int x = 0; x < W; ++x, P += Step)
-      if (Skip == 0xFFFFFFFFu || (P[0] | (P[1] << 8) | (static_cast<uint32_t>(P[2]) << 16)) != Skip)
-        Wu->AddPixel(P[2], P[1], P[0]);
-  }
+  if (!Any) return {};
+  if (Few) return Exact;
   return Wu->Run(Colors);
 }
 

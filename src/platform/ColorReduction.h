@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Graphics.h"
 
@@ -58,6 +59,10 @@ TPaletteEntries MonochromePalette();
 // result of Wu's quantiser. Empty for an empty bitmap. Pixels of the colour Exclude
 // (unless clNone) are left out.
 TPaletteEntries CreateOptimizedPalette(const TBitmap& Source, int Colors, TColor Exclude = clNone);
+// The same over the pixels of several bitmaps together (nullptr and empty ones are
+// skipped), each read once.
+TPaletteEntries CreateOptimizedPalette(const std::vector<const TBitmap*>& Sources, int Colors,
+                                       TColor Exclude = clNone);
 
 // Maps Source (any format) onto Palette (1 to 256 entries) into Dest, an 8-bit bitmap
 // of the same size whose palette is Palette. Each pixel takes the nearest entry (sum of

@@ -52,6 +52,7 @@
 #include "shell/CurveDialogCommands.h"
 #include "shell/OuterFrameDialogCommands.h"
 #include "shell/FrameDialogCommands.h"
+#include "shell/GifAnimCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -224,6 +225,8 @@ void TMainForm::CreateCommandMenus() {
   BindOuterFrameDialogCommands(this);
   BindFrameDialogCommands(this);
   BindLayerOptionsCommands(this);
+  // Animated GIF from the layers.
+  BindGifAnimCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -259,8 +259,8 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   const char* FileItems[] = {"MenuShell",           "MenuCopierImage",       "MenuDeplacerImage",
                              "MenuRenommerImage",   "MenuSupprimerImage",    "MenuNaviguerPremier",
                              "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
-  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage",   "MenuAutomatisation",   "MenuExportIcone",
-                           "MenuGifAnim",            "MenuParams"};
+  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage", "MenuAutomatisation", "MenuExportIcone",
+                           "MenuParams"};
   auto Drop = [this] {
     for (QMenu* M : {Form->MenuFichier, Form->MenuEdition, Form->MenuOutils}) emit M->aboutToShow();
   };

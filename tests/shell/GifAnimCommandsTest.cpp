@@ -1,0 +1,85 @@
+// The Tools menu's animated GIF item on the real main window: it asks for more than one
+// layer, opens the dialog in the language of the pack and exports the layers as frames.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "controls/DlgEx.h"
+#include "dialogs/geometry/GifAnim.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
+#include "platform/GifImage.h"
+#include "shell/GifAnimCommands.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+class GifAnimCommandsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ResetLanguageState();
+    ResetTextStore();
+  }
+  void TearDown() override {
+    if (GifAnimDialog()) GifAnimDialog()->hide();
+    DestroyOwnedForms();
+    ShellTest::TearDown();
+    ResetLanguageState();
+    ResetTextStore();
+  }
+  void Start(bool English) {
+    if (English)
+      FakeParts.FindTranslation = [] {
+        return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
+      };
+    MakeShownForm();
+    Open(40, 30);
+    CatchMessageBoxes();
+  }
+  QAction* Item() const { return Form->findChild<QAction*>(QStringLiteral("MenuGifAnim")); }
+};
+
+TEST_F(GifAnimCommandsTest, ASingleLayerImageIsRefused) {
+  Start(false);
+  Form->UpdateMenuStates();
+  ASSERT_NE(Item(), nullptr);
+  ASSERT_TRUE(Item()->isEnabled());
+  Item()->trigger();
+  EXPECT_EQ(Messages, QStringList{GetTrDlgLayer4});
+  EXPECT_TRUE(GifAnimDialog() == nullptr || !GifAnimDialog()->isVisible());
+}
+
+TEST_F(GifAnimCommandsTest, ExportsTheLayersFromTheMenuInTheLanguageOfThePack) {
+  Start(true);
+  auto Layer = gwtest::SolidBitmap(10, 10, clBlue);
+  Form->Image()->AddLayer(Layer.get(), nullptr, TPoint{5, 5}, 100, QStringLiteral("#1"));
+  Form->Image()->AddLayer(Layer.get(), nullptr, TPoint{20, 10}, 100, QStringLiteral("#2"));
+  Form->UpdateMenuStates();
+  Item()->trigger();
+  TGifAnimForm* D = GifAnimDialog();
+  ASSERT_NE(D, nullptr);
+  ASSERT_TRUE(D->isVisible());
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_EQ(D->windowTitle(), TMainForm::TitreMenu(Item()));
+  EXPECT_EQ(D->BOk->text(), GetTrBtnExport);
+  EXPECT_EQ(D->CBLoop->text(), GetTrLblLoop);
+  EXPECT_EQ(D->Label1->text(), GetTrLblDelay + QStringLiteral(" (1/100 s) :"));
+  QTemporaryDir Dir;
+  const QString Out = Dir.filePath(QStringLiteral("anim.gif"));
+  D->AskFileName = [&](const QString&, const QString&, const QString&) { return Out; };
+  D->BOk->click();
+  EXPECT_FALSE(D->isVisible());
+  TGIFImage Gif;
+  Gif.LoadFromFile(Out);
+  ASSERT_EQ(Gif.Images.size(), 2u);
+  EXPECT_EQ(Gif.Width, 40);
+  EXPECT_EQ(Gif.Height, 30);
+  EXPECT_EQ(Form->Image()->Layers()->Count(), 3) << "the image stays as it was";
+}
+
+}  // namespace
