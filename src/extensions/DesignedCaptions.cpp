@@ -297,6 +297,12 @@ const QHash<QString, TText>& Captions() {
     Add("Coller dedans", T(GetTrMnuPasteInto));
     Add("Collage spécial", T(GetTrMnuPastSpecial));
     Add("Coller en tant que couche Alpha", T(GetTrMnuPasteAsAlpha));
+    // The full-screen view's popup menu.
+    Add("Diaporama", T(GetTrLblDiaporama));
+    Add("Durée", T(GetTrLblDelay));
+    Add("Boucler", T(GetTrLblLoop));
+    Add("Informations", T(GetTrMnuInformations));
+    Add("Quitter", T(GetTrMnuExit));
     return H;
   }();
   return Table;

@@ -43,6 +43,7 @@
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/FullScreenCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -201,6 +202,8 @@ void TMainForm::CreateCommandMenus() {
   }
   // Histogram and levels, gradient fill.
   BindToneDialogCommands(this);
+  // View > full screen and slideshow.
+  BindFullScreenCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
