@@ -220,6 +220,33 @@ TEST_F(FullScreenViewTest, AFileThatFailsToLoadStopsTheSlideshowOnTheCurrentImag
   EXPECT_FALSE(Messages.isEmpty());
 }
 
+TEST_F(FullScreenViewTest, TheSlideshowWaitsWhileAMessageBoxIsOpen) {
+  const QString A = Picture(QStringLiteral("a.png"), qRgb(255, 0, 0));
+  const QString B = Picture(QStringLiteral("b.png"), qRgb(0, 255, 0));
+  Form->Ouvrir(A, true, true);
+  InFullScreen([&](TPeForm* V) {
+    Key(V, Qt::Key_Space);
+    Tick(V, 2500);
+    ASSERT_FALSE(V->CursorVisible());
+    QString FileDuringBox;
+    bool PointerDuringBox = false;
+    OnMessageBox = [&](QDialog*) {
+      Tick(V, 10000);
+      FileDuringBox = Form->NomFichier();
+      PointerDuringBox = V->CursorVisible();
+    };
+    ShowMsgDlg(QStringLiteral("Attention"), mtWarning, mbOK, QString());
+    EXPECT_EQ(FileDuringBox, A);
+    EXPECT_TRUE(PointerDuringBox);
+    // The interval starts again from the box.
+    Tick(V, 2999);
+    EXPECT_EQ(Form->NomFichier(), A);
+    Tick(V, 1);
+    EXPECT_EQ(Form->NomFichier(), B);
+    EXPECT_EQ(ShownColour(V), clLime);
+  });
+}
+
 TEST_F(FullScreenViewTest, ThePointerHidesAfterTwoQuietSecondsAndComesBackWithTheMouse) {
   Form->Ouvrir(Picture(QStringLiteral("a.png"), qRgb(255, 0, 0)), true, true);
   InFullScreen([&](TPeForm* V) {

@@ -132,6 +132,12 @@ TPeForm::~TPeForm() {
 
 void TPeForm::SetClock(TPeClock Clock) { FClock = Clock ? std::move(Clock) : TPeClock(PeSystemClock); }
 
+void TPeForm::SetScreenRect(const QRect& Screen) {
+  FScreenRect = Screen;
+  if (!isVisible() && !Screen.isEmpty()) setGeometry(Screen);
+  setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
 bool TPeForm::SlideshowRunning() const { return isVisible() && PopPeDiaporama->isChecked(); }
 
 void TPeForm::StopSlideshow() {

@@ -65,8 +65,9 @@ class TPeForm : public TDialogFormEx {
   // The colour dialog the background item opens (by default the main window's).
   std::function<bool(TColor&)> ChooseColor;
 
-  // Covers Screen (in global coordinates) when shown.
-  void SetScreenRect(const QRect& Screen) { FScreenRect = Screen; }
+  // Covers Screen (in global coordinates, the main window's screen) when shown, in the
+  // full-screen state of the desktop.
+  void SetScreenRect(const QRect& Screen);
 
   // The slideshow runs: the view is shown and its item checked.
   bool SlideshowRunning() const;
