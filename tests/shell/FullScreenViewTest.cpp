@@ -10,6 +10,8 @@
 #include "ShellFixture.h"
 #include "dialogs/geometry/Pe.h"
 #include "document/Document.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "shell/FullScreenCommands.h"
 #include "view/MyCustomImage.h"
 
@@ -375,6 +377,39 @@ TEST_F(FullScreenViewTest, TheMenuItemShowsTheViewAndItsPopupFollowsTheLanguage)
     EXPECT_EQ(V->PopPeFond->text(), GetTrLblBkg + QStringLiteral("..."));
     EXPECT_EQ(V->PopPeDelay[5]->text(), QStringLiteral("10 s"));
     V->PopPeExit->trigger();
+  });
+}
+
+}  // namespace
+
+namespace {
+
+class FullScreenLanguageTest : public FullScreenViewTest {
+ protected:
+  void SetUp() override {
+    ResetLanguageState();
+    ResetTextStore();
+    FullScreenViewTest::SetUp();
+  }
+  void TearDown() override {
+    FullScreenViewTest::TearDown();
+    ResetLanguageState();
+    ResetTextStore();
+  }
+};
+
+TEST_F(FullScreenLanguageTest, ThePopupSpeaksTheLoadedPack) {
+  ASSERT_TRUE(LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)));
+  LanguageLoaded = true;
+  Form->Ouvrir(Picture(QStringLiteral("a.png"), qRgb(255, 0, 0)), true, true);
+  InFullScreen([&](TPeForm* V) {
+    const struct {
+      QAction* Item;
+      const char* Text;
+    } Cases[] = {{V->PopPeDiaporama, "Slideshow"}, {V->PopPeDelayMenu->menuAction(), "Delay"},
+                 {V->PopPeLoop, "Loop"},           {V->PopPeInfos, "Information"},
+                 {V->PopPeFond, "Background..."},  {V->PopPeExit, "Exit"}};
+    for (const auto& C : Cases) EXPECT_EQ(C.Item->text().toStdString(), std::string(C.Text));
   });
 }
 
