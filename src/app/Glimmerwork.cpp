@@ -10,6 +10,7 @@
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
+#include "shell/FullScreenCommands.h"
 #include "shell/Main.h"
 #include "shell/MainTools.h"
 #include "shell/MainPrintProps.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;
   InstallToolsPalette(Form.get());
+  InstallFullScreenPart();
   Form->show();
   const int Result = QApplication::exec();
   RemoveToolsPalette();

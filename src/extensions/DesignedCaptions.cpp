@@ -282,10 +282,6 @@ const QHash<QString, TText>& Captions() {
     Add("Delta X", T(GetTrLblDeltaX));
     Add("Delta Y", T(GetTrLblDeltaY));
     Add("Plat", T(GetTrLblFlat));
-    Add("Haut / Gauche", T(GetTrLblTopLeft));
-    Add("Bas / Gauche", T(GetTrLblBottomLeft));
-    Add("Haut / Droite", T(GetTrLblTopRight));
-    Add("Bas / Droite", T(GetTrLblBottomRight));
     Add("Lissé", T(GetTrLblAntialiased));
     Add("Léger", T(GetTrLblLow));
     Add("Elevé", T(GetTrLblHigh));
@@ -328,9 +324,7 @@ const QHash<QString, TText>& Captions() {
     Add("Durée (1/100 s)", [] { return GetTrLblDelay.isEmpty() ? QString() : GetTrLblDelay + QStringLiteral(" (1/100 s)"); });
     Add("<== Entrez 0 pour ignorer ce calque", T(GetTrLblDelay2));
     Add("Boucler", T(GetTrLblLoop));
-    Add("Transparence", T(GetTrLblTransparent));
     Add("Restaurer le fond", T(GetTrLblRestoreBkg));
-    Add("Exporter", T(GetTrBtnExport));
     Add("Désactiver la transparence Alpha", T(GetTrMnuLayerDelTransp));
     Add("Centrer le calque", T(GetTrMnuLayerCenter));
     Add("Fusionner l'ombre", T(GetTrMnuMergeShadow));
@@ -355,7 +349,11 @@ const QHash<QString, TText>& Captions() {
     Add("Trait oblique 1", T(GetTrLblCrossPoint2));
     Add("Trait oblique 2", T(GetTrLblCrossPoint3));
     Add("Triangle", T(GetTrLblCrossPoint4));
-    Add("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !", T(GetTrDldGlb2));
+    // The full-screen view's popup menu.
+    Add("Diaporama", T(GetTrLblDiaporama));
+    Add("Durée", T(GetTrLblDelay));
+    Add("Informations", T(GetTrMnuInformations));
+    Add("Quitter", T(GetTrMnuExit));
     return H;
   }();
   return Table;

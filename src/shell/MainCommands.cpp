@@ -53,6 +53,7 @@
 #include "shell/OuterFrameDialogCommands.h"
 #include "shell/FrameDialogCommands.h"
 #include "shell/GifAnimCommands.h"
+#include "shell/FullScreenCommands.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -227,6 +228,8 @@ void TMainForm::CreateCommandMenus() {
   BindLayerOptionsCommands(this);
   // Animated GIF from the layers.
   BindGifAnimCommands(this);
+  // View > full screen and slideshow.
+  BindFullScreenCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

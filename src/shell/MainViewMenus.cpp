@@ -35,8 +35,7 @@ void TMainForm::CreateViewMenus() {
   MenuAffichageOutils->setShortcutContext(Qt::ApplicationShortcut);
   MenuAfficherGrille = MenuItem("MenuAfficherGrille");
   MenuAfficherMagnGrille = MenuItem("MenuAfficherMagnGrille");
-  // The full-screen view and slideshow are not part of the program yet: nothing binds the
-  // item, so it stays disabled.
+  // The full-screen view and slideshow are bound with their own commands.
   MenuZoomPe = MenuItem("MenuZoomPe");
   // The palette's part installs itself after the window is made: the item is bound
   // whatever the order, and asks for the part when it runs.

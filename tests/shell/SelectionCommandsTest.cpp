@@ -13,6 +13,8 @@
 #include "controls/FoncUtils.h"
 #include "controls/MyMenu.h"
 #include "document/Undo.h"
+#include "dialogs/geometry/Pe.h"
+#include "shell/FullScreenCommands.h"
 #include "shell/LayerCommands.h"
 #include "shell/SelectionMenu.h"
 #include "shell/StatusPanel.h"
@@ -199,10 +201,20 @@ TEST_F(SelectionCommandsTest, ShortcutsSelectTheLayerAndNeverRepeatWithTheFullSc
   const int Steps = UndoCount();
   const uint64_t Once = BitmapDigest(*Layer());
   QApplication::setActiveWindow(Form.get());
+  // Ctrl+F shows the full-screen view, which Esc leaves.
+  bool FullScreenShown = false;
+  QTimer::singleShot(0, Form.get(), [&] {
+    TPeForm* V = FullScreenView();
+    FullScreenShown = V && V->isVisible();
+    if (FullScreenShown) QTest::keyClick(V, Qt::Key_Escape);
+  });
   QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+F")));
   QCoreApplication::processEvents();
+  EXPECT_TRUE(FullScreenShown);
   EXPECT_EQ(BitmapDigest(*Layer()), Once) << "Ctrl+F never changes the picture";
   EXPECT_EQ(UndoCount(), Steps);
+  // The main window is the active one again once the view is left.
+  QApplication::setActiveWindow(Form.get());
   QTest::keySequence(Form.get(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
   QCoreApplication::processEvents();
   EXPECT_NE(BitmapDigest(*Layer()), Once) << "Repeat's own key runs the filter again";

@@ -68,7 +68,7 @@ const TItemCase ItemCases[] = {
     {"MenuZoomArriere", "MenuAffichage", "Zoom arrière", {}, false, true},
     {"MenuZoom100", "MenuAffichage", "Taille réelle", {}, false, true},
     {"MenuZoomAuto", "MenuAffichage", "Zoom automatique", {}, false, true},
-    {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", {}, false, false},
+    {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", QKeySequence(Qt::CTRL | Qt::Key_F), false, true},
     {"MenuAfficherLisser", "MenuAffichage", "Lisser", {}, false, true},
     {"MenuExplore", "MenuOutils", nullptr, {}, false, false},
     {"MenuFenetreCascade", "MenuFenetre", "Réorganiser tout", {}, false, true},
