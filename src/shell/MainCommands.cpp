@@ -39,6 +39,7 @@
 #include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
+#include "shell/HistoryCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -122,6 +123,8 @@ void TMainForm::CreateCommandMenus() {
   BindCommand("MenuEditionEffacer", [this] { MenuEditionEffacerClick(); });
   BindCommand("MenuAttenuer", [this] { MenuAttenuerClick(); });
   BindCommand("MenuPurgerHistorique", [this] { MenuPurgerHistoriqueClick(); });
+  // Edit > History.
+  BindHistoryCommands(this);
 
   // The Image menu's geometry commands; their buttons run the same commands.
   struct TGeomItem {
