@@ -114,8 +114,13 @@ TEST_F(HistoryWindow, JumpsAnyNumberOfStepsAndBackToTheSameLayers) {
   H->BOk->click();
   EXPECT_FALSE(H->isVisible());
   EXPECT_EQ(Form->DialogueForm(), nullptr);
-  // The main window's commands follow: Undo and Redo offered as the position says.
-  Form->UpdateMenuStates();
+  // The keys and the menus are the main window's again at once (a step made while the
+  // window was open found them locked): their shortcuts work before any menu is opened.
+  // Undo and Redo are offered as the position says.
+  EXPECT_TRUE(Form->CheckActionKey());
+  EXPECT_EQ(Form->DialogueEnCours(), 0);
+  EXPECT_TRUE(Item("MenuFichierEnregistrerSous")->isEnabled());
+  EXPECT_TRUE(Item("MenuEditionHistoriques")->isEnabled());
   EXPECT_TRUE(Form->MenuEditionUndo->isEnabled());
   EXPECT_TRUE(Form->MenuEditionRedo->isEnabled());
 }

@@ -239,6 +239,11 @@ void THistoForm::InitDialog() {
 void THistoForm::hideEvent(QHideEvent* Event) {
   if (!Event->spontaneous()) StopListening();
   TMainDialogForm::hideEvent(Event);
+  // The steps taken while the window was open refreshed the main window's commands
+  // while they were locked; they are offered again now that it is gone, so that their
+  // shortcuts work before a menu is opened.
+  if (!Event->spontaneous())
+    if (ICommandHost* Host = CommandHost()) Host->MajMenus();
 }
 
 void THistoForm::UndoListChanged(TUndoList* UndoList, TUndoListChange Change) {
