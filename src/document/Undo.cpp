@@ -1,4 +1,5 @@
 #include "document/Undo.h"
+#include "document/UndoListeners.h"
 #include "platform/ProgramState.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include <QCoreApplication>
 
@@ -45,7 +47,56 @@ int TUndoItem::GetFlag(int Index) const { return Index >= 1 && Index <= FlagCoun
 
 TUndoList::TUndoList(int MaxItems) : FMaxItems(MaxItems) {}
 
-TUndoList::~TUndoList() { Clear(); }
+namespace {
+
+// The listeners of each followed list; a list leaves the table when its last listener
+// does or when it goes away. Undo lists live on the user-interface thread.
+std::unordered_map<const TUndoList*, std::vector<IUndoListListener*>>& UndoListeners() {
+  static std::unordered_map<const TUndoList*, std::vector<IUndoListListener*>> Table;
+  return Table;
+}
+
+bool IsListening(const TUndoList* List, IUndoListListener* Listener) {
+  const auto It = UndoListeners().find(List);
+  return It != UndoListeners().end() && std::find(It->second.begin(), It->second.end(), Listener) != It->second.end();
+}
+
+// Tells the list's listeners; one may unregister (itself or another) while it hears.
+void Announce(TUndoList* List) {
+  auto& Table = UndoListeners();
+  if (Table.empty()) return;
+  const auto It = Table.find(List);
+  if (It == Table.end()) return;
+  const std::vector<IUndoListListener*> Listeners = It->second;
+  for (IUndoListListener* L : Listeners)
+    if (IsListening(List, L)) L->UndoListChanged(List, TUndoListChange::Changed);
+}
+
+}  // namespace
+
+void AddUndoListListener(TUndoList* List, IUndoListListener* Listener) {
+  if (!List || !Listener || IsListening(List, Listener)) return;
+  UndoListeners()[List].push_back(Listener);
+}
+
+void RemoveUndoListListener(TUndoList* List, IUndoListListener* Listener) {
+  auto& Table = UndoListeners();
+  const auto It = Table.find(List);
+  if (It == Table.end()) return;
+  auto& V = It->second;
+  V.erase(std::remove(V.begin(), V.end(), Listener), V.end());
+  if (V.empty()) Table.erase(It);
+}
+
+TUndoList::~TUndoList() {
+  auto& Table = UndoListeners();
+  if (const auto It = Table.find(this); It != Table.end()) {
+    const std::vector<IUndoListListener*> Listeners = std::move(It->second);
+    Table.erase(It);
+    for (IUndoListListener* L : Listeners) L->UndoListChanged(this, TUndoListChange::Destroyed);
+  }
+  Clear();
+}
 
 void TUndoList::SetMaxItems(int Value) { FMaxItems = std::max(Value, 1); }
 
@@ -61,15 +112,18 @@ void TUndoList::Add(TUndoItem* Item) {
   FActionList.append(Owned->Caption());
   FList.push_back(std::move(Owned));
   FItemIndex = Count() - 1;
+  Announce(this);
 }
 
 void TUndoList::Clear() {
+  const bool WasEmpty = FList.empty();
   while (!FList.empty()) {
     FList.pop_back();
     FActionList.removeLast();
   }
   FItemIndex = -1;
   FRecycled = false;
+  if (!WasEmpty) Announce(this);
 }
 
 TUndoItem* TUndoList::GetItem(int Index) const {
@@ -83,12 +137,14 @@ void TUndoList::Undo() {
   Item->Undo();
   --FItemIndex;
   if (!Item->CanRedo()) DeleteUntilLast();
+  Announce(this);
 }
 
 void TUndoList::Redo() {
   if (FItemIndex + 1 >= Count()) return;
   ++FItemIndex;
   FList[static_cast<size_t>(FItemIndex)]->Redo();
+  Announce(this);
 }
 
 void TUndoList::UndoAll() {
@@ -114,13 +170,16 @@ void TUndoList::DeleteLast() {
   FList.pop_back();
   FActionList.removeLast();
   FItemIndex = Count() - 1;
+  Announce(this);
 }
 
 void TUndoList::DeleteUntilLast() {
+  const int Before = Count();
   while (Count() - 1 > FItemIndex) {
     FList.pop_back();
     FActionList.removeLast();
   }
+  if (Count() != Before) Announce(this);
 }
 
 int64_t TUndoList::GetMemSize() const {

@@ -64,6 +64,9 @@ const QHash<QString, TText>& Captions() {
     Add("Transformer en sélection", T(GetTrBtnTxtSel));
     Add("Autres couleurs", T(GetDlgOtherColors));
     Add("Autre couleur", T(GetDlgOtherColors));
+    Add("Copier", T(GetTrMnuCopy));
+    Add("Défaire", T(GetTrMnuUndo));
+    Add("Refaire", T(GetTrMnuRedo));
     // Preview and the common fields.
     Add("Aperçu direct", T(GetTrLblDirectPreview));
     Add("Largeur", T(GetTrLblWidth));

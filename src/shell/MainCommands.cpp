@@ -43,6 +43,7 @@
 #include "shell/EffectDialogCommands.h"
 #include "shell/ArtisticDialogCommands.h"
 #include "shell/LayerOptionsCommands.h"
+#include "shell/HistoryCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
@@ -133,6 +134,8 @@ void TMainForm::CreateCommandMenus() {
   BindCommand("MenuEditionEffacer", [this] { MenuEditionEffacerClick(); });
   BindCommand("MenuAttenuer", [this] { MenuAttenuerClick(); });
   BindCommand("MenuPurgerHistorique", [this] { MenuPurgerHistoriqueClick(); });
+  // Edit > History.
+  BindHistoryCommands(this);
 
   // The Image menu's geometry commands; their buttons run the same commands.
   struct TGeomItem {

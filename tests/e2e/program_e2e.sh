@@ -170,10 +170,17 @@ answer_save_options() {
 }
 
 # Image > Image size through the menu bar's keys: the width $1 typed, Ok pressed. The
-# proportions are kept.
+# proportions are kept. With $2 set the Image menu is reached from the File menu, two to
+# the right (Alt+I goes to the next menu of the same letter once a menu was used).
 resize_width() {
   focus_main
-  xdotool key alt+i
+  if [[ -n "${2:-}" ]]; then
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key Right Right
+  else
+    xdotool key alt+i
+  fi
   sleep 0.3
   # The menu opens on its first offered entry, "Dupliquer"; the "Mode" and
   # "Transformation" submenus follow, then the size item.
@@ -911,9 +918,76 @@ step_drop_shadow() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'shadow_done.png'" || fail "shadow_done.png is still open"
 }
 
+# --- The undo history window.
+
+HISTORY_WINDOW='^(Historiques|Histories)$'
+
+step_history() {
+  # A picture handed to the running program is made twice as large, then three times:
+  # two undo steps. Edit > History (from the menu's keys) lists them; the first line
+  # chosen and the undo button pressed give back the picture as it came, the next line
+  # and the redo button the first resize, which is saved.
+  local window thumb count shot
+  convert -size "${PICTURE_W}x${PICTURE_H}" "xc:$PICTURE_COLOUR" "$WORK/history.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini history.png) \
+    >"$WORK/history.log" 2>&1 || fail "the start handing over history.png failed: $(tail -n 5 "$WORK/history.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'history.png'" ||
+    fail "the running program did not open history.png: $(xdotool getwindowname "$WID")"
+  # The view at 100 % and the layer's thumbnail, once painted and steady.
+  local previous=-1
+  count=0
+  steady() {
+    previous=$count
+    count=$(picture_pixels history_shown)
+    ((count >= PICTURE_W * PICTURE_H && count == previous))
+  }
+  poll 20 steady || fail "history.png shows $count pixels, less than the picture or still changing"
+  thumb=$((count - PICTURE_W * PICTURE_H))
+  resize_width $((2 * PICTURE_W)) from_file
+  wait_picture_pixels history_2x $((thumb + 4 * PICTURE_W * PICTURE_H)) "history.png twice as large"
+  resize_width $((3 * PICTURE_W)) from_file
+  wait_picture_pixels history_3x $((thumb + 9 * PICTURE_W * PICTURE_H)) "history.png three times as large"
+  # Edit is the menu right of File; it opens on Undo, Redo is not offered, History follows.
+  focus_main
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  xdotool key Down Return
+  window=$(wait_window "$HISTORY_WINDOW" 10)
+  log "window '$(xdotool getwindowname "$window")'"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.3
+  import -window root "$SHOTS/history_window.png"
+  # The list's first line (the state before any step), then the undo button beside the
+  # list's top.
+  xdotool mousemove --window "$window" 60 18 click 1
+  sleep 0.2
+  xdotool mousemove --window "$window" 396 21 click 1
+  wait_picture_pixels history_undone $((thumb + PICTURE_W * PICTURE_H)) "history: back before any step"
+  # One line down in the list (it keeps the focus of the click), then the same button,
+  # which now redoes.
+  xdotool mousemove --window "$window" 60 18 click 1
+  xdotool key Down
+  sleep 0.2
+  import -window root "$SHOTS/history_redo.png"
+  xdotool mousemove --window "$window" 396 21 click 1
+  wait_picture_pixels history_redone $((thumb + 4 * PICTURE_W * PICTURE_H)) "history: the first step again"
+  # Ok, at the bottom of the buttons.
+  xdotool mousemove --window "$window" 396 175 click 1
+  wait_gone "$HISTORY_WINDOW"
+  # The main window's shortcuts work again at once: Save As is one.
+  save_as_file "$WORK/history_done.png"
+  shot=$(identify -format '%wx%h' "$WORK/history_done.png")
+  [[ "$shot" == "$((2 * PICTURE_W))x$((2 * PICTURE_H))" ]] || fail "history_done.png is $shot, not the first resize"
+  log "history: saved at $shot"
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'history_done.png'" || fail "history_done.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
