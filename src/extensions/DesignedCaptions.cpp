@@ -352,6 +352,8 @@ const QHash<QString, TText>& Captions() {
     Add("Trait oblique 1", T(GetTrLblCrossPoint2));
     Add("Trait oblique 2", T(GetTrLblCrossPoint3));
     Add("Triangle", T(GetTrLblCrossPoint4));
+    // The progressive contour's side.
+    Add("Extérieur", T(GetTrLblOutside));
     // The full-screen view's popup menu.
     Add("Diaporama", T(GetTrLblDiaporama));
     Add("Durée", T(GetTrLblDelay));
