@@ -29,34 +29,6 @@ QString CaptionOf(const char* Name, const QString& BuiltIn) {
   return A ? TMainServices::TitreMenu(A) : CleanMenuCaption(BuiltIn);
 }
 
-// The active document's selection as the selection-mask routines read it: the document's
-// frame when there is a document, else what the services tell of it.
-TSelMaskTarget SelectionTargetOf(TMainServices* S) {
-  TSelMaskTarget T;
-  if (!S || !S->UneImage()) return T;
-  T.Image = S->Image();
-  T.Bitmap = S->LeBitmap();
-  T.Mask = S->LeMasque();
-  T.Undo = S->ListeUndo();
-  T.BmpUndo = S->BmpUndo();
-  T.MaskUndo = S->MaskUndo();
-  T.TrueColor = S->Mode16M();
-  if (const TDocument* D = S->Document()) {
-    T.Visible = D->Selection.Visible;
-    T.Invert = D->Selection.Inverted;
-    T.Shape = D->Selection.Shape;
-    T.BmpSelRect = D->Selection.Rect;
-    T.Shapes = D->ShapeManager();
-  } else {
-    T.Visible = S->SelVisible();
-    T.Invert = S->SelInvert();
-    T.Shape = S->SelShapeIsRect() ? TMyShape::ssRect : TMyShape::ssEllipse;
-    T.BmpSelRect = S->LaSelection();
-    if (const TLayerItem* L = S->CurrentLayer()) OffsetRect(T.BmpSelRect, L->Pos.X, L->Pos.Y);
-  }
-  return T;
-}
-
 }  // namespace
 
 QString CommandTitle(const TCommandRecord& Record) {

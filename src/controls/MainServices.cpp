@@ -6,6 +6,8 @@
 #include "controls/FoncUtils.h"
 #include "pixel/BmpData24.h"
 #include "pixel/RectUtils.h"
+#include "document/Document.h"
+#include "document/LayerStack.h"
 
 TLastFilter LastFilter;
 TMainPreferences MainPreferences;
@@ -45,3 +47,31 @@ QString ICommandHost::TitreMenu(const QAction* M) {
 namespace {
 const bool StateResetRegistered = RegisterStateReset(ResetMainPreferences) && RegisterStateReset(ResetLastFilter);
 }  // namespace
+
+TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots) {
+  TSelMaskTarget T;
+  if (!S || !S->UneImage()) return T;
+  T.Image = S->Image();
+  T.Bitmap = S->LeBitmap();
+  T.Mask = S->LeMasque();
+  T.Undo = S->ListeUndo();
+  if (WithSnapshots) {
+    T.BmpUndo = S->BmpUndo();
+    T.MaskUndo = S->MaskUndo();
+  }
+  T.TrueColor = S->Mode16M();
+  if (const TDocument* D = S->Document()) {
+    T.Visible = D->Selection.Visible;
+    T.Invert = D->Selection.Inverted;
+    T.Shape = D->Selection.Shape;
+    T.BmpSelRect = D->Selection.Rect;
+    T.Shapes = D->ShapeManager();
+  } else {
+    T.Visible = S->SelVisible();
+    T.Invert = S->SelInvert();
+    T.Shape = S->SelShapeIsRect() ? TMyShape::ssRect : TMyShape::ssEllipse;
+    T.BmpSelRect = S->LaSelection();
+    if (const TLayerItem* L = S->CurrentLayer()) OffsetRect(T.BmpSelRect, L->Pos.X, L->Pos.Y);
+  }
+  return T;
+}

@@ -16,6 +16,7 @@
 #include "controls/LastFilter.h"
 #include "document/ModifInfo.h"
 #include "controls/Preferences.h"
+#include "document/SelectionMask.h"
 
 class TMainServices : public IActiveDocument, public ICommandHost, public IChrome, public IFolders {
  public:
@@ -25,3 +26,9 @@ class TMainServices : public IActiveDocument, public ICommandHost, public IChrom
 TMainServices* MainServices();
 // nullptr removes the services (tests do so in their tear-down).
 void SetMainServices(TMainServices* Services);
+
+// The active document's selection as the selection-mask routines read it: the document's
+// frame when there is a document, else what the services tell of it. Without
+// WithSnapshots the undo snapshots are left out (routines that keep a change inside the
+// selection do not read them). Nothing selected without an image.
+TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots = true);

@@ -17,25 +17,9 @@ TSelectionFrameWriter SelectionFrameWriter(TSelectionControl* Sel) {
 TSelMaskTarget ActiveSelMaskTarget() { return ActiveSelMaskTarget(MainServices()); }
 
 TSelMaskTarget ActiveSelMaskTarget(TMainServices* S, bool WithSnapshots) {
-  TSelMaskTarget T;
-  if (!S || !S->UneImage()) return T;
-  T.Image = S->Image();
-  T.Bitmap = S->LeBitmap();
-  T.Mask = S->LeMasque();
-  T.Undo = S->ListeUndo();
-  if (WithSnapshots) {
-    T.BmpUndo = S->BmpUndo();
-    T.MaskUndo = S->MaskUndo();
-  }
-  T.TrueColor = S->Mode16M();
-  if (const TDocument* D = S->Document()) {
-    // The document's selection, which the window's frame keeps up to date.
-    T.Visible = D->Selection.Visible;
-    T.Invert = D->Selection.Inverted;
-    T.Shape = D->Selection.Shape;
-    T.BmpSelRect = D->Selection.Rect;
-    T.Shapes = D->ShapeManager();
+  TSelMaskTarget T = SelectionTargetOf(S, WithSnapshots);
+  // The window's frame shows every selection the routines make.
+  if (const TDocument* D = T.Image ? S->Document() : nullptr)
     if (TNewImgForm* W = ImageFormOf(D)) T.WriteFrame = SelectionFrameWriter(W->Sel);
-  }
   return T;
 }
