@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,11 +104,11 @@ TThumbnailScanOptions ScanOptions(const TFixture& F) {
 int RunScan(const TThumbnailScanOptions& O) {
   TThumbnailScanner Scanner;
   int Count = 0;
-  bool Done = false;
+  QEventLoop Loop;
   QObject::connect(&Scanner, &TThumbnailScanner::ItemReady, [&](const TThumbnailItem& I) { Count += !I.Damaged; });
-  QObject::connect(&Scanner, &TThumbnailScanner::Finished, [&](bool) { Done = true; });
+  QObject::connect(&Scanner, &TThumbnailScanner::Finished, &Loop, &QEventLoop::quit);
   Scanner.Start(O);
-  while (!Done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  Loop.exec();
   return Count;
 }
 

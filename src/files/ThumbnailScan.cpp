@@ -217,31 +217,35 @@ void TThumbnailScanner::Start(const TThumbnailScanOptions& O) {
     const QStringList Files = ListScanFiles(O, &J->Stop);
     const int Size = std::max(O.Size, 1);
     qsizetype Next = 0;
-    const size_t Tokens = static_cast<size_t>(std::max(2, 2 * tbb::this_task_arena::max_concurrency()));
     using TItemPtr = std::shared_ptr<TThumbnailItem>;
-    tbb::parallel_pipeline(
-        Tokens,
-        tbb::make_filter<void, qsizetype>(tbb::filter_mode::serial_in_order,
-                                          [&](tbb::flow_control& Fc) -> qsizetype {
-                                            if (J->Stop || Next >= Files.size()) {
-                                              Fc.stop();
-                                              return 0;
-                                            }
-                                            return Next++;
-                                          }) &
-            tbb::make_filter<qsizetype, TItemPtr>(tbb::filter_mode::parallel,
-                                                  [&](qsizetype Index) -> TItemPtr {
-                                                    if (J->Stop) return nullptr;
-                                                    auto Item = std::make_shared<TThumbnailItem>(
-                                                        MakeThumbnail(Files[Index], Size, O.UseCache, O.Background));
-                                                    Item->Index = static_cast<int>(Index);
-                                                    return Item;
-                                                  }) &
-            tbb::make_filter<TItemPtr, void>(tbb::filter_mode::serial_in_order, [&](TItemPtr Item) {
-              if (!Item || J->Stop) return;
-              QMetaObject::invokeMethod(
-                  this, [this, Generation, Item] { Deliver(Generation, *Item); }, Qt::QueuedConnection);
-            }));
+    // The names in order, while the scan goes on.
+    auto Source = [&](tbb::flow_control& Fc) -> qsizetype {
+      if (J->Stop || Next >= Files.size()) {
+        Fc.stop();
+        return 0;
+      }
+      return Next++;
+    };
+    // Any number at once, on the workers.
+    auto Make = [&](qsizetype Index) -> TItemPtr {
+      if (J->Stop) return nullptr;
+      auto Item = std::make_shared<TThumbnailItem>(MakeThumbnail(Files[Index], Size, O.UseCache, O.Background));
+      Item->Index = static_cast<int>(Index);
+      return Item;
+    };
+    // Back to the user-interface thread in the order of the names.
+    auto Hand = [&](TItemPtr Item) {
+      if (!Item || J->Stop) return;
+      QMetaObject::invokeMethod(this, [this, Generation, Item] { Deliver(Generation, *Item); }, Qt::QueuedConnection);
+    };
+    // Thumbnails take the cores the program's own work (a filter, the view) leaves free.
+    tbb::task_arena Arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+    const size_t Tokens = static_cast<size_t>(std::max(2, 2 * Arena.max_concurrency()));
+    Arena.execute([&] {
+      tbb::parallel_pipeline(Tokens, tbb::make_filter<void, qsizetype>(tbb::filter_mode::serial_in_order, Source) &
+                                         tbb::make_filter<qsizetype, TItemPtr>(tbb::filter_mode::parallel, Make) &
+                                         tbb::make_filter<TItemPtr, void>(tbb::filter_mode::serial_in_order, Hand));
+    });
     const bool Cancelled = J->Stop;
     QMetaObject::invokeMethod(this, [this, Generation, Cancelled] { Done(Generation, Cancelled); },
                               Qt::QueuedConnection);
