@@ -398,6 +398,7 @@ void ClearFileFacts(TOptionsOE& O) {
   O.GIFAnimated = false;
   O.XBadFormat = false;
   O.XTruncated = false;
+  O.XViaFreeImage = false;
   O.XBitsPerPixel = 0;
   O.XDpi = 96;
   O.XComment.clear();
@@ -492,6 +493,7 @@ int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TRead
     }
   }
   if (!ViaFreeImage) return oeUnknownType;
+  C.O.XViaFreeImage = true;
   return Guarded([&] { return ReadFreeImage(FileName, Bitmap, C); });
 }
 
@@ -502,20 +504,20 @@ int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage
   return LoadWith(FileName, Bitmap, WithFreeImage, C);
 }
 
-bool LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize) {
-  if (!Bitmap || FileName.isEmpty()) return false;
+int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize) {
+  if (!Bitmap || FileName.isEmpty()) return oeFailed;
   ClearFileFacts(Options);
   Options.ThumbMode = true;
   Options.ThumbSize = ThumbSize;
   Options.GWILoadLayer = true;
   Options.DisableErrorMsg = true;
   TReadCall C{Options, false};
-  if (LoadWith(FileName, Bitmap, FreeImageLoaded(), C) != oeDone) return false;
-  if (Options.GraphicWidth == 0 || Options.GraphicHeight == 0) {
+  const int Result = LoadWith(FileName, Bitmap, FreeImageLoaded(), C);
+  if (Result == oeDone && (Options.GraphicWidth == 0 || Options.GraphicHeight == 0)) {
     Options.GraphicWidth = Bitmap->Width();
     Options.GraphicHeight = Bitmap->Height();
   }
-  return true;
+  return Result;
 }
 
 int SaveByExtension(const QString& FileName, TBitmap* Bitmap) {

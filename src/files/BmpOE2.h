@@ -57,6 +57,9 @@ struct TOptionsOE {
   bool XBadFormat = false;
   // The picture's data ended early: what it did not hold is filled in.
   bool XTruncated = false;
+  // The last read went to FreeImage's helper process (whose failure may be passing: a
+  // time limit on a busy machine, no helper installed).
+  bool XViaFreeImage = false;
 };
 
 extern TOptionsOE OptionsOE;
@@ -131,8 +134,9 @@ bool LoadDocumentFile(const QString& FileName, TMyImageLayered* Document);
 bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap);
 // A thumbnail read that is safe on any thread: Options is this read's own record (its
 // switches are set here, the facts of the file filled in), no listener is told, no
-// progress reported and no message shown. ThumbSize as in TOptionsOE.
-bool LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize = 0);
+// progress reported and no message shown. ThumbSize as in TOptionsOE. Returns the
+// dispatch's code (oeDone when read).
+int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize = 0);
 bool ProbeImageFile(const QString& FileName);
 bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap);
 

@@ -143,17 +143,20 @@ TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache, c
     if (Side > 0 && IsFailedThumbnail(Info)) return Item;
     TOptionsOE Options;
     TBitmap Bitmap;
-    bool Ok = false;
+    int Result = oeFailed;
     try {
-      Ok = LoadThumbnailInto(FileName, &Bitmap, Options, std::max(Size, Side));
+      Result = LoadThumbnailInto(FileName, &Bitmap, Options, std::max(Size, Side));
     } catch (...) {
-      Ok = false;
+      Result = oeFailed;
     }
     // A picture whose data ends early is damaged, though the reader fills in the rest.
-    if (Ok && Options.XTruncated) Ok = false;
-    QImage Picture = Ok ? PictureWithAlpha(Bitmap) : QImage();
+    if (Result == oeDone && Options.XTruncated) Result = oeFailed;
+    QImage Picture = Result == oeDone ? PictureWithAlpha(Bitmap) : QImage();
     if (Picture.isNull()) {
-      if (Side > 0) WriteFailedThumbnail(Info);
+      // Noted only when one of the program's own readers refused the bytes: a file of a
+      // kind no reader knows may be read once FreeImage is there, and FreeImage's helper
+      // may have failed only for a time limit.
+      if (Side > 0 && Result == oeFailed && !Options.XViaFreeImage) WriteFailedThumbnail(Info);
       return Item;
     }
     Thumb.Width = Options.GraphicWidth;

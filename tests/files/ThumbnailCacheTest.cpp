@@ -16,6 +16,7 @@
 #include <utime.h>
 
 #include "files/BmpOE2.h"
+#include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "files/ThumbnailCache.h"
 #include "files/ThumbnailScan.h"
@@ -100,7 +101,7 @@ TEST_F(ThumbnailCache, JpegIsDecodedAtTheSmallestScaleThatStillReachesTheSize) {
       Write(Path("p.jpg"), JpegBytes(Quarters(C.W, C.H), Progressive));
       TOptionsOE Options;
       TBitmap B;
-      ASSERT_TRUE(LoadThumbnailInto(Path("p.jpg"), &B, Options, C.Ask));
+      ASSERT_EQ(LoadThumbnailInto(Path("p.jpg"), &B, Options, C.Ask), oeDone);
       EXPECT_EQ(B.Width(), C.OutW);
       EXPECT_EQ(B.Height(), C.OutH);
       EXPECT_EQ(Options.GraphicWidth, C.W);
@@ -134,7 +135,7 @@ TEST_F(ThumbnailCache, ThumbnailReadsRunOnManyThreadsWithTheirOwnRecords) {
   auto ReadOne = [&](const QString& Name) {
     TOptionsOE O;
     TBitmap B;
-    const bool Ok = LoadThumbnailInto(Path(Name), &B, O, 64);
+    const bool Ok = LoadThumbnailInto(Path(Name), &B, O, 64) == oeDone;
     return TResult{Ok, O.GraphicWidth, O.GraphicHeight, B.Width(), HasExif(O.XMetadata), !O.XComment.isEmpty(),
                    !O.XMetadata.empty()};
   };
@@ -326,6 +327,14 @@ TEST_F(ThumbnailCache, AFileThatCannotBeReadIsNotedInTheFailFolder) {
   const TThumbnailItem Mended = MakeThumbnail(File, 64, true);
   EXPECT_FALSE(Mended.Damaged);
   EXPECT_EQ(Mended.Width, 80);
+
+  // A kind of file none of the program's readers knows may be read later (once FreeImage
+  // is installed): damaged now, but not noted.
+  UnloadFreeImageLibrary();
+  const QString Tiff = Path("scan.tif");
+  Write(Tiff, "II*\0 some tiff");
+  EXPECT_TRUE(MakeThumbnail(Tiff, 64, true).Damaged);
+  EXPECT_FALSE(QFile::exists(ThumbnailFailFile(Tiff)));
 }
 
 TEST_F(ThumbnailCache, TransparencyIsKeptInTheCacheAndLaidOnTheBackground) {
