@@ -5,10 +5,14 @@
 #include "files/ThumbnailScan.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPainter>
 #include <QRegularExpression>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "files/BmpConvert.h"
@@ -63,6 +67,60 @@ bool ListFolder(const QString& Folder, TListState& S) {
   }
   return !S.Stopped();
 }
+
+// The pixels a file's header declares when its reader decodes it whole (PNG, BMP, GIF);
+// 0 for others (JPEGs are decoded reduced, the layered file's stored thumbnail is small).
+int64_t DeclaredPixels(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray H = F.read(32);
+  const auto* P = reinterpret_cast<const uint8_t*>(H.constData());
+  const auto Be32 = [P](int At) { return (uint32_t(P[At]) << 24) | (P[At + 1] << 16) | (P[At + 2] << 8) | P[At + 3]; };
+  const auto Le32 = [P](int At) { return uint32_t(P[At]) | (P[At + 1] << 8) | (P[At + 2] << 16) | (uint32_t(P[At + 3]) << 24); };
+  if (H.size() >= 24 && H.startsWith("\x89PNG")) return int64_t(Be32(16)) * Be32(20);
+  if (H.size() >= 26 && H.startsWith("BM"))
+    return std::abs(int64_t(int32_t(Le32(18)))) * std::abs(int64_t(int32_t(Le32(22))));
+  if (H.size() >= 10 && H.startsWith("GIF8")) return int64_t(P[6] | (P[7] << 8)) * (P[8] | (P[9] << 8));
+  return 0;
+}
+
+// The pixels decoded at full size at once by every scan together: a folder of large
+// scans is read one or a few at a time, not on every core at once. One file alone may
+// always go.
+class TPixelBudget {
+ public:
+  static constexpr int64_t Limit = int64_t{128} << 20;
+  void Take(int64_t N) {
+    std::unique_lock<std::mutex> L(FLock);
+    FFreed.wait(L, [&] { return FUsed == 0 || FUsed + N <= Limit; });
+    FUsed += N;
+  }
+  void Give(int64_t N) {
+    {
+      const std::lock_guard<std::mutex> L(FLock);
+      FUsed -= N;
+    }
+    FFreed.notify_all();
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FFreed;
+  int64_t FUsed = 0;
+};
+TPixelBudget PixelBudget;
+
+struct TPixelLease {
+  int64_t N;
+  explicit TPixelLease(int64_t Pixels) : N(Pixels) {
+    if (N > 0) PixelBudget.Take(N);
+  }
+  ~TPixelLease() {
+    if (N > 0) PixelBudget.Give(N);
+  }
+  TPixelLease(const TPixelLease&) = delete;
+  TPixelLease& operator=(const TPixelLease&) = delete;
+};
 
 // The picture of a read as ARGB32 (transparent where the image is), or null.
 QImage PictureWithAlpha(TBitmap& Bitmap) {
@@ -141,6 +199,7 @@ TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache, c
   bool Cached = Side > 0 && ReadCachedThumbnail(Info, Side, Thumb);
   if (!Cached) {
     if (Side > 0 && IsFailedThumbnail(Info)) return Item;
+    const TPixelLease Lease(DeclaredPixels(FileName));
     TOptionsOE Options;
     TBitmap Bitmap;
     int Result = oeFailed;
