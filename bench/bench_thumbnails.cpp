@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "BenchQtMain.h"
 #include "files/ThumbnailScan.h"
@@ -86,6 +87,14 @@ struct TFixture {
   void EmptyCache() { QDir(Temp.path() + QStringLiteral("/cache")).removeRecursively(); }
 };
 
+// Processor seconds (user and system) of this process or of its ended children: on a
+// machine loaded by other work these compare better than wall-clock times.
+double CpuSeconds(int Who) {
+  rusage U{};
+  getrusage(Who, &U);
+  return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
 TFixture& Fixture() {
   static TFixture F;
   return F;
@@ -117,14 +126,18 @@ void BM_FirstVisitOneThread(benchmark::State& State) {
   TFixture& F = Fixture();
   if (!F.Ok) return State.SkipWithError(qPrintable(F.Error));
   tbb::global_control One(tbb::global_control::max_allowed_parallelism, 1);
+  double Cpu = 0;
   for (auto _ : State) {
     State.PauseTiming();
     F.EmptyCache();
     State.ResumeTiming();
+    const double Before = CpuSeconds(RUSAGE_SELF);
     const int Made = RunScan(ScanOptions(F));
+    Cpu += CpuSeconds(RUSAGE_SELF) - Before;
     if (Made != F.Names.size()) return State.SkipWithError("a thumbnail failed");
   }
   State.counters["files"] = F.Names.size();
+  State.counters["cpu_s"] = Cpu / static_cast<double>(State.iterations());
   qint64 Bytes = 0;
   for (const QString& N : F.Names) Bytes += QFileInfo(N).size();
   State.counters["MB_per_file"] = static_cast<double>(Bytes) / F.Names.size() / 1e6;
@@ -182,13 +195,17 @@ void BM_VipsThumbnailOneThread(benchmark::State& State) {
   Args += F.Names;
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
   Env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+  double Cpu = 0;
   for (auto _ : State) {
+    const double Before = CpuSeconds(RUSAGE_CHILDREN);
     QProcess P;
     P.setProcessEnvironment(Env);
     P.start(Program, Args);
     if (!P.waitForFinished(600000) || P.exitCode() != 0) return State.SkipWithError("vipsthumbnail failed");
+    Cpu += CpuSeconds(RUSAGE_CHILDREN) - Before;
   }
   State.counters["files"] = F.Names.size();
+  State.counters["cpu_s"] = Cpu / static_cast<double>(State.iterations());
 }
 
 BENCHMARK(BM_FirstVisitOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
