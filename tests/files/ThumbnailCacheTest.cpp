@@ -175,7 +175,20 @@ TEST_F(ThumbnailCache, MetadataFlagsAreReportedPerFile) {
                                                   Segment(0xE1, QByteArray(reinterpret_cast<const char*>(Exif.data()),
                                                                            static_cast<qsizetype>(Exif.size())))));
   Write(Path("none.jpg"), Plain);
-  for (bool UseCache : {false, true, true}) {
+  // A Photoshop resource block holding an IPTC record with a title.
+  QByteArray Iptc("\x1C\x02\x05\x00\x05Title", 10);
+  QByteArray Resources("Photoshop 3.0\0" "8BIM\x04\x04\0\0", 22);
+  Resources.append(char(0)).append(char(0)).append(char(0)).append(char(Iptc.size()));
+  Resources += Iptc;
+  Write(Path("iptc.jpg"), WithSegments(Plain, Segment(0xED, Resources)));
+  // Read, then stored in the cache, then read back from it.
+  for (int Pass = 0; Pass < 3; ++Pass) {
+    SCOPED_TRACE(Pass);
+    const bool UseCache = Pass > 0;
+    const TThumbnailItem WithIptc = MakeThumbnail(Path("iptc.jpg"), 64, UseCache);
+    EXPECT_TRUE(WithIptc.HasMetadata && WithIptc.HasIptc);
+    EXPECT_FALSE(WithIptc.HasExif || WithIptc.HasComment);
+    EXPECT_EQ(WithIptc.FromCache, Pass == 2);
     const TThumbnailItem Both = MakeThumbnail(Path("both.jpg"), 64, UseCache);
     EXPECT_TRUE(Both.HasMetadata && Both.HasExif && Both.HasComment);
     EXPECT_FALSE(Both.HasIptc);
