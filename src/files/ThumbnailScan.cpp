@@ -69,7 +69,8 @@ bool ListFolder(const QString& Folder, TListState& S) {
 }
 
 // The pixels a file's header declares when its reader decodes it whole (PNG, BMP, GIF);
-// 0 for others (JPEGs are decoded reduced, the layered file's stored thumbnail is small).
+// 0 for those read reduced or small (JPEGs, the program's own files, icons); for what
+// goes to FreeImage, whose helper hands back the whole picture, the file's size.
 int64_t DeclaredPixels(const QString& FileName) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly)) return 0;
@@ -81,7 +82,9 @@ int64_t DeclaredPixels(const QString& FileName) {
   if (H.size() >= 26 && H.startsWith("BM"))
     return std::abs(int64_t(int32_t(Le32(18)))) * std::abs(int64_t(int32_t(Le32(22))));
   if (H.size() >= 10 && H.startsWith("GIF8")) return int64_t(P[6] | (P[7] << 8)) * (P[8] | (P[9] << 8));
-  return 0;
+  if (H.size() < 4 || H.startsWith("\xFF\xD8") || H.startsWith("Glimmerwork") || H.startsWith(QByteArray("\0\0\1\0", 4)))
+    return 0;
+  return F.size();
 }
 
 // The pixels decoded at full size at once by every scan together: a folder of large
