@@ -27,7 +27,7 @@ QString ThumbnailCacheFile(const QString& FileName, int Side);
 QString ThumbnailFailFile(const QString& FileName);
 
 struct TCachedThumbnail {
-  QImage Picture;  // fits Side x Side, ARGB32 (opaque where the image is)
+  QImage Picture;  // fits Side x Side, ARGB32 with the image's transparency
   int Width = 0, Height = 0;  // the image's size
   bool HasMetadata = false, HasExif = false, HasIptc = false, HasComment = false;
 };

@@ -125,7 +125,7 @@ struct TPixelLease {
   TPixelLease& operator=(const TPixelLease&) = delete;
 };
 
-// The picture of a read as ARGB32 (transparent where the image is), or null.
+// The picture of a read as ARGB32 with its transparency (alpha or key colour), or null.
 QImage PictureWithAlpha(TBitmap& Bitmap) {
   if (Bitmap.Empty()) return {};
   TBitmap Colour, Mask;
