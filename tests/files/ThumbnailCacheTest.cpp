@@ -199,6 +199,29 @@ TEST_F(ThumbnailCache, MetadataFlagsAreReportedPerFile) {
   }
 }
 
+// A photograph taken upright shows upright: the thumbnail is turned by its Exif
+// orientation, and the size reported is the upright one, read and from the cache.
+TEST_F(ThumbnailCache, ThumbnailsAreTurnedByTheExifOrientation) {
+  // "Exif", a little-endian TIFF header and one directory holding the orientation 6
+  // (turned a quarter clockwise to be seen).
+  const QByteArray Exif("Exif\0\0" "II*\0\x08\0\0\0" "\x01\0" "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" "\0\0\0\0", 32);
+  Write(Path("turned.jpg"), WithSegments(JpegBytes(Quarters(200, 100)), Segment(0xE1, Exif)));
+  for (bool UseCache : {true, true, false}) {
+    const TThumbnailItem I = MakeThumbnail(Path("turned.jpg"), 100, UseCache);
+    ASSERT_FALSE(I.Damaged);
+    EXPECT_EQ(I.Width, 100);
+    EXPECT_EQ(I.Height, 200);
+    EXPECT_EQ(I.Picture.size(), QSize(50, 100));
+    // Clockwise: the bottom left quarter (blue) comes to the top left, the top left (red)
+    // to the top right.
+    const QColor TL = I.Picture.pixelColor(3, 3), TR = I.Picture.pixelColor(46, 3);
+    EXPECT_GT(TL.blue(), 200);
+    EXPECT_LT(TL.red(), 60);
+    EXPECT_GT(TR.red(), 200);
+    EXPECT_LT(TR.green(), 60);
+  }
+}
+
 TEST_F(ThumbnailCache, NamesFollowTheStandard) {
   EXPECT_EQ(ThumbnailCacheFolder(), Root());
   qputenv("XDG_CACHE_HOME", "relative/path");
