@@ -37,6 +37,9 @@ struct TOptionsOE {
   bool ShowPreview = true;
   // Readers that can produce a reduced preview do.
   bool ThumbMode = false;
+  // With ThumbMode: the side the reduced picture must still reach, 0 for the readers'
+  // own reduction.
+  int ThumbSize = 0;
   // Full size of the last file read (also when only a thumbnail was made).
   int GraphicWidth = 0;
   int GraphicHeight = 0;
@@ -52,6 +55,11 @@ struct TOptionsOE {
   TMetadata XMetadata;
   // FreeImage found by content another format than the extension names.
   bool XBadFormat = false;
+  // The picture's data ended early: what it did not hold is filled in.
+  bool XTruncated = false;
+  // The last read went to FreeImage's helper process (whose failure may be passing: a
+  // time limit on a busy machine, no helper installed).
+  bool XViaFreeImage = false;
 };
 
 extern TOptionsOE OptionsOE;
@@ -124,6 +132,11 @@ int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder);
 bool LoadBitmapFile(QString& FileName, TBitmap* Bitmap, const QString& Folder);
 bool LoadDocumentFile(const QString& FileName, TMyImageLayered* Document);
 bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap);
+// A thumbnail read that is safe on any thread: Options is this read's own record (its
+// switches are set here, the facts of the file filled in), no listener is told, no
+// progress reported and no message shown. ThumbSize as in TOptionsOE. Returns the
+// dispatch's code (oeDone when read).
+int LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize = 0);
 bool ProbeImageFile(const QString& FileName);
 bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap);
 

@@ -21,6 +21,7 @@ struct TJpegError {
   jpeg_error_mgr Mgr;
   jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
+  bool Truncated = false;
 };
 
 void JpegErrorExit(j_common_ptr Info) {
@@ -29,6 +30,11 @@ void JpegErrorExit(j_common_ptr Info) {
   longjmp(E->Jump, 1);
 }
 void JpegOutputMessage(j_common_ptr) {}
+// Warnings are not shown; the one of data ending before the picture is noted.
+void JpegEmitMessage(j_common_ptr Info, int Level) {
+  if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<TJpegError*>(Info->err)->Truncated = true;
+  if (Level < 0) ++Info->err->num_warnings;
+}
 
 struct TDecompressGuard {
   jpeg_decompress_struct Info{};
@@ -53,6 +59,7 @@ struct TDecodeState {
   TRowProgress* Progress;
   const TGraphicProgressEvent* Event;
   int Denom;
+  int FitSide;  // > 0: the smallest scale in eighths whose larger side still reaches it
   bool Fast;
   bool Cmyk;
   bool Inverted;
@@ -83,6 +90,15 @@ bool ReadHeader(jpeg_decompress_struct* D, TJpegError& Err, TDecodeState& S) {
   D->out_color_space = S.Cmyk ? JCS_CMYK : JCS_EXT_BGR;
   D->scale_num = 1;
   D->scale_denom = static_cast<unsigned>(S.Denom);
+  if (S.FitSide > 0) {
+    // The decoder scales by M/8 in its inverse transform: the least M that leaves the
+    // larger side at least FitSide, the full size when even that is too small.
+    const int64_t Side = std::max(D->image_width, D->image_height);
+    int M = 1;
+    while (M < 8 && (Side * M + 7) / 8 < S.FitSide) ++M;
+    D->scale_num = static_cast<unsigned>(M);
+    D->scale_denom = 8;
+  }
   if (S.Fast) {
     D->dct_method = JDCT_IFAST;
     D->do_fancy_upsampling = FALSE;
@@ -186,6 +202,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   G.Info.err = jpeg_std_error(&Err.Mgr);
   Err.Mgr.error_exit = JpegErrorExit;
   Err.Mgr.output_message = JpegOutputMessage;
+  Err.Mgr.emit_message = JpegEmitMessage;
   jpeg_create_decompress(&G.Info);
   G.Created = true;
   jpeg_mem_src(&G.Info, Data, static_cast<unsigned long>(Size));
@@ -194,6 +211,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   TDecodeState S{};
   S.Bitmap = &Result;
   S.Denom = Scale == TJPEGScale::jsHalf ? 2 : Scale == TJPEGScale::jsQuarter ? 4 : Scale == TJPEGScale::jsEighth ? 8 : 1;
+  S.FitSide = FitSide;
   S.Fast = Performance == TJPEGPerformance::jpBestSpeed;
   if (!ReadHeader(&G.Info, Err, S) || !Start(&G.Info, Err))
     throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
@@ -209,6 +227,9 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
     S.Progress = &Report;
     if (!ReadRows(&G.Info, Err, S)) throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
   }
+  FTruncated = Err.Truncated;
+  FImageWidth = static_cast<int>(G.Info.image_width);
+  FImageHeight = static_cast<int>(G.Info.image_height);
   if (G.Info.saw_JFIF_marker) {
     DensityUnit = G.Info.density_unit;
     XDensity = G.Info.X_density;
