@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "commands/CommandRegistry.h"
 #include "commands/RunOnBitmap.h"
@@ -225,17 +226,21 @@ TEST(WatermarkCommandsTest, WithoutBackgroundTheTextLiesOnThePicture) {
 }
 
 TEST(WatermarkCommandsTest, ALongLineIsClippedToTheBand) {
-  const auto Pic = TestPicture(30, 40, 9);
+  const auto Pic = TestPicture(30, 120, 9);
   auto B = Copy(*Pic);
   auto V = Values({{"Outside", 0}, {"Place", 1}, {"Size", 40}}, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
   ASSERT_TRUE(RunOnBitmap(WatermarkCommand, V, B.get(), nullptr));
   TWatermarkSettings S;
   S.Size = 40;
   const int TH = WatermarkBandHeight(S) - 2;
-  const int Top = (40 - TH) / 2;
+  const int Top = (120 - TH) / 2;
   ASSERT_GE(Top, 0);
   EXPECT_TRUE(RowsEqual(*Pic, 0, *B, 0, Top));
-  EXPECT_TRUE(RowsEqual(*Pic, Top + TH, *B, Top + TH, 40 - Top - TH));
+  EXPECT_TRUE(RowsEqual(*Pic, Top + TH, *B, Top + TH, 120 - Top - TH));
+  EXPECT_FALSE(RowsEqual(*Pic, Top, *B, Top, TH)) << "the band itself is drawn";
+  // The line, centred and far wider than the picture, stays 2 pixels off each side.
+  for (int y = Top; y < Top + TH; ++y)
+    for (int x : {0, 1, 28, 29}) ASSERT_EQ(PixelAt(*B, x, y), clBlack) << x << "," << y;
 }
 
 TEST(WatermarkCommandsTest, AnEmptyTextChangesNothing) {
@@ -283,6 +288,29 @@ TEST(WatermarkCommandsTest, WithNoDateGivenTodayIsWritten) {
                           nullptr));
   ASSERT_TRUE(RunOnBitmap(WatermarkCommand, Values({}, WatermarkToday(), QString(), QString()), Given.get(), nullptr));
   EXPECT_TRUE(SameBitmaps(*Today, *Given));
+}
+
+// Batch work writes on several pictures at once: each thread gets the bytes one thread
+// gets.
+TEST(WatermarkCommandsTest, PicturesOnSeveralThreadsComeOutAsOnOne) {
+  const auto Pic = TestPicture(160, 40, 3);
+  const auto V = Values({{"Place", 0}, {"Bold", 1}, {"Opacity", 50}, {"Outside", 0}}, QStringLiteral("<#n> © <#w>"),
+                        QStringLiteral("/out/a.jpg"));
+  auto One = Copy(*Pic);
+  ASSERT_TRUE(RunOnBitmap(WatermarkCommand, V, One.get(), nullptr));
+  std::vector<std::unique_ptr<TBitmap>> Outs;
+  for (int I = 0; I < 6; ++I) Outs.push_back(Copy(*Pic));
+  std::vector<std::thread> Threads;
+  for (auto& B : Outs)
+    Threads.emplace_back([&V, Bmp = B.get()] {
+      for (int Round = 0; Round < 3; ++Round) {
+        auto Work = Copy(*Bmp);
+        RunOnBitmap(WatermarkCommand, V, Work.get(), nullptr);
+        if (Round == 2) Bmp->Assign(Work.get());
+      }
+    });
+  for (std::thread& T : Threads) T.join();
+  for (const auto& B : Outs) EXPECT_TRUE(SameBitmaps(*One, *B));
 }
 
 }  // namespace

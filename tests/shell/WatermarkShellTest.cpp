@@ -253,7 +253,11 @@ TEST_F(WatermarkShell, ThePanelKeepsItsValuesInASectionOfItsOwn) {
   Q->SetAsPanel(&Page, 5, 6);
   Q->LoadFromIni(QString());
   EXPECT_EQ(Q->Text(), QStringLiteral("© <#n> <#d>"));
-  EXPECT_TRUE(Q->Values(QStringLiteral("a.jpg")) == P->Values(QStringLiteral("a.jpg")));
+  const TCommandValues QV = Q->Values(QStringLiteral("a.jpg")), PV = P->Values(QStringLiteral("a.jpg"));
+  for (int I = 0; I < PV.Count(); ++I) {
+    EXPECT_EQ(QV.Get(I), PV.Get(I)) << WatermarkCommand.Params[size_t(I)].Name;
+    EXPECT_EQ(QV.Text(I), PV.Text(I)) << WatermarkCommand.Params[size_t(I)].Name;
+  }
   EXPECT_TRUE(Q->SBGauche->isChecked());
   EXPECT_FALSE(Q->SBCentre->isChecked());
   // The panel draws on a bitmap as the command does.

@@ -211,6 +211,7 @@ TCopyrightForm::TCopyrightForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BAnnuler->setAutoDefault(false);
 
   FillFontCombo(CmbPolices);
+  SelectDefaultFontItem(CmbPolices);
   SetControlTag(CmbPolices, TagComboText);
 
   for (QAbstractButton* B : {static_cast<QAbstractButton*>(SBGauche), static_cast<QAbstractButton*>(SBCentre),
