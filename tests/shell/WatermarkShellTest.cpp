@@ -23,6 +23,8 @@
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
 #include "dialogs/text/Copyright.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/TextStore.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -34,6 +36,8 @@ class WatermarkShell : public DialogShellTest {
   void TearDown() override {
     ResetLastFilter();
     DialogShellTest::TearDown();
+    ResetLanguageState();
+    ResetTextStore();
   }
   // A W x H picture with a small layer above it at (10, 12).
   std::unique_ptr<TBitmap> OpenPicture(int W, int H) {
@@ -270,6 +274,32 @@ TEST_F(WatermarkShell, ThePanelKeepsItsValuesInASectionOfItsOwn) {
   EXPECT_EQ(Q->ExpandMacros(B.get(), QStringLiteral("/out/x.jpg")),
             QStringLiteral("© x ") + WatermarkToday());
   DialogsIniFile = SavedIni;
+}
+
+TEST_F(WatermarkShell, WithTheEnglishPackTheDialogSpeaksIt) {
+  ResetLanguageState();
+  ResetTextStore();
+  FakeParts.FindTranslation = [] { return LanguageLoaded = LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE)); };
+  MakeForm();
+  ASSERT_TRUE(LanguageLoaded);
+  OpenPicture(40, 30);
+  CatchMessageBoxes();
+  TCopyrightForm* F = OpenDialog();
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(F->windowTitle(), QStringLiteral("Copyright"));
+  EXPECT_EQ(F->LblText->text(), QStringLiteral("Text :"));
+  EXPECT_EQ(F->RBCenter->text(), QStringLiteral("Center"));
+  EXPECT_EQ(F->CBTxtExt->text(), QStringLiteral("Outside"));
+  EXPECT_EQ(F->BAnnuler->text(), GetTrBtnCancel);
+  QStringList Captions;
+  for (QAction* A : F->PopMenu->actions()) Captions << A->text();
+  EXPECT_EQ(Captions, QStringList({"Copyright", "File name", "File name + Extension", "Date", "Width x Height",
+                                   "Width", "Height"}));
+  F->EdiCopyright->clear();
+  F->BOk->click();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0], GetTrDldGlb1);
+  F->BAnnuler->click();
 }
 
 }  // namespace
