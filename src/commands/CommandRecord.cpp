@@ -45,6 +45,13 @@ TCommandParam AngleParam(const char* Name, double Default, const QString& Captio
   return P;
 }
 
+TCommandParam TextParam(const char* Name, const QString& Default, const QString& Caption, const QString& Key) {
+  TCommandParam P = Param(Name, 0, 0, 0, Caption, Key);
+  P.Kind = TParamKind::Text;
+  P.DefaultText = Default;
+  return P;
+}
+
 TCommandParam TCommandParam::Ticks(int Interval, int PageStep) const {
   TCommandParam P = *this;
   P.Tick = Interval;
@@ -106,10 +113,24 @@ bool TCommandValues::Set(int Index, double Value) {
   return true;
 }
 
+QString TCommandValues::Text(int Index) const {
+  return Index >= 0 && Index < Count() ? FTexts[size_t(Index)] : QString();
+}
+
+bool TCommandValues::SetText(int Index, const QString& Text) {
+  if (!FParams || Index < 0 || Index >= Count() || (*FParams)[size_t(Index)].Kind != TParamKind::Text) return false;
+  FTexts[size_t(Index)] = Text;
+  return true;
+}
+
 void TCommandValues::Reset() {
   FValues.clear();
+  FTexts.clear();
   if (!FParams) return;
-  for (const TCommandParam& P : *FParams) FValues.push_back(P.Default);
+  for (const TCommandParam& P : *FParams) {
+    FValues.push_back(P.Default);
+    FTexts.push_back(P.Kind == TParamKind::Text ? P.DefaultText : QString());
+  }
 }
 
 void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, const QString& Section,
@@ -117,6 +138,10 @@ void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, const 
   for (int i = 0; i < int(Record.Params.size()); ++i) {
     const TCommandParam& P = Record.Params[size_t(i)];
     if (P.Key.isEmpty()) continue;
+    if (P.Kind == TParamKind::Text) {
+      Values.SetText(i, Ini.ReadString(Section, P.Key, Values.Text(i)));
+      continue;
+    }
     // An absent or unreadable key keeps the value the run has.
     const double Old = Values.Get(i);
     Values.Set(i, Ini.ReadFloat(Section, P.Key, Old));
@@ -127,7 +152,9 @@ void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const QStri
                         const TCommandValues& Values) {
   for (int i = 0; i < int(Record.Params.size()); ++i) {
     const TCommandParam& P = Record.Params[size_t(i)];
-    if (!P.Key.isEmpty()) Ini.WriteFloat(Section, P.Key, Values.Get(i));
+    if (P.Key.isEmpty()) continue;
+    if (P.Kind == TParamKind::Text) Ini.WriteString(Section, P.Key, Values.Text(i));
+    else Ini.WriteFloat(Section, P.Key, Values.Get(i));
   }
 }
 

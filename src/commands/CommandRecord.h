@@ -38,9 +38,10 @@ class TIniFile;
 class TMyImageLayered;
 
 // What kind of control edits a value: a bar or a spin (Number), a box (Flag, 0 or 1), a
-// choice among Items (their index), the eight directions of a direction picker (0..7), or
-// the angle of that picker's direction in degrees.
-enum class TParamKind { Number, Flag, Choice, Direction, Angle };
+// choice among Items (their index), the eight directions of a direction picker (0..7),
+// the angle of that picker's direction in degrees, or a line of text (a text written on
+// the picture, a font's name), which the values keep beside the numbers.
+enum class TParamKind { Number, Flag, Choice, Direction, Angle, Text };
 
 // One value of a command.
 struct TCommandParam {
@@ -64,6 +65,8 @@ struct TCommandParam {
   // The value only says how the others apply (a channel, a range of tones): alone it
   // leaves the picture as it is.
   bool Modifier = false;
+  // The default of a text value.
+  QString DefaultText = {};
 
   // The same declaration with a bar's tick interval and page step.
   TCommandParam Ticks(int Interval, int PageStep) const;
@@ -86,6 +89,9 @@ TCommandParam DirectionParam(const char* Name, int Default, const QString& Capti
 // The angle in degrees (0..360) of a direction picker's direction.
 TCommandParam AngleParam(const char* Name, double Default, const QString& Caption = QString(),
                          const QString& Key = QString());
+// A line of text (its number is always 0).
+TCommandParam TextParam(const char* Name, const QString& Default, const QString& Caption = QString(),
+                        const QString& Key = QString());
 
 // The values of one run of a command, each kept within its range.
 class TCommandValues {
@@ -107,13 +113,22 @@ class TCommandValues {
   // Sets a value, limited to its range; false when there is no such value.
   bool Set(int Index, double Value);
   bool Set(const char* Name, double Value) { return Set(IndexOf(Name), Value); }
+  // A text value (empty for a value of another kind or none).
+  QString Text(int Index) const;
+  QString Text(const char* Name) const { return Text(IndexOf(Name)); }
+  // Sets a text value; false when there is no text value there.
+  bool SetText(int Index, const QString& Text);
+  bool SetText(const char* Name, const QString& Text) { return SetText(IndexOf(Name), Text); }
   // Every value back to its default.
   void Reset();
-  bool operator==(const TCommandValues& Other) const { return FValues == Other.FValues; }
+  bool operator==(const TCommandValues& Other) const {
+    return FValues == Other.FValues && FTexts == Other.FTexts;
+  }
 
  private:
   const std::vector<TCommandParam>* FParams = nullptr;
   std::vector<double> FValues;
+  std::vector<QString> FTexts;
 };
 
 // What a routine gets for one pass: the current layer's bitmap and alpha mask, the
@@ -181,6 +196,7 @@ struct TCommandPass {
   double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
   int IntValue(int Index) const { return Values ? Values->GetInt(Index) : 0; }
   int IntValue(const char* Name) const { return Values ? Values->GetInt(Name) : 0; }
+  QString TextValue(const char* Name) const { return Values ? Values->Text(Name) : QString(); }
 };
 
 using TCommandRoutine = std::function<void(const TCommandPass&)>;
@@ -227,6 +243,7 @@ struct TDocumentPass {
   double Value(const char* Name) const { return Values ? Values->Get(Name) : 0; }
   int IntValue(const char* Name) const { return Values ? Values->GetInt(Name) : 0; }
   bool Flag(const char* Name) const { return IntValue(Name) != 0; }
+  QString TextValue(const char* Name) const { return Values ? Values->Text(Name) : QString(); }
 };
 
 using TDocumentRoutine = std::function<void(const TDocumentPass&)>;
@@ -295,7 +312,7 @@ struct TCommandRecord {
 };
 
 // The stored values of a record in the section Section of Ini: each value with a key is
-// read (absent or unreadable keys keep the value) or written.
+// read (absent or unreadable keys keep the value) or written; a text value as a string.
 void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, const QString& Section,
                        TCommandValues& Values);
 void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const QString& Section,

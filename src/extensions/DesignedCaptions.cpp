@@ -37,6 +37,24 @@ TText BeforeColon(const QString& Format) {
   };
 }
 
+// A caption without its closing " :" or "...".
+QString Bare(const QString& Text) {
+  QString S = Text.trimmed();
+  if (S.endsWith(QLatin1String("..."))) S.chop(3);
+  if (S.endsWith(u':')) S.chop(1);
+  return S.trimmed();
+}
+
+// The word "date" of the pack: in the properties format (lines parted by single carriage
+// returns), the sixth line up to its first blank; empty when the format has fewer lines.
+QString WatermarkDateWord() {
+  const QStringList Lines = GetTrFmtExploreProperties.split(u'\r');
+  if (Lines.size() < 6) return QString();
+  const QString& Line = Lines.at(5);
+  const qsizetype Blank = Line.indexOf(u' ');
+  return Blank < 0 ? Line : Line.left(Blank);
+}
+
 // The web palette entry: the Windows palette's text with "Web" for "Windows" and 216 for
 // 256, as the indexed colours dialog names it.
 QString WebPaletteText() {
@@ -359,6 +377,15 @@ const QHash<QString, TText>& Captions() {
     Add("Durée", T(GetTrLblDelay));
     Add("Informations", T(GetTrMnuInformations));
     Add("Quitter", T(GetTrMnuExit));
+    // The watermark text dialog and its macro menu.
+    Add("Centrer", T(GetTrMnuWallpaperCenter));
+    Add("Nom du fichier", T(GetTrLblFileName));
+    Add("Nom fichier + Extension", Join(GetTrLblFileName, " + ", GetTrLblExtension));
+    Add("Date", [] { return WatermarkDateWord(); });
+    Add("Largeur x Hauteur", [] {
+      const QString W = Bare(GetTrLblWidth), H = Bare(GetTrLblHeight);
+      return W.isEmpty() || H.isEmpty() ? QString() : W + QStringLiteral(" x ") + H;
+    });
     return H;
   }();
   return Table;

@@ -53,6 +53,7 @@
 #include "shell/CurveDialogCommands.h"
 #include "shell/OuterFrameDialogCommands.h"
 #include "shell/FrameDialogCommands.h"
+#include "shell/WatermarkDialogCommands.h"
 #include "shell/GifAnimCommands.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/ToneDialogCommands.h"
@@ -228,6 +229,8 @@ void TMainForm::CreateCommandMenus() {
   // Outer frame and shadow, skew, assemble, selection grow and shrink.
   BindOuterFrameDialogCommands(this);
   BindFrameDialogCommands(this);
+  // The watermark text.
+  BindWatermarkDialogCommands(this);
   BindLayerOptionsCommands(this);
   // Animated GIF from the layers.
   BindGifAnimCommands(this);

@@ -954,6 +954,9 @@ TRecordFilterForm::TRecordFilterForm(const TCommandRecord& Record, const char* O
       case TParamKind::Angle:
         NewDirectionEditAt(I, 8);
         break;
+      case TParamKind::Text:
+        // Texts come from designed dialogs; a dialog made from its record shows none.
+        break;
     }
   }
   if (Record.Params.empty()) DeleteMainBar();
