@@ -222,11 +222,21 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
     const TRGB C = ColorToTRGB(Colour);
     const int Right = std::min(R.Right, Dest->Width()), Bottom = std::min(R.Bottom, Dest->Height());
     if (Right <= R.Left) return;
+    // What each mask value makes of each channel value: three look-ups a pixel.
+    std::vector<TRGB> Made(256 * 256);
+    for (int m = 0; m < 256; ++m)
+      for (int v = 0; v < 256; ++v) {
+        TRGB& P = Made[size_t(m) * 256 + size_t(v)];
+        P = {uint8_t(v), uint8_t(v), uint8_t(v)};
+        if (m != 255) BlendTRGBMaskPercent(P, C, TRGB{uint8_t(m), uint8_t(m), uint8_t(m)}, Percent);
+      }
     ForMaskRows(Rows, Width, Height, [&](int y, const uint8_t* M) {
       if (R.Top + y >= Bottom) return;
       TRGB* D = RGBRow(Dest, R.Top + y) + R.Left;
-      for (int i = 0, N = Right - R.Left; i < N; ++i)
-        if (M[i] != 255) BlendTRGBMaskPercent(D[i], C, TRGB{M[i], M[i], M[i]}, Percent);
+      for (int i = 0, N = Right - R.Left; i < N; ++i) {
+        const TRGB* L = &Made[size_t(M[i]) * 256];
+        D[i] = {L[D[i].Blue].Blue, L[D[i].Green].Green, L[D[i].Red].Red};
+      }
     });
   };
   switch (Mode) {
