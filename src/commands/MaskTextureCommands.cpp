@@ -289,16 +289,24 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
         TRGB* D = RGBRow(P.Bitmap, R.Top + y) + R.Left;
         const TRGB* S = RGBRow(Pattern, y % PH);
         const TRGB* PM = PatternMask ? RGBRow(PatternMask, y % PatternMask->Height()) : nullptr;
-        const int MW = PatternMask ? PatternMask->Width() : 1;
-        for (int i = 0, k = 0, j = 0; i < Width; ++i) {
-          uint8_t m = M[i];
-          if (PM) {
-            // The pattern's own mask repeated over the working mask, the larger value kept.
-            m = std::max(m, PM[j].Blue);
+        if (PM) {
+          // The pattern's own mask repeated over the working mask, the larger value kept.
+          const int MW = PatternMask->Width();
+          for (int i = 0, k = 0, j = 0; i < Width; ++i) {
+            const uint8_t m = std::max(M[i], PM[j].Blue);
+            if (m != 255) BlendTRGBMaskPercent(D[i], S[k], TRGB{m, m, m}, Percent);
             if (++j == MW) j = 0;
+            if (++k == PW) k = 0;
           }
-          if (m != 255) BlendTRGBMaskPercent(D[i], S[k], TRGB{m, m, m}, Percent);
-          if (++k == PW) k = 0;
+          return;
+        }
+        // The pattern's rows in whole periods, as the mask paint walks them.
+        for (int i0 = 0; i0 < Width; i0 += PW) {
+          const int N = std::min(PW, Width - i0);
+          const uint8_t* MP = M + i0;
+          TRGB* DP = D + i0;
+          for (int k = 0; k < N; ++k)
+            if (MP[k] != 255) BlendTRGBMaskPercent(DP[k], S[k], TRGB{MP[k], MP[k], MP[k]}, Percent);
         }
       });
       return true;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "pixel/BmpData24.h"
-#include "pixel/FastDiv.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
@@ -37,55 +36,29 @@ TGreyStretchRows::TGreyStretchRows(const TBitmap* Src, int Width, int Height)
   FSY = double(Height) / FSH;
   FIX.assign(size_t(Width), 0);
   FFX.assign(size_t(Width), 0);
-  FGX.assign(size_t(Width), 0);
   for (int x = 0; x < Width; ++x) {
     const double F = x / SX;
     FIX[size_t(x)] = std::min(Trunc(F), FSW - 1);
     FFX[size_t(x)] = F - FIX[size_t(x)];
-    FGX[size_t(x)] = 1 - FFX[size_t(x)];
   }
 }
-
-namespace {
-
-// Out[x] = the bilinear mix of the four samples of column x with the row's weights, as
-// BilinearMix4 sums them, limited and rounded as ClampColorByte does.
-GW_HOT_CLONES void MixGreyRow(const uint8_t* A, const uint8_t* B, const uint8_t* C, const uint8_t* D,
-                              const double* F, const double* G, double GY, double FYr, int N, uint8_t* Out) {
-  for (int x = 0; x < N; ++x) {
-    const double W00 = G[x] * GY, W10 = F[x] * GY, W01 = G[x] * FYr, W11 = F[x] * FYr;
-    const double V = A[x] * W00 + B[x] * W10 + C[x] * W01 + D[x] * W11;
-    // Between 0 and 254 the nearest whole number, halves to even, is what adding and
-    // taking away 2^52 leaves under the default rounding.
-    const double R = (V + 0x1p52) - 0x1p52;
-    Out[x] = V <= 0 ? 0 : (V > 254 ? 255 : uint8_t(int(R)));
-  }
-}
-
-}  // namespace
 
 void TGreyStretchRows::Row(int y, uint8_t* Out) const {
   const double FY = y / FSY;
   const int IY = std::min(Trunc(FY), FSH - 1), IY1 = std::min(IY + 1, FSH - 1);
   const TRGB* R0 = RGBRow(FSrc, IY);
   const TRGB* R1 = RGBRow(FSrc, IY1);
-  // One channel stands for the three: BilinearMix4's sum, in its order. The four samples
-  // of every column are gathered first, so that the sums run over plain rows.
+  // One channel stands for the three: BilinearMix4's sum, in its order.
   const double FYr = FY - IY, GY = 1 - FYr;
-  thread_local std::vector<uint8_t> Samples;
-  Samples.resize(size_t(FWidth) * 4);
-  uint8_t* A = Samples.data();
-  uint8_t* B = A + FWidth;
-  uint8_t* C = B + FWidth;
-  uint8_t* D = C + FWidth;
   for (int x = 0; x < FWidth; ++x) {
     const int I = FIX[size_t(x)], I1 = std::min(I + 1, FSW - 1);
-    A[x] = R0[I].Blue;
-    B[x] = R0[I1].Blue;
-    C[x] = R1[I].Blue;
-    D[x] = R1[I1].Blue;
+    const double F = FFX[size_t(x)];
+    const double W00 = (1 - F) * GY, W10 = F * GY, W01 = (1 - F) * FYr, W11 = F * FYr;
+    const double V = R0[I].Blue * W00 + R0[I1].Blue * W10 + R1[I].Blue * W01 + R1[I1].Blue * W11;
+    // ClampColorByte inline: between 0 and 254 the nearest whole number, halves to even,
+    // is what adding and taking away 2^52 leaves under the default rounding.
+    Out[x] = V <= 0 ? 0 : (V > 254 ? 255 : uint8_t((V + 0x1p52) - 0x1p52));
   }
-  MixGreyRow(A, B, C, D, FFX.data(), FGX.data(), GY, FYr, FWidth, Out);
 }
 
 void StretchBilinearBands24(TBitmap* Src, TBitmap* Dest, int Width, int Height) {

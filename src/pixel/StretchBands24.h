@@ -30,5 +30,5 @@ class TGreyStretchRows {
   double FSY = 1;
   bool FUsable = false;
   std::vector<int> FIX;
-  std::vector<double> FFX, FGX;
+  std::vector<double> FFX;
 };
