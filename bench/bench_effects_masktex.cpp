@@ -70,6 +70,11 @@ BENCHMARK(BM_MaskEffectPreview)
     ->Args({0, 3, 0})
     ->Args({0, 4, 0})
     ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 2, 0})
+    ->Args({1, 3, 0})
+    ->Args({1, 4, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TexturePreview(benchmark::State& State) {
@@ -84,6 +89,8 @@ BENCHMARK(BM_TexturePreview)
     ->Args({0, 30, 0})
     ->Args({0, 100, 50})
     ->Args({1, 100, 0})
+    ->Args({1, 30, 0})
+    ->Args({1, 100, 50})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
@@ -10,6 +13,8 @@
 #include "pixel/Gradient.h"
 #include "pixel/Mask24.h"
 #include "pixel/MergeData24.h"
+#include "pixel/Parallel.h"
+#include "pixel/PlaneBlur.h"
 #include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
 
@@ -114,7 +119,133 @@ void DrawFrame3D(const TCommandPass& P) {
 
 // ---- Drop shadow
 
-void DrawShadow(const TCommandPass& P) {
+// Pictures the shapes are drawn on, kept from one pass to the next: a preview draws them
+// again at every change of a value, and fresh pages of a layer's size cost more than the
+// drawing. Two at most, of up to 128 MB each.
+std::mutex CanvasLock;
+std::vector<std::unique_ptr<TBitmap>> KeptCanvases;
+
+std::unique_ptr<TBitmap> TakeCanvas(int Width, int Height) {
+  {
+    std::lock_guard<std::mutex> Guard(CanvasLock);
+    for (auto It = KeptCanvases.begin(); It != KeptCanvases.end(); ++It)
+      if ((*It)->Width() == Width && (*It)->Height() == Height) {
+        auto B = std::move(*It);
+        KeptCanvases.erase(It);
+        return B;
+      }
+  }
+  auto B = std::make_unique<TBitmap>();
+  B->SetPixelFormat(TPixelFormat::pf24bit);
+  B->SetSizeForOverwrite(Width, Height);
+  return B;
+}
+
+void GiveBackCanvas(std::unique_ptr<TBitmap> B) {
+  if (int64_t(B->RowStride()) * B->Height() > (int64_t{128} << 20)) return;
+  std::lock_guard<std::mutex> Guard(CanvasLock);
+  if (KeptCanvases.size() >= 2) KeptCanvases.erase(KeptCanvases.begin());
+  KeptCanvases.push_back(std::move(B));
+}
+
+// The grey picture of the selection's shape fitted to Shape over Area (layer pixels, on the
+// layer), one byte a pixel in Plane (Area's rows one after another): black inside the
+// shape, white elsewhere, the very values a layer-sized picture gets there.
+void ShapePlane(const TSelMaskTarget& T, const TRect& Shape, const TRect& Area, uint8_t* Plane) {
+  const int W = Area.Width(), H = Area.Height();
+  // The shape is drawn where it lies on the layer (an outline's fill rounds its points by
+  // where they lie) on a layer-sized picture of which only the area is painted white first
+  // and read.
+  auto B = TakeCanvas(T.Bitmap->Width(), T.Bitmap->Height());
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int y = Area.Top + Begin; y < Area.Top + End; ++y)
+      std::memset(RGBRow(B.get(), y) + Area.Left, 0xFF, size_t(W) * 3);
+  });
+  FillSelectionShape(T, B.get(), Shape, clBlack, Smooth());
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int y = Begin; y < End; ++y) {
+      const TRGB* Row = RGBRow(B.get(), Area.Top + y) + Area.Left;
+      uint8_t* Out = Plane + size_t(y) * size_t(W);
+      for (int x = 0; x < W; ++x) Out[x] = Row[x].Blue;
+    }
+  });
+  GiveBackCanvas(std::move(B));
+}
+
+// The shadow made with grey pictures of the areas it touches only, one byte a pixel, and
+// laid with the pixels brought back inside the selection in one pass over the rows. False
+// (nothing changed) where it does not apply: painting on alpha, a layer that is not the
+// selection's, bitmaps that are not 24-bit.
+bool ShadowInBands(const TCommandPass& P, const TSelMaskTarget& T, TBitmap* Src, const TRect& Sel, int DX, int DY,
+                   bool Soft) {
+  if (OnAlpha(P) || T.Bitmap != P.Bitmap || P.Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
+  const TRect Layer = BitmapRect(P.Bitmap);
+  const bool Smoothed = Smooth();
+  // The shadow's shape, blurred within its area when soft.
+  TRect Shape = Sel;
+  OffsetRect(Shape, DX, DY);
+  TRect ShadowArea;
+  const bool Shadow = IntersectRect(ShadowArea, Soft ? Widened(Shape, 9) : Shape, Layer);
+  // The selection's own shape, through which the pixels from before come back.
+  TRect BackArea;
+  const bool Back = Src && !Src->Empty() && Src->PixelFormat() == TPixelFormat::pf24bit &&
+                    IntersectRect(BackArea, Widened(Sel, 1), Layer) &&
+                    IntersectRect(BackArea, BackArea, BitmapRect(Src));
+  // The two grey pictures, kept between passes.
+  const auto PlaneBytes = [](bool Used, const TRect& A) { return Used ? size_t(A.Width()) * size_t(A.Height()) : 1; };
+  const Parallel::TScratch DarkPlane(PlaneBytes(Shadow, ShadowArea)), InsidePlane(PlaneBytes(Back, BackArea));
+  const uint8_t* Dark = DarkPlane.Data();
+  const uint8_t* Inside = InsidePlane.Data();
+  auto Picture = [&](int k) {
+    if (k == 0 && Shadow) {
+      ShapePlane(T, Shape, ShadowArea, DarkPlane.Data());
+      if (Soft) GaussianBlurPlane(DarkPlane.Data(), ShadowArea.Width(), ShadowArea.Height(), ShadowArea.Width(), 9);
+    }
+    if (k == 1 && Back) ShapePlane(T, Sel, BackArea, InsidePlane.Data());
+  };
+  // The ellipse and the rounded rectangle come from their rectangle alone: both pictures
+  // are drawn side by side. Other shapes read the shape manager's outline one at a time.
+  if (Smoothed && (T.Shape == TMyShape::ssEllipse || T.Shape == TMyShape::ssRoundRect))
+    Parallel::ForEachBand(2, Picture);
+  else
+    for (int k = 0; k < 2; ++k) Picture(k);
+  const int Opacity = P.IntValue("Opacity");
+  const TRGB Colour = ColorToTRGB(TColor(P.IntValue("Color")));
+  const bool Paint = Shadow && Opacity > 0;
+  if (!Paint && !Back) return true;
+  TRect Rows = Paint ? ShadowArea : BackArea;
+  if (Paint && Back) UnionRect(Rows, ShadowArea, BackArea);
+  const int Percent = std::min(Opacity, 100);
+  Parallel::ForBands(Rows.Height(), Parallel::RowsPerBand(Rows.Width()), [&](int Begin, int End) {
+    for (int y = Rows.Top + Begin; y < Rows.Top + End; ++y) {
+      TRGB* D = RGBRow(P.Bitmap, y);
+      const bool BackRow = Back && y >= BackArea.Top && y < BackArea.Bottom;
+      if (Paint && y >= ShadowArea.Top && y < ShadowArea.Bottom) {
+        const uint8_t* M = &Dark[size_t(y - ShadowArea.Top) * size_t(ShadowArea.Width())];
+        // Where the selection's shape is black the pixel from before comes back whole
+        // below: no need to paint it first.
+        const uint8_t* In = BackRow ? &Inside[size_t(y - BackArea.Top) * size_t(BackArea.Width())] : nullptr;
+        for (int x = ShadowArea.Left; x < ShadowArea.Right; ++x) {
+          const uint8_t m = M[x - ShadowArea.Left];
+          if (m == 255 || (In && x >= BackArea.Left && x < BackArea.Right && In[x - BackArea.Left] == 0)) continue;
+          BlendTRGBMaskPercent(D[x], Colour, TRGB{m, m, m}, Percent);
+        }
+      }
+      if (BackRow) {
+        const uint8_t* M = &Inside[size_t(y - BackArea.Top) * size_t(BackArea.Width())];
+        TRGB* Row = D + BackArea.Left;
+        const TRGB* S = RGBRow(Src, y) + BackArea.Left;
+        for (int i = 0, N = BackArea.Width(); i < N; ++i)
+          if (M[i] != 255) BlendTRGBMaskPercent(Row[i], S[i], TRGB{M[i], M[i], M[i]}, 100);
+      }
+    }
+  });
+  return true;
+}
+
+}  // namespace
+
+void DropShadowPass(const TCommandPass& P, bool WholeLayer) {
   // The sources first: the snapshot must be taken before anything changes.
   TBitmap* Src = P.Source();
   TBitmap* SrcMask = UsableMask(P.SourceMask());
@@ -123,6 +254,16 @@ void DrawShadow(const TCommandPass& P) {
   if (Sel.IsEmpty()) return;
   const int DX = P.IntValue("DX"), DY = P.IntValue("DY");
   const bool Soft = P.IntValue("Style") == 1;
+  TRect Region = Sel;
+  if (DX <= 0) Region.Left += DX;
+  else Region.Right += DX;
+  if (DY <= 0) Region.Top += DY;
+  else Region.Bottom += DY;
+  if (Soft) Region = Widened(Region, 18);
+  if (!WholeLayer && ShadowInBands(P, T, Src, Sel, DX, DY, Soft)) {
+    WidenStep(P, Region);
+    return;
+  }
   auto Pic = NewLayerSizedMask(T, true);
   TRect R = Sel;
   OffsetRect(R, DX, DY);
@@ -133,14 +274,12 @@ void DrawShadow(const TCommandPass& P) {
   }
   PaintThrough(P, Pic.get(), R, TColor(P.IntValue("Color")), P.IntValue("Opacity"));
   RestoreInsideShape(P, T, Pic.get(), Src, SrcMask);
-  TRect Region = Sel;
-  if (DX <= 0) Region.Left += DX;
-  else Region.Right += DX;
-  if (DY <= 0) Region.Top += DY;
-  else Region.Bottom += DY;
-  if (Soft) Region = Widened(Region, 18);
   WidenStep(P, Region);
 }
+
+namespace {
+
+void DrawShadow(const TCommandPass& P) { DropShadowPass(P, false); }
 
 // ---- Progressive contour
 

@@ -31,6 +31,11 @@ extern const TCommandRecord Frame3DRecord;
 // flat), behind the selected object: its pixels (and its alpha) come back through its
 // shape. Repeat only with a shown selection that is not inverted.
 extern const TCommandRecord ShadowRecord;
+// The drop shadow's pass on P. WholeLayer draws the shapes on layer-sized pictures and
+// lays each stage over the whole area; otherwise (unless painting on alpha) the shapes
+// are drawn over the areas they touch, one byte a pixel, and laid in one pass: the very
+// same pixels.
+void DropShadowPass(const TCommandPass& P, bool WholeLayer);
 // "Contour progressif": a band of "Width" (3..100, 20) pixels in "Color" (black) at
 // "Opacity" (50..100 %, 100), fading from the selection's edge inward, or with "Outside"
 // outward; "Effect" 0 none, 1 blurred (default), 2 diffused. A hidden selection counts

@@ -1,6 +1,9 @@
 #include "commands/MaskTextureCommands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "document/LayerUtils.h"
 #include "pixel/BmpData24.h"
@@ -9,8 +12,12 @@
 #include "pixel/Filtres24.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
+#include "pixel/Convolution.h"
+#include "pixel/FastDiv.h"
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/Rotation24.h"
 #include "pixel/StretchBands24.h"
 #include "platform/Graphics.h"
@@ -34,6 +41,286 @@ void KeyColourAsBefore(TBitmap* Bitmap, const TBitmap* Source) {
   Bitmap->Transparent = Source->Transparent;
   Bitmap->SetTransparentColor(Source->TransparentMode == TTransparentMode::tmFixed ? Source->TransparentColor()
                                                                                   : clDefault);
+}
+
+
+bool Is24(const TBitmap* B) { return B && B->PixelFormat() == TPixelFormat::pf24bit; }
+
+// Every pixel's three channels are equal.
+bool IsGreyPicture(const TBitmap& B) {
+  for (int y = 0; y < B.Height(); ++y) {
+    const TRGB* P = RGBRow(&B, y);
+    for (int x = 0; x < B.Width(); ++x)
+      if (P[x].Blue != P[x].Green || P[x].Blue != P[x].Red) return false;
+  }
+  return true;
+}
+
+// One pass of a one-dimensional integer kernel as the blurs convolve: the weights that
+// are not zero with their offsets, the divisor and the offset added after the division.
+struct TLineKernel {
+  std::vector<int> Offsets;
+  std::vector<int32_t> Weights;
+  TFastDiv Div{1};
+  int Offset = 0;
+
+  // The cells of a kernel one row high (Across) or one column wide, centred as the
+  // convolution centres it.
+  void Take(const TFilterMatrix& M, bool Across) {
+    const int N = Across ? M.Width() : M.Height();
+    const int Half = (N - 1) / 2;
+    for (int k = 0; k < N; ++k)
+      if (const int W = Across ? M.GetValueXY(k, 0) : M.GetValueXY(0, k)) {
+        Offsets.push_back(k - Half);
+        Weights.push_back(W);
+      }
+    Div = TFastDiv(M.Divisor() == 0 ? 1 : M.Divisor());
+    Offset = M.Offset();
+  }
+  uint8_t Store(int32_t S) const {
+    const int32_t Q = Div.Div(S) + Offset;
+    return uint8_t(Q < 0 ? 0 : (Q > 255 ? 255 : Q));
+  }
+  int Before() const { return Offsets.empty() ? 0 : std::max(0, -Offsets.front()); }
+  int After() const { return Offsets.empty() ? 0 : std::max(0, Offsets.back()); }
+};
+
+// The working mask of the mask image effect, one byte a pixel, a band of rows at a time:
+// for a grey mask picture the very value VeilcraftWorkingMask gives each channel, without
+// a picture of the whole rectangle.
+class TVeilcraftMaskRows {
+ public:
+  // False where this road does not apply (a mask picture that is not grey, sizes that the
+  // stretch leaves to its plain form): the caller then builds the whole working mask.
+  bool Prepare(const TBitmap& Mask, int Width, int Height, const TCommandValues& Values, bool NoAlpha) {
+    if (Mask.Empty() || Width <= 0 || Height <= 0) return false;
+    FPicture.Assign(&Mask);
+    FPicture.SetPixelFormat(TPixelFormat::pf24bit);
+    StretchMaskContrast(&FPicture);
+    if (!IsGreyPicture(FPicture)) return false;
+    FWidth = Width;
+    FHeight = Height;
+    FTile = Values.GetInt("Tile") != 0;
+    if (!FTile) {
+      FStretch = std::make_unique<TGreyStretchRows>(&FPicture, Width, Height);
+      if (!FStretch->Usable()) return false;
+    }
+    FBlur = Values.GetInt("Blur") != 0;
+    if (FBlur) {
+      // The Gaussian blur of radius 3: across the rows, then down the columns.
+      FAcross.Take(*PowerDiscMatrix(3, 0, 1.69, 1.0), true);
+      FDown.Take(*PowerDiscMatrix(0, 3, 1.69, 1.0), false);
+    }
+    // What follows the blur, value by value: the black and white of the duotone (read
+    // from the routine itself on a ramp of greys), then the negative.
+    TBitmap Ramp(256, 1, TPixelFormat::pf24bit);
+    TRGB* P = RGBRow(&Ramp, 0);
+    for (int v = 0; v < 256; ++v) P[v] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+    const int Mode = Values.GetInt("Mode");
+    if (Values.GetInt("Duotone") != 0 || (Mode == vmTransparent && NoAlpha))
+      Duotone(&Ramp, 128, clBlack, clWhite, TRect(0, 0, 256, 1));
+    for (int v = 0; v < 256; ++v) FTable[v] = (Mode == vmGray || Mode == vmBlur) ? uint8_t(~P[v].Blue) : P[v].Blue;
+    return true;
+  }
+
+  // Rows [Begin, End) into Out, Width bytes each.
+  void Rows(int Begin, int End, uint8_t* Out) const {
+    const size_t W = size_t(FWidth);
+    if (!FBlur) {
+      for (int y = Begin; y < End; ++y) {
+        uint8_t* O = Out + size_t(y - Begin) * W;
+        SourceRow(y, O);
+        for (size_t x = 0; x < W; ++x) O[x] = FTable[O[x]];
+      }
+      return;
+    }
+    // The rows across which the column pass reaches, blurred along the row first (the
+    // edge pixels repeated on either side).
+    const int First = std::max(0, Begin - FDown.Before()), Last = std::min(FHeight, End + FDown.After());
+    const int HX = FAcross.Before(), RX = FAcross.After();
+    std::vector<uint8_t> Padded(W + size_t(HX + RX));
+    std::vector<uint8_t> Across(size_t(Last - First) * W);
+    std::vector<int32_t> Acc(W);
+    for (int y = First; y < Last; ++y) {
+      SourceRow(y, Padded.data() + HX);
+      std::fill_n(Padded.data(), HX, Padded[size_t(HX)]);
+      std::fill_n(Padded.data() + HX + W, RX, Padded[size_t(HX) + W - 1]);
+      std::fill(Acc.begin(), Acc.end(), 0);
+      for (size_t c = 0; c < FAcross.Weights.size(); ++c) {
+        const uint8_t* S = Padded.data() + HX + FAcross.Offsets[c];
+        const int32_t K = FAcross.Weights[c];
+        for (size_t x = 0; x < W; ++x) Acc[x] += K * S[x];
+      }
+      uint8_t* A = Across.data() + size_t(y - First) * W;
+      for (size_t x = 0; x < W; ++x) A[x] = FAcross.Store(Acc[x]);
+    }
+    for (int y = Begin; y < End; ++y) {
+      std::fill(Acc.begin(), Acc.end(), 0);
+      for (size_t c = 0; c < FDown.Weights.size(); ++c) {
+        const int r = std::clamp(y + FDown.Offsets[c], 0, FHeight - 1);
+        const uint8_t* S = Across.data() + size_t(r - First) * W;
+        const int32_t K = FDown.Weights[c];
+        for (size_t x = 0; x < W; ++x) Acc[x] += K * S[x];
+      }
+      uint8_t* O = Out + size_t(y - Begin) * W;
+      for (size_t x = 0; x < W; ++x) O[x] = FTable[FDown.Store(Acc[x])];
+    }
+  }
+
+ private:
+  // Row Y of the mask picture stretched or repeated over the rectangle.
+  void SourceRow(int Y, uint8_t* Out) const {
+    if (!FTile) {
+      FStretch->Row(Y, Out);
+      return;
+    }
+    const int PW = FPicture.Width();
+    const TRGB* S = RGBRow(&FPicture, Y % FPicture.Height());
+    for (int x = 0, p = 0; x < FWidth; ++x) {
+      Out[x] = S[p].Blue;
+      if (++p == PW) p = 0;
+    }
+  }
+
+  TBitmap FPicture;
+  std::unique_ptr<TGreyStretchRows> FStretch;
+  int FWidth = 0, FHeight = 0;
+  bool FTile = false, FBlur = false;
+  TLineKernel FAcross, FDown;
+  uint8_t FTable[256] = {};
+};
+
+// Calls Fn(y, Mask) for every row y of the rectangle (0 = its top row) with the working
+// mask's row, in bands of rows on every core.
+template <typename F>
+void ForMaskRows(const TVeilcraftMaskRows& Rows, int Width, int Height, F&& Fn) {
+  Parallel::ForBands(Height, Parallel::RowsPerBand(Width), [&](int Begin, int End) {
+    // A few dozen rows at a time keep the mask in the cache.
+    constexpr int Chunk = 32;
+    std::vector<uint8_t> Mask(size_t(Chunk) * size_t(Width));
+    for (int y0 = Begin; y0 < End; y0 += Chunk) {
+      const int y1 = std::min(End, y0 + Chunk);
+      Rows.Rows(y0, y1, Mask.data());
+      for (int y = y0; y < y1; ++y) Fn(y, Mask.data() + size_t(y - y0) * size_t(Width));
+    }
+  });
+}
+
+// The mask image effect with its working mask made a band of rows at a time, the
+// effect, the mask and the opacity laid in one pass over each row. False (nothing
+// changed) where it does not apply; the caller then takes the whole-mask road.
+bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures, const TRect& R, int Mode,
+                      int Opacity, bool HasAlpha) {
+  if (!Is24(P.Bitmap)) return false;
+  const int Width = R.Right - R.Left, Height = R.Bottom - R.Top;
+  TVeilcraftMaskRows Rows;
+  if (!Rows.Prepare(*Pictures.Mask, Width, Height, *P.Values, Mode == vmTransparent && !HasAlpha)) return false;
+  // Paints Colour through the mask into Dest over the rectangle (cut to Dest).
+  auto PaintColour = [&](TBitmap* Dest, TColor Colour, int Op) {
+    if (Op <= 0 || !Is24(Dest)) return;
+    const int Percent = std::min(Op, 100);
+    const TRGB C = ColorToTRGB(Colour);
+    const int Right = std::min(R.Right, Dest->Width()), Bottom = std::min(R.Bottom, Dest->Height());
+    if (Right <= R.Left) return;
+    // What each mask value makes of each channel value: three look-ups a pixel.
+    std::vector<TRGB> Made(256 * 256);
+    for (int m = 0; m < 256; ++m)
+      for (int v = 0; v < 256; ++v) {
+        TRGB& P = Made[size_t(m) * 256 + size_t(v)];
+        P = {uint8_t(v), uint8_t(v), uint8_t(v)};
+        if (m != 255) BlendTRGBMaskPercent(P, C, TRGB{uint8_t(m), uint8_t(m), uint8_t(m)}, Percent);
+      }
+    ForMaskRows(Rows, Width, Height, [&](int y, const uint8_t* M) {
+      if (R.Top + y >= Bottom) return;
+      TRGB* D = RGBRow(Dest, R.Top + y) + R.Left;
+      for (int i = 0, N = Right - R.Left; i < N; ++i) {
+        const TRGB* L = &Made[size_t(M[i]) * 256];
+        D[i] = {L[D[i].Blue].Blue, L[D[i].Green].Green, L[D[i].Red].Red};
+      }
+    });
+  };
+  switch (Mode) {
+    case vmGray:
+    case vmBlur: {
+      const TBitmap* Source = P.Source();
+      const bool HasSource = NotEmpty(Source);
+      // The pixels from before are read at the layer's own places.
+      if (HasSource && (!Is24(Source) || Source->Width() < R.Right || Source->Height() < R.Bottom)) return false;
+      TBitmap Kept;
+      if (Mode == vmBlur) {
+        if (!HasSource) {
+          Kept.Assign(P.Bitmap);
+          Source = &Kept;
+        }
+        GaussianBlur(P.Bitmap, 12, R);
+      }
+      const int Back = 100 - Opacity;
+      ForMaskRows(Rows, Width, Height, [&](int y, const uint8_t* M) {
+        TRGB* D = RGBRow(P.Bitmap, R.Top + y) + R.Left;
+        thread_local std::vector<TRGB> Own;
+        const TRGB* B;
+        if (Mode == vmGray && !HasSource) {
+          // The layer as it was: its own row before it turns grey.
+          Own.assign(D, D + Width);
+          B = Own.data();
+        } else {
+          B = RGBRow(Source, R.Top + y) + R.Left;
+        }
+        if (Mode == vmGray) PixelRuns::GreyRun(reinterpret_cast<uint8_t*>(D), size_t(Width));
+        for (int i = 0; i < Width; ++i) {
+          TRGB X = D[i];
+          if (M[i] != 255) BlendTRGBMaskPercent(X, B[i], TRGB{M[i], M[i], M[i]}, 100);
+          if (Back >= 1) BlendTRGBPercent(X, B[i], Back);
+          D[i] = X;
+        }
+      });
+      return true;
+    }
+    case vmPattern: {
+      const TBitmap* Pattern = Pictures.Pattern.get();
+      if (!NotEmpty(Pattern)) return true;
+      if (!Is24(Pattern) || Opacity <= 0) return true;
+      const TBitmap* PatternMask = NotEmpty(Pictures.PatternMask.get()) && Is24(Pictures.PatternMask.get())
+                                       ? Pictures.PatternMask.get()
+                                       : nullptr;
+      const int Percent = std::min(Opacity, 100);
+      const int PW = Pattern->Width(), PH = Pattern->Height();
+      ForMaskRows(Rows, Width, Height, [&](int y, const uint8_t* M) {
+        TRGB* D = RGBRow(P.Bitmap, R.Top + y) + R.Left;
+        const TRGB* S = RGBRow(Pattern, y % PH);
+        const TRGB* PM = PatternMask ? RGBRow(PatternMask, y % PatternMask->Height()) : nullptr;
+        if (PM) {
+          // The pattern's own mask repeated over the working mask, the larger value kept.
+          const int MW = PatternMask->Width();
+          for (int i = 0, k = 0, j = 0; i < Width; ++i) {
+            const uint8_t m = std::max(M[i], PM[j].Blue);
+            if (m != 255) BlendTRGBMaskPercent(D[i], S[k], TRGB{m, m, m}, Percent);
+            if (++j == MW) j = 0;
+            if (++k == PW) k = 0;
+          }
+          return;
+        }
+        // The pattern's rows in whole periods, as the mask paint walks them.
+        for (int i0 = 0; i0 < Width; i0 += PW) {
+          const int N = std::min(PW, Width - i0);
+          const uint8_t* MP = M + i0;
+          TRGB* DP = D + i0;
+          for (int k = 0; k < N; ++k)
+            if (MP[k] != 255) BlendTRGBMaskPercent(DP[k], S[k], TRGB{MP[k], MP[k], MP[k]}, Percent);
+        }
+      });
+      return true;
+    }
+    case vmTransparent:
+      if (HasAlpha)
+        PaintColour(P.Mask, clWhite, Opacity);
+      else
+        PaintColour(P.Bitmap, VeilcraftKeyColour, 100);
+      return true;
+    default:
+      PaintColour(P.Bitmap, TColor(P.IntValue("Color")), Opacity);
+      return true;
+  }
 }
 
 TCommandRecord MakeVeilcraft(std::shared_ptr<const TVeilcraftPictures> Pictures) {
@@ -134,24 +421,13 @@ std::unique_ptr<TBitmap> VeilcraftWorkingMask(const TBitmap& Mask, int Width, in
   return W;
 }
 
-void ApplyVeilcraft(const TCommandPass& P, const TVeilcraftPictures& Pictures) {
-  if (!NotEmpty(P.Bitmap) || !NotEmpty(Pictures.Mask.get()) || !P.Values) return;
-  const TRect R = WorkRect(P);
+namespace {
+
+// The mask image effect with its working mask built whole first, then each stage a pass
+// over the rectangle: the road for any mask picture.
+void VeilcraftWholeMask(const TCommandPass& P, const TVeilcraftPictures& Pictures, const TRect& R, int Mode,
+                        int Opacity, bool HasAlpha) {
   const int Width = R.Right - R.Left, Height = R.Bottom - R.Top;
-  if (Width <= 0 || Height <= 0) return;
-  const int Mode = P.IntValue("Mode");
-  const int Opacity = P.IntValue("Opacity");
-  bool HasAlpha = P.HasAlpha();
-  if (Mode == vmTransparent && !HasAlpha && !Pictures.Background) {
-    // A layer above the background shows transparency through its alpha mask only: it
-    // gets an opaque one to paint into.
-    if (!P.Mask) return;
-    InitLayerBitmap(P.Mask, P.Bitmap->Width(), P.Bitmap->Height(), clBlack);
-    HasAlpha = true;
-  }
-  const bool Tile = P.IntValue("Tile") != 0;
-  const int Long = (Tile ? 0 : 1) + (P.IntValue("Blur") != 0 ? 1 : 0) + (Mode == vmBlur ? 1 : 0);
-  TProgressPasses Passes(Long > 0 ? Long : 1);
   const auto W = VeilcraftWorkingMask(*Pictures.Mask, Width, Height, *P.Values, Mode == vmTransparent && !HasAlpha);
   if (!W) return;
   const TRect Whole(0, 0, Width, Height);
@@ -197,6 +473,28 @@ void ApplyVeilcraft(const TCommandPass& P, const TVeilcraftPictures& Pictures) {
       PaintColorMask24(W.get(), Whole, P.Bitmap, R.Left, R.Top, R, TColor(P.IntValue("Color")), Opacity);
       break;
   }
+}
+
+void VeilcraftPass(const TCommandPass& P, const TVeilcraftPictures& Pictures, bool InBands) {
+  if (!NotEmpty(P.Bitmap) || !NotEmpty(Pictures.Mask.get()) || !P.Values) return;
+  const TRect R = WorkRect(P);
+  const int Width = R.Right - R.Left, Height = R.Bottom - R.Top;
+  if (Width <= 0 || Height <= 0) return;
+  const int Mode = P.IntValue("Mode");
+  const int Opacity = P.IntValue("Opacity");
+  bool HasAlpha = P.HasAlpha();
+  if (Mode == vmTransparent && !HasAlpha && !Pictures.Background) {
+    // A layer above the background shows transparency through its alpha mask only: it
+    // gets an opaque one to paint into.
+    if (!P.Mask) return;
+    InitLayerBitmap(P.Mask, P.Bitmap->Width(), P.Bitmap->Height(), clBlack);
+    HasAlpha = true;
+  }
+  const bool Tile = P.IntValue("Tile") != 0;
+  const int Long = (Tile ? 0 : 1) + (P.IntValue("Blur") != 0 ? 1 : 0) + (Mode == vmBlur ? 1 : 0);
+  TProgressPasses Passes(Long > 0 ? Long : 1);
+  if (!InBands || !VeilcraftInBands(P, Pictures, R, Mode, Opacity, HasAlpha))
+    VeilcraftWholeMask(P, Pictures, R, Mode, Opacity, HasAlpha);
   if (!Pictures.Background) return;
   if (Mode == vmTransparent && !HasAlpha) {
     P.Bitmap->SetTransparentColor(VeilcraftKeyColour);
@@ -206,6 +504,14 @@ void ApplyVeilcraft(const TCommandPass& P, const TVeilcraftPictures& Pictures) {
     // (a pass of the transparency mode before it is undone with the pixels).
     KeyColourAsBefore(P.Bitmap, Before);
   }
+}
+
+}  // namespace
+
+void ApplyVeilcraft(const TCommandPass& P, const TVeilcraftPictures& Pictures) { VeilcraftPass(P, Pictures, true); }
+
+void ApplyVeilcraftWholeMask(const TCommandPass& P, const TVeilcraftPictures& Pictures) {
+  VeilcraftPass(P, Pictures, false);
 }
 
 void ApplyTexture(const TCommandPass& P, const TBitmap* Texture) {

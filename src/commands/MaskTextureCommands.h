@@ -58,8 +58,13 @@ void StretchMaskContrast(TBitmap* Mask);
 // and blur modes. Nullptr for an empty mask or size.
 std::unique_ptr<TBitmap> VeilcraftWorkingMask(const TBitmap& Mask, int Width, int Height,
                                               const TCommandValues& Values, bool NoAlpha);
-// The mask image effect in one pass (what the records run).
+// The mask image effect in one pass (what the records run). With a grey mask picture the
+// working mask is made a band of rows at a time and laid with the effect in one pass over
+// each row; other pictures take the whole-mask road.
 void ApplyVeilcraft(const TCommandPass& P, const TVeilcraftPictures& Pictures);
+// The same always by the whole-mask road: the working mask built over the whole rectangle
+// (VeilcraftWorkingMask), then each stage a pass over it. The same pixels.
+void ApplyVeilcraftWholeMask(const TCommandPass& P, const TVeilcraftPictures& Pictures);
 // The texture in one pass.
 void ApplyTexture(const TCommandPass& P, const TBitmap* Texture);
 

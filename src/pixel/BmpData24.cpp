@@ -423,11 +423,30 @@ void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, T
   // The texture column of every layer column once; the rows in bands on every core.
   std::vector<int> Cols(static_cast<size_t>(W));
   for (int i = 0; i < W; ++i) Cols[static_cast<size_t>(i)] = static_cast<int>(Round64(i / Scale) % TW);
+  // A texture pixel acts by its grey alone: the grey of each texture pixel once, and what
+  // each grey makes of each channel value, so that a layer pixel is three look-ups.
+  std::vector<uint8_t> Greys(static_cast<size_t>(TW) * static_cast<size_t>(TH));
+  for (int y = 0; y < TH; ++y) {
+    const TRGB* T = RGBRow(Texture, y);
+    for (int x = 0; x < TW; ++x)
+      Greys[static_cast<size_t>(y) * static_cast<size_t>(TW) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>((T[x].Blue + T[x].Green + T[x].Red) / 3);
+  }
+  std::vector<uint8_t> Effect(256 * 256);
+  for (int g = 0; g < 256; ++g)
+    for (int v = 0; v < 256; ++v) {
+      TRGB P{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
+      TexturePixel(P, TRGB{static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g)}, St);
+      Effect[static_cast<size_t>(g) * 256 + static_cast<size_t>(v)] = P.Blue;
+    }
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     for (int j = Begin; j < End; ++j) {
-      const TRGB* T = RGBRow(Texture, static_cast<int>(Round64(j / Scale) % TH));
+      const uint8_t* G = &Greys[static_cast<size_t>(Round64(j / Scale) % TH) * static_cast<size_t>(TW)];
       TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
-      for (int i = 0; i < W; ++i) TexturePixel(D[i], T[Cols[static_cast<size_t>(i)]], St);
+      for (int i = 0; i < W; ++i) {
+        const uint8_t* L = &Effect[static_cast<size_t>(G[Cols[static_cast<size_t>(i)]]) * 256];
+        D[i] = {L[D[i].Blue], L[D[i].Green], L[D[i].Red]};
+      }
     }
   });
 }

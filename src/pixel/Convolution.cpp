@@ -141,6 +141,22 @@ GW_HOT_CLONES void StoreLimited(uint8_t* Dest, const int32_t* Acc, int N, TFastD
   }
 }
 
+// Percent other than 100, no threshold: each byte moved by Percent toward S div D +
+// Offset, in 32 bits where the caller has checked that no product can overflow them.
+GW_HOT_CLONES void StoreToward(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div, int32_t Offset,
+                               int32_t Percent) {
+  for (int b = 0; b < N; ++b) {
+    const int32_t S = Acc[b];
+    const uint32_t A = static_cast<uint32_t>(S < 0 ? -S : S);
+    int32_t Q = static_cast<int32_t>((static_cast<uint64_t>(A) * Div.Mul) >> Div.Shift);
+    if ((S < 0) != Div.Negative) Q = -Q;
+    Q += Offset;
+    const int32_t O = Dest[b];
+    const int32_t V = O + Percent * (Q - O) / 100;
+    Dest[b] = static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
+  }
+}
+
 inline uint8_t Toward(int O, int64_t N, int Percent) {
   const int64_t V = O + Percent * (N - O) / 100;
   return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
@@ -170,6 +186,9 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
   // 32-bit sums and the fast division when no sum can reach 2^30; otherwise 64 bits.
   const bool Narrow = Bound < (int64_t{1} << 30);
   const TFastDiv Div(Divisor);
+  // Every quotient, less a byte, times the percent stays within 32 bits.
+  const bool Small = Narrow && (Bound / std::llabs(int64_t{Divisor}) + std::llabs(int64_t{Offset}) + 256) * Percent <
+                                   (int64_t{1} << 31);
 
   // An even-sized kernel reaches one row (column) further below (right of) its centre.
   const int Rows = Matrix->Height(), BelowY = Rows - 1 - HY, RightX = Matrix->Width() - 1 - HX;
@@ -236,6 +255,10 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
         SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Cells.size()), N);
       if (T <= 0 && Percent == 100) {
         StoreLimited(D, Acc.data(), N, Div, Offset);
+        return;
+      }
+      if (T <= 0 && Small) {
+        StoreToward(D, Acc.data(), N, Div, Offset, Percent);
         return;
       }
     } else {

@@ -109,13 +109,28 @@ void SortEdgeRows(TPolyEdges& Rows) {
 struct TCoverage {
   int S;
   TIntegerArray Cells;
+  // The runs of cells a span covers whole, as differences (one more than the cells): a
+  // run costs two additions however long it is, and Fold adds them into the cells once a
+  // pixel row.
+  TIntegerArray Runs = TIntegerArray(Cells.size() + 1, 0);
 
   void AddSpan(int a, int b) {
     const int n = static_cast<int>(Cells.size());
     const int First = (a + S - 1) / S, Last = std::min(b / S, n - 1);
-    for (int k = First; k <= Last; ++k) Cells[k] += S;
+    if (First <= Last) {
+      Runs[First] += S;
+      Runs[Last + 1] -= S;
+    }
     if (a % S > 0 && a / S < n) Cells[a / S] += S - a % S;
     if (b % S > 0 && b / S + 1 < n) Cells[b / S + 1] += b % S;
+  }
+  void Fold() {
+    int Run = 0;
+    for (size_t k = 0; k < Cells.size(); ++k) {
+      Run += Runs[k];
+      Cells[k] += Run;
+    }
+    std::fill(Runs.begin(), Runs.end(), 0);
   }
 };
 
@@ -124,11 +139,17 @@ void BlendCoverageRow(TBitmap* Bitmap, int R, int C0, TIntegerArray& Cells, int 
   if (R >= C.Top && R <= C.Bottom) {
     TRGB* Row = RGBRow(Bitmap, R);
     const double Full = double(S) * S;
+    // A cell covered whole takes the colour at the full alpha.
+    const int WholeCell = S * S, WholePercent = Round(1.0 * Alpha);
     const int n = static_cast<int>(Cells.size());
     for (int k = 0; k < n; ++k) {
       const int v = Cells[k];
       const int x = C0 + k;
       if (v <= 0 || x < C.Left || x > C.Right) continue;
+      if (v >= WholeCell) {
+        BlendTRGBPercent(Row[x], Color, WholePercent);
+        continue;
+      }
       const double p = std::min(v / Full, 1.0);
       BlendTRGBPercent(Row[x], Color, Round(p * Alpha));
     }
@@ -166,12 +187,16 @@ void RenderEdgeTable(TBitmap* Bitmap, double y0, double x0, double x1, int S, co
     if (i < S - 1) {
       ++i;
     } else {
+      Cov.Fold();
       BlendCoverageRow(Bitmap, R, C0, Cov.Cells, S, Color, Alpha, C);
       i = 0;
       ++R;
     }
   }
-  if (i > 0) BlendCoverageRow(Bitmap, R, C0, Cov.Cells, S, Color, Alpha, C);
+  if (i > 0) {
+    Cov.Fold();
+    BlendCoverageRow(Bitmap, R, C0, Cov.Cells, S, Color, Alpha, C);
+  }
 }
 
 // Steps 2 to 9 of a fill, with the bounds of all contours already known.

@@ -380,8 +380,12 @@ void TBitmap::Assign(const TBitmap* Source) {
     return;
   }
   FPalette = Source->FPalette;
-  // Every byte is copied below: no need to paint the new pixels first.
-  Reallocate(Source->FWidth, Source->FHeight, Source->FFormat, false, !Source->FBits);
+  // Every byte is copied below: no need to paint the new pixels first. A bitmap of the
+  // same shape keeps its memory (a preview puts its layer back many times: fresh pages
+  // would be faulted in and cleared each time).
+  if (!FBits || !Source->FBits || FWidth != Source->FWidth || FHeight != Source->FHeight ||
+      FFormat != Source->FFormat || FStride != Source->FStride)
+    Reallocate(Source->FWidth, Source->FHeight, Source->FFormat, false, !Source->FBits);
   if (FBits && Source->FBits) std::memcpy(FBits.get(), Source->FBits.get(), static_cast<size_t>(ImageSize()));
   Transparent = Source->Transparent;
   TransparentMode = Source->TransparentMode;
