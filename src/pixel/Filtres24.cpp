@@ -465,22 +465,8 @@ void AddNoise(TBitmap* Bitmap, int Range, TRect Rect) {
 
 namespace {
 
-// The seed of the generator Steps draws after S: the generator's step composed with
-// itself by squaring, so that a band of rows starts where one thread would be.
-uint32_t SeedAfter(uint32_t S, uint64_t Steps) {
-  uint32_t Mult = 1, Plus = 0;
-  uint32_t StepMult = 134775813u, StepPlus = 1u;
-  while (Steps) {
-    if (Steps & 1) {
-      Mult *= StepMult;
-      Plus = Plus * StepMult + StepPlus;
-    }
-    StepPlus = (StepMult + 1) * StepPlus;
-    StepMult *= StepMult;
-    Steps >>= 1;
-  }
-  return Mult * S + Plus;
-}
+// The seed of the generator Steps draws after S.
+uint32_t SeedAfter(uint32_t S, uint64_t Steps) { return RandSeedAfter(S, Steps); }
 
 }  // namespace
 
@@ -759,11 +745,7 @@ namespace {
 // How many draws Diffuse makes per pixel of each kind.
 int DiffuseDraws(int Kind) { return Kind == 0 || Kind == 4 || Kind < 0 || Kind > 5 ? 2 : 1; }
 
-// The next draw below Range from the seed S (which it advances), as Random would give.
-inline int DrawFrom(uint32_t& S, uint32_t Range) {
-  S = NextRandSeed(S);
-  return int((uint64_t(S) * Range) >> 32);
-}
+inline int DrawFrom(uint32_t& S, uint32_t Range) { return RandomFrom(S, Range); }
 
 }  // namespace
 

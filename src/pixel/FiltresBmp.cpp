@@ -1,6 +1,10 @@
 #include "pixel/FiltresBmp.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include "pixel/BandPainter.h"
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
@@ -223,15 +227,19 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
   if (!Bitmap || DotSize < 3 || DotSize > 50 || Step < 1) return;
   TRect R;
   if (!ClipTo(Bitmap, Rect, R)) return;
-  auto Src = std::make_unique<TBitmap>();
-  Src->Assign(Bitmap);
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  // A dot every Step pixels, in the colour of the picture at its place as it was.
+  const int Cols = (R.Width() + Step - 1) / Step, Rows = (R.Height() + Step - 1) / Step;
+  std::vector<TColor> Colors(size_t(Cols) * size_t(Rows));
+  for (int i = 0; i < Rows; ++i)
+    for (int j = 0; j < Cols; ++j) Colors[size_t(i) * Cols + j] = PixelOf(Bitmap, R.Left + j * Step, R.Top + i * Step);
   if (!ProgressStep(0, R.Height())) {
     ProgressStep(2, 0);
     return;
   }
   TProgressGuard Guard;
-  TCanvas* Cv = Bitmap->Canvas();
   if (BackColor != clNone) {
+    TCanvas* Cv = Bitmap->Canvas();
     Cv->Pen.Mode = TPenMode::pmCopy;
     Cv->Pen.Style = TPenStyle::psSolid;
     Cv->Pen.Width = 1;
@@ -240,16 +248,30 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
     Cv->FillRect(R);
   }
   Randomize();
-  TClipScope Clip(Cv, R);
-  for (int y = R.Top; y < R.Bottom; y += Step) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    for (int x = R.Left; x < R.Right; x += Step) {
-      const TColor C = PixelOf(Src.get(), x, y);
-      Cv->Pen.Color = C;
-      Cv->Brush.Color = C;
-      const int rx = Random(DotSize);
-      const int ry = Random(DotSize);
-      Cv->Ellipse(x - rx, y - ry, x + DotSize - rx, y + DotSize - ry);
+  // Two draws per dot, row by row: a band starts each row of dots from the seed the dots
+  // before it leave. The dots are drawn in order, each over the earlier ones, so every
+  // band draws the dots that reach into it and gets the pixels of one pass.
+  const uint32_t Start = Rng::RandSeed;
+  TBandProgress Progress(0, Step, 1);
+  PaintInRowBands(Bitmap, R, [&](QPainter& P, int Top, int Bottom) {
+    // A dot covers DotSize rows from at most DotSize - 1 above its place.
+    const int First = std::max(0, (Top - R.Top - DotSize) / Step);
+    const int Last = std::min(Rows, (Bottom - R.Top + DotSize) / Step + 1);
+    for (int i = First; i < Last; ++i) {
+      if (!Progress.Step()) return;
+      const int y = R.Top + i * Step;
+      uint32_t S = RandSeedAfter(Start, 2 * (uint64_t(i) * uint64_t(Cols)));
+      for (int j = 0; j < Cols; ++j) {
+        const int x = R.Left + j * Step;
+        const TColor C = Colors[size_t(i) * Cols + j];
+        const int rx = RandomFrom(S, uint32_t(DotSize));
+        const int ry = RandomFrom(S, uint32_t(DotSize));
+        if (y - ry >= Bottom || y + DotSize - ry <= Top) continue;
+        P.setPen(CanvasPen(C, 1));
+        P.setBrush(CanvasBrush(C));
+        P.drawEllipse(QRect(x - rx, y - ry, DotSize - 1, DotSize - 1));
+      }
     }
-  }
+  });
+  Rng::RandSeed = RandSeedAfter(Start, 2 * (uint64_t(Rows) * uint64_t(Cols)));
 }

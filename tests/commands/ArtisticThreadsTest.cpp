@@ -103,7 +103,8 @@ TEST(ArtisticThreads, SameBytesOnOneThreadAndOnManyInAnyBands) {
 }
 
 // Digests of the recipes whose every step kept its algorithm, taken before their steps
-// were split into bands.
+// were split into bands. (The recipes with pencil and hatching strokes now draw each row's
+// strokes from a stretch of the generator's sequence of its own, so their bytes changed.)
 TEST(ArtisticThreads, UnchangedAlgorithmsGiveTheirFormerBytes) {
   const std::map<std::string, uint64_t> Former = {
       {"MenuFiltreArographe", 0x91adfe9e3c8c3e0bull},
@@ -114,11 +115,6 @@ TEST(ArtisticThreads, UnchangedAlgorithmsGiveTheirFormerBytes) {
       {"MenuFiltreEtaler", 0x1942c36fda8328a5ull},
       {"MenuFiltreEncre", 0xd3d546167d26269aull},
       {"MenuFiltrePointillisme", 0x1a23d464df369dbcull},
-      {"MenuFiltreFusain", 0xa76aef3e2e9fbe06ull},
-      {"MenuFiltreCrayonNoir", 0xf28a66ee5838aabcull},
-      {"MenuFiltrePastel", 0x2e9b4eb25e78ecb4ull},
-      {"MenuFiltreBD", 0x4a9340c7d9376599ull},
-      {"MenuFiltreCrayons", 0x49d0dc77bb8f708eull},
       {"MenuFiltreCarreaux", 0x48168787f7b8b80eull},
       {"MenuFiltreMosaique", 0x9e83a2238c5ff8c6ull},
       {"MenuFiltrePuzzle", 0x55eb70aff95eb019ull},
@@ -128,10 +124,6 @@ TEST(ArtisticThreads, UnchangedAlgorithmsGiveTheirFormerBytes) {
       {"AeroWide", 0x2e7353cb1dc6fdb9ull},
       {"SmudgeFar", 0x4acb31b4b6eccc08ull},
       {"PointSpaced", 0xa56e8bcba0f700aull},
-      {"CharcoalBlood", 0xec3077574c1126c8ull},
-      {"BlackPencilDense", 0x85afb5da1287da1full},
-      {"PastelsTexture", 0x9c6a49c9efc2578full},
-      {"ComicsPencil", 0xc2a1ed6c423a5ad3ull},
       {"PuzzleFlat", 0x503534a48247662cull},
       {"PuzzleRelief", 0x50e176bbac78a515ull},
       {"MosaicPlain", 0xfe96b11ebf099e6ull},
@@ -147,7 +139,7 @@ TEST(ArtisticThreads, UnchangedAlgorithmsGiveTheirFormerBytes) {
     ++Checked;
     EXPECT_EQ(RunDigest(C), It->second) << C.Name;
   }
-  EXPECT_GT(Checked, 10);
+  EXPECT_EQ(Checked, 24);
 }
 
 }  // namespace
