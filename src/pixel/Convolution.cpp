@@ -470,17 +470,20 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     Out.Sums.resize(size_t(W));
     Sums.resize(size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
+    uint16_t* In = Sums.data();
     for (int i = 0; i < W; ++i) {
       const int S = Row[i].Blue + Row[i].Green + Row[i].Red;
-      Sums[size_t(i)] = uint16_t(Maximum ? 765 - S : S);
+      In[i] = uint16_t(Maximum ? 765 - S : S);
     }
+    TRGB* OutPixels = Out.Pixels.data();
+    uint16_t* OutSums = Out.Sums.data();
     for (int i = 0; i < W; ++i) {
       int Best = std::max(i - Radius, 0);
       const int Last = std::min(i + Radius, W - 1);
       for (int j = Best + 1; j <= Last; ++j)
-        if (Sums[size_t(j)] < Sums[size_t(Best)]) Best = j;
-      Out.Pixels[size_t(i)] = Row[Best];
-      Out.Sums[size_t(i)] = Sums[size_t(Best)];
+        if (In[j] < In[Best]) Best = j;
+      OutPixels[i] = Row[Best];
+      OutSums[i] = In[Best];
     }
   };
   const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
@@ -521,12 +524,22 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
       const int N = Last - First + 1;
       // Rows below y are read before row y is written; rows above were read already.
       for (int k = 0; k < N; ++k) Window[size_t(k)] = RowOf(First + k);
+      const uint16_t* Sum[7];
+      const TRGB* Pix[7];
+      for (int k = 0; k < N; ++k) {
+        Sum[k] = Window[size_t(k)]->Sums.data();
+        Pix[k] = Window[size_t(k)]->Pixels.data();
+      }
       TRGB* D = RGBRow(Bitmap, y) + R.Left;
       for (int i = 0; i < W; ++i) {
-        const TRowOut* Best = Window[0];
+        int Best = 0;
+        uint16_t BestSum = Sum[0][i];
         for (int k = 1; k < N; ++k)
-          if (Window[size_t(k)]->Sums[size_t(i)] < Best->Sums[size_t(i)]) Best = Window[size_t(k)];
-        D[i] = Best->Pixels[size_t(i)];
+          if (Sum[k][i] < BestSum) {
+            Best = k;
+            BestSum = Sum[k][i];
+          }
+        D[i] = Pix[Best][i];
       }
     }
   });

@@ -58,10 +58,8 @@ uint64_t RunDigest(const TValueSet& C) {
   for (const auto& [Name, Value] : C.Values) EXPECT_TRUE(V.Set(Name, Value)) << C.Name << " " << Name;
   TBitmapRun Run;
   Run.Rect = TRect(3, 4, 259, 236);
-  FreezeRandomize(true);
-  Rng::RandSeed = 12345;
+  Rng::RandSeed = 12345;  // the test main keeps Randomize from reseeding
   EXPECT_TRUE(RunOnBitmap(*C.Record, V, B.get(), nullptr, Run)) << C.Name;
-  FreezeRandomize(false);
   return BitmapDigest(*B);
 }
 

@@ -130,7 +130,6 @@ TLook LookOf(const TBitmap& B) {
 
 TEST(ArtisticStepsBands, PencilStrokesKeepTheirLook) {
   auto Src = TestPicture(400, 300, 9);
-  FreezeRandomize(true);
   for (int Orientation : {0, 1, 2}) {
     auto Old = SolidBitmap(400, 300, clWhite), New = SolidBitmap(400, 300, clWhite);
     Rng::RandSeed = 77;
@@ -143,7 +142,6 @@ TEST(ArtisticStepsBands, PencilStrokesKeepTheirLook) {
     EXPECT_NEAR(B.Mean, A.Mean, 3.0) << Orientation;
     EXPECT_FALSE(SameBitmaps(*Old, *New)) << Orientation;
   }
-  FreezeRandomize(false);
 }
 
 // An antialiased dot as it was drawn with the library's rounding.
