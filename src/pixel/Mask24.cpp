@@ -438,16 +438,30 @@ void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale,
   Grid.Cell(0, 0) = uint8_t(Random(192));
   Grid.Subdivide(0, 0, S, S);
 
+  // The grid is walked to and fro, one step every second pixel, down the rectangle and
+  // along each row afresh: the grid row of every picture row and the grid column of every
+  // picture column are worked out first, then the rows go on the cores.
+  std::vector<int> RowOf(size_t(R.Height())), ColOf(size_t(R.Width()));
   int Row = 0, RowStep = 1;
   for (int y = R.Top; y < R.Bottom; ++y) {
     if (y % 2 == 0) Walk(Row, RowStep, S);
-    TRGB* Out = RGBRow(Bitmap, y);
-    int Col = 0, ColStep = 1;
-    for (int x = R.Left; x < R.Right; ++x) {
-      if (x % 2 == 0) Walk(Col, ColStep, S);
-      const int V = Grid.Cell(Col, Row);
-      Out[x] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
-                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
-    }
+    RowOf[size_t(y - R.Top)] = Row;
   }
+  int Col = 0, ColStep = 1;
+  for (int x = R.Left; x < R.Right; ++x) {
+    if (x % 2 == 0) Walk(Col, ColStep, S);
+    ColOf[size_t(x - R.Left)] = Col;
+  }
+  // The colour of every grid value (1 .. 192).
+  TRGB Shade[256];
+  for (int V = 0; V < 256; ++V)
+    Shade[V] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
+                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      TRGB* Out = RGBRow(Bitmap, y) + R.Left;
+      const int GridRow = RowOf[size_t(y - R.Top)];
+      for (int i = 0; i < R.Width(); ++i) Out[i] = Shade[Grid.Cell(ColOf[size_t(i)], GridRow)];
+    }
+  });
 }
