@@ -734,10 +734,22 @@ void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tol
 void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int Percent, TRect Rect) {
   // A step of 0 or less would never reach the bottom.
   if (Percent <= 0 || LineHeight + Gap <= 0 || !PrepareRect(Bitmap, Rect)) return;
-  for (int y = Rect.Top + Gap; y < Rect.Bottom; y += LineHeight + Gap) {
-    const int H = y + LineHeight > Rect.Bottom ? Rect.Bottom - y : LineHeight;
-    MixColor(Bitmap, Color, Percent, ::Rect(Rect.Left, y, Rect.Right, y + H));
-  }
+  if (LineHeight <= 0) return;
+  // The rows of the lines mixed with the colour, the rows in bands on the cores.
+  Percent = std::min(Percent, 100);
+  const TRGB C = ColorToTRGB(Color);
+  TToneTable TR, TG, TB;
+  MakeMixTable(C.Red, Percent, TR);
+  MakeMixTable(C.Green, Percent, TG);
+  MakeMixTable(C.Blue, Percent, TB);
+  const int Period = LineHeight + Gap;
+  Parallel::ForBands(Rect.Height(), Parallel::RowsPerBand(Rect.Width()), [&](int Begin, int End) {
+    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
+      const int Offset = y - (Rect.Top + Gap);
+      if (Offset < 0 || Offset % Period >= LineHeight) continue;
+      PixelRuns::MapChannels(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, size_t(Rect.Width()), TB, TG, TR);
+    }
+  });
 }
 
 namespace {
