@@ -466,7 +466,9 @@ void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {
     Dest->SetSize(W, H);
   }
   if (W > 0)
-    for (int y = 0; y < H; ++y) std::memcpy(Dest->ScanLine(y), Src->ScanLine(y), static_cast<size_t>(W) * 3);
+    Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+      for (int y = Begin; y < End; ++y) std::memcpy(Dest->ScanLine(y), Src->ScanLine(y), static_cast<size_t>(W) * 3);
+    });
   Dest->Transparent = Src->Transparent;
   Dest->SetTransparentColor(Src->TransparentMode == TTransparentMode::tmFixed ? Src->TransparentColor() : clDefault);
 }

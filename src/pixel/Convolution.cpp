@@ -470,15 +470,120 @@ void MaximumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   MinMaxPass(Bitmap, RadiusX, RadiusY, Rect, true);
 }
 
-void MinimumFilter(TBitmap* Bitmap, int Radius, TRect Rect) {
-  MinimumPass(Bitmap, Radius, 0, Rect);
-  MinimumPass(Bitmap, 0, Radius, Rect);
+namespace {
+
+// The pass along the rows and the pass down the columns of a small square window in one
+// walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
+// lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
+// pixel repeated beyond the rectangle), the leftmost on ties; down a column, the same
+// among the rows of the first pass, the upper one on ties: what the two passes give one
+// after the other. Bands of rows go on the cores; the first-pass rows around each
+// boundary between bands are worked out before any band writes.
+void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) {
+  TProgressGuard Guard;
+  const int W = R.Width(), H = R.Height(), Top = R.Top, Bottom = R.Bottom;
+  // A first-pass row: its pixels and their sums (for the maximum, 765 - sum), so that
+  // both filters keep the smallest.
+  struct TRowOut {
+    std::vector<TRGB> Pixels;
+    std::vector<uint16_t> Sums;
+  };
+  auto FirstPass = [&](int y, TRowOut& Out, std::vector<uint16_t>& Sums) {
+    Out.Pixels.resize(size_t(W));
+    Out.Sums.resize(size_t(W));
+    Sums.resize(size_t(W));
+    const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
+    uint16_t* In = Sums.data();
+    for (int i = 0; i < W; ++i) {
+      const int S = Row[i].Blue + Row[i].Green + Row[i].Red;
+      In[i] = uint16_t(Maximum ? 765 - S : S);
+    }
+    TRGB* OutPixels = Out.Pixels.data();
+    uint16_t* OutSums = Out.Sums.data();
+    for (int i = 0; i < W; ++i) {
+      int Best = std::max(i - Radius, 0);
+      const int Last = std::min(i + Radius, W - 1);
+      for (int j = Best + 1; j <= Last; ++j)
+        if (In[j] < In[Best]) Best = j;
+      OutPixels[i] = Row[Best];
+      OutSums[i] = In[Best];
+    }
+  };
+  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
+  auto BandTop = [&](int B) { return Top + Parallel::BandStart(H, Bands, B); };
+  // Around each inner boundary: the first-pass rows from Radius above it to Radius below.
+  std::vector<std::vector<TRowOut>> Edges(size_t(std::max(Bands, 1)));
+  Parallel::ForEachBand(Bands - 1, [&](int I) {
+    const int B = I + 1;
+    std::vector<uint16_t> Sums;
+    auto& E = Edges[size_t(B)];
+    E.resize(size_t(2 * Radius));
+    for (int k = 0; k < 2 * Radius; ++k) {
+      const int y = BandTop(B) - Radius + k;
+      if (y >= Top && y < Bottom) FirstPass(y, E[size_t(k)], Sums);
+    }
+  });
+  TBandProgress Progress;
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = BandTop(B), End = BandTop(B + 1);
+    const int RingRows = 2 * Radius + 1;
+    std::vector<TRowOut> Ring(static_cast<size_t>(RingRows));
+    std::vector<int> Held(size_t(RingRows), Top - 1);
+    std::vector<uint16_t> Sums;
+    std::vector<const TRowOut*> Window(static_cast<size_t>(RingRows));
+    auto RowOf = [&](int q) -> const TRowOut* {
+      if (q < Begin) return &Edges[size_t(B)][size_t(q - (Begin - Radius))];
+      if (q >= End) return &Edges[size_t(B + 1)][size_t(q - (End - Radius))];
+      const size_t Slot = size_t(q % RingRows);
+      if (Held[Slot] != q) {
+        FirstPass(q, Ring[Slot], Sums);
+        Held[Slot] = q;
+      }
+      return &Ring[Slot];
+    };
+    for (int y = Begin; y < End; ++y) {
+      if (!Progress.Step()) return;
+      const int First = std::max(Top, y - Radius), Last = std::min(Bottom - 1, y + Radius);
+      const int N = Last - First + 1;
+      // Rows below y are read before row y is written; rows above were read already.
+      for (int k = 0; k < N; ++k) Window[size_t(k)] = RowOf(First + k);
+      const uint16_t* Sum[7];
+      const TRGB* Pix[7];
+      for (int k = 0; k < N; ++k) {
+        Sum[k] = Window[size_t(k)]->Sums.data();
+        Pix[k] = Window[size_t(k)]->Pixels.data();
+      }
+      TRGB* D = RGBRow(Bitmap, y) + R.Left;
+      for (int i = 0; i < W; ++i) {
+        int Best = 0;
+        uint16_t BestSum = Sum[0][i];
+        for (int k = 1; k < N; ++k)
+          if (Sum[k][i] < BestSum) {
+            Best = k;
+            BestSum = Sum[k][i];
+          }
+        D[i] = Pix[Best][i];
+      }
+    }
+  });
 }
 
-void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect) {
-  MaximumPass(Bitmap, Radius, 0, Rect);
-  MaximumPass(Bitmap, 0, Radius, Rect);
+// Both passes of a square window, in one walk when the window is small.
+void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum) {
+  if (Radius >= 1 && Radius <= 3 && Bitmap && Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
+    if (!BeginWindowRoutine(Bitmap, Rect)) return;
+    SmallSquareRank(Bitmap, Rect, Radius, Maximum);
+    return;
+  }
+  MinMaxPass(Bitmap, Radius, 0, Rect, Maximum);
+  MinMaxPass(Bitmap, 0, Radius, Rect, Maximum);
 }
+
+}  // namespace
+
+void MinimumFilter(TBitmap* Bitmap, int Radius, TRect Rect) { SquareRank(Bitmap, Radius, Rect, false); }
+
+void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect) { SquareRank(Bitmap, Radius, Rect, true); }
 
 // ---- Median ----
 

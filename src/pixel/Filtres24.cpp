@@ -212,11 +212,10 @@ void GrayScaleMode(TBitmap* Bitmap, int Mode, TRect R) {
 void Negative(TBitmap* Bitmap, TRect R) {
   if (!ClipTo24(Bitmap, R)) return;
   // 255 - b, written as the complement so that the row runs as wide words.
-  const ptrdiff_t Stride = Bitmap->RowStride();
-  uint8_t* Row = Bitmap->ScanLine(R.Top) + static_cast<ptrdiff_t>(R.Left) * 3;
-  const int N = R.Width() * 3;
-  for (int y = R.Top; y < R.Bottom; ++y, Row += Stride)
-    for (int i = 0; i < N; ++i) Row[i] = uint8_t(~Row[i]);
+  ForEachRowInBands(Bitmap, R, [](uint8_t* Row, size_t W) {
+    const size_t N = W * 3;
+    for (size_t i = 0; i < N; ++i) Row[i] = uint8_t(~Row[i]);
+  });
 }
 
 void Posterize(TBitmap* Bitmap, int Step, TRect R) {
@@ -466,22 +465,8 @@ void AddNoise(TBitmap* Bitmap, int Range, TRect Rect) {
 
 namespace {
 
-// The seed of the generator Steps draws after S: the generator's step composed with
-// itself by squaring, so that a band of rows starts where one thread would be.
-uint32_t SeedAfter(uint32_t S, uint64_t Steps) {
-  uint32_t Mult = 1, Plus = 0;
-  uint32_t StepMult = 134775813u, StepPlus = 1u;
-  while (Steps) {
-    if (Steps & 1) {
-      Mult *= StepMult;
-      Plus = Plus * StepMult + StepPlus;
-    }
-    StepPlus = (StepMult + 1) * StepPlus;
-    StepMult *= StepMult;
-    Steps >>= 1;
-  }
-  return Mult * S + Plus;
-}
+// The seed of the generator Steps draws after S.
+uint32_t SeedAfter(uint32_t S, uint64_t Steps) { return RandSeedAfter(S, Steps); }
 
 }  // namespace
 
@@ -512,11 +497,25 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
 
 void Pixelate(TBitmap* Bitmap, int Size, TRect Rect) {
   if (Size <= 0 || !PrepareRect(Bitmap, Rect)) return;
-  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
-    TRGB* Row = RGBRow(Bitmap, y);
-    const TRGB* Src = RGBRow(Bitmap, Size * (y / Size));
-    for (int x = Rect.Left; x < Rect.Right; ++x) Row[x] = Src[Size * (x / Size)];
-  }
+  // Every pixel takes the colour of its cell's top left corner (cells on the picture's
+  // grid). The rows of a cell stay in one band: its first row, written first, keeps the
+  // corner colours the cell's other rows read.
+  const int FirstCell = Rect.Top / Size, Cells = (Rect.Bottom - 1) / Size - FirstCell + 1;
+  const int BandCells = std::max(1, Parallel::RowsPerBand(Rect.Width()) / Size);
+  Parallel::ForBands(Cells, BandCells, [&](int Begin, int End) {
+    for (int c = FirstCell + Begin; c < FirstCell + End; ++c) {
+      const int Y0 = std::max(Rect.Top, c * Size), Y1 = std::min(Rect.Bottom, (c + 1) * Size);
+      const TRGB* Src = RGBRow(Bitmap, c * Size);
+      for (int y = Y0; y < Y1; ++y) {
+        TRGB* Row = RGBRow(Bitmap, y);
+        for (int x = Rect.Left; x < Rect.Right;) {
+          const int Corner = Size * (x / Size), Stop = std::min(Rect.Right, Corner + Size);
+          const TRGB C = Src[Corner];
+          for (; x < Stop; ++x) Row[x] = C;
+        }
+      }
+    }
+  });
 }
 
 void SetHueFromColor(TBitmap* Bitmap, TColor Color, TRect Rect) {
@@ -735,43 +734,125 @@ void PartialDesaturate(TBitmap* Bitmap, TColor Color, float Intensity, float Tol
 void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int Percent, TRect Rect) {
   // A step of 0 or less would never reach the bottom.
   if (Percent <= 0 || LineHeight + Gap <= 0 || !PrepareRect(Bitmap, Rect)) return;
-  for (int y = Rect.Top + Gap; y < Rect.Bottom; y += LineHeight + Gap) {
-    const int H = y + LineHeight > Rect.Bottom ? Rect.Bottom - y : LineHeight;
-    MixColor(Bitmap, Color, Percent, ::Rect(Rect.Left, y, Rect.Right, y + H));
-  }
+  if (LineHeight <= 0) return;
+  // The rows of the lines mixed with the colour, the rows in bands on the cores.
+  Percent = std::min(Percent, 100);
+  const TRGB C = ColorToTRGB(Color);
+  TToneTable TR, TG, TB;
+  MakeMixTable(C.Red, Percent, TR);
+  MakeMixTable(C.Green, Percent, TG);
+  MakeMixTable(C.Blue, Percent, TB);
+  const int Period = LineHeight + Gap;
+  Parallel::ForBands(Rect.Height(), Parallel::RowsPerBand(Rect.Width()), [&](int Begin, int End) {
+    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
+      const int Offset = y - (Rect.Top + Gap);
+      if (Offset < 0 || Offset % Period >= LineHeight) continue;
+      PixelRuns::MapChannels(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, size_t(Rect.Width()), TB, TG, TR);
+    }
+  });
 }
+
+namespace {
+
+// How many draws Diffuse makes per pixel of each kind.
+int DiffuseDraws(int Kind) { return Kind == 0 || Kind == 4 || Kind < 0 || Kind > 5 ? 2 : 1; }
+
+inline int DrawFrom(uint32_t& S, uint32_t Range) { return RandomFrom(S, Range); }
+
+}  // namespace
 
 void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
   if (Radius <= 0 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
-  const int N = 2 * Radius + 1;
-  TScanLinesManager Lines(Bitmap, Rect);
-  Lines.InitBuffer(Lines.GetScanLine(Rect.Top), Radius + 1);
-  for (int y = Rect.Top; y < Rect.Bottom; ++y) {
-    Lines.AddBufferLine(Lines.GetScanLine(y));
-    TRGB* D = Lines.GetRGBLine(y);
-    for (int x = Rect.Left; x < Rect.Right; ++x) {
-      int SX, SY;
+  // Every pixel takes the colour of a pixel drawn at random near it in the picture as it
+  // was (places outside the rectangle move to its nearest edge). The draws run row by
+  // row: a band of rows starts from the seed the rows above it leave, so the pixels are
+  // those of one thread.
+  const uint32_t Start = Rng::RandSeed;
+  const uint64_t Draws = uint64_t(DiffuseDraws(Kind));
+  const int Top = Rect.Top, Bottom = Rect.Bottom, Left = Rect.Left, W = Rect.Width(), H = Rect.Height();
+  const size_t RowBytes = size_t(W) * 3;
+  const uint32_t N = uint32_t(2 * Radius + 1), Near = uint32_t(Radius + 1);
+  // Rows a band reads beyond its own: Radius above and below. Each band has at least as
+  // many rows, so the rows around a boundary belong to the two bands beside it.
+  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
+  auto BandTop = [&](int B) { return Top + Parallel::BandStart(H, Bands, B); };
+  // Around each inner boundary, the rows [boundary - Radius, boundary + Radius) as they
+  // were, saved before any band writes.
+  const size_t SavedRows = size_t(2 * Radius);
+  Parallel::TScratch Saved(std::max<size_t>(1, size_t(std::max(Bands - 1, 0)) * SavedRows * RowBytes));
+  auto SavedAt = [&](int B) { return Saved.Data() + size_t(B - 1) * SavedRows * RowBytes; };
+  auto SavedFirst = [&](int B) { return BandTop(B) - Radius; };
+  Parallel::ForEachBand(Bands - 1, [&](int I) {
+    const int B = I + 1, First = SavedFirst(B);
+    for (int k = 0; k < int(SavedRows); ++k) {
+      const int y = First + k;
+      if (y < Top || y >= Bottom) continue;
+      std::memcpy(SavedAt(B) + size_t(k) * RowBytes, Bitmap->ScanLine(y) + size_t(Left) * 3, RowBytes);
+    }
+  });
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = BandTop(B), End = BandTop(B + 1);
+    // The band's own rows as they were, Radius + 1 of them back from the current row.
+    const int RingRows = Radius + 1;
+    Parallel::TScratch Ring(size_t(RingRows) * RowBytes);
+    auto RowOf = [&](int SY, int y) -> const TRGB* {
+      SY = std::clamp(SY, Top, Bottom - 1);
+      const uint8_t* P;
+      if (SY >= End)
+        P = SavedAt(B + 1) + size_t(SY - SavedFirst(B + 1)) * RowBytes;
+      else if (SY < Begin)
+        P = SavedAt(B) + size_t(SY - SavedFirst(B)) * RowBytes;
+      else if (SY > y)
+        P = Bitmap->ScanLine(SY) + size_t(Left) * 3;
+      else
+        P = Ring.Data() + size_t(SY % RingRows) * RowBytes;
+      return reinterpret_cast<const TRGB*>(P);
+    };
+    // The rows one draw can reach, from y - Radius to y + Radius.
+    std::vector<const TRGB*> Rows(N);
+    uint32_t S = SeedAfter(Start, uint64_t(Begin - Top) * uint64_t(W) * Draws);
+    for (int y = Begin; y < End; ++y) {
+      TRGB* D = reinterpret_cast<TRGB*>(Bitmap->ScanLine(y) + size_t(Left) * 3);
+      std::memcpy(Ring.Data() + size_t(y % RingRows) * RowBytes, D, RowBytes);
+      for (int k = -Radius; k <= Radius; ++k) Rows[size_t(k + Radius)] = RowOf(y + k, y);
+      const TRGB* const* Mid = Rows.data() + Radius;
+      auto Pick = [&](int x, int DX, int DY) { D[x] = Mid[DY][std::clamp(x + DX, 0, W - 1)]; };
       switch (Kind) {
-        case 1: SX = x + Random(N) - Radius; SY = y; break;
-        case 2: SX = x; SY = y + Random(N) - Radius; break;
-        case 3: { const int T = Random(N) - Radius; SX = x + T; SY = y - T; break; }
-        case 4: SX = x + Random(Radius + 1); SY = y + Random(Radius + 1); break;
-        case 5: { const int T = Random(N) - Radius; SX = x + T; SY = y + T; break; }
+        case 1:
+          for (int x = 0; x < W; ++x) Pick(x, DrawFrom(S, N) - Radius, 0);
+          break;
+        case 2:
+          for (int x = 0; x < W; ++x) Pick(x, 0, DrawFrom(S, N) - Radius);
+          break;
+        case 3:
+          for (int x = 0; x < W; ++x) {
+            const int T = DrawFrom(S, N) - Radius;
+            Pick(x, T, -T);
+          }
+          break;
+        case 4:
+          for (int x = 0; x < W; ++x) {
+            const int DX = DrawFrom(S, Near);
+            Pick(x, DX, DrawFrom(S, Near));
+          }
+          break;
+        case 5:
+          for (int x = 0; x < W; ++x) {
+            const int T = DrawFrom(S, N) - Radius;
+            Pick(x, T, T);
+          }
+          break;
         default:
-          SX = x + Random(N) - Radius;
-          SY = y + Random(N) - Radius;
+          for (int x = 0; x < W; ++x) {
+            const int DX = DrawFrom(S, N) - Radius;
+            Pick(x, DX, DrawFrom(S, N) - Radius);
+          }
           break;
       }
-      SX = std::clamp(SX, Rect.Left, Rect.Right - 1);
-      // Rows at or above y come unfiltered from the buffer (the top row standing in above
-      // the rectangle), rows below from the bitmap. On the last row, rows below repeat
-      // that row as it was: its bitmap row is being written.
-      const TRGB* Row = SY <= y || y == Rect.Bottom - 1 ? Lines.GetBufferRGBLine(std::max(Radius + std::min(SY, y) - y, 0))
-                                                        : Lines.GetRGBLine(std::min(SY, Rect.Bottom - 1));
-      D[x] = Row[SX];
     }
-  }
+  });
+  Rng::RandSeed = SeedAfter(Start, uint64_t(H) * uint64_t(W) * Draws);
 }
 
 // ---- Kernel wrappers ----

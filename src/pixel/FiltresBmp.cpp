@@ -1,6 +1,11 @@
 #include "pixel/FiltresBmp.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include "pixel/BandPainter.h"
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
@@ -160,10 +165,32 @@ void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool O
 
 namespace {
 
+// A one-pixel line as the canvas draws it (its last pixel left out), within Clip.
+void ThinLine(TBitmap* B, int X1, int Y1, int X2, int Y2, const TRGB& Color, const TRect& Clip) {
+  const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
+  const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
+  int Err = dx + dy;
+  int X = X1, Y = Y1;
+  while (X != X2 || Y != Y2) {
+    if (PtInRect(Clip, {X, Y})) RGBRow(B, Y)[X] = Color;
+    const int E2 = 2 * Err;
+    if (E2 >= dy) {
+      Err += dy;
+      X += sx;
+    }
+    if (E2 <= dx) {
+      Err += dx;
+      Y += sy;
+    }
+  }
+}
+
 // The common frame of the cross-stitch filters: checks, fills Rect with BackColor and
-// calls Cell for the top-left corner of every cell, one progress question per row.
+// calls Cell(painter, band clip, x, y, colour) for the top-left corner of every cell, in
+// bands of rows on the cores: each band draws, in order, the cells whose stitches reach
+// Reach pixels or less beyond the cell into it.
 template <class F>
-void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, int PenWidth, const TRect& Rect,
+void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, int Reach, const TRect& Rect,
                  F Cell) {
   if (!Src || CellSize < 3 || CellSize > 50) return;
   TRect R;
@@ -175,18 +202,26 @@ void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, in
   TProgressGuard Guard;
   TakeSize(Dest, Src);
   if (!ClipTo(Dest, R, R)) return;
-  TCanvas* Cv = Dest->Canvas();
-  Cv->Pen.Mode = TPenMode::pmCopy;
-  Cv->Pen.Style = TPenStyle::psSolid;
-  Cv->Pen.Width = PenWidth;
-  Cv->Brush.Color = BackColor;
-  Cv->Brush.Style = TBrushStyle::bsSolid;
-  Cv->FillRect(R);
-  TClipScope Clip(Cv, R);
-  for (int y = R.Top; y < R.Bottom; y += CellSize) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    for (int x = R.Left; x < R.Right; x += CellSize) Cell(Cv, x, y, PixelOf(Src, x, y));
-  }
+  // The colours of the cells, as the source has them (a source that is the picture itself
+  // is filled with the background first).
+  const int Cols = (R.Width() + CellSize - 1) / CellSize, Rows = (R.Height() + CellSize - 1) / CellSize;
+  std::vector<TColor> Colors(size_t(Cols) * size_t(Rows), BackColor);
+  if (Src != Dest)
+    for (int i = 0; i < Rows; ++i)
+      for (int j = 0; j < Cols; ++j)
+        Colors[size_t(i) * Cols + j] = PixelOf(Src, R.Left + j * CellSize, R.Top + i * CellSize);
+  TBandProgress Progress(0, CellSize, 1);
+  PaintInRowBands(Dest, R, [&](QPainter& P, int Top, int Bottom) {
+    P.fillRect(QRect(R.Left, Top, R.Width(), Bottom - Top), CanvasBrush(BackColor));
+    const TRect Clip(R.Left, Top, R.Right, Bottom);
+    const int First = std::max(0, (Top - R.Top - CellSize - Reach) / CellSize);
+    const int Last = std::min(Rows, (Bottom - R.Top + Reach) / CellSize + 1);
+    for (int i = First; i < Last; ++i) {
+      if (!Progress.Step()) return;
+      for (int j = 0; j < Cols; ++j)
+        Cell(P, Clip, R.Left + j * CellSize, R.Top + i * CellSize, Colors[size_t(i) * Cols + j]);
+    }
+  });
 }
 
 }  // namespace
@@ -195,27 +230,38 @@ void CrossStitchLines(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSiz
                       bool Diagonal2, const TRect& Rect) {
   if (PenWidth < 1 || PenWidth > 5) return;
   const int o = PenWidth / 2;
-  StitchCells(Src, Dest, BackColor, CellSize, PenWidth, Rect, [&](TCanvas* Cv, int x, int y, TColor C) {
-    Cv->Pen.Color = C;
-    if (Diagonal1) {
-      Cv->MoveTo(x + o, y + o);
-      Cv->LineTo(x + CellSize - o, y + CellSize - o);
-    }
-    if (Diagonal2) {
-      Cv->MoveTo(x + CellSize - o, y + o);
-      Cv->LineTo(x + o, y + CellSize - o);
-    }
-  });
+  StitchCells(Src, Dest, BackColor, CellSize, PenWidth + 1, Rect,
+              [&](QPainter& P, const TRect& Clip, int x, int y, TColor C) {
+                auto Line = [&](int X1, int Y1, int X2, int Y2) {
+                  if (PenWidth <= 1) {
+                    ThinLine(Dest, X1, Y1, X2, Y2, ColorToTRGB(ColorToRGB(C)), Clip);
+                    return;
+                  }
+                  P.setPen(CanvasPen(C, PenWidth));
+                  P.setBrush(Qt::NoBrush);
+                  P.drawLine(QPointF(X1 + 0.5, Y1 + 0.5), QPointF(X2 + 0.5, Y2 + 0.5));
+                };
+                if (Diagonal1) Line(x + o, y + o, x + CellSize - o, y + CellSize - o);
+                if (Diagonal2) Line(x + CellSize - o, y + o, x + o, y + CellSize - o);
+              });
 }
 
 void CrossStitchTriangles(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, bool LowerLeft,
                           bool LowerRight, const TRect& Rect) {
-  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](TCanvas* Cv, int x, int y, TColor C) {
-    Cv->Pen.Color = C;
-    Cv->Brush.Color = C;
-    const int n = CellSize;
-    if (LowerLeft) Cv->Polygon({{x + 1, y + 1}, {x + n - 1, y + n - 1}, {x + 1, y + n - 1}});
-    if (LowerRight) Cv->Polygon({{x + n - 1, y + 1}, {x + 1, y + n - 1}, {x + n - 1, y + n - 1}});
+  const int n = CellSize;
+  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](QPainter& P, const TRect& Clip, int x, int y, TColor C) {
+    // Filled without a pen, then outlined with one-pixel lines.
+    auto Triangle = [&](TPoint A, TPoint B, TPoint D) {
+      P.setPen(Qt::NoPen);
+      P.setBrush(CanvasBrush(C));
+      P.drawPolygon(QPolygon({QPoint(A.X, A.Y), QPoint(B.X, B.Y), QPoint(D.X, D.Y)}), Qt::OddEvenFill);
+      const TRGB Pen = ColorToTRGB(ColorToRGB(C));
+      ThinLine(Dest, A.X, A.Y, B.X, B.Y, Pen, Clip);
+      ThinLine(Dest, B.X, B.Y, D.X, D.Y, Pen, Clip);
+      ThinLine(Dest, D.X, D.Y, A.X, A.Y, Pen, Clip);
+    };
+    if (LowerLeft) Triangle({x + 1, y + 1}, {x + n - 1, y + n - 1}, {x + 1, y + n - 1});
+    if (LowerRight) Triangle({x + n - 1, y + 1}, {x + 1, y + n - 1}, {x + n - 1, y + n - 1});
   });
 }
 
@@ -223,15 +269,19 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
   if (!Bitmap || DotSize < 3 || DotSize > 50 || Step < 1) return;
   TRect R;
   if (!ClipTo(Bitmap, Rect, R)) return;
-  auto Src = std::make_unique<TBitmap>();
-  Src->Assign(Bitmap);
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  // A dot every Step pixels, in the colour of the picture at its place as it was.
+  const int Cols = (R.Width() + Step - 1) / Step, Rows = (R.Height() + Step - 1) / Step;
+  std::vector<TColor> Colors(size_t(Cols) * size_t(Rows));
+  for (int i = 0; i < Rows; ++i)
+    for (int j = 0; j < Cols; ++j) Colors[size_t(i) * Cols + j] = PixelOf(Bitmap, R.Left + j * Step, R.Top + i * Step);
   if (!ProgressStep(0, R.Height())) {
     ProgressStep(2, 0);
     return;
   }
   TProgressGuard Guard;
-  TCanvas* Cv = Bitmap->Canvas();
   if (BackColor != clNone) {
+    TCanvas* Cv = Bitmap->Canvas();
     Cv->Pen.Mode = TPenMode::pmCopy;
     Cv->Pen.Style = TPenStyle::psSolid;
     Cv->Pen.Width = 1;
@@ -240,16 +290,30 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
     Cv->FillRect(R);
   }
   Randomize();
-  TClipScope Clip(Cv, R);
-  for (int y = R.Top; y < R.Bottom; y += Step) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    for (int x = R.Left; x < R.Right; x += Step) {
-      const TColor C = PixelOf(Src.get(), x, y);
-      Cv->Pen.Color = C;
-      Cv->Brush.Color = C;
-      const int rx = Random(DotSize);
-      const int ry = Random(DotSize);
-      Cv->Ellipse(x - rx, y - ry, x + DotSize - rx, y + DotSize - ry);
+  // Two draws per dot, row by row: a band starts each row of dots from the seed the dots
+  // before it leave. The dots are drawn in order, each over the earlier ones, so every
+  // band draws the dots that reach into it and gets the pixels of one pass.
+  const uint32_t Start = Rng::RandSeed;
+  TBandProgress Progress(0, Step, 1);
+  PaintInRowBands(Bitmap, R, [&](QPainter& P, int Top, int Bottom) {
+    // A dot covers DotSize rows from at most DotSize - 1 above its place.
+    const int First = std::max(0, (Top - R.Top - DotSize) / Step);
+    const int Last = std::min(Rows, (Bottom - R.Top + DotSize) / Step + 1);
+    for (int i = First; i < Last; ++i) {
+      if (!Progress.Step()) return;
+      const int y = R.Top + i * Step;
+      uint32_t S = RandSeedAfter(Start, 2 * (uint64_t(i) * uint64_t(Cols)));
+      for (int j = 0; j < Cols; ++j) {
+        const int x = R.Left + j * Step;
+        const TColor C = Colors[size_t(i) * Cols + j];
+        const int rx = RandomFrom(S, uint32_t(DotSize));
+        const int ry = RandomFrom(S, uint32_t(DotSize));
+        if (y - ry >= Bottom || y + DotSize - ry <= Top) continue;
+        P.setPen(CanvasPen(C, 1));
+        P.setBrush(CanvasBrush(C));
+        P.drawEllipse(QRect(x - rx, y - ry, DotSize - 1, DotSize - 1));
+      }
     }
-  }
+  });
+  Rng::RandSeed = RandSeedAfter(Start, 2 * (uint64_t(Rows) * uint64_t(Cols)));
 }

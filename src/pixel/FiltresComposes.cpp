@@ -14,6 +14,7 @@
 #include "pixel/MatrixConst.h"
 #include "pixel/MergeData24.h"
 #include "pixel/NewTransform.h"
+#include "pixel/Parallel.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -82,6 +83,50 @@ void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const T
     GrayScale(Dest, Rect);
 }
 
+namespace {
+
+// A draw below Range from the seed S (which it advances); 0 when Range <= 0.
+inline int DrawBelow(uint32_t& S, int Range) {
+  if (Range <= 0) {
+    S = NextRandSeed(S);
+    return 0;
+  }
+  return RandomFrom(S, uint32_t(Range));
+}
+
+// The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
+constexpr uint64_t StrokeDraws = 6;
+
+// Calls Row(y, seed) for every row of R, where strokes drawn from row y reach at most
+// Reach rows above and below it. The rows go in bands of a fixed height, at least twice
+// the reach: first the even bands, side by side on the cores, then the odd ones, so no two
+// bands at work at once touch the same pixels, and the strokes come out the same whatever
+// the number of threads. Each row draws from its own stretch of the generator's sequence,
+// StrokeDraws per pixel after the seed the routine starts from; RandSeed moves past them
+// all.
+template <class F>
+void StrokeRows(const TRect& R, int Reach, F&& Row) {
+  Randomize();
+  const uint32_t Start = Rng::RandSeed;
+  const uint64_t RowDraws = uint64_t(R.Width()) * StrokeDraws;
+  const int BandRows = std::max(48, 2 * Reach + 2);
+  const int Bands = (R.Height() + BandRows - 1) / BandRows;
+  TBandProgress Progress;
+  for (int Round = 0; Round < 2; ++Round)
+    Parallel::ForEachBand((Bands - Round + 1) / 2, [&](int I) {
+      const int B = 2 * I + Round;
+      const int First = R.Top + B * BandRows, Last = std::min(R.Bottom, First + BandRows);
+      for (int y = First; y < Last; ++y) {
+        if (!Progress.Step()) return;
+        uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
+        Row(y, S);
+      }
+    });
+  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+}
+
+}  // namespace
+
 void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
                   bool Horizontal, const TRect& Rect) {
   if (!Bitmap) return;
@@ -93,21 +138,23 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
     return;
   }
   TProgressGuard Guard;
-  Randomize();
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
+  // A pixel in the tone range starts a stroke, one time in Chance; the strokes land on
+  // the picture the later pixels are read from.
+  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+    const TRGB* Row = RGBRow(Bitmap, y);
     for (int x = R.Left; x < R.Right; ++x) {
-      const TRGB P = RGBRow(Bitmap, y)[x];
+      const TRGB P = Row[x];
       const int g = (P.Blue + P.Green + P.Red) / 3;
-      if (g < Low || g > High || Random(Chance) != 0) continue;
-      const int L = Length - Random(Length / 2);
-      const int r1 = Random(Jitter), r2 = Random(Jitter), r3 = Random(Jitter), r4 = Random(Jitter);
+      if (g < Low || g > High || DrawBelow(S, Chance) != 0) continue;
+      const int L = Length - DrawBelow(S, Length / 2);
+      const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
+                r4 = DrawBelow(S, Jitter);
       if (Horizontal)
         Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
       else
         Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
     }
-  }
+  });
 }
 
 void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density, bool ColourMode,
@@ -122,27 +169,26 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
   }
   TProgressGuard Guard;
   Density = EnsureRange(Density, 0, 9);
-  Randomize();
   auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
+  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
     const TRGB* Row = RGBRow(Src, y);
     for (int x = R.Left; x < R.Right; ++x) {
       const TRGB P = Row[x];
       const int g = (P.Blue + P.Green + P.Red) / 3;
       const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
-      if (Random(Chance) != 0) continue;
+      if (DrawBelow(S, Chance) != 0) continue;
       const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
                                   : RGB(Level(g), Level(g), Level(g));
-      const int L = Length - Random(Length / 2);
-      const int r1 = Random(Jitter), r2 = Random(Jitter), r3 = Random(Jitter), r4 = Random(Jitter);
+      const int L = Length - DrawBelow(S, Length / 2);
+      const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
+                r4 = DrawBelow(S, Jitter);
       switch (Orientation) {
         case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
         case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
         default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
       }
     }
-  }
+  });
 }
 
 void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {

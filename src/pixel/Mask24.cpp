@@ -8,6 +8,7 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "pixel/ScanMan.h"
 #include "platform/Arith.h"
@@ -265,49 +266,113 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   if (!ProgressStep(0, R.Width() + R.Height())) return;
   TProgressGuard Done;
   if (MaxRun < 0) MaxRun = 99999;
-  TScanLinesManager Rows(Mask, R);
-  auto At = [&](int X, int Y) -> TRGB& { return Rows.GetRGBLine(Y)[X]; };
+  auto At = [&](int X, int Y) -> TRGB& { return RGBRow(Mask, Y)[X]; };
   auto Black = [&](int X, int Y) { return At(X, Y).Blue == 0; };
-  // From (X, Y) in direction (DX, DY): pixels non-black on the line and black beside
-  // it (offset (SX, SY)) get a ramp from black toward white.
-  auto Ramp = [&](int X, int Y, int DX, int DY, int SX, int SY) {
-    int K = 0;
-    for (int PX = X + DX, PY = Y + DY; PX >= R.Left && PX < R.Right && PY >= R.Top && PY < R.Bottom && K < MaxRun;
-         PX += DX, PY += DY, ++K)
-      if (Black(PX, PY) || !Black(PX + SX, PY + SY)) break;
-    if (K >= MaxRun) return;
-    const double Step = 255.0 / (K + 1);
-    double S = 0;
-    for (int i = 1; i <= K; ++i) {
-      S += Step;
-      const int V = Round(S + 0.5);
-      TRGB& P = At(X + DX * i, Y + DY * i);
-      if (V < P.Blue) P = Grey(V);
+  // A ramp never makes a pixel black and a pixel keeps the darkest ramp that reaches it,
+  // so the ramps may be drawn in any order: the rows of the first round and the columns
+  // of the second go on the cores, each band writing only its own pixels.
+  const int H = R.Height(), W = R.Width();
+  // A band of rows reads which pixels are black in the rows just above and below it,
+  // which other bands write: those rows are taken before.
+  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W));
+  auto BandTop = [&](int B) { return R.Top + Parallel::BandStart(H, Bands, B); };
+  std::vector<uint8_t> Edge(size_t(Bands) * 2 * size_t(W));
+  Parallel::ForEachBand(Bands, [&](int B) {
+    for (int Side = 0; Side < 2; ++Side) {
+      const int y = Side == 0 ? BandTop(B) - 1 : BandTop(B + 1);
+      if (y < R.Top || y >= R.Bottom) continue;
+      uint8_t* E = Edge.data() + (size_t(B) * 2 + size_t(Side)) * size_t(W);
+      for (int x = 0; x < W; ++x) E[x] = Black(R.Left + x, y) ? 1 : 0;
     }
-  };
-  const int H = R.Height();
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    for (int x = R.Left + 1; x <= R.Right - 2; ++x) {
-      if (!Black(x, y)) continue;
-      for (int Dir : {-1, 1}) {
-        if (Black(x + Dir, y)) continue;
-        if (y > R.Top) Ramp(x, y, Dir, 0, 0, -1);
-        if (y < R.Bottom - 1) Ramp(x, y, Dir, 0, 0, 1);
+  });
+  TBandProgress Rows;
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = BandTop(B), End = BandTop(B + 1);
+    const uint8_t* Above = Edge.data() + size_t(B) * 2 * size_t(W) - R.Left;
+    const uint8_t* Below = Above + W;
+    // From (X, Y) along the row: pixels non-black and black in the row Side away.
+    auto RowRamp = [&](int X, int Y, int DX, int Side) {
+      const int NY = Y + Side;
+      auto BlackBeside = [&](int PX) {
+        if (NY < Begin) return Above[PX] != 0;
+        if (NY >= End) return Below[PX] != 0;
+        return Black(PX, NY);
+      };
+      int K = 0;
+      for (int PX = X + DX; PX >= R.Left && PX < R.Right && K < MaxRun; PX += DX, ++K)
+        if (Black(PX, Y) || !BlackBeside(PX)) break;
+      if (K >= MaxRun) return;
+      const double Step = 255.0 / (K + 1);
+      double S = 0;
+      for (int i = 1; i <= K; ++i) {
+        S += Step;
+        const int V = Round(S + 0.5);
+        TRGB& P = At(X + DX * i, Y);
+        if (V < P.Blue) P = Grey(V);
+      }
+    };
+    for (int y = Begin; y < End; ++y) {
+      if (!Rows.Step()) return;
+      for (int x = R.Left + 1; x <= R.Right - 2; ++x) {
+        if (!Black(x, y)) continue;
+        for (int Dir : {-1, 1}) {
+          if (Black(x + Dir, y)) continue;
+          if (y > R.Top) RowRamp(x, y, Dir, -1);
+          if (y < R.Bottom - 1) RowRamp(x, y, Dir, 1);
+        }
       }
     }
-  }
-  for (int x = R.Left; x < R.Right; ++x) {
-    if (!ProgressStep(1, H + x - R.Left)) break;
-    for (int y = R.Top + 1; y <= R.Bottom - 2; ++y) {
-      if (!Black(x, y)) continue;
-      for (int Dir : {-1, 1}) {
-        if (Black(x, y + Dir)) continue;
-        if (x > R.Left) Ramp(x, y, 0, Dir, -1, 0);
-        if (x < R.Right - 1) Ramp(x, y, 0, Dir, 1, 0);
-      }
+  });
+  if (Rows.Stopped()) return;
+  // Columns in stripes, each stripe walked row by row; the columns just left and right
+  // of a stripe are taken before, as the rows were.
+  const int Stripes = Parallel::BandCount(W, std::max(16, Parallel::RowsPerBand(H)));
+  auto StripeLeft = [&](int B) { return R.Left + Parallel::BandStart(W, Stripes, B); };
+  std::vector<uint8_t> Sides(size_t(Stripes) * 2 * size_t(H));
+  Parallel::ForEachBand(Stripes, [&](int B) {
+    for (int Side = 0; Side < 2; ++Side) {
+      const int x = Side == 0 ? StripeLeft(B) - 1 : StripeLeft(B + 1);
+      if (x < R.Left || x >= R.Right) continue;
+      uint8_t* E = Sides.data() + (size_t(B) * 2 + size_t(Side)) * size_t(H);
+      for (int y = 0; y < H; ++y) E[y] = Black(x, R.Top + y) ? 1 : 0;
     }
-  }
+  });
+  TBandProgress Columns(H);
+  Parallel::ForEachBand(Stripes, [&](int B) {
+    const int Begin = StripeLeft(B), End = StripeLeft(B + 1);
+    if (!Columns.Step(End - Begin)) return;
+    const uint8_t* LeftSide = Sides.data() + size_t(B) * 2 * size_t(H) - R.Top;
+    const uint8_t* RightSide = LeftSide + H;
+    auto ColumnRamp = [&](int X, int Y, int DY, int Side) {
+      const int NX = X + Side;
+      auto BlackBeside = [&](int PY) {
+        if (NX < Begin) return LeftSide[PY] != 0;
+        if (NX >= End) return RightSide[PY] != 0;
+        return Black(NX, PY);
+      };
+      int K = 0;
+      for (int PY = Y + DY; PY >= R.Top && PY < R.Bottom && K < MaxRun; PY += DY, ++K)
+        if (Black(X, PY) || !BlackBeside(PY)) break;
+      if (K >= MaxRun) return;
+      const double Step = 255.0 / (K + 1);
+      double S = 0;
+      for (int i = 1; i <= K; ++i) {
+        S += Step;
+        const int V = Round(S + 0.5);
+        TRGB& P = At(X, Y + DY * i);
+        if (V < P.Blue) P = Grey(V);
+      }
+    };
+    for (int y = R.Top + 1; y <= R.Bottom - 2; ++y)
+      for (int x = Begin; x < End; ++x) {
+        if (!Black(x, y)) continue;
+        for (int Dir : {-1, 1}) {
+          if (Black(x, y + Dir)) continue;
+          if (x > R.Left) ColumnRamp(x, y, Dir, -1);
+          if (x < R.Right - 1) ColumnRamp(x, y, Dir, 1);
+        }
+      }
+  });
 }
 
 namespace {
@@ -373,16 +438,30 @@ void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale,
   Grid.Cell(0, 0) = uint8_t(Random(192));
   Grid.Subdivide(0, 0, S, S);
 
+  // The grid is walked to and fro, one step every second pixel, down the rectangle and
+  // along each row afresh: the grid row of every picture row and the grid column of every
+  // picture column are worked out first, then the rows go on the cores.
+  std::vector<int> RowOf(size_t(R.Height())), ColOf(size_t(R.Width()));
   int Row = 0, RowStep = 1;
   for (int y = R.Top; y < R.Bottom; ++y) {
     if (y % 2 == 0) Walk(Row, RowStep, S);
-    TRGB* Out = RGBRow(Bitmap, y);
-    int Col = 0, ColStep = 1;
-    for (int x = R.Left; x < R.Right; ++x) {
-      if (x % 2 == 0) Walk(Col, ColStep, S);
-      const int V = Grid.Cell(Col, Row);
-      Out[x] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
-                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
-    }
+    RowOf[size_t(y - R.Top)] = Row;
   }
+  int Col = 0, ColStep = 1;
+  for (int x = R.Left; x < R.Right; ++x) {
+    if (x % 2 == 0) Walk(Col, ColStep, S);
+    ColOf[size_t(x - R.Left)] = Col;
+  }
+  // The colour of every grid value (1 .. 192).
+  TRGB Shade[256];
+  for (int V = 0; V < 256; ++V)
+    Shade[V] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
+                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      TRGB* Out = RGBRow(Bitmap, y) + R.Left;
+      const int GridRow = RowOf[size_t(y - R.Top)];
+      for (int i = 0; i < R.Width(); ++i) Out[i] = Shade[Grid.Cell(ColOf[size_t(i)], GridRow)];
+    }
+  });
 }

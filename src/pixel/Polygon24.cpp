@@ -615,6 +615,18 @@ void PutPixelAlpha(TBitmap* Bitmap, int X, int Y, const TRGB& Color, int Alpha, 
   BlendTRGBPercent(RGBRow(Bitmap, Y)[X], Color, Alpha);
 }
 
+namespace {
+
+// Round for 0 <= X < 2^51, inline: adding and taking off 2^52 + 2^51 leaves X rounded to
+// the nearest whole number in the current rounding mode, as nearbyint does (the program
+// is built without fast-math, so the two steps are kept).
+inline int RoundSmall(double X) {
+  constexpr double Magic = 6755399441055744.0;
+  return static_cast<int>((X + Magic) - Magic);
+}
+
+}  // namespace
+
 void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
   if (Alpha <= 0) return;
   const double fx0 = std::floor(X), fy0 = std::floor(Y);
@@ -622,10 +634,12 @@ void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int 
   if (!(fx0 >= Clip.Left - 1 && fx0 < Clip.Right && fy0 >= Clip.Top - 1 && fy0 < Clip.Bottom)) return;
   const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
   const double fx = X - ix, fy = Y - iy;
-  PutPixelAlpha(Bitmap, ix, iy, Color, Round((1 - fx) * (1 - fy) * Alpha), Clip);
-  PutPixelAlpha(Bitmap, ix + 1, iy, Color, Round(fx * (1 - fy) * Alpha), Clip);
-  PutPixelAlpha(Bitmap, ix, iy + 1, Color, Round((1 - fx) * fy * Alpha), Clip);
-  PutPixelAlpha(Bitmap, ix + 1, iy + 1, Color, Round(fx * fy * Alpha), Clip);
+  // The weights lie within 0 .. Alpha.
+  auto Weight = [Alpha](double W) { return Alpha < (1 << 30) ? RoundSmall(W * Alpha) : Round(W * Alpha); };
+  PutPixelAlpha(Bitmap, ix, iy, Color, Weight((1 - fx) * (1 - fy)), Clip);
+  PutPixelAlpha(Bitmap, ix + 1, iy, Color, Weight(fx * (1 - fy)), Clip);
+  PutPixelAlpha(Bitmap, ix, iy + 1, Color, Weight((1 - fx) * fy), Clip);
+  PutPixelAlpha(Bitmap, ix + 1, iy + 1, Color, Weight(fx * fy), Clip);
 }
 
 void HorzLineAlpha(TBitmap* Bitmap, int X1, int Y, int X2, const TRGB& Color, int Alpha, const TRect& Clip) {

@@ -22,6 +22,21 @@ void Randomize() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count());
 }
 
+uint32_t RandSeedAfter(uint32_t S, uint64_t Steps) {
+  uint32_t Mult = 1, Plus = 0;
+  uint32_t StepMult = 134775813u, StepPlus = 1u;
+  while (Steps) {
+    if (Steps & 1) {
+      Mult *= StepMult;
+      Plus = Plus * StepMult + StepPlus;
+    }
+    StepPlus = (StepMult + 1) * StepPlus;
+    StepMult *= StepMult;
+    Steps >>= 1;
+  }
+  return Mult * S + Plus;
+}
+
 void FreezeRandomize(bool Frozen) { gFrozen = Frozen; }
 
 int Random(int Range) {

@@ -44,6 +44,15 @@ extern uint32_t RandSeed;
 // One step of the generator: the seed that follows S. Every draw advances RandSeed by
 // one step first; Random(2) is then the seed's top bit.
 constexpr uint32_t NextRandSeed(uint32_t S) { return S * 134775813u + 1u; }
+// The seed the generator reaches Steps draws after S (the step composed with itself by
+// squaring), so that work split into parts can start each part where one sequence would be.
+uint32_t RandSeedAfter(uint32_t S, uint64_t Steps);
+// The next draw below Range from the seed S, which it advances: what Random(Range) gives
+// when RandSeed is S (Range > 0).
+inline int RandomFrom(uint32_t& S, uint32_t Range) {
+  S = NextRandSeed(S);
+  return static_cast<int>((static_cast<uint64_t>(S) * Range) >> 32);
+}
 // Seeds the generator from the clock, unless a test froze it with FreezeRandomize.
 void Randomize();
 // While frozen, Randomize leaves RandSeed alone, so a random effect repeats exactly.

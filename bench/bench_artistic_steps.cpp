@@ -1,0 +1,70 @@
+// The steps the artistic recipes are made of, one at a time on a 6000 x 4000 picture
+// (the picture put back before each run): where a recipe's time goes.
+#include <benchmark/benchmark.h>
+
+#include "BenchPictures.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "pixel/Convolution.h"
+#include "pixel/FiltresComposes.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "platform/Arith.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+TBitmap* Source() {
+  static std::unique_ptr<TBitmap> B = RampPicture(kWidth, kHeight);
+  return B.get();
+}
+
+void Step(benchmark::State& State, const std::function<void(TBitmap*, const TRect&)>& Fn) {
+  TBitmap Layer;
+  Layer.Assign(Source());
+  const TRect R(0, 0, kWidth, kHeight);
+  FreezeRandomize(true);
+  for (auto _ : State) {
+    State.PauseTiming();
+    Rng::RandSeed = 1;
+    Layer.Assign(Source());
+    State.ResumeTiming();
+    Fn(&Layer, R);
+    benchmark::ClobberMemory();
+  }
+  FreezeRandomize(false);
+}
+
+#define GW_STEP(Name, Body)                                                                  \
+  void BM_##Name(benchmark::State& State) { Step(State, [](TBitmap* B, const TRect& R) { Body; }); } \
+  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)
+
+GW_STEP(Minimum1, MinimumFilter(B, 1, R));
+GW_STEP(Maximum2, MaximumFilter(B, 2, R));
+GW_STEP(Median1, MedianFilter(B, 1, R));
+GW_STEP(Diffuse7, Diffuse(B, 7, 0, R));
+GW_STEP(Diffuse1Down, Diffuse(B, 1, 4, R));
+GW_STEP(AddNoise24, AddNoiseUniform(B, 24, R));
+GW_STEP(Smooth3x3, Smooth(B, 100, R));
+GW_STEP(Pixelate8, Pixelate(B, 8, R));
+GW_STEP(Negative, Negative(B, R));
+GW_STEP(EdgesTwoColours, {
+  TBitmap E;
+  DetectEdges(B, &E, 7, true, R);
+});
+GW_STEP(MaskEdgeRamps, {
+  Duotone(B, 128, clBlack, clWhite, R);
+  AntialiasMaskEdges(B, R, 33);
+});
+GW_STEP(PencilStrokes, {
+  TBitmap Src;
+  Src.Assign(B);
+  PencilStrokes(&Src, B, 40, 4, 12, 7, true, 0, R);
+});
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The steps of the artistic recipes that now run in bands: the small minimum and maximum
+// windows in one walk give the pixels of the pass along the rows followed by the pass down
+// the columns; the mask edge ramps give the pixels of one walk; the pencil strokes drawn
+// from a generator stretch per row keep the look of the strokes drawn from one sequence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "pixel/Convolution.h"
+#include "pixel/FiltresComposes.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Mask24.h"
+#include "pixel/Parallel.h"
+#include "pixel/Polygon24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+struct TBands {
+  TBands(int Threads, int Grain) {
+    Parallel::SetMaxThreads(Threads);
+    Parallel::SetBandGrain(Grain);
+  }
+  ~TBands() {
+    Parallel::ResetMaxThreads();
+    Parallel::SetBandGrain(0);
+  }
+};
+
+// A picture of few brightness levels, so that windows hold many ties.
+std::unique_ptr<TBitmap> FewLevels(int W, int H) {
+  return MakeBitmap(W, H, [](int x, int y) {
+    const int v = ((x * 7 + y * 13) ^ (x * y)) % 5 * 40;
+    // Equal sums from different colours: ties pick by place, and the pixel shows which.
+    return RGB(v, (v + (x % 3) * 10) % 256, (v + 60 - (x % 3) * 10) % 256);
+  });
+}
+
+TEST(ArtisticStepsBands, SmallRankWindowsMatchTheTwoPasses) {
+  const TRect Rects[] = {NoClipRect, TRect(3, 2, 40, 57), TRect(0, 5, 61, 6), TRect(10, 0, 11, 59)};
+  for (bool Maximum : {false, true})
+    for (int Radius = 1; Radius <= 3; ++Radius)
+      for (const TRect& R : Rects)
+        for (int Threads : {1, 8}) {
+          TBands Setting(Threads, 1);
+          auto Expected = FewLevels(61, 59);
+          auto Got = Copy(*Expected);
+          if (Maximum) {
+            MaximumPass(Expected.get(), Radius, 0, R);
+            MaximumPass(Expected.get(), 0, Radius, R);
+            MaximumFilter(Got.get(), Radius, R);
+          } else {
+            MinimumPass(Expected.get(), Radius, 0, R);
+            MinimumPass(Expected.get(), 0, Radius, R);
+            MinimumFilter(Got.get(), Radius, R);
+          }
+          EXPECT_TRUE(SameBitmaps(*Expected, *Got))
+              << (Maximum ? "maximum" : "minimum") << " radius " << Radius << " rect " << R.Left << "," << R.Top
+              << " threads " << Threads;
+        }
+}
+
+TEST(ArtisticStepsBands, MaskEdgeRampsAreTheSameInAnyBands) {
+  auto Mask = MakeBitmap(83, 71, [](int x, int y) {
+    const bool Black = ((x / 5 + y / 7) % 3 == 0) || (x + 2 * y) % 17 < 3;
+    return Black ? clBlack : RGB(200 + x % 50, 255, 255);
+  });
+  std::vector<uint64_t> Digests;
+  for (int Threads : {1, 3, 8}) {
+    TBands Setting(Threads, 1);
+    auto M = Copy(*Mask);
+    AntialiasMaskEdges(M.get(), TRect(1, 2, 80, 70), 33);
+    Digests.push_back(BitmapDigest(*M));
+  }
+  EXPECT_EQ(Digests[0], Digests[1]);
+  EXPECT_EQ(Digests[0], Digests[2]);
+  // The ramps did something: the result is not the mask.
+  EXPECT_NE(Digests[0], BitmapDigest(*Mask));
+}
+
+// The pencil strokes as they were drawn from one sequence, for their look.
+void Stroke(TBitmap* Dest, int X1, int Y1, int X2, int Y2, TColor Color, const TRect& Clip) {
+  DrawLineAA(Dest, X1, Y1, X2, Y2, Color, true, 100, Clip);
+}
+void OneSequencePencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density,
+                              bool ColourMode, int Orientation, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Src);
+  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    const TRGB* Row = RGBRow(Src, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = Row[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
+      if (Random(Chance) != 0) continue;
+      const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue)) : RGB(Level(g), Level(g), Level(g));
+      const int L = Length - Random(Length / 2);
+      const int r1 = Random(Jitter), r2 = Random(Jitter), r3 = Random(Jitter), r4 = Random(Jitter);
+      switch (Orientation) {
+        case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
+        case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
+        default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+      }
+    }
+  }
+}
+
+// The share of pixels the strokes touched and their mean brightness.
+struct TLook {
+  double Touched = 0, Mean = 0;
+};
+TLook LookOf(const TBitmap& B) {
+  int64_t N = 0, Changed = 0, Sum = 0;
+  for (int y = 0; y < B.Height(); ++y)
+    for (int x = 0; x < B.Width(); ++x) {
+      const TColor C = PixelAt(B, x, y);
+      ++N;
+      Sum += GetRValue(C) + GetGValue(C) + GetBValue(C);
+      if (C != clWhite) ++Changed;
+    }
+  return {double(Changed) / double(N), double(Sum) / double(3 * N)};
+}
+
+TEST(ArtisticStepsBands, PencilStrokesKeepTheirLook) {
+  auto Src = TestPicture(400, 300, 9);
+  for (int Orientation : {0, 1, 2}) {
+    auto Old = SolidBitmap(400, 300, clWhite), New = SolidBitmap(400, 300, clWhite);
+    Rng::RandSeed = 77;
+    OneSequencePencilStrokes(Src.get(), Old.get(), 12, 4, 33, 5, false, Orientation, NoClipRect);
+    Rng::RandSeed = 77;
+    PencilStrokes(Src.get(), New.get(), 12, 4, 33, 5, false, Orientation, NoClipRect);
+    const TLook A = LookOf(*Old), B = LookOf(*New);
+    EXPECT_GT(A.Touched, 0.1) << Orientation;
+    EXPECT_NEAR(B.Touched, A.Touched, 0.03) << Orientation;
+    EXPECT_NEAR(B.Mean, A.Mean, 3.0) << Orientation;
+    EXPECT_FALSE(SameBitmaps(*Old, *New)) << Orientation;
+  }
+}
+
+// An antialiased dot as it was drawn with the library's rounding.
+void ReferenceDot(TBitmap* B, double X, double Y, const TRGB& C, int Alpha, const TRect& Clip) {
+  const double fx0 = std::floor(X), fy0 = std::floor(Y);
+  if (!(fx0 >= Clip.Left - 1 && fx0 < Clip.Right && fy0 >= Clip.Top - 1 && fy0 < Clip.Bottom)) return;
+  const int ix = int(fx0), iy = int(fy0);
+  const double fx = X - ix, fy = Y - iy;
+  PutPixelAlpha(B, ix, iy, C, int(std::nearbyint((1 - fx) * (1 - fy) * Alpha)), Clip);
+  PutPixelAlpha(B, ix + 1, iy, C, int(std::nearbyint(fx * (1 - fy) * Alpha)), Clip);
+  PutPixelAlpha(B, ix, iy + 1, C, int(std::nearbyint((1 - fx) * fy * Alpha)), Clip);
+  PutPixelAlpha(B, ix + 1, iy + 1, C, int(std::nearbyint(fx * fy * Alpha)), Clip);
+}
+
+TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
+  const TRect Clip(1, 1, 39, 29);
+  const TRGB C{10, 200, 90};
+  int Dots = 0;
+  for (int Alpha : {1, 37, 50, 100, 255})
+    for (double X = -1.5; X < 41; X += 0.125)
+      for (double Y : {-0.75, 0.5, 3.25, 7.875, 14.5, 28.5, 29.0}) {
+        auto A = SolidBitmap(40, 30, RGB(120, 130, 140)), B = Copy(*A);
+        PutPixelAlphaF(A.get(), X, Y, C, Alpha, Clip);
+        ReferenceDot(B.get(), X, Y, C, Alpha, Clip);
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << X << "," << Y << " alpha " << Alpha;
+        ++Dots;
+      }
+  EXPECT_GT(Dots, 1000);
+}
+
+}  // namespace
