@@ -25,6 +25,7 @@
 #include "commands/Sharpen.h"
 #include "commands/TintCommands.h"
 #include "commands/ToneRangeCommands.h"
+#include "commands/TubeCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -56,6 +57,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ArtisticCommands,
     &OuterGeometryCommands,
     &FrameCommands,
+    &TubeCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
