@@ -26,6 +26,7 @@
 #include "commands/TintCommands.h"
 #include "commands/ToneRangeCommands.h"
 #include "commands/WatermarkCommands.h"
+#include "commands/TubeCommands.h"
 #include "platform/ProgramState.h"
 
 namespace {
@@ -58,6 +59,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &OuterGeometryCommands,
     &FrameCommands,
     &WatermarkCommands,
+    &TubeCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

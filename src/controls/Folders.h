@@ -17,6 +17,8 @@ class IFolders {
   virtual QString MotifDir() const = 0;
   virtual QString SelDir() const = 0;
   virtual QString PathDir() const = 0;
+  // Where the tube pictures are looked for first ("PngData"; else the program's folder).
+  virtual QString TubeDir() const { return ProgramDir(); }
   // Image size unit (0 pixels, 1 cm, 2 inches) and print unit (0 cm, 1 inches).
   virtual int UniteDefaut() const = 0;
   virtual int UniteDefautPrn() const = 0;

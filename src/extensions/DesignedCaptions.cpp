@@ -99,6 +99,8 @@ const QHash<QString, TText>& Captions() {
     Add("Motif de fond", T(GetTrLblBkgPattern));
     Add("Motif de remplissage", T(GetTrLblFillPattern));
     Add("Motif", T(GetTrLblPattern));
+    Add("Encadrement", T(GetTrMnuFrame));
+    Add("Image", T(GetTrLblPicture));
     Add("Matrice", T(GetTrLblMatrix));
     Add("Diviseur", T(GetTrLblDivisor));
     Add("Unité", T(GetTrLblUnit));

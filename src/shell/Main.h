@@ -402,6 +402,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QString MasqueDir() const override { return FMasqueDir; }
   QString TextureDir() const override { return FTextureDir; }
   QString MotifDir() const override { return FMotifDir; }
+  QString TubeDir() const override { return PngDir; }
   QString SelDir() const override { return FSelDir; }
   QString PathDir() const override { return FPathDir; }
   int UniteDefaut() const override { return FUniteDefaut; }

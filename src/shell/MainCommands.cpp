@@ -41,6 +41,7 @@
 #include "pixel/RectUtils.h"
 #include "shell/CorrectionDialogCommands.h"
 #include "shell/EffectDialogCommands.h"
+#include "shell/TubeDialogCommands.h"
 #include "shell/ArtisticDialogCommands.h"
 #include "shell/LayerOptionsCommands.h"
 #include "shell/HistoryCommands.h"
@@ -222,6 +223,8 @@ void TMainForm::CreateCommandMenus() {
   BindDistortDialogCommands(this);
   // Mask image effect and texture.
   BindEffectDialogCommands(this);
+  // The tube.
+  BindTubeDialogCommands(this);
   // Deformation along a curve.
   BindCurveDialogCommands(this);
   // The artistic filters, cells and puzzle.

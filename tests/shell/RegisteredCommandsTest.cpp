@@ -14,6 +14,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/MaskTextureCommands.h"
 #include "commands/RunOnBitmap.h"
+#include "commands/TubeCommands.h"
 #include "document/Undo.h"
 #include "document/SelectionMask.h"
 #include "platform/Arith.h"
@@ -101,11 +102,22 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
   Pictures->Background = false;
   const TCommandRecord Veilcraft = VeilcraftRecordWith(Pictures);
   const TCommandRecord Texture = TextureRecordWith(Ramp);
+  // The tube: the ramp's colours through a mask with opaque, half and transparent parts.
+  auto TubePicture = std::make_shared<TTubePicture>();
+  TubePicture->Colours.Assign(MakeBitmap(9, 7, [](int x, int y) { return RGB(x * 28, 200 - y * 25, 90); }).get());
+  TubePicture->Mask.Assign(MakeBitmap(9, 7, [](int x, int y) {
+                             const int V = (x + y) % 3 == 0 ? 255 : (x + y) % 3 == 1 ? 128 : 0;
+                             return RGB(V, V, V);
+                           }).get());
+  const TCommandRecord Tube = TubeRecordWith(TubePicture);
 
   const std::vector<const TCommandRecord*> Records = RegisteredCommands();
   ASSERT_GT(Records.size(), 60u);
   for (const TCommandRecord* Listed : Records) {
-    const TCommandRecord* R = Listed == &VeilcraftRecord ? &Veilcraft : Listed == &TextureRecord ? &Texture : Listed;
+    const TCommandRecord* R = Listed == &VeilcraftRecord ? &Veilcraft
+                              : Listed == &TextureRecord ? &Texture
+                              : Listed == &TubeRecord    ? &Tube
+                                                         : Listed;
     // The commands of the whole document are compared through RunOnDocument
     // (DocumentCommandsTest).
     if (R->DocumentRoutine) continue;
