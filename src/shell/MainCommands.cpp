@@ -52,6 +52,7 @@
 #include "shell/DistortDialogCommands.h"
 #include "shell/CurveDialogCommands.h"
 #include "shell/OuterFrameDialogCommands.h"
+#include "shell/BatchCommands.h"
 #include "shell/FrameDialogCommands.h"
 #include "shell/GifAnimCommands.h"
 #include "shell/FullScreenCommands.h"
@@ -233,6 +234,8 @@ void TMainForm::CreateCommandMenus() {
   BindGifAnimCommands(this);
   // View > full screen and slideshow.
   BindFullScreenCommands(this);
+  // Tools > batch processing.
+  BindBatchCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
