@@ -712,6 +712,7 @@ void TAutoForm::PageChanged(int Index) {
   if (Index == 7) {
     BtnAction->setEnabled(true);
     ShowSummary();
+    BtnAction->setFocus();
   }
 }
 
@@ -733,7 +734,7 @@ void TAutoForm::ShowSummary() {
   if (S.Resize) {
     L << QString() << Heading(ChkRedim->text());
     L << Line(S.Percent ? QStringLiteral("%1% x %2%").arg(SELargeurImage->text(), SEHauteurImage->text())
-                        : QStringLiteral("%1 x %2 pixels").arg(SELargeurImage->text(), SEHauteurImage->text()));
+                        : QStringLiteral("%1 x %2 %3").arg(SELargeurImage->text(), SEHauteurImage->text(), CmbUnite->itemText(0)));
     if (S.KeepProportions) L << Line(ChkRedimProportions->text());
     if (S.Optimize) L << Line(ChkRedimOptimiser->text());
   }

@@ -1010,6 +1010,7 @@ ChkRedim=1
 CmbUnite=1
 SELargeurImage=50
 SEHauteurImage=50
+ChkRedimOptimiser=0
 ChkNegatif=1
 INI
   focus_main
@@ -1037,6 +1038,9 @@ INI
     [[ "$px" == "204 153 51" ]] || fail "pic$i.png shows $px, not the negative of $PICTURE_COLOUR"
   done
   [[ ! -e "$out/pic4.png" ]] || fail "the damaged pic4.png was written"
+  dialog=$(wait_window "$BATCH_WINDOW" 10)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
   xdotool key Escape
   wait_gone "$BATCH_WINDOW"
   log "batch: $(ls "$out" | tr '\n' ' ')"

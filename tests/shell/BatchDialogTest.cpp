@@ -54,9 +54,9 @@ class BatchDialogTest : public DialogShellTest {
 };
 
 TEST_F(BatchDialogTest, APageIsLeftOnlyWithFilesAndAnExportFolder) {
-  CatchMessageBoxes();
   TAutoForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
   EXPECT_TRUE(D->isVisible());
   EXPECT_FALSE(D->GoToPage(1));
   ASSERT_EQ(Messages.size(), 1);
@@ -103,9 +103,9 @@ TEST_F(BatchDialogTest, TheUnitSetsItsValues) {
 }
 
 TEST_F(BatchDialogTest, ARunWritesTheFilesAndReportsThem) {
-  CatchMessageBoxes();
   TAutoForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
   MakeFolders(3);
   QFile Broken(Source + QStringLiteral("/zz.png"));
   ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
@@ -146,10 +146,10 @@ TEST_F(BatchDialogTest, ARunWritesTheFilesAndReportsThem) {
 }
 
 TEST_F(BatchDialogTest, WhileARunGoesOnTheWindowsStayAndAKeyAsksToStop) {
-  CatchMessageBoxes();
-  Answer = mrYes;
   TAutoForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  Answer = mrYes;
   MakeFolders(40, 400, 300);
   D->EdiDirSrc->setText(Source);
   ChoosePngFilter(D);
