@@ -992,7 +992,7 @@ BATCH_WINDOW='^(Automatisation|Automate)'
 step_batch() {
   # A folder of three pictures and a damaged one; the batch dialog's stored settings name
   # it as the source, a folder beside it as the export, PNG, half the size and the
-  # negative. Tools > batch (the Tools menu is left of Window; its second entry), the
+  # negative. Tools > batch (the Tools menu is left of Window; its first entry), the
   # Action page (Ctrl+Page Up from the first), Enter: the good pictures are written at
   # half their size in their negative colours, the damaged one is listed in the report,
   # and the dialog closes with Esc.
@@ -1018,7 +1018,8 @@ INI
   sleep 0.3
   xdotool key Left
   sleep 0.3
-  xdotool key Down Return
+  import -window root "$SHOTS/batch_menu.png"
+  xdotool key Return
   dialog=$(wait_window "$BATCH_WINDOW" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
