@@ -165,6 +165,8 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   Buttons->addWidget(BtnAction);
   Buttons->addWidget(BtnFermer);
   Act->addLayout(Buttons);
+  // Offered only once the Action page shows the summary.
+  BtnAction->setEnabled(false);
   connect(BtnAction, &QPushButton::clicked, this, [this] { BtnActionClick(); });
   connect(BtnFermer, &QPushButton::clicked, this, [this] { close(); });
   connect(BtnParams, &QPushButton::clicked, this, [this] { BtnParamsClick(); });
@@ -709,6 +711,7 @@ void TAutoForm::PageChanged(int Index) {
     ShowMsgDlg(GetTrDlgBatch4, mtWarning, mbOK, QString());
   }
   FCurrentPage = Index;
+  BtnAction->setEnabled(false);
   if (Index == 7) {
     BtnAction->setEnabled(true);
     ShowSummary();

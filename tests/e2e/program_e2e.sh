@@ -993,7 +993,7 @@ step_batch() {
   # A folder of three pictures and a damaged one; the batch dialog's stored settings name
   # it as the source, a folder beside it as the export, PNG, half the size and the
   # negative. Tools > batch (the Tools menu is left of Window; its first entry), the
-  # Action page (Ctrl+Page Up from the first), Enter: the good pictures are written at
+  # Action tab, Enter: the good pictures are written at
   # half their size in their negative colours, the damaged one is listed in the report,
   # and the dialog closes with Esc.
   local src="$WORK/batch_src" out="$WORK/batch_out" dialog i px shot
@@ -1025,7 +1025,8 @@ INI
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.5
   import -window root "$SHOTS/batch_files.png"
-  xdotool key ctrl+Prior
+  # The Action tab, the last of the row of tabs (at the dialog's top right).
+  xdotool mousemove --window "$dialog" 509 11 click 1
   sleep 0.5
   import -window root "$SHOTS/batch_summary.png"
   xdotool key Return
