@@ -145,6 +145,29 @@ TEST_F(BatchDialogTest, ARunWritesTheFilesAndReportsThem) {
   }
 }
 
+TEST_F(BatchDialogTest, ElevenFailuresListTenNamesAndAnEllipsis) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  MakeFolders(1);
+  for (int i = 0; i < 11; ++i) {
+    QFile Broken(Source + QStringLiteral("/x%1.png").arg(i, 2, 10, QChar('0')));
+    ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+    Broken.write("broken");
+  }
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  ASSERT_TRUE(D->GoToPage(7));
+  D->BtnAction->click();
+  const QString Report = D->MemRapport->toPlainText();
+  const QString Errors = Report.mid(Report.indexOf(GetTrLblFilesError));
+  EXPECT_TRUE(Errors.contains(QStringLiteral("  - x09.png\n  ...\n"))) << Errors.toStdString();
+  EXPECT_FALSE(Errors.contains(QStringLiteral("x10.png")));
+  EXPECT_TRUE(Report.contains(QStringLiteral("  - p00.png")));
+  EXPECT_TRUE(Report.endsWith(GetTrLblbatchSuccess)) << "failed files do not interrupt the run";
+}
+
 TEST_F(BatchDialogTest, WhileARunGoesOnTheWindowsStayAndAKeyAsksToStop) {
   TAutoForm* D = OpenDialog();
   ASSERT_NE(D, nullptr);
