@@ -17,8 +17,9 @@ class TBatchPart : public IBatchPart {
 
 }  // namespace
 
+void InstallBatchPart() { InstallShellPart<IBatchPart>(&BatchPart); }
+
 void BindBatchCommands(TMainForm* F) {
-  InstallShellPart<IBatchPart>(&BatchPart);
   F->BindCommand("MenuAutomatisation", [F](QObject* Sender) {
     if (IsBatchRunning() || !F->ActionPossible(Sender)) return;
     CreateFormOnce(AutoForm);

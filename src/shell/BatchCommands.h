@@ -5,3 +5,6 @@
 class TMainForm;
 
 void BindBatchCommands(TMainForm* F);
+// The main window learns from the batch dialog whether a batch runs and asks it to stop
+// (where the program starts, and the tests that need it).
+void InstallBatchPart();

@@ -16,6 +16,7 @@
 #include "extensions/Auto.h"
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
+#include "shell/BatchCommands.h"
 #include "shell/ShellFixture.h"
 #include "controls/Spin2.h"
 
@@ -38,6 +39,7 @@ class BatchDialogTest : public DialogShellTest {
     }
   }
   TAutoForm* OpenDialog() {
+    InstallBatchPart();
     MakeShownForm();
     QAction* A = Item("MenuAutomatisation");
     EXPECT_TRUE(A && A->isEnabled());
