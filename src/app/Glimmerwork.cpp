@@ -10,6 +10,7 @@
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
+#include "shell/BatchCommands.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/Main.h"
 #include "shell/MainTools.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   if (Form->FlagOneInstanceExit) return 0;
   InstallToolsPalette(Form.get());
   InstallFullScreenPart();
+  InstallBatchPart();
   Form->show();
   const int Result = QApplication::exec();
   RemoveToolsPalette();

@@ -15,4 +15,7 @@ struct TCommandContext {
   bool PaintOnAlpha = false;
   // The program's own folder (where its data folders are looked for first).
   QString ProgramFolder;
+  // The file the picture is known by (a watermark's macros name it): in a batch, the
+  // output file; empty when the picture has no file.
+  QString FileName;
 };

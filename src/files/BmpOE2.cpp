@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -36,7 +37,7 @@
 #include "platform/Exceptions.h"
 #include "platform/GifImage.h"
 
-TOptionsOE OptionsOE;
+thread_local TOptionsOE OptionsOE;
 std::function<void(const QString&)> FileErrorMessage;
 std::function<bool(QFileDialog&)> FileDialogRunner;
 
@@ -60,9 +61,10 @@ struct TListenerEntry {
   int Id;
   std::shared_ptr<const TFileListener> Listener;
 };
-std::vector<TListenerEntry> Listeners;
-int LastListenerId = 0;
-int MutedCount = 0;
+// Listeners hear the files of their own thread only.
+thread_local std::vector<TListenerEntry> Listeners;
+std::atomic<int> LastListenerId{0};
+thread_local int MutedCount = 0;
 
 // Tells every listener in turn; true when the step may go on. A listener may add or
 // remove listeners meanwhile: this event goes to those there when it began.

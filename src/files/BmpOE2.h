@@ -62,7 +62,9 @@ struct TOptionsOE {
   bool XViaFreeImage = false;
 };
 
-extern TOptionsOE OptionsOE;
+// Each thread has its own: the facts a batch worker's reads leave and the options its
+// writes take do not reach the main window's.
+extern thread_local TOptionsOE OptionsOE;
 // Back to the values of the start of a run (tests).
 void ResetOptionsOE();
 
@@ -91,7 +93,8 @@ struct TFileEvent {
   TBitmap* SaveBitmap = nullptr;
 };
 
-// A listener of every read and write; setting Accept false refuses the file at
+// A listener of every read and write made on the thread that added it (a batch worker's
+// files reach only the worker's own listeners); setting Accept false refuses the file at
 // feBeforeLoad, feAfterLoad and feBeforeSave (the listeners after it are not told).
 using TFileListener = std::function<void(const TFileEvent& Event, bool& Accept)>;
 

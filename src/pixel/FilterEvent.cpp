@@ -16,6 +16,23 @@ TFilterGraphicProgress FilterGraphicProgress;
 
 using Progress::State;
 
+namespace {
+// The calls of a worker thread (TProgressOnWorker) leave State alone.
+thread_local bool WorkerQuiet = false;
+thread_local const std::atomic<bool>* WorkerStop = nullptr;
+bool WorkerGoesOn() { return !(WorkerStop && WorkerStop->load(std::memory_order_relaxed)); }
+}  // namespace
+
+TProgressOnWorker::TProgressOnWorker(const std::atomic<bool>* Stop) : FWasQuiet(WorkerQuiet), FWasStop(WorkerStop) {
+  WorkerQuiet = true;
+  WorkerStop = Stop;
+}
+
+TProgressOnWorker::~TProgressOnWorker() {
+  WorkerQuiet = FWasQuiet;
+  WorkerStop = FWasStop;
+}
+
 double ProgressSystemClock() {
   using namespace std::chrono;
   const auto Now = steady_clock::now().time_since_epoch();
@@ -86,6 +103,7 @@ void DoEnd() {
 }  // namespace
 
 bool ProgressStep(uint8_t Op, int Value) {
+  if (WorkerQuiet) return WorkerGoesOn();
   if (State.Disabled) return true;
   if (State.Aborted) return false;
   switch (Op) {
@@ -106,17 +124,23 @@ bool ProgressStep(uint8_t Op, int Value) {
 }
 
 void ProgressSetPasses(int Count) {
+  if (WorkerQuiet) return;
   State.PassCount = Count < 1 ? 1 : Count;
   State.Pass = 0;
 }
 
-void ProgressSetTag(int Tag) { State.Tag = Tag; }
-void ProgressKeepStartTime(bool Keep) { State.KeepStartTime = Keep; }
+void ProgressSetTag(int Tag) {
+  if (!WorkerQuiet) State.Tag = Tag;
+}
+void ProgressKeepStartTime(bool Keep) {
+  if (!WorkerQuiet) State.KeepStartTime = Keep;
+}
 bool ProgressIsFirstPass() { return State.Pass == 0; }
 bool ProgressIsLastPass() { return State.Pass + 1 == State.PassCount; }
 bool ProgressIsBusy() { return State.Busy; }
 
 bool ProgressSkipPass() {
+  if (WorkerQuiet) return WorkerGoesOn();
   const bool WasAborted = State.Aborted;
   DoBegin(1);
   DoPosition(0.5);

@@ -82,6 +82,22 @@ bool ProgressIsBusy();
 // whatever Disabled and Aborted say). Returns false when the protocol was aborted.
 bool ProgressSkipPass();
 
+// Work done on a thread of its own beside the main window (a batch worker): while one
+// lives on a thread, the protocol's calls made on that thread touch nothing program-wide
+// and report nothing; their steps answer false once *Stop is set (nullptr: never), so
+// that a long loop of the worker ends soon after a cancel. Scopes nest.
+class TProgressOnWorker {
+ public:
+  explicit TProgressOnWorker(const std::atomic<bool>* Stop = nullptr);
+  ~TProgressOnWorker();
+  TProgressOnWorker(const TProgressOnWorker&) = delete;
+  TProgressOnWorker& operator=(const TProgressOnWorker&) = delete;
+
+ private:
+  bool FWasQuiet;
+  const std::atomic<bool>* FWasStop;
+};
+
 // Ends the pending operation when it leaves scope, so that a routine that fails between
 // its begin and its end still ends it.
 class TProgressGuard {

@@ -53,6 +53,7 @@
 #include "shell/DistortDialogCommands.h"
 #include "shell/CurveDialogCommands.h"
 #include "shell/OuterFrameDialogCommands.h"
+#include "shell/BatchCommands.h"
 #include "shell/FrameDialogCommands.h"
 #include "shell/WatermarkDialogCommands.h"
 #include "shell/GifAnimCommands.h"
@@ -239,6 +240,8 @@ void TMainForm::CreateCommandMenus() {
   BindGifAnimCommands(this);
   // View > full screen and slideshow.
   BindFullScreenCommands(this);
+  // Tools > batch processing.
+  BindBatchCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

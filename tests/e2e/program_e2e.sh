@@ -985,9 +985,72 @@ step_history() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'history_done.png'" || fail "history_done.png is still open"
 }
 
+# --- Batch processing.
+
+BATCH_WINDOW='^(Automatisation|Automate)'
+
+step_batch() {
+  # A folder of three pictures and a damaged one; the batch dialog's stored settings name
+  # it as the source, a folder beside it as the export, PNG, half the size and the
+  # negative. Tools > batch (the Tools menu is left of Window; its first entry), the
+  # Action tab, Enter: the good pictures are written at
+  # half their size in their negative colours, the damaged one is listed in the report,
+  # and the dialog closes with Esc.
+  local src="$WORK/batch_src" out="$WORK/batch_out" dialog i px shot
+  mkdir -p "$src" "$out"
+  for i in 1 2 3; do convert -size "$((80 * i))x60" "xc:$PICTURE_COLOUR" "$src/pic$i.png"; done
+  printf 'not a picture' >"$src/pic4.png"
+  cat >>"$WORK/GlimmerworkDialogs.ini" <<INI
+
+[AutoForm]
+EdiDirSrc=$src
+EdiDossierExport=$out
+CmbExportFormat=1
+ChkRedim=1
+CmbUnite=1
+SELargeurImage=50
+SEHauteurImage=50
+ChkRedimOptimiser=0
+ChkNegatif=1
+INI
+  focus_main
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left
+  sleep 0.3
+  import -window root "$SHOTS/batch_menu.png"
+  xdotool key Return
+  dialog=$(wait_window "$BATCH_WINDOW" 10)
+  log "dialog '$(xdotool getwindowname "$dialog")'"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  import -window root "$SHOTS/batch_files.png"
+  # The Action tab, the last of the row of tabs (at the dialog's top right).
+  xdotool mousemove --window "$dialog" 509 11 click 1
+  sleep 0.5
+  import -window root "$SHOTS/batch_summary.png"
+  xdotool key Return
+  poll 30 test -f "$out/pic3.png" || fail "the batch wrote no pic3.png: $(ls "$out")"
+  sleep 1
+  import -window root "$SHOTS/batch_report.png"
+  for i in 1 2 3; do
+    shot=$(identify -format '%wx%h' "$out/pic$i.png")
+    [[ "$shot" == "$((40 * i))x30" ]] || fail "pic$i.png is $shot, not half of $((80 * i))x60"
+    px=$(file_pixel "$out/pic$i.png" 5 5)
+    [[ "$px" == "204 153 51" ]] || fail "pic$i.png shows $px, not the negative of $PICTURE_COLOUR"
+  done
+  [[ ! -e "$out/pic4.png" ]] || fail "the damaged pic4.png was written"
+  dialog=$(wait_window "$BATCH_WINDOW" 10)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  xdotool key Escape
+  wait_gone "$BATCH_WINDOW"
+  log "batch: $(ls "$out" | tr '\n' ' ')"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

@@ -16,7 +16,8 @@ import re
 import sys
 
 # What each layer may include besides itself. Upwards: platform, pixel, document,
-# controls; then the command records and their runner; then files; then the view; then tools and the dialogs; then extensions; then
+# controls; then the command records and their runner; then files; then the batch run
+# (which reads and writes files through the records); then the view; then tools and the dialogs; then extensions; then
 # shell, then app. The language pack's getter header is shared by the packs and the
 # loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
@@ -28,6 +29,7 @@ ALLOWED = {
     "controls": ["platform", "pixel", "document"],
     "commands": BASE,
     "files": BASE,
+    "batch": BASE + ["files", "commands"],
     "view": BASE + ["files"],
     "tools": BASE + ["files", "view"],
     "dialogs/filters": BASE + ["files", "view", "commands"],
@@ -35,11 +37,11 @@ ALLOWED = {
     "dialogs/text": BASE + ["files", "view", "commands"],
     "dialogs/selection": BASE + ["files", "view", "commands"],
     "dialogs/files": BASE + ["files", "view", "commands"],
-    "extensions": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "extensions": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
                           "dialogs/text", "dialogs/selection", "langpack"],
-    "shell": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "shell": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
                      "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
-    "app": BASE + ["files", "commands", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "app": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
                    "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "shell", "langpack"],
 }
 

@@ -259,7 +259,7 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   const char* FileItems[] = {"MenuShell",           "MenuCopierImage",       "MenuDeplacerImage",
                              "MenuRenommerImage",   "MenuSupprimerImage",    "MenuNaviguerPremier",
                              "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
-  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage", "MenuAutomatisation", "MenuExportIcone",
+  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage", "MenuExportIcone",
                            "MenuParams"};
   auto Drop = [this] {
     for (QMenu* M : {Form->MenuFichier, Form->MenuEdition, Form->MenuOutils}) emit M->aboutToShow();

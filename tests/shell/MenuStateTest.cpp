@@ -211,15 +211,15 @@ TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
   // An item no command is bound to stays disabled with its button until one is.
-  QAction* Batch = F->MenuItem("MenuAutomatisation");
-  QAction* BatchButton = F->MenuItem("BtnAuto");
+  QAction* Batch = F->MenuItem("MenuParams");
+  QAction* BatchButton = F->MenuItem("BtnParams");
   F->UpdateMenuStates();
-  ASSERT_FALSE(F->CommandBound("MenuAutomatisation"));
+  ASSERT_FALSE(F->CommandBound("MenuParams"));
   EXPECT_FALSE(Batch->isEnabled()) << "not bound yet";
   EXPECT_FALSE(BatchButton->isEnabled());
   QObject* RunBy = nullptr;
-  F->BindCommand("MenuAutomatisation", [&](QObject* Sender) { RunBy = Sender; });
-  EXPECT_TRUE(F->CommandBound("MenuAutomatisation"));
+  F->BindCommand("MenuParams", [&](QObject* Sender) { RunBy = Sender; });
+  EXPECT_TRUE(F->CommandBound("MenuParams"));
   EXPECT_TRUE(Batch->isEnabled());
   EXPECT_TRUE(BatchButton->isEnabled());
   BatchButton->trigger();

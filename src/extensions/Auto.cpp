@@ -1,0 +1,940 @@
+#include "extensions/Auto.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <thread>
+
+#include "commands/CommandRegistry.h"
+#include "commands/ParamBinder.h"
+#include "controls/Chrome.h"
+#include "controls/ColorEditor.h"
+#include "controls/CommandHost.h"
+#include "controls/DesignedText.h"
+#include "controls/DialogHost.h"
+#include "controls/LibLang.h"
+#include "extensions/TextStore.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/NamedControl.h"
+#include "controls/SelDir.h"
+#include "controls/Spin2.h"
+#include "files/BmpExtOE.h"
+#include "files/BmpOE2.h"
+#include "files/FreeImageLib.h"
+#include "files/Pattern.h"
+
+TAutoForm* AutoForm = nullptr;
+
+bool IsBatchRunning() { return AutoForm && AutoForm->EnCours; }
+
+namespace {
+
+QString T(const char* Text) { return QString::fromUtf8(Text); }
+
+QCheckBox* Check(QWidget* Parent, const char* Name, const char* Caption) {
+  return Named(Parent, Name, new QCheckBox(T(Caption)));
+}
+QLabel* Label(QWidget* Parent, const char* Name, const char* Caption) {
+  return Named(Parent, Name, new QLabel(T(Caption)));
+}
+QSlider* Slider(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
+  auto* S = Named(Parent, Name, new QSlider(Qt::Horizontal));
+  S->setRange(Min, Max);
+  S->setValue(Value);
+  return S;
+}
+TSpinEdit2* Spin(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
+  auto* S = Named(Parent, Name, new TSpinEdit2);
+  S->SetMinValue(Min);
+  S->SetMaxValue(Max);
+  S->SetValue(Value);
+  S->setMaximumWidth(90);
+  return S;
+}
+TFloatSpinEdit* FloatSpin(QWidget* Parent, const char* Name, double Min, double Max, double Value,
+                          const char* Format) {
+  auto* S = Named(Parent, Name, new TFloatSpinEdit);
+  S->SetFormat(T(Format));
+  S->SetMinValue(Min);
+  S->SetMaxValue(Max);
+  S->SetValue(Value);
+  S->setMaximumWidth(90);
+  return S;
+}
+TColorEdit* Colour(QWidget* Parent, const char* Name, TColor Value) {
+  auto* C = Named(Parent, Name, new TColorEdit);
+  C->SetColor(Value);
+  C->setMinimumWidth(120);
+  return C;
+}
+QComboBox* Channels(QWidget* Parent, const char* Name) {
+  auto* C = Named(Parent, Name, new QComboBox);
+  for (const char* E : {"<Toutes>", "Rouge", "Vert", "Bleu", "Cyan", "Magenta", "Jaune"}) C->addItem(DesignedText(T(E)));
+  return C;
+}
+// A heading line of the report: the text and " :".
+QString Heading(const QString& Text) { return Text + QStringLiteral(" :"); }
+// A line of the summary.
+QString Line(const QString& Text) { return QStringLiteral("- ") + Text; }
+QString ColourText(TColor C) {
+  return QStringLiteral("#%1%2%3")
+      .arg(C & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg((C >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg((C >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
+// The masks of a filter entry "Description (*.a;*.b)": what is between the last
+// parentheses, split at ";" and blanks.
+QStringList MasksOf(const QString& Entry) {
+  const qsizetype Open = Entry.lastIndexOf(u'('), Close = Entry.lastIndexOf(u')');
+  const QString Inner = Open >= 0 && Close > Open ? Entry.mid(Open + 1, Close - Open - 1) : Entry;
+  return Inner.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
+  setObjectName(QStringLiteral("AutoForm"));
+  setWindowTitle(T("Automatisation"));
+  auto* Main = new QVBoxLayout(this);
+  PageControl = Named(this, "PageControl", new QTabWidget);
+  Main->addWidget(PageControl);
+  const char* const Pages[][2] = {{"TshFichiers", "Fichier"},      {"TshImage", "Image"},
+                                  {"TshReglages", "Réglage"},      {"TshFiltres", "Filtre"},
+                                  {"TshTransform", "Transformation"}, {"TshTube", "Clearsheet"},
+                                  {"TshCopyright", "Copyright"},   {"TshActions", "Action"}};
+  QWidget* Page[8];
+  for (int i = 0; i < 8; ++i) {
+    Page[i] = Named(this, Pages[i][0], new QWidget);
+    PageControl->addTab(Page[i], T(Pages[i][1]));
+  }
+  BuildFilesPage(Page[0]);
+  BuildImagePage(Page[1]);
+  BuildTonesPage(Page[2]);
+  BuildFiltersPage(Page[3]);
+  BuildTurnsPage(Page[4]);
+
+  auto* TubeLayout = new QVBoxLayout(Page[5]);
+  ChkTube = Check(Page[5], "ChkTube", "Clearsheet");
+  TubeLayout->addWidget(ChkTube);
+  TubePanel = BuildRecordPanel(Page[5], BatchTubeItem, FTubeBinder);
+  TubeLayout->addWidget(TubePanel);
+  TubeLayout->addStretch();
+  auto* CopyLayout = new QVBoxLayout(Page[6]);
+  ChkCopyright = Check(Page[6], "ChkCopyright", "Copyright");
+  CopyLayout->addWidget(ChkCopyright);
+  CopyrightPanel = BuildRecordPanel(Page[6], BatchWatermarkItem, FCopyrightBinder);
+  CopyLayout->addWidget(CopyrightPanel);
+  CopyLayout->addStretch();
+
+  auto* Act = new QVBoxLayout(Page[7]);
+  MemRapport = Named(Page[7], "MemRapport", new QPlainTextEdit);
+  MemRapport->setReadOnly(true);
+  MemRapport->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Act->addWidget(MemRapport);
+  auto* Buttons = new QHBoxLayout;
+  BtnParams = Named(Page[7], "BtnParams", new QPushButton(T("Enregistrer les paramètres")));
+  BtnAction = Named(Page[7], "BtnAction", new QPushButton(T("Ok")));
+  BtnFermer = Named(Page[7], "BtnFermer", new QPushButton(T("Fermer")));
+  if (!QString(GetTrBtnCancel).isEmpty()) BtnFermer->setText(GetTrBtnCancel);
+  Buttons->addWidget(BtnParams);
+  Buttons->addStretch();
+  Buttons->addWidget(BtnAction);
+  Buttons->addWidget(BtnFermer);
+  Act->addLayout(Buttons);
+  // Offered only once the Action page shows the summary.
+  BtnAction->setEnabled(false);
+  connect(BtnAction, &QPushButton::clicked, this, [this] { BtnActionClick(); });
+  connect(BtnFermer, &QPushButton::clicked, this, [this] { close(); });
+  connect(BtnParams, &QPushButton::clicked, this, [this] { BtnParamsClick(); });
+  CancelButton = BtnFermer;
+  // Enter on the Action page starts the run; Esc closes.
+  OkButton = BtnAction;
+  UseDefaultKeyPress = true;
+
+  // A page is left only with files and an export folder.
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int Index) { PageChanged(Index); });
+  for (QCheckBox* B : findChildren<QCheckBox*>())
+    connect(B, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+  for (QRadioButton* B : findChildren<QRadioButton*>())
+    connect(B, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
+  IniCustomVarCount = 2;
+  AutoSaveIni = false;
+  SaveToIniFile = false;
+  IniOptions = TIniOption::ioPosition | TIniOption::ioValue | TIniOption::ioNoEvent;
+  TBClick(4);
+  UpdateEnabled();
+  UpdateToneLabels();
+  UpdateSequenceExample();
+  setMinimumSize(560, 470);
+}
+
+TAutoForm::~TAutoForm() = default;
+
+void TAutoForm::BuildFilesPage(QWidget* P) {
+  auto* G = new QGridLayout(P);
+  int Row = 0;
+  G->addWidget(Label(P, "LblDirSrc", "Dossier source :"), Row, 0);
+  EdiDirSrc = Named(P, "EdiDirSrc", new QLineEdit);
+  SBSrc = Named(P, "SBSrc", new QToolButton);
+  SBSrc->setText(QStringLiteral("..."));
+  G->addWidget(EdiDirSrc, Row, 1);
+  G->addWidget(SBSrc, Row++, 2);
+  G->addWidget(Label(P, "Label6", "Images :"), Row, 0, Qt::AlignTop);
+  FileListBox = Named(P, "FileListBox", new QListWidget);
+  FileListBox->setMinimumHeight(120);
+  G->addWidget(FileListBox, Row++, 1, 1, 2);
+  CBSelPerso = Check(P, "CBSelPerso", "Sélection personnalisée");
+  G->addWidget(CBSelPerso, Row++, 1);
+  G->addWidget(Label(P, "LblFormatSrc", "Format source :"), Row, 0);
+  CmbFilter = Named(P, "CmbFilter", new QComboBox);
+  SBFiltre = Named(P, "SBFiltre", new QToolButton);
+  SBFiltre->setText(QStringLiteral("..."));
+  G->addWidget(CmbFilter, Row, 1);
+  G->addWidget(SBFiltre, Row++, 2);
+  G->addWidget(Label(P, "LblDirExport", "Dossier d'export :"), Row, 0);
+  EdiDossierExport = Named(P, "EdiDossierExport", new QLineEdit);
+  SBExport = Named(P, "SBExport", new QToolButton);
+  SBExport->setText(QStringLiteral("..."));
+  G->addWidget(EdiDossierExport, Row, 1);
+  G->addWidget(SBExport, Row++, 2);
+  G->addWidget(Label(P, "LblFormatExport", "Format d'export :"), Row, 0);
+  CmbExportFormat = Named(P, "CmbExportFormat", new QComboBox);
+  CmbExportFormat->addItems({QStringLiteral("JPEG (*.jpg)"), QStringLiteral("PNG (*.png)"),
+                             QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("GIF (*.gif)")});
+  if (FreeImageLoaded()) CmbExportFormat->addItem(QStringLiteral("TIFF (*.tif)"));
+  G->addWidget(CmbExportFormat, Row++, 1);
+  auto* Q = new QHBoxLayout;
+  Q->addWidget(Label(P, "LblQual1", "Qualité inférieure"));
+  TrbCompress = Slider(P, "TrbCompress", 10, 100, 90);
+  TrbCompress->setPageStep(10);
+  Q->addWidget(TrbCompress);
+  Q->addWidget(Label(P, "LblQual2", "Qualité supérieure"));
+  LblCompress = Named(P, "LblCompress", new QLabel(QStringLiteral("90")));
+  Q->addWidget(LblCompress);
+  G->addLayout(Q, Row++, 1);
+  LblNbCouleurs = Label(P, "LblNbCouleurs", "Nombre de couleurs :");
+  G->addWidget(LblNbCouleurs, Row, 0);
+  CmbNbCouleurs = Named(P, "CmbNbCouleurs", new QComboBox);
+  for (const char* E : {"Nombre maximum de couleurs", "256 couleurs", "16 couleurs",
+                        "Noir et Blanc (2 couleurs, bichromie)", "Noir et Blanc (2 couleurs, tramage)"})
+    CmbNbCouleurs->addItem(DesignedText(T(E)));
+  G->addWidget(CmbNbCouleurs, Row++, 1);
+  ChkSequence = Check(P, "ChkSequence", "Séquence");
+  EdiSequence = Named(P, "EdiSequence", new QLineEdit(QStringLiteral("Image")));
+  LblExemple = Named(P, "LblExemple", new QLabel);
+  G->addWidget(ChkSequence, Row, 0);
+  G->addWidget(EdiSequence, Row++, 1);
+  G->addWidget(LblExemple, Row++, 1);
+  G->setRowStretch(Row, 1);
+  SetCustomFilter(false);
+
+  connect(SBSrc, &QToolButton::clicked, this, [this] {
+    const QString D = BrowseForFolderEx(this, T("Dossier source :"), EdiDirSrc->text());
+    if (D.isEmpty()) return;
+    EdiDirSrc->setText(D);
+    FSameFolderWarned = false;
+  });
+  connect(SBExport, &QToolButton::clicked, this, [this] {
+    const QString D = BrowseForFolderEx(this, T("Dossier d'export :"), EdiDossierExport->text());
+    if (D.isEmpty()) return;
+    EdiDossierExport->setText(D);
+    FSameFolderWarned = false;
+  });
+  connect(EdiDirSrc, &QLineEdit::textChanged, this, [this] { RefreshFileList(); });
+  connect(CmbFilter, &QComboBox::currentIndexChanged, this, [this] { RefreshFileList(); });
+  connect(SBFiltre, &QToolButton::clicked, this, [this] { SetCustomFilter(true); });
+  connect(CBSelPerso, &QCheckBox::toggled, this, [this](bool On) {
+    FileListBox->setSelectionMode(On ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
+    if (!On) FileListBox->clearSelection();
+  });
+  FileListBox->setSelectionMode(QAbstractItemView::NoSelection);
+  connect(CmbExportFormat, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateEnabled();
+    UpdateSequenceExample();
+  });
+  connect(EdiSequence, &QLineEdit::textChanged, this, [this] { UpdateSequenceExample(); });
+  connect(TrbCompress, &QSlider::valueChanged, this, [this](int V) { LblCompress->setText(QString::number(V)); });
+}
+
+void TAutoForm::BuildImagePage(QWidget* P) {
+  auto* V = new QVBoxLayout(P);
+  auto* Size = new QGridLayout;
+  ChkRedim = Check(P, "ChkRedim", "Taille de l'image");
+  Size->addWidget(ChkRedim, 0, 0, 1, 2);
+  Size->addWidget(Label(P, "LblLargeurImage", "Largeur :"), 1, 0);
+  SELargeurImage = FloatSpin(P, "SELargeurImage", 10, 10000, 800, "0");
+  Size->addWidget(SELargeurImage, 1, 1);
+  Size->addWidget(Label(P, "LblHauteurImage", "Hauteur :"), 2, 0);
+  SEHauteurImage = FloatSpin(P, "SEHauteurImage", 10, 10000, 600, "0");
+  Size->addWidget(SEHauteurImage, 2, 1);
+  Size->addWidget(Label(P, "LblUnite", "Unité :"), 1, 2);
+  CmbUnite = Named(P, "CmbUnite", new QComboBox);
+  CmbUnite->addItems({QStringLiteral("pixels"), QStringLiteral("%")});
+  Size->addWidget(CmbUnite, 1, 3);
+  ChkRedimProportions = Check(P, "ChkRedimProportions", "Conserver les proportions");
+  ChkRedimProportions->setChecked(true);
+  ChkRedimOptimiser = Check(P, "ChkRedimOptimiser", "Optimiser");
+  ChkRedimOptimiser->setChecked(true);
+  Size->addWidget(ChkRedimProportions, 2, 2, 1, 2);
+  Size->addWidget(ChkRedimOptimiser, 3, 2, 1, 2);
+  V->addLayout(Size);
+  connect(CmbUnite, &QComboBox::currentIndexChanged, this, [this] { CmbUniteChange(); });
+  connect(SELargeurImage, &QLineEdit::textEdited, this, [this] {
+    if (CmbUnite->currentIndex() == 1 && ChkRedimProportions->isChecked()) SEHauteurImage->SetValue2(SELargeurImage->Value());
+  });
+  connect(SEHauteurImage, &QLineEdit::textEdited, this, [this] {
+    if (CmbUnite->currentIndex() == 1 && ChkRedimProportions->isChecked()) SELargeurImage->SetValue2(SEHauteurImage->Value());
+  });
+
+  auto* Frame = new QHBoxLayout;
+  ChkCadre = Check(P, "ChkCadre", "Encadrement");
+  Frame->addWidget(ChkCadre);
+  Frame->addWidget(Label(P, "LblLargeurCadre", "Largeur :"));
+  SELargeurCadre = Spin(P, "SELargeurCadre", 1, 500, 15);
+  Frame->addWidget(SELargeurCadre);
+  Frame->addWidget(Label(P, "LblCouleurCadre", "Couleur :"));
+  ColorEditCadre = Colour(P, "ColorEditCadre", clWhite);
+  Frame->addWidget(ColorEditCadre);
+  ChkExterieur = Check(P, "ChkExterieur", "Extérieur");
+  Frame->addWidget(ChkExterieur);
+  V->addLayout(Frame);
+
+  auto* Zone = new QGridLayout;
+  ChkZoneTravail = Check(P, "ChkZoneTravail", "Taille de la zone de travail");
+  Zone->addWidget(ChkZoneTravail, 0, 0, 1, 3);
+  Zone->addWidget(Label(P, "LblLargeurZone", "Largeur :"), 1, 0);
+  SELargeurZone = Spin(P, "SELargeurZone", 0, 10000, 0);
+  Zone->addWidget(SELargeurZone, 1, 1);
+  Zone->addWidget(Label(P, "LblHauteurZone", "Hauteur :"), 2, 0);
+  SEHauteurZone = Spin(P, "SEHauteurZone", 0, 10000, 0);
+  Zone->addWidget(SEHauteurZone, 2, 1);
+  Zone->addWidget(Label(P, "LblFond", "Fond :"), 3, 0);
+  ColorEditFond = Colour(P, "ColorEditFond", clWhite);
+  Zone->addWidget(ColorEditFond, 3, 1);
+  Zone->addWidget(Label(P, "LblMotif", "Motif de fond :"), 4, 0);
+  EdiMotif = Named(P, "EdiMotif", new QLineEdit);
+  Zone->addWidget(EdiMotif, 4, 1);
+  SBMotif = Named(P, "SBMotif", new QToolButton);
+  SBMotif->setText(QStringLiteral("..."));
+  SBMotif2 = Named(P, "SBMotif2", new QToolButton);
+  SBMotif2->setText(QStringLiteral("x"));
+  auto* MotifButtons = new QHBoxLayout;
+  MotifButtons->addWidget(SBMotif);
+  MotifButtons->addWidget(SBMotif2);
+  Zone->addLayout(MotifButtons, 4, 2);
+  Zone->addWidget(Label(P, "LblPosition", "Position :"), 1, 3);
+  auto* Anchors = new QGridLayout;
+  for (int i = 0; i < 9; ++i) {
+    TB[i] = Named(P, QStringLiteral("TB%1").arg(i).toLatin1().constData(), new QToolButton);
+    TB[i]->setCheckable(true);
+    TB[i]->setFixedSize(22, 22);
+    Anchors->addWidget(TB[i], i / 3, i % 3);
+    connect(TB[i], &QToolButton::clicked, this, [this, i] { TBClick(i); });
+  }
+  Zone->addLayout(Anchors, 2, 3, 3, 1);
+  ChkOmbre = Check(P, "ChkOmbre", "Ombre portée");
+  Zone->addWidget(ChkOmbre, 5, 0);
+  SELargeurOmbre = Spin(P, "SELargeurOmbre", 5, 50, 7);
+  Zone->addWidget(SELargeurOmbre, 5, 1);
+  V->addLayout(Zone);
+  connect(SBMotif, &QToolButton::clicked, this, [this] {
+    const QString F = OpenImageDialog(QFileInfo(EdiMotif->text()).absolutePath());
+    if (!F.isEmpty()) EdiMotif->setText(F);
+  });
+  connect(SBMotif2, &QToolButton::clicked, this, [this] { EdiMotif->clear(); });
+
+  auto* Dpi = new QHBoxLayout;
+  ChkDpi = Check(P, "ChkDpi", "Forcer DPI");
+  Dpi->addWidget(ChkDpi);
+  SEDpi = FloatSpin(P, "SEDpi", 10, 20000, 96, "0.00");
+  Dpi->addWidget(SEDpi);
+  Dpi->addStretch();
+  V->addLayout(Dpi);
+  V->addStretch();
+}
+
+void TAutoForm::BuildTonesPage(QWidget* P) {
+  auto* G = new QGridLayout(P);
+  struct TRow {
+    QSlider*& Bar;
+    QLabel*& Lbl;
+    QComboBox*& Channel;
+    const char *BarName, *LabelName, *ChannelName;
+    int Min, Max, Value;
+  } Rows[] = {
+      {TrbLuminosite, LblLuminosite, CmbCoucheLum, "TrbLuminosite", "LblLuminosite", "CmbCoucheLum", -100, 100, 0},
+      {TrbContraste, LblContraste, CmbCoucheCtr, "TrbContraste", "LblContraste", "CmbCoucheCtr", -100, 100, 0},
+      {TrbSaturation, LblSaturation, CmbCoucheSat, "TrbSaturation", "LblSaturation", "CmbCoucheSat", -100, 100, 0},
+      {TrbGamma, LblGamma, CmbCoucheGam, "TrbGamma", "LblGamma", "CmbCoucheGam", 1, 30, 10},
+  };
+  int Row = 0;
+  for (TRow& R : Rows) {
+    R.Lbl = Named(P, R.LabelName, new QLabel);
+    R.Bar = Slider(P, R.BarName, R.Min, R.Max, R.Value);
+    R.Channel = Channels(P, R.ChannelName);
+    G->addWidget(R.Lbl, Row, 0, 1, 2);
+    G->addWidget(R.Bar, Row + 1, 0);
+    G->addWidget(Label(P, QStringLiteral("LblCouche%1").arg(Row / 2).toLatin1().constData(), "Couche :"), Row + 1, 1);
+    G->addWidget(R.Channel, Row + 1, 2);
+    connect(R.Bar, &QSlider::valueChanged, this, [this] { UpdateToneLabels(); });
+    Row += 2;
+  }
+  G->setRowStretch(Row, 1);
+}
+
+void TAutoForm::BuildFiltersPage(QWidget* P) {
+  auto* G = new QGridLayout(P);
+  const std::pair<QCheckBox**, std::pair<const char*, const char*>> Boxes[] = {
+      {&ChkDurcir, {"ChkDurcir", "Plus net"}},
+      {&ChkAdoucir, {"ChkAdoucir", "Adoucir"}},
+      {&ChkFlou, {"ChkFlou", "Flou"}},
+      {&ChkBruit, {"ChkBruit", "Ajouter du bruit"}},
+      {&ChkScanlines, {"ChkScanlines", "Lignes de balayage"}},
+      {&ChkRelief, {"ChkRelief", "Relief"}},
+      {&ChkNegatif, {"ChkNegatif", "Négatif"}},
+      {&ChkContoursNet, {"ChkContoursNet", "Contours plus nets"}},
+      {&ChkFlouInt, {"ChkFlouInt", "Flou intérieur"}},
+      {&ChkAutoLevels, {"ChkAutoLevels", "Niveaux automatiques"}},
+      {&ChkAutoCtr, {"ChkAutoCtr", "Contraste automatique"}},
+      {&ChkSepia, {"ChkSepia", "Sépia"}},
+  };
+  int i = 0;
+  for (const auto& [Box, Names] : Boxes) {
+    *Box = Check(P, Names.first, Names.second);
+    G->addWidget(*Box, i / 2, i % 2);
+    ++i;
+  }
+  auto* Filter = Named(P, "GBFiltre", new QGroupBox);
+  auto* F = new QGridLayout(Filter);
+  ChkFiltre = Check(Filter, "ChkFiltre", "Filtre coloré");
+  F->addWidget(ChkFiltre, 0, 0);
+  F->addWidget(Label(Filter, "LblCouleurFiltre", "Couleur :"), 1, 0);
+  ColorEditFiltre = Colour(Filter, "ColorEditFiltre", clMaroon);
+  F->addWidget(ColorEditFiltre, 1, 1);
+  LblOpaciteFiltre = Named(Filter, "LblOpaciteFiltre", new QLabel);
+  F->addWidget(LblOpaciteFiltre, 2, 0);
+  TrbOpaciteFiltre = Slider(Filter, "TrbOpaciteFiltre", 0, 100, 30);
+  F->addWidget(TrbOpaciteFiltre, 2, 1);
+  ChkInverser = Check(Filter, "ChkInverser", "Inverser");
+  F->addWidget(ChkInverser, 3, 0);
+  G->addWidget(Filter, 6, 0, 1, 2);
+  G->setRowStretch(7, 1);
+  connect(TrbOpaciteFiltre, &QSlider::valueChanged, this, [this] { UpdateToneLabels(); });
+}
+
+void TAutoForm::BuildTurnsPage(QWidget* P) {
+  auto* V = new QVBoxLayout(P);
+  ChkRotation = Check(P, "ChkRotation", "Rotation");
+  V->addWidget(ChkRotation);
+  auto* RotGroup = new QButtonGroup(P);
+  RdbRotation1 = Named(P, "RdbRotation1", new QRadioButton(T("Rotation 90° horaire")));
+  RdbRotation2 = Named(P, "RdbRotation2", new QRadioButton(T("Rotation 90° antihoraire")));
+  RdbRotation3 = Named(P, "RdbRotation3", new QRadioButton(T("Rotation 180°")));
+  for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3}) {
+    RotGroup->addButton(R);
+    V->addWidget(R);
+  }
+  RdbRotation1->setChecked(true);
+  ChkSymetrie = Check(P, "ChkSymetrie", "Symétrie");
+  V->addWidget(ChkSymetrie);
+  auto* FlipGroup = new QButtonGroup(P);
+  RdbSymetrie1 = Named(P, "RdbSymetrie1", new QRadioButton(T("Symétrie verticale")));
+  RdbSymetrie2 = Named(P, "RdbSymetrie2", new QRadioButton(T("Symétrie horizontale")));
+  for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2}) {
+    FlipGroup->addButton(R);
+    V->addWidget(R);
+  }
+  RdbSymetrie1->setChecked(true);
+  V->addStretch();
+}
+
+// The controls of a record's values (a bar's number, a box, a choice), named after the
+// stored keys of the values; a note when the record is not there.
+QWidget* TAutoForm::BuildRecordPanel(QWidget* Page, const char* Item, std::unique_ptr<TParamBinder>& Binder) {
+  auto* Panel = Named(Page, (std::string("Pnl") + Item).c_str(), new QGroupBox);
+  auto* Form = new QFormLayout(Panel);
+  const TCommandRecord* R = FindCommand(QString::fromLatin1(Item));
+  if (!R) return Panel;
+  Binder = std::make_unique<TParamBinder>(*R);
+  for (size_t i = 0; i < R->Params.size(); ++i) {
+    const TCommandParam& P = R->Params[i];
+    const QString Name = QStringLiteral("Auto%1_%2").arg(QString::fromLatin1(Item), QString::fromLatin1(P.Name));
+    QWidget* Control = nullptr;
+    switch (P.Kind) {
+      case TParamKind::Flag: {
+        auto* B = new QCheckBox(DesignedText(P.Caption));
+        Binder->BindAt(int(i), B);
+        Control = B;
+        break;
+      }
+      case TParamKind::Choice: {
+        auto* C = new QComboBox;
+        for (const QString& E : P.Items) C->addItem(DesignedText(E));
+        Binder->BindAt(int(i), C);
+        Control = C;
+        break;
+      }
+      default: {
+        auto* S = new TFloatSpinEdit;
+        S->SetFormat(P.Max - P.Min <= 10 && P.Scale != 1 ? QStringLiteral("0.00") : QStringLiteral("0"));
+        Binder->BindAt(int(i), S);
+        Control = S;
+        break;
+      }
+    }
+    Control->setObjectName(Name);
+    if (P.Kind == TParamKind::Flag) {
+      Form->addRow(Control);
+    } else {
+      QString Caption = DesignedText(P.Caption);
+      Caption.remove(QRegularExpression(QStringLiteral("%[.0-9]*[df]%?")));
+      Form->addRow(Caption.trimmed(), Control);
+    }
+  }
+  return Panel;
+}
+
+QStringList TAutoForm::RunFiles() const {
+  QStringList L;
+  const bool Custom = CBSelPerso->isChecked();
+  for (int i = 0; i < FileListBox->count(); ++i)
+    if (!Custom || FileListBox->item(i)->isSelected()) L << FileListBox->item(i)->text();
+  return L;
+}
+
+void TAutoForm::RefreshFileList() {
+  FileListBox->clear();
+  const QString Folder = EdiDirSrc->text();
+  if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) return;
+  QStringList Masks = MasksOf(CmbFilter->currentData().toString().isEmpty() ? CmbFilter->currentText()
+                                                                             : CmbFilter->currentData().toString());
+  if (Masks.isEmpty()) Masks << QStringLiteral("*");
+  const QStringList Files = QDir(Folder).entryList(Masks, QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (const QString& F : Files)
+    if (!F.startsWith(u'.')) FileListBox->addItem(F);
+}
+
+void TAutoForm::SetCustomFilter(bool Ask) {
+  if (Ask) {
+    const bool IsCustom = CmbFilter->count() == 1 && CmbFilter->currentText().startsWith(GetTrLblFilter1);
+    QString Answer = IsCustom ? CmbFilter->currentData().toString() : QString();
+    if (!(Answer = InputDlgText(GetTrLblFilter1, GetTrLblFilter2, Answer)).trimmed().isEmpty()) {
+      const QString Mask = Answer.trimmed();
+      const QSignalBlocker Block(CmbFilter);
+      CmbFilter->clear();
+      CmbFilter->addItem(QStringLiteral("%1 (%2)").arg(GetTrLblFilter1, Mask), Mask);
+      RefreshFileList();
+      return;
+    }
+  }
+  const QSignalBlocker Block(CmbFilter);
+  CmbFilter->clear();
+  const QStringList Parts = GetOpenFilter().split(u'|');
+  for (int i = 0; i + 1 < Parts.size(); i += 2) CmbFilter->addItem(Parts[i], Parts[i + 1]);
+  RefreshFileList();
+}
+
+TBatchSettings TAutoForm::Settings() const {
+  TBatchSettings S;
+  S.SourceFolder = EdiDirSrc->text();
+  S.Files = RunFiles();
+  S.ExportFolder = EdiDossierExport->text();
+  S.Format = static_cast<TBatchFormat>(std::clamp(CmbExportFormat->currentIndex(), 0, 4));
+  S.JpegQuality = TrbCompress->value();
+  S.Colors = static_cast<TBatchColors>(std::clamp(CmbNbCouleurs->currentIndex(), 0, 4));
+  S.Sequence = ChkSequence->isChecked();
+  S.SequencePrefix = EdiSequence->text();
+  S.Resize = ChkRedim->isChecked();
+  S.Width = SELargeurImage->Value();
+  S.Height = SEHauteurImage->Value();
+  S.Percent = CmbUnite->currentIndex() == 1;
+  S.KeepProportions = ChkRedimProportions->isChecked();
+  S.Optimize = ChkRedimOptimiser->isChecked();
+  S.Brightness = TrbLuminosite->value();
+  S.Contrast = TrbContraste->value();
+  S.Saturation = TrbSaturation->value();
+  S.Gamma = TrbGamma->value();
+  S.BrightnessChannel = CmbCoucheLum->currentIndex();
+  S.ContrastChannel = CmbCoucheCtr->currentIndex();
+  S.SaturationChannel = CmbCoucheSat->currentIndex();
+  S.GammaChannel = CmbCoucheGam->currentIndex();
+  S.ColorFilter = ChkFiltre->isChecked();
+  S.FilterColor = ColorEditFiltre->Color();
+  S.FilterOpacity = TrbOpaciteFiltre->value();
+  S.FilterInvert = ChkInverser->isChecked();
+  S.Soften = ChkAdoucir->isChecked();
+  S.Sharpen = ChkDurcir->isChecked();
+  S.Blur = ChkFlou->isChecked();
+  S.Relief = ChkRelief->isChecked();
+  S.Noise = ChkBruit->isChecked();
+  S.ScanLines = ChkScanlines->isChecked();
+  S.InnerBlur = ChkFlouInt->isChecked();
+  S.SharpenEdges = ChkContoursNet->isChecked();
+  S.Negative = ChkNegatif->isChecked();
+  S.AutoLevels = ChkAutoLevels->isChecked();
+  S.AutoContrast = ChkAutoCtr->isChecked();
+  S.Sepia = ChkSepia->isChecked();
+  S.Frame = ChkCadre->isChecked();
+  S.FrameWidth = SELargeurCadre->Value();
+  S.FrameColor = ColorEditCadre->Color();
+  S.FrameOutside = ChkExterieur->isChecked();
+  S.Canvas = ChkZoneTravail->isChecked();
+  S.CanvasWidth = SELargeurZone->Value();
+  S.CanvasHeight = SEHauteurZone->Value();
+  S.CanvasColor = ColorEditFond->Color();
+  S.PatternFile = EdiMotif->text();
+  S.Anchor = ImgPos;
+  S.Shadow = ChkOmbre->isChecked();
+  S.ShadowWidth = SELargeurOmbre->Value();
+  S.Rotate = ChkRotation->isChecked();
+  S.Rotation = RdbRotation2->isChecked() ? 1 : RdbRotation3->isChecked() ? 2 : 0;
+  S.Flip = ChkSymetrie->isChecked();
+  S.FlipKind = RdbSymetrie2->isChecked() ? 1 : 0;
+  S.ForceDpi = ChkDpi->isChecked();
+  S.Dpi = SEDpi->Value();
+  S.Tube = ChkTube->isChecked();
+  if (FTubeBinder) S.TubeValues = FTubeBinder->Values();
+  S.Watermark = ChkCopyright->isChecked();
+  if (FCopyrightBinder) S.WatermarkValues = FCopyrightBinder->Values();
+  if (ICommandHost* H = CommandHost()) S.Context = H->CommandContext();
+  return S;
+}
+
+void TAutoForm::UpdateEnabled() {
+  const bool Jpeg = CmbExportFormat->currentIndex() == 0;
+  for (QWidget* W : {static_cast<QWidget*>(TrbCompress), static_cast<QWidget*>(LblCompress),
+                     findChild<QWidget*>(QStringLiteral("LblQual1")), findChild<QWidget*>(QStringLiteral("LblQual2"))})
+    if (W) W->setVisible(Jpeg);
+  LblNbCouleurs->setVisible(!Jpeg);
+  CmbNbCouleurs->setVisible(!Jpeg);
+  EdiSequence->setEnabled(ChkSequence->isChecked());
+  LblExemple->setEnabled(ChkSequence->isChecked());
+  const bool Redim = ChkRedim->isChecked();
+  for (QWidget* W : {static_cast<QWidget*>(SELargeurImage), static_cast<QWidget*>(SEHauteurImage),
+                     static_cast<QWidget*>(CmbUnite), static_cast<QWidget*>(ChkRedimProportions),
+                     static_cast<QWidget*>(ChkRedimOptimiser)})
+    W->setEnabled(Redim);
+  for (QWidget* W : {static_cast<QWidget*>(SELargeurCadre), static_cast<QWidget*>(ColorEditCadre),
+                     static_cast<QWidget*>(ChkExterieur)})
+    W->setEnabled(ChkCadre->isChecked());
+  const bool Zone = ChkZoneTravail->isChecked();
+  for (QWidget* W : {static_cast<QWidget*>(SELargeurZone), static_cast<QWidget*>(SEHauteurZone),
+                     static_cast<QWidget*>(ColorEditFond), static_cast<QWidget*>(EdiMotif),
+                     static_cast<QWidget*>(SBMotif), static_cast<QWidget*>(SBMotif2),
+                     static_cast<QWidget*>(ChkOmbre)})
+    W->setEnabled(Zone);
+  for (QToolButton* B : TB) B->setEnabled(Zone);
+  SELargeurOmbre->setEnabled(Zone && ChkOmbre->isChecked());
+  SEDpi->setEnabled(ChkDpi->isChecked());
+  for (QWidget* W : {static_cast<QWidget*>(ColorEditFiltre), static_cast<QWidget*>(TrbOpaciteFiltre),
+                     static_cast<QWidget*>(ChkInverser)})
+    W->setEnabled(ChkFiltre->isChecked());
+  for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3}) R->setEnabled(ChkRotation->isChecked());
+  for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2}) R->setEnabled(ChkSymetrie->isChecked());
+  TubePanel->setEnabled(ChkTube->isChecked());
+  CopyrightPanel->setEnabled(ChkCopyright->isChecked());
+}
+
+void TAutoForm::UpdateSequenceExample() {
+  const TBatchFormat F = static_cast<TBatchFormat>(std::clamp(CmbExportFormat->currentIndex(), 0, 4));
+  LblExemple->setText(QString(GetTrFmtSequenceExample).replace(QStringLiteral("%s"), BatchSequenceName(EdiSequence->text(), 1, F)));
+}
+
+void TAutoForm::UpdateToneLabels() {
+  LblLuminosite->setText(FormatBarText(T("Luminosité : %d%%"), TrbLuminosite->value()));
+  LblContraste->setText(FormatBarText(T("Contraste : %d%%"), TrbContraste->value()));
+  LblSaturation->setText(FormatBarText(T("Saturation : %d%%"), TrbSaturation->value()));
+  LblGamma->setText(FormatBarText(T("Correction gamma : %.2f"), TrbGamma->value() / 10.0));
+  LblOpaciteFiltre->setText(FormatBarText(T("Opacité : %d%%"), TrbOpaciteFiltre->value()));
+}
+
+void TAutoForm::CmbUniteChange() {
+  const bool Percent = CmbUnite->currentIndex() == 1;
+  for (TFloatSpinEdit* E : {SELargeurImage, SEHauteurImage}) {
+    E->SetFormat(Percent ? QStringLiteral("0.00") : QStringLiteral("0"));
+    E->SetMaxValue(Percent ? 500 : 10000);
+  }
+  SELargeurImage->SetValue2(Percent ? 100 : 800);
+  SEHauteurImage->SetValue2(Percent ? 100 : 600);
+}
+
+void TAutoForm::TBClick(int Tag) {
+  ImgPos = std::clamp(Tag, 0, 8);
+  for (int i = 0; i < 9; ++i) TB[i]->setChecked(i == ImgPos);
+}
+
+bool TAutoForm::GoToPage(int Index) {
+  PageControl->setCurrentIndex(Index);
+  return PageControl->currentIndex() == Index;
+}
+
+void TAutoForm::PageChanged(int Index) {
+  if (FChanging) return;
+  const auto Back = [&] {
+    FChanging = true;
+    PageControl->setCurrentIndex(FCurrentPage);
+    FChanging = false;
+  };
+  if (EnCours) return Back();
+  if (EdiDossierExport->text().isEmpty() || FileCount() == 0) {
+    Back();
+    ShowMsgDlg(FileCount() > 0 ? GetTrDlgBatch2 : GetTrDlgBatch1, mtWarning, mbOK, QString());
+    return;
+  }
+  if (FCurrentPage == 0 && !FSameFolderWarned &&
+      QDir::cleanPath(EdiDirSrc->text()).toLower() == QDir::cleanPath(EdiDossierExport->text()).toLower()) {
+    FSameFolderWarned = true;
+    ShowMsgDlg(GetTrDlgBatch4, mtWarning, mbOK, QString());
+  }
+  FCurrentPage = Index;
+  BtnAction->setEnabled(false);
+  if (Index == 7) {
+    BtnAction->setEnabled(true);
+    ShowSummary();
+    BtnAction->setFocus();
+  }
+}
+
+void TAutoForm::ShowSummary() {
+  const TBatchSettings S = Settings();
+  QStringList L;
+  L << DesignedText(T("Dossier source :")) + u' ' + S.SourceFolder;
+  L << Line(QStringLiteral("%1 %2").arg(S.Files.size()).arg(
+           (S.Files.size() > 1 ? QString(GetTrLblPictures) : QString(GetTrLblPicture)).toLower()));
+  L << QString() << DesignedText(T("Dossier d'export :")) + u' ' + S.ExportFolder;
+  L << Line(DesignedText(T("Format d'export :")) + u' ' + CmbExportFormat->currentText());
+  if (S.Format == TBatchFormat::bfJpeg) L << Line(FormatBarText(T("Compression : %d"), S.JpegQuality));
+  else L << Line(CmbNbCouleurs->currentText());
+  if (S.Sequence) {
+    L << QString() << Heading(ChkSequence->text());
+    L << Line(BatchSequenceName(S.SequencePrefix, 1, S.Format) + QStringLiteral(", ") +
+              BatchSequenceName(S.SequencePrefix, 2, S.Format) + QStringLiteral(", ..."));
+  }
+  if (S.Resize) {
+    L << QString() << Heading(ChkRedim->text());
+    L << Line(S.Percent ? QStringLiteral("%1% x %2%").arg(SELargeurImage->text(), SEHauteurImage->text())
+                        : QStringLiteral("%1 x %2 %3").arg(SELargeurImage->text(), SEHauteurImage->text(), CmbUnite->itemText(0)));
+    if (S.KeepProportions) L << Line(ChkRedimProportions->text());
+    if (S.Optimize) L << Line(ChkRedimOptimiser->text());
+  }
+  if (S.Frame) {
+    L << QString() << Heading(ChkCadre->text());
+    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(S.FrameColor));
+    L << Line(DesignedText(T("Largeur :")) + QStringLiteral(" %1").arg(S.FrameWidth));
+    if (S.FrameOutside) L << Line(ChkExterieur->text());
+  }
+  if (S.Canvas) {
+    L << QString() << Heading(ChkZoneTravail->text());
+    L << Line(QStringLiteral("%1 x %2").arg(S.CanvasWidth).arg(S.CanvasHeight));
+    L << Line(DesignedText(T("Fond :")) + u' ' + ColourText(S.CanvasColor));
+    if (!S.PatternFile.isEmpty()) L << Line(DesignedText(T("Motif de fond :")) + u' ' + S.PatternFile);
+    if (S.Shadow) L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1").arg(S.ShadowWidth));
+  }
+  if (S.ForceDpi) L << QString() << Heading(ChkDpi->text()) << Line(SEDpi->text());
+  if (S.Brightness || S.Contrast || S.Saturation || S.Gamma != 10) {
+    L << QString() << Heading(PageControl->tabText(2));
+    const std::tuple<int, int, QLabel*, QComboBox*> Tones[] = {{S.Brightness, 0, LblLuminosite, CmbCoucheLum},
+                                                               {S.Contrast, 0, LblContraste, CmbCoucheCtr},
+                                                               {S.Saturation, 0, LblSaturation, CmbCoucheSat},
+                                                               {S.Gamma, 10, LblGamma, CmbCoucheGam}};
+    for (const auto& [Value, Neutral, Lbl, Channel] : Tones) {
+      if (Value == Neutral) continue;
+      QString Text = Line(Lbl->text());
+      if (Channel->currentIndex() > 0) Text = QStringLiteral("%1 (%2)").arg(Text, Channel->currentText());
+      L << Text;
+    }
+  }
+  QStringList Filters;
+  for (QCheckBox* B : {ChkAdoucir, ChkFlouInt, ChkFlou, ChkContoursNet, ChkDurcir, ChkRelief, ChkNegatif, ChkBruit,
+                       ChkScanlines, ChkAutoLevels, ChkAutoCtr, ChkSepia})
+    if (B->isChecked()) Filters << Line(B->text());
+  if (!Filters.isEmpty()) L << QString() << Heading(PageControl->tabText(3)) << Filters;
+  if (S.ColorFilter) {
+    L << QString() << Heading(ChkFiltre->text());
+    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(S.FilterColor)) << Line(LblOpaciteFiltre->text());
+    if (S.FilterInvert) L << Line(ChkInverser->text());
+  }
+  if (S.Rotate || S.Flip) {
+    L << QString() << Heading(PageControl->tabText(4));
+    if (S.Rotate)
+      for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3})
+        if (R->isChecked()) L << Line(R->text());
+    if (S.Flip)
+      for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2})
+        if (R->isChecked()) L << Line(R->text());
+  }
+  if (S.Tube) L << QString() << Heading(PageControl->tabText(5));
+  if (S.Watermark) L << QString() << Heading(PageControl->tabText(6));
+  MemRapport->setPlainText(L.join(u'\n'));
+}
+
+void TAutoForm::CheckCancel() {
+  if (!EnCours || !FControl || FControl->Stop || FControl->Pause) return;
+  FControl->Pause = true;
+  const int Answer = ShowMsgDlg(GetTrDlgBatch5, mtConfirmation, mbYes | mbNo, QString());
+  if (Answer == mrYes) FControl->Stop = true;
+  FControl->Pause = false;
+}
+
+void TAutoForm::BtnActionClick() {
+  if (EnCours) return;
+  const TBatchSettings S = Settings();
+  if (S.Files.isEmpty() || S.ExportFolder.isEmpty()) return;
+  EnCours = true;
+  Annuler = false;
+  InheritedOnly = true;
+  BtnAction->setEnabled(false);
+  hide();
+  QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
+  const QString MainTitle = Main ? Main->windowTitle() : QString();
+  TBatchControl Control;
+  FControl = &Control;
+  // The run goes on worker threads; this thread shows the count and answers the keys.
+  std::atomic<int> Finished{0};
+  TBatchReport Report;
+  QEventLoop Loop;
+  QPointer<QEventLoop> LoopRef(&Loop);
+  std::thread Runner([&] {
+    Report = RunBatch(S, Control, [&](int Done, int) { Finished = Done; });
+    QMetaObject::invokeMethod(qApp, [LoopRef] {
+      if (LoopRef) LoopRef->quit();
+    }, Qt::QueuedConnection);
+  });
+  QTimer Tick;
+  const int Total = int(S.Files.size());
+  connect(&Tick, &QTimer::timeout, this, [&] {
+    if (Main) {
+      const int I = std::min(Finished.load() + 1, Total);
+      Main->setWindowTitle(QStringLiteral("Glimmerwork 11 - %1/%2 (%3%)").arg(I).arg(Total).arg(I * 100 / Total));
+    }
+  });
+  Tick.start(100);
+  Loop.exec();
+  Runner.join();
+  Tick.stop();
+  FControl = nullptr;
+  if (Main) Main->setWindowTitle(MainTitle);
+
+  QStringList L;
+  L << QString() << Heading(GetTrLblFilesOk);
+  for (const QString& N : Report.DoneNames()) L << QStringLiteral("  - ") + N;
+  const QStringList Failed = Report.FailedNames();
+  if (!Failed.isEmpty()) {
+    L << QString() << Heading(GetTrLblFilesError);
+    for (int i = 0; i < std::min<int>(10, Failed.size()); ++i) L << QStringLiteral("  - ") + Failed[i];
+    if (Failed.size() > 10) L << QStringLiteral("  ...");
+  }
+  L << QString() << (Report.Interrupted ? QString(GetTrLblBatchInterrupted) : QString(GetTrLblbatchSuccess));
+  MemRapport->appendPlainText(L.join(u'\n'));
+  show();
+  FChanging = true;
+  PageControl->setCurrentIndex(7);
+  FChanging = false;
+  FCurrentPage = 7;
+  InheritedOnly = false;
+  EnCours = false;
+}
+
+void TAutoForm::BtnParamsClick() {
+  if (ShowMsgDlg(GetTrDlgBatch6, mtConfirmation, mbYes | mbNo, QString()) != mrYes) return;
+  IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
+  SaveIniValues();
+  IniOptions = TIniOption::ioPosition | TIniOption::ioValue | TIniOption::ioNoEvent;
+}
+
+void TAutoForm::InitDialog() {
+  RefreshFileList();
+  if (CmbUnite->currentIndex() == 1) {
+    SELargeurImage->SetFormat(QStringLiteral("0.00"));
+    SEHauteurImage->SetFormat(QStringLiteral("0.00"));
+  }
+  UpdateEnabled();
+  UpdateToneLabels();
+  UpdateSequenceExample();
+}
+
+void TAutoForm::AcceptIniControl(QWidget* Control, bool& Accept) {
+  if (Control == FileListBox || Control == MemRapport || Control == PageControl) Accept = false;
+  for (QToolButton* B : TB)
+    if (Control == B) Accept = false;
+}
+
+QString TAutoForm::GetIniCustomVar(int Index) {
+  if (Index == 0) return QString::number(ImgPos);
+  if (Index == 1 && CmbFilter->count() == 1 && CmbFilter->currentText().startsWith(GetTrLblFilter1))
+    return CmbFilter->currentData().toString();
+  return QString();
+}
+
+void TAutoForm::SetIniCustomVar(int Index, const QString& Value) {
+  if (Index == 0) {
+    bool Ok = false;
+    const int N = Value.toInt(&Ok);
+    TBClick(Ok && N >= 0 && N <= 8 ? N : 4);
+  } else if (Index == 1 && !Value.isEmpty()) {
+    const QSignalBlocker Block(CmbFilter);
+    CmbFilter->clear();
+    CmbFilter->addItem(QStringLiteral("%1 (%2)").arg(GetTrLblFilter1, Value), Value);
+  }
+}
+
+void TAutoForm::showEvent(QShowEvent* Event) {
+  if (EnCours) return;
+  if (!FBusy) {
+    FBusy = true;
+    if (ICommandHost* H = CommandHost()) H->DebutAction(GetTrStaAutomation, false);
+    if (IChrome* C = Chrome()) C->PreparerModule(this);
+  }
+  FChanging = true;
+  PageControl->setCurrentIndex(0);
+  FChanging = false;
+  FCurrentPage = 0;
+  TMainDialogForm::showEvent(Event);
+  EdiDirSrc->setFocus();
+}
+
+void TAutoForm::hideEvent(QHideEvent* Event) {
+  if (EnCours) return;
+  TMainDialogForm::hideEvent(Event);
+  if (FBusy) {
+    FBusy = false;
+    if (IChrome* C = Chrome()) C->PreparerModule(nullptr);
+    if (ICommandHost* H = CommandHost()) {
+      H->FinAction();
+      H->MajMenus();
+    }
+  }
+}
+
+void TAutoForm::closeEvent(QCloseEvent* Event) {
+  // The batch window stays while its run goes on.
+  if (EnCours) {
+    Event->ignore();
+    return;
+  }
+  TMainDialogForm::closeEvent(Event);
+}

@@ -1,0 +1,207 @@
+// The batch dialog on the real main window: opened from the Tools menu, its pages
+// refused without files, the run on a real folder with its report, and the window that
+// cannot be closed while a run is under way.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "extensions/Auto.h"
+#include "extensions/TextStore.h"
+#include "files/BmpOE2.h"
+#include "shell/BatchCommands.h"
+#include "shell/ShellFixture.h"
+#include "controls/Spin2.h"
+
+namespace {
+
+using namespace gwtest;
+
+class BatchDialogTest : public DialogShellTest {
+ protected:
+  QString Source, Export;
+  void MakeFolders(int Count, int W = 120, int H = 90) {
+    Source = Dir.filePath(QStringLiteral("src"));
+    Export = Dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(Source);
+    QDir().mkpath(Export);
+    for (int i = 0; i < Count; ++i) {
+      auto B = TestPicture(W, H, i + 1);
+      OptionsOE.DisableErrorMsg = true;
+      ASSERT_TRUE(SaveBitmapFile(Source + QStringLiteral("/p%1.png").arg(i, 2, 10, QChar('0')), B.get()));
+    }
+  }
+  TAutoForm* OpenDialog() {
+    InstallBatchPart();
+    MakeShownForm();
+    QAction* A = Item("MenuAutomatisation");
+    EXPECT_TRUE(A && A->isEnabled());
+    if (A) A->trigger();
+    return AutoForm;
+  }
+  void ChoosePngFilter(TAutoForm* D) {
+    for (int i = 0; i < D->CmbFilter->count(); ++i)
+      if (D->CmbFilter->itemData(i).toString().contains(QStringLiteral("*.png"))) {
+        D->CmbFilter->setCurrentIndex(i);
+        return;
+      }
+  }
+};
+
+TEST_F(BatchDialogTest, APageIsLeftOnlyWithFilesAndAnExportFolder) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  EXPECT_TRUE(D->isVisible());
+  EXPECT_FALSE(D->GoToPage(1));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages.last(), QString(GetTrDlgBatch1).replace(u'\r', u'\n').split(u'\n').first());
+  MakeFolders(3);
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  EXPECT_EQ(D->FileListBox->count(), 3);
+  EXPECT_FALSE(D->GoToPage(1));
+  EXPECT_EQ(Messages.last(), GetTrDlgBatch2);
+  // The same folder warns once, and the page changes all the same.
+  D->EdiDossierExport->setText(Source.toUpper() == Source ? Source : Source);
+  const int Before = int(Messages.size());
+  EXPECT_TRUE(D->GoToPage(1));
+  EXPECT_EQ(Messages.size(), Before + 1);
+  EXPECT_TRUE(D->GoToPage(0));
+  EXPECT_TRUE(D->GoToPage(2));
+  EXPECT_EQ(Messages.size(), Before + 1) << "once";
+  // The custom selection with nothing selected has no file.
+  D->GoToPage(0);
+  D->CBSelPerso->setChecked(true);
+  EXPECT_FALSE(D->GoToPage(1));
+  D->FileListBox->item(1)->setSelected(true);
+  EXPECT_EQ(D->RunFiles(), QStringList{QStringLiteral("p01.png")});
+}
+
+TEST_F(BatchDialogTest, TheUnitSetsItsValues) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  D->ChkRedim->setChecked(true);
+  D->SELargeurImage->SetValue(321);
+  D->CmbUnite->setCurrentIndex(1);
+  EXPECT_EQ(D->SELargeurImage->Value(), 100);
+  EXPECT_EQ(D->SEHauteurImage->Value(), 100);
+  D->CmbUnite->setCurrentIndex(0);
+  EXPECT_EQ(D->SELargeurImage->Value(), 800);
+  EXPECT_EQ(D->SEHauteurImage->Value(), 600);
+  // The export format shows the quality for JPEG, the colour count for the others.
+  D->CmbExportFormat->setCurrentIndex(1);
+  EXPECT_FALSE(D->CmbNbCouleurs->isHidden());
+  EXPECT_TRUE(D->TrbCompress->isHidden());
+  D->CmbExportFormat->setCurrentIndex(0);
+  EXPECT_TRUE(D->CmbNbCouleurs->isHidden());
+}
+
+TEST_F(BatchDialogTest, ARunWritesTheFilesAndReportsThem) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  MakeFolders(3);
+  QFile Broken(Source + QStringLiteral("/zz.png"));
+  ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+  Broken.write("not a picture");
+  Broken.close();
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  D->CmbExportFormat->setCurrentIndex(2);  // BMP
+  D->ChkSequence->setChecked(true);
+  D->EdiSequence->setText(QStringLiteral("Out"));
+  D->ChkRedim->setChecked(true);
+  D->CmbUnite->setCurrentIndex(1);
+  D->SELargeurImage->SetValue(50);
+  D->SEHauteurImage->SetValue(50);
+  D->ChkNegatif->setChecked(true);
+  ASSERT_TRUE(D->GoToPage(7));
+  EXPECT_TRUE(D->MemRapport->toPlainText().contains(Source)) << "the summary names the source";
+  EXPECT_TRUE(D->MemRapport->toPlainText().contains(QStringLiteral("Out0001.bmp, Out0002.bmp")));
+  ASSERT_TRUE(D->BtnAction->isEnabled());
+  D->BtnAction->click();
+  EXPECT_FALSE(D->EnCours);
+  EXPECT_TRUE(D->isVisible());
+  const QString Report = D->MemRapport->toPlainText();
+  EXPECT_TRUE(Report.contains(GetTrLblFilesOk + QStringLiteral(" :\n  - p00.png\n  - p01.png\n  - p02.png")))
+      << Report.toStdString();
+  EXPECT_TRUE(Report.contains(GetTrLblFilesError + QStringLiteral(" :\n  - zz.png")));
+  EXPECT_TRUE(Report.endsWith(GetTrLblbatchSuccess));
+  EXPECT_FALSE(D->BtnAction->isEnabled()) << "until the page is entered again";
+  for (int i = 1; i <= 3; ++i) {
+    TBitmap B;
+    QString Name = Export + QStringLiteral("/Out%1.bmp").arg(i, 4, 10, QChar('0'));
+    OptionsOE.DisableErrorMsg = true;
+    ASSERT_TRUE(LoadBitmapFile(Name, &B, QString())) << Name.toStdString();
+    EXPECT_EQ(B.Width(), 60);
+    EXPECT_EQ(B.Height(), 45);
+  }
+}
+
+TEST_F(BatchDialogTest, ElevenFailuresListTenNamesAndAnEllipsis) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  MakeFolders(1);
+  for (int i = 0; i < 11; ++i) {
+    QFile Broken(Source + QStringLiteral("/x%1.png").arg(i, 2, 10, QChar('0')));
+    ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+    Broken.write("broken");
+  }
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  ASSERT_TRUE(D->GoToPage(7));
+  D->BtnAction->click();
+  const QString Report = D->MemRapport->toPlainText();
+  const QString Errors = Report.mid(Report.indexOf(GetTrLblFilesError));
+  EXPECT_TRUE(Errors.contains(QStringLiteral("  - x09.png\n  ...\n"))) << Errors.toStdString();
+  EXPECT_FALSE(Errors.contains(QStringLiteral("x10.png")));
+  EXPECT_TRUE(Report.contains(QStringLiteral("  - p00.png")));
+  EXPECT_TRUE(Report.endsWith(GetTrLblbatchSuccess)) << "failed files do not interrupt the run";
+}
+
+TEST_F(BatchDialogTest, WhileARunGoesOnTheWindowsStayAndAKeyAsksToStop) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  Answer = mrYes;
+  MakeFolders(40, 400, 300);
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  D->CmbExportFormat->setCurrentIndex(1);
+  for (QCheckBox* B : {D->ChkFlou, D->ChkAdoucir, D->ChkContoursNet, D->ChkFlouInt, D->ChkRelief}) B->setChecked(true);
+  ASSERT_TRUE(D->GoToPage(7));
+  bool Checked = false, MainRefused = false, DialogRefused = false, Running = false;
+  QTimer::singleShot(0, D, [&] {
+    Checked = true;
+    Running = IsBatchRunning();
+    MainRefused = !Form->FormCloseQuery();
+    D->show();
+    DialogRefused = !D->close();
+    D->hide();
+    // A key on the main window asks the question; Yes stops the run.
+    QTest::keyClick(Form.get(), Qt::Key_A);
+  });
+  D->BtnAction->click();
+  ASSERT_TRUE(Checked);
+  EXPECT_TRUE(Running);
+  EXPECT_TRUE(MainRefused);
+  EXPECT_TRUE(DialogRefused);
+  EXPECT_TRUE(Messages.contains(GetTrDlgBatch5)) << Messages.join(u'|').toStdString();
+  EXPECT_TRUE(D->MemRapport->toPlainText().endsWith(GetTrLblBatchInterrupted));
+  EXPECT_LT(QDir(Export).entryList(QDir::Files).size(), 40);
+  EXPECT_TRUE(Form->FormCloseQuery()) << "the run is over";
+}
+
+}  // namespace
