@@ -63,6 +63,14 @@ struct TEdgeTable {
   }
 
   void BuildEdgeTable(const TFloatPointArray& Points) {
+    WalkContour(Points, S, [&](int X1, int Y1, int X2, int Y2) { AddEdge(X1, Y1, X2, Y2); },
+                [&](int X, int Y, int Dir) { AddCrossing(X, Y, Dir); });
+  }
+
+  // The edges of a contour in sub-pixel units, in order: Edge(X1, Y1, X2, Y2) for each
+  // edge that is not level, Turn(X, Y, Dir) where the contour turns up or down.
+  template <class TEdgeFn, class TTurnFn>
+  static void WalkContour(const TFloatPointArray& Points, int S, TEdgeFn Edge, TTurnFn Turn) {
     const int n = static_cast<int>(Points.size());
     if (n < 3) return;
     const double cy = FloatPointsCentroid(Points).Y;
@@ -84,9 +92,10 @@ struct TEdgeTable {
       int Xk, Yk;
       Pos(k, Xk, Yk);
       if (Yk != Yp) {
-        const int Dir = AddEdge(Xp, Yp, Xk, Yk);
+        Edge(Xp, Yp, Xk, Yk);
+        const int Dir = Sign(Yk - Yp);
         if (Dir != LastDir) {
-          AddCrossing(Xp, Yp, -Dir);
+          Turn(Xp, Yp, -Dir);
           LastDir = Dir;
         }
       }
@@ -204,7 +213,6 @@ void FillContours(TBitmap* Bitmap, const TFloatPointArray* const* Contours, int 
 // the fill leaves the bitmap alone.
 struct TFillPlan {
   bool Draws = false;
-  const TPolyPoints* Points = nullptr;
   TRGB Color{};
   TRect C;  // the clip, right and bottom included
   double x0 = 0, x1 = 0, y0 = 0;
@@ -212,6 +220,15 @@ struct TFillPlan {
   // The first pixel row and column of the coverage, the sub-row it starts at and the
   // number of cells of a row.
   int R0 = 0, C0 = 0, i0 = 0, Cells = 0;
+  // The contours' edges and turns in sub-pixel units, worked out once for every band.
+  struct TEdge {
+    int X1, Y1, X2, Y2;
+  };
+  struct TTurn {
+    int X, Y, Dir;
+  };
+  std::vector<TEdge> Edges;
+  std::vector<TTurn> Turns;
 };
 
 TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, bool Antialiased, int Alpha,
@@ -227,7 +244,6 @@ TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Colo
   --C.Bottom;
   if (B.Top > C.Bottom || C.Top > B.Bottom || B.Left > C.Right || C.Left > B.Right) return F;
   F.Draws = true;
-  F.Points = &Points;
   F.Color = ColorToTRGB(Color);
   F.C = C;
   F.x0 = ClampFloat(B.Left, C.Left, C.Right);
@@ -248,6 +264,10 @@ TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Colo
   }
   F.i0 = Trunc(Frac(F.y0) * F.S);
   F.Cells = std::max(0, Ceil(F.x1) - Trunc(F.x0) + 1);
+  for (const auto& Contour : Points)
+    TEdgeTable::WalkContour(
+        Contour, F.S, [&](int X1, int Y1, int X2, int Y2) { F.Edges.push_back({X1, Y1, X2, Y2}); },
+        [&](int X, int Y, int Dir) { F.Turns.push_back({X, Y, Dir}); });
   return F;
 }
 
@@ -297,16 +317,28 @@ void ForCoverRuns(const TCoverStep* Steps, size_t Count, int Cells, TFn Fn) {
   }
 }
 
+// What a band keeps from one group of rows to the next.
+struct TBandScratch {
+  TEdgeTable T;
+  // Each fill's coverage steps per row of the group, where each row's start, and the
+  // columns [FullL, FullR) the fill covers wholly there (the longest such stretch).
+  std::vector<TCoverStep> Steps;
+  std::vector<size_t> Start;
+  std::vector<int> FullL, FullR;
+};
+
 void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool Winding, int Alpha, int Top,
-                    int Bottom) {
+                    int Bottom, TBandScratch& Scratch) {
   const int Rows = Bottom - Top;
   const size_t Count = Plans.size();
-  // Each fill's coverage steps per row of the band, and the columns [FullL, FullR) it
-  // covers wholly there (the longest such stretch).
-  std::vector<TCoverStep> Steps;
-  std::vector<size_t> Start(Count * size_t(Rows) + 1, 0);
-  std::vector<int> FullL(Count * size_t(Rows), 0), FullR(Count * size_t(Rows), 0);
-  TEdgeTable T;
+  std::vector<TCoverStep>& Steps = Scratch.Steps;
+  std::vector<size_t>& Start = Scratch.Start;
+  std::vector<int>&FullL = Scratch.FullL, &FullR = Scratch.FullR;
+  Steps.clear();
+  Start.assign(Count * size_t(Rows) + 1, 0);
+  FullL.assign(Count * size_t(Rows), 0);
+  FullR.assign(Count * size_t(Rows), 0);
+  TEdgeTable& T = Scratch.T;
   for (size_t f = 0; f < Count; ++f) {
     const TFillPlan& F = Plans[f];
     int SubFirst = 0, SubLast = -1, Dummy = 0;
@@ -323,7 +355,8 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       T.sy1 = F.sy0 + SubLast;
       T.Rows.resize(size_t(SubLast - SubFirst + 1));
       for (auto& R : T.Rows) R.clear();
-      for (const auto& Contour : *F.Points) T.BuildEdgeTable(Contour);
+      for (const auto& E : F.Edges) T.AddEdge(E.X1, E.Y1, E.X2, E.Y2);
+      for (const auto& Turn : F.Turns) T.AddCrossing(Turn.X, Turn.Y, Turn.Dir);
       SortEdgeRows(T.Rows);
     }
     const int S = F.S;
@@ -491,9 +524,11 @@ void FillPolyPolygonsInTurn(TBitmap* Bitmap, const std::vector<TPolyPoints>& Fil
     Bottom = std::max(Bottom, F.C.Bottom + 1);
   }
   if (Top >= Bottom) return;
-  Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(Bitmap->Width(), 4), [&](int B, int E) {
-    // Short bands keep the steps of every fill over a band small.
-    for (int b = B; b < E; b += 64) FillBandInTurn(Bitmap, Plans, Winding, Alpha, Top + b, Top + std::min(E, b + 64));
+  Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(Bitmap->Width() * 3, 4), [&](int B, int E) {
+    // Groups of rows keep the steps of every fill over them small.
+    TBandScratch Scratch;
+    for (int b = B; b < E; b += 64)
+      FillBandInTurn(Bitmap, Plans, Winding, Alpha, Top + b, Top + std::min(E, b + 64), Scratch);
   });
 }
 
