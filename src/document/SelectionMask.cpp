@@ -206,7 +206,7 @@ void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const s
   Fills.reserve(Count);
   FillColors.reserve(Count);
   for (size_t i = 0; i < Count; ++i) {
-    if (Rects[i].IsEmpty()) continue;
+    if (Rects[i].IsEmpty() || Colors[i] == clNone) continue;
     TPolygon24 P;
     ShapePolygon(T, T.Shape, Rects[i], P);
     Fills.push_back(std::move(P.Points));

@@ -1,6 +1,7 @@
 #include "pixel/Polygon24.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -234,7 +235,7 @@ struct TFillPlan {
 TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, bool Antialiased, int Alpha,
                    const TRect& ClipRect) {
   TFillPlan F;
-  if (!Bitmap || Alpha <= 0 || Points.empty() || Color == clNone) return F;
+  if (!Bitmap || Alpha <= 0 || Points.empty()) return F;
   if (Points.size() == 1 && Points[0].size() < 3) return F;
   TRect C = ClipRect;
   ClipRectToBitmap(C, Bitmap);
@@ -485,9 +486,34 @@ double ClampFloat(double V, double A, double B) {
   return V < Lo ? Lo : (V > Hi ? Hi : V);
 }
 
+namespace {
+
+constexpr int kDefaultLargeFillPixels = 1 << 16;
+std::atomic<int> LargeFillPixels{kDefaultLargeFillPixels};
+
+// Whether a fill of bounds B covers enough of the bitmap within ClipRect to be drawn row by
+// row on the cores (the same pixels; small fills stay on the plain road).
+bool LargeFill(const TBitmap* Bitmap, const TFloatRect& B, const TRect& ClipRect) {
+  TRect C = ClipRect;
+  ClipRectToBitmap(C, Bitmap);
+  const double W = std::min(B.Right, double(C.Right)) - std::max(B.Left, double(C.Left));
+  const double H = std::min(B.Bottom, double(C.Bottom)) - std::max(B.Top, double(C.Top));
+  return W > 0 && H > 0 && W * H >= LargeFillPixels.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void SetLargeFillPixels(int Pixels) {
+  LargeFillPixels.store(Pixels > 0 ? Pixels : kDefaultLargeFillPixels, std::memory_order_relaxed);
+}
+
 void FillPolygonF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, bool Winding, bool Antialiased,
                   int Alpha, const TRect& ClipRect) {
   if (!Bitmap || Alpha <= 0 || Points.size() < 3) return;
+  if (LargeFill(Bitmap, FloatPointsBounds(Points), ClipRect)) {
+    FillPolyPolygonsInTurn(Bitmap, {TPolyPoints{Points}}, {Color}, Winding, Antialiased, Alpha, ClipRect);
+    return;
+  }
   const TFloatPointArray* One = &Points;
   FillContours(Bitmap, &One, 1, FloatPointsBounds(Points), Color, Winding, Antialiased, Alpha, ClipRect);
 }
@@ -500,6 +526,10 @@ void FillPolyPolygonF(TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, 
   if (C.IsEmpty()) return;
   if (Points.size() == 1) {
     FillPolygonF(Bitmap, Points[0], Color, Winding, Antialiased, Alpha, ClipRect);
+    return;
+  }
+  if (LargeFill(Bitmap, PolyPointsBounds(Points), ClipRect)) {
+    FillPolyPolygonsInTurn(Bitmap, {Points}, {Color}, Winding, Antialiased, Alpha, ClipRect);
     return;
   }
   std::vector<const TFloatPointArray*> Contours;

@@ -1,7 +1,7 @@
 // Fills laid one after the other row by row give the very pixels of each fill drawn in
-// turn over the whole picture: nested rings, overlapping and concave shapes, several
-// contours, both fill rules, partial opacity, clipping and shapes off the picture, on one
-// thread and on several.
+// turn the plain way: nested rings, overlapping and concave shapes, several contours, both
+// fill rules, partial opacity, clipping and shapes off the picture, on one thread and on
+// several; and a large single fill, which goes row by row, gives the plain way's pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +26,12 @@ struct BandSetting {
     Parallel::ResetMaxThreads();
     Parallel::SetBandGrain(0);
   }
+};
+
+// Every single fill drawn the plain way, however large, while it lives.
+struct PlainFills {
+  PlainFills() { SetLargeFillPixels(1 << 30); }
+  ~PlainFills() { SetLargeFillPixels(0); }
 };
 
 TPolyPoints Polygon(void (*Build)(TPolygon24&, const TRect&), const TRect& R) {
@@ -132,7 +138,7 @@ std::vector<TFillCase> Cases() {
     TFillCase C{"shapes off the picture and degenerate"};
     C.Fills = {Polygon(EllipseOf, TRect(100, 100, 140, 130)), TPolyPoints{}, TPolyPoints{{{1, 1}, {5, 5}}},
                Polygon(EllipseOf, TRect(-40, -30, 20, 12)), Polygon(EllipseOf, TRect(30, 30, 31, 31))};
-    C.Colors = {clRed, clRed, clBlue, clFuchsia, clNone};
+    C.Colors = {clRed, clRed, clBlue, clFuchsia, clGreen};
     All.push_back(C);
   }
   return All;
@@ -145,11 +151,37 @@ TEST(FillPolyPolygonsInTurn, GivesEachFillInTurn) {
       auto Expected = TestPicture(76, 61, 7);
       auto Actual = Copy(*Expected);
       const auto Before = Copy(*Expected);
-      for (size_t I = 0; I < C.Fills.size(); ++I)
-        FillPolyPolygonF(Expected.get(), C.Fills[I], C.Colors[I], C.Winding, C.Antialiased, C.Alpha, C.Clip);
+      {
+        PlainFills Plain;
+        for (size_t I = 0; I < C.Fills.size(); ++I)
+          FillPolyPolygonF(Expected.get(), C.Fills[I], C.Colors[I], C.Winding, C.Antialiased, C.Alpha, C.Clip);
+      }
       FillPolyPolygonsInTurn(Actual.get(), C.Fills, C.Colors, C.Winding, C.Antialiased, C.Alpha, C.Clip);
       EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << C.Name << ", threads " << Threads;
       EXPECT_FALSE(SameBitmaps(*Before, *Actual)) << C.Name;
+    }
+}
+
+// Large pictures: several bands, each of several groups of rows.
+TEST(FillPolyPolygonsInTurn, LargeFillsGiveThePlainPixels) {
+  TPolyPoints TwoStars = Star(200.4, 260.6, 190, 70, 9, 0.2);
+  TwoStars.push_back(Star(210, 250, 120, 60, 5, 0.5)[0]);
+  const TPolyPoints Ellipse = Polygon(EllipseOf, TRect(-30, 7, 390, 515));
+  for (int Threads : {1, 8})
+    for (bool Winding : {false, true}) {
+      BandSetting Bands(Threads);
+      auto Expected = TestPicture(380, 520, 9);
+      auto Actual = Copy(*Expected);
+      {
+        PlainFills Plain;
+        FillPolyPolygonF(Expected.get(), {Ellipse}, clNavy, Winding, true, 100, NoClipRect);
+        FillPolyPolygonF(Expected.get(), TwoStars, clYellow, Winding, true, 70, TRect(5, 3, 370, 500));
+        FillPolygonF(Expected.get(), Ellipse[0], clWhite, Winding, false, 100, TRect(0, 100, 380, 400));
+      }
+      FillPolyPolygonF(Actual.get(), {Ellipse}, clNavy, Winding, true, 100, NoClipRect);
+      FillPolyPolygonF(Actual.get(), TwoStars, clYellow, Winding, true, 70, TRect(5, 3, 370, 500));
+      FillPolygonF(Actual.get(), Ellipse[0], clWhite, Winding, false, 100, TRect(0, 100, 380, 400));
+      EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << "threads " << Threads << " winding " << Winding;
     }
 }
 
