@@ -555,8 +555,9 @@ void FillPolyPolygonsInTurn(TBitmap* Bitmap, const std::vector<TPolyPoints>& Fil
   }
   if (Top >= Bottom) return;
   Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(Bitmap->Width() * 3, 4), [&](int B, int E) {
-    // Groups of rows keep the steps of every fill over them small; each thread keeps its
-    // scratch for the next band and the next call.
+    // Groups of rows keep the steps of every fill over them small (a few megabytes for
+    // the widest stack of rings); each thread keeps its scratch for the next band and the
+    // next call, so that a live preview does not fault in fresh pages each time.
     thread_local TBandScratch Scratch;
     for (int b = B; b < E; b += 128)
       FillBandInTurn(Bitmap, Plans, Winding, Alpha, Top + b, Top + std::min(E, b + 128), Scratch);
