@@ -421,18 +421,34 @@ void InnerEnd(TBitmap* Pic, const TContour& C) {
 
 int InnerLevel(int I, int N) { return I * 255 / N; }
 
-void InnerSimplePass(const TContour& C) {
-  auto Pic = NewLayerSizedMask(C.T, false);
-  if (C.RingByRing || C.T.Shape != TMyShape::ssRect) {
-    TRect R = C.Sel;
-    for (int K = C.N; K >= 0; --K) {
-      const int V = InnerLevel(C.N - K, C.N);
-      FillSelectionShape(C.T, Pic.get(), R, GreyColor(V), Smooth());
+// The shape fitted to R, then to R inset by 1, 2 ... Count - 1, ring I in grey Level(I):
+// one fill after the other, or all at once drawing each pixel only by the rings that
+// still show there.
+template <class TLevel>
+void ShapeRings(const TContour& C, TBitmap* Pic, TRect R, int Count, TLevel Level) {
+  if (C.RingByRing) {
+    for (int I = 0; I < Count; ++I) {
+      FillSelectionShape(C.T, Pic, R, GreyColor(Level(I)), Smooth());
       R = Inset(R, 1);
     }
-  } else {
-    RectRings(Pic.get(), C.Sel, C.N + 1, [&](int I) { return InnerLevel(I, C.N); });
+    return;
   }
+  std::vector<TRect> Rects;
+  std::vector<TColor> Greys;
+  for (int I = 0; I < Count; ++I) {
+    Rects.push_back(R);
+    Greys.push_back(GreyColor(Level(I)));
+    R = Inset(R, 1);
+  }
+  FillSelectionShapesInTurn(C.T, Pic, Rects, Greys, Smooth());
+}
+
+void InnerSimplePass(const TContour& C) {
+  auto Pic = NewLayerSizedMask(C.T, false);
+  if (C.RingByRing || C.T.Shape != TMyShape::ssRect)
+    ShapeRings(C, Pic.get(), C.Sel, C.N + 1, [&](int I) { return InnerLevel(I, C.N); });
+  else
+    RectRings(Pic.get(), C.Sel, C.N + 1, [&](int I) { return InnerLevel(I, C.N); });
   InnerEffect(Pic.get(), C, C.Sel);
   InnerEnd(Pic.get(), C);
 }
@@ -497,15 +513,10 @@ int OuterLevel(int I, int N) { return 255 - I * 255 / N; }
 void OuterSimplePass(const TContour& C) {
   auto Pic = NewLayerSizedMask(C.T, true);
   const TRect Outer = Widened(C.Sel, C.N);
-  if (C.RingByRing || C.T.Shape != TMyShape::ssRect) {
-    TRect R = Outer;
-    for (int K = C.N; K >= 1; --K) {
-      FillSelectionShape(C.T, Pic.get(), R, GreyColor(OuterLevel(C.N - K, C.N)), Smooth());
-      R = Inset(R, 1);
-    }
-  } else {
+  if (C.RingByRing || C.T.Shape != TMyShape::ssRect)
+    ShapeRings(C, Pic.get(), Outer, C.N, [&](int I) { return OuterLevel(I, C.N); });
+  else
     RectRings(Pic.get(), Outer, C.N, [&](int I) { return OuterLevel(I, C.N); });
-  }
   OuterEnd(Pic.get(), C, Outer);
 }
 
@@ -605,11 +616,12 @@ void DrawEdge(const TSelMaskTarget& T, TBitmap* Pic, const TRect& Inner, int D, 
               int Blur) {
   static constexpr int LightDX[4] = {1, 1, -1, -1}, LightDY[4] = {1, -1, 1, -1};
   static constexpr int LightStyle[4] = {6, 7, 9, 8}, DarkStyle[4] = {8, 9, 7, 6};
-  FillSelectionShape(T, Pic, Inner, clBlack, Smooth());
   TRect Moved = Inner;
   const int Sign = Light ? 1 : -1;
   OffsetRect(Moved, Sign * LightDX[Pos] * D, Sign * LightDY[Pos] * D);
-  FillSelectionShape(T, Pic, Moved, clWhite, Smooth());
+  // The shape in black, then moved towards the light in white over it: only the crescent
+  // between them is drawn twice.
+  FillSelectionShapesInTurn(T, Pic, {Inner, Moved}, {clBlack, clWhite}, Smooth());
   const TRect Whole = BitmapRect(Pic);
   if (Gradient) {
     TBitmap G;

@@ -51,8 +51,8 @@ extern const TCommandRecord Border3DRecord;
 // The progressive contour's pass on P. RingByRing draws the band the plain way, one
 // ring after another over the whole area (each step a pass over the shape); otherwise
 // rectangles and traced shapes are measured in one pass by their distance to the edge,
-// with the very same pixels. The elliptic, rounded and diamond shapes are drawn ring by
-// ring either way.
+// and the elliptic, rounded and diamond rings are laid row by row, each pixel drawn only
+// by the rings that still show there: the very same pixels.
 void ProgressiveContourPass(const TCommandPass& P, bool RingByRing);
 
 // The records of this file, for the registry.

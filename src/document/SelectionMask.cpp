@@ -192,6 +192,31 @@ static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, 
   }
 }
 
+void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
+                               const std::vector<TColor>& Colors, bool Smooth) {
+  if (!Bitmap) return;
+  const size_t Count = std::min(Rects.size(), Colors.size());
+  if (!Smooth || T.Shape == TMyShape::ssRect || T.Shape == TMyShape::ssBitmap) {
+    for (size_t i = 0; i < Count; ++i) FillSelectionShape(T, Bitmap, Rects[i], Colors[i], Smooth);
+    return;
+  }
+  // The polygons DrawShapeFilled fills, with its defaults: antialiased, even-odd, opaque.
+  std::vector<TPolyPoints> Fills;
+  std::vector<TColor> FillColors;
+  Fills.reserve(Count);
+  FillColors.reserve(Count);
+  for (size_t i = 0; i < Count; ++i) {
+    if (Rects[i].IsEmpty() || Colors[i] == clNone) continue;
+    TPolygon24 P;
+    ShapePolygon(T, T.Shape, Rects[i], P);
+    Fills.push_back(std::move(P.Points));
+    FillColors.push_back(Colors[i]);
+  }
+  const TPolygon24 Defaults;
+  FillPolyPolygonsInTurn(Bitmap, Fills, FillColors, Defaults.FillMode == TPolyFillMode::pfWinding,
+                         Defaults.Antialiased, Defaults.FillAlpha, Defaults.ClipRect);
+}
+
 void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, int Width,
                           bool Smooth) {
   if (!Bitmap || Rect.IsEmpty()) return;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/ShapeManager.h"
 #include "platform/Graphics.h"
@@ -80,6 +81,13 @@ bool NeedSelectionMask(const TSelMaskTarget& T, bool Force);
 std::unique_ptr<TBitmap> NewLayerSizedMask(const TSelMaskTarget& T, bool White);
 // The selection's shape fitted to Rect, filled or stroked in Color on Bitmap.
 void FillSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, bool Smooth);
+// The shape fitted to each of Rects in turn, filled in the matching colour over what the
+// fills before it left: the pixels FillSelectionShape gives called for each in order. The
+// smooth polygon shapes (ellipse, rounded rectangle, diamond, triangles, polygon) are
+// drawn row by row, each pixel only by the fills that still show there, so a stack of
+// nested shapes costs about its edges.
+void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
+                               const std::vector<TColor>& Colors, bool Smooth);
 void StrokeSelectionShape(const TSelMaskTarget& T, TBitmap* Bitmap, const TRect& Rect, TColor Color, int Width,
                           bool Smooth);
 

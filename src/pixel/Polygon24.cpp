@@ -1,10 +1,12 @@
 #include "pixel/Polygon24.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
 #include "pixel/IntGeometry.h"
+#include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramState.h"
@@ -62,6 +64,14 @@ struct TEdgeTable {
   }
 
   void BuildEdgeTable(const TFloatPointArray& Points) {
+    WalkContour(Points, S, [&](int X1, int Y1, int X2, int Y2) { AddEdge(X1, Y1, X2, Y2); },
+                [&](int X, int Y, int Dir) { AddCrossing(X, Y, Dir); });
+  }
+
+  // The edges of a contour in sub-pixel units, in order: Edge(X1, Y1, X2, Y2) for each
+  // edge that is not level, Turn(X, Y, Dir) where the contour turns up or down.
+  template <class TEdgeFn, class TTurnFn>
+  static void WalkContour(const TFloatPointArray& Points, int S, TEdgeFn Edge, TTurnFn Turn) {
     const int n = static_cast<int>(Points.size());
     if (n < 3) return;
     const double cy = FloatPointsCentroid(Points).Y;
@@ -83,9 +93,10 @@ struct TEdgeTable {
       int Xk, Yk;
       Pos(k, Xk, Yk);
       if (Yk != Yp) {
-        const int Dir = AddEdge(Xp, Yp, Xk, Yk);
+        Edge(Xp, Yp, Xk, Yk);
+        const int Dir = Sign(Yk - Yp);
         if (Dir != LastDir) {
-          AddCrossing(Xp, Yp, -Dir);
+          Turn(Xp, Yp, -Dir);
           LastDir = Dir;
         }
       }
@@ -222,6 +233,244 @@ void FillContours(TBitmap* Bitmap, const TFloatPointArray* const* Contours, int 
   RenderEdgeTable(Bitmap, y0, x0, x1, S, T.Rows, Winding, ColorToTRGB(Color), Alpha, C);
 }
 
+// ---- Fills laid one after the other, a band of rows at a time
+
+// What FillContours works out for one fill before walking its edges; Draws is false when
+// the fill leaves the bitmap alone.
+struct TFillPlan {
+  bool Draws = false;
+  TRGB Color{};
+  TRect C;  // the clip, right and bottom included
+  double x0 = 0, x1 = 0, y0 = 0;
+  int S = 1, sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
+  // The first pixel row and column of the coverage, the sub-row it starts at and the
+  // number of cells of a row.
+  int R0 = 0, C0 = 0, i0 = 0, Cells = 0;
+  // The contours' edges and turns in sub-pixel units, worked out once for every band.
+  struct TEdge {
+    int X1, Y1, X2, Y2;
+  };
+  struct TTurn {
+    int X, Y, Dir;
+  };
+  std::vector<TEdge> Edges;
+  std::vector<TTurn> Turns;
+};
+
+TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, bool Antialiased, int Alpha,
+                   const TRect& ClipRect) {
+  TFillPlan F;
+  if (!Bitmap || Alpha <= 0 || Points.empty()) return F;
+  if (Points.size() == 1 && Points[0].size() < 3) return F;
+  TRect C = ClipRect;
+  ClipRectToBitmap(C, Bitmap);
+  if (C.IsEmpty()) return F;
+  const TFloatRect B = Points.size() == 1 ? FloatPointsBounds(Points[0]) : PolyPointsBounds(Points);
+  --C.Right;
+  --C.Bottom;
+  if (B.Top > C.Bottom || C.Top > B.Bottom || B.Left > C.Right || C.Left > B.Right) return F;
+  F.Draws = true;
+  F.Color = ColorToTRGB(Color);
+  F.C = C;
+  F.x0 = ClampFloat(B.Left, C.Left, C.Right);
+  F.x1 = ClampFloat(B.Right, C.Left, C.Right);
+  F.y0 = ClampFloat(B.Top, C.Top, C.Bottom);
+  const double y1 = ClampFloat(B.Bottom, C.Top, C.Bottom);
+  F.S = Antialiased ? SubSampleCount : 1;
+  F.sy0 = Round(F.y0 * F.S);
+  F.sy1 = Round(y1 * F.S) + F.S - 1;
+  F.sx0 = Round(F.x0 * F.S);
+  F.sx1 = Round(F.x1 * F.S) + F.S - 1;
+  if (F.S == 1) {
+    F.R0 = Round(F.y0);
+    F.C0 = Round(F.x0);
+  } else {
+    F.R0 = Trunc(F.y0);
+    F.C0 = Trunc(F.x0);
+  }
+  F.i0 = Trunc(Frac(F.y0) * F.S);
+  F.Cells = std::max(0, Ceil(F.x1) - Trunc(F.x0) + 1);
+  for (const auto& Contour : Points)
+    TEdgeTable::WalkContour(
+        Contour, F.S, [&](int X1, int Y1, int X2, int Y2) { F.Edges.push_back({X1, Y1, X2, Y2}); },
+        [&](int X, int Y, int Dir) { F.Turns.push_back({X, Y, Dir}); });
+  return F;
+}
+
+// The sub-rows (counted from the fill's first) whose coverage lands on pixel row Y:
+// First > Last when none.
+void SubRowsOf(const TFillPlan& F, int Y, int& First, int& Last) {
+  const int Count = F.sy1 - F.sy0 + 1;
+  First = std::max(0, (Y - F.R0) * F.S - F.i0);
+  Last = std::min(Count - 1, (Y - F.R0 + 1) * F.S - F.i0 - 1);
+  if (Y < F.R0) Last = -1;
+}
+
+// A change of a row's coverage: from cell Pos on, Delta more.
+struct TCoverStep {
+  int Pos;
+  int Delta;
+};
+
+// The steps AddSpan's additions make, cell by cell as TCoverage adds them.
+void SpanSteps(int a, int b, int S, int n, std::vector<TCoverStep>& Out) {
+  const int First = (a + S - 1) / S, Last = std::min(b / S, n - 1);
+  if (First <= Last) {
+    Out.push_back({First, S});
+    Out.push_back({Last + 1, -S});
+  }
+  if (a % S > 0 && a / S < n) {
+    Out.push_back({a / S, S - a % S});
+    Out.push_back({a / S + 1, -(S - a % S)});
+  }
+  if (b % S > 0 && b / S + 1 < n) {
+    Out.push_back({b / S + 1, b % S});
+    Out.push_back({b / S + 2, -(b % S)});
+  }
+}
+
+// Walks the runs of equal coverage of a row's sorted steps: Fn(Begin, End, Value) for the
+// cells [Begin, End) of value Value (> 0).
+template <class TFn>
+void ForCoverRuns(const TCoverStep* Steps, size_t Count, int Cells, TFn Fn) {
+  int v = 0;
+  size_t e = 0;
+  while (e < Count) {
+    const int p = Steps[e].Pos;
+    while (e < Count && Steps[e].Pos == p) v += Steps[e++].Delta;
+    const int q = std::min(e < Count ? Steps[e].Pos : Cells, Cells);
+    if (v > 0 && q > p) Fn(p, q, v);
+  }
+}
+
+// What a band keeps from one group of rows to the next.
+struct TBandScratch {
+  TEdgeTable T;
+  // Each fill's coverage steps per row of the group, where each row's start, and the
+  // columns [FullL, FullR) the fill covers wholly there (the longest such stretch).
+  std::vector<TCoverStep> Steps;
+  std::vector<size_t> Start;
+  std::vector<int> FullL, FullR;
+};
+
+void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool Winding, int Alpha, int Top,
+                    int Bottom, TBandScratch& Scratch) {
+  const int Rows = Bottom - Top;
+  const size_t Count = Plans.size();
+  std::vector<TCoverStep>& Steps = Scratch.Steps;
+  std::vector<size_t>& Start = Scratch.Start;
+  std::vector<int>&FullL = Scratch.FullL, &FullR = Scratch.FullR;
+  Steps.clear();
+  Start.assign(Count * size_t(Rows) + 1, 0);
+  FullL.assign(Count * size_t(Rows), 0);
+  FullR.assign(Count * size_t(Rows), 0);
+  TEdgeTable& T = Scratch.T;
+  for (size_t f = 0; f < Count; ++f) {
+    const TFillPlan& F = Plans[f];
+    int SubFirst = 0, SubLast = -1, Dummy = 0;
+    if (F.Draws) {
+      SubRowsOf(F, Top, SubFirst, Dummy);
+      SubRowsOf(F, Bottom - 1, Dummy, SubLast);
+    }
+    const bool Any = F.Draws && SubFirst <= SubLast;
+    if (Any) {
+      T.S = F.S;
+      T.sx0 = F.sx0;
+      T.sx1 = F.sx1;
+      T.sy0 = F.sy0 + SubFirst;
+      T.sy1 = F.sy0 + SubLast;
+      T.Rows.resize(size_t(SubLast - SubFirst + 1));
+      for (auto& R : T.Rows) R.clear();
+      for (const auto& E : F.Edges) T.AddEdge(E.X1, E.Y1, E.X2, E.Y2);
+      for (const auto& Turn : F.Turns) T.AddCrossing(Turn.X, Turn.Y, Turn.Dir);
+      SortEdgeRows(T.Rows);
+    }
+    const int S = F.S;
+    const int OriginX = F.C0 * S;
+    const double Full = double(S) * S;
+    for (int y = 0; y < Rows; ++y) {
+      const size_t k = f * size_t(Rows) + size_t(y);
+      Start[k] = Steps.size();
+      if (!Any) continue;
+      const int Y = Top + y;
+      if (Y < F.C.Top || Y > F.C.Bottom) continue;
+      int First, Last;
+      SubRowsOf(F, Y, First, Last);
+      for (int j = First; j <= Last; ++j) {
+        const TEdgeDataArray& Row = T.Rows[size_t(j - SubFirst)];
+        const int n = static_cast<int>(Row.size());
+        if (!Winding) {
+          for (int m = 0; m + 1 < n; m += 2) {
+            const int a = Row[m].X - OriginX, b = Row[m + 1].X - OriginX;
+            if (a < b) SpanSteps(a, b, S, F.Cells, Steps);
+          }
+        } else if (n > 0) {
+          int w = Row[0].WindingTag ? 1 : -1;
+          for (int m = 1; m < n; ++m) {
+            if (w != 0 && Row[m - 1].X < Row[m].X)
+              SpanSteps(Row[m - 1].X - OriginX, Row[m].X - OriginX, S, F.Cells, Steps);
+            w += Row[m].WindingTag ? 1 : -1;
+          }
+        }
+      }
+      std::sort(Steps.begin() + std::ptrdiff_t(Start[k]), Steps.end(),
+                [](const TCoverStep& A, const TCoverStep& B) { return A.Pos < B.Pos; });
+      // Whole cover at full opacity writes the colour itself, whatever lay beneath.
+      if (Alpha < 100) continue;
+      int BestL = 0, BestR = 0, CurL = 0, CurR = 0;
+      ForCoverRuns(Steps.data() + Start[k], Steps.size() - Start[k], F.Cells, [&](int p, int q, int v) {
+        if (v < Full) return;
+        const int L = std::max(F.C0 + p, F.C.Left), R = std::min(F.C0 + q, F.C.Right + 1);
+        if (L >= R) return;
+        if (L == CurR && CurR > CurL) CurR = R;
+        else {
+          CurL = L;
+          CurR = R;
+        }
+        if (CurR - CurL > BestR - BestL) {
+          BestL = CurL;
+          BestR = CurR;
+        }
+      });
+      FullL[k] = BestL;
+      FullR[k] = BestR;
+    }
+  }
+  Start[Count * size_t(Rows)] = Steps.size();
+  // Each fill in turn, but not where the next one covers wholly.
+  for (size_t f = 0; f < Count; ++f) {
+    const TFillPlan& F = Plans[f];
+    if (!F.Draws) continue;
+    const double Full = double(F.S) * F.S;
+    for (int y = 0; y < Rows; ++y) {
+      const size_t k = f * size_t(Rows) + size_t(y);
+      if (Start[k + 1] == Start[k]) continue;
+      int SkipL = 0, SkipR = 0;
+      if (f + 1 < Count) {
+        const size_t kn = (f + 1) * size_t(Rows) + size_t(y);
+        SkipL = FullL[kn];
+        SkipR = FullR[kn];
+      }
+      TRGB* Line = RGBRow(Bitmap, Top + y);
+      const auto Blend = [&](int L, int R, int Percent) {
+        for (int x = L; x < R; ++x) BlendTRGBPercent(Line[x], F.Color, Percent);
+      };
+      ForCoverRuns(Steps.data() + Start[k], Start[k + 1] - Start[k], F.Cells, [&](int p, int q, int v) {
+        const int Percent = Round(std::min(v / Full, 1.0) * Alpha);
+        if (Percent == 0) return;
+        const int L = std::max(F.C0 + p, F.C.Left), R = std::min(F.C0 + q, F.C.Right + 1);
+        if (L >= R) return;
+        if (SkipR <= L || R <= SkipL) {
+          Blend(L, R, Percent);
+        } else {
+          Blend(L, std::max(L, SkipL), Percent);
+          Blend(std::min(R, SkipR), R, Percent);
+        }
+      });
+    }
+  }
+}
+
 }  // namespace
 
 TFloatRect FloatPointsBounds(const TFloatPointArray& Points) {
@@ -262,9 +511,34 @@ double ClampFloat(double V, double A, double B) {
   return V < Lo ? Lo : (V > Hi ? Hi : V);
 }
 
+namespace {
+
+constexpr int kDefaultLargeFillPixels = 1 << 16;
+std::atomic<int> LargeFillPixels{kDefaultLargeFillPixels};
+
+// Whether a fill of bounds B covers enough of the bitmap within ClipRect to be drawn row by
+// row on the cores (the same pixels; small fills stay on the plain road).
+bool LargeFill(const TBitmap* Bitmap, const TFloatRect& B, const TRect& ClipRect) {
+  TRect C = ClipRect;
+  ClipRectToBitmap(C, Bitmap);
+  const double W = std::min(B.Right, double(C.Right)) - std::max(B.Left, double(C.Left));
+  const double H = std::min(B.Bottom, double(C.Bottom)) - std::max(B.Top, double(C.Top));
+  return W > 0 && H > 0 && W * H >= LargeFillPixels.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void SetLargeFillPixels(int Pixels) {
+  LargeFillPixels.store(Pixels > 0 ? Pixels : kDefaultLargeFillPixels, std::memory_order_relaxed);
+}
+
 void FillPolygonF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, bool Winding, bool Antialiased,
                   int Alpha, const TRect& ClipRect) {
   if (!Bitmap || Alpha <= 0 || Points.size() < 3) return;
+  if (LargeFill(Bitmap, FloatPointsBounds(Points), ClipRect)) {
+    FillPolyPolygonsInTurn(Bitmap, {TPolyPoints{Points}}, {Color}, Winding, Antialiased, Alpha, ClipRect);
+    return;
+  }
   const TFloatPointArray* One = &Points;
   FillContours(Bitmap, &One, 1, FloatPointsBounds(Points), Color, Winding, Antialiased, Alpha, ClipRect);
 }
@@ -279,11 +553,40 @@ void FillPolyPolygonF(TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, 
     FillPolygonF(Bitmap, Points[0], Color, Winding, Antialiased, Alpha, ClipRect);
     return;
   }
+  if (LargeFill(Bitmap, PolyPointsBounds(Points), ClipRect)) {
+    FillPolyPolygonsInTurn(Bitmap, {Points}, {Color}, Winding, Antialiased, Alpha, ClipRect);
+    return;
+  }
   std::vector<const TFloatPointArray*> Contours;
   Contours.reserve(Points.size());
   for (const auto& P : Points) Contours.push_back(&P);
   FillContours(Bitmap, Contours.data(), static_cast<int>(Contours.size()), PolyPointsBounds(Points), Color, Winding,
                Antialiased, Alpha, ClipRect);
+}
+
+void FillPolyPolygonsInTurn(TBitmap* Bitmap, const std::vector<TPolyPoints>& Fills, const std::vector<TColor>& Colors,
+                            bool Winding, bool Antialiased, int Alpha, const TRect& ClipRect) {
+  if (!Bitmap || Bitmap->Empty() || Alpha <= 0) return;
+  const size_t Count = std::min(Fills.size(), Colors.size());
+  std::vector<TFillPlan> Plans;
+  Plans.reserve(Count);
+  int Top = Bitmap->Height(), Bottom = 0;
+  for (size_t i = 0; i < Count; ++i) {
+    Plans.push_back(PlanFill(Bitmap, Fills[i], Colors[i], Antialiased, Alpha, ClipRect));
+    const TFillPlan& F = Plans.back();
+    if (!F.Draws) continue;
+    Top = std::min(Top, F.C.Top);
+    Bottom = std::max(Bottom, F.C.Bottom + 1);
+  }
+  if (Top >= Bottom) return;
+  Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(Bitmap->Width() * 3, 4), [&](int B, int E) {
+    // Groups of rows keep the steps of every fill over them small (a few megabytes for
+    // the widest stack of rings); each thread keeps its scratch for the next band and the
+    // next call, so that a live preview does not fault in fresh pages each time.
+    thread_local TBandScratch Scratch;
+    for (int b = B; b < E; b += 128)
+      FillBandInTurn(Bitmap, Plans, Winding, Alpha, Top + b, Top + std::min(E, b + 128), Scratch);
+  });
 }
 
 // ---------------------------------------------------------------------------------------

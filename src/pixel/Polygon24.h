@@ -38,6 +38,19 @@ void FillPolygonF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color,
 void FillPolyPolygonF(TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, bool Winding,
                       bool Antialiased, int Alpha, const TRect& ClipRect);
 
+// Fills covering at least this many pixels of the bitmap (default 65536) are drawn row by
+// row on the cores, with the same pixels. Tests raise it to draw the reference the plain
+// way; 0 or less restores the default.
+void SetLargeFillPixels(int Pixels);
+
+// Several fills laid on Bitmap one after the other: Fills[i] (its contours as one area) in
+// Colors[i] over what the fills before it left, with the very pixels FillPolyPolygonF
+// gives called for each in turn. A pixel that a later fill covers wholly (at full Alpha)
+// is left to that fill, so nested shapes (the rings of a shrinking outline) cost about
+// their edges rather than their areas. Rows are drawn in bands on the cores.
+void FillPolyPolygonsInTurn(TBitmap* Bitmap, const std::vector<TPolyPoints>& Fills, const std::vector<TColor>& Colors,
+                            bool Winding, bool Antialiased, int Alpha, const TRect& ClipRect);
+
 // The smallest and largest x and y; the inverted rectangle (9999999, ..., -9999999) when empty.
 TFloatRect FloatPointsBounds(const TFloatPointArray& Points);
 TFloatRect PolyPointsBounds(const TPolyPoints& Points);
