@@ -10,6 +10,7 @@
 #include "files/FreeImageLib.h"
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
+#include "shell/ExplorerPart.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/Main.h"
 #include "shell/MainTools.h"
@@ -90,8 +91,10 @@ int main(int argc, char** argv) {
   if (Form->FlagOneInstanceExit) return 0;
   InstallToolsPalette(Form.get());
   InstallFullScreenPart();
+  InstallExplorerPart(Form.get());
   Form->show();
   const int Result = QApplication::exec();
+  RemoveExplorerPart();
   RemoveToolsPalette();
   Form.reset();
   return Result;

@@ -55,6 +55,7 @@
 #include "shell/FrameDialogCommands.h"
 #include "shell/GifAnimCommands.h"
 #include "shell/FullScreenCommands.h"
+#include "shell/ExplorerPart.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -233,6 +234,8 @@ void TMainForm::CreateCommandMenus() {
   BindGifAnimCommands(this);
   // View > full screen and slideshow.
   BindFullScreenCommands(this);
+  // Tools > image explorer.
+  BindExplorerCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;
