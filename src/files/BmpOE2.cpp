@@ -258,6 +258,7 @@ int ReadJpeg(const QString& FileName, TBitmap* Bitmap) {
   Jpeg.LoadFromFile(FileName);
   OptionsOE.GraphicWidth = Jpeg.Width();
   OptionsOE.GraphicHeight = Jpeg.Height();
+  OptionsOE.XTruncated = Jpeg.Truncated();
   OptionsOE.XBitsPerPixel = 24;
   OptionsOE.XDpi = Jpeg.Dpi;
   // Comments and Exif tags through the program's own bounded reader; the photo is
@@ -389,6 +390,7 @@ void ResetLastFileInfo() {
   OptionsOE.GraphicHeight = 0;
   OptionsOE.GIFAnimated = false;
   OptionsOE.XBadFormat = false;
+  OptionsOE.XTruncated = false;
   OptionsOE.XBitsPerPixel = 0;
   OptionsOE.XDpi = 96;
   OptionsOE.XComment.clear();

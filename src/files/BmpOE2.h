@@ -52,6 +52,8 @@ struct TOptionsOE {
   TMetadata XMetadata;
   // FreeImage found by content another format than the extension names.
   bool XBadFormat = false;
+  // The picture's data ended early: what it did not hold is filled in.
+  bool XTruncated = false;
 };
 
 extern TOptionsOE OptionsOE;

@@ -21,6 +21,7 @@ struct TJpegError {
   jpeg_error_mgr Mgr;
   jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
+  bool Truncated = false;
 };
 
 void JpegErrorExit(j_common_ptr Info) {
@@ -29,6 +30,11 @@ void JpegErrorExit(j_common_ptr Info) {
   longjmp(E->Jump, 1);
 }
 void JpegOutputMessage(j_common_ptr) {}
+// Warnings are not shown; the one of data ending before the picture is noted.
+void JpegEmitMessage(j_common_ptr Info, int Level) {
+  if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<TJpegError*>(Info->err)->Truncated = true;
+  if (Level < 0) ++Info->err->num_warnings;
+}
 
 struct TDecompressGuard {
   jpeg_decompress_struct Info{};
@@ -186,6 +192,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   G.Info.err = jpeg_std_error(&Err.Mgr);
   Err.Mgr.error_exit = JpegErrorExit;
   Err.Mgr.output_message = JpegOutputMessage;
+  Err.Mgr.emit_message = JpegEmitMessage;
   jpeg_create_decompress(&G.Info);
   G.Created = true;
   jpeg_mem_src(&G.Info, Data, static_cast<unsigned long>(Size));
@@ -209,6 +216,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
     S.Progress = &Report;
     if (!ReadRows(&G.Info, Err, S)) throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
   }
+  FTruncated = Err.Truncated;
   if (G.Info.saw_JFIF_marker) {
     DensityUnit = G.Info.density_unit;
     XDensity = G.Info.X_density;

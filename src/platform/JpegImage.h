@@ -56,6 +56,11 @@ class TJPEGImage {
 
   TGraphicProgressEvent OnProgress;
 
+  // The last decoding met the end of the data before the end of the picture (the rows
+  // it did not reach are grey).
+  bool Truncated() const { return FTruncated; }
+
  private:
   TBitmap FBitmap;
+  bool FTruncated = false;
 };
