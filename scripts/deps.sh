@@ -32,6 +32,8 @@ TEST_PACKAGES=(
   xclip
   # Printed pages: the print tests print to PDF and look at the page through pdftoppm.
   poppler-utils
+  # The thumbnail benchmark's reference: vipsthumbnail.
+  libvips-tools
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

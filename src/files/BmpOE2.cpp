@@ -143,7 +143,7 @@ TFileGraphic GraphicOf(TMyImageLayered* D) {
 }
 
 // The system's reason for the last failed read or write, when it gave one.
-QString LastFailureCause;
+thread_local QString LastFailureCause;
 
 // Runs one reader or writer; any exception becomes -1.
 template <typename F>
@@ -159,140 +159,161 @@ int Guarded(F&& Step) {
   }
 }
 
-int ReadGwi(const QString& FileName, TBitmap* Bitmap) {
+// One read: the record it fills, and whether the listeners and the progress protocol are
+// told (only on the user-interface thread).
+struct TReadCall {
+  TOptionsOE& O;
+  bool Tell = true;
+};
+
+bool Hook(const TReadCall& C, const TFileGraphic& Graphic, const QString& FileName, uint8_t Code) {
+  return !C.Tell || CallHook(Graphic, FileName, Code);
+}
+
+int ReadGwi(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TMyImageLayeredReg R;
-  if (!CallHook(GraphicOf(&R), FileName, feBeforeLoad)) return oeRefused;
-  R.ThumbMode = OptionsOE.ThumbMode;
-  R.LoadLayer = OptionsOE.GWILoadLayer;
+  if (!Hook(C, GraphicOf(&R), FileName, feBeforeLoad)) return oeRefused;
+  R.ThumbMode = O.ThumbMode;
+  R.LoadLayer = O.GWILoadLayer;
   R.LoadFromFile(FileName);
   const TGWProperties& P = R.Properties();
-  OptionsOE.GraphicWidth = P.Width;
-  OptionsOE.GraphicHeight = P.Height;
-  OptionsOE.XBitsPerPixel = static_cast<uint8_t>(BitsOfLayeredColorCount(P.ColorCount));
-  OptionsOE.XDpi = P.DPI;
-  OptionsOE.XComment = P.Comment;
-  if (!CallHook(GraphicOf(&R), FileName, feAfterLoad)) return oeRefused;
+  O.GraphicWidth = P.Width;
+  O.GraphicHeight = P.Height;
+  O.XBitsPerPixel = static_cast<uint8_t>(BitsOfLayeredColorCount(P.ColorCount));
+  O.XDpi = P.DPI;
+  O.XComment = P.Comment;
+  if (!Hook(C, GraphicOf(&R), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(R);
   return oeDone;
 }
 
-int ReadGws(const QString& FileName, TBitmap* Bitmap) {
+int ReadGws(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TGwsImage G;
-  if (!CallHook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
-  G.ThumbMode = OptionsOE.ThumbMode;
+  if (!Hook(C, GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
+  G.ThumbMode = O.ThumbMode;
   G.LoadFromFile(FileName);
-  OptionsOE.GraphicWidth = G.SelWidth();
-  OptionsOE.GraphicHeight = G.SelHeight();
-  OptionsOE.XBitsPerPixel = 1;
-  if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
+  O.GraphicWidth = G.SelWidth();
+  O.GraphicHeight = G.SelHeight();
+  O.XBitsPerPixel = 1;
+  if (!Hook(C, GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(G);
   return oeDone;
 }
 
-int ReadGwv(const QString& FileName, TBitmap* Bitmap) {
+int ReadGwv(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TGwvImage G;
-  if (!CallHook(GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
-  G.ThumbMode = OptionsOE.ThumbMode;
+  if (!Hook(C, GraphicOf(&G), FileName, feBeforeLoad)) return oeRefused;
+  G.ThumbMode = O.ThumbMode;
   G.LoadFromFile(FileName);
-  OptionsOE.GraphicWidth = G.PathWidth();
-  OptionsOE.GraphicHeight = G.PathHeight();
-  OptionsOE.XBitsPerPixel = 24;
-  if (!CallHook(GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
+  O.GraphicWidth = G.PathWidth();
+  O.GraphicHeight = G.PathHeight();
+  O.XBitsPerPixel = 24;
+  if (!Hook(C, GraphicOf(&G), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(G);
   return oeDone;
 }
 
 // Metafiles and icons. This system has no metafile decoder: a metafile fails to load.
-int ReadPicture(const QString& FileName, TBitmap* Bitmap) {
-  if (!CallHook(TFileGraphic{}, FileName, feBeforeLoad)) return oeRefused;
+int ReadPicture(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
+  if (!Hook(C, TFileGraphic{}, FileName, feBeforeLoad)) return oeRefused;
   if (IsMetafile(FileName)) {
-    OptionsOE.XBitsPerPixel = 24;
+    O.XBitsPerPixel = 24;
     throw EInvalidGraphic(QStringLiteral("Metafiles cannot be read on this system"));
   }
   TIconImage Icon;
   Icon.LoadFromFile(FileName);
-  if (!CallHook(GraphicOf(&Icon), FileName, feAfterLoad)) return oeRefused;
+  if (!Hook(C, GraphicOf(&Icon), FileName, feAfterLoad)) return oeRefused;
   GraphicToBitmap(&Icon, Bitmap);
   return oeDone;
 }
 
-int ReadBmp(const QString& FileName, TBitmap* Bitmap) {
-  if (!CallHook(GraphicOf(Bitmap), FileName, feBeforeLoad)) return oeRefused;
+int ReadBmp(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
+  if (!Hook(C, GraphicOf(Bitmap), FileName, feBeforeLoad)) return oeRefused;
   LoadBmpFromFile(FileName, *Bitmap);
-  OptionsOE.XDpi = ReadBmpDpi(FileName);
-  return CallHook(GraphicOf(Bitmap), FileName, feAfterLoad) ? oeDone : oeRefused;
+  O.XDpi = ReadBmpDpi(FileName);
+  return Hook(C, GraphicOf(Bitmap), FileName, feAfterLoad) ? oeDone : oeRefused;
 }
 
-int ReadGif(const QString& FileName, TBitmap* Bitmap) {
+int ReadGif(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TGIFImage Gif;
-  if (!CallHook(GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
+  if (!Hook(C, GraphicOf(&Gif), FileName, feBeforeLoad)) return oeRefused;
   Gif.LoadFromFile(FileName);
   if (Gif.Images.empty()) throw EInvalidGraphic(QStringLiteral("The GIF file holds no image"));
-  OptionsOE.GIFAnimated = Gif.Images.size() > 1;
-  OptionsOE.XBitsPerPixel = static_cast<uint8_t>(
-      OptionsOE.GIFAnimated ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
-  OptionsOE.XComment = GetGifComment(Gif);
-  if (!CallHook(GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
+  O.GIFAnimated = Gif.Images.size() > 1;
+  O.XBitsPerPixel = static_cast<uint8_t>(
+      O.GIFAnimated ? 24 : BitsForColorCount(static_cast<int>(Gif.ActiveColorMap(Gif.Images[0]).size())));
+  O.XComment = GetGifComment(Gif);
+  if (!Hook(C, GraphicOf(&Gif), FileName, feAfterLoad)) return oeRefused;
   GifFrameToBitmap(&Gif, Bitmap, 0, true);
   return oeDone;
 }
 
-int ReadPng(const QString& FileName, TBitmap* Bitmap) {
+int ReadPng(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TMyPngImage Png;
-  if (!CallHook(GraphicOf(&Png), FileName, feBeforeLoad)) return oeRefused;
+  if (!Hook(C, GraphicOf(&Png), FileName, feBeforeLoad)) return oeRefused;
   Png.LoadFromFile(FileName);
-  OptionsOE.XBitsPerPixel = static_cast<uint8_t>(BitsOfPixelFormat(Png.PixelFormat()));
-  OptionsOE.XDpi = Png.Dpi;
-  OptionsOE.XComment = Png.Comment;
-  if (!CallHook(GraphicOf(&Png), FileName, feAfterLoad)) return oeRefused;
+  O.XBitsPerPixel = static_cast<uint8_t>(BitsOfPixelFormat(Png.PixelFormat()));
+  O.XDpi = Png.Dpi;
+  O.XComment = Png.Comment;
+  if (!Hook(C, GraphicOf(&Png), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(Png);
   return oeDone;
 }
 
-int ReadJpeg(const QString& FileName, TBitmap* Bitmap) {
+int ReadJpeg(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TMyJpegImage Jpeg;
-  HookGraphicProgress(&Jpeg);
+  if (C.Tell) HookGraphicProgress(&Jpeg);
   const TFileGraphic G = GraphicOf(&Jpeg);
-  if (!CallHook(G, FileName, feBeforeLoad)) return oeRefused;
-  Jpeg.ThumbMode = OptionsOE.ThumbMode;
+  if (!Hook(C, G, FileName, feBeforeLoad)) return oeRefused;
+  Jpeg.ThumbMode = O.ThumbMode;
+  Jpeg.ThumbSize = O.ThumbSize;
   Jpeg.LoadFromFile(FileName);
-  OptionsOE.GraphicWidth = Jpeg.Width();
-  OptionsOE.GraphicHeight = Jpeg.Height();
-  OptionsOE.XTruncated = Jpeg.Truncated();
-  OptionsOE.XBitsPerPixel = 24;
-  OptionsOE.XDpi = Jpeg.Dpi;
+  O.GraphicWidth = Jpeg.Width();
+  O.GraphicHeight = Jpeg.Height();
+  O.XTruncated = Jpeg.Truncated();
+  O.XBitsPerPixel = 24;
+  O.XDpi = Jpeg.Dpi;
   // Comments and Exif tags through the program's own bounded reader; the photo is
   // turned upright by its Exif orientation.
   TMetadata Tags;
   ReadJpegMetadata(FileName, Tags);
   const int Orientation = ExifOrientation(Tags);
-  if (Orientation >= 5) std::swap(OptionsOE.GraphicWidth, OptionsOE.GraphicHeight);
+  if (Orientation >= 5) std::swap(O.GraphicWidth, O.GraphicHeight);
   double ExifX = 0, ExifY = 0;
   GetExifResolution(Tags, ExifX, ExifY);
-  if (ExifX > OptionsOE.XDpi && ExifX < 1e6) OptionsOE.XDpi = ExifX;
+  if (ExifX > O.XDpi && ExifX < 1e6) O.XDpi = ExifX;
   ClearExifOrientation(Tags);
-  OptionsOE.XComment = GetMetadataComment(Tags);
-  OptionsOE.XMetadata = std::move(Tags);
-  if (!CallHook(G, FileName, feAfterLoad)) return oeRefused;
+  O.XComment = GetMetadataComment(Tags);
+  O.XMetadata = std::move(Tags);
+  if (!Hook(C, G, FileName, feAfterLoad)) return oeRefused;
   Bitmap->Assign(&Jpeg.Bitmap());
   if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   ApplyExifOrientation(*Bitmap, Orientation);
   return oeDone;
 }
 
-int ReadFreeImage(const QString& FileName, TBitmap* Bitmap) {
+int ReadFreeImage(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
+  TOptionsOE& O = C.O;
   TFreeBitmap F;
   F.InitLoadFormat(FileName);
-  if (!CallHook(GraphicOf(&F), FileName, feBeforeLoad)) return oeRefused;
-  F.ThumbMode = OptionsOE.ThumbMode;
+  if (!Hook(C, GraphicOf(&F), FileName, feBeforeLoad)) return oeRefused;
+  F.ThumbMode = O.ThumbMode;
   TFreeExtraData Extra;
   F.LoadFromFileEx(FileName, Extra);
-  OptionsOE.XBadFormat = F.BadFif();
-  OptionsOE.XBitsPerPixel = Extra.BitsPerPixel;
-  OptionsOE.XDpi = Extra.ResolutionX;
-  OptionsOE.XMetadata = Extra.Metadata;
-  OptionsOE.XComment = GetMetadataComment(Extra.Metadata);
-  if (!CallHook(GraphicOf(&F), FileName, feAfterLoad)) return oeRefused;
+  O.XBadFormat = F.BadFif();
+  O.XBitsPerPixel = Extra.BitsPerPixel;
+  O.XDpi = Extra.ResolutionX;
+  O.XMetadata = Extra.Metadata;
+  O.XComment = GetMetadataComment(Extra.Metadata);
+  if (!Hook(C, GraphicOf(&F), FileName, feAfterLoad)) return oeRefused;
   Bitmap->Exchange(F);
   return oeDone;
 }
@@ -370,6 +391,19 @@ int WriteFreeImage(const QString& FileName, TBitmap* Bitmap) {
   return oeDone;
 }
 
+// The facts of the last file read back to none.
+void ClearFileFacts(TOptionsOE& O) {
+  O.GraphicWidth = 0;
+  O.GraphicHeight = 0;
+  O.GIFAnimated = false;
+  O.XBadFormat = false;
+  O.XTruncated = false;
+  O.XBitsPerPixel = 0;
+  O.XDpi = 96;
+  O.XComment.clear();
+  O.XMetadata.clear();
+}
+
 void ShowFailure(const QString& Text, const QString& FileName, const QString& Cause = QString()) {
   QString Message = QString(Text).replace("%s", FileName);
   if (!Cause.isEmpty()) Message += u'\n' + Cause;
@@ -385,17 +419,7 @@ void ResetOptionsOE() {
   OptionsOE.SaveTitle = Save;
 }
 
-void ResetLastFileInfo() {
-  OptionsOE.GraphicWidth = 0;
-  OptionsOE.GraphicHeight = 0;
-  OptionsOE.GIFAnimated = false;
-  OptionsOE.XBadFormat = false;
-  OptionsOE.XTruncated = false;
-  OptionsOE.XBitsPerPixel = 0;
-  OptionsOE.XDpi = 96;
-  OptionsOE.XComment.clear();
-  OptionsOE.XMetadata.clear();
-}
+void ResetLastFileInfo() { ClearFileFacts(OptionsOE); }
 
 void ClearLastFileMetadata() {
   OptionsOE.XComment.clear();
@@ -434,26 +458,24 @@ TBuiltInKind ExtensionKind(const QString& FileName) {
   return TBuiltInKind::bkNone;
 }
 
-int ReadBuiltIn(TBuiltInKind Kind, const QString& FileName, TBitmap* Bitmap) {
+int ReadBuiltIn(TBuiltInKind Kind, const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
   switch (Kind) {
-    case TBuiltInKind::bkBmp: return Guarded([&] { return ReadBmp(FileName, Bitmap); });
-    case TBuiltInKind::bkGif: return Guarded([&] { return ReadGif(FileName, Bitmap); });
-    case TBuiltInKind::bkPng: return Guarded([&] { return ReadPng(FileName, Bitmap); });
-    case TBuiltInKind::bkJpeg: return Guarded([&] { return ReadJpeg(FileName, Bitmap); });
-    case TBuiltInKind::bkIco: return Guarded([&] { return ReadPicture(FileName, Bitmap); });
+    case TBuiltInKind::bkBmp: return Guarded([&] { return ReadBmp(FileName, Bitmap, C); });
+    case TBuiltInKind::bkGif: return Guarded([&] { return ReadGif(FileName, Bitmap, C); });
+    case TBuiltInKind::bkPng: return Guarded([&] { return ReadPng(FileName, Bitmap, C); });
+    case TBuiltInKind::bkJpeg: return Guarded([&] { return ReadJpeg(FileName, Bitmap, C); });
+    case TBuiltInKind::bkIco: return Guarded([&] { return ReadPicture(FileName, Bitmap, C); });
     case TBuiltInKind::bkNone: break;
   }
   return oeUnknownType;
 }
 
-}  // namespace
-
-int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage) {
+int LoadWith(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage, TReadCall& C) {
   if (!Bitmap) return oeFailed;
-  if (IsGwiFile(FileName)) return Guarded([&] { return ReadGwi(FileName, Bitmap); });
-  if (IsGwsFile(FileName)) return Guarded([&] { return ReadGws(FileName, Bitmap); });
-  if (IsGwvFile(FileName)) return Guarded([&] { return ReadGwv(FileName, Bitmap); });
-  if (IsMetafile(FileName)) return Guarded([&] { return ReadPicture(FileName, Bitmap); });
+  if (IsGwiFile(FileName)) return Guarded([&] { return ReadGwi(FileName, Bitmap, C); });
+  if (IsGwsFile(FileName)) return Guarded([&] { return ReadGws(FileName, Bitmap, C); });
+  if (IsGwvFile(FileName)) return Guarded([&] { return ReadGwv(FileName, Bitmap, C); });
+  if (IsMetafile(FileName)) return Guarded([&] { return ReadPicture(FileName, Bitmap, C); });
   const bool ViaFreeImage = WithFreeImage && FreeImageLoaded();
   // BMP, GIF, PNG, JPEG and icons are always read by the program's own readers, by
   // content when the content is one of them (a PNG named .jpg reads as a PNG), and
@@ -464,13 +486,36 @@ int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage
     const TBuiltInKind ByContent = ContentKind(FileName);
     if (ByContent != TBuiltInKind::bkNone || !ViaFreeImage) {
       const TBuiltInKind Kind = ByContent != TBuiltInKind::bkNone ? ByContent : ByName;
-      const int Result = ReadBuiltIn(Kind, FileName, Bitmap);
-      if (Result == oeDone && Kind != ByName) OptionsOE.XBadFormat = true;
+      const int Result = ReadBuiltIn(Kind, FileName, Bitmap, C);
+      if (Result == oeDone && Kind != ByName) C.O.XBadFormat = true;
       return Result;
     }
   }
   if (!ViaFreeImage) return oeUnknownType;
-  return Guarded([&] { return ReadFreeImage(FileName, Bitmap); });
+  return Guarded([&] { return ReadFreeImage(FileName, Bitmap, C); });
+}
+
+}  // namespace
+
+int LoadByExtension(const QString& FileName, TBitmap* Bitmap, bool WithFreeImage) {
+  TReadCall C{OptionsOE, true};
+  return LoadWith(FileName, Bitmap, WithFreeImage, C);
+}
+
+bool LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize) {
+  if (!Bitmap || FileName.isEmpty()) return false;
+  ClearFileFacts(Options);
+  Options.ThumbMode = true;
+  Options.ThumbSize = ThumbSize;
+  Options.GWILoadLayer = true;
+  Options.DisableErrorMsg = true;
+  TReadCall C{Options, false};
+  if (LoadWith(FileName, Bitmap, FreeImageLoaded(), C) != oeDone) return false;
+  if (Options.GraphicWidth == 0 || Options.GraphicHeight == 0) {
+    Options.GraphicWidth = Bitmap->Width();
+    Options.GraphicHeight = Bitmap->Height();
+  }
+  return true;
 }
 
 int SaveByExtension(const QString& FileName, TBitmap* Bitmap) {

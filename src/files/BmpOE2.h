@@ -37,6 +37,9 @@ struct TOptionsOE {
   bool ShowPreview = true;
   // Readers that can produce a reduced preview do.
   bool ThumbMode = false;
+  // With ThumbMode: the side the reduced picture must still reach, 0 for the readers'
+  // own reduction.
+  int ThumbSize = 0;
   // Full size of the last file read (also when only a thumbnail was made).
   int GraphicWidth = 0;
   int GraphicHeight = 0;
@@ -126,6 +129,10 @@ int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder);
 bool LoadBitmapFile(QString& FileName, TBitmap* Bitmap, const QString& Folder);
 bool LoadDocumentFile(const QString& FileName, TMyImageLayered* Document);
 bool LoadThumbnail(const QString& FileName, TBitmap* Bitmap);
+// A thumbnail read that is safe on any thread: Options is this read's own record (its
+// switches are set here, the facts of the file filled in), no listener is told, no
+// progress reported and no message shown. ThumbSize as in TOptionsOE.
+bool LoadThumbnailInto(const QString& FileName, TBitmap* Bitmap, TOptionsOE& Options, int ThumbSize = 0);
 bool ProbeImageFile(const QString& FileName);
 bool TryLoadPngFile(const QString& FileName, TBitmap* Bitmap);
 

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 
 #include "document/MetadataTags.h"
@@ -49,11 +50,12 @@ class TImageHelper {
   int ContentType(const QString& FileName);
   // The library's text lines of a model's tags (FormatTagLines), made in a helper.
   bool TagLines(const TMetadata& M, int Model, QStringList& Lines, bool IncludeEmpty);
-  THelperOutcome LastOutcome() const { return FOutcome; }
+  THelperOutcome LastOutcome() const { return FOutcome.load(); }
 
  private:
   QString FProgram;
-  THelperOutcome FOutcome = THelperOutcome::hoDone;
+  // Reads run on worker threads too (thumbnails): the outcome is the last one to end.
+  std::atomic<THelperOutcome> FOutcome{THelperOutcome::hoDone};
   // Runs the helper with Args; true when it ended normally with code 0.
   bool Run(const QStringList& Args, int64_t FileSize);
 };

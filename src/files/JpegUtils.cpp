@@ -71,13 +71,22 @@ void TMyJpegImage::LoadFromFile(const QString& FileName) {
   const QByteArray Data = ReadPictureFile(FileName, JpegFileSizeLimit);
   const auto* P = reinterpret_cast<const uint8_t*>(Data.constData());
   int W = 0, H = 0;
-  if (ThumbMode) {
+  FitSide = 0;
+  if (ThumbMode && ThumbSize > 0) {
+    Scale = TJPEGScale::jsFullSize;
+    FitSide = ThumbSize;
+    Performance = TJPEGPerformance::jpBestSpeed;
+  } else if (ThumbMode) {
     JpegSofSize(P, static_cast<size_t>(Data.size()), W, H);
     Scale = JpegThumbScale(W, H);
   } else {
     Scale = TJPEGScale::jsFullSize;
   }
   LoadFromMemory(P, static_cast<size_t>(Data.size()));
+  if (FitSide > 0) {
+    W = ImageWidth();
+    H = ImageHeight();
+  }
   if (W > 0 && H > 0) {
     FFullWidth = W;
     FFullHeight = H;

@@ -13,6 +13,10 @@ constexpr int JpegThumbSize = 150;
 class TMyJpegImage : public TJPEGImage {
  public:
   bool ThumbMode = false;
+  // With ThumbMode: the side the reduced picture must still reach (the decoder's
+  // smallest scale in eighths that does, decoded for speed); 0 for the reduction by the
+  // frame header's size.
+  int ThumbSize = 0;
   double Dpi = 0;
 
   // The full size of the file, also in thumbnail mode.

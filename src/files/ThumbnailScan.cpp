@@ -7,13 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPainter>
 #include <QRegularExpression>
-#include <mutex>
 #include <thread>
 
 #include "files/BmpConvert.h"
 #include "files/BmpOE2.h"
 #include "files/FreeMetadata.h"
+#include "files/ThumbnailCache.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -63,19 +64,41 @@ bool ListFolder(const QString& Folder, TListState& S) {
   return !S.Stopped();
 }
 
-// The loader's facts of the last file live in one record for the whole program, so the
-// loads of thumbnails take turns.
-std::mutex LoadLock;
+// The picture of a read as ARGB32 (transparent where the image is), or null.
+QImage PictureWithAlpha(TBitmap& Bitmap) {
+  if (Bitmap.Empty()) return {};
+  TBitmap Colour, Mask;
+  if (SplitBitmapMask(&Bitmap, &Colour, &Mask) == 0 || Mask.Empty())
+    return Colour.ToImage(false).convertToFormat(QImage::Format_ARGB32);
+  QImage Image(Colour.Width(), Colour.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < Image.height(); ++y) {
+    const uint8_t* C = Colour.ScanLine(y);
+    const uint8_t* M = Mask.ScanLine(y);
+    auto* D = reinterpret_cast<QRgb*>(Image.scanLine(y));
+    for (int x = 0; x < Image.width(); ++x, C += 3, M += 3) D[x] = qRgba(C[2], C[1], C[0], 255 - M[0]);
+  }
+  return Image;
+}
 
-TColor ColorOf(const QColor& C) { return C.red() | (C.green() << 8) | (C.blue() << 16); }
+// Scaled to fit Side x Side, never enlarged.
+QImage Fit(const QImage& Image, int Side) {
+  if (Image.width() <= Side && Image.height() <= Side) return Image;
+  return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+      .scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32);
+}
 
-QImage FitPicture(TBitmap& Bitmap, int Size, const QColor& Background) {
-  FlattenTransparency(&Bitmap, ColorOf(Background));
-  QImage Image = Bitmap.ToImage(false).convertToFormat(QImage::Format_RGB32);
-  if (Image.isNull()) return {};
-  if (Image.width() > Size || Image.height() > Size)
-    Image = Image.scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  return Image.convertToFormat(QImage::Format_RGB32);
+// The picture laid on the background colour.
+QImage Flatten(const QImage& Image, const QColor& Background) {
+  QImage Out(Image.size(), QImage::Format_RGB32);
+  if (Image.hasAlphaChannel()) {
+    Out.fill(Background);
+    QPainter P(&Out);
+    P.drawImage(0, 0, Image);
+  } else {
+    Out = Image.convertToFormat(QImage::Format_RGB32);
+  }
+  return Out;
 }
 
 }  // namespace
@@ -105,33 +128,51 @@ TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache) {
 }
 
 TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache, const QColor& Background) {
-  (void)UseCache;
   TThumbnailItem Item;
   Item.FullName = FileName;
+  Item.Damaged = true;
+  Size = std::max(Size, 1);
   const QFileInfo Info(FileName);
   Item.FileDate = Info.lastModified();
-  TBitmap Bitmap;
-  bool Ok = false;
-  {
-    std::lock_guard<std::mutex> Guard(LoadLock);
+  if (!Info.isFile()) return Item;
+  // The cache's pictures of the size that serves this one: read when there, else made.
+  const int Side = UseCache ? ThumbnailCacheSide(Size) : 0;
+  TCachedThumbnail Thumb;
+  bool Cached = Side > 0 && ReadCachedThumbnail(Info, Side, Thumb);
+  if (!Cached) {
+    if (Side > 0 && IsFailedThumbnail(Info)) return Item;
+    TOptionsOE Options;
+    TBitmap Bitmap;
+    bool Ok = false;
     try {
-      Ok = LoadThumbnail(FileName, &Bitmap);
+      Ok = LoadThumbnailInto(FileName, &Bitmap, Options, std::max(Size, Side));
     } catch (...) {
       Ok = false;
     }
     // A picture whose data ends early is damaged, though the reader fills in the rest.
-    if (Ok && OptionsOE.XTruncated) Ok = false;
-    if (Ok) {
-      Item.Width = OptionsOE.GraphicWidth;
-      Item.Height = OptionsOE.GraphicHeight;
-      Item.HasMetadata = !OptionsOE.XMetadata.empty();
-      Item.HasExif = HasExif(OptionsOE.XMetadata);
-      Item.HasIptc = HasIptc(OptionsOE.XMetadata);
-      Item.HasComment = !OptionsOE.XComment.isEmpty();
+    if (Ok && Options.XTruncated) Ok = false;
+    QImage Picture = Ok ? PictureWithAlpha(Bitmap) : QImage();
+    if (Picture.isNull()) {
+      if (Side > 0) WriteFailedThumbnail(Info);
+      return Item;
     }
-    ClearLastFileMetadata();
+    Thumb.Width = Options.GraphicWidth;
+    Thumb.Height = Options.GraphicHeight;
+    Thumb.HasMetadata = !Options.XMetadata.empty();
+    Thumb.HasExif = HasExif(Options.XMetadata);
+    Thumb.HasIptc = HasIptc(Options.XMetadata);
+    Thumb.HasComment = !Options.XComment.isEmpty();
+    Thumb.Picture = Fit(Picture, Side > 0 ? Side : Size);
+    if (Side > 0) WriteCachedThumbnail(Info, Side, Thumb);
   }
-  if (Ok && !Bitmap.Empty()) Item.Picture = FitPicture(Bitmap, std::max(Size, 1), Background);
+  Item.Width = Thumb.Width;
+  Item.Height = Thumb.Height;
+  Item.HasMetadata = Thumb.HasMetadata;
+  Item.HasExif = Thumb.HasExif;
+  Item.HasIptc = Thumb.HasIptc;
+  Item.HasComment = Thumb.HasComment;
+  Item.FromCache = Cached;
+  Item.Picture = Flatten(Fit(Thumb.Picture, Size), Background);
   Item.Damaged = Item.Picture.isNull();
   return Item;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,6 +307,9 @@ bool IsPrivateFolder(const QString& Path) {
 }  // namespace
 
 QString PrivateTempFolder() {
+  // Thumbnails are read on worker threads: the folder is chosen by one at a time.
+  static std::mutex Lock;
+  const std::lock_guard<std::mutex> Guard(Lock);
   static QString Chosen;
   if (!Chosen.isEmpty() && IsPrivateFolder(Chosen)) return Chosen;
   const QString Own = QDir::tempPath() + QStringLiteral("/glimmerwork-%1").arg(getuid());

@@ -59,6 +59,7 @@ struct TDecodeState {
   TRowProgress* Progress;
   const TGraphicProgressEvent* Event;
   int Denom;
+  int FitSide;  // > 0: the smallest scale in eighths whose larger side still reaches it
   bool Fast;
   bool Cmyk;
   bool Inverted;
@@ -89,6 +90,15 @@ bool ReadHeader(jpeg_decompress_struct* D, TJpegError& Err, TDecodeState& S) {
   D->out_color_space = S.Cmyk ? JCS_CMYK : JCS_EXT_BGR;
   D->scale_num = 1;
   D->scale_denom = static_cast<unsigned>(S.Denom);
+  if (S.FitSide > 0) {
+    // The decoder scales by M/8 in its inverse transform: the least M that leaves the
+    // larger side at least FitSide, the full size when even that is too small.
+    const int64_t Side = std::max(D->image_width, D->image_height);
+    int M = 1;
+    while (M < 8 && (Side * M + 7) / 8 < S.FitSide) ++M;
+    D->scale_num = static_cast<unsigned>(M);
+    D->scale_denom = 8;
+  }
   if (S.Fast) {
     D->dct_method = JDCT_IFAST;
     D->do_fancy_upsampling = FALSE;
@@ -201,6 +211,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
   TDecodeState S{};
   S.Bitmap = &Result;
   S.Denom = Scale == TJPEGScale::jsHalf ? 2 : Scale == TJPEGScale::jsQuarter ? 4 : Scale == TJPEGScale::jsEighth ? 8 : 1;
+  S.FitSide = FitSide;
   S.Fast = Performance == TJPEGPerformance::jpBestSpeed;
   if (!ReadHeader(&G.Info, Err, S) || !Start(&G.Info, Err))
     throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
@@ -217,6 +228,8 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
     if (!ReadRows(&G.Info, Err, S)) throw EInvalidGraphic(QString::fromLocal8Bit(Err.Message));
   }
   FTruncated = Err.Truncated;
+  FImageWidth = static_cast<int>(G.Info.image_width);
+  FImageHeight = static_cast<int>(G.Info.image_height);
   if (G.Info.saw_JFIF_marker) {
     DensityUnit = G.Info.density_unit;
     XDensity = G.Info.X_density;

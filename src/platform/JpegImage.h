@@ -42,6 +42,9 @@ class TJPEGImage {
 
   // Decoding options.
   TJPEGScale Scale = TJPEGScale::jsFullSize;
+  // When above 0, in place of Scale: the smallest reduction (in eighths of the size)
+  // whose larger side is still at least FitSide pixels.
+  int FitSide = 0;
   TJPEGPerformance Performance = TJPEGPerformance::jpBestQuality;
   // Encoding options.
   int CompressionQuality = 90;
@@ -59,8 +62,13 @@ class TJPEGImage {
   // The last decoding met the end of the data before the end of the picture (the rows
   // it did not reach are grey).
   bool Truncated() const { return FTruncated; }
+  // The size the last decoded file declares (the picture may be reduced).
+  int ImageWidth() const { return FImageWidth; }
+  int ImageHeight() const { return FImageHeight; }
 
  private:
   TBitmap FBitmap;
   bool FTruncated = false;
+  int FImageWidth = 0;
+  int FImageHeight = 0;
 };
