@@ -527,6 +527,7 @@ void TExplorForm::StartScan(bool Recursif) {
   O.Size = ThumbSize;
   O.MaxItems = MaxImages + 1;
   O.UseCache = true;
+  O.Background = ListView->palette().color(QPalette::Base);
   DejaExplore = true;
   FScanner->Start(O);
 }
@@ -720,7 +721,8 @@ void TExplorForm::MenuExploreImageClick(bool FromMain) {
     Explore(Folder, QString(), true);
     return;
   }
-  if (ListView->count() > 0 && AsciiUpper(Folder) == AsciiUpper(CurrentDir)) return;
+  // The folder shown, or being explored, already.
+  if (AsciiUpper(Folder) == AsciiUpper(CurrentDir) && (ListView->count() > 0 || Processing)) return;
   // The image made active is followed even while another folder is being scanned.
   if (Processing) BreakProcess();
   Explore(Folder, QString(), false);

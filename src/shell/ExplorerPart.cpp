@@ -86,7 +86,7 @@ class TExplorerHost : public IExplorerHost {
     return 1;
   }
 
-  QString SettingsFile() const override { return F->IniFileName; }
+  QString SettingsFile() const override { return IniFileName; }
   void DockStrip(QWidget* Strip) override {
     if (auto* Column = qobject_cast<QBoxLayout*>(F->centralWidget()->layout())) Column->addWidget(Strip);
   }
@@ -150,8 +150,11 @@ class TExplorerPart : public IImageExplorerPart, public IWorkspaceListener {
       FHost->DockStrip(FForm);
     }
     FMain->MenuExplore->setChecked(true);
+    const bool WasVisible = FForm->isVisible();
     FForm->show();
     FMain->VerifierTailleFenetres();
+    // Shown with an image open: its folder at once (when Automatic is on).
+    if (!WasVisible) FForm->FollowImage();
   }
   void HideImageExplorer() override {
     if (FMain) FMain->MenuExplore->setChecked(false);
@@ -209,8 +212,11 @@ void RemoveExplorerPart() {
 }
 
 void BindExplorerCommands(TMainForm* F) {
-  F->BindCommand("MenuExplore", [F] {
-    if (F->MenuExplore->isChecked())
+  F->BindCommand("MenuExplore", [F](QObject* Sender) {
+    // The item has toggled its tick; its toolbar button toggles the strip.
+    const bool Show = Sender == F->MenuExplore ? F->MenuExplore->isChecked()
+                                               : !ShellPart<IImageExplorerPart>().ExplorerVisible();
+    if (Show)
       ShellPart<IImageExplorerPart>().ShowImageExplorer();
     else
       ShellPart<IImageExplorerPart>().HideImageExplorer();

@@ -504,3 +504,62 @@ TEST_F(ExplorerActionsTest, TheCustomFilterReplacesTheMasks) {
 }
 
 }  // namespace
+
+// --- Real folders: the desktop's wallpapers and the python test images, installed by the
+// README's commands.
+
+namespace {
+
+// Width and height of a picture as an independent reader gives them.
+QSize ReaderSize(const QString& File) { return QImage(File).size(); }
+
+TEST_F(ExplorerTest, TheWallpapersFolderListsEveryPhotographWithItsSize) {
+  const QString Folder = QStringLiteral("/usr/share/backgrounds/mate/nature");
+  if (!QFileInfo(Folder).isDir()) GTEST_SKIP() << "mate-backgrounds is not installed";
+  TExplorForm* F = MakeForm();
+  F->Explore(Folder, QString(), true);
+  ASSERT_TRUE(WaitScan());
+  const QStringList Jpegs = QDir(Folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+  ASSERT_FALSE(Jpegs.isEmpty());
+  EXPECT_EQ(F->ListView->count(), Jpegs.size());
+  for (const QString& Name : Jpegs) {
+    const QString File = Folder + u'/' + Name;
+    QListWidgetItem* I = F->FindImage(File);
+    ASSERT_NE(I, nullptr) << Name.toStdString();
+    const TImageData* D = TExplorForm::Data(I);
+    EXPECT_FALSE(D->Damaged) << Name.toStdString();
+    EXPECT_EQ(QSize(D->Width, D->Height), ReaderSize(File)) << Name.toStdString();
+    // The thumbnail's middle has the photograph's colour there, not the panel's white.
+    const QImage Thumb = F->ItemThumbnail(I);
+    const QImage Small = QImage(File).scaled(8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QColor Want = Small.pixelColor(4, 4);
+    const QColor Got = Thumb.pixelColor(F->ThumbSize / 2, F->ThumbSize / 2);
+    EXPECT_LT(std::abs(Want.red() - Got.red()) + std::abs(Want.green() - Got.green()) +
+                  std::abs(Want.blue() - Got.blue()),
+              120)
+        << Name.toStdString();
+  }
+  // Sorted by caption.
+  QStringList Captions;
+  for (int i = 0; i < F->ListView->count(); ++i) Captions << F->ListView->item(i)->text();
+  QStringList Sorted = Captions;
+  std::sort(Sorted.begin(), Sorted.end(), [](const QString& A, const QString& B) { return A.localeAwareCompare(B) < 0; });
+  EXPECT_EQ(Captions, Sorted);
+}
+
+TEST_F(ExplorerTest, ThePythonTestImagesOfTheBuiltInFormatsAreRead) {
+  const QString Folder = QStringLiteral("/usr/lib/python3.11/test/imghdrdata");
+  if (!QFileInfo(Folder).isDir()) GTEST_SKIP() << "libpython3.11-testsuite is not installed";
+  TExplorForm* F = MakeForm();
+  F->Explore(Folder, QString(), true);
+  ASSERT_TRUE(WaitScan());
+  for (const char* Name : {"python.png", "python.jpg", "python.bmp", "python.gif"}) {
+    const TImageData* D = TExplorForm::Data(F->FindImage(Folder + u'/' + QString::fromLatin1(Name)));
+    ASSERT_NE(D, nullptr) << Name;
+    EXPECT_FALSE(D->Damaged) << Name;
+    EXPECT_EQ(D->Width, 16) << Name;
+    EXPECT_EQ(D->Height, 16) << Name;
+  }
+}
+
+}  // namespace
