@@ -93,7 +93,7 @@ class TThumbItem : public QListWidgetItem {
     const auto* A = TExplorForm::Data(this);
     const auto* B = TExplorForm::Data(&Other);
     if (*FSort) {
-      const int C = text().localeAwareCompare(Other.text());
+      const int C = text().compare(Other.text(), Qt::CaseInsensitive);
       if (C != 0) return C < 0;
     }
     return A && B ? A->Index < B->Index : false;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QToolButton>
 
 #include "ShellFixture.h"
 #include "explorer/Explore.h"
