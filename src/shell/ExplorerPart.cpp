@@ -103,10 +103,10 @@ class TExplorerHost : public IExplorerHost {
         {89, "folder-pictures", QStyle::SP_DirLinkIcon},
         {88, "document-open", QStyle::SP_DialogOpenButton},
         {91, "document-save", QStyle::SP_DialogSaveButton},
-        {92, "edit-select-all", QStyle::SP_FileDialogDetailedView},
+        {92, "edit-select-all-symbolic", QStyle::SP_FileDialogDetailedView},
         {90, "view-filter", QStyle::SP_FileDialogContentsView},
         {93, "fill-color", QStyle::SP_FileDialogListView},
-        {68, "open-menu", QStyle::SP_TitleBarMenuButton},
+        {68, "open-menu-symbolic", QStyle::SP_ArrowDown},
     };
     for (const TGlyph& G : Glyphs)
       if (G.Index == Index) {
