@@ -11,7 +11,9 @@
 
 #include "ShellFixture.h"
 #include "explorer/Explore.h"
+#include "dialogs/filters/VC.h"
 #include "shell/Dir.h"
+#include "shell/EffectDialogCommands.h"
 #include "shell/ExplorerPart.h"
 
 namespace {
@@ -168,6 +170,9 @@ TEST_F(ExplorerShellTest, ADoubleClickOpensTheFileAndAMaskOpensTheMaskDialog) {
   ASSERT_TRUE(Form->UneImage());
   EXPECT_EQ(Form->NomFichier(), A);
   EXPECT_EQ(Form->LeFond()->Width(), 60);
+  // The strip follows the new window once it has settled.
+  QTest::qWait(20);
+  ASSERT_TRUE(WaitScan(E));
   // The masks folder with a true-colour image open: the mask dialog gets the file.
   const QString Mask = Form->MasqueDir() + QStringLiteral("/explorer-test-mask.png");
   QImage M(30, 30, QImage::Format_RGB32);
@@ -175,11 +180,17 @@ TEST_F(ExplorerShellTest, ADoubleClickOpensTheFileAndAMaskOpensTheMaskDialog) {
   ASSERT_TRUE(M.save(Mask));
   E->Explore(Form->MasqueDir(), QString(), true);
   ASSERT_TRUE(WaitScan(E));
+  ASSERT_NE(E->FindImage(Mask), nullptr) << Files(E).join(u' ').toStdString();
   E->ListView->setCurrentItem(E->FindImage(Mask));
+  E->MajActions();
+  EXPECT_TRUE(E->MenuActionMasque->isVisible()) << "a true-colour image is open and the masks folder explored";
   const int Before = Steps();
+  const size_t Windows = Form->Documents().size();
   E->OpenSelected();
-  QWidget* Dialog = Form->DialogueForm();
-  ASSERT_NE(Dialog, nullptr) << "the mask dialog is shown";
+  EXPECT_EQ(Form->Documents().size(), Windows) << "no new image";
+  QWidget* Dialog = VeilcraftDialog();
+  ASSERT_NE(Dialog, nullptr) << "the mask dialog is made";
+  EXPECT_TRUE(Dialog->isVisible()) << "the mask dialog is shown";
   EXPECT_EQ(Steps(), Before + 1) << "in an undo step of its own";
   Dialog->close();
   QFile::remove(Mask);
