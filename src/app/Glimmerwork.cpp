@@ -11,6 +11,7 @@
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
 #include "shell/BatchCommands.h"
+#include "shell/ExplorerPart.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/Main.h"
 #include "shell/MainTools.h"
@@ -92,8 +93,10 @@ int main(int argc, char** argv) {
   InstallToolsPalette(Form.get());
   InstallFullScreenPart();
   InstallBatchPart();
+  InstallExplorerPart(Form.get());
   Form->show();
   const int Result = QApplication::exec();
+  RemoveExplorerPart();
   RemoveToolsPalette();
   Form.reset();
   return Result;

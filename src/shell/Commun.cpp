@@ -102,6 +102,7 @@ void FollowRenamedFile(const QString& Old, const QString& New) {
     MainForm->AfficherInfos();
   }
   MainForm->RenommerListeFichiers(Old, New);
+  ShellPart<IImageExplorerPart>().ExplorerFileRenamed(Old, New);
 }
 
 QString CopyOrMove(const QString& Title, const QString& FileName, bool Move) {
@@ -162,6 +163,7 @@ QString Delete(const QString& FileName) {
   if (!AskYes(GetTrDlgImage4)) return QString();
   const QString Next = FolderSiblingFile(FileName, 2);
   if (!DeleteToRecycleBin(FileName, false)) return QString();
+  ShellPart<IImageExplorerPart>().ExplorerFileDeleted(FileName);
   if (MainForm) {
     if (TNewImgForm* Doc = ActivateDocumentOf(FileName)) {
       if (!Next.isEmpty()) {

@@ -35,3 +35,18 @@ void BindEffectDialogCommands(TMainForm* F) {
     TextureForm->show();
   });
 }
+
+void OpenEffectDialogWithFile(TMainForm* F, bool Texture, const QString& FileName) {
+  if (!F->UneImage() || !F->ActionPossible(nullptr)) return;
+  if (Texture) {
+    if (!TCommandRunner().Prepare(TextureRecord, TMainForm::TitreMenu(F->MenuItem("MenuTexture")))) return;
+    CreateFormOnce(TextureForm);
+    TextureForm->ExploreTexture(FileName);
+    TextureForm->show();
+    return;
+  }
+  if (!TCommandRunner().Prepare(VeilcraftRecord, TMainForm::TitreMenu(F->MenuItem("MenuVeilcraft")))) return;
+  CreateFormOnce(VCForm);
+  VCForm->ExploreMasque(FileName);
+  VCForm->show();
+}

@@ -2,11 +2,16 @@
 // menu items and toolbar button.
 #pragma once
 
+class QString;
+
 class TMainForm;
 class TVCForm;
 class TTextureForm;
 
 void BindEffectDialogCommands(TMainForm* F);
+// The mask image effect (or with Texture the texture) dialog opened on FileName, in an
+// undo step of its own, as the image explorer hands a file over.
+void OpenEffectDialogWithFile(TMainForm* F, bool Texture, const QString& FileName);
 
 // The dialogs, once made (nullptr before their first opening).
 TVCForm* VeilcraftDialog();

@@ -58,6 +58,7 @@
 #include "shell/WatermarkDialogCommands.h"
 #include "shell/GifAnimCommands.h"
 #include "shell/FullScreenCommands.h"
+#include "shell/ExplorerPart.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -242,6 +243,8 @@ void TMainForm::CreateCommandMenus() {
   BindFullScreenCommands(this);
   // Tools > batch processing.
   BindBatchCommands(this);
+  // Tools > image explorer.
+  BindExplorerCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -133,6 +133,12 @@ class IImageExplorerPart : public IShellPart {
   virtual void StopExplorerLoading() {}
   // Follows the active image (after the command-line files, after a save).
   virtual void ExplorerFollowActiveImage() {}
+  // Hidden by its menu item; shown now.
+  virtual void HideImageExplorer() {}
+  virtual bool ExplorerVisible() { return false; }
+  // A file was renamed or moved (to NewName), or sent to the trash.
+  virtual void ExplorerFileRenamed(const QString& /*OldName*/, const QString& /*NewName*/) {}
+  virtual void ExplorerFileDeleted(const QString& /*FileName*/) {}
 };
 
 // The splash box: shown by the start-up, given progress captions, freed at first paint.

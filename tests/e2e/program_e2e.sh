@@ -639,14 +639,14 @@ step_vector_path() {
   log "picture at $x,$y ($w x $h), $before pixels of its colour"
   # The program runs in its own French here (started without the pack since step_english).
   # Tools ("&Outils", "T&ools" in English: Alt+O) opens on its first item that can run,
-  # the animated GIF's; six down is "Tracé vectoriel" (past the wallpaper, the image
-  # management, the folder browsing, "Open with the associated program" and "Open
-  # layer"); its first item is "Nouveau".
+  # the image explorer's; eight down is "Tracé vectoriel" (past the batch, the animated GIF, the
+  # wallpaper, the image management, the folder browsing, "Open with the associated
+  # program" and "Open layer"); its first item is "Nouveau".
   focus_main
   xdotool key alt+o
   sleep 0.5
   import -window root "$SHOTS/tools_menu.png"
-  xdotool key Down Down Down Down Down Down Right
+  xdotool key Down Down Down Down Down Down Down Down Right
   sleep 0.3
   import -window root "$SHOTS/path_menu.png"
   xdotool key Return
@@ -1048,9 +1048,57 @@ INI
   log "batch: $(ls "$out" | tr '\n' ' ')"
 }
 
+# --- The image explorer.
+
+# The bounds "WxH+X+Y" on the screen of the pixels of colour $2 in the screenshot $1
+# (fails when there are none).
+colour_box() {
+  local shot="$SHOTS/$1.png" count
+  import -window root "$shot"
+  count=$(convert "$shot" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:)
+  ((count > 100)) || return 1
+  convert "$shot" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" -format '%@' info:
+}
+
+step_explorer() {
+  # Three pictures of colours of their own in a folder; the first is handed to the
+  # running program. F5 (the key of Tools > image explorer) shows the explorer strip,
+  # which explores the active image's folder: the other two pictures show as thumbnails.
+  # A double-click on one opens it in a window of its own.
+  local album="$WORK/album" box w h x y
+  mkdir -p "$album"
+  convert -size 120x80 "xc:#CC3399" "$album/album_first.png"
+  convert -size 120x80 "xc:#33CC99" "$album/album_second.png"
+  convert -size 120x80 "xc:#99CC33" "$album/album_third.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini album/album_first.png) \
+    >"$WORK/explorer.log" 2>&1 || fail "the start handing over album_first.png failed: $(tail -n 5 "$WORK/explorer.log")"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'album_first.png'" ||
+    fail "the running program did not open album_first.png: $(xdotool getwindowname "$WID")"
+  focus_main
+  xdotool key F5
+  poll 30 colour_box explorer_third "#99CC33" || fail "no thumbnail of album_third.png in the explorer"
+  poll 30 colour_box explorer_second "#33CC99" || fail "no thumbnail of album_second.png in the explorer"
+  box=$(colour_box explorer_second "#33CC99")
+  IFS='x+' read -r w h x y <<<"$box"
+  log "explorer: the thumbnail of album_second.png at $box"
+  # Below the work space, in the lower part of the screen.
+  ((y > 300)) || fail "the explorer's thumbnail is not at the bottom of the window ($box)"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click --repeat 2 --delay 80 1
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'album_second.png'" ||
+    fail "a double-click on the thumbnail did not open album_second.png: $(xdotool getwindowname "$WID")"
+  import -window root "$SHOTS/explorer_opened.png"
+  log "explorer: album_second.png opened from its thumbnail"
+  focus_main
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'album_second.png'" || fail "album_second.png is still open"
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'album_first.png'" || fail "album_first.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

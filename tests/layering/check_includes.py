@@ -18,7 +18,7 @@ import sys
 # What each layer may include besides itself. Upwards: platform, pixel, document,
 # controls; then the command records and their runner; then files; then the batch run
 # (which reads and writes files through the records); then the view; then tools and the dialogs; then extensions; then
-# shell, then app. The language pack's getter header is shared by the packs and the
+# the image explorer; then shell, then app. The language pack's getter header is shared by the packs and the
 # loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
 ALLOWED = {
@@ -39,10 +39,13 @@ ALLOWED = {
     "dialogs/files": BASE + ["files", "view", "commands"],
     "extensions": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
                           "dialogs/text", "dialogs/selection", "langpack"],
+    "explorer": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
+                        "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
     "shell": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                     "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
+                     "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer"],
     "app": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                   "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "shell", "langpack"],
+                   "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer", "shell",
+                   "langpack"],
 }
 
 # The layers that must stay free of widgets.

@@ -70,7 +70,7 @@ const TItemCase ItemCases[] = {
     {"MenuZoomAuto", "MenuAffichage", "Zoom automatique", {}, false, true},
     {"MenuZoomPe", "MenuAffichage", "Plein écran / Diaporama", QKeySequence(Qt::CTRL | Qt::Key_F), false, true},
     {"MenuAfficherLisser", "MenuAffichage", "Lisser", {}, false, true},
-    {"MenuExplore", "MenuOutils", nullptr, {}, false, false},
+    {"MenuExplore", "MenuOutils", "Explorateur d'images", {}, true, true},
     {"MenuFenetreCascade", "MenuFenetre", "Réorganiser tout", {}, false, true},
     {"MenuFenetreMosaiqueH", "MenuFenetre", "Mosaïque horizontale", {}, false, true},
     {"MenuFenetreMosaiqueV", "MenuFenetre", "Mosaïque verticale", {}, false, true},
