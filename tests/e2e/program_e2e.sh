@@ -800,11 +800,11 @@ step_perspective() {
     fail "the running program did not open facade.png: $(xdotool getwindowname "$WID")"
   focus_main
   # The Image menu opens on its first offered entry; the perspective correction is the
-  # last offered entry but one (the horizon correction follows it; the items below are
-  # not offered yet), reached upward from the first.
+  # last offered entry but two (the horizon correction and the copyright follow it; the
+  # wide-angle correction between them is not offered yet), reached upward from the first.
   xdotool key alt+i
   sleep 0.3
-  xdotool key Up Up
+  xdotool key Up Up Up
   sleep 0.3
   import -window root "$SHOTS/perspective_menu.png"
   xdotool key Return
@@ -992,7 +992,7 @@ BATCH_WINDOW='^(Automatisation|Automate)'
 step_batch() {
   # A folder of three pictures and a damaged one; the batch dialog's stored settings name
   # it as the source, a folder beside it as the export, PNG, half the size and the
-  # negative. Tools > batch (the Tools menu is left of Window; its first entry), the
+  # negative. Tools > batch (the Tools menu is left of Window; its second entry), the
   # Action tab, Enter: the good pictures are written at
   # half their size in their negative colours, the damaged one is listed in the report,
   # and the dialog closes with Esc.
@@ -1018,6 +1018,9 @@ INI
   sleep 0.3
   xdotool key Left
   sleep 0.3
+  # The image explorer comes first; the batch is the second entry.
+  xdotool key Down
+  sleep 0.3
   import -window root "$SHOTS/batch_menu.png"
   xdotool key Return
   dialog=$(wait_window "$BATCH_WINDOW" 10)
@@ -1025,8 +1028,8 @@ INI
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.5
   import -window root "$SHOTS/batch_files.png"
-  # The Action tab, the last of the row of tabs (at the dialog's top right).
-  xdotool mousemove --window "$dialog" 509 11 click 1
+  # The Action tab, the last of the row of tabs: one tab back from the first, with the keys.
+  xdotool key ctrl+shift+Tab
   sleep 0.5
   import -window root "$SHOTS/batch_summary.png"
   xdotool key Return

@@ -42,8 +42,9 @@ TEST_F(WatermarkCaptions, TheMacroMenuAndOptionsSpeakThePack) {
       {"Saisie :", "Text :"},
   };
   for (const auto& C : Cases) EXPECT_EQ(Tr(C.Designed), C.English) << C.Designed;
-  // No text for the fixed "Copyright" item.
-  EXPECT_EQ(Tr("Copyright"), "");
+  // The fixed "Copyright" item reads the same with the pack (the batch dialog's page of
+  // that name takes the pack's text).
+  EXPECT_EQ(Tr("Copyright"), "Copyright");
 }
 
 TEST_F(WatermarkCaptions, TheDateWordIsTheSixthLineOfThePropertiesFormat) {
