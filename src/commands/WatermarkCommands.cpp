@@ -60,14 +60,21 @@ bool BackgroundPresent(const TDocumentPass& P) {
   return B && !B->Empty();
 }
 
+// The file the macros name: the one the values give (the dialog's document), else the
+// one the run names the picture by (a batch's output file).
+QString MacroFileName(const TCommandValues& Values, const TCommandContext& Context) {
+  const QString Given = Values.Text("FileName");
+  return Given.isEmpty() ? Context.FileName : Given;
+}
+
 void WatermarkRoutine(const TCommandPass& P) {
-  DrawWatermark(P.Bitmap, P.Mask, WatermarkSettingsOf(*P.Values), P.Values->Text("FileName"),
+  DrawWatermark(P.Bitmap, P.Mask, WatermarkSettingsOf(*P.Values), MacroFileName(*P.Values, P.Context),
                 P.Values->Text("Date"));
 }
 
 void WatermarkDocumentRoutine(const TDocumentPass& P) {
   const int OffsetY = DrawWatermark(P.Background(), P.BackgroundMask(), WatermarkSettingsOf(*P.Values),
-                                    P.Values->Text("FileName"), P.Values->Text("Date"));
+                                    MacroFileName(*P.Values, P.Context), P.Values->Text("Date"));
   if (OffsetY > 0) {
     // The layers above stay on the picture, which moved down under the band.
     P.Outcome->LayerOffset = TPoint(0, OffsetY);

@@ -13,6 +13,7 @@
 
 #include "batch/BatchRun.h"
 #include "commands/CommandRegistry.h"
+#include "commands/WatermarkCommands.h"
 #include "document/MyGraphic.h"
 #include "files/BmpOE2.h"
 #include "pixel/Filtres24.h"
@@ -503,6 +504,36 @@ TEST(BatchRunTest, TheTextAndTubeStepsRunTheirRecordsFromTheRegistry) {
     EXPECT_EQ(PixelAt(*B, 3, 3), clFuchsia);
     EXPECT_EQ(Fake.Seen, QDir::cleanPath(F.Export + "/Image0001.bmp")) << "the output names the picture";
   }
+}
+
+TEST(BatchRunTest, TheWatermarkStepNamesTheOutputFileInItsMacros) {
+  TFolders F;
+  auto Source = TestPicture(160, 40, 3);
+  F.AddPicture("p.bmp", *Source);
+  TBatchSettings S = Settings(F, {"p.bmp"});
+  S.Format = TBatchFormat::bfBmp;
+  S.Sequence = true;
+  S.Watermark = true;
+  TWatermarkSettings W;
+  W.Text = QStringLiteral("<#ne>");
+  W.Outside = false;
+  W.Size = 14;
+  S.WatermarkValues = TCommandValues(WatermarkCommand.Params);
+  SetWatermarkValues(S.WatermarkValues, W);
+  const QString Date = WatermarkToday();
+  TBatchControl Control;
+  const TBatchReport R = RunBatch(S, Control);
+  ASSERT_EQ(R.DoneNames().size(), 1);
+  auto Written = ReadBack(F.Export + "/Image0001.bmp");
+  ASSERT_TRUE(Written);
+
+  TBitmap Named, Unnamed;
+  Named.Assign(Source.get());
+  Unnamed.Assign(Source.get());
+  DrawWatermark(&Named, nullptr, W, F.Export + "/Image0001.bmp", Date);
+  DrawWatermark(&Unnamed, nullptr, W, QString(), Date);
+  ASSERT_FALSE(SameBitmaps(Named, Unnamed)) << "the name shows in the band";
+  EXPECT_TRUE(SameBitmaps(Named, *Written)) << "the band names the file written";
 }
 
 }  // namespace
