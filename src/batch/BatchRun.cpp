@@ -338,8 +338,9 @@ QString CleanPath(const QString& P) { return QDir::cleanPath(QFileInfo(P).absolu
 // One run: the shared state of its workers.
 class TRunner {
  public:
-  TRunner(const TBatchSettings& S, TBatchControl& C, const std::function<void(int, int)>& P)
-      : FS(S), FControl(C), FProgress(P), FCount(int(S.Files.size())), FOutcome(S.Files.size()),
+  TRunner(const TBatchSettings& S, TBatchControl& C, const std::function<void(int, int)>& P,
+          const TBatchWritten& W)
+      : FS(S), FControl(C), FProgress(P), FWritten(W), FCount(int(S.Files.size())), FOutcome(S.Files.size()),
         FListed(S.Files.size(), false), FLoaded(S.Files.size(), -1) {}
 
   TBatchReport Run() {
@@ -370,6 +371,7 @@ class TRunner {
   const TBatchSettings& FS;
   TBatchControl& FControl;
   const std::function<void(int, int)>& FProgress;
+  const TBatchWritten& FWritten;
   const int FCount;
   std::vector<TBatchFileOutcome> FOutcome;
   std::vector<char> FListed;
@@ -520,13 +522,15 @@ class TRunner {
       Saved = SaveBitmapFile(Output, &Bmp);
     }
     if (!Saved) Fail(QStringLiteral("cannot be written"));
+    if (FWritten) FWritten(Output, Bmp);
     return true;
   }
 };
 
 }  // namespace
 
-TBatchReport RunBatch(const TBatchSettings& S, TBatchControl& Control, const std::function<void(int, int)>& Progress) {
-  TRunner Runner(S, Control, Progress);
+TBatchReport RunBatch(const TBatchSettings& S, TBatchControl& Control, const std::function<void(int, int)>& Progress,
+                      const TBatchWritten& Written) {
+  TRunner Runner(S, Control, Progress, Written);
   return Runner.Run();
 }

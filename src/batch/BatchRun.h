@@ -152,7 +152,11 @@ bool RunBatchSteps(const TBatchSettings& S, TBitmap* Bitmap, TMyImageLayered* Do
                    const TBitmap* PatternMask = nullptr, const std::function<void()>& Named = {});
 
 // Runs the batch; Progress (may be empty) is called on the worker threads after each file
-// with the number of files finished so far and the total. Returns when every worker is
+// with the number of files finished so far and the total, and Written (may be empty) on
+// the worker that wrote a file, with the output's path and the picture as the chain left
+// it (before a reduction of its colours for the format). Returns when every worker is
 // done. Stops with Interrupted when Control.Stop is set or 1000 files failed.
+using TBatchWritten = std::function<void(const QString& Output, const TBitmap& Picture)>;
 TBatchReport RunBatch(const TBatchSettings& S, TBatchControl& Control,
-                      const std::function<void(int Finished, int Total)>& Progress = {});
+                      const std::function<void(int Finished, int Total)>& Progress = {},
+                      const TBatchWritten& Written = {});

@@ -402,7 +402,13 @@ void TMainDialogForm::SetControlValueText(QWidget* C, const QString& Text) {
   }
   QSignalBlocker Block(C);
   if (!NoEvent) Block.unblock();
-  if (auto* E = qobject_cast<QLineEdit*>(C)) E->setText(Text);
+  if (auto* E = qobject_cast<QLineEdit*>(C)) {
+    // A stored file or folder that is gone leaves the edit as it is.
+    const int Tag = ControlTag(E);
+    if ((Tag == TagFileName && !QFileInfo(Text).isFile()) || (Tag == TagFolderName && !QFileInfo(Text).isDir()))
+      return;
+    E->setText(Text);
+  }
   else if (auto* P = qobject_cast<QPlainTextEdit*>(C)) P->setPlainText(Text);
   else if (auto* TE = qobject_cast<QTextEdit*>(C)) TE->setPlainText(Text);
   else if (qobject_cast<QCheckBox*>(C) || qobject_cast<QRadioButton*>(C) || qobject_cast<QToolButton*>(C)) {

@@ -26,10 +26,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <mutex>
 #include <thread>
 
 #include "commands/CommandRegistry.h"
 #include "commands/ParamBinder.h"
+#include "controls/ActiveDocument.h"
+#include "dialogs/filters/TubeDlg.h"
+#include "dialogs/text/Copyright.h"
+#include "document/MyGraphic.h"
 #include "controls/Chrome.h"
 #include "controls/ColorEditor.h"
 #include "controls/CommandHost.h"
@@ -38,8 +43,10 @@
 #include "controls/LibLang.h"
 #include "extensions/TextStore.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/IniControl.h"
 #include "controls/NamedControl.h"
 #include "controls/SelDir.h"
+#include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
 #include "files/BmpExtOE.h"
 #include "files/BmpOE2.h"
@@ -137,18 +144,31 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   BuildFiltersPage(Page[3]);
   BuildTurnsPage(Page[4]);
 
+  // The tube and watermark dialogs themselves, embedded just under their boxes.
   auto* TubeLayout = new QVBoxLayout(Page[5]);
   ChkTube = Check(Page[5], "ChkTube", "Clearsheet");
   TubeLayout->addWidget(ChkTube);
-  TubePanel = BuildRecordPanel(Page[5], BatchTubeItem, FTubeBinder);
+  TubePanel = new TTubeForm(this);
+  TubePanel->SetAsPanel(Page[5], Rescale(8), ChkTube->geometry().bottom() + 1);
+  TubePanel->setMinimumSize(TubePanel->size());
   TubeLayout->addWidget(TubePanel);
   TubeLayout->addStretch();
   auto* CopyLayout = new QVBoxLayout(Page[6]);
   ChkCopyright = Check(Page[6], "ChkCopyright", "Copyright");
   CopyLayout->addWidget(ChkCopyright);
-  CopyrightPanel = BuildRecordPanel(Page[6], BatchWatermarkItem, FCopyrightBinder);
+  CopyrightPanel = new TCopyrightForm(this);
+  CopyrightPanel->SetAsPanel(Page[6], Rescale(8), ChkCopyright->geometry().bottom() + 1);
+  CopyrightPanel->setMinimumSize(CopyrightPanel->size());
   CopyLayout->addWidget(CopyrightPanel);
   CopyLayout->addStretch();
+  connect(ChkTube, &QCheckBox::toggled, this, [this](bool On) {
+    UpdateEnabled();
+    if (On) TubePanel->MajBoutons();
+  });
+  connect(ChkCopyright, &QCheckBox::toggled, this, [this] {
+    UpdateEnabled();
+    CopyrightPanel->MajApercuTxt();
+  });
 
   auto* Act = new QVBoxLayout(Page[7]);
   MemRapport = Named(Page[7], "MemRapport", new QPlainTextEdit);
@@ -192,13 +212,14 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setMinimumSize(560, 470);
 }
 
-TAutoForm::~TAutoForm() = default;
+TAutoForm::~TAutoForm() { ForgetBatchDocument(); }
 
 void TAutoForm::BuildFilesPage(QWidget* P) {
   auto* G = new QGridLayout(P);
   int Row = 0;
   G->addWidget(Label(P, "LblDirSrc", "Dossier source :"), Row, 0);
   EdiDirSrc = Named(P, "EdiDirSrc", new QLineEdit);
+  SetControlTag(EdiDirSrc, TagFolderName);
   SBSrc = Named(P, "SBSrc", new QToolButton);
   SBSrc->setText(QStringLiteral("..."));
   G->addWidget(EdiDirSrc, Row, 1);
@@ -217,6 +238,7 @@ void TAutoForm::BuildFilesPage(QWidget* P) {
   G->addWidget(SBFiltre, Row++, 2);
   G->addWidget(Label(P, "LblDirExport", "Dossier d'export :"), Row, 0);
   EdiDossierExport = Named(P, "EdiDossierExport", new QLineEdit);
+  SetControlTag(EdiDossierExport, TagFolderName);
   SBExport = Named(P, "SBExport", new QToolButton);
   SBExport->setText(QStringLiteral("..."));
   G->addWidget(EdiDossierExport, Row, 1);
@@ -337,6 +359,7 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   Zone->addWidget(ColorEditFond, 3, 1);
   Zone->addWidget(Label(P, "LblMotif", "Motif de fond :"), 4, 0);
   EdiMotif = Named(P, "EdiMotif", new QLineEdit);
+  SetControlTag(EdiMotif, TagFileName);
   Zone->addWidget(EdiMotif, 4, 1);
   SBMotif = Named(P, "SBMotif", new QToolButton);
   SBMotif->setText(QStringLiteral("..."));
@@ -472,52 +495,6 @@ void TAutoForm::BuildTurnsPage(QWidget* P) {
   V->addStretch();
 }
 
-// The controls of a record's values (a bar's number, a box, a choice), named after the
-// stored keys of the values; a note when the record is not there.
-QWidget* TAutoForm::BuildRecordPanel(QWidget* Page, const char* Item, std::unique_ptr<TParamBinder>& Binder) {
-  auto* Panel = Named(Page, (std::string("Pnl") + Item).c_str(), new QGroupBox);
-  auto* Form = new QFormLayout(Panel);
-  const TCommandRecord* R = FindCommand(QString::fromLatin1(Item));
-  if (!R) return Panel;
-  Binder = std::make_unique<TParamBinder>(*R);
-  for (size_t i = 0; i < R->Params.size(); ++i) {
-    const TCommandParam& P = R->Params[i];
-    const QString Name = QStringLiteral("Auto%1_%2").arg(QString::fromLatin1(Item), QString::fromLatin1(P.Name));
-    QWidget* Control = nullptr;
-    switch (P.Kind) {
-      case TParamKind::Flag: {
-        auto* B = new QCheckBox(DesignedText(P.Caption));
-        Binder->BindAt(int(i), B);
-        Control = B;
-        break;
-      }
-      case TParamKind::Choice: {
-        auto* C = new QComboBox;
-        for (const QString& E : P.Items) C->addItem(DesignedText(E));
-        Binder->BindAt(int(i), C);
-        Control = C;
-        break;
-      }
-      default: {
-        auto* S = new TFloatSpinEdit;
-        S->SetFormat(P.Max - P.Min <= 10 && P.Scale != 1 ? QStringLiteral("0.00") : QStringLiteral("0"));
-        Binder->BindAt(int(i), S);
-        Control = S;
-        break;
-      }
-    }
-    Control->setObjectName(Name);
-    if (P.Kind == TParamKind::Flag) {
-      Form->addRow(Control);
-    } else {
-      QString Caption = DesignedText(P.Caption);
-      Caption.remove(QRegularExpression(QStringLiteral("%[.0-9]*[df]%?")));
-      Form->addRow(Caption.trimmed(), Control);
-    }
-  }
-  return Panel;
-}
-
 QStringList TAutoForm::RunFiles() const {
   QStringList L;
   const bool Custom = CBSelPerso->isChecked();
@@ -616,10 +593,12 @@ TBatchSettings TAutoForm::Settings() const {
   S.FlipKind = RdbSymetrie2->isChecked() ? 1 : 0;
   S.ForceDpi = ChkDpi->isChecked();
   S.Dpi = SEDpi->Value();
-  S.Tube = ChkTube->isChecked();
-  if (FTubeBinder) S.TubeValues = FTubeBinder->Values();
-  S.Watermark = ChkCopyright->isChecked();
-  if (FCopyrightBinder) S.WatermarkValues = FCopyrightBinder->Values();
+  // The tube step needs a tube, the watermark a text; the batch names each output file
+  // in the watermark's macros.
+  S.Tube = ChkTube->isChecked() && TubePanel->TubeLoaded();
+  S.TubeValues = TubePanel->RecordValues();
+  S.Watermark = ChkCopyright->isChecked() && !CopyrightPanel->Text().isEmpty();
+  S.WatermarkValues = CopyrightPanel->Values();
   if (ICommandHost* H = CommandHost()) S.Context = H->CommandContext();
   return S;
 }
@@ -787,8 +766,18 @@ void TAutoForm::ShowSummary() {
       for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2})
         if (R->isChecked()) L << Line(R->text());
   }
-  if (S.Tube) L << QString() << Heading(PageControl->tabText(5));
-  if (S.Watermark) L << QString() << Heading(PageControl->tabText(6));
+  if (S.Watermark) {
+    L << QString() << Heading(PageControl->tabText(6)) << Line(CopyrightPanel->Text());
+    for (QRadioButton* R : {CopyrightPanel->RBTop, CopyrightPanel->RBCenter, CopyrightPanel->RBBottom})
+      if (R->isChecked()) L << Line(R->text());
+    if (CopyrightPanel->CBTxtExt->isChecked()) L << Line(CopyrightPanel->CBTxtExt->text());
+    if (CopyrightPanel->SEOpacite->isEnabled())
+      L << Line(FormatBarText(QString(GetTrFmtOpacity), CopyrightPanel->SEOpacite->Value()));
+  }
+  if (S.Tube) {
+    L << QString() << Heading(PageControl->tabText(5)) << Line(QFileInfo(TubePanel->EdiTube->Text()).fileName())
+      << Line(TubePanel->CmbMode->currentText()) << Line(TubePanel->LblOpacite->text());
+  }
   MemRapport->setPlainText(L.join(u'\n'));
 }
 
@@ -818,8 +807,30 @@ void TAutoForm::BtnActionClick() {
   TBatchReport Report;
   QEventLoop Loop;
   QPointer<QEventLoop> LoopRef(&Loop);
+  // The last picture written, waiting to be shown in the batch's window.
+  std::mutex WrittenLock;
+  std::unique_ptr<TBitmap> Written;
+  QString WrittenName;
+  const auto ShowLastWritten = [&] {
+    std::unique_ptr<TBitmap> Picture;
+    QString Name;
+    {
+      const std::lock_guard<std::mutex> Lock(WrittenLock);
+      Picture = std::move(Written);
+      Name = WrittenName;
+    }
+    if (Picture) ShowWritten(*Picture, Name);
+  };
   std::thread Runner([&] {
-    Report = RunBatch(S, Control, [&](int Done, int) { Finished = Done; });
+    Report = RunBatch(
+        S, Control, [&](int Done, int) { Finished = Done; },
+        [&](const QString& Output, const TBitmap& Picture) {
+          auto Copy = std::make_unique<TBitmap>();
+          Copy->Assign(&Picture);
+          const std::lock_guard<std::mutex> Lock(WrittenLock);
+          Written = std::move(Copy);
+          WrittenName = Output;
+        });
     QMetaObject::invokeMethod(qApp, [LoopRef] {
       if (LoopRef) LoopRef->quit();
     }, Qt::QueuedConnection);
@@ -831,11 +842,13 @@ void TAutoForm::BtnActionClick() {
       const int I = std::min(Finished.load() + 1, Total);
       Main->setWindowTitle(QStringLiteral("Glimmerwork 11 - %1/%2 (%3%)").arg(I).arg(Total).arg(I * 100 / Total));
     }
+    ShowLastWritten();
   });
   Tick.start(100);
   Loop.exec();
   Runner.join();
   Tick.stop();
+  ShowLastWritten();
   FControl = nullptr;
   if (Main) Main->setWindowTitle(MainTitle);
 
@@ -863,7 +876,40 @@ void TAutoForm::BtnParamsClick() {
   if (ShowMsgDlg(GetTrDlgBatch6, mtConfirmation, mbYes | mbNo, QString()) != mrYes) return;
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
   SaveIniValues();
+  TubePanel->SaveToIni(QString());
+  CopyrightPanel->SaveToIni(QString());
   IniOptions = TIniOption::ioPosition | TIniOption::ioValue | TIniOption::ioNoEvent;
+}
+
+void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
+  IActiveDocument* Doc = ActiveDoc();
+  if (!Doc) return;
+  if (!FBatchDoc || Doc->Document() != FBatchDoc) {
+    // The first picture of this showing opens the window; so does one after the user
+    // closed it or made another window active.
+    ForgetBatchDocument();
+    if (!Doc->NouvelleImage(&Picture, 16777216)) return;
+    FBatchDoc = Doc->Document();
+    if (FBatchDoc) FBatchDoc->AddStateListener(this);
+  } else if (TBitmap* Background = Doc->LeFond()) {
+    // The pictures replace each other in the window's background, with no undo step.
+    Background->Assign(&Picture);
+    if (TMyImageLayered* Image = Doc->Image()) Image->NotifyLayerChanged(0);
+    Doc->TailleChangee();
+  }
+  Doc->SetNomFichier(Output);
+  // It shows what was written to that file.
+  if (FBatchDoc) FBatchDoc->ResetModified();
+  if (ICommandHost* H = CommandHost()) H->RefreshBitmap();
+}
+
+void TAutoForm::ForgetBatchDocument() {
+  if (FBatchDoc) FBatchDoc->RemoveStateListener(this);
+  FBatchDoc = nullptr;
+}
+
+void TAutoForm::DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) {
+  if (Document == FBatchDoc && Change == TDocumentStateChange::Closed) FBatchDoc = nullptr;
 }
 
 void TAutoForm::InitDialog() {
@@ -875,10 +921,18 @@ void TAutoForm::InitDialog() {
   UpdateEnabled();
   UpdateToneLabels();
   UpdateSequenceExample();
+  // The panels' stored values, at every showing.
+  CopyrightPanel->LoadFromIni(QString());
+  CopyrightPanel->MajApercuTxt();
+  TubePanel->LoadFromIni(QString());
+  if (ChkTube->isChecked()) TubePanel->MajBoutons();
 }
 
 void TAutoForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   if (Control == FileListBox || Control == MemRapport || Control == PageControl) Accept = false;
+  // The panels keep their values in sections of their own.
+  for (QWidget* Panel : {static_cast<QWidget*>(TubePanel), static_cast<QWidget*>(CopyrightPanel)})
+    if (Panel && (Control == Panel || Panel->isAncestorOf(Control))) Accept = false;
   for (QToolButton* B : TB)
     if (Control == B) Accept = false;
 }
@@ -904,6 +958,8 @@ void TAutoForm::SetIniCustomVar(int Index, const QString& Value) {
 
 void TAutoForm::showEvent(QShowEvent* Event) {
   if (EnCours) return;
+  // A new showing opens a window of its own for the pictures of its runs.
+  ForgetBatchDocument();
   if (!FBusy) {
     FBusy = true;
     if (ICommandHost* H = CommandHost()) H->DebutAction(GetTrStaAutomation, false);
@@ -920,6 +976,7 @@ void TAutoForm::showEvent(QShowEvent* Event) {
 void TAutoForm::hideEvent(QHideEvent* Event) {
   if (EnCours) return;
   TMainDialogForm::hideEvent(Event);
+  TubePanel->FreeTube();
   if (FBusy) {
     FBusy = false;
     if (IChrome* C = Chrome()) C->PreparerModule(nullptr);

@@ -10,6 +10,7 @@
 
 #include "batch/BatchRun.h"
 #include "controls/DlgMain.h"
+#include "document/Document.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,9 +26,11 @@ class QToolButton;
 class TColorEdit;
 class TFloatSpinEdit;
 class TSpinEdit2;
-class TParamBinder;
+class TCopyrightForm;
+class TDocument;
+class TTubeForm;
 
-class TAutoForm : public TMainDialogForm {
+class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   Q_OBJECT
  public:
   explicit TAutoForm(QWidget* Parent = nullptr);
@@ -92,11 +95,11 @@ class TAutoForm : public TMainDialogForm {
   QRadioButton *RdbRotation1, *RdbRotation2, *RdbRotation3;
   QCheckBox* ChkSymetrie;
   QRadioButton *RdbSymetrie1, *RdbSymetrie2;
-  // Tube and watermark: their check boxes and the values of their records.
+  // Tube and watermark: their check boxes and the two dialogs embedded as panels.
   QCheckBox* ChkTube;
   QCheckBox* ChkCopyright;
-  QWidget* TubePanel;
-  QWidget* CopyrightPanel;
+  TTubeForm* TubePanel;
+  TCopyrightForm* CopyrightPanel;
   // Action.
   QPushButton* BtnAction;
   QPlainTextEdit* MemRapport;
@@ -118,6 +121,9 @@ class TAutoForm : public TMainDialogForm {
   void BtnActionClick();
   // A key asked to stop: the question is asked; Yes stops the run.
   void CheckCancel();
+  // The document window that shows the pictures of this showing's runs (nullptr until
+  // the first picture is written, or once the user closed it).
+  TDocument* BatchDocument() const { return FBatchDoc; }
   // Goes to page Index as a click on its tab does (refused without files or export folder).
   bool GoToPage(int Index);
   void BtnParamsClick();
@@ -138,14 +144,17 @@ class TAutoForm : public TMainDialogForm {
   bool FChanging = false;
   bool FSameFolderWarned = false;
   bool FBusy = false;
-  std::unique_ptr<TParamBinder> FTubeBinder, FCopyrightBinder;
+  TDocument* FBatchDoc = nullptr;
 
   void BuildFilesPage(QWidget* Page);
   void BuildImagePage(QWidget* Page);
   void BuildTonesPage(QWidget* Page);
   void BuildFiltersPage(QWidget* Page);
   void BuildTurnsPage(QWidget* Page);
-  QWidget* BuildRecordPanel(QWidget* Page, const char* Item, std::unique_ptr<TParamBinder>& Binder);
+  // The window shows Picture, named after the file it was written to.
+  void ShowWritten(const TBitmap& Picture, const QString& Output);
+  void ForgetBatchDocument();
+  void DocumentStateChanged(TDocument* Document, TDocumentStateChange Change) override;
   void UpdateEnabled();
   void UpdateSequenceExample();
   void UpdateToneLabels();

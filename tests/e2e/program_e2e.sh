@@ -994,8 +994,8 @@ step_batch() {
   # it as the source, a folder beside it as the export, PNG, half the size and the
   # negative. Tools > batch (the Tools menu is left of Window; its second entry), the
   # Action tab, Enter: the good pictures are written at
-  # half their size in their negative colours, the damaged one is listed in the report,
-  # and the dialog closes with Esc.
+  # half their size in their negative colours and shown in a window of the main program,
+  # the damaged one is listed in the report, and the dialog closes with Esc.
   local src="$WORK/batch_src" out="$WORK/batch_out" dialog i px shot
   mkdir -p "$src" "$out"
   for i in 1 2 3; do convert -size "$((80 * i))x60" "xc:$PICTURE_COLOUR" "$src/pic$i.png"; done
@@ -1049,6 +1049,14 @@ INI
   xdotool key Escape
   wait_gone "$BATCH_WINDOW"
   log "batch: $(ls "$out" | tr '\n' ' ')"
+  # The pictures showed in one window of the main program, which stays with the last one
+  # written, named after its output file, and closes without a question.
+  poll 10 bash -c "xdotool getwindowname $WID | grep -Eq 'pic[123]\.png'" ||
+    fail "no window of the batch's pictures: $(xdotool getwindowname "$WID")"
+  import -window root "$SHOTS/batch_window.png"
+  focus_main
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -Eq 'pic[123]\.png'" || fail "the batch's window is still open"
 }
 
 # --- The image explorer.

@@ -13,7 +13,15 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "commands/WatermarkCommands.h"
+#include "controls/ActiveDocument.h"
+#include "controls/DlgMain.h"
+#include "controls/SpecialEdit.h"
+#include "dialogs/filters/TubeDlg.h"
+#include "dialogs/text/Copyright.h"
+#include "document/Document.h"
 #include "extensions/Auto.h"
+#include "platform/IniFiles.h"
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
 #include "shell/BatchCommands.h"
@@ -202,6 +210,123 @@ TEST_F(BatchDialogTest, WhileARunGoesOnTheWindowsStayAndAKeyAsksToStop) {
   EXPECT_TRUE(D->MemRapport->toPlainText().endsWith(GetTrLblBatchInterrupted));
   EXPECT_LT(QDir(Export).entryList(QDir::Files).size(), 40);
   EXPECT_TRUE(Form->FormCloseQuery()) << "the run is over";
+}
+
+TEST_F(BatchDialogTest, ThePicturesShowInOneWindowNamedAfterTheirOutput) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  MakeFolders(3);
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  D->CmbExportFormat->setCurrentIndex(2);  // BMP
+  D->ChkNegatif->setChecked(true);
+  const size_t Windows = Form->Documents().size();
+  TDocument* First = nullptr;
+  for (int Run = 0; Run < 2; ++Run) {
+    SCOPED_TRACE(Run);
+    ASSERT_TRUE(D->GoToPage(0));
+    ASSERT_TRUE(D->GoToPage(7));
+    ASSERT_TRUE(D->BtnAction->isEnabled());
+    D->BtnAction->click();
+    TDocument* Doc = D->BatchDocument();
+    ASSERT_NE(Doc, nullptr);
+    if (Run == 0) First = Doc;
+    EXPECT_EQ(Doc, First) << "later runs of a showing reuse its window";
+    EXPECT_EQ(Form->Documents().size(), Windows + 1);
+    ASSERT_EQ(ActiveDoc()->Document(), Doc);
+    // The window shows the last picture written, named after its file, with no undo step.
+    const QString Shown = ActiveDoc()->NomFichier();
+    EXPECT_TRUE(QFileInfo(Shown).path() == QDir::cleanPath(Export) && Shown.endsWith(QStringLiteral(".bmp")))
+        << Shown.toStdString();
+    TBitmap Written;
+    QString Name = Shown;
+    OptionsOE.DisableErrorMsg = true;
+    ASSERT_TRUE(LoadBitmapFile(Name, &Written, QString()));
+    Written.SetPixelFormat(TPixelFormat::pf24bit);
+    EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->LeFond()));
+    EXPECT_EQ(Doc->UndoList().Count(), 0);
+    EXPECT_FALSE(Doc->Modified());
+  }
+  // Closed by the user, the window is forgotten; the next run opens another.
+  ASSERT_TRUE(Form->FermerImage(Form->ActiveDocument(), true));
+  EXPECT_EQ(D->BatchDocument(), nullptr);
+  ASSERT_TRUE(D->GoToPage(0));
+  ASSERT_TRUE(D->GoToPage(7));
+  D->BtnAction->click();
+  EXPECT_NE(D->BatchDocument(), nullptr) << D->MemRapport->toPlainText().toStdString();
+  EXPECT_EQ(Form->Documents().size(), Windows + 1);
+}
+
+TEST_F(BatchDialogTest, TheTubeAndWatermarkPagesHoldTheirDialogs) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  Answer = mrYes;
+  ASSERT_NE(D->TubePanel, nullptr);
+  ASSERT_NE(D->CopyrightPanel, nullptr);
+  EXPECT_EQ(D->TubePanel->objectName(), QStringLiteral("AutoTubeForm"));
+  EXPECT_EQ(D->TubePanel->parentWidget()->objectName(), QStringLiteral("TshTube"));
+  EXPECT_EQ(D->CopyrightPanel->objectName(), QStringLiteral("AutoCopyrightForm"));
+  EXPECT_EQ(D->CopyrightPanel->parentWidget()->objectName(), QStringLiteral("TshCopyright"));
+  EXPECT_FALSE(D->CopyrightPanel->isEnabled()) << "until its box is checked";
+
+  MakeFolders(1, 200, 60);
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  D->CmbExportFormat->setCurrentIndex(2);  // BMP
+  D->ChkCopyright->setChecked(true);
+  EXPECT_TRUE(D->CopyrightPanel->isEnabled());
+  D->CopyrightPanel->EdiCopyright->setText(QStringLiteral("<#ne>"));
+  D->CopyrightPanel->CBTxtExt->setChecked(false);
+  // Checked with no tube loaded, the tube step does nothing.
+  D->ChkTube->setChecked(true);
+  ASSERT_TRUE(D->GoToPage(7));
+  const QString Summary = D->MemRapport->toPlainText();
+  EXPECT_TRUE(Summary.contains(QStringLiteral("- <#ne>"))) << Summary.toStdString();
+  EXPECT_FALSE(Summary.contains(D->PageControl->tabText(5) + QStringLiteral(" :"))) << "no tube, no tube step";
+  const TCommandValues Values = D->CopyrightPanel->Values();
+  const QString Date = WatermarkToday();
+  D->BtnAction->click();
+  const QString Out = QDir::cleanPath(Export + QStringLiteral("/p00.bmp"));
+  TBitmap Written;
+  QString Name = Out;
+  OptionsOE.DisableErrorMsg = true;
+  ASSERT_TRUE(LoadBitmapFile(Name, &Written, QString()));
+  auto Expected = TestPicture(200, 60, 1);
+  DrawWatermark(Expected.get(), nullptr, WatermarkSettingsOf(Values), Out, Date);
+  EXPECT_TRUE(SameBitmaps(*Expected, Written)) << "the band names the file written";
+
+  // Saving the settings gives each panel its own section; the batch's own leaves theirs out.
+  D->BtnParams->click();
+  const TIniFile Ini(DialogsIniFile);
+  EXPECT_EQ(Ini.ReadString(QStringLiteral("AutoCopyrightForm"), QStringLiteral("EdiCopyright"), QString()),
+            QStringLiteral("<#ne>"));
+  EXPECT_TRUE(Ini.SectionExists(QStringLiteral("AutoTubeForm")));
+  EXPECT_TRUE(Ini.ReadString(QStringLiteral("AutoForm"), QStringLiteral("EdiCopyright"), QString()).isEmpty());
+  EXPECT_TRUE(Ini.ReadString(QStringLiteral("AutoForm"), QStringLiteral("CmbMode"), QString()).isEmpty());
+  EXPECT_EQ(Ini.ReadString(QStringLiteral("AutoForm"), QStringLiteral("ChkCopyright"), QString()), QStringLiteral("1"));
+}
+
+TEST_F(BatchDialogTest, StoredFoldersAndPatternComeBackOnlyWhenTheyExist) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  D->hide();
+  MakeFolders(1);
+  {
+    TIniFile Ini(DialogsIniFile);
+    Ini.WriteString(QStringLiteral("AutoForm"), QStringLiteral("EdiDirSrc"), Dir.filePath(QStringLiteral("gone")));
+    Ini.WriteString(QStringLiteral("AutoForm"), QStringLiteral("EdiDossierExport"), Export);
+    Ini.WriteString(QStringLiteral("AutoForm"), QStringLiteral("EdiMotif"), Dir.filePath(QStringLiteral("gone.png")));
+    Ini.UpdateFile();
+  }
+  D->EdiDirSrc->setText(Source);
+  D->show();
+  EXPECT_EQ(D->EdiDirSrc->text(), Source) << "a folder that is gone leaves the edit as it was";
+  EXPECT_EQ(D->EdiDossierExport->text(), Export);
+  EXPECT_TRUE(D->EdiMotif->text().isEmpty());
 }
 
 }  // namespace
