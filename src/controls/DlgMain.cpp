@@ -422,6 +422,23 @@ void TMainDialogForm::SetControlValueText(QWidget* C, const QString& Text) {
   } else if (auto* Pages = qobject_cast<QTabWidget*>(C)) Pages->setCurrentIndex(TextToIntOrZero(Text));
 }
 
+void TMainDialogForm::EmbedAsPanel(QWidget* Parent, int X, int Y) {
+  InheritedOnly = true;
+  DialogMode = TMainDialogMode::dmNone;
+  LoadFromIniFile = false;
+  AutoSaveIni = false;
+  SaveToIniFile = false;
+  setObjectName(QStringLiteral("Auto") + objectName());
+  OkButton = nullptr;
+  CancelButton = nullptr;
+  setParent(Parent, Qt::Widget);
+  setAutoFillBackground(false);
+  if (Parent) setPalette(Parent->palette());
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  move(X, Y);
+}
+
 void TMainDialogForm::SaveIniValues() {
   const QString Section = objectName();
   const QString Path = IniFilePath();

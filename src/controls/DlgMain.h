@@ -83,6 +83,11 @@ class TMainDialogForm : public TDialogFormEx {
   void SetPositionOnScreen(int Left, int Top);
   // The settings file this dialog uses (empty when none is set).
   QString IniFilePath() const;
+  // Makes the dialog a panel inside Parent at (X, Y), as another dialog embeds it: no
+  // dialog mode, no OK or Cancel of its own, nothing loaded or stored by itself (its host
+  // does it, in the section "Auto" followed by its name), Parent's colours, any size.
+  // The caller removes its buttons and shows it.
+  void EmbedAsPanel(QWidget* Parent, int X, int Y);
 
   // The stored text of a control and its application (the table of control kinds).
   QString GetControlValueText(QWidget* Control) const;

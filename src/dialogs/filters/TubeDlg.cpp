@@ -371,30 +371,17 @@ void TTubeForm::SetIniCustomVar(int Index, const QString& Value) {
 void TTubeForm::SetAsPanel(QWidget* ParentControl, int X, int Y) {
   FPanel = true;
   // The host shows, loads and stores the panel.
-  InheritedOnly = true;
-  DialogMode = TMainDialogMode::dmNone;
-  LoadFromIniFile = false;
-  AutoSaveIni = false;
-  SaveToIniFile = false;
-  setObjectName(QStringLiteral("Auto") + objectName());
+  EmbedAsPanel(ParentControl, X, Y);
   for (QPushButton** B : {&BOk, &BAnnuler, &BApercu}) {
     delete *B;
     *B = nullptr;
   }
-  OkButton = nullptr;
-  CancelButton = nullptr;
   // No preview in the panel: the box stays unchecked and hidden, and talks to nothing.
   CBPreview->disconnect();
   CBPreview->setChecked(false);
   CBPreview->hide();
-  setParent(ParentControl, Qt::Widget);
-  setAutoFillBackground(false);
-  if (ParentControl) setPalette(ParentControl->palette());
   GroupBox1->move(GroupBox1->x(), Rescale(8));
   GroupBox2->move(GroupBox2->x(), Rescale(8));
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  move(X, Y);
   resize(width(), GroupBox2->geometry().bottom() + 1 + GroupBox2->y());
   show();
 }

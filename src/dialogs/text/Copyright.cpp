@@ -385,24 +385,11 @@ void TCopyrightForm::ApplyToImage(QObject* Sender) {
 }
 
 void TCopyrightForm::SetAsPanel(QWidget* ParentControl, int X, int Y) {
-  InheritedOnly = true;
-  DialogMode = TMainDialogMode::dmNone;
-  LoadFromIniFile = false;
-  AutoSaveIni = false;
-  SaveToIniFile = false;
-  setObjectName(QStringLiteral("Auto") + objectName());
+  EmbedAsPanel(ParentControl, X, Y);
   delete BOk;
   delete BAnnuler;
   BOk = nullptr;
   BAnnuler = nullptr;
-  OkButton = nullptr;
-  CancelButton = nullptr;
-  setParent(ParentControl, Qt::Widget);
-  setAutoFillBackground(false);
-  setPalette(ParentControl->palette());
-  move(X, Y);
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   resize(width(), BtnMenu->y() + BtnMenu->height() + EdiCopyright->x());
   show();
 }
