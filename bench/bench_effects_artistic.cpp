@@ -46,7 +46,7 @@ void PreviewPass(benchmark::State& State, const TCommandRecord& Record) {
 
 #define GW_PREVIEW(Name, Record)                                   \
   void BM_##Name(benchmark::State& State) { PreviewPass(State, Record); } \
-  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)
+  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.5)
 
 GW_PREVIEW(Airbrush, AeroRecord);
 GW_PREVIEW(Crystallize, CrystalRecord);

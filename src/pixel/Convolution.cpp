@@ -724,6 +724,74 @@ void NetworkMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Perc
   });
 }
 
+// Modes 0 and 1 of the median pass on small windows: the brightness of each window row is
+// worked once (kept in a ring while the row stays in the window, padded with its edge
+// pixels), the network gives each pixel's median brightness, and the pixel taken is the
+// last sample of that brightness the histogram road visits: bottom row first, right to
+// left, each distinct row and column once.
+void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent,
+                                 int Threshold) {
+  const int W = R.Width(), Ring = 2 * HY + 1, Count = (2 * HX + 1) * Ring;
+  const int Rank = Count / 2 - 1;
+  const TMedianNetwork Net(Count, std::max(Rank, 0));
+  const int T = std::min(Threshold, 255) * 3;
+  std::vector<int> RowOf, Offsets;
+  for (int dy = 0; dy < Ring; ++dy)
+    for (int dx = 0; dx <= 2 * HX; ++dx) {
+      RowOf.push_back(dy);
+      Offsets.push_back(dx);
+    }
+  const size_t PadBytes = static_cast<size_t>(W + 2 * HX) + 64;
+  WindowPass(Bitmap, R, HY, [&](auto&& Run) {
+    // Slot r mod Ring holds the brightness of row r (Tag) with HX edge copies each side.
+    std::vector<std::vector<uint8_t>> Light(Ring, std::vector<uint8_t>(PadBytes, 0));
+    std::vector<int> Tag(Ring, -1);
+    std::vector<const uint8_t*> Rows(Ring);
+    std::vector<uint8_t> Med(static_cast<size_t>(W) + 32);
+    Run([&](int y, const uint8_t* const* WinRows, uint8_t* Dest) {
+      for (int k = 0; k < Ring; ++k) {
+        const int r = std::clamp(y - HY + k, R.Top, R.Bottom - 1), Slot = r % Ring;
+        uint8_t* L = Light[Slot].data();
+        if (Tag[Slot] != r) {
+          const uint8_t* P = WinRows[k] + R.Left * 3;
+          for (int i = 0; i < W; ++i) L[HX + i] = static_cast<uint8_t>((P[i * 3] + P[i * 3 + 1] + P[i * 3 + 2]) / 3);
+          std::fill(L, L + HX, L[HX]);
+          std::fill(L + HX + W, L + 2 * HX + W, L[HX + W - 1]);
+          Tag[Slot] = r;
+        }
+        Rows[k] = L;
+      }
+      NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
+      const int First = std::max(R.Top, y - HY), Last = std::min(R.Bottom - 1, y + HY);
+      TRGB* D = reinterpret_cast<TRGB*>(Dest) + R.Left;
+      for (int i = 0; i < W; ++i) {
+        const uint8_t M = Med[i];
+        const int Lo = std::max(i - HX, 0), Hi = std::min(i + HX, W - 1);
+        const TRGB* Found = nullptr;
+        for (int r = Last; r >= First && !Found; --r) {
+          const uint8_t* L = Light[r % Ring].data() + HX;
+          for (int c = Hi; c >= Lo; --c)
+            if (L[c] == M) {
+              Found = reinterpret_cast<const TRGB*>(WinRows[HY + r - y]) + R.Left + c;
+              break;
+            }
+        }
+        TRGB& O = D[i];
+        if (Mode == 0) {
+          O = *Found;
+          continue;
+        }
+        const int Change = (O.Blue + O.Green + O.Red) - (Found->Blue + Found->Green + Found->Red);
+        if (std::abs(Change) >= T) {
+          O.Blue = ClampByte(O.Blue + Percent * (Found->Blue - O.Blue) / 100);
+          O.Green = ClampByte(O.Green + Percent * (Found->Green - O.Green) / 100);
+          O.Red = ClampByte(O.Red + Percent * (Found->Red - O.Red) / 100);
+        }
+      }
+    });
+  });
+}
+
 }  // namespace
 #endif
 
@@ -731,6 +799,10 @@ void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode,
 #ifdef GW_CELL_PAIRS
   if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
     NetworkMedianPass(Bitmap, R, HX, HY, Percent, Threshold);
+    return;
+  }
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+    NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold);
     return;
   }
 #endif

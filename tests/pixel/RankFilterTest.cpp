@@ -207,6 +207,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RankCase{rkMedian, 0, 2, Rect(4, 3, 20, 18), true}, RankCase{rkMedian, 3, 0, NoClipRect, true},
                       RankCase{rkMedian, 6, 5, Rect(2, 1, 9, 7), true}, RankCase{rkMedian, 3, 3, NoClipRect, false}));
 
+// Rows longer than one 32-byte block of the small-window road (several blocks and a
+// ragged end), windows of 3 to 25 samples, inside a rectangle and over the whole picture,
+// with ties, plain and toward the median with a threshold.
+struct WideMedianCase {
+  int RX, RY;
+  TRect R;
+  int Percent, Threshold;  // Percent 0: the plain median
+};
+class WideMedianMatchesReference : public ::testing::TestWithParam<WideMedianCase> {};
+TEST_P(WideMedianMatchesReference, OnePass) {
+  const auto& C = GetParam();
+  for (const bool Tied : {true, false}) {
+    auto B = Tied ? TiedPicture(101, 9) : TestPicture(101, 9, 7);
+    auto E = Copy(*B);
+    TRect R;
+    IntersectRect(R, C.R, BitmapRect(E.get()));
+    if (C.Percent == 0) {
+      MedianFilterXY(B.get(), C.RX, C.RY, C.R);
+      ReferenceMedian(*E, C.RX, C.RY, R);
+    } else {
+      DeNoiseLuminosity(B.get(), C.RX, C.Percent, C.Threshold, C.R);
+      ReferenceDeNoiseLuminosity(*E, C.RX, C.Percent, C.Threshold, R);
+    }
+    EXPECT_TRUE(SameBitmaps(*E, *B)) << (Tied ? "tied" : "random");
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    RankFilters, WideMedianMatchesReference,
+    ::testing::Values(WideMedianCase{1, 1, NoClipRect, 0, 0}, WideMedianCase{1, 0, NoClipRect, 0, 0},
+                      WideMedianCase{0, 1, Rect(3, 0, 98, 9), 0, 0}, WideMedianCase{2, 2, Rect(1, 2, 100, 8), 0, 0},
+                      WideMedianCase{7, 1, NoClipRect, 0, 0}, WideMedianCase{1, 1, Rect(33, 1, 70, 9), 0, 0},
+                      WideMedianCase{1, 1, NoClipRect, 70, 12}, WideMedianCase{2, 2, Rect(2, 0, 95, 6), 300, 0}));
+
 struct DeNoiseCase {
   bool PerChannel;
   int Radius, Percent, Threshold;
