@@ -472,6 +472,27 @@ void MaximumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
 
 namespace {
 
+// The keys of a small rank window: a sum shifted up by three bits with the sample's place
+// (0 to 6) below it, so that the smallest key is the smallest sum and, of equal sums, the
+// first place. Keys[i] = the smallest of (In[i + k] << 3) | k for k = 0 .. Span - 1.
+GW_HOT_CLONES void SmallestKeys(const uint16_t* In, int Count, int Span, uint16_t* Keys) {
+  for (int i = 0; i < Count; ++i) Keys[i] = uint16_t(In[i] << 3);
+  for (int k = 1; k < Span; ++k) {
+    const uint16_t* P = In + k;
+    for (int i = 0; i < Count; ++i) Keys[i] = std::min(Keys[i], uint16_t((P[i] << 3) | k));
+  }
+}
+
+// Keys[i] = the smallest of (Sums[k][i] << 3) | k over the N rows.
+GW_HOT_CLONES void SmallestRowKeys(const uint16_t* const* Sums, int N, int Count, uint16_t* Keys) {
+  const uint16_t* S0 = Sums[0];
+  for (int i = 0; i < Count; ++i) Keys[i] = uint16_t(S0[i] << 3);
+  for (int k = 1; k < N; ++k) {
+    const uint16_t* P = Sums[k];
+    for (int i = 0; i < Count; ++i) Keys[i] = std::min(Keys[i], uint16_t((P[i] << 3) | k));
+  }
+}
+
 // The pass along the rows and the pass down the columns of a small square window in one
 // walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
 // lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
@@ -488,25 +509,28 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     std::vector<TRGB> Pixels;
     std::vector<uint16_t> Sums;
   };
+  // The row's sums with the edge ones repeated Radius times either side: the leftmost of
+  // equal sums in a window is then the first place, or a copy of the edge pixel itself.
   auto FirstPass = [&](int y, TRowOut& Out, std::vector<uint16_t>& Sums) {
     Out.Pixels.resize(size_t(W));
     Out.Sums.resize(size_t(W));
-    Sums.resize(size_t(W));
+    Sums.resize(size_t(W + 2 * Radius) + size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
-    uint16_t* In = Sums.data();
+    uint16_t* In = Sums.data() + Radius;
     for (int i = 0; i < W; ++i) {
       const int S = Row[i].Blue + Row[i].Green + Row[i].Red;
       In[i] = uint16_t(Maximum ? 765 - S : S);
     }
+    std::fill(In - Radius, In, In[0]);
+    std::fill(In + W, In + W + Radius, In[W - 1]);
+    uint16_t* Keys = In + W + Radius;
+    SmallestKeys(In - Radius, W, 2 * Radius + 1, Keys);
     TRGB* OutPixels = Out.Pixels.data();
     uint16_t* OutSums = Out.Sums.data();
     for (int i = 0; i < W; ++i) {
-      int Best = std::max(i - Radius, 0);
-      const int Last = std::min(i + Radius, W - 1);
-      for (int j = Best + 1; j <= Last; ++j)
-        if (In[j] < In[Best]) Best = j;
+      const int Best = std::clamp(i - Radius + (Keys[i] & 7), 0, W - 1);
       OutPixels[i] = Row[Best];
-      OutSums[i] = In[Best];
+      OutSums[i] = uint16_t(Keys[i] >> 3);
     }
   };
   const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
@@ -529,7 +553,7 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     const int RingRows = 2 * Radius + 1;
     std::vector<TRowOut> Ring(static_cast<size_t>(RingRows));
     std::vector<int> Held(size_t(RingRows), Top - 1);
-    std::vector<uint16_t> Sums;
+    std::vector<uint16_t> Sums, Keys(static_cast<size_t>(W));
     std::vector<const TRowOut*> Window(static_cast<size_t>(RingRows));
     auto RowOf = [&](int q) -> const TRowOut* {
       if (q < Begin) return &Edges[size_t(B)][size_t(q - (Begin - Radius))];
@@ -554,16 +578,8 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
         Pix[k] = Window[size_t(k)]->Pixels.data();
       }
       TRGB* D = RGBRow(Bitmap, y) + R.Left;
-      for (int i = 0; i < W; ++i) {
-        int Best = 0;
-        uint16_t BestSum = Sum[0][i];
-        for (int k = 1; k < N; ++k)
-          if (Sum[k][i] < BestSum) {
-            Best = k;
-            BestSum = Sum[k][i];
-          }
-        D[i] = Pix[Best][i];
-      }
+      SmallestRowKeys(Sum, N, W, Keys.data());
+      for (int i = 0; i < W; ++i) D[i] = Pix[Keys[size_t(i)] & 7][i];
     }
   });
 }
