@@ -740,6 +740,20 @@ void NetworkMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Perc
   });
 }
 
+// Sel[i] = the greatest k Span + d (row k of the window, place d in it) at which
+// Rows[k][i + d] equals Med[i], 0 when none does: the window's samples walked from the top
+// row and the left, each match overwriting the one before, on vectors.
+GW_HOT_CLONES void LastMatches(const uint8_t* const* Rows, int Ring, int Span, const uint8_t* Med, int W,
+                               uint8_t* Sel) {
+  std::fill(Sel, Sel + W, uint8_t(0));
+  for (int k = 0; k < Ring; ++k)
+    for (int d = 0; d < Span; ++d) {
+      const uint8_t Code = uint8_t(k * Span + d);
+      const uint8_t* P = Rows[k] + d;
+      for (int i = 0; i < W; ++i) Sel[i] = P[i] == Med[i] ? Code : Sel[i];
+    }
+}
+
 // Modes 0 and 1 of the median pass on small windows: the brightness of each window row is
 // worked once (kept in a ring while the row stays in the window, padded with its edge
 // pixels), the network gives each pixel's median brightness, and the pixel taken is the
@@ -758,12 +772,13 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
       Offsets.push_back(dx);
     }
   const size_t PadBytes = static_cast<size_t>(W + 2 * HX) + 64;
+  const int Span = 2 * HX + 1;
   WindowPass(Bitmap, R, HY, [&](auto&& Run) {
     // Slot r mod Ring holds the brightness of row r (Tag) with HX edge copies each side.
     std::vector<std::vector<uint8_t>> Light(Ring, std::vector<uint8_t>(PadBytes, 0));
     std::vector<int> Tag(Ring, -1);
     std::vector<const uint8_t*> Rows(Ring);
-    std::vector<uint8_t> Med(static_cast<size_t>(W) + 32);
+    std::vector<uint8_t> Med(static_cast<size_t>(W) + 32), Sel(static_cast<size_t>(W));
     Run([&](int y, const uint8_t* const* WinRows, uint8_t* Dest) {
       for (int k = 0; k < Ring; ++k) {
         const int r = std::clamp(y - HY + k, R.Top, R.Bottom - 1), Slot = r % Ring;
@@ -778,20 +793,15 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
         Rows[k] = L;
       }
       NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
-      const int First = std::max(R.Top, y - HY), Last = std::min(R.Bottom - 1, y + HY);
+      // The last match in the padded window is a copy of the last match among the distinct
+      // rows and columns: rows and columns beyond the rectangle repeat its edge ones.
+      LastMatches(Rows.data(), Ring, Span, Med.data(), W, Sel.data());
       TRGB* D = reinterpret_cast<TRGB*>(Dest) + R.Left;
       for (int i = 0; i < W; ++i) {
-        const uint8_t M = Med[i];
-        const int Lo = std::max(i - HX, 0), Hi = std::min(i + HX, W - 1);
-        const TRGB* Found = nullptr;
-        for (int r = Last; r >= First && !Found; --r) {
-          const uint8_t* L = Light[r % Ring].data() + HX;
-          for (int c = Hi; c >= Lo; --c)
-            if (L[c] == M) {
-              Found = reinterpret_cast<const TRGB*>(WinRows[HY + r - y]) + R.Left + c;
-              break;
-            }
-        }
+        const int Code = Sel[size_t(i)];
+        // Sample Code of the window: row RowOf[Code], place Offsets[Code].
+        const TRGB* Found = reinterpret_cast<const TRGB*>(WinRows[RowOf[size_t(Code)]]) + R.Left +
+                            std::clamp(i - HX + Offsets[size_t(Code)], 0, W - 1);
         TRGB& O = D[i];
         if (Mode == 0) {
           O = *Found;
