@@ -628,6 +628,21 @@ struct TRankHistogram {
   }
 };
 
+// Pixel O given the window's median pixel M: mode 0 takes it; mode 1 moves O Percent of
+// the way to it when their sums differ by T or more.
+inline void TakeMedianPixel(TRGB& O, const TRGB& M, int Mode, int Percent, int T) {
+  if (Mode == 0) {
+    O = M;
+    return;
+  }
+  const int Change = (O.Blue + O.Green + O.Red) - (M.Blue + M.Green + M.Red);
+  if (std::abs(Change) >= T) {
+    O.Blue = ClampByte(O.Blue + Percent * (M.Blue - O.Blue) / 100);
+    O.Green = ClampByte(O.Green + Percent * (M.Green - O.Green) / 100);
+    O.Red = ClampByte(O.Red + Percent * (M.Red - O.Red) / 100);
+  }
+}
+
 }  // namespace
 
 #ifdef GW_CELL_PAIRS
@@ -802,17 +817,7 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
         // Sample Code of the window: row RowOf[Code], place Offsets[Code].
         const TRGB* Found = reinterpret_cast<const TRGB*>(WinRows[RowOf[size_t(Code)]]) + R.Left +
                             std::clamp(i - HX + Offsets[size_t(Code)], 0, W - 1);
-        TRGB& O = D[i];
-        if (Mode == 0) {
-          O = *Found;
-          continue;
-        }
-        const int Change = (O.Blue + O.Green + O.Red) - (Found->Blue + Found->Green + Found->Red);
-        if (std::abs(Change) >= T) {
-          O.Blue = ClampByte(O.Blue + Percent * (Found->Blue - O.Blue) / 100);
-          O.Green = ClampByte(O.Green + Percent * (Found->Green - O.Green) / 100);
-          O.Red = ClampByte(O.Red + Percent * (Found->Red - O.Red) / 100);
-        }
+        TakeMedianPixel(D[i], *Found, Mode, Percent, T);
       }
     });
   });
@@ -905,16 +910,7 @@ void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode,
             break;
           }
       }
-      if (Mode == 0) {
-        O = *M;
-        continue;
-      }
-      const int Change = (O.Blue + O.Green + O.Red) - (M->Blue + M->Green + M->Red);
-      if (std::abs(Change) >= T) {
-        O.Blue = ClampByte(O.Blue + Percent * (M->Blue - O.Blue) / 100);
-        O.Green = ClampByte(O.Green + Percent * (M->Green - O.Green) / 100);
-        O.Red = ClampByte(O.Red + Percent * (M->Red - O.Red) / 100);
-      }
+      TakeMedianPixel(O, *M, Mode, Percent, T);
     }
   });
   });
