@@ -1,5 +1,6 @@
 // The steps the artistic recipes are made of, one at a time on a 6000 x 4000 picture
-// (the picture put back before each run): where a recipe's time goes.
+// (the picture put back before each run): where a recipe's time goes. The CPU column is
+// the whole process's (every thread).
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"

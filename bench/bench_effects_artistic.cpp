@@ -2,7 +2,8 @@
 // dialog's default values: what the runner does when a slider is released (the layer back
 // from the undo snapshot, the record's routine over the work rectangle, then what follows
 // the selection step: the outline of the cell filters along the layer's border, the
-// puzzle's blend). Goal: each within 100 ms.
+// puzzle's blend). Goal: each within 100 ms. The CPU column is the whole process's (every
+// thread), steadier than the wall time on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"
