@@ -1,5 +1,6 @@
 // The steps the artistic recipes are made of, one at a time on a 6000 x 4000 picture
-// (the picture put back before each run): where a recipe's time goes.
+// (the picture put back before each run): where a recipe's time goes. The CPU column is
+// the whole process's (every thread).
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"
@@ -42,7 +43,7 @@ void Step(benchmark::State& State, const std::function<void(TBitmap*, const TRec
 
 #define GW_STEP(Name, Body)                                                                  \
   void BM_##Name(benchmark::State& State) { Step(State, [](TBitmap* B, const TRect& R) { Body; }); } \
-  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)
+  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.3)
 
 GW_STEP(Minimum1, MinimumFilter(B, 1, R));
 GW_STEP(Maximum2, MaximumFilter(B, 2, R));

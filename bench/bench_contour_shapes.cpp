@@ -77,6 +77,15 @@ BENCHMARK(BM_ContourRoundRectInside)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_ContourDiamondInside(benchmark::State& S) { ContourPass(S, TMyShape::ssLosange, false, false); }
 BENCHMARK(BM_ContourDiamondInside)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The sharp form (selection smoothing "Aucun"): each ring filled by the canvas in turn.
+void BM_ContourEllipseInsideSharp(benchmark::State& S) {
+  const int Kept = SelectionSmoothing;
+  SelectionSmoothing = 0;
+  ContourPass(S, TMyShape::ssEllipse, false, false);
+  SelectionSmoothing = Kept;
+}
+BENCHMARK(BM_ContourEllipseInsideSharp)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
 void BM_ContourEllipseInsideRingByRing(benchmark::State& S) { ContourPass(S, TMyShape::ssEllipse, false, true); }
 BENCHMARK(BM_ContourEllipseInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 void BM_ContourDiamondInsideRingByRing(benchmark::State& S) { ContourPass(S, TMyShape::ssLosange, false, true); }

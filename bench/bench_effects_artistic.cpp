@@ -2,7 +2,8 @@
 // dialog's default values: what the runner does when a slider is released (the layer back
 // from the undo snapshot, the record's routine over the work rectangle, then what follows
 // the selection step: the outline of the cell filters along the layer's border, the
-// puzzle's blend). Goal: each within 100 ms.
+// puzzle's blend). Goal: each within 100 ms. The CPU column is the whole process's (every
+// thread), steadier than the wall time on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"
@@ -46,7 +47,7 @@ void PreviewPass(benchmark::State& State, const TCommandRecord& Record) {
 
 #define GW_PREVIEW(Name, Record)                                   \
   void BM_##Name(benchmark::State& State) { PreviewPass(State, Record); } \
-  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)
+  BENCHMARK(BM_##Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.5)
 
 GW_PREVIEW(Airbrush, AeroRecord);
 GW_PREVIEW(Crystallize, CrystalRecord);

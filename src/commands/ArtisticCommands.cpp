@@ -1,6 +1,7 @@
 #include "commands/ArtisticCommands.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "document/SelectionMask.h"
 #include "pixel/Blur24.h"
@@ -11,6 +12,7 @@
 #include "pixel/FiltresComposes.h"
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -46,14 +48,23 @@ bool SizeFits(const TCommandPass& P) { return CellsFit(P.Rect, P.IntValue("Size"
 
 // The puzzle lines of pieces of Size, Width wide, in Color at Opacity over R of Bitmap,
 // antialiased.
+// The antialiased mask of those lines over a W x H rectangle (black on the lines).
+std::unique_ptr<TBitmap> PuzzleLineMask(int W, int H, int Size, int Width) {
+  auto Mask = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
+  const TRect Whole(0, 0, W, H);
+  MixColor(Mask.get(), clWhite, 100, Whole);
+  Puzzle(Mask.get(), Size, clBlack, Width, Whole);
+  AntialiasMaskEdges(Mask.get(), Whole, 777);
+  return Mask;
+}
+
+void PaintPuzzleLines(const TBitmap& Mask, TBitmap* Bitmap, const TRect& R, TColor Color, int Opacity) {
+  PaintColorMask24(&Mask, BitmapRect(&Mask), Bitmap, R.Left, R.Top, R, Color, Opacity);
+}
+
 void PuzzleLines(TBitmap* Bitmap, const TRect& R, int Size, int Width, TColor Color, int Opacity) {
   if (Width == 0 || R.IsEmpty()) return;
-  TBitmap Mask(R.Width(), R.Height(), TPixelFormat::pf24bit);
-  const TRect Whole(0, 0, R.Width(), R.Height());
-  MixColor(&Mask, clWhite, 100, Whole);
-  Puzzle(&Mask, Size, clBlack, Width, Whole);
-  AntialiasMaskEdges(&Mask, Whole, 777);
-  PaintColorMask24(&Mask, Whole, Bitmap, R.Left, R.Top, R, Color, Opacity);
+  PaintPuzzleLines(*PuzzleLineMask(R.Width(), R.Height(), Size, Width), Bitmap, R, Color, Opacity);
 }
 
 TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo Kind, std::vector<TCommandParam> Params,
@@ -332,11 +343,13 @@ std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRe
   // Lit edges down and to the right, shaded edges up and to the left, the seams between.
   TRect Lit = Inset;
   OffsetRect(Lit, Width / 2 + 1, Width / 2 + 1);
-  PuzzleLines(Pic.get(), Lit, Size, Width, clWhite, 100);
+  // The lit and the shaded lines are the same lines moved: one mask serves both.
+  const auto Lines = PuzzleLineMask(Inset.Width(), Inset.Height(), Size, Width);
+  PaintPuzzleLines(*Lines, Pic.get(), Lit, clWhite, 100);
   StrokeSelectionShape(T, Pic.get(), Lit, clWhite, Width, true);
   TRect Shaded = Inset;
   OffsetRect(Shaded, (-Width - 1) / 2, (-Width - 1) / 2);
-  PuzzleLines(Pic.get(), Shaded, Size, Width, 0x373737, 100);
+  PaintPuzzleLines(*Lines, Pic.get(), Shaded, 0x373737, 100);
   StrokeSelectionShape(T, Pic.get(), Shaded, clBlack, Width, true);
   PuzzleLines(Pic.get(), Inset, Size, std::max(Width / 2, 1), clBlack, 100);
   GaussianBlur(Pic.get(), B, Whole);

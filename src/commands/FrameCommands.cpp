@@ -148,6 +148,30 @@ void GiveBackCanvas(std::unique_ptr<TBitmap> B) {
   KeptCanvases.push_back(std::move(B));
 }
 
+// NewLayerSizedMask's picture (white or black, the layer's size) on a canvas kept between
+// passes, given back when it goes out of scope.
+class TLayerSizedMask {
+ public:
+  TLayerSizedMask(const TSelMaskTarget& T, bool White) {
+    const int W = T.Bitmap ? T.Bitmap->Width() : 0, H = T.Bitmap ? T.Bitmap->Height() : 0;
+    if (W <= 0 || H <= 0) {
+      FPic = NewLayerSizedMask(T, White);
+      return;
+    }
+    FPic = TakeCanvas(W, H);
+    SetBitmap24(FPic.get(), W, H, White ? clWhite : clBlack);
+  }
+  ~TLayerSizedMask() {
+    if (FPic && !FPic->Empty()) GiveBackCanvas(std::move(FPic));
+  }
+  TLayerSizedMask(const TLayerSizedMask&) = delete;
+  TLayerSizedMask& operator=(const TLayerSizedMask&) = delete;
+  TBitmap* get() const { return FPic.get(); }
+
+ private:
+  std::unique_ptr<TBitmap> FPic;
+};
+
 // The grey picture of the selection's shape fitted to Shape over Area (layer pixels, on the
 // layer), one byte a pixel in Plane (Area's rows one after another): black inside the
 // shape, white elsewhere, the very values a layer-sized picture gets there.
@@ -444,7 +468,7 @@ void ShapeRings(const TContour& C, TBitmap* Pic, TRect R, int Count, TLevel Leve
 }
 
 void InnerSimplePass(const TContour& C) {
-  auto Pic = NewLayerSizedMask(C.T, false);
+  TLayerSizedMask Pic(C.T, false);
   if (C.RingByRing || C.T.Shape != TMyShape::ssRect)
     ShapeRings(C, Pic.get(), C.Sel, C.N + 1, [&](int I) { return InnerLevel(I, C.N); });
   else
@@ -455,7 +479,7 @@ void InnerSimplePass(const TContour& C) {
 
 void InnerMaskPass(const TContour& C) {
   TBitmap* B = C.P.Bitmap;
-  auto Pic = NewLayerSizedMask(C.T, true);
+  TLayerSizedMask Pic(C.T, true);
   FillSelectionShape(C.T, Pic.get(), C.Sel, clBlack, false);
   const TRect Scratch = Widened(C.Sel, 4);
   if (C.RingByRing) {
@@ -511,7 +535,7 @@ void OuterEnd(TBitmap* Pic, const TContour& C, TRect R) {
 int OuterLevel(int I, int N) { return 255 - I * 255 / N; }
 
 void OuterSimplePass(const TContour& C) {
-  auto Pic = NewLayerSizedMask(C.T, true);
+  TLayerSizedMask Pic(C.T, true);
   const TRect Outer = Widened(C.Sel, C.N);
   if (C.RingByRing || C.T.Shape != TMyShape::ssRect)
     ShapeRings(C, Pic.get(), Outer, C.N, [&](int I) { return OuterLevel(I, C.N); });
@@ -523,7 +547,7 @@ void OuterSimplePass(const TContour& C) {
 void OuterMaskPass(const TContour& C) {
   TBitmap* B = C.P.Bitmap;
   const int A = C.N + 1;
-  auto Pic = NewLayerSizedMask(C.T, true);
+  TLayerSizedMask Pic(C.T, true);
   const TRect Outer = Widened(C.Sel, A + 1);
   const auto Level = [A](int I) { return I * 255 / A; };
   if (C.RingByRing) {

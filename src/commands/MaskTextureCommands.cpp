@@ -192,6 +192,44 @@ class TVeilcraftMaskRows {
 
 // Calls Fn(y, Mask) for every row y of the rectangle (0 = its top row) with the working
 // mask's row, in bands of rows on every core.
+// Each byte of D moves toward the byte of C by Weight[m] / 255 of the way, m the mask byte
+// of its pixel, then by Back / 100 (0 to 100) of what is left: the truncating steps of
+// BlendTRGBMaskPercent and BlendTRGBPercent (a weight of 0 leaves the byte, 255 or a Back
+// of 100 takes C's), over a whole row of bytes at once. Spread holds 3 x Pixels weights.
+GW_HOT_CLONES void WeighRowTowards(uint8_t* D, const uint8_t* C, int Bytes, const int32_t* Spread, int Back) {
+  if (Back <= 0) {
+    for (int b = 0; b < Bytes; ++b) {
+      const int X = D[b];
+      D[b] = uint8_t(X + Spread[b] * (C[b] - X) / 255);
+    }
+    return;
+  }
+  for (int b = 0; b < Bytes; ++b) {
+    int X = D[b];
+    const int T = C[b];
+    X += Spread[b] * (T - X) / 255;
+    X += Back * (T - X) / 100;
+    D[b] = uint8_t(X);
+  }
+}
+
+// Weighs Pixels pixels of D toward C through their mask bytes M (see WeighRowTowards).
+void WeighPixelsTowards(TRGB* D, const TRGB* C, const uint8_t* M, int Pixels, const int32_t* Weight, int Back) {
+  thread_local std::vector<int32_t> Spread;
+  Spread.resize(size_t(Pixels) * 3);
+  int32_t* S = Spread.data();
+  for (int i = 0; i < Pixels; ++i) S[3 * i] = S[3 * i + 1] = S[3 * i + 2] = Weight[M[i]];
+  WeighRowTowards(reinterpret_cast<uint8_t*>(D), reinterpret_cast<const uint8_t*>(C), Pixels * 3, S,
+                  std::min(Back, 100));
+}
+
+// The weight BlendTRGBMaskPercent gives mask byte m at Percent.
+std::vector<int32_t> MaskWeights(int Percent) {
+  std::vector<int32_t> W(256);
+  for (int m = 0; m < 256; ++m) W[size_t(m)] = m == 0 && Percent >= 100 ? 255 : Percent * (255 - m) / 100;
+  return W;
+}
+
 template <typename F>
 void ForMaskRows(const TVeilcraftMaskRows& Rows, int Width, int Height, F&& Fn) {
   Parallel::ForBands(Height, Parallel::RowsPerBand(Width), [&](int Begin, int End) {
@@ -255,6 +293,7 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
         GaussianBlur(P.Bitmap, 12, R);
       }
       const int Back = 100 - Opacity;
+      const std::vector<int32_t> Weight = MaskWeights(100);
       ForMaskRows(Rows, Width, Height, [&](int y, const uint8_t* M) {
         TRGB* D = RGBRow(P.Bitmap, R.Top + y) + R.Left;
         thread_local std::vector<TRGB> Own;
@@ -267,12 +306,7 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
           B = RGBRow(Source, R.Top + y) + R.Left;
         }
         if (Mode == vmGray) PixelRuns::GreyRun(reinterpret_cast<uint8_t*>(D), size_t(Width));
-        for (int i = 0; i < Width; ++i) {
-          TRGB X = D[i];
-          if (M[i] != 255) BlendTRGBMaskPercent(X, B[i], TRGB{M[i], M[i], M[i]}, 100);
-          if (Back >= 1) BlendTRGBPercent(X, B[i], Back);
-          D[i] = X;
-        }
+        WeighPixelsTowards(D, B, M, Width, Weight.data(), Back);
       });
       return true;
     }
@@ -285,6 +319,7 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
                                        : nullptr;
       const int Percent = std::min(Opacity, 100);
       const int PW = Pattern->Width(), PH = Pattern->Height();
+      const std::vector<int32_t> Weight = MaskWeights(Percent);
       ForMaskRows(Rows, Width, Height, [&](int y, const uint8_t* M) {
         TRGB* D = RGBRow(P.Bitmap, R.Top + y) + R.Left;
         const TRGB* S = RGBRow(Pattern, y % PH);
@@ -301,13 +336,8 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
           return;
         }
         // The pattern's rows in whole periods, as the mask paint walks them.
-        for (int i0 = 0; i0 < Width; i0 += PW) {
-          const int N = std::min(PW, Width - i0);
-          const uint8_t* MP = M + i0;
-          TRGB* DP = D + i0;
-          for (int k = 0; k < N; ++k)
-            if (MP[k] != 255) BlendTRGBMaskPercent(DP[k], S[k], TRGB{MP[k], MP[k], MP[k]}, Percent);
-        }
+        for (int i0 = 0; i0 < Width; i0 += PW)
+          WeighPixelsTowards(D + i0, S, M + i0, std::min(PW, Width - i0), Weight.data(), 0);
       });
       return true;
     }

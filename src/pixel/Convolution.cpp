@@ -472,6 +472,27 @@ void MaximumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
 
 namespace {
 
+// The keys of a small rank window: a sum shifted up by three bits with the sample's place
+// (0 to 6) below it, so that the smallest key is the smallest sum and, of equal sums, the
+// first place. Keys[i] = the smallest of (In[i + k] << 3) | k for k = 0 .. Span - 1.
+GW_HOT_CLONES void SmallestKeys(const uint16_t* In, int Count, int Span, uint16_t* Keys) {
+  for (int i = 0; i < Count; ++i) Keys[i] = uint16_t(In[i] << 3);
+  for (int k = 1; k < Span; ++k) {
+    const uint16_t* P = In + k;
+    for (int i = 0; i < Count; ++i) Keys[i] = std::min(Keys[i], uint16_t((P[i] << 3) | k));
+  }
+}
+
+// Keys[i] = the smallest of (Sums[k][i] << 3) | k over the N rows.
+GW_HOT_CLONES void SmallestRowKeys(const uint16_t* const* Sums, int N, int Count, uint16_t* Keys) {
+  const uint16_t* S0 = Sums[0];
+  for (int i = 0; i < Count; ++i) Keys[i] = uint16_t(S0[i] << 3);
+  for (int k = 1; k < N; ++k) {
+    const uint16_t* P = Sums[k];
+    for (int i = 0; i < Count; ++i) Keys[i] = std::min(Keys[i], uint16_t((P[i] << 3) | k));
+  }
+}
+
 // The pass along the rows and the pass down the columns of a small square window in one
 // walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
 // lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
@@ -488,25 +509,28 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     std::vector<TRGB> Pixels;
     std::vector<uint16_t> Sums;
   };
+  // The row's sums with the edge ones repeated Radius times either side: the leftmost of
+  // equal sums in a window is then the first place, or a copy of the edge pixel itself.
   auto FirstPass = [&](int y, TRowOut& Out, std::vector<uint16_t>& Sums) {
     Out.Pixels.resize(size_t(W));
     Out.Sums.resize(size_t(W));
-    Sums.resize(size_t(W));
+    Sums.resize(size_t(W + 2 * Radius) + size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
-    uint16_t* In = Sums.data();
+    uint16_t* In = Sums.data() + Radius;
     for (int i = 0; i < W; ++i) {
       const int S = Row[i].Blue + Row[i].Green + Row[i].Red;
       In[i] = uint16_t(Maximum ? 765 - S : S);
     }
+    std::fill(In - Radius, In, In[0]);
+    std::fill(In + W, In + W + Radius, In[W - 1]);
+    uint16_t* Keys = In + W + Radius;
+    SmallestKeys(In - Radius, W, 2 * Radius + 1, Keys);
     TRGB* OutPixels = Out.Pixels.data();
     uint16_t* OutSums = Out.Sums.data();
     for (int i = 0; i < W; ++i) {
-      int Best = std::max(i - Radius, 0);
-      const int Last = std::min(i + Radius, W - 1);
-      for (int j = Best + 1; j <= Last; ++j)
-        if (In[j] < In[Best]) Best = j;
+      const int Best = std::clamp(i - Radius + (Keys[i] & 7), 0, W - 1);
       OutPixels[i] = Row[Best];
-      OutSums[i] = In[Best];
+      OutSums[i] = uint16_t(Keys[i] >> 3);
     }
   };
   const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
@@ -529,7 +553,7 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     const int RingRows = 2 * Radius + 1;
     std::vector<TRowOut> Ring(static_cast<size_t>(RingRows));
     std::vector<int> Held(size_t(RingRows), Top - 1);
-    std::vector<uint16_t> Sums;
+    std::vector<uint16_t> Sums, Keys(static_cast<size_t>(W));
     std::vector<const TRowOut*> Window(static_cast<size_t>(RingRows));
     auto RowOf = [&](int q) -> const TRowOut* {
       if (q < Begin) return &Edges[size_t(B)][size_t(q - (Begin - Radius))];
@@ -554,16 +578,8 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
         Pix[k] = Window[size_t(k)]->Pixels.data();
       }
       TRGB* D = RGBRow(Bitmap, y) + R.Left;
-      for (int i = 0; i < W; ++i) {
-        int Best = 0;
-        uint16_t BestSum = Sum[0][i];
-        for (int k = 1; k < N; ++k)
-          if (Sum[k][i] < BestSum) {
-            Best = k;
-            BestSum = Sum[k][i];
-          }
-        D[i] = Pix[Best][i];
-      }
+      SmallestRowKeys(Sum, N, W, Keys.data());
+      for (int i = 0; i < W; ++i) D[i] = Pix[Keys[size_t(i)] & 7][i];
     }
   });
 }
@@ -611,6 +627,21 @@ struct TRankHistogram {
     return Median;
   }
 };
+
+// Pixel O given the window's median pixel M: mode 0 takes it; mode 1 moves O Percent of
+// the way to it when their sums differ by T or more.
+inline void TakeMedianPixel(TRGB& O, const TRGB& M, int Mode, int Percent, int T) {
+  if (Mode == 0) {
+    O = M;
+    return;
+  }
+  const int Change = (O.Blue + O.Green + O.Red) - (M.Blue + M.Green + M.Red);
+  if (std::abs(Change) >= T) {
+    O.Blue = ClampByte(O.Blue + Percent * (M.Blue - O.Blue) / 100);
+    O.Green = ClampByte(O.Green + Percent * (M.Green - O.Green) / 100);
+    O.Red = ClampByte(O.Red + Percent * (M.Red - O.Red) / 100);
+  }
+}
 
 }  // namespace
 
@@ -724,6 +755,74 @@ void NetworkMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Perc
   });
 }
 
+// Sel[i] = the greatest k Span + d (row k of the window, place d in it) at which
+// Rows[k][i + d] equals Med[i], 0 when none does: the window's samples walked from the top
+// row and the left, each match overwriting the one before, on vectors.
+GW_HOT_CLONES void LastMatches(const uint8_t* const* Rows, int Ring, int Span, const uint8_t* Med, int W,
+                               uint8_t* Sel) {
+  std::fill(Sel, Sel + W, uint8_t(0));
+  for (int k = 0; k < Ring; ++k)
+    for (int d = 0; d < Span; ++d) {
+      const uint8_t Code = uint8_t(k * Span + d);
+      const uint8_t* P = Rows[k] + d;
+      for (int i = 0; i < W; ++i) Sel[i] = P[i] == Med[i] ? Code : Sel[i];
+    }
+}
+
+// Modes 0 and 1 of the median pass on small windows: the brightness of each window row is
+// worked once (kept in a ring while the row stays in the window, padded with its edge
+// pixels), the network gives each pixel's median brightness, and the pixel taken is the
+// last sample of that brightness the histogram road visits: bottom row first, right to
+// left, each distinct row and column once.
+void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent,
+                                 int Threshold) {
+  const int W = R.Width(), Ring = 2 * HY + 1, Count = (2 * HX + 1) * Ring;
+  const int Rank = Count / 2 - 1;
+  const TMedianNetwork Net(Count, std::max(Rank, 0));
+  const int T = std::min(Threshold, 255) * 3;
+  std::vector<int> RowOf, Offsets;
+  for (int dy = 0; dy < Ring; ++dy)
+    for (int dx = 0; dx <= 2 * HX; ++dx) {
+      RowOf.push_back(dy);
+      Offsets.push_back(dx);
+    }
+  const size_t PadBytes = static_cast<size_t>(W + 2 * HX) + 64;
+  const int Span = 2 * HX + 1;
+  WindowPass(Bitmap, R, HY, [&](auto&& Run) {
+    // Slot r mod Ring holds the brightness of row r (Tag) with HX edge copies each side.
+    std::vector<std::vector<uint8_t>> Light(Ring, std::vector<uint8_t>(PadBytes, 0));
+    std::vector<int> Tag(Ring, -1);
+    std::vector<const uint8_t*> Rows(Ring);
+    std::vector<uint8_t> Med(static_cast<size_t>(W) + 32), Sel(static_cast<size_t>(W));
+    Run([&](int y, const uint8_t* const* WinRows, uint8_t* Dest) {
+      for (int k = 0; k < Ring; ++k) {
+        const int r = std::clamp(y - HY + k, R.Top, R.Bottom - 1), Slot = r % Ring;
+        uint8_t* L = Light[Slot].data();
+        if (Tag[Slot] != r) {
+          const uint8_t* P = WinRows[k] + R.Left * 3;
+          for (int i = 0; i < W; ++i) L[HX + i] = static_cast<uint8_t>((P[i * 3] + P[i * 3 + 1] + P[i * 3 + 2]) / 3);
+          std::fill(L, L + HX, L[HX]);
+          std::fill(L + HX + W, L + 2 * HX + W, L[HX + W - 1]);
+          Tag[Slot] = r;
+        }
+        Rows[k] = L;
+      }
+      NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
+      // The last match in the padded window is a copy of the last match among the distinct
+      // rows and columns: rows and columns beyond the rectangle repeat its edge ones.
+      LastMatches(Rows.data(), Ring, Span, Med.data(), W, Sel.data());
+      TRGB* D = reinterpret_cast<TRGB*>(Dest) + R.Left;
+      for (int i = 0; i < W; ++i) {
+        const int Code = Sel[size_t(i)];
+        // Sample Code of the window: row RowOf[Code], place Offsets[Code].
+        const TRGB* Found = reinterpret_cast<const TRGB*>(WinRows[RowOf[size_t(Code)]]) + R.Left +
+                            std::clamp(i - HX + Offsets[size_t(Code)], 0, W - 1);
+        TakeMedianPixel(D[i], *Found, Mode, Percent, T);
+      }
+    });
+  });
+}
+
 }  // namespace
 #endif
 
@@ -731,6 +830,10 @@ void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode,
 #ifdef GW_CELL_PAIRS
   if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
     NetworkMedianPass(Bitmap, R, HX, HY, Percent, Threshold);
+    return;
+  }
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+    NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold);
     return;
   }
 #endif
@@ -807,16 +910,7 @@ void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode,
             break;
           }
       }
-      if (Mode == 0) {
-        O = *M;
-        continue;
-      }
-      const int Change = (O.Blue + O.Green + O.Red) - (M->Blue + M->Green + M->Red);
-      if (std::abs(Change) >= T) {
-        O.Blue = ClampByte(O.Blue + Percent * (M->Blue - O.Blue) / 100);
-        O.Green = ClampByte(O.Green + Percent * (M->Green - O.Green) / 100);
-        O.Red = ClampByte(O.Red + Percent * (M->Red - O.Red) / 100);
-      }
+      TakeMedianPixel(O, *M, Mode, Percent, T);
     }
   });
   });

@@ -20,6 +20,10 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Cuts R to the bitmap; false when there is nothing to work on.
@@ -468,6 +472,57 @@ namespace {
 // The seed of the generator Steps draws after S.
 uint32_t SeedAfter(uint32_t S, uint64_t Steps) { return RandSeedAfter(S, Steps); }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The generator's step taken 1 to 8 times: S_k = Mult[k - 1] S + Plus[k - 1].
+struct TEightSteps {
+  alignas(32) uint32_t Mult[8];
+  alignas(32) uint32_t Plus[8];
+  TEightSteps() {
+    uint32_t M = 1, P = 0;
+    for (int k = 0; k < 8; ++k) {
+      M *= 134775813u;
+      P = P * 134775813u + 1u;
+      Mult[k] = M;
+      Plus[k] = P;
+    }
+  }
+};
+
+__attribute__((target("avx2"))) void DrawsBelowAvx2(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
+  static const TEightSteps J;
+  const __m256i Step8M = _mm256_set1_epi32(int(J.Mult[7])), Step8P = _mm256_set1_epi32(int(J.Plus[7]));
+  const __m256i R = _mm256_set1_epi32(int(Range));
+  // Lane k holds the seed of draw k + 1 from S.
+  __m256i V = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(S)),
+                                                  _mm256_load_si256(reinterpret_cast<const __m256i*>(J.Mult))),
+                               _mm256_load_si256(reinterpret_cast<const __m256i*>(J.Plus)));
+  int i = 0;
+  for (; i + 8 <= Count; i += 8) {
+    // (seed x Range) div 2^32 in every lane: the even lanes' products shifted down, the odd
+    // lanes' high halves where they stand.
+    const __m256i Even = _mm256_srli_epi64(_mm256_mul_epu32(V, R), 32);
+    const __m256i Odd = _mm256_mul_epu32(_mm256_srli_epi64(V, 32), R);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_blend_epi32(Even, Odd, 0xAA));
+    S = uint32_t(_mm256_extract_epi32(V, 7));
+    V = _mm256_add_epi32(_mm256_mullo_epi32(V, Step8M), Step8P);
+  }
+  for (; i < Count; ++i) Out[i] = RandomFrom(S, Range);
+}
+#endif
+
+// Out[i] = the next Count draws below Range from the seed S, which they advance: what
+// RandomFrom gives one after the other, eight at a time where the processor has AVX2.
+void DrawsBelow(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool Avx2 = __builtin_cpu_supports("avx2");
+  if (Avx2) {
+    DrawsBelowAvx2(S, Range, Count, Out);
+    return;
+  }
+#endif
+  for (int i = 0; i < Count; ++i) Out[i] = RandomFrom(S, Range);
+}
+
 }  // namespace
 
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
@@ -480,11 +535,12 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   const int W = Rect.Width();
   Parallel::ForBands(Rect.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
     uint32_t S = SeedAfter(Start, uint64_t(Begin) * uint64_t(W));
+    std::vector<int32_t> Draws(size_t(W) + 8);
     for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
-      TRGB* Row = RGBRow(Bitmap, y);
-      for (int x = Rect.Left; x < Rect.Right; ++x) {
-        S = NextRandSeed(S);
-        const int N = int((uint64_t(S) * uint32_t(Range)) >> 32) - Half;
+      TRGB* Row = RGBRow(Bitmap, y) + Rect.Left;
+      DrawsBelow(S, uint32_t(Range), W, Draws.data());
+      for (int x = 0; x < W; ++x) {
+        const int N = Draws[size_t(x)] - Half;
         TRGB& P = Row[x];
         P.Blue = ClampByte(P.Blue + N);
         P.Green = ClampByte(P.Green + N);
@@ -757,8 +813,6 @@ namespace {
 // How many draws Diffuse makes per pixel of each kind.
 int DiffuseDraws(int Kind) { return Kind == 0 || Kind == 4 || Kind < 0 || Kind > 5 ? 2 : 1; }
 
-inline int DrawFrom(uint32_t& S, uint32_t Range) { return RandomFrom(S, Range); }
-
 }  // namespace
 
 void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
@@ -812,42 +866,35 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
     // The rows one draw can reach, from y - Radius to y + Radius.
     std::vector<const TRGB*> Rows(N);
     uint32_t S = SeedAfter(Start, uint64_t(Begin - Top) * uint64_t(W) * Draws);
+    // A row's draws, all from one range, taken before its pixels move.
+    const uint32_t Range = Kind == 4 ? Near : N;
+    std::vector<int32_t> Drawn(size_t(W) * Draws + 8);
     for (int y = Begin; y < End; ++y) {
       TRGB* D = reinterpret_cast<TRGB*>(Bitmap->ScanLine(y) + size_t(Left) * 3);
       std::memcpy(Ring.Data() + size_t(y % RingRows) * RowBytes, D, RowBytes);
       for (int k = -Radius; k <= Radius; ++k) Rows[size_t(k + Radius)] = RowOf(y + k, y);
       const TRGB* const* Mid = Rows.data() + Radius;
       auto Pick = [&](int x, int DX, int DY) { D[x] = Mid[DY][std::clamp(x + DX, 0, W - 1)]; };
+      DrawsBelow(S, Range, int(size_t(W) * Draws), Drawn.data());
+      const int32_t* T = Drawn.data();
       switch (Kind) {
         case 1:
-          for (int x = 0; x < W; ++x) Pick(x, DrawFrom(S, N) - Radius, 0);
+          for (int x = 0; x < W; ++x) Pick(x, T[x] - Radius, 0);
           break;
         case 2:
-          for (int x = 0; x < W; ++x) Pick(x, 0, DrawFrom(S, N) - Radius);
+          for (int x = 0; x < W; ++x) Pick(x, 0, T[x] - Radius);
           break;
         case 3:
-          for (int x = 0; x < W; ++x) {
-            const int T = DrawFrom(S, N) - Radius;
-            Pick(x, T, -T);
-          }
+          for (int x = 0; x < W; ++x) Pick(x, T[x] - Radius, Radius - T[x]);
           break;
         case 4:
-          for (int x = 0; x < W; ++x) {
-            const int DX = DrawFrom(S, Near);
-            Pick(x, DX, DrawFrom(S, Near));
-          }
+          for (int x = 0; x < W; ++x) Pick(x, T[2 * x], T[2 * x + 1]);
           break;
         case 5:
-          for (int x = 0; x < W; ++x) {
-            const int T = DrawFrom(S, N) - Radius;
-            Pick(x, T, T);
-          }
+          for (int x = 0; x < W; ++x) Pick(x, T[x] - Radius, T[x] - Radius);
           break;
         default:
-          for (int x = 0; x < W; ++x) {
-            const int DX = DrawFrom(S, N) - Radius;
-            Pick(x, DX, DrawFrom(S, N) - Radius);
-          }
+          for (int x = 0; x < W; ++x) Pick(x, T[2 * x] - Radius, T[2 * x + 1] - Radius);
           break;
       }
     }

@@ -31,4 +31,5 @@ class TGreyStretchRows {
   bool FUsable = false;
   std::vector<int> FIX;
   std::vector<double> FFX;
+  std::vector<double> FGX;  // 1 - FFX
 };

@@ -7,6 +7,7 @@
 #include "pixel/Convolution.h"
 #include "pixel/Filtres24.h"
 #include "pixel/RectUtils.h"
+#include "platform/Arith.h"
 #include "support/BitmapTest.h"
 
 using namespace gwtest;
@@ -207,6 +208,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RankCase{rkMedian, 0, 2, Rect(4, 3, 20, 18), true}, RankCase{rkMedian, 3, 0, NoClipRect, true},
                       RankCase{rkMedian, 6, 5, Rect(2, 1, 9, 7), true}, RankCase{rkMedian, 3, 3, NoClipRect, false}));
 
+// Rows longer than one 32-byte block of the small-window road (several blocks and a
+// ragged end), windows of 3 to 25 samples, inside a rectangle and over the whole picture,
+// with ties, plain and toward the median with a threshold.
+struct WideMedianCase {
+  int RX, RY;
+  TRect R;
+  int Percent, Threshold;  // Percent 0: the plain median
+};
+class WideMedianMatchesReference : public ::testing::TestWithParam<WideMedianCase> {};
+TEST_P(WideMedianMatchesReference, OnePass) {
+  const auto& C = GetParam();
+  for (const bool Tied : {true, false}) {
+    auto B = Tied ? TiedPicture(101, 9) : TestPicture(101, 9, 7);
+    auto E = Copy(*B);
+    TRect R;
+    IntersectRect(R, C.R, BitmapRect(E.get()));
+    if (C.Percent == 0) {
+      MedianFilterXY(B.get(), C.RX, C.RY, C.R);
+      ReferenceMedian(*E, C.RX, C.RY, R);
+    } else {
+      DeNoiseLuminosity(B.get(), C.RX, C.Percent, C.Threshold, C.R);
+      ReferenceDeNoiseLuminosity(*E, C.RX, C.Percent, C.Threshold, R);
+    }
+    EXPECT_TRUE(SameBitmaps(*E, *B)) << (Tied ? "tied" : "random");
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    RankFilters, WideMedianMatchesReference,
+    ::testing::Values(WideMedianCase{1, 1, NoClipRect, 0, 0}, WideMedianCase{1, 0, NoClipRect, 0, 0},
+                      WideMedianCase{0, 1, Rect(3, 0, 98, 9), 0, 0}, WideMedianCase{2, 2, Rect(1, 2, 100, 8), 0, 0},
+                      WideMedianCase{7, 1, NoClipRect, 0, 0}, WideMedianCase{1, 1, Rect(33, 1, 70, 9), 0, 0},
+                      WideMedianCase{1, 1, NoClipRect, 70, 12}, WideMedianCase{2, 2, Rect(2, 0, 95, 6), 300, 0}));
+
 struct DeNoiseCase {
   bool PerChannel;
   int Radius, Percent, Threshold;
@@ -314,6 +348,61 @@ INSTANTIATE_TEST_SUITE_P(RankFilters, DiffuseKinds,
                                            DiffuseCase{3, -3, 3, -3, 3, true}, DiffuseCase{4, 0, 3, 0, 3, false},
                                            DiffuseCase{5, -3, 3, -3, 3, true}, DiffuseCase{0, -3, 3, -3, 3, false},
                                            DiffuseCase{17, -3, 3, -3, 3, false}));
+
+// Every pixel of the rectangle, row by row, takes the pixel its draws name, the draws
+// taken one after the other from the generator (RandomFrom), whatever the rows' draws are
+// worked in blocks; the generator is left after the last draw. Rows of 41 pixels leave a
+// ragged end after any block.
+TEST(Diffuse, TakesTheGeneratorsDrawsInTurn) {
+  const TRect R = Rect(2, 1, 43, 12);
+  for (const int Kind : {0, 1, 2, 3, 4, 5, 9})
+    for (const int Radius : {1, 3}) {
+      auto B = MakeBitmap(45, 13, [](int x, int y) { return RGB(x, y, 0); });
+      auto O = Copy(*B);
+      Rng::RandSeed = 77 + Kind;
+      uint32_t S = Rng::RandSeed;
+      Diffuse(B.get(), Radius, Kind, R);
+      const uint32_t N = uint32_t(2 * Radius + 1), Near = uint32_t(Radius + 1);
+      auto Draw = [&](uint32_t Range) { return RandomFrom(S, Range); };
+      for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x) {
+          int DX = 0, DY = 0;
+          switch (Kind) {
+            case 1: DX = Draw(N) - Radius; break;
+            case 2: DY = Draw(N) - Radius; break;
+            case 3: DX = Draw(N) - Radius; DY = -DX; break;
+            case 4: DX = Draw(Near); DY = Draw(Near); break;
+            case 5: DX = Draw(N) - Radius; DY = DX; break;
+            default: DX = Draw(N) - Radius; DY = Draw(N) - Radius; break;
+          }
+          const TColor Want = PixelAt(*O, std::clamp(x + DX, R.Left, R.Right - 1), std::clamp(y + DY, R.Top, R.Bottom - 1));
+          ASSERT_EQ(PixelAt(*B, x, y), Want) << "kind " << Kind << " radius " << Radius << " at " << x << ", " << y;
+        }
+      EXPECT_EQ(Rng::RandSeed, S) << "kind " << Kind;
+    }
+}
+
+TEST(AddNoiseUniform, TakesTheGeneratorsDrawsInTurn) {
+  const TRect R = Rect(1, 2, 38, 9);
+  auto B = TestPicture(40, 10, 3);
+  auto O = Copy(*B);
+  Rng::RandSeed = 4242;
+  uint32_t S = Rng::RandSeed;
+  AddNoiseUniform(B.get(), 37, R);
+  auto Moved = [](int V, int N) { return std::clamp(V + N, 0, 255); };
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const TColor P = PixelAt(*O, x, y);
+      if (!PtInRect(R, Point(x, y))) {
+        ASSERT_EQ(PixelAt(*B, x, y), P);
+        continue;
+      }
+      const int N = RandomFrom(S, 37) - 37 / 2;
+      ASSERT_EQ(PixelAt(*B, x, y), RGB(Moved(GetRValue(P), N), Moved(GetGValue(P), N), Moved(GetBValue(P), N)))
+          << x << ", " << y;
+    }
+  EXPECT_EQ(Rng::RandSeed, S);
+}
 
 TEST(Diffuse, ReadsUnfilteredRowsAbove) {
   // A vertical diffusion of a picture with distinct rows: every value still names a row
