@@ -286,13 +286,19 @@ inline int32_t FixedWeight(double K) {
 // the sampler does when the edge repeats outward.
 enum class TOutside { Background, Edge };
 
+// The source point of a destination row in fixed point: column I lies at (X0 + I DX,
+// Y0 + I DY), the same values as stepping from column 0, wherever a run of the row starts.
+struct TFixRow {
+  int64_t X0, Y0, DX, DY;
+};
+
 template <typename ExactProc>
-void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
-                       TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
-  int64_t X = ToFix(SX), Y = ToFix(SY);
-  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB* D,
+                       int Begin, int End, ExactProc&& Exact) {
+  const int64_t DX = P.DX, DY = P.DY;
+  int64_t X = P.X0 + Begin * DX, Y = P.Y0 + Begin * DY;
   const int64_t MaxX = W - 1, MaxY = H - 1;
-  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+  for (int i = Begin; i < End; ++i, X += DX, Y += DY) {
     const int64_t XI = X >> 32, YI = Y >> 32;
     int64_t X0 = XI, X1 = XI + 1, Y0 = YI, Y1 = YI + 1;
     if (XI < 0 || XI >= MaxX || YI < 0 || YI >= MaxY) {
@@ -324,12 +330,12 @@ void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, doub
 }
 
 template <class Kernel, typename ExactProc>
-void RotateRow16(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
-                 TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
-  int64_t X = ToFix(SX), Y = ToFix(SY);
-  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+void RotateRow16(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB* D, int Begin,
+                 int End, ExactProc&& Exact) {
+  const int64_t DX = P.DX, DY = P.DY;
+  int64_t X = P.X0 + Begin * DX, Y = P.Y0 + Begin * DY;
   const int64_t MaxX = W - 1, MaxY = H - 1;
-  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+  for (int i = Begin; i < End; ++i, X += DX, Y += DY) {
     const int64_t XI = X >> 32, YI = Y >> 32;
     // The columns and rows of the 4 x 4 samples.
     int64_t XS[4] = {XI - 1, XI, XI + 1, XI + 2}, YS[4] = {YI - 1, YI, YI + 1, YI + 2};
@@ -470,29 +476,45 @@ void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH,
   std::vector<const uint8_t*> SrcRows(static_cast<size_t>(H));
   for (int y = 0; y < H; ++y) SrcRows[y] = Man.GetScanLine(y);
 
+  // The rows are turned in blocks of BlockRows rows by BlockCols columns: a block reads a
+  // small patch of the source, where a whole row would walk across thousands of source rows
+  // (a new page for nearly every pixel at steep angles) before the next row reuses them.
+  constexpr int BlockRows = 32, BlockCols = 128;
+  const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
+  const uint8_t* const* Rows = SrcRows.data();
+  const int64_t StepX = ToFix(C), StepY = ToFix(-S);
   TBandProgress Progress;
   Parallel::ForBands(DH, Parallel::RowsPerBand(DW), [&](int Begin, int End) {
-    for (int j = Begin; j < End; ++j) {
-      if (!Progress.Step()) break;
-      TRGB* D = RGBRow(Dest, j);
-      const double V = j - DY0;
-      // The exact point of column I, for the pixels whose samples reach beyond the source.
-      auto Exact = [&](int I) {
-        const double U = I - DX0;
-        return Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
-      };
-      // The source point of column 0 and its step from column to column.
-      const double SX = CX - DX0 * C + V * S, SY = CY + DX0 * S + V * C;
-      const uint8_t* const* Rows = SrcRows.data();
-      const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
-      switch (Mode) {
-        case TAntialiasMode::amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        default:
-          for (int i = 0; i < DW; ++i) D[i] = Exact(i);
-          break;
+    for (int j0 = Begin; j0 < End; j0 += BlockRows) {
+      const int j1 = std::min(j0 + BlockRows, End);
+      if (!Progress.Step(j1 - j0)) break;
+      // The source point of column 0 of each row and its step from column to column.
+      TFixRow Start[BlockRows];
+      for (int j = j0; j < j1; ++j) {
+        const double V = j - DY0;
+        Start[j - j0] = {ToFix(CX - DX0 * C + V * S), ToFix(CY + DX0 * S + V * C), StepX, StepY};
+      }
+      for (int i0 = 0; i0 < DW; i0 += BlockCols) {
+        const int i1 = std::min(i0 + BlockCols, DW);
+        for (int j = j0; j < j1; ++j) {
+          TRGB* D = RGBRow(Dest, j);
+          const double V = j - DY0;
+          // The exact point of column I, for the pixels whose samples reach beyond the source.
+          auto Exact = [&](int I) {
+            const double U = I - DX0;
+            return Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+          };
+          const TFixRow& P = Start[j - j0];
+          switch (Mode) {
+            case TAntialiasMode::amBilinear: RotateRowBilinear(Rows, W, H, P, Out, D, i0, i1, Exact); break;
+            case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, P, Out, D, i0, i1, Exact); break;
+            case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, P, Out, D, i0, i1, Exact); break;
+            case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, P, Out, D, i0, i1, Exact); break;
+            default:
+              for (int i = i0; i < i1; ++i) D[i] = Exact(i);
+              break;
+          }
+        }
       }
     }
   });

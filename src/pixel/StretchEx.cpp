@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "platform/Arith.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GW_RESAMPLE_AVX2 1
+#endif
 
 namespace {
 
@@ -76,6 +83,177 @@ void Flatten(const TContributorList& List, TFlatContributors& Flat) {
   }
   Flat.Start.push_back(static_cast<int>(Flat.Weight.size()));
 }
+
+// Whether every weight of the list fits in 16 bits, as the multiply-adds of pairs of
+// 16-bit lanes need.
+bool WeightsFit16(const TFlatContributors& Flat) {
+  for (int W : Flat.Weight)
+    if (W < -32768 || W > 32767) return false;
+  return true;
+}
+
+#ifdef GW_RESAMPLE_AVX2
+#define GW_AVX2 __attribute__((target("avx2")))
+
+// The divisions of TDivider::Combine for eight sums at once, each lane with its own
+// multiplier (the low 32 bits of each 64-bit lane of M) and shift (per 64-bit lane of
+// Shift): a sum of 0 or less gives 0 (the quotient of a negative sum is negative and
+// clamps to 0), a positive one its quotient clamped to 255. Only for dividers that are
+// not Plain.
+GW_AVX2 inline __m256i DivideClamp(__m256i V, __m256i M, __m256i Shift) {
+  const __m256i P = _mm256_max_epi32(V, _mm256_setzero_si256());
+  const __m256i Even = _mm256_srlv_epi64(_mm256_mul_epu32(P, M), Shift);
+  const __m256i Odd = _mm256_srlv_epi64(_mm256_mul_epu32(_mm256_srli_epi64(P, 32), M), Shift);
+  const __m256i Q = _mm256_blend_epi32(Even, _mm256_slli_epi64(Odd, 32), 0xAA);
+  return _mm256_min_epi32(Q, _mm256_set1_epi32(255));
+}
+
+// The horizontal contributors laid out for the 256-bit pass, which computes two
+// destination pixels at once, one in each 128-bit lane. A pair qualifies when both its
+// pixels take a run of consecutive source pixels (no mirrored index), none of its
+// dividers is Plain, and the 16-byte reads of its groups of four source pixels stay
+// within the row; the other pairs go through the plain loop.
+struct TVectorRows {
+  int Groups = 0;                 // groups of four source pixels per destination pixel
+  std::vector<uint8_t> Ok;        // per pair
+  std::vector<int> First;         // per destination pixel: its first source pixel
+  std::vector<int16_t> Weights;   // per pair, per group: 2 vectors of 16 weights
+  std::vector<uint32_t> M;        // per pair: the multipliers of both pixels
+  std::vector<int64_t> Shift;     // per pair: the shifts of both pixels
+};
+
+void LayOutRows(const TFlatContributors& Flat, int DstW, int SrcW, TVectorRows& V) {
+  int MaxN = 0;
+  for (int i = 0; i < DstW; ++i) MaxN = std::max(MaxN, Flat.Start[i + 1] - Flat.Start[i]);
+  V.Groups = (MaxN + 3) / 4;
+  const int Pairs = DstW / 2;
+  V.Ok.assign(static_cast<size_t>(Pairs), 0);
+  V.First.assign(static_cast<size_t>(DstW), 0);
+  V.Weights.assign(static_cast<size_t>(Pairs) * V.Groups * 32, 0);
+  V.M.assign(static_cast<size_t>(Pairs) * 2, 0);
+  V.Shift.assign(static_cast<size_t>(Pairs) * 2, 0);
+  auto Runs = [&](int i) {
+    const int S = Flat.Start[i], N = Flat.Start[i + 1] - S;
+    if (N <= 0 || Flat.Div[i].Plain || Flat.Div[i].M > 0xFFFFFFFFu) return false;
+    for (int k = 1; k < N; ++k)
+      if (Flat.Pixel[S + k] != Flat.Pixel[S] + k) return false;
+    // The last group reads 16 bytes from its first pixel.
+    return (Flat.Pixel[S] + 4 * (V.Groups - 1)) * 3 + 16 <= SrcW * 3;
+  };
+  for (int p = 0; p < Pairs; ++p) {
+    if (!Runs(2 * p) || !Runs(2 * p + 1)) continue;
+    V.Ok[p] = 1;
+    for (int h = 0; h < 2; ++h) {
+      const int i = 2 * p + h, S = Flat.Start[i], N = Flat.Start[i + 1] - S;
+      V.First[i] = Flat.Pixel[S];
+      V.M[2 * p + h] = static_cast<uint32_t>(Flat.Div[i].M);
+      V.Shift[2 * p + h] = Flat.Div[i].Shift;
+      for (int g = 0; g < V.Groups; ++g) {
+        auto W = [&](int k) { return static_cast<int16_t>(4 * g + k < N ? Flat.Weight[S + 4 * g + k] : 0); };
+        // Vector A mixes pixels 0 and 1 of the group, vector B pixels 2 and 3, as pairs of
+        // 16-bit lanes (blue, green, red, nothing); lane h of each belongs to pixel h.
+        int16_t* A = &V.Weights[(static_cast<size_t>(p) * V.Groups + g) * 32];
+        int16_t* B = A + 16;
+        for (int c = 0; c < 3; ++c) {
+          A[h * 8 + 2 * c] = W(0), A[h * 8 + 2 * c + 1] = W(1);
+          B[h * 8 + 2 * c] = W(2), B[h * 8 + 2 * c + 1] = W(3);
+        }
+      }
+    }
+  }
+}
+
+// Destination pixels [0, DstW) of Count rows (1 to RowsAtOnce) from source rows S[r] into
+// D[r], the qualifying pairs two at a time, each pair's weights read once for all the rows;
+// Plain(r, i) computes the others.
+constexpr int RowsAtOnce = 4;
+
+template <int Count, typename PlainProc>
+GW_AVX2 void ResampleRowsAvx2(const uint8_t* const* S, uint8_t* const* D, int DstW, const TVectorRows& V,
+                              PlainProc&& Plain) {
+  // Each 16 bytes read hold four pixels; lane 0 takes pixels 0 and 1 (or 2 and 3), lane 1
+  // the same of the other destination pixel, as (first, second) 16-bit pairs per channel.
+  const __m256i Pick01 = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                          0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+  const __m256i Pick23 = _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1,  //
+                                          6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  const int Pairs = DstW / 2, G = V.Groups;
+  for (int p = 0; p < Pairs; ++p) {
+    if (!V.Ok[p]) {
+      for (int r = 0; r < Count; ++r) {
+        Plain(r, 2 * p);
+        Plain(r, 2 * p + 1);
+      }
+      continue;
+    }
+    const int O0 = V.First[2 * p] * 3, O1 = V.First[2 * p + 1] * 3;
+    const __m256i* W = reinterpret_cast<const __m256i*>(&V.Weights[static_cast<size_t>(p) * G * 32]);
+    __m256i Acc[Count];
+    for (int r = 0; r < Count; ++r) Acc[r] = _mm256_setzero_si256();
+    for (int g = 0; g < G; ++g) {
+      const __m256i WA = _mm256_loadu_si256(W + 2 * g), WB = _mm256_loadu_si256(W + 2 * g + 1);
+      for (int r = 0; r < Count; ++r) {
+        const __m256i Px = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(S[r] + O1 + 12 * g),
+                                               reinterpret_cast<const __m128i*>(S[r] + O0 + 12 * g));
+        Acc[r] = _mm256_add_epi32(Acc[r], _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick01), WA));
+        Acc[r] = _mm256_add_epi32(Acc[r], _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick23), WB));
+      }
+    }
+    // Lanes (blue, green, red, 0) of each pixel; the pixel's multiplier in every 64-bit lane.
+    const __m256i M = _mm256_setr_epi32(static_cast<int>(V.M[2 * p]), 0, static_cast<int>(V.M[2 * p]), 0,
+                                        static_cast<int>(V.M[2 * p + 1]), 0, static_cast<int>(V.M[2 * p + 1]), 0);
+    const __m256i Sh = _mm256_setr_epi64x(V.Shift[2 * p], V.Shift[2 * p], V.Shift[2 * p + 1], V.Shift[2 * p + 1]);
+    for (int r = 0; r < Count; ++r) {
+      const __m256i Q = DivideClamp(Acc[r], M, Sh);
+      const __m256i Bytes = _mm256_packus_epi16(_mm256_packus_epi32(Q, Q), _mm256_setzero_si256());
+      const uint32_t P0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(Bytes));
+      const uint32_t P1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(Bytes, 1)));
+      uint8_t* Out = D[r] + 6 * p;
+      std::memcpy(Out, &P0, 3);
+      std::memcpy(Out + 3, &P1, 3);
+    }
+  }
+  if (DstW & 1)
+    for (int r = 0; r < Count; ++r) Plain(r, DstW - 1);
+}
+
+// One destination row of the vertical pass: the weighted sum of the work rows of its
+// contributors, 16 bytes at a time in registers (pairs of rows through the multiply-add
+// of 16-bit lanes); the bytes past the last whole 16 one by one.
+GW_AVX2 void ResampleColumnsAvx2(const uint8_t* const* Rows, const int* Weight, int N, const TDivider& Div,
+                                 int RowBytes, uint8_t* D) {
+  const __m256i M = _mm256_set1_epi64x(static_cast<int64_t>(Div.M));
+  const __m256i Sh = _mm256_set1_epi64x(Div.Shift);
+  const int Whole = RowBytes & ~15;
+  for (int x = 0; x < Whole; x += 16) {
+    __m256i Lo = _mm256_setzero_si256(), Hi = _mm256_setzero_si256();
+    for (int k = 0; k < N; k += 2) {
+      const __m256i A = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[k] + x)));
+      __m256i B = _mm256_setzero_si256();
+      int W1 = 0;
+      if (k + 1 < N) {
+        B = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[k + 1] + x)));
+        W1 = Weight[k + 1];
+      }
+      const __m256i W = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(W1) << 16) |
+                                                           static_cast<uint16_t>(Weight[k])));
+      Lo = _mm256_add_epi32(Lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(A, B), W));
+      Hi = _mm256_add_epi32(Hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(A, B), W));
+    }
+    // Lo holds bytes 0-3 and 8-11, Hi bytes 4-7 and 12-15: the packs put them in order
+    // within each lane.
+    const __m256i Words = _mm256_packus_epi32(DivideClamp(Lo, M, Sh), DivideClamp(Hi, M, Sh));
+    const __m256i Bytes = _mm256_packus_epi16(Words, Words);
+    const __m256i Joined = _mm256_permute4x64_epi64(Bytes, 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + x), _mm256_castsi256_si128(Joined));
+  }
+  for (int x = Whole; x < RowBytes; ++x) {
+    int Sum = 0;
+    for (int k = 0; k < N; ++k) Sum += Weight[k] * Rows[k][x];
+    D[x] = Div.Combine(Sum);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -196,30 +374,58 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   List.clear();
 
   // Horizontal pass: every source row into the work bitmap.
+#ifdef GW_RESAMPLE_AVX2
+  const bool Vector = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Flat);
+#else
+  const bool Vector = false;
+#endif
   bool Stopped = false;
   {
+#ifdef GW_RESAMPLE_AVX2
+  TVectorRows VRows;
+  if (Vector) LayOutRows(Flat, DstW, SrcW, VRows);
+#endif
   TBandProgress Rows(DstW);
   Parallel::ForBands(SrcH, Parallel::RowsPerBand(SrcW + DstW), [&](int Begin, int End) {
+  // Destination pixel I of the work row D from the source row S, the plain way.
+  auto Plain = [&](const uint8_t* S, uint8_t* D, int i) {
+    int B = 0, G = 0, R = 0;
+    const int Last = Flat.Start[i + 1];
+    for (int k = Flat.Start[i]; k < Last; ++k) {
+      const uint8_t* P = S + Flat.Pixel[k] * 3;
+      const int W = Flat.Weight[k];
+      B += W * P[0];
+      G += W * P[1];
+      R += W * P[2];
+    }
+    const TDivider& Div = Flat.Div[i];
+    uint8_t* Out = D + i * 3;
+    Out[0] = Div.Combine(B);
+    Out[1] = Div.Combine(G);
+    Out[2] = Div.Combine(R);
+  };
+#ifdef GW_RESAMPLE_AVX2
+  if (Vector) {
+    for (int r0 = Begin; r0 < End; r0 += RowsAtOnce) {
+      const int Count = std::min(RowsAtOnce, End - r0);
+      if (!Rows.Step(Count)) break;
+      const uint8_t* S[RowsAtOnce];
+      uint8_t* D[RowsAtOnce];
+      for (int r = 0; r < Count; ++r) S[r] = Src->ScanLine(r0 + r), D[r] = Work.ScanLine(r0 + r);
+      auto PlainOf = [&](int r, int i) { Plain(S[r], D[r], i); };
+      if (Count == RowsAtOnce)
+        ResampleRowsAvx2<RowsAtOnce>(S, D, DstW, VRows, PlainOf);
+      else
+        for (int r = 0; r < Count; ++r) ResampleRowsAvx2<1>(S + r, D + r, DstW, VRows, [&](int, int i) { PlainOf(r, i); });
+    }
+    return;
+  }
+#endif
   for (int r = Begin; r < End; ++r) {
     if (!Rows.Step()) break;
     const uint8_t* S = Src->ScanLine(r);
     uint8_t* D = Work.ScanLine(r);
-    for (int i = 0; i < DstW; ++i) {
-      int B = 0, G = 0, R = 0;
-      const int End = Flat.Start[i + 1];
-      for (int k = Flat.Start[i]; k < End; ++k) {
-        const uint8_t* P = S + Flat.Pixel[k] * 3;
-        const int W = Flat.Weight[k];
-        B += W * P[0];
-        G += W * P[1];
-        R += W * P[2];
-      }
-      const TDivider& Div = Flat.Div[i];
-      D[0] = Div.Combine(B);
-      D[1] = Div.Combine(G);
-      D[2] = Div.Combine(R);
-      D += 3;
-    }
+    for (int i = 0; i < DstW; ++i) Plain(S, D, i);
   }
   });
   Stopped = Rows.Stopped();
@@ -238,11 +444,26 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   // Vertical pass. Each destination row is the weighted sum of whole work rows, which
   // gives every column the same sums as gathering it pixel by pixel, in row order.
   const int RowBytes = DstW * 3;
+#ifdef GW_RESAMPLE_AVX2
+  const bool VectorColumns = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Flat);
+#endif
   TBandProgress Rows(DstW + SrcH + DstH, DstW, DstH);
   Parallel::ForBands(DstH, Parallel::RowsPerBand(DstW * 2), [&](int Begin, int End) {
   std::vector<int> Acc(static_cast<size_t>(RowBytes));
+  std::vector<const uint8_t*> From;
   for (int i = Begin; i < End; ++i) {
     if (!Rows.Step()) break;
+    uint8_t* D = Dst->ScanLine(i);
+    const TDivider& Div = Flat.Div[i];
+#ifdef GW_RESAMPLE_AVX2
+    if (VectorColumns && !Div.Plain && Div.M <= 0xFFFFFFFFu) {
+      From.clear();
+      for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) From.push_back(Work.ScanLine(Flat.Pixel[k]));
+      ResampleColumnsAvx2(From.data(), &Flat.Weight[Flat.Start[i]], Flat.Start[i + 1] - Flat.Start[i], Div, RowBytes,
+                          D);
+      continue;
+    }
+#endif
     std::fill(Acc.begin(), Acc.end(), 0);
     int* A = Acc.data();
     for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) {
@@ -250,8 +471,6 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
       const int W = Flat.Weight[k];
       for (int x = 0; x < RowBytes; ++x) A[x] += W * S[x];
     }
-    uint8_t* D = Dst->ScanLine(i);
-    const TDivider& Div = Flat.Div[i];
     for (int x = 0; x < RowBytes; ++x) D[x] = Div.Combine(A[x]);
   }
   });
