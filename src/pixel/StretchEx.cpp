@@ -108,113 +108,116 @@ GW_AVX2 inline __m256i DivideClamp(__m256i V, __m256i M, __m256i Shift) {
   return _mm256_min_epi32(Q, _mm256_set1_epi32(255));
 }
 
-// The horizontal contributors laid out for the 256-bit pass, which computes two
-// destination pixels at once, one in each 128-bit lane. A pair qualifies when both its
-// pixels take a run of consecutive source pixels (no mirrored index), none of its
-// dividers is Plain, and the 16-byte reads of its groups of four source pixels stay
-// within the row; the other pairs go through the plain loop.
+// The horizontal contributors laid out for the 256-bit pass. Each group of four source
+// pixels is read as 16 bytes into both 128-bit lanes; lane 0 mixes pixels 0 and 1 of the
+// group, lane 1 pixels 2 and 3, as (first, second) 16-bit pairs per channel. A destination
+// pixel qualifies when its source pixels rise from left to right (no mirrored index), its
+// divider is not Plain, and the reads of its groups stay within the row; the others go
+// through the plain loop.
 struct TVectorRows {
   int Groups = 0;                 // groups of four source pixels per destination pixel
-  std::vector<uint8_t> Ok;        // per pair
+  std::vector<uint8_t> Ok;        // per destination pixel
   std::vector<int> First;         // per destination pixel: its first source pixel
-  std::vector<int16_t> Weights;   // per pair, per group: 2 vectors of 16 weights
-  std::vector<uint32_t> M;        // per pair: the multipliers of both pixels
-  std::vector<int64_t> Shift;     // per pair: the shifts of both pixels
+  std::vector<int16_t> Weights;   // per destination pixel, per group: 16 weights
+  std::vector<uint32_t> M;        // per destination pixel: its divider's multiplier
+  std::vector<int64_t> Shift;     // and shift
 };
 
 void LayOutRows(const TFlatContributors& Flat, int DstW, int SrcW, TVectorRows& V) {
-  int MaxN = 0;
-  for (int i = 0; i < DstW; ++i) MaxN = std::max(MaxN, Flat.Start[i + 1] - Flat.Start[i]);
-  V.Groups = (MaxN + 3) / 4;
-  const int Pairs = DstW / 2;
-  V.Ok.assign(static_cast<size_t>(Pairs), 0);
-  V.First.assign(static_cast<size_t>(DstW), 0);
-  V.Weights.assign(static_cast<size_t>(Pairs) * V.Groups * 32, 0);
-  V.M.assign(static_cast<size_t>(Pairs) * 2, 0);
-  V.Shift.assign(static_cast<size_t>(Pairs) * 2, 0);
-  auto Runs = [&](int i) {
+  // A destination pixel's contributors, where they rise from left to right, span the
+  // source pixels from the first to the last; pixels between them whose weight rounded to
+  // 0 are left out of the list and take weight 0 here.
+  auto Span = [&](int i) {
     const int S = Flat.Start[i], N = Flat.Start[i + 1] - S;
-    if (N <= 0 || Flat.Div[i].Plain || Flat.Div[i].M > 0xFFFFFFFFu) return false;
+    if (N <= 0) return 0;
     for (int k = 1; k < N; ++k)
-      if (Flat.Pixel[S + k] != Flat.Pixel[S] + k) return false;
-    // The last group reads 16 bytes from its first pixel.
-    return (Flat.Pixel[S] + 4 * (V.Groups - 1)) * 3 + 16 <= SrcW * 3;
+      if (Flat.Pixel[S + k] <= Flat.Pixel[S + k - 1]) return 0;
+    return Flat.Pixel[S + N - 1] - Flat.Pixel[S] + 1;
   };
-  for (int p = 0; p < Pairs; ++p) {
-    if (!Runs(2 * p) || !Runs(2 * p + 1)) continue;
-    V.Ok[p] = 1;
-    for (int h = 0; h < 2; ++h) {
-      const int i = 2 * p + h, S = Flat.Start[i], N = Flat.Start[i + 1] - S;
-      V.First[i] = Flat.Pixel[S];
-      V.M[2 * p + h] = static_cast<uint32_t>(Flat.Div[i].M);
-      V.Shift[2 * p + h] = Flat.Div[i].Shift;
-      for (int g = 0; g < V.Groups; ++g) {
-        auto W = [&](int k) { return static_cast<int16_t>(4 * g + k < N ? Flat.Weight[S + 4 * g + k] : 0); };
-        // Vector A mixes pixels 0 and 1 of the group, vector B pixels 2 and 3, as pairs of
-        // 16-bit lanes (blue, green, red, nothing); lane h of each belongs to pixel h.
-        int16_t* A = &V.Weights[(static_cast<size_t>(p) * V.Groups + g) * 32];
-        int16_t* B = A + 16;
-        for (int c = 0; c < 3; ++c) {
-          A[h * 8 + 2 * c] = W(0), A[h * 8 + 2 * c + 1] = W(1);
-          B[h * 8 + 2 * c] = W(2), B[h * 8 + 2 * c + 1] = W(3);
-        }
-      }
+  int MaxSpan = 0;
+  for (int i = 0; i < DstW; ++i) MaxSpan = std::max(MaxSpan, Span(i));
+  V.Groups = (MaxSpan + 3) / 4;
+  V.Ok.assign(static_cast<size_t>(DstW), 0);
+  V.First.assign(static_cast<size_t>(DstW), 0);
+  V.Weights.assign(static_cast<size_t>(DstW) * V.Groups * 16, 0);
+  V.M.assign(static_cast<size_t>(DstW), 0);
+  V.Shift.assign(static_cast<size_t>(DstW), 0);
+  for (int i = 0; i < DstW; ++i) {
+    const int S = Flat.Start[i], N = Flat.Start[i + 1] - S;
+    if (Span(i) == 0 || Flat.Div[i].Plain || Flat.Div[i].M > 0xFFFFFFFFu) continue;
+    const int First = Flat.Pixel[S];
+    // The last group reads 16 bytes from its first pixel.
+    if ((First + 4 * (V.Groups - 1)) * 3 + 16 > SrcW * 3) continue;
+    V.Ok[i] = 1;
+    V.First[i] = First;
+    V.M[i] = static_cast<uint32_t>(Flat.Div[i].M);
+    V.Shift[i] = Flat.Div[i].Shift;
+    int16_t* Base = &V.Weights[static_cast<size_t>(i) * V.Groups * 16];
+    for (int k = 0; k < N; ++k) {
+      // Pixel j of the span: group j / 4, lane (j / 2) % 2, pair member j % 2, every channel.
+      const int j = Flat.Pixel[S + k] - First;
+      int16_t* A = Base + (j / 4) * 16 + ((j / 2) % 2) * 8 + j % 2;
+      for (int c = 0; c < 3; ++c) A[2 * c] = static_cast<int16_t>(Flat.Weight[S + k]);
     }
   }
 }
 
 // Destination pixels [0, DstW) of Count rows (1 to RowsAtOnce) from source rows S[r] into
-// D[r], the qualifying pairs two at a time, each pair's weights read once for all the rows;
-// Plain(r, i) computes the others.
+// D[r], two destination pixels at a time, each pixel's weights read once for all the rows;
+// Plain(r, i) computes the pixels that do not qualify.
 constexpr int RowsAtOnce = 4;
+
+// The channel sums of destination pixel i in Count rows, in both lanes (still to be added).
+template <int Count>
+GW_AVX2 inline void PixelSums(const uint8_t* const* S, const TVectorRows& V, int i, __m256i* Acc) {
+  const __m256i Pick = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                        6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  const int G = V.Groups, O = V.First[i] * 3;
+  const __m256i* W = reinterpret_cast<const __m256i*>(&V.Weights[static_cast<size_t>(i) * G * 16]);
+  for (int r = 0; r < Count; ++r) Acc[r] = _mm256_setzero_si256();
+  for (int g = 0; g < G; ++g) {
+    const __m256i WG = _mm256_loadu_si256(W + g);
+    for (int r = 0; r < Count; ++r) {
+      const __m256i Px = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S[r] + O + 12 * g)));
+      Acc[r] = _mm256_add_epi32(Acc[r], _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick), WG));
+    }
+  }
+}
 
 template <int Count, typename PlainProc>
 GW_AVX2 void ResampleRowsAvx2(const uint8_t* const* S, uint8_t* const* D, int DstW, const TVectorRows& V,
                               PlainProc&& Plain) {
-  // Each 16 bytes read hold four pixels; lane 0 takes pixels 0 and 1 (or 2 and 3), lane 1
-  // the same of the other destination pixel, as (first, second) 16-bit pairs per channel.
-  const __m256i Pick01 = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
-                                          0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
-  const __m256i Pick23 = _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1,  //
-                                          6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
-  const int Pairs = DstW / 2, G = V.Groups;
-  for (int p = 0; p < Pairs; ++p) {
-    if (!V.Ok[p]) {
+  int i = 0;
+  for (; i + 1 < DstW; i += 2) {
+    if (!V.Ok[i] || !V.Ok[i + 1]) {
       for (int r = 0; r < Count; ++r) {
-        Plain(r, 2 * p);
-        Plain(r, 2 * p + 1);
+        Plain(r, i);
+        Plain(r, i + 1);
       }
       continue;
     }
-    const int O0 = V.First[2 * p] * 3, O1 = V.First[2 * p + 1] * 3;
-    const __m256i* W = reinterpret_cast<const __m256i*>(&V.Weights[static_cast<size_t>(p) * G * 32]);
-    __m256i Acc[Count];
-    for (int r = 0; r < Count; ++r) Acc[r] = _mm256_setzero_si256();
-    for (int g = 0; g < G; ++g) {
-      const __m256i WA = _mm256_loadu_si256(W + 2 * g), WB = _mm256_loadu_si256(W + 2 * g + 1);
-      for (int r = 0; r < Count; ++r) {
-        const __m256i Px = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(S[r] + O1 + 12 * g),
-                                               reinterpret_cast<const __m128i*>(S[r] + O0 + 12 * g));
-        Acc[r] = _mm256_add_epi32(Acc[r], _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick01), WA));
-        Acc[r] = _mm256_add_epi32(Acc[r], _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick23), WB));
-      }
-    }
-    // Lanes (blue, green, red, 0) of each pixel; the pixel's multiplier in every 64-bit lane.
-    const __m256i M = _mm256_setr_epi32(static_cast<int>(V.M[2 * p]), 0, static_cast<int>(V.M[2 * p]), 0,
-                                        static_cast<int>(V.M[2 * p + 1]), 0, static_cast<int>(V.M[2 * p + 1]), 0);
-    const __m256i Sh = _mm256_setr_epi64x(V.Shift[2 * p], V.Shift[2 * p], V.Shift[2 * p + 1], V.Shift[2 * p + 1]);
+    __m256i A0[Count], A1[Count];
+    PixelSums<Count>(S, V, i, A0);
+    PixelSums<Count>(S, V, i + 1, A1);
+    // Lanes (blue, green, red, 0) of pixel i, then of pixel i + 1; each pixel's multiplier
+    // in every 64-bit lane of its half.
+    const __m256i M = _mm256_setr_epi32(static_cast<int>(V.M[i]), 0, static_cast<int>(V.M[i]), 0,
+                                        static_cast<int>(V.M[i + 1]), 0, static_cast<int>(V.M[i + 1]), 0);
+    const __m256i Sh = _mm256_setr_epi64x(V.Shift[i], V.Shift[i], V.Shift[i + 1], V.Shift[i + 1]);
     for (int r = 0; r < Count; ++r) {
-      const __m256i Q = DivideClamp(Acc[r], M, Sh);
+      const __m256i Acc = _mm256_add_epi32(_mm256_permute2x128_si256(A0[r], A1[r], 0x20),
+                                           _mm256_permute2x128_si256(A0[r], A1[r], 0x31));
+      const __m256i Q = DivideClamp(Acc, M, Sh);
       const __m256i Bytes = _mm256_packus_epi16(_mm256_packus_epi32(Q, Q), _mm256_setzero_si256());
       const uint32_t P0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(Bytes));
       const uint32_t P1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(Bytes, 1)));
-      uint8_t* Out = D[r] + 6 * p;
+      uint8_t* Out = D[r] + 3 * i;
       std::memcpy(Out, &P0, 3);
       std::memcpy(Out + 3, &P1, 3);
     }
   }
-  if (DstW & 1)
-    for (int r = 0; r < Count; ++r) Plain(r, DstW - 1);
+  for (; i < DstW; ++i)
+    for (int r = 0; r < Count; ++r) Plain(r, i);
 }
 
 // One destination row of the vertical pass: the weighted sum of the work rows of its
@@ -359,7 +362,11 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   if (!ProgressStep(0, Total)) return;
   TProgressGuard EndPass;
 
-  TBitmap Work(DstW, SrcH, TPixelFormat::pf24bit);
+  // The rows of the horizontal pass, in scratch memory kept for the next call (a fresh
+  // block would fault in its pages on every call).
+  const size_t WorkRowBytes = static_cast<size_t>(DstW) * 3;
+  Parallel::TScratch Work(WorkRowBytes * static_cast<size_t>(SrcH));
+  auto WorkRow = [&](int r) { return Work.Data() + WorkRowBytes * static_cast<size_t>(r); };
   const float XScale = ResampleScale(SrcW, DstW, false);
   const float YScale = ResampleScale(SrcH, DstH, true);
 
@@ -411,7 +418,7 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
       if (!Rows.Step(Count)) break;
       const uint8_t* S[RowsAtOnce];
       uint8_t* D[RowsAtOnce];
-      for (int r = 0; r < Count; ++r) S[r] = Src->ScanLine(r0 + r), D[r] = Work.ScanLine(r0 + r);
+      for (int r = 0; r < Count; ++r) S[r] = Src->ScanLine(r0 + r), D[r] = WorkRow(r0 + r);
       auto PlainOf = [&](int r, int i) { Plain(S[r], D[r], i); };
       if (Count == RowsAtOnce)
         ResampleRowsAvx2<RowsAtOnce>(S, D, DstW, VRows, PlainOf);
@@ -424,7 +431,7 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   for (int r = Begin; r < End; ++r) {
     if (!Rows.Step()) break;
     const uint8_t* S = Src->ScanLine(r);
-    uint8_t* D = Work.ScanLine(r);
+    uint8_t* D = WorkRow(r);
     for (int i = 0; i < DstW; ++i) Plain(S, D, i);
   }
   });
@@ -458,7 +465,7 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
 #ifdef GW_RESAMPLE_AVX2
     if (VectorColumns && !Div.Plain && Div.M <= 0xFFFFFFFFu) {
       From.clear();
-      for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) From.push_back(Work.ScanLine(Flat.Pixel[k]));
+      for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) From.push_back(WorkRow(Flat.Pixel[k]));
       ResampleColumnsAvx2(From.data(), &Flat.Weight[Flat.Start[i]], Flat.Start[i + 1] - Flat.Start[i], Div, RowBytes,
                           D);
       continue;
@@ -467,7 +474,7 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
     std::fill(Acc.begin(), Acc.end(), 0);
     int* A = Acc.data();
     for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) {
-      const uint8_t* S = Work.ScanLine(Flat.Pixel[k]);
+      const uint8_t* S = WorkRow(Flat.Pixel[k]);
       const int W = Flat.Weight[k];
       for (int x = 0; x < RowBytes; ++x) A[x] += W * S[x];
     }
