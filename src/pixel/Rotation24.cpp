@@ -250,13 +250,13 @@ constexpr double FixOne = 4294967296.0;  // 2^32
 inline int64_t ToFix(double V) { return static_cast<int64_t>(std::llround(V * FixOne)); }
 
 // ClampColorByte of V / 2^Shift, in integers: 0 up to 0, 255 above 254, otherwise the
-// nearest byte with halves to even.
+// nearest byte with halves to even (adding half less one, plus one more when the whole
+// part is odd, carries exactly the remainders above a half and the odd halves). Without
+// branches: the remainders fall anywhere.
 template <int Shift>
 inline uint8_t FixedColorByte(int64_t V) {
-  if (V <= 0) return 0;
-  if (V > (int64_t{254} << Shift)) return 255;
-  const int64_t Q = V >> Shift, Rest = V & ((int64_t{1} << Shift) - 1), Half = int64_t{1} << (Shift - 1);
-  return static_cast<uint8_t>(Q + (Rest > Half || (Rest == Half && (Q & 1))));
+  const int64_t R = (V + (int64_t{1} << (Shift - 1)) - 1 + ((V >> Shift) & 1)) >> Shift;
+  return static_cast<uint8_t>(V > (int64_t{254} << Shift) ? 255 : (R < 0 ? 0 : R));
 }
 
 // The kernels of the 16-pixel samplers, each of its two pieces apart (the sampler's own
