@@ -1,7 +1,8 @@
 // The heavy routines of the pixel engine on a 6000 x 4000 picture, on one thread
 // (threads:1), on four and on every core (threads:0): GaussianBlur at radius 20, the turn by 30
 // degrees (bilinear and bicubic, enlarged), the per-channel median of a 5 x 5 window and
-// the Lanczos3 reduction to a quarter. bench/compare.sh sets these figures beside
+// the Lanczos3 reduction to a quarter; the turn and the reduction also through their plain
+// loops on one thread. bench/compare.sh sets these figures beside
 // libvips and ImageMagick measured in the same run. The turn and the reduction write into
 // a destination made by an untimed first call (making and first touching a fresh block of
 // 140 MB costs this virtual machine more than the turn itself; it is measured apart in
@@ -14,6 +15,7 @@
 #include "pixel/Blur24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "pixel/StretchEx.h"
@@ -79,6 +81,24 @@ void BM_Lanczos3Quarter(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
 }
 
+// The turn and the reduction through their plain loops (no vector instructions), on one
+// thread, to set beside the forms the processor runs.
+struct PlainLoops {
+  PlainLoops() { PixelRuns::SetRunLevel(PixelRuns::TRunLevel::Plain); }
+  ~PlainLoops() { PixelRuns::SetRunLevel(PixelRuns::BestRunLevel()); }
+};
+
+template <TAntialiasMode Mode>
+void BM_Rotate30Plain(benchmark::State& State) {
+  PlainLoops P;
+  BM_Rotate30<Mode>(State);
+}
+
+void BM_Lanczos3QuarterPlain(benchmark::State& State) {
+  PlainLoops P;
+  BM_Lanczos3Quarter(State);
+}
+
 #define THREADS ->ArgName("threads")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(BM_GaussianBlur20) THREADS;
 // Named as before the modes were scoped, so that saved results still compare.
@@ -86,5 +106,9 @@ BENCHMARK(BM_Rotate30<TAntialiasMode::amBilinear>)->Name("BM_Rotate30<TAntialias
 BENCHMARK(BM_Rotate30<TAntialiasMode::amBicubic>)->Name("BM_Rotate30<TAntialiasMode::amBicubic>") THREADS;
 BENCHMARK(BM_MedianPerChannel5x5) THREADS;
 BENCHMARK(BM_Lanczos3Quarter) THREADS;
+#define ONE_THREAD ->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
+BENCHMARK(BM_Rotate30Plain<TAntialiasMode::amBilinear>)->Name("BM_Rotate30Plain<amBilinear>") ONE_THREAD;
+BENCHMARK(BM_Rotate30Plain<TAntialiasMode::amBicubic>)->Name("BM_Rotate30Plain<amBicubic>") ONE_THREAD;
+BENCHMARK(BM_Lanczos3QuarterPlain) ONE_THREAD;
 
 }  // namespace

@@ -32,8 +32,9 @@ TEST_PACKAGES=(
   xclip
   # Printed pages: the print tests print to PDF and look at the page through pdftoppm.
   poppler-utils
-  # The thumbnail benchmark's reference: vipsthumbnail.
-  libvips-tools
+  # The thumbnail benchmark's reference: vipsthumbnail; bench/compare.sh also builds a small
+  # timer against libvips' C API.
+  libvips-tools libvips-dev
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

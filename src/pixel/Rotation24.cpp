@@ -1,6 +1,7 @@
 #include "pixel/Rotation24.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
@@ -248,13 +250,13 @@ constexpr double FixOne = 4294967296.0;  // 2^32
 inline int64_t ToFix(double V) { return static_cast<int64_t>(std::llround(V * FixOne)); }
 
 // ClampColorByte of V / 2^Shift, in integers: 0 up to 0, 255 above 254, otherwise the
-// nearest byte with halves to even.
+// nearest byte with halves to even (adding half less one, plus one more when the whole
+// part is odd, carries exactly the remainders above a half and the odd halves). Without
+// branches: the remainders fall anywhere.
 template <int Shift>
 inline uint8_t FixedColorByte(int64_t V) {
-  if (V <= 0) return 0;
-  if (V > (int64_t{254} << Shift)) return 255;
-  const int64_t Q = V >> Shift, Rest = V & ((int64_t{1} << Shift) - 1), Half = int64_t{1} << (Shift - 1);
-  return static_cast<uint8_t>(Q + (Rest > Half || (Rest == Half && (Q & 1))));
+  const int64_t R = (V + (int64_t{1} << (Shift - 1)) - 1 + ((V >> Shift) & 1)) >> Shift;
+  return static_cast<uint8_t>(V > (int64_t{254} << Shift) ? 255 : (R < 0 ? 0 : R));
 }
 
 // The kernels of the 16-pixel samplers, each of its two pieces apart (the sampler's own
@@ -280,19 +282,154 @@ inline int32_t FixedWeight(double K) {
   return static_cast<int32_t>(V >= 0 ? V + 0.5 : V - 0.5);
 }
 
+// The four weights of the 16-pixel samplers along one axis, for the fraction of a point
+// rounded to the nearest 1/1024 of a pixel: entry F holds FixedWeight of Outer(1 + f),
+// Inner(f), Inner(1 - f), Outer(2 - f) for f = F / 1024 (entry 1024 puts the whole
+// weight on the third sample, the next pixel). The rounding moves a point by at most
+// 1/2048 of a pixel, which changes a mixed value by well under half a level.
+constexpr int WeightSteps = 1024;
+using TWeightTable = std::array<std::array<int32_t, 4>, WeightSteps + 1>;
+
+template <class Kernel>
+const TWeightTable& WeightTable() {
+  static const TWeightTable Table = [] {
+    TWeightTable T{};
+    for (int F = 0; F <= WeightSteps; ++F) {
+      const double X = static_cast<double>(F) / WeightSteps;
+      T[F] = {FixedWeight(Kernel::Outer(1 + X)), FixedWeight(Kernel::Inner(X)), FixedWeight(Kernel::Inner(1 - X)),
+              FixedWeight(Kernel::Outer(2 - X))};
+    }
+    return T;
+  }();
+  return Table;
+}
+
+// The table entry of the fraction of a fixed-point coordinate (32 fraction bits).
+inline int WeightStep(int64_t V) { return static_cast<int>(((V & 0xFFFFFFFF) + (int64_t{1} << 21)) >> 22); }
+
 // How a row treats the points whose samples reach beyond the source: Background leaves
 // the pixels whose samples all lie outside as they are (they hold the background colour
 // already) and asks the sampler for the border; Edge reads the nearest edge pixels, as
 // the sampler does when the edge repeats outward.
 enum class TOutside { Background, Edge };
 
-template <typename ExactProc>
-void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
-                       TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
-  int64_t X = ToFix(SX), Y = ToFix(SY);
-  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+// The source point of a destination row in fixed point: column I lies at (X0 + I DX,
+// Y0 + I DY), the same values as stepping from column 0, wherever a run of the row starts.
+struct TFixRow {
+  int64_t X0, Y0, DX, DY;
+};
+
+// The mixes of one pixel, in plain integers. Safe says whether 4 bytes may be read at
+// every sample of the pixel (the vector mixes read a whole word per pixel); the plain
+// mixes ignore it.
+struct TPlainMix {
+  static void Bilinear(const uint8_t* P00, const uint8_t* P10, const uint8_t* P01, const uint8_t* P11, uint32_t FX,
+                       uint32_t FY, bool /*Safe*/, uint8_t* Out) {
+    // 15-bit fractions: the horizontal mixes keep 8 bits below the byte, the vertical
+    // one sums into 32 bits.
+    const uint32_t GX = 32768 - FX, GY = 32768 - FY;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t T = (P00[c] * GX + P10[c] * FX) >> 7;
+      const uint32_t B = (P01[c] * GX + P11[c] * FX) >> 7;
+      Out[c] = FixedColorByte<23>(int64_t{T} * GY + int64_t{B} * FY);
+    }
+  }
+  // Rows[r] + XS[k] * 3 is sample (k, r); Safe: the four samples of each row follow one
+  // another and 16 bytes may be read from the first.
+  static void Mix16(const uint8_t* const* Rows, const int64_t* XS, const int32_t* KX, const int32_t* KY,
+                    bool /*Safe*/, uint8_t* Out) {
+    int64_t Sum[3] = {0, 0, 0};
+    for (int r = 0; r < 4; ++r) {
+      const uint8_t* Row = Rows[r];
+      int32_t RowSum[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        const uint8_t* P = Row + XS[k] * 3;
+        for (int c = 0; c < 3; ++c) RowSum[c] += P[c] * KX[k];
+      }
+      for (int c = 0; c < 3; ++c) Sum[c] += static_cast<int64_t>(RowSum[c]) * KY[r];
+    }
+    for (int c = 0; c < 3; ++c) Out[c] = FixedColorByte<28>(Sum[c]);
+  }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same sums with the vector instructions, where the reads are safe; the same bytes.
+struct TVectorMix {
+  GW_AVX2 static __m128i LoadPixel(const uint8_t* P) {
+    int32_t W;
+    std::memcpy(&W, P, 4);
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(W));
+  }
+  // The row sums (blue, green, red, 0) of rows R and R + 1, one row a lane.
+  GW_AVX2 static __m256i RowSums(const uint8_t* const* Rows, int R, int64_t X, __m256i WA, __m256i WB) {
+    // Pixels 0 and 1 (2 and 3) of a row as (first, second) 16-bit pairs per channel.
+    const __m256i Pick01 = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                            0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const __m256i Pick23 = _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1,  //
+                                            6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+    const __m256i Px = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(Rows[R + 1] + X),
+                                           reinterpret_cast<const __m128i*>(Rows[R] + X));
+    return _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick01), WA),
+                            _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick23), WB));
+  }
+  // The row sums of one row times its weight, in 64-bit lanes.
+  GW_AVX2 static __m256i Weigh(__m128i RowSum, int32_t K) {
+    return _mm256_mul_epi32(_mm256_cvtepi32_epi64(RowSum), _mm256_set1_epi64x(K));
+  }
+  GW_AVX2 static void Bilinear(const uint8_t* P00, const uint8_t* P10, const uint8_t* P01, const uint8_t* P11,
+                               uint32_t FX, uint32_t FY, bool Safe, uint8_t* Out) {
+    if (!Safe) return TPlainMix::Bilinear(P00, P10, P01, P11, FX, FY, Safe, Out);
+    const __m128i A = LoadPixel(P00), B = LoadPixel(P10), C = LoadPixel(P01), D = LoadPixel(P11);
+    const __m128i FXV = _mm_set1_epi32(static_cast<int>(FX)), FYV = _mm_set1_epi32(static_cast<int>(FY));
+    // P00 GX + P10 FX = P00 2^15 + (P10 - P00) FX, and so on: the same integers.
+    const __m128i T = _mm_srli_epi32(_mm_add_epi32(_mm_slli_epi32(A, 15), _mm_mullo_epi32(_mm_sub_epi32(B, A), FXV)), 7);
+    const __m128i U = _mm_srli_epi32(_mm_add_epi32(_mm_slli_epi32(C, 15), _mm_mullo_epi32(_mm_sub_epi32(D, C), FXV)), 7);
+    const __m128i V = _mm_add_epi32(_mm_slli_epi32(T, 15), _mm_mullo_epi32(_mm_sub_epi32(U, T), FYV));
+    // FixedColorByte<23>: V lies in 0 .. 255 x 2^23; halves to even, above 254 gives 255.
+    const __m128i Odd = _mm_and_si128(_mm_srli_epi32(V, 23), _mm_set1_epi32(1));
+    __m128i R = _mm_srli_epi32(_mm_add_epi32(V, _mm_add_epi32(_mm_set1_epi32((1 << 22) - 1), Odd)), 23);
+    R = _mm_max_epi32(R, _mm_and_si128(_mm_cmpgt_epi32(V, _mm_set1_epi32(254 << 23)), _mm_set1_epi32(255)));
+    const int32_t Bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(R, R), R));
+    std::memcpy(Out, &Bytes, 3);
+  }
+  GW_AVX2 static void Mix16(const uint8_t* const* Rows, const int64_t* XS, const int32_t* KX, const int32_t* KY,
+                            bool Safe, uint8_t* Out) {
+    if (!Safe) return TPlainMix::Mix16(Rows, XS, KX, KY, Safe, Out);
+    const int32_t W01 = static_cast<int32_t>((static_cast<uint32_t>(KX[1]) << 16) | static_cast<uint16_t>(KX[0]));
+    const int32_t W23 = static_cast<int32_t>((static_cast<uint32_t>(KX[3]) << 16) | static_cast<uint16_t>(KX[2]));
+    const __m256i WA = _mm256_setr_epi32(W01, W01, W01, 0, W01, W01, W01, 0);
+    const __m256i WB = _mm256_setr_epi32(W23, W23, W23, 0, W23, W23, W23, 0);
+    const int64_t X = XS[0] * 3;
+    const __m256i S01 = RowSums(Rows, 0, X, WA, WB), S23 = RowSums(Rows, 2, X, WA, WB);
+    const __m256i Sum = _mm256_add_epi64(
+        _mm256_add_epi64(Weigh(_mm256_castsi256_si128(S01), KY[0]), Weigh(_mm256_extracti128_si256(S01, 1), KY[1])),
+        _mm256_add_epi64(Weigh(_mm256_castsi256_si128(S23), KY[2]), Weigh(_mm256_extracti128_si256(S23, 1), KY[3])));
+    // FixedColorByte<28> in each 64-bit lane: 0 and below give 0, above 254 x 2^28 give
+    // 255, the rest rounds to the nearest with halves to even.
+    const __m256i Odd = _mm256_and_si256(_mm256_srli_epi64(Sum, 28), _mm256_set1_epi64x(1));
+    __m256i R = _mm256_srli_epi64(_mm256_add_epi64(Sum, _mm256_add_epi64(_mm256_set1_epi64x((1 << 27) - 1), Odd)), 28);
+    R = _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_set1_epi64x(1), Sum), R);
+    R = _mm256_blendv_epi8(R, _mm256_set1_epi64x(255),
+                           _mm256_cmpgt_epi64(Sum, _mm256_set1_epi64x(int64_t{254} << 28)));
+    // The low bytes of lanes 0, 1 and 2.
+    const __m256i Bytes = _mm256_shuffle_epi8(R, _mm256_setr_epi8(0, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                  -1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                  -1, -1, -1, -1, -1));
+    const uint32_t Low = static_cast<uint32_t>(_mm256_cvtsi256_si32(Bytes));
+    Out[0] = static_cast<uint8_t>(Low);
+    Out[1] = static_cast<uint8_t>(Low >> 8);
+    Out[2] = static_cast<uint8_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(Bytes, 1)));
+  }
+};
+#endif
+
+template <class Mix, typename ExactProc>
+void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB* D,
+                       int Begin, int End, ExactProc&& Exact) {
+  const int64_t DX = P.DX, DY = P.DY;
+  int64_t X = P.X0 + Begin * DX, Y = P.Y0 + Begin * DY;
   const int64_t MaxX = W - 1, MaxY = H - 1;
-  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+  for (int i = Begin; i < End; ++i, X += DX, Y += DY) {
     const int64_t XI = X >> 32, YI = Y >> 32;
     int64_t X0 = XI, X1 = XI + 1, Y0 = YI, Y1 = YI + 1;
     if (XI < 0 || XI >= MaxX || YI < 0 || YI >= MaxY) {
@@ -306,68 +443,67 @@ void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, double SX, doub
       Y0 = std::clamp<int64_t>(Y0, 0, MaxY);
       Y1 = std::clamp<int64_t>(Y1, 0, MaxY);
     }
-    // 15-bit fractions: the horizontal mixes keep 8 bits below the byte, the vertical
-    // one sums into 32 bits.
     const uint32_t FX = static_cast<uint32_t>(X >> 17) & 0x7FFF, FY = static_cast<uint32_t>(Y >> 17) & 0x7FFF;
-    const uint32_t GX = 32768 - FX, GY = 32768 - FY;
-    const uint8_t* P00 = Rows[Y0] + X0 * 3;
-    const uint8_t* P10 = Rows[Y0] + X1 * 3;
-    const uint8_t* P01 = Rows[Y1] + X0 * 3;
-    const uint8_t* P11 = Rows[Y1] + X1 * 3;
-    uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t T = (P00[c] * GX + P10[c] * FX) >> 7;
-      const uint32_t B = (P01[c] * GX + P11[c] * FX) >> 7;
-      Out[c] = FixedColorByte<23>(int64_t{T} * GY + int64_t{B} * FY);
-    }
+    Mix::Bilinear(Rows[Y0] + X0 * 3, Rows[Y0] + X1 * 3, Rows[Y1] + X0 * 3, Rows[Y1] + X1 * 3, FX, FY,
+                  std::max(X0, X1) < MaxX, reinterpret_cast<uint8_t*>(D + i));
   }
 }
 
-template <class Kernel, typename ExactProc>
-void RotateRow16(const uint8_t* const* Rows, int W, int H, double SX, double SY, double StepX, double StepY,
-                 TOutside Outside, TRGB* D, int Count, ExactProc&& Exact) {
-  int64_t X = ToFix(SX), Y = ToFix(SY);
-  const int64_t DX = ToFix(StepX), DY = ToFix(StepY);
+template <class Kernel, class Mix, typename ExactProc>
+void RotateRow16(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB* D, int Begin,
+                 int End, ExactProc&& Exact) {
+  const int64_t DX = P.DX, DY = P.DY;
+  int64_t X = P.X0 + Begin * DX, Y = P.Y0 + Begin * DY;
   const int64_t MaxX = W - 1, MaxY = H - 1;
-  for (int i = 0; i < Count; ++i, X += DX, Y += DY) {
+  const TWeightTable& Table = WeightTable<Kernel>();
+  for (int i = Begin; i < End; ++i, X += DX, Y += DY) {
     const int64_t XI = X >> 32, YI = Y >> 32;
     // The columns and rows of the 4 x 4 samples.
     int64_t XS[4] = {XI - 1, XI, XI + 1, XI + 2}, YS[4] = {YI - 1, YI, YI + 1, YI + 2};
+    bool Inside = true;
     if (XI < 1 || XI + 2 > MaxX || YI < 1 || YI + 2 > MaxY) {
       if (Outside == TOutside::Background) {
         if (XI + 2 < 0 || XI - 1 > MaxX || YI + 2 < 0 || YI - 1 > MaxY) continue;
         D[i] = Exact(i);
         continue;
       }
+      Inside = false;
       for (int k = 0; k < 4; ++k) {
         XS[k] = std::clamp<int64_t>(XS[k], 0, MaxX);
         YS[k] = std::clamp<int64_t>(YS[k], 0, MaxY);
       }
     }
-    const double FX = static_cast<double>(X & 0xFFFFFFFF) / FixOne, FY = static_cast<double>(Y & 0xFFFFFFFF) / FixOne;
-    int32_t KX[4], KY[4];
-    KX[0] = FixedWeight(Kernel::Outer(1 + FX));
-    KX[1] = FixedWeight(Kernel::Inner(FX));
-    KX[2] = FixedWeight(Kernel::Inner(1 - FX));
-    KX[3] = FixedWeight(Kernel::Outer(2 - FX));
-    KY[0] = FixedWeight(Kernel::Outer(1 + FY));
-    KY[1] = FixedWeight(Kernel::Inner(FY));
-    KY[2] = FixedWeight(Kernel::Inner(1 - FY));
-    KY[3] = FixedWeight(Kernel::Outer(2 - FY));
-    int64_t Sum[3] = {0, 0, 0};
-    for (int r = 0; r < 4; ++r) {
-      const uint8_t* Row = Rows[YS[r]];
-      int32_t RowSum[3] = {0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        const uint8_t* P = Row + XS[k] * 3;
-        for (int c = 0; c < 3; ++c) RowSum[c] += P[c] * KX[k];
-      }
-      for (int c = 0; c < 3; ++c) Sum[c] += static_cast<int64_t>(RowSum[c]) * KY[r];
-    }
-    uint8_t* Out = reinterpret_cast<uint8_t*>(D + i);
-    for (int c = 0; c < 3; ++c) Out[c] = FixedColorByte<28>(Sum[c]);
+    const int32_t* KX = Table[WeightStep(X)].data();
+    const int32_t* KY = Table[WeightStep(Y)].data();
+    const uint8_t* Four[4] = {Rows[YS[0]], Rows[YS[1]], Rows[YS[2]], Rows[YS[3]]};
+    Mix::Mix16(Four, XS, KX, KY, Inside && XS[0] * 3 + 16 <= MaxX * 3 + 3, reinterpret_cast<uint8_t*>(D + i));
   }
 }
+
+// One run [Begin, End) of a destination row through the mixes of Mix.
+template <class Mix, typename ExactProc>
+void RotateRun(TAntialiasMode Mode, const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Out,
+               TRGB* D, int Begin, int End, ExactProc&& Exact) {
+  switch (Mode) {
+    case TAntialiasMode::amBilinear: RotateRowBilinear<Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
+    case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces, Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
+    case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces, Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
+    case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces, Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
+    default:
+      for (int i = Begin; i < End; ++i) D[i] = Exact(i);
+      break;
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The run compiled for the vector instructions as a whole, so that the mixes inline.
+template <typename ExactProc>
+__attribute__((target("avx2"), flatten)) void RotateRunVector(TAntialiasMode Mode, const uint8_t* const* Rows, int W,
+                                                              int H, const TFixRow& P, TOutside Out, TRGB* D,
+                                                              int Begin, int End, ExactProc&& Exact) {
+  RotateRun<TVectorMix>(Mode, Rows, W, H, P, Out, D, Begin, End, Exact);
+}
+#endif
 
 }  // namespace
 
@@ -470,29 +606,44 @@ void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH,
   std::vector<const uint8_t*> SrcRows(static_cast<size_t>(H));
   for (int y = 0; y < H; ++y) SrcRows[y] = Man.GetScanLine(y);
 
+  // The rows are turned in blocks of BlockRows rows by BlockCols columns: a block reads a
+  // small patch of the source, where a whole row would walk across thousands of source rows
+  // (a new page for nearly every pixel at steep angles) before the next row reuses them.
+  constexpr int BlockRows = 32, BlockCols = 128;
+  const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
+  const uint8_t* const* Rows = SrcRows.data();
+  const int64_t StepX = ToFix(C), StepY = ToFix(-S);
+  const bool Vector = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain;
   TBandProgress Progress;
   Parallel::ForBands(DH, Parallel::RowsPerBand(DW), [&](int Begin, int End) {
-    for (int j = Begin; j < End; ++j) {
-      if (!Progress.Step()) break;
-      TRGB* D = RGBRow(Dest, j);
-      const double V = j - DY0;
-      // The exact point of column I, for the pixels whose samples reach beyond the source.
-      auto Exact = [&](int I) {
-        const double U = I - DX0;
-        return Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
-      };
-      // The source point of column 0 and its step from column to column.
-      const double SX = CX - DX0 * C + V * S, SY = CY + DX0 * S + V * C;
-      const uint8_t* const* Rows = SrcRows.data();
-      const TOutside Out = BackColor == clNone ? TOutside::Edge : TOutside::Background;
-      switch (Mode) {
-        case TAntialiasMode::amBilinear: RotateRowBilinear(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces>(Rows, W, H, SX, SY, C, -S, Out, D, DW, Exact); break;
-        default:
-          for (int i = 0; i < DW; ++i) D[i] = Exact(i);
-          break;
+    for (int j0 = Begin; j0 < End; j0 += BlockRows) {
+      const int j1 = std::min(j0 + BlockRows, End);
+      if (!Progress.Step(j1 - j0)) break;
+      // The source point of column 0 of each row and its step from column to column.
+      TFixRow Start[BlockRows];
+      for (int j = j0; j < j1; ++j) {
+        const double V = j - DY0;
+        Start[j - j0] = {ToFix(CX - DX0 * C + V * S), ToFix(CY + DX0 * S + V * C), StepX, StepY};
+      }
+      for (int i0 = 0; i0 < DW; i0 += BlockCols) {
+        const int i1 = std::min(i0 + BlockCols, DW);
+        for (int j = j0; j < j1; ++j) {
+          TRGB* D = RGBRow(Dest, j);
+          const double V = j - DY0;
+          // The exact point of column I, for the pixels whose samples reach beyond the source.
+          auto Exact = [&](int I) {
+            const double U = I - DX0;
+            return Man.GetPixel_A(CX + U * C + V * S, CY - U * S + V * C);
+          };
+          const TFixRow& P = Start[j - j0];
+#if defined(__x86_64__) && defined(__GNUC__)
+          if (Vector) {
+            RotateRunVector(Mode, Rows, W, H, P, Out, D, i0, i1, Exact);
+            continue;
+          }
+#endif
+          RotateRun<TPlainMix>(Mode, Rows, W, H, P, Out, D, i0, i1, Exact);
+        }
       }
     }
   });

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "platform/Arith.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GW_RESAMPLE_AVX2 1
+#endif
 
 namespace {
 
@@ -76,6 +83,180 @@ void Flatten(const TContributorList& List, TFlatContributors& Flat) {
   }
   Flat.Start.push_back(static_cast<int>(Flat.Weight.size()));
 }
+
+// Whether every weight of the list fits in 16 bits, as the multiply-adds of pairs of
+// 16-bit lanes need.
+bool WeightsFit16(const TFlatContributors& Flat) {
+  for (int W : Flat.Weight)
+    if (W < -32768 || W > 32767) return false;
+  return true;
+}
+
+#ifdef GW_RESAMPLE_AVX2
+#define GW_AVX2 __attribute__((target("avx2")))
+
+// The divisions of TDivider::Combine for eight sums at once, each lane with its own
+// multiplier (the low 32 bits of each 64-bit lane of M) and shift (per 64-bit lane of
+// Shift): a sum of 0 or less gives 0 (the quotient of a negative sum is negative and
+// clamps to 0), a positive one its quotient clamped to 255. Only for dividers that are
+// not Plain.
+GW_AVX2 inline __m256i DivideClamp(__m256i V, __m256i M, __m256i Shift) {
+  const __m256i P = _mm256_max_epi32(V, _mm256_setzero_si256());
+  const __m256i Even = _mm256_srlv_epi64(_mm256_mul_epu32(P, M), Shift);
+  const __m256i Odd = _mm256_srlv_epi64(_mm256_mul_epu32(_mm256_srli_epi64(P, 32), M), Shift);
+  const __m256i Q = _mm256_blend_epi32(Even, _mm256_slli_epi64(Odd, 32), 0xAA);
+  return _mm256_min_epi32(Q, _mm256_set1_epi32(255));
+}
+
+// The horizontal contributors laid out for the 256-bit pass. Each group of four source
+// pixels is read as 16 bytes into both 128-bit lanes; lane 0 mixes pixels 0 and 1 of the
+// group, lane 1 pixels 2 and 3, as (first, second) 16-bit pairs per channel. A destination
+// pixel qualifies when its source pixels rise from left to right (no mirrored index), its
+// divider is not Plain, and the reads of its groups stay within the row; the others go
+// through the plain loop.
+struct TVectorRows {
+  int Groups = 0;                 // groups of four source pixels per destination pixel
+  std::vector<uint8_t> Ok;        // per destination pixel
+  std::vector<int> First;         // per destination pixel: its first source pixel
+  std::vector<int16_t> Weights;   // per destination pixel, per group: 16 weights
+  std::vector<uint32_t> M;        // per destination pixel: its divider's multiplier
+  std::vector<int64_t> Shift;     // and shift
+};
+
+void LayOutRows(const TFlatContributors& Flat, int DstW, int SrcW, TVectorRows& V) {
+  // A destination pixel's contributors, where they rise from left to right, span the
+  // source pixels from the first to the last; pixels between them whose weight rounded to
+  // 0 are left out of the list and take weight 0 here.
+  auto Span = [&](int i) {
+    const int S = Flat.Start[i], N = Flat.Start[i + 1] - S;
+    if (N <= 0) return 0;
+    for (int k = 1; k < N; ++k)
+      if (Flat.Pixel[S + k] <= Flat.Pixel[S + k - 1]) return 0;
+    return Flat.Pixel[S + N - 1] - Flat.Pixel[S] + 1;
+  };
+  int MaxSpan = 0;
+  for (int i = 0; i < DstW; ++i) MaxSpan = std::max(MaxSpan, Span(i));
+  V.Groups = (MaxSpan + 3) / 4;
+  V.Ok.assign(static_cast<size_t>(DstW), 0);
+  V.First.assign(static_cast<size_t>(DstW), 0);
+  V.Weights.assign(static_cast<size_t>(DstW) * V.Groups * 16, 0);
+  V.M.assign(static_cast<size_t>(DstW), 0);
+  V.Shift.assign(static_cast<size_t>(DstW), 0);
+  for (int i = 0; i < DstW; ++i) {
+    const int S = Flat.Start[i], N = Flat.Start[i + 1] - S;
+    if (Span(i) == 0 || Flat.Div[i].Plain || Flat.Div[i].M > 0xFFFFFFFFu) continue;
+    const int First = Flat.Pixel[S];
+    // The last group reads 16 bytes from its first pixel.
+    if ((First + 4 * (V.Groups - 1)) * 3 + 16 > SrcW * 3) continue;
+    V.Ok[i] = 1;
+    V.First[i] = First;
+    V.M[i] = static_cast<uint32_t>(Flat.Div[i].M);
+    V.Shift[i] = Flat.Div[i].Shift;
+    int16_t* Base = &V.Weights[static_cast<size_t>(i) * V.Groups * 16];
+    for (int k = 0; k < N; ++k) {
+      // Pixel j of the span: group j / 4, lane (j / 2) % 2, pair member j % 2, every channel.
+      const int j = Flat.Pixel[S + k] - First;
+      int16_t* A = Base + (j / 4) * 16 + ((j / 2) % 2) * 8 + j % 2;
+      for (int c = 0; c < 3; ++c) A[2 * c] = static_cast<int16_t>(Flat.Weight[S + k]);
+    }
+  }
+}
+
+// Destination pixels [0, DstW) of Count rows (1 to RowsAtOnce) from source rows S[r] into
+// D[r], two destination pixels at a time, each pixel's weights read once for all the rows;
+// Plain(r, i) computes the pixels that do not qualify.
+constexpr int RowsAtOnce = 4;
+
+// The channel sums of destination pixel i in Count rows, in both lanes (still to be added).
+template <int Count>
+GW_AVX2 inline void PixelSums(const uint8_t* const* S, const TVectorRows& V, int i, __m256i* Acc) {
+  const __m256i Pick = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                        6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  const int G = V.Groups, O = V.First[i] * 3;
+  const __m256i* W = reinterpret_cast<const __m256i*>(&V.Weights[static_cast<size_t>(i) * G * 16]);
+  for (int r = 0; r < Count; ++r) Acc[r] = _mm256_setzero_si256();
+  for (int g = 0; g < G; ++g) {
+    const __m256i WG = _mm256_loadu_si256(W + g);
+    for (int r = 0; r < Count; ++r) {
+      const __m256i Px = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S[r] + O + 12 * g)));
+      Acc[r] = _mm256_add_epi32(Acc[r], _mm256_madd_epi16(_mm256_shuffle_epi8(Px, Pick), WG));
+    }
+  }
+}
+
+template <int Count, typename PlainProc>
+GW_AVX2 void ResampleRowsAvx2(const uint8_t* const* S, uint8_t* const* D, int DstW, const TVectorRows& V,
+                              PlainProc&& Plain) {
+  int i = 0;
+  for (; i + 1 < DstW; i += 2) {
+    if (!V.Ok[i] || !V.Ok[i + 1]) {
+      for (int r = 0; r < Count; ++r) {
+        Plain(r, i);
+        Plain(r, i + 1);
+      }
+      continue;
+    }
+    __m256i A0[Count], A1[Count];
+    PixelSums<Count>(S, V, i, A0);
+    PixelSums<Count>(S, V, i + 1, A1);
+    // Lanes (blue, green, red, 0) of pixel i, then of pixel i + 1; each pixel's multiplier
+    // in every 64-bit lane of its half.
+    const __m256i M = _mm256_setr_epi32(static_cast<int>(V.M[i]), 0, static_cast<int>(V.M[i]), 0,
+                                        static_cast<int>(V.M[i + 1]), 0, static_cast<int>(V.M[i + 1]), 0);
+    const __m256i Sh = _mm256_setr_epi64x(V.Shift[i], V.Shift[i], V.Shift[i + 1], V.Shift[i + 1]);
+    for (int r = 0; r < Count; ++r) {
+      const __m256i Acc = _mm256_add_epi32(_mm256_permute2x128_si256(A0[r], A1[r], 0x20),
+                                           _mm256_permute2x128_si256(A0[r], A1[r], 0x31));
+      const __m256i Q = DivideClamp(Acc, M, Sh);
+      const __m256i Bytes = _mm256_packus_epi16(_mm256_packus_epi32(Q, Q), _mm256_setzero_si256());
+      const uint32_t P0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(Bytes));
+      const uint32_t P1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(Bytes, 1)));
+      uint8_t* Out = D[r] + 3 * i;
+      std::memcpy(Out, &P0, 3);
+      std::memcpy(Out + 3, &P1, 3);
+    }
+  }
+  for (; i < DstW; ++i)
+    for (int r = 0; r < Count; ++r) Plain(r, i);
+}
+
+// One destination row of the vertical pass: the weighted sum of the work rows of its
+// contributors, 16 bytes at a time in registers (pairs of rows through the multiply-add
+// of 16-bit lanes); the bytes past the last whole 16 one by one.
+GW_AVX2 void ResampleColumnsAvx2(const uint8_t* const* Rows, const int* Weight, int N, const TDivider& Div,
+                                 int RowBytes, uint8_t* D) {
+  const __m256i M = _mm256_set1_epi64x(static_cast<int64_t>(Div.M));
+  const __m256i Sh = _mm256_set1_epi64x(Div.Shift);
+  const int Whole = RowBytes & ~15;
+  for (int x = 0; x < Whole; x += 16) {
+    __m256i Lo = _mm256_setzero_si256(), Hi = _mm256_setzero_si256();
+    for (int k = 0; k < N; k += 2) {
+      const __m256i A = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[k] + x)));
+      __m256i B = _mm256_setzero_si256();
+      int W1 = 0;
+      if (k + 1 < N) {
+        B = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[k + 1] + x)));
+        W1 = Weight[k + 1];
+      }
+      const __m256i W = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(W1) << 16) |
+                                                           static_cast<uint16_t>(Weight[k])));
+      Lo = _mm256_add_epi32(Lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(A, B), W));
+      Hi = _mm256_add_epi32(Hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(A, B), W));
+    }
+    // Lo holds bytes 0-3 and 8-11, Hi bytes 4-7 and 12-15: the packs put them in order
+    // within each lane.
+    const __m256i Words = _mm256_packus_epi32(DivideClamp(Lo, M, Sh), DivideClamp(Hi, M, Sh));
+    const __m256i Bytes = _mm256_packus_epi16(Words, Words);
+    const __m256i Joined = _mm256_permute4x64_epi64(Bytes, 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + x), _mm256_castsi256_si128(Joined));
+  }
+  for (int x = Whole; x < RowBytes; ++x) {
+    int Sum = 0;
+    for (int k = 0; k < N; ++k) Sum += Weight[k] * Rows[k][x];
+    D[x] = Div.Combine(Sum);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -181,7 +362,11 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   if (!ProgressStep(0, Total)) return;
   TProgressGuard EndPass;
 
-  TBitmap Work(DstW, SrcH, TPixelFormat::pf24bit);
+  // The rows of the horizontal pass, in scratch memory kept for the next call (a fresh
+  // block would fault in its pages on every call).
+  const size_t WorkRowBytes = static_cast<size_t>(DstW) * 3;
+  Parallel::TScratch Work(WorkRowBytes * static_cast<size_t>(SrcH));
+  auto WorkRow = [&](int r) { return Work.Data() + WorkRowBytes * static_cast<size_t>(r); };
   const float XScale = ResampleScale(SrcW, DstW, false);
   const float YScale = ResampleScale(SrcH, DstH, true);
 
@@ -196,30 +381,58 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   List.clear();
 
   // Horizontal pass: every source row into the work bitmap.
+#ifdef GW_RESAMPLE_AVX2
+  const bool Vector = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Flat);
+#else
+  const bool Vector = false;
+#endif
   bool Stopped = false;
   {
+#ifdef GW_RESAMPLE_AVX2
+  TVectorRows VRows;
+  if (Vector) LayOutRows(Flat, DstW, SrcW, VRows);
+#endif
   TBandProgress Rows(DstW);
   Parallel::ForBands(SrcH, Parallel::RowsPerBand(SrcW + DstW), [&](int Begin, int End) {
+  // Destination pixel I of the work row D from the source row S, the plain way.
+  auto Plain = [&](const uint8_t* S, uint8_t* D, int i) {
+    int B = 0, G = 0, R = 0;
+    const int Last = Flat.Start[i + 1];
+    for (int k = Flat.Start[i]; k < Last; ++k) {
+      const uint8_t* P = S + Flat.Pixel[k] * 3;
+      const int W = Flat.Weight[k];
+      B += W * P[0];
+      G += W * P[1];
+      R += W * P[2];
+    }
+    const TDivider& Div = Flat.Div[i];
+    uint8_t* Out = D + i * 3;
+    Out[0] = Div.Combine(B);
+    Out[1] = Div.Combine(G);
+    Out[2] = Div.Combine(R);
+  };
+#ifdef GW_RESAMPLE_AVX2
+  if (Vector) {
+    for (int r0 = Begin; r0 < End; r0 += RowsAtOnce) {
+      const int Count = std::min(RowsAtOnce, End - r0);
+      if (!Rows.Step(Count)) break;
+      const uint8_t* S[RowsAtOnce];
+      uint8_t* D[RowsAtOnce];
+      for (int r = 0; r < Count; ++r) S[r] = Src->ScanLine(r0 + r), D[r] = WorkRow(r0 + r);
+      auto PlainOf = [&](int r, int i) { Plain(S[r], D[r], i); };
+      if (Count == RowsAtOnce)
+        ResampleRowsAvx2<RowsAtOnce>(S, D, DstW, VRows, PlainOf);
+      else
+        for (int r = 0; r < Count; ++r) ResampleRowsAvx2<1>(S + r, D + r, DstW, VRows, [&](int, int i) { PlainOf(r, i); });
+    }
+    return;
+  }
+#endif
   for (int r = Begin; r < End; ++r) {
     if (!Rows.Step()) break;
     const uint8_t* S = Src->ScanLine(r);
-    uint8_t* D = Work.ScanLine(r);
-    for (int i = 0; i < DstW; ++i) {
-      int B = 0, G = 0, R = 0;
-      const int End = Flat.Start[i + 1];
-      for (int k = Flat.Start[i]; k < End; ++k) {
-        const uint8_t* P = S + Flat.Pixel[k] * 3;
-        const int W = Flat.Weight[k];
-        B += W * P[0];
-        G += W * P[1];
-        R += W * P[2];
-      }
-      const TDivider& Div = Flat.Div[i];
-      D[0] = Div.Combine(B);
-      D[1] = Div.Combine(G);
-      D[2] = Div.Combine(R);
-      D += 3;
-    }
+    uint8_t* D = WorkRow(r);
+    for (int i = 0; i < DstW; ++i) Plain(S, D, i);
   }
   });
   Stopped = Rows.Stopped();
@@ -238,20 +451,33 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   // Vertical pass. Each destination row is the weighted sum of whole work rows, which
   // gives every column the same sums as gathering it pixel by pixel, in row order.
   const int RowBytes = DstW * 3;
+#ifdef GW_RESAMPLE_AVX2
+  const bool VectorColumns = PixelRuns::CurrentRunLevel() != PixelRuns::TRunLevel::Plain && WeightsFit16(Flat);
+#endif
   TBandProgress Rows(DstW + SrcH + DstH, DstW, DstH);
   Parallel::ForBands(DstH, Parallel::RowsPerBand(DstW * 2), [&](int Begin, int End) {
   std::vector<int> Acc(static_cast<size_t>(RowBytes));
+  std::vector<const uint8_t*> From;
   for (int i = Begin; i < End; ++i) {
     if (!Rows.Step()) break;
+    uint8_t* D = Dst->ScanLine(i);
+    const TDivider& Div = Flat.Div[i];
+#ifdef GW_RESAMPLE_AVX2
+    if (VectorColumns && !Div.Plain && Div.M <= 0xFFFFFFFFu) {
+      From.clear();
+      for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) From.push_back(WorkRow(Flat.Pixel[k]));
+      ResampleColumnsAvx2(From.data(), &Flat.Weight[Flat.Start[i]], Flat.Start[i + 1] - Flat.Start[i], Div, RowBytes,
+                          D);
+      continue;
+    }
+#endif
     std::fill(Acc.begin(), Acc.end(), 0);
     int* A = Acc.data();
     for (int k = Flat.Start[i]; k < Flat.Start[i + 1]; ++k) {
-      const uint8_t* S = Work.ScanLine(Flat.Pixel[k]);
+      const uint8_t* S = WorkRow(Flat.Pixel[k]);
       const int W = Flat.Weight[k];
       for (int x = 0; x < RowBytes; ++x) A[x] += W * S[x];
     }
-    uint8_t* D = Dst->ScanLine(i);
-    const TDivider& Div = Flat.Div[i];
     for (int x = 0; x < RowBytes; ++x) D[x] = Div.Combine(A[x]);
   }
   });

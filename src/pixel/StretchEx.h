@@ -1,7 +1,8 @@
 // Separable kernel resampling of whole 24-bit bitmaps: every row is resampled into a
 // work bitmap of the new width, then every column of it into the new height. The kernel
 // is evaluated only while building the integer contributor lists; the passes themselves
-// are integer multiply-adds.
+// are integer multiply-adds, in 256-bit registers where the processor has AVX2 (the same
+// bytes as the plain loops, which PixelRuns::SetRunLevel can force).
 #pragma once
 
 #include <cstdint>

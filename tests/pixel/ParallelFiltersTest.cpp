@@ -20,6 +20,7 @@
 #include "pixel/MatrixConst.h"
 #include "pixel/NewTransform.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "pixel/StretchEx.h"
@@ -334,6 +335,44 @@ TEST(RotateByStepping, MatchesThePixelByPixelTurnWithinOneStep) {
           EXPECT_LE(Off, F.size() / 50 + 8) << Where;
         }
   }
+}
+
+// The vector mixes (where the processor has them) give the plain mixes' bytes, on one
+// thread and on eight, for every sampler, with the background and with the edge repeated,
+// on pictures narrow enough that most pixels read near an edge and wide enough that most
+// do not.
+TEST(RotateByStepping, VectorMixesGiveThePlainBytes) {
+  const double Angles[] = {0.5, 30, 45, 135, 200.7, -33};
+  const std::pair<int, int> Sizes[] = {{2, 3}, {6, 9}, {64, 48}, {131, 257}};
+  const TAntialiasMode Modes[] = {TAntialiasMode::amBilinear, TAntialiasMode::amBicubic, TAntialiasMode::amMitchell,
+                                  TAntialiasMode::amLagrange};
+  for (auto [W, H] : Sizes) {
+    auto Src = gwtest::TestPicture(W, H, 5);
+    for (double A : Angles)
+      for (TAntialiasMode M : Modes)
+        for (bool Enlarge : {false, true}) {
+          const TColor Back = Enlarge ? clWhite : clNone;
+          PixelRuns::SetRunLevel(PixelRuns::TRunLevel::Plain);
+          TBitmap Plain;
+          {
+            BandSetting One(1);
+            RotateBitmapTo(Src.get(), &Plain, A, Enlarge, Back, M);
+          }
+          const auto Expected = BytesOf(Plain);
+          for (PixelRuns::TRunLevel Level : PixelRuns::kRunLevels) {
+            if (!PixelRuns::SetRunLevel(Level)) continue;
+            for (int Threads : {1, 8}) {
+              BandSetting Bands(Threads);
+              TBitmap Turned;
+              RotateBitmapTo(Src.get(), &Turned, A, Enlarge, Back, M);
+              EXPECT_EQ(BytesOf(Turned), Expected) << W << "x" << H << " by " << A << " mode " << int(M)
+                                                   << (Enlarge ? " enlarged " : " ") << PixelRuns::RunLevelName(Level)
+                                                   << ", " << Threads << " threads";
+            }
+          }
+        }
+  }
+  PixelRuns::SetRunLevel(PixelRuns::BestRunLevel());
 }
 
 }  // namespace

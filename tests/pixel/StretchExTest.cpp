@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "pixel/BmpData24.h"
+#include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/StretchEx.h"
 #include "ProgressRecorder.h"
 #include "support/BitmapTest.h"
@@ -309,5 +312,62 @@ TEST(StretchEx, StopLeavesTheNewSizeUnfilled) {
   ResampleBitmap(5, 6, 1, 0, Src.get(), &Dst);
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(5, 6, clWhite), Dst));
 }
+
+}  // namespace
+
+namespace {
+
+// Every form of the passes the processor runs (the plain loops, the 256-bit ones), on one
+// thread and split into many bands on eight, must give the plain resampler's bytes.
+struct ResamplePathCase {
+  const char* Name;
+  int SrcW, SrcH, DstW, DstH, Filter;
+  float Support;  // 0: the filter's own
+};
+class ResamplePaths : public ::testing::TestWithParam<ResamplePathCase> {};
+TEST_P(ResamplePaths, EveryFormGivesThePlainBytes) {
+  const auto& C = GetParam();
+  auto Src = TestPicture(C.SrcW, C.SrcH, 11);
+  const TResampleFilterEntry& F = ResampleFilters[C.Filter];
+  const float Support = C.Support != 0 ? C.Support : F.Support;
+  TBitmap Ref(C.DstW, C.DstH, TPixelFormat::pf24bit);
+  ReferenceStretch(F.Filter, Support, *Src, Ref);
+  for (PixelRuns::TRunLevel Level : PixelRuns::kRunLevels) {
+    if (!PixelRuns::RunLevelAvailable(Level)) continue;
+    PixelRuns::SetRunLevel(Level);
+    for (int Threads : {1, 8}) {
+      Parallel::SetMaxThreads(Threads);
+      Parallel::SetBandGrain(Threads > 1 ? 1 : 0);
+      TBitmap Dst(C.DstW, C.DstH, TPixelFormat::pf24bit);
+      ResampleStretch(F.Filter, Support, Src.get(), &Dst);
+      EXPECT_TRUE(SameBitmaps(Ref, Dst)) << C.Name << ", " << PixelRuns::RunLevelName(Level) << ", " << Threads
+                                         << " threads";
+    }
+  }
+  Parallel::ResetMaxThreads();
+  Parallel::SetBandGrain(0);
+  PixelRuns::SetRunLevel(PixelRuns::BestRunLevel());
+}
+INSTANTIATE_TEST_SUITE_P(
+    StretchEx, ResamplePaths,
+    ::testing::Values(
+        // A quarter, odd widths (the last pixel of a row has no partner), rows not a multiple of four.
+        ResamplePathCase{"lanczos quarter", 203, 41, 51, 11, 5, 0},
+        ResamplePathCase{"lanczos strong reduction", 997, 13, 23, 5, 5, 0},
+        ResamplePathCase{"lanczos enlarge", 41, 19, 130, 57, 5, 0},
+        ResamplePathCase{"mitchell near one", 120, 33, 111, 30, 6, 0},
+        ResamplePathCase{"box reduction", 90, 17, 31, 7, 0, 0},
+        ResamplePathCase{"spline enlarge", 16, 9, 77, 40, 4, 0},
+        // Narrow rows, where the 16-byte reads would pass the row's end and every pair stays plain.
+        ResamplePathCase{"narrow", 7, 30, 3, 12, 5, 0},
+        // A wide support: weights that cancel out and near-zero or negative divisors.
+        ResamplePathCase{"lanczos short support", 150, 20, 61, 9, 5, 0.7f},
+        ResamplePathCase{"triangle wide support", 80, 16, 29, 6, 1, 9.0f}),
+    [](const ::testing::TestParamInfo<ResamplePathCase>& I) {
+      std::string N = I.param.Name;
+      for (char& c : N)
+        if (c == ' ') c = '_';
+      return N;
+    });
 
 }  // namespace
