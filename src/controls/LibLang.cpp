@@ -128,6 +128,27 @@ bool Placeholders(const QString& Format, QString& Letters) {
   return true;
 }
 
+// Every placeholder of a format, "%.2f" included, one letter each ("2" for "%.2f").
+bool AllPlaceholders(const QString& Format, QString& Letters) {
+  Letters.clear();
+  for (qsizetype I = 0; I < Format.size(); ++I) {
+    if (Format[I] != u'%') continue;
+    const QStringView Rest = QStringView(Format).mid(I + 1);
+    if (Rest.startsWith(u'%')) {
+      ++I;
+    } else if (Rest.startsWith(u'd') || Rest.startsWith(u's') || Rest.startsWith(u'f')) {
+      Letters += Rest[0];
+      ++I;
+    } else if (Rest.startsWith(QLatin1String(".2f"))) {
+      Letters += u'2';
+      I += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ArgsFit(const QString& Letters, const QVariantList& Args) {
   if (Letters.size() != Args.size()) return false;
   for (qsizetype I = 0; I < Letters.size(); ++I) {
@@ -164,6 +185,11 @@ QString FormatLibText(const QString& Text, const QString& BuiltIn, const QVarian
   if (Placeholders(Text, Given) && Given == Wanted && ArgsFit(Given, Args)) return Substitute(Text, Args);
   if (BuiltInOk) return Substitute(BuiltIn, Args);
   return BuiltIn;
+}
+
+bool SamePlaceholders(const QString& A, const QString& B) {
+  QString LettersA, LettersB;
+  return AllPlaceholders(A, LettersA) && AllPlaceholders(B, LettersB) && LettersA == LettersB;
 }
 
 QString FormatLibText(const QString& Text, const QVariantList& Args) {

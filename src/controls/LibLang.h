@@ -74,5 +74,9 @@ QString BuiltInLibText(const QString* Text);
 // from a language pack is never trusted as a format: when its placeholders differ from
 // those of BuiltIn, or Args do not fit them, BuiltIn is formatted instead.
 QString FormatLibText(const QString& Text, const QString& BuiltIn, const QVariantList& Args);
+// Whether two formats hold the same placeholders in the same order (%d, %s, %f, %.2f;
+// "%%" is a percent sign and counts as none); false when either holds a "%" that starts
+// no placeholder.
+bool SamePlaceholders(const QString& A, const QString& B);
 // The same for one of the variables above, checked against its own built-in text.
 QString FormatLibText(const QString& Text, const QVariantList& Args);

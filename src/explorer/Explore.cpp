@@ -59,12 +59,6 @@ QString Tr(const QString& Text, const char* Designed) {
   return Text.isEmpty() ? QString::fromUtf8(Designed) : Text;
 }
 
-// A format text of the store filled with Args, checked against its built-in value.
-QString StoreFormat(const char* Name, const QString& Text, const QVariantList& Args) {
-  const TStoreText* T = FindStoreText(Name);
-  return FormatLibText(Text, T && T->BuiltIn ? QString::fromUtf8(T->BuiltIn) : Text, Args);
-}
-
 QColor ToQColor(TColor C) {
   const TColor R = ColorToRGB(C);
   return QColor(GetRValue(R), GetGValue(R), GetBValue(R));
@@ -615,7 +609,7 @@ void TExplorForm::AddThumbnail(const TThumbnailItem& Item) {
   I->setToolTip(ItemHint(I));
   ListView->addItem(I);
   ++FCounter;
-  FHost->SetBusyStatus(StoreFormat("GetTrStaFmtExploring", GetTrStaFmtExploring, {ListView->count()}));
+  FHost->SetBusyStatus(FormatStoreText(GetTrStaFmtExploring, {ListView->count()}));
   if (ListView->count() > MaxImages) BreakProcess();
 }
 
@@ -831,7 +825,7 @@ QString TExplorForm::PropertiesText(const QListWidgetItem* Item) const {
   if (!D) return QString();
   const QFileInfo Info(D->FullName);
   const QString Dims = QStringLiteral("%1 x %2 %3").arg(D->Width).arg(D->Height).arg(Tr(GetTrLblPixels, "pixels"));
-  return StoreFormat("GetTrFmtExploreProperties", GetTrFmtExploreProperties,
+  return FormatStoreText(GetTrFmtExploreProperties,
                      {Info.fileName(), Info.absolutePath(), Dims, FileSizeToText(FileSizeOf(D->FullName), false),
                       D->FileDate() + QString(33, u' '), ListView->count()}) +
          u'\r';

@@ -640,7 +640,7 @@ void TAutoForm::UpdateEnabled() {
 
 void TAutoForm::UpdateSequenceExample() {
   const TBatchFormat F = static_cast<TBatchFormat>(std::clamp(CmbExportFormat->currentIndex(), 0, 4));
-  LblExemple->setText(QString(GetTrFmtSequenceExample).replace(QStringLiteral("%s"), BatchSequenceName(EdiSequence->text(), 1, F)));
+  LblExemple->setText(FormatStoreText(GetTrFmtSequenceExample, {BatchSequenceName(EdiSequence->text(), 1, F)}));
 }
 
 void TAutoForm::UpdateToneLabels() {

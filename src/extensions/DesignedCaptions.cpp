@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "controls/DesignedText.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 
@@ -29,12 +30,9 @@ TText Prefixed(const char* Fixed, const QString& Text) {
   return [Fixed, &Text] { return Text.isEmpty() ? QString() : QString::fromUtf8(Fixed) + Text; };
 }
 
-// The name of a read-out: its format's text before the first ":".
+// The name of a read-out: its format's text before the first ":", trimmed.
 TText BeforeColon(const QString& Format) {
-  return [&Format] {
-    const qsizetype Colon = Format.indexOf(u':');
-    return Colon < 0 ? QString() : Format.left(Colon).trimmed();
-  };
+  return [&Format] { return TextBeforeColon(Format).trimmed(); };
 }
 
 // A caption without its closing " :" or "...".
@@ -43,28 +41,6 @@ QString Bare(const QString& Text) {
   if (S.endsWith(QLatin1String("..."))) S.chop(3);
   if (S.endsWith(u':')) S.chop(1);
   return S.trimmed();
-}
-
-// The word "date" of the pack: in the properties format (lines parted by single carriage
-// returns), the sixth line up to its first blank; empty when the format has fewer lines.
-QString WatermarkDateWord() {
-  const QStringList Lines = GetTrFmtExploreProperties.split(u'\r');
-  if (Lines.size() < 6) return QString();
-  const QString& Line = Lines.at(5);
-  const qsizetype Blank = Line.indexOf(u' ');
-  return Blank < 0 ? Line : Line.left(Blank);
-}
-
-// The web palette entry: the Windows palette's text with "Web" for "Windows" and 216 for
-// 256, as the indexed colours dialog names it.
-QString WebPaletteText() {
-  QString S = GetTrLblWindows256;
-  const qsizetype W = S.indexOf(QLatin1String("Windows"), 0, Qt::CaseInsensitive);
-  if (W < 0) return QString();
-  S.replace(W, 7, QStringLiteral("Web"));
-  const qsizetype N = S.indexOf(QLatin1String("256"));
-  if (N >= 0) S.replace(N, 3, QStringLiteral("216"));
-  return S;
 }
 
 // The designed captions (without their frame: outer blanks, " :", "...") and the store's
@@ -208,14 +184,17 @@ const QHash<QString, TText>& Captions() {
     Add("Masque de transparence", T(GetTrMnuTransparentMask));
     Add("Remplacer une gamme", T(GetTrMnuReplaceColorRange));
     Add("Variation de teinte", T(GetTrMnuVariation));
+    // Its two methods, named by the method texts and what each does.
+    Add("Méthode 1 / Coloriser", Join(GetTrMnuWatercolor1, " / ", GetTrMnuColorize));
+    Add("Méthode 2 / Teinte", Join(GetTrMnuWatercolor2, " / ", DerivedHueLabel));
     Add("Atténuer", T(GetTrMnuFade));
     Add("Texte", T(GetTrMnuText));
     Add("Filtre", T(GetTrMnuFilter));
     Add("Réglage", T(GetTrMnuAdjust));
     Add("Luminosité", BeforeColon(GetTrFmtBrightness));
     Add("Contraste", BeforeColon(GetTrFmtContrast));
-    Add("Saturation", BeforeColon(GetTrFmtSaturation));
-    Add("Teinte", BeforeColon(GetTrFmtHue));
+    Add("Saturation", T(DerivedSaturationLabel));
+    Add("Teinte", T(DerivedHueLabel));
     Add("Correction gamma", T(GetTrMnuGamma));
     Add("Flou gaussien", T(GetTrMnuGaussianBlur));
     Add("Flou de mouvement", T(GetTrMnuMotionBlur));
@@ -291,7 +270,7 @@ const QHash<QString, TText>& Captions() {
     Add("Gris 256 couleurs", T(GetTrLblGray256));
     Add("Windows 20 couleurs", T(GetTrLblWindows20));
     Add("Windows 256 couleurs", T(GetTrLblWindows256));
-    Add("Web 216 couleurs", WebPaletteText);
+    Add("Web 216 couleurs", T(DerivedWebPaletteLabel));
     // The twirl and trapezoid dialogs.
     Add("Sens horaire", T(GetTrLblClockwise));
     Add("Sens anti-horaire", T(GetTrLblCounterClockwise));
@@ -383,7 +362,7 @@ const QHash<QString, TText>& Captions() {
     Add("Centrer", T(GetTrMnuWallpaperCenter));
     Add("Nom du fichier", T(GetTrLblFileName));
     Add("Nom fichier + Extension", Join(GetTrLblFileName, " + ", GetTrLblExtension));
-    Add("Date", [] { return WatermarkDateWord(); });
+    Add("Date", T(DerivedDateLabel));
     Add("Largeur x Hauteur", [] {
       const QString W = Bare(GetTrLblWidth), H = Bare(GetTrLblHeight);
       return W.isEmpty() || H.isEmpty() ? QString() : W + QStringLiteral(" x ") + H;
@@ -449,7 +428,8 @@ const QHash<QString, TText>& Formats() {
     Add("Saturation : %d%%", T(GetTrFmtSaturation));
     Add("Contraste : %d%%", T(GetTrFmtContrast));
     Add("Quantité : %d", T(GetTrFmtAmount));
-    Add("Gain : %d%%", [] { return GetTrFmtAmount.isEmpty() ? QString() : GetTrFmtAmount + QStringLiteral("%%"); });
+    Add("Gain : %d%%", T(DerivedAmountFormat));
+    Add("Bruit : %d", T(DerivedNoiseFormat));
     Add("Largeur : %d", T(GetTrFmtWidth));
     Add("Taille des cellules : %d pixels", T(GetTrFmtCellSize));
     Add("Rayon : %d pixels", T(GetTrFmtRadius));

@@ -14,6 +14,7 @@
 #include "controls/FilesFind.h"
 #include "controls/LibLang.h"
 #include "document/MyGraphic.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/TextStore.h"
 #include "langpack/LangPackGetter.h"
 
@@ -138,6 +139,7 @@ void ResetLanguageState() {
   LanguagePrintUnit = 0;
   TranslationHooks = TTranslationHooks{};
   ResetTextStore();
+  ResetDerivedTexts();
   LayeredFileErrorText = QStringLiteral("Fichier de données invalide !");
 }
 

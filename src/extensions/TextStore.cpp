@@ -61,6 +61,26 @@ const TStoreText* FindStoreText(const char* Name) {
   return nullptr;
 }
 
+QString BuiltInStoreText(const QString* Text) {
+  for (const TStoreText& T : StoreTexts())
+    if (T.Text == Text) return T.BuiltIn ? QString::fromUtf8(T.BuiltIn) : QString();
+  return QString();
+}
+
+QString CheckedFormat(const QString& Text, const QString& Reference) {
+  return SamePlaceholders(Text, Reference) ? Text : Reference;
+}
+
+QString CheckedFormat(const QString& Text) {
+  const QString BuiltIn = BuiltInStoreText(&Text);
+  return BuiltIn.isEmpty() ? Text : CheckedFormat(Text, BuiltIn);
+}
+
+QString FormatStoreText(const QString& Text, const QVariantList& Args) {
+  const QString BuiltIn = BuiltInStoreText(&Text);
+  return FormatLibText(Text, BuiltIn.isEmpty() ? Text : BuiltIn, Args);
+}
+
 void ResetTextStore() {
   ResetOwnTexts();
   ResetLibTexts();

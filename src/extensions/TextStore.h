@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 // The texts, declared from the list.
@@ -35,5 +36,18 @@ struct TStoreText {
 const std::vector<TStoreText>& StoreTexts();
 // The entry of a getter name, nullptr for a name the store does not hold.
 const TStoreText* FindStoreText(const char* Name);
+// The built-in value of a text of the store, given by its variable; empty for a text
+// without one or a variable the store does not hold.
+QString BuiltInStoreText(const QString* Text);
+// A text of the store used as a format: the text itself when it holds the placeholders of
+// Reference in the same order, else Reference. A language pack's text is never trusted
+// to change what the program fills in.
+QString CheckedFormat(const QString& Text, const QString& Reference);
+// The same checked against the text's built-in value; a text that has none (or that is
+// no variable of the store) is taken as it is.
+QString CheckedFormat(const QString& Text);
+// A format text of the store filled with Args (%s, %d, %%), or its built-in value filled
+// when the pack's text holds other placeholders (see controls/LibLang.h).
+QString FormatStoreText(const QString& Text, const QVariantList& Args);
 // Every text of the store back to its built-in value (or empty).
 void ResetTextStore();

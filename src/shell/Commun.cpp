@@ -62,17 +62,11 @@ QString FormatCaption(const QString& Text, int Form) {
 
 namespace {
 
-// A format text of the store filled with Args, checked against its built-in value.
-QString StoreFormat(const char* Name, const QString& Text, const QVariantList& Args) {
-  const TStoreText* T = FindStoreText(Name);
-  return FormatLibText(Text, T && T->BuiltIn ? QString::fromUtf8(T->BuiltIn) : Text, Args);
-}
-
 // File names in a message: every "&" shows as itself.
-QString Quoted(const char* Name, const QString& Text, const QStringList& Names) {
+QString Quoted(const QString& Text, const QStringList& Names) {
   QVariantList Args;
   for (const QString& N : Names) Args << EscapeAmpersands(N);
-  return StoreFormat(Name, Text, Args);
+  return FormatStoreText(Text, Args);
 }
 
 void Warn(const QString& Text) { ShowMsgDlg(Text, mtWarning, mbOK, QString()); }
@@ -113,8 +107,8 @@ QString CopyOrMove(const QString& Title, const QString& FileName, bool Move) {
     Warn(GetTrDlgImage2);
     return QString();
   }
-  const QString Question = Move ? Quoted("GetTrDlgImage9", GetTrDlgImage9, {FileName, Target})
-                                : Quoted("GetTrDlgImage11", GetTrDlgImage11, {FileName, Target});
+  const QString Question = Move ? Quoted(GetTrDlgImage9, {FileName, Target})
+                                : Quoted(GetTrDlgImage11, {FileName, Target});
   if (!AskYes(Question)) return QString();
   if (!QFileInfo::exists(FileName)) {
     Warn(GetTrDldGlb4);
@@ -145,7 +139,7 @@ QString Rename(const QString& Title, const QString& FileName) {
     Warn(GetTrDlgImage2);
     return QString();
   }
-  if (!AskYes(Quoted("GetTrDlgImage7", GetTrDlgImage7, {FileName, Target})))
+  if (!AskYes(Quoted(GetTrDlgImage7, {FileName, Target})))
     return QString();
   if (!QFileInfo::exists(FileName)) {
     Warn(GetTrDldGlb4);
@@ -290,7 +284,7 @@ QString ImageInfoText() {
   Img->MergeLayersForPreview(false);
   const int Colors = CountColors(Img->Bitmap());
   const QString Dimensions = ImageDimensionsText(W, H, Img->ResolutionX, MainForm->UniteDefautPrn());
-  return StoreFormat("GetTrFmtImageProperties", GetTrFmtImageProperties,
+  return FormatStoreText(GetTrFmtImageProperties,
                      {QFileInfo(FileName).fileName(), Folder, Dimensions, Colors, Size, Date,
                         FileSizeToText(LayerMem, false),
                         FileSizeToText(LayerMem + UndoMem, false) + QString(33, u' ')}) +

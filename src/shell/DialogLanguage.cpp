@@ -86,7 +86,8 @@ void TranslateEffectGroup(TRadioGroup* G) {
 
 QString StoreValueFormat(const QString& Text) {
   if (Text.isEmpty()) return QString();
-  QString F = Text;
+  // A pack's text that would change what is filled in gives way to the built-in one.
+  QString F = CheckedFormat(Text);
   F.replace(QLatin1String("%%"), QLatin1String("\x01"));
   F.replace(QLatin1String("%d"), QLatin1String("%1"));
   F.replace(QLatin1String("%s"), QLatin1String("%1"));

@@ -118,7 +118,7 @@ void ImageGetLayerCaption(TLayerItem*, QString& Caption) {
   if (N == 0)
     Caption = GetTrLblLayerBkg;
   else if (N > 0)
-    Caption = QString(GetTrFmtLayerName).replace(QStringLiteral("%d"), QString::number(N));
+    Caption = FormatStoreText(GetTrFmtLayerName, {N});
 }
 
 // --- The current layer.

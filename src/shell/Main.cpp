@@ -54,6 +54,7 @@
 #include "files/ExData.h"
 #include "files/BmpConvert.h"
 #include "pixel/FilterEvent.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
 #include "extensions/TextStore.h"
 #include "shell/APropos.h"
@@ -173,10 +174,11 @@ TMainForm::TMainForm(QWidget* Parent)
   // toolkit's logo).
   setWindowIcon(ProgramIcon());
   QGuiApplication::setWindowIcon(windowIcon());
+  // The menu watcher tells the active window when menus open and close; it also names the
+  // keys in shortcut texts, which the toolbar hints made next show.
+  InitMyMenu();
   CreateComponents();
   ::MainForm = this;
-  // The menu watcher tells the active window when menus open and close.
-  InitMyMenu();
 
   // A second start hands its command line to the first and goes no further.
   CheckSingleInstance();
@@ -195,6 +197,8 @@ TMainForm::TMainForm(QWidget* Parent)
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
   if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
+  // The few texts put together from the pack's, before anything reads them.
+  ComposeDerivedTexts();
   // The menus and buttons were made before the pack was read: they take its texts now.
   if (Translated) {
     ApplyStoreCaptions();

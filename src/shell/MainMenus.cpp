@@ -19,6 +19,7 @@
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "document/Undo.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "shell/Main.h"
@@ -100,20 +101,16 @@ struct TStoreCaption {
   QString (*Compose)() = nullptr;
 };
 
-// The text before the first ":" of a value read-out ("Brightness : %d%%"), trimmed; empty
-// when the text has no ":".
-QString TextBeforeColon(const QString& Text) {
-  const qsizetype Colon = Text.indexOf(u':');
-  return Colon < 0 ? QString() : Text.left(Colon).trimmed();
-}
+// The name of a value read-out ("Brightness : %d%%" gives "Brightness").
+QString ReadOutName(const QString& Format) { return TextBeforeColon(Format).trimmed(); }
 
 // Two texts joined by " / ", or nothing when either is missing.
 QString Pair(const QString& A, const QString& B) {
   return A.isEmpty() || B.isEmpty() ? QString() : A + QStringLiteral(" / ") + B;
 }
 
-QString BrightnessCaption() { return TextBeforeColon(GetTrFmtBrightness); }
-QString ContrastCaption() { return TextBeforeColon(GetTrFmtContrast); }
+QString BrightnessCaption() { return ReadOutName(GetTrFmtBrightness); }
+QString ContrastCaption() { return ReadOutName(GetTrFmtContrast); }
 QString ShadowsHighlightsCaption() { return Pair(GetTrLblShadows, GetTrLblHighlights); }
 QString CharcoalCaption() { return Pair(GetTrMnuCharcoal, GetTrMnuBlood); }
 QString Contour3DCaption() { return GetTrLblContour.isEmpty() ? QString() : GetTrLblContour + QStringLiteral(" 3D"); }
@@ -142,7 +139,7 @@ QString StoreHint(const QString& Button) {
   QString Name;
   if (Kind == QLatin1String("Lum")) Name = BrightnessCaption();
   else if (Kind == QLatin1String("Ctr")) Name = ContrastCaption();
-  else if (Kind == QLatin1String("Col")) Name = TextBeforeColon(GetTrFmtSaturation);
+  else if (Kind == QLatin1String("Col")) Name = DerivedSaturationLabel;
   else if (Kind == QLatin1String("Gam")) Name = GetTrLblGamma;
   return Name.isEmpty() ? QString() : Name + (Minus ? QStringLiteral(" (-)") : QStringLiteral(" (+)"));
 }
@@ -675,6 +672,21 @@ const TStoreCaption PopupCaptions[] = {
     {"PopPathFermer", &GetTrMnuPathClose},
 };
 
+// The zoom buttons name the keys of the view that do the same (the zoom items have none).
+QString FixedKeyHint(const QString& Button) {
+  static const QHash<QString, QString> Keys = {{QStringLiteral("BtnZoomPlus"), QStringLiteral("+")},
+                                               {QStringLiteral("BtnZoomMoins"), QStringLiteral("-")},
+                                               {QStringLiteral("BtnZoomAuto"), QStringLiteral("*")},
+                                               {QStringLiteral("BtnZoom100"), QStringLiteral("=")}};
+  return Keys.value(Button);
+}
+
+// Appends the key of a button's item, or the fixed key of a zoom button, to its hint.
+void AppendButtonKey(QAction* Button, const QAction* Item) {
+  if (Item && !Item->shortcut().isEmpty()) AppendShortcutHint(Button, Item, QString());
+  else if (const QString Key = FixedKeyHint(Button->objectName()); !Key.isEmpty()) AppendShortcutHint(Button, nullptr, Key);
+}
+
 // The store's caption for a catalogue entry, or an empty text when the store has none.
 QString StoreCaption(const QString& Text, const char* Designed) {
   if (Text.isEmpty()) return QString();
@@ -810,7 +822,7 @@ void TMainForm::RefreshButtonHints() {
     if (Hint.isEmpty()) continue;
     C.Action->setText(Hint);
     C.Action->setToolTip(Hint);
-    if (AddShortcut && C.Item && !C.Item->shortcut().isEmpty()) AppendShortcutHint(C.Action, C.Item, QString());
+    if (AddShortcut) AppendButtonKey(C.Action, C.Item);
   }
 }
 
@@ -842,7 +854,7 @@ void TMainForm::CreateCatalogueButtons() {
     B->setObjectName(QString::fromLatin1(E.Name));
     B->setToolTip(Hint);
     // The item's key follows the hint: "Ouvrir [Ctrl+O]".
-    if (AddShortcut && Item && !Item->shortcut().isEmpty()) AppendShortcutHint(B, Item, QString());
+    if (AddShortcut) AppendButtonKey(B, Item);
     TCatalogueItem C;
     C.Action = B;
     C.Rule = E.Rule;

@@ -37,7 +37,7 @@ void TranslateOutlineDialog(TCRBaseForm* D, const QString& MenuCaption) {
   SetText(D->LblCouleur1, GetTrLblColor);
   SetText(D->LblCouleur2, GetTrLblColor);
   SetText(D->LblStyle, GetTrLblStyle);
-  if (!GetTrFmtOpacity.isEmpty()) D->OpacityFormat = GetTrFmtOpacity;
+  if (!GetTrFmtOpacity.isEmpty()) D->OpacityFormat = CheckedFormat(GetTrFmtOpacity);
   D->UpdateOpacityLabel();
 }
 

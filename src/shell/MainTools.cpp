@@ -18,6 +18,7 @@
 #include "view/SelectionControl.h"
 
 #include "document/MyGraphic.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "files/Pattern.h"
@@ -176,9 +177,6 @@ QString Caption(const QString& Text) {
   return T.trimmed();
 }
 
-// The word before the first ":" of a format text ("Hue : %d" gives "Hue").
-QString FormatWord(const QString& Format) { return Format.section(u':', 0, 0).trimmed(); }
-
 // The palette's captions from the loaded language pack: the title, the labels, boxes and
 // radio buttons of the option pages and the drawing, retouch, artistic and blend-mode
 // lists. A text the pack leaves empty keeps the built-in caption.
@@ -247,7 +245,7 @@ void TranslatePaletteCaptions() {
   const QString Gamma = Caption(GetTrLblGamma), Sharp = Caption(GetTrMnuSharpen);
   Items("EdiRetouche", {Pair(Gamma, false), Pair(Gamma, true), Pair(Colour, false), Pair(Colour, true),
                         Pair(Sharp, false), Pair(Sharp, true), Caption(GetTrLblRedEye), Caption(GetTrLblMagicErase)});
-  const QString Hue = FormatWord(GetTrFmtHue), Saturation = FormatWord(GetTrFmtSaturation);
+  const QString Hue = DerivedHueLabel, Saturation = DerivedSaturationLabel;
   Items("EdiArtMode", {Caption(GetTrMnuPointillize), Caption(GetTrMnuSpray), Caption(GetTrMnuSmudgeStick),
                        Caption(GetTrMnuOilBase), Caption(GetTrMnuPaletteKnife), Caption(GetTrMnuWatercolor),
                        Caption(GetTrMnuPastels), Caption(GetTrMnuGlass), Hue, Caption(GetTrMnuGrayscale),

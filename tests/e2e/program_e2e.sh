@@ -182,12 +182,15 @@ resize_width() {
     xdotool key alt+i
   fi
   sleep 0.3
+  # The first time, the menu as the pack shows it.
+  [[ -e "$SHOTS/image_menu_pack.png" ]] || import -window root "$SHOTS/image_menu_pack.png"
   # The menu opens on its first offered entry, "Dupliquer"; the "Mode" and
   # "Transformation" submenus follow, then the size item.
   xdotool key Down Down Down Return
   local dialog height
   dialog=$(wait_window "^(Taille de l'image|Image size)" 10)
   log "dialog '$(xdotool getwindowname "$dialog")'"
+  SIZE_DIALOG_TITLE=${SIZE_DIALOG_TITLE:-$(xdotool getwindowname "$dialog")}
   # There is no window manager to hand the focus over: a click into the width edit (the
   # dialog's layout is fixed) takes it, and Ok, in the bottom row, is clicked the same way.
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
@@ -389,6 +392,22 @@ step_english() {
     ((dark > 20)) || fail "the status bar holds no text in $panel ($dark dark pixels)"
   done
   log "the status bar reads otherwise without the pack: $differing pixels differ"
+  # The Image menu's size item opened its dialog in English while the pack was read; the
+  # same item of the program alone opens it under its French title.
+  [[ "$SIZE_DIALOG_TITLE" == "Image size"* ]] || fail "with the pack the size dialog was '$SIZE_DIALOG_TITLE'"
+  focus_main
+  xdotool key alt+i
+  sleep 0.3
+  import -window root "$SHOTS/image_menu_alone.png"
+  xdotool key Down Down Down Return
+  local dialog
+  dialog=$(wait_window "^(Taille de l'image|Image size)" 10)
+  [[ "$(xdotool getwindowname "$dialog")" == "Taille de l'image"* ]] ||
+    fail "without the pack the size dialog is '$(xdotool getwindowname "$dialog")'"
+  log "size dialog '$SIZE_DIALOG_TITLE' with the pack, '$(xdotool getwindowname "$dialog")' without"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Escape
+  wait_gone "^(Taille de l'image|Image size)"
 }
 
 step_second_start() {

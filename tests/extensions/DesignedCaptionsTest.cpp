@@ -1,6 +1,7 @@
 // The dialogs' designed French captions and formats answered by the store's texts of the
 // same meaning, once a pack is applied.
 #include "extensions/DesignedCaptions.h"
+#include "extensions/DerivedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ class DesignedCaptions : public ::testing::Test {
   static void LoadEnglish() {
     ASSERT_TRUE(LoadTranslationLibrary(QString::fromLocal8Bit(GW_LANGPACK_FILE)));
     LanguageLoaded = true;
+    // As at start: the texts put together from the pack's follow it.
+    ComposeDerivedTexts();
   }
   static std::string Tr(const char* Designed) { return DesignedCaption(QString::fromUtf8(Designed)).toStdString(); }
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
+#include "extensions/Wallpaper.h"
 #include "files/BmpExtOE.h"
 
 namespace {
@@ -20,6 +22,7 @@ const QString OldVersionPack = QString::fromLocal8Bit(GW_OLDVERSIONPACK_FILE);
 const QString BlankVersionPack = QString::fromLocal8Bit(GW_BLANKVERSIONPACK_FILE);
 const QString NoVersionPack = QString::fromLocal8Bit(GW_NOVERSIONPACK_FILE);
 const QString PartialPack = QString::fromLocal8Bit(GW_PARTIALPACK_FILE);
+const QString HostilePack = QString::fromLocal8Bit(GW_HOSTILEPACK_FILE);
 
 class LoadTranslation : public ::testing::Test {
  protected:
@@ -119,6 +122,79 @@ TEST_F(LoadTranslation, LongTextsAreCutAtTheBuffer) {
   // A getter that fills the buffer without a terminating zero is read up to the buffer's
   // length and no further.
   EXPECT_EQ(GetTrDlgMain2, QString(1000, u'x'));
+}
+
+// Whatever a pack holds, the places that fill its format texts get the placeholders they
+// fill, and the file name it gives stays a name inside the program's folder.
+TEST_F(LoadTranslation, EveryKindOfPackLoadsSafely) {
+  struct Case {
+    const char* Title;
+    const QString* Pack;
+    bool Accepted;
+    const char* Code;
+    const char* LayerName;        // layer 3
+    const char* Untitled;         // untitled 2
+    const char* Rename;           // "a" to "b"
+    const char* Example;          // "x_001"
+    const char* Exploring;        // 5 pictures
+    const char* OpacityFormat;    // as the outline dialog takes it
+    const char* WidthFormat;      // as the fringe dialog takes it
+    const char* ToleranceFormat;  // as the mask colour dialog takes it
+    const char* Wallpaper;        // file name in the wallpaper folder
+  };
+  const Case Cases[] = {
+      {"compatible", &EnglishPack, true, "EN", "Layer 3", "Untitled 2", "Rename image \"a\"\rto \"b\" ?", "Example : x_001",
+       "Exploring : 5 image(s)", "Opacity : %d%%", "Width : %d", "Tolerance : %d", "Glimmerwork-Wallpaper.bmp"},
+      {"wrong version", &OldVersionPack, false, "FR", "Calque 3", "Sans titre 2", "Renommer l'image \"a\"\ren \"b\" ?",
+       "Exemple : x_001", "Exploration : 5 image(s)", "Opacité : %d%%", "Largeur : %d", "Tolérance : %d",
+       "Papier-peint-Glimmerwork.bmp"},
+      {"missing getters", &PartialPack, true, "DE", "Calque 3", "Sans titre 2", "Renommer l'image \"a\"\ren \"b\" ?",
+       "Exemple : x_001", "Exploration : 5 image(s)", "Opacité : %d%%", "Largeur : %d", "Tolérance : %d",
+       "Papier-peint-Glimmerwork.bmp"},
+      // Texts with other placeholders give way to the built-in ones; the one whose
+      // placeholders match is taken; the over-long one too gives way.
+      {"placeholders changed", &HostilePack, true, "XX", "Calque 3", "Sans titre 2",
+       "Renommer l'image \"a\"\ren \"b\" ?", "Exemple : x_001", "Exploration : 5 image(s)", "Opacité : %d%%",
+       "Largeur : %d", "Tolerance = %d", "evil.desktop"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    ResetLanguageState();
+    EXPECT_EQ(LoadTranslationLibrary(*C.Pack), C.Accepted);
+    EXPECT_EQ(GetTrCode, QString::fromUtf8(C.Code));
+    EXPECT_EQ(FormatStoreText(GetTrFmtLayerName, {3}), QString::fromUtf8(C.LayerName));
+    EXPECT_EQ(FormatStoreText(GetTrFmtUntitled, {2}), QString::fromUtf8(C.Untitled));
+    EXPECT_EQ(FormatStoreText(GetTrDlgImage7, {QStringLiteral("a"), QStringLiteral("b")}), QString::fromUtf8(C.Rename));
+    EXPECT_EQ(FormatStoreText(GetTrFmtSequenceExample, {QStringLiteral("x_001")}), QString::fromUtf8(C.Example));
+    EXPECT_EQ(FormatStoreText(GetTrStaFmtExploring, {5}), QString::fromUtf8(C.Exploring));
+    EXPECT_EQ(CheckedFormat(GetTrFmtOpacity), QString::fromUtf8(C.OpacityFormat));
+    EXPECT_EQ(CheckedFormat(GetTrFmtWidth), QString::fromUtf8(C.WidthFormat));
+    EXPECT_EQ(CheckedFormat(GetTrFmtTolerance), QString::fromUtf8(C.ToleranceFormat));
+    EXPECT_EQ(QFileInfo(DefaultWallpaperFileName()).fileName(), QString::fromUtf8(C.Wallpaper));
+    EXPECT_FALSE(DefaultWallpaperFileName().contains(QLatin1String("..")));
+  }
+}
+
+TEST(FormatChecks, PlaceholdersCompareByKindAndOrder) {
+  struct Case {
+    const char* A;
+    const char* B;
+    bool Same;
+  };
+  const Case Cases[] = {
+      {"Width : %d", "Largeur : %d", true},
+      {"%d%% done", "%d %%", true},
+      {"%.2f dpi", "Resolution %.2f", true},
+      {"%s : %d", "%d : %s", false},
+      {"%d", "%d %d", false},
+      {"%d", "%.2f", false},
+      {"%f", "%.2f", false},
+      {"100 %", "100 %", false},
+      {"%x", "%x", false},
+      {"no value", "nothing", true},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(SamePlaceholders(QString::fromUtf8(C.A), QString::fromUtf8(C.B)), C.Same) << C.A << " / " << C.B;
 }
 
 TEST_F(LoadTranslation, IncompatiblePacksAreRefused) {

@@ -4,6 +4,7 @@
 
 #include "controls/DesignedText.h"
 #include "extensions/DesignedCaptions.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 
@@ -25,6 +26,7 @@ class WatermarkCaptions : public ::testing::Test {
 TEST_F(WatermarkCaptions, TheMacroMenuAndOptionsSpeakThePack) {
   ASSERT_TRUE(LoadTranslationLibrary(QString::fromLocal8Bit(GW_LANGPACK_FILE)));
   LanguageLoaded = true;
+  ComposeDerivedTexts();
   const struct {
     const char* Designed;
     const char* English;
@@ -50,8 +52,10 @@ TEST_F(WatermarkCaptions, TheMacroMenuAndOptionsSpeakThePack) {
 TEST_F(WatermarkCaptions, TheDateWordIsTheSixthLineOfThePropertiesFormat) {
   LanguageLoaded = true;
   GetTrFmtExploreProperties = QStringLiteral("A : %s\rB : %s\rC : %s\r\rD : %s\rDatum : %s\r\rE : %d");
+  ComposeDerivedTexts();
   EXPECT_EQ(Tr("Date"), "Datum");
   GetTrFmtExploreProperties = QStringLiteral("A : %s\rB : %s");
+  ComposeDerivedTexts();
   EXPECT_EQ(Tr("Date"), "") << "too few lines: the designed caption stays";
 }
 

@@ -60,6 +60,18 @@ TEST(StoreValueFormatTest, TurnsTheStoreReadOutIntoAValueFormat) {
     EXPECT_EQ(StoreValueFormat(QString::fromUtf8(C.Text)).toStdString(), std::string(C.Format)) << C.Text;
 }
 
+// A pack's read-out whose placeholders differ from the built-in one's gives way to it.
+TEST(StoreValueFormatTest, APackReadOutWithOtherPlaceholdersGivesWay) {
+  ResetTextStore();
+  GetTrFmtTolerance = QStringLiteral("Tolerance : %s");
+  EXPECT_EQ(StoreValueFormat(GetTrFmtTolerance), QString::fromUtf8("Tolérance : %1"));
+  GetTrFmtTolerance = QStringLiteral("Tolerance = %d");
+  EXPECT_EQ(StoreValueFormat(GetTrFmtTolerance), QStringLiteral("Tolerance = %1"));
+  GetTrFmtScale = QStringLiteral("Scale : %d %d%%");
+  EXPECT_EQ(StoreValueFormat(GetTrFmtScale), QStringLiteral("Echelle : %1%"));
+  ResetTextStore();
+}
+
 TEST_F(DialogLanguageTest, WithoutAPackTheDialogsKeepTheirDesignedCaptions) {
   TFrangeForm Fringe;
   TMaskCoulForm Mask;

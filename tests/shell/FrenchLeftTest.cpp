@@ -13,15 +13,19 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <iostream>
 
 #include "PaletteFixture.h"
 #include "controls/DesignedText.h"
 #include "controls/DlgEx.h"
 #include "controls/MyMsgDlg.h"
+#include "extensions/DerivedTexts.h"
 #include "extensions/DesignedCaptions.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
+#include "explorer/Explore.h"
+#include "shell/ExplorerPart.h"
 #include "shell/MenuCatalogue.h"
 
 namespace {
@@ -79,6 +83,7 @@ void CaptionsOf(QWidget* Root, const QString& Where, std::vector<TSeen>& Out) {
       Note(Name, L->text());
     } else if (auto* B = qobject_cast<QAbstractButton*>(W)) {
       Note(Name, B->text());
+      Note(Name + QStringLiteral(" (hint)"), B->toolTip());
     } else if (auto* G = qobject_cast<QGroupBox*>(W)) {
       Note(Name, G->title());
     } else if (auto* C = qobject_cast<QComboBox*>(W)) {
@@ -99,8 +104,6 @@ const char* const NoPackText[][2] = {
     {"MenuLignes1", "Lignes noires"},
     {"MenuLignes2", "Lignes blanches"},
     {"CBOptions", "Appliquer les options de calque"},
-    {"VarianteForm / RB1", "Méthode 1 / Coloriser"},
-    {"VarianteForm / RB2", "Méthode 2 / Teinte"},
 };
 
 class FrenchLeftTest : public ShellTest {
@@ -118,6 +121,8 @@ class FrenchLeftTest : public ShellTest {
     };
     P = ShowWithToolsPalette(MakeForm());
     ASSERT_NE(P, nullptr);
+    // The image explorer, installed after the window as the program does.
+    InstallExplorerPart(Form.get());
     auto Pic = gwtest::TestPicture(200, 120, 7);
     Form->NouvelleImage(Pic.get(), QStringLiteral("/p/picture.png"), TImageSourceType::srcFile, 0);
     QCoreApplication::processEvents();
@@ -126,6 +131,7 @@ class FrenchLeftTest : public ShellTest {
   }
   void TearDown() override {
     DestroyOwnedForms();
+    RemoveExplorerPart();
     RemoveToolsPalette();
     ShellTest::TearDown();
     ResetLanguageState();
@@ -208,8 +214,80 @@ TEST_F(FrenchLeftTest, MenusPopupsAndPalettePagesSpeakThePackLanguage) {
   for (const TSeen& S : Seen)
     if (!NoPackTextFor(S)) Left.push_back(S);
   EXPECT_TRUE(Left.empty()) << Listing(Left);
-  // The palette's own pages are made by its own part; what they show is listed here.
-  if (!Palette.empty()) std::cout << "Palette captions still French:\n" << Listing(Palette);
+  for (const TSeen& S : Palette)
+    if (!NoPackTextFor(S)) Left.push_back(S);
+  EXPECT_TRUE(Left.empty()) << Listing(Left);
+}
+
+// The hints of every toolbar button, of the palette's buttons and of the image explorer's
+// buttons, and the explorer's popup.
+TEST_F(FrenchLeftTest, HintsAndTheExplorerSpeakThePackLanguage) {
+  ASSERT_TRUE(LanguageLoaded);
+  std::vector<TSeen> Seen;
+  int Hints = 0;
+  for (QToolBar* Bar : Form->findChildren<QToolBar*>()) {
+    for (QAction* A : Bar->actions()) {
+      if (A->isSeparator() || A->toolTip().isEmpty()) continue;
+      ++Hints;
+      const QString T = QString(A->toolTip()).remove(u'&');
+      if (LooksFrench(T)) Seen.push_back({Bar->objectName() + u'/' + A->objectName(), T});
+    }
+  }
+  EXPECT_GT(Hints, 40);
+  EXPECT_EQ(Form->MenuItem("BtnNew")->toolTip(), QStringLiteral("New [Ctrl+N]"));
+  EXPECT_EQ(Form->MenuItem("BtnZone")->toolTip(), QStringLiteral("Canvas size [Shift+H]"));
+  EXPECT_EQ(Form->MenuItem("BtnLumMoins")->toolTip(), QStringLiteral("Brightness (-)"));
+  EXPECT_EQ(Form->MenuItem("BtnZoomPlus")->toolTip(), QStringLiteral("Zoom in [+]"));
+  ShellPart<IImageExplorerPart>().ShowImageExplorer();
+  QCoreApplication::processEvents();
+  TExplorForm* E = ExplorerForm();
+  ASSERT_NE(E, nullptr);
+  for (QMenu* M : E->findChildren<QMenu*>()) emit M->aboutToShow();
+  CaptionsOf(E, QStringLiteral("explorer"), Seen);
+  std::vector<TSeen> Left;
+  for (const TSeen& S : Seen)
+    if (!NoPackTextFor(S)) Left.push_back(S);
+  EXPECT_TRUE(Left.empty()) << Listing(Left);
+}
+
+// Without a pack the menus, hints and dialogs keep their French.
+class FrenchWithoutPackTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ResetLanguageState();
+    FakeParts.FindTranslation = [] { return LanguageLoaded = false; };
+    MakeForm();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    ResetLanguageState();
+  }
+};
+
+TEST_F(FrenchWithoutPackTest, MenusAndHintsKeepTheirDesignedCaptions) {
+  int Count = 0;
+  const TMenuEntry* Entries = MenuCatalogue(Count);
+  int Checked = 0;
+  for (int I = 0; I < Count; ++I) {
+    const TMenuEntry& E = Entries[I];
+    if (E.Kind == TMenuKind::mkSeparator || !*E.Caption) continue;
+    QAction* A = Form->MenuItem(E.Name);
+    // The ratio items and the open-layer item are named by their commands.
+    const QString Name = QString::fromLatin1(E.Name);
+    if (!A || Name.startsWith(QLatin1String("MenuSelAdapter")) || Name == QLatin1String("MenuOuvrirCalqueAvec1")) continue;
+    ++Checked;
+    EXPECT_EQ(QString(A->text()).remove(u'&'), QString::fromUtf8(E.Caption).remove(u'&')) << E.Name;
+  }
+  EXPECT_GT(Checked, 300);
+  EXPECT_EQ(Form->MenuItem("BtnNew")->toolTip(), QStringLiteral("Nouveau [Ctrl+N]"));
+  EXPECT_EQ(Form->MenuItem("BtnRedim")->toolTip(), QStringLiteral("Taille de l'image [Ctrl+H]"));
+  EXPECT_EQ(Form->MenuItem("BtnZone")->toolTip(), QStringLiteral("Taille de la zone de travail [Maj+H]"));
+  EXPECT_EQ(Form->MenuItem("BtnLumMoins")->toolTip(), QString::fromUtf8("Luminosité (-)"));
+  EXPECT_EQ(Form->MenuItem("BtnZoomPlus")->toolTip(), QStringLiteral("Zoom avant [+]"));
+  EXPECT_EQ(Form->MenuItem("MenuSelAdapter1")->text(), QStringLiteral("Format 2:1"));
+  EXPECT_EQ(GetTrDlgBatch5, QStringLiteral("Voulez-vous annuler le traitement par lots ?"));
+  EXPECT_EQ(DerivedAmountFormat, QStringLiteral("Gain : %d%%"));
 }
 
 // Every dialog that a menu item opens.
@@ -224,8 +302,8 @@ TEST_F(FrenchLeftTest, EveryDialogSpeaksThePackLanguage) {
   int Count = 0;
   const TMenuEntry* Entries = MenuCatalogue(Count);
   std::vector<TSeen> Seen;
-  // Items that leave the program or hand the picture to other programs are not run.
-  const QSet<QString> NotRun = {QStringLiteral("MenuFichierQuitter"), QStringLiteral("MenuFichierImprimer")};
+  // The item that leaves the program is not run.
+  const QSet<QString> NotRun = {QStringLiteral("MenuFichierQuitter")};
   for (int I = 0; I < Count; ++I) {
     const TMenuEntry& E = Entries[I];
     const QString Caption = QString::fromUtf8(E.Caption);

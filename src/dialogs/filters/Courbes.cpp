@@ -11,6 +11,7 @@
 
 #include "commands/CommandRunner.h"
 #include "controls/Folders.h"
+#include "controls/DesignedText.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/SmpPanel.h"
@@ -152,7 +153,7 @@ TCourbesForm::TCourbesForm(QWidget* Parent) : TMainDialogForm(Parent) {
   SBDel->setToolTip(MenuTitle("PopPathSupprimer", QStringLiteral("Supprimer")));
   SBBezier->setToolTip(MenuTitle("MenuFiltreLisser", QStringLiteral("Lisser")));
   SBLine->setToolTip(MenuTitle("MenuFiltreDurcir", QStringLiteral("Plus net")));
-  SBReset->setToolTip(BReset->text());
+  SBReset->setToolTip(DesignedText(QStringLiteral("Réinitialiser")));
   SBOpen->setToolTip(MenuTitle("MenuFichierOuvrir", QStringLiteral("Ouvrir")));
   SBSave->setToolTip(MenuTitle("MenuFichierEnregistrerSous", QStringLiteral("Enregistrer sous")));
 
