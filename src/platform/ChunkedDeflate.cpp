@@ -21,8 +21,12 @@ struct TChunkOut {
 
 // Deflates Data[Begin, End) as raw deflate data with the window before Begin as dictionary;
 // the last chunk ends the stream, the others end on a byte boundary after a full flush.
+// The input goes to zlib in slices of a fixed size (the same for any number of threads, so
+// the same output), and Advance hears of each one.
+constexpr size_t SliceSize = 8192;
+
 void DeflateChunk(const uint8_t* Data, size_t Begin, size_t End, bool Last, int Level, int Strategy,
-                  TChunkOut& Out) {
+                  TChunkOut& Out, const std::function<void(size_t Bytes)>& Advance) {
   z_stream Z{};
   if (deflateInit2(&Z, Level, Z_DEFLATED, -15, 8, Strategy) != Z_OK) throw EOutOfResources("Out of memory");
   struct TEnd {
@@ -35,14 +39,24 @@ void DeflateChunk(const uint8_t* Data, size_t Begin, size_t End, bool Last, int 
   const size_t Size = End - Begin;
   // The bound of a finished stream, plus the empty stored block of a flush.
   Out.Bytes.resize(deflateBound(&Z, static_cast<uLong>(Size)) + 16);
-  Z.next_in = const_cast<Bytef*>(Data + Begin);
-  Z.avail_in = static_cast<uInt>(Size);
   Z.next_out = Out.Bytes.data();
   Z.avail_out = static_cast<uInt>(Out.Bytes.size());
-  const int Ret = deflate(&Z, Last ? Z_FINISH : Z_FULL_FLUSH);
-  if ((Last ? Ret != Z_STREAM_END : Ret != Z_OK) || Z.avail_in != 0 || Z.avail_out == 0)
-    throw EOutOfResources("Cannot deflate the data");
+  size_t At = Begin;
+  do {
+    const size_t Slice = std::min(SliceSize, End - At);
+    const bool Final = At + Slice == End;
+    Z.next_in = const_cast<Bytef*>(Data + At);
+    Z.avail_in = static_cast<uInt>(Slice);
+    const int Flush = !Final ? Z_NO_FLUSH : Last ? Z_FINISH : Z_FULL_FLUSH;
+    const int Ret = deflate(&Z, Flush);
+    const bool Done = Flush == Z_FINISH ? Ret == Z_STREAM_END : Ret == Z_OK;
+    if (!Done || Z.avail_in != 0 || Z.avail_out == 0) throw EOutOfResources("Cannot deflate the data");
+    At += Slice;
+    Advance(Slice);
+  } while (At < End);
   Out.Bytes.resize(Out.Bytes.size() - Z.avail_out);
+  // The room deflateBound asked for would otherwise stay held until the chunks are joined.
+  Out.Bytes.shrink_to_fit();
   Out.Adler = adler32(1, Data + Begin, static_cast<uInt>(Size));
 }
 
@@ -62,13 +76,14 @@ std::vector<uint8_t> DeflateZlibChunked(const uint8_t* Data, size_t Size, int Le
   tbb::parallel_for(tbb::blocked_range<size_t>(0, Chunks, 1), [&](const tbb::blocked_range<size_t>& R) {
     for (size_t i = R.begin(); i != R.end(); ++i) {
       const size_t Begin = i * ChunkSize, End = std::min(Size, Begin + ChunkSize);
-      DeflateChunk(Data, Begin, End, i + 1 == Chunks, Level, ZStrategy, Parts[i]);
-      const size_t Now = Done.fetch_add(End - Begin) + (End - Begin);
-      // Only the calling thread reports, so that the listener runs where it expects.
-      if (Progress && std::this_thread::get_id() == Caller && Now > Reported) {
-        Reported = Now;
-        Progress(Now);
-      }
+      DeflateChunk(Data, Begin, End, i + 1 == Chunks, Level, ZStrategy, Parts[i], [&](size_t Bytes) {
+        const size_t Now = Done.fetch_add(Bytes) + Bytes;
+        // Only the calling thread reports, so that the listener runs where it expects.
+        if (Progress && std::this_thread::get_id() == Caller && Now > Reported) {
+          Reported = Now;
+          Progress(Now);
+        }
+      });
     }
   });
 
