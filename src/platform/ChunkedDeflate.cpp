@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Graphics.h"
+#include "platform/LargePages.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ std::vector<uint8_t> DeflateZlibChunked(const uint8_t* Data, size_t Size, int Le
   for (const TChunkOut& P : Parts) Total += P.Bytes.size();
   std::vector<uint8_t> Out;
   Out.reserve(Total);
+  AdviseLargePages(Out.data(), Total);
   Out.push_back(static_cast<uint8_t>(Header >> 8));
   Out.push_back(static_cast<uint8_t>(Header & 255));
   uLong Adler = 1;

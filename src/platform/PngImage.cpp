@@ -15,6 +15,7 @@
 
 #include "platform/BmpCodec.h"
 #include "platform/ChunkedDeflate.h"
+#include "platform/LargePages.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 
@@ -354,6 +355,7 @@ void FilterRow(const uint8_t* Raw, const uint8_t* Prev, size_t N, int Bpp, int F
 // The stored rows filtered into one buffer, bands of rows on every core.
 std::unique_ptr<uint8_t[]> FilterRows(const TStoredRows& Rows, int Flags) {
   std::unique_ptr<uint8_t[]> Out(new uint8_t[Rows.TotalBytes()]);
+  AdviseLargePages(Out.get(), Rows.TotalBytes());
   const size_t Max = Rows.MaxRowBytes();
   tbb::parallel_for(tbb::blocked_range<int>(0, Rows.Rows(), 16), [&](const tbb::blocked_range<int>& R) {
     std::vector<uint8_t> Buffers(3 * (Max + 1));
