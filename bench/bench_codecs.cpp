@@ -6,6 +6,7 @@
 // scaled by ImageMagick to 6000 x 4000 once and kept in the system's temporary folder.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <tbb/task_arena.h>
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -203,14 +204,27 @@ void BM_PngDecodeLibpng(benchmark::State& State) {
     benchmark::DoNotOptimize(Out.data());
   }
 }
+// Our writer on the number of threads the argument gives; the counters give the file's
+// size and its ratio to the one zlib stream libpng writes of the same rows.
 void BM_PngEncode(benchmark::State& State) {
   NEED_FIXTURE(State);
   TPngImage P;
   P.Assign(&F.Photo);  // the pixels are in the image before the timing starts
+  tbb::task_arena Arena(static_cast<int>(State.range(0)));
+  qsizetype Size = 0;
   for (auto _ : State) {
-    QByteArray Out = P.SaveToMemory();
+    QByteArray Out;
+    Arena.execute([&] { Out = P.SaveToMemory(); });
+    Size = Out.size();
     benchmark::DoNotOptimize(Out.data());
   }
+  static const qsizetype LibpngSize = [&] {
+    QByteArray Out;
+    DirectPngEncode(F.Photo, Out);
+    return Out.size();
+  }();
+  State.counters["bytes"] = static_cast<double>(Size);
+  State.counters["vs_libpng"] = static_cast<double>(Size) / static_cast<double>(LibpngSize);
 }
 void BM_PngEncodeLibpng(benchmark::State& State) {
   NEED_FIXTURE(State);
@@ -315,7 +329,7 @@ void BM_ReduceBitmapColors256Dither(benchmark::State& State) {
 #define CODEC_BENCH(Name) BENCHMARK(Name)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()
 CODEC_BENCH(BM_PngDecode);
 CODEC_BENCH(BM_PngDecodeLibpng);
-CODEC_BENCH(BM_PngEncode);
+CODEC_BENCH(BM_PngEncode)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 CODEC_BENCH(BM_PngEncodeLibpng);
 CODEC_BENCH(BM_JpegDecode);
 CODEC_BENCH(BM_JpegDecodeLibjpeg);

@@ -17,6 +17,7 @@
 #include "shell/MainTools.h"
 #include "shell/MainPrintProps.h"
 #include "shell/ShellParts.h"
+#include "shell/StartupTrace.h"
 #include "tools/LineBrush24.h"
 
 // The program's version record, read by the about box and by other programs.
@@ -74,13 +75,16 @@ TImageLibraryPart ImageLibrary;
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartupMark("main");
   QApplication App(argc, argv);
+  StartupMark("application");
   QStringList Args = QApplication::arguments();
   if (Args.isEmpty())
     Args << QApplication::applicationFilePath();
   else
     Args[0] = QApplication::applicationFilePath();
   InitApplication(Args);
+  StartupMark("style-settings");
   InstallShellPart<ILanguagePackPart>(&LanguagePack);
   InstallShellPart<IDesktopIntegrationPart>(&Desktop);
   InstallShellPart<IImageLibraryPart>(&ImageLibrary);
@@ -88,13 +92,16 @@ int main(int argc, char** argv) {
   // The splash box shows the start-up's steps until the main window's first paint.
   InstallSplashPart();
   auto Form = std::make_unique<TMainForm>();
+  StartupMark("main-window");
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;
   InstallToolsPalette(Form.get());
   InstallFullScreenPart();
   InstallBatchPart();
   InstallExplorerPart(Form.get());
+  StartupMark("parts");
   Form->show();
+  StartupMark("show");
   const int Result = QApplication::exec();
   RemoveExplorerPart();
   RemoveToolsPalette();

@@ -1,3 +1,6 @@
+// oneTBB before Qt, whose emit macro its headers use as a name.
+#include <tbb/parallel_for.h>
+
 #include "platform/PngImage.h"
 
 #include <png.h>
@@ -5,9 +8,14 @@
 #include <QBuffer>
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/BmpCodec.h"
+#include "platform/ChunkedDeflate.h"
+#include "platform/LargePages.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 
@@ -192,10 +200,189 @@ bool DecodeRows(png_structp Png, png_infop Info, TDecodeOut& Out) {
   return true;
 }
 
-// Header chunks and pixels of the image to write; no C++ object inside the setjmp frame.
+// The rows a PNG file stores, in file order: the picture's rows, or the rows of the seven
+// passes of an interlaced picture one pass after another, each with its filter byte.
+class TStoredRows {
+ public:
+  TStoredRows(const TBitmap& Bitmap, bool Interlaced) : FBitmap(Bitmap), FBits(Bitmap.BitsPerPixel()) {
+    FBpp = std::max(1, FBits / 8);
+    static constexpr int Adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static constexpr int Whole[1][4] = {{0, 0, 1, 1}};
+    const int W = Bitmap.Width(), H = Bitmap.Height();
+    const int Count = Interlaced ? 7 : 1;
+    for (int i = 0; i < Count; ++i) {
+      const int* A = Interlaced ? Adam7[i] : Whole[0];
+      TPass P{A[0], A[1], A[2], A[3], (W - A[0] + A[2] - 1) / A[2], (H - A[1] + A[3] - 1) / A[3], 0, FTotal, FRows};
+      if (P.Width <= 0 || P.Height <= 0) continue;  // a pass with no pixel has no rows
+      P.RowBytes = (static_cast<size_t>(P.Width) * static_cast<size_t>(FBits) + 7) / 8;
+      FTotal += static_cast<size_t>(P.Height) * (P.RowBytes + 1);
+      FRows += P.Height;
+      FPasses.push_back(P);
+    }
+  }
+
+  int Rows() const { return FRows; }
+  size_t TotalBytes() const { return FTotal; }
+  int BytesPerPixel() const { return FBpp; }
+  size_t MaxRowBytes() const {
+    size_t Max = 0;
+    for (const TPass& P : FPasses) Max = std::max(Max, P.RowBytes);
+    return Max;
+  }
+  size_t RowBytes(int Row) const { return PassOf(Row).RowBytes; }
+  bool StartsPass(int Row) const { return PassOf(Row).FirstRow == Row; }
+  // Where the row, its filter byte first, lies in the stored data.
+  size_t Offset(int Row) const {
+    const TPass& P = PassOf(Row);
+    return P.Offset + static_cast<size_t>(Row - P.FirstRow) * (P.RowBytes + 1);
+  }
+
+  // The row's pixels as the file stores them before filtering: red, green, blue (and
+  // alpha), or packed palette indices.
+  void Raw(int Row, uint8_t* Dest) const {
+    const TPass& P = PassOf(Row);
+    const uint8_t* Src = FBitmap.ScanLine(P.Y0 + (Row - P.FirstRow) * P.DY);
+    if (FBits >= 24) {
+      const int Step = FBits / 8;
+      for (int x = 0, Sx = P.X0 * Step; x < P.Width; ++x, Sx += P.DX * Step, Dest += Step) {
+        Dest[0] = Src[Sx + 2];
+        Dest[1] = Src[Sx + 1];
+        Dest[2] = Src[Sx];
+        if (Step == 4) Dest[3] = Src[Sx + 3];
+      }
+    } else if (P.DX == 1) {
+      std::memcpy(Dest, Src, P.RowBytes);
+    } else {
+      // Palette indices of 1, 4 or 8 bits, first pixel in the high bits of a byte.
+      std::memset(Dest, 0, P.RowBytes);
+      const int PerByte = 8 / FBits, Mask = (1 << FBits) - 1;
+      for (int x = 0; x < P.Width; ++x) {
+        const int Sx = P.X0 + x * P.DX;
+        const int V = (Src[Sx / PerByte] >> ((PerByte - 1 - Sx % PerByte) * FBits)) & Mask;
+        Dest[x / PerByte] |= static_cast<uint8_t>(V << ((PerByte - 1 - x % PerByte) * FBits));
+      }
+    }
+  }
+
+ private:
+  struct TPass {
+    int X0, Y0, DX, DY, Width, Height;
+    size_t RowBytes;
+    size_t Offset;
+    int FirstRow;
+  };
+  const TPass& PassOf(int Row) const {
+    auto It = std::upper_bound(FPasses.begin(), FPasses.end(), Row,
+                               [](int R, const TPass& P) { return R < P.FirstRow; });
+    return *(It - 1);
+  }
+
+  const TBitmap& FBitmap;
+  int FBits;
+  int FBpp = 1;
+  std::vector<TPass> FPasses;
+  size_t FTotal = 0;
+  int FRows = 0;
+};
+
+// Writes the filter byte and the filtered row at Out (N + 1 bytes). Prev is the row above
+// in the same pass, or null for the first row of a pass. With several filters allowed,
+// the one whose bytes, read as signed, sum to the least wins (the earlier on a tie).
+void FilterRow(const uint8_t* Raw, const uint8_t* Prev, size_t N, int Bpp, int Flags, uint8_t* Out,
+               uint8_t* Trial) {
+  const auto Above = [&](size_t i) -> int { return Prev ? Prev[i] : 0; };
+  const auto Apply = [&](int Filter, uint8_t* D) {
+    D[0] = static_cast<uint8_t>(Filter);
+    uint8_t* T = D + 1;
+    const size_t B = std::min<size_t>(static_cast<size_t>(Bpp), N);
+    switch (Filter) {
+      case 0:
+        std::memcpy(T, Raw, N);
+        break;
+      case 1:
+        std::memcpy(T, Raw, B);
+        for (size_t i = B; i < N; ++i) T[i] = static_cast<uint8_t>(Raw[i] - Raw[i - B]);
+        break;
+      case 2:
+        if (!Prev) {
+          std::memcpy(T, Raw, N);
+          break;
+        }
+        for (size_t i = 0; i < N; ++i) T[i] = static_cast<uint8_t>(Raw[i] - Prev[i]);
+        break;
+      case 3:
+        for (size_t i = 0; i < B; ++i) T[i] = static_cast<uint8_t>(Raw[i] - (Above(i) >> 1));
+        for (size_t i = B; i < N; ++i) T[i] = static_cast<uint8_t>(Raw[i] - ((Raw[i - B] + Above(i)) >> 1));
+        break;
+      default: {
+        const uint8_t* Up = Prev;
+        for (size_t i = 0; i < N; ++i) {
+          const int A = i >= B ? Raw[i - B] : 0;
+          const int U = Up ? Up[i] : 0;
+          const int C = Up && i >= B ? Up[i - B] : 0;
+          const int P = A + U - C;
+          const int Pa = std::abs(P - A), Pb = std::abs(P - U), Pc = std::abs(P - C);
+          const int Pred = (Pa <= Pb && Pa <= Pc) ? A : Pb <= Pc ? U : C;
+          T[i] = static_cast<uint8_t>(Raw[i] - Pred);
+        }
+      }
+    }
+  };
+  int Only = -1, Count = 0;
+  for (int F = 0; F < 5; ++F)
+    if (Flags & (PNG_FILTER_NONE << F)) {
+      Only = F;
+      ++Count;
+    }
+  if (Count <= 1) {
+    Apply(Count == 1 ? Only : 0, Out);
+    return;
+  }
+  uint64_t Best = UINT64_MAX;
+  for (int F = 0; F < 5; ++F) {
+    if (!(Flags & (PNG_FILTER_NONE << F))) continue;
+    Apply(F, Trial);
+    uint64_t Sum = 0;
+    for (size_t i = 1; i <= N; ++i) Sum += Trial[i] < 128 ? Trial[i] : 256 - Trial[i];
+    if (Sum < Best) {
+      Best = Sum;
+      std::memcpy(Out, Trial, N + 1);
+    }
+  }
+}
+
+// The stored rows filtered into one buffer, bands of rows on every core.
+std::unique_ptr<uint8_t[]> FilterRows(const TStoredRows& Rows, int Flags) {
+  std::unique_ptr<uint8_t[]> Out(new uint8_t[Rows.TotalBytes()]);
+  AdviseLargePages(Out.get(), Rows.TotalBytes());
+  const size_t Max = Rows.MaxRowBytes();
+  tbb::parallel_for(tbb::blocked_range<int>(0, Rows.Rows(), 16), [&](const tbb::blocked_range<int>& R) {
+    std::vector<uint8_t> Buffers(3 * (Max + 1));
+    uint8_t* Cur = Buffers.data();
+    uint8_t* Prev = Cur + Max + 1;
+    uint8_t* Trial = Prev + Max + 1;
+    bool HavePrev = false;
+    if (!Rows.StartsPass(R.begin())) {
+      Rows.Raw(R.begin() - 1, Prev);
+      HavePrev = true;
+    }
+    for (int Row = R.begin(); Row != R.end(); ++Row) {
+      if (Rows.StartsPass(Row)) HavePrev = false;
+      Rows.Raw(Row, Cur);
+      FilterRow(Cur, HavePrev ? Prev : nullptr, Rows.RowBytes(Row), Rows.BytesPerPixel(), Flags,
+                Out.get() + Rows.Offset(Row), Trial);
+      std::swap(Cur, Prev);
+      HavePrev = true;
+    }
+  });
+  return Out;
+}
+
+// Header chunks of the image to write and its deflated data; no C++ object inside the
+// setjmp frame.
 struct TEncodeIn {
-  const TBitmap* Bitmap;
-  TRowProgress* Progress;
+  int Width, Height;
   int ColorType;
   int Depth;
   const png_color* Palette;
@@ -209,36 +396,32 @@ struct TEncodeIn {
   png_uint_32 PhysX, PhysY;
   int PhysUnit;
   int Interlace;
-  int Level;
-  int FilterFlags;
-  bool Bgr;
+  const uint8_t* Idat;
+  size_t IdatSize;
 };
+
+// The image data goes in chunks of this size, as it comes from the stream.
+constexpr size_t IdatChunkSize = 65536;
 
 bool Encode(png_structp Png, png_infop Info, const TEncodeIn& In) {
   if (setjmp(png_jmpbuf(Png))) return false;
-  const int W = In.Bitmap->Width(), H = In.Bitmap->Height();
-  png_set_IHDR(Png, Info, static_cast<png_uint_32>(W), static_cast<png_uint_32>(H), In.Depth, In.ColorType,
-               In.Interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(Png, Info, static_cast<png_uint_32>(In.Width), static_cast<png_uint_32>(In.Height), In.Depth,
+               In.ColorType, In.Interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (In.PaletteCount > 0) png_set_PLTE(Png, Info, In.Palette, In.PaletteCount);
   if (In.TransCount > 0 || In.TransColor)
     png_set_tRNS(Png, Info, In.Trans, In.TransCount, const_cast<png_color_16*>(In.TransColor));
   if (In.Phys) png_set_pHYs(Png, Info, In.PhysX, In.PhysY, In.PhysUnit);
   if (In.TextCount > 0) png_set_text(Png, Info, In.Texts, In.TextCount);
-  png_set_compression_level(Png, In.Level);
-  png_set_filter(Png, PNG_FILTER_TYPE_BASE, In.FilterFlags);
+  // Writes the signature and every chunk before the image data, the texts included.
   png_write_info(Png, Info);
-  if (In.Bgr) png_set_bgr(Png);
-  const int Passes = In.Interlace ? png_set_interlace_handling(Png) : 1;
-  for (int Pass = 0; Pass < Passes; ++Pass)
-    for (int y = 0; y < H; ++y) {
-      png_write_row(Png, In.Bitmap->ScanLine(y));
-      In.Progress->Row(Pass * H / Passes + (y + 1) / Passes);
-    }
-  png_write_end(Png, Info);
+  static const png_byte Idat[5] = "IDAT";
+  static const png_byte Iend[5] = "IEND";
+  for (size_t At = 0; At < In.IdatSize; At += IdatChunkSize)
+    png_write_chunk(Png, Idat, In.Idat + At, std::min(IdatChunkSize, In.IdatSize - At));
+  png_write_chunk(Png, Iend, nullptr, 0);
   return true;
 }
-
 }  // namespace
 
 qint64 PngFileSizeLimit(QIODevice& File) {
@@ -361,7 +544,8 @@ QByteArray TPngImage::SaveToMemory() const {
     Bits = 24;
   }
   TEncodeIn In{};
-  In.Bitmap = Src;
+  In.Width = Src->Width();
+  In.Height = Src->Height();
   std::vector<png_color> Pal;
   std::vector<png_byte> Trans;
   png_color_16 TransColor{};
@@ -387,7 +571,6 @@ QByteArray TPngImage::SaveToMemory() const {
   } else {
     In.ColorType = Bits == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     In.Depth = 8;
-    In.Bgr = true;
     if (Transparent) {
       TransColor.red = static_cast<png_uint_16>(GetRValue(Key));
       TransColor.green = static_cast<png_uint_16>(GetGValue(Key));
@@ -410,14 +593,33 @@ QByteArray TPngImage::SaveToMemory() const {
   In.PhysY = PhysY;
   In.PhysUnit = PhysUnit;
   In.Interlace = InterlaceMethod == TInterlaceMethod::imAdam7;
-  In.Level = std::clamp(CompressionLevel, 0, 9);
   int Flags = 0;
   if (Filters & FilterSet(TFilter::pfNone)) Flags |= PNG_FILTER_NONE;
   if (Filters & FilterSet(TFilter::pfSub)) Flags |= PNG_FILTER_SUB;
   if (Filters & FilterSet(TFilter::pfUp)) Flags |= PNG_FILTER_UP;
   if (Filters & FilterSet(TFilter::pfAverage)) Flags |= PNG_FILTER_AVG;
   if (Filters & FilterSet(TFilter::pfPaeth)) Flags |= PNG_FILTER_PAETH;
-  In.FilterFlags = Flags ? Flags : PNG_FILTER_NONE;
+  if (!Flags) Flags = PNG_FILTER_NONE;
+
+  // The image data: rows filtered in bands, then deflated in chunks, on every core.
+  std::vector<uint8_t> Idat;
+  {
+    TRowProgress Report(OnProgress, 100, const_cast<void*>(static_cast<const void*>(this)));
+    const TStoredRows Rows(*Src, In.Interlace != 0);
+    try {
+      const std::unique_ptr<uint8_t[]> Filtered = FilterRows(Rows, Flags);
+      const size_t Total = Rows.TotalBytes();
+      // zlib's strategy for filtered rows, as libpng chooses it.
+      Idat = DeflateZlibChunked(Filtered.get(), Total, std::clamp(CompressionLevel, 0, 9),
+                                Flags == PNG_FILTER_NONE ? TDeflateStrategy::dsDefault : TDeflateStrategy::dsFiltered,
+                                DefaultDeflateChunk,
+                                [&](size_t Done) { Report.Row(static_cast<int>(Done * 100 / Total)); });
+    } catch (const std::bad_alloc&) {
+      throw EOutOfResources("Out of memory");
+    }
+  }
+  In.Idat = Idat.data();
+  In.IdatSize = Idat.size();
 
   QByteArray Out;
   TPngIo Io;
@@ -428,8 +630,6 @@ QByteArray TPngImage::SaveToMemory() const {
   G.Info = png_create_info_struct(G.Png);
   if (!G.Info) throw EOutOfResources("Out of memory");
   png_set_write_fn(G.Png, &Io, PngWrite, PngFlush);
-  TRowProgress Report(OnProgress, Src->Height(), const_cast<void*>(static_cast<const void*>(this)));
-  In.Progress = &Report;
   if (!Encode(G.Png, G.Info, In)) throw EWriteError(QString::fromUtf8(Io.Message));
   return Out;
 }

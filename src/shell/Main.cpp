@@ -59,6 +59,7 @@
 #include "extensions/TextStore.h"
 #include "shell/APropos.h"
 #include "shell/ShellParts.h"
+#include "shell/StartupTrace.h"
 #include "shell/StatusPanel.h"
 #include "shell/MainKeyboard.h"
 
@@ -169,6 +170,7 @@ int TMainForm::ComputeToolButtonSize() {
 TMainForm::TMainForm(QWidget* Parent)
     : QMainWindow(Parent), FNoSnapshot(std::make_unique<TBitmap>()) {
   setObjectName(QStringLiteral("MainForm"));
+  FMenuStatesHeld = true;
   setWindowTitle(QStringLiteral("Glimmerwork 11"));
   // The program's icon on its windows and boxes (without it document windows show the
   // toolkit's logo).
@@ -178,24 +180,29 @@ TMainForm::TMainForm(QWidget* Parent)
   // keys in shortcut texts, which the toolbar hints made next show.
   InitMyMenu();
   CreateComponents();
+  StartupMark("components");
   ::MainForm = this;
 
   // A second start hands its command line to the first and goes no further.
   CheckSingleInstance();
   if (FlagOneInstanceExit) return;
   SetMainServices(this);
+  StartupMark("single-instance");
   SetDialogHost(this);
   // The dialogs' designed captions follow the pack read below (and none without one).
   InstallDesignedCaptions();
   ShowSplashScreen();
+  StartupMark("splash");
 
   FOuvrirDir = FEnregistrerDir = DefaultImageFolder();
   InitDataFolders();
   ChargerPlugins = !PluginDir.isEmpty();
   LoadToolCursors();
+  StartupMark("folders-cursors");
   AddShortcut = true;
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
+  StartupMark("language-pack");
   if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
   // The few texts put together from the pack's, before anything reads them.
   ComposeDerivedTexts();
@@ -207,6 +214,7 @@ TMainForm::TMainForm(QWidget* Parent)
   // The context popups take copies of their main-menu items, in the captions just loaded.
   BuildPopupMenus();
   if (Translated) ApplyPopupCaptions();
+  StartupMark("captions-popups");
 
   // The colour pickers' drop-down colours follow the style.
   PopupFrameColor = HighlightColor;
@@ -218,6 +226,7 @@ TMainForm::TMainForm(QWidget* Parent)
   RememberDialogSettings = true;
 
   LoadMainSettings();
+  StartupMark("settings");
 
   QFont F = font();
   ApplyUIFont(F, TDpiSource::dsScreen);
@@ -245,6 +254,7 @@ TMainForm::TMainForm(QWidget* Parent)
   // Button sizes, toolbar rows, the zoom box and the status panel widths (32, 20 and 20
   // letters; the last panel takes the rest).
   LayoutToolBars();
+  StartupMark("toolbars");
 
   // Plug-ins, the image-file library and the 8bf host, unless switched off.
   PnlPlugins->hide();
@@ -253,11 +263,13 @@ TMainForm::TMainForm(QWidget* Parent)
     FlagPlugins = ShellPart<IPluginHostPart>().LoadPlugins(PluginDir, PluginButtonList) > 0;
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
+  StartupMark("plugins");
   if (!NoPluginsSwitch) {
     if (ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
     ShellPart<ISplashPart>().SetSplashAction(QStringLiteral("8BF"));
     ShellPart<IPluginHostPart>().Init8bfHost(PluginDir, PS8bfDir);
   }
+    StartupMark("image-library-8bf");
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
   // The drawing of the main menu and of the popups made so far.
   PreparerMainMenu();
@@ -265,12 +277,16 @@ TMainForm::TMainForm(QWidget* Parent)
     const bool WithImages = qstrcmp(Name, "PopZoom") != 0 && qstrcmp(Name, "PopTortion") != 0;
     PreparerPopupMenu(findChild<QMenu*>(QString::fromLatin1(Name)), WithImages);
   }
+    StartupMark("menu-drawing");
 
   ResetLastFilter();
+  // The window is complete: the clipboard's watch sets every menu state once.
+  FMenuStatesHeld = false;
   // The copy and paste items follow the clipboard, whoever changes it.
   WatchClipboard();
   MajMenus();
   AfficherInfos();
+  StartupMark("menus-updated");
 
   // Application events and the message-box brackets.
   qApp->installEventFilter(new TAppEvents(this));
@@ -297,8 +313,8 @@ TMainForm::TMainForm(QWidget* Parent)
   const bool ShellExt = ShellPart<IDesktopIntegrationPart>().ShellExtensionPresent();
   MenuExtensionShell->setVisible(ShellExt);
   MenuSepExtensionShell->setVisible(ShellExt);
-
-  RefreshAssociations();
+  StartupMark("shell-extension");
+  // The desktop registration and the menus' glyphs wait for the first paint (FinishStartup).
 }
 
 TMainForm::~TMainForm() {
@@ -513,6 +529,13 @@ void TMainForm::FormPaint() {
   setFocus();
 }
 
+void TMainForm::FinishStartup() {
+  if (FStartupFinished || FlagOneInstanceExit || FDestroyed) return;
+  FStartupFinished = true;
+  if (SystemStyleActive) InstallMenuImageLists();
+  RefreshAssociations();
+}
+
 void TMainForm::OpenCommandLineFiles() {
   if (CommandLineArgs.isEmpty()) return;
   // The window is painted before the files take their time.
@@ -579,6 +602,17 @@ void TMainForm::SetMainEnabled(bool Enabled) {
 }
 
 bool TMainForm::event(QEvent* Event) {
+  if (Event->type() == QEvent::Paint && !FFirstPaintSeen) {
+    FFirstPaintSeen = true;
+    const bool Done = QMainWindow::event(Event);
+    // The children paint in the same pass and the window's picture goes to the screen
+    // before the next turn of the event loop.
+    QTimer::singleShot(0, this, [this] {
+      StartupFirstPaintDone();
+      FinishStartup();
+    });
+    return Done;
+  }
   if (Event->type() == PopupMenuStartEvent) {
     StartPopup();
     return true;

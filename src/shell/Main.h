@@ -224,6 +224,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // --- Life cycle.
   void FormShow();
   void FormPaint();
+  // The start-up work the first paint does not wait for: the menus' glyph lists and the
+  // desktop registration. Runs once, right after the window's first paint, or earlier when
+  // a menu opens first; later calls do nothing.
+  void FinishStartup();
+  bool StartupFinished() const { return FStartupFinished; }
   // False while a batch runs (after the warning).
   bool FormCloseQuery();
   // Each open document asks its save question (a modified one saves on Yes); false at
@@ -619,6 +624,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // The glyphs of the menu items at the toolbar's glyph size, and their disabled look.
   std::unique_ptr<TImageList> ImgListBig, ImgListDisabled;
   void BuildMenuImageLists();
+  // The lists built and handed to the owner-drawn menus (under the desktop's style).
+  void InstallMenuImageLists();
   // The drawing of the main menu and of a popup, after the style in force.
   void PreparerMainMenu();
   void PreparerPopupMenu(QMenu* Menu, bool SetImage);
@@ -766,6 +773,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   int FDialogueEnCours = 0;
   bool FShown = false;
   bool FPainted = false;
+  bool FFirstPaintSeen = false;
+  bool FStartupFinished = false;
+  // While the window is built, the menu states wait: every command bound would otherwise
+  // go through the whole catalogue again. They are set once when the window is complete.
+  bool FMenuStatesHeld = false;
   bool FDestroyed = false;
   bool FSettingsFailureReported = false;
   std::vector<QCursor> FCursors;

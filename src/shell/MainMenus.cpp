@@ -765,7 +765,11 @@ void TMainForm::CreateCatalogueMenus() {
   // Every top-level menu sets its items from the active document when it opens.
   for (QMenu* M : {MenuFichier, MenuEdition, MenuImage, MenuCalque, MenuSelection, MenuReglage, MenuFiltre,
                    MenuAffichage, MenuOutils, MenuFenetre, MenuAide})
-    connect(M, &QMenu::aboutToShow, this, [this] { UpdateMenuStates(); });
+    connect(M, &QMenu::aboutToShow, this, [this] {
+      // A menu opened before the work left after the first paint is done draws its glyphs.
+      FinishStartup();
+      UpdateMenuStates();
+    });
   // The toolbar buttons take their hints from these captions: a pack's texts come first.
   ApplyStoreCaptions();
 }
@@ -1031,7 +1035,7 @@ TMenuState TMainForm::ComputeMenuState() const {
 }
 
 void TMainForm::UpdateMenuStates() {
-  if (FCatalogue.empty()) return;
+  if (FCatalogue.empty() || FMenuStatesHeld) return;
   const TMenuState S = ComputeMenuState();
   // Items first, then the menus that hold them: a menu is offered when its rule allows
   // and at least one item below it can run.

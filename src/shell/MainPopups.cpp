@@ -74,14 +74,20 @@ void TMainForm::BuildMenuImageLists() {
                                            UILightnessLevel / 2, false, {});
 }
 
+void TMainForm::InstallMenuImageLists() {
+  BuildMenuImageLists();
+  MenuImageList = ImgListBig.get();
+  MenuDisabledImageList = ImgListDisabled.get();
+}
+
 void TMainForm::PreparerMainMenu() {
   // Under a custom style the style draws the menus with the items' glyphs; under the
   // desktop's own style the drop-downs are drawn by the program with its image lists,
   // the bar keeps the style's drawing.
   if (!SystemStyleActive) return;
-  BuildMenuImageLists();
-  MenuImageList = ImgListBig.get();
-  MenuDisabledImageList = ImgListDisabled.get();
+  // Drawing every glyph waits until the window has painted (FinishStartup); the menus
+  // draw without pictures until then.
+  if (FStartupFinished) InstallMenuImageLists();
   SetMenuColors(UIMenuHighlightColor);
   OwnerDrawMainMenu(menuBar(), false);
 }

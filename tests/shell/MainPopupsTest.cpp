@@ -66,6 +66,8 @@ TEST_F(MainPopupsTest, ThePopupsRepeatTheirMenuItemsAndRunTheirCommands) {
 TEST_F(MainPopupsTest, TheMainMenuIsDrawnWithItsGlyphsUnderTheDesktopStyle) {
   ASSERT_TRUE(SystemStyleActive);
   TMainForm* F = MakeForm();
+  // The glyphs are drawn once the window has painted.
+  F->FinishStartup();
   ASSERT_NE(F->ImgListBig, nullptr);
   EXPECT_EQ(MenuImageList, F->ImgListBig.get());
   EXPECT_EQ(MenuDisabledImageList, F->ImgListDisabled.get());
