@@ -249,10 +249,12 @@ TMainForm::TMainForm(QWidget* Parent)
     FlagPlugins = ShellPart<IPluginHostPart>().LoadPlugins(PluginDir, PluginButtonList) > 0;
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
+  // Filter > 8BF shows once the host lists a filter.
+  SubMenu("MenuFiltre8bf")->menuAction()->setVisible(false);
   if (!NoPluginsSwitch) {
     if (ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
     ShellPart<ISplashPart>().SetSplashAction(QStringLiteral("8BF"));
-    ShellPart<IPluginHostPart>().Init8bfHost(PluginDir, PS8bfDir);
+    ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, PS8bfDir);
   }
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
   // The drawing of the main menu and of the popups made so far.
