@@ -61,7 +61,6 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
   if (!Prepare(Record, T, Values)) return false;
   if (!Pass(Record, Values)) {
     FS->AnnulerFiltre(true);
-    FS->RefreshBitmap();
     return false;
   }
   Finish(Record, Values, Sender, T, std::move(Repeat));

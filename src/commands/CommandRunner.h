@@ -49,8 +49,7 @@ class TCommandRunner {
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
   // values. False when there is no image, the gate refused, the record's Ready found
-  // nothing to do or its routine failed (the layer is then put back and the step
-  // dropped, Repeat untouched). A whole-document record takes RunDocument's road (Repeat is then
+  // nothing to do or its routine failed (the step then puts the layer back and goes). A whole-document record takes RunDocument's road (Repeat is then
   // recorded only when the record's DocumentRepeat asks for it).
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
