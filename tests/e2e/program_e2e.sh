@@ -854,6 +854,17 @@ PY
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'facade_done.png'" || fail "facade_done.png is still open"
 }
 
+# The Filter menu opened by the keys, on its first offered entry: the Window menu, then
+# three menus to the left (the pointer out of the way of the items).
+open_filter_menu() {
+  focus_main
+  xdotool mousemove --window "$WID" 5 5
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left Left Left
+  sleep 0.3
+}
+
 step_drop_shadow() {
   # A light grey picture handed to the running program; a drag on it selects a rectangle;
   # Filter > "Ombre portée..." (its eighteenth entry once a selection is shown: the frame
@@ -881,12 +892,7 @@ step_drop_shadow() {
   xdotool mouseup 1
   sleep 0.5
   import -window root "$SHOTS/shadow_selection.png"
-  focus_main
-  xdotool mousemove --window "$WID" 5 5
-  xdotool key alt+n
-  sleep 0.3
-  xdotool key Left Left Left
-  sleep 0.3
+  open_filter_menu
   xdotool key Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
   sleep 0.3
   import -window root "$SHOTS/shadow_menu.png"
@@ -1121,12 +1127,7 @@ step_8bf() {
   poll 20 bash -c "xdotool getwindowname $WID | grep -q 'eightbf.png'" ||
     fail "the title does not name eightbf.png: $(xdotool getwindowname "$WID")"
   poll 20 colour_box eightbf_shown "$PICTURE_COLOUR" || fail "the picture eightbf.png is not on the screen"
-  focus_main
-  xdotool mousemove --window "$WID" 5 5
-  xdotool key alt+n
-  sleep 0.3
-  xdotool key Left Left Left
-  sleep 0.3
+  open_filter_menu
   xdotool key Up Right
   sleep 0.3
   xdotool key Right
