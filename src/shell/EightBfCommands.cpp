@@ -102,13 +102,13 @@ void Build8bfMenu(TMainForm* F) {
     QAction* Item = Category->addAction(Filter.Name);
     Item->setObjectName(QString::fromLatin1(Records.Names[size_t(I)]));
     Item->setData(I);
-    F->BindCommand(Item, [F, I](QObject* Sender) { Run8bfItem(F, I, Sender); });
+    F->BindCommand(Item, [F, I](QObject* Sender) { MenuFiltre8bfClick(F, I, Sender); });
   }
   AddHostAbout(F);
   F->UpdateMenuStates();
 }
 
-bool Run8bfItem(TMainForm* F, int Index, QObject* Sender) {
+bool MenuFiltre8bfClick(TMainForm* F, int Index, QObject* Sender) {
   if (!F || Index < 0 || Index >= int(Records.Records.size())) return false;
   if (WarnEmptySelection()) return false;
   const TCommandRecord& Record = *Records.Records[size_t(Index)];
@@ -119,7 +119,7 @@ bool Run8bfItem(TMainForm* F, int Index, QObject* Sender) {
   F->DebutDialogueEx();
   // Repeat runs the item again on whichever image is active then.
   const bool Done = TCommandRunner().Run(Record, Values, Sender, Title, [Index](QObject* S) {
-    if (MainForm) Run8bfItem(MainForm, Index, S);
+    if (MainForm) MenuFiltre8bfClick(MainForm, Index, S);
   });
   F->FinDialogueEx();
   return Done;

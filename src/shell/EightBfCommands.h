@@ -16,4 +16,4 @@ void Build8bfMenu(TMainForm* F);
 // Runs listed filter Index on the active document as its menu item does: the warning
 // for a selection off the layer, the undo step, the run, the change kept inside the
 // selection's shape, Repeat. True when the filter ran.
-bool Run8bfItem(TMainForm* F, int Index, QObject* Sender);
+bool MenuFiltre8bfClick(TMainForm* F, int Index, QObject* Sender);
