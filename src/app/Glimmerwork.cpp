@@ -11,6 +11,7 @@
 #include "platform/InfosApp.h"
 #include "shell/APropos.h"
 #include "shell/BatchCommands.h"
+#include "shell/EightBfCommands.h"
 #include "shell/ExplorerPart.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/Main.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   InstallBrushLineRenderer();
   // The splash box shows the start-up's steps until the main window's first paint.
   InstallSplashPart();
+  Install8bfHostPart();
   auto Form = std::make_unique<TMainForm>();
   StartupMark("main-window");
   // A second start has handed its files to the running program.

@@ -172,6 +172,10 @@ struct TCommandPass {
   std::function<TBitmap*()> SourceMaskOf;
   // The store of the preview session this pass belongs to (nullptr outside one).
   TPassCache* Cache = nullptr;
+  // Set by a routine whose work did not happen (an outside filter that refused): the
+  // runner then puts the layer back and drops the undo step.
+  mutable bool Failed = false;
+  void Fail() const { Failed = true; }
 
   // The selection the pass works through, as the selection-mask routines read it (its
   // frame, shape and outline, the layer and the undo step): the runner gives the active

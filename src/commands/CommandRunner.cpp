@@ -58,15 +58,22 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
   TActionGuard Busy(FS);
   if (Record.Ready && !Record.Ready(MakePass(Values))) return false;
   const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
-  if (!Prepare(Record, T)) return false;
-  Pass(Record, Values);
+  if (!Prepare(Record, T, Values)) return false;
+  if (!Pass(Record, Values)) {
+    FS->AnnulerFiltre(true);
+    return false;
+  }
   Finish(Record, Values, Sender, T, std::move(Repeat));
   return true;
 }
 
 bool TCommandRunner::Prepare(const TCommandRecord& Record, const QString& Title) {
+  return Prepare(Record, Title, TCommandValues(Record.Params));
+}
+
+bool TCommandRunner::Prepare(const TCommandRecord& Record, const QString& Title, const TCommandValues& Values) {
   if (!FS || !FS->LeBitmap()) return false;
-  FS->PreparerUndo(Record.UndoKindOf(MakePass(TCommandValues(Record.Params))), Title);
+  FS->PreparerUndo(Record.UndoKindOf(MakePass(Values)), Title);
   if (Record.NoFade)
     if (TUndoList* L = FS->ListeUndo(); L && L->CurrentUndo()) L->CurrentUndo()->SetNoFade(true);
   return true;
@@ -103,6 +110,7 @@ bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Va
   if (!P.Bitmap) return false;
   P.Cache = Cache;
   Record.Routine(P);
+  if (P.Failed) return false;
   if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->AppliquerMasqueSel(Kind);
   if (Record.AfterShape) Record.AfterShape(P);
   return true;

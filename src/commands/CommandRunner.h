@@ -48,8 +48,8 @@ class TCommandRunner {
 
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
-  // values. False when there is no image, the gate refused or the record's Ready found
-  // nothing to do. A whole-document record takes RunDocument's road (Repeat is then
+  // values. False when there is no image, the gate refused, the record's Ready found
+  // nothing to do or its routine failed (the step then puts the layer back and goes). A whole-document record takes RunDocument's road (Repeat is then
   // recorded only when the record's DocumentRepeat asks for it).
   bool Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
            const QString& Title = QString(), TNotifyEvent Repeat = {});
@@ -57,8 +57,10 @@ class TCommandRunner {
            TNotifyEvent Repeat = {});
 
   // The undo step of the record's kind for the current layer, titled Title; false
-  // without a current layer.
+  // without a current layer. A kind that depends on the values is chosen from Values
+  // (the defaults when not given).
   bool Prepare(const TCommandRecord& Record, const QString& Title);
+  bool Prepare(const TCommandRecord& Record, const QString& Title, const TCommandValues& Values);
   // An undo step of Kind titled Title on the active document, for a change its caller
   // makes itself (a dialog that moves or adds a layer, or runs its own passes); false
   // without an image.
@@ -67,8 +69,9 @@ class TCommandRunner {
   // context and the snapshots as its sources. Bitmap is nullptr without a current layer.
   TCommandPass MakePass(const TCommandValues& Values) const;
   // One pass: the routine on the current layer within the work rectangle, then the change
-  // kept inside the selection's shape. False without a current layer or routine. Cache is
-  // the store of the preview session the pass belongs to, if any.
+  // kept inside the selection's shape. False without a current layer or routine, or when
+  // the routine failed (nothing more is done then). Cache is the store of the preview
+  // session the pass belongs to, if any.
   bool Pass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache = nullptr);
   // A preview pass in the busy state: with Restore the layer first goes back to the
   // snapshot, so that passes never accumulate; then Pass and a refresh. A dialog gives its

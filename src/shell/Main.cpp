@@ -264,10 +264,12 @@ TMainForm::TMainForm(QWidget* Parent)
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
   StartupMark("plugins");
+  // Filter > 8BF shows once the host lists a filter.
+  SubMenu("MenuFiltre8bf")->menuAction()->setVisible(false);
   if (!NoPluginsSwitch) {
     if (ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
     ShellPart<ISplashPart>().SetSplashAction(QStringLiteral("8BF"));
-    ShellPart<IPluginHostPart>().Init8bfHost(PluginDir, PS8bfDir);
+    ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, PS8bfDir);
   }
     StartupMark("image-library-8bf");
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));

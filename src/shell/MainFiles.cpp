@@ -328,6 +328,8 @@ void TMainForm::DllPluginAboutClick(QAction* Item) {
   QString Text;
   if (Item && Item->data().toInt() == 1)
     Text = QStringLiteral("FreeImage is a free open source image library.\rhttps://freeimage.sourceforge.io");
+  else if (Item && Item->data().toInt() == 2)
+    Text = QStringLiteral("Plugin host for 8bf filters.\rThe host library \"8bf_64.gwl\" is the work of its own authors.");
   ShowMsgDlg(Text, mtInformation, mbOK, TitreMenu(MenuPluginAPropos->menuAction()));
 }
 

@@ -5,6 +5,7 @@ void UninstallShellParts() {
   InstallShellPart<ILanguagePackPart>(nullptr);
   InstallShellPart<IImageLibraryPart>(nullptr);
   InstallShellPart<IPluginHostPart>(nullptr);
+  InstallShellPart<I8bfHostPart>(nullptr);
   InstallShellPart<IDesktopIntegrationPart>(nullptr);
   InstallShellPart<IToolsPalettePart>(nullptr);
   InstallShellPart<IImageExplorerPart>(nullptr);

@@ -46,16 +46,22 @@ class IImageLibraryPart : public IShellPart {
   virtual bool BindImageLibrary(const QString& /*Folder*/) { return false; }
 };
 
-// The plug-ins and the 8bf host.
+// The plug-ins.
 class IPluginHostPart : public IShellPart {
  public:
   // Plug-ins of Folder (not called with the "noplugins" switch): how many got a toolbar
   // button. ButtonList holds the plug-ins named in the settings.
   virtual int LoadPlugins(const QString& /*Folder*/, const QStringList& /*ButtonList*/) { return 0; }
-  // Starts the 8bf host with the plug-ins folder and the 8bf folder.
-  virtual void Init8bfHost(const QString& /*PluginDir*/, const QString& /*Folder8bf*/) {}
   // A plug-in library is loaded (a plug-in window may be open).
   virtual bool PluginLoaded() { return false; }
+};
+
+// The 8bf filter host.
+class I8bfHostPart : public IShellPart {
+ public:
+  // Lists the filters of the 8bf folder through the host library of the plug-ins folder
+  // and builds Filter > 8BF from them (not called with the "noplugins" switch).
+  virtual void Init8bfHost(const QString& /*PluginDir*/, const QString& /*Folder8bf*/) {}
 };
 
 // File associations and the shell extension.

@@ -94,6 +94,41 @@ TEST_F(CommandRunnerTest, RepeatRunsTheSameRecordWithTheValuesOfTheRun) {
   EXPECT_EQ(Fake->Calls.count(QStringLiteral("PreparerUndo 7 Eclaircir")), 2);
 }
 
+TEST_F(CommandRunnerTest, ARoutineThatFailsLeavesTheLayerAndNoStep) {
+  // An outside filter that scribbles over the layer and then reports failure.
+  static const TCommandRecord Failing{"MenuTestFailing", QStringLiteral("Echec"), TModifInfo::miFiltre, {},
+                                      [](const TCommandPass& P) {
+                                        Negative(P.Bitmap, P.Rect);
+                                        P.Fail();
+                                      }};
+  ASSERT_TRUE(TCommandRunner().Run(AdoucirCommand(), nullptr));
+  const auto Before = Copy(*Fake->LeBitmap());
+  Fake->Calls.clear();
+  EXPECT_FALSE(TCommandRunner().Run(Failing, nullptr));
+  EXPECT_TRUE(SameBitmaps(*Before, *Fake->LeBitmap()));
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 7 Echec", "RestaureBitmap", "AnnulerFiltre 1", "FinAction"}))
+      << "neither the selection's shape nor Repeat follow a failed pass";
+}
+
+TEST_F(CommandRunnerTest, TheStepsKindFollowsTheValuesOfTheRun) {
+  // The kind chosen from a value: 9 (bitmap and mask) when it is set, else 7.
+  static const TCommandRecord Record = [] {
+    TCommandRecord R{"MenuTestKind", QStringLiteral("Genre"), TModifInfo::miFiltre, {FlagParam("Mask", false)},
+                     [](const TCommandPass&) {}};
+    R.UndoKindFor = [](const TCommandPass& P) {
+      return P.IntValue("Mask") ? TModifInfo::miFiltreBM : TModifInfo::miFiltre;
+    };
+    return R;
+  }();
+  TCommandValues V(Record.Params);
+  ASSERT_TRUE(V.Set("Mask", 1));
+  ASSERT_TRUE(TCommandRunner().Run(Record, V, nullptr));
+  ASSERT_TRUE(TCommandRunner().Run(Record, nullptr));
+  EXPECT_EQ(Fake->Calls.filter(QStringLiteral("PreparerUndo")),
+            (QStringList{QStringLiteral("PreparerUndo %1 Genre").arg(int(TModifInfo::miFiltreBM)),
+                         QStringLiteral("PreparerUndo %1 Genre").arg(int(TModifInfo::miFiltre))}));
+}
+
 TEST_F(CommandRunnerTest, AGatedCommandRefusedChangesNothing) {
   Fake->ActionAllowed = false;
   EXPECT_FALSE(TCommandRunner().Run(SepiaCommand(), nullptr));

@@ -873,6 +873,17 @@ PY
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'facade_done.png'" || fail "facade_done.png is still open"
 }
 
+# The Filter menu opened by the keys, on its first offered entry: the Window menu, then
+# three menus to the left (the pointer out of the way of the items).
+open_filter_menu() {
+  focus_main
+  xdotool mousemove --window "$WID" 5 5
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left Left Left
+  sleep 0.3
+}
+
 step_drop_shadow() {
   # A light grey picture handed to the running program; a drag on it selects a rectangle;
   # Filter > "Ombre portée..." (its eighteenth entry once a selection is shown: the frame
@@ -900,12 +911,7 @@ step_drop_shadow() {
   xdotool mouseup 1
   sleep 0.5
   import -window root "$SHOTS/shadow_selection.png"
-  focus_main
-  xdotool mousemove --window "$WID" 5 5
-  xdotool key alt+n
-  sleep 0.3
-  xdotool key Left Left Left
-  sleep 0.3
+  open_filter_menu
   xdotool key Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
   sleep 0.3
   import -window root "$SHOTS/shadow_menu.png"
@@ -1126,9 +1132,51 @@ step_explorer() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'album_first.png'" || fail "album_first.png is still open"
 }
 
+# --- An 8bf filter through the host library.
+
+step_8bf() {
+  # The tests' stand-in for the 8bf host library (its "Invert" filter turns every byte
+  # into 255 less itself) put in the user's plug-ins folder; the program, started again,
+  # lists its filters under Filter > 8BF. A blue picture on the command line; Filter >
+  # 8BF (the last offered entry of the Filter menu, one step up from the first) > the
+  # first category > its first filter, "Invert": the picture becomes its complement, and
+  # so it is saved.
+  [[ -n "${GW_FAKE8BF_HOST:-}" && -f "$GW_FAKE8BF_HOST" ]] || fail "no 8bf host library to try (GW_FAKE8BF_HOST)"
+  local data="$WORK/.local/share" px
+  mkdir -p "$data/Glimmerwork 11/Plugins_64"
+  cp "$GW_FAKE8BF_HOST" "$data/Glimmerwork 11/Plugins_64/8bf_64.gwl"
+  step_close
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$WORK/eightbf.png"
+  (cd "$WORK" && HOME="$WORK" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini eightbf.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'eightbf.png'" ||
+    fail "the title does not name eightbf.png: $(xdotool getwindowname "$WID")"
+  poll 20 colour_box eightbf_shown "$PICTURE_COLOUR" || fail "the picture eightbf.png is not on the screen"
+  open_filter_menu
+  xdotool key Up Right
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  import -window root "$SHOTS/eightbf_menu.png"
+  xdotool key Return
+  poll 20 colour_box eightbf_done "#CC9933" || fail "the picture did not turn to its complement on the screen"
+  save_as_file "$WORK/eightbf_done.png"
+  for at in "0 0" "60 40" "119 79"; do
+    read -r x y <<<"$at"
+    px=$(file_pixel "$WORK/eightbf_done.png" "$x" "$y")
+    [[ "$px" == "204 153 51" ]] || fail "pixel $x,$y of the filtered picture is $px, not the complement 204 153 51"
+  done
+  log "8bf filter: the picture turned to its complement and was saved"
+  focus_main
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'eightbf_done.png'" || fail "eightbf_done.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

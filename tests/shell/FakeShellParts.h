@@ -14,7 +14,6 @@ struct TFakeShellParts {
   std::function<bool()> PrintUnitInches;
   std::function<int(const QString& Folder, const QStringList& ButtonList)> LoadPlugins;
   std::function<bool(const QString& Folder)> BindImageLibrary;
-  std::function<void(const QString& PluginDir, const QString& Folder8bf)> Init8bfHost;
   std::function<bool()> PluginLoaded;
   std::function<void(const QString& ProgramPath, bool Force)> RegisterAssociations;
   std::function<bool()> ShellExtensionPresent;
@@ -100,9 +99,6 @@ struct TFakeShellParts {
     explicit TPlugins(TFakeShellParts* P) : P(P) {}
     int LoadPlugins(const QString& F, const QStringList& L) override {
       return P->LoadPlugins ? P->LoadPlugins(F, L) : 0;
-    }
-    void Init8bfHost(const QString& A, const QString& B) override {
-      if (P->Init8bfHost) P->Init8bfHost(A, B);
     }
     bool PluginLoaded() override { return P->PluginLoaded ? P->PluginLoaded() : false; }
   } FPlugins{this};
@@ -192,7 +188,6 @@ inline void TFakeShellParts::Copy(const TFakeShellParts& O) {
   PrintUnitInches = O.PrintUnitInches;
   LoadPlugins = O.LoadPlugins;
   BindImageLibrary = O.BindImageLibrary;
-  Init8bfHost = O.Init8bfHost;
   PluginLoaded = O.PluginLoaded;
   RegisterAssociations = O.RegisterAssociations;
   ShellExtensionPresent = O.ShellExtensionPresent;
