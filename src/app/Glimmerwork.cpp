@@ -16,6 +16,7 @@
 #include "shell/Main.h"
 #include "shell/MainTools.h"
 #include "shell/MainPrintProps.h"
+#include "shell/PluginCommands.h"
 #include "shell/ShellParts.h"
 #include "tools/LineBrush24.h"
 
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   InstallBrushLineRenderer();
   // The splash box shows the start-up's steps until the main window's first paint.
   InstallSplashPart();
+  // The plug-ins are found while the main window is made.
+  InstallPluginPart();
   auto Form = std::make_unique<TMainForm>();
   // A second start has handed its files to the running program.
   if (Form->FlagOneInstanceExit) return 0;

@@ -56,6 +56,12 @@ class IPluginHostPart : public IShellPart {
   virtual void Init8bfHost(const QString& /*PluginDir*/, const QString& /*Folder8bf*/) {}
   // A plug-in library is loaded (a plug-in window may be open).
   virtual bool PluginLoaded() { return false; }
+  // The plug-in toolbar's buttons follow the active image.
+  virtual void UpdatePluginButtons() {}
+  // A click on the image (image pixels; 0 left, 1 right) and a colour picked there, for
+  // the loaded plug-in: false when none is loaded.
+  virtual bool ForwardClick(const TPoint& /*P*/, int /*Button*/) { return false; }
+  virtual bool ForwardColor(TColor /*Color*/) { return false; }
 };
 
 // File associations and the shell extension.
