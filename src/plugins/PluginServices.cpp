@@ -426,24 +426,27 @@ GwBool DrawOutline(int32_t Width, GwColor Color, GwBool Antialias) {
   });
 }
 
+// The current layer's mask taken into M (of its size) by the larger value per pixel.
+void TakeLayerMask(TBitmap& M) {
+  const TBitmap* A = S()->LeMasque();
+  if (!Is24(A) || A->Width() != M.Width() || A->Height() != M.Height()) return;
+  for (int Y = 0; Y < M.Height(); ++Y) {
+    uint8_t* Row = M.ScanLine(Y);
+    const uint8_t* From = A->ScanLine(Y);
+    for (int X = 0; X < M.Width(); ++X) {
+      const uint8_t V = std::max(Row[3 * X], From[3 * X]);
+      Row[3 * X] = Row[3 * X + 1] = Row[3 * X + 2] = V;
+    }
+  }
+}
+
 // The selection mask of the current layer (white inside), with the layer's mask taken in
 // by the larger value per pixel.
 std::unique_ptr<TBitmap> CombinedMask() {
   if (!ImageOpen() || !S()->LeBitmap()) return nullptr;
   std::unique_ptr<TBitmap> M = S()->WholeLayerSelectionMask(true, S()->SelShapeIsRect() ? 0 : 2);
   if (!Is24(M.get())) return nullptr;
-  if (S()->HasAlpha()) {
-    const TBitmap* A = S()->LeMasque();
-    if (Is24(A) && A->Width() == M->Width() && A->Height() == M->Height())
-      for (int Y = 0; Y < M->Height(); ++Y) {
-        uint8_t* Row = M->ScanLine(Y);
-        const uint8_t* From = A->ScanLine(Y);
-        for (int X = 0; X < M->Width(); ++X) {
-          const uint8_t V = std::max(Row[3 * X], From[3 * X]);
-          Row[3 * X] = Row[3 * X + 1] = Row[3 * X + 2] = V;
-        }
-      }
-  }
+  if (S()->HasAlpha()) TakeLayerMask(*M);
   return M;
 }
 
@@ -635,15 +638,7 @@ GwBool SetSelMask(GwBitmap* B, int32_t LayerFlag) {
     if (!Is24(Size) || !Suitable(B, Size->Width(), Size->Height())) return GW_FALSE;
     TBitmap M(B->Width, B->Height, TPixelFormat::pf24bit);
     FromPlugin(B, M, 0, 0, true);  // inverted: selected pixels become dark
-    if (LayerFlag && S()->HasAlpha()) {
-      const TBitmap* A = S()->LeMasque();
-      if (Is24(A) && A->Width() == M.Width() && A->Height() == M.Height())
-        for (int Y = 0; Y < M.Height(); ++Y) {
-          uint8_t* Row = M.ScanLine(Y);
-          const uint8_t* From = A->ScanLine(Y);
-          for (int X = 0; X < M.Width() * 3; ++X) Row[X] = std::max(Row[X], From[X]);
-        }
-    }
+    if (LayerFlag && S()->HasAlpha()) TakeLayerMask(M);
     // The caller sees its bitmap inverted, as the tracing took it.
     ToPlugin(M, 0, 0, B);
     S()->MasquerSelection();

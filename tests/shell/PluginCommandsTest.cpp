@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
+#include <QWindow>
 
 #include "ShellFixture.h"
 #include "controls/LastFilter.h"
@@ -33,7 +34,7 @@ class PluginShell : public DialogShellTest {
     const QString Folder = Dir.filePath(QStringLiteral("Plugins_64"));
     QDir().mkpath(Folder + QStringLiteral("/sub"));
     for (const char* N : {"FilterInvert", "ImageWiden", "ImportMaker", "ToolProbe", "FilterThrows", "FilterNoChange",
-                          "WrongVersion", "NotAPlugin"}) {
+                          "WrongVersion", "NotAPlugin", "ToolWindow", "ToolThrows"}) {
       const QString Name = QString::fromLatin1(N) + QStringLiteral(".gwl");
       ASSERT_TRUE(QFile::copy(Fixtures + u'/' + Name, Folder + u'/' + Name));
     }
@@ -83,9 +84,9 @@ TEST_F(PluginShell, EveryKindInItsMenuInAboutAndOnTheToolbar) {
   EXPECT_TRUE(About.contains(QStringLiteral("Export test")));
   EXPECT_FALSE(About.contains(QStringLiteral("Old test")));
   EXPECT_TRUE(Form->MenuPluginAPropos->menuAction()->isVisible());
-  // Seven plug-ins, the odd files left out; one button each.
-  EXPECT_EQ(PluginHost().Plugins().size(), 7u);
-  EXPECT_EQ(Form->ToolBar4->actions().size(), 7);
+  // Nine plug-ins, the odd files left out; one button each.
+  EXPECT_EQ(PluginHost().Plugins().size(), 9u);
+  EXPECT_EQ(Form->ToolBar4->actions().size(), 9);
   EXPECT_TRUE(Form->FlagPlugins);
 
   // The tools plug-in asks for an image: disabled without one, enabled with one.
@@ -186,6 +187,42 @@ TEST_F(PluginShell, APluginThatFailsLeavesTheDocumentAsItWas) {
   EXPECT_EQ(Digest(), Before);
   EXPECT_EQ(Steps(), 0);
   EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(PluginShell, AToolThatFailsPutsThePictureBack) {
+  MakeForm();
+  CatchMessageBoxes();
+  OpenPicture();
+  const uint64_t Before = Digest();
+  PluginItem("MenuPluginOutil", QStringLiteral("Paint black then fail"))->trigger();
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(Steps(), 0);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("on purpose"))) << Messages[0].toStdString();
+}
+
+TEST_F(PluginShell, AWindowLeftOpenIsClosedAndItsRegistrationReleased) {
+  MakeShownForm();
+  OpenPicture();
+  QWindow Window;
+  Window.resize(50, 40);
+  Window.create();
+  qputenv("GW_TEST_PLUGIN_WINDOW", QByteArray::number(quint64(Window.winId())));
+  bool ShownDuringCall = false, RegisteredDuringCall = false;
+  // The window as the plug-in leaves it, seen while the library is still loaded.
+  QObject::connect(&Window, &QWindow::visibleChanged, &Window, [&](bool Visible) {
+    if (Visible && PluginHost().Loaded()) {
+      ShownDuringCall = true;
+      RegisteredDuringCall = Form->DialogueForm() != nullptr;
+    }
+  });
+  PluginItem("MenuPluginOutil", QStringLiteral("Leave a window open"))->trigger();
+  qunsetenv("GW_TEST_PLUGIN_WINDOW");
+  EXPECT_TRUE(ShownDuringCall);
+  EXPECT_TRUE(RegisteredDuringCall);
+  EXPECT_FALSE(Window.isVisible());
+  EXPECT_EQ(Form->DialogueForm(), nullptr);
+  EXPECT_FALSE(PluginHost().Loaded());
 }
 
 TEST_F(PluginShell, ImportOpensANewDocument) {
