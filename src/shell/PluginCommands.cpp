@@ -211,7 +211,8 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
       M->menuAction()->setVisible(false);
     }
   if (F->ToolBar4) F->ToolBar4->clear();
-  ShellPart<ISplashPart>().SetSplashAction(TMainForm::TitreMenu(F->SubMenu("MenuPluginFiltre")->menuAction()));
+  if (QMenu* Filters = F->SubMenu("MenuPluginFiltre"))
+    ShellPart<ISplashPart>().SetSplashAction(TMainForm::TitreMenu(Filters->menuAction()));
   if (Host.Scan(Folder) == 0) return 0;
 
   const auto& List = Host.Plugins();

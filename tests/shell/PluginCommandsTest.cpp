@@ -17,6 +17,8 @@
 #include "controls/LastFilter.h"
 #include "extensions/PlgDlg.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginServices.h"
+#include "shell/SelectionMenu.h"
 #include "shell/ImgForm.h"
 #include "shell/PluginCommands.h"
 #include "support/BitmapTest.h"
@@ -261,6 +263,41 @@ TEST_F(PluginShell, HostAboutBoxShowsTheHeader) {
   EXPECT_TRUE(Type.endsWith(QStringLiteral("/Invert colours"))) << Type.toStdString();
   EXPECT_TRUE(Loaded);
   EXPECT_FALSE(PluginHost().Loaded());
+}
+
+// The selection services on the real main window's selection.
+TEST_F(PluginShell, SelectionShapeAndMaskServices) {
+  MakeForm();
+  OpenPicture();
+  GwPluginHostRecord R{};
+  FillHostRecord(&R, 3, PluginHost().Environment());
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), 0) << "no selection shown";
+  TSelectionControl* Sel = ActiveImageForm->Sel;
+  Sel->SetShape(TMyShape::ssEllipse);
+  Sel->SetBmpSelRect(TRect(4, 4, 30, 20));
+  AfficherSelection(Form.get());
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), -2);
+  Sel->SetShape(TMyShape::ssRect);
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), -1);
+
+  // A mask of another size than the background's is refused and left as it was.
+  std::vector<uint8_t> Pixels(40 * 30 * 3, 0);
+  GwBitmap Wrong{39, 30, 24, 39 * 3, Pixels.data()};
+  EXPECT_EQ(R.SetSelMask(&Wrong, 0), 0);
+  EXPECT_EQ(Pixels[0], 0);
+  // A white square becomes a mask selection over its rectangle.
+  GwBitmap Mask{40, 30, 24, 40 * 3, Pixels.data()};
+  for (int Y = 10; Y < 20; ++Y)
+    for (int X = 5; X < 15; ++X) Pixels[size_t(Y * 40 + X) * 3] = Pixels[size_t(Y * 40 + X) * 3 + 1] = Pixels[size_t(Y * 40 + X) * 3 + 2] = 255;
+  EXPECT_EQ(R.SetSelMask(&Mask, 0), GW_TRUE);
+  EXPECT_EQ(Pixels[0], 255) << "the caller sees its mask inverted";
+  EXPECT_TRUE(Form->SelVisible());
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), 0) << "a mask selection has no shape to give";
+  const TRect Now = Form->LaSelection();
+  EXPECT_EQ(Now.Left, 5);
+  EXPECT_EQ(Now.Top, 10);
+  EXPECT_EQ(Now.Width(), 10);
+  EXPECT_EQ(Now.Height(), 10);
 }
 
 TEST(PluginAboutTexts, VersionAuthorAndFileName) {
