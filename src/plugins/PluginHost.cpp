@@ -266,7 +266,12 @@ TPluginCallResult TPluginHost::Call(const TPluginItem& Item, bool About) {
   return R;
 }
 
-TPluginCallResult TPluginHost::Execute(const TPluginItem& Item) { return Call(Item, false); }
+TPluginCallResult TPluginHost::Execute(const TPluginItem& Item, bool WithStep) {
+  FWithStep = WithStep;
+  TPluginCallResult R = Call(Item, false);
+  FWithStep = false;
+  return R;
+}
 
 bool TPluginHost::ShowAbout(const TPluginItem& Item, const std::function<void(const TPluginItem&)>& HostAbout) {
   if (FLibrary) return false;

@@ -128,7 +128,11 @@ class TPluginHost {
   // A plug-in library is loaded (during a run or an about box).
   bool Loaded() const { return FLibrary != nullptr; }
   // One run: bound, record filled for its level, Execute, windows closed, unloaded.
-  TPluginCallResult Execute(const TPluginItem& Item);
+  // WithStep: the caller prepared an undo step for the run (the services that go back to
+  // its snapshot or change its pixels refuse to work without one).
+  TPluginCallResult Execute(const TPluginItem& Item, bool WithStep = false);
+  // The run going on has an undo step of its own.
+  bool StepPrepared() const { return FWithStep; }
   // Its about box: its own (AboutPlugin) or HostAbout while the library stays loaded.
   // False when it no longer binds.
   bool ShowAbout(const TPluginItem& Item, const std::function<void(const TPluginItem&)>& HostAbout);
@@ -148,6 +152,7 @@ class TPluginHost {
   std::unique_ptr<TPluginLibrary> FLibrary;
   QString FServiceError;
   int FBusy = 0;
+  bool FWithStep = false;
 
   TPluginCallResult Call(const TPluginItem& Item, bool About);
   void Unload();

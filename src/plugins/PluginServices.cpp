@@ -129,6 +129,9 @@ TLayerItem* AlphaLayer() {
 // count it: 16777216 for anything but a palette.
 int32_t PluginColorCount(int N) { return N >= 1 && N <= 256 ? N : 16777216; }
 
+// The run going on prepared an undo step of its own.
+bool StepOfTheRun() { return RunningPluginHost() && RunningPluginHost()->StepPrepared(); }
+
 TRect SelRect() { return ImageOpen() ? S()->LaSelection() : TRect{}; }
 
 void Repaint() {
@@ -288,7 +291,9 @@ GwBool SetImage(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
     if (!ImageOpen()) return GW_FALSE;
     if (!B) {
-      // Back to the image as it was when the command began.
+      // Back to the image as it was when the command began: only a run with an undo step
+      // of its own has that image (the current step may be an older command's).
+      if (!StepOfTheRun()) return GW_FALSE;
       S()->RestaureBitmap();
       Repaint();
       return GW_TRUE;
@@ -656,7 +661,7 @@ GwRect ResetUndoArea(GwRect In) {
   return Guard(GwRect{0, 0, 0, 0}, [&] {
     GwRect Out{0, 0, 0, 0};
     const TLayerItem* L = BitmapLayer();
-    if (!L) return Out;
+    if (!L || !StepOfTheRun()) return Out;
     TRect R{In.Left, In.Top, In.Right, In.Bottom};
     TRect Clipped;
     if (!IntersectRect(Clipped, R, TRect{0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()})) return Out;

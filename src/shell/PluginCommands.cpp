@@ -95,7 +95,7 @@ void RegisterPluginRecord(int Index, const TPluginItem& It, const QByteArray& It
   }
   R->Routine = [Index](const TCommandPass&) {
     State.LastCall = TPluginCallResult{};
-    if (const TPluginItem* P = PluginAt(Index)) State.LastCall = PluginHost().Execute(*P);
+    if (const TPluginItem* P = PluginAt(Index)) State.LastCall = PluginHost().Execute(*P, true);
   };
   RegisterCommand(std::move(R));
 }
