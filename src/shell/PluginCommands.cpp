@@ -278,6 +278,8 @@ void UpdatePluginButtons(TMainForm* F) {
 void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
   const TPluginItem* It = PluginAt(Index);
   if (!It || PluginHost().Loaded()) return;
+  // The main window has its native window by now.
+  PluginHost().Environment().MainWindow = GwWindow(F->internalWinId());
   if (It->PluginType == 0 || It->PluginType == 1)
     RunPluginFilter(F, Index, Sender, WithRepeat);
   else
