@@ -17,6 +17,7 @@
 #include "shell/Main.h"
 #include "shell/MainTools.h"
 #include "shell/MainPrintProps.h"
+#include "shell/PluginCommands.h"
 #include "shell/ShellParts.h"
 #include "shell/StartupTrace.h"
 #include "tools/LineBrush24.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
   // The splash box shows the start-up's steps until the main window's first paint.
   InstallSplashPart();
   Install8bfHostPart();
+  // The plug-ins are found while the main window is made.
+  InstallPluginPart();
   auto Form = std::make_unique<TMainForm>();
   StartupMark("main-window");
   // A second start has handed its files to the running program.

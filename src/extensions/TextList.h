@@ -986,6 +986,8 @@ GW_TEXT(GetTrPrnToPdf, "Imprimer dans un fichier (PDF)")
 GW_TEXT(GetTrPrnStartError, "Impossible de démarrer l'impression sur \"%s\" !")
 // The last pass of a filter dialog's OK that failed: the image is back as it was.
 GW_TEXT(GetTrMsgFilterPassFailed, "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")
+// A plug-in that failed or raised an error: the image is back as it was.
+GW_TEXT(GetTrMsgPluginFailed, "Le module externe \"%s\" a échoué : l'image est revenue à son état précédent.")
 // clang-format on
 
 #undef GW_TEXT

@@ -1004,3 +1004,4 @@ GW_TEXT_GETTER(GetTrPrnStartError, u"Unable to start printing on \"%s\" !")
 
 // The last pass of a filter dialog's OK that failed.
 GW_TEXT_GETTER(GetTrMsgFilterPassFailed, u"The effect could not be applied: the image is back as it was.")
+GW_TEXT_GETTER(GetTrMsgPluginFailed, u"The plug-in \"%s\" failed: the image is back as it was.")

@@ -38,9 +38,16 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     }
     return;
   }
-  // An eyedropper dialog takes the colour of the merged image under the point.
-  if (auto* Pipette = qobject_cast<TPipetteForm*>(FMain->PipetteForm()); Pipette && OverImage(this, Image))
-    Pipette->ChangerCouleur(this->Image()->GetColor(Image.X, Image.Y, true));
+  // A loaded plug-in with a dialog shown takes the point clicked.
+  if (FMain->DialogueForm() && (Button == Qt::LeftButton || Button == Qt::RightButton))
+    ShellPart<IPluginHostPart>().ForwardClick(Image, Button == Qt::LeftButton ? 0 : 1);
+  // An eyedropper dialog (or a loaded plug-in's) takes the colour of the merged image
+  // under the point.
+  if (FMain->PipetteForm() && OverImage(this, Image)) {
+    const TColor Picked = this->Image()->GetColor(Image.X, Image.Y, true);
+    if (!ShellPart<IPluginHostPart>().ForwardColor(Picked))
+      if (auto* Pipette = qobject_cast<TPipetteForm*>(FMain->PipetteForm())) Pipette->ChangerCouleur(Picked);
+  }
   if (FMain->DialogueForm() || (Button != Qt::LeftButton && Button != Qt::RightButton)) return;
   ShellPart<IToolsPalettePart>().ToolMouse(this, 0, Button, Shift, Client);
 }

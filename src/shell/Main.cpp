@@ -256,7 +256,10 @@ TMainForm::TMainForm(QWidget* Parent)
   LayoutToolBars();
   StartupMark("toolbars");
 
-  // Plug-ins, the image-file library and the 8bf host, unless switched off.
+  // Plug-ins, the image-file library and the 8bf host, unless switched off. The plug-in
+  // menus show once a plug-in fills them.
+  for (const char* Name : {"MenuPluginFiltre", "MenuPluginImage", "MenuPluginImport", "MenuPluginExport", "MenuPluginOutil"})
+    if (QMenu* M = SubMenu(Name)) M->menuAction()->setVisible(false);
   PnlPlugins->hide();
   FlagPlugins = false;
   if (!NoPluginsSwitch && ChargerPlugins)

@@ -1073,6 +1073,8 @@ void TMainForm::UpdateMenuStates() {
   if (QAction* M = MenuItem("MenuModeRGBA")) M->setChecked(S.Image && S.RGBA);
   if (QAction* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"))) ImgSep->setVisible(S.ImageWindows > 0);
   ShellPart<IToolsPalettePart>().UpdateToolButtons();
+  // The plug-in buttons follow the image as their plug-ins' flags ask.
+  if (FlagPlugins) ShellPart<IPluginHostPart>().UpdatePluginButtons();
 }
 
 bool TMainForm::ItemEnabledByRule(const char* Name) const {

@@ -54,6 +54,12 @@ class IPluginHostPart : public IShellPart {
   virtual int LoadPlugins(const QString& /*Folder*/, const QStringList& /*ButtonList*/) { return 0; }
   // A plug-in library is loaded (a plug-in window may be open).
   virtual bool PluginLoaded() { return false; }
+  // The plug-in toolbar's buttons follow the active image.
+  virtual void UpdatePluginButtons() {}
+  // A click on the image (image pixels; 0 left, 1 right) and a colour picked there, for
+  // the loaded plug-in: false when none is loaded.
+  virtual bool ForwardClick(const TPoint& /*P*/, int /*Button*/) { return false; }
+  virtual bool ForwardColor(TColor /*Color*/) { return false; }
 };
 
 // The 8bf filter host.

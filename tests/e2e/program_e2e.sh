@@ -1174,9 +1174,50 @@ step_8bf() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'eightbf_done.png'" || fail "eightbf_done.png is still open"
 }
 
+# --- A plug-in.
+
+step_plugin() {
+  # The filter plug-in that inverts colours (a fixture of the tests, given in
+  # GW_E2E_PLUGIN) copied into the user's plug-ins folder; the program, started again,
+  # lists it under Filter > plug-in. Run from there on a picture of the picture's colour,
+  # the saved file holds the inverted colour.
+  [[ -n "${GW_E2E_PLUGIN:-}" && -f "$GW_E2E_PLUGIN" ]] || fail "no fixture plug-in (GW_E2E_PLUGIN)"
+  step_close
+  local folder="$WORK/.local/share/Glimmerwork 11/Plugins_64" px
+  mkdir -p "$folder"
+  cp "$GW_E2E_PLUGIN" "$folder/"
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$WORK/plugin.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini plugin.png) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'plugin.png'" || fail "the program did not open plugin.png"
+  focus_main
+  # The Window menu, then three menus to the left: Filter; its last entry (one step up
+  # from the first) is the plug-in submenu, whose first item is the plug-in.
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left Left Left
+  sleep 0.3
+  xdotool key Up
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  import -window root "$SHOTS/plugin_menu.png"
+  xdotool key Return
+  sleep 0.5
+  save_as_file "$WORK/plugin_done.png"
+  import -window root "$SHOTS/plugin_done.png"
+  px=$(file_pixel "$WORK/plugin_done.png" 60 40)
+  # #3366CC inverted.
+  [[ "$px" == "204 153 51" ]] || fail "after the plug-in the picture is $px, not the inverted colour"
+  log "plug-in run from its menu: the picture is $px"
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'plugin_done.png'" || fail "plugin_done.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

@@ -18,7 +18,8 @@ import sys
 # What each layer may include besides itself. Upwards: platform, pixel, document,
 # controls; then the command records and their runner; then files; then the batch run
 # (which reads and writes files through the records); then the view; then tools and the dialogs; then extensions; then
-# the image explorer; then shell, then app. The language pack's getter header is shared by the packs and the
+# the image explorer; then shell, then app. The plug-in host sits beside the batch run,
+# under the extensions. The language pack's getter header is shared by the packs and the
 # loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
 ALLOWED = {
@@ -30,6 +31,7 @@ ALLOWED = {
     "commands": BASE,
     "files": BASE,
     "batch": BASE + ["files", "commands"],
+    "plugins": BASE + ["files", "commands"],
     "view": BASE + ["files"],
     "tools": BASE + ["files", "view"],
     "dialogs/filters": BASE + ["files", "view", "commands"],
@@ -37,13 +39,13 @@ ALLOWED = {
     "dialogs/text": BASE + ["files", "view", "commands"],
     "dialogs/selection": BASE + ["files", "view", "commands"],
     "dialogs/files": BASE + ["files", "view", "commands"],
-    "extensions": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "extensions": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                           "dialogs/text", "dialogs/selection", "langpack"],
-    "explorer": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "explorer": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                         "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
-    "shell": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "shell": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                      "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer"],
-    "app": BASE + ["files", "commands", "batch", "view", "tools", "dialogs/filters", "dialogs/geometry",
+    "app": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                    "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer", "shell",
                    "langpack"],
 }

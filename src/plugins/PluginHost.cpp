@@ -1,0 +1,403 @@
+#include "plugins/PluginHost.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+
+#include <QCollator>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "controls/FoncUtils.h"
+#include "controls/MainServices.h"
+#include "document/MyGraphic.h"
+#include "platform/ProgramState.h"
+#include "plugins/PluginServices.h"
+
+namespace {
+
+TPluginHost* Running = nullptr;
+
+// Writes Text into a fixed array of Count characters, zero-terminated.
+void PutText(GwChar* Dest, int Count, const QString& Text) {
+  const int N = std::min<int>(int(Text.size()), Count - 1);
+  for (int I = 0; I < N; ++I) Dest[I] = Text[I].unicode();
+  Dest[N] = 0;
+}
+
+// The picture a plug-in gives, copied when it is a sound 19 x 19 bitmap of 24 bits.
+std::shared_ptr<TBitmap> CopyGlyph(const GwBitmap* G) {
+  if (!G || !G->Pixels || G->Width != 19 || G->Height != 19 || G->BitsPerPixel != 24 || G->Stride < 19 * 3)
+    return nullptr;
+  auto B = std::make_shared<TBitmap>(19, 19, TPixelFormat::pf24bit);
+  for (int Y = 0; Y < 19; ++Y) std::memcpy(B->ScanLine(Y), G->Pixels + int64_t(Y) * G->Stride, 19 * 3);
+  // The pixel in the lower-right corner is the colour left out.
+  B->SetTransparentColor(GetBitmapPixel(*B, 18, 18));
+  B->Transparent = true;
+  return B;
+}
+
+#if defined(__x86_64__)
+constexpr int OwnMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr int OwnMachine = EM_AARCH64;
+#else
+constexpr int OwnMachine = -1;
+#endif
+
+}  // namespace
+
+bool PlausiblePluginFile(const QString& Path, QString* Why) {
+  auto No = [Why](const char* Reason) {
+    if (Why) *Why = QString::fromLatin1(Reason);
+    return false;
+  };
+  QFile F(Path);
+  if (!F.open(QIODevice::ReadOnly)) return No("cannot be read");
+  const qint64 Size = F.size();
+  Elf64_Ehdr H;
+  if (Size < qint64(sizeof H) || F.read(reinterpret_cast<char*>(&H), sizeof H) != qint64(sizeof H))
+    return No("too short for a library");
+  if (std::memcmp(H.e_ident, ELFMAG, SELFMAG) != 0) return No("not a library");
+  if (H.e_ident[EI_CLASS] != ELFCLASS64 || H.e_ident[EI_DATA] != ELFDATA2LSB) return No("not a 64-bit library");
+  if (H.e_type != ET_DYN) return No("not a shared library");
+  if (OwnMachine >= 0 && H.e_machine != OwnMachine) return No("built for another processor");
+  if (H.e_phentsize != sizeof(Elf64_Phdr) || H.e_phnum == 0 || H.e_phnum > 512) return No("damaged program headers");
+  const quint64 UnsignedSize = quint64(Size);
+  if (H.e_phoff > UnsignedSize || quint64(H.e_phnum) * sizeof(Elf64_Phdr) > UnsignedSize - H.e_phoff)
+    return No("cut short");
+  if (H.e_shnum != 0 &&
+      (H.e_shoff > UnsignedSize || quint64(H.e_shnum) * H.e_shentsize > UnsignedSize - H.e_shoff))
+    return No("cut short");
+  if (!F.seek(qint64(H.e_phoff))) return No("cut short");
+  for (int I = 0; I < H.e_phnum; ++I) {
+    Elf64_Phdr P;
+    if (F.read(reinterpret_cast<char*>(&P), sizeof P) != qint64(sizeof P)) return No("cut short");
+    // Every part the loader maps from the file must lie in it (mapping past its end
+    // brings the process down when touched).
+    if (P.p_type == PT_LOAD || P.p_type == PT_DYNAMIC)
+      if (P.p_offset > UnsignedSize || P.p_filesz > UnsignedSize - P.p_offset || P.p_filesz > P.p_memsz)
+        return No("cut short");
+  }
+  return true;
+}
+
+QString PluginText(const GwChar* Chars, int Count) {
+  int N = 0;
+  while (N < Count && Chars[N]) ++N;
+  return QString(reinterpret_cast<const QChar*>(Chars), N);
+}
+
+void SplitPluginCaption(const QString& Caption, QString& Description, QString& MenuText) {
+  const qsizetype Bar = Caption.indexOf(u'|');
+  if (Bar > 0) {
+    Description = Caption.left(Bar);
+    MenuText = Caption.mid(Bar + 1);
+  } else {
+    QString S = Caption;
+    S.remove(u'|');
+    Description = MenuText = S;
+  }
+  Description = CleanMenuCaption(Description.left(32));
+  MenuText = MenuText.left(32);
+}
+
+// --- One library.
+
+TPluginLibrary::~TPluginLibrary() {
+  if (FHandle) dlclose(FHandle);
+}
+
+std::unique_ptr<TPluginLibrary> TPluginLibrary::Bind(const QString& Path, const QString& LangCode,
+                                                     const QString& LangName, QString* Why) {
+  auto Fail = [Why](const QString& Reason) {
+    if (Why) *Why = Reason;
+    return std::unique_ptr<TPluginLibrary>();
+  };
+  if (!PlausiblePluginFile(Path, Why)) return nullptr;
+  void* Handle = dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!Handle) {
+    const char* E = dlerror();
+    return Fail(E ? QString::fromLocal8Bit(E) : QStringLiteral("not a library"));
+  }
+  std::unique_ptr<TPluginLibrary> L(new TPluginLibrary);
+  L->FHandle = Handle;
+  L->FileName = Path;
+  auto Sym = [Handle](const char* Name) { return dlsym(Handle, Name); };
+  L->RegisterCompatibility = reinterpret_cast<GwRegisterCompatibilityFn>(Sym("RegisterCompatibility"));
+  L->RegisterApplication = reinterpret_cast<GwRegisterApplicationFn>(Sym("RegisterApplication"));
+  L->RegisterPluginLanguage = reinterpret_cast<GwRegisterPluginLanguageFn>(Sym("RegisterPluginLanguage"));
+  L->RegisterPluginHeader = reinterpret_cast<GwRegisterPluginHeaderFn>(Sym("RegisterPluginHeader"));
+  L->RegisterPluginStruct = reinterpret_cast<GwRegisterPluginStructFn>(Sym("RegisterPluginStruct"));
+  L->RegisterPluginGlyph = reinterpret_cast<GwRegisterPluginGlyphFn>(Sym("RegisterPluginGlyph"));
+  L->Execute = reinterpret_cast<GwExecuteFn>(Sym("Execute"));
+  L->AboutPlugin = reinterpret_cast<GwAboutPluginFn>(Sym("AboutPlugin"));
+  L->SetColorPicker = reinterpret_cast<GwSetColorPickerFn>(Sym("SetColorPicker"));
+  L->SetPointClick = reinterpret_cast<GwSetPointClickFn>(Sym("SetPointClick"));
+  if (!L->RegisterCompatibility || !L->RegisterPluginHeader || !L->RegisterPluginStruct || !L->Execute)
+    return Fail(QStringLiteral("a required export is missing"));
+  try {
+    if (L->RegisterPluginLanguage)
+      if (GwPluginLanguageRecord* Lang = L->RegisterPluginLanguage()) {
+        PutText(Lang->LangName, 64, LangName.left(63));
+        PutText(Lang->LangCode, 4, LangCode.left(3));
+      }
+    const GwPluginHeaderRecord* H = L->RegisterPluginHeader();
+    if (!H) return Fail(QStringLiteral("no header"));
+    if (H->Reserved[0] != 0 && H->Reserved[0] != u'7') return Fail(QStringLiteral("another interface version"));
+  } catch (...) {
+    return Fail(QStringLiteral("the plug-in raised an error"));
+  }
+  return L;
+}
+
+GwPluginHeaderRecord TPluginLibrary::Header() const {
+  GwPluginHeaderRecord H{};
+  if (const GwPluginHeaderRecord* P = RegisterPluginHeader()) std::memcpy(&H, P, sizeof H);
+  return H;
+}
+
+TPluginItem TPluginLibrary::Describe() const {
+  const GwPluginHeaderRecord H = Header();
+  TPluginItem It;
+  It.FileName = FileName;
+  It.Caption = PluginText(H.Caption, 64);
+  It.Version = PluginText(H.Version, 64);
+  It.PluginType = H.PluginType;
+  It.Author = PluginText(H.Author, 64);
+  It.Comment = PluginText(H.Comment, 256);
+  It.Reserved = PluginText(H.Reserved, 256);
+  It.Flags = H.Flags;
+  if (RegisterPluginGlyph) It.Glyph = CopyGlyph(RegisterPluginGlyph());
+  return It;
+}
+
+// --- The host.
+
+TPluginHost::TPluginHost() = default;
+TPluginHost::~TPluginHost() { Unload(); }
+
+int TPluginHost::Scan(const QString& Folder) {
+  FPlugins.clear();
+  if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) return 0;
+  QStringList Files;
+  QDirIterator It(Folder, {QStringLiteral("*.gwl")}, QDir::Files, QDirIterator::Subdirectories);
+  while (It.hasNext()) {
+    const QString F = It.next();
+    const QString Name = QFileInfo(F).fileName();
+    if (Name == u"8bf_64.gwl" || Name == u"FreeImage_64.gwl") continue;
+    Files << QFileInfo(F).absoluteFilePath();
+  }
+  Files.sort();
+  Files.removeDuplicates();
+  for (const QString& F : Files) {
+    std::unique_ptr<TPluginLibrary> L;
+    try {
+      L = TPluginLibrary::Bind(F, FEnv.LangCode, FEnv.LangName);
+      if (!L) continue;
+      TPluginItem Item = L->Describe();
+      if (Item.PluginType >= 0 && Item.PluginType <= 4) FPlugins.push_back(std::move(Item));
+    } catch (...) {
+      // A plug-in that raises while it describes itself is no plug-in.
+    }
+  }
+  QCollator C;
+  C.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(FPlugins.begin(), FPlugins.end(),
+                   [&C](const TPluginItem& A, const TPluginItem& B) { return C.compare(A.Caption, B.Caption) < 0; });
+  return int(FPlugins.size());
+}
+
+void TPluginHost::Unload() {
+  if (!FLibrary) return;
+  // The registrations its windows made are released, and the windows it left open go
+  // before its code does.
+  EndPluginWindows();
+  FLibrary.reset();
+}
+
+void TPluginHost::NoteServiceError(const QString& What) {
+  if (FServiceError.isEmpty()) FServiceError = What;
+}
+
+TPluginCallResult TPluginHost::Call(const TPluginItem& Item, bool About) {
+  TPluginCallResult R;
+  if (FLibrary) return R;  // one plug-in at a time
+  FLibrary = TPluginLibrary::Bind(Item.FileName, FEnv.LangCode, FEnv.LangName);
+  if (!FLibrary) return R;
+  FServiceError.clear();
+  TPluginHost* Outer = Running;
+  Running = this;
+  int32_t Answer = 0;
+  bool Raised = false;
+  try {
+    GwPluginHostRecord* Record = FLibrary->RegisterPluginStruct();
+    const int Level = FLibrary->RegisterCompatibility();
+    if (!Record) throw std::runtime_error("the plug-in gives no host record");
+    FillHostRecord(Record, Level, FEnv);
+    if (About)
+      FLibrary->AboutPlugin();
+    else
+      Answer = FLibrary->Execute();
+  } catch (const std::exception& E) {
+    Raised = true;
+    R.Error = QString::fromLocal8Bit(E.what());
+  } catch (...) {
+    Raised = true;
+    R.Error = QStringLiteral("unknown error");
+  }
+  Running = Outer;
+  Unload();
+  // The busy state a plug-in entered and did not leave.
+  if (TMainServices* S = MainServices())
+    for (; FBusy > 0; --FBusy) S->FinAction();
+  FBusy = 0;
+  if (Raised || !FServiceError.isEmpty()) {
+    R.Outcome = TPluginOutcome::Failed;
+    if (R.Error.isEmpty()) R.Error = FServiceError;
+  } else {
+    R.Outcome = Answer != 0 ? TPluginOutcome::Changed : TPluginOutcome::NoChange;
+  }
+  R.Answer = Answer;
+  FServiceError.clear();
+  return R;
+}
+
+TPluginCallResult TPluginHost::Execute(const TPluginItem& Item, bool WithStep) {
+  FWithStep = WithStep;
+  TPluginCallResult R = Call(Item, false);
+  FWithStep = false;
+  return R;
+}
+
+bool TPluginHost::ShowAbout(const TPluginItem& Item, const std::function<void(const TPluginItem&)>& HostAbout) {
+  if (FLibrary) return false;
+  {
+    // Whether it has an about box of its own: a binding that is freed again at once.
+    std::unique_ptr<TPluginLibrary> Probe = TPluginLibrary::Bind(Item.FileName, FEnv.LangCode, FEnv.LangName);
+    if (!Probe) return false;
+    if (!Probe->AboutPlugin) {
+      FLibrary = std::move(Probe);
+      try {
+        if (HostAbout) HostAbout(Item);
+      } catch (...) {
+      }
+      Unload();
+      return true;
+    }
+  }
+  Call(Item, true);
+  return true;
+}
+
+void TPluginHost::SetPointClick(const TPoint& P, int Button) {
+  if (!FLibrary || !FLibrary->SetPointClick) return;
+  try {
+    FLibrary->SetPointClick(GwPoint{P.X, P.Y}, Button);
+  } catch (...) {
+    NoteServiceError(QStringLiteral("error in the plug-in's click handler"));
+  }
+}
+
+void TPluginHost::SetColorPicker(TColor Color) {
+  if (!FLibrary || !FLibrary->SetColorPicker) return;
+  try {
+    FLibrary->SetColorPicker(static_cast<GwColor>(Color));
+  } catch (...) {
+    NoteServiceError(QStringLiteral("error in the plug-in's colour handler"));
+  }
+}
+
+namespace {
+TPluginHost* ProgramHost = nullptr;
+void ResetPluginHost() {
+  if (ProgramHost) {
+    ProgramHost->Clear();
+    ProgramHost->Environment() = TPluginEnvironment{};
+  }
+}
+const bool Registered = RegisterStateReset(&ResetPluginHost);
+}  // namespace
+
+TPluginHost& PluginHost() {
+  static TPluginHost Host;
+  ProgramHost = &Host;
+  (void)Registered;
+  return Host;
+}
+
+TPluginHost* RunningPluginHost() { return Running; }
+
+// --- Availability.
+
+bool PluginAvailable(int Kind, int Flags, const TPluginFacts& F) {
+  if ((Kind == 0 || Kind == 1 || Kind == 3) && !F.Image) return false;
+  if (Kind == 1 && !(F.BackgroundUsable && F.Layers == 1)) return false;
+  if (Kind == 0 && !(F.TrueColour && F.CurrentLayerUsable)) return false;
+  if (!F.Image) return !(Flags & GW_FLAG_NEEDS_IMAGE);
+  auto Fails = [Flags](int Bit, bool Holds) { return (Flags & Bit) && !Holds; };
+  if (Fails(GW_FLAG_TWO_DOCUMENTS, F.Documents >= 2)) return false;
+  if (Flags & GW_FLAG_TRUE_COLOR) {
+    if (!F.TrueColour) return false;
+  } else if (Fails(GW_FLAG_PALETTED, !F.TrueColour)) {
+    return false;
+  }
+  if (Flags & GW_FLAG_TRANSPARENT) {
+    if (!F.BackgroundTransparent) return false;
+  } else if (Fails(GW_FLAG_NOT_TRANSPARENT, !F.BackgroundTransparent)) {
+    return false;
+  }
+  if (Flags & GW_FLAG_SELECTION) {
+    if (!F.Selection) return false;
+  } else if (Fails(GW_FLAG_NO_SELECTION, !F.Selection)) {
+    return false;
+  }
+  if (Flags & GW_FLAG_LAYERS) {
+    if (F.Layers <= 1) return false;
+  } else if (Fails(GW_FLAG_ONE_LAYER, F.Layers == 1)) {
+    return false;
+  }
+  if (Flags & GW_FLAG_ALPHA) {
+    if (!F.BackgroundAlpha) return false;
+  } else if (Fails(GW_FLAG_NO_ALPHA, !F.BackgroundAlpha)) {
+    return false;
+  }
+  const QString Ext = QFileInfo(F.FileName).suffix().toLower();
+  auto ExtIn = [&Ext](std::initializer_list<const char16_t*> L) {
+    for (const char16_t* E : L)
+      if (Ext == QStringView(E)) return true;
+    return false;
+  };
+  if (Fails(GW_FLAG_JPEG, ExtIn({u"jpg", u"jpeg", u"jpe"}))) return false;
+  if (Fails(GW_FLAG_GIF, ExtIn({u"gif"}))) return false;
+  if (Fails(GW_FLAG_PNG, ExtIn({u"png"}))) return false;
+  if (Fails(GW_FLAG_BMP, ExtIn({u"bmp", u"rle"}))) return false;
+  if (Fails(GW_FLAG_TIFF, ExtIn({u"tif", u"tiff"}))) return false;
+  if (Fails(GW_FLAG_GWS, ExtIn({u"gws"}))) return false;
+  if (Fails(GW_FLAG_METADATA, F.Metadata)) return false;
+  return true;
+}
+
+TPluginFacts ActivePluginFacts(int Documents) {
+  TPluginFacts F;
+  F.Documents = Documents;
+  TMainServices* S = MainServices();
+  if (!S || !S->UneImage() || !S->Image()) return F;
+  TMyImageLayered* Img = S->Image();
+  F.Image = true;
+  F.TrueColour = S->Mode16M();
+  const TBitmap* Fond = S->LeFond();
+  F.BackgroundTransparent = Fond && Fond->Transparent;
+  F.Selection = S->SelVisible();
+  F.Layers = Img->Layers()->Count();
+  F.BackgroundAlpha = S->ModeRGBA(false);
+  if (const TLayerItem* B = Img->Layers()->GetItem(0)) F.BackgroundUsable = B->Visible && !B->Locked;
+  if (const TLayerItem* L = S->CurrentLayer())
+    F.CurrentLayerUsable = L->LayerType == TLayerType::ltBitmap && L->Visible && !L->Locked;
+  F.FileName = S->NomFichier();
+  F.Metadata = MetadataNotEmpty(Img->Metadata);
+  return F;
+}

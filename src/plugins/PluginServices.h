@@ -1,0 +1,20 @@
+// The host services a plug-in calls back: written into its host record for its level
+// before each call. They reach the active document through the main services (the role
+// interfaces of controls) and the selection commands, never through a window of the
+// shell. Every service checks its arguments first and answers its failure value without
+// changing anything when they are wrong (no bitmap, another size, not 24 bits, an absurd
+// size, a layer of the wrong kind); none lets an exception reach the plug-in: one raised
+// inside is caught, answered with the failure value and noted as the call's failure.
+#pragma once
+
+#include "plugins/GwPlugin.h"
+
+struct TPluginEnvironment;
+
+// Fills Record: the state of the active document, then the slots of levels 1 to Level
+// (below 1 counts as 1, above 4 as 4); slot 39 and the slots above the level are left.
+void FillHostRecord(GwPluginHostRecord* Record, int Level, const TPluginEnvironment& Env);
+
+// After a call: the registrations the plug-in's windows made are released and the window
+// it showed first, when still open, is closed.
+void EndPluginWindows();

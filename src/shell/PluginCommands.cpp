@@ -1,0 +1,310 @@
+#include "shell/PluginCommands.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <deque>
+#include <memory>
+
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRunner.h"
+#include "controls/DlgMain.h"
+#include "controls/FoncUtils.h"
+#include "controls/MainServices.h"
+#include "controls/MyMsgDlg.h"
+#include "controls/XPParams.h"
+#include "document/MyGraphic.h"
+#include "extensions/PlgDlg.h"
+#include "extensions/TextStore.h"
+#include "platform/ProgramState.h"
+#include "plugins/PluginHost.h"
+#include "shell/Commun.h"
+#include "shell/ImgForm.h"
+#include "shell/Main.h"
+#include "shell/ShellParts.h"
+
+namespace {
+
+// The menus of each kind, and the "?" menu's About submenu.
+const char* const KindMenus[5] = {"MenuPluginFiltre", "MenuPluginImage", "MenuPluginImport", "MenuPluginExport",
+                                  "MenuPluginOutil"};
+// The main menu of each kind (for the about box's menu line).
+const char* const KindMains[5] = {"MenuFiltre", "MenuImage", "MenuFichier", "MenuFichier", "MenuOutils"};
+constexpr int MaxButtons = 20;
+const char* const IndexProperty = "PluginIndex";
+
+// What the plug-in commands made, taken down by the reset of the program state.
+struct TPluginCommandState {
+  // The object names of the command items, which the run-time records go by.
+  std::deque<QByteArray> ItemNames;
+  // How the pass of the record that runs now ended.
+  TPluginCallResult LastCall;
+};
+TPluginCommandState State;
+
+void ResetPluginCommands() {
+  for (const QByteArray& N : State.ItemNames) UnregisterCommand(QString::fromLatin1(N));
+  State = TPluginCommandState{};
+}
+const bool Registered = RegisterStateReset(&ResetPluginCommands);
+
+const TPluginItem* PluginAt(int Index) {
+  const auto& L = PluginHost().Plugins();
+  return Index >= 0 && Index < int(L.size()) ? &L[size_t(Index)] : nullptr;
+}
+
+QString Description(const TPluginItem& It) {
+  QString D, M;
+  SplitPluginCaption(It.Caption, D, M);
+  return D;
+}
+QString MenuText(const TPluginItem& It) {
+  QString D, M;
+  SplitPluginCaption(It.Caption, D, M);
+  return M;
+}
+
+QIcon GlyphIcon(const TPluginItem& It) {
+  if (!It.Glyph) return QIcon::fromTheme(QStringLiteral("application-x-addon"));
+  const QImage Img = It.Glyph->ToImage();
+  QPixmap P = QPixmap::fromImage(Img);
+  P.setMask(P.createMaskFromColor(Img.pixelColor(18, 18), Qt::MaskInColor));
+  return QIcon(P);
+}
+
+int IndexOf(const QObject* O) { return O ? O->property(IndexProperty).toInt() : -1; }
+
+// The record of a filter or image plug-in: its routine runs the plug-in on the active
+// document, the runner gives it its undo step and refresh. The plug-in keeps its change
+// inside the selection's shape itself (SetSelBitmap), so the runner adds no edge.
+void RegisterPluginRecord(int Index, const TPluginItem& It, const QByteArray& Item) {
+  auto R = std::make_shared<TCommandRecord>();
+  R->Item = Item.constData();
+  R->Caption = MenuText(It);
+  R->MaskKind = -1;
+  if (It.PluginType == 1) {
+    R->UndoKind = TModifInfo::miBkgAll;
+  } else {
+    R->UndoKind = TModifInfo::miFiltreBM;
+    R->UndoKindFor = [](const TCommandPass& P) { return P.HasAlpha() ? TModifInfo::miFiltreBM : TModifInfo::miFiltre; };
+  }
+  R->Routine = [Index](const TCommandPass&) {
+    State.LastCall = TPluginCallResult{};
+    if (const TPluginItem* P = PluginAt(Index)) State.LastCall = PluginHost().Execute(*P, true);
+  };
+  RegisterCommand(std::move(R));
+}
+
+void SayFailed(const TPluginItem& It, const QString& Error) {
+  QString Msg = GetTrMsgPluginFailed;
+  Msg.replace(QStringLiteral("%s"), CleanMenuCaption(MenuText(It)));
+  if (!Error.isEmpty()) Msg += u'\r' + Error;
+  ShowMsgDlg(Msg, mtError, mbOK, QString());
+}
+
+// A filter or image plug-in, with its undo step: true when it changed the image.
+bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
+  const TPluginItem* It = PluginAt(Index);
+  TMainServices* S = MainServices();
+  if (!It || !S || !S->UneImage() || !S->LeBitmap()) return false;
+  if (It->PluginType == 0 && WarnEmptySelection()) return false;
+  const TCommandRecord* Record = FindCommand(QStringLiteral("MenuPluginItem%1").arg(Index));
+  if (!Record) return false;
+  const int W = S->LeBitmap()->Width(), H = S->LeBitmap()->Height();
+  const int Colours = S->NbCouleurs();
+  TDialogueGuard Nested(S);
+  const QString Title = CleanMenuCaption(MenuText(*It));
+  TCommandRunner Runner(S);
+  if (!Runner.Prepare(*Record, Title)) return false;
+  const TCommandValues Values(Record->Params);
+  Runner.Pass(*Record, Values);
+  const TPluginCallResult Call = State.LastCall;
+  if (Call.Outcome != TPluginOutcome::Changed) {
+    // Nothing kept: the image goes back to the step's pixels and the step goes.
+    S->AnnulerFiltre(true);
+    S->SetNbCouleurs(Colours);
+    S->RefreshBitmap();
+    if (Call.Outcome == TPluginOutcome::Failed) SayFailed(*It, Call.Error);
+    return false;
+  }
+  S->MajMenus();
+  const TBitmap* After = S->LeBitmap();
+  if (!After || After->Width() != W || After->Height() != H)
+    S->TailleChangee();
+  else
+    S->AfficherInfos();
+  if (WithRepeat && It->PluginType == 0) {
+    Runner.Finish(*Record, Values, Sender, Title,
+                  [F, Index](QObject* Again) { RunPluginCommand(F, Index, Again, true); });
+  } else {
+    S->RefreshBitmap();
+    S->LayerChanged();
+  }
+  return true;
+}
+
+// An import, export or tools plug-in: no undo step; a failure puts the active image back
+// as it was.
+void RunPluginTool(int Index) {
+  const TPluginItem* It = PluginAt(Index);
+  TMainServices* S = MainServices();
+  if (!It) return;
+  TDialogueGuard Nested(S);
+  std::unique_ptr<TMyImageLayered> Before;
+  TMyImageLayered* Active = S && S->UneImage() ? S->Image() : nullptr;
+  if (Active) {
+    Before = std::make_unique<TMyImageLayered>();
+    Before->Assign(Active);
+  }
+  const TPluginCallResult Call = PluginHost().Execute(*It);
+  if (Call.Outcome != TPluginOutcome::Failed) return;
+  if (Active && S->Image() == Active) {
+    const int Layer = Active->LayerIndex();
+    Active->Assign(Before.get());
+    Active->SetLayerIndex(std::min(Layer, Active->Layers()->Count() - 1));
+    S->TailleChangee();
+    S->RefreshBitmap();
+  }
+  SayFailed(*It, Call.Error);
+}
+
+class TPluginPart : public IPluginHostPart {
+ public:
+  int LoadPlugins(const QString& Folder, const QStringList& ButtonList) override {
+    return ::MainForm ? LoadPluginCommands(::MainForm, Folder, ButtonList) : 0;
+  }
+  bool PluginLoaded() override { return PluginHost().Loaded(); }
+  void UpdatePluginButtons() override {
+    if (::MainForm) ::UpdatePluginButtons(::MainForm);
+  }
+  bool ForwardClick(const TPoint& P, int Button) override { return ForwardPluginClick(P, Button); }
+  bool ForwardColor(TColor Color) override { return ForwardPluginColor(Color); }
+} PluginPart;
+
+}  // namespace
+
+void InstallPluginPart() {
+  (void)Registered;
+  InstallShellPart<IPluginHostPart>(&PluginPart);
+}
+
+int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& ButtonList) {
+  ResetPluginCommands();
+  TPluginHost& Host = PluginHost();
+  TPluginEnvironment& Env = Host.Environment();
+  Env.PluginDir = Folder;
+  Env.DialogsIniFile = DialogsIniFile;
+  Env.LangCode = GetTrCode;
+  Env.LangName = GetTrLanguage;
+  Env.Workspace = &DocumentWorkspace();
+  Env.MainWindow = GwWindow(F->internalWinId());
+  Env.StyleEnabled = ThemesEnabled();
+  QMenu* About = F->SubMenu("MenuPluginAPropos");
+  for (const char* Name : KindMenus)
+    if (QMenu* M = F->SubMenu(Name)) {
+      M->clear();
+      M->menuAction()->setVisible(false);
+    }
+  if (F->ToolBar4) F->ToolBar4->clear();
+  if (QMenu* Filters = F->SubMenu("MenuPluginFiltre"))
+    ShellPart<ISplashPart>().SetSplashAction(TMainForm::TitreMenu(Filters->menuAction()));
+  if (Host.Scan(Folder) == 0) return 0;
+
+  const auto& List = Host.Plugins();
+  for (int I = 0; I < int(List.size()); ++I) {
+    const TPluginItem& It = List[size_t(I)];
+    const QIcon Icon = GlyphIcon(It);
+    if (About) {
+      QAction* A = About->addAction(Icon, Description(It));
+      A->setObjectName(QStringLiteral("MenuPluginAbout%1").arg(I));
+      A->setProperty(IndexProperty, I);
+      QObject::connect(A, &QAction::triggered, F, [F, I] { ShowPluginAbout(F, I); });
+      About->menuAction()->setVisible(true);
+    }
+    QMenu* Menu = F->SubMenu(KindMenus[It.PluginType]);
+    if (!Menu) continue;
+    State.ItemNames.push_back(QStringLiteral("MenuPluginItem%1").arg(I).toLatin1());
+    QAction* A = Menu->addAction(Icon, MenuText(It));
+    A->setObjectName(QString::fromLatin1(State.ItemNames.back()));
+    A->setProperty(IndexProperty, I);
+    QObject::connect(A, &QAction::triggered, F, [F, I, A] { RunPluginCommand(F, I, A, true); });
+    Menu->menuAction()->setVisible(true);
+    if (It.PluginType <= 1) RegisterPluginRecord(I, It, State.ItemNames.back());
+  }
+  for (const char* Name : KindMenus)
+    if (QMenu* M = F->SubMenu(Name); M && Name != KindMenus[2])
+      QObject::connect(M, &QMenu::aboutToShow, M, [M] { UpdatePluginMenu(M); }, Qt::UniqueConnection);
+
+  int Buttons = 0;
+  if (F->ToolBar4)
+    for (int I = 0; I < int(List.size()) && Buttons < MaxButtons; ++I) {
+      const TPluginItem& It = List[size_t(I)];
+      if (!ButtonList.isEmpty() && !ButtonList.contains(QFileInfo(It.FileName).fileName(), Qt::CaseInsensitive))
+        continue;
+      QAction* B = F->ToolBar4->addAction(GlyphIcon(It), Description(It));
+      B->setObjectName(QStringLiteral("BtnPlugin%1").arg(I));
+      B->setToolTip(Description(It));
+      B->setProperty(IndexProperty, I);
+      QObject::connect(B, &QAction::triggered, F, [F, I, B] {
+        if (F->ActionPossible(B)) RunPluginCommand(F, I, B, false);
+      });
+      ++Buttons;
+    }
+  UpdatePluginButtons(F);
+  return Buttons;
+}
+
+void UpdatePluginMenu(QMenu* Menu) {
+  if (!Menu) return;
+  const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace().Count());
+  const QList<QAction*> Items = Menu->actions();
+  for (qsizetype I = Items.size(); I-- > 0;)
+    if (const TPluginItem* It = PluginAt(IndexOf(Items[I])))
+      Items[I]->setEnabled(PluginAvailable(It->PluginType, It->Flags, Facts));
+}
+
+void UpdatePluginButtons(TMainForm* F) {
+  if (!F || !F->ToolBar4) return;
+  const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace().Count());
+  for (QAction* B : F->ToolBar4->actions())
+    if (const TPluginItem* It = PluginAt(IndexOf(B))) B->setEnabled(PluginAvailable(It->PluginType, It->Flags, Facts));
+}
+
+void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
+  const TPluginItem* It = PluginAt(Index);
+  if (!It || PluginHost().Loaded()) return;
+  // The main window has its native window by now.
+  PluginHost().Environment().MainWindow = GwWindow(F->internalWinId());
+  if (It->PluginType == 0 || It->PluginType == 1)
+    RunPluginFilter(F, Index, Sender, WithRepeat);
+  else
+    RunPluginTool(Index);
+}
+
+void ShowPluginAbout(TMainForm* F, int Index) {
+  const TPluginItem* It = PluginAt(Index);
+  if (!It) return;
+  TDialogueGuard Nested(MainServices());
+  const int Kind = It->PluginType;
+  QStringList Path;
+  if (QMenu* Main = F->SubMenu(KindMains[Kind])) Path << Main->menuAction()->text();
+  if (QMenu* Sub = F->SubMenu(KindMenus[Kind])) Path << Sub->menuAction()->text();
+  PluginHost().ShowAbout(*It, [&Path](const TPluginItem& Item) { ShowPluginAboutDialog(Item, Path); });
+}
+
+bool ForwardPluginClick(const TPoint& P, int Button) {
+  if (!PluginHost().Loaded()) return false;
+  PluginHost().SetPointClick(P, Button);
+  return true;
+}
+
+bool ForwardPluginColor(TColor Color) {
+  if (!PluginHost().Loaded()) return false;
+  PluginHost().SetColorPicker(Color);
+  return true;
+}

@@ -1,0 +1,40 @@
+// The plug-ins in the main window: the command items of the five plug-in menus (Filter,
+// Image, File > Import and Export, Tools), the About submenu of "?", the plug-in toolbar,
+// their enabled state, and the runs: a filter or image plug-in as a command record made at
+// run time, through the command runner (its undo step, refresh and Repeat); an import,
+// export or tools plug-in without an undo step. A run that fails or raises leaves the
+// document as it was and says so. Clicks on the image and picked colours go to the loaded
+// plug-in.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/Types.h"
+
+class QMenu;
+class QObject;
+class TMainForm;
+
+// Makes the main window ask this part for its plug-ins (before the window is made).
+void InstallPluginPart();
+
+// The plug-ins of Folder found and given their menu items, About items and (those named
+// in ButtonList, every one when it is empty; 20 at most) toolbar buttons; the number of
+// buttons made. The plug-in menus stay hidden when they get no item.
+int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& ButtonList);
+
+// Every item of a plug-in menu, and every plug-in button, enabled as its kind and flags
+// allow on the active image.
+void UpdatePluginMenu(QMenu* Menu);
+void UpdatePluginButtons(TMainForm* F);
+
+// The plug-in of index Index in the host's list, as its menu item (WithRepeat: it becomes
+// the Repeat command when it changed the image) or its button runs it.
+void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat);
+void ShowPluginAbout(TMainForm* F, int Index);
+
+// The document window's click on the image (image pixels; button 0 left, 1 right) and the
+// colour picked there, for the loaded plug-in; false when none takes them.
+bool ForwardPluginClick(const TPoint& P, int Button);
+bool ForwardPluginColor(TColor Color);

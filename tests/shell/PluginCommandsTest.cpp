@@ -1,0 +1,313 @@
+// The plug-ins in the real main window: the fixture plug-ins of a plug-ins folder beside
+// the program appear in the menus of their kinds, in the About submenu and on the plug-in
+// toolbar (the odd files of the folder do not); a filter run from its menu changes a real
+// document in one undo step that Undo takes back and Repeat runs again; an image command
+// that grows the picture is undone whole; a plug-in that raises or refuses leaves the
+// document as it was (the one that raised says so); the host's about box shows the
+// plug-in's header.
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QWindow>
+
+#include "ShellFixture.h"
+#include "controls/LastFilter.h"
+#include "extensions/PlgDlg.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginServices.h"
+#include "shell/SelectionMenu.h"
+#include "shell/ImgForm.h"
+#include "shell/PluginCommands.h"
+#include "support/BitmapTest.h"
+
+namespace {
+
+using namespace gwtest;
+
+const QString Fixtures = QStringLiteral(GW_PLUGIN_FIXTURES);
+
+class PluginShell : public DialogShellTest {
+ protected:
+  void SetUp() override {
+    DialogShellTest::SetUp();
+    const QString Folder = Dir.filePath(QStringLiteral("Plugins_64"));
+    QDir().mkpath(Folder + QStringLiteral("/sub"));
+    for (const char* N : {"FilterInvert", "ImageWiden", "ImportMaker", "ToolProbe", "FilterThrows", "FilterNoChange",
+                          "WrongVersion", "NotAPlugin", "ToolWindow", "ToolThrows"}) {
+      const QString Name = QString::fromLatin1(N) + QStringLiteral(".gwl");
+      ASSERT_TRUE(QFile::copy(Fixtures + u'/' + Name, Folder + u'/' + Name));
+    }
+    ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("/sub/ExportWriter.gwl"),
+                            Folder + QStringLiteral("/sub/ExportWriter.gwl")));
+    QFile Cut(Folder + QStringLiteral("/Truncated.gwl"));
+    ASSERT_TRUE(Cut.open(QIODevice::WriteOnly));
+    Cut.write(QByteArray(4096, '\x7f'));
+    Cut.close();
+    InstallPluginPart();
+  }
+  void TearDown() override {
+    ResetLastFilter();
+    DialogShellTest::TearDown();
+  }
+  QAction* PluginItem(const char* Menu, const QString& Text) const {
+    QMenu* M = Form->SubMenu(Menu);
+    if (!M) return nullptr;
+    for (QAction* A : M->actions())
+      if (A->text() == Text) return A;
+    return nullptr;
+  }
+  // A 40 x 30 picture whose pixel (x, y) has red 5 x, green 6 y, blue 90.
+  void OpenPicture() {
+    OpenImage(40, 30);
+    Form->LeFond()->Assign(MakeBitmap(40, 30, [](int X, int Y) { return RGB(5 * X, 6 * Y, 90); }).get());
+    Form->UpdateMenuStates();
+  }
+  uint64_t Digest() const { return BitmapDigest(*Form->LeFond()); }
+};
+
+TEST_F(PluginShell, EveryKindInItsMenuInAboutAndOnTheToolbar) {
+  MakeForm();
+  struct {
+    const char* Menu;
+    const char* Text;
+  } Items[] = {{"MenuPluginFiltre", "Invert colours"}, {"MenuPluginImage", "Widen by four"},
+               {"MenuPluginImport", "Importred"},      {"MenuPluginExport", "PPM export"},
+               {"MenuPluginOutil", "Probe services"}};
+  for (const auto& I : Items) {
+    EXPECT_NE(PluginItem(I.Menu, QString::fromLatin1(I.Text)), nullptr) << I.Text;
+    EXPECT_TRUE(Form->SubMenu(I.Menu)->menuAction()->isVisible()) << I.Menu;
+  }
+  QStringList About;
+  for (QAction* A : Form->MenuPluginAPropos->actions()) About << A->text();
+  EXPECT_TRUE(About.contains(QStringLiteral("Invert test")));
+  EXPECT_TRUE(About.contains(QStringLiteral("Export test")));
+  EXPECT_FALSE(About.contains(QStringLiteral("Old test")));
+  EXPECT_TRUE(Form->MenuPluginAPropos->menuAction()->isVisible());
+  // Nine plug-ins, the odd files left out; one button each.
+  EXPECT_EQ(PluginHost().Plugins().size(), 9u);
+  EXPECT_EQ(Form->ToolBar4->actions().size(), 9);
+  EXPECT_TRUE(Form->FlagPlugins);
+
+  // The tools plug-in asks for an image: disabled without one, enabled with one.
+  QAction* Probe = PluginItem("MenuPluginOutil", QStringLiteral("Probe services"));
+  ASSERT_NE(Probe, nullptr);
+  UpdatePluginMenu(Form->SubMenu("MenuPluginOutil"));
+  EXPECT_FALSE(Probe->isEnabled());
+  OpenPicture();
+  UpdatePluginMenu(Form->SubMenu("MenuPluginOutil"));
+  EXPECT_TRUE(Probe->isEnabled());
+  // The image command wants a single layer.
+  QAction* Widen = PluginItem("MenuPluginImage", QStringLiteral("Widen by four"));
+  UpdatePluginMenu(Form->SubMenu("MenuPluginImage"));
+  EXPECT_TRUE(Widen->isEnabled());
+  Form->Image()->AddLayer(4, 4, clBlue, TPoint{1, 1}, 100, QStringLiteral("#1"));
+  UpdatePluginMenu(Form->SubMenu("MenuPluginImage"));
+  EXPECT_FALSE(Widen->isEnabled());
+}
+
+TEST_F(PluginShell, NoPluginsWithoutTheSettingOrWithTheSwitch) {
+  WriteIni({QStringLiteral("[Plugins64]"), QStringLiteral("LoadPlugins=0")});
+  MakeForm();
+  EXPECT_FALSE(Form->SubMenu("MenuPluginFiltre")->menuAction()->isVisible());
+  EXPECT_TRUE(Form->ToolBar4->actions().isEmpty());
+  EXPECT_FALSE(Form->FlagPlugins);
+}
+
+TEST_F(PluginShell, ButtonListNamesTheButtons) {
+  WriteIni({QStringLiteral("[Plugins64]"), QStringLiteral("Plugin1=FilterInvert.gwl")});
+  MakeForm();
+  ASSERT_EQ(Form->ToolBar4->actions().size(), 1);
+  EXPECT_EQ(Form->ToolBar4->actions()[0]->toolTip(), QStringLiteral("Invert test"));
+}
+
+TEST_F(PluginShell, FilterRunsInOneUndoStepThatRepeatRunsAgain) {
+  MakeForm();
+  OpenPicture();
+  const uint64_t Before = Digest();
+  QAction* Invert = PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"));
+  ASSERT_NE(Invert, nullptr);
+  Invert->trigger();
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 3, 4), RGB(255 - 15, 255 - 24, 255 - 90));
+  EXPECT_EQ(Form->ListeUndo()->CurrentUndo()->Caption(), QStringLiteral("Invert colours"));
+  EXPECT_FALSE(PluginHost().Loaded());
+  Form->Undo();
+  EXPECT_EQ(Digest(), Before);
+  Form->Redo();
+  // Repeat inverts once more: the picture as it was, in a second step.
+  QAction* Repeat = Item("MenuEditionRepeter");
+  Form->UpdateMenuStates();
+  ASSERT_TRUE(Repeat->isEnabled());
+  Repeat->trigger();
+  EXPECT_EQ(Steps(), 2);
+  EXPECT_EQ(Digest(), Before);
+}
+
+TEST_F(PluginShell, ButtonRunsWithoutBecomingTheRepeatCommand) {
+  MakeForm();
+  OpenPicture();
+  ResetLastFilter();
+  QAction* Button = nullptr;
+  for (QAction* B : Form->ToolBar4->actions())
+    if (B->toolTip() == u"Invert test") Button = B;
+  ASSERT_NE(Button, nullptr);
+  Button->trigger();
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 0, 0), RGB(255, 255, 165));
+  Form->UpdateMenuStates();
+  EXPECT_FALSE(Item("MenuEditionRepeter")->isEnabled());
+}
+
+TEST_F(PluginShell, ImageCommandGrowsThePictureAndUndoShrinksIt) {
+  MakeForm();
+  OpenPicture();
+  PluginItem("MenuPluginImage", QStringLiteral("Widen by four"))->trigger();
+  EXPECT_EQ(Steps(), 1);
+  ASSERT_EQ(Form->LeFond()->Width(), 44);
+  EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 42, 5), clWhite);
+  Form->Undo();
+  EXPECT_EQ(Form->LeFond()->Width(), 40);
+}
+
+TEST_F(PluginShell, APluginThatFailsLeavesTheDocumentAsItWas) {
+  MakeForm();
+  CatchMessageBoxes();
+  OpenPicture();
+  const uint64_t Before = Digest();
+  PluginItem("MenuPluginFiltre", QStringLiteral("Blacken then fail"))->trigger();
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(Steps(), 0);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("Blacken then fail"))) << Messages[0].toStdString();
+  EXPECT_FALSE(PluginHost().Loaded());
+
+  // One that answers "nothing to keep" is cancelled without a word.
+  PluginItem("MenuPluginFiltre", QStringLiteral("Blacken then refuse"))->trigger();
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(PluginShell, AToolThatFailsPutsThePictureBack) {
+  MakeForm();
+  CatchMessageBoxes();
+  OpenPicture();
+  const uint64_t Before = Digest();
+  PluginItem("MenuPluginOutil", QStringLiteral("Paint black then fail"))->trigger();
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(Steps(), 0);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("on purpose"))) << Messages[0].toStdString();
+}
+
+TEST_F(PluginShell, AWindowLeftOpenIsClosedAndItsRegistrationReleased) {
+  MakeShownForm();
+  OpenPicture();
+  QWindow Window;
+  Window.resize(50, 40);
+  Window.create();
+  qputenv("GW_TEST_PLUGIN_WINDOW", QByteArray::number(quint64(Window.winId())));
+  bool ShownDuringCall = false, RegisteredDuringCall = false;
+  // The window as the plug-in leaves it, seen while the library is still loaded.
+  QObject::connect(&Window, &QWindow::visibleChanged, &Window, [&](bool Visible) {
+    if (Visible && PluginHost().Loaded()) {
+      ShownDuringCall = true;
+      RegisteredDuringCall = Form->DialogueForm() != nullptr;
+    }
+  });
+  PluginItem("MenuPluginOutil", QStringLiteral("Leave a window open"))->trigger();
+  qunsetenv("GW_TEST_PLUGIN_WINDOW");
+  EXPECT_TRUE(ShownDuringCall);
+  EXPECT_TRUE(RegisteredDuringCall);
+  EXPECT_FALSE(Window.isVisible());
+  EXPECT_EQ(Form->DialogueForm(), nullptr);
+  EXPECT_FALSE(PluginHost().Loaded());
+}
+
+TEST_F(PluginShell, ImportOpensANewDocument) {
+  MakeForm();
+  OpenPicture();
+  const int Before = DocumentWorkspace().Count();
+  PluginItem("MenuPluginImport", QStringLiteral("Importred"))->trigger();
+  EXPECT_EQ(DocumentWorkspace().Count(), Before + 1);
+  ASSERT_NE(Form->LeFond(), nullptr);
+  EXPECT_EQ(Form->LeFond()->Width(), 30);
+  EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(QFileInfo(Form->NomFichier()).fileName(), QStringLiteral("imported.png"));
+}
+
+TEST_F(PluginShell, HostAboutBoxShowsTheHeader) {
+  MakeForm();
+  QAction* About = nullptr;
+  for (QAction* A : Form->MenuPluginAPropos->actions())
+    if (A->text() == u"Invert test") About = A;
+  ASSERT_NE(About, nullptr);
+  QString Caption, Author, File, Type;
+  bool Loaded = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(PlgDlgForm, nullptr);
+    Caption = PlgDlgForm->LblCaption->text();
+    Author = PlgDlgForm->LblAuthor->text();
+    File = PlgDlgForm->LblFile->text();
+    Type = PlgDlgForm->LblType->text();
+    Loaded = PluginHost().Loaded();
+    PlgDlgForm->BOk->click();
+  });
+  About->trigger();
+  EXPECT_EQ(Caption, QStringLiteral("Invert test 1.2"));
+  EXPECT_EQ(Author, QStringLiteral("Copyright © 2026 Fixture & Co"));
+  EXPECT_TRUE(File.contains(QStringLiteral("FilterInvert.gwl ("))) << File.toStdString();
+  EXPECT_TRUE(Type.endsWith(QStringLiteral("/Invert colours"))) << Type.toStdString();
+  EXPECT_TRUE(Loaded);
+  EXPECT_FALSE(PluginHost().Loaded());
+}
+
+// The selection services on the real main window's selection.
+TEST_F(PluginShell, SelectionShapeAndMaskServices) {
+  MakeForm();
+  OpenPicture();
+  GwPluginHostRecord R{};
+  FillHostRecord(&R, 3, PluginHost().Environment());
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), 0) << "no selection shown";
+  TSelectionControl* Sel = ActiveImageForm->Sel;
+  Sel->SetShape(TMyShape::ssEllipse);
+  Sel->SetBmpSelRect(TRect(4, 4, 30, 20));
+  AfficherSelection(Form.get());
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), -2);
+  Sel->SetShape(TMyShape::ssRect);
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), -1);
+
+  // A mask of another size than the background's is refused and left as it was.
+  std::vector<uint8_t> Pixels(40 * 30 * 3, 0);
+  GwBitmap Wrong{39, 30, 24, 39 * 3, Pixels.data()};
+  EXPECT_EQ(R.SetSelMask(&Wrong, 0), 0);
+  EXPECT_EQ(Pixels[0], 0);
+  // A white square becomes a mask selection over its rectangle.
+  GwBitmap Mask{40, 30, 24, 40 * 3, Pixels.data()};
+  for (int Y = 10; Y < 20; ++Y)
+    for (int X = 5; X < 15; ++X) Pixels[size_t(Y * 40 + X) * 3] = Pixels[size_t(Y * 40 + X) * 3 + 1] = Pixels[size_t(Y * 40 + X) * 3 + 2] = 255;
+  EXPECT_EQ(R.SetSelMask(&Mask, 0), GW_TRUE);
+  EXPECT_EQ(Pixels[0], 255) << "the caller sees its mask inverted";
+  EXPECT_TRUE(Form->SelVisible());
+  EXPECT_EQ(R.GetSelShape(nullptr, 0), 0) << "a mask selection has no shape to give";
+  const TRect Now = Form->LaSelection();
+  EXPECT_EQ(Now.Left, 5);
+  EXPECT_EQ(Now.Top, 10);
+  EXPECT_EQ(Now.Width(), 10);
+  EXPECT_EQ(Now.Height(), 10);
+}
+
+TEST(PluginAboutTexts, VersionAuthorAndFileName) {
+  EXPECT_EQ(PluginVersionNumber(QStringLiteral("build v2.5b (x)")), QStringLiteral("2.5b"));
+  EXPECT_EQ(PluginVersionNumber(QStringLiteral("none")), QString());
+  EXPECT_EQ(PluginAuthorLine(QStringLiteral("(C) 2020 Someone")), QStringLiteral("Copyright © 2020 Someone"));
+  EXPECT_EQ(PluginAuthorLine(QStringLiteral("Copyright © A & B")), QStringLiteral("Copyright © A & B"));
+  const QString Long = QStringLiteral("/x/") + QString(41, u'n') + QStringLiteral(".gwl");
+  EXPECT_EQ(PluginFileNameShown(Long), QString(37, u'n') + QStringLiteral("..."));
+  EXPECT_EQ(PluginFileNameShown(QStringLiteral("/x/short.gwl")), QStringLiteral("short.gwl"));
+}
+
+}  // namespace
