@@ -12,6 +12,7 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "pixel/FilterEvent.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
   if (Record.Ready && !Record.Ready(MakePass(Values))) return false;
   const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
   if (!Prepare(Record, T)) return false;
-  Pass(Record, Values);
+  // A long routine works beside the window, which keeps painting but takes no input.
+  RunPass(Record, Values, nullptr, true);
   Finish(Record, Values, Sender, T, std::move(Repeat));
   return true;
 }
@@ -98,11 +100,19 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
 }
 
 bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache) {
+  return RunPass(Record, Values, Cache, false);
+}
+
+bool TCommandRunner::RunPass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache,
+                             bool BesideWindow) {
   if (!FS || !Record.Routine) return false;
   TCommandPass P = MakePass(Values);
   if (!P.Bitmap) return false;
   P.Cache = Cache;
-  Record.Routine(P);
+  if (BesideWindow)
+    RunBesideIdle([&] { Record.Routine(P); });
+  else
+    Record.Routine(P);
   if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->AppliquerMasqueSel(Kind);
   if (Record.AfterShape) Record.AfterShape(P);
   return true;

@@ -10,6 +10,7 @@
 #include "pixel/FilterEvent.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
 #include "platform/Arith.h"
 
@@ -125,9 +126,11 @@ void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
 
 namespace {
 
-// The frame of the geometric blurs: Rect cut to Dest, Src read over the same rectangle
-// through a row cache; Samples(x, y, Add) calls Add(px, py) for each sample point, and the
-// Dest pixel becomes the mean of the samples that fell inside the rectangle.
+// The frame of the geometric blurs: Rect cut to Dest, Src read over the same rectangle;
+// Samples(x, y, Add) calls Add(px, py) for each sample point, and the Dest pixel becomes
+// the mean of the samples that fell inside the rectangle. Every pixel reads Src alone, so
+// bands of rows run on the cores with the result of one thread (Src may be Dest: the
+// rectangle is read from a copy taken first).
 template <typename SampleProc>
 void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Samples) {
   if (!Src || !Dest) return;
@@ -138,24 +141,35 @@ void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Sample
   if (Src->PixelFormat() != TPixelFormat::pf24bit || Dest->PixelFormat() != TPixelFormat::pf24bit) return;
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard Guard;
-  TScanLinesManager Lines(const_cast<TBitmap*>(Src), R);
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    TRGB* D = RGBRow(Dest, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      int SB = 0, SG = 0, SR = 0, Count = 0;
-      Samples(x, y, [&](int PX, int PY) {
-        if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
-        const TRGB& P = Lines.GetRGBLine(PY)[PX];
-        SB += P.Blue;
-        SG += P.Green;
-        SR += P.Red;
-        ++Count;
-      });
-      if (Count > 0)
-        D[x] = {static_cast<uint8_t>(SB / Count), static_cast<uint8_t>(SG / Count), static_cast<uint8_t>(SR / Count)};
-    }
+  TBitmap Copy;
+  if (Src == Dest) {
+    Copy.Assign(Src);
+    Src = &Copy;
   }
+  // Row addresses of the rectangle's rows, indexed from R.Top.
+  std::vector<const TRGB*> Rows(static_cast<size_t>(R.Height()));
+  for (int y = R.Top; y < R.Bottom; ++y) Rows[size_t(y - R.Top)] = RGBRow(Src, y);
+  TBandProgress Progress;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* D = RGBRow(Dest, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        int SB = 0, SG = 0, SR = 0, Count = 0;
+        Samples(x, y, [&](int PX, int PY) {
+          if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
+          const TRGB& P = Rows[size_t(PY - R.Top)][PX];
+          SB += P.Blue;
+          SG += P.Green;
+          SR += P.Red;
+          ++Count;
+        });
+        if (Count > 0)
+          D[x] = {static_cast<uint8_t>(SB / Count), static_cast<uint8_t>(SG / Count),
+                  static_cast<uint8_t>(SR / Count)};
+      }
+    }
+  });
 }
 
 }  // namespace
