@@ -26,21 +26,46 @@ GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t*
   }
 }
 
-// Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples).
+// Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples). Only
+// the windows that reach past either end clamp their samples; the others slide the three
+// channels of a pixel together with plain reads.
 void RowSums(const uint8_t* Row, int W, int RX, int32_t* Out) {
   if (RX == 0) {
     for (int b = 0; b < W * 3; ++b) Out[b] = Row[b];
     return;
   }
   auto At = [&](int i, int c) { return static_cast<int32_t>(Row[std::clamp(i, 0, W - 1) * 3 + c]); };
-  for (int c = 0; c < 3; ++c) {
-    int32_t S = 0;
-    for (int dx = -RX; dx <= RX; ++dx) S += At(dx, c);
-    for (int i = 0; i < W; ++i) {
-      Out[i * 3 + c] = S;
-      S += At(i + 1 + RX, c) - At(i - RX, c);
-    }
+  int32_t S[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c)
+    for (int dx = -RX; dx <= RX; ++dx) S[c] += At(dx, c);
+  // The window of i + 1 adds sample i + 1 + RX and drops i - RX: both inside the row for
+  // RX <= i <= W - 2 - RX.
+  const int InFrom = RX, InTo = W - 2 - RX;
+  int i = 0;
+  auto Clamped = [&](int Last) {
+    for (; i <= Last; ++i)
+      for (int c = 0; c < 3; ++c) {
+        Out[i * 3 + c] = S[c];
+        S[c] += At(i + 1 + RX, c) - At(i - RX, c);
+      }
+  };
+  Clamped(std::min(InFrom - 1, W - 1));
+  int32_t S0 = S[0], S1 = S[1], S2 = S[2];
+  for (; i <= InTo; ++i) {
+    const uint8_t* In = Row + (i + 1 + RX) * 3;
+    const uint8_t* Gone = Row + (i - RX) * 3;
+    int32_t* O = Out + i * 3;
+    O[0] = S0;
+    O[1] = S1;
+    O[2] = S2;
+    S0 += In[0] - Gone[0];
+    S1 += In[1] - Gone[1];
+    S2 += In[2] - Gone[2];
   }
+  S[0] = S0;
+  S[1] = S1;
+  S[2] = S2;
+  Clamped(W - 1);
 }
 
 }  // namespace
@@ -181,8 +206,8 @@ void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
     const int R = IntDistance(x, y, CX, CY);
     const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
     const float S = std::sin(A), C = std::cos(A);
-    for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j)
-      Add(Round(j * static_cast<double>(C) + CX), Round(j * static_cast<double>(S) + CY));
+    const double DC = C, DS = S;
+    for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j) Add(RoundFast(j * DC + CX), RoundFast(j * DS + CY));
   });
 }
 
@@ -195,7 +220,7 @@ void CircularBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
     const int H = Round(A * 180 / M_PI);
     for (int j = H - Amount; j <= H + Amount; ++j) {
       const double T = j * M_PI / 180;
-      Add(Round(R * std::cos(T) + CX), Round(R * std::sin(T) + CY));
+      Add(RoundFast(R * std::cos(T) + CX), RoundFast(R * std::sin(T) + CY));
     }
   });
 }
@@ -204,7 +229,7 @@ void MotionBlurVector(const TBitmap* Src, TBitmap* Dest, int Count, double DX, d
   LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
     double OX = -DX * (Count / 2.0), OY = -DY * (Count / 2.0);
     for (int i = 0; i < Count; ++i) {
-      Add(Round(x + OX), Round(y + OY));
+      Add(RoundFast(x + OX), RoundFast(y + OY));
       OX += DX;
       OY += DY;
     }

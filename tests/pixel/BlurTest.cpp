@@ -5,6 +5,8 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
+#include "pixel/FastDiv.h"
+#include "platform/Arith.h"
 #include "pixel/Convolution.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/RectUtils.h"
@@ -63,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Blur, BoxMatchesReference,
                                            BoxCase{5, 0, Rect(4, 3, 30, 20)}, BoxCase{0, 7, Rect(4, 3, 30, 20)},
                                            // Radii wider than the rectangle: edge pixels counted many times.
                                            BoxCase{30, 0, Rect(2, 2, 9, 9)}, BoxCase{0, 25, Rect(2, 2, 9, 9)},
-                                           BoxCase{12, 9, Rect(10, 5, 14, 8)}, BoxCase{-3, 2, NoClipRect}));
+                                           BoxCase{12, 9, Rect(10, 5, 14, 8)}, BoxCase{-3, 2, NoClipRect},
+                                           // Rows just as wide as the window, one wider, two wider, one pixel.
+                                           BoxCase{4, 0, Rect(3, 0, 12, 29)}, BoxCase{4, 0, Rect(3, 0, 13, 29)},
+                                           BoxCase{4, 1, Rect(3, 0, 14, 29)}, BoxCase{1, 0, Rect(5, 0, 6, 29)}));
 
 TEST(BoxBlur, TwoPassesAndRepeat) {
   auto B = TestPicture(20, 15);
@@ -185,6 +190,18 @@ TEST(GeometricBlurs, NothingWithoutSamplesOrSource) {
   MotionBlur(Small.get(), Dest.get(), 5, 30, Rect(0, 0, 6, 10));
   EXPECT_FALSE(SameBitmaps(*Before, *Dest));
   EXPECT_TRUE(SameOutside(*Before, *Dest, Rect(0, 0, 6, 10)));
+}
+
+// The geometric blurs round their sample points without a library call: the answers are
+// those of Round, halves, values a hair either side of them and both signs included.
+TEST(RoundFast, GivesTheAnswersOfRound) {
+  for (int i = -20000; i <= 20000; ++i) {
+    const double H = i * 0.5;
+    for (double X : {H, std::nextafter(H, -1e9), std::nextafter(H, 1e9), i * 0.1, i * 1.37e4})
+      ASSERT_EQ(RoundFast(X), Round(X)) << X;
+  }
+  for (double X : {2147483647.0, -2147483648.0, 2147483646.5, -2147483647.5, 1e-300, -0.0})
+    EXPECT_EQ(RoundFast(X), Round(X)) << X;
 }
 
 }  // namespace
