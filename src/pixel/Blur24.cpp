@@ -214,14 +214,21 @@ void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
 void CircularBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
   if (!Dest) return;
   const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
+  // The samples lie at whole degrees, from -180 - Amount to 180 + Amount: their cosines
+  // and sines are taken once, not twice per sample.
+  const int Reach = 180 + std::max(Amount, 0);
+  std::vector<double> Cos(static_cast<size_t>(2 * Reach + 1)), Sin(Cos.size());
+  for (int j = -Reach; j <= Reach; ++j) {
+    const double T = j * M_PI / 180;
+    Cos[size_t(j + Reach)] = std::cos(T);
+    Sin[size_t(j + Reach)] = std::sin(T);
+  }
   LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
     const int R = IntDistance(x, y, CX, CY);
     const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
     const int H = Round(A * 180 / M_PI);
-    for (int j = H - Amount; j <= H + Amount; ++j) {
-      const double T = j * M_PI / 180;
-      Add(RoundFast(R * std::cos(T) + CX), RoundFast(R * std::sin(T) + CY));
-    }
+    for (int j = H - Amount; j <= H + Amount; ++j)
+      Add(RoundFast(R * Cos[size_t(j + Reach)] + CX), RoundFast(R * Sin[size_t(j + Reach)] + CY));
   });
 }
 

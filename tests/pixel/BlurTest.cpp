@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
@@ -154,6 +156,65 @@ TEST(CircularBlur, SamplesOnTheCircle) {
   CircularBlur(Src.get(), Dest.get(), 10, Rect(0, 10, 1, 11));
   // Radius 10, degrees 170 .. 190: y = 10 + 10 sin, symmetric about row 10.
   EXPECT_EQ(GetRValue(PixelAt(*Dest, 0, 10)), 100);
+}
+
+// The radial and circular blurs as they were written first: the trigonometry and the
+// rounding of every sample computed on the spot, one pixel after the other.
+void ReferenceGeometricBlur(const TBitmap& Src, TBitmap& Dest, int Amount, bool Circular) {
+  const int W = Src.Width(), H = Src.Height(), CX = W / 2, CY = H / 2;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int S[3] = {0, 0, 0}, Count = 0;
+      auto Add = [&](int PX, int PY) {
+        if (PX < 0 || PX >= W || PY < 0 || PY >= H) return;
+        const TRGB& P = RGBRow(&Src, PY)[PX];
+        S[0] += P.Blue;
+        S[1] += P.Green;
+        S[2] += P.Red;
+        ++Count;
+      };
+      const int64_t Q = int64_t{x - CX} * (x - CX) + int64_t{y - CY} * (y - CY);
+      int64_t R = (Q + 1) / 2, Prev1 = -1, Prev2 = -2;
+      for (int K = 1; R > 0 && K < 400; ++K) {
+        Prev2 = Prev1;
+        Prev1 = R;
+        R = (R + Q / R) / 2;
+        if (K >= 12 && K % 2 == 0 && R == Prev2) break;
+      }
+      const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+      if (Circular) {
+        const int Deg = Round(A * 180 / M_PI);
+        for (int j = Deg - Amount; j <= Deg + Amount; ++j) {
+          const double T = j * M_PI / 180;
+          Add(Round(R * std::cos(T) + CX), Round(R * std::sin(T) + CY));
+        }
+      } else {
+        const float Sn = std::sin(A), Cs = std::cos(A);
+        for (int j = std::max<int>(R - Amount, 0); j <= R + Amount; ++j)
+          Add(Round(j * static_cast<double>(Cs) + CX), Round(j * static_cast<double>(Sn) + CY));
+      }
+      if (Count > 0)
+        RGBRow(&Dest, y)[x] = {uint8_t(S[0] / Count), uint8_t(S[1] / Count), uint8_t(S[2] / Count)};
+    }
+}
+
+TEST(GeometricBlurs, GiveTheBytesOfTheirFirstForm) {
+  // Odd and even sizes, the amounts of the commands' lowest, default and highest levels.
+  for (auto [W, H] : {std::pair{97, 61}, std::pair{64, 90}})
+    for (int Level : {1, 3, 12}) {
+      auto Src = TestPicture(W, H, 41);
+      for (bool Circular : {false, true}) {
+        const int Amount = Circular ? Level + 3 : Level * 2 + 7;
+        auto Fast = Copy(*Src), Slow = Copy(*Src);
+        if (Circular)
+          CircularBlur(Src.get(), Fast.get(), Amount, NoClipRect);
+        else
+          RadialBlur(Src.get(), Fast.get(), Amount, NoClipRect);
+        ReferenceGeometricBlur(*Src, *Slow, Amount, Circular);
+        EXPECT_TRUE(SameBitmaps(*Slow, *Fast)) << (Circular ? "circular " : "radial ") << Level << " on " << W;
+        EXPECT_FALSE(SameBitmaps(*Src, *Fast));
+      }
+    }
 }
 
 TEST(MotionBlur, NinetyDegreesSamplesFourColumns) {
