@@ -18,6 +18,7 @@
 #include "BenchQtMain.h"
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "commands/CommandRegistry.h"
@@ -78,6 +79,12 @@ BENCHMARK(BM_DirectFilterOnSelection)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
 const TBitmap& Photo() {
   static const std::unique_ptr<TBitmap> P = Photograph(6000, 4000);
   return *P;
@@ -93,6 +100,7 @@ void BM_Command(benchmark::State& State, const TCommandRecord* Record) {
   TBitmap Work;
   TBitmap Mask;
   std::unique_ptr<TMyImageLayered> Image;
+  double MainCpu = 0;
   for (auto _ : State) {
     State.PauseTiming();
     if (Record->DocumentRoutine) {
@@ -103,8 +111,10 @@ void BM_Command(benchmark::State& State, const TCommandRecord* Record) {
       Mask.Assign(nullptr);
     }
     State.ResumeTiming();
+    const double Cpu0 = ThreadCpuSeconds();
     const bool Ran = Record->DocumentRoutine ? RunOnDocument(*Record, Values, *Image)
                                              : RunOnBitmap(*Record, Values, &Work, &Mask);
+    MainCpu += ThreadCpuSeconds() - Cpu0;
     if (!Ran) {
       State.SkipWithError("nothing to do at the defaults");
       break;
@@ -112,6 +122,9 @@ void BM_Command(benchmark::State& State, const TCommandRecord* Record) {
     benchmark::ClobberMemory();
   }
   State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+  // The CPU time of the calling thread alone: beside the process's CPU time it tells the
+  // work done on the other cores, whatever the load of the machine.
+  State.counters["main_cpu_ms"] = benchmark::Counter(MainCpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
 // One benchmark per registered command, named by its menu item.
