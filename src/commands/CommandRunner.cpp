@@ -123,7 +123,8 @@ bool TCommandRunner::Preview(const TCommandRecord& Record, const TCommandValues&
   if (!FS || !FS->LeBitmap()) return false;
   TActionGuard Busy(FS);
   if (Restore) FS->RestaureBitmap();
-  const bool Done = Pass(Record, Values, Cache);
+  // A dialog's pass (and its last one, on OK) keeps the window painting too.
+  const bool Done = RunPass(Record, Values, Cache, true);
   FS->RefreshBitmap();
   return Done;
 }

@@ -56,10 +56,17 @@ void ProgressIdle() {
 }
 
 void RunBesideIdle(const std::function<void()>& Work) {
-  if (!Progress::IdleHook || WorkerQuiet) {
+  // Set on the main thread while it waits: work started by what it runs meanwhile runs
+  // inline.
+  static bool Waiting = false;
+  if (!Progress::IdleHook || WorkerQuiet || Waiting) {
     Work();
     return;
   }
+  Waiting = true;
+  struct TEndWait {
+    ~TEndWait() { Waiting = false; }
+  } EndWait;
   struct TShared {
     std::mutex Lock;
     std::condition_variable Ready;

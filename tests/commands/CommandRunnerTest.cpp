@@ -266,6 +266,24 @@ TEST_F(BesideWindowTest, ATimerOfTheWindowFiresWhileTheCommandWorks) {
   EXPECT_EQ(Seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 33}, {1, 67}, {1, 100}, {2, 0}}));
 }
 
+TEST_F(BesideWindowTest, ADialogsPassLetsTheTimerFireToo) {
+  QTimer Timer;
+  QObject::connect(&Timer, &QTimer::timeout, [] { ++TimerTicks; });
+  Timer.start(1);
+  WaitingRoutineSawTicks = false;
+  TCommandRunner Runner;
+  ASSERT_TRUE(Runner.Prepare(WaitForTimerCommand(), QStringLiteral("Attendre")));
+  ASSERT_TRUE(Runner.Preview(WaitForTimerCommand(), TCommandValues(), true));
+  ASSERT_TRUE(Runner.Preview(WaitForTimerCommand(), TCommandValues(), true));
+  Timer.stop();
+  EXPECT_TRUE(WaitingRoutineSawTicks);
+  EXPECT_NE(WaitingRoutineThread, std::this_thread::get_id());
+  // The second pass started from the snapshot: brightened once.
+  auto Expected = Copy(*Original);
+  Brightness(Expected.get(), 40, BitmapRect(Expected.get()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+}
+
 TEST_F(BesideWindowTest, TheRadialBlurGivesTheBytesOfARunWithNoWindow) {
   auto Big = TestPicture(301, 203, 11);
   Fake->LeBitmap()->Assign(Big.get());

@@ -8,6 +8,7 @@
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
 #include "pixel/FastDiv.h"
+#include "pixel/IntGeometry.h"
 #include "platform/Arith.h"
 #include "pixel/Convolution.h"
 #include "pixel/MatrixConst.h"
@@ -173,14 +174,8 @@ void ReferenceGeometricBlur(const TBitmap& Src, TBitmap& Dest, int Amount, bool 
         S[2] += P.Red;
         ++Count;
       };
-      const int64_t Q = int64_t{x - CX} * (x - CX) + int64_t{y - CY} * (y - CY);
-      int64_t R = (Q + 1) / 2, Prev1 = -1, Prev2 = -2;
-      for (int K = 1; R > 0 && K < 400; ++K) {
-        Prev2 = Prev1;
-        Prev1 = R;
-        R = (R + Q / R) / 2;
-        if (K >= 12 && K % 2 == 0 && R == Prev2) break;
-      }
+      // The distance's own shortcut is checked against its iteration in IntGeometryTest.
+      const int R = IntDistance(x, y, CX, CY);
       const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
       if (Circular) {
         const int Deg = Round(A * 180 / M_PI);
@@ -190,7 +185,7 @@ void ReferenceGeometricBlur(const TBitmap& Src, TBitmap& Dest, int Amount, bool 
         }
       } else {
         const float Sn = std::sin(A), Cs = std::cos(A);
-        for (int j = std::max<int>(R - Amount, 0); j <= R + Amount; ++j)
+        for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j)
           Add(Round(j * static_cast<double>(Cs) + CX), Round(j * static_cast<double>(Sn) + CY));
       }
       if (Count > 0)
