@@ -26,6 +26,16 @@ GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t*
   }
 }
 
+// The same over rows of bytes: Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count.
+GW_HOT_CLONES void SlideBytesAndStore(int32_t* Sum, const uint8_t* In, const uint8_t* Out, uint8_t* Dest, int N,
+                                      TFastDiv Div) {
+  for (int b = 0; b < N; ++b) {
+    const int32_t S = Sum[b] + In[b] - Out[b];
+    Sum[b] = S;
+    Dest[b] = static_cast<uint8_t>((static_cast<uint64_t>(static_cast<uint32_t>(S)) * Div.Mul) >> Div.Shift);
+  }
+}
+
 // Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples). Only
 // the windows that reach past either end clamp their samples; the others slide the three
 // channels of a pixel together with plain reads.
@@ -82,6 +92,35 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   const std::vector<int32_t> Zero(N, 0);
   const TFastDiv Div(Narrow ? static_cast<int>(Count) : 1);
   auto Clamp = [&](int r) { return std::clamp(r, Rect.Top, Rect.Bottom - 1); };
+
+  if (RadiusX == 0 && Narrow) {
+    // A pass down the columns: the sums slide over the bytes of the rows themselves, the
+    // row that leaves the window kept as it was for the next row. Widening every row to
+    // 32-bit sums first would move four times the bytes through memory, which bounds
+    // this pass, not its arithmetic.
+    const size_t From = static_cast<size_t>(Rect.Left) * 3;
+    WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
+      std::vector<int32_t> Column(N, 0);
+      std::vector<uint8_t> Leaving(N), ZeroBytes(N, 0);
+      bool First = true;
+      Run([&](int, const uint8_t* const* Rows, uint8_t* Dest) {
+        if (First) {
+          // The band's first row adds up its whole window.
+          First = false;
+          for (int i = 0; i <= 2 * RadiusY; ++i) {
+            const uint8_t* S = Rows[i] + From;
+            for (int b = 0; b < N; ++b) Column[b] += S[b];
+          }
+          SlideBytesAndStore(Column.data(), ZeroBytes.data(), ZeroBytes.data(), Dest + From, N, Div);
+        } else {
+          SlideBytesAndStore(Column.data(), Rows[2 * RadiusY] + From, Leaving.data(), Dest + From, N, Div);
+        }
+        // Row y - RadiusY (as it was) leaves the window of the next row.
+        std::copy_n(Rows[0] + From, N, Leaving.data());
+      });
+    });
+    return;
+  }
 
   WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
   // Horizontal sums of every row that is or was just in the window.

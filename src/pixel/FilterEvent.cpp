@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "platform/Arith.h"
@@ -90,16 +91,24 @@ void RunBesideIdle(const std::function<void()>& Work) {
     if (Hook)
       for (const auto& R : Reports) Hook(static_cast<uint8_t>(R[0]), R[1], R[2]);
   };
-  std::thread Worker([&] {
-    try {
-      Work();
-    } catch (...) {
-      Shared.Error = std::current_exception();
-    }
-    const std::lock_guard<std::mutex> L(Shared.Lock);
-    Shared.Done = true;
-    Shared.Ready.notify_all();
-  });
+  std::thread Worker;
+  try {
+    Worker = std::thread([&] {
+      try {
+        Work();
+      } catch (...) {
+        Shared.Error = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> L(Shared.Lock);
+      Shared.Done = true;
+      Shared.Ready.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work runs here, as it did before.
+    Progress::ProgressHook = Hook;
+    Work();
+    return;
+  }
   {
     std::unique_lock<std::mutex> L(Shared.Lock);
     while (!Shared.Ready.wait_for(L, std::chrono::milliseconds(30), [&] { return Shared.Done; })) {
