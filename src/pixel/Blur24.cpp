@@ -16,9 +16,11 @@
 
 namespace {
 
-// Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count.
-GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t* Out, uint8_t* Dest, int N,
-                                 TFastDiv Div) {
+// Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count, for In and Out of 32-bit sums or
+// of bytes; inlined in each build of the two callers below.
+template <typename T>
+[[gnu::always_inline]] inline void SlideAndStoreOf(int32_t* Sum, const T* In, const T* Out, uint8_t* Dest, int N,
+                                                   TFastDiv Div) {
   for (int b = 0; b < N; ++b) {
     const int32_t S = Sum[b] + In[b] - Out[b];
     Sum[b] = S;
@@ -26,14 +28,14 @@ GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t*
   }
 }
 
-// The same over rows of bytes: Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count.
+GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t* Out, uint8_t* Dest, int N,
+                                 TFastDiv Div) {
+  SlideAndStoreOf(Sum, In, Out, Dest, N, Div);
+}
+
 GW_HOT_CLONES void SlideBytesAndStore(int32_t* Sum, const uint8_t* In, const uint8_t* Out, uint8_t* Dest, int N,
                                       TFastDiv Div) {
-  for (int b = 0; b < N; ++b) {
-    const int32_t S = Sum[b] + In[b] - Out[b];
-    Sum[b] = S;
-    Dest[b] = static_cast<uint8_t>((static_cast<uint64_t>(static_cast<uint32_t>(S)) * Div.Mul) >> Div.Shift);
-  }
+  SlideAndStoreOf(Sum, In, Out, Dest, N, Div);
 }
 
 // Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples). Only
