@@ -27,6 +27,8 @@
 #include "platform/JpegImage.h"
 #include "platform/PngImage.h"
 
+#include "BenchPictures.h"
+
 namespace {
 
 struct TFixture {
@@ -39,16 +41,8 @@ struct TFixture {
 
 void MakeFixture(TFixture& R) {
   {
-    const QString Source = "/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg";
-    R.JpegFile = QDir::tempPath() + "/glimmerwork-bench-photo-6000x4000.jpg";
-    if (!QFile::exists(R.JpegFile)) {
-      QProcess P;
-      P.start("/usr/bin/convert", {Source, "-resize", "6000x4000!", "-quality", "92", R.JpegFile});
-      if (!P.waitForFinished(600000) || P.exitCode() != 0) {
-        R.Error = "cannot make the photograph: " + QString::fromLocal8Bit(P.readAllStandardError());
-        return;
-      }
-    }
+    R.JpegFile = PhotographFile(6000, 4000, &R.Error);
+    if (R.JpegFile.isEmpty()) return;
     QFile In(R.JpegFile);
     if (!In.open(QIODevice::ReadOnly)) return;
     R.Jpeg = In.readAll();

@@ -3,6 +3,14 @@
 // 6000 x 4000 layer against the whole of a 200 x 200 image: the work (snapshot, mask,
 // pass) covers the selection's rectangle, so both should cost about the same. The
 // selection is a rectangle (no mask) or an ellipse (an antialiased edge mask).
+//
+// Then every command of the registry at its default values on a 6000 x 4000 photograph
+// (bench/BenchPictures.h), with no window: a layer routine through RunOnBitmap on the
+// whole picture, a whole-document routine through RunOnDocument on an image whose
+// background it is, on every core. Each is timed in wall time and in the process's CPU
+// time (the CPU column over the wall column is the number of cores it kept busy). A
+// command that finds nothing to do at its defaults, or needs a picture its dialog
+// loads, is reported as skipped. Run one with --benchmark_filter=Command/MenuFiltreFlouRadial.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -10,8 +18,12 @@
 #include "BenchQtMain.h"
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
+#include "commands/CommandRegistry.h"
+#include "commands/RunOnBitmap.h"
+#include "commands/RunOnDocument.h"
 #include "document/MyGraphic.h"
 #include "view/SelectionControl.h"
 #include "shell/ImgForm.h"
@@ -67,8 +79,69 @@ BENCHMARK(BM_DirectFilterOnSelection)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+const TBitmap& Photo() {
+  static const std::unique_ptr<TBitmap> P = Photograph(6000, 4000);
+  return *P;
+}
+
+void BM_Command(benchmark::State& State, const TCommandRecord* Record) {
+  const TBitmap& Source = Photo();
+  if (Source.Empty()) {
+    State.SkipWithError("no photograph (ImageMagick and mate-backgrounds are needed)");
+    return;
+  }
+  const TCommandValues Values(Record->Params);
+  TBitmap Work;
+  TBitmap Mask;
+  std::unique_ptr<TMyImageLayered> Image;
+  double MainCpu = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    if (Record->DocumentRoutine) {
+      Image = std::make_unique<TMyImageLayered>();
+      Image->AddBackground(&Source, nullptr, QStringLiteral("#0"));
+    } else {
+      Work.Assign(&Source);
+      Mask.Assign(nullptr);
+    }
+    State.ResumeTiming();
+    const double Cpu0 = ThreadCpuSeconds();
+    const bool Ran = Record->DocumentRoutine ? RunOnDocument(*Record, Values, *Image)
+                                             : RunOnBitmap(*Record, Values, &Work, &Mask);
+    MainCpu += ThreadCpuSeconds() - Cpu0;
+    if (!Ran) {
+      State.SkipWithError("nothing to do at the defaults");
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+  // The CPU time of the calling thread alone: beside the process's CPU time it tells the
+  // work done on the other cores, whatever the load of the machine.
+  State.counters["main_cpu_ms"] = benchmark::Counter(MainCpu * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// One benchmark per registered command, named by its menu item.
+void RegisterCommandBenchmarks() {
+  for (const TCommandRecord* R : RegisteredCommands()) {
+    if (!R->Routine && !R->DocumentRoutine) continue;
+    benchmark::RegisterBenchmark((std::string("Command/") + R->Item).c_str(), BM_Command, R)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->Iterations(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterCommandBenchmarks();
   return RunQtBenchmarks(argc, argv);
 }

@@ -54,6 +54,30 @@ void BM_GaussianBlur20(benchmark::State& State) {
   InPlace(State, [](TBitmap* B) { GaussianBlur(B, 20, NoClipRect); });
 }
 
+// The box blur at the command's default radius (3), both passes, and each pass alone: how
+// far each scales from one thread to every core.
+void BM_BoxBlur3(benchmark::State& State) {
+  InPlace(State, [](TBitmap* B) { BoxBlur(B, 3, 3, NoClipRect); });
+}
+void BM_BoxBlur3Rows(benchmark::State& State) {
+  InPlace(State, [](TBitmap* B) { BoxBlurPass(B, 3, 0, NoClipRect); });
+}
+void BM_BoxBlur3Columns(benchmark::State& State) {
+  InPlace(State, [](TBitmap* B) { BoxBlurPass(B, 0, 3, NoClipRect); });
+}
+
+// The radial blur at the command's default (level 3: 13 samples either way along the ray).
+void BM_RadialBlur13(benchmark::State& State) {
+  Threads T(State);
+  TBitmap Dst;
+  Dst.Assign(&Photo());
+  for (auto _ : State) {
+    RadialBlur(&Photo(), &Dst, 13, NoClipRect);
+    benchmark::DoNotOptimize(Dst.ScanLine(0));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+}
+
 void BM_MedianPerChannel5x5(benchmark::State& State) {
   InPlace(State, [](TBitmap* B) { DeNoiseRGB(B, 2, 100, 0, NoClipRect); });
 }
@@ -105,6 +129,11 @@ BENCHMARK(BM_GaussianBlur20) THREADS;
 BENCHMARK(BM_Rotate30<TAntialiasMode::amBilinear>)->Name("BM_Rotate30<TAntialiasMode::amBilinear>") THREADS;
 BENCHMARK(BM_Rotate30<TAntialiasMode::amBicubic>)->Name("BM_Rotate30<TAntialiasMode::amBicubic>") THREADS;
 BENCHMARK(BM_MedianPerChannel5x5) THREADS;
+#define THREADS18 ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
+BENCHMARK(BM_BoxBlur3) THREADS18;
+BENCHMARK(BM_RadialBlur13) THREADS18;
+BENCHMARK(BM_BoxBlur3Rows) THREADS18;
+BENCHMARK(BM_BoxBlur3Columns) THREADS18;
 BENCHMARK(BM_Lanczos3Quarter) THREADS;
 #define ONE_THREAD ->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(BM_Rotate30Plain<TAntialiasMode::amBilinear>)->Name("BM_Rotate30Plain<amBilinear>") ONE_THREAD;

@@ -12,6 +12,7 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "pixel/FilterEvent.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
   if (Record.Ready && !Record.Ready(MakePass(Values))) return false;
   const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
   if (!Prepare(Record, T, Values)) return false;
-  if (!Pass(Record, Values)) {
+  // A long routine works beside the window, which keeps painting but takes no input.
+  if (!RunPass(Record, Values, nullptr, true)) {
     FS->AnnulerFiltre(true);
     return false;
   }
@@ -105,11 +107,19 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
 }
 
 bool TCommandRunner::Pass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache) {
+  return RunPass(Record, Values, Cache, false);
+}
+
+bool TCommandRunner::RunPass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache,
+                             bool BesideWindow) {
   if (!FS || !Record.Routine) return false;
   TCommandPass P = MakePass(Values);
   if (!P.Bitmap) return false;
   P.Cache = Cache;
-  Record.Routine(P);
+  if (BesideWindow)
+    RunBesideIdle([&] { Record.Routine(P); });
+  else
+    Record.Routine(P);
   if (P.Failed) return false;
   if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->AppliquerMasqueSel(Kind);
   if (Record.AfterShape) Record.AfterShape(P);
@@ -121,7 +131,8 @@ bool TCommandRunner::Preview(const TCommandRecord& Record, const TCommandValues&
   if (!FS || !FS->LeBitmap()) return false;
   TActionGuard Busy(FS);
   if (Restore) FS->RestaureBitmap();
-  const bool Done = Pass(Record, Values, Cache);
+  // A dialog's pass (and its last one, on OK) keeps the window painting too.
+  const bool Done = RunPass(Record, Values, Cache, true);
   FS->RefreshBitmap();
   return Done;
 }

@@ -3,7 +3,10 @@
 // within the work rectangle, the change kept inside the selection's shape with the
 // record's edge, the refresh and the Repeat record. It reaches the document only through
 // the main services, so Repeat, batch work and plug-ins run a command with no window;
-// the routine itself gets everything it reads in its pass.
+// the routine itself gets everything it reads in its pass. On that road, and in a
+// dialog's previews, the routine runs on a thread of its own while the window keeps
+// painting (taking no input), as a long save does; its progress reaches the status bar
+// as usual.
 //
 // A dialog that previews uses the pieces: Prepare when it opens, Preview for every pass
 // (the snapshot first put back), Finish on OK.
@@ -109,6 +112,9 @@ class TCommandRunner {
  private:
   TMainServices* FS;
 
+  // Pass, with the routine on a thread of its own while the window keeps painting when
+  // BesideWindow asks for it (see RunBesideIdle).
+  bool RunPass(const TCommandRecord& Record, const TCommandValues& Values, TPassCache* Cache, bool BesideWindow);
   void EndDocument(const TCommandRecord& Record, const TCommandValues& Values, const TDocumentOutcome& Outcome,
                    bool SizeChanged, QObject* Sender, const QString& Title);
   // The layers above the background moved and turned back by what Outcome gave them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pixel/BlendData24Loops.h"
+#include "pixel/FastDiv.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "pixel/TransformData.h"
@@ -274,16 +275,6 @@ void BlendStretchRect24(const TBitmap* Src, const TRect& SrcRect, TBitmap* Dest,
 }
 
 namespace {
-
-// Round (halves to even) without a library call: adding 1.5 * 2^52 leaves the nearest
-// integer in the low bits of the sum, with the same rounding as the default mode
-// (|X| < 2^31).
-inline int RoundFast(double X) {
-  const double T = X + 6755399441055744.0;
-  int64_t Bits;
-  std::memcpy(&Bits, &T, sizeof Bits);
-  return static_cast<int32_t>(static_cast<uint32_t>(Bits));
-}
 
 // The general transformed drawing; T is the transformation's own class, so that
 // Reverse is called directly.

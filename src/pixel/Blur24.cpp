@@ -10,14 +10,17 @@
 #include "pixel/FilterEvent.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
 #include "platform/Arith.h"
 
 namespace {
 
-// Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count.
-GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t* Out, uint8_t* Dest, int N,
-                                 TFastDiv Div) {
+// Sum[b] += In[b] - Out[b]; Dest[b] = Sum[b] div Count, for In and Out of 32-bit sums or
+// of bytes; inlined in each build of the two callers below.
+template <typename T>
+[[gnu::always_inline]] inline void SlideAndStoreOf(int32_t* Sum, const T* In, const T* Out, uint8_t* Dest, int N,
+                                                   TFastDiv Div) {
   for (int b = 0; b < N; ++b) {
     const int32_t S = Sum[b] + In[b] - Out[b];
     Sum[b] = S;
@@ -25,21 +28,56 @@ GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t*
   }
 }
 
-// Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples).
+GW_HOT_CLONES void SlideAndStore(int32_t* Sum, const int32_t* In, const int32_t* Out, uint8_t* Dest, int N,
+                                 TFastDiv Div) {
+  SlideAndStoreOf(Sum, In, Out, Dest, N, Div);
+}
+
+GW_HOT_CLONES void SlideBytesAndStore(int32_t* Sum, const uint8_t* In, const uint8_t* Out, uint8_t* Dest, int N,
+                                      TFastDiv Div) {
+  SlideAndStoreOf(Sum, In, Out, Dest, N, Div);
+}
+
+// Horizontal window sums of one row (each channel over 2 RX + 1 clamped samples). Only
+// the windows that reach past either end clamp their samples; the others slide the three
+// channels of a pixel together with plain reads.
 void RowSums(const uint8_t* Row, int W, int RX, int32_t* Out) {
   if (RX == 0) {
     for (int b = 0; b < W * 3; ++b) Out[b] = Row[b];
     return;
   }
   auto At = [&](int i, int c) { return static_cast<int32_t>(Row[std::clamp(i, 0, W - 1) * 3 + c]); };
-  for (int c = 0; c < 3; ++c) {
-    int32_t S = 0;
-    for (int dx = -RX; dx <= RX; ++dx) S += At(dx, c);
-    for (int i = 0; i < W; ++i) {
-      Out[i * 3 + c] = S;
-      S += At(i + 1 + RX, c) - At(i - RX, c);
-    }
+  int32_t S[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c)
+    for (int dx = -RX; dx <= RX; ++dx) S[c] += At(dx, c);
+  // The window of i + 1 adds sample i + 1 + RX and drops i - RX: both inside the row for
+  // RX <= i <= W - 2 - RX.
+  const int InFrom = RX, InTo = W - 2 - RX;
+  int i = 0;
+  auto Clamped = [&](int Last) {
+    for (; i <= Last; ++i)
+      for (int c = 0; c < 3; ++c) {
+        Out[i * 3 + c] = S[c];
+        S[c] += At(i + 1 + RX, c) - At(i - RX, c);
+      }
+  };
+  Clamped(std::min(InFrom - 1, W - 1));
+  int32_t S0 = S[0], S1 = S[1], S2 = S[2];
+  for (; i <= InTo; ++i) {
+    const uint8_t* In = Row + (i + 1 + RX) * 3;
+    const uint8_t* Gone = Row + (i - RX) * 3;
+    int32_t* O = Out + i * 3;
+    O[0] = S0;
+    O[1] = S1;
+    O[2] = S2;
+    S0 += In[0] - Gone[0];
+    S1 += In[1] - Gone[1];
+    S2 += In[2] - Gone[2];
   }
+  S[0] = S0;
+  S[1] = S1;
+  S[2] = S2;
+  Clamped(W - 1);
 }
 
 }  // namespace
@@ -56,6 +94,35 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   const std::vector<int32_t> Zero(N, 0);
   const TFastDiv Div(Narrow ? static_cast<int>(Count) : 1);
   auto Clamp = [&](int r) { return std::clamp(r, Rect.Top, Rect.Bottom - 1); };
+
+  if (RadiusX == 0 && Narrow) {
+    // A pass down the columns: the sums slide over the bytes of the rows themselves, the
+    // row that leaves the window kept as it was for the next row. Widening every row to
+    // 32-bit sums first would move four times the bytes through memory, which bounds
+    // this pass, not its arithmetic.
+    const size_t From = static_cast<size_t>(Rect.Left) * 3;
+    WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
+      std::vector<int32_t> Column(N, 0);
+      std::vector<uint8_t> Leaving(N), ZeroBytes(N, 0);
+      bool First = true;
+      Run([&](int, const uint8_t* const* Rows, uint8_t* Dest) {
+        if (First) {
+          // The band's first row adds up its whole window.
+          First = false;
+          for (int i = 0; i <= 2 * RadiusY; ++i) {
+            const uint8_t* S = Rows[i] + From;
+            for (int b = 0; b < N; ++b) Column[b] += S[b];
+          }
+          SlideBytesAndStore(Column.data(), ZeroBytes.data(), ZeroBytes.data(), Dest + From, N, Div);
+        } else {
+          SlideBytesAndStore(Column.data(), Rows[2 * RadiusY] + From, Leaving.data(), Dest + From, N, Div);
+        }
+        // Row y - RadiusY (as it was) leaves the window of the next row.
+        std::copy_n(Rows[0] + From, N, Leaving.data());
+      });
+    });
+    return;
+  }
 
   WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
   // Horizontal sums of every row that is or was just in the window.
@@ -125,9 +192,11 @@ void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
 
 namespace {
 
-// The frame of the geometric blurs: Rect cut to Dest, Src read over the same rectangle
-// through a row cache; Samples(x, y, Add) calls Add(px, py) for each sample point, and the
-// Dest pixel becomes the mean of the samples that fell inside the rectangle.
+// The frame of the geometric blurs: Rect cut to Dest, Src read over the same rectangle;
+// Samples(x, y, Add) calls Add(px, py) for each sample point, and the Dest pixel becomes
+// the mean of the samples that fell inside the rectangle. Every pixel reads Src alone, so
+// bands of rows run on the cores with the result of one thread (Src may be Dest: the
+// rectangle is read from a copy taken first).
 template <typename SampleProc>
 void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Samples) {
   if (!Src || !Dest) return;
@@ -138,24 +207,35 @@ void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Sample
   if (Src->PixelFormat() != TPixelFormat::pf24bit || Dest->PixelFormat() != TPixelFormat::pf24bit) return;
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard Guard;
-  TScanLinesManager Lines(const_cast<TBitmap*>(Src), R);
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    TRGB* D = RGBRow(Dest, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      int SB = 0, SG = 0, SR = 0, Count = 0;
-      Samples(x, y, [&](int PX, int PY) {
-        if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
-        const TRGB& P = Lines.GetRGBLine(PY)[PX];
-        SB += P.Blue;
-        SG += P.Green;
-        SR += P.Red;
-        ++Count;
-      });
-      if (Count > 0)
-        D[x] = {static_cast<uint8_t>(SB / Count), static_cast<uint8_t>(SG / Count), static_cast<uint8_t>(SR / Count)};
-    }
+  TBitmap Copy;
+  if (Src == Dest) {
+    Copy.Assign(Src);
+    Src = &Copy;
   }
+  // Row addresses of the rectangle's rows, indexed from R.Top.
+  std::vector<const TRGB*> Rows(static_cast<size_t>(R.Height()));
+  for (int y = R.Top; y < R.Bottom; ++y) Rows[size_t(y - R.Top)] = RGBRow(Src, y);
+  TBandProgress Progress;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* D = RGBRow(Dest, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        int SB = 0, SG = 0, SR = 0, Count = 0;
+        Samples(x, y, [&](int PX, int PY) {
+          if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
+          const TRGB& P = Rows[size_t(PY - R.Top)][PX];
+          SB += P.Blue;
+          SG += P.Green;
+          SR += P.Red;
+          ++Count;
+        });
+        if (Count > 0)
+          D[x] = {static_cast<uint8_t>(SB / Count), static_cast<uint8_t>(SG / Count),
+                  static_cast<uint8_t>(SR / Count)};
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -167,22 +247,29 @@ void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
     const int R = IntDistance(x, y, CX, CY);
     const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
     const float S = std::sin(A), C = std::cos(A);
-    for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j)
-      Add(Round(j * static_cast<double>(C) + CX), Round(j * static_cast<double>(S) + CY));
+    const double DC = C, DS = S;
+    for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j) Add(RoundFast(j * DC + CX), RoundFast(j * DS + CY));
   });
 }
 
 void CircularBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
   if (!Dest) return;
   const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
+  // The samples lie at whole degrees, from -180 - Amount to 180 + Amount: their cosines
+  // and sines are taken once, not twice per sample.
+  const int Reach = 180 + std::max(Amount, 0);
+  std::vector<double> Cos(static_cast<size_t>(2 * Reach + 1)), Sin(Cos.size());
+  for (int j = -Reach; j <= Reach; ++j) {
+    const double T = j * M_PI / 180;
+    Cos[size_t(j + Reach)] = std::cos(T);
+    Sin[size_t(j + Reach)] = std::sin(T);
+  }
   LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
     const int R = IntDistance(x, y, CX, CY);
     const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
     const int H = Round(A * 180 / M_PI);
-    for (int j = H - Amount; j <= H + Amount; ++j) {
-      const double T = j * M_PI / 180;
-      Add(Round(R * std::cos(T) + CX), Round(R * std::sin(T) + CY));
-    }
+    for (int j = H - Amount; j <= H + Amount; ++j)
+      Add(RoundFast(R * Cos[size_t(j + Reach)] + CX), RoundFast(R * Sin[size_t(j + Reach)] + CY));
   });
 }
 
@@ -190,7 +277,7 @@ void MotionBlurVector(const TBitmap* Src, TBitmap* Dest, int Count, double DX, d
   LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
     double OX = -DX * (Count / 2.0), OY = -DY * (Count / 2.0);
     for (int i = 0; i < Count; ++i) {
-      Add(Round(x + OX), Round(y + OY));
+      Add(RoundFast(x + OX), RoundFast(y + OY));
       OX += DX;
       OY += DY;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 
 namespace BmpMem {
@@ -70,8 +71,12 @@ bool TBmp24::Assign(const TBitmap* Bitmap, TRect Sel) {
   auto Block = AllocBlock(RowBytes * R.Height());
   if (!Block) return false;
   uint8_t* Dst = Block.get();
-  for (int y = R.Top; y < R.Bottom; ++y, Dst += RowBytes)
-    std::memcpy(Dst, Bitmap->ScanLine(y) + int64_t(R.Left) * 3, size_t(RowBytes));
+  // A layer's copy (an undo step's) is made before every command: in bands of rows on
+  // every core, whose pages of the fresh block are first touched in parallel too.
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j)
+      std::memcpy(Dst + j * RowBytes, Bitmap->ScanLine(R.Top + j) + int64_t(R.Left) * 3, size_t(RowBytes));
+  });
   FMem = std::move(Block);
   FWidth = R.Width();
   FHeight = R.Height();
@@ -86,8 +91,10 @@ bool TBmp24::AssignTo(TBitmap* Bitmap, TRect Sel) const {
   if (!Fits(R)) return false;
   const int64_t RowBytes = int64_t(FWidth) * 3;
   const uint8_t* Src = FMem.get();
-  for (int y = R.Top; y < R.Bottom; ++y, Src += RowBytes)
-    std::memcpy(Bitmap->ScanLine(y) + int64_t(R.Left) * 3, Src, size_t(RowBytes));
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j)
+      std::memcpy(Bitmap->ScanLine(R.Top + j) + int64_t(R.Left) * 3, Src + j * RowBytes, size_t(RowBytes));
+  });
   SetTransparencyOf(Bitmap);
   Bitmap->Changed();
   return true;

@@ -1,9 +1,21 @@
 // Exact integer division by a divisor fixed for a whole loop, without a divide
-// instruction per value, so that pixel loops can be vectorised.
+// instruction per value, so that pixel loops can be vectorised; and Round without a call
+// into the maths library.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+// Round (halves to even) without a library call: adding 1.5 * 2^52 leaves the nearest
+// integer in the low bits of the sum, with the same rounding as the default mode
+// (|X| < 2^31).
+inline int RoundFast(double X) {
+  const double T = X + 6755399441055744.0;
+  int64_t Bits;
+  std::memcpy(&Bits, &T, sizeof Bits);
+  return static_cast<int32_t>(static_cast<uint32_t>(Bits));
+}
 
 // Build hot loops twice on x86-64 (AVX2 and baseline) and pick one at load time.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)

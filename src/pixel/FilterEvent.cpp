@@ -1,7 +1,13 @@
 #include "pixel/FilterEvent.h"
 #include "platform/ProgramState.h"
 
+#include <array>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <vector>
 
 #include "platform/Arith.h"
 
@@ -48,6 +54,78 @@ void ResetProgressState() {
 
 void ProgressIdle() {
   if (Progress::IdleHook) Progress::IdleHook();
+}
+
+void RunBesideIdle(const std::function<void()>& Work) {
+  // Set on the main thread while it waits: work started by what it runs meanwhile runs
+  // inline.
+  static bool Waiting = false;
+  if (!Progress::IdleHook || WorkerQuiet || Waiting) {
+    Work();
+    return;
+  }
+  Waiting = true;
+  struct TEndWait {
+    ~TEndWait() { Waiting = false; }
+  } EndWait;
+  struct TShared {
+    std::mutex Lock;
+    std::condition_variable Ready;
+    bool Done = false;
+    std::vector<std::array<int, 3>> Reports;
+    std::exception_ptr Error;
+  } Shared;
+  // The reports of the work wait for the main thread, which alone may show them.
+  const TProgressProc Hook = Progress::ProgressHook;
+  if (Hook)
+    Progress::ProgressHook = [&Shared](uint8_t Kind, int Value, int Tag) {
+      const std::lock_guard<std::mutex> L(Shared.Lock);
+      Shared.Reports.push_back({Kind, Value, Tag});
+    };
+  auto Deliver = [&] {
+    std::vector<std::array<int, 3>> Reports;
+    {
+      const std::lock_guard<std::mutex> L(Shared.Lock);
+      Reports.swap(Shared.Reports);
+    }
+    if (Hook)
+      for (const auto& R : Reports) Hook(static_cast<uint8_t>(R[0]), R[1], R[2]);
+  };
+  std::thread Worker;
+  try {
+    Worker = std::thread([&] {
+      try {
+        Work();
+      } catch (...) {
+        Shared.Error = std::current_exception();
+      }
+      const std::lock_guard<std::mutex> L(Shared.Lock);
+      Shared.Done = true;
+      Shared.Ready.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work runs here, as it did before.
+    Progress::ProgressHook = Hook;
+    Work();
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> L(Shared.Lock);
+    while (!Shared.Ready.wait_for(L, std::chrono::milliseconds(30), [&] { return Shared.Done; })) {
+      L.unlock();
+      Deliver();
+      {
+        // What a paint may run meanwhile leaves the work's progress alone.
+        const TProgressOnWorker Quiet;
+        ProgressIdle();
+      }
+      L.lock();
+    }
+  }
+  Worker.join();
+  Progress::ProgressHook = Hook;
+  Deliver();
+  if (Shared.Error) std::rethrow_exception(Shared.Error);
 }
 
 int ProgressElapsedTenths(double T, double Now) { return Round((Now - T) * 864000); }

@@ -98,6 +98,15 @@ class TProgressOnWorker {
   const std::atomic<bool>* FWasStop;
 };
 
+// Runs Work on a thread of its own while the calling (main) thread waits for it, letting
+// the idle hook run about every 30 ms, so that the window keeps painting but takes no
+// input while a long command works. Work drives the protocol as it would on the main
+// thread (the busy state, the passes, the bar); its reports reach ProgressHook on the
+// main thread, in their order, at the next idle turn. The main thread's own progress calls
+// made meanwhile (a paint) report nothing. Without an idle hook, or on a worker, Work runs
+// inline. An exception of Work is passed on to the caller.
+void RunBesideIdle(const std::function<void()>& Work);
+
 // Ends the pending operation when it leaves scope, so that a routine that fails between
 // its begin and its end still ends it.
 class TProgressGuard {

@@ -13,14 +13,14 @@ void FitSizeInto(int& Width, int& Height, int MaxWidth, int MaxHeight) {
   Height = std::min(Round(Height / D), MaxHeight);
 }
 
-int IntDistance(int X1, int Y1, int X2, int Y2) {
-  // Newton's iteration from (q + 1) div 2 on the 64-bit square. It falls to the integer
-  // square root and then stays there or alternates with the root plus one (q = 3 gives
-  // 2, 1, 2...; q = 24 gives 5, 4, 5...). The answer is the value at an even step once the
-  // sequence repeats, never before the twelfth step, so wherever twelve steps were
-  // enough the result is the one they gave.
-  const int64_t DX = static_cast<int64_t>(X2) - X1, DY = static_cast<int64_t>(Y2) - Y1;
-  const int64_t Q = DX * DX + DY * DY;
+namespace {
+
+// Newton's iteration from (q + 1) div 2 on the 64-bit square. It falls to the integer
+// square root and then stays there or alternates with the root plus one (q = 3 gives
+// 2, 1, 2...; q = 24 gives 5, 4, 5...). The answer is the value at an even step once the
+// sequence repeats, never before the twelfth step, so wherever twelve steps were
+// enough the result is the one they gave.
+int64_t NewtonDistance(int64_t Q) {
   int64_t R = (Q + 1) / 2;
   int64_t Prev1 = -1, Prev2 = -2;
   for (int K = 1; R > 0 && K < 400; ++K) {
@@ -29,7 +29,24 @@ int IntDistance(int X1, int Y1, int X2, int Y2) {
     R = (R + Q / R) / 2;
     if (K >= 12 && K % 2 == 0 && R == Prev2) break;
   }
-  return static_cast<int>(R);
+  return R;
+}
+
+}  // namespace
+
+int IntDistance(int X1, int Y1, int X2, int Y2) {
+  const int64_t DX = static_cast<int64_t>(X2) - X1, DY = static_cast<int64_t>(Y2) - Y1;
+  const int64_t Q = DX * DX + DY * DY;
+  // The iteration settles on the integer root S unless q = S (S + 2), where it alternates
+  // with S + 1 and the step it stops at decides: only then is it walked (each of its steps
+  // divides, and a picture asks for a distance per pixel). The root comes from the
+  // floating square root, put right by one where it is off.
+  if (Q <= 0 || Q > (int64_t{1} << 52)) return static_cast<int>(NewtonDistance(Q));
+  int64_t S = static_cast<int64_t>(std::sqrt(static_cast<double>(Q)));
+  while (S * S > Q) --S;
+  while ((S + 1) * (S + 1) <= Q) ++S;
+  if (Q == S * (S + 2)) return static_cast<int>(NewtonDistance(Q));
+  return static_cast<int>(S);
 }
 
 double VectorAngleDelta(const TPoint& P1, const TPoint& P2, const TPoint& P3, const TPoint& P4) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
@@ -309,28 +310,40 @@ void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double Perce
 void Ripple(TBitmap* Src, TBitmap* Dest, int Period, int Amplitude, bool Vertical, const TRect& Rect) {
   TRect R;
   if (!Dest || !ClipTo(Src, Rect, R)) return;
+  if (Src == Dest) {
+    RippleInPlace(Dest, Period, Amplitude, Vertical, Rect);
+    return;
+  }
   EnsureBitmap24(Dest, Src->Width(), Src->Height(), clWhite);
-  TScanLinesManagerEx M(Src, BitmapRect(Src));
-  M.SetAntialiasMode(TAntialiasMode::amBilinear);
-  M.SetPixelsInLimits(true);
   // A period of 0 has no wave: the rectangle is copied.
   const double Amp = Period == 0 ? 0 : Amplitude;
   const double Per = Period == 0 ? 1 : Period;
+  // The shift of a horizontal wave depends on the column alone: taken once per column.
+  std::vector<double> ColumnShift(Vertical ? 0 : static_cast<size_t>(R.Width()));
+  for (int x = R.Left; x < R.Left + static_cast<int>(ColumnShift.size()); ++x)
+    ColumnShift[size_t(x - R.Left)] = Amp * std::sin((x - R.Left) / Per * Pi);
   ProgressStep(0, R.Height());
   TProgressGuard Guard;
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    if (!ProgressStep(1, y - R.Top)) break;
-    TRGB* Row = RGBRow(Dest, y);
-    const double RowShift = Vertical ? Amp * std::sin((y - R.Top) / Per * Pi) : 0;
-    for (int x = R.Left; x < R.Right; ++x) {
-      double sx = x, sy = y;
-      if (Vertical)
-        sy = y + RowShift;
-      else
-        sx = x + Amp * std::sin((x - R.Left) / Per * Pi);
-      if (M.PtInLimits(sx, sy)) Row[x] = M.GetPixel_A(sx, sy);
+  // Every row reads the source alone: bands of rows run on the cores, one sampler each.
+  TBandProgress Progress;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    TScanLinesManagerEx M(Src, BitmapRect(Src));
+    M.SetAntialiasMode(TAntialiasMode::amBilinear);
+    M.SetPixelsInLimits(true);
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* Row = RGBRow(Dest, y);
+      const double RowShift = Vertical ? Amp * std::sin((y - R.Top) / Per * Pi) : 0;
+      for (int x = R.Left; x < R.Right; ++x) {
+        double sx = x, sy = y;
+        if (Vertical)
+          sy = y + RowShift;
+        else
+          sx = x + ColumnShift[size_t(x - R.Left)];
+        if (M.PtInLimits(sx, sy)) Row[x] = M.GetPixel_A(sx, sy);
+      }
     }
-  }
+  });
 }
 
 void RippleInPlace(TBitmap* Bitmap, int Period, int Amplitude, bool Vertical, const TRect& Rect) {

@@ -1,15 +1,28 @@
 // The command records and the runner, served by the fake main window: the road of a
 // direct command in order, the values kept within their ranges and stored under their
-// keys, Repeat with the values of the run, the gate, and routines that read the snapshot.
+// keys, Repeat with the values of the run, the gate, and routines that read the snapshot;
+// a command's routine working on a thread of its own while the window's timers fire.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
+#include <tuple>
+#include <vector>
 
+#include "commands/Blur.h"
 #include "commands/CommandRunner.h"
+#include "commands/RunOnBitmap.h"
 #include "commands/DirectCommands.h"
 #include "document/MyGraphic.h"
 #include "pixel/Blur24.h"
+#include "pixel/FilterEvent.h"
 #include "pixel/Filtres24.h"
+#include "pixel/RectUtils.h"
 #include "platform/IniFiles.h"
 #include "support/BitmapTest.h"
 #include "support/FakeMainServices.h"
@@ -211,6 +224,119 @@ TEST(CommandValues, StoredUnderTheirKeys) {
   Ini.WriteString(QStringLiteral("BrightenForm"), QStringLiteral("TrackBar1"), QStringLiteral("900"));
   ReadCommandValues(BrightenCommand(), Ini, QStringLiteral("BrightenForm"), Read);
   EXPECT_EQ(Read.Get(0), 80);
+}
+
+}  // namespace
+
+// ---- A long command beside the window ----
+
+namespace {
+
+// The main window's idle hook (the window paints, takes no input) and a protocol that
+// reports every step at once, put back when the test ends.
+class BesideWindowTest : public CommandRunnerTest {
+ protected:
+  void SetUp() override {
+    CommandRunnerTest::SetUp();
+    ResetProgressState();
+    Progress::State.StartDelay = 0;
+    Progress::State.Interval = 0;
+    Progress::IdleHook = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  }
+  void TearDown() override {
+    ResetProgressState();
+    CommandRunnerTest::TearDown();
+  }
+};
+
+std::atomic<int> TimerTicks{0};
+
+// Waits (at most 20 s) for a timer of the main thread to fire, then brightens the layer
+// with a progress of three steps; notes the thread it ran on.
+std::thread::id WaitingRoutineThread;
+bool WaitingRoutineSawTicks = false;
+const TCommandRecord& WaitForTimerCommand() {
+  static const TCommandRecord R{
+      "MenuTestWaitForTimer", QStringLiteral("Attendre"), TModifInfo::miFiltre, {},
+      [](const TCommandPass& P) {
+        WaitingRoutineThread = std::this_thread::get_id();
+        const int Start = TimerTicks.load();
+        const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (TimerTicks.load() < Start + 2 && std::chrono::steady_clock::now() < Limit)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WaitingRoutineSawTicks = TimerTicks.load() >= Start + 2;
+        ProgressStep(0, 3);
+        for (int i = 0; i < 3; ++i) ProgressStep(1, i + 1);
+        ProgressStep(2, 0);
+        Brightness(P.Bitmap, 40, P.Rect);
+      },
+      2};
+  return R;
+}
+
+TEST_F(BesideWindowTest, ATimerOfTheWindowFiresWhileTheCommandWorks) {
+  QTimer Timer;
+  QObject::connect(&Timer, &QTimer::timeout, [] { ++TimerTicks; });
+  Timer.start(1);
+  std::vector<std::tuple<int, int, std::thread::id>> Reports;
+  Progress::ProgressHook = [&](uint8_t Kind, int Value, int) {
+    Reports.emplace_back(Kind, Value, std::this_thread::get_id());
+  };
+  ASSERT_TRUE(TCommandRunner().Run(WaitForTimerCommand(), nullptr));
+  Timer.stop();
+  EXPECT_TRUE(WaitingRoutineSawTicks) << "the window's timer never fired while the command worked";
+  EXPECT_NE(WaitingRoutineThread, std::this_thread::get_id());
+  // The road is the same, the pixels are those of the routine run inline.
+  EXPECT_EQ(Fake->Calls, (QStringList{"DebutAction", "PreparerUndo 7 Attendre", "AppliquerMasqueSel 2",
+                                      "RefreshBitmap", "DernierFiltre Attendre 0", "LayerChanged", "FinAction"}));
+  auto Expected = Copy(*Original);
+  Brightness(Expected.get(), 40, BitmapRect(Expected.get()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+  // Every report reached the hook on the main thread, in order.
+  std::vector<std::pair<int, int>> Seen;
+  for (const auto& [Kind, Value, Thread] : Reports) {
+    EXPECT_EQ(Thread, std::this_thread::get_id());
+    Seen.emplace_back(Kind, Value);
+  }
+  EXPECT_EQ(Seen, (std::vector<std::pair<int, int>>{{0, 3}, {1, 33}, {1, 67}, {1, 100}, {2, 0}}));
+}
+
+TEST_F(BesideWindowTest, ADialogsPassLetsTheTimerFireToo) {
+  QTimer Timer;
+  QObject::connect(&Timer, &QTimer::timeout, [] { ++TimerTicks; });
+  Timer.start(1);
+  WaitingRoutineSawTicks = false;
+  TCommandRunner Runner;
+  ASSERT_TRUE(Runner.Prepare(WaitForTimerCommand(), QStringLiteral("Attendre")));
+  ASSERT_TRUE(Runner.Preview(WaitForTimerCommand(), TCommandValues(), true));
+  ASSERT_TRUE(Runner.Preview(WaitForTimerCommand(), TCommandValues(), true));
+  Timer.stop();
+  EXPECT_TRUE(WaitingRoutineSawTicks);
+  EXPECT_NE(WaitingRoutineThread, std::this_thread::get_id());
+  // The second pass started from the snapshot: brightened once.
+  auto Expected = Copy(*Original);
+  Brightness(Expected.get(), 40, BitmapRect(Expected.get()));
+  EXPECT_TRUE(SameBitmaps(*Expected, *Fake->LeBitmap()));
+}
+
+TEST_F(BesideWindowTest, TheRadialBlurGivesTheBytesOfARunWithNoWindow) {
+  auto Big = TestPicture(301, 203, 11);
+  Fake->LeBitmap()->Assign(Big.get());
+  TCommandValues V(RadialBlurRecord.Params);
+  V.Set("Level", 5);
+  ASSERT_TRUE(TCommandRunner().Run(RadialBlurRecord, V, nullptr));
+  TBitmap Alone;
+  Alone.Assign(Big.get());
+  Progress::IdleHook = nullptr;
+  ASSERT_TRUE(RunOnBitmap(RadialBlurRecord, V, &Alone, nullptr));
+  EXPECT_TRUE(SameBitmaps(Alone, *Fake->LeBitmap()));
+  EXPECT_FALSE(SameBitmaps(*Big, Alone));
+}
+
+TEST_F(BesideWindowTest, AnExceptionOfTheRoutineReachesTheCaller) {
+  static const TCommandRecord Failing{"MenuTestFailing", QStringLiteral("Echec"), TModifInfo::miFiltre, {},
+                                      [](const TCommandPass&) { throw std::bad_alloc(); }};
+  EXPECT_THROW(TCommandRunner().Run(Failing, nullptr), std::bad_alloc);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
+#include "pixel/FastDiv.h"
+#include "pixel/IntGeometry.h"
+#include "platform/Arith.h"
 #include "pixel/Convolution.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/RectUtils.h"
@@ -63,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Blur, BoxMatchesReference,
                                            BoxCase{5, 0, Rect(4, 3, 30, 20)}, BoxCase{0, 7, Rect(4, 3, 30, 20)},
                                            // Radii wider than the rectangle: edge pixels counted many times.
                                            BoxCase{30, 0, Rect(2, 2, 9, 9)}, BoxCase{0, 25, Rect(2, 2, 9, 9)},
-                                           BoxCase{12, 9, Rect(10, 5, 14, 8)}, BoxCase{-3, 2, NoClipRect}));
+                                           BoxCase{12, 9, Rect(10, 5, 14, 8)}, BoxCase{-3, 2, NoClipRect},
+                                           // Rows just as wide as the window, one wider, two wider, one pixel.
+                                           BoxCase{4, 0, Rect(3, 0, 12, 29)}, BoxCase{4, 0, Rect(3, 0, 13, 29)},
+                                           BoxCase{4, 1, Rect(3, 0, 14, 29)}, BoxCase{1, 0, Rect(5, 0, 6, 29)}));
 
 TEST(BoxBlur, TwoPassesAndRepeat) {
   auto B = TestPicture(20, 15);
@@ -151,6 +159,59 @@ TEST(CircularBlur, SamplesOnTheCircle) {
   EXPECT_EQ(GetRValue(PixelAt(*Dest, 0, 10)), 100);
 }
 
+// The radial and circular blurs as they were written first: the trigonometry and the
+// rounding of every sample computed on the spot, one pixel after the other.
+void ReferenceGeometricBlur(const TBitmap& Src, TBitmap& Dest, int Amount, bool Circular) {
+  const int W = Src.Width(), H = Src.Height(), CX = W / 2, CY = H / 2;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int S[3] = {0, 0, 0}, Count = 0;
+      auto Add = [&](int PX, int PY) {
+        if (PX < 0 || PX >= W || PY < 0 || PY >= H) return;
+        const TRGB& P = RGBRow(&Src, PY)[PX];
+        S[0] += P.Blue;
+        S[1] += P.Green;
+        S[2] += P.Red;
+        ++Count;
+      };
+      // The distance's own shortcut is checked against its iteration in IntGeometryTest.
+      const int R = IntDistance(x, y, CX, CY);
+      const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+      if (Circular) {
+        const int Deg = Round(A * 180 / M_PI);
+        for (int j = Deg - Amount; j <= Deg + Amount; ++j) {
+          const double T = j * M_PI / 180;
+          Add(Round(R * std::cos(T) + CX), Round(R * std::sin(T) + CY));
+        }
+      } else {
+        const float Sn = std::sin(A), Cs = std::cos(A);
+        for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j)
+          Add(Round(j * static_cast<double>(Cs) + CX), Round(j * static_cast<double>(Sn) + CY));
+      }
+      if (Count > 0)
+        RGBRow(&Dest, y)[x] = {uint8_t(S[0] / Count), uint8_t(S[1] / Count), uint8_t(S[2] / Count)};
+    }
+}
+
+TEST(GeometricBlurs, GiveTheBytesOfTheirFirstForm) {
+  // Odd and even sizes, the amounts of the commands' lowest, default and highest levels.
+  for (auto [W, H] : {std::pair{97, 61}, std::pair{64, 90}})
+    for (int Level : {1, 3, 12}) {
+      auto Src = TestPicture(W, H, 41);
+      for (bool Circular : {false, true}) {
+        const int Amount = Circular ? Level + 3 : Level * 2 + 7;
+        auto Fast = Copy(*Src), Slow = Copy(*Src);
+        if (Circular)
+          CircularBlur(Src.get(), Fast.get(), Amount, NoClipRect);
+        else
+          RadialBlur(Src.get(), Fast.get(), Amount, NoClipRect);
+        ReferenceGeometricBlur(*Src, *Slow, Amount, Circular);
+        EXPECT_TRUE(SameBitmaps(*Slow, *Fast)) << (Circular ? "circular " : "radial ") << Level << " on " << W;
+        EXPECT_FALSE(SameBitmaps(*Src, *Fast));
+      }
+    }
+}
+
 TEST(MotionBlur, NinetyDegreesSamplesFourColumns) {
   auto Src = MakeBitmap(12, 3, [](int x, int y) { return RGB(x * 20, y * 50, 0); });
   auto Dest = SolidBitmap(12, 3, clBlack);
@@ -185,6 +246,18 @@ TEST(GeometricBlurs, NothingWithoutSamplesOrSource) {
   MotionBlur(Small.get(), Dest.get(), 5, 30, Rect(0, 0, 6, 10));
   EXPECT_FALSE(SameBitmaps(*Before, *Dest));
   EXPECT_TRUE(SameOutside(*Before, *Dest, Rect(0, 0, 6, 10)));
+}
+
+// The geometric blurs round their sample points without a library call: the answers are
+// those of Round, halves, values a hair either side of them and both signs included.
+TEST(RoundFast, GivesTheAnswersOfRound) {
+  for (int i = -20000; i <= 20000; ++i) {
+    const double H = i * 0.5;
+    for (double X : {H, std::nextafter(H, -1e9), std::nextafter(H, 1e9), i * 0.1, i * 1.37e4})
+      ASSERT_EQ(RoundFast(X), Round(X)) << X;
+  }
+  for (double X : {2147483647.0, -2147483648.0, 2147483646.5, -2147483647.5, 1e-300, -0.0})
+    EXPECT_EQ(RoundFast(X), Round(X)) << X;
 }
 
 }  // namespace

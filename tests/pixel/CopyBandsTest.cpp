@@ -1,11 +1,12 @@
 // The copy and mask-paint routines between two bitmaps work their rows in bands: the same
 // pixels on one thread and on many, a source bitmap copied onto itself still walking in
-// the safe order.
+// the safe order; so does a layer's undo copy, made and put back.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "pixel/BmpData24.h"
+#include "pixel/BmpMem24.h"
 #include "pixel/Parallel.h"
 #include "platform/Graphics.h"
 #include "support/BitmapTest.h"
@@ -26,6 +27,12 @@ TEST(CopyBandsTest, CopiesAndMaskPaintsAreTheSameOnEveryNumberOfThreads) {
       [&](TBitmap* D) { PaintColorMask24(Mask.get(), TRect(0, 0, 80, 60), D, 5, 4, Clip, RGB(10, 200, 90), 55); },
       [&](TBitmap* D) { PaintPatternMask24(Mask.get(), TRect(0, 0, 80, 60), D, 5, 4, Clip, Src.get(), 80); },
       [&](TBitmap* D) { CopyRect24(D, TRect(0, 0, 60, 40), D, 6, 5, Clip); },
+      // An undo copy of part of the source put back into the destination.
+      [&](TBitmap* D) {
+        TBmp24 Kept;
+        ASSERT_TRUE(Kept.Assign(Src.get(), TRect(3, 2, 77, 57)));
+        ASSERT_TRUE(Kept.AssignTo(D, TRect(9, 11, 83, 66)));
+      },
   };
   Parallel::SetBandGrain(64);
   int N = 0;

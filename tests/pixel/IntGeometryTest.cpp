@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
 #include "pixel/IntGeometry.h"
 
 namespace {
@@ -38,6 +42,43 @@ TEST(IntGeometry, SameAsTwelveStepsWhereTheySettled) {
     for (int DY = 0; DY <= 120; ++DY) ASSERT_EQ(IntDistance(0, 0, DX, DY), TwelveSteps(DX, DY)) << DX << "," << DY;
   for (int D = 120; D < 1800; D += 7) ASSERT_EQ(IntDistance(0, 0, D, 3), TwelveSteps(D, 3)) << D;
   EXPECT_EQ(IntDistance(0, 0, 2, 2), 2);  // q = 8
+}
+
+// The iteration walked every time, as the distance was computed before the shortcut by
+// the integer root: the answers must not differ anywhere, the alternating squares
+// q = s (s + 2) included.
+static int WalkedNewton(int DX, int DY) {
+  const int64_t Q = int64_t{DX} * DX + int64_t{DY} * DY;
+  int64_t R = (Q + 1) / 2, Prev1 = -1, Prev2 = -2;
+  for (int K = 1; R > 0 && K < 400; ++K) {
+    Prev2 = Prev1;
+    Prev1 = R;
+    R = (R + Q / R) / 2;
+    if (K >= 12 && K % 2 == 0 && R == Prev2) break;
+  }
+  return static_cast<int>(R);
+}
+
+TEST(IntGeometry, TheRootShortcutGivesTheWalkedAnswer) {
+  // Every distance of a 6000 x 4000 picture from its centre lies in 0..3000 x 0..2000.
+  for (int DX = 0; DX <= 3000; DX += 1)
+    for (int DY = 0; DY <= 2000; DY += (DX % 97 == 0 ? 1 : 61))
+      ASSERT_EQ(IntDistance(0, 0, DX, DY), WalkedNewton(DX, DY)) << DX << "," << DY;
+  // Every point of that range at an alternating square q = s (s + 2), and its neighbours.
+  int Alternating = 0;
+  for (int64_t S = 1; S <= 3606; ++S)
+    for (int64_t DY = 0; DY * DY <= S * (S + 2); ++DY) {
+      const int64_t X2 = S * (S + 2) - DY * DY;
+      const int DX = static_cast<int>(std::sqrt(static_cast<double>(X2)));
+      if (int64_t{DX} * DX != X2) continue;
+      ++Alternating;
+      for (int D = -1; D <= 1; ++D)
+        ASSERT_EQ(IntDistance(DX + D, -static_cast<int>(DY), 0, 0), WalkedNewton(DX + D, static_cast<int>(DY)))
+            << "q = " << S * (S + 2) << " + " << D;
+    }
+  EXPECT_GT(Alternating, 100);
+  for (auto [DX, DY] : {std::pair{60000, 80000}, std::pair{-46341, 46341}, std::pair{2000000000, 7}})
+    EXPECT_EQ(IntDistance(0, 0, DX, DY), WalkedNewton(DX, DY));
 }
 
 struct FitCase { int W, H, MW, MH, EW, EH; };

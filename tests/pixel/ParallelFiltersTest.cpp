@@ -17,6 +17,7 @@
 #include "pixel/Convolution.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Filtres24.h"
+#include "pixel/FiltresComposes.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/NewTransform.h"
 #include "pixel/Parallel.h"
@@ -79,6 +80,16 @@ std::vector<RoutineCase> Routines() {
       {"DeNoiseLuminosity", InPlace([](TBitmap* B) { DeNoiseLuminosity(B, 1, 80, 3, NoClipRect); })},
       {"Minimum", InPlace([](TBitmap* B) { MinimumFilter(B, 2, NoClipRect); })},
       {"Maximum", InPlace([](TBitmap* B) { MaximumFilter(B, 3, NoClipRect); })},
+      {"RadialBlur", [](TBitmap* S, TBitmap* O) { O->Assign(S); RadialBlur(S, O, 13, NoClipRect); }},
+      {"RadialBlurInRect",
+       [](TBitmap* S, TBitmap* O) { O->Assign(S); RadialBlur(S, O, 9, Rect(2, 3, S->Width() - 1, S->Height())); }},
+      {"RadialBlurOnItself", InPlace([](TBitmap* B) { RadialBlur(B, B, 11, NoClipRect); })},
+      {"CircularBlur", [](TBitmap* S, TBitmap* O) { O->Assign(S); CircularBlur(S, O, 6, NoClipRect); }},
+      {"MotionBlur", [](TBitmap* S, TBitmap* O) { O->Assign(S); MotionBlur(S, O, 24, 135, NoClipRect); }},
+      {"RippleRows", [](TBitmap* S, TBitmap* O) { O->Assign(S); Ripple(S, O, 7, 7, true, NoClipRect); }},
+      {"RippleColumnsInRect",
+       [](TBitmap* S, TBitmap* O) { O->Assign(S); Ripple(S, O, 5, 3, false, Rect(1, 2, S->Width(), S->Height() - 1)); }},
+      {"Glass", [](TBitmap* S, TBitmap* O) { O->Assign(S); Glass(O, S, 7, NoClipRect); }},
       {"RotateBilinear", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 30, true, clWhite, TAntialiasMode::amBilinear); }},
       {"RotateBicubic", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, -17.5, false, clNone, TAntialiasMode::amBicubic); }},
       {"RotateNearest", [](TBitmap* S, TBitmap* O) { RotateBitmapTo(S, O, 123, true, clBlack, TAntialiasMode::amNearest); }},
