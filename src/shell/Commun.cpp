@@ -60,13 +60,12 @@ QString FormatCaption(const QString& Text, int Form) {
 
 // --- The file behind an image.
 
-namespace {
-
-// A format text of the store filled with Args, checked against its built-in value.
 QString StoreFormat(const char* Name, const QString& Text, const QVariantList& Args) {
   const TStoreText* T = FindStoreText(Name);
   return FormatLibText(Text, T && T->BuiltIn ? QString::fromUtf8(T->BuiltIn) : Text, Args);
 }
+
+namespace {
 
 // File names in a message: every "&" shows as itself.
 QString Quoted(const char* Name, const QString& Text, const QStringList& Names) {

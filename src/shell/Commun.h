@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include "platform/Types.h"
 
@@ -10,6 +11,9 @@
 // and a form: 0 one blank before and after, 1 "..." appended, 2 " :" appended, 3 "- "
 // in front; other forms add nothing.
 QString FormatCaption(const QString& Text, int Form);
+// The store's format text Name (Text, its current value) filled with Args, checked
+// against its built-in value.
+QString StoreFormat(const char* Name, const QString& Text, const QVariantList& Args);
 
 // --- The file behind an image (File menu and image explorer).
 // Operations of FileOperation.

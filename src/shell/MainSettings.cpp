@@ -193,6 +193,17 @@ bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Value
   return Key.WrittenAtExit && Key.WrittenAtExit(Values);
 }
 
+bool PreferenceSetting(const TSettingKey& Key, const TMainSettings&) {
+  static const QStringList Names{
+      "Open",         "Save",         "LockDir",      "UniqueDir",     "Force16M",        "AutoToneMap",
+      "SaveDefault",  "SaveFormat",   "PreserveExif", "ToolsAlignment", "ImageUnit",      "PrintUnit",
+      "DialogParams", "AutoReset",    "GridCellSize", "ColorGrid",     "GridUnit",        "History",
+      "LoadPlugins",  "Plugin",       "ClearFileListe", "RunMulti",    "SplashScreen",    "8bfDir64",
+      "8bfMode",      "LayerBounds",  "CursorEx",     "AlphaDraw",     "TrackBallZoom",   "AutoSelectLayer",
+      "LayerNumber",  "AutoExpandLayer", "Skin",      "ScreenDpi",     "ToolBarButtonSize"};
+  return Names.contains(QString::fromLatin1(Key.Key));
+}
+
 void TMainForm::LoadMainSettings() {
   const TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
 
@@ -248,9 +259,11 @@ void TMainForm::LoadMainSettings() {
   AutoExpandLayer = S.AutoExpandLayer;
 
   // The shell extension is registered once, silently.
-  const bool Registered = ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered();
-  if (!S.ExtensionShell && !Registered) ShellPart<IDesktopIntegrationPart>().RegisterShellExtension();
-  MenuExtensionShell->setChecked(ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered());
+  IDesktopIntegrationPart& Desktop = ShellPart<IDesktopIntegrationPart>();
+  if (Desktop.ShellExtensionPresent(PluginDir)) {
+    if (!S.ExtensionShell && !Desktop.ShellExtensionRegistered()) Desktop.CallShellExtension(PluginDir, true);
+    MenuExtensionShell->setChecked(Desktop.ShellExtensionRegistered());
+  }
 
   RememberDialogSettings = S.DialogParams;
   AutoResetOption = S.AutoReset;
