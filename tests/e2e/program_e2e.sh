@@ -1099,9 +1099,56 @@ step_explorer() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'album_first.png'" || fail "album_first.png is still open"
 }
 
+# --- The preferences.
+
+step_preferences() {
+  # Tools > Preferences (the Tools menu opened by the keys; one key up from its first
+  # entry wraps to the shell extension item at its bottom, the next one is Preferences),
+  # the "tools palette and grid" page chosen in the page list (Tab twice from OK, three
+  # down), its alignment moved from "right" to "left" with the keys, Enter for OK: the
+  # palette docks on the left of the window at once, and the settings file keeps it.
+  local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff
+  focus_main
+  import -window root "$before"
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left
+  sleep 0.3
+  xdotool key Up
+  sleep 0.2
+  xdotool key Up
+  sleep 0.3
+  import -window root "$SHOTS/preferences_menu.png"
+  xdotool key Return
+  dialog=$(wait_window 'Pr[ée]f[ée]rences' 10)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  xdotool key Tab Tab
+  sleep 0.2
+  xdotool key Down Down Down
+  sleep 0.3
+  xdotool key Tab Tab Tab
+  sleep 0.2
+  xdotool key Up
+  sleep 0.3
+  import -window root "$SHOTS/preferences_dialog.png"
+  xdotool key Return
+  wait_gone 'Pr[ée]f[ée]rences'
+  poll 10 grep -q '^ToolsAlignment=1' "$WORK/Glimmerwork.ini" ||
+    fail "the settings file does not keep the palette on the left: $(grep -n Alignment "$WORK/Glimmerwork.ini")"
+  sleep 1
+  import -window root "$after"
+  # The left edge of the window changed: the palette is there now.
+  convert "$before" -crop 200x500+0+120 +repage "$WORK/left_before.png"
+  convert "$after" -crop 200x500+0+120 +repage "$WORK/left_after.png"
+  diff=$(compare -metric AE "$WORK/left_before.png" "$WORK/left_after.png" null: 2>&1 || true)
+  ((${diff%% *} > 2000)) || fail "the left of the window did not change ($diff pixels)"
+  log "preferences: the tools palette docked on the left ($diff pixels changed)"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_preferences step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
