@@ -209,7 +209,6 @@ TEST_F(PreferencesTest, TheShellExtensionItemFollowsTheLibrary) {
       if (C.Answer == TShellExtResult::Done) Registered = Register;
       return C.Answer;
     };
-    FakeParts.Install();
     if (C.Stored) WriteIni({"[Params]", QStringLiteral("ExtensionShell=%1").arg(QString::fromLatin1(C.Stored))});
     else WriteIni({"[Params]"});
     TMainForm* F = MakeForm();
@@ -232,7 +231,6 @@ TEST_F(PreferencesTest, TogglingTheItemCallsTheLibraryAndTheTickFollowsSuccess) 
     if (Answer == TShellExtResult::Done) Registered = Register;
     return Answer;
   };
-  FakeParts.Install();
   TMainForm* F = MakeShownForm();
   CatchMessageBoxes();
   ASSERT_TRUE(F->MenuExtensionShell->isChecked());
