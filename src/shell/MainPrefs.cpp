@@ -17,7 +17,6 @@
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
 #include "files/FreeImageLib.h"
-#include "platform/Exceptions.h"
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
 #include "shell/Prefs.h"
@@ -106,52 +105,6 @@ TMainSettings TMainForm::PreferenceValues() const {
   S.AutoExpandLayer = AutoExpandLayer;
   if (!S.ToolBarButtonSize) S.ToolBarButtonSize = ToolButtonHeight;
   return S;
-}
-
-void TMainForm::ApplyPreferences(const TMainSettings& S) {
-  const TMainSettings Old = PreferenceValues();
-  FOuvrirDir = S.Open;
-  FEnregistrerDir = S.UniqueDir ? S.Open : S.Save;
-  VerrouillerDir = S.LockDir;
-  UniqueDir = S.UniqueDir;
-  Force16M = S.Force16M;
-  AutoToneMap = S.AutoToneMap;
-  PreserveExif = S.PreserveExif;
-  SaveDefault = S.SaveDefault;
-  SaveFormatIndex = S.SaveFormat;
-  ToolsAlignment = std::clamp(S.ToolsAlignment, 0, 2);
-  FUniteDefaut = S.ImageUnit;
-  FUniteDefautPrn = S.PrintUnit.value_or(FUniteDefautPrn);
-  RememberDialogSettings = S.DialogParams;
-  AutoResetOption = S.AutoReset;
-  TailleGrille = S.GridCellSize;
-  CouleurGrille = S.ColorGrid;
-  UniteGrille = S.GridUnit;
-  NbHistoriques = S.History;
-  ViderListeFichiers = S.ClearFileList;
-  PS8bfDir = S.PS8bfDir;
-  PS8bfMode = S.PS8bfMode ? 1 : 0;
-  LimitesCalqueActif = S.LayerBounds;
-  UseCursorEx = S.CursorEx;
-  DessinAlpha = S.AlphaDraw;
-  ZoomMolette = S.TrackBallZoom;
-  SelCalqueAuto = S.AutoSelectLayer;
-  NumCalque = S.LayerNumber;
-  AutoExpandLayer = S.AutoExpandLayer;
-
-  emit PreferencesChanged(Old, PreferenceValues());
-
-  try {
-    TIniFile Ini(IniFileName);
-    WriteMainSettings(Ini, S, PreferenceSetting);
-    Ini.UpdateFile();
-  } catch (const Exception& E) {
-    // The window keeps the new values for this run; the user learns once that they are
-    // not kept for the next.
-    ReportSettingsSaveFailure(E.Message());
-  } catch (const std::exception& E) {
-    ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
-  }
 }
 
 void TMainForm::MenuParamsClick() {

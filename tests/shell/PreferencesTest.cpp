@@ -4,6 +4,7 @@
 // once; and the shell extension item.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "controls/DlgMain.h"
 #include "controls/Preferences.h"
 #include "controls/RadioGroup.h"
+#include "controls/SpeedButton.h"
 #include "controls/Spin2.h"
 #include "shell/LayerNavigator.h"
 #include "shell/Prefs.h"
@@ -181,6 +183,54 @@ TEST_F(PreferencesTest, UnwritableSettingsAreReportedOnce) {
   ASSERT_EQ(Messages.size(), 1) << Messages.join(u'|').toStdString();
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("Glimmerwork.ini"))) << Messages[0].toStdString();
   EXPECT_EQ(IniValue("Params", "History"), QStringLiteral("5"));
+}
+
+TEST_F(PreferencesTest, EdgesOfTheFilesFoldersAndPluginPages) {
+  const QString Chosen = Dir.filePath(QStringLiteral("chosen"));
+  ASSERT_TRUE(QDir().mkpath(Chosen));
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Plugins_64"))));
+  QStringList Ini{"[Params]", "SaveFormat=5", "[Plugins64]"};
+  // More plug-ins than buttons: 22, the first three named in the settings.
+  for (int i = 1; i <= 22; ++i) {
+    const QString Name = QStringLiteral("P%1.gwl").arg(i, 2, 10, QLatin1Char('0'));
+    QFile(Dir.filePath(QStringLiteral("Plugins_64/") + Name)).open(QIODevice::WriteOnly);
+    if (i <= 3) Ini << QStringLiteral("Plugin%1=%2").arg(i).arg(Name);
+  }
+  WriteIni(Ini);
+  MakeShownForm();
+  RunPreferences([&](TPrefForm* P) {
+    // The TIFF and WebP formats need the image library: the box is unchecked.
+    EXPECT_FALSE(P->CBSaveFormat->isChecked());
+    EXPECT_FALSE(P->CmbFormat->isEnabled());
+    ASSERT_EQ(P->LstPlgPerso->count(), 22);
+    for (int i = 0; i < 22; ++i)
+      EXPECT_EQ(P->LstPlgPerso->item(i)->checkState() == Qt::Checked, i < 3) << i;
+    // A folder chosen with one folder for both fills both and locks them.
+    P->CBUniqueDir->setChecked(true);
+    P->CBVerrouiller->setChecked(false);
+    P->BrowseFolder = [&](const QString&, const QString&) { return Chosen; };
+    QTest::mouseClick(P->SBOuvrir, Qt::LeftButton);
+    EXPECT_EQ(P->EdiDirOuvrir->text(), Chosen);
+    EXPECT_EQ(P->EdiDirEnregistrer->text(), Chosen);
+    EXPECT_TRUE(P->CBVerrouiller->isChecked());
+  });
+  EXPECT_EQ(IniValue("Params", "SaveFormat"), QStringLiteral("-1"));
+  EXPECT_EQ(IniValue("Params", "LockDir"), QStringLiteral("1"));
+  EXPECT_EQ(IniValue("Params", "Save"), Chosen);
+  EXPECT_EQ(IniValue("Plugins64", "Plugin3"), QStringLiteral("P03.gwl"));
+
+  // Every line ticked: the first twenty are written.
+  RunPreferences([](TPrefForm* P) {
+    for (int i = 0; i < P->LstPlgPerso->count(); ++i) P->LstPlgPerso->item(i)->setCheckState(Qt::Checked);
+  });
+  EXPECT_EQ(IniValue("Plugins64", "Plugin20"), QStringLiteral("P20.gwl"));
+  EXPECT_EQ(IniValue("Plugins64", "Plugin21"), QStringLiteral("ERR"));
+  // None ticked: no key is left, and every plug-in gets a button at the next start.
+  RunPreferences([](TPrefForm* P) {
+    for (int i = 0; i < P->LstPlgPerso->count(); ++i) P->LstPlgPerso->item(i)->setCheckState(Qt::Unchecked);
+  });
+  for (int i = 1; i <= 20; ++i)
+    EXPECT_EQ(IniValue("Plugins64", QStringLiteral("Plugin%1").arg(i).toLatin1().constData()), QStringLiteral("ERR")) << i;
 }
 
 TEST_F(PreferencesTest, TheShellExtensionItemFollowsTheLibrary) {
