@@ -308,8 +308,8 @@ void TPrefForm::FormCreate() {
 void TPrefForm::ShowPage(int Index) {
   if (Index < 0 || Index >= Pages->count()) return;
   if (CmbPrefs->currentIndex() != Index) CmbPrefs->setCurrentIndex(Index);
+  // The focus stays in the list, so that the keys go on stepping through the pages.
   Pages->setCurrentIndex(Index);
-  if (isVisible()) Pages->currentWidget()->setFocus();
 }
 
 void TPrefForm::BrowseInto(QLineEdit* Edit, const QString& Title, bool Folders) {

@@ -1102,38 +1102,42 @@ step_explorer() {
 # --- The preferences.
 
 step_preferences() {
-  # Tools > Preferences (the Tools menu opened by the keys; one key up from its first
-  # entry wraps to the shell extension item at its bottom, the next one is Preferences),
+  # Tools > Preferences (the Tools menu opened by the keys; a key up from its first entry
+  # wraps to its last: Preferences, or the shell extension item below it),
   # the "tools palette and grid" page chosen in the page list (Tab twice from OK, three
-  # down), its alignment moved from "right" to "left" with the keys, Enter for OK: the
-  # palette docks on the left of the window at once, and the settings file keeps it.
-  local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff
+  # down), the side of the palette ("floating", "left", "right") stepped to "left" with the
+  # keys and Space, Enter for OK: the palette docks on the left of the window at once,
+  # and the settings file keeps it.
+  local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff exe ups i key
   focus_main
   import -window root "$before"
   xdotool key alt+n
   sleep 0.3
   xdotool key Left
   sleep 0.3
-  xdotool key Up
-  sleep 0.2
-  xdotool key Up
-  sleep 0.3
+  # The shell extension item shows below Preferences when the running program has the
+  # extension's library in its plug-ins folder.
+  exe=$(readlink -f "/proc/$(xdotool getwindowpid "$WID")/exe")
+  ups=1
+  [[ -f "$(dirname "$exe")/Plugins_64/GwiShellExt_64.so" ]] && ups=2
+  for ((i = 0; i < ups; i++)); do
+    xdotool key Up
+    sleep 0.2
+  done
+  sleep 0.1
   import -window root "$SHOTS/preferences_menu.png"
   xdotool key Return
-  dialog=$(wait_window 'Pr[ée]f[ée]rences' 10)
+  dialog=$(wait_window 'Pr.*f.*rences' 10)
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.5
-  xdotool key Tab Tab
-  sleep 0.2
-  xdotool key Down Down Down
-  sleep 0.3
-  xdotool key Tab Tab Tab
-  sleep 0.2
-  xdotool key Up
+  for key in Tab Tab Down Down Down Tab Tab Tab Down space; do
+    xdotool key "$key"
+    sleep 0.3
+  done
   sleep 0.3
   import -window root "$SHOTS/preferences_dialog.png"
   xdotool key Return
-  wait_gone 'Pr[ée]f[ée]rences'
+  wait_gone 'Pr.*f.*rences'
   poll 10 grep -q '^ToolsAlignment=1' "$WORK/Glimmerwork.ini" ||
     fail "the settings file does not keep the palette on the left: $(grep -n Alignment "$WORK/Glimmerwork.ini")"
   sleep 1
