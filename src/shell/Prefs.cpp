@@ -144,7 +144,14 @@ void TPrefForm::FormCreate() {
     StyleTrackBar(TBHisto);
     L->addWidget(LblHisto);
     L->addWidget(TBHisto);
-    L->addWidget(Named(new QLabel(U("<-- Mémoire conseillée (Mo) -->"), P), "Label8"), 0, Qt::AlignHCenter);
+    // The arrows stand apart from the caption, which follows the language.
+    auto* Memory = new QHBoxLayout;
+    Memory->addStretch();
+    Memory->addWidget(new QLabel(QStringLiteral("<--"), P));
+    Memory->addWidget(Named(new QLabel(U("Mémoire conseillée (Mo)"), P), "Label8"));
+    Memory->addWidget(new QLabel(QStringLiteral("-->"), P));
+    Memory->addStretch();
+    L->addLayout(Memory);
     auto* Row = new QHBoxLayout;
     for (const char* M : {"1024", "2048", "3072", "4096"}) {
       auto* Mem = new QLabel(U(M), P);
