@@ -4,6 +4,7 @@
 
 #include "extensions/GWAssoc.h"
 #include "extensions/LoadDLLTranslation.h"
+#include "extensions/ShellExtension.h"
 #include "extensions/TextStore.h"
 #include "files/ExData.h"
 #include "files/FreeImageHelper.h"
@@ -54,6 +55,11 @@ class TDesktopPart : public IDesktopIntegrationPart {
  public:
   void RegisterAssociations(const QString& ProgramPath, bool Force) override {
     RegisterAssociationsFor(ProgramPath, Force);
+  }
+  bool ShellExtensionPresent(const QString& PluginDir) override { return ShellExtensionLibraryPresent(PluginDir); }
+  bool ShellExtensionRegistered() override { return ThumbnailerRegistered(); }
+  TShellExtResult CallShellExtension(const QString& PluginDir, bool Register) override {
+    return CallShellExtensionLibrary(PluginDir, Register);
   }
 };
 

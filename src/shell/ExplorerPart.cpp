@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QBoxLayout>
 #include <QMdiArea>
 #include <QPointer>
@@ -222,5 +223,13 @@ void BindExplorerCommands(TMainForm* F) {
       ShellPart<IImageExplorerPart>().HideImageExplorer();
     // Without the part the item keeps showing what is there.
     if (!ShellPartInstalled<IImageExplorerPart>()) F->MenuExplore->setChecked(false);
+  });
+  // A strip showing the opening folder goes on showing it when the preferences move it.
+  QObject::connect(F, &TMainForm::PreferencesChanged, F, [](const TMainSettings& Old, const TMainSettings& New) {
+    TExplorForm* Form = ExplorerPart.Form();
+    if (!Form || !Form->isVisible() || Old.Open == New.Open || New.Open.isEmpty()) return;
+    if (QDir::cleanPath(Form->CurrentDir) != QDir::cleanPath(Old.Open)) return;
+    if (Form->Processing) Form->BreakProcess();
+    Form->Explore(New.Open, QString(), false);
   });
 }

@@ -315,7 +315,7 @@ TMainForm::TMainForm(QWidget* Parent)
   MsgDlgBeforeShow = [this](QDialog*) { DebutDialogueEx(); };
   MsgDlgAfterShow = [this](QDialog*) { FinDialogueEx(); };
 
-  const bool ShellExt = ShellPart<IDesktopIntegrationPart>().ShellExtensionPresent();
+  const bool ShellExt = ShellPart<IDesktopIntegrationPart>().ShellExtensionPresent(PluginDir);
   MenuExtensionShell->setVisible(ShellExt);
   MenuSepExtensionShell->setVisible(ShellExt);
   StartupMark("shell-extension");

@@ -20,6 +20,7 @@
 #include "shell/ImgForm.h"
 #include "shell/SelMask.h"
 #include "shell/MenuCatalogue.h"
+#include "shell/MainSettings.h"
 #include <QHash>
 
 class QAction;
@@ -247,6 +248,15 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Writes the main settings file; a failure is shown once in the program's message box.
   void SaveMainSettings();
   void ReportSettingsSaveFailure(const QString& Message);
+  // The settings the preferences edit: the window's own values over the file's.
+  TMainSettings PreferenceValues() const;
+  // Takes the confirmed preferences: the window's values, one PreferencesChanged for
+  // every window that follows them, then the settings file (a failure shown once).
+  void ApplyPreferences(const TMainSettings& Values);
+  // Tools > Preferences: the dialog, and on OK ApplyPreferences.
+  void MenuParamsClick();
+  // The shell extension item: registers or unregisters; the tick follows a success.
+  void MenuExtensionShellClick();
   // Folders of the table, beside the program or in the user's data folder.
   void InitDataFolders();
   static int ComputeToolButtonSize();
@@ -715,6 +725,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void PopPathFermerClick();
   // Makes PopPath and binds the Tools > "Tracé vectoriel" commands and the path button.
   void CreatePathCommands();
+
+ signals:
+  // The preferences were confirmed: Old are the values before, New those in force now.
+  // The image windows, the tools palette, the explorer and the cached dialogs follow it.
+  void PreferencesChanged(const TMainSettings& Old, const TMainSettings& New);
 
  protected:
   void showEvent(QShowEvent* Event) override;

@@ -59,6 +59,7 @@
 #include "shell/GifAnimCommands.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/ExplorerPart.h"
+#include "shell/Prefs.h"
 #include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
@@ -245,6 +246,7 @@ void TMainForm::CreateCommandMenus() {
   BindBatchCommands(this);
   // Tools > image explorer.
   BindExplorerCommands(this);
+  BindPreferencesCommands(this);
   // Tint variation: the dialog makes its own undo step.
   BindCommand("MenuFiltreVariante", [this](QObject* Sender) {
     if (!UneImage() || !ActionPossible(Sender)) return;

@@ -193,6 +193,17 @@ bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Value
   return Key.WrittenAtExit && Key.WrittenAtExit(Values);
 }
 
+bool PreferenceSetting(const TSettingKey& Key, const TMainSettings&) {
+  static const QStringList Names{
+      "Open",         "Save",         "LockDir",      "UniqueDir",     "Force16M",        "AutoToneMap",
+      "SaveDefault",  "SaveFormat",   "PreserveExif", "ToolsAlignment", "ImageUnit",      "PrintUnit",
+      "DialogParams", "AutoReset",    "GridCellSize", "ColorGrid",     "GridUnit",        "History",
+      "LoadPlugins",  "Plugin",       "ClearFileListe", "RunMulti",    "SplashScreen",    "8bfDir64",
+      "8bfMode",      "LayerBounds",  "CursorEx",     "AlphaDraw",     "TrackBallZoom",   "AutoSelectLayer",
+      "LayerNumber",  "AutoExpandLayer", "Skin",      "ScreenDpi",     "ToolBarButtonSize"};
+  return Names.contains(QString::fromLatin1(Key.Key));
+}
+
 void TMainForm::LoadMainSettings() {
   const TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
 
@@ -248,9 +259,11 @@ void TMainForm::LoadMainSettings() {
   AutoExpandLayer = S.AutoExpandLayer;
 
   // The shell extension is registered once, silently.
-  const bool Registered = ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered();
-  if (!S.ExtensionShell && !Registered) ShellPart<IDesktopIntegrationPart>().RegisterShellExtension();
-  MenuExtensionShell->setChecked(ShellPart<IDesktopIntegrationPart>().ShellExtensionRegistered());
+  IDesktopIntegrationPart& Desktop = ShellPart<IDesktopIntegrationPart>();
+  if (Desktop.ShellExtensionPresent(PluginDir)) {
+    if (!S.ExtensionShell && !Desktop.ShellExtensionRegistered()) Desktop.CallShellExtension(PluginDir, true);
+    MenuExtensionShell->setChecked(Desktop.ShellExtensionRegistered());
+  }
 
   RememberDialogSettings = S.DialogParams;
   AutoResetOption = S.AutoReset;
@@ -289,43 +302,89 @@ void TMainForm::LoadMainSettings() {
       if (QFileInfo(F).isFile()) ListeFichiers << F;
 }
 
-void TMainForm::SaveMainSettings() {
+namespace {
+
+// Writes the keys Which accepts from S into the settings file; a failure leaves the old
+// file as it was and is shown once.
+void WriteSettingsFile(TMainForm& F, const TMainSettings& S, bool (*Which)(const TSettingKey&, const TMainSettings&)) {
   try {
     TIniFile Ini(IniFileName);
-    // The values the window owns; the others are written by the preferences.
-    TMainSettings S;
-    S.Maximize = isMaximized();
-    const QRect G = geometry();
-    S.X = G.x();
-    S.Y = G.y();
-    S.W = G.width();
-    S.H = G.height();
-    S.LockDir = VerrouillerDir;
-    S.Open = FOuvrirDir;
-    S.Save = FEnregistrerDir;
-    S.MaximizeImgWin = MenuAffichageMaximiser->isChecked();
-    S.BorderShadow = MenuCadreOmbre->isChecked();
-    S.ThumbSize = 0;
-    const QList<QAction*> ThumbItems = MenuAffichageMiniature->actions();
-    for (int i = 0; i < ThumbItems.size(); ++i)
-      if (ThumbItems[i]->isChecked()) S.ThumbSize = i;
-    S.Antialias = MenuAfficherLisser->isChecked();
-    S.ExtensionShell = MenuExtensionShell->isChecked();
-    S.FilterBar = MenuAffichageBarreFiltres->isChecked();
-    S.ToolsPalette = ToolsPaletteVisible;
-    S.Explorer = MenuExplore->isChecked();
-    S.PluginsBar = MenuAffichageBarrePlugins->isChecked();
-    S.TwainSoft = TwainSoft;
-    S.LayerSoft = LayerSoft;
-    S.Files = ListeFichiers.mid(0, 12);
-    WriteMainSettings(Ini, S, MainSettingWrittenAtExit);
+    WriteMainSettings(Ini, S, Which);
     Ini.UpdateFile();
   } catch (const Exception& E) {
-    // The old file stays as it was; the user learns once that this run's settings are lost.
-    ReportSettingsSaveFailure(E.Message());
+    F.ReportSettingsSaveFailure(E.Message());
   } catch (const std::exception& E) {
-    ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
+    F.ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
   }
+}
+
+}  // namespace
+
+void TMainForm::SaveMainSettings() {
+  // The values the window owns; the others are written by the preferences.
+  TMainSettings S;
+  S.Maximize = isMaximized();
+  const QRect G = geometry();
+  S.X = G.x();
+  S.Y = G.y();
+  S.W = G.width();
+  S.H = G.height();
+  S.LockDir = VerrouillerDir;
+  S.Open = FOuvrirDir;
+  S.Save = FEnregistrerDir;
+  S.MaximizeImgWin = MenuAffichageMaximiser->isChecked();
+  S.BorderShadow = MenuCadreOmbre->isChecked();
+  S.ThumbSize = 0;
+  const QList<QAction*> ThumbItems = MenuAffichageMiniature->actions();
+  for (int i = 0; i < ThumbItems.size(); ++i)
+    if (ThumbItems[i]->isChecked()) S.ThumbSize = i;
+  S.Antialias = MenuAfficherLisser->isChecked();
+  S.ExtensionShell = MenuExtensionShell->isChecked();
+  S.FilterBar = MenuAffichageBarreFiltres->isChecked();
+  S.ToolsPalette = ToolsPaletteVisible;
+  S.Explorer = MenuExplore->isChecked();
+  S.PluginsBar = MenuAffichageBarrePlugins->isChecked();
+  S.TwainSoft = TwainSoft;
+  S.LayerSoft = LayerSoft;
+  S.Files = ListeFichiers.mid(0, 12);
+  WriteSettingsFile(*this, S, MainSettingWrittenAtExit);
+}
+
+void TMainForm::ApplyPreferences(const TMainSettings& S) {
+  const TMainSettings Old = PreferenceValues();
+  FOuvrirDir = S.Open;
+  FEnregistrerDir = S.UniqueDir ? S.Open : S.Save;
+  VerrouillerDir = S.LockDir;
+  UniqueDir = S.UniqueDir;
+  Force16M = S.Force16M;
+  AutoToneMap = S.AutoToneMap;
+  PreserveExif = S.PreserveExif;
+  SaveDefault = S.SaveDefault;
+  SaveFormatIndex = S.SaveFormat;
+  ToolsAlignment = std::clamp(S.ToolsAlignment, 0, 2);
+  FUniteDefaut = S.ImageUnit;
+  FUniteDefautPrn = S.PrintUnit.value_or(FUniteDefautPrn);
+  RememberDialogSettings = S.DialogParams;
+  AutoResetOption = S.AutoReset;
+  TailleGrille = S.GridCellSize;
+  CouleurGrille = S.ColorGrid;
+  UniteGrille = S.GridUnit;
+  NbHistoriques = S.History;
+  ViderListeFichiers = S.ClearFileList;
+  PS8bfDir = S.PS8bfDir;
+  PS8bfMode = S.PS8bfMode ? 1 : 0;
+  LimitesCalqueActif = S.LayerBounds;
+  UseCursorEx = S.CursorEx;
+  DessinAlpha = S.AlphaDraw;
+  ZoomMolette = S.TrackBallZoom;
+  SelCalqueAuto = S.AutoSelectLayer;
+  NumCalque = S.LayerNumber;
+  AutoExpandLayer = S.AutoExpandLayer;
+
+  emit PreferencesChanged(Old, PreferenceValues());
+
+  // The window keeps the new values for this run when the file cannot take them.
+  WriteSettingsFile(*this, S, PreferenceSetting);
 }
 
 void TMainForm::ReportSettingsSaveFailure(const QString& Message) {

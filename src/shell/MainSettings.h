@@ -116,3 +116,5 @@ void WriteMainSettings(TIniFile& Ini, const TMainSettings& Values, bool (*Which)
 // Which: every key; the keys written when the main window closes.
 bool EveryMainSetting(const TSettingKey& Key, const TMainSettings& Values);
 bool MainSettingWrittenAtExit(const TSettingKey& Key, const TMainSettings& Values);
+// The keys the preferences dialog edits and writes.
+bool PreferenceSetting(const TSettingKey& Key, const TMainSettings& Values);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
@@ -399,6 +400,16 @@ class TPalettePart : public IToolsPalettePart {
 }  // namespace
 
 void InstallToolsPalette(TMainForm* Main) {
+  // The palette takes a new alignment, and the image cursor a new size, from the
+  // preferences at once.
+  static QPointer<TMainForm> Following;
+  if (Following != Main) {
+    Following = Main;
+    QObject::connect(Main, &TMainForm::PreferencesChanged, Main, [Main](const TMainSettings& Old, const TMainSettings& New) {
+      if (OutilsForm && Old.ToolsAlignment != New.ToolsAlignment) OutilsForm->SetAlignment(New.ToolsAlignment);
+      if (Old.CursorEx != New.CursorEx) ShellPart<IToolsPalettePart>().MajCurseurImage();
+    });
+  }
   GHost = std::make_unique<TMainToolHost>(Main);
   SetToolHost(GHost.get());
   static TPalettePart Part;

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <Qt>
 
+#include "extensions/ShellExtension.h"
 #include "platform/Types.h"
 
 struct TFileGraphic;
@@ -75,10 +76,13 @@ class IDesktopIntegrationPart : public IShellPart {
  public:
   // Registers the associations of the program's own file kinds (Force: even when present).
   virtual void RegisterAssociations(const QString& /*ProgramPath*/, bool /*Force*/) {}
-  // The shell extension: whether its library is present, registered, and registering it.
-  virtual bool ShellExtensionPresent() { return false; }
+  // The shell extension of the plug-ins folder: whether its library is present, whether
+  // it is registered, and registering (Register) or unregistering it through the library.
+  virtual bool ShellExtensionPresent(const QString& /*PluginDir*/) { return false; }
   virtual bool ShellExtensionRegistered() { return false; }
-  virtual void RegisterShellExtension() {}
+  virtual TShellExtResult CallShellExtension(const QString& /*PluginDir*/, bool /*Register*/) {
+    return TShellExtResult::NotLoadable;
+  }
 };
 
 // The tools palette, the tool operations on the image and the image cursor they set.

@@ -1215,9 +1215,60 @@ step_plugin() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'plugin_done.png'" || fail "plugin_done.png is still open"
 }
 
+# --- The preferences.
+
+step_preferences() {
+  # Tools > Preferences (the Tools menu opened by the keys; a key up from its first entry
+  # wraps to its last: Preferences, or the shell extension item below it),
+  # the "tools palette and grid" page chosen in the page list (Tab twice from OK, three
+  # down), the side of the palette ("floating", "left", "right") stepped to "left" with the
+  # keys and Space, Enter for OK: the palette docks on the left of the window at once,
+  # and the settings file keeps it.
+  local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff exe ups i key
+  focus_main
+  import -window root "$before"
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left
+  sleep 0.3
+  # The shell extension item shows below Preferences when the running program has the
+  # extension's library in its plug-ins folder.
+  exe=$(readlink -f "/proc/$(xdotool getwindowpid "$WID")/exe")
+  ups=1
+  [[ -f "$(dirname "$exe")/Plugins_64/GwiShellExt_64.so" ]] && ups=2
+  for ((i = 0; i < ups; i++)); do
+    xdotool key Up
+    sleep 0.2
+  done
+  sleep 0.1
+  import -window root "$SHOTS/preferences_menu.png"
+  xdotool key Return
+  dialog=$(wait_window 'Pr.*f.*rences' 10)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  for key in Tab Tab Down Down Down Tab Tab Tab Down space; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+  sleep 0.3
+  import -window root "$SHOTS/preferences_dialog.png"
+  xdotool key Return
+  wait_gone 'Pr.*f.*rences'
+  poll 10 grep -q '^ToolsAlignment=1' "$WORK/Glimmerwork.ini" ||
+    fail "the settings file does not keep the palette on the left: $(grep -n Alignment "$WORK/Glimmerwork.ini")"
+  sleep 1
+  import -window root "$after"
+  # The left edge of the window changed: the palette is there now.
+  convert "$before" -crop 200x500+0+120 +repage "$WORK/left_before.png"
+  convert "$after" -crop 200x500+0+120 +repage "$WORK/left_after.png"
+  diff=$(compare -metric AE "$WORK/left_before.png" "$WORK/left_after.png" null: 2>&1 || true)
+  ((${diff%% *} > 2000)) || fail "the left of the window did not change ($diff pixels)"
+  log "preferences: the tools palette docked on the left ($diff pixels changed)"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

@@ -17,6 +17,8 @@ cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || fail "cmake --install"
 [[ -x "$PREFIX/bin/Glimmerwork" ]] || fail "no program in bin"
 [[ -x "$PREFIX/bin/glimmerwork-decode" ]] || fail "no decoding helper beside the program"
 [[ -f "$PREFIX/lib/glimmerwork/Gw11_EN.plg" ]] || fail "no language pack in lib/glimmerwork"
+[[ -x "$PREFIX/bin/glimmerwork-thumbnailer" ]] || fail "no thumbnailer beside the program"
+[[ -f "$PREFIX/lib/glimmerwork/Plugins_64/GwiShellExt_64.so" ]] || fail "no shell extension in the plug-ins folder"
 for folder in Selections Masks Patterns Brushes Nozzles Textures PngData Paths Data; do
   [[ -d "$PREFIX/share/glimmerwork/$folder" ]] || fail "no data folder $folder"
 done

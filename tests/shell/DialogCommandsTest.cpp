@@ -306,9 +306,9 @@ TEST_F(DialogCommands, MenusFollowTheDocumentAndTheRegisteredDialog) {
   Form->SetNbCouleurs(256);
   Form->MenuReglageClick();
   EXPECT_FALSE(Item("MenuReglageLum")->isEnabled());
-  // The preferences have no dialog yet.
+  // The preferences open with or without a document.
   Form->MenuOutilsClick();
-  EXPECT_FALSE(Form->MenuParams->isEnabled());
+  EXPECT_TRUE(Form->MenuParams->isEnabled());
 }
 
 TEST_F(DialogCommands, TheAdjustMenuStandsBetweenSelectionAndFilter) {

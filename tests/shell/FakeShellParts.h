@@ -18,7 +18,7 @@ struct TFakeShellParts {
   std::function<void(const QString& ProgramPath, bool Force)> RegisterAssociations;
   std::function<bool()> ShellExtensionPresent;
   std::function<bool()> ShellExtensionRegistered;
-  std::function<void()> RegisterShellExtension;
+  std::function<TShellExtResult(bool Register)> CallShellExtension;
   std::function<void()> CreateToolsPalette;
   std::function<void()> ShowToolsPalette;
   std::function<void()> HideToolsPalette;
@@ -106,9 +106,11 @@ struct TFakeShellParts {
     TFakeShellParts* P;
     explicit TDesktop(TFakeShellParts* P) : P(P) {}
     void RegisterAssociations(const QString& A, bool F) override { if (P->RegisterAssociations) P->RegisterAssociations(A, F); }
-    bool ShellExtensionPresent() override { return P->ShellExtensionPresent ? P->ShellExtensionPresent() : false; }
+    bool ShellExtensionPresent(const QString&) override { return P->ShellExtensionPresent ? P->ShellExtensionPresent() : false; }
     bool ShellExtensionRegistered() override { return P->ShellExtensionRegistered ? P->ShellExtensionRegistered() : false; }
-    void RegisterShellExtension() override { if (P->RegisterShellExtension) P->RegisterShellExtension(); }
+    TShellExtResult CallShellExtension(const QString&, bool Register) override {
+      return P->CallShellExtension ? P->CallShellExtension(Register) : TShellExtResult::NotLoadable;
+    }
   } FDesktop{this};
   struct TPalette : IToolsPalettePart {
     TFakeShellParts* P;
@@ -192,7 +194,7 @@ inline void TFakeShellParts::Copy(const TFakeShellParts& O) {
   RegisterAssociations = O.RegisterAssociations;
   ShellExtensionPresent = O.ShellExtensionPresent;
   ShellExtensionRegistered = O.ShellExtensionRegistered;
-  RegisterShellExtension = O.RegisterShellExtension;
+  CallShellExtension = O.CallShellExtension;
   CreateToolsPalette = O.CreateToolsPalette;
   ShowToolsPalette = O.ShowToolsPalette;
   HideToolsPalette = O.HideToolsPalette;

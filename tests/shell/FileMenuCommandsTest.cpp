@@ -259,8 +259,7 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   const char* FileItems[] = {"MenuShell",           "MenuCopierImage",       "MenuDeplacerImage",
                              "MenuRenommerImage",   "MenuSupprimerImage",    "MenuNaviguerPremier",
                              "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
-  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage", "MenuExportIcone",
-                           "MenuParams"};
+  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage", "MenuExportIcone"};
   auto Drop = [this] {
     for (QMenu* M : {Form->MenuFichier, Form->MenuEdition, Form->MenuOutils}) emit M->aboutToShow();
   };

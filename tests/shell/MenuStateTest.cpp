@@ -211,21 +211,21 @@ TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
   // An item no command is bound to stays disabled with its button until one is.
-  QAction* Batch = F->MenuItem("MenuParams");
-  QAction* BatchButton = F->MenuItem("BtnParams");
+  QAction* Scan = F->MenuItem("MenuTwainNumeriser");
+  QAction* ScanButton = F->MenuItem("BtnTwain");
   F->UpdateMenuStates();
-  ASSERT_FALSE(F->CommandBound("MenuParams"));
-  EXPECT_FALSE(Batch->isEnabled()) << "not bound yet";
-  EXPECT_FALSE(BatchButton->isEnabled());
+  ASSERT_FALSE(F->CommandBound("MenuTwainNumeriser"));
+  EXPECT_FALSE(Scan->isEnabled()) << "not bound yet";
+  EXPECT_FALSE(ScanButton->isEnabled());
   QObject* RunBy = nullptr;
-  F->BindCommand("MenuParams", [&](QObject* Sender) { RunBy = Sender; });
-  EXPECT_TRUE(F->CommandBound("MenuParams"));
-  EXPECT_TRUE(Batch->isEnabled());
-  EXPECT_TRUE(BatchButton->isEnabled());
-  BatchButton->trigger();
-  EXPECT_EQ(RunBy, BatchButton);
-  Batch->trigger();
-  EXPECT_EQ(RunBy, Batch);
+  F->BindCommand("MenuTwainNumeriser", [&](QObject* Sender) { RunBy = Sender; });
+  EXPECT_TRUE(F->CommandBound("MenuTwainNumeriser"));
+  EXPECT_TRUE(Scan->isEnabled());
+  EXPECT_TRUE(ScanButton->isEnabled());
+  ScanButton->trigger();
+  EXPECT_EQ(RunBy, ScanButton);
+  Scan->trigger();
+  EXPECT_EQ(RunBy, Scan);
   // An item bound again runs the new command, from the item and its button.
   QAction* Item = F->MenuItem("MenuVeilcraft");
   QAction* Button = F->MenuItem("BtnVeilcraft");

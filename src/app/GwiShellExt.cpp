@@ -1,0 +1,96 @@
+// The shell extension library of the plug-ins folder: registering it installs the
+// desktop's thumbnailer entry for the program's layered, selection and path files (its
+// command is the thumbnailer program built with the program), unregistering removes it.
+// Both exports take no argument and answer 0 on success.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "ThumbnailerTypes.h"
+#include "extensions/ThumbnailerEntry.h"
+
+#ifndef GW_THUMBNAILER_MIME_TYPES
+#error "GW_THUMBNAILER_MIME_TYPES: the MIME types of the program's own package"
+#endif
+
+namespace {
+
+constexpr const char* ThumbnailerProgram = "glimmerwork-thumbnailer";
+
+std::string FolderOf(const std::string& Path) {
+  const std::string::size_type Slash = Path.rfind('/');
+  return Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash);
+}
+
+// The thumbnailer program: beside the program (the folder above this library's), or in
+// the bin folder of an installation (the library in lib/glimmerwork/Plugins_64).
+std::string FindThumbnailer() {
+  Dl_info Info{};
+  if (!dladdr(reinterpret_cast<void*>(&FindThumbnailer), &Info) || !Info.dli_fname) return std::string();
+  const std::string Own = FolderOf(Info.dli_fname);
+  for (const std::string& Candidate : {Own + "/../" + ThumbnailerProgram, Own + "/../../../bin/" + ThumbnailerProgram}) {
+    char Resolved[PATH_MAX];
+    if (realpath(Candidate.c_str(), Resolved) && access(Resolved, X_OK) == 0) return Resolved;
+  }
+  return std::string();
+}
+
+// The path as one argument of an entry's Exec line: quoted, with the characters the
+// desktop entry format reserves escaped, and "%" doubled.
+std::string ExecArgument(const std::string& Path) {
+  std::string Out = "\"";
+  for (char C : Path) {
+    if (C == '\\') {
+      Out += "\\\\\\\\";
+      continue;
+    }
+    if (C == '"' || C == '`' || C == '$') Out += "\\\\";
+    if (C == '%') Out += '%';
+    Out += C;
+  }
+  return Out + "\"";
+}
+
+bool MakeFolders(const std::string& Folder) {
+  std::string::size_type Pos = 1;
+  while (true) {
+    Pos = Folder.find('/', Pos);
+    const std::string Part = Folder.substr(0, Pos);
+    if (mkdir(Part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (Pos == std::string::npos) return true;
+    ++Pos;
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int DllRegisterServer() {
+  const std::string Program = FindThumbnailer();
+  const std::string Entry = ThumbnailerEntryPath();
+  if (Program.empty() || Entry.empty() || Program.find('\n') != std::string::npos) return 1;
+  if (!MakeFolders(ThumbnailerFolder())) return 1;
+  const std::string Text = "[Thumbnailer Entry]\nTryExec=" + Program + "\nExec=" + ExecArgument(Program) +
+                           " %i %o %s\nMimeType=" + GW_THUMBNAILER_MIME_TYPES + "\n";
+  // Written beside the entry and renamed over it: never a half-written entry.
+  const std::string Temporary = Entry + ".tmp";
+  FILE* F = std::fopen(Temporary.c_str(), "w");
+  if (!F) return 1;
+  const bool Written = std::fwrite(Text.data(), 1, Text.size(), F) == Text.size();
+  const bool Closed = std::fclose(F) == 0;
+  if (!Written || !Closed || std::rename(Temporary.c_str(), Entry.c_str()) != 0) {
+    std::remove(Temporary.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int DllUnregisterServer() {
+  const std::string Entry = ThumbnailerEntryPath();
+  if (Entry.empty()) return 1;
+  return std::remove(Entry.c_str()) == 0 || errno == ENOENT ? 0 : 1;
+}

@@ -1,0 +1,36 @@
+#include "extensions/ShellExtension.h"
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "extensions/ThumbnailerEntry.h"
+
+QString ShellExtensionLibrary(const QString& PluginDir) {
+  if (PluginDir.isEmpty()) return QString();
+  return QDir(PluginDir).filePath(QString::fromLatin1(ShellExtensionFileName));
+}
+
+bool ShellExtensionLibraryPresent(const QString& PluginDir) {
+  const QString Path = ShellExtensionLibrary(PluginDir);
+  return !Path.isEmpty() && QFileInfo(Path).isFile();
+}
+
+bool ThumbnailerRegistered() {
+  const std::string Path = ThumbnailerEntryPath();
+  return !Path.empty() && QFileInfo(QFile::decodeName(Path.c_str())).isFile();
+}
+
+TShellExtResult CallShellExtensionLibrary(const QString& PluginDir, bool Register) {
+  const QString Path = ShellExtensionLibrary(PluginDir);
+  if (Path.isEmpty()) return TShellExtResult::NotLoadable;
+  void* Library = dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!Library) return TShellExtResult::NotLoadable;
+  using TExport = int (*)();
+  auto* Call = reinterpret_cast<TExport>(dlsym(Library, Register ? "DllRegisterServer" : "DllUnregisterServer"));
+  const bool Done = Call && Call() == 0;
+  dlclose(Library);
+  return Done ? TShellExtResult::Done : TShellExtResult::Refused;
+}

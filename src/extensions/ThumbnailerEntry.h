@@ -1,0 +1,25 @@
+// Where the desktop looks for the program's thumbnailer entry: the thumbnailers folder of
+// the user's data folder ($XDG_DATA_HOME, else ~/.local/share). Plain C++, shared by the
+// program and the shell extension library, which writes and removes the entry.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+// The entry's file name in that folder.
+inline constexpr const char* ThumbnailerEntryName = "glimmerwork.thumbnailer";
+
+// The folder, without a trailing separator; empty when neither variable gives one.
+inline std::string ThumbnailerFolder() {
+  const char* Data = std::getenv("XDG_DATA_HOME");
+  // The specification ignores a relative value.
+  if (Data && Data[0] == '/') return std::string(Data) + "/thumbnailers";
+  const char* Home = std::getenv("HOME");
+  if (Home && Home[0] == '/') return std::string(Home) + "/.local/share/thumbnailers";
+  return std::string();
+}
+
+inline std::string ThumbnailerEntryPath() {
+  const std::string Folder = ThumbnailerFolder();
+  return Folder.empty() ? Folder : Folder + "/" + ThumbnailerEntryName;
+}
