@@ -58,6 +58,8 @@ GW_STEP(EdgesTwoColours, {
   TBitmap E;
   DetectEdges(B, &E, 7, true, R);
 });
+// The black-and-white mask the edge ramps below start from, alone.
+GW_STEP(Duotone128, Duotone(B, 128, clBlack, clWhite, R));
 GW_STEP(MaskEdgeRamps, {
   Duotone(B, 128, clBlack, clWhite, R);
   AntialiasMaskEdges(B, R, 33);
