@@ -245,4 +245,25 @@ TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
   EXPECT_GT(Dots, 1000);
 }
 
+// A line is its dots one pixel apart, each spread over four pixels, in and across the clip.
+TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
+  const TRect Clip(1, 1, 39, 29);
+  const TRGB C{10, 200, 90};
+  const double Ends[][4] = {{-5, 3.5, 45, 20.25}, {2, 2, 37, 27}, {38.5, 0.5, 1.25, 28.75}, {20, -4, 20.5, 40},
+                            {0, 28.9, 39.9, 28.9}, {10.125, 15.5, 11, 15.5}, {30, 2, 3, 27.5}};
+  for (int Alpha : {1, 50, 100})
+    for (const auto& E : Ends)
+      for (bool LastPoint : {false, true}) {
+        auto A = SolidBitmap(40, 30, RGB(120, 130, 140)), B = Copy(*A);
+        DrawLineAA(A.get(), E[0], E[1], E[2], E[3], TRGBToColor(C), LastPoint, Alpha, Clip);
+        const double dx = E[2] - E[0], dy = E[3] - E[1], Len = std::hypot(dx, dy);
+        const int n = Round(Len) - (LastPoint ? 0 : 1);
+        if (n > 0) {
+          ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
+          for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / Len), E[1] + i * (dy / Len), C, Alpha, Clip);
+        }
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha;
+      }
+}
+
 }  // namespace
