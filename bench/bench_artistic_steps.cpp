@@ -52,6 +52,7 @@ GW_STEP(Diffuse7, Diffuse(B, 7, 0, R));
 GW_STEP(Diffuse1Down, Diffuse(B, 1, 4, R));
 GW_STEP(AddNoise24, AddNoiseUniform(B, 24, R));
 GW_STEP(Smooth3x3, Smooth(B, 100, R));
+GW_STEP(Saturation77, Saturation(B, 77, R));
 GW_STEP(Pixelate8, Pixelate(B, 8, R));
 GW_STEP(Negative, Negative(B, R));
 GW_STEP(EdgesTwoColours, {
