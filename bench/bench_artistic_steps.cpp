@@ -52,12 +52,15 @@ GW_STEP(Diffuse7, Diffuse(B, 7, 0, R));
 GW_STEP(Diffuse1Down, Diffuse(B, 1, 4, R));
 GW_STEP(AddNoise24, AddNoiseUniform(B, 24, R));
 GW_STEP(Smooth3x3, Smooth(B, 100, R));
+GW_STEP(Saturation77, Saturation(B, 77, R));
 GW_STEP(Pixelate8, Pixelate(B, 8, R));
 GW_STEP(Negative, Negative(B, R));
 GW_STEP(EdgesTwoColours, {
   TBitmap E;
   DetectEdges(B, &E, 7, true, R);
 });
+// The black-and-white mask the edge ramps below start from, alone.
+GW_STEP(Duotone128, Duotone(B, 128, clBlack, clWhite, R));
 GW_STEP(MaskEdgeRamps, {
   Duotone(B, 128, clBlack, clWhite, R);
   AntialiasMaskEdges(B, R, 33);

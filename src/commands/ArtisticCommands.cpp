@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/KeptCanvas.h"
 #include "document/SelectionMask.h"
 #include "pixel/Blur24.h"
 #include "pixel/FilterEvent.h"
@@ -49,8 +50,9 @@ bool SizeFits(const TCommandPass& P) { return CellsFit(P.Rect, P.IntValue("Size"
 // The puzzle lines of pieces of Size, Width wide, in Color at Opacity over R of Bitmap,
 // antialiased.
 // The antialiased mask of those lines over a W x H rectangle (black on the lines).
+// It is drawn on a kept canvas, to be given back.
 std::unique_ptr<TBitmap> PuzzleLineMask(int W, int H, int Size, int Width) {
-  auto Mask = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
+  auto Mask = TakeCanvas(W, H);
   const TRect Whole(0, 0, W, H);
   MixColor(Mask.get(), clWhite, 100, Whole);
   Puzzle(Mask.get(), Size, clBlack, Width, Whole);
@@ -64,7 +66,9 @@ void PaintPuzzleLines(const TBitmap& Mask, TBitmap* Bitmap, const TRect& R, TCol
 
 void PuzzleLines(TBitmap* Bitmap, const TRect& R, int Size, int Width, TColor Color, int Opacity) {
   if (Width == 0 || R.IsEmpty()) return;
-  PaintPuzzleLines(*PuzzleLineMask(R.Width(), R.Height(), Size, Width), Bitmap, R, Color, Opacity);
+  auto Mask = PuzzleLineMask(R.Width(), R.Height(), Size, Width);
+  PaintPuzzleLines(*Mask, Bitmap, R, Color, Opacity);
+  GiveBackCanvas(std::move(Mask));
 }
 
 TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo Kind, std::vector<TCommandParam> Params,
@@ -231,8 +235,10 @@ TCommandRecord MakePuzzleRecord() {
         // One progress bar over the relief's passes.
         const TProgressPasses Passes(4);
         const int M = PuzzleReliefMargin(W);
-        if (auto Relief = PuzzleRelief(P.Selection(), P.Rect, Size, W))
+        if (auto Relief = PuzzleRelief(P.Selection(), P.Rect, Size, W)) {
           ApplyTexture24(Relief.get(), P.Bitmap, -M, -M, P.Rect, 100);
+          GiveBackCanvas(std::move(Relief));
+        }
       },
       [](const TCommandPass& P) {
         const int W = P.IntValue("Width");
@@ -331,7 +337,7 @@ std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRe
   if (Rect.IsEmpty() || Width < 1) return nullptr;
   const int B = PuzzleReliefBlur(Width), M = PuzzleReliefMargin(Width);
   const int PW = Rect.Width() + 2 * M, PH = Rect.Height() + 2 * M;
-  auto Pic = std::make_unique<TBitmap>(PW, PH, TPixelFormat::pf24bit);
+  auto Pic = TakeCanvas(PW, PH);
   const TRect Whole(0, 0, PW, PH);
   // Outside the pieces black, the pieces mid grey.
   MixColor(Pic.get(), clBlack, 100, Whole);
@@ -344,12 +350,14 @@ std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRe
   TRect Lit = Inset;
   OffsetRect(Lit, Width / 2 + 1, Width / 2 + 1);
   // The lit and the shaded lines are the same lines moved: one mask serves both.
-  const auto Lines = PuzzleLineMask(Inset.Width(), Inset.Height(), Size, Width);
+  auto Lines = PuzzleLineMask(Inset.Width(), Inset.Height(), Size, Width);
   PaintPuzzleLines(*Lines, Pic.get(), Lit, clWhite, 100);
   StrokeSelectionShape(T, Pic.get(), Lit, clWhite, Width, true);
   TRect Shaded = Inset;
   OffsetRect(Shaded, (-Width - 1) / 2, (-Width - 1) / 2);
   PaintPuzzleLines(*Lines, Pic.get(), Shaded, 0x373737, 100);
+  // The seams below take the same canvas again.
+  GiveBackCanvas(std::move(Lines));
   StrokeSelectionShape(T, Pic.get(), Shaded, clBlack, Width, true);
   PuzzleLines(Pic.get(), Inset, Size, std::max(Width / 2, 1), clBlack, 100);
   GaussianBlur(Pic.get(), B, Whole);

@@ -62,7 +62,8 @@ int TilesGap(int Size);
 // one at least.
 bool CellsFit(const TRect& Rect, int Size);
 // The puzzle's relief picture for the rectangle Rect (line width Width, pieces of Size),
-// fitted to the selection's shape as Selection gives it; its margin and blur radius.
+// fitted to the selection's shape as Selection gives it (on a kept canvas the caller may
+// hand to GiveBackCanvas when done); its margin and blur radius.
 int PuzzleReliefMargin(int Width);
 int PuzzleReliefBlur(int Width);
 std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRect& Rect, int Size, int Width);

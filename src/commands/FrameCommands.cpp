@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "commands/KeptCanvas.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
@@ -118,35 +118,6 @@ void DrawFrame3D(const TCommandPass& P) {
 }
 
 // ---- Drop shadow
-
-// Pictures the shapes are drawn on, kept from one pass to the next: a preview draws them
-// again at every change of a value, and fresh pages of a layer's size cost more than the
-// drawing. Two at most, of up to 128 MB each.
-std::mutex CanvasLock;
-std::vector<std::unique_ptr<TBitmap>> KeptCanvases;
-
-std::unique_ptr<TBitmap> TakeCanvas(int Width, int Height) {
-  {
-    std::lock_guard<std::mutex> Guard(CanvasLock);
-    for (auto It = KeptCanvases.begin(); It != KeptCanvases.end(); ++It)
-      if ((*It)->Width() == Width && (*It)->Height() == Height) {
-        auto B = std::move(*It);
-        KeptCanvases.erase(It);
-        return B;
-      }
-  }
-  auto B = std::make_unique<TBitmap>();
-  B->SetPixelFormat(TPixelFormat::pf24bit);
-  B->SetSizeForOverwrite(Width, Height);
-  return B;
-}
-
-void GiveBackCanvas(std::unique_ptr<TBitmap> B) {
-  if (int64_t(B->RowStride()) * B->Height() > (int64_t{128} << 20)) return;
-  std::lock_guard<std::mutex> Guard(CanvasLock);
-  if (KeptCanvases.size() >= 2) KeptCanvases.erase(KeptCanvases.begin());
-  KeptCanvases.push_back(std::move(B));
-}
 
 // NewLayerSizedMask's picture (white or black, the layer's size) on a canvas kept between
 // passes, given back when it goes out of scope.

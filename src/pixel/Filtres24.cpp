@@ -278,12 +278,23 @@ void Saturation(TBitmap* Bitmap, int Percent, TRect R) { SaturationRGB(Bitmap, P
 void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
   if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
   const TLumTables& T = LumTables();
-  const int64_t PR = PercentR, PG = PercentG, PB = PercentB;
+  // Each channel moves by (value - luminosity) x percent / 100, taken from a table over
+  // the 511 differences; a move past 256 either way gives 255 or 0 whatever the value,
+  // so the table keeps it within that.
+  struct TMoves {
+    int16_t Of[511];
+    explicit TMoves(int Percent) {
+      for (int64_t d = -255; d <= 255; ++d)
+        Of[d + 255] = static_cast<int16_t>(std::clamp<int64_t>(d * Percent / 100, -256, 256));
+    }
+    uint8_t Apply(int V, int L) const { return ByteOf(V + Of[V - L + 255]); }
+  };
+  const TMoves MB(PercentB), MG(PercentG), MR(PercentR);
   ForEachPixel(Bitmap, R, [&](uint8_t* P) {
     const int L = Lum(T, P);
-    P[0] = ByteOf(P[0] + (P[0] - L) * PB / 100);
-    P[1] = ByteOf(P[1] + (P[1] - L) * PG / 100);
-    P[2] = ByteOf(P[2] + (P[2] - L) * PR / 100);
+    P[0] = MB.Apply(P[0], L);
+    P[1] = MG.Apply(P[1], L);
+    P[2] = MR.Apply(P[2], L);
   });
 }
 

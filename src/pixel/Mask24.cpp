@@ -266,113 +266,144 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   if (!ProgressStep(0, R.Width() + R.Height())) return;
   TProgressGuard Done;
   if (MaxRun < 0) MaxRun = 99999;
-  auto At = [&](int X, int Y) -> TRGB& { return RGBRow(Mask, Y)[X]; };
-  auto Black = [&](int X, int Y) { return At(X, Y).Blue == 0; };
-  // A ramp never makes a pixel black and a pixel keeps the darkest ramp that reaches it,
-  // so the ramps may be drawn in any order: the rows of the first round and the columns
-  // of the second go on the cores, each band writing only its own pixels.
   const int H = R.Height(), W = R.Width();
-  // A band of rows reads which pixels are black in the rows just above and below it,
-  // which other bands write: those rows are taken before.
-  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W));
-  auto BandTop = [&](int B) { return R.Top + Parallel::BandStart(H, Bands, B); };
-  std::vector<uint8_t> Edge(size_t(Bands) * 2 * size_t(W));
-  Parallel::ForEachBand(Bands, [&](int B) {
-    for (int Side = 0; Side < 2; ++Side) {
-      const int y = Side == 0 ? BandTop(B) - 1 : BandTop(B + 1);
-      if (y < R.Top || y >= R.Bottom) continue;
-      uint8_t* E = Edge.data() + (size_t(B) * 2 + size_t(Side)) * size_t(W);
-      for (int x = 0; x < W; ++x) E[x] = Black(R.Left + x, y) ? 1 : 0;
+  // A ramp never makes a pixel black and never touches a black one, so which pixels are
+  // black stays as it was: it is read once into a plane of one byte a pixel (1 black),
+  // and every decision reads the plane. A pixel keeps the darkest ramp that reaches it,
+  // so the ramps may be drawn in any order: both rounds go on the cores in bands of rows,
+  // each band writing only its own rows.
+  const Parallel::TScratch Plane(size_t(W) * size_t(H));
+  auto PlaneRow = [&](int Y) { return Plane.Data() + size_t(Y - R.Top) * size_t(W) - R.Left; };
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      const TRGB* Row = RGBRow(Mask, y);
+      uint8_t* K = PlaneRow(y);
+      for (int x = R.Left; x < R.Right; ++x) K[x] = Row[x].Blue == 0;
     }
   });
+  // The grey values of the ramps of K pixels (K up to the table's reach), worked out by
+  // the very sums a ramp makes.
+  const int Tabled = std::min(MaxRun, 64);
+  std::vector<uint8_t> Ramps(size_t(Tabled) * size_t(Tabled + 1) / 2 + 1);
+  auto RampValues = [](int K, uint8_t* V) {
+    const double Step = 255.0 / (K + 1);
+    double S = 0;
+    for (int i = 1; i <= K; ++i) {
+      S += Step;
+      V[i - 1] = uint8_t(std::min(Round(S + 0.5), 255));
+    }
+  };
+  auto RampAt = [&](int K) { return Ramps.data() + size_t(K) * size_t(K - 1) / 2; };
+  for (int K = 1; K <= Tabled; ++K) RampValues(K, RampAt(K));
+  // The values of the ramp of K pixels, from the table or worked out into Long.
+  auto RampOf = [&](int K, std::vector<uint8_t>& Long) -> const uint8_t* {
+    if (K <= Tabled) return RampAt(K);
+    Long.resize(size_t(K));
+    RampValues(K, Long.data());
+    return Long.data();
+  };
+  // Eight bytes of the plane from P on.
+  auto Word = [](const uint8_t* P) {
+    uint64_t V;
+    std::memcpy(&V, P, sizeof V);
+    return V;
+  };
+  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W));
   TBandProgress Rows;
   Parallel::ForEachBand(Bands, [&](int B) {
-    const int Begin = BandTop(B), End = BandTop(B + 1);
-    const uint8_t* Above = Edge.data() + size_t(B) * 2 * size_t(W) - R.Left;
-    const uint8_t* Below = Above + W;
-    // From (X, Y) along the row: pixels non-black and black in the row Side away.
-    auto RowRamp = [&](int X, int Y, int DX, int Side) {
-      const int NY = Y + Side;
-      auto BlackBeside = [&](int PX) {
-        if (NY < Begin) return Above[PX] != 0;
-        if (NY >= End) return Below[PX] != 0;
-        return Black(PX, NY);
-      };
-      int K = 0;
-      for (int PX = X + DX; PX >= R.Left && PX < R.Right && K < MaxRun; PX += DX, ++K)
-        if (Black(PX, Y) || !BlackBeside(PX)) break;
-      if (K >= MaxRun) return;
-      const double Step = 255.0 / (K + 1);
-      double S = 0;
-      for (int i = 1; i <= K; ++i) {
-        S += Step;
-        const int V = Round(S + 0.5);
-        TRGB& P = At(X + DX * i, Y);
-        if (V < P.Blue) P = Grey(V);
-      }
-    };
+    const int Begin = R.Top + Parallel::BandStart(H, Bands, B), End = R.Top + Parallel::BandStart(H, Bands, B + 1);
+    std::vector<uint8_t> Long;
     for (int y = Begin; y < End; ++y) {
       if (!Rows.Step()) return;
-      for (int x = R.Left + 1; x <= R.Right - 2; ++x) {
-        if (!Black(x, y)) continue;
-        for (int Dir : {-1, 1}) {
-          if (Black(x + Dir, y)) continue;
-          if (y > R.Top) RowRamp(x, y, Dir, -1);
-          if (y < R.Bottom - 1) RowRamp(x, y, Dir, 1);
+      const uint8_t* K = PlaneRow(y);
+      const uint8_t* Up = y > R.Top ? PlaneRow(y - 1) : nullptr;
+      const uint8_t* Down = y < R.Bottom - 1 ? PlaneRow(y + 1) : nullptr;
+      uint8_t* Out = Mask->ScanLine(y);
+      // From (X, y) along the row: pixels non-black and black in the row Beside.
+      auto RowRamp = [&](int X, int DX, const uint8_t* Beside) {
+        int N = 0;
+        for (int PX = X + DX; PX >= R.Left && PX < R.Right && N < MaxRun; PX += DX, ++N)
+          if (K[PX] || !Beside[PX]) break;
+        if (N >= MaxRun || N == 0) return;
+        const uint8_t* V = RampOf(N, Long);
+        uint8_t* P = Out + 3 * ptrdiff_t(X + DX);
+        for (int i = 0; i < N; ++i, P += 3 * DX)
+          if (V[i] < P[0]) P[0] = P[1] = P[2] = V[i];
+      };
+      const int Last = R.Right - 2;
+      for (int x = R.Left + 1; x <= Last;) {
+        // Eight pixels at once where none is black beside a non-black one.
+        if (x + 8 <= Last && (Word(K + x) & ~(Word(K + x - 1) & Word(K + x + 1))) == 0) {
+          x += 8;
+          continue;
         }
+        if (K[x]) {
+          for (int Dir : {-1, 1}) {
+            if (K[x + Dir]) continue;
+            if (Up) RowRamp(x, Dir, Up);
+            if (Down) RowRamp(x, Dir, Down);
+          }
+        }
+        ++x;
       }
     }
   });
   if (Rows.Stopped()) return;
-  // Columns in stripes, each stripe walked row by row; the columns just left and right
-  // of a stripe are taken before, as the rows were.
-  const int Stripes = Parallel::BandCount(W, std::max(16, Parallel::RowsPerBand(H)));
-  auto StripeLeft = [&](int B) { return R.Left + Parallel::BandStart(W, Stripes, B); };
-  std::vector<uint8_t> Sides(size_t(Stripes) * 2 * size_t(H));
-  Parallel::ForEachBand(Stripes, [&](int B) {
-    for (int Side = 0; Side < 2; ++Side) {
-      const int x = Side == 0 ? StripeLeft(B) - 1 : StripeLeft(B + 1);
-      if (x < R.Left || x >= R.Right) continue;
-      uint8_t* E = Sides.data() + (size_t(B) * 2 + size_t(Side)) * size_t(H);
-      for (int y = 0; y < H; ++y) E[y] = Black(x, R.Top + y) ? 1 : 0;
-    }
-  });
-  TBandProgress Columns(H);
-  Parallel::ForEachBand(Stripes, [&](int B) {
-    const int Begin = StripeLeft(B), End = StripeLeft(B + 1);
-    if (!Columns.Step(End - Begin)) return;
-    const uint8_t* LeftSide = Sides.data() + size_t(B) * 2 * size_t(H) - R.Top;
-    const uint8_t* RightSide = LeftSide + H;
+  // Columns in the same bands of rows: a ramp down or up a column may reach into the rows
+  // of a band beside, so its pixels there are kept aside and lowered after the bands.
+  struct TLate {
+    uint8_t* Pixel;
+    uint8_t Value;
+  };
+  std::vector<std::vector<TLate>> Late(static_cast<size_t>(Bands));
+  TBandProgress Columns(H, W, H);
+  const ptrdiff_t Stride = Mask->RowStride();
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = R.Top + Parallel::BandStart(H, Bands, B), End = R.Top + Parallel::BandStart(H, Bands, B + 1);
+    std::vector<TLate>& Aside = Late[static_cast<size_t>(B)];
+    std::vector<uint8_t> Long;
+    // From (X, Y) down or up the column: pixels non-black and black in the column Side away.
     auto ColumnRamp = [&](int X, int Y, int DY, int Side) {
-      const int NX = X + Side;
-      auto BlackBeside = [&](int PY) {
-        if (NX < Begin) return LeftSide[PY] != 0;
-        if (NX >= End) return RightSide[PY] != 0;
-        return Black(NX, PY);
-      };
-      int K = 0;
-      for (int PY = Y + DY; PY >= R.Top && PY < R.Bottom && K < MaxRun; PY += DY, ++K)
-        if (Black(X, PY) || !BlackBeside(PY)) break;
-      if (K >= MaxRun) return;
-      const double Step = 255.0 / (K + 1);
-      double S = 0;
-      for (int i = 1; i <= K; ++i) {
-        S += Step;
-        const int V = Round(S + 0.5);
-        TRGB& P = At(X, Y + DY * i);
-        if (V < P.Blue) P = Grey(V);
+      int N = 0;
+      for (int PY = Y + DY; PY >= R.Top && PY < R.Bottom && N < MaxRun; PY += DY, ++N) {
+        const uint8_t* K = PlaneRow(PY);
+        if (K[X] || !K[X + Side]) break;
+      }
+      if (N >= MaxRun || N == 0) return;
+      const uint8_t* V = RampOf(N, Long);
+      uint8_t* P = Mask->ScanLine(Y + DY) + 3 * ptrdiff_t(X);
+      for (int i = 0, PY = Y + DY; i < N; ++i, PY += DY, P += DY * Stride) {
+        if (PY < Begin || PY >= End)
+          Aside.push_back({P, V[i]});
+        else if (V[i] < P[0])
+          P[0] = P[1] = P[2] = V[i];
       }
     };
-    for (int y = R.Top + 1; y <= R.Bottom - 2; ++y)
-      for (int x = Begin; x < End; ++x) {
-        if (!Black(x, y)) continue;
-        for (int Dir : {-1, 1}) {
-          if (Black(x, y + Dir)) continue;
-          if (x > R.Left) ColumnRamp(x, y, Dir, -1);
-          if (x < R.Right - 1) ColumnRamp(x, y, Dir, 1);
+    for (int y = std::max(Begin, R.Top + 1); y < std::min(End, R.Bottom - 1); ++y) {
+      if (!Columns.Step()) return;
+      const uint8_t* K = PlaneRow(y);
+      const uint8_t* Up = PlaneRow(y - 1);
+      const uint8_t* Down = PlaneRow(y + 1);
+      for (int x = R.Left; x < R.Right;) {
+        // Eight pixels at once where none is black above or below a non-black one.
+        if (x + 8 <= R.Right && (Word(K + x) & ~(Word(Up + x) & Word(Down + x))) == 0) {
+          x += 8;
+          continue;
         }
+        if (K[x]) {
+          for (int Dir : {-1, 1}) {
+            if ((Dir < 0 ? Up : Down)[x]) continue;
+            if (x > R.Left) ColumnRamp(x, y, Dir, -1);
+            if (x < R.Right - 1) ColumnRamp(x, y, Dir, 1);
+          }
+        }
+        ++x;
       }
+    }
   });
+  for (const std::vector<TLate>& Aside : Late)
+    for (const TLate& L : Aside)
+      if (L.Value < L.Pixel[0]) L.Pixel[0] = L.Pixel[1] = L.Pixel[2] = L.Value;
 }
 
 namespace {

@@ -930,7 +930,11 @@ inline int RoundSmall(double X) {
 
 }  // namespace
 
-void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
+namespace {
+
+// A dot at (X, Y) spread over its four pixels by their shares of it. The four pixels are
+// blended from row pointers when all lie within the clip, one by one otherwise.
+inline void DotAlpha(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
   if (Alpha <= 0) return;
   const double fx0 = std::floor(X), fy0 = std::floor(Y);
   // Dots whose four pixels all miss the clip (and non-numbers) are dropped whole.
@@ -939,10 +943,27 @@ void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int 
   const double fx = X - ix, fy = Y - iy;
   // The weights lie within 0 .. Alpha.
   auto Weight = [Alpha](double W) { return Alpha < (1 << 30) ? RoundSmall(W * Alpha) : Round(W * Alpha); };
-  PutPixelAlpha(Bitmap, ix, iy, Color, Weight((1 - fx) * (1 - fy)), Clip);
-  PutPixelAlpha(Bitmap, ix + 1, iy, Color, Weight(fx * (1 - fy)), Clip);
-  PutPixelAlpha(Bitmap, ix, iy + 1, Color, Weight((1 - fx) * fy), Clip);
-  PutPixelAlpha(Bitmap, ix + 1, iy + 1, Color, Weight(fx * fy), Clip);
+  const int W00 = Weight((1 - fx) * (1 - fy)), W10 = Weight(fx * (1 - fy));
+  const int W01 = Weight((1 - fx) * fy), W11 = Weight(fx * fy);
+  if (ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom) {
+    TRGB* Row = RGBRow(Bitmap, iy) + ix;
+    TRGB* Next = RGBRow(Bitmap, iy + 1) + ix;
+    if (W00 > 0) BlendTRGBPercent(Row[0], Color, W00);
+    if (W10 > 0) BlendTRGBPercent(Row[1], Color, W10);
+    if (W01 > 0) BlendTRGBPercent(Next[0], Color, W01);
+    if (W11 > 0) BlendTRGBPercent(Next[1], Color, W11);
+    return;
+  }
+  PutPixelAlpha(Bitmap, ix, iy, Color, W00, Clip);
+  PutPixelAlpha(Bitmap, ix + 1, iy, Color, W10, Clip);
+  PutPixelAlpha(Bitmap, ix, iy + 1, Color, W01, Clip);
+  PutPixelAlpha(Bitmap, ix + 1, iy + 1, Color, W11, Clip);
+}
+
+}  // namespace
+
+void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
+  DotAlpha(Bitmap, X, Y, Color, Alpha, Clip);
 }
 
 void HorzLineAlpha(TBitmap* Bitmap, int X1, int Y, int X2, const TRGB& Color, int Alpha, const TRect& Clip) {
@@ -1037,8 +1058,8 @@ void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TCo
   if (n <= 0) return;
   const TRGB C = ColorToTRGB(Color);
   const double ux = dx / len, uy = dy / len;
-  PutPixelAlphaF(Bitmap, X1, Y1, C, Alpha, Clip);
-  for (int i = 1; i <= n; ++i) PutPixelAlphaF(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+  DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
+  for (int i = 1; i <= n; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
 }
 
 void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha, int Style,
@@ -1053,9 +1074,9 @@ void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y
   for (int i = 0; i <= n; ++i) {
     if (StyleDraws(Style, DashCounter)) {
       if (i == 0)
-        PutPixelAlphaF(Bitmap, X1, Y1, C, Alpha, Clip);
+        DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
       else
-        PutPixelAlphaF(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+        DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
     }
     DashCounter = (DashCounter + 1) % 8;
   }

@@ -103,6 +103,20 @@ TEST(ArtisticThreads, SameBytesOnOneThreadAndOnManyInAnyBands) {
 // Digests of the recipes whose every step kept its algorithm, taken before their steps
 // were split into bands. (The recipes with pencil and hatching strokes now draw each row's
 // strokes from a stretch of the generator's sequence of its own, so their bytes changed.)
+// The puzzle draws its relief and line masks on canvases kept between passes: a pass
+// after others of the same size that left other pictures there gives the first one's bytes.
+TEST(ArtisticThreads, PuzzleOnKeptCanvasesGivesTheFirstPassBytes) {
+  const TValueSet Relief{&PuzzleRecord, {{"Size", 30}, {"Width", 5}}, "PuzzleRelief"};
+  const TValueSet Other{&PuzzleRecord, {{"Size", 17}, {"Width", 5}}, "PuzzleOther"};
+  const TValueSet Flat{&PuzzleRecord, {{"Relief", 0}, {"Size", 23}, {"Width", 5}}, "PuzzleFlat"};
+  const uint64_t First = RunDigest(Relief);
+  const uint64_t FirstFlat = RunDigest(Flat);
+  EXPECT_NE(RunDigest(Other), First);
+  EXPECT_EQ(RunDigest(Relief), First);
+  EXPECT_NE(RunDigest(Other), FirstFlat);
+  EXPECT_EQ(RunDigest(Flat), FirstFlat);
+}
+
 TEST(ArtisticThreads, UnchangedAlgorithmsGiveTheirFormerBytes) {
   const std::map<std::string, uint64_t> Former = {
       {"MenuFiltreArographe", 0x91adfe9e3c8c3e0bull},

@@ -84,6 +84,79 @@ TEST(ArtisticStepsBands, MaskEdgeRampsAreTheSameInAnyBands) {
   EXPECT_NE(Digests[0], BitmapDigest(*Mask));
 }
 
+// The edge ramps walked plainly: every pixel in turn, every decision read from the mask
+// as it stands (a ramp never makes or touches a black pixel), each ramp's values summed.
+void PlainMaskEdgeRamps(TBitmap* Mask, TRect R, int MaxRun) {
+  IntersectRect(R, R, BitmapRect(Mask));
+  if (MaxRun < 0) MaxRun = 99999;
+  auto At = [&](int X, int Y) -> TRGB& { return RGBRow(Mask, Y)[X]; };
+  auto Black = [&](int X, int Y) { return At(X, Y).Blue == 0; };
+  auto Ramp = [&](int X, int Y, int DX, int DY, int SX, int SY) {
+    int K = 0;
+    for (int PX = X + DX, PY = Y + DY; PX >= R.Left && PX < R.Right && PY >= R.Top && PY < R.Bottom && K < MaxRun;
+         PX += DX, PY += DY, ++K)
+      if (Black(PX, PY) || !Black(PX + SX, PY + SY)) break;
+    if (K >= MaxRun) return;
+    const double Step = 255.0 / (K + 1);
+    double S = 0;
+    for (int i = 1; i <= K; ++i) {
+      S += Step;
+      const int V = Round(S + 0.5);
+      TRGB& P = At(X + DX * i, Y + DY * i);
+      if (V < P.Blue) P = {uint8_t(V), uint8_t(V), uint8_t(V)};
+    }
+  };
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left + 1; x <= R.Right - 2; ++x)
+      for (int Dir : {-1, 1})
+        if (Black(x, y) && !Black(x + Dir, y)) {
+          if (y > R.Top) Ramp(x, y, Dir, 0, 0, -1);
+          if (y < R.Bottom - 1) Ramp(x, y, Dir, 0, 0, 1);
+        }
+  for (int y = R.Top + 1; y <= R.Bottom - 2; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      for (int Dir : {-1, 1})
+        if (Black(x, y) && !Black(x, y + Dir)) {
+          if (x > R.Left) Ramp(x, y, 0, Dir, -1, 0);
+          if (x < R.Right - 1) Ramp(x, y, 0, Dir, 1, 0);
+        }
+}
+
+// Masks of black runs of every length (up to past the longest ramp the steps keep
+// ready), grey and coloured pixels between them, as the edge pictures give; the runs
+// lie along the rows, or down the columns when Across.
+std::unique_ptr<TBitmap> RampTestMask(int W, int H, uint32_t Seed, bool Across) {
+  return MakeBitmap(W, H, [Seed, Across](int X, int Y) {
+    const int x = Across ? Y : X, y = Across ? X : Y;
+    uint32_t S = Seed ^ uint32_t(y * 7919 + (x / (1 + y % 90)) * 104729);
+    S = S * 1664525u + 1013904223u;
+    const int Kind = int(S >> 28);
+    if (Kind < 7) return clBlack;
+    if (Kind < 13) return clWhite;
+    if (Kind < 15) return RGB(int(S >> 8) & 255, int(S >> 8) & 255, int(S >> 8) & 255);
+    return RGB(int(S >> 4) & 255, 255, 1 + (int(S >> 12) & 127));
+  });
+}
+
+TEST(ArtisticStepsBands, MaskEdgeRampsMatchThePlainWalk) {
+  // Limits below, at and past the ramps kept ready, and none.
+  const TRect Rects[] = {NoClipRect, TRect(1, 2, 150, 97), TRect(7, 0, 8, 100), TRect(0, 40, 163, 42),
+                         TRect(13, 5, 31, 99)};
+  for (uint32_t Seed : {1u, 77u})
+    for (bool Across : {false, true})
+    for (int MaxRun : {-1, 1, 2, 33, 64, 65, 777})
+      for (const TRect& R : Rects)
+        for (int Threads : {1, 8}) {
+          TBands Setting(Threads, 1);
+          auto Expected = RampTestMask(163, 100, Seed, Across);
+          auto Got = Copy(*Expected);
+          PlainMaskEdgeRamps(Expected.get(), R, MaxRun);
+          AntialiasMaskEdges(Got.get(), R, MaxRun);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+              << "seed " << Seed << (Across ? " across" : "") << " run " << MaxRun << " rect " << R.Left << "," << R.Top << " threads " << Threads;
+        }
+}
+
 // The pencil strokes as they were drawn from one sequence, for their look.
 void Stroke(TBitmap* Dest, int X1, int Y1, int X2, int Y2, TColor Color, const TRect& Clip) {
   DrawLineAA(Dest, X1, Y1, X2, Y2, Color, true, 100, Clip);
@@ -170,6 +243,27 @@ TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
         ++Dots;
       }
   EXPECT_GT(Dots, 1000);
+}
+
+// A line is its dots one pixel apart, each spread over four pixels, in and across the clip.
+TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
+  const TRect Clip(1, 1, 39, 29);
+  const TRGB C{10, 200, 90};
+  const double Ends[][4] = {{-5, 3.5, 45, 20.25}, {2, 2, 37, 27}, {38.5, 0.5, 1.25, 28.75}, {20, -4, 20.5, 40},
+                            {0, 28.9, 39.9, 28.9}, {10.125, 15.5, 11, 15.5}, {30, 2, 3, 27.5}};
+  for (int Alpha : {1, 50, 100})
+    for (const auto& E : Ends)
+      for (bool LastPoint : {false, true}) {
+        auto A = SolidBitmap(40, 30, RGB(120, 130, 140)), B = Copy(*A);
+        DrawLineAA(A.get(), E[0], E[1], E[2], E[3], TRGBToColor(C), LastPoint, Alpha, Clip);
+        const double dx = E[2] - E[0], dy = E[3] - E[1], Len = std::hypot(dx, dy);
+        const int n = Round(Len) - (LastPoint ? 0 : 1);
+        if (n > 0) {
+          ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
+          for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / Len), E[1] + i * (dy / Len), C, Alpha, Clip);
+        }
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha;
+      }
 }
 
 }  // namespace

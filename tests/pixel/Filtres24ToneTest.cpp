@@ -352,3 +352,39 @@ TEST(Filtres24, LuminosityIsTheTruncatedSum) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every value against luminosities from 0 to 255 in each channel, for percents within and
+// far beyond the dialog's, each channel its own: the pixel by pixel formula, in 64 bits.
+TEST(Filtres24, SaturationFollowsTheFormulaForEveryValue) {
+  const int Percents[][3] = {{50, 50, 50},   {-100, -100, -100}, {1, -1, 77},   {200, 0, -37},
+                             {999, -999, 3}, {2147483647, -2147483647, 100}};
+  auto Clamp = [](int64_t V) { return int(V < 0 ? 0 : V > 255 ? 255 : V); };
+  for (const auto& P : Percents) {
+    // Column x holds x in one channel; the rows walk the other two through the range, so
+    // that the luminosity takes every value.
+    auto B = MakeBitmap(256, 3 * 64, [](int x, int y) {
+      const int Other = (y % 64) * 4 + 3 * (y / 64) % 4;
+      switch (y / 64) {
+        case 0: return RGB(x, Other, 255 - Other);
+        case 1: return RGB(Other, x, Other / 2);
+        default: return RGB(255 - Other, Other, x);
+      }
+    });
+    auto Expected = gwtest::Copy(*B);
+    for (int y = 0; y < Expected->Height(); ++y) {
+      uint8_t* Row = Expected->ScanLine(y);
+      for (int x = 0; x < Expected->Width(); ++x) {
+        uint8_t* Q = Row + 3 * x;
+        const int L = Luminosity(Q[0], Q[1], Q[2]);
+        const int64_t Per[3] = {P[2], P[1], P[0]};  // blue, green, red
+        for (int c = 0; c < 3; ++c) Q[c] = uint8_t(Clamp(Q[c] + (Q[c] - L) * Per[c] / 100));
+      }
+    }
+    SaturationRGB(B.get(), P[0], P[1], P[2], NoClipRect);
+    EXPECT_TRUE(SameBitmaps(*Expected, *B)) << P[0] << " " << P[1] << " " << P[2];
+  }
+}
+
+}  // namespace
