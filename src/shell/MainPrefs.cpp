@@ -16,34 +16,25 @@
 #include "dialogs/geometry/New.h"
 #include "dialogs/geometry/Rec.h"
 #include "dialogs/geometry/Redim.h"
+#include "extensions/Plg8bf.h"
 #include "files/FreeImageLib.h"
 #include "platform/IniFiles.h"
+#include "plugins/PluginHost.h"
 #include "shell/Main.h"
 #include "shell/Prefs.h"
 #include "shell/ShellParts.h"
 
 namespace {
 
-// The plug-ins of Folder for the plug-in buttons page: every "*.gwl" of the folder and
-// its subfolders but the two libraries that are not plug-ins, by file name, the name
-// standing for the caption. The plug-in host's list takes its place once the host reads
-// the plug-ins' own captions.
-std::vector<TPluginEntry> PluginFiles(const QString& Folder) {
+// The plug-ins found at start for the plug-in buttons page, in the host's order: each by
+// its file name without folder and the menu text of its caption.
+std::vector<TPluginEntry> PluginFiles() {
   std::vector<TPluginEntry> Out;
-  if (Folder.isEmpty() || !QDir(Folder).exists()) return Out;
-  QStringList Paths;
-  QDirIterator It(Folder, {QStringLiteral("*.gwl")}, QDir::Files, QDirIterator::Subdirectories);
-  while (It.hasNext()) Paths << It.next();
-  Paths.sort();
-  Paths.removeDuplicates();
-  for (const QString& P : Paths) {
-    const QString Name = QFileInfo(P).fileName();
-    if (Name == QStringLiteral("8bf_64.gwl") || Name == QStringLiteral("FreeImage_64.gwl")) continue;
-    Out.push_back({Name, QFileInfo(P).completeBaseName()});
+  for (const TPluginItem& P : PluginHost().Plugins()) {
+    QString Description, MenuText;
+    SplitPluginCaption(P.Caption, Description, MenuText);
+    Out.push_back({QFileInfo(P.FileName).fileName(), MenuText});
   }
-  std::sort(Out.begin(), Out.end(), [](const TPluginEntry& A, const TPluginEntry& B) {
-    return QString::localeAwareCompare(A.Caption.toLower(), B.Caption.toLower()) < 0;
-  });
   return Out;
 }
 
@@ -111,9 +102,9 @@ void TMainForm::MenuParamsClick() {
   if (!ActionPossible(MenuParams)) return;
   CreateFormOnce(PrefForm);
   TPrefContext C;
-  C.Plugins = PluginFiles(PluginDir);
+  C.Plugins = PluginFiles();
   C.ImageLibrary = FreeImageLoaded();
-  C.Host8bf = !PluginDir.isEmpty() && QFileInfo::exists(QDir(PluginDir).filePath(QStringLiteral("8bf_64.gwl")));
+  C.Host8bf = !Host8bfPath().isEmpty();
   C.Styles = QStyleFactory::keys();
   C.ActiveStyle = SystemStyleActive ? QString() : ActiveStyleName;
   C.ScreenPpi = ScreenPixelsPerInch();

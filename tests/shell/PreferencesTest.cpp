@@ -18,6 +18,7 @@
 #include "controls/SpeedButton.h"
 #include "controls/Spin2.h"
 #include "shell/LayerNavigator.h"
+#include "shell/PluginCommands.h"
 #include "shell/Prefs.h"
 #include "support/FileFaults.h"
 
@@ -52,11 +53,16 @@ class PreferencesTest : public ShellTest {
 TEST_F(PreferencesTest, ChangedPagesReachTheWindowsAndSurviveARestart) {
   const QString OpenFolder = Dir.filePath(QStringLiteral("pictures"));
   ASSERT_TRUE(QDir().mkpath(OpenFolder));
-  // Two plug-ins in the plug-ins folder, and the two libraries that are none.
+  // Two plug-ins in the plug-ins folder (the test plug-ins under names of their own), and
+  // the two libraries that are none.
   ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Plugins_64/more"))));
-  for (const char* F : {"Plugins_64/Sharpen.gwl", "Plugins_64/more/Alpha.gwl", "Plugins_64/8bf_64.gwl",
-                        "Plugins_64/FreeImage_64.gwl"})
+  const QString Fixtures = QStringLiteral(GW_PLUGIN_FIXTURES);
+  ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("/FilterInvert.gwl"), Dir.filePath(QStringLiteral("Plugins_64/Sharpen.gwl"))));
+  ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("/sub/ExportWriter.gwl"),
+                          Dir.filePath(QStringLiteral("Plugins_64/more/Alpha.gwl"))));
+  for (const char* F : {"Plugins_64/8bf_64.gwl", "Plugins_64/FreeImage_64.gwl"})
     QFile(Dir.filePath(QString::fromLatin1(F))).open(QIODevice::WriteOnly);
+  InstallPluginPart();
   TOutilsForm* Palette = ShowWithToolsPalette(MakeForm());
   ASSERT_NE(Palette, nullptr);
   ASSERT_EQ(Palette->Alignment(), 2);
@@ -67,10 +73,11 @@ TEST_F(PreferencesTest, ChangedPagesReachTheWindowsAndSurviveARestart) {
   ASSERT_TRUE(A->View->AutoSelectLayer);
 
   RunPreferences([&](TPrefForm* P) {
-    // The plug-ins by name, the two libraries left out.
+    // The plug-ins found at start by the menu text of their captions, in the host's order
+    // (by caption); the two libraries left out.
     ASSERT_EQ(P->LstPlgPerso->count(), 2);
-    EXPECT_EQ(P->LstPlgPerso->item(0)->text(), QStringLiteral("Alpha"));
-    EXPECT_EQ(P->LstPlgPerso->item(1)->text(), QStringLiteral("Sharpen"));
+    EXPECT_EQ(P->LstPlgPerso->item(0)->text(), QStringLiteral("PPM export"));
+    EXPECT_EQ(P->LstPlgPerso->item(1)->text(), QStringLiteral("Invert colours"));
     P->LstPlgPerso->item(1)->setCheckState(Qt::Checked);
     P->EdiDirOuvrir->setText(OpenFolder);
     P->CBUniqueDir->setChecked(true);
@@ -190,13 +197,16 @@ TEST_F(PreferencesTest, EdgesOfTheFilesFoldersAndPluginPages) {
   ASSERT_TRUE(QDir().mkpath(Chosen));
   ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Plugins_64"))));
   QStringList Ini{"[Params]", "SaveFormat=5", "[Plugins64]"};
-  // More plug-ins than buttons: 22, the first three named in the settings.
+  // More plug-ins than buttons: 22 (copies of a test plug-in, listed in the order of their
+  // names), the first three named in the settings.
   for (int i = 1; i <= 22; ++i) {
     const QString Name = QStringLiteral("P%1.gwl").arg(i, 2, 10, QLatin1Char('0'));
-    QFile(Dir.filePath(QStringLiteral("Plugins_64/") + Name)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GW_PLUGIN_FIXTURES "/FilterInvert.gwl"),
+                            Dir.filePath(QStringLiteral("Plugins_64/") + Name)));
     if (i <= 3) Ini << QStringLiteral("Plugin%1=%2").arg(i).arg(Name);
   }
   WriteIni(Ini);
+  InstallPluginPart();
   MakeShownForm();
   RunPreferences([&](TPrefForm* P) {
     // The TIFF and WebP formats need the image library: the box is unchecked.
