@@ -900,6 +900,7 @@ void TAutoForm::ShowWritten(const TBitmap& Picture, const QString& Output) {
   Doc->SetNomFichier(Output);
   // It shows what was written to that file.
   if (FBatchDoc) FBatchDoc->ResetModified();
+  if (IChrome* C = Chrome()) C->AfficherInfos();
   if (ICommandHost* H = CommandHost()) H->RefreshBitmap();
 }
 

@@ -1224,7 +1224,7 @@ step_preferences() {
   # down), the side of the palette ("floating", "left", "right") stepped to "left" with the
   # keys and Space, Enter for OK: the palette docks on the left of the window at once,
   # and the settings file keeps it.
-  local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff exe ups i key
+  local dialog before="$SHOTS/preferences_before.png" after="$SHOTS/preferences_after.png" diff exe plugins ups i key
   focus_main
   import -window root "$before"
   xdotool key alt+n
@@ -1232,10 +1232,13 @@ step_preferences() {
   xdotool key Left
   sleep 0.3
   # The shell extension item shows below Preferences when the running program has the
-  # extension's library in its plug-ins folder.
+  # extension's library in its plug-ins folder: the user's own when it exists (the plug-in
+  # steps made it), else the one beside the program.
   exe=$(readlink -f "/proc/$(xdotool getwindowpid "$WID")/exe")
+  plugins="$WORK/.local/share/Glimmerwork 11/Plugins_64"
+  [[ -d "$plugins" ]] || plugins="$(dirname "$exe")/Plugins_64"
   ups=1
-  [[ -f "$(dirname "$exe")/Plugins_64/GwiShellExt_64.so" ]] && ups=2
+  [[ -f "$plugins/GwiShellExt_64.so" ]] && ups=2
   for ((i = 0; i < ups; i++)); do
     xdotool key Up
     sleep 0.2

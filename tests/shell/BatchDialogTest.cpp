@@ -26,6 +26,7 @@
 #include "files/BmpOE2.h"
 #include "shell/BatchCommands.h"
 #include "shell/ShellFixture.h"
+#include "shell/StatusPanel.h"
 #include "controls/Spin2.h"
 
 namespace {
@@ -248,6 +249,8 @@ TEST_F(BatchDialogTest, ThePicturesShowInOneWindowNamedAfterTheirOutput) {
     EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->LeFond()));
     EXPECT_EQ(Doc->UndoList().Count(), 0);
     EXPECT_FALSE(Doc->Modified());
+    EXPECT_TRUE(Form->StatusPanels[3]->Text().contains(QFileInfo(Shown).fileName()))
+        << Form->StatusPanels[3]->Text().toStdString();
   }
   // Closed by the user, the window is forgotten; the next run opens another.
   ASSERT_TRUE(Form->FermerImage(Form->ActiveDocument(), true));
