@@ -256,25 +256,16 @@ TMainForm::TMainForm(QWidget* Parent)
   LayoutToolBars();
   StartupMark("toolbars");
 
-  // Plug-ins, the image-file library and the 8bf host, unless switched off. The plug-in
-  // menus show once a plug-in fills them.
+  // The image-file library, unless switched off: files named on the command line need it.
+  // The plug-in and 8bf scans wait for the first paint (FinishStartup); their menus and
+  // the plug-in toolbar stay hidden until a scan fills them.
   for (const char* Name : {"MenuPluginFiltre", "MenuPluginImage", "MenuPluginImport", "MenuPluginExport", "MenuPluginOutil"})
     if (QMenu* M = SubMenu(Name)) M->menuAction()->setVisible(false);
   PnlPlugins->hide();
   FlagPlugins = false;
-  if (!NoPluginsSwitch && ChargerPlugins)
-    FlagPlugins = ShellPart<IPluginHostPart>().LoadPlugins(PluginDir, PluginButtonList) > 0;
-  if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
-  PnlPlugins->setVisible(MenuAffichageBarrePlugins->isChecked());
-  StartupMark("plugins");
-  // Filter > 8BF shows once the host lists a filter.
   SubMenu("MenuFiltre8bf")->menuAction()->setVisible(false);
-  if (!NoPluginsSwitch) {
-    if (ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
-    ShellPart<ISplashPart>().SetSplashAction(QStringLiteral("8BF"));
-    ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, PS8bfDir);
-  }
-    StartupMark("image-library-8bf");
+  if (!NoPluginsSwitch && ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
+  StartupMark("image-library");
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
   // The drawing of the main menu and of the popups made so far.
   PreparerMainMenu();
@@ -319,7 +310,8 @@ TMainForm::TMainForm(QWidget* Parent)
   MenuExtensionShell->setVisible(ShellExt);
   MenuSepExtensionShell->setVisible(ShellExt);
   StartupMark("shell-extension");
-  // The desktop registration and the menus' glyphs wait for the first paint (FinishStartup).
+  // The plug-in and 8bf scans, the menus' glyphs and the desktop registration wait for the
+  // first paint (FinishStartup).
 }
 
 TMainForm::~TMainForm() {
@@ -537,8 +529,24 @@ void TMainForm::FormPaint() {
 void TMainForm::FinishStartup() {
   if (FStartupFinished || FlagOneInstanceExit || FDestroyed) return;
   FStartupFinished = true;
+  LoadPluginsAnd8bf();
   if (SystemStyleActive) InstallMenuImageLists();
   RefreshAssociations();
+}
+
+void TMainForm::LoadPluginsAnd8bf() {
+  if (!NoPluginsSwitch && ChargerPlugins)
+    FlagPlugins = ShellPart<IPluginHostPart>().LoadPlugins(PluginDir, PluginButtonList) > 0;
+  // Without a plug-in the View menu's item is unchecked (and saved so); with one the bar
+  // shows as the settings left it.
+  if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
+  MenuAffichageBarrePluginsClick();
+  StartupMark("plugins");
+  if (!NoPluginsSwitch) ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, PS8bfDir);
+  StartupMark("8bf");
+  // The items the scans added draw as the rest of the menus do.
+  PreparerScannedMenus();
+  UpdateMenuStates();
 }
 
 void TMainForm::OpenCommandLineFiles() {

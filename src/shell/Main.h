@@ -225,10 +225,12 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // --- Life cycle.
   void FormShow();
   void FormPaint();
-  // The start-up work the first paint does not wait for: the menus' glyph lists and the
-  // desktop registration. Runs once, right after the window's first paint, or earlier when
+  // The start-up work the first paint does not wait for: the plug-in and 8bf scans, the
+  // menus' glyph lists and the desktop registration. Runs once, right after the window's first paint, or earlier when
   // a menu opens first; later calls do nothing.
   void FinishStartup();
+  // The plug-in scan (menus, toolbar, the View menu's check) and the 8bf host's listing.
+  void LoadPluginsAnd8bf();
   bool StartupFinished() const { return FStartupFinished; }
   // False while a batch runs (after the warning).
   bool FormCloseQuery();
@@ -639,6 +641,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // The drawing of the main menu and of a popup, after the style in force.
   void PreparerMainMenu();
   void PreparerPopupMenu(QMenu* Menu, bool SetImage);
+  // The menus the plug-in and 8bf scans fill, and the drawing of what they added.
+  QList<QMenu*> ScannedMenus();
+  void PreparerScannedMenus();
   // The zoom box's entry for 100 %.
   static constexpr int ZoomBox100Index = 7;
 

@@ -63,13 +63,18 @@ void TMainForm::BuildMenuImageLists() {
   // panel colour by all of it).
   const int Size = GlyphSize();
   ImgListBig = std::make_unique<TImageList>(Size, Size);
-  for (const TCatalogueItem& C : FCatalogue) {
-    if (C.Button || !C.Action || C.Action->icon().isNull()) continue;
-    QImage Picture = C.Action->icon().pixmap(Size, Size).toImage().convertToFormat(QImage::Format_ARGB32);
+  auto AddGlyph = [this, Size](QAction* Item) {
+    QImage Picture = Item->icon().pixmap(Size, Size).toImage().convertToFormat(QImage::Format_ARGB32);
     if (Picture.size() != QSize(Size, Size))
       Picture = Picture.scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    SetMenuItemImageIndex(C.Action, ImgListBig->Add(Picture));
-  }
+    SetMenuItemImageIndex(Item, ImgListBig->Add(Picture));
+  };
+  for (const TCatalogueItem& C : FCatalogue)
+    if (!C.Button && C.Action && !C.Action->icon().isNull()) AddGlyph(C.Action);
+  // The glyphs of the plug-ins the scan listed.
+  for (QMenu* Menu : ScannedMenus())
+    for (QAction* A : Menu->actions())
+      if (!A->menu() && !A->icon().isNull() && !FCatalogueIndex.contains(A->objectName())) AddGlyph(A);
   ImgListDisabled = BuildDisabledImageList(ImgListBig.get(), Size, clBlack, UILightPanelColor, UILightnessLevel,
                                            UILightnessLevel / 2, false, {});
 }
@@ -90,6 +95,22 @@ void TMainForm::PreparerMainMenu() {
   if (FStartupFinished) InstallMenuImageLists();
   SetMenuColors(UIMenuHighlightColor);
   OwnerDrawMainMenu(menuBar(), false);
+}
+
+QList<QMenu*> TMainForm::ScannedMenus() {
+  QList<QMenu*> Menus;
+  for (const char* Name : {"MenuPluginFiltre", "MenuPluginImage", "MenuPluginImport", "MenuPluginExport",
+                           "MenuPluginOutil", "MenuPluginAPropos", "MenuFiltre8bf"})
+    if (QMenu* M = SubMenu(Name)) Menus.push_back(M);
+  return Menus;
+}
+
+void TMainForm::PreparerScannedMenus() {
+  // The menus were prepared before the scans filled them: under the desktop's style their
+  // new items (and the 8bf categories with theirs) are drawn by the program as well.
+  if (!SystemStyleActive) return;
+  for (QMenu* Menu : ScannedMenus())
+    for (QAction* A : Menu->actions()) OwnerDrawMenuItem(A);
 }
 
 void TMainForm::PreparerPopupMenu(QMenu* Menu, bool SetImage) {

@@ -52,6 +52,13 @@ class EightBfMenu : public ShellTest {
     }
   }
 
+  // The window as a start leaves it once painted: the 8bf filters listed.
+  TMainForm* MakeForm() {
+    TMainForm* F = ShellTest::MakeForm();
+    F->FinishStartup();
+    return F;
+  }
+
   QMenu* Menu8bf() const { return Form->SubMenu("MenuFiltre8bf"); }
   QAction* FilterItem(const QString& Name) const {
     for (QAction* Category : Menu8bf()->actions())

@@ -52,6 +52,18 @@ class PluginShell : public DialogShellTest {
     ResetLastFilter();
     DialogShellTest::TearDown();
   }
+  // The window as a start leaves it once painted (the paint's turn of the event loop may
+  // not have come yet): the plug-ins scanned.
+  TMainForm* MakeForm() {
+    TMainForm* F = DialogShellTest::MakeForm();
+    F->FinishStartup();
+    return F;
+  }
+  TMainForm* MakeShownForm() {
+    TMainForm* F = DialogShellTest::MakeShownForm();
+    F->FinishStartup();
+    return F;
+  }
   QAction* PluginItem(const char* Menu, const QString& Text) const {
     QMenu* M = Form->SubMenu(Menu);
     if (!M) return nullptr;

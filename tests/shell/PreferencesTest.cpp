@@ -32,6 +32,14 @@ class PreferencesTest : public ShellTest {
     ShellTest::TearDown();
   }
 
+  // The window shown, and the plug-ins scanned as after its first paint (the paint's turn
+  // of the event loop may not have come yet).
+  TMainForm* MakeShownForm() {
+    TMainForm* F = ShellTest::MakeShownForm();
+    F->FinishStartup();
+    return F;
+  }
+
   // Opens the dialog from its menu item; Edit changes its controls, then OK (or Cancel).
   void RunPreferences(const std::function<void(TPrefForm*)>& Edit, bool Ok = true) {
     bool Seen = false;

@@ -1,7 +1,11 @@
-// The main window paints before the start-up work that can wait: the menus' glyph lists
-// and the desktop registration run right after its first paint, once, or as soon as a
-// menu opens before it.
+// The main window paints before the start-up work that can wait: the plug-in and 8bf
+// scans, the menus' glyph lists and the desktop registration run right after its first
+// paint, once, or as soon as a menu opens before it.
+#include <QDir>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
+#include <QToolBar>
 
 #include "ShellFixture.h"
 #include "controls/MyMenu.h"
@@ -17,7 +21,11 @@ class PaintCounter : public QObject {
   }
 };
 
-class StartupOrderTest : public ShellTest {};
+class StartupOrderTest : public ShellTest {
+ protected:
+  // The user's plug-ins folder, which the scans read.
+  void MakePluginFolder() { ASSERT_TRUE(QDir().mkpath(UserDataFolder() + QStringLiteral("Plugins_64"))); }
+};
 
 TEST_F(StartupOrderTest, RegistrationAndMenuGlyphsComeAfterTheFirstPaintAndOnlyOnce) {
   ASSERT_TRUE(SystemStyleActive);
@@ -59,6 +67,91 @@ TEST_F(StartupOrderTest, AMenuOpenedBeforeThePaintGetsItsGlyphs) {
   ASSERT_NE(F->ImgListBig, nullptr);
   EXPECT_EQ(MenuImageList, F->ImgListBig.get());
   EXPECT_EQ(Registrations, 1);
+}
+
+// A fake scan that lists one filter plug-in (with a glyph) in Filter > plug-ins.
+int ListOnePlugin(TMainForm* F) {
+  QMenu* Menu = F->SubMenu("MenuPluginFiltre");
+  QPixmap Glyph(16, 16);
+  Glyph.fill(Qt::red);
+  QAction* A = Menu->addAction(QIcon(Glyph), QStringLiteral("Scanned filter"));
+  A->setObjectName(QStringLiteral("MenuPluginItem0"));
+  Menu->menuAction()->setVisible(true);
+  F->ToolBar4->addAction(QIcon(Glyph), QStringLiteral("Scanned filter"));
+  return 1;
+}
+
+TEST_F(StartupOrderTest, ThePluginScanComesAfterTheFirstPaintAndOnlyOnce) {
+  MakePluginFolder();
+  WriteIni({QStringLiteral("[Plugins64]"), QStringLiteral("PluginsBar=1")});
+  PaintCounter Counter;
+  int Scans = 0, PaintsAtScan = -1;
+  TMainForm* F = nullptr;
+  FakeParts.LoadPlugins = [&](const QString&, const QStringList&) {
+    ++Scans;
+    PaintsAtScan = Counter.Paints;
+    return ListOnePlugin(F);
+  };
+  F = MakeForm();
+  EXPECT_EQ(Scans, 0) << "no scan while the window is built";
+  EXPECT_FALSE(F->FlagPlugins);
+  EXPECT_TRUE(F->PnlPlugins->isHidden());
+  EXPECT_FALSE(F->SubMenu("MenuPluginFiltre")->menuAction()->isVisible());
+  EXPECT_FALSE(F->SubMenu("MenuFiltre8bf")->menuAction()->isVisible());
+
+  F->installEventFilter(&Counter);
+  F->show();
+  QTRY_COMPARE_WITH_TIMEOUT(Scans, 1, 5000);
+  EXPECT_GT(PaintsAtScan, 0) << "the window painted first";
+  EXPECT_TRUE(F->FlagPlugins);
+  EXPECT_TRUE(F->MenuAffichageBarrePlugins->isChecked());
+  EXPECT_FALSE(F->PnlPlugins->isHidden()) << "the plug-in bar shows as the settings left it";
+
+  F->repaint();
+  F->FinishStartup();
+  QTest::qWait(20);
+  EXPECT_EQ(Scans, 1);
+  F->removeEventFilter(&Counter);
+}
+
+TEST_F(StartupOrderTest, AMenuOpenedBeforeThePaintFindsThePluginsDrawnAsTheOthers) {
+  ASSERT_TRUE(SystemStyleActive);
+  MakePluginFolder();
+  TMainForm* F = nullptr;
+  int Scans = 0;
+  FakeParts.LoadPlugins = [&](const QString&, const QStringList&) {
+    ++Scans;
+    return ListOnePlugin(F);
+  };
+  F = MakeForm();
+  ASSERT_EQ(Scans, 0);
+  emit F->MenuFiltre->aboutToShow();
+  ASSERT_EQ(Scans, 1);
+  QMenu* Plugins = F->SubMenu("MenuPluginFiltre");
+  EXPECT_TRUE(Plugins->menuAction()->isVisible());
+  ASSERT_EQ(Plugins->actions().size(), 1);
+  QAction* Item = Plugins->actions()[0];
+  // The item is drawn by the program with its glyph, as the catalogue's items are.
+  EXPECT_TRUE(IsOwnerDrawnItem(Item));
+  EXPECT_TRUE(IsOwnerDrawnItem(F->MenuItem("MenuFichierOuvrir")));
+  EXPECT_GE(MenuItemImageIndex(Item), 0);
+  emit F->MenuFichier->aboutToShow();
+  EXPECT_EQ(Scans, 1);
+}
+
+// Without a plug-in the bar stays hidden and the View menu's item unchecked, whatever the
+// settings said.
+TEST_F(StartupOrderTest, AnEmptyScanLeavesThePluginBarOff) {
+  MakePluginFolder();
+  WriteIni({QStringLiteral("[Plugins64]"), QStringLiteral("PluginsBar=1")});
+  TMainForm* F = MakeForm();
+  EXPECT_TRUE(F->MenuAffichageBarrePlugins->isChecked()) << "the settings' check until the scan";
+  F->FinishStartup();
+  EXPECT_FALSE(F->FlagPlugins);
+  EXPECT_FALSE(F->MenuAffichageBarrePlugins->isChecked());
+  EXPECT_TRUE(F->PnlPlugins->isHidden());
+  EXPECT_FALSE(F->SubMenu("MenuPluginFiltre")->menuAction()->isVisible());
+  EXPECT_FALSE(F->SubMenu("MenuFiltre8bf")->menuAction()->isVisible());
 }
 
 // The menu states are set once the window is complete, as each item's rule gives them.

@@ -242,7 +242,9 @@ TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
     return true;
   };
   NoPluginsSwitch = true;
+  // The scan runs after the first paint.
   TMainForm* F = MakeForm();
+  F->FinishStartup();
   EXPECT_EQ(Loads, 0);
   EXPECT_EQ(Binds, 0);
   EXPECT_FALSE(F->MenuAffichageBarrePlugins->isChecked());
@@ -252,6 +254,7 @@ TEST_F(StartupTest, PluginsSwitchKeepsPluginsOff) {
   NoPluginsSwitch = false;
   WriteIni({"[Plugins64]", "PluginsBar=1"});
   F = MakeForm();
+  F->FinishStartup();
   EXPECT_EQ(Loads, 1);
   EXPECT_EQ(Binds, 1);
   EXPECT_TRUE(F->MenuAffichageBarrePlugins->isChecked());
