@@ -8,6 +8,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
 
 void WarnSelectionTooSmall() {
@@ -41,6 +42,17 @@ QLabel* TFrameFilterForm::NewNamedLabel(const char* Name, const QString& Caption
   return L;
 }
 
+TRadioGroup* TFrameFilterForm::NewMenuRadioGroup(const char* Name, const char* MenuName, int Spacing) {
+  TRadioGroup* G = NewRadioGroup(Name, Spacing);
+  if (!G) return nullptr;
+  QString Text = Title(MenuName, G->title().trimmed());
+  if (!Text.isEmpty()) {
+    Text[0] = Text[0].toUpper();
+    G->setTitle(u' ' + Text + u' ');
+  }
+  return G;
+}
+
 namespace {
 
 // Puts Control in the row of Beside, Gap pixels to its right.
@@ -63,6 +75,24 @@ TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   BesideOf(SEWidth, ColorEdit, Rescale(12));
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
   LblWidth->move(SEWidth->x(), LblColor->y());
+  ArrangeButtons();
+}
+
+// ---- Slide mount
+
+TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("SlideForm"));
+  setWindowTitle(Title(SlideRecord.Item, SlideRecord.Caption));
+  UseRecord(SlideRecord);
+  SetMainBar("Opacity");
+  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 8);
+  ColorEdit = NewColorEdit("Color", 4);
+  SEWidth = NewSpinEdit("Width", 0);
+  BesideOf(SEWidth, ColorEdit, Rescale(12));
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth->move(SEWidth->x(), LblColor->y());
+  RGFlou = NewMenuRadioGroup("Blur", "MenuFiltreFlou", 12);
+  RGRound = NewRadioGroup("Round", 8);
   ArrangeButtons();
 }
 
