@@ -700,41 +700,38 @@ void ProgressiveContourPass(const TCommandPass& P, bool RingByRing) {
   }
 }
 
-const TCommandRecord FrameRecord = [] {
-  TCommandRecord R{"MenuEncadrementEncadrer",
-                   QStringLiteral("Cadre simple..."),
-                   TModifInfo::miFiltreBM_D,
-                   {OpacityBar(10, 60, QStringLiteral("TBN")),
-                    ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-                    Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
-                   DrawFrame,
-                   -1,
-                   1};
-  R.Parent = "MenuEncadrement";
-  R.ParentCaption = QStringLiteral("Encadrement");
-  R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 2 * P.IntValue("Width") + 1); };
-  return R;
-}();
+namespace {
 
-const TCommandRecord SlideRecord = [] {
-  TCommandRecord R{"MenuEncadrementDiapositive",
-                   QStringLiteral("Diapositive..."),
-                   TModifInfo::miFiltreBM_D,
-                   {OpacityBar(10, 100, QStringLiteral("TBN")),
-                    ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-                    Param("Width", 3, 500, 10, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2")),
-                    ChoiceParam("Blur", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0, QStringLiteral("Flou"),
-                                QStringLiteral("RadioGroup3")),
-                    ChoiceParam("Round", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0,
-                                QStringLiteral("Arrondi"), QStringLiteral("RadioGroup4"))},
-                   DrawSlide,
-                   -1,
-                   1};
+// A frame of the Framing menu laid inside the work rectangle, kept whole (no selection
+// edge), refused when the rectangle is not 2 x "Width" + 1 wide and high.
+TCommandRecord BandFrameRecord(const char* Item, const QString& Caption, std::vector<TCommandParam> Params,
+                               TCommandRoutine Routine) {
+  TCommandRecord R{Item, Caption, TModifInfo::miFiltreBM_D, std::move(Params), std::move(Routine), -1, 1};
   R.Parent = "MenuEncadrement";
   R.ParentCaption = QStringLiteral("Encadrement");
   R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 2 * P.IntValue("Width") + 1); };
   return R;
-}();
+}
+
+}  // namespace
+
+const TCommandRecord FrameRecord =
+    BandFrameRecord("MenuEncadrementEncadrer", QStringLiteral("Cadre simple..."),
+                    {OpacityBar(10, 60, QStringLiteral("TBN")),
+                     ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+                     Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
+                    DrawFrame);
+
+const TCommandRecord SlideRecord =
+    BandFrameRecord("MenuEncadrementDiapositive", QStringLiteral("Diapositive..."),
+                    {OpacityBar(10, 100, QStringLiteral("TBN")),
+                     ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+                     Param("Width", 3, 500, 10, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2")),
+                     ChoiceParam("Blur", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0, QStringLiteral("Flou"),
+                                 QStringLiteral("RadioGroup3")),
+                     ChoiceParam("Round", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0,
+                                 QStringLiteral("Arrondi"), QStringLiteral("RadioGroup4"))},
+                    DrawSlide);
 
 const TCommandRecord Button3DRecord = [] {
   TCommandRecord R{"MenuEncadrementBouton3D",

@@ -62,6 +62,23 @@ void BesideOf(QWidget* Control, const QWidget* Beside, int Gap) {
 
 }  // namespace
 
+void TFrameFilterForm::NewColorAndWidth(int Spacing, QLabel*& LblColor, TColorEdit*& ColorEdit, QLabel*& LblWidth,
+                                        TSpinEdit2*& SEWidth) {
+  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), Spacing);
+  ColorEdit = NewColorEdit("Color", 4);
+  SEWidth = NewSpinEdit("Width", 0);
+  BesideOf(SEWidth, ColorEdit, Rescale(12));
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth->move(SEWidth->x(), LblColor->y());
+}
+
+void TFrameFilterForm::NewRadioPair(const char* Name, int Spacing, QRadioButton*& First, QRadioButton*& Second) {
+  const std::vector<QRadioButton*> Buttons = NewRadioButtons(Name, Spacing, 2);
+  First = Buttons.at(0);
+  Second = Buttons.at(1);
+  for (QRadioButton* B : Buttons) B->setText(DesignedText(B->text()));
+}
+
 // ---- Simple frame
 
 TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
@@ -69,12 +86,7 @@ TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(Title(FrameRecord.Item, FrameRecord.Caption));
   UseRecord(FrameRecord);
   SetMainBar("Opacity");
-  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 4);
-  ColorEdit = NewColorEdit("Color", 4);
-  SEWidth = NewSpinEdit("Width", 0);
-  BesideOf(SEWidth, ColorEdit, Rescale(12));
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
-  LblWidth->move(SEWidth->x(), LblColor->y());
+  NewColorAndWidth(4, LblColor, ColorEdit, LblWidth, SEWidth);
   ArrangeButtons();
 }
 
@@ -85,12 +97,7 @@ TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(Title(SlideRecord.Item, SlideRecord.Caption));
   UseRecord(SlideRecord);
   SetMainBar("Opacity");
-  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 8);
-  ColorEdit = NewColorEdit("Color", 4);
-  SEWidth = NewSpinEdit("Width", 0);
-  BesideOf(SEWidth, ColorEdit, Rescale(12));
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
-  LblWidth->move(SEWidth->x(), LblColor->y());
+  NewColorAndWidth(8, LblColor, ColorEdit, LblWidth, SEWidth);
   RGFlou = NewMenuRadioGroup("Blur", "MenuFiltreFlou", 12);
   RGRound = NewRadioGroup("Round", 8);
   ArrangeButtons();
@@ -105,11 +112,7 @@ TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   SetMainBar("Opacity");
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4);
   SEWidth = NewSpinEdit("Width", 4);
-  const std::vector<QRadioButton*> Reliefs = NewRadioButtons("Relief", 12, 2);
-  RBSimple = Reliefs.at(0);
-  RBDouble = Reliefs.at(1);
-  RBSimple->setText(DesignedText(RBSimple->text()));
-  RBDouble->setText(DesignedText(RBDouble->text()));
+  NewRadioPair("Relief", 12, RBSimple, RBDouble);
   ArrangeButtons();
 }
 

@@ -29,6 +29,13 @@ class TFrameFilterForm : public TFilterNForm {
   using TFilterNForm::NewColorEdit;
   // A label named Name.
   QLabel* NewNamedLabel(const char* Name, const QString& Caption, int Spacing);
+  // The colour and width row of the frames: "Couleur :" Spacing design pixels under the
+  // controls above, the colour of the value "Color" under it and the spin of "Width" to
+  // its right under "Epaisseur :".
+  void NewColorAndWidth(int Spacing, QLabel*& LblColor, TColorEdit*& ColorEdit, QLabel*& LblWidth,
+                        TSpinEdit2*& SEWidth);
+  // The two radio buttons of the record's choice Name, 2 pixels apart.
+  void NewRadioPair(const char* Name, int Spacing, QRadioButton*& First, QRadioButton*& Second);
   // A radio group of the record's choice Name titled after the menu item MenuName.
   TRadioGroup* NewMenuRadioGroup(const char* Name, const char* MenuName, int Spacing);
 };

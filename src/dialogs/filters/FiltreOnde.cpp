@@ -6,7 +6,6 @@
 #include <QSlider>
 
 #include "controls/ColorEditor.h"
-#include "controls/DesignedText.h"
 #include "controls/Spin2.h"
 
 // ---- Ripple
@@ -17,11 +16,7 @@ TRippleForm::TRippleForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   UseRecord(RippleRecord);
   SetMainBar("Period");
   TB2 = NewLabelledBar("Amplitude", Lbl2, "Lbl2", 12, 4);
-  const std::vector<QRadioButton*> Axes = NewRadioButtons("Axis", 8, 2);
-  RBAxe1 = Axes.at(0);
-  RBAxe2 = Axes.at(1);
-  RBAxe1->setText(DesignedText(RBAxe1->text()));
-  RBAxe2->setText(DesignedText(RBAxe2->text()));
+  NewRadioPair("Axis", 8, RBAxe1, RBAxe2);
   ArrangeButtons();
 }
 
