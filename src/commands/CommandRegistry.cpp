@@ -14,6 +14,7 @@
 #include "commands/DirectCommands.h"
 #include "commands/DistortCommands.h"
 #include "commands/FrameCommands.h"
+#include "commands/RippleCommands.h"
 #include "commands/GeometryCommands.h"
 #include "commands/GradientCommands.h"
 #include "commands/LayerMaskCommands.h"
@@ -58,6 +59,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &ArtisticCommands,
     &OuterGeometryCommands,
     &FrameCommands,
+    &RippleCommands,
     &WatermarkCommands,
     &TubeCommands,
 };

@@ -117,6 +117,24 @@ void DrawFrame3D(const TCommandPass& P) {
   }
 }
 
+// A slide mount: the colour everywhere in the work rectangle but a rounded window Width
+// pixels inside it, its edge blurred.
+void DrawSlide(const TCommandPass& P) {
+  const TRect R = P.Rect;
+  if (R.IsEmpty()) return;
+  std::unique_ptr<TBitmap> Pic = NewLayerSizedMask(P.Selection(), false);
+  if (!Pic || Pic->Empty()) return;
+  const int Corner = P.IntValue("Round") == 0 ? 20 : 60;
+  const TRect Window = Inset(R, P.IntValue("Width"));
+  TCanvas* C = Pic->Canvas();
+  C->Pen.Color = clWhite;
+  C->Brush.Color = clWhite;
+  C->Brush.Style = TBrushStyle::bsSolid;
+  C->RoundRect(Window.Left, Window.Top, Window.Right, Window.Bottom, Corner, Corner);
+  GaussianBlur(Pic.get(), P.IntValue("Blur") * 7 + 2, BitmapRect(Pic.get()));
+  PaintThrough(P, Pic.get(), R, TColor(P.IntValue("Color")), P.IntValue("Opacity"));
+}
+
 // ---- Drop shadow
 
 // NewLayerSizedMask's picture (white or black, the layer's size) on a canvas kept between
@@ -682,21 +700,38 @@ void ProgressiveContourPass(const TCommandPass& P, bool RingByRing) {
   }
 }
 
-const TCommandRecord FrameRecord = [] {
-  TCommandRecord R{"MenuEncadrementEncadrer",
-                   QStringLiteral("Cadre simple..."),
-                   TModifInfo::miFiltreBM_D,
-                   {OpacityBar(10, 60, QStringLiteral("TBN")),
-                    ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
-                    Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
-                   DrawFrame,
-                   -1,
-                   1};
+namespace {
+
+// A frame of the Framing menu laid inside the work rectangle, kept whole (no selection
+// edge), refused when the rectangle is not 2 x "Width" + 1 wide and high.
+TCommandRecord BandFrameRecord(const char* Item, const QString& Caption, std::vector<TCommandParam> Params,
+                               TCommandRoutine Routine) {
+  TCommandRecord R{Item, Caption, TModifInfo::miFiltreBM_D, std::move(Params), std::move(Routine), -1, 1};
   R.Parent = "MenuEncadrement";
   R.ParentCaption = QStringLiteral("Encadrement");
   R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 2 * P.IntValue("Width") + 1); };
   return R;
-}();
+}
+
+}  // namespace
+
+const TCommandRecord FrameRecord =
+    BandFrameRecord("MenuEncadrementEncadrer", QStringLiteral("Cadre simple..."),
+                    {OpacityBar(10, 60, QStringLiteral("TBN")),
+                     ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+                     Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
+                    DrawFrame);
+
+const TCommandRecord SlideRecord =
+    BandFrameRecord("MenuEncadrementDiapositive", QStringLiteral("Diapositive..."),
+                    {OpacityBar(10, 100, QStringLiteral("TBN")),
+                     ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
+                     Param("Width", 3, 500, 10, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2")),
+                     ChoiceParam("Blur", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0, QStringLiteral("Flou"),
+                                 QStringLiteral("RadioGroup3")),
+                     ChoiceParam("Round", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0,
+                                 QStringLiteral("Arrondi"), QStringLiteral("RadioGroup4"))},
+                    DrawSlide);
 
 const TCommandRecord Button3DRecord = [] {
   TCommandRecord R{"MenuEncadrementBouton3D",
@@ -786,7 +821,7 @@ const TCommandRecord Border3DRecord{
     2};
 
 const std::vector<const TCommandRecord*>& FrameCommands() {
-  static const std::vector<const TCommandRecord*> List = {&FrameRecord,  &Button3DRecord,    &Frame3DRecord,
+  static const std::vector<const TCommandRecord*> List = {&FrameRecord,  &SlideRecord, &Button3DRecord,    &Frame3DRecord,
                                                           &ShadowRecord, &ProgContourRecord, &Border3DRecord};
   return List;
 }

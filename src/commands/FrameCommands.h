@@ -18,6 +18,11 @@
 // rectangle in "Color" (white) at "Opacity" (10..100 %, 60), into the alpha mask too
 // while painting on alpha. Refused when the rectangle is not 2 x width + 1 wide and high.
 extern const TCommandRecord FrameRecord;
+// "Diapositive": "Color" (black) at "Opacity" (10..100 %, 100) over the work rectangle
+// but a rounded window "Width" (3..500, 10) pixels inside it, with corners of 20 pixels
+// ("Round" 0) or 60 (1) and an edge blurred by 2 ("Blur" 0) or 9 (1) pixels. Refused when
+// the rectangle is not 2 x width + 1 wide and high.
+extern const TCommandRecord SlideRecord;
 // "Bouton 3D": a raised bevel of "Width" (4..50, 10) at "Opacity" (10..100 %, 70) inside
 // the work rectangle; "Relief" 1 (double) adds a sunken one of half the width inside it.
 // Needs 2 x width + 1 pixels each way, twice that for the double relief.

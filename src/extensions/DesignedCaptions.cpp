@@ -326,6 +326,7 @@ const QHash<QString, TText>& Captions() {
     Add("Lissé", T(GetTrLblAntialiased));
     Add("Léger", T(GetTrLblLow));
     Add("Elevé", T(GetTrLblHigh));
+    Add("Arrondi", T(GetTrLblRounded));
     Add("Moyen", T(GetTrLblMedium));
     Add("Espacement", T(GetTrCharSpacingX));
     Add("Interligne", T(GetTrCharSpacingY));

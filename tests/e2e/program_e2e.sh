@@ -819,11 +819,11 @@ step_perspective() {
     fail "the running program did not open facade.png: $(xdotool getwindowname "$WID")"
   focus_main
   # The Image menu opens on its first offered entry; the perspective correction is the
-  # last offered entry but two (the horizon correction and the copyright follow it; the
-  # wide-angle correction between them is not offered yet), reached upward from the first.
+  # last offered entry but three (the horizon correction, the wide-angle correction and the
+  # copyright follow it), reached upward from the first.
   xdotool key alt+i
   sleep 0.3
-  xdotool key Up Up Up
+  xdotool key Up Up Up Up
   sleep 0.3
   import -window root "$SHOTS/perspective_menu.png"
   xdotool key Return

@@ -23,6 +23,8 @@
 #include "controls/Spin2.h"
 #include "dialogs/filters/FiltreCadre.h"
 #include "dialogs/filters/FiltreOmbre.h"
+#include "dialogs/filters/FiltreOnde.h"
+#include "shell/SelMask.h"
 #include "shell/SelectionMenu.h"
 #include "document/Document.h"
 #include "support/BitmapTest.h"
@@ -62,6 +64,17 @@ std::vector<TFrameDialogCase> Cases() {
          D->TBN->setValue(85);
        },
        [](TFilterNForm* F) { As<TFrameForm>(F)->SEWidth->SetValue(9); }},
+      {"MenuEncadrementDiapositive", &SlideRecord, TMyShape::ssRect, TRect(4, 3, 56, 47),
+       {"TBN", "LblN", "LblColor", "ColorEdit1", "LblWidth", "SpinEdit2", "RadioGroup3", "RadioGroup4"},
+       [](TFilterNForm* F) {
+         auto* D = As<TSlideForm>(F);
+         D->ColorEdit->SetColor(clNavy);
+         D->SEWidth->SetValue(6);
+         D->RGFlou->SetItemIndex(1);
+         D->RGRound->SetItemIndex(1);
+         D->TBN->setValue(80);
+       },
+       [](TFilterNForm* F) { As<TSlideForm>(F)->SEWidth->SetValue(12); }},
       {"MenuEncadrementBouton3D", &Button3DRecord, TMyShape::ssRect, TRect(4, 4, 56, 46),
        {"TBN", "LblWidth", "SpinEdit1", "RadioButton2", "RadioButton3"},
        [](TFilterNForm* F) {
@@ -74,6 +87,32 @@ std::vector<TFrameDialogCase> Cases() {
        {"TBN", "LblN", "CheckBox1"},
        [](TFilterNForm* F) { As<TFrame3DForm>(F)->TBN->setValue(5); },
        [](TFilterNForm* F) { As<TFrame3DForm>(F)->CBBlur->setChecked(false); }},
+      {"MenuFiltreOnde", &RippleRecord, TMyShape::ssEllipse, TRect(6, 5, 54, 45),
+       {"TBN", "LblN", "Lbl2", "TrackBar1", "RadioButton2", "RadioButton3"},
+       [](TFilterNForm* F) {
+         auto* D = As<TRippleForm>(F);
+         D->TB2->setValue(9);
+         D->RBAxe2->setChecked(true);
+       },
+       [](TFilterNForm* F) { As<TRippleForm>(F)->RBAxe1->setChecked(true); }},
+      {"MenuFiltreMasqueRadial", &RadialMaskRecord, TMyShape::ssEllipse, TRect(3, 4, 53, 44),
+       {"TBN", "LblN", "LblColor1", "ColorEdit1", "LblColor2", "ColorEdit2", "CheckBox3"},
+       [](TFilterNForm* F) {
+         auto* D = As<TRadialMaskForm>(F);
+         D->EdiColor1->SetColor(clMaroon);
+         D->EdiColor2->SetColor(clYellow);
+         D->CBMax->setChecked(true);
+       },
+       [](TFilterNForm* F) { As<TRadialMaskForm>(F)->CBMax->setChecked(false); }},
+      // Opened with a selection shown: the correction hides it and takes the whole layer.
+      {"MenuImageFisheye", &FisheyeRecord, TMyShape::ssRect, TRect(10, 10, 30, 30),
+       {"LblWidth", "SpinEdit1", "LblPct1", "LblHeight", "SpinEdit2", "LblPct2"},
+       [](TFilterNForm* F) {
+         auto* D = As<TFisheyeForm>(F);
+         D->SEWidth->SetValue(12.5);
+         D->SEHeight->SetValue(-7);
+       },
+       [](TFilterNForm* F) { As<TFisheyeForm>(F)->SEHeight->SetValue(20); }},
       {"MenuFiltreOmbre", &ShadowRecord, TMyShape::ssEllipse, TRect(12, 10, 40, 34),
        {"LblColor", "ColorEdit1", "LblAlpha", "SpinEdit2", "LblDX", "SpinEdit3", "LblDY", "SpinEdit4", "RadioGroup5"},
        [](TFilterNForm* F) {
@@ -132,6 +171,14 @@ class FrameDialogCommands : public DialogShellTest {
     Run.Rect = Form->LaSelection();
     Run.Selection = [T] { return T; };
     Run.Context = Form->CommandContext();
+    // Records with a selection edge keep their change inside the shape.
+    Run.KeepInside = [&](const TBitmap* Old, const TBitmap* OldMask, const TRect& Region, int Kind) {
+      TSelMaskTarget K = ActiveSelMaskTarget(Form.get(), false);
+      K.Bitmap = B.get();
+      K.Mask = nullptr;
+      K.Undo = nullptr;
+      ASSERT_TRUE(KeepChangeInsideSelection(K, Kind, Old, OldMask, Region));
+    };
     EXPECT_TRUE(RunOnBitmap(R, V, B.get(), nullptr, Run));
     return B;
   }

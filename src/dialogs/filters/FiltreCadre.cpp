@@ -8,6 +8,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
 
 void WarnSelectionTooSmall() {
@@ -41,6 +42,17 @@ QLabel* TFrameFilterForm::NewNamedLabel(const char* Name, const QString& Caption
   return L;
 }
 
+TRadioGroup* TFrameFilterForm::NewMenuRadioGroup(const char* Name, const char* MenuName, int Spacing) {
+  TRadioGroup* G = NewRadioGroup(Name, Spacing);
+  if (!G) return nullptr;
+  QString Text = Title(MenuName, G->title().trimmed());
+  if (!Text.isEmpty()) {
+    Text[0] = Text[0].toUpper();
+    G->setTitle(u' ' + Text + u' ');
+  }
+  return G;
+}
+
 namespace {
 
 // Puts Control in the row of Beside, Gap pixels to its right.
@@ -50,6 +62,23 @@ void BesideOf(QWidget* Control, const QWidget* Beside, int Gap) {
 
 }  // namespace
 
+void TFrameFilterForm::NewColorAndWidth(int Spacing, QLabel*& LblColor, TColorEdit*& ColorEdit, QLabel*& LblWidth,
+                                        TSpinEdit2*& SEWidth) {
+  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), Spacing);
+  ColorEdit = NewColorEdit("Color", 4);
+  SEWidth = NewSpinEdit("Width", 0);
+  BesideOf(SEWidth, ColorEdit, Rescale(12));
+  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
+  LblWidth->move(SEWidth->x(), LblColor->y());
+}
+
+void TFrameFilterForm::NewRadioPair(const char* Name, int Spacing, QRadioButton*& First, QRadioButton*& Second) {
+  const std::vector<QRadioButton*> Buttons = NewRadioButtons(Name, Spacing, 2);
+  First = Buttons.at(0);
+  Second = Buttons.at(1);
+  for (QRadioButton* B : Buttons) B->setText(DesignedText(B->text()));
+}
+
 // ---- Simple frame
 
 TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
@@ -57,12 +86,20 @@ TFrameForm::TFrameForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   setWindowTitle(Title(FrameRecord.Item, FrameRecord.Caption));
   UseRecord(FrameRecord);
   SetMainBar("Opacity");
-  LblColor = NewNamedLabel("LblColor", QStringLiteral("Couleur :"), 4);
-  ColorEdit = NewColorEdit("Color", 4);
-  SEWidth = NewSpinEdit("Width", 0);
-  BesideOf(SEWidth, ColorEdit, Rescale(12));
-  LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 0);
-  LblWidth->move(SEWidth->x(), LblColor->y());
+  NewColorAndWidth(4, LblColor, ColorEdit, LblWidth, SEWidth);
+  ArrangeButtons();
+}
+
+// ---- Slide mount
+
+TSlideForm::TSlideForm(QWidget* Parent) : TFrameFilterForm(Parent) {
+  setObjectName(QStringLiteral("SlideForm"));
+  setWindowTitle(Title(SlideRecord.Item, SlideRecord.Caption));
+  UseRecord(SlideRecord);
+  SetMainBar("Opacity");
+  NewColorAndWidth(8, LblColor, ColorEdit, LblWidth, SEWidth);
+  RGFlou = NewMenuRadioGroup("Blur", "MenuFiltreFlou", 12);
+  RGRound = NewRadioGroup("Round", 8);
   ArrangeButtons();
 }
 
@@ -75,11 +112,7 @@ TButton3DForm::TButton3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   SetMainBar("Opacity");
   LblWidth = NewNamedLabel("LblWidth", QStringLiteral("Epaisseur :"), 4);
   SEWidth = NewSpinEdit("Width", 4);
-  const std::vector<QRadioButton*> Reliefs = NewRadioButtons("Relief", 12, 2);
-  RBSimple = Reliefs.at(0);
-  RBDouble = Reliefs.at(1);
-  RBSimple->setText(DesignedText(RBSimple->text()));
-  RBDouble->setText(DesignedText(RBDouble->text()));
+  NewRadioPair("Relief", 12, RBSimple, RBDouble);
   ArrangeButtons();
 }
 

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QRadioButton;
 class TColorEdit;
+class TRadioGroup;
 class TSpinEdit2;
 
 // The base of the framing and contour dialogs: a pass runs only when the record finds the
@@ -28,6 +29,15 @@ class TFrameFilterForm : public TFilterNForm {
   using TFilterNForm::NewColorEdit;
   // A label named Name.
   QLabel* NewNamedLabel(const char* Name, const QString& Caption, int Spacing);
+  // The colour and width row of the frames: "Couleur :" Spacing design pixels under the
+  // controls above, the colour of the value "Color" under it and the spin of "Width" to
+  // its right under "Epaisseur :".
+  void NewColorAndWidth(int Spacing, QLabel*& LblColor, TColorEdit*& ColorEdit, QLabel*& LblWidth,
+                        TSpinEdit2*& SEWidth);
+  // The two radio buttons of the record's choice Name, 2 pixels apart.
+  void NewRadioPair(const char* Name, int Spacing, QRadioButton*& First, QRadioButton*& Second);
+  // A radio group of the record's choice Name titled after the menu item MenuName.
+  TRadioGroup* NewMenuRadioGroup(const char* Name, const char* MenuName, int Spacing);
 };
 
 // The warning that the selection or the image is too small for the values.
@@ -43,6 +53,21 @@ class TFrameForm : public TFrameFilterForm {
   QLabel* LblWidth;
   TColorEdit* ColorEdit;
   TSpinEdit2* SEWidth;
+};
+
+// "Diapositive": colour, width, the blur and the rounding of the window's edge, opacity on
+// the main bar.
+class TSlideForm : public TFrameFilterForm {
+  Q_OBJECT
+ public:
+  explicit TSlideForm(QWidget* Parent = nullptr);
+
+  QLabel* LblColor;
+  QLabel* LblWidth;
+  TColorEdit* ColorEdit;
+  TSpinEdit2* SEWidth;
+  TRadioGroup* RGFlou;
+  TRadioGroup* RGRound;
 };
 
 // "Bouton 3D": width, single or double relief, opacity on the main bar.

@@ -1,0 +1,86 @@
+#include "commands/RippleCommands.h"
+
+#include <algorithm>
+
+#include "document/MyGraphic.h"
+#include "pixel/Blur24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Gradient.h"
+#include "pixel/NewTransform.h"
+
+namespace {
+
+TCommandParam ColourValue(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
+  return Param(Name, 0, 0xFFFFFF, double(Default), Caption, Key);
+}
+
+void DrawRipple(const TCommandPass& P) {
+  TBitmap* Src = P.Source();
+  if (!Src || P.Rect.IsEmpty()) return;
+  Ripple(Src, P.Bitmap, P.IntValue("Period"), P.IntValue("Amplitude"), P.IntValue("Axis") == 0, P.Rect);
+}
+
+void DrawRadialMask(const TCommandPass& P) {
+  const TRect R = P.Rect;
+  if (R.IsEmpty()) return;
+  const int X = (R.Left + R.Right) / 2, Y = (R.Top + R.Bottom) / 2;
+  MixColor(P.Bitmap, TColor(P.IntValue("Color2")), 100, R);
+  RadialMask(P.Bitmap, TColor(P.IntValue("Color1")), X, Y, std::min(R.Width(), R.Height()) / 2, P.IntValue("Level"),
+             P.IntValue("Max") != 0 ? 2.0 : 1.0, R);
+  GaussianBlur(P.Bitmap, 3, R);
+}
+
+void DrawFisheye(const TCommandPass& P) {
+  TBitmap* Src = P.Source();
+  if (!Src) return;
+  FisheyeTransform(Src, P.Bitmap, P.Value("Horizontal"), P.Value("Vertical"));
+}
+
+}  // namespace
+
+const TCommandRecord RippleRecord = [] {
+  TCommandRecord R{"MenuFiltreOnde",
+                   QStringLiteral("Ondulation..."),
+                   TModifInfo::miFiltre,
+                   {Param("Period", 3, 60, 20, QStringLiteral("Période : %d"), QStringLiteral("TBN")).Ticks(3, 3),
+                    Param("Amplitude", 3, 60, 20, QStringLiteral("Amplitude : %d"), QStringLiteral("TrackBar1"))
+                        .Ticks(3, 3),
+                    ChoiceParam("Axis", {QStringLiteral("Axe horizontal"), QStringLiteral("Axe vertical")}, 0,
+                                QString(), QStringLiteral("RadioButton3"))},
+                   DrawRipple};
+  return R;
+}();
+
+const TCommandRecord RadialMaskRecord = [] {
+  TCommandRecord R{"MenuFiltreMasqueRadial",
+                   QStringLiteral("Masque radial..."),
+                   TModifInfo::miFiltre,
+                   {Param("Level", 0, 80, 30, QStringLiteral("Niveau : %d"), QStringLiteral("TBN")).Ticks(5, 5),
+                    ColourValue("Color1", clBlack, QStringLiteral("Couleur 1 :"), QStringLiteral("ColorEdit1")),
+                    ColourValue("Color2", clWhite, QStringLiteral("Couleur 2 :"), QStringLiteral("ColorEdit2")),
+                    FlagParam("Max", false, QStringLiteral("Maximum"), QStringLiteral("CheckBox3"))},
+                   DrawRadialMask};
+  return R;
+}();
+
+const TCommandRecord FisheyeRecord = [] {
+  TCommandRecord R{"MenuImageFisheye",
+                   QStringLiteral("Correction de l'effet grand angle..."),
+                   TModifInfo::miBkgAll,
+                   {Param("Horizontal", -50, 50, 2.5, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit1")),
+                    Param("Vertical", -50, 50, 2.5, QStringLiteral("Hauteur"), QStringLiteral("SpinEdit2"))},
+                   DrawFisheye,
+                   -1};
+  // The background's step; on a layer above it (a run with no window on the current
+  // layer) the layer's own.
+  R.UndoKindFor = [](const TCommandPass& P) {
+    const TSelMaskTarget T = P.Selection();
+    return T.Image && T.Image->LayerIndex() > 0 ? TModifInfo::miFiltre : TModifInfo::miBkgAll;
+  };
+  return R;
+}();
+
+const std::vector<const TCommandRecord*>& RippleCommands() {
+  static const std::vector<const TCommandRecord*> List{&RippleRecord, &RadialMaskRecord, &FisheyeRecord};
+  return List;
+}
