@@ -157,6 +157,54 @@ GW_HOT_CLONES void StoreToward(uint8_t* Dest, const int32_t* Acc, int N, TFastDi
   }
 }
 
+#ifdef GW_CELL_PAIRS
+// |X| div D for eight lanes whose magnitude is below 2^31, by D's multiplier: the 64-bit
+// products of the even and the odd lanes shifted down and put back together.
+__attribute__((target("avx2"))) inline __m256i DivAbsAvx2(__m256i A, __m256i Mul, __m128i Shift) {
+  const __m256i Even = _mm256_srl_epi64(_mm256_mul_epu32(A, Mul), Shift);
+  const __m256i Odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(A, 32), Mul), Shift);
+  return _mm256_blend_epi32(Even, _mm256_slli_epi64(Odd, 32), 0xAA);
+}
+
+// X div D truncated toward zero, for |X| below 2^31 (Negative: the divisor's sign).
+__attribute__((target("avx2"))) inline __m256i DivAvx2(__m256i X, __m256i Mul, __m128i Shift, __m256i Negative) {
+  const __m256i Q = DivAbsAvx2(_mm256_abs_epi32(X), Mul, Shift);
+  const __m256i Flip = _mm256_xor_si256(_mm256_srai_epi32(X, 31), Negative);
+  return _mm256_sub_epi32(_mm256_xor_si256(Q, Flip), Flip);
+}
+
+// StoreLimited (Toward false) or StoreToward, eight bytes at a time, the same values.
+template <bool TowardPercent>
+__attribute__((target("avx2"))) int StoreAvx2(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div, int32_t Offset,
+                                              int32_t Percent) {
+  const TFastDiv Hundred(100);
+  const __m256i Mul = _mm256_set1_epi32(static_cast<int32_t>(Div.Mul));
+  const __m128i Shift = _mm_cvtsi32_si128(Div.Shift);
+  const __m256i Negative = _mm256_set1_epi32(Div.Negative ? -1 : 0);
+  const __m256i HMul = _mm256_set1_epi32(static_cast<int32_t>(Hundred.Mul));
+  const __m128i HShift = _mm_cvtsi32_si128(Hundred.Shift);
+  const __m256i Zero = _mm256_setzero_si256(), Max = _mm256_set1_epi32(255);
+  const __m256i Off = _mm256_set1_epi32(Offset), Pct = _mm256_set1_epi32(Percent);
+  const __m256i Gather = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+  int b = 0;
+  for (; b + 8 <= N; b += 8) {
+    const __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Acc + b));
+    __m256i V = _mm256_add_epi32(DivAvx2(S, Mul, Shift, Negative), Off);
+    if constexpr (TowardPercent) {
+      const __m256i O = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Dest + b)));
+      const __m256i Move = _mm256_mullo_epi32(Pct, _mm256_sub_epi32(V, O));
+      V = _mm256_add_epi32(O, DivAvx2(Move, HMul, HShift, Zero));
+    }
+    V = _mm256_min_epi32(_mm256_max_epi32(V, Zero), Max);
+    const __m256i Words = _mm256_packus_epi32(V, V);
+    const __m256i Bytes = _mm256_packus_epi16(Words, Words);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Dest + b),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(Bytes, Gather)));
+  }
+  return b;
+}
+#endif
+
 inline uint8_t Toward(int O, int64_t N, int Percent) {
   const int64_t V = O + Percent * (N - O) / 100;
   return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
@@ -253,12 +301,15 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
       else
 #endif
         SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Cells.size()), N);
-      if (T <= 0 && Percent == 100) {
-        StoreLimited(D, Acc.data(), N, Div, Offset);
-        return;
-      }
-      if (T <= 0 && Small) {
-        StoreToward(D, Acc.data(), N, Div, Offset, Percent);
+      if (T <= 0 && (Percent == 100 || Small)) {
+        int Done = 0;
+#ifdef GW_CELL_PAIRS
+        if (HaveAvx2())
+          Done = Percent == 100 ? StoreAvx2<false>(D, Acc.data(), N, Div, Offset, Percent)
+                                : StoreAvx2<true>(D, Acc.data(), N, Div, Offset, Percent);
+#endif
+        if (Percent == 100) StoreLimited(D + Done, Acc.data() + Done, N - Done, Div, Offset);
+        else StoreToward(D + Done, Acc.data() + Done, N - Done, Div, Offset, Percent);
         return;
       }
     } else {
