@@ -413,7 +413,12 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
       else
 #endif
         SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Weights.size()), Bytes);
-      StoreLimited(Bitmap->ScanLine(y) + Rect.Left * 3 + From, Acc.data(), Bytes, Div, Offset);
+      uint8_t* D = Bitmap->ScanLine(y) + Rect.Left * 3 + From;
+      int Done = 0;
+#ifdef GW_CELL_PAIRS
+      if (HaveAvx2()) Done = StoreAvx2<false>(D, Acc.data(), Bytes, Div, Offset, 100);
+#endif
+      StoreLimited(D + Done, Acc.data() + Done, Bytes - Done, Div, Offset);
     }
   };
   if (Threads > 1)
