@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -549,6 +550,23 @@ GW_HOT_CLONES void SmallestRowKeys(const uint16_t* const* Sums, int N, int Count
   }
 }
 
+// *To = *From, as one four-byte move: the byte after each pixel must be readable and
+// may be overwritten.
+inline void CopyPixelWide(TRGB* To, const TRGB* From) {
+  uint32_t V;
+  std::memcpy(&V, From, 4);
+  std::memcpy(static_cast<void*>(To), &V, 4);
+}
+
+// Sums[i] = B + G + R of the I-th of Count pixels at Row (for the maximum, 765 less it),
+// written over plain bytes so that the compiler can take many pixels at a time.
+GW_HOT_CLONES void BrightnessSums(const uint8_t* __restrict Row, int Count, bool Maximum, uint16_t* __restrict Sums) {
+  if (Maximum)
+    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(765 - (Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]));
+  else
+    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]);
+}
+
 // The pass along the rows and the pass down the columns of a small square window in one
 // walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
 // lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
@@ -573,17 +591,22 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     Sums.resize(size_t(W + 2 * Radius) + size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
     uint16_t* In = Sums.data() + Radius;
-    for (int i = 0; i < W; ++i) {
-      const int S = Row[i].Blue + Row[i].Green + Row[i].Red;
-      In[i] = uint16_t(Maximum ? 765 - S : S);
-    }
+    BrightnessSums(reinterpret_cast<const uint8_t*>(Row), W, Maximum, In);
     std::fill(In - Radius, In, In[0]);
     std::fill(In + W, In + W + Radius, In[W - 1]);
     uint16_t* Keys = In + W + Radius;
     SmallestKeys(In - Radius, W, 2 * Radius + 1, Keys);
     TRGB* OutPixels = Out.Pixels.data();
     uint16_t* OutSums = Out.Sums.data();
-    for (int i = 0; i < W; ++i) {
+    // Away from the right edge a pixel is moved as four bytes: the fourth is the next
+    // pixel's first, read within the row and written over by the next step.
+    const int Fast = std::max(0, W - Radius - 1);
+    for (int i = 0; i < Fast; ++i) {
+      const int Best = std::max(i - Radius + (Keys[i] & 7), 0);
+      CopyPixelWide(OutPixels + i, Row + Best);
+      OutSums[i] = uint16_t(Keys[i] >> 3);
+    }
+    for (int i = Fast; i < W; ++i) {
       const int Best = std::clamp(i - Radius + (Keys[i] & 7), 0, W - 1);
       OutPixels[i] = Row[Best];
       OutSums[i] = uint16_t(Keys[i] >> 3);
@@ -635,7 +658,9 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
       }
       TRGB* D = RGBRow(Bitmap, y) + R.Left;
       SmallestRowKeys(Sum, N, W, Keys.data());
-      for (int i = 0; i < W; ++i) D[i] = Pix[Keys[size_t(i)] & 7][i];
+      // Four bytes at a time but for the last pixel, as in the first pass.
+      for (int i = 0; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
+      D[W - 1] = Pix[Keys[size_t(W - 1)] & 7][W - 1];
     }
   });
 }
