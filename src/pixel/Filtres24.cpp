@@ -572,15 +572,17 @@ void Pixelate(TBitmap* Bitmap, int Size, TRect Rect) {
   Parallel::ForBands(Cells, BandCells, [&](int Begin, int End) {
     for (int c = FirstCell + Begin; c < FirstCell + End; ++c) {
       const int Y0 = std::max(Rect.Top, c * Size), Y1 = std::min(Rect.Bottom, (c + 1) * Size);
+      // The cell row's first row in the rectangle, then its other rows copied from it.
       const TRGB* Src = RGBRow(Bitmap, c * Size);
-      for (int y = Y0; y < Y1; ++y) {
-        TRGB* Row = RGBRow(Bitmap, y);
-        for (int x = Rect.Left; x < Rect.Right;) {
-          const int Corner = Size * (x / Size), Stop = std::min(Rect.Right, Corner + Size);
-          const TRGB C = Src[Corner];
-          for (; x < Stop; ++x) Row[x] = C;
-        }
+      TRGB* First = RGBRow(Bitmap, Y0);
+      for (int x = Rect.Left, Corner = Size * (Rect.Left / Size); x < Rect.Right; Corner += Size) {
+        const int Stop = std::min(Rect.Right, Corner + Size);
+        const TRGB C = Src[Corner];
+        for (; x < Stop; ++x) First[x] = C;
       }
+      for (int y = Y0 + 1; y < Y1; ++y)
+        std::memcpy(static_cast<void*>(RGBRow(Bitmap, y) + Rect.Left), First + Rect.Left,
+                    size_t(Rect.Width()) * sizeof(TRGB));
     }
   });
 }
