@@ -11,6 +11,7 @@
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
 #include "pixel/ColorUtils.h"
+#include "pixel/FastDiv.h"
 #include "pixel/Convolution.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
@@ -536,6 +537,21 @@ void DrawsBelow(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
 
 }  // namespace
 
+namespace {
+
+// Each of Count pixels at Row moved by its draw less Half on all three channels, over
+// plain bytes so that the compiler can take many pixels at a time.
+GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restrict Draws, int Count, int Half) {
+  for (int x = 0; x < Count; ++x) {
+    const int N = Draws[x] - Half;
+    Row[3 * x] = ClampByte(Row[3 * x] + N);
+    Row[3 * x + 1] = ClampByte(Row[3 * x + 1] + N);
+    Row[3 * x + 2] = ClampByte(Row[3 * x + 2] + N);
+  }
+}
+
+}  // namespace
+
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   if (Range < 1 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
@@ -548,15 +564,8 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
     uint32_t S = SeedAfter(Start, uint64_t(Begin) * uint64_t(W));
     std::vector<int32_t> Draws(size_t(W) + 8);
     for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
-      TRGB* Row = RGBRow(Bitmap, y) + Rect.Left;
       DrawsBelow(S, uint32_t(Range), W, Draws.data());
-      for (int x = 0; x < W; ++x) {
-        const int N = Draws[size_t(x)] - Half;
-        TRGB& P = Row[x];
-        P.Blue = ClampByte(P.Blue + N);
-        P.Green = ClampByte(P.Green + N);
-        P.Red = ClampByte(P.Red + N);
-      }
+      AddNoiseRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, Draws.data(), W, Half);
     }
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(W) * uint64_t(Rect.Height()));
