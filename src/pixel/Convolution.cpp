@@ -558,6 +558,38 @@ inline void CopyPixelWide(TRGB* To, const TRGB* From) {
   std::memcpy(static_cast<void*>(To), &V, 4);
 }
 
+#ifdef GW_CELL_PAIRS
+// The first pass's picks, eight pixels at a time, for the I below Count (Count as in
+// SmallSquareRank, so that every pick is at most the row's last pixel but one): Out[i]
+// = Row[max(i - Radius + (Keys[i] & 7), 0)], OutSums[i] = Keys[i] >> 3. Returns how many
+// were done; each step writes four bytes past its eight pixels, which the next step (or
+// the caller) writes over.
+__attribute__((target("avx2"))) int PickPixelsAvx2(const TRGB* Row, const uint16_t* Keys, int Radius, int Count,
+                                                   TRGB* Out, uint16_t* OutSums) {
+  const __m256i Steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Seven = _mm256_set1_epi32(7);
+  const __m256i Zero = _mm256_setzero_si256();
+  // Within each 128-bit half, the three colour bytes of each of its four pixels.
+  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const int* Base = reinterpret_cast<const int*>(Row);
+  int i = 0;
+  // The last step's stores reach 28 bytes from its first pixel: stay a pixel clear of Count.
+  for (; i + 9 <= Count; i += 8) {
+    const __m256i K = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys + i)));
+    const __m256i Place = _mm256_add_epi32(_mm256_set1_epi32(i - Radius), Steps);
+    const __m256i Best = _mm256_max_epi32(_mm256_add_epi32(Place, _mm256_and_si256(K, Seven)), Zero);
+    const __m256i Bytes = _mm256_add_epi32(Best, _mm256_add_epi32(Best, Best));
+    const __m256i Pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(Base, Bytes, 1), Pack);
+    uint8_t* To = reinterpret_cast<uint8_t*>(Out + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm256_castsi256_si128(Pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 12), _mm256_extracti128_si256(Pixels, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutSums + i),
+                     _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys + i)), 3));
+  }
+  return i;
+}
+#endif
+
 // Sums[i] = B + G + R of the I-th of Count pixels at Row (for the maximum, 765 less it),
 // written over plain bytes so that the compiler can take many pixels at a time.
 GW_HOT_CLONES void BrightnessSums(const uint8_t* __restrict Row, int Count, bool Maximum, uint16_t* __restrict Sums) {
@@ -601,7 +633,11 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     // Away from the right edge a pixel is moved as four bytes: the fourth is the next
     // pixel's first, read within the row and written over by the next step.
     const int Fast = std::max(0, W - Radius - 1);
-    for (int i = 0; i < Fast; ++i) {
+    int i = 0;
+#ifdef GW_CELL_PAIRS
+    if (HaveAvx2()) i = PickPixelsAvx2(Row, Keys, Radius, Fast, OutPixels, OutSums);
+#endif
+    for (; i < Fast; ++i) {
       const int Best = std::max(i - Radius + (Keys[i] & 7), 0);
       CopyPixelWide(OutPixels + i, Row + Best);
       OutSums[i] = uint16_t(Keys[i] >> 3);
