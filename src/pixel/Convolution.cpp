@@ -590,6 +590,42 @@ __attribute__((target("avx2"))) int PickPixelsAvx2(const TRGB* Row, const uint16
 }
 #endif
 
+#ifdef GW_CELL_PAIRS
+// The second pass's picks, eight pixels at a time: D[i] = Pix[Keys[i] & 7][i] for the
+// rows Pix[0 .. N - 1], each W pixels long. Returns how many were done (none when the rows
+// lie too far apart for 32-bit offsets); the stores reach four bytes past the last of
+// them, which the caller writes over.
+__attribute__((target("avx2"))) int PickRowsAvx2(const TRGB* const* Pix, int N, const uint16_t* Keys, int W, TRGB* D) {
+  const uint8_t* Base = reinterpret_cast<const uint8_t*>(Pix[0]);
+  alignas(32) int32_t Offsets[8] = {};
+  const int64_t Limit = (int64_t{1} << 31) - 4 * int64_t(W) - 64;
+  for (int k = 0; k < N; ++k) {
+    const int64_t O = reinterpret_cast<const uint8_t*>(Pix[k]) - Base;
+    if (O > Limit || O < -Limit) return 0;
+    Offsets[k] = int32_t(O);
+  }
+  const __m256i Table = _mm256_load_si256(reinterpret_cast<const __m256i*>(Offsets));
+  const __m256i Steps = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21), Seven = _mm256_set1_epi32(7);
+  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const int* Gather = reinterpret_cast<const int*>(Base);
+  int i = 0;
+  // Reads end at the fourth byte of pixel i + 7 and stores at the first of pixel i + 9:
+  // both within the rows.
+  for (; i + 10 <= W; i += 8) {
+    const __m256i K = _mm256_and_si256(
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys + i))), Seven);
+    const __m256i At =
+        _mm256_add_epi32(_mm256_permutevar8x32_epi32(Table, K), _mm256_add_epi32(_mm256_set1_epi32(3 * i), Steps));
+    const __m256i Pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(Gather, At, 1), Pack);
+    uint8_t* To = reinterpret_cast<uint8_t*>(D + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm256_castsi256_si128(Pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 12), _mm256_extracti128_si256(Pixels, 1));
+  }
+  return i;
+}
+#endif
+
 // Sums[i] = B + G + R of the I-th of Count pixels at Row (for the maximum, 765 less it),
 // written over plain bytes so that the compiler can take many pixels at a time.
 GW_HOT_CLONES void BrightnessSums(const uint8_t* __restrict Row, int Count, bool Maximum, uint16_t* __restrict Sums) {
@@ -695,7 +731,11 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
       TRGB* D = RGBRow(Bitmap, y) + R.Left;
       SmallestRowKeys(Sum, N, W, Keys.data());
       // Four bytes at a time but for the last pixel, as in the first pass.
-      for (int i = 0; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
+      int i = 0;
+#ifdef GW_CELL_PAIRS
+      if (HaveAvx2()) i = PickRowsAvx2(Pix, N, Keys.data(), W, D);
+#endif
+      for (; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
       D[W - 1] = Pix[Keys[size_t(W - 1)] & 7][W - 1];
     }
   });
