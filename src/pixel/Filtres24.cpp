@@ -11,8 +11,8 @@
 #include "pixel/BmpData24.h"
 #include "pixel/Blur24.h"
 #include "pixel/ColorUtils.h"
-#include "pixel/FastDiv.h"
 #include "pixel/Convolution.h"
+#include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
@@ -534,10 +534,6 @@ void DrawsBelow(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
 #endif
   for (int i = 0; i < Count; ++i) Out[i] = RandomFrom(S, Range);
 }
-
-}  // namespace
-
-namespace {
 
 // Each of Count pixels at Row moved by its draw less Half on all three channels, over
 // plain bytes so that the compiler can take many pixels at a time.
