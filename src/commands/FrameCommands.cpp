@@ -655,22 +655,22 @@ void DrawBorder3D(const TCommandPass& P) {
   const int Pos = std::clamp(P.IntValue("Position"), 0, 3);
   const bool Gradient = P.IntValue("Gradient") != 0;
   const int Blur = P.IntValue("Soft") != 0 ? std::clamp(2 * D, 3, 50) : 1;
-  TBitmap Pic;
-  Pic.SetPixelFormat(TPixelFormat::pf24bit);
-  Pic.SetSize(Sel.Width() + 2 * Blur, Sel.Height() + 2 * Blur);
-  const TRect Whole = BitmapRect(&Pic);
+  // Every pixel of the kept picture is painted white before an edge is drawn on it.
+  auto Pic = TakeCanvas(Sel.Width() + 2 * Blur, Sel.Height() + 2 * Blur);
+  const TRect Whole = BitmapRect(Pic.get());
   const TRect Inner = Inset(Whole, Blur);
   const int X = Sel.Left - Blur, Y = Sel.Top - Blur;
   if (P.IntValue("UseColor2") != 0) {
-    MixColor(&Pic, clWhite, 100, Whole);
-    DrawEdge(T, &Pic, Inner, D, Pos, false, Gradient, Blur);
-    PaintColorMask24(&Pic, Whole, P.Bitmap, X, Y, Sel, TColor(P.IntValue("Color2")), Op);
+    MixColor(Pic.get(), clWhite, 100, Whole);
+    DrawEdge(T, Pic.get(), Inner, D, Pos, false, Gradient, Blur);
+    PaintColorMask24(Pic.get(), Whole, P.Bitmap, X, Y, Sel, TColor(P.IntValue("Color2")), Op);
   }
   if (P.IntValue("UseColor1") != 0) {
-    MixColor(&Pic, clWhite, 100, Whole);
-    DrawEdge(T, &Pic, Inner, D, Pos, true, Gradient, Blur);
-    PaintColorMask24(&Pic, Whole, P.Bitmap, X, Y, Sel, TColor(P.IntValue("Color1")), Op);
+    MixColor(Pic.get(), clWhite, 100, Whole);
+    DrawEdge(T, Pic.get(), Inner, D, Pos, true, Gradient, Blur);
+    PaintColorMask24(Pic.get(), Whole, P.Bitmap, X, Y, Sel, TColor(P.IntValue("Color1")), Op);
   }
+  GiveBackCanvas(std::move(Pic));
 }
 
 TCommandParam OpacityBar(double Min, double Default, const QString& Key, int Tick = 5) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -157,6 +158,54 @@ GW_HOT_CLONES void StoreToward(uint8_t* Dest, const int32_t* Acc, int N, TFastDi
   }
 }
 
+#ifdef GW_CELL_PAIRS
+// |X| div D for eight lanes whose magnitude is below 2^31, by D's multiplier: the 64-bit
+// products of the even and the odd lanes shifted down and put back together.
+__attribute__((target("avx2"))) inline __m256i DivAbsAvx2(__m256i A, __m256i Mul, __m128i Shift) {
+  const __m256i Even = _mm256_srl_epi64(_mm256_mul_epu32(A, Mul), Shift);
+  const __m256i Odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(A, 32), Mul), Shift);
+  return _mm256_blend_epi32(Even, _mm256_slli_epi64(Odd, 32), 0xAA);
+}
+
+// X div D truncated toward zero, for |X| below 2^31 (Negative: the divisor's sign).
+__attribute__((target("avx2"))) inline __m256i DivAvx2(__m256i X, __m256i Mul, __m128i Shift, __m256i Negative) {
+  const __m256i Q = DivAbsAvx2(_mm256_abs_epi32(X), Mul, Shift);
+  const __m256i Flip = _mm256_xor_si256(_mm256_srai_epi32(X, 31), Negative);
+  return _mm256_sub_epi32(_mm256_xor_si256(Q, Flip), Flip);
+}
+
+// StoreLimited (Toward false) or StoreToward, eight bytes at a time, the same values.
+template <bool TowardPercent>
+__attribute__((target("avx2"))) int StoreAvx2(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div, int32_t Offset,
+                                              int32_t Percent) {
+  const TFastDiv Hundred(100);
+  const __m256i Mul = _mm256_set1_epi32(static_cast<int32_t>(Div.Mul));
+  const __m128i Shift = _mm_cvtsi32_si128(Div.Shift);
+  const __m256i Negative = _mm256_set1_epi32(Div.Negative ? -1 : 0);
+  const __m256i HMul = _mm256_set1_epi32(static_cast<int32_t>(Hundred.Mul));
+  const __m128i HShift = _mm_cvtsi32_si128(Hundred.Shift);
+  const __m256i Zero = _mm256_setzero_si256(), Max = _mm256_set1_epi32(255);
+  const __m256i Off = _mm256_set1_epi32(Offset), Pct = _mm256_set1_epi32(Percent);
+  const __m256i Gather = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+  int b = 0;
+  for (; b + 8 <= N; b += 8) {
+    const __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Acc + b));
+    __m256i V = _mm256_add_epi32(DivAvx2(S, Mul, Shift, Negative), Off);
+    if constexpr (TowardPercent) {
+      const __m256i O = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Dest + b)));
+      const __m256i Move = _mm256_mullo_epi32(Pct, _mm256_sub_epi32(V, O));
+      V = _mm256_add_epi32(O, DivAvx2(Move, HMul, HShift, Zero));
+    }
+    V = _mm256_min_epi32(_mm256_max_epi32(V, Zero), Max);
+    const __m256i Words = _mm256_packus_epi32(V, V);
+    const __m256i Bytes = _mm256_packus_epi16(Words, Words);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Dest + b),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(Bytes, Gather)));
+  }
+  return b;
+}
+#endif
+
 inline uint8_t Toward(int O, int64_t N, int Percent) {
   const int64_t V = O + Percent * (N - O) / 100;
   return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
@@ -253,12 +302,15 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
       else
 #endif
         SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Cells.size()), N);
-      if (T <= 0 && Percent == 100) {
-        StoreLimited(D, Acc.data(), N, Div, Offset);
-        return;
-      }
-      if (T <= 0 && Small) {
-        StoreToward(D, Acc.data(), N, Div, Offset, Percent);
+      if (T <= 0 && (Percent == 100 || Small)) {
+        int Done = 0;
+#ifdef GW_CELL_PAIRS
+        if (HaveAvx2())
+          Done = Percent == 100 ? StoreAvx2<false>(D, Acc.data(), N, Div, Offset, Percent)
+                                : StoreAvx2<true>(D, Acc.data(), N, Div, Offset, Percent);
+#endif
+        if (Percent == 100) StoreLimited(D + Done, Acc.data() + Done, N - Done, Div, Offset);
+        else StoreToward(D + Done, Acc.data() + Done, N - Done, Div, Offset, Percent);
         return;
       }
     } else {
@@ -362,7 +414,12 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
       else
 #endif
         SumCells32(Acc.data(), Src.data(), Weights.data(), static_cast<int>(Weights.size()), Bytes);
-      StoreLimited(Bitmap->ScanLine(y) + Rect.Left * 3 + From, Acc.data(), Bytes, Div, Offset);
+      uint8_t* D = Bitmap->ScanLine(y) + Rect.Left * 3 + From;
+      int Done = 0;
+#ifdef GW_CELL_PAIRS
+      if (HaveAvx2()) Done = StoreAvx2<false>(D, Acc.data(), Bytes, Div, Offset, 100);
+#endif
+      StoreLimited(D + Done, Acc.data() + Done, Bytes - Done, Div, Offset);
     }
   };
   if (Threads > 1)
@@ -493,6 +550,91 @@ GW_HOT_CLONES void SmallestRowKeys(const uint16_t* const* Sums, int N, int Count
   }
 }
 
+// *To = *From, as one four-byte move: the byte after each pixel must be readable and
+// may be overwritten.
+inline void CopyPixelWide(TRGB* To, const TRGB* From) {
+  uint32_t V;
+  std::memcpy(&V, From, 4);
+  std::memcpy(static_cast<void*>(To), &V, 4);
+}
+
+#ifdef GW_CELL_PAIRS
+// The first pass's picks, eight pixels at a time, for the I below Count (Count as in
+// SmallSquareRank, so that every pick is at most the row's last pixel but one): Out[i]
+// = Row[max(i - Radius + (Keys[i] & 7), 0)], OutSums[i] = Keys[i] >> 3. Returns how many
+// were done; each step writes four bytes past its eight pixels, which the next step (or
+// the caller) writes over.
+__attribute__((target("avx2"))) int PickPixelsAvx2(const TRGB* Row, const uint16_t* Keys, int Radius, int Count,
+                                                   TRGB* Out, uint16_t* OutSums) {
+  const __m256i Steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Seven = _mm256_set1_epi32(7);
+  const __m256i Zero = _mm256_setzero_si256();
+  // Within each 128-bit half, the three colour bytes of each of its four pixels.
+  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const int* Base = reinterpret_cast<const int*>(Row);
+  int i = 0;
+  // The last step's stores reach 28 bytes from its first pixel: stay a pixel clear of Count.
+  for (; i + 9 <= Count; i += 8) {
+    const __m256i K = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys + i)));
+    const __m256i Place = _mm256_add_epi32(_mm256_set1_epi32(i - Radius), Steps);
+    const __m256i Best = _mm256_max_epi32(_mm256_add_epi32(Place, _mm256_and_si256(K, Seven)), Zero);
+    const __m256i Bytes = _mm256_add_epi32(Best, _mm256_add_epi32(Best, Best));
+    const __m256i Pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(Base, Bytes, 1), Pack);
+    uint8_t* To = reinterpret_cast<uint8_t*>(Out + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm256_castsi256_si128(Pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 12), _mm256_extracti128_si256(Pixels, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutSums + i),
+                     _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys + i)), 3));
+  }
+  return i;
+}
+#endif
+
+#ifdef GW_CELL_PAIRS
+// The second pass's picks, eight pixels at a time: D[i] = Pix[Keys[i] & 7][i] for the
+// rows Pix[0 .. N - 1], each W pixels long. Returns how many were done (none when the rows
+// lie too far apart for 32-bit offsets); the stores reach four bytes past the last of
+// them, which the caller writes over.
+__attribute__((target("avx2"))) int PickRowsAvx2(const TRGB* const* Pix, int N, const uint16_t* Keys, int W, TRGB* D) {
+  const uint8_t* Base = reinterpret_cast<const uint8_t*>(Pix[0]);
+  alignas(32) int32_t Offsets[8] = {};
+  const int64_t Limit = (int64_t{1} << 31) - 4 * int64_t(W) - 64;
+  for (int k = 0; k < N; ++k) {
+    const int64_t O = reinterpret_cast<const uint8_t*>(Pix[k]) - Base;
+    if (O > Limit || O < -Limit) return 0;
+    Offsets[k] = int32_t(O);
+  }
+  const __m256i Table = _mm256_load_si256(reinterpret_cast<const __m256i*>(Offsets));
+  const __m256i Steps = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21), Seven = _mm256_set1_epi32(7);
+  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const int* Gather = reinterpret_cast<const int*>(Base);
+  int i = 0;
+  // Reads end at the fourth byte of pixel i + 7 and stores at the first of pixel i + 9:
+  // both within the rows.
+  for (; i + 10 <= W; i += 8) {
+    const __m256i K = _mm256_and_si256(
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys + i))), Seven);
+    const __m256i At =
+        _mm256_add_epi32(_mm256_permutevar8x32_epi32(Table, K), _mm256_add_epi32(_mm256_set1_epi32(3 * i), Steps));
+    const __m256i Pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(Gather, At, 1), Pack);
+    uint8_t* To = reinterpret_cast<uint8_t*>(D + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm256_castsi256_si128(Pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 12), _mm256_extracti128_si256(Pixels, 1));
+  }
+  return i;
+}
+#endif
+
+// Sums[i] = B + G + R of the I-th of Count pixels at Row (for the maximum, 765 less it),
+// written over plain bytes so that the compiler can take many pixels at a time.
+GW_HOT_CLONES void BrightnessSums(const uint8_t* __restrict Row, int Count, bool Maximum, uint16_t* __restrict Sums) {
+  if (Maximum)
+    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(765 - (Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]));
+  else
+    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]);
+}
+
 // The pass along the rows and the pass down the columns of a small square window in one
 // walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
 // lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
@@ -517,17 +659,26 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     Sums.resize(size_t(W + 2 * Radius) + size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
     uint16_t* In = Sums.data() + Radius;
-    for (int i = 0; i < W; ++i) {
-      const int S = Row[i].Blue + Row[i].Green + Row[i].Red;
-      In[i] = uint16_t(Maximum ? 765 - S : S);
-    }
+    BrightnessSums(reinterpret_cast<const uint8_t*>(Row), W, Maximum, In);
     std::fill(In - Radius, In, In[0]);
     std::fill(In + W, In + W + Radius, In[W - 1]);
     uint16_t* Keys = In + W + Radius;
     SmallestKeys(In - Radius, W, 2 * Radius + 1, Keys);
     TRGB* OutPixels = Out.Pixels.data();
     uint16_t* OutSums = Out.Sums.data();
-    for (int i = 0; i < W; ++i) {
+    // Away from the right edge a pixel is moved as four bytes: the fourth is the next
+    // pixel's first, read within the row and written over by the next step.
+    const int Fast = std::max(0, W - Radius - 1);
+    int i = 0;
+#ifdef GW_CELL_PAIRS
+    if (HaveAvx2()) i = PickPixelsAvx2(Row, Keys, Radius, Fast, OutPixels, OutSums);
+#endif
+    for (; i < Fast; ++i) {
+      const int Best = std::max(i - Radius + (Keys[i] & 7), 0);
+      CopyPixelWide(OutPixels + i, Row + Best);
+      OutSums[i] = uint16_t(Keys[i] >> 3);
+    }
+    for (int i = Fast; i < W; ++i) {
       const int Best = std::clamp(i - Radius + (Keys[i] & 7), 0, W - 1);
       OutPixels[i] = Row[Best];
       OutSums[i] = uint16_t(Keys[i] >> 3);
@@ -579,7 +730,13 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
       }
       TRGB* D = RGBRow(Bitmap, y) + R.Left;
       SmallestRowKeys(Sum, N, W, Keys.data());
-      for (int i = 0; i < W; ++i) D[i] = Pix[Keys[size_t(i)] & 7][i];
+      // Four bytes at a time but for the last pixel, as in the first pass.
+      int i = 0;
+#ifdef GW_CELL_PAIRS
+      if (HaveAvx2()) i = PickRowsAvx2(Pix, N, Keys.data(), W, D);
+#endif
+      for (; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
+      D[W - 1] = Pix[Keys[size_t(W - 1)] & 7][W - 1];
     }
   });
 }

@@ -12,6 +12,7 @@
 #include "pixel/Blur24.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Convolution.h"
+#include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
@@ -534,6 +535,17 @@ void DrawsBelow(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
   for (int i = 0; i < Count; ++i) Out[i] = RandomFrom(S, Range);
 }
 
+// Each of Count pixels at Row moved by its draw less Half on all three channels, over
+// plain bytes so that the compiler can take many pixels at a time.
+GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restrict Draws, int Count, int Half) {
+  for (int x = 0; x < Count; ++x) {
+    const int N = Draws[x] - Half;
+    Row[3 * x] = ClampByte(Row[3 * x] + N);
+    Row[3 * x + 1] = ClampByte(Row[3 * x + 1] + N);
+    Row[3 * x + 2] = ClampByte(Row[3 * x + 2] + N);
+  }
+}
+
 }  // namespace
 
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
@@ -548,15 +560,8 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
     uint32_t S = SeedAfter(Start, uint64_t(Begin) * uint64_t(W));
     std::vector<int32_t> Draws(size_t(W) + 8);
     for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
-      TRGB* Row = RGBRow(Bitmap, y) + Rect.Left;
       DrawsBelow(S, uint32_t(Range), W, Draws.data());
-      for (int x = 0; x < W; ++x) {
-        const int N = Draws[size_t(x)] - Half;
-        TRGB& P = Row[x];
-        P.Blue = ClampByte(P.Blue + N);
-        P.Green = ClampByte(P.Green + N);
-        P.Red = ClampByte(P.Red + N);
-      }
+      AddNoiseRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, Draws.data(), W, Half);
     }
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(W) * uint64_t(Rect.Height()));
@@ -572,15 +577,17 @@ void Pixelate(TBitmap* Bitmap, int Size, TRect Rect) {
   Parallel::ForBands(Cells, BandCells, [&](int Begin, int End) {
     for (int c = FirstCell + Begin; c < FirstCell + End; ++c) {
       const int Y0 = std::max(Rect.Top, c * Size), Y1 = std::min(Rect.Bottom, (c + 1) * Size);
+      // The cell row's first row in the rectangle, then its other rows copied from it.
       const TRGB* Src = RGBRow(Bitmap, c * Size);
-      for (int y = Y0; y < Y1; ++y) {
-        TRGB* Row = RGBRow(Bitmap, y);
-        for (int x = Rect.Left; x < Rect.Right;) {
-          const int Corner = Size * (x / Size), Stop = std::min(Rect.Right, Corner + Size);
-          const TRGB C = Src[Corner];
-          for (; x < Stop; ++x) Row[x] = C;
-        }
+      TRGB* First = RGBRow(Bitmap, Y0);
+      for (int x = Rect.Left, Corner = Size * (Rect.Left / Size); x < Rect.Right; Corner += Size) {
+        const int Stop = std::min(Rect.Right, Corner + Size);
+        const TRGB C = Src[Corner];
+        for (; x < Stop; ++x) First[x] = C;
       }
+      for (int y = Y0 + 1; y < Y1; ++y)
+        std::memcpy(static_cast<void*>(RGBRow(Bitmap, y) + Rect.Left), First + Rect.Left,
+                    size_t(Rect.Width()) * sizeof(TRGB));
     }
   });
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/FrameCommands.h"
+#include "commands/KeptCanvas.h"
 #include "commands/RunOnBitmap.h"
 #include "document/SelectionMask.h"
 #include "pixel/Blur24.h"
@@ -109,6 +110,11 @@ TEST(Border3DShapes, GivesThePlainFormPixels) {
           auto A = TestPicture(W, H, 21);
           auto B = Copy(*A);
           const auto Original = Copy(*A);
+          // The scratch picture is a kept one: leave one of its size full of another colour.
+          const int Blur = V.Soft ? std::clamp(2 * V.Width, 3, 50) : 1;
+          auto Dirty = TakeCanvas(C.Sel.Width() + 2 * Blur, C.Sel.Height() + 2 * Blur);
+          MixColor(Dirty.get(), clRed, 100, BitmapRect(Dirty.get()));
+          GiveBackCanvas(std::move(Dirty));
           ASSERT_TRUE(RunOnBitmap(Border3DRecord, Vals, A.get(), nullptr, Run));
           PlainBorder(T, B.get(), C.Sel, V.Width, 75, V.Pos, V.Gradient, V.Soft, clYellow, clNavy);
           Parallel::ResetMaxThreads();

@@ -66,6 +66,26 @@ TEST(ArtisticStepsBands, SmallRankWindowsMatchTheTwoPasses) {
         }
 }
 
+TEST(ArtisticStepsBands, PixelateTakesEachCellsCornerInAnyBands) {
+  const TRect Rects[] = {NoClipRect, TRect(3, 2, 40, 57), TRect(0, 5, 61, 6), TRect(10, 1, 11, 59), TRect(7, 9, 60, 58)};
+  for (int Size : {1, 2, 3, 7, 64})
+    for (const TRect& R : Rects)
+      for (int Threads : {1, 8}) {
+        TBands Setting(Threads, 1);
+        const auto Original = FewLevels(61, 59);
+        auto Got = Copy(*Original);
+        Pixelate(Got.get(), Size, R);
+        TRect Clipped;
+        IntersectRect(Clipped, R, BitmapRect(Original.get()));
+        auto Expected = Copy(*Original);
+        for (int y = Clipped.Top; y < Clipped.Bottom; ++y)
+          for (int x = Clipped.Left; x < Clipped.Right; ++x)
+            RGBRow(Expected.get(), y)[x] = RGBRow(Original.get(), Size * (y / Size))[Size * (x / Size)];
+        EXPECT_TRUE(SameBitmaps(*Expected, *Got))
+            << "size " << Size << " rect " << R.Left << "," << R.Top << " threads " << Threads;
+      }
+}
+
 TEST(ArtisticStepsBands, MaskEdgeRampsAreTheSameInAnyBands) {
   auto Mask = MakeBitmap(83, 71, [](int x, int y) {
     const bool Black = ((x / 5 + y / 7) % 3 == 0) || (x + 2 * y) % 17 < 3;
