@@ -154,7 +154,11 @@ fi
 # buffers; ImageMagick reads and writes the same picture as files.
 if wants jpeg || wants png; then
   [[ -x $Bench/bench_codecs ]] || { echo "missing: $Bench/bench_codecs" >&2; exit 1; }
-  Codecs=$(ours "$Bench/bench_codecs" 'BM_(Jpeg|Png)(Decode|Encode)/')
+  # One benchmark at a time: the CSV report stops at the first one whose counters differ
+  # from those of the first.
+  Codecs=$(for B in BM_JpegDecode/ BM_JpegEncode/ BM_PngDecode/ "BM_PngEncode/1/" "BM_PngEncode/$Cores/"; do
+    ours "$Bench/bench_codecs" "^$B"
+  done)
   Photo=${TMPDIR:-/tmp}/glimmerwork-bench-photo-6000x4000.jpg
   vips copy "$Photo" "$Work/photo.v"
   [[ $Magick == 0 ]] || $Convert "$Photo" "$Work/photo.mpc"
@@ -173,7 +177,9 @@ if wants jpeg || wants png; then
       else
         M=$(magick "$Work/photo.mpc" -crop 1x1+0+0 "$Work/base.mpc" -- "$@")
       fi
-      row "$Label" "$Threads" "$(pick "$Codecs" "$Name" "$Threads")" "$(vips_time "$Threads" "${VipsArgs[@]}")" "$M"
+      # A name with %T is our benchmark on that many threads.
+      row "$Label" "$Threads" "$(pick "$Codecs" "${Name//%T/$Threads}" "$Threads")" \
+        "$(vips_time "$Threads" "${VipsArgs[@]}")" "$M"
     done
   }
   if wants jpeg; then
@@ -184,7 +190,7 @@ if wants jpeg || wants png; then
   if wants png; then
     codec "PNG read" BM_PngDecode/min_time:3.000/real_time read "$Work/photo.png" pngload -- \
       "$Work/photo.png" "$Work/out.mpc"
-    codec "PNG write, level 7, Sub filter" BM_PngEncode/min_time:3.000/real_time write "$Work/photo.v" pngsave 7 -- \
+    codec "PNG write, level 7, Sub filter" "BM_PngEncode/%T/min_time:3.000/real_time" write "$Work/photo.v" pngsave 7 -- \
       "$Work/photo.mpc" -quality 71 "$Work/out.png"
   fi
 fi
