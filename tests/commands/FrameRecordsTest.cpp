@@ -13,16 +13,11 @@
 #include "pixel/MergeData24.h"
 #include "platform/Arith.h"
 #include "support/BitmapTest.h"
+#include "support/RecordValues.h"
 
 namespace {
 
 using namespace gwtest;
-
-TCommandValues ValuesOf(const TCommandRecord& R, std::initializer_list<std::pair<const char*, double>> Set) {
-  TCommandValues V(R.Params);
-  for (const auto& [Name, Value] : Set) EXPECT_TRUE(V.Set(Name, Value)) << Name;
-  return V;
-}
 
 TSelMaskTarget ShownSelection(TMyShape Shape, const TRect& R) {
   TSelMaskTarget T;

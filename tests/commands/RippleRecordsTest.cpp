@@ -16,16 +16,11 @@
 #include "pixel/NewTransform.h"
 #include "platform/Graphics.h"
 #include "support/BitmapTest.h"
+#include "support/RecordValues.h"
 
 namespace {
 
 using namespace gwtest;
-
-TCommandValues ValuesOf(const TCommandRecord& R, std::initializer_list<std::pair<const char*, double>> Set) {
-  TCommandValues V(R.Params);
-  for (const auto& [Name, Value] : Set) EXPECT_TRUE(V.Set(Name, Value)) << Name;
-  return V;
-}
 
 std::unique_ptr<TBitmap> RunIn(const TCommandRecord& R, const TCommandValues& V, const TBitmap& Picture,
                                const TRect& Rect) {
