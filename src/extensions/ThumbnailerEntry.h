@@ -12,7 +12,7 @@ inline constexpr const char* ThumbnailerEntryName = "glimmerwork.thumbnailer";
 // The folder, without a trailing separator; empty when neither variable gives one.
 inline std::string ThumbnailerFolder() {
   const char* Data = std::getenv("XDG_DATA_HOME");
-  // The specification ignores a relative value.
+  // A relative value does not count: the base folder must be an absolute path.
   if (Data && Data[0] == '/') return std::string(Data) + "/thumbnailers";
   const char* Home = std::getenv("HOME");
   if (Home && Home[0] == '/') return std::string(Home) + "/.local/share/thumbnailers";
