@@ -1,0 +1,327 @@
+#include "platform/CompanionChannel.h"
+
+#include <QDeadlineTimer>
+#include <algorithm>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+void PutU32(char* P, uint32_t V) {
+  for (int I = 0; I < 4; ++I) P[I] = char((V >> (8 * I)) & 0xFF);
+}
+void PutI64(char* P, int64_t V) {
+  const uint64_t U = uint64_t(V);
+  for (int I = 0; I < 8; ++I) P[I] = char((U >> (8 * I)) & 0xFF);
+}
+uint32_t GetU32(const char* P) {
+  uint32_t V = 0;
+  for (int I = 3; I >= 0; --I) V = (V << 8) | uint8_t(P[I]);
+  return V;
+}
+int64_t GetI64(const char* P) {
+  uint64_t V = 0;
+  for (int I = 7; I >= 0; --I) V = (V << 8) | uint8_t(P[I]);
+  return int64_t(V);
+}
+
+QByteArray Frame(uint32_t Type, int64_t PayloadSize) {
+  if (PayloadSize > int64_t(ChannelMaxPayload)) return {};
+  QByteArray F(ChannelHeaderSize + PayloadSize, Qt::Uninitialized);
+  PutU32(F.data(), ChannelMagic);
+  PutU32(F.data() + 4, Type);
+  PutU32(F.data() + 8, uint32_t(PayloadSize));
+  return F;
+}
+
+}  // namespace
+
+QByteArray EncodeChannelMessage(const TChannelMessage& Msg) {
+  if (Msg.Msg == WM_HELPERDONE || Msg.Msg == WM_HELPERREQUEST) {
+    QByteArray F = Frame(Msg.Msg, 16);
+    PutI64(F.data() + ChannelHeaderSize, Msg.WParam);
+    PutI64(F.data() + ChannelHeaderSize + 8, Msg.LParam);
+    return F;
+  }
+  if (Msg.Msg == WM_COPYDATA) {
+    QByteArray F = Frame(Msg.Msg, 4 + Msg.Data.size());
+    if (F.isEmpty()) return F;
+    PutU32(F.data() + ChannelHeaderSize, Msg.Kind);
+    if (!Msg.Data.isEmpty()) std::memcpy(F.data() + ChannelHeaderSize + 4, Msg.Data.constData(), Msg.Data.size());
+    return F;
+  }
+  QByteArray F = Frame(Msg.Msg, Msg.Data.size());
+  if (!F.isEmpty() && !Msg.Data.isEmpty()) std::memcpy(F.data() + ChannelHeaderSize, Msg.Data.constData(), Msg.Data.size());
+  return F;
+}
+
+QByteArray EncodeChannelAnswer(int64_t Result) {
+  QByteArray F = Frame(ChannelAnswerType, 8);
+  PutI64(F.data() + ChannelHeaderSize, Result);
+  return F;
+}
+
+void TChannelFrameReader::Feed(const char* Data, int64_t Size) {
+  if (FBroken || Size <= 0) return;
+  // Drop what was read before growing the buffer, so a long line does not keep every
+  // frame it ever carried.
+  if (FStart > 0 && (FStart >= FBuffer.size() || FStart > (1 << 20))) {
+    FBuffer.remove(0, FStart);
+    FStart = 0;
+  }
+  FBuffer.append(Data, Size);
+}
+
+TChannelFrameReader::TNext TChannelFrameReader::Next(TChannelMessage& Msg, int64_t& Answer) {
+  if (FBroken) return TNext::Broken;
+  const int64_t Have = FBuffer.size() - FStart;
+  if (Have < ChannelHeaderSize) return TNext::None;
+  const char* H = FBuffer.constData() + FStart;
+  const uint32_t Magic = GetU32(H), Type = GetU32(H + 4), Size = GetU32(H + 8);
+  bool Fits = Magic == ChannelMagic && Size <= ChannelMaxPayload;
+  if (Type == ChannelAnswerType) Fits = Fits && Size == 8;
+  else if (Type == WM_HELPERDONE || Type == WM_HELPERREQUEST) Fits = Fits && Size == 16;
+  else if (Type == WM_COPYDATA) Fits = Fits && Size >= 4;
+  if (!Fits) {
+    FBroken = true;
+    FBuffer.clear();
+    FStart = 0;
+    return TNext::Broken;
+  }
+  if (Have < ChannelHeaderSize + int64_t(Size)) return TNext::None;
+  const char* P = H + ChannelHeaderSize;
+  TNext Result = TNext::Message;
+  if (Type == ChannelAnswerType) {
+    Answer = GetI64(P);
+    Result = TNext::Answer;
+  } else {
+    Msg = TChannelMessage();
+    Msg.Msg = Type;
+    if (Type == WM_HELPERDONE || Type == WM_HELPERREQUEST) {
+      Msg.WParam = GetI64(P);
+      Msg.LParam = GetI64(P + 8);
+    } else if (Type == WM_COPYDATA) {
+      Msg.Kind = GetU32(P);
+      Msg.Data = QByteArray(P + 4, Size - 4);
+    } else {
+      Msg.Data = QByteArray(P, Size);
+    }
+  }
+  FStart += ChannelHeaderSize + Size;
+  if (FStart == FBuffer.size()) {
+    FBuffer.clear();
+    FStart = 0;
+  }
+  return Result;
+}
+
+void TChannelEndpoint::Close() {
+  if (!FOpen) return;
+  FOpen = false;
+  CloseTransport();
+}
+
+void TChannelEndpoint::Break() {
+  Close();
+  if (!FBrokenTold) {
+    FBrokenTold = true;
+    if (FOnBroken) FOnBroken();
+  }
+}
+
+void TChannelEndpoint::TransportClosed() {
+  // A waiting Send reads what is left and finds the end itself.
+  if (FOpen && FSendDepth == 0) Break();
+}
+
+bool TChannelEndpoint::Serve(const TChannelMessage& Msg) {
+  const int64_t Result = FHandler ? FHandler(Msg) : 0;
+  if (!FOpen) return false;
+  if (!WriteBytes(EncodeChannelAnswer(Result))) {
+    Break();
+    return false;
+  }
+  return true;
+}
+
+bool TChannelEndpoint::Fill(int TimeoutMs) {
+  QByteArray Bytes;
+  const bool Alive = ReadBytes(Bytes, TimeoutMs);
+  if (!Bytes.isEmpty()) FReader.Feed(Bytes);
+  return Alive;
+}
+
+int64_t TChannelEndpoint::Send(const TChannelMessage& Msg, int TimeoutMs) {
+  if (!FOpen) return 0;
+  const QByteArray Bytes = EncodeChannelMessage(Msg);
+  if (Bytes.isEmpty()) return 0;
+  if (!WriteBytes(Bytes)) {
+    Break();
+    return 0;
+  }
+  ++FSendDepth;
+  const QDeadlineTimer Deadline = TimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(TimeoutMs);
+  int64_t Result = 0;
+  bool Answered = false, PeerGone = false;
+  while (FOpen && !Answered) {
+    TChannelMessage In;
+    int64_t Answer = 0;
+    switch (FReader.Next(In, Answer)) {
+      case TChannelFrameReader::TNext::Answer:
+        Result = Answer;
+        Answered = true;
+        break;
+      case TChannelFrameReader::TNext::Message:
+        Serve(In);
+        break;
+      case TChannelFrameReader::TNext::Broken:
+        Break();
+        break;
+      case TChannelFrameReader::TNext::None:
+        // What the other side wrote before it went still counts; then the line is over.
+        if (PeerGone || Deadline.hasExpired()) {
+          Break();
+          break;
+        }
+        if (!Fill(Deadline.isForever() ? -1 : int(std::max<qint64>(0, Deadline.remainingTime())))) PeerGone = true;
+        break;
+    }
+  }
+  --FSendDepth;
+  return Answered ? Result : 0;
+}
+
+void TChannelEndpoint::Pump() {
+  if (FSendDepth > 0 || FPumping || !FOpen) return;
+  FPumping = true;
+  bool Alive = Fill(0);
+  while (FOpen) {
+    TChannelMessage In;
+    int64_t Answer = 0;
+    const auto Next = FReader.Next(In, Answer);
+    if (Next == TChannelFrameReader::TNext::Message) {
+      Serve(In);
+      continue;
+    }
+    // An answer nobody waits for, or bad framing: the line cannot be trusted any more.
+    if (Next != TChannelFrameReader::TNext::None) Break();
+    break;
+  }
+  if (!Alive && FOpen) Break();
+  FPumping = false;
+}
+
+TProcessChannel::TProcessChannel(QProcess* Process, QObject* Parent) : QObject(Parent), FProcess(Process) {
+  connect(FProcess, &QProcess::readyReadStandardOutput, this, [this] { Pump(); });
+  connect(FProcess, &QProcess::finished, this, [this] {
+    Pump();
+    TransportClosed();
+  });
+}
+
+TProcessChannel::~TProcessChannel() { disconnect(FProcess, nullptr, this, nullptr); }
+
+bool TProcessChannel::WriteBytes(const QByteArray& Bytes) {
+  if (FProcess->state() != QProcess::Running) return false;
+  if (FProcess->write(Bytes) != Bytes.size()) return false;
+  // Hand the bytes to the pipe now: the other side waits for them and does not send
+  // until it has them.
+  while (FProcess->bytesToWrite() > 0) {
+    if (!FProcess->waitForBytesWritten(30000)) return false;
+  }
+  return true;
+}
+
+bool TProcessChannel::ReadBytes(QByteArray& Into, int TimeoutMs) {
+  if (FProcess->bytesAvailable() == 0 && TimeoutMs != 0) {
+    if (FProcess->state() != QProcess::Running) return false;
+    FProcess->waitForReadyRead(TimeoutMs);
+  }
+  Into += FProcess->readAllStandardOutput();
+  return FProcess->state() == QProcess::Running || FProcess->bytesAvailable() > 0;
+}
+
+void TProcessChannel::CloseTransport() { FProcess->closeWriteChannel(); }
+
+TFdChannel::TFdChannel(int InFd, int OutFd) : FIn(InFd), FOut(OutFd) {
+  // A closed pipe must come back as an error of write, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+TFdChannel::~TFdChannel() {
+  delete FNotifier;
+  if (FIn >= 0) ::close(FIn);
+  if (FOut >= 0) ::close(FOut);
+}
+
+TFdChannel* TFdChannel::TakeStandardStreams() {
+  const int In = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+  const int Out = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+  if (In < 0 || Out < 0) {
+    if (In >= 0) ::close(In);
+    if (Out >= 0) ::close(Out);
+    return nullptr;
+  }
+  const int Null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (Null >= 0) {
+    ::dup2(Null, 0);
+    ::close(Null);
+  }
+  ::dup2(2, 1);
+  return new TFdChannel(In, Out);
+}
+
+void TFdChannel::WatchInEventLoop() {
+  if (FNotifier || FIn < 0) return;
+  FNotifier = new QSocketNotifier(FIn, QSocketNotifier::Read);
+  QObject::connect(FNotifier, &QSocketNotifier::activated, [this] { Pump(); });
+}
+
+bool TFdChannel::WriteBytes(const QByteArray& Bytes) {
+  if (FOut < 0) return false;
+  const char* P = Bytes.constData();
+  int64_t Left = Bytes.size();
+  while (Left > 0) {
+    const ssize_t N = ::write(FOut, P, size_t(std::min<int64_t>(Left, 1 << 20)));
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    P += N;
+    Left -= N;
+  }
+  return true;
+}
+
+bool TFdChannel::ReadBytes(QByteArray& Into, int TimeoutMs) {
+  if (FIn < 0) return false;
+  pollfd Pfd{FIn, POLLIN, 0};
+  int R;
+  do R = ::poll(&Pfd, 1, TimeoutMs);
+  while (R < 0 && errno == EINTR);
+  if (R == 0) return true;
+  if (R < 0) return false;
+  // One read of what is there: the caller comes back for more.
+  constexpr int64_t Chunk = 1 << 20;
+  const int64_t Old = Into.size();
+  Into.resize(Old + Chunk);
+  ssize_t N;
+  do N = ::read(FIn, Into.data() + Old, size_t(Chunk));
+  while (N < 0 && errno == EINTR);
+  Into.resize(Old + std::max<ssize_t>(N, 0));
+  if (N > 0) return true;
+  return N < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+void TFdChannel::CloseTransport() {
+  delete FNotifier;
+  FNotifier = nullptr;
+  if (FOut >= 0) ::close(FOut);
+  FOut = -1;
+}

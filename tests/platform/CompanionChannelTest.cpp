@@ -1,0 +1,248 @@
+#include "platform/CompanionChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Header(uint32_t Magic, uint32_t Type, uint32_t Size) {
+  QByteArray H(12, 0);
+  for (int I = 0; I < 4; ++I) {
+    H[I] = char(Magic >> (8 * I));
+    H[4 + I] = char(Type >> (8 * I));
+    H[8 + I] = char(Size >> (8 * I));
+  }
+  return H;
+}
+
+QByteArray Pattern(int Size, int Seed) {
+  QByteArray B(Size, Qt::Uninitialized);
+  for (int I = 0; I < Size; ++I) B[I] = char((I * 31 + Seed) & 0xFF);
+  return B;
+}
+
+TEST(ChannelFrames, ArriveWholeWhicheverWayTheBytesAreCut) {
+  TChannelMessage Done;
+  Done.Msg = WM_HELPERDONE;
+  Done.WParam = 1;
+  Done.LParam = -5;
+  TChannelMessage Copy;
+  Copy.Msg = WM_COPYDATA;
+  Copy.Kind = 1;
+  Copy.Data = Pattern(1000, 3);
+  TChannelMessage Other;
+  Other.Msg = 4242;
+  Other.Data = "odd";
+  const QByteArray Stream = EncodeChannelMessage(Done) + EncodeChannelAnswer(-77) + EncodeChannelMessage(Copy) +
+                            EncodeChannelMessage(Other);
+  for (int Piece : {1, 5, 12, 13, 999, int(Stream.size())}) {
+    SCOPED_TRACE(Piece);
+    TChannelFrameReader R;
+    std::vector<TChannelMessage> Got;
+    std::vector<int64_t> Answers;
+    for (int At = 0; At < Stream.size(); At += Piece) {
+      R.Feed(Stream.constData() + At, std::min<int64_t>(Piece, Stream.size() - At));
+      TChannelMessage M;
+      int64_t A = 0;
+      for (auto N = R.Next(M, A); N != TChannelFrameReader::TNext::None; N = R.Next(M, A)) {
+        ASSERT_NE(N, TChannelFrameReader::TNext::Broken);
+        if (N == TChannelFrameReader::TNext::Answer) Answers.push_back(A);
+        else Got.push_back(M);
+      }
+    }
+    ASSERT_EQ(Got.size(), 3u);
+    EXPECT_EQ(Got[0].Msg, WM_HELPERDONE);
+    EXPECT_EQ(Got[0].WParam, 1);
+    EXPECT_EQ(Got[0].LParam, -5);
+    EXPECT_EQ(Got[1].Msg, WM_COPYDATA);
+    EXPECT_EQ(Got[1].Kind, 1u);
+    EXPECT_EQ(Got[1].Data, Copy.Data);
+    EXPECT_EQ(Got[2].Msg, 4242u);
+    EXPECT_EQ(Got[2].Data, QByteArray("odd"));
+    EXPECT_EQ(Answers, std::vector<int64_t>{-77});
+    EXPECT_EQ(R.Buffered(), 0);
+  }
+}
+
+TEST(ChannelFrames, BadFramingBreaksTheLineForGood) {
+  struct Case {
+    const char* What;
+    QByteArray Bytes;
+  };
+  const Case Cases[] = {
+      {"wrong magic", Header(0x12345678, WM_HELPERDONE, 16) + QByteArray(16, 0)},
+      {"answer of 4 bytes", Header(ChannelMagic, ChannelAnswerType, 4) + QByteArray(4, 0)},
+      {"done of 15 bytes", Header(ChannelMagic, WM_HELPERDONE, 15) + QByteArray(15, 0)},
+      {"request of 17 bytes", Header(ChannelMagic, WM_HELPERREQUEST, 17) + QByteArray(17, 0)},
+      {"copy without its kind", Header(ChannelMagic, WM_COPYDATA, 3) + QByteArray(3, 0)},
+      {"payload above the limit", Header(ChannelMagic, WM_COPYDATA, 0x80000000u)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TChannelFrameReader R;
+    R.Feed(C.Bytes);
+    TChannelMessage M;
+    int64_t A = 0;
+    EXPECT_EQ(R.Next(M, A), TChannelFrameReader::TNext::Broken);
+    // A good frame after a bad one is not read: the stream has lost its place.
+    R.Feed(EncodeChannelAnswer(1));
+    EXPECT_EQ(R.Next(M, A), TChannelFrameReader::TNext::Broken);
+    EXPECT_TRUE(R.Broken());
+  }
+}
+
+TEST(ChannelFrames, AHugeAnnouncedSizeAllocatesNothingUntilTheBytesCome) {
+  TChannelFrameReader R;
+  R.Feed(Header(ChannelMagic, WM_COPYDATA, 0x7FFFFFF0u) + QByteArray(100, 1));
+  TChannelMessage M;
+  int64_t A = 0;
+  EXPECT_EQ(R.Next(M, A), TChannelFrameReader::TNext::None);
+  EXPECT_EQ(R.Buffered(), 112);
+}
+
+// Two ends over a pair of pipes, the far one served on a thread of its own.
+struct TPipePair {
+  std::unique_ptr<TFdChannel> Near, Far;
+  int FarOut = -1;  // the far end's writing descriptor, for raw bytes
+  TPipePair() {
+    int AtoB[2], BtoA[2];
+    EXPECT_EQ(::pipe(AtoB), 0);
+    EXPECT_EQ(::pipe(BtoA), 0);
+    FarOut = BtoA[1];
+    Near = std::make_unique<TFdChannel>(BtoA[0], AtoB[1]);
+    Far = std::make_unique<TFdChannel>(AtoB[0], BtoA[1]);
+  }
+};
+
+TEST(ChannelEndpoints, AMessageSentWhileServingAnotherIsAnsweredInside) {
+  // The bridge's start: it asks for the image, and the program sends the image while it
+  // answers that request; the bridge copies it while it still waits.
+  TPipePair P;
+  const QByteArray Block = Pattern(5 << 20, 9);  // larger than a pipe's buffer
+  QByteArray Received;
+  P.Near->SetHandler([&](const TChannelMessage& M) -> int64_t {
+    if (M.Msg != WM_COPYDATA) return 0;
+    Received = M.Data;
+    return 1;
+  });
+  std::thread Far([&] {
+    TChannelMessage In;
+    P.Far->SetHandler([&](const TChannelMessage& M) -> int64_t {
+      if (M.Msg != WM_HELPERREQUEST) return 0;
+      TChannelMessage Image;
+      Image.Msg = WM_COPYDATA;
+      Image.Kind = 0;
+      Image.Data = Block;
+      return P.Far->Send(Image) > 0 ? 7 : 0;
+    });
+    while (P.Far->IsOpen()) {
+      P.Far->Pump();
+      ::usleep(1000);
+    }
+  });
+  TChannelMessage Request;
+  Request.Msg = WM_HELPERREQUEST;
+  EXPECT_EQ(P.Near->Send(Request), 7);
+  EXPECT_EQ(Received, Block);
+  P.Near->Close();
+  Far.join();
+}
+
+TEST(ChannelEndpoints, APeerThatGoesOrNeverAnswersGivesZeroAndIsToldOnce) {
+  const std::string Ways[] = {"closes", "is silent", "writes garbage", "answers half"};
+  for (const std::string& Way : Ways) {
+    SCOPED_TRACE(Way);
+    TPipePair P;
+    int Told = 0;
+    P.Near->SetOnBroken([&] { ++Told; });
+    std::thread Far([&] {
+      ::usleep(20000);
+      if (Way == "closes") P.Far.reset();
+      const QByteArray Raw = Way == "writes garbage" ? QByteArray("this is not a frame at all")
+                             : Way == "answers half"  ? EncodeChannelAnswer(1).left(15)
+                                                      : QByteArray();
+      if (!Raw.isEmpty()) {
+        EXPECT_EQ(::write(P.FarOut, Raw.constData(), Raw.size()), Raw.size());
+      }
+      if (Way == "answers half") P.Far.reset();
+    });
+    TChannelMessage Done;
+    Done.Msg = WM_HELPERDONE;
+    EXPECT_EQ(P.Near->Send(Done, 500), 0);
+    EXPECT_FALSE(P.Near->IsOpen());
+    EXPECT_EQ(Told, 1);
+    EXPECT_EQ(P.Near->Send(Done, 300), 0);
+    EXPECT_EQ(Told, 1);
+    Far.join();
+  }
+}
+
+TEST(ChannelEndpoints, AnAnswerThatNobodyAwaitsBreaksTheLine) {
+  int Fds[2];
+  ASSERT_EQ(::pipe(Fds), 0);
+  TFdChannel Reader(Fds[0], -1);
+  bool Broken = false;
+  Reader.SetOnBroken([&] { Broken = true; });
+  const QByteArray Stray = EncodeChannelAnswer(1);
+  ASSERT_EQ(::write(Fds[1], Stray.constData(), Stray.size()), Stray.size());
+  Reader.Pump();
+  EXPECT_TRUE(Broken);
+  EXPECT_FALSE(Reader.IsOpen());
+  ::close(Fds[1]);
+}
+
+TEST(ChannelEndpoints, AProcessEchoingTheLineServesOurOwnMessageBack) {
+  // cat sends every frame back: our message comes back to us as the peer's message, is
+  // served by our handler, and our answer comes back as the answer.
+  const QString Cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
+  ASSERT_FALSE(Cat.isEmpty());
+  QProcess Proc;
+  Proc.start(Cat, {});
+  ASSERT_TRUE(Proc.waitForStarted());
+  TProcessChannel Line(&Proc);
+  TChannelMessage Seen;
+  Line.SetHandler([&](const TChannelMessage& M) {
+    Seen = M;
+    return int64_t(42);
+  });
+  TChannelMessage Copy;
+  Copy.Msg = WM_COPYDATA;
+  Copy.Kind = 1;
+  Copy.Data = Pattern(3 << 20, 4);
+  EXPECT_EQ(Line.Send(Copy, 10000), 42);
+  EXPECT_EQ(Seen.Kind, 1u);
+  EXPECT_EQ(Seen.Data, Copy.Data);
+  Line.Close();
+  EXPECT_TRUE(Proc.waitForFinished(5000));
+}
+
+TEST(ChannelEndpoints, AProcessKilledWhileWeWaitGivesZero) {
+  const QString Sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+  ASSERT_FALSE(Sleep.isEmpty());
+  QProcess Proc;
+  Proc.start(Sleep, {QStringLiteral("30")});
+  ASSERT_TRUE(Proc.waitForStarted());
+  TProcessChannel Line(&Proc);
+  bool Broken = false;
+  Line.SetOnBroken([&] { Broken = true; });
+  const qint64 Pid = Proc.processId();
+  std::thread Killer([Pid] {
+    ::usleep(200000);
+    ::kill(pid_t(Pid), SIGKILL);
+  });
+  TChannelMessage Request;
+  Request.Msg = WM_HELPERREQUEST;
+  EXPECT_EQ(Line.Send(Request), 0);
+  Killer.join();
+  EXPECT_TRUE(Broken);
+  EXPECT_FALSE(Line.IsOpen());
+  Proc.waitForFinished(5000);
+}
+
+}  // namespace
