@@ -45,9 +45,12 @@ ALLOWED = {
                         "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
     "shell": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                      "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer"],
+    # The companion programs, each a library of its own over what the program's files,
+    # view, plug-in host and text store offer; nothing depends on them but their entry points.
+    "companions/scan": BASE + ["files", "view", "plugins", "extensions"],
     "app": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                    "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer", "shell",
-                   "langpack"],
+                   "langpack", "companions/scan"],
 }
 
 # The layers that must stay free of widgets.

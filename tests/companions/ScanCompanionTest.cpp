@@ -1,0 +1,647 @@
+// The scan companion: its command line, its texts, the conversion of what a scanner sends,
+// and whole scans from SANE's test device, played against the companion both in this
+// process (its window driven by the test) and as the real scanlink64 program over its line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <mutex>
+#include <thread>
+
+#include "SaneTestDevice.h"
+#include "companions/scan/SaneScanner.h"
+#include "companions/scan/ScanArgs.h"
+#include "companions/scan/ScanForm.h"
+#include "files/ExData.h"
+#include "platform/CompanionChannel.h"
+#include "platform/IniFiles.h"
+
+namespace {
+
+uint16_t Le16(const QByteArray& B, int At) { return uint16_t(uint8_t(B[At]) | (uint8_t(B[At + 1]) << 8)); }
+int32_t Le32(const QByteArray& B, int At) {
+  uint32_t U = 0;
+  for (int i = 0; i < 4; ++i) U |= uint32_t(uint8_t(B[At + i])) << (8 * i);
+  return int32_t(U);
+}
+
+bool WaitFor(const std::function<bool()>& Done, int Ms = 30000) {
+  QElapsedTimer T;
+  T.start();
+  while (!Done()) {
+    if (T.elapsed() > Ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ::usleep(2000);
+  }
+  return true;
+}
+
+// A settings file with the [Scanlink] lines given.
+struct TSettings {
+  QTemporaryDir Dir;
+  QString Path;
+  explicit TSettings(const QStringList& ScanlinkLines = {}) {
+    Path = Dir.path() + QStringLiteral("/Glimmerwork.ini");
+    QFile F(Path);
+    if (F.open(QIODevice::WriteOnly))
+      F.write((QStringLiteral("[Params]\nRunMulti=0\n[Scanlink]\n") + ScanlinkLines.join(QLatin1Char('\n')) +
+               QLatin1Char('\n')).toUtf8());
+  }
+  QString Read(const QString& Key) const {
+    return TIniFile(Path).ReadString(QStringLiteral("Scanlink"), Key, QStringLiteral("absent"));
+  }
+};
+
+// What the test device announces for a scan of Device with these options.
+SANE_Parameters Announced(const QString& Device, const QString& Mode, int Dpi) {
+  SANE_Parameters P{};
+  TSaneSession Session;
+  SANE_Status Status;
+  std::unique_ptr<TSaneDevice> D = TSaneDevice::Open(Device, Status);
+  EXPECT_TRUE(D) << sane_strstatus(Status);
+  if (!D) return P;
+  D->Apply({Device, QString(), Mode, Dpi});
+  EXPECT_EQ(sane_get_parameters(D->Handle(), &P), SANE_STATUS_GOOD);
+  return P;
+}
+
+// The program's end of the line, played on a thread of its own: every message is kept and
+// answered 1, as the program answers.
+struct TFarProgram {
+  std::unique_ptr<TFdChannel> Near, Far;
+  std::thread Server;
+  std::mutex Lock;
+  std::vector<TChannelMessage> Got;
+  TFarProgram() {
+    int AtoB[2], BtoA[2];
+    EXPECT_EQ(::pipe(AtoB), 0);
+    EXPECT_EQ(::pipe(BtoA), 0);
+    Near = std::make_unique<TFdChannel>(BtoA[0], AtoB[1]);
+    Far = std::make_unique<TFdChannel>(AtoB[0], BtoA[1]);
+    Far->SetHandler([this](const TChannelMessage& M) -> int64_t {
+      std::lock_guard<std::mutex> G(Lock);
+      TChannelMessage Copy = M;
+      Copy.Data = QByteArray(M.Data.constData(), M.Data.size());
+      Got.push_back(Copy);
+      return 1;
+    });
+    Server = std::thread([this] {
+      while (Far->IsOpen()) {
+        Far->Pump();
+        ::usleep(500);
+      }
+    });
+  }
+  ~TFarProgram() {
+    Near.reset();
+    Server.join();
+  }
+  std::vector<TChannelMessage> Messages() {
+    std::lock_guard<std::mutex> G(Lock);
+    return Got;
+  }
+};
+
+TScanParams QuickMode(const QString& Ini) {
+  TScanParams P;
+  P.StdioChannel = true;
+  P.SettingsPath = Ini;
+  return P;
+}
+
+// The messages of a whole run of the real program.
+struct TProgramRun {
+  std::vector<TChannelMessage> Messages;
+  bool Finished = false;
+  int ExitCode = -1;
+  QByteArray Stdout;
+};
+
+TProgramRun RunScanlink(const QStringList& Args, bool Serve = true, int TimeoutMs = 120000) {
+  TProgramRun Run;
+  QProcess Proc;
+  Proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  Proc.start(QStringLiteral(GW_SCANLINK), Args);
+  EXPECT_TRUE(Proc.waitForStarted());
+  if (Serve) {
+    TProcessChannel Line(&Proc);
+    Line.SetHandler([&](const TChannelMessage& M) -> int64_t {
+      TChannelMessage Copy = M;
+      Copy.Data = QByteArray(M.Data.constData(), M.Data.size());
+      Run.Messages.push_back(Copy);
+      return 1;
+    });
+    QEventLoop Loop;
+    QObject::connect(&Proc, &QProcess::finished, &Loop, &QEventLoop::quit);
+    QTimer::singleShot(TimeoutMs, &Loop, &QEventLoop::quit);
+    if (Proc.state() == QProcess::Running) Loop.exec();
+  }
+  Proc.waitForFinished(Serve ? 5000 : TimeoutMs);
+  Run.Finished = Proc.state() == QProcess::NotRunning && Proc.exitStatus() == QProcess::NormalExit;
+  if (!Run.Finished) {
+    Proc.kill();
+    Proc.waitForFinished();
+  }
+  Run.ExitCode = Proc.exitCode();
+  if (!Serve) Run.Stdout = Proc.readAllStandardOutput();
+  return Run;
+}
+
+const TChannelMessage* FindMessage(const std::vector<TChannelMessage>& L, uint32_t Msg) {
+  for (const TChannelMessage& M : L)
+    if (M.Msg == Msg) return &M;
+  return nullptr;
+}
+
+// Checks a scanned image's block against the size the device announced and the trailer
+// of Dpi; returns the pixel bytes.
+QByteArray CheckBlock(const QByteArray& B, const SANE_Parameters& P, int TrailerDpi100) {
+  const int W = P.pixels_per_line, H = P.lines;
+  const int64_t Pixels = int64_t{W} * H * 3;
+  EXPECT_GT(W, 0);
+  EXPECT_GT(H, 0);
+  EXPECT_EQ(B.size(), 6 + Pixels + 6);
+  if (B.size() != 6 + Pixels + 6) return {};
+  EXPECT_EQ(uint8_t(B[0]), 0);  // kind
+  EXPECT_EQ(uint8_t(B[1]), 0);  // no alpha: 24-bit
+  EXPECT_EQ(Le16(B, 2), W);
+  EXPECT_EQ(Le16(B, 4), H);
+  // Trailer: no name, then the resolution times 100.
+  EXPECT_EQ(uint8_t(B[6 + Pixels]), 0);
+  EXPECT_EQ(uint8_t(B[6 + Pixels + 1]), 0);
+  EXPECT_EQ(Le32(B, int(6 + Pixels + 2)), TrailerDpi100);
+  return B.mid(6, Pixels);
+}
+
+// ---- The command line ----
+
+TEST(ScanCommandLine, NumbersQuotesNamesAndValues) {
+  struct TCase {
+    const char* Text;
+    bool Sign, Point, Numeric;
+  };
+  const TCase Cases[] = {
+      {"", true, true, false},     {"12", false, false, true},  {"12a", false, false, false},
+      {"+12", false, false, false}, {"+12", true, false, true},  {"-", true, false, true},
+      {"1.5", false, true, true},  {"1.5", false, false, false}, {".5", false, true, false},
+      {"5.", false, true, false},  {"+.5", true, true, false},  {"1.2.3", false, true, false},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(IsNumericParam(QLatin1String(C.Text), C.Sign, C.Point), C.Numeric)
+        << C.Text << " sign " << C.Sign << " point " << C.Point;
+
+  const std::pair<const char*, const char*> Unquoted[] = {
+      {"\"abc\"", "abc"}, {"\"abc", "abc"}, {"abc\"", "abc"}, {"a\"b", "a\"b"}, {"\"", ""}};
+  for (const auto& [In, Out] : Unquoted) {
+    QString S = QLatin1String(In);
+    UnquoteParam(S);
+    EXPECT_EQ(S, QLatin1String(Out)) << In;
+  }
+  EXPECT_EQ(ParamName(QStringLiteral(" -ini = x=y")), QStringLiteral("-ini"));
+  EXPECT_EQ(ParamName(QStringLiteral(" -gui ")), QStringLiteral("-gui"));
+  EXPECT_EQ(ParamValue(QStringLiteral("-ini= \"a b=c\" ")), QStringLiteral("a b=c"));
+  EXPECT_EQ(ParamValue(QStringLiteral("-gui")), QString());
+  EXPECT_EQ(ParamValue(QStringLiteral("-x=") + QString(1200, QLatin1Char('v'))).size(), 999);
+}
+
+TEST(ScanCommandLine, TheSwitchesAndTheirEdgeCases) {
+  TSettings Ini;
+  const QString Path = Ini.Path;
+  const QString Missing = Ini.Dir.path() + QStringLiteral("/none.ini");
+  struct TCase {
+    QStringList Args;
+    bool Runs;
+    const char* Language;
+    bool Dialog;
+  };
+  const QString Line = QStringLiteral("-channel=stdio");
+  const TCase Cases[] = {
+      {{Line, "-lng=EN", "-ini=" + Path}, true, "EN", false},
+      {{"-gui", Line, "-lng=EN", "-ini=" + Path}, true, "EN", true},
+      {{Line, "-lng=EN"}, false, "EN", false},                       // no settings file
+      {{Line, "-ini=" + Missing}, false, "FR", false},               // one that does not exist
+      {{"-lng=en", "-ini=" + Path}, false, "EN", false},             // no line
+      {{"-hwnd=12", "-ini=" + Path}, false, "FR", false},            // a window handle is no line here
+      {{"-channel=12a", "-ini=" + Path}, false, "FR", false},
+      {{"-channel=+12", "-ini=" + Path}, false, "FR", false},
+      {{Line, "-lng=english", "-ini=" + Path}, true, "FR", false},    // not two letters
+      {{Line, "-lng=en", "-INI=" + Path}, true, "EN", false},         // keys in capitals
+      {{Line, "-ini=\"" + Path + "\""}, true, "FR", false},           // quoted
+      {{Line, "-ini=" + Path, "-ini=" + Missing}, true, "FR", false}, // a missing file later is ignored
+      {{Line, "-lng=en", "-lng=de", "-ini=" + Path}, true, "DE", false},
+      {{Line, "-lng=en", "-lng=xyz", "-ini=" + Path}, true, "EN", false},
+      {{"", "lng=en", Line, "-ini=" + Path, "-other=1"}, true, "FR", false},
+      {{Line, "-channel=pipe", "-ini=" + Path}, true, "FR", false},   // another value later changes nothing
+  };
+  for (const TCase& C : Cases) {
+    const TScanParams P = ParseScanCommandLine(C.Args);
+    const QString Where = C.Args.join(QLatin1Char(' '));
+    EXPECT_EQ(HasScanParams(P), C.Runs) << qPrintable(Where);
+    EXPECT_EQ(P.LanguageCode, QLatin1String(C.Language)) << qPrintable(Where);
+    EXPECT_EQ(P.DialogMode, C.Dialog) << qPrintable(Where);
+  }
+}
+
+TEST(ScanProgram, EndsAtOnceAndSilentlyWithoutItsLineOrSettings) {
+  TSettings Ini;
+  const QStringList Cases[] = {
+      {QStringLiteral("-channel=stdio"), QStringLiteral("-lng=FR")},
+      {QStringLiteral("-hwnd=12"), QStringLiteral("-ini=") + Ini.Path},
+      {QStringLiteral("-channel=12a"), QStringLiteral("-ini=") + Ini.Path},
+  };
+  for (const QStringList& Args : Cases) {
+    const TProgramRun Run = RunScanlink(Args, false, 20000);
+    EXPECT_TRUE(Run.Finished) << qPrintable(Args.join(' '));
+    EXPECT_EQ(Run.ExitCode, 0);
+    EXPECT_TRUE(Run.Stdout.isEmpty()) << "sent " << Run.Stdout.size() << " bytes";
+    EXPECT_EQ(Ini.Read(QStringLiteral("HideOnTaskBar")), QStringLiteral("absent"));
+  }
+}
+
+// ---- Resolution and the pixels of a scanner's lines ----
+
+TEST(ScanResolution, PerCentimetreOrInchAndUnknownBelowTen) {
+  struct TCase {
+    double Value;
+    TResolutionUnit Unit;
+    int32_t Trailer;
+  };
+  const TCase Cases[] = {
+      {118, TResolutionUnit::Centimetres, 29972}, {300, TResolutionUnit::Inches, 30000},
+      {0, TResolutionUnit::Inches, 7200},         {9.5, TResolutionUnit::Inches, 7200},
+      {3.9, TResolutionUnit::Centimetres, 7200},  {4, TResolutionUnit::Centimetres, 1016},
+      {100.125, TResolutionUnit::Inches, 10012},  {100.135, TResolutionUnit::Inches, 10014},
+  };
+  for (const TCase& C : Cases) {
+    QByteArray T(6, '\0');
+    WriteScanImageTrailer(reinterpret_cast<uint8_t*>(T.data()), TScanImageTrailer{QByteArray(), SourceResolution(C.Value, C.Unit)});
+    EXPECT_EQ(Le16(T, 0), 0);
+    EXPECT_EQ(Le32(T, 2), C.Trailer) << C.Value;
+  }
+}
+
+TEST(ScanLines, EveryFrameAndDepthBecomesBlueGreenRed) {
+  auto Params = [](SANE_Frame F, int Depth, int W) {
+    SANE_Parameters P{};
+    P.format = F;
+    P.depth = Depth;
+    P.pixels_per_line = W;
+    P.lines = 1;
+    P.bytes_per_line = (W * (F == SANE_FRAME_RGB ? 3 : 1) * Depth + 7) / 8;
+    return P;
+  };
+  struct TCase {
+    const char* Name;
+    SANE_Parameters P;
+    std::vector<uint8_t> Line, Before, After;
+  };
+  const uint16_t Sixteen[] = {0x12ff, 0xab00, 0x0001};
+  std::vector<uint8_t> Line16(6);
+  std::memcpy(Line16.data(), Sixteen, 6);
+  const std::vector<uint8_t> Zero6(6, 0), Zero9(9, 0), Mixed{1, 2, 3, 4, 5, 6};
+  const TCase Cases[] = {
+      {"grey 8", Params(SANE_FRAME_GRAY, 8, 3), {10, 200, 255}, Zero9, {10, 10, 10, 200, 200, 200, 255, 255, 255}},
+      {"grey 16 keeps the high byte", Params(SANE_FRAME_GRAY, 16, 3), Line16, Zero9,
+       {0x12, 0x12, 0x12, 0xab, 0xab, 0xab, 0, 0, 0}},
+      {"lineart: a set bit is black", Params(SANE_FRAME_GRAY, 1, 3), {0b10100000}, Zero9,
+       {0, 0, 0, 255, 255, 255, 0, 0, 0}},
+      {"colour 8 turns to blue first", Params(SANE_FRAME_RGB, 8, 2), {10, 20, 30, 40, 50, 60}, Zero6,
+       {30, 20, 10, 60, 50, 40}},
+      {"colour 16", Params(SANE_FRAME_RGB, 16, 1), Line16, std::vector<uint8_t>(3, 0), {0, 0xab, 0x12}},
+      {"red pass", Params(SANE_FRAME_RED, 8, 2), {7, 9}, Mixed, {1, 2, 7, 4, 5, 9}},
+      {"green pass", Params(SANE_FRAME_GREEN, 8, 2), {7, 9}, Mixed, {1, 7, 3, 4, 9, 6}},
+      {"blue pass", Params(SANE_FRAME_BLUE, 8, 2), {7, 9}, Mixed, {7, 2, 3, 9, 5, 6}},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<uint8_t> Row = C.Before;
+    ConvertScanLine(C.P, C.Line.data(), Row.data());
+    EXPECT_EQ(Row, C.After) << C.Name;
+  }
+}
+
+TEST(ScanLines, AnnouncedParametersAreCheckedBeforeAnythingIsAllocated) {
+  auto P = [](SANE_Frame F, int Depth, int W, int Lines, int Bpl) {
+    SANE_Parameters R{};
+    R.format = F;
+    R.depth = Depth;
+    R.pixels_per_line = W;
+    R.lines = Lines;
+    R.bytes_per_line = Bpl;
+    return R;
+  };
+  struct TCase {
+    const char* Name;
+    SANE_Parameters Params;
+    TScanParamCheck Expected;
+  };
+  const TCase Cases[] = {
+      {"colour page", P(SANE_FRAME_RGB, 8, 2480, 3508, 7440), TScanParamCheck::Ok},
+      {"padded lines", P(SANE_FRAME_GRAY, 8, 100, 10, 128), TScanParamCheck::Ok},
+      {"lines unknown", P(SANE_FRAME_GRAY, 1, 100, -1, 13), TScanParamCheck::Ok},
+      {"widest side", P(SANE_FRAME_GRAY, 8, 65535, 10, 65535), TScanParamCheck::Ok},
+      {"one pixel too wide", P(SANE_FRAME_GRAY, 8, 65536, 10, 65536), TScanParamCheck::TooLarge},
+      {"one line too many", P(SANE_FRAME_GRAY, 8, 10, 65536, 10), TScanParamCheck::TooLarge},
+      {"over the block's size", P(SANE_FRAME_RGB, 8, 30000, 30000, 90000), TScanParamCheck::TooLarge},
+      {"lines shorter than the pixels", P(SANE_FRAME_RGB, 8, 100, 10, 299), TScanParamCheck::Unsupported},
+      {"absurd line length", P(SANE_FRAME_GRAY, 8, 100, 10, 1 << 30), TScanParamCheck::Unsupported},
+      {"no pixels", P(SANE_FRAME_GRAY, 8, 0, 10, 0), TScanParamCheck::Unsupported},
+      {"negative width", P(SANE_FRAME_GRAY, 8, -5, 10, 10), TScanParamCheck::Unsupported},
+      {"depth 12", P(SANE_FRAME_GRAY, 12, 100, 10, 150), TScanParamCheck::Unsupported},
+      {"unknown frame", P(SANE_Frame(7), 8, 100, 10, 100), TScanParamCheck::Unsupported},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(CheckScanParameters(C.Params), C.Expected) << C.Name;
+}
+
+// ---- Texts ----
+
+TEST(ScanLanguage, TheLanguageFileReplacesTheCaptionsItHas) {
+  QTemporaryDir Dir;
+  const QString Lng = Dir.path() + QStringLiteral("/scanlink64.lng");
+  QFile F(Lng);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write("[EN]\nCaption=Scan link\nAcquire=Scan an image\nCancel=Cancel\nTooLarge=Too large: %1 wide\n"
+          "[DE]\nSource=Quelle\nTooLarge=%2 hoch, %1 breit\n[FR]\nCaption=Pas lu\n");
+  F.close();
+  const TScanTexts French;
+  const TScanTexts En = LoadScanLanguage(Lng, QStringLiteral("EN"));
+  EXPECT_EQ(En.Caption, QStringLiteral("Scan link"));
+  EXPECT_EQ(En.Acquire, QStringLiteral("Scan an image..."));
+  EXPECT_EQ(En.Cancel, QStringLiteral("Cancel"));
+  EXPECT_EQ(En.Source, French.Source);  // absent key
+  EXPECT_EQ(En.TooLarge, French.TooLarge);  // a text that would lose the height
+  const TScanTexts De = LoadScanLanguage(Lng, QStringLiteral("DE"));
+  EXPECT_EQ(De.Source, QStringLiteral("Quelle..."));
+  EXPECT_EQ(De.Caption, French.Caption);
+  EXPECT_EQ(De.TooLarge, QStringLiteral("%2 hoch, %1 breit"));
+  EXPECT_EQ(LoadScanLanguage(Lng, QStringLiteral("FR")).Caption, French.Caption);  // never read for FR
+  EXPECT_EQ(LoadScanLanguage(Lng, QStringLiteral("IT")).Acquire, French.Acquire);  // no section
+  EXPECT_EQ(LoadScanLanguage(Dir.path() + QStringLiteral("/none.lng"), QStringLiteral("EN")).Acquire, French.Acquire);
+}
+
+TEST(ScanLanguage, TheShippedFileGivesTheWindowItsEnglishCaptions) {
+  TSaneTestDevice Sane({}, false);
+  TSettings Ini;
+  TScanParams P = QuickMode(Ini.Path);
+  P.DialogMode = true;
+  P.LanguageCode = QStringLiteral("EN");
+  TFrmMain Form(P, nullptr, QStringLiteral(GW_SCANLINK) + QStringLiteral(".lng"));
+  EXPECT_EQ(Form.windowTitle(), QStringLiteral("Scanlink"));
+  EXPECT_EQ(Form.findChild<QPushButton*>(QStringLiteral("BtnAcquire"))->text(), QStringLiteral("Scan an image..."));
+  EXPECT_EQ(Form.findChild<QPushButton*>(QStringLiteral("BtnSource"))->text(), QStringLiteral("Select the source..."));
+  EXPECT_EQ(Form.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(Form.findChild<QCheckBox*>(QStringLiteral("CBHideOnTaskBar"))->text(), QStringLiteral("Hide from the task bar"));
+  EXPECT_TRUE(Form.Texts().TooLarge.contains(QStringLiteral("%2")));
+}
+
+// ---- The window ----
+
+TEST(ScanWindow, CancelHoldsTheFocusAndTabFollowsTheDesignedOrder) {
+  TSaneTestDevice Sane({}, false);
+  TSettings Ini;
+  TScanParams P = QuickMode(Ini.Path);
+  P.DialogMode = true;
+  TFrmMain Form(P, nullptr);
+  Form.SetOnEnded([] {});
+  ASSERT_TRUE(Form.ShowOnStart());
+  Form.ShowAtStart();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+  const char* Order[] = {"BtnCancel", "BtnAcquire", "BtnSource", "CBHideOnTaskBar", "BtnCancel"};
+  for (const char* Name : Order) {
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(Name));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+}
+
+TEST(ScanWindow, HiddenFromTheTaskBarItNeverShowsInQuickModeElseItShowsMinimised) {
+  TSaneTestDevice Sane({}, false);  // no scanner: the scan ends at once
+  for (const bool Hidden : {true, false}) {
+    TSettings Ini({Hidden ? QStringLiteral("HideOnTaskBar=1") : QStringLiteral("HideOnTaskBar=0")});
+    TFarProgram Far;
+    TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
+    bool Ended = false;
+    Form.SetOnEnded([&] { Ended = true; });
+    EXPECT_EQ(Form.ShowOnStart(), !Hidden);
+    EXPECT_EQ(Form.windowFlags().testFlag(Qt::Tool), Hidden);
+    Form.ShowAtStart();
+    EXPECT_EQ(Form.isVisible(), !Hidden);
+    if (!Hidden) EXPECT_TRUE(Form.isMinimized());
+    ASSERT_TRUE(WaitFor([&] { return Ended; }));
+    Form.Finish();
+    EXPECT_EQ(Ini.Read(QStringLiteral("HideOnTaskBar")), Hidden ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+}
+
+TEST(ScanWindow, WithoutAScannerTheScanEndsWithoutAWordAndNothingDelivered) {
+  TSaneTestDevice Sane({}, false);
+  TSettings Ini;
+  TFarProgram Far;
+  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
+  bool Ended = false;
+  Form.SetOnEnded([&] { Ended = true; });
+  bool Boxed = false;
+  QTimer Watch;
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    if (QWidget* W = QApplication::activeModalWidget()) {
+      Boxed = true;
+      W->close();
+    }
+  });
+  Watch.start(20);
+  ASSERT_TRUE(WaitFor([&] { return Ended; }));
+  EXPECT_FALSE(Boxed);
+  EXPECT_EQ(Form.ScannerDialog(), nullptr);
+  Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
+  const auto L = Far.Messages();
+  ASSERT_EQ(L.size(), 1u);
+  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
+  EXPECT_EQ(L[0].WParam, 0);
+  EXPECT_EQ(L[0].LParam, 1);
+}
+
+// ---- Scans ----
+
+TEST(ScanProgram, AColourScanAt100DpiArrivesAsTheDeviceAnnouncedIt) {
+  TSaneTestDevice Sane({QStringLiteral("test-picture \"Color pattern\"")});
+  const SANE_Parameters P = Announced(QStringLiteral("test:0"), QStringLiteral("Color"), 100);
+  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=100"),
+                 QStringLiteral("ShowDialog=0")});
+  const TProgramRun Run = RunScanlink({QStringLiteral("-channel=stdio"), QStringLiteral("-lng=FR"),
+                                       QStringLiteral("-ini=") + Ini.Path});
+  ASSERT_TRUE(Run.Finished);
+  EXPECT_EQ(Run.ExitCode, 0);
+  ASSERT_EQ(Run.Messages.size(), 2u);
+  EXPECT_EQ(Run.Messages[0].Msg, WM_COPYDATA);
+  EXPECT_EQ(Run.Messages[0].Kind, uint32_t(cdScanImage));
+  const QByteArray Pixels = CheckBlock(Run.Messages[0].Data, P, 10000);
+  // A colour picture: some pixel has channels that differ.
+  bool Coloured = false;
+  for (int i = 0; i + 2 < Pixels.size() && !Coloured; i += 3)
+    Coloured = Pixels[i] != Pixels[i + 1] || Pixels[i + 1] != Pixels[i + 2];
+  EXPECT_TRUE(Coloured);
+  EXPECT_EQ(Run.Messages[1].Msg, WM_HELPERDONE);
+  EXPECT_EQ(Run.Messages[1].WParam, 1);
+  EXPECT_EQ(Run.Messages[1].LParam, 1);
+  EXPECT_EQ(Ini.Read(QStringLiteral("HideOnTaskBar")), QStringLiteral("0"));
+}
+
+TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
+  TSaneTestDevice Sane;
+  TSettings Ini({QStringLiteral("Device=test:1"), QStringLiteral("Resolution=50"), QStringLiteral("ShowDialog=0")});
+  QProcess Proc;
+  Proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  Proc.start(QStringLiteral(GW_SCANLINK),
+             {QStringLiteral("-channel=stdio"), QStringLiteral("-ini=") + Ini.Path});
+  ASSERT_TRUE(Proc.waitForStarted());
+  TProcessChannel Line(&Proc);
+  std::vector<TChannelMessage> Got;
+  Line.SetHandler([&](const TChannelMessage& M) -> int64_t {
+    Got.push_back({M.Msg, M.WParam, M.LParam, M.Kind, QByteArray()});
+    return 0;  // the program's handler answers 0
+  });
+  QEventLoop Loop;
+  QObject::connect(&Proc, &QProcess::finished, &Loop, &QEventLoop::quit);
+  QTimer::singleShot(120000, &Loop, &QEventLoop::quit);
+  if (Proc.state() == QProcess::Running) Loop.exec();
+  Proc.waitForFinished(5000);
+  ASSERT_EQ(Proc.state(), QProcess::NotRunning);
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_EQ(Got[0].Msg, WM_COPYDATA);
+  EXPECT_EQ(Got[1].Msg, WM_HELPERDONE);
+  EXPECT_EQ(Got[1].WParam, 0);
+}
+
+TEST(ScanDialog, TheScannerDialogChoosesGreyAt100DpiRemembersItAndScans) {
+  TSaneTestDevice Sane({QStringLiteral("test-picture \"Color pattern\"")});
+  const SANE_Parameters P = Announced(QStringLiteral("test:1"), QStringLiteral("Gray"), 100);
+  TSettings Ini;
+  TFarProgram Far;
+  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
+  bool Ended = false;
+  Form.SetOnEnded([&] { Ended = true; });
+  ASSERT_TRUE(WaitFor([&] { return Form.ScannerDialog() != nullptr; }));
+  TScanSourceForm* Dlg = Form.ScannerDialog();
+  auto* Device = Dlg->findChild<QComboBox*>(QStringLiteral("CBDevice"));
+  auto* Mode = Dlg->findChild<QComboBox*>(QStringLiteral("CBMode"));
+  auto* Dpi = Dlg->findChild<QComboBox*>(QStringLiteral("CBResolution"));
+  ASSERT_TRUE(Device && Mode && Dpi);
+  ASSERT_EQ(Device->count(), 2);
+  Device->setCurrentIndex(Device->findData(QStringLiteral("test:1")));
+  EXPECT_GE(Mode->findData(QStringLiteral("Color")), 0);
+  ASSERT_GE(Mode->findData(QStringLiteral("Gray")), 0);
+  EXPECT_EQ(Mode->itemText(Mode->findData(QStringLiteral("Gray"))), Form.Texts().Gray);
+  Mode->setCurrentIndex(Mode->findData(QStringLiteral("Gray")));
+  ASSERT_GE(Dpi->findData(100), 0);
+  Dpi->setCurrentIndex(Dpi->findData(100));
+  QTest::mouseClick(Dlg->findChild<QPushButton*>(QStringLiteral("BtnScan")), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Ended; }, 120000));
+  EXPECT_TRUE(Form.ImageDelivered());
+  Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return Far.Messages().size() >= 2; }));
+  const auto L = Far.Messages();
+  ASSERT_EQ(L.size(), 2u);
+  ASSERT_EQ(L[0].Msg, WM_COPYDATA);
+  const QByteArray Pixels = CheckBlock(L[0].Data, P, 10000);
+  // Grey arrives as 24-bit grey: three equal channels, and more than one level.
+  bool Grey = !Pixels.isEmpty();
+  for (int i = 0; i + 2 < Pixels.size() && Grey; i += 3) Grey = Pixels[i] == Pixels[i + 1] && Pixels[i] == Pixels[i + 2];
+  EXPECT_TRUE(Grey);
+  EXPECT_GT(std::count(Pixels.begin(), Pixels.end(), Pixels[0]), 0);
+  EXPECT_LT(std::count(Pixels.begin(), Pixels.end(), Pixels[0]), Pixels.size());
+  EXPECT_EQ(L[1].Msg, WM_HELPERDONE);
+  EXPECT_EQ(L[1].WParam, 1);
+  // The choice is the default of the next scans.
+  EXPECT_EQ(Ini.Read(QStringLiteral("Device")), QStringLiteral("test:1"));
+  EXPECT_EQ(Ini.Read(QStringLiteral("Mode")), QStringLiteral("Gray"));
+  EXPECT_EQ(Ini.Read(QStringLiteral("Resolution")), QStringLiteral("100"));
+  EXPECT_EQ(Ini.Read(QStringLiteral("ShowDialog")), QStringLiteral("1"));
+}
+
+TEST(ScanDialog, ClosingTheScannerDialogWithoutScanningEndsWithNothingDelivered) {
+  TSaneTestDevice Sane;
+  TSettings Ini;
+  TFarProgram Far;
+  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
+  bool Ended = false;
+  Form.SetOnEnded([&] { Ended = true; });
+  ASSERT_TRUE(WaitFor([&] { return Form.ScannerDialog() != nullptr; }));
+  QTest::mouseClick(Form.ScannerDialog()->findChild<QPushButton*>(QStringLiteral("BtnCancelScan")), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Ended; }));
+  Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
+  const auto L = Far.Messages();
+  ASSERT_EQ(L.size(), 1u);
+  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
+  EXPECT_EQ(L[0].WParam, 0);
+  EXPECT_EQ(Ini.Read(QStringLiteral("Device")), QStringLiteral("absent"));
+}
+
+TEST(ScanDialog, CancelMidScanStopsTheDeviceAndEndsWithNothingDelivered) {
+  // A slow device: a few bytes per read, a millisecond between reads.
+  TSaneTestDevice Sane({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 16"),
+                        QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 1000")});
+  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=600"),
+                 QStringLiteral("ShowDialog=0")});
+  TFarProgram Far;
+  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
+  bool Ended = false;
+  Form.SetOnEnded([&] { Ended = true; });
+  ASSERT_TRUE(WaitFor([&] {
+    TScanProgressForm* F = Form.ProgressForm();
+    return F && F->findChild<QProgressBar*>(QStringLiteral("PBScan"))->value() >= 1;
+  })) << "ended " << Ended << " scanning " << Form.IsScanning() << " dialog " << (Form.ScannerDialog() != nullptr)
+      << " delivered " << Form.ImageDelivered();
+  EXPECT_TRUE(Form.IsScanning());
+  QTest::mouseClick(Form.ProgressForm()->findChild<QPushButton*>(QStringLiteral("BtnStop")), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return Ended; }, 20000));
+  EXPECT_FALSE(Form.IsScanning());
+  EXPECT_EQ(Form.ProgressForm(), nullptr);
+  Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
+  const auto L = Far.Messages();
+  ASSERT_EQ(L.size(), 1u);
+  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
+  EXPECT_EQ(L[0].WParam, 0);
+  EXPECT_EQ(L[0].LParam, 1);
+}
+
+TEST(ScanDialog, ADeviceErrorIsToldWithItsStatusAndEndsTheScan) {
+  TSaneTestDevice Sane({QStringLiteral("read-status-code \"SANE_STATUS_IO_ERROR\"")});
+  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("ShowDialog=0")});
+  TFarProgram Far;
+  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
+  bool Ended = false;
+  Form.SetOnEnded([&] { Ended = true; });
+  QString Text, Details;
+  QTimer Watch;
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Text = Box->text();
+      Details = Box->detailedText();
+      Box->close();
+    }
+  });
+  Watch.start(20);
+  ASSERT_TRUE(WaitFor([&] { return Ended; }, 60000));
+  EXPECT_EQ(Text, QStringLiteral("Twain error: %1/4").arg(int(SANE_STATUS_IO_ERROR)));
+  EXPECT_EQ(Details, QStringLiteral("sane_read: ") + QString::fromUtf8(sane_strstatus(SANE_STATUS_IO_ERROR)));
+  Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
+  EXPECT_EQ(Far.Messages().front().Msg, WM_HELPERDONE);
+  EXPECT_EQ(Far.Messages().front().WParam, 0);
+}
+
+}  // namespace
