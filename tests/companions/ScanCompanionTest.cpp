@@ -114,6 +114,29 @@ struct TFarProgram {
   }
 };
 
+// Ends the companion and checks that the program heard nothing but its end, without an
+// image delivered.
+void FinishWithNothingDelivered(TFrmMain& Form, TFarProgram& Far) {
+  Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
+  const auto L = Far.Messages();
+  ASSERT_EQ(L.size(), 1u);
+  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
+  EXPECT_EQ(L[0].WParam, 0);
+  EXPECT_EQ(L[0].LParam, 1);
+}
+
+// What a scanner announces; a negative Bpl gives lines without padding.
+SANE_Parameters Announcement(SANE_Frame F, int Depth, int W, int Lines = 1, int Bpl = -1) {
+  SANE_Parameters P{};
+  P.format = F;
+  P.depth = Depth;
+  P.pixels_per_line = W;
+  P.lines = Lines;
+  P.bytes_per_line = Bpl >= 0 ? Bpl : (W * (F == SANE_FRAME_RGB ? 3 : 1) * Depth + 7) / 8;
+  return P;
+}
+
 TScanParams QuickMode(const QString& Ini) {
   TScanParams P;
   P.StdioChannel = true;
@@ -293,15 +316,6 @@ TEST(ScanResolution, PerCentimetreOrInchAndUnknownBelowTen) {
 }
 
 TEST(ScanLines, EveryFrameAndDepthBecomesBlueGreenRed) {
-  auto Params = [](SANE_Frame F, int Depth, int W) {
-    SANE_Parameters P{};
-    P.format = F;
-    P.depth = Depth;
-    P.pixels_per_line = W;
-    P.lines = 1;
-    P.bytes_per_line = (W * (F == SANE_FRAME_RGB ? 3 : 1) * Depth + 7) / 8;
-    return P;
-  };
   struct TCase {
     const char* Name;
     SANE_Parameters P;
@@ -312,17 +326,17 @@ TEST(ScanLines, EveryFrameAndDepthBecomesBlueGreenRed) {
   std::memcpy(Line16.data(), Sixteen, 6);
   const std::vector<uint8_t> Zero6(6, 0), Zero9(9, 0), Mixed{1, 2, 3, 4, 5, 6};
   const TCase Cases[] = {
-      {"grey 8", Params(SANE_FRAME_GRAY, 8, 3), {10, 200, 255}, Zero9, {10, 10, 10, 200, 200, 200, 255, 255, 255}},
-      {"grey 16 keeps the high byte", Params(SANE_FRAME_GRAY, 16, 3), Line16, Zero9,
+      {"grey 8", Announcement(SANE_FRAME_GRAY, 8, 3), {10, 200, 255}, Zero9, {10, 10, 10, 200, 200, 200, 255, 255, 255}},
+      {"grey 16 keeps the high byte", Announcement(SANE_FRAME_GRAY, 16, 3), Line16, Zero9,
        {0x12, 0x12, 0x12, 0xab, 0xab, 0xab, 0, 0, 0}},
-      {"lineart: a set bit is black", Params(SANE_FRAME_GRAY, 1, 3), {0b10100000}, Zero9,
+      {"lineart: a set bit is black", Announcement(SANE_FRAME_GRAY, 1, 3), {0b10100000}, Zero9,
        {0, 0, 0, 255, 255, 255, 0, 0, 0}},
-      {"colour 8 turns to blue first", Params(SANE_FRAME_RGB, 8, 2), {10, 20, 30, 40, 50, 60}, Zero6,
+      {"colour 8 turns to blue first", Announcement(SANE_FRAME_RGB, 8, 2), {10, 20, 30, 40, 50, 60}, Zero6,
        {30, 20, 10, 60, 50, 40}},
-      {"colour 16", Params(SANE_FRAME_RGB, 16, 1), Line16, std::vector<uint8_t>(3, 0), {0, 0xab, 0x12}},
-      {"red pass", Params(SANE_FRAME_RED, 8, 2), {7, 9}, Mixed, {1, 2, 7, 4, 5, 9}},
-      {"green pass", Params(SANE_FRAME_GREEN, 8, 2), {7, 9}, Mixed, {1, 7, 3, 4, 9, 6}},
-      {"blue pass", Params(SANE_FRAME_BLUE, 8, 2), {7, 9}, Mixed, {7, 2, 3, 9, 5, 6}},
+      {"colour 16", Announcement(SANE_FRAME_RGB, 16, 1), Line16, std::vector<uint8_t>(3, 0), {0, 0xab, 0x12}},
+      {"red pass", Announcement(SANE_FRAME_RED, 8, 2), {7, 9}, Mixed, {1, 2, 7, 4, 5, 9}},
+      {"green pass", Announcement(SANE_FRAME_GREEN, 8, 2), {7, 9}, Mixed, {1, 7, 3, 4, 9, 6}},
+      {"blue pass", Announcement(SANE_FRAME_BLUE, 8, 2), {7, 9}, Mixed, {7, 2, 3, 9, 5, 6}},
   };
   for (const TCase& C : Cases) {
     std::vector<uint8_t> Row = C.Before;
@@ -332,34 +346,25 @@ TEST(ScanLines, EveryFrameAndDepthBecomesBlueGreenRed) {
 }
 
 TEST(ScanLines, AnnouncedParametersAreCheckedBeforeAnythingIsAllocated) {
-  auto P = [](SANE_Frame F, int Depth, int W, int Lines, int Bpl) {
-    SANE_Parameters R{};
-    R.format = F;
-    R.depth = Depth;
-    R.pixels_per_line = W;
-    R.lines = Lines;
-    R.bytes_per_line = Bpl;
-    return R;
-  };
   struct TCase {
     const char* Name;
     SANE_Parameters Params;
     TScanParamCheck Expected;
   };
   const TCase Cases[] = {
-      {"colour page", P(SANE_FRAME_RGB, 8, 2480, 3508, 7440), TScanParamCheck::Ok},
-      {"padded lines", P(SANE_FRAME_GRAY, 8, 100, 10, 128), TScanParamCheck::Ok},
-      {"lines unknown", P(SANE_FRAME_GRAY, 1, 100, -1, 13), TScanParamCheck::Ok},
-      {"widest side", P(SANE_FRAME_GRAY, 8, 65535, 10, 65535), TScanParamCheck::Ok},
-      {"one pixel too wide", P(SANE_FRAME_GRAY, 8, 65536, 10, 65536), TScanParamCheck::TooLarge},
-      {"one line too many", P(SANE_FRAME_GRAY, 8, 10, 65536, 10), TScanParamCheck::TooLarge},
-      {"over the block's size", P(SANE_FRAME_RGB, 8, 30000, 30000, 90000), TScanParamCheck::TooLarge},
-      {"lines shorter than the pixels", P(SANE_FRAME_RGB, 8, 100, 10, 299), TScanParamCheck::Unsupported},
-      {"absurd line length", P(SANE_FRAME_GRAY, 8, 100, 10, 1 << 30), TScanParamCheck::Unsupported},
-      {"no pixels", P(SANE_FRAME_GRAY, 8, 0, 10, 0), TScanParamCheck::Unsupported},
-      {"negative width", P(SANE_FRAME_GRAY, 8, -5, 10, 10), TScanParamCheck::Unsupported},
-      {"depth 12", P(SANE_FRAME_GRAY, 12, 100, 10, 150), TScanParamCheck::Unsupported},
-      {"unknown frame", P(SANE_Frame(7), 8, 100, 10, 100), TScanParamCheck::Unsupported},
+      {"colour page", Announcement(SANE_FRAME_RGB, 8, 2480, 3508, 7440), TScanParamCheck::Ok},
+      {"padded lines", Announcement(SANE_FRAME_GRAY, 8, 100, 10, 128), TScanParamCheck::Ok},
+      {"lines unknown", Announcement(SANE_FRAME_GRAY, 1, 100, -1, 13), TScanParamCheck::Ok},
+      {"widest side", Announcement(SANE_FRAME_GRAY, 8, 65535, 10, 65535), TScanParamCheck::Ok},
+      {"one pixel too wide", Announcement(SANE_FRAME_GRAY, 8, 65536, 10, 65536), TScanParamCheck::TooLarge},
+      {"one line too many", Announcement(SANE_FRAME_GRAY, 8, 10, 65536, 10), TScanParamCheck::TooLarge},
+      {"over the block's size", Announcement(SANE_FRAME_RGB, 8, 30000, 30000, 90000), TScanParamCheck::TooLarge},
+      {"lines shorter than the pixels", Announcement(SANE_FRAME_RGB, 8, 100, 10, 299), TScanParamCheck::Unsupported},
+      {"absurd line length", Announcement(SANE_FRAME_GRAY, 8, 100, 10, 1 << 30), TScanParamCheck::Unsupported},
+      {"no pixels", Announcement(SANE_FRAME_GRAY, 8, 0, 10, 0), TScanParamCheck::Unsupported},
+      {"negative width", Announcement(SANE_FRAME_GRAY, 8, -5, 10, 10), TScanParamCheck::Unsupported},
+      {"depth 12", Announcement(SANE_FRAME_GRAY, 12, 100, 10, 150), TScanParamCheck::Unsupported},
+      {"unknown frame", Announcement(SANE_Frame(7), 8, 100, 10, 100), TScanParamCheck::Unsupported},
   };
   for (const TCase& C : Cases) EXPECT_EQ(CheckScanParameters(C.Params), C.Expected) << C.Name;
 }
@@ -463,13 +468,7 @@ TEST(ScanWindow, WithoutAScannerTheScanEndsWithoutAWordAndNothingDelivered) {
   ASSERT_TRUE(WaitFor([&] { return Ended; }));
   EXPECT_FALSE(Boxed);
   EXPECT_EQ(Form.ScannerDialog(), nullptr);
-  Form.Finish();
-  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
-  const auto L = Far.Messages();
-  ASSERT_EQ(L.size(), 1u);
-  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
-  EXPECT_EQ(L[0].WParam, 0);
-  EXPECT_EQ(L[0].LParam, 1);
+  FinishWithNothingDelivered(Form, Far);
 }
 
 // ---- Scans ----
@@ -580,12 +579,7 @@ TEST(ScanDialog, ClosingTheScannerDialogWithoutScanningEndsWithNothingDelivered)
   ASSERT_TRUE(WaitFor([&] { return Form.ScannerDialog() != nullptr; }));
   QTest::mouseClick(Form.ScannerDialog()->findChild<QPushButton*>(QStringLiteral("BtnCancelScan")), Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return Ended; }));
-  Form.Finish();
-  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
-  const auto L = Far.Messages();
-  ASSERT_EQ(L.size(), 1u);
-  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
-  EXPECT_EQ(L[0].WParam, 0);
+  FinishWithNothingDelivered(Form, Far);
   EXPECT_EQ(Ini.Read(QStringLiteral("Device")), QStringLiteral("absent"));
 }
 
@@ -609,13 +603,7 @@ TEST(ScanDialog, CancelMidScanStopsTheDeviceAndEndsWithNothingDelivered) {
   ASSERT_TRUE(WaitFor([&] { return Ended; }, 20000));
   EXPECT_FALSE(Form.IsScanning());
   EXPECT_EQ(Form.ProgressForm(), nullptr);
-  Form.Finish();
-  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
-  const auto L = Far.Messages();
-  ASSERT_EQ(L.size(), 1u);
-  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
-  EXPECT_EQ(L[0].WParam, 0);
-  EXPECT_EQ(L[0].LParam, 1);
+  FinishWithNothingDelivered(Form, Far);
 }
 
 TEST(ScanDialog, ADeviceErrorIsToldWithItsStatusAndEndsTheScan) {
@@ -638,10 +626,7 @@ TEST(ScanDialog, ADeviceErrorIsToldWithItsStatusAndEndsTheScan) {
   ASSERT_TRUE(WaitFor([&] { return Ended; }, 60000));
   EXPECT_EQ(Text, QStringLiteral("Twain error: %1/4").arg(int(SANE_STATUS_IO_ERROR)));
   EXPECT_EQ(Details, QStringLiteral("sane_read: ") + QString::fromUtf8(sane_strstatus(SANE_STATUS_IO_ERROR)));
-  Form.Finish();
-  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
-  EXPECT_EQ(Far.Messages().front().Msg, WM_HELPERDONE);
-  EXPECT_EQ(Far.Messages().front().WParam, 0);
+  FinishWithNothingDelivered(Form, Far);
 }
 
 }  // namespace
