@@ -114,18 +114,6 @@ struct TFarProgram {
   }
 };
 
-// Ends the companion and checks that the program heard nothing but its end, without an
-// image delivered.
-void FinishWithNothingDelivered(TFrmMain& Form, TFarProgram& Far) {
-  Form.Finish();
-  ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
-  const auto L = Far.Messages();
-  ASSERT_EQ(L.size(), 1u);
-  EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
-  EXPECT_EQ(L[0].WParam, 0);
-  EXPECT_EQ(L[0].LParam, 1);
-}
-
 // What a scanner announces; a negative Bpl gives lines without padding.
 SANE_Parameters Announcement(SANE_Frame F, int Depth, int W, int Lines = 1, int Bpl = -1) {
   SANE_Parameters P{};
@@ -143,6 +131,33 @@ TScanParams QuickMode(const QString& Ini) {
   P.SettingsPath = Ini;
   return P;
 }
+
+// The companion in this process, in quick mode, with the program played at the far end
+// of its line and the [Scanlink] lines given in its settings.
+struct TQuickCompanion {
+  TSettings Ini;
+  TFarProgram Far;
+  TFrmMain Form;
+  bool Ended = false;
+  explicit TQuickCompanion(const QStringList& ScanlinkLines = {})
+      : Ini(ScanlinkLines), Form(QuickMode(Ini.Path), Far.Near.get()) {
+    Form.SetOnEnded([this] { Ended = true; });
+  }
+  bool WaitEnded(int Ms = 30000) {
+    return WaitFor([this] { return Ended; }, Ms);
+  }
+  // Ends the companion and checks that the program heard nothing but its end, without an
+  // image delivered.
+  void FinishWithNothingDelivered() {
+    Form.Finish();
+    ASSERT_TRUE(WaitFor([&] { return !Far.Messages().empty(); }));
+    const auto L = Far.Messages();
+    ASSERT_EQ(L.size(), 1u);
+    EXPECT_EQ(L[0].Msg, WM_HELPERDONE);
+    EXPECT_EQ(L[0].WParam, 0);
+    EXPECT_EQ(L[0].LParam, 1);
+  }
+};
 
 // The messages of a whole run of the real program.
 struct TProgramRun {
@@ -451,11 +466,7 @@ TEST(ScanWindow, HiddenFromTheTaskBarItNeverShowsInQuickModeElseItShowsMinimised
 
 TEST(ScanWindow, WithoutAScannerTheScanEndsWithoutAWordAndNothingDelivered) {
   TSaneTestDevice Sane({}, false);
-  TSettings Ini;
-  TFarProgram Far;
-  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
-  bool Ended = false;
-  Form.SetOnEnded([&] { Ended = true; });
+  TQuickCompanion C;
   bool Boxed = false;
   QTimer Watch;
   QObject::connect(&Watch, &QTimer::timeout, [&] {
@@ -465,10 +476,10 @@ TEST(ScanWindow, WithoutAScannerTheScanEndsWithoutAWordAndNothingDelivered) {
     }
   });
   Watch.start(20);
-  ASSERT_TRUE(WaitFor([&] { return Ended; }));
+  ASSERT_TRUE(C.WaitEnded());
   EXPECT_FALSE(Boxed);
-  EXPECT_EQ(Form.ScannerDialog(), nullptr);
-  FinishWithNothingDelivered(Form, Far);
+  EXPECT_EQ(C.Form.ScannerDialog(), nullptr);
+  C.FinishWithNothingDelivered();
 }
 
 // ---- Scans ----
@@ -526,13 +537,9 @@ TEST(ScanProgram, AnImageTheProgramRefusesIsNotCountedAsDelivered) {
 TEST(ScanDialog, TheScannerDialogChoosesGreyAt100DpiRemembersItAndScans) {
   TSaneTestDevice Sane({QStringLiteral("test-picture \"Color pattern\"")});
   const SANE_Parameters P = Announced(QStringLiteral("test:1"), QStringLiteral("Gray"), 100);
-  TSettings Ini;
-  TFarProgram Far;
-  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
-  bool Ended = false;
-  Form.SetOnEnded([&] { Ended = true; });
-  ASSERT_TRUE(WaitFor([&] { return Form.ScannerDialog() != nullptr; }));
-  TScanSourceForm* Dlg = Form.ScannerDialog();
+  TQuickCompanion C;
+  ASSERT_TRUE(WaitFor([&] { return C.Form.ScannerDialog() != nullptr; }));
+  TScanSourceForm* Dlg = C.Form.ScannerDialog();
   auto* Device = Dlg->findChild<QComboBox*>(QStringLiteral("CBDevice"));
   auto* Mode = Dlg->findChild<QComboBox*>(QStringLiteral("CBMode"));
   auto* Dpi = Dlg->findChild<QComboBox*>(QStringLiteral("CBResolution"));
@@ -541,16 +548,16 @@ TEST(ScanDialog, TheScannerDialogChoosesGreyAt100DpiRemembersItAndScans) {
   Device->setCurrentIndex(Device->findData(QStringLiteral("test:1")));
   EXPECT_GE(Mode->findData(QStringLiteral("Color")), 0);
   ASSERT_GE(Mode->findData(QStringLiteral("Gray")), 0);
-  EXPECT_EQ(Mode->itemText(Mode->findData(QStringLiteral("Gray"))), Form.Texts().Gray);
+  EXPECT_EQ(Mode->itemText(Mode->findData(QStringLiteral("Gray"))), C.Form.Texts().Gray);
   Mode->setCurrentIndex(Mode->findData(QStringLiteral("Gray")));
   ASSERT_GE(Dpi->findData(100), 0);
   Dpi->setCurrentIndex(Dpi->findData(100));
   QTest::mouseClick(Dlg->findChild<QPushButton*>(QStringLiteral("BtnScan")), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return Ended; }, 120000));
-  EXPECT_TRUE(Form.ImageDelivered());
-  Form.Finish();
-  ASSERT_TRUE(WaitFor([&] { return Far.Messages().size() >= 2; }));
-  const auto L = Far.Messages();
+  ASSERT_TRUE(C.WaitEnded(120000));
+  EXPECT_TRUE(C.Form.ImageDelivered());
+  C.Form.Finish();
+  ASSERT_TRUE(WaitFor([&] { return C.Far.Messages().size() >= 2; }));
+  const auto L = C.Far.Messages();
   ASSERT_EQ(L.size(), 2u);
   ASSERT_EQ(L[0].Msg, WM_COPYDATA);
   const QByteArray Pixels = CheckBlock(L[0].Data, P, 10000);
@@ -563,56 +570,44 @@ TEST(ScanDialog, TheScannerDialogChoosesGreyAt100DpiRemembersItAndScans) {
   EXPECT_EQ(L[1].Msg, WM_HELPERDONE);
   EXPECT_EQ(L[1].WParam, 1);
   // The choice is the default of the next scans.
-  EXPECT_EQ(Ini.Read(QStringLiteral("Device")), QStringLiteral("test:1"));
-  EXPECT_EQ(Ini.Read(QStringLiteral("Mode")), QStringLiteral("Gray"));
-  EXPECT_EQ(Ini.Read(QStringLiteral("Resolution")), QStringLiteral("100"));
-  EXPECT_EQ(Ini.Read(QStringLiteral("ShowDialog")), QStringLiteral("1"));
+  EXPECT_EQ(C.Ini.Read(QStringLiteral("Device")), QStringLiteral("test:1"));
+  EXPECT_EQ(C.Ini.Read(QStringLiteral("Mode")), QStringLiteral("Gray"));
+  EXPECT_EQ(C.Ini.Read(QStringLiteral("Resolution")), QStringLiteral("100"));
+  EXPECT_EQ(C.Ini.Read(QStringLiteral("ShowDialog")), QStringLiteral("1"));
 }
 
 TEST(ScanDialog, ClosingTheScannerDialogWithoutScanningEndsWithNothingDelivered) {
   TSaneTestDevice Sane;
-  TSettings Ini;
-  TFarProgram Far;
-  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
-  bool Ended = false;
-  Form.SetOnEnded([&] { Ended = true; });
-  ASSERT_TRUE(WaitFor([&] { return Form.ScannerDialog() != nullptr; }));
-  QTest::mouseClick(Form.ScannerDialog()->findChild<QPushButton*>(QStringLiteral("BtnCancelScan")), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return Ended; }));
-  FinishWithNothingDelivered(Form, Far);
-  EXPECT_EQ(Ini.Read(QStringLiteral("Device")), QStringLiteral("absent"));
+  TQuickCompanion C;
+  ASSERT_TRUE(WaitFor([&] { return C.Form.ScannerDialog() != nullptr; }));
+  QTest::mouseClick(C.Form.ScannerDialog()->findChild<QPushButton*>(QStringLiteral("BtnCancelScan")), Qt::LeftButton);
+  ASSERT_TRUE(C.WaitEnded());
+  C.FinishWithNothingDelivered();
+  EXPECT_EQ(C.Ini.Read(QStringLiteral("Device")), QStringLiteral("absent"));
 }
 
 TEST(ScanDialog, CancelMidScanStopsTheDeviceAndEndsWithNothingDelivered) {
   // A slow device: a few bytes per read, a millisecond between reads.
   TSaneTestDevice Sane({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 16"),
                         QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 1000")});
-  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=600"),
+  TQuickCompanion C({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=600"),
                  QStringLiteral("ShowDialog=0")});
-  TFarProgram Far;
-  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
-  bool Ended = false;
-  Form.SetOnEnded([&] { Ended = true; });
   ASSERT_TRUE(WaitFor([&] {
-    TScanProgressForm* F = Form.ProgressForm();
+    TScanProgressForm* F = C.Form.ProgressForm();
     return F && F->findChild<QProgressBar*>(QStringLiteral("PBScan"))->value() >= 1;
-  })) << "ended " << Ended << " scanning " << Form.IsScanning() << " dialog " << (Form.ScannerDialog() != nullptr)
-      << " delivered " << Form.ImageDelivered();
-  EXPECT_TRUE(Form.IsScanning());
-  QTest::mouseClick(Form.ProgressForm()->findChild<QPushButton*>(QStringLiteral("BtnStop")), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return Ended; }, 20000));
-  EXPECT_FALSE(Form.IsScanning());
-  EXPECT_EQ(Form.ProgressForm(), nullptr);
-  FinishWithNothingDelivered(Form, Far);
+  })) << "ended " << C.Ended << " scanning " << C.Form.IsScanning() << " dialog " << (C.Form.ScannerDialog() != nullptr)
+      << " delivered " << C.Form.ImageDelivered();
+  EXPECT_TRUE(C.Form.IsScanning());
+  QTest::mouseClick(C.Form.ProgressForm()->findChild<QPushButton*>(QStringLiteral("BtnStop")), Qt::LeftButton);
+  ASSERT_TRUE(C.WaitEnded(20000));
+  EXPECT_FALSE(C.Form.IsScanning());
+  EXPECT_EQ(C.Form.ProgressForm(), nullptr);
+  C.FinishWithNothingDelivered();
 }
 
 TEST(ScanDialog, ADeviceErrorIsToldWithItsStatusAndEndsTheScan) {
   TSaneTestDevice Sane({QStringLiteral("read-status-code \"SANE_STATUS_IO_ERROR\"")});
-  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("ShowDialog=0")});
-  TFarProgram Far;
-  TFrmMain Form(QuickMode(Ini.Path), Far.Near.get());
-  bool Ended = false;
-  Form.SetOnEnded([&] { Ended = true; });
+  TQuickCompanion C({QStringLiteral("Device=test:0"), QStringLiteral("ShowDialog=0")});
   QString Text, Details;
   QTimer Watch;
   QObject::connect(&Watch, &QTimer::timeout, [&] {
@@ -623,10 +618,10 @@ TEST(ScanDialog, ADeviceErrorIsToldWithItsStatusAndEndsTheScan) {
     }
   });
   Watch.start(20);
-  ASSERT_TRUE(WaitFor([&] { return Ended; }, 60000));
+  ASSERT_TRUE(C.WaitEnded(60000));
   EXPECT_EQ(Text, QStringLiteral("Twain error: %1/4").arg(int(SANE_STATUS_IO_ERROR)));
   EXPECT_EQ(Details, QStringLiteral("sane_read: ") + QString::fromUtf8(sane_strstatus(SANE_STATUS_IO_ERROR)));
-  FinishWithNothingDelivered(Form, Far);
+  C.FinishWithNothingDelivered();
 }
 
 }  // namespace
