@@ -317,6 +317,8 @@ void TScanJob::Run() {
       if (Frame == 0 && P.lines > 0 && Row >= MaxRows) break;
       if (Frame > 0 && Row >= Rows) break;
     }
+    // A cancelled device may end its frame as if it were complete.
+    if (FCancel) return Fail(TScanResult::TEnd::Cancelled, SANE_STATUS_CANCELLED, "sane_read");
     if (Frame == 0) Rows = Row;
     if (P.last_frame || !Pass) break;
   }

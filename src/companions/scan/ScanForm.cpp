@@ -227,7 +227,6 @@ TFrmMain::TFrmMain(const TScanParams& Params, TChannelEndpoint* Line, const QStr
     : FParams(Params), FLine(Line), FTexts(LoadScanLanguage(LngPath, Params.LanguageCode)) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(FTexts.Caption);
-  setFixedSize(249, 158);
   auto MakeButton = [this](const char* Name, const QString& Caption, int Top) {
     auto* B = new QPushButton(Caption, this);
     B->setObjectName(QLatin1String(Name));
@@ -240,6 +239,13 @@ TFrmMain::TFrmMain(const TScanParams& Params, TChannelEndpoint* Line, const QStr
   CBHideOnTaskBar = new QCheckBox(FTexts.TaskBar, this);
   CBHideOnTaskBar->setObjectName(QStringLiteral("CBHideOnTaskBar"));
   CBHideOnTaskBar->setGeometry(16, 128, 217, 17);
+  // The designed width, or what the longest caption needs in this font and language.
+  int ControlWidth = 217;
+  for (QWidget* W : std::initializer_list<QWidget*>{BtnAcquire, BtnSource, BtnCancel, CBHideOnTaskBar})
+    ControlWidth = std::max(ControlWidth, W->sizeHint().width());
+  for (QWidget* W : std::initializer_list<QWidget*>{BtnAcquire, BtnSource, BtnCancel, CBHideOnTaskBar})
+    W->resize(ControlWidth, W->height());
+  setFixedSize(ControlWidth + 32, 158);
   setTabOrder(BtnCancel, BtnAcquire);
   setTabOrder(BtnAcquire, BtnSource);
   setTabOrder(BtnSource, CBHideOnTaskBar);
