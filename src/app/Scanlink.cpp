@@ -11,9 +11,12 @@
 int main(int argc, char** argv) {
   // The line first, before anything is loaded that could print into it.
   std::unique_ptr<TFdChannel> Line(TFdChannel::TakeStandardStreams());
-  QApplication App(argc, argv);
-  const TScanParams Params = ParseScanCommandLine(QCoreApplication::arguments().mid(1));
+  // Without its line or settings it ends before it opens a display.
+  QStringList Args;
+  for (int i = 1; i < argc; ++i) Args << QString::fromLocal8Bit(argv[i]);
+  const TScanParams Params = ParseScanCommandLine(Args);
   if (!Line || !HasScanParams(Params)) return 0;
+  QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Scanlink"));
   QApplication::setQuitOnLastWindowClosed(false);
   Line->WatchInEventLoop();

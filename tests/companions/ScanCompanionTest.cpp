@@ -625,3 +625,49 @@ TEST(ScanDialog, ADeviceErrorIsToldWithItsStatusAndEndsTheScan) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScanProgram, APictureWiderThanTheBlockCarriesIsRefusedWithAMessageNotWrapped) {
+  TSaneTestDevice Sane({}, false);
+  TQuickCompanion C;
+  ASSERT_TRUE(C.WaitEnded());  // no scanner: nothing else runs meanwhile
+  QString Text;
+  QTimer Watch;
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Text = Box->text();
+      Box->close();
+    }
+  });
+  Watch.start(20);
+  const TBitmap Wide(ScanMaxSide + 1, 2);
+  EXPECT_FALSE(C.Form.SendScannedImage(Wide, QByteArray(), 300));
+  EXPECT_EQ(Text, C.Form.Texts().TooLarge.arg(ScanMaxSide + 1).arg(2));
+  C.FinishWithNothingDelivered();
+}
+
+TEST(ScanDialog, TheCompanionStopsItsScanAndEndsWhenTheProgramGoes) {
+  TSaneTestDevice Sane({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 16")});
+  TSettings Ini({QStringLiteral("Device=test:0"), QStringLiteral("Mode=Color"), QStringLiteral("Resolution=600"),
+                 QStringLiteral("ShowDialog=0")});
+  int ToCompanion[2], FromCompanion[2];
+  ASSERT_EQ(::pipe(ToCompanion), 0);
+  ASSERT_EQ(::pipe(FromCompanion), 0);
+  TFdChannel Near(ToCompanion[0], FromCompanion[1]);
+  Near.WatchInEventLoop();
+  TFrmMain Form(QuickMode(Ini.Path), &Near);
+  bool Ended = false;
+  Form.SetOnEnded([&] { Ended = true; });
+  ASSERT_TRUE(WaitFor([&] { return Form.ProgressForm() != nullptr; }));
+  // The program's ends of the line close, as when it is killed.
+  ::close(ToCompanion[1]);
+  ::close(FromCompanion[0]);
+  ASSERT_TRUE(WaitFor([&] { return Ended; }));
+  ASSERT_TRUE(WaitFor([&] { return !Form.IsScanning(); }));
+  EXPECT_FALSE(Form.ImageDelivered());
+  EXPECT_FALSE(Form.NotifyScanClosed());
+  Form.Finish();
+}
+
+}  // namespace
