@@ -18,6 +18,12 @@ APP_PID=""
 # single-instance socket lives in a runtime folder of this run.
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Scanners: SANE's test device only, from a configuration folder of this run (the scan
+# companion the program starts reads it), never the machine's own scanners.
+export SANE_CONFIG_DIR="$WORK/sane"
+mkdir -p "$SANE_CONFIG_DIR"
+printf 'test\n' >"$SANE_CONFIG_DIR/dll.conf"
+printf 'number_of_devices 1\ntest-picture "Color pattern"\n' >"$SANE_CONFIG_DIR/test.conf"
 WID=""
 # The picture: one colour that nothing else on the screen has.
 PICTURE_COLOUR="#3366CC"
