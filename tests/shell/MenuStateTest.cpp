@@ -2,6 +2,7 @@
 // rule over the document states, a command whose rule refuses never runs (a shortcut
 // included), and the clipboard watch follows the clipboard.
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QMimeData>
@@ -210,16 +211,28 @@ TEST_F(MenuStateTest, AShortcutOrATriggerNeverRunsACommandItsRuleRefuses) {
 TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
-  // An item no command is bound to stays disabled with its button until one is.
+  // A bound item stays disabled with its button while its rule refuses (no program to
+  // scan with), and neither runs; once the rule allows, both run the command bound to the
+  // item, each with itself as Sender.
   QAction* Scan = F->MenuItem("MenuTwainNumeriser");
   QAction* ScanButton = F->MenuItem("BtnTwain");
-  F->UpdateMenuStates();
-  ASSERT_FALSE(F->CommandBound("MenuTwainNumeriser"));
-  EXPECT_FALSE(Scan->isEnabled()) << "not bound yet";
-  EXPECT_FALSE(ScanButton->isEnabled());
   QObject* RunBy = nullptr;
   F->BindCommand("MenuTwainNumeriser", [&](QObject* Sender) { RunBy = Sender; });
   EXPECT_TRUE(F->CommandBound("MenuTwainNumeriser"));
+  ASSERT_TRUE(F->TwainSoft.isEmpty());
+  EXPECT_FALSE(Scan->isEnabled()) << "no scan program";
+  EXPECT_FALSE(ScanButton->isEnabled());
+  emit ScanButton->triggered();
+  EXPECT_EQ(RunBy, nullptr);
+  const QString Scanner = Dir.filePath(QStringLiteral("scanner"));
+  {
+    QFile P(Scanner);
+    ASSERT_TRUE(P.open(QIODevice::WriteOnly));
+    P.write("#!/bin/sh\n");
+    P.close();
+    P.setPermissions(P.permissions() | QFileDevice::ExeOwner);
+  }
+  F->SetScanProgram(Scanner);
   EXPECT_TRUE(Scan->isEnabled());
   EXPECT_TRUE(ScanButton->isEnabled());
   ScanButton->trigger();
