@@ -165,6 +165,10 @@ TEST_F(CompanionShell, CancelEndsAHangingCompanion) {
     QPointer<QProcess> Process = Form->Companion()->Process();
     QDialog* Box = Form->Companion()->Box();
     ASSERT_NE(Box, nullptr);
+    // One companion at a time.
+    TCompanionRun* Running = Form->Companion();
+    Form->MenuTandemClick();
+    EXPECT_EQ(Form->Companion(), Running);
     // The box stays usable while the window is held.
     EXPECT_TRUE(Held());
     auto* Cancel = Box->findChild<QPushButton*>(QStringLiteral("BtnCancel"));
@@ -197,6 +201,25 @@ TEST_F(CompanionShell, CrashingOrMalformedBridgesChangeNothing) {
     EXPECT_EQ(BitmapDigest(*Form->LeBitmap()), Digest);
     EXPECT_EQ(Steps(), Before) << "no empty undo step either";
   }
+}
+
+TEST_F(CompanionShell, ACancelledBridgeIsNoLongerHeard) {
+  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("late")});
+  MakeShownForm();
+  OpenPicture();
+  const uint64_t Digest = BitmapDigest(*Form->LeBitmap());
+  const int Before = Steps();
+  StartBridge();
+  ASSERT_NE(Form->Companion(), nullptr);
+  QPointer<QProcess> Process = Form->Companion()->Process();
+  // It has the image; its result comes after the cancel.
+  QTRY_VERIFY_WITH_TIMEOUT(Form->Companion() && Form->Companion()->ImageSent, RunTimeoutMs);
+  Form->Companion()->Box()->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+  EXPECT_FALSE(Held());
+  QTRY_VERIFY_WITH_TIMEOUT(Process.isNull() || Process->state() == QProcess::NotRunning, RunTimeoutMs);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(BitmapDigest(*Form->LeBitmap()), Digest);
+  EXPECT_EQ(Steps(), Before);
 }
 
 TEST_F(CompanionShell, SelectionOutsideTheLayerStartsNothing) {
