@@ -154,6 +154,37 @@ TEST_F(CompanionShell, BridgeResultIsOneUndoStepInsideTheSelectionShape) {
   EXPECT_TRUE(SameBitmaps(*Original, *Form->LeBitmap()));
 }
 
+TEST_F(CompanionShell, BridgeResultOnALayerWithTransparencyKeepsItsTransparency) {
+  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("invert")});
+  MakeShownForm();
+  TNewImgForm* D = OpenPicture();
+  D->Sel->SetShape(TMyShape::ssRect);
+  D->Image()->CurrentLayer()->CheckCreateMask(false);
+  TBitmap* Mask = Form->LeMasque();
+  ASSERT_FALSE(Mask->Empty());
+  for (int y = 0; y < Mask->Height(); ++y) {
+    uint8_t* M = Mask->ScanLine(y);
+    for (int x = 0; x < Mask->Width(); ++x) M[3 * x] = M[3 * x + 1] = M[3 * x + 2] = uint8_t(5 * x + y);
+  }
+  Form->UpdateMenuStates();
+  const auto Original = Copy(*Form->LeBitmap());
+  const auto OriginalMask = Copy(*Mask);
+  const int Before = Steps();
+  StartBridge();
+  WaitReleased();
+  ASSERT_EQ(Steps(), Before + 1);
+  // Every colour of the rectangle inverted, nothing outside; the transparency as it was.
+  const TBitmap& After = *Form->LeBitmap();
+  EXPECT_TRUE(SameOutside(*Original, After, SelRect));
+  for (int y = SelRect.Top; y < SelRect.Bottom; y += 5)
+    for (int x = SelRect.Left; x < SelRect.Right; x += 3)
+      EXPECT_EQ(PixelAt(After, x, y), Inverted(PixelAt(*Original, x, y))) << x << "," << y;
+  EXPECT_TRUE(SameBitmaps(*OriginalMask, *Form->LeMasque()));
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Original, *Form->LeBitmap()));
+  EXPECT_TRUE(SameBitmaps(*OriginalMask, *Form->LeMasque()));
+}
+
 TEST_F(CompanionShell, CancelEndsAHangingCompanion) {
   for (const char* Role : {"hang", "stubborn"}) {
     SCOPED_TRACE(Role);
