@@ -46,14 +46,16 @@ class CompanionShell : public DialogShellTest {
   // with Role (and its words) before the arguments the main window gives.
   void PutCompanion(const QString& Name, const QStringList& Role) {
     ASSERT_TRUE(QDir().mkpath(PluginsFolder()));
-    QFile F(PluginsFolder() + u'/' + Name);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QString Line = QStringLiteral("#!/bin/sh\nexec '") + FakeCompanion + u'\'';
     for (const QString& W : Role) Line += QStringLiteral(" '") + W + u'\'';
     Line += QStringLiteral(" \"$@\"\n");
-    F.write(Line.toUtf8());
-    F.close();
-    F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(PutProgram(PluginsFolder() + u'/' + Name, Line.toUtf8()));
+  }
+  // The shown window with the bridge playing Role, over the picture of OpenPicture.
+  TNewImgForm* OpenWithBridge(const char* Role) {
+    PutCompanion(QStringLiteral("Tandem64"), {QString::fromLatin1(Role)});
+    MakeShownForm();
+    return OpenPicture();
   }
 
   bool Held() const { return !Form->menuBar()->isEnabled(); }
@@ -124,9 +126,7 @@ TEST_F(CompanionShell, TandemItemShowsOnlyWithARunnableBridge) {
 }
 
 TEST_F(CompanionShell, BridgeResultIsOneUndoStepInsideTheSelectionShape) {
-  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("invert")});
-  MakeShownForm();
-  OpenPicture();
+  OpenWithBridge("invert");
   const auto Original = Copy(*Form->LeBitmap());
   const int Before = Steps();
   StartBridge();
@@ -155,9 +155,7 @@ TEST_F(CompanionShell, BridgeResultIsOneUndoStepInsideTheSelectionShape) {
 }
 
 TEST_F(CompanionShell, BridgeResultOnALayerWithTransparencyKeepsItsTransparency) {
-  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("invert")});
-  MakeShownForm();
-  TNewImgForm* D = OpenPicture();
+  TNewImgForm* D = OpenWithBridge("invert");
   D->Sel->SetShape(TMyShape::ssRect);
   D->Image()->CurrentLayer()->CheckCreateMask(false);
   TBitmap* Mask = Form->LeMasque();
@@ -218,9 +216,7 @@ TEST_F(CompanionShell, CancelEndsAHangingCompanion) {
 // the document is as it was, with no empty undo step.
 TEST_F(CompanionShell, CrashingOrMalformedBridgesChangeNothing) {
   // The bridge is looked for when the window is made; each case then puts its own part.
-  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("hang")});
-  MakeShownForm();
-  OpenPicture();
+  OpenWithBridge("hang");
   const uint64_t Digest = BitmapDigest(*Form->LeBitmap());
   const int Before = Steps();
   for (const char* Role : {"crash", "garbage", "stray", "short", "wrongsize", "flipalpha", "extra", "oversize", "unasked"}) {
@@ -235,9 +231,7 @@ TEST_F(CompanionShell, CrashingOrMalformedBridgesChangeNothing) {
 }
 
 TEST_F(CompanionShell, ACancelledBridgeIsNoLongerHeard) {
-  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("late")});
-  MakeShownForm();
-  OpenPicture();
+  OpenWithBridge("late");
   const uint64_t Digest = BitmapDigest(*Form->LeBitmap());
   const int Before = Steps();
   StartBridge();
@@ -296,9 +290,7 @@ TEST_F(CompanionShell, CompanionsGetTheLineTheLanguageAndTheSettings) {
 }
 
 TEST_F(CompanionShell, MessageDoneAboveOneKeepsTheWindowHeldUntilTheEnd) {
-  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("hang")});
-  MakeShownForm();
-  OpenPicture();
+  OpenWithBridge("hang");
   StartBridge();
   ASSERT_NE(Form->Companion(), nullptr);
   EXPECT_EQ(Form->WMHelperDone(2, 0), 1);
@@ -388,13 +380,7 @@ TEST_F(CompanionShell, ScanWithAnotherProgramNamesItAndMinimises) {
   EXPECT_EQ(Item("BtnTwain")->toolTip(), Caption);
 
   const QString Program = Dir.filePath(QStringLiteral("myscanner"));
-  {
-    QFile F(Program);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write("#!/bin/sh\nexit 0\n");
-    F.close();
-    F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
-  }
+  ASSERT_TRUE(PutProgram(Program, "#!/bin/sh\nexit 0\n"));
   QStringList Started;
   Form->StartProgram = [&](const QString& P, const QStringList& A) {
     Started << P << QString::number(A.size());
@@ -424,13 +410,7 @@ TEST_F(CompanionShell, ScanWithAnotherProgramNamesItAndMinimises) {
 
 TEST_F(CompanionShell, ScanProgramComesFromTheSettings) {
   const QString Program = Dir.filePath(QStringLiteral("otherscan"));
-  {
-    QFile F(Program);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write("#!/bin/sh\n");
-    F.close();
-    F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
-  }
+  ASSERT_TRUE(PutProgram(Program, "#!/bin/sh\n"));
   WriteIni({"[Soft]", "TwainSoft=" + Program});
   MakeForm();
   EXPECT_EQ(Form->TwainSoft, Program);

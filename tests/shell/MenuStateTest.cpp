@@ -2,7 +2,6 @@
 // rule over the document states, a command whose rule refuses never runs (a shortcut
 // included), and the clipboard watch follows the clipboard.
 #include <QClipboard>
-#include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QMimeData>
@@ -225,13 +224,7 @@ TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   emit ScanButton->triggered();
   EXPECT_EQ(RunBy, nullptr);
   const QString Scanner = Dir.filePath(QStringLiteral("scanner"));
-  {
-    QFile P(Scanner);
-    ASSERT_TRUE(P.open(QIODevice::WriteOnly));
-    P.write("#!/bin/sh\n");
-    P.close();
-    P.setPermissions(P.permissions() | QFileDevice::ExeOwner);
-  }
+  ASSERT_TRUE(PutProgram(Scanner, "#!/bin/sh\n"));
   F->SetScanProgram(Scanner);
   EXPECT_TRUE(Scan->isEnabled());
   EXPECT_TRUE(ScanButton->isEnabled());
