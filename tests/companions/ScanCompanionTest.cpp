@@ -20,13 +20,13 @@
 #include <mutex>
 #include <thread>
 
-#include "SaneTestDevice.h"
 #include "companions/scan/SaneScanner.h"
 #include "companions/scan/ScanArgs.h"
 #include "companions/scan/ScanForm.h"
 #include "files/ExData.h"
 #include "platform/CompanionChannel.h"
 #include "platform/IniFiles.h"
+#include "support/SaneTestDevice.h"
 
 namespace {
 

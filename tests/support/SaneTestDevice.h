@@ -26,9 +26,11 @@ class TSaneTestDevice {
     static const bool Set = [] {
       // Without a trailing ":" SANE looks in this folder only.
       qputenv("SANE_CONFIG_DIR", Dir.path().toUtf8());
+#ifdef GW_SANE_TEST_BACKEND
       // The test backend stays mapped after SANE lets it go, so that what it leaks when a
       // scan is cancelled can be told by its name (tests/lsan.supp).
       dlopen(GW_SANE_TEST_BACKEND, RTLD_NOW | RTLD_NODELETE);
+#endif
       return true;
     }();
     (void)Set;
