@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -216,6 +218,10 @@ void TMainForm::EndCompanion(TCompanionRun* Run) {
   SetModalForm(nullptr);
   RestoreMainWindow();
   FinAction();
+  // A document opened while the window was held (a scan) could not come to the front
+  // then: it does now, so that the window shows the document the menus act on.
+  if (ActiveImageForm && ActiveImageForm->SubWindow() && ClientArea->activeSubWindow() != ActiveImageForm->SubWindow())
+    ClientArea->setActiveSubWindow(ActiveImageForm->SubWindow());
 }
 
 void TMainForm::MenuTandemClick() {

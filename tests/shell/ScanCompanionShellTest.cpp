@@ -3,6 +3,8 @@
 // announced, at the scan's resolution; the File menu's item starts the companion in its
 // own window, which waits for the user, and the main window's box cancels it.
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QDialog>
 #include <QProcess>
@@ -63,6 +65,9 @@ TEST_F(ScanCompanionShell, TheScanButtonOpensTheDevicesPictureAsANewDocument) {
   // The colour pattern, not a blank page: the corners differ.
   EXPECT_NE(gwtest::PixelAt(*Form->LeFond(), 0, 0), gwtest::PixelAt(*Form->LeFond(), P.pixels_per_line - 1, P.lines - 1));
   EXPECT_FALSE(Form->ActiveDocument()->IsFileSource());
+  // The scan is the document in front, not only the one the menus act on.
+  ASSERT_NE(Form->ClientArea->activeSubWindow(), nullptr);
+  EXPECT_EQ(Form->ClientArea->activeSubWindow(), Form->ActiveDocument()->SubWindow());
 }
 
 TEST_F(ScanCompanionShell, TheMenuItemStartsTheCompanionInItsOwnWindowAndCancelEndsIt) {
