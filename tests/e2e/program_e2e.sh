@@ -1275,9 +1275,65 @@ step_preferences() {
   log "preferences: the tools palette docked on the left ($diff pixels changed)"
 }
 
+# --- The scan companion.
+
+step_scan() {
+  # File > Twain > Scan an image (the File menu opened by its keys; three keys up from its
+  # first entry wrap to the Twain submenu, whose first item scans) starts the scan
+  # companion in its own window. Tab from Cancel, which holds its focus, to "Scan an
+  # image..." and Space open its scanner dialog, whose Scan button (Enter) scans SANE's test
+  # device of this run in colour at 100 dpi, as [Scanlink] of the settings file remembers.
+  # The picture opens as a new untitled document of the device's size (its default page of
+  # 80 x 100 mm at 100 dpi: 314 x 393 pixels) and, saved as PNG, keeps its resolution.
+  local companion scanner size dpi
+  # A picture handed to the running program, so that the File menu has an image.
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$WORK/before_scan.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" -localini before_scan.png) \
+    >"$WORK/before_scan.log" 2>&1 || fail "the start handing over before_scan.png failed"
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'before_scan.png'" || fail "the program did not open before_scan.png"
+  grep -q '^\[Scanlink\]' "$WORK/Glimmerwork.ini" ||
+    printf '[Scanlink]\nDevice=test:0\nMode=Color\nResolution=100\n' >>"$WORK/Glimmerwork.ini"
+  focus_main
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key Up Up Up
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  import -window root "$SHOTS/scan_menu.png"
+  xdotool key Return
+  companion=$(wait_window '^Scanlink$' 20)
+  sleep 0.5
+  import -window root "$SHOTS/scan_companion.png"
+  xdotool windowfocus --sync "$companion" 2>/dev/null || true
+  xdotool key Tab space
+  scanner=$(wait_window '^(Scanner|Numériseur)$' 20)
+  sleep 0.5
+  import -window root "$SHOTS/scan_dialog.png"
+  xdotool windowfocus --sync "$scanner" 2>/dev/null || true
+  xdotool key Return
+  wait_gone '^Scanlink$' 30
+  poll 20 bash -c "! xdotool getwindowname $WID | grep -q 'before_scan.png'" ||
+    fail "no new document after the scan: $(xdotool getwindowname "$WID")"
+  sleep 0.5
+  import -window root "$SHOTS/scan_done.png"
+  log "scanned: $(xdotool getwindowname "$WID")"
+  save_as_file "$WORK/scan.png"
+  size=$(identify -format '%w %h' "$WORK/scan.png")
+  [[ "$size" == "314 393" ]] || fail "the scan is $size, not the test device's 314 x 393"
+  dpi=$(identify -units PixelsPerInch -format '%x' "$WORK/scan.png")
+  [[ "$(printf '%.0f' "$dpi")" == 100 ]] || fail "the scan's resolution is $dpi dpi, not 100"
+  log "scan: $size pixels at $dpi dpi"
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'scan.png'" || fail "scan.png is still open"
+  focus_main
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'before_scan.png'" || fail "before_scan.png is still open"
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"
