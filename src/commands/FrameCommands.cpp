@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "commands/KeptCanvas.h"
+#include "pixel/KeptCanvas.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"

@@ -10,6 +10,7 @@
 #include "pixel/BmpMem24.h"
 #include "pixel/BmpMem8.h"
 #include "pixel/Filtres24.h"
+#include "pixel/KeptCanvas.h"
 #include "pixel/Mask24.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
@@ -362,7 +363,10 @@ std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kin
   TRect W;
   UnionRect(W, Cover, Reach);
   if (!IntersectRect(W, W, Layer)) return nullptr;
-  auto M = NewMask(W.Width(), W.Height(), T.Invert);
+  // A kept picture of that size when there is one (a preview makes the same mask at each
+  // pass), painted over whole.
+  auto M = TakeCanvas(W.Width(), W.Height());
+  SetBitmap24(M.get(), W.Width(), W.Height(), T.Invert ? clWhite : clBlack);
   DrawRestoreMask(T, Kind, M.get(), R, TPoint(W.Left, W.Top));
   Origin = TPoint(W.Left, W.Top);
   return M;
@@ -382,7 +386,9 @@ void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat) {
   if (!Step) return;
   TPoint Origin;
   auto M = SelectionRestoreMask(T, Kind, Step->Region(), Origin);
-  if (M) Step->AlphaBlend(M.get(), Flat, Origin);
+  if (!M) return;
+  Step->AlphaBlend(M.get(), Flat, Origin);
+  GiveBackCanvas(std::move(M));
 }
 
 bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap* BeforeBitmap,
@@ -406,14 +412,14 @@ bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap*
   TPoint Origin;
   auto M = SelectionRestoreMask(T, Kind, R, Origin);
   if (!M) return true;
-  // The before pixels are held as an undo step holds them, and mixed back by the very
-  // same blends.
-  TBmp24 Bmp;
+  // The before pixels are mixed back by the very blends of an undo step that holds
+  // them: the bitmap's read where they lie, the mask's as the step keeps them (one byte a
+  // pixel).
   TBmp8 Msk;
-  if (UseBitmap && !Bmp.Assign(BeforeBitmap, BmpFrom)) return false;
   if (UseMask && !Msk.Assign(BeforeMask, MaskFrom)) return false;
-  if (UseBitmap) Bmp.AlphaBlend(T.Bitmap, R, M.get(), Flat, Origin);
+  if (UseBitmap) AlphaBlendFrom(BeforeBitmap, TPoint(BmpFrom.Left, BmpFrom.Top), T.Bitmap, R, M.get(), Flat, Origin);
   if (UseMask) Msk.AlphaBlend(T.Mask, R, M.get(), Origin);
+  GiveBackCanvas(std::move(M));
   return true;
 }
 
