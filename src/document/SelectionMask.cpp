@@ -2,6 +2,7 @@
 #include "platform/ProgramState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -193,10 +194,85 @@ static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, 
   }
 }
 
+namespace {
+
+// The half width of the ellipse or diamond fitted to R at height V (continuous, rows
+// counted from R's top at 0), -1 above and below it.
+double HalfWidthAt(TMyShape Shape, const TRect& R, double V) {
+  const double A = R.Width() / 2.0, B = R.Height() / 2.0;
+  const double D = std::abs(V - (R.Top + B));
+  if (D >= B) return -1;
+  if (Shape == TMyShape::ssLosange) return A * (1 - D / B);
+  const double Q = D / B;
+  return A * std::sqrt(1 - Q * Q);
+}
+
+// Bands of rows (each Band rows high) of the pixels that the shape fitted to Outer may
+// cover but the shape fitted to Inner surely covers not: the canvas's pixels of a shape
+// lie within Reach pixels of its ideal outline (a pixel at most where they are measured).
+// Appended to Out, left to right in each band.
+void RingTiles(TMyShape Shape, const TRect& Outer, const TRect* Inner, std::vector<TRect>& Out) {
+  constexpr int Reach = 3, Band = 4;
+  const double CX = (Outer.Left + Outer.Right) / 2.0;
+  const double ICX = Inner ? (Inner->Left + Inner->Right) / 2.0 : 0;
+  const double OCY = Outer.Top + Outer.Height() / 2.0;
+  for (int Y0 = Outer.Top - Reach; Y0 < Outer.Bottom + Reach; Y0 += Band) {
+    const int Y1 = std::min(Y0 + Band, Outer.Bottom + Reach);
+    // The widest the outer shape gets over the band's rows and Reach beyond: at the
+    // height nearest its middle.
+    const double Lo = Y0 - Reach, Hi = Y1 + Reach;
+    const double OW = HalfWidthAt(Shape, Outer, std::clamp(OCY, Lo, Hi));
+    if (OW < 0) continue;
+    const int L = int(std::floor(CX - OW)) - Reach, R = int(std::ceil(CX + OW)) + Reach;
+    // The narrowest the inner one gets there: at the height farthest from its middle.
+    const double IW = Inner ? std::min(HalfWidthAt(Shape, *Inner, Lo), HalfWidthAt(Shape, *Inner, Hi)) : -1;
+    const int IL = int(std::ceil(ICX - IW)) + Reach, IR = int(std::floor(ICX + IW)) - Reach;
+    if (IW < 0 || IL >= IR || IL <= L || IR >= R) {
+      Out.emplace_back(L, Y0, R, Y1);
+    } else {
+      Out.emplace_back(L, Y0, IL, Y1);
+      Out.emplace_back(IR, Y0, R, Y1);
+    }
+  }
+}
+
+// FillSelectionShape for each of Rects in turn, sharp: each fill drawn only where no later
+// fill surely covers it, so that the pixels it leaves are the ones it would leave drawn
+// whole (a pixel shows the last fill that covers it, and that one draws it).
+void SharpFillsInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
+                      const std::vector<TColor>& Colors, size_t Count) {
+  std::vector<size_t> Drawn;
+  for (size_t i = 0; i < Count; ++i)
+    if (!Rects[i].IsEmpty()) Drawn.push_back(i);
+  // The canvas draws an ellipse much wider than high several pixels off its ideal outline
+  // (by more the flatter it is): those are drawn whole.
+  const auto Near = [&](const TRect& R) {
+    return T.Shape != TMyShape::ssEllipse || (R.Width() <= 3 * R.Height() && R.Height() <= 3 * R.Width());
+  };
+  TCanvas* C = Bitmap->Canvas();
+  std::vector<TRect> Tiles;
+  for (size_t k = 0; k < Drawn.size(); ++k) {
+    const size_t i = Drawn[k];
+    if (k + 1 < Drawn.size() && Near(Rects[i]) && Near(Rects[Drawn[k + 1]])) {
+      Tiles.clear();
+      RingTiles(T.Shape, Rects[i], &Rects[Drawn[k + 1]], Tiles);
+      C->SetPaintClipRects(Tiles);
+    }
+    FillSelectionShape(T, Bitmap, Rects[i], Colors[i], false);
+    C->SetPaintClipRects({});
+  }
+}
+
+}  // namespace
+
 void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
                                const std::vector<TColor>& Colors, bool Smooth) {
   if (!Bitmap) return;
   const size_t Count = std::min(Rects.size(), Colors.size());
+  if (!Smooth && (T.Shape == TMyShape::ssEllipse || T.Shape == TMyShape::ssLosange)) {
+    SharpFillsInTurn(T, Bitmap, Rects, Colors, Count);
+    return;
+  }
   if (!Smooth || T.Shape == TMyShape::ssRect || T.Shape == TMyShape::ssBitmap) {
     for (size_t i = 0; i < Count; ++i) FillSelectionShape(T, Bitmap, Rects[i], Colors[i], Smooth);
     return;
