@@ -327,16 +327,22 @@ void MarkDarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold, uint8_
 // bands.
 void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool EdgeSeeds) {
   const int Edge = EdgeSeeds ? 0 : Cap;
+  if (W <= 0 || H <= 0) return;
   Parallel::ForBands(W, 64, [&](int X0, int X1) {
-    for (int y = 0; y < H; ++y) {
+    // The rows next to the plane's edge first, then each row from the one before it.
+    uint8_t* First = D;
+    uint8_t* Last = D + size_t(H - 1) * Stride;
+    for (int x = X0; x < X1; ++x) First[x] = uint8_t(std::min(int(First[x]), Edge + 1));
+    for (int y = 1; y < H; ++y) {
       uint8_t* Row = D + size_t(y) * Stride;
-      const uint8_t* Up = y > 0 ? Row - Stride : nullptr;
-      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), (Up ? Up[x] : Edge) + 1));
+      const uint8_t* Up = Row - Stride;
+      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Up[x]) + 1));
     }
-    for (int y = H - 1; y >= 0; --y) {
+    for (int x = X0; x < X1; ++x) Last[x] = uint8_t(std::min(int(Last[x]), Edge + 1));
+    for (int y = H - 2; y >= 0; --y) {
       uint8_t* Row = D + size_t(y) * Stride;
-      const uint8_t* Down = y < H - 1 ? Row + Stride : nullptr;
-      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), (Down ? Down[x] : Edge) + 1));
+      const uint8_t* Down = Row + Stride;
+      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Down[x]) + 1));
     }
   });
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
@@ -552,9 +558,8 @@ void OuterMaskPass(const TContour& C) {
     if (IntersectRect(Paint, Outer, Layer)) {
       // The last step at which each pixel is on the outline, -1 when never.
       const int PW = Paint.Width(), PH = Paint.Height();
-      const Parallel::TScratch LastPlane(size_t(PW) * size_t(PH)), MaxPlane(size_t(PW) * size_t(PH));
+      const Parallel::TScratch LastPlane(size_t(PW) * size_t(PH));
       int8_t* Last = reinterpret_cast<int8_t*>(LastPlane.Data());
-      int8_t* RowMax = reinterpret_cast<int8_t*>(MaxPlane.Data());
       const int Grain = Parallel::RowsPerBand(PW);
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
         for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y) {
@@ -576,15 +581,20 @@ void OuterMaskPass(const TContour& C) {
         }
       });
       // Each pixel takes the grey of the latest square over it that was drawn while it
-      // lay inside the growing rectangle.
+      // lay inside the growing rectangle: the latest step of the row's three neighbours
+      // first (in place, the step of the pixel before kept aside).
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
         for (int y = Begin; y < End; ++y) {
-          const int8_t* L = Last + size_t(y) * size_t(PW);
-          int8_t* M = RowMax + size_t(y) * size_t(PW);
-          for (int x = 0; x < PW; ++x)
-            M[x] = std::max({L[x], x > 0 ? L[x - 1] : int8_t(-1), x < PW - 1 ? L[x + 1] : int8_t(-1)});
+          int8_t* L = Last + size_t(y) * size_t(PW);
+          int8_t Before = -1;
+          for (int x = 0; x < PW; ++x) {
+            const int8_t Own = L[x];
+            L[x] = std::max({Before, Own, x < PW - 1 ? L[x + 1] : int8_t(-1)});
+            Before = Own;
+          }
         }
       });
+      const int8_t* RowMax = Last;
       std::vector<TRGB> Greys;
       Greys.resize(size_t(A) + 1);
       for (int I = 0; I <= A; ++I) {
