@@ -196,13 +196,18 @@ static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, 
 
 namespace {
 
-// The half width of the ellipse or diamond fitted to R at height V (continuous, rows
-// counted from R's top at 0), -1 above and below it.
+// The half width of the ellipse, diamond or rounded rectangle fitted to R at height V
+// (continuous, in the picture's rows), -1 above and below it.
 double HalfWidthAt(TMyShape Shape, const TRect& R, double V) {
   const double A = R.Width() / 2.0, B = R.Height() / 2.0;
   const double D = std::abs(V - (R.Top + B));
   if (D >= B) return -1;
   if (Shape == TMyShape::ssLosange) return A * (1 - D / B);
+  if (Shape == TMyShape::ssRoundRect) {
+    const double C = std::min(double(ShapeCornerRadius(R)), std::min(A, B));
+    const double T = D - (B - C);
+    return T <= 0 ? A : A - C + std::sqrt(std::max(C * C - T * T, 0.0));
+  }
   const double Q = D / B;
   return A * std::sqrt(1 - Q * Q);
 }
@@ -269,7 +274,7 @@ void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const s
                                const std::vector<TColor>& Colors, bool Smooth) {
   if (!Bitmap) return;
   const size_t Count = std::min(Rects.size(), Colors.size());
-  if (!Smooth && (T.Shape == TMyShape::ssEllipse || T.Shape == TMyShape::ssLosange)) {
+  if (!Smooth && (T.Shape == TMyShape::ssEllipse || T.Shape == TMyShape::ssLosange || T.Shape == TMyShape::ssRoundRect)) {
     SharpFillsInTurn(T, Bitmap, Rects, Colors, Count);
     return;
   }

@@ -9,7 +9,7 @@
 #include "commands/FrameCommands.h"
 #include "commands/RunOnBitmap.h"
 #include "document/SelectionMask.h"
-#include "pixel/Parallel.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -19,17 +19,6 @@ using namespace gwtest;
 struct TSmoothing {
   explicit TSmoothing(int Value) { SelectionSmoothing = Value; }
   ~TSmoothing() { ResetSelMaskState(); }
-};
-
-struct TBands {
-  explicit TBands(int Threads) {
-    Parallel::SetMaxThreads(Threads);
-    Parallel::SetBandGrain(1);
-  }
-  ~TBands() {
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
 };
 
 TCommandRecord RingByRing() {
@@ -49,7 +38,7 @@ bool SameAsRingByRing(TMyShape Shape, const TRect& Sel, int W, int H, int Smooth
                       int Threads) {
   const TCommandRecord Rings = RingByRing();
   TSmoothing Smooth(Smoothing);
-  TBands Bands(Threads);
+  TBandSetting Bands(Threads, 1);
   const bool Alpha = Width == 8;
   TCommandValues V(ProgContourRecord.Params);
   V.Set("Width", Width);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/SelectionMask.h"
+#include "document/ShapeManager.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -98,6 +99,21 @@ TEST(ShapeFillsInTurn, UnevenStepsGrowingMovedAndCutRectangles) {
         EXPECT_TRUE(SameFills(Shape, 100, 80, C.Rects, Colors, Smooth))
             << "shape " << int(Shape) << " smooth " << Smooth << " " << C.Name;
       }
+}
+
+// The rounded rectangle's corners follow the corner size chosen for the shapes.
+TEST(ShapeFillsInTurn, RoundedCornersOfEveryCornerSize) {
+  for (int Divisor : {2, 3, 4}) {
+    ShapeSettings.CornerDivisor = Divisor;
+    for (const TRect& Outer : {TRect(2, 3, 150, 97), TRect(1, 1, 60, 140)}) {
+      std::vector<TRect> Rects;
+      std::vector<TColor> Colors;
+      Rings(Outer, 25, 1, Rects, Colors);
+      EXPECT_TRUE(SameFills(TMyShape::ssRoundRect, 160, 150, Rects, Colors, false))
+          << "divisor " << Divisor << " " << Outer.Width() << " x " << Outer.Height();
+    }
+  }
+  ResetShapeSettings();
 }
 
 // Drawing only where it shows does not lose the canvas's own clip: pixels outside it stay.

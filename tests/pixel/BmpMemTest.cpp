@@ -6,11 +6,12 @@
 
 #include "pixel/BmpMem24.h"
 #include "pixel/BmpMem8.h"
-#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 using gwtest::Copy;
+using gwtest::TBandSetting;
 using gwtest::GreyBitmap;
 using gwtest::MakeBitmap;
 using gwtest::PixelAt;
@@ -206,17 +207,6 @@ void PlainBlendBack(const TBitmap& Kept, TPoint KeptAt, TBitmap* B, const TRect&
       }
     }
 }
-
-struct TBandSetting {
-  TBandSetting(int Threads, int Grain) {
-    Parallel::SetMaxThreads(Threads);
-    Parallel::SetBandGrain(Grain);
-  }
-  ~TBandSetting() {
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
-};
 
 // Masks of every value: whole black and white areas (copied and left) and every grey.
 std::unique_ptr<TBitmap> BlendMask(int W, int H) {
