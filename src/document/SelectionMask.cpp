@@ -255,6 +255,11 @@ void SharpFillsInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vecto
     return T.Shape != TMyShape::ssEllipse || (R.Width() <= 3 * R.Height() && R.Height() <= 3 * R.Width());
   };
   TCanvas* C = Bitmap->Canvas();
+  // The canvas draws whole again afterwards, also when a fill fails.
+  struct TLift {
+    TCanvas* C;
+    ~TLift() { C->SetPaintClipRects({}); }
+  } Lift{C};
   std::vector<TRect> Tiles;
   for (size_t k = 0; k < Drawn.size(); ++k) {
     const size_t i = Drawn[k];
