@@ -69,27 +69,30 @@ void BM_PlainPass(benchmark::State& State) {
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ContourEllipseInside(benchmark::State& S) { ContourPass(S, TMyShape::ssEllipse, false, false); }
-BENCHMARK(BM_ContourEllipseInside)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourEllipseInside)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 void BM_ContourEllipseOutside(benchmark::State& S) { ContourPass(S, TMyShape::ssEllipse, true, false); }
-BENCHMARK(BM_ContourEllipseOutside)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourEllipseOutside)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 void BM_ContourRoundRectInside(benchmark::State& S) { ContourPass(S, TMyShape::ssRoundRect, false, false); }
-BENCHMARK(BM_ContourRoundRectInside)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourRoundRectInside)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 void BM_ContourDiamondInside(benchmark::State& S) { ContourPass(S, TMyShape::ssLosange, false, false); }
-BENCHMARK(BM_ContourDiamondInside)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourDiamondInside)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The sharp form (selection smoothing "Aucun"): each ring filled by the canvas in turn.
-void BM_ContourEllipseInsideSharp(benchmark::State& S) {
+// The sharp form (selection smoothing "Aucun"): the rings filled by the canvas.
+void SharpPass(benchmark::State& S, TMyShape Shape) {
   const int Kept = SelectionSmoothing;
   SelectionSmoothing = 0;
-  ContourPass(S, TMyShape::ssEllipse, false, false);
+  ContourPass(S, Shape, false, false);
   SelectionSmoothing = Kept;
 }
+void BM_ContourEllipseInsideSharp(benchmark::State& S) { SharpPass(S, TMyShape::ssEllipse); }
 BENCHMARK(BM_ContourEllipseInsideSharp)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_ContourRoundRectInsideSharp(benchmark::State& S) { SharpPass(S, TMyShape::ssRoundRect); }
+BENCHMARK(BM_ContourRoundRectInsideSharp)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ContourEllipseInsideRingByRing(benchmark::State& S) { ContourPass(S, TMyShape::ssEllipse, false, true); }
-BENCHMARK(BM_ContourEllipseInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ContourEllipseInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 void BM_ContourDiamondInsideRingByRing(benchmark::State& S) { ContourPass(S, TMyShape::ssLosange, false, true); }
-BENCHMARK(BM_ContourDiamondInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ContourDiamondInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 // The 51 elliptic rings alone, on a layer-sized grey picture made once.
 void EllipseRings(benchmark::State& State, bool InTurn) {
@@ -119,8 +122,8 @@ void EllipseRings(benchmark::State& State, bool InTurn) {
   State.SetBytesProcessed(State.iterations() * int64_t(kWidth) * kHeight * 3);
 }
 void BM_EllipseRingsInTurn(benchmark::State& S) { EllipseRings(S, true); }
-BENCHMARK(BM_EllipseRingsInTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EllipseRingsInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 void BM_EllipseRingsOneByOne(benchmark::State& S) { EllipseRings(S, false); }
-BENCHMARK(BM_EllipseRingsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EllipseRingsOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 }  // namespace

@@ -88,40 +88,40 @@ BENCHMARK(BM_RestoreOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ContourRectNoEffect(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(0, false), TMyShape::ssRect, false);
 }
-BENCHMARK(BM_ContourRectNoEffect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourRectNoEffect)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same ring by ring: 51 fills of the shrinking rectangle.
 void BM_ContourRectNoEffectRingByRing(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(0, false), TMyShape::ssRect, false, true);
 }
-BENCHMARK(BM_ContourRectNoEffectRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ContourRectNoEffectRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
 // A triangle: the shape shrunk (inside) or grown (outside) as a mask, in one pass.
 void BM_ContourTriangleInside(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(0, false), TMyShape::ssTriangle1, true);
 }
-BENCHMARK(BM_ContourTriangleInside)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourTriangleInside)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ContourTriangleOutside(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(0, true), TMyShape::ssTriangle1, true);
 }
-BENCHMARK(BM_ContourTriangleOutside)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourTriangleOutside)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ContourTriangleInsideRingByRing(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(0, false), TMyShape::ssTriangle1, true, true);
 }
-BENCHMARK(BM_ContourTriangleInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ContourTriangleInsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 void BM_ContourTriangleOutsideRingByRing(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(0, true), TMyShape::ssTriangle1, true, true);
 }
-BENCHMARK(BM_ContourTriangleOutsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ContourTriangleOutsideRingByRing)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 // The dialog's preview at its defaults but width 50: blurred by 50.
 void BM_ContourPreviewBlurred(benchmark::State& State) {
   PreviewPass(State, ProgContourRecord, ContourValues(1, false), TMyShape::ssEllipse, true);
 }
-BENCHMARK(BM_ContourPreviewBlurred)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContourPreviewBlurred)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ShadowPreview(benchmark::State& State) {
   PreviewPass(State, ShadowRecord, TCommandValues(ShadowRecord.Params), TMyShape::ssEllipse, true);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "commands/KeptCanvas.h"
+#include "pixel/KeptCanvas.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
@@ -301,82 +301,59 @@ bool SimpleShape(TMyShape S) {
          S == TMyShape::ssLosange;
 }
 
-// Distances in the contour's passes stay below 255 (widths up to 100): one byte each.
-using TDistances = std::vector<uint8_t>;
+// Distances in the contour's passes stay below 255 (widths up to 100): one byte each, in
+// planes kept between passes.
 constexpr int FarAway = 255;
 
-// Whether each pixel of Area is dark (at most Threshold) in Pic, row by row.
-TDistances DarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold) {
+// Plane (Area's rows Stride bytes apart) gets Dark where Pic is dark (at most Threshold)
+// over Area and Light elsewhere, in bands of rows.
+void MarkDarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold, uint8_t Dark, uint8_t Light, uint8_t* Plane,
+                    size_t Stride) {
   const int W = Area.Width();
-  TDistances In(size_t(W) * size_t(Area.Height()));
-  for (int y = Area.Top; y < Area.Bottom; ++y) {
-    const TRGB* Row = RGBRow(Pic, y) + Area.Left;
-    uint8_t* Out = &In[size_t(y - Area.Top) * size_t(W)];
-    for (int x = 0; x < W; ++x) Out[x] = Row[x].Blue <= Threshold;
-  }
-  return In;
+  Parallel::ForBands(Area.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int y = Begin; y < End; ++y) {
+      const TRGB* Row = RGBRow(Pic, Area.Top + y) + Area.Left;
+      uint8_t* Out = Plane + size_t(y) * Stride;
+      for (int x = 0; x < W; ++x) Out[x] = Row[x].Blue <= Threshold ? Dark : Light;
+    }
+  });
 }
 
-// The city-block distance of every pixel of a W x H area to the nearest pixel that is not
-// In (pixels outside the area count as not In), capped at Cap.
-TDistances CityBlockToOutside(const TDistances& In, int W, int H, int Cap) {
-  TDistances D(In.size());
-  for (int y = 0; y < H; ++y) {
-    uint8_t* Row = &D[size_t(y) * size_t(W)];
-    const uint8_t* Src = &In[size_t(y) * size_t(W)];
-    const uint8_t* Up = y > 0 ? Row - W : nullptr;
-    int Left = 0;
-    for (int x = 0; x < W; ++x) {
-      int V = 0;
-      if (Src[x]) V = std::min({Up ? Up[x] + 1 : 1, Left + 1, Cap});
-      Row[x] = uint8_t(V);
-      Left = V;
+// The city-block distance, capped at Cap, of every pixel of a W x H plane (rows Stride
+// bytes apart) to the nearest seed: on entry the seeds hold 0 and every other pixel Cap.
+// Beyond the plane every pixel is a seed when EdgeSeeds, none otherwise. The distance
+// parts along a column and then along a row: down and up every column, a band of columns
+// at a time, then both ways along every row, a band of rows at a time: exact whatever the
+// bands.
+void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool EdgeSeeds) {
+  const int Edge = EdgeSeeds ? 0 : Cap;
+  if (W <= 0 || H <= 0) return;
+  Parallel::ForBands(W, 64, [&](int X0, int X1) {
+    // The rows next to the plane's edge first, then each row from the one before it.
+    uint8_t* First = D;
+    uint8_t* Last = D + size_t(H - 1) * Stride;
+    for (int x = X0; x < X1; ++x) First[x] = uint8_t(std::min(int(First[x]), Edge + 1));
+    for (int y = 1; y < H; ++y) {
+      uint8_t* Row = D + size_t(y) * Stride;
+      const uint8_t* Up = Row - Stride;
+      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Up[x]) + 1));
     }
-  }
-  for (int y = H - 1; y >= 0; --y) {
-    uint8_t* Row = &D[size_t(y) * size_t(W)];
-    const uint8_t* Down = y < H - 1 ? Row + W : nullptr;
-    int Right = 0;
-    for (int x = W - 1; x >= 0; --x) {
-      int V = Row[x];
-      if (V != 0) V = std::min({V, Down ? Down[x] + 1 : 1, Right + 1});
-      Row[x] = uint8_t(V);
-      Right = V;
+    for (int x = X0; x < X1; ++x) Last[x] = uint8_t(std::min(int(Last[x]), Edge + 1));
+    for (int y = H - 2; y >= 0; --y) {
+      uint8_t* Row = D + size_t(y) * Stride;
+      const uint8_t* Down = Row + Stride;
+      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Down[x]) + 1));
     }
-  }
-  return D;
-}
-
-// The city-block distance of every pixel of a W x H area to the nearest pixel that is In,
-// capped at Cap (Cap where none is nearer), in a buffer with a border of one pixel all
-// round worth FarAway (row stride W + 2).
-TDistances CityBlockToInside(const TDistances& In, int W, int H, int Cap) {
-  const int S = W + 2;
-  TDistances D(size_t(S) * size_t(H + 2), uint8_t(FarAway));
-  for (int y = 0; y < H; ++y) {
-    uint8_t* Row = &D[size_t(y + 1) * size_t(S) + 1];
-    const uint8_t* Src = &In[size_t(y) * size_t(W)];
-    const uint8_t* Up = y > 0 ? Row - S : nullptr;
-    int Left = Cap;
-    for (int x = 0; x < W; ++x) {
-      int V = 0;
-      if (!Src[x]) V = std::min({Up ? Up[x] + 1 : Cap, Left + 1, Cap});
-      Row[x] = uint8_t(V);
-      Left = V;
+  });
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int y = Begin; y < End; ++y) {
+      uint8_t* Row = D + size_t(y) * Stride;
+      int Left = Edge;
+      for (int x = 0; x < W; ++x) Left = Row[x] = uint8_t(std::min(int(Row[x]), Left + 1));
+      int Right = Edge;
+      for (int x = W - 1; x >= 0; --x) Right = Row[x] = uint8_t(std::min(int(Row[x]), Right + 1));
     }
-  }
-  for (int y = H - 1; y >= 0; --y) {
-    uint8_t* Row = &D[size_t(y + 1) * size_t(S) + 1];
-    const uint8_t* Down = y < H - 1 ? Row + S : nullptr;
-    int Right = Cap;
-    for (int x = W - 1; x >= 0; --x) {
-      int V = Row[x];
-      if (V != 0) V = std::min({V, Down ? Down[x] + 1 : Cap, Right + 1});
-      Row[x] = uint8_t(V);
-      Right = V;
-    }
-  }
-  return D;
+  });
 }
 
 // How far (x, y) lies outside R, square steps: 0 inside.
@@ -489,7 +466,11 @@ void InnerMaskPass(const TContour& C) {
     TRect Area;
     IntersectRect(Area, C.Sel, BitmapRect(Pic.get()));
     const int AW = Area.Width();
-    const TDistances D = CityBlockToOutside(DarkPixels(Pic.get(), Area, 254), AW, Area.Height(), C.N + 1);
+    // The shape's pixels (the picture is white around it) are the ones away from a seed.
+    const Parallel::TScratch Plane(size_t(AW) * size_t(Area.Height()));
+    uint8_t* D = Plane.Data();
+    MarkDarkPixels(Pic.get(), Area, 254, uint8_t(C.N + 1), 0, D, size_t(AW));
+    CityBlockInPlace(D, AW, Area.Height(), size_t(AW), C.N + 1, true);
     TRect W;
     if (IntersectRect(W, Scratch, BitmapRect(Pic.get()))) MixColor(Pic.get(), clBlack, 100, W);
     std::vector<TRGB> Greys;
@@ -498,12 +479,14 @@ void InnerMaskPass(const TContour& C) {
       const uint8_t V = uint8_t(InnerLevel(std::min(I - 1, C.N), C.N));
       Greys[size_t(I)] = TRGB{V, V, V};
     }
-    for (int y = Area.Top; y < Area.Bottom; ++y) {
-      TRGB* Row = RGBRow(Pic.get(), y) + Area.Left;
-      const uint8_t* DRow = &D[size_t(y - Area.Top) * size_t(AW)];
-      for (int x = 0; x < AW; ++x)
-        if (DRow[x] != 0) Row[x] = Greys[DRow[x]];
-    }
+    Parallel::ForBands(Area.Height(), Parallel::RowsPerBand(AW), [&](int Begin, int End) {
+      for (int y = Area.Top + Begin; y < Area.Top + End; ++y) {
+        TRGB* Row = RGBRow(Pic.get(), y) + Area.Left;
+        const uint8_t* DRow = D + size_t(y - Area.Top) * size_t(AW);
+        for (int x = 0; x < AW; ++x)
+          if (DRow[x] != 0) Row[x] = Greys[DRow[x]];
+      }
+    });
   }
   if (C.Src) CopyRect24(C.Src, BitmapRect(C.Src), B, 0, 0, Scratch);
   InnerEffect(Pic.get(), C, Scratch);
@@ -559,58 +542,78 @@ void OuterMaskPass(const TContour& C) {
     const TRect Layer = BitmapRect(Pic.get());
     TRect Area;
     IntersectRect(Area, Widened(C.Sel, A + 2), Layer);
-    // The shape's pixels (the picture is white around it).
+    // The shape's pixels (the picture is white around it) are the seeds; the plane has a
+    // border of one pixel all round worth FarAway.
     const int S = Area.Width() + 2;
-    const TDistances D = CityBlockToInside(DarkPixels(Pic.get(), Area, 128), Area.Width(), Area.Height(), A + 3);
+    const Parallel::TScratch Plane(size_t(S) * size_t(Area.Height() + 2));
+    uint8_t* D = Plane.Data();
+    std::memset(D, FarAway, size_t(S));
+    std::memset(D + size_t(S) * size_t(Area.Height() + 1), FarAway, size_t(S));
+    for (int y = 1; y <= Area.Height(); ++y) D[size_t(y) * size_t(S)] = D[size_t(y) * size_t(S) + size_t(S) - 1] = FarAway;
+    MarkDarkPixels(Pic.get(), Area, 128, 0, uint8_t(A + 3), D + S + 1, size_t(S));
+    CityBlockInPlace(D + S + 1, Area.Width(), Area.Height(), size_t(S), A + 3, false);
     // The distances of row Y of the layer, indexed by x (FarAway off the layer).
-    const auto RowOf = [&](int Y) {
-      return D.data() + std::ptrdiff_t(Y - Area.Top + 1) * S + 1 - std::ptrdiff_t(Area.Left);
-    };
+    const auto RowOf = [&](int Y) { return D + std::ptrdiff_t(Y - Area.Top + 1) * S + 1 - std::ptrdiff_t(Area.Left); };
     TRect Paint;
     if (IntersectRect(Paint, Outer, Layer)) {
       // The last step at which each pixel is on the outline, -1 when never.
       const int PW = Paint.Width(), PH = Paint.Height();
-      std::vector<int8_t> Last(size_t(PW) * size_t(PH), -1);
-      for (int y = Paint.Top; y < Paint.Bottom; ++y) {
-        const uint8_t* Row = RowOf(y);
-        const uint8_t* Up = RowOf(y - 1);
-        const uint8_t* Down = RowOf(y + 1);
-        int8_t* L = &Last[size_t(y - Paint.Top) * size_t(PW)];
-        for (int x = Paint.Left; x < Paint.Right; ++x) {
-          const int Dist = Row[x];
-          if (Dist > A + 1) continue;
-          const int M = std::max({int(Row[x - 1]), int(Row[x + 1]), int(Up[x]), int(Down[x])});
-          const int Lo = std::max(Dist - 1, 0);
-          const int Hi = std::min(M - 2, A);
-          if (Hi >= Lo) L[x - Paint.Left] = int8_t(Hi);
+      const Parallel::TScratch LastPlane(size_t(PW) * size_t(PH));
+      int8_t* Last = reinterpret_cast<int8_t*>(LastPlane.Data());
+      const int Grain = Parallel::RowsPerBand(PW);
+      Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
+        for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y) {
+          const uint8_t* Row = RowOf(y);
+          const uint8_t* Up = RowOf(y - 1);
+          const uint8_t* Down = RowOf(y + 1);
+          int8_t* L = Last + size_t(y - Paint.Top) * size_t(PW);
+          for (int x = Paint.Left; x < Paint.Right; ++x) {
+            int8_t V = -1;
+            const int Dist = Row[x];
+            if (Dist <= A + 1) {
+              const int M = std::max({int(Row[x - 1]), int(Row[x + 1]), int(Up[x]), int(Down[x])});
+              const int Lo = std::max(Dist - 1, 0);
+              const int Hi = std::min(M - 2, A);
+              if (Hi >= Lo) V = int8_t(Hi);
+            }
+            L[x - Paint.Left] = V;
+          }
         }
-      }
+      });
       // Each pixel takes the grey of the latest square over it that was drawn while it
-      // lay inside the growing rectangle.
-      std::vector<int8_t> RowMax(Last.size(), -1);
-      for (int y = 0; y < PH; ++y) {
-        const int8_t* L = &Last[size_t(y) * size_t(PW)];
-        int8_t* M = &RowMax[size_t(y) * size_t(PW)];
-        for (int x = 0; x < PW; ++x)
-          M[x] = std::max({L[x], x > 0 ? L[x - 1] : int8_t(-1), x < PW - 1 ? L[x + 1] : int8_t(-1)});
-      }
+      // lay inside the growing rectangle: the latest step of the row's three neighbours
+      // first (in place, the step of the pixel before kept aside).
+      Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
+        for (int y = Begin; y < End; ++y) {
+          int8_t* L = Last + size_t(y) * size_t(PW);
+          int8_t Before = -1;
+          for (int x = 0; x < PW; ++x) {
+            const int8_t Own = L[x];
+            L[x] = std::max({Before, Own, x < PW - 1 ? L[x + 1] : int8_t(-1)});
+            Before = Own;
+          }
+        }
+      });
+      const int8_t* RowMax = Last;
       std::vector<TRGB> Greys;
       Greys.resize(size_t(A) + 1);
       for (int I = 0; I <= A; ++I) {
         const uint8_t V = uint8_t(Level(I));
         Greys[size_t(I)] = TRGB{V, V, V};
       }
-      for (int y = 0; y < PH; ++y) {
-        TRGB* Row = RGBRow(Pic.get(), y + Paint.Top) + Paint.Left;
-        const int8_t* M = &RowMax[size_t(y) * size_t(PW)];
-        const int8_t* MU = y > 0 ? M - PW : M;
-        const int8_t* MD = y < PH - 1 ? M + PW : M;
-        for (int x = 0; x < PW; ++x) {
-          const int Best = std::max({M[x], MU[x], MD[x]});
-          if (Best < 0 || Best < OutsideOf(C.Sel, x + Paint.Left, y + Paint.Top) - 1) continue;
-          Row[x] = Greys[size_t(Best)];
+      Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
+        for (int y = Begin; y < End; ++y) {
+          TRGB* Row = RGBRow(Pic.get(), y + Paint.Top) + Paint.Left;
+          const int8_t* M = RowMax + size_t(y) * size_t(PW);
+          const int8_t* MU = y > 0 ? M - PW : M;
+          const int8_t* MD = y < PH - 1 ? M + PW : M;
+          for (int x = 0; x < PW; ++x) {
+            const int Best = std::max({M[x], MU[x], MD[x]});
+            if (Best < 0 || Best < OutsideOf(C.Sel, x + Paint.Left, y + Paint.Top) - 1) continue;
+            Row[x] = Greys[size_t(Best)];
+          }
         }
-      }
+      });
     }
   }
   if (C.Src) CopyRect24(C.Src, BitmapRect(C.Src), B, 0, 0, Outer);

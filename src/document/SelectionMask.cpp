@@ -2,6 +2,7 @@
 #include "platform/ProgramState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -10,6 +11,7 @@
 #include "pixel/BmpMem24.h"
 #include "pixel/BmpMem8.h"
 #include "pixel/Filtres24.h"
+#include "pixel/KeptCanvas.h"
 #include "pixel/Mask24.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
@@ -192,10 +194,95 @@ static void FillSelectionShapeShifted(const TSelMaskTarget& T, TBitmap* Bitmap, 
   }
 }
 
+namespace {
+
+// The half width of the ellipse, diamond or rounded rectangle fitted to R at height V
+// (continuous, in the picture's rows), -1 above and below it.
+double HalfWidthAt(TMyShape Shape, const TRect& R, double V) {
+  const double A = R.Width() / 2.0, B = R.Height() / 2.0;
+  const double D = std::abs(V - (R.Top + B));
+  if (D >= B) return -1;
+  if (Shape == TMyShape::ssLosange) return A * (1 - D / B);
+  if (Shape == TMyShape::ssRoundRect) {
+    const double C = std::min(double(ShapeCornerRadius(R)), std::min(A, B));
+    const double T = D - (B - C);
+    return T <= 0 ? A : A - C + std::sqrt(std::max(C * C - T * T, 0.0));
+  }
+  const double Q = D / B;
+  return A * std::sqrt(1 - Q * Q);
+}
+
+// Bands of rows (each Band rows high) of the pixels that the shape fitted to Outer may
+// cover but the shape fitted to Inner surely covers not: the canvas's pixels of a shape
+// lie within Reach pixels of its ideal outline (a pixel at most where they are measured).
+// Appended to Out, left to right in each band.
+void RingTiles(TMyShape Shape, const TRect& Outer, const TRect* Inner, std::vector<TRect>& Out) {
+  constexpr int Reach = 3, Band = 4;
+  const double CX = (Outer.Left + Outer.Right) / 2.0;
+  const double ICX = Inner ? (Inner->Left + Inner->Right) / 2.0 : 0;
+  const double OCY = Outer.Top + Outer.Height() / 2.0;
+  for (int Y0 = Outer.Top - Reach; Y0 < Outer.Bottom + Reach; Y0 += Band) {
+    const int Y1 = std::min(Y0 + Band, Outer.Bottom + Reach);
+    // The widest the outer shape gets over the band's rows and Reach beyond: at the
+    // height nearest its middle.
+    const double Lo = Y0 - Reach, Hi = Y1 + Reach;
+    const double OW = HalfWidthAt(Shape, Outer, std::clamp(OCY, Lo, Hi));
+    if (OW < 0) continue;
+    const int L = int(std::floor(CX - OW)) - Reach, R = int(std::ceil(CX + OW)) + Reach;
+    // The narrowest the inner one gets there: at the height farthest from its middle.
+    const double IW = Inner ? std::min(HalfWidthAt(Shape, *Inner, Lo), HalfWidthAt(Shape, *Inner, Hi)) : -1;
+    const int IL = int(std::ceil(ICX - IW)) + Reach, IR = int(std::floor(ICX + IW)) - Reach;
+    if (IW < 0 || IL >= IR || IL <= L || IR >= R) {
+      Out.emplace_back(L, Y0, R, Y1);
+    } else {
+      Out.emplace_back(L, Y0, IL, Y1);
+      Out.emplace_back(IR, Y0, R, Y1);
+    }
+  }
+}
+
+// FillSelectionShape for each of Rects in turn, sharp: each fill drawn only where no later
+// fill surely covers it, so that the pixels it leaves are the ones it would leave drawn
+// whole (a pixel shows the last fill that covers it, and that one draws it).
+void SharpFillsInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
+                      const std::vector<TColor>& Colors, size_t Count) {
+  std::vector<size_t> Drawn;
+  for (size_t i = 0; i < Count; ++i)
+    if (!Rects[i].IsEmpty()) Drawn.push_back(i);
+  // The canvas draws an ellipse much wider than high several pixels off its ideal outline
+  // (by more the flatter it is): those are drawn whole.
+  const auto Near = [&](const TRect& R) {
+    return T.Shape != TMyShape::ssEllipse || (R.Width() <= 3 * R.Height() && R.Height() <= 3 * R.Width());
+  };
+  TCanvas* C = Bitmap->Canvas();
+  // The canvas draws whole again afterwards, also when a fill fails.
+  struct TLift {
+    TCanvas* C;
+    ~TLift() { C->SetPaintClipRects({}); }
+  } Lift{C};
+  std::vector<TRect> Tiles;
+  for (size_t k = 0; k < Drawn.size(); ++k) {
+    const size_t i = Drawn[k];
+    if (k + 1 < Drawn.size() && Near(Rects[i]) && Near(Rects[Drawn[k + 1]])) {
+      Tiles.clear();
+      RingTiles(T.Shape, Rects[i], &Rects[Drawn[k + 1]], Tiles);
+      C->SetPaintClipRects(Tiles);
+    }
+    FillSelectionShape(T, Bitmap, Rects[i], Colors[i], false);
+    C->SetPaintClipRects({});
+  }
+}
+
+}  // namespace
+
 void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
                                const std::vector<TColor>& Colors, bool Smooth) {
   if (!Bitmap) return;
   const size_t Count = std::min(Rects.size(), Colors.size());
+  if (!Smooth && (T.Shape == TMyShape::ssEllipse || T.Shape == TMyShape::ssLosange || T.Shape == TMyShape::ssRoundRect)) {
+    SharpFillsInTurn(T, Bitmap, Rects, Colors, Count);
+    return;
+  }
   if (!Smooth || T.Shape == TMyShape::ssRect || T.Shape == TMyShape::ssBitmap) {
     for (size_t i = 0; i < Count; ++i) FillSelectionShape(T, Bitmap, Rects[i], Colors[i], Smooth);
     return;
@@ -362,7 +449,10 @@ std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kin
   TRect W;
   UnionRect(W, Cover, Reach);
   if (!IntersectRect(W, W, Layer)) return nullptr;
-  auto M = NewMask(W.Width(), W.Height(), T.Invert);
+  // A kept picture of that size when there is one (a preview makes the same mask at each
+  // pass), painted over whole.
+  auto M = TakeCanvas(W.Width(), W.Height());
+  SetBitmap24(M.get(), W.Width(), W.Height(), T.Invert ? clWhite : clBlack);
   DrawRestoreMask(T, Kind, M.get(), R, TPoint(W.Left, W.Top));
   Origin = TPoint(W.Left, W.Top);
   return M;
@@ -382,7 +472,9 @@ void ApplySelectionMaskToUndo(const TSelMaskTarget& T, int Kind, bool Flat) {
   if (!Step) return;
   TPoint Origin;
   auto M = SelectionRestoreMask(T, Kind, Step->Region(), Origin);
-  if (M) Step->AlphaBlend(M.get(), Flat, Origin);
+  if (!M) return;
+  Step->AlphaBlend(M.get(), Flat, Origin);
+  GiveBackCanvas(std::move(M));
 }
 
 bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap* BeforeBitmap,
@@ -406,14 +498,14 @@ bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap*
   TPoint Origin;
   auto M = SelectionRestoreMask(T, Kind, R, Origin);
   if (!M) return true;
-  // The before pixels are held as an undo step holds them, and mixed back by the very
-  // same blends.
-  TBmp24 Bmp;
+  // The before pixels are mixed back by the very blends of an undo step that holds
+  // them: the bitmap's read where they lie, the mask's as the step keeps them (one byte a
+  // pixel).
   TBmp8 Msk;
-  if (UseBitmap && !Bmp.Assign(BeforeBitmap, BmpFrom)) return false;
   if (UseMask && !Msk.Assign(BeforeMask, MaskFrom)) return false;
-  if (UseBitmap) Bmp.AlphaBlend(T.Bitmap, R, M.get(), Flat, Origin);
+  if (UseBitmap) AlphaBlendFrom(BeforeBitmap, TPoint(BmpFrom.Left, BmpFrom.Top), T.Bitmap, R, M.get(), Flat, Origin);
   if (UseMask) Msk.AlphaBlend(T.Mask, R, M.get(), Origin);
+  GiveBackCanvas(std::move(M));
   return true;
 }
 

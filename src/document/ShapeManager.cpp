@@ -222,6 +222,14 @@ void LineWidthCorners(const TRect& R) {
 
 inline int CornerDivisor() { return std::max(1, ShapeSettings.CornerDivisor); }
 
+}  // namespace
+
+int ShapeCornerRadius(const TRect& R) {
+  return Round(static_cast<double>(std::min(R.Width(), R.Height())) / CornerDivisor());
+}
+
+namespace {
+
 void DashEllipse(TPlotter& Pl, const TRect& R) {
   const double rx = (R.Width() - 1) / 2.0, ry = (R.Height() - 1) / 2.0;
   const double cx = (R.Left + R.Right - 1) / 2.0, cy = (R.Top + R.Bottom - 1) / 2.0;
@@ -253,7 +261,7 @@ void DashArc(TPlotter& Pl, int CX, int CY, int C, double Start) {
 }
 
 void DashRoundRect(TPlotter& Pl, const TRect& R) {
-  const int c = Round(static_cast<double>(std::min(R.Width(), R.Height())) / CornerDivisor());
+  const int c = ShapeCornerRadius(R);
   if (c <= 1) {
     const int n = ShapeToPoints(TMyShape::ssRect, R, ShapeVertices);
     Pl.DashPolygon(ShapeVertices, n, true);
@@ -800,7 +808,7 @@ void TShapeManager::DrawShape(TCanvas* Canvas, TBitmap* Target, const TRect& Cli
       case TMyShape::ssRect: Canvas->Rectangle(R); break;
       case TMyShape::ssEllipse: Canvas->Ellipse(R); break;
       case TMyShape::ssRoundRect: {
-        const int c = Round(static_cast<double>(std::min(R.Width(), R.Height())) / CornerDivisor());
+        const int c = ShapeCornerRadius(R);
         Canvas->RoundRect(R.Left, R.Top, R.Right, R.Bottom, 2 * c, 2 * c);
         break;
       }

@@ -70,6 +70,8 @@ struct TShapeSettings {
 extern TShapeSettings ShapeSettings;
 // Back to the defaults.
 void ResetShapeSettings();
+// The corner radius of the rounded rectangle fitted to R.
+int ShapeCornerRadius(const TRect& R);
 
 // The vertices of the last polygonal shape computed by ShapeToPoints, PreparePoints or
 // drawing; valid until the next computation.

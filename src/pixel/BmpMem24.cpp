@@ -135,6 +135,40 @@ bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, int Alpha) const {
   return true;
 }
 
+namespace {
+
+// Count pixels of the row D mixed toward the kept ones S by the mask bytes M (every third
+// one read): the kept pixel where m = 0, the pixel left where m = 255 (the sum below gives
+// exactly that), with Flat only the first.
+void BlendRowBack(uint8_t* D, const uint8_t* S, const uint8_t* M, int Count, bool Flat) {
+  for (int i = 0; i < Count; ++i, S += 3, D += 3, M += 3) {
+    const int m = M[0];
+    if (m == 0) {
+      D[0] = S[0], D[1] = S[1], D[2] = S[2];
+    } else if (!Flat && m != 255) {
+      const int w = 255 - m;
+      D[0] = Toward(D[0], S[0], w, 255);
+      D[1] = Toward(D[1], S[1], w, 255);
+      D[2] = Toward(D[2], S[2], w, 255);
+    }
+  }
+}
+
+// The rows [YBegin, YEnd) and columns [XBegin, XEnd) of the bitmap blended back, the kept
+// row of bitmap row y at KeptRow(y) (its pixel XBegin first), in bands of rows.
+template <class TKeptRow>
+void BlendBack(TBitmap* Bitmap, const TBitmap* Mask, TPoint MaskOrigin, int XBegin, int XEnd, int YBegin, int YEnd,
+               bool Flat, TKeptRow KeptRow) {
+  if (XBegin >= XEnd || YBegin >= YEnd) return;
+  Parallel::ForBands(YEnd - YBegin, Parallel::RowsPerBand(XEnd - XBegin), [&](int Begin, int End) {
+    for (int y = YBegin + Begin; y < YBegin + End; ++y)
+      BlendRowBack(Bitmap->ScanLine(y) + int64_t(XBegin) * 3, KeptRow(y),
+                   Mask->ScanLine(y - MaskOrigin.Y) + int64_t(XBegin - MaskOrigin.X) * 3, XEnd - XBegin, Flat);
+  });
+}
+
+}  // namespace
+
 bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat, TPoint MaskOrigin) const {
   if (!MaskUsable(Mask)) return false;
   const TRect R = ClipSel(Bitmap, Sel);
@@ -143,22 +177,26 @@ bool TBmp24::AlphaBlend(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Fl
   // Only the part the mask covers.
   const int YBegin = std::max(R.Top, MaskOrigin.Y), YEnd = std::min(R.Bottom, MaskOrigin.Y + Mask->Height());
   const int XBegin = std::max(R.Left, MaskOrigin.X), XEnd = std::min(R.Right, MaskOrigin.X + Mask->Width());
-  for (int y = YBegin; y < YEnd; ++y) {
-    const uint8_t* S = FMem.get() + (y - R.Top) * RowBytes + int64_t(XBegin - R.Left) * 3;
-    uint8_t* D = Bitmap->ScanLine(y) + int64_t(XBegin) * 3;
-    const uint8_t* M = Mask->ScanLine(y - MaskOrigin.Y) + int64_t(XBegin - MaskOrigin.X) * 3;
-    for (int x = XBegin; x < XEnd; ++x, S += 3, D += 3, M += 3) {
-      const int m = M[0];
-      if (Flat) {
-        if (m == 0) D[0] = S[0], D[1] = S[1], D[2] = S[2];
-      } else {
-        const int w = 255 - m;
-        D[0] = Toward(D[0], S[0], w, 255);
-        D[1] = Toward(D[1], S[1], w, 255);
-        D[2] = Toward(D[2], S[2], w, 255);
-      }
-    }
-  }
+  const uint8_t* Mem = FMem.get();
+  BlendBack(Bitmap, Mask, MaskOrigin, XBegin, XEnd, YBegin, YEnd, Flat,
+            [&](int y) { return Mem + (y - R.Top) * RowBytes + int64_t(XBegin - R.Left) * 3; });
+  Bitmap->Changed();
+  return true;
+}
+
+bool AlphaBlendFrom(const TBitmap* Before, TPoint BeforeAt, TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat,
+                    TPoint MaskOrigin) {
+  if (!MaskUsable(Mask) || !Before || Before->Empty() || Before->PixelFormat() != TPixelFormat::pf24bit) return false;
+  const TRect R = ClipSel(Bitmap, Sel);
+  if (R.IsEmpty()) return false;
+  if (BeforeAt.X < 0 || BeforeAt.Y < 0 || BeforeAt.X + R.Width() > Before->Width() ||
+      BeforeAt.Y + R.Height() > Before->Height())
+    return false;
+  const int YBegin = std::max(R.Top, MaskOrigin.Y), YEnd = std::min(R.Bottom, MaskOrigin.Y + Mask->Height());
+  const int XBegin = std::max(R.Left, MaskOrigin.X), XEnd = std::min(R.Right, MaskOrigin.X + Mask->Width());
+  BlendBack(Bitmap, Mask, MaskOrigin, XBegin, XEnd, YBegin, YEnd, Flat, [&](int y) {
+    return Before->ScanLine(y - R.Top + BeforeAt.Y) + int64_t(XBegin - R.Left + BeforeAt.X) * 3;
+  });
   Bitmap->Changed();
   return true;
 }

@@ -82,3 +82,11 @@ class TBmp24 {
   void SetTransparencyOf(TBitmap* Bitmap) const;
   void TakeTransparencyOf(const TBitmap* Bitmap);
 };
+
+// TBmp24::AlphaBlend with a mask, the kept pixels read straight from Before (no copy of
+// them made first): the pixel under bitmap pixel (x, y) of Sel lies at (x - Sel.Left +
+// BeforeAt.X, y - Sel.Top + BeforeAt.Y) of Before. Sel is cut to the bitmap first, as
+// the copy's rectangle would be, and must then lie wholly on Before. False when either
+// picture is not 24-bit, the mask is unusable or Before is too small.
+bool AlphaBlendFrom(const TBitmap* Before, TPoint BeforeAt, TBitmap* Bitmap, TRect Sel, const TBitmap* Mask, bool Flat,
+                    TPoint MaskOrigin = TPoint(0, 0));

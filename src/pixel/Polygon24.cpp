@@ -351,7 +351,47 @@ struct TBandScratch {
   std::vector<TCoverStep> Steps;
   std::vector<size_t> Start;
   std::vector<int> FullL, FullR;
+  // Sums of a row's steps by cell, the cells that have one (Stamp[p] == Generation) and
+  // the generation of the current row.
+  std::vector<int> Sum;
+  std::vector<uint32_t> Stamp;
+  std::vector<int> Cells;
+  uint32_t Generation = 0;
 };
+
+// The steps from From on sorted by cell, those of one cell summed into one (ForCoverRuns
+// sums them alike): a row's few distinct cells sorted instead of all its steps.
+void SortSteps(TBandScratch& B, size_t From, int CellCount) {
+  std::vector<TCoverStep>& Steps = B.Steps;
+  const size_t Size = size_t(CellCount) + 1;
+  if (B.Sum.size() < Size) {
+    B.Sum.assign(Size, 0);
+    B.Stamp.assign(Size, 0);
+  }
+  if (++B.Generation == 0) {
+    std::fill(B.Stamp.begin(), B.Stamp.end(), 0);
+    B.Generation = 1;
+  }
+  B.Cells.clear();
+  for (size_t i = From; i < Steps.size(); ++i) {
+    const int p = Steps[i].Pos;
+    if (p < 0 || size_t(p) >= Size) {
+      // Not a cell of the row: sorted the plain way.
+      std::sort(Steps.begin() + std::ptrdiff_t(From), Steps.end(),
+                [](const TCoverStep& A, const TCoverStep& C) { return A.Pos < C.Pos; });
+      return;
+    }
+    if (B.Stamp[size_t(p)] != B.Generation) {
+      B.Stamp[size_t(p)] = B.Generation;
+      B.Sum[size_t(p)] = 0;
+      B.Cells.push_back(p);
+    }
+    B.Sum[size_t(p)] += Steps[i].Delta;
+  }
+  std::sort(B.Cells.begin(), B.Cells.end());
+  Steps.resize(From);
+  for (const int p : B.Cells) Steps.push_back({p, B.Sum[size_t(p)]});
+}
 
 void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool Winding, int Alpha, int Top,
                     int Bottom, TBandScratch& Scratch) {
@@ -413,8 +453,7 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
           }
         }
       }
-      std::sort(Steps.begin() + std::ptrdiff_t(Start[k]), Steps.end(),
-                [](const TCoverStep& A, const TCoverStep& B) { return A.Pos < B.Pos; });
+      SortSteps(Scratch, Start[k], F.Cells);
       // Whole cover at full opacity writes the colour itself, whatever lay beneath.
       if (Alpha < 100) continue;
       int BestL = 0, BestR = 0, CurL = 0, CurR = 0;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -509,7 +510,12 @@ void TCanvas::SetClipRect(const TRect& R) {
   FHasClip = true;
 }
 
-void TCanvas::ResetClip() { FHasClip = false; }
+void TCanvas::ResetClip() {
+  FHasClip = false;
+  FPaintClipRects.clear();
+}
+
+void TCanvas::SetPaintClipRects(std::vector<TRect> Rects) { FPaintClipRects = std::move(Rects); }
 
 TColor TCanvas::Pixel(int X, int Y) const {
   if (!PtInRect(ClipRect(), {X, Y})) return -1;
@@ -836,7 +842,16 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& PaintProc) {
     QPainter P(&Img);
     P.setRenderHint(QPainter::Antialiasing, false);
     P.setRenderHint(QPainter::TextAntialiasing, Font.Quality != TFontQuality::fqNonAntialiased && Font.Quality != TFontQuality::fqDraft);
-    if (FHasClip) {
+    if (!FPaintClipRects.empty()) {
+      QRegion Region;
+      for (const TRect& R : FPaintClipRects)
+        if (!R.IsEmpty()) Region += QRect(R.Left, R.Top, R.Width(), R.Height());
+      if (FHasClip) {
+        const TRect C = ClipRect();
+        Region &= QRect(C.Left, C.Top, C.Width(), C.Height());
+      }
+      P.setClipRegion(Region);
+    } else if (FHasClip) {
       const TRect C = ClipRect();
       P.setClipRect(QRect(C.Left, C.Top, C.Width(), C.Height()));
     }

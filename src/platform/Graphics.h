@@ -132,6 +132,10 @@ class TCanvas {
   // Removes every clip.
   void ResetClip();
   bool HasClip() const { return FHasClip; }
+  // Limits what the painter draws (the shapes, lines and text of Paint) further to the
+  // union of Rects; an empty list lifts that limit, as ResetClip does. Pixels the canvas
+  // writes itself (pen outlines of one pixel, FillRect, SetPixel) keep to ClipRect alone.
+  void SetPaintClipRects(std::vector<TRect> Rects);
 
   // Colour of a pixel; -1 outside the bitmap or the clip.
   TColor Pixel(int X, int Y) const;
@@ -187,6 +191,7 @@ class TCanvas {
   TBitmap* FOwner;
   bool FHasClip = false;
   TRect FClip;
+  std::vector<TRect> FPaintClipRects;
 
   void PlotPen(int X, int Y, TColor Color);
   void HLineBrush(int X1, int X2, int Y);

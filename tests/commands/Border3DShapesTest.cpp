@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/FrameCommands.h"
-#include "commands/KeptCanvas.h"
+#include "pixel/KeptCanvas.h"
 #include "commands/RunOnBitmap.h"
 #include "document/SelectionMask.h"
 #include "pixel/Blur24.h"

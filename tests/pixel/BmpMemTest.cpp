@@ -7,8 +7,11 @@
 #include "pixel/BmpMem24.h"
 #include "pixel/BmpMem8.h"
 #include "pixel/RectUtils.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
+using gwtest::Copy;
+using gwtest::TBandSetting;
 using gwtest::GreyBitmap;
 using gwtest::MakeBitmap;
 using gwtest::PixelAt;
@@ -182,6 +185,96 @@ TEST(Bmp24, MixingWithoutAUsableMaskOrAlphaBlockDoesNothing) {
   EXPECT_FALSE(M.AlphaBlendMem(B.get(), NoClipRect, 100, Short.data(), int64_t(Short.size())));
   EXPECT_FALSE(M.AlphaBlendMem(B.get(), NoClipRect, 100, nullptr, 16));
   EXPECT_TRUE(SameBitmaps(*Before, *B));
+}
+
+// The masked blend written plainly, pixel by pixel, from a copy of the kept pixels: what
+// the banded blends must give.
+void PlainBlendBack(const TBitmap& Kept, TPoint KeptAt, TBitmap* B, const TRect& R, const TBitmap& Mask,
+                    TPoint MaskOrigin, bool Flat) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      const int mx = x - MaskOrigin.X, my = y - MaskOrigin.Y;
+      if (mx < 0 || my < 0 || mx >= Mask.Width() || my >= Mask.Height()) continue;
+      const int m = Mask.ScanLine(my)[mx * 3];
+      const uint8_t* S = Kept.ScanLine(y - R.Top + KeptAt.Y) + (x - R.Left + KeptAt.X) * 3;
+      uint8_t* D = B->ScanLine(y) + x * 3;
+      for (int c = 0; c < 3; ++c) {
+        if (Flat) {
+          if (m == 0) D[c] = S[c];
+        } else {
+          D[c] = uint8_t(D[c] + (S[c] - D[c]) * (255 - m) / 255);
+        }
+      }
+    }
+}
+
+// Masks of every value: whole black and white areas (copied and left) and every grey.
+std::unique_ptr<TBitmap> BlendMask(int W, int H) {
+  return MakeBitmap(W, H, [](int x, int y) {
+    const int V = (x / 5 + y / 3) % 4 == 0 ? 0 : (x / 5 + y / 3) % 4 == 1 ? 255 : (x * 37 + y * 11) % 256;
+    return RGB(V, V, V);
+  });
+}
+
+TEST(Bmp24, BlendsFromTheKeptPicturesAsPlainlyWrittenOnAnyThreads) {
+  struct TCase {
+    int W, H;
+    TRect R;
+    TPoint MaskOrigin;
+    int MW, MH;
+  };
+  const TCase Cases[] = {
+      {1, 1, Rect(0, 0, 1, 1), TPoint(0, 0), 1, 1},
+      {37, 29, Rect(3, 2, 31, 27), TPoint(1, 1), 33, 28},
+      {64, 61, Rect(-4, 5, 70, 60), TPoint(-3, 2), 70, 50},   // cut by the bitmap and by the mask
+      {131, 7, Rect(0, 0, 131, 7), TPoint(10, -2), 100, 20},  // wide and flat
+      {5, 97, Rect(1, 3, 4, 96), TPoint(0, 0), 5, 97}};
+  for (const TCase& C : Cases)
+    for (const bool Flat : {false, true})
+      for (const bool WholeKept : {false, true}) {
+        auto Start = Picture(C.W, C.H, 3);
+        auto KeptSource = Picture(C.W + 9, C.H + 7, 71);
+        auto Mask = BlendMask(C.MW, C.MH);
+        const TRect Cut = BmpMem::ClipSel(Start.get(), C.R);
+        // The kept pixels as a copy of the cut rectangle, or lying in place in a larger picture.
+        const TPoint KeptAt = WholeKept ? TPoint(Cut.Left + 2, Cut.Top + 1) : TPoint(0, 0);
+        std::unique_ptr<TBitmap> Kept = MakeBitmap(Cut.Width() + KeptAt.X, Cut.Height() + KeptAt.Y, [&](int x, int y) {
+          return PixelAt(*KeptSource, x, y);
+        });
+        auto Expected = Copy(*Start);
+        PlainBlendBack(*Kept, KeptAt, Expected.get(), Cut, *Mask, C.MaskOrigin, Flat);
+        const std::string Name = std::to_string(C.W) + "x" + std::to_string(C.H) + (Flat ? " flat" : "") +
+                                 (WholeKept ? " in place" : " copy");
+        for (const auto& [Threads, Grain] : {std::pair{1, 0}, std::pair{8, 1}, std::pair{3, 40}}) {
+          TBandSetting Setting(Threads, Grain);
+          auto Direct = Copy(*Start);
+          EXPECT_TRUE(AlphaBlendFrom(Kept.get(), KeptAt, Direct.get(), C.R, Mask.get(), Flat, C.MaskOrigin));
+          EXPECT_TRUE(SameBitmaps(*Expected, *Direct)) << Name << " straight, threads " << Threads;
+          TBmp24 M;
+          ASSERT_TRUE(M.Assign(Kept.get(), Rect(KeptAt.X, KeptAt.Y, KeptAt.X + Cut.Width(), KeptAt.Y + Cut.Height())));
+          auto Copied = Copy(*Start);
+          EXPECT_TRUE(M.AlphaBlend(Copied.get(), C.R, Mask.get(), Flat, C.MaskOrigin));
+          EXPECT_TRUE(SameBitmaps(*Expected, *Copied)) << Name << " from a copy, threads " << Threads;
+        }
+      }
+}
+
+TEST(Bmp24, BlendingFromAPictureTooSmallOrNotOf24BitsDoesNothing) {
+  auto B = Picture(6, 5);
+  auto Before = Copy(*B);
+  auto Mask = SolidBitmap(6, 5, clBlack);
+  auto Small = Picture(6, 4, 9);
+  EXPECT_FALSE(AlphaBlendFrom(Small.get(), TPoint(0, 0), B.get(), NoClipRect, Mask.get(), false));
+  EXPECT_FALSE(AlphaBlendFrom(Small.get(), TPoint(1, 0), B.get(), Rect(0, 0, 6, 4), Mask.get(), false));
+  auto Wide = SolidBitmap(6, 5, clWhite, TPixelFormat::pf32bit);
+  EXPECT_FALSE(AlphaBlendFrom(Wide.get(), TPoint(0, 0), B.get(), NoClipRect, Mask.get(), false));
+  EXPECT_FALSE(AlphaBlendFrom(Small.get(), TPoint(0, 0), B.get(), Rect(0, 0, 6, 4), nullptr, false));
+  EXPECT_TRUE(SameBitmaps(*Before, *B));
+  // A black mask brings every kept pixel back, and nothing below the rectangle changes.
+  EXPECT_TRUE(AlphaBlendFrom(Small.get(), TPoint(0, 0), B.get(), Rect(0, 0, 6, 4), Mask.get(), false));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(PixelAt(*B, x, y), y < 4 ? PixelAt(*Small, x, y) : PixelAt(*Before, x, y)) << x << "," << y;
 }
 
 TEST(Bmp24, AMaskSmallerThanTheBitmapActsWhereItCovers) {
