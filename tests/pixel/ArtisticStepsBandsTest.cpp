@@ -160,8 +160,10 @@ std::unique_ptr<TBitmap> RampTestMask(int W, int H, uint32_t Seed, bool Across) 
 
 TEST(ArtisticStepsBands, MaskEdgeRampsMatchThePlainWalk) {
   // Limits below, at and past the ramps kept ready, and none.
-  const TRect Rects[] = {NoClipRect, TRect(1, 2, 150, 97), TRect(7, 0, 8, 100), TRect(0, 40, 163, 42),
-                         TRect(13, 5, 31, 99)};
+  // Rows of whole 64-pixel words too (128 and 64 wide), and of two and three pixels.
+  const TRect Rects[] = {NoClipRect,           TRect(1, 2, 150, 97), TRect(7, 0, 8, 100), TRect(0, 40, 163, 42),
+                         TRect(13, 5, 31, 99), TRect(5, 0, 133, 100), TRect(99, 1, 163, 60), TRect(60, 3, 62, 90),
+                         TRect(0, 0, 3, 100)};
   for (uint32_t Seed : {1u, 77u})
     for (bool Across : {false, true})
     for (int MaxRun : {-1, 1, 2, 33, 64, 65, 777})
