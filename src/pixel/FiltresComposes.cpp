@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "pixel/BlendData24.h"
 #include "pixel/Blur24.h"
@@ -10,6 +11,7 @@
 #include "pixel/FilterEvent.h"
 #include "pixel/FiltresBmp.h"
 #include "pixel/Filtres24.h"
+#include "pixel/KeptCanvas.h"
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/MergeData24.h"
@@ -47,8 +49,17 @@ std::unique_ptr<TBitmap> Copy24(TBitmap* B) {
   return C;
 }
 
-std::unique_ptr<TBitmap> Edges(TBitmap* Src, int Level, bool TwoColour, const TRect& Rect) {
-  auto E = std::make_unique<TBitmap>();
+// A copy of B on a kept canvas.
+TKeptCanvas KeptCopy(TBitmap* B) {
+  TKeptCanvas C = TakeKeptCanvas(B->Width(), B->Height());
+  AssignBitmap24(B, C.get());
+  return C;
+}
+
+// The edge picture of Src, on a kept canvas.
+TKeptCanvas Edges(TBitmap* Src, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src) return TKeptCanvas(new TBitmap);
+  TKeptCanvas E = TakeKeptCanvas(Src->Width(), Src->Height());
   DetectEdges(Src, E.get(), Level, TwoColour, Rect);
   return E;
 }
@@ -97,19 +108,37 @@ inline int DrawBelow(uint32_t& S, int Range) {
 // The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
 constexpr uint64_t StrokeDraws = 6;
 
+// The generator's stretches for the rows of R: each row draws from its own stretch of
+// the sequence, StrokeDraws per pixel after the seed the routine starts from (Randomize
+// first); Finish moves RandSeed past them all.
+class TRowSeeds {
+ public:
+  explicit TRowSeeds(const TRect& R) : FTop(R.Top), FHeight(R.Height()), FRowDraws(uint64_t(R.Width()) * StrokeDraws) {
+    Randomize();
+    FStart = Rng::RandSeed;
+  }
+  uint32_t At(int Y) const { return RandSeedAfter(FStart, uint64_t(Y - FTop) * FRowDraws); }
+  void Finish() const { Rng::RandSeed = RandSeedAfter(FStart, uint64_t(FHeight) * FRowDraws); }
+
+ private:
+  int FTop, FHeight;
+  uint64_t FRowDraws;
+  uint32_t FStart = 0;
+};
+
+// The height of the bands of rows strokes are drawn in, for strokes that reach at most
+// Reach rows above and below the row they start from: at least twice the reach.
+int StrokeBandRows(int Reach) { return std::max(48, 2 * Reach + 2); }
+
 // Calls Row(y, seed) for every row of R, where strokes drawn from row y reach at most
-// Reach rows above and below it. The rows go in bands of a fixed height, at least twice
-// the reach: first the even bands, side by side on the cores, then the odd ones, so no two
-// bands at work at once touch the same pixels, and the strokes come out the same whatever
-// the number of threads. Each row draws from its own stretch of the generator's sequence,
-// StrokeDraws per pixel after the seed the routine starts from; RandSeed moves past them
-// all.
+// Reach rows above and below it. The rows go in bands of StrokeBandRows: first the even
+// bands, side by side on the cores, then the odd ones, so no two bands at work at once
+// touch the same pixels, and the strokes come out the same whatever the number of
+// threads.
 template <class F>
 void StrokeRows(const TRect& R, int Reach, F&& Row) {
-  Randomize();
-  const uint32_t Start = Rng::RandSeed;
-  const uint64_t RowDraws = uint64_t(R.Width()) * StrokeDraws;
-  const int BandRows = std::max(48, 2 * Reach + 2);
+  const TRowSeeds Seeds(R);
+  const int BandRows = StrokeBandRows(Reach);
   const int Bands = (R.Height() + BandRows - 1) / BandRows;
   TBandProgress Progress;
   for (int Round = 0; Round < 2; ++Round)
@@ -118,11 +147,11 @@ void StrokeRows(const TRect& R, int Reach, F&& Row) {
       const int First = R.Top + B * BandRows, Last = std::min(R.Bottom, First + BandRows);
       for (int y = First; y < Last; ++y) {
         if (!Progress.Step()) return;
-        uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
+        uint32_t S = Seeds.At(y);
         Row(y, S);
       }
     });
-  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+  Seeds.Finish();
 }
 
 }  // namespace
@@ -170,24 +199,56 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
   TProgressGuard Guard;
   Density = EnsureRange(Density, 0, 9);
   auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
-  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
-    const TRGB* Row = RGBRow(Src, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      const TRGB P = Row[x];
-      const int g = (P.Blue + P.Green + P.Red) / 3;
-      const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
-      if (DrawBelow(S, Chance) != 0) continue;
-      const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
-                                  : RGB(Level(g), Level(g), Level(g));
-      const int L = Length - DrawBelow(S, Length / 2);
-      const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
-                r4 = DrawBelow(S, Jitter);
-      switch (Orientation) {
-        case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
-        case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
-        default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+  // The strokes depend on Src alone: each row's are chosen first, on the cores.
+  struct TLine {
+    int X1, Y1, X2, Y2;
+    TColor Color;
+  };
+  std::vector<std::vector<TLine>> Lines(static_cast<size_t>(R.Height()));
+  const TRowSeeds Seeds(R);
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      uint32_t S = Seeds.At(y);
+      std::vector<TLine>& Out = Lines[static_cast<size_t>(y - R.Top)];
+      const TRGB* Row = RGBRow(Src, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        const TRGB P = Row[x];
+        const int g = (P.Blue + P.Green + P.Red) / 3;
+        const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
+        if (DrawBelow(S, Chance) != 0) continue;
+        const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
+                                    : RGB(Level(g), Level(g), Level(g));
+        const int L = Length - DrawBelow(S, Length / 2);
+        const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
+                  r4 = DrawBelow(S, Jitter);
+        switch (Orientation) {
+          case 0: Out.push_back({x - L - r1, y + L + r2, x + L + r3, y - L - r4, C}); break;
+          case 1: Out.push_back({x - L - r1, y - L + r2, x + L + r3, y + L - r4, C}); break;
+          default: Out.push_back({x - L - r1, y - r2, x + L + r3, y + r4, C}); break;
+        }
       }
     }
+  });
+  Seeds.Finish();
+  // Then drawn in small bands of rows that stay in the cache, each band clipped to its
+  // rows, with every pixel taking its strokes in the order of the bands of StrokeRows: the
+  // strokes of rows in even bands first, then those of odd bands, row after row and from
+  // left to right within each.
+  const int Reach = Length + Jitter + 2;
+  const int BandRows = StrokeBandRows(Reach);
+  constexpr int DrawRows = 16;
+  const int DrawBands = (R.Height() + DrawRows - 1) / DrawRows;
+  TBandProgress Progress;
+  Parallel::ForEachBand(DrawBands, [&](int B) {
+    const int Top = R.Top + B * DrawRows, Bottom = std::min(R.Bottom, Top + DrawRows);
+    if (!Progress.Step(Bottom - Top)) return;
+    const int From = std::max(R.Top, Top - Reach), To = std::min(R.Bottom, Bottom + Reach);
+    for (int Round = 0; Round < 2; ++Round)
+      for (int y = From; y < To; ++y) {
+        if (((y - R.Top) / BandRows) % 2 != Round) continue;
+        for (const TLine& L : Lines[static_cast<size_t>(y - R.Top)])
+          DrawLineAABand(Dest, L.X1, L.Y1, L.X2, L.Y2, L.Color, true, 100, R, Top, Bottom);
+      }
   });
 }
 
@@ -262,14 +323,14 @@ void ColorContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
 void Mist(TBitmap* Bitmap, TBitmap* Mask, TColor Color, int Opacity, const TRect& Rect) {
   if (!Bitmap || Bitmap->Empty()) return;
   const double Scale = std::max({Bitmap->Width() / 640.0, Bitmap->Height() / 480.0, 1.0});
-  TBitmap Cloud;
-  SetBitmap24(&Cloud, Bitmap->Width(), Bitmap->Height(), clWhite);
-  PlasmaClouds24(&Cloud, clBlack, clWhite, Scale, Rect);
-  AddNoiseUniform(&Cloud, 33, NoClipRect);
+  const TKeptCanvas Cloud = TakeKeptCanvas(Bitmap->Width(), Bitmap->Height());
+  SetBitmap24(Cloud.get(), Bitmap->Width(), Bitmap->Height(), clWhite);
+  PlasmaClouds24(Cloud.get(), clBlack, clWhite, Scale, Rect);
+  AddNoiseUniform(Cloud.get(), 33, NoClipRect);
   if (Mask && !Mask->Empty())
-    MergeColorMask24(&Cloud, Color, NoClipRect, Bitmap, Mask, 0, 0, Rect, Opacity, nullptr);
+    MergeColorMask24(Cloud.get(), Color, NoClipRect, Bitmap, Mask, 0, 0, Rect, Opacity, nullptr);
   else
-    PaintColorMask24(&Cloud, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
+    PaintColorMask24(Cloud.get(), NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
 }
 
 void Fragment(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
@@ -389,9 +450,9 @@ void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
 
 void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, const TRect& Rect) {
   TPassScope Passes(4);
-  std::unique_ptr<TBitmap> Highlights;
+  TKeptCanvas Highlights;
   if (Chalk) {
-    Highlights = Copy24(Bitmap);
+    Highlights = KeptCopy(Bitmap);
     Duotone(Highlights.get(), Light, clWhite, clBlack, Rect);
     DrawScanLines(Highlights.get(), 2, 3, clWhite, 33, Rect);
   }
@@ -412,7 +473,7 @@ void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, c
 void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool Contour, const TRect& Rect) {
   TPassScope Passes(Contour ? 5 : 3);
   const int Step = Density < 9 ? 33 : 12;
-  std::unique_ptr<TBitmap> E;
+  TKeptCanvas E;
   if (Contour) {
     E = Edges(Before, 7, true, Rect);
     AntialiasMaskEdges(E.get(), Rect, 33);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -1049,17 +1050,36 @@ void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2
   DrawLinePixels(Bitmap, Round(X1), Round(Y1), Round(X2), Round(Y2), Color, LastPoint, Alpha, ClipRect);
 }
 
-void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,
-                const TRect& ClipRect) {
+void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
+                    int Alpha, const TRect& ClipRect, int Top, int Bottom) {
   TRect Clip;
   if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
   const double dx = X2 - X1, dy = Y2 - Y1, len = std::hypot(dx, dy);
   const int n = Round(len) - (LastPoint ? 0 : 1);
   if (n <= 0) return;
+  Clip.Top = std::max(Clip.Top, Top);
+  Clip.Bottom = std::min(Clip.Bottom, Bottom);
+  if (Clip.Top >= Clip.Bottom) return;
   const TRGB C = ColorToTRGB(Color);
   const double ux = dx / len, uy = dy / len;
   DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
-  for (int i = 1; i <= n; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+  // Only the dots whose rows may meet the clip: a dot at Y touches rows floor(Y) and the
+  // one below. The range is widened by a dot on each side, far more than the rounding of
+  // the division can move it while the line climbs at least 1/64 of a pixel a dot; each
+  // dot is then tested as always.
+  int First = 1, Last = n;
+  if (std::abs(uy) >= 1.0 / 64) {
+    double A = (Clip.Top - 1 - Y1) / uy, B = (Clip.Bottom - Y1) / uy;
+    if (A > B) std::swap(A, B);
+    if (A - 1 > First) First = A - 1 >= n ? n + 1 : static_cast<int>(A - 1);
+    if (B + 1 < Last) Last = B + 1 < 0 ? 0 : static_cast<int>(B + 1);
+  }
+  for (int i = First; i <= Last; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+}
+
+void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,
+                const TRect& ClipRect) {
+  DrawLineAABand(Bitmap, X1, Y1, X2, Y2, Color, LastPoint, Alpha, ClipRect, INT_MIN, INT_MAX);
 }
 
 void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha, int Style,

@@ -152,6 +152,10 @@ void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2
                      int Alpha, const TRect& ClipRect);
 void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
                 int Alpha, const TRect& ClipRect);
+// The pixels DrawLineAA draws in rows Top to Bottom - 1: a line drawn band by band gives
+// the bytes of the line drawn whole.
+void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
+                    int Alpha, const TRect& ClipRect, int Top, int Bottom);
 // Style 0 solid, 1 dash, 2 dots, 3 dash-dot, 4 dash-dot-dot; others draw nothing.
 void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha,
                       int Style, const TRect& ClipRect);

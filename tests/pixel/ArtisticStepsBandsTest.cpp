@@ -207,6 +207,81 @@ void OneSequencePencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitte
   }
 }
 
+// The pencil strokes as each was drawn whole as soon as it was chosen: the rows in bands
+// of twice the strokes' reach (48 rows at least), the even bands before the odd ones,
+// each row from its own stretch of the sequence.
+void StrokeByStrokePencil(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density,
+                          bool ColourMode, int Orientation, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Src);
+  Randomize();
+  const uint32_t Start = Rng::RandSeed;
+  const uint64_t RowDraws = uint64_t(R.Width()) * 6;
+  const int BandRows = std::max(48, 2 * (Length + Jitter + 2) + 2);
+  auto Below = [](uint32_t& S, int Range) {
+    if (Range <= 0) {
+      S = NextRandSeed(S);
+      return 0;
+    }
+    return RandomFrom(S, uint32_t(Range));
+  };
+  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+  for (int Round = 0; Round < 2; ++Round)
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      if ((y - R.Top) / BandRows % 2 != Round) continue;
+      uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
+      const TRGB* Row = RGBRow(Src, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        const TRGB P = Row[x];
+        const int g = (P.Blue + P.Green + P.Red) / 3;
+        if (Below(S, (Step * (g / Step + 1) * (10 - Density)) / 3) != 0) continue;
+        const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue)) : RGB(Level(g), Level(g), Level(g));
+        const int L = Length - Below(S, Length / 2);
+        const int r1 = Below(S, Jitter), r2 = Below(S, Jitter), r3 = Below(S, Jitter), r4 = Below(S, Jitter);
+        switch (Orientation) {
+          case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
+          case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
+          default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+        }
+      }
+    }
+  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+}
+
+TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
+  struct TCase {
+    int W, H;
+    TRect Rect;
+    int Length, Jitter, Step, Density;
+  };
+  // Strokes longer than the picture is high, strokes that cross many small bands, the
+  // rectangle cut to the picture and one of a single row.
+  const TCase Cases[] = {{97, 61, NoClipRect, 12, 4, 33, 5},       {130, 260, TRect(3, 7, 127, 251), 40, 4, 12, 7},
+                         {75, 300, TRect(-5, 20, 80, 290), 5, 2, 33, 9}, {64, 33, TRect(1, 16, 63, 17), 9, 4, 12, 3},
+                         {211, 119, TRect(10, 0, 200, 119), 17, 1, 33, 0}};
+  for (const TCase& C : Cases)
+    for (int Orientation : {0, 1, 2})
+      for (bool ColourMode : {false, true})
+        for (int Threads : {1, 8}) {
+          TBands Setting(Threads, 1);
+          auto Src = TestPicture(C.W, C.H, 3 + C.W);
+          // A picture under the strokes that is not one colour, so that the order of two
+          // strokes over a pixel shows.
+          auto Expected = TestPicture(C.W, C.H, 11);
+          auto Got = Copy(*Expected);
+          Rng::RandSeed = 4242;
+          StrokeByStrokePencil(Src.get(), Expected.get(), C.Length, C.Jitter, C.Step, C.Density, ColourMode,
+                               Orientation, C.Rect);
+          const uint32_t After = Rng::RandSeed;
+          Rng::RandSeed = 4242;
+          PencilStrokes(Src.get(), Got.get(), C.Length, C.Jitter, C.Step, C.Density, ColourMode, Orientation, C.Rect);
+          EXPECT_EQ(Rng::RandSeed, After);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+              << C.W << "x" << C.H << " length " << C.Length << " orientation " << Orientation
+              << (ColourMode ? " colour" : "") << " threads " << Threads;
+        }
+}
+
 // The share of pixels the strokes touched and their mean brightness.
 struct TLook {
   double Touched = 0, Mean = 0;
@@ -269,10 +344,15 @@ TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
 
 // A line is its dots one pixel apart, each spread over four pixels, in and across the clip.
 TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
-  const TRect Clip(1, 1, 39, 29);
+  // Clips of the whole picture but its border, and bands of a few rows that cut the lines.
+  const TRect Clips[] = {TRect(1, 1, 39, 29), TRect(0, 5, 40, 9), TRect(3, 0, 37, 1),
+                         TRect(0, 27, 40, 30), TRect(0, 14, 40, 15), TRect(2, 20, 38, 24)};
   const TRGB C{10, 200, 90};
+  // Steep, shallow and flat lines, one that climbs just over 1/64 of a pixel a dot.
   const double Ends[][4] = {{-5, 3.5, 45, 20.25}, {2, 2, 37, 27}, {38.5, 0.5, 1.25, 28.75}, {20, -4, 20.5, 40},
-                            {0, 28.9, 39.9, 28.9}, {10.125, 15.5, 11, 15.5}, {30, 2, 3, 27.5}};
+                            {0, 28.9, 39.9, 28.9}, {10.125, 15.5, 11, 15.5}, {30, 2, 3, 27.5},
+                            {-3, 7.98, 43, 8.7}, {25.3, 31, 24.7, -2}, {4, 40.5, 36, -10.25}};
+  for (const TRect& Clip : Clips)
   for (int Alpha : {1, 50, 100})
     for (const auto& E : Ends)
       for (bool LastPoint : {false, true}) {
@@ -284,7 +364,26 @@ TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
           ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
           for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / Len), E[1] + i * (dy / Len), C, Alpha, Clip);
         }
-        ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha;
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha
+                                         << " clip rows " << Clip.Top << "-" << Clip.Bottom;
+      }
+}
+
+// A line drawn band of rows by band of rows gives the line drawn whole, lines that end
+// half a pixel above or below a band (their last dots reach into it) among them.
+TEST(ArtisticStepsBands, LinesDrawnBandByBandAreTheWholeLine) {
+  const TRect Clip(1, 2, 39, 29);
+  const double Ends[][4] = {{-5, 3.5, 45, 20.25}, {2, 9.5, 37, 2}, {38.5, 0.5, 1.25, 28.75}, {20, -4, 20.5, 40},
+                            {0, 9.5, 39.9, 9.6}, {3, 19.4, 30, 9.5}, {5, 4.5, 25, 4.5}, {-3, 7.98, 43, 8.7}};
+  for (int Rows : {1, 2, 5, 10})
+    for (const auto& E : Ends)
+      for (bool LastPoint : {false, true}) {
+        auto Whole = TestPicture(40, 30, 7), Bands = Copy(*Whole);
+        DrawLineAA(Whole.get(), E[0], E[1], E[2], E[3], RGB(250, 10, 40), LastPoint, 100, Clip);
+        for (int Top = -3; Top < 33; Top += Rows)
+          DrawLineAABand(Bands.get(), E[0], E[1], E[2], E[3], RGB(250, 10, 40), LastPoint, 100, Clip, Top, Top + Rows);
+        ASSERT_TRUE(SameBitmaps(*Whole, *Bands))
+            << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " bands of " << Rows;
       }
 }
 

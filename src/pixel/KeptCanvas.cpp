@@ -1,4 +1,4 @@
-#include "commands/KeptCanvas.h"
+#include "pixel/KeptCanvas.h"
 
 #include <cstdint>
 #include <mutex>
