@@ -4,7 +4,12 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixel/IntGeometry.h"
 #include "pixel/Parallel.h"
@@ -933,26 +938,73 @@ inline int RoundSmall(double X) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Six bytes from P on, and back.
+inline uint64_t LoadSix(const void* P) {
+  uint32_t A;
+  uint16_t B;
+  std::memcpy(&A, P, 4);
+  std::memcpy(&B, static_cast<const uint8_t*>(P) + 4, 2);
+  return uint64_t(A) | uint64_t(B) << 32;
+}
+inline void StoreSix(void* P, uint64_t V) {
+  const uint32_t A = uint32_t(V);
+  const uint16_t B = uint16_t(V >> 32);
+  std::memcpy(P, &A, 4);
+  std::memcpy(static_cast<uint8_t*>(P) + 4, &B, 2);
+}
+
+// The two pixels from Row and the two from Next blended towards Color as
+// BlendTRGBPercent does, all twelve bytes at once: D + W (C - D) div 100, truncated
+// toward zero, a weight of 100 or more giving C and 0 leaving D. The products lie within
+// +-25500, where the multiply-shift division below is exact.
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
+  const TRGB Pair[2] = {Color, Color};
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i C = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(LoadSix(Pair))), Zero);
+  const __m128i V = _mm_set_epi64x(int64_t(LoadSix(Next)), int64_t(LoadSix(Row)));
+  auto Weights = [](int A, int B) {
+    A = std::min(A, 100);
+    B = std::min(B, 100);
+    return _mm_setr_epi16(int16_t(A), int16_t(A), int16_t(A), int16_t(B), int16_t(B), int16_t(B), 0, 0);
+  };
+  auto Blend = [&](__m128i D, __m128i W) {
+    const __m128i P = _mm_mullo_epi16(_mm_sub_epi16(C, D), W);
+    const __m128i Q = _mm_sub_epi16(_mm_srai_epi16(_mm_mulhi_epi16(P, _mm_set1_epi16(5243)), 3), _mm_srai_epi16(P, 15));
+    return _mm_add_epi16(D, Q);
+  };
+  const __m128i R = _mm_packus_epi16(Blend(_mm_unpacklo_epi8(V, Zero), Weights(W00, W10)),
+                                     Blend(_mm_unpackhi_epi8(V, Zero), Weights(W01, W11)));
+  StoreSix(Row, uint64_t(_mm_cvtsi128_si64(R)));
+  StoreSix(Next, uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(R, R))));
+}
+#else
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
+  if (W00 > 0) BlendTRGBPercent(Row[0], Color, W00);
+  if (W10 > 0) BlendTRGBPercent(Row[1], Color, W10);
+  if (W01 > 0) BlendTRGBPercent(Next[0], Color, W01);
+  if (W11 > 0) BlendTRGBPercent(Next[1], Color, W11);
+}
+#endif
+
 // A dot at (X, Y) spread over its four pixels by their shares of it. The four pixels are
 // blended from row pointers when all lie within the clip, one by one otherwise.
 inline void DotAlpha(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
   if (Alpha <= 0) return;
-  const double fx0 = std::floor(X), fy0 = std::floor(Y);
-  // Dots whose four pixels all miss the clip (and non-numbers) are dropped whole.
-  if (!(fx0 >= Clip.Left - 1 && fx0 < Clip.Right && fy0 >= Clip.Top - 1 && fy0 < Clip.Bottom)) return;
-  const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+  // Dots whose four pixels all miss the clip (and non-numbers) are dropped whole: the
+  // floor of X is at least Left - 1 when X is, and below Right when X is.
+  if (!(X >= Clip.Left - 1 && X < Clip.Right && Y >= Clip.Top - 1 && Y < Clip.Bottom)) return;
+  // The floors, from the truncations (X and Y lie within the int range here).
+  int ix = static_cast<int>(X), iy = static_cast<int>(Y);
+  ix -= ix > X;
+  iy -= iy > Y;
   const double fx = X - ix, fy = Y - iy;
   // The weights lie within 0 .. Alpha.
   auto Weight = [Alpha](double W) { return Alpha < (1 << 30) ? RoundSmall(W * Alpha) : Round(W * Alpha); };
   const int W00 = Weight((1 - fx) * (1 - fy)), W10 = Weight(fx * (1 - fy));
   const int W01 = Weight((1 - fx) * fy), W11 = Weight(fx * fy);
   if (ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom) {
-    TRGB* Row = RGBRow(Bitmap, iy) + ix;
-    TRGB* Next = RGBRow(Bitmap, iy + 1) + ix;
-    if (W00 > 0) BlendTRGBPercent(Row[0], Color, W00);
-    if (W10 > 0) BlendTRGBPercent(Row[1], Color, W10);
-    if (W01 > 0) BlendTRGBPercent(Next[0], Color, W01);
-    if (W11 > 0) BlendTRGBPercent(Next[1], Color, W11);
+    BlendDot(RGBRow(Bitmap, iy) + ix, RGBRow(Bitmap, iy + 1) + ix, Color, W00, W10, W01, W11);
     return;
   }
   PutPixelAlpha(Bitmap, ix, iy, Color, W00, Clip);

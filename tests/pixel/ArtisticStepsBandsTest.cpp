@@ -342,6 +342,23 @@ TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
   EXPECT_GT(Dots, 1000);
 }
 
+// Dots over pixels of every kind of value, in colours at both ends of the byte range: each
+// of the four pixels moves as the pixel blend moves it.
+TEST(ArtisticStepsBands, AntialiasedDotsBlendEveryByteAsThePixelsDo) {
+  const TRect Clip(0, 0, 64, 48);
+  for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1), RGB(7, 93, 254)})
+    for (int Alpha : {1, 13, 99, 100, 101, 255}) {
+      auto A = TestPicture(64, 48, 21), B = Copy(*A);
+      const TRGB C = ColorToTRGB(Colour);
+      for (double Y = -0.9; Y < 48; Y += 0.61)
+        for (double X = -0.7; X < 64; X += 0.37) {
+          PutPixelAlphaF(A.get(), X, Y, C, Alpha, Clip);
+          ReferenceDot(B.get(), X, Y, C, Alpha, Clip);
+        }
+      ASSERT_TRUE(SameBitmaps(*A, *B)) << "alpha " << Alpha << " colour " << Colour;
+    }
+}
+
 // A line is its dots one pixel apart, each spread over four pixels, in and across the clip.
 TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
   // Clips of the whole picture but its border, and bands of a few rows that cut the lines.
