@@ -1,4 +1,4 @@
-// The commands' scratch pictures are the pixel engine's kept canvases.
+// The kept scratch pictures live with the pixel engine (the selection masks use them too).
 #pragma once
 
 #include "pixel/KeptCanvas.h"

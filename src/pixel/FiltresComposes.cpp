@@ -49,6 +49,13 @@ std::unique_ptr<TBitmap> Copy24(TBitmap* B) {
   return C;
 }
 
+// A canvas taken for as long as it is held: given back when it goes.
+struct TCanvasGiveBack {
+  void operator()(TBitmap* B) const { GiveBackCanvas(std::unique_ptr<TBitmap>(B)); }
+};
+using TKeptCanvas = std::unique_ptr<TBitmap, TCanvasGiveBack>;
+TKeptCanvas TakeKeptCanvas(int Width, int Height) { return TKeptCanvas(TakeCanvas(Width, Height).release()); }
+
 // A copy of B on a kept canvas.
 TKeptCanvas KeptCopy(TBitmap* B) {
   TKeptCanvas C = TakeKeptCanvas(B->Width(), B->Height());

@@ -959,9 +959,9 @@ inline void StoreSix(void* P, uint64_t V) {
 // toward zero, a weight of 100 or more giving C and 0 leaving D. The products lie within
 // +-25500, where the multiply-shift division below is exact.
 inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
-  const TRGB Pair[2] = {Color, Color};
+  // The colour twice, in the order of a pixel's bytes (TRGB holds blue, green, red).
+  const __m128i C = _mm_setr_epi16(Color.Blue, Color.Green, Color.Red, Color.Blue, Color.Green, Color.Red, 0, 0);
   const __m128i Zero = _mm_setzero_si128();
-  const __m128i C = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(LoadSix(Pair))), Zero);
   const __m128i V = _mm_set_epi64x(int64_t(LoadSix(Next)), int64_t(LoadSix(Row)));
   auto Weights = [](int A, int B) {
     A = std::min(A, 100);
