@@ -112,6 +112,13 @@ inline int DrawBelow(uint32_t& S, int Range) {
   return RandomFrom(S, uint32_t(Range));
 }
 
+// The seeds below which a draw below Range is 0 (the draw takes the next seed S and is 0
+// when S x Range < 2^32): 2^32 / Range rounded up, or every seed when Range <= 0.
+uint64_t DrawsZeroBelow(int64_t Range) {
+  constexpr uint64_t All = uint64_t{1} << 32;
+  return Range <= 0 ? All : (All + uint64_t(Range) - 1) / uint64_t(Range);
+}
+
 // The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
 constexpr uint64_t StrokeDraws = 6;
 
@@ -176,12 +183,17 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
   TProgressGuard Guard;
   // A pixel in the tone range starts a stroke, one time in Chance; the strokes land on
   // the picture the later pixels are read from.
+  // Which sums of the three bytes lie in the tone range; the seeds that start a stroke.
+  std::vector<uint8_t> InRange(766);
+  for (int Sum = 0; Sum < 766; ++Sum) InRange[size_t(Sum)] = Sum / 3 >= Low && Sum / 3 <= High;
+  const uint64_t Starts = DrawsZeroBelow(Chance);
   StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
     const TRGB* Row = RGBRow(Bitmap, y);
     for (int x = R.Left; x < R.Right; ++x) {
       const TRGB P = Row[x];
-      const int g = (P.Blue + P.Green + P.Red) / 3;
-      if (g < Low || g > High || DrawBelow(S, Chance) != 0) continue;
+      if (!InRange[size_t(P.Blue + P.Green + P.Red)]) continue;
+      S = NextRandSeed(S);
+      if (S >= Starts) continue;
       const int L = Length - DrawBelow(S, Length / 2);
       const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
                 r4 = DrawBelow(S, Jitter);
@@ -212,6 +224,13 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
     TColor Color;
   };
   std::vector<std::vector<TLine>> Lines(static_cast<size_t>(R.Height()));
+  // A pixel starts a stroke when its draw below Chance (from its grey) is 0: the bounds
+  // of the seed for every sum of the three bytes.
+  std::vector<uint64_t> StartBelow(766);
+  for (int Sum = 0; Sum < 766; ++Sum) {
+    const int g = Sum / 3;
+    StartBelow[size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
+  }
   const TRowSeeds Seeds(R);
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
@@ -220,9 +239,10 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
       const TRGB* Row = RGBRow(Src, y);
       for (int x = R.Left; x < R.Right; ++x) {
         const TRGB P = Row[x];
-        const int g = (P.Blue + P.Green + P.Red) / 3;
-        const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
-        if (DrawBelow(S, Chance) != 0) continue;
+        const int Sum = P.Blue + P.Green + P.Red;
+        S = NextRandSeed(S);
+        if (S >= StartBelow[size_t(Sum)]) continue;
+        const int g = Sum / 3;
         const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
                                     : RGB(Level(g), Level(g), Level(g));
         const int L = Length - DrawBelow(S, Length / 2);

@@ -258,7 +258,9 @@ TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
   // rectangle cut to the picture and one of a single row.
   const TCase Cases[] = {{97, 61, NoClipRect, 12, 4, 33, 5},       {130, 260, TRect(3, 7, 127, 251), 40, 4, 12, 7},
                          {75, 300, TRect(-5, 20, 80, 290), 5, 2, 33, 9}, {64, 33, TRect(1, 16, 63, 17), 9, 4, 12, 3},
-                         {211, 119, TRect(10, 0, 200, 119), 17, 1, 33, 0}};
+                         {211, 119, TRect(10, 0, 200, 119), 17, 1, 33, 0},
+                         // Steps of 1 and 2 at the densest: dark pixels start a stroke always.
+                         {48, 40, NoClipRect, 3, 1, 2, 9}, {52, 37, TRect(2, 3, 50, 35), 4, 2, 1, 9}};
   for (const TCase& C : Cases)
     for (int Orientation : {0, 1, 2})
       for (bool ColourMode : {false, true})
@@ -280,6 +282,70 @@ TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
               << C.W << "x" << C.H << " length " << C.Length << " orientation " << Orientation
               << (ColourMode ? " colour" : "") << " threads " << Threads;
         }
+}
+
+// Hatching as it was drawn: each pixel in the tone range takes a draw below Chance from its
+// row's stretch of the sequence and starts a stroke on 0, the rows in the bands of the
+// pencil strokes above, each stroke landing before the next pixel is read.
+void PlainHatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
+                       bool Horizontal, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  Randomize();
+  const uint32_t Start = Rng::RandSeed;
+  const uint64_t RowDraws = uint64_t(R.Width()) * 6;
+  const int BandRows = std::max(48, 2 * (Length + Jitter + 2) + 2);
+  auto Below = [](uint32_t& S, int Range) {
+    if (Range <= 0) {
+      S = NextRandSeed(S);
+      return 0;
+    }
+    return RandomFrom(S, uint32_t(Range));
+  };
+  for (int Round = 0; Round < 2; ++Round)
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      if ((y - R.Top) / BandRows % 2 != Round) continue;
+      uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
+      for (int x = R.Left; x < R.Right; ++x) {
+        const TRGB P = RGBRow(Bitmap, y)[x];
+        const int g = (P.Blue + P.Green + P.Red) / 3;
+        if (g < Low || g > High || Below(S, Chance) != 0) continue;
+        const int L = Length - Below(S, Length / 2);
+        const int r1 = Below(S, Jitter), r2 = Below(S, Jitter), r3 = Below(S, Jitter), r4 = Below(S, Jitter);
+        if (Horizontal)
+          Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
+        else
+          Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
+      }
+    }
+  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+}
+
+TEST(ArtisticStepsBands, HatchStrokesAreThePlainWalk) {
+  struct TCase {
+    TRect Rect;
+    int Length, Chance, Jitter, Low, High;
+    bool Horizontal;
+  };
+  // Chances of none, one (every pixel in range) and many, tone ranges narrow and whole.
+  const TCase Cases[] = {{NoClipRect, 4, 77, 3, 0, 200, true},        {TRect(3, 5, 140, 99), 4, 33, 2, 0, 128, false},
+                         {TRect(-4, 2, 90, 103), 12, 333, 7, 200, 255, false}, {NoClipRect, 6, 1, 0, 90, 110, false},
+                         {TRect(10, 10, 60, 61), 5, 0, 1, 0, 255, true}};
+  for (const TCase& C : Cases)
+    for (int Threads : {1, 8}) {
+      TBands Setting(Threads, 1);
+      auto Expected = TestPicture(143, 101, 17);
+      auto Got = Copy(*Expected);
+      Rng::RandSeed = 99;
+      PlainHatchStrokes(Expected.get(), C.Length, C.Chance, C.Jitter, C.Low, C.High, RGB(20, 30, 40), C.Horizontal,
+                        C.Rect);
+      const uint32_t After = Rng::RandSeed;
+      Rng::RandSeed = 99;
+      HatchStrokes(Got.get(), C.Length, C.Chance, C.Jitter, C.Low, C.High, RGB(20, 30, 40), C.Horizontal, C.Rect);
+      EXPECT_EQ(Rng::RandSeed, After);
+      ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+          << "chance " << C.Chance << " tones " << C.Low << "-" << C.High << " threads " << Threads;
+    }
 }
 
 // The share of pixels the strokes touched and their mean brightness.
