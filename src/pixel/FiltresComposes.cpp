@@ -191,9 +191,11 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
     const TRGB* Row = RGBRow(Bitmap, y);
     for (int x = R.Left; x < R.Right; ++x) {
       const TRGB P = Row[x];
-      if (!InRange[size_t(P.Blue + P.Green + P.Red)]) continue;
-      S = NextRandSeed(S);
-      if (S >= Starts) continue;
+      // The seed moves on only for a pixel in range (without a branch: most pixels of a
+      // picture fall either way at random).
+      const uint32_t In = InRange[size_t(P.Blue + P.Green + P.Red)];
+      S += (NextRandSeed(S) - S) & (0u - In);
+      if (__builtin_expect(!(In & (S < Starts)), 1)) continue;
       const int L = Length - DrawBelow(S, Length / 2);
       const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
                 r4 = DrawBelow(S, Jitter);

@@ -451,8 +451,16 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     const int Span = Last - First;
     std::vector<uint64_t> Prev(size_t(2 * Span), 0);
     std::vector<int> Start(size_t(2 * Span) * 64, 0);
+    // The stripe's bytes of a row, which the ramps ending in the rows below write to: asked
+    // for as the sweep reaches the row, so that the ramps find them in the cache.
+    const ptrdiff_t StripeFirst = 3 * ptrdiff_t(R.Left + 64 * First);
+    const ptrdiff_t StripeEnd = 3 * ptrdiff_t(R.Left + std::min(W, 64 * Last));
     for (int y = 0; y <= H; ++y) {
       const uint64_t* K = y < H ? Plane.Row(y) : nullptr;
+      if (K) {
+        const uint8_t* Line = Mask->ScanLine(R.Top + y);
+        for (ptrdiff_t b = StripeFirst; b < StripeEnd; b += 64) __builtin_prefetch(Line + b, 1, 3);
+      }
       for (int Side = 0; Side < 2; ++Side)
         for (int j = First; j < Last; ++j) {
           // Non-black pixels with black in the column left (Side 0) or right (Side 1).

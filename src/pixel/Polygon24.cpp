@@ -957,26 +957,44 @@ inline void StoreSix(void* P, uint64_t V) {
 // The two pixels from Row and the two from Next blended towards Color as
 // BlendTRGBPercent does, all twelve bytes at once: D + W (C - D) div 100, truncated
 // toward zero, a weight of 100 or more giving C and 0 leaving D. The products lie within
-// +-25500, where the multiply-shift division below is exact.
-inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
+// +-25500, where the multiply-shift division below is exact. The weights come as 16-bit
+// lanes: the two pixels of Row in lanes 0 and 1, those of Next in lanes 4 and 5.
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, __m128i Weights) {
   // The colour twice, in the order of a pixel's bytes (TRGB holds blue, green, red).
   const __m128i C = _mm_setr_epi16(Color.Blue, Color.Green, Color.Red, Color.Blue, Color.Green, Color.Red, 0, 0);
   const __m128i Zero = _mm_setzero_si128();
   const __m128i V = _mm_set_epi64x(int64_t(LoadSix(Next)), int64_t(LoadSix(Row)));
-  auto Weights = [](int A, int B) {
-    A = std::min(A, 100);
-    B = std::min(B, 100);
-    return _mm_setr_epi16(int16_t(A), int16_t(A), int16_t(A), int16_t(B), int16_t(B), int16_t(B), 0, 0);
+  const __m128i W = _mm_min_epi16(Weights, _mm_set1_epi16(100));
+  // Each weight over its pixel's three bytes: lanes W0 W0 W0 W1 W1 W1 0 0 for each row.
+  auto Spread = [](__m128i Pair) {
+    return _mm_shufflelo_epi16(_mm_shufflehi_epi16(Pair, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 0, 0, 0));
   };
-  auto Blend = [&](__m128i D, __m128i W) {
-    const __m128i P = _mm_mullo_epi16(_mm_sub_epi16(C, D), W);
+  auto Blend = [&](__m128i D, __m128i Wd) {
+    const __m128i P = _mm_mullo_epi16(_mm_sub_epi16(C, D), Wd);
     const __m128i Q = _mm_sub_epi16(_mm_srai_epi16(_mm_mulhi_epi16(P, _mm_set1_epi16(5243)), 3), _mm_srai_epi16(P, 15));
     return _mm_add_epi16(D, Q);
   };
-  const __m128i R = _mm_packus_epi16(Blend(_mm_unpacklo_epi8(V, Zero), Weights(W00, W10)),
-                                     Blend(_mm_unpackhi_epi8(V, Zero), Weights(W01, W11)));
+  const __m128i R = _mm_packus_epi16(Blend(_mm_unpacklo_epi8(V, Zero), Spread(_mm_unpacklo_epi64(W, W))),
+                                     Blend(_mm_unpackhi_epi8(V, Zero), Spread(_mm_unpackhi_epi64(W, W))));
   StoreSix(Row, uint64_t(_mm_cvtsi128_si64(R)));
   StoreSix(Next, uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(R, R))));
+}
+
+// The four weights of a dot, as Weight rounds them for Alpha below 2^30 (each share times
+// Alpha, rounded by adding and taking off 2^52 + 2^51), in the lanes BlendDot reads.
+inline __m128i DotWeights(double fx, double fy, int Alpha) {
+  const __m128d Magic = _mm_set1_pd(6755399441055744.0), A = _mm_set1_pd(Alpha);
+  const __m128d X = _mm_setr_pd(1 - fx, fx);
+  const __m128d Upper = _mm_mul_pd(_mm_mul_pd(X, _mm_set1_pd(1 - fy)), A);
+  const __m128d Lower = _mm_mul_pd(_mm_mul_pd(X, _mm_set1_pd(fy)), A);
+  const __m128i U = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(Upper, Magic), Magic));
+  const __m128i L = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(Lower, Magic), Magic));
+  return _mm_packs_epi32(U, L);
+}
+// The same with the weights as integers (Alpha of 2^30 or more).
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
+  auto Lane = [](int W) { return int16_t(std::min(W, 100)); };
+  BlendDot(Row, Next, Color, _mm_setr_epi16(Lane(W00), Lane(W10), 0, 0, Lane(W01), Lane(W11), 0, 0));
 }
 #else
 inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
@@ -1001,9 +1019,16 @@ inline void DotAlpha(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int
   const double fx = X - ix, fy = Y - iy;
   // The weights lie within 0 .. Alpha.
   auto Weight = [Alpha](double W) { return Alpha < (1 << 30) ? RoundSmall(W * Alpha) : Round(W * Alpha); };
+  const bool Inside = ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom;
+#if defined(__SSE2__)
+  if (Inside && Alpha < (1 << 30)) {
+    BlendDot(RGBRow(Bitmap, iy) + ix, RGBRow(Bitmap, iy + 1) + ix, Color, DotWeights(fx, fy, Alpha));
+    return;
+  }
+#endif
   const int W00 = Weight((1 - fx) * (1 - fy)), W10 = Weight(fx * (1 - fy));
   const int W01 = Weight((1 - fx) * fy), W11 = Weight(fx * fy);
-  if (ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom) {
+  if (Inside) {
     BlendDot(RGBRow(Bitmap, iy) + ix, RGBRow(Bitmap, iy + 1) + ix, Color, W00, W10, W01, W11);
     return;
   }
