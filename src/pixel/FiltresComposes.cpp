@@ -275,8 +275,11 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
     for (int Round = 0; Round < 2; ++Round)
       for (int y = From; y < To; ++y) {
         if (((y - R.Top) / BandRows) % 2 != Round) continue;
-        for (const TLine& L : Lines[static_cast<size_t>(y - R.Top)])
+        for (const TLine& L : Lines[static_cast<size_t>(y - R.Top)]) {
+          // A line's dots lie within half a pixel of its ends' rows and touch the row below.
+          if (std::max(L.Y1, L.Y2) + 2 < Top || std::min(L.Y1, L.Y2) - 2 >= Bottom) continue;
           DrawLineAABand(Dest, L.X1, L.Y1, L.X2, L.Y2, L.Color, true, 100, R, Top, Bottom);
+        }
       }
   });
 }
