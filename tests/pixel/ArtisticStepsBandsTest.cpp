@@ -207,45 +207,57 @@ void OneSequencePencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitte
   }
 }
 
-// The pencil strokes as each was drawn whole as soon as it was chosen: the rows in bands
-// of twice the strokes' reach (48 rows at least), the even bands before the odd ones,
-// each row from its own stretch of the sequence.
-void StrokeByStrokePencil(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density,
-                          bool ColourMode, int Orientation, const TRect& Rect) {
-  TRect R = Rect;
-  ClipRectToBitmap(R, Src);
+// A draw below Range from the seed S, which it advances; 0 when Range <= 0.
+int PlainBelow(uint32_t& S, int Range) {
+  if (Range <= 0) {
+    S = NextRandSeed(S);
+    return 0;
+  }
+  return RandomFrom(S, uint32_t(Range));
+}
+
+// Row(y, S) for the rows of R in the order the strokes were drawn in, one after the other:
+// the rows in bands of twice the strokes' reach (48 rows at least), the even bands before
+// the odd ones, each row from its own stretch of the sequence (six draws a pixel); then
+// the generator past them all.
+template <class F>
+void PlainStrokeRows(const TRect& R, int Reach, F&& Row) {
   Randomize();
   const uint32_t Start = Rng::RandSeed;
   const uint64_t RowDraws = uint64_t(R.Width()) * 6;
-  const int BandRows = std::max(48, 2 * (Length + Jitter + 2) + 2);
-  auto Below = [](uint32_t& S, int Range) {
-    if (Range <= 0) {
-      S = NextRandSeed(S);
-      return 0;
-    }
-    return RandomFrom(S, uint32_t(Range));
-  };
-  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+  const int BandRows = std::max(48, 2 * Reach + 2);
   for (int Round = 0; Round < 2; ++Round)
     for (int y = R.Top; y < R.Bottom; ++y) {
       if ((y - R.Top) / BandRows % 2 != Round) continue;
       uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
-      const TRGB* Row = RGBRow(Src, y);
-      for (int x = R.Left; x < R.Right; ++x) {
-        const TRGB P = Row[x];
-        const int g = (P.Blue + P.Green + P.Red) / 3;
-        if (Below(S, (Step * (g / Step + 1) * (10 - Density)) / 3) != 0) continue;
-        const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue)) : RGB(Level(g), Level(g), Level(g));
-        const int L = Length - Below(S, Length / 2);
-        const int r1 = Below(S, Jitter), r2 = Below(S, Jitter), r3 = Below(S, Jitter), r4 = Below(S, Jitter);
-        switch (Orientation) {
-          case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
-          case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
-          default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
-        }
-      }
+      Row(y, S);
     }
   Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+}
+
+// The pencil strokes as each was drawn whole as soon as it was chosen.
+void StrokeByStrokePencil(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density,
+                          bool ColourMode, int Orientation, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Src);
+  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+  PlainStrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+    const TRGB* Row = RGBRow(Src, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = Row[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      if (PlainBelow(S, (Step * (g / Step + 1) * (10 - Density)) / 3) != 0) continue;
+      const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue)) : RGB(Level(g), Level(g), Level(g));
+      const int L = Length - PlainBelow(S, Length / 2);
+      const int r1 = PlainBelow(S, Jitter), r2 = PlainBelow(S, Jitter), r3 = PlainBelow(S, Jitter),
+                r4 = PlainBelow(S, Jitter);
+      switch (Orientation) {
+        case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
+        case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
+        default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+      }
+    }
+  });
 }
 
 TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
@@ -284,41 +296,26 @@ TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
         }
 }
 
-// Hatching as it was drawn: each pixel in the tone range takes a draw below Chance from its
-// row's stretch of the sequence and starts a stroke on 0, the rows in the bands of the
-// pencil strokes above, each stroke landing before the next pixel is read.
+// Hatching as it was drawn: each pixel in the tone range takes a draw below Chance and
+// starts a stroke on 0, each stroke landing before the next pixel is read.
 void PlainHatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
                        bool Horizontal, const TRect& Rect) {
   TRect R = Rect;
   ClipRectToBitmap(R, Bitmap);
-  Randomize();
-  const uint32_t Start = Rng::RandSeed;
-  const uint64_t RowDraws = uint64_t(R.Width()) * 6;
-  const int BandRows = std::max(48, 2 * (Length + Jitter + 2) + 2);
-  auto Below = [](uint32_t& S, int Range) {
-    if (Range <= 0) {
-      S = NextRandSeed(S);
-      return 0;
+  PlainStrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = RGBRow(Bitmap, y)[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      if (g < Low || g > High || PlainBelow(S, Chance) != 0) continue;
+      const int L = Length - PlainBelow(S, Length / 2);
+      int r[4];
+      for (int& Jit : r) Jit = PlainBelow(S, Jitter);
+      // Level from left to right, or rising at 45 degrees.
+      const int Rise = Horizontal ? 0 : L;
+      Stroke(Bitmap, x - L - r[0], y + Rise + (Horizontal ? -r[1] : r[1]), x + L + r[2],
+             y - Rise + (Horizontal ? r[3] : -r[3]), Color, R);
     }
-    return RandomFrom(S, uint32_t(Range));
-  };
-  for (int Round = 0; Round < 2; ++Round)
-    for (int y = R.Top; y < R.Bottom; ++y) {
-      if ((y - R.Top) / BandRows % 2 != Round) continue;
-      uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
-      for (int x = R.Left; x < R.Right; ++x) {
-        const TRGB P = RGBRow(Bitmap, y)[x];
-        const int g = (P.Blue + P.Green + P.Red) / 3;
-        if (g < Low || g > High || Below(S, Chance) != 0) continue;
-        const int L = Length - Below(S, Length / 2);
-        const int r1 = Below(S, Jitter), r2 = Below(S, Jitter), r3 = Below(S, Jitter), r4 = Below(S, Jitter);
-        if (Horizontal)
-          Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
-        else
-          Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
-      }
-    }
-  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+  });
 }
 
 TEST(ArtisticStepsBands, HatchStrokesAreThePlainWalk) {
