@@ -265,7 +265,7 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
   // left to right within each.
   const int Reach = Length + Jitter + 2;
   const int BandRows = StrokeBandRows(Reach);
-  constexpr int DrawRows = 16;
+  constexpr int DrawRows = 32;
   const int DrawBands = (R.Height() + DrawRows - 1) / DrawRows;
   TBandProgress Progress;
   Parallel::ForEachBand(DrawBands, [&](int B) {
