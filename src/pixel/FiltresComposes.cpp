@@ -222,8 +222,17 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
   auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
   // The strokes depend on Src alone: each row's are chosen first, on the cores.
   struct TLine {
-    int X1, Y1, X2, Y2;
+    TLineDots Dots;
     TColor Color;
+    int Top, Bottom;  // the rows the ends lie in
+  };
+  // The lines that may cross R (cut to Dest), made ready to be drawn band by band.
+  TRect Clip = R;
+  ClipRectToBitmap(Clip, Dest);
+  const bool Reachable = !Clip.IsEmpty();
+  auto Add = [&Clip, Reachable](std::vector<TLine>& Out, int X1, int Y1, int X2, int Y2, TColor C) {
+    if (Reachable && LineMayCrossRect(X1, Y1, X2, Y2, Clip))
+      Out.push_back({LineDotsAA(X1, Y1, X2, Y2, true), C, std::min(Y1, Y2), std::max(Y1, Y2)});
   };
   std::vector<std::vector<TLine>> Lines(static_cast<size_t>(R.Height()));
   // A pixel starts a stroke when its draw below Chance (from its grey) is 0: the bounds
@@ -251,9 +260,9 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
         const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
                   r4 = DrawBelow(S, Jitter);
         switch (Orientation) {
-          case 0: Out.push_back({x - L - r1, y + L + r2, x + L + r3, y - L - r4, C}); break;
-          case 1: Out.push_back({x - L - r1, y - L + r2, x + L + r3, y + L - r4, C}); break;
-          default: Out.push_back({x - L - r1, y - r2, x + L + r3, y + r4, C}); break;
+          case 0: Add(Out, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C); break;
+          case 1: Add(Out, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C); break;
+          default: Add(Out, x - L - r1, y - r2, x + L + r3, y + r4, C); break;
         }
       }
     }
@@ -272,13 +281,14 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
     const int Top = R.Top + B * DrawRows, Bottom = std::min(R.Bottom, Top + DrawRows);
     if (!Progress.Step(Bottom - Top)) return;
     const int From = std::max(R.Top, Top - Reach), To = std::min(R.Bottom, Bottom + Reach);
+    const TRect Band(Clip.Left, std::max(Clip.Top, Top), Clip.Right, std::min(Clip.Bottom, Bottom));
     for (int Round = 0; Round < 2; ++Round)
       for (int y = From; y < To; ++y) {
         if (((y - R.Top) / BandRows) % 2 != Round) continue;
         for (const TLine& L : Lines[static_cast<size_t>(y - R.Top)]) {
           // A line's dots lie within half a pixel of its ends' rows and touch the row below.
-          if (std::max(L.Y1, L.Y2) + 2 < Top || std::min(L.Y1, L.Y2) - 2 >= Bottom) continue;
-          DrawLineAABand(Dest, L.X1, L.Y1, L.X2, L.Y2, L.Color, true, 100, R, Top, Bottom);
+          if (L.Bottom + 2 < Top || L.Top - 2 >= Bottom) continue;
+          DrawLineDotsAA(Dest, L.Dots, L.Color, 100, Band);
         }
       }
   });

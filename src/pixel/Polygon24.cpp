@@ -1127,18 +1127,24 @@ void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2
   DrawLinePixels(Bitmap, Round(X1), Round(Y1), Round(X2), Round(Y2), Color, LastPoint, Alpha, ClipRect);
 }
 
-void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
-                    int Alpha, const TRect& ClipRect, int Top, int Bottom) {
-  TRect Clip;
-  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+TLineDots LineDotsAA(double X1, double Y1, double X2, double Y2, bool LastPoint) {
+  TLineDots D;
   const double dx = X2 - X1, dy = Y2 - Y1, len = std::hypot(dx, dy);
   const int n = Round(len) - (LastPoint ? 0 : 1);
-  if (n <= 0) return;
-  Clip.Top = std::max(Clip.Top, Top);
-  Clip.Bottom = std::min(Clip.Bottom, Bottom);
-  if (Clip.Top >= Clip.Bottom) return;
+  if (n <= 0) return D;
+  D.X1 = X1;
+  D.Y1 = Y1;
+  D.UX = dx / len;
+  D.UY = dy / len;
+  D.Last = n;
+  return D;
+}
+
+void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha, const TRect& Clip) {
+  if (D.Last <= 0 || Alpha <= 0 || Clip.Top >= Clip.Bottom) return;
   const TRGB C = ColorToTRGB(Color);
-  const double ux = dx / len, uy = dy / len;
+  const double X1 = D.X1, Y1 = D.Y1, ux = D.UX, uy = D.UY;
+  const int n = D.Last;
   DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
   // Only the dots whose rows may meet the clip: a dot at Y touches rows floor(Y) and the
   // one below. The range is widened by a dot on each side, far more than the rounding of
@@ -1152,6 +1158,15 @@ void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2,
     if (B + 1 < Last) Last = B + 1 < 0 ? 0 : static_cast<int>(B + 1);
   }
   for (int i = First; i <= Last; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+}
+
+void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
+                    int Alpha, const TRect& ClipRect, int Top, int Bottom) {
+  TRect Clip;
+  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+  Clip.Top = std::max(Clip.Top, Top);
+  Clip.Bottom = std::min(Clip.Bottom, Bottom);
+  DrawLineDotsAA(Bitmap, LineDotsAA(X1, Y1, X2, Y2, LastPoint), Color, Alpha, Clip);
 }
 
 void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,
