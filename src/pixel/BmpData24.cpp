@@ -324,30 +324,6 @@ void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X,
   if (!Place(Mask, MaskRect, Dest, X, Y, DestClip, P)) return;
   const int Percent = std::min(Opacity, 100);
   const TRGB C = ColorToTRGB(Color);
-  if (int64_t{P.Width()} * P.Height() >= (int64_t{1} << 18)) {
-    // A large placement looks its bytes up: each channel's blend of every byte under every
-    // mask value, worked out by the blend itself once.
-    std::vector<uint8_t> Table(3 * 65536);
-    uint8_t* TB = Table.data();
-    uint8_t* TG = TB + 65536;
-    uint8_t* TR = TG + 65536;
-    for (int m = 0; m < 256; ++m)
-      for (int d = 0; d < 256; ++d) {
-        TRGB D{uint8_t(d), uint8_t(d), uint8_t(d)};
-        BlendTRGBMaskPercent(D, C, TRGB{uint8_t(m), uint8_t(m), uint8_t(m)}, Percent);
-        TB[m * 256 + d] = D.Blue;
-        TG[m * 256 + d] = D.Green;
-        TR[m * 256 + d] = D.Red;
-      }
-    WalkPlacement<false>(Mask, Dest, nullptr, P, [TB, TG, TR](TRGB& D, TRGB M) {
-      if (M.Blue == 255) return;
-      const size_t At = size_t(M.Blue) << 8;
-      D.Blue = TB[At + D.Blue];
-      D.Green = TG[At + D.Green];
-      D.Red = TR[At + D.Red];
-    });
-    return;
-  }
   WalkPlacement<false>(Mask, Dest, nullptr, P, [Percent, C](TRGB& D, TRGB M) {
     if (M.Blue != 255) BlendTRGBMaskPercent(D, C, M, Percent);
   });
