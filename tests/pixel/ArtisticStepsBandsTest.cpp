@@ -179,6 +179,23 @@ TEST(ArtisticStepsBands, MaskEdgeRampsMatchThePlainWalk) {
         }
 }
 
+// A mask many ramps tall, in many bands of rows and stripes of columns: the same ramps as
+// the plain walk, runs down the columns included.
+TEST(ArtisticStepsBands, MaskEdgeRampsOfTallMasksMatchThePlainWalk) {
+  for (bool Across : {false, true})
+    for (int MaxRun : {5, 33, 64})
+      for (int Threads : {1, 3, 8}) {
+        TBands Setting(Threads, 1);
+        auto Expected = RampTestMask(70, 700, 5, Across);
+        auto Got = Copy(*Expected);
+        const TRect R(2, 3, 69, 697);
+        PlainMaskEdgeRamps(Expected.get(), R, MaxRun);
+        AntialiasMaskEdges(Got.get(), R, MaxRun);
+        ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << (Across ? "across" : "along") << " run " << MaxRun << " threads "
+                                                  << Threads;
+      }
+}
+
 // The pencil strokes as they were drawn from one sequence, for their look.
 void Stroke(TBitmap* Dest, int X1, int Y1, int X2, int Y2, TColor Color, const TRect& Clip) {
   DrawLineAA(Dest, X1, Y1, X2, Y2, Color, true, 100, Clip);
