@@ -187,15 +187,18 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
   std::vector<uint8_t> InRange(766);
   for (int Sum = 0; Sum < 766; ++Sum) InRange[size_t(Sum)] = Sum / 3 >= Low && Sum / 3 <= High;
   const uint64_t Starts = DrawsZeroBelow(Chance);
-  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& Seed) {
     const TRGB* Row = RGBRow(Bitmap, y);
+    const uint8_t* In = InRange.data();
+    const uint64_t Bound = Starts;
+    uint32_t S = Seed;
     for (int x = R.Left; x < R.Right; ++x) {
       const TRGB P = Row[x];
-      // The seed moves on only for a pixel in range (without a branch: most pixels of a
-      // picture fall either way at random).
-      const uint32_t In = InRange[size_t(P.Blue + P.Green + P.Red)];
-      S += (NextRandSeed(S) - S) & (0u - In);
-      if (__builtin_expect(!(In & (S < Starts)), 1)) continue;
+      // The seed moves on only for a pixel in range (a select, not a branch: most pixels
+      // of a picture fall either way at random).
+      const uint32_t Draws = In[size_t(P.Blue + P.Green + P.Red)], Keep = Draws - 1;
+      S = (NextRandSeed(S) & ~Keep) | (S & Keep);
+      if (__builtin_expect(!(Draws & (S < Bound)), 1)) continue;
       const int L = Length - DrawBelow(S, Length / 2);
       const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
                 r4 = DrawBelow(S, Jitter);
@@ -204,6 +207,7 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
       else
         Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
     }
+    Seed = S;
   });
 }
 
