@@ -252,11 +252,12 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
       uint32_t S = Seeds.At(y);
       std::vector<TLine>& Out = Lines[static_cast<size_t>(y - R.Top)];
       const TRGB* Row = RGBRow(Src, y);
+      const uint64_t* Bound = StartBelow.data();
       for (int x = R.Left; x < R.Right; ++x) {
         const TRGB P = Row[x];
         const int Sum = P.Blue + P.Green + P.Red;
         S = NextRandSeed(S);
-        if (S >= StartBelow[size_t(Sum)]) continue;
+        if (__builtin_expect(S >= Bound[Sum], 1)) continue;
         const int g = Sum / 3;
         const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
                                     : RGB(Level(g), Level(g), Level(g));
