@@ -1,4 +1,4 @@
-#include "commands/KeptCanvas.h"
+#include "pixel/KeptCanvas.h"
 
 #include <cstdint>
 #include <mutex>
@@ -31,6 +31,6 @@ void GiveBackCanvas(std::unique_ptr<TBitmap> B) {
   if (!B || B->Empty() || B->PixelFormat() != TPixelFormat::pf24bit) return;
   if (int64_t(B->RowStride()) * B->Height() > (int64_t{128} << 20)) return;
   std::lock_guard<std::mutex> Guard(CanvasLock);
-  if (KeptCanvases.size() >= 2) KeptCanvases.erase(KeptCanvases.begin());
+  if (KeptCanvases.size() >= 3) KeptCanvases.erase(KeptCanvases.begin());
   KeptCanvases.push_back(std::move(B));
 }
