@@ -1,6 +1,7 @@
 #include "pixel/FiltresBmp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
+#include "pixel/Parallel.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -69,24 +71,58 @@ void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const T
   const int Cols = W / PieceSize + (W % PieceSize > PieceSize * 2 / 3 ? 1 : 0);
   const int Rows = H / PieceSize + (H % PieceSize > PieceSize * 2 / 3 ? 1 : 0);
   const double cw = double(W) / Cols, ch = double(H) / Rows, sx = cw / 15, sy = ch / 15;
-  TCanvas* Cv = Bitmap->Canvas();
-  Cv->Pen.Mode = TPenMode::pmCopy;
-  Cv->Pen.Style = TPenStyle::psSolid;
-  Cv->Pen.Color = Color;
-  Cv->Pen.Width = LineWidth;
-  TClipScope Clip(Cv, R);
-  auto Draw = [&](const TCurve& Curve, double ox, double oy) {
-    TPoint P[10];
+  // Every seam, in drawing order: a Bezier curve of three segments through pixels.
+  std::vector<std::array<TPoint, 10>> Seams;
+  Seams.reserve(size_t(Rows) * size_t(Cols) * 2);
+  auto Add = [&](const TCurve& Curve, double ox, double oy) {
+    auto& P = Seams.emplace_back();
     for (int i = 0; i < 10; ++i)
       P[i] = {Round(Curve[i].X * sx + ox + R.Left), Round(Curve[i].Y * sy + oy + R.Top)};
-    Cv->PolyBezier(P, 10);
   };
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Cols; ++c) {
       const bool Even = (r + c) % 2 == 0;
-      if (r > 0) Draw(Even ? HorzEven : HorzOdd, c * cw, r * ch);
-      if (c > 0) Draw(Even ? VertEven : VertOdd, c * cw, r * ch);
+      if (r > 0) Add(Even ? HorzEven : HorzOdd, c * cw, r * ch);
+      if (c > 0) Add(Even ? VertEven : VertOdd, c * cw, r * ch);
     }
+  if (LineWidth <= 1 || Bitmap->PixelFormat() != TPixelFormat::pf24bit) {
+    // One-pixel seams take the canvas's own line steps.
+    TCanvas* Cv = Bitmap->Canvas();
+    Cv->Pen.Mode = TPenMode::pmCopy;
+    Cv->Pen.Style = TPenStyle::psSolid;
+    Cv->Pen.Color = Color;
+    Cv->Pen.Width = LineWidth;
+    TClipScope Clip(Cv, R);
+    for (const auto& P : Seams) Cv->PolyBezier(P.data(), 10);
+    return;
+  }
+  // Wide seams are stroked by the painter as the canvas strokes a polyline, in bands of
+  // rows: each band strokes, in order, the seams whose pen reaches into it.
+  struct TSeam {
+    QPolygonF Line;
+    int Top, Bottom;
+  };
+  std::vector<TSeam> Lines(Seams.size());
+  Parallel::ForBands(int(Seams.size()), 64, [&](int Begin, int End) {
+    for (int k = Begin; k < End; ++k) {
+      const std::vector<TPoint> Flat = FlattenBezier(Seams[size_t(k)].data(), 10);
+      TSeam& S = Lines[size_t(k)];
+      S.Top = S.Bottom = Flat[0].Y;
+      S.Line.reserve(qsizetype(Flat.size()));
+      for (const TPoint& Pt : Flat) {
+        S.Line << QPointF(Pt.X + 0.5, Pt.Y + 0.5);
+        S.Top = std::min(S.Top, Pt.Y);
+        S.Bottom = std::max(S.Bottom, Pt.Y);
+      }
+    }
+  });
+  const QPen Pen = CanvasPen(Color, LineWidth);
+  PaintInRowBands(Bitmap, R, [&](QPainter& P, int Top, int Bottom) {
+    P.setPen(Pen);
+    P.setBrush(Qt::NoBrush);
+    for (const TSeam& S : Lines)
+      if (S.Bottom + LineWidth >= Top && S.Top - LineWidth < Bottom) P.drawPolyline(S.Line);
+  });
 }
 
 void Tiles(TBitmap* Src, TBitmap* Dest, int TileSize, int Jitter, TColor BackColor, bool Framed, const TRect& Rect) {
@@ -186,9 +222,9 @@ void ThinLine(TBitmap* B, int X1, int Y1, int X2, int Y2, const TRGB& Color, con
 }
 
 // The common frame of the cross-stitch filters: checks, fills Rect with BackColor and
-// calls Cell(painter, band clip, x, y, colour) for the top-left corner of every cell, in
-// bands of rows on the cores: each band draws, in order, the cells whose stitches reach
-// Reach pixels or less beyond the cell into it.
+// calls Cell(band clip, x, y, colour) for the top-left corner of every cell, in bands of
+// rows on the cores: each band draws, in order, the cells whose stitches reach Reach
+// pixels or less beyond the cell into it.
 template <class F>
 void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, int Reach, const TRect& Rect,
                  F Cell) {
@@ -210,18 +246,20 @@ void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, in
     for (int i = 0; i < Rows; ++i)
       for (int j = 0; j < Cols; ++j)
         Colors[size_t(i) * Cols + j] = PixelOf(Src, R.Left + j * CellSize, R.Top + i * CellSize);
+  const TRGB Back = ColorToTRGB(BackColor);
   TBandProgress Progress(0, CellSize, 1);
-  PaintInRowBands(Dest, R, [&](QPainter& P, int Top, int Bottom) {
-    P.fillRect(QRect(R.Left, Top, R.Width(), Bottom - Top), CanvasBrush(BackColor));
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width(), 8), [&](int Begin, int End) {
+    const int Top = R.Top + Begin, Bottom = R.Top + End;
+    for (int y = Top; y < Bottom; ++y) std::fill(RGBRow(Dest, y) + R.Left, RGBRow(Dest, y) + R.Right, Back);
     const TRect Clip(R.Left, Top, R.Right, Bottom);
     const int First = std::max(0, (Top - R.Top - CellSize - Reach) / CellSize);
     const int Last = std::min(Rows, (Bottom - R.Top + Reach) / CellSize + 1);
     for (int i = First; i < Last; ++i) {
       if (!Progress.Step()) return;
-      for (int j = 0; j < Cols; ++j)
-        Cell(P, Clip, R.Left + j * CellSize, R.Top + i * CellSize, Colors[size_t(i) * Cols + j]);
+      for (int j = 0; j < Cols; ++j) Cell(Clip, R.Left + j * CellSize, R.Top + i * CellSize, Colors[size_t(i) * Cols + j]);
     }
   });
+  Dest->Changed();
 }
 
 }  // namespace
@@ -230,38 +268,51 @@ void CrossStitchLines(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSiz
                       bool Diagonal2, const TRect& Rect) {
   if (PenWidth < 1 || PenWidth > 5) return;
   const int o = PenWidth / 2;
-  StitchCells(Src, Dest, BackColor, CellSize, PenWidth + 1, Rect,
-              [&](QPainter& P, const TRect& Clip, int x, int y, TColor C) {
-                auto Line = [&](int X1, int Y1, int X2, int Y2) {
-                  if (PenWidth <= 1) {
-                    ThinLine(Dest, X1, Y1, X2, Y2, ColorToTRGB(ColorToRGB(C)), Clip);
-                    return;
-                  }
-                  P.setPen(CanvasPen(C, PenWidth));
-                  P.setBrush(Qt::NoBrush);
-                  P.drawLine(QPointF(X1 + 0.5, Y1 + 0.5), QPointF(X2 + 0.5, Y2 + 0.5));
-                };
-                if (Diagonal1) Line(x + o, y + o, x + CellSize - o, y + CellSize - o);
-                if (Diagonal2) Line(x + CellSize - o, y + o, x + o, y + CellSize - o);
-              });
+  // A cell's stitches, from its top-left corner: wide ones as the painter strokes them.
+  const TPaintedShape Stitches(CellSize, CellSize, PenWidth + 1, [&](QPainter& P, TColor C) {
+    P.setPen(CanvasPen(C, PenWidth));
+    P.setBrush(Qt::NoBrush);
+    auto Line = [&](int X1, int Y1, int X2, int Y2) {
+      P.drawLine(QPointF(X1 + 0.5, Y1 + 0.5), QPointF(X2 + 0.5, Y2 + 0.5));
+    };
+    if (Diagonal1) Line(o, o, CellSize - o, CellSize - o);
+    if (Diagonal2) Line(CellSize - o, o, o, CellSize - o);
+  });
+  StitchCells(Src, Dest, BackColor, CellSize, PenWidth + 1, Rect, [&](const TRect& Clip, int x, int y, TColor C) {
+    if (PenWidth > 1) {
+      Stitches.Put(Dest, x, y, C, Clip);
+      return;
+    }
+    const TRGB Pen = ColorToTRGB(C);
+    if (Diagonal1) ThinLine(Dest, x + o, y + o, x + CellSize - o, y + CellSize - o, Pen, Clip);
+    if (Diagonal2) ThinLine(Dest, x + CellSize - o, y + o, x + o, y + CellSize - o, Pen, Clip);
+  });
 }
 
 void CrossStitchTriangles(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, bool LowerLeft,
                           bool LowerRight, const TRect& Rect) {
   const int n = CellSize;
-  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](QPainter& P, const TRect& Clip, int x, int y, TColor C) {
-    // Filled without a pen, then outlined with one-pixel lines.
-    auto Triangle = [&](TPoint A, TPoint B, TPoint D) {
-      P.setPen(Qt::NoPen);
-      P.setBrush(CanvasBrush(C));
-      P.drawPolygon(QPolygon({QPoint(A.X, A.Y), QPoint(B.X, B.Y), QPoint(D.X, D.Y)}), Qt::OddEvenFill);
-      const TRGB Pen = ColorToTRGB(ColorToRGB(C));
-      ThinLine(Dest, A.X, A.Y, B.X, B.Y, Pen, Clip);
-      ThinLine(Dest, B.X, B.Y, D.X, D.Y, Pen, Clip);
-      ThinLine(Dest, D.X, D.Y, A.X, A.Y, Pen, Clip);
+  // A cell's triangles from its top-left corner, filled without a pen, each outlined with
+  // one-pixel lines.
+  const TPoint LL[3] = {{1, 1}, {n - 1, n - 1}, {1, n - 1}};
+  const TPoint LR[3] = {{n - 1, 1}, {1, n - 1}, {n - 1, n - 1}};
+  const TPaintedShape Fill(n, n, 1, [&](QPainter& P, TColor C) {
+    P.setPen(Qt::NoPen);
+    P.setBrush(CanvasBrush(C));
+    for (const TPoint* T : {LowerLeft ? LL : nullptr, LowerRight ? LR : nullptr})
+      if (T)
+        P.drawPolygon(QPolygon({QPoint(T[0].X, T[0].Y), QPoint(T[1].X, T[1].Y), QPoint(T[2].X, T[2].Y)}),
+                      Qt::OddEvenFill);
+  });
+  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](const TRect& Clip, int x, int y, TColor C) {
+    const TRGB Pen = ColorToTRGB(C);
+    auto Outline = [&](const TPoint* T) {
+      for (int k = 0; k < 3; ++k)
+        ThinLine(Dest, x + T[k].X, y + T[k].Y, x + T[(k + 1) % 3].X, y + T[(k + 1) % 3].Y, Pen, Clip);
     };
-    if (LowerLeft) Triangle({x + 1, y + 1}, {x + n - 1, y + n - 1}, {x + 1, y + n - 1});
-    if (LowerRight) Triangle({x + n - 1, y + 1}, {x + 1, y + n - 1}, {x + n - 1, y + n - 1});
+    Fill.Put(Dest, x, y, C, Clip);
+    if (LowerLeft) Outline(LL);
+    if (LowerRight) Outline(LR);
   });
 }
 
@@ -294,8 +345,16 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
   // before it leave. The dots are drawn in order, each over the earlier ones, so every
   // band draws the dots that reach into it and gets the pixels of one pass.
   const uint32_t Start = Rng::RandSeed;
+  // Every dot is the same filled and outlined ellipse.
+  const TPaintedShape Dot(DotSize - 1, DotSize - 1, 1, [&](QPainter& P, TColor C) {
+    P.setPen(CanvasPen(C, 1));
+    P.setBrush(CanvasBrush(C));
+    P.drawEllipse(QRect(0, 0, DotSize - 1, DotSize - 1));
+  });
   TBandProgress Progress(0, Step, 1);
-  PaintInRowBands(Bitmap, R, [&](QPainter& P, int Top, int Bottom) {
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width(), 8), [&](int Begin, int End) {
+    const int Top = R.Top + Begin, Bottom = R.Top + End;
+    const TRect Clip(R.Left, Top, R.Right, Bottom);
     // A dot covers DotSize rows from at most DotSize - 1 above its place.
     const int First = std::max(0, (Top - R.Top - DotSize) / Step);
     const int Last = std::min(Rows, (Bottom - R.Top + DotSize) / Step + 1);
@@ -305,15 +364,13 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
       uint32_t S = RandSeedAfter(Start, 2 * (uint64_t(i) * uint64_t(Cols)));
       for (int j = 0; j < Cols; ++j) {
         const int x = R.Left + j * Step;
-        const TColor C = Colors[size_t(i) * Cols + j];
         const int rx = RandomFrom(S, uint32_t(DotSize));
         const int ry = RandomFrom(S, uint32_t(DotSize));
-        if (y - ry >= Bottom || y + DotSize - ry <= Top) continue;
-        P.setPen(CanvasPen(C, 1));
-        P.setBrush(CanvasBrush(C));
-        P.drawEllipse(QRect(x - rx, y - ry, DotSize - 1, DotSize - 1));
+        if (y - ry + Dot.Bottom() <= Top || y - ry + Dot.Top() >= Bottom) continue;
+        Dot.Put(Bitmap, x - rx, y - ry, Colors[size_t(i) * Cols + j], Clip);
       }
     }
   });
+  Bitmap->Changed();
   Rng::RandSeed = RandSeedAfter(Start, 2 * (uint64_t(Rows) * uint64_t(Cols)));
 }
