@@ -14,6 +14,7 @@
 #include "pixel/ImgUtils.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "platform/BezierPoints.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/BezierPoints.h"
 
 #include <QFontMetrics>
 #include <QPainter>

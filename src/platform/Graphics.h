@@ -288,10 +288,6 @@ class TBitmap {
 TColor GetBitmapPixel(const TBitmap& Bitmap, int X, int Y);
 void SetBitmapPixel(TBitmap& Bitmap, int X, int Y, TColor Color);
 
-// The whole pixels a canvas draws cubic Bezier segments (1 + 3n points, n >= 1) through:
-// the flattened curve rounded, without a point twice in a row, at least two points.
-std::vector<TPoint> FlattenBezier(const TPoint* Points, int Count);
-
 // Default palettes of the indexed formats.
 TPaletteEntries DefaultPalette(int Bits);
 // Index of the palette entry nearest to the colour (sum of squared differences).
