@@ -52,6 +52,26 @@ void TakeSize(TBitmap* Dest, const TBitmap* Src) {
   if (Dest->Width() != Src->Width() || Dest->Height() != Src->Height()) Dest->SetSize(Src->Width(), Src->Height());
 }
 
+// A one-pixel line as the canvas draws it (its last pixel left out), within Clip.
+void ThinLine(TBitmap* B, int X1, int Y1, int X2, int Y2, const TRGB& Color, const TRect& Clip) {
+  const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
+  const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
+  int Err = dx + dy;
+  int X = X1, Y = Y1;
+  while (X != X2 || Y != Y2) {
+    if (PtInRect(Clip, {X, Y})) RGBRow(B, Y)[X] = Color;
+    const int E2 = 2 * Err;
+    if (E2 >= dy) {
+      Err += dy;
+      X += sx;
+    }
+    if (E2 <= dx) {
+      Err += dx;
+      Y += sy;
+    }
+  }
+}
+
 struct TCurvePoint {
   int X, Y;
 };
@@ -86,8 +106,7 @@ void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const T
       if (r > 0) Add(Even ? HorzEven : HorzOdd, c * cw, r * ch);
       if (c > 0) Add(Even ? VertEven : VertOdd, c * cw, r * ch);
     }
-  if (LineWidth <= 1 || Bitmap->PixelFormat() != TPixelFormat::pf24bit) {
-    // One-pixel seams take the canvas's own line steps.
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) {
     TCanvas* Cv = Bitmap->Canvas();
     Cv->Pen.Mode = TPenMode::pmCopy;
     Cv->Pen.Style = TPenStyle::psSolid;
@@ -97,32 +116,57 @@ void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const T
     for (const auto& P : Seams) Cv->PolyBezier(P.data(), 10);
     return;
   }
-  // Wide seams are stroked by the painter as the canvas strokes a polyline, in bands of
-  // rows: each band strokes, in order, the seams whose pen reaches into it.
+  // The seams drawn as the canvas draws them, in bands of rows: each band draws, in order,
+  // the seams whose pen reaches into it.
   struct TSeam {
-    QPolygonF Line;
+    std::vector<TPoint> Points;
     int Top, Bottom;
   };
   std::vector<TSeam> Lines(Seams.size());
   Parallel::ForBands(int(Seams.size()), 64, [&](int Begin, int End) {
     for (int k = Begin; k < End; ++k) {
-      const std::vector<TPoint> Flat = FlattenBezier(Seams[size_t(k)].data(), 10);
       TSeam& S = Lines[size_t(k)];
-      S.Top = S.Bottom = Flat[0].Y;
-      S.Line.reserve(qsizetype(Flat.size()));
-      for (const TPoint& Pt : Flat) {
-        S.Line << QPointF(Pt.X + 0.5, Pt.Y + 0.5);
+      S.Points = FlattenBezier(Seams[size_t(k)].data(), 10);
+      S.Top = S.Bottom = S.Points[0].Y;
+      for (const TPoint& Pt : S.Points) {
         S.Top = std::min(S.Top, Pt.Y);
         S.Bottom = std::max(S.Bottom, Pt.Y);
       }
     }
   });
+  auto Reaches = [&](const TSeam& S, int Top, int Bottom) {
+    return S.Bottom + LineWidth >= Top && S.Top - LineWidth < Bottom;
+  };
+  if (LineWidth <= 1) {
+    // One pixel wide: the canvas's line steps, each segment without its last pixel but
+    // the curve's end.
+    const TRGB Pen = ColorToTRGB(Color);
+    Parallel::ForBands(H, Parallel::RowsPerBand(W, 8), [&](int Begin, int End) {
+      const TRect Clip(R.Left, R.Top + Begin, R.Right, R.Top + End);
+      for (const TSeam& S : Lines) {
+        if (!Reaches(S, Clip.Top, Clip.Bottom)) continue;
+        for (size_t i = 1; i < S.Points.size(); ++i) {
+          const TPoint A = S.Points[i - 1], B = S.Points[i];
+          ThinLine(Bitmap, A.X, A.Y, B.X, B.Y, Pen, Clip);
+        }
+        if (PtInRect(Clip, S.Points.back())) RGBRow(Bitmap, S.Points.back().Y)[S.Points.back().X] = Pen;
+      }
+    });
+    Bitmap->Changed();
+    return;
+  }
+  // Wider: stroked by the painter as the canvas strokes a polyline.
   const QPen Pen = CanvasPen(Color, LineWidth);
   PaintInRowBands(Bitmap, R, [&](QPainter& P, int Top, int Bottom) {
     P.setPen(Pen);
     P.setBrush(Qt::NoBrush);
-    for (const TSeam& S : Lines)
-      if (S.Bottom + LineWidth >= Top && S.Top - LineWidth < Bottom) P.drawPolyline(S.Line);
+    QPolygonF Line;
+    for (const TSeam& S : Lines) {
+      if (!Reaches(S, Top, Bottom)) continue;
+      Line.clear();
+      for (const TPoint& Pt : S.Points) Line << QPointF(Pt.X + 0.5, Pt.Y + 0.5);
+      P.drawPolyline(Line);
+    }
   });
 }
 
@@ -201,26 +245,6 @@ void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool O
 }
 
 namespace {
-
-// A one-pixel line as the canvas draws it (its last pixel left out), within Clip.
-void ThinLine(TBitmap* B, int X1, int Y1, int X2, int Y2, const TRGB& Color, const TRect& Clip) {
-  const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
-  const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
-  int Err = dx + dy;
-  int X = X1, Y = Y1;
-  while (X != X2 || Y != Y2) {
-    if (PtInRect(Clip, {X, Y})) RGBRow(B, Y)[X] = Color;
-    const int E2 = 2 * Err;
-    if (E2 >= dy) {
-      Err += dy;
-      X += sx;
-    }
-    if (E2 <= dx) {
-      Err += dx;
-      Y += sy;
-    }
-  }
-}
 
 // The common frame of the cross-stitch filters: checks, fills Rect with BackColor and
 // calls Cell(band clip, x, y, colour) for the top-left corner of every cell, in bands of

@@ -322,7 +322,7 @@ TEST(PaintedShapes, PuzzleGivesTheCanvasSeamsPixels) {
   struct TSeams {
     int Piece, Width;
   };
-  const TSeams Cases[] = {{5, 2}, {10, 1}, {10, 2}, {13, 3}, {17, 4}, {30, 5}, {40, 7}, {25, 10}};
+  const TSeams Cases[] = {{5, 2}, {7, 1}, {10, 1}, {10, 2}, {13, 3}, {17, 4}, {23, 1}, {30, 5}, {40, 7}, {25, 10}};
   UnderEachSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places())
       for (const TSeams& S : Cases) {
