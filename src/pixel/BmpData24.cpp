@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pixel/FastDiv.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -82,6 +83,16 @@ bool CoversPlacement(const TBitmap* Mask, const TPlacement& P) {
 }
 
 bool HasPixels(const TBitmap* B) { return B && !B->Empty(); }
+
+// D[k] moves Percent (1 to 99) % of the way to S[k], truncated toward D[k], over N bytes.
+// The weighted differences fit 16 bits, so the loop widens to 16-bit lanes.
+GW_HOT_CLONES void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict S, size_t N, int Percent) {
+  const int16_t P = static_cast<int16_t>(Percent);
+  for (size_t k = 0; k < N; ++k) {
+    const int16_t V = static_cast<int16_t>(P * static_cast<int16_t>(S[k] - D[k]));
+    D[k] = static_cast<uint8_t>(D[k] + static_cast<int16_t>(V / 100));
+  }
+}
 
 // Runs Pixel(dest, source[, mask]) over a placement. Within one bitmap the rows and
 // columns are walked so that no source pixel is read after it has been written.
@@ -206,7 +217,7 @@ void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, 
     for (int j = Begin; j < End; ++j) {
       const uint8_t* S = Src->ScanLine(P.SY + j) + static_cast<size_t>(P.SX) * 3;
       uint8_t* D = Dest->ScanLine(P.D.Top + j) + static_cast<size_t>(P.D.Left) * 3;
-      for (size_t k = 0; k < N; ++k) D[k] = static_cast<uint8_t>(D[k] + Opacity * (S[k] - D[k]) / 100);
+      WeighBytes(D, S, N, Opacity);
     }
   });
 }
