@@ -23,13 +23,17 @@ QBrush CanvasBrush(TColor Color) {
 }
 
 void PaintInRowBands(TBitmap* Bitmap, const TRect& Clip,
-                     const std::function<void(QPainter& P, int Top, int Bottom)>& Fn) {
+                     const std::function<void(QPainter& P, int Top, int Bottom)>& Fn, int MaxRows) {
   if (!Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit) return;
   TRect R = Clip;
   ClipRectToBitmap(R, Bitmap);
   if (R.IsEmpty()) return;
   const int W = Bitmap->Width();
-  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width(), 8), [&](int Begin, int End) {
+  const int H = R.Height();
+  int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(R.Width(), 8));
+  if (MaxRows > 0) Bands = std::max(Bands, (H + MaxRows - 1) / MaxRows);
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = Parallel::BandStart(H, Bands, B), End = Parallel::BandStart(H, Bands, B + 1);
     const int Top = R.Top + Begin, Bottom = R.Top + End;
     QImage Rows(Bitmap->ScanLine(Top), W, Bottom - Top, Bitmap->RowStride(), QImage::Format_BGR888);
     QPainter P(&Rows);

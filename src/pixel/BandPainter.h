@@ -19,9 +19,10 @@ QPen CanvasPen(TColor Color, int Width);
 QBrush CanvasBrush(TColor Color);
 
 // Calls Fn(painter, first row, row after the last) for every band of rows of Clip (cut
-// to the bitmap), in parallel. Nothing happens unless the bitmap is 24-bit.
+// to the bitmap), in parallel. Nothing happens unless the bitmap is 24-bit. MaxRows, when
+// above 0, bounds the rows of a band.
 void PaintInRowBands(TBitmap* Bitmap, const TRect& Clip,
-                     const std::function<void(QPainter& P, int Top, int Bottom)>& Fn);
+                     const std::function<void(QPainter& P, int Top, int Bottom)>& Fn, int MaxRows = 0);
 
 // A shape as a painter draws it in one colour at a whole-pixel place: the pixels it sets,
 // as runs of each row, found once on a small picture. The painter sets the same pixels

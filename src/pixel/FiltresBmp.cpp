@@ -155,7 +155,10 @@ void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const T
     Bitmap->Changed();
     return;
   }
-  // Wider: stroked by the painter as the canvas strokes a polyline.
+  // Wider: stroked by the painter as the canvas strokes a polyline, in short bands: a
+  // stroke that fills many rows at once is handed by the painter to threads of its own,
+  // which costs more than stroking a seam again in the next band.
+  constexpr int SeamBandRows = 40;
   const QPen Pen = CanvasPen(Color, LineWidth);
   PaintInRowBands(Bitmap, R, [&](QPainter& P, int Top, int Bottom) {
     P.setPen(Pen);
@@ -167,7 +170,7 @@ void Puzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, const T
       for (const TPoint& Pt : S.Points) Line << QPointF(Pt.X + 0.5, Pt.Y + 0.5);
       P.drawPolyline(Line);
     }
-  });
+  }, SeamBandRows);
 }
 
 void Tiles(TBitmap* Src, TBitmap* Dest, int TileSize, int Jitter, TColor BackColor, bool Framed, const TRect& Rect) {
