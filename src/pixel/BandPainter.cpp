@@ -74,8 +74,7 @@ TPaintedShape::TPaintedShape(int Width, int Height, int Reach,
   }
 }
 
-void TPaintedShape::Put(TBitmap* Bitmap, int X, int Y, TColor Color, const TRect& Clip) const {
-  const TRGB C = ColorToTRGB(Color);
+void TPaintedShape::Put(TBitmap* Bitmap, int X, int Y, const TRGB& C, const TRect& Clip) const {
   for (const TRun& Run : FRuns) {
     const int y = Y + Run.Y;
     if (y < Clip.Top || y >= Clip.Bottom) continue;

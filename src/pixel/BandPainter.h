@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QPainter>
 
+#include "pixel/BmpData24.h"
 #include "platform/Graphics.h"
 
 // The pen a canvas draws with: the colour, Width pixels wide (round ends beyond one pixel).
@@ -35,7 +36,7 @@ class TPaintedShape {
   TPaintedShape(int Width, int Height, int Reach, const std::function<void(QPainter& P, TColor C)>& Draw);
   // Sets the shape's pixels, its origin at (X, Y), to Color within Clip (a 24-bit bitmap;
   // Clip inside it).
-  void Put(TBitmap* Bitmap, int X, int Y, TColor Color, const TRect& Clip) const;
+  void Put(TBitmap* Bitmap, int X, int Y, const TRGB& Color, const TRect& Clip) const;
   // The rows the shape covers, from its origin: [Top, Bottom).
   int Top() const { return FTop; }
   int Bottom() const { return FBottom; }

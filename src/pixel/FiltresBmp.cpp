@@ -44,8 +44,6 @@ bool ClipTo(const TBitmap* Bitmap, const TRect& Rect, TRect& R) {
   return !R.IsEmpty();
 }
 
-TColor PixelOf(const TBitmap* B, int X, int Y) { return TRGBToColor(RGBRow(B, Y)[X]); }
-
 // Dest takes Src's size (as a 24-bit bitmap).
 void TakeSize(TBitmap* Dest, const TBitmap* Src) {
   Dest->SetPixelFormat(TPixelFormat::pf24bit);
@@ -239,12 +237,34 @@ void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool O
     StepX = double(W) / nx;
     StepY = double(H) / ny;
   }
+  std::vector<TRect> Lines;
   if (Horizontal)
     for (double p = StepY - LineWidth / 2; p < H - LineWidth; p += StepY)
-      Cv->FillRect(::Rect(R.Left, R.Top + Round(p), R.Right, R.Top + Round(p) + LineWidth));
+      Lines.push_back(::Rect(R.Left, R.Top + Round(p), R.Right, R.Top + Round(p) + LineWidth));
   if (Vertical)
     for (double p = StepX - LineWidth / 2; p < W - LineWidth; p += StepX)
-      Cv->FillRect(::Rect(R.Left + Round(p), R.Top, R.Left + Round(p) + LineWidth, R.Bottom));
+      Lines.push_back(::Rect(R.Left + Round(p), R.Top, R.Left + Round(p) + LineWidth, R.Bottom));
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || Cv->Brush.Bitmap) {
+    for (const TRect& L : Lines) Cv->FillRect(L);
+    return;
+  }
+  // The lines are of one colour: each band of rows writes what falls in it, as the
+  // canvas fills its rectangles (within its clip).
+  // Wide lines on small cells may start above or left of the rectangle.
+  int Top = R.Top, Bottom = R.Bottom;
+  for (TRect& L : Lines) {
+    if (!IntersectRect(L, L, Cv->ClipRect())) L = TRect();
+    if (L.IsEmpty()) continue;
+    Top = std::min(Top, L.Top);
+    Bottom = std::max(Bottom, L.Bottom);
+  }
+  const TRGB C = ColorToTRGB(Color);
+  Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (const TRect& L : Lines)
+      for (int y = std::max(L.Top, Top + Begin); y < std::min(L.Bottom, Top + End); ++y)
+        std::fill(RGBRow(Bitmap, y) + L.Left, RGBRow(Bitmap, y) + L.Right, C);
+  });
+  Bitmap->Changed();
 }
 
 namespace {
@@ -269,12 +289,11 @@ void StitchCells(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSize, in
   // The colours of the cells, as the source has them (a source that is the picture itself
   // is filled with the background first).
   const int Cols = (R.Width() + CellSize - 1) / CellSize, Rows = (R.Height() + CellSize - 1) / CellSize;
-  std::vector<TColor> Colors(size_t(Cols) * size_t(Rows), BackColor);
+  const TRGB Back = ColorToTRGB(BackColor);
+  std::vector<TRGB> Colors(size_t(Cols) * size_t(Rows), Back);
   if (Src != Dest)
     for (int i = 0; i < Rows; ++i)
-      for (int j = 0; j < Cols; ++j)
-        Colors[size_t(i) * Cols + j] = PixelOf(Src, R.Left + j * CellSize, R.Top + i * CellSize);
-  const TRGB Back = ColorToTRGB(BackColor);
+      for (int j = 0; j < Cols; ++j) Colors[size_t(i) * Cols + j] = RGBRow(Src, R.Top + i * CellSize)[R.Left + j * CellSize];
   TBandProgress Progress(0, CellSize, 1);
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width(), 8), [&](int Begin, int End) {
     const int Top = R.Top + Begin, Bottom = R.Top + End;
@@ -306,14 +325,13 @@ void CrossStitchLines(TBitmap* Src, TBitmap* Dest, TColor BackColor, int CellSiz
     if (Diagonal1) Line(o, o, CellSize - o, CellSize - o);
     if (Diagonal2) Line(CellSize - o, o, o, CellSize - o);
   });
-  StitchCells(Src, Dest, BackColor, CellSize, PenWidth + 1, Rect, [&](const TRect& Clip, int x, int y, TColor C) {
+  StitchCells(Src, Dest, BackColor, CellSize, PenWidth + 1, Rect, [&](const TRect& Clip, int x, int y, const TRGB& C) {
     if (PenWidth > 1) {
       Stitches.Put(Dest, x, y, C, Clip);
       return;
     }
-    const TRGB Pen = ColorToTRGB(C);
-    if (Diagonal1) ThinLine(Dest, x + o, y + o, x + CellSize - o, y + CellSize - o, Pen, Clip);
-    if (Diagonal2) ThinLine(Dest, x + CellSize - o, y + o, x + o, y + CellSize - o, Pen, Clip);
+    if (Diagonal1) ThinLine(Dest, x + o, y + o, x + CellSize - o, y + CellSize - o, C, Clip);
+    if (Diagonal2) ThinLine(Dest, x + CellSize - o, y + o, x + o, y + CellSize - o, C, Clip);
   });
 }
 
@@ -332,11 +350,10 @@ void CrossStitchTriangles(TBitmap* Src, TBitmap* Dest, TColor BackColor, int Cel
         P.drawPolygon(QPolygon({QPoint(T[0].X, T[0].Y), QPoint(T[1].X, T[1].Y), QPoint(T[2].X, T[2].Y)}),
                       Qt::OddEvenFill);
   });
-  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](const TRect& Clip, int x, int y, TColor C) {
-    const TRGB Pen = ColorToTRGB(C);
+  StitchCells(Src, Dest, BackColor, CellSize, 1, Rect, [&](const TRect& Clip, int x, int y, const TRGB& C) {
     auto Outline = [&](const TPoint* T) {
       for (int k = 0; k < 3; ++k)
-        ThinLine(Dest, x + T[k].X, y + T[k].Y, x + T[(k + 1) % 3].X, y + T[(k + 1) % 3].Y, Pen, Clip);
+        ThinLine(Dest, x + T[k].X, y + T[k].Y, x + T[(k + 1) % 3].X, y + T[(k + 1) % 3].Y, C, Clip);
     };
     Fill.Put(Dest, x, y, C, Clip);
     if (LowerLeft) Outline(LL);
@@ -351,9 +368,9 @@ void Pointillism(TBitmap* Bitmap, int DotSize, int Step, TColor BackColor, const
   if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   // A dot every Step pixels, in the colour of the picture at its place as it was.
   const int Cols = (R.Width() + Step - 1) / Step, Rows = (R.Height() + Step - 1) / Step;
-  std::vector<TColor> Colors(size_t(Cols) * size_t(Rows));
+  std::vector<TRGB> Colors(size_t(Cols) * size_t(Rows));
   for (int i = 0; i < Rows; ++i)
-    for (int j = 0; j < Cols; ++j) Colors[size_t(i) * Cols + j] = PixelOf(Bitmap, R.Left + j * Step, R.Top + i * Step);
+    for (int j = 0; j < Cols; ++j) Colors[size_t(i) * Cols + j] = RGBRow(Bitmap, R.Top + i * Step)[R.Left + j * Step];
   if (!ProgressStep(0, R.Height())) {
     ProgressStep(2, 0);
     return;

@@ -14,6 +14,7 @@
 #include "pixel/BandPainter.h"
 #include "pixel/BmpData24.h"
 #include "pixel/FiltresBmp.h"
+#include "pixel/ImgUtils.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -172,6 +173,32 @@ void CanvasPuzzle(TBitmap* Bitmap, int PieceSize, TColor Color, int LineWidth, c
       if (c > 0) Draw(Even ? VertEven : VertOdd, c * cw, r * ch);
     }
   Cv->ResetClip();
+}
+
+// The grid as the canvas fills it, line by line.
+void CanvasGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool Outline, bool Vertical,
+                bool Horizontal, bool Adjust, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  const int W = R.Width(), H = R.Height();
+  if (W / 2 < CellSize || H / 2 < CellSize) return;
+  TCanvas* Cv = Bitmap->Canvas();
+  if (Outline) FillFrameRect(Cv, R, Color, LineWidth);
+  Cv->Brush.Color = Color;
+  Cv->Brush.Style = TBrushStyle::bsSolid;
+  double StepX = CellSize, StepY = CellSize;
+  if (Adjust) {
+    const int nx = W / CellSize + (W % CellSize > CellSize * 2 / 3 ? 1 : 0);
+    const int ny = H / CellSize + (H % CellSize > CellSize * 2 / 3 ? 1 : 0);
+    StepX = double(W) / nx;
+    StepY = double(H) / ny;
+  }
+  if (Horizontal)
+    for (double p = StepY - LineWidth / 2; p < H - LineWidth; p += StepY)
+      Cv->FillRect(::Rect(R.Left, R.Top + Round(p), R.Right, R.Top + Round(p) + LineWidth));
+  if (Vertical)
+    for (double p = StepX - LineWidth / 2; p < W - LineWidth; p += StepX)
+      Cv->FillRect(::Rect(R.Left + Round(p), R.Top, R.Left + Round(p) + LineWidth, R.Bottom));
 }
 
 // ---- Thread settings
@@ -339,6 +366,35 @@ TEST(PaintedShapes, PuzzleGivesTheCanvasSeamsPixels) {
   });
 }
 
+TEST(PaintedShapes, GridGivesTheCanvasLinesPixels) {
+  struct TGrid {
+    int Cell, Width;
+    bool Outline, Vertical, Horizontal, Adjust;
+  };
+  // Wide lines on small cells start before the rectangle's first row and column.
+  const TGrid Cases[] = {{2, 9, false, true, true, false},  {3, 1, true, true, true, true},
+                         {7, 2, false, true, false, false}, {11, 3, true, false, true, true},
+                         {16, 1, false, true, true, false}, {20, 5, true, true, true, true}};
+  UnderEachSetting([&](const std::string& Setting) {
+    for (const TPlace& P : Places())
+      for (const TGrid& G : Cases)
+        for (const bool Clipped : {false, true}) {
+          auto Want = TestPicture(P.W, P.H, 11);
+          auto Got = Copy(*Want);
+          // A clip left on the canvas holds the lines in.
+          const TRect Clip(P.W / 4, 2, P.W - 3, P.H * 2 / 3);
+          if (Clipped) {
+            Want->Canvas()->SetClipRect(Clip);
+            Got->Canvas()->SetClipRect(Clip);
+          }
+          CanvasGrid(Want.get(), G.Cell, clMaroon, G.Width, G.Outline, G.Vertical, G.Horizontal, G.Adjust, P.Rect);
+          CellGrid(Got.get(), G.Cell, clMaroon, G.Width, G.Outline, G.Vertical, G.Horizontal, G.Adjust, P.Rect);
+          EXPECT_TRUE(SamePixels(*Got, *Want)) << "cells " << G.Cell << " lines " << G.Width << (Clipped ? " clipped" : "")
+                                               << ", " << Where(P, Setting);
+        }
+  });
+}
+
 // The shape's runs are where the painter sets pixels, at any place, cut by any clip.
 TEST(PaintedShapes, ShapeRunsMatchThePainterAtAnyPlaceAndClip) {
   const TPaintedShape Ring(9, 7, 2, [](QPainter& P, TColor C) {
@@ -357,7 +413,7 @@ TEST(PaintedShapes, ShapeRunsMatchThePainterAtAnyPlaceAndClip) {
         P.setBrush(Qt::NoBrush);
         P.drawEllipse(QRect(At.X, At.Y, 9, 7));
       });
-      Ring.Put(Got.get(), At.X, At.Y, clGreen, Clip);
+      Ring.Put(Got.get(), At.X, At.Y, ColorToTRGB(clGreen), Clip);
       EXPECT_TRUE(SamePixels(*Got, *Want)) << At.X << "," << At.Y << " clip " << Clip.Left << "," << Clip.Top;
     }
 }
