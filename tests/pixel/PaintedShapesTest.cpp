@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <tbb/global_control.h>
-
 #include "pixel/BandPainter.h"
 #include "pixel/BmpData24.h"
 #include "pixel/FiltresBmp.h"
@@ -19,6 +17,7 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "support/BitmapTest.h"
+#include "ReferenceForms.h"
 
 using namespace gwtest;
 
@@ -201,38 +200,6 @@ void CanvasGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool
       Cv->FillRect(::Rect(R.Left + Round(p), R.Top, R.Left + Round(p) + LineWidth, R.Bottom));
 }
 
-// ---- Thread settings
-
-struct TThreads {
-  std::string Name;
-  int Threads, Grain;
-  bool Serial;  // the bands run one after the other
-};
-
-const std::vector<TThreads>& Settings() {
-  static const std::vector<TThreads> List = {{"one thread", 1, 0, false},
-                                             {"eight threads, one-pixel bands", 8, 1, false},
-                                             {"many bands on one thread", 8, 1, true},
-                                             {"three threads", 3, 700, false}};
-  return List;
-}
-
-// Runs Fn under each thread setting.
-template <class F>
-void UnderEachSetting(F Fn) {
-  for (const TThreads& T : Settings()) {
-    Parallel::SetMaxThreads(T.Threads);
-    Parallel::SetBandGrain(T.Grain);
-    {
-      std::unique_ptr<tbb::global_control> Limit;
-      if (T.Serial) Limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, 1);
-      Fn(T.Name);
-    }
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
-}
-
 struct TPlace {
   int W, H;
   TRect Rect;
@@ -272,7 +239,7 @@ TEST(PaintedShapes, PointillismGivesThePainterDotsPixels) {
   };
   const TDots Dots[] = {{3, 1, clNone}, {4, 3, clWhite}, {6, 4, clNone}, {12, 8, clNone},
                         {12, 9, clWhite}, {23, 17, clNone}, {35, 26, clWhite}, {50, 37, clNone}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places())
       for (const TDots& D : Dots) {
         auto Want = TestPicture(P.W, P.H, 7);
@@ -297,7 +264,7 @@ TEST(PaintedShapes, CrossStitchLinesGiveThePainterStitchesPixels) {
   const TStitch Stitches[] = {{3, 1, true, true},  {4, 2, true, true},  {5, 3, true, false}, {7, 2, false, true},
                               {11, 2, true, true}, {11, 5, true, true}, {16, 4, false, true}, {20, 1, true, false},
                               {33, 3, true, true}, {50, 5, true, true}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places())
       for (const TStitch& S : Stitches) {
         auto Src = TestPicture(P.W, P.H, 3);
@@ -318,7 +285,7 @@ TEST(PaintedShapes, CrossStitchTrianglesGiveThePainterTrianglesPixels) {
   };
   const TTriangles Cases[] = {{3, false, true}, {4, true, false}, {7, true, true}, {11, false, true}, {26, true, true},
                               {50, true, false}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places())
       for (const TTriangles& T : Cases) {
         auto Src = TestPicture(P.W, P.H, 4);
@@ -334,7 +301,7 @@ TEST(PaintedShapes, CrossStitchTrianglesGiveThePainterTrianglesPixels) {
 
 // A picture that is its own source takes the background in every cell.
 TEST(PaintedShapes, StitchesOnTheirOwnSourceTakeTheBackground) {
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places()) {
       auto Want = TestPicture(P.W, P.H, 5);
       auto Got = Copy(*Want);
@@ -350,7 +317,7 @@ TEST(PaintedShapes, PuzzleGivesTheCanvasSeamsPixels) {
     int Piece, Width;
   };
   const TSeams Cases[] = {{5, 2}, {7, 1}, {10, 1}, {10, 2}, {13, 3}, {17, 4}, {23, 1}, {30, 5}, {40, 7}, {25, 10}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places())
       for (const TSeams& S : Cases) {
         TRect R = P.Rect;
@@ -375,7 +342,7 @@ TEST(PaintedShapes, GridGivesTheCanvasLinesPixels) {
   const TGrid Cases[] = {{2, 9, false, true, true, false},  {3, 1, true, true, true, true},
                          {7, 2, false, true, false, false}, {11, 3, true, false, true, true},
                          {16, 1, false, true, true, false}, {20, 5, true, true, true, true}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TPlace& P : Places())
       for (const TGrid& G : Cases)
         for (const bool Clipped : {false, true}) {

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <tbb/global_control.h>
-
 #include "pixel/BmpData24.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "support/BitmapTest.h"
+#include "ReferenceForms.h"
 
 using namespace gwtest;
 
@@ -35,17 +34,7 @@ void PlainTexture(const TBitmap* Texture, TBitmap* Dest, int OX, int OY, TRect R
     for (int x = R.Left; x < R.Right; ++x) {
       const TRGB T = RGBRow(Texture, Mod(int64_t(y) - R.Top - OY, Texture->Height()))[Mod(int64_t(x) - R.Left - OX,
                                                                                            Texture->Width())];
-      TRGB& D = RGBRow(Dest, y)[x];
-      const int E = St * ((T.Blue + T.Green + T.Red) / 3 - 128) / 128;
-      if (E >= 2) {
-        D.Blue = ClampByte(D.Blue + (255 - D.Blue) * E / 100);
-        D.Green = ClampByte(D.Green + (255 - D.Green) * E / 100);
-        D.Red = ClampByte(D.Red + (255 - D.Red) * E / 100);
-      } else if (E <= -2) {
-        D.Blue = ClampByte(D.Blue + E * D.Blue / 100);
-        D.Green = ClampByte(D.Green + E * D.Green / 100);
-        D.Red = ClampByte(D.Red + E * D.Red / 100);
-      }
+      PlainTexturePixel(RGBRow(Dest, y)[x], T, St);
     }
 }
 
@@ -62,32 +51,7 @@ void PlainPlacement(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int
     }
 }
 
-// ---- Settings and pictures
-
-struct TThreads {
-  std::string Name;
-  int Threads, Grain;
-  bool Serial;
-};
-
-template <class F>
-void UnderEachSetting(F Fn) {
-  const TThreads List[] = {{"one thread", 1, 0, false},
-                           {"eight threads, one-pixel bands", 8, 1, false},
-                           {"many bands on one thread", 8, 1, true},
-                           {"three threads", 3, 300, false}};
-  for (const TThreads& T : List) {
-    Parallel::SetMaxThreads(T.Threads);
-    Parallel::SetBandGrain(T.Grain);
-    {
-      std::unique_ptr<tbb::global_control> Limit;
-      if (T.Serial) Limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, 1);
-      Fn(T.Name);
-    }
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
-}
+// ---- Pictures
 
 // A mask of the kind the puzzle draws: white with dark and grey strokes and runs of
 // every length, so that whole white groups of eight and broken ones both occur.
@@ -111,7 +75,7 @@ TEST(TiledAndMaskRows, TextureGivesThePlainReliefPixels) {
   const TCase Cases[] = {{11, 7, 0, 0, 100, TRect(0, 0, 73, 51)},    {9, 13, -3, -5, 37, TRect(3, 2, 70, 49)},
                          {80, 60, 4, 9, 100, TRect(-6, -2, 90, 40)}, {5, 3, 1000, -999, 250, TRect(1, 1, 72, 50)},
                          {1, 1, 0, 0, 64, TRect(10, 10, 30, 33)},    {17, 2, 7, 1, 1, TRect(0, 5, 73, 51)}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TCase& C : Cases) {
       const auto Texture = TestPicture(C.TW, C.TH, 3);
       auto Want = TestPicture(73, 51, 8);
@@ -137,7 +101,7 @@ TEST(TiledAndMaskRows, TiledPatternsAreTheSameInAnyBands) {
       {"onto itself", [&](TBitmap* D) { TileRect24Opacity(D, D, 3, 2, TRect(0, 0, 73, 51), 60); }}};
   for (const auto& [Name, Walk] : Walks) {
     std::unique_ptr<TBitmap> One;
-    UnderEachSetting([&](const std::string& Setting) {
+    UnderEachBandSetting([&](const std::string& Setting) {
       auto B = TestPicture(73, 51, 2);
       Walk(B.get());
       if (!One) {
@@ -159,7 +123,7 @@ TEST(TiledAndMaskRows, OpacityCopyGivesThePlainBlend) {
   const TCase Cases[] = {{TRect(0, 0, 61, 47), 0, 0, TRect(0, 0, 61, 47)},
                          {TRect(3, 5, 50, 40), -4, 7, TRect(2, 0, 58, 45)},
                          {TRect(0, 0, 7, 3), 50, 44, TRect(0, 0, 61, 47)}};
-  UnderEachSetting([&](const std::string& Setting) {
+  UnderEachBandSetting([&](const std::string& Setting) {
     for (const TCase& C : Cases)
       for (int Opacity : {1, 30, 50, 70, 99}) {
         const auto Src = TestPicture(61, 47, 6);
@@ -176,7 +140,7 @@ TEST(TiledAndMaskRows, OpacityCopyGivesThePlainBlend) {
 TEST(TiledAndMaskRows, ColourThroughAMaskGivesThePlainBlend) {
   // Rows of every length around the groups of eight, placed with odd offsets.
   for (const int W : {1, 7, 8, 9, 16, 23, 61})
-    UnderEachSetting([&](const std::string& Setting) {
+    UnderEachBandSetting([&](const std::string& Setting) {
       const auto Mask = StrokeMask(W + 5, 33);
       for (const int Opacity : {100, 80, 35})
         for (const TColor Colour : {clBlack, clWhite, RGB(55, 55, 55), RGB(200, 30, 140)}) {
