@@ -1,6 +1,7 @@
 // The texture relief (a table per grey, rows in bands), the tiled patterns, the opacity
-// copy (rows as runs of bytes) and the colour painted through a mask (white runs passed
-// over) give the pixels of their plain per-pixel forms, on one thread and on many.
+// copy (rows as runs of bytes), the colour painted through a mask (white runs passed
+// over) and the mix toward a colour (written at once when it goes the whole way) give the
+// pixels of their plain per-pixel forms, on one thread and on many.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -155,6 +157,28 @@ TEST(TiledAndMaskRows, ColourThroughAMaskGivesThePlainBlend) {
           EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "width " << W << ", " << Opacity << "%, " << Setting;
         }
     });
+}
+
+TEST(TiledAndMaskRows, MixTowardAColourGivesThePlainMix) {
+  for (const TRect R : {TRect(0, 0, 41, 29), TRect(3, -2, 37, 25), TRect(40, 0, 41, 29)})
+    for (const int Percent : {100, 99, 50, -100})
+      for (const TColor Colour : {clBlack, clWhite, RGB(128, 128, 128), RGB(12, 200, 77)})
+        UnderEachBandSetting([&](const std::string& Setting) {
+          auto Want = TestPicture(41, 29, 3);
+          auto Got = Copy(*Want);
+          TRect Cut = R;
+          ClipRectToBitmap(Cut, Want.get());
+          const TRGB C = ColorToTRGB(Colour);
+          for (int y = Cut.Top; y < Cut.Bottom; ++y)
+            for (int x = Cut.Left; x < Cut.Right; ++x) {
+              TRGB& P = RGBRow(Want.get(), y)[x];
+              P = {ClampByte(P.Blue + Percent * (C.Blue - P.Blue) / 100),
+                   ClampByte(P.Green + Percent * (C.Green - P.Green) / 100),
+                   ClampByte(P.Red + Percent * (C.Red - P.Red) / 100)};
+            }
+          MixColor(Got.get(), Colour, Percent, R);
+          EXPECT_TRUE(SameBitmaps(*Want, *Got)) << Percent << "% toward " << ColorText(Colour) << ", " << Setting;
+        });
 }
 
 }  // namespace
