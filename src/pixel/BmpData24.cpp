@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pixel/FastDiv.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -83,6 +84,16 @@ bool CoversPlacement(const TBitmap* Mask, const TPlacement& P) {
 
 bool HasPixels(const TBitmap* B) { return B && !B->Empty(); }
 
+// D[k] moves Percent (1 to 99) % of the way to S[k], truncated toward D[k], over N bytes.
+// The weighted differences fit 16 bits, so the loop widens to 16-bit lanes.
+GW_HOT_CLONES void WeighBytes(uint8_t* __restrict D, const uint8_t* __restrict S, size_t N, int Percent) {
+  const int16_t P = static_cast<int16_t>(Percent);
+  for (size_t k = 0; k < N; ++k) {
+    const int16_t V = static_cast<int16_t>(P * static_cast<int16_t>(S[k] - D[k]));
+    D[k] = static_cast<uint8_t>(D[k] + static_cast<int16_t>(V / 100));
+  }
+}
+
 // Runs Pixel(dest, source[, mask]) over a placement. Within one bitmap the rows and
 // columns are walked so that no source pixel is read after it has been written.
 template <bool WithMask, typename Op>
@@ -128,30 +139,36 @@ void WalkPlacement(const TBitmap* Src, TBitmap* Dest, const TBitmap* Mask, const
 }
 
 // Runs Pixel(dest, pattern[, pattern mask]) over R of Dest (already cut to Dest), with
-// the pattern's pixel (0, 0) at (OX, OY) and repeated in every direction.
+// the pattern's pixel (0, 0) at (OX, OY) and repeated in every direction. Rows of a
+// pattern that is not the destination are independent: in bands on every core.
 template <bool WithMask, typename Op>
 void WalkTiled(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest, const TRect& R, int64_t OX,
                int64_t OY, Op Pixel) {
   const int PW = Pattern->Width(), PH = Pattern->Height();
   const int PX0 = PosMod(R.Left - OX, PW);
-  int PY = PosMod(R.Top - OY, PH);
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    const TRGB* PRow = RGBRow(Pattern, PY);
-    [[maybe_unused]] const TRGB* MRow = nullptr;
-    if constexpr (WithMask) MRow = RGBRow(PatternMask, PY);
-    TRGB* D = RGBRow(Dest, y);
-    int x = R.Left, PX = PX0;
-    while (x < R.Right) {
-      const int N = std::min(PW - PX, R.Right - x);
-      for (int i = 0; i < N; ++i) {
-        if constexpr (WithMask) Pixel(D[x + i], PRow[PX + i], MRow[PX + i]);
-        else Pixel(D[x + i], PRow[PX + i]);
+  const int PY0 = PosMod(R.Top - OY, PH);
+  auto Rows = [&](int Begin, int End) {
+    int PY = static_cast<int>((int64_t{PY0} + Begin) % PH);
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      const TRGB* PRow = RGBRow(Pattern, PY);
+      [[maybe_unused]] const TRGB* MRow = nullptr;
+      if constexpr (WithMask) MRow = RGBRow(PatternMask, PY);
+      TRGB* D = RGBRow(Dest, y);
+      int x = R.Left, PX = PX0;
+      while (x < R.Right) {
+        const int N = std::min(PW - PX, R.Right - x);
+        for (int i = 0; i < N; ++i) {
+          if constexpr (WithMask) Pixel(D[x + i], PRow[PX + i], MRow[PX + i]);
+          else Pixel(D[x + i], PRow[PX + i]);
+        }
+        x += N;
+        PX = 0;
       }
-      x += N;
-      PX = 0;
+      if (++PY == PH) PY = 0;
     }
-    if (++PY == PH) PY = 0;
-  }
+  };
+  if (Pattern == Dest || (WithMask && PatternMask == Dest)) Rows(0, R.Height());
+  else Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
 }
 
 // Cuts Rect to Dest and checks the pattern; false when there is nothing to do.
@@ -190,7 +207,19 @@ void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, 
   }
   TPlacement P;
   if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P)) return;
-  WalkPlacement<false>(Src, Dest, nullptr, P, [Opacity](TRGB& D, TRGB S) { BlendTRGBPercent(D, S, Opacity); });
+  if (Src == Dest) {
+    WalkPlacement<false>(Src, Dest, nullptr, P, [Opacity](TRGB& D, TRGB S) { BlendTRGBPercent(D, S, Opacity); });
+    return;
+  }
+  // Every byte weighs the same way: the rows as runs of bytes, which the compiler widens.
+  const size_t N = static_cast<size_t>(P.Width()) * 3;
+  Parallel::ForBands(P.Height(), Parallel::RowsPerBand(P.Width()), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      const uint8_t* S = Src->ScanLine(P.SY + j) + static_cast<size_t>(P.SX) * 3;
+      uint8_t* D = Dest->ScanLine(P.D.Top + j) + static_cast<size_t>(P.D.Left) * 3;
+      WeighBytes(D, S, N, Opacity);
+    }
+  });
 }
 
 void CopyRect24Mask(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
@@ -324,8 +353,29 @@ void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X,
   if (!Place(Mask, MaskRect, Dest, X, Y, DestClip, P)) return;
   const int Percent = std::min(Opacity, 100);
   const TRGB C = ColorToTRGB(Color);
-  WalkPlacement<false>(Mask, Dest, nullptr, P, [Percent, C](TRGB& D, TRGB M) {
+  auto Pixel = [Percent, C](TRGB& D, TRGB M) {
     if (M.Blue != 255) BlendTRGBMaskPercent(D, C, M, Percent);
+  };
+  if (Mask == Dest) {
+    WalkPlacement<false>(Mask, Dest, nullptr, P, Pixel);
+    return;
+  }
+  // Masks are mostly white: eight pixels whose every byte is 255 leave theirs untouched,
+  // without reading them.
+  const int W = P.Width();
+  Parallel::ForBands(P.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
+      TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+      int i = 0;
+      for (; i + 8 <= W; i += 8) {
+        uint64_t Q[3];
+        std::memcpy(Q, M + i, sizeof Q);
+        if ((Q[0] & Q[1] & Q[2]) == ~uint64_t{0}) continue;
+        for (int k = i; k < i + 8; ++k) Pixel(D[k], M[k]);
+      }
+      for (; i < W; ++i) Pixel(D[i], M[i]);
+    }
   });
 }
 
@@ -404,13 +454,31 @@ inline void TexturePixel(TRGB& D, const TRGB& T, int Strength) {
   }
 }
 
+// What a texture pixel of each grey (the mean of its channels) makes of each channel
+// value at Strength: 256 x 256 bytes, grey by grey.
+std::vector<uint8_t> TextureEffects(int Strength) {
+  std::vector<uint8_t> Effect(256 * 256);
+  for (int g = 0; g < 256; ++g)
+    for (int v = 0; v < 256; ++v) {
+      TRGB P{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
+      TexturePixel(P, TRGB{static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g)}, Strength);
+      Effect[static_cast<size_t>(g) * 256 + static_cast<size_t>(v)] = P.Blue;
+    }
+  return Effect;
+}
+
 }  // namespace
 
 void ApplyTexture24(const TBitmap* Texture, TBitmap* Dest, int OffsetX, int OffsetY, TRect Rect, int Strength) {
   if (Strength <= 0 || !PrepareTile(Texture, Dest, Rect)) return;
-  const int St = std::min(Strength, 100);
+  // A texture pixel acts by its grey alone: three look-ups a layer pixel.
+  const std::vector<uint8_t> Effect = TextureEffects(std::min(Strength, 100));
+  const uint8_t* E = Effect.data();
   WalkTiled<false>(Texture, nullptr, Dest, Rect, int64_t{Rect.Left} + OffsetX, int64_t{Rect.Top} + OffsetY,
-                   [St](TRGB& D, TRGB T) { TexturePixel(D, T, St); });
+                   [E](TRGB& D, TRGB T) {
+                     const uint8_t* L = E + size_t((T.Blue + T.Green + T.Red) / 3) * 256;
+                     D = {L[D.Blue], L[D.Green], L[D.Red]};
+                   });
 }
 
 void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, TRect Rect, int Strength) {
@@ -432,13 +500,7 @@ void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, T
       Greys[static_cast<size_t>(y) * static_cast<size_t>(TW) + static_cast<size_t>(x)] =
           static_cast<uint8_t>((T[x].Blue + T[x].Green + T[x].Red) / 3);
   }
-  std::vector<uint8_t> Effect(256 * 256);
-  for (int g = 0; g < 256; ++g)
-    for (int v = 0; v < 256; ++v) {
-      TRGB P{static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
-      TexturePixel(P, TRGB{static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g)}, St);
-      Effect[static_cast<size_t>(g) * 256 + static_cast<size_t>(v)] = P.Blue;
-    }
+  const std::vector<uint8_t> Effect = TextureEffects(St);
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     for (int j = Begin; j < End; ++j) {
       const uint8_t* G = &Greys[static_cast<size_t>(Round64(j / Scale) % TH) * static_cast<size_t>(TW)];

@@ -176,6 +176,14 @@ void MixColor(TBitmap* Bitmap, TColor Color, int Percent, TRect R) {
   if (Percent == 0 || !ClipTo24(Bitmap, R)) return;
   Percent = EnsureRange(Percent, -100, 100);
   const TRGB C = ColorToTRGB(Color);
+  if (Percent == 100) {
+    // The whole way to the colour: the pixels are only written.
+    ForEachRowInBands(Bitmap, R, [C](uint8_t* Row, size_t W) {
+      TRGB* P = reinterpret_cast<TRGB*>(Row);
+      std::fill(P, P + W, C);
+    });
+    return;
+  }
   TToneTable TR, TG, TB;
   MakeMixTable(C.Red, Percent, TR);
   MakeMixTable(C.Green, Percent, TG);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "pixel/BlendData24.h"
 #include "pixel/Blur24.h"
@@ -10,6 +11,7 @@
 #include "pixel/FilterEvent.h"
 #include "pixel/FiltresBmp.h"
 #include "pixel/Filtres24.h"
+#include "pixel/KeptCanvas.h"
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/MergeData24.h"
@@ -47,8 +49,24 @@ std::unique_ptr<TBitmap> Copy24(TBitmap* B) {
   return C;
 }
 
-std::unique_ptr<TBitmap> Edges(TBitmap* Src, int Level, bool TwoColour, const TRect& Rect) {
-  auto E = std::make_unique<TBitmap>();
+// A canvas taken for as long as it is held: given back when it goes.
+struct TCanvasGiveBack {
+  void operator()(TBitmap* B) const { GiveBackCanvas(std::unique_ptr<TBitmap>(B)); }
+};
+using TKeptCanvas = std::unique_ptr<TBitmap, TCanvasGiveBack>;
+TKeptCanvas TakeKeptCanvas(int Width, int Height) { return TKeptCanvas(TakeCanvas(Width, Height).release()); }
+
+// A copy of B on a kept canvas.
+TKeptCanvas KeptCopy(TBitmap* B) {
+  TKeptCanvas C = TakeKeptCanvas(B->Width(), B->Height());
+  AssignBitmap24(B, C.get());
+  return C;
+}
+
+// The edge picture of Src, on a kept canvas.
+TKeptCanvas Edges(TBitmap* Src, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src) return TKeptCanvas(new TBitmap);
+  TKeptCanvas E = TakeKeptCanvas(Src->Width(), Src->Height());
   DetectEdges(Src, E.get(), Level, TwoColour, Rect);
   return E;
 }
@@ -94,22 +112,47 @@ inline int DrawBelow(uint32_t& S, int Range) {
   return RandomFrom(S, uint32_t(Range));
 }
 
+// The seeds below which a draw below Range is 0 (the draw takes the next seed S and is 0
+// when S x Range < 2^32): 2^32 / Range rounded up, or every seed when Range <= 0.
+uint64_t DrawsZeroBelow(int64_t Range) {
+  constexpr uint64_t All = uint64_t{1} << 32;
+  return Range <= 0 ? All : (All + uint64_t(Range) - 1) / uint64_t(Range);
+}
+
 // The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
 constexpr uint64_t StrokeDraws = 6;
 
+// The generator's stretches for the rows of R: each row draws from its own stretch of
+// the sequence, StrokeDraws per pixel after the seed the routine starts from (Randomize
+// first); Finish moves RandSeed past them all.
+class TRowSeeds {
+ public:
+  explicit TRowSeeds(const TRect& R) : FTop(R.Top), FHeight(R.Height()), FRowDraws(uint64_t(R.Width()) * StrokeDraws) {
+    Randomize();
+    FStart = Rng::RandSeed;
+  }
+  uint32_t At(int Y) const { return RandSeedAfter(FStart, uint64_t(Y - FTop) * FRowDraws); }
+  void Finish() const { Rng::RandSeed = RandSeedAfter(FStart, uint64_t(FHeight) * FRowDraws); }
+
+ private:
+  int FTop, FHeight;
+  uint64_t FRowDraws;
+  uint32_t FStart = 0;
+};
+
+// The height of the bands of rows strokes are drawn in, for strokes that reach at most
+// Reach rows above and below the row they start from: at least twice the reach.
+int StrokeBandRows(int Reach) { return std::max(48, 2 * Reach + 2); }
+
 // Calls Row(y, seed) for every row of R, where strokes drawn from row y reach at most
-// Reach rows above and below it. The rows go in bands of a fixed height, at least twice
-// the reach: first the even bands, side by side on the cores, then the odd ones, so no two
-// bands at work at once touch the same pixels, and the strokes come out the same whatever
-// the number of threads. Each row draws from its own stretch of the generator's sequence,
-// StrokeDraws per pixel after the seed the routine starts from; RandSeed moves past them
-// all.
+// Reach rows above and below it. The rows go in bands of StrokeBandRows: first the even
+// bands, side by side on the cores, then the odd ones, so no two bands at work at once
+// touch the same pixels, and the strokes come out the same whatever the number of
+// threads.
 template <class F>
 void StrokeRows(const TRect& R, int Reach, F&& Row) {
-  Randomize();
-  const uint32_t Start = Rng::RandSeed;
-  const uint64_t RowDraws = uint64_t(R.Width()) * StrokeDraws;
-  const int BandRows = std::max(48, 2 * Reach + 2);
+  const TRowSeeds Seeds(R);
+  const int BandRows = StrokeBandRows(Reach);
   const int Bands = (R.Height() + BandRows - 1) / BandRows;
   TBandProgress Progress;
   for (int Round = 0; Round < 2; ++Round)
@@ -118,11 +161,11 @@ void StrokeRows(const TRect& R, int Reach, F&& Row) {
       const int First = R.Top + B * BandRows, Last = std::min(R.Bottom, First + BandRows);
       for (int y = First; y < Last; ++y) {
         if (!Progress.Step()) return;
-        uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
+        uint32_t S = Seeds.At(y);
         Row(y, S);
       }
     });
-  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+  Seeds.Finish();
 }
 
 }  // namespace
@@ -140,12 +183,22 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
   TProgressGuard Guard;
   // A pixel in the tone range starts a stroke, one time in Chance; the strokes land on
   // the picture the later pixels are read from.
-  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+  // Which sums of the three bytes lie in the tone range; the seeds that start a stroke.
+  std::vector<uint8_t> InRange(766);
+  for (int Sum = 0; Sum < 766; ++Sum) InRange[size_t(Sum)] = Sum / 3 >= Low && Sum / 3 <= High;
+  const uint64_t Starts = DrawsZeroBelow(Chance);
+  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& Seed) {
     const TRGB* Row = RGBRow(Bitmap, y);
+    const uint8_t* In = InRange.data();
+    const uint64_t Bound = Starts;
+    uint32_t S = Seed;
     for (int x = R.Left; x < R.Right; ++x) {
       const TRGB P = Row[x];
-      const int g = (P.Blue + P.Green + P.Red) / 3;
-      if (g < Low || g > High || DrawBelow(S, Chance) != 0) continue;
+      // The seed moves on only for a pixel in range (a select, not a branch: most pixels
+      // of a picture fall either way at random).
+      const uint32_t Draws = In[size_t(P.Blue + P.Green + P.Red)], Keep = Draws - 1;
+      S = (NextRandSeed(S) & ~Keep) | (S & Keep);
+      if (__builtin_expect(!(Draws & (S < Bound)), 1)) continue;
       const int L = Length - DrawBelow(S, Length / 2);
       const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
                 r4 = DrawBelow(S, Jitter);
@@ -154,6 +207,7 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
       else
         Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
     }
+    Seed = S;
   });
 }
 
@@ -170,24 +224,78 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
   TProgressGuard Guard;
   Density = EnsureRange(Density, 0, 9);
   auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
-  StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
-    const TRGB* Row = RGBRow(Src, y);
-    for (int x = R.Left; x < R.Right; ++x) {
-      const TRGB P = Row[x];
-      const int g = (P.Blue + P.Green + P.Red) / 3;
-      const int Chance = (Step * (g / Step + 1) * (10 - Density)) / 3;
-      if (DrawBelow(S, Chance) != 0) continue;
-      const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
-                                  : RGB(Level(g), Level(g), Level(g));
-      const int L = Length - DrawBelow(S, Length / 2);
-      const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
-                r4 = DrawBelow(S, Jitter);
-      switch (Orientation) {
-        case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
-        case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
-        default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+  // The strokes depend on Src alone: each row's are chosen first, on the cores.
+  struct TLine {
+    TLineDots Dots;
+    TColor Color;
+    int Top, Bottom;  // the rows the ends lie in
+  };
+  // The lines that may cross R (cut to Dest), made ready to be drawn band by band.
+  TRect Clip = R;
+  ClipRectToBitmap(Clip, Dest);
+  const bool Reachable = !Clip.IsEmpty();
+  auto Add = [&Clip, Reachable](std::vector<TLine>& Out, int X1, int Y1, int X2, int Y2, TColor C) {
+    if (Reachable && LineMayCrossRect(X1, Y1, X2, Y2, Clip))
+      Out.push_back({LineDotsAA(X1, Y1, X2, Y2, true), C, std::min(Y1, Y2), std::max(Y1, Y2)});
+  };
+  std::vector<std::vector<TLine>> Lines(static_cast<size_t>(R.Height()));
+  // A pixel starts a stroke when its draw below Chance (from its grey) is 0: the bounds
+  // of the seed for every sum of the three bytes.
+  std::vector<uint64_t> StartBelow(766);
+  for (int Sum = 0; Sum < 766; ++Sum) {
+    const int g = Sum / 3;
+    StartBelow[size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
+  }
+  const TRowSeeds Seeds(R);
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      uint32_t S = Seeds.At(y);
+      std::vector<TLine>& Out = Lines[static_cast<size_t>(y - R.Top)];
+      const TRGB* Row = RGBRow(Src, y);
+      const uint64_t* Bound = StartBelow.data();
+      for (int x = R.Left; x < R.Right; ++x) {
+        const TRGB P = Row[x];
+        const int Sum = P.Blue + P.Green + P.Red;
+        S = NextRandSeed(S);
+        if (__builtin_expect(S >= Bound[Sum], 1)) continue;
+        const int g = Sum / 3;
+        const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
+                                    : RGB(Level(g), Level(g), Level(g));
+        const int L = Length - DrawBelow(S, Length / 2);
+        const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
+                  r4 = DrawBelow(S, Jitter);
+        switch (Orientation) {
+          case 0: Add(Out, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C); break;
+          case 1: Add(Out, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C); break;
+          default: Add(Out, x - L - r1, y - r2, x + L + r3, y + r4, C); break;
+        }
       }
     }
+  });
+  Seeds.Finish();
+  // Then drawn in small bands of rows that stay in the cache, each band clipped to its
+  // rows, with every pixel taking its strokes in the order of the bands of StrokeRows: the
+  // strokes of rows in even bands first, then those of odd bands, row after row and from
+  // left to right within each.
+  const int Reach = Length + Jitter + 2;
+  const int BandRows = StrokeBandRows(Reach);
+  constexpr int DrawRows = 32;
+  const int DrawBands = (R.Height() + DrawRows - 1) / DrawRows;
+  TBandProgress Progress;
+  Parallel::ForEachBand(DrawBands, [&](int B) {
+    const int Top = R.Top + B * DrawRows, Bottom = std::min(R.Bottom, Top + DrawRows);
+    if (!Progress.Step(Bottom - Top)) return;
+    const int From = std::max(R.Top, Top - Reach), To = std::min(R.Bottom, Bottom + Reach);
+    const TRect Band(Clip.Left, std::max(Clip.Top, Top), Clip.Right, std::min(Clip.Bottom, Bottom));
+    for (int Round = 0; Round < 2; ++Round)
+      for (int y = From; y < To; ++y) {
+        if (((y - R.Top) / BandRows) % 2 != Round) continue;
+        for (const TLine& L : Lines[static_cast<size_t>(y - R.Top)]) {
+          // A line's dots lie within half a pixel of its ends' rows and touch the row below.
+          if (L.Bottom + 2 < Top || L.Top - 2 >= Bottom) continue;
+          DrawLineDotsAA(Dest, L.Dots, L.Color, 100, Band);
+        }
+      }
   });
 }
 
@@ -262,14 +370,14 @@ void ColorContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
 void Mist(TBitmap* Bitmap, TBitmap* Mask, TColor Color, int Opacity, const TRect& Rect) {
   if (!Bitmap || Bitmap->Empty()) return;
   const double Scale = std::max({Bitmap->Width() / 640.0, Bitmap->Height() / 480.0, 1.0});
-  TBitmap Cloud;
-  SetBitmap24(&Cloud, Bitmap->Width(), Bitmap->Height(), clWhite);
-  PlasmaClouds24(&Cloud, clBlack, clWhite, Scale, Rect);
-  AddNoiseUniform(&Cloud, 33, NoClipRect);
+  const TKeptCanvas Cloud = TakeKeptCanvas(Bitmap->Width(), Bitmap->Height());
+  SetBitmap24(Cloud.get(), Bitmap->Width(), Bitmap->Height(), clWhite);
+  PlasmaClouds24(Cloud.get(), clBlack, clWhite, Scale, Rect);
+  AddNoiseUniform(Cloud.get(), 33, NoClipRect);
   if (Mask && !Mask->Empty())
-    MergeColorMask24(&Cloud, Color, NoClipRect, Bitmap, Mask, 0, 0, Rect, Opacity, nullptr);
+    MergeColorMask24(Cloud.get(), Color, NoClipRect, Bitmap, Mask, 0, 0, Rect, Opacity, nullptr);
   else
-    PaintColorMask24(&Cloud, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
+    PaintColorMask24(Cloud.get(), NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
 }
 
 void Fragment(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
@@ -389,9 +497,9 @@ void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
 
 void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, const TRect& Rect) {
   TPassScope Passes(4);
-  std::unique_ptr<TBitmap> Highlights;
+  TKeptCanvas Highlights;
   if (Chalk) {
-    Highlights = Copy24(Bitmap);
+    Highlights = KeptCopy(Bitmap);
     Duotone(Highlights.get(), Light, clWhite, clBlack, Rect);
     DrawScanLines(Highlights.get(), 2, 3, clWhite, 33, Rect);
   }
@@ -412,7 +520,7 @@ void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, c
 void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool Contour, const TRect& Rect) {
   TPassScope Passes(Contour ? 5 : 3);
   const int Step = Density < 9 ? 33 : 12;
-  std::unique_ptr<TBitmap> E;
+  TKeptCanvas E;
   if (Contour) {
     E = Edges(Before, 7, true, Rect);
     AntialiasMaskEdges(E.get(), Rect, 33);

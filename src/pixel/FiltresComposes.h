@@ -10,7 +10,8 @@ void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const T
 // Random strokes in Color over the pixels whose grey mean lies in Low..High.
 void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
                   bool Horizontal, const TRect& Rect);
-// Strokes on Dest in colours taken from Src.
+// Strokes on Dest in colours taken from Src (Src is read whole before the first stroke is
+// drawn; Dest is another picture).
 void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density, bool ColourMode,
                    int Orientation, const TRect& Rect);
 

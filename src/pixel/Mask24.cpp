@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "pixel/BmpData24.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
@@ -258,6 +262,87 @@ void MaskMaxTiled24(const TBitmap* Src, TBitmap* Dest, int X, int Y, const TRect
   MaskMax(Src, Dest, R, [&](int x, int y) -> const TRGB& { return RGBRow(Src, Mod(y - Y, H))[Mod(x - X, W)]; });
 }
 
+namespace {
+
+// A plane of one bit a pixel over a rectangle (1 for black), each row padded with zero
+// bits to whole words and one zero word past its end.
+class TBlackPlane {
+ public:
+  TBlackPlane(int Width, int Height)
+      : FWords((Width + 63) / 64), FStride(size_t(FWords) + 1), FBlock(FStride * size_t(Height) * sizeof(uint64_t)) {}
+  int Words() const { return FWords; }
+  uint64_t* Row(int Y) const { return reinterpret_cast<uint64_t*>(FBlock.Data()) + size_t(Y) * FStride; }
+  static bool At(const uint64_t* Row, int X) { return (Row[X >> 6] >> (X & 63)) & 1; }
+
+ private:
+  int FWords;
+  size_t FStride;
+  Parallel::TScratch FBlock;
+};
+
+// The first bit at or after X that is clear in the words Fn(j) (j from 0); every bit past
+// the last word counts as clear.
+template <class F>
+int NextClear(int X, int Words, F&& Fn) {
+  int j = X >> 6;
+  uint64_t Free = ~Fn(j) >> (X & 63);
+  if (Free) return X + __builtin_ctzll(Free);
+  for (++j; j < Words; ++j)
+    if (const uint64_t V = ~Fn(j)) return 64 * j + __builtin_ctzll(V);
+  return 64 * Words;
+}
+
+// The last bit at or before X that is clear in the words Fn(j); -1 when there is none.
+template <class F>
+int PreviousClear(int X, F&& Fn) {
+  int j = X >> 6;
+  const int Shift = 63 - (X & 63);
+  uint64_t Free = (~Fn(j)) << Shift;
+  if (Free) return X - __builtin_clzll(Free);
+  for (--j; j >= 0; --j)
+    if (const uint64_t V = ~Fn(j)) return 64 * j + 63 - __builtin_clzll(V);
+  return -1;
+}
+
+// The black pixels (blue byte 0) of N pixels of a 24-bit row as bits.
+uint64_t BlackBits(const uint8_t* P, int N) {
+  uint64_t V = 0;
+  for (int i = 0; i < N; ++i) V |= uint64_t(P[3 * i] == 0) << i;
+  return V;
+}
+
+#if defined(__x86_64__)
+// Every third bit from bit First on.
+constexpr uint64_t EveryThird(int First) {
+  uint64_t M = 0;
+  for (int i = First; i < 64; i += 3) M |= uint64_t(1) << i;
+  return M;
+}
+
+// The zero bytes of the 64 bytes from P on as bits.
+__attribute__((target("avx2"))) inline uint64_t ZeroBytes64(const uint8_t* P) {
+  const __m256i Zero = _mm256_setzero_si256();
+  const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+  const __m256i B = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 32));
+  return uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(A, Zero)))) |
+         uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(B, Zero)))) << 32;
+}
+
+// BlackBits of 64 pixels: the zero bytes of their 192 bytes, every third one picked.
+__attribute__((target("avx2,bmi2"))) uint64_t BlackBits64Avx2(const uint8_t* P) {
+  // Bytes 0, 3 .. 63 are pixels 0 to 21; bytes 66 .. 126 pixels 22 to 42; 129 .. 189 the rest.
+  return _pext_u64(ZeroBytes64(P), EveryThird(0)) | _pext_u64(ZeroBytes64(P + 64), EveryThird(2)) << 22 |
+         _pext_u64(ZeroBytes64(P + 128), EveryThird(1)) << 43;
+}
+
+bool HaveAvx2Bmi2() {
+  static const bool Have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  return Have;
+}
+#endif
+
+}  // namespace
+
 void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   if (!Is24(Mask)) return;
   TRect R = Rect;
@@ -267,18 +352,27 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   TProgressGuard Done;
   if (MaxRun < 0) MaxRun = 99999;
   const int H = R.Height(), W = R.Width();
-  // A ramp never makes a pixel black and never touches a black one, so which pixels are
-  // black stays as it was: it is read once into a plane of one byte a pixel (1 black),
-  // and every decision reads the plane. A pixel keeps the darkest ramp that reaches it,
-  // so the ramps may be drawn in any order: both rounds go on the cores in bands of rows,
-  // each band writing only its own rows.
-  const Parallel::TScratch Plane(size_t(W) * size_t(H));
-  auto PlaneRow = [&](int Y) { return Plane.Data() + size_t(Y - R.Top) * size_t(W) - R.Left; };
+  // A ramp runs from a black pixel over the non-black pixels that have a black pixel
+  // beside them on one side (the row above or below, the column left or right), and is
+  // kept when it is shorter than MaxRun. A ramp never makes a pixel black and never
+  // touches a black one, so which pixels are black stays as it was: it is read once into
+  // a plane of one bit a pixel, and the runs come from its words. A pixel keeps the
+  // darkest ramp that reaches it, so the ramps may be drawn in any order: the row ramps
+  // in bands of rows, each writing only its rows, then the column ramps in stripes of
+  // columns swept down the rectangle, each writing only its columns.
+  const TBlackPlane Plane(W, H);
+  const int Words = Plane.Words();
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-      const TRGB* Row = RGBRow(Mask, y);
-      uint8_t* K = PlaneRow(y);
-      for (int x = R.Left; x < R.Right; ++x) K[x] = Row[x].Blue == 0;
+    for (int y = Begin; y < End; ++y) {
+      const uint8_t* P = Mask->ScanLine(R.Top + y) + 3 * ptrdiff_t(R.Left);
+      uint64_t* K = Plane.Row(y);
+      int j = 0;
+#if defined(__x86_64__)
+      if (HaveAvx2Bmi2())
+        for (; 64 * j + 64 <= W; ++j, P += 3 * 64) K[j] = BlackBits64Avx2(P);
+#endif
+      for (; j < Words; ++j, P += 3 * 64) K[j] = BlackBits(P, std::min(64, W - 64 * j));
+      K[Words] = 0;
     }
   });
   // The grey values of the ramps of K pixels (K up to the table's reach), worked out by
@@ -302,108 +396,96 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     RampValues(K, Long.data());
     return Long.data();
   };
-  // Eight bytes of the plane from P on.
-  auto Word = [](const uint8_t* P) {
-    uint64_t V;
-    std::memcpy(&V, P, sizeof V);
-    return V;
+  // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
+  auto Lower = [](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
+    for (int i = 0; i < N; ++i, P += Step)
+      if (V[i] < P[0]) P[0] = P[1] = P[2] = V[i];
   };
-  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W));
+  const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
+
   TBandProgress Rows;
-  Parallel::ForEachBand(Bands, [&](int B) {
-    const int Begin = R.Top + Parallel::BandStart(H, Bands, B), End = R.Top + Parallel::BandStart(H, Bands, B + 1);
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> Long;
     for (int y = Begin; y < End; ++y) {
       if (!Rows.Step()) return;
-      const uint8_t* K = PlaneRow(y);
-      const uint8_t* Up = y > R.Top ? PlaneRow(y - 1) : nullptr;
-      const uint8_t* Down = y < R.Bottom - 1 ? PlaneRow(y + 1) : nullptr;
-      uint8_t* Out = Mask->ScanLine(y);
-      // From (X, y) along the row: pixels non-black and black in the row Beside.
-      auto RowRamp = [&](int X, int DX, const uint8_t* Beside) {
-        int N = 0;
-        for (int PX = X + DX; PX >= R.Left && PX < R.Right && N < MaxRun; PX += DX, ++N)
-          if (K[PX] || !Beside[PX]) break;
-        if (N >= MaxRun || N == 0) return;
-        const uint8_t* V = RampOf(N, Long);
-        uint8_t* P = Out + 3 * ptrdiff_t(X + DX);
-        for (int i = 0; i < N; ++i, P += 3 * DX)
-          if (V[i] < P[0]) P[0] = P[1] = P[2] = V[i];
-      };
-      const int Last = R.Right - 2;
-      for (int x = R.Left + 1; x <= Last;) {
-        // Eight pixels at once where none is black beside a non-black one.
-        if (x + 8 <= Last && (Word(K + x) & ~(Word(K + x - 1) & Word(K + x + 1))) == 0) {
-          x += 8;
-          continue;
-        }
-        if (K[x]) {
-          for (int Dir : {-1, 1}) {
-            if (K[x + Dir]) continue;
-            if (Up) RowRamp(x, Dir, Up);
-            if (Down) RowRamp(x, Dir, Down);
+      const uint64_t* K = Plane.Row(y);
+      uint8_t* Out = Mask->ScanLine(R.Top + y) + 3 * ptrdiff_t(R.Left);
+      for (int Beside : {y - 1, y + 1}) {
+        if (Beside < 0 || Beside >= H) continue;
+        const uint64_t* B = Plane.Row(Beside);
+        // Non-black pixels with black beside.
+        auto Run = [&](int j) { return ~K[j] & B[j]; };
+        for (int j = 0; j < Words; ++j) {
+          const uint64_t A = Run(j);
+          if (!A) continue;
+          // Runs that start after a black pixel (not the first of the rectangle), and runs
+          // that end before a black pixel (not the last).
+          uint64_t After = A & ((K[j] << 1) | (j ? K[j - 1] >> 63 : 0));
+          if (j == 0) After &= ~uint64_t(3);
+          uint64_t Before = A & ((K[j] >> 1) | (K[j + 1] << 63));
+          const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
+          if (Ends < 64) Before &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
+          for (; After; After &= After - 1) {
+            const int X = 64 * j + __builtin_ctzll(After);
+            const int N = NextClear(X, Words, Run) - X;
+            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, Long), N);
+          }
+          for (; Before; Before &= Before - 1) {
+            const int X = 64 * j + __builtin_ctzll(Before);
+            const int N = X - PreviousClear(X, Run);
+            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, Long), N);
           }
         }
-        ++x;
       }
     }
   });
   if (Rows.Stopped()) return;
-  // Columns in the same bands of rows: a ramp down or up a column may reach into the rows
-  // of a band beside, so its pixels there are kept aside and lowered after the bands.
-  struct TLate {
-    uint8_t* Pixel;
-    uint8_t Value;
-  };
-  std::vector<std::vector<TLate>> Late(static_cast<size_t>(Bands));
-  TBandProgress Columns(H, W, H);
+
+  // Down the columns: each stripe sweeps its rows once, with the start of the current run
+  // of every column and side; a run that ends gives a ramp down from the black pixel above
+  // it (not in the first row) and one up from the black pixel below it (not in the last).
+  TBandProgress Columns(H);
   const ptrdiff_t Stride = Mask->RowStride();
-  Parallel::ForEachBand(Bands, [&](int B) {
-    const int Begin = R.Top + Parallel::BandStart(H, Bands, B), End = R.Top + Parallel::BandStart(H, Bands, B + 1);
-    std::vector<TLate>& Aside = Late[static_cast<size_t>(B)];
+  Parallel::ForBands(Words, Parallel::RowsPerBand(64 * std::min(H, 1 << 20)), [&](int First, int Last) {
     std::vector<uint8_t> Long;
-    // From (X, Y) down or up the column: pixels non-black and black in the column Side away.
-    auto ColumnRamp = [&](int X, int Y, int DY, int Side) {
-      int N = 0;
-      for (int PY = Y + DY; PY >= R.Top && PY < R.Bottom && N < MaxRun; PY += DY, ++N) {
-        const uint8_t* K = PlaneRow(PY);
-        if (K[X] || !K[X + Side]) break;
+    const int Span = Last - First;
+    std::vector<uint64_t> Prev(size_t(2 * Span), 0);
+    std::vector<int> Start(size_t(2 * Span) * 64, 0);
+    // The stripe's bytes of a row, which the ramps ending in the rows below write to: asked
+    // for as the sweep reaches the row, so that the ramps find them in the cache.
+    const ptrdiff_t StripeFirst = 3 * ptrdiff_t(R.Left + 64 * First);
+    const ptrdiff_t StripeEnd = 3 * ptrdiff_t(R.Left + std::min(W, 64 * Last));
+    for (int y = 0; y <= H; ++y) {
+      const uint64_t* K = y < H ? Plane.Row(y) : nullptr;
+      if (K) {
+        const uint8_t* Line = Mask->ScanLine(R.Top + y);
+        for (ptrdiff_t b = StripeFirst; b < StripeEnd; b += 64) __builtin_prefetch(Line + b, 1, 3);
       }
-      if (N >= MaxRun || N == 0) return;
-      const uint8_t* V = RampOf(N, Long);
-      uint8_t* P = Mask->ScanLine(Y + DY) + 3 * ptrdiff_t(X);
-      for (int i = 0, PY = Y + DY; i < N; ++i, PY += DY, P += DY * Stride) {
-        if (PY < Begin || PY >= End)
-          Aside.push_back({P, V[i]});
-        else if (V[i] < P[0])
-          P[0] = P[1] = P[2] = V[i];
-      }
-    };
-    for (int y = std::max(Begin, R.Top + 1); y < std::min(End, R.Bottom - 1); ++y) {
-      if (!Columns.Step()) return;
-      const uint8_t* K = PlaneRow(y);
-      const uint8_t* Up = PlaneRow(y - 1);
-      const uint8_t* Down = PlaneRow(y + 1);
-      for (int x = R.Left; x < R.Right;) {
-        // Eight pixels at once where none is black above or below a non-black one.
-        if (x + 8 <= R.Right && (Word(K + x) & ~(Word(Up + x) & Word(Down + x))) == 0) {
-          x += 8;
-          continue;
-        }
-        if (K[x]) {
-          for (int Dir : {-1, 1}) {
-            if ((Dir < 0 ? Up : Down)[x]) continue;
-            if (x > R.Left) ColumnRamp(x, y, Dir, -1);
-            if (x < R.Right - 1) ColumnRamp(x, y, Dir, 1);
+      for (int Side = 0; Side < 2; ++Side)
+        for (int j = First; j < Last; ++j) {
+          // Non-black pixels with black in the column left (Side 0) or right (Side 1).
+          uint64_t A = 0;
+          if (K) {
+            const uint64_t Beside = Side ? (K[j] >> 1) | (K[j + 1] << 63) : (K[j] << 1) | (j ? K[j - 1] >> 63 : 0);
+            A = ~K[j] & Beside & (j == Words - 1 ? LastWord : ~uint64_t(0));
           }
+          uint64_t& P = Prev[size_t(Side * Span + j - First)];
+          int* S = Start.data() + size_t(Side * Span + j - First) * 64;
+          for (uint64_t Rise = A & ~P; Rise; Rise &= Rise - 1) S[__builtin_ctzll(Rise)] = y;
+          for (uint64_t Fall = P & ~A; Fall; Fall &= Fall - 1) {
+            const int i = __builtin_ctzll(Fall), X = 64 * j + i;
+            const int Top = S[i], N = y - Top;
+            if (N >= MaxRun) continue;
+            uint8_t* Column = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left + X);
+            if (Top >= 2 && TBlackPlane::At(Plane.Row(Top - 1), X))
+              Lower(Column + Top * Stride, Stride, RampOf(N, Long), N);
+            if (y <= H - 2 && TBlackPlane::At(K, X)) Lower(Column + (y - 1) * Stride, -Stride, RampOf(N, Long), N);
+          }
+          P = A;
         }
-        ++x;
-      }
     }
+    Columns.Step(std::min(W, 64 * Last) - 64 * First);
   });
-  for (const std::vector<TLate>& Aside : Late)
-    for (const TLate& L : Aside)
-      if (L.Value < L.Pixel[0]) L.Pixel[0] = L.Pixel[1] = L.Pixel[2] = L.Value;
 }
 
 namespace {

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixel/IntGeometry.h"
 #include "pixel/Parallel.h"
@@ -971,26 +977,98 @@ inline int RoundSmall(double X) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Six bytes from P on, and back.
+inline uint64_t LoadSix(const void* P) {
+  uint32_t A;
+  uint16_t B;
+  std::memcpy(&A, P, 4);
+  std::memcpy(&B, static_cast<const uint8_t*>(P) + 4, 2);
+  return uint64_t(A) | uint64_t(B) << 32;
+}
+inline void StoreSix(void* P, uint64_t V) {
+  const uint32_t A = uint32_t(V);
+  const uint16_t B = uint16_t(V >> 32);
+  std::memcpy(P, &A, 4);
+  std::memcpy(static_cast<uint8_t*>(P) + 4, &B, 2);
+}
+
+// The two pixels from Row and the two from Next blended towards Color as
+// BlendTRGBPercent does, all twelve bytes at once: D + W (C - D) div 100, truncated
+// toward zero, a weight of 100 or more giving C and 0 leaving D. The products lie within
+// +-25500, where the multiply-shift division below is exact. The weights come as 16-bit
+// lanes: the two pixels of Row in lanes 0 and 1, those of Next in lanes 4 and 5.
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, __m128i Weights) {
+  // The colour twice, in the order of a pixel's bytes (TRGB holds blue, green, red).
+  const __m128i C = _mm_setr_epi16(Color.Blue, Color.Green, Color.Red, Color.Blue, Color.Green, Color.Red, 0, 0);
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i V = _mm_set_epi64x(int64_t(LoadSix(Next)), int64_t(LoadSix(Row)));
+  const __m128i W = _mm_min_epi16(Weights, _mm_set1_epi16(100));
+  // Each weight over its pixel's three bytes: lanes W0 W0 W0 W1 W1 W1 0 0 for each row.
+  auto Spread = [](__m128i Pair) {
+    return _mm_shufflelo_epi16(_mm_shufflehi_epi16(Pair, _MM_SHUFFLE(2, 2, 1, 1)), _MM_SHUFFLE(1, 0, 0, 0));
+  };
+  auto Blend = [&](__m128i D, __m128i Wd) {
+    const __m128i P = _mm_mullo_epi16(_mm_sub_epi16(C, D), Wd);
+    const __m128i Q = _mm_sub_epi16(_mm_srai_epi16(_mm_mulhi_epi16(P, _mm_set1_epi16(5243)), 3), _mm_srai_epi16(P, 15));
+    return _mm_add_epi16(D, Q);
+  };
+  const __m128i R = _mm_packus_epi16(Blend(_mm_unpacklo_epi8(V, Zero), Spread(_mm_unpacklo_epi64(W, W))),
+                                     Blend(_mm_unpackhi_epi8(V, Zero), Spread(_mm_unpackhi_epi64(W, W))));
+  StoreSix(Row, uint64_t(_mm_cvtsi128_si64(R)));
+  StoreSix(Next, uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(R, R))));
+}
+
+// The four weights of a dot, as Weight rounds them for Alpha below 2^30 (each share times
+// Alpha, rounded by adding and taking off 2^52 + 2^51), in the lanes BlendDot reads.
+inline __m128i DotWeights(double fx, double fy, int Alpha) {
+  const __m128d Magic = _mm_set1_pd(6755399441055744.0), A = _mm_set1_pd(Alpha);
+  const __m128d X = _mm_setr_pd(1 - fx, fx);
+  const __m128d Upper = _mm_mul_pd(_mm_mul_pd(X, _mm_set1_pd(1 - fy)), A);
+  const __m128d Lower = _mm_mul_pd(_mm_mul_pd(X, _mm_set1_pd(fy)), A);
+  const __m128i U = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(Upper, Magic), Magic));
+  const __m128i L = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(Lower, Magic), Magic));
+  return _mm_packs_epi32(U, L);
+}
+// The same with the weights as integers (Alpha of 2^30 or more).
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
+  auto Lane = [](int W) { return int16_t(std::min(W, 100)); };
+  BlendDot(Row, Next, Color, _mm_setr_epi16(Lane(W00), Lane(W10), 0, 0, Lane(W01), Lane(W11), 0, 0));
+}
+#else
+inline void BlendDot(TRGB* Row, TRGB* Next, const TRGB& Color, int W00, int W10, int W01, int W11) {
+  if (W00 > 0) BlendTRGBPercent(Row[0], Color, W00);
+  if (W10 > 0) BlendTRGBPercent(Row[1], Color, W10);
+  if (W01 > 0) BlendTRGBPercent(Next[0], Color, W01);
+  if (W11 > 0) BlendTRGBPercent(Next[1], Color, W11);
+}
+#endif
+
 // A dot at (X, Y) spread over its four pixels by their shares of it. The four pixels are
 // blended from row pointers when all lie within the clip, one by one otherwise.
 inline void DotAlpha(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
   if (Alpha <= 0) return;
-  const double fx0 = std::floor(X), fy0 = std::floor(Y);
-  // Dots whose four pixels all miss the clip (and non-numbers) are dropped whole.
-  if (!(fx0 >= Clip.Left - 1 && fx0 < Clip.Right && fy0 >= Clip.Top - 1 && fy0 < Clip.Bottom)) return;
-  const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+  // Dots whose four pixels all miss the clip (and non-numbers) are dropped whole: the
+  // floor of X is at least Left - 1 when X is, and below Right when X is.
+  if (!(X >= Clip.Left - 1 && X < Clip.Right && Y >= Clip.Top - 1 && Y < Clip.Bottom)) return;
+  // The floors, from the truncations (X and Y lie within the int range here).
+  int ix = static_cast<int>(X), iy = static_cast<int>(Y);
+  ix -= ix > X;
+  iy -= iy > Y;
   const double fx = X - ix, fy = Y - iy;
   // The weights lie within 0 .. Alpha.
   auto Weight = [Alpha](double W) { return Alpha < (1 << 30) ? RoundSmall(W * Alpha) : Round(W * Alpha); };
+  const bool Inside = ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom;
+#if defined(__SSE2__)
+  if (Inside && Alpha < (1 << 30)) {
+    BlendDot(RGBRow(Bitmap, iy) + ix, RGBRow(Bitmap, iy + 1) + ix, Color, DotWeights(fx, fy, Alpha));
+    return;
+  }
+#endif
   const int W00 = Weight((1 - fx) * (1 - fy)), W10 = Weight(fx * (1 - fy));
   const int W01 = Weight((1 - fx) * fy), W11 = Weight(fx * fy);
-  if (ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom) {
-    TRGB* Row = RGBRow(Bitmap, iy) + ix;
-    TRGB* Next = RGBRow(Bitmap, iy + 1) + ix;
-    if (W00 > 0) BlendTRGBPercent(Row[0], Color, W00);
-    if (W10 > 0) BlendTRGBPercent(Row[1], Color, W10);
-    if (W01 > 0) BlendTRGBPercent(Next[0], Color, W01);
-    if (W11 > 0) BlendTRGBPercent(Next[1], Color, W11);
+  if (Inside) {
+    BlendDot(RGBRow(Bitmap, iy) + ix, RGBRow(Bitmap, iy + 1) + ix, Color, W00, W10, W01, W11);
     return;
   }
   PutPixelAlpha(Bitmap, ix, iy, Color, W00, Clip);
@@ -1088,17 +1166,51 @@ void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2
   DrawLinePixels(Bitmap, Round(X1), Round(Y1), Round(X2), Round(Y2), Color, LastPoint, Alpha, ClipRect);
 }
 
-void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,
-                const TRect& ClipRect) {
-  TRect Clip;
-  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+TLineDots LineDotsAA(double X1, double Y1, double X2, double Y2, bool LastPoint) {
+  TLineDots D;
   const double dx = X2 - X1, dy = Y2 - Y1, len = std::hypot(dx, dy);
   const int n = Round(len) - (LastPoint ? 0 : 1);
-  if (n <= 0) return;
+  if (n <= 0) return D;
+  D.X1 = X1;
+  D.Y1 = Y1;
+  D.UX = dx / len;
+  D.UY = dy / len;
+  D.Last = n;
+  return D;
+}
+
+void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha, const TRect& Clip) {
+  if (D.Last <= 0 || Alpha <= 0 || Clip.Top >= Clip.Bottom) return;
   const TRGB C = ColorToTRGB(Color);
-  const double ux = dx / len, uy = dy / len;
+  const double X1 = D.X1, Y1 = D.Y1, ux = D.UX, uy = D.UY;
+  const int n = D.Last;
   DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
-  for (int i = 1; i <= n; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+  // Only the dots whose rows may meet the clip: a dot at Y touches rows floor(Y) and the
+  // one below. The range is widened by a dot on each side, far more than the rounding of
+  // the division can move it while the line climbs at least 1/64 of a pixel a dot; each
+  // dot is then tested as always.
+  int First = 1, Last = n;
+  if (std::abs(uy) >= 1.0 / 64) {
+    double A = (Clip.Top - 1 - Y1) / uy, B = (Clip.Bottom - Y1) / uy;
+    if (A > B) std::swap(A, B);
+    if (A - 1 > First) First = A - 1 >= n ? n + 1 : static_cast<int>(A - 1);
+    if (B + 1 < Last) Last = B + 1 < 0 ? 0 : static_cast<int>(B + 1);
+  }
+  for (int i = First; i <= Last; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
+}
+
+void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
+                    int Alpha, const TRect& ClipRect, int Top, int Bottom) {
+  TRect Clip;
+  if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
+  Clip.Top = std::max(Clip.Top, Top);
+  Clip.Bottom = std::min(Clip.Bottom, Bottom);
+  DrawLineDotsAA(Bitmap, LineDotsAA(X1, Y1, X2, Y2, LastPoint), Color, Alpha, Clip);
+}
+
+void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,
+                const TRect& ClipRect) {
+  DrawLineAABand(Bitmap, X1, Y1, X2, Y2, Color, LastPoint, Alpha, ClipRect, INT_MIN, INT_MAX);
 }
 
 void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha, int Style,

@@ -152,6 +152,21 @@ void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2
                      int Alpha, const TRect& ClipRect);
 void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
                 int Alpha, const TRect& ClipRect);
+// The pixels DrawLineAA draws in rows Top to Bottom - 1: a line drawn band by band gives
+// the bytes of the line drawn whole.
+void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint,
+                    int Alpha, const TRect& ClipRect, int Top, int Bottom);
+// The dots of an antialiased line, worked out once for a line drawn in many bands: the
+// first at (X1, Y1), then one every (UX, UY) up to dot Last (none when Last <= 0).
+struct TLineDots {
+  double X1 = 0, Y1 = 0, UX = 0, UY = 0;
+  int Last = 0;
+};
+TLineDots LineDotsAA(double X1, double Y1, double X2, double Y2, bool LastPoint);
+// The dots within Clip (already cut to the bitmap): with the clip of DrawLineAA cut to a
+// band of rows, the line's pixels in those rows, when the line may cross DrawLineAA's
+// clip (LineMayCrossRect).
+void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& Dots, TColor Color, int Alpha, const TRect& Clip);
 // Style 0 solid, 1 dash, 2 dots, 3 dash-dot, 4 dash-dot-dot; others draw nothing.
 void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha,
                       int Style, const TRect& ClipRect);

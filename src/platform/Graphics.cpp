@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/BezierPoints.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -626,19 +627,25 @@ void TCanvas::Polygon(const TPoint* Points, int Count) {
   }
 }
 
-void TCanvas::PolyBezier(const TPoint* Points, int Count) {
-  if (Count < 4 || !PenVisible() || FOwner->Empty()) return;
+std::vector<TPoint> FlattenBezier(const TPoint* Points, int Count) {
+  std::vector<TPoint> Flat;
+  if (Count < 4) return Flat;
   QPainterPath Path(QPointF(Points[0].X, Points[0].Y));
   for (int i = 1; i + 2 < Count; i += 3)
     Path.cubicTo(QPointF(Points[i].X, Points[i].Y), QPointF(Points[i + 1].X, Points[i + 1].Y),
                  QPointF(Points[i + 2].X, Points[i + 2].Y));
-  std::vector<TPoint> Flat;
   for (const QPolygonF& Poly : Path.toSubpathPolygons())
     for (const QPointF& Pt : Poly) {
       const TPoint Q{static_cast<int>(std::lround(Pt.x())), static_cast<int>(std::lround(Pt.y()))};
       if (Flat.empty() || !(Flat.back() == Q)) Flat.push_back(Q);
     }
   if (Flat.size() == 1) Flat.push_back(Flat[0]);
+  return Flat;
+}
+
+void TCanvas::PolyBezier(const TPoint* Points, int Count) {
+  if (Count < 4 || !PenVisible() || FOwner->Empty()) return;
+  const std::vector<TPoint> Flat = FlattenBezier(Points, Count);
   // A Bezier curve includes its end point.
   if (Pen.Width <= 1) {
     int Dash = 0;

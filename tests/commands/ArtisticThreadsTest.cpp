@@ -4,6 +4,7 @@
 // steps ran on the cores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -152,6 +153,27 @@ TEST(ArtisticThreads, UnchangedAlgorithmsGiveTheirFormerBytes) {
     EXPECT_EQ(RunDigest(C), It->second) << C.Name;
   }
   EXPECT_EQ(Checked, 24);
+}
+
+// Digests of the stroke recipes as they were before their pencil strokes were chosen first
+// and drawn in small bands of rows, their edge ramps found from a plane of bits and their
+// scratch pictures kept between passes; each run twice, so the second takes the canvases
+// the first left.
+TEST(ArtisticThreads, StrokeRecipesGiveTheirFormerBytes) {
+  const std::map<std::string, uint64_t> Former = {
+      {"MenuFiltreFusain", 0xfb16cbfc89108fdbull},     {"MenuFiltreCrayonNoir", 0x3a0bdbfe941d7c04ull},
+      {"MenuFiltreBD", 0xa7e76081da309de1ull},         {"MenuFiltreCrayons", 0x61182b366d36bba1ull},
+      {"MenuFiltrePastel", 0x9be5b6cfa2f14cdaull},     {"CharcoalBlood", 0x6b2b4ba70c097362ull},
+      {"BlackPencilDense", 0xc8424bd8fdb28a5cull},     {"PastelsTexture", 0x49ea7488f3c24053ull},
+      {"ComicsPencil", 0x7d63bc52e02e49b0ull},
+  };
+  std::vector<TValueSet> List = Cases();
+  for (const auto& [Name, Digest] : Former) {
+    const auto It = std::find_if(List.begin(), List.end(), [&](const TValueSet& C) { return C.Name == Name; });
+    ASSERT_NE(It, List.end()) << Name;
+    EXPECT_EQ(RunDigest(*It), Digest) << Name;
+    EXPECT_EQ(RunDigest(*It), Digest) << Name << " again";
+  }
 }
 
 }  // namespace

@@ -160,8 +160,10 @@ std::unique_ptr<TBitmap> RampTestMask(int W, int H, uint32_t Seed, bool Across) 
 
 TEST(ArtisticStepsBands, MaskEdgeRampsMatchThePlainWalk) {
   // Limits below, at and past the ramps kept ready, and none.
-  const TRect Rects[] = {NoClipRect, TRect(1, 2, 150, 97), TRect(7, 0, 8, 100), TRect(0, 40, 163, 42),
-                         TRect(13, 5, 31, 99)};
+  // Rows of whole 64-pixel words too (128 and 64 wide), and of two and three pixels.
+  const TRect Rects[] = {NoClipRect,           TRect(1, 2, 150, 97), TRect(7, 0, 8, 100), TRect(0, 40, 163, 42),
+                         TRect(13, 5, 31, 99), TRect(5, 0, 133, 100), TRect(99, 1, 163, 60), TRect(60, 3, 62, 90),
+                         TRect(0, 0, 3, 100)};
   for (uint32_t Seed : {1u, 77u})
     for (bool Across : {false, true})
     for (int MaxRun : {-1, 1, 2, 33, 64, 65, 777})
@@ -175,6 +177,23 @@ TEST(ArtisticStepsBands, MaskEdgeRampsMatchThePlainWalk) {
           ASSERT_TRUE(SameBitmaps(*Expected, *Got))
               << "seed " << Seed << (Across ? " across" : "") << " run " << MaxRun << " rect " << R.Left << "," << R.Top << " threads " << Threads;
         }
+}
+
+// A mask many ramps tall, in many bands of rows and stripes of columns: the same ramps as
+// the plain walk, runs down the columns included.
+TEST(ArtisticStepsBands, MaskEdgeRampsOfTallMasksMatchThePlainWalk) {
+  for (bool Across : {false, true})
+    for (int MaxRun : {5, 33, 64})
+      for (int Threads : {1, 3, 8}) {
+        TBands Setting(Threads, 1);
+        auto Expected = RampTestMask(70, 700, 5, Across);
+        auto Got = Copy(*Expected);
+        const TRect R(2, 3, 69, 697);
+        PlainMaskEdgeRamps(Expected.get(), R, MaxRun);
+        AntialiasMaskEdges(Got.get(), R, MaxRun);
+        ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << (Across ? "across" : "along") << " run " << MaxRun << " threads "
+                                                  << Threads;
+      }
 }
 
 // The pencil strokes as they were drawn from one sequence, for their look.
@@ -203,6 +222,144 @@ void OneSequencePencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitte
       }
     }
   }
+}
+
+// A draw below Range from the seed S, which it advances; 0 when Range <= 0.
+int PlainBelow(uint32_t& S, int Range) {
+  if (Range <= 0) {
+    S = NextRandSeed(S);
+    return 0;
+  }
+  return RandomFrom(S, uint32_t(Range));
+}
+
+// Row(y, S) for the rows of R in the order the strokes were drawn in, one after the other:
+// the rows in bands of twice the strokes' reach (48 rows at least), the even bands before
+// the odd ones, each row from its own stretch of the sequence (six draws a pixel); then
+// the generator past them all.
+template <class F>
+void PlainStrokeRows(const TRect& R, int Reach, F&& Row) {
+  Randomize();
+  const uint32_t Start = Rng::RandSeed;
+  const uint64_t RowDraws = uint64_t(R.Width()) * 6;
+  const int BandRows = std::max(48, 2 * Reach + 2);
+  for (int Round = 0; Round < 2; ++Round)
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      if ((y - R.Top) / BandRows % 2 != Round) continue;
+      uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * RowDraws);
+      Row(y, S);
+    }
+  Rng::RandSeed = RandSeedAfter(Start, uint64_t(R.Height()) * RowDraws);
+}
+
+// The pencil strokes as each was drawn whole as soon as it was chosen.
+void StrokeByStrokePencil(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density,
+                          bool ColourMode, int Orientation, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Src);
+  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+  PlainStrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+    const TRGB* Row = RGBRow(Src, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = Row[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      if (PlainBelow(S, (Step * (g / Step + 1) * (10 - Density)) / 3) != 0) continue;
+      const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue)) : RGB(Level(g), Level(g), Level(g));
+      const int L = Length - PlainBelow(S, Length / 2);
+      const int r1 = PlainBelow(S, Jitter), r2 = PlainBelow(S, Jitter), r3 = PlainBelow(S, Jitter),
+                r4 = PlainBelow(S, Jitter);
+      switch (Orientation) {
+        case 0: Stroke(Dest, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C, R); break;
+        case 1: Stroke(Dest, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C, R); break;
+        default: Stroke(Dest, x - L - r1, y - r2, x + L + r3, y + r4, C, R); break;
+      }
+    }
+  });
+}
+
+TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
+  struct TCase {
+    int W, H;
+    TRect Rect;
+    int Length, Jitter, Step, Density;
+  };
+  // Strokes longer than the picture is high, strokes that cross many small bands, the
+  // rectangle cut to the picture and one of a single row.
+  const TCase Cases[] = {{97, 61, NoClipRect, 12, 4, 33, 5},       {130, 260, TRect(3, 7, 127, 251), 40, 4, 12, 7},
+                         {75, 300, TRect(-5, 20, 80, 290), 5, 2, 33, 9}, {64, 33, TRect(1, 16, 63, 17), 9, 4, 12, 3},
+                         {211, 119, TRect(10, 0, 200, 119), 17, 1, 33, 0},
+                         // Steps of 1 and 2 at the densest: dark pixels start a stroke always.
+                         {48, 40, NoClipRect, 3, 1, 2, 9}, {52, 37, TRect(2, 3, 50, 35), 4, 2, 1, 9}};
+  for (const TCase& C : Cases)
+    for (int Orientation : {0, 1, 2})
+      for (bool ColourMode : {false, true})
+        for (int Threads : {1, 8}) {
+          TBands Setting(Threads, 1);
+          auto Src = TestPicture(C.W, C.H, 3 + C.W);
+          // A picture under the strokes that is not one colour, so that the order of two
+          // strokes over a pixel shows.
+          auto Expected = TestPicture(C.W, C.H, 11);
+          auto Got = Copy(*Expected);
+          Rng::RandSeed = 4242;
+          StrokeByStrokePencil(Src.get(), Expected.get(), C.Length, C.Jitter, C.Step, C.Density, ColourMode,
+                               Orientation, C.Rect);
+          const uint32_t After = Rng::RandSeed;
+          Rng::RandSeed = 4242;
+          PencilStrokes(Src.get(), Got.get(), C.Length, C.Jitter, C.Step, C.Density, ColourMode, Orientation, C.Rect);
+          EXPECT_EQ(Rng::RandSeed, After);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+              << C.W << "x" << C.H << " length " << C.Length << " orientation " << Orientation
+              << (ColourMode ? " colour" : "") << " threads " << Threads;
+        }
+}
+
+// Hatching as it was drawn: each pixel in the tone range takes a draw below Chance and
+// starts a stroke on 0, each stroke landing before the next pixel is read.
+void PlainHatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
+                       bool Horizontal, const TRect& Rect) {
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  PlainStrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& S) {
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB P = RGBRow(Bitmap, y)[x];
+      const int g = (P.Blue + P.Green + P.Red) / 3;
+      if (g < Low || g > High || PlainBelow(S, Chance) != 0) continue;
+      const int L = Length - PlainBelow(S, Length / 2);
+      int r[4];
+      for (int& Jit : r) Jit = PlainBelow(S, Jitter);
+      // Level from left to right, or rising at 45 degrees.
+      const int Rise = Horizontal ? 0 : L;
+      Stroke(Bitmap, x - L - r[0], y + Rise + (Horizontal ? -r[1] : r[1]), x + L + r[2],
+             y - Rise + (Horizontal ? r[3] : -r[3]), Color, R);
+    }
+  });
+}
+
+TEST(ArtisticStepsBands, HatchStrokesAreThePlainWalk) {
+  struct TCase {
+    TRect Rect;
+    int Length, Chance, Jitter, Low, High;
+    bool Horizontal;
+  };
+  // Chances of none, one (every pixel in range) and many, tone ranges narrow and whole.
+  const TCase Cases[] = {{NoClipRect, 4, 77, 3, 0, 200, true},        {TRect(3, 5, 140, 99), 4, 33, 2, 0, 128, false},
+                         {TRect(-4, 2, 90, 103), 12, 333, 7, 200, 255, false}, {NoClipRect, 6, 1, 0, 90, 110, false},
+                         {TRect(10, 10, 60, 61), 5, 0, 1, 0, 255, true}};
+  for (const TCase& C : Cases)
+    for (int Threads : {1, 8}) {
+      TBands Setting(Threads, 1);
+      auto Expected = TestPicture(143, 101, 17);
+      auto Got = Copy(*Expected);
+      Rng::RandSeed = 99;
+      PlainHatchStrokes(Expected.get(), C.Length, C.Chance, C.Jitter, C.Low, C.High, RGB(20, 30, 40), C.Horizontal,
+                        C.Rect);
+      const uint32_t After = Rng::RandSeed;
+      Rng::RandSeed = 99;
+      HatchStrokes(Got.get(), C.Length, C.Chance, C.Jitter, C.Low, C.High, RGB(20, 30, 40), C.Horizontal, C.Rect);
+      EXPECT_EQ(Rng::RandSeed, After);
+      ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+          << "chance " << C.Chance << " tones " << C.Low << "-" << C.High << " threads " << Threads;
+    }
 }
 
 // The share of pixels the strokes touched and their mean brightness.
@@ -265,12 +422,34 @@ TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
   EXPECT_GT(Dots, 1000);
 }
 
+// Dots over pixels of every kind of value, in colours at both ends of the byte range: each
+// of the four pixels moves as the pixel blend moves it.
+TEST(ArtisticStepsBands, AntialiasedDotsBlendEveryByteAsThePixelsDo) {
+  const TRect Clip(0, 0, 64, 48);
+  for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1), RGB(7, 93, 254)})
+    for (int Alpha : {1, 13, 99, 100, 101, 255}) {
+      auto A = TestPicture(64, 48, 21), B = Copy(*A);
+      const TRGB C = ColorToTRGB(Colour);
+      for (double Y = -0.9; Y < 48; Y += 0.61)
+        for (double X = -0.7; X < 64; X += 0.37) {
+          PutPixelAlphaF(A.get(), X, Y, C, Alpha, Clip);
+          ReferenceDot(B.get(), X, Y, C, Alpha, Clip);
+        }
+      ASSERT_TRUE(SameBitmaps(*A, *B)) << "alpha " << Alpha << " colour " << Colour;
+    }
+}
+
 // A line is its dots one pixel apart, each spread over four pixels, in and across the clip.
 TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
-  const TRect Clip(1, 1, 39, 29);
+  // Clips of the whole picture but its border, and bands of a few rows that cut the lines.
+  const TRect Clips[] = {TRect(1, 1, 39, 29), TRect(0, 5, 40, 9), TRect(3, 0, 37, 1),
+                         TRect(0, 27, 40, 30), TRect(0, 14, 40, 15), TRect(2, 20, 38, 24)};
   const TRGB C{10, 200, 90};
+  // Steep, shallow and flat lines, one that climbs just over 1/64 of a pixel a dot.
   const double Ends[][4] = {{-5, 3.5, 45, 20.25}, {2, 2, 37, 27}, {38.5, 0.5, 1.25, 28.75}, {20, -4, 20.5, 40},
-                            {0, 28.9, 39.9, 28.9}, {10.125, 15.5, 11, 15.5}, {30, 2, 3, 27.5}};
+                            {0, 28.9, 39.9, 28.9}, {10.125, 15.5, 11, 15.5}, {30, 2, 3, 27.5},
+                            {-3, 7.98, 43, 8.7}, {25.3, 31, 24.7, -2}, {4, 40.5, 36, -10.25}};
+  for (const TRect& Clip : Clips)
   for (int Alpha : {1, 50, 100})
     for (const auto& E : Ends)
       for (bool LastPoint : {false, true}) {
@@ -282,7 +461,26 @@ TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
           ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
           for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / Len), E[1] + i * (dy / Len), C, Alpha, Clip);
         }
-        ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha;
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha
+                                         << " clip rows " << Clip.Top << "-" << Clip.Bottom;
+      }
+}
+
+// A line drawn band of rows by band of rows gives the line drawn whole, lines that end
+// half a pixel above or below a band (their last dots reach into it) among them.
+TEST(ArtisticStepsBands, LinesDrawnBandByBandAreTheWholeLine) {
+  const TRect Clip(1, 2, 39, 29);
+  const double Ends[][4] = {{-5, 3.5, 45, 20.25}, {2, 9.5, 37, 2}, {38.5, 0.5, 1.25, 28.75}, {20, -4, 20.5, 40},
+                            {0, 9.5, 39.9, 9.6}, {3, 19.4, 30, 9.5}, {5, 4.5, 25, 4.5}, {-3, 7.98, 43, 8.7}};
+  for (int Rows : {1, 2, 5, 10})
+    for (const auto& E : Ends)
+      for (bool LastPoint : {false, true}) {
+        auto Whole = TestPicture(40, 30, 7), Bands = Copy(*Whole);
+        DrawLineAA(Whole.get(), E[0], E[1], E[2], E[3], RGB(250, 10, 40), LastPoint, 100, Clip);
+        for (int Top = -3; Top < 33; Top += Rows)
+          DrawLineAABand(Bands.get(), E[0], E[1], E[2], E[3], RGB(250, 10, 40), LastPoint, 100, Clip, Top, Top + Rows);
+        ASSERT_TRUE(SameBitmaps(*Whole, *Bands))
+            << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " bands of " << Rows;
       }
 }
 

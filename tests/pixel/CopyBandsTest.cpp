@@ -3,6 +3,7 @@
 // the safe order; so does a layer's undo copy, made and put back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "pixel/BmpData24.h"
@@ -49,6 +50,38 @@ TEST(CopyBandsTest, CopiesAndMaskPaintsAreTheSameOnEveryNumberOfThreads) {
   }
   Parallel::ResetMaxThreads();
   Parallel::SetBandGrain(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A colour painted through a mask over a placement large enough to be looked up from
+// tables gives each pixel the blend of its own bytes, on one thread and on many.
+TEST(CopyBandsTest, LargeColourPaintThroughAMaskIsThePixelBlend) {
+  const int W = 610, H = 460;
+  // Every mask value over every byte of the destination, in many combinations.
+  auto Mask = MakeBitmap(W, H, [](int x, int y) {
+    const int m = (x * 7 + y * 13) % 256;
+    return RGB(m, (m * 3) % 256, (m * 5) % 256);
+  });
+  auto Dest = TestPicture(W, H, 31);
+  const TRect Clip(3, 2, W - 1, H - 2);
+  for (TColor Colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 200, 90), RGB(255, 1, 128)})
+    for (int Opacity : {1, 37, 100, 150})
+      for (int Threads : {1, 8}) {
+        Parallel::SetMaxThreads(Threads);
+        auto Got = Copy(*Dest), Expected = Copy(*Dest);
+        PaintColorMask24(Mask.get(), TRect(0, 0, W, H), Got.get(), -1, 1, Clip, Colour, Opacity);
+        const TRGB C = ColorToTRGB(Colour);
+        for (int y = Clip.Top; y < Clip.Bottom; ++y)
+          for (int x = Clip.Left; x < Clip.Right; ++x) {
+            const TRGB M = RGBRow(Mask.get(), y - 1)[x + 1];
+            if (M.Blue != 255) BlendTRGBMaskPercent(RGBRow(Expected.get(), y)[x], C, M, std::min(Opacity, 100));
+          }
+        EXPECT_TRUE(SameBitmaps(*Expected, *Got)) << "colour " << Colour << " opacity " << Opacity << " threads " << Threads;
+      }
+  Parallel::ResetMaxThreads();
 }
 
 }  // namespace

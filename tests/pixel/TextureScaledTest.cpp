@@ -11,8 +11,11 @@
 #include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
+#include "ReferenceForms.h"
 
 namespace {
+
+using gwtest::PlainTexturePixel;
 
 std::unique_ptr<TBitmap> Noise(int W, int H, uint32_t Seed) {
   auto B = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
@@ -31,20 +34,7 @@ void ReferenceTexture(const TBitmap* Texture, TBitmap* Dest, double Scale, TRect
   for (int j = 0; j < Rect.Height(); ++j) {
     const TRGB* T = RGBRow(Texture, int(Round64(j / Scale) % Texture->Height()));
     TRGB* D = RGBRow(Dest, Rect.Top + j) + Rect.Left;
-    for (int i = 0; i < Rect.Width(); ++i) {
-      const TRGB& P = T[Round64(i / Scale) % Texture->Width()];
-      const int E = St * ((P.Blue + P.Green + P.Red) / 3 - 128) / 128;
-      TRGB& Q = D[i];
-      if (E >= 2) {
-        Q.Blue = ClampByte(Q.Blue + (255 - Q.Blue) * E / 100);
-        Q.Green = ClampByte(Q.Green + (255 - Q.Green) * E / 100);
-        Q.Red = ClampByte(Q.Red + (255 - Q.Red) * E / 100);
-      } else if (E <= -2) {
-        Q.Blue = ClampByte(Q.Blue + E * Q.Blue / 100);
-        Q.Green = ClampByte(Q.Green + E * Q.Green / 100);
-        Q.Red = ClampByte(Q.Red + E * Q.Red / 100);
-      }
-    }
+    for (int i = 0; i < Rect.Width(); ++i) PlainTexturePixel(D[i], T[Round64(i / Scale) % Texture->Width()], St);
   }
 }
 

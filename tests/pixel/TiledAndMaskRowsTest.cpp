@@ -1,0 +1,184 @@
+// The texture relief (a table per grey, rows in bands), the tiled patterns, the opacity
+// copy (rows as runs of bytes), the colour painted through a mask (white runs passed
+// over) and the mix toward a colour (written at once when it goes the whole way) give the
+// pixels of their plain per-pixel forms, on one thread and on many.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/Parallel.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+#include "support/BitmapTest.h"
+#include "ReferenceForms.h"
+
+using namespace gwtest;
+
+namespace {
+
+// ---- Plain forms, pixel by pixel on one thread.
+
+int Mod(int64_t V, int N) {
+  const int64_t R = V % N;
+  return int(R < 0 ? R + N : R);
+}
+
+void PlainTexture(const TBitmap* Texture, TBitmap* Dest, int OX, int OY, TRect R, int Strength) {
+  ClipRectToBitmap(R, Dest);
+  const int St = std::min(Strength, 100);
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      const TRGB T = RGBRow(Texture, Mod(int64_t(y) - R.Top - OY, Texture->Height()))[Mod(int64_t(x) - R.Left - OX,
+                                                                                           Texture->Width())];
+      PlainTexturePixel(RGBRow(Dest, y)[x], T, St);
+    }
+}
+
+// Src's SrcRect at (X, Y) of Dest within Clip, each pair of pixels through Pixel.
+void PlainPlacement(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect Clip,
+                    const std::function<void(TRGB& D, TRGB S)>& Pixel) {
+  ClipRectToBitmap(SrcRect, Src);
+  ClipRectToBitmap(Clip, Dest);
+  for (int y = Clip.Top; y < Clip.Bottom; ++y)
+    for (int x = Clip.Left; x < Clip.Right; ++x) {
+      const int sx = x - X + SrcRect.Left, sy = y - Y + SrcRect.Top;
+      if (sx < SrcRect.Left || sx >= SrcRect.Right || sy < SrcRect.Top || sy >= SrcRect.Bottom) continue;
+      Pixel(RGBRow(Dest, y)[x], RGBRow(Src, sy)[sx]);
+    }
+}
+
+// ---- Pictures
+
+// A mask of the kind the puzzle draws: white with dark and grey strokes and runs of
+// every length, so that whole white groups of eight and broken ones both occur.
+std::unique_ptr<TBitmap> StrokeMask(int W, int H) {
+  return MakeBitmap(W, H, [](int x, int y) -> TColor {
+    const int k = (x * 7 + y * 13) % 41;
+    if (k < 3) return clBlack;
+    if (k < 5) return RGB(90, 90, 90);
+    if (k == 5) return RGB(254, 254, 254);
+    if ((x + y) % 29 == 0) return RGB(255, 255, 200);  // blue byte alone 255
+    if ((x * 3 + y) % 31 == 0) return RGB(255, 254, 255);
+    return clWhite;
+  });
+}
+
+TEST(TiledAndMaskRows, TextureGivesThePlainReliefPixels) {
+  struct TCase {
+    int TW, TH, OX, OY, Strength;
+    TRect Rect;
+  };
+  const TCase Cases[] = {{11, 7, 0, 0, 100, TRect(0, 0, 73, 51)},    {9, 13, -3, -5, 37, TRect(3, 2, 70, 49)},
+                         {80, 60, 4, 9, 100, TRect(-6, -2, 90, 40)}, {5, 3, 1000, -999, 250, TRect(1, 1, 72, 50)},
+                         {1, 1, 0, 0, 64, TRect(10, 10, 30, 33)},    {17, 2, 7, 1, 1, TRect(0, 5, 73, 51)}};
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const TCase& C : Cases) {
+      const auto Texture = TestPicture(C.TW, C.TH, 3);
+      auto Want = TestPicture(73, 51, 8);
+      auto Got = Copy(*Want);
+      PlainTexture(Texture.get(), Want.get(), C.OX, C.OY, C.Rect, C.Strength);
+      ApplyTexture24(Texture.get(), Got.get(), C.OX, C.OY, C.Rect, C.Strength);
+      EXPECT_TRUE(SameBitmaps(*Want, *Got)) << C.TW << "x" << C.TH << " at " << C.OX << "," << C.OY << ", " << Setting;
+    }
+  });
+}
+
+TEST(TiledAndMaskRows, TiledPatternsAreTheSameInAnyBands) {
+  const auto Pattern = TestPicture(13, 9, 4);
+  const auto PatternMask = StrokeMask(13, 9);
+  const TRect R(-3, 2, 70, 49);
+  using TTile = std::function<void(TBitmap* Dest)>;
+  const std::vector<std::pair<std::string, TTile>> Walks = {
+      {"opacity", [&](TBitmap* D) { TileRect24Opacity(Pattern.get(), D, 5, -7, R, 45); }},
+      {"mask", [&](TBitmap* D) { TileRect24MaskOpacity(Pattern.get(), D, -2, 3, R, 70, PatternMask.get()); }},
+      {"transparent",
+       [&](TBitmap* D) { TileRect24Transparent(Pattern.get(), D, 1, 1, R, 90, PixelAt(*Pattern, 4, 4), 40); }},
+      // A pattern tiled onto itself keeps the order of a single walk.
+      {"onto itself", [&](TBitmap* D) { TileRect24Opacity(D, D, 3, 2, TRect(0, 0, 73, 51), 60); }}};
+  for (const auto& [Name, Walk] : Walks) {
+    std::unique_ptr<TBitmap> One;
+    UnderEachBandSetting([&](const std::string& Setting) {
+      auto B = TestPicture(73, 51, 2);
+      Walk(B.get());
+      if (!One) {
+        One = std::move(B);
+        EXPECT_FALSE(SameBitmaps(*TestPicture(73, 51, 2), *One)) << Name;
+        return;
+      }
+      EXPECT_TRUE(SameBitmaps(*One, *B)) << Name << ", " << Setting;
+    });
+  }
+}
+
+TEST(TiledAndMaskRows, OpacityCopyGivesThePlainBlend) {
+  struct TCase {
+    TRect SrcRect;
+    int X, Y;
+    TRect Clip;
+  };
+  const TCase Cases[] = {{TRect(0, 0, 61, 47), 0, 0, TRect(0, 0, 61, 47)},
+                         {TRect(3, 5, 50, 40), -4, 7, TRect(2, 0, 58, 45)},
+                         {TRect(0, 0, 7, 3), 50, 44, TRect(0, 0, 61, 47)}};
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const TCase& C : Cases)
+      for (int Opacity : {1, 30, 50, 70, 99}) {
+        const auto Src = TestPicture(61, 47, 6);
+        auto Want = TestPicture(61, 47, 1);
+        auto Got = Copy(*Want);
+        PlainPlacement(Src.get(), C.SrcRect, Want.get(), C.X, C.Y, C.Clip,
+                       [Opacity](TRGB& D, TRGB S) { BlendTRGBPercent(D, S, Opacity); });
+        CopyRect24Opacity(Src.get(), C.SrcRect, Got.get(), C.X, C.Y, C.Clip, Opacity);
+        EXPECT_TRUE(SameBitmaps(*Want, *Got)) << Opacity << "% at " << C.X << "," << C.Y << ", " << Setting;
+      }
+  });
+}
+
+TEST(TiledAndMaskRows, ColourThroughAMaskGivesThePlainBlend) {
+  // Rows of every length around the groups of eight, placed with odd offsets.
+  for (const int W : {1, 7, 8, 9, 16, 23, 61})
+    UnderEachBandSetting([&](const std::string& Setting) {
+      const auto Mask = StrokeMask(W + 5, 33);
+      for (const int Opacity : {100, 80, 35})
+        for (const TColor Colour : {clBlack, clWhite, RGB(55, 55, 55), RGB(200, 30, 140)}) {
+          auto Want = TestPicture(W + 9, 37, 5);
+          auto Got = Copy(*Want);
+          const TRect From(2, 1, W + 5, 33);
+          PlainPlacement(Mask.get(), From, Want.get(), 3, 2, TRect(0, 0, W + 9, 37),
+                         [&](TRGB& D, TRGB M) {
+                           if (M.Blue != 255) BlendTRGBMaskPercent(D, ColorToTRGB(Colour), M, Opacity);
+                         });
+          PaintColorMask24(Mask.get(), From, Got.get(), 3, 2, TRect(0, 0, W + 9, 37), Colour, Opacity);
+          EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "width " << W << ", " << Opacity << "%, " << Setting;
+        }
+    });
+}
+
+TEST(TiledAndMaskRows, MixTowardAColourGivesThePlainMix) {
+  for (const TRect R : {TRect(0, 0, 41, 29), TRect(3, -2, 37, 25), TRect(40, 0, 41, 29)})
+    for (const int Percent : {100, 99, 50, -100})
+      for (const TColor Colour : {clBlack, clWhite, RGB(128, 128, 128), RGB(12, 200, 77)})
+        UnderEachBandSetting([&](const std::string& Setting) {
+          auto Want = TestPicture(41, 29, 3);
+          auto Got = Copy(*Want);
+          TRect Cut = R;
+          ClipRectToBitmap(Cut, Want.get());
+          const TRGB C = ColorToTRGB(Colour);
+          for (int y = Cut.Top; y < Cut.Bottom; ++y)
+            for (int x = Cut.Left; x < Cut.Right; ++x) {
+              TRGB& P = RGBRow(Want.get(), y)[x];
+              P = {ClampByte(P.Blue + Percent * (C.Blue - P.Blue) / 100),
+                   ClampByte(P.Green + Percent * (C.Green - P.Green) / 100),
+                   ClampByte(P.Red + Percent * (C.Red - P.Red) / 100)};
+            }
+          MixColor(Got.get(), Colour, Percent, R);
+          EXPECT_TRUE(SameBitmaps(*Want, *Got)) << Percent << "% toward " << ColorText(Colour) << ", " << Setting;
+        });
+}
+
+}  // namespace
