@@ -346,6 +346,36 @@ void TileRect24Transparent(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, 
                    [Percent, Key, Tol](TRGB& D, TRGB S) { BlendTRGBTransparent(D, S, Percent, Key, Tol); });
 }
 
+namespace {
+
+// The pixels from which painting a colour through a mask looks its blends up in tables.
+constexpr int64_t MaskBlendTableArea = int64_t{1} << 16;
+
+// What BlendTRGBMaskPercent toward C at Percent makes of every byte under every mask byte
+// below 255: for mask byte m, 256 blue bytes, then 256 green, then 256 red.
+class TMaskBlendTables {
+ public:
+  TMaskBlendTables(TRGB C, int Percent) : FBytes(size_t(255) * 768) {
+    for (int m = 0; m < 255; ++m) {
+      uint8_t* Row = FBytes.data() + size_t(m) * 768;
+      const TRGB M{uint8_t(m), uint8_t(m), uint8_t(m)};
+      for (int v = 0; v < 256; ++v) {
+        TRGB D{uint8_t(v), uint8_t(v), uint8_t(v)};
+        BlendTRGBMaskPercent(D, C, M, Percent);
+        Row[v] = D.Blue;
+        Row[256 + v] = D.Green;
+        Row[512 + v] = D.Red;
+      }
+    }
+  }
+  const uint8_t* Row(uint8_t m) const { return FBytes.data() + size_t(m) * 768; }
+
+ private:
+  std::vector<uint8_t> FBytes;
+};
+
+}  // namespace
+
 void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                       TColor Color, int Opacity) {
   if (Opacity <= 0) return;
@@ -363,19 +393,35 @@ void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X,
   // Masks are mostly white: eight pixels whose every byte is 255 leave theirs untouched,
   // without reading them.
   const int W = P.Width();
-  Parallel::ForBands(P.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    for (int j = Begin; j < End; ++j) {
-      const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
-      TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
-      int i = 0;
-      for (; i + 8 <= W; i += 8) {
-        uint64_t Q[3];
-        std::memcpy(Q, M + i, sizeof Q);
-        if ((Q[0] & Q[1] & Q[2]) == ~uint64_t{0}) continue;
-        for (int k = i; k < i + 8; ++k) Pixel(D[k], M[k]);
+  auto Walk = [&](auto&& Each) {
+    Parallel::ForBands(P.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+      for (int j = Begin; j < End; ++j) {
+        const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
+        TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+        int i = 0;
+        for (; i + 8 <= W; i += 8) {
+          uint64_t Q[3];
+          std::memcpy(Q, M + i, sizeof Q);
+          if ((Q[0] & Q[1] & Q[2]) == ~uint64_t{0}) continue;
+          for (int k = i; k < i + 8; ++k) Each(D[k], M[k]);
+        }
+        for (; i < W; ++i) Each(D[i], M[i]);
       }
-      for (; i < W; ++i) Pixel(D[i], M[i]);
-    }
+    });
+  };
+  if (int64_t(W) * P.Height() < MaskBlendTableArea) {
+    Walk(Pixel);
+    return;
+  }
+  // Over a large area each channel's blend is looked up: the bytes the blend itself gives
+  // for every mask byte and every byte under it.
+  const TMaskBlendTables T(C, Percent);
+  Walk([&T](TRGB& D, TRGB M) {
+    if (M.Blue == 255) return;
+    const uint8_t* Row = T.Row(M.Blue);
+    D.Blue = Row[D.Blue];
+    D.Green = Row[256 + D.Green];
+    D.Red = Row[512 + D.Red];
   });
 }
 

@@ -159,6 +159,34 @@ TEST(TiledAndMaskRows, ColourThroughAMaskGivesThePlainBlend) {
     });
 }
 
+TEST(TiledAndMaskRows, ColourThroughALargeMaskGivesThePlainBlend) {
+  // Large enough for the blends to be looked up: every mask byte meets every byte of
+  // every channel, white groups of eight among them, at an odd place and width.
+  const int W = 301, H = 263;
+  const auto Mask = MakeBitmap(W, H, [](int x, int y) -> TColor {
+    if ((y / 3) % 4 == 1) return clWhite;
+    const int m = (x + 7 * y) % 256;
+    return RGB(m, m, m);
+  });
+  const auto Under = MakeBitmap(W + 4, H + 3, [](int x, int y) -> TColor {
+    return RGB((x * 5 + y) % 256, (x + y * 3) % 256, (x * 11 + y * 7) % 256);
+  });
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const int Opacity : {100, 77, 37, 1})
+      for (const TColor Colour : {clBlack, clWhite, RGB(200, 30, 140), RGB(0x33, 0x22, 0x88)}) {
+        auto Want = Copy(*Under);
+        auto Got = Copy(*Under);
+        const TRect From(1, 2, W, H);
+        const TRect Clip(0, 0, W + 2, H + 3);
+        PlainPlacement(Mask.get(), From, Want.get(), 3, 1, Clip, [&](TRGB& D, TRGB M) {
+          if (M.Blue != 255) BlendTRGBMaskPercent(D, ColorToTRGB(Colour), M, Opacity);
+        });
+        PaintColorMask24(Mask.get(), From, Got.get(), 3, 1, Clip, Colour, Opacity);
+        EXPECT_TRUE(SameBitmaps(*Want, *Got)) << Opacity << "%, colour " << Colour << ", " << Setting;
+      }
+  });
+}
+
 TEST(TiledAndMaskRows, MixTowardAColourGivesThePlainMix) {
   for (const TRect R : {TRect(0, 0, 41, 29), TRect(3, -2, 37, 25), TRect(40, 0, 41, 29)})
     for (const int Percent : {100, 99, 50, -100})
