@@ -357,6 +357,31 @@ void LevelsRGB(TBitmap* Bitmap, double GammaR, int InLowR, int InHighR, int OutL
   MapChannels(Bitmap, R, TR, TG, TB);
 }
 
+namespace {
+
+// The pixels from which Duotone reads its bounds from LeastRedAbove.
+constexpr int64_t DuotoneTableArea = int64_t{1} << 16;
+
+// For each blue and green byte (blue x 256 + green), the least red byte whose pixel's
+// luminance (Lum) lies above Threshold, 256 when none does. The luminance grows with the
+// red byte, and the least red byte shrinks as the green one grows.
+std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
+  std::vector<uint16_t> Least(size_t(256) * 256);
+  for (int b = 0; b < 256; ++b) {
+    int r = 256;
+    for (int g = 0; g < 256; ++g) {
+      for (; r > 0; --r) {
+        const uint8_t P[3] = {uint8_t(b), uint8_t(g), uint8_t(r - 1)};
+        if (Lum(T, P) <= Threshold) break;
+      }
+      Least[size_t(b) << 8 | size_t(g)] = uint16_t(r);
+    }
+  }
+  return Least;
+}
+
+}  // namespace
+
 void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R) {
   if (Threshold <= 0) {
     MixColor(Bitmap, Color2, 100, R);
@@ -371,12 +396,20 @@ void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect
   // of the threshold alternate too irregularly for a branch to be guessed.
   const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
   const TLumTables& T = LumTables();
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const TRGB& C = Colors[Lum(T, P) > Threshold ? 1 : 0];
+  auto Put = [&Colors](uint8_t* P, bool Above) {
+    const TRGB& C = Colors[Above ? 1 : 0];
     P[0] = C.Blue;
     P[1] = C.Green;
     P[2] = C.Red;
-  });
+  };
+  if (int64_t(R.Width()) * R.Height() < DuotoneTableArea) {
+    ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, Lum(T, P) > Threshold); });
+    return;
+  }
+  // Over a large area a pixel is above the threshold when its red byte reaches the least
+  // one that lifts its blue and green above it.
+  const std::vector<uint16_t> Least = LeastRedAbove(T, Threshold);
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, P[2] >= Least[size_t(P[0]) << 8 | P[1]]); });
 }
 
 void DitherBW(TBitmap* Bitmap, TRect R) {

@@ -187,6 +187,35 @@ TEST(TiledAndMaskRows, ColourThroughALargeMaskGivesThePlainBlend) {
   });
 }
 
+TEST(TiledAndMaskRows, LargeDuotoneGivesThePlainThreshold) {
+  // Every pair of blue and green bytes, under red bytes that vary from picture to picture
+  // and pixel to pixel, on pictures large enough for the bounds to be looked up; the
+  // rectangle leaves a border untouched. The luminance is the weighted sum in doubles.
+  auto Plain = [](TBitmap* B, const TRect& R, int Threshold, TRGB C1, TRGB C2) {
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) {
+        TRGB& P = RGBRow(B, y)[x];
+        const int L = static_cast<int>((0.11 * P.Blue + 0.59 * P.Green) + 0.3 * P.Red);
+        P = L > Threshold ? C2 : C1;
+      }
+  };
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const int k : {0, 1, 5, 77, 128, 200})
+      for (const int Threshold : {1, 33, 70, 128, 222, 254}) {
+        const auto Under = MakeBitmap(258, 259, [k](int x, int y) -> TColor {
+          const int b = y % 256, g = x % 256;
+          return RGB((b * 7 + g * 13 + k * (1 + g % 3)) % 256, g, b);
+        });
+        auto Want = Copy(*Under);
+        auto Got = Copy(*Under);
+        const TRect R(1, 2, 257, 258);
+        Plain(Want.get(), R, Threshold, ColorToTRGB(clNavy), ColorToTRGB(RGB(250, 240, 3)));
+        Duotone(Got.get(), Threshold, clNavy, RGB(250, 240, 3), R);
+        EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "threshold " << Threshold << ", reds " << k << ", " << Setting;
+      }
+  });
+}
+
 TEST(TiledAndMaskRows, MixTowardAColourGivesThePlainMix) {
   for (const TRect R : {TRect(0, 0, 41, 29), TRect(3, -2, 37, 25), TRect(40, 0, 41, 29)})
     for (const int Percent : {100, 99, 50, -100})
