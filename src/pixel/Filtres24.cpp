@@ -284,6 +284,13 @@ void ContrastRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRec
 
 void Saturation(TBitmap* Bitmap, int Percent, TRect R) { SaturationRGB(Bitmap, Percent, Percent, Percent, R); }
 
+namespace {
+
+// The pixels from which SaturationRGB looks its results up.
+constexpr int64_t SaturationTableArea = int64_t{1} << 16;
+
+}  // namespace
+
 void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
   if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
   const TLumTables& T = LumTables();
@@ -299,11 +306,34 @@ void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TR
     uint8_t Apply(int V, int L) const { return ByteOf(V + Of[V - L + 255]); }
   };
   const TMoves MB(PercentB), MG(PercentG), MR(PercentR);
+  if (int64_t(R.Width()) * R.Height() < SaturationTableArea) {
+    ForEachPixel(Bitmap, R, [&](uint8_t* P) {
+      const int L = Lum(T, P);
+      P[0] = MB.Apply(P[0], L);
+      P[1] = MG.Apply(P[1], L);
+      P[2] = MR.Apply(P[2], L);
+    });
+    return;
+  }
+  // Over a large area each channel's new byte is looked up by luminosity and byte (one
+  // table for the channels that move alike).
+  auto Results = [](const TMoves& M) {
+    std::vector<uint8_t> Out(size_t(256) * 256);
+    for (int L = 0; L < 256; ++L)
+      for (int V = 0; V < 256; ++V) Out[size_t(L) << 8 | size_t(V)] = M.Apply(V, L);
+    return Out;
+  };
+  const std::vector<uint8_t> OfB = Results(MB);
+  const std::vector<uint8_t> OfG = PercentG == PercentB ? std::vector<uint8_t>() : Results(MG);
+  const std::vector<uint8_t> OfR = PercentR == PercentB ? std::vector<uint8_t>() : Results(MR);
+  const uint8_t* TB = OfB.data();
+  const uint8_t* TG = OfG.empty() ? TB : OfG.data();
+  const uint8_t* TR = OfR.empty() ? TB : OfR.data();
   ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const int L = Lum(T, P);
-    P[0] = MB.Apply(P[0], L);
-    P[1] = MG.Apply(P[1], L);
-    P[2] = MR.Apply(P[2], L);
+    const size_t L = size_t(Lum(T, P)) << 8;
+    P[0] = TB[L | P[0]];
+    P[1] = TG[L | P[1]];
+    P[2] = TR[L | P[2]];
   });
 }
 

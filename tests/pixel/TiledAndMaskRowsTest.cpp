@@ -4,6 +4,7 @@
 // pixels of their plain per-pixel forms, on one thread and on many.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,6 +214,39 @@ TEST(TiledAndMaskRows, LargeDuotoneGivesThePlainThreshold) {
         Duotone(Got.get(), Threshold, clNavy, RGB(250, 240, 3), R);
         EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "threshold " << Threshold << ", reds " << k << ", " << Setting;
       }
+  });
+}
+
+TEST(TiledAndMaskRows, LargeSaturationGivesThePlainFormula) {
+  // Large enough for the results to be looked up: each channel takes every value under
+  // luminosities across the range, with the three percents alike and each its own, far
+  // beyond the dialog's too; a border of the picture stays out of the rectangle.
+  const int Percents[][3] = {{77, 77, 77}, {-100, -100, -100}, {1, -1, 77}, {200, 0, -37}, {999, 999, 3},
+                             {2147483647, -2147483647, 100}};
+  auto Clamp = [](int64_t V) { return uint8_t(V < 0 ? 0 : V > 255 ? 255 : V); };
+  const auto Under = MakeBitmap(260, 3 * 90, [](int x, int y) -> TColor {
+    const int v = x % 256, Other = std::min(255, (y % 90) * 3 + (y / 90));
+    switch (y / 90) {
+      case 0: return RGB(v, Other, 255 - Other);
+      case 1: return RGB(Other, v, Other / 2);
+      default: return RGB(255 - Other, Other, v);
+    }
+  });
+  const TRect R(2, 1, 259, 3 * 90 - 1);
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const auto& P : Percents) {
+      auto Want = Copy(*Under);
+      for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x) {
+          uint8_t* Q = Want->ScanLine(y) + 3 * x;
+          const int L = static_cast<int>((0.11 * Q[0] + 0.59 * Q[1]) + 0.3 * Q[2]);
+          const int64_t Per[3] = {P[2], P[1], P[0]};  // blue, green, red
+          for (int c = 0; c < 3; ++c) Q[c] = Clamp(Q[c] + (Q[c] - L) * Per[c] / 100);
+        }
+      auto Got = Copy(*Under);
+      SaturationRGB(Got.get(), P[0], P[1], P[2], R);
+      EXPECT_TRUE(SameBitmaps(*Want, *Got)) << P[0] << " " << P[1] << " " << P[2] << ", " << Setting;
+    }
   });
 }
 
