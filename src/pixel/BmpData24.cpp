@@ -11,6 +11,10 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 TRGB ColorToTRGB(TColor Color) {
   const TColor C = ColorToRGB(Color);
   return MakeTRGB(static_cast<uint8_t>(GetRValue(C)), static_cast<uint8_t>(GetGValue(C)),
@@ -346,6 +350,91 @@ void TileRect24Transparent(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, 
                    [Percent, Key, Tol](TRGB& D, TRGB S) { BlendTRGBTransparent(D, S, Percent, Key, Tol); });
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GW_MASK_BLEND_AVX2 1
+bool MaskBlendAvx2() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+
+// The weights Percent (255 - m) div 100 of eight mask bytes in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m128i MaskWeights(__m128i m, __m128i Percent) {
+  const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), m), Percent);
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
+}
+
+// d + w (c - d) div 255, truncated toward zero, in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m128i BlendWords(__m128i d, __m128i c, __m128i w) {
+  const __m128i Diff = _mm_sub_epi16(c, d);
+  const __m128i P = _mm_mullo_epi16(_mm_abs_epi16(Diff), w);
+  const __m128i Q = _mm_srli_epi16(_mm_mulhi_epu16(P, _mm_set1_epi16(int16_t(0x8081))), 7);
+  return _mm_add_epi16(d, _mm_sign_epi16(Q, Diff));
+}
+
+// Sixteen pixels of D (48 bytes) blended toward the colour as BlendTRGBMaskPercent does
+// with the blue bytes of the sixteen pixels of M: weight w = Percent (255 - m) div 100 and
+// each byte d + w (c - d) div 255, truncated toward zero. A mask byte of 255 weighs 0 and
+// leaves its pixel; 0 at 100 % weighs 255 and gives the colour. |c - d| w is at most
+// 65025, where the multiply-shift divisions by 100 and 255 below are exact. C holds the
+// colour's bytes in the order of the three 16-byte vectors of the pixels.
+__attribute__((target("avx2"))) inline void BlendSixteen(uint8_t* D, const uint8_t* M, const __m128i C[3],
+                                                         __m128i Percent) {
+  // The sixteen blue bytes of the mask, then their weights.
+  const __m128i M0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(M));
+  const __m128i M1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(M + 16));
+  const __m128i M2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(M + 32));
+  const __m128i Blue = _mm_or_si128(
+      _mm_or_si128(_mm_shuffle_epi8(M0, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                   _mm_shuffle_epi8(M1, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1))),
+      _mm_shuffle_epi8(M2, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13)));
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i W = _mm_packus_epi16(MaskWeights(_mm_unpacklo_epi8(Blue, Zero), Percent),
+                                     MaskWeights(_mm_unpackhi_epi8(Blue, Zero), Percent));
+  // Each pixel's weight over its three bytes, for the three vectors of bytes.
+  const __m128i Spread[3] = {
+      _mm_shuffle_epi8(W, _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5)),
+      _mm_shuffle_epi8(W, _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10)),
+      _mm_shuffle_epi8(W, _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15))};
+  for (int v = 0; v < 3; ++v) {
+    __m128i* At = reinterpret_cast<__m128i*>(D + 16 * v);
+    const __m128i d = _mm_loadu_si128(At);
+    const __m128i Lo = BlendWords(_mm_unpacklo_epi8(d, Zero), _mm_unpacklo_epi8(C[v], Zero), _mm_unpacklo_epi8(Spread[v], Zero));
+    const __m128i Hi = BlendWords(_mm_unpackhi_epi8(d, Zero), _mm_unpackhi_epi8(C[v], Zero), _mm_unpackhi_epi8(Spread[v], Zero));
+    _mm_storeu_si128(At, _mm_packus_epi16(Lo, Hi));
+  }
+}
+
+// A row of W pixels of D blended through the row M, sixteen at a time; groups of sixteen
+// white mask pixels pass without reading D. Returns the pixels done.
+__attribute__((target("avx2"))) int BlendMaskRowAvx2(TRGB* D, const TRGB* M, int W, TRGB Colour, int Percent) {
+  uint8_t Bytes[48];
+  for (int k = 0; k < 16; ++k) {
+    Bytes[3 * k] = Colour.Blue;
+    Bytes[3 * k + 1] = Colour.Green;
+    Bytes[3 * k + 2] = Colour.Red;
+  }
+  const __m128i C[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + 16)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + 32))};
+  const __m128i P = _mm_set1_epi16(int16_t(Percent));
+  const __m128i White = _mm_set1_epi8(-1);
+  int i = 0;
+  for (; i + 16 <= W; i += 16) {
+    const uint8_t* m = reinterpret_cast<const uint8_t*>(M + i);
+    const __m128i A = _mm_and_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16))),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 32)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(A, White)) == 0xFFFF) continue;
+    BlendSixteen(reinterpret_cast<uint8_t*>(D + i), m, C, P);
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                       TColor Color, int Opacity) {
   if (Opacity <= 0) return;
@@ -368,6 +457,9 @@ void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X,
       const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
       TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
       int i = 0;
+#ifdef GW_MASK_BLEND_AVX2
+      if (MaskBlendAvx2()) i = BlendMaskRowAvx2(D, M, W, C, Percent);
+#endif
       for (; i + 8 <= W; i += 8) {
         uint64_t Q[3];
         std::memcpy(Q, M + i, sizeof Q);

@@ -284,6 +284,13 @@ void ContrastRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRec
 
 void Saturation(TBitmap* Bitmap, int Percent, TRect R) { SaturationRGB(Bitmap, Percent, Percent, Percent, R); }
 
+namespace {
+
+// The pixels from which SaturationRGB looks its results up.
+constexpr int64_t SaturationTableArea = int64_t{1} << 16;
+
+}  // namespace
+
 void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
   if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
   const TLumTables& T = LumTables();
@@ -299,11 +306,34 @@ void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TR
     uint8_t Apply(int V, int L) const { return ByteOf(V + Of[V - L + 255]); }
   };
   const TMoves MB(PercentB), MG(PercentG), MR(PercentR);
+  if (int64_t(R.Width()) * R.Height() < SaturationTableArea) {
+    ForEachPixel(Bitmap, R, [&](uint8_t* P) {
+      const int L = Lum(T, P);
+      P[0] = MB.Apply(P[0], L);
+      P[1] = MG.Apply(P[1], L);
+      P[2] = MR.Apply(P[2], L);
+    });
+    return;
+  }
+  // Over a large area each channel's new byte is looked up by luminosity and byte (one
+  // table for the channels that move alike).
+  auto Results = [](const TMoves& M) {
+    std::vector<uint8_t> Out(size_t(256) * 256);
+    for (int L = 0; L < 256; ++L)
+      for (int V = 0; V < 256; ++V) Out[size_t(L) << 8 | size_t(V)] = M.Apply(V, L);
+    return Out;
+  };
+  const std::vector<uint8_t> OfB = Results(MB);
+  const std::vector<uint8_t> OfG = PercentG == PercentB ? std::vector<uint8_t>() : Results(MG);
+  const std::vector<uint8_t> OfR = PercentR == PercentB ? std::vector<uint8_t>() : Results(MR);
+  const uint8_t* TB = OfB.data();
+  const uint8_t* TG = OfG.empty() ? TB : OfG.data();
+  const uint8_t* TR = OfR.empty() ? TB : OfR.data();
   ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const int L = Lum(T, P);
-    P[0] = MB.Apply(P[0], L);
-    P[1] = MG.Apply(P[1], L);
-    P[2] = MR.Apply(P[2], L);
+    const size_t L = size_t(Lum(T, P)) << 8;
+    P[0] = TB[L | P[0]];
+    P[1] = TG[L | P[1]];
+    P[2] = TR[L | P[2]];
   });
 }
 
@@ -357,6 +387,31 @@ void LevelsRGB(TBitmap* Bitmap, double GammaR, int InLowR, int InHighR, int OutL
   MapChannels(Bitmap, R, TR, TG, TB);
 }
 
+namespace {
+
+// The pixels from which Duotone reads its bounds from LeastRedAbove.
+constexpr int64_t DuotoneTableArea = int64_t{1} << 16;
+
+// For each blue and green byte (blue x 256 + green), the least red byte whose pixel's
+// luminance (Lum) lies above Threshold, 256 when none does. The luminance grows with the
+// red byte, and the least red byte shrinks as the green one grows.
+std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
+  std::vector<uint16_t> Least(size_t(256) * 256);
+  for (int b = 0; b < 256; ++b) {
+    int r = 256;
+    for (int g = 0; g < 256; ++g) {
+      for (; r > 0; --r) {
+        const uint8_t P[3] = {uint8_t(b), uint8_t(g), uint8_t(r - 1)};
+        if (Lum(T, P) <= Threshold) break;
+      }
+      Least[size_t(b) << 8 | size_t(g)] = uint16_t(r);
+    }
+  }
+  return Least;
+}
+
+}  // namespace
+
 void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R) {
   if (Threshold <= 0) {
     MixColor(Bitmap, Color2, 100, R);
@@ -371,12 +426,20 @@ void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect
   // of the threshold alternate too irregularly for a branch to be guessed.
   const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
   const TLumTables& T = LumTables();
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) {
-    const TRGB& C = Colors[Lum(T, P) > Threshold ? 1 : 0];
+  auto Put = [&Colors](uint8_t* P, bool Above) {
+    const TRGB& C = Colors[Above ? 1 : 0];
     P[0] = C.Blue;
     P[1] = C.Green;
     P[2] = C.Red;
-  });
+  };
+  if (int64_t(R.Width()) * R.Height() < DuotoneTableArea) {
+    ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, Lum(T, P) > Threshold); });
+    return;
+  }
+  // Over a large area a pixel is above the threshold when its red byte reaches the least
+  // one that lifts its blue and green above it.
+  const std::vector<uint16_t> Least = LeastRedAbove(T, Threshold);
+  ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, P[2] >= Least[size_t(P[0]) << 8 | P[1]]); });
 }
 
 void DitherBW(TBitmap* Bitmap, TRect R) {

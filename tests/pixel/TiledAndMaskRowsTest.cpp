@@ -4,6 +4,7 @@
 // pixels of their plain per-pixel forms, on one thread and on many.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -157,6 +158,96 @@ TEST(TiledAndMaskRows, ColourThroughAMaskGivesThePlainBlend) {
           EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "width " << W << ", " << Opacity << "%, " << Setting;
         }
     });
+}
+
+TEST(TiledAndMaskRows, ColourThroughALargeMaskGivesThePlainBlend) {
+  // Large enough for the blends to be looked up: every mask byte meets every byte of
+  // every channel, white groups of eight among them, at an odd place and width.
+  const int W = 301, H = 263;
+  const auto Mask = MakeBitmap(W, H, [](int x, int y) -> TColor {
+    if ((y / 3) % 4 == 1) return clWhite;
+    const int m = (x + 7 * y) % 256;
+    return RGB(m, m, m);
+  });
+  const auto Under = MakeBitmap(W + 4, H + 3, [](int x, int y) -> TColor {
+    return RGB((x * 5 + y) % 256, (x + y * 3) % 256, (x * 11 + y * 7) % 256);
+  });
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const int Opacity : {100, 77, 37, 1})
+      for (const TColor Colour : {clBlack, clWhite, RGB(200, 30, 140), RGB(0x33, 0x22, 0x88)}) {
+        auto Want = Copy(*Under);
+        auto Got = Copy(*Under);
+        const TRect From(1, 2, W, H);
+        const TRect Clip(0, 0, W + 2, H + 3);
+        PlainPlacement(Mask.get(), From, Want.get(), 3, 1, Clip, [&](TRGB& D, TRGB M) {
+          if (M.Blue != 255) BlendTRGBMaskPercent(D, ColorToTRGB(Colour), M, Opacity);
+        });
+        PaintColorMask24(Mask.get(), From, Got.get(), 3, 1, Clip, Colour, Opacity);
+        EXPECT_TRUE(SameBitmaps(*Want, *Got)) << Opacity << "%, colour " << Colour << ", " << Setting;
+      }
+  });
+}
+
+TEST(TiledAndMaskRows, LargeDuotoneGivesThePlainThreshold) {
+  // Every pair of blue and green bytes, under red bytes that vary from picture to picture
+  // and pixel to pixel, on pictures large enough for the bounds to be looked up; the
+  // rectangle leaves a border untouched. The luminance is the weighted sum in doubles.
+  auto Plain = [](TBitmap* B, const TRect& R, int Threshold, TRGB C1, TRGB C2) {
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) {
+        TRGB& P = RGBRow(B, y)[x];
+        const int L = static_cast<int>((0.11 * P.Blue + 0.59 * P.Green) + 0.3 * P.Red);
+        P = L > Threshold ? C2 : C1;
+      }
+  };
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const int k : {0, 1, 5, 77, 128, 200})
+      for (const int Threshold : {1, 33, 70, 128, 222, 254}) {
+        const auto Under = MakeBitmap(258, 259, [k](int x, int y) -> TColor {
+          const int b = y % 256, g = x % 256;
+          return RGB((b * 7 + g * 13 + k * (1 + g % 3)) % 256, g, b);
+        });
+        auto Want = Copy(*Under);
+        auto Got = Copy(*Under);
+        const TRect R(1, 2, 257, 258);
+        Plain(Want.get(), R, Threshold, ColorToTRGB(clNavy), ColorToTRGB(RGB(250, 240, 3)));
+        Duotone(Got.get(), Threshold, clNavy, RGB(250, 240, 3), R);
+        EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "threshold " << Threshold << ", reds " << k << ", " << Setting;
+      }
+  });
+}
+
+TEST(TiledAndMaskRows, LargeSaturationGivesThePlainFormula) {
+  // Large enough for the results to be looked up: each channel takes every value under
+  // luminosities across the range, with the three percents alike and each its own, far
+  // beyond the dialog's too; a border of the picture stays out of the rectangle.
+  const int Percents[][3] = {{77, 77, 77}, {-100, -100, -100}, {1, -1, 77}, {200, 0, -37}, {999, 999, 3},
+                             {2147483647, -2147483647, 100}};
+  auto Clamp = [](int64_t V) { return uint8_t(V < 0 ? 0 : V > 255 ? 255 : V); };
+  const auto Under = MakeBitmap(260, 3 * 90, [](int x, int y) -> TColor {
+    const int v = x % 256, Other = std::min(255, (y % 90) * 3 + (y / 90));
+    switch (y / 90) {
+      case 0: return RGB(v, Other, 255 - Other);
+      case 1: return RGB(Other, v, Other / 2);
+      default: return RGB(255 - Other, Other, v);
+    }
+  });
+  const TRect R(2, 1, 259, 3 * 90 - 1);
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const auto& P : Percents) {
+      auto Want = Copy(*Under);
+      for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x) {
+          uint8_t* Q = Want->ScanLine(y) + 3 * x;
+          const int L = static_cast<int>((0.11 * Q[0] + 0.59 * Q[1]) + 0.3 * Q[2]);
+          const int64_t Per[3] = {P[2], P[1], P[0]};  // blue, green, red
+          for (int c = 0; c < 3; ++c) Q[c] = Clamp(Q[c] + (Q[c] - L) * Per[c] / 100);
+        }
+      auto Got = Copy(*Under);
+      SaturationRGB(Got.get(), P[0], P[1], P[2], R);
+      EXPECT_TRUE(SameBitmaps(*Want, *Got)) << P[0] << " " << P[1] << " " << P[2] << ", " << Setting;
+    }
+  });
 }
 
 TEST(TiledAndMaskRows, MixTowardAColourGivesThePlainMix) {
