@@ -489,10 +489,15 @@ struct TLineKernel {
 
 void ConvolveRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel, const TFilterMatrix* ColumnKernel,
                              TRect Rect) {
+  // Taller column kernels keep too many rows of row results to stay in the cache, and
+  // every band works out too many rows beyond its own: the strips of ConvolveColumns do
+  // better there.
+  constexpr int MaxCombinedReach = 16;
   TLineKernel RowK, ColK;
   if (!Bitmap || !RowKernel || !ColumnKernel || RowKernel->Height() != 1 || RowKernel->Width() <= 0 ||
       ColumnKernel->Width() != 1 || ColumnKernel->Height() <= 0 || !RowK.Take(RowKernel, false) ||
-      !ColK.Take(ColumnKernel, true) || ColK.Offsets.front() > 0 || ColK.Offsets.back() < 0) {
+      !ColK.Take(ColumnKernel, true) || ColK.Offsets.front() > 0 || ColK.Offsets.back() < 0 ||
+      ColK.Offsets.back() - ColK.Offsets.front() > MaxCombinedReach) {
     Convolve(Bitmap, RowKernel, 100, 0, Rect);
     ConvolveColumns(Bitmap, ColumnKernel, Rect);
     return;
