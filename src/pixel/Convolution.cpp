@@ -127,6 +127,19 @@ bool HaveAvx2() {
   static const bool Have = __builtin_cpu_supports("avx2");
   return Have;
 }
+
+// The weights in pairs for SumCellPairsAvx2 (an odd last one paired with 0), when the
+// processor has AVX2 and every weight fits 16 bits; false otherwise.
+bool PairUp(const std::vector<int32_t>& Weights, std::vector<int32_t>& Pairs) {
+  if (!HaveAvx2() ||
+      !std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; }))
+    return false;
+  for (size_t c = 0; c < Weights.size(); c += 2) {
+    const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
+    Pairs.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
+  }
+  return true;
+}
 #define GW_CELL_PAIRS 1
 #endif
 
@@ -252,13 +265,7 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
   bool Paired = false;
   std::vector<int32_t> PairWeights;
 #ifdef GW_CELL_PAIRS
-  Paired = Narrow && HaveAvx2() &&
-           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
-  if (Paired)
-    for (size_t c = 0; c < Cells.size(); c += 2) {
-      const int32_t K0 = Weights[c], K1 = c + 1 < Cells.size() ? Weights[c + 1] : 0;
-      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
-    }
+  Paired = Narrow && PairUp(Weights, PairWeights);
 #endif
 
   WindowPass(Bitmap, Rect, BelowY, [&](auto&& Run) {
@@ -370,13 +377,7 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
   bool Paired = false;
   std::vector<int32_t> PairWeights;
 #ifdef GW_CELL_PAIRS
-  Paired = HaveAvx2() &&
-           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
-  if (Paired)
-    for (size_t c = 0; c < Weights.size(); c += 2) {
-      const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
-      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
-    }
+  Paired = PairUp(Weights, PairWeights);
 #endif
   // The kernel reaches from Up rows above to Down rows below (an even height one further down).
   const int Up = -DY.front(), Down = DY.back();
@@ -456,14 +457,7 @@ struct TLineKernel {
     Divisor = M->Divisor() == 0 ? 1 : M->Divisor();
     Offset = M->Offset();
 #ifdef GW_CELL_PAIRS
-    Paired = HaveAvx2() &&
-             std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
-    if (Paired)
-      for (size_t c = 0; c < Weights.size(); c += 2) {
-        const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
-        PairWeights.push_back(
-            static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
-      }
+    Paired = PairUp(Weights, PairWeights);
 #endif
     return true;
   }
