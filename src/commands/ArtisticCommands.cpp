@@ -339,9 +339,11 @@ std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRe
   const int PW = Rect.Width() + 2 * M, PH = Rect.Height() + 2 * M;
   auto Pic = TakeCanvas(PW, PH);
   const TRect Whole(0, 0, PW, PH);
-  // Outside the pieces black, the pieces mid grey.
-  MixColor(Pic.get(), clBlack, 100, Whole);
+  // Outside the pieces black, the pieces mid grey: each pixel written once.
   const TRect Inset(M, M, PW - M, PH - M);
+  for (const TRect& Margin : {TRect(0, 0, PW, M), TRect(0, PH - M, PW, PH), TRect(0, M, M, PH - M),
+                              TRect(PW - M, M, PW, PH - M)})
+    MixColor(Pic.get(), clBlack, 100, Margin);
   MixColor(Pic.get(), 0x808080, 100, Inset);
   // The outline follows the selection's shape; without a shown frame, the rectangle's.
   TSelMaskTarget T = Selection;

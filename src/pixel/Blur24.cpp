@@ -184,8 +184,8 @@ void GaussianBlur(TBitmap* Bitmap, int Radius, TRect Rect) { GaussianBlurEx(Bitm
 
 void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
   if (Radius <= 0) return;
-  Convolve(Bitmap, PowerDiscMatrix(Radius, 0, Exponent, 1.0).get(), 100, 0, Rect);
-  ConvolveColumns(Bitmap, PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), Rect);
+  ConvolveRowsThenColumns(Bitmap, PowerDiscMatrix(Radius, 0, Exponent, 1.0).get(),
+                          PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), Rect);
 }
 
 // ---- Geometric blurs ----

@@ -127,6 +127,19 @@ bool HaveAvx2() {
   static const bool Have = __builtin_cpu_supports("avx2");
   return Have;
 }
+
+// The weights in pairs for SumCellPairsAvx2 (an odd last one paired with 0), when the
+// processor has AVX2 and every weight fits 16 bits; false otherwise.
+bool PairUp(const std::vector<int32_t>& Weights, std::vector<int32_t>& Pairs) {
+  if (!HaveAvx2() ||
+      !std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; }))
+    return false;
+  for (size_t c = 0; c < Weights.size(); c += 2) {
+    const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
+    Pairs.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
+  }
+  return true;
+}
 #define GW_CELL_PAIRS 1
 #endif
 
@@ -252,13 +265,7 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
   bool Paired = false;
   std::vector<int32_t> PairWeights;
 #ifdef GW_CELL_PAIRS
-  Paired = Narrow && HaveAvx2() &&
-           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
-  if (Paired)
-    for (size_t c = 0; c < Cells.size(); c += 2) {
-      const int32_t K0 = Weights[c], K1 = c + 1 < Cells.size() ? Weights[c + 1] : 0;
-      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
-    }
+  Paired = Narrow && PairUp(Weights, PairWeights);
 #endif
 
   WindowPass(Bitmap, Rect, BelowY, [&](auto&& Run) {
@@ -370,13 +377,7 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
   bool Paired = false;
   std::vector<int32_t> PairWeights;
 #ifdef GW_CELL_PAIRS
-  Paired = HaveAvx2() &&
-           std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; });
-  if (Paired)
-    for (size_t c = 0; c < Weights.size(); c += 2) {
-      const int32_t K0 = Weights[c], K1 = c + 1 < Weights.size() ? Weights[c + 1] : 0;
-      PairWeights.push_back(static_cast<int32_t>((static_cast<uint32_t>(K1) << 16) | (static_cast<uint32_t>(K0) & 0xFFFF)));
-    }
+  Paired = PairUp(Weights, PairWeights);
 #endif
   // The kernel reaches from Up rows above to Down rows below (an even height one further down).
   const int Up = -DY.front(), Down = DY.back();
@@ -426,6 +427,165 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
     Parallel::ForEachBand(Strips, Strip);
   else
     for (int S = 0; S < Strips; ++S) Strip(S);
+}
+
+// ---- A row kernel, then a column kernel, in one pass ----
+
+namespace {
+
+// A kernel of one row or one column as the combined pass applies it: the offsets of its
+// weighing cells from its centre, their weights (paired for the 16-bit multiply-adds
+// where they fit), the divisor and the offset, with the sums and stores of Convolve.
+struct TLineKernel {
+  std::vector<int> Offsets;
+  std::vector<int32_t> Weights, PairWeights;
+  bool Paired = false;
+  int Divisor = 1, Offset = 0;
+
+  // False for a kernel the combined pass leaves to the separate passes (no weighing
+  // cell, sums that need 64 bits).
+  bool Take(const TFilterMatrix* M, bool Column) {
+    const int Length = Column ? M->Height() : M->Width(), Half = (Length - 1) / 2;
+    int64_t Bound = 0;
+    for (int i = 0; i < Length; ++i)
+      if (const int K = Column ? M->GetValueXY(0, i) : M->GetValueXY(i, 0)) {
+        Offsets.push_back(i - Half);
+        Weights.push_back(K);
+        Bound += 255 * std::llabs(K);
+      }
+    if (Weights.empty() || Bound >= (int64_t{1} << 30)) return false;
+    Divisor = M->Divisor() == 0 ? 1 : M->Divisor();
+    Offset = M->Offset();
+#ifdef GW_CELL_PAIRS
+    Paired = PairUp(Weights, PairWeights);
+#endif
+    return true;
+  }
+
+  // Dest[b] for b < N from the cells' rows Src (one more entry, repeating the last, for
+  // an odd count of paired cells).
+  void Apply(uint8_t* Dest, const uint8_t* const* Src, int32_t* Acc, int N, const TFastDiv& Div) const {
+#ifdef GW_CELL_PAIRS
+    if (Paired)
+      SumCellPairsAvx2(Acc, Src, PairWeights.data(), static_cast<int>(PairWeights.size()), N);
+    else
+#endif
+      SumCells32(Acc, Src, Weights.data(), static_cast<int>(Weights.size()), N);
+    int Done = 0;
+#ifdef GW_CELL_PAIRS
+    if (HaveAvx2()) Done = StoreAvx2<false>(Dest, Acc, N, Div, Offset, 100);
+#endif
+    StoreLimited(Dest + Done, Acc + Done, N - Done, Div, Offset);
+  }
+};
+
+}  // namespace
+
+void ConvolveRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel, const TFilterMatrix* ColumnKernel,
+                             TRect Rect) {
+  // Taller column kernels keep too many rows of row results to stay in the cache, and
+  // every band works out too many rows beyond its own: the strips of ConvolveColumns do
+  // better there.
+  constexpr int MaxCombinedReach = 16;
+  TLineKernel RowK, ColK;
+  if (!Bitmap || !RowKernel || !ColumnKernel || RowKernel->Height() != 1 || RowKernel->Width() <= 0 ||
+      ColumnKernel->Width() != 1 || ColumnKernel->Height() <= 0 || !RowK.Take(RowKernel, false) ||
+      !ColK.Take(ColumnKernel, true) || ColK.Offsets.front() > 0 || ColK.Offsets.back() < 0 ||
+      ColK.Offsets.back() - ColK.Offsets.front() > MaxCombinedReach) {
+    Convolve(Bitmap, RowKernel, 100, 0, Rect);
+    ConvolveColumns(Bitmap, ColumnKernel, Rect);
+    return;
+  }
+  {
+    if (!BeginWindowRoutine(Bitmap, Rect)) return;
+    TProgressGuard Guard;
+    const TFastDiv RowDiv(RowK.Divisor), ColDiv(ColK.Divisor);
+    const int Top = Rect.Top, Bottom = Rect.Bottom, W = Rect.Width(), N = W * 3;
+    // The row kernel reaches HX pixels left of its centre and RightX right of it; the
+    // picture's edge pixels stand for those beyond it, as in Convolve.
+    const int HX = (RowKernel->Width() - 1) / 2, RightX = RowKernel->Width() - 1 - HX;
+    const size_t PadBytes = static_cast<size_t>(W + HX + RightX) * 3;
+    // The column kernel reaches Up rows above and Down rows below; rows beyond the
+    // rectangle repeat its edge rows, as in ConvolveColumns.
+    const int Up = -ColK.Offsets.front(), Down = ColK.Offsets.back(), Span = Up + Down + 1;
+    const size_t LS = static_cast<size_t>(N);
+    const int Bands = Parallel::BandCount(Rect.Height(), Parallel::RowsPerBand(W, std::max(8, 4 * Span)));
+    auto BandTop = [&](int B) { return Top + Parallel::BandStart(Rect.Height(), Bands, B); };
+
+    // The row kernel's result for row Y (within the rectangle) into Dest, read from the
+    // picture as it is.
+    struct TRowWork {
+      std::vector<uint8_t> Padded;
+      std::vector<int32_t> Acc;
+      std::vector<const uint8_t*> Src;
+    };
+    auto RowPass = [&](TRowWork& Work, int Y, uint8_t* Dest) {
+      const uint8_t* Row = Bitmap->ScanLine(Y) + static_cast<size_t>(Rect.Left) * 3;
+      const uint8_t* Base = Row;
+      if (HX > 0 || RightX > 0) {
+        uint8_t* P = Work.Padded.data();
+        for (int i = 0; i < HX; ++i) std::copy(Row, Row + 3, P + i * 3);
+        std::copy(Row, Row + N, P + HX * 3);
+        for (int i = 0; i < RightX; ++i) std::copy(Row + N - 3, Row + N, P + (HX + W + i) * 3);
+        Base = P;
+      }
+      const size_t Cells = RowK.Offsets.size();
+      for (size_t c = 0; c < Cells; ++c) Work.Src[c] = Base + (RowK.Offsets[c] + HX) * 3;
+      Work.Src[Cells] = Work.Src[Cells - 1];
+      RowK.Apply(Dest, Work.Src.data(), Work.Acc.data(), N, RowDiv);
+    };
+    auto NewWork = [&] {
+      TRowWork Work;
+      if (HX > 0 || RightX > 0) Work.Padded.resize(PadBytes);
+      Work.Acc.resize(LS);
+      Work.Src.resize(std::max(RowK.Offsets.size(), ColK.Offsets.size()) + 1);
+      return Work;
+    };
+
+    // Each band reads the row results of Up rows above it and Down rows below it, whose
+    // pixels its neighbours overwrite: they are worked out first, from the picture as it
+    // was, so the result does not depend on the number of bands.
+    const size_t Halo = static_cast<size_t>(Up + Down);
+    Parallel::TScratch Saved(Bands > 0 ? static_cast<size_t>(Bands) * Halo * LS : 0);
+    auto HaloRow = [&](int B, int K) { return Saved.Data() + (static_cast<size_t>(B) * Halo + K) * LS; };
+    if (Halo > 0)
+      Parallel::ForEachBand(Bands, [&](int B) {
+        TRowWork Work = NewWork();
+        const int Begin = BandTop(B), End = BandTop(B + 1);
+        for (int k = 0; k < Up; ++k) RowPass(Work, std::clamp(Begin - Up + k, Top, Bottom - 1), HaloRow(B, k));
+        for (int k = 0; k < Down; ++k) RowPass(Work, std::clamp(End + k, Top, Bottom - 1), HaloRow(B, Up + k));
+      });
+
+    TBandProgress Progress;
+    Parallel::ForEachBand(Bands, [&](int B) {
+      TRowWork Work = NewWork();
+      const int Begin = BandTop(B), End = BandTop(B + 1);
+      // The row results of the band's own rows, Span of them at a time.
+      Parallel::TScratch Ring(static_cast<size_t>(Span) * LS);
+      auto Result = [&](int Y) -> const uint8_t* {
+        if (Y < Begin) return HaloRow(B, Y - (Begin - Up));
+        if (Y >= End) return HaloRow(B, Up + (Y - End));
+        return Ring.Data() + static_cast<size_t>((Y - Begin) % Span) * LS;
+      };
+      auto Fill = [&](int Y) {
+        RowPass(Work, Y, Ring.Data() + static_cast<size_t>((Y - Begin) % Span) * LS);
+      };
+      // A row's pixels are overwritten only once every row below it that reads them has
+      // taken its row result.
+      for (int Y = Begin; Y < std::min(Begin + Down, End); ++Y) Fill(Y);
+      const size_t Cells = ColK.Offsets.size();
+      for (int y = Begin; y < End; ++y) {
+        if (!Progress.Step()) break;
+        if (y + Down < End) Fill(y + Down);
+        for (size_t c = 0; c < Cells; ++c) Work.Src[c] = Result(y + ColK.Offsets[c]);
+        Work.Src[Cells] = Work.Src[Cells - 1];
+        ColK.Apply(Bitmap->ScanLine(y) + static_cast<size_t>(Rect.Left) * 3, Work.Src.data(), Work.Acc.data(), N,
+                   ColDiv);
+      }
+    });
+  }
+  // The bar moves as over the two passes it stands for.
+  ProgressSkipPass();
 }
 
 // ---- Minimum and maximum ----

@@ -68,6 +68,13 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
 // of columns that run on the cores: the same bytes, with the window's rows kept in the
 // cache. Other kernels go to Convolve.
 void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect);
+// Convolve(Bitmap, RowKernel, 100, 0, Rect) followed by ConvolveColumns(Bitmap,
+// ColumnKernel, Rect), with the same bytes, in one pass over the picture: each band of
+// rows keeps the row kernel's results of the few rows the column kernel reads at once.
+// Kernels of other shapes, column kernels of more than 17 rows, or kernels whose sums
+// need 64 bits take the two passes.
+void ConvolveRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel, const TFilterMatrix* ColumnKernel,
+                             TRect Rect);
 
 // Minimum and maximum by the sum B + G + R: each pixel takes the whole darkest (lightest)
 // pixel of its window, the first one visited on ties.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,83 @@ TEST(ConvolveColumns, GivesTheBytesOfConvolve) {
         EXPECT_EQ(BytesOf(A), BytesOf(B)) << Threads << " threads, kernel of " << K.Cells.size();
         EXPECT_NE(BytesOf(A), BytesOf(*Src));
       }
+}
+
+// ---- A row kernel then a column kernel in one pass, against the two passes ----
+
+TEST(ConvolveRowsThenColumns, GivesTheBytesOfTheRowPassThenTheColumnPass) {
+  struct Kernel {
+    std::vector<int> Cells;
+    int Divisor, Offset;
+  };
+  auto Make = [](const Kernel& K, bool Column) {
+    const int Length = static_cast<int>(K.Cells.size());
+    auto M = std::make_unique<TFilterMatrix>(Column ? 1 : Length, Column ? Length : 1);
+    for (int i = 0; i < Length; ++i)
+      if (Column) M->SetValueXY(0, i, K.Cells[size_t(i)]);
+      else M->SetValueXY(i, 0, K.Cells[size_t(i)]);
+    M->SetDivisor(K.Divisor);
+    M->SetOffset(K.Offset);
+    return M;
+  };
+  // Pairs of kernels: the blur's own, even lengths (one cell further right or down),
+  // negative weights with an offset, empty cells at either end, a divisor of 0, a single
+  // cell, an odd count of weighing cells, weights beyond 16 bits, sums beyond 32 bits,
+  // and a column kernel that reaches only below (taken by the two passes).
+  std::vector<std::pair<std::unique_ptr<TFilterMatrix>, std::unique_ptr<TFilterMatrix>>> Pairs;
+  for (int Radius : {1, 2, 3, 7})
+    Pairs.emplace_back(PowerDiscMatrix(Radius, 0, 1.69, 1.0), PowerDiscMatrix(0, Radius, 1.69, 1.0));
+  const std::pair<Kernel, Kernel> Made[] = {
+      {{{1, 2, 3, 4}, 10, 0}, {{1, 4, 6, 4, 1, 2}, 18, 0}},
+      {{{-1, 0, 5, 0, -1}, 3, 7}, {{0, 2, -1, 3}, 2, -5}},
+      {{{0, 0, 9, 0, 0}, 0, 0}, {{0, 1, 0}, 0, 0}},
+      {{{7}, 7, 0}, {{3, 1, 1}, 5, 0}},
+      {{{40000, 1, 40000}, 80001, 0}, {{1, 40000, 1}, 40002, 0}},
+      {{{1, 2, 1}, 4, 0}, {{3000000, 1, 3000000}, 6000001, 0}},
+      {{{1, 2, 1}, 4, 0}, {{0, 0, 1, 2}, 3, 0}},
+  };
+  for (const auto& [R, C] : Made) Pairs.emplace_back(Make(R, false), Make(C, true));
+  const std::pair<int, int> Sizes[] = {{1, 1}, {2, 9}, {9, 2}, {37, 23}, {131, 77}};
+  for (auto [W, H] : Sizes) {
+    const TRect Rects[] = {NoClipRect, Rect(1, 1, W - 1, H - 1), Rect(W / 3, H / 2, W + 5, H + 4),
+                           Rect(-3, H / 3, W / 2 + 1, H / 3 + 1)};
+    auto Src = gwtest::TestPicture(W, H, 31);
+    for (const auto& [RowK, ColK] : Pairs)
+      for (const TRect& R : Rects) {
+        TBitmap Two;
+        Two.Assign(Src.get());
+        {
+          BandSetting S(1);
+          Convolve(&Two, RowK.get(), 100, 0, R);
+          ConvolveColumns(&Two, ColK.get(), R);
+        }
+        for (int Threads : {1, 3, 8}) {
+          BandSetting S(Threads);
+          TBitmap One;
+          One.Assign(Src.get());
+          ConvolveRowsThenColumns(&One, RowK.get(), ColK.get(), R);
+          ASSERT_EQ(BytesOf(One), BytesOf(Two)) << W << " x " << H << ", kernels of " << RowK->Width() << " and "
+                                                << ColK->Height() << ", rect " << R.Left << "," << R.Top << ","
+                                                << R.Right << "," << R.Bottom << ", " << Threads << " threads";
+        }
+      }
+  }
+}
+
+TEST(ConvolveRowsThenColumns, TheGaussianBlurIsItsTwoPasses) {
+  auto Src = gwtest::TestPicture(203, 97, 5);
+  for (int Radius : {1, 2, 4, 12})
+    for (int Threads : {1, 8}) {
+      BandSetting S(Threads);
+      TBitmap Blurred, Two;
+      Blurred.Assign(Src.get());
+      Two.Assign(Src.get());
+      GaussianBlur(&Blurred, Radius, Rect(4, 3, 190, 97));
+      Convolve(&Two, PowerDiscMatrix(Radius, 0, 1.69, 1.0).get(), 100, 0, Rect(4, 3, 190, 97));
+      ConvolveColumns(&Two, PowerDiscMatrix(0, Radius, 1.69, 1.0).get(), Rect(4, 3, 190, 97));
+      EXPECT_EQ(BytesOf(Blurred), BytesOf(Two)) << "radius " << Radius << ", " << Threads << " threads";
+      EXPECT_NE(BytesOf(Blurred), BytesOf(*Src)) << "radius " << Radius;
+    }
 }
 
 // ---- The per-channel median against a plain sort of each window ----
