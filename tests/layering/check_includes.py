@@ -45,9 +45,11 @@ ALLOWED = {
                         "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
     "shell": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                      "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer"],
+    # The companion programs: each a library of its own that nothing in src depends on.
+    "companions/bridge": BASE + ["files", "commands", "plugins", "view", "extensions"],
     "app": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                    "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer", "shell",
-                   "langpack"],
+                   "langpack", "companions/bridge"],
 }
 
 # The layers that must stay free of widgets.

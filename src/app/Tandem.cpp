@@ -1,0 +1,33 @@
+// The plug-in bridge "Tandem64": the program starts it from its plug-ins folder for the
+// selection of the current layer, and it runs the plug-ins and 8bf filters of that folder
+// on the image in a process of its own, so that one that crashes takes down only the
+// bridge. Its line to the program is its standard input and output, taken before anything
+// else is loaded so that nothing printed can fall into it.
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <memory>
+
+#include "companions/bridge/BridgeParams.h"
+#include "companions/bridge/FrmMain.h"
+#include "platform/CompanionChannel.h"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<TFdChannel> Line(TFdChannel::TakeStandardStreams());
+  QStringList Args;
+  for (int I = 1; I < argc; ++I) Args << QString::fromLocal8Bit(argv[I]);
+  const Bridge::TBridgeParams Params = Bridge::ParseBridgeCommandLine(Args);
+  // Started otherwise than by the program: nothing to do, nothing to say.
+  if (!Line || !Params.Usable()) return 0;
+  QApplication App(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tandem"));
+  Line->WatchInEventLoop();
+  Bridge::TFrmMain Form(Params, Line.get(), QDir::cleanPath(QApplication::applicationDirPath()),
+                        QApplication::applicationFilePath() + QStringLiteral(".lng"));
+  // The program went away: there is nobody left to hand a result to.
+  Line->SetOnBroken([&Form] { Form.close(); });
+  Form.show();
+  const int Code = App.exec();
+  Line->Close();
+  return Code;
+}
