@@ -9,12 +9,19 @@
 
 using namespace Bridge;
 
+namespace {
+// An empty settings file in Dir.
+QString Touch(const QTemporaryDir& Dir, const char* Name) {
+  const QString Path = Dir.filePath(QString::fromLatin1(Name));
+  QFile F(Path);
+  EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+  return Path;
+}
+}  // namespace
+
 TEST(BridgeCommandLine, ReadsTheChannelTheLanguageAndAnExistingSettingsFile) {
   QTemporaryDir Dir;
-  const QString Ini = Dir.filePath(QStringLiteral("Glimmer=work.ini"));
-  QFile F(Ini);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.close();
+  const QString Ini = Touch(Dir, "Glimmer=work.ini");
   const QString Missing = Dir.filePath(QStringLiteral("none.ini"));
   struct Case {
     const char* What;
@@ -63,10 +70,7 @@ TEST(BridgeCommandLine, ArgumentRoutines) {
 
 TEST(BridgeCommandLine, StartedWithoutTheLineOrSettingsTheBridgeEndsSilently) {
   QTemporaryDir Dir;
-  const QString Ini = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
-  QFile F(Ini);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.close();
+  const QString Ini = Touch(Dir, "Glimmerwork.ini");
   for (const QStringList& Args : {QStringList{}, QStringList{"-ini=" + Ini}, QStringList{"-channel=stdio"},
                                   QStringList{"-channel=stdio", "-ini=" + Dir.filePath(QStringLiteral("no.ini"))}}) {
     SCOPED_TRACE(Args.join(u' ').toStdString());

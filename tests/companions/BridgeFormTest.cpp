@@ -44,6 +44,13 @@ class BridgeForm : public ::testing::Test {
     F->ShowMessage = [this](const QString& Text) { Messages.push_back(Text); };
     return F;
   }
+  // Shown at 800 x 600.
+  std::unique_ptr<TFrmMain> OpenShown(TFakeProgram& Program) {
+    auto F = Open(Program);
+    F->resize(800, 600);
+    F->show();
+    return F;
+  }
 };
 
 template <class W>
@@ -103,8 +110,7 @@ TEST_F(BridgeForm, AsksForTheImageAndShowsItFittedWithItsSizeAndKind) {
   for (bool WithMask : {false, true}) {
     SCOPED_TRACE(WithMask);
     auto Bmp = Picture(40, 30);
-    auto Mask = PictureMask(40, 30);
-    TFakeProgram Program(Block(*Bmp, WithMask ? Mask.get() : nullptr));
+    TFakeProgram Program(Block(*Bmp, WithMask ? PictureMask(40, 30).get() : nullptr));
     auto F = Open(Program);
     ASSERT_TRUE(F->HasImage());
     EXPECT_EQ(Program.ImageAnswer(), 1);
@@ -309,9 +315,7 @@ TEST_F(BridgeForm, CancelAfterARunSendsNothingAndReportsNoResult) {
 TEST_F(BridgeForm, ZoomKeysStepThroughTheStepsAndShowTheZoomInTheCaption) {
   auto Bmp = Picture(300, 200);
   TFakeProgram Program(Block(*Bmp));
-  auto F = Open(Program);
-  F->resize(800, 600);
-  F->show();
+  auto F = OpenShown(Program);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
   struct Step {
     double From;
@@ -337,9 +341,7 @@ TEST_F(BridgeForm, ZoomKeysStepThroughTheStepsAndShowTheZoomInTheCaption) {
 TEST_F(BridgeForm, ZoomingOutAtTheSmallestStepFitsOnlyWhenTheViewScrolls) {
   auto Bmp = Picture(3000, 2400);
   TFakeProgram Program(Block(*Bmp));
-  auto F = Open(Program);
-  F->resize(800, 600);
-  F->show();
+  auto F = OpenShown(Program);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
   F->View()->SetZoom(0.25);
   QApplication::processEvents();

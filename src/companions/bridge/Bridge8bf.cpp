@@ -13,28 +13,13 @@
 #include <memory>
 #include <new>
 
+#include "companions/bridge/Bridge8bfApi.h"
 #include "controls/FoncUtils.h"
 #include "platform/Graphics.h"
 
 namespace Bridge {
 
 namespace {
-
-struct Filter8bfImage {
-  int32_t Width;
-  int32_t Height;
-  uint8_t* Data;
-  int32_t RowPixels;
-};
-
-using TEnumerateCallback = int32_t (*)(const char*, const char*, const char*);
-using TAbortCallback = int32_t (*)();
-using TProgressCallback = void (*)(int32_t, int32_t);
-using TColorPickerCallback = uint32_t (*)(uint32_t);
-using TEnumerateFn = int32_t (*)(const char*, TEnumerateCallback);
-using TExecuteFn = int32_t (*)(const Filter8bfImage*, Filter8bfImage*, const char*, TAbortCallback, TProgressCallback,
-                               uintptr_t, uint32_t, uint32_t, TColorPickerCallback, int32_t, int32_t, int32_t,
-                               int32_t, int32_t, int32_t, int32_t);
 
 // The library, bound for one listing or one run.
 class THostLibrary {
@@ -43,8 +28,8 @@ class THostLibrary {
     if (Path.isEmpty() || !QFileInfo(Path).isFile()) return;
     FHandle = dlopen(QFile::encodeName(QFileInfo(Path).absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!FHandle) return;
-    Enumerate = reinterpret_cast<TEnumerateFn>(dlsym(FHandle, "Filter8bfEnumerate"));
-    Execute = reinterpret_cast<TExecuteFn>(dlsym(FHandle, "Filter8bfExecute"));
+    Enumerate = reinterpret_cast<Filter8bfEnumerateFn>(dlsym(FHandle, "Filter8bfEnumerate"));
+    Execute = reinterpret_cast<Filter8bfExecuteFn>(dlsym(FHandle, "Filter8bfExecute"));
   }
   ~THostLibrary() {
     if (FHandle) dlclose(FHandle);
@@ -52,8 +37,8 @@ class THostLibrary {
   THostLibrary(const THostLibrary&) = delete;
   THostLibrary& operator=(const THostLibrary&) = delete;
   bool Bound() const { return FHandle && Enumerate && Execute; }
-  TEnumerateFn Enumerate = nullptr;
-  TExecuteFn Execute = nullptr;
+  Filter8bfEnumerateFn Enumerate = nullptr;
+  Filter8bfExecuteFn Execute = nullptr;
 
  private:
   void* FHandle = nullptr;

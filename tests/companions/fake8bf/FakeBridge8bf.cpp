@@ -1,6 +1,8 @@
 // The fake bridge 8bf host library (see FakeBridge8bf.h).
 #include "FakeBridge8bf.h"
 
+#include "companions/bridge/Bridge8bfApi.h"
+
 #include <fenv.h>
 #include <unistd.h>
 
@@ -14,18 +16,6 @@ namespace {
 
 TFakeBridge8bfRecord Record;
 
-struct Filter8bfImage {
-  int32_t Width;
-  int32_t Height;
-  uint8_t* Data;
-  int32_t RowPixels;
-};
-
-using TEnumerateCallback = int32_t (*)(const char*, const char*, const char*);
-using TAbortCallback = int32_t (*)();
-using TProgressCallback = void (*)(int32_t, int32_t);
-using TColorPickerCallback = uint32_t (*)(uint32_t);
-
 std::string BaseName(const char* Path) {
   std::string S = Path ? Path : "";
   const auto Slash = S.rfind('/');
@@ -38,7 +28,7 @@ std::string BaseName(const char* Path) {
 
 FAKE_EXPORT TFakeBridge8bfRecord* fakeBridge8bfRecord() { return &Record; }
 
-FAKE_EXPORT int32_t Filter8bfEnumerate(const char* File, TEnumerateCallback Callback) {
+FAKE_EXPORT int32_t Filter8bfEnumerate(const char* File, Filter8bfEnumerateCallback Callback) {
   ++Record.Enumerates;
   if (!File || !Callback) return 1;
   char Line[256] = {};
@@ -56,8 +46,8 @@ FAKE_EXPORT int32_t Filter8bfEnumerate(const char* File, TEnumerateCallback Call
 }
 
 FAKE_EXPORT int32_t Filter8bfExecute(const Filter8bfImage* In, Filter8bfImage* Out, const char* Filter,
-                                     TAbortCallback Abort, TProgressCallback Progress, uintptr_t Window,
-                                     uint32_t Colour1, uint32_t Colour2, TColorPickerCallback Picker, int32_t Zero1,
+                                     Filter8bfAbortCallback Abort, Filter8bfProgressCallback Progress, uintptr_t Window,
+                                     uint32_t Colour1, uint32_t Colour2, Filter8bfColorPickerCallback Picker, int32_t Zero1,
                                      int32_t Rgba, int32_t Zero2, int32_t Zero3, int32_t Zero4, int32_t Zero5,
                                      int32_t Zero6) {
   ++Record.Executes;
