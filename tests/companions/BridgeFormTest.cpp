@@ -355,6 +355,26 @@ TEST_F(BridgeForm, ZoomingOutAtTheSmallestStepFitsOnlyWhenTheViewScrolls) {
   EXPECT_DOUBLE_EQ(F->View()->Zoom(), Fitted);
 }
 
+TEST_F(BridgeForm, InFitModeTheImageFillsTheViewAsTheWindowChangesSize) {
+  auto Bmp = Picture(3000, 2400);
+  TFakeProgram Program(Block(*Bmp));
+  auto F = OpenShown(Program);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
+  for (QSize Size : {QSize(800, 600), QSize(1000, 900), QSize(700, 520)}) {
+    SCOPED_TRACE(Size.width());
+    F->resize(Size);
+    QTest::qWait(50);
+    ASSERT_TRUE(F->FitMode());
+    const QSize Room = F->View()->viewport()->size() - QSize(2, 2) * F->View()->Marge();
+    const TRect Img = F->View()->ImgRect();
+    EXPECT_LE(Img.Width(), Room.width());
+    EXPECT_LE(Img.Height(), Room.height());
+    // One side fills its room.
+    EXPECT_TRUE(std::abs(Img.Width() - Room.width()) <= 1 || std::abs(Img.Height() - Room.height()) <= 1)
+        << Img.Width() << " x " << Img.Height() << " in " << Room.width() << " x " << Room.height();
+  }
+}
+
 TEST(BridgeZoom, StepsOfAPercentage) {
   const std::pair<int, int> Cases[] = {{10, 25}, {25, 25}, {26, 50}, {50, 50}, {60, 100}, {100, 100},
                                        {101, 200}, {399, 400}, {401, 800}, {800, 800}, {1600, 800}};

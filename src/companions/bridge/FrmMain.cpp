@@ -613,6 +613,13 @@ bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
     }
     return true;
   }
+  // The view takes its share of the window after the window's own resize: in fit mode
+  // the image fits the view's new size.
+  if (Event->type() == QEvent::Resize && FView && Watched == FView) {
+    const bool Handled = QMainWindow::eventFilter(Watched, Event);
+    if (FFitMode) QMetaObject::invokeMethod(this, [this] { if (FFitMode) Fit(); }, Qt::QueuedConnection);
+    return Handled;
+  }
   if (Event->type() == QEvent::Wheel && FView && Watched == FView->viewport()) {
     auto* W = static_cast<QWheelEvent*>(Event);
     const QPoint At = W->position().toPoint();
@@ -632,10 +639,7 @@ bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TFrmMain::resizeEvent(QResizeEvent* Event) {
   QMainWindow::resizeEvent(Event);
   LayoutToolPanel();
-  if (FFitMode && HasImage())
-    Fit();
-  else
-    RepaintImage();
+  RepaintImage();
 }
 
 void TFrmMain::showEvent(QShowEvent* Event) {
