@@ -23,7 +23,7 @@ TBridgeFolder::TBridgeFolder() {
   Ini = QDir(Root.path()).filePath(QStringLiteral("Glimmerwork.ini"));
   Lng = QDir(Own).filePath(QStringLiteral("Tandem64.lng"));
   for (const char* P : {"FilterInvert.gwl", "FilterNoChange.gwl", "FilterThrows.gwl", "ImageWiden.gwl",
-                        "ImportMaker.gwl", "ToolProbe.gwl", "WrongVersion.gwl", "NotAPlugin.gwl"})
+                        "ImportMaker.gwl", "ToolProbe.gwl", "ToolWindow.gwl", "WrongVersion.gwl", "NotAPlugin.gwl"})
     CopyFixture(QString::fromLatin1(P), Own);
   QDir().mkpath(QDir(Own).filePath(QStringLiteral("sub")));
   QFile::copy(QStringLiteral(GW_PLUGIN_FIXTURES "/sub/ExportWriter.gwl"),

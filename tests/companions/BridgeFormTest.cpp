@@ -201,7 +201,8 @@ TEST_F(BridgeForm, ListsFiltersImageAndToolPluginsOnlyByTheirCleanedNames) {
   QStringList Names;
   for (const auto& P : F->Plugins()) Names << P.Name;
   // Sorted; kinds 2 and 3 (import, export) and files that are no plug-in stay out.
-  EXPECT_EQ(Names, (QStringList{"Invert test", "Probe test", "Refusing test", "Throwing test", "Widen test"}));
+  EXPECT_EQ(Names, (QStringList{"Invert test", "Probe test", "Refusing test", "Throwing test", "Widen test",
+                              "Window test"}));
   QListWidget* List = Child<QListWidget>(F.get(), "LstPlugins");
   ASSERT_EQ(List->count(), Names.size());
   for (int I = 0; I < List->count(); ++I) EXPECT_EQ(List->item(I)->text(), Names[I]);
@@ -251,6 +252,43 @@ TEST_F(BridgeForm, ARunThatRefusesOrFailsLeavesTheImageOfTheRunBefore) {
     EXPECT_TRUE(SamePixels(Work(*F), *Bmp));
     EXPECT_FALSE(F->Modified());
   }
+}
+
+TEST_F(BridgeForm, APluginWindowDisablesTheToolPanelForTheRunAndIsClosedAfterIt) {
+  auto Bmp = Picture(12, 10);
+  TFakeProgram Program(Block(*Bmp));
+  auto F = OpenShown(Program);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F.get()));
+  // The plug-in shows this window (kind 1: the tool panel only is disabled).
+  QWidget PluginWindow;
+  PluginWindow.resize(120, 80);
+  PluginWindow.winId();
+  struct TSeen : QObject {
+    QWidget* Panel = nullptr;
+    QWidget* Form = nullptr;
+    int Shown = 0;
+    bool PanelEnabled = true, FormEnabled = false;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Show) {
+        ++Shown;
+        PanelEnabled = Panel->isEnabled();
+        FormEnabled = Form->isEnabled();
+      }
+      return false;
+    }
+  } Seen;
+  Seen.Panel = Child<QWidget>(F.get(), "ToolPanel");
+  Seen.Form = F.get();
+  PluginWindow.installEventFilter(&Seen);
+  qputenv("GW_TEST_PLUGIN_WINDOW", QByteArray::number(quint64(PluginWindow.winId())));
+  RunPlugin(*F, QStringLiteral("Window test"));
+  qunsetenv("GW_TEST_PLUGIN_WINDOW");
+  EXPECT_EQ(Seen.Shown, 1);
+  EXPECT_FALSE(Seen.PanelEnabled);
+  EXPECT_TRUE(Seen.FormEnabled);
+  // After the run: the panel back, the plug-in's window closed.
+  EXPECT_TRUE(Seen.Panel->isEnabled());
+  EXPECT_FALSE(PluginWindow.isVisible());
 }
 
 TEST_F(BridgeForm, SetImageOfAnotherSizeIsRefusedAndTheImageStays) {

@@ -427,10 +427,7 @@ double TFrmMain::ViewResolution() { return FImage.ResolutionX > 0 ? FImage.Resol
 
 void TFrmMain::DisableForPlugin(bool WholeWindow) {
   ToolPanel->setEnabled(false);
-  if (WholeWindow) {
-    if (FView) FView->setEnabled(false);
-    StatusBar->setEnabled(false);
-  }
+  if (WholeWindow) setEnabled(false);
 }
 
 void TFrmMain::NotSupported(const QString& Slot) {
@@ -474,8 +471,7 @@ void TFrmMain::RollBackRun() {
 
 void TFrmMain::EndRun() {
   ToolPanel->setEnabled(true);
-  if (FView) FView->setEnabled(true);
-  StatusBar->setEnabled(true);
+  setEnabled(true);
   FRunBitmap.reset();
   FRunMask.reset();
   FRunning = false;
