@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -492,6 +494,38 @@ TEST_F(BridgeForm, TextsComeFromTheLanguageFileOfATwoLetterCode) {
   ResetProgramState();
   auto F = Open(Program, QStringLiteral("FR"));
   EXPECT_EQ(Child<QPushButton>(F.get(), "BtnRun")->text(), QStringLiteral("Lancer"));
+}
+
+TEST(BridgeTexts, TheLanguageFileBesideTheBridgeHoldsEveryTextInEnglish) {
+  const QString File = QStringLiteral(GW_TANDEM_PROGRAM ".lng");
+  ASSERT_TRUE(QFileInfo(File).isFile());
+  const TIniFile Ini(File);
+  for (int I = 0; I < int(TBridgeText::Count); ++I) {
+    const TBridgeText Id = TBridgeText(I);
+    SCOPED_TRACE(BridgeTextKey(Id).toStdString());
+    EXPECT_TRUE(Ini.ValueExists(QStringLiteral("EN"), BridgeTextKey(Id)));
+  }
+  ResetBridgeTexts();
+  LoadBridgeLanguage(File, QStringLiteral("EN"));
+  EXPECT_EQ(BridgeText(TBridgeText::Restore), QStringLiteral("Restore"));
+  EXPECT_EQ(BridgeText(TBridgeText::NotSupported), QStringLiteral("Debug: %s not supported !"));
+  ResetBridgeTexts();
+}
+
+TEST(BridgeTexts, AFormatWithoutItsPlaceholderKeepsTheBuiltInText) {
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("Tandem64.lng"));
+  QFile F(File);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write("[EN]\nNotSupported=%s and %s\nReady=Ready\n[IT]\nNotSupported=Non %d\n");
+  F.close();
+  for (const char* Code : {"EN", "IT"}) {
+    ResetBridgeTexts();
+    LoadBridgeLanguage(File, QString::fromLatin1(Code));
+    EXPECT_EQ(BridgeText(TBridgeText::NotSupported), QStringLiteral("Debug: %s not supported !")) << Code;
+  }
+  EXPECT_EQ(BridgeText(TBridgeText::Ready), QStringLiteral("Prêt"));
+  ResetBridgeTexts();
 }
 
 TEST_F(BridgeForm, The8bfSettingsAreReadAndWrittenInTheProgramsFile) {
