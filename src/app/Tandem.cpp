@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 #include "companions/bridge/BridgeParams.h"
@@ -27,6 +28,19 @@ int main(int argc, char** argv) {
   // The program went away: there is nobody left to hand a result to.
   Line->SetOnBroken([&Form] { Form.close(); });
   Form.show();
+  // For the tests of the program with its bridge: GW_TANDEM_AUTORUN names a plug-in that
+  // the bridge runs once its window shows, then sends the result as OK does (or closes
+  // when the run changed nothing).
+  const QString AutoRun = qEnvironmentVariable("GW_TANDEM_AUTORUN");
+  if (!AutoRun.isEmpty())
+    QTimer::singleShot(0, &Form, [&Form, AutoRun] {
+      for (size_t I = 0; I < Form.Plugins().size(); ++I)
+        if (Form.Plugins()[I].Name == AutoRun && Form.RunPluginItem(int(I))) {
+          Form.OkClick();
+          return;
+        }
+      Form.close();
+    });
   const int Code = App.exec();
   Line->Close();
   return Code;
