@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tandem"));
   Line->WatchInEventLoop();
-  Bridge::TFrmMain Form(Params, Line.get(), QDir::cleanPath(QApplication::applicationDirPath()),
-                        QApplication::applicationFilePath() + QStringLiteral(".lng"));
+  const QString Own = QDir::cleanPath(QApplication::applicationDirPath());
+  Bridge::TFrmMain Form(Params, Line.get(), Own, QApplication::applicationFilePath() + QStringLiteral(".lng"),
+                        Bridge::BridgePluginFolder(Own));
   // The program went away: there is nobody left to hand a result to.
   Line->SetOnBroken([&Form] { Form.close(); });
   Form.show();

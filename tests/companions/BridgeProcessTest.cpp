@@ -27,8 +27,10 @@ struct TBridgeRun {
   std::vector<TChannelMessage> Got;
   int64_t ImageAnswer = -1;
 
-  TBridgeRun(const QString& Program, const QString& Ini, const QByteArray& Image, const QString& AutoRun) {
+  TBridgeRun(const QString& Program, const QString& Ini, const QByteArray& Image, const QString& AutoRun,
+             const QString& DataHome = QString()) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    if (!DataHome.isEmpty()) Env.insert(QStringLiteral("XDG_DATA_HOME"), DataHome);
     Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Whatever the libraries leave at exit is not what these tests look at.
     Env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
@@ -61,7 +63,7 @@ TEST(BridgeProcess, AsksTakesTheImageAndEndsWhenTheProgramGoes) {
   ASSERT_TRUE(F.open(QIODevice::WriteOnly));
   F.close();
   auto Bmp = Picture(32, 20);
-  TBridgeRun Run(QStringLiteral(GW_TANDEM_PROGRAM), Ini, Block(*Bmp), QString());
+  TBridgeRun Run(QStringLiteral(GW_TANDEM_PROGRAM), Ini, Block(*Bmp), QString(), Dir.filePath(QStringLiteral("data")));
   ASSERT_TRUE(Run.P.waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(Run.ImageAnswer >= 0, 30000);
   ASSERT_FALSE(Run.Got.empty());
@@ -76,34 +78,42 @@ TEST(BridgeProcess, AsksTakesTheImageAndEndsWhenTheProgramGoes) {
   EXPECT_EQ(Run.P.exitCode(), 0);
 }
 
-TEST(BridgeProcess, RunsAPluginOfItsFolderAndSendsTheResultThenItsEnd) {
-  // A folder of its own on the build's file system (outside the build's plug-ins folder),
-  // holding a link to the bridge and the plug-in.
-  TBridgeFolder Folder;
-  QDir Build = QFileInfo(QStringLiteral(GW_TANDEM_PROGRAM)).dir();
-  Build.cdUp();
-  QTemporaryDir Near(Build.filePath(QStringLiteral("bridge-test-XXXXXX")));
-  ASSERT_TRUE(Near.isValid());
-  const QString Program = Near.filePath(QStringLiteral("Tandem64"));
-  ASSERT_EQ(::link(GW_TANDEM_PROGRAM, QFile::encodeName(Program).constData()), 0);
-  ASSERT_TRUE(QFile::copy(QStringLiteral(GW_PLUGIN_FIXTURES "/FilterInvert.gwl"),
-                          Near.filePath(QStringLiteral("FilterInvert.gwl"))));
-  auto Bmp = Picture(30, 18);
-  TBridgeRun Run(Program, Folder.Ini, Block(*Bmp), QStringLiteral("Invert test"));
-  ASSERT_TRUE(Run.P.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(Run.P.state() == QProcess::NotRunning, 60000);
-  ASSERT_GE(Run.Got.size(), 3u);
-  EXPECT_EQ(Run.Got[0].Msg, WM_HELPERREQUEST);
-  EXPECT_EQ(Run.ImageAnswer, 1);
-  ASSERT_EQ(Run.Got[1].Msg, WM_COPYDATA);
-  EXPECT_EQ(Run.Got[1].Kind, 0u);
-  const TXDataImage X(reinterpret_cast<const uint8_t*>(Run.Got[1].Data.constData()), int(Run.Got[1].Data.size()));
-  TBitmap Got;
-  ASSERT_TRUE(X.AssignTo(&Got));
-  ASSERT_EQ(Got.Width(), 30);
-  for (int Y = 0; Y < 18; ++Y)
-    for (int I = 0; I < 90; ++I) ASSERT_EQ(Got.ScanLine(Y)[I], 255 - Bmp->ScanLine(Y)[I]) << Y << " " << I;
-  EXPECT_EQ(Run.Got[2].Msg, WM_HELPERDONE);
-  EXPECT_EQ(Run.Got[2].WParam, 1);
-  EXPECT_EQ(Run.Got[2].LParam, 0);
+TEST(BridgeProcess, RunsAPluginAndSendsTheResultThenItsEnd) {
+  // The plug-in beside the bridge, or in the user's plug-ins folder, which the program
+  // looks in first and so does the bridge.
+  for (bool InUserFolder : {false, true}) {
+    SCOPED_TRACE(InUserFolder ? "user's folder" : "beside the bridge");
+    // A folder of its own on the build's file system (outside the build's plug-ins
+    // folder), holding a link to the bridge.
+    TBridgeFolder Folder;
+    QDir Build = QFileInfo(QStringLiteral(GW_TANDEM_PROGRAM)).dir();
+    Build.cdUp();
+    QTemporaryDir Near(Build.filePath(QStringLiteral("bridge-test-XXXXXX")));
+    ASSERT_TRUE(Near.isValid());
+    const QString Program = Near.filePath(QStringLiteral("Tandem64"));
+    ASSERT_EQ(::link(GW_TANDEM_PROGRAM, QFile::encodeName(Program).constData()), 0);
+    const QString DataHome = Folder.Root.filePath(QStringLiteral("data"));
+    const QString Plugins = InUserFolder ? DataHome + QStringLiteral("/Glimmerwork 11/Plugins_64") : Near.path();
+    ASSERT_TRUE(QDir().mkpath(Plugins));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GW_PLUGIN_FIXTURES "/FilterInvert.gwl"),
+                            Plugins + QStringLiteral("/FilterInvert.gwl")));
+    auto Bmp = Picture(30, 18);
+    TBridgeRun Run(Program, Folder.Ini, Block(*Bmp), QStringLiteral("Invert test"), DataHome);
+    ASSERT_TRUE(Run.P.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(Run.P.state() == QProcess::NotRunning, 60000);
+    ASSERT_GE(Run.Got.size(), 3u);
+    EXPECT_EQ(Run.Got[0].Msg, WM_HELPERREQUEST);
+    EXPECT_EQ(Run.ImageAnswer, 1);
+    ASSERT_EQ(Run.Got[1].Msg, WM_COPYDATA);
+    EXPECT_EQ(Run.Got[1].Kind, 0u);
+    const TXDataImage X(reinterpret_cast<const uint8_t*>(Run.Got[1].Data.constData()), int(Run.Got[1].Data.size()));
+    TBitmap Got;
+    ASSERT_TRUE(X.AssignTo(&Got));
+    ASSERT_EQ(Got.Width(), 30);
+    for (int Y = 0; Y < 18; ++Y)
+      for (int I = 0; I < 90; ++I) ASSERT_EQ(Got.ScanLine(Y)[I], 255 - Bmp->ScanLine(Y)[I]) << Y << " " << I;
+    EXPECT_EQ(Run.Got[2].Msg, WM_HELPERDONE);
+    EXPECT_EQ(Run.Got[2].WParam, 1);
+    EXPECT_EQ(Run.Got[2].LParam, 0);
+  }
 }

@@ -1,6 +1,8 @@
 #include "companions/bridge/BridgeParams.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "platform/CompanionChannel.h"
 
@@ -36,6 +38,12 @@ TBridgeParams ParseBridgeCommandLine(const QStringList& Args) {
     }
   }
   return P;
+}
+
+QString BridgePluginFolder(const QString& OwnFolder) {
+  const QString User = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                       QStringLiteral("/Glimmerwork 11/Plugins_64");
+  return QFileInfo(User).isDir() ? QDir::cleanPath(User) : OwnFolder;
 }
 
 }  // namespace Bridge

@@ -31,4 +31,9 @@ QString ParamValue(const QString& Arg);
 // earlier one.
 TBridgeParams ParseBridgeCommandLine(const QStringList& Args);
 
+// The folder of the plug-ins the bridge lists: the user's own plug-ins folder
+// ("Glimmerwork 11/Plugins_64" in the desktop's data folder) when it exists, as the
+// program looks there first, else the bridge's own folder.
+QString BridgePluginFolder(const QString& OwnFolder);
+
 }  // namespace Bridge

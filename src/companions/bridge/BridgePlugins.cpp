@@ -227,7 +227,7 @@ QString ParentFolder() {
 }
 GwChar* GetAppDir(GwChar* Buf, int32_t Len) { return Guard(Buf, [&] { return CopyText(ParentFolder(), Buf, Len); }); }
 GwChar* GetPluginDir(GwChar* Buf, int32_t Len) {
-  return Guard(Buf, [&] { return CopyText(Work ? WithSlash(Work->OwnFolder()) : QString(), Buf, Len); });
+  return Guard(Buf, [&] { return CopyText(Work ? WithSlash(Work->PluginFolder()) : QString(), Buf, Len); });
 }
 GwChar* GetDialogsIniFile(GwChar* Buf, int32_t Len) {
   return Guard(Buf, [&] {

@@ -49,7 +49,9 @@ class IBridgeWorkspace {
   virtual void DisableForPlugin(bool WholeWindow) = 0;
   // The view's resolution (the screen's dots per inch).
   virtual double ViewResolution() = 0;
+  // The bridge's own folder, and the folder of the plug-ins it lists.
   virtual QString OwnFolder() = 0;
+  virtual QString PluginFolder() = 0;
   virtual QString SettingsPath() = 0;
   // A service the bridge does not offer was called (its slot's name).
   virtual void NotSupported(const QString& Slot) = 0;

@@ -68,8 +68,12 @@ double ZoomStepFrom(double Zoom, bool In) {
 }
 
 TFrmMain::TFrmMain(const TBridgeParams& Params, TChannelEndpoint* Line, const QString& OwnFolder,
-                   const QString& LngFile, QWidget* Parent)
-    : QMainWindow(Parent), FParams(Params), FLine(Line), FOwnFolder(OwnFolder) {
+                   const QString& LngFile, const QString& PluginFolder, QWidget* Parent)
+    : QMainWindow(Parent),
+      FParams(Params),
+      FLine(Line),
+      FOwnFolder(OwnFolder),
+      FPluginFolder(PluginFolder.isEmpty() ? OwnFolder : PluginFolder) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(WindowTitle);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -88,7 +92,7 @@ TFrmMain::TFrmMain(const TBridgeParams& Params, TChannelEndpoint* Line, const QS
   FPanels[1]->setFixedWidth(20 * X);
   ReadSettings();
   ShowReady();
-  FHost.Environment().PluginDir = FOwnFolder;
+  FHost.Environment().PluginDir = FPluginFolder;
   FHost.Environment().LangCode = FParams.LangCode;
   FHost.Environment().FillRecord = [this](GwPluginHostRecord* R, int Level) { FillBridgeRecord(R, Level, this); };
   FillPluginList();
@@ -235,7 +239,7 @@ void TFrmMain::WriteSettings() {
 
 void TFrmMain::FillPluginList() {
   LstPlugins->clear();
-  FPlugins = ListBridgePlugins(FOwnFolder, FParams.LangCode);
+  FPlugins = ListBridgePlugins(FPluginFolder, FParams.LangCode);
   for (const TBridgePlugin& P : FPlugins) LstPlugins->addItem(P.Name);
 }
 

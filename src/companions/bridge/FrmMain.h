@@ -46,10 +46,11 @@ class TFrmMain : public QMainWindow, public IBridgeWorkspace {
   Q_OBJECT
  public:
   // Params: the command line; Line: the line to the program (not owned; nullptr: none);
-  // OwnFolder: the bridge's folder (its plug-ins, "8bf.gwl", the default 8bf folder in its
-  // parent); LngFile: its language file.
+  // OwnFolder: the bridge's folder ("8bf.gwl", the default 8bf folder in its parent);
+  // LngFile: its language file; PluginFolder: the folder of the plug-ins it lists (empty:
+  // its own).
   TFrmMain(const TBridgeParams& Params, TChannelEndpoint* Line, const QString& OwnFolder, const QString& LngFile,
-           QWidget* Parent = nullptr);
+           const QString& PluginFolder = QString(), QWidget* Parent = nullptr);
   ~TFrmMain() override;
 
   // The image arrived.
@@ -96,6 +97,7 @@ class TFrmMain : public QMainWindow, public IBridgeWorkspace {
   void DisableForPlugin(bool WholeWindow) override;
   double ViewResolution() override;
   QString OwnFolder() override { return FOwnFolder; }
+  QString PluginFolder() override { return FPluginFolder; }
   QString SettingsPath() override { return FParams.IniPath; }
   void NotSupported(const QString& Slot) override;
 
@@ -110,6 +112,7 @@ class TFrmMain : public QMainWindow, public IBridgeWorkspace {
   TBridgeParams FParams;
   TChannelEndpoint* FLine;
   QString FOwnFolder;
+  QString FPluginFolder;
   QString FFolder8bf;
   TMyImageLayered FImage;
   TMyImageLayeredView* FView = nullptr;
