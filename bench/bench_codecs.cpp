@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <csetjmp>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -323,7 +324,12 @@ void BM_ReduceBitmapColors256Dither(benchmark::State& State) {
 #define CODEC_BENCH(Name) BENCHMARK(Name)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()
 CODEC_BENCH(BM_PngDecode);
 CODEC_BENCH(BM_PngDecodeLibpng);
-CODEC_BENCH(BM_PngEncode)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+// 1, 2, 4 and 8 threads, and every core of this machine (compare.sh reads that row).
+CODEC_BENCH(BM_PngEncode)->Apply([](benchmark::internal::Benchmark* B) {
+  const int Cores = int(std::thread::hardware_concurrency());
+  for (int Threads : {1, 2, 4, 8}) B->Arg(Threads);
+  if (Cores > 0 && Cores != 1 && Cores != 2 && Cores != 4 && Cores != 8) B->Arg(Cores);
+});
 CODEC_BENCH(BM_PngEncodeLibpng);
 CODEC_BENCH(BM_JpegDecode);
 CODEC_BENCH(BM_JpegDecodeLibjpeg);

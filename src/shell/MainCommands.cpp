@@ -57,6 +57,7 @@
 #include "shell/FrameDialogCommands.h"
 #include "shell/WatermarkDialogCommands.h"
 #include "shell/GifAnimCommands.h"
+#include "shell/IconExportCommands.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/ExplorerPart.h"
 #include "shell/Prefs.h"
@@ -240,6 +241,7 @@ void TMainForm::CreateCommandMenus() {
   BindLayerOptionsCommands(this);
   // Animated GIF from the layers.
   BindGifAnimCommands(this);
+  BindIconExportCommands(this);
   // View > full screen and slideshow.
   BindFullScreenCommands(this);
   // Tools > batch processing.

@@ -658,14 +658,14 @@ step_vector_path() {
   log "picture at $x,$y ($w x $h), $before pixels of its colour"
   # The program runs in its own French here (started without the pack since step_english).
   # Tools ("&Outils", "T&ools" in English: Alt+O) opens on its first item that can run,
-  # the image explorer's; eight down is "Tracé vectoriel" (past the batch, the animated GIF, the
-  # wallpaper, the image management, the folder browsing, "Open with the associated
-  # program" and "Open layer"); its first item is "Nouveau".
+  # the image explorer's; nine down is "Tracé vectoriel" (past the batch, the animated GIF, the
+  # wallpaper, the icon export, the image management, the folder browsing, "Open with the
+  # associated program" and "Open layer"); its first item is "Nouveau".
   focus_main
   xdotool key alt+o
   sleep 0.5
   import -window root "$SHOTS/tools_menu.png"
-  xdotool key Down Down Down Down Down Down Down Down Right
+  xdotool key Down Down Down Down Down Down Down Down Down Right
   sleep 0.3
   import -window root "$SHOTS/path_menu.png"
   xdotool key Return

@@ -259,7 +259,7 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
   const char* FileItems[] = {"MenuShell",           "MenuCopierImage",       "MenuDeplacerImage",
                              "MenuRenommerImage",   "MenuSupprimerImage",    "MenuNaviguerPremier",
                              "MenuNaviguerPrecedent", "MenuNaviguerSuivant", "MenuNaviguerDernier"};
-  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage", "MenuExportIcone"};
+  const char* Waiting[] = {"MenuEditionHistoriques", "MenuEditionDetourage"};
   auto Drop = [this] {
     for (QMenu* M : {Form->MenuFichier, Form->MenuEdition, Form->MenuOutils}) emit M->aboutToShow();
   };
@@ -274,6 +274,9 @@ TEST_F(FileMenuCommandsTest, ItemsFollowTheActiveFileAndWaitingDialogsStayOff) {
       ASSERT_NE(Item(N), nullptr) << N;
       EXPECT_FALSE(Item(N)->isEnabled()) << N;
     }
+    // The icon export asks only for a visible layer.
+    ASSERT_NE(Item("MenuExportIcone"), nullptr);
+    EXPECT_EQ(Item("MenuExportIcone")->isEnabled(), Round == 1);
     // Revert waits for an edit to undo.
     ASSERT_NE(Item("MenuFichierRetablir"), nullptr);
     EXPECT_FALSE(Item("MenuFichierRetablir")->isEnabled());
