@@ -163,6 +163,7 @@ TEST_F(BridgeForm, WithoutAnImageNothingRunsAndCancelReportsNoResult) {
   Empty[2] = Empty[3] = 0;  // width 0
   const Case Cases[] = {
       {"the program answers no", QByteArray(), 0},
+      {"the program sends the image, then answers no", Block(*Bmp), 0},
       {"a block cut short", Short, 1},
       {"a picture without pixels", Empty, 1},
   };

@@ -276,7 +276,8 @@ void TFrmMain::RequestImage() {
   FWaitingImage = true;
   const int64_t Answer = FLine->Send(Request);
   FWaitingImage = false;
-  if (Answer <= 0 || !HasImage()) return;
+  if (Answer <= 0 && HasImage()) DropImage();
+  if (!HasImage()) return;
   TLayerItem* L = FImage.Layers()->GetItem(0);
   FImage.AddLayer(L->Bitmap(), HasMask() ? L->Mask() : nullptr, TPoint{0, 0}, 100, QStringLiteral("Undo"));
   FImage.Layers()->GetItem(1)->Visible = false;
@@ -303,6 +304,17 @@ bool TFrmMain::ReceiveImage(const QByteArray& Block) {
   FImage.ResolutionX = FImage.ResolutionY = ScreenPixelsPerInch();
   CreateView();
   return true;
+}
+
+// The program took back what it gave: the bridge stays without an image.
+void TFrmMain::DropImage() {
+  FView->SetImage(nullptr);
+  auto* Row = static_cast<QHBoxLayout*>(FClient->layout());
+  Row->removeWidget(FView);
+  delete FView;
+  FView = nullptr;
+  Row->insertStretch(0, 1);
+  FImage.Layers()->Clear();
 }
 
 void TFrmMain::CreateView() {

@@ -156,6 +156,7 @@ class TFrmMain : public QMainWindow, public IBridgeWorkspace {
   int64_t Serve(const ::TChannelMessage& Msg);
   bool ReceiveImage(const QByteArray& Block);
   void CreateView();
+  void DropImage();
   void SizeToImage();
   void LayoutToolPanel();
   void UpdateControls();
