@@ -265,6 +265,8 @@ TMainForm::TMainForm(QWidget* Parent)
   FlagPlugins = false;
   SubMenu("MenuFiltre8bf")->menuAction()->setVisible(false);
   if (!NoPluginsSwitch && ShellPart<IImageLibraryPart>().BindImageLibrary(PluginDir)) AddImageLibraryAbout();
+  // Filter > "Tandem..." when the bridge lies in the plug-ins folder.
+  if (!NoPluginsSwitch) InitBridgeMenu();
   StartupMark("image-library");
   ShellPart<ISplashPart>().SetSplashAction(TitreMenu(MenuParams));
   // The drawing of the main menu and of the popups made so far.
@@ -442,6 +444,7 @@ void TMainForm::CreateComponents() {
   CreateContextPopups(this);
   CreateDeformCommands(this);
   CreatePathCommands();
+  CreateCompanionCommands();
 }
 
 void TMainForm::InitDataFolders() {

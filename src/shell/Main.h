@@ -41,6 +41,7 @@ class TIniFile;
 class TImageList;
 class TStatusPanel;
 class TOneInstance;
+class TCompanionRun;
 
 // --- Process-wide values set by the start-up, before the main window exists, in one
 // record: its member initialisers are the values before start-up.
@@ -689,6 +690,43 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Starts a program with an argument list, never through a shell; true when started.
   // Tests put their own in its place.
   std::function<bool(const QString& Program, const QStringList& Args)> StartProgram;
+  // Starts a program of the user's on its own (StartProgram): a desktop entry through the
+  // desktop's launcher, any other program directly. True when started.
+  bool StartOutsideProgram(const QString& Program, const QStringList& Args);
+
+  // --- The companion programs (Companions.cpp): the plug-in bridge of Filter > "Tandem..."
+  // and the scan program of File > Importation Twain. A companion runs in a process of its
+  // own, speaking over its standard input and output; while one runs the main window is
+  // disabled and a small box of its own offers to cancel it.
+  // Shows Filter > "Tandem..." when the bridge lies, runnable, in the plug-ins folder.
+  void InitBridgeMenu();
+  // Starts the bridge on the selection of the current layer.
+  void MenuTandemClick();
+  // Takes FileName as the scan program when it can be run, else the scan companion; the
+  // scan button's hint and the scan commands follow.
+  void SetScanProgram(const QString& FileName);
+  // File > Importation Twain > "Numériser avec...": a program to scan with, then a scan.
+  void MenuTwainExternalClick();
+  // Starts the scan program: the scan companion (with its window when Sender is the menu
+  // item), or another program on its own while the window minimises.
+  void MenuTwainNumeriserClick(QObject* Sender);
+  // The companion's messages (each answered with what is returned).
+  int64_t WMHelperDone(int64_t WParam, int64_t LParam);
+  int64_t WMHelperRequest();
+  int64_t WMCopyData(uint32_t Kind, const QByteArray& Data);
+  // Sends the selected pixels of the current layer to the bridge; true when it took them.
+  bool SendImageToHelper();
+  // The bridge's result written into the current layer at R, as one undo step kept inside
+  // the selection's shape; false, with nothing changed, when the block does not fit.
+  bool ApplyHelperResult(const QByteArray& Block, const TRect& R);
+  // A scanned block opened as a new document; false, with nothing opened, when refused.
+  bool OpenHelperImage(const QByteArray& Block);
+  // The companion of the run now going on, nullptr when none runs.
+  TCompanionRun* Companion() const;
+  // The run ends (its end, a cancel, a broken line or message 1300): the window is
+  // released, once. Nothing for a run that is not the current one.
+  void EndCompanion(TCompanionRun* Run);
+  void CreateCompanionCommands();
 
   // --- The vector path mode (PathMode.cpp): a path edited over the active view; other
   // commands refuse and the document cannot close while it lasts.
@@ -789,6 +827,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
+  QPointer<TCompanionRun> FCompanion;
+  // Starts a companion run; true when its process started (the window is then held).
+  bool StartCompanion(int Kind, const QString& Program, const QStringList& Args, const QString& Caption);
   QPointer<QWidget> FPipetteForm;
   int FDialogueEnCours = 0;
   bool FShown = false;

@@ -104,18 +104,17 @@ constexpr TFileOpItem WallpaperItems[] = {
 // The active document shows a file of the disk.
 bool HasFile(const TMainForm* F) { return F->UneImage() && F->ActiveDocument()->IsFileSource(); }
 
-// The program that edits a layer, with the file as its only argument: a desktop entry
-// through the desktop's launcher, any other program directly. Never through a shell.
-bool StartLayerProgram(TMainForm* F, const QString& Program, const QString& File) {
-  const auto Start = F->StartProgram ? F->StartProgram : [](const QString& P, const QStringList& A) {
+}  // namespace
+
+// Never through a shell.
+bool TMainForm::StartOutsideProgram(const QString& Program, const QStringList& Args) {
+  const auto Start = StartProgram ? StartProgram : [](const QString& P, const QStringList& A) {
     return QProcess::startDetached(P, A);
   };
   if (Program.endsWith(QStringLiteral(".desktop"), Qt::CaseInsensitive))
-    return Start(QStringLiteral("gio"), {QStringLiteral("launch"), Program, File});
-  return Start(Program, {File});
+    return Start(QStringLiteral("gio"), QStringList{QStringLiteral("launch"), Program} + Args);
+  return Start(Program, Args);
 }
-
-}  // namespace
 
 // --- Single instance and drops.
 
@@ -320,7 +319,8 @@ void TMainForm::MenuOuvrirCalqueAvec1Click() {
     }
   }
   // A program that cannot start: nothing happens.
-  if (StartLayerProgram(this, LayerSoft, Swap)) showMinimized();
+  // The program that edits a layer gets the file as its only argument.
+  if (StartOutsideProgram(LayerSoft, {Swap})) showMinimized();
 }
 
 void TMainForm::MenuOuvrirCalqueAvec2Click() {

@@ -291,8 +291,8 @@ void TMainForm::LoadMainSettings() {
   AutoToneMap = S.AutoToneMap;
 
   // Programs: only a file that can be run is kept; the scan program falls back to the
-  // companion beside the program.
-  TwainSoft = IsProgramFile(S.TwainSoft) ? S.TwainSoft : ::ProgramDir + QStringLiteral("scanlink32");
+  // scan companion of the plug-ins folder.
+  SetScanProgram(S.TwainSoft);
   LayerSoft = IsProgramFile(S.LayerSoft) ? S.LayerSoft : QString();
 
   // Recent files.

@@ -129,6 +129,7 @@ bool MenuRuleEnabled(TMenuRule Rule, const TMenuState& S) {
     case R::ToolsImage: return S.Image && !S.Dialog;
     case R::AnyLayerVisible: return S.Image && !S.Dialog && S.AnyLayerVisible;
     case R::FileSourceTools: return S.Image && !S.Dialog && S.FileSource;
+    case R::ScanProgram: return S.ScanProgram;
     case R::OuvrirCalque: return S.Image && !S.Dialog && S.TrueColour && LayerWork(S) && !S.Keyed;
 
     case R::Windows: return S.ImageWindows > 0 && !S.Dialog;
@@ -184,7 +185,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuFichierImprimer", "MenuFichier", "Imprimer...", "Ctrl+P", "document-print", TMenuRule::Print, TMenuKind::mkItem},
       {"", "MenuFichier", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuTwain", "MenuFichier", "Importation Twain", "", "scanner", TMenuRule::Always, TMenuKind::mkMenu},
-      {"MenuTwainNumeriser", "MenuTwain", "Numériser", "", "", TMenuRule::Always, TMenuKind::mkItem},
+      {"MenuTwainNumeriser", "MenuTwain", "Numériser", "", "", TMenuRule::ScanProgram, TMenuKind::mkItem},
       {"MenuTwainExternal", "MenuTwain", "Numériser avec", "", "", TMenuRule::Always, TMenuKind::mkItem},
       {"MenuPluginImport", "MenuFichier", "Importation", "", "", TMenuRule::Always, TMenuKind::mkMenu},
       {"MenuPluginExport", "MenuFichier", "Exportation", "", "", TMenuRule::Image, TMenuKind::mkMenu},
@@ -559,6 +560,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuVeilcraft", "MenuFiltre", "Veilcraft...", "", "", TMenuRule::Veilcraft, TMenuKind::mkItem},
       {"MenuClearsheet", "MenuFiltre", "Clearsheet...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      {"MenuSepPluginFiltre", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuTandem", "MenuFiltre", "Tandem...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
       {"", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuFiltre8bf", "MenuFiltre", "8BF", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
@@ -651,7 +653,7 @@ const TButtonEntry* ButtonCatalogue(int& Count) {
       {"BtnEnregistrer", 1, "MenuFichierEnregistrer", nullptr, "document-save", R::BtnSave},
       {"BtnEnregistrerSous", 1, "MenuFichierEnregistrerSous", nullptr, "document-save-as", R::Image},
       {"BtnImprimer", 1, "MenuFichierImprimer", nullptr, "document-print", R::Print},
-      {"BtnTwain", 1, "MenuTwainNumeriser", nullptr, "scanner", R::Always},
+      {"BtnTwain", 1, "MenuTwainNumeriser", nullptr, "scanner", R::ScanProgram},
       {"", 0, nullptr, nullptr, nullptr, R::Always},
       {"BtnUndo", 1, "MenuEditionUndo", nullptr, "edit-undo", R::Undo},
       {"BtnRedo", 1, "MenuEditionRedo", nullptr, "edit-redo", R::Redo},

@@ -30,6 +30,8 @@ enum class TMenuRule : uint8_t {
   ViewAlways, ViewImage, Plugins, Lisser, ZoomIn, ZoomOut, Zoom100,
   // Tools menu.
   ToolsAlways, ToolsImage, AnyLayerVisible, FileSourceTools, OuvrirCalque,
+  // File > Importation Twain: a scan program is set.
+  ScanProgram,
   // Window menu.
   Windows,
   // Toolbar buttons only.
@@ -91,6 +93,8 @@ struct TMenuState {
   bool CanZoomOut = false;
   bool ZoomIs100 = false;
   int ImageWindows = 0;
+  // A program to scan with is set.
+  bool ScanProgram = false;
 };
 
 // The current layer can be edited: neither locked nor hidden.

@@ -210,16 +210,22 @@ TEST_F(MenuStateTest, AShortcutOrATriggerNeverRunsACommandItsRuleRefuses) {
 TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   TMainForm* F = MakeShownForm();
   Open(32, 32);
-  // An item no command is bound to stays disabled with its button until one is.
+  // A bound item stays disabled with its button while its rule refuses (no program to
+  // scan with), and neither runs; once the rule allows, both run the command bound to the
+  // item, each with itself as Sender.
   QAction* Scan = F->MenuItem("MenuTwainNumeriser");
   QAction* ScanButton = F->MenuItem("BtnTwain");
-  F->UpdateMenuStates();
-  ASSERT_FALSE(F->CommandBound("MenuTwainNumeriser"));
-  EXPECT_FALSE(Scan->isEnabled()) << "not bound yet";
-  EXPECT_FALSE(ScanButton->isEnabled());
   QObject* RunBy = nullptr;
   F->BindCommand("MenuTwainNumeriser", [&](QObject* Sender) { RunBy = Sender; });
   EXPECT_TRUE(F->CommandBound("MenuTwainNumeriser"));
+  ASSERT_TRUE(F->TwainSoft.isEmpty());
+  EXPECT_FALSE(Scan->isEnabled()) << "no scan program";
+  EXPECT_FALSE(ScanButton->isEnabled());
+  emit ScanButton->triggered();
+  EXPECT_EQ(RunBy, nullptr);
+  const QString Scanner = Dir.filePath(QStringLiteral("scanner"));
+  ASSERT_TRUE(PutProgram(Scanner, "#!/bin/sh\n"));
+  F->SetScanProgram(Scanner);
   EXPECT_TRUE(Scan->isEnabled());
   EXPECT_TRUE(ScanButton->isEnabled());
   ScanButton->trigger();

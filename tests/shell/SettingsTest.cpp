@@ -87,7 +87,8 @@ TEST_F(SettingsTest, FoldersProgramsAndRecentFiles) {
   EXPECT_EQ(F->EnregistrerDir(), Save);
   EXPECT_EQ(F->DataDir(), ProgramDir + QStringLiteral("Data"));
   EXPECT_EQ(F->LayerSoft, Script);
-  EXPECT_EQ(F->TwainSoft, ProgramDir + QStringLiteral("scanlink32"));
+  // A scan program that is gone, and no scan companion beside the program: none.
+  EXPECT_TRUE(F->TwainSoft.isEmpty());
   EXPECT_EQ(F->ListeFichiers, QStringList{Photo});
   Form.reset();
 

@@ -73,6 +73,14 @@ class ShellTest : public ::testing::Test {
     for (const QString& L : Lines) S << L << "\n";
   }
 
+  // Writes an executable file (a script) at Path with Text; false when it cannot.
+  static bool PutProgram(const QString& Path, const QByteArray& Text) {
+    QFile F(Path);
+    if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Text) != Text.size()) return false;
+    F.close();
+    return F.setPermissions(F.permissions() | QFileDevice::ExeOwner);
+  }
+
   TMainForm* MakeForm() {
     Form = std::make_unique<TMainForm>();
     return Form.get();
