@@ -65,7 +65,7 @@ TEST(BridgeProcess, AsksTakesTheImageAndEndsWhenTheProgramGoes) {
   auto Bmp = Picture(32, 20);
   TBridgeRun Run(QStringLiteral(GW_TANDEM_PROGRAM), Ini, Block(*Bmp), QString(), Dir.filePath(QStringLiteral("data")));
   ASSERT_TRUE(Run.P.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(Run.ImageAnswer >= 0, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Run.ImageAnswer >= 0; }, 30000));
   ASSERT_FALSE(Run.Got.empty());
   EXPECT_EQ(Run.Got[0].Msg, WM_HELPERREQUEST);
   EXPECT_EQ(Run.Got[0].WParam, 0);
@@ -100,7 +100,7 @@ TEST(BridgeProcess, RunsAPluginAndSendsTheResultThenItsEnd) {
     auto Bmp = Picture(30, 18);
     TBridgeRun Run(Program, Folder.Ini, Block(*Bmp), QStringLiteral("Invert test"), DataHome);
     ASSERT_TRUE(Run.P.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(Run.P.state() == QProcess::NotRunning, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run.P.state() == QProcess::NotRunning; }, 60000));
     ASSERT_GE(Run.Got.size(), 3u);
     EXPECT_EQ(Run.Got[0].Msg, WM_HELPERREQUEST);
     EXPECT_EQ(Run.ImageAnswer, 1);
