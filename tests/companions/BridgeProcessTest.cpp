@@ -57,13 +57,10 @@ struct TBridgeRun {
 }  // namespace
 
 TEST(BridgeProcess, AsksTakesTheImageAndEndsWhenTheProgramGoes) {
-  QTemporaryDir Dir;
-  const QString Ini = Dir.filePath(QStringLiteral("Glimmerwork.ini"));
-  QFile F(Ini);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.close();
+  TBridgeFolder Folder;
   auto Bmp = Picture(32, 20);
-  TBridgeRun Run(QStringLiteral(GW_TANDEM_PROGRAM), Ini, Block(*Bmp), QString(), Dir.filePath(QStringLiteral("data")));
+  TBridgeRun Run(QStringLiteral(GW_TANDEM_PROGRAM), Folder.Ini, Block(*Bmp), QString(),
+                 Folder.Root.filePath(QStringLiteral("data")));
   ASSERT_TRUE(Run.P.waitForStarted());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Run.ImageAnswer >= 0; }, 30000));
   ASSERT_FALSE(Run.Got.empty());

@@ -1310,13 +1310,15 @@ step_tandem() {
     xdotool key "$key"
     sleep 0.3
   done
-  shown_inverted() { (($(colour_pixels "$1" "$inverted") >= before + area)); }
-  poll 20 shown_inverted tandem_bridge_run || fail "the bridge does not show the picture inverted"
+  # In the bridge's window (the program's, held meanwhile, greys its thumbnails).
+  bridge_inverted() { (($(colour_pixels "$1" "$inverted" "$bridge") >= area)); }
+  poll 20 bridge_inverted tandem_bridge_run || fail "the bridge does not show the picture inverted"
   for key in Tab Tab space; do
     xdotool key "$key"
     sleep 0.3
   done
   wait_gone '^Tandem' 20
+  shown_inverted() { (($(colour_pixels "$1" "$inverted") >= before + area)); }
   poll 20 shown_inverted tandem_done || fail "the program's picture did not come back inverted"
   save_as_file "$WORK/tandem_done.png"
   px=$(file_pixel "$WORK/tandem_done.png" 60 40)
@@ -1327,11 +1329,17 @@ step_tandem() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'tandem_done.png'" || fail "tandem_done.png is still open"
 }
 
-# How many pixels of the screen have the colour $2 (within 2 %), the screenshot kept as $1.
+# How many pixels of the screen (or of the window $3 on it) have the colour $2 (within
+# 2 %), the screenshot kept as $1.
 colour_pixels() {
-  local shot="$SHOTS/$1.png"
+  local shot="$SHOTS/$1.png" crop=() X Y WIDTH HEIGHT SCREEN WINDOW
   import -window root "$shot"
-  convert "$shot" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+  if [[ -n "${3:-}" ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$3")"
+    crop=(-crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage)
+  fi
+  convert "$shot" "${crop[@]}" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:
 }
 
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
