@@ -237,7 +237,10 @@ TPluginCallResult TPluginHost::Call(const TPluginItem& Item, bool About) {
     GwPluginHostRecord* Record = FLibrary->RegisterPluginStruct();
     const int Level = FLibrary->RegisterCompatibility();
     if (!Record) throw std::runtime_error("the plug-in gives no host record");
-    FillHostRecord(Record, Level, FEnv);
+    if (FEnv.FillRecord)
+      FEnv.FillRecord(Record, Level);
+    else
+      FillHostRecord(Record, Level, FEnv);
     if (About)
       FLibrary->AboutPlugin();
     else

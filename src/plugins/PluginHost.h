@@ -91,6 +91,9 @@ struct TPluginEnvironment {
   // Minimises (0), restores (1), maximises (2), hides (3) or shows (4) the program's
   // main window; empty: the services do it on the dialog host's main window.
   std::function<void(int State)> ApplicationState;
+  // A host that answers the services its own way fills the record itself (the state of
+  // its image and the slots up to Level); empty: the program's services (FillHostRecord).
+  std::function<void(GwPluginHostRecord* Record, int Level)> FillRecord;
 };
 
 // How one call ended.

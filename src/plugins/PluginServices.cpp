@@ -24,40 +24,18 @@
 #include "document/Workspace.h"
 #include "pixel/ImgUtils24.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginServiceKit.h"
+
+namespace PluginKit {
 
 namespace {
-
-// Sizes beyond this are taken for garbage, not pictures.
-constexpr int MaxSide = 1 << 16;
-
-TMainServices* S() { return MainServices(); }
-bool ImageOpen() { return S() && S()->UneImage() && S()->Image(); }
+uint8_t* RowOf(const GwBitmap* B, int Y) { return B->Pixels + int64_t(Y) * B->Stride; }
+}  // namespace
 
 void NoteError(const char* What) {
   if (TPluginHost* H = RunningPluginHost()) H->NoteServiceError(QString::fromLocal8Bit(What));
 }
 
-// Runs Body; an exception inside becomes the failure value Fail and the call's failure.
-template <class T, class F>
-T Guard(T Fail, F&& Body) noexcept {
-  try {
-    return Body();
-  } catch (const std::exception& E) {
-    NoteError(E.what());
-  } catch (...) {
-    NoteError("error inside a host service");
-  }
-  return Fail;
-}
-template <class F>
-void GuardVoid(F&& Body) noexcept {
-  Guard(0, [&] {
-    Body();
-    return 0;
-  });
-}
-
-// A bitmap record a plug-in hands over that can be read or written safely.
 bool Suitable(const GwBitmap* B) {
   return B && B->Pixels && B->BitsPerPixel == 24 && B->Width > 0 && B->Height > 0 && B->Width <= MaxSide &&
          B->Height <= MaxSide && B->Stride >= B->Width * 3;
@@ -65,10 +43,8 @@ bool Suitable(const GwBitmap* B) {
 bool Suitable(const GwBitmap* B, int W, int H) { return Suitable(B) && B->Width == W && B->Height == H; }
 bool Is24(const TBitmap* B) { return B && !B->Empty() && B->PixelFormat() == TPixelFormat::pf24bit; }
 
-uint8_t* RowOf(const GwBitmap* B, int Y) { return B->Pixels + int64_t(Y) * B->Stride; }
-
 // The rectangle of Src at (X0, Y0) of the size of Dst into Dst; Alpha: as 255 - the first byte.
-void ToPlugin(const TBitmap& Src, int X0, int Y0, GwBitmap* Dst, bool Alpha = false) {
+void ToPlugin(const TBitmap& Src, int X0, int Y0, GwBitmap* Dst, bool Alpha) {
   for (int Y = 0; Y < Dst->Height; ++Y) {
     const uint8_t* From = Src.ScanLine(Y0 + Y) + X0 * 3;
     uint8_t* To = RowOf(Dst, Y);
@@ -79,7 +55,7 @@ void ToPlugin(const TBitmap& Src, int X0, int Y0, GwBitmap* Dst, bool Alpha = fa
     }
   }
 }
-void FromPlugin(const GwBitmap* Src, TBitmap& Dst, int X0, int Y0, bool Alpha = false) {
+void FromPlugin(const GwBitmap* Src, TBitmap& Dst, int X0, int Y0, bool Alpha) {
   for (int Y = 0; Y < Src->Height; ++Y) {
     const uint8_t* From = RowOf(Src, Y);
     uint8_t* To = Dst.ScanLine(Y0 + Y) + X0 * 3;
@@ -111,6 +87,37 @@ QString WithSlash(QString D) {
   return D;
 }
 
+// The composite of the visible layers of Img, of its background's size.
+std::unique_ptr<TBitmap> Composite(TMyImageLayered* Img) {
+  const TBitmap* Fond = LeFond(Img);
+  if (!Fond || Fond->Empty()) return nullptr;
+  auto B = std::make_unique<TBitmap>(Fond->Width(), Fond->Height(), TPixelFormat::pf24bit);
+  Img->DrawImageLayers(0, 0, B.get());
+  return B;
+}
+
+GwBool PreviewOf(TMyImageLayered* Img, GwBitmap* B, GwColor Panel, int32_t Margin, int32_t Shadow, GwColor Back,
+                 GwRect* Out) {
+  if (!Img || !Suitable(B)) return GW_FALSE;
+  std::unique_ptr<TBitmap> C = Composite(Img);
+  if (!C) return GW_FALSE;
+  TBitmap Thumb(B->Width, B->Height, TPixelFormat::pf24bit);
+  const TRect R = DrawThumbnail24(C.get(), &Thumb, TColor(Panel & 0xFFFFFF), std::clamp(Margin, 0, 50),
+                                  std::clamp(Shadow, 0, 10), TColor(Back & 0xFFFFFF));
+  ToPlugin(Thumb, 0, 0, B);
+  if (Out) *Out = GwRect{R.Left, R.Top, R.Right, R.Bottom};
+  return GW_TRUE;
+}
+
+}  // namespace PluginKit
+
+namespace {
+
+using namespace PluginKit;
+
+TMainServices* S() { return MainServices(); }
+bool ImageOpen() { return S() && S()->UneImage() && S()->Image(); }
+
 // The current layer when it is a plain bitmap layer with a 24-bit bitmap.
 TLayerItem* BitmapLayer() {
   if (!ImageOpen()) return nullptr;
@@ -136,15 +143,6 @@ TRect SelRect() { return ImageOpen() ? S()->LaSelection() : TRect{}; }
 
 void Repaint() {
   if (S()) S()->RefreshBitmap();
-}
-
-// The composite of the visible layers of Img, of its background's size.
-std::unique_ptr<TBitmap> Composite(TMyImageLayered* Img) {
-  const TBitmap* Fond = LeFond(Img);
-  if (!Fond || Fond->Empty()) return nullptr;
-  auto B = std::make_unique<TBitmap>(Fond->Width(), Fond->Height(), TPixelFormat::pf24bit);
-  Img->DrawImageLayers(0, 0, B.get());
-  return B;
 }
 
 TDocument* DocumentNamed(const QString& Name) {
@@ -196,22 +194,32 @@ void Register(int Kind) {
   Windows.Registered = Kind;
 }
 
+}  // namespace
+
+QWindow* PluginKit::AdoptPluginWindow(GwWindow Id) {
+  if (!Id) return nullptr;
+  QWindow* W = nullptr;
+  bool Own = false;
+  for (QWindow* Top : QGuiApplication::topLevelWindows())
+    if (Top->winId() == Id) W = Top;
+  if (!W) {
+    W = QWindow::fromWinId(static_cast<WId>(Id));
+    Own = W != nullptr;
+  }
+  if (!W) return nullptr;
+  if (!Windows.First) {
+    Windows.First = W;
+    Windows.OwnFirst = Own;
+  }
+  return W;
+}
+
+namespace {
+
 void ShowWindow(GwWindow Id, int32_t Kind, GwBool Centre, GwBool Wait) {
   GuardVoid([&] {
-    if (!Id) return;
-    QWindow* W = nullptr;
-    bool Own = false;
-    for (QWindow* Top : QGuiApplication::topLevelWindows())
-      if (Top->winId() == Id) W = Top;
-    if (!W) {
-      W = QWindow::fromWinId(static_cast<WId>(Id));
-      Own = W != nullptr;
-    }
+    QWindow* W = AdoptPluginWindow(Id);
     if (!W) return;
-    if (!Windows.First) {
-      Windows.First = W;
-      Windows.OwnFirst = Own;
-    }
     if (Centre) {
       QWidget* Main = DialogHost() ? DialogHost()->MainForm() : nullptr;
       const QRect Area = Main ? Main->frameGeometry()
@@ -520,19 +528,6 @@ GwBool GetImageByName(GwBitmap* B, const GwChar* Name) {
     ToPlugin(*C, 0, 0, B);
     return GW_TRUE;
   });
-}
-
-GwBool PreviewOf(TMyImageLayered* Img, GwBitmap* B, GwColor Panel, int32_t Margin, int32_t Shadow, GwColor Back,
-                 GwRect* Out) {
-  if (!Img || !Suitable(B)) return GW_FALSE;
-  std::unique_ptr<TBitmap> C = Composite(Img);
-  if (!C) return GW_FALSE;
-  TBitmap Thumb(B->Width, B->Height, TPixelFormat::pf24bit);
-  const TRect R = DrawThumbnail24(C.get(), &Thumb, TColor(Panel & 0xFFFFFF), std::clamp(Margin, 0, 50),
-                                  std::clamp(Shadow, 0, 10), TColor(Back & 0xFFFFFF));
-  ToPlugin(Thumb, 0, 0, B);
-  if (Out) *Out = GwRect{R.Left, R.Top, R.Right, R.Bottom};
-  return GW_TRUE;
 }
 
 GwBool GetPreview(GwBitmap* B, GwColor Panel, int32_t Margin, int32_t Shadow, GwColor Back, GwRect* Out) {

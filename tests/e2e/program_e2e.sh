@@ -1331,9 +1331,82 @@ step_scan() {
   poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'before_scan.png'" || fail "before_scan.png is still open"
 }
 
+# --- The plug-in bridge.
+
+step_tandem() {
+  # The filter plug-in that inverts colours (GW_E2E_PLUGIN) in the user's plug-ins folder,
+  # where the bridge looks for plug-ins as the program does. On a picture of the picture's
+  # colour, Filter > "Tandem..." (the last entries of the Filter menu are the bridge, the
+  # 8BF submenu when the earlier step left its host library, and the plug-in submenu)
+  # starts the bridge on the picture, in its window "Tandem (100%)" (the program's own box
+  # that says what runs is named "Tandem" alone); there the keys choose the plug-in in its
+  # list (Tab to the list, Space), Run and OK: the bridge shows the picture inverted, ends,
+  # and the program's picture is inverted, and so it is saved.
+  [[ -n "${GW_E2E_PLUGIN:-}" && -f "$GW_E2E_PLUGIN" ]] || fail "no fixture plug-in (GW_E2E_PLUGIN)"
+  step_close
+  local folder="$WORK/.local/share/Glimmerwork 11/Plugins_64" bridge px ups=2 i key before
+  local inverted="#CC9933" area=$((120 * 80 * 9 / 10))
+  mkdir -p "$folder"
+  cp "$GW_E2E_PLUGIN" "$folder/"
+  [[ -f "$folder/8bf_64.gwl" ]] && ups=3
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$WORK/tandem.png"
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini tandem.png) >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'tandem.png'" || fail "the program did not open tandem.png"
+  poll 20 colour_box tandem_shown "$PICTURE_COLOUR" || fail "the picture tandem.png is not on the screen"
+  # The inverted colour shows already in the explorer's thumbnails of earlier steps.
+  before=$(colour_pixels tandem_before "$inverted")
+  open_filter_menu
+  for ((i = 0; i < ups; i++)); do
+    xdotool key Up
+    sleep 0.2
+  done
+  import -window root "$SHOTS/tandem_menu.png"
+  xdotool key Return
+  bridge=$(wait_window '^Tandem \([0-9]+%\)$' 30)
+  xdotool windowactivate --sync "$bridge" 2>/dev/null || xdotool windowfocus --sync "$bridge" 2>/dev/null || true
+  sleep 0.5
+  import -window root "$SHOTS/tandem_bridge.png"
+  for key in Tab Tab Tab Tab space Tab space; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+  # In the bridge's window (the program's, held meanwhile, greys its thumbnails).
+  bridge_inverted() { (($(colour_pixels "$1" "$inverted" "$bridge") >= area)); }
+  poll 20 bridge_inverted tandem_bridge_run || fail "the bridge does not show the picture inverted"
+  for key in Tab Tab space; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+  wait_gone '^Tandem' 20
+  shown_inverted() { (($(colour_pixels "$1" "$inverted") >= before + area)); }
+  poll 20 shown_inverted tandem_done || fail "the program's picture did not come back inverted"
+  save_as_file "$WORK/tandem_done.png"
+  px=$(file_pixel "$WORK/tandem_done.png" 60 40)
+  [[ "$px" == "204 153 51" ]] || fail "after the bridge the picture is $px, not the inverted colour"
+  log "plug-in bridge: the picture came back inverted ($px)"
+  focus_main
+  xdotool key ctrl+w
+  poll 10 bash -c "! xdotool getwindowname $WID | grep -q 'tandem_done.png'" || fail "tandem_done.png is still open"
+}
+
+# How many pixels of the screen (or of the window $3 on it) have the colour $2 (within
+# 2 %), the screenshot kept as $1.
+colour_pixels() {
+  local shot="$SHOTS/$1.png" crop=() X Y WIDTH HEIGHT SCREEN WINDOW
+  import -window root "$shot"
+  if [[ -n "${3:-}" ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$3")"
+    crop=(-crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage)
+  fi
+  convert "$shot" "${crop[@]}" -fuzz 2% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
-       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_close)
+       step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

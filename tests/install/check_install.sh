@@ -21,6 +21,8 @@ cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || fail "cmake --install"
 [[ -f "$PREFIX/lib/glimmerwork/Plugins_64/GwiShellExt_64.so" ]] || fail "no shell extension in the plug-ins folder"
 [[ -x "$PREFIX/lib/glimmerwork/Plugins_64/scanlink64" ]] || fail "no scan companion in the plug-ins folder"
 [[ -f "$PREFIX/lib/glimmerwork/Plugins_64/scanlink64.lng" ]] || fail "no language file beside the scan companion"
+[[ -x "$PREFIX/lib/glimmerwork/Plugins_64/Tandem64" ]] || fail "no plug-in bridge in the plug-ins folder"
+[[ -f "$PREFIX/lib/glimmerwork/Plugins_64/Tandem64.lng" ]] || fail "no language file beside the plug-in bridge"
 for folder in Selections Masks Patterns Brushes Nozzles Textures PngData Paths Data; do
   [[ -d "$PREFIX/share/glimmerwork/$folder" ]] || fail "no data folder $folder"
 done

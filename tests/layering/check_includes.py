@@ -48,9 +48,10 @@ ALLOWED = {
     # The companion programs, each a library of its own over what the program's files,
     # view, plug-in host and text store offer; nothing depends on them but their entry points.
     "companions/scan": BASE + ["files", "view", "plugins", "extensions"],
+    "companions/bridge": BASE + ["files", "commands", "plugins", "view", "extensions"],
     "app": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                    "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer", "shell",
-                   "langpack", "companions/scan"],
+                   "langpack", "companions/scan", "companions/bridge"],
 }
 
 # The layers that must stay free of widgets.

@@ -6,6 +6,8 @@
 // its crash, a broken line, Cancel in its box); nothing malformed changes the document; a
 // scan opens as a new untitled document with its resolution; another scan program only
 // starts, named in the scan button's hint.
+// The real bridge too: its plug-in's result comes back as one undo step, and killed while
+// it runs it leaves the window usable and the document as it was.
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -61,7 +63,8 @@ class CompanionShell : public DialogShellTest {
   bool Held() const { return !Form->menuBar()->isEnabled(); }
   // The run ends and the window comes back.
   void WaitReleased() {
-    QTRY_VERIFY_WITH_TIMEOUT(Form->Companion() == nullptr, RunTimeoutMs);
+    // A QTRY macro would not fail a GoogleTest: the wait's own failure is recorded here.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Companion() == nullptr; }, RunTimeoutMs));
     EXPECT_FALSE(Held());
   }
 
@@ -422,6 +425,76 @@ TEST_F(CompanionShell, ScanProgramComesFromTheSettings) {
   MakeForm();
   EXPECT_TRUE(IsScanCompanion(Form->TwainSoft));
   EXPECT_FALSE(Item("BtnTwain")->toolTip().contains(u'('));
+}
+
+// The real bridge, built beside the tests, in the program's plug-ins folder, and the
+// fixture plug-in that inverts in the user's, where the bridge looks first as the program
+// does. With GW_TANDEM_AUTORUN it runs the plug-in and sends its result by itself.
+class RealBridgeShell : public CompanionShell {
+ protected:
+  void SetUp() override {
+    CompanionShell::SetUp();
+    SavedAutoRun = qgetenv("GW_TANDEM_AUTORUN");
+    SavedAsan = qgetenv("ASAN_OPTIONS");
+    // What the libraries leave at the bridge's exit is not what these tests look at.
+    qputenv("ASAN_OPTIONS", "detect_leaks=0");
+  }
+  void TearDown() override {
+    CompanionShell::TearDown();
+    qputenv("GW_TANDEM_AUTORUN", SavedAutoRun);
+    qputenv("ASAN_OPTIONS", SavedAsan);
+  }
+  QByteArray SavedAutoRun, SavedAsan;
+
+  // The shown window over the picture of OpenPicture, the bridge started on it.
+  void StartRealBridge(bool AutoRun) {
+    ASSERT_TRUE(QDir().mkpath(PluginsFolder()));
+    ASSERT_TRUE(QFile::link(QStringLiteral(GW_TANDEM_PROGRAM), PluginsFolder() + QStringLiteral("/Tandem64")));
+    const QString User = UserDataFolder() + QStringLiteral("Plugins_64");
+    ASSERT_TRUE(QDir().mkpath(User));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GW_PLUGIN_FIXTURES "/FilterInvert.gwl"),
+                            User + QStringLiteral("/FilterInvert.gwl")));
+    qputenv("GW_TANDEM_AUTORUN", AutoRun ? QByteArray("Invert test") : QByteArray());
+    // The bridge starts only with a settings file that exists.
+    WriteIni({QStringLiteral("[Params]")});
+    MakeShownForm();
+    OpenPicture();
+    Original = Copy(*Form->LeBitmap());
+    Before = Steps();
+    StartBridge();
+    ASSERT_NE(Form->Companion(), nullptr);
+    EXPECT_TRUE(Held());
+  }
+  std::unique_ptr<TBitmap> Original;
+  int Before = -1;
+};
+
+TEST_F(RealBridgeShell, ItsPluginsResultIsOneUndoStepInsideTheSelectionShape) {
+  StartRealBridge(true);
+  WaitReleased();
+  ASSERT_EQ(Steps(), Before + 1);
+  const TBitmap& After = *Form->LeBitmap();
+  EXPECT_TRUE(SameOutside(*Original, After, SelRect));
+  for (const TPoint P : {TPoint(24, 18), TPoint(20, 15), TPoint(28, 22)})
+    EXPECT_EQ(PixelAt(After, P.X, P.Y), Inverted(PixelAt(*Original, P.X, P.Y))) << P.X << "," << P.Y;
+  for (const TPoint P : {TPoint(10, 5), TPoint(37, 30)})
+    EXPECT_EQ(PixelAt(After, P.X, P.Y), PixelAt(*Original, P.X, P.Y)) << P.X << "," << P.Y;
+  Form->Undo();
+  EXPECT_TRUE(SameBitmaps(*Original, *Form->LeBitmap()));
+}
+
+TEST_F(RealBridgeShell, KilledWhileItRunsItLeavesTheWindowUsableAndTheDocumentAsItWas) {
+  StartRealBridge(false);
+  // It has the image and shows it, waiting for the user.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Companion() && Form->Companion()->ImageSent; }, RunTimeoutMs));
+  QPointer<QProcess> Process = Form->Companion()->Process();
+  ASSERT_FALSE(Process.isNull());
+  Process->kill();
+  WaitReleased();
+  EXPECT_TRUE(SameBitmaps(*Original, *Form->LeBitmap()));
+  EXPECT_EQ(Steps(), Before);
+  // The next run starts from the menu again.
+  EXPECT_TRUE(Item("MenuTandem")->isEnabled());
 }
 
 }  // namespace
