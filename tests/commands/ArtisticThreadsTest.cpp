@@ -17,6 +17,7 @@
 #include "commands/RunOnBitmap.h"
 #include "pixel/Parallel.h"
 #include "platform/Arith.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -64,16 +65,7 @@ uint64_t RunDigest(const TValueSet& C) {
   return BitmapDigest(*B);
 }
 
-struct TBands {
-  TBands(int Threads, int Grain) {
-    Parallel::SetMaxThreads(Threads);
-    Parallel::SetBandGrain(Grain);
-  }
-  ~TBands() {
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
-};
+using TBands = gwtest::TBandSetting;
 
 TEST(ArtisticThreads, SameBytesOnOneThreadAndOnManyInAnyBands) {
   for (const TValueSet& C : Cases()) {

@@ -16,22 +16,14 @@
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 namespace {
 
 using namespace gwtest;
 
-struct TBands {
-  TBands(int Threads, int Grain) {
-    Parallel::SetMaxThreads(Threads);
-    Parallel::SetBandGrain(Grain);
-  }
-  ~TBands() {
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
-};
+using TBands = gwtest::TBandSetting;
 
 // A picture of few brightness levels, so that windows hold many ties.
 std::unique_ptr<TBitmap> FewLevels(int W, int H) {
