@@ -413,33 +413,53 @@ std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
 }  // namespace
 
 void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R) {
+  DuotoneFrom(Bitmap, Bitmap, Threshold, Color1, Color2, R);
+}
+
+void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Color1, TColor Color2, TRect R) {
   if (Threshold <= 0) {
-    MixColor(Bitmap, Color2, 100, R);
+    MixColor(Dest, Color2, 100, R);
     return;
   }
   if (Threshold >= 255) {
-    MixColor(Bitmap, Color1, 100, R);
+    MixColor(Dest, Color1, 100, R);
     return;
   }
-  if (!ClipTo24(Bitmap, R)) return;
+  if (!ClipTo24(Dest, R)) return;
+  if (!Source || Source->PixelFormat() != TPixelFormat::pf24bit || Source->Width() != Dest->Width() ||
+      Source->Height() != Dest->Height())
+    return;
   // The colour is picked by index rather than by a branch: on a photograph the two sides
   // of the threshold alternate too irregularly for a branch to be guessed.
   const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
-  const TLumTables& T = LumTables();
-  auto Put = [&Colors](uint8_t* P, bool Above) {
+  auto Put = [&Colors](uint8_t* D, bool Above) {
     const TRGB& C = Colors[Above ? 1 : 0];
-    P[0] = C.Blue;
-    P[1] = C.Green;
-    P[2] = C.Red;
+    D[0] = C.Blue;
+    D[1] = C.Green;
+    D[2] = C.Red;
   };
+  // Each pixel is read before it is written: the source may be the picture itself.
+  auto EachPixel = [&](auto&& IsAbove) {
+    const size_t W = size_t(R.Width());
+    const size_t Left = size_t(R.Left) * 3;
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        const uint8_t* S = Source->ScanLine(y) + Left;
+        uint8_t* D = Dest->ScanLine(y) + Left;
+        for (size_t x = 0; x < W; ++x, S += 3, D += 3) Put(D, IsAbove(S));
+      }
+    });
+  };
+  const TLumTables& T = LumTables();
   if (int64_t(R.Width()) * R.Height() < DuotoneTableArea) {
-    ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, Lum(T, P) > Threshold); });
+    EachPixel([&T, Threshold](const uint8_t* P) { return Lum(T, P) > Threshold; });
     return;
   }
   // Over a large area a pixel is above the threshold when its red byte reaches the least
   // one that lifts its blue and green above it.
   const std::vector<uint16_t> Least = LeastRedAbove(T, Threshold);
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, P[2] >= Least[size_t(P[0]) << 8 | P[1]]); });
+  const uint16_t* L = Least.data();
+  EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; });
 }
 
 void DitherBW(TBitmap* Bitmap, TRect R) {
