@@ -489,45 +489,41 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
     D[1] = C.Green;
     D[2] = C.Red;
   };
-  // Each pixel is read before it is written: the source may be the picture itself.
-  auto EachPixel = [&](auto&& IsAbove) {
+  // Each pixel is read before it is written: the source may be the picture itself. Wide:
+  // each row's pixels by eights first (the looked-up form only).
+  auto EachPixel = [&](auto&& IsAbove, [[maybe_unused]] const uint16_t* Wide) {
     const size_t W = size_t(R.Width());
     const size_t Left = size_t(R.Left) * 3;
     Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
       for (int y = R.Top + Begin; y < R.Top + End; ++y) {
         const uint8_t* S = Source->ScanLine(y) + Left;
         uint8_t* D = Dest->ScanLine(y) + Left;
-        for (size_t x = 0; x < W; ++x, S += 3, D += 3) Put(D, IsAbove(S));
+        size_t x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (Wide) {
+          x = DuotoneRowAvx2(S, D, W, Wide, Colors[0], Colors[1]);
+          S += x * 3;
+          D += x * 3;
+        }
+#endif
+        for (; x < W; ++x, S += 3, D += 3) Put(D, IsAbove(S));
       }
     });
   };
   const TLumTables& T = LumTables();
   if (int64_t(R.Width()) * R.Height() < DuotoneTableArea) {
-    EachPixel([&T, Threshold](const uint8_t* P) { return Lum(T, P) > Threshold; });
+    EachPixel([&T, Threshold](const uint8_t* P) { return Lum(T, P) > Threshold; }, nullptr);
     return;
   }
   // Over a large area a pixel is above the threshold when its red byte reaches the least
   // one that lifts its blue and green above it.
   const std::vector<uint16_t> Least = LeastRedAbove(T, Threshold);
   const uint16_t* L = Least.data();
+  bool Wide = false;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (DuotoneAvx2()) {
-    const size_t W = size_t(R.Width());
-    const size_t Left = size_t(R.Left) * 3;
-    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
-      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-        const uint8_t* S = Source->ScanLine(y) + Left;
-        uint8_t* D = Dest->ScanLine(y) + Left;
-        const size_t Done = DuotoneRowAvx2(S, D, W, L, Colors[0], Colors[1]);
-        S += Done * 3;
-        D += Done * 3;
-        for (size_t x = Done; x < W; ++x, S += 3, D += 3) Put(D, S[2] >= L[size_t(S[0]) << 8 | S[1]]);
-      }
-    });
-    return;
-  }
+  Wide = DuotoneAvx2();
 #endif
-  EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; });
+  EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
 }
 
 void DitherBW(TBitmap* Bitmap, TRect R) {
