@@ -1,17 +1,19 @@
 // The preview passes of the artistic and cell dialogs on a 6000 x 4000 layer, at each
 // dialog's default values: what the runner does when a slider is released (the layer back
-// from the undo snapshot, the record's routine over the work rectangle, then what follows
-// the selection step: the outline of the cell filters along the layer's border, the
-// puzzle's blend). Goal: each within 100 ms. The CPU column is the whole process's (every
+// from the undo step's kept bytes, the record's routine over the work rectangle, then what
+// follows the selection step: the outline of the cell filters along the layer's border,
+// the puzzle's blend). Goal: each within 100 ms. The CPU column is the whole process's (every
 // thread), steadier than the wall time on a shared machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "commands/ArtisticCommands.h"
+#include "pixel/BmpMem24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -24,9 +26,18 @@ TBitmap* Snapshot() {
   return B.get();
 }
 
+// The layer's bytes as the undo step keeps them: the runner puts them back through the
+// step (TUndoBmpItem::Restore, the block written in bands), not by a copy of the bitmap.
+const TBmp24& Kept() {
+  static TBmp24 K;
+  if (K.Empty() && !K.Assign(Snapshot())) std::abort();
+  return K;
+}
+
 void PreviewPass(benchmark::State& State, const TCommandRecord& Record) {
   TBitmap Layer;
   Layer.Assign(Snapshot());
+  const TRect Whole(0, 0, kWidth, kHeight);
   const TCommandValues Values(Record.Params);
   TCommandPass P;
   P.Bitmap = &Layer;
@@ -36,7 +47,7 @@ void PreviewPass(benchmark::State& State, const TCommandRecord& Record) {
   FreezeRandomize(true);
   for (auto _ : State) {
     Rng::RandSeed = 1;
-    Layer.Assign(Snapshot());
+    Kept().AssignTo(&Layer, Whole);
     Record.Routine(P);
     if (Record.AfterShape) Record.AfterShape(P);
     benchmark::ClobberMemory();

@@ -395,8 +395,9 @@ constexpr int64_t DuotoneTableArea = int64_t{1} << 16;
 // For each blue and green byte (blue x 256 + green), the least red byte whose pixel's
 // luminance (Lum) lies above Threshold, 256 when none does. The luminance grows with the
 // red byte, and the least red byte shrinks as the green one grows.
+// One more entry past the end, read by the 32-bit gathers of the last index.
 std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
-  std::vector<uint16_t> Least(size_t(256) * 256);
+  std::vector<uint16_t> Least(size_t(256) * 256 + 1);
   for (int b = 0; b < 256; ++b) {
     int r = 256;
     for (int g = 0; g < 256; ++g) {
@@ -410,36 +411,119 @@ std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
   return Least;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+bool DuotoneAvx2() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+
+// A colour's bytes four times in each half, then four zero bytes.
+__attribute__((target("avx2"))) inline __m256i FourPixels(TRGB C) {
+  const char b = char(C.Blue), g = char(C.Green), r = char(C.Red);
+  return _mm256_setr_epi8(b, g, r, b, g, r, b, g, r, b, g, r, 0, 0, 0, 0,  //
+                          b, g, r, b, g, r, b, g, r, b, g, r, 0, 0, 0, 0);
+}
+
+// Eight pixels at a time: each one's least red byte gathered by its blue and green bytes,
+// then its three bytes from the colour its comparison picks. Reads the 24 bytes of the
+// eight source pixels before it writes the 24 of the destination (the two may be the same
+// row). Returns the pixels done.
+__attribute__((target("avx2"))) size_t DuotoneRowAvx2(const uint8_t* S, uint8_t* D, size_t W, const uint16_t* Least,
+                                                      TRGB Below, TRGB Above) {
+  const __m256i IndexOrder = _mm256_setr_epi8(1, 0, -1, -1, 4, 3, -1, -1, 7, 6, -1, -1, 10, 9, -1, -1,  //
+                                              5, 4, -1, -1, 8, 7, -1, -1, 11, 10, -1, -1, 14, 13, -1, -1);
+  const __m256i RedOrder = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,  //
+                                            6, -1, -1, -1, 9, -1, -1, -1, 12, -1, -1, -1, 15, -1, -1, -1);
+  const __m256i Spread = _mm256_setr_epi8(0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1,  //
+                                          0, 0, 0, 4, 4, 4, 8, 8, 8, 12, 12, 12, -1, -1, -1, -1);
+  const __m256i Low = FourPixels(Below), High = FourPixels(Above);
+  const __m256i Word = _mm256_set1_epi32(0xFFFF);
+  const int* Table = reinterpret_cast<const int*>(Least);
+  size_t x = 0;
+  for (; x + 8 <= W; x += 8, S += 24, D += 24) {
+    const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
+    const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 8));
+    const __m256i V = _mm256_set_m128i(B, A);
+    const __m256i Index = _mm256_shuffle_epi8(V, IndexOrder);
+    const __m256i Red = _mm256_shuffle_epi8(V, RedOrder);
+    const __m256i L = _mm256_and_si256(_mm256_i32gather_epi32(Table, Index, 2), Word);
+    const __m256i NotAbove = _mm256_cmpgt_epi32(L, Red);
+    const __m256i Out = _mm256_blendv_epi8(High, Low, _mm256_shuffle_epi8(NotAbove, Spread));
+    const __m128i O0 = _mm256_castsi256_si128(Out), O1 = _mm256_extracti128_si256(Out, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(D), O0);
+    const int T0 = _mm_extract_epi32(O0, 2);
+    std::memcpy(D + 8, &T0, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(D + 12), O1);
+    const int T1 = _mm_extract_epi32(O1, 2);
+    std::memcpy(D + 20, &T1, 4);
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R) {
+  DuotoneFrom(Bitmap, Bitmap, Threshold, Color1, Color2, R);
+}
+
+void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Color1, TColor Color2, TRect R) {
   if (Threshold <= 0) {
-    MixColor(Bitmap, Color2, 100, R);
+    MixColor(Dest, Color2, 100, R);
     return;
   }
   if (Threshold >= 255) {
-    MixColor(Bitmap, Color1, 100, R);
+    MixColor(Dest, Color1, 100, R);
     return;
   }
-  if (!ClipTo24(Bitmap, R)) return;
+  if (!ClipTo24(Dest, R)) return;
+  if (!Source || Source->PixelFormat() != TPixelFormat::pf24bit || Source->Width() != Dest->Width() ||
+      Source->Height() != Dest->Height())
+    return;
   // The colour is picked by index rather than by a branch: on a photograph the two sides
   // of the threshold alternate too irregularly for a branch to be guessed.
   const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
-  const TLumTables& T = LumTables();
-  auto Put = [&Colors](uint8_t* P, bool Above) {
+  auto Put = [&Colors](uint8_t* D, bool Above) {
     const TRGB& C = Colors[Above ? 1 : 0];
-    P[0] = C.Blue;
-    P[1] = C.Green;
-    P[2] = C.Red;
+    D[0] = C.Blue;
+    D[1] = C.Green;
+    D[2] = C.Red;
   };
+  // Each pixel is read before it is written: the source may be the picture itself. Wide:
+  // each row's pixels by eights first (the looked-up form only).
+  auto EachPixel = [&](auto&& IsAbove, [[maybe_unused]] const uint16_t* Wide) {
+    const size_t W = size_t(R.Width());
+    const size_t Left = size_t(R.Left) * 3;
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        const uint8_t* S = Source->ScanLine(y) + Left;
+        uint8_t* D = Dest->ScanLine(y) + Left;
+        size_t x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (Wide) {
+          x = DuotoneRowAvx2(S, D, W, Wide, Colors[0], Colors[1]);
+          S += x * 3;
+          D += x * 3;
+        }
+#endif
+        for (; x < W; ++x, S += 3, D += 3) Put(D, IsAbove(S));
+      }
+    });
+  };
+  const TLumTables& T = LumTables();
   if (int64_t(R.Width()) * R.Height() < DuotoneTableArea) {
-    ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, Lum(T, P) > Threshold); });
+    EachPixel([&T, Threshold](const uint8_t* P) { return Lum(T, P) > Threshold; }, nullptr);
     return;
   }
   // Over a large area a pixel is above the threshold when its red byte reaches the least
   // one that lifts its blue and green above it.
   const std::vector<uint16_t> Least = LeastRedAbove(T, Threshold);
-  ForEachPixel(Bitmap, R, [&](uint8_t* P) { Put(P, P[2] >= Least[size_t(P[0]) << 8 | P[1]]); });
+  const uint16_t* L = Least.data();
+  bool Wide = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+  Wide = DuotoneAvx2();
+#endif
+  EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
 }
 
 void DitherBW(TBitmap* Bitmap, TRect R) {

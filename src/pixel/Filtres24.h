@@ -54,6 +54,9 @@ void LevelsRGB(TBitmap* Bitmap, double GammaR, int InLowR, int InHighR, int OutL
                int OutLowB, int OutHighB, TRect R);
 // Pixels whose luminosity is above Threshold take Color2, the others Color1.
 void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect R);
+// The same two colours picked from Source's pixels (a picture of Dest's size, or Dest
+// itself) and written into R of Dest; Dest's other pixels are left.
+void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Color1, TColor Color2, TRect R);
 // Error-diffusion dither of a grey image to black and white (reads the first byte).
 void DitherBW(TBitmap* Bitmap, TRect R);
 

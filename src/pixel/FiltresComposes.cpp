@@ -499,8 +499,15 @@ void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, c
   TPassScope Passes(4);
   TKeptCanvas Highlights;
   if (Chalk) {
-    Highlights = KeptCopy(Bitmap);
-    Duotone(Highlights.get(), Light, clWhite, clBlack, Rect);
+    if (Bitmap->PixelFormat() == TPixelFormat::pf24bit && Rect.Left <= 0 && Rect.Top <= 0 &&
+        Rect.Right >= Bitmap->Width() && Rect.Bottom >= Bitmap->Height()) {
+      // Over the whole picture the two tones are written straight from it: no copy first.
+      Highlights = TakeKeptCanvas(Bitmap->Width(), Bitmap->Height());
+      DuotoneFrom(Bitmap, Highlights.get(), Light, clWhite, clBlack, Rect);
+    } else {
+      Highlights = KeptCopy(Bitmap);
+      Duotone(Highlights.get(), Light, clWhite, clBlack, Rect);
+    }
     DrawScanLines(Highlights.get(), 2, 3, clWhite, 33, Rect);
   }
   auto E = Edges(Bitmap, 7, false, Rect);

@@ -217,6 +217,46 @@ TEST(TiledAndMaskRows, LargeDuotoneGivesThePlainThreshold) {
   });
 }
 
+TEST(TiledAndMaskRows, DuotoneIntoAnotherPictureGivesTheDuotoneOfACopy) {
+  // Small pictures (each pixel's luminance) and large ones (the looked-up bounds), odd
+  // sizes, rectangles inside, past the edges and one row high, the extreme thresholds; the
+  // destination's pixels outside the rectangle keep their own bytes, the source is left.
+  struct TCase {
+    int W, H;
+    TRect R;
+  };
+  const TCase Cases[] = {{1, 1, TRect(0, 0, 1, 1)},          {7, 5, TRect(1, 1, 6, 4)},
+                         {33, 17, TRect(-3, 2, 40, 3)},       {61, 29, TRect(0, 0, 61, 29)},
+                         {258, 259, TRect(1, 2, 257, 258)},   {300, 257, TRect(-5, -5, 305, 300)},
+                         {263, 251, TRect(3, 0, 262, 251)}};
+  UnderEachBandSetting([&](const std::string& Setting) {
+    for (const TCase& C : Cases)
+      for (const int Threshold : {-4, 0, 1, 77, 128, 254, 255, 300}) {
+        const auto Source = MakeBitmap(C.W, C.H, [](int x, int y) -> TColor {
+          return RGB((x * 7 + y * 3) % 256, (x * x + y) % 256, (y * 11 + x / 3) % 256);
+        });
+        const auto Ground = MakeBitmap(C.W, C.H, [](int x, int y) -> TColor { return RGB(x % 256, 200, y % 256); });
+        // The weighted sum in doubles; at or below 0 every pixel is above, at or past 255
+        // none is. Outside the rectangle the destination's own bytes.
+        auto Want = Copy(*Ground);
+        const TRGB C1 = ColorToTRGB(clNavy), C2 = ColorToTRGB(RGB(250, 240, 3));
+        for (int y = std::max(C.R.Top, 0); y < std::min(C.R.Bottom, C.H); ++y)
+          for (int x = std::max(C.R.Left, 0); x < std::min(C.R.Right, C.W); ++x) {
+            const TRGB P = RGBRow(Source.get(), y)[x];
+            const int L = static_cast<int>((0.11 * P.Blue + 0.59 * P.Green) + 0.3 * P.Red);
+            const bool Above = Threshold <= 0 || (Threshold < 255 && L > Threshold);
+            RGBRow(Want.get(), y)[x] = Above ? C2 : C1;
+          }
+        auto Got = Copy(*Ground);
+        const auto SourceBefore = Copy(*Source);
+        DuotoneFrom(Source.get(), Got.get(), Threshold, clNavy, RGB(250, 240, 3), C.R);
+        EXPECT_TRUE(SameBitmaps(*Want, *Got))
+            << C.W << " x " << C.H << ", threshold " << Threshold << ", " << Setting;
+        EXPECT_TRUE(SameBitmaps(*SourceBefore, *Source)) << C.W << " x " << C.H << ", threshold " << Threshold;
+      }
+  });
+}
+
 TEST(TiledAndMaskRows, LargeSaturationGivesThePlainFormula) {
   // Large enough for the results to be looked up: each channel takes every value under
   // luminosities across the range, with the three percents alike and each its own, far
