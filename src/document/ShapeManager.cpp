@@ -1,5 +1,6 @@
 #include "document/ShapeManager.h"
 #include "platform/ProgramState.h"
+#include "platform/LineWalk.h"
 
 #include <QFile>
 #include <algorithm>
@@ -104,22 +105,7 @@ class TPlotter {
 
   // The line walk from A up to but not including B.
   void DashLine(int X1, int Y1, int X2, int Y2) {
-    const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
-    const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
-    int Err = dx + dy;
-    int X = X1, Y = Y1;
-    while (X != X2 || Y != Y2) {
-      Dash(X, Y);
-      const int E2 = 2 * Err;
-      if (E2 >= dy) {
-        Err += dy;
-        X += sx;
-      }
-      if (E2 <= dx) {
-        Err += dx;
-        Y += sy;
-      }
-    }
+    WalkLine(X1, Y1, X2, Y2, [this](int X, int Y) { Dash(X, Y); });
   }
   void DashLine(const TPoint& A, const TPoint& B) { DashLine(A.X, A.Y, B.X, B.Y); }
 

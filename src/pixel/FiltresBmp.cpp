@@ -9,6 +9,7 @@
 #include "pixel/BandPainter.h"
 
 #include "pixel/BmpData24.h"
+#include "platform/LineWalk.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
 #include "pixel/ImgUtils.h"
@@ -52,22 +53,9 @@ void TakeSize(TBitmap* Dest, const TBitmap* Src) {
 
 // A one-pixel line as the canvas draws it (its last pixel left out), within Clip.
 void ThinLine(TBitmap* B, int X1, int Y1, int X2, int Y2, const TRGB& Color, const TRect& Clip) {
-  const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
-  const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
-  int Err = dx + dy;
-  int X = X1, Y = Y1;
-  while (X != X2 || Y != Y2) {
+  WalkLine(X1, Y1, X2, Y2, [&](int X, int Y) {
     if (PtInRect(Clip, {X, Y})) RGBRow(B, Y)[X] = Color;
-    const int E2 = 2 * Err;
-    if (E2 >= dy) {
-      Err += dy;
-      X += sx;
-    }
-    if (E2 <= dx) {
-      Err += dx;
-      Y += sy;
-    }
-  }
+  });
 }
 
 struct TCurvePoint {
