@@ -63,6 +63,35 @@ void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPoly
   }
 }
 
+// Sharp rounded rectangles filled in turn from the rows of pixels the canvas would cover
+// for each, worked out without drawing: only the pixels that stay in a fill's colour are
+// written. False (nothing drawn) where the canvas must draw: a picture that is not
+// 24-bit, a clip on the canvas, a colour that is not plain RGB, a shape the rows are not
+// worked out for (near the picture's edge, tiny).
+bool RoundRectFillsInTurn(TBitmap* Bitmap, const std::vector<TRect>& Rects, const std::vector<TColor>& Colors,
+                          size_t Count) {
+  const TRect Whole = BitmapRect(Bitmap);
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || !(Bitmap->Canvas()->ClipRect() == Whole)) return false;
+  std::vector<size_t> Drawn;
+  for (size_t i = 0; i < Count; ++i) {
+    if (Rects[i].IsEmpty()) continue;
+    if ((Colors[i] & 0xFF000000) != 0) return false;
+    Drawn.push_back(i);
+  }
+  std::vector<TRowSpans> Shapes(Drawn.size());
+  std::vector<TColor> Fills(Drawn.size());
+  std::vector<char> Done(Drawn.size(), 0);
+  Parallel::ForEachBand(int(Drawn.size()), [&](int k) {
+    const TRect& R = Rects[Drawn[size_t(k)]];
+    const int Corner = 2 * ShapeCornerRadius(R);
+    Done[size_t(k)] = RoundRectRowSpans(R, Corner, Corner, Whole, Shapes[size_t(k)]) ? 1 : 0;
+    Fills[size_t(k)] = Colors[Drawn[size_t(k)]];
+  });
+  if (std::find(Done.begin(), Done.end(), 0) != Done.end()) return false;
+  PaintRowSpansInTurn(Bitmap, Shapes, Fills);
+  return true;
+}
+
 // Shift: the bitmap's top-left pixel lies at Shift of R's coordinates. A smooth outline is
 // computed where R lies and moved after, so that it falls on the very same sub-pixel
 // positions whatever part of the layer the bitmap covers.
@@ -76,6 +105,7 @@ void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor C
     return;
   }
   OffsetRect(R, -Shift.X, -Shift.Y);
+  if (T.Shape == TMyShape::ssRoundRect && RoundRectFillsInTurn(Bitmap, {R}, {Color}, 1)) return;
   TShapeManager Blank;
   TCanvas* C = Bitmap->Canvas();
   SolidPenAndBrush(C, Color);
@@ -242,35 +272,6 @@ void RingTiles(TMyShape Shape, const TRect& Outer, const TRect* Inner, std::vect
       Out.emplace_back(IR, Y0, R, Y1);
     }
   }
-}
-
-// Sharp rounded rectangles filled in turn from the rows of pixels the canvas would cover
-// for each, worked out without drawing: only the pixels that stay in a fill's colour are
-// written. False (nothing drawn) where the canvas must draw: a picture that is not
-// 24-bit, a clip on the canvas, a colour that is not plain RGB, a shape the rows are not
-// worked out for (near the picture's edge, tiny).
-bool RoundRectFillsInTurn(TBitmap* Bitmap, const std::vector<TRect>& Rects, const std::vector<TColor>& Colors,
-                          size_t Count) {
-  const TRect Whole = BitmapRect(Bitmap);
-  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || !(Bitmap->Canvas()->ClipRect() == Whole)) return false;
-  std::vector<size_t> Drawn;
-  for (size_t i = 0; i < Count; ++i) {
-    if (Rects[i].IsEmpty()) continue;
-    if ((Colors[i] & 0xFF000000) != 0) return false;
-    Drawn.push_back(i);
-  }
-  std::vector<TRowSpans> Shapes(Drawn.size());
-  std::vector<TColor> Fills(Drawn.size());
-  std::vector<char> Done(Drawn.size(), 0);
-  Parallel::ForEachBand(int(Drawn.size()), [&](int k) {
-    const TRect& R = Rects[Drawn[size_t(k)]];
-    const int Corner = 2 * ShapeCornerRadius(R);
-    Done[size_t(k)] = RoundRectRowSpans(R, Corner, Corner, Whole, Shapes[size_t(k)]) ? 1 : 0;
-    Fills[size_t(k)] = Colors[Drawn[size_t(k)]];
-  });
-  if (std::find(Done.begin(), Done.end(), 0) != Done.end()) return false;
-  PaintRowSpansInTurn(Bitmap, Shapes, Fills);
-  return true;
 }
 
 // FillSelectionShape for each of Rects in turn, sharp: each fill drawn only where no later

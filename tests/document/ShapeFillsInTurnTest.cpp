@@ -15,10 +15,26 @@ namespace {
 
 using namespace gwtest;
 
-// The fills one after the other, as the shape is drawn for a single rectangle.
+// The fills one after the other: sharp ones drawn whole by the canvas itself, smooth ones as
+// the shape is drawn for a single rectangle.
 void OneByOne(const TSelMaskTarget& T, TBitmap* B, const std::vector<TRect>& Rects, const std::vector<TColor>& Colors,
               bool Smooth) {
-  for (size_t i = 0; i < Rects.size(); ++i) FillSelectionShape(T, B, Rects[i], Colors[i], Smooth);
+  for (size_t i = 0; i < Rects.size(); ++i) {
+    if (Smooth) {
+      FillSelectionShape(T, B, Rects[i], Colors[i], Smooth);
+      continue;
+    }
+    if (Rects[i].IsEmpty()) continue;
+    TCanvas* C = B->Canvas();
+    C->Brush.Style = TBrushStyle::bsSolid;
+    C->Brush.Color = Colors[i];
+    C->Pen.Style = TPenStyle::psSolid;
+    C->Pen.Mode = TPenMode::pmCopy;
+    C->Pen.Width = 1;
+    C->Pen.Color = Colors[i];
+    TShapeManager Shapes;
+    Shapes.Draw(C, Rects[i], T.Shape, TShapeStyle::stCustom);
+  }
 }
 
 TColor Grey(int V) { return RGB(V, V, V); }
@@ -111,6 +127,31 @@ TEST(ShapeFillsInTurn, RoundedCornersOfEveryCornerSize) {
       Rings(Outer, 25, 1, Rects, Colors);
       EXPECT_TRUE(SameFills(TMyShape::ssRoundRect, 160, 150, Rects, Colors, false))
           << "divisor " << Divisor << " " << Outer.Width() << " x " << Outer.Height();
+    }
+  }
+  ResetShapeSettings();
+}
+
+// One sharp rounded rectangle is the canvas's, wherever it lies: well inside, at the
+// picture's edge, over it, tiny, flat, with every corner size.
+TEST(ShapeFillsInTurn, OneSharpRoundedRectangleIsTheCanvasOne) {
+  const TRect Rects[] = {TRect(5, 4, 95, 71),  TRect(2, 2, 98, 78),   TRect(1, 3, 60, 50),  TRect(-10, -7, 50, 40),
+                         TRect(40, 30, 130, 95), TRect(10, 10, 13, 12), TRect(7, 30, 93, 33), TRect(30, 6, 34, 75),
+                         TRect(3, 5, 97, 6)};
+  TSelMaskTarget T;
+  T.Visible = true;
+  T.Shape = TMyShape::ssRoundRect;
+  for (int Divisor : {1, 2, 4, 7}) {
+    ShapeSettings.CornerDivisor = Divisor;
+    for (const TRect& R : Rects) {
+      auto Expected = TestPicture(100, 80, 6);
+      auto Actual = Copy(*Expected);
+      T.Bitmap = Expected.get();
+      OneByOne(T, Expected.get(), {R}, {RGB(20, 200, 90)}, false);
+      T.Bitmap = Actual.get();
+      FillSelectionShape(T, Actual.get(), R, RGB(20, 200, 90), false);
+      EXPECT_TRUE(SameBitmaps(*Expected, *Actual))
+          << "divisor " << Divisor << " at " << R.Left << ", " << R.Top << " " << R.Width() << " x " << R.Height();
     }
   }
   ResetShapeSettings();
