@@ -73,38 +73,44 @@ bool TSpanRows::Give(TRowSpans& Out) {
     First[size_t(I)] = F <= L ? F - (FEdge[size_t(I)] & 1) : INT_MAX;
     Last[size_t(I)] = F <= L ? L + ((FEdge[size_t(I)] >> 1) & 1) : INT_MIN;
   }
-  std::sort(FLoose.begin(), FLoose.end());
-  FLoose.erase(std::unique(FLoose.begin(), FLoose.end()), FLoose.end());
-  // Each row's loose pixels, left to right, must join its run on one side or the other.
-  for (size_t K = 0; K < FLoose.size();) {
-    const int Y = FLoose[K].first, I = Y - FTop;
-    size_t E = K;
-    while (E < FLoose.size() && FLoose[E].first == Y) ++E;
+  // The loose pixels by row (counted, then placed), each row's left to right.
+  std::vector<int> Start(static_cast<size_t>(N) + 1, 0);
+  for (const auto& [Y, X] : FLoose) ++Start[size_t(Y - FTop) + 1];
+  for (int I = 0; I < N; ++I) Start[size_t(I) + 1] += Start[size_t(I)];
+  std::vector<int> Xs(FLoose.size());
+  {
+    std::vector<int> Next(Start.begin(), Start.end() - 1);
+    for (const auto& [Y, X] : FLoose) Xs[size_t(Next[size_t(Y - FTop)]++)] = X;
+  }
+  // Each row's loose pixels must join its run on one side or the other.
+  for (int I = 0; I < N; ++I) {
+    int* B = Xs.data() + Start[size_t(I)];
+    int* E = Xs.data() + Start[size_t(I) + 1];
+    if (B == E) continue;
+    if (!std::is_sorted(B, E)) std::sort(B, E);
+    E = std::unique(B, E);
     int RunFirst = First[size_t(I)], RunLast = Last[size_t(I)];
-    // Pixels left of the run, from the nearest outwards, then right of it.
-    size_t Right = K;
-    while (Right < E && (RunFirst > RunLast || FLoose[Right].second < RunFirst)) ++Right;
     if (RunFirst > RunLast) {
       // No run yet: the pixels themselves must follow one another.
-      RunFirst = FLoose[K].second;
-      RunLast = RunFirst;
-      for (size_t J = K + 1; J < E; ++J) {
-        if (FLoose[J].second != RunLast + 1) return false;
-        RunLast = FLoose[J].second;
+      RunFirst = RunLast = *B;
+      for (const int* X = B + 1; X != E; ++X) {
+        if (*X != RunLast + 1) return false;
+        RunLast = *X;
       }
     } else {
-      for (size_t J = Right; J-- > K;) {
-        if (FLoose[J].second != RunFirst - 1) return false;
-        RunFirst = FLoose[J].second;
+      // Left of the run from the nearest outwards, then right of it.
+      int* Right = std::lower_bound(B, E, RunFirst);
+      for (int* X = Right; X-- != B;) {
+        if (*X != RunFirst - 1) return false;
+        RunFirst = *X;
       }
-      for (size_t J = Right; J < E; ++J) {
-        if (FLoose[J].second != RunLast + 1) return false;
-        RunLast = FLoose[J].second;
+      for (const int* X = Right; X != E; ++X) {
+        if (*X != RunLast + 1) return false;
+        RunLast = *X;
       }
     }
     First[size_t(I)] = RunFirst;
     Last[size_t(I)] = RunLast;
-    K = E;
   }
   Out.Top = FTop;
   Out.First = std::move(First);
