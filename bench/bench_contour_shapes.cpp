@@ -8,11 +8,13 @@
 #include "BenchPictures.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "commands/FrameCommands.h"
 #include "document/SelectionMask.h"
+#include "pixel/BmpMem24.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -22,6 +24,14 @@ constexpr int kWidth = 6000, kHeight = 4000, kRings = 50;
 TBitmap* Snapshot() {
   static std::unique_ptr<TBitmap> B = RampPicture(kWidth, kHeight);
   return B.get();
+}
+
+// The layer's bytes as the undo step keeps them: the runner puts them back through the
+// step (TUndoBmpItem::Restore, the block written in bands), not by a copy of the bitmap.
+const TBmp24& Kept() {
+  static TBmp24 K;
+  if (K.Empty() && !K.Assign(Snapshot())) std::abort();
+  return K;
 }
 
 const TRect kSelection(400, 300, 5600, 3700);
@@ -46,7 +56,7 @@ void ContourPass(benchmark::State& State, TMyShape Shape, bool Outside, bool Rin
   P.SourceOf = [] { return Snapshot(); };
   P.SelectionOf = [T] { return T; };
   for (auto _ : State) {
-    Layer.Assign(Snapshot());
+    Kept().AssignTo(&Layer, TRect(0, 0, kWidth, kHeight));
     ProgressiveContourPass(P, RingByRing);
     benchmark::ClobberMemory();
   }

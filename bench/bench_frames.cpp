@@ -8,9 +8,11 @@
 #include "BenchPictures.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "commands/FrameCommands.h"
+#include "pixel/BmpMem24.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -20,6 +22,14 @@ constexpr int kWidth = 6000, kHeight = 4000;
 TBitmap* Snapshot() {
   static std::unique_ptr<TBitmap> B = RampPicture(kWidth, kHeight);
   return B.get();
+}
+
+// The layer's bytes as the undo step keeps them: the runner puts them back through the
+// step (TUndoBmpItem::Restore, the block written in bands), not by a copy of the bitmap.
+const TBmp24& Kept() {
+  static TBmp24 K;
+  if (K.Empty() && !K.Assign(Snapshot())) std::abort();
+  return K;
 }
 
 const TRect kSelection(400, 300, 5600, 3700);
@@ -43,7 +53,7 @@ void PreviewPass(benchmark::State& State, const TCommandRecord& Record, const TC
   P.SourceOf = [] { return Snapshot(); };
   P.SelectionOf = [T] { return T; };
   for (auto _ : State) {
-    Layer.Assign(Snapshot());
+    Kept().AssignTo(&Layer, TRect(0, 0, kWidth, kHeight));
     if (RingByRing) ProgressiveContourPass(P, true);
     else Record.Routine(P);
     benchmark::ClobberMemory();
@@ -74,11 +84,13 @@ void BM_PlainPass(benchmark::State& State) {
 }
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The snapshot put back alone: what every preview below pays first.
+// The snapshot put back alone (as the runner does, from the undo step's bytes): what every
+// preview below pays first.
 void BM_RestoreOnly(benchmark::State& State) {
   TBitmap Layer;
+  Layer.Assign(Snapshot());
   for (auto _ : State) {
-    Layer.Assign(Snapshot());
+    Kept().AssignTo(&Layer, TRect(0, 0, kWidth, kHeight));
     benchmark::ClobberMemory();
   }
 }
