@@ -63,13 +63,14 @@ void ShapePolygon(const TSelMaskTarget& T, TMyShape Shape, const TRect& R, TPoly
   }
 }
 
-// Sharp rounded rectangles filled in turn from the rows of pixels the canvas would cover
-// for each, worked out without drawing: only the pixels that stay in a fill's colour are
-// written. False (nothing drawn) where the canvas must draw: a picture that is not
-// 24-bit, a clip on the canvas, a colour that is not plain RGB, a shape the rows are not
-// worked out for (near the picture's edge, tiny).
-bool RoundRectFillsInTurn(TBitmap* Bitmap, const std::vector<TRect>& Rects, const std::vector<TColor>& Colors,
-                          size_t Count) {
+// Sharp ellipses or rounded rectangles filled in turn from the rows of pixels the canvas
+// would cover for each, worked out without drawing: only the pixels that stay in a fill's
+// colour are written. False (nothing drawn) where the canvas must draw: another shape, a
+// picture that is not 24-bit, a clip on the canvas, a colour that is not plain RGB, a shape
+// whose rows are not worked out (near the picture's edge, tiny, a much flattened ellipse).
+bool CanvasFillsInTurn(TMyShape Shape, TBitmap* Bitmap, const std::vector<TRect>& Rects,
+                       const std::vector<TColor>& Colors, size_t Count) {
+  if (Shape != TMyShape::ssRoundRect && Shape != TMyShape::ssEllipse) return false;
   const TRect Whole = BitmapRect(Bitmap);
   if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || !(Bitmap->Canvas()->ClipRect() == Whole)) return false;
   std::vector<size_t> Drawn;
@@ -84,7 +85,9 @@ bool RoundRectFillsInTurn(TBitmap* Bitmap, const std::vector<TRect>& Rects, cons
   Parallel::ForEachBand(int(Drawn.size()), [&](int k) {
     const TRect& R = Rects[Drawn[size_t(k)]];
     const int Corner = 2 * ShapeCornerRadius(R);
-    Done[size_t(k)] = RoundRectRowSpans(R, Corner, Corner, Whole, Shapes[size_t(k)]) ? 1 : 0;
+    const bool Rows = Shape == TMyShape::ssEllipse ? EllipseRowSpans(R, Whole, Shapes[size_t(k)])
+                                                   : RoundRectRowSpans(R, Corner, Corner, Whole, Shapes[size_t(k)]);
+    Done[size_t(k)] = Rows ? 1 : 0;
     Fills[size_t(k)] = Colors[Drawn[size_t(k)]];
   });
   if (std::find(Done.begin(), Done.end(), 0) != Done.end()) return false;
@@ -105,7 +108,7 @@ void DrawShapeFilled(const TSelMaskTarget& T, TBitmap* Bitmap, TRect R, TColor C
     return;
   }
   OffsetRect(R, -Shift.X, -Shift.Y);
-  if (T.Shape == TMyShape::ssRoundRect && RoundRectFillsInTurn(Bitmap, {R}, {Color}, 1)) return;
+  if (CanvasFillsInTurn(T.Shape, Bitmap, {R}, {Color}, 1)) return;
   TShapeManager Blank;
   TCanvas* C = Bitmap->Canvas();
   SolidPenAndBrush(C, Color);
@@ -279,7 +282,7 @@ void RingTiles(TMyShape Shape, const TRect& Outer, const TRect* Inner, std::vect
 // whole (a pixel shows the last fill that covers it, and that one draws it).
 void SharpFillsInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const std::vector<TRect>& Rects,
                       const std::vector<TColor>& Colors, size_t Count) {
-  if (T.Shape == TMyShape::ssRoundRect && RoundRectFillsInTurn(Bitmap, Rects, Colors, Count)) return;
+  if (CanvasFillsInTurn(T.Shape, Bitmap, Rects, Colors, Count)) return;
   std::vector<size_t> Drawn;
   for (size_t i = 0; i < Count; ++i)
     if (!Rects[i].IsEmpty()) Drawn.push_back(i);

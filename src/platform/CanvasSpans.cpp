@@ -477,3 +477,60 @@ bool RoundRectRowSpans(const TRect& R, int X3, int Y3, const TRect& Bounds, TRow
   }
   return Rows.Give(Out);
 }
+
+bool EllipseRowSpans(const TRect& R, const TRect& Bounds, TRowSpans& Out) {
+  Out = TRowSpans();
+  const int L = std::min(R.Left, R.Right), T = std::min(R.Top, R.Bottom), Rt = std::max(R.Left, R.Right),
+            Bt = std::max(R.Top, R.Bottom);
+  const int W = Rt - L, H = Bt - T;
+  if (W < 3 || H < 3 || W > 3 * H || H > 3 * W) return false;
+  if (L < Bounds.Left + 2 || T < Bounds.Top + 2 || Rt > Bounds.Right - 2 || Bt > Bounds.Bottom - 2) return false;
+  // The canvas hands the engine the rectangle one pixel smaller than R; the engine walks a
+  // quarter of the ellipse by the midpoint rule, each step's run of pixels mirrored into the
+  // four quarters, the brush filling each row between them.
+  const int RW = W - 1, RH = H - 1;
+  std::vector<int> First(static_cast<size_t>(H), INT_MAX), Last(static_cast<size_t>(H), INT_MIN);
+  const int Right0 = L + (RW + 1) / 2, Down0 = T + RH / 2;
+  const auto Run = [&](int X, int Y) {
+    const int Right = Right0 + X, Left = 2 * L + RW - Right;
+    const int Bottom = Down0 + Y, Top = 2 * T + RH - Bottom;
+    for (const int Row : {Top, Bottom}) {
+      const size_t I = size_t(Row - T);
+      First[I] = std::min(First[I], Left);
+      Last[I] = std::max(Last[I], Right);
+    }
+  };
+  const double A = double(RW) / 2, B = double(RH) / 2;
+  double D = B * B - (A * A * B) + 0.25 * A * A;
+  int X = 0, Y = (RH + 1) / 2;
+  // Steps mostly across.
+  while (A * A * (2 * Y - 1) > 2 * B * B * (X + 1)) {
+    if (D < 0) {
+      D += B * B * (2 * X + 3);
+      ++X;
+    } else {
+      D += B * B * (2 * X + 3) + A * A * (-2 * Y + 2);
+      Run(X, Y);
+      ++X;
+      --Y;
+    }
+  }
+  Run(X, Y);
+  // Steps mostly down.
+  D = B * B * (X + 0.5) * (X + 0.5) + A * A * ((Y - 1) * (Y - 1) - B * B);
+  const int MinY = RH & 1;
+  while (Y > MinY) {
+    if (D < 0) {
+      D += B * B * (2 * X + 2) + A * A * (-2 * Y + 3);
+      ++X;
+    } else {
+      D += A * A * (-2 * Y + 3);
+    }
+    --Y;
+    Run(X, Y);
+  }
+  Out.Top = T;
+  Out.First = std::move(First);
+  Out.Last = std::move(Last);
+  return true;
+}

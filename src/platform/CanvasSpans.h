@@ -23,3 +23,9 @@ struct TRowSpans {
 // size of 0, a rectangle less than 2 pixels wide or high or not 2 pixels inside Bounds;
 // the caller then draws with the canvas.
 bool RoundRectRowSpans(const TRect& R, int X3, int Y3, const TRect& Bounds, TRowSpans& Out);
+
+// The pixels TCanvas::Ellipse(R.Left, R.Top, R.Right, R.Bottom) covers with a solid
+// one-pixel pen and a solid brush of one colour, on a picture of the bounds Bounds with no
+// clip. False (Out left empty) for an ellipse more than 3 times wider than high or higher
+// than wide, less than 3 pixels across, or not 2 pixels inside Bounds.
+bool EllipseRowSpans(const TRect& R, const TRect& Bounds, TRowSpans& Out);

@@ -132,28 +132,30 @@ TEST(ShapeFillsInTurn, RoundedCornersOfEveryCornerSize) {
   ResetShapeSettings();
 }
 
-// One sharp rounded rectangle is the canvas's, wherever it lies: well inside, at the
-// picture's edge, over it, tiny, flat, with every corner size.
-TEST(ShapeFillsInTurn, OneSharpRoundedRectangleIsTheCanvasOne) {
+// One sharp ellipse or rounded rectangle is the canvas's, wherever it lies: well inside, at
+// the picture's edge, over it, tiny, flat, with every corner size.
+TEST(ShapeFillsInTurn, OneSharpShapeIsTheCanvasOne) {
   const TRect Rects[] = {TRect(5, 4, 95, 71),  TRect(2, 2, 98, 78),   TRect(1, 3, 60, 50),  TRect(-10, -7, 50, 40),
                          TRect(40, 30, 130, 95), TRect(10, 10, 13, 12), TRect(7, 30, 93, 33), TRect(30, 6, 34, 75),
-                         TRect(3, 5, 97, 6)};
+                         TRect(3, 5, 97, 6),     TRect(20, 20, 50, 30), TRect(20, 8, 30, 38)};
   TSelMaskTarget T;
   T.Visible = true;
-  T.Shape = TMyShape::ssRoundRect;
-  for (int Divisor : {1, 2, 4, 7}) {
-    ShapeSettings.CornerDivisor = Divisor;
-    for (const TRect& R : Rects) {
-      auto Expected = TestPicture(100, 80, 6);
-      auto Actual = Copy(*Expected);
-      T.Bitmap = Expected.get();
-      OneByOne(T, Expected.get(), {R}, {RGB(20, 200, 90)}, false);
-      T.Bitmap = Actual.get();
-      FillSelectionShape(T, Actual.get(), R, RGB(20, 200, 90), false);
-      EXPECT_TRUE(SameBitmaps(*Expected, *Actual))
-          << "divisor " << Divisor << " at " << R.Left << ", " << R.Top << " " << R.Width() << " x " << R.Height();
+  for (const TMyShape Shape : {TMyShape::ssRoundRect, TMyShape::ssEllipse})
+    for (int Divisor : {1, 2, 4, 7}) {
+      ShapeSettings.CornerDivisor = Divisor;
+      T.Shape = Shape;
+      for (const TRect& R : Rects) {
+        auto Expected = TestPicture(100, 80, 6);
+        auto Actual = Copy(*Expected);
+        T.Bitmap = Expected.get();
+        OneByOne(T, Expected.get(), {R}, {RGB(20, 200, 90)}, false);
+        T.Bitmap = Actual.get();
+        FillSelectionShape(T, Actual.get(), R, RGB(20, 200, 90), false);
+        EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << "shape " << int(Shape) << " divisor " << Divisor << " at "
+                                                      << R.Left << ", " << R.Top << " " << R.Width() << " x "
+                                                      << R.Height();
+      }
     }
-  }
   ResetShapeSettings();
 }
 

@@ -1,8 +1,9 @@
-// The rows of a rounded rectangle worked out without drawing are the very pixels the canvas
-// paints for it (solid one-pixel pen, solid brush): every size from 2 pixels on, odd and
-// even, many corner sizes (even, odd, unequal, larger than the rectangle), placed at odd
-// offsets, and large shapes with the corners the selection's shapes use. Very flat shapes
-// whose rows the canvas leaves with a gap are refused (the canvas draws those).
+// The rows of a rounded rectangle or an ellipse worked out without drawing are the very
+// pixels the canvas paints for it (solid one-pixel pen, solid brush): every size from 2
+// pixels on (ellipses up to 3 to 1), odd and even, many corner sizes (even, odd, unequal,
+// larger than the rectangle), placed at odd offsets, and large and nested shapes. Very flat
+// rounded rectangles whose rows the canvas leaves with a gap are refused (the canvas draws
+// those).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +17,9 @@ namespace {
 
 using namespace gwtest;
 
-// The canvas's round rectangle in black on a white picture of W x H.
-std::unique_ptr<TBitmap> CanvasRoundRect(int W, int H, const TRect& R, int X3, int Y3) {
+// The canvas's round rectangle (or, with X3 = 0, ellipse) in black on a white picture of
+// W x H.
+std::unique_ptr<TBitmap> CanvasShape(int W, int H, const TRect& R, int X3, int Y3) {
   auto B = SolidBitmap(W, H, clWhite);
   TCanvas* C = B->Canvas();
   C->Pen.Style = TPenStyle::psSolid;
@@ -26,7 +28,8 @@ std::unique_ptr<TBitmap> CanvasRoundRect(int W, int H, const TRect& R, int X3, i
   C->Pen.Color = clBlack;
   C->Brush.Style = TBrushStyle::bsSolid;
   C->Brush.Color = clBlack;
-  C->RoundRect(R.Left, R.Top, R.Right, R.Bottom, X3, Y3);
+  if (X3 == 0) C->Ellipse(R.Left, R.Top, R.Right, R.Bottom);
+  else C->RoundRect(R.Left, R.Top, R.Right, R.Bottom, X3, Y3);
   return B;
 }
 
@@ -55,17 +58,15 @@ TCanvasRows RowsOf(const TBitmap& B) {
   return Rows;
 }
 
-// The worked-out rows are the canvas's; they are refused exactly where the canvas leaves a
-// gap in a row (one span a row cannot tell it).
-::testing::AssertionResult SameAsCanvas(int W, int H, const TRect& R, int X3, int Y3) {
-  const TCanvasRows Canvas = RowsOf(*CanvasRoundRect(W, H, R, X3, Y3));
-  TRowSpans S;
-  if (!RoundRectRowSpans(R, X3, Y3, TRect(0, 0, W, H), S)) {
+// The worked-out rows S (Done: not refused) are the canvas's Canvas; they are refused
+// exactly where the canvas leaves a gap in a row (one span a row cannot tell it).
+::testing::AssertionResult SameRows(const TCanvasRows& Canvas, bool Done, const TRowSpans& S) {
+  if (!Done) {
     if (Canvas.Gap) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "refused, but the canvas leaves no gap";
   }
   if (Canvas.Gap) return ::testing::AssertionFailure() << "the canvas leaves a gap, not refused";
-  for (int Y = 0; Y < H; ++Y) {
+  for (int Y = 0; Y < int(Canvas.First.size()); ++Y) {
     const int K = Y - S.Top;
     const bool Listed = K >= 0 && K < S.Rows() && S.First[size_t(K)] <= S.Last[size_t(K)];
     const int SF = Listed ? S.First[size_t(K)] : -1, SL = Listed ? S.Last[size_t(K)] : -1;
@@ -74,6 +75,20 @@ TCanvasRows RowsOf(const TBitmap& B) {
                                            << Canvas.Last[size_t(Y)] << ", worked out " << SF << ".." << SL;
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameAsCanvas(int W, int H, const TRect& R, int X3, int Y3) {
+  TRowSpans S;
+  const bool Done = RoundRectRowSpans(R, X3, Y3, TRect(0, 0, W, H), S);
+  return SameRows(RowsOf(*CanvasShape(W, H, R, X3, Y3)), Done, S);
+}
+
+// An ellipse the rows are worked out for: the canvas draws no gap there, so never refused.
+::testing::AssertionResult SameEllipseAsCanvas(int W, int H, const TRect& R) {
+  TRowSpans S;
+  const bool Done = EllipseRowSpans(R, TRect(0, 0, W, H), S);
+  if (!Done) return ::testing::AssertionFailure() << "refused";
+  return SameRows(RowsOf(*CanvasShape(W, H, R, 0, 0)), Done, S);
 }
 
 int CornerOf(int W, int H, int Divisor) { return 2 * int(std::nearbyint(std::min(W, H) / double(Divisor))); }
@@ -143,6 +158,52 @@ TEST(CanvasSpans, RefusesWhatItDoesNotFollow) {
   }
   // Two pixels in from every edge is near enough.
   EXPECT_TRUE(SameAsCanvas(100, 80, TRect(2, 2, 98, 78), 20, 20));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasSpans, EllipseOfEverySmallSizeUpToThreeToOne) {
+  for (int W = 3; W <= 110; ++W)
+    for (int H = std::max(3, (W + 2) / 3); H <= 3 * W && H <= 200; H += 1 + H / 16) {
+      const TRect R(2 + W % 3, 3 + H % 4, 2 + W % 3 + W, 3 + H % 4 + H);
+      EXPECT_TRUE(SameEllipseAsCanvas(R.Right + 2, R.Bottom + 3, R)) << W << " x " << H;
+    }
+}
+
+TEST(CanvasSpans, LargeEllipsesAndNestedOnes) {
+  const TRect Rects[] = {TRect(301, 157, 1501, 957), TRect(1022, 37, 1679, 1234), TRect(2, 2, 1999, 1003),
+                         TRect(417, 213, 1980, 734), TRect(60, 5, 400, 1025)};
+  for (const TRect& R : Rects) EXPECT_TRUE(SameEllipseAsCanvas(R.Right + 3, R.Bottom + 4, R)) << R.Width() << " x " << R.Height();
+  TRect R(411, 305, 1391, 1003);
+  for (int I = 0; I <= 50; I += 1 + I / 10) {
+    EXPECT_TRUE(SameEllipseAsCanvas(1400, 1010, TRect(R.Left + I, R.Top + I, R.Right - I, R.Bottom - I))) << "ring " << I;
+  }
+}
+
+TEST(CanvasSpans, EllipseRefusesWhatItDoesNotFollow) {
+  struct TCase {
+    TRect R;
+    std::string Name;
+  };
+  const TRect Bounds(0, 0, 200, 100);
+  const TCase Cases[] = {{TRect(10, 10, 41, 20), "more than 3 times wider than high"},
+                         {TRect(10, 10, 20, 41), "more than 3 times higher than wide"},
+                         {TRect(10, 10, 12, 12), "2 pixels across"},
+                         {TRect(1, 10, 50, 40), "one pixel from the left edge"},
+                         {TRect(10, 10, 50, 99), "one pixel from the bottom"},
+                         {TRect(-4, 10, 50, 40), "over the edge"}};
+  for (const TCase& C : Cases) {
+    TRowSpans S;
+    S.First = {1};
+    S.Last = {2};
+    EXPECT_FALSE(EllipseRowSpans(C.R, Bounds, S)) << C.Name;
+    EXPECT_EQ(S.Rows(), 0) << C.Name;
+  }
+  // Exactly 3 to 1, two pixels in from the edges, is followed.
+  EXPECT_TRUE(SameEllipseAsCanvas(200, 100, TRect(2, 10, 92, 40)));
+  EXPECT_TRUE(SameEllipseAsCanvas(200, 100, TRect(50, 2, 80, 92)));
 }
 
 }  // namespace
