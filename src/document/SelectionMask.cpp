@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
@@ -495,10 +496,81 @@ std::unique_ptr<TBitmap> BuildSelectionMaskOver(const TSelMaskTarget& T, int Kin
   return M;
 }
 
-std::unique_ptr<TBitmap> SelectionRestoreMask(const TSelMaskTarget& T, int Kind, const TRect& Region, TPoint& Origin) {
+namespace {
+
+// The edge the program draws for a restore mask of Kind.
+int RestoreKind(const TSelMaskTarget& T, int Kind) {
   int K = T.TrueColor && !SelectionNoSmoothing() ? Kind : smkSharp;
   if (K == smkSoft && SelectionSmoothing != 2) K = smkSmooth;
   if (K == smkSmooth && T.Shape == TMyShape::ssRect) K = smkSharp;
+  return K;
+}
+
+// KeepChangeInsideSelection for the bitmap alone through a sharp ellipse or rounded
+// rectangle, without the mask picture: the rows the canvas would cover for the shape
+// where BuildSelectionMaskOver draws it tell which pixels of R (layer pixels, on the
+// layer) take the ones of Before (R's top-left pixel at BeforeAt) back: those outside the
+// shape, or inside it when the selection is inverted. False (nothing changed) where the
+// mask picture must be drawn.
+bool KeepInsideSharpShape(const TSelMaskTarget& T, int Kind, const TBitmap* Before, TPoint BeforeAt, const TRect& R) {
+  if (RestoreKind(T, Kind) != smkSharp || !NeedSelectionMask(T, false)) return false;
+  if (T.Shape != TMyShape::ssEllipse && T.Shape != TMyShape::ssRoundRect) return false;
+  if (T.Bitmap->PixelFormat() != TPixelFormat::pf24bit || Before->PixelFormat() != TPixelFormat::pf24bit) return false;
+  if (BeforeAt.X < 0 || BeforeAt.Y < 0 || BeforeAt.X + R.Width() > Before->Width() ||
+      BeforeAt.Y + R.Height() > Before->Height())
+    return false;
+  // The picture BuildSelectionMaskOver would draw the shape on.
+  const TRect Layer = LayerRect(T);
+  const TRect Sel = SelInLayer(T);
+  TRect Reach = Sel;
+  InflateRect(Reach, RestoreMaskReach, RestoreMaskReach);
+  TRect W;
+  UnionRect(W, R, Reach);
+  if (!IntersectRect(W, W, Layer)) return false;
+  TRect Shape = Sel;
+  OffsetRect(Shape, -W.Left, -W.Top);
+  if (Shape.IsEmpty()) return false;
+  const TRect Pic(0, 0, W.Width(), W.Height());
+  TRowSpans S;
+  const int Corner = 2 * ShapeCornerRadius(Shape);
+  if (T.Shape == TMyShape::ssEllipse ? !EllipseRowSpans(Shape, Pic, S) : !RoundRectRowSpans(Shape, Corner, Corner, Pic, S))
+    return false;
+  const bool Inside = T.Invert;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      uint8_t* D = T.Bitmap->ScanLine(y);
+      const uint8_t* B = Before->ScanLine(y - R.Top + BeforeAt.Y);
+      const auto Back = [&](int X0, int X1) {
+        X0 = std::max(X0, R.Left);
+        X1 = std::min(X1, R.Right);
+        if (X0 < X1)
+          std::memcpy(D + int64_t(X0) * 3, B + int64_t(X0 - R.Left + BeforeAt.X) * 3, size_t(X1 - X0) * 3);
+      };
+      // The shape's pixels of this row, in layer columns (none: First past Last).
+      const int K = y - W.Top - S.Top;
+      int First = 1, Last = 0;
+      if (K >= 0 && K < S.Rows() && S.First[size_t(K)] <= S.Last[size_t(K)]) {
+        First = S.First[size_t(K)] + W.Left;
+        Last = S.Last[size_t(K)] + W.Left;
+      }
+      if (Inside) {
+        if (First <= Last) Back(First, Last + 1);
+      } else if (First > Last) {
+        Back(R.Left, R.Right);
+      } else {
+        Back(R.Left, First);
+        Back(Last + 1, R.Right);
+      }
+    }
+  });
+  T.Bitmap->Changed();
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> SelectionRestoreMask(const TSelMaskTarget& T, int Kind, const TRect& Region, TPoint& Origin) {
+  const int K = RestoreKind(T, Kind);
   if (!NeedSelectionMask(T, K == smkSoft)) return nullptr;
   // Only the changed region matters: the mask covers that, not the whole layer.
   return BuildSelectionMaskOver(T, K, Region, Origin);
@@ -532,6 +604,8 @@ bool KeepChangeInsideSelection(const TSelMaskTarget& T, int Kind, const TBitmap*
     return false;
   if (UseMask && ((MaskFrom = Place(BeforeMask)).IsEmpty() || BeforeMask->PixelFormat() != TPixelFormat::pf24bit))
     return false;
+  if (UseBitmap && !UseMask && KeepInsideSharpShape(T, Kind, BeforeBitmap, TPoint(BmpFrom.Left, BmpFrom.Top), R))
+    return true;
   TPoint Origin;
   auto M = SelectionRestoreMask(T, Kind, R, Origin);
   if (!M) return true;

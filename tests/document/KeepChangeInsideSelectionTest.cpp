@@ -251,6 +251,51 @@ TEST(KeepChangeInsideSelectionTest, APlainBitmapWithNoDocument) {
   SelectionSmoothing = 1;
 }
 
+// The bitmap alone (no before mask), as the contour and the other effects keep a change:
+// the same bitmap as through the undo step, for sharp and smoothed edges of ellipses and
+// rounded rectangles inside the layer, inverted, near its edge and over its corner, the
+// changed region in part, whole, and cut by the shape.
+TEST(KeepChangeInsideSelectionTest, TheBitmapAloneGivesWhatTheUndoStepGives) {
+  const SelectionCase Cases[] = {
+      {"ellipse", TShapeCase::Ellipse, TRect(55, 35, 185, 145), false},
+      {"inverted ellipse", TShapeCase::Ellipse, TRect(55, 35, 185, 145), true},
+      {"flat ellipse", TShapeCase::Ellipse, TRect(40, 60, 195, 100), false},
+      {"ellipse near the layer's edge", TShapeCase::Ellipse, TRect(32, 22, 150, 120), false},
+      {"ellipse over the layer's corner", TShapeCase::Ellipse, TRect(0, 0, 90, 70), false},
+      {"rounded rectangle", TShapeCase::RoundRect, TRect(45, 30, 200, 150), false},
+      {"inverted rounded rectangle", TShapeCase::RoundRect, TRect(45, 30, 200, 150), true},
+      {"small rounded rectangle", TShapeCase::RoundRect, TRect(90, 70, 97, 75), false},
+  };
+  const TRect Regions[] = {TRect(12, 8, 150, 128), TRect(0, 0, LayerW, LayerH), TRect(60, 40, 100, 70)};
+  for (const SelectionCase& C : Cases)
+    for (int Kind : {smkSharp, smkSmooth})
+      for (int Smoothing : {0, 1})
+        for (const TRect& Region : Regions) {
+          SCOPED_TRACE(std::string(C.Name) + ", kind " + std::to_string(Kind) + ", smoothing " +
+                       std::to_string(Smoothing) + ", region " + std::to_string(Region.Width()));
+          SelectionSmoothing = Smoothing;
+          Doc U;
+          Select(U, C);
+          auto BeforeBmp = Copy(*U.T.Bitmap);
+          U.Undo.Add(new TUndoBmpItem(U.T.Bitmap, U.T.Mask, Region));
+          U.Change(Region);
+          ApplySelectionMaskToUndo(U.T, Kind, false);
+          for (const bool WholeLayer : {false, true}) {
+            Doc S;
+            Select(S, C);
+            TBitmap RegionBmp;
+            CopyBitmapRect(S.T.Bitmap, &RegionBmp, Region);
+            S.Change(Region);
+            auto ChangedMask = Copy(*S.T.Mask);
+            ASSERT_TRUE(KeepChangeInsideSelection(S.T, Kind, WholeLayer ? BeforeBmp.get() : &RegionBmp, nullptr,
+                                                  Region));
+            EXPECT_TRUE(SameBytes(*U.T.Bitmap, *S.T.Bitmap)) << (WholeLayer ? "whole layer" : "region");
+            EXPECT_TRUE(SameBytes(*ChangedMask, *S.T.Mask));
+          }
+        }
+  SelectionSmoothing = 1;
+}
+
 TEST(KeepChangeInsideSelectionTest, BeforePicturesThatDoNotFitChangeNothing) {
   const TRect Region(10, 10, 90, 70);
   struct {
