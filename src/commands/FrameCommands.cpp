@@ -346,7 +346,24 @@ void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool Edg
     }
   });
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    for (int y = Begin; y < End; ++y) {
+    // Each row's walk waits on its last step: several rows walked side by side keep the
+    // processor busy.
+    constexpr int Side = 8;
+    int y = Begin;
+    for (; y + Side <= End; y += Side) {
+      uint8_t* Rows[Side];
+      int Near[Side];
+      for (int k = 0; k < Side; ++k) {
+        Rows[k] = D + size_t(y + k) * Stride;
+        Near[k] = Edge;
+      }
+      for (int x = 0; x < W; ++x)
+        for (int k = 0; k < Side; ++k) Near[k] = Rows[k][x] = uint8_t(std::min(int(Rows[k][x]), Near[k] + 1));
+      for (int k = 0; k < Side; ++k) Near[k] = Edge;
+      for (int x = W - 1; x >= 0; --x)
+        for (int k = 0; k < Side; ++k) Near[k] = Rows[k][x] = uint8_t(std::min(int(Rows[k][x]), Near[k] + 1));
+    }
+    for (; y < End; ++y) {
       uint8_t* Row = D + size_t(y) * Stride;
       int Left = Edge;
       for (int x = 0; x < W; ++x) Left = Row[x] = uint8_t(std::min(int(Row[x]), Left + 1));

@@ -198,8 +198,11 @@ void CopyRect24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, 
     }
     return;
   }
-  for (int j = 0; j < H; ++j)
-    std::memcpy(RGBRow(Dest, P.D.Top + j) + P.D.Left, RGBRow(Src, P.SY + j) + P.SX, Bytes);
+  // Distinct pictures: the rows in bands on the cores.
+  Parallel::ForBands(H, Parallel::RowsPerBand(P.Width()), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j)
+      std::memcpy(RGBRow(Dest, P.D.Top + j) + P.D.Left, RGBRow(Src, P.SY + j) + P.SX, Bytes);
+  });
 }
 
 void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,

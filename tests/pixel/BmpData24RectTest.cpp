@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pixel/BmpData24.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "support/BitmapTest.h"
 
@@ -769,6 +770,39 @@ TEST(BmpData24, AssignBitmap24ConvertsOtherFormats) {
   AssignBitmap24(nullptr, &Dest);
   AssignBitmap24(&Dest, &Dest);
   EXPECT_TRUE(Dest.Empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gwtest;
+
+// A copy between two pictures, in bands on several threads, gives the pixel-by-pixel copy:
+// rectangles inside, over the edges, one row and one column, on 1 and 8 threads.
+TEST(BmpData24, CopyRect24InBandsGivesThePlainCopy) {
+  const auto Src = TestPicture(301, 257, 11);
+  const TRect Cases[] = {TRect(0, 0, 301, 257), TRect(17, 9, 260, 250), TRect(-30, -12, 150, 400), TRect(5, 100, 290, 101),
+                         TRect(40, 3, 41, 240)};
+  for (const TRect& Clip : Cases)
+    for (const int Threads : {1, 8}) {
+      Parallel::SetMaxThreads(Threads);
+      Parallel::SetBandGrain(Threads == 1 ? 0 : 500);
+      auto Expected = TestPicture(280, 230, 12);
+      auto Actual = Copy(*Expected);
+      // The source at (-7, 5) of the destination, cut to Clip.
+      for (int Y = 0; Y < Expected->Height(); ++Y)
+        for (int X = 0; X < Expected->Width(); ++X) {
+          const int SX = X + 7, SY = Y - 5;
+          if (X < Clip.Left || X >= Clip.Right || Y < Clip.Top || Y >= Clip.Bottom) continue;
+          if (SX < 0 || SX >= Src->Width() || SY < 0 || SY >= Src->Height()) continue;
+          RGBRow(Expected.get(), Y)[X] = RGBRow(Src.get(), SY)[SX];
+        }
+      CopyRect24(Src.get(), BitmapRect(Src.get()), Actual.get(), -7, 5, Clip);
+      EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << Clip.Left << ", " << Clip.Top << " on " << Threads << " threads";
+    }
+  Parallel::ResetMaxThreads();
+  Parallel::SetBandGrain(0);
 }
 
 }  // namespace
