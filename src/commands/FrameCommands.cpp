@@ -584,16 +584,13 @@ void OuterMaskPass(const TContour& C) {
           const uint8_t* Up = RowOf(y - 1);
           const uint8_t* Down = RowOf(y + 1);
           int8_t* L = Last + size_t(y - Paint.Top) * size_t(PW);
+          // Without branches, so that the row runs on vector units.
           for (int x = Paint.Left; x < Paint.Right; ++x) {
-            int8_t V = -1;
             const int Dist = Row[x];
-            if (Dist <= A + 1) {
-              const int M = std::max({int(Row[x - 1]), int(Row[x + 1]), int(Up[x]), int(Down[x])});
-              const int Lo = std::max(Dist - 1, 0);
-              const int Hi = std::min(M - 2, A);
-              if (Hi >= Lo) V = int8_t(Hi);
-            }
-            L[x - Paint.Left] = V;
+            const int M = std::max(std::max(int(Row[x - 1]), int(Row[x + 1])), std::max(int(Up[x]), int(Down[x])));
+            const int Lo = std::max(Dist - 1, 0);
+            const int Hi = std::min(M - 2, A);
+            L[x - Paint.Left] = int8_t(Dist <= A + 1 && Hi >= Lo ? Hi : -1);
           }
         }
       });
@@ -601,14 +598,13 @@ void OuterMaskPass(const TContour& C) {
       // lay inside the growing rectangle: the latest step of the row's three neighbours
       // first (in place, the step of the pixel before kept aside).
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
+        // The row's own steps, with -1 beyond both ends, taken aside first.
+        std::vector<int8_t> Own(size_t(PW) + 2, int8_t(-1));
         for (int y = Begin; y < End; ++y) {
           int8_t* L = Last + size_t(y) * size_t(PW);
-          int8_t Before = -1;
-          for (int x = 0; x < PW; ++x) {
-            const int8_t Own = L[x];
-            L[x] = std::max({Before, Own, x < PW - 1 ? L[x + 1] : int8_t(-1)});
-            Before = Own;
-          }
+          std::memcpy(Own.data() + 1, L, size_t(PW));
+          const int8_t* O = Own.data() + 1;
+          for (int x = 0; x < PW; ++x) L[x] = std::max(std::max(O[x - 1], O[x]), O[x + 1]);
         }
       });
       const int8_t* RowMax = Last;
@@ -618,15 +614,19 @@ void OuterMaskPass(const TContour& C) {
         const uint8_t V = uint8_t(Level(I));
         Greys[size_t(I)] = TRGB{V, V, V};
       }
+      // How far each column lies beyond the selection's sides (OutsideOf across).
+      std::vector<int> Across(static_cast<size_t>(PW));
+      for (int x = 0; x < PW; ++x) Across[size_t(x)] = OutsideOf(C.Sel, x + Paint.Left, C.Sel.Top);
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
         for (int y = Begin; y < End; ++y) {
           TRGB* Row = RGBRow(Pic.get(), y + Paint.Top) + Paint.Left;
           const int8_t* M = RowMax + size_t(y) * size_t(PW);
           const int8_t* MU = y > 0 ? M - PW : M;
           const int8_t* MD = y < PH - 1 ? M + PW : M;
+          const int Down = OutsideOf(C.Sel, C.Sel.Left, y + Paint.Top);
           for (int x = 0; x < PW; ++x) {
-            const int Best = std::max({M[x], MU[x], MD[x]});
-            if (Best < 0 || Best < OutsideOf(C.Sel, x + Paint.Left, y + Paint.Top) - 1) continue;
+            const int Best = std::max(std::max(M[x], MU[x]), MD[x]);
+            if (Best < 0 || Best < std::max(Across[size_t(x)], Down) - 1) continue;
             Row[x] = Greys[size_t(Best)];
           }
         }
