@@ -488,10 +488,22 @@ void InnerMaskPass(const TContour& C) {
     uint8_t* D = Plane.Data();
     MarkDarkPixels(Pic.get(), Area, 254, uint8_t(C.N + 1), 0, D, size_t(AW));
     CityBlockInPlace(D, AW, Area.Height(), size_t(AW), C.N + 1, true);
+    // The scratch rectangle black, then each pixel of the shape in the grey of its
+    // distance: the shape's area written once, black where the distance is 0.
     TRect W;
-    if (IntersectRect(W, Scratch, BitmapRect(Pic.get()))) MixColor(Pic.get(), clBlack, 100, W);
+    if (IntersectRect(W, Scratch, BitmapRect(Pic.get()))) {
+      if (Area.IsEmpty()) {
+        MixColor(Pic.get(), clBlack, 100, W);
+      } else {
+        MixColor(Pic.get(), clBlack, 100, TRect(W.Left, W.Top, W.Right, Area.Top));
+        MixColor(Pic.get(), clBlack, 100, TRect(W.Left, Area.Bottom, W.Right, W.Bottom));
+        MixColor(Pic.get(), clBlack, 100, TRect(W.Left, Area.Top, Area.Left, Area.Bottom));
+        MixColor(Pic.get(), clBlack, 100, TRect(Area.Right, Area.Top, W.Right, Area.Bottom));
+      }
+    }
     std::vector<TRGB> Greys;
     Greys.resize(size_t(C.N) + 2);
+    Greys[0] = TRGB{0, 0, 0};
     for (int I = 1; I <= C.N + 1; ++I) {
       const uint8_t V = uint8_t(InnerLevel(std::min(I - 1, C.N), C.N));
       Greys[size_t(I)] = TRGB{V, V, V};
@@ -500,8 +512,7 @@ void InnerMaskPass(const TContour& C) {
       for (int y = Area.Top + Begin; y < Area.Top + End; ++y) {
         TRGB* Row = RGBRow(Pic.get(), y) + Area.Left;
         const uint8_t* DRow = D + size_t(y - Area.Top) * size_t(AW);
-        for (int x = 0; x < AW; ++x)
-          if (DRow[x] != 0) Row[x] = Greys[DRow[x]];
+        for (int x = 0; x < AW; ++x) Row[x] = Greys[DRow[x]];
       }
     });
   }
