@@ -311,10 +311,13 @@ void MarkDarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold, uint8_
                     size_t Stride) {
   const int W = Area.Width();
   Parallel::ForBands(Area.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    // Held here: a byte written could be any of them to the compiler.
+    const int N = W, Level = Threshold;
+    const uint8_t In = Dark, Out = Light;
     for (int y = Begin; y < End; ++y) {
       const TRGB* Row = RGBRow(Pic, Area.Top + y) + Area.Left;
-      uint8_t* Out = Plane + size_t(y) * Stride;
-      for (int x = 0; x < W; ++x) Out[x] = Row[x].Blue <= Threshold ? Dark : Light;
+      uint8_t* P = Plane + size_t(y) * Stride;
+      for (int x = 0; x < N; ++x) P[x] = Row[x].Blue <= Level ? In : Out;
     }
   });
 }
@@ -328,7 +331,7 @@ void MarkDarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold, uint8_
 void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool EdgeSeeds) {
   const int Edge = EdgeSeeds ? 0 : Cap;
   if (W <= 0 || H <= 0) return;
-  Parallel::ForBands(W, 64, [&](int X0, int X1) {
+  Parallel::ForBands(W, 256, [&](int X0, int X1) {
     // The rows next to the plane's edge first, then each row from the one before it.
     uint8_t* First = D;
     uint8_t* Last = D + size_t(H - 1) * Stride;
@@ -590,18 +593,20 @@ void OuterMaskPass(const TContour& C) {
       int8_t* Last = reinterpret_cast<int8_t*>(LastPlane.Data());
       const int Grain = Parallel::RowsPerBand(PW);
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
+        // Held here (a byte written could be any of them to the compiler), and no
+        // branches, so that the row runs on vector units.
+        const int Steps = A, X0 = Paint.Left, X1 = Paint.Right;
         for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y) {
           const uint8_t* Row = RowOf(y);
           const uint8_t* Up = RowOf(y - 1);
           const uint8_t* Down = RowOf(y + 1);
-          int8_t* L = Last + size_t(y - Paint.Top) * size_t(PW);
-          // Without branches, so that the row runs on vector units.
-          for (int x = Paint.Left; x < Paint.Right; ++x) {
+          int8_t* L = Last + size_t(y - Paint.Top) * size_t(PW) - X0;
+          for (int x = X0; x < X1; ++x) {
             const int Dist = Row[x];
             const int M = std::max(std::max(int(Row[x - 1]), int(Row[x + 1])), std::max(int(Up[x]), int(Down[x])));
             const int Lo = std::max(Dist - 1, 0);
-            const int Hi = std::min(M - 2, A);
-            L[x - Paint.Left] = int8_t(Dist <= A + 1 && Hi >= Lo ? Hi : -1);
+            const int Hi = std::min(M - 2, Steps);
+            L[x] = int8_t(Dist <= Steps + 1 && Hi >= Lo ? Hi : -1);
           }
         }
       });
@@ -610,12 +615,13 @@ void OuterMaskPass(const TContour& C) {
       // first (in place, the step of the pixel before kept aside).
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
         // The row's own steps, with -1 beyond both ends, taken aside first.
-        std::vector<int8_t> Own(size_t(PW) + 2, int8_t(-1));
+        const int N = PW;
+        std::vector<int8_t> Own(size_t(N) + 2, int8_t(-1));
+        const int8_t* O = Own.data() + 1;
         for (int y = Begin; y < End; ++y) {
-          int8_t* L = Last + size_t(y) * size_t(PW);
-          std::memcpy(Own.data() + 1, L, size_t(PW));
-          const int8_t* O = Own.data() + 1;
-          for (int x = 0; x < PW; ++x) L[x] = std::max(std::max(O[x - 1], O[x]), O[x + 1]);
+          int8_t* L = Last + size_t(y) * size_t(N);
+          std::memcpy(Own.data() + 1, L, size_t(N));
+          for (int x = 0; x < N; ++x) L[x] = std::max(std::max(O[x - 1], O[x]), O[x + 1]);
         }
       });
       const int8_t* RowMax = Last;
@@ -629,16 +635,19 @@ void OuterMaskPass(const TContour& C) {
       std::vector<int> Across(static_cast<size_t>(PW));
       for (int x = 0; x < PW; ++x) Across[size_t(x)] = OutsideOf(C.Sel, x + Paint.Left, C.Sel.Top);
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
+        const int N = PW;
+        const int* Beyond = Across.data();
+        const TRGB* Grey = Greys.data();
         for (int y = Begin; y < End; ++y) {
           TRGB* Row = RGBRow(Pic.get(), y + Paint.Top) + Paint.Left;
-          const int8_t* M = RowMax + size_t(y) * size_t(PW);
-          const int8_t* MU = y > 0 ? M - PW : M;
-          const int8_t* MD = y < PH - 1 ? M + PW : M;
+          const int8_t* M = RowMax + size_t(y) * size_t(N);
+          const int8_t* MU = y > 0 ? M - N : M;
+          const int8_t* MD = y < PH - 1 ? M + N : M;
           const int Down = OutsideOf(C.Sel, C.Sel.Left, y + Paint.Top);
-          for (int x = 0; x < PW; ++x) {
+          for (int x = 0; x < N; ++x) {
             const int Best = std::max(std::max(M[x], MU[x]), MD[x]);
-            if (Best < 0 || Best < std::max(Across[size_t(x)], Down) - 1) continue;
-            Row[x] = Greys[size_t(Best)];
+            if (Best < 0 || Best < std::max(Beyond[x], Down) - 1) continue;
+            Row[x] = Grey[Best];
           }
         }
       });

@@ -269,28 +269,23 @@ void TPenWalk::Walk(int A1, int B1, int A2, int B2, int Caps) {
 }
 
 // Halves a cubic held end first (P[0] the end, P[3] the start) into P[0..3] (the second
-// half) and P[3..6] (the first).
-void SplitCubic(TPointF* P) {
+// half) and P[3..6] (the first), one coordinate at a time.
+void SplitCoordinate(TPointF* P, double TPointF::*V) {
   const double Half = .5;
-  double A, B, C, D;
-  P[6].X = P[3].X;
-  C = P[1].X;
-  D = P[2].X;
-  P[1].X = A = (P[0].X + C) * Half;
-  P[5].X = B = (P[3].X + D) * Half;
+  P[6].*V = P[3].*V;
+  double C = P[1].*V;
+  const double D = P[2].*V;
+  double A = P[1].*V = (P[0].*V + C) * Half;
+  double B = P[5].*V = (P[3].*V + D) * Half;
   C = (C + D) * Half;
-  P[2].X = A = (A + C) * Half;
-  P[4].X = B = (B + C) * Half;
-  P[3].X = (A + B) * Half;
-  P[6].Y = P[3].Y;
-  C = P[1].Y;
-  D = P[2].Y;
-  P[1].Y = A = (P[0].Y + C) * Half;
-  P[5].Y = B = (P[3].Y + D) * Half;
-  C = (C + D) * Half;
-  P[2].Y = A = (A + C) * Half;
-  P[4].Y = B = (B + C) * Half;
-  P[3].Y = (A + B) * Half;
+  P[2].*V = A = (A + C) * Half;
+  P[4].*V = B = (B + C) * Half;
+  P[3].*V = (A + B) * Half;
+}
+
+void SplitCubic(TPointF* P) {
+  SplitCoordinate(P, &TPointF::X);
+  SplitCoordinate(P, &TPointF::Y);
 }
 
 void TPenWalk::Subdivide(TPointF* P, int Level) {
