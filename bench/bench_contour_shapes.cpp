@@ -1,8 +1,8 @@
 // The progressive contour of width 50 along an ellipse, a rounded rectangle and a diamond
-// selection on a 6000 x 4000 layer, without its blur: the whole preview pass (the layer
-// back from the snapshot, then the record's routine) laid in one go and ring by ring, and
-// the 51 rings alone on a layer-sized grey picture. Goal: within 10 times a plain pass
-// over the layer's bytes.
+// selection on a 6000 x 4000 layer, without its blur: the whole preview pass (the layer put
+// back from the undo step's bytes, then the record's routine) laid in one go and ring by
+// ring, and the 51 rings alone on a layer-sized grey picture. Goal: within 10 times a plain
+// pass over the layer's bytes.
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"

@@ -1,8 +1,8 @@
 // The framing dialogs and the effects drawn along the selection on a 6000 x 4000 layer: one
-// preview pass each (the layer back from the snapshot, then the record's routine, as the
-// runner does when a control changes). Goal: each within 100 ms. The progressive contour
-// of width 50 is also timed without its blur, in one pass and ring by ring, against a
-// plain pass over the layer's bytes (goal: within 10 times that pass).
+// preview pass each (the layer put back from the undo step's bytes, then the record's
+// routine, as the runner does when a control changes). Goal: each within 100 ms. The
+// progressive contour of width 50 is also timed without its blur, in one pass and ring by
+// ring, against a plain pass over the layer's bytes (goal: within 10 times that pass).
 #include <benchmark/benchmark.h>
 
 #include "BenchPictures.h"
