@@ -9,6 +9,7 @@
 #include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/IntGeometry.h"
+#include "pixel/LongKernels.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
@@ -184,8 +185,13 @@ void GaussianBlur(TBitmap* Bitmap, int Radius, TRect Rect) { GaussianBlurEx(Bitm
 
 void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
   if (Radius <= 0) return;
-  ConvolveRowsThenColumns(Bitmap, PowerDiscMatrix(Radius, 0, Exponent, 1.0).get(),
-                          PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), Rect);
+  const auto RowKernel = PowerDiscMatrix(Radius, 0, Exponent, 1.0);
+  const auto ColumnKernel = PowerDiscMatrix(0, Radius, Exponent, 1.0);
+  // Small radii: the single pass, whose few rows of row results stay in the cache. Larger
+  // ones: the two passes on the widest vector units (very large radii, whose weights
+  // outgrow 16 bits, go back to the plain passes).
+  if (Radius > 8 && ConvolveLongRowsThenColumns(Bitmap, RowKernel.get(), ColumnKernel.get(), Rect)) return;
+  ConvolveRowsThenColumns(Bitmap, RowKernel.get(), ColumnKernel.get(), Rect);
 }
 
 // ---- Geometric blurs ----
