@@ -3,6 +3,7 @@
 // every radius keeps the bytes of its two plain passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,7 @@ std::vector<TKernels> KernelCases() {
     Cases.push_back({"blur radius " + std::to_string(Radius), PowerDiscMatrix(Radius, 0, 1.69, 1.0),
                      PowerDiscMatrix(0, Radius, 1.69, 1.0)});
   Cases.push_back({"linear weights radius 23", PowerDiscMatrix(23, 0, 1.0, 1.0), PowerDiscMatrix(0, 23, 1.0, 1.0)});
+  Cases.push_back({"44 equal cells", Line(std::vector<int>(44, 1), false, 44), Line(std::vector<int>(44, 1), true, 44)});
   // Even lengths (centred on the cell before the middle), zero end cells, an odd count of
   // weighing cells, negative weights with an offset, divisor 0, one cell.
   Cases.push_back({"even lengths, zero ends", Line({0, 3, 5, 0, 7, 2, 0, 0}, false, 17),
@@ -79,6 +81,30 @@ std::vector<TKernels> KernelCases() {
   Cases.push_back({"reaching far above", Line({1, 2, 3}, false, 6),
                    Line({2, 1, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true, 7)});
   return Cases;
+}
+
+// A picture mostly of one colour, as masks and shapes are: a block of another colour, a
+// dot on each row at a place that moves from row to row, one channel changed in a run of
+// pixels, and a few noisy rows; so that many windows hold a single value and others only
+// just do not.
+std::unique_ptr<TBitmap> FlatPicture(int W, int H, uint32_t Seed) {
+  auto B = gwtest::TestPicture(W, H, Seed);
+  auto Set = [&](int x, int y, uint8_t Bl, uint8_t G, uint8_t Rd) {
+    if (x < 0 || y < 0 || x >= W || y >= H) return;
+    uint8_t* P = B->ScanLine(y) + x * 3;
+    P[0] = Bl;
+    P[1] = G;
+    P[2] = Rd;
+  };
+  for (int y = 0; y < H; ++y)
+    if (y % 17 != 5)
+      for (int x = 0; x < W; ++x) Set(x, y, 200, 120, 40);
+  for (int y = 2; y < std::min(H, 12); ++y)
+    for (int x = W / 3; x < W / 2; ++x) Set(x, y, 10, 250, 90);
+  for (int y = 0; y < H; ++y)
+    if (y % 17 != 5) Set(y * 7 % W, y, 0, 0, 0);
+  for (int x = W / 5; x < W / 5 + 4; ++x) Set(x, H - 2, 200, 121, 40);
+  return B;
 }
 
 struct TPictureCase {
@@ -109,8 +135,9 @@ std::vector<uint8_t> TwoPasses(const TBitmap& Src, const TKernels& K, const TRec
 
 TEST(LongKernels, GiveTheBytesOfTheRowPassThenTheColumnPass) {
   uint32_t Seed = 3;
-  for (const auto& P : PictureCases) {
-    auto Src = gwtest::TestPicture(P.W, P.H, Seed++);
+  for (const auto& P : PictureCases)
+    for (bool Flat : {false, true}) {
+    auto Src = Flat ? FlatPicture(P.W, P.H, Seed++) : gwtest::TestPicture(P.W, P.H, Seed++);
     for (const auto& K : KernelCases()) {
       const auto Want = TwoPasses(*Src, K, P.Rect);
       for (TKernelUnits Units : {TKernelUnits::Best, TKernelUnits::Avx2, TKernelUnits::Plain})
@@ -119,12 +146,13 @@ TEST(LongKernels, GiveTheBytesOfTheRowPassThenTheColumnPass) {
           TBitmap Out;
           Out.Assign(Src.get());
           ASSERT_TRUE(ConvolveLongRowsThenColumns(&Out, K.Row.get(), K.Column.get(), P.Rect, Units)) << K.Name;
-          ASSERT_EQ(BytesOf(Out), Want) << K.Name << " on " << P.W << " x " << P.H << " in " << P.Rect.Left << ","
-                                        << P.Rect.Top << "-" << P.Rect.Right << "," << P.Rect.Bottom << ", units "
-                                        << int(Units) << ", " << Threads << " threads";
+          ASSERT_EQ(BytesOf(Out), Want) << K.Name << (Flat ? " on a flat " : " on ") << P.W << " x " << P.H
+                                        << " in " << P.Rect.Left << "," << P.Rect.Top << "-" << P.Rect.Right << ","
+                                        << P.Rect.Bottom << ", units " << int(Units) << ", " << Threads
+                                        << " threads";
         }
     }
-  }
+    }
 }
 
 TEST(LongKernels, LeaveOtherKernelsToThePlainPasses) {
@@ -148,10 +176,11 @@ TEST(LongKernels, LeaveOtherKernelsToThePlainPasses) {
 }
 
 TEST(LongKernels, TheSoftBlurKeepsTheBytesOfItsTwoPassesAtEveryRadius) {
-  auto Src = gwtest::TestPicture(83, 61, 21);
-  const TRect R = Rect(2, 1, 80, 61);
+  for (bool Flat : {false, true})
   for (double Exponent : {1.69, 1.0})
     for (int Radius = 1; Radius <= 60; ++Radius) {
+      auto Src = Flat ? FlatPicture(150, 61, 21) : gwtest::TestPicture(83, 61, 21);
+      const TRect R = Flat ? Rect(0, 0, 150, 61) : Rect(2, 1, 80, 61);
       const TKernels K{"", PowerDiscMatrix(Radius, 0, Exponent, 1.0), PowerDiscMatrix(0, Radius, Exponent, 1.0)};
       const auto Want = TwoPasses(*Src, K, R);
       for (int Threads : {1, 8}) {
@@ -163,7 +192,7 @@ TEST(LongKernels, TheSoftBlurKeepsTheBytesOfItsTwoPassesAtEveryRadius) {
         else
           GaussianBlurEx(&Out, Radius, Exponent, R);
         ASSERT_EQ(BytesOf(Out), Want) << "radius " << Radius << ", exponent " << Exponent << ", " << Threads
-                                      << " threads";
+                                      << " threads" << (Flat ? ", flat picture" : "");
         ASSERT_NE(BytesOf(Out), BytesOf(*Src)) << "radius " << Radius;
       }
     }

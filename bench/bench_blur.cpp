@@ -1,0 +1,75 @@
+// The soft blur (GaussianBlur) of a 6000 x 4000 picture at radii from 4 to 60, wall time
+// on every core and on one thread, with the processor time of every thread; and its long
+// kernel passes on each kind of vector unit, to show what each one gives. Each iteration
+// blurs a fresh copy (the copy is not timed).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "pixel/Blur24.h"
+#include "pixel/LongKernels.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/Parallel.h"
+#include "pixel/RectUtils.h"
+
+namespace {
+
+// A repeatable photograph-like picture: smooth ramps with noise.
+const TBitmap& Picture() {
+  static std::unique_ptr<TBitmap> P = [] {
+    auto B = std::make_unique<TBitmap>(6000, 4000, TPixelFormat::pf24bit);
+    uint32_t S = 12345;
+    for (int y = 0; y < B->Height(); ++y) {
+      uint8_t* Row = B->ScanLine(y);
+      for (int x = 0; x < B->Width(); ++x) {
+        S = S * 1664525u + 1013904223u;
+        const int N = int(S >> 27);
+        Row[x * 3] = uint8_t((x * 255 / 6000 + N) & 255);
+        Row[x * 3 + 1] = uint8_t((y * 255 / 4000 + N) & 255);
+        Row[x * 3 + 2] = uint8_t(((x + y) * 127 / 6000 + 2 * N) & 255);
+      }
+    }
+    return B;
+  }();
+  return *P;
+}
+
+template <typename F>
+void Run(benchmark::State& State, int Threads, F&& Filter) {
+  Parallel::SetMaxThreads(Threads);
+  TBitmap Work;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Work.Assign(&Picture());
+    State.ResumeTiming();
+    Filter(&Work);
+    benchmark::DoNotOptimize(Work.ScanLine(0));
+  }
+  Parallel::ResetMaxThreads();
+  State.SetBytesProcessed(int64_t(State.iterations()) * 6000 * 4000 * 3);
+}
+
+void BM_GaussianBlur(benchmark::State& State) {
+  const int R = int(State.range(0));
+  Run(State, 0, [R](TBitmap* B) { GaussianBlur(B, R, NoClipRect); });
+}
+BENCHMARK(BM_GaussianBlur)->Arg(4)->Arg(8)->Arg(9)->Arg(20)->Arg(50)->Arg(60)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_GaussianBlurOneThread(benchmark::State& State) {
+  const int R = int(State.range(0));
+  Run(State, 1, [R](TBitmap* B) { GaussianBlur(B, R, NoClipRect); });
+}
+BENCHMARK(BM_GaussianBlurOneThread)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Radius 50 through the long-kernel passes: 0 the widest units, 1 AVX2, 2 plain code.
+void BM_LongKernelsUnits(benchmark::State& State) {
+  const auto Units = static_cast<TKernelUnits>(State.range(0));
+  const auto Row = PowerDiscMatrix(50, 0, 1.69, 1.0), Column = PowerDiscMatrix(0, 50, 1.69, 1.0);
+  Run(State, 0, [&](TBitmap* B) { ConvolveLongRowsThenColumns(B, Row.get(), Column.get(), NoClipRect, Units); });
+}
+BENCHMARK(BM_LongKernelsUnits)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+}  // namespace
