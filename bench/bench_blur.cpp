@@ -4,6 +4,7 @@
 // blurs a fresh copy (the copy is not timed).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -35,13 +36,32 @@ const TBitmap& Picture() {
   return *P;
 }
 
+// A mask-like picture: black, a white ellipse-like disc with a band of grey steps at its
+// edge, as the progressive contour and the puzzle's relief blur.
+const TBitmap& Mask() {
+  static std::unique_ptr<TBitmap> P = [] {
+    auto B = std::make_unique<TBitmap>(6000, 4000, TPixelFormat::pf24bit);
+    for (int y = 0; y < B->Height(); ++y) {
+      uint8_t* Row = B->ScanLine(y);
+      for (int x = 0; x < B->Width(); ++x) {
+        const double DX = (x - 3000) / 2800.0, DY = (y - 2000) / 1800.0;
+        const double Depth = (1 - (DX * DX + DY * DY)) * 1800;
+        const uint8_t V = Depth <= 0 ? 0 : uint8_t(std::min(Depth, 50.0) * 255 / 50);
+        Row[x * 3] = Row[x * 3 + 1] = Row[x * 3 + 2] = V;
+      }
+    }
+    return B;
+  }();
+  return *P;
+}
+
 template <typename F>
-void Run(benchmark::State& State, int Threads, F&& Filter) {
+void Run(benchmark::State& State, int Threads, F&& Filter, const TBitmap& Source = Picture()) {
   Parallel::SetMaxThreads(Threads);
   TBitmap Work;
   for (auto _ : State) {
     State.PauseTiming();
-    Work.Assign(&Picture());
+    Work.Assign(&Source);
     State.ResumeTiming();
     Filter(&Work);
     benchmark::DoNotOptimize(Work.ScanLine(0));
@@ -62,6 +82,24 @@ void BM_GaussianBlurOneThread(benchmark::State& State) {
   Run(State, 1, [R](TBitmap* B) { GaussianBlur(B, R, NoClipRect); });
 }
 BENCHMARK(BM_GaussianBlurOneThread)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_GaussianBlurMask(benchmark::State& State) {
+  const int R = int(State.range(0));
+  Run(State, 0, [R](TBitmap* B) { GaussianBlur(B, R, NoClipRect); }, Mask());
+}
+BENCHMARK(BM_GaussianBlurMask)->Arg(2)->Arg(4)->Arg(8)->Arg(9)->Arg(50)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The long-kernel passes at small radii, on the photograph and on the mask, to set where
+// the blur takes them.
+void BM_LongKernelsSmall(benchmark::State& State) {
+  const int R = int(State.range(0));
+  const auto Row = PowerDiscMatrix(R, 0, 1.69, 1.0), Column = PowerDiscMatrix(0, R, 1.69, 1.0);
+  Run(State, 0, [&](TBitmap* B) { ConvolveLongRowsThenColumns(B, Row.get(), Column.get(), NoClipRect); },
+      State.range(1) ? Mask() : Picture());
+}
+BENCHMARK(BM_LongKernelsSmall)->ArgsProduct({{2, 4, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Radius 50 through the long-kernel passes: 0 the widest units, 1 AVX2, 2 plain code.
 void BM_LongKernelsUnits(benchmark::State& State) {

@@ -270,9 +270,11 @@ void RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& 
       } else {
         Runs.emplace_back(0, Blocks);
       }
-      PairUp(P.data(), Pad.data(), Pad.data() + 3, PairLength, PairLength);
       for (const auto& [First, Last] : Runs) {
         const int From = First * Block;
+        // The pairs these blocks read.
+        const int Pairs = (Last - First) * Block + 6 * (K.PairCount - 1);
+        PairUp(P.data() + From, Pad.data() + From, Pad.data() + From + 3, Pairs, Pairs);
         U.Sum(Src.data(), K.Pairs.data(), K.PairCount, Acc.data(), From, (Last - First) * Block);
         U.Store(Row + From, Acc.data() + From, std::min(Last * Block, N) - From, K.Div, K.Offset);
       }
@@ -303,6 +305,25 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
   auto Line = [&](int r) { return Lines[size_t(std::clamp(r, Top, Bottom - 1) - Top)]; };
   // Pair rows made at most: up to the last row's, or the last row.
   const int Made = std::max(Bottom - 1 + Lo + 2 * Pairs - 2, Bottom - 1) - Base + 1;
+  // Differs[i * Strips + S]: whether pair row Base + i joins rows that differ within strip
+  // S. Worked out first along whole rows, which lie one after the other in memory.
+  std::vector<uint8_t> Differs(K.KeepsFlat ? static_cast<size_t>(Made) * Strips : 0);
+  if (K.KeepsFlat)
+    Parallel::ForBands(Made, Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      for (int i = Begin; i < End; ++i) {
+        const int r = Base + i;
+        uint8_t* Out = Differs.data() + size_t(i) * Strips;
+        if (std::clamp(r, Top, Bottom - 1) == std::clamp(r + 1, Top, Bottom - 1)) {
+          std::fill(Out, Out + Strips, uint8_t(0));
+          continue;
+        }
+        const uint8_t *A = Line(r), *B = Line(r + 1);
+        for (int S = 0; S < Strips; ++S) {
+          const int From = S * ColumnBlock;
+          Out[S] = std::memcmp(A + From, B + From, size_t(std::min(ColumnBlock, N - From))) != 0;
+        }
+      }
+    });
   // Progress is counted every few rows: a step for each row of each strip would have every
   // thread contend for the counter.
   constexpr int StepRows = 32;
@@ -319,28 +340,33 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
     // DiffersBefore[i]: how many of the pair rows Base .. Base + i - 1 join rows that
     // differ within the strip.
     std::vector<int> DiffersBefore(K.KeepsFlat ? static_cast<size_t>(Made) + 1 : 0, 0);
-    int Next = 0;  // the next pair row to make, from Base
+    for (int i = 0; K.KeepsFlat && i < Made; ++i)
+      DiffersBefore[size_t(i) + 1] = DiffersBefore[size_t(i)] + Differs[size_t(i) * Strips + size_t(S)];
+    // Row y's window joins the rows y + Lo .. y + Hi: alike when no pair row from y + Lo
+    // to y + Hi - 1 joins rows that differ.
+    auto Flat = [&](int Y) {
+      return K.KeepsFlat && DiffersBefore[size_t(Y + Hi - Base)] == DiffersBefore[size_t(Y + Lo - Base)];
+    };
+    // The next pair row to make, from Base. Pair rows are made only for rows worked out:
+    // those of rows left as they are are skipped, and the rows they join are as they were
+    // (every pair row holding a row is made before the row is written).
+    int Next = 0;
     for (int y = Top; y < Bottom; y += 2) {
       if ((y - Top) % StepRows == 0 && !Progress.Step(std::min(StepRows, Bottom - y))) break;
       const bool Two = y + 1 < Bottom;
       const int Y1 = Two ? y + 1 : y;
+      if (Flat(y) && Flat(Y1)) continue;
+      // Pair rows before y + Lo are not read again.
+      Next = std::max(Next, y - Top);
       for (const int Last = std::max(Y1 + Lo + 2 * Pairs - 2, Y1) - Base; Next <= Last; ++Next) {
         const int r = Base + Next;
         // The rows a few steps on are far apart in memory: fetched ahead.
         const uint8_t* Ahead = Line(r + 8) + From;
         __builtin_prefetch(Ahead);
         __builtin_prefetch(Ahead + Bytes - 1);
-        const uint8_t *A = Line(r) + From, *B = Line(r + 1) + From;
-        PairUp(Rows.data() + size_t(Next % Ring) * ColumnBlock, A, B, Bytes, ColumnBlock);
-        if (K.KeepsFlat)
-          DiffersBefore[size_t(Next) + 1] = DiffersBefore[size_t(Next)] + (std::memcmp(A, B, size_t(Bytes)) != 0);
+        PairUp(Rows.data() + size_t(Next % Ring) * ColumnBlock, Line(r) + From, Line(r + 1) + From, Bytes,
+               ColumnBlock);
       }
-      // Row y's window joins the rows y + Lo .. y + Hi: alike when no pair row from
-      // y + Lo to y + Hi - 1 joins rows that differ.
-      auto Flat = [&](int Y) {
-        return K.KeepsFlat && DiffersBefore[size_t(Y + Hi - Base)] == DiffersBefore[size_t(Y + Lo - Base)];
-      };
-      if (Flat(y) && Flat(Y1)) continue;
       int32_t *AccA = Acc.data(), *AccB = Acc.data() + ColumnBlock;
       if (U.Columns) {
         U.Columns(PairRowsOf(y), PairRowsOf(Y1), K.Pairs.data(), Pairs, AccA, AccB);
