@@ -8,6 +8,7 @@
 #include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/Parallel.h"
+#include "platform/Arith.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -116,14 +117,7 @@ GW_VNNI void SumPairsVnni(const uint32_t* const* Src, const int32_t* Pairs, int 
 
 // Dest[b] = Acc[b] div D + Offset, limited to a byte, for b < N.
 GW_HOT_CLONES void StoreSumsPlain(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div, int32_t Offset) {
-  for (int b = 0; b < N; ++b) {
-    const int32_t S = Acc[b];
-    const uint32_t A = static_cast<uint32_t>(S < 0 ? -S : S);
-    int32_t Q = static_cast<int32_t>((static_cast<uint64_t>(A) * Div.Mul) >> Div.Shift);
-    if ((S < 0) != Div.Negative) Q = -Q;
-    Q += Offset;
-    Dest[b] = static_cast<uint8_t>(Q < 0 ? 0 : (Q > 255 ? 255 : Q));
-  }
+  for (int b = 0; b < N; ++b) Dest[b] = ClampByte(Div.Div(Acc[b]) + Offset);
 }
 
 #ifdef GW_LONG_VECTORS

@@ -15,30 +15,15 @@
 #include "pixel/LongKernels.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 namespace {
 
 // Threads allowed, and bands as small as one pixel so that small pictures split too.
-struct BandSetting {
-  explicit BandSetting(int Threads) {
-    Parallel::SetMaxThreads(Threads);
-    Parallel::SetBandGrain(1);
-  }
-  ~BandSetting() {
-    Parallel::ResetMaxThreads();
-    Parallel::SetBandGrain(0);
-  }
+struct BandSetting : gwtest::TBandSetting {
+  explicit BandSetting(int Threads) : gwtest::TBandSetting(Threads, 1) {}
 };
-
-std::vector<uint8_t> BytesOf(const TBitmap& B) {
-  std::vector<uint8_t> Out{uint8_t(B.Width()), uint8_t(B.Height())};
-  for (int y = 0; y < B.Height(); ++y) {
-    const uint8_t* Row = const_cast<TBitmap&>(B).ScanLine(y);
-    Out.insert(Out.end(), Row, Row + B.Width() * 3);
-  }
-  return Out;
-}
 
 std::unique_ptr<TFilterMatrix> Line(const std::vector<int>& Cells, bool Column, int Divisor, int Offset = 0) {
   const int N = static_cast<int>(Cells.size());
@@ -124,13 +109,12 @@ const TPictureCase PictureCases[] = {
 
 // The plain passes on one thread: the general convolution by each kernel in turn, each
 // reading the picture as the pass before left it.
-std::vector<uint8_t> TwoPasses(const TBitmap& Src, const TKernels& K, const TRect& R) {
+std::unique_ptr<TBitmap> TwoPasses(const TBitmap& Src, const TKernels& K, const TRect& R) {
   BandSetting One(1);
-  TBitmap Out;
-  Out.Assign(&Src);
-  Convolve(&Out, K.Row.get(), 100, 0, R);
-  Convolve(&Out, K.Column.get(), 100, 0, R);
-  return BytesOf(Out);
+  auto Out = gwtest::Copy(Src);
+  Convolve(Out.get(), K.Row.get(), 100, 0, R);
+  Convolve(Out.get(), K.Column.get(), 100, 0, R);
+  return Out;
 }
 
 TEST(LongKernels, GiveTheBytesOfTheRowPassThenTheColumnPass) {
@@ -146,7 +130,7 @@ TEST(LongKernels, GiveTheBytesOfTheRowPassThenTheColumnPass) {
           TBitmap Out;
           Out.Assign(Src.get());
           ASSERT_TRUE(ConvolveLongRowsThenColumns(&Out, K.Row.get(), K.Column.get(), P.Rect, Units)) << K.Name;
-          ASSERT_EQ(BytesOf(Out), Want) << K.Name << (Flat ? " on a flat " : " on ") << P.W << " x " << P.H
+          ASSERT_TRUE(gwtest::SameBitmaps(*Want, Out)) << K.Name << (Flat ? " on a flat " : " on ") << P.W << " x " << P.H
                                         << " in " << P.Rect.Left << "," << P.Rect.Top << "-" << P.Rect.Right << ","
                                         << P.Rect.Bottom << ", units " << int(Units) << ", " << Threads
                                         << " threads";
@@ -170,7 +154,7 @@ TEST(LongKernels, LeaveOtherKernelsToThePlainPasses) {
     TBitmap Out;
     Out.Assign(Src.get());
     EXPECT_FALSE(ConvolveLongRowsThenColumns(&Out, R, C, Rect(0, 0, 40, 30)));
-    EXPECT_EQ(BytesOf(Out), BytesOf(*Src));
+    EXPECT_TRUE(gwtest::SameBitmaps(*Src, Out));
   }
   EXPECT_FALSE(ConvolveLongRowsThenColumns(nullptr, Row.get(), Column.get(), Rect(0, 0, 40, 30)));
 }
@@ -191,9 +175,9 @@ TEST(LongKernels, TheSoftBlurKeepsTheBytesOfItsTwoPassesAtEveryRadius) {
           GaussianBlur(&Out, Radius, R);
         else
           GaussianBlurEx(&Out, Radius, Exponent, R);
-        ASSERT_EQ(BytesOf(Out), Want) << "radius " << Radius << ", exponent " << Exponent << ", " << Threads
+        ASSERT_TRUE(gwtest::SameBitmaps(*Want, Out)) << "radius " << Radius << ", exponent " << Exponent << ", " << Threads
                                       << " threads" << (Flat ? ", flat picture" : "");
-        ASSERT_NE(BytesOf(Out), BytesOf(*Src)) << "radius " << Radius;
+        ASSERT_FALSE(gwtest::SameBitmaps(*Src, Out)) << "radius " << Radius;
       }
     }
 }
