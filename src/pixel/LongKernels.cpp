@@ -1,6 +1,7 @@
 #include "pixel/LongKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -225,12 +226,14 @@ GW_HOT_CLONES void MarkChanges(const uint8_t* Pad, int Bytes, int Chunks, uint8_
 
 // The row kernel over every row of R, in place, in bands of rows. Blocks of outputs whose
 // windows hold one value each are left as they are when the kernel keeps flat windows.
-void RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& U) {
+// Returns the share of blocks so left.
+double RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& U) {
   const int W = R.Width(), N = W * 3, Count = RoundUp(N, Block), Blocks = Count / Block;
   // Pair p of output byte b is P[b + 6 p]; P[j] pairs the padded bytes j and j + 3.
   const int PairLength = Count + 6 * (K.PairCount - 1);
   const int Pixels = (PairLength + 3 + 2) / 3, PadBytes = Pixels * 3;
   const int Chunks = (PadBytes + Chunk - 1) / Chunk;
+  std::atomic<int64_t> Left{0};
   TBandProgress Progress;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> Pad(static_cast<size_t>(PadBytes)), Changed(static_cast<size_t>(Chunks));
@@ -239,6 +242,7 @@ void RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& 
     std::vector<int32_t> Acc(static_cast<size_t>(Count));
     std::vector<const uint32_t*> Src(static_cast<size_t>(K.PairCount));
     std::vector<std::pair<int, int>> Runs;
+    int64_t BandLeft = 0;
     for (int p = 0; p < K.PairCount; ++p) Src[size_t(p)] = P.data() + 6 * p;
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
       if (!Progress.Step()) break;
@@ -254,7 +258,10 @@ void RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& 
           // b + 3 .. b + 3 (Taps - 1) differs from the byte 3 before it.
           const int First = (k * Block + 3) / Chunk;
           const int Last = std::min(k * Block + Block - 1 + 3 * (K.Taps - 1), PadBytes - 1) / Chunk;
-          if (ChangedBefore[size_t(Last) + 1] == ChangedBefore[size_t(First)]) continue;
+          if (ChangedBefore[size_t(Last) + 1] == ChangedBefore[size_t(First)]) {
+            ++BandLeft;
+            continue;
+          }
           if (!Runs.empty() && Runs.back().second == k)
             ++Runs.back().second;
           else
@@ -273,16 +280,18 @@ void RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& 
         U.Store(Row + From, Acc.data() + From, std::min(Last * Block, N) - From, K.Div, K.Offset);
       }
     }
+    Left += BandLeft;
   });
+  return double(Left) / (double(Blocks) * R.Height());
 }
 
 // The column kernel over every column of R, in place, in strips of ColumnBlock bytes
 // (small enough that a strip's ring stays in the first-level cache). Each strip walks down
 // the rows two at a time, keeping a ring of pair rows (row r beside row r + 1, the rows
 // beyond R repeating its edge rows), each made before either of its rows is overwritten.
-// Rows whose window holds rows alike within the strip are left as they are when the
-// kernel keeps flat windows.
-void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& U) {
+// Rows whose window holds rows alike within the strip are left as they are when LookForFlat
+// (the kernel must keep flat windows).
+void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits& U, bool LookForFlat) {
   const int Top = R.Top, Bottom = R.Bottom, N = R.Width() * 3;
   const int Strips = (N + ColumnBlock - 1) / ColumnBlock;
   const int Lo = K.Lo, Hi = K.Lo + K.Taps - 1, Pairs = K.PairCount;
@@ -301,8 +310,8 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
   const int Made = std::max(Bottom - 1 + Lo + 2 * Pairs - 2, Bottom - 1) - Base + 1;
   // Differs[i * Strips + S]: whether pair row Base + i joins rows that differ within strip
   // S. Worked out first along whole rows, which lie one after the other in memory.
-  std::vector<uint8_t> Differs(K.KeepsFlat ? static_cast<size_t>(Made) * Strips : 0);
-  if (K.KeepsFlat)
+  std::vector<uint8_t> Differs(LookForFlat ? static_cast<size_t>(Made) * Strips : 0);
+  if (LookForFlat)
     Parallel::ForBands(Made, Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
       for (int i = Begin; i < End; ++i) {
         const int r = Base + i;
@@ -333,13 +342,13 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
     auto PairRowsOf = [&](int Y) { return Seconds.data() + size_t((Y - Top) % Ring) * Half % Ring; };
     // DiffersBefore[i]: how many of the pair rows Base .. Base + i - 1 join rows that
     // differ within the strip.
-    std::vector<int> DiffersBefore(K.KeepsFlat ? static_cast<size_t>(Made) + 1 : 0, 0);
-    for (int i = 0; K.KeepsFlat && i < Made; ++i)
+    std::vector<int> DiffersBefore(LookForFlat ? static_cast<size_t>(Made) + 1 : 0, 0);
+    for (int i = 0; LookForFlat && i < Made; ++i)
       DiffersBefore[size_t(i) + 1] = DiffersBefore[size_t(i)] + Differs[size_t(i) * Strips + size_t(S)];
     // Row y's window joins the rows y + Lo .. y + Hi: alike when no pair row from y + Lo
     // to y + Hi - 1 joins rows that differ.
     auto Flat = [&](int Y) {
-      return K.KeepsFlat && DiffersBefore[size_t(Y + Hi - Base)] == DiffersBefore[size_t(Y + Lo - Base)];
+      return LookForFlat && DiffersBefore[size_t(Y + Hi - Base)] == DiffersBefore[size_t(Y + Lo - Base)];
     };
     // The next pair row to make, from Base. Pair rows are made only for rows worked out:
     // those of rows left as they are are skipped, and the rows they join are as they were
@@ -386,13 +395,16 @@ bool ConvolveLongRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel
   TLongLine RowK, ColK;
   if (!Bitmap || !RowK.Take(RowKernel, false) || !ColK.Take(ColumnKernel, true)) return false;
   const TUnits U(Units);
+  double LeftAcross = 0;
   {
     if (!BeginWindowRoutine(Bitmap, Rect)) return true;
     TProgressGuard Guard;
-    RowPass(Bitmap, Rect, RowK, U);
+    LeftAcross = RowPass(Bitmap, Rect, RowK, U);
   }
   if (!ProgressStep(0, Rect.Height())) return true;
   TProgressGuard Guard;
-  ColumnPass(Bitmap, Rect, ColK, U);
+  // A picture whose rows gave few windows of one value (a photograph) is not searched for
+  // them down the columns either: the search would cost more than it saves.
+  ColumnPass(Bitmap, Rect, ColK, U, ColK.KeepsFlat && (!RowK.KeepsFlat || LeftAcross >= 0.05));
   return true;
 }
