@@ -310,12 +310,15 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
   const int Made = std::max(Bottom - 1 + Lo + 2 * Pairs - 2, Bottom - 1) - Base + 1;
   // Differs[i * Strips + S]: whether pair row Base + i joins rows that differ within strip
   // S. Worked out first along whole rows, which lie one after the other in memory.
-  std::vector<uint8_t> Differs(LookForFlat ? static_cast<size_t>(Made) * Strips : 0);
+  // Kept between calls, like the other scratch blocks of band work: a preview that blurs
+  // again finds it in place.
+  const Parallel::TScratch Kept(LookForFlat ? static_cast<size_t>(Made) * Strips : 0);
+  uint8_t* const Differs = Kept.Data();
   if (LookForFlat)
     Parallel::ForBands(Made, Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
       for (int i = Begin; i < End; ++i) {
         const int r = Base + i;
-        uint8_t* Out = Differs.data() + size_t(i) * Strips;
+        uint8_t* Out = Differs + size_t(i) * Strips;
         if (std::clamp(r, Top, Bottom - 1) == std::clamp(r + 1, Top, Bottom - 1)) {
           std::fill(Out, Out + Strips, uint8_t(0));
           continue;
