@@ -39,6 +39,8 @@ struct TLongLine {
   // A window of samples of one value gives that value back (the divisor is the sum of the
   // weights, no offset, the centre within the cells): such windows may be left as they are.
   bool KeepsFlat = false;
+  // Every sum is 0 or more and nothing is added after the division.
+  bool Positive = false;
 
   bool Take(const TFilterMatrix* M, bool Column) {
     if (!M || (Column ? M->Width() != 1 : M->Height() != 1)) return false;
@@ -47,11 +49,13 @@ struct TLongLine {
     auto Cell = [&](int i) { return Column ? M->GetValueXY(0, i) : M->GetValueXY(i, 0); };
     int First = -1, Last = -1;
     int64_t Bound = 0, Sum = 0;
+    bool Negative = false;
     for (int i = 0; i < Length; ++i) {
       const int K = Cell(i);
       if (K < -32768 || K > 32767) return false;
       if (K == 0) continue;
       Sum += K;
+      Negative = Negative || K < 0;
       if (First < 0) First = i;
       Last = i;
       Bound += 255 * std::llabs(K);
@@ -68,6 +72,7 @@ struct TLongLine {
     Div = TFastDiv(Divisor);
     Offset = M->Offset();
     KeepsFlat = Offset == 0 && Sum == Divisor && Lo <= 0 && Lo + Taps - 1 >= 0;
+    Positive = !Negative && Divisor > 0 && Offset == 0;
     return true;
   }
 };
@@ -143,6 +148,22 @@ GW_VNNI void StoreSumsVnni(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Di
   }
 }
 
+// StoreSumsVnni for sums that cannot be negative and no offset (kernels of weights of one
+// sign and a positive divisor, as the blur's), with a shift of 32 or more: the odd lanes'
+// quotients are shifted straight into their high halves, and quotients above 255 are
+// limited by the saturating store.
+GW_VNNI void StoreSumsPositiveVnni(uint8_t* Dest, const int32_t* Acc, int N, TFastDiv Div) {
+  const __m512i Mul = _mm512_set1_epi64(Div.Mul);
+  const __m128i Shift = _mm_cvtsi32_si128(Div.Shift), ShiftHigh = _mm_cvtsi32_si128(Div.Shift - 32);
+  for (int b = 0; b < N; b += 16) {
+    const __mmask16 Lanes = N - b >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (N - b)) - 1);
+    const __m512i S = _mm512_maskz_loadu_epi32(Lanes, Acc + b);
+    const __m512i Even = _mm512_srl_epi64(_mm512_mul_epu32(S, Mul), Shift);
+    const __m512i Odd = _mm512_srl_epi64(_mm512_mul_epu32(_mm512_srli_epi64(S, 32), Mul), ShiftHigh);
+    _mm512_mask_cvtusepi32_storeu_epi8(Dest + b, Lanes, _mm512_mask_blend_epi32(__mmask16(0xAAAA), Even, Odd));
+  }
+}
+
 // The column pass's sums of two rows at once, 64 bytes each: AccA from the pair rows A,
 // AccB from B.
 GW_VNNI void SumColumnsVnni(const uint32_t* const* A, const uint32_t* const* B, const int32_t* Pairs, int PairCount,
@@ -176,6 +197,7 @@ struct TUnits {
   TSumPairs Sum = SumPairsPlain;
   TSumColumns Columns = nullptr;  // absent: Sum row by row
   TStoreSums Store = StoreSumsPlain;
+  void (*StorePositive)(uint8_t*, const int32_t*, int, TFastDiv) = nullptr;  // absent: Store
 
   explicit TUnits(TKernelUnits Units) {
 #ifdef GW_LONG_VECTORS
@@ -186,12 +208,21 @@ struct TUnits {
       Sum = SumPairsVnni;
       Columns = SumColumnsVnni;
       Store = StoreSumsVnni;
+      StorePositive = StoreSumsPositiveVnni;
     } else if (Units != TKernelUnits::Plain && Avx2) {
       Sum = SumPairsAvx2;
     }
 #else
     (void)Units;
 #endif
+  }
+
+  // Dest[b] from the sums Acc[b] of kernel K, for b < N.
+  void Put(uint8_t* Dest, const int32_t* Acc, int N, const TLongLine& K) const {
+    if (StorePositive && K.Positive && K.Div.Shift >= 32)
+      StorePositive(Dest, Acc, N, K.Div);
+    else
+      Store(Dest, Acc, N, K.Div, K.Offset);
   }
 };
 
@@ -277,7 +308,7 @@ double RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits
         const int Pairs = (Last - First) * Block + 6 * (K.PairCount - 1);
         PairUp(P.data() + From, Pad.data() + From, Pad.data() + From + 3, Pairs, Pairs);
         U.Sum(Src.data(), K.Pairs.data(), K.PairCount, Acc.data(), From, (Last - First) * Block);
-        U.Store(Row + From, Acc.data() + From, std::min(Last * Block, N) - From, K.Div, K.Offset);
+        U.Put(Row + From, Acc.data() + From, std::min(Last * Block, N) - From, K);
       }
     }
     Left += BandLeft;
@@ -380,8 +411,8 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
         U.Sum(PairRowsOf(y), K.Pairs.data(), Pairs, AccA, 0, ColumnBlock);
         if (Two) U.Sum(PairRowsOf(Y1), K.Pairs.data(), Pairs, AccB, 0, ColumnBlock);
       }
-      U.Store(Lines[size_t(y - Top)] + From, AccA, Bytes, K.Div, K.Offset);
-      if (Two) U.Store(Lines[size_t(y + 1 - Top)] + From, AccB, Bytes, K.Div, K.Offset);
+      U.Put(Lines[size_t(y - Top)] + From, AccA, Bytes, K);
+      if (Two) U.Put(Lines[size_t(y + 1 - Top)] + From, AccB, Bytes, K);
     }
   };
   // A picture smaller than one band of rows stays on one thread.

@@ -54,6 +54,7 @@ std::vector<TKernels> KernelCases() {
                    Line({2, -5, 11, 40, 11, -5, 2}, true, 44, -9)});
   Cases.push_back({"divisor 0, one cell", Line({0, 2, 0}, false, 0), Line({3}, true, 0, 5)});
   Cases.push_back({"negative divisors", Line({-1, -3, -1}, false, -5), Line({2, 1, 2}, true, -5, 255)});
+  Cases.push_back({"divisors below the sums", Line({1, 2, 3, 2, 1}, false, 5), Line({2, 2, 2}, true, 3)});
   // The largest 16-bit weights of either sign.
   Cases.push_back({"16-bit weights", Line({32767, -32768, 32767, 30000}, false, 65535),
                    Line({32767, 32767, 32767, 32767}, true, 131071)});
