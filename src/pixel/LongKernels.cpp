@@ -164,18 +164,21 @@ GW_VNNI void StoreSumsPositiveVnni(uint8_t* Dest, const int32_t* Acc, int N, TFa
   }
 }
 
-// The column pass's sums of two rows at once, 64 bytes each: AccA from the pair rows A,
-// AccB from B.
-GW_VNNI void SumColumnsVnni(const uint32_t* const* A, const uint32_t* const* B, const int32_t* Pairs, int PairCount,
-                            int32_t* AccA, int32_t* AccB) {
+// The column pass's sums of two rows two apart, 64 bytes each: AccA from the pair rows
+// A[0 .. PairCount - 1], AccB from A[1 .. PairCount], the pair rows of the row below the
+// next. Each pair row is read once for both.
+GW_VNNI void SumColumnsVnni(const uint32_t* const* A, const int32_t* Pairs, int PairCount, int32_t* AccA,
+                            int32_t* AccB) {
   __m512i X[4], Y[4];
   for (int k = 0; k < 4; ++k) X[k] = Y[k] = _mm512_set1_epi32(0);
-  for (int p = 0; p < PairCount; ++p) {
-    const uint32_t *SA = A[p], *SB = B[p];
-    const __m512i K = _mm512_set1_epi32(Pairs[p]);
+  for (int m = 0; m <= PairCount; ++m) {
+    const uint32_t* S = A[m];
+    const __m512i KA = _mm512_set1_epi32(m < PairCount ? Pairs[m] : 0);
+    const __m512i KB = _mm512_set1_epi32(m > 0 ? Pairs[m - 1] : 0);
     for (int k = 0; k < 4; ++k) {
-      X[k] = _mm512_dpwssd_epi32(X[k], _mm512_loadu_si512(SA + 16 * k), K);
-      Y[k] = _mm512_dpwssd_epi32(Y[k], _mm512_loadu_si512(SB + 16 * k), K);
+      const __m512i V = _mm512_loadu_si512(S + 16 * k);
+      X[k] = _mm512_dpwssd_epi32(X[k], V, KA);
+      Y[k] = _mm512_dpwssd_epi32(Y[k], V, KB);
     }
   }
   for (int k = 0; k < 4; ++k) {
@@ -186,7 +189,7 @@ GW_VNNI void SumColumnsVnni(const uint32_t* const* A, const uint32_t* const* B, 
 #endif
 
 using TSumPairs = void (*)(const uint32_t* const*, const int32_t*, int, int32_t*, int, int);
-using TSumColumns = void (*)(const uint32_t* const*, const uint32_t* const*, const int32_t*, int, int32_t*, int32_t*);
+using TSumColumns = void (*)(const uint32_t* const*, const int32_t*, int, int32_t*, int32_t*);
 using TStoreSums = void (*)(uint8_t*, const int32_t*, int, TFastDiv, int32_t);
 
 // Bytes of a strip of the column pass: the sums of two rows of it stay in registers.
@@ -318,7 +321,7 @@ double RowPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnits
 
 // The column kernel over every column of R, in place, in strips of ColumnBlock bytes
 // (small enough that a strip's ring stays in the first-level cache). Each strip walks down
-// the rows two at a time, keeping a ring of pair rows (row r beside row r + 1, the rows
+// the rows four at a time, keeping a ring of pair rows (row r beside row r + 1, the rows
 // beyond R repeating its edge rows), each made before either of its rows is overwritten.
 // Rows whose window holds rows alike within the strip are left as they are when LookForFlat
 // (the kernel must keep flat windows).
@@ -327,9 +330,10 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
   const int Strips = (N + ColumnBlock - 1) / ColumnBlock;
   const int Lo = K.Lo, Hi = K.Lo + K.Taps - 1, Pairs = K.PairCount;
   // Output row y reads the pair rows y + Lo + 2 p; the pair rows y - 1 and y (which hold
-  // row y) are made before y is written. The ring spans both, for two rows; its size is
+  // row y) are made before y is written. The ring spans both, for four rows; its size is
   // odd, so that every second slot, taken round it twice, visits each slot once.
-  const int Ring = (std::max(2 * Pairs, 2 - Lo) + 1) | 1, Half = (Ring + 1) / 2;
+  constexpr int Group = 4;
+  const int Ring = (std::max(2 * Pairs + 2, Group - Lo) + 1) | 1, Half = (Ring + 1) / 2;
   // The pair rows Base, Base + 1, ... go to slots 0, 1, ... of the ring.
   const int Base = Top + Lo;
   // Row addresses (rows beyond R repeat its edge rows), looked up rather than asked of the
@@ -339,6 +343,7 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
   auto Line = [&](int r) { return Lines[size_t(std::clamp(r, Top, Bottom - 1) - Top)]; };
   // Pair rows made at most: up to the last row's, or the last row.
   const int Made = std::max(Bottom - 1 + Lo + 2 * Pairs - 2, Bottom - 1) - Base + 1;
+  // (Rows of a last group beyond R read pair rows up to two more, never stored.)
   // Differs[i * Strips + S]: whether pair row Base + i joins rows that differ within strip
   // S. Worked out first along whole rows, which lie one after the other in memory.
   // Kept between calls, like the other scratch blocks of band work: a preview that blurs
@@ -368,7 +373,7 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
   auto Strip = [&](int S) {
     const int From = S * ColumnBlock, Bytes = std::min(ColumnBlock, N - From);
     std::vector<uint32_t> Rows(static_cast<size_t>(Ring) * ColumnBlock);
-    std::vector<int32_t> Acc(2 * ColumnBlock);
+    std::vector<int32_t> Acc(Group * ColumnBlock);
     // Every second slot, from slot 2 m mod Ring, twice round: the pair rows y + Lo + 2 p
     // of row y lie at entries m, m + 1, ... where 2 m = y - Top mod Ring.
     std::vector<const uint32_t*> Seconds(2 * static_cast<size_t>(Ring));
@@ -388,14 +393,15 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
     // those of rows left as they are are skipped, and the rows they join are as they were
     // (every pair row holding a row is made before the row is written).
     int Next = 0;
-    for (int y = Top; y < Bottom; y += 2) {
+    for (int y = Top; y < Bottom; y += Group) {
       if ((y - Top) % StepRows == 0 && !Progress.Step(std::min(StepRows, Bottom - y))) break;
-      const bool Two = y + 1 < Bottom;
-      const int Y1 = Two ? y + 1 : y;
-      if (Flat(y) && Flat(Y1)) continue;
+      const int Count = std::min(Group, Bottom - y), YL = y + Count - 1;
+      bool AllFlat = true;
+      for (int Y = y; Y <= YL && AllFlat; ++Y) AllFlat = Flat(Y);
+      if (AllFlat) continue;
       // Pair rows before y + Lo are not read again.
       Next = std::max(Next, y - Top);
-      for (const int Last = std::max(Y1 + Lo + 2 * Pairs - 2, Y1) - Base; Next <= Last; ++Next) {
+      for (const int Last = std::max(YL + Lo + 2 * Pairs - 2, YL) - Base; Next <= Last; ++Next) {
         const int r = Base + Next;
         // The rows a few steps on are far apart in memory: fetched ahead.
         const uint8_t* Ahead = Line(r + 8) + From;
@@ -404,15 +410,15 @@ void ColumnPass(TBitmap* Bitmap, const TRect& R, const TLongLine& K, const TUnit
         PairUp(Rows.data() + size_t(Next % Ring) * ColumnBlock, Line(r) + From, Line(r + 1) + From, Bytes,
                ColumnBlock);
       }
-      int32_t *AccA = Acc.data(), *AccB = Acc.data() + ColumnBlock;
+      auto AccOf = [&](int i) { return Acc.data() + size_t(i) * ColumnBlock; };
       if (U.Columns) {
-        U.Columns(PairRowsOf(y), PairRowsOf(Y1), K.Pairs.data(), Pairs, AccA, AccB);
+        // Rows y and y + 2, then y + 1 and y + 3.
+        U.Columns(PairRowsOf(y), K.Pairs.data(), Pairs, AccOf(0), AccOf(2));
+        if (Count > 1) U.Columns(PairRowsOf(y + 1), K.Pairs.data(), Pairs, AccOf(1), AccOf(3));
       } else {
-        U.Sum(PairRowsOf(y), K.Pairs.data(), Pairs, AccA, 0, ColumnBlock);
-        if (Two) U.Sum(PairRowsOf(Y1), K.Pairs.data(), Pairs, AccB, 0, ColumnBlock);
+        for (int i = 0; i < Count; ++i) U.Sum(PairRowsOf(y + i), K.Pairs.data(), Pairs, AccOf(i), 0, ColumnBlock);
       }
-      U.Put(Lines[size_t(y - Top)] + From, AccA, Bytes, K);
-      if (Two) U.Put(Lines[size_t(y + 1 - Top)] + From, AccB, Bytes, K);
+      for (int i = 0; i < Count; ++i) U.Put(Lines[size_t(y + i - Top)] + From, AccOf(i), Bytes, K);
     }
   };
   // A picture smaller than one band of rows stays on one thread.
