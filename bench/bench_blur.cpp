@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "pixel/Blur24.h"
+#include "pixel/Convolution.h"
 #include "pixel/LongKernels.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
@@ -55,6 +56,27 @@ const TBitmap& Mask() {
   return *P;
 }
 
+// Grey pieces of 100 pixels with seams two pixels wide, a light and a dark line beside
+// each, as the puzzle's relief before its blur.
+const TBitmap& Pieces() {
+  static std::unique_ptr<TBitmap> P = [] {
+    auto B = std::make_unique<TBitmap>(6000, 4000, TPixelFormat::pf24bit);
+    auto Level = [](int V) -> uint8_t {
+      const int M = V % 100;
+      return M < 2 ? 0 : (M < 4 ? 255 : (M >= 97 ? 55 : 128));
+    };
+    for (int y = 0; y < B->Height(); ++y) {
+      uint8_t* Row = B->ScanLine(y);
+      for (int x = 0; x < B->Width(); ++x) {
+        const uint8_t V = std::min(Level(x), Level(y));
+        Row[x * 3] = Row[x * 3 + 1] = Row[x * 3 + 2] = V;
+      }
+    }
+    return B;
+  }();
+  return *P;
+}
+
 template <typename F>
 void Run(benchmark::State& State, int Threads, F&& Filter, const TBitmap& Source = Picture()) {
   Parallel::SetMaxThreads(Threads);
@@ -89,6 +111,20 @@ void BM_GaussianBlurMask(benchmark::State& State) {
 }
 BENCHMARK(BM_GaussianBlurMask)->Arg(2)->Arg(4)->Arg(8)->Arg(9)->Arg(50)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The soft blur of the pieces at radius 2 (the puzzle's relief at its default width): 0
+// as the blur chooses, 1 through the single pass of small radii.
+void BM_GaussianBlurPieces(benchmark::State& State) {
+  const bool Single = State.range(0) != 0;
+  const auto Row = PowerDiscMatrix(2, 0, 1.69, 1.0), Column = PowerDiscMatrix(0, 2, 1.69, 1.0);
+  Run(State, 0, [&](TBitmap* B) {
+    if (Single)
+      ConvolveRowsThenColumns(B, Row.get(), Column.get(), NoClipRect);
+    else
+      GaussianBlur(B, 2, NoClipRect);
+  }, Pieces());
+}
+BENCHMARK(BM_GaussianBlurPieces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The long-kernel passes at small radii, on the photograph and on the mask, to set where
 // the blur takes them.
