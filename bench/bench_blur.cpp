@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "BenchPictures.h"
 #include "pixel/Blur24.h"
 #include "pixel/Convolution.h"
 #include "pixel/LongKernels.h"
@@ -19,21 +20,7 @@ namespace {
 
 // A repeatable photograph-like picture: smooth ramps with noise.
 const TBitmap& Picture() {
-  static std::unique_ptr<TBitmap> P = [] {
-    auto B = std::make_unique<TBitmap>(6000, 4000, TPixelFormat::pf24bit);
-    uint32_t S = 12345;
-    for (int y = 0; y < B->Height(); ++y) {
-      uint8_t* Row = B->ScanLine(y);
-      for (int x = 0; x < B->Width(); ++x) {
-        S = S * 1664525u + 1013904223u;
-        const int N = int(S >> 27);
-        Row[x * 3] = uint8_t((x * 255 / 6000 + N) & 255);
-        Row[x * 3 + 1] = uint8_t((y * 255 / 4000 + N) & 255);
-        Row[x * 3 + 2] = uint8_t(((x + y) * 127 / 6000 + 2 * N) & 255);
-      }
-    }
-    return B;
-  }();
+  static std::unique_ptr<TBitmap> P = RampPicture(6000, 4000);
   return *P;
 }
 
