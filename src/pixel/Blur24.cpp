@@ -9,6 +9,7 @@
 #include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/IntGeometry.h"
+#include "pixel/LongKernels.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
@@ -182,10 +183,38 @@ void BoxBlur3x3Repeat(TBitmap* Bitmap, int Count, TRect Rect) {
 
 void GaussianBlur(TBitmap* Bitmap, int Radius, TRect Rect) { GaussianBlurEx(Bitmap, Radius, 1.69, Rect); }
 
+namespace {
+
+// Whether most pixels of a sample of Rect's rows (one in 32) equal the pixel before them,
+// as in masks and drawn shapes; false for other pixel formats and empty rectangles.
+bool MostlyFlat(TBitmap* Bitmap, TRect Rect) {
+  TRect R;
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit ||
+      !IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height())))
+    return false;
+  int64_t Same = 0, Count = 0;
+  for (int y = R.Top; y < R.Bottom; y += 32) {
+    const uint8_t* Row = Bitmap->ScanLine(y) + size_t(R.Left) * 3;
+    for (int b = 3; b < R.Width() * 3; b += 3) Same += Row[b] == Row[b - 3] && Row[b + 1] == Row[b - 2] && Row[b + 2] == Row[b - 1];
+    Count += R.Width() - 1;
+  }
+  return Same * 2 > Count;
+}
+
+}  // namespace
+
 void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
   if (Radius <= 0) return;
-  ConvolveRowsThenColumns(Bitmap, PowerDiscMatrix(Radius, 0, Exponent, 1.0).get(),
-                          PowerDiscMatrix(0, Radius, Exponent, 1.0).get(), Rect);
+  const auto RowKernel = PowerDiscMatrix(Radius, 0, Exponent, 1.0);
+  const auto ColumnKernel = PowerDiscMatrix(0, Radius, Exponent, 1.0);
+  // Small radii: the single pass, whose few rows of row results stay in the cache. Larger
+  // ones, and mostly flat pictures, whose windows of one value the long passes leave as
+  // they are: the two passes on the widest vector units (very large radii, whose weights
+  // outgrow 16 bits, go back to the plain passes).
+  if ((Radius > 8 || MostlyFlat(Bitmap, Rect)) &&
+      ConvolveLongRowsThenColumns(Bitmap, RowKernel.get(), ColumnKernel.get(), Rect))
+    return;
+  ConvolveRowsThenColumns(Bitmap, RowKernel.get(), ColumnKernel.get(), Rect);
 }
 
 // ---- Geometric blurs ----
