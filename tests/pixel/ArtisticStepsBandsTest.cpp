@@ -12,6 +12,7 @@
 #include "pixel/FiltresComposes.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
@@ -495,6 +496,58 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
         ASSERT_TRUE(SameBitmaps(*A, *B)) << "alpha " << Alpha << " colour " << Colour << " clip " << Clip.Left << ","
                                          << Clip.Top << "-" << Clip.Right << "," << Clip.Bottom;
       }
+}
+
+// The edge picture as it was made: a copy of the picture, the 5 x 5 edge kernel (1 but
+// for its centre, Level - 33) over the rectangle, the negative, then the two colours or
+// the greys.
+void PlainEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
+  Level = EnsureRange(Level, 0, 9);
+  auto K = Matrix5x5FromConst(MatrixEdges5x5);
+  K->SetValueXY(2, 2, Level - 33);
+  AssignBitmap24(Src, Dest);
+  Convolve(Dest, K.get(), 100, 0, Rect);
+  Negative(Dest, Rect);
+  if (TwoColour)
+    Duotone(Dest, 222, clBlack, clWhite, Rect);
+  else
+    GrayScale(Dest, Rect);
+}
+
+// The edges summed in one pass from the picture give the bytes of the copy, the kernel and
+// the negative: pictures from one pixel to more than a vector's width, rectangles inside,
+// past the edges, of one row or one column, every level (and those outside 0..9), into a
+// canvas of the picture's size holding other bytes or into an empty one, in any bands.
+TEST(ArtisticStepsBands, EdgesSummedFromThePictureAreThePlainKernel) {
+  struct TCase {
+    int W, H;
+    TRect Rect;
+  };
+  const TCase Cases[] = {{1, 1, NoClipRect},           {2, 3, NoClipRect},          {5, 5, NoClipRect},
+                         {7, 2, NoClipRect},           {37, 23, NoClipRect},        {130, 67, TRect(3, 4, 121, 60)},
+                         {61, 40, TRect(-4, -2, 70, 45)}, {45, 31, TRect(2, 9, 43, 10)}, {45, 31, TRect(20, 0, 21, 31)},
+                         {33, 19, TRect(40, 2, 50, 9)}};
+  for (const TCase& C : Cases)
+    for (int Level : {-3, 0, 4, 7, 8, 9, 12})
+      for (bool TwoColour : {false, true})
+        for (bool Sized : {false, true})
+          for (int Threads : {1, 8}) {
+            TBands Setting(Threads, 1);
+            auto Src = TestPicture(C.W, C.H, 30 + C.W);
+            // Sharp steps as well as noise, so that the sums reach both ends of the bytes.
+            for (int y = 0; y < C.H; y += 3)
+              for (int x = 0; x < C.W; x += 4) RGBRow(Src.get(), y)[x] = y % 2 ? TRGB{0, 0, 0} : TRGB{255, 255, 255};
+            TBitmap Expected, Got;
+            if (Sized) {
+              auto Other = TestPicture(C.W, C.H, 99);
+              Got.Assign(Other.get());
+            }
+            PlainEdges(Src.get(), &Expected, Level, TwoColour, C.Rect);
+            DetectEdges(Src.get(), &Got, Level, TwoColour, C.Rect);
+            ASSERT_TRUE(SameBitmaps(Expected, Got)) << C.W << "x" << C.H << " level " << Level
+                                                    << (TwoColour ? " two colours" : " greys")
+                                                    << (Sized ? " sized canvas" : "") << " threads " << Threads;
+          }
 }
 
 // A line drawn band of rows by band of rows gives the line drawn whole, lines that end
