@@ -245,6 +245,72 @@ uint64_t DrawsZeroBelow(int64_t Range) {
 // The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
 constexpr uint64_t StrokeDraws = 6;
 
+#if defined(__x86_64__)
+bool StrokeStartsWide() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+
+// The generator's step taken 1 to 8 times: the seed k + 1 draws after S is
+// Mult[k] S + Plus[k].
+struct TSeedSteps {
+  uint32_t Mult[8], Plus[8];
+};
+constexpr TSeedSteps SeedSteps() {
+  TSeedSteps J{};
+  uint32_t M = 1, P = 0;
+  for (int k = 0; k < 8; ++k) {
+    M *= 134775813u;
+    P = P * 134775813u + 1u;
+    J.Mult[k] = M;
+    J.Plus[k] = P;
+  }
+  return J;
+}
+constexpr TSeedSteps EightSteps = SeedSteps();
+
+// From pixel x of Row on, with the seed S before its draw, eight pixels at a time while
+// eight are left before End: the first pixel whose draw starts a stroke (its seed, one
+// draw on, at most AtMost[blue + green + red]). Returns that pixel with Starts set and S
+// its seed; otherwise the first pixel of the last fewer than eight, with S the seed
+// before it.
+__attribute__((target("avx2"))) int NextStrokeStartWide(const TRGB* Row, int x, int End, uint32_t& S,
+                                                         const uint32_t* AtMost, bool& Starts) {
+  const __m256i Mult = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(EightSteps.Mult));
+  const __m256i Plus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(EightSteps.Plus));
+  const __m256i Mult8 = _mm256_set1_epi32(int(EightSteps.Mult[7])), Plus8 = _mm256_set1_epi32(int(EightSteps.Plus[7]));
+  // Each pixel's blue, green and red bytes in its 32-bit lane: pixels 0 to 3 from the low
+  // half (bytes 0 to 15), pixels 4 to 7 from the high half (bytes 8 to 23).
+  const __m256i Blue = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,  //
+                                        4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 13, -1, -1, -1);
+  const __m256i Green = _mm256_add_epi8(Blue, _mm256_set1_epi32(1));
+  const __m256i Red = _mm256_add_epi8(Blue, _mm256_set1_epi32(2));
+  const int* Table = reinterpret_cast<const int*>(AtMost);
+  __m256i V = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(S)), Mult), Plus);
+  for (; x + 8 <= End; x += 8) {
+    const uint8_t* P = reinterpret_cast<const uint8_t*>(Row + x);
+    const __m256i B = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+    const __m256i Sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_shuffle_epi8(B, Blue), _mm256_shuffle_epi8(B, Green)),
+                                         _mm256_shuffle_epi8(B, Red));
+    const __m256i Limit = _mm256_i32gather_epi32(Table, Sum, 4);
+    const int Hits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_max_epu32(V, Limit), Limit)));
+    if (Hits) {
+      alignas(32) uint32_t Lanes[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(Lanes), V);
+      const int k = __builtin_ctz(unsigned(Hits));
+      S = Lanes[k];
+      Starts = true;
+      return x + k;
+    }
+    S = uint32_t(_mm256_extract_epi32(V, 7));
+    V = _mm256_add_epi32(_mm256_mullo_epi32(V, Mult8), Plus8);
+  }
+  Starts = false;
+  return x;
+}
+#endif
+
 // The generator's stretches for the rows of R: each row draws from its own stretch of
 // the sequence, StrokeDraws per pixel after the seed the routine starts from (Randomize
 // first); Finish moves RandSeed past them all.
@@ -369,6 +435,12 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
     const int g = Sum / 3;
     StartBelow[size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
   }
+#if defined(__x86_64__)
+  // The same bounds less one, for the seeds in 32 bits (every bound is at least 1).
+  std::vector<uint32_t> StartAtMost(766);
+  for (size_t Sum = 0; Sum < 766; ++Sum) StartAtMost[Sum] = uint32_t(StartBelow[Sum] - 1);
+  const bool Wide = StrokeStartsWide();
+#endif
   const TRowSeeds Seeds(R);
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
@@ -377,11 +449,23 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
       const TRGB* Row = RGBRow(Src, y);
       const uint64_t* Bound = StartBelow.data();
       for (int x = R.Left; x < R.Right; ++x) {
+#if defined(__x86_64__)
+        if (Wide && R.Right - x >= 8) {
+          bool Starts = false;
+          x = NextStrokeStartWide(Row, x, R.Right, S, StartAtMost.data(), Starts);
+          if (!Starts) {
+            --x;
+            continue;
+          }
+        } else
+#endif
+        {
+          S = NextRandSeed(S);
+          const TRGB P = Row[x];
+          if (__builtin_expect(S >= Bound[P.Blue + P.Green + P.Red], 1)) continue;
+        }
         const TRGB P = Row[x];
-        const int Sum = P.Blue + P.Green + P.Red;
-        S = NextRandSeed(S);
-        if (__builtin_expect(S >= Bound[Sum], 1)) continue;
-        const int g = Sum / 3;
+        const int g = (P.Blue + P.Green + P.Red) / 3;
         const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
                                     : RGB(Level(g), Level(g), Level(g));
         const int L = Length - DrawBelow(S, Length / 2);
