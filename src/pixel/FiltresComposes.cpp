@@ -191,37 +191,50 @@ void NegativeEdges(const TBitmap* Src, TBitmap* Dest, const TRect& R, int Level)
 
 }  // namespace
 
-void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
-  if (!Src || !Dest) return;
-  Level = EnsureRange(Level, 0, 9);
-  TRect R;
-  const bool Fused = Src != Dest && Src->PixelFormat() == TPixelFormat::pf24bit &&
-                     IntersectRect(R, Rect, TRect(0, 0, Src->Width(), Src->Height()));
-  if (Fused) {
-    // Over the whole of a canvas of the picture's size every byte is written: no copy first.
-    const bool Whole = R.Left == 0 && R.Top == 0 && R.Right == Src->Width() && R.Bottom == Src->Height();
-    if (!(Whole && Dest->PixelFormat() == TPixelFormat::pf24bit && Dest->Width() == Src->Width() &&
-          Dest->Height() == Src->Height()))
-      AssignBitmap24(Src, Dest);
-    if (ProgressStep(0, R.Height())) {
-      TProgressGuard Guard;
-      NegativeEdges(Src, Dest, R, Level);
-    } else if (Whole) {
-      AssignBitmap24(Src, Dest);
-      Negative(Dest, Rect);
-    } else {
-      Negative(Dest, Rect);
-    }
-  } else {
-    auto K = EdgeKernel(Level);
-    AssignBitmap24(Src, Dest);
-    Convolve(Dest, K.get(), 100, 0, Rect);
-    Negative(Dest, Rect);
-  }
+namespace {
+
+// The edge picture's last step: two colours split at 222, or greys.
+void EdgeTones(TBitmap* Dest, bool TwoColour, const TRect& Rect) {
   if (TwoColour)
     Duotone(Dest, 222, clBlack, clWhite, Rect);
   else
     GrayScale(Dest, Rect);
+}
+
+}  // namespace
+
+void DetectEdgesInSteps(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src || !Dest) return;
+  auto K = EdgeKernel(EnsureRange(Level, 0, 9));
+  AssignBitmap24(Src, Dest);
+  Convolve(Dest, K.get(), 100, 0, Rect);
+  Negative(Dest, Rect);
+  EdgeTones(Dest, TwoColour, Rect);
+}
+
+void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src || !Dest) return;
+  Level = EnsureRange(Level, 0, 9);
+  TRect R;
+  if (Src == Dest || Src->PixelFormat() != TPixelFormat::pf24bit ||
+      !IntersectRect(R, Rect, TRect(0, 0, Src->Width(), Src->Height()))) {
+    DetectEdgesInSteps(Src, Dest, Level, TwoColour, Rect);
+    return;
+  }
+  // Over the whole of a canvas of the picture's size every byte is written: no copy first.
+  const bool Whole = R.Left == 0 && R.Top == 0 && R.Right == Src->Width() && R.Bottom == Src->Height();
+  if (!(Whole && Dest->PixelFormat() == TPixelFormat::pf24bit && Dest->Width() == Src->Width() &&
+        Dest->Height() == Src->Height()))
+    AssignBitmap24(Src, Dest);
+  if (ProgressStep(0, R.Height())) {
+    TProgressGuard Guard;
+    NegativeEdges(Src, Dest, R, Level);
+  } else {
+    // Stopped before the kernel: the negative of the picture, as the steps leave it.
+    if (Whole) AssignBitmap24(Src, Dest);
+    Negative(Dest, Rect);
+  }
+  EdgeTones(Dest, TwoColour, Rect);
 }
 
 namespace {

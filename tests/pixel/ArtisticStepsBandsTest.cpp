@@ -12,7 +12,6 @@
 #include "pixel/FiltresComposes.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Mask24.h"
-#include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
@@ -498,22 +497,6 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
       }
 }
 
-// The edge picture as it was made: a copy of the picture, the 5 x 5 edge kernel (1 but
-// for its centre, Level - 33) over the rectangle, the negative, then the two colours or
-// the greys.
-void PlainEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
-  Level = EnsureRange(Level, 0, 9);
-  auto K = Matrix5x5FromConst(MatrixEdges5x5);
-  K->SetValueXY(2, 2, Level - 33);
-  AssignBitmap24(Src, Dest);
-  Convolve(Dest, K.get(), 100, 0, Rect);
-  Negative(Dest, Rect);
-  if (TwoColour)
-    Duotone(Dest, 222, clBlack, clWhite, Rect);
-  else
-    GrayScale(Dest, Rect);
-}
-
 // The edges summed in one pass from the picture give the bytes of the copy, the kernel and
 // the negative: pictures from one pixel to more than a vector's width, rectangles inside,
 // past the edges, of one row or one column, every level (and those outside 0..9), into a
@@ -542,7 +525,7 @@ TEST(ArtisticStepsBands, EdgesSummedFromThePictureAreThePlainKernel) {
               auto Other = TestPicture(C.W, C.H, 99);
               Got.Assign(Other.get());
             }
-            PlainEdges(Src.get(), &Expected, Level, TwoColour, C.Rect);
+            DetectEdgesInSteps(Src.get(), &Expected, Level, TwoColour, C.Rect);
             DetectEdges(Src.get(), &Got, Level, TwoColour, C.Rect);
             ASSERT_TRUE(SameBitmaps(Expected, Got)) << C.W << "x" << C.H << " level " << Level
                                                     << (TwoColour ? " two colours" : " greys")
