@@ -1091,92 +1091,90 @@ bool LineDotsWide() {
   return Have;
 }
 
-// The three bytes of a pixel as the low bytes of a word.
-inline uint32_t LoadPixel(const uint8_t* P) {
-  uint16_t A;
-  std::memcpy(&A, P, 2);
-  return uint32_t(A) | uint32_t(P[2]) << 16;
-}
-
-// The way from one 2 x 2 block of pixels to the next one step away: for each pixel of the
-// new block (top left, top right, bottom left, bottom right, a 32-bit lane each), the
-// bytes of the old block it comes from, or none (0x80) when it is read from the picture
-// (bit k of Read for lane k).
-struct TBlockMove {
-  alignas(16) uint8_t Shuffle[16];
-  int Read;
-};
-
-constexpr TBlockMove BlockMove(int dx, int dy) {
-  TBlockMove M{};
-  for (int k = 0; k < 4; ++k) {
-    const int a = (k & 1) + dx, b = (k >> 1) + dy;
-    const bool Kept = a >= 0 && a <= 1 && b >= 0 && b <= 1;
-    for (int j = 0; j < 4; ++j) M.Shuffle[4 * k + j] = Kept ? uint8_t(4 * (a + 2 * b) + j) : uint8_t(0x80);
-    if (!Kept) M.Read |= 1 << k;
-  }
-  return M;
-}
-
-// Indexed by (dy + 1) * 3 + dx + 1.
-constexpr TBlockMove BlockMoves[9] = {BlockMove(-1, -1), BlockMove(0, -1), BlockMove(1, -1),
-                                      BlockMove(-1, 0),  BlockMove(0, 0),  BlockMove(1, 0),
-                                      BlockMove(-1, 1),  BlockMove(0, 1),  BlockMove(1, 1)};
-
-// The block of the two pixels from Row and the two from Next, a 32-bit lane each, and back.
-GW_LINE_AVX2 inline __m128i LoadBlock(const uint8_t* Row, const uint8_t* Next) {
-  const __m128i V = _mm_set_epi64x(int64_t(LoadSix(Next)), int64_t(LoadSix(Row)));
-  return _mm_shuffle_epi8(V, _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 8, 9, 10, -1, 11, 12, 13, -1));
-}
-GW_LINE_AVX2 inline void StoreBlock(uint8_t* Row, uint8_t* Next, __m128i Block) {
-  const __m128i V = _mm_shuffle_epi8(Block, _mm_setr_epi8(0, 1, 2, 4, 5, 6, -1, -1, 8, 9, 10, 12, 13, 14, -1, -1));
-  StoreSix(Row, uint64_t(_mm_cvtsi128_si64(V)));
-  StoreSix(Next, uint64_t(_mm_extract_epi64(V, 1)));
-}
-
 // V rounded as RoundSmall rounds, for V within the int range.
 GW_LINE_AVX2 inline __m128i Rounded(__m256d Magic, __m256d V) {
   return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(V, Magic), Magic));
 }
 
-// The block blended towards the colour (its bytes in 16-bit lanes, four a pixel) by the
-// four weights, as BlendDot does.
-GW_LINE_AVX2 inline __m128i BlendBlock(__m128i Block, __m256i Color, __m128i Weights) {
-  const __m256i D = _mm256_cvtepu8_epi16(Block);
-  const __m256i W = _mm256_shuffle_epi8(
-      _mm256_cvtepu32_epi64(_mm_min_epi32(Weights, _mm_set1_epi32(100))),
-      _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9));
-  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, D), W);
+// A window of five pixels of one row (16 bytes from the first, the last byte the next
+// pixel's, written back as it was read), in 16-bit lanes.
+struct TRowWindow {
+  __m256i V;
+  uint8_t* P;
+  int X0;
+};
+
+GW_LINE_AVX2 inline void LoadWindow(TRowWindow& W, uint8_t* Row, int X0) {
+  W.P = Row + 3 * ptrdiff_t(X0);
+  W.X0 = X0;
+  W.V = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(W.P)));
+}
+GW_LINE_AVX2 inline void StoreWindow(const TRowWindow& W) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.P),
+                   _mm_packus_epi16(_mm256_castsi256_si128(W.V), _mm256_extracti128_si256(W.V, 1)));
+}
+
+GW_LINE_AVX2 inline void FlushWindows(bool& Held, const TRowWindow& Upper, const TRowWindow& Lower) {
+  if (!Held) return;
+  StoreWindow(Upper);
+  StoreWindow(Lower);
+  Held = false;
+}
+
+// For each place O (0..3) of a dot's left pixel in a window: the lanes of the pixels O and
+// O + 1 take the pair's first and second 16-bit weight, the others none.
+struct TPlaces {
+  alignas(32) int8_t Of[4][32];
+};
+constexpr TPlaces WeightPlaces() {
+  TPlaces T{};
+  for (int O = 0; O < 4; ++O)
+    for (int L = 0; L < 16; ++L) {
+      const int Src = L >= 3 * O && L < 3 * O + 3 ? 0 : L >= 3 * O + 3 && L < 3 * O + 6 ? 2 : -1;
+      T.Of[O][2 * L] = int8_t(Src < 0 ? -128 : Src);
+      T.Of[O][2 * L + 1] = int8_t(Src < 0 ? -128 : Src + 1);
+    }
+  return T;
+}
+constexpr TPlaces Places = WeightPlaces();
+
+// The window blended towards the colour by the pair of weights Pair (two 16-bit lanes, at
+// most 100) at the dot's place, as BlendDot blends each pixel.
+GW_LINE_AVX2 inline void BlendWindow(TRowWindow& W, __m256i Color, int32_t Pair, int O) {
+  const __m256i Wt = _mm256_shuffle_epi8(_mm256_set1_epi32(Pair),
+                                         _mm256_load_si256(reinterpret_cast<const __m256i*>(Places.Of[O])));
+  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, W.V), Wt);
   const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
                                      _mm256_srai_epi16(P, 15));
-  const __m256i R = _mm256_add_epi16(D, Q);
-  return _mm_packus_epi16(_mm256_castsi256_si128(R), _mm256_extracti128_si256(R, 1));
+  W.V = _mm256_add_epi16(W.V, Q);
 }
 
 // Dots First to Last of the line (First >= 1), as DotAlpha draws them one after the
-// other, for Alpha below 2^30. The positions and weights are worked out four dots at a
-// time, and the 2 x 2 block of pixels a dot blends is held in a register while the dots
-// walk: a step to a block beside it keeps the pixels the two share and reads only the new
-// ones. The line's dots never come back to a pixel they have left (both coordinates move
-// one way), so a pixel is read from the picture once and the bytes just written are never
-// read again.
-GW_LINE_AVX2 void DrawDotsWide(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+// other, for Alpha below 2^30. The places and weights are worked out four dots at a time.
+// The two rows a dot blends are each held in a window of five pixels while the dots walk:
+// a row is read when a dot first reaches it and written back when the dots leave it (or
+// its window, which then moves on to the dot), so a diagonal line reads and writes each
+// row it crosses about once. Each pixel takes its dots in their order.
+GW_LINE_AVX2 void DrawDotsRows(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
                                const TRGB& C, int Alpha, const TRect& Clip) {
   uint8_t* const Base = Bitmap->ScanLine(0);
   const ptrdiff_t Stride = Bitmap->RowStride();
-  const __m256i Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, 0, C.Blue, C.Green, C.Red, 0, C.Blue, C.Green, C.Red,
-                                          0, C.Blue, C.Green, C.Red, 0);
+  // A window starts at the dot's pixel, or three pixels left of it for a line going left;
+  // its 16 bytes lie within the clip.
+  const int Lead = ux >= 0 ? 0 : 3;
+  const __m256i Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue,
+                                          C.Green, C.Red, C.Blue, C.Green, C.Red, 0);
   const __m256d Magic = _mm256_set1_pd(6755399441055744.0), A = _mm256_set1_pd(Alpha), One = _mm256_set1_pd(1);
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
   const __m256d Left = _mm256_set1_pd(Clip.Left - 1), Right = _mm256_set1_pd(Clip.Right);
   const __m256d Top = _mm256_set1_pd(Clip.Top - 1), Bottom = _mm256_set1_pd(Clip.Bottom);
+  const __m128i Hundred = _mm_set1_epi32(100);
   bool Held = false;
-  int cx = 0, cy = 0;
-  uint8_t *Row = nullptr, *Next = nullptr;
-  __m128i Block = _mm_setzero_si128();
+  int cy = 0;
+  TRowWindow Upper{}, Lower{};
   alignas(32) double Xs[4], Ys[4];
   alignas(16) int Ix[4], Iy[4];
-  alignas(16) __m128i Ws[4];
+  alignas(16) int32_t Pairs[8];
   for (int i0 = First; i0 <= Last; i0 += 4) {
     const __m256d I = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i0), _mm_setr_epi32(0, 1, 2, 3)));
     const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
@@ -1189,56 +1187,60 @@ GW_LINE_AVX2 void DrawDotsWide(TBitmap* Bitmap, double X1, double Y1, double ux,
     const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
     const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
     const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
-    __m128 W00 = _mm_castsi128_ps(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)));
-    __m128 W10 = _mm_castsi128_ps(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)));
-    __m128 W01 = _mm_castsi128_ps(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)));
-    __m128 W11 = _mm_castsi128_ps(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)));
-    _MM_TRANSPOSE4_PS(W00, W10, W01, W11);
-    Ws[0] = _mm_castps_si128(W00);
-    Ws[1] = _mm_castps_si128(W10);
-    Ws[2] = _mm_castps_si128(W01);
-    Ws[3] = _mm_castps_si128(W11);
+    const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
+    const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
+    const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
+    const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
+    // Each dot's upper pair (W00, W10) and lower pair (W01, W11) as two 16-bit lanes.
+    const __m128i Up = _mm_or_si128(W00, _mm_slli_epi32(W10, 16)), Down = _mm_or_si128(W01, _mm_slli_epi32(W11, 16));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs), Up);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs + 4), Down);
     _mm256_store_pd(Xs, X);
     _mm256_store_pd(Ys, Y);
     _mm_store_si128(reinterpret_cast<__m128i*>(Ix), _mm256_cvttpd_epi32(FX));
     _mm_store_si128(reinterpret_cast<__m128i*>(Iy), _mm256_cvttpd_epi32(FY));
     for (int k = 0; k < Count; ++k) {
       if (!(Kept >> k & 1)) continue;
-      const int ix = Ix[k], iy = Iy[k];
-      if (!(ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom)) {
-        // Across the clip's edge: one pixel after another.
-        if (Held) StoreBlock(Row, Next, Block);
-        Held = false;
+      const int ix = Ix[k], iy = Iy[k], x0 = ix - Lead;
+      if (!(ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom &&
+            x0 >= Clip.Left && x0 + 6 <= Clip.Right)) {
+        // Across the clip's edge or by the row's ends: one pixel after another.
+        FlushWindows(Held, Upper, Lower);
         DotAlpha(Bitmap, Xs[k], Ys[k], C, Alpha, Clip);
         continue;
       }
-      if (!Held || ix != cx || iy != cy) {
-        uint8_t* const NewRow = Base + iy * Stride + 3 * ptrdiff_t(ix);
-        uint8_t* const NewNext = NewRow + Stride;
-        const int dx = ix - cx, dy = iy - cy;
-        if (!Held || dx < -1 || dx > 1 || dy < -1 || dy > 1) {
-          if (Held) StoreBlock(Row, Next, Block);
-          Block = LoadBlock(NewRow, NewNext);
+      if (!Held || iy != cy) {
+        uint8_t* const Row = Base + iy * Stride;
+        if (Held && iy == cy + 1) {
+          StoreWindow(Upper);
+          Upper = Lower;
+          LoadWindow(Lower, Row + Stride, x0);
+        } else if (Held && iy == cy - 1) {
+          StoreWindow(Lower);
+          Lower = Upper;
+          LoadWindow(Upper, Row, x0);
         } else {
-          StoreBlock(Row, Next, Block);
-          const TBlockMove& M = BlockMoves[(dy + 1) * 3 + dx + 1];
-          const __m128i Read = _mm_setr_epi32(M.Read & 1 ? int(LoadPixel(NewRow)) : 0,
-                                              M.Read & 2 ? int(LoadPixel(NewRow + 3)) : 0,
-                                              M.Read & 4 ? int(LoadPixel(NewNext)) : 0,
-                                              M.Read & 8 ? int(LoadPixel(NewNext + 3)) : 0);
-          Block = _mm_or_si128(
-              _mm_shuffle_epi8(Block, _mm_load_si128(reinterpret_cast<const __m128i*>(M.Shuffle))), Read);
+          FlushWindows(Held, Upper, Lower);
+          LoadWindow(Upper, Row, x0);
+          LoadWindow(Lower, Row + Stride, x0);
         }
         Held = true;
-        cx = ix;
         cy = iy;
-        Row = NewRow;
-        Next = NewNext;
       }
-      Block = BlendBlock(Block, Color, Ws[k]);
+      // A window the dot's two pixels have left moves on to it.
+      if (unsigned(ix - Upper.X0) > 3u) {
+        StoreWindow(Upper);
+        LoadWindow(Upper, Upper.P - 3 * ptrdiff_t(Upper.X0), x0);
+      }
+      if (unsigned(ix - Lower.X0) > 3u) {
+        StoreWindow(Lower);
+        LoadWindow(Lower, Lower.P - 3 * ptrdiff_t(Lower.X0), x0);
+      }
+      BlendWindow(Upper, Color, Pairs[k], ix - Upper.X0);
+      BlendWindow(Lower, Color, Pairs[4 + k], ix - Lower.X0);
     }
   }
-  if (Held) StoreBlock(Row, Next, Block);
+  FlushWindows(Held, Upper, Lower);
 }
 
 }  // namespace
@@ -1363,7 +1365,7 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha
   }
 #if defined(__x86_64__)
   if (Alpha < (1 << 30) && LineDotsWide()) {
-    if (First <= Last) DrawDotsWide(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
+    if (First <= Last) DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
     return;
   }
 #endif
