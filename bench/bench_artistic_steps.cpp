@@ -13,6 +13,7 @@
 #include "pixel/FiltresComposes.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Mask24.h"
+#include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -69,6 +70,13 @@ GW_STEP(PencilStrokes, {
   TBitmap Src;
   Src.Assign(B);
   PencilStrokes(&Src, B, 40, 4, 12, 7, true, 0, R);
+});
+// The same strokes from the picture as it stands, on one core: the cost of choosing and
+// drawing them alone, steadier on a shared machine than the time over every core.
+GW_STEP(PencilStrokesOneThread, {
+  Parallel::SetMaxThreads(1);
+  PencilStrokes(Source(), B, 40, 4, 12, 7, true, 0, R);
+  Parallel::ResetMaxThreads();
 });
 
 }  // namespace

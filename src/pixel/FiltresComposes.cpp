@@ -1,6 +1,7 @@
 #include "pixel/FiltresComposes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -88,17 +93,148 @@ void Stroke(TBitmap* Dest, int X1, int Y1, int X2, int Y2, TColor Color, const T
 
 }  // namespace
 
-void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
-  if (!Src || !Dest) return;
-  Level = EnsureRange(Level, 0, 9);
-  auto K = EdgeKernel(Level);
-  AssignBitmap24(Src, Dest);
-  Convolve(Dest, K.get(), 100, 0, Rect);
-  Negative(Dest, Rect);
+namespace {
+
+// The edge kernel is 1 over the 5 x 5 window but for its centre, Level - 33: each byte's
+// value is the sum of the window's 25 bytes less (34 - Level) times the centre byte.
+// Sums of one row of the window for N bytes from five rows of the picture (the rows above
+// and below the rectangle repeat its edge rows): Col holds, from Col[6] on, each byte's
+// sum down the five rows, with the sums of the first and of the last pixel repeated twice
+// on either side (the columns left and right of the rectangle repeat its edge pixels).
+// Out gets 255 less the value, kept within 0..255.
+void EdgeRowPlain(const uint8_t* const* Rows, uint8_t* Out, int N, int K, uint16_t* Col) {
+  for (int b = 0; b < N; ++b) Col[6 + b] = uint16_t(Rows[0][b] + Rows[1][b] + Rows[2][b] + Rows[3][b] + Rows[4][b]);
+  for (int b = 0; b < 6; ++b) {
+    Col[b] = Col[6 + b % 3];
+    Col[N + 6 + b] = Col[N + 3 + b % 3];
+  }
+  for (int b = 0; b < N; ++b) {
+    const int V = Col[b] + Col[b + 3] + Col[b + 6] + Col[b + 9] + Col[b + 12] - K * Rows[2][b];
+    Out[b] = uint8_t(255 - (V < 0 ? 0 : V > 255 ? 255 : V));
+  }
+}
+
+#if defined(__x86_64__)
+bool EdgeRowsWide() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+
+// Sixteen bytes from P on, as 16-bit lanes; sixteen 16-bit lanes from P on.
+__attribute__((target("avx2"))) inline __m256i Bytes16(const uint8_t* P) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+}
+__attribute__((target("avx2"))) inline __m256i Words16(const uint16_t* P) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+}
+
+// EdgeRowPlain sixteen bytes at a time: the sums stay within 16 bits (25 x 255 less at most
+// 34 x 255), and the pack to bytes keeps them within 0..255.
+__attribute__((target("avx2"))) void EdgeRowWide(const uint8_t* const* Rows, uint8_t* Out, int N, int K,
+                                                  uint16_t* Col) {
+  int b = 0;
+  for (; b + 16 <= N; b += 16) {
+    const __m256i S = _mm256_add_epi16(_mm256_add_epi16(Bytes16(Rows[0] + b), Bytes16(Rows[1] + b)),
+                                       _mm256_add_epi16(_mm256_add_epi16(Bytes16(Rows[2] + b), Bytes16(Rows[3] + b)),
+                                                        Bytes16(Rows[4] + b)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Col + 6 + b), S);
+  }
+  for (; b < N; ++b) Col[6 + b] = uint16_t(Rows[0][b] + Rows[1][b] + Rows[2][b] + Rows[3][b] + Rows[4][b]);
+  for (int c = 0; c < 6; ++c) {
+    Col[c] = Col[6 + c % 3];
+    Col[N + 6 + c] = Col[N + 3 + c % 3];
+  }
+  const __m256i Kv = _mm256_set1_epi16(int16_t(K)), Ones = _mm256_set1_epi8(-1);
+  b = 0;
+  for (; b + 16 <= N; b += 16) {
+    const __m256i Box = _mm256_add_epi16(_mm256_add_epi16(Words16(Col + b), Words16(Col + b + 3)),
+                                         _mm256_add_epi16(_mm256_add_epi16(Words16(Col + b + 6), Words16(Col + b + 9)), Words16(Col + b + 12)));
+    const __m256i V = _mm256_sub_epi16(Box, _mm256_mullo_epi16(Kv, Bytes16(Rows[2] + b)));
+    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(V, V), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + b),
+                     _mm256_castsi256_si128(_mm256_xor_si256(Packed, Ones)));
+  }
+  for (; b < N; ++b) {
+    const int V = Col[b] + Col[b + 3] + Col[b + 6] + Col[b + 9] + Col[b + 12] - K * Rows[2][b];
+    Out[b] = uint8_t(255 - (V < 0 ? 0 : V > 255 ? 255 : V));
+  }
+}
+#endif
+
+// The edge kernel over R (within both bitmaps, 24-bit, of the same size) and the negative,
+// read from Src and written to Dest in one pass.
+void NegativeEdges(const TBitmap* Src, TBitmap* Dest, const TRect& R, int Level) {
+  const int N = R.Width() * 3, K = 34 - Level;
+  TBandProgress Progress;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    std::vector<uint16_t> Col(size_t(N) + 12);
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      uint8_t* Out = Dest->ScanLine(y) + 3 * ptrdiff_t(R.Left);
+      if (!Progress.Step()) {
+        // Stopped: the rows left keep the picture, as a pass that stops leaves them.
+        std::memcpy(Out, Src->ScanLine(y) + 3 * ptrdiff_t(R.Left), size_t(N));
+        continue;
+      }
+      const uint8_t* Rows[5];
+      for (int k = 0; k < 5; ++k)
+        Rows[k] = Src->ScanLine(std::clamp(y + k - 2, R.Top, R.Bottom - 1)) + 3 * ptrdiff_t(R.Left);
+#if defined(__x86_64__)
+      if (EdgeRowsWide()) {
+        EdgeRowWide(Rows, Out, N, K, Col.data());
+        continue;
+      }
+#endif
+      EdgeRowPlain(Rows, Out, N, K, Col.data());
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The edge picture's last step: two colours split at 222, or greys.
+void EdgeTones(TBitmap* Dest, bool TwoColour, const TRect& Rect) {
   if (TwoColour)
     Duotone(Dest, 222, clBlack, clWhite, Rect);
   else
     GrayScale(Dest, Rect);
+}
+
+}  // namespace
+
+void DetectEdgesInSteps(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src || !Dest) return;
+  auto K = EdgeKernel(EnsureRange(Level, 0, 9));
+  AssignBitmap24(Src, Dest);
+  Convolve(Dest, K.get(), 100, 0, Rect);
+  Negative(Dest, Rect);
+  EdgeTones(Dest, TwoColour, Rect);
+}
+
+void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect) {
+  if (!Src || !Dest) return;
+  Level = EnsureRange(Level, 0, 9);
+  TRect R;
+  if (Src == Dest || Src->PixelFormat() != TPixelFormat::pf24bit ||
+      !IntersectRect(R, Rect, TRect(0, 0, Src->Width(), Src->Height()))) {
+    DetectEdgesInSteps(Src, Dest, Level, TwoColour, Rect);
+    return;
+  }
+  // Over the whole of a canvas of the picture's size every byte is written: no copy first.
+  const bool Whole = R.Left == 0 && R.Top == 0 && R.Right == Src->Width() && R.Bottom == Src->Height();
+  if (!(Whole && Dest->PixelFormat() == TPixelFormat::pf24bit && Dest->Width() == Src->Width() &&
+        Dest->Height() == Src->Height()))
+    AssignBitmap24(Src, Dest);
+  if (ProgressStep(0, R.Height())) {
+    TProgressGuard Guard;
+    NegativeEdges(Src, Dest, R, Level);
+  } else {
+    // Stopped before the kernel: the negative of the picture, as the steps leave it.
+    if (Whole) AssignBitmap24(Src, Dest);
+    Negative(Dest, Rect);
+  }
+  EdgeTones(Dest, TwoColour, Rect);
 }
 
 namespace {
@@ -121,6 +257,72 @@ uint64_t DrawsZeroBelow(int64_t Range) {
 
 // The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
 constexpr uint64_t StrokeDraws = 6;
+
+#if defined(__x86_64__)
+bool StrokeStartsWide() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+
+// The generator's step taken 1 to 8 times: the seed k + 1 draws after S is
+// Mult[k] S + Plus[k].
+struct TSeedSteps {
+  uint32_t Mult[8], Plus[8];
+};
+constexpr TSeedSteps SeedSteps() {
+  TSeedSteps J{};
+  uint32_t M = 1, P = 0;
+  for (int k = 0; k < 8; ++k) {
+    M *= 134775813u;
+    P = P * 134775813u + 1u;
+    J.Mult[k] = M;
+    J.Plus[k] = P;
+  }
+  return J;
+}
+constexpr TSeedSteps EightSteps = SeedSteps();
+
+// From pixel x of Row on, with the seed S before its draw, eight pixels at a time while
+// eight are left before End: the first pixel whose draw starts a stroke (its seed, one
+// draw on, at most AtMost[blue + green + red]). Returns that pixel with Starts set and S
+// its seed; otherwise the first pixel of the last fewer than eight, with S the seed
+// before it.
+__attribute__((target("avx2"))) int NextStrokeStartWide(const TRGB* Row, int x, int End, uint32_t& S,
+                                                         const uint32_t* AtMost, bool& Starts) {
+  const __m256i Mult = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(EightSteps.Mult));
+  const __m256i Plus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(EightSteps.Plus));
+  const __m256i Mult8 = _mm256_set1_epi32(int(EightSteps.Mult[7])), Plus8 = _mm256_set1_epi32(int(EightSteps.Plus[7]));
+  // Each pixel's blue, green and red bytes in its 32-bit lane: pixels 0 to 3 from the low
+  // half (bytes 0 to 15), pixels 4 to 7 from the high half (bytes 8 to 23).
+  const __m256i Blue = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,  //
+                                        4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 13, -1, -1, -1);
+  const __m256i Green = _mm256_add_epi8(Blue, _mm256_set1_epi32(1));
+  const __m256i Red = _mm256_add_epi8(Blue, _mm256_set1_epi32(2));
+  const int* Table = reinterpret_cast<const int*>(AtMost);
+  __m256i V = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(S)), Mult), Plus);
+  for (; x + 8 <= End; x += 8) {
+    const uint8_t* P = reinterpret_cast<const uint8_t*>(Row + x);
+    const __m256i B = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+    const __m256i Sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_shuffle_epi8(B, Blue), _mm256_shuffle_epi8(B, Green)),
+                                         _mm256_shuffle_epi8(B, Red));
+    const __m256i Limit = _mm256_i32gather_epi32(Table, Sum, 4);
+    const int Hits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_max_epu32(V, Limit), Limit)));
+    if (Hits) {
+      alignas(32) uint32_t Lanes[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(Lanes), V);
+      const int k = __builtin_ctz(unsigned(Hits));
+      S = Lanes[k];
+      Starts = true;
+      return x + k;
+    }
+    S = uint32_t(_mm256_extract_epi32(V, 7));
+    V = _mm256_add_epi32(_mm256_mullo_epi32(V, Mult8), Plus8);
+  }
+  Starts = false;
+  return x;
+}
+#endif
 
 // The generator's stretches for the rows of R: each row draws from its own stretch of
 // the sequence, StrokeDraws per pixel after the seed the routine starts from (Randomize
@@ -246,6 +448,12 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
     const int g = Sum / 3;
     StartBelow[size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
   }
+#if defined(__x86_64__)
+  // The same bounds less one, for the seeds in 32 bits (every bound is at least 1).
+  std::vector<uint32_t> StartAtMost(766);
+  for (size_t Sum = 0; Sum < 766; ++Sum) StartAtMost[Sum] = uint32_t(StartBelow[Sum] - 1);
+  const bool Wide = StrokeStartsWide();
+#endif
   const TRowSeeds Seeds(R);
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
@@ -254,11 +462,23 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
       const TRGB* Row = RGBRow(Src, y);
       const uint64_t* Bound = StartBelow.data();
       for (int x = R.Left; x < R.Right; ++x) {
+#if defined(__x86_64__)
+        if (Wide && R.Right - x >= 8) {
+          bool Starts = false;
+          x = NextStrokeStartWide(Row, x, R.Right, S, StartAtMost.data(), Starts);
+          if (!Starts) {
+            --x;
+            continue;
+          }
+        } else
+#endif
+        {
+          S = NextRandSeed(S);
+          const TRGB P = Row[x];
+          if (__builtin_expect(S >= Bound[P.Blue + P.Green + P.Red], 1)) continue;
+        }
         const TRGB P = Row[x];
-        const int Sum = P.Blue + P.Green + P.Red;
-        S = NextRandSeed(S);
-        if (__builtin_expect(S >= Bound[Sum], 1)) continue;
-        const int g = Sum / 3;
+        const int g = (P.Blue + P.Green + P.Red) / 3;
         const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
                                     : RGB(Level(g), Level(g), Level(g));
         const int L = Length - DrawBelow(S, Length / 2);

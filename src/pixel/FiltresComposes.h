@@ -7,6 +7,10 @@
 
 // Dest becomes the edge image of Src: contours dark on white (Level 0..9: more contour).
 void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect);
+// The same picture by its plain steps: a copy of Src, the 5 x 5 edge kernel (1 but for its
+// centre, Level - 33) over Rect, the negative, then the two colours or the greys.
+// DetectEdges makes it in one pass from Src.
+void DetectEdgesInSteps(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const TRect& Rect);
 // Random strokes in Color over the pixels whose grey mean lies in Low..High.
 void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
                   bool Horizontal, const TRect& Rect);

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <numbers>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -1079,6 +1081,171 @@ inline void DotAlpha(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int
 
 }  // namespace
 
+#if defined(__x86_64__)
+namespace {
+
+#define GW_LINE_AVX2 __attribute__((target("avx2")))
+
+bool LineDotsWide() {
+  static const bool Have = __builtin_cpu_supports("avx2");
+  return Have;
+}
+
+// V rounded as RoundSmall rounds, for V within the int range.
+GW_LINE_AVX2 inline __m128i Rounded(__m256d Magic, __m256d V) {
+  return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(V, Magic), Magic));
+}
+
+// A window of five pixels of one row (16 bytes from the first, the last byte the next
+// pixel's, written back as it was read), in 16-bit lanes.
+struct TRowWindow {
+  __m256i V;
+  uint8_t* P;
+  int X0;
+};
+
+GW_LINE_AVX2 inline void LoadWindow(TRowWindow& W, uint8_t* Row, int X0) {
+  W.P = Row + 3 * ptrdiff_t(X0);
+  W.X0 = X0;
+  W.V = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(W.P)));
+}
+GW_LINE_AVX2 inline void StoreWindow(const TRowWindow& W) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(W.P),
+                   _mm_packus_epi16(_mm256_castsi256_si128(W.V), _mm256_extracti128_si256(W.V, 1)));
+}
+
+GW_LINE_AVX2 inline void FlushWindows(bool& Held, const TRowWindow& Upper, const TRowWindow& Lower) {
+  if (!Held) return;
+  StoreWindow(Upper);
+  StoreWindow(Lower);
+  Held = false;
+}
+
+// For each place O (0..3) of a dot's left pixel in a window: the lanes of the pixels O and
+// O + 1 take the pair's first and second 16-bit weight, the others none.
+struct TPlaces {
+  alignas(32) int8_t Of[4][32];
+};
+constexpr TPlaces WeightPlaces() {
+  TPlaces T{};
+  for (int O = 0; O < 4; ++O)
+    for (int L = 0; L < 16; ++L) {
+      const int Src = L >= 3 * O && L < 3 * O + 3 ? 0 : L >= 3 * O + 3 && L < 3 * O + 6 ? 2 : -1;
+      T.Of[O][2 * L] = int8_t(Src < 0 ? -128 : Src);
+      T.Of[O][2 * L + 1] = int8_t(Src < 0 ? -128 : Src + 1);
+    }
+  return T;
+}
+constexpr TPlaces Places = WeightPlaces();
+
+// The window blended towards the colour by the pair of weights Pair (two 16-bit lanes, at
+// most 100) at the dot's place, as BlendDot blends each pixel.
+GW_LINE_AVX2 inline void BlendWindow(TRowWindow& W, __m256i Color, int32_t Pair, int O) {
+  const __m256i Wt = _mm256_shuffle_epi8(_mm256_set1_epi32(Pair),
+                                         _mm256_load_si256(reinterpret_cast<const __m256i*>(Places.Of[O])));
+  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, W.V), Wt);
+  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
+                                     _mm256_srai_epi16(P, 15));
+  W.V = _mm256_add_epi16(W.V, Q);
+}
+
+// Dots First to Last of the line (First >= 1), as DotAlpha draws them one after the
+// other, for Alpha below 2^30. The places and weights are worked out four dots at a time.
+// The two rows a dot blends are each held in a window of five pixels while the dots walk:
+// a row is read when a dot first reaches it and written back when the dots leave it (or
+// its window, which then moves on to the dot), so a diagonal line reads and writes each
+// row it crosses about once. Each pixel takes its dots in their order.
+GW_LINE_AVX2 void DrawDotsRows(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                               const TRGB& C, int Alpha, const TRect& Clip) {
+  uint8_t* const Base = Bitmap->ScanLine(0);
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  // A window starts at the dot's pixel, or three pixels left of it for a line going left;
+  // its 16 bytes lie within the clip.
+  const int Lead = ux >= 0 ? 0 : 3;
+  const __m256i Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue,
+                                          C.Green, C.Red, C.Blue, C.Green, C.Red, 0);
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), A = _mm256_set1_pd(Alpha), One = _mm256_set1_pd(1);
+  const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
+  const __m256d Left = _mm256_set1_pd(Clip.Left - 1), Right = _mm256_set1_pd(Clip.Right);
+  const __m256d Top = _mm256_set1_pd(Clip.Top - 1), Bottom = _mm256_set1_pd(Clip.Bottom);
+  const __m128i Hundred = _mm_set1_epi32(100);
+  bool Held = false;
+  int cy = 0;
+  TRowWindow Upper{}, Lower{};
+  alignas(32) double Xs[4], Ys[4];
+  alignas(16) int Ix[4], Iy[4];
+  alignas(16) int32_t Pairs[8];
+  for (int i0 = First; i0 <= Last; i0 += 4) {
+    const __m256d I = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i0), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+    // The dots with a pixel in the clip (non-numbers fail every test).
+    const int Kept = _mm256_movemask_pd(
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(X, Left, _CMP_GE_OQ), _mm256_cmp_pd(X, Right, _CMP_LT_OQ)),
+                      _mm256_and_pd(_mm256_cmp_pd(Y, Top, _CMP_GE_OQ), _mm256_cmp_pd(Y, Bottom, _CMP_LT_OQ))));
+    const int Count = std::min(4, Last - i0 + 1);
+    if (!(Kept & ((1 << Count) - 1))) continue;
+    const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
+    const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
+    const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
+    const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
+    const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
+    const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
+    const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
+    // Each dot's upper pair (W00, W10) and lower pair (W01, W11) as two 16-bit lanes.
+    const __m128i Up = _mm_or_si128(W00, _mm_slli_epi32(W10, 16)), Down = _mm_or_si128(W01, _mm_slli_epi32(W11, 16));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs), Up);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs + 4), Down);
+    _mm256_store_pd(Xs, X);
+    _mm256_store_pd(Ys, Y);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Ix), _mm256_cvttpd_epi32(FX));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Iy), _mm256_cvttpd_epi32(FY));
+    for (int k = 0; k < Count; ++k) {
+      if (!(Kept >> k & 1)) continue;
+      const int ix = Ix[k], iy = Iy[k], x0 = ix - Lead;
+      if (!(ix >= Clip.Left && ix + 1 < Clip.Right && iy >= Clip.Top && iy + 1 < Clip.Bottom &&
+            x0 >= Clip.Left && x0 + 6 <= Clip.Right)) {
+        // Across the clip's edge or by the row's ends: one pixel after another.
+        FlushWindows(Held, Upper, Lower);
+        DotAlpha(Bitmap, Xs[k], Ys[k], C, Alpha, Clip);
+        continue;
+      }
+      if (!Held || iy != cy) {
+        uint8_t* const Row = Base + iy * Stride;
+        if (Held && iy == cy + 1) {
+          StoreWindow(Upper);
+          Upper = Lower;
+          LoadWindow(Lower, Row + Stride, x0);
+        } else if (Held && iy == cy - 1) {
+          StoreWindow(Lower);
+          Lower = Upper;
+          LoadWindow(Upper, Row, x0);
+        } else {
+          FlushWindows(Held, Upper, Lower);
+          LoadWindow(Upper, Row, x0);
+          LoadWindow(Lower, Row + Stride, x0);
+        }
+        Held = true;
+        cy = iy;
+      }
+      // A window the dot's two pixels have left moves on to it.
+      if (unsigned(ix - Upper.X0) > 3u) {
+        StoreWindow(Upper);
+        LoadWindow(Upper, Upper.P - 3 * ptrdiff_t(Upper.X0), x0);
+      }
+      if (unsigned(ix - Lower.X0) > 3u) {
+        StoreWindow(Lower);
+        LoadWindow(Lower, Lower.P - 3 * ptrdiff_t(Lower.X0), x0);
+      }
+      BlendWindow(Upper, Color, Pairs[k], ix - Upper.X0);
+      BlendWindow(Lower, Color, Pairs[4 + k], ix - Lower.X0);
+    }
+  }
+  FlushWindows(Held, Upper, Lower);
+}
+
+}  // namespace
+#endif
+
 void PutPixelAlphaF(TBitmap* Bitmap, double X, double Y, const TRGB& Color, int Alpha, const TRect& Clip) {
   DotAlpha(Bitmap, X, Y, Color, Alpha, Clip);
 }
@@ -1196,6 +1363,12 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha
     if (A - 1 > First) First = A - 1 >= n ? n + 1 : static_cast<int>(A - 1);
     if (B + 1 < Last) Last = B + 1 < 0 ? 0 : static_cast<int>(B + 1);
   }
+#if defined(__x86_64__)
+  if (Alpha < (1 << 30) && LineDotsWide()) {
+    if (First <= Last) DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
+    return;
+  }
+#endif
   for (int i = First; i <= Last; ++i) DotAlpha(Bitmap, X1 + i * ux, Y1 + i * uy, C, Alpha, Clip);
 }
 

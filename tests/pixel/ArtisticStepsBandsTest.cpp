@@ -458,6 +458,81 @@ TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
       }
 }
 
+// Many lines one over another on a picture of every kind of value, each dot landing where
+// earlier dots of its line and of the lines before it have blended: lines in every
+// direction (steep, shallow, flat, upright, both ways along each axis), short and long,
+// in clips of the whole picture, its inside and bands of a few rows, with weights up to
+// and over 100. Each line is set against its dots drawn one by one.
+TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
+  const int W = 53, H = 41;
+  const TRect Clips[] = {TRect(0, 0, W, H), TRect(2, 1, 50, 39), TRect(0, 13, W, 17), TRect(5, 30, 47, 31)};
+  uint32_t S = 12345;
+  auto Draw = [&S](double Lo, double Hi) {
+    S = S * 1103515245u + 12345u;
+    return Lo + (Hi - Lo) * double(S >> 8) / double(1 << 24);
+  };
+  for (const TRect& Clip : Clips)
+    for (int Alpha : {1, 37, 100, 160})
+      for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
+        auto A = TestPicture(W, H, 5), B = Copy(*A);
+        const TRGB C = ColorToTRGB(Colour);
+        for (int k = 0; k < 60; ++k) {
+          double E[4] = {Draw(-6, W + 6), Draw(-6, H + 6), 0, 0};
+          // Every eighth line lies along an axis or at 45 degrees, the rest anywhere.
+          const double Len = Draw(0.3, 40), Angle = k % 8 == 0 ? (k / 8) * 0.7853981633974483 : Draw(-4, 4);
+          E[2] = E[0] + Len * std::cos(Angle);
+          E[3] = E[1] + Len * std::sin(Angle);
+          if (k % 8 == 0 && k % 16 == 0) E[3] = E[1];
+          const bool LastPoint = k % 3 != 0;
+          DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Clip);
+          if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Clip)) continue;
+          const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
+          const int n = Round(L) - (LastPoint ? 0 : 1);
+          if (n <= 0) continue;
+          ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
+          for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+        }
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << "alpha " << Alpha << " colour " << Colour << " clip " << Clip.Left << ","
+                                         << Clip.Top << "-" << Clip.Right << "," << Clip.Bottom;
+      }
+}
+
+// The edges summed in one pass from the picture give the bytes of the copy, the kernel and
+// the negative: pictures from one pixel to more than a vector's width, rectangles inside,
+// past the edges, of one row or one column, every level (and those outside 0..9), into a
+// canvas of the picture's size holding other bytes or into an empty one, in any bands.
+TEST(ArtisticStepsBands, EdgesSummedFromThePictureAreThePlainKernel) {
+  struct TCase {
+    int W, H;
+    TRect Rect;
+  };
+  const TCase Cases[] = {{1, 1, NoClipRect},           {2, 3, NoClipRect},          {5, 5, NoClipRect},
+                         {7, 2, NoClipRect},           {37, 23, NoClipRect},        {130, 67, TRect(3, 4, 121, 60)},
+                         {61, 40, TRect(-4, -2, 70, 45)}, {45, 31, TRect(2, 9, 43, 10)}, {45, 31, TRect(20, 0, 21, 31)},
+                         {33, 19, TRect(40, 2, 50, 9)}};
+  for (const TCase& C : Cases)
+    for (int Level : {-3, 0, 4, 7, 8, 9, 12})
+      for (bool TwoColour : {false, true})
+        for (bool Sized : {false, true})
+          for (int Threads : {1, 8}) {
+            TBands Setting(Threads, 1);
+            auto Src = TestPicture(C.W, C.H, 30 + C.W);
+            // Sharp steps as well as noise, so that the sums reach both ends of the bytes.
+            for (int y = 0; y < C.H; y += 3)
+              for (int x = 0; x < C.W; x += 4) RGBRow(Src.get(), y)[x] = y % 2 ? TRGB{0, 0, 0} : TRGB{255, 255, 255};
+            TBitmap Expected, Got;
+            if (Sized) {
+              auto Other = TestPicture(C.W, C.H, 99);
+              Got.Assign(Other.get());
+            }
+            DetectEdgesInSteps(Src.get(), &Expected, Level, TwoColour, C.Rect);
+            DetectEdges(Src.get(), &Got, Level, TwoColour, C.Rect);
+            ASSERT_TRUE(SameBitmaps(Expected, Got)) << C.W << "x" << C.H << " level " << Level
+                                                    << (TwoColour ? " two colours" : " greys")
+                                                    << (Sized ? " sized canvas" : "") << " threads " << Threads;
+          }
+}
+
 // A line drawn band of rows by band of rows gives the line drawn whole, lines that end
 // half a pixel above or below a band (their last dots reach into it) among them.
 TEST(ArtisticStepsBands, LinesDrawnBandByBandAreTheWholeLine) {
