@@ -415,7 +415,18 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
 
 void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density, bool ColourMode,
                    int Orientation, const TRect& Rect) {
-  if (!Src || !Dest || Step < 1) return;
+  const TPencilPass Pass{Density, Orientation};
+  PencilStrokePasses(Src, Dest, Length, Jitter, Step, ColourMode, std::span<const TPencilPass>(&Pass, 1), Rect);
+}
+
+void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
+                        std::span<const TPencilPass> Passes, const TRect& Rect) {
+  if (!Src || !Dest || Step < 1 || Passes.empty()) return;
+  if (Passes.size() > 1 && Src == Dest) {
+    // Strokes drawn onto their own source: each pass reads what the passes before drew.
+    for (const TPencilPass& P : Passes) PencilStrokePasses(Src, Dest, Length, Jitter, Step, ColourMode, {&P, 1}, Rect);
+    return;
+  }
   TRect R = Rect;
   ClipRectToBitmap(R, Src);
   if (R.IsEmpty()) return;
@@ -423,100 +434,126 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
     ProgressStep(2, 0);
     return;
   }
-  TProgressGuard Guard;
-  Density = EnsureRange(Density, 0, 9);
-  auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
-  // The strokes depend on Src alone: each row's are chosen first, on the cores.
-  struct TLine {
-    TLineDots Dots;
-    TColor Color;
-    int Top, Bottom;  // the rows the ends lie in
-  };
-  // The lines that may cross R (cut to Dest), made ready to be drawn band by band.
-  TRect Clip = R;
-  ClipRectToBitmap(Clip, Dest);
-  const bool Reachable = !Clip.IsEmpty();
-  auto Add = [&Clip, Reachable](std::vector<TLine>& Out, int X1, int Y1, int X2, int Y2, TColor C) {
-    if (Reachable && LineMayCrossRect(X1, Y1, X2, Y2, Clip))
-      Out.push_back({LineDotsAA(X1, Y1, X2, Y2, true), C, std::min(Y1, Y2), std::max(Y1, Y2)});
-  };
-  std::vector<std::vector<TLine>> Lines(static_cast<size_t>(R.Height()));
-  // A pixel starts a stroke when its draw below Chance (from its grey) is 0: the bounds
-  // of the seed for every sum of the three bytes.
-  std::vector<uint64_t> StartBelow(766);
-  for (int Sum = 0; Sum < 766; ++Sum) {
-    const int g = Sum / 3;
-    StartBelow[size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
-  }
-#if defined(__x86_64__)
-  // The same bounds less one, for the seeds in 32 bits (every bound is at least 1).
-  std::vector<uint32_t> StartAtMost(766);
-  for (size_t Sum = 0; Sum < 766; ++Sum) StartAtMost[Sum] = uint32_t(StartBelow[Sum] - 1);
-  const bool Wide = StrokeStartsWide();
-#endif
-  const TRowSeeds Seeds(R);
-  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-      uint32_t S = Seeds.At(y);
-      std::vector<TLine>& Out = Lines[static_cast<size_t>(y - R.Top)];
-      const TRGB* Row = RGBRow(Src, y);
-      const uint64_t* Bound = StartBelow.data();
-      for (int x = R.Left; x < R.Right; ++x) {
-#if defined(__x86_64__)
-        if (Wide && R.Right - x >= 8) {
-          bool Starts = false;
-          x = NextStrokeStartWide(Row, x, R.Right, S, StartAtMost.data(), Starts);
-          if (!Starts) {
-            --x;
-            continue;
-          }
-        } else
-#endif
-        {
-          S = NextRandSeed(S);
-          const TRGB P = Row[x];
-          if (__builtin_expect(S >= Bound[P.Blue + P.Green + P.Red], 1)) continue;
-        }
-        const TRGB P = Row[x];
-        const int g = (P.Blue + P.Green + P.Red) / 3;
-        const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
-                                    : RGB(Level(g), Level(g), Level(g));
-        const int L = Length - DrawBelow(S, Length / 2);
-        const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
-                  r4 = DrawBelow(S, Jitter);
-        switch (Orientation) {
-          case 0: Add(Out, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C); break;
-          case 1: Add(Out, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C); break;
-          default: Add(Out, x - L - r1, y - r2, x + L + r3, y + r4, C); break;
-        }
+  bool Finished = false;
+  {
+    TProgressGuard Guard;
+    const size_t Count = Passes.size();
+    auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
+    // The strokes depend on Src alone: each row's are chosen first, on the cores, for every
+    // pass in one walk over Src.
+    struct TLine {
+      TLineDots Dots;
+      TColor Color;
+      int Top, Bottom;  // the rows the ends lie in
+    };
+    // The lines that may cross R (cut to Dest), made ready to be drawn band by band.
+    TRect Clip = R;
+    ClipRectToBitmap(Clip, Dest);
+    const bool Reachable = !Clip.IsEmpty();
+    auto Add = [&Clip, Reachable](std::vector<TLine>& Out, int X1, int Y1, int X2, int Y2, TColor C) {
+      if (Reachable && LineMayCrossRect(X1, Y1, X2, Y2, Clip))
+        Out.push_back({LineDotsAA(X1, Y1, X2, Y2, true), C, std::min(Y1, Y2), std::max(Y1, Y2)});
+    };
+    // Lines[p * height + row]: the lines of pass p started from that row.
+    std::vector<std::vector<TLine>> Lines(Count * static_cast<size_t>(R.Height()));
+    auto LinesOf = [&](size_t Pass, int y) -> std::vector<TLine>& {
+      return Lines[Pass * static_cast<size_t>(R.Height()) + static_cast<size_t>(y - R.Top)];
+    };
+    // A pixel starts a stroke when its draw below Chance (from its grey) is 0: the bounds
+    // of the seed for every sum of the three bytes, for each pass.
+    std::vector<uint64_t> StartBelow(766 * Count);
+    for (size_t p = 0; p < Count; ++p) {
+      const int Density = EnsureRange(Passes[p].Density, 0, 9);
+      for (int Sum = 0; Sum < 766; ++Sum) {
+        const int g = Sum / 3;
+        StartBelow[766 * p + size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
       }
     }
-  });
-  Seeds.Finish();
-  // Then drawn in small bands of rows that stay in the cache, each band clipped to its
-  // rows, with every pixel taking its strokes in the order of the bands of StrokeRows: the
-  // strokes of rows in even bands first, then those of odd bands, row after row and from
-  // left to right within each.
-  const int Reach = Length + Jitter + 2;
-  const int BandRows = StrokeBandRows(Reach);
-  constexpr int DrawRows = 32;
-  const int DrawBands = (R.Height() + DrawRows - 1) / DrawRows;
-  TBandProgress Progress;
-  Parallel::ForEachBand(DrawBands, [&](int B) {
-    const int Top = R.Top + B * DrawRows, Bottom = std::min(R.Bottom, Top + DrawRows);
-    if (!Progress.Step(Bottom - Top)) return;
-    const int From = std::max(R.Top, Top - Reach), To = std::min(R.Bottom, Bottom + Reach);
-    const TRect Band(Clip.Left, std::max(Clip.Top, Top), Clip.Right, std::min(Clip.Bottom, Bottom));
-    for (int Round = 0; Round < 2; ++Round)
-      for (int y = From; y < To; ++y) {
-        if (((y - R.Top) / BandRows) % 2 != Round) continue;
-        for (const TLine& L : Lines[static_cast<size_t>(y - R.Top)]) {
-          // A line's dots lie within half a pixel of its ends' rows and touch the row below.
-          if (L.Bottom + 2 < Top || L.Top - 2 >= Bottom) continue;
-          DrawLineDotsAA(Dest, L.Dots, L.Color, 100, Band);
+  #if defined(__x86_64__)
+    // The same bounds less one, for the seeds in 32 bits (every bound is at least 1).
+    std::vector<uint32_t> StartAtMost(StartBelow.size());
+    for (size_t i = 0; i < StartBelow.size(); ++i) StartAtMost[i] = uint32_t(StartBelow[i] - 1);
+    const bool Wide = StrokeStartsWide();
+  #endif
+    // Each pass draws on the sequence where the one before it left off, as passes made one
+    // after the other would.
+    std::vector<TRowSeeds> Seeds;
+    Seeds.reserve(Count);
+    for (size_t p = 0; p < Count; ++p) {
+      Seeds.emplace_back(R);
+      Seeds.back().Finish();
+    }
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        const TRGB* Row = RGBRow(Src, y);
+        for (size_t p = 0; p < Count; ++p) {
+          uint32_t S = Seeds[p].At(y);
+          std::vector<TLine>& Out = LinesOf(p, y);
+          const uint64_t* Bound = StartBelow.data() + 766 * p;
+          const int Orientation = Passes[p].Orientation;
+          for (int x = R.Left; x < R.Right; ++x) {
+  #if defined(__x86_64__)
+            if (Wide && R.Right - x >= 8) {
+              bool Starts = false;
+              x = NextStrokeStartWide(Row, x, R.Right, S, StartAtMost.data() + 766 * p, Starts);
+              if (!Starts) {
+                --x;
+                continue;
+              }
+            } else
+  #endif
+            {
+              S = NextRandSeed(S);
+              const TRGB P = Row[x];
+              if (__builtin_expect(S >= Bound[P.Blue + P.Green + P.Red], 1)) continue;
+            }
+            const TRGB P = Row[x];
+            const int g = (P.Blue + P.Green + P.Red) / 3;
+            const TColor C = ColourMode ? RGB(Level(P.Red), Level(P.Green), Level(P.Blue))
+                                        : RGB(Level(g), Level(g), Level(g));
+            const int L = Length - DrawBelow(S, Length / 2);
+            const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
+                      r4 = DrawBelow(S, Jitter);
+            switch (Orientation) {
+              case 0: Add(Out, x - L - r1, y + L + r2, x + L + r3, y - L - r4, C); break;
+              case 1: Add(Out, x - L - r1, y - L + r2, x + L + r3, y + L - r4, C); break;
+              default: Add(Out, x - L - r1, y - r2, x + L + r3, y + r4, C); break;
+            }
+          }
         }
       }
-  });
+    });
+    // Then drawn in small bands of rows that stay in the cache, each band clipped to its
+    // rows, every pass in turn over the band before the next band: a pixel takes the strokes
+    // of one pass after another, and within a pass in the order of the bands of StrokeRows:
+    // the strokes of rows in even bands first, then those of odd bands, row after row and
+    // from left to right within each. A dot changes its own pixel alone, so a band's pixels
+    // come out as when each pass is drawn over the whole picture before the next.
+    const int Reach = Length + Jitter + 2;
+    const int BandRows = StrokeBandRows(Reach);
+    constexpr int DrawRows = 32;
+    const int DrawBands = (R.Height() + DrawRows - 1) / DrawRows;
+    TBandProgress Progress;
+    Parallel::ForEachBand(DrawBands, [&](int B) {
+      const int Top = R.Top + B * DrawRows, Bottom = std::min(R.Bottom, Top + DrawRows);
+      if (!Progress.Step(Bottom - Top)) return;
+      const int From = std::max(R.Top, Top - Reach), To = std::min(R.Bottom, Bottom + Reach);
+      const TRect Band(Clip.Left, std::max(Clip.Top, Top), Clip.Right, std::min(Clip.Bottom, Bottom));
+      for (size_t p = 0; p < Count; ++p)
+        for (int Round = 0; Round < 2; ++Round)
+          for (int y = From; y < To; ++y) {
+            if (((y - R.Top) / BandRows) % 2 != Round) continue;
+            for (const TLine& L : LinesOf(p, y)) {
+              // A line's dots lie within half a pixel of its ends' rows and touch the row below.
+              if (L.Bottom + 2 < Top || L.Top - 2 >= Bottom) continue;
+              DrawLineDotsAA(Dest, L.Dots, L.Color, 100, Band);
+            }
+          }
+    });
+    Finished = !Progress.Stopped();
+  }
+  // The passes drawn together count as many passes of the bar as they are.
+  for (size_t p = 1; p < Passes.size() && Finished; ++p) Finished = ProgressSkipPass();
 }
 
 void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
@@ -753,9 +790,8 @@ void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool
     AntialiasMaskEdges(E.get(), Rect, 33);
   }
   MixColor(Bitmap, clWhite, 100, Rect);
-  PencilStrokes(Before, Bitmap, Length, 4, Step, Density, false, 0, Rect);
-  PencilStrokes(Before, Bitmap, Length, 4, Step, Density, false, 1, Rect);
-  PencilStrokes(Before, Bitmap, Length, 4, Step, Density / 2 + 1, false, 2, Rect);
+  const TPencilPass Strokes[] = {{Density, 0}, {Density, 1}, {Density / 2 + 1, 2}};
+  PencilStrokePasses(Before, Bitmap, Length, 4, Step, false, Strokes, Rect);
   if (Contour) PaintThrough(E.get(), Bitmap, clBlack, 77, Rect);
 }
 
@@ -771,9 +807,8 @@ void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect
   CellGrid(Bitmap, 5, clWhite, 1, false, true, true, false, Rect);
   Diffuse(Bitmap, 1, 4, Rect);
   ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect);
-  PencilStrokes(Before, Bitmap, Length, 4, 12, 7, true, 0, Rect);
-  PencilStrokes(Before, Bitmap, Length, 4, 12, 7, true, 1, Rect);
-  PencilStrokes(Before, Bitmap, Length, 4, 12, 3, true, 2, Rect);
+  const TPencilPass Strokes[] = {{7, 0}, {7, 1}, {3, 2}};
+  PencilStrokePasses(Before, Bitmap, Length, 4, 12, true, Strokes, Rect);
   PaintThrough(E.get(), Bitmap, DarkBlue, 37, Rect);
   Saturation(Bitmap, 77, Rect);
   CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, Rect, FinalOpacity);

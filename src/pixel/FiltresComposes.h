@@ -3,6 +3,8 @@
 // several progress-reporting steps announce their passes so that one bar covers them.
 #pragma once
 
+#include <span>
+
 #include "platform/Graphics.h"
 
 // Dest becomes the edge image of Src: contours dark on white (Level 0..9: more contour).
@@ -18,6 +20,15 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
 // drawn; Dest is another picture).
 void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, int Density, bool ColourMode,
                    int Orientation, const TRect& Rect);
+// One pass of pencil strokes: its density and its orientation (0 rising, 1 falling, 2 level).
+struct TPencilPass {
+  int Density, Orientation;
+};
+// The passes one after the other, as PencilStrokes with each in turn (the random sequence
+// going on from one to the next), chosen in one walk over Src and drawn together band by
+// band.
+void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
+                        std::span<const TPencilPass> Passes, const TRect& Rect);
 
 void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
 void InnerBlur(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);

@@ -305,6 +305,61 @@ TEST(ArtisticStepsBands, PencilStrokesInRowBandsAreTheStrokesDrawnOneByOne) {
         }
 }
 
+// Several passes of strokes chosen in one walk and drawn together band by band: the
+// passes drawn one after the other, each stroke whole as soon as it is chosen, with the
+// sequence going on from each pass to the next; strokes onto their own source: the passes
+// in turn, each reading what the ones before drew.
+TEST(ArtisticStepsBands, PencilPassesTogetherAreThePassesInTurn) {
+  struct TCase {
+    int W, H;
+    TRect Rect;
+    int Length, Jitter, Step;
+    std::vector<TPencilPass> Passes;
+  };
+  // The two pencils' passes, strokes taller than the picture, a rectangle cut to the
+  // picture, one row, one orientation twice, densest passes (every dark pixel starts one).
+  const TCase Cases[] = {
+      {97, 61, NoClipRect, 12, 4, 12, {{7, 0}, {7, 1}, {3, 2}}},
+      {130, 260, TRect(3, 7, 127, 251), 40, 4, 33, {{5, 0}, {5, 1}, {3, 2}}},
+      {75, 300, TRect(-5, 20, 80, 290), 5, 2, 33, {{9, 2}, {0, 0}}},
+      {64, 33, TRect(1, 16, 63, 17), 9, 4, 12, {{3, 1}, {8, 1}, {6, 0}, {2, 2}}},
+      {211, 119, TRect(10, 0, 200, 119), 17, 1, 12, {{4, 1}, {4, 0}, {3, 2}}},
+      {52, 37, TRect(2, 3, 50, 35), 4, 2, 1, {{9, 0}, {9, 2}}},
+  };
+  for (const TCase& C : Cases)
+    for (bool ColourMode : {false, true})
+      for (int Threads : {1, 8}) {
+        TBands Setting(Threads, 1);
+        auto Src = TestPicture(C.W, C.H, 5 + C.H);
+        auto Expected = TestPicture(C.W, C.H, 17);
+        auto Got = Copy(*Expected);
+        Rng::RandSeed = 777;
+        for (const TPencilPass& P : C.Passes)
+          StrokeByStrokePencil(Src.get(), Expected.get(), C.Length, C.Jitter, C.Step, P.Density, ColourMode,
+                               P.Orientation, C.Rect);
+        const uint32_t After = Rng::RandSeed;
+        Rng::RandSeed = 777;
+        PencilStrokePasses(Src.get(), Got.get(), C.Length, C.Jitter, C.Step, ColourMode, C.Passes, C.Rect);
+        EXPECT_EQ(Rng::RandSeed, After);
+        ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+            << C.W << "x" << C.H << " length " << C.Length << " passes " << C.Passes.size()
+            << (ColourMode ? " colour" : "") << " threads " << Threads;
+
+        // Onto the source itself.
+        auto Own = TestPicture(C.W, C.H, 5 + C.H);
+        auto InTurn = Copy(*Own);
+        Rng::RandSeed = 99;
+        for (const TPencilPass& P : C.Passes)
+          PencilStrokes(InTurn.get(), InTurn.get(), C.Length, C.Jitter, C.Step, P.Density, ColourMode,
+                        P.Orientation, C.Rect);
+        const uint32_t AfterOwn = Rng::RandSeed;
+        Rng::RandSeed = 99;
+        PencilStrokePasses(Own.get(), Own.get(), C.Length, C.Jitter, C.Step, ColourMode, C.Passes, C.Rect);
+        EXPECT_EQ(Rng::RandSeed, AfterOwn);
+        ASSERT_TRUE(SameBitmaps(*InTurn, *Own)) << C.W << "x" << C.H << " onto its source, threads " << Threads;
+      }
+}
+
 // Hatching as it was drawn: each pixel in the tone range takes a draw below Chance and
 // starts a stroke on 0, each stroke landing before the next pixel is read.
 void PlainHatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
