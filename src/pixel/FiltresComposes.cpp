@@ -420,11 +420,15 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
 }
 
 void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
-                        std::span<const TPencilPass> Passes, const TRect& Rect) {
+                        std::span<const TPencilPass> Passes, const TRect& Rect, const TBandWork& BandStart,
+                        const TBandWork& BandDone) {
   if (!Src || !Dest || Step < 1 || Passes.empty()) return;
   if (Passes.size() > 1 && Src == Dest) {
     // Strokes drawn onto their own source: each pass reads what the passes before drew.
-    for (const TPencilPass& P : Passes) PencilStrokePasses(Src, Dest, Length, Jitter, Step, ColourMode, {&P, 1}, Rect);
+    for (const TPencilPass& P : Passes)
+      PencilStrokePasses(Src, Dest, Length, Jitter, Step, ColourMode, {&P, 1}, Rect,
+                         &P == &Passes.front() ? BandStart : TBandWork(),
+                         &P == &Passes.back() ? BandDone : TBandWork());
     return;
   }
   TRect R = Rect;
@@ -539,6 +543,7 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
       if (!Progress.Step(Bottom - Top)) return;
       const int From = std::max(R.Top, Top - Reach), To = std::min(R.Bottom, Bottom + Reach);
       const TRect Band(Clip.Left, std::max(Clip.Top, Top), Clip.Right, std::min(Clip.Bottom, Bottom));
+      if (BandStart && !Band.IsEmpty()) BandStart(Band);
       for (size_t p = 0; p < Count; ++p)
         for (int Round = 0; Round < 2; ++Round)
           for (int y = From; y < To; ++y) {
@@ -549,6 +554,7 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
               DrawLineDotsAA(Dest, L.Dots, L.Color, 100, Band);
             }
           }
+      if (BandDone && !Band.IsEmpty()) BandDone(Band);
     });
     Finished = !Progress.Stopped();
   }
@@ -781,6 +787,17 @@ void Charcoal(TBitmap* Bitmap, int Dark, int Light, bool Sanguine, bool Chalk, c
   Smooth(Bitmap, 100, Rect);
 }
 
+namespace {
+
+// Whether the steps on each pixel alone before and after the pencil strokes may go band
+// by band with them: the strokes' bands then cover the whole rectangle cut to Bitmap.
+bool BandByBand(const TBitmap* Before, const TBitmap* Bitmap) {
+  return Before && Bitmap && Before != Bitmap && Before->Width() == Bitmap->Width() &&
+         Before->Height() == Bitmap->Height();
+}
+
+}  // namespace
+
 void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool Contour, const TRect& Rect) {
   TPassScope Passes(Contour ? 5 : 3);
   const int Step = Density < 9 ? 33 : 12;
@@ -789,10 +806,19 @@ void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool
     E = Edges(Before, 7, true, Rect);
     AntialiasMaskEdges(E.get(), Rect, 33);
   }
-  MixColor(Bitmap, clWhite, 100, Rect);
+  // A white page, the strokes, the contours.
+  auto Page = [Bitmap](const TRect& R) { MixColor(Bitmap, clWhite, 100, R); };
+  auto Contours = [&E, Bitmap, Contour](const TRect& R) {
+    if (Contour) PaintThrough(E.get(), Bitmap, clBlack, 77, R);
+  };
   const TPencilPass Strokes[] = {{Density, 0}, {Density, 1}, {Density / 2 + 1, 2}};
+  if (BandByBand(Before, Bitmap)) {
+    PencilStrokePasses(Before, Bitmap, Length, 4, Step, false, Strokes, Rect, Page, Contours);
+    return;
+  }
+  Page(Rect);
   PencilStrokePasses(Before, Bitmap, Length, 4, Step, false, Strokes, Rect);
-  if (Contour) PaintThrough(E.get(), Bitmap, clBlack, 77, Rect);
+  Contours(Rect);
 }
 
 void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect) {
@@ -807,11 +833,19 @@ void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect
   CellGrid(Bitmap, 5, clWhite, 1, false, true, true, false, Rect);
   Diffuse(Bitmap, 1, 4, Rect);
   ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect);
+  // After the strokes: the contours, the colours livelier, some of the picture as it was.
+  auto Finish = [&E, Bitmap, Before, FinalOpacity](const TRect& R) {
+    PaintThrough(E.get(), Bitmap, DarkBlue, 37, R);
+    Saturation(Bitmap, 77, R);
+    CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, R, FinalOpacity);
+  };
   const TPencilPass Strokes[] = {{7, 0}, {7, 1}, {3, 2}};
+  if (BandByBand(Before, Bitmap)) {
+    PencilStrokePasses(Before, Bitmap, Length, 4, 12, true, Strokes, Rect, {}, Finish);
+    return;
+  }
   PencilStrokePasses(Before, Bitmap, Length, 4, 12, true, Strokes, Rect);
-  PaintThrough(E.get(), Bitmap, DarkBlue, 37, Rect);
-  Saturation(Bitmap, 77, Rect);
-  CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, Rect, FinalOpacity);
+  Finish(Rect);
 }
 
 void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRect& Rect) {

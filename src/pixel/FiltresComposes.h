@@ -3,6 +3,7 @@
 // several progress-reporting steps announce their passes so that one bar covers them.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "platform/Graphics.h"
@@ -26,9 +27,15 @@ struct TPencilPass {
 };
 // The passes one after the other, as PencilStrokes with each in turn (the random sequence
 // going on from one to the next), chosen in one walk over Src and drawn together band by
-// band.
+// band. BandStart and BandDone, when given, are called with each band of rows of Rect
+// (cut to both pictures) on the thread that draws it: BandStart before the first stroke
+// over it, BandDone as soon as every stroke over it is drawn, so that work on each pixel
+// alone can come before and after the strokes while the band is in the cache. Neither is
+// called for the bands left once the pass is stopped.
+using TBandWork = std::function<void(const TRect&)>;
 void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
-                        std::span<const TPencilPass> Passes, const TRect& Rect);
+                        std::span<const TPencilPass> Passes, const TRect& Rect, const TBandWork& BandStart = {},
+                        const TBandWork& BandDone = {});
 
 void SharpenContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);
 void InnerBlur(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect);

@@ -4,13 +4,17 @@
 // from a generator stretch per row keep the look of the strokes drawn from one sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "pixel/BmpData24.h"
 #include "pixel/Convolution.h"
 #include "pixel/FiltresComposes.h"
 #include "pixel/Filtres24.h"
+#include "pixel/FiltresBmp.h"
+#include "pixel/MatrixConst.h"
 #include "pixel/Mask24.h"
 #include "pixel/Parallel.h"
 #include "pixel/Polygon24.h"
@@ -358,6 +362,87 @@ TEST(ArtisticStepsBands, PencilPassesTogetherAreThePassesInTurn) {
         EXPECT_EQ(Rng::RandSeed, AfterOwn);
         ASSERT_TRUE(SameBitmaps(*InTurn, *Own)) << C.W << "x" << C.H << " onto its source, threads " << Threads;
       }
+}
+
+// The colour pencils step after step over the whole rectangle.
+void ColorPencilsInSteps(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect) {
+  Level = std::clamp(Level, 1, 20);
+  const int Length = std::max(3, std::min(Bitmap->Width(), Bitmap->Height()) / 100);
+  TBitmap E;
+  DetectEdges(Bitmap, &E, 7, true, Rect);
+  AntialiasMaskEdges(&E, Rect, 33);
+  MixColor(Bitmap, clWhite, 33, Rect);
+  CellGrid(Bitmap, 5, clWhite, 1, false, true, true, false, Rect);
+  Diffuse(Bitmap, 1, 4, Rect);
+  ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, 12, 7, true, 0, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, 12, 7, true, 1, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, 12, 3, true, 2, Rect);
+  PaintColorMask24(&E, NoClipRect, Bitmap, 0, 0, Rect, 0x330000, 37);
+  Saturation(Bitmap, 77, Rect);
+  CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, Rect, 60 - 3 * Level);
+}
+
+// The black pencil step after step over the whole rectangle.
+void BlackPencilInSteps(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool Contour, const TRect& Rect) {
+  const int Step = Density < 9 ? 33 : 12;
+  TBitmap E;
+  if (Contour) {
+    DetectEdges(Before, &E, 7, true, Rect);
+    AntialiasMaskEdges(&E, Rect, 33);
+  }
+  MixColor(Bitmap, clWhite, 100, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, Step, Density, false, 0, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, Step, Density, false, 1, Rect);
+  PencilStrokes(Before, Bitmap, Length, 4, Step, Density / 2 + 1, false, 2, Rect);
+  if (Contour) PaintColorMask24(&E, NoClipRect, Bitmap, 0, 0, Rect, clBlack, 77);
+}
+
+// The pencils with their steps on each pixel alone done band by band beside the strokes:
+// the steps one after the other over the whole rectangle.
+TEST(ArtisticStepsBands, PencilsBandByBandAreTheirStepsInTurn) {
+  struct TCase {
+    int W, H;
+    TRect Rect;
+    bool SameStart;  // the picture before as the layer starts, or another one
+  };
+  // Rectangles inside, past the edges, of one row and of one column; a picture of one
+  // pixel; heights that leave a short last band.
+  const TCase Cases[] = {{97, 61, NoClipRect, true},          {130, 67, TRect(5, 3, 121, 66), false},
+                         {75, 140, TRect(-5, 20, 80, 150), true}, {64, 33, TRect(1, 16, 63, 17), false},
+                         {40, 90, TRect(13, 0, 14, 90), true},  {1, 1, NoClipRect, false},
+                         {211, 45, TRect(10, 0, 200, 45), true}};
+  for (const TCase& C : Cases)
+    for (int Threads : {1, 8}) {
+      TBands Setting(Threads, 1);
+      auto Before = TestPicture(C.W, C.H, 23 + C.W);
+      for (int Level : {1, 6, 20}) {
+        auto Expected = C.SameStart ? Copy(*Before) : TestPicture(C.W, C.H, 31);
+        auto Got = Copy(*Expected);
+        Rng::RandSeed = 555;
+        ColorPencilsInSteps(Expected.get(), Before.get(), Level, C.Rect);
+        const uint32_t After = Rng::RandSeed;
+        Rng::RandSeed = 555;
+        ColorPencils(Got.get(), Before.get(), Level, C.Rect);
+        EXPECT_EQ(Rng::RandSeed, After);
+        ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+            << "colour pencils " << C.W << "x" << C.H << " level " << Level << " threads " << Threads;
+      }
+      for (int Density : {0, 4, 9})
+        for (bool Contour : {false, true}) {
+          auto Expected = C.SameStart ? Copy(*Before) : TestPicture(C.W, C.H, 37);
+          auto Got = Copy(*Expected);
+          const int Length = 3 + Density;
+          Rng::RandSeed = 808;
+          BlackPencilInSteps(Expected.get(), Before.get(), Length, Density, Contour, C.Rect);
+          const uint32_t After = Rng::RandSeed;
+          Rng::RandSeed = 808;
+          BlackPencil(Got.get(), Before.get(), Length, Density, Contour, C.Rect);
+          EXPECT_EQ(Rng::RandSeed, After);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << "black pencil " << C.W << "x" << C.H << " density " << Density
+                                                    << (Contour ? " contour" : "") << " threads " << Threads;
+        }
+    }
 }
 
 // Hatching as it was drawn: each pixel in the tone range takes a draw below Chance and
