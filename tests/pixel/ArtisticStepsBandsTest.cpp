@@ -334,33 +334,30 @@ TEST(ArtisticStepsBands, PencilPassesTogetherAreThePassesInTurn) {
     for (bool ColourMode : {false, true})
       for (int Threads : {1, 8}) {
         TBands Setting(Threads, 1);
+        // The passes in turn through Pass (seed 777) against the passes together.
+        auto Compare = [&](TBitmap* Src, TBitmap* Expected, TBitmap* Got, auto&& Pass) {
+          Rng::RandSeed = 777;
+          for (const TPencilPass& P : C.Passes) Pass(P);
+          const uint32_t After = Rng::RandSeed;
+          Rng::RandSeed = 777;
+          PencilStrokePasses(Src, Got, C.Length, C.Jitter, C.Step, ColourMode, C.Passes, C.Rect);
+          EXPECT_EQ(Rng::RandSeed, After);
+          return SameBitmaps(*Expected, *Got);
+        };
         auto Src = TestPicture(C.W, C.H, 5 + C.H);
         auto Expected = TestPicture(C.W, C.H, 17);
         auto Got = Copy(*Expected);
-        Rng::RandSeed = 777;
-        for (const TPencilPass& P : C.Passes)
+        ASSERT_TRUE(Compare(Src.get(), Expected.get(), Got.get(), [&](const TPencilPass& P) {
           StrokeByStrokePencil(Src.get(), Expected.get(), C.Length, C.Jitter, C.Step, P.Density, ColourMode,
                                P.Orientation, C.Rect);
-        const uint32_t After = Rng::RandSeed;
-        Rng::RandSeed = 777;
-        PencilStrokePasses(Src.get(), Got.get(), C.Length, C.Jitter, C.Step, ColourMode, C.Passes, C.Rect);
-        EXPECT_EQ(Rng::RandSeed, After);
-        ASSERT_TRUE(SameBitmaps(*Expected, *Got))
-            << C.W << "x" << C.H << " length " << C.Length << " passes " << C.Passes.size()
+        })) << C.W << "x" << C.H << " length " << C.Length << " passes " << C.Passes.size()
             << (ColourMode ? " colour" : "") << " threads " << Threads;
-
         // Onto the source itself.
-        auto Own = TestPicture(C.W, C.H, 5 + C.H);
-        auto InTurn = Copy(*Own);
-        Rng::RandSeed = 99;
-        for (const TPencilPass& P : C.Passes)
+        auto InTurn = Copy(*Src);
+        ASSERT_TRUE(Compare(Src.get(), InTurn.get(), Src.get(), [&](const TPencilPass& P) {
           PencilStrokes(InTurn.get(), InTurn.get(), C.Length, C.Jitter, C.Step, P.Density, ColourMode,
                         P.Orientation, C.Rect);
-        const uint32_t AfterOwn = Rng::RandSeed;
-        Rng::RandSeed = 99;
-        PencilStrokePasses(Own.get(), Own.get(), C.Length, C.Jitter, C.Step, ColourMode, C.Passes, C.Rect);
-        EXPECT_EQ(Rng::RandSeed, AfterOwn);
-        ASSERT_TRUE(SameBitmaps(*InTurn, *Own)) << C.W << "x" << C.H << " onto its source, threads " << Threads;
+        })) << C.W << "x" << C.H << " onto its source, threads " << Threads;
       }
 }
 
