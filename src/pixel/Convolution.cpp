@@ -380,7 +380,9 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
   Paired = PairUp(Weights, PairWeights);
 #endif
   // The kernel reaches from Up rows above to Down rows below (an even height one further down).
-  const int Up = -DY.front(), Down = DY.back();
+  // The window always holds the row being written, so a kernel that weighs only rows above
+  // it still reads that row's old pixels when its turn comes below.
+  const int Up = std::max(0, -DY.front()), Down = std::max(0, DY.back());
   const int Span = Up + Down + 1;
   const int Top = Rect.Top, Bottom = Rect.Bottom, N = Rect.Width() * 3;
   // Strips of columns small enough that the rows of the window stay in the cache, and

@@ -155,6 +155,8 @@ TEST(ConvolveColumns, GivesTheBytesOfConvolve) {
       {{-1, 0, 5, 0, -1}, 3, 7},      // negative weights, empty cells, an offset
       {{0, 0, 9, 0, 0}, 0, 0},        // divisor 0 counts as 1
       {{40000, 1, 40000}, 80001, 0},  // weights beyond 16 bits
+      {{3, 1, 0, 0, 0}, 4, 0},        // only rows above: they are overwritten before they are read
+      {{0, 0, 0, 2, 5}, 7, 0},        // only rows below
   };
   const TRect Rects[] = {NoClipRect, Rect(3, 2, 250, 120)};
   for (int Threads : {1, 8})
