@@ -1,0 +1,127 @@
+// The steps of the India ink recipe in their quick forms against their plain forms, kept
+// here as they were first written: the same bytes (and the generator left at the same
+// seed) on pictures of several sizes, rectangles with odd edges, on one thread and many.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pixel/BmpData24.h"
+#include "pixel/Mask24.h"
+#include "pixel/RectUtils.h"
+#include "platform/Arith.h"
+#include "support/BitmapTest.h"
+#include "ReferenceForms.h"
+
+namespace {
+
+using namespace gwtest;
+
+// The cloud texture as first written: the grid kept column by column, its midpoints
+// displaced by floating draws taken one after the other from the program's generator.
+class TPlainPlasma {
+ public:
+  explicit TPlainPlasma(int S) : FS(S), FGrid(size_t(S + 1) * (S + 1)) {}
+  uint8_t& Cell(int C, int R) { return FGrid[size_t(C) * (FS + 1) + R]; }
+
+  void Midpoint(int MX, int MY, int AX, int AY, int BX, int BY) {
+    if (Cell(MX, MY) != 0) return;
+    const int D = Round((RandomFloat() - 0.5) * (std::abs(AX - BX) + std::abs(AY - BY)));
+    Cell(MX, MY) = uint8_t(std::clamp((Cell(AX, AY) + Cell(BX, BY)) / 2 + 4 * D, 1, 192));
+  }
+
+  void Subdivide(int X1, int Y1, int X2, int Y2) {
+    if (X2 - X1 < 2 && Y2 - Y1 < 2) return;
+    const int CX = (X1 + X2) / 2, CY = (Y1 + Y2) / 2;
+    Midpoint(CX, Y1, X1, Y1, X2, Y1);
+    Midpoint(X2, CY, X2, Y1, X2, Y2);
+    Midpoint(CX, Y2, X1, Y2, X2, Y2);
+    Midpoint(X1, CY, X1, Y1, X1, Y2);
+    if (Cell(CX, CY) == 0)
+      Cell(CX, CY) = uint8_t((Cell(X1, Y1) + Cell(X2, Y1) + Cell(X2, Y2) + Cell(X1, Y2)) >> 2);
+    Subdivide(X1, Y1, CX, CY);
+    Subdivide(CX, Y1, X2, CY);
+    Subdivide(CX, CY, X2, Y2);
+    Subdivide(X1, CY, CX, Y2);
+  }
+
+ private:
+  int FS;
+  std::vector<uint8_t> FGrid;
+};
+
+void PlainPlasmaClouds(TBitmap* Bitmap, TColor Color1, TColor Color2, int S, TRect R) {
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty() || S < 1) return;
+  const TRGB C1 = ColorToTRGB(Color1), C2 = ColorToTRGB(Color2);
+  TPlainPlasma Grid(S);
+  Grid.Cell(0, S) = uint8_t(Random(192));
+  Grid.Cell(S, S) = uint8_t(Random(192));
+  Grid.Cell(S, 0) = uint8_t(Random(192));
+  Grid.Cell(0, 0) = uint8_t(Random(192));
+  Grid.Subdivide(0, 0, S, S);
+  auto Walk = [S](int& I, int& Step) {
+    I += Step;
+    if (I >= S) Step = -1;
+    if (I <= 0) Step = 1;
+  };
+  int Row = 0, RowStep = 1;
+  for (int y = R.Top; y < R.Bottom; ++y) {
+    if (y % 2 == 0) Walk(Row, RowStep);
+    int Col = 0, ColStep = 1;
+    TRGB* Out = RGBRow(Bitmap, y);
+    for (int x = R.Left; x < R.Right; ++x) {
+      if (x % 2 == 0) Walk(Col, ColStep);
+      const int V = Grid.Cell(Col, Row);
+      Out[x] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
+                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+    }
+  }
+}
+
+// The seed Steps draws before S: the generator's step undone.
+uint32_t SeedBefore(uint32_t S, int Steps) {
+  uint32_t Inverse = 134775813u;
+  for (int i = 0; i < 5; ++i) Inverse *= 2u - 134775813u * Inverse;
+  for (int i = 0; i < Steps; ++i) S = (S - 1u) * Inverse;
+  return S;
+}
+
+TEST(InkSteps, PlasmaCloudsAreThoseOfTheOneWalk) {
+  struct TCase {
+    int Side, W, H;
+    TRect R;
+  };
+  // Grid sides even, odd, below and past powers of two, one too small for squares of
+  // their own; pictures wide and tall enough for the to-and-fro walk to turn back
+  // (every grid point read), rectangles inside, past the edges and one row high.
+  const TCase Cases[] = {{1, 9, 7, NoClipRect},          {2, 9, 7, NoClipRect},          {3, 11, 9, TRect(1, 1, 10, 8)},
+                         {5, 23, 17, NoClipRect},        {7, 20, 20, NoClipRect},        {8, 21, 19, NoClipRect},
+                         {9, 25, 22, TRect(-3, 2, 30, 21)}, {15, 40, 33, NoClipRect},    {16, 37, 41, NoClipRect},
+                         {17, 40, 40, TRect(3, 0, 39, 1)}, {31, 70, 66, NoClipRect},      {33, 70, 70, NoClipRect},
+                         {64, 131, 129, NoClipRect},     {100, 205, 203, TRect(5, 7, 201, 200)},
+                         {127, 258, 257, NoClipRect},    {255, 515, 513, NoClipRect},    {300, 603, 611, NoClipRect},
+                         {513, 1030, 1029, NoClipRect}};
+  for (const TCase& C : Cases)
+    // The fifth draw (the first midpoint, after the four corners) half-way between two
+    // displacements of a side of 2, above and below the mean: ties round to even.
+    for (uint32_t Seed : {1u, 4000000007u, SeedBefore(0xC0000000u, 5), SeedBefore(0x40000000u, 5)}) {
+      auto Expected = SolidBitmap(C.W, C.H, RGB(9, 200, 77));
+      Rng::RandSeed = Seed;
+      PlainPlasmaClouds(Expected.get(), clBlack, RGB(250, 130, 20), C.Side, C.R);
+      const uint32_t SeedAfter = Rng::RandSeed;
+      UnderEachBandSetting([&](const std::string& Setting) {
+        auto Got = SolidBitmap(C.W, C.H, RGB(9, 200, 77));
+        Rng::RandSeed = Seed;
+        PlasmaClouds24(Got.get(), clBlack, RGB(250, 130, 20), C.Side / 255.0, C.R);
+        ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << "side " << C.Side << " seed " << Seed << ", " << Setting;
+        ASSERT_EQ(SeedAfter, Rng::RandSeed) << "side " << C.Side << " seed " << Seed << ", " << Setting;
+      });
+    }
+}
+
+}  // namespace
