@@ -1,6 +1,7 @@
 #include "pixel/Mask24.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -498,24 +499,28 @@ namespace {
 // keeps its value. The draws follow the order of that walk, square by square.
 class TPlasmaGrid {
  public:
-  explicit TPlasmaGrid(int S) : FS(S), FCells(size_t(S + 1) * size_t(S + 1)) {}
+  // Scratch memory kept between calls, cleared in bands.
+  explicit TPlasmaGrid(int S) : FS(S), FCells(size_t(S + 1) * size_t(S + 1)) { Clear(); }
   int Side() const { return FS; }
-  uint8_t& Cell(int C, int R) { return FCells[size_t(R) * size_t(FS + 1) + size_t(C)]; }
-  const uint8_t* Row(int R) const { return FCells.data() + size_t(R) * size_t(FS + 1); }
+  uint8_t& Cell(int C, int R) { return FCells.Data()[size_t(R) * size_t(FS + 1) + size_t(C)]; }
+  const uint8_t* Row(int R) const { return FCells.Data() + size_t(R) * size_t(FS + 1); }
+  void Clear() {
+    Parallel::ForBands(FS + 1, Parallel::RowsPerBand(FS + 1), [&](int Begin, int End) {
+      std::memset(FCells.Data() + size_t(Begin) * size_t(FS + 1), 0, size_t(End - Begin) * size_t(FS + 1));
+    });
+  }
 
  private:
   int FS;
-  std::vector<uint8_t> FCells;
+  Parallel::TScratch FCells;
 };
 
 // Round((Seed / 2^32 - 0.5) x Span), halves to even like the rounding of the floating
 // form, in whole numbers: the product is exact in either form.
 inline int Displacement(uint32_t Seed, int Span) {
   const int64_t P = (int64_t(Seed) - (int64_t{1} << 31)) * Span;
-  int64_t Q = P >> 32;
-  const uint32_t Rest = uint32_t(P);
-  if (Rest > 0x80000000u || (Rest == 0x80000000u && (Q & 1) != 0)) ++Q;
-  return int(Q);
+  // Past the half, or at it with an odd whole part below: up.
+  return int((P + (int64_t{1} << 31) - 1 + ((P >> 32) & 1)) >> 32);
 }
 
 // The value of the midpoint of a side from its ends A and B and the draw's seed.
@@ -582,43 +587,84 @@ class TSetPoints {
   std::vector<uint8_t> FSet;
 };
 
-// What the walk of a square does, in order, once it is known which of its points are
-// set at its start: each point it sets, from the two ends of a side with a draw (Draw) or
-// from the four corners of a rectangle (its centre, without one). Places are offsets in
-// the grid from the square's top left corner; Border marks the points on its border.
-struct TPlasmaStep {
-  int32_t At, A, B, C, D;
-  int32_t Span;
-  bool Draw, Border;
+// What the walk of a square does once it is known which of its points are set at its
+// start: each point it sets, from the two ends of a side with a draw, or from the four
+// corners of a rectangle (its centre) without one. A point set at a depth of the walk
+// reads only points of lesser depths, so the steps of one depth may run in any order
+// once the depths above are done: they are kept depth by depth, the draws apart from the
+// means, each draw with the generator's jump from the square's first seed to its own
+// (Seed = Mult x first + Plus). Places are offsets in the grid from the square's top left
+// corner. The points on the square's border and those inside it are kept apart.
+struct TDrawStep {
+  int32_t At, A, B, Span;
+  uint32_t Mult, Plus;
 };
-
+struct TMeanStep {
+  int32_t At, A, B, C, D;
+};
+struct TStepList {
+  std::vector<TDrawStep> Draws;
+  std::vector<TMeanStep> Means;
+  std::vector<size_t> DrawEnds, MeanEnds;  // where each depth's steps end
+};
 struct TSquareSteps {
-  std::vector<TPlasmaStep> Steps;
+  TStepList Border, Inside;
   uint64_t Draws = 0;
 };
 
 // Records the steps of the walk of a square of W x H with Sides set at its start, on a
 // grid of Stride points a row.
-struct TRecordSteps {
-  TSetPoints Set;
-  int W, H;
-  ptrdiff_t Stride;
-  TSquareSteps& Out;
-  TRecordSteps(int Width, int Height, unsigned Sides, ptrdiff_t GridStride, TSquareSteps& Steps)
-      : Set(Width, Height, Sides), W(Width), H(Height), Stride(GridStride), Out(Steps) {}
-  int32_t Offset(int X, int Y) const { return int32_t(Y * Stride + X); }
-  bool OnBorder(TPoint P) const { return P.X == 0 || P.X == W || P.Y == 0 || P.Y == H; }
-  bool Whole(int, int, int, int, int) { return false; }
+class TRecordSteps {
+ public:
+  TRecordSteps(int Width, int Height, unsigned Sides, ptrdiff_t GridStride)
+      : FSet(Width, Height, Sides), FW(Width), FH(Height), FStride(GridStride) {}
+  bool Whole(int, int, int, int, int Depth) {
+    FDepth = size_t(Depth);
+    if (FDepths.size() <= FDepth) FDepths.resize(FDepth + 1);
+    return false;
+  }
   void Midpoint(TPoint M, TPoint A, TPoint B) {
-    if (!Set.Take(M.X, M.Y)) return;
-    Out.Steps.push_back({Offset(M.X, M.Y), Offset(A.X, A.Y), Offset(B.X, B.Y), 0, 0, SpanOf(A, B), true, OnBorder(M)});
-    ++Out.Draws;
+    if (!FSet.Take(M.X, M.Y)) return;
+    FMult *= 134775813u;
+    FPlus = FPlus * 134775813u + 1u;
+    ++FDraws;
+    Of(M).Draws.push_back({Offset(M), Offset(A), Offset(B), SpanOf(A, B), FMult, FPlus});
   }
   void Centre(TPoint C, int X1, int Y1, int X2, int Y2) {
-    if (!Set.Take(C.X, C.Y)) return;
-    Out.Steps.push_back({Offset(C.X, C.Y), Offset(X1, Y1), Offset(X2, Y1), Offset(X2, Y2), Offset(X1, Y2), 0, false,
-                         OnBorder(C)});
+    if (!FSet.Take(C.X, C.Y)) return;
+    Of(C).Means.push_back({Offset(C), Offset({X1, Y1}), Offset({X2, Y1}), Offset({X2, Y2}), Offset({X1, Y2})});
   }
+  // The steps, depth after depth.
+  void Finish(TSquareSteps& Out) const {
+    Out.Draws = FDraws;
+    for (int Side = 0; Side < 2; ++Side) {
+      TStepList& L = Side == 0 ? Out.Border : Out.Inside;
+      for (const auto& D : FDepths) {
+        L.Draws.insert(L.Draws.end(), D[size_t(Side)].Draws.begin(), D[size_t(Side)].Draws.end());
+        L.Means.insert(L.Means.end(), D[size_t(Side)].Means.begin(), D[size_t(Side)].Means.end());
+        L.DrawEnds.push_back(L.Draws.size());
+        L.MeanEnds.push_back(L.Means.size());
+      }
+    }
+  }
+
+ private:
+  struct TAtDepth {
+    std::vector<TDrawStep> Draws;
+    std::vector<TMeanStep> Means;
+  };
+  int32_t Offset(TPoint P) const { return int32_t(P.Y * FStride + P.X); }
+  TAtDepth& Of(TPoint P) {
+    const bool Border = P.X == 0 || P.X == FW || P.Y == 0 || P.Y == FH;
+    return FDepths[FDepth][Border ? 0 : 1];
+  }
+  TSetPoints FSet;
+  int FW, FH;
+  ptrdiff_t FStride;
+  size_t FDepth = 0;
+  std::vector<std::array<TAtDepth, 2>> FDepths;
+  uint32_t FMult = 1, FPlus = 0;
+  uint64_t FDraws = 0;
 };
 
 // The plain walk over the whole grid, drawing from Seed.
@@ -667,8 +713,9 @@ struct TWalkToSquares {
     for (const auto& [K, Steps] : Kinds)
       if (K == Key) return *Steps;
     auto Steps = std::make_unique<TSquareSteps>();
-    TRecordSteps Record(W, H, Sides, G.Side() + 1, *Steps);
+    TRecordSteps Record(W, H, Sides, G.Side() + 1);
     HalvingWalk(Record, 0, 0, W, H, 0);
+    Record.Finish(*Steps);
     Kinds.emplace_back(Key, std::move(Steps));
     return *Kinds.back().second;
   }
@@ -719,17 +766,21 @@ struct TWalkToSquares {
   }
 };
 
-// One square's steps, drawing as the walk over the whole grid would; they write the
-// points on the square's border (Border true: the sides it sets itself, whose values
-// depend only on points of the same side) or those inside it (once every border is known).
+// One square's steps, drawing as the walk over the whole grid would: those that set the
+// points on its border (the sides it sets itself, whose values depend only on points of
+// the same side), or those inside it (once every border is known).
 void RunSquare(TPlasmaGrid& G, const TPlasmaSquare& Q, bool Border) {
   uint8_t* P = &G.Cell(Q.X1, Q.Y1);
-  uint32_t Seed = Q.Seed;
-  for (const TPlasmaStep& S : Q.Steps->Steps) {
-    if (S.Draw) {
-      Seed = NextRandSeed(Seed);
-      if (S.Border == Border) P[S.At] = MidValue(P[S.A], P[S.B], Seed, S.Span);
-    } else if (S.Border == Border) {
+  const uint32_t First = Q.Seed;
+  const TStepList& L = Border ? Q.Steps->Border : Q.Steps->Inside;
+  size_t Draw = 0, Mean = 0;
+  for (size_t Depth = 0; Depth < L.DrawEnds.size(); ++Depth) {
+    for (const size_t End = L.DrawEnds[Depth]; Draw < End; ++Draw) {
+      const TDrawStep& S = L.Draws[Draw];
+      P[S.At] = MidValue(P[S.A], P[S.B], S.Mult * First + S.Plus, S.Span);
+    }
+    for (const size_t End = L.MeanEnds[Depth]; Mean < End; ++Mean) {
+      const TMeanStep& S = L.Means[Mean];
       P[S.At] = uint8_t((P[S.A] + P[S.B] + P[S.C] + P[S.D]) >> 2);
     }
   }
@@ -755,7 +806,7 @@ uint32_t FillPlasmaGrid(TPlasmaGrid& G, uint32_t Seed) {
   if (!Top.Sound) {
     // Not met on grids of the halving walk; the plain walk then, from the corners.
     const uint8_t Corners[4] = {G.Cell(0, 0), G.Cell(S, 0), G.Cell(S, S), G.Cell(0, S)};
-    G = TPlasmaGrid(S);
+    G.Clear();
     G.Cell(0, 0) = Corners[0];
     G.Cell(S, 0) = Corners[1];
     G.Cell(S, S) = Corners[2];
@@ -821,8 +872,14 @@ void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale,
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
       TRGB* Out = RGBRow(Bitmap, y) + R.Left;
-      const uint8_t* GridRow = Grid.Row(RowOf[size_t(y - R.Top)]);
-      for (int i = 0; i < R.Width(); ++i) Out[i] = Shade[GridRow[ColOf[size_t(i)]]];
+      const int GridRow = RowOf[size_t(y - R.Top)];
+      // Rows come in pairs on one grid row: the second a copy of the first.
+      if (y > R.Top + Begin && RowOf[size_t(y - 1 - R.Top)] == GridRow) {
+        std::memcpy(static_cast<void*>(Out), RGBRow(Bitmap, y - 1) + R.Left, size_t(R.Width()) * sizeof(TRGB));
+        continue;
+      }
+      const uint8_t* Values = Grid.Row(GridRow);
+      for (int i = 0; i < R.Width(); ++i) Out[i] = Shade[Values[ColOf[size_t(i)]]];
     }
   });
 }
