@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
@@ -122,6 +123,31 @@ TEST(InkSteps, PlasmaCloudsAreThoseOfTheOneWalk) {
         ASSERT_EQ(SeedAfter, Rng::RandSeed) << "side " << C.Side << " seed " << Seed << ", " << Setting;
       });
     }
+}
+
+TEST(InkSteps, BoxBlurInOneWalkIsThePassAlongTheRowsThenDownTheColumns) {
+  struct TSize {
+    int W, H;
+  };
+  // One pixel, one row, one column, two of each, and a picture many bands tall.
+  const TSize Sizes[] = {{1, 1}, {7, 1}, {1, 9}, {2, 2}, {3, 5}, {61, 59}, {40, 300}};
+  const TRect Rects[] = {NoClipRect, TRect(1, 2, 6, 8), TRect(-4, 3, 50, 4), TRect(0, 0, 1, 299), TRect(5, 7, 39, 250)};
+  const TSize Radii[] = {{1, 1}, {2, 1}, {1, 2}, {3, 3}, {5, 8}, {1, 9}, {0, 2}, {2, 0}};
+  for (const TSize& S : Sizes)
+    for (const TRect& R : Rects)
+      for (const TSize& Radius : Radii) {
+        const auto Original = TestPicture(S.W, S.H, uint32_t(S.W * 31 + S.H));
+        auto Expected = Copy(*Original);
+        BoxBlurPass(Expected.get(), Radius.W, 0, R);
+        BoxBlurPass(Expected.get(), 0, Radius.H, R);
+        UnderEachBandSetting([&](const std::string& Setting) {
+          auto Got = Copy(*Original);
+          BoxBlur(Got.get(), Radius.W, Radius.H, R);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top << ","
+                                                    << R.Right << "," << R.Bottom << " radii " << Radius.W << ","
+                                                    << Radius.H << ", " << Setting;
+        });
+      }
 }
 
 }  // namespace
