@@ -703,10 +703,14 @@ GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restric
 
 }  // namespace
 
+void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t* Draws) {
+  DrawsBelow(S, uint32_t(Range), Count, Draws);
+  AddNoiseRow(Row, Draws, Count, Range / 2);
+}
+
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   if (Range < 1 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
-  const int Half = Range / 2;
   // One draw per pixel, row by row: each band of rows starts from the seed the draws
   // before it leave, so the pixels are those of one thread.
   const uint32_t Start = Rng::RandSeed;
@@ -714,10 +718,8 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   Parallel::ForBands(Rect.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
     uint32_t S = SeedAfter(Start, uint64_t(Begin) * uint64_t(W));
     std::vector<int32_t> Draws(size_t(W) + 8);
-    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
-      DrawsBelow(S, uint32_t(Range), W, Draws.data());
-      AddNoiseRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, Draws.data(), W, Half);
-    }
+    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y)
+      AddNoiseUniformRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, W, Range, S, Draws.data());
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(W) * uint64_t(Rect.Height()));
 }

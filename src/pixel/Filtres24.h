@@ -87,6 +87,9 @@ void MakeLevelsTable(double Gamma, int InLow, int InHigh, int OutLow, int OutHig
 void AddNoise(TBitmap* Bitmap, int Range, TRect Rect);
 // One value Random(Range) - Range div 2 per pixel, added to its three bytes.
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect);
+// One row of AddNoiseUniform (Range >= 1): Count pixels moved by the draws from the seed
+// S, which they advance; Draws has room for Count + 8 values.
+void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t* Draws);
 // Mosaic of Size x Size cells aligned to the bitmap's origin: each pixel takes the first
 // pixel of its cell. Size <= 0: nothing.
 void Pixelate(TBitmap* Bitmap, int Size, TRect Rect);

@@ -832,18 +832,23 @@ constexpr int MaxPlasmaSide = 16384;
 
 }  // namespace
 
-void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale, const TRect& Rect) {
-  if (!Is24(Bitmap)) return;
-  TRect R = Rect;
-  ClipRectToBitmap(R, Bitmap);
-  if (R.IsEmpty()) return;
+struct TPlasmaCloud::TData {
+  TRect R;
+  std::unique_ptr<TPlasmaGrid> Grid;
+  std::vector<int> RowOf, ColOf;
+  TRGB Shade[256];
+};
+
+TPlasmaCloud::TPlasmaCloud(TColor Color1, TColor Color2, double Scale, const TRect& R) : F(std::make_unique<TData>()) {
+  F->R = R;
   // A grid of one cell has no step to walk: nothing to draw.
-  if (!(Scale * 255 < MaxPlasmaSide)) return;
+  if (R.IsEmpty() || !(Scale * 255 < MaxPlasmaSide)) return;
   const int S = Round(Scale * 255);
   if (S < 1) return;
   Randomize();
   const TRGB C1 = ColorToTRGB(Color1), C2 = ColorToTRGB(Color2);
-  TPlasmaGrid Grid(S);
+  F->Grid = std::make_unique<TPlasmaGrid>(S);
+  TPlasmaGrid& Grid = *F->Grid;
   Grid.Cell(0, S) = uint8_t(Random(192));
   Grid.Cell(S, S) = uint8_t(Random(192));
   Grid.Cell(S, 0) = uint8_t(Random(192));
@@ -852,34 +857,53 @@ void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale,
 
   // The grid is walked to and fro, one step every second pixel, down the rectangle and
   // along each row afresh: the grid row of every picture row and the grid column of every
-  // picture column are worked out first, then the rows go on the cores.
-  std::vector<int> RowOf(size_t(R.Height())), ColOf(size_t(R.Width()));
+  // picture column are worked out first.
+  F->RowOf.resize(size_t(R.Height()));
+  F->ColOf.resize(size_t(R.Width()));
   int Row = 0, RowStep = 1;
   for (int y = R.Top; y < R.Bottom; ++y) {
     if (y % 2 == 0) Walk(Row, RowStep, S);
-    RowOf[size_t(y - R.Top)] = Row;
+    F->RowOf[size_t(y - R.Top)] = Row;
   }
   int Col = 0, ColStep = 1;
   for (int x = R.Left; x < R.Right; ++x) {
     if (x % 2 == 0) Walk(Col, ColStep, S);
-    ColOf[size_t(x - R.Left)] = Col;
+    F->ColOf[size_t(x - R.Left)] = Col;
   }
   // The colour of every grid value (1 .. 192).
-  TRGB Shade[256];
   for (int V = 0; V < 256; ++V)
-    Shade[V] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
-                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+    F->Shade[V] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192),
+                   uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192), uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+}
+
+TPlasmaCloud::~TPlasmaCloud() = default;
+
+bool TPlasmaCloud::Drawn() const { return F->Grid != nullptr; }
+
+bool TPlasmaCloud::SameAsRowAbove(int Y) const {
+  return Drawn() && Y > F->R.Top && F->RowOf[size_t(Y - F->R.Top)] == F->RowOf[size_t(Y - 1 - F->R.Top)];
+}
+
+void TPlasmaCloud::Row(int Y, TRGB* Out) const {
+  const uint8_t* Values = F->Grid->Row(F->RowOf[size_t(Y - F->R.Top)]);
+  const int* Col = F->ColOf.data();
+  for (int i = 0, W = F->R.Width(); i < W; ++i) Out[i] = F->Shade[Values[Col[i]]];
+}
+
+void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale, const TRect& Rect) {
+  if (!Is24(Bitmap)) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  const TPlasmaCloud Cloud(Color1, Color2, Scale, R);
+  if (!Cloud.Drawn()) return;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
       TRGB* Out = RGBRow(Bitmap, y) + R.Left;
-      const int GridRow = RowOf[size_t(y - R.Top)];
       // Rows come in pairs on one grid row: the second a copy of the first.
-      if (y > R.Top + Begin && RowOf[size_t(y - 1 - R.Top)] == GridRow) {
+      if (y > R.Top + Begin && Cloud.SameAsRowAbove(y))
         std::memcpy(static_cast<void*>(Out), RGBRow(Bitmap, y - 1) + R.Left, size_t(R.Width()) * sizeof(TRGB));
-        continue;
-      }
-      const uint8_t* Values = Grid.Row(GridRow);
-      for (int i = 0; i < R.Width(); ++i) Out[i] = Shade[Values[ColOf[size_t(i)]]];
+      else
+        Cloud.Row(y, Out);
     }
   });
 }

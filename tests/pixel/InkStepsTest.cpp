@@ -12,6 +12,8 @@
 
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
+#include "pixel/Filtres24.h"
+#include "pixel/FiltresComposes.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -148,6 +150,45 @@ TEST(InkSteps, BoxBlurInOneWalkIsThePassAlongTheRowsThenDownTheColumns) {
                                                     << Radius.H << ", " << Setting;
         });
       }
+}
+
+// The mist as it was made: a white picture of the layer's size clouded over the
+// rectangle, noise over all of it, then painted through onto the layer.
+void PlainMist(TBitmap* Bitmap, TColor Color, int Opacity, const TRect& Rect) {
+  const double Scale = std::max({Bitmap->Width() / 640.0, Bitmap->Height() / 480.0, 1.0});
+  TBitmap Cloud;
+  SetBitmap24(&Cloud, Bitmap->Width(), Bitmap->Height(), clWhite);
+  PlasmaClouds24(&Cloud, clBlack, clWhite, Scale, Rect);
+  AddNoiseUniform(&Cloud, 33, NoClipRect);
+  PaintColorMask24(&Cloud, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
+}
+
+TEST(InkSteps, MistRowByRowIsTheCloudPaintedThrough) {
+  struct TSize {
+    int W, H;
+  };
+  // Grids of 256 points and more (pictures past 640 x 480 grow the grain); one pixel,
+  // one row, one column.
+  const TSize Sizes[] = {{1, 1}, {9, 1}, {1, 13}, {37, 29}, {700, 90}, {64, 530}};
+  const TRect Rects[] = {NoClipRect, TRect(3, 0, 30, 12), TRect(-5, 4, 8, 5), TRect(1, 1, 2, 600)};
+  for (const TSize& S : Sizes)
+    for (const TRect& R : Rects)
+      for (int Opacity : {1, 12, 100, 250})
+        for (TColor Colour : {clWhite, RGB(200, 30, 90)}) {
+          const auto Original = TestPicture(S.W, S.H, uint32_t(S.W + 7 * S.H));
+          auto Expected = Copy(*Original);
+          Rng::RandSeed = 99;
+          PlainMist(Expected.get(), Colour, Opacity, R);
+          const uint32_t SeedAfter = Rng::RandSeed;
+          UnderEachBandSetting([&](const std::string& Setting) {
+            auto Got = Copy(*Original);
+            Rng::RandSeed = 99;
+            Mist(Got.get(), nullptr, Colour, Opacity, R);
+            ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top
+                                                      << " opacity " << Opacity << ", " << Setting;
+            ASSERT_EQ(SeedAfter, Rng::RandSeed) << S.W << " x " << S.H << ", " << Setting;
+          });
+        }
 }
 
 }  // namespace
