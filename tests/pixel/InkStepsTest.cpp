@@ -191,4 +191,55 @@ TEST(InkSteps, MistRowByRowIsTheCloudPaintedThrough) {
         }
 }
 
+// The diffusion as first written: every pixel of the rectangle, row after row, takes
+// the pixel its draws point at in the picture as it was (places beyond the rectangle
+// moved to its nearest edge), the draws taken one after the other.
+void PlainDiffuse(TBitmap* Bitmap, int Radius, int Kind, TRect R) {
+  ClipRectToBitmap(R, Bitmap);
+  if (Radius <= 0 || R.IsEmpty()) return;
+  const auto Was = Copy(*Bitmap);
+  const uint32_t N = uint32_t(2 * Radius + 1);
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      int DX = 0, DY = 0;
+      switch (Kind) {
+        case 1: DX = Random(int(N)) - Radius; break;
+        case 2: DY = Random(int(N)) - Radius; break;
+        case 3: DX = Random(int(N)) - Radius; DY = -DX; break;
+        case 4: DX = Random(Radius + 1); DY = Random(Radius + 1); break;
+        case 5: DX = DY = Random(int(N)) - Radius; break;
+        default: DX = Random(int(N)) - Radius; DY = Random(int(N)) - Radius; break;
+      }
+      RGBRow(Bitmap, y)[x] =
+          RGBRow(Was.get(), std::clamp(y + DY, R.Top, R.Bottom - 1))[std::clamp(x + DX, R.Left, R.Right - 1)];
+    }
+}
+
+TEST(InkSteps, DiffusionIsThatOfTheDrawsInTurn) {
+  struct TSize {
+    int W, H;
+  };
+  // Rows shorter than a group of eight pixels, of one group and two pixels, of many.
+  const TSize Sizes[] = {{1, 1}, {9, 2}, {10, 3}, {11, 7}, {1, 17}, {61, 59}, {45, 260}};
+  const TRect Rects[] = {NoClipRect, TRect(2, 1, 60, 50), TRect(-3, 4, 20, 5), TRect(0, 0, 1, 300)};
+  for (const TSize& S : Sizes)
+    for (const TRect& R : Rects)
+      for (int Kind = 0; Kind <= 5; ++Kind)
+        for (int Radius : {1, 2, 3, 4}) {
+          const auto Original = TestPicture(S.W, S.H, uint32_t(3 * S.W + S.H));
+          auto Expected = Copy(*Original);
+          Rng::RandSeed = 12345;
+          PlainDiffuse(Expected.get(), Radius, Kind, R);
+          const uint32_t SeedAfter = Rng::RandSeed;
+          UnderEachBandSetting([&](const std::string& Setting) {
+            auto Got = Copy(*Original);
+            Rng::RandSeed = 12345;
+            Diffuse(Got.get(), Radius, Kind, R);
+            ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top
+                                                      << " kind " << Kind << " radius " << Radius << ", " << Setting;
+            ASSERT_EQ(SeedAfter, Rng::RandSeed) << "kind " << Kind << ", " << Setting;
+          });
+        }
+}
+
 }  // namespace
