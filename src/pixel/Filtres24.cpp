@@ -1055,7 +1055,39 @@ int DiffuseDraws(int Kind) { return Kind == 0 || Kind == 4 || Kind < 0 || Kind >
 
 }  // namespace
 
-void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
+namespace {
+
+// A colour painted through a mask of the picture's size before the diffusion takes the
+// rows up (PaintColorMaskRow24 at Percent).
+struct TPaintFirst {
+  const TBitmap* Mask;
+  TColor Color;
+  TRGB Colour;
+  int Percent;
+};
+
+void DiffuseWith(TBitmap* Bitmap, int Radius, int Kind, TRect Rect, const TPaintFirst* Paint);
+
+}  // namespace
+
+void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) { DiffuseWith(Bitmap, Radius, Kind, Rect, nullptr); }
+
+void PaintThenDiffuse(const TBitmap* Mask, TColor Color, int Opacity, TBitmap* Bitmap, int Radius, int Kind,
+                      TRect Rect) {
+  if (Opacity > 0 && Radius > 0 && Mask && Mask->PixelFormat() == TPixelFormat::pf24bit && Bitmap &&
+      Bitmap->PixelFormat() == TPixelFormat::pf24bit && Mask->Width() == Bitmap->Width() &&
+      Mask->Height() == Bitmap->Height()) {
+    const TPaintFirst Paint{Mask, Color, ColorToTRGB(Color), std::min(Opacity, 100)};
+    DiffuseWith(Bitmap, Radius, Kind, Rect, &Paint);
+    return;
+  }
+  PaintColorMask24(Mask, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
+  Diffuse(Bitmap, Radius, Kind, Rect);
+}
+
+namespace {
+
+void DiffuseWith(TBitmap* Bitmap, int Radius, int Kind, TRect Rect, const TPaintFirst* Paint) {
   if (Radius <= 0 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
   // Every pixel takes the colour of a pixel drawn at random near it in the picture as it
@@ -1071,6 +1103,17 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
   // many rows, so the rows around a boundary belong to the two bands beside it.
   const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
   auto BandTop = [&](int B) { return Top + Parallel::BandStart(H, Bands, B); };
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool Avx2 = __builtin_cpu_supports("avx2");
+  const bool Gathered = Avx2 && (Kind == 0 || Kind == 4) && Radius <= 3;
+#else
+  const bool Gathered = false;
+#endif
+  // Without the gathered rows, the painting is a pass of its own first.
+  if (Paint && !Gathered) {
+    PaintColorMask24(Paint->Mask, NoClipRect, Bitmap, 0, 0, Rect, Paint->Color, Paint->Percent);
+    Paint = nullptr;
+  }
   // Around each inner boundary, the rows [boundary - Radius, boundary + Radius) as they
   // were, saved before any band writes.
   const size_t SavedRows = size_t(2 * Radius);
@@ -1085,12 +1128,6 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
       std::memcpy(SavedAt(B) + size_t(k) * RowBytes, Bitmap->ScanLine(y) + size_t(Left) * 3, RowBytes);
     }
   });
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool Avx2 = __builtin_cpu_supports("avx2");
-  const bool Gathered = Avx2 && (Kind == 0 || Kind == 4) && Radius <= 3;
-#else
-  const bool Gathered = false;
-#endif
   Parallel::ForEachBand(Bands, [&](int B) {
     const int Begin = BandTop(B), End = BandTop(B + 1);
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -1111,7 +1148,12 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
           P = SavedAt(B) + size_t(SY - SavedFirst(B)) * RowBytes;
         else
           P = Bitmap->ScanLine(SY) + size_t(Left) * 3;
-        std::memcpy(Window.Data() + size_t(SlotOf(r)) * SlotBytes, P, RowBytes);
+        uint8_t* To = Window.Data() + size_t(SlotOf(r)) * SlotBytes;
+        std::memcpy(To, P, RowBytes);
+        // The row painted as it would have been before the diffusion.
+        if (Paint)
+          PaintColorMaskRow24(reinterpret_cast<TRGB*>(To), RGBRow(Paint->Mask, SY) + Left, W, Paint->Colour,
+                              Paint->Percent);
       };
       for (int r = Begin - Radius; r < Begin + Radius; ++r) Take(r);
       uint32_t S = SeedAfter(Start, uint64_t(Begin - Top) * uint64_t(W) * Draws);
@@ -1188,6 +1230,8 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(H) * uint64_t(W) * Draws);
 }
+
+}  // namespace
 
 // ---- Kernel wrappers ----
 

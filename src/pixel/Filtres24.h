@@ -123,6 +123,10 @@ void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int P
 // Every pixel takes a random nearby unfiltered pixel. Kind 1 horizontal, 2 vertical,
 // 3 rising diagonal, 4 down and right only, 5 falling diagonal, other both ways.
 void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
+// PaintColorMask24(Mask, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity), then Diffuse:
+// where the diffusion keeps the rows it reads apart, each row is painted as it takes it
+// up, without a pass of its own over the picture.
+void PaintThenDiffuse(const TBitmap* Mask, TColor Color, int Opacity, TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
 
 // ---- Kernel wrappers ----
 

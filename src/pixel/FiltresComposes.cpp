@@ -517,8 +517,7 @@ void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
   DrawScanLines(Bitmap, 1, 2, clWhite, 7, Rect);
   Diffuse(Bitmap, 1, 0, Rect);
   BoxBlur3x3(Bitmap, Rect);
-  PaintThrough(E.get(), Bitmap, clBlack, 100, Rect);
-  Diffuse(Bitmap, 1, 4, Rect);
+  PaintThenDiffuse(E.get(), clBlack, 100, Bitmap, 1, 4, Rect);
   Smooth(Bitmap, 100, Rect);
 }
 

@@ -242,4 +242,41 @@ TEST(InkSteps, DiffusionIsThatOfTheDrawsInTurn) {
         }
 }
 
+TEST(InkSteps, PaintingThenDiffusingIsTheTwoInTurn) {
+  struct TSize {
+    int W, H;
+  };
+  const TSize Sizes[] = {{1, 1}, {10, 3}, {61, 59}, {33, 200}};
+  const TRect Rects[] = {NoClipRect, TRect(2, 1, 60, 50), TRect(-3, 4, 20, 5)};
+  for (const TSize& S : Sizes)
+    for (const TRect& R : Rects)
+      for (int Kind : {0, 1, 4})
+        for (int Radius : {1, 3, 4})
+          for (int Opacity : {0, 37, 100, 400})
+            for (bool OtherSize : {false, true}) {
+              const auto Original = TestPicture(S.W, S.H, uint32_t(S.W + S.H));
+              // A grey mask, white over much of it, as the edge pictures are; or one of
+              // another size, painted only where it lies.
+              const auto Mask = MakeBitmap(S.W + (OtherSize ? 3 : 0), S.H - (OtherSize && S.H > 1 ? 1 : 0),
+                                           [](int x, int y) {
+                                             const int v = (x * 37 + y * 11) % 5 == 0 ? (x * 7 + y * 3) % 256 : 255;
+                                             return RGB(v, v, v);
+                                           });
+              auto Expected = Copy(*Original);
+              Rng::RandSeed = 4321;
+              PaintColorMask24(Mask.get(), NoClipRect, Expected.get(), 0, 0, R, RGB(20, 0, 200), Opacity);
+              Diffuse(Expected.get(), Radius, Kind, R);
+              const uint32_t SeedAfter = Rng::RandSeed;
+              UnderEachBandSetting([&](const std::string& Setting) {
+                auto Got = Copy(*Original);
+                Rng::RandSeed = 4321;
+                PaintThenDiffuse(Mask.get(), RGB(20, 0, 200), Opacity, Got.get(), Radius, Kind, R);
+                ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+                    << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top << " kind " << Kind << " radius "
+                    << Radius << " opacity " << Opacity << (OtherSize ? " other size" : "") << ", " << Setting;
+                ASSERT_EQ(SeedAfter, Rng::RandSeed) << Setting;
+              });
+            }
+}
+
 }  // namespace
