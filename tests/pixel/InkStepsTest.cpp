@@ -24,6 +24,33 @@ namespace {
 
 using namespace gwtest;
 
+struct TSize {
+  int W, H;
+};
+
+// Plain(B) on a copy of Original from the generator's Seed, against Quick(B) on another
+// copy under every band setting: the same bytes, and the generator left at the same seed.
+template <class TPlain, class TQuick>
+void ExpectTheBytesOfThePlainForm(const TBitmap& Original, uint32_t Seed, TPlain&& Plain, TQuick&& Quick,
+                                  const std::string& Case) {
+  auto Expected = Copy(Original);
+  Rng::RandSeed = Seed;
+  Plain(Expected.get());
+  const uint32_t SeedAfter = Rng::RandSeed;
+  UnderEachBandSetting([&](const std::string& Setting) {
+    auto Got = Copy(Original);
+    Rng::RandSeed = Seed;
+    Quick(Got.get());
+    ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << Case << ", " << Setting;
+    ASSERT_EQ(SeedAfter, Rng::RandSeed) << Case << ", " << Setting;
+  });
+}
+
+std::string RectText(const TRect& R) {
+  return std::to_string(R.Left) + "," + std::to_string(R.Top) + "," + std::to_string(R.Right) + "," +
+         std::to_string(R.Bottom);
+}
+
 // The cloud texture as first written: the grid kept column by column, its midpoints
 // displaced by floating draws taken one after the other from the program's generator.
 class TPlainPlasma {
@@ -112,44 +139,31 @@ TEST(InkSteps, PlasmaCloudsAreThoseOfTheOneWalk) {
   for (const TCase& C : Cases)
     // The fifth draw (the first midpoint, after the four corners) half-way between two
     // displacements of a side of 2, above and below the mean: ties round to even.
-    for (uint32_t Seed : {1u, 4000000007u, SeedBefore(0xC0000000u, 5), SeedBefore(0x40000000u, 5)}) {
-      auto Expected = SolidBitmap(C.W, C.H, RGB(9, 200, 77));
-      Rng::RandSeed = Seed;
-      PlainPlasmaClouds(Expected.get(), clBlack, RGB(250, 130, 20), C.Side, C.R);
-      const uint32_t SeedAfter = Rng::RandSeed;
-      UnderEachBandSetting([&](const std::string& Setting) {
-        auto Got = SolidBitmap(C.W, C.H, RGB(9, 200, 77));
-        Rng::RandSeed = Seed;
-        PlasmaClouds24(Got.get(), clBlack, RGB(250, 130, 20), C.Side / 255.0, C.R);
-        ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << "side " << C.Side << " seed " << Seed << ", " << Setting;
-        ASSERT_EQ(SeedAfter, Rng::RandSeed) << "side " << C.Side << " seed " << Seed << ", " << Setting;
-      });
-    }
+    for (uint32_t Seed : {1u, 4000000007u, SeedBefore(0xC0000000u, 5), SeedBefore(0x40000000u, 5)})
+      ExpectTheBytesOfThePlainForm(
+          *SolidBitmap(C.W, C.H, RGB(9, 200, 77)), Seed,
+          [&](TBitmap* B) { PlainPlasmaClouds(B, clBlack, RGB(250, 130, 20), C.Side, C.R); },
+          [&](TBitmap* B) { PlasmaClouds24(B, clBlack, RGB(250, 130, 20), C.Side / 255.0, C.R); },
+          "side " + std::to_string(C.Side) + " seed " + std::to_string(Seed));
 }
 
 TEST(InkSteps, BoxBlurInOneWalkIsThePassAlongTheRowsThenDownTheColumns) {
-  struct TSize {
-    int W, H;
-  };
   // One pixel, one row, one column, two of each, and a picture many bands tall.
   const TSize Sizes[] = {{1, 1}, {7, 1}, {1, 9}, {2, 2}, {3, 5}, {61, 59}, {40, 300}};
   const TRect Rects[] = {NoClipRect, TRect(1, 2, 6, 8), TRect(-4, 3, 50, 4), TRect(0, 0, 1, 299), TRect(5, 7, 39, 250)};
   const TSize Radii[] = {{1, 1}, {2, 1}, {1, 2}, {3, 3}, {5, 8}, {1, 9}, {0, 2}, {2, 0}};
   for (const TSize& S : Sizes)
     for (const TRect& R : Rects)
-      for (const TSize& Radius : Radii) {
-        const auto Original = TestPicture(S.W, S.H, uint32_t(S.W * 31 + S.H));
-        auto Expected = Copy(*Original);
-        BoxBlurPass(Expected.get(), Radius.W, 0, R);
-        BoxBlurPass(Expected.get(), 0, Radius.H, R);
-        UnderEachBandSetting([&](const std::string& Setting) {
-          auto Got = Copy(*Original);
-          BoxBlur(Got.get(), Radius.W, Radius.H, R);
-          ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top << ","
-                                                    << R.Right << "," << R.Bottom << " radii " << Radius.W << ","
-                                                    << Radius.H << ", " << Setting;
-        });
-      }
+      for (const TSize& Radius : Radii)
+        ExpectTheBytesOfThePlainForm(
+            *TestPicture(S.W, S.H, uint32_t(S.W * 31 + S.H)), 1,
+            [&](TBitmap* B) {
+              BoxBlurPass(B, Radius.W, 0, R);
+              BoxBlurPass(B, 0, Radius.H, R);
+            },
+            [&](TBitmap* B) { BoxBlur(B, Radius.W, Radius.H, R); },
+            std::to_string(S.W) + " x " + std::to_string(S.H) + " rect " + RectText(R) + " radii " +
+                std::to_string(Radius.W) + "," + std::to_string(Radius.H));
 }
 
 // The mist as it was made: a white picture of the layer's size clouded over the
@@ -164,9 +178,6 @@ void PlainMist(TBitmap* Bitmap, TColor Color, int Opacity, const TRect& Rect) {
 }
 
 TEST(InkSteps, MistRowByRowIsTheCloudPaintedThrough) {
-  struct TSize {
-    int W, H;
-  };
   // Grids of 256 points and more (pictures past 640 x 480 grow the grain); one pixel,
   // one row, one column.
   const TSize Sizes[] = {{1, 1}, {9, 1}, {1, 13}, {37, 29}, {700, 90}, {64, 530}};
@@ -174,21 +185,13 @@ TEST(InkSteps, MistRowByRowIsTheCloudPaintedThrough) {
   for (const TSize& S : Sizes)
     for (const TRect& R : Rects)
       for (int Opacity : {1, 12, 100, 250})
-        for (TColor Colour : {clWhite, RGB(200, 30, 90)}) {
-          const auto Original = TestPicture(S.W, S.H, uint32_t(S.W + 7 * S.H));
-          auto Expected = Copy(*Original);
-          Rng::RandSeed = 99;
-          PlainMist(Expected.get(), Colour, Opacity, R);
-          const uint32_t SeedAfter = Rng::RandSeed;
-          UnderEachBandSetting([&](const std::string& Setting) {
-            auto Got = Copy(*Original);
-            Rng::RandSeed = 99;
-            Mist(Got.get(), nullptr, Colour, Opacity, R);
-            ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top
-                                                      << " opacity " << Opacity << ", " << Setting;
-            ASSERT_EQ(SeedAfter, Rng::RandSeed) << S.W << " x " << S.H << ", " << Setting;
-          });
-        }
+        for (TColor Colour : {clWhite, RGB(200, 30, 90)})
+          ExpectTheBytesOfThePlainForm(
+              *TestPicture(S.W, S.H, uint32_t(S.W + 7 * S.H)), 99,
+              [&](TBitmap* B) { PlainMist(B, Colour, Opacity, R); },
+              [&](TBitmap* B) { Mist(B, nullptr, Colour, Opacity, R); },
+              std::to_string(S.W) + " x " + std::to_string(S.H) + " rect " + RectText(R) + " opacity " +
+                  std::to_string(Opacity));
 }
 
 // The diffusion as first written: every pixel of the rectangle, row after row, takes
@@ -216,36 +219,22 @@ void PlainDiffuse(TBitmap* Bitmap, int Radius, int Kind, TRect R) {
 }
 
 TEST(InkSteps, DiffusionIsThatOfTheDrawsInTurn) {
-  struct TSize {
-    int W, H;
-  };
   // Rows shorter than a group of eight pixels, of one group and two pixels, of many.
   const TSize Sizes[] = {{1, 1}, {9, 2}, {10, 3}, {11, 7}, {1, 17}, {61, 59}, {45, 260}};
   const TRect Rects[] = {NoClipRect, TRect(2, 1, 60, 50), TRect(-3, 4, 20, 5), TRect(0, 0, 1, 300)};
   for (const TSize& S : Sizes)
     for (const TRect& R : Rects)
       for (int Kind = 0; Kind <= 5; ++Kind)
-        for (int Radius : {1, 2, 3, 4}) {
-          const auto Original = TestPicture(S.W, S.H, uint32_t(3 * S.W + S.H));
-          auto Expected = Copy(*Original);
-          Rng::RandSeed = 12345;
-          PlainDiffuse(Expected.get(), Radius, Kind, R);
-          const uint32_t SeedAfter = Rng::RandSeed;
-          UnderEachBandSetting([&](const std::string& Setting) {
-            auto Got = Copy(*Original);
-            Rng::RandSeed = 12345;
-            Diffuse(Got.get(), Radius, Kind, R);
-            ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top
-                                                      << " kind " << Kind << " radius " << Radius << ", " << Setting;
-            ASSERT_EQ(SeedAfter, Rng::RandSeed) << "kind " << Kind << ", " << Setting;
-          });
-        }
+        for (int Radius : {1, 2, 3, 4})
+          ExpectTheBytesOfThePlainForm(
+              *TestPicture(S.W, S.H, uint32_t(3 * S.W + S.H)), 12345,
+              [&](TBitmap* B) { PlainDiffuse(B, Radius, Kind, R); },
+              [&](TBitmap* B) { Diffuse(B, Radius, Kind, R); },
+              std::to_string(S.W) + " x " + std::to_string(S.H) + " rect " + RectText(R) + " kind " +
+                  std::to_string(Kind) + " radius " + std::to_string(Radius));
 }
 
 TEST(InkSteps, PaintingThenDiffusingIsTheTwoInTurn) {
-  struct TSize {
-    int W, H;
-  };
   const TSize Sizes[] = {{1, 1}, {10, 3}, {61, 59}, {33, 200}};
   const TRect Rects[] = {NoClipRect, TRect(2, 1, 60, 50), TRect(-3, 4, 20, 5)};
   for (const TSize& S : Sizes)
@@ -254,7 +243,6 @@ TEST(InkSteps, PaintingThenDiffusingIsTheTwoInTurn) {
         for (int Radius : {1, 3, 4})
           for (int Opacity : {0, 37, 100, 400})
             for (bool OtherSize : {false, true}) {
-              const auto Original = TestPicture(S.W, S.H, uint32_t(S.W + S.H));
               // A grey mask, white over much of it, as the edge pictures are; or one of
               // another size, painted only where it lies.
               const auto Mask = MakeBitmap(S.W + (OtherSize ? 3 : 0), S.H - (OtherSize && S.H > 1 ? 1 : 0),
@@ -262,20 +250,16 @@ TEST(InkSteps, PaintingThenDiffusingIsTheTwoInTurn) {
                                              const int v = (x * 37 + y * 11) % 5 == 0 ? (x * 7 + y * 3) % 256 : 255;
                                              return RGB(v, v, v);
                                            });
-              auto Expected = Copy(*Original);
-              Rng::RandSeed = 4321;
-              PaintColorMask24(Mask.get(), NoClipRect, Expected.get(), 0, 0, R, RGB(20, 0, 200), Opacity);
-              Diffuse(Expected.get(), Radius, Kind, R);
-              const uint32_t SeedAfter = Rng::RandSeed;
-              UnderEachBandSetting([&](const std::string& Setting) {
-                auto Got = Copy(*Original);
-                Rng::RandSeed = 4321;
-                PaintThenDiffuse(Mask.get(), RGB(20, 0, 200), Opacity, Got.get(), Radius, Kind, R);
-                ASSERT_TRUE(SameBitmaps(*Expected, *Got))
-                    << S.W << " x " << S.H << " rect " << R.Left << "," << R.Top << " kind " << Kind << " radius "
-                    << Radius << " opacity " << Opacity << (OtherSize ? " other size" : "") << ", " << Setting;
-                ASSERT_EQ(SeedAfter, Rng::RandSeed) << Setting;
-              });
+              ExpectTheBytesOfThePlainForm(
+                  *TestPicture(S.W, S.H, uint32_t(S.W + S.H)), 4321,
+                  [&](TBitmap* B) {
+                    PaintColorMask24(Mask.get(), NoClipRect, B, 0, 0, R, RGB(20, 0, 200), Opacity);
+                    Diffuse(B, Radius, Kind, R);
+                  },
+                  [&](TBitmap* B) { PaintThenDiffuse(Mask.get(), RGB(20, 0, 200), Opacity, B, Radius, Kind, R); },
+                  std::to_string(S.W) + " x " + std::to_string(S.H) + " rect " + RectText(R) + " kind " +
+                      std::to_string(Kind) + " radius " + std::to_string(Radius) + " opacity " +
+                      std::to_string(Opacity) + (OtherSize ? " other size" : ""));
             }
 }
 
