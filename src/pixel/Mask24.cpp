@@ -556,7 +556,7 @@ inline int SpanOf(TPoint A, TPoint B) { return std::abs(A.X - B.X) + std::abs(A.
 
 // A square's sides that are wholly set when its walk starts (the others hold their two
 // ends only): top, right, bottom, left.
-enum : unsigned { SideTop = 1, SideRight = 2, SideBottom = 4, SideLeft = 8 };
+constexpr unsigned SideTop = 1, SideRight = 2, SideBottom = 4, SideLeft = 8;
 
 // Which points of a square of W x H a walk finds set: its corners and its set sides, in
 // the square's own coordinates.
