@@ -728,9 +728,47 @@ GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restric
 
 }  // namespace
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// AddNoiseRow sixteen pixels at a time for ranges up to 256 (moves of -128 .. 127): each
+// channel raised by the move's positive part and lowered by its negative part, both with
+// the bytes' saturation, which is the clamp of the sum. Returns the pixels done.
+__attribute__((target("avx2"))) int AddNoiseRowAvx2(uint8_t* Row, const int32_t* Draws, int Count, int Half) {
+  const __m256i H = _mm256_set1_epi32(Half);
+  const __m128i Zero = _mm_setzero_si128();
+  // Each pixel's move over its three bytes, for the three vectors of sixteen bytes.
+  const __m128i Spread[3] = {_mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+                             _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+                             _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
+  int x = 0;
+  for (; x + 16 <= Count; x += 16) {
+    const __m256i A = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x)), H);
+    const __m256i B = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x + 8)), H);
+    const __m256i Words = _mm256_permute4x64_epi64(_mm256_packs_epi32(A, B), 0xD8);
+    const __m128i N = _mm_packs_epi16(_mm256_castsi256_si128(Words), _mm256_extracti128_si256(Words, 1));
+    const __m128i Up = _mm_max_epi8(N, Zero), Down = _mm_sub_epi8(Zero, _mm_min_epi8(N, Zero));
+    for (int v = 0; v < 3; ++v) {
+      __m128i* At = reinterpret_cast<__m128i*>(Row + 48 * (x / 16) + 16 * v);
+      const __m128i D = _mm_loadu_si128(At);
+      _mm_storeu_si128(At, _mm_subs_epu8(_mm_adds_epu8(D, _mm_shuffle_epi8(Up, Spread[v])),
+                                         _mm_shuffle_epi8(Down, Spread[v])));
+    }
+  }
+  return x;
+}
+
+}  // namespace
+#endif
+
 void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t* Draws) {
   DrawsBelow(S, uint32_t(Range), Count, Draws);
-  AddNoiseRow(Row, Draws, Count, Range / 2);
+  int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool Avx2 = __builtin_cpu_supports("avx2");
+  if (Avx2 && Range <= 256) x = AddNoiseRowAvx2(Row, Draws, Count, Range / 2);
+#endif
+  AddNoiseRow(Row + size_t(x) * 3, Draws + x, Count - x, Range / 2);
 }
 
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {

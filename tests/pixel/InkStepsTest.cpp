@@ -166,6 +166,34 @@ TEST(InkSteps, BoxBlurInOneWalkIsThePassAlongTheRowsThenDownTheColumns) {
                 std::to_string(Radius.W) + "," + std::to_string(Radius.H));
 }
 
+// The uniform noise written plainly: each pixel of the rectangle, row after row, moved
+// on all three channels by its draw less half the range, clamped.
+void PlainNoise(TBitmap* Bitmap, int Range, TRect R) {
+  ClipRectToBitmap(R, Bitmap);
+  if (Range < 1 || R.IsEmpty()) return;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      const int N = Random(Range) - Range / 2;
+      uint8_t* P = Bitmap->ScanLine(y) + 3 * x;
+      for (int c = 0; c < 3; ++c) P[c] = uint8_t(std::clamp(P[c] + N, 0, 255));
+    }
+}
+
+TEST(InkSteps, UniformNoiseIsThatOfTheDrawsInTurn) {
+  // Rows shorter than sixteen pixels, of sixteen and one more, of many; ranges whose moves
+  // fit a signed byte and larger ones, which reach past both ends.
+  const TSize Sizes[] = {{1, 1}, {15, 2}, {16, 3}, {17, 5}, {70, 40}};
+  const TRect Rects[] = {NoClipRect, TRect(1, 1, 69, 39), TRect(-2, 2, 33, 3)};
+  for (const TSize& S : Sizes)
+    for (const TRect& R : Rects)
+      for (int Range : {1, 2, 33, 255, 256, 257, 600})
+        ExpectTheBytesOfThePlainForm(
+            *TestPicture(S.W, S.H, uint32_t(S.W * 5 + S.H)), 777, [&](TBitmap* B) { PlainNoise(B, Range, R); },
+            [&](TBitmap* B) { AddNoiseUniform(B, Range, R); },
+            std::to_string(S.W) + " x " + std::to_string(S.H) + " rect " + RectText(R) + " range " +
+                std::to_string(Range));
+}
+
 // The mist as it was made: a white picture of the layer's size clouded over the
 // rectangle, noise over all of it, then painted through onto the layer.
 void PlainMist(TBitmap* Bitmap, TColor Color, int Opacity, const TRect& Rect) {
