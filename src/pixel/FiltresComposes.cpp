@@ -509,7 +509,8 @@ void Watercolor(TBitmap* Bitmap, int Level, bool Shadows, bool Contour, const TR
 }
 
 void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
-  TPassScope Passes(5);
+  // Passes with progress: the edges, their minimum, the box blur, the smoothing.
+  TPassScope Passes(4);
   auto E = Edges(Bitmap, Level, false, Rect);
   MinimumFilter(E.get(), 1, Rect);
   Duotone(Bitmap, Threshold, clBlack, clWhite, Rect);
