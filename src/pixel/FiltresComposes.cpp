@@ -590,6 +590,33 @@ void ColorContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
 void Mist(TBitmap* Bitmap, TBitmap* Mask, TColor Color, int Opacity, const TRect& Rect) {
   if (!Bitmap || Bitmap->Empty()) return;
   const double Scale = std::max({Bitmap->Width() / 640.0, Bitmap->Height() / 480.0, 1.0});
+  if ((!Mask || Mask->Empty()) && Opacity > 0 && Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
+    // The cloud with its noise painted row by row, without a picture of it: each row
+    // worked out as the white picture clouded over the rectangle, then its noise (one draw
+    // a pixel of the whole picture, row after row), then painted through.
+    TRect R = Rect;
+    ClipRectToBitmap(R, Bitmap);
+    const TPlasmaCloud Cloud(clBlack, clWhite, Scale, R);
+    Randomize();
+    const uint32_t Start = Rng::RandSeed;
+    const uint64_t W = uint64_t(Bitmap->Width());
+    Rng::RandSeed = RandSeedAfter(Start, W * uint64_t(Bitmap->Height()));
+    if (R.IsEmpty()) return;
+    const TRGB C = ColorToTRGB(Color);
+    const int Percent = std::min(Opacity, 100);
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      std::vector<TRGB> Clean(size_t(R.Width()), TRGB{255, 255, 255}), Noisy(size_t(R.Width()));
+      std::vector<int32_t> Draws(size_t(R.Width()) + 8);
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        if (Cloud.Drawn() && !(y > R.Top + Begin && Cloud.SameAsRowAbove(y))) Cloud.Row(y, Clean.data());
+        Noisy = Clean;
+        uint32_t S = RandSeedAfter(Start, uint64_t(y) * W + uint64_t(R.Left));
+        AddNoiseUniformRow(reinterpret_cast<uint8_t*>(Noisy.data()), R.Width(), 33, S, Draws.data());
+        PaintColorMaskRow24(RGBRow(Bitmap, y) + R.Left, Noisy.data(), R.Width(), C, Percent);
+      }
+    });
+    return;
+  }
   const TKeptCanvas Cloud = TakeKeptCanvas(Bitmap->Width(), Bitmap->Height());
   SetBitmap24(Cloud.get(), Bitmap->Width(), Bitmap->Height(), clWhite);
   PlasmaClouds24(Cloud.get(), clBlack, clWhite, Scale, Rect);
@@ -702,7 +729,8 @@ void Watercolor(TBitmap* Bitmap, int Level, bool Shadows, bool Contour, const TR
 }
 
 void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
-  TPassScope Passes(5);
+  // Passes with progress: the edges, their minimum, the box blur, the smoothing.
+  TPassScope Passes(4);
   auto E = Edges(Bitmap, Level, false, Rect);
   MinimumFilter(E.get(), 1, Rect);
   Duotone(Bitmap, Threshold, clBlack, clWhite, Rect);
@@ -710,8 +738,7 @@ void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
   DrawScanLines(Bitmap, 1, 2, clWhite, 7, Rect);
   Diffuse(Bitmap, 1, 0, Rect);
   BoxBlur3x3(Bitmap, Rect);
-  PaintThrough(E.get(), Bitmap, clBlack, 100, Rect);
-  Diffuse(Bitmap, 1, 4, Rect);
+  PaintThenDiffuse(E.get(), clBlack, 100, Bitmap, 1, 4, Rect);
   Smooth(Bitmap, 100, Rect);
 }
 
