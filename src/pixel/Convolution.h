@@ -76,6 +76,13 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect);
 void ConvolveRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel, const TFilterMatrix* ColumnKernel,
                              TRect Rect);
 
+// Convolve(Bitmap, the 3 x 3 Gaussian kernel, 100, 0, Rect) followed by Convolve(Bitmap,
+// Matrix, Percent, Threshold, Rect), with the same bytes. Without a threshold and for a 3 x 3
+// Matrix of divisor 1 whose sums keep within 16 bits (the unsharp mask of radius 1), in one
+// pass over the picture on 16-bit lanes: each band smooths the few rows the kernel reads
+// at once.
+void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Threshold, TRect Rect);
+
 // Minimum and maximum by the sum B + G + R: each pixel takes the whole darkest (lightest)
 // pixel of its window, the first one visited on ties.
 void MinimumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);

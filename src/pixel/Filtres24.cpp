@@ -293,6 +293,10 @@ constexpr int64_t SaturationTableArea = int64_t{1} << 16;
 
 void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
   if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
+  if (PercentR == PercentB && PercentG == PercentB) {
+    ForEachRowInBands(Bitmap, R, [PercentB](uint8_t* Row, size_t W) { PixelRuns::Saturate(Row, W, PercentB); });
+    return;
+  }
   const TLumTables& T = LumTables();
   // Each channel moves by (value - luminosity) x percent / 100, taken from a table over
   // the 511 differences; a move past 256 either way gives 255 or 0 whatever the value,

@@ -253,6 +253,89 @@ TEST(ConvolveRowsThenColumns, TheGaussianBlurIsItsTwoPasses) {
     }
 }
 
+// ---- The 3 x 3 smoothing and a small kernel in one pass ----
+
+TEST(SmoothThenConvolve, GivesTheBytesOfTheTwoConvolutions) {
+  auto Made = [](std::vector<int> Cells, int Divisor, int Offset) {
+    const int Side = Cells.size() == 9 ? 3 : 5;
+    auto M = std::make_unique<TFilterMatrix>(Side, Side);
+    for (int i = 0; i < Side * Side; ++i) M->SetValueXY(i % Side, i / Side, Cells[size_t(i)]);
+    M->SetDivisor(Divisor);
+    M->SetOffset(Offset);
+    return M;
+  };
+  struct TCase {
+    std::unique_ptr<TFilterMatrix> K;
+    int Percent, Threshold;
+  };
+  std::vector<TCase> Cases;
+  // The unsharp mask of radius 1 at gains whose moves take 16 bits (1, 33, 100, 150, 333,
+  // 500, past 500) or 32 (199, 287); with a threshold (two passes).
+  for (int Percent : {1, 33, 100, 150, 199, 287, 333, 500, 900})
+    Cases.push_back({UnsharpMatrix(1, 3.0, 1.0), Percent, 0});
+  Cases.push_back({UnsharpMatrix(1, 3.0, 1.0), 333, 12});
+  // Every cell weighing, an offset, a divisor of 0; weights too large for 16 bits and a
+  // divisor other than 1 (two passes); a 5 x 5 kernel (two passes); no percent at all.
+  Cases.push_back({Made({1, -2, 3, -4, 9, -4, 3, -2, 1}, 1, 17), 250, 0});
+  Cases.push_back({Made({0, -1, 0, -1, 6, -1, 0, -1, 0}, 0, -40), 100, 0});
+  Cases.push_back({Made({0, 0, 0, 0, 200, 0, 0, 0, -199}, 1, 0), 333, 0});
+  Cases.push_back({Made({1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0), 333, 0});
+  Cases.push_back({UnsharpMatrix(2, 3.0, 1.0), 333, 0});
+  Cases.push_back({UnsharpMatrix(1, 3.0, 1.0), 0, 0});
+  // Noise and hard black and white edges, so that the results leave the byte both ways.
+  auto Noisy = [](int W, int H) {
+    return gwtest::MakeBitmap(W, H, [](int x, int y) {
+      const uint32_t V = uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u);
+      return (x / 2 + y) % 3 == 0 ? RGB(V & 255, (V >> 8) & 255, (V >> 16) & 255)
+                                  : ((x + y / 2) % 2 ? clWhite : clBlack);
+    });
+  };
+  const std::pair<int, int> Sizes[] = {{1, 1}, {2, 9}, {9, 2}, {6, 4}, {37, 23}, {131, 77}};
+  for (auto [W, H] : Sizes) {
+    const TRect Rects[] = {NoClipRect, Rect(1, 1, W - 1, H - 1), Rect(W / 3, H / 2, W + 5, H + 4),
+                           Rect(-3, H / 3, W / 2 + 1, H / 3 + 1)};
+    for (int Picture = 0; Picture < 2; ++Picture) {
+      auto Src = Picture == 0 ? gwtest::TestPicture(W, H, 13) : Noisy(W, H);
+      for (const TCase& C : Cases)
+        for (const TRect& R : Rects) {
+          TBitmap Two;
+          Two.Assign(Src.get());
+          {
+            BandSetting S(1);
+            Convolve(&Two, Matrix3x3FromConst(MatrixGauss3x3).get(), 100, 0, R);
+            Convolve(&Two, C.K.get(), C.Percent, C.Threshold, R);
+          }
+          for (int Threads : {1, 3, 8}) {
+            BandSetting S(Threads);
+            TBitmap One;
+            One.Assign(Src.get());
+            SmoothThenConvolve(&One, C.K.get(), C.Percent, C.Threshold, R);
+            ASSERT_EQ(BytesOf(One), BytesOf(Two))
+                << W << " x " << H << ", picture " << Picture << ", kernel " << C.K->Width() << " centre "
+                << C.K->GetValueXY(C.K->Width() / 2, C.K->Height() / 2) << ", percent " << C.Percent << ", rect "
+                << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom << ", " << Threads << " threads";
+          }
+        }
+    }
+  }
+}
+
+TEST(SmoothThenConvolve, TheUnsharpMaskSharpens) {
+  // A soft edge comes out steeper: darker on its dark side, lighter on its light side.
+  auto Src = gwtest::MakeBitmap(40, 8, [](int x, int) {
+    const int V = std::clamp(60 + (x - 15) * 20, 60, 200);
+    return RGB(V, V, V);
+  });
+  TBitmap B;
+  B.Assign(Src.get());
+  UnsharpMask(&B, 1, 333, 0, true, NoClipRect, true);
+  const uint8_t* Before = Src->ScanLine(4);
+  const uint8_t* After = B.ScanLine(4);
+  EXPECT_LT(After[3 * 15], Before[3 * 15]);
+  EXPECT_GT(After[3 * 22], Before[3 * 22]);
+  EXPECT_EQ(After[3 * 2], Before[3 * 2]);
+}
+
 // ---- The per-channel median against a plain sort of each window ----
 
 TEST(ChannelMedian, EachChannelTakesTheRankOfItsSortedWindow) {
