@@ -743,7 +743,9 @@ void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percen
   const int Top = Rect.Top, Bottom = Rect.Bottom, N = Rect.Width() * 3;
   const size_t Padded = static_cast<size_t>(N) + 6;
   // The window reaches the smoothed rows above and below, each smoothed from the rows
-  // above and below it: two rows of the picture either side.
+  // above and below it: two rows of the picture either side. A row's smoothing is worked
+  // out before the row above it is written, so the rows above are read only at a band's
+  // first row.
   WindowPass(Bitmap, Rect, 2, [&](auto&& Run) {
     // The smoothed rows of the band, three at a time: slot r mod 3 holds row r (Tag).
     std::vector<int16_t> V(Padded), Ring(3 * Padded);
@@ -764,7 +766,7 @@ void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percen
       const int16_t* G[3] = {SmoothedRow(y - 1), SmoothedRow(y), SmoothedRow(y + 1)};
       SmallKernelRow(G, N, K, Percent, Dest + static_cast<size_t>(Rect.Left) * 3);
     });
-  });
+  }, false);
   // The bar moves as over the two passes it stands for.
   ProgressSkipPass();
 #endif
@@ -968,15 +970,6 @@ __attribute__((target("avx2"))) int PickRowsAvx2(const TRGB* const* Pix, int N, 
 }
 #endif
 
-// Sums[i] = B + G + R of the I-th of Count pixels at Row (for the maximum, 765 less it),
-// written over plain bytes so that the compiler can take many pixels at a time.
-GW_HOT_CLONES void BrightnessSums(const uint8_t* __restrict Row, int Count, bool Maximum, uint16_t* __restrict Sums) {
-  if (Maximum)
-    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(765 - (Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]));
-  else
-    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]);
-}
-
 // The pass along the rows and the pass down the columns of a small square window in one
 // walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
 // lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
@@ -1001,7 +994,7 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     Sums.resize(size_t(W + 2 * Radius) + size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
     uint16_t* In = Sums.data() + Radius;
-    BrightnessSums(reinterpret_cast<const uint8_t*>(Row), W, Maximum, In);
+    PixelRuns::ByteSums(reinterpret_cast<const uint8_t*>(Row), size_t(W), Maximum, In);
     std::fill(In - Radius, In, In[0]);
     std::fill(In + W, In + W + Radius, In[W - 1]);
     uint16_t* Keys = In + W + Radius;

@@ -229,7 +229,7 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
     uint32_t S = Seed;
     // The row goes by words of 64 pixels: which are in range, then the draws of those
     // pixels four at a time until one starts a stroke. The stroke may change the pixels
-    // after it, so the rest of the word is read again.
+    // after it, so the word is read again and the pixels after it kept.
     for (int x0 = R.Left; x0 < R.Right; x0 += 64) {
       const int N = std::min(64, R.Right - x0);
       uint64_t M = InRange(Row + x0, N);
@@ -246,7 +246,7 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
           Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
         else
           Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
-        M = i + 1 < N ? InRange(Row + x + 1, N - i - 1) << (i + 1) : 0;
+        M = i + 1 < N ? InRange(Row + x0, N) & ~uint64_t(0) << (i + 1) : 0;
       }
     }
     Seed = S;

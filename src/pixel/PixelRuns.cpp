@@ -100,6 +100,11 @@ void Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
   for (size_t i = 0; i < NPixels; ++i, P += 3) Out[i] = uint8_t((P[0] + P[1] + P[2]) / 3);
 }
 
+void ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
+  const int Top = FromTop ? 765 : 0, Sign = FromTop ? -1 : 1;
+  for (size_t i = 0; i < NPixels; ++i, P += 3) Out[i] = uint16_t(Top + Sign * (P[0] + P[1] + P[2]));
+}
+
 void Saturate(uint8_t* P, size_t NPixels, int Percent) {
   // A move past 256 either way gives 255 or 0 whatever the byte.
   const int64_t Pct = Percent;
@@ -420,6 +425,26 @@ GW_AVX2 void Avx2Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_packus_epi16(Half[0], Half[1]));
   }
   Plain::Brightness(P, NPixels - i, Out + i);
+}
+
+GW_AVX2 void Avx2ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
+  const TAvx2Index& I = Avx2Index();
+  const __m256i Zero = _mm256_setzero_si256(), Top = _mm256_set1_epi16(765);
+  size_t i = 0;
+  for (; i + 32 <= NPixels; i += 32, P += 96) {
+    __m256i C[3], Half[2];
+    Split3(I, P, C);
+    for (int h = 0; h < 2; ++h) {
+      __m256i S = Zero;
+      for (int c = 0; c < 3; ++c)
+        S = _mm256_add_epi16(S, h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero));
+      Half[h] = FromTop ? _mm256_sub_epi16(Top, S) : S;
+    }
+    // Half 0 holds pixels 0-7 and 16-23, half 1 pixels 8-15 and 24-31.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_permute2x128_si256(Half[0], Half[1], 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i + 16), _mm256_permute2x128_si256(Half[0], Half[1], 0x31));
+  }
+  Plain::ByteSums(P, NPixels - i, FromTop, Out + i);
 }
 
 // Each byte moved away from the pixel's luminosity by Percent (|Percent| <= 168), 32 pixels
@@ -929,6 +954,13 @@ void Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
   if (Current() != TRunLevel::Plain) return Avx2Brightness(P, NPixels, Out);
 #endif
   Plain::Brightness(P, NPixels, Out);
+}
+void ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
+#ifdef GW_X86_RUNS
+  // The AVX2 form serves the AVX-512 level too.
+  if (Current() != TRunLevel::Plain) return Avx2ByteSums(P, NPixels, FromTop, Out);
+#endif
+  Plain::ByteSums(P, NPixels, FromTop, Out);
 }
 void Saturate(uint8_t* P, size_t NPixels, int Percent) {
 #ifdef GW_X86_RUNS

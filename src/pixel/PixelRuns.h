@@ -35,6 +35,8 @@ void LumBounds(const uint8_t* P, size_t NPixels, uint8_t& Min, uint8_t& Max);
 void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint64_t& Below, uint64_t& Above);
 // Out[i] = (B + G + R) div 3 of pixel i.
 void Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out);
+// Out[i] = B + G + R of pixel i, or 765 less it when FromTop.
+void ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out);
 // Each byte of N pixels moved away from the pixel's luminosity L by Percent: byte +
 // (byte - L) x Percent / 100 truncated, the move kept within -256..256, limited to a byte.
 void Saturate(uint8_t* P, size_t NPixels, int Percent);

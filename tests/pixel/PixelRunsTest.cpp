@@ -175,7 +175,7 @@ TEST_P(RunForms, ChannelStatistics) {
     }
 }
 
-TEST_P(RunForms, BrightnessOfEveryColour) {
+TEST_P(RunForms, BrightnessAndSumsOfEveryColour) {
   const size_t N = size_t(1) << 24;
   std::vector<uint8_t> P(3 * N + 1);
   for (uint32_t c = 0; c < N; ++c) {
@@ -187,12 +187,28 @@ TEST_P(RunForms, BrightnessOfEveryColour) {
   PixelRuns::Brightness(P.data() + 1, N, Got.data());
   for (uint32_t c = 0; c < N; ++c)
     ASSERT_EQ(Got[c], ((c & 255) + ((c >> 8) & 255) + (c >> 16)) / 3) << "colour " << c;
+  // The byte sums, and 765 less them, of every colour.
+  for (bool FromTop : {false, true}) {
+    std::vector<uint16_t> Sums(N);
+    PixelRuns::ByteSums(P.data() + 1, N, FromTop, Sums.data());
+    for (uint32_t c = 0; c < N; ++c) {
+      const int S = int(c & 255) + int((c >> 8) & 255) + int(c >> 16);
+      ASSERT_EQ(Sums[c], FromTop ? 765 - S : S) << "colour " << c;
+    }
+  }
   // Runs of other lengths leave the bytes after them alone.
   for (size_t Count : kCounts) {
     std::vector<uint8_t> Out(Count + 1, 77);
     PixelRuns::Brightness(P.data() + 1 + 3 * 4321, Count, Out.data());
     for (size_t i = 0; i < Count; ++i) ASSERT_EQ(Out[i], Got[4321 + i]) << Count;
     EXPECT_EQ(Out[Count], 77) << Count;
+    std::vector<uint16_t> Sums(Count + 1, 77);
+    PixelRuns::ByteSums(P.data() + 1 + 3 * 4321, Count, true, Sums.data());
+    for (size_t i = 0; i < Count; ++i) {
+      const uint32_t c = uint32_t(4321 + i);
+      ASSERT_EQ(Sums[i], 765 - int(c & 255) - int((c >> 8) & 255) - int(c >> 16)) << Count;
+    }
+    EXPECT_EQ(Sums[Count], 77) << Count;
   }
 }
 
