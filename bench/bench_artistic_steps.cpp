@@ -53,6 +53,11 @@ GW_STEP(Diffuse1Down, Diffuse(B, 1, 4, R));
 GW_STEP(AddNoise24, AddNoiseUniform(B, 24, R));
 GW_STEP(Smooth3x3, Smooth(B, 100, R));
 GW_STEP(Saturation77, Saturation(B, 77, R));
+GW_STEP(Maximum1, MaximumFilter(B, 1, R));
+// The smoothing and sharpening of Comics and watercolour.
+GW_STEP(UnsharpMask1, UnsharpMask(B, 1, 333, 0, true, R, false));
+// Comics' first hatching: strokes from the darker half of the tones.
+GW_STEP(HatchStrokes, HatchStrokes(B, 4, 77, 3, 0, 128, clBlack, true, R));
 GW_STEP(Pixelate8, Pixelate(B, 8, R));
 GW_STEP(Negative, Negative(B, R));
 GW_STEP(EdgesTwoColours, {

@@ -1254,7 +1254,12 @@ struct TMedianNetwork {
   std::vector<std::pair<uint8_t, uint8_t>> Pairs;
   int Samples = 0;
 
-  TMedianNetwork(int Count, int Rank) : Samples(Count) {
+  // With Ring > 0 the samples come as Count / Ring columns of Ring samples each sorted
+  // from the least (wire c Ring + k is sample k of column c): the comparators that then
+  // never swap are left out. A comparator swaps for some such input exactly when it swaps
+  // for some input of 0s and 1s with sorted columns (threshold every sample at the upper
+  // one's value), so those few inputs decide.
+  TMedianNetwork(int Count, int Rank, int Ring = 0) : Samples(Count) {
     std::vector<std::pair<int, int>> All;
     constexpr int N = 32;
     for (int p = 1; p < N; p += p)
@@ -1275,6 +1280,31 @@ struct TMedianNetwork {
         Padding[B] = true;
       }
       Live.emplace_back(A, B);
+    }
+    if (Ring > 0) {
+      const int Columns = Count / Ring;
+      std::vector<std::vector<uint8_t>> Inputs;
+      std::vector<int> Cut(static_cast<size_t>(Columns), 0);
+      for (;;) {
+        std::vector<uint8_t> V(N, 1);
+        for (int c = 0; c < Columns; ++c)
+          for (int k = 0; k < Ring; ++k) V[size_t(c * Ring + k)] = k >= Cut[size_t(c)];
+        Inputs.push_back(std::move(V));
+        int c = 0;
+        while (c < Columns && ++Cut[size_t(c)] > Ring) Cut[size_t(c++)] = 0;
+        if (c == Columns) break;
+      }
+      std::vector<std::pair<int, int>> Swapping;
+      for (auto [A, B] : Live) {
+        bool Swaps = false;
+        for (auto& V : Inputs)
+          if (V[size_t(A)] > V[size_t(B)]) {
+            std::swap(V[size_t(A)], V[size_t(B)]);
+            Swaps = true;
+          }
+        if (Swaps) Swapping.emplace_back(A, B);
+      }
+      Live = std::move(Swapping);
     }
     // Backward: only the comparators that feed the wanted wire.
     std::vector<bool> Needed(N, false);
@@ -1366,6 +1396,22 @@ GW_HOT_CLONES void LastMatches(const uint8_t* const* Rows, int Ring, int Span, c
     }
 }
 
+// Out[k][b] = the k-th least of Rows[0][b] .. Rows[Ring - 1][b], for b < Bytes (each row
+// readable and Out writable 32 bytes beyond), by a network of odd and even transpositions.
+__attribute__((target("avx2"))) void SortColumns(const uint8_t* const* Rows, int Ring, int Bytes, uint8_t* const* Out) {
+  __m256i V[32];
+  for (int b = 0; b < Bytes; b += 32) {
+    for (int k = 0; k < Ring; ++k) V[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[k] + b));
+    for (int Round = 0; Round < Ring; ++Round)
+      for (int k = Round % 2; k + 1 < Ring; k += 2) {
+        const __m256i A = V[k];
+        V[k] = _mm256_min_epu8(A, V[k + 1]);
+        V[k + 1] = _mm256_max_epu8(A, V[k + 1]);
+      }
+    for (int k = 0; k < Ring; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out[k] + b), V[k]);
+  }
+}
+
 // Dest's 32 pixels from the samples their codes name: pixel i (of the 32) takes the three
 // bytes at byte offset At + 3 i of Samples[Code[i]]. Each code's bytes are blended in
 // where the codes, spread to the bytes of their pixels, match.
@@ -1403,8 +1449,21 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
                                  int Threshold) {
   const int W = R.Width(), Ring = 2 * HY + 1, Count = (2 * HX + 1) * Ring;
   const int Rank = Count / 2 - 1;
-  const TMedianNetwork Net(Count, std::max(Rank, 0));
   const int T = std::min(Threshold, 255) * 3;
+  const int Span = 2 * HX + 1;
+  // Windows of a few columns of three rows or more take their columns sorted first, once
+  // for every window a column is in: the network keeps only the comparators left to do.
+  int Inputs = 1;
+  for (int c = 0; c < Span && Inputs <= 4096; ++c) Inputs *= Ring + 1;
+  const bool Sorted = Ring > 1 && Inputs <= 4096;
+  const TMedianNetwork Net(Count, std::max(Rank, 0), Sorted ? Ring : 0);
+  // The network's samples: in the window's order, or column by column when sorted.
+  std::vector<int> NetRowOf, NetOffsets;
+  for (int dx = 0; dx < Span; ++dx)
+    for (int k = 0; k < Ring; ++k) {
+      NetRowOf.push_back(k);
+      NetOffsets.push_back(dx);
+    }
   std::vector<int> RowOf, Offsets;
   for (int dy = 0; dy < Ring; ++dy)
     for (int dx = 0; dx <= 2 * HX; ++dx) {
@@ -1412,7 +1471,6 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
       Offsets.push_back(dx);
     }
   const size_t PadBytes = static_cast<size_t>(W + 2 * HX) + 64;
-  const int Span = 2 * HX + 1;
   WindowPass(Bitmap, R, HY, [&](auto&& Run) {
     // Slot r mod Ring holds the brightness of row r (Tag) with HX edge copies each side.
     std::vector<std::vector<uint8_t>> Light(Ring, std::vector<uint8_t>(PadBytes, 0));
@@ -1420,6 +1478,13 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
     std::vector<const uint8_t*> Rows(Ring);
     std::vector<uint8_t> Med(static_cast<size_t>(W) + 32), Sel(static_cast<size_t>(W));
     std::vector<const uint8_t*> Samples(static_cast<size_t>(Count));
+    std::vector<std::vector<uint8_t>> Columns(Sorted ? Ring : 0, std::vector<uint8_t>(PadBytes));
+    std::vector<uint8_t*> ColumnOut;
+    std::vector<const uint8_t*> ColumnRows;
+    for (auto& C : Columns) {
+      ColumnOut.push_back(C.data());
+      ColumnRows.push_back(C.data());
+    }
     Run([&](int y, const uint8_t* const* WinRows, uint8_t* Dest) {
       for (int k = 0; k < Ring; ++k) {
         const int r = std::clamp(y - HY + k, R.Top, R.Bottom - 1), Slot = r % Ring;
@@ -1432,7 +1497,12 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
         }
         Rows[k] = L;
       }
-      NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
+      if (Sorted) {
+        SortColumns(Rows.data(), Ring, W + 2 * HX, ColumnOut.data());
+        NetworkMedianRow(Net, ColumnRows.data(), NetRowOf.data(), NetOffsets.data(), std::max(Rank, 0), W, Med.data());
+      } else {
+        NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
+      }
       // The last match in the padded window is a copy of the last match among the distinct
       // rows and columns: rows and columns beyond the rectangle repeat its edge ones.
       LastMatches(Rows.data(), Ring, Span, Med.data(), W, Sel.data());
