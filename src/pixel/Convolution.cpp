@@ -221,104 +221,6 @@ __attribute__((target("avx2"))) int StoreAvx2(uint8_t* Dest, const int32_t* Acc,
 }
 #endif
 
-#ifdef GW_CELL_PAIRS
-// A kernel of odd sides whose cells all hold U but the centre, which holds U + Extra, of
-// divisor 1 (or 0), whose sums with the offset keep within 16 bits (the edge kernels): its
-// sum is U times the window's box sum plus Extra times the centre byte. The box sums come
-// from sums along the rows, each row's worked out once while it stays in the window.
-struct TUniformKernel {
-  int HX = 0, HY = 0;
-  int16_t U = 0, Extra = 0, Offset = 0;
-};
-
-bool TakeUniformKernel(const TFilterMatrix* M, TUniformKernel& K) {
-  const int Width = M->Width(), Height = M->Height();
-  if (Width % 2 == 0 || Height % 2 == 0 || Width * Height < 2 || (M->Divisor() != 1 && M->Divisor() != 0))
-    return false;
-  const int Centre = (Height / 2) * Width + Width / 2;
-  const auto& V = M->Values();
-  const int64_t U = V[Centre == 0 ? 1 : 0];
-  for (int i = 0; i < Width * Height; ++i)
-    if (i != Centre && V[size_t(i)] != U) return false;
-  const int64_t Extra = int64_t{V[size_t(Centre)]} - U;
-  if (U == 0 || 255 * (std::llabs(U) * Width * Height + std::llabs(Extra)) + std::llabs(int64_t{M->Offset()}) >= 32768)
-    return false;
-  K = {Width / 2, Height / 2, int16_t(U), int16_t(Extra), int16_t(M->Offset())};
-  return true;
-}
-
-// Sums[j] = the sum of bytes j, j + 3, .. j + 6 HX of Padded (a row with HX edge pixels
-// repeated either side), for j < N.
-__attribute__((target("avx2"))) void RowBoxSums(const uint8_t* Padded, int N, int HX, int16_t* Sums) {
-  int j = 0;
-  for (; j + 16 <= N; j += 16) {
-    __m256i S = _mm256_setzero_si256();
-    for (int k = 0; k <= 2 * HX; ++k)
-      S = _mm256_add_epi16(S, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Padded + j + 3 * k))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Sums + j), S);
-  }
-  for (; j < N; ++j) {
-    int S = 0;
-    for (int k = 0; k <= 2 * HX; ++k) S += Padded[j + 3 * k];
-    Sums[j] = int16_t(S);
-  }
-}
-
-// Dest (N bytes): U x the sum of the Count rows of row sums + Extra x Centre + Offset,
-// limited to a byte.
-__attribute__((target("avx2"))) void UniformRow(const int16_t* const* Sums, int Count, const uint8_t* Centre, int N,
-                                                const TUniformKernel& K, uint8_t* Dest) {
-  const __m256i U = _mm256_set1_epi16(K.U), Extra = _mm256_set1_epi16(K.Extra), Off = _mm256_set1_epi16(K.Offset);
-  int j = 0;
-  for (; j + 16 <= N; j += 16) {
-    __m256i Box = _mm256_setzero_si256();
-    for (int k = 0; k < Count; ++k)
-      Box = _mm256_add_epi16(Box, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Sums[k] + j)));
-    const __m256i C = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Centre + j)));
-    const __m256i S = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Box, U), _mm256_mullo_epi16(C, Extra)), Off);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + j),
-                     _mm_packus_epi16(_mm256_castsi256_si128(S), _mm256_extracti128_si256(S, 1)));
-  }
-  for (; j < N; ++j) {
-    int Box = 0;
-    for (int k = 0; k < Count; ++k) Box += Sums[k][j];
-    Dest[j] = static_cast<uint8_t>(std::clamp(K.U * Box + K.Extra * Centre[j] + K.Offset, 0, 255));
-  }
-}
-
-// Convolve's pass for such a kernel at 100 % without a threshold; Rect is prepared. A row's
-// sums are worked out when it enters the window, before any row above it is written, so
-// the rows above are read only at a band's first row.
-void UniformPass(TBitmap* Bitmap, const TRect& Rect, const TUniformKernel& K) {
-  const int Top = Rect.Top, Bottom = Rect.Bottom, W = Rect.Width(), N = W * 3, Ring = 2 * K.HY + 1;
-  WindowPass(Bitmap, Rect, K.HY, [&](auto&& Run) {
-    std::vector<uint8_t> Padded(static_cast<size_t>(W + 2 * K.HX) * 3);
-    // Slot r mod Ring holds the row sums of row r (Tag).
-    std::vector<int16_t> Sums(static_cast<size_t>(Ring) * static_cast<size_t>(N));
-    std::vector<int> Tag(static_cast<size_t>(Ring), -1);
-    std::vector<const int16_t*> Window(static_cast<size_t>(Ring));
-    Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
-      for (int k = 0; k < Ring; ++k) {
-        const int r = std::clamp(y - K.HY + k, Top, Bottom - 1), Slot = r % Ring;
-        int16_t* S = Sums.data() + static_cast<size_t>(Slot) * static_cast<size_t>(N);
-        if (Tag[size_t(Slot)] != r) {
-          const uint8_t* Row = Rows[k] + static_cast<size_t>(Rect.Left) * 3;
-          uint8_t* P = Padded.data();
-          for (int i = 0; i < K.HX; ++i) std::copy(Row, Row + 3, P + i * 3);
-          std::copy(Row, Row + N, P + K.HX * 3);
-          for (int i = 0; i < K.HX; ++i) std::copy(Row + N - 3, Row + N, P + (K.HX + W + i) * 3);
-          RowBoxSums(P, N, K.HX, S);
-          Tag[size_t(Slot)] = r;
-        }
-        Window[size_t(k)] = S;
-      }
-      UniformRow(Window.data(), Ring, Rows[K.HY] + static_cast<size_t>(Rect.Left) * 3, N, K,
-                 Dest + static_cast<size_t>(Rect.Left) * 3);
-    });
-  }, false);
-}
-#endif
-
 inline uint8_t Toward(int O, int64_t N, int Percent) {
   const int64_t V = O + Percent * (N - O) / 100;
   return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
@@ -368,13 +270,6 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
   Paired = Narrow && PairUp(Weights, PairWeights);
 #endif
 
-#ifdef GW_CELL_PAIRS
-  TUniformKernel Uniform;
-  if (Percent == 100 && T <= 0 && HaveAvx2() && TakeUniformKernel(Matrix, Uniform)) {
-    UniformPass(Bitmap, Rect, Uniform);
-    return;
-  }
-#endif
   WindowPass(Bitmap, Rect, BelowY, [&](auto&& Run) {
   // Rows of the window with their edge pixels repeated on either side.
   std::vector<std::vector<uint8_t>> Padded(Pad ? Rows : 0);
