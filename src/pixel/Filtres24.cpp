@@ -416,7 +416,7 @@ std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-bool DuotoneAvx2() {
+bool HaveAvx2() {
   static const bool Have = __builtin_cpu_supports("avx2");
   return Have;
 }
@@ -525,7 +525,7 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
   const uint16_t* L = Least.data();
   bool Wide = false;
 #if defined(__x86_64__) && defined(__GNUC__)
-  Wide = DuotoneAvx2();
+  Wide = HaveAvx2();
 #endif
   EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
 }
@@ -705,6 +705,37 @@ GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restric
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// AddNoiseRow sixteen pixels at a time while sixteen are left; returns the pixels done.
+// Each pixel's move is split into its rise and its fall, each limited to a byte (a move
+// of a byte or more takes any byte to the end), spread to the pixel's three bytes and
+// added, then taken away, with saturation.
+__attribute__((target("avx2"))) int AddNoiseRowAvx2(uint8_t* Row, const int32_t* Draws, int Count, int Half) {
+  // Byte j of the 16-byte piece p of 16 pixels belongs to pixel (16 p + j) div 3.
+  alignas(16) static const uint8_t Spread[3][16] = {{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5},
+                                                    {5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10},
+                                                    {10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15}};
+  const __m256i H = _mm256_set1_epi32(Half), Zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 16 <= Count; x += 16) {
+    const __m256i A = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x)), H);
+    const __m256i B = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x + 8)), H);
+    // The sixteen moves in order on 16-bit lanes (the pack works within halves).
+    const __m256i N = _mm256_permute4x64_epi64(_mm256_packs_epi32(A, B), 0xD8);
+    const __m256i Rise16 = _mm256_max_epi16(N, Zero), Fall16 = _mm256_max_epi16(_mm256_subs_epi16(Zero, N), Zero);
+    const __m128i Rise = _mm_packus_epi16(_mm256_castsi256_si128(Rise16), _mm256_extracti128_si256(Rise16, 1));
+    const __m128i Fall = _mm_packus_epi16(_mm256_castsi256_si128(Fall16), _mm256_extracti128_si256(Fall16, 1));
+    for (int p = 0; p < 3; ++p) {
+      const __m128i To = _mm_load_si128(reinterpret_cast<const __m128i*>(Spread[p]));
+      __m128i* Q = reinterpret_cast<__m128i*>(Row + 3 * x + 16 * p);
+      _mm_storeu_si128(Q, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(Q), _mm_shuffle_epi8(Rise, To)),
+                                        _mm_shuffle_epi8(Fall, To)));
+    }
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
@@ -720,7 +751,12 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
     std::vector<int32_t> Draws(size_t(W) + 8);
     for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
       DrawsBelow(S, uint32_t(Range), W, Draws.data());
-      AddNoiseRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, Draws.data(), W, Half);
+      uint8_t* Row = Bitmap->ScanLine(y) + size_t(Rect.Left) * 3;
+      int Done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+      if (HaveAvx2()) Done = AddNoiseRowAvx2(Row, Draws.data(), W, Half);
+#endif
+      AddNoiseRow(Row + size_t(Done) * 3, Draws.data() + Done, W - Done, Half);
     }
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(W) * uint64_t(Rect.Height()));

@@ -224,12 +224,14 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
   auto InRange = [SumLo, SumHi](const TRGB* P, int N) {
     return PixelRuns::SumsWithin(reinterpret_cast<const uint8_t*>(P), size_t(N), SumLo, SumHi);
   };
+  // How far along a row a stroke reaches from its pixel, ends and antialiasing included.
+  const int Along = std::abs(Length) + std::abs(Jitter) + 3;
   StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& Seed) {
     const TRGB* Row = RGBRow(Bitmap, y);
     uint32_t S = Seed;
     // The row goes by words of 64 pixels: which are in range, then the draws of those
     // pixels four at a time until one starts a stroke. The stroke may change the pixels
-    // after it, so the word is read again and the pixels after it kept.
+    // just after it, so those are read again.
     for (int x0 = R.Left; x0 < R.Right; x0 += 64) {
       const int N = std::min(64, R.Right - x0);
       uint64_t M = InRange(Row + x0, N);
@@ -246,7 +248,10 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
           Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
         else
           Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
-        M = i + 1 < N ? InRange(Row + x0, N) & ~uint64_t(0) << (i + 1) : 0;
+        // Pixels i and before are done; the stroke changes none beyond Along pixels after x.
+        M &= ~((uint64_t(2) << i) - 1);
+        if (const int From = i + 1, To = std::min(N, i + 1 + Along); From < To)
+          M = (M & ~(((uint64_t(1) << (To - From)) - 1) << From)) | InRange(Row + x0 + From, To - From) << From;
       }
     }
     Seed = S;

@@ -409,38 +409,44 @@ constexpr bool ThirdsHold() {
 }
 static_assert(ThirdsHold());
 
+// The byte sums of 32 pixels on 16-bit lanes: Half[0] holds pixels 0-7 and 16-23, Half[1]
+// pixels 8-15 and 24-31 (the halves of Split3's planes widened).
+GW_AVX2 inline void ByteSums32(const TAvx2Index& I, const uint8_t* P, __m256i* Half) {
+  __m256i C[3];
+  Split3(I, P, C);
+  const __m256i Zero = _mm256_setzero_si256();
+  for (int h = 0; h < 2; ++h) {
+    Half[h] = Zero;
+    for (int c = 0; c < 3; ++c)
+      Half[h] = _mm256_add_epi16(Half[h], h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero));
+  }
+}
+
+// The brightness of 32 pixels, in their order.
+GW_AVX2 inline __m256i Brightness32(const TAvx2Index& I, const uint8_t* P) {
+  __m256i Half[2];
+  ByteSums32(I, P, Half);
+  const __m256i Third = _mm256_set1_epi16(21846);
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(Half[0], Third), _mm256_mulhi_epu16(Half[1], Third));
+}
+
 GW_AVX2 void Avx2Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
   const TAvx2Index& I = Avx2Index();
-  const __m256i Zero = _mm256_setzero_si256(), Third = _mm256_set1_epi16(21846);
   size_t i = 0;
-  for (; i + 32 <= NPixels; i += 32, P += 96) {
-    __m256i C[3], Half[2];
-    Split3(I, P, C);
-    for (int h = 0; h < 2; ++h) {
-      __m256i S = Zero;
-      for (int c = 0; c < 3; ++c)
-        S = _mm256_add_epi16(S, h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero));
-      Half[h] = _mm256_mulhi_epu16(S, Third);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_packus_epi16(Half[0], Half[1]));
-  }
+  for (; i + 32 <= NPixels; i += 32, P += 96)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), Brightness32(I, P));
   Plain::Brightness(P, NPixels - i, Out + i);
 }
 
 GW_AVX2 void Avx2ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
   const TAvx2Index& I = Avx2Index();
-  const __m256i Zero = _mm256_setzero_si256(), Top = _mm256_set1_epi16(765);
+  const __m256i Top = _mm256_set1_epi16(765);
   size_t i = 0;
   for (; i + 32 <= NPixels; i += 32, P += 96) {
-    __m256i C[3], Half[2];
-    Split3(I, P, C);
-    for (int h = 0; h < 2; ++h) {
-      __m256i S = Zero;
-      for (int c = 0; c < 3; ++c)
-        S = _mm256_add_epi16(S, h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero));
-      Half[h] = FromTop ? _mm256_sub_epi16(Top, S) : S;
-    }
-    // Half 0 holds pixels 0-7 and 16-23, half 1 pixels 8-15 and 24-31.
+    __m256i Half[2];
+    ByteSums32(I, P, Half);
+    if (FromTop)
+      for (__m256i& H : Half) H = _mm256_sub_epi16(Top, H);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_permute2x128_si256(Half[0], Half[1], 0x20));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i + 16), _mm256_permute2x128_si256(Half[0], Half[1], 0x31));
   }
@@ -484,16 +490,9 @@ GW_AVX2 void Avx2Saturate(uint8_t* P, size_t NPixels, int Percent) {
 // Bit i set when the byte sum of pixel i of 32 lies above LoLess1 and below HiMore1
 // (16-bit lanes).
 GW_AVX2 inline uint32_t SumsWithin32(const TAvx2Index& I, const uint8_t* P, __m256i LoLess1, __m256i HiMore1) {
-  __m256i C[3];
-  Split3(I, P, C);
-  const __m256i Zero = _mm256_setzero_si256();
   __m256i In[2];
-  for (int h = 0; h < 2; ++h) {
-    __m256i S = Zero;
-    for (int c = 0; c < 3; ++c)
-      S = _mm256_add_epi16(S, h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero));
-    In[h] = _mm256_and_si256(_mm256_cmpgt_epi16(S, LoLess1), _mm256_cmpgt_epi16(HiMore1, S));
-  }
+  ByteSums32(I, P, In);
+  for (__m256i& S : In) S = _mm256_and_si256(_mm256_cmpgt_epi16(S, LoLess1), _mm256_cmpgt_epi16(HiMore1, S));
   return uint32_t(_mm256_movemask_epi8(_mm256_packs_epi16(In[0], In[1])));
 }
 
