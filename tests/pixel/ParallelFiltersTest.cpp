@@ -26,6 +26,7 @@
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "pixel/StretchEx.h"
+#include "platform/Arith.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -77,6 +78,16 @@ std::vector<RoutineCase> Routines() {
        InPlace([](TBitmap* B) { Convolve(B, Matrix3x3FromConst(MatrixSharpen).get(), 70, 1, NoClipRect); })},
       {"ConvolveSharpen5x5", InPlace([](TBitmap* B) { Convolve(B, SharpenMatrix(10).get(), 100, 0, NoClipRect); })},
       {"Median", InPlace([](TBitmap* B) { MedianFilter(B, 2, NoClipRect); })},
+      {"Median3x3", InPlace([](TBitmap* B) { MedianFilter(B, 1, NoClipRect); })},
+      {"Median5x3InRect", InPlace([](TBitmap* B) { MedianFilterXY(B, 1, 2, Rect(2, 1, B->Width() - 3, B->Height())); })},
+      {"UnsharpMaskSmoothed", InPlace([](TBitmap* B) { UnsharpMask(B, 1, 333, 0, true, NoClipRect, true); })},
+      {"Maximum1", InPlace([](TBitmap* B) { MaximumFilter(B, 1, NoClipRect); })},
+      {"UniformNoise", InPlace([](TBitmap* B) {
+         FreezeRandomize(true);
+         Rng::RandSeed = 5;
+         AddNoiseUniform(B, 24, NoClipRect);
+         FreezeRandomize(false);
+       })},
       {"MedianPerChannel", InPlace([](TBitmap* B) { DeNoiseRGB(B, 2, 100, 0, NoClipRect); })},
       {"DeNoiseLuminosity", InPlace([](TBitmap* B) { DeNoiseLuminosity(B, 1, 80, 3, NoClipRect); })},
       {"Minimum", InPlace([](TBitmap* B) { MinimumFilter(B, 2, NoClipRect); })},
