@@ -83,10 +83,8 @@ std::vector<RoutineCase> Routines() {
       {"UnsharpMaskSmoothed", InPlace([](TBitmap* B) { UnsharpMask(B, 1, 333, 0, true, NoClipRect, true); })},
       {"Maximum1", InPlace([](TBitmap* B) { MaximumFilter(B, 1, NoClipRect); })},
       {"UniformNoise", InPlace([](TBitmap* B) {
-         FreezeRandomize(true);
          Rng::RandSeed = 5;
          AddNoiseUniform(B, 24, NoClipRect);
-         FreezeRandomize(false);
        })},
       {"MedianPerChannel", InPlace([](TBitmap* B) { DeNoiseRGB(B, 2, 100, 0, NoClipRect); })},
       {"DeNoiseLuminosity", InPlace([](TBitmap* B) { DeNoiseLuminosity(B, 1, 80, 3, NoClipRect); })},
