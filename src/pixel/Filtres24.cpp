@@ -357,6 +357,21 @@ void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot
 
 void Gamma(TBitmap* Bitmap, double G, TRect R) { GammaRGB(Bitmap, G, G, G, R); }
 
+void GammaThenSaturation(TBitmap* Bitmap, double G, int Percent, TRect R) {
+  if (G == 0 || !std::isfinite(G) || G == 1 || Percent == 0) {
+    Gamma(Bitmap, G, R);
+    Saturation(Bitmap, Percent, R);
+    return;
+  }
+  if (!ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  MakeGammaTable(G, T);
+  ForEachRowInBands(Bitmap, R, [&T, Percent](uint8_t* Row, size_t W) {
+    PixelRuns::MapBytes(Row, W * 3, T);
+    PixelRuns::Saturate(Row, W, Percent);
+  });
+}
+
 void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R) {
   if (GammaR == 0 || GammaG == 0 || GammaB == 0) return;
   if (!std::isfinite(GammaR) || !std::isfinite(GammaG) || !std::isfinite(GammaB)) return;

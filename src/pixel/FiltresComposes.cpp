@@ -625,8 +625,7 @@ void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRe
 
 void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect) {
   TPassScope Passes(6 + (Poster ? 1 : 0) + (Pencil ? 2 : 0));
-  Gamma(Bitmap, 1.33, Rect);
-  Saturation(Bitmap, 77, Rect);
+  GammaThenSaturation(Bitmap, 1.33, 77, Rect);
   MedianFilter(Bitmap, 1, Rect);
   if (Poster) {
     Posterize(Bitmap, 12, Rect);

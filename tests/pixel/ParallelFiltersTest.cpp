@@ -345,6 +345,39 @@ TEST(SmoothThenConvolve, TheUnsharpMaskSharpens) {
   EXPECT_EQ(After[3 * 2], Before[3 * 2]);
 }
 
+// ---- The gamma and the saturation row by row ----
+
+TEST(GammaThenSaturation, GivesTheBytesOfTheGammaThenTheSaturation) {
+  // Gammas that change nothing or are refused among real ones; percents none, either way,
+  // beyond the narrow forms.
+  const double Gammas[] = {1.33, 0.45, 1.0, 0.0, std::nan("")};
+  const int Percents[] = {77, -60, 0, 400};
+  const std::pair<int, int> Sizes[] = {{1, 1}, {33, 5}, {97, 41}};
+  for (auto [W, H] : Sizes) {
+    const TRect Rects[] = {NoClipRect, Rect(1, 1, W - 1, H), Rect(-4, H / 2, W / 2 + 1, H / 2 + 1)};
+    auto Src = gwtest::TestPicture(W, H, 19);
+    for (double G : Gammas)
+      for (int Percent : Percents)
+        for (const TRect& R : Rects) {
+          TBitmap Two;
+          Two.Assign(Src.get());
+          {
+            BandSetting S(1);
+            Gamma(&Two, G, R);
+            Saturation(&Two, Percent, R);
+          }
+          for (int Threads : {1, 8}) {
+            BandSetting S(Threads);
+            TBitmap One;
+            One.Assign(Src.get());
+            GammaThenSaturation(&One, G, Percent, R);
+            ASSERT_EQ(BytesOf(One), BytesOf(Two)) << W << " x " << H << ", gamma " << G << ", percent " << Percent
+                                                  << ", rect " << R.Left << "," << R.Top << ", " << Threads << " threads";
+          }
+        }
+  }
+}
+
 // ---- The per-channel median against a plain sort of each window ----
 
 TEST(ChannelMedian, EachChannelTakesTheRankOfItsSortedWindow) {
