@@ -748,7 +748,10 @@ void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percen
   // first row.
   WindowPass(Bitmap, Rect, 2, [&](auto&& Run) {
     // The smoothed rows of the band, three at a time: slot r mod 3 holds row r (Tag).
-    std::vector<int16_t> V(Padded), Ring(3 * Padded);
+    // Kept blocks, so that a wide picture's bands find their pages ready.
+    Parallel::TScratch Work(4 * Padded * sizeof(int16_t));
+    int16_t* const V = reinterpret_cast<int16_t*>(Work.Data());
+    int16_t* const Ring = V + Padded;
     int Tag[3] = {-1, -1, -1};
     Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
       // Row r of the picture as it was, for r within two rows of y (rows beyond the
@@ -756,9 +759,9 @@ void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percen
       auto Original = [&](int r) { return Rows[2 + r - y] + static_cast<size_t>(Rect.Left) * 3; };
       auto SmoothedRow = [&](int r) -> const int16_t* {
         r = std::clamp(r, Top, Bottom - 1);
-        int16_t* G = Ring.data() + static_cast<size_t>(r % 3) * Padded;
+        int16_t* G = Ring + static_cast<size_t>(r % 3) * Padded;
         if (Tag[r % 3] != r) {
-          SmoothRow16(Original(r - 1), Original(r), Original(r + 1), N, V.data(), G);
+          SmoothRow16(Original(r - 1), Original(r), Original(r + 1), N, V, G);
           Tag[r % 3] = r;
         }
         return G;
