@@ -61,6 +61,11 @@ GW_STEP(PlasmaClouds, PlasmaClouds24(B, clBlack, clWhite, 9.375, R));
 // India ink's mist: that cloud with its noise, painted through at 12 %.
 GW_STEP(Mist12, Mist(B, nullptr, clWhite, 12, R));
 GW_STEP(Saturation77, Saturation(B, 77, R));
+GW_STEP(Maximum1, MaximumFilter(B, 1, R));
+// The smoothing and sharpening of Comics and watercolour.
+GW_STEP(UnsharpMask1, UnsharpMask(B, 1, 333, 0, true, R, false));
+// Comics' first hatching: strokes from the darker half of the tones.
+GW_STEP(HatchStrokes, HatchStrokes(B, 4, 77, 3, 0, 128, clBlack, true, R));
 GW_STEP(Pixelate8, Pixelate(B, 8, R));
 GW_STEP(Negative, Negative(B, R));
 GW_STEP(EdgesTwoColours, {

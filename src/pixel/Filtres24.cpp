@@ -293,6 +293,10 @@ constexpr int64_t SaturationTableArea = int64_t{1} << 16;
 
 void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
   if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
+  if (PercentR == PercentB && PercentG == PercentB) {
+    ForEachRowInBands(Bitmap, R, [PercentB](uint8_t* Row, size_t W) { PixelRuns::Saturate(Row, W, PercentB); });
+    return;
+  }
   const TLumTables& T = LumTables();
   // Each channel moves by (value - luminosity) x percent / 100, taken from a table over
   // the 511 differences; a move past 256 either way gives 255 or 0 whatever the value,
@@ -353,6 +357,21 @@ void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot
 
 void Gamma(TBitmap* Bitmap, double G, TRect R) { GammaRGB(Bitmap, G, G, G, R); }
 
+void GammaThenSaturation(TBitmap* Bitmap, double G, int Percent, TRect R) {
+  if (G == 0 || !std::isfinite(G) || G == 1 || Percent == 0) {
+    Gamma(Bitmap, G, R);
+    Saturation(Bitmap, Percent, R);
+    return;
+  }
+  if (!ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  MakeGammaTable(G, T);
+  ForEachRowInBands(Bitmap, R, [&T, Percent](uint8_t* Row, size_t W) {
+    PixelRuns::MapBytes(Row, W * 3, T);
+    PixelRuns::Saturate(Row, W, Percent);
+  });
+}
+
 void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R) {
   if (GammaR == 0 || GammaG == 0 || GammaB == 0) return;
   if (!std::isfinite(GammaR) || !std::isfinite(GammaG) || !std::isfinite(GammaB)) return;
@@ -412,7 +431,7 @@ std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-bool DuotoneAvx2() {
+bool HaveAvx2() {
   static const bool Have = __builtin_cpu_supports("avx2");
   return Have;
 }
@@ -521,7 +540,7 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
   const uint16_t* L = Least.data();
   bool Wide = false;
 #if defined(__x86_64__) && defined(__GNUC__)
-  Wide = DuotoneAvx2();
+  Wide = HaveAvx2();
 #endif
   EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
 }
@@ -726,47 +745,44 @@ GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restric
   }
 }
 
-}  // namespace
-
 #if defined(__x86_64__) && defined(__GNUC__)
-namespace {
-
-// AddNoiseRow sixteen pixels at a time for ranges up to 256 (moves of -128 .. 127): each
-// channel raised by the move's positive part and lowered by its negative part, both with
-// the bytes' saturation, which is the clamp of the sum. Returns the pixels done.
+// AddNoiseRow sixteen pixels at a time while sixteen are left; returns the pixels done.
+// Each pixel's move is split into its rise and its fall, each limited to a byte (a move
+// of a byte or more takes any byte to the end), spread to the pixel's three bytes and
+// added, then taken away, with saturation.
 __attribute__((target("avx2"))) int AddNoiseRowAvx2(uint8_t* Row, const int32_t* Draws, int Count, int Half) {
-  const __m256i H = _mm256_set1_epi32(Half);
-  const __m128i Zero = _mm_setzero_si128();
-  // Each pixel's move over its three bytes, for the three vectors of sixteen bytes.
-  const __m128i Spread[3] = {_mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
-                             _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
-                             _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
+  // Byte j of the 16-byte piece p of 16 pixels belongs to pixel (16 p + j) div 3.
+  alignas(16) static const uint8_t Spread[3][16] = {{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5},
+                                                    {5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10},
+                                                    {10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15}};
+  const __m256i H = _mm256_set1_epi32(Half), Zero = _mm256_setzero_si256();
   int x = 0;
   for (; x + 16 <= Count; x += 16) {
     const __m256i A = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x)), H);
     const __m256i B = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x + 8)), H);
-    const __m256i Words = _mm256_permute4x64_epi64(_mm256_packs_epi32(A, B), 0xD8);
-    const __m128i N = _mm_packs_epi16(_mm256_castsi256_si128(Words), _mm256_extracti128_si256(Words, 1));
-    const __m128i Up = _mm_max_epi8(N, Zero), Down = _mm_sub_epi8(Zero, _mm_min_epi8(N, Zero));
-    for (int v = 0; v < 3; ++v) {
-      __m128i* At = reinterpret_cast<__m128i*>(Row + 48 * (x / 16) + 16 * v);
-      const __m128i D = _mm_loadu_si128(At);
-      _mm_storeu_si128(At, _mm_subs_epu8(_mm_adds_epu8(D, _mm_shuffle_epi8(Up, Spread[v])),
-                                         _mm_shuffle_epi8(Down, Spread[v])));
+    // The sixteen moves in order on 16-bit lanes (the pack works within halves).
+    const __m256i N = _mm256_permute4x64_epi64(_mm256_packs_epi32(A, B), 0xD8);
+    const __m256i Rise16 = _mm256_max_epi16(N, Zero), Fall16 = _mm256_max_epi16(_mm256_subs_epi16(Zero, N), Zero);
+    const __m128i Rise = _mm_packus_epi16(_mm256_castsi256_si128(Rise16), _mm256_extracti128_si256(Rise16, 1));
+    const __m128i Fall = _mm_packus_epi16(_mm256_castsi256_si128(Fall16), _mm256_extracti128_si256(Fall16, 1));
+    for (int p = 0; p < 3; ++p) {
+      const __m128i To = _mm_load_si128(reinterpret_cast<const __m128i*>(Spread[p]));
+      __m128i* Q = reinterpret_cast<__m128i*>(Row + 3 * x + 16 * p);
+      _mm_storeu_si128(Q, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(Q), _mm_shuffle_epi8(Rise, To)),
+                                        _mm_shuffle_epi8(Fall, To)));
     }
   }
   return x;
 }
+#endif
 
 }  // namespace
-#endif
 
 void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t* Draws) {
   DrawsBelow(S, uint32_t(Range), Count, Draws);
   int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool Avx2 = __builtin_cpu_supports("avx2");
-  if (Avx2 && Range <= 256) x = AddNoiseRowAvx2(Row, Draws, Count, Range / 2);
+  if (HaveAvx2()) x = AddNoiseRowAvx2(Row, Draws, Count, Range / 2);
 #endif
   AddNoiseRow(Row + size_t(x) * 3, Draws + x, Count - x, Range / 2);
 }

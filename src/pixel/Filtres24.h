@@ -45,6 +45,9 @@ void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TR
 // Values inside Low..High move away from Pivot by Percent, staying in Low..High.
 void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot, TRect R);
 void Gamma(TBitmap* Bitmap, double Gamma, TRect R);
+// Gamma(Bitmap, G, R) then Saturation(Bitmap, Percent, R), with the same bytes, each row
+// taking both while it is in the cache.
+void GammaThenSaturation(TBitmap* Bitmap, double G, int Percent, TRect R);
 void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R);
 // Input InLow..InHigh onto output OutLow..OutHigh with a gamma. When InHigh <= InLow the
 // range is a single step: values at or below InLow give OutLow, values above give OutHigh.
