@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <memory>
 
@@ -75,4 +76,17 @@ inline std::unique_ptr<TBitmap> Photograph(int Width, int Height, QString* Error
     return std::make_unique<TBitmap>();
   }
   return B;
+}
+
+// Times Filter on a fresh copy of Source at each iteration; the copy itself is not timed.
+template <typename F>
+void TimeOnCopies(benchmark::State& State, const TBitmap& Source, F&& Filter) {
+  TBitmap Work;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Work.Assign(&Source);
+    State.ResumeTiming();
+    Filter(&Work);
+    benchmark::DoNotOptimize(Work.ScanLine(0));
+  }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "pixel/Blur24.h"
 #include "pixel/Convolution.h"
 #include "pixel/FiltresComposes.h"
 #include "pixel/Filtres24.h"
@@ -52,8 +53,19 @@ GW_STEP(Median1, MedianFilter(B, 1, R));
 GW_STEP(Diffuse7, Diffuse(B, 7, 0, R));
 GW_STEP(Diffuse1Down, Diffuse(B, 1, 4, R));
 GW_STEP(AddNoise24, AddNoiseUniform(B, 24, R));
+GW_STEP(Diffuse1, Diffuse(B, 1, 0, R));
 GW_STEP(Smooth3x3, Smooth(B, 100, R));
+GW_STEP(BoxBlur3x3, BoxBlur3x3(B, R));
+// The cloud of India ink's mist: a grid of 2392 points a side for this picture.
+GW_STEP(PlasmaClouds, PlasmaClouds24(B, clBlack, clWhite, 9.375, R));
+// India ink's mist: that cloud with its noise, painted through at 12 %.
+GW_STEP(Mist12, Mist(B, nullptr, clWhite, 12, R));
 GW_STEP(Saturation77, Saturation(B, 77, R));
+GW_STEP(Maximum1, MaximumFilter(B, 1, R));
+// The smoothing and sharpening of Comics and watercolour.
+GW_STEP(UnsharpMask1, UnsharpMask(B, 1, 333, 0, true, R, false));
+// Comics' first hatching: strokes from the darker half of the tones.
+GW_STEP(HatchStrokes, HatchStrokes(B, 4, 77, 3, 0, 128, clBlack, true, R));
 GW_STEP(Pixelate8, Pixelate(B, 8, R));
 GW_STEP(Negative, Negative(B, R));
 GW_STEP(EdgesTwoColours, {

@@ -67,14 +67,7 @@ const TBitmap& Pieces() {
 template <typename F>
 void Run(benchmark::State& State, int Threads, F&& Filter, const TBitmap& Source = Picture()) {
   Parallel::SetMaxThreads(Threads);
-  TBitmap Work;
-  for (auto _ : State) {
-    State.PauseTiming();
-    Work.Assign(&Source);
-    State.ResumeTiming();
-    Filter(&Work);
-    benchmark::DoNotOptimize(Work.ScanLine(0));
-  }
+  TimeOnCopies(State, Source, Filter);
   Parallel::ResetMaxThreads();
   State.SetBytesProcessed(int64_t(State.iterations()) * 6000 * 4000 * 3);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "BenchPictures.h"
 #include "pixel/Blur24.h"
 #include "pixel/Convolution.h"
 #include "pixel/MatrixConst.h"
@@ -16,42 +17,18 @@
 
 namespace {
 
-// A repeatable picture with smooth ramps and noise, so that no byte value dominates.
-std::unique_ptr<TBitmap> MakePicture(int W, int H) {
-  auto P = std::make_unique<TBitmap>(W, H, TPixelFormat::pf24bit);
-  uint32_t S = 12345;
-  for (int y = 0; y < H; ++y) {
-    uint8_t* Row = P->ScanLine(y);
-    for (int x = 0; x < W; ++x) {
-      S = S * 1664525u + 1013904223u;
-      const int N = int(S >> 27);
-      Row[x * 3] = uint8_t((x * 255 / W + N) & 255);
-      Row[x * 3 + 1] = uint8_t((y * 255 / H + N) & 255);
-      Row[x * 3 + 2] = uint8_t(((x + y) * 127 / W + 2 * N) & 255);
-    }
-  }
-  return P;
-}
-
+// Smooth ramps with noise (see BenchPictures.h), kept between benchmarks.
 const TBitmap& Picture(int W, int H) {
-  static std::unique_ptr<TBitmap> Small = MakePicture(4000, 3000);
+  static std::unique_ptr<TBitmap> Small = RampPicture(4000, 3000);
   static std::unique_ptr<TBitmap> Large;
   if (W == 4000) return *Small;
-  if (!Large) Large = MakePicture(6000, 4000);
+  if (!Large) Large = RampPicture(6000, 4000);
   return *Large;
 }
 
 template <typename F>
 void RunFilter(benchmark::State& State, int W, int H, F&& Filter) {
-  const TBitmap& Source = Picture(W, H);
-  TBitmap Work;
-  for (auto _ : State) {
-    State.PauseTiming();
-    Work.Assign(&Source);
-    State.ResumeTiming();
-    Filter(&Work);
-    benchmark::DoNotOptimize(Work.ScanLine(0));
-  }
+  TimeOnCopies(State, Picture(W, H), Filter);
   State.SetItemsProcessed(int64_t(State.iterations()) * W * H);
 }
 

@@ -170,9 +170,85 @@ void BoxBlurPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   });
 }
 
+namespace {
+
+// Each channel of a row of W pixels: the truncated mean of its pixel and the two beside
+// it (the row's end pixels repeated), over plain bytes so that the compiler can take many
+// at a time.
+GW_HOT_CLONES void RowMeanOf3(const uint8_t* __restrict Row, int W, uint8_t* __restrict Out) {
+  if (W == 1) {
+    for (int c = 0; c < 3; ++c) Out[c] = Row[c];
+    return;
+  }
+  for (int c = 0; c < 3; ++c) {
+    Out[c] = static_cast<uint8_t>((2 * Row[c] + Row[3 + c]) / 3);
+    const int L = 3 * (W - 1) + c;
+    Out[L] = static_cast<uint8_t>((Row[L - 3] + 2 * Row[L]) / 3);
+  }
+  for (int b = 3; b < 3 * (W - 1); ++b)
+    Out[b] = static_cast<uint8_t>(static_cast<uint16_t>(Row[b - 3] + Row[b] + Row[b + 3]) / 3);
+}
+
+// Dest[b] = the truncated mean of A[b], B[b] and C[b].
+GW_HOT_CLONES void ColumnMeanOf3(const uint8_t* __restrict A, const uint8_t* __restrict B,
+                                 const uint8_t* __restrict C, uint8_t* __restrict Dest, int N) {
+  for (int b = 0; b < N; ++b) Dest[b] = static_cast<uint8_t>(static_cast<uint16_t>(A[b] + B[b] + C[b]) / 3);
+}
+
+// Dest[b] = the truncated mean of Rows[k][b], k < Count.
+GW_HOT_CLONES void ColumnMean(const uint8_t* const* Rows, int Count, uint8_t* __restrict Dest, int N, TFastDiv Div) {
+  for (int b = 0; b < N; ++b) {
+    uint32_t S = 0;
+    for (int k = 0; k < Count; ++k) S += Rows[k][b];
+    Dest[b] = static_cast<uint8_t>((static_cast<uint64_t>(S) * Div.Mul) >> Div.Shift);
+  }
+}
+
+}  // namespace
+
 void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
-  BoxBlurPass(Bitmap, RadiusX, 0, Rect);
-  BoxBlurPass(Bitmap, 0, RadiusY, Rect);
+  // Small windows in one walk: each band of rows keeps the rows of the pass along the
+  // rows that the pass down the columns reads at once (the rows just beyond the band
+  // worked out from the picture as it was), each pixel written once. The means and their
+  // truncation are those of the two passes.
+  if (!Bitmap || RadiusX <= 0 || RadiusY <= 0 || RadiusY > 8 || RadiusX > (1 << 20)) {
+    BoxBlurPass(Bitmap, RadiusX, 0, Rect);
+    BoxBlurPass(Bitmap, 0, RadiusY, Rect);
+    return;
+  }
+  if (!BeginWindowRoutine(Bitmap, Rect)) return;
+  const int W = Rect.Width(), N = W * 3, Count = 2 * RadiusY + 1;
+  const size_t From = static_cast<size_t>(Rect.Left) * 3;
+  const TFastDiv RowDiv(2 * RadiusX + 1), ColumnDiv(Count);
+  WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
+    // The pass along the rows of rows Y - RadiusY .. Y + RadiusY, row r in slot r mod Count.
+    std::vector<uint8_t> Ring(static_cast<size_t>(Count) * N);
+    std::vector<int32_t> Sums(RadiusX == 1 ? 0 : N);
+    std::vector<const uint8_t*> Window(static_cast<size_t>(Count));
+    auto Slot = [&](int r) { return Ring.data() + static_cast<size_t>(((r % Count) + Count) % Count) * N; };
+    auto AlongRow = [&](const uint8_t* Row, uint8_t* Out) {
+      if (RadiusX == 1) {
+        RowMeanOf3(Row + From, W, Out);
+        return;
+      }
+      RowSums(Row + From, W, RadiusX, Sums.data());
+      for (int b = 0; b < N; ++b) Out[b] = static_cast<uint8_t>(RowDiv.DivPositive(Sums[b]));
+    };
+    bool First = true;
+    Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
+      if (First) {
+        First = false;
+        for (int dy = -RadiusY; dy < RadiusY; ++dy) AlongRow(Rows[RadiusY + dy], Slot(y + dy));
+      }
+      AlongRow(Rows[2 * RadiusY], Slot(y + RadiusY));
+      if (RadiusY == 1) {
+        ColumnMeanOf3(Slot(y - 1), Slot(y), Slot(y + 1), Dest + From, N);
+        return;
+      }
+      for (int dy = -RadiusY; dy <= RadiusY; ++dy) Window[static_cast<size_t>(dy + RadiusY)] = Slot(y + dy);
+      ColumnMean(Window.data(), Count, Dest + From, N, ColumnDiv);
+    });
+  });
 }
 
 void BoxBlur3x3(TBitmap* Bitmap, TRect Rect) { BoxBlur(Bitmap, 1, 1, Rect); }

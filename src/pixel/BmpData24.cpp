@@ -452,26 +452,30 @@ void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X,
     WalkPlacement<false>(Mask, Dest, nullptr, P, Pixel);
     return;
   }
-  // Masks are mostly white: eight pixels whose every byte is 255 leave theirs untouched,
-  // without reading them.
   const int W = P.Width();
   Parallel::ForBands(P.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    for (int j = Begin; j < End; ++j) {
-      const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
-      TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
-      int i = 0;
-#ifdef GW_MASK_BLEND_AVX2
-      if (MaskBlendAvx2()) i = BlendMaskRowAvx2(D, M, W, C, Percent);
-#endif
-      for (; i + 8 <= W; i += 8) {
-        uint64_t Q[3];
-        std::memcpy(Q, M + i, sizeof Q);
-        if ((Q[0] & Q[1] & Q[2]) == ~uint64_t{0}) continue;
-        for (int k = i; k < i + 8; ++k) Pixel(D[k], M[k]);
-      }
-      for (; i < W; ++i) Pixel(D[i], M[i]);
-    }
+    for (int j = Begin; j < End; ++j)
+      PaintColorMaskRow24(RGBRow(Dest, P.D.Top + j) + P.D.Left, RGBRow(Mask, P.SY + j) + P.SX, W, C, Percent);
   });
+}
+
+void PaintColorMaskRow24(TRGB* D, const TRGB* M, int W, TRGB Colour, int Percent) {
+  auto Pixel = [Percent, Colour](TRGB& To, TRGB MP) {
+    if (MP.Blue != 255) BlendTRGBMaskPercent(To, Colour, MP, Percent);
+  };
+  // Masks are mostly white: eight pixels whose every byte is 255 leave theirs untouched,
+  // without reading them.
+  int i = 0;
+#ifdef GW_MASK_BLEND_AVX2
+  if (MaskBlendAvx2()) i = BlendMaskRowAvx2(D, M, W, Colour, Percent);
+#endif
+  for (; i + 8 <= W; i += 8) {
+    uint64_t Q[3];
+    std::memcpy(Q, M + i, sizeof Q);
+    if ((Q[0] & Q[1] & Q[2]) == ~uint64_t{0}) continue;
+    for (int k = i; k < i + 8; ++k) Pixel(D[k], M[k]);
+  }
+  for (; i < W; ++i) Pixel(D[i], M[i]);
 }
 
 void PaintPatternMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,

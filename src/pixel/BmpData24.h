@@ -138,6 +138,9 @@ void TileRect24Transparent(const TBitmap* Pattern, TBitmap* Dest, int X, int Y, 
 // Mask-paint family: MaskRect of Mask plays the part of the source rectangle.
 void PaintColorMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                       TColor Color, int Opacity);
+// One row of it, the mask apart from the destination: W pixels of D painted with Colour
+// through the row M, at Percent (1..100).
+void PaintColorMaskRow24(TRGB* D, const TRGB* M, int W, TRGB Colour, int Percent);
 // The pattern's pixel (0, 0) lies at the top-left of the clipped destination rectangle.
 void PaintPatternMask24(const TBitmap* Mask, TRect MaskRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                         const TBitmap* Pattern, int Opacity);

@@ -8,6 +8,8 @@
 
 #include "platform/Arith.h"
 #include "pixel/FastDiv.h"
+#include "pixel/MatrixConst.h"
+#include "pixel/PixelRuns.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -380,7 +382,9 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
   Paired = PairUp(Weights, PairWeights);
 #endif
   // The kernel reaches from Up rows above to Down rows below (an even height one further down).
-  const int Up = -DY.front(), Down = DY.back();
+  // The window always holds the row being written, so a kernel that weighs only rows above
+  // it still reads that row's old pixels when its turn comes below.
+  const int Up = std::max(0, -DY.front()), Down = std::max(0, DY.back());
   const int Span = Up + Down + 1;
   const int Top = Rect.Top, Bottom = Rect.Bottom, N = Rect.Width() * 3;
   // Strips of columns small enough that the rows of the window stay in the cache, and
@@ -588,6 +592,191 @@ void ConvolveRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel, co
   ProgressSkipPass();
 }
 
+// ---- The 3 x 3 Gaussian smoothing, then a small 3 x 3 kernel ----
+
+#ifdef GW_CELL_PAIRS
+namespace {
+
+// A 3 x 3 kernel of divisor 1 (or 0) whose sums over bytes, with the offset and less a
+// byte, keep within 16 bits: its cells row by row and its offset.
+struct TSmallKernel3 {
+  int16_t W[9];
+  int16_t Offset;
+  // The greatest |Q - O| a result Q can lie from the byte O at the centre.
+  int32_t MoveBound;
+};
+
+// (X x 5243) shr 19 is X div 100 for X below this bound (16-bit lanes).
+constexpr int32_t kHundredthsBelow = 43000;
+constexpr bool HundredthsHold() {
+  for (int32_t X = 0; X < kHundredthsBelow; ++X)
+    if (((X * 5243) >> 19) != X / 100) return false;
+  return true;
+}
+static_assert(HundredthsHold());
+
+bool TakeSmallKernel3(const TFilterMatrix* M, TSmallKernel3& K) {
+  if (M->Width() != 3 || M->Height() != 3 || (M->Divisor() != 1 && M->Divisor() != 0)) return false;
+  int64_t Bound = std::llabs(int64_t{M->Offset()});
+  for (int i = 0; i < 9; ++i) Bound += 255 * std::llabs(int64_t{M->Values()[size_t(i)]});
+  if (Bound >= 32768 - 256) return false;
+  for (int i = 0; i < 9; ++i) K.W[i] = static_cast<int16_t>(M->Values()[size_t(i)]);
+  K.Offset = static_cast<int16_t>(M->Offset());
+  // Q - O weighs the centre byte by its cell less 1.
+  int32_t Up = std::max<int32_t>(K.Offset, 0), Down = std::max<int32_t>(-K.Offset, 0);
+  for (int i = 0; i < 9; ++i) {
+    const int32_t W = i == 4 ? K.W[i] - 1 : K.W[i];
+    (W > 0 ? Up : Down) += 255 * std::abs(W);
+  }
+  K.MoveBound = std::max(Up, Down);
+  return true;
+}
+
+// Sixteen bytes from P on, widened to 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Wide(const uint8_t* P) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+}
+
+// The smoothed row from the rows above (A), at (B) and below (C), N bytes: G[3 + j] for
+// byte j, with the edge pixels repeated in G[0..2] and G[N + 3..N + 5]. V is scratch of
+// N + 6 values. The sums are those of the 3 x 3 kernel (1 2 1, 2 4 2, 1 2 1), by columns
+// then along the row, divided by 16.
+__attribute__((target("avx2"))) void SmoothRow16(const uint8_t* A, const uint8_t* B, const uint8_t* C, int N,
+                                                 int16_t* V, int16_t* G) {
+  int j = 0;
+  for (; j + 16 <= N; j += 16) {
+    const __m256i Sum = _mm256_add_epi16(_mm256_add_epi16(Wide(A + j), Wide(C + j)), _mm256_slli_epi16(Wide(B + j), 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(V + 3 + j), Sum);
+  }
+  for (; j < N; ++j) V[3 + j] = static_cast<int16_t>(A[j] + 2 * B[j] + C[j]);
+  for (int k = 0; k < 3; ++k) {
+    V[k] = V[3 + k];
+    V[N + 3 + k] = V[N + k];
+  }
+  j = 0;
+  for (; j + 16 <= N; j += 16) {
+    const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(V + j));
+    const __m256i M = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(V + 3 + j));
+    const __m256i R = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(V + 6 + j));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(G + 3 + j),
+                        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(L, R), _mm256_slli_epi16(M, 1)), 4));
+  }
+  for (; j < N; ++j) G[3 + j] = static_cast<int16_t>((V[j] + 2 * V[3 + j] + V[6 + j]) >> 4);
+  for (int k = 0; k < 3; ++k) {
+    G[k] = G[3 + k];
+    G[N + 3 + k] = G[N + k];
+  }
+}
+
+// Dest (N bytes) from the smoothed rows above, at and below it (laid out as SmoothRow16
+// writes them) through K, moved Percent of the way from the smoothed byte as Convolve
+// moves it: O + Percent x (Q - O) / 100 truncated, limited to a byte.
+__attribute__((target("avx2"))) void SmallKernelRow(const int16_t* const* G, int N, const TSmallKernel3& K,
+                                                    int Percent, uint8_t* Dest) {
+  const TFastDiv Hundred(100);
+  const __m256i HMul = _mm256_set1_epi32(static_cast<int32_t>(Hundred.Mul));
+  const __m128i HShift = _mm_cvtsi32_si128(Hundred.Shift);
+  const __m256i Zero = _mm256_setzero_si256(), Pct = _mm256_set1_epi32(Percent);
+  const __m256i Off = _mm256_set1_epi16(K.Offset);
+  // Within 16 bits when the hundredths of every move stay below the bound of the division
+  // and the whole moves with the byte below 2^15.
+  const int Whole = Percent / 100, Part = Percent % 100;
+  const bool Narrow = Percent != 100 && Part * K.MoveBound < kHundredthsBelow &&
+                      (Whole + 1) * K.MoveBound + 255 < 32768;
+  const __m256i WholeV = _mm256_set1_epi16(static_cast<int16_t>(Whole)),
+                PartV = _mm256_set1_epi16(static_cast<int16_t>(Part));
+  int j = 0;
+  for (; j + 16 <= N; j += 16) {
+    __m256i S = Off;
+    for (int c = 0; c < 9; ++c)
+      if (K.W[c])
+        S = _mm256_add_epi16(
+            S, _mm256_mullo_epi16(_mm256_set1_epi16(K.W[c]),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(G[c / 3] + 3 * (c % 3) + j))));
+    if (Narrow) {
+      // Percent x D / 100 = Whole x D + Part x D / 100 truncated, both parts of D's sign.
+      const __m256i O = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(G[1] + 3 + j));
+      const __m256i D = _mm256_sub_epi16(S, O);
+      const __m256i Part = _mm256_srli_epi16(
+          _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_abs_epi16(D), PartV), _mm256_set1_epi16(5243)), 3);
+      S = _mm256_add_epi16(O, _mm256_add_epi16(_mm256_mullo_epi16(D, WholeV), _mm256_sign_epi16(Part, D)));
+    } else if (Percent != 100) {
+      const __m256i O = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(G[1] + 3 + j));
+      const __m256i D = _mm256_sub_epi16(S, O);
+      const __m256i Lo = _mm256_mullo_epi32(Pct, _mm256_cvtepi16_epi32(_mm256_castsi256_si128(D)));
+      const __m256i Hi = _mm256_mullo_epi32(Pct, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(D, 1)));
+      const __m256i Move = _mm256_permute4x64_epi64(
+          _mm256_packs_epi32(DivAvx2(Lo, HMul, HShift, Zero), DivAvx2(Hi, HMul, HShift, Zero)), 0xD8);
+      // A move beyond 16 bits takes the byte past either end all the same.
+      S = _mm256_adds_epi16(O, Move);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + j),
+                     _mm_packus_epi16(_mm256_castsi256_si128(S), _mm256_extracti128_si256(S, 1)));
+  }
+  for (; j < N; ++j) {
+    int Q = K.Offset;
+    for (int c = 0; c < 9; ++c) Q += K.W[c] * G[c / 3][3 * (c % 3) + j];
+    if (Percent != 100) {
+      const int O = G[1][3 + j];
+      Q = O + Percent * (Q - O) / 100;
+    }
+    Dest[j] = static_cast<uint8_t>(std::clamp(Q, 0, 255));
+  }
+}
+
+}  // namespace
+#endif
+
+void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Threshold, TRect Rect) {
+  const auto Smooth = Matrix3x3FromConst(MatrixGauss3x3);
+  bool OnePass = false;
+#ifdef GW_CELL_PAIRS
+  TSmallKernel3 K;
+  OnePass = Bitmap && Matrix && Percent > 0 && Threshold <= 0 && HaveAvx2() && TakeSmallKernel3(Matrix, K);
+#endif
+  if (!OnePass) {
+    Convolve(Bitmap, Smooth.get(), 100, 0, Rect);
+    Convolve(Bitmap, Matrix, Percent, Threshold, Rect);
+    return;
+  }
+#ifdef GW_CELL_PAIRS
+  if (!BeginWindowRoutine(Bitmap, Rect)) return;
+  Percent = std::min(Percent, 500);
+  const int Top = Rect.Top, Bottom = Rect.Bottom, N = Rect.Width() * 3;
+  const size_t Padded = static_cast<size_t>(N) + 6;
+  // The window reaches the smoothed rows above and below, each smoothed from the rows
+  // above and below it: two rows of the picture either side. A row's smoothing is worked
+  // out before the row above it is written, so the rows above are read only at a band's
+  // first row.
+  WindowPass(Bitmap, Rect, 2, [&](auto&& Run) {
+    // The smoothed rows of the band, three at a time: slot r mod 3 holds row r (Tag).
+    // Kept blocks, so that a wide picture's bands find their pages ready.
+    Parallel::TScratch Work(4 * Padded * sizeof(int16_t));
+    int16_t* const V = reinterpret_cast<int16_t*>(Work.Data());
+    int16_t* const Ring = V + Padded;
+    int Tag[3] = {-1, -1, -1};
+    Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
+      // Row r of the picture as it was, for r within two rows of y (rows beyond the
+      // rectangle repeat its edge rows).
+      auto Original = [&](int r) { return Rows[2 + r - y] + static_cast<size_t>(Rect.Left) * 3; };
+      auto SmoothedRow = [&](int r) -> const int16_t* {
+        r = std::clamp(r, Top, Bottom - 1);
+        int16_t* G = Ring + static_cast<size_t>(r % 3) * Padded;
+        if (Tag[r % 3] != r) {
+          SmoothRow16(Original(r - 1), Original(r), Original(r + 1), N, V, G);
+          Tag[r % 3] = r;
+        }
+        return G;
+      };
+      const int16_t* G[3] = {SmoothedRow(y - 1), SmoothedRow(y), SmoothedRow(y + 1)};
+      SmallKernelRow(G, N, K, Percent, Dest + static_cast<size_t>(Rect.Left) * 3);
+    });
+  }, false);
+  // The bar moves as over the two passes it stands for.
+  ProgressSkipPass();
+#endif
+}
+
 // ---- Minimum and maximum ----
 
 namespace {
@@ -786,15 +975,6 @@ __attribute__((target("avx2"))) int PickRowsAvx2(const TRGB* const* Pix, int N, 
 }
 #endif
 
-// Sums[i] = B + G + R of the I-th of Count pixels at Row (for the maximum, 765 less it),
-// written over plain bytes so that the compiler can take many pixels at a time.
-GW_HOT_CLONES void BrightnessSums(const uint8_t* __restrict Row, int Count, bool Maximum, uint16_t* __restrict Sums) {
-  if (Maximum)
-    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(765 - (Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]));
-  else
-    for (int i = 0; i < Count; ++i) Sums[i] = uint16_t(Row[3 * i] + Row[3 * i + 1] + Row[3 * i + 2]);
-}
-
 // The pass along the rows and the pass down the columns of a small square window in one
 // walk over the picture. Along a row, a pixel takes the darkest (for the maximum the
 // lightest) pixel by brightness sum among the Radius pixels either side of it (the edge
@@ -819,7 +999,7 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
     Sums.resize(size_t(W + 2 * Radius) + size_t(W));
     const TRGB* Row = RGBRow(Bitmap, y) + R.Left;
     uint16_t* In = Sums.data() + Radius;
-    BrightnessSums(reinterpret_cast<const uint8_t*>(Row), W, Maximum, In);
+    PixelRuns::ByteSums(reinterpret_cast<const uint8_t*>(Row), size_t(W), Maximum, In);
     std::fill(In - Radius, In, In[0]);
     std::fill(In + W, In + W + Radius, In[W - 1]);
     uint16_t* Keys = In + W + Radius;
@@ -974,7 +1154,12 @@ struct TMedianNetwork {
   std::vector<std::pair<uint8_t, uint8_t>> Pairs;
   int Samples = 0;
 
-  TMedianNetwork(int Count, int Rank) : Samples(Count) {
+  // With Ring > 0 the samples come as Count / Ring columns of Ring samples each sorted
+  // from the least (wire c Ring + k is sample k of column c): the comparators that then
+  // never swap are left out. A comparator swaps for some such input exactly when it swaps
+  // for some input of 0s and 1s with sorted columns (threshold every sample at the upper
+  // one's value), so those few inputs decide.
+  TMedianNetwork(int Count, int Rank, int Ring = 0) : Samples(Count) {
     std::vector<std::pair<int, int>> All;
     constexpr int N = 32;
     for (int p = 1; p < N; p += p)
@@ -995,6 +1180,31 @@ struct TMedianNetwork {
         Padding[B] = true;
       }
       Live.emplace_back(A, B);
+    }
+    if (Ring > 0) {
+      const int Columns = Count / Ring;
+      std::vector<std::vector<uint8_t>> Inputs;
+      std::vector<int> Cut(static_cast<size_t>(Columns), 0);
+      for (;;) {
+        std::vector<uint8_t> V(N, 1);
+        for (int c = 0; c < Columns; ++c)
+          for (int k = 0; k < Ring; ++k) V[size_t(c * Ring + k)] = k >= Cut[size_t(c)];
+        Inputs.push_back(std::move(V));
+        int c = 0;
+        while (c < Columns && ++Cut[size_t(c)] > Ring) Cut[size_t(c++)] = 0;
+        if (c == Columns) break;
+      }
+      std::vector<std::pair<int, int>> Swapping;
+      for (auto [A, B] : Live) {
+        bool Swaps = false;
+        for (auto& V : Inputs)
+          if (V[size_t(A)] > V[size_t(B)]) {
+            std::swap(V[size_t(A)], V[size_t(B)]);
+            Swaps = true;
+          }
+        if (Swaps) Swapping.emplace_back(A, B);
+      }
+      Live = std::move(Swapping);
     }
     // Backward: only the comparators that feed the wanted wire.
     std::vector<bool> Needed(N, false);
@@ -1086,6 +1296,50 @@ GW_HOT_CLONES void LastMatches(const uint8_t* const* Rows, int Ring, int Span, c
     }
 }
 
+// Out[k][b] = the k-th least of Rows[0][b] .. Rows[Ring - 1][b], for b < Bytes (each row
+// readable and Out writable 32 bytes beyond), by a network of odd and even transpositions.
+__attribute__((target("avx2"))) void SortColumns(const uint8_t* const* Rows, int Ring, int Bytes, uint8_t* const* Out) {
+  __m256i V[32];
+  for (int b = 0; b < Bytes; b += 32) {
+    for (int k = 0; k < Ring; ++k) V[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[k] + b));
+    for (int Round = 0; Round < Ring; ++Round)
+      for (int k = Round % 2; k + 1 < Ring; k += 2) {
+        const __m256i A = V[k];
+        V[k] = _mm256_min_epu8(A, V[k + 1]);
+        V[k + 1] = _mm256_max_epu8(A, V[k + 1]);
+      }
+    for (int k = 0; k < Ring; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out[k] + b), V[k]);
+  }
+}
+
+// Dest's 32 pixels from the samples their codes name: pixel i (of the 32) takes the three
+// bytes at byte offset At + 3 i of Samples[Code[i]]. Each code's bytes are blended in
+// where the codes, spread to the bytes of their pixels, match.
+__attribute__((target("avx2"))) void PickCodedPixels(const uint8_t* const* Samples, int Count, const uint8_t* Code,
+                                                     size_t At, uint8_t* Dest) {
+  // Byte j of the 16-byte piece p of 16 pixels belongs to pixel (16 p + j) div 3.
+  alignas(32) static const uint8_t Spread[3][32] = {
+      {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5},
+      {5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10},
+      {10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15,
+       10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15}};
+  // The low half of each register holds pixels 0-15, the high half pixels 16-31.
+  const __m256i Codes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Code));
+  for (int p = 0; p < 3; ++p) {
+    const __m256i Mine = _mm256_shuffle_epi8(Codes, _mm256_load_si256(reinterpret_cast<const __m256i*>(Spread[p])));
+    __m256i Out = _mm256_setzero_si256();
+    for (int c = 0; c < Count; ++c) {
+      const uint8_t* S = Samples[c] + At + 16 * p;
+      const __m256i V = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 48)), 1);
+      Out = _mm256_blendv_epi8(Out, V, _mm256_cmpeq_epi8(Mine, _mm256_set1_epi8(static_cast<char>(c))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + 16 * p), _mm256_castsi256_si128(Out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + 48 + 16 * p), _mm256_extracti128_si256(Out, 1));
+  }
+}
+
 // Modes 0 and 1 of the median pass on small windows: the brightness of each window row is
 // worked once (kept in a ring while the row stays in the window, padded with its edge
 // pixels), the network gives each pixel's median brightness, and the pixel taken is the
@@ -1095,8 +1349,21 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
                                  int Threshold) {
   const int W = R.Width(), Ring = 2 * HY + 1, Count = (2 * HX + 1) * Ring;
   const int Rank = Count / 2 - 1;
-  const TMedianNetwork Net(Count, std::max(Rank, 0));
   const int T = std::min(Threshold, 255) * 3;
+  const int Span = 2 * HX + 1;
+  // Windows of a few columns of three rows or more take their columns sorted first, once
+  // for every window a column is in: the network keeps only the comparators left to do.
+  int Inputs = 1;
+  for (int c = 0; c < Span && Inputs <= 4096; ++c) Inputs *= Ring + 1;
+  const bool Sorted = Ring > 1 && Inputs <= 4096;
+  const TMedianNetwork Net(Count, std::max(Rank, 0), Sorted ? Ring : 0);
+  // The network's samples: in the window's order, or column by column when sorted.
+  std::vector<int> NetRowOf, NetOffsets;
+  for (int dx = 0; dx < Span; ++dx)
+    for (int k = 0; k < Ring; ++k) {
+      NetRowOf.push_back(k);
+      NetOffsets.push_back(dx);
+    }
   std::vector<int> RowOf, Offsets;
   for (int dy = 0; dy < Ring; ++dy)
     for (int dx = 0; dx <= 2 * HX; ++dx) {
@@ -1104,38 +1371,61 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
       Offsets.push_back(dx);
     }
   const size_t PadBytes = static_cast<size_t>(W + 2 * HX) + 64;
-  const int Span = 2 * HX + 1;
   WindowPass(Bitmap, R, HY, [&](auto&& Run) {
     // Slot r mod Ring holds the brightness of row r (Tag) with HX edge copies each side.
     std::vector<std::vector<uint8_t>> Light(Ring, std::vector<uint8_t>(PadBytes, 0));
     std::vector<int> Tag(Ring, -1);
     std::vector<const uint8_t*> Rows(Ring);
     std::vector<uint8_t> Med(static_cast<size_t>(W) + 32), Sel(static_cast<size_t>(W));
+    std::vector<const uint8_t*> Samples(static_cast<size_t>(Count));
+    std::vector<std::vector<uint8_t>> Columns(Sorted ? Ring : 0, std::vector<uint8_t>(PadBytes));
+    std::vector<uint8_t*> ColumnOut;
+    std::vector<const uint8_t*> ColumnRows;
+    for (auto& C : Columns) {
+      ColumnOut.push_back(C.data());
+      ColumnRows.push_back(C.data());
+    }
     Run([&](int y, const uint8_t* const* WinRows, uint8_t* Dest) {
       for (int k = 0; k < Ring; ++k) {
         const int r = std::clamp(y - HY + k, R.Top, R.Bottom - 1), Slot = r % Ring;
         uint8_t* L = Light[Slot].data();
         if (Tag[Slot] != r) {
-          const uint8_t* P = WinRows[k] + R.Left * 3;
-          for (int i = 0; i < W; ++i) L[HX + i] = static_cast<uint8_t>((P[i * 3] + P[i * 3 + 1] + P[i * 3 + 2]) / 3);
+          PixelRuns::Brightness(WinRows[k] + R.Left * 3, static_cast<size_t>(W), L + HX);
           std::fill(L, L + HX, L[HX]);
           std::fill(L + HX + W, L + 2 * HX + W, L[HX + W - 1]);
           Tag[Slot] = r;
         }
         Rows[k] = L;
       }
-      NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
+      if (Sorted) {
+        SortColumns(Rows.data(), Ring, W + 2 * HX, ColumnOut.data());
+        NetworkMedianRow(Net, ColumnRows.data(), NetRowOf.data(), NetOffsets.data(), std::max(Rank, 0), W, Med.data());
+      } else {
+        NetworkMedianRow(Net, Rows.data(), RowOf.data(), Offsets.data(), std::max(Rank, 0), W, Med.data());
+      }
       // The last match in the padded window is a copy of the last match among the distinct
       // rows and columns: rows and columns beyond the rectangle repeat its edge ones.
       LastMatches(Rows.data(), Ring, Span, Med.data(), W, Sel.data());
       TRGB* D = reinterpret_cast<TRGB*>(Dest) + R.Left;
-      for (int i = 0; i < W; ++i) {
+      auto PickOne = [&](int i) {
         const int Code = Sel[size_t(i)];
         // Sample Code of the window: row RowOf[Code], place Offsets[Code].
         const TRGB* Found = reinterpret_cast<const TRGB*>(WinRows[RowOf[size_t(Code)]]) + R.Left +
                             std::clamp(i - HX + Offsets[size_t(Code)], 0, W - 1);
         TakeMedianPixel(D[i], *Found, Mode, Percent, T);
+      };
+      // The plain median where no window reaches past the rectangle's sides: the bytes of
+      // 32 pixels at a time picked from the samples of their codes.
+      int i = 0;
+      if (Mode == 0 && W - 2 * HX >= 32) {
+        for (int Code = 0; Code < Count; ++Code)
+          Samples[size_t(Code)] = WinRows[RowOf[size_t(Code)]] + (R.Left + Offsets[size_t(Code)] - HX) * 3;
+        for (; i < HX; ++i) PickOne(i);
+        for (; i + 32 <= W - HX; i += 32)
+          PickCodedPixels(Samples.data(), Count, Sel.data() + i, static_cast<size_t>(i) * 3,
+                          Dest + static_cast<size_t>(R.Left + i) * 3);
       }
+      for (; i < W; ++i) PickOne(i);
     });
   });
 }

@@ -76,6 +76,13 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect);
 void ConvolveRowsThenColumns(TBitmap* Bitmap, const TFilterMatrix* RowKernel, const TFilterMatrix* ColumnKernel,
                              TRect Rect);
 
+// Convolve(Bitmap, the 3 x 3 Gaussian kernel, 100, 0, Rect) followed by Convolve(Bitmap,
+// Matrix, Percent, Threshold, Rect), with the same bytes. Without a threshold and for a 3 x 3
+// Matrix of divisor 1 whose sums keep within 16 bits (the unsharp mask of radius 1), in one
+// pass over the picture on 16-bit lanes: each band smooths the few rows the kernel reads
+// at once.
+void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Threshold, TRect Rect);
+
 // Minimum and maximum by the sum B + G + R: each pixel takes the whole darkest (lightest)
 // pixel of its window, the first one visited on ties.
 void MinimumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
@@ -100,8 +107,11 @@ void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect);
 // Rows a band reads beyond its own, which its neighbours overwrite, are saved before any
 // band starts, so the result does not depend on the number of threads. The end of the
 // progress is reported also when Proc fails.
+// A pass that reads the rows above Y only at its band's first row (keeping what it needs
+// of them) passes CopyRows false: the band's own rows are then not copied, and the rows
+// above Y within the band are the bitmap's, already filtered.
 template <typename BandProc>
-void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band) {
+void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band, bool CopyRows = true) {
   TProgressGuard Guard;
   TScanLinesManager Lines(Bitmap, R);
   const int Top = R.Top, Bottom = R.Bottom;
@@ -130,12 +140,12 @@ void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band) {
     const int A0 = std::max(Top, Begin - HY);
     // The band's own rows from Y - HY to Y, copied before they are overwritten.
     const int RingCount = HY + 1;
-    Parallel::TScratch Ring(static_cast<size_t>(RingCount) * LS);
+    Parallel::TScratch Ring(CopyRows ? static_cast<size_t>(RingCount) * LS : 0);
     std::vector<const uint8_t*> Rows(static_cast<size_t>(2 * HY + 1));
     Band([&](auto&& Proc) {
     for (int y = Begin; y < End; ++y) {
       if (!Progress.Step()) break;
-      CopyRow(y, Ring.Data() + static_cast<size_t>(y % RingCount) * LS);
+      if (CopyRows) CopyRow(y, Ring.Data() + static_cast<size_t>(y % RingCount) * LS);
       for (int dy = -HY; dy <= HY; ++dy) {
         const int r = std::clamp(y + dy, Top, Bottom - 1);
         const uint8_t* P;
@@ -143,7 +153,7 @@ void WindowPass(TBitmap* Bitmap, const TRect& R, int HY, BandProc&& Band) {
           P = Above(B) + static_cast<size_t>(r - A0) * LS;
         else if (r >= End)
           P = Below(B) + static_cast<size_t>(r - End) * LS;
-        else if (r <= y)
+        else if (r <= y && CopyRows)
           P = Ring.Data() + static_cast<size_t>(r % RingCount) * LS;
         else
           P = Lines.GetScanLine(r);

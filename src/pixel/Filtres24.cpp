@@ -293,6 +293,10 @@ constexpr int64_t SaturationTableArea = int64_t{1} << 16;
 
 void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TRect R) {
   if ((PercentR == 0 && PercentG == 0 && PercentB == 0) || !ClipTo24(Bitmap, R)) return;
+  if (PercentR == PercentB && PercentG == PercentB) {
+    ForEachRowInBands(Bitmap, R, [PercentB](uint8_t* Row, size_t W) { PixelRuns::Saturate(Row, W, PercentB); });
+    return;
+  }
   const TLumTables& T = LumTables();
   // Each channel moves by (value - luminosity) x percent / 100, taken from a table over
   // the 511 differences; a move past 256 either way gives 255 or 0 whatever the value,
@@ -353,6 +357,21 @@ void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot
 
 void Gamma(TBitmap* Bitmap, double G, TRect R) { GammaRGB(Bitmap, G, G, G, R); }
 
+void GammaThenSaturation(TBitmap* Bitmap, double G, int Percent, TRect R) {
+  if (G == 0 || !std::isfinite(G) || G == 1 || Percent == 0) {
+    Gamma(Bitmap, G, R);
+    Saturation(Bitmap, Percent, R);
+    return;
+  }
+  if (!ClipTo24(Bitmap, R)) return;
+  TToneTable T;
+  MakeGammaTable(G, T);
+  ForEachRowInBands(Bitmap, R, [&T, Percent](uint8_t* Row, size_t W) {
+    PixelRuns::MapBytes(Row, W * 3, T);
+    PixelRuns::Saturate(Row, W, Percent);
+  });
+}
+
 void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R) {
   if (GammaR == 0 || GammaG == 0 || GammaB == 0) return;
   if (!std::isfinite(GammaR) || !std::isfinite(GammaG) || !std::isfinite(GammaB)) return;
@@ -412,7 +431,7 @@ std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-bool DuotoneAvx2() {
+bool HaveAvx2() {
   static const bool Have = __builtin_cpu_supports("avx2");
   return Have;
 }
@@ -521,7 +540,7 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
   const uint16_t* L = Least.data();
   bool Wide = false;
 #if defined(__x86_64__) && defined(__GNUC__)
-  Wide = DuotoneAvx2();
+  Wide = HaveAvx2();
 #endif
   EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
 }
@@ -640,13 +659,13 @@ namespace {
 uint32_t SeedAfter(uint32_t S, uint64_t Steps) { return RandSeedAfter(S, Steps); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The generator's step taken 1 to 8 times: S_k = Mult[k - 1] S + Plus[k - 1].
+// The generator's step taken 1 to 32 times: S_k = Mult[k - 1] S + Plus[k - 1].
 struct TEightSteps {
-  alignas(32) uint32_t Mult[8];
-  alignas(32) uint32_t Plus[8];
+  alignas(32) uint32_t Mult[32];
+  alignas(32) uint32_t Plus[32];
   TEightSteps() {
     uint32_t M = 1, P = 0;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 32; ++k) {
       M *= 134775813u;
       P = P * 134775813u + 1u;
       Mult[k] = M;
@@ -655,23 +674,48 @@ struct TEightSteps {
   }
 };
 
+// (seed x Range) div 2^32 in every lane: the even lanes' products shifted down, the odd
+// lanes' high halves where they stand.
+__attribute__((target("avx2"))) inline __m256i DrawsOf(__m256i V, __m256i R) {
+  const __m256i Even = _mm256_srli_epi64(_mm256_mul_epu32(V, R), 32);
+  const __m256i Odd = _mm256_mul_epu32(_mm256_srli_epi64(V, 32), R);
+  return _mm256_blend_epi32(Even, Odd, 0xAA);
+}
+
+// V stepped on by the step that J's entry K - 1 composes.
+__attribute__((target("avx2"))) inline __m256i StepOn(__m256i V, const TEightSteps& J, int K) {
+  return _mm256_add_epi32(_mm256_mullo_epi32(V, _mm256_set1_epi32(int(J.Mult[K - 1]))),
+                          _mm256_set1_epi32(int(J.Plus[K - 1])));
+}
+
 __attribute__((target("avx2"))) void DrawsBelowAvx2(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
   static const TEightSteps J;
-  const __m256i Step8M = _mm256_set1_epi32(int(J.Mult[7])), Step8P = _mm256_set1_epi32(int(J.Plus[7]));
   const __m256i R = _mm256_set1_epi32(int(Range));
   // Lane k holds the seed of draw k + 1 from S.
   __m256i V = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(S)),
                                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(J.Mult))),
                                _mm256_load_si256(reinterpret_cast<const __m256i*>(J.Plus)));
   int i = 0;
+  if (Count >= 32) {
+    // Four runs of eight seeds stepped on by 32 each: four chains of products that do
+    // not wait on one another.
+    __m256i V1 = StepOn(V, J, 8), V2 = StepOn(V, J, 16), V3 = StepOn(V, J, 24);
+    for (; i + 32 <= Count; i += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), DrawsOf(V, R));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i + 8), DrawsOf(V1, R));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i + 16), DrawsOf(V2, R));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i + 24), DrawsOf(V3, R));
+      S = uint32_t(_mm256_extract_epi32(V3, 7));
+      V = StepOn(V, J, 32);
+      V1 = StepOn(V1, J, 32);
+      V2 = StepOn(V2, J, 32);
+      V3 = StepOn(V3, J, 32);
+    }
+  }
   for (; i + 8 <= Count; i += 8) {
-    // (seed x Range) div 2^32 in every lane: the even lanes' products shifted down, the odd
-    // lanes' high halves where they stand.
-    const __m256i Even = _mm256_srli_epi64(_mm256_mul_epu32(V, R), 32);
-    const __m256i Odd = _mm256_mul_epu32(_mm256_srli_epi64(V, 32), R);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_blend_epi32(Even, Odd, 0xAA));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), DrawsOf(V, R));
     S = uint32_t(_mm256_extract_epi32(V, 7));
-    V = _mm256_add_epi32(_mm256_mullo_epi32(V, Step8M), Step8P);
+    V = StepOn(V, J, 8);
   }
   for (; i < Count; ++i) Out[i] = RandomFrom(S, Range);
 }
@@ -701,12 +745,51 @@ GW_HOT_CLONES void AddNoiseRow(uint8_t* __restrict Row, const int32_t* __restric
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// AddNoiseRow sixteen pixels at a time while sixteen are left; returns the pixels done.
+// Each pixel's move is split into its rise and its fall, each limited to a byte (a move
+// of a byte or more takes any byte to the end), spread to the pixel's three bytes and
+// added, then taken away, with saturation.
+__attribute__((target("avx2"))) int AddNoiseRowAvx2(uint8_t* Row, const int32_t* Draws, int Count, int Half) {
+  // Byte j of the 16-byte piece p of 16 pixels belongs to pixel (16 p + j) div 3.
+  alignas(16) static const uint8_t Spread[3][16] = {{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5},
+                                                    {5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10},
+                                                    {10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15}};
+  const __m256i H = _mm256_set1_epi32(Half), Zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 16 <= Count; x += 16) {
+    const __m256i A = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x)), H);
+    const __m256i B = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Draws + x + 8)), H);
+    // The sixteen moves in order on 16-bit lanes (the pack works within halves).
+    const __m256i N = _mm256_permute4x64_epi64(_mm256_packs_epi32(A, B), 0xD8);
+    const __m256i Rise16 = _mm256_max_epi16(N, Zero), Fall16 = _mm256_max_epi16(_mm256_subs_epi16(Zero, N), Zero);
+    const __m128i Rise = _mm_packus_epi16(_mm256_castsi256_si128(Rise16), _mm256_extracti128_si256(Rise16, 1));
+    const __m128i Fall = _mm_packus_epi16(_mm256_castsi256_si128(Fall16), _mm256_extracti128_si256(Fall16, 1));
+    for (int p = 0; p < 3; ++p) {
+      const __m128i To = _mm_load_si128(reinterpret_cast<const __m128i*>(Spread[p]));
+      __m128i* Q = reinterpret_cast<__m128i*>(Row + 3 * x + 16 * p);
+      _mm_storeu_si128(Q, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(Q), _mm_shuffle_epi8(Rise, To)),
+                                        _mm_shuffle_epi8(Fall, To)));
+    }
+  }
+  return x;
+}
+#endif
+
 }  // namespace
+
+void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t* Draws) {
+  DrawsBelow(S, uint32_t(Range), Count, Draws);
+  int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HaveAvx2()) x = AddNoiseRowAvx2(Row, Draws, Count, Range / 2);
+#endif
+  AddNoiseRow(Row + size_t(x) * 3, Draws + x, Count - x, Range / 2);
+}
 
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   if (Range < 1 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
-  const int Half = Range / 2;
   // One draw per pixel, row by row: each band of rows starts from the seed the draws
   // before it leave, so the pixels are those of one thread.
   const uint32_t Start = Rng::RandSeed;
@@ -714,10 +797,8 @@ void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect) {
   Parallel::ForBands(Rect.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
     uint32_t S = SeedAfter(Start, uint64_t(Begin) * uint64_t(W));
     std::vector<int32_t> Draws(size_t(W) + 8);
-    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y) {
-      DrawsBelow(S, uint32_t(Range), W, Draws.data());
-      AddNoiseRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, Draws.data(), W, Half);
-    }
+    for (int y = Rect.Top + Begin; y < Rect.Top + End; ++y)
+      AddNoiseUniformRow(Bitmap->ScanLine(y) + size_t(Rect.Left) * 3, W, Range, S, Draws.data());
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(W) * uint64_t(Rect.Height()));
 }
@@ -983,12 +1064,84 @@ void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int P
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// One row of the diffusion of kinds 0 and 4 (two draws a pixel: across, then down; less
+// Radius for kind 0), Radius at most 3, eight pixels at a time. The rows Y - Radius ..
+// Y + Radius as they were lie in one block (Window), row Y + dy at offset
+// SlotOffset[dy + Radius], each with at least one byte to spare after its W pixels.
+// Writes pixels [0, Done) of D and returns Done; the caller does the rest one at a time.
+__attribute__((target("avx2"))) int DiffuseRowAvx2(uint8_t* D, const uint8_t* Window, const int32_t* SlotOffset,
+                                                   const int32_t* Drawn, int W, int Radius, bool Centred) {
+  alignas(32) int32_t Slots[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (int k = 0; k < 2 * Radius + 1; ++k) Slots[k] = SlotOffset[k];
+  const __m256i SlotOf = _mm256_load_si256(reinterpret_cast<const __m256i*>(Slots));
+  const __m256i Shift = _mm256_set1_epi32(Centred ? Radius : 0), Reach = _mm256_set1_epi32(Radius);
+  const __m256i Last = _mm256_set1_epi32(W - 1), Zero = _mm256_setzero_si256();
+  const __m256i Lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // The even draws (across) to the low half, the odd ones (down) to the high half.
+  const __m256i Split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  // Three bytes of each of four pixels, packed at the front of each half.
+  const __m256i Pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  // Each group writes four bytes past its eight pixels, which the next group (or the
+  // pixels done one at a time) writes again: stop while two pixels are left.
+  for (; x + 10 <= W; x += 8) {
+    const __m256i A = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Drawn + 2 * x)), Split);
+    const __m256i B =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Drawn + 2 * x + 8)), Split);
+    const __m256i DX = _mm256_sub_epi32(_mm256_permute2x128_si256(A, B, 0x20), Shift);
+    const __m256i DY = _mm256_sub_epi32(_mm256_permute2x128_si256(A, B, 0x31), Shift);
+    const __m256i X = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(x), Lanes), DX), Zero), Last);
+    const __m256i Offset = _mm256_add_epi32(_mm256_permutevar8x32_epi32(SlotOf, _mm256_add_epi32(DY, Reach)),
+                                            _mm256_add_epi32(X, _mm256_add_epi32(X, X)));
+    const __m256i Pixels = _mm256_shuffle_epi8(_mm256_i32gather_epi32(reinterpret_cast<const int*>(Window), Offset, 1), Pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 3 * x), _mm256_castsi256_si128(Pixels));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 3 * x + 12), _mm256_extracti128_si256(Pixels, 1));
+  }
+  return x;
+}
+#endif
+
 // How many draws Diffuse makes per pixel of each kind.
 int DiffuseDraws(int Kind) { return Kind == 0 || Kind == 4 || Kind < 0 || Kind > 5 ? 2 : 1; }
 
 }  // namespace
 
-void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
+namespace {
+
+// A colour painted through a mask of the picture's size before the diffusion takes the
+// rows up (PaintColorMaskRow24 at Percent).
+struct TPaintFirst {
+  const TBitmap* Mask;
+  TColor Color;
+  TRGB Colour;
+  int Percent;
+};
+
+void DiffuseWith(TBitmap* Bitmap, int Radius, int Kind, TRect Rect, const TPaintFirst* Paint);
+
+}  // namespace
+
+void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) { DiffuseWith(Bitmap, Radius, Kind, Rect, nullptr); }
+
+void PaintThenDiffuse(const TBitmap* Mask, TColor Color, int Opacity, TBitmap* Bitmap, int Radius, int Kind,
+                      TRect Rect) {
+  if (Opacity > 0 && Radius > 0 && Mask && Mask->PixelFormat() == TPixelFormat::pf24bit && Bitmap &&
+      Bitmap->PixelFormat() == TPixelFormat::pf24bit && Mask->Width() == Bitmap->Width() &&
+      Mask->Height() == Bitmap->Height()) {
+    const TPaintFirst Paint{Mask, Color, ColorToTRGB(Color), std::min(Opacity, 100)};
+    DiffuseWith(Bitmap, Radius, Kind, Rect, &Paint);
+    return;
+  }
+  PaintColorMask24(Mask, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity);
+  Diffuse(Bitmap, Radius, Kind, Rect);
+}
+
+namespace {
+
+void DiffuseWith(TBitmap* Bitmap, int Radius, int Kind, TRect Rect, const TPaintFirst* Paint) {
   if (Radius <= 0 || !PrepareRect(Bitmap, Rect)) return;
   Randomize();
   // Every pixel takes the colour of a pixel drawn at random near it in the picture as it
@@ -1004,6 +1157,17 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
   // many rows, so the rows around a boundary belong to the two bands beside it.
   const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
   auto BandTop = [&](int B) { return Top + Parallel::BandStart(H, Bands, B); };
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool Avx2 = __builtin_cpu_supports("avx2");
+  const bool Gathered = Avx2 && (Kind == 0 || Kind == 4) && Radius <= 3;
+#else
+  const bool Gathered = false;
+#endif
+  // Without the gathered rows, the painting is a pass of its own first.
+  if (Paint && !Gathered) {
+    PaintColorMask24(Paint->Mask, NoClipRect, Bitmap, 0, 0, Rect, Paint->Color, Paint->Percent);
+    Paint = nullptr;
+  }
   // Around each inner boundary, the rows [boundary - Radius, boundary + Radius) as they
   // were, saved before any band writes.
   const size_t SavedRows = size_t(2 * Radius);
@@ -1020,6 +1184,52 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
   });
   Parallel::ForEachBand(Bands, [&](int B) {
     const int Begin = BandTop(B), End = BandTop(B + 1);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (Gathered) {
+      // The rows y - Radius .. y + Radius as they were in one block, row r in slot r mod
+      // Slots; the row Radius below joins before row y is written.
+      const int Slots = 2 * Radius + 1;
+      const size_t SlotBytes = RowBytes + 32;
+      Parallel::TScratch Window(size_t(Slots) * SlotBytes);
+      for (int k = 0; k < Slots; ++k) std::memset(Window.Data() + size_t(k) * SlotBytes + RowBytes, 0, 32);
+      auto SlotOf = [&](int r) { return ((r % Slots) + Slots) % Slots; };
+      auto Take = [&](int r) {
+        const int SY = std::clamp(r, Top, Bottom - 1);
+        const uint8_t* P;
+        if (SY >= End)
+          P = SavedAt(B + 1) + size_t(SY - SavedFirst(B + 1)) * RowBytes;
+        else if (SY < Begin)
+          P = SavedAt(B) + size_t(SY - SavedFirst(B)) * RowBytes;
+        else
+          P = Bitmap->ScanLine(SY) + size_t(Left) * 3;
+        uint8_t* To = Window.Data() + size_t(SlotOf(r)) * SlotBytes;
+        std::memcpy(To, P, RowBytes);
+        // The row painted as it would have been before the diffusion.
+        if (Paint)
+          PaintColorMaskRow24(reinterpret_cast<TRGB*>(To), RGBRow(Paint->Mask, SY) + Left, W, Paint->Colour,
+                              Paint->Percent);
+      };
+      for (int r = Begin - Radius; r < Begin + Radius; ++r) Take(r);
+      uint32_t S = SeedAfter(Start, uint64_t(Begin - Top) * uint64_t(W) * Draws);
+      const uint32_t Range = Kind == 4 ? Near : N;
+      const int Shift = Kind == 4 ? 0 : Radius;
+      std::vector<int32_t> Drawn(size_t(W) * 2 + 16);
+      int32_t SlotOffset[8];
+      for (int y = Begin; y < End; ++y) {
+        Take(y + Radius);
+        for (int k = 0; k < Slots; ++k) SlotOffset[k] = int32_t(size_t(SlotOf(y - Radius + k)) * SlotBytes);
+        DrawsBelow(S, Range, 2 * W, Drawn.data());
+        uint8_t* D = Bitmap->ScanLine(y) + size_t(Left) * 3;
+        int x = DiffuseRowAvx2(D, Window.Data(), SlotOffset, Drawn.data(), W, Radius, Kind == 0);
+        for (; x < W; ++x) {
+          const int SX = std::clamp(x + Drawn[size_t(2 * x)] - Shift, 0, W - 1);
+          const int DY = Drawn[size_t(2 * x + 1)] - Shift;
+          std::memcpy(D + size_t(3 * x), Window.Data() + SlotOffset[DY + Radius] + size_t(3 * SX), 3);
+        }
+      }
+      return;
+    }
+#endif
     // The band's own rows as they were, Radius + 1 of them back from the current row.
     const int RingRows = Radius + 1;
     Parallel::TScratch Ring(size_t(RingRows) * RowBytes);
@@ -1074,6 +1284,8 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect) {
   });
   Rng::RandSeed = SeedAfter(Start, uint64_t(H) * uint64_t(W) * Draws);
 }
+
+}  // namespace
 
 // ---- Kernel wrappers ----
 

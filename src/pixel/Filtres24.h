@@ -45,6 +45,9 @@ void SaturationRGB(TBitmap* Bitmap, int PercentR, int PercentG, int PercentB, TR
 // Values inside Low..High move away from Pivot by Percent, staying in Low..High.
 void StretchToneRange(TBitmap* Bitmap, int Percent, int Low, int High, int Pivot, TRect R);
 void Gamma(TBitmap* Bitmap, double Gamma, TRect R);
+// Gamma(Bitmap, G, R) then Saturation(Bitmap, Percent, R), with the same bytes, each row
+// taking both while it is in the cache.
+void GammaThenSaturation(TBitmap* Bitmap, double G, int Percent, TRect R);
 void GammaRGB(TBitmap* Bitmap, double GammaR, double GammaG, double GammaB, TRect R);
 // Input InLow..InHigh onto output OutLow..OutHigh with a gamma. When InHigh <= InLow the
 // range is a single step: values at or below InLow give OutLow, values above give OutHigh.
@@ -87,6 +90,9 @@ void MakeLevelsTable(double Gamma, int InLow, int InHigh, int OutLow, int OutHig
 void AddNoise(TBitmap* Bitmap, int Range, TRect Rect);
 // One value Random(Range) - Range div 2 per pixel, added to its three bytes.
 void AddNoiseUniform(TBitmap* Bitmap, int Range, TRect Rect);
+// One row of AddNoiseUniform (Range >= 1): Count pixels moved by the draws from the seed
+// S, which they advance; Draws has room for Count + 8 values.
+void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t* Draws);
 // Mosaic of Size x Size cells aligned to the bitmap's origin: each pixel takes the first
 // pixel of its cell. Size <= 0: nothing.
 void Pixelate(TBitmap* Bitmap, int Size, TRect Rect);
@@ -120,6 +126,10 @@ void DrawScanLines(TBitmap* Bitmap, int LineHeight, int Gap, TColor Color, int P
 // Every pixel takes a random nearby unfiltered pixel. Kind 1 horizontal, 2 vertical,
 // 3 rising diagonal, 4 down and right only, 5 falling diagonal, other both ways.
 void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
+// PaintColorMask24(Mask, NoClipRect, Bitmap, 0, 0, Rect, Color, Opacity), then Diffuse:
+// where the diffusion keeps the rows it reads apart, each row is painted as it takes it
+// up, without a pass of its own over the picture.
+void PaintThenDiffuse(const TBitmap* Mask, TColor Color, int Opacity, TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
 
 // ---- Kernel wrappers ----
 

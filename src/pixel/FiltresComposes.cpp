@@ -18,6 +18,7 @@
 #include "pixel/MergeData24.h"
 #include "pixel/NewTransform.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -370,6 +371,40 @@ void StrokeRows(const TRect& R, int Reach, F&& Row) {
   Seeds.Finish();
 }
 
+// The seed J draws after a seed S: SeedJump(J).Mul x S + SeedJump(J).Add.
+struct TSeedJump {
+  uint32_t Mul, Add;
+};
+constexpr TSeedJump SeedJump(int J) {
+  TSeedJump T{1, 0};
+  for (int i = 0; i < J; ++i) T = {NextRandSeed(T.Mul) - 1, NextRandSeed(T.Add)};
+  return T;
+}
+
+// Of the next Count draws from S, the first whose seed lies below Bound: its index, with
+// S moved to that seed; Count when none does, with S moved past the Count draws. The
+// seeds go four at a time, each from the one four draws before.
+inline int FirstSeedBelow(uint32_t& S, int Count, uint64_t Bound) {
+  constexpr TSeedJump J1 = SeedJump(1), J2 = SeedJump(2), J3 = SeedJump(3), J4 = SeedJump(4);
+  uint32_t V[4] = {J1.Mul * S + J1.Add, J2.Mul * S + J2.Add, J3.Mul * S + J3.Add, J4.Mul * S + J4.Add};
+  for (int k = 0;; k += 4) {
+    unsigned Below = unsigned(V[0] < Bound) | unsigned(V[1] < Bound) << 1 | unsigned(V[2] < Bound) << 2 |
+                     unsigned(V[3] < Bound) << 3;
+    const int Left = Count - k;
+    if (Left < 4) Below &= (1u << Left) - 1;
+    if (Below) {
+      const int j = __builtin_ctz(Below);
+      S = V[j];
+      return k + j;
+    }
+    if (Left <= 4) {
+      S = V[Left - 1];
+      return Count;
+    }
+    for (uint32_t& X : V) X = J4.Mul * X + J4.Add;
+  }
+}
+
 }  // namespace
 
 void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, int High, TColor Color,
@@ -384,30 +419,42 @@ void HatchStrokes(TBitmap* Bitmap, int Length, int Chance, int Jitter, int Low, 
   }
   TProgressGuard Guard;
   // A pixel in the tone range starts a stroke, one time in Chance; the strokes land on
-  // the picture the later pixels are read from.
-  // Which sums of the three bytes lie in the tone range; the seeds that start a stroke.
-  std::vector<uint8_t> InRange(766);
-  for (int Sum = 0; Sum < 766; ++Sum) InRange[size_t(Sum)] = Sum / 3 >= Low && Sum / 3 <= High;
+  // the picture the later pixels are read from. A pixel's tone is its byte sum div 3: the
+  // sums in the tone range; the seeds that start a stroke.
+  const int SumLo = 3 * std::clamp(Low, -1, 256), SumHi = 3 * std::clamp(High, -1, 256) + 2;
   const uint64_t Starts = DrawsZeroBelow(Chance);
+  auto InRange = [SumLo, SumHi](const TRGB* P, int N) {
+    return PixelRuns::SumsWithin(reinterpret_cast<const uint8_t*>(P), size_t(N), SumLo, SumHi);
+  };
+  // How far along a row a stroke reaches from its pixel, ends and antialiasing included.
+  const int Along = std::abs(Length) + std::abs(Jitter) + 3;
   StrokeRows(R, Length + Jitter + 2, [&](int y, uint32_t& Seed) {
     const TRGB* Row = RGBRow(Bitmap, y);
-    const uint8_t* In = InRange.data();
-    const uint64_t Bound = Starts;
     uint32_t S = Seed;
-    for (int x = R.Left; x < R.Right; ++x) {
-      const TRGB P = Row[x];
-      // The seed moves on only for a pixel in range (a select, not a branch: most pixels
-      // of a picture fall either way at random).
-      const uint32_t Draws = In[size_t(P.Blue + P.Green + P.Red)], Keep = Draws - 1;
-      S = (NextRandSeed(S) & ~Keep) | (S & Keep);
-      if (__builtin_expect(!(Draws & (S < Bound)), 1)) continue;
-      const int L = Length - DrawBelow(S, Length / 2);
-      const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
-                r4 = DrawBelow(S, Jitter);
-      if (Horizontal)
-        Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
-      else
-        Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
+    // The row goes by words of 64 pixels: which are in range, then the draws of those
+    // pixels four at a time until one starts a stroke. The stroke may change the pixels
+    // just after it, so those are read again.
+    for (int x0 = R.Left; x0 < R.Right; x0 += 64) {
+      const int N = std::min(64, R.Right - x0);
+      uint64_t M = InRange(Row + x0, N);
+      while (M) {
+        const int Count = __builtin_popcountll(M);
+        int k = FirstSeedBelow(S, Count, Starts);
+        if (k == Count) break;
+        while (k-- > 0) M &= M - 1;
+        const int i = __builtin_ctzll(M), x = x0 + i;
+        const int L = Length - DrawBelow(S, Length / 2);
+        const int r1 = DrawBelow(S, Jitter), r2 = DrawBelow(S, Jitter), r3 = DrawBelow(S, Jitter),
+                  r4 = DrawBelow(S, Jitter);
+        if (Horizontal)
+          Stroke(Bitmap, x - L - r1, y - r2, x + L + r3, y + r4, Color, R);
+        else
+          Stroke(Bitmap, x - L - r1, y + L + r2, x + L + r3, y - L - r4, Color, R);
+        // Pixels i and before are done; the stroke changes none beyond Along pixels after x.
+        M &= ~((uint64_t(2) << i) - 1);
+        if (const int From = i + 1, To = std::min(N, i + 1 + Along); From < To)
+          M = (M & ~(((uint64_t(1) << (To - From)) - 1) << From)) | InRange(Row + x0 + From, To - From) << From;
+      }
     }
     Seed = S;
   });
@@ -583,12 +630,11 @@ void UnsharpMask(TBitmap* Bitmap, int Radius, int Amount, int Threshold, bool Pr
                  bool ManagePasses) {
   if (Radius <= 0 || Amount <= 0) return;
   TPassScope Passes(PreSmooth ? 2 : 0, ManagePasses);
-  if (PreSmooth) {
-    auto G = Matrix3x3FromConst(MatrixGauss3x3);
-    Convolve(Bitmap, G.get(), 100, 0, Rect);
-  }
   auto K = UnsharpMatrix(Radius, 3.0, 1.0);
-  Convolve(Bitmap, K.get(), Amount, Threshold, Rect);
+  if (PreSmooth)
+    SmoothThenConvolve(Bitmap, K.get(), Amount, Threshold, Rect);
+  else
+    Convolve(Bitmap, K.get(), Amount, Threshold, Rect);
 }
 
 void MicroContrast(TBitmap* Bitmap, int Radius, int Opacity, bool SoftLight, const TRect& Rect) {
@@ -633,6 +679,33 @@ void ColorContours(TBitmap* Bitmap, TBitmap* Before, const TRect& Rect) {
 void Mist(TBitmap* Bitmap, TBitmap* Mask, TColor Color, int Opacity, const TRect& Rect) {
   if (!Bitmap || Bitmap->Empty()) return;
   const double Scale = std::max({Bitmap->Width() / 640.0, Bitmap->Height() / 480.0, 1.0});
+  if ((!Mask || Mask->Empty()) && Opacity > 0 && Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
+    // The cloud with its noise painted row by row, without a picture of it: each row
+    // worked out as the white picture clouded over the rectangle, then its noise (one draw
+    // a pixel of the whole picture, row after row), then painted through.
+    TRect R = Rect;
+    ClipRectToBitmap(R, Bitmap);
+    const TPlasmaCloud Cloud(clBlack, clWhite, Scale, R);
+    Randomize();
+    const uint32_t Start = Rng::RandSeed;
+    const uint64_t W = uint64_t(Bitmap->Width());
+    Rng::RandSeed = RandSeedAfter(Start, W * uint64_t(Bitmap->Height()));
+    if (R.IsEmpty()) return;
+    const TRGB C = ColorToTRGB(Color);
+    const int Percent = std::min(Opacity, 100);
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+      std::vector<TRGB> Clean(size_t(R.Width()), TRGB{255, 255, 255}), Noisy(size_t(R.Width()));
+      std::vector<int32_t> Draws(size_t(R.Width()) + 8);
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        if (Cloud.Drawn() && !(y > R.Top + Begin && Cloud.SameAsRowAbove(y))) Cloud.Row(y, Clean.data());
+        Noisy = Clean;
+        uint32_t S = RandSeedAfter(Start, uint64_t(y) * W + uint64_t(R.Left));
+        AddNoiseUniformRow(reinterpret_cast<uint8_t*>(Noisy.data()), R.Width(), 33, S, Draws.data());
+        PaintColorMaskRow24(RGBRow(Bitmap, y) + R.Left, Noisy.data(), R.Width(), C, Percent);
+      }
+    });
+    return;
+  }
   const TKeptCanvas Cloud = TakeKeptCanvas(Bitmap->Width(), Bitmap->Height());
   SetBitmap24(Cloud.get(), Bitmap->Width(), Bitmap->Height(), clWhite);
   PlasmaClouds24(Cloud.get(), clBlack, clWhite, Scale, Rect);
@@ -745,7 +818,8 @@ void Watercolor(TBitmap* Bitmap, int Level, bool Shadows, bool Contour, const TR
 }
 
 void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
-  TPassScope Passes(5);
+  // Passes with progress: the edges, their minimum, the box blur, the smoothing.
+  TPassScope Passes(4);
   auto E = Edges(Bitmap, Level, false, Rect);
   MinimumFilter(E.get(), 1, Rect);
   Duotone(Bitmap, Threshold, clBlack, clWhite, Rect);
@@ -753,8 +827,7 @@ void IndiaInk(TBitmap* Bitmap, int Level, int Threshold, const TRect& Rect) {
   DrawScanLines(Bitmap, 1, 2, clWhite, 7, Rect);
   Diffuse(Bitmap, 1, 0, Rect);
   BoxBlur3x3(Bitmap, Rect);
-  PaintThrough(E.get(), Bitmap, clBlack, 100, Rect);
-  Diffuse(Bitmap, 1, 4, Rect);
+  PaintThenDiffuse(E.get(), clBlack, 100, Bitmap, 1, 4, Rect);
   Smooth(Bitmap, 100, Rect);
 }
 
@@ -868,8 +941,7 @@ void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRe
 
 void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect) {
   TPassScope Passes(6 + (Poster ? 1 : 0) + (Pencil ? 2 : 0));
-  Gamma(Bitmap, 1.33, Rect);
-  Saturation(Bitmap, 77, Rect);
+  GammaThenSaturation(Bitmap, 1.33, 77, Rect);
   MedianFilter(Bitmap, 1, Rect);
   if (Poster) {
     Posterize(Bitmap, 12, Rect);

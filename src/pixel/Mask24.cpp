@@ -1,9 +1,11 @@
 #include "pixel/Mask24.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -490,36 +492,333 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
 
 namespace {
 
-class TPlasma {
+// The plasma grid: a value 1..192 for every point of a square of side S (0 while unset),
+// row by row. The points are set by halving the square again and again: the midpoint of
+// each side of a rectangle takes the mean of the side's ends moved by a random amount
+// that grows with the side, the centre the mean of the four corners; a point set once
+// keeps its value. The draws follow the order of that walk, square by square.
+class TPlasmaGrid {
  public:
-  explicit TPlasma(int S) : FS(S), FGrid(size_t(S + 1) * (S + 1)) {}
-  uint8_t& Cell(int C, int R) { return FGrid[size_t(C) * (FS + 1) + R]; }
-
-  void Midpoint(int MX, int MY, int AX, int AY, int BX, int BY) {
-    if (Cell(MX, MY) != 0) return;
-    const int D = Round((RandomFloat() - 0.5) * (std::abs(AX - BX) + std::abs(AY - BY)));
-    Cell(MX, MY) = uint8_t(std::clamp((Cell(AX, AY) + Cell(BX, BY)) / 2 + 4 * D, 1, 192));
-  }
-
-  void Subdivide(int X1, int Y1, int X2, int Y2) {
-    if (X2 - X1 < 2 && Y2 - Y1 < 2) return;
-    const int CX = (X1 + X2) / 2, CY = (Y1 + Y2) / 2;
-    Midpoint(CX, Y1, X1, Y1, X2, Y1);
-    Midpoint(X2, CY, X2, Y1, X2, Y2);
-    Midpoint(CX, Y2, X1, Y2, X2, Y2);
-    Midpoint(X1, CY, X1, Y1, X1, Y2);
-    if (Cell(CX, CY) == 0)
-      Cell(CX, CY) = uint8_t((Cell(X1, Y1) + Cell(X2, Y1) + Cell(X2, Y2) + Cell(X1, Y2)) >> 2);
-    Subdivide(X1, Y1, CX, CY);
-    Subdivide(CX, Y1, X2, CY);
-    Subdivide(CX, CY, X2, Y2);
-    Subdivide(X1, CY, CX, Y2);
+  // Scratch memory kept between calls, cleared in bands.
+  explicit TPlasmaGrid(int S) : FS(S), FCells(size_t(S + 1) * size_t(S + 1)) { Clear(); }
+  int Side() const { return FS; }
+  uint8_t& Cell(int C, int R) { return FCells.Data()[size_t(R) * size_t(FS + 1) + size_t(C)]; }
+  const uint8_t* Row(int R) const { return FCells.Data() + size_t(R) * size_t(FS + 1); }
+  void Clear() {
+    Parallel::ForBands(FS + 1, Parallel::RowsPerBand(FS + 1), [&](int Begin, int End) {
+      std::memset(FCells.Data() + size_t(Begin) * size_t(FS + 1), 0, size_t(End - Begin) * size_t(FS + 1));
+    });
   }
 
  private:
   int FS;
-  std::vector<uint8_t> FGrid;
+  Parallel::TScratch FCells;
 };
+
+// Round((Seed / 2^32 - 0.5) x Span), halves to even like the rounding of the floating
+// form, in whole numbers: the product is exact in either form.
+inline int Displacement(uint32_t Seed, int Span) {
+  const int64_t P = (int64_t(Seed) - (int64_t{1} << 31)) * Span;
+  // Past the half, or at it with an odd whole part below: up.
+  return int((P + (int64_t{1} << 31) - 1 + ((P >> 32) & 1)) >> 32);
+}
+
+// The value of the midpoint of a side from its ends A and B and the draw's seed.
+inline uint8_t MidValue(int A, int B, uint32_t Seed, int Span) {
+  return uint8_t(std::clamp((A + B) / 2 + 4 * Displacement(Seed, Span), 1, 192));
+}
+
+// The halving walk of the rectangle (X1, Y1) - (X2, Y2): the four side midpoints, the
+// centre, then the four quarters (top left, top right, bottom right, bottom left).
+// Step.Midpoint(M, A, B) and Step.Centre(C, corners) say what a point does; Step.Whole
+// may take a rectangle of the given depth as one piece (true) instead of walking into it.
+struct TPoint {
+  int X, Y;
+};
+
+template <class TStep>
+void HalvingWalk(TStep& Step, int X1, int Y1, int X2, int Y2, int Depth) {
+  if (X2 - X1 < 2 && Y2 - Y1 < 2) return;
+  if (Step.Whole(X1, Y1, X2, Y2, Depth)) return;
+  const int CX = (X1 + X2) / 2, CY = (Y1 + Y2) / 2;
+  Step.Midpoint({CX, Y1}, {X1, Y1}, {X2, Y1});
+  Step.Midpoint({X2, CY}, {X2, Y1}, {X2, Y2});
+  Step.Midpoint({CX, Y2}, {X1, Y2}, {X2, Y2});
+  Step.Midpoint({X1, CY}, {X1, Y1}, {X1, Y2});
+  Step.Centre({CX, CY}, X1, Y1, X2, Y2);
+  HalvingWalk(Step, X1, Y1, CX, CY, Depth + 1);
+  HalvingWalk(Step, CX, Y1, X2, CY, Depth + 1);
+  HalvingWalk(Step, CX, CY, X2, Y2, Depth + 1);
+  HalvingWalk(Step, X1, CY, CX, Y2, Depth + 1);
+}
+
+inline int SpanOf(TPoint A, TPoint B) { return std::abs(A.X - B.X) + std::abs(A.Y - B.Y); }
+
+// A square's sides that are wholly set when its walk starts (the others hold their two
+// ends only): top, right, bottom, left.
+constexpr unsigned SideTop = 1, SideRight = 2, SideBottom = 4, SideLeft = 8;
+
+// Which points of a square of W x H a walk finds set: its corners and its set sides, in
+// the square's own coordinates.
+class TSetPoints {
+ public:
+  TSetPoints(int W, int H, unsigned Sides) : FW(W), FSet(size_t(W + 1) * size_t(H + 1), 0) {
+    At(0, 0) = At(W, 0) = At(W, H) = At(0, H) = 1;
+    for (int x = 0; x <= W; ++x) {
+      if (Sides & SideTop) At(x, 0) = 1;
+      if (Sides & SideBottom) At(x, H) = 1;
+    }
+    for (int y = 0; y <= H; ++y) {
+      if (Sides & SideLeft) At(0, y) = 1;
+      if (Sides & SideRight) At(W, y) = 1;
+    }
+  }
+  uint8_t& At(int X, int Y) { return FSet[size_t(Y) * size_t(FW + 1) + size_t(X)]; }
+  // True the first time a point is asked for (it is set from then on).
+  bool Take(int X, int Y) {
+    uint8_t& F = At(X, Y);
+    if (F) return false;
+    F = 1;
+    return true;
+  }
+
+ private:
+  int FW;
+  std::vector<uint8_t> FSet;
+};
+
+// What the walk of a square does once it is known which of its points are set at its
+// start: each point it sets, from the two ends of a side with a draw, or from the four
+// corners of a rectangle (its centre) without one. A point set at a depth of the walk
+// reads only points of lesser depths, so the steps of one depth may run in any order
+// once the depths above are done: they are kept depth by depth, the draws apart from the
+// means, each draw with the generator's jump from the square's first seed to its own
+// (Seed = Mult x first + Plus). Places are offsets in the grid from the square's top left
+// corner. The points on the square's border and those inside it are kept apart.
+struct TDrawStep {
+  int32_t At, A, B, Span;
+  uint32_t Mult, Plus;
+};
+struct TMeanStep {
+  int32_t At, A, B, C, D;
+};
+struct TStepList {
+  std::vector<TDrawStep> Draws;
+  std::vector<TMeanStep> Means;
+  std::vector<size_t> DrawEnds, MeanEnds;  // where each depth's steps end
+};
+struct TSquareSteps {
+  TStepList Border, Inside;
+  uint64_t Draws = 0;
+};
+
+// Records the steps of the walk of a square of W x H with Sides set at its start, on a
+// grid of Stride points a row.
+class TRecordSteps {
+ public:
+  TRecordSteps(int Width, int Height, unsigned Sides, ptrdiff_t GridStride)
+      : FSet(Width, Height, Sides), FW(Width), FH(Height), FStride(GridStride) {}
+  bool Whole(int, int, int, int, int Depth) {
+    FDepth = size_t(Depth);
+    if (FDepths.size() <= FDepth) FDepths.resize(FDepth + 1);
+    return false;
+  }
+  void Midpoint(TPoint M, TPoint A, TPoint B) {
+    if (!FSet.Take(M.X, M.Y)) return;
+    FMult *= 134775813u;
+    FPlus = FPlus * 134775813u + 1u;
+    ++FDraws;
+    Of(M).Draws.push_back({Offset(M), Offset(A), Offset(B), SpanOf(A, B), FMult, FPlus});
+  }
+  void Centre(TPoint C, int X1, int Y1, int X2, int Y2) {
+    if (!FSet.Take(C.X, C.Y)) return;
+    Of(C).Means.push_back({Offset(C), Offset({X1, Y1}), Offset({X2, Y1}), Offset({X2, Y2}), Offset({X1, Y2})});
+  }
+  // The steps, depth after depth.
+  void Finish(TSquareSteps& Out) const {
+    Out.Draws = FDraws;
+    for (int Side = 0; Side < 2; ++Side) {
+      TStepList& L = Side == 0 ? Out.Border : Out.Inside;
+      for (const auto& D : FDepths) {
+        L.Draws.insert(L.Draws.end(), D[size_t(Side)].Draws.begin(), D[size_t(Side)].Draws.end());
+        L.Means.insert(L.Means.end(), D[size_t(Side)].Means.begin(), D[size_t(Side)].Means.end());
+        L.DrawEnds.push_back(L.Draws.size());
+        L.MeanEnds.push_back(L.Means.size());
+      }
+    }
+  }
+
+ private:
+  struct TAtDepth {
+    std::vector<TDrawStep> Draws;
+    std::vector<TMeanStep> Means;
+  };
+  int32_t Offset(TPoint P) const { return int32_t(P.Y * FStride + P.X); }
+  TAtDepth& Of(TPoint P) {
+    const bool Border = P.X == 0 || P.X == FW || P.Y == 0 || P.Y == FH;
+    return FDepths[FDepth][Border ? 0 : 1];
+  }
+  TSetPoints FSet;
+  int FW, FH;
+  ptrdiff_t FStride;
+  size_t FDepth = 0;
+  std::vector<std::array<TAtDepth, 2>> FDepths;
+  uint32_t FMult = 1, FPlus = 0;
+  uint64_t FDraws = 0;
+};
+
+// The plain walk over the whole grid, drawing from Seed.
+struct TPlainWalk {
+  TPlasmaGrid& G;
+  uint32_t Seed;
+  bool Whole(int, int, int, int, int) { return false; }
+  void Midpoint(TPoint M, TPoint A, TPoint B) {
+    uint8_t& V = G.Cell(M.X, M.Y);
+    if (V != 0) return;
+    Seed = NextRandSeed(Seed);
+    V = MidValue(G.Cell(A.X, A.Y), G.Cell(B.X, B.Y), Seed, SpanOf(A, B));
+  }
+  void Centre(TPoint C, int X1, int Y1, int X2, int Y2) {
+    uint8_t& V = G.Cell(C.X, C.Y);
+    if (V == 0) V = uint8_t((G.Cell(X1, Y1) + G.Cell(X2, Y1) + G.Cell(X2, Y2) + G.Cell(X1, Y2)) >> 2);
+  }
+};
+
+// The squares of a fixed depth of the walk (their number does not depend on the threads),
+// each walked on its own: where its draws start in the one sequence, which of its sides
+// an earlier square or the walk above it set already.
+struct TPlasmaSquare {
+  int X1, Y1, X2, Y2;
+  const TSquareSteps* Steps;
+  uint32_t Seed;
+};
+
+// A point of the grid that a square's own walk sets, but that no value is known for yet.
+constexpr uint8_t Pending = 255;
+
+// The walk down to the squares: the points above them set with their draws, each square
+// given the seed it starts from and its set sides, the sides it sets itself marked as
+// pending. False when a square's sides are neither wholly set nor set at their ends only.
+struct TWalkToSquares {
+  TPlasmaGrid& G;
+  uint32_t Seed;
+  int SquareDepth;
+  std::vector<TPlasmaSquare>& Squares;
+  // The steps of every kind of square met: (W, H, Sides) packed, steps.
+  std::vector<std::pair<uint64_t, std::unique_ptr<TSquareSteps>>> Kinds;
+  bool Sound = true;
+
+  const TSquareSteps& StepsOf(int W, int H, unsigned Sides) {
+    const uint64_t Key = (uint64_t(W) << 36) | (uint64_t(H) << 4) | Sides;
+    for (const auto& [K, Steps] : Kinds)
+      if (K == Key) return *Steps;
+    auto Steps = std::make_unique<TSquareSteps>();
+    TRecordSteps Record(W, H, Sides, G.Side() + 1);
+    HalvingWalk(Record, 0, 0, W, H, 0);
+    Record.Finish(*Steps);
+    Kinds.emplace_back(Key, std::move(Steps));
+    return *Kinds.back().second;
+  }
+  // 1 when the side from (X, Y) by (DX, DY) over N steps is wholly set, 0 when only its
+  // ends are, -1 otherwise.
+  int SideState(int X, int Y, int DX, int DY, int N) {
+    int Set = 0;
+    for (int i = 1; i < N; ++i) Set += G.Cell(X + i * DX, Y + i * DY) != 0 ? 1 : 0;
+    return Set == N - 1 ? 1 : Set == 0 ? 0 : -1;
+  }
+  bool Whole(int X1, int Y1, int X2, int Y2, int Depth) {
+    if (Depth < SquareDepth || !Sound) return !Sound;
+    const int W = X2 - X1, H = Y2 - Y1;
+    const int Top = SideState(X1, Y1, 1, 0, W), Right = SideState(X2, Y1, 0, 1, H),
+              Bottom = SideState(X1, Y2, 1, 0, W), Left = SideState(X1, Y1, 0, 1, H);
+    if (Top < 0 || Right < 0 || Bottom < 0 || Left < 0) {
+      Sound = false;
+      return true;
+    }
+    const unsigned Sides = (Top ? SideTop : 0) | (Right ? SideRight : 0) | (Bottom ? SideBottom : 0) |
+                           (Left ? SideLeft : 0);
+    const TSquareSteps& Steps = StepsOf(W, H, Sides);
+    Squares.push_back({X1, Y1, X2, Y2, &Steps, Seed});
+    Seed = RandSeedAfter(Seed, Steps.Draws);
+    for (int x = X1; x <= X2; ++x)
+      for (int y : {Y1, Y2})
+        if (G.Cell(x, y) == 0) G.Cell(x, y) = Pending;
+    for (int y = Y1; y <= Y2; ++y)
+      for (int x : {X1, X2})
+        if (G.Cell(x, y) == 0) G.Cell(x, y) = Pending;
+    return true;
+  }
+  // The walk above the squares reads only points it set itself.
+  uint8_t Known(int X, int Y) {
+    const uint8_t V = G.Cell(X, Y);
+    if (V == Pending) Sound = false;
+    return V;
+  }
+  void Midpoint(TPoint M, TPoint A, TPoint B) {
+    uint8_t& V = G.Cell(M.X, M.Y);
+    if (V != 0) return;
+    Seed = NextRandSeed(Seed);
+    V = MidValue(Known(A.X, A.Y), Known(B.X, B.Y), Seed, SpanOf(A, B));
+  }
+  void Centre(TPoint C, int X1, int Y1, int X2, int Y2) {
+    uint8_t& V = G.Cell(C.X, C.Y);
+    if (V == 0) V = uint8_t((Known(X1, Y1) + Known(X2, Y1) + Known(X2, Y2) + Known(X1, Y2)) >> 2);
+  }
+};
+
+// One square's steps, drawing as the walk over the whole grid would: those that set the
+// points on its border (the sides it sets itself, whose values depend only on points of
+// the same side), or those inside it (once every border is known).
+void RunSquare(TPlasmaGrid& G, const TPlasmaSquare& Q, bool Border) {
+  uint8_t* P = &G.Cell(Q.X1, Q.Y1);
+  const uint32_t First = Q.Seed;
+  const TStepList& L = Border ? Q.Steps->Border : Q.Steps->Inside;
+  size_t Draw = 0, Mean = 0;
+  for (size_t Depth = 0; Depth < L.DrawEnds.size(); ++Depth) {
+    for (const size_t End = L.DrawEnds[Depth]; Draw < End; ++Draw) {
+      const TDrawStep& S = L.Draws[Draw];
+      P[S.At] = MidValue(P[S.A], P[S.B], S.Mult * First + S.Plus, S.Span);
+    }
+    for (const size_t End = L.MeanEnds[Depth]; Mean < End; ++Mean) {
+      const TMeanStep& S = L.Means[Mean];
+      P[S.At] = uint8_t((P[S.A] + P[S.B] + P[S.C] + P[S.D]) >> 2);
+    }
+  }
+}
+
+// The depth of the squares walked on their own: as deep as keeps their sides at 4 points
+// or more, and no more than 4096 squares.
+int SquareDepthFor(int S) {
+  int Depth = 0;
+  while (Depth < 6 && (S >> (Depth + 1)) >= 4) ++Depth;
+  return Depth;
+}
+
+// Walks the whole grid from Seed (after its four corners are set) and returns the seed
+// its draws leave: the walk above a fixed depth on this thread, then the squares of that
+// depth on the cores, first the sides each sets, then their insides. The points and the
+// draws are those of the plain walk.
+uint32_t FillPlasmaGrid(TPlasmaGrid& G, uint32_t Seed) {
+  const int S = G.Side();
+  std::vector<TPlasmaSquare> Squares;
+  TWalkToSquares Top{G, Seed, SquareDepthFor(S), Squares, {}, true};
+  HalvingWalk(Top, 0, 0, S, S, 0);
+  if (!Top.Sound) {
+    // Not met on grids of the halving walk; the plain walk then, from the corners.
+    const uint8_t Corners[4] = {G.Cell(0, 0), G.Cell(S, 0), G.Cell(S, S), G.Cell(0, S)};
+    G.Clear();
+    G.Cell(0, 0) = Corners[0];
+    G.Cell(S, 0) = Corners[1];
+    G.Cell(S, S) = Corners[2];
+    G.Cell(0, S) = Corners[3];
+    TPlainWalk Plain{G, Seed};
+    HalvingWalk(Plain, 0, 0, S, S, 0);
+    return Plain.Seed;
+  }
+  for (bool Border : {true, false})
+    Parallel::ForEachBand(int(Squares.size()), [&](int I) { RunSquare(G, Squares[size_t(I)], Border); });
+  return Top.Seed;
+}
 
 // One step of the back-and-forth walk over 0..S.
 inline void Walk(int& I, int& Step, int S) {
@@ -533,48 +832,78 @@ constexpr int MaxPlasmaSide = 16384;
 
 }  // namespace
 
-void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale, const TRect& Rect) {
-  if (!Is24(Bitmap)) return;
-  TRect R = Rect;
-  ClipRectToBitmap(R, Bitmap);
-  if (R.IsEmpty()) return;
+struct TPlasmaCloud::TData {
+  TRect R;
+  std::unique_ptr<TPlasmaGrid> Grid;
+  std::vector<int> RowOf, ColOf;
+  TRGB Shade[256];
+};
+
+TPlasmaCloud::TPlasmaCloud(TColor Color1, TColor Color2, double Scale, const TRect& R) : F(std::make_unique<TData>()) {
+  F->R = R;
   // A grid of one cell has no step to walk: nothing to draw.
-  if (!(Scale * 255 < MaxPlasmaSide)) return;
+  if (R.IsEmpty() || !(Scale * 255 < MaxPlasmaSide)) return;
   const int S = Round(Scale * 255);
   if (S < 1) return;
   Randomize();
   const TRGB C1 = ColorToTRGB(Color1), C2 = ColorToTRGB(Color2);
-  TPlasma Grid(S);
+  F->Grid = std::make_unique<TPlasmaGrid>(S);
+  TPlasmaGrid& Grid = *F->Grid;
   Grid.Cell(0, S) = uint8_t(Random(192));
   Grid.Cell(S, S) = uint8_t(Random(192));
   Grid.Cell(S, 0) = uint8_t(Random(192));
   Grid.Cell(0, 0) = uint8_t(Random(192));
-  Grid.Subdivide(0, 0, S, S);
+  Rng::RandSeed = FillPlasmaGrid(Grid, Rng::RandSeed);
 
   // The grid is walked to and fro, one step every second pixel, down the rectangle and
   // along each row afresh: the grid row of every picture row and the grid column of every
-  // picture column are worked out first, then the rows go on the cores.
-  std::vector<int> RowOf(size_t(R.Height())), ColOf(size_t(R.Width()));
+  // picture column are worked out first.
+  F->RowOf.resize(size_t(R.Height()));
+  F->ColOf.resize(size_t(R.Width()));
   int Row = 0, RowStep = 1;
   for (int y = R.Top; y < R.Bottom; ++y) {
     if (y % 2 == 0) Walk(Row, RowStep, S);
-    RowOf[size_t(y - R.Top)] = Row;
+    F->RowOf[size_t(y - R.Top)] = Row;
   }
   int Col = 0, ColStep = 1;
   for (int x = R.Left; x < R.Right; ++x) {
     if (x % 2 == 0) Walk(Col, ColStep, S);
-    ColOf[size_t(x - R.Left)] = Col;
+    F->ColOf[size_t(x - R.Left)] = Col;
   }
   // The colour of every grid value (1 .. 192).
-  TRGB Shade[256];
   for (int V = 0; V < 256; ++V)
-    Shade[V] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192), uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192),
-                uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+    F->Shade[V] = {uint8_t(C2.Blue + (C1.Blue - C2.Blue) * V / 192),
+                   uint8_t(C2.Green + (C1.Green - C2.Green) * V / 192), uint8_t(C2.Red + (C1.Red - C2.Red) * V / 192)};
+}
+
+TPlasmaCloud::~TPlasmaCloud() = default;
+
+bool TPlasmaCloud::Drawn() const { return F->Grid != nullptr; }
+
+bool TPlasmaCloud::SameAsRowAbove(int Y) const {
+  return Drawn() && Y > F->R.Top && F->RowOf[size_t(Y - F->R.Top)] == F->RowOf[size_t(Y - 1 - F->R.Top)];
+}
+
+void TPlasmaCloud::Row(int Y, TRGB* Out) const {
+  const uint8_t* Values = F->Grid->Row(F->RowOf[size_t(Y - F->R.Top)]);
+  const int* Col = F->ColOf.data();
+  for (int i = 0, W = F->R.Width(); i < W; ++i) Out[i] = F->Shade[Values[Col[i]]];
+}
+
+void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale, const TRect& Rect) {
+  if (!Is24(Bitmap)) return;
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  const TPlasmaCloud Cloud(Color1, Color2, Scale, R);
+  if (!Cloud.Drawn()) return;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
       TRGB* Out = RGBRow(Bitmap, y) + R.Left;
-      const int GridRow = RowOf[size_t(y - R.Top)];
-      for (int i = 0; i < R.Width(); ++i) Out[i] = Shade[Grid.Cell(ColOf[size_t(i)], GridRow)];
+      // Rows come in pairs on one grid row: the second a copy of the first.
+      if (y > R.Top + Begin && Cloud.SameAsRowAbove(y))
+        std::memcpy(static_cast<void*>(Out), RGBRow(Bitmap, y - 1) + R.Left, size_t(R.Width()) * sizeof(TRGB));
+      else
+        Cloud.Row(y, Out);
     }
   });
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Graphics.h"
 
@@ -40,3 +41,23 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun);
 // A random two-colour cloud texture over Rect; Scale sets the grain (the cloud grid
 // has Round(Scale * 255) + 1 cells a side; below 1 cell step nothing is drawn).
 void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale, const TRect& Rect);
+struct TRGB;
+// The cloud PlasmaClouds24 draws into the clipped rectangle R (its grid drawn at once, with
+// the same draws), given row by row, for work that uses it without a picture of it.
+class TPlasmaCloud {
+ public:
+  TPlasmaCloud(TColor Color1, TColor Color2, double Scale, const TRect& R);
+  ~TPlasmaCloud();
+  TPlasmaCloud(const TPlasmaCloud&) = delete;
+  TPlasmaCloud& operator=(const TPlasmaCloud&) = delete;
+  // False when R is empty or the scale gives no grid: PlasmaClouds24 then draws nothing.
+  bool Drawn() const;
+  // Pixels R.Left .. R.Right - 1 of row Y (R.Top <= Y < R.Bottom) of a drawn cloud.
+  void Row(int Y, TRGB* Out) const;
+  // True when row Y of a drawn cloud is row Y - 1 again.
+  bool SameAsRowAbove(int Y) const;
+
+ private:
+  struct TData;
+  std::unique_ptr<TData> F;
+};

@@ -96,6 +96,34 @@ void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint6
   Above += A;
 }
 
+void Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
+  for (size_t i = 0; i < NPixels; ++i, P += 3) Out[i] = uint8_t((P[0] + P[1] + P[2]) / 3);
+}
+
+void ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
+  const int Top = FromTop ? 765 : 0, Sign = FromTop ? -1 : 1;
+  for (size_t i = 0; i < NPixels; ++i, P += 3) Out[i] = uint16_t(Top + Sign * (P[0] + P[1] + P[2]));
+}
+
+void Saturate(uint8_t* P, size_t NPixels, int Percent) {
+  // A move past 256 either way gives 255 or 0 whatever the byte.
+  const int64_t Pct = Percent;
+  for (size_t i = 0; i < NPixels; ++i, P += 3) {
+    const int L = Lum(P);
+    for (int c = 0; c < 3; ++c)
+      P[c] = uint8_t(std::clamp<int64_t>(P[c] + std::clamp<int64_t>((P[c] - L) * Pct / 100, -256, 256), 0, 255));
+  }
+}
+
+uint64_t SumsWithin(const uint8_t* P, size_t NPixels, int Lo, int Hi) {
+  uint64_t M = 0;
+  for (size_t i = 0; i < NPixels; ++i, P += 3) {
+    const int S = P[0] + P[1] + P[2];
+    M |= uint64_t(S >= Lo && S <= Hi) << i;
+  }
+  return M;
+}
+
 void BoundsTail(const uint8_t* P, size_t NPixels, TChannelBounds& B) {
   for (size_t i = 0; i < NPixels; ++i, P += 3)
     for (int c = 0; c < 3; ++c) {
@@ -319,9 +347,7 @@ GW_AVX2 void Avx2MapChannels(uint8_t* P, size_t NPixels, const uint8_t* TB, cons
 // Luminosity of 32 pixels, equal to the double sum: the integer quotient where the division
 // leaves a remainder (see Plain::Lum), the grey table for grey pixels, and the double sum
 // for the few others whose sum divides by 100.
-GW_AVX2 inline __m256i Lum32(const TAvx2Index& I, const uint8_t* P) {
-  __m256i C[3];
-  Split3(I, P, C);
+GW_AVX2 inline __m256i Lum32Planes(const TAvx2Index& I, const __m256i* C, const uint8_t* P) {
   const __m256i Zero = _mm256_setzero_si256();
   const __m256i KBG = _mm256_set1_epi16(short(11 | 59 << 8)), K30 = _mm256_set1_epi16(30),
                 KDiv = _mm256_set1_epi16(5243), K100 = _mm256_set1_epi16(100);
@@ -352,6 +378,12 @@ GW_AVX2 inline __m256i Lum32(const TAvx2Index& I, const uint8_t* P) {
   return L;
 }
 
+GW_AVX2 inline __m256i Lum32(const TAvx2Index& I, const uint8_t* P) {
+  __m256i C[3];
+  Split3(I, P, C);
+  return Lum32Planes(I, C, P);
+}
+
 GW_AVX2 void Avx2Luminosity(const uint8_t* P, size_t NPixels, uint8_t* Out) {
   const TAvx2Index& I = Avx2Index();
   size_t i = 0;
@@ -367,6 +399,113 @@ GW_AVX2 void Avx2GreyRun(uint8_t* P, size_t NPixels) {
     for (int p = 0; p < 3; ++p) Store2(P + 16 * p, P + 48 + 16 * p, _mm256_shuffle_epi8(L, Ld(I.Expand[p])));
   }
   Plain::GreyRun(P, NPixels - i);
+}
+
+// (S x 21846) shr 16 is S div 3 for every byte sum S.
+constexpr bool ThirdsHold() {
+  for (int S = 0; S <= 765; ++S)
+    if (((S * 21846) >> 16) != S / 3) return false;
+  return true;
+}
+static_assert(ThirdsHold());
+
+// The byte sums of 32 pixels on 16-bit lanes: Half[0] holds pixels 0-7 and 16-23, Half[1]
+// pixels 8-15 and 24-31 (the halves of Split3's planes widened).
+GW_AVX2 inline void ByteSums32(const TAvx2Index& I, const uint8_t* P, __m256i* Half) {
+  __m256i C[3];
+  Split3(I, P, C);
+  const __m256i Zero = _mm256_setzero_si256();
+  for (int h = 0; h < 2; ++h) {
+    Half[h] = Zero;
+    for (int c = 0; c < 3; ++c)
+      Half[h] = _mm256_add_epi16(Half[h], h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero));
+  }
+}
+
+// The brightness of 32 pixels, in their order.
+GW_AVX2 inline __m256i Brightness32(const TAvx2Index& I, const uint8_t* P) {
+  __m256i Half[2];
+  ByteSums32(I, P, Half);
+  const __m256i Third = _mm256_set1_epi16(21846);
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(Half[0], Third), _mm256_mulhi_epu16(Half[1], Third));
+}
+
+GW_AVX2 void Avx2Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
+  const TAvx2Index& I = Avx2Index();
+  size_t i = 0;
+  for (; i + 32 <= NPixels; i += 32, P += 96)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), Brightness32(I, P));
+  Plain::Brightness(P, NPixels - i, Out + i);
+}
+
+GW_AVX2 void Avx2ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
+  const TAvx2Index& I = Avx2Index();
+  const __m256i Top = _mm256_set1_epi16(765);
+  size_t i = 0;
+  for (; i + 32 <= NPixels; i += 32, P += 96) {
+    __m256i Half[2];
+    ByteSums32(I, P, Half);
+    if (FromTop)
+      for (__m256i& H : Half) H = _mm256_sub_epi16(Top, H);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_permute2x128_si256(Half[0], Half[1], 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i + 16), _mm256_permute2x128_si256(Half[0], Half[1], 0x31));
+  }
+  Plain::ByteSums(P, NPixels - i, FromTop, Out + i);
+}
+
+// Each byte moved away from the pixel's luminosity by Percent (|Percent| <= 168), 32 pixels
+// at a time: Percent x (byte - luminosity) / 100 truncated, on 16-bit lanes, where the
+// division is a multiply and shift exact below 43000.
+GW_AVX2 void Avx2Saturate(uint8_t* P, size_t NPixels, int Percent) {
+  if (Percent < -168 || Percent > 168) return Plain::Saturate(P, NPixels, Percent);
+  const TAvx2Index& I = Avx2Index();
+  const __m256i Zero = _mm256_setzero_si256(), Size = _mm256_set1_epi16(short(std::abs(Percent))),
+                Hundredth = _mm256_set1_epi16(5243);
+  // The sign the move takes besides the difference's.
+  const __m256i Sign = _mm256_set1_epi16(short(Percent < 0 ? -1 : 1));
+  size_t i = 0;
+  for (; i + 32 <= NPixels; i += 32, P += 96) {
+    __m256i C[3];
+    Split3(I, P, C);
+    const __m256i L = Lum32Planes(I, C, P);
+    for (int c = 0; c < 3; ++c) {
+      __m256i Half[2];
+      for (int h = 0; h < 2; ++h) {
+        const __m256i V = h ? _mm256_unpackhi_epi8(C[c], Zero) : _mm256_unpacklo_epi8(C[c], Zero);
+        const __m256i D = _mm256_sub_epi16(V, h ? _mm256_unpackhi_epi8(L, Zero) : _mm256_unpacklo_epi8(L, Zero));
+        const __m256i Move = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_abs_epi16(D), Size), Hundredth), 3);
+        Half[h] = _mm256_add_epi16(V, _mm256_sign_epi16(_mm256_sign_epi16(Move, D), Sign));
+      }
+      C[c] = _mm256_packus_epi16(Half[0], Half[1]);
+    }
+    for (int p = 0; p < 3; ++p)
+      Store2(P + 16 * p, P + 48 + 16 * p,
+             _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(C[0], Ld(I.Merge[p][0])),
+                                             _mm256_shuffle_epi8(C[1], Ld(I.Merge[p][1]))),
+                             _mm256_shuffle_epi8(C[2], Ld(I.Merge[p][2]))));
+  }
+  Plain::Saturate(P, NPixels - i, Percent);
+}
+
+// Bit i set when the byte sum of pixel i of 32 lies above LoLess1 and below HiMore1
+// (16-bit lanes).
+GW_AVX2 inline uint32_t SumsWithin32(const TAvx2Index& I, const uint8_t* P, __m256i LoLess1, __m256i HiMore1) {
+  __m256i In[2];
+  ByteSums32(I, P, In);
+  for (__m256i& S : In) S = _mm256_and_si256(_mm256_cmpgt_epi16(S, LoLess1), _mm256_cmpgt_epi16(HiMore1, S));
+  return uint32_t(_mm256_movemask_epi8(_mm256_packs_epi16(In[0], In[1])));
+}
+
+GW_AVX2 uint64_t Avx2SumsWithin(const uint8_t* P, size_t NPixels, int Lo, int Hi) {
+  // Bounds beyond the sums a pixel can have change nothing and keep to 16 bits.
+  Lo = std::clamp(Lo, 0, 766);
+  Hi = std::clamp(Hi, -1, 765);
+  const TAvx2Index& I = Avx2Index();
+  const __m256i L = _mm256_set1_epi16(short(Lo - 1)), H = _mm256_set1_epi16(short(Hi + 1));
+  uint64_t M = 0;
+  size_t i = 0;
+  for (; i + 32 <= NPixels; i += 32, P += 96) M |= uint64_t(SumsWithin32(I, P, L, H)) << i;
+  return M | (i < NPixels ? Plain::SumsWithin(P, NPixels - i, Lo, Hi) << i : 0);
 }
 
 GW_AVX2 void Avx2LumBounds(const uint8_t* P, size_t NPixels, uint8_t& Min, uint8_t& Max) {
@@ -808,6 +947,34 @@ void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint6
   GW_DISPATCH(LumZones, P, NPixels, Low, High, Below, Above)
 }
 void Bounds(const uint8_t* P, size_t NPixels, TChannelBounds& B) { GW_DISPATCH(Bounds, P, NPixels, B) }
+void Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out) {
+#ifdef GW_X86_RUNS
+  // The AVX2 form serves the AVX-512 level too.
+  if (Current() != TRunLevel::Plain) return Avx2Brightness(P, NPixels, Out);
+#endif
+  Plain::Brightness(P, NPixels, Out);
+}
+void ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out) {
+#ifdef GW_X86_RUNS
+  // The AVX2 form serves the AVX-512 level too.
+  if (Current() != TRunLevel::Plain) return Avx2ByteSums(P, NPixels, FromTop, Out);
+#endif
+  Plain::ByteSums(P, NPixels, FromTop, Out);
+}
+void Saturate(uint8_t* P, size_t NPixels, int Percent) {
+#ifdef GW_X86_RUNS
+  // The AVX2 form serves the AVX-512 level too.
+  if (Current() != TRunLevel::Plain) return Avx2Saturate(P, NPixels, Percent);
+#endif
+  Plain::Saturate(P, NPixels, Percent);
+}
+uint64_t SumsWithin(const uint8_t* P, size_t NPixels, int Lo, int Hi) {
+#ifdef GW_X86_RUNS
+  // The AVX2 form serves the AVX-512 level too: 64 pixels are two of its steps.
+  if (Current() != TRunLevel::Plain) return Avx2SumsWithin(P, NPixels, Lo, Hi);
+#endif
+  return Plain::SumsWithin(P, NPixels, Lo, Hi);
+}
 void RangeSums(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, TChannelSums& S) {
   GW_DISPATCH(RangeSums, P, NPixels, Low, High, S)
 }

@@ -1,6 +1,6 @@
 // Inner loops over runs of 24-bit pixels shared by the tone filters and the statistics:
 // a byte table applied to every byte, one table per channel, the luminosity of each pixel,
-// per-channel bounds and in-range sums. Each has up to three forms, chosen at run time by
+// per-channel bounds, in-range sums and which byte sums lie in a range. Each has up to three forms, chosen at run time by
 // what the processor offers: AVX-512 with byte permutes and compression (VBMI, VBMI2), else
 // AVX2, else the plain form (which on x86-64 still uses the SSE2 every such processor has).
 // All forms give the same bytes.
@@ -33,6 +33,15 @@ void GreyRun(uint8_t* P, size_t NPixels);
 void LumBounds(const uint8_t* P, size_t NPixels, uint8_t& Min, uint8_t& Max);
 // Adds the pixels whose luminosity lies below Low and above High.
 void LumZones(const uint8_t* P, size_t NPixels, uint8_t Low, uint8_t High, uint64_t& Below, uint64_t& Above);
+// Out[i] = (B + G + R) div 3 of pixel i.
+void Brightness(const uint8_t* P, size_t NPixels, uint8_t* Out);
+// Out[i] = B + G + R of pixel i, or 765 less it when FromTop.
+void ByteSums(const uint8_t* P, size_t NPixels, bool FromTop, uint16_t* Out);
+// Each byte of N pixels moved away from the pixel's luminosity L by Percent: byte +
+// (byte - L) x Percent / 100 truncated, the move kept within -256..256, limited to a byte.
+void Saturate(uint8_t* P, size_t NPixels, int Percent);
+// Bit i set when Lo <= B + G + R <= Hi for pixel i of NPixels (64 at most).
+uint64_t SumsWithin(const uint8_t* P, size_t NPixels, int Lo, int Hi);
 // Lowers Min and raises Max of each channel over N pixels.
 void Bounds(const uint8_t* P, size_t NPixels, TChannelBounds& B);
 // Adds the values within Low..High of each channel and their number.

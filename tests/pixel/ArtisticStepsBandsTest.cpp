@@ -473,7 +473,12 @@ TEST(ArtisticStepsBands, HatchStrokesAreThePlainWalk) {
   // Chances of none, one (every pixel in range) and many, tone ranges narrow and whole.
   const TCase Cases[] = {{NoClipRect, 4, 77, 3, 0, 200, true},        {TRect(3, 5, 140, 99), 4, 33, 2, 0, 128, false},
                          {TRect(-4, 2, 90, 103), 12, 333, 7, 200, 255, false}, {NoClipRect, 6, 1, 0, 90, 110, false},
-                         {TRect(10, 10, 60, 61), 5, 0, 1, 0, 255, true}};
+                         {TRect(10, 10, 60, 61), 5, 0, 1, 0, 255, true},
+                         // Starts close together, so that strokes change the pixels just after
+                         // them; rows cut at odd places; ranges empty and past the tones.
+                         {TRect(1, 0, 143, 101), 3, 2, 1, 0, 160, true}, {TRect(63, 3, 130, 90), 8, 3, 2, 40, 255, false},
+                         {NoClipRect, 2, 5, 0, -20, 300, true},           {TRect(5, 5, 100, 70), 4, 2, 1, 120, 100, true},
+                         {TRect(64, 0, 129, 101), 4, 9, 3, 0, 90, true}};
   for (const TCase& C : Cases)
     for (int Threads : {1, 8}) {
       TBands Setting(Threads, 1);

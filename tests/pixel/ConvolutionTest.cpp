@@ -10,6 +10,7 @@
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/RectUtils.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 using namespace gwtest;
@@ -41,7 +42,9 @@ void ReferenceConvolve(TBitmap& B, const TFilterMatrix& M, int Percent, int Thre
       TRGB& D = RGBRow(&B, y)[x];
       uint8_t* O = &D.Blue;
       long long N[3];
-      for (int c = 0; c < 3; ++c) N[c] = S[c] / M.Divisor() + M.Offset();
+      // A divisor of 0 counts as 1.
+      const long long Divisor = M.Divisor() == 0 ? 1 : M.Divisor();
+      for (int c = 0; c < 3; ++c) N[c] = S[c] / Divisor + M.Offset();
       if (T > 0) {
         const long long Change = (O[0] + O[1] + O[2]) - (N[0] + N[1] + N[2]);
         if (std::llabs(Change) < 3 * T) continue;
@@ -176,6 +179,16 @@ std::unique_ptr<TFilterMatrix> Odd3x5() {
   return M;
 }
 
+// A Width x Height kernel of U in every cell but the centre, which holds Centre.
+std::unique_ptr<TFilterMatrix> Uniform(int Width, int Height, int U, int Centre, int Divisor, int Offset) {
+  auto M = std::make_unique<TFilterMatrix>(Width, Height);
+  for (auto& X : M->Values()) X = U;
+  M->SetValueXY((Width - 1) / 2, (Height - 1) / 2, Centre);
+  M->SetDivisor(Divisor);
+  M->SetOffset(Offset);
+  return M;
+}
+
 // A kernel whose sums need more than 32 bits.
 std::unique_ptr<TFilterMatrix> Huge() {
   auto M = std::make_unique<TFilterMatrix>(3, 3);
@@ -207,6 +220,20 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{"negative divisor at 30 %", Odd3x5, 30, 0, NoClipRect},
         KernelCase{"64-bit sums", Huge, 100, 0, NoClipRect},
         KernelCase{"one pixel", [] { return Matrix3x3FromConst(MatrixSharpenStrong); }, 100, 0, Rect(5, 5, 6, 6)},
+        // Kernels of one weight but the centre: the edge kernels, with offsets, negative,
+        // of other shapes, and at the end of 16 bits either way.
+        KernelCase{"edges 5x5", [] { return Uniform(5, 5, 1, -24, 1, 0); }, 100, 0, NoClipRect},
+        KernelCase{"edges 5x5 level 0", [] { return Uniform(5, 5, 1, -33, 1, 0); }, 100, 0, Rect(2, 3, 30, 21)},
+        KernelCase{"edges 5x5 level 9", [] { return Uniform(5, 5, 1, -24, 0, 0); }, 100, 0, Rect(-3, 4, 36, 40)},
+        KernelCase{"box 3x3 with offset", [] { return Uniform(3, 3, 2, 2, 1, -300); }, 100, 0, NoClipRect},
+        KernelCase{"negative box 7x1", [] { return Uniform(7, 1, -3, 40, 1, 200); }, 100, 0, Rect(1, 1, 36, 22)},
+        KernelCase{"box 1x9", [] { return Uniform(1, 9, 1, 1, 0, 0); }, 100, 0, NoClipRect},
+        KernelCase{"box 7x7 at the end of 16 bits", [] { return Uniform(7, 7, 2, 30, 1, 27); }, 100, 0, NoClipRect},
+        KernelCase{"box 7x7 beyond 16 bits", [] { return Uniform(7, 7, 2, 33, 1, 27); }, 100, 0, NoClipRect},
+        KernelCase{"box 5x5 halved", [] { return Uniform(5, 5, 1, -24, 2, 0); }, 100, 0, NoClipRect},
+        KernelCase{"box 5x5 at 60 %", [] { return Uniform(5, 5, 1, -24, 1, 0); }, 60, 0, NoClipRect},
+        KernelCase{"box 4x4", [] { return Uniform(4, 4, 1, -15, 1, 0); }, 100, 0, NoClipRect},
+        KernelCase{"box on one column", [] { return Uniform(5, 5, 1, -24, 1, 0); }, 100, 0, Rect(7, 0, 8, 23)},
         KernelCase{"wider than the rectangle", [] { return PowerDiscMatrix(20, 0, 1.69, 1); }, 100, 0, Rect(4, 4, 9, 9)}),
     [](const auto& Info) {
       std::string N = Info.param.Name;
@@ -261,6 +288,25 @@ TEST_F(ProgressFixture, AbortDuringPassKeepsRowsDone) {
   };
   Convolve(B.get(), Matrix3x3FromConst(MatrixGauss3x3).get(), 100, 0, NoClipRect);
   EXPECT_TRUE(SameBitmaps(*Expected, *B));
+}
+
+TEST(Convolve, EdgeKernelsGiveTheReferenceBytesOnAnyNumberOfThreads) {
+  auto Src = TestPicture(83, 61, 21);
+  for (int Level = 0; Level <= 9; Level += 3)
+    for (const TRect& R : {NoClipRect, Rect(3, 5, 80, 59), Rect(0, 20, 83, 22)}) {
+      auto M = Matrix5x5FromConst(MatrixEdges5x5);
+      M->SetValueXY(2, 2, Level - 33);
+      auto Expected = Copy(*Src);
+      TRect Clipped;
+      IntersectRect(Clipped, R, BitmapRect(Expected.get()));
+      ReferenceConvolve(*Expected, *M, 100, 0, Clipped);
+      for (int Threads : {1, 3, 8}) {
+        gwtest::TBandSetting Setting(Threads, 1);
+        auto B = Copy(*Src);
+        Convolve(B.get(), M.get(), 100, 0, R);
+        EXPECT_TRUE(SameBitmaps(*Expected, *B)) << "level " << Level << ", rect " << R.Top << ", " << Threads << " threads";
+      }
+    }
 }
 
 }  // namespace

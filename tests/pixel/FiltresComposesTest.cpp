@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RECIPE(OilPaint, 4, OilPaint(B, 4, R)),
                       RECIPE(Watercolor, 6, Watercolor(B, 3, false, false, R)),
                       RECIPE(WatercolorContour, 8, Watercolor(B, 3, true, true, R)),
-                      RECIPE(IndiaInk, 5, IndiaInk(B, 7, 128, R)),
+                      RECIPE(IndiaInk, 4, IndiaInk(B, 7, 128, R)),
                       RECIPE(Charcoal, 4, Charcoal(B, 100, 180, false, false, R)),
                       RECIPE(CharcoalSanguineChalk, 4, Charcoal(B, 100, 180, true, true, R)),
                       RECIPE(BlackPencil, 3, BlackPencil(B, Before, 6, 9, false, R)),

@@ -69,7 +69,8 @@ TEST(GradientBands, LinearStylesGiveTheLineByLinePixels) {
 TEST(GradientBands, UniformNoiseIsTheOneThreadSequence) {
   const auto Original = TestPicture(41, 29, 3);
   const TRect R(2, 1, 39, 27);
-  for (int Range : {1, 7, 40}) {
+  // Moves within a byte, and beyond it either way (where every byte ends at 0 or 255).
+  for (int Range : {1, 7, 40, 300, 1000, 1 << 20}) {
     SCOPED_TRACE(Range);
     // One draw per pixel, row after row.
     auto Want = Copy(*Original);

@@ -26,6 +26,7 @@
 #include "pixel/RectUtils.h"
 #include "pixel/Rotation24.h"
 #include "pixel/StretchEx.h"
+#include "platform/Arith.h"
 #include "support/BitmapTest.h"
 
 namespace {
@@ -77,6 +78,14 @@ std::vector<RoutineCase> Routines() {
        InPlace([](TBitmap* B) { Convolve(B, Matrix3x3FromConst(MatrixSharpen).get(), 70, 1, NoClipRect); })},
       {"ConvolveSharpen5x5", InPlace([](TBitmap* B) { Convolve(B, SharpenMatrix(10).get(), 100, 0, NoClipRect); })},
       {"Median", InPlace([](TBitmap* B) { MedianFilter(B, 2, NoClipRect); })},
+      {"Median3x3", InPlace([](TBitmap* B) { MedianFilter(B, 1, NoClipRect); })},
+      {"Median5x3InRect", InPlace([](TBitmap* B) { MedianFilterXY(B, 1, 2, Rect(2, 1, B->Width() - 3, B->Height())); })},
+      {"UnsharpMaskSmoothed", InPlace([](TBitmap* B) { UnsharpMask(B, 1, 333, 0, true, NoClipRect, true); })},
+      {"Maximum1", InPlace([](TBitmap* B) { MaximumFilter(B, 1, NoClipRect); })},
+      {"UniformNoise", InPlace([](TBitmap* B) {
+         Rng::RandSeed = 5;
+         AddNoiseUniform(B, 24, NoClipRect);
+       })},
       {"MedianPerChannel", InPlace([](TBitmap* B) { DeNoiseRGB(B, 2, 100, 0, NoClipRect); })},
       {"DeNoiseLuminosity", InPlace([](TBitmap* B) { DeNoiseLuminosity(B, 1, 80, 3, NoClipRect); })},
       {"Minimum", InPlace([](TBitmap* B) { MinimumFilter(B, 2, NoClipRect); })},
@@ -155,6 +164,8 @@ TEST(ConvolveColumns, GivesTheBytesOfConvolve) {
       {{-1, 0, 5, 0, -1}, 3, 7},      // negative weights, empty cells, an offset
       {{0, 0, 9, 0, 0}, 0, 0},        // divisor 0 counts as 1
       {{40000, 1, 40000}, 80001, 0},  // weights beyond 16 bits
+      {{3, 1, 0, 0, 0}, 4, 0},        // only rows above: they are overwritten before they are read
+      {{0, 0, 0, 2, 5}, 7, 0},        // only rows below
   };
   const TRect Rects[] = {NoClipRect, Rect(3, 2, 250, 120)};
   for (int Threads : {1, 8})
@@ -251,6 +262,122 @@ TEST(ConvolveRowsThenColumns, TheGaussianBlurIsItsTwoPasses) {
       EXPECT_EQ(BytesOf(Blurred), BytesOf(Two)) << "radius " << Radius << ", " << Threads << " threads";
       EXPECT_NE(BytesOf(Blurred), BytesOf(*Src)) << "radius " << Radius;
     }
+}
+
+// ---- The 3 x 3 smoothing and a small kernel in one pass ----
+
+TEST(SmoothThenConvolve, GivesTheBytesOfTheTwoConvolutions) {
+  auto Made = [](std::vector<int> Cells, int Divisor, int Offset) {
+    const int Side = Cells.size() == 9 ? 3 : 5;
+    auto M = std::make_unique<TFilterMatrix>(Side, Side);
+    for (int i = 0; i < Side * Side; ++i) M->SetValueXY(i % Side, i / Side, Cells[size_t(i)]);
+    M->SetDivisor(Divisor);
+    M->SetOffset(Offset);
+    return M;
+  };
+  struct TCase {
+    std::unique_ptr<TFilterMatrix> K;
+    int Percent, Threshold;
+  };
+  std::vector<TCase> Cases;
+  // The unsharp mask of radius 1 at gains whose moves take 16 bits (1, 33, 100, 150, 333,
+  // 500, past 500) or 32 (199, 287); with a threshold (two passes).
+  for (int Percent : {1, 33, 100, 150, 199, 287, 333, 500, 900})
+    Cases.push_back({UnsharpMatrix(1, 3.0, 1.0), Percent, 0});
+  Cases.push_back({UnsharpMatrix(1, 3.0, 1.0), 333, 12});
+  // Every cell weighing, an offset, a divisor of 0; weights too large for 16 bits and a
+  // divisor other than 1 (two passes); a 5 x 5 kernel (two passes); no percent at all.
+  Cases.push_back({Made({1, -2, 3, -4, 9, -4, 3, -2, 1}, 1, 17), 250, 0});
+  Cases.push_back({Made({0, -1, 0, -1, 6, -1, 0, -1, 0}, 0, -40), 100, 0});
+  Cases.push_back({Made({0, 0, 0, 0, 200, 0, 0, 0, -199}, 1, 0), 333, 0});
+  Cases.push_back({Made({1, 2, 1, 2, 4, 2, 1, 2, 1}, 16, 0), 333, 0});
+  Cases.push_back({UnsharpMatrix(2, 3.0, 1.0), 333, 0});
+  Cases.push_back({UnsharpMatrix(1, 3.0, 1.0), 0, 0});
+  // Noise and hard black and white edges, so that the results leave the byte both ways.
+  auto Noisy = [](int W, int H) {
+    return gwtest::MakeBitmap(W, H, [](int x, int y) {
+      const uint32_t V = uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u);
+      return (x / 2 + y) % 3 == 0 ? RGB(V & 255, (V >> 8) & 255, (V >> 16) & 255)
+                                  : ((x + y / 2) % 2 ? clWhite : clBlack);
+    });
+  };
+  const std::pair<int, int> Sizes[] = {{1, 1}, {2, 9}, {9, 2}, {6, 4}, {37, 23}, {131, 77}};
+  for (auto [W, H] : Sizes) {
+    const TRect Rects[] = {NoClipRect, Rect(1, 1, W - 1, H - 1), Rect(W / 3, H / 2, W + 5, H + 4),
+                           Rect(-3, H / 3, W / 2 + 1, H / 3 + 1)};
+    for (int Picture = 0; Picture < 2; ++Picture) {
+      auto Src = Picture == 0 ? gwtest::TestPicture(W, H, 13) : Noisy(W, H);
+      for (const TCase& C : Cases)
+        for (const TRect& R : Rects) {
+          TBitmap Two;
+          Two.Assign(Src.get());
+          {
+            BandSetting S(1);
+            Convolve(&Two, Matrix3x3FromConst(MatrixGauss3x3).get(), 100, 0, R);
+            Convolve(&Two, C.K.get(), C.Percent, C.Threshold, R);
+          }
+          for (int Threads : {1, 3, 8}) {
+            BandSetting S(Threads);
+            TBitmap One;
+            One.Assign(Src.get());
+            SmoothThenConvolve(&One, C.K.get(), C.Percent, C.Threshold, R);
+            ASSERT_EQ(BytesOf(One), BytesOf(Two))
+                << W << " x " << H << ", picture " << Picture << ", kernel " << C.K->Width() << " centre "
+                << C.K->GetValueXY(C.K->Width() / 2, C.K->Height() / 2) << ", percent " << C.Percent << ", rect "
+                << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom << ", " << Threads << " threads";
+          }
+        }
+    }
+  }
+}
+
+TEST(SmoothThenConvolve, TheUnsharpMaskSharpens) {
+  // A soft edge comes out steeper: darker on its dark side, lighter on its light side.
+  auto Src = gwtest::MakeBitmap(40, 8, [](int x, int) {
+    const int V = std::clamp(60 + (x - 15) * 20, 60, 200);
+    return RGB(V, V, V);
+  });
+  TBitmap B;
+  B.Assign(Src.get());
+  UnsharpMask(&B, 1, 333, 0, true, NoClipRect, true);
+  const uint8_t* Before = Src->ScanLine(4);
+  const uint8_t* After = B.ScanLine(4);
+  EXPECT_LT(After[3 * 15], Before[3 * 15]);
+  EXPECT_GT(After[3 * 22], Before[3 * 22]);
+  EXPECT_EQ(After[3 * 2], Before[3 * 2]);
+}
+
+// ---- The gamma and the saturation row by row ----
+
+TEST(GammaThenSaturation, GivesTheBytesOfTheGammaThenTheSaturation) {
+  // Gammas that change nothing or are refused among real ones; percents none, either way,
+  // beyond the narrow forms.
+  const double Gammas[] = {1.33, 0.45, 1.0, 0.0, std::nan("")};
+  const int Percents[] = {77, -60, 0, 400};
+  const std::pair<int, int> Sizes[] = {{1, 1}, {33, 5}, {97, 41}};
+  for (auto [W, H] : Sizes) {
+    const TRect Rects[] = {NoClipRect, Rect(1, 1, W - 1, H), Rect(-4, H / 2, W / 2 + 1, H / 2 + 1)};
+    auto Src = gwtest::TestPicture(W, H, 19);
+    for (double G : Gammas)
+      for (int Percent : Percents)
+        for (const TRect& R : Rects) {
+          TBitmap Two;
+          Two.Assign(Src.get());
+          {
+            BandSetting S(1);
+            Gamma(&Two, G, R);
+            Saturation(&Two, Percent, R);
+          }
+          for (int Threads : {1, 8}) {
+            BandSetting S(Threads);
+            TBitmap One;
+            One.Assign(Src.get());
+            GammaThenSaturation(&One, G, Percent, R);
+            ASSERT_EQ(BytesOf(One), BytesOf(Two)) << W << " x " << H << ", gamma " << G << ", percent " << Percent
+                                                  << ", rect " << R.Left << "," << R.Top << ", " << Threads << " threads";
+          }
+        }
+  }
 }
 
 // ---- The per-channel median against a plain sort of each window ----

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -170,6 +171,112 @@ TEST_P(RunForms, ChannelStatistics) {
           EXPECT_EQ(S.Sum[c], W.Sum[c]) << N << " " << Kind << " " << Lo << ".." << Hi << " channel " << c;
           EXPECT_EQ(S.Count[c], W.Count[c]) << N << " " << Kind << " " << Lo << ".." << Hi << " channel " << c;
         }
+      }
+    }
+}
+
+TEST_P(RunForms, BrightnessAndSumsOfEveryColour) {
+  const size_t N = size_t(1) << 24;
+  std::vector<uint8_t> P(3 * N + 1);
+  for (uint32_t c = 0; c < N; ++c) {
+    P[1 + 3 * c] = uint8_t(c);
+    P[2 + 3 * c] = uint8_t(c >> 8);
+    P[3 + 3 * c] = uint8_t(c >> 16);
+  }
+  std::vector<uint8_t> Got(N);
+  PixelRuns::Brightness(P.data() + 1, N, Got.data());
+  for (uint32_t c = 0; c < N; ++c)
+    ASSERT_EQ(Got[c], ((c & 255) + ((c >> 8) & 255) + (c >> 16)) / 3) << "colour " << c;
+  // The byte sums, and 765 less them, of every colour.
+  for (bool FromTop : {false, true}) {
+    std::vector<uint16_t> Sums(N);
+    PixelRuns::ByteSums(P.data() + 1, N, FromTop, Sums.data());
+    for (uint32_t c = 0; c < N; ++c) {
+      const int S = int(c & 255) + int((c >> 8) & 255) + int(c >> 16);
+      ASSERT_EQ(Sums[c], FromTop ? 765 - S : S) << "colour " << c;
+    }
+  }
+  // Runs of other lengths leave the bytes after them alone.
+  for (size_t Count : kCounts) {
+    std::vector<uint8_t> Out(Count + 1, 77);
+    PixelRuns::Brightness(P.data() + 1 + 3 * 4321, Count, Out.data());
+    for (size_t i = 0; i < Count; ++i) ASSERT_EQ(Out[i], Got[4321 + i]) << Count;
+    EXPECT_EQ(Out[Count], 77) << Count;
+    std::vector<uint16_t> Sums(Count + 1, 77);
+    PixelRuns::ByteSums(P.data() + 1 + 3 * 4321, Count, true, Sums.data());
+    for (size_t i = 0; i < Count; ++i) {
+      const uint32_t c = uint32_t(4321 + i);
+      ASSERT_EQ(Sums[i], 765 - int(c & 255) - int((c >> 8) & 255) - int(c >> 16)) << Count;
+    }
+    EXPECT_EQ(Sums[Count], 77) << Count;
+  }
+}
+
+// The saturation move, written out: each byte leaves the luminosity by Percent.
+void DirectSaturate(uint8_t* P, size_t N, int Percent) {
+  for (size_t i = 0; i < N; ++i, P += 3) {
+    const int L = DirectLum(P);
+    for (int c = 0; c < 3; ++c) {
+      const int64_t Move = std::clamp<int64_t>(int64_t(P[c] - L) * Percent / 100, -256, 256);
+      P[c] = uint8_t(std::clamp<int64_t>(P[c] + Move, 0, 255));
+    }
+  }
+}
+
+TEST_P(RunForms, SaturationOfEveryColour) {
+  // All 2^24 colours at the strongest percents the narrow forms take, either way.
+  const size_t N = size_t(1) << 24;
+  std::vector<uint8_t> P(3 * N);
+  for (uint32_t c = 0; c < N; ++c) {
+    P[3 * c] = uint8_t(c);
+    P[3 * c + 1] = uint8_t(c >> 8);
+    P[3 * c + 2] = uint8_t(c >> 16);
+  }
+  for (int Percent : {168, -168}) {
+    auto Want = P, Got = P;
+    DirectSaturate(Want.data(), N, Percent);
+    PixelRuns::Saturate(Got.data(), N, Percent);
+    for (size_t c = 0; c < N; ++c)
+      ASSERT_TRUE(Got[3 * c] == Want[3 * c] && Got[3 * c + 1] == Want[3 * c + 1] && Got[3 * c + 2] == Want[3 * c + 2])
+          << "colour " << c << " percent " << Percent;
+  }
+}
+
+TEST_P(RunForms, SaturationRuns) {
+  for (size_t N : kCounts)
+    for (int Percent : {-1000, -169, -100, -37, 0, 1, 33, 77, 100, 150, 169, 250, 1000}) {
+      // Noise, and greys among colours (the luminosity of greys comes from a table).
+      auto Want = Noise(N * 3 + 1, uint32_t(N) * 3 + 5);
+      for (size_t i = 0; i < N; i += 3) Want[1 + 3 * i + 1] = Want[1 + 3 * i + 2] = Want[1 + 3 * i];
+      auto Got = Want;
+      DirectSaturate(Want.data() + 1, N, Percent);
+      PixelRuns::Saturate(Got.data() + 1, N, Percent);
+      ASSERT_EQ(Got, Want) << N << " pixels, percent " << Percent;
+    }
+}
+
+TEST_P(RunForms, SumsWithinARange) {
+  // Runs of every length a word holds, in noise and in pixels whose sums sit at the bounds.
+  const int Sums[] = {299, 300, 301, 600, 601, 0, 765};
+  for (int N = 0; N <= 64; ++N)
+    for (int Kind = 0; Kind < 2; ++Kind) {
+      auto P = Noise(size_t(N) * 3 + 1, uint32_t(N) + 11);
+      if (Kind == 1)
+        for (int i = 0; i < N; ++i) {
+          const int Sum = Sums[i % 7];
+          P[1 + 3 * i] = uint8_t(std::min(Sum, 255));
+          P[2 + 3 * i] = uint8_t(std::min(std::max(Sum - 255, 0), 255));
+          P[3 + 3 * i] = uint8_t(std::max(Sum - 510, 0));
+        }
+      const uint8_t* Run = P.data() + 1;
+      for (auto [Lo, Hi] : {std::pair<int, int>{0, 765}, {300, 600}, {301, 599}, {600, 300}, {-50, 2000},
+                            {765, 765}, {0, 0}, {-1, -1}, {766, 900}}) {
+        uint64_t Want = 0;
+        for (int i = 0; i < N; ++i) {
+          const int Sum = Run[3 * i] + Run[3 * i + 1] + Run[3 * i + 2];
+          if (Sum >= Lo && Sum <= Hi) Want |= uint64_t(1) << i;
+        }
+        EXPECT_EQ(PixelRuns::SumsWithin(Run, size_t(N), Lo, Hi), Want) << N << " " << Kind << " " << Lo << ".." << Hi;
       }
     }
 }

@@ -239,7 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WideMedianCase{1, 1, NoClipRect, 0, 0}, WideMedianCase{1, 0, NoClipRect, 0, 0},
                       WideMedianCase{0, 1, Rect(3, 0, 98, 9), 0, 0}, WideMedianCase{2, 2, Rect(1, 2, 100, 8), 0, 0},
                       WideMedianCase{7, 1, NoClipRect, 0, 0}, WideMedianCase{1, 1, Rect(33, 1, 70, 9), 0, 0},
-                      WideMedianCase{1, 1, NoClipRect, 70, 12}, WideMedianCase{2, 2, Rect(2, 0, 95, 6), 300, 0}));
+                      WideMedianCase{1, 1, NoClipRect, 70, 12}, WideMedianCase{2, 2, Rect(2, 0, 95, 6), 300, 0},
+                      // Rows of just one block of 32 pixels inside the window's reach, of a
+                      // block and a ragged end, of two blocks and one pixel.
+                      WideMedianCase{1, 1, Rect(5, 0, 39, 9), 0, 0}, WideMedianCase{2, 1, Rect(0, 1, 37, 8), 0, 0},
+                      WideMedianCase{1, 2, Rect(30, 0, 96, 9), 0, 0}, WideMedianCase{0, 3, Rect(1, 0, 66, 9), 0, 0},
+                      WideMedianCase{3, 1, Rect(-2, 2, 120, 7), 0, 0}));
 
 struct DeNoiseCase {
   bool PerChannel;
