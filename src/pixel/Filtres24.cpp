@@ -659,20 +659,7 @@ namespace {
 uint32_t SeedAfter(uint32_t S, uint64_t Steps) { return RandSeedAfter(S, Steps); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The generator's step taken 1 to 32 times: S_k = Mult[k - 1] S + Plus[k - 1].
-struct TEightSteps {
-  alignas(32) uint32_t Mult[32];
-  alignas(32) uint32_t Plus[32];
-  TEightSteps() {
-    uint32_t M = 1, P = 0;
-    for (int k = 0; k < 32; ++k) {
-      M *= 134775813u;
-      P = P * 134775813u + 1u;
-      Mult[k] = M;
-      Plus[k] = P;
-    }
-  }
-};
+using TEightSteps = TSeedSteps<32>;
 
 // (seed x Range) div 2^32 in every lane: the even lanes' products shifted down, the odd
 // lanes' high halves where they stand.
@@ -689,7 +676,7 @@ __attribute__((target("avx2"))) inline __m256i StepOn(__m256i V, const TEightSte
 }
 
 __attribute__((target("avx2"))) void DrawsBelowAvx2(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
-  static const TEightSteps J;
+  static constexpr TEightSteps J;
   const __m256i R = _mm256_set1_epi32(int(Range));
   // Lane k holds the seed of draw k + 1 from S.
   __m256i V = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(S)),

@@ -265,23 +265,7 @@ bool StrokeStartsWide() {
   return Have;
 }
 
-// The generator's step taken 1 to 8 times: the seed k + 1 draws after S is
-// Mult[k] S + Plus[k].
-struct TSeedSteps {
-  uint32_t Mult[8], Plus[8];
-};
-constexpr TSeedSteps SeedSteps() {
-  TSeedSteps J{};
-  uint32_t M = 1, P = 0;
-  for (int k = 0; k < 8; ++k) {
-    M *= 134775813u;
-    P = P * 134775813u + 1u;
-    J.Mult[k] = M;
-    J.Plus[k] = P;
-  }
-  return J;
-}
-constexpr TSeedSteps EightSteps = SeedSteps();
+constexpr TSeedSteps<8> EightSteps;
 
 // From pixel x of Row on, with the seed S before its draw, eight pixels at a time while
 // eight are left before End: the first pixel whose draw starts a stroke (its seed, one
@@ -371,22 +355,13 @@ void StrokeRows(const TRect& R, int Reach, F&& Row) {
   Seeds.Finish();
 }
 
-// The seed J draws after a seed S: SeedJump(J).Mul x S + SeedJump(J).Add.
-struct TSeedJump {
-  uint32_t Mul, Add;
-};
-constexpr TSeedJump SeedJump(int J) {
-  TSeedJump T{1, 0};
-  for (int i = 0; i < J; ++i) T = {NextRandSeed(T.Mul) - 1, NextRandSeed(T.Add)};
-  return T;
-}
 
 // Of the next Count draws from S, the first whose seed lies below Bound: its index, with
 // S moved to that seed; Count when none does, with S moved past the Count draws. The
 // seeds go four at a time, each from the one four draws before.
 inline int FirstSeedBelow(uint32_t& S, int Count, uint64_t Bound) {
-  constexpr TSeedJump J1 = SeedJump(1), J2 = SeedJump(2), J3 = SeedJump(3), J4 = SeedJump(4);
-  uint32_t V[4] = {J1.Mul * S + J1.Add, J2.Mul * S + J2.Add, J3.Mul * S + J3.Add, J4.Mul * S + J4.Add};
+  constexpr TSeedSteps<4> J;
+  uint32_t V[4] = {J.After(S, 1), J.After(S, 2), J.After(S, 3), J.After(S, 4)};
   for (int k = 0;; k += 4) {
     unsigned Below = unsigned(V[0] < Bound) | unsigned(V[1] < Bound) << 1 | unsigned(V[2] < Bound) << 2 |
                      unsigned(V[3] < Bound) << 3;
@@ -401,7 +376,7 @@ inline int FirstSeedBelow(uint32_t& S, int Count, uint64_t Bound) {
       S = V[Left - 1];
       return Count;
     }
-    for (uint32_t& X : V) X = J4.Mul * X + J4.Add;
+    for (uint32_t& X : V) X = J.After(X, 4);
   }
 }
 

@@ -47,6 +47,24 @@ constexpr uint32_t NextRandSeed(uint32_t S) { return S * 134775813u + 1u; }
 // The seed the generator reaches Steps draws after S (the step composed with itself by
 // squaring), so that work split into parts can start each part where one sequence would be.
 uint32_t RandSeedAfter(uint32_t S, uint64_t Steps);
+// The generator's step taken 1 to N times, for work that draws several seeds at once: the
+// seed k + 1 draws after S is Mult[k] S + Plus[k].
+template <int N>
+struct TSeedSteps {
+  alignas(32) uint32_t Mult[N];
+  alignas(32) uint32_t Plus[N];
+  constexpr TSeedSteps() : Mult{}, Plus{} {
+    uint32_t M = 1, P = 0;
+    for (int k = 0; k < N; ++k) {
+      M *= 134775813u;
+      P = NextRandSeed(P);
+      Mult[k] = M;
+      Plus[k] = P;
+    }
+  }
+  // The seed k draws after S (1 <= k <= N).
+  constexpr uint32_t After(uint32_t S, int k) const { return Mult[k - 1] * S + Plus[k - 1]; }
+};
 // The next draw below Range from the seed S, which it advances: what Random(Range) gives
 // when RandSeed is S (Range > 0).
 inline int RandomFrom(uint32_t& S, uint32_t Range) {
