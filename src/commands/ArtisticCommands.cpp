@@ -13,6 +13,7 @@
 #include "pixel/FiltresComposes.h"
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
+#include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
 
@@ -337,23 +338,35 @@ std::unique_ptr<TBitmap> PuzzleRelief(const TSelMaskTarget& Selection, const TRe
   if (Rect.IsEmpty() || Width < 1) return nullptr;
   const int B = PuzzleReliefBlur(Width), M = PuzzleReliefMargin(Width);
   const int PW = Rect.Width() + 2 * M, PH = Rect.Height() + 2 * M;
+  // The lit and the shaded lines are the same lines moved: one mask serves both.
+  const TRect Inset(M, M, PW - M, PH - M);
+  auto Lines = PuzzleLineMask(Inset.Width(), Inset.Height(), Size, Width);
   auto Pic = TakeCanvas(PW, PH);
   const TRect Whole(0, 0, PW, PH);
-  // Outside the pieces black, the pieces mid grey: each pixel written once.
-  const TRect Inset(M, M, PW - M, PH - M);
-  for (const TRect& Margin : {TRect(0, 0, PW, M), TRect(0, PH - M, PW, PH), TRect(0, M, M, PH - M),
-                              TRect(PW - M, M, PW, PH - M)})
-    MixColor(Pic.get(), clBlack, 100, Margin);
-  MixColor(Pic.get(), 0x808080, 100, Inset);
-  // The outline follows the selection's shape; without a shown frame, the rectangle's.
-  TSelMaskTarget T = Selection;
-  if (!T.Visible) T.Shape = TMyShape::ssRect;
   // Lit edges down and to the right, shaded edges up and to the left, the seams between.
   TRect Lit = Inset;
   OffsetRect(Lit, Width / 2 + 1, Width / 2 + 1);
-  // The lit and the shaded lines are the same lines moved: one mask serves both.
-  auto Lines = PuzzleLineMask(Inset.Width(), Inset.Height(), Size, Width);
-  PaintPuzzleLines(*Lines, Pic.get(), Lit, clWhite, 100);
+  // Outside the pieces black, the pieces mid grey, and the lit lines over them: each row
+  // written and lit while it is at hand, each pixel written once.
+  const TRGB Black = ColorToTRGB(clBlack), Grey = ColorToTRGB(0x808080), White = ColorToTRGB(clWhite);
+  const int LitL = std::max(Lit.Left, 0), LitR = std::min(Lit.Right, PW);
+  Parallel::ForBands(PH, Parallel::RowsPerBand(PW), [&](int Begin, int End) {
+    for (int y = Begin; y < End; ++y) {
+      TRGB* Row = RGBRow(Pic.get(), y);
+      if (y < Inset.Top || y >= Inset.Bottom) {
+        std::fill(Row, Row + PW, Black);
+      } else {
+        std::fill(Row, Row + Inset.Left, Black);
+        std::fill(Row + Inset.Left, Row + Inset.Right, Grey);
+        std::fill(Row + Inset.Right, Row + PW, Black);
+      }
+      if (y >= Lit.Top && y < Lit.Bottom && LitL < LitR)
+        PaintColorMaskRow24(Row + LitL, RGBRow(Lines.get(), y - Lit.Top) + (LitL - Lit.Left), LitR - LitL, White, 100);
+    }
+  });
+  // The outline follows the selection's shape; without a shown frame, the rectangle's.
+  TSelMaskTarget T = Selection;
+  if (!T.Visible) T.Shape = TMyShape::ssRect;
   StrokeSelectionShape(T, Pic.get(), Lit, clWhite, Width, true);
   TRect Shaded = Inset;
   OffsetRect(Shaded, (-Width - 1) / 2, (-Width - 1) / 2);
