@@ -1,6 +1,7 @@
 #include "pixel/BmpData24.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -573,9 +574,20 @@ void ApplyTexture24(const TBitmap* Texture, TBitmap* Dest, int OffsetX, int Offs
   // A texture pixel acts by its grey alone: three look-ups a layer pixel.
   const std::vector<uint8_t> Effect = TextureEffects(std::min(Strength, 100));
   const uint8_t* E = Effect.data();
+  // The greys near the middle leave the layer as it is (a flat relief is mostly those):
+  // there the layer pixel is neither read nor written.
+  std::array<bool, 256> Leaves{};
+  for (int g = 0; g < 256; ++g) {
+    const uint8_t* L = E + size_t(g) * 256;
+    bool Same = true;
+    for (int v = 0; v < 256 && Same; ++v) Same = L[v] == v;
+    Leaves[size_t(g)] = Same;
+  }
   WalkTiled<false>(Texture, nullptr, Dest, Rect, int64_t{Rect.Left} + OffsetX, int64_t{Rect.Top} + OffsetY,
-                   [E](TRGB& D, TRGB T) {
-                     const uint8_t* L = E + size_t((T.Blue + T.Green + T.Red) / 3) * 256;
+                   [E, &Leaves](TRGB& D, TRGB T) {
+                     const size_t g = size_t((T.Blue + T.Green + T.Red) / 3);
+                     if (Leaves[g]) return;
+                     const uint8_t* L = E + g * 256;
                      D = {L[D.Blue], L[D.Green], L[D.Red]};
                    });
 }

@@ -90,6 +90,29 @@ TEST(TiledAndMaskRows, TextureGivesThePlainReliefPixels) {
   });
 }
 
+// A relief as the puzzle makes it: mostly greys about the middle, whose channels may
+// differ while their mean stays there, with darker and lighter lines through it. The
+// greys that leave the layer as it is change nothing, the others their plain pixels.
+TEST(TiledAndMaskRows, TextureOfMiddleGreysGivesThePlainReliefPixels) {
+  const auto Texture = MakeBitmap(37, 23, [](int x, int y) -> TColor {
+    const int k = (x * 5 + y * 11) % 23;
+    if (k == 0) return RGB(20, 20, 20);
+    if (k == 1) return RGB(240, 235, 250);
+    if (k < 5) return RGB(120 + k, 140 - k, 130);  // mean 130: near the middle
+    if (k < 8) return RGB(124 + k, 124 + k, 124 + k);  // 129 to 131 grey
+    const int g = 126 + (x + 2 * y) % 5;  // 126 to 130
+    return RGB(g, g, g);
+  });
+  for (const int Strength : {1, 2, 37, 64, 100, 250})
+    UnderEachBandSetting([&](const std::string& Setting) {
+      auto Want = TestPicture(73, 51, 9);
+      auto Got = Copy(*Want);
+      PlainTexture(Texture.get(), Want.get(), -4, 3, TRect(2, 1, 71, 50), Strength);
+      ApplyTexture24(Texture.get(), Got.get(), -4, 3, TRect(2, 1, 71, 50), Strength);
+      EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "strength " << Strength << ", " << Setting;
+    });
+}
+
 TEST(TiledAndMaskRows, TiledPatternsAreTheSameInAnyBands) {
   const auto Pattern = TestPicture(13, 9, 4);
   const auto PatternMask = StrokeMask(13, 9);
