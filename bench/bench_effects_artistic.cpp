@@ -13,6 +13,10 @@
 #include <memory>
 
 #include "commands/ArtisticCommands.h"
+#include "commands/KeptCanvas.h"
+#include "document/SelectionMask.h"
+#include "pixel/BmpData24.h"
+#include "pixel/Parallel.h"
 #include "pixel/BmpMem24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
@@ -78,5 +82,46 @@ GW_PREVIEW(Mosaic, MosaicRecord);
 GW_PREVIEW(Puzzle, PuzzleRecord);
 GW_PREVIEW(Grid, GridRecord);
 GW_PREVIEW(CrossStitch, CrossPointRecord);
+
+
+// The puzzle's parts at its defaults (pieces of 100, lines of 2): the relief picture alone,
+// and the relief applied to the layer as a texture. Each on every core and on one core
+// (the one-core figure moves less on a shared machine).
+void ReliefPicture(benchmark::State& State, int Threads) {
+  if (Threads > 0) Parallel::SetMaxThreads(Threads);
+  const TSelMaskTarget T;
+  for (auto _ : State) {
+    auto Relief = PuzzleRelief(T, TRect(0, 0, kWidth, kHeight), 100, 2);
+    benchmark::DoNotOptimize(Relief.get());
+    GiveBackCanvas(std::move(Relief));
+  }
+  Parallel::ResetMaxThreads();
+}
+
+void ReliefTexture(benchmark::State& State, int Threads) {
+  TBitmap Layer;
+  Layer.Assign(Snapshot());
+  const TRect Whole(0, 0, kWidth, kHeight);
+  auto Relief = PuzzleRelief(TSelMaskTarget(), Whole, 100, 2);
+  const int M = PuzzleReliefMargin(2);
+  if (Threads > 0) Parallel::SetMaxThreads(Threads);
+  for (auto _ : State) {
+    State.PauseTiming();
+    Kept().AssignTo(&Layer, Whole);
+    State.ResumeTiming();
+    ApplyTexture24(Relief.get(), &Layer, -M, -M, Whole, 100);
+    benchmark::ClobberMemory();
+  }
+  Parallel::ResetMaxThreads();
+}
+
+void BM_PuzzleReliefPicture(benchmark::State& State) { ReliefPicture(State, 0); }
+void BM_PuzzleReliefPictureOneThread(benchmark::State& State) { ReliefPicture(State, 1); }
+void BM_PuzzleReliefTexture(benchmark::State& State) { ReliefTexture(State, 0); }
+void BM_PuzzleReliefTextureOneThread(benchmark::State& State) { ReliefTexture(State, 1); }
+BENCHMARK(BM_PuzzleReliefPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.5);
+BENCHMARK(BM_PuzzleReliefPictureOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.5);
+BENCHMARK(BM_PuzzleReliefTexture)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.5);
+BENCHMARK(BM_PuzzleReliefTextureOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.5);
 
 }  // namespace

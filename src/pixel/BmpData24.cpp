@@ -146,9 +146,9 @@ void WalkPlacement(const TBitmap* Src, TBitmap* Dest, const TBitmap* Mask, const
 // Runs Pixel(dest, pattern[, pattern mask]) over R of Dest (already cut to Dest), with
 // the pattern's pixel (0, 0) at (OX, OY) and repeated in every direction. Rows of a
 // pattern that is not the destination are independent: in bands on every core.
-template <bool WithMask, typename Op>
-void WalkTiled(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest, const TRect& R, int64_t OX,
-               int64_t OY, Op Pixel) {
+template <bool WithMask, typename Runs>
+void WalkTiledRuns(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest, const TRect& R, int64_t OX,
+                   int64_t OY, Runs Run) {
   const int PW = Pattern->Width(), PH = Pattern->Height();
   const int PX0 = PosMod(R.Left - OX, PW);
   const int PY0 = PosMod(R.Top - OY, PH);
@@ -156,16 +156,13 @@ void WalkTiled(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest
     int PY = static_cast<int>((int64_t{PY0} + Begin) % PH);
     for (int y = R.Top + Begin; y < R.Top + End; ++y) {
       const TRGB* PRow = RGBRow(Pattern, PY);
-      [[maybe_unused]] const TRGB* MRow = nullptr;
+      const TRGB* MRow = nullptr;
       if constexpr (WithMask) MRow = RGBRow(PatternMask, PY);
       TRGB* D = RGBRow(Dest, y);
       int x = R.Left, PX = PX0;
       while (x < R.Right) {
         const int N = std::min(PW - PX, R.Right - x);
-        for (int i = 0; i < N; ++i) {
-          if constexpr (WithMask) Pixel(D[x + i], PRow[PX + i], MRow[PX + i]);
-          else Pixel(D[x + i], PRow[PX + i]);
-        }
+        Run(D + x, PRow + PX, WithMask ? MRow + PX : nullptr, N);
         x += N;
         PX = 0;
       }
@@ -174,6 +171,19 @@ void WalkTiled(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest
   };
   if (Pattern == Dest || (WithMask && PatternMask == Dest)) Rows(0, R.Height());
   else Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
+}
+
+// The same, pixel by pixel.
+template <bool WithMask, typename Op>
+void WalkTiled(const TBitmap* Pattern, const TBitmap* PatternMask, TBitmap* Dest, const TRect& R, int64_t OX,
+               int64_t OY, Op Pixel) {
+  WalkTiledRuns<WithMask>(Pattern, PatternMask, Dest, R, OX, OY,
+                          [&Pixel](TRGB* D, const TRGB* P, [[maybe_unused]] const TRGB* M, int N) {
+                            for (int i = 0; i < N; ++i) {
+                              if constexpr (WithMask) Pixel(D[i], P[i], M[i]);
+                              else Pixel(D[i], P[i]);
+                            }
+                          });
 }
 
 // Cuts Rect to Dest and checks the pattern; false when there is nothing to do.
@@ -583,13 +593,32 @@ void ApplyTexture24(const TBitmap* Texture, TBitmap* Dest, int OffsetX, int Offs
     for (int v = 0; v < 256 && Same; ++v) Same = L[v] == v;
     Leaves[size_t(g)] = Same;
   }
-  WalkTiled<false>(Texture, nullptr, Dest, Rect, int64_t{Rect.Left} + OffsetX, int64_t{Rect.Top} + OffsetY,
-                   [E, &Leaves](TRGB& D, TRGB T) {
-                     const size_t g = size_t((T.Blue + T.Green + T.Red) / 3);
-                     if (Leaves[g]) return;
-                     const uint8_t* L = E + g * 256;
-                     D = {L[D.Blue], L[D.Green], L[D.Red]};
-                   });
+  // The widest run of greys about the middle that all leave the layer: a texture pixel
+  // whose three bytes lie in it has its mean there too. Sixteen such pixels are passed
+  // over at once.
+  int Lo = 128, Hi = 128;
+  while (Lo > 0 && Leaves[size_t(Lo - 1)]) --Lo;
+  while (Hi < 255 && Leaves[size_t(Hi + 1)]) ++Hi;
+  const uint8_t Low = uint8_t(Lo), Span = uint8_t(Hi - Lo);
+  const bool Pass = Leaves[128];
+  auto Pixel = [E, &Leaves](TRGB& D, TRGB T) {
+    const size_t g = size_t((T.Blue + T.Green + T.Red) / 3);
+    if (Leaves[g]) return;
+    const uint8_t* L = E + g * 256;
+    D = {L[D.Blue], L[D.Green], L[D.Red]};
+  };
+  WalkTiledRuns<false>(Texture, nullptr, Dest, Rect, int64_t{Rect.Left} + OffsetX, int64_t{Rect.Top} + OffsetY,
+                       [&](TRGB* D, const TRGB* T, const TRGB*, int N) {
+                         int i = 0;
+                         for (; i + 16 <= N; i += 16) {
+                           const uint8_t* B = reinterpret_cast<const uint8_t*>(T + i);
+                           uint8_t Out = 0;
+                           for (int k = 0; k < 48; ++k) Out |= uint8_t(uint8_t(B[k] - Low) > Span);
+                           if (Pass && !Out) continue;
+                           for (int k = i; k < i + 16; ++k) Pixel(D[k], T[k]);
+                         }
+                         for (; i < N; ++i) Pixel(D[i], T[i]);
+                       });
 }
 
 void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, TRect Rect, int Strength) {

@@ -94,7 +94,16 @@ TEST(TiledAndMaskRows, TextureGivesThePlainReliefPixels) {
 // differ while their mean stays there, with darker and lighter lines through it. The
 // greys that leave the layer as it is change nothing, the others their plain pixels.
 TEST(TiledAndMaskRows, TextureOfMiddleGreysGivesThePlainReliefPixels) {
-  const auto Texture = MakeBitmap(37, 23, [](int x, int y) -> TColor {
+  const auto Texture = MakeBitmap(61, 23, [](int x, int y) -> TColor {
+    // Rows of flat middle greys, whole groups of sixteen or broken by one dark pixel or
+    // by one grey just past those that change nothing at full strength.
+    if (y % 3 != 0) {
+      if (y % 3 == 1 && x == 40) return RGB(60, 60, 60);
+      if (y % 3 == 2 && x == 20) return RGB(131, 131, 131);
+      if (y % 3 == 2 && x == 50) return RGB(125, 125, 125);
+      const int g = 126 + (x + y) % 5;
+      return RGB(g, g, g);
+    }
     const int k = (x * 5 + y * 11) % 23;
     if (k == 0) return RGB(20, 20, 20);
     if (k == 1) return RGB(240, 235, 250);
@@ -105,10 +114,10 @@ TEST(TiledAndMaskRows, TextureOfMiddleGreysGivesThePlainReliefPixels) {
   });
   for (const int Strength : {1, 2, 37, 64, 100, 250})
     UnderEachBandSetting([&](const std::string& Setting) {
-      auto Want = TestPicture(73, 51, 9);
+      auto Want = TestPicture(150, 51, 9);
       auto Got = Copy(*Want);
-      PlainTexture(Texture.get(), Want.get(), -4, 3, TRect(2, 1, 71, 50), Strength);
-      ApplyTexture24(Texture.get(), Got.get(), -4, 3, TRect(2, 1, 71, 50), Strength);
+      PlainTexture(Texture.get(), Want.get(), -4, 3, TRect(2, 1, 147, 50), Strength);
+      ApplyTexture24(Texture.get(), Got.get(), -4, 3, TRect(2, 1, 147, 50), Strength);
       EXPECT_TRUE(SameBitmaps(*Want, *Got)) << "strength " << Strength << ", " << Setting;
     });
 }
