@@ -639,6 +639,28 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
       }
 }
 
+// Every weight a dot can give (0 to 100) over pixels holding every byte value, towards
+// colours at both ends of the byte range and between: flat lines whose dots sit a share of
+// a pixel below a row split each dot between the two rows by that share.
+TEST(ArtisticStepsBands, AntialiasedLinesBlendEveryWeightOverEveryByte) {
+  const int W = 262, H = 3;
+  for (TColor Colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 200, 90), RGB(255, 1, 128)})
+    for (int Share = 0; Share <= 100; ++Share) {
+      auto A = SolidBitmap(W, H, RGB(0, 0, 0));
+      for (int y = 0; y < H; ++y) {
+        TRGB* Row = RGBRow(A.get(), y);
+        for (int x = 0; x < W; ++x)
+          Row[x] = TRGB{uint8_t((x + 85 * y) % 256), uint8_t(255 - x % 256), uint8_t((x * 7 + y) % 256)};
+      }
+      auto B = Copy(*A);
+      const TRGB C = ColorToTRGB(Colour);
+      const double Y = Share / 100.0, X1 = 0.25 * (Share % 4);
+      DrawLineAA(A.get(), X1, Y, X1 + 258, Y, Colour, true, 100, BitmapRect(A.get()));
+      for (int i = 0; i <= 258; ++i) ReferenceDot(B.get(), X1 + i, Y, C, 100, BitmapRect(B.get()));
+      ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " colour " << Colour;
+    }
+}
+
 // The edges summed in one pass from the picture give the bytes of the copy, the kernel and
 // the negative: pictures from one pixel to more than a vector's width, rectangles inside,
 // past the edges, of one row or one column, every level (and those outside 0..9), into a
