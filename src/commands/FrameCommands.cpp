@@ -8,6 +8,7 @@
 
 #include "pixel/KeptCanvas.h"
 #include "pixel/Blur24.h"
+#include "pixel/FastDiv.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Gradient.h"
@@ -305,21 +306,31 @@ bool SimpleShape(TMyShape S) {
 // planes kept between passes.
 constexpr int FarAway = 255;
 
+// P[x] gets Dark where the blue byte of pixel x of Row is at most Level, Light elsewhere,
+// over N pixels.
+GW_HOT_CLONES void MarkDarkRow(const uint8_t* __restrict Row, int N, int Level, uint8_t Dark, uint8_t Light,
+                               uint8_t* __restrict P) {
+  for (int x = 0; x < N; ++x) P[x] = Row[size_t(x) * 3] <= Level ? Dark : Light;
+}
+
 // Plane (Area's rows Stride bytes apart) gets Dark where Pic is dark (at most Threshold)
 // over Area and Light elsewhere, in bands of rows.
 void MarkDarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold, uint8_t Dark, uint8_t Light, uint8_t* Plane,
                     size_t Stride) {
   const int W = Area.Width();
   Parallel::ForBands(Area.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    // Held here: a byte written could be any of them to the compiler.
-    const int N = W, Level = Threshold;
-    const uint8_t In = Dark, Out = Light;
-    for (int y = Begin; y < End; ++y) {
-      const TRGB* Row = RGBRow(Pic, Area.Top + y) + Area.Left;
-      uint8_t* P = Plane + size_t(y) * Stride;
-      for (int x = 0; x < N; ++x) P[x] = Row[x].Blue <= Level ? In : Out;
-    }
+    for (int y = Begin; y < End; ++y)
+      MarkDarkRow(Pic->ScanLine(Area.Top + y) + size_t(Area.Left) * 3, W, Threshold, Dark, Light,
+                  Plane + size_t(y) * Stride);
   });
+}
+
+// Row[x] becomes the smaller of itself and Near[x] + 1 over N bytes (all below 255).
+GW_HOT_CLONES void StepFrom(uint8_t* __restrict Row, const uint8_t* __restrict Near, int N) {
+  for (int x = 0; x < N; ++x) {
+    const uint8_t V = uint8_t(Near[x] + 1);
+    Row[x] = Row[x] < V ? Row[x] : V;
+  }
 }
 
 // The city-block distance, capped at Cap, of every pixel of a W x H plane (rows Stride
@@ -338,14 +349,12 @@ void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool Edg
     for (int x = X0; x < X1; ++x) First[x] = uint8_t(std::min(int(First[x]), Edge + 1));
     for (int y = 1; y < H; ++y) {
       uint8_t* Row = D + size_t(y) * Stride;
-      const uint8_t* Up = Row - Stride;
-      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Up[x]) + 1));
+      StepFrom(Row + X0, Row - Stride + X0, X1 - X0);
     }
     for (int x = X0; x < X1; ++x) Last[x] = uint8_t(std::min(int(Last[x]), Edge + 1));
     for (int y = H - 2; y >= 0; --y) {
       uint8_t* Row = D + size_t(y) * Stride;
-      const uint8_t* Down = Row + Stride;
-      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Down[x]) + 1));
+      StepFrom(Row + X0, Row + Stride + X0, X1 - X0);
     }
   });
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
