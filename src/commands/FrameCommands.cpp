@@ -385,6 +385,21 @@ void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool Edg
   });
 }
 
+// The last of Steps growing steps at which each of N pixels lies on the grown shape's
+// outline, -1 when never, into L: Row holds the pixels' distances to the shape (Row[-1]
+// and Row[N] readable), Up and Down the rows above and below. No branches, so that the
+// row runs on vector units.
+GW_HOT_CLONES void LastOnOutline(const uint8_t* __restrict Row, const uint8_t* __restrict Up,
+                                 const uint8_t* __restrict Down, int N, int Steps, int8_t* __restrict L) {
+  for (int x = 0; x < N; ++x) {
+    const int Dist = Row[x];
+    const int M = std::max(std::max(int(Row[x - 1]), int(Row[x + 1])), std::max(int(Up[x]), int(Down[x])));
+    const int Lo = std::max(Dist - 1, 0);
+    const int Hi = std::min(M - 2, Steps);
+    L[x] = int8_t(Dist <= Steps + 1 && Hi >= Lo ? Hi : -1);
+  }
+}
+
 // How far (x, y) lies outside R, square steps: 0 inside.
 int OutsideOf(const TRect& R, int X, int Y) {
   const int DX = X < R.Left ? R.Left - X : X >= R.Right ? X - R.Right + 1 : 0;
@@ -602,22 +617,9 @@ void OuterMaskPass(const TContour& C) {
       int8_t* Last = reinterpret_cast<int8_t*>(LastPlane.Data());
       const int Grain = Parallel::RowsPerBand(PW);
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
-        // Held here (a byte written could be any of them to the compiler), and no
-        // branches, so that the row runs on vector units.
-        const int Steps = A, X0 = Paint.Left, X1 = Paint.Right;
-        for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y) {
-          const uint8_t* Row = RowOf(y);
-          const uint8_t* Up = RowOf(y - 1);
-          const uint8_t* Down = RowOf(y + 1);
-          int8_t* L = Last + size_t(y - Paint.Top) * size_t(PW) - X0;
-          for (int x = X0; x < X1; ++x) {
-            const int Dist = Row[x];
-            const int M = std::max(std::max(int(Row[x - 1]), int(Row[x + 1])), std::max(int(Up[x]), int(Down[x])));
-            const int Lo = std::max(Dist - 1, 0);
-            const int Hi = std::min(M - 2, Steps);
-            L[x] = int8_t(Dist <= Steps + 1 && Hi >= Lo ? Hi : -1);
-          }
-        }
+        for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y)
+          LastOnOutline(RowOf(y) + Paint.Left, RowOf(y - 1) + Paint.Left, RowOf(y + 1) + Paint.Left, PW, A,
+                        Last + size_t(y - Paint.Top) * size_t(PW));
       });
       // Each pixel takes the grey of the latest square over it that was drawn while it
       // lay inside the growing rectangle: the latest step of the row's three neighbours
