@@ -8,6 +8,7 @@
 
 #include "pixel/KeptCanvas.h"
 #include "pixel/Blur24.h"
+#include "pixel/FastDiv.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Gradient.h"
@@ -305,21 +306,31 @@ bool SimpleShape(TMyShape S) {
 // planes kept between passes.
 constexpr int FarAway = 255;
 
+// P[x] gets Dark where the blue byte of pixel x of Row is at most Level, Light elsewhere,
+// over N pixels.
+GW_HOT_CLONES void MarkDarkRow(const uint8_t* __restrict Row, int N, int Level, uint8_t Dark, uint8_t Light,
+                               uint8_t* __restrict P) {
+  for (int x = 0; x < N; ++x) P[x] = Row[size_t(x) * 3] <= Level ? Dark : Light;
+}
+
 // Plane (Area's rows Stride bytes apart) gets Dark where Pic is dark (at most Threshold)
 // over Area and Light elsewhere, in bands of rows.
 void MarkDarkPixels(const TBitmap* Pic, const TRect& Area, int Threshold, uint8_t Dark, uint8_t Light, uint8_t* Plane,
                     size_t Stride) {
   const int W = Area.Width();
   Parallel::ForBands(Area.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    // Held here: a byte written could be any of them to the compiler.
-    const int N = W, Level = Threshold;
-    const uint8_t In = Dark, Out = Light;
-    for (int y = Begin; y < End; ++y) {
-      const TRGB* Row = RGBRow(Pic, Area.Top + y) + Area.Left;
-      uint8_t* P = Plane + size_t(y) * Stride;
-      for (int x = 0; x < N; ++x) P[x] = Row[x].Blue <= Level ? In : Out;
-    }
+    for (int y = Begin; y < End; ++y)
+      MarkDarkRow(Pic->ScanLine(Area.Top + y) + size_t(Area.Left) * 3, W, Threshold, Dark, Light,
+                  Plane + size_t(y) * Stride);
   });
+}
+
+// Row[x] becomes the smaller of itself and Near[x] + 1 over N bytes (all below 255).
+GW_HOT_CLONES void StepFrom(uint8_t* __restrict Row, const uint8_t* __restrict Near, int N) {
+  for (int x = 0; x < N; ++x) {
+    const uint8_t V = uint8_t(Near[x] + 1);
+    Row[x] = Row[x] < V ? Row[x] : V;
+  }
 }
 
 // The city-block distance, capped at Cap, of every pixel of a W x H plane (rows Stride
@@ -338,14 +349,12 @@ void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool Edg
     for (int x = X0; x < X1; ++x) First[x] = uint8_t(std::min(int(First[x]), Edge + 1));
     for (int y = 1; y < H; ++y) {
       uint8_t* Row = D + size_t(y) * Stride;
-      const uint8_t* Up = Row - Stride;
-      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Up[x]) + 1));
+      StepFrom(Row + X0, Row - Stride + X0, X1 - X0);
     }
     for (int x = X0; x < X1; ++x) Last[x] = uint8_t(std::min(int(Last[x]), Edge + 1));
     for (int y = H - 2; y >= 0; --y) {
       uint8_t* Row = D + size_t(y) * Stride;
-      const uint8_t* Down = Row + Stride;
-      for (int x = X0; x < X1; ++x) Row[x] = uint8_t(std::min(int(Row[x]), int(Down[x]) + 1));
+      StepFrom(Row + X0, Row + Stride + X0, X1 - X0);
     }
   });
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
@@ -374,6 +383,21 @@ void CityBlockInPlace(uint8_t* D, int W, int H, size_t Stride, int Cap, bool Edg
       for (int x = W - 1; x >= 0; --x) Right = Row[x] = uint8_t(std::min(int(Row[x]), Right + 1));
     }
   });
+}
+
+// The last of Steps growing steps at which each of N pixels lies on the grown shape's
+// outline, -1 when never, into L: Row holds the pixels' distances to the shape (Row[-1]
+// and Row[N] readable), Up and Down the rows above and below. No branches, so that the
+// row runs on vector units.
+GW_HOT_CLONES void LastOnOutline(const uint8_t* __restrict Row, const uint8_t* __restrict Up,
+                                 const uint8_t* __restrict Down, int N, int Steps, int8_t* __restrict L) {
+  for (int x = 0; x < N; ++x) {
+    const int Dist = Row[x];
+    const int M = std::max(std::max(int(Row[x - 1]), int(Row[x + 1])), std::max(int(Up[x]), int(Down[x])));
+    const int Lo = std::max(Dist - 1, 0);
+    const int Hi = std::min(M - 2, Steps);
+    L[x] = int8_t(Dist <= Steps + 1 && Hi >= Lo ? Hi : -1);
+  }
 }
 
 // How far (x, y) lies outside R, square steps: 0 inside.
@@ -593,22 +617,9 @@ void OuterMaskPass(const TContour& C) {
       int8_t* Last = reinterpret_cast<int8_t*>(LastPlane.Data());
       const int Grain = Parallel::RowsPerBand(PW);
       Parallel::ForBands(PH, Grain, [&](int Begin, int End) {
-        // Held here (a byte written could be any of them to the compiler), and no
-        // branches, so that the row runs on vector units.
-        const int Steps = A, X0 = Paint.Left, X1 = Paint.Right;
-        for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y) {
-          const uint8_t* Row = RowOf(y);
-          const uint8_t* Up = RowOf(y - 1);
-          const uint8_t* Down = RowOf(y + 1);
-          int8_t* L = Last + size_t(y - Paint.Top) * size_t(PW) - X0;
-          for (int x = X0; x < X1; ++x) {
-            const int Dist = Row[x];
-            const int M = std::max(std::max(int(Row[x - 1]), int(Row[x + 1])), std::max(int(Up[x]), int(Down[x])));
-            const int Lo = std::max(Dist - 1, 0);
-            const int Hi = std::min(M - 2, Steps);
-            L[x] = int8_t(Dist <= Steps + 1 && Hi >= Lo ? Hi : -1);
-          }
-        }
+        for (int y = Paint.Top + Begin; y < Paint.Top + End; ++y)
+          LastOnOutline(RowOf(y) + Paint.Left, RowOf(y - 1) + Paint.Left, RowOf(y + 1) + Paint.Left, PW, A,
+                        Last + size_t(y - Paint.Top) * size_t(PW));
       });
       // Each pixel takes the grey of the latest square over it that was drawn while it
       // lay inside the growing rectangle: the latest step of the row's three neighbours

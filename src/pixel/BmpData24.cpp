@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixel/FastDiv.h"
+#include "pixel/MaskRuns.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -193,6 +194,24 @@ bool PrepareTile(const TBitmap* Pattern, const TBitmap* Dest, TRect& Rect) {
   return !IsRectEmpty(Rect);
 }
 
+// Src copied into Dest (three distinct pictures but for Src and Mask) through Mask where a black mask pixel copies and
+// a white one leaves the pixel: the rows in bands, each walked in runs of its mask, Mixed
+// for the pixels of other greys.
+template <typename Op>
+void CopyThroughMaskRuns(const TBitmap* Src, TBitmap* Dest, const TBitmap* Mask, const TPlacement& P, Op Mixed) {
+  const int W = P.Width();
+  Parallel::ForBands(P.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    for (int j = Begin; j < End; ++j) {
+      const TRGB* S = RGBRow(Src, P.SY + j) + P.SX;
+      TRGB* D = RGBRow(Dest, P.D.Top + j) + P.D.Left;
+      const TRGB* M = RGBRow(Mask, P.SY + j) + P.SX;
+      MaskRuns::CopyBlackSkipWhite(reinterpret_cast<uint8_t*>(D), reinterpret_cast<const uint8_t*>(S),
+                                   reinterpret_cast<const uint8_t*>(M), W,
+                                   [&](int i, int) { Mixed(D[i], S[i], M[i]); });
+    }
+  });
+}
+
 }  // namespace
 
 void CopyRect24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip) {
@@ -248,6 +267,10 @@ void CopyRect24Mask(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int
   }
   TPlacement P;
   if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P) || !CoversPlacement(Mask, P)) return;
+  if (Src != Dest && Mask != Dest) {
+    CopyThroughMaskRuns(Src, Dest, Mask, P, [](TRGB& D, TRGB S, TRGB M) { BlendTRGBMask(D, S, M); });
+    return;
+  }
   WalkPlacement<true>(Src, Dest, Mask, P, [](TRGB& D, TRGB S, TRGB M) {
     if (M.Blue != 255) BlendTRGBMask(D, S, M);
   });
@@ -263,6 +286,10 @@ void CopyRect24MaskOpacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int
   TPlacement P;
   if (!Place(Src, SrcRect, Dest, X, Y, DestClip, P) || !CoversPlacement(Mask, P)) return;
   const int Percent = std::min(Opacity, 100);
+  if (Src != Dest && Mask != Dest && Percent >= 100) {
+    CopyThroughMaskRuns(Src, Dest, Mask, P, [](TRGB& D, TRGB S, TRGB M) { BlendTRGBMaskPercent(D, S, M, 100); });
+    return;
+  }
   WalkPlacement<true>(Src, Dest, Mask, P, [Percent](TRGB& D, TRGB S, TRGB M) {
     if (M.Blue != 255) BlendTRGBMaskPercent(D, S, M, Percent);
   });

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "pixel/MaskRuns.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
 
@@ -141,17 +142,18 @@ namespace {
 // one read): the kept pixel where m = 0, the pixel left where m = 255 (the sum below gives
 // exactly that), with Flat only the first.
 void BlendRowBack(uint8_t* D, const uint8_t* S, const uint8_t* M, int Count, bool Flat) {
-  for (int i = 0; i < Count; ++i, S += 3, D += 3, M += 3) {
-    const int m = M[0];
-    if (m == 0) {
-      D[0] = S[0], D[1] = S[1], D[2] = S[2];
-    } else if (!Flat && m != 255) {
-      const int w = 255 - m;
-      D[0] = Toward(D[0], S[0], w, 255);
-      D[1] = Toward(D[1], S[1], w, 255);
-      D[2] = Toward(D[2], S[2], w, 255);
-    }
+  if (Flat) {
+    MaskRuns::CopyBlackSkipWhite(D, S, M, Count, [](int, int) {});
+    return;
   }
+  MaskRuns::CopyBlackSkipWhite(D, S, M, Count, [&](int i, int m) {
+    const int w = 255 - m;
+    uint8_t* To = D + size_t(i) * 3;
+    const uint8_t* From = S + size_t(i) * 3;
+    To[0] = Toward(To[0], From[0], w, 255);
+    To[1] = Toward(To[1], From[1], w, 255);
+    To[2] = Toward(To[2], From[2], w, 255);
+  });
 }
 
 // The rows [YBegin, YEnd) and columns [XBegin, XEnd) of the bitmap blended back, the kept

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "pixel/BmpData24.h"
 #include "pixel/BmpMem24.h"
@@ -82,6 +85,117 @@ TEST(CopyBandsTest, LargeColourPaintThroughAMaskIsThePixelBlend) {
         EXPECT_TRUE(SameBitmaps(*Expected, *Got)) << "colour " << Colour << " opacity " << Opacity << " threads " << Threads;
       }
   Parallel::ResetMaxThreads();
+}
+
+}  // namespace
+
+namespace {
+
+// A mask of runs: black, white, greys between, and black or white in the first byte alone,
+// of lengths 1 to 40, rows starting and ending on any of them.
+std::unique_ptr<TBitmap> RunMask(int W, int H, uint32_t Seed) {
+  auto M = MakeBitmap(W, H, [](int, int) { return RGB(255, 255, 255); });
+  uint32_t State = Seed;
+  const auto Next = [&State] {
+    State = State * 1664525u + 1013904223u;
+    return State >> 8;
+  };
+  for (int y = 0; y < H; ++y) {
+    TRGB* Row = RGBRow(M.get(), y);
+    int x = 0;
+    while (x < W) {
+      const int Kind = int(Next() % 4);
+      const int Len = 1 + int(Next() % 40);
+      for (int k = 0; k < Len && x < W; ++k, ++x) {
+        if (Kind < 2) {
+          const uint8_t V = Kind == 0 ? 0 : 255;
+          Row[x] = TRGB{V, V, V};
+        } else {
+          // Only the first byte counts: the others differ to show it.
+          const uint8_t V = Kind == 2 ? uint8_t(1 + Next() % 254) : Next() % 2 ? 0 : 255;
+          Row[x] = TRGB{V, uint8_t(V ^ 0x5A), uint8_t(255 - V)};
+        }
+      }
+    }
+  }
+  return M;
+}
+
+// Copies through a mask of black and white runs give what weighing every pixel by its mask
+// gives, on pictures of several sizes placed at odd offsets, on one thread and on many.
+TEST(CopyBandsTest, CopiesThroughAMaskOfRunsAreThePixelBlend) {
+  Parallel::SetBandGrain(16);
+  const struct {
+    int W, H;
+  } Sizes[] = {{1, 1}, {2, 3}, {7, 5}, {33, 17}, {130, 41}};
+  int Case = 0;
+  for (const auto& Size : Sizes)
+    for (int Opacity : {100, 150, 64})
+      for (bool Plain : {true, false})
+        for (int Threads : {1, 8}) {
+          SCOPED_TRACE(::testing::Message() << "case " << Case++ << " " << Size.W << "x" << Size.H << " opacity "
+                                            << Opacity << (Plain ? " mask only" : "") << " threads " << Threads);
+          Parallel::SetMaxThreads(Threads);
+          const int W = Size.W, H = Size.H;
+          const auto Src = TestPicture(W + 3, H + 2, 7);
+          const auto Mask = RunMask(W + 3, H + 2, uint32_t(W * 31 + H));
+          const auto Dest = TestPicture(W + 5, H + 4, 8);
+          const TRect From(1, 2, W + 2, H + 2);
+          auto Got = Copy(*Dest), Expected = Copy(*Dest);
+          if (Plain) CopyRect24Mask(Src.get(), From, Got.get(), 3, 1, TRect(0, 0, Got->Width(), Got->Height()), Mask.get());
+          else CopyRect24MaskOpacity(Src.get(), From, Got.get(), 3, 1, TRect(0, 0, Got->Width(), Got->Height()), Opacity, Mask.get());
+          for (int y = From.Top; y < From.Bottom; ++y)
+            for (int x = From.Left; x < From.Right; ++x) {
+              const TRGB M = RGBRow(Mask.get(), y)[x];
+              TRGB& D = RGBRow(Expected.get(), y - From.Top + 1)[x - From.Left + 3];
+              if (M.Blue == 255) continue;
+              if (Plain) BlendTRGBMask(D, RGBRow(Src.get(), y)[x], M);
+              else BlendTRGBMaskPercent(D, RGBRow(Src.get(), y)[x], M, std::min(Opacity, 100));
+            }
+          EXPECT_TRUE(SameBitmaps(*Expected, *Got));
+        }
+  Parallel::ResetMaxThreads();
+  Parallel::SetBandGrain(0);
+}
+
+// A kept block put back through a mask of runs: the kept pixel where the mask is black, the
+// pixel left where it is white, and between them the weighed mix unless flat.
+TEST(CopyBandsTest, KeptBlockBlendedBackThroughAMaskOfRunsIsThePixelBlend) {
+  Parallel::SetBandGrain(16);
+  for (const auto& [W, H] : {std::pair{1, 1}, std::pair{5, 2}, std::pair{29, 13}, std::pair{141, 37}})
+    for (bool Flat : {false, true})
+      for (int Threads : {1, 8}) {
+        SCOPED_TRACE(::testing::Message() << W << "x" << H << (Flat ? " flat" : "") << " threads " << Threads);
+        Parallel::SetMaxThreads(Threads);
+        const auto Before = TestPicture(W + 4, H + 3, 11);
+        const auto Mask = RunMask(W + 6, H + 5, uint32_t(W + 97 * H));
+        const TPoint Origin(-1, -2);
+        const TRect Sel(2, 1, W + 3, H + 3);
+        TBmp24 Kept;
+        ASSERT_TRUE(Kept.Assign(Before.get(), Sel));
+        const auto After = TestPicture(W + 4, H + 3, 12);
+        auto Got = Copy(*After), Expected = Copy(*After);
+        ASSERT_TRUE(Kept.AlphaBlend(Got.get(), Sel, Mask.get(), Flat, Origin));
+        for (int y = Sel.Top; y < Sel.Bottom; ++y)
+          for (int x = Sel.Left; x < Sel.Right; ++x) {
+            const int m = RGBRow(Mask.get(), y - Origin.Y)[x - Origin.X].Blue;
+            const TRGB S = RGBRow(Before.get(), y)[x];
+            TRGB& D = RGBRow(Expected.get(), y)[x];
+            if (m == 0) D = S;
+            else if (!Flat && m != 255) {
+              const int w = 255 - m;
+              D.Blue = uint8_t(D.Blue + (S.Blue - D.Blue) * w / 255);
+              D.Green = uint8_t(D.Green + (S.Green - D.Green) * w / 255);
+              D.Red = uint8_t(D.Red + (S.Red - D.Red) * w / 255);
+            }
+          }
+        EXPECT_TRUE(SameBitmaps(*Expected, *Got));
+        if (W * H > 20) {
+          EXPECT_FALSE(SameBitmaps(*After, *Got));
+        }
+      }
+  Parallel::ResetMaxThreads();
+  Parallel::SetBandGrain(0);
 }
 
 }  // namespace
