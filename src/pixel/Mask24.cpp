@@ -408,6 +408,14 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
       P[2] = (P[2] & ~Take) | Value;
     }
   };
+  // The ramp of one pixel, the most common on a noisy picture: one value, no run to measure.
+  const uint8_t OnePixel = MaxRun > 1 ? RampAt(1)[0] : 0;
+  auto LowerOne = [OnePixel](uint8_t* P) {
+    const uint8_t Take = uint8_t(-int(OnePixel < P[0])), Value = OnePixel & Take;
+    P[0] = (P[0] & ~Take) | Value;
+    P[1] = (P[1] & ~Take) | Value;
+    P[2] = (P[2] & ~Take) | Value;
+  };
   const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
 
   // The non-black pixels of word j of row y with black in the column left (Side 0) or
@@ -443,6 +451,15 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           uint64_t Before = A & ((K[j] >> 1) | (K[j + 1] << 63));
           const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
           if (Ends < 64) Before &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
+          // Runs of one pixel: no run pixel after one that starts after black, none before
+          // one that ends before black (a pixel may be both: the same ramp).
+          if (MaxRun > 1) {
+            const uint64_t Next = (A >> 1) | (Run(j + 1) << 63), Previous = (A << 1) | (j ? Run(j - 1) >> 63 : 0);
+            const uint64_t Single = (After & ~Next) | (Before & ~Previous);
+            for (uint64_t E = Single; E; E &= E - 1) LowerOne(Out + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)));
+            After &= ~Single;
+            Before &= ~Single;
+          }
           for (; After; After &= After - 1) {
             const int X = 64 * j + __builtin_ctzll(After);
             const int N = NextClear(X, Words, Run) - X;
@@ -463,7 +480,8 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     // up from the black pixel below it (not in the last), drawn where it meets the band.
     // Open: the columns of each word and side within a run; BelowBlack: those whose run
     // starts under a black pixel that is not in the first row.
-    std::vector<uint64_t> Open(size_t(2 * Words), 0), BelowBlack(size_t(2 * Words), 0);
+    // Fresh: those whose run started in the row before, within the band.
+    std::vector<uint64_t> Open(size_t(2 * Words), 0), BelowBlack(size_t(2 * Words), 0), Fresh(size_t(2 * Words), 0);
     std::vector<int> Start(size_t(2 * Words) * 64, 0);
     // The runs that come into the band from above: their starts, found by walking up. A
     // run that is MaxRun long before the band is too long for a ramp.
@@ -488,18 +506,26 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
         for (int j = 0; j < Words; ++j) {
           uint64_t& P = Open[size_t(Side * Words + j)];
           uint64_t& Below = BelowBlack[size_t(Side * Words + j)];
+          uint64_t& New = Fresh[size_t(Side * Words + j)];
           uint64_t A = y < H ? ColumnBits(y, Side, j) : 0;
           int* S = Start.data() + size_t(Side * Words + j) * 64;
+          // Runs of one pixel that end here: their ramps, down or up, are that pixel alone.
+          const uint64_t Single = MaxRun > 1 ? New & ~A : 0;
+          New = 0;
           if (y < End) {
             const uint64_t Rise = A & ~P;
+            New = Rise;
             for (uint64_t E = Rise; E; E &= E - 1) S[__builtin_ctzll(E)] = y;
             Below = (Below & ~Rise) | (y >= 2 ? Rise & Plane.Row(y - 1)[j] : 0);
           } else {
             A &= P;  // below the band only the runs that reach into it matter
           }
           const uint64_t Fall = P & ~A;
+          const uint64_t BlackUnder = y <= H - 2 ? Fall & Plane.Row(y)[j] : 0;
+          for (uint64_t E = Single & (Below | BlackUnder); E; E &= E - 1)
+            LowerOne(Origin + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)) + (y - 1) * Stride);
           // The ramps down from the black pixel above, and up from the one below.
-          for (uint64_t Down = Fall & Below; Down; Down &= Down - 1) {
+          for (uint64_t Down = Fall & Below & ~Single; Down; Down &= Down - 1) {
             const int i = __builtin_ctzll(Down);
             const int Top = S[i], N = y - Top;
             // The rows of the run that lie in the band.
@@ -507,7 +533,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
             if (N < MaxRun && Lo < Hi)
               Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, Long) + (Lo - Top), Hi - Lo);
           }
-          for (uint64_t Up = y <= H - 2 ? Fall & Plane.Row(y)[j] : 0; Up; Up &= Up - 1) {
+          for (uint64_t Up = BlackUnder & ~Single; Up; Up &= Up - 1) {
             const int i = __builtin_ctzll(Up);
             const int Top = S[i], N = y - Top;
             const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
