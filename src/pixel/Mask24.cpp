@@ -399,23 +399,20 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     return Long.data();
   };
   // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
-  // Without a branch on the pixel, which the speckle of a noisy picture makes a toss-up.
-  auto Lower = [](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
-    for (int i = 0; i < N; ++i, P += Step) {
-      const uint8_t Take = uint8_t(-int(V[i] < P[0])), Value = V[i] & Take;
-      P[0] = (P[0] & ~Take) | Value;
-      P[1] = (P[1] & ~Take) | Value;
-      P[2] = (P[2] & ~Take) | Value;
-    }
-  };
-  // The ramp of one pixel, the most common on a noisy picture: one value, no run to measure.
-  const uint8_t OnePixel = MaxRun > 1 ? RampAt(1)[0] : 0;
-  auto LowerOne = [OnePixel](uint8_t* P) {
-    const uint8_t Take = uint8_t(-int(OnePixel < P[0])), Value = OnePixel & Take;
+  // Lowers the pixel at P to V, without a branch: on the speckle of a noisy picture
+  // whether it is lowered is a toss-up.
+  auto LowerPixel = [](uint8_t* P, uint8_t V) {
+    const uint8_t Take = uint8_t(-int(V < P[0])), Value = V & Take;
     P[0] = (P[0] & ~Take) | Value;
     P[1] = (P[1] & ~Take) | Value;
     P[2] = (P[2] & ~Take) | Value;
   };
+  auto Lower = [&](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
+    for (int i = 0; i < N; ++i, P += Step) LowerPixel(P, V[i]);
+  };
+  // The ramp of one pixel, the most common on a noisy picture: one value, no run to measure.
+  const uint8_t OnePixel = MaxRun > 1 ? RampAt(1)[0] : 0;
+  auto LowerOne = [&](uint8_t* P) { LowerPixel(P, OnePixel); };
   const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
 
   // The non-black pixels of word j of row y with black in the column left (Side 0) or
