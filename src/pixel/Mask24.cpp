@@ -359,9 +359,9 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   // kept when it is shorter than MaxRun. A ramp never makes a pixel black and never
   // touches a black one, so which pixels are black stays as it was: it is read once into
   // a plane of one bit a pixel, and the runs come from its words. A pixel keeps the
-  // darkest ramp that reaches it, so the ramps may be drawn in any order: the row ramps
-  // in bands of rows, each writing only its rows, then the column ramps in stripes of
-  // columns swept down the rectangle, each writing only its columns.
+  // darkest ramp that reaches it, so the ramps may be drawn in any order: each band of
+  // rows draws the row ramps of its rows and the parts of the column ramps that fall in
+  // its rows, writing only there while its rows are in the cache.
   const TBlackPlane Plane(W, H);
   const int Words = Plane.Words();
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
@@ -399,13 +399,34 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     return Long.data();
   };
   // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
-  auto Lower = [](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
-    for (int i = 0; i < N; ++i, P += Step)
-      if (V[i] < P[0]) P[0] = P[1] = P[2] = V[i];
+  // Lowers the pixel at P to V, without a branch: on the speckle of a noisy picture
+  // whether it is lowered is a toss-up.
+  auto LowerPixel = [](uint8_t* P, uint8_t V) {
+    const uint8_t Take = uint8_t(-int(V < P[0])), Value = V & Take;
+    P[0] = (P[0] & ~Take) | Value;
+    P[1] = (P[1] & ~Take) | Value;
+    P[2] = (P[2] & ~Take) | Value;
   };
+  auto Lower = [&](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
+    for (int i = 0; i < N; ++i, P += Step) LowerPixel(P, V[i]);
+  };
+  // The ramp of one pixel, the most common on a noisy picture: one value, no run to measure.
+  const uint8_t OnePixel = MaxRun > 1 ? RampAt(1)[0] : 0;
+  auto LowerOne = [&](uint8_t* P) { LowerPixel(P, OnePixel); };
   const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
 
-  TBandProgress Rows;
+  // The non-black pixels of word j of row y with black in the column left (Side 0) or
+  // right (Side 1): the runs of the column ramps.
+  auto ColumnBits = [&](int y, int Side, int j) {
+    const uint64_t* K = Plane.Row(y);
+    const uint64_t Beside = Side ? (K[j] >> 1) | (K[j + 1] << 63) : (K[j] << 1) | (j ? K[j - 1] >> 63 : 0);
+    return ~K[j] & Beside & (j == Words - 1 ? LastWord : ~uint64_t(0));
+  };
+  uint8_t* const Origin = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
+  const ptrdiff_t Stride = Mask->RowStride();
+
+  // Progress runs over the rows, scaled to the W + H steps announced above.
+  TBandProgress Rows(0, W + H, H);
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> Long;
     for (int y = Begin; y < End; ++y) {
@@ -427,6 +448,15 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           uint64_t Before = A & ((K[j] >> 1) | (K[j + 1] << 63));
           const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
           if (Ends < 64) Before &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
+          // Runs of one pixel: no run pixel after one that starts after black, none before
+          // one that ends before black (a pixel may be both: the same ramp).
+          if (MaxRun > 1) {
+            const uint64_t Next = (A >> 1) | (Run(j + 1) << 63), Previous = (A << 1) | (j ? Run(j - 1) >> 63 : 0);
+            const uint64_t Single = (After & ~Next) | (Before & ~Previous);
+            for (uint64_t E = Single; E; E &= E - 1) LowerOne(Out + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)));
+            After &= ~Single;
+            Before &= ~Single;
+          }
           for (; After; After &= After - 1) {
             const int X = 64 * j + __builtin_ctzll(After);
             const int N = NextClear(X, Words, Run) - X;
@@ -440,53 +470,78 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
         }
       }
     }
-  });
-  if (Rows.Stopped()) return;
 
-  // Down the columns: each stripe sweeps its rows once, with the start of the current run
-  // of every column and side; a run that ends gives a ramp down from the black pixel above
-  // it (not in the first row) and one up from the black pixel below it (not in the last).
-  TBandProgress Columns(H);
-  const ptrdiff_t Stride = Mask->RowStride();
-  Parallel::ForBands(Words, Parallel::RowsPerBand(64 * std::min(H, 1 << 20)), [&](int First, int Last) {
-    std::vector<uint8_t> Long;
-    const int Span = Last - First;
-    std::vector<uint64_t> Prev(size_t(2 * Span), 0);
-    std::vector<int> Start(size_t(2 * Span) * 64, 0);
-    // The stripe's bytes of a row, which the ramps ending in the rows below write to: asked
-    // for as the sweep reaches the row, so that the ramps find them in the cache.
-    const ptrdiff_t StripeFirst = 3 * ptrdiff_t(R.Left + 64 * First);
-    const ptrdiff_t StripeEnd = 3 * ptrdiff_t(R.Left + std::min(W, 64 * Last));
-    for (int y = 0; y <= H; ++y) {
-      const uint64_t* K = y < H ? Plane.Row(y) : nullptr;
-      if (K) {
-        const uint8_t* Line = Mask->ScanLine(R.Top + y);
-        for (ptrdiff_t b = StripeFirst; b < StripeEnd; b += 64) __builtin_prefetch(Line + b, 1, 3);
-      }
+    // Down the columns: the band sweeps its rows and on below while a run that reaches into
+    // it goes on, with the start of the current run of every column and side. A run that
+    // ends gives a ramp down from the black pixel above it (not in the first row) and one
+    // up from the black pixel below it (not in the last), drawn where it meets the band.
+    // Open: the columns of each word and side within a run; BelowBlack: those whose run
+    // starts under a black pixel that is not in the first row.
+    // Fresh: those whose run started in the row before, within the band.
+    std::vector<uint64_t> Open(size_t(2 * Words), 0), BelowBlack(size_t(2 * Words), 0), Fresh(size_t(2 * Words), 0);
+    std::vector<int> Start(size_t(2 * Words) * 64, 0);
+    // The runs that come into the band from above: their starts, found by walking up. A
+    // run that is MaxRun long before the band is too long for a ramp.
+    if (Begin > 0)
       for (int Side = 0; Side < 2; ++Side)
-        for (int j = First; j < Last; ++j) {
-          // Non-black pixels with black in the column left (Side 0) or right (Side 1).
-          uint64_t A = 0;
-          if (K) {
-            const uint64_t Beside = Side ? (K[j] >> 1) | (K[j + 1] << 63) : (K[j] << 1) | (j ? K[j - 1] >> 63 : 0);
-            A = ~K[j] & Beside & (j == Words - 1 ? LastWord : ~uint64_t(0));
+        for (int j = 0; j < Words; ++j) {
+          int* S = Start.data() + size_t(Side * Words + j) * 64;
+          uint64_t Going = ColumnBits(Begin - 1, Side, j);
+          Open[size_t(Side * Words + j)] = Going;
+          for (int y = Begin - 1; Going; --y) {
+            const bool TooLong = Begin - y >= MaxRun;
+            const uint64_t Up = y > 0 && !TooLong ? ColumnBits(y - 1, Side, j) : 0;
+            const uint64_t Ended = Going & ~Up;
+            for (uint64_t E = Ended; E; E &= E - 1) S[__builtin_ctzll(E)] = TooLong ? Begin - MaxRun - 1 : y;
+            if (y >= 2) BelowBlack[size_t(Side * Words + j)] |= Ended & Plane.Row(y - 1)[j];
+            Going &= Up;
           }
-          uint64_t& P = Prev[size_t(Side * Span + j - First)];
-          int* S = Start.data() + size_t(Side * Span + j - First) * 64;
-          for (uint64_t Rise = A & ~P; Rise; Rise &= Rise - 1) S[__builtin_ctzll(Rise)] = y;
-          for (uint64_t Fall = P & ~A; Fall; Fall &= Fall - 1) {
-            const int i = __builtin_ctzll(Fall), X = 64 * j + i;
+        }
+    for (int y = Begin;; ++y) {
+      bool Going = false;
+      for (int Side = 0; Side < 2; ++Side)
+        for (int j = 0; j < Words; ++j) {
+          uint64_t& P = Open[size_t(Side * Words + j)];
+          uint64_t& Below = BelowBlack[size_t(Side * Words + j)];
+          uint64_t& New = Fresh[size_t(Side * Words + j)];
+          uint64_t A = y < H ? ColumnBits(y, Side, j) : 0;
+          int* S = Start.data() + size_t(Side * Words + j) * 64;
+          // Runs of one pixel that end here: their ramps, down or up, are that pixel alone.
+          const uint64_t Single = MaxRun > 1 ? New & ~A : 0;
+          New = 0;
+          if (y < End) {
+            const uint64_t Rise = A & ~P;
+            New = Rise;
+            for (uint64_t E = Rise; E; E &= E - 1) S[__builtin_ctzll(E)] = y;
+            Below = (Below & ~Rise) | (y >= 2 ? Rise & Plane.Row(y - 1)[j] : 0);
+          } else {
+            A &= P;  // below the band only the runs that reach into it matter
+          }
+          const uint64_t Fall = P & ~A;
+          const uint64_t BlackUnder = y <= H - 2 ? Fall & Plane.Row(y)[j] : 0;
+          for (uint64_t E = Single & (Below | BlackUnder); E; E &= E - 1)
+            LowerOne(Origin + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)) + (y - 1) * Stride);
+          // The ramps down from the black pixel above, and up from the one below.
+          for (uint64_t Down = Fall & Below & ~Single; Down; Down &= Down - 1) {
+            const int i = __builtin_ctzll(Down);
             const int Top = S[i], N = y - Top;
-            if (N >= MaxRun) continue;
-            uint8_t* Column = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left + X);
-            if (Top >= 2 && TBlackPlane::At(Plane.Row(Top - 1), X))
-              Lower(Column + Top * Stride, Stride, RampOf(N, Long), N);
-            if (y <= H - 2 && TBlackPlane::At(K, X)) Lower(Column + (y - 1) * Stride, -Stride, RampOf(N, Long), N);
+            // The rows of the run that lie in the band.
+            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+            if (N < MaxRun && Lo < Hi)
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, Long) + (Lo - Top), Hi - Lo);
+          }
+          for (uint64_t Up = BlackUnder & ~Single; Up; Up &= Up - 1) {
+            const int i = __builtin_ctzll(Up);
+            const int Top = S[i], N = y - Top;
+            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+            if (N < MaxRun && Lo < Hi)
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride, RampOf(N, Long) + (y - Hi), Hi - Lo);
           }
           P = A;
+          Going |= A != 0;
         }
+      if (y >= End && !Going) break;
     }
-    Columns.Step(std::min(W, 64 * Last) - 64 * First);
   });
 }
 

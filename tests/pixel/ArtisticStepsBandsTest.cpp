@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pixel/BmpData24.h"
@@ -190,6 +191,35 @@ TEST(ArtisticStepsBands, MaskEdgeRampsOfTallMasksMatchThePlainWalk) {
         ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << (Across ? "across" : "along") << " run " << MaxRun << " threads "
                                                   << Threads;
       }
+}
+
+// Column runs that cross many bands of rows, with limits that keep them or drop them: a
+// band draws the parts of the runs coming in from above and going on below it, and finds
+// where they start and end as the one sweep does. The sides of a tall ellipse give runs
+// hundreds of rows long; the split runs down the columns give runs of every length.
+TEST(ArtisticStepsBands, MaskEdgeRampsAcrossBandsMatchThePlainWalk) {
+  auto Ellipse = [] {
+    return MakeBitmap(97, 400, [](int X, int Y) {
+      const double DX = (X - 48.3) / 45.0, DY = (Y - 201.7) / 190.0;
+      return DX * DX + DY * DY <= 1.0 ? clBlack : clWhite;
+    });
+  };
+  auto Split = [] { return RampTestMask(97, 400, 13, true); };
+  const std::function<std::unique_ptr<TBitmap>()> Masks[] = {Ellipse, Split};
+  const TRect Rects[] = {NoClipRect, TRect(3, 1, 96, 398), TRect(40, 150, 90, 260)};
+  for (const auto& Make : Masks)
+    for (int MaxRun : {2, 33, 150, 777, -1})
+      for (const TRect& R : Rects)
+        // Bands of one row, of a few rows and of tens of rows.
+        for (int Grain : {1, 500, 4000}) {
+          TBands Setting(8, Grain);
+          auto Expected = Make();
+          auto Got = Copy(*Expected);
+          PlainMaskEdgeRamps(Expected.get(), R, MaxRun);
+          AntialiasMaskEdges(Got.get(), R, MaxRun);
+          ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+              << "run " << MaxRun << " rect " << R.Left << "," << R.Top << " grain " << Grain;
+        }
 }
 
 // The pencil strokes as they were drawn from one sequence, for their look.
