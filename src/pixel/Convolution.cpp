@@ -982,7 +982,8 @@ __attribute__((target("avx2"))) int PickRowsAvx2(const TRGB* const* Pix, int N, 
 // among the rows of the first pass, the upper one on ties: what the two passes give one
 // after the other. Bands of rows go on the cores; the first-pass rows around each
 // boundary between bands are worked out before any band writes.
-void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) {
+void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum,
+                     const std::function<void(int)>* Then = nullptr) {
   TProgressGuard Guard;
   const int W = R.Width(), H = R.Height(), Top = R.Top, Bottom = R.Bottom;
   // A first-pass row: its pixels and their sums (for the maximum, 765 - sum), so that
@@ -1077,19 +1078,27 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
 #endif
       for (; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
       D[W - 1] = Pix[Keys[size_t(W - 1)] & 7][W - 1];
+      if (Then) (*Then)(y);
     }
   });
 }
 
 // Both passes of a square window, in one walk when the window is small.
-void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum) {
+void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum,
+                const std::function<void(int)>* Then = nullptr) {
   if (Radius >= 1 && Radius <= 3 && Bitmap && Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
     if (!BeginWindowRoutine(Bitmap, Rect)) return;
-    SmallSquareRank(Bitmap, Rect, Radius, Maximum);
+    SmallSquareRank(Bitmap, Rect, Radius, Maximum, Then);
     return;
   }
   MinMaxPass(Bitmap, Radius, 0, Rect, Maximum);
   MinMaxPass(Bitmap, 0, Radius, Rect, Maximum);
+  if (!Then || !Bitmap) return;
+  TRect R;
+  if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) (*Then)(y);
+  });
 }
 
 }  // namespace
@@ -1097,6 +1106,10 @@ void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum) {
 void MinimumFilter(TBitmap* Bitmap, int Radius, TRect Rect) { SquareRank(Bitmap, Radius, Rect, false); }
 
 void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect) { SquareRank(Bitmap, Radius, Rect, true); }
+
+void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then) {
+  SquareRank(Bitmap, Radius, Rect, true, &Then);
+}
 
 // ---- Median ----
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pixel/FilterEvent.h"
@@ -89,6 +90,10 @@ void MinimumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
 void MinimumFilter(TBitmap* Bitmap, int Radius, TRect Rect);
 void MaximumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
 void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect);
+// The maximum, then Then(y) on every row y of the clipped rectangle once the maximum has
+// written it (while its bytes are in the cache), on any thread: Then must depend on the row
+// alone. A stopped pass may leave rows out.
+void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then);
 
 // Median by brightness (B + G + R) div 3: the pixel of the first brightness at which the
 // running count of the window reaches N div 2; of that brightness, the last sample visited.
