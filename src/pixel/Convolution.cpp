@@ -1084,6 +1084,13 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum,
 }
 
 // Both passes of a square window, in one walk when the window is small.
+// Then(y) on every row of R, in bands on the cores.
+void EachRowThen(const TRect& R, const std::function<void(int)>& Then) {
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) Then(y);
+  });
+}
+
 void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum,
                 const std::function<void(int)>* Then = nullptr) {
   if (Radius >= 1 && Radius <= 3 && Bitmap && Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
@@ -1095,10 +1102,7 @@ void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum,
   MinMaxPass(Bitmap, 0, Radius, Rect, Maximum);
   if (!Then || !Bitmap) return;
   TRect R;
-  if (!IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) return;
-  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) (*Then)(y);
-  });
+  if (IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) EachRowThen(R, *Then);
 }
 
 }  // namespace
@@ -1359,7 +1363,7 @@ __attribute__((target("avx2"))) void PickCodedPixels(const uint8_t* const* Sampl
 // last sample of that brightness the histogram road visits: bottom row first, right to
 // left, each distinct row and column once.
 void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent,
-                                 int Threshold) {
+                                 int Threshold, const std::function<void(int)>* Then = nullptr) {
   const int W = R.Width(), Ring = 2 * HY + 1, Count = (2 * HX + 1) * Ring;
   const int Rank = Count / 2 - 1;
   const int T = std::min(Threshold, 255) * 3;
@@ -1439,6 +1443,7 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
                           Dest + static_cast<size_t>(R.Left + i) * 3);
       }
       for (; i < W; ++i) PickOne(i);
+      if (Then) (*Then)(y);
     });
   });
 }
@@ -1545,3 +1550,26 @@ void MedianFilterXY(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
 }
 
 void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect) { MedianFilterXY(Bitmap, Radius, Radius, Rect); }
+
+void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold,
+                      const std::function<void(int)>& Then) {
+#ifdef GW_CELL_PAIRS
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+    NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold, &Then);
+    return;
+  }
+#endif
+  MedianWindowPass(Bitmap, R, HX, HY, Mode, Percent, Threshold);
+  EachRowThen(R, Then);
+}
+
+void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then) {
+  if (!Bitmap) return;
+  if (Radius > 0) {
+    if (!BeginWindowRoutine(Bitmap, Rect)) return;
+    MedianWindowPass(Bitmap, Rect, Radius, Radius, 0, 100, 0, Then);
+    return;
+  }
+  TRect R;
+  if (IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) EachRowThen(R, Then);
+}

@@ -914,6 +914,23 @@ void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRe
   }
 }
 
+void MedianThenPosterize(TBitmap* Bitmap, int Radius, int Step, const TRect& Rect) {
+  // The posterizing's rectangle as it would clip it after the median, which keeps the
+  // bitmap's size and leaves it in 24 bits when it works at all.
+  TRect R = Rect;
+  if (Bitmap) ClipRectToBitmap(R, Bitmap);
+  if (Step < 2 || !Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit || R.IsEmpty()) {
+    MedianFilter(Bitmap, Radius, Rect);
+    Posterize(Bitmap, Step, Rect);
+    return;
+  }
+  TToneTable Table;
+  MakePosterizeTable(Step, Table);
+  MedianFilter(Bitmap, Radius, Rect, [&](int y) {
+    PixelRuns::MapBytes(Bitmap->ScanLine(y) + size_t(R.Left) * 3, size_t(R.Width()) * 3, Table);
+  });
+}
+
 void MaximumThenUniformNoise(TBitmap* Bitmap, int Radius, int Range, const TRect& Rect) {
   // The noise's rectangle as it would clip it after the maximum: the maximum keeps the
   // bitmap's size and leaves it in 24 bits when it works at all.
@@ -939,11 +956,11 @@ void MaximumThenUniformNoise(TBitmap* Bitmap, int Radius, int Range, const TRect
 void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect) {
   TPassScope Passes(6 + (Poster ? 1 : 0) + (Pencil ? 2 : 0));
   GammaThenSaturation(Bitmap, 1.33, 77, Rect);
-  MedianFilter(Bitmap, 1, Rect);
   if (Poster) {
-    Posterize(Bitmap, 12, Rect);
+    MedianThenPosterize(Bitmap, 1, 12, Rect);
     MaximumThenUniformNoise(Bitmap, 1, 24, Rect);
   } else {
+    MedianFilter(Bitmap, 1, Rect);
     AddNoiseUniform(Bitmap, 24, Rect);
   }
   MaximumFilter(Bitmap, 1, Rect);

@@ -67,4 +67,7 @@ void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil,
 // MaximumFilter(Bitmap, Radius, Rect) then AddNoiseUniform(Bitmap, Range, Rect), the same
 // bytes and the same generator after, in one walk: each row takes its noise as soon as the
 // maximum has written it, from the seed its place in the rectangle gives.
+// MedianFilter(Bitmap, Radius, Rect) then Posterize(Bitmap, Step, Rect), the same bytes, in
+// one walk: each row posterized as soon as the median has written it.
+void MedianThenPosterize(TBitmap* Bitmap, int Radius, int Step, const TRect& Rect);
 void MaximumThenUniformNoise(TBitmap* Bitmap, int Radius, int Range, const TRect& Rect);

@@ -101,6 +101,39 @@ TEST(ArtisticStepsBands, MaximumThenNoiseIsTheTwoPasses) {
         }
 }
 
+// The median with each row posterized as soon as it is written: the bytes of the median
+// over the whole picture followed by the posterizing, whatever the bands; windows of the
+// sorting network and wider ones, no window at all, steps refused and kept.
+TEST(ArtisticStepsBands, MedianThenPosterizeIsTheTwoPasses) {
+  struct TCase {
+    int W, H;
+    TRect R;
+  };
+  const TCase Cases[] = {{61, 59, NoClipRect},         {61, 59, TRect(3, 2, 40, 57)},  {61, 59, TRect(-5, 50, 70, 80)},
+                         {61, 59, TRect(0, 5, 61, 6)},   {61, 59, TRect(10, 0, 11, 59)}, {61, 59, TRect(20, 20, 20, 30)},
+                         {1, 1, NoClipRect},           {70, 3, NoClipRect},          {2, 40, TRect(1, 3, 2, 39)}};
+  for (const TCase& C : Cases)
+    for (int Radius : {0, 1, 2, 3})
+      for (int Step : {1, 2, 12, 200})
+        for (int Threads : {1, 8}) {
+          auto Original = TestPicture(C.W, C.H, uint32_t(C.W * 17 + C.H));
+          auto Want = Copy(*Original);
+          {
+            TBands Setting(1, 0);
+            MedianFilter(Want.get(), Radius, C.R);
+            Posterize(Want.get(), Step, C.R);
+          }
+          auto Got = Copy(*Original);
+          {
+            TBands Setting(Threads, 1);
+            MedianThenPosterize(Got.get(), Radius, Step, C.R);
+          }
+          EXPECT_TRUE(SameBitmaps(*Want, *Got)) << C.W << "x" << C.H << " rect " << C.R.Left << "," << C.R.Top << ","
+                                                << C.R.Right << "," << C.R.Bottom << " radius " << Radius << " step "
+                                                << Step << " threads " << Threads;
+        }
+}
+
 TEST(ArtisticStepsBands, PixelateTakesEachCellsCornerInAnyBands) {
   const TRect Rects[] = {NoClipRect, TRect(3, 2, 40, 57), TRect(0, 5, 61, 6), TRect(10, 1, 11, 59), TRect(7, 9, 60, 58)};
   for (int Size : {1, 2, 3, 7, 64})
