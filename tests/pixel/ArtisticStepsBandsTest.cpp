@@ -66,15 +66,20 @@ TEST(ArtisticStepsBands, SmallRankWindowsMatchTheTwoPasses) {
 // maximum over the whole picture followed by the noise over the whole picture, on one
 // thread, and the generator left at the same place; the wide windows (the two passes) and
 // the noise refused (range 0, nothing to work on) as well.
+// Pictures and rectangles for the passes that hand each row on as soon as it is written:
+// inside, past the edges, one row or one column high, empty, and small pictures.
+struct TRowStepCase {
+  int W, H;
+  TRect R;
+};
+const TRowStepCase RowStepCases[] = {
+    {61, 59, NoClipRect},         {61, 59, TRect(3, 2, 40, 57)},  {61, 59, TRect(-5, 50, 70, 80)},
+    {61, 59, TRect(0, 5, 61, 6)},   {61, 59, TRect(10, 0, 11, 59)}, {61, 59, TRect(20, 20, 20, 30)},
+    {1, 1, NoClipRect},           {33, 2, NoClipRect},          {70, 3, NoClipRect},
+    {2, 40, TRect(1, 3, 2, 39)}};
+
 TEST(ArtisticStepsBands, MaximumThenNoiseIsTheTwoPasses) {
-  struct TCase {
-    int W, H;
-    TRect R;
-  };
-  const TCase Cases[] = {{61, 59, NoClipRect},       {61, 59, TRect(3, 2, 40, 57)},  {61, 59, TRect(-5, 50, 70, 80)},
-                         {61, 59, TRect(0, 5, 61, 6)}, {61, 59, TRect(10, 0, 11, 59)}, {61, 59, TRect(20, 20, 20, 30)},
-                         {1, 1, NoClipRect},         {33, 2, NoClipRect},           {2, 40, TRect(1, 3, 2, 39)}};
-  for (const TCase& C : Cases)
+  for (const TRowStepCase& C : RowStepCases)
     for (int Radius : {1, 2, 4})
       for (int Range : {0, 1, 24, 300})
         for (int Threads : {1, 8}) {
@@ -105,14 +110,7 @@ TEST(ArtisticStepsBands, MaximumThenNoiseIsTheTwoPasses) {
 // over the whole picture followed by the posterizing, whatever the bands; windows of the
 // sorting network and wider ones, no window at all, steps refused and kept.
 TEST(ArtisticStepsBands, MedianThenPosterizeIsTheTwoPasses) {
-  struct TCase {
-    int W, H;
-    TRect R;
-  };
-  const TCase Cases[] = {{61, 59, NoClipRect},         {61, 59, TRect(3, 2, 40, 57)},  {61, 59, TRect(-5, 50, 70, 80)},
-                         {61, 59, TRect(0, 5, 61, 6)},   {61, 59, TRect(10, 0, 11, 59)}, {61, 59, TRect(20, 20, 20, 30)},
-                         {1, 1, NoClipRect},           {70, 3, NoClipRect},          {2, 40, TRect(1, 3, 2, 39)}};
-  for (const TCase& C : Cases)
+  for (const TRowStepCase& C : RowStepCases)
     for (int Radius : {0, 1, 2, 3})
       for (int Step : {1, 2, 12, 200})
         for (int Threads : {1, 8}) {
