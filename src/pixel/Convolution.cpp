@@ -982,7 +982,8 @@ __attribute__((target("avx2"))) int PickRowsAvx2(const TRGB* const* Pix, int N, 
 // among the rows of the first pass, the upper one on ties: what the two passes give one
 // after the other. Bands of rows go on the cores; the first-pass rows around each
 // boundary between bands are worked out before any band writes.
-void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) {
+void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum,
+                     const std::function<void(int)>* Then = nullptr) {
   TProgressGuard Guard;
   const int W = R.Width(), H = R.Height(), Top = R.Top, Bottom = R.Bottom;
   // A first-pass row: its pixels and their sums (for the maximum, 765 - sum), so that
@@ -1077,19 +1078,31 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum) 
 #endif
       for (; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
       D[W - 1] = Pix[Keys[size_t(W - 1)] & 7][W - 1];
+      if (Then) (*Then)(y);
     }
   });
 }
 
 // Both passes of a square window, in one walk when the window is small.
-void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum) {
+// Then(y) on every row of R, in bands on the cores.
+void EachRowThen(const TRect& R, const std::function<void(int)>& Then) {
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) Then(y);
+  });
+}
+
+void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum,
+                const std::function<void(int)>* Then = nullptr) {
   if (Radius >= 1 && Radius <= 3 && Bitmap && Bitmap->PixelFormat() == TPixelFormat::pf24bit) {
     if (!BeginWindowRoutine(Bitmap, Rect)) return;
-    SmallSquareRank(Bitmap, Rect, Radius, Maximum);
+    SmallSquareRank(Bitmap, Rect, Radius, Maximum, Then);
     return;
   }
   MinMaxPass(Bitmap, Radius, 0, Rect, Maximum);
   MinMaxPass(Bitmap, 0, Radius, Rect, Maximum);
+  if (!Then || !Bitmap) return;
+  TRect R;
+  if (IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) EachRowThen(R, *Then);
 }
 
 }  // namespace
@@ -1097,6 +1110,10 @@ void SquareRank(TBitmap* Bitmap, int Radius, TRect Rect, bool Maximum) {
 void MinimumFilter(TBitmap* Bitmap, int Radius, TRect Rect) { SquareRank(Bitmap, Radius, Rect, false); }
 
 void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect) { SquareRank(Bitmap, Radius, Rect, true); }
+
+void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then) {
+  SquareRank(Bitmap, Radius, Rect, true, &Then);
+}
 
 // ---- Median ----
 
@@ -1346,7 +1363,7 @@ __attribute__((target("avx2"))) void PickCodedPixels(const uint8_t* const* Sampl
 // last sample of that brightness the histogram road visits: bottom row first, right to
 // left, each distinct row and column once.
 void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent,
-                                 int Threshold) {
+                                 int Threshold, const std::function<void(int)>* Then = nullptr) {
   const int W = R.Width(), Ring = 2 * HY + 1, Count = (2 * HX + 1) * Ring;
   const int Rank = Count / 2 - 1;
   const int T = std::min(Threshold, 255) * 3;
@@ -1426,6 +1443,7 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
                           Dest + static_cast<size_t>(R.Left + i) * 3);
       }
       for (; i < W; ++i) PickOne(i);
+      if (Then) (*Then)(y);
     });
   });
 }
@@ -1532,3 +1550,26 @@ void MedianFilterXY(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
 }
 
 void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect) { MedianFilterXY(Bitmap, Radius, Radius, Rect); }
+
+void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold,
+                      const std::function<void(int)>& Then) {
+#ifdef GW_CELL_PAIRS
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+    NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold, &Then);
+    return;
+  }
+#endif
+  MedianWindowPass(Bitmap, R, HX, HY, Mode, Percent, Threshold);
+  EachRowThen(R, Then);
+}
+
+void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then) {
+  if (!Bitmap) return;
+  if (Radius > 0) {
+    if (!BeginWindowRoutine(Bitmap, Rect)) return;
+    MedianWindowPass(Bitmap, Rect, Radius, Radius, 0, 100, 0, Then);
+    return;
+  }
+  TRect R;
+  if (IntersectRect(R, Rect, ::Rect(0, 0, Bitmap->Width(), Bitmap->Height()))) EachRowThen(R, Then);
+}

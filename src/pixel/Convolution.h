@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pixel/FilterEvent.h"
@@ -89,11 +90,18 @@ void MinimumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
 void MinimumFilter(TBitmap* Bitmap, int Radius, TRect Rect);
 void MaximumPass(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
 void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect);
+// The maximum, then Then(y) on every row y of the clipped rectangle once the maximum has
+// written it (while its bytes are in the cache), on any thread: Then must depend on the row
+// alone. A stopped pass may leave rows out.
+void MaximumFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then);
 
 // Median by brightness (B + G + R) div 3: the pixel of the first brightness at which the
 // running count of the window reaches N div 2; of that brightness, the last sample visited.
 void MedianFilterXY(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect);
 void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect);
+// The median, then Then(y) on every row y of the clipped rectangle once the median has
+// written it, as MaximumFilter with Then does.
+void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect, const std::function<void(int)>& Then);
 
 // The window pass: the row-by-row frame of every neighbourhood filter. R is the clipped,
 // non-empty working rectangle of a 24-bit bitmap, HY >= 0 the window's half-height.
@@ -175,3 +183,6 @@ bool BeginWindowRoutine(TBitmap* Bitmap, TRect& Rect);
 // channel medians (Mode 2). Rect is prepared by BeginWindowRoutine.
 void MedianWindowPass(TBitmap* Bitmap, const TRect& Rect, int RadiusX, int RadiusY, int Mode, int Percent,
                       int Threshold);
+// The same, then Then(y) on each row once it is written.
+void MedianWindowPass(TBitmap* Bitmap, const TRect& Rect, int RadiusX, int RadiusY, int Mode, int Percent,
+                      int Threshold, const std::function<void(int)>& Then);

@@ -914,15 +914,55 @@ void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRe
   }
 }
 
+void MedianThenPosterize(TBitmap* Bitmap, int Radius, int Step, const TRect& Rect) {
+  // The posterizing's rectangle as it would clip it after the median, which keeps the
+  // bitmap's size and leaves it in 24 bits when it works at all.
+  TRect R = Rect;
+  if (Bitmap) ClipRectToBitmap(R, Bitmap);
+  if (Step < 2 || !Bitmap || Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit || R.IsEmpty()) {
+    MedianFilter(Bitmap, Radius, Rect);
+    Posterize(Bitmap, Step, Rect);
+    return;
+  }
+  TToneTable Table;
+  MakePosterizeTable(Step, Table);
+  MedianFilter(Bitmap, Radius, Rect, [&](int y) {
+    PixelRuns::MapBytes(Bitmap->ScanLine(y) + size_t(R.Left) * 3, size_t(R.Width()) * 3, Table);
+  });
+}
+
+void MaximumThenUniformNoise(TBitmap* Bitmap, int Radius, int Range, const TRect& Rect) {
+  // The noise's rectangle as it would clip it after the maximum: the maximum keeps the
+  // bitmap's size and leaves it in 24 bits when it works at all.
+  TRect R = Rect;
+  if (Bitmap) ClipRectToBitmap(R, Bitmap);
+  if (Range < 1 || !Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit || R.IsEmpty()) {
+    MaximumFilter(Bitmap, Radius, Rect);
+    AddNoiseUniform(Bitmap, Range, Rect);
+    return;
+  }
+  Randomize();
+  const uint32_t Start = Rng::RandSeed;
+  const int W = R.Width();
+  MaximumFilter(Bitmap, Radius, Rect, [&](int y) {
+    thread_local std::vector<int32_t> Draws;
+    if (Draws.size() < size_t(W) + 8) Draws.resize(size_t(W) + 8);
+    uint32_t S = RandSeedAfter(Start, uint64_t(y - R.Top) * uint64_t(W));
+    AddNoiseUniformRow(Bitmap->ScanLine(y) + size_t(R.Left) * 3, W, Range, S, Draws.data());
+  });
+  Rng::RandSeed = RandSeedAfter(Start, uint64_t(W) * uint64_t(R.Height()));
+}
+
 void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect) {
   TPassScope Passes(6 + (Poster ? 1 : 0) + (Pencil ? 2 : 0));
   GammaThenSaturation(Bitmap, 1.33, 77, Rect);
-  MedianFilter(Bitmap, 1, Rect);
   if (Poster) {
-    Posterize(Bitmap, 12, Rect);
-    MaximumFilter(Bitmap, 1, Rect);
+    MedianThenPosterize(Bitmap, 1, 12, Rect);
+    MaximumThenUniformNoise(Bitmap, 1, 24, Rect);
+  } else {
+    MedianFilter(Bitmap, 1, Rect);
+    AddNoiseUniform(Bitmap, 24, Rect);
   }
-  AddNoiseUniform(Bitmap, 24, Rect);
   MaximumFilter(Bitmap, 1, Rect);
   UnsharpMask(Bitmap, 1, 333, 0, true, Rect, false);
   auto E = Edges(Bitmap, 7, true, Rect);

@@ -64,3 +64,10 @@ void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool
 void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect);
 void Pastels(TBitmap* Bitmap, int Level, bool Reinforce, bool Texture, const TRect& Rect);
 void Comics(TBitmap* Bitmap, int Threshold, int Level, bool Poster, bool Pencil, const TRect& Rect);
+// MaximumFilter(Bitmap, Radius, Rect) then AddNoiseUniform(Bitmap, Range, Rect), the same
+// bytes and the same generator after, in one walk: each row takes its noise as soon as the
+// maximum has written it, from the seed its place in the rectangle gives.
+// MedianFilter(Bitmap, Radius, Rect) then Posterize(Bitmap, Step, Rect), the same bytes, in
+// one walk: each row posterized as soon as the median has written it.
+void MedianThenPosterize(TBitmap* Bitmap, int Radius, int Step, const TRect& Rect);
+void MaximumThenUniformNoise(TBitmap* Bitmap, int Radius, int Range, const TRect& Rect);

@@ -63,6 +63,76 @@ TEST(ArtisticStepsBands, SmallRankWindowsMatchTheTwoPasses) {
         }
 }
 
+// The maximum with the noise added to each row as soon as it is written: the bytes of the
+// maximum over the whole picture followed by the noise over the whole picture, on one
+// thread, and the generator left at the same place; the wide windows (the two passes) and
+// the noise refused (range 0, nothing to work on) as well.
+// Pictures and rectangles for the passes that hand each row on as soon as it is written:
+// inside, past the edges, one row or one column high, empty, and small pictures.
+struct TRowStepCase {
+  int W, H;
+  TRect R;
+};
+const TRowStepCase RowStepCases[] = {
+    {61, 59, NoClipRect},         {61, 59, TRect(3, 2, 40, 57)},  {61, 59, TRect(-5, 50, 70, 80)},
+    {61, 59, TRect(0, 5, 61, 6)},   {61, 59, TRect(10, 0, 11, 59)}, {61, 59, TRect(20, 20, 20, 30)},
+    {1, 1, NoClipRect},           {33, 2, NoClipRect},          {70, 3, NoClipRect},
+    {2, 40, TRect(1, 3, 2, 39)}};
+
+TEST(ArtisticStepsBands, MaximumThenNoiseIsTheTwoPasses) {
+  for (const TRowStepCase& C : RowStepCases)
+    for (int Radius : {1, 2, 4})
+      for (int Range : {0, 1, 24, 300})
+        for (int Threads : {1, 8}) {
+          auto Original = TestPicture(C.W, C.H, uint32_t(C.W * 31 + C.H));
+          auto Want = Copy(*Original);
+          uint32_t SeedWanted;
+          {
+            TBands Setting(1, 0);
+            Rng::RandSeed = 777;
+            MaximumFilter(Want.get(), Radius, C.R);
+            AddNoiseUniform(Want.get(), Range, C.R);
+            SeedWanted = Rng::RandSeed;
+          }
+          auto Got = Copy(*Original);
+          {
+            TBands Setting(Threads, 1);
+            Rng::RandSeed = 777;
+            MaximumThenUniformNoise(Got.get(), Radius, Range, C.R);
+          }
+          EXPECT_TRUE(SameBitmaps(*Want, *Got)) << C.W << "x" << C.H << " rect " << C.R.Left << "," << C.R.Top << ","
+                                                << C.R.Right << "," << C.R.Bottom << " radius " << Radius << " range "
+                                                << Range << " threads " << Threads;
+          EXPECT_EQ(Rng::RandSeed, SeedWanted);
+        }
+}
+
+// The median with each row posterized as soon as it is written: the bytes of the median
+// over the whole picture followed by the posterizing, whatever the bands; windows of the
+// sorting network and wider ones, no window at all, steps refused and kept.
+TEST(ArtisticStepsBands, MedianThenPosterizeIsTheTwoPasses) {
+  for (const TRowStepCase& C : RowStepCases)
+    for (int Radius : {0, 1, 2, 3})
+      for (int Step : {1, 2, 12, 200})
+        for (int Threads : {1, 8}) {
+          auto Original = TestPicture(C.W, C.H, uint32_t(C.W * 17 + C.H));
+          auto Want = Copy(*Original);
+          {
+            TBands Setting(1, 0);
+            MedianFilter(Want.get(), Radius, C.R);
+            Posterize(Want.get(), Step, C.R);
+          }
+          auto Got = Copy(*Original);
+          {
+            TBands Setting(Threads, 1);
+            MedianThenPosterize(Got.get(), Radius, Step, C.R);
+          }
+          EXPECT_TRUE(SameBitmaps(*Want, *Got)) << C.W << "x" << C.H << " rect " << C.R.Left << "," << C.R.Top << ","
+                                                << C.R.Right << "," << C.R.Bottom << " radius " << Radius << " step "
+                                                << Step << " threads " << Threads;
+        }
+}
+
 TEST(ArtisticStepsBands, PixelateTakesEachCellsCornerInAnyBands) {
   const TRect Rects[] = {NoClipRect, TRect(3, 2, 40, 57), TRect(0, 5, 61, 6), TRect(10, 1, 11, 59), TRect(7, 9, 60, 58)};
   for (int Size : {1, 2, 3, 7, 64})
