@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pixel/CpuFeatures.h"
 #include "pixel/FastDiv.h"
 #include "pixel/MaskRuns.h"
 #include "pixel/Parallel.h"
@@ -395,11 +396,6 @@ namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GW_MASK_BLEND_AVX2 1
-bool MaskBlendAvx2() {
-  static const bool Have = __builtin_cpu_supports("avx2");
-  return Have;
-}
-
 // The weights Percent (255 - m) div 100 of eight mask bytes in 16-bit lanes.
 __attribute__((target("avx2"))) inline __m128i MaskWeights(__m128i m, __m128i Percent) {
   const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), m), Percent);
@@ -505,7 +501,7 @@ void PaintColorMaskRow24(TRGB* D, const TRGB* M, int W, TRGB Colour, int Percent
   // without reading them.
   int i = 0;
 #ifdef GW_MASK_BLEND_AVX2
-  if (MaskBlendAvx2()) i = BlendMaskRowAvx2(D, M, W, Colour, Percent);
+  if (CpuHasAvx2()) i = BlendMaskRowAvx2(D, M, W, Colour, Percent);
 #endif
   for (; i + 8 <= W; i += 8) {
     uint64_t Q[3];

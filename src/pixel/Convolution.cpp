@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 
+#include "pixel/CpuFeatures.h"
 #include "platform/Arith.h"
 #include "pixel/FastDiv.h"
 #include "pixel/MatrixConst.h"
@@ -125,15 +126,10 @@ __attribute__((target("avx2"))) void SumCellPairsAvx2(int32_t* Acc, const uint8_
   }
 }
 
-bool HaveAvx2() {
-  static const bool Have = __builtin_cpu_supports("avx2");
-  return Have;
-}
-
 // The weights in pairs for SumCellPairsAvx2 (an odd last one paired with 0), when the
 // processor has AVX2 and every weight fits 16 bits; false otherwise.
 bool PairUp(const std::vector<int32_t>& Weights, std::vector<int32_t>& Pairs) {
-  if (!HaveAvx2() ||
+  if (!CpuHasAvx2() ||
       !std::all_of(Weights.begin(), Weights.end(), [](int32_t K) { return K >= -32768 && K <= 32767; }))
     return false;
   for (size_t c = 0; c < Weights.size(); c += 2) {
@@ -314,7 +310,7 @@ void Convolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percent, int Thr
       if (T <= 0 && (Percent == 100 || Small)) {
         int Done = 0;
 #ifdef GW_CELL_PAIRS
-        if (HaveAvx2())
+        if (CpuHasAvx2())
           Done = Percent == 100 ? StoreAvx2<false>(D, Acc.data(), N, Div, Offset, Percent)
                                 : StoreAvx2<true>(D, Acc.data(), N, Div, Offset, Percent);
 #endif
@@ -422,7 +418,7 @@ void ConvolveColumns(TBitmap* Bitmap, const TFilterMatrix* Matrix, TRect Rect) {
       uint8_t* D = Bitmap->ScanLine(y) + Rect.Left * 3 + From;
       int Done = 0;
 #ifdef GW_CELL_PAIRS
-      if (HaveAvx2()) Done = StoreAvx2<false>(D, Acc.data(), Bytes, Div, Offset, 100);
+      if (CpuHasAvx2()) Done = StoreAvx2<false>(D, Acc.data(), Bytes, Div, Offset, 100);
 #endif
       StoreLimited(D + Done, Acc.data() + Done, Bytes - Done, Div, Offset);
     }
@@ -477,7 +473,7 @@ struct TLineKernel {
       SumCells32(Acc, Src, Weights.data(), static_cast<int>(Weights.size()), N);
     int Done = 0;
 #ifdef GW_CELL_PAIRS
-    if (HaveAvx2()) Done = StoreAvx2<false>(Dest, Acc, N, Div, Offset, 100);
+    if (CpuHasAvx2()) Done = StoreAvx2<false>(Dest, Acc, N, Div, Offset, 100);
 #endif
     StoreLimited(Dest + Done, Acc + Done, N - Done, Div, Offset);
   }
@@ -732,7 +728,7 @@ void SmoothThenConvolve(TBitmap* Bitmap, const TFilterMatrix* Matrix, int Percen
   bool OnePass = false;
 #ifdef GW_CELL_PAIRS
   TSmallKernel3 K;
-  OnePass = Bitmap && Matrix && Percent > 0 && Threshold <= 0 && HaveAvx2() && TakeSmallKernel3(Matrix, K);
+  OnePass = Bitmap && Matrix && Percent > 0 && Threshold <= 0 && CpuHasAvx2() && TakeSmallKernel3(Matrix, K);
 #endif
   if (!OnePass) {
     Convolve(Bitmap, Smooth.get(), 100, 0, Rect);
@@ -1012,7 +1008,7 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum,
     const int Fast = std::max(0, W - Radius - 1);
     int i = 0;
 #ifdef GW_CELL_PAIRS
-    if (HaveAvx2()) i = PickPixelsAvx2(Row, Keys, Radius, Fast, OutPixels, OutSums);
+    if (CpuHasAvx2()) i = PickPixelsAvx2(Row, Keys, Radius, Fast, OutPixels, OutSums);
 #endif
     for (; i < Fast; ++i) {
       const int Best = std::max(i - Radius + (Keys[i] & 7), 0);
@@ -1074,7 +1070,7 @@ void SmallSquareRank(TBitmap* Bitmap, const TRect& R, int Radius, bool Maximum,
       // Four bytes at a time but for the last pixel, as in the first pass.
       int i = 0;
 #ifdef GW_CELL_PAIRS
-      if (HaveAvx2()) i = PickRowsAvx2(Pix, N, Keys.data(), W, D);
+      if (CpuHasAvx2()) i = PickRowsAvx2(Pix, N, Keys.data(), W, D);
 #endif
       for (; i < W - 1; ++i) CopyPixelWide(D + i, Pix[Keys[size_t(i)] & 7] + i);
       D[W - 1] = Pix[Keys[size_t(W - 1)] & 7][W - 1];
@@ -1453,11 +1449,11 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
 
 void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold) {
 #ifdef GW_CELL_PAIRS
-  if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+  if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
     NetworkMedianPass(Bitmap, R, HX, HY, Percent, Threshold);
     return;
   }
-  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
     NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold);
     return;
   }
@@ -1554,7 +1550,7 @@ void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect) { MedianFilterXY(Bitm
 void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold,
                       const std::function<void(int)>& Then) {
 #ifdef GW_CELL_PAIRS
-  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && HaveAvx2()) {
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
     NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold, &Then);
     return;
   }

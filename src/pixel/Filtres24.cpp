@@ -12,6 +12,7 @@
 #include "pixel/Blur24.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Convolution.h"
+#include "pixel/CpuFeatures.h"
 #include "pixel/FastDiv.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
@@ -431,11 +432,6 @@ std::vector<uint16_t> LeastRedAbove(const TLumTables& T, int Threshold) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-bool HaveAvx2() {
-  static const bool Have = __builtin_cpu_supports("avx2");
-  return Have;
-}
-
 // A colour's bytes four times in each half, then four zero bytes.
 __attribute__((target("avx2"))) inline __m256i FourPixels(TRGB C) {
   const char b = char(C.Blue), g = char(C.Green), r = char(C.Red);
@@ -540,7 +536,7 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
   const uint16_t* L = Least.data();
   bool Wide = false;
 #if defined(__x86_64__) && defined(__GNUC__)
-  Wide = HaveAvx2();
+  Wide = CpuHasAvx2();
 #endif
   EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
 }
@@ -712,8 +708,7 @@ __attribute__((target("avx2"))) void DrawsBelowAvx2(uint32_t& S, uint32_t Range,
 // RandomFrom gives one after the other, eight at a time where the processor has AVX2.
 void DrawsBelow(uint32_t& S, uint32_t Range, int Count, int32_t* Out) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool Avx2 = __builtin_cpu_supports("avx2");
-  if (Avx2) {
+  if (CpuHasAvx2()) {
     DrawsBelowAvx2(S, Range, Count, Out);
     return;
   }
@@ -769,7 +764,7 @@ void AddNoiseUniformRow(uint8_t* Row, int Count, int Range, uint32_t& S, int32_t
   DrawsBelow(S, uint32_t(Range), Count, Draws);
   int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (HaveAvx2()) x = AddNoiseRowAvx2(Row, Draws, Count, Range / 2);
+  if (CpuHasAvx2()) x = AddNoiseRowAvx2(Row, Draws, Count, Range / 2);
 #endif
   AddNoiseRow(Row + size_t(x) * 3, Draws + x, Count - x, Range / 2);
 }
@@ -1145,8 +1140,7 @@ void DiffuseWith(TBitmap* Bitmap, int Radius, int Kind, TRect Rect, const TPaint
   const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, Radius + 1));
   auto BandTop = [&](int B) { return Top + Parallel::BandStart(H, Bands, B); };
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool Avx2 = __builtin_cpu_supports("avx2");
-  const bool Gathered = Avx2 && (Kind == 0 || Kind == 4) && Radius <= 3;
+  const bool Gathered = CpuHasAvx2() && (Kind == 0 || Kind == 4) && Radius <= 3;
 #else
   const bool Gathered = false;
 #endif

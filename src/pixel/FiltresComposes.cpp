@@ -9,6 +9,7 @@
 #include "pixel/Blur24.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Convolution.h"
+#include "pixel/CpuFeatures.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/FiltresBmp.h"
 #include "pixel/Filtres24.h"
@@ -116,11 +117,6 @@ void EdgeRowPlain(const uint8_t* const* Rows, uint8_t* Out, int N, int K, uint16
 }
 
 #if defined(__x86_64__)
-bool EdgeRowsWide() {
-  static const bool Have = __builtin_cpu_supports("avx2");
-  return Have;
-}
-
 // Sixteen bytes from P on, as 16-bit lanes; sixteen 16-bit lanes from P on.
 __attribute__((target("avx2"))) inline __m256i Bytes16(const uint8_t* P) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
@@ -180,7 +176,7 @@ void NegativeEdges(const TBitmap* Src, TBitmap* Dest, const TRect& R, int Level)
       for (int k = 0; k < 5; ++k)
         Rows[k] = Src->ScanLine(std::clamp(y + k - 2, R.Top, R.Bottom - 1)) + 3 * ptrdiff_t(R.Left);
 #if defined(__x86_64__)
-      if (EdgeRowsWide()) {
+      if (CpuHasAvx2()) {
         EdgeRowWide(Rows, Out, N, K, Col.data());
         continue;
       }
@@ -260,11 +256,6 @@ uint64_t DrawsZeroBelow(int64_t Range) {
 constexpr uint64_t StrokeDraws = 6;
 
 #if defined(__x86_64__)
-bool StrokeStartsWide() {
-  static const bool Have = __builtin_cpu_supports("avx2");
-  return Have;
-}
-
 constexpr TSeedSteps<8> EightSteps;
 
 // From pixel x of Row on, with the seed S before its draw, eight pixels at a time while
@@ -499,7 +490,7 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
     // The same bounds less one, for the seeds in 32 bits (every bound is at least 1).
     std::vector<uint32_t> StartAtMost(StartBelow.size());
     for (size_t i = 0; i < StartBelow.size(); ++i) StartAtMost[i] = uint32_t(StartBelow[i] - 1);
-    const bool Wide = StrokeStartsWide();
+    const bool Wide = CpuHasAvx2();
   #endif
     // Each pass draws on the sequence where the one before it left off, as passes made one
     // after the other would.

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "pixel/CpuFeatures.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Parallel.h"
 #include "platform/Arith.h"
@@ -1086,11 +1087,6 @@ namespace {
 
 #define GW_LINE_AVX2 __attribute__((target("avx2")))
 
-bool LineDotsWide() {
-  static const bool Have = __builtin_cpu_supports("avx2");
-  return Have;
-}
-
 // V rounded as RoundSmall rounds, for V within the int range.
 GW_LINE_AVX2 inline __m128i Rounded(__m256d Magic, __m256d V) {
   return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(V, Magic), Magic));
@@ -1364,7 +1360,7 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha
     if (B + 1 < Last) Last = B + 1 < 0 ? 0 : static_cast<int>(B + 1);
   }
 #if defined(__x86_64__)
-  if (Alpha < (1 << 30) && LineDotsWide()) {
+  if (Alpha < (1 << 30) && CpuHasAvx2()) {
     if (First <= Last) DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
     return;
   }

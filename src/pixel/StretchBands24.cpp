@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixel/BmpData24.h"
+#include "pixel/CpuFeatures.h"
 #include "pixel/ImgUtils24.h"
 #include "pixel/Parallel.h"
 #include "pixel/ScanMan.h"
@@ -72,8 +73,7 @@ __attribute__((target("avx2"))) void MixGreyRowAvx2(const uint8_t* A0, const uin
 void MixGreyRow(const uint8_t* A0, const uint8_t* A1, const uint8_t* B0, const uint8_t* B1, const double* F,
                 const double* G, double FYr, double GY, int Width, uint8_t* Out) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool Avx2 = __builtin_cpu_supports("avx2");
-  if (Avx2) {
+  if (CpuHasAvx2()) {
     MixGreyRowAvx2(A0, A1, B0, B1, F, G, FYr, GY, Width, Out);
     return;
   }
