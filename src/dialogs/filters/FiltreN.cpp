@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "commands/CommandRunner.h"
@@ -892,7 +893,11 @@ TRadioGroup* TFilterNForm::NewRadioGroup(const char* Name, int Spacing) {
 }
 
 TRadioGroup* TFilterNForm::NewRadioGroupAt(int Index, int Spacing) {
-  return BuiltFor(FBinder, Index, [&](const TCommandParam& P) { return NewRadioGroup(P.Caption, Spacing); });
+  TRadioGroup* G = BuiltFor(FBinder, Index, [&](const TCommandParam& P) { return NewRadioGroup(P.Caption, Spacing); });
+  // Tall enough for the items the record gave it, so the last one is not cut off; the
+  // controls placed after it go below.
+  if (G) G->resize(G->width(), std::max(G->height(), G->sizeHint().height()));
+  return G;
 }
 
 std::vector<QRadioButton*> TFilterNForm::NewRadioButtons(const char* Name, int Spacing, int Between) {
