@@ -231,7 +231,7 @@ step_save_as() {
   focus_main
   xdotool key shift+ctrl+s
   local dialog
-  dialog=$(wait_window '^(Save|Enregistrer)' 10)
+  dialog=$(wait_window '^(Save|Enregistrer)')
   # The dialog's title is in English.
   [[ "$(xdotool getwindowname "$dialog")" == "Save As"* ]] || fail "the save dialog's title is '$(xdotool getwindowname "$dialog")'"
   log "save dialog '$(xdotool getwindowname "$dialog")'"
@@ -559,7 +559,7 @@ step_print_pdf() {
   local pdf="$WORK/printed.pdf" dialog
   focus_main
   xdotool key ctrl+p
-  dialog=$(wait_window '^(Imprimer|Print) - ' 10)
+  dialog=$(wait_window '^(Imprimer|Print) - ')
   log "print dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   # The printer list opens; End and Enter choose its last item, the PDF file.
@@ -695,7 +695,7 @@ step_vector_path() {
   sleep 0.5
   import -window root "$SHOTS/path_popup.png"
   xdotool key Up Up Return
-  dialog=$(wait_window '^(Save|Enregistrer)' 10)
+  dialog=$(wait_window '^(Save|Enregistrer)')
   log "path save dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key ctrl+a
@@ -729,7 +729,7 @@ save_as_file() {
   local target=$1 dialog front tries=30
   focus_main
   xdotool key shift+ctrl+s
-  dialog=$(wait_window '^Save' 10)
+  dialog=$(wait_window '^Save')
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key ctrl+a
   xdotool type --delay 10 "$target"
@@ -776,7 +776,7 @@ step_gradient_fill() {
   xdotool key Down Down Down Down Down Down Down Down Down Down Down Right
   sleep 0.3
   xdotool key Up Up Up Up Return
-  dialog=$(wait_window '^(Dégradé|Gradient)$' 10)
+  dialog=$(wait_window '^(Dégradé|Gradient)$')
   log "dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.3
@@ -833,7 +833,7 @@ step_perspective() {
   sleep 0.3
   import -window root "$SHOTS/perspective_menu.png"
   xdotool key Return
-  dialog=$(wait_window '^(Correction de perspective|Perspective correction)' 10)
+  dialog=$(wait_window '^(Correction de perspective|Perspective correction)')
   log "dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.5
@@ -922,7 +922,7 @@ step_drop_shadow() {
   sleep 0.3
   import -window root "$SHOTS/shadow_menu.png"
   xdotool key Return
-  dialog=$(wait_window '^(Ombre portée|Drop shadow)' 10)
+  dialog=$(wait_window '^(Ombre portée|Drop shadow)')
   log "dialog '$(xdotool getwindowname "$dialog")'"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.3
@@ -1252,7 +1252,7 @@ step_preferences() {
   sleep 0.1
   import -window root "$SHOTS/preferences_menu.png"
   xdotool key Return
-  dialog=$(wait_window 'Pr.*f.*rences' 10)
+  dialog=$(wait_window 'Pr.*f.*rences')
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.5
   for key in Tab Tab Down Down Down Tab Tab Tab Down space; do
