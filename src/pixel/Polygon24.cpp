@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -70,6 +71,44 @@ struct TEdgeTable {
       AddCrossing(Column, m, Dir);
     }
     return Dir;
+  }
+
+  // AddEdge with the column of each sub-row stepped in whole numbers rather than divided
+  // out: the same crossings. Column m is X1 + n / DY, n = DX (m - Y1), rounded to the
+  // nearest, halves to even as nearbyint does. Within the bounds below the quotient and
+  // sum in doubles err by less than 2^-23, while a value that is no half lies at least
+  // 1 / (2 |DY|) > 2^-17 from one, and a half is exact in doubles: both round alike.
+  // Other edges go through AddEdge.
+  void AddEdgeStepped(int X1, int Y1, int X2, int Y2) {
+    constexpr int Bound = 1 << 29;
+    const int DX = X2 - X1, DY = Y2 - Y1;
+    if (DX == 0 || DY == 0 || std::abs(DY) >= (1 << 16) || std::abs(X1) >= Bound || std::abs(X2) >= Bound) {
+      AddEdge(X1, Y1, X2, Y2);
+      return;
+    }
+    if ((Y1 < sy0 && Y2 < sy0) || (Y1 > sy1 && Y2 > sy1)) return;
+    const int Dir = DY > 0 ? 1 : -1;
+    const int Lo = std::max(Dir > 0 ? Y1 : Y2 + 1, sy0), Hi = std::min(Dir > 0 ? Y2 - 1 : Y1, sy1);
+    if (Lo > Hi) return;
+    // n / DY = N / D with D = |DY| > 0; N = F D + R, 0 <= R < D, and a step of m adds
+    // StepF D + StepR to N.
+    const int64_t D = std::abs(DY), PerRow = int64_t(DX) * Dir;
+    const int64_t N = PerRow * (int64_t(Lo) - Y1);
+    int64_t F = N >= 0 ? N / D : -((-N + D - 1) / D);
+    int64_t R = N - F * D;
+    const int64_t StepF = PerRow >= 0 ? PerRow / D : -((-PerRow + D - 1) / D);
+    const int64_t StepR = PerRow - StepF * D;
+    for (int m = Lo; m <= Hi; ++m) {
+      const int64_t Below = X1 + F;
+      const bool Up = 2 * R > D || (2 * R == D && (Below & 1) != 0);
+      AddCrossing(static_cast<int>(Below + (Up ? 1 : 0)), m, Dir);
+      F += StepF;
+      R += StepR;
+      if (R >= D) {
+        R -= D;
+        ++F;
+      }
+    }
   }
 
   void BuildEdgeTable(const TFloatPointArray& Points) {
@@ -244,6 +283,10 @@ void FillContours(TBitmap* Bitmap, const TFloatPointArray* const* Contours, int 
 
 // ---- Fills laid one after the other, a band of rows at a time
 
+constexpr int kDefaultLargeFillPixels = 1 << 16;
+std::atomic<int> LargeFillPixels{kDefaultLargeFillPixels};
+std::atomic<bool> FillRowsByCrossings{true};
+
 // What FillContours works out for one fill before walking its edges; Draws is false when
 // the fill leaves the bitmap alone.
 struct TFillPlan {
@@ -262,7 +305,12 @@ struct TFillPlan {
   struct TTurn {
     int X, Y, Dir;
   };
+  // The edges in the contours' order, and for each run of EdgeRun of them the lowest and
+  // highest sub-rows they reach, so that a band of sub-rows looks only at the runs that
+  // may cross it.
+  static constexpr size_t EdgeRun = 32;
   std::vector<TEdge> Edges;
+  std::vector<std::pair<int, int>> RunReach;
   std::vector<TTurn> Turns;
 };
 
@@ -303,6 +351,14 @@ TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Colo
     TEdgeTable::WalkContour(
         Contour, F.S, [&](int X1, int Y1, int X2, int Y2) { F.Edges.push_back({X1, Y1, X2, Y2}); },
         [&](int X, int Y, int Dir) { F.Turns.push_back({X, Y, Dir}); });
+  for (size_t i = 0; i < F.Edges.size(); i += TFillPlan::EdgeRun) {
+    int Lo = INT_MAX, Hi = INT_MIN;
+    for (size_t e = i; e < std::min(F.Edges.size(), i + TFillPlan::EdgeRun); ++e) {
+      Lo = std::min({Lo, F.Edges[e].Y1, F.Edges[e].Y2});
+      Hi = std::max({Hi, F.Edges[e].Y1, F.Edges[e].Y2});
+    }
+    F.RunReach.emplace_back(Lo, Hi);
+  }
   return F;
 }
 
@@ -366,6 +422,10 @@ struct TBandScratch {
   std::vector<uint32_t> Stamp;
   std::vector<int> Cells;
   uint32_t Generation = 0;
+  // The changes of coverage by cell over a stretch of a row (TwoCrossingSteps).
+  std::vector<int> Dense;
+  // The percent a fill blends at for each coverage of a cell.
+  std::vector<int> Percents;
 };
 
 // The steps from From on sorted by cell, those of one cell summed into one (ForCoverRuns
@@ -402,6 +462,66 @@ void SortSteps(TBandScratch& B, size_t From, int CellCount) {
   for (const int p : B.Cells) Steps.push_back({p, B.Sum[size_t(p)]});
 }
 
+// The sorted steps of one pixel row of a fill, appended to B.Steps, when each of its
+// sub-rows Rows[First .. Last] crosses the outline twice or not at all (the rows of a
+// convex fill); false, with nothing appended, otherwise. A span [a, b] of a sub-row adds
+// to the cells what SpanSteps adds: the overlap of [a, b + S) with each cell (cut at the
+// row's Cells cells, which ForCoverRuns does). So its left end adds S - a % S at cell
+// a / S and a % S at the next, its right end takes off the same from e = b + S on: the
+// steps of every sub-row are summed by cell over the stretches the left ends and the
+// right ends reach, a few cells each on the sides of a shape, and those not zero kept.
+template <int KnownS>
+bool TwoCrossingStepsOf(const TPolyEdges& Rows, int First, int Last, int OriginX, int AnyS, TBandScratch& B) {
+  // The sub-pixel count known when compiled divides faster.
+  const int S = KnownS > 0 ? KnownS : AnyS;
+  int LoA = INT_MAX, HiA = INT_MIN, LoE = INT_MAX, HiE = INT_MIN;
+  for (int j = First; j <= Last; ++j) {
+    const TEdgeDataArray& Row = Rows[size_t(j)];
+    if (Row.empty()) continue;
+    if (Row.size() != 2) return false;
+    const int a = Row[0].X - OriginX, b = Row[1].X - OriginX;
+    if (a >= b) continue;
+    // Cells before the row's first are divided otherwise by SpanSteps.
+    if (a < 0 || b > INT_MAX - 2 * S) return false;
+    LoA = std::min(LoA, a / S);
+    HiA = std::max(HiA, a / S);
+    LoE = std::min(LoE, (b + S) / S);
+    HiE = std::max(HiE, (b + S) / S);
+  }
+  if (LoA > HiA) return true;
+  // One stretch for both ends when they meet, else one for each, Dense holding the first
+  // from cell From on and the second (when apart) after it from cell From2 on.
+  const bool Apart = HiA + 1 < LoE;
+  const int From = LoA, To = Apart ? HiA + 1 : HiE + 1;
+  const int From2 = Apart ? LoE : 0, To2 = Apart ? HiE + 1 : -1;
+  const size_t Second = Apart ? size_t(To - From + 1) - size_t(From2) : size_t(0) - size_t(From);
+  const size_t Size = size_t(To - From + 1) + (Apart ? size_t(To2 - From2 + 1) : 0);
+  if (B.Dense.size() < Size) B.Dense.resize(Size);
+  int* D = B.Dense.data();
+  std::fill(D, D + Size, 0);
+  for (int j = First; j <= Last; ++j) {
+    const TEdgeDataArray& Row = Rows[size_t(j)];
+    if (Row.size() != 2) continue;
+    const int a = Row[0].X - OriginX, b = Row[1].X - OriginX;
+    if (a >= b) continue;
+    const int e = b + S;
+    D[size_t(a / S - From)] += S - a % S;
+    D[size_t(a / S + 1 - From)] += a % S;
+    D[Second + size_t(e / S)] -= S - e % S;
+    D[Second + size_t(e / S + 1)] -= e % S;
+  }
+  for (int p = From; p <= To; ++p)
+    if (const int V = D[size_t(p - From)]; V != 0) B.Steps.push_back({p, V});
+  for (int p = From2; p <= To2; ++p)
+    if (const int V = D[Second + size_t(p)]; V != 0) B.Steps.push_back({p, V});
+  return true;
+}
+
+bool TwoCrossingSteps(const TPolyEdges& Rows, int First, int Last, int OriginX, int S, TBandScratch& B) {
+  return S == SubSampleCount ? TwoCrossingStepsOf<SubSampleCount>(Rows, First, Last, OriginX, S, B)
+                             : TwoCrossingStepsOf<0>(Rows, First, Last, OriginX, S, B);
+}
+
 void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool Winding, int Alpha, int Top,
                     int Bottom, TBandScratch& Scratch) {
   const int Rows = Bottom - Top;
@@ -414,6 +534,7 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
   FullL.assign(Count * size_t(Rows), 0);
   FullR.assign(Count * size_t(Rows), 0);
   TEdgeTable& T = Scratch.T;
+  const bool RowsByCrossings = FillRowsByCrossings.load(std::memory_order_relaxed);
   for (size_t f = 0; f < Count; ++f) {
     const TFillPlan& F = Plans[f];
     int SubFirst = 0, SubLast = -1, Dummy = 0;
@@ -430,7 +551,14 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       T.sy1 = F.sy0 + SubLast;
       T.Rows.resize(size_t(SubLast - SubFirst + 1));
       for (auto& R : T.Rows) R.clear();
-      for (const auto& E : F.Edges) T.AddEdge(E.X1, E.Y1, E.X2, E.Y2);
+      for (size_t r = 0; r < F.RunReach.size(); ++r) {
+        if (F.RunReach[r].second < T.sy0 || F.RunReach[r].first > T.sy1) continue;
+        const size_t End = std::min(F.Edges.size(), (r + 1) * TFillPlan::EdgeRun);
+        for (size_t e = r * TFillPlan::EdgeRun; e < End; ++e) {
+          const TFillPlan::TEdge& E = F.Edges[e];
+          T.AddEdgeStepped(E.X1, E.Y1, E.X2, E.Y2);
+        }
+      }
       for (const auto& Turn : F.Turns) T.AddCrossing(Turn.X, Turn.Y, Turn.Dir);
       SortEdgeRows(T.Rows);
     }
@@ -445,24 +573,27 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       if (Y < F.C.Top || Y > F.C.Bottom) continue;
       int First, Last;
       SubRowsOf(F, Y, First, Last);
-      for (int j = First; j <= Last; ++j) {
-        const TEdgeDataArray& Row = T.Rows[size_t(j - SubFirst)];
-        const int n = static_cast<int>(Row.size());
-        if (!Winding) {
-          for (int m = 0; m + 1 < n; m += 2) {
-            const int a = Row[m].X - OriginX, b = Row[m + 1].X - OriginX;
-            if (a < b) SpanSteps(a, b, S, F.Cells, Steps);
-          }
-        } else if (n > 0) {
-          int w = Row[0].WindingTag ? 1 : -1;
-          for (int m = 1; m < n; ++m) {
-            if (w != 0 && Row[m - 1].X < Row[m].X)
-              SpanSteps(Row[m - 1].X - OriginX, Row[m].X - OriginX, S, F.Cells, Steps);
-            w += Row[m].WindingTag ? 1 : -1;
+      // Two crossings make one span under both fill rules.
+      if (!RowsByCrossings || !TwoCrossingSteps(T.Rows, First - SubFirst, Last - SubFirst, OriginX, S, Scratch)) {
+        for (int j = First; j <= Last; ++j) {
+          const TEdgeDataArray& Row = T.Rows[size_t(j - SubFirst)];
+          const int n = static_cast<int>(Row.size());
+          if (!Winding) {
+            for (int m = 0; m + 1 < n; m += 2) {
+              const int a = Row[m].X - OriginX, b = Row[m + 1].X - OriginX;
+              if (a < b) SpanSteps(a, b, S, F.Cells, Steps);
+            }
+          } else if (n > 0) {
+            int w = Row[0].WindingTag ? 1 : -1;
+            for (int m = 1; m < n; ++m) {
+              if (w != 0 && Row[m - 1].X < Row[m].X)
+                SpanSteps(Row[m - 1].X - OriginX, Row[m].X - OriginX, S, F.Cells, Steps);
+              w += Row[m].WindingTag ? 1 : -1;
+            }
           }
         }
+        SortSteps(Scratch, Start[k], F.Cells);
       }
-      SortSteps(Scratch, Start[k], F.Cells);
       // Whole cover at full opacity writes the colour itself, whatever lay beneath.
       if (Alpha < 100) continue;
       int BestL = 0, BestR = 0, CurL = 0, CurR = 0;
@@ -486,10 +617,22 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
   }
   Start[Count * size_t(Rows)] = Steps.size();
   // Each fill in turn, but not where the next one covers wholly.
+  int PercentsAlpha = -1;
+  Scratch.Percents.clear();
   for (size_t f = 0; f < Count; ++f) {
     const TFillPlan& F = Plans[f];
     if (!F.Draws) continue;
     const double Full = double(F.S) * F.S;
+    const bool Grey = F.Color.Blue == F.Color.Green && F.Color.Green == F.Color.Red;
+    // The percent of each coverage up to a whole cell's, worked out once for the fills of
+    // one sub-pixel count.
+    const int WholeCell = F.S * F.S;
+    std::vector<int>& Percents = Scratch.Percents;
+    if (Percents.size() != size_t(WholeCell) + 1 || PercentsAlpha != Alpha) {
+      Percents.resize(size_t(WholeCell) + 1);
+      for (int v = 0; v <= WholeCell; ++v) Percents[size_t(v)] = Round(std::min(v / Full, 1.0) * Alpha);
+      PercentsAlpha = Alpha;
+    }
     for (int y = 0; y < Rows; ++y) {
       const size_t k = f * size_t(Rows) + size_t(y);
       if (Start[k + 1] == Start[k]) continue;
@@ -501,10 +644,19 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       }
       TRGB* Line = RGBRow(Bitmap, Top + y);
       const auto Blend = [&](int L, int R, int Percent) {
+        if (Percent >= 100) {
+          // What BlendTRGBPercent gives at 100 % and more: the colour itself.
+          if (Grey) {
+            std::memset(reinterpret_cast<uint8_t*>(Line + L), F.Color.Blue, size_t(R - L) * sizeof(TRGB));
+          } else {
+            for (int x = L; x < R; ++x) Line[x] = F.Color;
+          }
+          return;
+        }
         for (int x = L; x < R; ++x) BlendTRGBPercent(Line[x], F.Color, Percent);
       };
       ForCoverRuns(Steps.data() + Start[k], Start[k + 1] - Start[k], F.Cells, [&](int p, int q, int v) {
-        const int Percent = Round(std::min(v / Full, 1.0) * Alpha);
+        const int Percent = v <= WholeCell ? Percents[size_t(v)] : Round(std::min(v / Full, 1.0) * Alpha);
         if (Percent == 0) return;
         const int L = std::max(F.C0 + p, F.C.Left), R = std::min(F.C0 + q, F.C.Right + 1);
         if (L >= R) return;
@@ -561,8 +713,6 @@ double ClampFloat(double V, double A, double B) {
 
 namespace {
 
-constexpr int kDefaultLargeFillPixels = 1 << 16;
-std::atomic<int> LargeFillPixels{kDefaultLargeFillPixels};
 
 // Whether a fill of bounds B covers enough of the bitmap within ClipRect to be drawn row by
 // row on the cores (the same pixels; small fills stay on the plain road).
@@ -579,6 +729,8 @@ bool LargeFill(const TBitmap* Bitmap, const TFloatRect& B, const TRect& ClipRect
 void SetLargeFillPixels(int Pixels) {
   LargeFillPixels.store(Pixels > 0 ? Pixels : kDefaultLargeFillPixels, std::memory_order_relaxed);
 }
+
+void SetFillRowsByCrossings(bool On) { FillRowsByCrossings.store(On, std::memory_order_relaxed); }
 
 void FillPolygonF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, bool Winding, bool Antialiased,
                   int Alpha, const TRect& ClipRect) {
@@ -616,12 +768,13 @@ void FillPolyPolygonsInTurn(TBitmap* Bitmap, const std::vector<TPolyPoints>& Fil
                             bool Winding, bool Antialiased, int Alpha, const TRect& ClipRect) {
   if (!Bitmap || Bitmap->Empty() || Alpha <= 0) return;
   const size_t Count = std::min(Fills.size(), Colors.size());
-  std::vector<TFillPlan> Plans;
-  Plans.reserve(Count);
+  // Each fill's plan apart, on the cores.
+  std::vector<TFillPlan> Plans(Count);
+  Parallel::ForEachBand(static_cast<int>(Count), [&](int i) {
+    Plans[size_t(i)] = PlanFill(Bitmap, Fills[size_t(i)], Colors[size_t(i)], Antialiased, Alpha, ClipRect);
+  });
   int Top = Bitmap->Height(), Bottom = 0;
-  for (size_t i = 0; i < Count; ++i) {
-    Plans.push_back(PlanFill(Bitmap, Fills[i], Colors[i], Antialiased, Alpha, ClipRect));
-    const TFillPlan& F = Plans.back();
+  for (const TFillPlan& F : Plans) {
     if (!F.Draws) continue;
     Top = std::min(Top, F.C.Top);
     Bottom = std::max(Bottom, F.C.Bottom + 1);
