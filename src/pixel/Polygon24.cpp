@@ -74,22 +74,33 @@ struct TEdgeTable {
   }
 
   // AddEdge with the column of each sub-row stepped in whole numbers rather than divided
-  // out: the same crossings. Column m is X1 + n / DY, n = DX (m - Y1), rounded to the
+  // out (StepEdge): the same crossings. Column m is X1 + n / DY, n = DX (m - Y1), rounded to the
   // nearest, halves to even as nearbyint does. Within the bounds below the quotient and
   // sum in doubles err by less than 2^-23, while a value that is no half lies at least
   // 1 / (2 |DY|) > 2^-17 from one, and a half is exact in doubles: both round alike.
   // Other edges go through AddEdge.
   void AddEdgeStepped(int X1, int Y1, int X2, int Y2) {
+    StepEdge(X1, Y1, X2, Y2, sy0, sy1, [this](int X, int Y, int Dir) { AddCrossing(X, Y, Dir); });
+  }
+
+  // Cross(X, m, Dir) for each sub-row m from Top to Bottom the edge crosses, as AddEdge
+  // finds them.
+  template <class TCross>
+  static void StepEdge(int X1, int Y1, int X2, int Y2, int Top, int Bottom, TCross Cross) {
+    if ((Y1 < Top && Y2 < Top) || (Y1 > Bottom && Y2 > Bottom) || Y1 == Y2) return;
+    const int Dir = Y2 > Y1 ? 1 : -1;
+    const int Lo = std::max(Dir > 0 ? Y1 : Y2 + 1, Top), Hi = std::min(Dir > 0 ? Y2 - 1 : Y1, Bottom);
+    if (Lo > Hi) return;
     constexpr int Bound = 1 << 29;
     const int DX = X2 - X1, DY = Y2 - Y1;
-    if (DX == 0 || DY == 0 || std::abs(DY) >= (1 << 16) || std::abs(X1) >= Bound || std::abs(X2) >= Bound) {
-      AddEdge(X1, Y1, X2, Y2);
+    if (DX == 0 || std::abs(DY) >= (1 << 16) || std::abs(X1) >= Bound || std::abs(X2) >= Bound) {
+      for (int m = Lo; m <= Hi; ++m) {
+        int Column = X1;
+        if (DX != 0) Column = Round(X1 + static_cast<double>(int64_t(DX) * (int64_t(m) - Y1)) / DY);
+        Cross(Column, m, Dir);
+      }
       return;
     }
-    if ((Y1 < sy0 && Y2 < sy0) || (Y1 > sy1 && Y2 > sy1)) return;
-    const int Dir = DY > 0 ? 1 : -1;
-    const int Lo = std::max(Dir > 0 ? Y1 : Y2 + 1, sy0), Hi = std::min(Dir > 0 ? Y2 - 1 : Y1, sy1);
-    if (Lo > Hi) return;
     // n / DY = N / D with D = |DY| > 0; N = F D + R, 0 <= R < D, and a step of m adds
     // StepF D + StepR to N.
     const int64_t D = std::abs(DY), PerRow = int64_t(DX) * Dir;
@@ -101,7 +112,7 @@ struct TEdgeTable {
     for (int m = Lo; m <= Hi; ++m) {
       const int64_t Below = X1 + F;
       const bool Up = 2 * R > D || (2 * R == D && (Below & 1) != 0);
-      AddCrossing(static_cast<int>(Below + (Up ? 1 : 0)), m, Dir);
+      Cross(static_cast<int>(Below + (Up ? 1 : 0)), m, Dir);
       F += StepF;
       R += StepR;
       if (R >= D) {
@@ -426,6 +437,10 @@ struct TBandScratch {
   std::vector<int> Dense;
   // The percent a fill blends at for each coverage of a cell.
   std::vector<int> Percents;
+  // A fill's crossings over the group's sub-rows when each holds two or none: the
+  // columns, two a sub-row, and how many each holds.
+  std::vector<int> PairX;
+  std::vector<uint8_t> PairCount;
 };
 
 // The steps from From on sorted by cell, those of one cell summed into one (ForCoverRuns
@@ -470,16 +485,17 @@ void SortSteps(TBandScratch& B, size_t From, int CellCount) {
 // a / S and a % S at the next, its right end takes off the same from e = b + S on: the
 // steps of every sub-row are summed by cell over the stretches the left ends and the
 // right ends reach, a few cells each on the sides of a shape, and those not zero kept.
-template <int KnownS>
-bool TwoCrossingStepsOf(const TPolyEdges& Rows, int First, int Last, int OriginX, int AnyS, TBandScratch& B) {
+template <int KnownS, class TSpan>
+bool TwoCrossingStepsOf(TSpan Span, int First, int Last, int OriginX, int AnyS, TBandScratch& B) {
   // The sub-pixel count known when compiled divides faster.
   const int S = KnownS > 0 ? KnownS : AnyS;
   int LoA = INT_MAX, HiA = INT_MIN, LoE = INT_MAX, HiE = INT_MIN;
   for (int j = First; j <= Last; ++j) {
-    const TEdgeDataArray& Row = Rows[size_t(j)];
-    if (Row.empty()) continue;
-    if (Row.size() != 2) return false;
-    const int a = Row[0].X - OriginX, b = Row[1].X - OriginX;
+    int X0, X1;
+    const int Kind = Span(j, X0, X1);
+    if (Kind == 0) continue;
+    if (Kind < 0) return false;
+    const int a = X0 - OriginX, b = X1 - OriginX;
     if (a >= b) continue;
     // Cells before the row's first are divided otherwise by SpanSteps.
     if (a < 0 || b > INT_MAX - 2 * S) return false;
@@ -500,9 +516,9 @@ bool TwoCrossingStepsOf(const TPolyEdges& Rows, int First, int Last, int OriginX
   int* D = B.Dense.data();
   std::fill(D, D + Size, 0);
   for (int j = First; j <= Last; ++j) {
-    const TEdgeDataArray& Row = Rows[size_t(j)];
-    if (Row.size() != 2) continue;
-    const int a = Row[0].X - OriginX, b = Row[1].X - OriginX;
+    int X0, X1;
+    if (Span(j, X0, X1) <= 0) continue;
+    const int a = X0 - OriginX, b = X1 - OriginX;
     if (a >= b) continue;
     const int e = b + S;
     D[size_t(a / S - From)] += S - a % S;
@@ -517,9 +533,35 @@ bool TwoCrossingStepsOf(const TPolyEdges& Rows, int First, int Last, int OriginX
   return true;
 }
 
-bool TwoCrossingSteps(const TPolyEdges& Rows, int First, int Last, int OriginX, int S, TBandScratch& B) {
-  return S == SubSampleCount ? TwoCrossingStepsOf<SubSampleCount>(Rows, First, Last, OriginX, S, B)
-                             : TwoCrossingStepsOf<0>(Rows, First, Last, OriginX, S, B);
+// A sub-row's two crossings, sorted, from the general table: 1, none: 0, others: -1.
+struct TTableSpan {
+  const TPolyEdges& Rows;
+  int operator()(int j, int& X0, int& X1) const {
+    const TEdgeDataArray& Row = Rows[size_t(j)];
+    if (Row.empty()) return 0;
+    if (Row.size() != 2) return -1;
+    X0 = Row[0].X;
+    X1 = Row[1].X;
+    return 1;
+  }
+};
+
+// The same from a table of two crossings a sub-row.
+struct TPairSpan {
+  const int* X;
+  const uint8_t* Count;
+  int operator()(int j, int& X0, int& X1) const {
+    if (Count[j] == 0) return 0;
+    X0 = std::min(X[2 * j], X[2 * j + 1]);
+    X1 = std::max(X[2 * j], X[2 * j + 1]);
+    return 1;
+  }
+};
+
+template <class TSpan>
+bool TwoCrossingSteps(TSpan Span, int First, int Last, int OriginX, int S, TBandScratch& B) {
+  return S == SubSampleCount ? TwoCrossingStepsOf<SubSampleCount>(Span, First, Last, OriginX, S, B)
+                             : TwoCrossingStepsOf<0>(Span, First, Last, OriginX, S, B);
 }
 
 void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool Winding, int Alpha, int Top,
@@ -543,25 +585,53 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       SubRowsOf(F, Bottom - 1, Dummy, SubLast);
     }
     const bool Any = F.Draws && SubFirst <= SubLast;
-    if (Any) {
+    const int Top0 = F.sy0 + SubFirst, Bottom0 = F.sy0 + SubLast;
+    // Every edge of a run that reaches the group's sub-rows.
+    const auto ForEdges = [&](auto Fn) {
+      for (size_t r = 0; r < F.RunReach.size(); ++r) {
+        if (F.RunReach[r].second < Top0 || F.RunReach[r].first > Bottom0) continue;
+        const size_t End = std::min(F.Edges.size(), (r + 1) * TFillPlan::EdgeRun);
+        for (size_t e = r * TFillPlan::EdgeRun; e < End; ++e) Fn(F.Edges[e]);
+      }
+    };
+    // First into the table of two crossings a sub-row (a convex fill's), which holds the
+    // crossings as AddCrossing keeps them; the general table when a sub-row gets more.
+    bool Paired = false;
+    if (Any && RowsByCrossings) {
+      const size_t SubRows = size_t(SubLast - SubFirst + 1);
+      Scratch.PairX.resize(2 * SubRows);
+      Scratch.PairCount.assign(SubRows, 0);
+      int* PX = Scratch.PairX.data();
+      uint8_t* PC = Scratch.PairCount.data();
+      bool More = false;
+      const auto Cross = [&](int X, int Y, int) {
+        if (Y < Top0 || Y > Bottom0) return;
+        const size_t j = size_t(Y - Top0);
+        if (PC[j] == 2) {
+          More = true;
+          return;
+        }
+        PX[2 * j + PC[j]++] = std::clamp(X, F.sx0, F.sx1);
+      };
+      ForEdges([&](const TFillPlan::TEdge& E) { TEdgeTable::StepEdge(E.X1, E.Y1, E.X2, E.Y2, Top0, Bottom0, Cross); });
+      for (const auto& Turn : F.Turns) Cross(Turn.X, Turn.Y, Turn.Dir);
+      Paired = !More && std::none_of(PC, PC + SubRows, [](uint8_t c) { return c == 1; });
+    }
+    bool Table = false;
+    const auto BuildTable = [&] {
       T.S = F.S;
       T.sx0 = F.sx0;
       T.sx1 = F.sx1;
-      T.sy0 = F.sy0 + SubFirst;
-      T.sy1 = F.sy0 + SubLast;
+      T.sy0 = Top0;
+      T.sy1 = Bottom0;
       T.Rows.resize(size_t(SubLast - SubFirst + 1));
       for (auto& R : T.Rows) R.clear();
-      for (size_t r = 0; r < F.RunReach.size(); ++r) {
-        if (F.RunReach[r].second < T.sy0 || F.RunReach[r].first > T.sy1) continue;
-        const size_t End = std::min(F.Edges.size(), (r + 1) * TFillPlan::EdgeRun);
-        for (size_t e = r * TFillPlan::EdgeRun; e < End; ++e) {
-          const TFillPlan::TEdge& E = F.Edges[e];
-          T.AddEdgeStepped(E.X1, E.Y1, E.X2, E.Y2);
-        }
-      }
+      ForEdges([&](const TFillPlan::TEdge& E) { T.AddEdgeStepped(E.X1, E.Y1, E.X2, E.Y2); });
       for (const auto& Turn : F.Turns) T.AddCrossing(Turn.X, Turn.Y, Turn.Dir);
       SortEdgeRows(T.Rows);
-    }
+      Table = true;
+    };
+    if (Any && !Paired) BuildTable();
     const int S = F.S;
     const int OriginX = F.C0 * S;
     const double Full = double(S) * S;
@@ -574,7 +644,13 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       int First, Last;
       SubRowsOf(F, Y, First, Last);
       // Two crossings make one span under both fill rules.
-      if (!RowsByCrossings || !TwoCrossingSteps(T.Rows, First - SubFirst, Last - SubFirst, OriginX, S, Scratch)) {
+      const bool Done =
+          Paired ? TwoCrossingSteps(TPairSpan{Scratch.PairX.data(), Scratch.PairCount.data()}, First - SubFirst,
+                                    Last - SubFirst, OriginX, S, Scratch)
+                 : RowsByCrossings && TwoCrossingSteps(TTableSpan{T.Rows}, First - SubFirst, Last - SubFirst, OriginX, S,
+                                                       Scratch);
+      if (!Done) {
+        if (!Table) BuildTable();
         for (int j = First; j <= Last; ++j) {
           const TEdgeDataArray& Row = T.Rows[size_t(j - SubFirst)];
           const int n = static_cast<int>(Row.size());
@@ -646,7 +722,7 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       const auto Blend = [&](int L, int R, int Percent) {
         if (Percent >= 100) {
           // What BlendTRGBPercent gives at 100 % and more: the colour itself.
-          if (Grey) {
+          if (Grey && R - L >= 32) {
             std::memset(reinterpret_cast<uint8_t*>(Line + L), F.Color.Blue, size_t(R - L) * sizeof(TRGB));
           } else {
             for (int x = L; x < R; ++x) Line[x] = F.Color;
