@@ -326,16 +326,23 @@ void FillSelectionShapesInTurn(const TSelMaskTarget& T, TBitmap* Bitmap, const s
     return;
   }
   // The polygons DrawShapeFilled fills, with its defaults: antialiased, even-odd, opaque.
-  std::vector<TPolyPoints> Fills;
-  std::vector<TColor> FillColors;
-  Fills.reserve(Count);
-  FillColors.reserve(Count);
-  for (size_t i = 0; i < Count; ++i) {
-    if (Rects[i].IsEmpty() || Colors[i] == clNone) continue;
+  std::vector<size_t> Drawn;
+  for (size_t i = 0; i < Count; ++i)
+    if (!Rects[i].IsEmpty() && Colors[i] != clNone) Drawn.push_back(i);
+  std::vector<TPolyPoints> Fills(Drawn.size());
+  std::vector<TColor> FillColors(Drawn.size());
+  const auto Outline = [&](int k) {
     TPolygon24 P;
-    ShapePolygon(T, T.Shape, Rects[i], P);
-    Fills.push_back(std::move(P.Points));
-    FillColors.push_back(Colors[i]);
+    ShapePolygon(T, T.Shape, Rects[Drawn[size_t(k)]], P);
+    Fills[size_t(k)] = std::move(P.Points);
+    FillColors[size_t(k)] = Colors[Drawn[size_t(k)]];
+  };
+  // Ellipses and rounded rectangles are worked out from their rectangles alone, on the
+  // cores; the other shapes go through the selection's shape manager, on this thread.
+  if (T.Shape == TMyShape::ssEllipse || T.Shape == TMyShape::ssRoundRect) {
+    Parallel::ForEachBand(int(Drawn.size()), Outline);
+  } else {
+    for (size_t k = 0; k < Drawn.size(); ++k) Outline(int(k));
   }
   const TPolygon24 Defaults;
   FillPolyPolygonsInTurn(Bitmap, Fills, FillColors, Defaults.FillMode == TPolyFillMode::pfWinding,

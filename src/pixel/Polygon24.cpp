@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -70,6 +71,55 @@ struct TEdgeTable {
       AddCrossing(Column, m, Dir);
     }
     return Dir;
+  }
+
+  // AddEdge with the column of each sub-row stepped in whole numbers rather than divided
+  // out (StepEdge): the same crossings. Column m is X1 + n / DY, n = DX (m - Y1), rounded to the
+  // nearest, halves to even as nearbyint does. Within the bounds below the quotient and
+  // sum in doubles err by less than 2^-23, while a value that is no half lies at least
+  // 1 / (2 |DY|) > 2^-17 from one, and a half is exact in doubles: both round alike.
+  // Other edges go through AddEdge.
+  void AddEdgeStepped(int X1, int Y1, int X2, int Y2) {
+    StepEdge(X1, Y1, X2, Y2, sy0, sy1, [this](int X, int Y, int Dir) { AddCrossing(X, Y, Dir); });
+  }
+
+  // Cross(X, m, Dir) for each sub-row m from Top to Bottom the edge crosses, as AddEdge
+  // finds them.
+  template <class TCross>
+  static void StepEdge(int X1, int Y1, int X2, int Y2, int Top, int Bottom, TCross Cross) {
+    if ((Y1 < Top && Y2 < Top) || (Y1 > Bottom && Y2 > Bottom) || Y1 == Y2) return;
+    const int Dir = Y2 > Y1 ? 1 : -1;
+    const int Lo = std::max(Dir > 0 ? Y1 : Y2 + 1, Top), Hi = std::min(Dir > 0 ? Y2 - 1 : Y1, Bottom);
+    if (Lo > Hi) return;
+    constexpr int Bound = 1 << 29;
+    const int DX = X2 - X1, DY = Y2 - Y1;
+    if (DX == 0 || std::abs(DY) >= (1 << 16) || std::abs(X1) >= Bound || std::abs(X2) >= Bound) {
+      for (int m = Lo; m <= Hi; ++m) {
+        int Column = X1;
+        if (DX != 0) Column = Round(X1 + static_cast<double>(int64_t(DX) * (int64_t(m) - Y1)) / DY);
+        Cross(Column, m, Dir);
+      }
+      return;
+    }
+    // n / DY = N / D with D = |DY| > 0; N = F D + R, 0 <= R < D, and a step of m adds
+    // StepF D + StepR to N.
+    const int64_t D = std::abs(DY), PerRow = int64_t(DX) * Dir;
+    const int64_t N = PerRow * (int64_t(Lo) - Y1);
+    int64_t F = N >= 0 ? N / D : -((-N + D - 1) / D);
+    int64_t R = N - F * D;
+    const int64_t StepF = PerRow >= 0 ? PerRow / D : -((-PerRow + D - 1) / D);
+    const int64_t StepR = PerRow - StepF * D;
+    for (int m = Lo; m <= Hi; ++m) {
+      const int64_t Below = X1 + F;
+      const bool Up = 2 * R > D || (2 * R == D && (Below & 1) != 0);
+      Cross(static_cast<int>(Below + (Up ? 1 : 0)), m, Dir);
+      F += StepF;
+      R += StepR;
+      if (R >= D) {
+        R -= D;
+        ++F;
+      }
+    }
   }
 
   void BuildEdgeTable(const TFloatPointArray& Points) {
@@ -244,6 +294,10 @@ void FillContours(TBitmap* Bitmap, const TFloatPointArray* const* Contours, int 
 
 // ---- Fills laid one after the other, a band of rows at a time
 
+constexpr int kDefaultLargeFillPixels = 1 << 16;
+std::atomic<int> LargeFillPixels{kDefaultLargeFillPixels};
+std::atomic<bool> FillRowsByCrossings{true};
+
 // What FillContours works out for one fill before walking its edges; Draws is false when
 // the fill leaves the bitmap alone.
 struct TFillPlan {
@@ -262,7 +316,12 @@ struct TFillPlan {
   struct TTurn {
     int X, Y, Dir;
   };
+  // The edges in the contours' order, and for each run of EdgeRun of them the lowest and
+  // highest sub-rows they reach, so that a band of sub-rows looks only at the runs that
+  // may cross it.
+  static constexpr size_t EdgeRun = 32;
   std::vector<TEdge> Edges;
+  std::vector<std::pair<int, int>> RunReach;
   std::vector<TTurn> Turns;
 };
 
@@ -303,6 +362,14 @@ TFillPlan PlanFill(const TBitmap* Bitmap, const TPolyPoints& Points, TColor Colo
     TEdgeTable::WalkContour(
         Contour, F.S, [&](int X1, int Y1, int X2, int Y2) { F.Edges.push_back({X1, Y1, X2, Y2}); },
         [&](int X, int Y, int Dir) { F.Turns.push_back({X, Y, Dir}); });
+  for (size_t i = 0; i < F.Edges.size(); i += TFillPlan::EdgeRun) {
+    int Lo = INT_MAX, Hi = INT_MIN;
+    for (size_t e = i; e < std::min(F.Edges.size(), i + TFillPlan::EdgeRun); ++e) {
+      Lo = std::min({Lo, F.Edges[e].Y1, F.Edges[e].Y2});
+      Hi = std::max({Hi, F.Edges[e].Y1, F.Edges[e].Y2});
+    }
+    F.RunReach.emplace_back(Lo, Hi);
+  }
   return F;
 }
 
@@ -366,6 +433,14 @@ struct TBandScratch {
   std::vector<uint32_t> Stamp;
   std::vector<int> Cells;
   uint32_t Generation = 0;
+  // The changes of coverage by cell over a stretch of a row (TwoCrossingSteps).
+  std::vector<int> Dense;
+  // The percent a fill blends at for each coverage of a cell.
+  std::vector<int> Percents;
+  // A fill's crossings over the group's sub-rows when each holds two or none: the
+  // columns, two a sub-row, and how many each holds.
+  std::vector<int> PairX;
+  std::vector<uint8_t> PairCount;
 };
 
 // The steps from From on sorted by cell, those of one cell summed into one (ForCoverRuns
@@ -402,6 +477,93 @@ void SortSteps(TBandScratch& B, size_t From, int CellCount) {
   for (const int p : B.Cells) Steps.push_back({p, B.Sum[size_t(p)]});
 }
 
+// The sorted steps of one pixel row of a fill, appended to B.Steps, when each of its
+// sub-rows Rows[First .. Last] crosses the outline twice or not at all (the rows of a
+// convex fill); false, with nothing appended, otherwise. A span [a, b] of a sub-row adds
+// to the cells what SpanSteps adds: the overlap of [a, b + S) with each cell (cut at the
+// row's Cells cells, which ForCoverRuns does). So its left end adds S - a % S at cell
+// a / S and a % S at the next, its right end takes off the same from e = b + S on: the
+// steps of every sub-row are summed by cell over the stretches the left ends and the
+// right ends reach, a few cells each on the sides of a shape, and those not zero kept.
+template <int KnownS, class TSpan>
+bool TwoCrossingStepsOf(TSpan Span, int First, int Last, int OriginX, int AnyS, TBandScratch& B) {
+  // The sub-pixel count known when compiled divides faster.
+  const int S = KnownS > 0 ? KnownS : AnyS;
+  int LoA = INT_MAX, HiA = INT_MIN, LoE = INT_MAX, HiE = INT_MIN;
+  for (int j = First; j <= Last; ++j) {
+    int X0, X1;
+    const int Kind = Span(j, X0, X1);
+    if (Kind == 0) continue;
+    if (Kind < 0) return false;
+    const int a = X0 - OriginX, b = X1 - OriginX;
+    if (a >= b) continue;
+    // Cells before the row's first are divided otherwise by SpanSteps.
+    if (a < 0 || b > INT_MAX - 2 * S) return false;
+    LoA = std::min(LoA, a / S);
+    HiA = std::max(HiA, a / S);
+    LoE = std::min(LoE, (b + S) / S);
+    HiE = std::max(HiE, (b + S) / S);
+  }
+  if (LoA > HiA) return true;
+  // One stretch for both ends when they meet, else one for each, Dense holding the first
+  // from cell From on and the second (when apart) after it from cell From2 on.
+  const bool Apart = HiA + 1 < LoE;
+  const int From = LoA, To = Apart ? HiA + 1 : HiE + 1;
+  const int From2 = Apart ? LoE : 0, To2 = Apart ? HiE + 1 : -1;
+  const size_t Second = Apart ? size_t(To - From + 1) - size_t(From2) : size_t(0) - size_t(From);
+  const size_t Size = size_t(To - From + 1) + (Apart ? size_t(To2 - From2 + 1) : 0);
+  if (B.Dense.size() < Size) B.Dense.resize(Size);
+  int* D = B.Dense.data();
+  std::fill(D, D + Size, 0);
+  for (int j = First; j <= Last; ++j) {
+    int X0, X1;
+    if (Span(j, X0, X1) <= 0) continue;
+    const int a = X0 - OriginX, b = X1 - OriginX;
+    if (a >= b) continue;
+    const int e = b + S;
+    D[size_t(a / S - From)] += S - a % S;
+    D[size_t(a / S + 1 - From)] += a % S;
+    D[Second + size_t(e / S)] -= S - e % S;
+    D[Second + size_t(e / S + 1)] -= e % S;
+  }
+  for (int p = From; p <= To; ++p)
+    if (const int V = D[size_t(p - From)]; V != 0) B.Steps.push_back({p, V});
+  for (int p = From2; p <= To2; ++p)
+    if (const int V = D[Second + size_t(p)]; V != 0) B.Steps.push_back({p, V});
+  return true;
+}
+
+// A sub-row's two crossings, sorted, from the general table: 1, none: 0, others: -1.
+struct TTableSpan {
+  const TPolyEdges& Rows;
+  int operator()(int j, int& X0, int& X1) const {
+    const TEdgeDataArray& Row = Rows[size_t(j)];
+    if (Row.empty()) return 0;
+    if (Row.size() != 2) return -1;
+    X0 = Row[0].X;
+    X1 = Row[1].X;
+    return 1;
+  }
+};
+
+// The same from a table of two crossings a sub-row.
+struct TPairSpan {
+  const int* X;
+  const uint8_t* Count;
+  int operator()(int j, int& X0, int& X1) const {
+    if (Count[j] == 0) return 0;
+    X0 = std::min(X[2 * j], X[2 * j + 1]);
+    X1 = std::max(X[2 * j], X[2 * j + 1]);
+    return 1;
+  }
+};
+
+template <class TSpan>
+bool TwoCrossingSteps(TSpan Span, int First, int Last, int OriginX, int S, TBandScratch& B) {
+  return S == SubSampleCount ? TwoCrossingStepsOf<SubSampleCount>(Span, First, Last, OriginX, S, B)
+                             : TwoCrossingStepsOf<0>(Span, First, Last, OriginX, S, B);
+}
+
 void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool Winding, int Alpha, int Top,
                     int Bottom, TBandScratch& Scratch) {
   const int Rows = Bottom - Top;
@@ -414,6 +576,7 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
   FullL.assign(Count * size_t(Rows), 0);
   FullR.assign(Count * size_t(Rows), 0);
   TEdgeTable& T = Scratch.T;
+  const bool RowsByCrossings = FillRowsByCrossings.load(std::memory_order_relaxed);
   for (size_t f = 0; f < Count; ++f) {
     const TFillPlan& F = Plans[f];
     int SubFirst = 0, SubLast = -1, Dummy = 0;
@@ -422,18 +585,53 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       SubRowsOf(F, Bottom - 1, Dummy, SubLast);
     }
     const bool Any = F.Draws && SubFirst <= SubLast;
-    if (Any) {
+    const int Top0 = F.sy0 + SubFirst, Bottom0 = F.sy0 + SubLast;
+    // Every edge of a run that reaches the group's sub-rows.
+    const auto ForEdges = [&](auto Fn) {
+      for (size_t r = 0; r < F.RunReach.size(); ++r) {
+        if (F.RunReach[r].second < Top0 || F.RunReach[r].first > Bottom0) continue;
+        const size_t End = std::min(F.Edges.size(), (r + 1) * TFillPlan::EdgeRun);
+        for (size_t e = r * TFillPlan::EdgeRun; e < End; ++e) Fn(F.Edges[e]);
+      }
+    };
+    // First into the table of two crossings a sub-row (a convex fill's), which holds the
+    // crossings as AddCrossing keeps them; the general table when a sub-row gets more.
+    bool Paired = false;
+    if (Any && RowsByCrossings) {
+      const size_t SubRows = size_t(SubLast - SubFirst + 1);
+      Scratch.PairX.resize(2 * SubRows);
+      Scratch.PairCount.assign(SubRows, 0);
+      int* PX = Scratch.PairX.data();
+      uint8_t* PC = Scratch.PairCount.data();
+      bool More = false;
+      const auto Cross = [&](int X, int Y, int) {
+        if (Y < Top0 || Y > Bottom0) return;
+        const size_t j = size_t(Y - Top0);
+        if (PC[j] == 2) {
+          More = true;
+          return;
+        }
+        PX[2 * j + PC[j]++] = std::clamp(X, F.sx0, F.sx1);
+      };
+      ForEdges([&](const TFillPlan::TEdge& E) { TEdgeTable::StepEdge(E.X1, E.Y1, E.X2, E.Y2, Top0, Bottom0, Cross); });
+      for (const auto& Turn : F.Turns) Cross(Turn.X, Turn.Y, Turn.Dir);
+      Paired = !More && std::none_of(PC, PC + SubRows, [](uint8_t c) { return c == 1; });
+    }
+    bool Table = false;
+    const auto BuildTable = [&] {
       T.S = F.S;
       T.sx0 = F.sx0;
       T.sx1 = F.sx1;
-      T.sy0 = F.sy0 + SubFirst;
-      T.sy1 = F.sy0 + SubLast;
+      T.sy0 = Top0;
+      T.sy1 = Bottom0;
       T.Rows.resize(size_t(SubLast - SubFirst + 1));
       for (auto& R : T.Rows) R.clear();
-      for (const auto& E : F.Edges) T.AddEdge(E.X1, E.Y1, E.X2, E.Y2);
+      ForEdges([&](const TFillPlan::TEdge& E) { T.AddEdgeStepped(E.X1, E.Y1, E.X2, E.Y2); });
       for (const auto& Turn : F.Turns) T.AddCrossing(Turn.X, Turn.Y, Turn.Dir);
       SortEdgeRows(T.Rows);
-    }
+      Table = true;
+    };
+    if (Any && !Paired) BuildTable();
     const int S = F.S;
     const int OriginX = F.C0 * S;
     const double Full = double(S) * S;
@@ -445,24 +643,33 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       if (Y < F.C.Top || Y > F.C.Bottom) continue;
       int First, Last;
       SubRowsOf(F, Y, First, Last);
-      for (int j = First; j <= Last; ++j) {
-        const TEdgeDataArray& Row = T.Rows[size_t(j - SubFirst)];
-        const int n = static_cast<int>(Row.size());
-        if (!Winding) {
-          for (int m = 0; m + 1 < n; m += 2) {
-            const int a = Row[m].X - OriginX, b = Row[m + 1].X - OriginX;
-            if (a < b) SpanSteps(a, b, S, F.Cells, Steps);
-          }
-        } else if (n > 0) {
-          int w = Row[0].WindingTag ? 1 : -1;
-          for (int m = 1; m < n; ++m) {
-            if (w != 0 && Row[m - 1].X < Row[m].X)
-              SpanSteps(Row[m - 1].X - OriginX, Row[m].X - OriginX, S, F.Cells, Steps);
-            w += Row[m].WindingTag ? 1 : -1;
+      // Two crossings make one span under both fill rules.
+      const bool Done =
+          Paired ? TwoCrossingSteps(TPairSpan{Scratch.PairX.data(), Scratch.PairCount.data()}, First - SubFirst,
+                                    Last - SubFirst, OriginX, S, Scratch)
+                 : RowsByCrossings && TwoCrossingSteps(TTableSpan{T.Rows}, First - SubFirst, Last - SubFirst, OriginX, S,
+                                                       Scratch);
+      if (!Done) {
+        if (!Table) BuildTable();
+        for (int j = First; j <= Last; ++j) {
+          const TEdgeDataArray& Row = T.Rows[size_t(j - SubFirst)];
+          const int n = static_cast<int>(Row.size());
+          if (!Winding) {
+            for (int m = 0; m + 1 < n; m += 2) {
+              const int a = Row[m].X - OriginX, b = Row[m + 1].X - OriginX;
+              if (a < b) SpanSteps(a, b, S, F.Cells, Steps);
+            }
+          } else if (n > 0) {
+            int w = Row[0].WindingTag ? 1 : -1;
+            for (int m = 1; m < n; ++m) {
+              if (w != 0 && Row[m - 1].X < Row[m].X)
+                SpanSteps(Row[m - 1].X - OriginX, Row[m].X - OriginX, S, F.Cells, Steps);
+              w += Row[m].WindingTag ? 1 : -1;
+            }
           }
         }
+        SortSteps(Scratch, Start[k], F.Cells);
       }
-      SortSteps(Scratch, Start[k], F.Cells);
       // Whole cover at full opacity writes the colour itself, whatever lay beneath.
       if (Alpha < 100) continue;
       int BestL = 0, BestR = 0, CurL = 0, CurR = 0;
@@ -486,10 +693,22 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
   }
   Start[Count * size_t(Rows)] = Steps.size();
   // Each fill in turn, but not where the next one covers wholly.
+  int PercentsAlpha = -1;
+  Scratch.Percents.clear();
   for (size_t f = 0; f < Count; ++f) {
     const TFillPlan& F = Plans[f];
     if (!F.Draws) continue;
     const double Full = double(F.S) * F.S;
+    const bool Grey = F.Color.Blue == F.Color.Green && F.Color.Green == F.Color.Red;
+    // The percent of each coverage up to a whole cell's, worked out once for the fills of
+    // one sub-pixel count.
+    const int WholeCell = F.S * F.S;
+    std::vector<int>& Percents = Scratch.Percents;
+    if (Percents.size() != size_t(WholeCell) + 1 || PercentsAlpha != Alpha) {
+      Percents.resize(size_t(WholeCell) + 1);
+      for (int v = 0; v <= WholeCell; ++v) Percents[size_t(v)] = Round(std::min(v / Full, 1.0) * Alpha);
+      PercentsAlpha = Alpha;
+    }
     for (int y = 0; y < Rows; ++y) {
       const size_t k = f * size_t(Rows) + size_t(y);
       if (Start[k + 1] == Start[k]) continue;
@@ -501,10 +720,19 @@ void FillBandInTurn(TBitmap* Bitmap, const std::vector<TFillPlan>& Plans, bool W
       }
       TRGB* Line = RGBRow(Bitmap, Top + y);
       const auto Blend = [&](int L, int R, int Percent) {
+        if (Percent >= 100) {
+          // What BlendTRGBPercent gives at 100 % and more: the colour itself.
+          if (Grey && R - L >= 32) {
+            std::memset(reinterpret_cast<uint8_t*>(Line + L), F.Color.Blue, size_t(R - L) * sizeof(TRGB));
+          } else {
+            for (int x = L; x < R; ++x) Line[x] = F.Color;
+          }
+          return;
+        }
         for (int x = L; x < R; ++x) BlendTRGBPercent(Line[x], F.Color, Percent);
       };
       ForCoverRuns(Steps.data() + Start[k], Start[k + 1] - Start[k], F.Cells, [&](int p, int q, int v) {
-        const int Percent = Round(std::min(v / Full, 1.0) * Alpha);
+        const int Percent = v <= WholeCell ? Percents[size_t(v)] : Round(std::min(v / Full, 1.0) * Alpha);
         if (Percent == 0) return;
         const int L = std::max(F.C0 + p, F.C.Left), R = std::min(F.C0 + q, F.C.Right + 1);
         if (L >= R) return;
@@ -561,8 +789,6 @@ double ClampFloat(double V, double A, double B) {
 
 namespace {
 
-constexpr int kDefaultLargeFillPixels = 1 << 16;
-std::atomic<int> LargeFillPixels{kDefaultLargeFillPixels};
 
 // Whether a fill of bounds B covers enough of the bitmap within ClipRect to be drawn row by
 // row on the cores (the same pixels; small fills stay on the plain road).
@@ -579,6 +805,8 @@ bool LargeFill(const TBitmap* Bitmap, const TFloatRect& B, const TRect& ClipRect
 void SetLargeFillPixels(int Pixels) {
   LargeFillPixels.store(Pixels > 0 ? Pixels : kDefaultLargeFillPixels, std::memory_order_relaxed);
 }
+
+void SetFillRowsByCrossings(bool On) { FillRowsByCrossings.store(On, std::memory_order_relaxed); }
 
 void FillPolygonF(TBitmap* Bitmap, const TFloatPointArray& Points, TColor Color, bool Winding, bool Antialiased,
                   int Alpha, const TRect& ClipRect) {
@@ -616,12 +844,13 @@ void FillPolyPolygonsInTurn(TBitmap* Bitmap, const std::vector<TPolyPoints>& Fil
                             bool Winding, bool Antialiased, int Alpha, const TRect& ClipRect) {
   if (!Bitmap || Bitmap->Empty() || Alpha <= 0) return;
   const size_t Count = std::min(Fills.size(), Colors.size());
-  std::vector<TFillPlan> Plans;
-  Plans.reserve(Count);
+  // Each fill's plan apart, on the cores.
+  std::vector<TFillPlan> Plans(Count);
+  Parallel::ForEachBand(static_cast<int>(Count), [&](int i) {
+    Plans[size_t(i)] = PlanFill(Bitmap, Fills[size_t(i)], Colors[size_t(i)], Antialiased, Alpha, ClipRect);
+  });
   int Top = Bitmap->Height(), Bottom = 0;
-  for (size_t i = 0; i < Count; ++i) {
-    Plans.push_back(PlanFill(Bitmap, Fills[i], Colors[i], Antialiased, Alpha, ClipRect));
-    const TFillPlan& F = Plans.back();
+  for (const TFillPlan& F : Plans) {
     if (!F.Draws) continue;
     Top = std::min(Top, F.C.Top);
     Bottom = std::max(Bottom, F.C.Bottom + 1);

@@ -43,6 +43,11 @@ void FillPolyPolygonF(TBitmap* Bitmap, const TPolyPoints& Points, TColor Color, 
 // way; 0 or less restores the default.
 void SetLargeFillPixels(int Pixels);
 
+// Whether those fills work out the rows whose sub-rows each cross the outline twice or
+// not at all straight from the two crossings (the default), or every row through the
+// general sort of its spans' steps (tests draw their reference so). The same pixels.
+void SetFillRowsByCrossings(bool On);
+
 // Several fills laid on Bitmap one after the other: Fills[i] (its contours as one area) in
 // Colors[i] over what the fills before it left, with the very pixels FillPolyPolygonF
 // gives called for each in turn. A pixel that a later fill covers wholly (at full Alpha)

@@ -2,6 +2,8 @@
 // turn the plain way: nested rings, overlapping and concave shapes, several contours, both
 // fill rules, partial opacity, clipping and shapes off the picture, on one thread and on
 // several; and a large single fill, which goes row by row, gives the plain way's pixels.
+// Rows whose sub-rows cross each outline twice, worked out from the two crossings, give
+// the pixels of the general sort of their spans' steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +184,112 @@ TEST(FillPolyPolygonsInTurn, LargeFillsGiveThePlainPixels) {
       FillPolyPolygonF(Actual.get(), TwoStars, clYellow, Winding, true, 70, TRect(5, 3, 370, 500));
       FillPolygonF(Actual.get(), Ellipse[0], clWhite, Winding, false, 100, TRect(0, 100, 380, 400));
       EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << "threads " << Threads << " winding " << Winding;
+    }
+}
+
+// Every row worked out through the general sort of its spans' steps while it lives.
+struct GeneralRows {
+  GeneralRows() { SetFillRowsByCrossings(false); }
+  ~GeneralRows() { SetFillRowsByCrossings(true); }
+};
+
+void FlatEllipseOf(TPolygon24& P, const TRect& R) { P.EllipseF(R.Left + 0.3, R.Top + 0.7, R.Right - 0.6, R.Bottom - 1.2); }
+
+// Larger stacks than Cases(): rows of many cells, edges that run nearly level over tens
+// of pixels, rings whose sides meet near the tips, shapes cut by the picture's left edge,
+// colours that are not grey.
+std::vector<TFillCase> LargeCases() {
+  std::vector<TFillCase> All;
+  {
+    TFillCase C{"51 nested ellipses"};
+    Rings(EllipseOf, TRect(12, 9, 388, 291), 51, C.Fills, C.Colors);
+    All.push_back(C);
+  }
+  {
+    TFillCase C{"flat ellipses at sub-pixel corners"};
+    Rings(FlatEllipseOf, TRect(-3, 100, 404, 160), 22, C.Fills, C.Colors);
+    All.push_back(C);
+  }
+  {
+    TFillCase C{"nested ellipses past the left and top edges, winding"};
+    Rings(EllipseOf, TRect(-60, -45, 300, 250), 40, C.Fills, C.Colors);
+    C.Winding = true;
+    All.push_back(C);
+  }
+  {
+    TFillCase C{"coloured rounded rectangles, clipped"};
+    Rings(RoundRectOf, TRect(20, 15, 380, 280), 30, C.Fills, C.Colors);
+    for (size_t I = 0; I < C.Colors.size(); ++I) C.Colors[I] = TColor(0x102030 + 0x050301 * int(I));
+    C.Clip = TRect(33, 0, 361, 266);
+    All.push_back(C);
+  }
+  {
+    TFillCase C{"nested ellipses at 70 %, growing"};
+    std::vector<TPolyPoints> F;
+    std::vector<TColor> Col;
+    Rings(EllipseOf, TRect(40, 30, 360, 270), 35, F, Col);
+    C.Fills.assign(F.rbegin(), F.rend());
+    C.Colors = Col;
+    C.Alpha = 70;
+    All.push_back(C);
+  }
+  {
+    TFillCase C{"thin ellipses and stars, not antialiased"};
+    Rings(FlatEllipseOf, TRect(5, 140, 395, 152), 5, C.Fills, C.Colors);
+    C.Fills.push_back(Star(200.2, 150.6, 140, 50, 6, 0.25));
+    C.Colors.push_back(clPurple);
+    C.Antialiased = false;
+    All.push_back(C);
+  }
+  {
+    // Edges of slopes 1/2 and 3/2 from whole points: every other row crosses them
+    // halfway between two columns, where the rounding goes to the even one.
+    TFillCase C{"triangles crossing rows halfway, not antialiased"};
+    C.Fills.push_back({{{2, 1}, {102, 201}, {302, 3}}});
+    C.Fills.push_back({{{-7, 290}, {143, 190}, {390, 291}}});
+    C.Fills.push_back({{{200, 20}, {350, 120}, {201, 280}}});
+    C.Colors = {clRed, clTeal, clYellow};
+    C.Antialiased = false;
+    All.push_back(C);
+    C.Name = "the same, antialiased";
+    C.Antialiased = true;
+    All.push_back(C);
+  }
+  {
+    TFillCase C{"a ring of two contours among ellipses"};
+    Rings(EllipseOf, TRect(8, 8, 392, 292), 10, C.Fills, C.Colors);
+    TPolyPoints Ring = Polygon(EllipseOf, TRect(50, 40, 350, 260));
+    Ring.push_back(Polygon(EllipseOf, TRect(120, 90, 280, 210))[0]);
+    C.Fills.push_back(Ring);
+    C.Colors.push_back(clOlive);
+    All.push_back(C);
+  }
+  return All;
+}
+
+// The rows taken straight from their two crossings give the pixels of the general sort
+// of their steps, and those of each fill drawn the plain way.
+TEST(FillPolyPolygonsInTurn, RowsFromTwoCrossingsGiveTheGeneralRows) {
+  for (const TFillCase& C : LargeCases())
+    for (int Threads : {1, 8}) {
+      BandSetting Bands(Threads);
+      auto Plain = TestPicture(400, 300, 11);
+      auto General = Copy(*Plain);
+      auto Actual = Copy(*Plain);
+      const auto Before = Copy(*Plain);
+      {
+        PlainFills P;
+        for (size_t I = 0; I < C.Fills.size(); ++I)
+          FillPolyPolygonF(Plain.get(), C.Fills[I], C.Colors[I], C.Winding, C.Antialiased, C.Alpha, C.Clip);
+      }
+      {
+        GeneralRows G;
+        FillPolyPolygonsInTurn(General.get(), C.Fills, C.Colors, C.Winding, C.Antialiased, C.Alpha, C.Clip);
+      }
+      FillPolyPolygonsInTurn(Actual.get(), C.Fills, C.Colors, C.Winding, C.Antialiased, C.Alpha, C.Clip);
+      EXPECT_TRUE(SameBitmaps(*General, *Actual)) << C.Name << ", threads " << Threads;
+      EXPECT_TRUE(SameBitmaps(*Plain, *Actual)) << C.Name << ", threads " << Threads;
+      EXPECT_FALSE(SameBitmaps(*Before, *Actual)) << C.Name;
     }
 }
 
