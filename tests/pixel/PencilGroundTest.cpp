@@ -13,6 +13,7 @@
 #include "pixel/FiltresBmp.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
+#include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "support/BandSetting.h"
 #include "support/BitmapTest.h"
