@@ -83,6 +83,11 @@ GW_STEP(PencilGroundInTurn, {
   ApplyMatrix3x3(B, MatrixSoften, 100, R);
 });
 GW_STEP(PencilGround, MixGridDiffuseSoften(B, clWhite, 33, 5, R));
+// The same into a canvas kept from one run to the next (as the recipes keep theirs).
+GW_STEP(EdgesTwoColoursKept, {
+  static TBitmap E;
+  DetectEdges(B, &E, 7, true, R);
+});
 // The black-and-white mask the edge ramps below start from, alone.
 GW_STEP(Duotone128, Duotone(B, 128, clBlack, clWhite, R));
 GW_STEP(MaskEdgeRamps, {
