@@ -13,7 +13,9 @@
 #include "pixel/Convolution.h"
 #include "pixel/FiltresComposes.h"
 #include "pixel/Filtres24.h"
+#include "pixel/FiltresBmp.h"
 #include "pixel/Mask24.h"
+#include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
@@ -70,6 +72,20 @@ GW_STEP(Pixelate8, Pixelate(B, 8, R));
 GW_STEP(Negative, Negative(B, R));
 GW_STEP(EdgesTwoColours, {
   TBitmap E;
+  DetectEdges(B, &E, 7, true, R);
+});
+// The colour pencils' ground: the white mix, the grid, the diffusion down and right and the
+// soften, one routine after the other, and in one walk.
+GW_STEP(PencilGroundInTurn, {
+  MixColor(B, clWhite, 33, R);
+  CellGrid(B, 5, clWhite, 1, false, true, true, false, R);
+  Diffuse(B, 1, 4, R);
+  ApplyMatrix3x3(B, MatrixSoften, 100, R);
+});
+GW_STEP(PencilGround, MixGridDiffuseSoften(B, clWhite, 33, 5, R));
+// The same into a canvas kept from one run to the next (as the recipes keep theirs).
+GW_STEP(EdgesTwoColoursKept, {
+  static TBitmap E;
   DetectEdges(B, &E, 7, true, R);
 });
 // The black-and-white mask the edge ramps below start from, alone.

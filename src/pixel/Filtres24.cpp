@@ -14,6 +14,7 @@
 #include "pixel/Convolution.h"
 #include "pixel/CpuFeatures.h"
 #include "pixel/FastDiv.h"
+#include "pixel/FiltresBmp.h"
 #include "pixel/FilterEvent.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
@@ -539,6 +540,36 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
   Wide = CpuHasAvx2();
 #endif
   EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
+}
+
+TDuotoneRows::TDuotoneRows(int Threshold, TColor Color1, TColor Color2)
+    : FFill(Threshold <= 0 ? 1 : Threshold >= 255 ? 0 : -1), FColors{ColorToTRGB(Color1), ColorToTRGB(Color2)} {
+  if (FFill < 0) FLeast = LeastRedAbove(LumTables(), Threshold);
+#if defined(__x86_64__) && defined(__GNUC__)
+  FWide = CpuHasAvx2();
+#endif
+}
+
+void TDuotoneRows::Row(const uint8_t* S, uint8_t* D, size_t W) const {
+  if (FFill >= 0) {
+    std::fill(reinterpret_cast<TRGB*>(D), reinterpret_cast<TRGB*>(D) + W, FColors[FFill]);
+    return;
+  }
+  const uint16_t* L = FLeast.data();
+  size_t x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (FWide) {
+    x = DuotoneRowAvx2(S, D, W, L, FColors[0], FColors[1]);
+    S += x * 3;
+    D += x * 3;
+  }
+#endif
+  for (; x < W; ++x, S += 3, D += 3) {
+    const TRGB& C = FColors[S[2] >= L[size_t(S[0]) << 8 | S[1]] ? 1 : 0];
+    D[0] = C.Blue;
+    D[1] = C.Green;
+    D[2] = C.Red;
+  }
 }
 
 void DitherBW(TBitmap* Bitmap, TRect R) {
@@ -1267,6 +1298,198 @@ void DiffuseWith(TBitmap* Bitmap, int Radius, int Kind, TRect Rect, const TPaint
 }
 
 }  // namespace
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// One row of the soften kernel (1 2 1 / 2 20 2 / 1 2 1, divisor 32) over N bytes of three
+// rows (above, here, below), each with its edge pixel repeated once on either side (its
+// bytes from -3 to N + 3 may be read), sixteen bytes at a time in 16-bit lanes: the kernel
+// is the outer product of 1 2 1 with itself plus 16 at its centre, every sum stays below
+// 2^13 and is not negative, so the division is a shift. Returns the bytes done.
+__attribute__((target("avx2"))) inline __m256i SoftenBytes(const uint8_t* P) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+}
+
+// The column sums U + 2 M + D of the sixteen bytes from P on in the three rows.
+__attribute__((target("avx2"))) inline __m256i SoftenColumn(const uint8_t* Up, const uint8_t* Mid,
+                                                            const uint8_t* Down) {
+  const __m256i M = SoftenBytes(Mid);
+  return _mm256_add_epi16(_mm256_add_epi16(SoftenBytes(Up), SoftenBytes(Down)), _mm256_add_epi16(M, M));
+}
+
+__attribute__((target("avx2"))) int SoftenRowAvx2(const uint8_t* Up, const uint8_t* Mid, const uint8_t* Down,
+                                                  uint8_t* Out, int N) {
+  int b = 0;
+  for (; b + 16 <= N; b += 16) {
+    const __m256i C = SoftenColumn(Up + b, Mid + b, Down + b);
+    const __m256i Sum = _mm256_add_epi16(
+        _mm256_add_epi16(SoftenColumn(Up + b - 3, Mid + b - 3, Down + b - 3), SoftenColumn(Up + b + 3, Mid + b + 3, Down + b + 3)),
+        _mm256_add_epi16(_mm256_add_epi16(C, C), _mm256_slli_epi16(SoftenBytes(Mid + b), 4)));
+    const __m256i V = _mm256_srli_epi16(Sum, 5);
+    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(V, V), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + b), _mm256_castsi256_si128(Packed));
+  }
+  return b;
+}
+#endif
+
+// SoftenRowAvx2 one byte at a time, from byte B on.
+void SoftenRowPlain(const uint8_t* Up, const uint8_t* Mid, const uint8_t* Down, uint8_t* Out, int B, int N) {
+  for (int b = B; b < N; ++b) {
+    auto Column = [&](int o) { return Up[o] + 2 * Mid[o] + Down[o]; };
+    Out[b] = uint8_t((Column(b - 3) + 2 * Column(b) + Column(b + 3) + 16 * Mid[b]) >> 5);
+  }
+}
+
+}  // namespace
+
+void MixGridDiffuseSoften(TBitmap* Bitmap, TColor Color, int Percent, int CellSize, TRect Rect) {
+  auto InTurn = [&](bool Soften) {
+    MixColor(Bitmap, Color, Percent, Rect);
+    CellGrid(Bitmap, CellSize, Color, 1, false, true, true, false, Rect);
+    Diffuse(Bitmap, 1, 4, Rect);
+    if (Soften) ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect);
+  };
+#if defined(__x86_64__) && defined(__GNUC__)
+  TRect R = Rect;
+  std::vector<TRect> Lines;
+  if (!CpuHasAvx2() || !ClipTo24(Bitmap, R)) {
+    InTurn(true);
+    return;
+  }
+  // The grid in one walk only as plain fills within the rectangle.
+  const int Grid = CellGridFills(Bitmap, CellSize, Color, 1, true, true, false, R, Lines);
+  if (Grid < 0 || std::any_of(Lines.begin(), Lines.end(), [&R](const TRect& L) {
+        return L.Left < R.Left || L.Right > R.Right || L.Top < R.Top || L.Bottom > R.Bottom;
+      })) {
+    InTurn(true);
+    return;
+  }
+  if (!ProgressStep(0, R.Height())) {
+    // Stopped before the soften: the steps before it as they are.
+    InTurn(false);
+    return;
+  }
+  TProgressGuard Guard;
+  const int Top = R.Top, Bottom = R.Bottom, Left = R.Left, W = R.Width(), H = R.Height();
+  const size_t RowBytes = size_t(W) * 3;
+  // The mix's tables (no mix at 0 %).
+  Percent = EnsureRange(Percent, -100, 100);
+  const TRGB C = ColorToTRGB(Color);
+  TToneTable TR, TG, TB;
+  MakeMixTable(C.Red, Percent, TR);
+  MakeMixTable(C.Green, Percent, TG);
+  MakeMixTable(C.Blue, Percent, TB);
+  const bool OneTable = std::memcmp(TR, TG, sizeof TR) == 0 && std::memcmp(TR, TB, sizeof TR) == 0;
+  // The grid's lines: those that cross every row as spans, the others row by row.
+  std::vector<std::pair<int, int>> Every;
+  std::vector<std::vector<std::pair<int, int>>> ByRow;
+  for (const TRect& L : Lines) {
+    const std::pair<int, int> Span(L.Left - Left, L.Right - Left);
+    if (L.Top == Top && L.Bottom == Bottom) {
+      Every.push_back(Span);
+      continue;
+    }
+    if (ByRow.empty()) ByRow.resize(size_t(H));
+    for (int y = L.Top; y < L.Bottom; ++y) ByRow[size_t(y - Top)].push_back(Span);
+  }
+  Randomize();
+  const uint32_t Start = Rng::RandSeed;
+  // The diffusion's two draws a pixel (across, down; 0 or 1), row by row from one sequence.
+  const uint64_t DrawsPerRow = uint64_t(W) * 2;
+  // Row y of the result reads the diffused rows y - 1 .. y + 1, which read the mixed rows
+  // y - 1 .. y + 2: each band saves nothing of its own, but the rows around each inner
+  // boundary b (b - 1 .. b + 1) are saved as they were before any band writes.
+  const int Bands = Parallel::BandCount(H, Parallel::RowsPerBand(W, 4));
+  auto BandTop = [&](int B) { return Top + Parallel::BandStart(H, Bands, B); };
+  constexpr int SavedRows = 3;
+  Parallel::TScratch Saved(std::max<size_t>(1, size_t(std::max(Bands - 1, 0)) * SavedRows * RowBytes));
+  auto SavedAt = [&](int B) { return Saved.Data() + size_t(B - 1) * SavedRows * RowBytes; };
+  Parallel::ForEachBand(Bands - 1, [&](int I) {
+    const int B = I + 1, First = BandTop(B) - 1;
+    for (int k = 0; k < SavedRows; ++k)
+      if (First + k >= Top && First + k < Bottom)
+        std::memcpy(SavedAt(B) + size_t(k) * RowBytes, Bitmap->ScanLine(First + k) + size_t(Left) * 3, RowBytes);
+  });
+  TBandProgress Progress;
+  Parallel::ForEachBand(Bands, [&](int B) {
+    const int Begin = BandTop(B), End = BandTop(B + 1);
+    // The mixed rows r in slot r mod 3 (32 bytes to spare for the gathers); the diffused
+    // rows likewise, each with its edge pixels repeated on either side for the soften.
+    auto Rounded = [](size_t N) { return (N + 63) / 64 * 64; };
+    const size_t SlotBytes = RowBytes + 32, PadBytes = RowBytes + 6 + 32;
+    Parallel::TScratch Block(Rounded(3 * SlotBytes) + Rounded(3 * PadBytes) + (size_t(W) * 2 + 16) * sizeof(int32_t));
+    uint8_t* const Window = Block.Data();
+    uint8_t* const Diffused = Window + Rounded(3 * SlotBytes);
+    int32_t* const Drawn = reinterpret_cast<int32_t*>(Diffused + Rounded(3 * PadBytes));
+    for (int k = 0; k < 3; ++k) {
+      std::memset(Window + size_t(k) * SlotBytes + RowBytes, 0, 32);
+      std::memset(Diffused + size_t(k) * PadBytes + RowBytes + 6, 0, 32);
+    }
+    auto SlotOf = [](int r) { return ((r % 3) + 3) % 3; };
+    // Row r of the picture as it was, mixed and ruled, into its slot.
+    auto Take = [&](int r) {
+      const int SY = std::clamp(r, Top, Bottom - 1);
+      const uint8_t* P;
+      if (SY < Begin)
+        P = SavedAt(B) + size_t(SY - (Begin - 1)) * RowBytes;
+      else if (SY >= End)
+        P = SavedAt(B + 1) + size_t(SY - (End - 1)) * RowBytes;
+      else
+        P = Bitmap->ScanLine(SY) + size_t(Left) * 3;
+      uint8_t* To = Window + size_t(SlotOf(r)) * SlotBytes;
+      std::memcpy(To, P, RowBytes);
+      if (Percent != 0) {
+        if (OneTable)
+          PixelRuns::MapBytes(To, RowBytes, TB);
+        else
+          PixelRuns::MapChannels(To, size_t(W), TB, TG, TR);
+      }
+      TRGB* Px = reinterpret_cast<TRGB*>(To);
+      for (const auto& [X0, X1] : Every) std::fill(Px + X0, Px + X1, C);
+      if (!ByRow.empty())
+        for (const auto& [X0, X1] : ByRow[size_t(SY - Top)]) std::fill(Px + X0, Px + X1, C);
+    };
+    auto DiffusedRow = [&](int r) { return Diffused + size_t(SlotOf(std::clamp(r, Top, Bottom - 1))) * PadBytes + 3; };
+    const int First = std::max(Begin - 1, Top), Last = std::min(End, Bottom - 1);
+    uint32_t S = SeedAfter(Start, uint64_t(First - Top) * DrawsPerRow);
+    Take(First);
+    for (int r = First; r <= Last; ++r) {
+      Take(r + 1);
+      // The diffusion of row r (down and right by 0 or 1) from the mixed rows r and r + 1.
+      const int32_t SlotOffset[3] = {int32_t(size_t(SlotOf(r)) * SlotBytes), int32_t(size_t(SlotOf(r)) * SlotBytes),
+                                     int32_t(size_t(SlotOf(r + 1)) * SlotBytes)};
+      DrawsBelow(S, 2, 2 * W, Drawn);
+      uint8_t* D = DiffusedRow(r);
+      int x = DiffuseRowAvx2(D, Window, SlotOffset, Drawn, W, 1, false);
+      for (; x < W; ++x) {
+        const int SX = std::min(x + Drawn[size_t(2 * x)], W - 1);
+        std::memcpy(D + size_t(3 * x), Window + SlotOffset[Drawn[size_t(2 * x + 1)] + 1] + size_t(3 * SX), 3);
+      }
+      std::memcpy(D - 3, D, 3);
+      std::memcpy(D + RowBytes, D + RowBytes - 3, 3);
+      // The soften of the rows whose three diffused rows are there: r - 1, and the last
+      // row of the rectangle with r.
+      for (int y = r - 1; y <= r; ++y) {
+        if (y < Begin || y >= End || (y == r && r != Bottom - 1)) continue;
+        uint8_t* Out = Bitmap->ScanLine(y) + size_t(Left) * 3;
+        if (!Progress.Step()) {
+          // Stopped: the row keeps the diffusion, as a soften that stops leaves it.
+          std::memcpy(Out, DiffusedRow(y), RowBytes);
+          continue;
+        }
+        const uint8_t *Up = DiffusedRow(y - 1), *Mid = DiffusedRow(y), *Down = DiffusedRow(y + 1);
+        SoftenRowPlain(Up, Mid, Down, Out, SoftenRowAvx2(Up, Mid, Down, Out, int(RowBytes)), int(RowBytes));
+      }
+    }
+  });
+  Rng::RandSeed = SeedAfter(Start, uint64_t(H) * DrawsPerRow);
+  if (Grid > 0) Bitmap->Changed();
+#else
+  InTurn(true);
+#endif
+}
 
 // ---- Kernel wrappers ----
 

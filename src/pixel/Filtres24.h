@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "pixel/BmpData24.h"
 #include "pixel/MatrixConst.h"
@@ -60,6 +61,19 @@ void Duotone(TBitmap* Bitmap, int Threshold, TColor Color1, TColor Color2, TRect
 // The same two colours picked from Source's pixels (a picture of Dest's size, or Dest
 // itself) and written into R of Dest; Dest's other pixels are left.
 void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Color1, TColor Color2, TRect R);
+// Duotone's split one row at a time, for a walk that takes each row up as soon as it has
+// written it: Row gives the W pixels from S on their colour in D (S may be D).
+class TDuotoneRows {
+ public:
+  TDuotoneRows(int Threshold, TColor Color1, TColor Color2);
+  void Row(const uint8_t* S, uint8_t* D, size_t W) const;
+
+ private:
+  int FFill;  // the colour every pixel takes (Threshold at or past an end), -1 for none
+  TRGB FColors[2];
+  std::vector<uint16_t> FLeast;
+  bool FWide = false;
+};
 // Error-diffusion dither of a grey image to black and white (reads the first byte).
 void DitherBW(TBitmap* Bitmap, TRect R);
 
@@ -130,6 +144,13 @@ void Diffuse(TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
 // where the diffusion keeps the rows it reads apart, each row is painted as it takes it
 // up, without a pass of its own over the picture.
 void PaintThenDiffuse(const TBitmap* Mask, TColor Color, int Opacity, TBitmap* Bitmap, int Radius, int Kind, TRect Rect);
+// MixColor(Bitmap, Color, Percent, Rect), a grid of CellSize in Color (CellGrid(Bitmap,
+// CellSize, Color, 1, false, true, true, false, Rect)), Diffuse(Bitmap, 1, 4, Rect) and
+// ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect): the same bytes and the generator left at
+// the same seed, in one walk over the picture where the grid is plain fills within the
+// rectangle. Each band of rows mixes and rules the rows it reads as it takes them up,
+// diffuses them and softens the diffused rows in its cache.
+void MixGridDiffuseSoften(TBitmap* Bitmap, TColor Color, int Percent, int CellSize, TRect Rect);
 
 // ---- Kernel wrappers ----
 

@@ -208,16 +208,12 @@ void Tiles(TBitmap* Src, TBitmap* Dest, int TileSize, int Jitter, TColor BackCol
     }
 }
 
-void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool Outline, bool Vertical,
-              bool Horizontal, bool Adjust, const TRect& Rect) {
-  TRect R;
-  if (!ClipTo(Bitmap, Rect, R) || CellSize < 1 || LineWidth < 1) return;
+namespace {
+
+// The lines of a grid over the clipped rectangle R (at least two cells each way), in the
+// order they are filled: the rows, then the columns.
+std::vector<TRect> GridLines(const TRect& R, int CellSize, int LineWidth, bool Vertical, bool Horizontal, bool Adjust) {
   const int W = R.Width(), H = R.Height();
-  if (W / 2 < CellSize || H / 2 < CellSize) return;
-  TCanvas* Cv = Bitmap->Canvas();
-  if (Outline) FillFrameRect(Cv, R, Color, LineWidth);
-  Cv->Brush.Color = Color;
-  Cv->Brush.Style = TBrushStyle::bsSolid;
   double StepX = CellSize, StepY = CellSize;
   if (Adjust) {
     const int nx = W / CellSize + (W % CellSize > CellSize * 2 / 3 ? 1 : 0);
@@ -232,6 +228,50 @@ void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool O
   if (Vertical)
     for (double p = StepX - LineWidth / 2; p < W - LineWidth; p += StepX)
       Lines.push_back(::Rect(R.Left + Round(p), R.Top, R.Left + Round(p) + LineWidth, R.Bottom));
+  return Lines;
+}
+
+// The grid's setting up: false when it draws nothing (no room for two cells each way).
+// Otherwise the outline when asked, the canvas's brush set to the colour, and the clipped
+// rectangle in R.
+bool StartGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool Outline, const TRect& Rect, TRect& R) {
+  if (!ClipTo(Bitmap, Rect, R) || CellSize < 1 || LineWidth < 1) return false;
+  if (R.Width() / 2 < CellSize || R.Height() / 2 < CellSize) return false;
+  TCanvas* Cv = Bitmap->Canvas();
+  if (Outline) FillFrameRect(Cv, R, Color, LineWidth);
+  Cv->Brush.Color = Color;
+  Cv->Brush.Style = TBrushStyle::bsSolid;
+  return true;
+}
+
+// The lines cut to the canvas's clip, the empty ones left out.
+void ClipLines(TCanvas* Cv, std::vector<TRect>& Lines) {
+  for (TRect& L : Lines)
+    if (!IntersectRect(L, L, Cv->ClipRect())) L = TRect();
+  Lines.erase(std::remove_if(Lines.begin(), Lines.end(), [](const TRect& L) { return L.IsEmpty(); }), Lines.end());
+}
+
+}  // namespace
+
+int CellGridFills(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool Vertical, bool Horizontal,
+                  bool Adjust, const TRect& Rect, std::vector<TRect>& Lines) {
+  Lines.clear();
+  if (!Bitmap) return 0;
+  TCanvas* Cv = Bitmap->Canvas();
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || Cv->Brush.Bitmap) return -1;
+  TRect R;
+  if (!StartGrid(Bitmap, CellSize, Color, LineWidth, false, Rect, R)) return 0;
+  Lines = GridLines(R, CellSize, LineWidth, Vertical, Horizontal, Adjust);
+  ClipLines(Cv, Lines);
+  return 1;
+}
+
+void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool Outline, bool Vertical,
+              bool Horizontal, bool Adjust, const TRect& Rect) {
+  TRect R;
+  if (!StartGrid(Bitmap, CellSize, Color, LineWidth, Outline, Rect, R)) return;
+  TCanvas* Cv = Bitmap->Canvas();
+  std::vector<TRect> Lines = GridLines(R, CellSize, LineWidth, Vertical, Horizontal, Adjust);
   if (Bitmap->PixelFormat() != TPixelFormat::pf24bit || Cv->Brush.Bitmap) {
     for (const TRect& L : Lines) Cv->FillRect(L);
     return;
@@ -239,15 +279,14 @@ void CellGrid(TBitmap* Bitmap, int CellSize, TColor Color, int LineWidth, bool O
   // The lines are of one colour: each band of rows writes what falls in it, as the
   // canvas fills its rectangles (within its clip).
   // Wide lines on small cells may start above or left of the rectangle.
+  ClipLines(Cv, Lines);
   int Top = R.Top, Bottom = R.Bottom;
-  for (TRect& L : Lines) {
-    if (!IntersectRect(L, L, Cv->ClipRect())) L = TRect();
-    if (L.IsEmpty()) continue;
+  for (const TRect& L : Lines) {
     Top = std::min(Top, L.Top);
     Bottom = std::max(Bottom, L.Bottom);
   }
   const TRGB C = ColorToTRGB(Color);
-  Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+  Parallel::ForBands(Bottom - Top, Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     for (const TRect& L : Lines)
       for (int y = std::max(L.Top, Top + Begin); y < std::min(L.Bottom, Top + End); ++y)
         std::fill(RGBRow(Bitmap, y) + L.Left, RGBRow(Bitmap, y) + L.Right, C);

@@ -159,9 +159,16 @@ __attribute__((target("avx2"))) void EdgeRowWide(const uint8_t* const* Rows, uin
 #endif
 
 // The edge kernel over R (within both bitmaps, 24-bit, of the same size) and the negative,
-// read from Src and written to Dest in one pass.
-void NegativeEdges(const TBitmap* Src, TBitmap* Dest, const TRect& R, int Level) {
+// read from Src and written to Dest in one pass, each row then split into two colours
+// (Tones) or made grey while it is in the cache.
+void NegativeEdges(const TBitmap* Src, TBitmap* Dest, const TRect& R, int Level, const TDuotoneRows* Tones) {
   const int N = R.Width() * 3, K = 34 - Level;
+  auto ToTones = [&](uint8_t* Out) {
+    if (Tones)
+      Tones->Row(Out, Out, size_t(R.Width()));
+    else
+      PixelRuns::GreyRun(Out, size_t(R.Width()));
+  };
   TBandProgress Progress;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
     std::vector<uint16_t> Col(size_t(N) + 12);
@@ -170,18 +177,19 @@ void NegativeEdges(const TBitmap* Src, TBitmap* Dest, const TRect& R, int Level)
       if (!Progress.Step()) {
         // Stopped: the rows left keep the picture, as a pass that stops leaves them.
         std::memcpy(Out, Src->ScanLine(y) + 3 * ptrdiff_t(R.Left), size_t(N));
+        ToTones(Out);
         continue;
       }
       const uint8_t* Rows[5];
       for (int k = 0; k < 5; ++k)
         Rows[k] = Src->ScanLine(std::clamp(y + k - 2, R.Top, R.Bottom - 1)) + 3 * ptrdiff_t(R.Left);
 #if defined(__x86_64__)
-      if (CpuHasAvx2()) {
+      if (CpuHasAvx2())
         EdgeRowWide(Rows, Out, N, K, Col.data());
-        continue;
-      }
+      else
 #endif
-      EdgeRowPlain(Rows, Out, N, K, Col.data());
+        EdgeRowPlain(Rows, Out, N, K, Col.data());
+      ToTones(Out);
     }
   });
 }
@@ -223,15 +231,21 @@ void DetectEdges(TBitmap* Src, TBitmap* Dest, int Level, bool TwoColour, const T
   if (!(Whole && Dest->PixelFormat() == TPixelFormat::pf24bit && Dest->Width() == Src->Width() &&
         Dest->Height() == Src->Height()))
     AssignBitmap24(Src, Dest);
-  if (ProgressStep(0, R.Height())) {
-    TProgressGuard Guard;
-    NegativeEdges(Src, Dest, R, Level);
-  } else {
+  if (!ProgressStep(0, R.Height())) {
     // Stopped before the kernel: the negative of the picture, as the steps leave it.
     if (Whole) AssignBitmap24(Src, Dest);
     Negative(Dest, Rect);
+    EdgeTones(Dest, TwoColour, Rect);
+    return;
   }
-  EdgeTones(Dest, TwoColour, Rect);
+  TProgressGuard Guard;
+  // The last step on each row as the kernel writes it: two colours split at 222, or greys.
+  if (TwoColour) {
+    const TDuotoneRows Tones(222, clBlack, clWhite);
+    NegativeEdges(Src, Dest, R, Level, &Tones);
+  } else {
+    NegativeEdges(Src, Dest, R, Level, nullptr);
+  }
 }
 
 namespace {
@@ -868,10 +882,7 @@ void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect
   const int Length = std::max(3, std::min(Bitmap->Width(), Bitmap->Height()) / 100);
   auto E = Edges(Bitmap, 7, true, Rect);
   AntialiasMaskEdges(E.get(), Rect, 33);
-  MixColor(Bitmap, clWhite, 33, Rect);
-  CellGrid(Bitmap, 5, clWhite, 1, false, true, true, false, Rect);
-  Diffuse(Bitmap, 1, 4, Rect);
-  ApplyMatrix3x3(Bitmap, MatrixSoften, 100, Rect);
+  MixGridDiffuseSoften(Bitmap, clWhite, 33, 5, Rect);
   // After the strokes: the contours, the colours livelier, some of the picture as it was.
   auto Finish = [&E, Bitmap, Before, FinalOpacity](const TRect& R) {
     PaintThrough(E.get(), Bitmap, DarkBlue, 37, R);
