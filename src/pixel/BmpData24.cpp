@@ -236,6 +236,10 @@ void CopyRect24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, 
   });
 }
 
+void CopyRow24Opacity(TRGB* D, const TRGB* S, int W, int Opacity) {
+  WeighBytes(reinterpret_cast<uint8_t*>(D), reinterpret_cast<const uint8_t*>(S), size_t(W) * 3, Opacity);
+}
+
 void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                        int Opacity) {
   if (Opacity < 1) return;

@@ -114,6 +114,8 @@ void CopyRect24(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, 
 // Blends by Opacity percent; 100 and above copies, below 1 does nothing.
 void CopyRect24Opacity(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                        int Opacity);
+// One row of it between two pictures: W pixels of D blended towards S at Opacity (1..99).
+void CopyRow24Opacity(TRGB* D, const TRGB* S, int W, int Opacity);
 // Mask byte 0 copies, 255 leaves Dest; no mask or an empty one copies plainly.
 void CopyRect24Mask(const TBitmap* Src, TRect SrcRect, TBitmap* Dest, int X, int Y, TRect DestClip,
                     const TBitmap* Mask);

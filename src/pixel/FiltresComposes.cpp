@@ -874,6 +874,49 @@ void BlackPencil(TBitmap* Bitmap, TBitmap* Before, int Length, int Density, bool
   Contours(Rect);
 }
 
+namespace {
+
+// The colour pencils' steps after the strokes over Rect: the contours painted in dark blue
+// through the edge mask, the colours livelier, the picture before laid over at Opacity.
+// Where the three pictures are 24-bit ones of the same size, each row goes in runs that
+// stay in the first-level cache, every run taking the three steps before the next: one
+// read and one write of each pixel instead of three. Otherwise the steps one after the
+// other.
+void PencilFinish(TBitmap* Bitmap, const TBitmap* Mask, const TBitmap* Before, int Opacity, const TRect& Rect) {
+  constexpr int Contour = 37, Livelier = 77;
+  const bool Alike = Bitmap && Mask && Before && Bitmap != Mask && Bitmap != Before &&
+                     Bitmap->PixelFormat() == TPixelFormat::pf24bit && Mask->PixelFormat() == TPixelFormat::pf24bit &&
+                     Before->PixelFormat() == TPixelFormat::pf24bit && Mask->Width() == Bitmap->Width() &&
+                     Mask->Height() == Bitmap->Height() && Before->Width() == Bitmap->Width() &&
+                     Before->Height() == Bitmap->Height();
+  if (!Alike || Opacity >= 100) {
+    PaintColorMask24(Mask, NoClipRect, Bitmap, 0, 0, Rect, DarkBlue, Contour);
+    Saturation(Bitmap, Livelier, Rect);
+    CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, Rect, Opacity);
+    return;
+  }
+  TRect R = Rect;
+  ClipRectToBitmap(R, Bitmap);
+  if (R.IsEmpty()) return;
+  const TRGB C = ColorToTRGB(DarkBlue);
+  constexpr int Run = 512;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      TRGB* D = RGBRow(Bitmap, y);
+      const TRGB* M = RGBRow(Mask, y);
+      const TRGB* S = RGBRow(Before, y);
+      for (int x = R.Left; x < R.Right; x += Run) {
+        const int N = std::min(Run, R.Right - x);
+        PaintColorMaskRow24(D + x, M + x, N, C, Contour);
+        PixelRuns::Saturate(reinterpret_cast<uint8_t*>(D + x), size_t(N), Livelier);
+        if (Opacity >= 1) CopyRow24Opacity(D + x, S + x, N, Opacity);
+      }
+    }
+  });
+}
+
+}  // namespace
+
 void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect) {
   if (!Bitmap) return;
   TPassScope Passes(6);
@@ -885,9 +928,7 @@ void ColorPencils(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect
   MixGridDiffuseSoften(Bitmap, clWhite, 33, 5, Rect);
   // After the strokes: the contours, the colours livelier, some of the picture as it was.
   auto Finish = [&E, Bitmap, Before, FinalOpacity](const TRect& R) {
-    PaintThrough(E.get(), Bitmap, DarkBlue, 37, R);
-    Saturation(Bitmap, 77, R);
-    CopyRect24Opacity(Before, NoClipRect, Bitmap, 0, 0, R, FinalOpacity);
+    PencilFinish(Bitmap, E.get(), Before, FinalOpacity, R);
   };
   const TPencilPass Strokes[] = {{7, 0}, {7, 1}, {3, 2}};
   if (BandByBand(Before, Bitmap)) {

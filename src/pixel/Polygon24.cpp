@@ -1468,6 +1468,124 @@ GW_LINE_AVX2 void DrawDotsRows(TBitmap* Bitmap, double X1, double Y1, double ux,
   FlushWindows(Held, Upper, Lower);
 }
 
+// The most dots a line may have between First and Last for DrawDotsByRows.
+constexpr int RowFormDots = 256;
+
+// Dots First to Last of the line (First >= 1) as DrawDotsRows draws them, row by row
+// instead of dot by dot, for lines that climb at least half a pixel a dot. A dot blends
+// two pixels of its row and two of the row below, so a row takes the lower halves of the
+// dots one row up and the upper halves of its own dots; the rows are apart, so each may
+// take its dots' halves at once, in their order, and every pixel still takes its dots in
+// turn. When the line climbs more than 2/K of a pixel a dot, at most K dots reach any row,
+// one after the other, and their left pixels lie within four pixels of the first one's:
+// each row is read once into a window of five pixels, blended by the K dots from the first
+// that reaches it (those that do not reach it weigh 0, which leaves every byte as it is)
+// and written back, with no branch that hangs on where the dots fall. The places and
+// weights are worked out first, four dots at a time, by the operations of DrawDotsRows.
+// False, with nothing drawn, when some window would cross the clip's left or right edge
+// (or a dot lies far off): DrawDotsRows draws the line then.
+template <int K>
+GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                                   const TRGB& C, int Alpha, const TRect& Clip) {
+  static_assert(K >= 1 && K <= 4);
+  const int N = Last - First + 1;
+  // Four more of each, that no row's K dots reach past: rows no dot reaches, weights 0.
+  alignas(32) int32_t Ix[RowFormDots + 4], Iy[RowFormDots + 4], Up[RowFormDots + 4], Down[RowFormDots + 4];
+  const int Lead = ux >= 0 ? 0 : 3;
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), A = _mm256_set1_pd(Alpha), One = _mm256_set1_pd(1);
+  const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
+  // A window's first pixel within Left .. Right - 6 (the 16 bytes within the clip), so the
+  // floor of X within Left + Lead .. Right - 6 + Lead; the rows well within the int range.
+  const __m256d Low = _mm256_set1_pd(Clip.Left + Lead), High = _mm256_set1_pd(Clip.Right - 5 + Lead);
+  const __m256d Far = _mm256_set1_pd(double(1 << 24));
+  const __m128i Hundred = _mm_set1_epi32(100);
+  for (int i0 = First, j = 0; i0 <= Last; i0 += 4, j += 4) {
+    const __m256d I = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i0), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+    const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
+    // Every dot's window within the clip (non-numbers fail the test).
+    const int Fits = _mm256_movemask_pd(
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
+                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
+    const int Count = std::min(4, Last - i0 + 1);
+    if ((Fits & ((1 << Count) - 1)) != (1 << Count) - 1) return false;
+    const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
+    const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
+    const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
+    const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
+    const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
+    const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), _mm_or_si128(W00, _mm_slli_epi32(W10, 16)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), _mm_or_si128(W01, _mm_slli_epi32(W11, 16)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Ix + j), _mm256_cvttpd_epi32(FX));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Iy + j), _mm256_cvttpd_epi32(FY));
+  }
+  // The dots past Last reach no row and weigh nothing; their places those of the last dot.
+  for (int j = N; j < N + 4; ++j) {
+    Ix[j] = Ix[N - 1];
+    Iy[j] = INT_MIN;
+    Up[j] = Down[j] = 0;
+  }
+  // Each row takes, in the dots' order, the lower halves of the dots one row up and the
+  // upper halves of its own: going down the first come first, going up the second.
+  const bool Downward = uy > 0;
+  const int32_t* const FirstHalf = Downward ? Down : Up;
+  const int32_t* const SecondHalf = Downward ? Up : Down;
+  const int FirstRowOffset = Downward ? -1 : 0, SecondRowOffset = Downward ? 0 : -1;
+  // The rows the dots reach, Top to Bottom; Start[r - Top] the first dot that reaches row
+  // r (or, when none does, the first past it). Each dot whose row differs from the one
+  // before starts the dots of its row; set from the last dot back, the first of each row
+  // stays. A row no dot starts takes the start of the next row down the line.
+  const int Top = Downward ? Iy[0] : Iy[N - 1], Bottom = (Downward ? Iy[N - 1] : Iy[0]) + 1;
+  const int Rows = Bottom - Top + 1;
+  int32_t Start[RowFormDots + 4];
+  for (int i = 0; i < Rows; ++i) Start[i] = N;
+  const int Reached = Downward ? 1 - Top : -Top;
+  for (int j = N - 1; j >= 0; --j) Start[Iy[j] + Reached] = j;
+  if (Downward)
+    for (int i = Rows - 2; i >= 0; --i) Start[i] = std::min(Start[i], Start[i + 1]);
+  else
+    for (int i = 1; i < Rows; ++i) Start[i] = std::min(Start[i], Start[i - 1]);
+  const int RowFirst = std::max(Clip.Top, Top), RowLast = std::min(Clip.Bottom - 1, Bottom);
+  uint8_t* const Base = Bitmap->ScanLine(0);
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  const __m256i Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue,
+                                          C.Green, C.Red, C.Blue, C.Green, C.Red, 0);
+  alignas(16) int32_t Pairs[4], Offsets[4];
+  for (int r = RowFirst; r <= RowLast; ++r) {
+    const int a = Start[r - Top];
+    const int x0 = Ix[a] - Lead;
+    TRowWindow W;
+    LoadWindow(W, Base + r * Stride, x0);
+    const __m128i Rows4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Iy + a));
+    const __m128i InFirst = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + FirstRowOffset));
+    const __m128i InSecond = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + SecondRowOffset));
+    const __m128i P =
+        _mm_or_si128(_mm_and_si128(InFirst, _mm_loadu_si128(reinterpret_cast<const __m128i*>(FirstHalf + a))),
+                     _mm_and_si128(InSecond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(SecondHalf + a))));
+    const __m128i O = _mm_and_si128(_mm_or_si128(InFirst, InSecond),
+                                    _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Ix + a)),
+                                                  _mm_set1_epi32(x0)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs), P);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Offsets), O);
+    for (int k = 0; k < K; ++k) BlendWindow(W, Color, Pairs[k], Offsets[k]);
+    StoreWindow(W);
+  }
+  return true;
+}
+
+// DrawDotsByRowsOf for the K the line's climb allows; false (nothing drawn) for lines that
+// climb less than half a pixel a dot, with too many dots, or whose windows cross the clip.
+GW_LINE_AVX2 bool DrawDotsByRows(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                                 const TRGB& C, int Alpha, const TRect& Clip) {
+  if (Last - First + 1 > RowFormDots) return false;
+  // A margin far beyond the rounding of the dots' places, which lie within 2^24.
+  const double Climb = std::abs(uy) - 1e-6;
+  if (3 * Climb > 2) return DrawDotsByRowsOf<3>(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
+  if (4 * Climb > 2) return DrawDotsByRowsOf<4>(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
+  return false;
+}
+
 }  // namespace
 #endif
 
@@ -1590,7 +1708,8 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha
   }
 #if defined(__x86_64__)
   if (Alpha < (1 << 30) && CpuHasAvx2()) {
-    if (First <= Last) DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
+    if (First <= Last && !DrawDotsByRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip))
+      DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
     return;
   }
 #endif

@@ -504,11 +504,12 @@ TEST(ArtisticStepsBands, PencilsBandByBandAreTheirStepsInTurn) {
     bool SameStart;  // the picture before as the layer starts, or another one
   };
   // Rectangles inside, past the edges, of one row and of one column; a picture of one
-  // pixel; heights that leave a short last band.
+  // pixel; heights that leave a short last band; rows longer than the runs the steps after
+  // the strokes take at a time.
   const TCase Cases[] = {{97, 61, NoClipRect, true},          {130, 67, TRect(5, 3, 121, 66), false},
                          {75, 140, TRect(-5, 20, 80, 150), true}, {64, 33, TRect(1, 16, 63, 17), false},
                          {40, 90, TRect(13, 0, 14, 90), true},  {1, 1, NoClipRect, false},
-                         {211, 45, TRect(10, 0, 200, 45), true}};
+                         {211, 45, TRect(10, 0, 200, 45), true}, {1100, 14, TRect(5, 1, 1093, 14), false}};
   for (const TCase& C : Cases)
     for (int Threads : {1, 8}) {
       TBands Setting(Threads, 1);
@@ -736,6 +737,57 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
         }
         ASSERT_TRUE(SameBitmaps(*A, *B)) << "alpha " << Alpha << " colour " << Colour << " clip " << Clip.Left << ","
                                          << Clip.Top << "-" << Clip.Right << "," << Clip.Bottom;
+      }
+}
+
+// Lines that climb half a pixel a dot or more are drawn a row at a time, every row taking
+// the dots that reach it in their order: lines of every such climb (just over a half, just
+// under and over two thirds, the diagonals, upright), going up and down, left and right,
+// short and long (past the few hundred dots drawn row by row), many over one another and
+// over themselves, in clips of the whole picture, its inside, bands of a few rows, one row,
+// and narrow clips whose edges the dots' rows cross. Each set against its dots one by one.
+TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
+  struct TCase {
+    int W, H;
+    TRect Clip;
+  };
+  const TCase Cases[] = {{61, 47, TRect(0, 0, 61, 47)},   {61, 47, TRect(2, 1, 58, 45)}, {61, 47, TRect(0, 13, 61, 17)},
+                         {61, 47, TRect(3, 30, 57, 31)},  {61, 47, TRect(20, 0, 31, 47)}, {61, 47, TRect(27, 5, 34, 40)},
+                         {40, 330, TRect(0, 0, 40, 330)}, {40, 330, TRect(1, 100, 39, 132)}};
+  // The sines of the climbs: at the edges of the forms (a half, two thirds) and between.
+  const double Climbs[] = {0.5, 0.5000001, 0.52, 0.6, 0.6666, 0.66666666, 0.6667, 0.6668, 0.7, 0.7071067811865476,
+                           0.75, 0.8, 0.9, 0.99, 1.0};
+  uint32_t S = 777;
+  auto Draw = [&S](double Lo, double Hi) {
+    S = S * 1103515245u + 12345u;
+    return Lo + (Hi - Lo) * double(S >> 8) / double(1 << 24);
+  };
+  for (const TCase& Case : Cases)
+    for (int Alpha : {1, 37, 100, 160})
+      for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
+        auto A = TestPicture(Case.W, Case.H, 9), B = Copy(*A);
+        const TRGB C = ColorToTRGB(Colour);
+        int k = 0;
+        for (double Climb : Climbs)
+          for (int Way = 0; Way < 4; ++Way, ++k) {
+            const double Along = std::sqrt(1 - Climb * Climb);
+            const double Len = k % 5 == 0 ? Draw(200, 400) : Draw(0.3, 60);
+            double E[4] = {Draw(-6, Case.W + 6), Draw(-6, Case.H + 6), 0, 0};
+            E[2] = E[0] + Len * (Way & 1 ? -Along : Along);
+            E[3] = E[1] + Len * (Way & 2 ? -Climb : Climb);
+            const bool LastPoint = k % 3 != 0;
+            DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Case.Clip);
+            if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Case.Clip)) continue;
+            const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
+            const int n = Round(L) - (LastPoint ? 0 : 1);
+            if (n <= 0) continue;
+            ReferenceDot(B.get(), E[0], E[1], C, Alpha, Case.Clip);
+            for (int i = 1; i <= n; ++i)
+              ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Case.Clip);
+          }
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << Case.W << "x" << Case.H << " alpha " << Alpha << " colour " << Colour
+                                         << " clip " << Case.Clip.Left << "," << Case.Clip.Top << "-"
+                                         << Case.Clip.Right << "," << Case.Clip.Bottom;
       }
 }
 
