@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "pixel/BlendData24.h"
@@ -446,6 +447,49 @@ void PencilStrokes(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step
   PencilStrokePasses(Src, Dest, Length, Jitter, Step, ColourMode, std::span<const TPencilPass>(&Pass, 1), Rect);
 }
 
+namespace {
+
+// A stroke chosen from the source: its dots, its colour and the rows its ends lie in.
+struct TPencilLine {
+  TLineDots Dots;
+  TColor Color;
+  int Top, Bottom;
+};
+
+// The chosen strokes of every pass and row, kept with their memory from one pass to the
+// next: a preview of a large layer chooses about a million strokes, and lists grown afresh
+// each time (their pages touched for the first time, moved as they grow) cost a tenth of
+// the colour pencils. One set is kept, of up to 128 MB.
+struct TPencilLines {
+  std::vector<std::vector<TPencilLine>> Rows;
+};
+
+std::mutex KeptLinesLock;
+std::unique_ptr<TPencilLines> KeptLines;
+
+// Rows empty lists, with the memory of the set kept last when there is one.
+std::unique_ptr<TPencilLines> TakePencilLines(size_t Rows) {
+  std::unique_ptr<TPencilLines> L;
+  {
+    std::lock_guard<std::mutex> Guard(KeptLinesLock);
+    L = std::move(KeptLines);
+  }
+  if (!L) L = std::make_unique<TPencilLines>();
+  L->Rows.resize(Rows);
+  for (auto& Row : L->Rows) Row.clear();
+  return L;
+}
+
+void GiveBackPencilLines(std::unique_ptr<TPencilLines> L) {
+  size_t Bytes = L->Rows.capacity() * sizeof(std::vector<TPencilLine>);
+  for (const auto& Row : L->Rows) Bytes += Row.capacity() * sizeof(TPencilLine);
+  if (Bytes > (size_t{128} << 20)) return;
+  std::lock_guard<std::mutex> Guard(KeptLinesLock);
+  KeptLines = std::move(L);
+}
+
+}  // namespace
+
 void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
                         std::span<const TPencilPass> Passes, const TRect& Rect, const TBandWork& BandStart,
                         const TBandWork& BandDone) {
@@ -472,11 +516,7 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
     auto Level = [Step](int v) { return std::min(255, Step * (v / Step)); };
     // The strokes depend on Src alone: each row's are chosen first, on the cores, for every
     // pass in one walk over Src.
-    struct TLine {
-      TLineDots Dots;
-      TColor Color;
-      int Top, Bottom;  // the rows the ends lie in
-    };
+    using TLine = TPencilLine;
     // The lines that may cross R (cut to Dest), made ready to be drawn band by band.
     TRect Clip = R;
     ClipRectToBitmap(Clip, Dest);
@@ -486,7 +526,8 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
         Out.push_back({LineDotsAA(X1, Y1, X2, Y2, true), C, std::min(Y1, Y2), std::max(Y1, Y2)});
     };
     // Lines[p * height + row]: the lines of pass p started from that row.
-    std::vector<std::vector<TLine>> Lines(Count * static_cast<size_t>(R.Height()));
+    std::unique_ptr<TPencilLines> Chosen = TakePencilLines(Count * static_cast<size_t>(R.Height()));
+    std::vector<std::vector<TLine>>& Lines = Chosen->Rows;
     auto LinesOf = [&](size_t Pass, int y) -> std::vector<TLine>& {
       return Lines[Pass * static_cast<size_t>(R.Height()) + static_cast<size_t>(y - R.Top)];
     };
@@ -584,6 +625,7 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
       if (BandDone && !Band.IsEmpty()) BandDone(Band);
     });
     Finished = !Progress.Stopped();
+    GiveBackPencilLines(std::move(Chosen));
   }
   // The passes drawn together count as many passes of the bar as they are.
   for (size_t p = 1; p < Passes.size() && Finished; ++p) Finished = ProgressSkipPass();

@@ -461,6 +461,31 @@ TEST(ArtisticStepsBands, PencilPassesTogetherAreThePassesInTurn) {
       }
 }
 
+// The chosen strokes are kept from one pass to the next with their memory: a pass after a
+// larger one, or after one of another orientation, draws its own strokes only.
+TEST(ArtisticStepsBands, PencilPassesAfterOthersDrawTheirOwnStrokes) {
+  const std::vector<TPencilPass> Three = {{7, 0}, {7, 1}, {3, 2}}, One = {{5, 2}};
+  auto Big = TestPicture(230, 170, 3);
+  auto Small = TestPicture(61, 45, 9);
+  for (int Threads : {1, 8}) {
+    TBands Setting(Threads, 1);
+    for (const auto* Passes : {&Three, &One}) {
+      auto Expected = TestPicture(61, 45, 21);
+      Rng::RandSeed = 4242;
+      for (const TPencilPass& P : *Passes)
+        StrokeByStrokePencil(Small.get(), Expected.get(), 9, 4, 12, P.Density, true, P.Orientation, NoClipRect);
+      // A larger pass first leaves many strokes in the rows the small one reuses.
+      auto Scratch = Copy(*Big);
+      Rng::RandSeed = 99;
+      PencilStrokePasses(Big.get(), Scratch.get(), 30, 4, 12, true, Three, NoClipRect);
+      auto Got = TestPicture(61, 45, 21);
+      Rng::RandSeed = 4242;
+      PencilStrokePasses(Small.get(), Got.get(), 9, 4, 12, true, *Passes, NoClipRect);
+      ASSERT_TRUE(SameBitmaps(*Expected, *Got)) << Passes->size() << " passes, threads " << Threads;
+    }
+  }
+}
+
 // The colour pencils step after step over the whole rectangle.
 void ColorPencilsInSteps(TBitmap* Bitmap, TBitmap* Before, int Level, const TRect& Rect) {
   Level = std::clamp(Level, 1, 20);
