@@ -44,23 +44,12 @@ void ResetSelectionMenuState() {
 
 namespace {
 
-
 TRect ImageRect(TMainForm* F) {
   const TBitmap* B = F->LeFond();
   return B ? TRect(0, 0, B->Width(), B->Height()) : TRect();
 }
 
 TSelectionControl* Frame(TMainForm* F) { return F->UneImage() ? ActiveImageForm->Sel : nullptr; }
-
-// R moved inside the image, right and bottom first.
-TRect MoveInside(TMainForm* F, TRect R) {
-  const TRect I = ImageRect(F);
-  if (R.Right > I.Right) OffsetRect(R, I.Right - R.Right, 0);
-  if (R.Bottom > I.Bottom) OffsetRect(R, 0, I.Bottom - R.Bottom);
-  if (R.Left < 0) OffsetRect(R, -R.Left, 0);
-  if (R.Top < 0) OffsetRect(R, 0, -R.Top);
-  return R;
-}
 
 // Whether to keep the shown selection's rectangle; without a shown selection, no.
 bool KeepCurrentSize(TMainForm* F) {
