@@ -496,50 +496,32 @@ void DuotoneFrom(const TBitmap* Source, TBitmap* Dest, int Threshold, TColor Col
   if (!Source || Source->PixelFormat() != TPixelFormat::pf24bit || Source->Width() != Dest->Width() ||
       Source->Height() != Dest->Height())
     return;
-  // The colour is picked by index rather than by a branch: on a photograph the two sides
-  // of the threshold alternate too irregularly for a branch to be guessed.
-  const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
-  auto Put = [&Colors](uint8_t* D, bool Above) {
-    const TRGB& C = Colors[Above ? 1 : 0];
-    D[0] = C.Blue;
-    D[1] = C.Green;
-    D[2] = C.Red;
-  };
-  // Each pixel is read before it is written: the source may be the picture itself. Wide:
-  // each row's pixels by eights first (the looked-up form only).
-  auto EachPixel = [&](auto&& IsAbove, [[maybe_unused]] const uint16_t* Wide) {
-    const size_t W = size_t(R.Width());
-    const size_t Left = size_t(R.Left) * 3;
+  const size_t W = size_t(R.Width());
+  const size_t Left = size_t(R.Left) * 3;
+  // Each pixel is read before it is written: the source may be the picture itself.
+  auto EachRow = [&](auto&& Row) {
     Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
-      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-        const uint8_t* S = Source->ScanLine(y) + Left;
-        uint8_t* D = Dest->ScanLine(y) + Left;
-        size_t x = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (Wide) {
-          x = DuotoneRowAvx2(S, D, W, Wide, Colors[0], Colors[1]);
-          S += x * 3;
-          D += x * 3;
-        }
-#endif
-        for (; x < W; ++x, S += 3, D += 3) Put(D, IsAbove(S));
-      }
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) Row(Source->ScanLine(y) + Left, Dest->ScanLine(y) + Left);
     });
   };
-  const TLumTables& T = LumTables();
   if (int64_t(R.Width()) * R.Height() < DuotoneTableArea) {
-    EachPixel([&T, Threshold](const uint8_t* P) { return Lum(T, P) > Threshold; }, nullptr);
+    // The colour is picked by index rather than by a branch: on a photograph the two sides
+    // of the threshold alternate too irregularly for a branch to be guessed.
+    const TLumTables& T = LumTables();
+    const TRGB Colors[2] = {ColorToTRGB(Color1), ColorToTRGB(Color2)};
+    EachRow([&](const uint8_t* S, uint8_t* D) {
+      for (size_t x = 0; x < W; ++x, S += 3, D += 3) {
+        const TRGB& C = Colors[Lum(T, S) > Threshold ? 1 : 0];
+        D[0] = C.Blue;
+        D[1] = C.Green;
+        D[2] = C.Red;
+      }
+    });
     return;
   }
-  // Over a large area a pixel is above the threshold when its red byte reaches the least
-  // one that lifts its blue and green above it.
-  const std::vector<uint16_t> Least = LeastRedAbove(T, Threshold);
-  const uint16_t* L = Least.data();
-  bool Wide = false;
-#if defined(__x86_64__) && defined(__GNUC__)
-  Wide = CpuHasAvx2();
-#endif
-  EachPixel([L](const uint8_t* P) { return P[2] >= L[size_t(P[0]) << 8 | P[1]]; }, Wide ? L : nullptr);
+  // Over a large area through the table of the least red byte above the threshold.
+  const TDuotoneRows Rows(Threshold, Color1, Color2);
+  EachRow([&](const uint8_t* S, uint8_t* D) { Rows.Row(S, D, W); });
 }
 
 TDuotoneRows::TDuotoneRows(int Threshold, TColor Color1, TColor Color2)
