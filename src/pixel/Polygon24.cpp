@@ -1321,6 +1321,24 @@ GW_LINE_AVX2 inline __m128i Rounded(__m256d Magic, __m256d V) {
   return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(V, Magic), Magic));
 }
 
+// The weights of four dots at X, Y (their floors FX, FY) at Alpha percent, each at most
+// 100, as DotAlpha rounds them: each dot's upper pair (W00, W10) in Up and its lower pair
+// (W01, W11) in Down, as two 16-bit lanes.
+struct TDotPairs {
+  __m128i Up, Down;
+};
+GW_LINE_AVX2 inline TDotPairs DotPairs(__m256d X, __m256d Y, __m256d FX, __m256d FY, __m256d A) {
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), One = _mm256_set1_pd(1);
+  const __m128i Hundred = _mm_set1_epi32(100);
+  const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
+  const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
+  const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
+  const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
+  const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
+  const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
+  return {_mm_or_si128(W00, _mm_slli_epi32(W10, 16)), _mm_or_si128(W01, _mm_slli_epi32(W11, 16))};
+}
+
 // A window of five pixels of one row (16 bytes from the first, the last byte the next
 // pixel's, written back as it was read), in 16-bit lanes.
 struct TRowWindow {
@@ -1389,11 +1407,10 @@ GW_LINE_AVX2 void DrawDotsRows(TBitmap* Bitmap, double X1, double Y1, double ux,
   const int Lead = ux >= 0 ? 0 : 3;
   const __m256i Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue,
                                           C.Green, C.Red, C.Blue, C.Green, C.Red, 0);
-  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), A = _mm256_set1_pd(Alpha), One = _mm256_set1_pd(1);
+  const __m256d A = _mm256_set1_pd(Alpha);
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
   const __m256d Left = _mm256_set1_pd(Clip.Left - 1), Right = _mm256_set1_pd(Clip.Right);
   const __m256d Top = _mm256_set1_pd(Clip.Top - 1), Bottom = _mm256_set1_pd(Clip.Bottom);
-  const __m128i Hundred = _mm_set1_epi32(100);
   bool Held = false;
   int cy = 0;
   TRowWindow Upper{}, Lower{};
@@ -1410,16 +1427,9 @@ GW_LINE_AVX2 void DrawDotsRows(TBitmap* Bitmap, double X1, double Y1, double ux,
     const int Count = std::min(4, Last - i0 + 1);
     if (!(Kept & ((1 << Count) - 1))) continue;
     const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-    const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
-    const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
-    const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
-    const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
-    const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
-    const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
-    // Each dot's upper pair (W00, W10) and lower pair (W01, W11) as two 16-bit lanes.
-    const __m128i Up = _mm_or_si128(W00, _mm_slli_epi32(W10, 16)), Down = _mm_or_si128(W01, _mm_slli_epi32(W11, 16));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs), Up);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs + 4), Down);
+    const TDotPairs W = DotPairs(X, Y, FX, FY, A);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs), W.Up);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs + 4), W.Down);
     _mm256_store_pd(Xs, X);
     _mm256_store_pd(Ys, Y);
     _mm_store_si128(reinterpret_cast<__m128i*>(Ix), _mm256_cvttpd_epi32(FX));
@@ -1492,13 +1502,12 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
   // Four more of each, that no row's K dots reach past: rows no dot reaches, weights 0.
   alignas(32) int32_t Ix[RowFormDots + 4], Iy[RowFormDots + 4], Up[RowFormDots + 4], Down[RowFormDots + 4];
   const int Lead = ux >= 0 ? 0 : 3;
-  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), A = _mm256_set1_pd(Alpha), One = _mm256_set1_pd(1);
+  const __m256d A = _mm256_set1_pd(Alpha);
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
   // A window's first pixel within Left .. Right - 6 (the 16 bytes within the clip), so the
   // floor of X within Left + Lead .. Right - 6 + Lead; the rows well within the int range.
   const __m256d Low = _mm256_set1_pd(Clip.Left + Lead), High = _mm256_set1_pd(Clip.Right - 5 + Lead);
   const __m256d Far = _mm256_set1_pd(double(1 << 24));
-  const __m128i Hundred = _mm_set1_epi32(100);
   for (int i0 = First, j = 0; i0 <= Last; i0 += 4, j += 4) {
     const __m256d I = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i0), _mm_setr_epi32(0, 1, 2, 3)));
     const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
@@ -1509,14 +1518,9 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
                       _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
     const int Count = std::min(4, Last - i0 + 1);
     if ((Fits & ((1 << Count) - 1)) != (1 << Count) - 1) return false;
-    const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
-    const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
-    const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
-    const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
-    const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
-    const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), _mm_or_si128(W00, _mm_slli_epi32(W10, 16)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), _mm_or_si128(W01, _mm_slli_epi32(W11, 16)));
+    const TDotPairs W = DotPairs(X, Y, FX, FY, A);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), W.Up);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), W.Down);
     _mm_store_si128(reinterpret_cast<__m128i*>(Ix + j), _mm256_cvttpd_epi32(FX));
     _mm_store_si128(reinterpret_cast<__m128i*>(Iy + j), _mm256_cvttpd_epi32(FY));
   }
