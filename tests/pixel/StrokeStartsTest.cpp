@@ -166,9 +166,11 @@ TEST(StrokeStarts, WidestFormRunsForTheBounds) {
     const TStrokeStartBounds Bounds(AtMost.data(), C.Divisor);
     const TStrokeStartForm Widest = WidestStrokeStartForm(Bounds);
     EXPECT_TRUE(StrokeStartFormRuns(Widest, Bounds)) << C.Name;
-    if (!Bounds.Stepped()) EXPECT_NE(Widest, TStrokeStartForm::Sixteen) << C.Name;
-    if (Bounds.Stepped() && StrokeStartFormRuns(TStrokeStartForm::Sixteen, Bounds))
+    if (!Bounds.Stepped()) {
+      EXPECT_NE(Widest, TStrokeStartForm::Sixteen) << C.Name;
+    } else if (StrokeStartFormRuns(TStrokeStartForm::Sixteen, Bounds)) {
       EXPECT_EQ(Widest, TStrokeStartForm::Sixteen) << C.Name;
+    }
   }
 }
 
