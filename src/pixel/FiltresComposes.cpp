@@ -23,6 +23,7 @@
 #include "pixel/PixelRuns.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
+#include "pixel/StrokeStarts.h"
 #include "platform/Arith.h"
 
 #if defined(__x86_64__)
@@ -270,51 +271,6 @@ uint64_t DrawsZeroBelow(int64_t Range) {
 // The most draws a stroke routine makes for one pixel: the chance and five for a stroke.
 constexpr uint64_t StrokeDraws = 6;
 
-#if defined(__x86_64__)
-constexpr TSeedSteps<8> EightSteps;
-
-// From pixel x of Row on, with the seed S before its draw, eight pixels at a time while
-// eight are left before End: the first pixel whose draw starts a stroke (its seed, one
-// draw on, at most AtMost[blue + green + red]). Returns that pixel with Starts set and S
-// its seed; otherwise the first pixel of the last fewer than eight, with S the seed
-// before it.
-__attribute__((target("avx2"))) int NextStrokeStartWide(const TRGB* Row, int x, int End, uint32_t& S,
-                                                         const uint32_t* AtMost, bool& Starts) {
-  const __m256i Mult = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(EightSteps.Mult));
-  const __m256i Plus = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(EightSteps.Plus));
-  const __m256i Mult8 = _mm256_set1_epi32(int(EightSteps.Mult[7])), Plus8 = _mm256_set1_epi32(int(EightSteps.Plus[7]));
-  // Each pixel's blue, green and red bytes in its 32-bit lane: pixels 0 to 3 from the low
-  // half (bytes 0 to 15), pixels 4 to 7 from the high half (bytes 8 to 23).
-  const __m256i Blue = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,  //
-                                        4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 13, -1, -1, -1);
-  const __m256i Green = _mm256_add_epi8(Blue, _mm256_set1_epi32(1));
-  const __m256i Red = _mm256_add_epi8(Blue, _mm256_set1_epi32(2));
-  const int* Table = reinterpret_cast<const int*>(AtMost);
-  __m256i V = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(int(S)), Mult), Plus);
-  for (; x + 8 <= End; x += 8) {
-    const uint8_t* P = reinterpret_cast<const uint8_t*>(Row + x);
-    const __m256i B = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
-    const __m256i Sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_shuffle_epi8(B, Blue), _mm256_shuffle_epi8(B, Green)),
-                                         _mm256_shuffle_epi8(B, Red));
-    const __m256i Limit = _mm256_i32gather_epi32(Table, Sum, 4);
-    const int Hits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_max_epu32(V, Limit), Limit)));
-    if (Hits) {
-      alignas(32) uint32_t Lanes[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(Lanes), V);
-      const int k = __builtin_ctz(unsigned(Hits));
-      S = Lanes[k];
-      Starts = true;
-      return x + k;
-    }
-    S = uint32_t(_mm256_extract_epi32(V, 7));
-    V = _mm256_add_epi32(_mm256_mullo_epi32(V, Mult8), Plus8);
-  }
-  Starts = false;
-  return x;
-}
-#endif
-
 // The generator's stretches for the rows of R: each row draws from its own stretch of
 // the sequence, StrokeDraws per pixel after the seed the routine starts from (Randomize
 // first); Finish moves RandSeed past them all.
@@ -541,12 +497,17 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
         StartBelow[766 * p + size_t(Sum)] = DrawsZeroBelow((Step * (g / Step + 1) * (10 - Density)) / 3);
       }
     }
-  #if defined(__x86_64__)
-    // The same bounds less one, for the seeds in 32 bits (every bound is at least 1).
-    std::vector<uint32_t> StartAtMost(StartBelow.size());
-    for (size_t i = 0; i < StartBelow.size(); ++i) StartAtMost[i] = uint32_t(StartBelow[i] - 1);
-    const bool Wide = CpuHasAvx2();
-  #endif
+    // The same bounds less one, for the seeds in 32 bits (every bound is at least 1), and
+    // the widest search for the starts each pass's bounds allow.
+    std::vector<TStrokeStartBounds> StartBounds;
+    std::vector<TStrokeStartForm> StartForms;
+    StartBounds.reserve(Count);
+    for (size_t p = 0; p < Count; ++p) {
+      uint32_t AtMost[TStrokeStartBounds::Sums];
+      for (int i = 0; i < TStrokeStartBounds::Sums; ++i) AtMost[i] = uint32_t(StartBelow[766 * p + size_t(i)] - 1);
+      StartBounds.emplace_back(AtMost, 3 * Step);
+      StartForms.push_back(WidestStrokeStartForm(StartBounds.back()));
+    }
     // Each pass draws on the sequence where the one before it left off, as passes made one
     // after the other would.
     std::vector<TRowSeeds> Seeds;
@@ -564,16 +525,14 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
           const uint64_t* Bound = StartBelow.data() + 766 * p;
           const int Orientation = Passes[p].Orientation;
           for (int x = R.Left; x < R.Right; ++x) {
-  #if defined(__x86_64__)
-            if (Wide && R.Right - x >= 8) {
+            if (StartForms[p] != TStrokeStartForm::Plain && R.Right - x >= 8) {
               bool Starts = false;
-              x = NextStrokeStartWide(Row, x, R.Right, S, StartAtMost.data() + 766 * p, Starts);
+              x = NextStrokeStart(StartForms[p], Row, x, R.Right, S, StartBounds[p], Starts);
               if (!Starts) {
                 --x;
                 continue;
               }
             } else
-  #endif
             {
               S = NextRandSeed(S);
               const TRGB P = Row[x];

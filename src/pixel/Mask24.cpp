@@ -427,8 +427,11 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
 
   // Progress runs over the rows, scaled to the W + H steps announced above.
   TBandProgress Rows(0, W + H, H);
+  // The bit planes of the runs' lengths down the columns: enough for every length below MaxRun.
+  int LengthBits = 1;
+  while (LengthBits < 31 && (int64_t(1) << LengthBits) < MaxRun) ++LengthBits;
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
-    std::vector<uint8_t> Long;
+    std::vector<uint8_t> LongRamp;
     for (int y = Begin; y < End; ++y) {
       if (!Rows.Step()) return;
       const uint64_t* K = Plane.Row(y);
@@ -460,12 +463,12 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           for (; After; After &= After - 1) {
             const int X = 64 * j + __builtin_ctzll(After);
             const int N = NextClear(X, Words, Run) - X;
-            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, Long), N);
+            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
           }
           for (; Before; Before &= Before - 1) {
             const int X = 64 * j + __builtin_ctzll(Before);
             const int N = X - PreviousClear(X, Run);
-            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, Long), N);
+            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
           }
         }
       }
@@ -478,21 +481,36 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     // Open: the columns of each word and side within a run; BelowBlack: those whose run
     // starts under a black pixel that is not in the first row.
     // Fresh: those whose run started in the row before, within the band.
+    // Length: the length of the current run of every column so far, one bit plane per bit
+    // of LengthBits (2^LengthBits >= MaxRun: a length below MaxRun is exact); Long: the
+    // columns whose run has outgrown the planes, too long for a ramp. Kept as planes, the
+    // lengths grow a word at a time instead of a start stored for every run that rises.
     std::vector<uint64_t> Open(size_t(2 * Words), 0), BelowBlack(size_t(2 * Words), 0), Fresh(size_t(2 * Words), 0);
-    std::vector<int> Start(size_t(2 * Words) * 64, 0);
+    std::vector<uint64_t> Length(size_t(2 * Words) * size_t(LengthBits), 0), Long(size_t(2 * Words), 0);
+    // The length of the run of column i from its planes L.
+    auto LengthAt = [LengthBits](const uint64_t* L, int i) {
+      int N = 0;
+      for (int b = 0; b < LengthBits; ++b) N |= int((L[b] >> i) & 1) << b;
+      return N;
+    };
     // The runs that come into the band from above: their starts, found by walking up. A
     // run that is MaxRun long before the band is too long for a ramp.
     if (Begin > 0)
       for (int Side = 0; Side < 2; ++Side)
         for (int j = 0; j < Words; ++j) {
-          int* S = Start.data() + size_t(Side * Words + j) * 64;
+          uint64_t* L = Length.data() + size_t(Side * Words + j) * size_t(LengthBits);
           uint64_t Going = ColumnBits(Begin - 1, Side, j);
           Open[size_t(Side * Words + j)] = Going;
           for (int y = Begin - 1; Going; --y) {
             const bool TooLong = Begin - y >= MaxRun;
             const uint64_t Up = y > 0 && !TooLong ? ColumnBits(y - 1, Side, j) : 0;
             const uint64_t Ended = Going & ~Up;
-            for (uint64_t E = Ended; E; E &= E - 1) S[__builtin_ctzll(E)] = TooLong ? Begin - MaxRun - 1 : y;
+            // These runs start at row y: Begin - y rows long so far.
+            if (TooLong)
+              Long[size_t(Side * Words + j)] |= Ended;
+            else
+              for (int b = 0; b < LengthBits; ++b)
+                if (((Begin - y) >> b) & 1) L[b] |= Ended;
             if (y >= 2) BelowBlack[size_t(Side * Words + j)] |= Ended & Plane.Row(y - 1)[j];
             Going &= Up;
           }
@@ -505,14 +523,14 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           uint64_t& Below = BelowBlack[size_t(Side * Words + j)];
           uint64_t& New = Fresh[size_t(Side * Words + j)];
           uint64_t A = y < H ? ColumnBits(y, Side, j) : 0;
-          int* S = Start.data() + size_t(Side * Words + j) * 64;
+          uint64_t* L = Length.data() + size_t(Side * Words + j) * size_t(LengthBits);
+          uint64_t& TooLong = Long[size_t(Side * Words + j)];
           // Runs of one pixel that end here: their ramps, down or up, are that pixel alone.
           const uint64_t Single = MaxRun > 1 ? New & ~A : 0;
           New = 0;
           if (y < End) {
             const uint64_t Rise = A & ~P;
             New = Rise;
-            for (uint64_t E = Rise; E; E &= E - 1) S[__builtin_ctzll(E)] = y;
             Below = (Below & ~Rise) | (y >= 2 ? Rise & Plane.Row(y - 1)[j] : 0);
           } else {
             A &= P;  // below the band only the runs that reach into it matter
@@ -522,20 +540,32 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           for (uint64_t E = Single & (Below | BlackUnder); E; E &= E - 1)
             LowerOne(Origin + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)) + (y - 1) * Stride);
           // The ramps down from the black pixel above, and up from the one below.
-          for (uint64_t Down = Fall & Below & ~Single; Down; Down &= Down - 1) {
+          for (uint64_t Down = Fall & Below & ~Single & ~TooLong; Down; Down &= Down - 1) {
             const int i = __builtin_ctzll(Down);
-            const int Top = S[i], N = y - Top;
+            const int N = LengthAt(L, i), Top = y - N;
             // The rows of the run that lie in the band.
             const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
             if (N < MaxRun && Lo < Hi)
-              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, Long) + (Lo - Top), Hi - Lo);
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top), Hi - Lo);
           }
-          for (uint64_t Up = BlackUnder & ~Single; Up; Up &= Up - 1) {
+          for (uint64_t Up = BlackUnder & ~Single & ~TooLong; Up; Up &= Up - 1) {
             const int i = __builtin_ctzll(Up);
-            const int Top = S[i], N = y - Top;
+            const int N = LengthAt(L, i), Top = y - N;
             const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
             if (N < MaxRun && Lo < Hi)
-              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride, RampOf(N, Long) + (y - Hi), Hi - Lo);
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride, RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
+          }
+          // The runs of this row: one row longer where they go on, one row long where they
+          // rise; a length that carries out of the planes is too long.
+          if (A) {
+            const uint64_t On = A & P;
+            uint64_t Carry = A;
+            for (int b = 0; b < LengthBits; ++b) {
+              const uint64_t V = L[b] & On;
+              L[b] = V ^ Carry;
+              Carry &= V;
+            }
+            TooLong = (TooLong & On) | Carry;
           }
           P = A;
           Going |= A != 0;

@@ -278,7 +278,9 @@ TEST(ArtisticStepsBands, MaskEdgeRampsAcrossBandsMatchThePlainWalk) {
   const std::function<std::unique_ptr<TBitmap>()> Masks[] = {Ellipse, Split};
   const TRect Rects[] = {NoClipRect, TRect(3, 1, 96, 398), TRect(40, 150, 90, 260)};
   for (const auto& Make : Masks)
-    for (int MaxRun : {2, 33, 150, 777, -1})
+    // Limits at and beside powers of two too: the lengths down the columns are counted in
+    // as many bits as the limit needs.
+    for (int MaxRun : {2, 3, 4, 5, 8, 9, 16, 17, 33, 64, 65, 128, 129, 150, 256, 257, 777, -1})
       for (const TRect& R : Rects)
         // Bands of one row, of a few rows and of tens of rows.
         for (int Grain : {1, 500, 4000}) {
