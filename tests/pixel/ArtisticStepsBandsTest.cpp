@@ -728,6 +728,15 @@ TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
       }
 }
 
+// Numbers between Lo and Hi from a small generator of their own, the same in every run.
+struct TDraws {
+  uint32_t S;
+  double operator()(double Lo, double Hi) {
+    S = S * 1103515245u + 12345u;
+    return Lo + (Hi - Lo) * double(S >> 8) / double(1 << 24);
+  }
+};
+
 // Many lines one over another on a picture of every kind of value, each dot landing where
 // earlier dots of its line and of the lines before it have blended: lines in every
 // direction (steep, shallow, flat, upright, both ways along each axis), short and long,
@@ -736,11 +745,7 @@ TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
 TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
   const int W = 53, H = 41;
   const TRect Clips[] = {TRect(0, 0, W, H), TRect(2, 1, 50, 39), TRect(0, 13, W, 17), TRect(5, 30, 47, 31)};
-  uint32_t S = 12345;
-  auto Draw = [&S](double Lo, double Hi) {
-    S = S * 1103515245u + 12345u;
-    return Lo + (Hi - Lo) * double(S >> 8) / double(1 << 24);
-  };
+  TDraws Draw{12345u};
   for (const TRect& Clip : Clips)
     for (int Alpha : {1, 37, 100, 160})
       for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
@@ -784,11 +789,7 @@ TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
   // The sines of the climbs: at the edges of the forms (a half, two thirds) and between.
   const double Climbs[] = {0.5, 0.5000001, 0.52, 0.6, 0.6666, 0.66666666, 0.6667, 0.6668, 0.7, 0.7071067811865476,
                            0.75, 0.8, 0.9, 0.99, 1.0};
-  uint32_t S = 777;
-  auto Draw = [&S](double Lo, double Hi) {
-    S = S * 1103515245u + 12345u;
-    return Lo + (Hi - Lo) * double(S >> 8) / double(1 << 24);
-  };
+  TDraws Draw{777u};
   for (const TCase& Case : Cases)
     for (int Alpha : {1, 37, 100, 160})
       for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
