@@ -408,7 +408,7 @@ namespace {
 // A stroke chosen from the source: its dots, its colour and the rows its ends lie in.
 struct TPencilLine {
   TLineDots Dots;
-  TColor Color;
+  TRGB Color;
   int Top, Bottom;
 };
 
@@ -444,7 +444,35 @@ void GiveBackPencilLines(std::unique_ptr<TPencilLines> L) {
   KeptLines = std::move(L);
 }
 
+// The lengths of the strokes, std::hypot of their ends' differences, looked up in a table
+// of hypot's own values for the differences up to Reach (hypot takes its arguments' sizes
+// alone): a preview works out about a million of them. Others are worked out.
+class TStrokeLengths {
+ public:
+  explicit TStrokeLengths(int Reach) : FSide(std::clamp(Reach, 0, 255) + 1), FTable(size_t(FSide) * size_t(FSide)) {
+    for (int a = 0; a < FSide; ++a)
+      for (int b = 0; b < FSide; ++b) FTable[size_t(a) * size_t(FSide) + size_t(b)] = std::hypot(double(a), double(b));
+  }
+  double operator()(int X1, int Y1, int X2, int Y2) const {
+    const int64_t dx = std::abs(int64_t(X2) - X1), dy = std::abs(int64_t(Y2) - Y1);
+    if (dx < FSide && dy < FSide) return FTable[size_t(dx) * size_t(FSide) + size_t(dy)];
+    return std::hypot(double(X2) - X1, double(Y2) - Y1);
+  }
+
+ private:
+  int FSide;
+  std::vector<double> FTable;
+};
+
 }  // namespace
+
+std::vector<double> PencilStrokeLengths(std::span<const TPoint> Ends, int Reach) {
+  const TStrokeLengths Lengths(Reach);
+  std::vector<double> Out;
+  Out.reserve(Ends.size() / 2);
+  for (size_t i = 0; i + 1 < Ends.size(); i += 2) Out.push_back(Lengths(Ends[i].X, Ends[i].Y, Ends[i + 1].X, Ends[i + 1].Y));
+  return Out;
+}
 
 void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int Step, bool ColourMode,
                         std::span<const TPencilPass> Passes, const TRect& Rect, const TBandWork& BandStart,
@@ -477,9 +505,12 @@ void PencilStrokePasses(TBitmap* Src, TBitmap* Dest, int Length, int Jitter, int
     TRect Clip = R;
     ClipRectToBitmap(Clip, Dest);
     const bool Reachable = !Clip.IsEmpty();
-    auto Add = [&Clip, Reachable](std::vector<TLine>& Out, int X1, int Y1, int X2, int Y2, TColor C) {
+    // A stroke's ends lie at most 2 (Length + Jitter) apart either way.
+    const TStrokeLengths Lengths(2 * (std::abs(Length) + std::abs(Jitter)) + 2);
+    auto Add = [&Clip, &Lengths, Reachable](std::vector<TLine>& Out, int X1, int Y1, int X2, int Y2, TColor C) {
       if (Reachable && LineMayCrossRect(X1, Y1, X2, Y2, Clip))
-        Out.push_back({LineDotsAA(X1, Y1, X2, Y2, true), C, std::min(Y1, Y2), std::max(Y1, Y2)});
+        Out.push_back({LineDotsAAOfLength(X1, Y1, X2, Y2, Lengths(X1, Y1, X2, Y2), true), ColorToTRGB(C),
+                       std::min(Y1, Y2), std::max(Y1, Y2)});
     };
     // Lines[p * height + row]: the lines of pass p started from that row.
     std::unique_ptr<TPencilLines> Chosen = TakePencilLines(Count * static_cast<size_t>(R.Height()));

@@ -1681,8 +1681,12 @@ void DrawLineRounded(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2
 }
 
 TLineDots LineDotsAA(double X1, double Y1, double X2, double Y2, bool LastPoint) {
+  return LineDotsAAOfLength(X1, Y1, X2, Y2, std::hypot(X2 - X1, Y2 - Y1), LastPoint);
+}
+
+TLineDots LineDotsAAOfLength(double X1, double Y1, double X2, double Y2, double len, bool LastPoint) {
   TLineDots D;
-  const double dx = X2 - X1, dy = Y2 - Y1, len = std::hypot(dx, dy);
+  const double dx = X2 - X1, dy = Y2 - Y1;
   const int n = Round(len) - (LastPoint ? 0 : 1);
   if (n <= 0) return D;
   D.X1 = X1;
@@ -1693,9 +1697,8 @@ TLineDots LineDotsAA(double X1, double Y1, double X2, double Y2, bool LastPoint)
   return D;
 }
 
-void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha, const TRect& Clip) {
+void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, const TRGB& C, int Alpha, const TRect& Clip) {
   if (D.Last <= 0 || Alpha <= 0 || Clip.Top >= Clip.Bottom) return;
-  const TRGB C = ColorToTRGB(Color);
   const double X1 = D.X1, Y1 = D.Y1, ux = D.UX, uy = D.UY;
   const int n = D.Last;
   DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
@@ -1726,7 +1729,7 @@ void DrawLineAABand(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2,
   if (Alpha <= 0 || !CutClip(Bitmap, ClipRect, Clip) || !LineMayCrossRect(X1, Y1, X2, Y2, Clip)) return;
   Clip.Top = std::max(Clip.Top, Top);
   Clip.Bottom = std::min(Clip.Bottom, Bottom);
-  DrawLineDotsAA(Bitmap, LineDotsAA(X1, Y1, X2, Y2, LastPoint), Color, Alpha, Clip);
+  DrawLineDotsAA(Bitmap, LineDotsAA(X1, Y1, X2, Y2, LastPoint), ColorToTRGB(Color), Alpha, Clip);
 }
 
 void DrawLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, bool LastPoint, int Alpha,

@@ -168,10 +168,13 @@ struct TLineDots {
   int Last = 0;
 };
 TLineDots LineDotsAA(double X1, double Y1, double X2, double Y2, bool LastPoint);
+// The same with the line's length given, as std::hypot(X2 - X1, Y2 - Y1) works it out: for
+// callers that look the lengths of many short lines up in a table.
+TLineDots LineDotsAAOfLength(double X1, double Y1, double X2, double Y2, double Length, bool LastPoint);
 // The dots within Clip (already cut to the bitmap): with the clip of DrawLineAA cut to a
 // band of rows, the line's pixels in those rows, when the line may cross DrawLineAA's
-// clip (LineMayCrossRect).
-void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& Dots, TColor Color, int Alpha, const TRect& Clip);
+// clip (LineMayCrossRect). The colour as its bytes: a line drawn in many bands converts it once.
+void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& Dots, const TRGB& C, int Alpha, const TRect& Clip);
 // Style 0 solid, 1 dash, 2 dots, 3 dash-dot, 4 dash-dot-dot; others draw nothing.
 void DrawStyledLineAA(TBitmap* Bitmap, double X1, double Y1, double X2, double Y2, TColor Color, int Alpha,
                       int Style, const TRect& ClipRect);
