@@ -1631,9 +1631,11 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
     const int c = b + (Iy[b] == Passed + Dir) + (Iy[b + 1] == Passed + Dir);
     uint8_t* const Row0 = Row + 3 * ptrdiff_t(Ix[a] - LeadPixels);
     uint8_t* const Row1 = Row + Step + 3 * ptrdiff_t(Ix[b] - LeadPixels);
-    __m512i V = _mm512_cvtepu8_epi16(
+    // The distances from each byte to the colour's, which each dot shortens.
+    __m512i Gap = _mm512_cvtepu8_epi16(
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row0))),
                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row1)), 1));
+    Gap = _mm512_sub_epi16(Color, Gap);
     const __m256i Rows8 = TwoFours(Iy, a, b);
     const __m256i InFirst = _mm256_cmpeq_epi32(Rows8, FirstRow), InSecond = _mm256_cmpeq_epi32(Rows8, SecondRow);
     const __m256i P = _mm256_or_si256(_mm256_and_si256(InFirst, TwoFours(FirstHalf, a, b)),
@@ -1649,11 +1651,13 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
     for (int k = 0; k < K; ++k) {
       const __m512i Wt = _mm512_shuffle_epi8(
           PP, _mm512_load_si512(reinterpret_cast<const __m512i*>(Shuffles + 1024 * k + size_t(Offsets[k]))));
-      const __m512i Q = _mm512_mullo_epi16(_mm512_sub_epi16(Color, V), Wt);
-      V = _mm512_add_epi16(V, _mm512_sub_epi16(_mm512_srai_epi16(_mm512_mulhi_epi16(Q, Divisor), 3),
-                                               _mm512_srai_epi16(Q, 15)));
+      // The byte moves by the distance times the weight over 100, truncated: the gap
+      // shrinks by as much.
+      const __m512i Q = _mm512_mullo_epi16(Gap, Wt);
+      Gap = _mm512_sub_epi16(_mm512_add_epi16(Gap, _mm512_srai_epi16(Q, 15)),
+                             _mm512_srai_epi16(_mm512_mulhi_epi16(Q, Divisor), 3));
     }
-    const __m256i B = _mm512_maskz_cvtepi16_epi8(~__mmask32(0), V);
+    const __m256i B = _mm512_maskz_cvtepi16_epi8(~__mmask32(0), _mm512_sub_epi16(Color, Gap));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Row0), _mm256_castsi256_si128(B));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Row1), _mm256_extracti128_si256(B, 1));
     a = c;
@@ -1694,18 +1698,18 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
   // A window's first pixel within Left .. Right - 6 (the 16 bytes within the clip), so the
   // floor of X within Left + Lead .. Right - 6 + Lead; the rows well within the int range.
-  const __m256d Low = _mm256_set1_pd(Clip.Left + Lead), High = _mm256_set1_pd(Clip.Right - 5 + Lead);
-  const __m256d Far = _mm256_set1_pd(double(1 << 24));
+  // The dots' places go one way along the line (each a rounded sum of rounded products of
+  // the dot's number), so every dot's window lies within the clip when the first and the
+  // last one's do (non-numbers fail the test).
+  auto Fits = [&](int i) {
+    const double X = X1 + i * ux, Y = Y1 + i * uy, FX = std::floor(X);
+    return FX >= Clip.Left + Lead && FX < Clip.Right - 5 + Lead && std::abs(Y) < double(1 << 24);
+  };
+  if (!Fits(First) || !Fits(Last)) return false;
   __m256d I = _mm256_setr_pd(First, First + 1.0, First + 2.0, First + 3.0);
-  for (int i0 = First, j = 0; i0 <= Last; i0 += 4, j += 4, I = _mm256_add_pd(I, Four)) {
+  for (int j = 0; j < N; j += 4, I = _mm256_add_pd(I, Four)) {
     const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
     const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-    // Every dot's window within the clip (non-numbers fail the test).
-    const int Fits = _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
-                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
-    const int Count = std::min(4, Last - i0 + 1);
-    if ((Fits & ((1 << Count) - 1)) != (1 << Count) - 1) return false;
     const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
     const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
     const __m256i W00 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
