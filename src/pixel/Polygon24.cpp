@@ -1545,9 +1545,16 @@ GW_LINE_AVX2 inline __m256i LowHalves(__m256i Lo, __m256i Hi) {
 
 // The dots of a line laid out for its rows (see DrawDotsByRowsOf): their left pixels'
 // columns and their rows, from the first dot on, four past the last, and the halves of
-// their weights a row takes first and second.
+// their weights a row takes first and second (the lower halves first for a line going
+// down the picture, the upper ones for a line going up).
 struct TRowDots {
-  const int32_t *Ix, *Iy, *FirstHalf, *SecondHalf;
+  // Each list in a row of Of, at a fixed distance from the others'.
+  static constexpr int Span = RowFormDots + 8;
+  alignas(32) int32_t Of[4][Span];
+  int32_t* const Ix = Of[0];
+  int32_t* const Iy = Of[1];
+  int32_t* const FirstHalf = Of[2];
+  int32_t* const SecondHalf = Of[3];
   int Lead;                             // a window's first pixel left of its first dot's
   int FirstRowOffset, SecondRowOffset;  // the rows of the dots whose halves come first and second
   int Dir;                              // 1 when the dots go down the picture, -1 up
@@ -1571,17 +1578,19 @@ GW_LINE_AVX2 inline int BlendRowOf(const TRowDots& D, uint8_t* Row, int r, int a
       _mm_or_si128(_mm_and_si128(InFirst, _mm_loadu_si128(reinterpret_cast<const __m128i*>(D.FirstHalf + a))),
                    _mm_and_si128(InSecond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(D.SecondHalf + a))));
   // The places in the window, those of the dots that do not reach the row held within 0..3
-  // (they weigh nothing), as byte offsets of 32-byte shuffles.
-  const __m128i O = _mm_slli_epi32(
-      _mm_min_epu32(_mm_add_epi32(_mm_sub_epi32(Ix4, _mm_shuffle_epi32(Ix4, 0)), _mm_set1_epi32(D.Lead)),
-                    _mm_set1_epi32(3)),
-      5);
+  // (they weigh nothing), as byte offsets of each dot's 32-byte shuffle.
+  const __m128i O = _mm_add_epi32(
+      _mm_slli_epi32(
+          _mm_min_epu32(_mm_add_epi32(_mm_sub_epi32(Ix4, _mm_shuffle_epi32(Ix4, 0)), _mm_set1_epi32(D.Lead)),
+                        _mm_set1_epi32(3)),
+          5),
+      _mm_setr_epi32(0, 128, 256, 384));
   alignas(16) uint32_t Offsets[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(Offsets), O);
   const __m256i PP = _mm256_broadcastsi128_si256(P);
   const char* const Shuffles = reinterpret_cast<const char*>(RowPairPlaces.Of);
   for (int k = 0; k < K; ++k) {
-    const __m256i Place = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles + 128 * k + size_t(Offsets[k])));
+    const __m256i Place = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles + size_t(Offsets[k])));
     BlendWindowBy(W, D.Color, _mm256_shuffle_epi8(PP, Place));
   }
   StoreWindow(W);
@@ -1615,42 +1624,45 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
   const __m512i Divisor = _mm512_set1_epi16(5243);
   const __m256i Shifts = _mm256_setr_epi32(8, 8, 8, 8, 6, 6, 6, 6), Lead = _mm256_set1_epi32(D.Lead);
   const __m256i Three = _mm256_set1_epi32(3), Next = _mm256_set1_epi32(2 * D.Dir);
+  const __m128i Dots = _mm_setr_epi32(0, 1024, 2048, 3072);
   const int F = r + D.FirstRowOffset, S = r + D.SecondRowOffset;
   __m256i FirstRow = _mm256_setr_epi32(F, F, F, F, F + D.Dir, F + D.Dir, F + D.Dir, F + D.Dir);
   __m256i SecondRow = _mm256_setr_epi32(S, S, S, S, S + D.Dir, S + D.Dir, S + D.Dir, S + D.Dir);
   // Each row's pairs in both halves of its window.
   const __m512i Halves = _mm512_setr_epi64(0, 1, 0, 1, 2, 3, 2, 3);
   const char* const Shuffles = reinterpret_cast<const char*>(RowsPairPlaces.Of);
-  // The line's fields held apart: the rows' bytes written could be any of them.
-  const int32_t *const Iy = D.Iy, *const Ix = D.Ix, *const FirstHalf = D.FirstHalf, *const SecondHalf = D.SecondHalf;
-  const int Dir = D.Dir, FirstRowOffset = D.FirstRowOffset, LeadPixels = D.Lead;
+  // The line's fields held apart (the rows' bytes written could be any of them), its lists
+  // reached from one place.
+  const int32_t* const L = D.Of[0];
+  constexpr int Ix = 0, Iy = TRowDots::Span, FirstHalf = 2 * TRowDots::Span, SecondHalf = 3 * TRowDots::Span;
+  const int Dir = D.Dir, LeadPixels = D.Lead;
   const ptrdiff_t Step = D.Step;
+  int Passed = r + D.FirstRowOffset;
   for (; Rows >= 2; Rows -= 2) {
-    const int Passed = r + FirstRowOffset;
-    const int b = a + (Iy[a] == Passed) + (Iy[a + 1] == Passed);
-    const int c = b + (Iy[b] == Passed + Dir) + (Iy[b + 1] == Passed + Dir);
-    uint8_t* const Row0 = Row + 3 * ptrdiff_t(Ix[a] - LeadPixels);
-    uint8_t* const Row1 = Row + Step + 3 * ptrdiff_t(Ix[b] - LeadPixels);
+    const int b = a + (L[Iy + a] == Passed) + (L[Iy + a + 1] == Passed);
+    const int c = b + (L[Iy + b] == Passed + Dir) + (L[Iy + b + 1] == Passed + Dir);
+    uint8_t* const Row0 = Row + 3 * ptrdiff_t(L[Ix + a] - LeadPixels);
+    uint8_t* const Row1 = Row + Step + 3 * ptrdiff_t(L[Ix + b] - LeadPixels);
     // The distances from each byte to the colour's, which each dot shortens.
     __m512i Gap = _mm512_cvtepu8_epi16(
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row0))),
                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row1)), 1));
     Gap = _mm512_sub_epi16(Color, Gap);
-    const __m256i Rows8 = TwoFours(Iy, a, b);
+    const __m256i Rows8 = TwoFours(L + Iy, a, b);
     const __m256i InFirst = _mm256_cmpeq_epi32(Rows8, FirstRow), InSecond = _mm256_cmpeq_epi32(Rows8, SecondRow);
-    const __m256i P = _mm256_or_si256(_mm256_and_si256(InFirst, TwoFours(FirstHalf, a, b)),
-                                      _mm256_and_si256(InSecond, TwoFours(SecondHalf, a, b)));
-    const __m256i Ix8 = TwoFours(Ix, a, b);
+    const __m256i P = _mm256_or_si256(_mm256_and_si256(InFirst, TwoFours(L + FirstHalf, a, b)),
+                                      _mm256_and_si256(InSecond, TwoFours(L + SecondHalf, a, b)));
+    const __m256i Ix8 = TwoFours(L + Ix, a, b);
     const __m256i O = _mm256_sllv_epi32(
         _mm256_min_epu32(_mm256_add_epi32(_mm256_sub_epi32(Ix8, _mm256_shuffle_epi32(Ix8, 0)), Lead), Three), Shifts);
     alignas(16) uint32_t Offsets[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(Offsets),
-                    _mm_add_epi32(_mm256_castsi256_si128(O), _mm256_extracti128_si256(O, 1)));
+                    _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(O), _mm256_extracti128_si256(O, 1)), Dots));
     const __m512i PP = _mm512_maskz_permutexvar_epi64(
         All, Halves, _mm512_maskz_inserti64x4(All, _mm512_setzero_si512(), P, 0));
     for (int k = 0; k < K; ++k) {
       const __m512i Wt = _mm512_shuffle_epi8(
-          PP, _mm512_load_si512(reinterpret_cast<const __m512i*>(Shuffles + 1024 * k + size_t(Offsets[k]))));
+          PP, _mm512_load_si512(reinterpret_cast<const __m512i*>(Shuffles + size_t(Offsets[k]))));
       // The byte moves by the distance times the weight over 100, truncated: the gap
       // shrinks by as much.
       const __m512i Q = _mm512_mullo_epi16(Gap, Wt);
@@ -1661,12 +1673,12 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Row0), _mm256_castsi256_si128(B));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Row1), _mm256_extracti128_si256(B, 1));
     a = c;
-    r += 2 * Dir;
+    Passed += 2 * Dir;
     Row += 2 * Step;
     FirstRow = _mm256_add_epi32(FirstRow, Next);
     SecondRow = _mm256_add_epi32(SecondRow, Next);
   }
-  if (Rows > 0) BlendRowOf<K>(D, Row, r, a);
+  if (Rows > 0) BlendRowOf<K>(D, Row, Passed - D.FirstRowOffset, a);
 }
 
 // Dots First to Last of the line (First >= 1) as DrawDotsRows draws them, row by row
@@ -1690,7 +1702,10 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
   static_assert(K >= 1 && K <= 4);
   const int N = Last - First + 1;
   // Four more of each, that no row's K dots reach past: rows no dot reaches, weights 0.
-  alignas(32) int32_t Ix[RowFormDots + 4], Iy[RowFormDots + 4], Up[RowFormDots + 4], Down[RowFormDots + 4];
+  TRowDots D;
+  int32_t *const Ix = D.Ix, *const Iy = D.Iy;
+  const bool Downward = uy > 0;
+  int32_t *const Up = Downward ? D.SecondHalf : D.FirstHalf, *const Down = Downward ? D.FirstHalf : D.SecondHalf;
   const int Lead = ux >= 0 ? 0 : 3;
   const __m256d Magic = _mm256_set1_pd(6755399441055744.0), One = _mm256_set1_pd(1), Four = _mm256_set1_pd(4);
   const __m256i Hundred = _mm256_set1_epi32(100);
@@ -1736,7 +1751,6 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
   // upper halves of its own: going down the first come first, going up the second. The
   // rows are walked in the dots' order (down the picture for a line going down, up it for
   // one going up), so the first dot that reaches a row only moves on along the line.
-  const bool Downward = uy > 0;
   const int Top = Downward ? Iy[0] : Iy[N - 1], Bottom = (Downward ? Iy[N - 1] : Iy[0]) + 1;
   const int RowFirst = std::max(Clip.Top, Top), RowLast = std::min(Clip.Bottom - 1, Bottom);
   if (RowFirst > RowLast) return true;
@@ -1747,17 +1761,13 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
     while (a < N && Iy[a] < r - 1) ++a;
   else
     while (a < N && Iy[a] > r) ++a;
-  const TRowDots D{Ix,
-                   Iy,
-                   Downward ? Down : Up,
-                   Downward ? Up : Down,
-                   Lead,
-                   Downward ? -1 : 0,
-                   Downward ? 0 : -1,
-                   Dir,
-                   Dir * Bitmap->RowStride(),
-                   _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue,
-                                     C.Green, C.Red, C.Blue, C.Green, C.Red, 0)};
+  D.Lead = Lead;
+  D.FirstRowOffset = Downward ? -1 : 0;
+  D.SecondRowOffset = Downward ? 0 : -1;
+  D.Dir = Dir;
+  D.Step = Dir * Bitmap->RowStride();
+  D.Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green,
+                              C.Red, C.Blue, C.Green, C.Red, 0);
   uint8_t* const Row = Bitmap->ScanLine(r);
   const int Rows = RowLast - RowFirst + 1;
   if (RowPairsRun())
