@@ -1681,6 +1681,43 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
   if (Rows > 0) BlendRowOf<K>(D, Row, Passed - D.FirstRowOffset, a);
 }
 
+// RoundedLow on registers twice as wide.
+GW_LINE_AVX512 inline __m512i RoundedLowWide(__m512d Magic, __m512i Most, __m512d V) {
+  return _mm512_maskz_min_epi32(0xFFFF, _mm512_castpd_si512(_mm512_add_pd(V, Magic)), Most);
+}
+
+// The places and weights of the N dots from First on as DrawDotsByRowsOf works them out,
+// eight at a time: the same operations on registers twice as wide.
+GW_LINE_AVX512 void WorkOutDotsWide(TRowDots& D, int32_t* Up, int32_t* Down, int N, int First, double X1, double Y1,
+                                    double ux, double uy, int Alpha) {
+  const __mmask16 All = 0xFFFF;
+  const __m512d Magic = _mm512_set1_pd(6755399441055744.0), One = _mm512_set1_pd(1), Eight = _mm512_set1_pd(8);
+  const __m512i Hundred = _mm512_set1_epi32(100);
+  const __m512d A = _mm512_set1_pd(Alpha);
+  const __m512d VX1 = _mm512_set1_pd(X1), VY1 = _mm512_set1_pd(Y1), UX = _mm512_set1_pd(ux), UY = _mm512_set1_pd(uy);
+  // The low 32 bits of the eight lanes of one register, then those of another.
+  const __m512i Low = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  __m512d I = _mm512_add_pd(_mm512_set1_pd(First), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int j = 0; j < N; j += 8, I = _mm512_add_pd(I, Eight)) {
+    const __m512d X = _mm512_add_pd(VX1, _mm512_mul_pd(I, UX)), Y = _mm512_add_pd(VY1, _mm512_mul_pd(I, UY));
+    const __m512d FX = _mm512_floor_pd(X), FY = _mm512_floor_pd(Y);
+    const __m512d fx = _mm512_sub_pd(X, FX), fy = _mm512_sub_pd(Y, FY);
+    const __m512d gx = _mm512_sub_pd(One, fx), gy = _mm512_sub_pd(One, fy);
+    const __m512i W00 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(gx, gy), A));
+    const __m512i W10 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(fx, gy), A));
+    const __m512i W01 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(gx, fy), A));
+    const __m512i W11 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(fx, fy), A));
+    const __m512i Pairs = _mm512_maskz_permutex2var_epi32(All, _mm512_or_si512(W00, _mm512_maskz_slli_epi32(All, W10, 16)), Low,
+                                                          _mm512_or_si512(W01, _mm512_maskz_slli_epi32(All, W11, 16)));
+    const __m512i Places = _mm512_maskz_permutex2var_epi32(All, _mm512_castpd_si512(_mm512_add_pd(FX, Magic)), Low,
+                                                           _mm512_castpd_si512(_mm512_add_pd(FY, Magic)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Up + j), _mm512_maskz_extracti64x4_epi64(0xF, Pairs, 0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Down + j), _mm512_maskz_extracti64x4_epi64(0xF, Pairs, 1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(D.Ix + j), _mm512_maskz_extracti64x4_epi64(0xF, Places, 0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(D.Iy + j), _mm512_maskz_extracti64x4_epi64(0xF, Places, 1));
+  }
+}
+
 // Dots First to Last of the line (First >= 1) as DrawDotsRows draws them, row by row
 // instead of dot by dot, for lines that climb at least half a pixel a dot. A dot blends
 // two pixels of its row and two of the row below, so a row takes the lower halves of the
@@ -1691,7 +1728,8 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
 // each row is read once into a window of five pixels, blended by the K dots from the first
 // that reaches it (those that do not reach it weigh 0, which leaves every byte as it is)
 // and written back, with no branch that hangs on where the dots fall. The places and
-// weights are worked out first, four dots at a time, by the operations of DrawDotsRows:
+// weights are worked out first, four dots at a time (eight, and the rows two at a time,
+// where the processor has AVX-512), by the operations of DrawDotsRows:
 // a rounding by adding 2^52 + 2^51 leaves the whole number in the low bits of the sum,
 // which are taken as they stand (the same number DotPairs takes back by subtracting and
 // converting). False, with nothing drawn, when some window would cross the clip's left or
@@ -1721,8 +1759,10 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
     return FX >= Clip.Left + Lead && FX < Clip.Right - 5 + Lead && std::abs(Y) < double(1 << 24);
   };
   if (!Fits(First) || !Fits(Last)) return false;
+  const bool Wide = RowPairsRun();
+  if (Wide) WorkOutDotsWide(D, Up, Down, N, First, X1, Y1, ux, uy, Alpha);
   __m256d I = _mm256_setr_pd(First, First + 1.0, First + 2.0, First + 3.0);
-  for (int j = 0; j < N; j += 4, I = _mm256_add_pd(I, Four)) {
+  for (int j = 0; j < (Wide ? 0 : N); j += 4, I = _mm256_add_pd(I, Four)) {
     const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
     const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
     const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
@@ -1770,7 +1810,7 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
                               C.Red, C.Blue, C.Green, C.Red, 0);
   uint8_t* const Row = Bitmap->ScanLine(r);
   const int Rows = RowLast - RowFirst + 1;
-  if (RowPairsRun())
+  if (Wide)
     BlendRowPairsOf<K>(D, Row, r, a, Rows);
   else
     BlendRowsOf<K>(D, Row, r, a, Rows);
