@@ -1562,26 +1562,37 @@ struct TRowDots {
   __m256i Color;
 };
 
-// Row r (its bytes at Row) blended by its K dots from a, the first that reaches it; returns
-// the first that reaches the next row along the line: from one row to the next, the dots
-// that gave the row its first halves are passed, at most two as the line climbs more than
-// half a pixel a dot.
+// What a row's blend takes of its line besides the dots' lists, held apart from them (the
+// rows' bytes written could be any of TRowDots' fields).
+struct TRowLine {
+  int Lead, FirstRowOffset, SecondRowOffset;
+  __m256i Color;
+};
+GW_LINE_AVX2 inline TRowLine RowLineOf(const TRowDots& D) {
+  return {D.Lead, D.FirstRowOffset, D.SecondRowOffset, D.Color};
+}
+
+// Row r (its bytes at Row) blended by its K dots from a, the first that reaches it, the
+// line's lists at L as TRowDots lays them out; returns the first dot that reaches the next
+// row along the line: from one row to the next, the dots that gave the row its first
+// halves are passed, at most two as the line climbs more than half a pixel a dot.
 template <int K>
-GW_LINE_AVX2 inline int BlendRowOf(const TRowDots& D, uint8_t* Row, int r, int a) {
-  const __m128i Ix4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D.Ix + a));
+GW_LINE_AVX2 inline int BlendRowOf(const int32_t* L, const TRowLine& S, uint8_t* Row, int r, int a) {
+  constexpr int Ix = 0, Iy = TRowDots::Span, FirstHalf = 2 * TRowDots::Span, SecondHalf = 3 * TRowDots::Span;
+  auto Four = [L](int At) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(L + At)); };
+  const __m128i Ix4 = Four(Ix + a);
   TRowWindow W;
-  LoadWindow(W, Row, D.Ix[a] - D.Lead);
-  const __m128i Rows4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D.Iy + a));
-  const __m128i InFirst = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + D.FirstRowOffset));
-  const __m128i InSecond = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + D.SecondRowOffset));
+  LoadWindow(W, Row, L[Ix + a] - S.Lead);
+  const __m128i Rows4 = Four(Iy + a);
+  const __m128i InFirst = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + S.FirstRowOffset));
+  const __m128i InSecond = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + S.SecondRowOffset));
   const __m128i P =
-      _mm_or_si128(_mm_and_si128(InFirst, _mm_loadu_si128(reinterpret_cast<const __m128i*>(D.FirstHalf + a))),
-                   _mm_and_si128(InSecond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(D.SecondHalf + a))));
+      _mm_or_si128(_mm_and_si128(InFirst, Four(FirstHalf + a)), _mm_and_si128(InSecond, Four(SecondHalf + a)));
   // The places in the window, those of the dots that do not reach the row held within 0..3
   // (they weigh nothing), as byte offsets of each dot's 32-byte shuffle.
   const __m128i O = _mm_add_epi32(
       _mm_slli_epi32(
-          _mm_min_epu32(_mm_add_epi32(_mm_sub_epi32(Ix4, _mm_shuffle_epi32(Ix4, 0)), _mm_set1_epi32(D.Lead)),
+          _mm_min_epu32(_mm_add_epi32(_mm_sub_epi32(Ix4, _mm_shuffle_epi32(Ix4, 0)), _mm_set1_epi32(S.Lead)),
                         _mm_set1_epi32(3)),
           5),
       _mm_setr_epi32(0, 128, 256, 384));
@@ -1591,17 +1602,20 @@ GW_LINE_AVX2 inline int BlendRowOf(const TRowDots& D, uint8_t* Row, int r, int a
   const char* const Shuffles = reinterpret_cast<const char*>(RowPairPlaces.Of);
   for (int k = 0; k < K; ++k) {
     const __m256i Place = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles + size_t(Offsets[k])));
-    BlendWindowBy(W, D.Color, _mm256_shuffle_epi8(PP, Place));
+    BlendWindowBy(W, S.Color, _mm256_shuffle_epi8(PP, Place));
   }
   StoreWindow(W);
-  const int Passed = r + D.FirstRowOffset;
-  return a + (D.Iy[a] == Passed) + (D.Iy[a + 1] == Passed);
+  const int Passed = r + S.FirstRowOffset;
+  return a + (L[Iy + a] == Passed) + (L[Iy + a + 1] == Passed);
 }
 
 // Rows rows along the line from row r (its bytes at Row), a the first dot that reaches it.
 template <int K>
 GW_LINE_AVX2 void BlendRowsOf(const TRowDots& D, uint8_t* Row, int r, int a, int Rows) {
-  for (; Rows > 0; --Rows, r += D.Dir, Row += D.Step) a = BlendRowOf<K>(D, Row, r, a);
+  const TRowLine S = RowLineOf(D);
+  const int Dir = D.Dir;
+  const ptrdiff_t Step = D.Step;
+  for (; Rows > 0; --Rows, r += Dir, Row += Step) a = BlendRowOf<K>(D.Of[0], S, Row, r, a);
 }
 
 #define GW_LINE_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
@@ -1678,7 +1692,7 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
     FirstRow = _mm256_add_epi32(FirstRow, Next);
     SecondRow = _mm256_add_epi32(SecondRow, Next);
   }
-  if (Rows > 0) BlendRowOf<K>(D, Row, Passed - D.FirstRowOffset, a);
+  if (Rows > 0) BlendRowOf<K>(L, RowLineOf(D), Row, Passed - D.FirstRowOffset, a);
 }
 
 // RoundedLow on registers twice as wide.
@@ -1707,8 +1721,9 @@ GW_LINE_AVX512 void WorkOutDotsWide(TRowDots& D, int32_t* Up, int32_t* Down, int
     const __m512i W10 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(fx, gy), A));
     const __m512i W01 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(gx, fy), A));
     const __m512i W11 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(fx, fy), A));
-    const __m512i Pairs = _mm512_maskz_permutex2var_epi32(All, _mm512_or_si512(W00, _mm512_maskz_slli_epi32(All, W10, 16)), Low,
-                                                          _mm512_or_si512(W01, _mm512_maskz_slli_epi32(All, W11, 16)));
+    const __m512i UpPairs = _mm512_or_si512(W00, _mm512_maskz_slli_epi32(All, W10, 16));
+    const __m512i DownPairs = _mm512_or_si512(W01, _mm512_maskz_slli_epi32(All, W11, 16));
+    const __m512i Pairs = _mm512_maskz_permutex2var_epi32(All, UpPairs, Low, DownPairs);
     const __m512i Places = _mm512_maskz_permutex2var_epi32(All, _mm512_castpd_si512(_mm512_add_pd(FX, Magic)), Low,
                                                            _mm512_castpd_si512(_mm512_add_pd(FY, Magic)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(Up + j), _mm512_maskz_extracti64x4_epi64(0xF, Pairs, 0));
