@@ -1548,7 +1548,8 @@ GW_LINE_AVX2 inline __m256i LowHalves(__m256i Lo, __m256i Hi) {
 // their weights a row takes first and second (the lower halves first for a line going
 // down the picture, the upper ones for a line going up).
 struct TRowDots {
-  // Each list in a row of Of, at a fixed distance from the others'.
+  // Each list in a row of Of, at a fixed distance from the others', with room for the
+  // dots worked out eight at a time past the last.
   static constexpr int Span = RowFormDots + 8;
   alignas(32) int32_t Of[4][Span];
   int32_t* const Ix = Of[0];
