@@ -17,6 +17,7 @@
 #include "pixel/CpuFeatures.h"
 #include "pixel/IntGeometry.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "platform/Arith.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramState.h"
@@ -1481,6 +1482,258 @@ GW_LINE_AVX2 void DrawDotsRows(TBitmap* Bitmap, double X1, double Y1, double ux,
 // The most dots a line may have between First and Last for DrawDotsByRows.
 constexpr int RowFormDots = 256;
 
+// The weights of a row's dots placed in its window: for dot k (0..3) whose left pixel is
+// at place O (0..3) of the window, the byte shuffle that takes the dot's pair of 16-bit
+// weights (bytes 4k to 4k + 3 of each half of a register holding the row's pairs) to the
+// lanes of the pixels O (the first weight) and O + 1 (the second), and 0 to the others.
+struct TPairPlaces {
+  alignas(32) int8_t Of[4][4][32];
+};
+constexpr TPairPlaces PairPlaces() {
+  TPairPlaces T{};
+  for (int k = 0; k < 4; ++k)
+    for (int O = 0; O < 4; ++O)
+      for (int L = 0; L < 16; ++L) {
+        const int Pixel = L / 3, Src = Pixel == O ? 4 * k : Pixel == O + 1 ? 4 * k + 2 : -1;
+        T.Of[k][O][2 * (L % 8) + 16 * (L / 8)] = int8_t(Src < 0 ? -128 : Src);
+        T.Of[k][O][2 * (L % 8) + 16 * (L / 8) + 1] = int8_t(Src < 0 ? -128 : Src + 1);
+      }
+  return T;
+}
+constexpr TPairPlaces RowPairPlaces = PairPlaces();
+
+// The same for two rows in one register (the first row's window in its lower half, the
+// second's in its upper): for dot k at place O in the first row and Q in the second, the
+// shuffles of both.
+struct TTwoRowPlaces {
+  alignas(64) int8_t Of[4][4][4][64];
+};
+constexpr TTwoRowPlaces TwoRowPlaces() {
+  TTwoRowPlaces T{};
+  for (int k = 0; k < 4; ++k)
+    for (int O = 0; O < 4; ++O)
+      for (int Q = 0; Q < 4; ++Q)
+        for (int b = 0; b < 32; ++b) {
+          T.Of[k][O][Q][b] = RowPairPlaces.Of[k][O][b];
+          T.Of[k][O][Q][32 + b] = RowPairPlaces.Of[k][Q][b];
+        }
+  return T;
+}
+constexpr TTwoRowPlaces RowsPairPlaces = TwoRowPlaces();
+
+// The window blended towards the colour by the weights Wt (16-bit lanes, at most 100), as
+// BlendDot blends each pixel.
+GW_LINE_AVX2 inline void BlendWindowBy(TRowWindow& W, __m256i Color, __m256i Wt) {
+  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, W.V), Wt);
+  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
+                                     _mm256_srai_epi16(P, 15));
+  W.V = _mm256_add_epi16(W.V, Q);
+}
+
+// V (at least 0, below 2^31) rounded as RoundSmall rounds and held at most to Most, in the
+// low 32 bits of each 64-bit lane.
+GW_LINE_AVX2 inline __m256i RoundedLow(__m256d Magic, __m256i Most, __m256d V) {
+  return _mm256_min_epi32(_mm256_castpd_si256(_mm256_add_pd(V, Magic)), Most);
+}
+
+// The low 32 bits of each 64-bit lane of Lo and of Hi, Lo's four in the lower half of the
+// result and Hi's in the upper.
+GW_LINE_AVX2 inline __m256i LowHalves(__m256i Lo, __m256i Hi) {
+  const __m256 S = _mm256_shuffle_ps(_mm256_castsi256_ps(Lo), _mm256_castsi256_ps(Hi), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(S), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The dots of a line laid out for its rows (see DrawDotsByRowsOf): their left pixels'
+// columns and their rows, from the first dot on, four past the last, and the halves of
+// their weights a row takes first and second (the lower halves first for a line going
+// down the picture, the upper ones for a line going up).
+struct TRowDots {
+  // Each list in a row of Of, at a fixed distance from the others', with room for the
+  // dots worked out eight at a time past the last.
+  static constexpr int Span = RowFormDots + 8;
+  alignas(32) int32_t Of[4][Span];
+  int32_t* const Ix = Of[0];
+  int32_t* const Iy = Of[1];
+  int32_t* const FirstHalf = Of[2];
+  int32_t* const SecondHalf = Of[3];
+  int Lead;                             // a window's first pixel left of its first dot's
+  int FirstRowOffset, SecondRowOffset;  // the rows of the dots whose halves come first and second
+  int Dir;                              // 1 when the dots go down the picture, -1 up
+  ptrdiff_t Step;                       // from one row's bytes to the next one's along the line
+  __m256i Color;
+};
+
+// What a row's blend takes of its line besides the dots' lists, held apart from them (the
+// rows' bytes written could be any of TRowDots' fields).
+struct TRowLine {
+  int Lead, FirstRowOffset, SecondRowOffset;
+  __m256i Color;
+};
+GW_LINE_AVX2 inline TRowLine RowLineOf(const TRowDots& D) {
+  return {D.Lead, D.FirstRowOffset, D.SecondRowOffset, D.Color};
+}
+
+// Row r (its bytes at Row) blended by its K dots from a, the first that reaches it, the
+// line's lists at L as TRowDots lays them out; returns the first dot that reaches the next
+// row along the line: from one row to the next, the dots that gave the row its first
+// halves are passed, at most two as the line climbs more than half a pixel a dot.
+template <int K>
+GW_LINE_AVX2 inline int BlendRowOf(const int32_t* L, const TRowLine& S, uint8_t* Row, int r, int a) {
+  constexpr int Ix = 0, Iy = TRowDots::Span, FirstHalf = 2 * TRowDots::Span, SecondHalf = 3 * TRowDots::Span;
+  auto Four = [L](int At) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(L + At)); };
+  const __m128i Ix4 = Four(Ix + a);
+  TRowWindow W;
+  LoadWindow(W, Row, L[Ix + a] - S.Lead);
+  const __m128i Rows4 = Four(Iy + a);
+  const __m128i InFirst = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + S.FirstRowOffset));
+  const __m128i InSecond = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + S.SecondRowOffset));
+  const __m128i P =
+      _mm_or_si128(_mm_and_si128(InFirst, Four(FirstHalf + a)), _mm_and_si128(InSecond, Four(SecondHalf + a)));
+  // The places in the window, those of the dots that do not reach the row held within 0..3
+  // (they weigh nothing), as byte offsets of each dot's 32-byte shuffle.
+  const __m128i O = _mm_add_epi32(
+      _mm_slli_epi32(
+          _mm_min_epu32(_mm_add_epi32(_mm_sub_epi32(Ix4, _mm_shuffle_epi32(Ix4, 0)), _mm_set1_epi32(S.Lead)),
+                        _mm_set1_epi32(3)),
+          5),
+      _mm_setr_epi32(0, 128, 256, 384));
+  alignas(16) uint32_t Offsets[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(Offsets), O);
+  const __m256i PP = _mm256_broadcastsi128_si256(P);
+  const char* const Shuffles = reinterpret_cast<const char*>(RowPairPlaces.Of);
+  for (int k = 0; k < K; ++k) {
+    const __m256i Place = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles + size_t(Offsets[k])));
+    BlendWindowBy(W, S.Color, _mm256_shuffle_epi8(PP, Place));
+  }
+  StoreWindow(W);
+  const int Passed = r + S.FirstRowOffset;
+  return a + (L[Iy + a] == Passed) + (L[Iy + a + 1] == Passed);
+}
+
+// Rows rows along the line from row r (its bytes at Row), a the first dot that reaches it.
+template <int K>
+GW_LINE_AVX2 void BlendRowsOf(const TRowDots& D, uint8_t* Row, int r, int a, int Rows) {
+  const TRowLine S = RowLineOf(D);
+  const int Dir = D.Dir;
+  const ptrdiff_t Step = D.Step;
+  for (; Rows > 0; --Rows, r += Dir, Row += Step) a = BlendRowOf<K>(D.Of[0], S, Row, r, a);
+}
+
+#define GW_LINE_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+
+// Whether the rows go two at a time through BlendRowPairsOf.
+bool RowPairsRun() { return PixelRuns::CurrentRunLevel() == PixelRuns::TRunLevel::Avx512; }
+
+// The four 32-bit lanes at P + a and those at P + b, in the lower and upper half.
+GW_LINE_AVX2 inline __m256i TwoFours(const int32_t* P, int a, int b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + a))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + b)), 1);
+}
+
+// BlendRowsOf with two rows in one register: the windows of a row and of the next one
+// along the line side by side, blended by their dots' weights at once.
+template <int K>
+GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int a, int Rows) {
+  const __mmask8 All = 0xFF;
+  const __m512i Color = _mm512_maskz_broadcast_i64x4(All, D.Color);
+  const __m512i Divisor = _mm512_set1_epi16(5243);
+  const __m256i Shifts = _mm256_setr_epi32(8, 8, 8, 8, 6, 6, 6, 6), Lead = _mm256_set1_epi32(D.Lead);
+  const __m256i Three = _mm256_set1_epi32(3), Next = _mm256_set1_epi32(2 * D.Dir);
+  const __m128i Dots = _mm_setr_epi32(0, 1024, 2048, 3072);
+  const int F = r + D.FirstRowOffset, S = r + D.SecondRowOffset;
+  __m256i FirstRow = _mm256_setr_epi32(F, F, F, F, F + D.Dir, F + D.Dir, F + D.Dir, F + D.Dir);
+  __m256i SecondRow = _mm256_setr_epi32(S, S, S, S, S + D.Dir, S + D.Dir, S + D.Dir, S + D.Dir);
+  // Each row's pairs in both halves of its window.
+  const __m512i Halves = _mm512_setr_epi64(0, 1, 0, 1, 2, 3, 2, 3);
+  const char* const Shuffles = reinterpret_cast<const char*>(RowsPairPlaces.Of);
+  // The line's fields held apart (the rows' bytes written could be any of them), its lists
+  // reached from one place.
+  const int32_t* const L = D.Of[0];
+  constexpr int Ix = 0, Iy = TRowDots::Span, FirstHalf = 2 * TRowDots::Span, SecondHalf = 3 * TRowDots::Span;
+  const int Dir = D.Dir, LeadPixels = D.Lead;
+  const ptrdiff_t Step = D.Step;
+  int Passed = r + D.FirstRowOffset;
+  for (; Rows >= 2; Rows -= 2) {
+    const int b = a + (L[Iy + a] == Passed) + (L[Iy + a + 1] == Passed);
+    const int c = b + (L[Iy + b] == Passed + Dir) + (L[Iy + b + 1] == Passed + Dir);
+    uint8_t* const Row0 = Row + 3 * ptrdiff_t(L[Ix + a] - LeadPixels);
+    uint8_t* const Row1 = Row + Step + 3 * ptrdiff_t(L[Ix + b] - LeadPixels);
+    // The distances from each byte to the colour's, which each dot shortens.
+    __m512i Gap = _mm512_cvtepu8_epi16(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row0))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row1)), 1));
+    Gap = _mm512_sub_epi16(Color, Gap);
+    const __m256i Rows8 = TwoFours(L + Iy, a, b);
+    const __m256i InFirst = _mm256_cmpeq_epi32(Rows8, FirstRow), InSecond = _mm256_cmpeq_epi32(Rows8, SecondRow);
+    const __m256i P = _mm256_or_si256(_mm256_and_si256(InFirst, TwoFours(L + FirstHalf, a, b)),
+                                      _mm256_and_si256(InSecond, TwoFours(L + SecondHalf, a, b)));
+    const __m256i Ix8 = TwoFours(L + Ix, a, b);
+    const __m256i O = _mm256_sllv_epi32(
+        _mm256_min_epu32(_mm256_add_epi32(_mm256_sub_epi32(Ix8, _mm256_shuffle_epi32(Ix8, 0)), Lead), Three), Shifts);
+    alignas(16) uint32_t Offsets[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Offsets),
+                    _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(O), _mm256_extracti128_si256(O, 1)), Dots));
+    const __m512i PP = _mm512_maskz_permutexvar_epi64(
+        All, Halves, _mm512_maskz_inserti64x4(All, _mm512_setzero_si512(), P, 0));
+    for (int k = 0; k < K; ++k) {
+      const __m512i Wt = _mm512_shuffle_epi8(
+          PP, _mm512_load_si512(reinterpret_cast<const __m512i*>(Shuffles + size_t(Offsets[k]))));
+      // The byte moves by the distance times the weight over 100, truncated: the gap
+      // shrinks by as much.
+      const __m512i Q = _mm512_mullo_epi16(Gap, Wt);
+      Gap = _mm512_sub_epi16(_mm512_add_epi16(Gap, _mm512_srai_epi16(Q, 15)),
+                             _mm512_srai_epi16(_mm512_mulhi_epi16(Q, Divisor), 3));
+    }
+    const __m256i B = _mm512_maskz_cvtepi16_epi8(~__mmask32(0), _mm512_sub_epi16(Color, Gap));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Row0), _mm256_castsi256_si128(B));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Row1), _mm256_extracti128_si256(B, 1));
+    a = c;
+    Passed += 2 * Dir;
+    Row += 2 * Step;
+    FirstRow = _mm256_add_epi32(FirstRow, Next);
+    SecondRow = _mm256_add_epi32(SecondRow, Next);
+  }
+  if (Rows > 0) BlendRowOf<K>(L, RowLineOf(D), Row, Passed - D.FirstRowOffset, a);
+}
+
+// RoundedLow on registers twice as wide.
+GW_LINE_AVX512 inline __m512i RoundedLowWide(__m512d Magic, __m512i Most, __m512d V) {
+  return _mm512_maskz_min_epi32(0xFFFF, _mm512_castpd_si512(_mm512_add_pd(V, Magic)), Most);
+}
+
+// The places and weights of the N dots from First on as DrawDotsByRowsOf works them out,
+// eight at a time: the same operations on registers twice as wide.
+GW_LINE_AVX512 void WorkOutDotsWide(TRowDots& D, int32_t* Up, int32_t* Down, int N, int First, double X1, double Y1,
+                                    double ux, double uy, int Alpha) {
+  const __mmask16 All = 0xFFFF;
+  const __m512d Magic = _mm512_set1_pd(6755399441055744.0), One = _mm512_set1_pd(1), Eight = _mm512_set1_pd(8);
+  const __m512i Hundred = _mm512_set1_epi32(100);
+  const __m512d A = _mm512_set1_pd(Alpha);
+  const __m512d VX1 = _mm512_set1_pd(X1), VY1 = _mm512_set1_pd(Y1), UX = _mm512_set1_pd(ux), UY = _mm512_set1_pd(uy);
+  // The low 32 bits of the eight lanes of one register, then those of another.
+  const __m512i Low = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  __m512d I = _mm512_add_pd(_mm512_set1_pd(First), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int j = 0; j < N; j += 8, I = _mm512_add_pd(I, Eight)) {
+    const __m512d X = _mm512_add_pd(VX1, _mm512_mul_pd(I, UX)), Y = _mm512_add_pd(VY1, _mm512_mul_pd(I, UY));
+    const __m512d FX = _mm512_floor_pd(X), FY = _mm512_floor_pd(Y);
+    const __m512d fx = _mm512_sub_pd(X, FX), fy = _mm512_sub_pd(Y, FY);
+    const __m512d gx = _mm512_sub_pd(One, fx), gy = _mm512_sub_pd(One, fy);
+    const __m512i W00 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(gx, gy), A));
+    const __m512i W10 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(fx, gy), A));
+    const __m512i W01 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(gx, fy), A));
+    const __m512i W11 = RoundedLowWide(Magic, Hundred, _mm512_mul_pd(_mm512_mul_pd(fx, fy), A));
+    const __m512i UpPairs = _mm512_or_si512(W00, _mm512_maskz_slli_epi32(All, W10, 16));
+    const __m512i DownPairs = _mm512_or_si512(W01, _mm512_maskz_slli_epi32(All, W11, 16));
+    const __m512i Pairs = _mm512_maskz_permutex2var_epi32(All, UpPairs, Low, DownPairs);
+    const __m512i Places = _mm512_maskz_permutex2var_epi32(All, _mm512_castpd_si512(_mm512_add_pd(FX, Magic)), Low,
+                                                           _mm512_castpd_si512(_mm512_add_pd(FY, Magic)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Up + j), _mm512_maskz_extracti64x4_epi64(0xF, Pairs, 0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Down + j), _mm512_maskz_extracti64x4_epi64(0xF, Pairs, 1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(D.Ix + j), _mm512_maskz_extracti64x4_epi64(0xF, Places, 0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(D.Iy + j), _mm512_maskz_extracti64x4_epi64(0xF, Places, 1));
+  }
+}
+
 // Dots First to Last of the line (First >= 1) as DrawDotsRows draws them, row by row
 // instead of dot by dot, for lines that climb at least half a pixel a dot. A dot blends
 // two pixels of its row and two of the row below, so a row takes the lower halves of the
@@ -1491,38 +1744,58 @@ constexpr int RowFormDots = 256;
 // each row is read once into a window of five pixels, blended by the K dots from the first
 // that reaches it (those that do not reach it weigh 0, which leaves every byte as it is)
 // and written back, with no branch that hangs on where the dots fall. The places and
-// weights are worked out first, four dots at a time, by the operations of DrawDotsRows.
-// False, with nothing drawn, when some window would cross the clip's left or right edge
-// (or a dot lies far off): DrawDotsRows draws the line then.
+// weights are worked out first, four dots at a time (eight, and the rows two at a time,
+// where the processor has AVX-512), by the operations of DrawDotsRows:
+// a rounding by adding 2^52 + 2^51 leaves the whole number in the low bits of the sum,
+// which are taken as they stand (the same number DotPairs takes back by subtracting and
+// converting). False, with nothing drawn, when some window would cross the clip's left or
+// right edge (or a dot lies far off): DrawDotsRows draws the line then.
 template <int K>
 GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
                                    const TRGB& C, int Alpha, const TRect& Clip) {
   static_assert(K >= 1 && K <= 4);
   const int N = Last - First + 1;
   // Four more of each, that no row's K dots reach past: rows no dot reaches, weights 0.
-  alignas(32) int32_t Ix[RowFormDots + 4], Iy[RowFormDots + 4], Up[RowFormDots + 4], Down[RowFormDots + 4];
+  TRowDots D;
+  int32_t *const Ix = D.Ix, *const Iy = D.Iy;
+  const bool Downward = uy > 0;
+  int32_t *const Up = Downward ? D.SecondHalf : D.FirstHalf, *const Down = Downward ? D.FirstHalf : D.SecondHalf;
   const int Lead = ux >= 0 ? 0 : 3;
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), One = _mm256_set1_pd(1), Four = _mm256_set1_pd(4);
+  const __m256i Hundred = _mm256_set1_epi32(100);
   const __m256d A = _mm256_set1_pd(Alpha);
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
   // A window's first pixel within Left .. Right - 6 (the 16 bytes within the clip), so the
   // floor of X within Left + Lead .. Right - 6 + Lead; the rows well within the int range.
-  const __m256d Low = _mm256_set1_pd(Clip.Left + Lead), High = _mm256_set1_pd(Clip.Right - 5 + Lead);
-  const __m256d Far = _mm256_set1_pd(double(1 << 24));
-  for (int i0 = First, j = 0; i0 <= Last; i0 += 4, j += 4) {
-    const __m256d I = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i0), _mm_setr_epi32(0, 1, 2, 3)));
+  // The dots' places go one way along the line (each a rounded sum of rounded products of
+  // the dot's number), so every dot's window lies within the clip when the first and the
+  // last one's do (non-numbers fail the test).
+  auto Fits = [&](int i) {
+    const double X = X1 + i * ux, Y = Y1 + i * uy, FX = std::floor(X);
+    return FX >= Clip.Left + Lead && FX < Clip.Right - 5 + Lead && std::abs(Y) < double(1 << 24);
+  };
+  if (!Fits(First) || !Fits(Last)) return false;
+  const bool Wide = RowPairsRun();
+  if (Wide) WorkOutDotsWide(D, Up, Down, N, First, X1, Y1, ux, uy, Alpha);
+  __m256d I = _mm256_setr_pd(First, First + 1.0, First + 2.0, First + 3.0);
+  for (int j = 0; j < (Wide ? 0 : N); j += 4, I = _mm256_add_pd(I, Four)) {
     const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
     const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-    // Every dot's window within the clip (non-numbers fail the test).
-    const int Fits = _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
-                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
-    const int Count = std::min(4, Last - i0 + 1);
-    if ((Fits & ((1 << Count) - 1)) != (1 << Count) - 1) return false;
-    const TDotPairs W = DotPairs(X, Y, FX, FY, A);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), W.Up);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), W.Down);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Ix + j), _mm256_cvttpd_epi32(FX));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Iy + j), _mm256_cvttpd_epi32(FY));
+    const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
+    const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
+    const __m256i W00 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
+    const __m256i W10 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A));
+    const __m256i W01 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A));
+    const __m256i W11 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A));
+    const __m256i Pairs = LowHalves(_mm256_or_si256(W00, _mm256_slli_epi32(W10, 16)),
+                                    _mm256_or_si256(W01, _mm256_slli_epi32(W11, 16)));
+    // The floors (within the int range) rounded the same way: their whole numbers.
+    const __m256i Places = LowHalves(_mm256_castpd_si256(_mm256_add_pd(FX, Magic)),
+                                     _mm256_castpd_si256(_mm256_add_pd(FY, Magic)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), _mm256_castsi256_si128(Pairs));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), _mm256_extracti128_si256(Pairs, 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Ix + j), _mm256_castsi256_si128(Places));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Iy + j), _mm256_extracti128_si256(Places, 1));
   }
   // The dots past Last reach no row and weigh nothing; their places those of the last dot.
   for (int j = N; j < N + 4; ++j) {
@@ -1531,50 +1804,32 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
     Up[j] = Down[j] = 0;
   }
   // Each row takes, in the dots' order, the lower halves of the dots one row up and the
-  // upper halves of its own: going down the first come first, going up the second.
-  const bool Downward = uy > 0;
-  const int32_t* const FirstHalf = Downward ? Down : Up;
-  const int32_t* const SecondHalf = Downward ? Up : Down;
-  const int FirstRowOffset = Downward ? -1 : 0, SecondRowOffset = Downward ? 0 : -1;
-  // The rows the dots reach, Top to Bottom; Start[r - Top] the first dot that reaches row
-  // r (or, when none does, the first past it). Each dot whose row differs from the one
-  // before starts the dots of its row; set from the last dot back, the first of each row
-  // stays. A row no dot starts takes the start of the next row down the line.
+  // upper halves of its own: going down the first come first, going up the second. The
+  // rows are walked in the dots' order (down the picture for a line going down, up it for
+  // one going up), so the first dot that reaches a row only moves on along the line.
   const int Top = Downward ? Iy[0] : Iy[N - 1], Bottom = (Downward ? Iy[N - 1] : Iy[0]) + 1;
-  const int Rows = Bottom - Top + 1;
-  int32_t Start[RowFormDots + 4];
-  for (int i = 0; i < Rows; ++i) Start[i] = N;
-  const int Reached = Downward ? 1 - Top : -Top;
-  for (int j = N - 1; j >= 0; --j) Start[Iy[j] + Reached] = j;
-  if (Downward)
-    for (int i = Rows - 2; i >= 0; --i) Start[i] = std::min(Start[i], Start[i + 1]);
-  else
-    for (int i = 1; i < Rows; ++i) Start[i] = std::min(Start[i], Start[i - 1]);
   const int RowFirst = std::max(Clip.Top, Top), RowLast = std::min(Clip.Bottom - 1, Bottom);
-  uint8_t* const Base = Bitmap->ScanLine(0);
-  const ptrdiff_t Stride = Bitmap->RowStride();
-  const __m256i Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue,
-                                          C.Green, C.Red, C.Blue, C.Green, C.Red, 0);
-  alignas(16) int32_t Pairs[4], Offsets[4];
-  for (int r = RowFirst; r <= RowLast; ++r) {
-    const int a = Start[r - Top];
-    const int x0 = Ix[a] - Lead;
-    TRowWindow W;
-    LoadWindow(W, Base + r * Stride, x0);
-    const __m128i Rows4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Iy + a));
-    const __m128i InFirst = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + FirstRowOffset));
-    const __m128i InSecond = _mm_cmpeq_epi32(Rows4, _mm_set1_epi32(r + SecondRowOffset));
-    const __m128i P =
-        _mm_or_si128(_mm_and_si128(InFirst, _mm_loadu_si128(reinterpret_cast<const __m128i*>(FirstHalf + a))),
-                     _mm_and_si128(InSecond, _mm_loadu_si128(reinterpret_cast<const __m128i*>(SecondHalf + a))));
-    const __m128i O = _mm_and_si128(_mm_or_si128(InFirst, InSecond),
-                                    _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Ix + a)),
-                                                  _mm_set1_epi32(x0)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Pairs), P);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Offsets), O);
-    for (int k = 0; k < K; ++k) BlendWindow(W, Color, Pairs[k], Offsets[k]);
-    StoreWindow(W);
-  }
+  if (RowFirst > RowLast) return true;
+  const int Dir = Downward ? 1 : -1, r = Downward ? RowFirst : RowLast;
+  // The first dot that reaches row r (or, when none does, the first past it).
+  int a = 0;
+  if (Downward)
+    while (a < N && Iy[a] < r - 1) ++a;
+  else
+    while (a < N && Iy[a] > r) ++a;
+  D.Lead = Lead;
+  D.FirstRowOffset = Downward ? -1 : 0;
+  D.SecondRowOffset = Downward ? 0 : -1;
+  D.Dir = Dir;
+  D.Step = Dir * Bitmap->RowStride();
+  D.Color = _mm256_setr_epi16(C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green, C.Red, C.Blue, C.Green,
+                              C.Red, C.Blue, C.Green, C.Red, 0);
+  uint8_t* const Row = Bitmap->ScanLine(r);
+  const int Rows = RowLast - RowFirst + 1;
+  if (Wide)
+    BlendRowPairsOf<K>(D, Row, r, a, Rows);
+  else
+    BlendRowsOf<K>(D, Row, r, a, Rows);
   return true;
 }
 

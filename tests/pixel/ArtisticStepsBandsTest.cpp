@@ -18,6 +18,7 @@
 #include "pixel/MatrixConst.h"
 #include "pixel/Mask24.h"
 #include "pixel/Parallel.h"
+#include "pixel/PixelRuns.h"
 #include "pixel/Polygon24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
@@ -778,6 +779,15 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
 // short and long (past the few hundred dots drawn row by row), many over one another and
 // over themselves, in clips of the whole picture, its inside, bands of a few rows, one row,
 // and narrow clips whose edges the dots' rows cross. Each set against its dots one by one.
+// The forms of the pixel loops set for a while: the rows of climbing lines go one to a
+// register in the AVX2 form, two in the AVX-512 one.
+struct TRunLevelFor {
+  explicit TRunLevelFor(PixelRuns::TRunLevel Level) : Runs(PixelRuns::SetRunLevel(Level)) {}
+  ~TRunLevelFor() { PixelRuns::SetRunLevel(PixelRuns::BestRunLevel()); }
+  const bool Runs;
+};
+constexpr PixelRuns::TRunLevel RowForms[] = {PixelRuns::TRunLevel::Avx2, PixelRuns::TRunLevel::Avx512};
+
 TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
   struct TCase {
     int W, H;
@@ -789,34 +799,79 @@ TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
   // The sines of the climbs: at the edges of the forms (a half, two thirds) and between.
   const double Climbs[] = {0.5, 0.5000001, 0.52, 0.6, 0.6666, 0.66666666, 0.6667, 0.6668, 0.7, 0.7071067811865476,
                            0.75, 0.8, 0.9, 0.99, 1.0};
-  TDraws Draw{777u};
-  for (const TCase& Case : Cases)
-    for (int Alpha : {1, 37, 100, 160})
-      for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
-        auto A = TestPicture(Case.W, Case.H, 9), B = Copy(*A);
-        const TRGB C = ColorToTRGB(Colour);
-        int k = 0;
-        for (double Climb : Climbs)
-          for (int Way = 0; Way < 4; ++Way, ++k) {
-            const double Along = std::sqrt(1 - Climb * Climb);
-            const double Len = k % 5 == 0 ? Draw(200, 400) : Draw(0.3, 60);
-            double E[4] = {Draw(-6, Case.W + 6), Draw(-6, Case.H + 6), 0, 0};
-            E[2] = E[0] + Len * (Way & 1 ? -Along : Along);
-            E[3] = E[1] + Len * (Way & 2 ? -Climb : Climb);
-            const bool LastPoint = k % 3 != 0;
-            DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Case.Clip);
-            if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Case.Clip)) continue;
-            const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
-            const int n = Round(L) - (LastPoint ? 0 : 1);
-            if (n <= 0) continue;
-            ReferenceDot(B.get(), E[0], E[1], C, Alpha, Case.Clip);
-            for (int i = 1; i <= n; ++i)
-              ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Case.Clip);
+  for (PixelRuns::TRunLevel Form : RowForms) {
+    const TRunLevelFor Setting(Form);
+    if (!Setting.Runs) continue;
+    TDraws Draw{777u};
+    for (const TCase& Case : Cases)
+      for (int Alpha : {1, 37, 100, 160})
+        for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
+          auto A = TestPicture(Case.W, Case.H, 9), B = Copy(*A);
+          const TRGB C = ColorToTRGB(Colour);
+          int k = 0;
+          for (double Climb : Climbs)
+            for (int Way = 0; Way < 4; ++Way, ++k) {
+              const double Along = std::sqrt(1 - Climb * Climb);
+              const double Len = k % 5 == 0 ? Draw(200, 400) : Draw(0.3, 60);
+              double E[4] = {Draw(-6, Case.W + 6), Draw(-6, Case.H + 6), 0, 0};
+              E[2] = E[0] + Len * (Way & 1 ? -Along : Along);
+              E[3] = E[1] + Len * (Way & 2 ? -Climb : Climb);
+              const bool LastPoint = k % 3 != 0;
+              DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Case.Clip);
+              if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Case.Clip)) continue;
+              const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
+              const int n = Round(L) - (LastPoint ? 0 : 1);
+              if (n <= 0) continue;
+              ReferenceDot(B.get(), E[0], E[1], C, Alpha, Case.Clip);
+              for (int i = 1; i <= n; ++i)
+                ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Case.Clip);
+            }
+          ASSERT_TRUE(SameBitmaps(*A, *B)) << Case.W << "x" << Case.H << " alpha " << Alpha << " colour " << Colour
+                                           << " clip " << Case.Clip.Left << "," << Case.Clip.Top << "-"
+                                           << Case.Clip.Right << "," << Case.Clip.Bottom << " form "
+                                           << PixelRuns::RunLevelName(Form);
+        }
+  }
+}
+
+// Every weight a dot of a climbing line can give (0 to 100, and the weights over 100 held
+// to 100) over pixels holding every byte value, in each row form: upright lines a share of
+// a pixel right of a column split each dot between the two columns by that share, lines
+// whose dots lie a share below a row split them between the rows; lines just steeper than
+// two thirds (three dots to a row at most) and than a half (four) with fractions of every
+// kind. Lines go down and up, in clips that leave the windows room and in bands of rows
+// that cut them, and each is set against its dots one by one.
+TEST(ArtisticStepsBands, ClimbingLinesBlendEveryWeightOverEveryByte) {
+  const int W = 40, H = 262;
+  for (PixelRuns::TRunLevel Form : RowForms) {
+    const TRunLevelFor Setting(Form);
+    if (!Setting.Runs) continue;
+    for (TColor Colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 200, 90), RGB(255, 1, 128)})
+      for (int Share = 0; Share <= 100; ++Share)
+        for (const TRect& Clip : {TRect(0, 0, W, H), TRect(1, 37, W - 1, 38), TRect(0, 100, W, 133)})
+          for (int Alpha : {100, 160}) {
+            auto A = MakeBitmap(W, H, [](int x, int y) {
+              return RGB((y + 85 * x) % 256, 255 - y % 256, (y * 7 + x) % 256);
+            });
+            auto B = Copy(*A);
+            const TRGB C = ColorToTRGB(Colour);
+            const double f = Share / 100.0;
+            // Upright, down and up: the share across the columns, then across the rows.
+            const double Ends[][4] = {{3 + f, 1, 3 + f, 259},       {9, 1 + f, 9, 259 + f},
+                                      {15 + f, 259, 15 + f, 1},     {21, 259 + f, 21, 1 + f},
+                                      {20 + f, 2 + f, 28 + f, 8.5}, {33 - f, 250, 26, 240 - f}};
+            for (const auto& E : Ends) {
+              DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, true, Alpha, Clip);
+              const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
+              ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
+              for (int i = 1; i <= Round(L); ++i)
+                ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+            }
+            ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " colour " << Colour << " alpha " << Alpha
+                                             << " clip rows " << Clip.Top << "-" << Clip.Bottom << " form "
+                                             << PixelRuns::RunLevelName(Form);
           }
-        ASSERT_TRUE(SameBitmaps(*A, *B)) << Case.W << "x" << Case.H << " alpha " << Alpha << " colour " << Colour
-                                         << " clip " << Case.Clip.Left << "," << Case.Clip.Top << "-"
-                                         << Case.Clip.Right << "," << Case.Clip.Bottom;
-      }
+  }
 }
 
 // Every weight a dot can give (0 to 100) over pixels holding every byte value, towards
