@@ -106,5 +106,12 @@ GW_STEP(PencilStrokesOneThread, {
   PencilStrokes(Source(), B, 40, 4, 12, 7, true, 0, R);
   Parallel::ResetMaxThreads();
 });
+// The level pass of the same strokes on one core: lines that climb a few pixels over 40 to
+// 90 dots, each row of a line taking a long run of its dots.
+GW_STEP(PencilStrokesLevelOneThread, {
+  Parallel::SetMaxThreads(1);
+  PencilStrokes(Source(), B, 40, 4, 12, 7, true, 2, R);
+  Parallel::ResetMaxThreads();
+});
 
 }  // namespace

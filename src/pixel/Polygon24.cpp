@@ -1590,6 +1590,199 @@ GW_LINE_AVX2 bool DrawDotsByRows(TBitmap* Bitmap, double X1, double Y1, double u
   return false;
 }
 
+// The most dots the level form draws at once; longer lines go in pieces of this many, one
+// after the other.
+constexpr int LevelDots = 256;
+
+// For a piece of a row's 16 pixels (16 bytes, the first at byte 16 P of the 16 pixels):
+// which pixel's weight each 16-bit lane takes (a byte shuffle of the 16 weights, the high
+// byte zero), and the colour's byte in each lane.
+struct TLevelPieces {
+  alignas(32) int8_t Spread[3][32];
+};
+constexpr TLevelPieces LevelSpread() {
+  TLevelPieces T{};
+  for (int P = 0; P < 3; ++P)
+    for (int L = 0; L < 16; ++L) {
+      T.Spread[P][2 * L] = int8_t((16 * P + L) / 3);
+      T.Spread[P][2 * L + 1] = -128;
+    }
+  return T;
+}
+constexpr TLevelPieces LevelPieces = LevelSpread();
+// Sixteen bytes of all ones then sixteen of zeros: from byte 16 - T on, the first T lanes set.
+alignas(32) constexpr uint8_t LevelPrefix[32] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                                 255, 255, 255, 255, 255};
+
+GW_LINE_AVX2 inline __m128i FirstLanes(int T) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(LevelPrefix + 16 - std::clamp(T, 0, 16)));
+}
+GW_LINE_AVX2 inline __m128i Load16(const uint8_t* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+
+// A piece of 16 bytes of a row blended by the weights of its pixels, the first pass then
+// the second, as BlendDot blends each pixel.
+GW_LINE_AVX2 inline __m256i BlendLanes(__m256i D, __m256i Color, __m256i W) {
+  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, D), W);
+  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
+                                     _mm256_srai_epi16(P, 15));
+  return _mm256_add_epi16(D, Q);
+}
+GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i First, __m256i Second) {
+  __m256i D = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+  D = BlendLanes(BlendLanes(D, Color, First), Color, Second);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(P),
+                   _mm_packus_epi16(_mm256_castsi256_si128(D), _mm256_extracti128_si256(D, 1)));
+}
+
+// Dots First to Last of a line that climbs less than half a pixel a dot (First >= 1, at
+// most LevelDots of them), as DrawDotsRows draws them, row by row. The dots are taken left
+// to right (from the last back for a line going left). Where each dot's left pixel is one
+// right of the one before, the pixels of a row follow its dots one for one: pixel j of the
+// row's run takes the right half of dot j - 1 and the left half of dot j, in the order the
+// line draws the two, and no other dot of the run. So each row goes in pieces of 16 bytes,
+// read once, blended by the two weights of each of their pixels and written back; a weight
+// of 0 (a lane past the run's ends) leaves its bytes as they are. Where a dot's pixel is
+// the one before's (or not next to it) the dots are cut into runs, drawn in the line's
+// order. False, with nothing drawn, when some piece would cross the clip's left or right
+// edge, or a dot lies far off: DrawDotsRows draws the dots then.
+GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                                  const TRGB& C, int Alpha, const TRect& Clip) {
+  const int N = Last - First + 1;
+  const bool Leftward = ux < 0;
+  // Dot m of the arrays is dot First + m of the line, or Last - m going left. The weights
+  // by halves, from index 1 on (index 0 and those past the last dot read but never used).
+  alignas(32) int32_t Ix[LevelDots + 4], Iy[LevelDots + 4];
+  alignas(32) uint8_t UpL[LevelDots + 24], UpR[LevelDots + 24], DownL[LevelDots + 24], DownR[LevelDots + 24];
+  const __m256d A = _mm256_set1_pd(Alpha);
+  const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
+  // A dot's left pixel within Left .. Right - 7: the last pixel of a row's run, and the up
+  // to five past it that its last piece reads, within the clip.
+  const __m256d Low = _mm256_set1_pd(Clip.Left), High = _mm256_set1_pd(Clip.Right - 6);
+  const __m256d Far = _mm256_set1_pd(double(1 << 24));
+  const __m128i Start = Leftward ? _mm_sub_epi32(_mm_set1_epi32(Last), _mm_setr_epi32(0, 1, 2, 3))
+                                 : _mm_add_epi32(_mm_set1_epi32(First), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128i Step = _mm_set1_epi32(Leftward ? -4 : 4);
+  // The bytes of Up and Down (pairs of 16-bit weights) as four runs: the left and right
+  // weights of the upper pixels, then of the lower ones.
+  const __m128i Halves = _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, 8, 10, 12, 14, 9, 11, 13, 15);
+  __m128i Ii = Start;
+  for (int m = 0; m < N; m += 4, Ii = _mm_add_epi32(Ii, Step)) {
+    const __m256d I = _mm256_cvtepi32_pd(Ii);
+    const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+    const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
+    const int Fits = _mm256_movemask_pd(
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
+                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
+    const int Count = std::min(4, N - m);
+    if ((Fits & ((1 << Count) - 1)) != (1 << Count) - 1) return false;
+    const TDotPairs W = DotPairs(X, Y, FX, FY, A);
+    const __m128i B = _mm_shuffle_epi8(_mm_packus_epi16(W.Up, W.Down), Halves);
+    const int32_t UL = _mm_cvtsi128_si32(B), UR = _mm_extract_epi32(B, 1), DL = _mm_extract_epi32(B, 2),
+                  DR = _mm_extract_epi32(B, 3);
+    std::memcpy(UpL + 1 + m, &UL, 4);
+    std::memcpy(UpR + 1 + m, &UR, 4);
+    std::memcpy(DownL + 1 + m, &DL, 4);
+    std::memcpy(DownR + 1 + m, &DR, 4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Ix + m), _mm256_cvttpd_epi32(FX));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Iy + m), _mm256_cvttpd_epi32(FY));
+  }
+  // Past the last dot, weights of 0 (read, never used).
+  for (uint8_t* Half : {UpL, UpR, DownL, DownR}) {
+    Half[0] = 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Half + 1 + N), _mm_setzero_si128());
+  }
+  // The rows the dots reach lie within a few hundred of each other (a row a dot at most).
+  const int RowLow = std::min(Iy[0], Iy[N - 1]), RowHigh = std::max(Iy[0], Iy[N - 1]);
+  if (RowHigh - RowLow > N) return false;
+  // Rows go down along the arrays, or up.
+  const bool Descending = Iy[N - 1] >= Iy[0];
+  // The runs: each dot whose pixel is not one right of the one before starts one.
+  int Runs[LevelDots + 1], RunCount = 0;
+  Runs[RunCount++] = 0;
+  for (int m = 1; m < N; ++m)
+    if (Ix[m] != Ix[m - 1] + 1) Runs[RunCount++] = m;
+  Runs[RunCount] = N;
+  uint8_t* const Base = Bitmap->ScanLine(0);
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  __m256i Colors[3];
+  for (int P = 0; P < 3; ++P) {
+    alignas(32) int16_t Lanes[16];
+    for (int L = 0; L < 16; ++L) {
+      const int Byte = (16 * P + L) % 3;
+      Lanes[L] = Byte == 0 ? C.Blue : Byte == 1 ? C.Green : C.Red;
+    }
+    Colors[P] = _mm256_load_si256(reinterpret_cast<const __m256i*>(Lanes));
+  }
+  // Row r's dots are those of rows r - 1 (their lower halves) and r (their upper halves).
+  // Going down the arrays, the first of them are row r - 1's: the first halves Down, then
+  // Up; going up, Up then Down. Each pixel takes the right half of the dot before its own
+  // first when the line goes right, its own dot's left half first when it goes left.
+  const uint8_t* const FirstL = Descending ? DownL : UpL;
+  const uint8_t* const FirstR = Descending ? DownR : UpR;
+  const uint8_t* const SecondL = Descending ? UpL : DownL;
+  const uint8_t* const SecondR = Descending ? UpR : DownR;
+  // Within a run: Begins[r - RowLow + 2] the first dot whose row is at or past r (past in
+  // the arrays' direction of rows), the run's end for the rows past its last.
+  int32_t Begins[LevelDots + 8];
+  for (int k = 0; k < RunCount; ++k) {
+    const int Run = Leftward ? RunCount - 1 - k : k;
+    const int R0 = Runs[Run], R1 = Runs[Run + 1];
+    const int Rows = RowHigh - RowLow + 5;
+    for (int i = 0; i < Rows; ++i) Begins[i] = R1;
+    for (int m = R1 - 1; m >= R0; --m) Begins[Iy[m] - RowLow + 2] = m;
+    if (Descending)
+      for (int i = Rows - 2; i >= 0; --i) Begins[i] = std::min(Begins[i], Begins[i + 1]);
+    else
+      for (int i = 1; i < Rows; ++i) Begins[i] = std::min(Begins[i], Begins[i - 1]);
+    const int RunLow = std::min(Iy[R0], Iy[R1 - 1]), RunHigh = std::max(Iy[R0], Iy[R1 - 1]) + 1;
+    const int RowFirst = std::max(Clip.Top, RunLow), RowLast = std::min(Clip.Bottom - 1, RunHigh);
+    for (int r = RowFirst; r <= RowLast; ++r) {
+      // Dots a .. b - 1 reach row r, a .. c - 1 by their first halves.
+      const int i = r - RowLow + 2;
+      const int a = Descending ? Begins[i - 1] : Begins[i], c = Descending ? Begins[i] : Begins[i - 1];
+      const int b = Descending ? Begins[i + 1] : Begins[i - 2];
+      const int n = b - a, k1 = c - a;
+      if (n <= 0) continue;
+      uint8_t* const Row = Base + r * Stride + 3 * ptrdiff_t(Ix[a]);
+      const int Bytes = 3 * (n + 1);
+      for (int g = 0; 48 * g < Bytes; ++g) {
+        const int j = 16 * g, At = 1 + a + j;
+        // Lane l is pixel j + l of the run: its own dot a + j + l, the dot before a + j + l - 1.
+        const __m128i OwnFirst = FirstLanes(k1 - j), Own = FirstLanes(n - j);
+        const __m128i Prev =
+            _mm_andnot_si128(g == 0 ? _mm_cvtsi32_si128(255) : _mm_setzero_si128(), FirstLanes(n + 1 - j));
+        const __m128i PrevFirst = _mm_and_si128(FirstLanes(k1 + 1 - j), Prev);
+        const __m128i WOwn = _mm_or_si128(_mm_and_si128(OwnFirst, Load16(FirstL + At)),
+                                          _mm_and_si128(_mm_andnot_si128(OwnFirst, Own), Load16(SecondL + At)));
+        const __m128i WPrev = _mm_or_si128(_mm_and_si128(PrevFirst, Load16(FirstR + At - 1)),
+                                           _mm_and_si128(_mm_andnot_si128(PrevFirst, Prev), Load16(SecondR + At - 1)));
+        const __m256i W1 = _mm256_broadcastsi128_si256(Leftward ? WOwn : WPrev);
+        const __m256i W2 = _mm256_broadcastsi128_si256(Leftward ? WPrev : WOwn);
+        uint8_t* const P = Row + 48 * g;
+        for (int p = 0; p < 3 && 48 * g + 16 * p < Bytes; ++p) {
+          const __m256i S = _mm256_load_si256(reinterpret_cast<const __m256i*>(LevelPieces.Spread[p]));
+          BlendLevelPiece(P + 16 * p, Colors[p], _mm256_shuffle_epi8(W1, S), _mm256_shuffle_epi8(W2, S));
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Lines that climb less than half a pixel a dot, LevelDots dots at a time, each piece
+// drawn row by row when it may be and by DrawDotsRows when not; false (nothing drawn) for
+// steeper lines.
+GW_LINE_AVX2 bool DrawLevelDots(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                                const TRGB& C, int Alpha, const TRect& Clip) {
+  if (!(std::abs(uy) < 0.5)) return false;
+  for (int f = First; f <= Last; f += LevelDots) {
+    const int l = std::min(Last, f + LevelDots - 1);
+    if (!DrawLevelDotsOf(Bitmap, X1, Y1, ux, uy, f, l, C, Alpha, Clip))
+      DrawDotsRows(Bitmap, X1, Y1, ux, uy, f, l, C, Alpha, Clip);
+  }
+  return true;
+}
+
 }  // namespace
 #endif
 
@@ -1712,7 +1905,8 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, TColor Color, int Alpha
   }
 #if defined(__x86_64__)
   if (Alpha < (1 << 30) && CpuHasAvx2()) {
-    if (First <= Last && !DrawDotsByRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip))
+    if (First <= Last && !DrawLevelDots(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip) &&
+        !DrawDotsByRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip))
       DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
     return;
   }
