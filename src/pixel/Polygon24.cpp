@@ -1618,6 +1618,9 @@ GW_LINE_AVX2 inline __m128i FirstLanes(int T) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(LevelPrefix + 16 - std::clamp(T, 0, 16)));
 }
 GW_LINE_AVX2 inline __m128i Load16(const uint8_t* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+GW_LINE_AVX2 inline __m256i Load32(const int32_t* P) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+}
 
 // A piece of 16 bytes of a row blended by the weights of its pixels, the first pass then
 // the second, as BlendDot blends each pixel.
@@ -1651,7 +1654,9 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
   const bool Leftward = ux < 0;
   // Dot m of the arrays is dot First + m of the line, or Last - m going left. The weights
   // by halves, from index 1 on (index 0 and those past the last dot read but never used).
-  alignas(32) int32_t Ix[LevelDots + 4], Iy[LevelDots + 4];
+  alignas(32) int32_t IxAt[LevelDots + 16], IyAt[LevelDots + 16];
+  int32_t* const Ix = IxAt + 8;
+  int32_t* const Iy = IyAt + 8;
   alignas(32) uint8_t UpL[LevelDots + 24], UpR[LevelDots + 24], DownL[LevelDots + 24], DownR[LevelDots + 24];
   const __m256d A = _mm256_set1_pd(Alpha);
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
@@ -1691,28 +1696,46 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
     Half[0] = 0;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Half + 1 + N), _mm_setzero_si128());
   }
-  // The rows the dots reach lie within a few hundred of each other (a row a dot at most).
-  const int RowLow = std::min(Iy[0], Iy[N - 1]), RowHigh = std::max(Iy[0], Iy[N - 1]);
-  if (RowHigh - RowLow > N) return false;
+  // The dots that start a row (their row differs from the one before's) and those that
+  // start a run (their pixel is not one right of the one before's), as bits, eight dots at
+  // a time; the entries past the last dot and before the first never count.
+  for (int32_t* Of : {Ix, Iy}) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Of + N), _mm256_setzero_si256());
+  Ix[-1] = Ix[0] - 1;
+  Iy[-1] = Iy[0];
+  uint64_t RowBits[LevelDots / 64] = {}, RunBits[LevelDots / 64] = {};
+  for (int m = 0; m < N; m += 8) {
+    const __m256i X = Load32(Ix + m), XBefore = Load32(Ix + m - 1), Y = Load32(Iy + m), YBefore = Load32(Iy + m - 1);
+    const __m256i Climb = _mm256_sub_epi32(Y, YBefore);
+    const int Kept = N - m >= 8 ? 0xFF : (1 << (N - m)) - 1;
+    // A row skipped between two dots (which a line this level cannot give): drawn elsewhere.
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_abs_epi32(Climb), _mm256_set1_epi32(1)))) &
+        Kept)
+      return false;
+    const int NewRow = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(Y, YBefore))) ^ 0xFF;
+    const int NewRun = _mm256_movemask_ps(_mm256_castsi256_ps(
+                           _mm256_cmpeq_epi32(X, _mm256_add_epi32(XBefore, _mm256_set1_epi32(1))))) ^
+                       0xFF;
+    RowBits[m / 64] |= uint64_t(NewRow & Kept) << (m % 64);
+    RunBits[m / 64] |= uint64_t(NewRun & Kept) << (m % 64);
+  }
   // Rows go down along the arrays, or up.
   const bool Descending = Iy[N - 1] >= Iy[0];
-  // The runs: each dot whose pixel is not one right of the one before starts one.
-  int Runs[LevelDots + 1], RunCount = 0;
-  Runs[RunCount++] = 0;
-  for (int m = 1; m < N; ++m)
-    if (Ix[m] != Ix[m - 1] + 1) Runs[RunCount++] = m;
+  // The runs' first dots, then N; the rows' first dots past the first, then N.
+  int Runs[LevelDots + 1], RunCount = 1, RowStarts[LevelDots + 1], RowCount = 0;
+  Runs[0] = 0;
+  for (int w = 0; w < LevelDots / 64; ++w) {
+    for (uint64_t B = RunBits[w]; B; B &= B - 1) Runs[RunCount++] = 64 * w + __builtin_ctzll(B);
+    for (uint64_t B = RowBits[w]; B; B &= B - 1) RowStarts[RowCount++] = 64 * w + __builtin_ctzll(B);
+  }
   Runs[RunCount] = N;
+  RowStarts[RowCount] = N;
   uint8_t* const Base = Bitmap->ScanLine(0);
   const ptrdiff_t Stride = Bitmap->RowStride();
-  __m256i Colors[3];
-  for (int P = 0; P < 3; ++P) {
-    alignas(32) int16_t Lanes[16];
-    for (int L = 0; L < 16; ++L) {
-      const int Byte = (16 * P + L) % 3;
-      Lanes[L] = Byte == 0 ? C.Blue : Byte == 1 ? C.Green : C.Red;
-    }
-    Colors[P] = _mm256_load_si256(reinterpret_cast<const __m256i*>(Lanes));
-  }
+  // The colour's bytes in the lanes of each of the three pieces of 16 pixels.
+  const int16_t B = C.Blue, G = C.Green, R = C.Red;
+  const __m256i Colors[3] = {_mm256_setr_epi16(B, G, R, B, G, R, B, G, R, B, G, R, B, G, R, B),
+                             _mm256_setr_epi16(G, R, B, G, R, B, G, R, B, G, R, B, G, R, B, G),
+                             _mm256_setr_epi16(R, B, G, R, B, G, R, B, G, R, B, G, R, B, G, R)};
   // Row r's dots are those of rows r - 1 (their lower halves) and r (their upper halves).
   // Going down the arrays, the first of them are row r - 1's: the first halves Down, then
   // Up; going up, Up then Down. Each pixel takes the right half of the dot before its own
@@ -1721,26 +1744,35 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
   const uint8_t* const FirstR = Descending ? DownR : UpR;
   const uint8_t* const SecondL = Descending ? UpL : DownL;
   const uint8_t* const SecondR = Descending ? UpR : DownR;
-  // Within a run: Begins[r - RowLow + 2] the first dot whose row is at or past r (past in
-  // the arrays' direction of rows), the run's end for the rows past its last.
-  int32_t Begins[LevelDots + 8];
   for (int k = 0; k < RunCount; ++k) {
     const int Run = Leftward ? RunCount - 1 - k : k;
     const int R0 = Runs[Run], R1 = Runs[Run + 1];
-    const int Rows = RowHigh - RowLow + 5;
-    for (int i = 0; i < Rows; ++i) Begins[i] = R1;
-    for (int m = R1 - 1; m >= R0; --m) Begins[Iy[m] - RowLow + 2] = m;
-    if (Descending)
-      for (int i = Rows - 2; i >= 0; --i) Begins[i] = std::min(Begins[i], Begins[i + 1]);
-    else
-      for (int i = 1; i < Rows; ++i) Begins[i] = std::min(Begins[i], Begins[i - 1]);
-    const int RunLow = std::min(Iy[R0], Iy[R1 - 1]), RunHigh = std::max(Iy[R0], Iy[R1 - 1]) + 1;
-    const int RowFirst = std::max(Clip.Top, RunLow), RowLast = std::min(Clip.Bottom - 1, RunHigh);
-    for (int r = RowFirst; r <= RowLast; ++r) {
-      // Dots a .. b - 1 reach row r, a .. c - 1 by their first halves.
-      const int i = r - RowLow + 2;
-      const int a = Descending ? Begins[i - 1] : Begins[i], c = Descending ? Begins[i] : Begins[i - 1];
-      const int b = Descending ? Begins[i + 1] : Begins[i - 2];
+    // The run's dots by rows: Cuts[1 + t] .. Cuts[2 + t] - 1 the dots of its row t (from
+    // R0's row on, along the arrays), Cuts[0] = Cuts[1] and Cuts[Rows + 3] = Cuts[Rows + 2] around
+    // them.
+    int Cuts[LevelDots + 4], Rows = 0;
+    Cuts[0] = Cuts[1] = R0;
+    {
+      int s = 0;
+      while (RowStarts[s] <= R0) ++s;
+      for (; RowStarts[s] < R1; ++s) Cuts[2 + Rows++] = RowStarts[s];
+    }
+    Cuts[2 + Rows] = Cuts[3 + Rows] = R1;
+    // Row s of the run's rows (s = 0 .. Rows + 1: from one row before its first along the
+    // arrays), takes the first halves of the dots of the row before and the second halves
+    // of its own: dots a .. b - 1, a .. c - 1 by their first halves.
+    // The rows' bytes asked for first, so that their reads overlap.
+    for (int s = 0; s <= Rows + 1; ++s) {
+      const int r = Descending ? Iy[R0] + s : Iy[R0] + 1 - s;
+      if (r < Clip.Top || r >= Clip.Bottom || Cuts[s + 2] <= Cuts[s]) continue;
+      const uint8_t* const Row = Base + r * Stride + 3 * ptrdiff_t(Ix[Cuts[s]]);
+      for (int Byte = 0; Byte < 3 * (Cuts[s + 2] - Cuts[s] + 1) + 63; Byte += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(Row + Byte), _MM_HINT_T0);
+    }
+    for (int s = 0; s <= Rows + 1; ++s) {
+      const int r = Descending ? Iy[R0] + s : Iy[R0] + 1 - s;
+      if (r < Clip.Top || r >= Clip.Bottom) continue;
+      const int a = Cuts[s], c = Cuts[s + 1], b = Cuts[s + 2];
       const int n = b - a, k1 = c - a;
       if (n <= 0) continue;
       uint8_t* const Row = Base + r * Stride + 3 * ptrdiff_t(Ix[a]);
