@@ -1664,32 +1664,42 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
   // to five past it that its last piece reads, within the clip.
   const __m256d Low = _mm256_set1_pd(Clip.Left), High = _mm256_set1_pd(Clip.Right - 6);
   const __m256d Far = _mm256_set1_pd(double(1 << 24));
-  const __m128i Start = Leftward ? _mm_sub_epi32(_mm_set1_epi32(Last), _mm_setr_epi32(0, 1, 2, 3))
-                                 : _mm_add_epi32(_mm_set1_epi32(First), _mm_setr_epi32(0, 1, 2, 3));
+  // The places only grow (or only shrink) from dot to dot, so the first and last dots'
+  // bound them all; they are worked out by the operations below.
+  {
+    const __m256d I = _mm256_cvtepi32_pd(_mm_setr_epi32(First, Last, First, Last));
+    const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+    const __m256d FX = _mm256_floor_pd(X);
+    const int Fits = _mm256_movemask_pd(
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
+                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
+    if (Fits != 15) return false;
+  }
   const __m128i Step = _mm_set1_epi32(Leftward ? -4 : 4);
   // The bytes of Up and Down (pairs of 16-bit weights) as four runs: the left and right
   // weights of the upper pixels, then of the lower ones.
   const __m128i Halves = _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, 8, 10, 12, 14, 9, 11, 13, 15);
-  __m128i Ii = Start;
-  for (int m = 0; m < N; m += 4, Ii = _mm_add_epi32(Ii, Step)) {
-    const __m256d I = _mm256_cvtepi32_pd(Ii);
-    const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
-    const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-    const int Fits = _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
-                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
-    const int Count = std::min(4, N - m);
-    if ((Fits & ((1 << Count) - 1)) != (1 << Count) - 1) return false;
-    const TDotPairs W = DotPairs(X, Y, FX, FY, A);
-    const __m128i B = _mm_shuffle_epi8(_mm_packus_epi16(W.Up, W.Down), Halves);
-    const int32_t UL = _mm_cvtsi128_si32(B), UR = _mm_extract_epi32(B, 1), DL = _mm_extract_epi32(B, 2),
-                  DR = _mm_extract_epi32(B, 3);
-    std::memcpy(UpL + 1 + m, &UL, 4);
-    std::memcpy(UpR + 1 + m, &UR, 4);
-    std::memcpy(DownL + 1 + m, &DL, 4);
-    std::memcpy(DownR + 1 + m, &DR, 4);
-    _mm_store_si128(reinterpret_cast<__m128i*>(Ix + m), _mm256_cvttpd_epi32(FX));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Iy + m), _mm256_cvttpd_epi32(FY));
+  __m128i Ii = Leftward ? _mm_sub_epi32(_mm_set1_epi32(Last), _mm_setr_epi32(0, 1, 2, 3))
+                        : _mm_add_epi32(_mm_set1_epi32(First), _mm_setr_epi32(0, 1, 2, 3));
+  // Eight dots at a time, four and four.
+  for (int m = 0; m < N; m += 8) {
+    __m128i B[2], Fx[2], Fy[2];
+    for (int h = 0; h < 2; ++h, Ii = _mm_add_epi32(Ii, Step)) {
+      const __m256d I = _mm256_cvtepi32_pd(Ii);
+      const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+      const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
+      const TDotPairs W = DotPairs(X, Y, FX, FY, A);
+      B[h] = _mm_shuffle_epi8(_mm_packus_epi16(W.Up, W.Down), Halves);
+      Fx[h] = _mm256_cvttpd_epi32(FX);
+      Fy[h] = _mm256_cvttpd_epi32(FY);
+    }
+    const __m128i Up = _mm_unpacklo_epi32(B[0], B[1]), Down = _mm_unpackhi_epi32(B[0], B[1]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(UpL + 1 + m), Up);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(UpR + 1 + m), _mm_unpackhi_epi64(Up, Up));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(DownL + 1 + m), Down);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(DownR + 1 + m), _mm_unpackhi_epi64(Down, Down));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Ix + m), _mm256_setr_m128i(Fx[0], Fx[1]));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Iy + m), _mm256_setr_m128i(Fy[0], Fy[1]));
   }
   // Past the last dot, weights of 0 (read, never used).
   for (uint8_t* Half : {UpL, UpR, DownL, DownR}) {
