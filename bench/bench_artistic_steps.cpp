@@ -5,6 +5,7 @@
 
 #include "BenchPictures.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
+#include "pixel/Polygon24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -113,5 +115,30 @@ GW_STEP(PencilStrokesLevelOneThread, {
   PencilStrokes(Source(), B, 40, 4, 12, 7, true, 2, R);
   Parallel::ResetMaxThreads();
 });
+
+// 100000 antialiased lines of 80 dots whose climb (the sine) is the argument in hundredths,
+// going right and left, up and down, within 1000 x 100 pixels well inside the picture (as
+// the pencils draw a band of rows at a time, in the cache): the dots alone, one core.
+void BM_LinesOfClimb(benchmark::State& State) {
+  TBitmap Layer;
+  Layer.Assign(Source());
+  const double Climb = State.range(0) / 100.0, Along = std::sqrt(1 - Climb * Climb);
+  for (auto _ : State) {
+    uint32_t S = 1;
+    auto Next = [&S](int Range) {
+      S = S * 1103515245u + 12345u;
+      return double((S >> 8) % uint32_t(Range)) + double(S & 255) / 256;
+    };
+    for (int k = 0; k < 100000; ++k) {
+      const double X = 100 + Next(1000), Y = 100 + Next(100);
+      const double X2 = X + 80 * (k & 1 ? -Along : Along), Y2 = Y + 80 * (k & 2 ? -Climb : Climb);
+      DrawLineAA(&Layer, X, Y, X2, Y2, RGB(k & 255, 90, 200), true, 100, TRect(0, 0, kWidth, kHeight));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LinesOfClimb)
+    ->Arg(0)->Arg(3)->Arg(8)->Arg(15)->Arg(20)->Arg(22)->Arg(25)->Arg(35)->Arg(40)->Arg(42)->Arg(45)->Arg(49)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.3);
 
 }  // namespace

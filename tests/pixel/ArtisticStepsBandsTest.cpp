@@ -819,9 +819,9 @@ TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
       }
 }
 
-// Lines that climb less than half a pixel a dot are drawn a row at a time, each row's run
-// of dots in pieces of the row: lines of every such climb (none, a hair, a few pixels over
-// a stroke, just under a half), going up and down, left and right, level ones along whole
+// Level lines are drawn a row at a time, each row's run of dots in pieces of the row: lines
+// of every climb under a half (none, a hair, a few pixels over a stroke, about the climb
+// where the row form gives way, just under a half), going up and down, left and right, level ones along whole
 // and half rows, short and long (past the few hundred dots drawn at once), many over one
 // another, ending by the clip's left and right edges and running past them, in clips of the
 // whole picture, its inside, bands of a few rows and of one row that cut the lines. Each
@@ -835,7 +835,8 @@ TEST(ArtisticStepsBands, LevelLinesDrawnRowByRowAreTheirDotsOneByOne) {
                          {67, 41, TRect(3, 30, 61, 31)},  {67, 41, TRect(20, 0, 41, 41)}, {67, 41, TRect(9, 5, 23, 36)},
                          {700, 24, TRect(0, 0, 700, 24)}, {700, 24, TRect(5, 8, 690, 16)}};
   // The sines of the climbs.
-  const double Climbs[] = {0, 1e-9, 0.004, 0.02, 0.05, 0.075, 0.1, 0.15, 0.2, 0.25, 0.3, 0.37, 0.45, 0.49, 0.4999999};
+  const double Climbs[] = {0,   1e-9, 0.004, 0.02,      0.05, 0.075, 0.1,  0.15,
+                           0.2, 0.21, 0.2199999, 0.22, 0.25, 0.37,  0.49, 0.4999999};
   TDraws Draw{4242u};
   for (const TCase& Case : Cases)
     for (int Alpha : {1, 37, 99, 100, 160})
