@@ -900,6 +900,35 @@ TEST(ArtisticStepsBands, AntialiasedLinesBlendEveryWeightOverEveryByte) {
     }
 }
 
+// The same with the level lines drawn a row at a time: every share of a pixel below a row
+// (so every weight from 0 to 100), lines going right and left, well inside the picture,
+// and lines that climb a little across the rows, over every byte value.
+TEST(ArtisticStepsBands, LevelLinesBlendEveryWeightOverEveryByte) {
+  const int W = 300, H = 6;
+  for (TColor Colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 200, 90), RGB(255, 1, 128)})
+    for (int Share = 0; Share <= 100; ++Share)
+      for (int Way = 0; Way < 4; ++Way) {
+        auto A = SolidBitmap(W, H, RGB(0, 0, 0));
+        for (int y = 0; y < H; ++y) {
+          TRGB* Row = RGBRow(A.get(), y);
+          for (int x = 0; x < W; ++x)
+            Row[x] = TRGB{uint8_t((x + 85 * y) % 256), uint8_t(255 - (x + 40 * y) % 256), uint8_t((x * 7 + y) % 256)};
+        }
+        auto B = Copy(*A);
+        const TRGB C = ColorToTRGB(Colour);
+        const double Y = 1 + Share / 100.0, X = 8 + 0.25 * (Share % 4);
+        const double Dx = Way & 1 ? -258 : 258, Dy = Way & 2 ? 2.5 : 0;
+        const double E[4] = {Way & 1 ? X - Dx : X, Y, Way & 1 ? X : X + Dx, Y + Dy};
+        DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, true, 100, BitmapRect(A.get()));
+        const double L = std::hypot(E[2] - E[0], E[3] - E[1]);
+        ReferenceDot(B.get(), E[0], E[1], C, 100, BitmapRect(B.get()));
+        for (int i = 1; i <= Round(L); ++i)
+          ReferenceDot(B.get(), E[0] + i * ((E[2] - E[0]) / L), E[1] + i * ((E[3] - E[1]) / L), C, 100,
+                       BitmapRect(B.get()));
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " way " << Way << " colour " << Colour;
+      }
+}
+
 // The edges summed in one pass from the picture give the bytes of the copy, the kernel and
 // the negative: pictures from one pixel to more than a vector's width, rectangles inside,
 // past the edges, of one row or one column, every level (and those outside 0..9), into a
