@@ -1622,17 +1622,20 @@ GW_LINE_AVX2 inline __m256i Load32(const int32_t* P) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
 }
 
-// A piece of 16 bytes of a row blended by the weights of its pixels, the first pass then
-// the second, as BlendDot blends each pixel.
+// Lanes of 16 bits blended towards the colour by the weights W (at most 100), as BlendDot
+// blends each byte.
 GW_LINE_AVX2 inline __m256i BlendLanes(__m256i D, __m256i Color, __m256i W) {
   const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, D), W);
   const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
                                      _mm256_srai_epi16(P, 15));
   return _mm256_add_epi16(D, Q);
 }
-GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i First, __m256i Second) {
+// Piece Place (0 to 2) of 16 pixels of a row (16 bytes from P) blended by its pixels' two
+// weights, First then Second (the 16 pixels' weights as bytes, in both halves).
+GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i First, __m256i Second, int Place) {
+  const __m256i S = _mm256_load_si256(reinterpret_cast<const __m256i*>(LevelPieces.Spread[Place]));
   __m256i D = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
-  D = BlendLanes(BlendLanes(D, Color, First), Color, Second);
+  D = BlendLanes(BlendLanes(D, Color, _mm256_shuffle_epi8(First, S)), Color, _mm256_shuffle_epi8(Second, S));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(P),
                    _mm_packus_epi16(_mm256_castsi256_si128(D), _mm256_extracti128_si256(D, 1)));
 }
@@ -1786,8 +1789,10 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
       const int n = b - a, k1 = c - a;
       if (n <= 0) continue;
       uint8_t* const Row = Base + r * Stride + 3 * ptrdiff_t(Ix[a]);
-      const int Bytes = 3 * (n + 1);
-      for (int g = 0; 48 * g < Bytes; ++g) {
+      // Pieces of 16 bytes, three to each 16 pixels, the last ending at most 15 bytes past
+      // the run's last pixel.
+      const int Pieces = (3 * (n + 1) + 15) / 16;
+      for (int g = 0, q = 0;; ++g) {
         const int j = 16 * g, At = 1 + a + j;
         // Lane l is pixel j + l of the run: its own dot a + j + l, the dot before a + j + l - 1.
         const __m128i OwnFirst = FirstLanes(k1 - j), Own = FirstLanes(n - j);
@@ -1800,11 +1805,12 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
                                            _mm_and_si128(_mm_andnot_si128(PrevFirst, Prev), Load16(SecondR + At - 1)));
         const __m256i W1 = _mm256_broadcastsi128_si256(Leftward ? WOwn : WPrev);
         const __m256i W2 = _mm256_broadcastsi128_si256(Leftward ? WPrev : WOwn);
-        uint8_t* const P = Row + 48 * g;
-        for (int p = 0; p < 3 && 48 * g + 16 * p < Bytes; ++p) {
-          const __m256i S = _mm256_load_si256(reinterpret_cast<const __m256i*>(LevelPieces.Spread[p]));
-          BlendLevelPiece(P + 16 * p, Colors[p], _mm256_shuffle_epi8(W1, S), _mm256_shuffle_epi8(W2, S));
-        }
+        BlendLevelPiece(Row + 16 * q, Colors[0], W1, W2, 0);
+        if (++q == Pieces) break;
+        BlendLevelPiece(Row + 16 * q, Colors[1], W1, W2, 1);
+        if (++q == Pieces) break;
+        BlendLevelPiece(Row + 16 * q, Colors[2], W1, W2, 2);
+        if (++q == Pieces) break;
       }
     }
   }
