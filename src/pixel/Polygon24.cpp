@@ -1640,6 +1640,21 @@ GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i Firs
                    _mm_packus_epi16(_mm256_castsi256_si128(D), _mm256_extracti128_si256(D, 1)));
 }
 
+// DotPairs with each weight rounded by the conversion itself: for the weights (0 up to
+// Alpha, below 2^30) the conversion's rounding in the current mode and the sum with 2^52 +
+// 2^51 taken off again give the same whole number.
+GW_LINE_AVX2 inline __m128i LevelWeight(__m256d W) { return _mm_min_epi32(_mm256_cvtpd_epi32(W), _mm_set1_epi32(100)); }
+GW_LINE_AVX2 inline TDotPairs LevelDotPairs(__m256d X, __m256d Y, __m256d FX, __m256d FY, __m256d A) {
+  const __m256d One = _mm256_set1_pd(1);
+  const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
+  const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
+  const __m128i W00 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
+  const __m128i W10 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(fx, gy), A));
+  const __m128i W01 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(gx, fy), A));
+  const __m128i W11 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(fx, fy), A));
+  return {_mm_or_si128(W00, _mm_slli_epi32(W10, 16)), _mm_or_si128(W01, _mm_slli_epi32(W11, 16))};
+}
+
 // Dots First to Last of a line that climbs less than half a pixel a dot (First >= 1, at
 // most LevelDots of them), as DrawDotsRows draws them, row by row. The dots are taken left
 // to right (from the last back for a line going left). Where each dot's left pixel is one
@@ -1691,7 +1706,7 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
       const __m256d I = _mm256_cvtepi32_pd(Ii);
       const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
       const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-      const TDotPairs W = DotPairs(X, Y, FX, FY, A);
+      const TDotPairs W = LevelDotPairs(X, Y, FX, FY, A);
       B[h] = _mm_shuffle_epi8(_mm_packus_epi16(W.Up, W.Down), Halves);
       Fx[h] = _mm256_cvttpd_epi32(FX);
       Fy[h] = _mm256_cvttpd_epi32(FY);
