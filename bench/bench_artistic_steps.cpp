@@ -116,13 +116,15 @@ GW_STEP(PencilStrokesLevelOneThread, {
   Parallel::ResetMaxThreads();
 });
 
-// 100000 antialiased lines of 80 dots whose climb (the sine) is the argument in hundredths,
-// going right and left, up and down, within 1000 x 100 pixels well inside the picture (as
-// the pencils draw a band of rows at a time, in the cache): the dots alone, one core.
+// 100000 antialiased lines whose climb (the sine) is the first argument in hundredths and
+// whose length the second, going right and left, up and down, within 1000 x 100 pixels well
+// inside the picture (as the pencils draw a band of rows at a time, in the cache): the dots
+// alone, one core.
 void BM_LinesOfClimb(benchmark::State& State) {
   TBitmap Layer;
   Layer.Assign(Source());
   const double Climb = State.range(0) / 100.0, Along = std::sqrt(1 - Climb * Climb);
+  const double Length = double(State.range(1));
   for (auto _ : State) {
     uint32_t S = 1;
     auto Next = [&S](int Range) {
@@ -131,14 +133,14 @@ void BM_LinesOfClimb(benchmark::State& State) {
     };
     for (int k = 0; k < 100000; ++k) {
       const double X = 100 + Next(1000), Y = 100 + Next(100);
-      const double X2 = X + 80 * (k & 1 ? -Along : Along), Y2 = Y + 80 * (k & 2 ? -Climb : Climb);
+      const double X2 = X + Length * (k & 1 ? -Along : Along), Y2 = Y + Length * (k & 2 ? -Climb : Climb);
       DrawLineAA(&Layer, X, Y, X2, Y2, RGB(k & 255, 90, 200), true, 100, TRect(0, 0, kWidth, kHeight));
     }
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_LinesOfClimb)
-    ->Arg(0)->Arg(3)->Arg(8)->Arg(15)->Arg(20)->Arg(22)->Arg(25)->Arg(35)->Arg(40)->Arg(42)->Arg(45)->Arg(49)
+    ->ArgsProduct({{0, 3, 8, 15, 20, 22, 25, 35, 40, 42, 45, 49}, {80, 32, 16, 8}})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.3);
 
 }  // namespace

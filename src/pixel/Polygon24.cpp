@@ -1832,14 +1832,15 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
   return true;
 }
 
-// Lines that climb less than 0.22 of a pixel a dot, LevelDots dots at a time, each piece
-// drawn row by row when it may be and by DrawDotsRows when not; false (nothing drawn) for
-// steeper lines. Steeper, a line's rows hold few dots and its runs are short (a dot's pixel
-// repeats every 40 dots at 0.22, every 9 at 0.45), and the row form costs DrawDotsRows' time
-// from about a quarter on.
+// Lines of 16 dots or more that climb less than 0.22 of a pixel a dot, LevelDots dots at a
+// time, each piece drawn row by row when it may be and by DrawDotsRows when not; false
+// (nothing drawn) for other lines. Steeper, a line's rows hold few dots and its runs are
+// short (a dot's pixel repeats every 40 dots at 0.22, every 9 at 0.45), and the row form
+// costs DrawDotsRows' time from about a quarter on; shorter, the setting up of its rows and
+// runs outweighs what they save.
 GW_LINE_AVX2 bool DrawLevelDots(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
                                 const TRGB& C, int Alpha, const TRect& Clip) {
-  if (!(std::abs(uy) < 0.22)) return false;
+  if (!(std::abs(uy) < 0.22) || Last - First < 15) return false;
   for (int f = First; f <= Last; f += LevelDots) {
     const int l = std::min(Last, f + LevelDots - 1);
     if (!DrawLevelDotsOf(Bitmap, X1, Y1, ux, uy, f, l, C, Alpha, Clip))
