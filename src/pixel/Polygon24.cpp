@@ -1594,9 +1594,9 @@ GW_LINE_AVX2 bool DrawDotsByRows(TBitmap* Bitmap, double X1, double Y1, double u
 // after the other.
 constexpr int LevelDots = 256;
 
-// For a piece of a row's 16 pixels (16 bytes, the first at byte 16 P of the 16 pixels):
-// which pixel's weight each 16-bit lane takes (a byte shuffle of the 16 weights, the high
-// byte zero), and the colour's byte in each lane.
+// For piece P (0 to 2) of 16 pixels of a row (16 bytes from byte 16 P of the 48): which
+// pixel's weight each 16-bit lane takes (a byte shuffle of the 16 weights, the high byte
+// zero).
 struct TLevelPieces {
   alignas(32) int8_t Spread[3][32];
 };
@@ -1776,8 +1776,8 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
     const int Run = Leftward ? RunCount - 1 - k : k;
     const int R0 = Runs[Run], R1 = Runs[Run + 1];
     // The run's dots by rows: Cuts[1 + t] .. Cuts[2 + t] - 1 the dots of its row t (from
-    // R0's row on, along the arrays), Cuts[0] = Cuts[1] and Cuts[Rows + 3] = Cuts[Rows + 2] around
-    // them.
+    // R0's row on, along the arrays), with Cuts[0] = Cuts[1] and Cuts[Rows + 3] =
+    // Cuts[Rows + 2] around them.
     int Cuts[LevelDots + 4], Rows = 0;
     Cuts[0] = Cuts[1] = R0;
     {
@@ -1786,10 +1786,10 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
       for (; RowStarts[s] < R1; ++s) Cuts[2 + Rows++] = RowStarts[s];
     }
     Cuts[2 + Rows] = Cuts[3 + Rows] = R1;
-    // Row s of the run's rows (s = 0 .. Rows + 1: from one row before its first along the
-    // arrays), takes the first halves of the dots of the row before and the second halves
-    // of its own: dots a .. b - 1, a .. c - 1 by their first halves.
-    // The rows' bytes asked for first, so that their reads overlap.
+    // Row s of the run's rows (s = 0 .. Rows + 1, from one row before its first along the
+    // arrays) takes the first halves of the dots of the row before and the second halves
+    // of its own: dots a .. b - 1, a .. c - 1 by their first halves. The rows' bytes are
+    // asked for first, so that their reads overlap.
     for (int s = 0; s <= Rows + 1; ++s) {
       const int r = Descending ? Iy[R0] + s : Iy[R0] + 1 - s;
       if (r < Clip.Top || r >= Clip.Bottom || Cuts[s + 2] <= Cuts[s]) continue;
