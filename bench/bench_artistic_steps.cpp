@@ -5,6 +5,7 @@
 
 #include "BenchPictures.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "pixel/Mask24.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/Parallel.h"
+#include "pixel/Polygon24.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 
@@ -106,5 +108,39 @@ GW_STEP(PencilStrokesOneThread, {
   PencilStrokes(Source(), B, 40, 4, 12, 7, true, 0, R);
   Parallel::ResetMaxThreads();
 });
+// The level pass of the same strokes on one core: lines that climb a few pixels over 40 to
+// 90 dots, each row of a line taking a long run of its dots.
+GW_STEP(PencilStrokesLevelOneThread, {
+  Parallel::SetMaxThreads(1);
+  PencilStrokes(Source(), B, 40, 4, 12, 7, true, 2, R);
+  Parallel::ResetMaxThreads();
+});
+
+// 100000 antialiased lines whose climb (the sine) is the first argument in hundredths and
+// whose length the second, going right and left, up and down, within 1000 x 100 pixels well
+// inside the picture (as the pencils draw a band of rows at a time, in the cache): the dots
+// alone, one core.
+void BM_LinesOfClimb(benchmark::State& State) {
+  TBitmap Layer;
+  Layer.Assign(Source());
+  const double Climb = State.range(0) / 100.0, Along = std::sqrt(1 - Climb * Climb);
+  const double Length = double(State.range(1));
+  for (auto _ : State) {
+    uint32_t S = 1;
+    auto Next = [&S](int Range) {
+      S = S * 1103515245u + 12345u;
+      return double((S >> 8) % uint32_t(Range)) + double(S & 255) / 256;
+    };
+    for (int k = 0; k < 100000; ++k) {
+      const double X = 100 + Next(1000), Y = 100 + Next(100);
+      const double X2 = X + Length * (k & 1 ? -Along : Along), Y2 = Y + Length * (k & 2 ? -Climb : Climb);
+      DrawLineAA(&Layer, X, Y, X2, Y2, RGB(k & 255, 90, 200), true, 100, TRect(0, 0, kWidth, kHeight));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LinesOfClimb)
+    ->ArgsProduct({{0, 3, 8, 15, 20, 22, 25, 35, 40, 42, 45, 49}, {80, 32, 16, 8}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.3);
 
 }  // namespace

@@ -1845,6 +1845,265 @@ GW_LINE_AVX2 bool DrawDotsByRows(TBitmap* Bitmap, double X1, double Y1, double u
   return false;
 }
 
+// The most dots the level form draws at once; longer lines go in pieces of this many, one
+// after the other.
+constexpr int LevelDots = 256;
+
+// For piece P (0 to 2) of 16 pixels of a row (16 bytes from byte 16 P of the 48): which
+// pixel's weight each 16-bit lane takes (a byte shuffle of the 16 weights, the high byte
+// zero).
+struct TLevelPieces {
+  alignas(32) int8_t Spread[3][32];
+};
+constexpr TLevelPieces LevelSpread() {
+  TLevelPieces T{};
+  for (int P = 0; P < 3; ++P)
+    for (int L = 0; L < 16; ++L) {
+      T.Spread[P][2 * L] = int8_t((16 * P + L) / 3);
+      T.Spread[P][2 * L + 1] = -128;
+    }
+  return T;
+}
+constexpr TLevelPieces LevelPieces = LevelSpread();
+// Sixteen bytes of all ones then sixteen of zeros: from byte 16 - T on, the first T lanes set.
+alignas(32) constexpr uint8_t LevelPrefix[32] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                                 255, 255, 255, 255, 255};
+
+GW_LINE_AVX2 inline __m128i FirstLanes(int T) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(LevelPrefix + 16 - std::clamp(T, 0, 16)));
+}
+GW_LINE_AVX2 inline __m128i Load16(const uint8_t* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+GW_LINE_AVX2 inline __m256i Load32(const int32_t* P) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+}
+
+// Lanes of 16 bits blended towards the colour by the weights W (at most 100), as BlendDot
+// blends each byte.
+GW_LINE_AVX2 inline __m256i BlendLanes(__m256i D, __m256i Color, __m256i W) {
+  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, D), W);
+  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
+                                     _mm256_srai_epi16(P, 15));
+  return _mm256_add_epi16(D, Q);
+}
+// Piece Place (0 to 2) of 16 pixels of a row (16 bytes from P) blended by its pixels' two
+// weights, First then Second (the 16 pixels' weights as bytes, in both halves).
+GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i First, __m256i Second, int Place) {
+  const __m256i S = _mm256_load_si256(reinterpret_cast<const __m256i*>(LevelPieces.Spread[Place]));
+  __m256i D = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)));
+  D = BlendLanes(BlendLanes(D, Color, _mm256_shuffle_epi8(First, S)), Color, _mm256_shuffle_epi8(Second, S));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(P),
+                   _mm_packus_epi16(_mm256_castsi256_si128(D), _mm256_extracti128_si256(D, 1)));
+}
+
+// DotPairs with each weight rounded by the conversion itself: for the weights (0 up to
+// Alpha, below 2^30) the conversion's rounding in the current mode and the sum with 2^52 +
+// 2^51 taken off again give the same whole number.
+GW_LINE_AVX2 inline __m128i LevelWeight(__m256d W) { return _mm_min_epi32(_mm256_cvtpd_epi32(W), _mm_set1_epi32(100)); }
+GW_LINE_AVX2 inline TDotPairs LevelDotPairs(__m256d X, __m256d Y, __m256d FX, __m256d FY, __m256d A) {
+  const __m256d One = _mm256_set1_pd(1);
+  const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
+  const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
+  const __m128i W00 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
+  const __m128i W10 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(fx, gy), A));
+  const __m128i W01 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(gx, fy), A));
+  const __m128i W11 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(fx, fy), A));
+  return {_mm_or_si128(W00, _mm_slli_epi32(W10, 16)), _mm_or_si128(W01, _mm_slli_epi32(W11, 16))};
+}
+
+// Dots First to Last of a line that climbs less than half a pixel a dot (First >= 1, at
+// most LevelDots of them), as DrawDotsRows draws them, row by row. The dots are taken left
+// to right (from the last back for a line going left). Where each dot's left pixel is one
+// right of the one before, the pixels of a row follow its dots one for one: pixel j of the
+// row's run takes the right half of dot j - 1 and the left half of dot j, in the order the
+// line draws the two, and no other dot of the run. So each row goes in pieces of 16 bytes,
+// read once, blended by the two weights of each of their pixels and written back; a weight
+// of 0 (a lane past the run's ends) leaves its bytes as they are. Where a dot's pixel is
+// the one before's (or not next to it) the dots are cut into runs, drawn in the line's
+// order. False, with nothing drawn, when some piece would cross the clip's left or right
+// edge, or a dot lies far off: DrawDotsRows draws the dots then.
+GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                                  const TRGB& C, int Alpha, const TRect& Clip) {
+  const int N = Last - First + 1;
+  const bool Leftward = ux < 0;
+  // Dot m of the arrays is dot First + m of the line, or Last - m going left. The weights
+  // by halves, from index 1 on (index 0 and those past the last dot read but never used).
+  alignas(32) int32_t IxAt[LevelDots + 16], IyAt[LevelDots + 16];
+  int32_t* const Ix = IxAt + 8;
+  int32_t* const Iy = IyAt + 8;
+  alignas(32) uint8_t UpL[LevelDots + 24], UpR[LevelDots + 24], DownL[LevelDots + 24], DownR[LevelDots + 24];
+  const __m256d A = _mm256_set1_pd(Alpha);
+  const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
+  // A dot's left pixel within Left .. Right - 7: the last pixel of a row's run, and the up
+  // to five past it that its last piece reads, within the clip.
+  const __m256d Low = _mm256_set1_pd(Clip.Left), High = _mm256_set1_pd(Clip.Right - 6);
+  const __m256d Far = _mm256_set1_pd(double(1 << 24));
+  // The places only grow (or only shrink) from dot to dot, so the first and last dots'
+  // bound them all; they are worked out by the operations below.
+  {
+    const __m256d I = _mm256_cvtepi32_pd(_mm_setr_epi32(First, Last, First, Last));
+    const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+    const __m256d FX = _mm256_floor_pd(X);
+    const int Fits = _mm256_movemask_pd(
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(FX, Low, _CMP_GE_OQ), _mm256_cmp_pd(FX, High, _CMP_LT_OQ)),
+                      _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), Y), Far, _CMP_LT_OQ)));
+    if (Fits != 15) return false;
+  }
+  const __m128i Step = _mm_set1_epi32(Leftward ? -4 : 4);
+  // The bytes of Up and Down (pairs of 16-bit weights) as four runs: the left and right
+  // weights of the upper pixels, then of the lower ones.
+  const __m128i Halves = _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, 8, 10, 12, 14, 9, 11, 13, 15);
+  __m128i Ii = Leftward ? _mm_sub_epi32(_mm_set1_epi32(Last), _mm_setr_epi32(0, 1, 2, 3))
+                        : _mm_add_epi32(_mm_set1_epi32(First), _mm_setr_epi32(0, 1, 2, 3));
+  // Eight dots at a time, four and four.
+  for (int m = 0; m < N; m += 8) {
+    __m128i B[2], Fx[2], Fy[2];
+    for (int h = 0; h < 2; ++h, Ii = _mm_add_epi32(Ii, Step)) {
+      const __m256d I = _mm256_cvtepi32_pd(Ii);
+      const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
+      const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
+      const TDotPairs W = LevelDotPairs(X, Y, FX, FY, A);
+      B[h] = _mm_shuffle_epi8(_mm_packus_epi16(W.Up, W.Down), Halves);
+      Fx[h] = _mm256_cvttpd_epi32(FX);
+      Fy[h] = _mm256_cvttpd_epi32(FY);
+    }
+    const __m128i Up = _mm_unpacklo_epi32(B[0], B[1]), Down = _mm_unpackhi_epi32(B[0], B[1]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(UpL + 1 + m), Up);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(UpR + 1 + m), _mm_unpackhi_epi64(Up, Up));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(DownL + 1 + m), Down);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(DownR + 1 + m), _mm_unpackhi_epi64(Down, Down));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Ix + m), _mm256_setr_m128i(Fx[0], Fx[1]));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Iy + m), _mm256_setr_m128i(Fy[0], Fy[1]));
+  }
+  // Past the last dot, weights of 0 (read, never used).
+  for (uint8_t* Half : {UpL, UpR, DownL, DownR}) {
+    Half[0] = 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Half + 1 + N), _mm_setzero_si128());
+  }
+  // The dots that start a row (their row differs from the one before's) and those that
+  // start a run (their pixel is not one right of the one before's), as bits, eight dots at
+  // a time; the entries past the last dot and before the first never count.
+  for (int32_t* Of : {Ix, Iy}) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Of + N), _mm256_setzero_si256());
+  Ix[-1] = Ix[0] - 1;
+  Iy[-1] = Iy[0];
+  uint64_t RowBits[LevelDots / 64] = {}, RunBits[LevelDots / 64] = {};
+  for (int m = 0; m < N; m += 8) {
+    const __m256i X = Load32(Ix + m), XBefore = Load32(Ix + m - 1), Y = Load32(Iy + m), YBefore = Load32(Iy + m - 1);
+    const __m256i Climb = _mm256_sub_epi32(Y, YBefore);
+    const int Kept = N - m >= 8 ? 0xFF : (1 << (N - m)) - 1;
+    // A row skipped between two dots (which a line this level cannot give): drawn elsewhere.
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_abs_epi32(Climb), _mm256_set1_epi32(1)))) &
+        Kept)
+      return false;
+    const int NewRow = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(Y, YBefore))) ^ 0xFF;
+    const int NewRun = _mm256_movemask_ps(_mm256_castsi256_ps(
+                           _mm256_cmpeq_epi32(X, _mm256_add_epi32(XBefore, _mm256_set1_epi32(1))))) ^
+                       0xFF;
+    RowBits[m / 64] |= uint64_t(NewRow & Kept) << (m % 64);
+    RunBits[m / 64] |= uint64_t(NewRun & Kept) << (m % 64);
+  }
+  // Rows go down along the arrays, or up.
+  const bool Descending = Iy[N - 1] >= Iy[0];
+  // The runs' first dots, then N; the rows' first dots past the first, then N.
+  int Runs[LevelDots + 1], RunCount = 1, RowStarts[LevelDots + 1], RowCount = 0;
+  Runs[0] = 0;
+  for (int w = 0; w < LevelDots / 64; ++w) {
+    for (uint64_t B = RunBits[w]; B; B &= B - 1) Runs[RunCount++] = 64 * w + __builtin_ctzll(B);
+    for (uint64_t B = RowBits[w]; B; B &= B - 1) RowStarts[RowCount++] = 64 * w + __builtin_ctzll(B);
+  }
+  Runs[RunCount] = N;
+  RowStarts[RowCount] = N;
+  uint8_t* const Base = Bitmap->ScanLine(0);
+  const ptrdiff_t Stride = Bitmap->RowStride();
+  // The colour's bytes in the lanes of each of the three pieces of 16 pixels.
+  const int16_t B = C.Blue, G = C.Green, R = C.Red;
+  const __m256i Colors[3] = {_mm256_setr_epi16(B, G, R, B, G, R, B, G, R, B, G, R, B, G, R, B),
+                             _mm256_setr_epi16(G, R, B, G, R, B, G, R, B, G, R, B, G, R, B, G),
+                             _mm256_setr_epi16(R, B, G, R, B, G, R, B, G, R, B, G, R, B, G, R)};
+  // Row r's dots are those of rows r - 1 (their lower halves) and r (their upper halves).
+  // Going down the arrays, the first of them are row r - 1's: the first halves Down, then
+  // Up; going up, Up then Down. Each pixel takes the right half of the dot before its own
+  // first when the line goes right, its own dot's left half first when it goes left.
+  const uint8_t* const FirstL = Descending ? DownL : UpL;
+  const uint8_t* const FirstR = Descending ? DownR : UpR;
+  const uint8_t* const SecondL = Descending ? UpL : DownL;
+  const uint8_t* const SecondR = Descending ? UpR : DownR;
+  for (int k = 0; k < RunCount; ++k) {
+    const int Run = Leftward ? RunCount - 1 - k : k;
+    const int R0 = Runs[Run], R1 = Runs[Run + 1];
+    // The run's dots by rows: Cuts[1 + t] .. Cuts[2 + t] - 1 the dots of its row t (from
+    // R0's row on, along the arrays), with Cuts[0] = Cuts[1] and Cuts[Rows + 3] =
+    // Cuts[Rows + 2] around them.
+    int Cuts[LevelDots + 4], Rows = 0;
+    Cuts[0] = Cuts[1] = R0;
+    {
+      int s = 0;
+      while (RowStarts[s] <= R0) ++s;
+      for (; RowStarts[s] < R1; ++s) Cuts[2 + Rows++] = RowStarts[s];
+    }
+    Cuts[2 + Rows] = Cuts[3 + Rows] = R1;
+    // Row s of the run's rows (s = 0 .. Rows + 1, from one row before its first along the
+    // arrays) takes the first halves of the dots of the row before and the second halves
+    // of its own: dots a .. b - 1, a .. c - 1 by their first halves. The rows' bytes are
+    // asked for first, so that their reads overlap.
+    for (int s = 0; s <= Rows + 1; ++s) {
+      const int r = Descending ? Iy[R0] + s : Iy[R0] + 1 - s;
+      if (r < Clip.Top || r >= Clip.Bottom || Cuts[s + 2] <= Cuts[s]) continue;
+      const uint8_t* const Row = Base + r * Stride + 3 * ptrdiff_t(Ix[Cuts[s]]);
+      for (int Byte = 0; Byte < 3 * (Cuts[s + 2] - Cuts[s] + 1) + 63; Byte += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(Row + Byte), _MM_HINT_T0);
+    }
+    for (int s = 0; s <= Rows + 1; ++s) {
+      const int r = Descending ? Iy[R0] + s : Iy[R0] + 1 - s;
+      if (r < Clip.Top || r >= Clip.Bottom) continue;
+      const int a = Cuts[s], c = Cuts[s + 1], b = Cuts[s + 2];
+      const int n = b - a, k1 = c - a;
+      if (n <= 0) continue;
+      uint8_t* const Row = Base + r * Stride + 3 * ptrdiff_t(Ix[a]);
+      // Pieces of 16 bytes, three to each 16 pixels, the last ending at most 15 bytes past
+      // the run's last pixel.
+      const int Pieces = (3 * (n + 1) + 15) / 16;
+      for (int g = 0, q = 0;; ++g) {
+        const int j = 16 * g, At = 1 + a + j;
+        // Lane l is pixel j + l of the run: its own dot a + j + l, the dot before a + j + l - 1.
+        const __m128i OwnFirst = FirstLanes(k1 - j), Own = FirstLanes(n - j);
+        const __m128i Prev =
+            _mm_andnot_si128(g == 0 ? _mm_cvtsi32_si128(255) : _mm_setzero_si128(), FirstLanes(n + 1 - j));
+        const __m128i PrevFirst = _mm_and_si128(FirstLanes(k1 + 1 - j), Prev);
+        const __m128i WOwn = _mm_or_si128(_mm_and_si128(OwnFirst, Load16(FirstL + At)),
+                                          _mm_and_si128(_mm_andnot_si128(OwnFirst, Own), Load16(SecondL + At)));
+        const __m128i WPrev = _mm_or_si128(_mm_and_si128(PrevFirst, Load16(FirstR + At - 1)),
+                                           _mm_and_si128(_mm_andnot_si128(PrevFirst, Prev), Load16(SecondR + At - 1)));
+        const __m256i W1 = _mm256_broadcastsi128_si256(Leftward ? WOwn : WPrev);
+        const __m256i W2 = _mm256_broadcastsi128_si256(Leftward ? WPrev : WOwn);
+        BlendLevelPiece(Row + 16 * q, Colors[0], W1, W2, 0);
+        if (++q == Pieces) break;
+        BlendLevelPiece(Row + 16 * q, Colors[1], W1, W2, 1);
+        if (++q == Pieces) break;
+        BlendLevelPiece(Row + 16 * q, Colors[2], W1, W2, 2);
+        if (++q == Pieces) break;
+      }
+    }
+  }
+  return true;
+}
+
+// Lines of 16 dots or more that climb less than 0.22 of a pixel a dot, LevelDots dots at a
+// time, each piece drawn row by row when it may be and by DrawDotsRows when not; false
+// (nothing drawn) for other lines. Steeper, a line's rows hold few dots and its runs are
+// short (a dot's pixel repeats every 40 dots at 0.22, every 9 at 0.45), and the row form
+// costs DrawDotsRows' time from about a quarter on; shorter, the setting up of its rows and
+// runs outweighs what they save.
+GW_LINE_AVX2 bool DrawLevelDots(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
+                                const TRGB& C, int Alpha, const TRect& Clip) {
+  if (!(std::abs(uy) < 0.22) || Last - First < 15) return false;
+  for (int f = First; f <= Last; f += LevelDots) {
+    const int l = std::min(Last, f + LevelDots - 1);
+    if (!DrawLevelDotsOf(Bitmap, X1, Y1, ux, uy, f, l, C, Alpha, Clip))
+      DrawDotsRows(Bitmap, X1, Y1, ux, uy, f, l, C, Alpha, Clip);
+  }
+  return true;
+}
+
 }  // namespace
 #endif
 
@@ -1970,7 +2229,8 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, const TRGB& C, int Alph
   }
 #if defined(__x86_64__)
   if (Alpha < (1 << 30) && CpuHasAvx2()) {
-    if (First <= Last && !DrawDotsByRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip))
+    if (First <= Last && !DrawLevelDots(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip) &&
+        !DrawDotsByRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip))
       DrawDotsRows(Bitmap, X1, Y1, ux, uy, First, Last, C, Alpha, Clip);
     return;
   }

@@ -874,6 +874,65 @@ TEST(ArtisticStepsBands, ClimbingLinesBlendEveryWeightOverEveryByte) {
   }
 }
 
+// Level lines are drawn a row at a time, each row's run of dots in pieces of the row: lines
+// of every climb under a half (none, a hair, a few pixels over a stroke, about the climb
+// where the row form gives way, just under a half), going up and down, left and right, level ones along whole
+// and half rows, short and long (past the few hundred dots drawn at once), many over one
+// another, ending by the clip's left and right edges and running past them, in clips of the
+// whole picture, its inside, bands of a few rows and of one row that cut the lines. Each
+// set against its dots one by one.
+TEST(ArtisticStepsBands, LevelLinesDrawnRowByRowAreTheirDotsOneByOne) {
+  struct TCase {
+    int W, H;
+    TRect Clip;
+  };
+  const TCase Cases[] = {{67, 41, TRect(0, 0, 67, 41)},   {67, 41, TRect(2, 1, 63, 39)},  {67, 41, TRect(0, 13, 67, 17)},
+                         {67, 41, TRect(3, 30, 61, 31)},  {67, 41, TRect(20, 0, 41, 41)}, {67, 41, TRect(9, 5, 23, 36)},
+                         {700, 24, TRect(0, 0, 700, 24)}, {700, 24, TRect(5, 8, 690, 16)}};
+  // The sines of the climbs.
+  const double Climbs[] = {0,   1e-9, 0.004, 0.02,      0.05, 0.075, 0.1,  0.15,
+                           0.2, 0.21, 0.2199999, 0.22, 0.25, 0.37,  0.49, 0.4999999};
+  TDraws Draw{4242u};
+  for (const TCase& Case : Cases)
+    for (int Alpha : {1, 37, 99, 100, 160})
+      for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
+        auto A = TestPicture(Case.W, Case.H, 13), B = Copy(*A);
+        const TRGB C = ColorToTRGB(Colour);
+        const TRect& Clip = Case.Clip;
+        int k = 0;
+        for (int Pass = 0; Pass < 3; ++Pass)
+          for (double Climb : Climbs)
+            for (int Way = 0; Way < 4; ++Way, ++k) {
+              const double Along = std::sqrt(1 - Climb * Climb);
+              const double Len = k % 7 == 0 ? Draw(250, Case.W + 20.0) : Draw(0.3, 90);
+              const double Sx = Way & 1 ? -Along : Along, Sy = Way & 2 ? -Climb : Climb;
+              double E[4] = {Draw(-6, Case.W + 6), Draw(-3, Case.H + 3), 0, 0};
+              // Some lines along whole or half rows; some that end (or start) a few pixels
+              // from the clip's left or right edge, or on it.
+              if (k % 5 == 1) E[1] = std::floor(E[1]) + (k % 2 ? 0.5 : 0);
+              E[2] = E[0] + Len * Sx;
+              E[3] = E[1] + Len * Sy;
+              if (k % 3 == 2) {
+                const double Edge = (k / 3) % 2 ? Clip.Right - (k % 11) + Draw(-0.5, 0.5) : Clip.Left + (k % 11) - 1;
+                const double Shift = Edge - (Sx > 0 ? E[2] : E[0]);
+                E[0] += Shift;
+                E[2] += Shift;
+              }
+              const bool LastPoint = k % 4 != 0;
+              DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Clip);
+              if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Clip)) continue;
+              const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
+              const int n = Round(L) - (LastPoint ? 0 : 1);
+              if (n <= 0) continue;
+              ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
+              for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+            }
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << Case.W << "x" << Case.H << " alpha " << Alpha << " colour " << Colour
+                                         << " clip " << Clip.Left << "," << Clip.Top << "-" << Clip.Right << ","
+                                         << Clip.Bottom;
+      }
+}
+
 // Every weight a dot can give (0 to 100) over pixels holding every byte value, towards
 // colours at both ends of the byte range and between: flat lines whose dots sit a share of
 // a pixel below a row split each dot between the two rows by that share.
@@ -894,6 +953,35 @@ TEST(ArtisticStepsBands, AntialiasedLinesBlendEveryWeightOverEveryByte) {
       for (int i = 0; i <= 258; ++i) ReferenceDot(B.get(), X1 + i, Y, C, 100, BitmapRect(B.get()));
       ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " colour " << Colour;
     }
+}
+
+// The same with the level lines drawn a row at a time: every share of a pixel below a row
+// (so every weight from 0 to 100), lines going right and left, well inside the picture,
+// and lines that climb a little across the rows, over every byte value.
+TEST(ArtisticStepsBands, LevelLinesBlendEveryWeightOverEveryByte) {
+  const int W = 300, H = 6;
+  for (TColor Colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 200, 90), RGB(255, 1, 128)})
+    for (int Share = 0; Share <= 100; ++Share)
+      for (int Way = 0; Way < 4; ++Way) {
+        auto A = SolidBitmap(W, H, RGB(0, 0, 0));
+        for (int y = 0; y < H; ++y) {
+          TRGB* Row = RGBRow(A.get(), y);
+          for (int x = 0; x < W; ++x)
+            Row[x] = TRGB{uint8_t((x + 85 * y) % 256), uint8_t(255 - (x + 40 * y) % 256), uint8_t((x * 7 + y) % 256)};
+        }
+        auto B = Copy(*A);
+        const TRGB C = ColorToTRGB(Colour);
+        const double Y = 1 + Share / 100.0, X = 8 + 0.25 * (Share % 4);
+        const double Dx = Way & 1 ? -258 : 258, Dy = Way & 2 ? 2.5 : 0;
+        const double E[4] = {Way & 1 ? X - Dx : X, Y, Way & 1 ? X : X + Dx, Y + Dy};
+        DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, true, 100, BitmapRect(A.get()));
+        const double L = std::hypot(E[2] - E[0], E[3] - E[1]);
+        ReferenceDot(B.get(), E[0], E[1], C, 100, BitmapRect(B.get()));
+        for (int i = 1; i <= Round(L); ++i)
+          ReferenceDot(B.get(), E[0] + i * ((E[2] - E[0]) / L), E[1] + i * ((E[3] - E[1]) / L), C, 100,
+                       BitmapRect(B.get()));
+        ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " way " << Way << " colour " << Colour;
+      }
 }
 
 // The edges summed in one pass from the picture give the bytes of the copy, the kernel and
