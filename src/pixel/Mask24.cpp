@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -343,7 +344,103 @@ bool HaveAvx2Bmi2() {
 }
 #endif
 
+// The short ramps (one to three pixels long), the bulk of them on a speckled mask, are
+// kept as bits until their rows are whole: a word array for every place in a short ramp,
+// in the order of the table of ramps (the one pixel; the first and the second of two; the
+// first, second and third of three).
+constexpr int ShortPlaces = 6;
+
+// Lowers each pixel of a row of W pixels from Out on to the darkest value Values[c] of
+// the places c whose bit it has in Bits[c * Stride + word], where that value is below
+// its first byte: the ramps one after the other would leave the same.
+void LowerByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+  for (int j = 0, Words = (W + 63) / 64; j < Words; ++j) {
+    uint64_t Any = 0;
+    for (int c = 0; c < ShortPlaces; ++c) Any |= Bits[size_t(c) * Stride + size_t(j)];
+    for (; Any; Any &= Any - 1) {
+      const int i = __builtin_ctzll(Any);
+      int V = 255;
+      for (int c = 0; c < ShortPlaces; ++c)
+        if ((Bits[size_t(c) * Stride + size_t(j)] >> i) & 1) V = std::min(V, int(Values[c]));
+      uint8_t* P = Out + 3 * ptrdiff_t(64 * j + i);
+      if (V < P[0]) P[0] = P[1] = P[2] = uint8_t(V);
+    }
+  }
+}
+
+std::atomic<bool> WideRampRows{true};
+
+#if defined(__x86_64__)
+#define GW_RAMPS_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte B of the 64 bytes that start at byte Offset of 64 pixels: the index of its pixel
+// (Blue false), or of its pixel's first byte less Base (Blue true).
+constexpr std::array<uint8_t, 64> ByteIndex(int Offset, bool Blue, int Base) {
+  std::array<uint8_t, 64> I{};
+  for (int b = 0; b < 64; ++b) I[size_t(b)] = uint8_t(Blue ? 3 * ((Offset + b) / 3) - Base : (Offset + b) / 3);
+  return I;
+}
+constexpr std::array<uint8_t, 64> PixelOf[3] = {ByteIndex(0, false, 0), ByteIndex(64, false, 0),
+                                                ByteIndex(128, false, 0)};
+constexpr std::array<uint8_t, 64> FirstByteOf[3] = {ByteIndex(0, true, 0), ByteIndex(64, true, 0),
+                                                    ByteIndex(128, true, 64)};
+
+// LowerByPlaces 64 pixels at a time: the darkest value of every pixel by masked minima,
+// spread over the pixels' three bytes and compared with their first bytes by byte
+// permutations.
+GW_RAMPS_WIDE void LowerByPlacesWide(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+  __m512i Value[ShortPlaces];
+  for (int c = 0; c < ShortPlaces; ++c) Value[c] = _mm512_set1_epi8(char(Values[c]));
+  __m512i Spread[3], First[3];
+  for (int k = 0; k < 3; ++k) {
+    Spread[k] = _mm512_loadu_si512(PixelOf[k].data());
+    First[k] = _mm512_loadu_si512(FirstByteOf[k].data());
+  }
+  for (int j = 0, Words = (W + 63) / 64; j < Words; ++j) {
+    uint64_t M[ShortPlaces], Any = 0;
+    for (int c = 0; c < ShortPlaces; ++c) Any |= M[c] = Bits[size_t(c) * Stride + size_t(j)];
+    if (!Any) continue;
+    __m512i V = _mm512_set1_epi8(char(-1));
+    for (int c = 0; c < ShortPlaces; ++c) V = _mm512_mask_min_epu8(V, M[c], V, Value[c]);
+    uint8_t* P = Out + 192 * ptrdiff_t(j);
+    // The bytes of the row among the 192 (fewer in its last word).
+    const int Bytes = std::min(192, 3 * (W - 64 * j));
+    __mmask64 In[3];
+    for (int k = 0; k < 3; ++k) {
+      const int N = Bytes - 64 * k;
+      In[k] = N >= 64 ? ~__mmask64(0) : N > 0 ? (__mmask64(1) << N) - 1 : 0;
+    }
+    __m512i X[3];
+    for (int k = 0; k < 3; ++k) X[k] = _mm512_maskz_loadu_epi8(In[k], P + 64 * k);
+    const __m512i Blue[3] = {_mm512_permutexvar_epi8(First[0], X[0]),
+                             _mm512_permutex2var_epi8(X[0], First[1], X[1]),
+                             _mm512_permutex2var_epi8(X[1], First[2], X[2])};
+    for (int k = 0; k < 3; ++k) {
+      const __m512i Lower = _mm512_permutexvar_epi8(Spread[k], V);
+      _mm512_mask_storeu_epi8(P + 64 * k, In[k] & _mm512_cmplt_epu8_mask(Lower, Blue[k]), Lower);
+    }
+  }
+}
+
+bool HaveWideRampRows() {
+  static const bool Have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return Have;
+}
+#endif
+
+// LowerByPlaces in the widest form the processor and the setting allow.
+void LowerRowByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+#if defined(__x86_64__)
+  if (HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed))
+    return LowerByPlacesWide(Out, W, Bits, Stride, Values);
+#endif
+  LowerByPlaces(Out, W, Bits, Stride, Values);
+}
+
 }  // namespace
+
+void SetMaskEdgeRampsWide(bool Enabled) { WideRampRows.store(Enabled, std::memory_order_relaxed); }
 
 void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   if (!Is24(Mask)) return;
@@ -398,7 +495,6 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     RampValues(K, Long.data());
     return Long.data();
   };
-  // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
   // Lowers the pixel at P to V, without a branch: on the speckle of a noisy picture
   // whether it is lowered is a toss-up.
   auto LowerPixel = [](uint8_t* P, uint8_t V) {
@@ -407,12 +503,16 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     P[1] = (P[1] & ~Take) | Value;
     P[2] = (P[2] & ~Take) | Value;
   };
+  // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
   auto Lower = [&](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
     for (int i = 0; i < N; ++i, P += Step) LowerPixel(P, V[i]);
   };
-  // The ramp of one pixel, the most common on a noisy picture: one value, no run to measure.
-  const uint8_t OnePixel = MaxRun > 1 ? RampAt(1)[0] : 0;
-  auto LowerOne = [&](uint8_t* P) { LowerPixel(P, OnePixel); };
+  // The short ramps' values by place, and which lengths the limit keeps (all bits or none).
+  uint8_t ShortValues[ShortPlaces];
+  for (int K = 1; K <= 3; ++K) RampValues(K, ShortValues + K * (K - 1) / 2);
+  const uint64_t Keep1 = MaxRun > 1 ? ~uint64_t(0) : 0, Keep2 = MaxRun > 2 ? ~uint64_t(0) : 0,
+                 Keep3 = MaxRun > 3 ? ~uint64_t(0) : 0;
+  const bool KeepLonger = MaxRun > 4;
   const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
 
   // The non-black pixels of word j of row y with black in the column left (Side 0) or
@@ -430,63 +530,84 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   // The bit planes of the runs' lengths down the columns: enough for every length below MaxRun.
   int LengthBits = 1;
   while (LengthBits < 31 && (int64_t(1) << LengthBits) < MaxRun) ++LengthBits;
+  // Each band walks its rows once, and on below while a column run that reaches into it
+  // goes on. At row y it finds the row ramps of row y and the column ramps that end there
+  // (their runs' last pixel in row y - 1). A short ramp sets bits of its rows' places (a
+  // short column ramp reaches three rows up at most), a longer one lowers its pixels at
+  // once; three rows on, a row's bits are whole and lower its pixels in one walk.
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> LongRamp;
-    for (int y = Begin; y < End; ++y) {
-      if (!Rows.Step()) return;
+    // The places' bits of the four rows in hand (row y at y % 4): place c of row y at
+    // ((y % 4) * ShortPlaces + c) * Words.
+    std::vector<uint64_t> Places(size_t(4 * ShortPlaces) * size_t(Words), 0);
+    auto PlacesOf = [&](int y, int c) { return Places.data() + size_t((y & 3) * ShortPlaces + c) * size_t(Words); };
+    // A row's runs along it with one zero word either side: the runs (non-black pixels with
+    // black beside), those that start after a black pixel (not the first of the rectangle)
+    // and those that end before a black pixel (not the last).
+    std::vector<uint64_t> RunOf(size_t(Words) + 2, 0), AfterOf(size_t(Words) + 2, 0), BeforeOf(size_t(Words) + 2, 0);
+
+    // The row ramps of row y, with the black pixels of the row Beside.
+    auto RowRamps = [&](int y, int Beside) {
       const uint64_t* K = Plane.Row(y);
-      uint8_t* Out = Mask->ScanLine(R.Top + y) + 3 * ptrdiff_t(R.Left);
-      for (int Beside : {y - 1, y + 1}) {
-        if (Beside < 0 || Beside >= H) continue;
-        const uint64_t* B = Plane.Row(Beside);
-        // Non-black pixels with black beside.
-        auto Run = [&](int j) { return ~K[j] & B[j]; };
-        for (int j = 0; j < Words; ++j) {
-          const uint64_t A = Run(j);
-          if (!A) continue;
-          // Runs that start after a black pixel (not the first of the rectangle), and runs
-          // that end before a black pixel (not the last).
-          uint64_t After = A & ((K[j] << 1) | (j ? K[j - 1] >> 63 : 0));
-          if (j == 0) After &= ~uint64_t(3);
-          uint64_t Before = A & ((K[j] >> 1) | (K[j + 1] << 63));
-          const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
-          if (Ends < 64) Before &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
-          // Runs of one pixel: no run pixel after one that starts after black, none before
-          // one that ends before black (a pixel may be both: the same ramp).
-          if (MaxRun > 1) {
-            const uint64_t Next = (A >> 1) | (Run(j + 1) << 63), Previous = (A << 1) | (j ? Run(j - 1) >> 63 : 0);
-            const uint64_t Single = (After & ~Next) | (Before & ~Previous);
-            for (uint64_t E = Single; E; E &= E - 1) LowerOne(Out + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)));
-            After &= ~Single;
-            Before &= ~Single;
-          }
-          for (; After; After &= After - 1) {
-            const int X = 64 * j + __builtin_ctzll(After);
-            const int N = NextClear(X, Words, Run) - X;
-            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
-          }
-          for (; Before; Before &= Before - 1) {
-            const int X = 64 * j + __builtin_ctzll(Before);
-            const int N = X - PreviousClear(X, Run);
-            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
-          }
+      const uint64_t* B = Plane.Row(Beside);
+      uint8_t* Out = Origin + y * Stride;
+      uint64_t* const Run = RunOf.data() + 1;
+      uint64_t* const After = AfterOf.data() + 1;
+      uint64_t* const Before = BeforeOf.data() + 1;
+      for (int j = 0; j < Words; ++j) {
+        Run[j] = ~K[j] & B[j];
+        After[j] = Run[j] & ((K[j] << 1) | (j ? K[j - 1] >> 63 : 0));
+        Before[j] = Run[j] & ((K[j] >> 1) | (K[j + 1] << 63));
+        const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
+        if (Ends < 64) Before[j] &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
+      }
+      After[0] &= ~uint64_t(3);
+      auto RunAt = [Run](int j) { return Run[j]; };
+      for (int j = 0; j < Words; ++j) {
+        // Bit p of the words below: a run pixel at p + k (a), at p - k (b), a run starts
+        // after black at p - k (L), ends before black at p + k (E).
+        const uint64_t A = Run[j], a1 = (A >> 1) | (Run[j + 1] << 63), a2 = (A >> 2) | (Run[j + 1] << 62),
+                       a3 = (A >> 3) | (Run[j + 1] << 61);
+        const uint64_t b1 = (A << 1) | (Run[j - 1] >> 63), b2 = (A << 2) | (Run[j - 1] >> 62),
+                       b3 = (A << 3) | (Run[j - 1] >> 61);
+        const uint64_t L0 = After[j], L1 = (L0 << 1) | (After[j - 1] >> 63), L2 = (L0 << 2) | (After[j - 1] >> 62);
+        const uint64_t E0 = Before[j], E1 = (E0 >> 1) | (Before[j + 1] << 63), E2 = (E0 >> 2) | (Before[j + 1] << 62);
+        // Left to right from L, right to left from E: the place of p in a ramp of one, two
+        // or three pixels.
+        PlacesOf(y, 0)[j] |= Keep1 & ((L0 & ~a1) | (E0 & ~b1));
+        PlacesOf(y, 1)[j] |= Keep2 & ((L0 & a1 & ~a2) | (E0 & b1 & ~b2));
+        PlacesOf(y, 2)[j] |= Keep2 & ((L1 & A & ~a1) | (E1 & A & ~b1));
+        PlacesOf(y, 3)[j] |= Keep3 & ((L0 & a1 & a2 & ~a3) | (E0 & b1 & b2 & ~b3));
+        PlacesOf(y, 4)[j] |= Keep3 & ((L1 & A & a1 & ~a2) | (E1 & A & b1 & ~b2));
+        PlacesOf(y, 5)[j] |= Keep3 & ((L2 & b1 & A & ~a1) | (E2 & a1 & A & ~b1));
+        if (!KeepLonger) continue;
+        for (uint64_t S = L0 & a1 & a2 & a3; S; S &= S - 1) {
+          const int X = 64 * j + __builtin_ctzll(S);
+          const int N = NextClear(X, Words, RunAt) - X;
+          if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
+        }
+        for (uint64_t S = E0 & b1 & b2 & b3; S; S &= S - 1) {
+          const int X = 64 * j + __builtin_ctzll(S);
+          const int N = X - PreviousClear(X, RunAt);
+          if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
         }
       }
-    }
+    };
 
-    // Down the columns: the band sweeps its rows and on below while a run that reaches into
-    // it goes on, with the start of the current run of every column and side. A run that
-    // ends gives a ramp down from the black pixel above it (not in the first row) and one
-    // up from the black pixel below it (not in the last), drawn where it meets the band.
+    // Down the columns, with the start of the current run of every column and side. A run
+    // that ends gives a ramp down from the black pixel above it (not in the first row) and
+    // one up from the black pixel below it (not in the last), drawn where it meets the band.
     // Open: the columns of each word and side within a run; BelowBlack: those whose run
     // starts under a black pixel that is not in the first row.
-    // Fresh: those whose run started in the row before, within the band.
+    // Rose1, Rose2, Rose3: those whose run started within the band, one, two or three rows
+    // before: a run that ends then is a short ramp.
     // Length: the length of the current run of every column so far, one bit plane per bit
     // of LengthBits (2^LengthBits >= MaxRun: a length below MaxRun is exact); Long: the
     // columns whose run has outgrown the planes, too long for a ramp. Kept as planes, the
     // lengths grow a word at a time instead of a start stored for every run that rises.
-    std::vector<uint64_t> Open(size_t(2 * Words), 0), BelowBlack(size_t(2 * Words), 0), Fresh(size_t(2 * Words), 0);
-    std::vector<uint64_t> Length(size_t(2 * Words) * size_t(LengthBits), 0), Long(size_t(2 * Words), 0);
+    const size_t Lanes = size_t(2 * Words);
+    std::vector<uint64_t> Open(Lanes, 0), BelowBlack(Lanes, 0), Rose1(Lanes, 0), Rose2(Lanes, 0), Rose3(Lanes, 0);
+    std::vector<uint64_t> Length(Lanes * size_t(LengthBits), 0), Long(Lanes, 0);
     // The length of the run of column i from its planes L.
     auto LengthAt = [LengthBits](const uint64_t* L, int i) {
       int N = 0;
@@ -515,32 +636,57 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
             Going &= Up;
           }
         }
-    for (int y = Begin;; ++y) {
+    int y = Begin;
+    for (;; ++y) {
+      if (y < End) {
+        if (!Rows.Step()) return;
+        // The picture's rows are first read by the sparse writes of the longer ramps:
+        // fetched two rows ahead, they are not waited for.
+        if (y + 2 < End) {
+          const uint8_t* Ahead = Origin + (y + 2) * Stride;
+          for (ptrdiff_t b = 0; b < 3 * ptrdiff_t(W); b += 64) __builtin_prefetch(Ahead + b, 1, 3);
+        }
+        for (int Beside : {y - 1, y + 1})
+          if (Beside >= 0 && Beside < H) RowRamps(y, Beside);
+      }
       bool Going = false;
       for (int Side = 0; Side < 2; ++Side)
         for (int j = 0; j < Words; ++j) {
-          uint64_t& P = Open[size_t(Side * Words + j)];
-          uint64_t& Below = BelowBlack[size_t(Side * Words + j)];
-          uint64_t& New = Fresh[size_t(Side * Words + j)];
+          const size_t Lane = size_t(Side * Words + j);
+          uint64_t& P = Open[Lane];
+          uint64_t& Below = BelowBlack[Lane];
           uint64_t A = y < H ? ColumnBits(y, Side, j) : 0;
-          uint64_t* L = Length.data() + size_t(Side * Words + j) * size_t(LengthBits);
-          uint64_t& TooLong = Long[size_t(Side * Words + j)];
-          // Runs of one pixel that end here: their ramps, down or up, are that pixel alone.
-          const uint64_t Single = MaxRun > 1 ? New & ~A : 0;
-          New = 0;
+          uint64_t* L = Length.data() + Lane * size_t(LengthBits);
+          uint64_t& TooLong = Long[Lane];
+          uint64_t Rise = 0;
           if (y < End) {
-            const uint64_t Rise = A & ~P;
-            New = Rise;
+            Rise = A & ~P;
             Below = (Below & ~Rise) | (y >= 2 ? Rise & Plane.Row(y - 1)[j] : 0);
           } else {
             A &= P;  // below the band only the runs that reach into it matter
           }
           const uint64_t Fall = P & ~A;
           const uint64_t BlackUnder = y <= H - 2 ? Fall & Plane.Row(y)[j] : 0;
-          for (uint64_t E = Single & (Below | BlackUnder); E; E &= E - 1)
-            LowerOne(Origin + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)) + (y - 1) * Stride);
-          // The ramps down from the black pixel above, and up from the one below.
-          for (uint64_t Down = Fall & Below & ~Single & ~TooLong; Down; Down &= Down - 1) {
+          // The short runs that end here: their rows' places, down from the black pixel
+          // above or up from the one below (both for a run of one pixel).
+          const uint64_t Ends1 = Rose1[Lane] & Fall, Ends2 = Rose2[Lane] & Fall, Ends3 = Rose3[Lane] & Fall;
+          if (Ends1 | Ends2 | Ends3) {
+            PlacesOf(y - 1, 0)[j] |= Keep1 & Ends1 & (Below | BlackUnder);
+            const uint64_t Down2 = Keep2 & Ends2 & Below, Up2 = Keep2 & Ends2 & BlackUnder;
+            PlacesOf(y - 2, 1)[j] |= Down2;
+            PlacesOf(y - 1, 2)[j] |= Down2;
+            PlacesOf(y - 1, 1)[j] |= Up2;
+            PlacesOf(y - 2, 2)[j] |= Up2;
+            const uint64_t Down3 = Keep3 & Ends3 & Below, Up3 = Keep3 & Ends3 & BlackUnder;
+            PlacesOf(y - 3, 3)[j] |= Down3;
+            PlacesOf(y - 2, 4)[j] |= Down3 | Up3;
+            PlacesOf(y - 1, 5)[j] |= Down3;
+            PlacesOf(y - 1, 3)[j] |= Up3;
+            PlacesOf(y - 3, 5)[j] |= Up3;
+          }
+          // The longer ramps, and the short ones of runs that came from above the band.
+          const uint64_t Longer = ~(Ends1 | Ends2 | Ends3) & ~TooLong;
+          for (uint64_t Down = Fall & Below & Longer; Down; Down &= Down - 1) {
             const int i = __builtin_ctzll(Down);
             const int N = LengthAt(L, i), Top = y - N;
             // The rows of the run that lie in the band.
@@ -548,13 +694,16 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
             if (N < MaxRun && Lo < Hi)
               Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top), Hi - Lo);
           }
-          for (uint64_t Up = BlackUnder & ~Single & ~TooLong; Up; Up &= Up - 1) {
+          for (uint64_t Up = BlackUnder & Longer; Up; Up &= Up - 1) {
             const int i = __builtin_ctzll(Up);
             const int N = LengthAt(L, i), Top = y - N;
             const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
             if (N < MaxRun && Lo < Hi)
               Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride, RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
           }
+          Rose3[Lane] = Rose2[Lane] & A;
+          Rose2[Lane] = Rose1[Lane] & A;
+          Rose1[Lane] = Rise;
           // The runs of this row: one row longer where they go on, one row long where they
           // rise; a length that carries out of the planes is too long.
           if (A) {
@@ -570,8 +719,14 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           P = A;
           Going |= A != 0;
         }
+      // Row y - 3 has all its places: its pixels are lowered and its slot freed for row y + 1.
+      if (y - 3 >= Begin && y - 3 < End)
+        LowerRowByPlaces(Origin + (y - 3) * Stride, W, PlacesOf(y - 3, 0), size_t(Words), ShortValues);
+      std::fill_n(PlacesOf(y - 3, 0), size_t(ShortPlaces) * size_t(Words), 0);
       if (y >= End && !Going) break;
     }
+    for (int Row = std::max(Begin, y - 2); Row < End; ++Row)
+      LowerRowByPlaces(Origin + Row * Stride, W, PlacesOf(Row, 0), size_t(Words), ShortValues);
   });
 }
 
