@@ -268,13 +268,20 @@ void MaskMaxTiled24(const TBitmap* Src, TBitmap* Dest, int X, int Y, const TRect
 namespace {
 
 // A plane of one bit a pixel over a rectangle (1 for black), each row padded with zero
-// bits to whole words and one zero word past its end.
+// bits to whole words, then with zero words to a whole number of eight words and one
+// more; a zero word before the first row. Eight words from any word of a row, or from
+// the word before it, can be read at once.
 class TBlackPlane {
  public:
   TBlackPlane(int Width, int Height)
-      : FWords((Width + 63) / 64), FStride(size_t(FWords) + 1), FBlock(FStride * size_t(Height) * sizeof(uint64_t)) {}
+      : FWords((Width + 63) / 64), FStride(size_t((FWords + 7) / 8 * 8) + 1),
+        FBlock((FStride * size_t(Height) + 1) * sizeof(uint64_t)) {
+    *reinterpret_cast<uint64_t*>(FBlock.Data()) = 0;
+  }
   int Words() const { return FWords; }
-  uint64_t* Row(int Y) const { return reinterpret_cast<uint64_t*>(FBlock.Data()) + size_t(Y) * FStride; }
+  // The words of a row: Words() of them, then the zero words up to Stride().
+  size_t Stride() const { return FStride; }
+  uint64_t* Row(int Y) const { return reinterpret_cast<uint64_t*>(FBlock.Data()) + 1 + size_t(Y) * FStride; }
   static bool At(const uint64_t* Row, int X) { return (Row[X >> 6] >> (X & 63)) & 1; }
 
  private:
@@ -438,6 +445,265 @@ void LowerRowByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, 
   LowerByPlaces(Out, W, Bits, Stride, Values);
 }
 
+// Words of bits taken one at a time (a plain word) or eight at a time (a vector). The
+// vector form is only ever built inlined into functions for AVX-512: the warning on
+// passing its values without AVX-512 does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint64_t TWords8 __attribute__((vector_size(64)));
+#define GW_RAMPS_INLINE inline __attribute__((always_inline))
+
+template <class T>
+struct TLanes {
+  static constexpr int N = 1;
+  GW_RAMPS_INLINE static T Load(const uint64_t* P) { return *P; }
+  GW_RAMPS_INLINE static void Store(uint64_t* P, T V) { *P = V; }
+  GW_RAMPS_INLINE static uint64_t Any(T V) { return V; }
+  GW_RAMPS_INLINE static void Or(uint64_t* P, T V) { *P |= V; }
+};
+// Eight words at once: as plain vector code these are inlined into the callers built for
+// AVX-512 (and only there), where they become single instructions.
+template <>
+struct TLanes<TWords8> {
+  static constexpr int N = 8;
+  GW_RAMPS_INLINE static TWords8 Load(const uint64_t* P) {
+    TWords8 V;
+    __builtin_memcpy(&V, P, sizeof V);
+    return V;
+  }
+  GW_RAMPS_INLINE static void Store(uint64_t* P, TWords8 V) { __builtin_memcpy(P, &V, sizeof V); }
+  GW_RAMPS_INLINE static void Or(uint64_t* P, TWords8 V) { Store(P, Load(P) | V); }
+  GW_RAMPS_INLINE static uint64_t Any(TWords8 V) {
+    const TWords8 H = V | __builtin_shufflevector(V, V, 4, 5, 6, 7, 0, 1, 2, 3);
+    const TWords8 Q = H | __builtin_shufflevector(H, H, 2, 3, 0, 1, 2, 3, 0, 1);
+    return Q[0] | Q[1];
+  }
+};
+
+// The bit work of the edge ramps in one band of rows (see AntialiasMaskEdges): the places
+// of the short ramps, and the starts of the longer ones left for the caller to draw. Every
+// array of words runs over whole eights of words (Words8 a row, or a side of the
+// columns), the words past the row's end zero.
+struct TRampBits {
+  TRampBits(const TBlackPlane& ThePlane, int Width, int Height, int TheMaxRun, int TheLengthBits, int TheBegin,
+            int TheEnd)
+      : Plane(ThePlane), W(Width), H(Height), Words(ThePlane.Words()), Words8((Words + 7) / 8 * 8),
+        MaxRun(TheMaxRun), LengthBits(TheLengthBits), Begin(TheBegin), End(TheEnd), Lanes(2 * size_t(Words8)),
+        ColumnMask(size_t(Words8), 0), RowEnds(size_t(Words8), 0), Places(size_t(4 * ShortPlaces) * size_t(Words8), 0),
+        RunOf(size_t(Words8) + 2, 0), AfterOf(size_t(Words8) + 2, 0), BeforeOf(size_t(Words8) + 2, 0),
+        LongLeft(size_t(Words8), 0), LongRight(size_t(Words8), 0), Open(Lanes, 0), BelowBlack(Lanes, 0),
+        Rose1(Lanes, 0), Rose2(Lanes, 0), Rose3(Lanes, 0), Long(Lanes, 0), Length(Lanes * size_t(LengthBits), 0),
+        Now(Lanes, 0), Risen(Lanes, 0), LongDown(Lanes, 0), LongUp(Lanes, 0) {
+    for (int j = 0; j < Words; ++j) {
+      ColumnMask[size_t(j)] = j < Words - 1 || W % 64 == 0 ? ~uint64_t(0) : (uint64_t(1) << (W % 64)) - 1;
+      const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
+      RowEnds[size_t(j)] = Ends >= 64 ? ~uint64_t(0) : Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
+    }
+    Keep1 = MaxRun > 1 ? ~uint64_t(0) : 0;
+    Keep2 = MaxRun > 2 ? ~uint64_t(0) : 0;
+    Keep3 = MaxRun > 3 ? ~uint64_t(0) : 0;
+    KeepLonger = MaxRun > 4 ? ~uint64_t(0) : 0;
+  }
+
+  const TBlackPlane& Plane;
+  const int W, H, Words, Words8, MaxRun, LengthBits, Begin, End;
+  const size_t Lanes;
+  uint64_t Keep1, Keep2, Keep3, KeepLonger;  // which lengths the limit keeps: all bits or none
+  // Per word: the bits of a column run (the last word cut at the row's end); the bits a
+  // run along a row may end before (black after them, not the last of the rectangle).
+  std::vector<uint64_t> ColumnMask, RowEnds;
+  // The places' bits of the four rows in hand: place c of row y at ((y % 4) * 6 + c) * Words8.
+  std::vector<uint64_t> Places;
+  // A row's runs along it from word 1 on (a zero word either side): the runs (non-black
+  // pixels with black beside), those that start after a black pixel (not the first of the
+  // rectangle), those that end before one; where ramps of four pixels or more start.
+  std::vector<uint64_t> RunOf, AfterOf, BeforeOf, LongLeft, LongRight;
+  // Down the columns, per lane (side 0, column left; side 1, right; then the word): Open,
+  // the columns within a run; BelowBlack, those whose run starts under a black pixel that
+  // is not in the first row; Rose1, Rose2, Rose3, those whose run started in the band one,
+  // two or three rows before (a short ramp when it ends); Long, those whose run outgrew
+  // the planes of Length (bit b of the lengths at b * Lanes), too long for a ramp. Now and
+  // Risen: the runs of the row and those that rise in it; LongDown and LongUp: the longer
+  // ramps (and the short ones of runs from above the band) that end in the row.
+  std::vector<uint64_t> Open, BelowBlack, Rose1, Rose2, Rose3, Long, Length, Now, Risen, LongDown, LongUp;
+
+  uint64_t* PlacesOf(int y, int c) { return Places.data() + size_t((y & 3) * ShortPlaces + c) * size_t(Words8); }
+  const uint64_t* Run() const { return RunOf.data() + 1; }
+
+  // The row ramps of row y with the black pixels of row Beside: their places, and their
+  // starts in LongLeft and LongRight when longer. Nonzero when there are longer ones.
+  template <class T>
+  GW_RAMPS_INLINE uint64_t RowPass(int y, int Beside) {
+    using L = TLanes<T>;
+    const uint64_t* K = Plane.Row(y);
+    const uint64_t* B = Plane.Row(Beside);
+    uint64_t* const RunW = RunOf.data() + 1;
+    uint64_t* const After = AfterOf.data() + 1;
+    uint64_t* const Before = BeforeOf.data() + 1;
+    for (int j = 0; j < Words8; j += L::N) {
+      const T Kj = L::Load(K + j), A = ~Kj & L::Load(B + j);
+      L::Store(RunW + j, A);
+      L::Store(After + j, A & ((Kj << 1) | (L::Load(K + j - 1) >> 63)));
+      L::Store(Before + j, A & ((Kj >> 1) | (L::Load(K + j + 1) << 63)) & L::Load(RowEnds.data() + j));
+    }
+    After[0] &= ~uint64_t(3);
+    uint64_t* const P[ShortPlaces] = {PlacesOf(y, 0), PlacesOf(y, 1), PlacesOf(y, 2),
+                                      PlacesOf(y, 3), PlacesOf(y, 4), PlacesOf(y, 5)};
+    T AnyLong{};
+    for (int j = 0; j < Words8; j += L::N) {
+      // Bit p of the words below: a run pixel at p + k (a), at p - k (b), a run starts
+      // after black at p - k (L), ends before black at p + k (E).
+      const T A = L::Load(RunW + j), An = L::Load(RunW + j + 1), Ap = L::Load(RunW + j - 1);
+      const T a1 = (A >> 1) | (An << 63), a2 = (A >> 2) | (An << 62), a3 = (A >> 3) | (An << 61);
+      const T b1 = (A << 1) | (Ap >> 63), b2 = (A << 2) | (Ap >> 62), b3 = (A << 3) | (Ap >> 61);
+      const T L0 = L::Load(After + j), Lp = L::Load(After + j - 1);
+      const T L1 = (L0 << 1) | (Lp >> 63), L2 = (L0 << 2) | (Lp >> 62);
+      const T E0 = L::Load(Before + j), En = L::Load(Before + j + 1);
+      const T E1 = (E0 >> 1) | (En << 63), E2 = (E0 >> 2) | (En << 62);
+      // Left to right from L, right to left from E: the place of p in a ramp of one, two
+      // or three pixels.
+      L::Or(P[0] + j, Keep1 & ((L0 & ~a1) | (E0 & ~b1)));
+      L::Or(P[1] + j, Keep2 & ((L0 & a1 & ~a2) | (E0 & b1 & ~b2)));
+      L::Or(P[2] + j, Keep2 & ((L1 & A & ~a1) | (E1 & A & ~b1)));
+      L::Or(P[3] + j, Keep3 & ((L0 & a1 & a2 & ~a3) | (E0 & b1 & b2 & ~b3)));
+      L::Or(P[4] + j, Keep3 & ((L1 & A & a1 & ~a2) | (E1 & A & b1 & ~b2)));
+      L::Or(P[5] + j, Keep3 & ((L2 & b1 & A & ~a1) | (E2 & a1 & A & ~b1)));
+      const T Left = KeepLonger & L0 & a1 & a2 & a3, Right = KeepLonger & E0 & b1 & b2 & b3;
+      L::Store(LongLeft.data() + j, Left);
+      L::Store(LongRight.data() + j, Right);
+      AnyLong |= Left | Right;
+    }
+    return L::Any(AnyLong);
+  }
+
+  // The column runs at row y: the places of the short ramps that end there, the longer
+  // ones in LongDown and LongUp (AnyLong nonzero when there are), the runs of the row in
+  // Now and Risen. Nonzero when a run goes on in row y.
+  template <class T>
+  GW_RAMPS_INLINE uint64_t ColumnPass(int y, uint64_t& AnyLong) {
+    using L = TLanes<T>;
+    const uint64_t* K = y < H ? Plane.Row(y) : nullptr;
+    const uint64_t* Above = y >= 2 && y < End ? Plane.Row(y - 1) : nullptr;
+    uint64_t* const P1[ShortPlaces] = {PlacesOf(y - 1, 0), PlacesOf(y - 1, 1), PlacesOf(y - 1, 2),
+                                       PlacesOf(y - 1, 3), PlacesOf(y - 1, 4), PlacesOf(y - 1, 5)};
+    uint64_t* const P2[ShortPlaces] = {PlacesOf(y - 2, 0), PlacesOf(y - 2, 1), PlacesOf(y - 2, 2),
+                                       PlacesOf(y - 2, 3), PlacesOf(y - 2, 4), PlacesOf(y - 2, 5)};
+    uint64_t* const P3[ShortPlaces] = {PlacesOf(y - 3, 0), PlacesOf(y - 3, 1), PlacesOf(y - 3, 2),
+                                       PlacesOf(y - 3, 3), PlacesOf(y - 3, 4), PlacesOf(y - 3, 5)};
+    T Going{}, Longer{};
+    for (int Side = 0; Side < 2; ++Side)
+      for (int j = 0; j < Words8; j += L::N) {
+        const size_t Lane = size_t(Side) * size_t(Words8) + size_t(j);
+        T A{}, Kj{};
+        if (K) {
+          Kj = L::Load(K + j);
+          const T Beside = Side ? (Kj >> 1) | (L::Load(K + j + 1) << 63) : (Kj << 1) | (L::Load(K + j - 1) >> 63);
+          A = ~Kj & Beside & L::Load(ColumnMask.data() + j);
+        }
+        const T P = L::Load(Open.data() + Lane);
+        T Rise{}, Below = L::Load(BelowBlack.data() + Lane);
+        if (y < End) {
+          Rise = A & ~P;
+          Below = (Below & ~Rise) | (Above ? Rise & L::Load(Above + j) : T{});
+          L::Store(BelowBlack.data() + Lane, Below);
+        } else {
+          A &= P;  // below the band only the runs that reach into it matter
+        }
+        const T Fall = P & ~A;
+        const T BlackUnder = y <= H - 2 ? Fall & Kj : T{};
+        // The short runs that end here: their rows' places, down from the black pixel
+        // above or up from the one below (both for a run of one pixel).
+        const T Ends1 = L::Load(Rose1.data() + Lane) & Fall, Ends2 = L::Load(Rose2.data() + Lane) & Fall,
+                Ends3 = L::Load(Rose3.data() + Lane) & Fall;
+        L::Or(P1[0] + j, Keep1 & Ends1 & (Below | BlackUnder));
+        const T Down2 = Keep2 & Ends2 & Below, Up2 = Keep2 & Ends2 & BlackUnder;
+        L::Or(P2[1] + j, Down2);
+        L::Or(P1[2] + j, Down2);
+        L::Or(P1[1] + j, Up2);
+        L::Or(P2[2] + j, Up2);
+        const T Down3 = Keep3 & Ends3 & Below, Up3 = Keep3 & Ends3 & BlackUnder;
+        L::Or(P3[3] + j, Down3);
+        L::Or(P2[4] + j, Down3 | Up3);
+        L::Or(P1[5] + j, Down3);
+        L::Or(P1[3] + j, Up3);
+        L::Or(P3[5] + j, Up3);
+        // The longer ramps, and the short ones of runs that came from above the band.
+        const T Rest = ~(Ends1 | Ends2 | Ends3) & ~L::Load(Long.data() + Lane);
+        const T Down = Fall & Below & Rest, Up = BlackUnder & Rest;
+        L::Store(LongDown.data() + Lane, Down);
+        L::Store(LongUp.data() + Lane, Up);
+        Longer |= Down | Up;
+        L::Store(Now.data() + Lane, A);
+        L::Store(Risen.data() + Lane, Rise);
+        Going |= A;
+      }
+    AnyLong = L::Any(Longer);
+    return L::Any(Going);
+  }
+
+  // On to the next row: the runs of this row one row longer where they go on, one row
+  // long where they rise; a length that carries out of the planes is too long.
+  template <class T>
+  GW_RAMPS_INLINE void ColumnAdvance() {
+    using L = TLanes<T>;
+    for (size_t Lane = 0; Lane < Lanes; Lane += L::N) {
+      const T A = L::Load(Now.data() + Lane), P = L::Load(Open.data() + Lane);
+      L::Store(Rose3.data() + Lane, L::Load(Rose2.data() + Lane) & A);
+      L::Store(Rose2.data() + Lane, L::Load(Rose1.data() + Lane) & A);
+      L::Store(Rose1.data() + Lane, L::Load(Risen.data() + Lane));
+      const T On = A & P;
+      T Carry = A;
+      for (int b = 0; b < LengthBits; ++b) {
+        uint64_t* Plane_b = Length.data() + size_t(b) * Lanes + Lane;
+        const T V = L::Load(Plane_b) & On;
+        L::Store(Plane_b, V ^ Carry);
+        Carry &= V;
+      }
+      L::Store(Long.data() + Lane, (L::Load(Long.data() + Lane) & On) | Carry);
+      L::Store(Open.data() + Lane, A);
+    }
+  }
+
+  // The length of the run of column i of a lane.
+  int LengthAt(size_t Lane, int i) const {
+    int N = 0;
+    for (int b = 0; b < LengthBits; ++b) N |= int((Length[size_t(b) * Lanes + Lane] >> i) & 1) << b;
+    return N;
+  }
+
+  uint64_t RowPass(bool Wide, int y, int Beside);
+  uint64_t ColumnPass(bool Wide, int y, uint64_t& AnyLong);
+  void ColumnAdvance(bool Wide);
+};
+
+#if defined(__x86_64__)
+GW_RAMPS_WIDE uint64_t RowPassWide(TRampBits& B, int y, int Beside) { return B.RowPass<TWords8>(y, Beside); }
+GW_RAMPS_WIDE uint64_t ColumnPassWide(TRampBits& B, int y, uint64_t& AnyLong) {
+  return B.ColumnPass<TWords8>(y, AnyLong);
+}
+GW_RAMPS_WIDE void ColumnAdvanceWide(TRampBits& B) { B.ColumnAdvance<TWords8>(); }
+#endif
+
+uint64_t TRampBits::RowPass(bool Wide, int y, int Beside) {
+#if defined(__x86_64__)
+  if (Wide) return RowPassWide(*this, y, Beside);
+#endif
+  return RowPass<uint64_t>(y, Beside);
+}
+uint64_t TRampBits::ColumnPass(bool Wide, int y, uint64_t& AnyLong) {
+#if defined(__x86_64__)
+  if (Wide) return ColumnPassWide(*this, y, AnyLong);
+#endif
+  return ColumnPass<uint64_t>(y, AnyLong);
+}
+void TRampBits::ColumnAdvance(bool Wide) {
+#if defined(__x86_64__)
+  if (Wide) return ColumnAdvanceWide(*this);
+#endif
+  ColumnAdvance<uint64_t>();
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 void SetMaskEdgeRampsWide(bool Enabled) { WideRampRows.store(Enabled, std::memory_order_relaxed); }
@@ -471,7 +737,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
         for (; 64 * j + 64 <= W; ++j, P += 3 * 64) K[j] = BlackBits64Avx2(P);
 #endif
       for (; j < Words; ++j, P += 3 * 64) K[j] = BlackBits(P, std::min(64, W - 64 * j));
-      K[Words] = 0;
+      std::fill(K + Words, K + Plane.Stride(), uint64_t(0));
     }
   });
   // The grey values of the ramps of K pixels (K up to the table's reach), worked out by
@@ -507,14 +773,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   auto Lower = [&](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
     for (int i = 0; i < N; ++i, P += Step) LowerPixel(P, V[i]);
   };
-  // The short ramps' values by place, and which lengths the limit keeps (all bits or none).
-  uint8_t ShortValues[ShortPlaces];
-  for (int K = 1; K <= 3; ++K) RampValues(K, ShortValues + K * (K - 1) / 2);
-  const uint64_t Keep1 = MaxRun > 1 ? ~uint64_t(0) : 0, Keep2 = MaxRun > 2 ? ~uint64_t(0) : 0,
-                 Keep3 = MaxRun > 3 ? ~uint64_t(0) : 0;
-  const bool KeepLonger = MaxRun > 4;
   const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
-
   // The non-black pixels of word j of row y with black in the column left (Side 0) or
   // right (Side 1): the runs of the column ramps.
   auto ColumnBits = [&](int y, int Side, int j) {
@@ -522,8 +781,16 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     const uint64_t Beside = Side ? (K[j] >> 1) | (K[j + 1] << 63) : (K[j] << 1) | (j ? K[j - 1] >> 63 : 0);
     return ~K[j] & Beside & (j == Words - 1 ? LastWord : ~uint64_t(0));
   };
+  // The short ramps' values by place.
+  uint8_t ShortValues[ShortPlaces];
+  for (int K = 1; K <= 3; ++K) RampValues(K, ShortValues + K * (K - 1) / 2);
   uint8_t* const Origin = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
   const ptrdiff_t Stride = Mask->RowStride();
+#if defined(__x86_64__)
+  const bool Wide = HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed);
+#else
+  const bool Wide = false;
+#endif
 
   // Progress runs over the rows, scaled to the W + H steps announced above.
   TBandProgress Rows(0, W + H, H);
@@ -532,110 +799,37 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   while (LengthBits < 31 && (int64_t(1) << LengthBits) < MaxRun) ++LengthBits;
   // Each band walks its rows once, and on below while a column run that reaches into it
   // goes on. At row y it finds the row ramps of row y and the column ramps that end there
-  // (their runs' last pixel in row y - 1). A short ramp sets bits of its rows' places (a
-  // short column ramp reaches three rows up at most), a longer one lowers its pixels at
-  // once; three rows on, a row's bits are whole and lower its pixels in one walk.
+  // (their runs' last pixel in row y - 1), drawing only in its own rows. A short ramp sets
+  // bits of its rows' places (a short column ramp reaches three rows up at most), a longer
+  // one lowers its pixels at once; three rows on, a row's bits are whole and lower its
+  // pixels in one walk.
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> LongRamp;
-    // The places' bits of the four rows in hand (row y at y % 4): place c of row y at
-    // ((y % 4) * ShortPlaces + c) * Words.
-    std::vector<uint64_t> Places(size_t(4 * ShortPlaces) * size_t(Words), 0);
-    auto PlacesOf = [&](int y, int c) { return Places.data() + size_t((y & 3) * ShortPlaces + c) * size_t(Words); };
-    // A row's runs along it with one zero word either side: the runs (non-black pixels with
-    // black beside), those that start after a black pixel (not the first of the rectangle)
-    // and those that end before a black pixel (not the last).
-    std::vector<uint64_t> RunOf(size_t(Words) + 2, 0), AfterOf(size_t(Words) + 2, 0), BeforeOf(size_t(Words) + 2, 0);
-
-    // The row ramps of row y, with the black pixels of the row Beside.
-    auto RowRamps = [&](int y, int Beside) {
-      const uint64_t* K = Plane.Row(y);
-      const uint64_t* B = Plane.Row(Beside);
-      uint8_t* Out = Origin + y * Stride;
-      uint64_t* const Run = RunOf.data() + 1;
-      uint64_t* const After = AfterOf.data() + 1;
-      uint64_t* const Before = BeforeOf.data() + 1;
-      for (int j = 0; j < Words; ++j) {
-        Run[j] = ~K[j] & B[j];
-        After[j] = Run[j] & ((K[j] << 1) | (j ? K[j - 1] >> 63 : 0));
-        Before[j] = Run[j] & ((K[j] >> 1) | (K[j + 1] << 63));
-        const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
-        if (Ends < 64) Before[j] &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
-      }
-      After[0] &= ~uint64_t(3);
-      auto RunAt = [Run](int j) { return Run[j]; };
-      for (int j = 0; j < Words; ++j) {
-        // Bit p of the words below: a run pixel at p + k (a), at p - k (b), a run starts
-        // after black at p - k (L), ends before black at p + k (E).
-        const uint64_t A = Run[j], a1 = (A >> 1) | (Run[j + 1] << 63), a2 = (A >> 2) | (Run[j + 1] << 62),
-                       a3 = (A >> 3) | (Run[j + 1] << 61);
-        const uint64_t b1 = (A << 1) | (Run[j - 1] >> 63), b2 = (A << 2) | (Run[j - 1] >> 62),
-                       b3 = (A << 3) | (Run[j - 1] >> 61);
-        const uint64_t L0 = After[j], L1 = (L0 << 1) | (After[j - 1] >> 63), L2 = (L0 << 2) | (After[j - 1] >> 62);
-        const uint64_t E0 = Before[j], E1 = (E0 >> 1) | (Before[j + 1] << 63), E2 = (E0 >> 2) | (Before[j + 1] << 62);
-        // Left to right from L, right to left from E: the place of p in a ramp of one, two
-        // or three pixels.
-        PlacesOf(y, 0)[j] |= Keep1 & ((L0 & ~a1) | (E0 & ~b1));
-        PlacesOf(y, 1)[j] |= Keep2 & ((L0 & a1 & ~a2) | (E0 & b1 & ~b2));
-        PlacesOf(y, 2)[j] |= Keep2 & ((L1 & A & ~a1) | (E1 & A & ~b1));
-        PlacesOf(y, 3)[j] |= Keep3 & ((L0 & a1 & a2 & ~a3) | (E0 & b1 & b2 & ~b3));
-        PlacesOf(y, 4)[j] |= Keep3 & ((L1 & A & a1 & ~a2) | (E1 & A & b1 & ~b2));
-        PlacesOf(y, 5)[j] |= Keep3 & ((L2 & b1 & A & ~a1) | (E2 & a1 & A & ~b1));
-        if (!KeepLonger) continue;
-        for (uint64_t S = L0 & a1 & a2 & a3; S; S &= S - 1) {
-          const int X = 64 * j + __builtin_ctzll(S);
-          const int N = NextClear(X, Words, RunAt) - X;
-          if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
-        }
-        for (uint64_t S = E0 & b1 & b2 & b3; S; S &= S - 1) {
-          const int X = 64 * j + __builtin_ctzll(S);
-          const int N = X - PreviousClear(X, RunAt);
-          if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
-        }
-      }
-    };
-
-    // Down the columns, with the start of the current run of every column and side. A run
-    // that ends gives a ramp down from the black pixel above it (not in the first row) and
-    // one up from the black pixel below it (not in the last), drawn where it meets the band.
-    // Open: the columns of each word and side within a run; BelowBlack: those whose run
-    // starts under a black pixel that is not in the first row.
-    // Rose1, Rose2, Rose3: those whose run started within the band, one, two or three rows
-    // before: a run that ends then is a short ramp.
-    // Length: the length of the current run of every column so far, one bit plane per bit
-    // of LengthBits (2^LengthBits >= MaxRun: a length below MaxRun is exact); Long: the
-    // columns whose run has outgrown the planes, too long for a ramp. Kept as planes, the
-    // lengths grow a word at a time instead of a start stored for every run that rises.
-    const size_t Lanes = size_t(2 * Words);
-    std::vector<uint64_t> Open(Lanes, 0), BelowBlack(Lanes, 0), Rose1(Lanes, 0), Rose2(Lanes, 0), Rose3(Lanes, 0);
-    std::vector<uint64_t> Length(Lanes * size_t(LengthBits), 0), Long(Lanes, 0);
-    // The length of the run of column i from its planes L.
-    auto LengthAt = [LengthBits](const uint64_t* L, int i) {
-      int N = 0;
-      for (int b = 0; b < LengthBits; ++b) N |= int((L[b] >> i) & 1) << b;
-      return N;
-    };
+    TRampBits Bits(Plane, W, H, MaxRun, LengthBits, Begin, End);
+    const size_t Words8 = size_t(Bits.Words8);
     // The runs that come into the band from above: their starts, found by walking up. A
     // run that is MaxRun long before the band is too long for a ramp.
     if (Begin > 0)
       for (int Side = 0; Side < 2; ++Side)
         for (int j = 0; j < Words; ++j) {
-          uint64_t* L = Length.data() + size_t(Side * Words + j) * size_t(LengthBits);
+          const size_t Lane = size_t(Side) * Words8 + size_t(j);
           uint64_t Going = ColumnBits(Begin - 1, Side, j);
-          Open[size_t(Side * Words + j)] = Going;
+          Bits.Open[Lane] = Going;
           for (int y = Begin - 1; Going; --y) {
             const bool TooLong = Begin - y >= MaxRun;
             const uint64_t Up = y > 0 && !TooLong ? ColumnBits(y - 1, Side, j) : 0;
             const uint64_t Ended = Going & ~Up;
             // These runs start at row y: Begin - y rows long so far.
             if (TooLong)
-              Long[size_t(Side * Words + j)] |= Ended;
+              Bits.Long[Lane] |= Ended;
             else
               for (int b = 0; b < LengthBits; ++b)
-                if (((Begin - y) >> b) & 1) L[b] |= Ended;
-            if (y >= 2) BelowBlack[size_t(Side * Words + j)] |= Ended & Plane.Row(y - 1)[j];
+                if (((Begin - y) >> b) & 1) Bits.Length[size_t(b) * Bits.Lanes + Lane] |= Ended;
+            if (y >= 2) Bits.BelowBlack[Lane] |= Ended & Plane.Row(y - 1)[j];
             Going &= Up;
           }
         }
+    auto RunAt = [&Bits](int j) { return Bits.Run()[j]; };
     int y = Begin;
     for (;; ++y) {
       if (y < End) {
@@ -646,87 +840,57 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
           const uint8_t* Ahead = Origin + (y + 2) * Stride;
           for (ptrdiff_t b = 0; b < 3 * ptrdiff_t(W); b += 64) __builtin_prefetch(Ahead + b, 1, 3);
         }
-        for (int Beside : {y - 1, y + 1})
-          if (Beside >= 0 && Beside < H) RowRamps(y, Beside);
-      }
-      bool Going = false;
-      for (int Side = 0; Side < 2; ++Side)
-        for (int j = 0; j < Words; ++j) {
-          const size_t Lane = size_t(Side * Words + j);
-          uint64_t& P = Open[Lane];
-          uint64_t& Below = BelowBlack[Lane];
-          uint64_t A = y < H ? ColumnBits(y, Side, j) : 0;
-          uint64_t* L = Length.data() + Lane * size_t(LengthBits);
-          uint64_t& TooLong = Long[Lane];
-          uint64_t Rise = 0;
-          if (y < End) {
-            Rise = A & ~P;
-            Below = (Below & ~Rise) | (y >= 2 ? Rise & Plane.Row(y - 1)[j] : 0);
-          } else {
-            A &= P;  // below the band only the runs that reach into it matter
-          }
-          const uint64_t Fall = P & ~A;
-          const uint64_t BlackUnder = y <= H - 2 ? Fall & Plane.Row(y)[j] : 0;
-          // The short runs that end here: their rows' places, down from the black pixel
-          // above or up from the one below (both for a run of one pixel).
-          const uint64_t Ends1 = Rose1[Lane] & Fall, Ends2 = Rose2[Lane] & Fall, Ends3 = Rose3[Lane] & Fall;
-          if (Ends1 | Ends2 | Ends3) {
-            PlacesOf(y - 1, 0)[j] |= Keep1 & Ends1 & (Below | BlackUnder);
-            const uint64_t Down2 = Keep2 & Ends2 & Below, Up2 = Keep2 & Ends2 & BlackUnder;
-            PlacesOf(y - 2, 1)[j] |= Down2;
-            PlacesOf(y - 1, 2)[j] |= Down2;
-            PlacesOf(y - 1, 1)[j] |= Up2;
-            PlacesOf(y - 2, 2)[j] |= Up2;
-            const uint64_t Down3 = Keep3 & Ends3 & Below, Up3 = Keep3 & Ends3 & BlackUnder;
-            PlacesOf(y - 3, 3)[j] |= Down3;
-            PlacesOf(y - 2, 4)[j] |= Down3 | Up3;
-            PlacesOf(y - 1, 5)[j] |= Down3;
-            PlacesOf(y - 1, 3)[j] |= Up3;
-            PlacesOf(y - 3, 5)[j] |= Up3;
-          }
-          // The longer ramps, and the short ones of runs that came from above the band.
-          const uint64_t Longer = ~(Ends1 | Ends2 | Ends3) & ~TooLong;
-          for (uint64_t Down = Fall & Below & Longer; Down; Down &= Down - 1) {
-            const int i = __builtin_ctzll(Down);
-            const int N = LengthAt(L, i), Top = y - N;
-            // The rows of the run that lie in the band.
-            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
-            if (N < MaxRun && Lo < Hi)
-              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top), Hi - Lo);
-          }
-          for (uint64_t Up = BlackUnder & Longer; Up; Up &= Up - 1) {
-            const int i = __builtin_ctzll(Up);
-            const int N = LengthAt(L, i), Top = y - N;
-            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
-            if (N < MaxRun && Lo < Hi)
-              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride, RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
-          }
-          Rose3[Lane] = Rose2[Lane] & A;
-          Rose2[Lane] = Rose1[Lane] & A;
-          Rose1[Lane] = Rise;
-          // The runs of this row: one row longer where they go on, one row long where they
-          // rise; a length that carries out of the planes is too long.
-          if (A) {
-            const uint64_t On = A & P;
-            uint64_t Carry = A;
-            for (int b = 0; b < LengthBits; ++b) {
-              const uint64_t V = L[b] & On;
-              L[b] = V ^ Carry;
-              Carry &= V;
+        uint8_t* Out = Origin + y * Stride;
+        for (int Beside : {y - 1, y + 1}) {
+          if (Beside < 0 || Beside >= H || !Bits.RowPass(Wide, y, Beside)) continue;
+          for (int j = 0; j < Words; ++j) {
+            for (uint64_t S = Bits.LongLeft[size_t(j)]; S; S &= S - 1) {
+              const int X = 64 * j + __builtin_ctzll(S);
+              const int N = NextClear(X, Words, RunAt) - X;
+              if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
             }
-            TooLong = (TooLong & On) | Carry;
+            for (uint64_t S = Bits.LongRight[size_t(j)]; S; S &= S - 1) {
+              const int X = 64 * j + __builtin_ctzll(S);
+              const int N = X - PreviousClear(X, RunAt);
+              if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
+            }
           }
-          P = A;
-          Going |= A != 0;
         }
+      }
+      uint64_t AnyLong = 0;
+      const bool Going = Bits.ColumnPass(Wide, y, AnyLong) != 0;
+      if (AnyLong)
+        for (int Side = 0; Side < 2; ++Side)
+          for (int j = 0; j < Words; ++j) {
+            const size_t Lane = size_t(Side) * Words8 + size_t(j);
+            // The ramps down from the black pixel above, and up from the one below, where
+            // they meet the band's rows.
+            for (uint64_t Down = Bits.LongDown[Lane]; Down; Down &= Down - 1) {
+              const int i = __builtin_ctzll(Down);
+              const int N = Bits.LengthAt(Lane, i), Top = y - N;
+              const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+              if (N < MaxRun && Lo < Hi)
+                Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top),
+                      Hi - Lo);
+            }
+            for (uint64_t Up = Bits.LongUp[Lane]; Up; Up &= Up - 1) {
+              const int i = __builtin_ctzll(Up);
+              const int N = Bits.LengthAt(Lane, i), Top = y - N;
+              const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+              if (N < MaxRun && Lo < Hi)
+                Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride,
+                      RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
+            }
+          }
+      Bits.ColumnAdvance(Wide);
       // Row y - 3 has all its places: its pixels are lowered and its slot freed for row y + 1.
       if (y - 3 >= Begin && y - 3 < End)
-        LowerRowByPlaces(Origin + (y - 3) * Stride, W, PlacesOf(y - 3, 0), size_t(Words), ShortValues);
-      std::fill_n(PlacesOf(y - 3, 0), size_t(ShortPlaces) * size_t(Words), 0);
+        LowerRowByPlaces(Origin + (y - 3) * Stride, W, Bits.PlacesOf(y - 3, 0), Words8, ShortValues);
+      std::fill_n(Bits.PlacesOf(y - 3, 0), size_t(ShortPlaces) * Words8, 0);
       if (y >= End && !Going) break;
     }
     for (int Row = std::max(Begin, y - 2); Row < End; ++Row)
-      LowerRowByPlaces(Origin + Row * Stride, W, PlacesOf(Row, 0), size_t(Words), ShortValues);
+      LowerRowByPlaces(Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Words8, ShortValues);
   });
 }
 
