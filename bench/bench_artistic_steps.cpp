@@ -118,7 +118,11 @@ void PencilEdgeRamps(benchmark::State& State, int Threads) {
 // In the bands of every core (under taskset: those bands on one core), and in one band.
 void BM_MaskEdgeRampsOfPencilEdges(benchmark::State& State) { PencilEdgeRamps(State, 0); }
 void BM_MaskEdgeRampsOfPencilEdgesOneThread(benchmark::State& State) { PencilEdgeRamps(State, 1); }
-BENCHMARK(BM_MaskEdgeRampsOfPencilEdges)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(0.3);
+BENCHMARK(BM_MaskEdgeRampsOfPencilEdges)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(0.3);
 BENCHMARK(BM_MaskEdgeRampsOfPencilEdgesOneThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -351,11 +351,15 @@ bool HaveAvx2Bmi2() {
 }
 #endif
 
-// The short ramps (one to three pixels long), the bulk of them on a speckled mask, are
+// The short ramps (one to ShortRamp pixels long), the bulk of them on a speckled mask, are
 // kept as bits until their rows are whole: a word array for every place in a short ramp,
 // in the order of the table of ramps (the one pixel; the first and the second of two; the
-// first, second and third of three).
-constexpr int ShortPlaces = 6;
+// first, second and third of three ...). A row is whole ShortRamp rows on; RingRows rows
+// are in hand.
+constexpr int ShortRamp = 3;
+constexpr int ShortPlaces = ShortRamp * (ShortRamp + 1) / 2;
+constexpr int RingRows = ShortRamp + 1;
+constexpr int PlaceOf(int N, int i) { return N * (N - 1) / 2 + i; }
 
 // Lowers each pixel of a row of W pixels from Out on to the darkest value Values[c] of
 // the places c whose bit it has in Bits[c * Stride + word], where that value is below
@@ -445,6 +449,39 @@ void LowerRowByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, 
   LowerByPlaces(Out, W, Bits, Stride, Values);
 }
 
+// The set bits of an array of words, as their places (bit k of word w: 64 w + k).
+class TSetBits {
+ public:
+  explicit TSetBits(const std::vector<uint64_t>& Words) : F(Words) {}
+  class TIt {
+   public:
+    TIt(const std::vector<uint64_t>& Words, size_t Word)
+        : F(&Words), FWord(Word), FLeft(Word < Words.size() ? Words[Word] : 0) {
+      Skip();
+    }
+    int operator*() const { return int(64 * FWord) + __builtin_ctzll(FLeft); }
+    TIt& operator++() {
+      FLeft &= FLeft - 1;
+      Skip();
+      return *this;
+    }
+    bool operator!=(const TIt& O) const { return FWord != O.FWord || FLeft != O.FLeft; }
+
+   private:
+    void Skip() {
+      while (!FLeft && FWord < F->size() && ++FWord < F->size()) FLeft = (*F)[FWord];
+    }
+    const std::vector<uint64_t>* F;
+    size_t FWord;
+    uint64_t FLeft;
+  };
+  TIt begin() const { return TIt(F, 0); }
+  TIt end() const { return TIt(F, F.size()); }
+
+ private:
+  const std::vector<uint64_t>& F;
+};
+
 // Words of bits taken one at a time (a plain word) or eight at a time (a vector). The
 // vector form is only ever built inlined into functions for AVX-512: the warning on
 // passing its values without AVX-512 does not apply.
@@ -459,6 +496,8 @@ struct TLanes {
   GW_RAMPS_INLINE static T Load(const uint64_t* P) { return *P; }
   GW_RAMPS_INLINE static void Store(uint64_t* P, T V) { *P = V; }
   GW_RAMPS_INLINE static uint64_t Any(T V) { return V; }
+  // Bit k for lane k that is not zero.
+  GW_RAMPS_INLINE static uint64_t NonZero(T V) { return V != 0; }
   GW_RAMPS_INLINE static void Or(uint64_t* P, T V) { *P |= V; }
 };
 // Eight words at once: as plain vector code these are inlined into the callers built for
@@ -473,6 +512,13 @@ struct TLanes<TWords8> {
   }
   GW_RAMPS_INLINE static void Store(uint64_t* P, TWords8 V) { __builtin_memcpy(P, &V, sizeof V); }
   GW_RAMPS_INLINE static void Or(uint64_t* P, TWords8 V) { Store(P, Load(P) | V); }
+  GW_RAMPS_INLINE static uint64_t NonZero(TWords8 V) {
+    const TWords8 Weight = {1, 2, 4, 8, 16, 32, 64, 128};
+    const TWords8 M = TWords8(V != 0) & Weight;
+    const TWords8 H = M | __builtin_shufflevector(M, M, 4, 5, 6, 7, 0, 1, 2, 3);
+    const TWords8 Q = H | __builtin_shufflevector(H, H, 2, 3, 0, 1, 2, 3, 0, 1);
+    return Q[0] | Q[1];
+  }
   GW_RAMPS_INLINE static uint64_t Any(TWords8 V) {
     const TWords8 H = V | __builtin_shufflevector(V, V, 4, 5, 6, 7, 0, 1, 2, 3);
     const TWords8 Q = H | __builtin_shufflevector(H, H, 2, 3, 0, 1, 2, 3, 0, 1);
@@ -489,45 +535,53 @@ struct TRampBits {
             int TheEnd)
       : Plane(ThePlane), W(Width), H(Height), Words(ThePlane.Words()), Words8((Words + 7) / 8 * 8),
         MaxRun(TheMaxRun), LengthBits(TheLengthBits), Begin(TheBegin), End(TheEnd), Lanes(2 * size_t(Words8)),
-        ColumnMask(size_t(Words8), 0), RowEnds(size_t(Words8), 0), Places(size_t(4 * ShortPlaces) * size_t(Words8), 0),
-        RunOf(size_t(Words8) + 2, 0), AfterOf(size_t(Words8) + 2, 0), BeforeOf(size_t(Words8) + 2, 0),
-        LongLeft(size_t(Words8), 0), LongRight(size_t(Words8), 0), Open(Lanes, 0), BelowBlack(Lanes, 0),
-        Rose1(Lanes, 0), Rose2(Lanes, 0), Rose3(Lanes, 0), Long(Lanes, 0), Length(Lanes * size_t(LengthBits), 0),
-        Now(Lanes, 0), Risen(Lanes, 0), LongDown(Lanes, 0), LongUp(Lanes, 0) {
+        ColumnMask(size_t(Words8), 0), RowEnds(size_t(Words8), 0),
+        Places(size_t(RingRows * ShortPlaces) * size_t(Words8), 0), RunOf(size_t(Words8) + 2, 0),
+        AfterOf(size_t(Words8) + 2, 0), BeforeOf(size_t(Words8) + 2, 0), LongLeft(size_t(Words8), 0),
+        LongRight(size_t(Words8), 0), Open(Lanes, 0), BelowBlack(Lanes, 0), Rose(Lanes * ShortRamp, 0), Long(Lanes, 0),
+        Length(Lanes * size_t(LengthBits), 0), Now(Lanes, 0), Risen(Lanes, 0), LongDown(Lanes, 0), LongUp(Lanes, 0),
+        LongWords((size_t(Words8) + 63) / 64, 0), LongLanes((Lanes + 63) / 64, 0) {
     for (int j = 0; j < Words; ++j) {
       ColumnMask[size_t(j)] = j < Words - 1 || W % 64 == 0 ? ~uint64_t(0) : (uint64_t(1) << (W % 64)) - 1;
       const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
       RowEnds[size_t(j)] = Ends >= 64 ? ~uint64_t(0) : Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
     }
-    Keep1 = MaxRun > 1 ? ~uint64_t(0) : 0;
-    Keep2 = MaxRun > 2 ? ~uint64_t(0) : 0;
-    Keep3 = MaxRun > 3 ? ~uint64_t(0) : 0;
-    KeepLonger = MaxRun > 4 ? ~uint64_t(0) : 0;
+    for (int N = 1; N <= ShortRamp + 1; ++N) Keep[N] = MaxRun > N ? ~uint64_t(0) : 0;
   }
 
   const TBlackPlane& Plane;
   const int W, H, Words, Words8, MaxRun, LengthBits, Begin, End;
   const size_t Lanes;
-  uint64_t Keep1, Keep2, Keep3, KeepLonger;  // which lengths the limit keeps: all bits or none
+  // Keep[N]: whether the limit keeps ramps of N pixels (all bits or none); Keep[ShortRamp
+  // + 1], the longer ramps.
+  uint64_t Keep[ShortRamp + 2] = {};
   // Per word: the bits of a column run (the last word cut at the row's end); the bits a
   // run along a row may end before (black after them, not the last of the rectangle).
   std::vector<uint64_t> ColumnMask, RowEnds;
-  // The places' bits of the four rows in hand: place c of row y at ((y % 4) * 6 + c) * Words8.
+  // The places' bits of the RingRows rows in hand: place c of row y at
+  // ((y mod RingRows) * ShortPlaces + c) * Words8.
   std::vector<uint64_t> Places;
   // A row's runs along it from word 1 on (a zero word either side): the runs (non-black
   // pixels with black beside), those that start after a black pixel (not the first of the
-  // rectangle), those that end before one; where ramps of four pixels or more start.
+  // rectangle), those that end before one; where ramps longer than ShortRamp start.
   std::vector<uint64_t> RunOf, AfterOf, BeforeOf, LongLeft, LongRight;
   // Down the columns, per lane (side 0, column left; side 1, right; then the word): Open,
   // the columns within a run; BelowBlack, those whose run starts under a black pixel that
-  // is not in the first row; Rose1, Rose2, Rose3, those whose run started in the band one,
-  // two or three rows before (a short ramp when it ends); Long, those whose run outgrew
-  // the planes of Length (bit b of the lengths at b * Lanes), too long for a ramp. Now and
+  // is not in the first row; Rose (at (N - 1) * Lanes), those whose run started in the
+  // band N rows before, N up to ShortRamp (a short ramp when it ends); Long, those whose
+  // run outgrew the planes of Length (bit b of the lengths at b * Lanes), too long for a
+  // ramp. Now and
   // Risen: the runs of the row and those that rise in it; LongDown and LongUp: the longer
   // ramps (and the short ones of runs from above the band) that end in the row.
-  std::vector<uint64_t> Open, BelowBlack, Rose1, Rose2, Rose3, Long, Length, Now, Risen, LongDown, LongUp;
+  std::vector<uint64_t> Open, BelowBlack, Rose, Long, Length, Now, Risen, LongDown, LongUp;
+  // A bit for every word of LongLeft or LongRight, every lane of LongDown or LongUp, that
+  // is not zero.
+  std::vector<uint64_t> LongWords, LongLanes;
 
-  uint64_t* PlacesOf(int y, int c) { return Places.data() + size_t((y & 3) * ShortPlaces + c) * size_t(Words8); }
+  uint64_t* PlacesOf(int y, int c) {
+    const int Slot = (y % RingRows + RingRows) % RingRows;
+    return Places.data() + size_t(Slot * ShortPlaces + c) * size_t(Words8);
+  }
   const uint64_t* Run() const { return RunOf.data() + 1; }
 
   // The row ramps of row y with the black pixels of row Beside: their places, and their
@@ -547,33 +601,62 @@ struct TRampBits {
       L::Store(Before + j, A & ((Kj >> 1) | (L::Load(K + j + 1) << 63)) & L::Load(RowEnds.data() + j));
     }
     After[0] &= ~uint64_t(3);
-    uint64_t* const P[ShortPlaces] = {PlacesOf(y, 0), PlacesOf(y, 1), PlacesOf(y, 2),
-                                      PlacesOf(y, 3), PlacesOf(y, 4), PlacesOf(y, 5)};
-    T AnyLong{};
+    uint64_t* const Row = PlacesOf(y, 0);
+    uint64_t AnyLong = 0;
+    std::fill(LongWords.begin(), LongWords.end(), uint64_t(0));
     for (int j = 0; j < Words8; j += L::N) {
-      // Bit p of the words below: a run pixel at p + k (a), at p - k (b), a run starts
-      // after black at p - k (L), ends before black at p + k (E).
+      // Bit p of the words below: a run pixel at p + k (a[S + k], k from -S to S), a run
+      // that starts after black at p - k (Starts[k]), one that ends before black at p + k
+      // (Ends[k]).
+      constexpr int S = ShortRamp;
       const T A = L::Load(RunW + j), An = L::Load(RunW + j + 1), Ap = L::Load(RunW + j - 1);
-      const T a1 = (A >> 1) | (An << 63), a2 = (A >> 2) | (An << 62), a3 = (A >> 3) | (An << 61);
-      const T b1 = (A << 1) | (Ap >> 63), b2 = (A << 2) | (Ap >> 62), b3 = (A << 3) | (Ap >> 61);
+      T a[2 * S + 1];
+      a[S] = A;
+      for (int k = 1; k <= S; ++k) {
+        a[S + k] = (A >> k) | (An << (64 - k));
+        a[S - k] = (A << k) | (Ap >> (64 - k));
+      }
       const T L0 = L::Load(After + j), Lp = L::Load(After + j - 1);
-      const T L1 = (L0 << 1) | (Lp >> 63), L2 = (L0 << 2) | (Lp >> 62);
       const T E0 = L::Load(Before + j), En = L::Load(Before + j + 1);
-      const T E1 = (E0 >> 1) | (En << 63), E2 = (E0 >> 2) | (En << 62);
-      // Left to right from L, right to left from E: the place of p in a ramp of one, two
-      // or three pixels.
-      L::Or(P[0] + j, Keep1 & ((L0 & ~a1) | (E0 & ~b1)));
-      L::Or(P[1] + j, Keep2 & ((L0 & a1 & ~a2) | (E0 & b1 & ~b2)));
-      L::Or(P[2] + j, Keep2 & ((L1 & A & ~a1) | (E1 & A & ~b1)));
-      L::Or(P[3] + j, Keep3 & ((L0 & a1 & a2 & ~a3) | (E0 & b1 & b2 & ~b3)));
-      L::Or(P[4] + j, Keep3 & ((L1 & A & a1 & ~a2) | (E1 & A & b1 & ~b2)));
-      L::Or(P[5] + j, Keep3 & ((L2 & b1 & A & ~a1) | (E2 & a1 & A & ~b1)));
-      const T Left = KeepLonger & L0 & a1 & a2 & a3, Right = KeepLonger & E0 & b1 & b2 & b3;
+      T Starts[S], Ends[S];
+      Starts[0] = L0;
+      Ends[0] = E0;
+      for (int k = 1; k < S; ++k) {
+        Starts[k] = (L0 << k) | (Lp >> (64 - k));
+        Ends[k] = (E0 >> k) | (En << (64 - k));
+      }
+      // Place i of a ramp from the left that starts at p - i, of one from the right that
+      // ends at p + i: the run goes on to pixel N - 1 of the ramp and stops there.
+      for (int i = 0; i < S; ++i) {
+        T FromLeft = Starts[i], FromRight = Ends[i];
+        // The ramp's pixels 1 .. i - 1 are run pixels (its pixel i, p itself, is added
+        // below for the first length, i + 1).
+        for (int m = 1; m < i; ++m) {
+          FromLeft &= a[S - i + m];
+          FromRight &= a[S + i - m];
+        }
+        for (int N = i + 1; N <= S; ++N) {
+          // Pixels 1 .. N - 1 of the ramp are run pixels: p - i + 1 .. p - i + N - 1.
+          if (N > 1) {
+            FromLeft &= a[S - i + N - 1];
+            FromRight &= a[S + i - N + 1];
+          }
+          L::Or(Row + size_t(PlaceOf(N, i)) * size_t(Words8) + j,
+                Keep[N] & ((FromLeft & ~a[S - i + N]) | (FromRight & ~a[S + i - N])));
+        }
+      }
+      T Left = Keep[S + 1] & L0, Right = Keep[S + 1] & E0;
+      for (int k = 1; k <= S; ++k) {
+        Left &= a[S + k];
+        Right &= a[S - k];
+      }
       L::Store(LongLeft.data() + j, Left);
       L::Store(LongRight.data() + j, Right);
-      AnyLong |= Left | Right;
+      const uint64_t Found = L::NonZero(Left | Right);
+      LongWords[size_t(j / 64)] |= Found << (j % 64);
+      AnyLong |= Found;
     }
-    return L::Any(AnyLong);
+    return AnyLong;
   }
 
   // The column runs at row y: the places of the short ramps that end there, the longer
@@ -584,13 +667,12 @@ struct TRampBits {
     using L = TLanes<T>;
     const uint64_t* K = y < H ? Plane.Row(y) : nullptr;
     const uint64_t* Above = y >= 2 && y < End ? Plane.Row(y - 1) : nullptr;
-    uint64_t* const P1[ShortPlaces] = {PlacesOf(y - 1, 0), PlacesOf(y - 1, 1), PlacesOf(y - 1, 2),
-                                       PlacesOf(y - 1, 3), PlacesOf(y - 1, 4), PlacesOf(y - 1, 5)};
-    uint64_t* const P2[ShortPlaces] = {PlacesOf(y - 2, 0), PlacesOf(y - 2, 1), PlacesOf(y - 2, 2),
-                                       PlacesOf(y - 2, 3), PlacesOf(y - 2, 4), PlacesOf(y - 2, 5)};
-    uint64_t* const P3[ShortPlaces] = {PlacesOf(y - 3, 0), PlacesOf(y - 3, 1), PlacesOf(y - 3, 2),
-                                       PlacesOf(y - 3, 3), PlacesOf(y - 3, 4), PlacesOf(y - 3, 5)};
-    T Going{}, Longer{};
+    constexpr int S = ShortRamp;
+    uint64_t* RowsUp[S + 1];  // the places of row y - d
+    for (int d = 1; d <= S; ++d) RowsUp[d] = PlacesOf(y - d, 0);
+    T Going{};
+    uint64_t Longer = 0;
+    std::fill(LongLanes.begin(), LongLanes.end(), uint64_t(0));
     for (int Side = 0; Side < 2; ++Side)
       for (int j = 0; j < Words8; j += L::N) {
         const size_t Lane = size_t(Side) * size_t(Words8) + size_t(j);
@@ -613,31 +695,35 @@ struct TRampBits {
         const T BlackUnder = y <= H - 2 ? Fall & Kj : T{};
         // The short runs that end here: their rows' places, down from the black pixel
         // above or up from the one below (both for a run of one pixel).
-        const T Ends1 = L::Load(Rose1.data() + Lane) & Fall, Ends2 = L::Load(Rose2.data() + Lane) & Fall,
-                Ends3 = L::Load(Rose3.data() + Lane) & Fall;
-        L::Or(P1[0] + j, Keep1 & Ends1 & (Below | BlackUnder));
-        const T Down2 = Keep2 & Ends2 & Below, Up2 = Keep2 & Ends2 & BlackUnder;
-        L::Or(P2[1] + j, Down2);
-        L::Or(P1[2] + j, Down2);
-        L::Or(P1[1] + j, Up2);
-        L::Or(P2[2] + j, Up2);
-        const T Down3 = Keep3 & Ends3 & Below, Up3 = Keep3 & Ends3 & BlackUnder;
-        L::Or(P3[3] + j, Down3);
-        L::Or(P2[4] + j, Down3 | Up3);
-        L::Or(P1[5] + j, Down3);
-        L::Or(P1[3] + j, Up3);
-        L::Or(P3[5] + j, Up3);
+        T Short{};
+        for (int N = 1; N <= S; ++N) {
+          // Runs of N rows, y - N to y - 1: place i down from y - N + i, up from y - 1 - i.
+          const T Ends = L::Load(Rose.data() + size_t(N - 1) * Lanes + Lane) & Fall;
+          Short |= Ends;
+          const T Down = Keep[N] & Ends & Below, Up = Keep[N] & Ends & BlackUnder;
+          for (int i = 0; i < N; ++i) {
+            const size_t At = size_t(PlaceOf(N, i)) * size_t(Words8) + size_t(j);
+            if (N - i == 1 + i) {
+              L::Or(RowsUp[N - i] + At, Down | Up);
+            } else {
+              L::Or(RowsUp[N - i] + At, Down);
+              L::Or(RowsUp[1 + i] + At, Up);
+            }
+          }
+        }
         // The longer ramps, and the short ones of runs that came from above the band.
-        const T Rest = ~(Ends1 | Ends2 | Ends3) & ~L::Load(Long.data() + Lane);
+        const T Rest = ~Short & ~L::Load(Long.data() + Lane);
         const T Down = Fall & Below & Rest, Up = BlackUnder & Rest;
         L::Store(LongDown.data() + Lane, Down);
         L::Store(LongUp.data() + Lane, Up);
-        Longer |= Down | Up;
+        const uint64_t Found = L::NonZero(Down | Up);
+        LongLanes[Lane / 64] |= Found << (Lane % 64);
+        Longer |= Found;
         L::Store(Now.data() + Lane, A);
         L::Store(Risen.data() + Lane, Rise);
         Going |= A;
       }
-    AnyLong = L::Any(Longer);
+    AnyLong = Longer;
     return L::Any(Going);
   }
 
@@ -648,9 +734,9 @@ struct TRampBits {
     using L = TLanes<T>;
     for (size_t Lane = 0; Lane < Lanes; Lane += L::N) {
       const T A = L::Load(Now.data() + Lane), P = L::Load(Open.data() + Lane);
-      L::Store(Rose3.data() + Lane, L::Load(Rose2.data() + Lane) & A);
-      L::Store(Rose2.data() + Lane, L::Load(Rose1.data() + Lane) & A);
-      L::Store(Rose1.data() + Lane, L::Load(Risen.data() + Lane));
+      for (int N = ShortRamp; N > 1; --N)
+        L::Store(Rose.data() + size_t(N - 1) * Lanes + Lane, L::Load(Rose.data() + size_t(N - 2) * Lanes + Lane) & A);
+      L::Store(Rose.data() + Lane, L::Load(Risen.data() + Lane));
       const T On = A & P;
       T Carry = A;
       for (int b = 0; b < LengthBits; ++b) {
@@ -783,7 +869,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   };
   // The short ramps' values by place.
   uint8_t ShortValues[ShortPlaces];
-  for (int K = 1; K <= 3; ++K) RampValues(K, ShortValues + K * (K - 1) / 2);
+  for (int K = 1; K <= ShortRamp; ++K) RampValues(K, ShortValues + PlaceOf(K, 0));
   uint8_t* const Origin = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
   const ptrdiff_t Stride = Mask->RowStride();
 #if defined(__x86_64__)
@@ -843,7 +929,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
         uint8_t* Out = Origin + y * Stride;
         for (int Beside : {y - 1, y + 1}) {
           if (Beside < 0 || Beside >= H || !Bits.RowPass(Wide, y, Beside)) continue;
-          for (int j = 0; j < Words; ++j) {
+          for (int j : TSetBits(Bits.LongWords)) {
             for (uint64_t S = Bits.LongLeft[size_t(j)]; S; S &= S - 1) {
               const int X = 64 * j + __builtin_ctzll(S);
               const int N = NextClear(X, Words, RunAt) - X;
@@ -860,36 +946,38 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
       uint64_t AnyLong = 0;
       const bool Going = Bits.ColumnPass(Wide, y, AnyLong) != 0;
       if (AnyLong)
-        for (int Side = 0; Side < 2; ++Side)
-          for (int j = 0; j < Words; ++j) {
-            const size_t Lane = size_t(Side) * Words8 + size_t(j);
-            // The ramps down from the black pixel above, and up from the one below, where
-            // they meet the band's rows.
-            for (uint64_t Down = Bits.LongDown[Lane]; Down; Down &= Down - 1) {
-              const int i = __builtin_ctzll(Down);
-              const int N = Bits.LengthAt(Lane, i), Top = y - N;
-              const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
-              if (N < MaxRun && Lo < Hi)
-                Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top),
-                      Hi - Lo);
-            }
-            for (uint64_t Up = Bits.LongUp[Lane]; Up; Up &= Up - 1) {
-              const int i = __builtin_ctzll(Up);
-              const int N = Bits.LengthAt(Lane, i), Top = y - N;
-              const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
-              if (N < MaxRun && Lo < Hi)
-                Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride,
-                      RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
-            }
+        for (const int At : TSetBits(Bits.LongLanes)) {
+          const size_t Lane = size_t(At);
+          const int j = int(Lane % Words8);
+          // The ramps down from the black pixel above, and up from the one below, where
+          // they meet the band's rows.
+          for (uint64_t Down = Bits.LongDown[Lane]; Down; Down &= Down - 1) {
+            const int i = __builtin_ctzll(Down);
+            const int N = Bits.LengthAt(Lane, i), Top = y - N;
+            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+            if (N < MaxRun && Lo < Hi)
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top),
+                    Hi - Lo);
           }
+          for (uint64_t Up = Bits.LongUp[Lane]; Up; Up &= Up - 1) {
+            const int i = __builtin_ctzll(Up);
+            const int N = Bits.LengthAt(Lane, i), Top = y - N;
+            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+            if (N < MaxRun && Lo < Hi)
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride,
+                    RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
+          }
+        }
       Bits.ColumnAdvance(Wide);
-      // Row y - 3 has all its places: its pixels are lowered and its slot freed for row y + 1.
-      if (y - 3 >= Begin && y - 3 < End)
-        LowerRowByPlaces(Origin + (y - 3) * Stride, W, Bits.PlacesOf(y - 3, 0), Words8, ShortValues);
-      std::fill_n(Bits.PlacesOf(y - 3, 0), size_t(ShortPlaces) * Words8, 0);
+      // Row y - ShortRamp has all its places: its pixels are lowered and its slot freed for
+      // row y + 1.
+      const int Whole = y - ShortRamp;
+      if (Whole >= Begin && Whole < End)
+        LowerRowByPlaces(Origin + Whole * Stride, W, Bits.PlacesOf(Whole, 0), Words8, ShortValues);
+      std::fill_n(Bits.PlacesOf(Whole, 0), size_t(ShortPlaces) * Words8, 0);
       if (y >= End && !Going) break;
     }
-    for (int Row = std::max(Begin, y - 2); Row < End; ++Row)
+    for (int Row = std::max(Begin, y - ShortRamp + 1); Row < End; ++Row)
       LowerRowByPlaces(Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Words8, ShortValues);
   });
 }
