@@ -317,7 +317,8 @@ std::unique_ptr<TBitmap> SpeckleMask(int W, int H, uint32_t Seed) {
 // lowered 64 pixels at a time or a pixel at a time) and the longer ones beside them, against
 // the plain walk: rows around whole 64-pixel words, rectangles that move the words' edges
 // over the pixels and cut the rows short of the picture, limits that drop the short
-// lengths one by one, bands of one row (every short column ramp crosses a band's edge).
+// lengths one by one, bands of one row (every short column ramp crosses a band's edge),
+// rows of more words than are taken at once.
 TEST(ArtisticStepsBands, MaskEdgeShortRampsMatchThePlainWalk) {
   struct TCase {
     int W, H;
@@ -326,7 +327,9 @@ TEST(ArtisticStepsBands, MaskEdgeShortRampsMatchThePlainWalk) {
   const TCase Cases[] = {{1, 9, NoClipRect},          {2, 9, NoClipRect},           {3, 30, NoClipRect},
                          {63, 40, NoClipRect},        {64, 40, NoClipRect},         {65, 40, NoClipRect},
                          {128, 33, NoClipRect},       {130, 33, TRect(1, 1, 129, 32)}, {193, 41, TRect(61, 0, 193, 41)},
-                         {193, 41, TRect(3, 2, 190, 39)}, {200, 2, NoClipRect},      {150, 5, TRect(62, 1, 66, 5)}};
+                         {193, 41, TRect(3, 2, 190, 39)}, {200, 2, NoClipRect},      {150, 5, TRect(62, 1, 66, 5)},
+                         // Rows of more than eight words (taken eight at a time), the last eight cut short.
+                         {600, 12, NoClipRect},       {1100, 7, TRect(70, 1, 1090, 7)}};
   for (const TCase& C : Cases)
     for (uint32_t Seed : {3u, 40u})
       for (int MaxRun : {1, 2, 3, 4, 5, 33, -1})
