@@ -96,6 +96,40 @@ GW_STEP(MaskEdgeRamps, {
   Duotone(B, 128, clBlack, clWhite, R);
   AntialiasMaskEdges(B, R, 33);
 });
+// The ramps alone on the colour pencils' edge mask (the two-colour edges of the picture,
+// made once), on one core: a speckle of black and white, a ramp for about every pixel.
+TBitmap* PencilEdges() {
+  static TBitmap E;
+  if (E.Empty()) DetectEdges(Source(), &E, 7, true, TRect(0, 0, kWidth, kHeight));
+  return &E;
+}
+void PencilEdgeRamps(benchmark::State& State, int Threads) {
+  TBitmap Mask;
+  Mask.Assign(PencilEdges());
+  const TRect R(0, 0, kWidth, kHeight);
+  if (Threads > 0) Parallel::SetMaxThreads(Threads);
+  for (auto _ : State) {
+    State.PauseTiming();
+    Mask.Assign(PencilEdges());
+    State.ResumeTiming();
+    AntialiasMaskEdges(&Mask, R, 33);
+    benchmark::ClobberMemory();
+  }
+  Parallel::ResetMaxThreads();
+}
+// In the bands of every core (under taskset: those bands on one core), and in one band.
+void BM_MaskEdgeRampsOfPencilEdges(benchmark::State& State) { PencilEdgeRamps(State, 0); }
+void BM_MaskEdgeRampsOfPencilEdgesOneThread(benchmark::State& State) { PencilEdgeRamps(State, 1); }
+BENCHMARK(BM_MaskEdgeRampsOfPencilEdges)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(0.3);
+BENCHMARK(BM_MaskEdgeRampsOfPencilEdgesOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(0.3);
 GW_STEP(PencilStrokes, {
   TBitmap Src;
   Src.Assign(B);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -267,13 +268,20 @@ void MaskMaxTiled24(const TBitmap* Src, TBitmap* Dest, int X, int Y, const TRect
 namespace {
 
 // A plane of one bit a pixel over a rectangle (1 for black), each row padded with zero
-// bits to whole words and one zero word past its end.
+// bits to whole words, then with zero words to a whole number of eight words and one
+// more; a zero word before the first row. Eight words from any word of a row, or from
+// the word before it, can be read at once.
 class TBlackPlane {
  public:
   TBlackPlane(int Width, int Height)
-      : FWords((Width + 63) / 64), FStride(size_t(FWords) + 1), FBlock(FStride * size_t(Height) * sizeof(uint64_t)) {}
+      : FWords((Width + 63) / 64), FStride(size_t((FWords + 7) / 8 * 8) + 1),
+        FBlock((FStride * size_t(Height) + 1) * sizeof(uint64_t)) {
+    *reinterpret_cast<uint64_t*>(FBlock.Data()) = 0;
+  }
   int Words() const { return FWords; }
-  uint64_t* Row(int Y) const { return reinterpret_cast<uint64_t*>(FBlock.Data()) + size_t(Y) * FStride; }
+  // The words of a row: Words() of them, then the zero words up to Stride().
+  size_t Stride() const { return FStride; }
+  uint64_t* Row(int Y) const { return reinterpret_cast<uint64_t*>(FBlock.Data()) + 1 + size_t(Y) * FStride; }
   static bool At(const uint64_t* Row, int X) { return (Row[X >> 6] >> (X & 63)) & 1; }
 
  private:
@@ -343,7 +351,448 @@ bool HaveAvx2Bmi2() {
 }
 #endif
 
+// The short ramps (one to ShortRamp pixels long), the bulk of them on a speckled mask, are
+// kept as bits until their rows are whole: a word array for every place in a short ramp,
+// in the order of the table of ramps (the one pixel; the first and the second of two; the
+// first, second and third of three ...). A row is whole ShortRamp rows on; RingRows rows
+// are in hand.
+constexpr int ShortRamp = 3;
+constexpr int ShortPlaces = ShortRamp * (ShortRamp + 1) / 2;
+constexpr int RingRows = ShortRamp + 1;
+constexpr int PlaceOf(int N, int i) { return N * (N - 1) / 2 + i; }
+
+// Lowers each pixel of a row of W pixels from Out on to the darkest value Values[c] of
+// the places c whose bit it has in Bits[c * Stride + word], where that value is below
+// its first byte: the ramps one after the other would leave the same.
+void LowerByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+  for (int j = 0, Words = (W + 63) / 64; j < Words; ++j) {
+    uint64_t Any = 0;
+    for (int c = 0; c < ShortPlaces; ++c) Any |= Bits[size_t(c) * Stride + size_t(j)];
+    for (; Any; Any &= Any - 1) {
+      const int i = __builtin_ctzll(Any);
+      int V = 255;
+      for (int c = 0; c < ShortPlaces; ++c)
+        if ((Bits[size_t(c) * Stride + size_t(j)] >> i) & 1) V = std::min(V, int(Values[c]));
+      uint8_t* P = Out + 3 * ptrdiff_t(64 * j + i);
+      if (V < P[0]) P[0] = P[1] = P[2] = uint8_t(V);
+    }
+  }
+}
+
+std::atomic<bool> WideRampRows{true};
+
+#if defined(__x86_64__)
+#define GW_RAMPS_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte B of the 64 bytes that start at byte Offset of 64 pixels: the index of its pixel
+// (Blue false), or of its pixel's first byte less Base (Blue true).
+constexpr std::array<uint8_t, 64> ByteIndex(int Offset, bool Blue, int Base) {
+  std::array<uint8_t, 64> I{};
+  for (int b = 0; b < 64; ++b) I[size_t(b)] = uint8_t(Blue ? 3 * ((Offset + b) / 3) - Base : (Offset + b) / 3);
+  return I;
+}
+constexpr std::array<uint8_t, 64> PixelOf[3] = {ByteIndex(0, false, 0), ByteIndex(64, false, 0),
+                                                ByteIndex(128, false, 0)};
+constexpr std::array<uint8_t, 64> FirstByteOf[3] = {ByteIndex(0, true, 0), ByteIndex(64, true, 0),
+                                                    ByteIndex(128, true, 64)};
+
+// LowerByPlaces 64 pixels at a time: the darkest value of every pixel by masked minima,
+// spread over the pixels' three bytes and compared with their first bytes by byte
+// permutations.
+GW_RAMPS_WIDE void LowerByPlacesWide(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+  __m512i Value[ShortPlaces];
+  for (int c = 0; c < ShortPlaces; ++c) Value[c] = _mm512_set1_epi8(char(Values[c]));
+  __m512i Spread[3], First[3];
+  for (int k = 0; k < 3; ++k) {
+    Spread[k] = _mm512_loadu_si512(PixelOf[k].data());
+    First[k] = _mm512_loadu_si512(FirstByteOf[k].data());
+  }
+  for (int j = 0, Words = (W + 63) / 64; j < Words; ++j) {
+    uint64_t M[ShortPlaces], Any = 0;
+    for (int c = 0; c < ShortPlaces; ++c) Any |= M[c] = Bits[size_t(c) * Stride + size_t(j)];
+    if (!Any) continue;
+    __m512i V = _mm512_set1_epi8(char(-1));
+    for (int c = 0; c < ShortPlaces; ++c) V = _mm512_mask_min_epu8(V, M[c], V, Value[c]);
+    uint8_t* P = Out + 192 * ptrdiff_t(j);
+    // The bytes of the row among the 192 (fewer in its last word).
+    const int Bytes = std::min(192, 3 * (W - 64 * j));
+    __mmask64 In[3];
+    for (int k = 0; k < 3; ++k) {
+      const int N = Bytes - 64 * k;
+      In[k] = N >= 64 ? ~__mmask64(0) : N > 0 ? (__mmask64(1) << N) - 1 : 0;
+    }
+    __m512i X[3];
+    for (int k = 0; k < 3; ++k) X[k] = _mm512_maskz_loadu_epi8(In[k], P + 64 * k);
+    const __m512i Blue[3] = {_mm512_permutexvar_epi8(First[0], X[0]),
+                             _mm512_permutex2var_epi8(X[0], First[1], X[1]),
+                             _mm512_permutex2var_epi8(X[1], First[2], X[2])};
+    for (int k = 0; k < 3; ++k) {
+      const __m512i Lower = _mm512_permutexvar_epi8(Spread[k], V);
+      _mm512_mask_storeu_epi8(P + 64 * k, In[k] & _mm512_cmplt_epu8_mask(Lower, Blue[k]), Lower);
+    }
+  }
+}
+
+bool HaveWideRampRows() {
+  static const bool Have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return Have;
+}
+#endif
+
+// LowerByPlaces in the widest form the processor and the setting allow.
+void LowerRowByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+#if defined(__x86_64__)
+  if (HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed))
+    return LowerByPlacesWide(Out, W, Bits, Stride, Values);
+#endif
+  LowerByPlaces(Out, W, Bits, Stride, Values);
+}
+
+// The set bits of an array of words, as their places (bit k of word w: 64 w + k).
+class TSetBits {
+ public:
+  explicit TSetBits(const std::vector<uint64_t>& Words) : F(Words) {}
+  class TIt {
+   public:
+    TIt(const std::vector<uint64_t>& Words, size_t Word)
+        : F(&Words), FWord(Word), FLeft(Word < Words.size() ? Words[Word] : 0) {
+      Skip();
+    }
+    int operator*() const { return int(64 * FWord) + __builtin_ctzll(FLeft); }
+    TIt& operator++() {
+      FLeft &= FLeft - 1;
+      Skip();
+      return *this;
+    }
+    bool operator!=(const TIt& O) const { return FWord != O.FWord || FLeft != O.FLeft; }
+
+   private:
+    void Skip() {
+      while (!FLeft && FWord < F->size() && ++FWord < F->size()) FLeft = (*F)[FWord];
+    }
+    const std::vector<uint64_t>* F;
+    size_t FWord;
+    uint64_t FLeft;
+  };
+  TIt begin() const { return TIt(F, 0); }
+  TIt end() const { return TIt(F, F.size()); }
+
+ private:
+  const std::vector<uint64_t>& F;
+};
+
+// Words of bits taken one at a time (a plain word) or eight at a time (a vector). The
+// vector form is only ever built inlined into functions for AVX-512: the warning on
+// passing its values without AVX-512 does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint64_t TWords8 __attribute__((vector_size(64)));
+#define GW_RAMPS_INLINE inline __attribute__((always_inline))
+
+template <class T>
+struct TLanes {
+  static constexpr int N = 1;
+  GW_RAMPS_INLINE static T Load(const uint64_t* P) { return *P; }
+  GW_RAMPS_INLINE static void Store(uint64_t* P, T V) { *P = V; }
+  GW_RAMPS_INLINE static uint64_t Any(T V) { return V; }
+  // Bit k for lane k that is not zero.
+  GW_RAMPS_INLINE static uint64_t NonZero(T V) { return V != 0; }
+  GW_RAMPS_INLINE static void Or(uint64_t* P, T V) { *P |= V; }
+};
+// Eight words at once: as plain vector code these are inlined into the callers built for
+// AVX-512 (and only there), where they become single instructions.
+template <>
+struct TLanes<TWords8> {
+  static constexpr int N = 8;
+  GW_RAMPS_INLINE static TWords8 Load(const uint64_t* P) {
+    TWords8 V;
+    __builtin_memcpy(&V, P, sizeof V);
+    return V;
+  }
+  GW_RAMPS_INLINE static void Store(uint64_t* P, TWords8 V) { __builtin_memcpy(P, &V, sizeof V); }
+  GW_RAMPS_INLINE static void Or(uint64_t* P, TWords8 V) { Store(P, Load(P) | V); }
+  GW_RAMPS_INLINE static uint64_t NonZero(TWords8 V) {
+    const TWords8 Weight = {1, 2, 4, 8, 16, 32, 64, 128};
+    const TWords8 M = TWords8(V != 0) & Weight;
+    const TWords8 H = M | __builtin_shufflevector(M, M, 4, 5, 6, 7, 0, 1, 2, 3);
+    const TWords8 Q = H | __builtin_shufflevector(H, H, 2, 3, 0, 1, 2, 3, 0, 1);
+    return Q[0] | Q[1];
+  }
+  GW_RAMPS_INLINE static uint64_t Any(TWords8 V) {
+    const TWords8 H = V | __builtin_shufflevector(V, V, 4, 5, 6, 7, 0, 1, 2, 3);
+    const TWords8 Q = H | __builtin_shufflevector(H, H, 2, 3, 0, 1, 2, 3, 0, 1);
+    return Q[0] | Q[1];
+  }
+};
+
+// The bit work of the edge ramps in one band of rows (see AntialiasMaskEdges): the places
+// of the short ramps, and the starts of the longer ones left for the caller to draw. Every
+// array of words runs over whole eights of words (Words8 a row, or a side of the
+// columns), the words past the row's end zero.
+struct TRampBits {
+  TRampBits(const TBlackPlane& ThePlane, int Width, int Height, int TheMaxRun, int TheLengthBits, int TheBegin,
+            int TheEnd)
+      : Plane(ThePlane), W(Width), H(Height), Words(ThePlane.Words()), Words8((Words + 7) / 8 * 8),
+        MaxRun(TheMaxRun), LengthBits(TheLengthBits), Begin(TheBegin), End(TheEnd), Lanes(2 * size_t(Words8)),
+        ColumnMask(size_t(Words8), 0), RowEnds(size_t(Words8), 0),
+        Places(size_t(RingRows * ShortPlaces) * size_t(Words8), 0), RunOf(size_t(Words8) + 2, 0),
+        AfterOf(size_t(Words8) + 2, 0), BeforeOf(size_t(Words8) + 2, 0), LongLeft(size_t(Words8), 0),
+        LongRight(size_t(Words8), 0), Open(Lanes, 0), BelowBlack(Lanes, 0), Rose(Lanes * ShortRamp, 0), Long(Lanes, 0),
+        Length(Lanes * size_t(LengthBits), 0), Now(Lanes, 0), Risen(Lanes, 0), LongDown(Lanes, 0), LongUp(Lanes, 0),
+        LongWords((size_t(Words8) + 63) / 64, 0), LongLanes((Lanes + 63) / 64, 0) {
+    for (int j = 0; j < Words; ++j) {
+      ColumnMask[size_t(j)] = j < Words - 1 || W % 64 == 0 ? ~uint64_t(0) : (uint64_t(1) << (W % 64)) - 1;
+      const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
+      RowEnds[size_t(j)] = Ends >= 64 ? ~uint64_t(0) : Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
+    }
+    for (int N = 1; N <= ShortRamp + 1; ++N) Keep[N] = MaxRun > N ? ~uint64_t(0) : 0;
+  }
+
+  const TBlackPlane& Plane;
+  const int W, H, Words, Words8, MaxRun, LengthBits, Begin, End;
+  const size_t Lanes;
+  // Keep[N]: whether the limit keeps ramps of N pixels (all bits or none); Keep[ShortRamp
+  // + 1], the longer ramps.
+  uint64_t Keep[ShortRamp + 2] = {};
+  // Per word: the bits of a column run (the last word cut at the row's end); the bits a
+  // run along a row may end before (black after them, not the last of the rectangle).
+  std::vector<uint64_t> ColumnMask, RowEnds;
+  // The places' bits of the RingRows rows in hand: place c of row y at
+  // ((y mod RingRows) * ShortPlaces + c) * Words8.
+  std::vector<uint64_t> Places;
+  // A row's runs along it from word 1 on (a zero word either side): the runs (non-black
+  // pixels with black beside), those that start after a black pixel (not the first of the
+  // rectangle), those that end before one; where ramps longer than ShortRamp start.
+  std::vector<uint64_t> RunOf, AfterOf, BeforeOf, LongLeft, LongRight;
+  // Down the columns, per lane (side 0, column left; side 1, right; then the word): Open,
+  // the columns within a run; BelowBlack, those whose run starts under a black pixel that
+  // is not in the first row; Rose (at (N - 1) * Lanes), those whose run started in the
+  // band N rows before, N up to ShortRamp (a short ramp when it ends); Long, those whose
+  // run outgrew the planes of Length (bit b of the lengths at b * Lanes), too long for a
+  // ramp. Now and
+  // Risen: the runs of the row and those that rise in it; LongDown and LongUp: the longer
+  // ramps (and the short ones of runs from above the band) that end in the row.
+  std::vector<uint64_t> Open, BelowBlack, Rose, Long, Length, Now, Risen, LongDown, LongUp;
+  // A bit for every word of LongLeft or LongRight, every lane of LongDown or LongUp, that
+  // is not zero.
+  std::vector<uint64_t> LongWords, LongLanes;
+
+  uint64_t* PlacesOf(int y, int c) {
+    const int Slot = (y % RingRows + RingRows) % RingRows;
+    return Places.data() + size_t(Slot * ShortPlaces + c) * size_t(Words8);
+  }
+  const uint64_t* Run() const { return RunOf.data() + 1; }
+
+  // The row ramps of row y with the black pixels of row Beside: their places, and their
+  // starts in LongLeft and LongRight when longer. Nonzero when there are longer ones.
+  template <class T>
+  GW_RAMPS_INLINE uint64_t RowPass(int y, int Beside) {
+    using L = TLanes<T>;
+    const uint64_t* K = Plane.Row(y);
+    const uint64_t* B = Plane.Row(Beside);
+    uint64_t* const RunW = RunOf.data() + 1;
+    uint64_t* const After = AfterOf.data() + 1;
+    uint64_t* const Before = BeforeOf.data() + 1;
+    for (int j = 0; j < Words8; j += L::N) {
+      const T Kj = L::Load(K + j), A = ~Kj & L::Load(B + j);
+      L::Store(RunW + j, A);
+      L::Store(After + j, A & ((Kj << 1) | (L::Load(K + j - 1) >> 63)));
+      L::Store(Before + j, A & ((Kj >> 1) | (L::Load(K + j + 1) << 63)) & L::Load(RowEnds.data() + j));
+    }
+    After[0] &= ~uint64_t(3);
+    uint64_t* const Row = PlacesOf(y, 0);
+    uint64_t AnyLong = 0;
+    std::fill(LongWords.begin(), LongWords.end(), uint64_t(0));
+    for (int j = 0; j < Words8; j += L::N) {
+      // Bit p of the words below: a run pixel at p + k (a[S + k], k from -S to S), a run
+      // that starts after black at p - k (Starts[k]), one that ends before black at p + k
+      // (Ends[k]).
+      constexpr int S = ShortRamp;
+      const T A = L::Load(RunW + j), An = L::Load(RunW + j + 1), Ap = L::Load(RunW + j - 1);
+      T a[2 * S + 1];
+      a[S] = A;
+      for (int k = 1; k <= S; ++k) {
+        a[S + k] = (A >> k) | (An << (64 - k));
+        a[S - k] = (A << k) | (Ap >> (64 - k));
+      }
+      const T L0 = L::Load(After + j), Lp = L::Load(After + j - 1);
+      const T E0 = L::Load(Before + j), En = L::Load(Before + j + 1);
+      T Starts[S], Ends[S];
+      Starts[0] = L0;
+      Ends[0] = E0;
+      for (int k = 1; k < S; ++k) {
+        Starts[k] = (L0 << k) | (Lp >> (64 - k));
+        Ends[k] = (E0 >> k) | (En << (64 - k));
+      }
+      // Place i of a ramp from the left that starts at p - i, of one from the right that
+      // ends at p + i: the run goes on to pixel N - 1 of the ramp and stops there.
+      for (int i = 0; i < S; ++i) {
+        T FromLeft = Starts[i], FromRight = Ends[i];
+        // The ramp's pixels 1 .. i - 1 are run pixels (its pixel i, p itself, is added
+        // below for the first length, i + 1).
+        for (int m = 1; m < i; ++m) {
+          FromLeft &= a[S - i + m];
+          FromRight &= a[S + i - m];
+        }
+        for (int N = i + 1; N <= S; ++N) {
+          // Pixels 1 .. N - 1 of the ramp are run pixels: p - i + 1 .. p - i + N - 1.
+          if (N > 1) {
+            FromLeft &= a[S - i + N - 1];
+            FromRight &= a[S + i - N + 1];
+          }
+          L::Or(Row + size_t(PlaceOf(N, i)) * size_t(Words8) + j,
+                Keep[N] & ((FromLeft & ~a[S - i + N]) | (FromRight & ~a[S + i - N])));
+        }
+      }
+      T Left = Keep[S + 1] & L0, Right = Keep[S + 1] & E0;
+      for (int k = 1; k <= S; ++k) {
+        Left &= a[S + k];
+        Right &= a[S - k];
+      }
+      L::Store(LongLeft.data() + j, Left);
+      L::Store(LongRight.data() + j, Right);
+      const uint64_t Found = L::NonZero(Left | Right);
+      LongWords[size_t(j / 64)] |= Found << (j % 64);
+      AnyLong |= Found;
+    }
+    return AnyLong;
+  }
+
+  // The column runs at row y: the places of the short ramps that end there, the longer
+  // ones in LongDown and LongUp (AnyLong nonzero when there are), the runs of the row in
+  // Now and Risen. Nonzero when a run goes on in row y.
+  template <class T>
+  GW_RAMPS_INLINE uint64_t ColumnPass(int y, uint64_t& AnyLong) {
+    using L = TLanes<T>;
+    const uint64_t* K = y < H ? Plane.Row(y) : nullptr;
+    const uint64_t* Above = y >= 2 && y < End ? Plane.Row(y - 1) : nullptr;
+    constexpr int S = ShortRamp;
+    uint64_t* RowsUp[S + 1];  // the places of row y - d
+    for (int d = 1; d <= S; ++d) RowsUp[d] = PlacesOf(y - d, 0);
+    T Going{};
+    uint64_t Longer = 0;
+    std::fill(LongLanes.begin(), LongLanes.end(), uint64_t(0));
+    for (int Side = 0; Side < 2; ++Side)
+      for (int j = 0; j < Words8; j += L::N) {
+        const size_t Lane = size_t(Side) * size_t(Words8) + size_t(j);
+        T A{}, Kj{};
+        if (K) {
+          Kj = L::Load(K + j);
+          const T Beside = Side ? (Kj >> 1) | (L::Load(K + j + 1) << 63) : (Kj << 1) | (L::Load(K + j - 1) >> 63);
+          A = ~Kj & Beside & L::Load(ColumnMask.data() + j);
+        }
+        const T P = L::Load(Open.data() + Lane);
+        T Rise{}, Below = L::Load(BelowBlack.data() + Lane);
+        if (y < End) {
+          Rise = A & ~P;
+          Below = (Below & ~Rise) | (Above ? Rise & L::Load(Above + j) : T{});
+          L::Store(BelowBlack.data() + Lane, Below);
+        } else {
+          A &= P;  // below the band only the runs that reach into it matter
+        }
+        const T Fall = P & ~A;
+        const T BlackUnder = y <= H - 2 ? Fall & Kj : T{};
+        // The short runs that end here: their rows' places, down from the black pixel
+        // above or up from the one below (both for a run of one pixel).
+        T Short{};
+        for (int N = 1; N <= S; ++N) {
+          // Runs of N rows, y - N to y - 1: place i down from y - N + i, up from y - 1 - i.
+          const T Ends = L::Load(Rose.data() + size_t(N - 1) * Lanes + Lane) & Fall;
+          Short |= Ends;
+          const T Down = Keep[N] & Ends & Below, Up = Keep[N] & Ends & BlackUnder;
+          for (int i = 0; i < N; ++i) {
+            const size_t At = size_t(PlaceOf(N, i)) * size_t(Words8) + size_t(j);
+            if (N - i == 1 + i) {
+              L::Or(RowsUp[N - i] + At, Down | Up);
+            } else {
+              L::Or(RowsUp[N - i] + At, Down);
+              L::Or(RowsUp[1 + i] + At, Up);
+            }
+          }
+        }
+        // The longer ramps, and the short ones of runs that came from above the band.
+        const T Rest = ~Short & ~L::Load(Long.data() + Lane);
+        const T Down = Fall & Below & Rest, Up = BlackUnder & Rest;
+        L::Store(LongDown.data() + Lane, Down);
+        L::Store(LongUp.data() + Lane, Up);
+        const uint64_t Found = L::NonZero(Down | Up);
+        LongLanes[Lane / 64] |= Found << (Lane % 64);
+        Longer |= Found;
+        L::Store(Now.data() + Lane, A);
+        L::Store(Risen.data() + Lane, Rise);
+        Going |= A;
+      }
+    AnyLong = Longer;
+    return L::Any(Going);
+  }
+
+  // On to the next row: the runs of this row one row longer where they go on, one row
+  // long where they rise; a length that carries out of the planes is too long.
+  template <class T>
+  GW_RAMPS_INLINE void ColumnAdvance() {
+    using L = TLanes<T>;
+    for (size_t Lane = 0; Lane < Lanes; Lane += L::N) {
+      const T A = L::Load(Now.data() + Lane), P = L::Load(Open.data() + Lane);
+      for (int N = ShortRamp; N > 1; --N)
+        L::Store(Rose.data() + size_t(N - 1) * Lanes + Lane, L::Load(Rose.data() + size_t(N - 2) * Lanes + Lane) & A);
+      L::Store(Rose.data() + Lane, L::Load(Risen.data() + Lane));
+      const T On = A & P;
+      T Carry = A;
+      for (int b = 0; b < LengthBits; ++b) {
+        uint64_t* Plane_b = Length.data() + size_t(b) * Lanes + Lane;
+        const T V = L::Load(Plane_b) & On;
+        L::Store(Plane_b, V ^ Carry);
+        Carry &= V;
+      }
+      L::Store(Long.data() + Lane, (L::Load(Long.data() + Lane) & On) | Carry);
+      L::Store(Open.data() + Lane, A);
+    }
+  }
+
+  // The length of the run of column i of a lane.
+  int LengthAt(size_t Lane, int i) const {
+    int N = 0;
+    for (int b = 0; b < LengthBits; ++b) N |= int((Length[size_t(b) * Lanes + Lane] >> i) & 1) << b;
+    return N;
+  }
+
+  uint64_t RowPass(bool Wide, int y, int Beside);
+  uint64_t ColumnPass(bool Wide, int y, uint64_t& AnyLong);
+  void ColumnAdvance(bool Wide);
+};
+
+#if defined(__x86_64__)
+GW_RAMPS_WIDE uint64_t RowPassWide(TRampBits& B, int y, int Beside) { return B.RowPass<TWords8>(y, Beside); }
+GW_RAMPS_WIDE uint64_t ColumnPassWide(TRampBits& B, int y, uint64_t& AnyLong) {
+  return B.ColumnPass<TWords8>(y, AnyLong);
+}
+GW_RAMPS_WIDE void ColumnAdvanceWide(TRampBits& B) { B.ColumnAdvance<TWords8>(); }
+#endif
+
+uint64_t TRampBits::RowPass(bool Wide, int y, int Beside) {
+#if defined(__x86_64__)
+  if (Wide) return RowPassWide(*this, y, Beside);
+#endif
+  return RowPass<uint64_t>(y, Beside);
+}
+uint64_t TRampBits::ColumnPass(bool Wide, int y, uint64_t& AnyLong) {
+#if defined(__x86_64__)
+  if (Wide) return ColumnPassWide(*this, y, AnyLong);
+#endif
+  return ColumnPass<uint64_t>(y, AnyLong);
+}
+void TRampBits::ColumnAdvance(bool Wide) {
+#if defined(__x86_64__)
+  if (Wide) return ColumnAdvanceWide(*this);
+#endif
+  ColumnAdvance<uint64_t>();
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
+
+void SetMaskEdgeRampsWide(bool Enabled) { WideRampRows.store(Enabled, std::memory_order_relaxed); }
 
 void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   if (!Is24(Mask)) return;
@@ -374,7 +823,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
         for (; 64 * j + 64 <= W; ++j, P += 3 * 64) K[j] = BlackBits64Avx2(P);
 #endif
       for (; j < Words; ++j, P += 3 * 64) K[j] = BlackBits(P, std::min(64, W - 64 * j));
-      K[Words] = 0;
+      std::fill(K + Words, K + Plane.Stride(), uint64_t(0));
     }
   });
   // The grey values of the ramps of K pixels (K up to the table's reach), worked out by
@@ -398,7 +847,6 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     RampValues(K, Long.data());
     return Long.data();
   };
-  // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
   // Lowers the pixel at P to V, without a branch: on the speckle of a noisy picture
   // whether it is lowered is a toss-up.
   auto LowerPixel = [](uint8_t* P, uint8_t V) {
@@ -407,14 +855,11 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     P[1] = (P[1] & ~Take) | Value;
     P[2] = (P[2] & ~Take) | Value;
   };
+  // Lowers the N pixels from P on, Step bytes apart, to the ramp's values.
   auto Lower = [&](uint8_t* P, ptrdiff_t Step, const uint8_t* V, int N) {
     for (int i = 0; i < N; ++i, P += Step) LowerPixel(P, V[i]);
   };
-  // The ramp of one pixel, the most common on a noisy picture: one value, no run to measure.
-  const uint8_t OnePixel = MaxRun > 1 ? RampAt(1)[0] : 0;
-  auto LowerOne = [&](uint8_t* P) { LowerPixel(P, OnePixel); };
   const uint64_t LastWord = W % 64 ? (uint64_t(1) << (W % 64)) - 1 : ~uint64_t(0);
-
   // The non-black pixels of word j of row y with black in the column left (Side 0) or
   // right (Side 1): the runs of the column ramps.
   auto ColumnBits = [&](int y, int Side, int j) {
@@ -422,156 +867,118 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
     const uint64_t Beside = Side ? (K[j] >> 1) | (K[j + 1] << 63) : (K[j] << 1) | (j ? K[j - 1] >> 63 : 0);
     return ~K[j] & Beside & (j == Words - 1 ? LastWord : ~uint64_t(0));
   };
+  // The short ramps' values by place.
+  uint8_t ShortValues[ShortPlaces];
+  for (int K = 1; K <= ShortRamp; ++K) RampValues(K, ShortValues + PlaceOf(K, 0));
   uint8_t* const Origin = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
   const ptrdiff_t Stride = Mask->RowStride();
+#if defined(__x86_64__)
+  const bool Wide = HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed);
+#else
+  const bool Wide = false;
+#endif
 
   // Progress runs over the rows, scaled to the W + H steps announced above.
   TBandProgress Rows(0, W + H, H);
   // The bit planes of the runs' lengths down the columns: enough for every length below MaxRun.
   int LengthBits = 1;
   while (LengthBits < 31 && (int64_t(1) << LengthBits) < MaxRun) ++LengthBits;
+  // Each band walks its rows once, and on below while a column run that reaches into it
+  // goes on. At row y it finds the row ramps of row y and the column ramps that end there
+  // (their runs' last pixel in row y - 1), drawing only in its own rows. A short ramp sets
+  // bits of its rows' places (a short column ramp reaches three rows up at most), a longer
+  // one lowers its pixels at once; three rows on, a row's bits are whole and lower its
+  // pixels in one walk.
   Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
     std::vector<uint8_t> LongRamp;
-    for (int y = Begin; y < End; ++y) {
-      if (!Rows.Step()) return;
-      const uint64_t* K = Plane.Row(y);
-      uint8_t* Out = Mask->ScanLine(R.Top + y) + 3 * ptrdiff_t(R.Left);
-      for (int Beside : {y - 1, y + 1}) {
-        if (Beside < 0 || Beside >= H) continue;
-        const uint64_t* B = Plane.Row(Beside);
-        // Non-black pixels with black beside.
-        auto Run = [&](int j) { return ~K[j] & B[j]; };
-        for (int j = 0; j < Words; ++j) {
-          const uint64_t A = Run(j);
-          if (!A) continue;
-          // Runs that start after a black pixel (not the first of the rectangle), and runs
-          // that end before a black pixel (not the last).
-          uint64_t After = A & ((K[j] << 1) | (j ? K[j - 1] >> 63 : 0));
-          if (j == 0) After &= ~uint64_t(3);
-          uint64_t Before = A & ((K[j] >> 1) | (K[j + 1] << 63));
-          const int Ends = W - 2 - 64 * j;  // the bits of this word a run may end before
-          if (Ends < 64) Before &= Ends > 0 ? (uint64_t(1) << Ends) - 1 : 0;
-          // Runs of one pixel: no run pixel after one that starts after black, none before
-          // one that ends before black (a pixel may be both: the same ramp).
-          if (MaxRun > 1) {
-            const uint64_t Next = (A >> 1) | (Run(j + 1) << 63), Previous = (A << 1) | (j ? Run(j - 1) >> 63 : 0);
-            const uint64_t Single = (After & ~Next) | (Before & ~Previous);
-            for (uint64_t E = Single; E; E &= E - 1) LowerOne(Out + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)));
-            After &= ~Single;
-            Before &= ~Single;
-          }
-          for (; After; After &= After - 1) {
-            const int X = 64 * j + __builtin_ctzll(After);
-            const int N = NextClear(X, Words, Run) - X;
-            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
-          }
-          for (; Before; Before &= Before - 1) {
-            const int X = 64 * j + __builtin_ctzll(Before);
-            const int N = X - PreviousClear(X, Run);
-            if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
-          }
-        }
-      }
-    }
-
-    // Down the columns: the band sweeps its rows and on below while a run that reaches into
-    // it goes on, with the start of the current run of every column and side. A run that
-    // ends gives a ramp down from the black pixel above it (not in the first row) and one
-    // up from the black pixel below it (not in the last), drawn where it meets the band.
-    // Open: the columns of each word and side within a run; BelowBlack: those whose run
-    // starts under a black pixel that is not in the first row.
-    // Fresh: those whose run started in the row before, within the band.
-    // Length: the length of the current run of every column so far, one bit plane per bit
-    // of LengthBits (2^LengthBits >= MaxRun: a length below MaxRun is exact); Long: the
-    // columns whose run has outgrown the planes, too long for a ramp. Kept as planes, the
-    // lengths grow a word at a time instead of a start stored for every run that rises.
-    std::vector<uint64_t> Open(size_t(2 * Words), 0), BelowBlack(size_t(2 * Words), 0), Fresh(size_t(2 * Words), 0);
-    std::vector<uint64_t> Length(size_t(2 * Words) * size_t(LengthBits), 0), Long(size_t(2 * Words), 0);
-    // The length of the run of column i from its planes L.
-    auto LengthAt = [LengthBits](const uint64_t* L, int i) {
-      int N = 0;
-      for (int b = 0; b < LengthBits; ++b) N |= int((L[b] >> i) & 1) << b;
-      return N;
-    };
+    TRampBits Bits(Plane, W, H, MaxRun, LengthBits, Begin, End);
+    const size_t Words8 = size_t(Bits.Words8);
     // The runs that come into the band from above: their starts, found by walking up. A
     // run that is MaxRun long before the band is too long for a ramp.
     if (Begin > 0)
       for (int Side = 0; Side < 2; ++Side)
         for (int j = 0; j < Words; ++j) {
-          uint64_t* L = Length.data() + size_t(Side * Words + j) * size_t(LengthBits);
+          const size_t Lane = size_t(Side) * Words8 + size_t(j);
           uint64_t Going = ColumnBits(Begin - 1, Side, j);
-          Open[size_t(Side * Words + j)] = Going;
+          Bits.Open[Lane] = Going;
           for (int y = Begin - 1; Going; --y) {
             const bool TooLong = Begin - y >= MaxRun;
             const uint64_t Up = y > 0 && !TooLong ? ColumnBits(y - 1, Side, j) : 0;
             const uint64_t Ended = Going & ~Up;
             // These runs start at row y: Begin - y rows long so far.
             if (TooLong)
-              Long[size_t(Side * Words + j)] |= Ended;
+              Bits.Long[Lane] |= Ended;
             else
               for (int b = 0; b < LengthBits; ++b)
-                if (((Begin - y) >> b) & 1) L[b] |= Ended;
-            if (y >= 2) BelowBlack[size_t(Side * Words + j)] |= Ended & Plane.Row(y - 1)[j];
+                if (((Begin - y) >> b) & 1) Bits.Length[size_t(b) * Bits.Lanes + Lane] |= Ended;
+            if (y >= 2) Bits.BelowBlack[Lane] |= Ended & Plane.Row(y - 1)[j];
             Going &= Up;
           }
         }
-    for (int y = Begin;; ++y) {
-      bool Going = false;
-      for (int Side = 0; Side < 2; ++Side)
-        for (int j = 0; j < Words; ++j) {
-          uint64_t& P = Open[size_t(Side * Words + j)];
-          uint64_t& Below = BelowBlack[size_t(Side * Words + j)];
-          uint64_t& New = Fresh[size_t(Side * Words + j)];
-          uint64_t A = y < H ? ColumnBits(y, Side, j) : 0;
-          uint64_t* L = Length.data() + size_t(Side * Words + j) * size_t(LengthBits);
-          uint64_t& TooLong = Long[size_t(Side * Words + j)];
-          // Runs of one pixel that end here: their ramps, down or up, are that pixel alone.
-          const uint64_t Single = MaxRun > 1 ? New & ~A : 0;
-          New = 0;
-          if (y < End) {
-            const uint64_t Rise = A & ~P;
-            New = Rise;
-            Below = (Below & ~Rise) | (y >= 2 ? Rise & Plane.Row(y - 1)[j] : 0);
-          } else {
-            A &= P;  // below the band only the runs that reach into it matter
-          }
-          const uint64_t Fall = P & ~A;
-          const uint64_t BlackUnder = y <= H - 2 ? Fall & Plane.Row(y)[j] : 0;
-          for (uint64_t E = Single & (Below | BlackUnder); E; E &= E - 1)
-            LowerOne(Origin + 3 * ptrdiff_t(64 * j + __builtin_ctzll(E)) + (y - 1) * Stride);
-          // The ramps down from the black pixel above, and up from the one below.
-          for (uint64_t Down = Fall & Below & ~Single & ~TooLong; Down; Down &= Down - 1) {
-            const int i = __builtin_ctzll(Down);
-            const int N = LengthAt(L, i), Top = y - N;
-            // The rows of the run that lie in the band.
-            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
-            if (N < MaxRun && Lo < Hi)
-              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top), Hi - Lo);
-          }
-          for (uint64_t Up = BlackUnder & ~Single & ~TooLong; Up; Up &= Up - 1) {
-            const int i = __builtin_ctzll(Up);
-            const int N = LengthAt(L, i), Top = y - N;
-            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
-            if (N < MaxRun && Lo < Hi)
-              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride, RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
-          }
-          // The runs of this row: one row longer where they go on, one row long where they
-          // rise; a length that carries out of the planes is too long.
-          if (A) {
-            const uint64_t On = A & P;
-            uint64_t Carry = A;
-            for (int b = 0; b < LengthBits; ++b) {
-              const uint64_t V = L[b] & On;
-              L[b] = V ^ Carry;
-              Carry &= V;
-            }
-            TooLong = (TooLong & On) | Carry;
-          }
-          P = A;
-          Going |= A != 0;
+    auto RunAt = [&Bits](int j) { return Bits.Run()[j]; };
+    int y = Begin;
+    for (;; ++y) {
+      if (y < End) {
+        if (!Rows.Step()) return;
+        // The picture's rows are first read by the sparse writes of the longer ramps:
+        // fetched two rows ahead, they are not waited for.
+        if (y + 2 < End) {
+          const uint8_t* Ahead = Origin + (y + 2) * Stride;
+          for (ptrdiff_t b = 0; b < 3 * ptrdiff_t(W); b += 64) __builtin_prefetch(Ahead + b, 1, 3);
         }
+        uint8_t* Out = Origin + y * Stride;
+        for (int Beside : {y - 1, y + 1}) {
+          if (Beside < 0 || Beside >= H || !Bits.RowPass(Wide, y, Beside)) continue;
+          for (int j : TSetBits(Bits.LongWords)) {
+            for (uint64_t S = Bits.LongLeft[size_t(j)]; S; S &= S - 1) {
+              const int X = 64 * j + __builtin_ctzll(S);
+              const int N = NextClear(X, Words, RunAt) - X;
+              if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), 3, RampOf(N, LongRamp), N);
+            }
+            for (uint64_t S = Bits.LongRight[size_t(j)]; S; S &= S - 1) {
+              const int X = 64 * j + __builtin_ctzll(S);
+              const int N = X - PreviousClear(X, RunAt);
+              if (N < MaxRun) Lower(Out + 3 * ptrdiff_t(X), -3, RampOf(N, LongRamp), N);
+            }
+          }
+        }
+      }
+      uint64_t AnyLong = 0;
+      const bool Going = Bits.ColumnPass(Wide, y, AnyLong) != 0;
+      if (AnyLong)
+        for (const int At : TSetBits(Bits.LongLanes)) {
+          const size_t Lane = size_t(At);
+          const int j = int(Lane % Words8);
+          // The ramps down from the black pixel above, and up from the one below, where
+          // they meet the band's rows.
+          for (uint64_t Down = Bits.LongDown[Lane]; Down; Down &= Down - 1) {
+            const int i = __builtin_ctzll(Down);
+            const int N = Bits.LengthAt(Lane, i), Top = y - N;
+            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+            if (N < MaxRun && Lo < Hi)
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + Lo * Stride, Stride, RampOf(N, LongRamp) + (Lo - Top),
+                    Hi - Lo);
+          }
+          for (uint64_t Up = Bits.LongUp[Lane]; Up; Up &= Up - 1) {
+            const int i = __builtin_ctzll(Up);
+            const int N = Bits.LengthAt(Lane, i), Top = y - N;
+            const int Lo = std::max(Top, Begin), Hi = std::min(y, End);
+            if (N < MaxRun && Lo < Hi)
+              Lower(Origin + 3 * ptrdiff_t(64 * j + i) + (Hi - 1) * Stride, -Stride,
+                    RampOf(N, LongRamp) + (y - Hi), Hi - Lo);
+          }
+        }
+      Bits.ColumnAdvance(Wide);
+      // Row y - ShortRamp has all its places: its pixels are lowered and its slot freed for
+      // row y + 1.
+      const int Whole = y - ShortRamp;
+      if (Whole >= Begin && Whole < End)
+        LowerRowByPlaces(Origin + Whole * Stride, W, Bits.PlacesOf(Whole, 0), Words8, ShortValues);
+      std::fill_n(Bits.PlacesOf(Whole, 0), size_t(ShortPlaces) * Words8, 0);
       if (y >= End && !Going) break;
     }
+    for (int Row = std::max(Begin, y - ShortRamp + 1); Row < End; ++Row)
+      LowerRowByPlaces(Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Words8, ShortValues);
   });
 }
 

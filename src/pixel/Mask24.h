@@ -38,6 +38,10 @@ void MaskMaxTiled24(const TBitmap* Src, TBitmap* Dest, int X, int Y, const TRect
 // Smooths the stair steps of a black-and-white mask with short grey ramps, up to
 // MaxRun pixels long (MaxRun < 0: no limit); reports progress.
 void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun);
+// Whether AntialiasMaskEdges lowers the pixels of its shortest ramps 64 at a time with
+// the processor's vector instructions where it has them (on at the start); off, it lowers
+// them a pixel at a time, to the same bytes.
+void SetMaskEdgeRampsWide(bool Enabled);
 // A random two-colour cloud texture over Rect; Scale sets the grain (the cloud grid
 // has Round(Scale * 255) + 1 cells a side; below 1 cell step nothing is drawn).
 void PlasmaClouds24(TBitmap* Bitmap, TColor Color1, TColor Color2, double Scale, const TRect& Rect);

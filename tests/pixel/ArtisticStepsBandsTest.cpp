@@ -295,6 +295,61 @@ TEST(ArtisticStepsBands, MaskEdgeRampsAcrossBandsMatchThePlainWalk) {
         }
 }
 
+// A speckle of black, white, grey and coloured pixels, as the edges of a noisy picture
+// give: most runs along the rows and down the columns are one to four pixels long, and the
+// coloured pixels (first byte apart from the others) show a ramp that lowers the bytes
+// one by one instead of setting the pixel grey.
+std::unique_ptr<TBitmap> SpeckleMask(int W, int H, uint32_t Seed) {
+  return MakeBitmap(W, H, [Seed](int X, int Y) {
+    uint32_t S = Seed ^ (uint32_t(X) * 73856093u) ^ (uint32_t(Y) * 19349663u);
+    S = S * 1664525u + 1013904223u;
+    S ^= S >> 15;
+    S *= 2246822519u;
+    S ^= S >> 13;
+    const int Kind = int(S >> 28);
+    if (Kind < 6) return clBlack;
+    if (Kind < 12) return clWhite;
+    if (Kind < 14) return RGB(int(S >> 8) & 255, int(S >> 8) & 255, int(S >> 8) & 255);
+    return RGB(int(S >> 4) & 255, 255, 1 + (int(S >> 12) & 191));
+  });
+}
+
+// The short ramps (one to three pixels, kept as bits until their rows are whole, then
+// lowered 64 pixels at a time or a pixel at a time) and the longer ones beside them, against
+// the plain walk: rows around whole 64-pixel words, rectangles that move the words' edges
+// over the pixels and cut the rows short of the picture, limits that drop the short
+// lengths one by one, bands of one row (every short column ramp crosses a band's edge),
+// rows of more words than are taken at once.
+TEST(ArtisticStepsBands, MaskEdgeShortRampsMatchThePlainWalk) {
+  struct TCase {
+    int W, H;
+    TRect R;
+  };
+  const TCase Cases[] = {{1, 9, NoClipRect},          {2, 9, NoClipRect},           {3, 30, NoClipRect},
+                         {63, 40, NoClipRect},        {64, 40, NoClipRect},         {65, 40, NoClipRect},
+                         {128, 33, NoClipRect},       {130, 33, TRect(1, 1, 129, 32)}, {193, 41, TRect(61, 0, 193, 41)},
+                         {193, 41, TRect(3, 2, 190, 39)}, {200, 2, NoClipRect},      {150, 5, TRect(62, 1, 66, 5)},
+                         // Rows of more than eight words (taken eight at a time), the last eight cut short.
+                         {600, 12, NoClipRect},       {1100, 7, TRect(70, 1, 1090, 7)}};
+  for (const TCase& C : Cases)
+    for (uint32_t Seed : {3u, 40u})
+      for (int MaxRun : {1, 2, 3, 4, 5, 33, -1})
+        for (bool Wide : {true, false})
+          for (int Threads : {1, 8}) {
+            TBands Setting(Threads, 1);
+            SetMaskEdgeRampsWide(Wide);
+            auto Expected = SpeckleMask(C.W, C.H, Seed);
+            auto Got = Copy(*Expected);
+            PlainMaskEdgeRamps(Expected.get(), C.R, MaxRun);
+            AntialiasMaskEdges(Got.get(), C.R, MaxRun);
+            SetMaskEdgeRampsWide(true);
+            ASSERT_TRUE(SameBitmaps(*Expected, *Got))
+                << C.W << "x" << C.H << " rect " << C.R.Left << "," << C.R.Top << "," << C.R.Right << ","
+                << C.R.Bottom << " seed " << Seed << " run " << MaxRun << (Wide ? " wide" : " plain") << " threads "
+                << Threads;
+          }
+}
+
 // The pencil strokes as they were drawn from one sequence, for their look.
 void Stroke(TBitmap* Dest, int X1, int Y1, int X2, int Y2, TColor Color, const TRect& Clip) {
   DrawLineAA(Dest, X1, Y1, X2, Y2, Color, true, 100, Clip);
