@@ -1393,7 +1393,7 @@ GW_LINE_AVX2 inline void BlendWindow(TRowWindow& W, __m256i Color, int32_t Pair,
   W.V = _mm256_add_epi16(W.V, Q);
 }
 
-// Dots First to Last of the line (First >= 1), as DotAlpha draws them one after the
+// Dots First to Last of the line (First >= 0), as DotAlpha draws them one after the
 // other, for Alpha below 2^30. The places and weights are worked out four dots at a time.
 // The two rows a dot blends are each held in a window of five pixels while the dots walk:
 // a row is read when a dot first reaches it and written back when the dots leave it (or
@@ -1734,7 +1734,7 @@ GW_LINE_AVX512 void WorkOutDotsWide(TRowDots& D, int32_t* Up, int32_t* Down, int
   }
 }
 
-// Dots First to Last of the line (First >= 1) as DrawDotsRows draws them, row by row
+// Dots First to Last of the line (First >= 0) as DrawDotsRows draws them, row by row
 // instead of dot by dot, for lines that climb at least half a pixel a dot. A dot blends
 // two pixels of its row and two of the row below, so a row takes the lower halves of the
 // dots one row up and the upper halves of its own dots; the rows are apart, so each may
@@ -1910,7 +1910,7 @@ GW_LINE_AVX2 inline TDotPairs LevelDotPairs(__m256d X, __m256d Y, __m256d FX, __
   return {_mm_or_si128(W00, _mm_slli_epi32(W10, 16)), _mm_or_si128(W01, _mm_slli_epi32(W11, 16))};
 }
 
-// Dots First to Last of a line that climbs less than half a pixel a dot (First >= 1, at
+// Dots First to Last of a line that climbs less than half a pixel a dot (First >= 0, at
 // most LevelDots of them), as DrawDotsRows draws them, row by row. The dots are taken left
 // to right (from the last back for a line going left). Where each dot's left pixel is one
 // right of the one before, the pixels of a row follow its dots one for one: pixel j of the
@@ -2215,12 +2215,12 @@ void DrawLineDotsAA(TBitmap* Bitmap, const TLineDots& D, const TRGB& C, int Alph
   if (D.Last <= 0 || Alpha <= 0 || Clip.Top >= Clip.Bottom) return;
   const double X1 = D.X1, Y1 = D.Y1, ux = D.UX, uy = D.UY;
   const int n = D.Last;
-  DotAlpha(Bitmap, X1, Y1, C, Alpha, Clip);
   // Only the dots whose rows may meet the clip: a dot at Y touches rows floor(Y) and the
   // one below. The range is widened by a dot on each side, far more than the rounding of
   // the division can move it while the line climbs at least 1/64 of a pixel a dot; each
-  // dot is then tested as always.
-  int First = 1, Last = n;
+  // dot is then tested as always. The first dot, at (X1, Y1) itself (X1 + 0 x UX is X1),
+  // goes with the others.
+  int First = 0, Last = n;
   if (std::abs(uy) >= 1.0 / 64) {
     double A = (Clip.Top - 1 - Y1) / uy, B = (Clip.Bottom - Y1) / uy;
     if (A > B) std::swap(A, B);
