@@ -210,6 +210,17 @@ void PlainMaskEdgeRamps(TBitmap* Mask, TRect R, int MaxRun) {
         }
 }
 
+// A pixel of a test mask from the draw S: black, white, grey or coloured by its top four
+// bits (Black, White and Grey of the sixteen kinds below those bounds in turn), the
+// coloured ones with a blue byte of 1 + (bits of S under BlueBits).
+TColor MaskPixelOf(uint32_t S, int Black, int White, int Grey, int BlueBits) {
+  const int Kind = int(S >> 28);
+  if (Kind < Black) return clBlack;
+  if (Kind < White) return clWhite;
+  if (Kind < Grey) return RGB(int(S >> 8) & 255, int(S >> 8) & 255, int(S >> 8) & 255);
+  return RGB(int(S >> 4) & 255, 255, 1 + (int(S >> 12) & BlueBits));
+}
+
 // Masks of black runs of every length (up to past the longest ramp the steps keep
 // ready), grey and coloured pixels between them, as the edge pictures give; the runs
 // lie along the rows, or down the columns when Across.
@@ -218,11 +229,7 @@ std::unique_ptr<TBitmap> RampTestMask(int W, int H, uint32_t Seed, bool Across) 
     const int x = Across ? Y : X, y = Across ? X : Y;
     uint32_t S = Seed ^ uint32_t(y * 7919 + (x / (1 + y % 90)) * 104729);
     S = S * 1664525u + 1013904223u;
-    const int Kind = int(S >> 28);
-    if (Kind < 7) return clBlack;
-    if (Kind < 13) return clWhite;
-    if (Kind < 15) return RGB(int(S >> 8) & 255, int(S >> 8) & 255, int(S >> 8) & 255);
-    return RGB(int(S >> 4) & 255, 255, 1 + (int(S >> 12) & 127));
+    return MaskPixelOf(S, 7, 13, 15, 127);
   });
 }
 
@@ -306,11 +313,7 @@ std::unique_ptr<TBitmap> SpeckleMask(int W, int H, uint32_t Seed) {
     S ^= S >> 15;
     S *= 2246822519u;
     S ^= S >> 13;
-    const int Kind = int(S >> 28);
-    if (Kind < 6) return clBlack;
-    if (Kind < 12) return clWhite;
-    if (Kind < 14) return RGB(int(S >> 8) & 255, int(S >> 8) & 255, int(S >> 8) & 255);
-    return RGB(int(S >> 4) & 255, 255, 1 + (int(S >> 12) & 191));
+    return MaskPixelOf(S, 6, 12, 14, 191);
   });
 }
 
