@@ -424,11 +424,16 @@ void RectRings(TBitmap* Pic, const TRect& R, int Count, TLevel Level) {
   std::vector<int> Column(size_t(C.Width()));
   for (int x = C.Left; x < C.Right; ++x)
     Column[size_t(x - C.Left)] = std::min({x - R.Left, R.Right - 1 - x, Count - 1});
-  for (int y = C.Top; y < C.Bottom; ++y) {
-    TRGB* Row = RGBRow(Pic, y) + C.Left;
-    const int RowDepth = std::min({y - R.Top, R.Bottom - 1 - y, Count - 1});
-    for (int x = 0; x < C.Width(); ++x) Row[x] = Greys[size_t(std::min(Column[size_t(x)], RowDepth))];
-  }
+  const int W = C.Width();
+  Parallel::ForBands(C.Height(), Parallel::RowsPerBand(W), [&](int Begin, int End) {
+    const int* Depth = Column.data();
+    const TRGB* Grey = Greys.data();
+    for (int y = C.Top + Begin; y < C.Top + End; ++y) {
+      TRGB* Row = RGBRow(Pic, y) + C.Left;
+      const int RowDepth = std::min({y - R.Top, R.Bottom - 1 - y, Count - 1});
+      for (int x = 0; x < W; ++x) Row[x] = Grey[std::min(Depth[x], RowDepth)];
+    }
+  });
 }
 
 struct TContour {

@@ -12,6 +12,7 @@
 #include "pixel/Gradient.h"
 #include "pixel/MergeData24.h"
 #include "platform/Arith.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 #include "support/RecordValues.h"
 
@@ -193,7 +194,12 @@ TEST(ProgContourRecord, OnePassGivesTheRingByRingPixels) {
             auto MA = TestPicture(70, 56, 5);
             auto MB = Copy(*MA);
             const auto Original = Copy(*A);
-            const bool RanA = RunOnBitmap(ProgContourRecord, V, A.get(), MA.get(), Run);
+            bool RanA = false;
+            {
+              // The one pass in bands of a row or two on many threads, the rings as they come.
+              const gwtest::TBandSetting Bands(8, 1);
+              RanA = RunOnBitmap(ProgContourRecord, V, A.get(), MA.get(), Run);
+            }
             const bool RanB = RunOnBitmap(Rings, V, B.get(), MB.get(), Run);
             const std::string Where = "shape " + std::to_string(int(C.Shape)) + " outside " +
                                       std::to_string(Outside) + " width " + std::to_string(Width) + " effect " +
