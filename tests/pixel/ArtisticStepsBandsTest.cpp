@@ -846,12 +846,14 @@ struct TRunLevelFor {
 };
 constexpr PixelRuns::TRunLevel RowForms[] = {PixelRuns::TRunLevel::Avx2, PixelRuns::TRunLevel::Avx512};
 
+// A picture of W x H for lines drawn within Clip.
+struct TLinePictureCase {
+  int W, H;
+  TRect Clip;
+};
+
 TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
-  struct TCase {
-    int W, H;
-    TRect Clip;
-  };
-  const TCase Cases[] = {{61, 47, TRect(0, 0, 61, 47)},   {61, 47, TRect(2, 1, 58, 45)}, {61, 47, TRect(0, 13, 61, 17)},
+  const TLinePictureCase Cases[] = {{61, 47, TRect(0, 0, 61, 47)},   {61, 47, TRect(2, 1, 58, 45)}, {61, 47, TRect(0, 13, 61, 17)},
                          {61, 47, TRect(3, 30, 57, 31)},  {61, 47, TRect(20, 0, 31, 47)}, {61, 47, TRect(27, 5, 34, 40)},
                          {40, 330, TRect(0, 0, 40, 330)}, {40, 330, TRect(1, 100, 39, 132)}};
   // The sines of the climbs: at the edges of the forms (a half, two thirds) and between.
@@ -861,7 +863,7 @@ TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
     const TRunLevelFor Setting(Form);
     if (!Setting.Runs) continue;
     TDraws Draw{777u};
-    for (const TCase& Case : Cases)
+    for (const TLinePictureCase& Case : Cases)
       for (int Alpha : {1, 37, 100, 160})
         for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
           auto A = TestPicture(Case.W, Case.H, 9), B = Copy(*A);
@@ -940,18 +942,14 @@ TEST(ArtisticStepsBands, ClimbingLinesBlendEveryWeightOverEveryByte) {
 // whole picture, its inside, bands of a few rows and of one row that cut the lines. Each
 // set against its dots one by one.
 TEST(ArtisticStepsBands, LevelLinesDrawnRowByRowAreTheirDotsOneByOne) {
-  struct TCase {
-    int W, H;
-    TRect Clip;
-  };
-  const TCase Cases[] = {{67, 41, TRect(0, 0, 67, 41)},   {67, 41, TRect(2, 1, 63, 39)},  {67, 41, TRect(0, 13, 67, 17)},
+  const TLinePictureCase Cases[] = {{67, 41, TRect(0, 0, 67, 41)},   {67, 41, TRect(2, 1, 63, 39)},  {67, 41, TRect(0, 13, 67, 17)},
                          {67, 41, TRect(3, 30, 61, 31)},  {67, 41, TRect(20, 0, 41, 41)}, {67, 41, TRect(9, 5, 23, 36)},
                          {700, 24, TRect(0, 0, 700, 24)}, {700, 24, TRect(5, 8, 690, 16)}};
   // The sines of the climbs.
   const double Climbs[] = {0,   1e-9, 0.004, 0.02,      0.05, 0.075, 0.1,  0.15,
                            0.2, 0.21, 0.2199999, 0.22, 0.25, 0.37,  0.49, 0.4999999};
   TDraws Draw{4242u};
-  for (const TCase& Case : Cases)
+  for (const TLinePictureCase& Case : Cases)
     for (int Alpha : {1, 37, 99, 100, 160})
       for (TColor Colour : {RGB(0, 255, 128), RGB(255, 0, 1)}) {
         auto A = TestPicture(Case.W, Case.H, 13), B = Copy(*A);
