@@ -727,6 +727,21 @@ void ReferenceDot(TBitmap* B, double X, double Y, const TRGB& C, int Alpha, cons
   PutPixelAlpha(B, ix + 1, iy + 1, C, int(std::nearbyint(fx * fy * Alpha)), Clip);
 }
 
+// Line E (from (E[0], E[1]) to (E[2], E[3])) drawn by DrawLineAA on A, and on B as its dots
+// one by one: the first at the line's start, then one a pixel along up to its rounded
+// length (less one without LastPoint); none when the line cannot cross the clip.
+void LineAndItsDots(TBitmap* A, TBitmap* B, const double* E, TColor Colour, bool LastPoint, int Alpha,
+                    const TRect& Clip) {
+  DrawLineAA(A, E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Clip);
+  if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Clip)) return;
+  const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
+  const int n = Round(L) - (LastPoint ? 0 : 1);
+  if (n <= 0) return;
+  const TRGB C = ColorToTRGB(Colour);
+  ReferenceDot(B, E[0], E[1], C, Alpha, Clip);
+  for (int i = 1; i <= n; ++i) ReferenceDot(B, E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+}
+
 TEST(ArtisticStepsBands, AntialiasedDotsRoundAsBefore) {
   const TRect Clip(1, 1, 39, 29);
   const TRGB C{10, 200, 90};
@@ -775,13 +790,7 @@ TEST(ArtisticStepsBands, AntialiasedLinesAreTheirDots) {
     for (const auto& E : Ends)
       for (bool LastPoint : {false, true}) {
         auto A = SolidBitmap(40, 30, RGB(120, 130, 140)), B = Copy(*A);
-        DrawLineAA(A.get(), E[0], E[1], E[2], E[3], TRGBToColor(C), LastPoint, Alpha, Clip);
-        const double dx = E[2] - E[0], dy = E[3] - E[1], Len = std::hypot(dx, dy);
-        const int n = Round(Len) - (LastPoint ? 0 : 1);
-        if (n > 0) {
-          ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
-          for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / Len), E[1] + i * (dy / Len), C, Alpha, Clip);
-        }
+        LineAndItsDots(A.get(), B.get(), E, TRGBToColor(C), LastPoint, Alpha, Clip);
         ASSERT_TRUE(SameBitmaps(*A, *B)) << E[0] << "," << E[1] << " to " << E[2] << "," << E[3] << " alpha " << Alpha
                                          << " clip rows " << Clip.Top << "-" << Clip.Bottom;
       }
@@ -818,13 +827,7 @@ TEST(ArtisticStepsBands, OverlappingAntialiasedLinesAreTheirDotsOneByOne) {
           E[3] = E[1] + Len * std::sin(Angle);
           if (k % 8 == 0 && k % 16 == 0) E[3] = E[1];
           const bool LastPoint = k % 3 != 0;
-          DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Clip);
-          if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Clip)) continue;
-          const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
-          const int n = Round(L) - (LastPoint ? 0 : 1);
-          if (n <= 0) continue;
-          ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
-          for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+          LineAndItsDots(A.get(), B.get(), E, Colour, LastPoint, Alpha, Clip);
         }
         ASSERT_TRUE(SameBitmaps(*A, *B)) << "alpha " << Alpha << " colour " << Colour << " clip " << Clip.Left << ","
                                          << Clip.Top << "-" << Clip.Right << "," << Clip.Bottom;
@@ -877,14 +880,7 @@ TEST(ArtisticStepsBands, ClimbingLinesDrawnRowByRowAreTheirDotsOneByOne) {
               E[2] = E[0] + Len * (Way & 1 ? -Along : Along);
               E[3] = E[1] + Len * (Way & 2 ? -Climb : Climb);
               const bool LastPoint = k % 3 != 0;
-              DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Case.Clip);
-              if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Case.Clip)) continue;
-              const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
-              const int n = Round(L) - (LastPoint ? 0 : 1);
-              if (n <= 0) continue;
-              ReferenceDot(B.get(), E[0], E[1], C, Alpha, Case.Clip);
-              for (int i = 1; i <= n; ++i)
-                ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Case.Clip);
+              LineAndItsDots(A.get(), B.get(), E, Colour, LastPoint, Alpha, Case.Clip);
             }
           ASSERT_TRUE(SameBitmaps(*A, *B)) << Case.W << "x" << Case.H << " alpha " << Alpha << " colour " << Colour
                                            << " clip " << Case.Clip.Left << "," << Case.Clip.Top << "-"
@@ -921,11 +917,7 @@ TEST(ArtisticStepsBands, ClimbingLinesBlendEveryWeightOverEveryByte) {
                                       {15 + f, 259, 15 + f, 1},     {21, 259 + f, 21, 1 + f},
                                       {20 + f, 2 + f, 28 + f, 8.5}, {33 - f, 250, 26, 240 - f}};
             for (const auto& E : Ends) {
-              DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, true, Alpha, Clip);
-              const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
-              ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
-              for (int i = 1; i <= Round(L); ++i)
-                ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+              LineAndItsDots(A.get(), B.get(), E, Colour, true, Alpha, Clip);
             }
             ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " colour " << Colour << " alpha " << Alpha
                                              << " clip rows " << Clip.Top << "-" << Clip.Bottom << " form "
@@ -975,13 +967,7 @@ TEST(ArtisticStepsBands, LevelLinesDrawnRowByRowAreTheirDotsOneByOne) {
                 E[2] += Shift;
               }
               const bool LastPoint = k % 4 != 0;
-              DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, LastPoint, Alpha, Clip);
-              if (!LineMayCrossRect(E[0], E[1], E[2], E[3], Clip)) continue;
-              const double dx = E[2] - E[0], dy = E[3] - E[1], L = std::hypot(dx, dy);
-              const int n = Round(L) - (LastPoint ? 0 : 1);
-              if (n <= 0) continue;
-              ReferenceDot(B.get(), E[0], E[1], C, Alpha, Clip);
-              for (int i = 1; i <= n; ++i) ReferenceDot(B.get(), E[0] + i * (dx / L), E[1] + i * (dy / L), C, Alpha, Clip);
+              LineAndItsDots(A.get(), B.get(), E, Colour, LastPoint, Alpha, Clip);
             }
         ASSERT_TRUE(SameBitmaps(*A, *B)) << Case.W << "x" << Case.H << " alpha " << Alpha << " colour " << Colour
                                          << " clip " << Clip.Left << "," << Clip.Top << "-" << Clip.Right << ","
@@ -1030,12 +1016,7 @@ TEST(ArtisticStepsBands, LevelLinesBlendEveryWeightOverEveryByte) {
         const double Y = 1 + Share / 100.0, X = 8 + 0.25 * (Share % 4);
         const double Dx = Way & 1 ? -258 : 258, Dy = Way & 2 ? 2.5 : 0;
         const double E[4] = {Way & 1 ? X - Dx : X, Y, Way & 1 ? X : X + Dx, Y + Dy};
-        DrawLineAA(A.get(), E[0], E[1], E[2], E[3], Colour, true, 100, BitmapRect(A.get()));
-        const double L = std::hypot(E[2] - E[0], E[3] - E[1]);
-        ReferenceDot(B.get(), E[0], E[1], C, 100, BitmapRect(B.get()));
-        for (int i = 1; i <= Round(L); ++i)
-          ReferenceDot(B.get(), E[0] + i * ((E[2] - E[0]) / L), E[1] + i * ((E[3] - E[1]) / L), C, 100,
-                       BitmapRect(B.get()));
+        LineAndItsDots(A.get(), B.get(), E, Colour, true, 100, BitmapRect(A.get()));
         ASSERT_TRUE(SameBitmaps(*A, *B)) << "share " << Share << " way " << Way << " colour " << Colour;
       }
 }
