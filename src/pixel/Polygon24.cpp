@@ -1317,10 +1317,10 @@ namespace {
 
 #define GW_LINE_AVX2 __attribute__((target("avx2")))
 
-// V rounded as RoundSmall rounds, for V within the int range.
-GW_LINE_AVX2 inline __m128i Rounded(__m256d Magic, __m256d V) {
-  return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(V, Magic), Magic));
-}
+// A weight (0 up to Alpha, below 2^30) rounded as RoundSmall rounds it, at most 100: the
+// conversion rounds to the nearest whole number, halves to even, in the default mode, as
+// the sum with 2^52 + 2^51 does.
+GW_LINE_AVX2 inline __m128i DotWeight(__m256d W) { return _mm_min_epi32(_mm256_cvtpd_epi32(W), _mm_set1_epi32(100)); }
 
 // The weights of four dots at X, Y (their floors FX, FY) at Alpha percent, each at most
 // 100, as DotAlpha rounds them: each dot's upper pair (W00, W10) in Up and its lower pair
@@ -1329,14 +1329,13 @@ struct TDotPairs {
   __m128i Up, Down;
 };
 GW_LINE_AVX2 inline TDotPairs DotPairs(__m256d X, __m256d Y, __m256d FX, __m256d FY, __m256d A) {
-  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), One = _mm256_set1_pd(1);
-  const __m128i Hundred = _mm_set1_epi32(100);
+  const __m256d One = _mm256_set1_pd(1);
   const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
   const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
-  const __m128i W00 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A)), Hundred);
-  const __m128i W10 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A)), Hundred);
-  const __m128i W01 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A)), Hundred);
-  const __m128i W11 = _mm_min_epi32(Rounded(Magic, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A)), Hundred);
+  const __m128i W00 = DotWeight(_mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
+  const __m128i W10 = DotWeight(_mm256_mul_pd(_mm256_mul_pd(fx, gy), A));
+  const __m128i W01 = DotWeight(_mm256_mul_pd(_mm256_mul_pd(gx, fy), A));
+  const __m128i W11 = DotWeight(_mm256_mul_pd(_mm256_mul_pd(fx, fy), A));
   return {_mm_or_si128(W00, _mm_slli_epi32(W10, 16)), _mm_or_si128(W01, _mm_slli_epi32(W11, 16))};
 }
 
@@ -1530,12 +1529,6 @@ GW_LINE_AVX2 inline void BlendWindowBy(TRowWindow& W, __m256i Color, __m256i Wt)
   W.V = _mm256_add_epi16(W.V, Q);
 }
 
-// V (at least 0, below 2^31) rounded as RoundSmall rounds and held at most to Most, in the
-// low 32 bits of each 64-bit lane.
-GW_LINE_AVX2 inline __m256i RoundedLow(__m256d Magic, __m256i Most, __m256d V) {
-  return _mm256_min_epi32(_mm256_castpd_si256(_mm256_add_pd(V, Magic)), Most);
-}
-
 // The low 32 bits of each 64-bit lane of Lo and of Hi, Lo's four in the lower half of the
 // result and Hi's in the upper.
 GW_LINE_AVX2 inline __m256i LowHalves(__m256i Lo, __m256i Hi) {
@@ -1696,7 +1689,8 @@ GW_LINE_AVX512 void BlendRowPairsOf(const TRowDots& D, uint8_t* Row, int r, int 
   if (Rows > 0) BlendRowOf<K>(L, RowLineOf(D), Row, Passed - D.FirstRowOffset, a);
 }
 
-// RoundedLow on registers twice as wide.
+// V (at least 0, below 2^31) rounded as RoundSmall rounds and held at most to Most, in the
+// low 32 bits of each 64-bit lane.
 GW_LINE_AVX512 inline __m512i RoundedLowWide(__m512d Magic, __m512i Most, __m512d V) {
   return _mm512_maskz_min_epi32(0xFFFF, _mm512_castpd_si512(_mm512_add_pd(V, Magic)), Most);
 }
@@ -1745,10 +1739,9 @@ GW_LINE_AVX512 void WorkOutDotsWide(TRowDots& D, int32_t* Up, int32_t* Down, int
 // that reaches it (those that do not reach it weigh 0, which leaves every byte as it is)
 // and written back, with no branch that hangs on where the dots fall. The places and
 // weights are worked out first, four dots at a time (eight, and the rows two at a time,
-// where the processor has AVX-512), by the operations of DrawDotsRows:
-// a rounding by adding 2^52 + 2^51 leaves the whole number in the low bits of the sum,
-// which are taken as they stand (the same number DotPairs takes back by subtracting and
-// converting). False, with nothing drawn, when some window would cross the clip's left or
+// where the processor has AVX-512), by the operations of DrawDotsRows (the wide form
+// rounds by adding 2^52 + 2^51 and takes the whole number from the low bits of the sum,
+// the number DotWeight gives). False, with nothing drawn, when some window would cross the clip's left or
 // right edge (or a dot lies far off): DrawDotsRows draws the line then.
 template <int K>
 GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double ux, double uy, int First, int Last,
@@ -1761,8 +1754,7 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
   const bool Downward = uy > 0;
   int32_t *const Up = Downward ? D.SecondHalf : D.FirstHalf, *const Down = Downward ? D.FirstHalf : D.SecondHalf;
   const int Lead = ux >= 0 ? 0 : 3;
-  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), One = _mm256_set1_pd(1), Four = _mm256_set1_pd(4);
-  const __m256i Hundred = _mm256_set1_epi32(100);
+  const __m256d Magic = _mm256_set1_pd(6755399441055744.0), Four = _mm256_set1_pd(4);
   const __m256d A = _mm256_set1_pd(Alpha);
   const __m256d VX1 = _mm256_set1_pd(X1), VY1 = _mm256_set1_pd(Y1), UX = _mm256_set1_pd(ux), UY = _mm256_set1_pd(uy);
   // A window's first pixel within Left .. Right - 6 (the 16 bytes within the clip), so the
@@ -1781,19 +1773,12 @@ GW_LINE_AVX2 bool DrawDotsByRowsOf(TBitmap* Bitmap, double X1, double Y1, double
   for (int j = 0; j < (Wide ? 0 : N); j += 4, I = _mm256_add_pd(I, Four)) {
     const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
     const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-    const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
-    const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
-    const __m256i W00 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
-    const __m256i W10 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(fx, gy), A));
-    const __m256i W01 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(gx, fy), A));
-    const __m256i W11 = RoundedLow(Magic, Hundred, _mm256_mul_pd(_mm256_mul_pd(fx, fy), A));
-    const __m256i Pairs = LowHalves(_mm256_or_si256(W00, _mm256_slli_epi32(W10, 16)),
-                                    _mm256_or_si256(W01, _mm256_slli_epi32(W11, 16)));
-    // The floors (within the int range) rounded the same way: their whole numbers.
+    const TDotPairs W = DotPairs(X, Y, FX, FY, A);
+    // The floors (within the int range) plus 2^52 + 2^51: their whole numbers in the low bits.
     const __m256i Places = LowHalves(_mm256_castpd_si256(_mm256_add_pd(FX, Magic)),
                                      _mm256_castpd_si256(_mm256_add_pd(FY, Magic)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), _mm256_castsi256_si128(Pairs));
-    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), _mm256_extracti128_si256(Pairs, 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(Up + j), W.Up);
+    _mm_store_si128(reinterpret_cast<__m128i*>(Down + j), W.Down);
     _mm_store_si128(reinterpret_cast<__m128i*>(Ix + j), _mm256_castsi256_si128(Places));
     _mm_store_si128(reinterpret_cast<__m128i*>(Iy + j), _mm256_extracti128_si256(Places, 1));
   }
@@ -1895,21 +1880,6 @@ GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i Firs
                    _mm_packus_epi16(_mm256_castsi256_si128(D), _mm256_extracti128_si256(D, 1)));
 }
 
-// DotPairs with each weight rounded by the conversion itself: for the weights (0 up to
-// Alpha, below 2^30) the conversion's rounding in the current mode and the sum with 2^52 +
-// 2^51 taken off again give the same whole number.
-GW_LINE_AVX2 inline __m128i LevelWeight(__m256d W) { return _mm_min_epi32(_mm256_cvtpd_epi32(W), _mm_set1_epi32(100)); }
-GW_LINE_AVX2 inline TDotPairs LevelDotPairs(__m256d X, __m256d Y, __m256d FX, __m256d FY, __m256d A) {
-  const __m256d One = _mm256_set1_pd(1);
-  const __m256d fx = _mm256_sub_pd(X, FX), fy = _mm256_sub_pd(Y, FY);
-  const __m256d gx = _mm256_sub_pd(One, fx), gy = _mm256_sub_pd(One, fy);
-  const __m128i W00 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(gx, gy), A));
-  const __m128i W10 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(fx, gy), A));
-  const __m128i W01 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(gx, fy), A));
-  const __m128i W11 = LevelWeight(_mm256_mul_pd(_mm256_mul_pd(fx, fy), A));
-  return {_mm_or_si128(W00, _mm_slli_epi32(W10, 16)), _mm_or_si128(W01, _mm_slli_epi32(W11, 16))};
-}
-
 // Dots First to Last of a line that climbs less than half a pixel a dot (First >= 0, at
 // most LevelDots of them), as DrawDotsRows draws them, row by row. The dots are taken left
 // to right (from the last back for a line going left). Where each dot's left pixel is one
@@ -1961,7 +1931,7 @@ GW_LINE_AVX2 bool DrawLevelDotsOf(TBitmap* Bitmap, double X1, double Y1, double 
       const __m256d I = _mm256_cvtepi32_pd(Ii);
       const __m256d X = _mm256_add_pd(VX1, _mm256_mul_pd(I, UX)), Y = _mm256_add_pd(VY1, _mm256_mul_pd(I, UY));
       const __m256d FX = _mm256_floor_pd(X), FY = _mm256_floor_pd(Y);
-      const TDotPairs W = LevelDotPairs(X, Y, FX, FY, A);
+      const TDotPairs W = DotPairs(X, Y, FX, FY, A);
       B[h] = _mm_shuffle_epi8(_mm_packus_epi16(W.Up, W.Down), Halves);
       Fx[h] = _mm256_cvttpd_epi32(FX);
       Fy[h] = _mm256_cvttpd_epi32(FY);

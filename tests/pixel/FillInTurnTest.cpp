@@ -77,6 +77,13 @@ struct TFillCase {
   TRect Clip = NoClipRect;
 };
 
+// The case's fills one after the other, each drawn the plain way.
+void FillEachPlainly(TBitmap* B, const TFillCase& C) {
+  PlainFills Plain;
+  for (size_t I = 0; I < C.Fills.size(); ++I)
+    FillPolyPolygonF(B, C.Fills[I], C.Colors[I], C.Winding, C.Antialiased, C.Alpha, C.Clip);
+}
+
 std::vector<TFillCase> Cases() {
   std::vector<TFillCase> All;
   {
@@ -153,11 +160,7 @@ TEST(FillPolyPolygonsInTurn, GivesEachFillInTurn) {
       auto Expected = TestPicture(76, 61, 7);
       auto Actual = Copy(*Expected);
       const auto Before = Copy(*Expected);
-      {
-        PlainFills Plain;
-        for (size_t I = 0; I < C.Fills.size(); ++I)
-          FillPolyPolygonF(Expected.get(), C.Fills[I], C.Colors[I], C.Winding, C.Antialiased, C.Alpha, C.Clip);
-      }
+      FillEachPlainly(Expected.get(), C);
       FillPolyPolygonsInTurn(Actual.get(), C.Fills, C.Colors, C.Winding, C.Antialiased, C.Alpha, C.Clip);
       EXPECT_TRUE(SameBitmaps(*Expected, *Actual)) << C.Name << ", threads " << Threads;
       EXPECT_FALSE(SameBitmaps(*Before, *Actual)) << C.Name;
@@ -277,11 +280,7 @@ TEST(FillPolyPolygonsInTurn, RowsFromTwoCrossingsGiveTheGeneralRows) {
       auto General = Copy(*Plain);
       auto Actual = Copy(*Plain);
       const auto Before = Copy(*Plain);
-      {
-        PlainFills P;
-        for (size_t I = 0; I < C.Fills.size(); ++I)
-          FillPolyPolygonF(Plain.get(), C.Fills[I], C.Colors[I], C.Winding, C.Antialiased, C.Alpha, C.Clip);
-      }
+      FillEachPlainly(Plain.get(), C);
       {
         GeneralRows G;
         FillPolyPolygonsInTurn(General.get(), C.Fills, C.Colors, C.Winding, C.Antialiased, C.Alpha, C.Clip);
