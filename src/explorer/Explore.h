@@ -93,6 +93,8 @@ class TExplorForm : public QWidget {
   void Explore(const QString& Dir, const QString& Default, bool Recursif);
   // Stops the running scan at once.
   void BreakProcess();
+  // The scanner that makes the thumbnails.
+  TThumbnailScanner* Scanner() const { return FScanner; }
   void Actualiser();
   // The selected item's file, or empty.
   QString CurrentImage() const;

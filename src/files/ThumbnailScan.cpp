@@ -252,6 +252,16 @@ struct TThumbnailScanner::TJob {
 
 TThumbnailScanner::TThumbnailScanner(QObject* Parent) : QObject(Parent) {
   qRegisterMetaType<TThumbnailItem>();
+  SetMaker(nullptr);
+}
+
+void TThumbnailScanner::SetMaker(TThumbnailMaker Maker) {
+  if (Maker)
+    FMaker = std::move(Maker);
+  else
+    FMaker = [](const QString& FileName, int Size, bool UseCache, const QColor& Background) {
+      return MakeThumbnail(FileName, Size, UseCache, Background);
+    };
 }
 
 TThumbnailScanner::~TThumbnailScanner() {
@@ -278,7 +288,7 @@ void TThumbnailScanner::Start(const TThumbnailScanOptions& O) {
   FJobs.push_back(Job);
   FRunning = true;
   TJob* J = Job.get();
-  Job->Thread = std::thread([this, J, O, Generation] {
+  Job->Thread = std::thread([this, J, O, Generation, Maker = FMaker] {
     const QStringList Files = ListScanFiles(O, &J->Stop);
     const int Size = std::max(O.Size, 1);
     qsizetype Next = 0;
@@ -291,10 +301,13 @@ void TThumbnailScanner::Start(const TThumbnailScanOptions& O) {
       }
       return Next++;
     };
-    // Any number at once, on the workers.
+    // Any number at once, on the workers. A file's own parallel work (decoding, the
+    // cache's PNG) is isolated: while a worker waits for it, it must not take up another
+    // file, which could wait for the pixels the first one holds, for ever.
     auto Make = [&](qsizetype Index) -> TItemPtr {
       if (J->Stop) return nullptr;
-      auto Item = std::make_shared<TThumbnailItem>(MakeThumbnail(Files[Index], Size, O.UseCache, O.Background));
+      auto Item = std::make_shared<TThumbnailItem>(tbb::this_task_arena::isolate(
+          [&] { return Maker(Files[Index], Size, O.UseCache, O.Background); }));
       Item->Index = static_cast<int>(Index);
       return Item;
     };

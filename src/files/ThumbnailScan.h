@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ QStringList ListScanFiles(const TThumbnailScanOptions& O, const std::atomic_bool
 TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache);
 TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache, const QColor& Background);
 
+// Makes one file's thumbnail on a worker of the scan.
+using TThumbnailMaker =
+    std::function<TThumbnailItem(const QString& FileName, int Size, bool UseCache, const QColor& Background)>;
+
 class TThumbnailScanner : public QObject {  // lives on the UI thread
   Q_OBJECT
  public:
@@ -61,6 +66,9 @@ class TThumbnailScanner : public QObject {  // lives on the UI thread
   bool Running() const;
   // Waits until the running scan has handed its last item to the event queue (tests).
   void WaitForWorkers();
+  // The routine the next scans make their thumbnails with (MakeThumbnail unless a test
+  // puts its own in its place); it runs on the workers, several files at once.
+  void SetMaker(TThumbnailMaker Maker);
 
  signals:
   void ItemReady(const TThumbnailItem& Item);  // in scan order, queued to the UI thread
@@ -71,6 +79,7 @@ class TThumbnailScanner : public QObject {  // lives on the UI thread
   void Deliver(quint64 Generation, const TThumbnailItem& Item);
   void Done(quint64 Generation, bool Cancelled);
   void ReapJobs(bool Wait);
+  TThumbnailMaker FMaker;
   quint64 FGeneration = 0;
   bool FRunning = false;
   std::shared_ptr<TJob> FCurrent;

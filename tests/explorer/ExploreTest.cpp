@@ -1,13 +1,15 @@
 // The explorer strip: captions, the scan of a folder with its order, thumbnails, damaged
 // files and limit, stopping, sorting, settings and layout, the file commands and the
 // hand-over of a file by the popup, a double-click, Enter and a drag.
-#include <time.h>
-
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "explorer/ExplorerFixture.h"
 #include "platform/IniFiles.h"
@@ -268,45 +270,108 @@ TEST_F(ExplorerTest, TheSameCommandStopsARunningScanAndNothingArrivesAfterwards)
   EXPECT_FALSE(F->Processing);
 }
 
-TEST_F(ExplorerTest, TheUserInterfaceThreadStaysResponsiveDuringAScan) {
+// The thumbnails are made by a maker that stops on one file until the test lets it go,
+// as a slow disk or a huge picture would.
+class THeldMaker {
+ public:
+  explicit THeldMaker(QString HeldName) : FHeld(std::move(HeldName)) {}
+  ~THeldMaker() { Release(); }
+  TThumbnailMaker Maker() {
+    return [this](const QString& FileName, int Size, bool UseCache, const QColor& Background) {
+      {
+        std::unique_lock L(FLock);
+        FThreads.insert(std::this_thread::get_id());
+        if (FileName.endsWith(FHeld)) {
+          FHolding = true;
+          FOpen.wait(L, [this] { return FReleased; });
+          FHolding = false;
+        }
+      }
+      return MakeThumbnail(FileName, Size, UseCache, Background);
+    };
+  }
+  void Release() {
+    {
+      std::lock_guard L(FLock);
+      FReleased = true;
+    }
+    FOpen.notify_all();
+  }
+  void Rearm() {
+    std::lock_guard L(FLock);
+    FReleased = false;
+  }
+  bool Holding() {
+    std::lock_guard L(FLock);
+    return FHolding;
+  }
+  std::set<std::thread::id> Threads() {
+    std::lock_guard L(FLock);
+    return FThreads;
+  }
+
+ private:
+  const QString FHeld;
+  std::mutex FLock;
+  std::condition_variable FOpen;
+  bool FReleased = false, FHolding = false;
+  std::set<std::thread::id> FThreads;
+};
+
+TEST_F(ExplorerTest, TheUserInterfaceThreadServesTheUserWhileAThumbnailIsBeingMade) {
   const QString Folder = Dir.filePath(QStringLiteral("responsive"));
-  QDir().mkpath(Folder);
-  QImage I(1600, 1200, QImage::Format_RGB32);
-  for (int y = 0; y < I.height(); ++y)
-    for (int x = 0; x < I.width(); ++x) I.setPixel(x, y, qRgb(x & 255, y & 255, (x * y) & 255));
-  for (int i = 0; i < 40; ++i) ASSERT_TRUE(I.save(Folder + QStringLiteral("/r%1.jpg").arg(i, 2, 10, QChar(u'0')), "JPG", 90));
+  for (int i = 0; i < 6; ++i) WritePicture(Folder, QStringLiteral("r%1.png").arg(i), QColor(40 * i, 90, 200));
+  // The third file in the order the system lists them is held.
+  TThumbnailScanOptions O;
+  O.Folder = Folder + u'/';
+  O.Masks = {QStringLiteral("*.png")};
+  const QStringList Order = ListScanFiles(O);
+  ASSERT_EQ(Order.size(), 6);
   TExplorForm* F = MakeForm();
+  F->FileMask = QStringLiteral("*.png");
   F->show();
-  // The program has drawn text and pictures long before a scan: the one-time start of
-  // the fonts and of the image readers is not the scan's.
-  const QString Warm = Dir.filePath(QStringLiteral("warm"));
-  WritePicture(Warm, QStringLiteral("w1.jpg"), Qt::red);
-  WritePicture(Warm, QStringLiteral("w2.png"), Qt::blue);
-  F->Explore(Warm, QString(), true);
-  ASSERT_TRUE(WaitScan());
-  QTest::qWait(100);
-  // A timer ticking every 5 ms: the longest stretch of work the user-interface thread did
-  // between two ticks while the scan runs. Its own processor time is counted, so that
-  // the other programs of a loaded machine, which take the processor from it, do not.
-  auto ThreadMs = [] {
-    timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return T.tv_sec * 1000.0 + T.tv_nsec / 1e6;
+  THeldMaker Held(Order[2]);
+  F->Scanner()->SetMaker(Held.Maker());
+  auto WaitHeld = [&] {
+    QElapsedTimer T;
+    T.start();
+    while (!(Held.Holding() && F->ListView->count() == 2) && T.elapsed() < 60000) QTest::qWait(5);
+    return Held.Holding();
   };
-  double Last = ThreadMs(), Longest = 0;
-  QTimer Tick;
-  Tick.setInterval(5);
-  QObject::connect(&Tick, &QTimer::timeout, [&] {
-    const double Now = ThreadMs();
-    Longest = std::max(Longest, Now - Last);
-    Last = Now;
-  });
-  Tick.start();
   F->Explore(Folder, QString(), true);
+  ASSERT_TRUE(WaitHeld());
+  // The files before the held one are in the strip, the ones after wait for it.
+  QStringList First = Order.mid(0, 2);
+  for (QString& Name : First) Name = QFileInfo(Name).fileName();
+  First.sort();
+  EXPECT_EQ(Names(), First);
+  EXPECT_TRUE(F->Processing);
+  // Meanwhile the window answers: its timers run and a click selects a thumbnail.
+  bool Fired = false;
+  QTimer::singleShot(0, F, [&Fired] { Fired = true; });
+  QTest::qWait(20);
+  EXPECT_TRUE(Fired);
+  QListWidgetItem* Second = F->ListView->item(1);
+  QTest::mouseClick(F->ListView->viewport(), Qt::LeftButton, {}, F->ListView->visualItemRect(Second).center());
+  EXPECT_EQ(F->ListView->currentItem(), Second);
+  EXPECT_TRUE(Held.Holding());
+  Held.Release();
   ASSERT_TRUE(WaitScan());
-  Tick.stop();
-  EXPECT_EQ(F->ListView->count(), 40);
-  EXPECT_LT(Longest, 50) << "the user-interface thread was blocked for " << Longest << " ms";
+  EXPECT_EQ(F->ListView->count(), 6);
+  const std::set<std::thread::id> Threads = Held.Threads();
+  EXPECT_FALSE(Threads.empty());
+  EXPECT_EQ(Threads.count(std::this_thread::get_id()), 0u) << "no thumbnail is made on the user-interface thread";
+
+  // Stopping does not wait for the file being read.
+  Held.Rearm();
+  F->Explore(Folder, QString(), true);
+  ASSERT_TRUE(WaitHeld());
+  F->MenuExploreDir->trigger();
+  EXPECT_FALSE(F->Processing);
+  EXPECT_EQ(Host.Busy, 0);
+  Held.Release();
+  QTest::qWait(200);
+  EXPECT_EQ(F->ListView->count(), 2) << "nothing of the stopped scan arrives";
 }
 
 TEST_F(ExplorerTest, FindDeleteAndRenameByName) {

@@ -1,3 +1,6 @@
+// oneTBB before Qt: Qt's "emit" keyword would clash with a name in its headers.
+#include <tbb/parallel_for.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,6 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "controls/FilesFind.h"
 #include "files/ThumbnailScan.h"
@@ -212,6 +218,41 @@ TEST_F(ThumbnailScan, CancelStopsAtOnceAndANewScanReplacesTheOld) {
   ASSERT_EQ(Items.size(), 1u);
   EXPECT_EQ(Items[0].FullName, Folder + "other/only.png");
   EXPECT_EQ(Ends, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ThumbnailScan, AWorkerWaitingForAFileOwnParallelWorkTakesUpNoOtherFile) {
+  // A file's thumbnail may use the cores itself (a reader's rows, the cache's PNG) while it
+  // holds part of the scans' pixel budget; had the worker that waits for that work taken
+  // up another file, which waits for the budget, the scan would never end.
+  for (int i = 0; i < 48; ++i) WriteBytes(Path(QString("n%1.png").arg(i, 2, 10, QChar(u'0'))), "not read");
+  static thread_local int Depth = 0;
+  std::atomic_int Made{0}, Nested{0};
+  TThumbnailScanner Scanner;
+  Scanner.SetMaker([&](const QString& FileName, int, bool, const QColor&) {
+    if (++Depth > 1) ++Nested;
+    tbb::parallel_for(0, 32, [](int) { std::this_thread::sleep_for(std::chrono::microseconds(300)); });
+    --Depth;
+    ++Made;
+    TThumbnailItem Item;
+    Item.FullName = FileName;
+    return Item;
+  });
+  int Arrived = 0;
+  bool Ended = false;
+  QObject::connect(&Scanner, &TThumbnailScanner::ItemReady, [&](const TThumbnailItem&) { ++Arrived; });
+  QObject::connect(&Scanner, &TThumbnailScanner::Finished, [&](bool) { Ended = true; });
+  TThumbnailScanOptions O;
+  O.Folder = Folder;
+  O.Masks = {"*.png"};
+  O.UseCache = false;
+  Scanner.Start(O);
+  QElapsedTimer T;
+  T.start();
+  while (!Ended && T.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(Ended);
+  EXPECT_EQ(Made.load(), 48);
+  EXPECT_EQ(Arrived, 48);
+  EXPECT_EQ(Nested.load(), 0) << "a worker made a file's thumbnail inside another's";
 }
 
 }  // namespace

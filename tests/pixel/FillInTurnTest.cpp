@@ -87,17 +87,20 @@ void FillEachPlainly(TBitmap* B, const TFillCase& C) {
 std::vector<TFillCase> Cases() {
   std::vector<TFillCase> All;
   {
-    TFillCase C{"nested ellipses"};
+    TFillCase C;
+    C.Name = "nested ellipses";
     Rings(EllipseOf, TRect(5, 4, 71, 57), 20, C.Fills, C.Colors);
     All.push_back(C);
   }
   {
-    TFillCase C{"nested rounded rectangles past the edges"};
+    TFillCase C;
+    C.Name = "nested rounded rectangles past the edges";
     Rings(RoundRectOf, TRect(-9, -6, 70, 50), 25, C.Fills, C.Colors);
     All.push_back(C);
   }
   {
-    TFillCase C{"nested ellipses, growing"};
+    TFillCase C;
+    C.Name = "nested ellipses, growing";
     std::vector<TPolyPoints> F;
     std::vector<TColor> Col;
     Rings(EllipseOf, TRect(0, 2, 76, 60), 30, F, Col);
@@ -106,7 +109,8 @@ std::vector<TFillCase> Cases() {
     All.push_back(C);
   }
   {
-    TFillCase C{"overlapping stars and a square"};
+    TFillCase C;
+    C.Name = "overlapping stars and a square";
     C.Fills.push_back(Star(30.3, 28.7, 26, 9, 5, 0.1));
     C.Fills.push_back(Star(44.6, 31.2, 22.5, 11, 7, 0.7));
     C.Fills.push_back({{{10.5, 10.5}, {60.25, 12}, {58, 50.75}, {12.2, 49}}});
@@ -115,7 +119,8 @@ std::vector<TFillCase> Cases() {
     All.push_back(C);
   }
   {
-    TFillCase C{"a ring of two contours, even-odd and winding"};
+    TFillCase C;
+    C.Name = "a ring of two contours, even-odd and winding";
     TPolyPoints Ring = Polygon(EllipseOf, TRect(4, 4, 70, 56));
     Ring.push_back(Polygon(EllipseOf, TRect(20, 16, 52, 44))[0]);
     C.Fills = {Polygon(EllipseOf, TRect(0, 0, 74, 60)), Ring, Polygon(EllipseOf, TRect(24, 20, 48, 40))};
@@ -126,25 +131,29 @@ std::vector<TFillCase> Cases() {
     All.push_back(C);
   }
   {
-    TFillCase C{"nested ellipses at 60 %"};
+    TFillCase C;
+    C.Name = "nested ellipses at 60 %";
     Rings(EllipseOf, TRect(3, 3, 70, 58), 12, C.Fills, C.Colors);
     C.Alpha = 60;
     All.push_back(C);
   }
   {
-    TFillCase C{"nested ellipses, clipped"};
+    TFillCase C;
+    C.Name = "nested ellipses, clipped";
     Rings(EllipseOf, TRect(3, 2, 73, 60), 15, C.Fills, C.Colors);
     C.Clip = TRect(11, 7, 50, 41);
     All.push_back(C);
   }
   {
-    TFillCase C{"nested ellipses, not antialiased"};
+    TFillCase C;
+    C.Name = "nested ellipses, not antialiased";
     Rings(EllipseOf, TRect(6, 1, 70, 59), 18, C.Fills, C.Colors);
     C.Antialiased = false;
     All.push_back(C);
   }
   {
-    TFillCase C{"shapes off the picture and degenerate"};
+    TFillCase C;
+    C.Name = "shapes off the picture and degenerate";
     C.Fills = {Polygon(EllipseOf, TRect(100, 100, 140, 130)), TPolyPoints{}, TPolyPoints{{{1, 1}, {5, 5}}},
                Polygon(EllipseOf, TRect(-40, -30, 20, 12)), Polygon(EllipseOf, TRect(30, 30, 31, 31))};
     C.Colors = {clRed, clRed, clBlue, clFuchsia, clGreen};
@@ -204,30 +213,35 @@ void FlatEllipseOf(TPolygon24& P, const TRect& R) { P.EllipseF(R.Left + 0.3, R.T
 std::vector<TFillCase> LargeCases() {
   std::vector<TFillCase> All;
   {
-    TFillCase C{"51 nested ellipses"};
+    TFillCase C;
+    C.Name = "51 nested ellipses";
     Rings(EllipseOf, TRect(12, 9, 388, 291), 51, C.Fills, C.Colors);
     All.push_back(C);
   }
   {
-    TFillCase C{"flat ellipses at sub-pixel corners"};
+    TFillCase C;
+    C.Name = "flat ellipses at sub-pixel corners";
     Rings(FlatEllipseOf, TRect(-3, 100, 404, 160), 22, C.Fills, C.Colors);
     All.push_back(C);
   }
   {
-    TFillCase C{"nested ellipses past the left and top edges, winding"};
+    TFillCase C;
+    C.Name = "nested ellipses past the left and top edges, winding";
     Rings(EllipseOf, TRect(-60, -45, 300, 250), 40, C.Fills, C.Colors);
     C.Winding = true;
     All.push_back(C);
   }
   {
-    TFillCase C{"coloured rounded rectangles, clipped"};
+    TFillCase C;
+    C.Name = "coloured rounded rectangles, clipped";
     Rings(RoundRectOf, TRect(20, 15, 380, 280), 30, C.Fills, C.Colors);
     for (size_t I = 0; I < C.Colors.size(); ++I) C.Colors[I] = TColor(0x102030 + 0x050301 * int(I));
     C.Clip = TRect(33, 0, 361, 266);
     All.push_back(C);
   }
   {
-    TFillCase C{"nested ellipses at 70 %, growing"};
+    TFillCase C;
+    C.Name = "nested ellipses at 70 %, growing";
     std::vector<TPolyPoints> F;
     std::vector<TColor> Col;
     Rings(EllipseOf, TRect(40, 30, 360, 270), 35, F, Col);
@@ -237,7 +251,8 @@ std::vector<TFillCase> LargeCases() {
     All.push_back(C);
   }
   {
-    TFillCase C{"thin ellipses and stars, not antialiased"};
+    TFillCase C;
+    C.Name = "thin ellipses and stars, not antialiased";
     Rings(FlatEllipseOf, TRect(5, 140, 395, 152), 5, C.Fills, C.Colors);
     C.Fills.push_back(Star(200.2, 150.6, 140, 50, 6, 0.25));
     C.Colors.push_back(clPurple);
@@ -247,7 +262,8 @@ std::vector<TFillCase> LargeCases() {
   {
     // Edges of slopes 1/2 and 3/2 from whole points: every other row crosses them
     // halfway between two columns, where the rounding goes to the even one.
-    TFillCase C{"triangles crossing rows halfway, not antialiased"};
+    TFillCase C;
+    C.Name = "triangles crossing rows halfway, not antialiased";
     C.Fills.push_back({{{2, 1}, {102, 201}, {302, 3}}});
     C.Fills.push_back({{{-7, 290}, {143, 190}, {390, 291}}});
     C.Fills.push_back({{{200, 20}, {350, 120}, {201, 280}}});
@@ -259,7 +275,8 @@ std::vector<TFillCase> LargeCases() {
     All.push_back(C);
   }
   {
-    TFillCase C{"a ring of two contours among ellipses"};
+    TFillCase C;
+    C.Name = "a ring of two contours among ellipses";
     Rings(EllipseOf, TRect(8, 8, 392, 292), 10, C.Fills, C.Colors);
     TPolyPoints Ring = Polygon(EllipseOf, TRect(50, 40, 350, 260));
     Ring.push_back(Polygon(EllipseOf, TRect(120, 90, 280, 210))[0]);
