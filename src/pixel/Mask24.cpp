@@ -403,6 +403,9 @@ GW_RAMPS_WIDE void LowerByPlacesWide(uint8_t* Out, int W, const uint64_t* Bits, 
   __m512i Value[ShortPlaces];
   for (int c = 0; c < ShortPlaces; ++c) Value[c] = _mm512_set1_epi8(char(Values[c]));
   __m512i Spread[3], First[3];
+  // Every lane: the masked form of the permutations spares GCC's false warning on the
+  // unmasked one's undefined source.
+  const __mmask64 All = ~__mmask64(0);
   for (int k = 0; k < 3; ++k) {
     Spread[k] = _mm512_loadu_si512(PixelOf[k].data());
     First[k] = _mm512_loadu_si512(FirstByteOf[k].data());
@@ -423,11 +426,11 @@ GW_RAMPS_WIDE void LowerByPlacesWide(uint8_t* Out, int W, const uint64_t* Bits, 
     }
     __m512i X[3];
     for (int k = 0; k < 3; ++k) X[k] = _mm512_maskz_loadu_epi8(In[k], P + 64 * k);
-    const __m512i Blue[3] = {_mm512_permutexvar_epi8(First[0], X[0]),
+    const __m512i Blue[3] = {_mm512_maskz_permutexvar_epi8(All, First[0], X[0]),
                              _mm512_permutex2var_epi8(X[0], First[1], X[1]),
                              _mm512_permutex2var_epi8(X[1], First[2], X[2])};
     for (int k = 0; k < 3; ++k) {
-      const __m512i Lower = _mm512_permutexvar_epi8(Spread[k], V);
+      const __m512i Lower = _mm512_maskz_permutexvar_epi8(All, Spread[k], V);
       _mm512_mask_storeu_epi8(P + 64 * k, In[k] & _mm512_cmplt_epu8_mask(Lower, Blue[k]), Lower);
     }
   }
@@ -440,11 +443,19 @@ bool HaveWideRampRows() {
 }
 #endif
 
-// LowerByPlaces in the widest form the processor and the setting allow.
-void LowerRowByPlaces(uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+// Whether the ramps' bit work goes eight words at a time: the processor and the setting allow it.
+bool RampsWide() {
 #if defined(__x86_64__)
-  if (HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed))
-    return LowerByPlacesWide(Out, W, Bits, Stride, Values);
+  return HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+// LowerByPlaces, 64 pixels at a time when Wide.
+void LowerRowByPlaces(bool Wide, uint8_t* Out, int W, const uint64_t* Bits, size_t Stride, const uint8_t* Values) {
+#if defined(__x86_64__)
+  if (Wide) return LowerByPlacesWide(Out, W, Bits, Stride, Values);
 #endif
   LowerByPlaces(Out, W, Bits, Stride, Values);
 }
@@ -872,11 +883,7 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
   for (int K = 1; K <= ShortRamp; ++K) RampValues(K, ShortValues + PlaceOf(K, 0));
   uint8_t* const Origin = Mask->ScanLine(R.Top) + 3 * ptrdiff_t(R.Left);
   const ptrdiff_t Stride = Mask->RowStride();
-#if defined(__x86_64__)
-  const bool Wide = HaveWideRampRows() && WideRampRows.load(std::memory_order_relaxed);
-#else
-  const bool Wide = false;
-#endif
+  const bool Wide = RampsWide();
 
   // Progress runs over the rows, scaled to the W + H steps announced above.
   TBandProgress Rows(0, W + H, H);
@@ -973,12 +980,12 @@ void AntialiasMaskEdges(TBitmap* Mask, const TRect& Rect, int MaxRun) {
       // row y + 1.
       const int Whole = y - ShortRamp;
       if (Whole >= Begin && Whole < End)
-        LowerRowByPlaces(Origin + Whole * Stride, W, Bits.PlacesOf(Whole, 0), Words8, ShortValues);
+        LowerRowByPlaces(Wide, Origin + Whole * Stride, W, Bits.PlacesOf(Whole, 0), Words8, ShortValues);
       std::fill_n(Bits.PlacesOf(Whole, 0), size_t(ShortPlaces) * Words8, 0);
       if (y >= End && !Going) break;
     }
     for (int Row = std::max(Begin, y - ShortRamp + 1); Row < End; ++Row)
-      LowerRowByPlaces(Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Words8, ShortValues);
+      LowerRowByPlaces(Wide, Origin + Row * Stride, W, Bits.PlacesOf(Row, 0), Words8, ShortValues);
   });
 }
 

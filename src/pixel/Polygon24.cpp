@@ -1381,15 +1381,21 @@ constexpr TPlaces WeightPlaces() {
 }
 constexpr TPlaces Places = WeightPlaces();
 
+// Lanes of 16 bits blended towards the colour by the weights W (at most 100), as BlendDot
+// blends each byte.
+GW_LINE_AVX2 inline __m256i BlendLanes(__m256i D, __m256i Color, __m256i W) {
+  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, D), W);
+  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
+                                     _mm256_srai_epi16(P, 15));
+  return _mm256_add_epi16(D, Q);
+}
+
 // The window blended towards the colour by the pair of weights Pair (two 16-bit lanes, at
 // most 100) at the dot's place, as BlendDot blends each pixel.
 GW_LINE_AVX2 inline void BlendWindow(TRowWindow& W, __m256i Color, int32_t Pair, int O) {
   const __m256i Wt = _mm256_shuffle_epi8(_mm256_set1_epi32(Pair),
                                          _mm256_load_si256(reinterpret_cast<const __m256i*>(Places.Of[O])));
-  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, W.V), Wt);
-  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
-                                     _mm256_srai_epi16(P, 15));
-  W.V = _mm256_add_epi16(W.V, Q);
+  W.V = BlendLanes(W.V, Color, Wt);
 }
 
 // Dots First to Last of the line (First >= 0), as DotAlpha draws them one after the
@@ -1520,15 +1526,6 @@ constexpr TTwoRowPlaces TwoRowPlaces() {
 }
 constexpr TTwoRowPlaces RowsPairPlaces = TwoRowPlaces();
 
-// The window blended towards the colour by the weights Wt (16-bit lanes, at most 100), as
-// BlendDot blends each pixel.
-GW_LINE_AVX2 inline void BlendWindowBy(TRowWindow& W, __m256i Color, __m256i Wt) {
-  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, W.V), Wt);
-  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
-                                     _mm256_srai_epi16(P, 15));
-  W.V = _mm256_add_epi16(W.V, Q);
-}
-
 // The low 32 bits of each 64-bit lane of Lo and of Hi, Lo's four in the lower half of the
 // result and Hi's in the upper.
 GW_LINE_AVX2 inline __m256i LowHalves(__m256i Lo, __m256i Hi) {
@@ -1596,7 +1593,7 @@ GW_LINE_AVX2 inline int BlendRowOf(const int32_t* L, const TRowLine& S, uint8_t*
   const char* const Shuffles = reinterpret_cast<const char*>(RowPairPlaces.Of);
   for (int k = 0; k < K; ++k) {
     const __m256i Place = _mm256_load_si256(reinterpret_cast<const __m256i*>(Shuffles + size_t(Offsets[k])));
-    BlendWindowBy(W, S.Color, _mm256_shuffle_epi8(PP, Place));
+    W.V = BlendLanes(W.V, S.Color, _mm256_shuffle_epi8(PP, Place));
   }
   StoreWindow(W);
   const int Passed = r + S.FirstRowOffset;
@@ -1862,14 +1859,6 @@ GW_LINE_AVX2 inline __m256i Load32(const int32_t* P) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
 }
 
-// Lanes of 16 bits blended towards the colour by the weights W (at most 100), as BlendDot
-// blends each byte.
-GW_LINE_AVX2 inline __m256i BlendLanes(__m256i D, __m256i Color, __m256i W) {
-  const __m256i P = _mm256_mullo_epi16(_mm256_sub_epi16(Color, D), W);
-  const __m256i Q = _mm256_sub_epi16(_mm256_srai_epi16(_mm256_mulhi_epi16(P, _mm256_set1_epi16(5243)), 3),
-                                     _mm256_srai_epi16(P, 15));
-  return _mm256_add_epi16(D, Q);
-}
 // Piece Place (0 to 2) of 16 pixels of a row (16 bytes from P) blended by its pixels' two
 // weights, First then Second (the 16 pixels' weights as bytes, in both halves).
 GW_LINE_AVX2 inline void BlendLevelPiece(uint8_t* P, __m256i Color, __m256i First, __m256i Second, int Place) {
