@@ -66,6 +66,13 @@ void BM_BoxBlur3Columns(benchmark::State& State) {
   InPlace(State, [](TBitmap* B) { BoxBlurPass(B, 0, 3, NoClipRect); });
 }
 
+// The box blur of a square window on Arg 0 threads (0: every core) at radius Arg 1 (1, 3,
+// 5, 8, 20): every radius should cost about the same per pixel.
+void BM_BoxBlurRadius(benchmark::State& State) {
+  const int Radius = static_cast<int>(State.range(1));
+  InPlace(State, [Radius](TBitmap* B) { BoxBlur(B, Radius, Radius, NoClipRect); });
+}
+
 // The radial blur at the command's default (level 3: 13 samples either way along the ray).
 void BM_RadialBlur13(benchmark::State& State) {
   Threads T(State);
@@ -134,6 +141,8 @@ BENCHMARK(BM_BoxBlur3) THREADS18;
 BENCHMARK(BM_RadialBlur13) THREADS18;
 BENCHMARK(BM_BoxBlur3Rows) THREADS18;
 BENCHMARK(BM_BoxBlur3Columns) THREADS18;
+BENCHMARK(BM_BoxBlurRadius)->ArgNames({"threads", "radius"})->ArgsProduct({{1, 0}, {1, 3, 5, 8, 20}})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Lanczos3Quarter) THREADS;
 #define ONE_THREAD ->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(BM_Rotate30Plain<TAntialiasMode::amBilinear>)->Name("BM_Rotate30Plain<amBilinear>") ONE_THREAD;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets our figures beside libvips and ImageMagick in one run, on a 6000 x 4000 picture:
-# GaussianBlur radius 20 (vips gaussblur 7, convert -blur 20x7), the turn by 30 degrees,
+# GaussianBlur radius 20 (vips gaussblur 7, convert -blur 20x7), the box blur at radii 1, 3, 5, 8
+# and 20 (vips convsep of a row of ones, integer precision), the turn by 30 degrees,
 # bilinear and bicubic, enlarged, on white (vips rotate, convert +distort SRT 30), the
 # per-channel median of a 5 x 5 window (vips rank 5 5 12, convert -statistic Median 5x5),
 # the Lanczos3 reduction to a quarter (vips resize 0.25 --kernel lanczos3 --gap 0, convert
@@ -27,7 +28,7 @@
 #
 # Needs, for this measurement only (not for the build or the tests):
 #   apt-get install libvips-tools libvips-dev imagemagick
-# Usage: bash bench/compare.sh [blur|rotate|median|resize|jpeg|png ...]  (default: all)
+# Usage: bash bench/compare.sh [blur|box|rotate|median|resize|jpeg|png ...]  (default: all)
 # MAGICK=0 leaves ImageMagick out (its single-threaded median and turn take minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +43,7 @@ done
 pkg-config --exists vips || { echo "missing: libvips-dev (see the head of this script)" >&2; exit 1; }
 Work=$(mktemp -d)
 trap 'rm -rf "$Work"' EXIT
-Wanted=${*:-blur rotate median resize jpeg png}
+Wanted=${*:-blur box rotate median resize jpeg png}
 wants() { [[ " $Wanted " == *" $1 "* ]]; }
 
 Vips=$Work/vips_inmemory
@@ -129,6 +130,15 @@ Engine=$(ours "$Bench/bench_engine" '.')
 if wants blur; then
   compare "Gaussian blur radius 20" "BM_GaussianBlur20/threads:THREADS/min_time:1.000/real_time" \
     blur 7 -- -blur 20x7
+fi
+if wants box; then
+  # No ImageMagick row: its box filters are not a separable mean of the same window.
+  for Radius in 1 3 5 8 20; do
+    for Threads in 1 "$Cores"; do
+      Ours=$(pick "$Engine" "BM_BoxBlurRadius/threads:$([[ $Threads == 1 ]] && echo 1 || echo 0)/radius:$Radius/min_time:1.000/real_time" "$Threads")
+      row "box blur radius $Radius" "$Threads" "$Ours" "$(vips_time "$Threads" "$Work/in.v" box "$Radius")" -
+    done
+  done
 fi
 if wants rotate; then
   compare "rotate 30 degrees, bilinear" "BM_Rotate30<TAntialiasMode::amBilinear>/threads:THREADS/min_time:1.000/real_time" \

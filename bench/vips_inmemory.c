@@ -6,6 +6,7 @@
  * buffers. Prints the best wall time and the best process CPU time of RUNS runs, in seconds.
  *
  *   vips_inmemory RUNS INPUT blur SIGMA
+ *   vips_inmemory RUNS INPUT box RADIUS                         (convsep of 2 RADIUS + 1 ones, integer)
  *   vips_inmemory RUNS INPUT rotate ANGLE bilinear|bicubic      (white background)
  *   vips_inmemory RUNS INPUT rank WIDTH HEIGHT INDEX
  *   vips_inmemory RUNS INPUT resize SCALE                       (Lanczos3, no box shrink first)
@@ -81,6 +82,14 @@ int main(int Argc, char** Argv) {
     int Failed = 0;
     if (!strcmp(Op, "blur")) {
       Failed = vips_gaussblur(In, &Result, atof(Argv[4]), NULL);
+    } else if (!strcmp(Op, "box")) {
+      const int Side = 2 * atoi(Argv[4]) + 1;
+      VipsImage* Mask = vips_image_new_matrix(Side, 1);
+      for (int i = 0; i < Side; ++i) *VIPS_MATRIX(Mask, i, 0) = 1.0;
+      vips_image_set_double(Mask, "scale", Side);
+      vips_image_set_double(Mask, "offset", 0.0);
+      Failed = vips_convsep(In, &Result, Mask, "precision", VIPS_PRECISION_INTEGER, NULL);
+      g_object_unref(Mask);
     } else if (!strcmp(Op, "rotate")) {
       VipsInterpolate* Interp = vips_interpolate_new(Argv[5]);
       VipsArrayDouble* White = vips_array_double_newv(3, 255.0, 255.0, 255.0);

@@ -195,15 +195,6 @@ GW_HOT_CLONES void ColumnMeanOf3(const uint8_t* __restrict A, const uint8_t* __r
   for (int b = 0; b < N; ++b) Dest[b] = static_cast<uint8_t>(static_cast<uint16_t>(A[b] + B[b] + C[b]) / 3);
 }
 
-// Dest[b] = the truncated mean of Rows[k][b], k < Count.
-GW_HOT_CLONES void ColumnMean(const uint8_t* const* Rows, int Count, uint8_t* __restrict Dest, int N, TFastDiv Div) {
-  for (int b = 0; b < N; ++b) {
-    uint32_t S = 0;
-    for (int k = 0; k < Count; ++k) S += Rows[k][b];
-    Dest[b] = static_cast<uint8_t>((static_cast<uint64_t>(S) * Div.Mul) >> Div.Shift);
-  }
-}
-
 }  // namespace
 
 void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
@@ -220,12 +211,16 @@ void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
   const int W = Rect.Width(), N = W * 3, Count = 2 * RadiusY + 1;
   const size_t From = static_cast<size_t>(Rect.Left) * 3;
   const TFastDiv RowDiv(2 * RadiusX + 1), ColumnDiv(Count);
+  // One slot more than the window: the row leaving the window is still there when the
+  // row entering it has been worked out, so the column sums slide by one row and every
+  // radius costs the same per pixel.
+  const int Slots = Count + 1;
   WindowPass(Bitmap, Rect, RadiusY, [&](auto&& Run) {
-    // The pass along the rows of rows Y - RadiusY .. Y + RadiusY, row r in slot r mod Count.
-    std::vector<uint8_t> Ring(static_cast<size_t>(Count) * N);
+    // The pass along the rows of rows Y - RadiusY - 1 .. Y + RadiusY, row r in slot r mod Slots.
+    std::vector<uint8_t> Ring(static_cast<size_t>(Slots) * N);
     std::vector<int32_t> Sums(RadiusX == 1 ? 0 : N);
-    std::vector<const uint8_t*> Window(static_cast<size_t>(Count));
-    auto Slot = [&](int r) { return Ring.data() + static_cast<size_t>(((r % Count) + Count) % Count) * N; };
+    std::vector<int32_t> Column(RadiusY == 1 ? 0 : N);
+    auto Slot = [&](int r) { return Ring.data() + static_cast<size_t>(((r % Slots) + Slots) % Slots) * N; };
     auto AlongRow = [&](const uint8_t* Row, uint8_t* Out) {
       if (RadiusX == 1) {
         RowMeanOf3(Row + From, W, Out);
@@ -237,16 +232,27 @@ void BoxBlur(TBitmap* Bitmap, int RadiusX, int RadiusY, TRect Rect) {
     bool First = true;
     Run([&](int y, const uint8_t* const* Rows, uint8_t* Dest) {
       if (First) {
-        First = false;
         for (int dy = -RadiusY; dy < RadiusY; ++dy) AlongRow(Rows[RadiusY + dy], Slot(y + dy));
       }
       AlongRow(Rows[2 * RadiusY], Slot(y + RadiusY));
       if (RadiusY == 1) {
         ColumnMeanOf3(Slot(y - 1), Slot(y), Slot(y + 1), Dest + From, N);
+        First = false;
         return;
       }
-      for (int dy = -RadiusY; dy <= RadiusY; ++dy) Window[static_cast<size_t>(dy + RadiusY)] = Slot(y + dy);
-      ColumnMean(Window.data(), Count, Dest + From, N, ColumnDiv);
+      if (First) {
+        // The band's first row adds up its whole window; later rows slide it by one row.
+        First = false;
+        std::fill(Column.begin(), Column.end(), 0);
+        for (int dy = -RadiusY; dy <= RadiusY; ++dy) {
+          const uint8_t* S = Slot(y + dy);
+          for (int b = 0; b < N; ++b) Column[b] += S[b];
+        }
+        // The same row in and out: the sums stay, their means are stored.
+        SlideBytesAndStore(Column.data(), Slot(y), Slot(y), Dest + From, N, ColumnDiv);
+        return;
+      }
+      SlideBytesAndStore(Column.data(), Slot(y + RadiusY), Slot(y - RadiusY - 1), Dest + From, N, ColumnDiv);
     });
   });
 }

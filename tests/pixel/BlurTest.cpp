@@ -13,6 +13,7 @@
 #include "pixel/Convolution.h"
 #include "pixel/MatrixConst.h"
 #include "pixel/RectUtils.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 using namespace gwtest;
@@ -90,6 +91,25 @@ TEST(BoxBlur, TwoPassesAndRepeat) {
   BoxBlurPass(R.get(), 0, 0, NoClipRect);
   BoxBlurPass(R.get(), -1, -4, NoClipRect);
   EXPECT_TRUE(SameBitmaps(*E, *R));
+}
+
+// The one walk of small windows slides its column sums from row to row: every vertical
+// radius it takes, each with narrow and wide rows, in a cut rectangle, in bands of a row
+// or two on many threads (each band starts its sums again) and on one thread.
+TEST(BoxBlur, OneWalkIsTheTwoPassesAtEveryRadius) {
+  const TRect Cut = Rect(3, 2, 38, 27);
+  for (const int Threads : {1, 8}) {
+    gwtest::TBandSetting Bands(Threads, Threads == 1 ? 0 : 1);
+    for (int RY = 1; RY <= 8; ++RY)
+      for (const int RX : {1, 2, 5}) {
+        auto B = TestPicture(41, 29, 7);
+        auto Expected = Copy(*B);
+        BoxBlur(B.get(), RX, RY, Cut);
+        ReferenceBox(*Expected, RX, 0, Cut);
+        ReferenceBox(*Expected, 0, RY, Cut);
+        EXPECT_TRUE(SameBitmaps(*Expected, *B)) << "RX " << RX << " RY " << RY << " threads " << Threads;
+      }
+  }
 }
 
 TEST(GaussianBlur, RadiusOneIsOneTwoOneBothWays) {
