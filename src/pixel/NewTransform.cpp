@@ -286,7 +286,9 @@ void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double Perce
   const double kx = PercentX / 100 / cx / cy, ky = PercentY / 100 / cx / cy;
   const TRGB White{255, 255, 255};
   auto Read = [&](int x, int y) { return (x < 0 || x > W1 || y < 0 || y > H1) ? White : RGBRow(Src, y)[x]; };
-  for (int y = 0; y < H; ++y) {
+  // Every row reads the source alone: bands of rows run on the cores.
+  Parallel::ForBands(H, Parallel::RowsPerBand(W), [&](int Begin, int End) {
+  for (int y = Begin; y < End; ++y) {
     TRGB* Row = RGBRow(Dest, y);
     const double dy = y - cy;
     for (int x = 0; x < W; ++x) {
@@ -305,6 +307,7 @@ void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double Perce
                 Mix(TL.Red, TR.Red, BL.Red, BR.Red)};
     }
   }
+  });
 }
 
 void Ripple(TBitmap* Src, TBitmap* Dest, int Period, int Amplitude, bool Vertical, const TRect& Rect) {

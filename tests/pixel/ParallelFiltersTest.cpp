@@ -107,6 +107,8 @@ std::vector<RoutineCase> Routines() {
        [](TBitmap* S, TBitmap* O) { SpiralTransform(S, O, 2.5, clWhite, NoClipRect, TAntialiasMode::amBicubic, false); }},
       {"LensBicubic", [](TBitmap* S, TBitmap* O) { LensTransform(S, O, 0.93, clWhite, NoClipRect, TAntialiasMode::amBicubic); }},
       {"LensEdgePixels", [](TBitmap* S, TBitmap* O) { LensTransform(S, O, 1.13, clNone, NoClipRect, TAntialiasMode::amBilinear); }},
+      {"FisheyeOutward", [](TBitmap* S, TBitmap* O) { FisheyeTransform(S, O, 60, 35); }},
+      {"FisheyeInward", [](TBitmap* S, TBitmap* O) { FisheyeTransform(S, O, -45, -80); }},
       {"InclineBilinear", [](TBitmap* S, TBitmap* O) { Incline(S, O, 0.2, -0.1, clNone, TAntialiasMode::amBilinear); }},
       {"Saturation", InPlace([](TBitmap* B) { Saturation(B, 60, NoClipRect); })},
       {"MixColor", InPlace([](TBitmap* B) { MixColor(B, clRed, 35, NoClipRect); })},
