@@ -1,9 +1,15 @@
+// TBB before Qt: Qt's "emit" keyword would clash with a name in TBB's headers.
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
 #include "platform/ColorReduction.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
+
 
 namespace {
 
@@ -98,6 +104,19 @@ class TWuQuantizer {
     Mg[Index] += G;
     Mb[Index] += B;
     M2[Index] += static_cast<double>(R * R + G * G + B * B);
+  }
+
+  // Adds the histogram of Other. The squares are whole numbers far below 2^53 in any
+  // picture, so their sums are exact in any order: histograms made in bands and added
+  // give the one made in a single walk.
+  void Add(const TWuQuantizer& Other) {
+    for (size_t i = 0; i < Wt.size(); ++i) {
+      Wt[i] += Other.Wt[i];
+      Mr[i] += Other.Mr[i];
+      Mg[i] += Other.Mg[i];
+      Mb[i] += Other.Mb[i];
+      M2[i] += Other.M2[i];
+    }
   }
 
   TPaletteEntries Run(int Colors) {
@@ -354,38 +373,69 @@ TPaletteEntries CreateOptimizedPalette(const std::vector<const TBitmap*>& Source
   const uint32_t Skip = Exclude == clNone ? 0xFFFFFFFFu
                                           : static_cast<uint32_t>(GetBValue(Exclude) | (GetGValue(Exclude) << 8) |
                                                                   (GetRValue(Exclude) << 16));
-  // Each bitmap is read once: its colours go to the exact list while there are few of
-  // them, and to the quantiser's histogram in the same pass.
-  std::vector<uint64_t> Seen(size_t{1} << 18, 0);
-  TPaletteEntries Exact;
-  bool Few = true, Any = false;
-  auto Wu = std::make_unique<TWuQuantizer>();
-  for (const TBitmap* Source : Sources) {
-    if (!Source || Source->Empty()) continue;
-    Any = true;
+  struct TView {
     TBitmap Copy;
-    const TBitmap* S = TrueColor(*Source, Copy);
-    const int W = S->Width(), H = S->Height(), Step = S->BitsPerPixel() / 8;
-    for (int y = 0; y < H; ++y) {
-      const uint8_t* P = S->ScanLine(y);
-      for (int x = 0; x < W; ++x, P += Step) {
-        const uint32_t C = P[0] | (P[1] << 8) | (static_cast<uint32_t>(P[2]) << 16);
-        if (C == Skip) continue;
-        Wu->AddPixel(P[2], P[1], P[0]);
-        if (!Few) continue;
-        uint64_t& Word = Seen[C >> 6];
-        const uint64_t Bit = uint64_t{1} << (C & 63);
-        if (Word & Bit) continue;
-        Word |= Bit;
-        if (static_cast<int>(Exact.size()) == Colors)
-          Few = false;
-        else
-          Exact.push_back({P[0], P[1], P[2], 0});
-      }
-    }
+    const TBitmap* Bmp = nullptr;
+  };
+  std::vector<TView> Views(Sources.size());
+  bool Any = false;
+  for (size_t i = 0; i < Sources.size(); ++i) {
+    if (!Sources[i] || Sources[i]->Empty()) continue;
+    Any = true;
+    Views[i].Bmp = TrueColor(*Sources[i], Views[i].Copy);
   }
   if (!Any) return {};
-  if (Few) return Exact;
+  // The exact colours in the order they first appear, while there are no more of them
+  // than asked: a photograph passes that count within its first rows, so this walk
+  // stops early, and a picture of few colours needs no histogram at all.
+  {
+    std::vector<uint64_t> Seen(size_t{1} << 18, 0);
+    TPaletteEntries Exact;
+    bool Few = true;
+    for (size_t i = 0; i < Views.size() && Few; ++i) {
+      const TBitmap* S = Views[i].Bmp;
+      if (!S) continue;
+      const int W = S->Width(), H = S->Height(), Step = S->BitsPerPixel() / 8;
+      for (int y = 0; y < H && Few; ++y) {
+        const uint8_t* P = S->ScanLine(y);
+        for (int x = 0; x < W; ++x, P += Step) {
+          const uint32_t C = P[0] | (P[1] << 8) | (static_cast<uint32_t>(P[2]) << 16);
+          if (C == Skip) continue;
+          uint64_t& Word = Seen[C >> 6];
+          const uint64_t Bit = uint64_t{1} << (C & 63);
+          if (Word & Bit) continue;
+          Word |= Bit;
+          if (static_cast<int>(Exact.size()) == Colors) {
+            Few = false;
+            break;
+          }
+          Exact.push_back({P[0], P[1], P[2], 0});
+        }
+      }
+    }
+    if (Few) return Exact;
+  }
+  // The quantiser's histogram, made in bands of rows on the cores and added up.
+  tbb::enumerable_thread_specific<std::unique_ptr<TWuQuantizer>> Parts;
+  for (const TView& V : Views) {
+    const TBitmap* S = V.Bmp;
+    if (!S) continue;
+    const int W = S->Width(), Step = S->BitsPerPixel() / 8;
+    tbb::parallel_for(tbb::blocked_range<int>(0, S->Height(), 64), [&](const tbb::blocked_range<int>& Rows) {
+      auto& Part = Parts.local();
+      if (!Part) Part = std::make_unique<TWuQuantizer>();
+      for (int y = Rows.begin(); y < Rows.end(); ++y) {
+        const uint8_t* P = S->ScanLine(y);
+        for (int x = 0; x < W; ++x, P += Step) {
+          const uint32_t C = P[0] | (P[1] << 8) | (static_cast<uint32_t>(P[2]) << 16);
+          if (C != Skip) Part->AddPixel(P[2], P[1], P[0]);
+        }
+      }
+    });
+  }
+  auto Wu = std::make_unique<TWuQuantizer>();
+  for (const auto& Part : Parts)
+    if (Part) Wu->Add(*Part);
   return Wu->Run(Colors);
 }
 
@@ -402,8 +452,9 @@ void MapToPalette(const TBitmap& Source, const TPaletteEntries& Palette, TDither
   Full.resize(256, TRGBQuad{});
   Result.SetPalette(Full);
   Result.SetSize(W, H);
-  TNearestColor Nearest(Pal);
   if (Dither == TDitherMode::dmFloydSteinberg && W > 0) {
+    // Each pixel's error reaches the next ones: one walk in order.
+    TNearestColor Nearest(Pal);
     // Errors times 16 for this row and the next, with a guard pixel on each side.
     std::vector<int> Cur(static_cast<size_t>(W + 2) * 3, 0), Nxt(Cur.size(), 0);
     for (int y = 0; y < H; ++y) {
@@ -430,19 +481,27 @@ void MapToPalette(const TBitmap& Source, const TPaletteEntries& Palette, TDither
       std::swap(Cur, Nxt);
     }
   } else {
-    for (int y = 0; y < H; ++y) {
-      const uint8_t* P = S->ScanLine(y);
-      uint8_t* D = Result.ScanLine(y);
-      int LastKey = -1, LastIndex = 0;
-      for (int x = 0; x < W; ++x, P += Step) {
-        const int Key = P[0] | (P[1] << 8) | (P[2] << 16);
-        if (Key != LastKey) {
-          LastKey = Key;
-          LastIndex = Nearest.Find(P[2], P[1], P[0]);
+    // Each pixel takes its nearest entry alone: bands of rows on the cores, each thread
+    // with a search table of its own (the table only remembers answers, so every thread
+    // finds the same entries).
+    tbb::enumerable_thread_specific<std::unique_ptr<TNearestColor>> Searches;
+    tbb::parallel_for(tbb::blocked_range<int>(0, H, 32), [&](const tbb::blocked_range<int>& Rows) {
+      auto& Search = Searches.local();
+      if (!Search) Search = std::make_unique<TNearestColor>(Pal);
+      for (int y = Rows.begin(); y < Rows.end(); ++y) {
+        const uint8_t* P = S->ScanLine(y);
+        uint8_t* D = Result.ScanLine(y);
+        int LastKey = -1, LastIndex = 0;
+        for (int x = 0; x < W; ++x, P += Step) {
+          const int Key = P[0] | (P[1] << 8) | (P[2] << 16);
+          if (Key != LastKey) {
+            LastKey = Key;
+            LastIndex = Search->Find(P[2], P[1], P[0]);
+          }
+          D[x] = static_cast<uint8_t>(LastIndex);
         }
-        D[x] = static_cast<uint8_t>(LastIndex);
       }
-    }
+    });
   }
   Result.SetPalette(Pal);
   Result.XPelsPerMeter = Source.XPelsPerMeter;

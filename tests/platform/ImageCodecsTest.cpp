@@ -2,8 +2,12 @@
 // Debian packages ship and against ImageMagick as an independent reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <tbb/global_control.h>
 
 #include "platform/BmpCodec.h"
 #include "platform/ColorReduction.h"
@@ -508,6 +512,52 @@ TEST(ColorReduction, NearestEntryIsExactForEveryColourOfACube) {
       const TColor C = GetBitmapPixel(*B, x, y);
       ASSERT_EQ(R.ScanLine(y)[x], NearestPaletteIndex(Pal, GetRValue(C), GetGValue(C), GetBValue(C)));
     }
+}
+
+// The optimised palette's histogram and the nearest-entry mapping run in bands on the
+// cores: the palette and the indices are those of one thread, for many colours, for few
+// (the exact colours in the order they first appear, with an excluded colour) and over
+// several pictures at once.
+TEST(ColorReduction, OneThreadAndManyGiveTheSamePaletteAndIndices) {
+  const auto Many = MakeBitmap(301, 517, [](int x, int y) {
+    return RGB((x * 37 + y * 11) & 255, (x * y + 3 * y) & 255, (x * 5 + y * y * 3) & 255);
+  });
+  const auto Few = MakeBitmap(97, 203, [](int x, int y) { return RGB((x / 10) * 20, (y / 40) * 50, 7); });
+  struct TResult {
+    TPaletteEntries Pal, FewPal, BothPal, FewExcluded;
+    TBitmap Mapped;
+  };
+  auto RunAll = [&](TResult& R) {
+    R.Pal = CreateOptimizedPalette(*Many, 256);
+    R.FewPal = CreateOptimizedPalette(*Few, 256);
+    R.BothPal = CreateOptimizedPalette(std::vector<const TBitmap*>{Few.get(), nullptr, Many.get()}, 64);
+    R.FewExcluded = CreateOptimizedPalette(*Few, 256, RGB(20, 0, 7));
+    MapToPalette(*Many, R.Pal, TDitherMode::dmNearest, R.Mapped);
+  };
+  TResult One, All;
+  {
+    tbb::global_control Single(tbb::global_control::max_allowed_parallelism, 1);
+    RunAll(One);
+  }
+  RunAll(All);
+  auto Same = [](const TPaletteEntries& A, const TPaletteEntries& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](const TRGBQuad& P, const TRGBQuad& Q) {
+             return P.rgbRed == Q.rgbRed && P.rgbGreen == Q.rgbGreen && P.rgbBlue == Q.rgbBlue;
+           });
+  };
+  EXPECT_EQ(One.Pal.size(), 256u);
+  EXPECT_TRUE(Same(One.Pal, All.Pal));
+  EXPECT_TRUE(Same(One.BothPal, All.BothPal));
+  // Few colours: exactly those, first seen first (row 0 holds the first ten columns' colours).
+  ASSERT_EQ(One.FewPal.size(), 60u);
+  EXPECT_TRUE(Same(One.FewPal, All.FewPal));
+  EXPECT_EQ(One.FewPal[1].rgbRed, 20);
+  EXPECT_EQ(One.FewPal[1].rgbGreen, 0);
+  ASSERT_EQ(One.FewExcluded.size(), 59u);
+  EXPECT_EQ(One.FewExcluded[1].rgbRed, 40);
+  for (int y = 0; y < Many->Height(); ++y)
+    ASSERT_EQ(0, std::memcmp(One.Mapped.ScanLine(y), All.Mapped.ScanLine(y), size_t(Many->Width())))
+        << "row " << y;
 }
 
 TEST(BmpCodec, SixteenBitPixelsExpandThroughTheirMasks) {
