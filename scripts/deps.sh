@@ -8,7 +8,7 @@ set -euo pipefail
 RUN_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev
-  libtbb-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
+  libtbb-dev zlib1g-dev libdeflate-dev libzstd-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreeimage3
   # Scanners for the scan companion (its tests use the library's own "test" device).
   libsane-dev libsane1
   fonts-dejavu-core fonts-liberation2

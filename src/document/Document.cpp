@@ -63,6 +63,7 @@ TDocument::TDocument(int UndoCapacity, TImageSourceType Source)
       FShapeManager(std::make_unique<TShapeManager>()),
       FBmpUndo(std::make_unique<TBitmap>()),
       FMaskUndo(std::make_unique<TBitmap>()) {
+  FUndoList.SetPackOlderSteps(true);
   if (Source != TImageSourceType::srcFile) IdActionSave = -1;
 }
 

@@ -34,6 +34,8 @@ void TUndoItem::Redo() { FUndoList->RedoAll(); }
 
 int64_t TUndoItem::GetMemSize() const { return FUndoList->GetMemSize(); }
 
+void TUndoItem::Pack() { FUndoList->PackAll(); }
+
 void TUndoItem::SetFlag(int Index, int Value) {
   if (Index >= 1 && Index <= FlagCount) FFlags[Index - 1] = Value;
 }
@@ -100,6 +102,24 @@ TUndoList::~TUndoList() {
 
 void TUndoList::SetMaxItems(int Value) { FMaxItems = std::max(Value, 1); }
 
+struct TUndoList::TPackHold {
+  explicit TPackHold(TUndoList& L) : List(L) { ++List.FPackHeld; }
+  ~TPackHold() {
+    if (--List.FPackHeld == 0) List.PackIdle();
+  }
+  TUndoList& List;
+};
+
+void TUndoList::PackAll() {
+  for (const auto& Item : FList) Item->Pack();
+}
+
+void TUndoList::PackIdle() {
+  if (!FPackOlder || FPackHeld > 0) return;
+  for (int i = 0; i < Count(); ++i)
+    if (i != FItemIndex && i != FItemIndex + 1) FList[static_cast<size_t>(i)]->Pack();
+}
+
 void TUndoList::Add(TUndoItem* Item) {
   std::unique_ptr<TUndoItem> Owned(Item);
   if (!Owned) return;
@@ -112,6 +132,7 @@ void TUndoList::Add(TUndoItem* Item) {
   FActionList.append(Owned->Caption());
   FList.push_back(std::move(Owned));
   FItemIndex = Count() - 1;
+  PackIdle();
   Announce(this);
 }
 
@@ -133,6 +154,7 @@ TUndoItem* TUndoList::GetItem(int Index) const {
 
 void TUndoList::Undo() {
   if (FItemIndex < 0) return;
+  TPackHold Hold(*this);
   TUndoItem* Item = FList[static_cast<size_t>(FItemIndex)].get();
   Item->Undo();
   --FItemIndex;
@@ -142,6 +164,7 @@ void TUndoList::Undo() {
 
 void TUndoList::Redo() {
   if (FItemIndex + 1 >= Count()) return;
+  TPackHold Hold(*this);
   ++FItemIndex;
   FList[static_cast<size_t>(FItemIndex)]->Redo();
   Announce(this);
@@ -149,18 +172,21 @@ void TUndoList::Redo() {
 
 void TUndoList::UndoAll() {
   if (FList.empty()) return;
+  TPackHold Hold(*this);
   FItemIndex = Count() - 1;
   while (FItemIndex >= 0) Undo();
 }
 
 void TUndoList::RedoAll() {
   if (FList.empty()) return;
+  TPackHold Hold(*this);
   FItemIndex = -1;
   while (FItemIndex < Count() - 1) Redo();
 }
 
 void TUndoList::UndoRedoUntil(int Index) {
   if (Index < 0 || Index >= Count() || Index == FItemIndex) return;
+  TPackHold Hold(*this);
   while (FItemIndex < Index) Redo();
   while (FItemIndex > Index) Undo();
 }
@@ -236,6 +262,7 @@ void TUndoBmpItem::Store(TBitmap* Bmp, TBitmap* Mask, const TRect& Rgn) {
     ClipRectToBitmap(R, Target);
   }
   FRgn = R;
+  FPackTried = false;
   FBmpData.Clear();
   FMaskData.Clear();
   bool Ok = true;
@@ -260,7 +287,32 @@ bool TUndoBmpItem::IsEqualSize() const {
   return false;
 }
 
+void TUndoBmpItem::Unpacked() const {
+  if (!FBmpData.Unpack() || !FMaskData.Unpack())
+    throw EOutOfResources(QCoreApplication::translate("Undo", "Not enough memory to undo.").toStdString());
+}
+
+const TBmp24& TUndoBmpItem::BmpData() const {
+  Unpacked();
+  return FBmpData;
+}
+
+const TBmp8& TUndoBmpItem::MaskData() const {
+  Unpacked();
+  return FMaskData;
+}
+
+void TUndoBmpItem::Pack() {
+  TUndoItem::Pack();
+  if (FPackTried) return;
+  FPackTried = true;
+  FBmpData.Pack();
+  FMaskData.Pack();
+}
+
 void TUndoBmpItem::Swap() {
+  Unpacked();
+  FPackTried = false;
   const TRect Sel = LiveRect();
   if (FMode == TUndoMode::umRegion || IsEqualSize()) {
     if (HasBitmap() && FBmp) FBmpData.SwapWith(FBmp, Sel);
@@ -284,11 +336,11 @@ void TUndoBmpItem::Redo() {
 }
 
 int64_t TUndoBmpItem::GetMemSize() const {
-  return TUndoItem::GetMemSize() + int64_t(FBmpData.Width()) * FBmpData.Height() * 3 +
-         int64_t(FMaskData.Width()) * FMaskData.Height();
+  return TUndoItem::GetMemSize() + FBmpData.HeldBytes() + FMaskData.HeldBytes();
 }
 
 void TUndoBmpItem::Restore() {
+  Unpacked();
   const TRect Sel = LiveRect();
   if (FMode == TUndoMode::umRegion || IsEqualSize()) {
     if (HasBitmap() && FBmp) FBmpData.AssignTo(FBmp, Sel);
@@ -301,6 +353,7 @@ void TUndoBmpItem::Restore() {
 
 void TUndoBmpItem::AlphaBlend(int Alpha) {
   if (FMode != TUndoMode::umRegion || Alpha <= 0) return;
+  Unpacked();
   if (Alpha >= 100) {
     Restore();
     return;
@@ -319,12 +372,14 @@ void TUndoBmpItem::AlphaBlend(int Alpha) {
 
 void TUndoBmpItem::AlphaBlend(const TBitmap* Mask, bool Flat, TPoint MaskOrigin) {
   if (FMode != TUndoMode::umRegion) return;
+  Unpacked();
   if (HasBitmap() && FBmp) FBmpData.AlphaBlend(FBmp, FRgn, Mask, Flat, MaskOrigin);
   if (HasMask() && FMask) FMaskData.AlphaBlend(FMask, FRgn, Mask, MaskOrigin);
 }
 
 void TUndoBmpItem::RestoreBlank(const TBitmap* Mask) {
   if (FMode != TUndoMode::umRegion || FType != TUndoType::utBitmap || !FBmp) return;
+  Unpacked();
   FBmpData.RestoreBlankMask(FBmp, FRgn, Mask);
 }
 

@@ -50,6 +50,8 @@ class TUndoItem {
   virtual void Redo();
   // Bytes of pixel memory held.
   virtual int64_t GetMemSize() const;
+  // Keeps the step's pixels compressed until it is used again (the inner steps' too).
+  virtual void Pack();
 
   // Flags 1..10, free for the owner; other numbers read 0 and are not written.
   void SetFlag(int Index, int Value);
@@ -144,12 +146,26 @@ class TUndoList {
   // The captions of the steps, in list order, each followed by a line break.
   QString ActionList() const;
 
+  // A document's list keeps its older steps packed: after each step added, undone or
+  // redone, every step but the current one and the next to redo is packed (a step is
+  // unpacked again when it is used). Inner lists leave that to their step.
+  void SetPackOlderSteps(bool Value) { FPackOlder = Value; }
+  // Packs every step (the inner list of a step being packed).
+  void PackAll();
+
  private:
   std::vector<std::unique_ptr<TUndoItem>> FList;
   QStringList FActionList;
   int FMaxItems;
   int FItemIndex = -1;
   bool FRecycled = false;
+  bool FPackOlder = false;
+  // Held while a walk of several undos or redos runs: it packs once at its end.
+  int FPackHeld = 0;
+
+  void PackIdle();
+  // Holds PackIdle for a walk, then runs it once.
+  struct TPackHold;
 };
 
 enum class TUndoMode : uint8_t { umImage, umRegion };
@@ -169,12 +185,14 @@ class TUndoBmpItem : public TUndoItem {
   TUndoType UndoType() const { return FType; }
   TBitmap* Bmp() const { return FBmp; }
   TBitmap* Mask() const { return FMask; }
-  const TBmp24& BmpData() const { return FBmpData; }
-  const TBmp8& MaskData() const { return FMaskData; }
+  // The stored pixels, unpacked first when the step was packed.
+  const TBmp24& BmpData() const;
+  const TBmp8& MaskData() const;
 
   void Undo() override;
   void Redo() override;
   int64_t GetMemSize() const override;
+  void Pack() override;
   // For a whole-target step: the live targets still have the stored size.
   virtual bool IsEqualSize() const;
 
@@ -210,8 +228,16 @@ class TUndoBmpItem : public TUndoItem {
   TUndoType FType;
   mutable TBitmap* FBmp;
   mutable TBitmap* FMask;
-  TBmp24 FBmpData;
-  TBmp8 FMaskData;
+  // Mutable: a packed step is unpacked when it is read.
+  mutable TBmp24 FBmpData;
+  mutable TBmp8 FMaskData;
+
+  // Packing was tried on the stored pixels as they are (a copy that does not pack is not
+  // tried again until it changes).
+  bool FPackTried = false;
+
+  // Unpacks the stored pixels; EOutOfResources when memory is short.
+  void Unpacked() const;
 
   // The rectangle a whole-target step works on now.
   TRect LiveRect() const;

@@ -42,11 +42,29 @@ inline uint8_t Toward(int D, int S, int Num, int Den) { return static_cast<uint8
 
 void TBmp24::Clear() {
   FMem.reset();
+  FPacked.reset();
   FWidth = FHeight = 0;
   FTransparent = false;
   FTransparentColor = clNone;
   FTransparentMode = TTransparentMode::tmAuto;
 }
+
+void TBmp24::Pack() {
+  if (!FMem) return;
+  FPacked = TPackedRows::Pack(FMem.get(), int64_t(FWidth) * 3, FHeight, 3);
+  if (FPacked) FMem.reset();
+}
+
+bool TBmp24::Unpack() {
+  if (!FPacked) return true;
+  auto Block = BmpMem::AllocBlock(int64_t(FWidth) * FHeight * 3);
+  if (!Block || !FPacked->Unpack(Block.get())) return false;
+  FMem = std::move(Block);
+  FPacked.reset();
+  return true;
+}
+
+int64_t TBmp24::HeldBytes() const { return FPacked ? FPacked->Bytes() : FMem ? int64_t(FWidth) * FHeight * 3 : 0; }
 
 void TBmp24::TakeTransparencyOf(const TBitmap* Bitmap) {
   FTransparent = Bitmap->Transparent;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pixel/PackedRows.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -35,13 +36,23 @@ class TBmp24 {
   const uint8_t* Memory() const { return FMem.get(); }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  bool Empty() const { return !FMem; }
+  bool Empty() const { return !FMem && !FPacked; }
   bool Transparent() const { return FTransparent; }
   TColor TransparentColor() const { return FTransparentColor; }
   TTransparentMode TransparentMode() const { return FTransparentMode; }
 
   // Frees the block: an empty copy, not transparent, TransparentColor clNone.
   void Clear();
+
+  // The pixels kept compressed (see TPackedRows) until Unpack: a packed copy answers only
+  // its size, Empty and its transparency settings; every other operation needs it
+  // unpacked first. Pack does nothing when packing does not pay; Unpack is false, the copy
+  // staying packed, when memory is short.
+  bool Packed() const { return FPacked != nullptr; }
+  void Pack();
+  [[nodiscard]] bool Unpack();
+  // The bytes the copy holds, packed or not.
+  int64_t HeldBytes() const;
   // Copies the rectangle. False when the block cannot be allocated or the bitmap is not
   // 24-bit: the copy is then empty, and a caller can refuse before it changes pixels.
   // An empty rectangle gives an empty copy and true.
@@ -72,6 +83,7 @@ class TBmp24 {
 
  private:
   std::unique_ptr<uint8_t[]> FMem;
+  std::unique_ptr<TPackedRows> FPacked;
   int FWidth = 0;
   int FHeight = 0;
   bool FTransparent = false;

@@ -17,8 +17,26 @@ inline void SetGrey(uint8_t* P, int V) { P[0] = P[1] = P[2] = static_cast<uint8_
 
 void TBmp8::Clear() {
   FMem.reset();
+  FPacked.reset();
   FWidth = FHeight = 0;
 }
+
+void TBmp8::Pack() {
+  if (!FMem) return;
+  FPacked = TPackedRows::Pack(FMem.get(), FWidth, FHeight, 1);
+  if (FPacked) FMem.reset();
+}
+
+bool TBmp8::Unpack() {
+  if (!FPacked) return true;
+  auto Block = BmpMem::AllocBlock(Size());
+  if (!Block || !FPacked->Unpack(Block.get())) return false;
+  FMem = std::move(Block);
+  FPacked.reset();
+  return true;
+}
+
+int64_t TBmp8::HeldBytes() const { return FPacked ? FPacked->Bytes() : FMem ? Size() : 0; }
 
 bool TBmp8::Assign(const TBitmap* Bitmap, TRect Sel) {
   Clear();

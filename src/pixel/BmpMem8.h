@@ -20,10 +20,15 @@ class TBmp8 {
   const uint8_t* Memory() const { return FMem.get(); }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  bool Empty() const { return !FMem; }
+  bool Empty() const { return !FMem && !FPacked; }
   int64_t Size() const { return int64_t(FWidth) * FHeight; }
 
   void Clear();
+  // Packing as for TBmp24: a packed copy answers only its size and Empty.
+  bool Packed() const { return FPacked != nullptr; }
+  void Pack();
+  [[nodiscard]] bool Unpack();
+  int64_t HeldBytes() const;
   // False when the block cannot be allocated or the bitmap is not 24-bit: the copy is
   // then empty, and a caller can refuse before it changes pixels.
   [[nodiscard]] bool Assign(const TBitmap* Bitmap, TRect Sel);
@@ -45,6 +50,7 @@ class TBmp8 {
 
  private:
   std::unique_ptr<uint8_t[]> FMem;
+  std::unique_ptr<TPackedRows> FPacked;
   int FWidth = 0;
   int FHeight = 0;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -507,3 +508,83 @@ TEST(UndoBmpItem, StepsInAListUndoInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A smooth 24-bit picture, different for each Seed: what a photograph is to the packing.
+std::unique_ptr<TBitmap> SmoothPicture(int W, int H, int Seed) {
+  auto B = std::make_unique<TBitmap>();
+  B->SetPixelFormat(TPixelFormat::pf24bit);
+  B->SetSize(W, H);
+  for (int y = 0; y < H; ++y) {
+    uint8_t* Row = B->ScanLine(y);
+    for (int x = 0; x < W; ++x) {
+      Row[3 * x] = static_cast<uint8_t>(x / 4 + Seed * 17);
+      Row[3 * x + 1] = static_cast<uint8_t>(y / 3 + Seed * 5);
+      Row[3 * x + 2] = static_cast<uint8_t>((x + y) / 5 + ((x * 7 + y * 3 + Seed) & 3));
+    }
+  }
+  return B;
+}
+
+void Paint(TBitmap& Target, const TBitmap& From) {
+  for (int y = 0; y < Target.Height(); ++y)
+    std::memcpy(Target.ScanLine(y), const_cast<TBitmap&>(From).ScanLine(y), size_t(Target.Width()) * 3);
+}
+
+}  // namespace
+
+// A document's list keeps its older whole-picture steps packed, far smaller than the
+// picture, and every undo, redo and jump through the history gives back each state to the
+// byte; the current step, which previews and Fade read, is never packed.
+TEST(UndoPacking, OlderStepsArePackedAndEveryStateComesBack) {
+  constexpr int W = 640, H = 420, Steps = 5;
+  const int64_t Raw = int64_t{W} * H * 3;
+  TBitmap Live;
+  Live.SetPixelFormat(TPixelFormat::pf24bit);
+  Live.SetSize(W, H);
+  std::vector<std::unique_ptr<TBitmap>> States;
+  States.push_back(SmoothPicture(W, H, 0));
+  Paint(Live, *States[0]);
+  TUndoList List(10);
+  List.SetPackOlderSteps(true);
+  for (int i = 1; i <= Steps; ++i) {
+    List.Add(new TUndoBmpItem(&Live, nullptr));
+    States.push_back(SmoothPicture(W, H, i));
+    Paint(Live, *States.back());
+  }
+  EXPECT_EQ(List.CurrentUndo()->GetMemSize(), Raw);
+  for (int i = 0; i < Steps - 1; ++i) EXPECT_LT(List.GetItem(i)->GetMemSize() * 3, Raw) << "step " << i;
+  for (int i = Steps; i-- > 0;) {
+    List.Undo();
+    ASSERT_TRUE(SameBitmaps(Live, *States[size_t(i)])) << "undone to " << i;
+  }
+  for (int i = 1; i <= Steps; ++i) {
+    List.Redo();
+    ASSERT_TRUE(SameBitmaps(Live, *States[size_t(i)])) << "redone to " << i;
+  }
+  for (const int Target : {1, 4, 0, 3}) {
+    List.UndoRedoUntil(Target);
+    ASSERT_TRUE(SameBitmaps(Live, *States[size_t(Target) + 1])) << "jumped to " << Target;
+  }
+  // The step read by a dialog gives its pixels even when it had been packed.
+  List.UndoRedoUntil(Steps - 1);
+  auto* First = dynamic_cast<TUndoBmpItem*>(List.GetItem(0));
+  ASSERT_NE(First, nullptr);
+  EXPECT_LT(First->GetMemSize() * 3, Raw);
+  TBitmap Back;
+  ASSERT_TRUE(First->BmpData().AssignTo(&Back));
+  EXPECT_TRUE(SameBitmaps(Back, *States[0]));
+}
+
+// A list that does not pack (an inner list, a list of a test) keeps its steps as they are.
+TEST(UndoPacking, ListsThatDoNotPackKeepTheirStepsWhole) {
+  TBitmap Live;
+  Live.SetPixelFormat(TPixelFormat::pf24bit);
+  Live.SetSize(300, 200);
+  Paint(Live, *SmoothPicture(300, 200, 1));
+  TUndoList List(10);
+  List.Add(new TUndoBmpItem(&Live, nullptr));
+  List.Add(new TUndoBmpItem(&Live, nullptr));
+  EXPECT_EQ(List.GetItem(0)->GetMemSize(), 300 * 200 * 3);
+}

@@ -1,0 +1,38 @@
+// Rows of pixels kept compressed: each byte is predicted from its neighbours to the left,
+// above and above-left (the median predictor of lossless image coders), and what is left
+// over, mostly small numbers on a photograph, is compressed with zstd at its fastest
+// level. Bands of rows are packed and unpacked on the cores, each on its own, so that the
+// packed bytes do not depend on the number of threads. Undo steps keep their older copies
+// of a picture this way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TPackedRows {
+ public:
+  // Rows rows of RowBytes bytes, one after the other, with Step bytes a pixel (3 for a
+  // 24-bit picture, 1 for a mask). Nullptr when the rows are empty, when memory is short,
+  // or when packing would not save at least a tenth of the bytes.
+  static std::unique_ptr<TPackedRows> Pack(const uint8_t* Rows, int64_t RowBytes, int RowCount, int Step);
+
+  // Writes the rows back into Out (RowBytes x RowCount bytes); false when the packed bytes
+  // are damaged, which nothing but a fault of memory can make them.
+  [[nodiscard]] bool Unpack(uint8_t* Out) const;
+
+  // The bytes held.
+  int64_t Bytes() const { return static_cast<int64_t>(FData.size() + FBandEnds.size() * sizeof(size_t)); }
+  int64_t RowBytes() const { return FRowBytes; }
+  int RowCount() const { return FRowCount; }
+
+ private:
+  std::vector<uint8_t> FData;
+  // Where each band's compressed bytes end in FData.
+  std::vector<size_t> FBandEnds;
+  int64_t FRowBytes = 0;
+  int FRowCount = 0;
+  int FStep = 1;
+  int FBandRows = 1;
+};
