@@ -354,12 +354,13 @@ void BuildContributorEntry(TContributorEntry& Entry, int I, float Scale, int Src
   }
 }
 
-void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitmap* Dst) {
-  if (!Src || !Dst || !Filter) return;
+bool ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitmap* Dst) {
+  if (!Src || !Dst || !Filter) return false;
   const int SrcW = Src->Width(), SrcH = Src->Height(), DstW = Dst->Width(), DstH = Dst->Height();
-  if (SrcW <= 0 || SrcH <= 0 || DstW <= 0 || DstH <= 0) return;
+  if (SrcW <= 0 || SrcH <= 0 || DstW <= 0 || DstH <= 0) return DstW <= 0 || DstH <= 0;
   const int Total = DstW + SrcH + DstH + DstW;
-  if (!ProgressStep(0, Total)) return;
+  if (!ProgressStep(0, Total)) return false;
+  bool Complete = true;
   TProgressGuard EndPass;
 
   // The rows of the horizontal pass, in scratch memory kept for the next call (a fresh
@@ -374,7 +375,10 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   TContributorList List(static_cast<size_t>(DstW));
   TFlatContributors Flat;
   for (int i = 0; i < DstW; ++i) {
-    if (!ProgressStep(1, i)) break;
+    if (!ProgressStep(1, i)) {
+      Complete = false;
+      break;
+    }
     BuildContributorEntry(List[i], i, XScale, SrcW, Filter, Support);
   }
   Flatten(List, Flat);
@@ -437,12 +441,15 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
   });
   Stopped = Rows.Stopped();
   }
-  if (Stopped) return;
+  if (Stopped) return false;
 
   // Vertical contributors.
   List.assign(static_cast<size_t>(DstH), {});
   for (int i = 0; i < DstH; ++i) {
-    if (!ProgressStep(1, DstW + SrcH + i)) break;
+    if (!ProgressStep(1, DstW + SrcH + i)) {
+      Complete = false;
+      break;
+    }
     BuildContributorEntry(List[i], i, YScale, SrcH, Filter, Support);
   }
   Flatten(List, Flat);
@@ -481,17 +488,25 @@ void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitma
     for (int x = 0; x < RowBytes; ++x) D[x] = Div.Combine(A[x]);
   }
   });
+  return Complete && !Rows.Stopped();
 }
 
 void ResampleBitmap(int Width, int Height, uint8_t Filter, float Support, TBitmap* Src, TBitmap* Dst) {
   if (!Src || !Dst) return;
   const TResampleFilterEntry& F = ResampleFilters[std::min<int>(Filter, ResampleFilterCount - 1)];
   if (Support == 0) Support = F.Support;
-  Dst->Clear();
-  Dst->SetPixelFormat(TPixelFormat::pf24bit);
-  Dst->SetSize(std::max(Width, 0), std::max(Height, 0));
+  if (Dst == Src) return;
+  // Every row is written: a destination of the same size keeps its block (a preview made
+  // again does not fault in fresh pages), a new one is not filled first.
+  if (Dst->PixelFormat() != TPixelFormat::pf24bit) {
+    Dst->Clear();
+    Dst->SetPixelFormat(TPixelFormat::pf24bit);
+  }
+  Dst->SetSizeForOverwrite(std::max(Width, 0), std::max(Height, 0));
   if (Src->PixelFormat() != TPixelFormat::pf24bit) Src->SetPixelFormat(TPixelFormat::pf24bit);
-  ResampleStretch(F.Filter, Support, Src, Dst);
+  // A stopped or impossible pass leaves a white picture, never what the block held.
+  if (!ResampleStretch(F.Filter, Support, Src, Dst))
+    for (int y = 0; y < Dst->Height(); ++y) std::memset(Dst->ScanLine(y), 0xFF, size_t(Dst->Width()) * 3);
 }
 
 void ResampleBitmapInPlace(int Width, int Height, uint8_t Filter, float Support, TBitmap* Bitmap) {

@@ -65,10 +65,12 @@ inline uint8_t CombineChannel(int Value, int WeightSum) {
   return static_cast<uint8_t>(V < 0 ? 0 : (V > 255 ? 255 : V));
 }
 
-// Support 0 takes the filter's own support. Dst is emptied, made 24-bit and sized
-// Width x Height; Src is made 24-bit in place; then ResampleStretch.
+// Support 0 takes the filter's own support. Dst is made 24-bit and sized Width x Height
+// (keeping its block when it has that size already), Src is made 24-bit in place; then
+// ResampleStretch (white when it is stopped). Nothing when Dst is Src.
 void ResampleBitmap(int Width, int Height, uint8_t Filter, float Support, TBitmap* Src, TBitmap* Dst);
 // The same through a temporary bitmap assigned back to Bitmap.
 void ResampleBitmapInPlace(int Width, int Height, uint8_t Filter, float Support, TBitmap* Bitmap);
 // Resamples the whole of Src into the whole of Dst at Dst's present size (both 24-bit).
-void ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitmap* Dst);
+// False when not every row of Dst was written (the pass stopped, or Src is empty).
+bool ResampleStretch(TResampleFilter Filter, float Support, TBitmap* Src, TBitmap* Dst);

@@ -313,6 +313,25 @@ TEST(StretchEx, StopLeavesTheNewSizeUnfilled) {
   EXPECT_TRUE(SameBitmaps(*gwtest::SolidBitmap(5, 6, clWhite), Dst));
 }
 
+// A destination that has the new size already keeps its block and is written whole: the
+// same bytes as into a new bitmap, whatever it held (here a picture of another kind).
+TEST(StretchEx, ADestinationOfTheSizeKeepsItsBlock) {
+  auto Src = TestPicture(97, 61, 5);
+  TBitmap Fresh, Reused;
+  ResampleBitmap(40, 23, 5, 0, Src.get(), &Fresh);
+  Reused.Assign(TestPicture(40, 23, 9).get());
+  const uint8_t* Block = Reused.ScanLine(0);
+  ResampleBitmap(40, 23, 5, 0, Src.get(), &Reused);
+  EXPECT_EQ(Reused.ScanLine(0), Block);
+  EXPECT_TRUE(SameBitmaps(Fresh, Reused));
+  // Another format is converted away first, not read.
+  TBitmap Eight;
+  Eight.SetPixelFormat(TPixelFormat::pf8bit);
+  Eight.SetSize(40, 23);
+  ResampleBitmap(40, 23, 5, 0, Src.get(), &Eight);
+  EXPECT_TRUE(SameBitmaps(Fresh, Eight));
+}
+
 }  // namespace
 
 namespace {
