@@ -179,12 +179,14 @@ void SpiralTransform(TBitmap* Src, TBitmap* Dest, double Amount, TColor BackColo
   const double k = Amount * Pi / 8;
   double cx, cy, Rd, dcx, dcy;
   TRect R, Sel;
+  // The point at distance d from the centre turns by (1 - d / Rd) k: its offset turned by
+  // that angle (the sine and cosine of the angle alone, no angle of the offset needed).
   auto MapPoint = [&](double x, double y, double& px, double& py) {
     const double dx = x - dcx, dy = y - dcy;
-    const double d = std::hypot(dx, dy);
-    const double a = std::atan2(dx, dy) + (1 - d / Rd) * k;
-    px = cx + d * std::sin(a);
-    py = cy + d * std::cos(a);
+    const double t = (1 - std::sqrt(dx * dx + dy * dy) / Rd) * k;
+    const double s = std::sin(t), c = std::cos(t);
+    px = cx + dx * c + dy * s;
+    py = cy + dy * c - dx * s;
   };
   if (Enlarge) {
     if (Src->Empty()) return;
