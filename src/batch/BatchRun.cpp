@@ -522,7 +522,7 @@ class TRunner {
       Saved = SaveBitmapFile(Output, &Bmp);
     }
     if (!Saved) Fail(QStringLiteral("cannot be written"));
-    if (FWritten) FWritten(Output, Bmp);
+    if (FWritten) FWritten(i, Output, Bmp);
     return true;
   }
 };
@@ -533,4 +533,25 @@ TBatchReport RunBatch(const TBatchSettings& S, TBatchControl& Control, const std
                       const TBatchWritten& Written) {
   TRunner Runner(S, Control, Progress, Written);
   return Runner.Run();
+}
+
+void TBatchLastWritten::Offer(int Index, const QString& Output, const TBitmap& Picture) {
+  {
+    const std::lock_guard<std::mutex> Lock(FLock);
+    if (Index <= FIndex) return;
+  }
+  // Copied outside the lock: the other workers go on meanwhile.
+  auto Copy = std::make_unique<TBitmap>();
+  Copy->Assign(&Picture);
+  const std::lock_guard<std::mutex> Lock(FLock);
+  if (Index <= FIndex) return;
+  FIndex = Index;
+  FPicture = std::move(Copy);
+  FOutput = Output;
+}
+
+std::unique_ptr<TBitmap> TBatchLastWritten::Take(QString& Output) {
+  const std::lock_guard<std::mutex> Lock(FLock);
+  if (FPicture) Output = FOutput;
+  return std::move(FPicture);
 }

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "platform/Graphics.h"
 #include "platform/Types.h"
 
 class TBitmap;
@@ -153,10 +155,30 @@ bool RunBatchSteps(const TBatchSettings& S, TBitmap* Bitmap, TMyImageLayered* Do
 
 // Runs the batch; Progress (may be empty) is called on the worker threads after each file
 // with the number of files finished so far and the total, and Written (may be empty) on
-// the worker that wrote a file, with the output's path and the picture as the chain left
-// it (before a reduction of its colours for the format). Returns when every worker is
-// done. Stops with Interrupted when Control.Stop is set or 1000 files failed.
-using TBatchWritten = std::function<void(const QString& Output, const TBitmap& Picture)>;
+// the worker that wrote a file, with the file's place in the list, the output's path and
+// the picture as the chain left it (before a reduction of its colours for the format).
+// Returns when every worker is done. Stops with Interrupted when Control.Stop is set or
+// 1000 files failed.
+using TBatchWritten = std::function<void(int Index, const QString& Output, const TBitmap& Picture)>;
 TBatchReport RunBatch(const TBatchSettings& S, TBatchControl& Control,
                       const std::function<void(int Finished, int Total)>& Progress = {},
                       const TBatchWritten& Written = {});
+
+// The picture a window shows while files are written on several workers at once: of the
+// files written so far, the one latest in the list, so that the window ends on the last
+// file of the list whatever order the workers finish in. Offered from the workers, taken
+// by the thread that shows it.
+class TBatchLastWritten {
+ public:
+  // Keeps a copy of Picture when the file at Index comes later in the list than every
+  // file offered before; an earlier one is ignored.
+  void Offer(int Index, const QString& Output, const TBitmap& Picture);
+  // The picture kept since the last Take, with its output (nullptr when none came).
+  std::unique_ptr<TBitmap> Take(QString& Output);
+
+ private:
+  std::mutex FLock;
+  int FIndex = -1;
+  std::unique_ptr<TBitmap> FPicture;
+  QString FOutput;
+};

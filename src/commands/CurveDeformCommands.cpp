@@ -1,6 +1,8 @@
 #include "commands/CurveDeformCommands.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <QStringView>
 #include <array>
 #include <cmath>
 
@@ -18,14 +20,18 @@ constexpr double MaxCoordinate = 1 << 16;
 constexpr double MinColour = -2147483648.0;
 constexpr double MaxColour = 2147483647.0;
 
-// The names the vertices are read by ("X0", "Y0" ...), kept for the program's life.
-const std::array<QByteArray, DeformCurveMaxVertices>& Names(char Axis) {
+// The first vertices travel as numbers of their own ("X0", "Y0" ...); a curve longer than
+// that (one read from a file) carries the rest in the text "More" as "x,y" pairs.
+constexpr int NamedVertices = 64;
+
+// The names the vertices are read by, kept for the program's life.
+const std::array<QByteArray, NamedVertices>& Names(char Axis) {
   static const auto Make = [](char A) {
-    std::array<QByteArray, DeformCurveMaxVertices> N;
-    for (int I = 0; I < DeformCurveMaxVertices; ++I) N[size_t(I)] = QByteArray(1, A) + QByteArray::number(I);
+    std::array<QByteArray, NamedVertices> N;
+    for (int I = 0; I < NamedVertices; ++I) N[size_t(I)] = QByteArray(1, A) + QByteArray::number(I);
     return N;
   };
-  static const std::array<QByteArray, DeformCurveMaxVertices> X = Make('X'), Y = Make('Y');
+  static const std::array<QByteArray, NamedVertices> X = Make('X'), Y = Make('Y');
   return Axis == 'X' ? X : Y;
 }
 
@@ -33,11 +39,18 @@ std::vector<TCommandParam> CurveParams() {
   std::vector<TCommandParam> P{FlagParam("Horizontal", true),           FlagParam("Bezier", true),
                                Param("Colour", MinColour, MaxColour, clWhite), Param("EditWidth", 0, MaxSide, 0),
                                Param("EditHeight", 0, MaxSide, 0),      Param("Count", 0, DeformCurveMaxVertices, 0)};
-  for (int I = 0; I < DeformCurveMaxVertices; ++I) {
+  for (int I = 0; I < NamedVertices; ++I) {
     P.push_back(Param(Names('X')[size_t(I)].constData(), -MaxCoordinate, MaxCoordinate, 0));
     P.push_back(Param(Names('Y')[size_t(I)].constData(), -MaxCoordinate, MaxCoordinate, 0));
   }
+  P.push_back(TextParam("More", QString()));
   return P;
+}
+
+int CoordinateOf(const QStringView Text) {
+  bool Ok = false;
+  const int V = Text.toInt(&Ok);
+  return Ok ? std::clamp(V, -int(MaxCoordinate), int(MaxCoordinate)) : 0;
 }
 
 TColor BackColour(const TCommandValues& V) { return TColor(std::llround(V.Get("Colour"))); }
@@ -160,10 +173,17 @@ TCommandValues CurveDeformValues(const TCommandRecord& Record, const TDeformCurv
   V.Set("EditHeight", Curve.EditHeight);
   const int N = std::min(int(Curve.Vertices.size()), DeformCurveMaxVertices);
   V.Set("Count", N);
+  QStringList More;
   for (int I = 0; I < N; ++I) {
-    V.Set(Names('X')[size_t(I)].constData(), Curve.Vertices[size_t(I)].X);
-    V.Set(Names('Y')[size_t(I)].constData(), Curve.Vertices[size_t(I)].Y);
+    const TPoint& P = Curve.Vertices[size_t(I)];
+    if (I < NamedVertices) {
+      V.Set(Names('X')[size_t(I)].constData(), P.X);
+      V.Set(Names('Y')[size_t(I)].constData(), P.Y);
+    } else {
+      More << QStringLiteral("%1,%2").arg(P.X).arg(P.Y);
+    }
   }
+  V.SetText("More", More.join(u' '));
   return V;
 }
 
@@ -174,8 +194,21 @@ TDeformCurve CurveOfValues(const TCommandValues& V) {
   C.EditWidth = V.GetInt("EditWidth");
   C.EditHeight = V.GetInt("EditHeight");
   const int N = std::clamp(V.GetInt("Count"), 0, DeformCurveMaxVertices);
-  for (int I = 0; I < N; ++I)
+  for (int I = 0; I < std::min(N, NamedVertices); ++I)
     C.Vertices.push_back({V.GetInt(Names('X')[size_t(I)].constData()), V.GetInt(Names('Y')[size_t(I)].constData())});
+  if (N > NamedVertices) {
+    // Pairs missing from the text count as (0, 0): the curve keeps the count it announces.
+    const QString More = V.Text("More");
+    const auto Pairs = QStringView(More).split(u' ', Qt::SkipEmptyParts);
+    for (int I = NamedVertices; I < N; ++I) {
+      TPoint P{0, 0};
+      if (qsizetype K = I - NamedVertices; K < Pairs.size()) {
+        const auto XY = Pairs[K].split(u',');
+        if (XY.size() == 2) P = {CoordinateOf(XY[0]), CoordinateOf(XY[1])};
+      }
+      C.Vertices.push_back(P);
+    }
+  }
   return C;
 }
 

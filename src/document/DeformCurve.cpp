@@ -75,9 +75,6 @@ constexpr char CurveMagic[24] = {'G', 'l', 'i', 'm', 'm', 'e', 'r', 'w', 'o', 'r
                                  'D', 'e', 'f', 'o', 'r', 'm', ' ', 'C', 'u', 'r', 'v', 'e'};
 static_assert(sizeof(CurveMagic) == 24);
 
-// The largest file a count can announce: every record of the largest int16 count.
-constexpr qint64 MaxFileSize = DeformCurveHeaderSize + qint64{DeformCurveRecordSize} * 32767;
-
 int16_t ToInt16(int V) {
   return int16_t(std::clamp(V, int(std::numeric_limits<int16_t>::min()), int(std::numeric_limits<int16_t>::max())));
 }
@@ -157,20 +154,23 @@ void WriteDeformCurveStream(QIODevice& Stream, const TDeformCurveFile& File) {
 }
 
 bool ReadDeformCurveStream(QIODevice& Stream, TDeformCurveFile& Out) {
-  // Never more than the largest file a count can announce.
-  const QByteArray B = Stream.read(MaxFileSize + 1);
-  if (B.size() < DeformCurveHeaderSize || B.size() > MaxFileSize) return false;
-  const char* P = B.constData();
+  const QByteArray Head = Stream.read(DeformCurveHeaderSize);
+  if (Head.size() != DeformCurveHeaderSize) return false;
+  const char* P = Head.constData();
   if (std::memcmp(P, CurveMagic, sizeof(CurveMagic)) != 0) return false;
   const int Count = std::max(Int16At(P + 30), 0);
-  if (Count > DeformCurveMaxVertices) return false;
-  if (B.size() != DeformCurveHeaderSize + qint64{DeformCurveRecordSize} * Count) return false;
+  // The records the count announces must lie in what is left of the file before they are
+  // read; whatever follows them is not looked at.
+  const qint64 Wanted = qint64{DeformCurveRecordSize} * Count;
+  if (!Stream.isSequential() && Stream.size() - Stream.pos() < Wanted) return false;
+  const QByteArray Body = Stream.read(Wanted);
+  if (Body.size() != Wanted) return false;
   TDeformCurveFile F;
   F.Horizontal = P[28] != 0;
   F.Bezier = P[29] != 0;
   F.Vertices.reserve(size_t(Count));
   for (int I = 0; I < Count; ++I) {
-    const char* R = P + DeformCurveHeaderSize + I * DeformCurveRecordSize;
+    const char* R = Body.constData() + qint64{I} * DeformCurveRecordSize;
     TPathVertexData V;
     V.PP = PointAt(R);
     V.B1 = PointAt(R + 4);

@@ -55,9 +55,8 @@ constexpr int DeformCurveHeaderSize = 32;
 constexpr int DeformCurveRecordSize = 14;
 // The fixed space the file's coordinates span on each axis.
 constexpr int DeformCurveSpace = 777;
-// The most vertices a curve file may hold: more than the editor ever makes, few enough
-// for a curve to travel whole in its command's values.
-constexpr int DeformCurveMaxVertices = 64;
+// The most vertices a curve file may announce (its count is a 16-bit number).
+constexpr int DeformCurveMaxVertices = 32767;
 
 // A curve as the file holds it: coordinates relative to the axis, in the 777 space.
 struct TDeformCurveFile {
@@ -76,9 +75,9 @@ std::vector<TPathVertexData> EditorDeformVertices(const TDeformCurveFile& File, 
 
 // Writes the whole file; raises the stream's error when a write fails.
 void WriteDeformCurveStream(QIODevice& Stream, const TDeformCurveFile& File);
-// Reads a whole file into Out, which changes only when the file is whole: its name, and
-// exactly 32 + 14 x N bytes with at most DeformCurveMaxVertices vertices. False with
-// Out untouched otherwise.
+// Reads a file into Out, which changes only when the file is whole: its name, and the N
+// records its count announces (checked against the bytes left before they are read);
+// bytes after the last record are ignored. False with Out untouched otherwise.
 bool ReadDeformCurveStream(QIODevice& Stream, TDeformCurveFile& Out);
 // The file on disk: saved through a temporary file renamed over FileName on success,
 // read whole and checked before Out changes. Error gets the reason on failure.

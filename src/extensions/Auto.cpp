@@ -106,6 +106,8 @@ QComboBox* Channels(QWidget* Parent, const char* Name) {
 QString Heading(const QString& Text) { return Text + QStringLiteral(" :"); }
 // A line of the summary.
 QString Line(const QString& Text) { return QStringLiteral("- ") + Text; }
+// "pixels" after a count above one, else "pixel".
+QString PixelWord(int Count) { return Count > 1 ? QString(GetTrLblPixels) : QString(GetTrLblPixel); }
 QString ColourText(TColor C) {
   return QStringLiteral("#%1%2%3")
       .arg(C & 0xFF, 2, 16, QLatin1Char('0'))
@@ -716,22 +718,22 @@ void TAutoForm::ShowSummary() {
   if (S.Resize) {
     L << QString() << Heading(ChkRedim->text());
     L << Line(S.Percent ? QStringLiteral("%1% x %2%").arg(SELargeurImage->text(), SEHauteurImage->text())
-                        : QStringLiteral("%1 x %2 %3").arg(SELargeurImage->text(), SEHauteurImage->text(), CmbUnite->itemText(0)));
+                        : QStringLiteral("%1 x %2 %3").arg(SELargeurImage->text(), SEHauteurImage->text(), PixelWord(2)));
     if (S.KeepProportions) L << Line(ChkRedimProportions->text());
     if (S.Optimize) L << Line(ChkRedimOptimiser->text());
   }
   if (S.Frame) {
     L << QString() << Heading(ChkCadre->text());
     L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(S.FrameColor));
-    L << Line(DesignedText(T("Largeur :")) + QStringLiteral(" %1").arg(S.FrameWidth));
+    L << Line(DesignedText(T("Largeur :")) + QStringLiteral(" %1 %2").arg(S.FrameWidth).arg(PixelWord(S.FrameWidth)));
     if (S.FrameOutside) L << Line(ChkExterieur->text());
   }
   if (S.Canvas) {
     L << QString() << Heading(ChkZoneTravail->text());
-    L << Line(QStringLiteral("%1 x %2").arg(S.CanvasWidth).arg(S.CanvasHeight));
+    L << Line(QStringLiteral("%1 x %2 %3").arg(S.CanvasWidth).arg(S.CanvasHeight).arg(PixelWord(S.CanvasWidth)));
     L << Line(DesignedText(T("Fond :")) + u' ' + ColourText(S.CanvasColor));
     if (!S.PatternFile.isEmpty()) L << Line(DesignedText(T("Motif de fond :")) + u' ' + S.PatternFile);
-    if (S.Shadow) L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1").arg(S.ShadowWidth));
+    if (S.Shadow) L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1 %2").arg(S.ShadowWidth).arg(PixelWord(2)));
   }
   if (S.ForceDpi) L << QString() << Heading(ChkDpi->text()) << Line(SEDpi->text());
   if (S.Brightness || S.Contrast || S.Saturation || S.Gamma != 10) {
@@ -807,30 +809,17 @@ void TAutoForm::BtnActionClick() {
   TBatchReport Report;
   QEventLoop Loop;
   QPointer<QEventLoop> LoopRef(&Loop);
-  // The last picture written, waiting to be shown in the batch's window.
-  std::mutex WrittenLock;
-  std::unique_ptr<TBitmap> Written;
-  QString WrittenName;
+  // The picture waiting to be shown in the batch's window: the written file latest in the
+  // list, so that the window ends on the list's last file.
+  TBatchLastWritten Written;
   const auto ShowLastWritten = [&] {
-    std::unique_ptr<TBitmap> Picture;
     QString Name;
-    {
-      const std::lock_guard<std::mutex> Lock(WrittenLock);
-      Picture = std::move(Written);
-      Name = WrittenName;
-    }
-    if (Picture) ShowWritten(*Picture, Name);
+    if (const std::unique_ptr<TBitmap> Picture = Written.Take(Name)) ShowWritten(*Picture, Name);
   };
   std::thread Runner([&] {
     Report = RunBatch(
         S, Control, [&](int Done, int) { Finished = Done; },
-        [&](const QString& Output, const TBitmap& Picture) {
-          auto Copy = std::make_unique<TBitmap>();
-          Copy->Assign(&Picture);
-          const std::lock_guard<std::mutex> Lock(WrittenLock);
-          Written = std::move(Copy);
-          WrittenName = Output;
-        });
+        [&](int Index, const QString& Output, const TBitmap& Picture) { Written.Offer(Index, Output, Picture); });
     QMetaObject::invokeMethod(qApp, [LoopRef] {
       if (LoopRef) LoopRef->quit();
     }, Qt::QueuedConnection);
@@ -976,7 +965,13 @@ void TAutoForm::showEvent(QShowEvent* Event) {
 
 void TAutoForm::hideEvent(QHideEvent* Event) {
   if (EnCours) return;
+  // Closing keeps the window's place only; the values are written by "Enregistrer les
+  // paramètres" alone.
+  IniOptions = TIniOption::ioPosition;
+  SaveToIniFile = true;
   TMainDialogForm::hideEvent(Event);
+  SaveToIniFile = false;
+  IniOptions = TIniOption::ioPosition | TIniOption::ioValue | TIniOption::ioNoEvent;
   TubePanel->FreeTube();
   if (FBusy) {
     FBusy = false;

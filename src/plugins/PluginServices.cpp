@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "controls/DialogHost.h"
@@ -138,6 +139,11 @@ int32_t PluginColorCount(int N) { return N >= 1 && N <= 256 ? N : 16777216; }
 
 // The run going on prepared an undo step of its own.
 bool StepOfTheRun() { return RunningPluginHost() && RunningPluginHost()->StepPrepared(); }
+
+// What puts the active image back as the run without an undo step found it.
+std::function<bool()> RunStartRestorer;
+
+bool RestoreRunStart() { return RunStartRestorer && RunStartRestorer(); }
 
 TRect SelRect() { return ImageOpen() ? S()->LaSelection() : TRect{}; }
 
@@ -298,16 +304,38 @@ GwBool GetImage(GwBitmap* B) {
 GwBool SetImage(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
     if (!ImageOpen()) return GW_FALSE;
+    TMyImageLayered* Img = S()->Image();
+    const bool PaintingOff = Img->DisableLayersPainting;
     if (!B) {
-      // Back to the image as it was when the command began: only a run with an undo step
-      // of its own has that image (the current step may be an older command's).
-      if (!StepOfTheRun()) return GW_FALSE;
-      S()->RestaureBitmap();
+      if (PaintingOff) {
+        // The view shows the layers again, as they are.
+        Img->MergeLayersForPreview(false);
+      } else if (StepOfTheRun()) {
+        // Back to the image as it was when the command began: a run with an undo step of
+        // its own has it there (the current step may be an older command's otherwise).
+        S()->RestaureBitmap();
+      } else if (!RestoreRunStart()) {
+        return GW_FALSE;
+      }
       Repaint();
       return GW_TRUE;
     }
     TBitmap* Fond = S()->LeFond();
     if (!Suitable(B) || !Is24(Fond)) return GW_FALSE;
+    if (PaintingOff) {
+      // While the layers are not painted the picture goes to the view only (a preview the
+      // plug-in shows); the document does not change.
+      TBitmap* View = Img->Bitmap();
+      if (!View || B->Width != Fond->Width() || B->Height != Fond->Height()) return GW_FALSE;
+      if (View->Width() != B->Width || View->Height() != B->Height || View->PixelFormat() != TPixelFormat::pf24bit) {
+        View->SetPixelFormat(TPixelFormat::pf24bit);
+        View->SetSize(B->Width, B->Height);
+      }
+      FromPlugin(B, *View, 0, 0);
+      View->Changed();
+      Repaint();
+      return GW_TRUE;
+    }
     if (B->Width != Fond->Width() || B->Height != Fond->Height()) {
       if (S()->Image()->Layers()->Count() > 1 || S()->ModeRGBA(false)) return GW_FALSE;
       const bool Transparent = Fond->Transparent;
@@ -866,3 +894,9 @@ void EndPluginWindows() {
   }
   Windows = TWindowState{};
 }
+
+TPluginRunStart::TPluginRunStart(std::function<bool()> Restore) : FSaved(std::move(RunStartRestorer)) {
+  RunStartRestorer = std::move(Restore);
+}
+
+TPluginRunStart::~TPluginRunStart() { RunStartRestorer = std::move(FSaved); }

@@ -7,6 +7,8 @@
 // inside is caught, answered with the failure value and noted as the call's failure.
 #pragma once
 
+#include <functional>
+
 #include "plugins/GwPlugin.h"
 
 struct TPluginEnvironment;
@@ -18,3 +20,18 @@ void FillHostRecord(GwPluginHostRecord* Record, int Level, const TPluginEnvironm
 // After a call: the registrations the plug-in's windows made are released and the window
 // it showed first, when still open, is closed.
 void EndPluginWindows();
+
+// For a run that prepared no undo step of its own (a tool, import or export plug-in):
+// what puts the active image back as the run found it, which SetImage(NULL) calls while
+// the layers are painted. Installed for the length of the run by whoever runs it; without
+// one, SetImage(NULL) has nothing to go back to and answers 0.
+class TPluginRunStart {
+ public:
+  explicit TPluginRunStart(std::function<bool()> Restore);
+  ~TPluginRunStart();
+  TPluginRunStart(const TPluginRunStart&) = delete;
+  TPluginRunStart& operator=(const TPluginRunStart&) = delete;
+
+ private:
+  std::function<bool()> FSaved;
+};

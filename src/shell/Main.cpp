@@ -481,7 +481,8 @@ void TMainForm::InitDataFolders() {
   FTextureDir = Folder("Textures", ::ProgramDir, SavedInto);
   PngDir = Folder("PngData", ::ProgramDir, SavedInto);
   FPathDir = Folder("Paths", ::ProgramDir, SavedInto);
-  FDataDir = Folder("Data", ::ProgramDir, Read);
+  // The curve files are saved there too: the user's own when none lies beside the program.
+  FDataDir = Folder("Data", ::ProgramDir, SavedInto);
 }
 
 void TMainForm::LoadToolCursors() {

@@ -23,6 +23,7 @@
 #include "extensions/TextStore.h"
 #include "platform/ProgramState.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginServices.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
 #include "shell/Main.h"
@@ -161,15 +162,24 @@ void RunPluginTool(int Index) {
     Before = std::make_unique<TMyImageLayered>();
     Before->Assign(Active);
   }
-  const TPluginCallResult Call = PluginHost().Execute(*It);
-  if (Call.Outcome != TPluginOutcome::Failed) return;
-  if (Active && S->Image() == Active) {
+  // The image as the run found it, put back on a failure and when the plug-in asks for
+  // it (SetImage(NULL)).
+  const auto PutBack = [&]() -> bool {
+    if (!Active || !S || S->Image() != Active) return false;
     const int Layer = Active->LayerIndex();
     Active->Assign(Before.get());
     Active->SetLayerIndex(std::min(Layer, Active->Layers()->Count() - 1));
     S->TailleChangee();
     S->RefreshBitmap();
+    return true;
+  };
+  TPluginCallResult Call;
+  {
+    const TPluginRunStart RunStart(PutBack);
+    Call = PluginHost().Execute(*It);
   }
+  if (Call.Outcome != TPluginOutcome::Failed) return;
+  PutBack();
   SayFailed(*It, Call.Error);
 }
 

@@ -104,8 +104,7 @@ void TDeformControl::Move(int DX, int DY) {
   emit OnUpdating(TSelOption::soChanged);
 }
 
-// The control lies at the image rectangle's top-left: control client = view client less
-// that corner.
+// Control client = view client less the control's own corner (the view's, as it lies).
 TPoint TDeformControl::ClientToBmp(const TPoint& P) const {
   const double Z = FImage->Zoom();
   const TRect IR = FImage->ImgRect();
@@ -129,8 +128,9 @@ TRect TDeformControl::BmpToClient(const TRect& R) const {
 }
 
 void TDeformControl::ReAlign() {
-  const TRect IR = FImage->ImgRect();
-  const QRect G(IR.Left, IR.Top, std::max(IR.Width(), 0), std::max(IR.Height(), 0));
+  // The whole view takes the presses: the handles of a layer larger than the picture, and
+  // those on its right and bottom edges, lie outside the picture's rectangle.
+  const QRect G = FImage->viewport()->rect();
   if (geometry() != G) setGeometry(G);
   if (FCreated) RefreshCursor();
 }

@@ -3,8 +3,9 @@
 // place give the layer's scale and position); in vmDistort the four corners move freely
 // (they become the corners of a projective mapping of the layer).
 //
-// The control lies over the view's image rectangle (ReAlign after every zoom or scroll;
-// it also follows the view by itself whenever the view composes). Its outline and
+// The control covers the whole view, so that handles outside the picture (a layer larger
+// than it, the right and bottom edges) can be grabbed (ReAlign after every zoom, scroll or
+// resize; it also follows the view by itself whenever the view composes). Its outline and
 // handles are drawn in the view's paint cycle over what the view composes, in
 // exclusive-or with the pen colour 0xFFD8CE: a change of the box marks the client
 // rectangles of the old and the new box for painting; the view composes them again and
@@ -31,7 +32,7 @@ using TVerticesArray = std::array<TPoint, 8>;
 class TDeformControl : public QWidget {
   Q_OBJECT
  public:
-  // Hidden, on Image's viewport, over its image rectangle.
+  // Hidden, on Image's viewport, over the whole of it.
   explicit TDeformControl(TMyImage* Image);
   ~TDeformControl() override;
 

@@ -921,11 +921,15 @@ void TPathControl::MarkAll() {
 void TPathControl::DrawComposed() {
   if (!Shown() || FPath.Empty()) return;
   TCanvas* C = FImage->Canvas();
-  const TRect Clip = C->ClipRect();
+  // The overlay lies on the picture only: what of the path runs outside it is not drawn
+  // over the window's margin.
+  TRect Clip;
+  if (!IntersectRect(Clip, C->ClipRect(), FImage->ImgRect())) return;
   TRect Drawn;
   if (!IntersectRect(Drawn, Clip, OverlayArea())) return;
   {
     TClipSaver Saved(C);
+    C->IntersectClipRect(Clip);
     DrawOverlay(C, Clip);
   }
   // What the surface holds of the overlay, kept where the picture is now.

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <memory>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -534,6 +536,71 @@ TEST(BatchRunTest, TheWatermarkStepNamesTheOutputFileInItsMacros) {
   DrawWatermark(&Unnamed, nullptr, W, QString(), Date);
   ASSERT_FALSE(SameBitmaps(Named, Unnamed)) << "the name shows in the band";
   EXPECT_TRUE(SameBitmaps(Named, *Written)) << "the band names the file written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchRunTest, EachWrittenFileIsAnnouncedWithItsPlaceInTheList) {
+  TFolders F;
+  F.AddPicture("a.bmp", *SolidBitmap(10, 10, clBlue));
+  F.AddBytes("b.bmp", QByteArray("BMbroken"));
+  F.AddPicture("c.bmp", *SolidBitmap(12, 12, clRed));
+  F.AddPicture("d.bmp", *SolidBitmap(14, 14, clLime));
+  TBatchSettings S = Settings(F, QStringList{"a.bmp", "b.bmp", "c.bmp", "d.bmp"});
+  S.Format = TBatchFormat::bfPng;
+  S.Workers = 3;
+  std::mutex Lock;
+  std::map<int, std::pair<QString, int>> Announced;
+  TBatchControl Control;
+  RunBatch(S, Control, {}, [&](int Index, const QString& Output, const TBitmap& Picture) {
+    const std::lock_guard<std::mutex> L(Lock);
+    EXPECT_TRUE(Announced.emplace(Index, std::make_pair(QFileInfo(Output).fileName(), Picture.Width())).second);
+  });
+  const std::map<int, std::pair<QString, int>> Want{
+      {0, {"a.png", 10}}, {2, {"c.png", 12}}, {3, {"d.png", 14}}};
+  EXPECT_EQ(Announced, Want);
+}
+
+TEST(BatchLastWritten, KeepsTheFileLatestInTheListWhateverOrderTheyCome) {
+  const auto Picture = [](int W) { return SolidBitmap(W, 3, clRed); };
+  TBatchLastWritten Last;
+  QString Name = "none";
+  EXPECT_FALSE(Last.Take(Name));
+  EXPECT_EQ(Name, "none");
+  // Offered in the order workers finish: 2, 0, 1 (ignored, earlier), 4.
+  Last.Offer(2, "/out/c.png", *Picture(12));
+  Last.Offer(0, "/out/a.png", *Picture(10));
+  auto Shown = Last.Take(Name);
+  ASSERT_TRUE(Shown);
+  EXPECT_EQ(Name, "/out/c.png");
+  EXPECT_EQ(Shown->Width(), 12);
+  EXPECT_FALSE(Last.Take(Name)) << "taken once";
+  Last.Offer(1, "/out/b.png", *Picture(11));
+  EXPECT_FALSE(Last.Take(Name)) << "a file earlier in the list than one shown";
+  Last.Offer(4, "/out/e.png", *Picture(14));
+  Last.Offer(3, "/out/d.png", *Picture(13));
+  Shown = Last.Take(Name);
+  ASSERT_TRUE(Shown);
+  EXPECT_EQ(Name, "/out/e.png");
+  EXPECT_EQ(Shown->Width(), 14);
+}
+
+TEST(BatchLastWritten, WorkersOfferingAtOnceLeaveTheLastOfTheList) {
+  TBatchLastWritten Last;
+  const auto Pic = SolidBitmap(4, 4, clBlue);
+  std::vector<std::thread> Workers;
+  std::atomic<int> Next{0};
+  for (int W = 0; W < 4; ++W)
+    Workers.emplace_back([&] {
+      for (int I = Next.fetch_add(1); I < 200; I = Next.fetch_add(1))
+        Last.Offer(I, QString::number(I), *Pic);
+    });
+  for (std::thread& T : Workers) T.join();
+  QString Name;
+  ASSERT_TRUE(Last.Take(Name));
+  EXPECT_EQ(Name, "199");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The curve of the deformation along a curve: its offsets traced into a rectangle, and
 // its ".gwd" file: the bytes written, the round trip between editing pictures of
-// different sizes, damaged files refused whole, and saving through a temporary file.
+// different sizes, damaged files refused whole, long curves and trailing bytes read, and
+// saving through a temporary file.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "document/DeformCurve.h"
@@ -135,10 +137,10 @@ TEST(DeformCurveFile, DamagedFilesLeaveTheCurveAsItWas) {
   const QByteArray B = Bytes(Good);
   QByteArray WrongName = B;
   WrongName[11] = 'X';
-  QByteArray TooMany = B;
-  TooMany[30] = char(DeformCurveMaxVertices + 1);
-  TooMany[31] = 0;
-  TooMany.append(QByteArray(DeformCurveRecordSize * (DeformCurveMaxVertices + 1 - 3), '\0'));
+  // The largest count a file can announce, with its records missing.
+  QByteArray Announced = B;
+  Announced[30] = char(0xFF);
+  Announced[31] = char(0x7F);
   const struct {
     const char* Name;
     QByteArray Data;
@@ -148,8 +150,7 @@ TEST(DeformCurveFile, DamagedFilesLeaveTheCurveAsItWas) {
       {"shorter than the header", B.left(31)},
       {"a record short", B.left(B.size() - 1)},
       {"a record missing", B.left(B.size() - DeformCurveRecordSize)},
-      {"bytes after the records", B + QByteArray(3, 'x')},
-      {"more vertices than a curve holds", TooMany},
+      {"the largest count over three records", Announced},
   };
   const TDeformCurveFile Current = StoredDeformCurve(Vertices({{1, 2}, {3, 4}}), false, false, 10, 10);
   for (const auto& C : Cases) {
@@ -157,6 +158,49 @@ TEST(DeformCurveFile, DamagedFilesLeaveTheCurveAsItWas) {
     EXPECT_FALSE(Read(C.Data, Out)) << C.Name;
     EXPECT_EQ(Out, Current) << C.Name;
   }
+}
+
+// A file read through its own stream, as the dialog reads it: the count is checked
+// against the file's size.
+bool ReadFile(const QByteArray& Data, TDeformCurveFile& Out) {
+  QTemporaryDir Dir;
+  const QString Name = Dir.filePath(QStringLiteral("curve.gwd"));
+  QFile F(Name);
+  if (!F.open(QIODevice::WriteOnly) || F.write(Data) != Data.size()) return false;
+  F.close();
+  return LoadDeformCurveFile(Name, Out);
+}
+
+TEST(DeformCurveFile, TrailingBytesAndLongCurvesLoad) {
+  std::vector<TPoint> Long;
+  for (int I = 0; I < 100; ++I) Long.push_back({I * 4, 150 + (I % 7) * 10});
+  const TDeformCurveFile Many = StoredDeformCurve(Vertices(Long), true, false, 400, 300);
+  const TDeformCurveFile Few = StoredDeformCurve(Vertices({{0, 50}, {60, 80}, {99, 50}}), true, true, 100, 100);
+  const struct {
+    const char* Name;
+    QByteArray Data;
+    const TDeformCurveFile& Want;
+  } Cases[] = {
+      {"a hundred vertices", Bytes(Many), Many},
+      {"a hundred vertices and bytes after them", Bytes(Many) + QByteArray(40, 'z'), Many},
+      {"bytes after the records", Bytes(Few) + QByteArray(3, 'x'), Few},
+      {"a whole record after the last", Bytes(Few) + QByteArray(DeformCurveRecordSize, '\1'), Few},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDeformCurveFile Out;
+    ASSERT_TRUE(Read(C.Data, Out));
+    EXPECT_EQ(Out, C.Want);
+    TDeformCurveFile FromDisk;
+    ASSERT_TRUE(ReadFile(C.Data, FromDisk));
+    EXPECT_EQ(FromDisk, C.Want);
+  }
+  // A count beyond the file's bytes is refused from the file too, before anything is read.
+  QByteArray Short = Bytes(Many);
+  Short.chop(1);
+  TDeformCurveFile Out = Few;
+  EXPECT_FALSE(ReadFile(Short, Out));
+  EXPECT_EQ(Out, Few);
 }
 
 TEST(DeformCurveFile, SavesThroughATemporaryFile) {

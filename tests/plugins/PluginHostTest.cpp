@@ -213,6 +213,60 @@ TEST_F(HostFixture, AboutRunsThePluginsOwnOrTheHostsWhileLoaded) {
   EXPECT_EQ(Host.Execute(Gone).Outcome, TPluginOutcome::NotBound);
 }
 
+TEST_F(HostFixture, WhileTheLayersAreNotPaintedSetImageShowsInTheViewOnly) {
+  Doc.MergeLayersForPreview(false);
+  // Left up: the view shows the negative, the document is as it was.
+  qputenv("GW_TEST_PREVIEW_KEEP", "1");
+  TPluginCallResult R = Host.Execute(ItemOf("ExportPreview"));
+  qunsetenv("GW_TEST_PREVIEW_KEEP");
+  EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
+  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_TRUE(Doc.DisableLayersPainting);
+  ASSERT_EQ(Doc.Bitmap()->Width(), 6);
+  ASSERT_EQ(Doc.Bitmap()->Height(), 4);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 6; ++X)
+      EXPECT_EQ(GetBitmapPixel(*Doc.Bitmap(), X, Y), RGB(255 - 10 * X, 255 - 20 * Y, 248)) << X << "," << Y;
+  // Put away: the view shows the layers again.
+  R = Host.Execute(ItemOf("ExportPreview"));
+  EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
+  EXPECT_FALSE(Doc.DisableLayersPainting);
+  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(BitmapDigest(*Doc.Bitmap()), BitmapDigest(*Picture()));
+}
+
+TEST_F(HostFixture, ARunWithoutAStepGoesBackToTheImageAsItFoundIt) {
+  // Without a way back given for the run, SetImage(NULL) refuses (step 3) and the negative
+  // stays.
+  TPluginCallResult R = Host.Execute(ItemOf("ToolRestore"));
+  EXPECT_EQ(R.Answer, 3);
+  EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 5, 3), RGB(205, 195, 248));
+  // The image as the run found it, as the program gives it for a tool's run.
+  LeFond(&Doc)->Assign(Picture().get());
+  TMyImageLayered Start;
+  Start.Assign(&Doc);
+  int Restored = 0;
+  {
+    const TPluginRunStart RunStart([&] {
+      ++Restored;
+      Doc.Assign(&Start);
+      return true;
+    });
+    R = Host.Execute(ItemOf("ToolRestore"));
+  }
+  EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
+  EXPECT_EQ(Restored, 1);
+  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(Fake->FileName, QStringLiteral("restored.png"));
+  // With an undo step of the run, the step's snapshot is the way back.
+  Fake->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Test"));
+  Fake->FileName.clear();
+  R = Host.Execute(ItemOf("ToolRestore"), true);
+  EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
+  EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
+  EXPECT_EQ(Restored, 1);
+}
+
 // --- The services one by one, through the record as a plug-in gets it.
 
 struct ServiceFixture : HostFixture {

@@ -333,3 +333,98 @@ TEST_F(BatchDialogTest, StoredFoldersAndPatternComeBackOnlyWhenTheyExist) {
 }
 
 }  // namespace
+
+namespace {
+
+class BatchDialogMore : public BatchDialogTest {};
+
+TEST_F(BatchDialogMore, TheWindowEndsOnTheLastFileOfTheList) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  // Large pictures first, a small one last: the workers finish the last file of the list
+  // well before the others.
+  Source = Dir.filePath(QStringLiteral("src"));
+  Export = Dir.filePath(QStringLiteral("out"));
+  QDir().mkpath(Source);
+  QDir().mkpath(Export);
+  OptionsOE.DisableErrorMsg = true;
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(SaveBitmapFile(Source + QStringLiteral("/p%1.png").arg(i), TestPicture(700, 500, i + 1).get()));
+  ASSERT_TRUE(SaveBitmapFile(Source + QStringLiteral("/p9.png"), TestPicture(30, 20, 9).get()));
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  D->CmbExportFormat->setCurrentIndex(2);  // BMP
+  for (QCheckBox* B : {D->ChkFlouInt, D->ChkContoursNet, D->ChkAdoucir}) B->setChecked(true);
+  ASSERT_TRUE(D->GoToPage(7));
+  D->BtnAction->click();
+  ASSERT_TRUE(D->MemRapport->toPlainText().endsWith(GetTrLblbatchSuccess)) << D->MemRapport->toPlainText().toStdString();
+  ASSERT_NE(D->BatchDocument(), nullptr);
+  ASSERT_EQ(ActiveDoc()->Document(), D->BatchDocument());
+  EXPECT_EQ(ActiveDoc()->NomFichier(), QDir::cleanPath(Export + QStringLiteral("/p9.bmp")));
+  TBitmap Written;
+  QString Name = Export + QStringLiteral("/p9.bmp");
+  ASSERT_TRUE(LoadBitmapFile(Name, &Written, QString()));
+  Written.SetPixelFormat(TPixelFormat::pf24bit);
+  EXPECT_TRUE(SameBitmaps(Written, *ActiveDoc()->LeFond()));
+}
+
+TEST_F(BatchDialogMore, TheSummaryNamesThePixelsOfWidthsAndSizes) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  CatchMessageBoxes();
+  MakeFolders(2);
+  D->EdiDirSrc->setText(Source);
+  ChoosePngFilter(D);
+  D->EdiDossierExport->setText(Export);
+  D->ChkRedim->setChecked(true);
+  D->SELargeurImage->SetValue(640);
+  D->SEHauteurImage->SetValue(480);
+  D->ChkCadre->setChecked(true);
+  D->ChkZoneTravail->setChecked(true);
+  D->SELargeurZone->SetValue(700);
+  D->SEHauteurZone->SetValue(500);
+  D->ChkOmbre->setChecked(true);
+  D->SELargeurOmbre->SetValue(5);
+  const struct {
+    int Frame;
+    const char* Line;
+  } Frames[] = {{1, "- Largeur : 1 pixel"}, {15, "- Largeur : 15 pixels"}};
+  for (const auto& F : Frames) {
+    SCOPED_TRACE(F.Frame);
+    D->SELargeurCadre->SetValue(F.Frame);
+    ASSERT_TRUE(D->GoToPage(0));
+    ASSERT_TRUE(D->GoToPage(7));
+    const QStringList Lines = D->MemRapport->toPlainText().split(u'\n');
+    EXPECT_TRUE(Lines.contains(QStringLiteral("- 640 x 480 pixels"))) << Lines.join(u'|').toStdString();
+    EXPECT_TRUE(Lines.contains(QString::fromUtf8(F.Line))) << Lines.join(u'|').toStdString();
+    EXPECT_TRUE(Lines.contains(QStringLiteral("- 700 x 500 pixels"))) << Lines.join(u'|').toStdString();
+    EXPECT_TRUE(Lines.contains(QStringLiteral("- ") + D->ChkOmbre->text() + QStringLiteral(" : 5 pixels")))
+        << Lines.join(u'|').toStdString();
+  }
+}
+
+TEST_F(BatchDialogMore, ClosingKeepsThePositionButNotTheValues) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  D->move(123, 77);
+  ASSERT_EQ(D->pos(), QPoint(123, 77));
+  D->ChkNegatif->setChecked(true);
+  D->BtnFermer->click();
+  ASSERT_TRUE(D->isHidden());
+  {
+    const TIniFile Ini(DialogsIniFile);
+    EXPECT_EQ(Ini.ReadString(QStringLiteral("AutoForm"), QStringLiteral("$Left"), QString()), QStringLiteral("123"));
+    EXPECT_EQ(Ini.ReadString(QStringLiteral("AutoForm"), QStringLiteral("$Top"), QString()), QStringLiteral("77"));
+    EXPECT_TRUE(Ini.ReadString(QStringLiteral("AutoForm"), QStringLiteral("ChkNegatif"), QString()).isEmpty())
+        << "values only by the save button";
+  }
+  // Moved meanwhile, the dialog comes back where it was closed.
+  D->move(10, 10);
+  Item("MenuAutomatisation")->trigger();
+  ASSERT_TRUE(D->isVisible());
+  EXPECT_EQ(D->pos(), QPoint(123, 77));
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // grows the background and moves the other layers, and undo walks each back.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include "commands/RunOnBitmap.h"
 #include "controls/DlgEx.h"
 #include "dialogs/geometry/DefCurve.h"
+#include "files/BmpOE2.h"
 #include "document/Undo.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
@@ -78,6 +82,29 @@ TEST_F(CurveDeformShell, FilterMenuBendsTheLayerAsTheRecordDoesOverOneStep) {
   EXPECT_FALSE(SameBitmaps(*Pic, *Form->LeFond()));
   Form->MenuEditionUndo->trigger();
   EXPECT_TRUE(SameBitmaps(*Pic, *Form->LeFond()));
+}
+
+TEST_F(CurveDeformShell, CurveFilesAreSavedAndOpenedInTheUsersDataFolder) {
+  MakeForm();
+  OpenPicture(240, 160);
+  const QString Data = UserDataFolder() + QStringLiteral("Data");
+  ASSERT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("Data")));
+  Item("MenuFiltreCourbe")->trigger();
+  ASSERT_NE(DefCurveForm, nullptr);
+  BendMiddle(0, 30);
+  QStringList Started;
+  FileDialogRunner = [&](QFileDialog& D) {
+    Started << D.directory().absolutePath();
+    D.selectFile(D.directory().filePath(QStringLiteral("wave.gwd")));
+    return true;
+  };
+  DefCurveForm->SBSave->click();
+  DefCurveForm->SBOpen->click();
+  ResetFileDialogRunner();
+  EXPECT_EQ(Started, QStringList({QDir::cleanPath(Data), QDir::cleanPath(Data)}));
+  EXPECT_TRUE(QFileInfo::exists(Data + QStringLiteral("/wave.gwd")));
+  EXPECT_EQ(DefCurveForm->FichierCourbe(), Data + QStringLiteral("/wave.gwd"));
+  DefCurveForm->BAnnuler->click();
 }
 
 TEST_F(CurveDeformShell, ImageMenuGrowsTheBackgroundAndUndoPutsItBack) {

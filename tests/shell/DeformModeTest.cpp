@@ -129,6 +129,49 @@ TEST_F(DeformModeTest, ScalingWithTheBoxAndEnterResamplesOnceInOneStep) {
   EXPECT_EQ(Layer()->Pos, (TPoint{20, 30}));
 }
 
+TEST_F(DeformModeTest, ALayerLargerThanThePictureIsResizedByItsCorners) {
+  // A layer reaching 4 pixels past every edge of the picture: its corners lie on the
+  // window's margin, outside the picture.
+  auto Big = TestPicture(308, 208, 3);
+  D->LayerNav()->AddLayer(Big.get(), nullptr, TPoint(-4, -4), 100, QStringLiteral("#2"));
+  SelectLayerIndex(2);
+  QCoreApplication::processEvents();
+  Run("MenuCalqueTransformEchelle");
+  TDeformControl* Box = F->VerticesSel;
+  ASSERT_EQ(Box->BmpBounds(), (TRect{-4, -4, 304, 204}));
+  QWidget* Viewport = Box->parentWidget();
+  // A press on a corner reaches the box wherever the corner lies in the view.
+  auto DragCorner = [&](const TPoint& From, const TPoint& To) {
+    const QPoint P = Box->mapTo(Viewport, At(From));
+    ASSERT_TRUE(Viewport->rect().contains(P)) << P.x() << "," << P.y();
+    QWidget* Hit = Viewport->childAt(P);
+    ASSERT_EQ(Hit, Box) << "the press at " << P.x() << "," << P.y() << " goes elsewhere";
+    Drag(From, To);
+  };
+  DragCorner({304, 204}, {200, 150});
+  TRect B = Box->BmpBounds();
+  EXPECT_EQ(B.Left, -4);
+  EXPECT_EQ(B.Top, -4);
+  EXPECT_LT(B.Right, 304);
+  EXPECT_LT(B.Bottom, 204);
+  Key(Qt::Key_Escape);
+  Run("MenuCalqueTransformEchelle");
+  Box = F->VerticesSel;
+  ASSERT_EQ(Box->BmpBounds(), (TRect{-4, -4, 304, 204}));
+  DragCorner({-4, -4}, {40, 30});
+  B = Box->BmpBounds();
+  EXPECT_GT(B.Left, -4);
+  EXPECT_GT(B.Top, -4);
+  EXPECT_EQ(B.Right, 304);
+  EXPECT_EQ(B.Bottom, 204);
+  // The right edge's middle handle, on the margin too.
+  Key(Qt::Key_Escape);
+  Run("MenuCalqueTransformEchelle");
+  Box = F->VerticesSel;
+  DragCorner({304, 100}, {280, 100});
+  EXPECT_EQ(Box->BmpBounds().Right, 280);
+}
+
 TEST_F(DeformModeTest, DistortingToATrapezoidLeavesThatQuadrilateralSelected) {
   std::unique_ptr<TBitmap> Original = Copy(*Layer()->Bitmap());
   const int Before = Steps();

@@ -23,13 +23,13 @@ TEST_F(ShellTest, DataFoldersOfAnInstallationAreFound) {
   TMainForm* F = MakeForm();
   const QString Share = Dir.filePath(QStringLiteral("share/glimmerwork/"));
   // The folders read only: the installed ones.
-  EXPECT_EQ(F->DataDir(), Share + QStringLiteral("Data"));
   EXPECT_EQ(F->BrushDir, Share + QStringLiteral("Brushes"));
   EXPECT_EQ(F->MasqueDir(), ProgramDir + QStringLiteral("Masks"));
   // The folders saved into: the user's own, never the installation's.
   EXPECT_EQ(F->MotifDir(), UserDataFolder() + QStringLiteral("Patterns"));
   EXPECT_EQ(F->TextureDir(), UserDataFolder() + QStringLiteral("Textures"));
   EXPECT_EQ(F->SelDir(), UserDataFolder() + QStringLiteral("Selections"));
+  EXPECT_EQ(F->DataDir(), UserDataFolder() + QStringLiteral("Data"));
   // A folder read only and found nowhere falls back to the program's folder.
   EXPECT_EQ(F->NozzleDir, ProgramDir);
 }

@@ -124,6 +124,34 @@ TEST_F(OuterFrameShell, ShadowSkewAndSelectionItemsOpenTheirDialogs) {
   EXPECT_EQ(Steps(), 2) << "no undo step for the selection";
 }
 
+TEST_F(OuterFrameShell, ASelectionGrownOverTheEdgesStopsAtThePicture) {
+  MakeForm();
+  OpenPicture(30, 20);
+  const struct {
+    TMyShape Shape;
+    TRect Selection;
+    int N;
+    TRect Placed;
+  } Cases[] = {
+      {TMyShape::ssRect, TRect(20, 12, 28, 18), 5, TRect(15, 7, 30, 20)},
+      {TMyShape::ssEllipse, TRect(2, 1, 12, 9), 4, TRect(0, 0, 16, 13)},
+      {TMyShape::ssRect, TRect(1, 1, 29, 19), 10, TRect(0, 0, 30, 20)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.N));
+    Form->Sel()->SetShape(C.Shape);
+    Form->Sel()->SetBmpSelRect(C.Selection);
+    AfficherSelection(Form.get());
+    Form->UpdateMenuStates();
+    Item("MenuSelDilater")->trigger();
+    ASSERT_NE(OptionSelForm, nullptr);
+    OptionSelForm->TBN->setValue(C.N);
+    OptionSelForm->BOk->click();
+    EXPECT_EQ(Form->Sel()->BmpSelRect(), C.Placed);
+    EXPECT_FALSE(Form->Sel()->isHidden());
+  }
+}
+
 TEST_F(OuterFrameShell, AssembleTakesAnotherProgramsClipboardImage) {
   MakeForm();
   const auto Pic = OpenPicture(30, 20);

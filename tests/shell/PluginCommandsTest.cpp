@@ -215,6 +215,43 @@ TEST_F(PluginShell, AToolThatFailsPutsThePictureBack) {
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("on purpose"))) << Messages[0].toStdString();
 }
 
+TEST_F(PluginShell, AToolGetsThePictureBackAndAnExportPreviewsInTheViewOnly) {
+  const QString Folder = Dir.filePath(QStringLiteral("Plugins_64"));
+  for (const char* N : {"ToolRestore", "ExportPreview"}) {
+    const QString Name = QString::fromLatin1(N) + QStringLiteral(".gwl");
+    ASSERT_TRUE(QFile::copy(Fixtures + u'/' + Name, Folder + u'/' + Name));
+  }
+  MakeForm();
+  CatchMessageBoxes();
+  OpenPicture();
+  const uint64_t Before = Digest();
+  // The tool inverts the picture, asks for it back and names it when all went well.
+  QAction* Restore = PluginItem("MenuPluginOutil", QStringLiteral("Change then put back"));
+  ASSERT_NE(Restore, nullptr);
+  Restore->trigger();
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(QFileInfo(Form->NomFichier()).fileName(), QStringLiteral("restored.png"));
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+
+  // The export's preview goes to the view, never to the picture.
+  QAction* Preview = PluginItem("MenuPluginExport", QStringLiteral("Preview in the view"));
+  ASSERT_NE(Preview, nullptr);
+  qputenv("GW_TEST_PREVIEW_KEEP", "1");
+  Preview->trigger();
+  qunsetenv("GW_TEST_PREVIEW_KEEP");
+  EXPECT_EQ(Digest(), Before);
+  TMyImageLayered* Img = Form->Image();
+  EXPECT_TRUE(Img->DisableLayersPainting);
+  EXPECT_EQ(GetBitmapPixel(*Img->Bitmap(), 5, 3), RGB(255 - 25, 255 - 18, 255 - 90));
+  Preview->trigger();
+  EXPECT_FALSE(Img->DisableLayersPainting);
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(GetBitmapPixel(*Img->Bitmap(), 5, 3), RGB(25, 18, 90));
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+}
+
 TEST_F(PluginShell, AWindowLeftOpenIsClosedAndItsRegistrationReleased) {
   MakeShownForm();
   OpenPicture();

@@ -36,7 +36,9 @@ TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
   EXPECT_EQ(F->OuvrirDir(), DefaultImageFolder()) << "the dialogs start in the user's pictures, not beside the program";
   EXPECT_EQ(F->EnregistrerDir(), DefaultImageFolder());
   EXPECT_NE(F->OuvrirDir(), ProgramDir);
-  EXPECT_EQ(F->DataDir(), ProgramDir) << "a missing data folder falls back to the program's";
+  EXPECT_EQ(F->DataDir(), UserDataFolder() + QStringLiteral("Data"))
+      << "without a data folder beside the program, the curve files go to the user's own";
+  EXPECT_TRUE(QFileInfo(F->DataDir()).isDir());
   EXPECT_TRUE(PreserveExif);
   EXPECT_TRUE(AutoToneMap);
   EXPECT_FALSE(SaveDefault);

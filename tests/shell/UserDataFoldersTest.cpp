@@ -34,7 +34,7 @@ TEST_F(UserDataFolders, FoldersSavedIntoAreTheUsersAndMadeWhenMissing) {
     QString Got;
   } Saved[] = {
       {"Selections", F->SelDir()}, {"Masks", F->MasqueDir()}, {"Patterns", F->MotifDir()},
-      {"Textures", F->TextureDir()}, {"PngData", F->PngDir}, {"Paths", F->PathDir()},
+      {"Textures", F->TextureDir()}, {"PngData", F->PngDir}, {"Paths", F->PathDir()}, {"Data", F->DataDir()},
   };
   for (const auto& S : Saved) {
     EXPECT_EQ(S.Got, UserDataFolder() + QLatin1String(S.Name)) << S.Name;
@@ -43,7 +43,6 @@ TEST_F(UserDataFolders, FoldersSavedIntoAreTheUsersAndMadeWhenMissing) {
   // The folders only read stay the installed ones.
   EXPECT_EQ(F->BrushDir, Share() + QStringLiteral("Brushes"));
   EXPECT_EQ(F->NozzleDir, Share() + QStringLiteral("Nozzles"));
-  EXPECT_EQ(F->DataDir(), Share() + QStringLiteral("Data"));
   // Nothing was made in the installation.
   EXPECT_EQ(QDir(Share()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 9);
 }

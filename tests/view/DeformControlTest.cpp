@@ -254,14 +254,21 @@ TEST_F(DeformBox, TheBoxFollowsTheZoom) {
   V->SetZoom(2);
   V->UpdateNow();
   const TRect IR = V->ImgRect();
-  EXPECT_EQ(Box->geometry(), QRect(IR.Left, IR.Top, IR.Width(), IR.Height()));
+  // The control covers the whole view, whatever part of the picture shows.
+  EXPECT_EQ(Box->geometry(), V->viewport()->rect());
   const TPoint C = Box->BmpToClient(TPoint{40, 30});
-  EXPECT_EQ(C, (TPoint{80, 60}));
-  EXPECT_EQ(Box->HandleAt({85, 66}), 0);
-  EXPECT_EQ(Box->HandleAt({88, 60}), -1);
+  EXPECT_EQ(C, (TPoint{IR.Left + 80, IR.Top + 60}));
+  EXPECT_EQ(Box->ClientToBmp(C), (TPoint{40, 30}));
+  EXPECT_EQ(Box->HandleAt({C.X + 5, C.Y + 6}), 0);
+  EXPECT_EQ(Box->HandleAt({C.X + 8, C.Y}), -1);
   // Inside and outside the box at this zoom.
-  EXPECT_TRUE(Box->PtInBox({200, 200}));
-  EXPECT_FALSE(Box->PtInBox({500, 200}));
+  EXPECT_TRUE(Box->PtInBox({IR.Left + 200, IR.Top + 200}));
+  EXPECT_FALSE(Box->PtInBox({IR.Left + 500, IR.Top + 200}));
+  // Scrolled, it still covers the view.
+  V->ScrollBy(37, 23);
+  V->UpdateNow();
+  EXPECT_EQ(Box->geometry(), V->viewport()->rect());
+  EXPECT_EQ(Box->BmpToClient(TPoint{40, 30}), (TPoint{V->ImgRect().Left + 80, V->ImgRect().Top + 60}));
 }
 
 }  // namespace

@@ -396,6 +396,42 @@ TEST_F(PathEditor, OverlayShowsVerticesInExclusiveOr) {
   EXPECT_TRUE(SurfaceIsClean());
 }
 
+TEST_F(PathEditor, NothingOfThePathIsDrawnOverTheMargin) {
+  // Every surface pixel off the picture is as the view composed it; on the picture the
+  // overlay shows.
+  const auto MarginUntouched = [this](int& OnPicture) {
+    V->UpdateNow();
+    const TRect IR = V->ImgRect();
+    const TBitmap* S = V->Screen();
+    int Off = 0;
+    OnPicture = 0;
+    for (int Y = 0; Y < S->Height(); ++Y)
+      for (int X = 0; X < S->Width(); ++X) {
+        const bool Changed = ScreenPixel(*V, X, Y) != gwtest::PixelAt(*Before, X, Y);
+        if (!PtInRect(IR, {X, Y})) Off += Changed;
+        else OnPicture += Changed;
+      }
+    return Off;
+  };
+  int OnPicture = 0;
+  // Straight segments leaving the picture on both sides, a vertex on its last pixel.
+  SetPath({{-40, 30}, {100, 75}, {199, 149}, {260, 200}});
+  EXPECT_EQ(MarginUntouched(OnPicture), 0);
+  EXPECT_GT(OnPicture, 200);
+  EXPECT_EQ(Screen(196, 146), Picture(196, 146) ^ Xor) << "the part of the corner vertex on the picture";
+  EXPECT_TRUE(SurfaceIsClean());
+  // Curves and the current vertex's control points reaching past the edge.
+  SetPath({{20, 40}, {150, 140}, {190, 60}}, true);
+  P->SetPathMode(TPathMode::pmEdit);
+  P->SetCurrentVertex(1);
+  ASSERT_TRUE(P->SetVertex({1, 1}, 1, 3));
+  ASSERT_TRUE(P->SetVertex({230, 180}, 1, 2));
+  V->RepaintView();
+  EXPECT_EQ(MarginUntouched(OnPicture), 0);
+  EXPECT_GT(OnPicture, 100);
+  EXPECT_TRUE(SurfaceIsClean());
+}
+
 TEST_F(PathEditor, OverlayLeavesNoTrace) {
   SetPath({{20, 20}, {100, 30}, {150, 120}, {40, 130}}, true, true);
   P->SetCurrentVertex(1);

@@ -150,6 +150,15 @@ void TOptionSelForm::BOkClick() {
       R = TRect(Old.Left + B.Left, Old.Top + B.Top, Old.Left + B.Right, Old.Top + B.Bottom);
     }
   }
+  // The frame never reaches beyond the picture: a selection grown near an edge stops there.
+  if (const TBitmap* Fond = S->LeFond(); Fond && !Fond->Empty()) {
+    TRect Inside;
+    if (!IntersectRect(Inside, R, TRect(0, 0, Fond->Width(), Fond->Height()))) {
+      S->MasquerSelection();
+      return;
+    }
+    R = Inside;
+  }
   C->SetSelectionRect(R, false);
 }
 

@@ -311,8 +311,7 @@ TEST_F(DefCurveTest, DamagedCurveFileLeavesTheCurveAndNamesTheFile) {
   const struct {
     const char* File;
     QByteArray Data;
-  } Cases[] = {{"name.gwd", Name}, {"short.gwd", Bytes.left(40)}, {"vertical-short.gwd", Vertical},
-               {"long.gwd", Bytes + "!"}};
+  } Cases[] = {{"name.gwd", Name}, {"short.gwd", Bytes.left(40)}, {"vertical-short.gwd", Vertical}};
   for (const auto& C : Cases) {
     const QString F = Dir.filePath(QString::fromLatin1(C.File));
     PutFile(F, C.Data);
@@ -334,6 +333,38 @@ TEST_F(DefCurveTest, DamagedCurveFileLeavesTheCurveAndNamesTheFile) {
   EXPECT_TRUE(Form->RBVert->isChecked());
   EXPECT_EQ(Path()->JoinBorder(), 2);
   EXPECT_EQ(Points().size(), 3u);
+}
+
+TEST_F(DefCurveTest, LongCurvesAndTrailingBytesLoadAndTheWholeCurveReachesTheCommand) {
+  MakeBackground(200, 120);
+  Open();
+  const TBitmap& Edit = *Path()->View()->Bitmap();
+  const int W = Edit.Width(), H = Edit.Height();
+  // A hundred vertices along the picture, a wave around the axis.
+  std::vector<TPathVertexData> Long(100);
+  for (int I = 0; I < 100; ++I) Long[size_t(I)].PP = {I * (W - 1) / 99, H / 2 + (I % 2 ? H / 5 : -H / 5)};
+  const QString Many = Dir.filePath(QStringLiteral("many.gwd"));
+  ASSERT_TRUE(SaveDeformCurveFile(Many, StoredDeformCurve(Long, true, false, W, H)));
+  PutFile(Many, FileBytes(Many) + QByteArray("trailing bytes"));
+  Messages.clear();
+  ASSERT_TRUE(Form->LoadCurveFile(Many));
+  EXPECT_TRUE(Messages.isEmpty());
+  const std::vector<TPoint> Loaded = Points();
+  ASSERT_EQ(Loaded.size(), 100u);
+  for (size_t I = 0; I < Loaded.size(); ++I) {
+    EXPECT_NEAR(Loaded[I].X, Long[I].PP.X, 1) << I;
+    EXPECT_NEAR(Loaded[I].Y, Long[I].PP.Y, 1) << I;
+  }
+  // The command's values carry every vertex, the last ones too.
+  const TDeformCurve C = Form->Curve();
+  EXPECT_EQ(CurveOfValues(CurveDeformValues(CurveDeformFilterCommand, C, clWhite)).Vertices, C.Vertices);
+  // OK bends the layer as the windowless run of those values does.
+  const auto Before = Copy(*Background());
+  const auto Want = Windowless(CurveDeformValues(CurveDeformFilterCommand, C, Form->BackgroundColor()), *Before,
+                               nullptr, TRect(0, 0, 200, 120));
+  Form->BOk->click();
+  EXPECT_TRUE(SameBitmaps(*Want.first, *Background()));
+  EXPECT_FALSE(SameBitmaps(*Before, *Background()));
 }
 
 TEST_F(DefCurveTest, OpenAndSaveGoThroughTheFileDialogsInTheDataFolder) {

@@ -31,8 +31,11 @@ class OptSelTest : public SelDialogTest {
  protected:
   void SetUp() override {
     SelDialogTest::SetUp();
+    // A picture large enough for the rectangles below.
+    Layer()->SetSize(PictureW, PictureH);
     Fake->SelectionVisible = true;
   }
+  static constexpr int PictureW = 200, PictureH = 150;
   void TearDown() override {
     OptionSelForm = nullptr;
     SelDialogTest::TearDown();
@@ -91,6 +94,42 @@ TEST_F(OptSelTest, AFreeFormOutlineGrowsOrShrinksWithTheRectangle) {
   OptionSelForm->BOk->click();
   EXPECT_TRUE(Called(QStringLiteral("MasquerSelection")));
   EXPECT_EQ(Fake->Selection, TRect(20, 10, 60, 50));
+}
+
+TEST_F(OptSelTest, AGrownSelectionStopsAtThePicturesEdges) {
+  // The result shows the rectangle as grown; the frame placed on the picture is clipped.
+  const struct {
+    const char* Name;
+    TMyShape Shape;
+    TRect Selection;
+    int N;
+    const char* Shown;
+    TRect Placed;
+  } Cases[] = {
+      {"right and bottom", TMyShape::ssRect, TRect(150, 100, 195, 145), 10, "140:90 => 204:154 (L=65  H=65)",
+       TRect(140, 90, 200, 150)},
+      {"left and top", TMyShape::ssEllipse, TRect(5, 3, 50, 40), 8, "-3:-5 => 57:47 (L=61  H=53)",
+       TRect(0, 0, 58, 48)},
+      {"every side", TMyShape::ssRect, TRect(2, 2, 198, 148), 5, "-3:-3 => 202:152 (L=206  H=156)",
+       TRect(0, 0, 200, 150)},
+      {"a free-form outline", TMyShape::ssBitmap, TRect(180, 20, 199, 60), 6, "174:14 => 204:65 (L=31  H=52)",
+       TRect(174, 14, 200, 66)},
+      {"inside stays whole", TMyShape::ssRect, TRect(40, 40, 80, 70), 10, "30:30 => 89:79 (L=60  H=50)",
+       TRect(30, 30, 90, 80)},
+  };
+  TOutlineCommands Outline(*Fake);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Outline.Shape = C.Shape;
+    Outline.Traced = TRect(0, 0, 1, 1);
+    Fake->Selection = C.Selection;
+    OpenAs(false);
+    OptionSelForm->TBN->setValue(C.N);
+    EXPECT_EQ(OptionSelForm->LblInfos->text(), QString::fromLatin1(C.Shown));
+    OptionSelForm->BOk->click();
+    EXPECT_EQ(Fake->Selection, C.Placed);
+  }
+  EXPECT_FALSE(Called(QStringLiteral("MasquerSelection")));
 }
 
 TEST_F(OptSelTest, TheTwoAmountsAreRememberedApartAndStored) {
