@@ -688,8 +688,13 @@ bool TMainForm::AppShortCut(int Key) {
   }
   if (Key == Qt::Key_F5) {
     if (FVerticesMode > 0 || FDialogueForm || SelectionDrawing()) return false;
-    MenuExplore->setChecked(true);
-    ShellPart<IImageExplorerPart>().ShowImageExplorer();
+    IImageExplorerPart& Explorer = ShellPart<IImageExplorerPart>();
+    if (!Explorer.ExplorerVisible()) {
+      MenuExplore->setChecked(true);
+      Explorer.ShowImageExplorer();
+      QCoreApplication::processEvents();
+    }
+    Explorer.ReloadImageExplorer();
     return true;
   }
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
