@@ -1,6 +1,7 @@
 // The program's own glyphs where they are used: the toolbar buttons and menu items whose
 // glyph no icon theme names, and the tool buttons of the palette.
 #include <QAction>
+#include <QMenu>
 #include <QSet>
 #include <QToolButton>
 
@@ -63,6 +64,33 @@ TEST_F(DrawnGlyphUseTest, ButtonsOfDifferentCommandsShowDifferentGlyphs) {
     IconOf.insert(Key, Glyph);
   }
   EXPECT_GE(IconOf.size(), 20);
+}
+
+// Where the desktop's icon theme carries action icons, every item and button named after
+// one shows a picture of the theme, never the lettered tile kept for a name the theme
+// lacks (File > Close showed an "F": the theme names its picture otherwise).
+TEST_F(DrawnGlyphUseTest, ItemsNamedAfterThemeIconsShowTheThemesPictures) {
+  TMainForm* F = MakeForm();
+  if (!QIcon::hasThemeIcon(QStringLiteral("document-open"))) GTEST_SKIP() << "no icon theme with action icons";
+  std::vector<std::pair<const char*, const char*>> Uses;
+  int Count = 0;
+  const TMenuEntry* M = MenuCatalogue(Count);
+  for (int i = 0; i < Count; ++i)
+    if (M[i].Icon && *M[i].Icon && !OurName(M[i].Icon)) Uses.emplace_back(M[i].Name, M[i].Icon);
+  const TButtonEntry* B = ButtonCatalogue(Count);
+  for (int i = 0; i < Count; ++i)
+    if (B[i].ToolBar && B[i].Icon && *B[i].Icon && !OurName(B[i].Icon)) Uses.emplace_back(B[i].Name, B[i].Icon);
+  ASSERT_GT(Uses.size(), 20u);
+  for (const auto& [Name, Icon] : Uses) {
+    auto* A = F->findChild<QAction*>(QString::fromLatin1(Name));
+    if (!A)
+      if (auto* Menu = F->findChild<QMenu*>(QString::fromLatin1(Name))) A = Menu->menuAction();
+    ASSERT_NE(A, nullptr) << Name;
+    EXPECT_FALSE(A->icon().name().isEmpty()) << Name << " (" << Icon << ") shows a lettered tile";
+  }
+  const QAction* Close = F->findChild<QAction*>(QStringLiteral("MenuFichierFermer"));
+  ASSERT_NE(Close, nullptr);
+  EXPECT_TRUE(QIcon::hasThemeIcon(Close->icon().name())) << Close->icon().name().toStdString();
 }
 
 class PaletteGlyphTest : public PaletteShellTest {};
