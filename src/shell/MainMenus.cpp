@@ -628,6 +628,8 @@ const TStoreCaption PopupCaptions[] = {
     {"PopSelCopier", &GetTrMnuCopy},
     {"PopSelCopierFusion", &GetTrMnuCopyMerged},
     {"PopSelCollerIn", &GetTrMnuPasteInto},
+    {"PopSelCollerIn1", &GetTrMnuWallpaperCenter},
+    {"PopSelCollerIn2", &GetTrLblAdjustSize},
     {"PopSelEffacer", &GetTrMnuClear},
     {"PopSelDupliquer", &GetTrMnuDuplicate},
     {"PopSelRatio", &GetTrLblAspectRation},
