@@ -7,6 +7,11 @@
 
 TRadioGroup::TRadioGroup(QWidget* Parent)
     : QGroupBox(Parent), FGroup(new QButtonGroup(this)), FGrid(new QGridLayout(this)) {
+  // The rows share the group's height under its title: a narrow margin above and below
+  // and no gap of their own, so that two rows fit a box of 80 pixels.
+  const QMargins M = FGrid->contentsMargins();
+  FGrid->setContentsMargins(M.left(), 2, M.right(), 2);
+  FGrid->setVerticalSpacing(0);
   connect(FGroup, &QButtonGroup::idToggled, this, [this](int, bool Checked) {
     if (Checked) emit Clicked();
   });

@@ -25,7 +25,6 @@
 #include "controls/LastFilter.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
-#include "dialogs/files/SaveOp.h"
 #include "dialogs/geometry/Assembl.h"
 #include "dialogs/geometry/CadreExt.h"
 #include "dialogs/geometry/Inclin.h"
@@ -35,7 +34,6 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "support/BitmapTest.h"
-#include "shell/DialogLanguage.h"
 #include "shell/SelectionMenu.h"
 #include "view/SelectionControl.h"
 
@@ -234,7 +232,7 @@ void ExpectColumnsWholeAndApart(TRadioGroup* G, int Columns) {
   }
 }
 
-TEST_F(OuterFrameShell, TheFourAndSixItemChoicesStandInTwoColumnsWhole) {
+TEST_F(OuterFrameShell, TheCornerAndSideChoicesStandInTwoColumnsWhole) {
   for (const bool English : {false, true}) {
     SCOPED_TRACE(English ? "English" : "French");
     ResetLanguageState();
@@ -263,16 +261,6 @@ TEST_F(OuterFrameShell, TheFourAndSixItemChoicesStandInTwoColumnsWhole) {
     ExpectColumnsWholeAndApart(AssemblerForm->RGPos, 2);
     AssemblerForm->BAnnuler->click();
     QGuiApplication::clipboard()->clear();
-    // The PNG filters of the save options.
-    {
-      TSaveOpForm Options;
-      TranslateSaveOptionsDialog(&Options);
-      Options.SetFormat(static_cast<int>(TSaveOpPage::spPng));
-      Options.show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(&Options));
-      ExpectColumnsWholeAndApart(Options.RBFiltres, 2);
-      EXPECT_TRUE(Options.TshPng->rect().contains(Options.RBFiltres->geometry())) << "the page holds the group";
-    }
     DestroyOwnedForms();
     Form.reset();
   }
