@@ -17,23 +17,11 @@
 
 namespace {
 
-// The gap a separator leaves between two groups of buttons.
-constexpr int SeparatorWidth = 6;
-
-// Every button of a bar gets the same size; the buttons stand edge to edge and a
-// separator is a narrow gap, so that the first row (the main bar, the zoom box and the
-// zoom bar) fits beside a docked palette in a window of the default width.
+// Every button of a bar gets the same size.
 void SizeButtons(QToolBar* Bar, int Width, int Height, int Glyph) {
   Bar->setIconSize(QSize(Glyph, Glyph));
-  if (QLayout* L = Bar->layout()) {
-    L->setSpacing(0);
-    L->setContentsMargins(0, 0, 0, 0);
-  }
-  for (QAction* A : Bar->actions()) {
-    QWidget* W = Bar->widgetForAction(A);
-    if (auto* B = qobject_cast<QToolButton*>(W)) B->setFixedSize(Width, Height);
-    else if (W && A->isSeparator()) W->setFixedWidth(SeparatorWidth);
-  }
+  for (QAction* A : Bar->actions())
+    if (auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A))) B->setFixedSize(Width, Height);
 }
 
 // The width a bar needs for its visible buttons and separators.
