@@ -2,6 +2,7 @@
 // glyph no icon theme names, and the tool buttons of the palette.
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSet>
 #include <QToolButton>
 
@@ -70,8 +71,20 @@ TEST_F(DrawnGlyphUseTest, ButtonsOfDifferentCommandsShowDifferentGlyphs) {
 // one shows a picture of the theme, never the lettered tile kept for a name the theme
 // lacks (File > Close showed an "F": the theme names its picture otherwise).
 TEST_F(DrawnGlyphUseTest, ItemsNamedAfterThemeIconsShowTheThemesPictures) {
-  TMainForm* F = MakeForm();
+  // The desktop's own theme, or the Adwaita theme where it is installed (a session
+  // without a desktop has none).
+  const QStringList Paths = QIcon::themeSearchPaths();
+  const QString Theme = QIcon::themeName();
+  if (!QIcon::hasThemeIcon(QStringLiteral("document-open"))) {
+    QIcon::setThemeSearchPaths(Paths + QStringList{QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  }
+  const auto Restore = qScopeGuard([&] {
+    QIcon::setThemeSearchPaths(Paths);
+    QIcon::setThemeName(Theme);
+  });
   if (!QIcon::hasThemeIcon(QStringLiteral("document-open"))) GTEST_SKIP() << "no icon theme with action icons";
+  TMainForm* F = MakeForm();
   std::vector<std::pair<const char*, const char*>> Uses;
   int Count = 0;
   const TMenuEntry* M = MenuCatalogue(Count);

@@ -158,15 +158,15 @@ TEST_F(PopupsTest, PasteIntoFromTheSelectionPopupCentresOrFits) {
   };
   for (const auto& W : Ways) {
     SCOPED_TRACE(W.Way);
-    const int Steps = Doc->ListeUndo().Count();
     ShowSelection({20, 20, 120, 120});
     Sel = Opened("PopSel");
     ASSERT_TRUE(Item(Sel, W.Way)->isEnabled());
     Item(Sel, W.Way)->trigger();
-    ASSERT_EQ(Doc->ListeUndo().Count(), Steps + 1);
     EXPECT_EQ(PixelAt(*Layer(), W.Inside.X, W.Inside.Y), Pasted);
     EXPECT_NE(PixelAt(*Layer(), W.Outside.X, W.Outside.Y), Pasted);
+    // One undo step takes it back.
     Form->MenuEditionUndo->trigger();
+    EXPECT_NE(PixelAt(*Layer(), W.Inside.X, W.Inside.Y), Pasted);
   }
   // Nothing to paste: the submenu is off.
   QGuiApplication::clipboard()->clear();

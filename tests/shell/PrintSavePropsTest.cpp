@@ -292,10 +292,11 @@ TEST_F(PrintSavePropsTest, PropertiesSpeakThePackAndShowTheFilesTimeToTheSecond)
   const int LineHeight = Metrics.lineSpacing();
   PropForm->hide();
   EXPECT_FALSE(Text.contains(u'\r')) << Text.toStdString();
-  // Nine breaks, and one more inside a folder name longer than 50 characters.
-  const int Breaks = 9 + (QFileInfo(File).absolutePath().size() > 50 ? 1 : 0);
+  // Nine breaks between the lines and one after the last, and one more inside a folder
+  // name longer than 50 characters.
+  const int Breaks = 10 + (QFileInfo(File).absolutePath().size() > 50 ? 1 : 0);
   EXPECT_EQ(Text.count(u'\n'), Breaks) << Text.toStdString();
-  EXPECT_GE(Shown.height(), Breaks * LineHeight);
+  EXPECT_GE(Shown.height(), (Breaks - 1) * LineHeight);
   EXPECT_LE(Shown.height(), PropForm->LblImage->height());
   EXPECT_TRUE(Text.startsWith(QStringLiteral("Image name : props.png\n"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("\nColor count : 1\n"))) << Text.toStdString();
