@@ -171,6 +171,12 @@ class TExplorerPart : public IImageExplorerPart, public IWorkspaceListener {
   void ExplorerFollowActiveImage() override {
     if (FForm) FForm->FollowImage();
   }
+  void ReloadImageExplorer() override {
+    if (!FForm || !FForm->isVisible() || FForm->CurrentDir.isEmpty()) return;
+    // A scan under way (the one the showing started) gives way to the new one.
+    if (FForm->Processing) FForm->BreakProcess();
+    FForm->Actualiser();
+  }
   void ExplorerFileRenamed(const QString& OldName, const QString& NewName) override {
     if (FForm) FForm->FileRenamed(OldName, NewName);
   }

@@ -308,7 +308,7 @@ TMainForm::TMainForm(QWidget* Parent)
   MsgDlgBeforeShow = [this](QDialog*) { DebutDialogueEx(); };
   MsgDlgAfterShow = [this](QDialog*) { FinDialogueEx(); };
 
-  const bool ShellExt = ShellPart<IDesktopIntegrationPart>().ShellExtensionPresent(PluginDir);
+  const bool ShellExt = !ShellExtDir.isEmpty();
   MenuExtensionShell->setVisible(ShellExt);
   MenuSepExtensionShell->setVisible(ShellExt);
   StartupMark("shell-extension");
@@ -474,6 +474,16 @@ void TMainForm::InitDataFolders() {
   FSelDir = Folder("Selections", ::ProgramDir, SavedInto);
   FMasqueDir = Folder("Masks", ::ProgramDir, SavedInto);
   PluginDir = Folder("Plugins_64", QString(), Read);
+  ShellExtFolders.clear();
+  const QString ExtFolders[] = {PluginDir, ::ProgramDir + QStringLiteral("Plugins_64"), InstalledLib + QStringLiteral("Plugins_64")};
+  for (const QString& D : ExtFolders)
+    if (!D.isEmpty() && !ShellExtFolders.contains(QDir::cleanPath(D))) ShellExtFolders << QDir::cleanPath(D);
+  ShellExtDir.clear();
+  for (const QString& D : ShellExtFolders)
+    if (ShellPart<IDesktopIntegrationPart>().ShellExtensionPresent(D)) {
+      ShellExtDir = D;
+      break;
+    }
   FMotifDir = Folder("Patterns", ::ProgramDir, SavedInto);
   BrushDir = Folder("Brushes", ::ProgramDir, Read);
   PS8bfDir = Folder("8bf_64", PluginDir, Read);
@@ -679,8 +689,13 @@ bool TMainForm::AppShortCut(int Key) {
   }
   if (Key == Qt::Key_F5) {
     if (FVerticesMode > 0 || FDialogueForm || SelectionDrawing()) return false;
-    MenuExplore->setChecked(true);
-    ShellPart<IImageExplorerPart>().ShowImageExplorer();
+    IImageExplorerPart& Explorer = ShellPart<IImageExplorerPart>();
+    if (!Explorer.ExplorerVisible()) {
+      MenuExplore->setChecked(true);
+      Explorer.ShowImageExplorer();
+      QCoreApplication::processEvents();
+    }
+    Explorer.ReloadImageExplorer();
     return true;
   }
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter)

@@ -181,6 +181,12 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   QString FOuvrirDir, FEnregistrerDir;
   QString FSelDir, FMasqueDir, PluginDir, FMotifDir, PS8bfDir, BrushDir, NozzleDir, FTextureDir, PngDir, FPathDir,
       FDataDir;
+  // Where the shell extension library is looked for, in order: the plug-ins folder in use,
+  // then the one beside the program and the installed one (the library comes with the
+  // program, so a plug-ins folder of the user's own does not hold it); and the first of
+  // them that holds it (empty when none does).
+  QStringList ShellExtFolders;
+  QString ShellExtDir;
   QString TwainSoft, LayerSoft, BridgeSoft;
   bool VerrouillerDir = false;
   bool UniqueDir = false;

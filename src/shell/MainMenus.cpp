@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <utility>
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
@@ -81,11 +82,21 @@ void ChooseIconTheme() {
   (void)Chosen;
 }
 
+// Names of the desktop's icon naming that some themes no longer carry (Adwaita keeps only
+// the window's close button and the plain browser), each with the other name the same
+// picture goes by; the catalogue's name is tried first.
+constexpr std::pair<const char*, const char*> ThemeNameAlternatives[] = {
+    {"document-close", "window-close"},
+    {"internet-web-browser", "web-browser"},
+};
+
 QIcon Glyph(const char* Name, const QString& Caption) {
   if (!Name || !*Name) return QIcon();
   ChooseIconTheme();
   const QString N = QString::fromLatin1(Name);
   if (!N.startsWith(QLatin1String("gw-")) && QIcon::hasThemeIcon(N)) return QIcon::fromTheme(N);
+  for (const auto& [Named, Other] : ThemeNameAlternatives)
+    if (N == QLatin1String(Named) && QIcon::hasThemeIcon(QLatin1String(Other))) return QIcon::fromTheme(QLatin1String(Other));
   if (QIcon Drawn = ::DrawnGlyph(N); !Drawn.isNull()) return Drawn;
   return DrawnGlyph(N, Caption);
 }
@@ -617,6 +628,8 @@ const TStoreCaption PopupCaptions[] = {
     {"PopSelCopier", &GetTrMnuCopy},
     {"PopSelCopierFusion", &GetTrMnuCopyMerged},
     {"PopSelCollerIn", &GetTrMnuPasteInto},
+    {"PopSelCollerIn1", &GetTrMnuWallpaperCenter},
+    {"PopSelCollerIn2", &GetTrLblAdjustSize},
     {"PopSelEffacer", &GetTrMnuClear},
     {"PopSelDupliquer", &GetTrMnuDuplicate},
     {"PopSelRatio", &GetTrLblAspectRation},

@@ -118,7 +118,7 @@ void TMainForm::MenuExtensionShellClick() {
   IDesktopIntegrationPart& Part = ShellPart<IDesktopIntegrationPart>();
   // The item has toggled its tick: it was ticked before when it is not now.
   const bool WasRegistered = !MenuExtensionShell->isChecked();
-  const TShellExtResult R = Part.CallShellExtension(PluginDir, !WasRegistered);
+  const TShellExtResult R = Part.CallShellExtension(ShellExtDir, !WasRegistered);
   if (R == TShellExtResult::NotLoadable) ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString());
   MenuExtensionShell->setChecked(R == TShellExtResult::Done ? !WasRegistered : WasRegistered);
 }

@@ -260,8 +260,8 @@ void TMainForm::LoadMainSettings() {
 
   // The shell extension is registered once, silently.
   IDesktopIntegrationPart& Desktop = ShellPart<IDesktopIntegrationPart>();
-  if (Desktop.ShellExtensionPresent(PluginDir)) {
-    if (!S.ExtensionShell && !Desktop.ShellExtensionRegistered()) Desktop.CallShellExtension(PluginDir, true);
+  if (!ShellExtDir.isEmpty()) {
+    if (!S.ExtensionShell && !Desktop.ShellExtensionRegistered()) Desktop.CallShellExtension(ShellExtDir, true);
     MenuExtensionShell->setChecked(Desktop.ShellExtensionRegistered());
   }
 

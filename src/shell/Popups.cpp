@@ -71,7 +71,7 @@ const TPopItem PopSelItems[] = {
     {"PopSelCouper", "Couper", "MenuEditionCouper"},
     {"PopSelCopier", "Copier", "MenuEditionCopier"},
     {"PopSelCopierFusion", "Copier avec fusion", "MenuEditionCopierFusion"},
-    {"PopSelCollerIn", "Coller dedans", "MenuEditionCollerIn1"},
+    {"PopSelCollerIn", "Coller dedans", nullptr},
     {"PopSelEffacer", "Effacer", "MenuEditionEffacer"},
     {"", "", nullptr},
     {"PopSelDupliquer", "Dupliquer", nullptr},
@@ -248,7 +248,12 @@ void PopSelPopup(TMainForm* F, QMenu* Popup) {
   SetItem(Popup, "PopSelEffacer", !D.Blocked && D.Colour && D.Usable);
   SetItem(Popup, "PopSelCopier", D.Usable);
   SetItem(Popup, "PopSelCopierFusion", D.Layers > 1);
-  SetItem(Popup, "PopSelCollerIn", !D.Blocked && F->CollagePossible(true) && D.Usable && !D.Keyed);
+  // The two ways in follow the submenu; an item whose command is missing stays off.
+  const bool PasteInto = !D.Blocked && F->CollagePossible(true) && D.Usable && !D.Keyed;
+  SetItem(Popup, "PopSelCollerIn", PasteInto);
+  const std::pair<const char*, const char*> Ways[] = {{"PopSelCollerIn1", "MenuEditionCollerIn1"},
+                                                       {"PopSelCollerIn2", "MenuEditionCollerIn2"}};
+  for (const auto& [Way, Main] : Ways) SetItem(Popup, Way, PasteInto && Twin(F, Main) && F->CommandBound(Main));
   if (QMenu* T = Popup->findChild<QMenu*>(QStringLiteral("PopSelTransform")))
     T->menuAction()->setEnabled(D.Colour && !Inverted && D.Usable);
   SetItem(Popup, "PopSelDupliquer", D.Usable && D.Colour && !D.Keyed);
@@ -290,6 +295,18 @@ void CreateContextPopups(TMainForm* F) {
   QObject::connect(Img, &QMenu::aboutToShow, F, [F, Img] { PopImgPopup(F, Img); });
 
   QMenu* Sel = MakePopup(F, "PopSel", PopSelItems, std::size(PopSelItems));
+  // "Coller dedans" offers the Edit menu's two ways: centred, or fitted to the selection.
+  if (QAction* Into = Item(Sel, "PopSelCollerIn")) {
+    auto* IntoMenu = new QMenu(Into->text(), Sel);
+    IntoMenu->setObjectName(QStringLiteral("PopSelCollerIn"));
+    const TPopItem IntoItems[] = {{"PopSelCollerIn1", "Centrer", "MenuEditionCollerIn1"},
+                                  {"PopSelCollerIn2", "Ajuster la taille", "MenuEditionCollerIn2"}};
+    AddPopItems(F, IntoMenu, IntoItems, std::size(IntoItems));
+    Sel->insertMenu(Into, IntoMenu);
+    IntoMenu->menuAction()->setObjectName(QStringLiteral("PopSelCollerIn"));
+    Sel->removeAction(Into);
+    delete Into;
+  }
   QObject::connect(Item(Sel, "PopSelDupliquer"), &QAction::triggered, F, [F] { PopSelDupliquerClick(F); });
   QAction* Ratio = Item(Sel, "PopSelRatio");
   Ratio->setCheckable(true);

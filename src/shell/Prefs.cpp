@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "controls/ColorEditor.h"
+#include "controls/DesignedText.h"
 #include "controls/DlgMain.h"
 #include "controls/MyMsgDlg.h"
 #include "controls/RadioGroup.h"
@@ -37,6 +38,13 @@ QString U(const char* Text) { return QString::fromUtf8(Text); }
 QString RestartNote() {
   return GetTrLblNeedRestart.isEmpty() ? U("Nécessite un redémarrage de Glimmerwork") : GetTrLblNeedRestart;
 }
+
+// The splash box's designed caption says the box turns the splash screen off. A language
+// pack's text for it names the splash screen shown ("Show the splash screen"), so under a
+// pack the box is ticked while the splash screen shows. Either way the box means what its
+// caption says; the setting stored keeps its own meaning.
+const char* const SplashCaption = "Désactiver l'écran de démarrage";
+bool SplashBoxMeansShown() { return DesignedText(U(SplashCaption)) != U(SplashCaption); }
 
 QLabel* Note(QWidget* Page) {
   auto* L = new QLabel(U("Nécessite un redémarrage de Glimmerwork"), Page);
@@ -252,7 +260,7 @@ void TPrefForm::FormCreate() {
     CBRunMulti = Check("CBRunMulti", "Autoriser plusieurs instances", P, L);
     CBPlugins = Check("CBPlugins", "Charger les modules externes au démarrage", P, L);
     CBViderListe = Check("CBViderListe", "Vider l'historique des derniers fichiers ouverts", P, L);
-    CBSplashScreen = Check("CBSplashScreen", "Désactiver l'écran de démarrage", P, L);
+    CBSplashScreen = Check("CBSplashScreen", SplashCaption, P, L);
     L->addWidget(Note(P));
     L->addStretch();
   }
@@ -416,7 +424,7 @@ void TPrefForm::Load(const TMainSettings& V, const TPrefContext& C) {
   CBRunMulti->setChecked(V.RunMulti);
   CBPlugins->setChecked(V.LoadPlugins);
   CBViderListe->setChecked(V.ClearFileList);
-  CBSplashScreen->setChecked(!V.SplashScreen);
+  CBSplashScreen->setChecked(SplashBoxMeansShown() ? V.SplashScreen : !V.SplashScreen);
 
   // The styles by name, the system's first.
   QStringList Styles = C.Styles;
@@ -463,7 +471,7 @@ TMainSettings TPrefForm::Values() const {
     if (LstPlgPerso->item(i)->checkState() == Qt::Checked) V.Plugins << FPlugins[size_t(i)].FileName;
   V.ClearFileList = CBViderListe->isChecked();
   V.RunMulti = CBRunMulti->isChecked();
-  V.SplashScreen = !CBSplashScreen->isChecked();
+  V.SplashScreen = SplashBoxMeansShown() ? CBSplashScreen->isChecked() : !CBSplashScreen->isChecked();
   V.PS8bfDir = Edi8bfDir->text();
   V.PS8bfMode = RB8bfRGBA->isChecked();
   V.LayerBounds = CBLayerBounds->isChecked();

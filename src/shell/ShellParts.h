@@ -149,6 +149,8 @@ class IImageExplorerPart : public IShellPart {
   virtual void StopExplorerLoading() {}
   // Follows the active image (after the command-line files, after a save).
   virtual void ExplorerFollowActiveImage() {}
+  // Reads the shown folder again (F5).
+  virtual void ReloadImageExplorer() {}
   // Hidden by its menu item; shown now.
   virtual void HideImageExplorer() {}
   virtual bool ExplorerVisible() { return false; }

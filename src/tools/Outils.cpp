@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "controls/Chrome.h"
+#include "controls/CompUtils.h"
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -527,8 +528,8 @@ void TOutilsForm::BuildPages() {
   Spin(P[2], G[2], "SELineWidth", QStringLiteral("Epaisseur"), 1, 200, 2);
   Spin(P[2], G[2], "SELineOpacite", QStringLiteral("Opacité"), 10, 100, 100);
   Check(P[2], G[2], "CBLisserLigne", QStringLiteral("Lisser"), true);
-  Combo(P[2], G[2], "CBLineStyle",
-        {"psLine1", "psLine2", "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"}, 0);
+  // The line styles are drawn as samples, the two lines of the line tool first.
+  FillPenStyleCombo(Combo(P[2], G[2], "CBLineStyle", {}, -1), true);
   {
     // The arrow boxes show their arrows, not words; ticking one unticks the other.
     auto* Both = Check(P[2], G[2], "CBFleche1", QString());

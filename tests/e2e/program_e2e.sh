@@ -1237,14 +1237,18 @@ step_preferences() {
   sleep 0.3
   xdotool key Left
   sleep 0.3
-  # The shell extension item shows below Preferences when the running program has the
-  # extension's library in its plug-ins folder: the user's own when it exists (the plug-in
-  # steps made it), else the one beside the program.
+  # The shell extension item shows below Preferences when the running program finds the
+  # extension's library: in its plug-ins folder (the user's own when it exists: the
+  # plug-in steps made it), else in the one beside the program or the installed one.
   exe=$(readlink -f "/proc/$(xdotool getwindowpid "$WID")/exe")
-  plugins="$WORK/.local/share/Glimmerwork 11/Plugins_64"
-  [[ -d "$plugins" ]] || plugins="$(dirname "$exe")/Plugins_64"
   ups=1
-  [[ -f "$plugins/GwiShellExt_64.so" ]] && ups=2
+  for plugins in "$WORK/.local/share/Glimmerwork 11/Plugins_64" "$(dirname "$exe")/Plugins_64" \
+    "$(dirname "$exe")/../lib/glimmerwork/Plugins_64"; do
+    if [[ -f "$plugins/GwiShellExt_64.so" ]]; then
+      ups=2
+      break
+    fi
+  done
   for ((i = 0; i < ups; i++)); do
     xdotool key Up
     sleep 0.2

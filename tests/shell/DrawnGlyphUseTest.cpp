@@ -1,6 +1,8 @@
 // The program's own glyphs where they are used: the toolbar buttons and menu items whose
 // glyph no icon theme names, and the tool buttons of the palette.
 #include <QAction>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QSet>
 #include <QToolButton>
 
@@ -63,6 +65,45 @@ TEST_F(DrawnGlyphUseTest, ButtonsOfDifferentCommandsShowDifferentGlyphs) {
     IconOf.insert(Key, Glyph);
   }
   EXPECT_GE(IconOf.size(), 20);
+}
+
+// Where the desktop's icon theme carries action icons, every item and button named after
+// one shows a picture of the theme, never the lettered tile kept for a name the theme
+// lacks (File > Close showed an "F": the theme names its picture otherwise).
+TEST_F(DrawnGlyphUseTest, ItemsNamedAfterThemeIconsShowTheThemesPictures) {
+  // The desktop's own theme, or the Adwaita theme where it is installed (a session
+  // without a desktop has none).
+  const QStringList Paths = QIcon::themeSearchPaths();
+  const QString Theme = QIcon::themeName();
+  if (!QIcon::hasThemeIcon(QStringLiteral("document-open"))) {
+    QIcon::setThemeSearchPaths(Paths + QStringList{QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  }
+  const auto Restore = qScopeGuard([&] {
+    QIcon::setThemeSearchPaths(Paths);
+    QIcon::setThemeName(Theme);
+  });
+  if (!QIcon::hasThemeIcon(QStringLiteral("document-open"))) GTEST_SKIP() << "no icon theme with action icons";
+  TMainForm* F = MakeForm();
+  std::vector<std::pair<const char*, const char*>> Uses;
+  int Count = 0;
+  const TMenuEntry* M = MenuCatalogue(Count);
+  for (int i = 0; i < Count; ++i)
+    if (M[i].Icon && *M[i].Icon && !OurName(M[i].Icon)) Uses.emplace_back(M[i].Name, M[i].Icon);
+  const TButtonEntry* B = ButtonCatalogue(Count);
+  for (int i = 0; i < Count; ++i)
+    if (B[i].ToolBar && B[i].Icon && *B[i].Icon && !OurName(B[i].Icon)) Uses.emplace_back(B[i].Name, B[i].Icon);
+  ASSERT_GT(Uses.size(), 20u);
+  for (const auto& [Name, Icon] : Uses) {
+    auto* A = F->findChild<QAction*>(QString::fromLatin1(Name));
+    if (!A)
+      if (auto* Menu = F->findChild<QMenu*>(QString::fromLatin1(Name))) A = Menu->menuAction();
+    ASSERT_NE(A, nullptr) << Name;
+    EXPECT_FALSE(A->icon().name().isEmpty()) << Name << " (" << Icon << ") shows a lettered tile";
+  }
+  const QAction* Close = F->findChild<QAction*>(QStringLiteral("MenuFichierFermer"));
+  ASSERT_NE(Close, nullptr);
+  EXPECT_TRUE(QIcon::hasThemeIcon(Close->icon().name())) << Close->icon().name().toStdString();
 }
 
 class PaletteGlyphTest : public PaletteShellTest {};

@@ -90,6 +90,31 @@ TEST_F(ExplorerShellTest, TheToolsItemShowsAndHidesTheStripAcrossTheBottom) {
   EXPECT_TRUE(E->isVisible());
 }
 
+// F5 reads the shown folder again: a picture added since shows, one removed goes; with
+// the strip hidden F5 shows it first and reads its folder too.
+TEST_F(ExplorerShellTest, F5ReadsTheShownFolderAgain) {
+  const QString A = Picture(QStringLiteral("f5"), QStringLiteral("a.png"));
+  ShellPart<IImageExplorerPart>().ShowImageExplorer();
+  TExplorForm* E = ExplorerForm();
+  ASSERT_NE(E, nullptr);
+  E->Explore(Dir.filePath(QStringLiteral("f5")), QString(), false);
+  ASSERT_TRUE(WaitScan(E));
+  ASSERT_EQ(Files(E), QStringList({A}));
+  const QString B = Picture(QStringLiteral("f5"), QStringLiteral("b.png"));
+  EXPECT_EQ(Files(E), QStringList({A})) << "nothing reads the folder by itself";
+  EXPECT_TRUE(Form->AppShortCut(Qt::Key_F5));
+  ASSERT_TRUE(WaitScan(E));
+  EXPECT_EQ(Files(E), (QStringList{A, B}));
+  // Hidden, one file gone: F5 shows the strip and reads the folder.
+  Item("MenuExplore")->trigger();
+  ASSERT_FALSE(E->isVisible());
+  ASSERT_TRUE(QFile::remove(A));
+  EXPECT_TRUE(Form->AppShortCut(Qt::Key_F5));
+  EXPECT_TRUE(E->isVisible());
+  ASSERT_TRUE(WaitScan(E));
+  EXPECT_EQ(Files(E), QStringList({B}));
+}
+
 TEST_F(ExplorerShellTest, TheStripFollowsTheActiveImage) {
   const QString A = Picture(QStringLiteral("one"), QStringLiteral("a.png"));
   const QString B = Picture(QStringLiteral("two"), QStringLiteral("b.png"));

@@ -16,9 +16,10 @@ struct TFakeShellParts {
   std::function<bool(const QString& Folder)> BindImageLibrary;
   std::function<bool()> PluginLoaded;
   std::function<void(const QString& ProgramPath, bool Force)> RegisterAssociations;
-  std::function<bool()> ShellExtensionPresent;
+  // The shell extension calls get the folder the window looks in (or calls the library of).
+  std::function<bool(const QString& Folder)> ShellExtensionPresent;
   std::function<bool()> ShellExtensionRegistered;
-  std::function<TShellExtResult(bool Register)> CallShellExtension;
+  std::function<TShellExtResult(const QString& Folder, bool Register)> CallShellExtension;
   std::function<void()> CreateToolsPalette;
   std::function<void()> ShowToolsPalette;
   std::function<void()> HideToolsPalette;
@@ -106,10 +107,10 @@ struct TFakeShellParts {
     TFakeShellParts* P;
     explicit TDesktop(TFakeShellParts* P) : P(P) {}
     void RegisterAssociations(const QString& A, bool F) override { if (P->RegisterAssociations) P->RegisterAssociations(A, F); }
-    bool ShellExtensionPresent(const QString&) override { return P->ShellExtensionPresent ? P->ShellExtensionPresent() : false; }
+    bool ShellExtensionPresent(const QString& F) override { return P->ShellExtensionPresent ? P->ShellExtensionPresent(F) : false; }
     bool ShellExtensionRegistered() override { return P->ShellExtensionRegistered ? P->ShellExtensionRegistered() : false; }
-    TShellExtResult CallShellExtension(const QString&, bool Register) override {
-      return P->CallShellExtension ? P->CallShellExtension(Register) : TShellExtResult::NotLoadable;
+    TShellExtResult CallShellExtension(const QString& F, bool Register) override {
+      return P->CallShellExtension ? P->CallShellExtension(F, Register) : TShellExtResult::NotLoadable;
     }
   } FDesktop{this};
   struct TPalette : IToolsPalettePart {

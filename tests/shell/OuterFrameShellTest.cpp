@@ -7,18 +7,21 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLayout>
 #include <QMimeData>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QToolButton>
 
 #include "ShellFixture.h"
 #include "commands/OuterGeometryCommands.h"
 #include "commands/RunOnDocument.h"
 #include "controls/ColorEditor.h"
 #include "controls/DlgEx.h"
+#include "controls/DrawnGlyphs.h"
 #include "controls/LastFilter.h"
 #include "controls/RadioGroup.h"
 #include "controls/Spin2.h"
@@ -206,6 +209,89 @@ TEST_F(OuterFrameShell, WithTheEnglishPackTheDialogsSpeakIt) {
   EXPECT_EQ(Skew->Lbl->text(), QStringLiteral("Skew top/bottom : 12%"));
   Skew->BAnnuler->click();
   EXPECT_EQ(Steps(), 0);
+}
+
+// The shadow's two eyedropper buttons show the eyedropper of the palette's tool, drawn,
+// and no character that a font may lack.
+TEST_F(OuterFrameShell, TheShadowsEyedroppersShowTheEyedropperGlyph) {
+  MakeForm();
+  OpenPicture(30, 20);
+  Item("MenuImageOmbrageExt")->trigger();
+  auto* Shadow = dynamic_cast<TOmbreExtForm*>(Form->DialogueForm());
+  ASSERT_NE(Shadow, nullptr);
+  const QImage Expected = DrawnGlyph(QStringLiteral("gw-tool-pipette")).pixmap(16, 16).toImage();
+  ASSERT_FALSE(Expected.isNull());
+  for (QToolButton* B : {Shadow->SB1, Shadow->SB2}) {
+    SCOPED_TRACE(B->objectName().toStdString());
+    EXPECT_TRUE(B->text().isEmpty()) << B->text().toStdString();
+    EXPECT_EQ(B->icon().pixmap(16, 16).toImage(), Expected);
+  }
+  // The shadow colour takes picked colours first.
+  EXPECT_TRUE(Shadow->SB2->isChecked());
+  EXPECT_FALSE(Shadow->SB1->isChecked());
+  Shadow->BAnnuler->click();
+}
+
+// A choice in Columns columns, filled down the first column, then the next: every
+// caption whole, no button over another, all inside the group's frame.
+void ExpectColumnsWholeAndApart(TRadioGroup* G, int Columns) {
+  ASSERT_NE(G, nullptr);
+  EXPECT_EQ(G->Columns(), Columns);
+  G->layout()->activate();
+  const QRect Inside = G->contentsRect();
+  const int Count = int(G->Items().size());
+  const int Rows = (Count + Columns - 1) / Columns;
+  for (int I = 0; I < Count; ++I) {
+    const QRect R = G->Button(I)->geometry();
+    SCOPED_TRACE(G->Button(I)->text().toStdString());
+    EXPECT_TRUE(Inside.contains(R)) << "outside the frame";
+    EXPECT_GE(R.width(), G->Button(I)->sizeHint().width()) << "caption cut";
+    EXPECT_GE(R.height(), G->Button(I)->sizeHint().height());
+    for (int J = I + 1; J < Count; ++J) EXPECT_FALSE(R.intersects(G->Button(J)->geometry())) << J;
+    // Same column as the button above it, same row as the one Rows before it.
+    if (I % Rows > 0) {
+      EXPECT_EQ(R.x(), G->Button(I - 1)->x());
+      EXPECT_GT(R.y(), G->Button(I - 1)->y());
+    }
+    if (I >= Rows) {
+      EXPECT_EQ(R.y(), G->Button(I - Rows)->y());
+      EXPECT_GT(R.x(), G->Button(I - Rows)->x());
+    }
+  }
+}
+
+TEST_F(OuterFrameShell, TheCornerAndSideChoicesStandInTwoColumnsWhole) {
+  for (const bool English : {false, true}) {
+    SCOPED_TRACE(English ? "English" : "French");
+    ResetLanguageState();
+    ResetTextStore();
+    FakeParts.FindTranslation = [English] {
+      return LanguageLoaded = English && LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
+    };
+    MakeForm();
+    ASSERT_EQ(LanguageLoaded, English);
+    OpenPicture(30, 20);
+    Item("MenuImageOmbrageExt")->trigger();
+    auto* Shadow = dynamic_cast<TOmbreExtForm*>(Form->DialogueForm());
+    ASSERT_NE(Shadow, nullptr);
+    ExpectColumnsWholeAndApart(Shadow->RGPos, 2);
+    Shadow->BAnnuler->click();
+    // The side choice of Edit > Assemble.
+    QImage Img(8, 12, QImage::Format_RGB32);
+    Img.fill(qRgb(255, 0, 0));
+    QGuiApplication::clipboard()->setImage(Img);
+    Form->UpdateMenuStates();
+    QAction* A = Item("MenuEditionAssembler");
+    ASSERT_TRUE(A->isEnabled());
+    A->trigger();
+    ASSERT_NE(AssemblerForm, nullptr);
+    EXPECT_TRUE(AssemblerForm->isVisible());
+    ExpectColumnsWholeAndApart(AssemblerForm->RGPos, 2);
+    AssemblerForm->BAnnuler->click();
+    QGuiApplication::clipboard()->clear();
+    DestroyOwnedForms();
+    Form.reset();
+  }
 }
 
 }  // namespace

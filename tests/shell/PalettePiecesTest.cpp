@@ -125,6 +125,67 @@ TEST_F(PalettePiecesTest, BlendModeListNamesEveryOfferedModeOnceAndShowsNoneForT
   }
 }
 
+// The line tool's style list shows each style as a drawn sample across the field, never
+// its internal name: the two lines of the tool (a black bar, a framed light box), the
+// solid line and the broken lines, each its own picture.
+TEST_F(PalettePiecesTest, TheLineStylesShowAsDrawnSamples) {
+  Choose(toolLigne);
+  auto* Styles = P->Control<QComboBox>("CBLineStyle");
+  ASSERT_NE(Styles, nullptr);
+  ASSERT_EQ(Styles->count(), 8);
+  EXPECT_EQ(Styles->currentIndex(), 0);
+  QCoreApplication::processEvents();
+  // Per row of the field: how much of it is dark, light grey or not white, and how far
+  // apart its first and last dark pixels lie, as shares of the field's width.
+  struct TRow {
+    double Dark = 0, Light = 0, Ink = 0, DarkSpan = 0;
+  };
+  std::vector<QImage> Pictures;
+  std::vector<TRow> Best;  // the row of each sample with the most ink
+  for (int i = 0; i < Styles->count(); ++i) {
+    Styles->setCurrentIndex(i);
+    QImage Img = Styles->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The field beside the arrow, inside the frame.
+    const int Arrow = Styles->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Styles);
+    Img = Img.copy(4, 3, Img.width() - 8 - Arrow, Img.height() - 6);
+    TRow Top;
+    for (int y = 0; y < Img.height(); ++y) {
+      TRow R;
+      int First = -1, Last = -1;
+      for (int x = 0; x < Img.width(); ++x) {
+        const QRgb Px = Img.pixel(x, y);
+        const bool Dark = qGray(Px) < 100;
+        R.Dark += Dark;
+        R.Light += qRed(Px) == 0xDC && qGreen(Px) == 0xDC && qBlue(Px) == 0xDC;
+        R.Ink += Px != qRgb(255, 255, 255);
+        if (Dark) {
+          if (First < 0) First = x;
+          Last = x;
+        }
+      }
+      const double W = Img.width();
+      R.Dark /= W;
+      R.Light /= W;
+      R.Ink /= W;
+      R.DarkSpan = First < 0 ? 0 : (Last - First + 1) / W;
+      if (R.Ink > Top.Ink) Top = R;
+    }
+    Pictures.push_back(Img);
+    Best.push_back(Top);
+  }
+  // A line across the field: the bar, the box's light inside, the solid line.
+  EXPECT_GT(Best[0].Dark, 0.8);
+  EXPECT_GT(Best[1].Ink, 0.8);
+  EXPECT_GT(Best[2].Dark, 0.8);
+  // The broken lines reach across the field with gaps; a name would fill a part of it.
+  for (int i = 3; i <= 6; ++i) {
+    EXPECT_GT(Best[i].DarkSpan, 0.8) << i;
+    EXPECT_LT(Best[i].Dark, 0.9) << i;
+  }
+  for (int i = 0; i < 8; ++i)
+    for (int j = i + 1; j < 8; ++j) EXPECT_NE(Pictures[i], Pictures[j]) << i << " and " << j;
+}
+
 TEST_F(PalettePiecesTest, BackgroundOpacityNeedsATransparencyMask) {
   Choose(toolLayer);
   auto* Alpha = P->Control<TSpinEdit2>("SELayerAlpha");

@@ -1,7 +1,10 @@
 // The context popups of the image and the selection frame, the mouse mode and popups of
 // the view for each tool, the image cursors and the interaction lock, on a shown main
 // window with the tools palette.
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QMenu>
 
@@ -121,6 +124,54 @@ TEST_F(PopupsTest, SelectionPopupDuplicatesTheSelectionIntoANewLayer) {
   EXPECT_FALSE(Item(Sel, "PopSelRatio")->isChecked());
   Item(Sel, "PopSelRatio")->trigger();
   EXPECT_TRUE(Doc->Sel->AspectRatio);
+}
+
+// "Coller dedans" of the selection popup offers the Edit menu's two ways: the clipboard's
+// picture centred in the selection as it is, or fitted to it keeping its proportions.
+TEST_F(PopupsTest, PasteIntoFromTheSelectionPopupCentresOrFits) {
+  ShowSelection({20, 20, 120, 120});
+  QImage Img(50, 25, QImage::Format_RGB32);
+  Img.fill(qRgb(1, 254, 3));
+  QGuiApplication::clipboard()->setImage(Img);
+  const TColor Pasted = TColor(0x03FE01);
+  QMenu* Sel = Opened("PopSel");
+  auto* Into = Sel->findChild<QMenu*>(QStringLiteral("PopSelCollerIn"));
+  ASSERT_NE(Into, nullptr);
+  EXPECT_TRUE(Into->menuAction()->isEnabled());
+  EXPECT_EQ(Item(Sel, "PopSelCollerIn"), Into->menuAction());
+  QStringList Names, Captions;
+  for (QAction* A : Into->actions()) {
+    Names << A->objectName();
+    Captions << A->text();
+    EXPECT_TRUE(A->isEnabled()) << A->objectName().toStdString();
+  }
+  EXPECT_EQ(Names, (QStringList{QStringLiteral("PopSelCollerIn1"), QStringLiteral("PopSelCollerIn2")}));
+  EXPECT_EQ(Captions, (QStringList{QStringLiteral("Centrer"), QStringLiteral("Ajuster la taille")}));
+  const struct {
+    const char* Way;
+    TPoint Inside, Outside;
+  } Ways[] = {
+      // 50 x 25 in the middle of the 100 x 100 selection: (45, 57) to (94, 81).
+      {"PopSelCollerIn1", {70, 70}, {30, 70}},
+      // Fitted: 100 x 50 across the selection's width, (20, 45) to (119, 94).
+      {"PopSelCollerIn2", {30, 70}, {70, 35}},
+  };
+  for (const auto& W : Ways) {
+    SCOPED_TRACE(W.Way);
+    ShowSelection({20, 20, 120, 120});
+    Sel = Opened("PopSel");
+    ASSERT_TRUE(Item(Sel, W.Way)->isEnabled());
+    Item(Sel, W.Way)->trigger();
+    EXPECT_EQ(PixelAt(*Layer(), W.Inside.X, W.Inside.Y), Pasted);
+    EXPECT_NE(PixelAt(*Layer(), W.Outside.X, W.Outside.Y), Pasted);
+    // One undo step takes it back.
+    Form->MenuEditionUndo->trigger();
+    EXPECT_NE(PixelAt(*Layer(), W.Inside.X, W.Inside.Y), Pasted);
+  }
+  // Nothing to paste: the submenu is off.
+  QGuiApplication::clipboard()->clear();
+  Sel = Opened("PopSel");
+  EXPECT_FALSE(Into->menuAction()->isEnabled());
 }
 
 TEST_F(PopupsTest, EachToolGivesTheViewItsMouseModeAndPopups) {

@@ -17,6 +17,8 @@
 #include "controls/RadioGroup.h"
 #include "controls/SpeedButton.h"
 #include "controls/Spin2.h"
+#include "extensions/LoadDLLTranslation.h"
+#include "extensions/ShellExtension.h"
 #include "shell/LayerNavigator.h"
 #include "shell/PluginCommands.h"
 #include "shell/Prefs.h"
@@ -160,6 +162,52 @@ TEST_F(PreferencesTest, ChangedPagesReachTheWindowsAndSurviveARestart) {
       false);
 }
 
+// The start-up page's splash box means what its caption says: the designed French caption
+// turns the splash screen off, the English pack's shows it. The stored key keeps its
+// meaning ("0": no splash screen) in both languages.
+TEST_F(PreferencesTest, TheSplashBoxMeansWhatItsCaptionSays) {
+  struct Case {
+    const char* Name;
+    bool English;
+    bool SplashAtStart;
+    bool Ticked;
+  } Cases[] = {
+      {"French, splash shown", false, true, false},
+      {"French, splash off", false, false, true},
+      {"English, splash shown", true, true, true},
+      {"English, splash off", true, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetLanguageState();
+    ResetTextStore();
+    FakeParts.FindTranslation = [&C] {
+      return LanguageLoaded = C.English && LoadTranslationLibrary(QStringLiteral(GW_LANGPACK_FILE));
+    };
+    WriteIni({"[Params]", C.SplashAtStart ? QStringLiteral("SplashScreen=1") : QStringLiteral("SplashScreen=0")});
+    MakeShownForm();
+    ASSERT_EQ(LanguageLoaded, C.English);
+    RunPreferences([&](TPrefForm* P) {
+      const QString Caption = P->CBSplashScreen->text();
+      if (C.English) {
+        EXPECT_TRUE(Caption.startsWith(QStringLiteral("Show "))) << Caption.toStdString();
+      } else {
+        EXPECT_EQ(Caption, QString::fromUtf8("Désactiver l'écran de démarrage"));
+      }
+      EXPECT_EQ(P->CBSplashScreen->isChecked(), C.Ticked);
+      // Nothing touched: the setting stays.
+    });
+    EXPECT_EQ(IniValue("Params", "SplashScreen"), C.SplashAtStart ? QStringLiteral("1") : QStringLiteral("0"));
+    // The box clicked: the splash screen setting turns over.
+    RunPreferences([](TPrefForm* P) { P->CBSplashScreen->click(); });
+    EXPECT_EQ(IniValue("Params", "SplashScreen"), C.SplashAtStart ? QStringLiteral("0") : QStringLiteral("1"));
+    DestroyOwnedForms();
+    Form.reset();
+  }
+  ResetLanguageState();
+  ResetTextStore();
+}
+
 TEST_F(PreferencesTest, CancelChangesNothing) {
   WriteIni({"[Params]", "History=5"});
   MakeShownForm();
@@ -270,9 +318,9 @@ TEST_F(PreferencesTest, TheShellExtensionItemFollowsTheLibrary) {
     SCOPED_TRACE(C.Name);
     bool Registered = C.RegisteredAtStart;
     int Registrations = 0;
-    FakeParts.ShellExtensionPresent = [&] { return C.Present; };
+    FakeParts.ShellExtensionPresent = [&](const QString&) { return C.Present; };
     FakeParts.ShellExtensionRegistered = [&] { return Registered; };
-    FakeParts.CallShellExtension = [&](bool Register) {
+    FakeParts.CallShellExtension = [&](const QString&, bool Register) {
       Registrations += Register ? 1 : 0;
       if (C.Answer == TShellExtResult::Done) Registered = Register;
       return C.Answer;
@@ -288,13 +336,65 @@ TEST_F(PreferencesTest, TheShellExtensionItemFollowsTheLibrary) {
   }
 }
 
+// The library comes with the program: a plug-ins folder of the user's own, which the
+// window takes for its plug-ins, does not hide it. The real check of the file decides.
+TEST_F(PreferencesTest, TheShellExtensionIsFoundBesideTheProgramToo) {
+  struct Case {
+    const char* Name;
+    bool UserFolder, UserLibrary, ProgramLibrary;
+    const char* Expected;  // the folder the library is called from, under the test folder
+  } Cases[] = {
+      {"beside the program only", false, false, true, "Plugins_64"},
+      {"user folder without it", true, false, true, "Plugins_64"},
+      {"user folder with it", true, true, true, "xdg-data/Glimmerwork 11/Plugins_64"},
+      {"nowhere", true, false, false, nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QDir(Dir.filePath(QStringLiteral("Plugins_64"))).removeRecursively();
+    QDir(UserDataFolder() + QStringLiteral("Plugins_64")).removeRecursively();
+    const auto Put = [](const QString& Folder) {
+      ASSERT_TRUE(QDir().mkpath(Folder));
+      QFile F(QDir(Folder).filePath(QString::fromLatin1(ShellExtensionFileName)));
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    };
+    if (C.UserFolder) {
+      ASSERT_TRUE(QDir().mkpath(UserDataFolder() + QStringLiteral("Plugins_64")));
+    }
+    if (C.UserLibrary) Put(UserDataFolder() + QStringLiteral("Plugins_64"));
+    if (C.ProgramLibrary) Put(Dir.filePath(QStringLiteral("Plugins_64")));
+    QStringList CalledIn;
+    FakeParts.ShellExtensionPresent = [](const QString& Folder) { return ShellExtensionLibraryPresent(Folder); };
+    FakeParts.CallShellExtension = [&](const QString& Folder, bool) {
+      CalledIn << QDir::cleanPath(Folder);
+      return TShellExtResult::Refused;
+    };
+    WriteIni({"[Params]"});
+    TMainForm* F = MakeForm();
+    if (C.UserFolder) {
+      EXPECT_EQ(QDir::cleanPath(F->PluginDir), QDir::cleanPath(UserDataFolder() + QStringLiteral("Plugins_64")));
+    }
+    EXPECT_EQ(F->MenuExtensionShell->isVisible(), C.Expected != nullptr);
+    const QStringList Expected =
+        C.Expected ? QStringList{QDir::cleanPath(Dir.filePath(QString::fromUtf8(C.Expected)))} : QStringList();
+    EXPECT_EQ(CalledIn, Expected) << "the first start registers through the library found";
+    if (C.Expected) {
+      // The item toggles through the same library.
+      CatchMessageBoxes();
+      F->MenuExtensionShell->trigger();
+      EXPECT_EQ(CalledIn, (QStringList{Expected[0], Expected[0]}));
+    }
+    Form.reset();
+  }
+}
+
 TEST_F(PreferencesTest, TogglingTheItemCallsTheLibraryAndTheTickFollowsSuccess) {
   bool Registered = true;
   TShellExtResult Answer = TShellExtResult::Done;
   QList<bool> Calls;
-  FakeParts.ShellExtensionPresent = [] { return true; };
+  FakeParts.ShellExtensionPresent = [](const QString&) { return true; };
   FakeParts.ShellExtensionRegistered = [&] { return Registered; };
-  FakeParts.CallShellExtension = [&](bool Register) {
+  FakeParts.CallShellExtension = [&](const QString&, bool Register) {
     Calls << Register;
     if (Answer == TShellExtResult::Done) Registered = Register;
     return Answer;

@@ -285,13 +285,25 @@ TEST_F(PrintSavePropsTest, PropertiesSpeakThePackAndShowTheFilesTimeToTheSecond)
   Item("MenuFichierInfos")->trigger();
   ASSERT_NE(PropForm, nullptr);
   const QString Text = PropForm->LblImage->text();
+  // One line each, as the label shows them: the text's carriage returns break the lines,
+  // and every line fits in the label.
+  const QFontMetrics Metrics(PropForm->LblImage->font());
+  const QSize Shown = PropForm->LblImage->sizeHint();
+  const int LineHeight = Metrics.lineSpacing();
   PropForm->hide();
-  EXPECT_TRUE(Text.startsWith(QStringLiteral("Image name : props.png\r"))) << Text.toStdString();
-  EXPECT_TRUE(Text.contains(QStringLiteral("\rColor count : 1\r"))) << Text.toStdString();
+  EXPECT_FALSE(Text.contains(u'\r')) << Text.toStdString();
+  // Nine breaks between the lines and one after the last, and one more inside a folder
+  // name longer than 50 characters.
+  const int Breaks = 10 + (QFileInfo(File).absolutePath().size() > 50 ? 1 : 0);
+  EXPECT_EQ(Text.count(u'\n'), Breaks) << Text.toStdString();
+  EXPECT_GE(Shown.height(), (Breaks - 1) * LineHeight);
+  EXPECT_LE(Shown.height(), PropForm->LblImage->height());
+  EXPECT_TRUE(Text.startsWith(QStringLiteral("Image name : props.png\n"))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("\nColor count : 1\n"))) << Text.toStdString();
   EXPECT_TRUE(Text.contains(QStringLiteral("Total memory size with undo : "))) << Text.toStdString();
   // The file's time with its seconds: the long time format.
   const QDateTime When = QFileInfo(File).lastModified();
-  const QString DateLine = Text.section(QStringLiteral("\rDate : "), 1).section(u'\r', 0, 0);
+  const QString DateLine = Text.section(QStringLiteral("\nDate : "), 1).section(u'\n', 0, 0);
   EXPECT_TRUE(DateLine.contains(QLocale().toString(When.date(), QLocale::ShortFormat))) << DateLine.toStdString();
   EXPECT_TRUE(DateLine.contains(When.time().toString(QStringLiteral("HH:mm:ss")))) << DateLine.toStdString();
 
@@ -301,5 +313,5 @@ TEST_F(PrintSavePropsTest, PropertiesSpeakThePackAndShowTheFilesTimeToTheSecond)
   Item("MenuFichierInfos")->trigger();
   const QString Unsaved = PropForm->LblImage->text();
   PropForm->hide();
-  EXPECT_TRUE(Unsaved.contains(QStringLiteral("\rFolder : <No saved>\r"))) << Unsaved.toStdString();
+  EXPECT_TRUE(Unsaved.contains(QStringLiteral("\nFolder : <No saved>\n"))) << Unsaved.toStdString();
 }

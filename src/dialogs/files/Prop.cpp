@@ -82,7 +82,8 @@ void TPropForm::ReadData(const QString& FileName, const QString& ImgInfos, const
   NomFichier = FileName;
   FInfos = ImgInfos;
   PgControl->setCurrentIndex(0);
-  LblImage->setText(ImgInfos);
+  // The text breaks its lines with carriage returns, which a label does not break at.
+  LblImage->setText(QString(ImgInfos).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
   MemMetadata->clear();
   QStringList Lines;
   if (FreeImageLoaded()) {

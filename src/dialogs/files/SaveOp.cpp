@@ -41,6 +41,8 @@ QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Caption, 
 }
 
 constexpr int Margin = 8;
+// The PNG page holds its filters in two columns.
+constexpr int PngPageWidth = 350;
 
 }  // namespace
 
@@ -82,7 +84,9 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBFiltres->SetItems({QStringLiteral("Aucun"), QStringLiteral("Différence (défaut)"), QStringLiteral("Haut"),
                        QStringLiteral("Moyenne"), QStringLiteral("Paeth"), QStringLiteral("Automatique")});
   RBFiltres->SetItemIndex(0);
-  RBFiltres->setGeometry(8, 8, 270, 170);
+  // Two columns as wide as "Différence (défaut)" needs: the PNG page is wider than the others.
+  RBFiltres->setGeometry(8, 8, PngPageWidth - 20, 170);
+  RBFiltres->SetColumns(2);
   CBEntrelacer = MakeCheck(TshPng, "CBEntrelacer", QStringLiteral("Entrelacé"), 8, 186, false);
   CBOptimiser = MakeCheck(TshPng, "CBOptimiser", QStringLiteral("Optimiser"), 8, 210, false);
   PageControl->addWidget(TshPng);
@@ -175,7 +179,7 @@ void TSaveOpForm::LayoutPage() {
     case TSaveOpPage::spTiff: Last = CmbTiffList; break;
     default: Last = CBCompressGWI; break;
   }
-  const int Width = 290;
+  const int Width = FPage == TSaveOpPage::spPng ? PngPageWidth : 290;
   const int PageHeight = Last->geometry().bottom() + 1 + 2 * Margin;
   PageControl->setGeometry(Margin, Margin, Width, PageHeight);
   const int ButtonsTop = PageControl->geometry().bottom() + 1 + Margin;

@@ -21,6 +21,7 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RGPos = Named(this, "RGPos", new TRadioGroup);
   RGPos->setTitle(QStringLiteral(" Coller le contenu du presse-papiers à "));
   RGPos->setGeometry(8, 8, 280, 84);
+  RGPos->SetColumns(2);
   RGPos->SetItems({QStringLiteral("Droite"), QStringLiteral("Bas"), QStringLiteral("Gauche"), QStringLiteral("Haut")});
   RGPos->SetItemIndex(0);
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));

@@ -11,6 +11,7 @@
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/DrawnGlyphs.h"
 #include "controls/IniControl.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpecialEdit.h"
@@ -37,7 +38,8 @@ TSpinEdit2* MakeSpin(QWidget* Parent, const char* Name, int Min, int Max, int Va
 
 QToolButton* MakePicker(QWidget* Parent, const char* Name, int X, int Y) {
   auto* B = Named(Parent, Name, new QToolButton);
-  B->setText(QStringLiteral("⌖"));
+  B->setIcon(DrawnGlyph(QStringLiteral("gw-tool-pipette")));
+  B->setAutoRaise(true);
   B->setCheckable(true);
   B->setGeometry(X, Y, 22, 22);
   return B;
@@ -63,13 +65,15 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
 
   RGPos = Named(this, "RGPos", new TRadioGroup);
   RGPos->setTitle(QStringLiteral(" Position "));
-  RGPos->setGeometry(250, 8, 220, 80);
+  // Two columns wide enough for the longest corner's name.
+  RGPos->setGeometry(250, 8, 270, 80);
+  RGPos->SetColumns(2);
   RGPos->SetItems({QStringLiteral("Haut / Gauche"), QStringLiteral("Bas / Gauche"), QStringLiteral("Haut / Droite"),
                    QStringLiteral("Bas / Droite")});
   RGPos->SetItemIndex(3);
 
   GBStyle = Named(this, "GBStyle", new QGroupBox(QStringLiteral(" Style ")));
-  GBStyle->setGeometry(250, 94, 220, 80);
+  GBStyle->setGeometry(250, 94, 270, 80);
   RBPlat = Named(GBStyle, "RBPlat", new QRadioButton(QStringLiteral("Plat")));
   RBPlat->setGeometry(12, 20, 80, 20);
   RBProgressif = Named(GBStyle, "RBProgressif", new QRadioButton(QStringLiteral("Contour progressif")));
@@ -103,8 +107,8 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
 
   BOk = Named(this, "BOk", new QPushButton(QStringLiteral("Ok")));
   BAnnuler = Named(this, "BAnnuler", new QPushButton(QStringLiteral("Annuler")));
-  BOk->setGeometry(298, 200, 80, 26);
-  BAnnuler->setGeometry(386, 200, 80, 26);
+  BOk->setGeometry(348, 200, 80, 26);
+  BAnnuler->setGeometry(436, 200, 80, 26);
 
   connect(RBPlat, &QRadioButton::clicked, this, [this] { RBStyleClick(); });
   connect(RBProgressif, &QRadioButton::clicked, this, [this] { RBStyleClick(); });
@@ -119,7 +123,7 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   OkButton = BOk;
   CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmPipette;
-  setFixedSize(482, 240);
+  setFixedSize(532, 240);
 }
 
 void TOmbreExtForm::InitDialog() {
