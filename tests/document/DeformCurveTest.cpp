@@ -3,6 +3,8 @@
 // different sizes, damaged files refused whole, and saving through a temporary file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
@@ -175,7 +177,9 @@ TEST(DeformCurveFile, SavesThroughATemporaryFile) {
       TFileFaults Faults(Fault);
       EXPECT_FALSE(SaveDeformCurveFile(Name, Second, &Error)) << FileFaultName(Fault);
     }
-    EXPECT_FALSE(Error.isEmpty()) << FileFaultName(Fault);
+    // The system's reason, given once.
+    EXPECT_EQ(Error.count(QString::fromLocal8Bit(std::strerror(FileFaultErrno(Fault)))), 1)
+        << FileFaultName(Fault) << ": " << Error.toStdString();
     ASSERT_TRUE(LoadDeformCurveFile(Name, Loaded)) << FileFaultName(Fault);
     EXPECT_EQ(Loaded, First) << FileFaultName(Fault);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wave.gwd")}) << FileFaultName(Fault);
