@@ -187,10 +187,9 @@ bool SaveDeformCurveFile(const QString& FileName, const TDeformCurveFile& File, 
   try {
     WriteFileSafely(FileName, [&File](QIODevice& D) { WriteDeformCurveStream(D, File); });
     return true;
-  } catch (const Exception& E) {
-    if (Error) *Error = WithCause(E.Message(), E);
   } catch (const std::exception& E) {
-    if (Error) *Error = QString::fromLocal8Bit(E.what());
+    // The system's reason once: the safe writer's message already gives it.
+    if (Error) *Error = SaveErrorText(E);
   }
   return false;
 }

@@ -678,10 +678,9 @@ bool SavePathFile(const TPathData& Path, const QString& FileName, QString* Error
   try {
     WriteFileSafely(FileName, [&Path](QIODevice& D) { WritePathFile(Path, D); });
     return true;
-  } catch (const Exception& E) {
-    if (Error) *Error = WithCause(E.Message(), E);
   } catch (const std::exception& E) {
-    if (Error) *Error = QString::fromLocal8Bit(E.what());
+    // The system's reason once: the safe writer's message already gives it.
+    if (Error) *Error = SaveErrorText(E);
   }
   return false;
 }

@@ -17,6 +17,7 @@
 #include "extensions/DerivedTexts.h"
 #include "extensions/TextStore.h"
 #include "langpack/LangPackGetter.h"
+#include "platform/LibraryFile.h"
 
 bool LanguageLoaded = false;
 int LanguagePrintUnit = 0;
@@ -35,9 +36,10 @@ const QString ProductPrefix = QStringLiteral("Glimmerwork ");
 class TPackLibrary {
  public:
   explicit TPackLibrary(const QString& FileName) {
-    // Only an absolute path: the loader must never search the library path or the
-    // working directory for a pack.
-    if (QFileInfo(FileName).isAbsolute()) Handle = dlopen(QFile::encodeName(FileName).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Only an absolute path (the loader must never search the library path or the
+    // working directory for a pack), and only a whole library: a pack cut short by an
+    // interrupted copy would bring the program down inside the loader at every start.
+    Handle = OpenLibraryFile(FileName);
   }
   ~TPackLibrary() {
     if (Handle) dlclose(Handle);

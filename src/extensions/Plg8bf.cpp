@@ -13,6 +13,7 @@
 #include "pixel/RectUtils.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
+#include "platform/LibraryFile.h"
 #include "platform/ProgramState.h"
 
 T8bfHooks Host8bfHooks;
@@ -48,7 +49,7 @@ class THostLibrary {
   explicit THostLibrary(const QString& Path) {
     // Only an absolute path: never a search of the library path or the working folder.
     if (Path.isEmpty() || !QFileInfo(Path).isAbsolute()) return;
-    FHandle = dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
+    FHandle = OpenLibraryFile(Path);
     if (!FHandle) return;
     const bool Complete = Bind(GetVersion, "pspiGetVersion") && Bind(SetPath, "pspiSetPath") &&
                           Bind(PlugInEnumerate, "pspiPlugInEnumerate") && Bind(SetRoi, "pspiSetRoi") &&

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "extensions/ThumbnailerEntry.h"
+#include "platform/LibraryFile.h"
 
 QString ShellExtensionLibrary(const QString& PluginDir) {
   if (PluginDir.isEmpty()) return QString();
@@ -26,7 +27,7 @@ bool ThumbnailerRegistered() {
 TShellExtResult CallShellExtensionLibrary(const QString& PluginDir, bool Register) {
   const QString Path = ShellExtensionLibrary(PluginDir);
   if (Path.isEmpty()) return TShellExtResult::NotLoadable;
-  void* Library = dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
+  void* Library = OpenLibraryFile(QFileInfo(Path).absoluteFilePath());
   if (!Library) return TShellExtResult::NotLoadable;
   using TExport = int (*)();
   auto* Call = reinterpret_cast<TExport>(dlsym(Library, Register ? "DllRegisterServer" : "DllUnregisterServer"));

@@ -988,6 +988,14 @@ GW_TEXT(GetTrPrnStartError, "Impossible de démarrer l'impression sur \"%s\" !")
 GW_TEXT(GetTrMsgFilterPassFailed, "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")
 // A plug-in that failed or raised an error: the image is back as it was.
 GW_TEXT(GetTrMsgPluginFailed, "Le module externe \"%s\" a échoué : l'image est revenue à son état précédent.")
+// A plug-in that brought the program down while it was listed at start: skipped from then
+// on; the bridge runs plug-ins in a process of its own (%s: the menu path of its command).
+GW_TEXT(GetTrMsgPluginCrashed, "Le module externe \"%s\" a arrêté le programme pendant son chargement au dernier démarrage : il n'est plus chargé.")
+GW_TEXT(GetTrMsgPluginCrashedBridge, "Il peut être lancé hors du programme par %s, où une panne n'arrête que le pont.")
+// The box shown while a file, or the information of an image, is read by the decoding
+// helper (%s: the file's name).
+GW_TEXT(GetTrMsgReadingFile, "Lecture de \"%s\"...")
+GW_TEXT(GetTrMsgReadingTags, "Lecture des informations de l'image...")
 // clang-format on
 
 #undef GW_TEXT

@@ -23,6 +23,7 @@
 #include "files/BmpConvert.h"
 #include "files/BmpCouleurs.h"
 #include "files/ExifReader.h"
+#include "files/FreeImageHelper.h"
 #include "files/FreeImageLib.h"
 #include "files/FreeMetadata.h"
 #include "files/FreeUtils.h"
@@ -555,6 +556,7 @@ int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder) {
   if (FileName.isEmpty()) FileName = OpenImageDialog(Folder);
   if (FileName.isEmpty()) return oeRefused;
   ResetLastFileInfo();
+  TakeHelperCancel();
   const int Result = LoadByExtension(FileName, Bitmap, FreeImageLoaded());
   if (Result == oeDone) {
     if (OptionsOE.GraphicWidth == 0 || OptionsOE.GraphicHeight == 0) {
@@ -572,6 +574,8 @@ int LoadImageFile(QString& FileName, TBitmap* Bitmap, const QString& Folder) {
     }
     if (OptionsOE.XDpi < 96) OptionsOE.XDpi = 96;
   }
+  // A read the user called off in its wait box is no error to show.
+  if (TakeHelperCancel()) OptionsOE.DisableErrorMsg = true;
   ReportLoadError(FileName, Result);
   return Result;
 }

@@ -124,11 +124,9 @@ bool TBmpFree::Save(int Fif, const QString& FileName, int Flag) {
     Bytes = QByteArray(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
   F.CloseMemory(Stream);
   if (Bytes.isEmpty()) return false;
-  try {
-    WriteBytesSafely(FileName, Bytes);
-  } catch (...) {
-    return false;  // the temporary file is gone and the old file as it was
-  }
+  // A failed write raises with the system's reason (a full disk, a folder the user may
+  // not write in); the temporary file is gone and the old file as it was.
+  WriteBytesSafely(FileName, Bytes);
   return true;
 }
 

@@ -90,7 +90,8 @@ class TBmpFree {
   bool Load(int Fif, const QString& FileName, int Flag);
   bool Save(const QString& FileName, int Flag);
   // Written into memory by the library, then through the safe writer (a temporary file
-  // beside FileName renamed over it when complete); false on any failure.
+  // beside FileName renamed over it when complete); false when the library makes no
+  // file. A file that cannot be written raises EWriteError with the system's reason.
   bool Save(int Fif, const QString& FileName, int Flag);
 
   int MetadataCount(int AModel) const;

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -290,8 +292,40 @@ bool UnpackDecodedImage(const QByteArray& Reply, TBitmap* Target, TFreeExtraData
   return true;
 }
 
-bool TImageHelper::Run(const QStringList& Args, int64_t FileSize) {
-  (void)FileSize;
+namespace {
+
+IHelperWaitBox* WaitBox = nullptr;
+thread_local bool LastRunCancelled = false;
+
+bool OnInterfaceThread() {
+  const QCoreApplication* App = QCoreApplication::instance();
+  return App && QThread::currentThread() == App->thread();
+}
+
+}  // namespace
+
+TImageHelperLimits WindowHelperLimits() {
+  TImageHelperLimits L;
+  L.CpuSeconds = 8;
+  L.WallMilliseconds = 15000;
+  return L;
+}
+
+void InstallHelperWaitBox(IHelperWaitBox* Box) { WaitBox = Box; }
+
+bool TakeHelperCancel() { return std::exchange(LastRunCancelled, false); }
+
+TImageHelperLimits TImageHelper::LimitsHere() const {
+  if (!WaitBox || !OnInterfaceThread()) return Limits;
+  // Never above the helper's own limits.
+  TImageHelperLimits L = Limits;
+  const TImageHelperLimits W = WindowHelperLimits();
+  L.CpuSeconds = std::min(L.CpuSeconds, W.CpuSeconds);
+  L.WallMilliseconds = std::min(L.WallMilliseconds, W.WallMilliseconds);
+  return L;
+}
+
+bool TImageHelper::Run(const QStringList& Args, const TImageHelperLimits& L, const QString& What) {
   if (FProgram.isEmpty() || !QFileInfo(FProgram).isExecutable()) {
     FOutcome = THelperOutcome::hoNoHelper;
     return false;
@@ -303,14 +337,20 @@ bool TImageHelper::Run(const QStringList& Args, int64_t FileSize) {
   P.setStandardOutputFile(QProcess::nullDevice());
   P.setStandardErrorFile(QProcess::nullDevice());
   P.start();
-  if (!P.waitForStarted(Limits.WallMilliseconds)) {
+  if (!P.waitForStarted(L.WallMilliseconds)) {
     FOutcome = THelperOutcome::hoNotStarted;
     return false;
   }
-  if (!P.waitForFinished(Limits.WallMilliseconds)) {
+  // From the window: the window paints and the box's Cancel ends the helper.
+  IHelperWaitBox* Box = OnInterfaceThread() ? WaitBox : nullptr;
+  const IHelperWaitBox::TEnd End = Box ? Box->Wait(P, L.WallMilliseconds, What)
+                                   : P.waitForFinished(L.WallMilliseconds) ? IHelperWaitBox::TEnd::Finished
+                                                                           : IHelperWaitBox::TEnd::TimedOut;
+  if (End != IHelperWaitBox::TEnd::Finished) {
     P.kill();
     P.waitForFinished(-1);
-    FOutcome = THelperOutcome::hoTimedOut;
+    if (End == IHelperWaitBox::TEnd::Cancelled) LastRunCancelled = true;
+    FOutcome = End == IHelperWaitBox::TEnd::Cancelled ? THelperOutcome::hoCancelled : THelperOutcome::hoTimedOut;
     return false;
   }
   if (P.exitStatus() != QProcess::NormalExit) {
@@ -333,6 +373,7 @@ bool TImageHelper::Decode(const QString& FileName, int Format, int Flags, bool T
   TRemoveAtEnd Reply{PrivateTempFile("decode")};
   if (Reply.Name.isEmpty()) return false;
   const int64_t Size = QFileInfo(FileName).size();
+  const TImageHelperLimits L = LimitsHere();
   const QStringList Args = {QStringLiteral("decode"),
                             QFileInfo(FileName).absoluteFilePath(),
                             Reply.Name,
@@ -341,9 +382,9 @@ bool TImageHelper::Decode(const QString& FileName, int Format, int Flags, bool T
                             QString::number(Flags),
                             QString::number(ThumbMode ? 1 : 0),
                             QString::number(AutoToneMap ? 1 : 0),
-                            QString::number(Limits.AddressLimitFor(Size)),
-                            QString::number(Limits.CpuSeconds)};
-  if (!Run(Args, Size)) return false;
+                            QString::number(L.AddressLimitFor(Size)),
+                            QString::number(L.CpuSeconds)};
+  if (!Run(Args, L, QFileInfo(FileName).fileName())) return false;
   if (!UnpackDecodedImage(ReadReply(Reply.Name, MaxReplyBytes()), Target, Extra)) {
     FOutcome = THelperOutcome::hoBadReply;
     return false;
@@ -357,9 +398,10 @@ int TImageHelper::ContentType(const QString& FileName) {
   if (Library.isEmpty() || !QFileInfo(FileName).isFile()) return fifUnknown;
   TRemoveAtEnd Reply{PrivateTempFile("type")};
   if (Reply.Name.isEmpty()) return fifUnknown;
+  const TImageHelperLimits L = LimitsHere();
   const QStringList Args = {QStringLiteral("type"), QFileInfo(FileName).absoluteFilePath(), Reply.Name, Library,
-                            QString::number(Limits.AddressBase), QString::number(Limits.CpuSeconds)};
-  if (!Run(Args, 0)) return fifUnknown;
+                            QString::number(L.AddressBase), QString::number(L.CpuSeconds)};
+  if (!Run(Args, L, QFileInfo(FileName).fileName())) return fifUnknown;
   const QByteArray R = ReadReply(Reply.Name, 64);
   int64_t At = 0;
   TReader Rd{R, At};
@@ -391,9 +433,10 @@ bool TImageHelper::TagLines(const TMetadata& M, int Model, QStringList& Lines, b
     QFile F(Request.Name);
     if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Data) != Data.size()) return false;
   }
+  const TImageHelperLimits L = LimitsHere();
   const QStringList Args = {QStringLiteral("tags"), Request.Name, Reply.Name, Library,
-                            QString::number(Limits.AddressLimitFor(Data.size())), QString::number(Limits.CpuSeconds)};
-  if (!Run(Args, Data.size())) return false;
+                            QString::number(L.AddressLimitFor(Data.size())), QString::number(L.CpuSeconds)};
+  if (!Run(Args, L, QString())) return false;
   const QByteArray R = ReadReply(Reply.Name, MaxDecodedTextBytes * 8);
   int64_t At = 0;
   TReader Rd{R, At};

@@ -16,6 +16,7 @@
 #include "document/MetadataTags.h"
 #include "files/FreeBitmap.h"
 
+class QProcess;
 class TBitmap;
 
 // File name of the helper program.
@@ -32,8 +33,29 @@ struct TImageHelperLimits {
   uint64_t AddressLimitFor(int64_t FileSize) const;
 };
 
+// The lower limits of a read started from the window (on the interface thread, with a
+// wait box installed): the user waits for it.
+TImageHelperLimits WindowHelperLimits();
+
 // How the last helper run ended, for messages and tests.
-enum class THelperOutcome { hoDone, hoNoHelper, hoNotStarted, hoCrashed, hoFailed, hoTimedOut, hoBadReply };
+enum class THelperOutcome { hoDone, hoNoHelper, hoNotStarted, hoCrashed, hoFailed, hoTimedOut, hoBadReply, hoCancelled };
+
+// How a helper started on the interface thread is waited for: with the window painting
+// and a box whose Cancel ends the helper. The main window installs one; without it, and
+// on worker threads, the wait blocks the thread until the helper ends or its time is up.
+class IHelperWaitBox {
+ public:
+  enum class TEnd { Finished, TimedOut, Cancelled };
+  virtual ~IHelperWaitBox() = default;
+  // Waits for the started Process up to WallMilliseconds; What names the file read (empty
+  // for the text of tags).
+  virtual TEnd Wait(QProcess& Process, int WallMilliseconds, const QString& What) = 0;
+};
+// Installs Box (nullptr: none); the caller keeps it alive while installed.
+void InstallHelperWaitBox(IHelperWaitBox* Box);
+// Whether a helper run of the calling thread was cancelled in its box since the last call
+// (a read the user called off is not reported as an error); the answer is forgotten.
+bool TakeHelperCancel();
 
 class TImageHelper {
  public:
@@ -56,8 +78,11 @@ class TImageHelper {
   QString FProgram;
   // Reads run on worker threads too (thumbnails): the outcome is the last one to end.
   std::atomic<THelperOutcome> FOutcome{THelperOutcome::hoDone};
-  // Runs the helper with Args; true when it ended normally with code 0.
-  bool Run(const QStringList& Args, int64_t FileSize);
+  // Runs the helper with Args; true when it ended normally with code 0. What names the
+  // file read, for the wait box.
+  bool Run(const QStringList& Args, const TImageHelperLimits& L, const QString& What);
+  // The limits of a run from the calling thread.
+  TImageHelperLimits LimitsHere() const;
 };
 
 // Makes Program (a helper of the program) the road of every FreeImage read, format test

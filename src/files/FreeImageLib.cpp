@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "files/BmpExtOE.h"
+#include "platform/LibraryFile.h"
 
 const char* const FreeImageDefaultFileName = "FreeImage_64.gwl";
 QString FreeImageSystemName = QStringLiteral("libfreeimage.so.3");
@@ -132,7 +133,10 @@ void SetFreeImagePath(const QString& Folder, const QString& FileName) {
 bool LoadFreeImageLibrary(const QString& Path) {
   UnloadFreeImageLibrary();
   if (Path.isEmpty()) return false;
-  void* Handle = dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
+  // A library of the program's own folders is checked whole first; the system's (a bare
+  // name) is found and loaded by the loader as usual.
+  void* Handle = QFileInfo(Path).isAbsolute() ? OpenLibraryFile(Path)
+                                              : dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!Handle) return false;
   int Count = 0;
   const TBinding* Table = Bindings(Count);

@@ -1005,3 +1005,11 @@ GW_TEXT_GETTER(GetTrPrnStartError, u"Unable to start printing on \"%s\" !")
 // The last pass of a filter dialog's OK that failed.
 GW_TEXT_GETTER(GetTrMsgFilterPassFailed, u"The effect could not be applied: the image is back as it was.")
 GW_TEXT_GETTER(GetTrMsgPluginFailed, u"The plug-in \"%s\" failed: the image is back as it was.")
+
+// A plug-in that brought the program down while it was listed at start.
+GW_TEXT_GETTER(GetTrMsgPluginCrashed, u"The plug-in \"%s\" stopped the program while it was loading at the last start: it is no longer loaded.")
+GW_TEXT_GETTER(GetTrMsgPluginCrashedBridge, u"It can be run outside the program through %s, where a crash stops only the bridge.")
+
+// The box shown while the decoding helper reads a file or an image's information.
+GW_TEXT_GETTER(GetTrMsgReadingFile, u"Reading \"%s\"...")
+GW_TEXT_GETTER(GetTrMsgReadingTags, u"Reading the image's information...")

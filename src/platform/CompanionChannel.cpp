@@ -1,9 +1,12 @@
 #include "platform/CompanionChannel.h"
 
 #include <QDeadlineTimer>
-#include <algorithm>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -161,11 +164,14 @@ int64_t TChannelEndpoint::Send(const TChannelMessage& Msg, int TimeoutMs) {
   if (!FOpen) return 0;
   const QByteArray Bytes = EncodeChannelMessage(Msg);
   if (Bytes.isEmpty()) return 0;
+  // From the first byte written this end waits for the answer: what arrives meanwhile is
+  // served here, in order, not from the event loop.
+  ++FSendDepth;
   if (!WriteBytes(Bytes)) {
+    --FSendDepth;
     Break();
     return 0;
   }
-  ++FSendDepth;
   const QDeadlineTimer Deadline = TimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(TimeoutMs);
   int64_t Result = 0;
   bool Answered = false, PeerGone = false;
@@ -218,36 +224,74 @@ void TChannelEndpoint::Pump() {
 }
 
 TProcessChannel::TProcessChannel(QProcess* Process, QObject* Parent) : QObject(Parent), FProcess(Process) {
-  connect(FProcess, &QProcess::readyReadStandardOutput, this, [this] { Pump(); });
+  connect(FProcess, &QProcess::readyReadStandardOutput, this, [this] {
+    WakeWait();
+    Pump();
+  });
+  connect(FProcess, &QProcess::bytesWritten, this, [this] { WakeWait(); });
   connect(FProcess, &QProcess::finished, this, [this] {
+    WakeWait();
     Pump();
     TransportClosed();
   });
+  connect(FProcess, &QProcess::errorOccurred, this, [this] { WakeWait(); });
 }
 
-TProcessChannel::~TProcessChannel() { disconnect(FProcess, nullptr, this, nullptr); }
+TProcessChannel::~TProcessChannel() {
+  disconnect(FProcess, nullptr, this, nullptr);
+  if (FWait) FWait->quit();
+}
+
+void TProcessChannel::WakeWait() {
+  if (FWait) FWait->quit();
+}
+
+bool TProcessChannel::WaitLive(const std::function<bool()>& Done, int TimeoutMs) {
+  const QDeadlineTimer Deadline = TimeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(TimeoutMs);
+  QEventLoop Loop;
+  QTimer Timer;
+  Timer.setSingleShot(true);
+  connect(&Timer, &QTimer::timeout, &Loop, &QEventLoop::quit);
+  QEventLoop* Outer = FWait;
+  ++FWaiting;
+  bool Met = false;
+  for (;;) {
+    Met = Done();
+    if (Met || !IsOpen() || FProcess->state() != QProcess::Running || Deadline.hasExpired()) break;
+    if (!Deadline.isForever()) Timer.start(int(std::clamp<qint64>(Deadline.remainingTime(), 0, INT_MAX)));
+    FWait = &Loop;
+    // The window keeps painting and answering (its Cancel among others) while the
+    // companion takes its time; the line's own signals end each turn.
+    Loop.exec();
+    FWait = Outer;
+  }
+  FWait = Outer;
+  if (--FWaiting == 0) emit WaitEnded();
+  return Met;
+}
 
 bool TProcessChannel::WriteBytes(const QByteArray& Bytes) {
   if (FProcess->state() != QProcess::Running) return false;
   if (FProcess->write(Bytes) != Bytes.size()) return false;
   // Hand the bytes to the pipe now: the other side waits for them and does not send
-  // until it has them.
-  while (FProcess->bytesToWrite() > 0) {
-    if (!FProcess->waitForBytesWritten(30000)) return false;
-  }
-  return true;
+  // until it has them. A companion that does not read holds the line, never the window.
+  return WaitLive([this] { return FProcess->bytesToWrite() == 0; }, ChannelWriteTimeoutMs);
 }
 
 bool TProcessChannel::ReadBytes(QByteArray& Into, int TimeoutMs) {
   if (FProcess->bytesAvailable() == 0 && TimeoutMs != 0) {
     if (FProcess->state() != QProcess::Running) return false;
-    FProcess->waitForReadyRead(TimeoutMs);
+    WaitLive([this] { return FProcess->bytesAvailable() > 0; }, TimeoutMs);
   }
   Into += FProcess->readAllStandardOutput();
   return FProcess->state() == QProcess::Running || FProcess->bytesAvailable() > 0;
 }
 
-void TProcessChannel::CloseTransport() { FProcess->closeWriteChannel(); }
+void TProcessChannel::CloseTransport() {
+  FProcess->closeWriteChannel();
+  // A wait for the line ends with it.
+  WakeWait();
+}
 
 TFdChannel::TFdChannel(int InFd, int OutFd) : FIn(InFd), FOut(OutFd) {
   // A closed pipe must come back as an error of write, not end the program.

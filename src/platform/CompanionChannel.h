@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 
+class QEventLoop;
 class QProcess;
 class QSocketNotifier;
 
@@ -123,16 +124,27 @@ class TChannelEndpoint {
   bool FPumping = false;
 };
 
+// Milliseconds the program's end waits for a companion to take the bytes it writes.
+constexpr int ChannelWriteTimeoutMs = 30000;
+
 // The program's end of the line to a companion it started: the frames go to the process's
 // standard input and come from its standard output. The process is started by the caller
 // (with its arguments as a list, never through a shell) and outlives nothing it does not
 // own: the endpoint does not own it. Messages that arrive while nobody sends are served
-// from the event loop.
+// from the event loop. Its waits (for the companion to take the bytes written, for an
+// answer) run the event loop, so that the window it serves keeps painting and its Cancel
+// works: Close ends a wait at once. Its owner must not delete it while it waits
+// (Waiting(); WaitEnded is told when the last wait is over).
 class TProcessChannel : public QObject, public TChannelEndpoint {
   Q_OBJECT
  public:
   explicit TProcessChannel(QProcess* Process, QObject* Parent = nullptr);
   ~TProcessChannel() override;
+  // A send or an answer of this end is waiting for the companion.
+  bool Waiting() const { return FWaiting > 0; }
+
+ signals:
+  void WaitEnded();
 
  protected:
   bool WriteBytes(const QByteArray& Bytes) override;
@@ -141,6 +153,12 @@ class TProcessChannel : public QObject, public TChannelEndpoint {
 
  private:
   QProcess* FProcess;
+  QEventLoop* FWait = nullptr;
+  int FWaiting = 0;
+  // Runs the event loop until Done holds, the line closes, the process ends or TimeoutMs
+  // (-1: no limit) passes; whether Done held.
+  bool WaitLive(const std::function<bool()>& Done, int TimeoutMs);
+  void WakeWait();
 };
 
 // A companion's end of the line over two file descriptors (or a test's, over pipes).

@@ -291,8 +291,16 @@ void WriteBytesSafely(const QString& FileName, const QByteArray& Data) {
   WriteFileSafely(FileName, [&](QIODevice& D) { D.write(Data); });
 }
 
+QString SaveErrorText(const std::exception& E) {
+  const auto* Own = dynamic_cast<const Exception*>(&E);
+  const QString Text = Own ? Own->Message() : QString::fromLocal8Bit(E.what());
+  const auto* S = dynamic_cast<const EStreamError*>(&E);
+  return S && !S->Cause().isEmpty() && !Text.contains(S->Cause()) ? Text + u'\n' + S->Cause() : Text;
+}
+
 #include <QDir>
 #include <QTemporaryDir>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,7 +312,40 @@ bool IsPrivateFolder(const QString& Path) {
   return S_ISDIR(St.st_mode) && St.st_uid == getuid() && (St.st_mode & 077) == 0;
 }
 
+// A folder of the user's own made when missing, with mode 0700; false when the name is
+// taken by something that is not such a folder (another user's, a link).
+bool MakePrivateFolder(const QString& Path) {
+  const QByteArray Native = QFile::encodeName(Path);
+  if (mkdir(Native.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat St {};
+  // The user's own folder that others may enter is closed to them.
+  if (lstat(Native.constData(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() && (St.st_mode & 077) != 0)
+    chmod(Native.constData(), 0700);
+  return IsPrivateFolder(Path);
+}
+
+// A folder with a unique name, for when no other can be had: removed when the program
+// ends.
+std::unique_ptr<QTemporaryDir> LastResort;
+
 }  // namespace
+
+QString ChoosePrivateTempFolder(const QString& Temp, const QString& UserFolder) {
+  const QString Own = Temp + QStringLiteral("/glimmerwork-%1").arg(getuid());
+  if (MakePrivateFolder(Own)) return Own;
+  // Another user (or a link) holds the name: a folder of the same name every time in the
+  // user's own folder, so that nothing new is left behind at each start.
+  if (!UserFolder.isEmpty() && QDir().mkpath(UserFolder)) {
+    const QString Kept = QDir::cleanPath(UserFolder + QStringLiteral("/glimmerwork-tmp"));
+    if (MakePrivateFolder(Kept)) return Kept;
+  }
+  if (!LastResort || !LastResort->isValid() || !IsPrivateFolder(LastResort->path())) {
+    LastResort = std::make_unique<QTemporaryDir>(Temp + QStringLiteral("/glimmerwork-XXXXXX"));
+    if (!LastResort->isValid() || !IsPrivateFolder(LastResort->path()))
+      throw EFOpenError(QStringLiteral("Impossible de créer un dossier temporaire."));
+  }
+  return LastResort->path();
+}
 
 QString PrivateTempFolder() {
   // Thumbnails are read on worker threads: the folder is chosen by one at a time.
@@ -312,19 +353,13 @@ QString PrivateTempFolder() {
   const std::lock_guard<std::mutex> Guard(Lock);
   static QString Chosen;
   if (!Chosen.isEmpty() && IsPrivateFolder(Chosen)) return Chosen;
-  const QString Own = QDir::tempPath() + QStringLiteral("/glimmerwork-%1").arg(getuid());
-  const QByteArray Native = QFile::encodeName(Own);
-  if (mkdir(Native.constData(), 0700) != 0 && errno != EEXIST) {
-    // fall through to a unique folder below
+  // The user's runtime folder when it is theirs alone, else their cache folder.
+  QString User = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!QDir::isAbsolutePath(User) || !IsPrivateFolder(User)) {
+    User = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(User)) User = QDir::homePath() + QStringLiteral("/.cache");
+    User += QStringLiteral("/glimmerwork");
   }
-  if (IsPrivateFolder(Own)) {
-    Chosen = Own;
-    return Chosen;
-  }
-  QTemporaryDir Unique(QDir::tempPath() + QStringLiteral("/glimmerwork-XXXXXX"));
-  if (!Unique.isValid()) throw EFOpenError(QStringLiteral("Impossible de créer un dossier temporaire."));
-  Unique.setAutoRemove(false);
-  if (!IsPrivateFolder(Unique.path())) throw EFOpenError(QStringLiteral("Impossible de créer un dossier temporaire."));
-  Chosen = Unique.path();
+  Chosen = ChoosePrivateTempFolder(QDir::tempPath(), User);
   return Chosen;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <sys/types.h>
 
@@ -28,6 +29,9 @@ constexpr qint64 PictureFileExtraRoom = qint64{64} << 20;
 void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice&)>& Writer);
 // The same for bytes already in memory.
 void WriteBytesSafely(const QString& FileName, const QByteArray& Data);
+// The text of a failed save: the error's message, with the system's reason added only
+// when the message does not give it already (the safe writers' messages do).
+QString SaveErrorText(const std::exception& E);
 
 // The system calls every safe write goes through. Tests replace them to make a write
 // come up short or fail, a sync or a rename fail; RestoreFileWriteOps puts back the
@@ -87,7 +91,11 @@ void CheckTargetWritable(const QString& FileName);
 
 // A folder for this user's temporary files that no other user can enter: a folder of
 // the user's own under the system's temporary folder, made with mode 0700 and checked
-// (owner, mode, not a link) before use; when that check fails a fresh folder with a
-// unique name is made instead. Raises EFOpenError when no such folder can be made.
-// The path has no trailing separator.
+// (owner, mode, not a link) before use; when another user (or a link) holds its name,
+// "glimmerwork-tmp" in the user's runtime folder (or in "glimmerwork" of the cache
+// folder), the same at every start; only when neither can be had, a fresh folder with a
+// unique name, removed when the program ends. Raises EFOpenError when no such folder can
+// be made. The path has no trailing separator.
 QString PrivateTempFolder();
+// The choice itself, under the temporary folder Temp with UserFolder as the user's own.
+QString ChoosePrivateTempFolder(const QString& Temp, const QString& UserFolder);

@@ -1,7 +1,6 @@
 #include "plugins/PluginHost.h"
 
 #include <dlfcn.h>
-#include <elf.h>
 
 #include <QCollator>
 #include <QDirIterator>
@@ -14,7 +13,9 @@
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
+#include "platform/LibraryFile.h"
 #include "platform/ProgramState.h"
+#include "plugins/ListingMark.h"
 #include "plugins/PluginServices.h"
 
 namespace {
@@ -40,50 +41,7 @@ std::shared_ptr<TBitmap> CopyGlyph(const GwBitmap* G) {
   return B;
 }
 
-#if defined(__x86_64__)
-constexpr int OwnMachine = EM_X86_64;
-#elif defined(__aarch64__)
-constexpr int OwnMachine = EM_AARCH64;
-#else
-constexpr int OwnMachine = -1;
-#endif
-
 }  // namespace
-
-bool PlausiblePluginFile(const QString& Path, QString* Why) {
-  auto No = [Why](const char* Reason) {
-    if (Why) *Why = QString::fromLatin1(Reason);
-    return false;
-  };
-  QFile F(Path);
-  if (!F.open(QIODevice::ReadOnly)) return No("cannot be read");
-  const qint64 Size = F.size();
-  Elf64_Ehdr H;
-  if (Size < qint64(sizeof H) || F.read(reinterpret_cast<char*>(&H), sizeof H) != qint64(sizeof H))
-    return No("too short for a library");
-  if (std::memcmp(H.e_ident, ELFMAG, SELFMAG) != 0) return No("not a library");
-  if (H.e_ident[EI_CLASS] != ELFCLASS64 || H.e_ident[EI_DATA] != ELFDATA2LSB) return No("not a 64-bit library");
-  if (H.e_type != ET_DYN) return No("not a shared library");
-  if (OwnMachine >= 0 && H.e_machine != OwnMachine) return No("built for another processor");
-  if (H.e_phentsize != sizeof(Elf64_Phdr) || H.e_phnum == 0 || H.e_phnum > 512) return No("damaged program headers");
-  const quint64 UnsignedSize = quint64(Size);
-  if (H.e_phoff > UnsignedSize || quint64(H.e_phnum) * sizeof(Elf64_Phdr) > UnsignedSize - H.e_phoff)
-    return No("cut short");
-  if (H.e_shnum != 0 &&
-      (H.e_shoff > UnsignedSize || quint64(H.e_shnum) * H.e_shentsize > UnsignedSize - H.e_shoff))
-    return No("cut short");
-  if (!F.seek(qint64(H.e_phoff))) return No("cut short");
-  for (int I = 0; I < H.e_phnum; ++I) {
-    Elf64_Phdr P;
-    if (F.read(reinterpret_cast<char*>(&P), sizeof P) != qint64(sizeof P)) return No("cut short");
-    // Every part the loader maps from the file must lie in it (mapping past its end
-    // brings the process down when touched).
-    if (P.p_type == PT_LOAD || P.p_type == PT_DYNAMIC)
-      if (P.p_offset > UnsignedSize || P.p_filesz > UnsignedSize - P.p_offset || P.p_filesz > P.p_memsz)
-        return No("cut short");
-  }
-  return true;
-}
 
 QString PluginText(const GwChar* Chars, int Count) {
   int N = 0;
@@ -117,12 +75,8 @@ std::unique_ptr<TPluginLibrary> TPluginLibrary::Bind(const QString& Path, const 
     if (Why) *Why = Reason;
     return std::unique_ptr<TPluginLibrary>();
   };
-  if (!PlausiblePluginFile(Path, Why)) return nullptr;
-  void* Handle = dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!Handle) {
-    const char* E = dlerror();
-    return Fail(E ? QString::fromLocal8Bit(E) : QStringLiteral("not a library"));
-  }
+  void* Handle = OpenLibraryFile(QFileInfo(Path).absoluteFilePath(), Why);
+  if (!Handle) return nullptr;
   std::unique_ptr<TPluginLibrary> L(new TPluginLibrary);
   L->FHandle = Handle;
   L->FileName = Path;
@@ -182,6 +136,8 @@ TPluginHost::~TPluginHost() { Unload(); }
 
 int TPluginHost::Scan(const QString& Folder) {
   FPlugins.clear();
+  FCrashed.clear();
+  FNewlyCrashed.clear();
   if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) return 0;
   QStringList Files;
   QDirIterator It(Folder, {QStringLiteral("*.gwl")}, QDir::Files, QDirIterator::Subdirectories);
@@ -193,7 +149,16 @@ int TPluginHost::Scan(const QString& Folder) {
   }
   Files.sort();
   Files.removeDuplicates();
+  // A library that brought the last listing down is skipped, and so are those that did
+  // before; the one each library is marked while it is bound.
+  TPluginListingMark Marks(FEnv.ListingMarkFile);
+  if (const QString Left = Marks.TakeLeftMark(); !Left.isEmpty()) FNewlyCrashed << Left;
   for (const QString& F : Files) {
+    if (Marks.Crashed(F)) {
+      FCrashed << F;
+      continue;
+    }
+    Marks.Mark(F);
     std::unique_ptr<TPluginLibrary> L;
     try {
       L = TPluginLibrary::Bind(F, FEnv.LangCode, FEnv.LangName);
@@ -204,6 +169,7 @@ int TPluginHost::Scan(const QString& Folder) {
       // A plug-in that raises while it describes itself is no plug-in.
     }
   }
+  Marks.Mark(QString());
   QCollator C;
   C.setCaseSensitivity(Qt::CaseInsensitive);
   std::stable_sort(FPlugins.begin(), FPlugins.end(),

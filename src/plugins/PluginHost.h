@@ -34,9 +34,6 @@ struct TPluginItem {
 // caption) and the menu text (after it, cut to 32) of a caption. Without a "|", or with
 // one at the start, every "|" is removed and the rest serves as both.
 void SplitPluginCaption(const QString& Caption, QString& Description, QString& MenuText);
-// Whether Path is a whole 64-bit shared library for this processor, every part the loader
-// maps lying inside the file: the loader itself is not safe against a file cut short.
-bool PlausiblePluginFile(const QString& Path, QString* Why = nullptr);
 // The text of a fixed character array: up to its first zero, at most Count characters.
 QString PluginText(const GwChar* Chars, int Count);
 
@@ -94,6 +91,10 @@ struct TPluginEnvironment {
   // A host that answers the services its own way fills the record itself (the state of
   // its image and the slots up to Level); empty: the program's services (FillHostRecord).
   std::function<void(GwPluginHostRecord* Record, int Level)> FillRecord;
+  // The settings file where the listing marks the library it binds, so that one that
+  // brings the program down is skipped from the next listing on (ListingMark.h); empty:
+  // no mark.
+  QString ListingMarkFile;
 };
 
 // How one call ended.
@@ -125,8 +126,13 @@ class TPluginHost {
   // host and image-format libraries ("8bf_64.gwl", "FreeImage_64.gwl"): those that bind
   // and have a known kind are listed, sorted by caption (case-insensitive, by the
   // locale). Files that are no plug-in are skipped. Returns the number listed.
+  // A library that crashed an earlier listing is skipped (ListingMarkFile).
   int Scan(const QString& Folder);
   void Clear() { FPlugins.clear(); }
+  // The libraries the last scan skipped because they crashed a listing, and of them those
+  // found at this scan, that crashed the one just before (to be told once).
+  const QStringList& CrashedPlugins() const { return FCrashed; }
+  const QStringList& NewlyCrashedPlugins() const { return FNewlyCrashed; }
 
   // A plug-in library is loaded (during a run or an about box).
   bool Loaded() const { return FLibrary != nullptr; }
@@ -152,6 +158,7 @@ class TPluginHost {
  private:
   TPluginEnvironment FEnv;
   std::vector<TPluginItem> FPlugins;
+  QStringList FCrashed, FNewlyCrashed;
   std::unique_ptr<TPluginLibrary> FLibrary;
   QString FServiceError;
   int FBusy = 0;

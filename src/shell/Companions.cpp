@@ -158,7 +158,12 @@ void TCompanionRun::ProcessGone() {
   FGone = true;
   if (FMain) FMain->EndCompanion(this);
   if (FBox) FBox->hide();
-  deleteLater();
+  // A send to the companion may be waiting further up the stack, inside its line: the run
+  // (and the line) go once it has returned.
+  if (FChannel && FChannel->Waiting())
+    connect(FChannel, &TProcessChannel::WaitEnded, this, &QObject::deleteLater, Qt::QueuedConnection);
+  else
+    deleteLater();
 }
 
 int64_t TCompanionRun::Serve(const TChannelMessage& Msg) {

@@ -13,6 +13,7 @@
 #include "shell/MainOutlineDialogs.h"
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
+#include "shell/HelperWaitBox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -187,6 +188,8 @@ TMainForm::TMainForm(QWidget* Parent)
   CheckSingleInstance();
   if (FlagOneInstanceExit) return;
   SetMainServices(this);
+  // Reads through the decoding helper wait with the window live and a box to cancel them.
+  InstallHelperWaitBox(&ShellHelperWaitBox());
   StartupMark("single-instance");
   SetDialogHost(this);
   // The dialogs' designed captions follow the pack read below (and none without one).
@@ -322,7 +325,10 @@ TMainForm::~TMainForm() {
   // The owner-drawn menus stop drawing from the window's image lists.
   if (MenuImageList == ImgListBig.get()) MenuImageList = nullptr;
   if (MenuDisabledImageList == ImgListDisabled.get()) MenuDisabledImageList = nullptr;
-  if (MainServices() == this) SetMainServices(nullptr);
+  if (MainServices() == this) {
+    SetMainServices(nullptr);
+    InstallHelperWaitBox(nullptr);
+  }
   if (DialogHost() == this) SetDialogHost(nullptr);
   if (::MainForm == this) ::MainForm = nullptr;
 }

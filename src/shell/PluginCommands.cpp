@@ -108,6 +108,22 @@ void SayFailed(const TPluginItem& It, const QString& Error) {
   ShowMsgDlg(Msg, mtError, mbOK, QString());
 }
 
+// A library that brought the last start down while it was listed: said once, at the start
+// that finds it out, with the bridge that runs plug-ins in a process of its own when it
+// is there.
+void SayCrashedAtListing(TMainForm* F, const QStringList& Files) {
+  for (const QString& File : Files) {
+    QString Msg = FormatStoreText(GetTrMsgPluginCrashed, {QFileInfo(File).fileName()});
+    QAction* Bridge = F->MenuItem("MenuTandem");
+    if (!F->BridgeSoft.isEmpty() && Bridge) {
+      QString Where = TMainForm::TitreMenu(Bridge);
+      if (F->MenuFiltre) Where = TMainForm::TitreMenu(F->MenuFiltre->menuAction()) + QStringLiteral(" > ") + Where;
+      Msg += u'\r' + FormatStoreText(GetTrMsgPluginCrashedBridge, {Where});
+    }
+    ShowMsgDlg(Msg, mtWarning, mbOK, QString());
+  }
+}
+
 // A filter or image plug-in, with its undo step: true when it changed the image.
 bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
   const TPluginItem* It = PluginAt(Index);
@@ -223,7 +239,11 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
   if (F->ToolBar4) F->ToolBar4->clear();
   if (QMenu* Filters = F->SubMenu("MenuPluginFiltre"))
     ShellPart<ISplashPart>().SetSplashAction(TMainForm::TitreMenu(Filters->menuAction()));
-  if (Host.Scan(Folder) == 0) return 0;
+  // The listing marks each library in the settings file while it binds it.
+  Env.ListingMarkFile = IniFileName;
+  const int Found = Host.Scan(Folder);
+  SayCrashedAtListing(F, Host.NewlyCrashedPlugins());
+  if (Found == 0) return 0;
 
   const auto& List = Host.Plugins();
   for (int I = 0; I < int(List.size()); ++I) {

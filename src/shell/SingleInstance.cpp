@@ -3,11 +3,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -82,24 +83,32 @@ QString SingleInstanceServerName() {
 
 TOneInstance::TOneInstance(QObject* Parent, const QString& ServerName)
     : QObject(Parent), FName(ServerName.isEmpty() ? SingleInstanceServerName() : ServerName), FSocketName(FName) {
-  // A path too long for a socket address: a name of the abstract namespace, whose
-  // programs are checked to be the user's own on both ends.
-  if (QFile::encodeName(FName).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-    FAbstract = true;
-    const QByteArray Hash = QCryptographicHash::hash(QFile::encodeName(FName), QCryptographicHash::Sha256).toHex();
-    FSocketName = QStringLiteral("glimmerwork-instance-%1-%2").arg(getuid()).arg(QString::fromLatin1(Hash.left(24)));
+  // A path too long for a socket address: the socket keeps its place in the private
+  // folder, reached through a short path, that of the folder opened by this process
+  // ("/proc/self/fd/N/name"). No name outside the folder is used, so no other user can
+  // take it first.
+  if (!FName.isEmpty() && QFile::encodeName(FName).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+    const QFileInfo Info(FName);
+    FFolderFd = ::open(QFile::encodeName(Info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QString Short = QStringLiteral("/proc/self/fd/%1/").arg(FFolderFd) + Info.fileName();
+    if (FFolderFd >= 0 && QFile::encodeName(Short).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+      FSocketName = Short;
+    else
+      FSocketName.clear();  // the program runs on its own
   }
 }
 
 TOneInstance::~TOneInstance() {
   if (FServer) FServer->close();
+  delete FServer;
+  FServer = nullptr;
+  if (FFolderFd >= 0) ::close(FFolderFd);
 }
 
 bool TOneInstance::Listening() const { return FServer && FServer->isListening(); }
 
 TOneInstance::TSendResult TOneInstance::Send(const QStringList& Params) {
   QLocalSocket Socket;
-  if (FAbstract) Socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   Socket.connectToServer(FSocketName);
   if (!Socket.waitForConnected(ConnectMs)) return TSendResult::srNoProgram;
   // Someone else's program under the name takes nothing of ours.
@@ -116,9 +125,9 @@ TOneInstance::TSendResult TOneInstance::Send(const QStringList& Params) {
 
 bool TOneInstance::Listen() {
   // Nothing answers: a socket file left behind by a program that ended badly goes.
-  if (!FAbstract) QLocalServer::removeServer(FSocketName);
+  QLocalServer::removeServer(FSocketName);
   FServer = new QLocalServer(this);
-  FServer->setSocketOptions(FAbstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::UserAccessOption);
+  FServer->setSocketOptions(QLocalServer::UserAccessOption);
   if (FServer->listen(FSocketName)) {
     connect(FServer, &QLocalServer::newConnection, this, &TOneInstance::NewConnection);
     return true;
@@ -129,7 +138,7 @@ bool TOneInstance::Listen() {
 }
 
 bool TOneInstance::Init(const QStringList& Args, const QString& CurrentDir) {
-  if (FName.isEmpty()) return true;
+  if (FName.isEmpty() || FSocketName.isEmpty()) return true;
   const QStringList Params = HandOverParams(Args, CurrentDir);
   switch (Send(Params)) {
     case TSendResult::srDelivered: return false;

@@ -57,8 +57,8 @@ class TOneInstance : public QObject {
  private:
   enum class TSendResult { srDelivered, srRefused, srNoProgram };
   QString FName;        // the socket's path
-  QString FSocketName;  // what the socket is opened with: the path, or an abstract name
-  bool FAbstract = false;
+  QString FSocketName;  // what the socket is opened with: the path, or a short way to it
+  int FFolderFd = -1;   // the socket's folder, held open for a path too long
   QLocalServer* FServer = nullptr;
   TSendResult Send(const QStringList& Params);
   bool Listen();

@@ -4,6 +4,8 @@
 // saving through a temporary file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -219,7 +221,9 @@ TEST(DeformCurveFile, SavesThroughATemporaryFile) {
       TFileFaults Faults(Fault);
       EXPECT_FALSE(SaveDeformCurveFile(Name, Second, &Error)) << FileFaultName(Fault);
     }
-    EXPECT_FALSE(Error.isEmpty()) << FileFaultName(Fault);
+    // The system's reason, given once.
+    EXPECT_EQ(Error.count(QString::fromLocal8Bit(std::strerror(FileFaultErrno(Fault)))), 1)
+        << FileFaultName(Fault) << ": " << Error.toStdString();
     ASSERT_TRUE(LoadDeformCurveFile(Name, Loaded)) << FileFaultName(Fault);
     EXPECT_EQ(Loaded, First) << FileFaultName(Fault);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wave.gwd")}) << FileFaultName(Fault);

@@ -660,7 +660,8 @@ TEST(PathFile, SaveReplacesTheFileOnlyWhenComplete) {
       Error.clear();
       EXPECT_FALSE(SavePathFile(Other, Name, &Error));
     }
-    EXPECT_FALSE(Error.isEmpty());
+    // The system's reason, given once.
+    EXPECT_EQ(Error.count(QString::fromLocal8Bit(std::strerror(gwtest::FileFaultErrno(Fault)))), 1) << Error.toStdString();
     EXPECT_EQ(gwtest::FileBytes(Name), Old);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("curve.gwv")});
   }

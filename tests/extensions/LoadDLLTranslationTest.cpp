@@ -266,6 +266,34 @@ TEST_F(LoadTranslation, FirstCompatiblePackOfTheFolderWins) {
   EXPECT_FALSE(FindTranslationIn(QStringLiteral("/nonexistent/folder")));
 }
 
+// A pack cut short by an interrupted copy (whose parts the loader would map past the end
+// of the file, bringing the program down at every start) is refused before it is loaded,
+// and the next pack of the folder applies.
+TEST_F(LoadTranslation, APackCutShortIsRefusedBeforeItIsLoaded) {
+  QFile Whole(EnglishPack);
+  ASSERT_TRUE(Whole.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = Whole.readAll();
+  ASSERT_GT(Bytes.size(), 1200000);
+  for (const qsizetype Cut : {qsizetype(1200000), Bytes.size() / 2, Bytes.size() - 1, qsizetype(4096), qsizetype(64)}) {
+    SCOPED_TRACE(Cut);
+    ResetLanguageState();
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    QFile Part(Dir.filePath(QStringLiteral("A_cut.plg")));
+    ASSERT_TRUE(Part.open(QIODevice::WriteOnly));
+    Part.write(Bytes.left(Cut));
+    Part.close();
+    EXPECT_FALSE(LoadTranslationLibrary(Part.fileName()));
+    EXPECT_EQ(GetTrCode, QStringLiteral("FR"));
+    ASSERT_TRUE(QFile::copy(EnglishPack, Dir.filePath(QStringLiteral("B_whole.plg"))));
+    QStringList Tried;
+    TranslationHooks.ShowCandidate = [&Tried](const QString& Name) { Tried << Name; };
+    EXPECT_TRUE(FindTranslationIn(Dir.path()));
+    EXPECT_EQ(Tried, (QStringList{QStringLiteral("A_cut.plg"), QStringLiteral("B_whole.plg")}));
+    EXPECT_EQ(GetTrCode, QStringLiteral("EN"));
+  }
+}
+
 TEST_F(LoadTranslation, OnlyTheProgramFolderIsSearched) {
   // A pack in the working directory is never taken: packs come from the program's folder,
   // and the test programs' folder holds none.

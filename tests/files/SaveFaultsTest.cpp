@@ -125,6 +125,38 @@ TEST_F(SaveFaults, EveryFormatKeepsTheOldFileAndTellsTheCause) {
   }
 }
 
+// Saves through FreeImage (the library writes into memory, the program's safe writer
+// writes the file) tell the cause too.
+TEST_F(SaveFaults, FreeImageSavesKeepTheOldFileAndTellTheCause) {
+  UnloadFreeImageLibrary();
+  if (!LoadFreeImageLibrary(FreeImageSystemName)) GTEST_SKIP() << "FreeImage (libfreeimage3) is not installed";
+  const auto B = Picture(60, 40);
+  for (const char* Ext : {"tif", "jpg"}) {
+    for (TFileFault Fault : gwtest::AllFileFaults) {
+      if (!gwtest::FileFaultFails(Fault)) continue;
+      SCOPED_TRACE(std::string(Ext) + ": " + gwtest::FileFaultName(Fault));
+      QTemporaryDir Folder;
+      const QString Path = Folder.filePath(QStringLiteral("old.") + QLatin1String(Ext));
+      PutFile(Path, "the old file, kept");
+      Messages.clear();
+      TBitmap Copy;
+      Copy.Assign(B.get());
+      bool Saved;
+      {
+        TFileFaults Faults(Fault, 16);
+        Saved = SaveBitmapFile(Path, &Copy);
+      }
+      EXPECT_FALSE(Saved);
+      EXPECT_EQ(FileBytes(Path), QByteArray("the old file, kept"));
+      ASSERT_EQ(Messages.size(), 1);
+      EXPECT_TRUE(Messages[0].startsWith(QString(LibOeMsgErrorSaving).replace(QStringLiteral("%s"), Path)))
+          << Messages[0].toStdString();
+      EXPECT_EQ(Messages[0].count(SystemText(FaultCode(Fault))), 1) << Messages[0].toStdString();
+    }
+  }
+  UnloadFreeImageLibrary();
+}
+
 // A folder on another file system when the machine has one that this user may write in
 // (the shared memory folder), else one beside the test's own.
 std::unique_ptr<QTemporaryDir> OtherFolder(const QTemporaryDir& Here, bool& OtherFileSystem) {

@@ -2,6 +2,8 @@
 // program's own writers, one folder per harness under the folder given, so that every
 // harness starts from inputs that pass its reader's first checks.
 //   write_fuzz_seeds build/fuzz/seeds
+#include <elf.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -229,6 +231,44 @@ void DeformCurveSeeds() {
   Save("empty.gwd", TDeformCurveFile{});
 }
 
+// A small shared library as the loader sees it: its header, a text and a data part, the
+// dynamic part inside the data, and section headers at the end; CutAt shortens it as an
+// interrupted copy would.
+QByteArray SmallLibrary(qsizetype CutAt = -1) {
+  constexpr int Parts = 3, Sections = 2, Body = 512;
+  const quint64 PhOff = sizeof(Elf64_Ehdr), BodyAt = PhOff + Parts * sizeof(Elf64_Phdr);
+  const quint64 ShOff = BodyAt + Body;
+  Elf64_Ehdr H{};
+  std::memcpy(H.e_ident, ELFMAG, SELFMAG);
+  H.e_ident[EI_CLASS] = ELFCLASS64;
+  H.e_ident[EI_DATA] = ELFDATA2LSB;
+  H.e_ident[EI_VERSION] = EV_CURRENT;
+  H.e_type = ET_DYN;
+#if defined(__aarch64__)
+  H.e_machine = EM_AARCH64;
+#else
+  H.e_machine = EM_X86_64;
+#endif
+  H.e_version = EV_CURRENT;
+  H.e_phoff = PhOff;
+  H.e_shoff = ShOff;
+  H.e_ehsize = sizeof H;
+  H.e_phentsize = sizeof(Elf64_Phdr);
+  H.e_phnum = Parts;
+  H.e_shentsize = sizeof(Elf64_Shdr);
+  H.e_shnum = Sections;
+  QByteArray B(reinterpret_cast<const char*>(&H), sizeof H);
+  const Elf64_Phdr P[Parts] = {
+      {PT_LOAD, PF_R | PF_X, 0, 0, 0, BodyAt + 256, BodyAt + 256, 0x1000},
+      {PT_LOAD, PF_R | PF_W, BodyAt + 256, 0x1000 + BodyAt + 256, 0x1000 + BodyAt + 256, 256, 1024, 0x1000},
+      {PT_DYNAMIC, PF_R | PF_W, BodyAt + 256, 0x1000 + BodyAt + 256, 0x1000 + BodyAt + 256, 64, 64, 8}};
+  B.append(reinterpret_cast<const char*>(P), sizeof P);
+  for (int I = 0; I < Body; ++I) B.append(char(I * 7));
+  const Elf64_Shdr S[Sections] = {};
+  B.append(reinterpret_cast<const char*>(S), sizeof S);
+  return CutAt >= 0 ? B.left(CutAt) : B;
+}
+
 void CodecSeeds() {
   struct {
     const char* Name;
@@ -387,6 +427,9 @@ void ExchangeSeeds() {
       AddDefaultExif(Extra.Metadata, 4, 3, 300, 300);
       WriteSeed("decode_reply", "tiff.reply", PackDecodedImage(*Small, Extra));
     }
+    WriteSeed("library", "whole.so", SmallLibrary());
+    WriteSeed("library", "cut-in-body.so", SmallLibrary(400));
+    WriteSeed("library", "cut-in-headers.so", SmallLibrary(100));
     WriteSeed("ini", "crlf-bom-comments.ini",
               "\xef\xbb\xbf; comment\r\n[Main]\r\nA = 1,5\r\na=2\r\n[main]\r\nB=x\r\n[Other\r\nC=3\r\n");
   }

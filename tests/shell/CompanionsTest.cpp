@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QTextStream>
 
+#include "LiveWindowProbe.h"
 #include "ShellFixture.h"
 #include "controls/UtilsDPI.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
+#include "platform/CompanionChannel.h"
 #include "shell/Companions.h"
 #include "shell/ImgForm.h"
 #include "support/BitmapTest.h"
@@ -230,6 +232,46 @@ TEST_F(CompanionShell, CrashingOrMalformedBridgesChangeNothing) {
     WaitReleased();
     EXPECT_EQ(BitmapDigest(*Form->LeBitmap()), Digest);
     EXPECT_EQ(Steps(), Before) << "no empty undo step either";
+  }
+}
+
+// A bridge that asks for the image and then neither reads the line nor answers: the window
+// keeps painting while the program waits (for the pipe to take the picture, or for the
+// answer to a small one), and Cancel ends the wait and the companion; nothing changes.
+TEST_F(CompanionShell, ASilentBridgeLeavesTheWindowLiveAndCancelEndsIt) {
+  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("silent")});
+  MakeShownForm();
+  struct Case {
+    const char* Title;
+    int W, H;
+  } const Cases[] = {{"waiting for the answer", 48, 36}, {"waiting for the pipe to take it", 300, 200}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    OpenImage(C.W, C.H);
+    Form->LeBitmap()->Assign(TestPicture(C.W, C.H, 7).get());
+    Form->UpdateMenuStates();
+    const uint64_t Digest = BitmapDigest(*Form->LeBitmap());
+    const int Before = Steps();
+    QPointer<QProcess> Process;
+    bool HeldWhileWaiting = false;
+    gwtest::TLiveWindowProbe Probe(
+        Form.get(),
+        [this] { return Form->Companion() && Form->Companion()->Channel() && Form->Companion()->Channel()->Waiting(); },
+        [&] {
+          Process = Form->Companion()->Process();
+          HeldWhileWaiting = Held();
+          Form->Companion()->Box()->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+        });
+    StartBridge();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Probe.Fired > 0; }, RunTimeoutMs));
+    EXPECT_EQ(Probe.Fired, 1);
+    EXPECT_GE(Probe.TurnsWhileWaiting, 2);
+    EXPECT_GT(Probe.PaintsWhileWaiting, 0);
+    EXPECT_TRUE(HeldWhileWaiting);
+    WaitReleased();
+    QTRY_VERIFY_WITH_TIMEOUT(Process.isNull() || Process->state() == QProcess::NotRunning, RunTimeoutMs);
+    EXPECT_EQ(BitmapDigest(*Form->LeBitmap()), Digest);
+    EXPECT_EQ(Steps(), Before);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QImage>
 #include <QLocalServer>
@@ -362,6 +363,42 @@ TEST(HandOverLongPath, APathTooLongForASocketStillMakesOneProgram) {
   EXPECT_FALSE(Result);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Got.isEmpty(); }, 10000));
   EXPECT_EQ(Got, QStringList{QStringLiteral("/a.png")});
+}
+
+// With a path too long for a socket address the socket still lies in the private folder:
+// a program that took the abstract name such a path once turned into first cannot turn
+// single instance off.
+TEST(HandOverLongPath, ANameTakenFirstElsewhereChangesNothing) {
+  QTemporaryDir Dir;
+  QString Long = Dir.path();
+  while (QFile::encodeName(Long).size() < 150) Long += QStringLiteral("/deeper-folder");
+  ASSERT_TRUE(QDir().mkpath(Long));
+  const QString Name = Long + QStringLiteral("/link");
+  QLocalServer Squatter;
+  Squatter.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+  const QByteArray Hash = QCryptographicHash::hash(QFile::encodeName(Name), QCryptographicHash::Sha256).toHex();
+  ASSERT_TRUE(Squatter.listen(QStringLiteral("glimmerwork-instance-%1-%2").arg(getuid()).arg(QString::fromLatin1(Hash.left(24)))));
+  TOneInstance First(nullptr, Name);
+  ASSERT_TRUE(First.Init({}, Dir.path()));
+  ASSERT_TRUE(First.Listening());
+  struct stat St {};
+  ASSERT_EQ(lstat(QFile::encodeName(Name).constData(), &St), 0);
+  EXPECT_TRUE(S_ISSOCK(St.st_mode));
+  QStringList Got;
+  First.OnInstanceStarted = [&](const QStringList& P) { Got = P; };
+  bool Result = true;
+  std::atomic<bool> Done{false};
+  std::thread Later([&] {
+    TOneInstance Link(nullptr, Name);
+    Result = Link.Init({QStringLiteral("/b.png")}, Dir.path());
+    Done = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Done.load(); }, 20000));
+  Later.join();
+  EXPECT_FALSE(Result);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Got.isEmpty(); }, 10000));
+  EXPECT_EQ(Got, QStringList{QStringLiteral("/b.png")});
+  EXPECT_EQ(Squatter.hasPendingConnections(), false);
 }
 
 }  // namespace

@@ -203,6 +203,32 @@ TEST_F(PluginShell, APluginThatFailsLeavesTheDocumentAsItWas) {
   EXPECT_EQ(Messages.size(), 1);
 }
 
+// A start that a plug-in brought down while it was listed left it marked in the settings
+// file: the next start skips it, tells of it once (with the bridge, which runs plug-ins in
+// a process of its own) and lists the others; the start after that skips it silently.
+TEST_F(PluginShell, APluginThatCrashedTheLastStartIsSkippedAndToldOnce) {
+  const QString Folder = Dir.filePath(QStringLiteral("Plugins_64"));
+  ASSERT_TRUE(PutProgram(Folder + QStringLiteral("/Tandem64"), "#!/bin/sh\nexit 0\n"));
+  WriteIni({QStringLiteral("[Plugins64]"), QStringLiteral("Listing=") + Folder + QStringLiteral("/FilterInvert.gwl")});
+  for (int Start = 0; Start < 2; ++Start) {
+    SCOPED_TRACE(Start);
+    // The window's own hook for boxes is in place once it is made; the boxes are caught
+    // from then on, before the start's plug-in listing.
+    DialogShellTest::MakeForm();
+    CatchMessageBoxes();
+    Form->FinishStartup();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("\"FilterInvert.gwl\""))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(TMainForm::TitreMenu(Form->MenuItem("MenuTandem")))) << Messages[0].toStdString();
+    EXPECT_EQ(PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours")), nullptr);
+    EXPECT_NE(PluginItem("MenuPluginImage", QStringLiteral("Widen by four")), nullptr);
+    EXPECT_EQ(PluginHost().Plugins().size(), 8u);
+    EXPECT_EQ(PluginHost().CrashedPlugins(), QStringList{Folder + QStringLiteral("/FilterInvert.gwl")});
+    EXPECT_TRUE(TIniFile(IniFileName).ReadString(QStringLiteral("Plugins64"), QStringLiteral("Listing"), {}).isEmpty());
+    Form.reset();
+  }
+}
+
 TEST_F(PluginShell, AToolThatFailsPutsThePictureBack) {
   MakeForm();
   CatchMessageBoxes();

@@ -37,6 +37,19 @@ inline bool FileFaultFails(TFileFault F) {
   return F != TFileFault::None && F != TFileFault::ShortWrites && F != TFileFault::InterruptedWrites;
 }
 
+// The system's error a failing fault gives (0 for one that only slows the writing); a
+// write that makes no progress counts as a full disk.
+inline int FileFaultErrno(TFileFault F) {
+  switch (F) {
+    case TFileFault::DiskFull:
+    case TFileFault::ZeroWrite: return ENOSPC;
+    case TFileFault::WriteError:
+    case TFileFault::SyncFails: return EIO;
+    case TFileFault::RenameFails: return EXDEV;
+    default: return 0;
+  }
+}
+
 class TFileFaults {
  public:
   explicit TFileFaults(TFileFault Fault, long DiskRoom = 10) {

@@ -16,6 +16,7 @@
 #include "companions/bridge/Bridge8bfApi.h"
 #include "controls/FoncUtils.h"
 #include "platform/Graphics.h"
+#include "platform/LibraryFile.h"
 
 namespace Bridge {
 
@@ -26,7 +27,7 @@ class THostLibrary {
  public:
   explicit THostLibrary(const QString& Path) {
     if (Path.isEmpty() || !QFileInfo(Path).isFile()) return;
-    FHandle = dlopen(QFile::encodeName(QFileInfo(Path).absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL);
+    FHandle = OpenLibraryFile(QFileInfo(Path).absoluteFilePath());
     if (!FHandle) return;
     Enumerate = reinterpret_cast<Filter8bfEnumerateFn>(dlsym(FHandle, "Filter8bfEnumerate"));
     Execute = reinterpret_cast<Filter8bfExecuteFn>(dlsym(FHandle, "Filter8bfExecute"));
