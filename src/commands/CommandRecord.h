@@ -282,6 +282,9 @@ struct TCommandRecord {
   // Measures before anything is made (the pass is complete but nothing is changed yet):
   // false means there is nothing to do, no undo step, Repeat untouched. Empty: always go on.
   std::function<bool(const TCommandPass&)> Ready{};
+  // The undo step is made before Ready measures: a command that then finds nothing to do
+  // leaves its step on the list, the pixels unchanged, and Repeat untouched.
+  bool StepBeforeReady = false;
   // The step cannot be faded.
   bool NoFade = false;
   // The kind of undo step when it depends on the layer or the context (empty: UndoKind).

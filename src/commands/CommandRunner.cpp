@@ -57,9 +57,15 @@ bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Val
   if (!FS || !FS->UneImage() || !FS->LeBitmap()) return false;
   if (Record.Gated && !FS->ActionPossible(Sender)) return false;
   TActionGuard Busy(FS);
-  if (Record.Ready && !Record.Ready(MakePass(Values))) return false;
+  if (Record.Ready && !Record.StepBeforeReady && !Record.Ready(MakePass(Values))) return false;
   const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
   if (!Prepare(Record, T, Values)) return false;
+  if (Record.Ready && Record.StepBeforeReady && !Record.Ready(MakePass(Values))) {
+    // The step stays as it is; the snapshots it took go.
+    FS->RefreshBitmap();
+    FS->LayerChanged();
+    return false;
+  }
   // A long routine works beside the window, which keeps painting but takes no input.
   if (!RunPass(Record, Values, nullptr, true)) {
     FS->AnnulerFiltre(true);

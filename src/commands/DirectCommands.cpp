@@ -47,6 +47,11 @@ TCommandRecord Row(const char* Item, const QString& Caption, const char* Parent,
   return R;
 }
 
+TCommandRecord StepFirst(TCommandRecord R) {
+  R.StepBeforeReady = true;
+  return R;
+}
+
 void Tinted(P p, int R, int G, int B) {
   GrayScale(p.Bitmap, p.Rect);
   BrightnessRGB(p.Bitmap, R, G, B, p.Rect);
@@ -145,7 +150,7 @@ std::vector<TCommandRecord> MakeTable() {
        false, [](P p) { SharpenContours(p.Bitmap, p.Source(), p.Rect); }, {}),
       Row("MenuFiltreDurcir", U("Plus net"), "MenuRenforcement", U("Netteté"), "BtnDurcir", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
        Matrix(MatrixSharpen), {}),
-      Row("MenuFiltreFlouInt", U("Flou intérieur"), "MenuAttenuation", U("Bruit"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuFiltreFlouInt", U("Flou intérieur"), "MenuBruit", U("Bruit"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) { InnerBlur(p.Bitmap, p.Source(), p.Rect); }, {}),
       Row("MenuFiltreRelief1", U("Relief adouci"), "MenuRelief", U("Relief"), "BtnRelief", TModifInfo::miFiltre, TCommandTitle::ctItem, true,
        Matrix(MatrixReliefSoft), {}),
@@ -240,8 +245,10 @@ std::vector<TCommandRecord> MakeTable() {
        false, [](P p) { StretchToneRange(p.Bitmap, 33, 150, 255, 150, p.Rect); }, {}),
       Row("MenuReglageEgalisation", U("Egalisation automatique"), "MenuReglage", U("Réglage"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem,
        true, Equalise, EqualiseReady),
-      Row("MenuReglageNivAuto", U("Niveaux automatiques"), "MenuReglage", U("Réglage"), "BtnAutoNiv", TModifInfo::miFiltre, TCommandTitle::ctItem,
-       true, AutoLevels, LevelsReady),
+      // The levels make their step before they measure: a picture they cannot adjust
+      // keeps it.
+      StepFirst(Row("MenuReglageNivAuto", U("Niveaux automatiques"), "MenuReglage", U("Réglage"), "BtnAutoNiv",
+                    TModifInfo::miFiltre, TCommandTitle::ctItem, true, AutoLevels, LevelsReady)),
       Row("MenuReglageCtrAuto", U("Contraste automatique"), "MenuReglage", U("Réglage"), "BtnAutoCtr", TModifInfo::miFiltre, TCommandTitle::ctItem,
        true, AutoContrast, ContrastReady),
       // Textures and scan lines.

@@ -1,6 +1,9 @@
 #include "controls/FontUtils.h"
 
 #include <QComboBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <algorithm>
 
 void FillFontNames(QComboBox* Combo) { FillFontNames(Combo, ScreenFontFamilies()); }
@@ -33,8 +36,44 @@ void FillFontNames(QComboBox* Combo, const std::vector<TFontFamily>& Families) {
   Combo->setCurrentIndex(HadSelection ? Combo->findText(Selected, Qt::MatchFixedString | Qt::MatchCaseSensitive) : -1);
 }
 
+namespace {
+
+// A family that sets ordinary text: no symbol font and no mathematical one (its letters
+// are signs, or brackets of a few sizes). A family the database does not know is taken on
+// its name alone.
+bool PlainTextFamily(const QString& Name) {
+  if (!IsTextFontName(Name) || Name.contains(QLatin1String("math"), Qt::CaseInsensitive)) return false;
+  const QList<QFontDatabase::WritingSystem> Systems = QFontDatabase::writingSystems(Name);
+  return Systems.isEmpty() || (Systems.contains(QFontDatabase::Latin) && !Systems.contains(QFontDatabase::Symbol));
+}
+
+// The family the system shows for a requested one.
+QString ShownFamily(const QString& Family) {
+  QFont F(Family);
+  F.setStyleHint(QFont::SansSerif);
+  return QFontInfo(F).family();
+}
+
+}  // namespace
+
 void SelectDefaultFontItem(QComboBox* Combo) {
   if (!Combo || Combo->currentIndex() >= 0 || Combo->count() == 0) return;
-  const int Arial = Combo->findText(QStringLiteral("Arial"), Qt::MatchFixedString);
-  Combo->setCurrentIndex(Arial >= 0 ? Arial : 0);
+  // "Arial"; where it is missing, the family the system shows in its place, or its
+  // sans-serif family; else the first family that sets ordinary text.
+  const QString Wanted[] = {QStringLiteral("Arial"), ShownFamily(QStringLiteral("Arial")),
+                            ShownFamily(QStringLiteral("sans-serif")),
+                            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
+  for (const QString& Name : Wanted) {
+    const int I = Name.isEmpty() ? -1 : Combo->findText(Name, Qt::MatchFixedString);
+    if (I >= 0 && PlainTextFamily(Combo->itemText(I))) {
+      Combo->setCurrentIndex(I);
+      return;
+    }
+  }
+  for (int I = 0; I < Combo->count(); ++I)
+    if (PlainTextFamily(Combo->itemText(I))) {
+      Combo->setCurrentIndex(I);
+      return;
+    }
+  Combo->setCurrentIndex(0);
 }

@@ -373,7 +373,8 @@ void TExplorForm::CreateButtons() {
       QAction* Item = B.Item;
       connect(Btn, &QToolButton::clicked, Item, &QAction::trigger);
     } else {
-      Btn->setToolTip(Parent);
+      // The button that opens the strip's menu reads as that menu: its options.
+      Btn->setToolTip(CleanMenuCaption(Tr(GetTrMnuOptions, "Options")));
     }
     *B.Button = Btn;
   }

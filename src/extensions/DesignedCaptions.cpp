@@ -351,6 +351,7 @@ const QHash<QString, TText>& Captions() {
     // Messages and status texts.
     Add("Renseignez tous les champs avant de continuer !", T(GetTrDldGlb1));
     Add("La sélection ou l'image est trop petite par rapport\raux valeurs actuelles !", T(GetTrDldGlb2));
+    Add("Aucun programme associé à ce format !", T(GetTrDlgImage3));
     Add("L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.",
         T(GetTrMsgFilterPassFailed));
     Add("Rétablir", T(GetTrMnuRevert));

@@ -29,6 +29,7 @@
 #include "shell/Past.h"
 #include "files/Pattern.h"
 #include "shell/ShellParts.h"
+#include "view/SelectionControl.h"
 
 namespace {
 
@@ -1085,6 +1086,12 @@ void TMainForm::UpdateMenuStates() {
   if (QAction* M = MenuItem("MenuModeIndex")) M->setChecked(S.Image && !S.TrueColour);
   if (QAction* M = MenuItem("MenuModeRGB")) M->setChecked(S.Image && S.TrueColour && !S.RGBA);
   if (QAction* M = MenuItem("MenuModeRGBA")) M->setChecked(S.Image && S.RGBA);
+  // The selection frame's options show its state; with no image, or a dialog open, the
+  // bounding box and the animation read unticked.
+  const TSelectionControl* Frame = S.Image ? Sel() : nullptr;
+  if (QAction* M = MenuItem("MenuSelReperes")) M->setChecked(Frame && !S.Dialog && Frame->ShowBounds());
+  if (QAction* M = MenuItem("MenuSelAnimer")) M->setChecked(Frame && !S.Dialog && Frame->Animated());
+  if (QAction* M = MenuItem("MenuSelRatio")) M->setChecked(Frame && Frame->AspectRatio);
   if (QAction* ImgSep = MenuFenetre->findChild<QAction*>(QStringLiteral("ImgSep"))) ImgSep->setVisible(S.ImageWindows > 0);
   ShellPart<IToolsPalettePart>().UpdateToolButtons();
   // The plug-in buttons follow the image as their plug-ins' flags ask.

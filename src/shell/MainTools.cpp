@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "extensions/TextStore.h"
 #include "files/Pattern.h"
 #include "pixel/Mask24.h"
+#include "platform/Exceptions.h"
+#include "platform/IniFiles.h"
 #include "shell/ImgCursor.h"
 #include "shell/ImgForm.h"
 #include "shell/LayerCommands.h"
@@ -155,8 +158,12 @@ class TDockCloseWatch : public QObject {
   TMainForm* FMain;
 };
 
+// The palette is being placed by the program, not moved by the user.
+bool GPlacing = false;
+
 void ApplyAlignment(TMainForm* Main, int Value) {
-  if (!GDock) return;
+  if (!GDock || GPlacing) return;
+  const QScopedValueRollback<bool> Placing(GPlacing, true);
   if (Value == 0) {
     GDock->setFloating(true);
     // A tool window of the content's height (at most the screen's less 100), as wide as
@@ -168,6 +175,26 @@ void ApplyAlignment(TMainForm* Main, int Value) {
   } else {
     GDock->setFloating(false);
     Main->addDockWidget(Value == 1 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, GDock);
+  }
+}
+
+// The side the user left the palette on (0 floating, 1 left, 2 right): the next start
+// places it there. Written at once, as the preferences write it.
+void RememberToolsAlignment(TMainForm* Main, int Value) {
+  if (Value == Main->ToolsAlignment) return;
+  Main->ToolsAlignment = Value;
+  TMainSettings S;
+  S.ToolsAlignment = Value;
+  try {
+    TIniFile Ini(IniFileName);
+    WriteMainSettings(Ini, S, [](const TSettingKey& Key, const TMainSettings&) {
+      return qstrcmp(Key.Key, "ToolsAlignment") == 0;
+    });
+    Ini.UpdateFile();
+  } catch (const Exception& E) {
+    Main->ReportSettingsSaveFailure(E.Message());
+  } catch (const std::exception& E) {
+    Main->ReportSettingsSaveFailure(QString::fromLocal8Bit(E.what()));
   }
 }
 
@@ -309,6 +336,17 @@ void TranslateToolPalette(TMainForm* Main) {
       {"TBSymVertPattern2", "MenuImageSymHoriz"}, {"TBOpenPattern2", "MenuFichierOuvrir"}};
   for (const auto& [Button, Item] : Options) Hint(Button, Menu(Item));
   Hint("TB5", GetTrMnuSelLasso);
+  // The keys that choose the tools and the selection shapes, in brackets after the hints.
+  const std::pair<const char*, const char*> Keys[] = {
+      {"BtnSel", "A..J"}, {"BtnPipette", "K"}, {"BtnScroll", "U"},  {"BtnLigne", "M"},   {"BtnRemplir", "N"},
+      {"BtnAero", "O"},   {"BtnPinceau1", "P"}, {"BtnPinceau2", "Q"}, {"BtnGoutte", "R"}, {"BtnTampon", "T"},
+      {"BtnMagic", "L"},  {"BtnDoigt", "S"},   {"BtnLayer", "W"},   {"BtnGomme", "V"},   {"BtnRetouche", "X"},
+      {"BtnDeform", "Y"}, {"BtnArt", "Z"},     {"BtnNozzle", "0"},  {"TB0", "A"},        {"TB1", "B"},
+      {"TB2", "C"},       {"TB3", "D"},        {"TB4", "E"},        {"TB10", "F"},       {"TB5", "I"},
+      {"TB6", "J"}};
+  for (const auto& [Button, Key] : Keys)
+    if (auto* B = OutilsForm->findChild<QToolButton*>(QString::fromLatin1(Button)))
+      B->setToolTip(B->toolTip() + QStringLiteral(" [%1]").arg(QLatin1String(Key)));
 }
 
 // The palette as the main window's tools part.
@@ -344,6 +382,18 @@ class TPalettePart : public IToolsPalettePart {
     OutilsForm->OnAlignment = [M](int Value) { ApplyAlignment(M, Value); };
     // Docked or floating as the settings say.
     OutilsForm->SetAlignment(Main->ToolsAlignment);
+    // Moved by the user to the other side or out of the window: remembered for the next
+    // start.
+    auto Moved = [M] {
+      if (!GDock || !OutilsForm || GPlacing) return;
+      const int Value = GDock->isFloating() ? 0 : M->dockWidgetArea(GDock) == Qt::LeftDockWidgetArea ? 1 : 2;
+      // The palette is where it should be already: only its alignment follows.
+      const QScopedValueRollback<bool> Placing(GPlacing, true);
+      OutilsForm->SetAlignment(Value);
+      RememberToolsAlignment(M, Value);
+    };
+    QObject::connect(GDock, &QDockWidget::topLevelChanged, Main, Moved);
+    QObject::connect(GDock, &QDockWidget::dockLocationChanged, Main, Moved);
   }
   void ShowToolsPalette() override {
     if (!GDock) return;

@@ -91,6 +91,15 @@ constexpr TColor GridColors[5][8] = {
     {0xFF00FF, 0x00CCFF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFFCC00, 0x663399, 0xC0C0C0},
     {0xCC99FF, 0x99CCFF, 0x99FFFF, 0xCCFFCC, 0xFFFFCC, 0xFFCC99, 0xFF99CC, 0xFFFFFF}};
 
+// The name of a tool as its button's hint gives it, without the key in brackets that ends
+// it: the title of the undo steps the tool makes.
+QString ToolTitleOf(const QToolButton* Button) {
+  if (!Button) return QString();
+  const QString Hint = Button->toolTip();
+  const qsizetype Bracket = Hint.lastIndexOf(QStringLiteral(" ["));
+  return Bracket >= 0 && Hint.endsWith(u']') ? Hint.left(Bracket) : Hint;
+}
+
 QPixmap ToPixmap(const TBitmap& B) {
   QImage Img(B.Width(), B.Height(), QImage::Format_RGB888);
   for (int y = 0; y < B.Height(); ++y) {
@@ -1139,8 +1148,8 @@ void TOutilsForm::CommencerDessin(TMyImageLayeredView* View, int X, int Y, bool 
   P.Fore = FFore;
   P.Back = FBack;
   P.RightButton = RightButton;
-  P.Title = FToolButtons[static_cast<size_t>(Eraser ? toolGomme : (Down(toolPinceau1) ? toolPinceau1 : toolPinceau2))]
-                ->toolTip();
+  const int Tool = Eraser ? toolGomme : (Down(toolPinceau1) ? toolPinceau1 : toolPinceau2);
+  P.Title = ToolTitleOf(FToolButtons[static_cast<size_t>(Tool)]);
   P.Brushes = &Brushes;
   Strokes().CommencerDessin(View, TPoint{X, Y}, Modifiers, P);
 }
@@ -1180,7 +1189,7 @@ void TOutilsForm::RemplirZone(TMyImageLayeredView* View, int X, int Y, bool Righ
     return;
   }
   M->DebutAction();
-  M->PreparerUndo(TModifInfo::miDrawBM, FToolButtons[toolRemplir]->toolTip());
+  M->PreparerUndo(TModifInfo::miDrawBM, ToolTitleOf(FToolButtons[toolRemplir]));
   // The undo step may have grown the layer.
   B = M->LeBitmap();
   L = View->ClientToLayer(Client);
@@ -1236,7 +1245,7 @@ void TOutilsForm::TracerLigne(TMyImageLayeredView* View, const TRect& R) {
   if (!M || !View || !M->CurrentLayer() || !M->LeBitmap()) return;
   const TLayerItem* Layer = M->CurrentLayer();
   if (Layer->Locked || !Layer->Visible) return;
-  M->PreparerUndo(TModifInfo::miDrawBM, FToolButtons[toolLigne]->toolTip());
+  M->PreparerUndo(TModifInfo::miDrawBM, ToolTitleOf(FToolButtons[toolLigne]));
   TBitmap* B = M->LeBitmap();
   if (!B) return;
   const bool Alpha = M->DessinerSurAlpha();
@@ -1320,7 +1329,7 @@ TRetouchParams TOutilsForm::RetouchParams(int Tool, const char* Radius, const ch
   P.Fore = FFore;
   P.Back = FBack;
   P.RightButton = RightButton;
-  P.Title = FToolButtons[static_cast<size_t>(Tool)]->toolTip();
+  P.Title = ToolTitleOf(FToolButtons[static_cast<size_t>(Tool)]);
   return P;
 }
 
@@ -1493,7 +1502,8 @@ static TStampParams StampParams(const TOutilsForm* F, bool Right, const QString&
 }
 
 void TOutilsForm::CommencerTampon(TMyImageLayeredView* View, int X, int Y, bool RightButton) {
-  Strokes().CommencerTampon(View, TPoint{X, Y}, StampParams(this, RightButton, FToolButtons[toolTampon]->toolTip()));
+  const QString Title = ToolTitleOf(FToolButtons[toolTampon]);
+  Strokes().CommencerTampon(View, TPoint{X, Y}, StampParams(this, RightButton, Title));
 }
 void TOutilsForm::DessinerTamponVers(int X, int Y) { Strokes().DessinerTamponVers(TPoint{X, Y}, Modifiers); }
 void TOutilsForm::FinTampon(int, int) { Strokes().FinTampon(); }
@@ -1504,7 +1514,7 @@ void TOutilsForm::CommencerTampon2(TMyImageLayeredView* View, int X, int Y) {
     PatternBoxClick(Control<QCheckBox>("CBTamponMotif"));
     return;
   }
-  Strokes().CommencerTampon2(View, TPoint{X, Y}, StampParams(this, false, FToolButtons[toolTampon]->toolTip()));
+  Strokes().CommencerTampon2(View, TPoint{X, Y}, StampParams(this, false, ToolTitleOf(FToolButtons[toolTampon])));
 }
 void TOutilsForm::DessinerTampon2Vers(int X, int Y) { Strokes().DessinerTampon2Vers(TPoint{X, Y}, Modifiers); }
 void TOutilsForm::FinTampon2(int, int) { Strokes().FinTampon2(); }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
+#include <vector>
 
 #include "controls/FontUtils.h"
 
@@ -77,6 +80,42 @@ TEST(FontLists, DefaultItem) {
     SelectDefaultFontItem(&Combo);
     EXPECT_EQ(Combo.currentIndex(), C.Expected) << C.Items.join(u',').toStdString();
   }
+}
+
+// Where "Arial" is missing the default is never a symbol or mathematical family: the
+// family the system shows in Arial's place when the list has it, else the first family that
+// sets ordinary text.
+TEST(FontLists, DefaultItemWithoutArialIsAPlainTextFamily) {
+  const QString Substitute = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  struct Case {
+    QStringList Items;
+    int Expected;
+  };
+  std::vector<Case> Cases = {
+      {{"DejaVu Math TeX Gyre", "MathJax_Main", "Webdings", "Zebra Sans"}, 3},
+      {{"Latin Modern Math", "Amiri Quran", "Quill Text"}, 2},
+      {{"Cambria Math", "Wingdings"}, 0},
+  };
+  if (!Substitute.isEmpty() && Substitute.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) != 0)
+    Cases.push_back({{"Aaa Text", "DejaVu Math TeX Gyre", Substitute}, 2});
+  for (const Case& C : Cases) {
+    QComboBox Combo;
+    Combo.addItems(C.Items);
+    Combo.setCurrentIndex(-1);
+    SelectDefaultFontItem(&Combo);
+    EXPECT_EQ(Combo.currentIndex(), C.Expected) << C.Items.join(u',').toStdString();
+  }
+  // The installed families: whatever comes first in the list, the choice sets text.
+  QComboBox Installed;
+  FillFontNames(&Installed);
+  const int Arial = Installed.findText(QStringLiteral("Arial"), Qt::MatchFixedString);
+  if (Arial >= 0) Installed.removeItem(Arial);
+  ASSERT_GT(Installed.count(), 0);
+  Installed.setCurrentIndex(-1);
+  SelectDefaultFontItem(&Installed);
+  const QString Chosen = Installed.currentText();
+  EXPECT_FALSE(Chosen.contains(QStringLiteral("math"), Qt::CaseInsensitive)) << Chosen.toStdString();
+  EXPECT_TRUE(IsTextFontName(Chosen)) << Chosen.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // elliptic selection: the change stays inside the shape, Undo gives back identical
 // pixels, Redo and Repeat identical results.
 #include <QAction>
+#include <QMenu>
 
 #include "ShellFixture.h"
 #include "document/Undo.h"
@@ -118,18 +119,29 @@ TEST_F(DirectCommandTableTest, TitlesJoinParentAndItemWhereTheMenusSaySo) {
   EXPECT_EQ(FindCommand(u"MenuNothing"), nullptr);
 }
 
-TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
+TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoChangeNoPixel) {
   TMainForm* F = MakeForm();
   TNewImgForm* D = OpenImage(30, 20);
   // A uniform dark picture: no channel value in the middle range for the levels.
   F->LeBitmap()->Canvas()->Brush.Color = RGB(20, 20, 20);
   F->LeBitmap()->Canvas()->FillRect(TRect(0, 0, 30, 20));
   ASSERT_TRUE(RunItem("MenuFiltreFlou"));
-  const int Steps = D->ListeUndo().Count();
+  int Steps = D->ListeUndo().Count();
   const QString Repeat = LastFilter.Caption;
+  // The levels make their step before they measure: it stays, the pixels unchanged, and
+  // undoing it gives the same picture back.
+  const auto Dark = Copy(*F->LeBitmap());
   EXPECT_FALSE(RunItem("MenuReglageNivAuto"));
-  EXPECT_EQ(D->ListeUndo().Count(), Steps);
+  ASSERT_EQ(D->ListeUndo().Count(), Steps + 1);
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), QStringLiteral("Niveaux automatiques"));
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Dark));
   EXPECT_EQ(LastFilter.Caption, Repeat) << "Repeat keeps the previous command";
+  EXPECT_TRUE(F->BmpUndo()->Empty()) << "the snapshots of the step are let go";
+  F->Undo();
+  EXPECT_EQ(D->ListeUndo().CurrentUndo()->Caption(), Repeat);
+  EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Dark));
+  F->Redo();
+  Steps = D->ListeUndo().Count();
   // The contrast with a selection that holds no pixel of the layer: no shares to divide.
   D->Sel->SetBmpSelRect(TRect(100, 100, 120, 120));
   D->Sel->setVisible(true);
@@ -142,6 +154,30 @@ TEST_F(DirectCommandTableTest, AutomaticToneCommandsWithNothingToDoMakeNoStep) {
   EXPECT_FALSE(RunItem("MenuReglageEgalisation"));
   EXPECT_EQ(D->ListeUndo().Count(), Steps);
   EXPECT_EQ(BitmapDigest(*F->LeBitmap()), BitmapDigest(*Full));
+}
+
+// Each direct command sits in the submenu its record names (the title of the kinds that
+// join the two reads it), and the filters where the menus put them.
+TEST_F(DirectCommandTableTest, EachCommandSitsInTheSubmenuItsRecordNames) {
+  TMainForm* F = MakeForm();
+  auto MenuOf = [F](const char* Item) {
+    const QAction* A = F->MenuItem(Item);
+    if (!A) return QString();
+    for (QObject* O : A->associatedObjects())
+      if (auto* M = qobject_cast<QMenu*>(O)) return M->objectName();
+    return QString();
+  };
+  for (const TCommandRecord* R : DirectCommands()) {
+    SCOPED_TRACE(R->Item);
+    if (R->Parent && *R->Parent) EXPECT_EQ(MenuOf(R->Item), QString::fromLatin1(R->Parent));
+  }
+  const std::pair<const char*, const char*> Places[] = {
+      {"MenuFiltreAdoucir", "MenuAttenuation"},   {"MenuFiltreLisser", "MenuAttenuation"},
+      {"MenuFiltreFlouInt", "MenuBruit"},         {"MenuFiltreContoursNet", "MenuRenforcement"},
+      {"MenuFiltreRelief2", "MenuRelief"},        {"MenuFiltreDiffusion", "MenuEsthetique"},
+      {"MenuFiltreContoursEncres", "MenuDessin"}, {"MenuFiltrePlatre", "MenuAplatir"},
+      {"MenuFiltreCraie", "MenuTrace"},           {"MenuReglageNegatif", "MenuReglage"}};
+  for (const auto& [Item, Menu] : Places) EXPECT_EQ(MenuOf(Item), QString::fromLatin1(Menu)) << Item;
 }
 
 TEST_F(DirectCommandTableTest, EllipseStepCannotBeFadedAndMistFollowsDrawOnAlpha) {

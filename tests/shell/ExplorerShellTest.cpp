@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "controls/FoncUtils.h"
 #include "explorer/Explore.h"
 #include "dialogs/filters/VC.h"
 #include "shell/Dir.h"
@@ -219,6 +221,29 @@ TEST_F(ExplorerShellTest, ADoubleClickOpensTheFileAndAMaskOpensTheMaskDialog) {
   EXPECT_EQ(Steps(), Before + 1) << "in an undo step of its own";
   Dialog->close();
   QFile::remove(Mask);
+}
+
+// The strip's buttons read as what they do: each folder button as the explorer's menu and
+// its folder item, the last one as the menu it opens, "Options", in the store's words.
+TEST_F(ExplorerShellTest, TheButtonHintsNameTheirFolderOrTheOptionsMenu) {
+  Item("MenuExplore")->trigger();
+  TExplorForm* E = ExplorerForm();
+  ASSERT_NE(E, nullptr);
+  auto Clean = [E](const char* Item) {
+    const auto* A = E->findChild<QAction*>(QString::fromLatin1(Item));
+    return A ? CleanMenuCaption(A->text()) : QStringLiteral("<missing>");
+  };
+  const QString Explorer = CleanMenuCaption(E->MenuExplorer->title());
+  ASSERT_FALSE(Explorer.isEmpty());
+  const std::pair<QToolButton*, QString> Cases[] = {
+      {E->BtnDir, Explorer + QStringLiteral(" / ") + Clean("MenuExploreDir")},
+      {E->BtnMask, Explorer + QStringLiteral(" / ") + Clean("MenuExploreMasque")},
+      {E->BtnMotif, Explorer + QStringLiteral(" / ") + Clean("MenuExploreMotif")},
+      {E->BtnMenu, GetTrMnuOptions},
+  };
+  for (const auto& [Button, Hint] : Cases) EXPECT_EQ(Button->toolTip(), Hint) << Button->objectName().toStdString();
+  EXPECT_EQ(E->BtnMenu->toolTip(), QStringLiteral("Options"));
+  EXPECT_NE(E->BtnMenu->toolTip(), Explorer);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // layer, opens the dialog in the language of the pack and exports the layers as frames.
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,6 +82,51 @@ TEST_F(GifAnimCommandsTest, ExportsTheLayersFromTheMenuInTheLanguageOfThePack) {
   EXPECT_EQ(Gif.Width, 40);
   EXPECT_EQ(Gif.Height, 30);
   EXPECT_EQ(Form->Image()->Layers()->Count(), 3) << "the image stays as it was";
+}
+
+// The preview opens its page with the desktop's program for web pages; when there is none,
+// a message in the pack's language says so and names the page.
+TEST_F(GifAnimCommandsTest, APreviewThatNoProgramOpensSaysSo) {
+  struct Case {
+    bool English;
+    bool Opens;
+  };
+  for (const Case C : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(C.English);
+    SCOPED_TRACE(C.Opens);
+    Start(C.English);
+    auto Layer = gwtest::SolidBitmap(10, 10, clBlue);
+    Form->Image()->AddLayer(Layer.get(), nullptr, TPoint{5, 5}, 100, QStringLiteral("#1"));
+    Form->UpdateMenuStates();
+    Item()->trigger();
+    TGifAnimForm* D = GifAnimDialog();
+    ASSERT_NE(D, nullptr);
+    QString Opened;
+    D->OpenPage = [&](const QString& File) {
+      Opened = File;
+      return C.Opens;
+    };
+    Messages.clear();
+    D->BApercu->click();
+    ASSERT_FALSE(Opened.isEmpty());
+    EXPECT_TRUE(QFile::exists(Opened)) << "the page is written before it is handed over";
+    if (C.Opens) {
+      EXPECT_TRUE(Messages.isEmpty());
+    } else {
+      ASSERT_EQ(Messages.size(), 1);
+      const QString Said = C.English ? QStringLiteral("No shell association with this format !")
+                                     : QString::fromUtf8("Aucun programme associé à ce format !");
+      EXPECT_TRUE(Messages[0].startsWith(Said)) << Messages[0].toStdString();
+      EXPECT_TRUE(Messages[0].contains(QFileInfo(Opened).fileName())) << Messages[0].toStdString();
+    }
+    EXPECT_TRUE(D->isVisible()) << "the dialog stays open";
+    D->hide();
+    DestroyOwnedForms();
+    Form.reset();
+    ResetLanguageState();
+    ResetTextStore();
+    FakeParts.FindTranslation = nullptr;
+  }
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ const TCaptionCase CaptionCases[] = {
     {"MenuFichierOuvrir", "Ouvrir...", "Open..."},
     {"MenuFichierEnregistrerSous", "Enregistrer sous...", "Save as..."},
     {"MenuFichierQuitter", "Quitter", "Exit"},
+    // The scan items open a program's window: their captions say so.
+    {"MenuTwainNumeriser", "Numériser une image...", "Acquire..."},
+    {"MenuTwainExternal", "Numériser avec...", "Acquire with..."},
     {"MenuEdition", "Edition", "Edit"},
     {"MenuEditionCopierFusion", "Copier avec fusion", "Copy merged"},
     {"MenuEditionCollageSpecial", "Collage spécial", "Paste special"},

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMimeData>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -278,6 +279,54 @@ TEST_F(MenuStateTest, UndoCaptionsAndClipboardWatch) {
   Clip->clear();
   QCoreApplication::processEvents();
   EXPECT_FALSE(F->CollagePossible(false));
+}
+
+// The three options of the selection frame tick as the frame says when the Selection
+// menu opens, whichever way the frame changed; with no image they read unticked.
+TEST_F(MenuStateTest, TheSelectionFrameOptionsTickWithTheFrame) {
+  TMainForm* F = MakeShownForm();
+  struct TOption {
+    const char* Item;
+    std::function<bool(const TSelectionControl*)> State;
+    std::function<void(TSelectionControl*, bool)> Set;
+  };
+  const TOption Options[] = {
+      {"MenuSelReperes", [](const TSelectionControl* S) { return S->ShowBounds(); },
+       [](TSelectionControl* S, bool V) { S->SetShowBounds(V); }},
+      {"MenuSelAnimer", [](const TSelectionControl* S) { return S->Animated(); },
+       [](TSelectionControl* S, bool V) { S->SetAnimated(V); }},
+      {"MenuSelRatio", [](const TSelectionControl* S) { return S->AspectRatio; },
+       [](TSelectionControl* S, bool V) { S->AspectRatio = V; }}};
+  F->MenuSelectionClick();
+  for (const TOption& O : Options) {
+    QAction* A = F->MenuItem(O.Item);
+    ASSERT_NE(A, nullptr) << O.Item;
+    EXPECT_TRUE(A->isCheckable()) << O.Item;
+    EXPECT_FALSE(A->isChecked()) << O.Item << " with no image";
+  }
+  Open(40, 30);
+  TSelectionControl* S = F->Sel();
+  ASSERT_NE(S, nullptr);
+  for (const TOption& O : Options) {
+    SCOPED_TRACE(O.Item);
+    QAction* A = F->MenuItem(O.Item);
+    for (const bool V : {true, false, true}) {
+      O.Set(S, V);
+      F->MenuSelectionClick();
+      EXPECT_EQ(A->isChecked(), V);
+    }
+    // The item itself turns the option over, and its tick follows.
+    ASSERT_TRUE(A->isEnabled());
+    A->trigger();
+    EXPECT_FALSE(O.State(S));
+    F->MenuSelectionClick();
+    EXPECT_FALSE(A->isChecked());
+    A->trigger();
+    EXPECT_TRUE(O.State(S));
+    F->MenuSelectionClick();
+    EXPECT_TRUE(A->isChecked());
+    O.Set(S, false);
+  }
 }
 
 }  // namespace

@@ -420,8 +420,8 @@ TEST_F(PaletteMadeTest, WidthNeededFollowsTheSideAndTheScrollBar) {
 TEST_F(PaletteMadeTest, ToolHintsComeFromTheLanguagePackAndOptionButtonsFromTheMenus) {
   Make();
   auto Tip = [](const char* Name) { return OutilsForm->findChild<QToolButton*>(QString::fromLatin1(Name))->toolTip(); };
-  // Without a pack the designed hints stay.
-  EXPECT_EQ(Tip("BtnPinceau1"), QStringLiteral("Outil Pinceau"));
+  // Without a pack the designed hints stay, with the tool's key.
+  EXPECT_EQ(Tip("BtnPinceau1"), QStringLiteral("Outil Pinceau [P]"));
   const QString Open = TMainServices::TitreMenu(Form->findChild<QAction*>(QStringLiteral("MenuFichierOuvrir")));
   ASSERT_FALSE(Open.isEmpty());
   EXPECT_EQ(Tip("TBBrushOpen"), Open);
@@ -433,13 +433,81 @@ TEST_F(PaletteMadeTest, ToolHintsComeFromTheLanguagePackAndOptionButtonsFromTheM
   GetTrHntPaintbrushTool = QStringLiteral("Paintbrush");
   GetTrHntCloneStampTool = QStringLiteral("Clone stamp");
   Make();
-  EXPECT_EQ(Tip("BtnPinceau1"), QStringLiteral("Paintbrush"));
-  EXPECT_EQ(Tip("BtnTampon"), QStringLiteral("Clone stamp"));
-  // A text the pack lacks leaves the hint empty.
+  EXPECT_EQ(Tip("BtnPinceau1"), QStringLiteral("Paintbrush [P]"));
+  EXPECT_EQ(Tip("BtnTampon"), QStringLiteral("Clone stamp [T]"));
+  // A text the pack lacks leaves the name empty; the key stays.
   GetTrHntSelTool.clear();
   Unmake();
   Make();
-  EXPECT_TRUE(Tip("BtnSel").isEmpty());
+  EXPECT_EQ(Tip("BtnSel"), QStringLiteral(" [A..J]"));
+}
+
+// The keys that choose the tools and the selection shapes end their hints in brackets;
+// the other option buttons have none.
+TEST_F(PaletteMadeTest, ToolAndShapeHintsNameTheirKeys) {
+  Make();
+  auto Tip = [](const char* Name) {
+    const auto* B = OutilsForm->findChild<QToolButton*>(QString::fromLatin1(Name));
+    return B ? B->toolTip() : QStringLiteral("<missing>");
+  };
+  auto Menu = [this](const char* Item) {
+    return TMainServices::TitreMenu(Form->findChild<QAction*>(QString::fromLatin1(Item)));
+  };
+  const std::pair<const char*, QString> Cases[] = {
+      {"BtnSel", QString::fromUtf8("Outil Sélection [A..J]")},
+      {"BtnPipette", QStringLiteral("Outil Pipette [K]")},
+      {"BtnScroll", QString::fromUtf8("Outil Déplacement [U]")},
+      {"BtnMagic", QStringLiteral("Outil Baguette magique [L]")},
+      {"BtnGomme", QStringLiteral("Outil Gomme [V]")},
+      {"BtnNozzle", QStringLiteral("Outil Nozzle [0]")},
+      {"TB0", Menu("MenuSelRect") + QStringLiteral(" [A]")},
+      {"TB10", Menu("MenuSelTriangle3") + QStringLiteral(" [F]")},
+      {"TB5", QStringLiteral("Lasso [I]")},
+      {"TB6", Menu("MenuSelPolygone") + QStringLiteral(" [J]")},
+      {"TB7", Menu("MenuSelCharger")},
+      {"TB12", Menu("MenuSelInverser")},
+  };
+  for (const auto& [Button, Expected] : Cases) EXPECT_EQ(Tip(Button), Expected) << Button;
+  // Each of the eighteen tools has exactly one key.
+  for (int Tool = 0; Tool < ToolCount; ++Tool) {
+    const QString T = OutilsForm->ToolButton(Tool)->toolTip();
+    EXPECT_TRUE(T.endsWith(u']')) << T.toStdString();
+    EXPECT_EQ(T.count(QStringLiteral(" [")), 1) << T.toStdString();
+  }
+}
+
+// The palette dragged to the other side, or out of the window, stays there at the next
+// start: the settings keep the side it was left on.
+TEST_F(PaletteMadeTest, ThePaletteMovedByTheUserIsPlacedThereAtTheNextStart) {
+  struct Case {
+    Qt::DockWidgetArea MovedTo;  // NoDockWidgetArea: floating
+    int Alignment;
+  };
+  for (const Case C :
+       {Case{Qt::LeftDockWidgetArea, 1}, Case{Qt::NoDockWidgetArea, 0}, Case{Qt::RightDockWidgetArea, 2}}) {
+    SCOPED_TRACE(C.Alignment);
+    // Started on the other side than where it goes.
+    WriteIni({QStringLiteral("[Tools]"), QStringLiteral("ToolsPalette=1"),
+              QStringLiteral("ToolsAlignment=%1").arg(C.Alignment == 1 ? 2 : 1)});
+    Make();
+    ShellPart<IToolsPalettePart>().ShowToolsPalette();
+    // As the user's drag leaves it.
+    if (C.MovedTo == Qt::NoDockWidgetArea)
+      Dock->setFloating(true);
+    else
+      Form->addDockWidget(C.MovedTo, Dock);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
+    EXPECT_EQ(Form->ToolsAlignment, C.Alignment);
+    EXPECT_EQ(TIniFile(IniFileName).ReadString(QStringLiteral("Tools"), QStringLiteral("ToolsAlignment"), QString()),
+              QString::number(C.Alignment));
+    Unmake();
+    Make();
+    EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
+    EXPECT_EQ(Dock->isFloating(), C.Alignment == 0);
+    if (C.Alignment != 0) EXPECT_EQ(Form->dockWidgetArea(Dock), C.MovedTo);
+    Unmake();
+  }
 }
 
 }  // namespace

@@ -243,8 +243,13 @@ TEST_F(PrintSavePropsTest, SaveAsAsksTheOptionsOfTheFormatAndTheFileFollowsThem)
        }},
       {"interlaced.png", TSaveOpPage::spPng, [](TSaveOpForm* F) { F->CBEntrelacer->setChecked(true); },
        [](const QString& File) { EXPECT_EQ(Identify(File, QStringLiteral("%[interlace]")), QStringLiteral("PNG")); }},
+      {"layers.gwi", TSaveOpPage::spGwi, [](TSaveOpForm* F) { F->CBCompressGWI->setChecked(true); },
+       [](const QString& File) { EXPECT_GT(QFileInfo(File).size(), 0); }},
       {"cancelled.jpg", TSaveOpPage::spJpeg, nullptr, nullptr},
   };
+  // The box is titled with the format of its page.
+  const std::pair<TSaveOpPage, const char*> Titles[] = {
+      {TSaveOpPage::spJpeg, "JPEG"}, {TSaveOpPage::spPng, "PNG"}, {TSaveOpPage::spGwi, "GWI"}};
   MakeMainWindow();
   // The program's own save options, as no part replaces them.
   InstallShellPart<ISaveOptionsPart>(nullptr);
@@ -255,15 +260,19 @@ TEST_F(PrintSavePropsTest, SaveAsAsksTheOptionsOfTheFormatAndTheFileFollowsThem)
     Pick = Dir.filePath(QLatin1String(C.Name));
     bool Ran = false;
     TSaveOpPage Shown{};
+    QString Title;
     auto Act = C.Act;
-    WhenShown<TSaveOpForm>(QStringLiteral("SaveOpForm"), [&Shown, Act](TSaveOpForm* F) {
+    WhenShown<TSaveOpForm>(QStringLiteral("SaveOpForm"), [&Shown, &Title, Act](TSaveOpForm* F) {
       Shown = F->Page();
+      Title = F->windowTitle();
       if (Act) Act(F);
       (Act ? F->BOk : F->BAnnuler)->click();
     }, &Ran);
     Item("MenuFichierEnregistrerSous")->trigger();
     EXPECT_TRUE(Ran) << "Save As asked no options";
     EXPECT_EQ(Shown, C.Page);
+    for (const auto& [Page, Name] : Titles)
+      if (Page == C.Page) EXPECT_EQ(Title, QString::fromLatin1(Name));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
     if (!C.Check) {
       EXPECT_FALSE(QFileInfo::exists(Pick)) << "a cancelled page cancels the save";

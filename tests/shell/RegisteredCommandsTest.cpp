@@ -177,10 +177,11 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
       EXPECT_EQ(InWindow, !Refused) << "the record runs in the window unless it finds the selection too small";
       EXPECT_EQ(OnBitmap, InWindow);
       if (!InWindow && R->Ready) {
-        // Refused on this rectangle: refused with no window too, nothing changed, no step.
+        // Refused on this rectangle: refused with no window too, nothing changed, no step
+        // (but the step made before measuring, for a record that makes it first).
         EXPECT_TRUE(SameBitmaps(*WinBitmap, *Picture));
         EXPECT_TRUE(SameBitmaps(*Plain, *Picture));
-        EXPECT_EQ(D->ListeUndo().Count(), 0);
+        EXPECT_EQ(D->ListeUndo().Count(), R->StepBeforeReady ? 1 : 0);
         continue;
       }
       EXPECT_TRUE(InWindow) << "the record runs in the window";

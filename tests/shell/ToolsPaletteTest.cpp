@@ -100,7 +100,10 @@ TEST_F(ToolsPaletteTest, BrushAndEraserLayDabsAtTheirSpacingAndUndoInOneStep) {
     EXPECT_FALSE(P->IsDrawing());
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
     ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(C.Tool)->toolTip());
+    // The step is named after the tool, without the key its hint ends with.
+    const QString Hint = P->ToolButton(C.Tool)->toolTip();
+    ASSERT_TRUE(Hint.endsWith(u']')) << Hint.toStdString();
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), Hint.left(Hint.lastIndexOf(QStringLiteral(" ["))));
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }

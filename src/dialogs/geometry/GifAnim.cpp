@@ -36,6 +36,8 @@ namespace {
 const char* const PreviewGifName = "GIFTest-Glimmerwork.gif";
 const char* const PreviewBrushName = "BrushTest-Glimmerwork.gif";
 const char* const PreviewPageName = "HtmlTest-Glimmerwork.htm";
+// Said when no program opens the preview page.
+const char* const NoProgramText = "Aucun programme associé à ce format !";
 
 QCheckBox* MakeCheck(QWidget* Parent, const char* Name, const QString& Text, int X, int Y, bool Checked) {
   auto* C = Named(Parent, Name, new QCheckBox(Text));
@@ -249,7 +251,14 @@ void TGifAnimForm::BApercuClick() {
                                         Bkg ? Bkg->Height() : 0, SettingsLine());
     const QString PagePath = Dir.filePath(QLatin1String(PreviewPageName));
     WriteBytesSafely(PagePath, Page.toUtf8());
-    if (OpenPage) OpenPage(PagePath);
+    if (OpenPage && !OpenPage(PagePath)) {
+      // No program takes web pages: said plainly, with the page the user may open himself.
+      if (Host) Host->FinAction();
+      const QString Where = EscapeAmpersands(QDir::toNativeSeparators(PagePath));
+      ShowMsgDlg(DesignedText(QString::fromUtf8(NoProgramText)) + QStringLiteral("\r") + Where, mtInformation, mbOK,
+                 QString());
+      return;
+    }
   } catch (const std::exception&) {
     // A preview that cannot be written says so; the dialog stays open.
     if (Host) Host->FinAction();

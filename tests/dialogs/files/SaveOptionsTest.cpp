@@ -491,3 +491,20 @@ TEST_F(SaveOptionsTest, JpegPreviewShowsTheCompressedPictureUntilTheDialogCloses
   EXPECT_NE(Shown, Before);
   EXPECT_EQ(gwtest::BitmapDigest(*Doc.Layers()->GetItem(0)->Bitmap()), Before) << "the layer itself is untouched";
 }
+
+// Each page shows its format's name as the box's title, the layered format's too.
+TEST_F(SaveOptionsTest, TheBoxIsTitledWithItsFormat) {
+  MakeBackground(40, 30);
+  const std::pair<const char*, const char*> Cases[] = {
+      {"title.jpg", "JPEG"}, {"title.png", "PNG"}, {"title.gif", "GIF"}, {"title.gwi", "GWI"}};
+  for (const auto& [File, Title] : Cases) {
+    QString Seen = QStringLiteral("<not shown>");
+    bool Visible = false;
+    ASSERT_TRUE(SaveWith(Path(File), Doc.Bitmap(), [&](TSaveOpForm* F) {
+      Seen = F->windowTitle();
+      Visible = F->isVisible() && F->isWindow();
+    }));
+    EXPECT_TRUE(Visible) << File;
+    EXPECT_EQ(Seen, QString::fromLatin1(Title)) << File;
+  }
+}

@@ -23,6 +23,7 @@
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
 #include "dialogs/text/Text.h"
+#include "platform/FontUtils.h"
 #include "document/TxtData.h"
 #include "support/BitmapTest.h"
 #include "support/FakeMainServices.h"
@@ -252,11 +253,33 @@ TEST_F(TextDialog, MissingFontSelectsTheDefaultAndIsWrittenBack) {
   D.TextFont = QStringLiteral("No Such Family 123");
   TLayerItem* L = OpenEdit(D);
   const int Arial = Form->CmbPolices->findText(QStringLiteral("Arial"));
-  EXPECT_EQ(Form->CmbPolices->currentIndex(), Arial >= 0 ? Arial : 0);
   const QString Chosen = Form->CmbPolices->currentText();
+  if (Arial >= 0) {
+    EXPECT_EQ(Form->CmbPolices->currentIndex(), Arial);
+  } else {
+    // Never a mathematical or symbol family, whichever comes first in the list.
+    ASSERT_GE(Form->CmbPolices->currentIndex(), 0);
+    EXPECT_FALSE(Chosen.contains(QStringLiteral("math"), Qt::CaseInsensitive)) << Chosen.toStdString();
+    EXPECT_TRUE(IsTextFontName(Chosen)) << Chosen.toStdString();
+  }
   Type(QStringLiteral("abc"));
   Form->BOk->click();
   EXPECT_EQ(static_cast<TTextData*>(L->Data())->TextFont, Chosen);
+}
+
+// A first text, with nothing stored, starts in "Arial" or, where it is missing, in a
+// family that sets ordinary text, as the reset gives it again.
+TEST_F(TextDialog, ANewTextStartsInAPlainTextFamily) {
+  OpenNew();
+  const int Arial = Form->CmbPolices->findText(QStringLiteral("Arial"));
+  const QString First = Form->CmbPolices->currentText();
+  ASSERT_FALSE(First.isEmpty());
+  if (Arial >= 0) EXPECT_EQ(First, QStringLiteral("Arial"));
+  EXPECT_FALSE(First.contains(QStringLiteral("math"), Qt::CaseInsensitive)) << First.toStdString();
+  Form->CmbPolices->setCurrentIndex(Form->CmbPolices->findText(kFont));
+  Form->BResetClick();
+  EXPECT_EQ(Form->CmbPolices->currentText(), First);
+  Form->close();
 }
 
 TEST_F(TextDialog, OkOnNewTextAddsTheRenderedLayerWithItsUndoStep) {
