@@ -988,6 +988,8 @@ GW_TEXT(GetTrPrnStartError, "Impossible de démarrer l'impression sur \"%s\" !")
 GW_TEXT(GetTrMsgFilterPassFailed, "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")
 // A plug-in that failed or raised an error: the image is back as it was.
 GW_TEXT(GetTrMsgPluginFailed, "Le module externe \"%s\" a échoué : l'image est revenue à son état précédent.")
+// The command line's help, printed by --help.
+GW_TEXT(GetTrMsgCommandLineHelp, "Utilisation : Glimmerwork [options] [fichier...]\r\rOuvre les fichiers nommés, 20 au plus.\r\rOptions :\r  -localini      les réglages dans le fichier Glimmerwork.ini du dossier courant\r  -ini:FICHIER   les réglages dans FICHIER\r  -noplugins     sans les modules externes\r  -tempfile      chaque fichier ouvert devient une image sans titre\r  --help         affiche cette aide et quitte\r  --version      affiche la version et quitte")
 // clang-format on
 
 #undef GW_TEXT

@@ -1005,3 +1005,11 @@ GW_TEXT_GETTER(GetTrPrnStartError, u"Unable to start printing on \"%s\" !")
 // The last pass of a filter dialog's OK that failed.
 GW_TEXT_GETTER(GetTrMsgFilterPassFailed, u"The effect could not be applied: the image is back as it was.")
 GW_TEXT_GETTER(GetTrMsgPluginFailed, u"The plug-in \"%s\" failed: the image is back as it was.")
+
+// The command line's help.
+GW_TEXT_GETTER(GetTrMsgCommandLineHelp,
+               u"Usage: Glimmerwork [options] [file...]\r\rOpens the named files, 20 at most.\r\rOptions:\r"
+               u"  -localini      settings in the file Glimmerwork.ini of the current folder\r"
+               u"  -ini:FILE      settings in FILE\r  -noplugins     without the plug-ins\r"
+               u"  -tempfile      every file opened becomes an untitled image\r"
+               u"  --help         shows this help and exits\r  --version      shows the version and exits")
