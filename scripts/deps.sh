@@ -28,8 +28,9 @@ TEST_PACKAGES=(
   clang-16 libclang-rt-16-dev llvm-16
   # A virtual display, to start the program, act on it and look at it without a screen.
   xvfb xauth xdotool
-  # The installation check: the desktop entry and the MIME package as the desktop reads them.
-  desktop-file-utils shared-mime-info
+  # The installation check: the desktop entry, the MIME package and the AppStream description
+  # as the desktop and software centres read them, and the manual page.
+  desktop-file-utils shared-mime-info appstream man-db
   # The X clipboard read and written from outside the program.
   xclip
   # Printed pages: the print tests print to PDF and look at the page through pdftoppm.

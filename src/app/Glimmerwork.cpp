@@ -1,5 +1,8 @@
 // The program: start-up, the main window and the event loop.
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "extensions/GWAssoc.h"
@@ -9,7 +12,7 @@
 #include "files/ExData.h"
 #include "files/FreeImageHelper.h"
 #include "files/FreeImageLib.h"
-#include "platform/InfosApp.h"
+#include "platform/ProgramVersion.h"
 #include "shell/APropos.h"
 #include "shell/BatchCommands.h"
 #include "shell/EightBfCommands.h"
@@ -22,16 +25,6 @@
 #include "shell/ShellParts.h"
 #include "shell/StartupTrace.h"
 #include "tools/LineBrush24.h"
-
-// The program's version record, read by the about box and by other programs.
-GW_VERSION_RECORD(0x04B00409,
-                  {"StringFileInfo\\040904B0\\CompanyName", "Glimmerwork developers"},
-                  {"StringFileInfo\\040904B0\\FileDescription", "Glimmerwork image editor"},
-                  {"StringFileInfo\\040904B0\\FileVersion", "11.3.0"},
-                  {"StringFileInfo\\040904B0\\InternalName", "Glimmerwork"},
-                  {"StringFileInfo\\040904B0\\OriginalFilename", "Glimmerwork"},
-                  {"StringFileInfo\\040904B0\\ProductName", "Glimmerwork"},
-                  {"StringFileInfo\\040904B0\\ProductVersion", "11.3.0"})
 
 namespace {
 
@@ -76,6 +69,29 @@ class TImageLibraryPart : public IImageLibraryPart {
   }
 };
 
+// --help and --version are answered before anything of the window starts: they need no
+// display and are never handed to a running program as file names. -1 when neither is
+// given, else the exit code.
+int AnswerInformationSwitch(int argc, char** argv) {
+  bool Help = false, Version = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) Help = true;
+    if (std::strcmp(argv[i], "--version") == 0) Version = true;
+  }
+  if (!Help && !Version) return -1;
+  if (Version && !Help) {
+    std::printf("Glimmerwork %s\n", ProgramVersion);
+    return 0;
+  }
+  // The help in the language of the pack beside the program, when there is one.
+  QCoreApplication App(argc, argv);
+  FindTranslation();
+  QString Text = GetTrMsgCommandLineHelp;
+  Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  std::printf("%s\n", Text.toLocal8Bit().constData());
+  return 0;
+}
+
 TLanguagePackPart LanguagePack;
 TDesktopPart Desktop;
 TImageLibraryPart ImageLibrary;
@@ -83,6 +99,7 @@ TImageLibraryPart ImageLibrary;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int Answered = AnswerInformationSwitch(argc, argv); Answered >= 0) return Answered;
   StartupMark("main");
   QApplication App(argc, argv);
   StartupMark("application");

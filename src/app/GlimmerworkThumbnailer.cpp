@@ -1,18 +1,118 @@
 // The desktop's thumbnailer of the program's own files (layered images, selection
 // shapes, vector paths), as file managers run it: glimmerwork-thumbnailer INPUT OUTPUT
-// SIZE. Writes the picture, fitted into SIZE x SIZE, as a PNG through a temporary file;
-// a file that cannot be read gives a non-zero exit and no output.
+// SIZE. Writes the picture, fitted into SIZE x SIZE (never enlarged), as a PNG through a
+// temporary file; a file that cannot be read gives a non-zero exit and no output.
+//
+// A file is known by its signature, as the desktop's type database knows it, so one that
+// lost its extension is drawn too; only a file without any signature (an older selection
+// shape) is taken by its extension. A layered file carries a preview of 150 pixels: it
+// serves every size up to its own, and a larger size is drawn from the picture itself.
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdio>
 
-#include "files/ThumbnailScan.h"
+#include "document/LayerStream.h"
+#include "document/MyGraphic.h"
+#include "files/GwsImage.h"
+#include "files/GwvImage.h"
 
 namespace {
 
 // The largest picture a file manager asks for.
 constexpr int MaxSize = 1024;
+
+enum class TOwnKind { None, Layered, Shape, Path };
+
+// What each kind's writer puts first.
+constexpr struct {
+  TOwnKind Kind;
+  const char* Signature;
+  const char* Extension;
+} Kinds[] = {{TOwnKind::Layered, "Glimmerwork Image", "gwi"},
+             {TOwnKind::Shape, "Glimmerwork Selection", "gws"},
+             {TOwnKind::Path, "Glimmerwork Path", "gwv"}};
+
+TOwnKind KindOfFile(const QString& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly)) return TOwnKind::None;
+  const QByteArray Head = F.read(32);
+  for (const auto& K : Kinds)
+    if (Head.startsWith(K.Signature)) return K.Kind;
+  const QString Suffix = QFileInfo(FileName).suffix().toLower();
+  for (const auto& K : Kinds)
+    if (Suffix == QLatin1String(K.Extension)) return K.Kind;
+  return TOwnKind::None;
+}
+
+int LongerSide(const TBitmap& B) { return std::max(B.Width(), B.Height()); }
+
+// Scaled to fit Side x Side, never enlarged.
+QImage Fit(const QImage& Image, int Side) {
+  if (Image.width() <= Side && Image.height() <= Side) return Image;
+  return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+      .scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The picture of a layered file at Size: its stored preview when that is at least as
+// large, or when the image itself is no larger; else the composed layers, drawn down to
+// Size the way the preview was. A file whose layers cannot be read keeps its preview.
+QImage LayeredPicture(const QString& FileName, int Size) {
+  TMyImageLayeredReg Preview;
+  Preview.ThumbMode = true;
+  Preview.LoadFromFile(FileName);
+  if (Preview.Empty()) return {};
+  const TGWProperties& P = Preview.Properties();
+  if (LongerSide(Preview) < Size && std::max(P.Width, P.Height) > LongerSide(Preview)) {
+    try {
+      TMyImageLayered Image;
+      Image.LoadFromFile(FileName);
+      Image.MergeLayersForPreview(false);
+      const TBitmap* Composed = Image.Bitmap();
+      if (Composed && !Composed->Empty()) {
+        if (LongerSide(*Composed) <= Size) return Composed->ToImage(false).convertToFormat(QImage::Format_ARGB32);
+        return MakeThumbnail(Composed, Size)->ToImage(false).convertToFormat(QImage::Format_ARGB32);
+      }
+    } catch (...) {
+    }
+  }
+  return Fit(Preview.ToImage(false).convertToFormat(QImage::Format_ARGB32), Size);
+}
+
+QImage Picture(TOwnKind Kind, const QString& FileName, int Size) {
+  switch (Kind) {
+    case TOwnKind::Layered: return LayeredPicture(FileName, Size);
+    case TOwnKind::Shape: {
+      TGwsImage Shape;
+      Shape.ThumbMode = true;
+      Shape.LoadFromFile(FileName);
+      return Fit(Shape.ToImage(false).convertToFormat(QImage::Format_ARGB32), Size);
+    }
+    case TOwnKind::Path: {
+      TGwvImage Path;
+      Path.ThumbMode = true;
+      Path.LoadFromFile(FileName);
+      return Fit(Path.ToImage(false).convertToFormat(QImage::Format_ARGB32), Size);
+    }
+    case TOwnKind::None: break;
+  }
+  return {};
+}
+
+// Laid on white, as the explorer shows it.
+QImage Flatten(const QImage& Image) {
+  if (!Image.hasAlphaChannel()) return Image.convertToFormat(QImage::Format_RGB32);
+  QImage Out(Image.size(), QImage::Format_RGB32);
+  Out.fill(Qt::white);
+  QPainter P(&Out);
+  P.drawImage(0, 0, Image);
+  return Out;
+}
 
 int Fail(const char* Message, const QString& Name) {
   std::fprintf(stderr, "glimmerwork-thumbnailer: %s: %s\n", Message, qPrintable(Name));
@@ -31,11 +131,18 @@ int main(int argc, char** argv) {
   bool Ok = false;
   const int Size = Args[3].toInt(&Ok);
   if (!Ok || Size < 1 || Size > MaxSize) return Fail("size out of range", Args[3]);
-  const TThumbnailItem Item = MakeThumbnail(Args[1], Size, false, Qt::white);
-  if (Item.Damaged || Item.Picture.isNull()) return Fail("cannot read", Args[1]);
+  const TOwnKind Kind = KindOfFile(Args[1]);
+  if (Kind == TOwnKind::None) return Fail("not a file of the program", Args[1]);
+  QImage Drawn;
+  try {
+    Drawn = Picture(Kind, Args[1], Size);
+  } catch (...) {
+    Drawn = QImage();
+  }
+  if (Drawn.isNull()) return Fail("cannot read", Args[1]);
   QSaveFile Out(Args[2]);
   if (!Out.open(QIODevice::WriteOnly)) return Fail("cannot write", Args[2]);
   QImageWriter Writer(&Out, "png");
-  if (!Writer.write(Item.Picture) || !Out.commit()) return Fail("cannot write", Args[2]);
+  if (!Writer.write(Flatten(Drawn)) || !Out.commit()) return Fail("cannot write", Args[2]);
   return 0;
 }

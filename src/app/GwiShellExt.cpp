@@ -1,7 +1,9 @@
 // The shell extension library of the plug-ins folder: registering it installs the
-// desktop's thumbnailer entry for the program's layered, selection and path files (its
-// command is the thumbnailer program built with the program), unregistering removes it.
-// Both exports take no argument and answer 0 on success.
+// desktop's thumbnailer entry for the program's layered, selection and path files in the
+// user's data folder (its command is the thumbnailer program built with the program),
+// unregistering removes it. An installation provides its own entry in its share folder:
+// registering then writes nothing, and unregistering, which cannot remove that one,
+// answers a refusal. Both exports take no argument and answer 0 on success.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -27,17 +29,36 @@ std::string FolderOf(const std::string& Path) {
   return Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash);
 }
 
+std::string OwnFolder() {
+  Dl_info Info{};
+  if (!dladdr(reinterpret_cast<void*>(&OwnFolder), &Info) || !Info.dli_fname) return std::string();
+  return FolderOf(Info.dli_fname);
+}
+
+std::string Resolved(const std::string& Path) {
+  char Buffer[PATH_MAX];
+  return realpath(Path.c_str(), Buffer) ? std::string(Buffer) : std::string();
+}
+
 // The thumbnailer program: beside the program (the folder above this library's), or in
 // the bin folder of an installation (the library in lib/glimmerwork/Plugins_64).
 std::string FindThumbnailer() {
-  Dl_info Info{};
-  if (!dladdr(reinterpret_cast<void*>(&FindThumbnailer), &Info) || !Info.dli_fname) return std::string();
-  const std::string Own = FolderOf(Info.dli_fname);
+  const std::string Own = OwnFolder();
+  if (Own.empty()) return std::string();
   for (const std::string& Candidate : {Own + "/../" + ThumbnailerProgram, Own + "/../../../bin/" + ThumbnailerProgram}) {
-    char Resolved[PATH_MAX];
-    if (realpath(Candidate.c_str(), Resolved) && access(Resolved, X_OK) == 0) return Resolved;
+    const std::string Path = Resolved(Candidate);
+    if (!Path.empty() && access(Path.c_str(), X_OK) == 0) return Path;
   }
   return std::string();
+}
+
+// The installation's own entry, when this library and the thumbnailer belong to one.
+bool InstallationHasEntry() {
+  const std::string Own = OwnFolder();
+  const std::string Program = FindThumbnailer();
+  if (Own.empty() || Program.empty() || Resolved(Own + "/../../../bin/" + ThumbnailerProgram) != Program) return false;
+  struct stat St {};
+  return stat(InstalledThumbnailerEntryPath(FolderOf(Program)).c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
 // The path as one argument of an entry's Exec line: quoted, with the characters the
@@ -70,6 +91,7 @@ bool MakeFolders(const std::string& Folder) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int DllRegisterServer() {
+  if (InstallationHasEntry()) return 0;
   const std::string Program = FindThumbnailer();
   const std::string Entry = ThumbnailerEntryPath();
   if (Program.empty() || Entry.empty() || Program.find('\n') != std::string::npos) return 1;
@@ -92,5 +114,6 @@ extern "C" __attribute__((visibility("default"))) int DllRegisterServer() {
 extern "C" __attribute__((visibility("default"))) int DllUnregisterServer() {
   const std::string Entry = ThumbnailerEntryPath();
   if (Entry.empty()) return 1;
-  return std::remove(Entry.c_str()) == 0 || errno == ENOENT ? 0 : 1;
+  if (std::remove(Entry.c_str()) != 0 && errno != ENOENT) return 1;
+  return InstallationHasEntry() ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include "controls/DrawnGlyphs.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
+#include <QPalette>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,9 +21,20 @@ namespace {
 constexpr double kGrid = 32.0;
 constexpr double kPi = 3.14159265358979323846;
 
-// A flat palette of our own.
-const QColor Ink(0x2c, 0x34, 0x40);
-const QColor Paper(0xfa, 0xfa, 0xfa);
+// A flat palette of our own. Lines and paper follow the application's palette: on a dark
+// one (light text on a dark window) they take its text and base colours, so that the
+// glyphs show on a dark theme; on a light one they keep their own ink and paper.
+const QColor DesignedInk(0x2c, 0x34, 0x40);
+const QColor DesignedPaper(0xfa, 0xfa, 0xfa);
+QColor Ink = DesignedInk;
+QColor Paper = DesignedPaper;
+
+void FollowPalette() {
+  const QPalette P = QGuiApplication::palette();
+  const bool Dark = P.color(QPalette::Window).lightness() < P.color(QPalette::WindowText).lightness();
+  Ink = Dark ? P.color(QPalette::WindowText) : DesignedInk;
+  Paper = Dark ? P.color(QPalette::Base) : DesignedPaper;
+}
 const QColor Blue(0x35, 0x7c, 0xd6);
 const QColor LightBlue(0xa8, 0xcc, 0xf4);
 const QColor DarkBlue(0x1f, 0x4f, 0x96);
@@ -133,7 +146,7 @@ void SunMark(QPainter& G) {
 
 void ContrastDisc(QPainter& G, QPointF C, double R) {
   G.setPen(Qt::NoPen);
-  G.setBrush(Qt::white);
+  G.setBrush(Ink.lightness() < 128 ? QColor(Qt::white) : Paper);
   G.drawEllipse(C, R, R);
   G.setBrush(Ink);
   G.drawPie(QRectF(C.x() - R, C.y() - R, 2 * R, 2 * R), 90 * 16, 180 * 16);
@@ -872,6 +885,7 @@ const TGlyphDef Glyphs[] = {
 
 // The glyph at Side x Side device pixels.
 QImage Render(TDraw Draw, int Side) {
+  FollowPalette();
   QImage Img(Side, Side, QImage::Format_ARGB32_Premultiplied);
   Img.fill(Qt::transparent);
   QPainter G(&Img);
@@ -922,7 +936,14 @@ class TDrawnGlyphEngine final : public QIconEngine {
   QPixmap scaledPixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State, qreal Scale) override {
     const int Side = std::max(1, std::min(Size.width(), Size.height()));
     const bool Faded = Mode == QIcon::Disabled;
-    const QString Key = QStringLiteral("gw-glyph:%1:%2:%3").arg(QLatin1String(FDef.Name)).arg(Side).arg(Faded);
+    // The palette's ink is part of the picture.
+    FollowPalette();
+    const QString Key = QStringLiteral("gw-glyph:%1:%2:%3:%4:%5")
+                            .arg(QLatin1String(FDef.Name))
+                            .arg(Side)
+                            .arg(Faded)
+                            .arg(Ink.rgba(), 0, 16)
+                            .arg(Paper.rgba(), 0, 16);
     QPixmap P;
     if (!QPixmapCache::find(Key, &P)) {
       QImage Img = Render(FDef.Draw, Side);

@@ -23,7 +23,6 @@
 #include <algorithm>
 
 #include "controls/CommandHost.h"
-#include "controls/DlgColors.h"
 #include "controls/ExplorerHost.h"
 #include "controls/Folders.h"
 #include "controls/FoncUtils.h"
@@ -97,8 +96,9 @@ class TThumbItem : public QListWidgetItem {
   const bool* FSort;
 };
 
-// The selected thumbnail is drawn by the strip: the window colour behind it, the picture
-// cut by its margins inside an orange frame, the caption below.
+// The selected thumbnail is drawn by the strip: the system window colour behind it (the
+// palette's base, as behind the other thumbnails), the picture cut by its margins inside
+// an orange frame, the caption below in the palette's text colour.
 class TSelectedDelegate : public QStyledItemDelegate {
  public:
   TSelectedDelegate(const int* Size, QObject* Parent) : QStyledItemDelegate(Parent), FSize(Size) {}
@@ -109,7 +109,7 @@ class TSelectedDelegate : public QStyledItemDelegate {
     }
     const int S = *FSize;
     P->save();
-    P->fillRect(Option.rect, ToQColor(UIWindowColor));
+    P->fillRect(Option.rect, ToQColor(clWindow));
     const QImage Thumb = Index.data(ThumbRole).value<QImage>();
     const int Left = Option.rect.x() + std::max(0, (Option.rect.width() - S) / 2) + 2;
     const int Top = Option.rect.y() + 2;
@@ -118,7 +118,7 @@ class TSelectedDelegate : public QStyledItemDelegate {
     P->setPen(QPen(SelectedFrame, 2));
     P->setBrush(Qt::NoBrush);
     P->drawRect(QRectF(Left + 1, Top + 1, Side - 2, Side - 2));
-    P->setPen(Option.palette.color(QPalette::WindowText));
+    P->setPen(Option.palette.color(QPalette::Text));
     const QRect Label(Option.rect.x() + 2, Top + S, Option.rect.width() - 2, Option.rect.bottom() - Top - S);
     P->drawText(Label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, Index.data(Qt::DisplayRole).toString());
     P->restore();
@@ -581,7 +581,7 @@ void TExplorForm::AddThumbnail(const TThumbnailItem& Item) {
       Src.Canvas()->Brush.Style = TBrushStyle::bsSolid;
       Src.Canvas()->FillRect(TRect(0, 0, S, S));
     }
-    DrawThumbnail24(&Src, &Thumb, TColor(0x00FFFFFF), 2, 4, UIWindowColor);
+    DrawThumbnail24(&Src, &Thumb, TColor(0x00FFFFFF), 2, 4, ColorToRGB(clWindow));
   }
   QImage Picture = Thumb.ToImage().convertToFormat(QImage::Format_RGB32);
   if (Item.Damaged) DrawDamagedMark(Picture, S);

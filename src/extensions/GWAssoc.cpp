@@ -9,12 +9,14 @@
 #include "extensions/DesktopCommands.h"
 
 const TAssociationRow AssociationTable[AssociationKindCount] = {
-    // A layered file is known by its signature too, so that one without its extension
-    // (a download, a mail attachment) is still recognised.
-    {"Glimmerwork.Gwi", "Glimmerwork 11", "gwi", "application/x-glimmerwork-gwi", "image-x-generic",
-     "Glimmerwork Image"},
-    {"Glimmerwork.Gws", "Glimmerwork Selection", "gws", "application/x-glimmerwork-gws", "image-x-generic", nullptr},
-    {"Glimmerwork.Gwv", "Glimmerwork Vectorial", "gwv", "application/x-glimmerwork-gwv", "image-x-generic", nullptr},
+    // Each kind is known by its signature too (what its writer puts first), so that a file
+    // without its extension (a download, a mail attachment) is still recognised.
+    {"Glimmerwork.Gwi", "Glimmerwork 11", "Glimmerwork image", "Image Glimmerwork", "gwi",
+     "application/x-glimmerwork-gwi", "image-x-generic", "Glimmerwork Image"},
+    {"Glimmerwork.Gws", "Glimmerwork Selection", "Glimmerwork selection shape", "Forme de sélection Glimmerwork",
+     "gws", "application/x-glimmerwork-gws", "image-x-generic", "Glimmerwork Selection"},
+    {"Glimmerwork.Gwv", "Glimmerwork Vectorial", "Glimmerwork vector path", "Tracé vectoriel Glimmerwork", "gwv",
+     "application/x-glimmerwork-gwv", "image-x-generic", "Glimmerwork Path"},
 };
 
 const char* const OpenedImageMimeTypes[] = {
@@ -28,7 +30,6 @@ const int OpenedImageMimeTypeCount = int(std::size(OpenedImageMimeTypes));
 QString AssocProgramPath;
 const QString AssocIconName = QStringLiteral("glimmerwork");
 QString AssocIconFile;
-const QString AssocBackupName = QStringLiteral("Glimmerwork.bak");
 const QString AssocProgIdPrefix = QStringLiteral("Glimmerwork.");
 const QString AssocDesktopId = QStringLiteral("glimmerwork.desktop");
 
@@ -99,7 +100,8 @@ QString MimePackageText() {
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
   for (const TAssociationRow& Row : AssociationTable) {
     T += QStringLiteral("  <mime-type type=\"%1\">\n").arg(EscapeXml(QString::fromLatin1(Row.MimeType)));
-    T += QStringLiteral("    <comment>%1</comment>\n").arg(EscapeXml(QString::fromLatin1(Row.Description)));
+    T += QStringLiteral("    <comment>%1</comment>\n").arg(EscapeXml(QString::fromUtf8(Row.Comment)));
+    T += QStringLiteral("    <comment xml:lang=\"fr\">%1</comment>\n").arg(EscapeXml(QString::fromUtf8(Row.CommentFr)));
     T += QStringLiteral("    <generic-icon name=\"%1\"/>\n").arg(EscapeXml(QString::fromLatin1(Row.GenericIcon)));
     for (const QString& E : RowExtensions(Row))
       T += QStringLiteral("    <glob pattern=\"*%1\"/>\n").arg(EscapeXml(E));
@@ -147,6 +149,11 @@ QString DesktopEntryText(const QString& ProgramPath) {
              "Type=Application\n"
              "Name=Glimmerwork\n"
              "GenericName=Image editor\n"
+             "GenericName[fr]=Éditeur d'images\n"
+             "Comment=Edit layered pictures and photographs\n"
+             "Comment[fr]=Retoucher des images à calques et des photographies\n"
+             "Keywords=image;picture;photo;editor;layers;paint;draw;retouch;filter;\n"
+             "Keywords[fr]=image;photo;éditeur;calques;peinture;dessin;retouche;filtre;\n"
              "Exec=%1 %F\n"
              "Icon=glimmerwork\n"
              "Terminal=false\n"
@@ -169,13 +176,12 @@ bool IsOwnAssociation(const QString& Ext) { return IsOwnProgId(ReadExtensionValu
 
 void AssignExtension(const QString& Ext, const QString& MimeType) {
   if (!RowOfExtension(Ext)) return;
-  const QString Previous = ReadExtensionValue(Ext);
   QStringList Lines;
   if (!ReadMimeApps(Lines)) return;
-  const QStringList Before = Lines;
+  // A default the user chose (another program, or this one) is the user's to change.
+  if (!KeyFileValue(Lines, DefaultsGroup, MimeType).trimmed().isEmpty()) return;
   SetKeyFileValue(Lines, DefaultsGroup, MimeType, AssocDesktopId + QLatin1Char(';'));
-  if (!Previous.isEmpty() && !IsOwnProgId(Previous)) SetKeyFileValue(Lines, AssocBackupName, MimeType, Previous);
-  if (Lines != Before) WriteTextFileSafely(MimeAppsFileName(), Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  WriteTextFileSafely(MimeAppsFileName(), Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void RegisterFileKind(int Kind) {
@@ -188,12 +194,17 @@ void RegisterAssociations(bool Force) {
   if (AssocProgramPath.isEmpty()) return;
   if (!Force && IsOwnAssociation(QStringLiteral("gwi"))) return;
   try {
-    // Only what differs is written, and a database is refreshed only when a file it is
-    // made from changed (or it was never made): most starts write and run nothing.
-    const bool PackageChanged = WriteWhenDifferent(MimePackageFileName(), MimePackageText());
-    const bool EntryChanged = WriteWhenDifferent(DesktopEntryFileName(), DesktopEntryText(AssocProgramPath));
+    // What the installation put in the desktop's folders is not copied under the user's
+    // home. Only what differs is written, and a database is refreshed only when a file it
+    // is made from changed (or it was never made): most starts write and run nothing.
+    const bool OwnPackage = !InstallationProvides(AssocProgramPath, QStringLiteral("mime/packages/glimmerwork.xml"));
+    const bool OwnEntry = !InstallationProvides(AssocProgramPath, QStringLiteral("applications/") + AssocDesktopId);
+    const bool OwnIcon = !InstallationProvides(AssocProgramPath, QStringLiteral("icons/hicolor/scalable/apps/") +
+                                                                     AssocIconName + QStringLiteral(".svg"));
+    const bool PackageChanged = OwnPackage && WriteWhenDifferent(MimePackageFileName(), MimePackageText());
+    const bool EntryChanged = OwnEntry && WriteWhenDifferent(DesktopEntryFileName(), DesktopEntryText(AssocProgramPath));
     // The icon the entry names, for a program the desktop's own icon folders do not hold.
-    if (!AssocIconFile.isEmpty() && QFileInfo(AssocIconFile).isFile()) {
+    if (OwnIcon && !AssocIconFile.isEmpty() && QFileInfo(AssocIconFile).isFile()) {
       QFile Icon(AssocIconFile);
       if (Icon.open(QIODevice::ReadOnly)) {
         const QByteArray Data = Icon.size() <= (1 << 20) ? Icon.readAll() : QByteArray();
@@ -205,10 +216,10 @@ void RegisterAssociations(bool Force) {
     // The desktop reads the types and the entries through these caches; a system
     // without the tools reads the files themselves.
     const QString MimeFolder = XdgDataHome() + QStringLiteral("/mime");
-    if (PackageChanged || !QFileInfo::exists(MimeFolder + QStringLiteral("/mime.cache")))
+    if (OwnPackage && (PackageChanged || !QFileInfo::exists(MimeFolder + QStringLiteral("/mime.cache"))))
       DesktopCommandRunner(QStringLiteral("update-mime-database"), {MimeFolder});
     const QString Applications = XdgDataHome() + QStringLiteral("/applications");
-    if (EntryChanged || !QFileInfo::exists(Applications + QStringLiteral("/mimeinfo.cache")))
+    if (OwnEntry && (EntryChanged || !QFileInfo::exists(Applications + QStringLiteral("/mimeinfo.cache"))))
       DesktopCommandRunner(QStringLiteral("update-desktop-database"), {Applications});
   } catch (...) {
     // What was written stays; the program starts normally.
@@ -226,6 +237,19 @@ QString FindProgramIcon(const QString& ProgramPath) {
        {Folder + u'/' + Name, QDir::cleanPath(Folder + QStringLiteral("/../share/icons/hicolor/scalable/apps/") + Name)})
     if (QFileInfo(Candidate).isFile()) return Candidate;
   return QString();
+}
+
+QString InstalledShareFolder(const QString& ProgramPath) {
+  if (ProgramPath.isEmpty()) return QString();
+  const QDir Bin = QFileInfo(ProgramPath).absoluteDir();
+  if (Bin.dirName() != QLatin1String("bin")) return QString();
+  const QString Share = QDir::cleanPath(Bin.absolutePath() + QStringLiteral("/../share"));
+  return QFileInfo(Share).isDir() ? Share : QString();
+}
+
+bool InstallationProvides(const QString& ProgramPath, const QString& RelativePath) {
+  const QString Share = InstalledShareFolder(ProgramPath);
+  return !Share.isEmpty() && QFileInfo(Share + QLatin1Char('/') + RelativePath).isFile();
 }
 
 void RegisterAssociationsFor(const QString& ProgramPath, bool Force) {

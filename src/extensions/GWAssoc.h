@@ -2,17 +2,22 @@
 // image .gwi, the selection shape .gws and the vector path .gwv. Each kind becomes a
 // MIME type of the user's shared-mime-info package (its glob names the extension), the
 // program's desktop entry lists the three types, and mimeapps.list makes the program
-// their default application, keeping a foreign default it replaces in the group
-// "Glimmerwork.bak" of the same file. The main window runs it at every start with
-// forcing on, so a moved program is found again. Nothing here shows a message: a file
-// that cannot be written is skipped and the program starts normally.
+// their default application where the user has chosen none: a default application the
+// user set stays as it is. The main window runs it at every start with forcing on, so a
+// moved program is found again. Files an installation already put in the desktop's
+// folders beside the program (its share folder: desktop entry, MIME package, icon) are
+// not written again under the user's home; a program run from its build folder writes its
+// own, each only when what it holds differs. Nothing here shows a message: a file that
+// cannot be written is skipped and the program starts normally.
 #pragma once
 
 #include <QString>
 
 struct TAssociationRow {
   const char* ProgId;       // the kind's own name
-  const char* Description;  // the MIME type's comment
+  const char* Description;  // the kind's name in the association table
+  const char* Comment;      // the MIME type's comment, as file managers show it
+  const char* CommentFr;    // the same in French
   const char* Extensions;   // ";"-separated
   const char* MimeType;
   const char* GenericIcon;  // the themed icon the desktop shows for the kind
@@ -22,9 +27,8 @@ constexpr int AssociationKindCount = 3;
 extern const TAssociationRow AssociationTable[AssociationKindCount];
 
 // The program path of the open command, set by the caller of RegisterAssociations. The
-// backup group and the prefix of the program's own names.
+// prefix of the program's own names.
 extern QString AssocProgramPath;
-extern const QString AssocBackupName;  // "Glimmerwork.bak"
 extern const QString AssocProgIdPrefix;  // "Glimmerwork."
 // The desktop entry's file name, which mimeapps.list names.
 extern const QString AssocDesktopId;  // "glimmerwork.desktop"
@@ -35,16 +39,17 @@ QString DesktopEntryFileName();
 QString MimeAppsFileName();
 
 // The entry point: without Force nothing is done when .gwi is already the program's.
-// Writes the package and the desktop entry, makes each kind's type the program's, then
-// refreshes the databases (update-mime-database, update-desktop-database) when present.
+// Writes the package and the desktop entry (unless the installation provides them), makes
+// each kind's type the program's where no default is set, then refreshes the databases
+// of what it wrote (update-mime-database, update-desktop-database) when present.
 void RegisterAssociations(bool Force);
 // The main window's start-up hook: sets the program path and icon file, then registers.
 void RegisterAssociationsFor(const QString& ProgramPath, bool Force);
 
 // One kind of the table (0..2); other values do nothing.
 void RegisterFileKind(int Kind);
-// Makes the program the default application of MimeType, the type that Ext names,
-// keeping a foreign previous default in the backup group.
+// Makes the program the default application of MimeType, the type that Ext names, when
+// mimeapps.list names none: a default the user chose is kept.
 void AssignExtension(const QString& Ext, const QString& MimeType);
 // The default application mimeapps.list gives to the type of Ext (one of the table's
 // extensions), empty when missing or unreadable.
@@ -67,6 +72,12 @@ extern QString AssocIconFile;
 QString UserIconFileName();
 // The program's icon beside it, or where an installation put it; empty when none.
 QString FindProgramIcon(const QString& ProgramPath);
+// The share folder of the installation the program belongs to (the folder "share" beside
+// its "bin" folder), empty when there is none. A file at a path of the desktop's folders
+// below it (RelativePath, such as "applications/glimmerwork.desktop") is one the
+// installation provides.
+QString InstalledShareFolder(const QString& ProgramPath);
+bool InstallationProvides(const QString& ProgramPath, const QString& RelativePath);
 
 // The files' contents as they are written.
 QString MimePackageText();

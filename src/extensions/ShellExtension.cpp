@@ -2,10 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "extensions/GWAssoc.h"
 #include "extensions/ThumbnailerEntry.h"
 #include "platform/LibraryFile.h"
 
@@ -19,9 +21,11 @@ bool ShellExtensionLibraryPresent(const QString& PluginDir) {
   return !Path.isEmpty() && QFileInfo(Path).isFile();
 }
 
-bool ThumbnailerRegistered() {
+bool ThumbnailerRegistered(const QString& ProgramPath) {
   const std::string Path = ThumbnailerEntryPath();
-  return !Path.empty() && QFileInfo(QFile::decodeName(Path.c_str())).isFile();
+  if (!Path.empty() && QFileInfo(QFile::decodeName(Path.c_str())).isFile()) return true;
+  const QString Program = ProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramPath;
+  return InstallationProvides(Program, QStringLiteral("thumbnailers/") + QString::fromLatin1(ThumbnailerEntryName));
 }
 
 TShellExtResult CallShellExtensionLibrary(const QString& PluginDir, bool Register) {

@@ -1,7 +1,8 @@
 // The shell extension of the plug-ins folder: the library "GwiShellExt_64.so", whose two
 // exports "DllRegisterServer" and "DllUnregisterServer" (no argument, 0 on success)
 // install and remove the desktop's thumbnailer of the program's own files. The extension
-// counts as registered while the thumbnailer entry exists.
+// counts as registered while the thumbnailer entry exists: the user's, or the one the
+// program's installation provides (which the user cannot remove).
 #pragma once
 
 #include <QString>
@@ -14,8 +15,9 @@ enum class TShellExtResult { Done, NotLoadable, Refused };
 // The library's path in PluginDir (empty without a folder), and whether it is there.
 QString ShellExtensionLibrary(const QString& PluginDir);
 bool ShellExtensionLibraryPresent(const QString& PluginDir);
-// The thumbnailer entry exists.
-bool ThumbnailerRegistered();
+// The thumbnailer entry exists, in the user's data folder or in the share folder of the
+// installation of the program at ProgramPath (the running program when empty).
+bool ThumbnailerRegistered(const QString& ProgramPath = QString());
 // Loads the library, calls its registration (Register) or unregistration export and
 // unloads it: NotLoadable when it cannot be loaded, Refused when the export is missing
 // or answers other than 0.

@@ -1,6 +1,8 @@
 // Where the desktop looks for the program's thumbnailer entry: the thumbnailers folder of
-// the user's data folder ($XDG_DATA_HOME, else ~/.local/share). Plain C++, shared by the
-// program and the shell extension library, which writes and removes the entry.
+// the user's data folder ($XDG_DATA_HOME, else ~/.local/share), where a program run from
+// its build folder registers it, and that of an installation's share folder, where the
+// installation put it. Plain C++, shared by the program and the shell extension library,
+// which writes and removes the user's entry.
 #pragma once
 
 #include <cstdlib>
@@ -17,6 +19,12 @@ inline std::string ThumbnailerFolder() {
   const char* Home = std::getenv("HOME");
   if (Home && Home[0] == '/') return std::string(Home) + "/.local/share/thumbnailers";
   return std::string();
+}
+
+// The entry an installation puts in the desktop's thumbnailers folder of its own share
+// folder, for a program in its bin folder ProgramFolder (without a trailing separator).
+inline std::string InstalledThumbnailerEntryPath(const std::string& ProgramFolder) {
+  return ProgramFolder + "/../share/thumbnailers/" + ThumbnailerEntryName;
 }
 
 inline std::string ThumbnailerEntryPath() {

@@ -1013,3 +1013,11 @@ GW_TEXT_GETTER(GetTrMsgPluginCrashedBridge, u"It can be run outside the program 
 // The box shown while the decoding helper reads a file or an image's information.
 GW_TEXT_GETTER(GetTrMsgReadingFile, u"Reading \"%s\"...")
 GW_TEXT_GETTER(GetTrMsgReadingTags, u"Reading the image's information...")
+
+// The command line's help.
+GW_TEXT_GETTER(GetTrMsgCommandLineHelp,
+               u"Usage: Glimmerwork [options] [file...]\r\rOpens the named files, 20 at most.\r\rOptions:\r"
+               u"  -localini      settings in the file Glimmerwork.ini of the current folder\r"
+               u"  -ini:FILE      settings in FILE\r  -noplugins     without the plug-ins\r"
+               u"  -tempfile      every file opened becomes an untitled image\r"
+               u"  --help         shows this help and exits\r  --version      shows the version and exits")

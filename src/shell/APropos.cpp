@@ -24,13 +24,12 @@
 #include "controls/XPParams.h"
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
-#include "platform/InfosApp.h"
+#include "platform/ProgramVersion.h"
 #include "shell/Commun.h"
 #include "shell/ShellParts.h"
 
 const QString ProductWebSite = QStringLiteral("https://glimmerwork.org");
 const QString ProductLegalNotice = QStringLiteral("© 2021 The Glimmerwork developers. All rights reserved.");
-const QString BuiltInVersion = QStringLiteral("11.3.0");
 
 TAProposForm* AProposForm = nullptr;
 TAProposForm* SplashForm = nullptr;
@@ -143,9 +142,7 @@ void TAProposForm::FormCreate() {
 }
 
 QString TAProposForm::VersionText() {
-  QString Version = TVersionInfo(QCoreApplication::applicationFilePath()).ProductVersion();
-  if (Version.isEmpty()) Version = BuiltInVersion;
-  return QStringLiteral("Version ") + Version +
+  return QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion) +
          (sizeof(void*) == 8 ? QStringLiteral(" (64-bit)") : QStringLiteral(" (32-bit)"));
 }
 

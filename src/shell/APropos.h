@@ -19,8 +19,6 @@ class TMyBevel;
 extern const QString ProductWebSite;
 // The legal notice line of the about box.
 extern const QString ProductLegalNotice;
-// The version shown when the program file carries no version record.
-extern const QString BuiltInVersion;
 
 class TAProposForm : public TDialogFormEx {
   Q_OBJECT

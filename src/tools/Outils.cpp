@@ -256,13 +256,14 @@ constexpr struct {
                                 {"TB10", 6}, {"TB5", 10}, {"TB6", 11}, {"TB7", 0},  {"TB8", 10},
                                 {"TB11", 0}, {"TB9", 0},  {"TB12", 0}, {"TB13", 0}, {"TB14", 0}};
 
-// The picture of a button of the selection bar, drawn at Side pixels.
+// The picture of a button of the selection bar, drawn at Side pixels in the button text
+// colour of the application's palette, so that a dark theme shows it.
 QIcon SelBarGlyph(int Index, int Side) {
   QPixmap Pix(Side, Side);
   Pix.fill(Qt::transparent);
   QPainter Pt(&Pix);
   Pt.setRenderHint(QPainter::Antialiasing);
-  const QColor Ink(40, 40, 40);
+  const QColor Ink = QApplication::palette().color(QPalette::ButtonText);
   Pt.setPen(QPen(Ink, 1.4));
   Pt.setBrush(Qt::NoBrush);
   const QRectF R(3.5, 4.5, Side - 7, Side - 9);
@@ -302,7 +303,7 @@ QIcon SelBarGlyph(int Index, int Side) {
     case 11: Text("3:2"); break;
     case 12:
       Pt.fillRect(QRectF(2, 2, S - 4, S - 4), Ink);
-      Pt.setBrush(Qt::white);
+      Pt.setBrush(QApplication::palette().color(QPalette::Button));
       Pt.setPen(Qt::NoPen);
       Pt.drawEllipse(QRectF(6, 6, S - 12, S - 12));
       break;
@@ -322,14 +323,16 @@ QIcon SelBarGlyph(int Index, int Side) {
   return QIcon(Pix);
 }
 
-// An arrow line for the arrow boxes of the line page: heads at both ends, or at the end.
+// An arrow line for the arrow boxes of the line page: heads at both ends, or at the end;
+// in the text colour of the palette.
 QIcon ArrowGlyph(bool Both) {
   QPixmap Pix(31, 9);
   Pix.fill(Qt::transparent);
   QPainter Pt(&Pix);
   Pt.setRenderHint(QPainter::Antialiasing);
-  Pt.setPen(QPen(Qt::black, 1.5));
-  Pt.setBrush(Qt::black);
+  const QColor Ink = QApplication::palette().color(QPalette::ButtonText);
+  Pt.setPen(QPen(Ink, 1.5));
+  Pt.setBrush(Ink);
   Pt.drawLine(QPointF(2, 4.5), QPointF(29, 4.5));
   Pt.drawPolygon(QPolygonF({QPointF(30, 4.5), QPointF(24, 1), QPointF(24, 8)}));
   if (Both) Pt.drawPolygon(QPolygonF({QPointF(1, 4.5), QPointF(7, 1), QPointF(7, 8)}));

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
@@ -123,6 +125,52 @@ TEST(DrawnGlyphs, DisabledFormIsTheSameShapeInFadedGrey) {
       }
     EXPECT_GT(Coloured, 20) << Name;
   }
+}
+
+// Pixels of the glyph that stand out from the window behind it: at least half opaque and
+// clearly lighter or darker.
+int StandingOut(const QImage& Img, const QColor& Window) {
+  int N = 0;
+  for (int y = 0; y < Img.height(); ++y)
+    for (int x = 0; x < Img.width(); ++x) {
+      const QRgb P = Img.pixel(x, y);
+      if (qAlpha(P) >= 128 && std::abs(QColor(P).lightness() - Window.lightness()) >= 80) ++N;
+    }
+  return N;
+}
+
+// The lines of the glyphs follow the palette: on a dark window the outlines of the
+// contrast half-discs, the histogram and the selection tool show as well as on a light one.
+TEST(DrawnGlyphs, TheGlyphsShowOnADarkPaletteAsOnALightOne) {
+  const QPalette Saved = QGuiApplication::palette();
+  QPalette Light(QColor(0xef, 0xef, 0xef));
+  Light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+  Light.setColor(QPalette::WindowText, Qt::black);
+  Light.setColor(QPalette::Base, Qt::white);
+  QPalette Dark = Light;
+  Dark.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2e));
+  Dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+  Dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x22));
+  for (const char* Name : {"gw-contrast-plus", "gw-contrast-minus", "gw-auto-contrast", "gw-auto-levels",
+                           "gw-histogram", "gw-white-balance", "gw-tool-sel", "gw-path"}) {
+    SCOPED_TRACE(Name);
+    QGuiApplication::setPalette(Light);
+    const QImage OnLight = Picture(DrawnGlyph(QString::fromLatin1(Name)), 32);
+    QGuiApplication::setPalette(Dark);
+    const QImage OnDark = Picture(DrawnGlyph(QString::fromLatin1(Name)), 32);
+    const int Seen = StandingOut(OnLight, Light.color(QPalette::Window));
+    EXPECT_GT(Seen, 30);
+    EXPECT_GE(StandingOut(OnDark, Dark.color(QPalette::Window)) * 10, Seen * 8)
+        << "on dark " << StandingOut(OnDark, Dark.color(QPalette::Window)) << ", on light " << Seen;
+  }
+  // The contrast disc keeps a light half and a dark half on both.
+  for (const QPalette& P : {Light, Dark}) {
+    QGuiApplication::setPalette(P);
+    const QImage Disc = Picture(DrawnGlyph(QStringLiteral("gw-contrast-plus")), 32);
+    const int Left = QColor(Disc.pixel(8, 13)).lightness(), Right = QColor(Disc.pixel(17, 13)).lightness();
+    EXPECT_GE(std::abs(Left - Right), 128) << Left << " " << Right;
+  }
+  QGuiApplication::setPalette(Saved);
 }
 
 }  // namespace

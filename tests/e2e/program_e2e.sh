@@ -428,6 +428,21 @@ step_second_start() {
   log "handed over: $(xdotool getwindowname "$WID")"
 }
 
+step_help_while_running() {
+  # --help and --version answer on the terminal, even while the program runs: they are not
+  # handed to it as file names.
+  local help version
+  help=$(cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb timeout 30 "$PROGRAM" --help 2>"$WORK/help.log") ||
+    fail "--help ended with a failure: $(tail -n 5 "$WORK/help.log")"
+  [[ "$help" == "Usage: Glimmerwork"* ]] || fail "--help printed: $help"
+  grep -q -- '-noplugins' <<<"$help" || fail "--help does not name -noplugins"
+  version=$(cd "$WORK" && HOME="$WORK" timeout 30 "$PROGRAM" --version 2>>"$WORK/help.log") ||
+    fail "--version ended with a failure"
+  [[ "$version" =~ ^Glimmerwork\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
+  kill -0 "$APP_PID" || fail "the running program ended"
+  log "help and version: $version"
+}
+
 step_close() {
   # File > Quit through the menu's keys: the last item, one step up from the first (the keys wrap around).
   focus_main
@@ -1409,7 +1424,7 @@ colour_pixels() {
 }
 
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
-       step_reopen step_save_shortcut step_close step_english step_second_start step_text_layer_edit
+       step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
 for step in "${STEPS[@]}"; do
   log "-- $step"

@@ -1,10 +1,13 @@
 // The explorer strip: captions, the scan of a folder with its order, thumbnails, damaged
 // files and limit, stopping, sorting, settings and layout, the file commands and the
 // hand-over of a file by the popup, a double-click, Enter and a drag.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QToolButton>
 #include <condition_variable>
 #include <mutex>
@@ -151,6 +154,39 @@ TEST_F(ExplorerTest, AScanListsTheMasksFilesWithTheirThumbnailsAndFacts) {
   EXPECT_EQ(Tip[1], u"200 x 150 pixels");
   EXPECT_EQ(Tip[2], Red->FileDate());
   EXPECT_TRUE(Host.Statuses.contains(QStringLiteral("Exploration : 2 image(s)")));
+}
+
+// The strip follows the palette: around each framed thumbnail, and behind the selected
+// one, the list's own background, so a dark theme shows no light squares.
+TEST_F(ExplorerTest, TheThumbnailsLieOnThePalettesBase) {
+  const QPalette Saved = QApplication::palette();
+  QPalette Dark = Saved;
+  Dark.setColor(QPalette::Base, QColor(0x20, 0x22, 0x26));
+  Dark.setColor(QPalette::Window, QColor(0x30, 0x32, 0x36));
+  Dark.setColor(QPalette::Button, QColor(0x3a, 0x3c, 0x40));
+  Dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+  Dark.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+  QApplication::setPalette(Dark);
+  const QString Folder = Dir.filePath(QStringLiteral("pictures"));
+  WritePicture(Folder, QStringLiteral("red.png"), Qt::red, 200, 150);
+  TExplorForm* F = MakeForm();
+  F->FileMask = QStringLiteral("*.png");
+  F->Explore(Folder, QString(), true);
+  ASSERT_TRUE(WaitScan());
+  QListWidgetItem* Item = F->FindImage(Folder + QStringLiteral("/red.png"));
+  ASSERT_NE(Item, nullptr);
+  const QImage Thumb = F->ItemThumbnail(Item);
+  ASSERT_EQ(Thumb.size(), QSize(F->ThumbSize, F->ThumbSize));
+  // The corner outside the panel's shadow.
+  EXPECT_EQ(Thumb.pixelColor(F->ThumbSize - 1, 0), Dark.color(QPalette::Base));
+  EXPECT_EQ(Thumb.pixelColor(0, F->ThumbSize - 1), Dark.color(QPalette::Base));
+  // The selected item as the strip paints it.
+  F->ListView->setCurrentItem(Item);
+  F->ListView->resize(400, 200);
+  const QImage Shown = F->ListView->viewport()->grab().toImage();
+  const QRect R = F->ListView->visualItemRect(Item);
+  EXPECT_EQ(Shown.pixelColor(R.right(), R.bottom()), Dark.color(QPalette::Base));
+  QApplication::setPalette(Saved);
 }
 
 TEST_F(ExplorerTest, SubfoldersComeDepthFirstAfterTheFolderOwnFilesAndHiddenOnesAreSkipped) {

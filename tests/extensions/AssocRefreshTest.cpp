@@ -1,7 +1,7 @@
 // The start-up registration touches the desktop only when something changed: a file is
 // written only when what it holds differs, a database is refreshed only when a file it is
-// made from was written (or it was never made). And the layered file is known by its
-// signature, so one that lost its extension is still the program's kind.
+// made from was written (or it was never made). And each of the program's files is known by
+// its signature, so one that lost its extension is still the program's kind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +12,8 @@
 
 #include "DesktopSession.h"
 #include "document/MyGraphic.h"
+#include "document/PathData.h"
+#include "document/ShapeManager.h"
 #include "extensions/DesktopCommands.h"
 #include "extensions/GWAssoc.h"
 
@@ -120,25 +122,49 @@ TEST_F(AssocRefresh, ADefaultAlreadyTheProgramsLeavesTheUsersListUntouched) {
 
 // --- The signature of the layered file.
 
-TEST(LayeredFileSignature, TheTypeMatchesWhatTheWriterPutsFirst) {
-  const TAssociationRow& Layered = AssociationTable[0];
-  EXPECT_STREQ(Layered.MimeType, "application/x-glimmerwork-gwi");
-  ASSERT_NE(Layered.Magic, nullptr);
-  // Only the layered file has a signature of its own.
-  EXPECT_EQ(AssociationTable[1].Magic, nullptr);
-  EXPECT_EQ(AssociationTable[2].Magic, nullptr);
-
+TEST(LayeredFileSignature, EachTypeMatchesWhatItsWriterPutsFirst) {
   QTemporaryDir Dir;
-  const QString File = Dir.filePath(QStringLiteral("picture"));
+  // Each kind written by the program's own writer, into a file without extension.
+  const QString Layered = Dir.filePath(QStringLiteral("picture"));
   TMyImageLayered Doc;
   Doc.AddBackground(4, 3, clRed, QStringLiteral("#0"));
-  Doc.SaveToFile(File);
-  QFile Saved(File);
-  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(Saved.read(64).startsWith(QByteArray(Layered.Magic)));
+  Doc.SaveToFile(Layered);
+  const QString Shape = Dir.filePath(QStringLiteral("shape"));
+  TShapeManager Manager;
+  ASSERT_TRUE(Manager.SaveToFile(Shape, TMyShape::ssEllipse, TRect{0, 0, 40, 30}));
+  const QString Path = Dir.filePath(QStringLiteral("path"));
+  TPathData Vertices;
+  for (const TPoint P : {TPoint{0, 0}, TPoint{30, 10}, TPoint{12, 25}}) {
+    TPathVertexData V;
+    V.PP = P;
+    Vertices.Vertices.push_back(V);
+  }
+  ASSERT_TRUE(SavePathFile(Vertices, Path));
 
-  EXPECT_TRUE(MimePackageText().contains(
-      QStringLiteral("<match type=\"string\" offset=\"0\" value=\"%1\"/>").arg(QLatin1String(Layered.Magic))));
+  const struct {
+    const char* MimeType;
+    QString File;
+  } Cases[] = {{"application/x-glimmerwork-gwi", Layered},
+               {"application/x-glimmerwork-gws", Shape},
+               {"application/x-glimmerwork-gwv", Path}};
+  ASSERT_EQ(std::size(Cases), size_t(AssociationKindCount));
+  for (int Kind = 0; Kind < AssociationKindCount; ++Kind) {
+    const TAssociationRow& Row = AssociationTable[Kind];
+    SCOPED_TRACE(Row.MimeType);
+    EXPECT_STREQ(Row.MimeType, Cases[Kind].MimeType);
+    ASSERT_NE(Row.Magic, nullptr);
+    QFile Saved(Cases[Kind].File);
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    const QByteArray Head = Saved.read(64);
+    EXPECT_TRUE(Head.startsWith(QByteArray(Row.Magic))) << Head.toStdString();
+    // No kind's signature begins another's file.
+    for (int Other = 0; Other < AssociationKindCount; ++Other)
+      if (Other != Kind) {
+        EXPECT_FALSE(Head.startsWith(QByteArray(AssociationTable[Other].Magic)));
+      }
+    EXPECT_TRUE(MimePackageText().contains(
+        QStringLiteral("<match type=\"string\" offset=\"0\" value=\"%1\"/>").arg(QLatin1String(Row.Magic))));
+  }
 }
 
 // The shared-mime-info compiler takes the package and keeps the rule.
@@ -157,8 +183,10 @@ TEST(LayeredFileSignature, TheDesktopsTypeDatabaseKeepsTheRule) {
   QFile Magic(Mime + QStringLiteral("/magic"));
   ASSERT_TRUE(Magic.open(QIODevice::ReadOnly));
   const QByteArray Rules = Magic.readAll();
-  EXPECT_TRUE(Rules.contains("[50:application/x-glimmerwork-gwi]"));
-  EXPECT_TRUE(Rules.contains("Glimmerwork Image"));
+  for (const TAssociationRow& Row : AssociationTable) {
+    EXPECT_TRUE(Rules.contains(QByteArray("[50:") + Row.MimeType + ']')) << Row.MimeType;
+    EXPECT_TRUE(Rules.contains(Row.Magic)) << Row.Magic;
+  }
 }
 
 }  // namespace

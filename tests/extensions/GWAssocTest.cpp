@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "DesktopSession.h"
@@ -40,10 +41,10 @@ TEST_F(GWAssocTest, FirstStartWritesTypesEntryDefaultsAndRefreshesTheDatabases) 
   const QString Package = ReadText(MimePackageFileName());
   for (const char* Expected :
        {"<mime-type type=\"application/x-glimmerwork-gwi\">", "<glob pattern=\"*.gwi\"/>",
-        "<comment>Glimmerwork 11</comment>", "<mime-type type=\"application/x-glimmerwork-gws\">",
-        "<glob pattern=\"*.gws\"/>", "<comment>Glimmerwork Selection</comment>",
-        "<mime-type type=\"application/x-glimmerwork-gwv\">", "<glob pattern=\"*.gwv\"/>",
-        "<comment>Glimmerwork Vectorial</comment>"})
+        "<comment>Glimmerwork image</comment>", "<comment xml:lang=\"fr\">Image Glimmerwork</comment>",
+        "<mime-type type=\"application/x-glimmerwork-gws\">", "<glob pattern=\"*.gws\"/>",
+        "<comment>Glimmerwork selection shape</comment>", "<mime-type type=\"application/x-glimmerwork-gwv\">",
+        "<glob pattern=\"*.gwv\"/>", "<comment>Glimmerwork vector path</comment>"})
     EXPECT_TRUE(Package.contains(QLatin1String(Expected))) << Expected;
 
   EXPECT_EQ(DesktopEntryFileName(), Session.DataHome() + "/applications/glimmerwork.desktop");
@@ -77,7 +78,9 @@ TEST_F(GWAssocTest, FirstStartWritesTypesEntryDefaultsAndRefreshesTheDatabases) 
   EXPECT_EQ(Session.Calls, Expected);
 }
 
-TEST_F(GWAssocTest, ForeignDefaultIsBackedUpOnceAndEveryOtherLineKept) {
+TEST_F(GWAssocTest, ADefaultTheUserChoseIsKeptAndEveryOtherLineToo) {
+  // The user chose another program for layered images and this one for paths; the
+  // selection shapes have no default yet.
   const QString Before =
       "# my associations\n"
       "[Added Associations]\n"
@@ -86,6 +89,7 @@ TEST_F(GWAssocTest, ForeignDefaultIsBackedUpOnceAndEveryOtherLineKept) {
       "[Default Applications]\n"
       "text/plain=gedit.desktop;\n"
       "application/x-glimmerwork-gwi=otherpaint.desktop;\n"
+      "application/x-glimmerwork-gwv=viewer.desktop;glimmerwork.desktop;\n"
       "\n"
       "[Removed Associations]\n"
       "image/png=viewer.desktop;\n";
@@ -99,21 +103,25 @@ TEST_F(GWAssocTest, ForeignDefaultIsBackedUpOnceAndEveryOtherLineKept) {
       "\n"
       "[Default Applications]\n"
       "text/plain=gedit.desktop;\n"
-      "application/x-glimmerwork-gwi=glimmerwork.desktop;\n"
+      "application/x-glimmerwork-gwi=otherpaint.desktop;\n"
+      "application/x-glimmerwork-gwv=viewer.desktop;glimmerwork.desktop;\n"
       "application/x-glimmerwork-gws=glimmerwork.desktop;\n"
-      "application/x-glimmerwork-gwv=glimmerwork.desktop;\n"
       "\n"
       "[Removed Associations]\n"
-      "image/png=viewer.desktop;\n"
-      "\n"
-      "[Glimmerwork.bak]\n"
-      "application/x-glimmerwork-gwi=otherpaint.desktop;\n";
+      "image/png=viewer.desktop;\n";
   EXPECT_EQ(ReadText(MimeAppsFileName()), After);
-  EXPECT_TRUE(IsOwnAssociation("gwi"));
+  EXPECT_FALSE(IsOwnAssociation("gwi"));
+  EXPECT_EQ(ReadExtensionValue("gwi"), "otherpaint.desktop;");
+  EXPECT_TRUE(IsOwnAssociation("gws"));
 
-  // A later start finds its own default: the backup keeps the foreign one.
+  // Every later start leaves the user's choice as it is.
   RegisterAssociationsFor(QStringLiteral("/usr/bin/Glimmerwork"), true);
   EXPECT_EQ(ReadText(MimeAppsFileName()), After);
+
+  // A default of the program that the user emptied is the program's to set again.
+  WriteText(MimeAppsFileName(), "[Default Applications]\napplication/x-glimmerwork-gwi=\n");
+  RegisterAssociationsFor(QStringLiteral("/usr/bin/Glimmerwork"), true);
+  EXPECT_EQ(ReadExtensionValue("gwi"), "glimmerwork.desktop;");
 }
 
 TEST_F(GWAssocTest, WithoutForceAnOwnAssociationIsLeftAlone) {
@@ -125,7 +133,8 @@ TEST_F(GWAssocTest, WithoutForceAnOwnAssociationIsLeftAlone) {
   WriteText(MimeAppsFileName(), "[Default Applications]\napplication/x-glimmerwork-gwi=otherpaint.desktop;\n");
   RegisterAssociationsFor(QStringLiteral("/usr/bin/Glimmerwork"), false);
   EXPECT_TRUE(QFile::exists(DesktopEntryFileName()));
-  EXPECT_EQ(ReadExtensionValue(".GWI"), "glimmerwork.desktop;");
+  EXPECT_EQ(ReadExtensionValue(".GWI"), "otherpaint.desktop;");
+  EXPECT_EQ(ReadExtensionValue(".gws"), "glimmerwork.desktop;");
   EXPECT_EQ(Session.Calls.size(), 2u);
 }
 
@@ -180,27 +189,75 @@ TEST(GWAssoc, OwnNamesAndExtensions) {
 
 namespace {
 
-TEST(GWAssocIcon, TheProgramsIconJoinsTheUsersIconTheme) {
+void WriteBytes(const QString& FileName, const QByteArray& Bytes) {
+  QDir().mkpath(QFileInfo(FileName).absolutePath());
+  QFile F(FileName);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(Bytes);
+}
+
+const QByteArray TestSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>\n";
+
+// Run from its build folder, the program puts its icon in the user's icon theme.
+TEST(GWAssocIcon, TheBuiltProgramsIconJoinsTheUsersIconTheme) {
   gwtest::TDesktopSession Session;
   QTemporaryDir Program;
   const QString Exe = Program.filePath("Glimmerwork");
   // No icon beside the program: nothing is written.
   RegisterAssociationsFor(Exe, true);
   EXPECT_FALSE(QFileInfo::exists(UserIconFileName()));
-  // An installed layout: bin/ and share/icons/... beside it.
-  QDir().mkpath(Program.filePath("bin"));
-  QDir().mkpath(Program.filePath("share/icons/hicolor/scalable/apps"));
-  const QByteArray Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>\n";
-  QFile Icon(Program.filePath("share/icons/hicolor/scalable/apps/glimmerwork.svg"));
-  ASSERT_TRUE(Icon.open(QIODevice::WriteOnly));
-  Icon.write(Svg);
-  Icon.close();
-  EXPECT_EQ(FindProgramIcon(Program.filePath("bin/Glimmerwork")), QFileInfo(Icon).absoluteFilePath());
-  RegisterAssociationsFor(Program.filePath("bin/Glimmerwork"), true);
+  WriteBytes(Program.filePath("glimmerwork.svg"), TestSvg);
+  EXPECT_EQ(FindProgramIcon(Exe), QFileInfo(Program.filePath("glimmerwork.svg")).absoluteFilePath());
+  RegisterAssociationsFor(Exe, true);
   EXPECT_EQ(UserIconFileName(), Session.DataHome() + "/icons/hicolor/scalable/apps/glimmerwork.svg");
   QFile Written(UserIconFileName());
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Written.readAll(), Svg);
+  EXPECT_EQ(Written.readAll(), TestSvg);
+}
+
+// An installed program finds in its share folder what the desktop needs, and writes none
+// of it again under the user's home; what the installation lacks it still writes.
+TEST(GWAssocIcon, AnInstalledProgramWritesNothingItsInstallationProvides) {
+  struct Case {
+    const char* Name;
+    bool Entry, Package, Icon;
+  } Cases[] = {
+      {"everything installed", true, true, true},
+      {"only the icon installed", false, false, true},
+      {"no desktop entry installed", false, true, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    gwtest::TDesktopSession Session;
+    QTemporaryDir Prefix;
+    const QString Exe = Prefix.filePath("bin/Glimmerwork");
+    WriteBytes(Exe, "program");
+    if (C.Entry) WriteBytes(Prefix.filePath("share/applications/glimmerwork.desktop"), "[Desktop Entry]\n");
+    if (C.Package) WriteBytes(Prefix.filePath("share/mime/packages/glimmerwork.xml"), "<mime-info/>\n");
+    if (C.Icon) WriteBytes(Prefix.filePath("share/icons/hicolor/scalable/apps/glimmerwork.svg"), TestSvg);
+    EXPECT_EQ(InstalledShareFolder(Exe), QDir::cleanPath(Prefix.filePath("share")));
+    EXPECT_EQ(InstallationProvides(Exe, "applications/glimmerwork.desktop"), C.Entry);
+
+    RegisterAssociationsFor(Exe, true);
+    EXPECT_EQ(QFileInfo::exists(DesktopEntryFileName()), !C.Entry);
+    EXPECT_EQ(QFileInfo::exists(MimePackageFileName()), !C.Package);
+    EXPECT_EQ(QFileInfo::exists(UserIconFileName()), !C.Icon);
+    // A database of the user's folders is made only for a file written there.
+    QStringList Run;
+    for (const QStringList& Call : Session.Calls) Run << Call.value(0);
+    EXPECT_EQ(Run.contains("update-mime-database"), !C.Package);
+    EXPECT_EQ(Run.contains("update-desktop-database"), !C.Entry);
+    // The defaults are still the program's where the user set none.
+    EXPECT_TRUE(IsOwnAssociation("gwi"));
+    if (C.Entry && C.Package && C.Icon) {
+      // Under the user's data folder nothing at all.
+      EXPECT_FALSE(QFileInfo::exists(Session.DataHome()));
+    }
+  }
+  // A folder named otherwise than "bin" is no installation.
+  QTemporaryDir Build;
+  QDir().mkpath(Build.filePath("share"));
+  EXPECT_EQ(InstalledShareFolder(Build.filePath("src/Glimmerwork")), QString());
 }
 
 }  // namespace
@@ -213,13 +270,15 @@ TEST(GWAssocInstalled, PackageAndDesktopEntryMatchWhatTheProgramWrites) {
   auto Keys = [](const QString& Text) {
     QStringList Kept;
     for (const QString& L : Text.split('\n'))
-      if (L.startsWith("MimeType=") || L.startsWith("Icon=") || L.startsWith("Categories=") ||
-          L.startsWith("StartupWMClass="))
-        Kept << L;
+      if (!L.startsWith("Exec=") && !L.isEmpty()) Kept << L;
     return Kept;
   };
+  // Every key but the command, which names the program by its path only when it runs
+  // from its build folder.
   const QStringList Installed = Keys(ReadText(QStringLiteral(GW_DATA_DIR "/glimmerwork.desktop")));
-  EXPECT_EQ(Installed.size(), 4);
+  for (const char* Key : {"MimeType=", "Icon=", "Categories=", "StartupWMClass=", "Comment=", "Keywords="})
+    EXPECT_EQ(Installed.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(Key))).size(), 1)
+        << Key;
   EXPECT_EQ(Installed, Keys(DesktopEntryText(QStringLiteral("/usr/bin/Glimmerwork"))));
 }
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include "document/MyGraphic.h"
+#include "document/PathData.h"
+#include "document/ShapeManager.h"
 #include "extensions/ShellExtension.h"
 #include "extensions/ThumbnailerEntry.h"
 #include "files/ThumbnailScan.h"
@@ -43,12 +45,14 @@ class ShellExtensionTest : public ::testing::Test {
     return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
   }
 
-  // A layered file of two layers, written by the program's writer.
-  QString WriteLayered(const QString& Name) {
+  // A layered file of two layers, written by the program's writer, Scale times the size
+  // of the first one.
+  QString WriteLayered(const QString& Name, int Scale = 1) {
     TMyImageLayered Image;
-    auto Bkg = gwtest::MakeBitmap(120, 80, [](int X, int Y) { return X < 60 ? (Y < 40 ? clRed : clBlue) : clLime; });
+    const int W = 120 * Scale, H = 80 * Scale;
+    auto Bkg = gwtest::MakeBitmap(W, H, [W, H](int X, int Y) { return X < W / 2 ? (Y < H / 2 ? clRed : clBlue) : clLime; });
     Image.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
-    Image.AddLayer(30, 20, clYellow, TPoint{10, 10}, 100, QStringLiteral("Yellow"));
+    Image.AddLayer(30 * Scale, 20 * Scale, clYellow, TPoint{10 * Scale, 10 * Scale}, 100, QStringLiteral("Yellow"));
     const QString File = Dir.filePath(Name);
     Image.SaveToFile(File);
     return File;
@@ -173,6 +177,119 @@ TEST_F(ShellExtensionTest, ADamagedFileGivesNoThumbnail) {
   EXPECT_GT(RunAsFileManager(Good, Output, 0), 0);
   EXPECT_GT(RunAsFileManager(Dir.filePath(QStringLiteral("missing.gwi")), Output, 64), 0);
   EXPECT_FALSE(QFile::exists(Output));
+}
+
+// A size above the stored preview's 150 pixels is drawn from the picture itself, up to
+// the picture's own size; below it the preview serves.
+TEST_F(ShellExtensionTest, TheThumbnailerDrawsLargeSizesFromThePicture) {
+  ASSERT_EQ(CallShellExtensionLibrary(PluginDir, true), TShellExtResult::Done);
+  const QString Large = WriteLayered(QStringLiteral("large.gwi"), 5);  // 600 x 400
+  const QString Small = WriteLayered(QStringLiteral("small.gwi"));     // 120 x 80
+  struct Case {
+    const QString* Input;
+    int Size;
+    QSize Expected;
+  } Cases[] = {{&Large, 256, QSize(256, 171)}, {&Large, 512, QSize(512, 341)}, {&Large, 1024, QSize(600, 400)},
+               {&Large, 150, QSize(150, 100)}, {&Large, 100, QSize(100, 66)},
+               // The preview of a small picture is larger than the picture: it is never enlarged further.
+               {&Small, 256, QSize(150, 100)}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QFileInfo(*C.Input).fileName()).arg(C.Size).toStdString());
+    const QString Output = Dir.filePath(QStringLiteral("out.png"));
+    QFile::remove(Output);
+    ASSERT_EQ(RunAsFileManager(*C.Input, Output, C.Size), 0);
+    const QImage P = QImage(Output).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(P.isNull());
+    EXPECT_EQ(P.size(), C.Expected);
+    const auto At = [&P](double X, double Y) { return QColor(P.pixel(int(X * P.width()), int(Y * P.height()))); };
+    EXPECT_EQ(At(0.05, 0.9), QColor(Qt::blue));
+    EXPECT_EQ(At(0.9, 0.5), QColor(Qt::green));
+    EXPECT_EQ(At(0.45, 0.1), QColor(Qt::red));
+    EXPECT_EQ(At(0.2, 0.3), QColor(Qt::yellow));
+  }
+}
+
+// The desktop knows the program's files by their signature: so does the thumbnailer, for
+// a file that lost its extension or carries another one.
+TEST_F(ShellExtensionTest, TheThumbnailerKnowsEachKindByItsSignature) {
+  ASSERT_EQ(CallShellExtensionLibrary(PluginDir, true), TShellExtResult::Done);
+  const QString Layered = WriteLayered(QStringLiteral("layered.gwi"));
+  TShapeManager Manager;
+  ASSERT_TRUE(Manager.SaveToFile(Dir.filePath(QStringLiteral("shape.gws")), TMyShape::ssEllipse, TRect{0, 0, 80, 40}));
+  TPathData Path;
+  for (const TPoint P : {TPoint{0, 0}, TPoint{60, 20}, TPoint{20, 45}}) {
+    TPathVertexData V;
+    V.PP = P;
+    Path.Vertices.push_back(V);
+  }
+  ASSERT_TRUE(SavePathFile(Path, Dir.filePath(QStringLiteral("path.gwv"))));
+  struct Case {
+    const char* Original;
+    const char* Renamed;
+    QSize Expected;
+  } Cases[] = {{"layered.gwi", "layered", QSize(128, 85)},
+               {"layered.gwi", "layered.png", QSize(128, 85)},
+               {"shape.gws", "shape", QSize(128, 64)},
+               // A path's picture is drawn at its own size, smaller than the size asked.
+               {"path.gwv", "path.dat", QSize(61, 46)}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Renamed);
+    const QString Original = Dir.filePath(QLatin1String(C.Original));
+    const QString Renamed = Dir.filePath(QLatin1String(C.Renamed));
+    ASSERT_TRUE(QFile::copy(Original, Renamed));
+    const QString ByName = Dir.filePath(QStringLiteral("by name.png")), BySignature = Dir.filePath(QStringLiteral("by signature.png"));
+    QFile::remove(ByName);
+    QFile::remove(BySignature);
+    ASSERT_EQ(RunAsFileManager(Original, ByName, 128), 0);
+    ASSERT_EQ(RunAsFileManager(Renamed, BySignature, 128), 0);
+    const QImage A(ByName), B(BySignature);
+    EXPECT_FALSE(A.isNull());
+    EXPECT_EQ(A.size(), C.Expected);
+    EXPECT_EQ(A, B) << "the same picture whatever the name";
+  }
+  // A file of none of the kinds, whatever its name, is refused.
+  for (const char* Name : {"notes", "notes.gwi"}) {
+    QFile F(Dir.filePath(QLatin1String(Name)));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("Some other file, not a picture\n");
+    F.close();
+    const QString Output = Dir.filePath(QStringLiteral("notes.png"));
+    EXPECT_GT(RunAsFileManager(F.fileName(), Output, 128), 0) << Name;
+    EXPECT_FALSE(QFile::exists(Output)) << Name;
+  }
+}
+
+// An installation lays out the library, the thumbnailer and the desktop's entry itself:
+// registering writes no entry of the user's, and the installation's one cannot be
+// unregistered. Without that entry the installed library registers the user's.
+TEST_F(ShellExtensionTest, AnInstallationsOwnEntryIsNotWrittenAgain) {
+  QTemporaryDir Prefix;
+  const QString Plugins = Prefix.filePath(QStringLiteral("lib/glimmerwork/Plugins_64"));
+  ASSERT_TRUE(QDir().mkpath(Plugins));
+  ASSERT_TRUE(QDir().mkpath(Prefix.filePath(QStringLiteral("bin"))));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(GW_SHELLEXT_FILE), Plugins + QStringLiteral("/GwiShellExt_64.so")));
+  const QString Thumbnailer = Prefix.filePath(QStringLiteral("bin/glimmerwork-thumbnailer"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(GW_THUMBNAILER_FILE), Thumbnailer));
+  const QString Program = Prefix.filePath(QStringLiteral("bin/Glimmerwork"));
+
+  // No entry installed: the user's names the installed thumbnailer.
+  EXPECT_FALSE(ThumbnailerRegistered(Program));
+  ASSERT_EQ(CallShellExtensionLibrary(Plugins, true), TShellExtResult::Done);
+  EXPECT_TRUE(EntryText().contains(QStringLiteral("TryExec=") + QFileInfo(Thumbnailer).canonicalFilePath() + u'\n'));
+  ASSERT_EQ(CallShellExtensionLibrary(Plugins, false), TShellExtResult::Done);
+  EXPECT_FALSE(QFile::exists(EntryFile()));
+
+  // The installation's entry.
+  ASSERT_TRUE(QDir().mkpath(Prefix.filePath(QStringLiteral("share/thumbnailers"))));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(GW_DATA_DIR "/glimmerwork.thumbnailer"),
+                          Prefix.filePath(QStringLiteral("share/thumbnailers/glimmerwork.thumbnailer"))));
+  EXPECT_TRUE(ThumbnailerRegistered(Program));
+  EXPECT_FALSE(ThumbnailerRegistered(Dir.filePath(QStringLiteral("elsewhere/Glimmerwork"))));
+  EXPECT_EQ(CallShellExtensionLibrary(Plugins, true), TShellExtResult::Done);
+  EXPECT_FALSE(QFile::exists(EntryFile())) << "nothing under the user's home";
+  EXPECT_TRUE(QDir(Dir.filePath(QStringLiteral("data/thumbnailers"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_EQ(CallShellExtensionLibrary(Plugins, false), TShellExtResult::Refused);
+  EXPECT_TRUE(ThumbnailerRegistered(Program));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -14,13 +15,9 @@
 #include "controls/DlgEx.h"
 #include "controls/MyBevel.h"
 #include "extensions/LoadDLLTranslation.h"
-#include "platform/InfosApp.h"
+#include "platform/ProgramVersion.h"
 #include "shell/APropos.h"
 #include "shell/Commun.h"
-
-// The test program carries a version record of its own, read as the program's.
-GW_VERSION_RECORD(0x04B00409, {"StringFileInfo\\040904B0\\ProductName", "Glimmerwork"},
-                  {"StringFileInfo\\040904B0\\ProductVersion", "11.3.7"})
 
 namespace {
 
@@ -63,14 +60,17 @@ TAboutSeen RunAboutBox(const std::function<void()>& Open) {
   return Seen;
 }
 
-TEST_F(AboutBoxTest, AboutBoxShowsTheVersionOfTheRecordAndCloses) {
+TEST_F(AboutBoxTest, AboutBoxShowsTheProgramsVersionAndCloses) {
   MakeForm();
   const TAboutSeen Seen = RunAboutBox(MenuAProposClick);
   EXPECT_TRUE(Seen.Shown);
   EXPECT_TRUE(Seen.Modal);
   EXPECT_TRUE(Seen.ClosedAfter);
   EXPECT_EQ(Seen.Caption, QStringLiteral("Glimmerwork 11"));
-  EXPECT_TRUE(Seen.Date.endsWith(QStringLiteral(" - Version 11.3.7 (64-bit)"))) << Seen.Date.toStdString();
+  // The one version of the program, a dotted number.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(QLatin1String(ProgramVersion)).hasMatch());
+  EXPECT_TRUE(Seen.Date.endsWith(QStringLiteral(" - Version %1 (64-bit)").arg(QLatin1String(ProgramVersion))))
+      << Seen.Date.toStdString();
   EXPECT_EQ(Seen.Title, QStringLiteral("A propos"));
   // The nested-dialog bracket was closed; a second use shows the same box again.
   EXPECT_EQ(Form->DialogueEnCours(), 0);
@@ -131,7 +131,7 @@ TEST_F(AboutBoxTest, DateTakesTheFileDateFormatUpToItsFirstBlank) {
   for (const Case& C : Cases) {
     GetTrFmtFileDate = QString::fromUtf8(C.Format);
     TAProposForm Box;
-    EXPECT_EQ(Box.LblDate->text(), QString::fromUtf8(C.Date) + QStringLiteral(" - Version 11.3.7 (64-bit)")) << C.Format;
+    EXPECT_EQ(Box.LblDate->text(), QString::fromUtf8(C.Date) + QStringLiteral(" - Version %1 (64-bit)").arg(QLatin1String(ProgramVersion))) << C.Format;
   }
   // Without a format, the locale's short date.
   GetTrFmtFileDate.clear();

@@ -2,7 +2,9 @@
 // panels, the layer tool's outline, the preset menus of the fields, the move tool's
 // choices, the brush button kept over a restart, the line width of the line being
 // dragged, the eraser's page and typing into a field after Ctrl+A.
+#include <QApplication>
 #include <QColorDialog>
+#include <QPalette>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -72,6 +74,37 @@ TEST_F(PaletteOptionsTest, SelectionBarHasItsFifteenButtonsInOrder) {
   QCoreApplication::processEvents();
   P->MajBoutons();
   EXPECT_FALSE(P->Control<QToolButton>("TB0")->isEnabled());
+}
+
+// The shapes and ratios of the bar are drawn in the palette's button text: on a dark
+// theme they show light on the dark buttons.
+TEST_F(PaletteOptionsTest, SelectionBarGlyphsFollowThePalette) {
+  const QPalette Saved = QApplication::palette();
+  QPalette Dark = Saved;
+  Dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x38));
+  Dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+  Dark.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2e));
+  Dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+  const std::pair<const char*, QPalette> Palettes[] = {{"light", Saved}, {"dark", Dark}};
+  for (const auto& [Kind, Pal] : Palettes) {
+    QApplication::setPalette(Pal);
+    Restart();
+    const QColor Back = Pal.color(QPalette::Button);
+    for (const char* Name : {"TB0", "TB1", "TB3", "TB6", "TB8", "TB11", "TB9", "TB12"}) {
+      auto* B = P->Control<QToolButton>(Name);
+      ASSERT_NE(B, nullptr) << Name;
+      const QImage Img = B->icon().pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
+      int Seen = 0;
+      for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x) {
+          const QRgb Px = Img.pixel(x, y);
+          Seen += qAlpha(Px) >= 128 && std::abs(QColor(Px).lightness() - Back.lightness()) >= 100;
+        }
+      EXPECT_GT(Seen, 8) << Name << " on the " << Kind << " palette";
+    }
+  }
+  QApplication::setPalette(Saved);
+  Restart();
 }
 
 TEST_F(PaletteOptionsTest, ShapeButtonsSetTheNextSelectionLeavingAShownOneAlone) {

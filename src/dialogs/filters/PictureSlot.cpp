@@ -126,14 +126,15 @@ QIcon MenuIcon(const char* Item, const char* Theme, const QIcon& Fallback) {
 
 QIcon StyleIcon(QStyle::StandardPixmap Which) { return QApplication::style()->standardIcon(Which); }
 
-// A square half black, half white: the negative.
+// A square half black, half white: the negative, framed in the palette's button text
+// colour so that a dark theme shows its edge.
 QIcon NegativeGlyph() {
   QPixmap P(16, 16);
   P.fill(Qt::transparent);
   QPainter G(&P);
   G.fillRect(2, 2, 6, 12, Qt::black);
   G.fillRect(8, 2, 6, 12, Qt::white);
-  G.setPen(Qt::black);
+  G.setPen(QApplication::palette().color(QPalette::ButtonText));
   G.drawRect(2, 2, 11, 11);
   return QIcon(P);
 }
