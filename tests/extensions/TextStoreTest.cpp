@@ -56,8 +56,8 @@ TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
   }
   EXPECT_EQ(Names.size(), int(StoreTexts().size()));
   EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
-  EXPECT_EQ(StoreTexts().size(), 942u);
-  EXPECT_EQ(WithBuiltIn, 294);
+  EXPECT_EQ(StoreTexts().size(), 946u);
+  EXPECT_EQ(WithBuiltIn, 298);
   // The print unit is a number, and the version is the loader's test: neither is a text.
   EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
   EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
@@ -118,10 +118,11 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
       {935, "GetShpMsgStreamError", &LibShpMsgStreamError}, {936, "GetTrPrnPrinter", &GetTrPrnPrinter},
       {939, "GetTrMsgFilterPassFailed", &GetTrMsgFilterPassFailed},
       {940, "GetTrMsgPluginFailed", &GetTrMsgPluginFailed},
-      {941, "GetTrMsgCommandLineHelp", &GetTrMsgCommandLineHelp},
+      {941, "GetTrMsgPluginCrashed", &GetTrMsgPluginCrashed},
+      {945, "GetTrMsgCommandLineHelp", &GetTrMsgCommandLineHelp},
   };
   const std::vector<TStoreText>& Texts = StoreTexts();
-  ASSERT_EQ(Texts.size(), 942u);
+  ASSERT_EQ(Texts.size(), 946u);
   for (const Case& C : Cases) {
     EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
     EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;
