@@ -186,7 +186,9 @@ TEST_F(PluginShell, AStartWarnsOfNothing) {
   Said.clear();
   const QtMessageHandler Before =
       qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
-        if (Type != QtDebugMsg && Type != QtInfoMsg) Said << Text;
+        // The offscreen platform's own notes on what it cannot do are not the program's.
+        if (Type != QtDebugMsg && Type != QtInfoMsg && !Text.startsWith(QStringLiteral("This plugin does not support")))
+          Said << Text;
       });
   MakeShownForm();
   OpenPicture();
