@@ -205,6 +205,9 @@ void TMainForm::InitBridgeMenu() {
 bool TMainForm::StartCompanion(int Kind, const QString& Program, const QStringList& Args, const QString& Caption) {
   // One companion at a time.
   if (FCompanion) return false;
+  // A companion reads the settings file it is given (and refuses to work without one):
+  // the file is written first, which makes it on a new user's first run.
+  SaveMainSettings();
   auto* Run = new TCompanionRun(this, TCompanionKind(Kind), Caption);
   FCompanion = Run;
   if (!Run->Start(Program, Args)) {

@@ -311,7 +311,15 @@ void TNewImgForm::HideOtherSelections() {
 
 void TNewImgForm::ActivateImageWindow() {
   if (ActiveImageForm == this) return;
+  // While a dialog works on an image, no other open window takes its place, whatever the
+  // road (its frame, the Window menu, Ctrl+Tab, a file command); a window being made
+  // does.
+  if (!FirstActivate && !FMain->MayActivateDocument(this)) {
+    FMain->KeepDialogDocument();
+    return;
+  }
   ActiveImageForm = this;
+  FMain->DocumentActivated(this);
   DocumentWorkspace().SetActive(FDoc);
   HideOtherSelections();
   ShellPart<IToolsPalettePart>().MajCurseurImage();
@@ -659,15 +667,19 @@ void UpdateAllImageWindows() {
   }
 }
 
-void DisableImageWindows(TNewImgForm* Except) {
+void DisableImageWindows(TNewImgForm* Except, bool Frames) {
   for (TNewImgForm* W : ImageWindowList) {
-    if (W != Except) W->setEnabled(false);
+    if (W != Except) {
+      W->setEnabled(false);
+      if (Frames && W->SubWindow()) W->SubWindow()->setEnabled(false);
+    }
     W->LayerNav()->setEnabled(false);
   }
 }
 
 void EnableImageWindows() {
   for (TNewImgForm* W : ImageWindowList) {
+    if (W->SubWindow()) W->SubWindow()->setEnabled(true);
     W->setEnabled(true);
     W->LayerNav()->setEnabled(true);
   }

@@ -183,7 +183,9 @@ void SetLayerNumberAll(bool Value);
 void ApplyThumbSizeAll();
 void ApplyGridSettingsAll();
 void UpdateAllImageWindows();
-void DisableImageWindows(TNewImgForm* Except);
+// Every document window but Except (and its frame too with Frames) and every layers
+// panel disabled.
+void DisableImageWindows(TNewImgForm* Except, bool Frames);
 void EnableImageWindows();
 bool AnyUndoSteps();
 void PurgeAllUndo();

@@ -345,9 +345,13 @@ void TMainForm::CreateComponents() {
   MenuEditionUndo = MenuItem("MenuEditionUndo");
   MenuEditionRedo = MenuItem("MenuEditionRedo");
   MenuEditionRepeter = MenuItem("MenuEditionRepeter");
-  // The desktop's own undo and redo keys (Ctrl+Y and Ctrl+Shift+Z for redo).
-  MenuEditionUndo->setShortcuts(QKeySequence::Undo);
-  MenuEditionRedo->setShortcuts(QKeySequence::Redo);
+  // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo on every desktop, and the platform's own
+  // undo and redo keys act too.
+  MenuEditionUndo->setShortcuts(
+      KeysWithPlatformKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, QKeySequence::keyBindings(QKeySequence::Undo)));
+  MenuEditionRedo->setShortcuts(
+      KeysWithPlatformKeys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                           QKeySequence::keyBindings(QKeySequence::Redo)));
   BindCommand(MenuEditionUndo, [this](QObject* Sender) { MenuEditionUndoClick(Sender); });
   BindCommand(MenuEditionRedo, [this](QObject* Sender) { MenuEditionRedoClick(Sender); });
   BindCommand(MenuEditionRepeter, &TMainForm::MenuEditionRepeterClick);

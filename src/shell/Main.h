@@ -583,6 +583,17 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Every document window but the active one (SpareActive) or all of them, and their
   // layers panels, follow the registration of a dialog.
   void EnableImageWindowsFor(bool Enabled, bool SpareActive);
+  // The document the registered dialog works on: the one active when it registered (or
+  // a window the program made meanwhile); nullptr while no dialog is registered.
+  TNewImgForm* DialogDocument() const;
+  // Whether the open document window Doc may become the active one: not while a dialog
+  // works on another.
+  bool MayActivateDocument(const TNewImgForm* Doc) const;
+  // Doc has become the active document.
+  void DocumentActivated(TNewImgForm* Doc);
+  // The registered dialog's document is made the active one again, in the document area
+  // and the Window menu too.
+  void KeepDialogDocument();
   // The mouse lies over the active document's image view (its position stays shown).
   bool MouseOverActiveImage() const;
   bool SelShapeIsRect() const override;
@@ -833,6 +844,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;
+  // The document of the registered dialog (DialogDocument).
+  QPointer<TNewImgForm> FDialogDocument;
   QPointer<TCompanionRun> FCompanion;
   // Starts a companion run; true when its process started (the window is then held).
   bool StartCompanion(int Kind, const QString& Program, const QStringList& Args, const QString& Caption);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 
 #include "commands/CommandRegistry.h"
@@ -581,6 +582,36 @@ bool TMainForm::MouseOverActiveImage() const {
 void TMainForm::EnableImageWindowsFor(bool Enabled, bool SpareActive) {
   if (Enabled)
     ::EnableImageWindows();
+  else if (SpareActive)
+    // A dialog works on the active image: the frames of the others are held too, so that
+    // no click on their title bar or buttons makes one of them active or closes it.
+    ::DisableImageWindows(ActiveImageForm, true);
   else
-    ::DisableImageWindows(SpareActive ? ActiveImageForm : nullptr);
+    ::DisableImageWindows(nullptr, false);
+}
+
+TNewImgForm* TMainForm::DialogDocument() const {
+  if (!FDialogueForm || !FDialogDocument) return nullptr;
+  TNewImgForm* Doc = FDialogDocument.data();
+  return std::find(ImageWindowList.begin(), ImageWindowList.end(), Doc) != ImageWindowList.end() ? Doc : nullptr;
+}
+
+bool TMainForm::MayActivateDocument(const TNewImgForm* Doc) const {
+  const TNewImgForm* Pinned = DialogDocument();
+  return !Pinned || Pinned == Doc;
+}
+
+void TMainForm::DocumentActivated(TNewImgForm* Doc) {
+  // A window the program makes while a dialog is registered (a dialog's result shown as a
+  // new image) is the one the dialog goes on with.
+  if (FDialogueForm && FDialogDocument) FDialogDocument = Doc;
+}
+
+void TMainForm::KeepDialogDocument() {
+  TNewImgForm* Doc = DialogDocument();
+  if (!Doc) return;
+  if (ActiveImageForm != Doc) Doc->ActivateImageWindow();
+  QMdiSubWindow* Frame = Doc->SubWindow();
+  if (Frame && ClientArea->activeSubWindow() != Frame) ClientArea->setActiveSubWindow(Frame);
+  CheckWindowMenuItem(Doc);
 }

@@ -276,6 +276,8 @@ void TMainForm::EffacerSelection() {
 // --- The busy state.
 
 void TMainForm::DebutAction(const QString& Msg, bool ChangerCurseur) {
+  // A dialog's pass works on the dialog's own image.
+  KeepDialogDocument();
   SetStatusMessage(Msg.isEmpty() ? GetTrStaProcessing : Msg);
   if (ChangerCurseur && !(ShellPart<ISlideshowPart>().SlideshowRunning())) {
     ShellPart<IToolsPalettePart>().HideBrushCursor();
@@ -339,10 +341,12 @@ void TMainForm::ClearSnapshots() {
 }
 
 void TMainForm::RestaureBitmap() {
+  KeepDialogDocument();
   if (ActiveImageForm) ActiveImageForm->Document()->RestoreStep();
 }
 
 void TMainForm::AnnulerFiltre(bool Restaure) {
+  KeepDialogDocument();
   if (ActiveImageForm && ActiveImageForm->Document()->CancelStep(Restaure)) RefreshBitmap();
   MajUndoRedo();
   ResetLastFilter();

@@ -208,3 +208,11 @@ bool TMainForm::RouteKeyEvent(QObject* Watched, QKeyEvent* Event) {
   Event->accept();
   return true;
 }
+
+QList<QKeySequence> KeysWithPlatformKeys(const QList<QKeySequence>& Own, const QList<QKeySequence>& Platform) {
+  QList<QKeySequence> Keys;
+  for (const QList<QKeySequence>* L : {&Own, &Platform})
+    for (const QKeySequence& K : *L)
+      if (!K.isEmpty() && !Keys.contains(K)) Keys << K;
+  return Keys;
+}

@@ -3,9 +3,17 @@
 // while one of them is open.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <Qt>
 
 class TMainForm;
+
+// The keys of a command: its own keys first, then those the platform gives the same
+// standard action that are not among them. The platform's keys depend on the key scheme
+// of its theme (the X11 scheme has no Ctrl+Y for Redo, the Windows one has), so a
+// command's usual keys are never left to it alone.
+QList<QKeySequence> KeysWithPlatformKeys(const QList<QKeySequence>& Own, const QList<QKeySequence>& Platform);
 
 // The keys typed while the tools palette has the keyboard (and none of its edits takes
 // them) reach the image's keyboard before the palette sees them.

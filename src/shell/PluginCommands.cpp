@@ -38,6 +38,8 @@ const char* const KindMenus[5] = {"MenuPluginFiltre", "MenuPluginImage", "MenuPl
 const char* const KindMains[5] = {"MenuFiltre", "MenuImage", "MenuFichier", "MenuFichier", "MenuOutils"};
 constexpr int MaxButtons = 20;
 const char* const IndexProperty = "PluginIndex";
+// Set on a plug-in menu once its opening updates its items.
+const char* const WatchedProperty = "PluginMenuWatched";
 
 // What the plug-in commands made, taken down by the reset of the program state.
 struct TPluginCommandState {
@@ -266,9 +268,13 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     Menu->menuAction()->setVisible(true);
     if (It.PluginType <= 1) RegisterPluginRecord(I, It, State.ItemNames.back());
   }
+  // Each menu (but the imports') follows its plug-ins' conditions as it opens; it is
+  // connected once, however often the plug-ins are loaded again.
   for (const char* Name : KindMenus)
-    if (QMenu* M = F->SubMenu(Name); M && Name != KindMenus[2])
-      QObject::connect(M, &QMenu::aboutToShow, M, [M] { UpdatePluginMenu(M); }, Qt::UniqueConnection);
+    if (QMenu* M = F->SubMenu(Name); M && Name != KindMenus[2] && !M->property(WatchedProperty).toBool()) {
+      QObject::connect(M, &QMenu::aboutToShow, M, [M] { UpdatePluginMenu(M); });
+      M->setProperty(WatchedProperty, true);
+    }
 
   int Buttons = 0;
   if (F->ToolBar4)
@@ -308,6 +314,9 @@ void UpdatePluginButtons(TMainForm* F) {
 void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) {
   const TPluginItem* It = PluginAt(Index);
   if (!It || PluginHost().Loaded()) return;
+  // Whatever the road (a menu item or button not yet updated, Repeat), a plug-in whose
+  // conditions the image does not meet does not run.
+  if (!PluginAvailable(It->PluginType, It->Flags, ActivePluginFacts(DocumentWorkspace().Count()))) return;
   // The main window has its native window by now.
   PluginHost().Environment().MainWindow = GwWindow(F->internalWinId());
   if (It->PluginType == 0 || It->PluginType == 1)

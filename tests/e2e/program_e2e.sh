@@ -1423,9 +1423,225 @@ colour_pixels() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
+# --- Redo by Ctrl+Y.
+
+# Starts the program on the picture $1 of $WORK in the folder $WORK, as step_start does,
+# and waits until its window names it.
+start_on() {
+  (cd "$WORK" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini "$1") >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q '$1'" || fail "the program did not open $1"
+}
+
+# The count of pixels of the colour $2 on the screen once it holds still (two screenshots
+# alike), the screenshots named after $1.
+still_count() {
+  local previous=-1 now=-2 tries=40
+  while ((tries-- > 0)); do
+    now=$(colour_pixels "$1" "$2")
+    ((now == previous)) && break
+    previous=$now
+    sleep 0.2
+  done
+  echo "$now"
+}
+
+step_redo_key() {
+  # A picture made twice as wide by Image > Size; Ctrl+Z gives back the picture as it
+  # came, Ctrl+Y (the other redo key beside Ctrl+Shift+Z) the resized one again.
+  local original resized got=0
+  convert -size "${PICTURE_W}x${PICTURE_H}" "xc:$PICTURE_COLOUR" "$WORK/redo.png"
+  start_on redo.png
+  original=$(still_count redo_original "$PICTURE_COLOUR")
+  ((original >= PICTURE_W * PICTURE_H)) || fail "the picture redo.png is not on the screen ($original pixels)"
+  resize_width $((2 * PICTURE_W))
+  grown() { got=$(still_count redo_resized "$PICTURE_COLOUR"); ((got >= original + PICTURE_W * PICTURE_H)); }
+  poll 10 grown || fail "the picture did not grow ($got pixels, $original before)"
+  resized=$got
+  focus_main
+  xdotool key ctrl+z
+  is() { got=$(colour_pixels "$1" "$PICTURE_COLOUR"); ((got == $2)); }
+  poll 10 is redo_undone "$original" || fail "after Ctrl+Z the screen shows $got pixels of the picture, not $original"
+  xdotool key ctrl+y
+  poll 10 is redo_redone "$resized" || fail "after Ctrl+Y the screen shows $got pixels of the picture, not $resized"
+  log "Ctrl+Y redid the resize: $original pixels of the picture, then $resized again"
+  save_as_file "$WORK/redo_done.png"
+  [[ "$(identify -format '%w' "$WORK/redo_done.png")" == $((2 * PICTURE_W)) ]] || fail "the saved picture is not the resized one"
+  step_close
+}
+
+# --- A dialog keeps to its image.
+
+step_dialog_keeps_image() {
+  # Two pictures side by side (their windows tiled), "first" of the picture's colour and
+  # "second" orange; the brightness dialog opened on the first (a click on it makes it the
+  # active one, Adjust > Brightness through the menu's keys), its bar raised by clicks.
+  # Clicks on the second window (on its picture and on its title bar, 20 pixels above the
+  # picture) leave the dialog on the first: its OK brightens the first, the second keeps
+  # every pixel, and Ctrl+Z takes the first back.
+  local dir="$WORK/two" second="#FF8800" first_n second_n dialog patch x y w h got
+  mkdir -p "$dir"
+  printf '[Params]\nMaximizeImgWin=0\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$dir/first.png"
+  convert -size 120x80 "xc:$second" "$dir/second.png"
+  (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini first.png second.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 colour_box two_opened "$second" || fail "the picture second.png is not on the screen"
+  focus_main
+  # Window > Tile.
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Down Return
+  sleep 1
+  first_n=$(still_count two_shown "$PICTURE_COLOUR")
+  second_n=$(still_count two_shown "$second")
+  ((first_n >= 120 * 80 && second_n >= 120 * 80)) || fail "the two pictures are not both on the screen ($first_n, $second_n)"
+  import -window root "$SHOTS/two_shown.png"
+  # The first picture made the active image by a click on it.
+  patch=$(largest_patch "$SHOTS/two_shown.png" "$PICTURE_COLOUR") || fail "no patch of the first picture"
+  read -r x y w h <<<"$patch"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 0.3
+  # Adjust (the menu left of Filter) > Brightness (its fourth entry).
+  focus_main
+  xdotool mousemove --window "$WID" 5 5
+  xdotool key alt+n
+  sleep 0.3
+  xdotool key Left Left Left Left
+  sleep 0.3
+  xdotool key Down Down Down Return
+  dialog=$(wait_window '^(Luminosité|Brightness)' 10)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  import -window root "$SHOTS/two_dialog.png"
+  # Clicks on the second window: on its picture, then on its title bar.
+  patch=$(largest_patch "$SHOTS/two_dialog.png" "$second") || fail "no patch of the second picture"
+  read -r x y w h <<<"$patch"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 0.3
+  xdotool mousemove $((x + w / 2)) $((y - 20)) click 1
+  sleep 0.5
+  import -window root "$SHOTS/two_clicked.png"
+  # Three clicks on the brightness bar (the dialog's first control, at its top) right of
+  # its knob raise it three steps; Enter is OK.
+  xdotool mousemove --window "$dialog" 260 41 click --repeat 3 --delay 300 1
+  sleep 0.3
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Return
+  wait_gone '^(Luminosité|Brightness)'
+  got=$(still_count two_done "$second")
+  ((got == second_n)) || fail "the second picture changed: $got pixels of its colour, $second_n before"
+  got=$(colour_pixels two_done "$PICTURE_COLOUR")
+  ((got < first_n / 2)) || fail "the first picture was not brightened: $got pixels of its colour, $first_n before"
+  log "the dialog kept to the first picture: $got pixels of its colour left, the second whole"
+  focus_main
+  xdotool key ctrl+z
+  back() { got=$(colour_pixels two_undone "$PICTURE_COLOUR"); ((got == first_n)); }
+  poll 10 back || fail "Ctrl+Z did not give back the first picture: $got pixels of its colour, $first_n before"
+  got=$(colour_pixels two_undone "$second")
+  ((got == second_n)) || fail "after Ctrl+Z the second picture shows $got pixels, $second_n before"
+  step_close
+}
+
+# --- A plug-in that asks for a selection.
+
+step_plugin_needs_selection() {
+  # The filter plug-in that needs a selection (a fixture beside GW_E2E_PLUGIN), alone in a
+  # user's plug-ins folder: the start writes nothing on its standard error; without a
+  # selection the plug-in's item in Filter > plug-ins is greyed and the keys cannot run it;
+  # once Ctrl+A selects the picture they do, and the picture turns to its complement.
+  local plugin data="$WORK/selplug" inverted="#CC9933" got=0 i
+  plugin="$(dirname "${GW_E2E_PLUGIN:-}")/FilterNeedsSelection.gwl"
+  [[ -f "$plugin" ]] || fail "no fixture plug-in $plugin"
+  mkdir -p "$data/Glimmerwork 11/Plugins_64"
+  cp "$plugin" "$data/Glimmerwork 11/Plugins_64/"
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$WORK/needsel.png"
+  (cd "$WORK" && HOME="$WORK" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini needsel.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'needsel.png'" || fail "the program did not open needsel.png"
+  poll 20 colour_box needsel_shown "$PICTURE_COLOUR" || fail "the picture needsel.png is not on the screen"
+  # A normal start with a plug-in says nothing on its standard error.
+  [[ ! -s "$WORK/program.log" ]] || fail "the start wrote: $(head -n 5 "$WORK/program.log")"
+  run_from_menu() {
+    # The Filter menu's last entry is the plug-in submenu; its first offered item runs.
+    open_filter_menu
+    xdotool key Up
+    sleep 0.3
+    xdotool key Right
+    sleep 0.3
+    import -window root "$SHOTS/$1.png"
+    xdotool key Return
+    sleep 1
+    for i in 1 2 3; do
+      xdotool key Escape
+      sleep 0.1
+    done
+  }
+  run_from_menu needsel_menu_greyed
+  got=$(colour_pixels needsel_after_greyed "$inverted")
+  ((got == 0)) || fail "without a selection the plug-in ran: $got pixels of the inverted colour"
+  focus_main
+  xdotool key ctrl+a
+  sleep 0.5
+  run_from_menu needsel_menu_offered
+  inverted_shown() { got=$(colour_pixels needsel_after_offered "$inverted"); ((got >= 120 * 80)); }
+  poll 10 inverted_shown || fail "with a selection the plug-in did not run: $got pixels of the inverted colour"
+  log "the plug-in that needs a selection: greyed without one, run with one ($got pixels inverted)"
+  save_as_file "$WORK/needsel_done.png"
+  step_close
+}
+
+# --- A new user's first run.
+
+step_first_run_tandem() {
+  # A start with no settings file at all (a home of its own, no -localini): Filter >
+  # "Tandem..." (the last entries of the Filter menu are the bridge and, with no plug-in,
+  # nothing below it) opens the bridge's window "Tandem", which needs the settings file.
+  local home="$WORK/newuser" bridge
+  mkdir -p "$home"
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$home/first.png"
+  (cd "$home" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=xcb "$PROGRAM" first.png) \
+    >"$WORK/program.log" 2>&1 &
+  APP_PID=$!
+  WID=$(wait_window '^Glimmerwork 11' 30)
+  poll 20 colour_box first_run_shown "$PICTURE_COLOUR" || fail "the picture first.png is not on the screen"
+  # A first start shows its splash window under the same name for a while: the main
+  # window is the one that stays.
+  WID=$(xdotool search --onlyvisible --name '^Glimmerwork 11' | tail -n 1)
+  [[ -z "$(find "$home" -name '*.ini' -print -quit)" ]] || fail "a settings file exists before the bridge starts"
+  open_filter_menu
+  xdotool key Up
+  sleep 0.3
+  import -window root "$SHOTS/first_run_menu.png"
+  xdotool key Return
+  bridge=$(wait_window '^Tandem \([0-9]+%\)$' 30)
+  import -window root "$SHOTS/first_run_tandem.png"
+  log "first run: the bridge's window '$(xdotool getwindowname "$bridge")' opened"
+  # The bridge's Cancel button, at its bottom right corner, ends it.
+  eval "$(xdotool getwindowgeometry --shell "$bridge")"
+  xdotool mousemove --window "$bridge" $((WIDTH - 54)) $((HEIGHT - 43)) click 1
+  wait_gone '^Tandem' 20
+  [[ -n "$(find "$home" -name '*.ini' -print -quit)" ]] || fail "no settings file was written"
+  log "first run: the settings file $(find "$home" -name '*.ini' -printf '%P ')"
+  # File > Quit, as step_close does, with the settings of the user's own folder.
+  focus_main
+  xdotool key alt+f
+  sleep 0.5
+  xdotool key Up Return
+  poll 20 bash -c "! kill -0 $APP_PID" || fail "the program did not end after File > Quit"
+  wait "$APP_PID" || fail "the program ended with status $?"
+  APP_PID=""
+}
+
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
+STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

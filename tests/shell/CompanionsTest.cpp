@@ -334,6 +334,30 @@ TEST_F(CompanionShell, CompanionsGetTheLineTheLanguageAndTheSettings) {
   }
 }
 
+// A new user's first run has no settings file yet: the program writes it before it starts
+// a companion, which finds it there (the window's own values in it), from every road.
+TEST_F(CompanionShell, ACompanionFindsTheSettingsFileOnAFirstRun) {
+  const QString Log = Dir.filePath(QStringLiteral("settings.txt"));
+  PutCompanion(QStringLiteral("Tandem64"), {QStringLiteral("settings"), Log});
+  PutCompanion(QStringLiteral("scanlink64"), {QStringLiteral("settings"), Log});
+  MakeShownForm();
+  OpenPicture();
+  for (const char* Name : {"MenuTandem", "MenuTwainNumeriser", "BtnTwain"}) {
+    SCOPED_TRACE(Name);
+    QFile::remove(Log);
+    QFile::remove(IniFileName);
+    ASSERT_FALSE(QFile::exists(IniFileName));
+    QAction* Sender = Item(Name);
+    ASSERT_TRUE(Sender->isEnabled());
+    Sender->trigger();
+    WaitReleased();
+    EXPECT_EQ(ArgsIn(Log), QStringList{QStringLiteral("present")});
+    const TIniFile Ini(IniFileName);
+    EXPECT_FALSE(Ini.ReadString(QStringLiteral("Position"), QStringLiteral("W"), QString()).isEmpty())
+        << "the window's values are in it";
+  }
+}
+
 TEST_F(CompanionShell, MessageDoneAboveOneKeepsTheWindowHeldUntilTheEnd) {
   OpenWithBridge("hang");
   StartBridge();

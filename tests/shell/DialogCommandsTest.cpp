@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "controls/DlgEx.h"
@@ -366,6 +369,118 @@ TEST_F(DialogCommands, OtherWindowsAreLockedWhileADialogIsRegistered) {
   EXPECT_TRUE(First->isEnabled());
   EXPECT_TRUE(First->LayerNav()->isEnabled());
   EXPECT_TRUE(Second->LayerNav()->isEnabled());
+}
+
+// Two images side by side, a brightness dialog open on the first: none of the roads that
+// make a window active makes the second one so (each does while no dialog is open), and
+// the dialog's preview and OK go to the first in one undo step; the second is untouched.
+TEST_F(DialogCommands, ADialogKeepsItsImageActiveWhateverRoadTriesAnother) {
+  MakeShownForm();
+  TNewImgForm* A = OpenImage(24, 16);
+  auto PicA = TestPicture(24, 16, 1);
+  Form->LeFond()->Assign(PicA.get());
+  TNewImgForm* B = OpenImage(30, 20);
+  auto PicB = TestPicture(30, 20, 2);
+  Form->LeFond()->Assign(PicB.get());
+  Form->ClientArea->tileSubWindows();
+  QCoreApplication::processEvents();
+  auto Background = [](TNewImgForm* D) { return D->Image()->Layers()->GetItem(0)->Bitmap(); };
+  auto TitleBarOf = [](TNewImgForm* D) {
+    QMdiSubWindow* F = D->SubWindow();
+    const int H = F->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, F);
+    return QPoint(F->width() / 3, H / 2);
+  };
+  QAction* WindowItemB = nullptr;
+  for (QAction* I : Form->MenuFenetre->actions())
+    if (I->data().value<quintptr>() == reinterpret_cast<quintptr>(B)) WindowItemB = I;
+  ASSERT_NE(WindowItemB, nullptr);
+  struct TRoad {
+    const char* Name;
+    std::function<void()> Go;
+  };
+  const TRoad Roads[] = {
+      {"a click on its title bar", [&] { QTest::mouseClick(B->SubWindow(), Qt::LeftButton, {}, TitleBarOf(B)); }},
+      {"its Window menu item", [&] { WindowItemB->trigger(); }},
+      {"the next window of the area", [&] { Form->ClientArea->activateNextSubWindow(); }},
+      {"the area's activation", [&] { Form->ClientArea->setActiveSubWindow(B->SubWindow()); }},
+      {"a file command's activation", [&] { Form->SetActiveDocument(B); }},
+      {"the window's own activation", [&] { B->ActivateImageWindow(); }},
+  };
+  for (const TRoad& R : Roads) {
+    SCOPED_TRACE(R.Name);
+    A->BringMDIToFront();
+    ASSERT_EQ(Form->ActiveDocument(), A);
+    R.Go();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->ActiveDocument(), B) << "without a dialog the road activates the window";
+  }
+  A->BringMDIToFront();
+  ASSERT_EQ(Form->ActiveDocument(), A);
+  Item("MenuReglageLum")->trigger();
+  auto* Lum = dynamic_cast<TLumForm*>(Form->DialogueForm());
+  ASSERT_NE(Lum, nullptr);
+  EXPECT_FALSE(B->SubWindow()->isEnabled()) << "the other window's frame is held";
+  for (const TRoad& R : Roads) {
+    SCOPED_TRACE(R.Name);
+    R.Go();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->ActiveDocument(), A);
+    EXPECT_EQ(Form->ClientArea->activeSubWindow(), A->SubWindow());
+    EXPECT_TRUE(Lum->isVisible());
+  }
+  Lum->TBN->setValue(Lum->TBN->value() + 40);
+  Lum->BApercuClick();
+  EXPECT_FALSE(SameBitmaps(*PicA, *Background(A))) << "the preview shows on the dialog's image";
+  Lum->BOkClick();
+  EXPECT_EQ(Form->ActiveDocument(), A);
+  EXPECT_EQ(A->ListeUndo().Count(), 1);
+  EXPECT_FALSE(SameBitmaps(*PicA, *Background(A)));
+  EXPECT_EQ(B->ListeUndo().Count(), 0);
+  EXPECT_TRUE(SameBitmaps(*PicB, *Background(B))) << "the other image is untouched";
+  EXPECT_TRUE(Form->MenuEditionUndo->isEnabled());
+  Form->MenuEditionUndo->trigger();
+  EXPECT_TRUE(SameBitmaps(*PicA, *Background(A)));
+  // The dialog closed, the other window is free again.
+  EXPECT_TRUE(B->SubWindow()->isEnabled());
+  B->BringMDIToFront();
+  EXPECT_EQ(Form->ActiveDocument(), B);
+}
+
+// Should another image become the active one all the same while a dialog is open, the
+// dialog's passes, its OK and its Cancel still go to the image it was opened on.
+TEST_F(DialogCommands, ADialogsPassesGoToItsOwnImageWhateverIsActive) {
+  MakeForm();
+  TNewImgForm* A = OpenImage(24, 16);
+  auto PicA = TestPicture(24, 16, 3);
+  Form->LeFond()->Assign(PicA.get());
+  TNewImgForm* B = OpenImage(30, 20);
+  auto PicB = TestPicture(30, 20, 4);
+  Form->LeFond()->Assign(PicB.get());
+  auto Background = [](TNewImgForm* D) { return D->Image()->Layers()->GetItem(0)->Bitmap(); };
+  for (bool Ok : {false, true}) {
+    SCOPED_TRACE(Ok ? "OK" : "Cancel");
+    A->BringMDIToFront();
+    Item("MenuReglageLum")->trigger();
+    auto* Lum = dynamic_cast<TLumForm*>(Form->DialogueForm());
+    ASSERT_NE(Lum, nullptr);
+    Lum->TBN->setValue(Lum->TBN->value() + 40);
+    ActiveImageForm = B;
+    Lum->BApercuClick();
+    EXPECT_EQ(Form->ActiveDocument(), A);
+    EXPECT_FALSE(SameBitmaps(*PicA, *Background(A)));
+    EXPECT_TRUE(SameBitmaps(*PicB, *Background(B)));
+    ActiveImageForm = B;
+    if (Ok)
+      Lum->BOkClick();
+    else
+      qobject_cast<QDialog*>(Form->DialogueForm())->reject();
+    EXPECT_EQ(Form->DialogueForm(), nullptr);
+    EXPECT_EQ(Form->ActiveDocument(), A);
+    EXPECT_EQ(A->ListeUndo().Count(), Ok ? 1 : 0);
+    EXPECT_EQ(SameBitmaps(*PicA, *Background(A)), !Ok) << "Cancel takes the preview back from the dialog's image";
+    EXPECT_EQ(B->ListeUndo().Count(), 0);
+    EXPECT_TRUE(SameBitmaps(*PicB, *Background(B)));
+  }
 }
 
 // --- Fade.

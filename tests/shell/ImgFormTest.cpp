@@ -173,10 +173,13 @@ TEST_F(ImgFormTest, ActivationHidesAndRestoresTheSelectionFrames) {
   EXPECT_EQ(Tool, -1);
 
   // A disabled window (a modeless dialog is open) is not activated.
-  DisableImageWindows(A);
+  DisableImageWindows(A, true);
   B->BringMDIToFront();
   EXPECT_EQ(ActiveImageForm, A);
+  EXPECT_FALSE(B->SubWindow()->isEnabled()) << "its frame is held too";
+  EXPECT_TRUE(A->SubWindow()->isEnabled());
   EnableImageWindows();
+  EXPECT_TRUE(B->SubWindow()->isEnabled());
   B->BringMDIToFront();
   EXPECT_EQ(ActiveImageForm, B);
 }

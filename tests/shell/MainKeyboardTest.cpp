@@ -1,8 +1,10 @@
 // The keyboard of the main window, typed into the real window's document view (and the
 // tools palette) under QTest: the tool and shape letters, the layer keys, Esc, the arrows
 // on the selection frame, and the deformation and path editors while they are open.
+#include <QAction>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QTest>
 #include <QToolButton>
 
 #include "PaletteFixture.h"
@@ -58,6 +60,54 @@ class FakeVerticesEditor : public IVerticesEditor {
   void Validate() override { ++Validated; }
   void Cancel() override { ++Cancelled; }
 };
+
+// A command's usual keys come first whatever key scheme the platform gives its standard
+// action (the X11 scheme has no Ctrl+Y for Redo), and each key once.
+TEST(CommandKeys, TheUsualKeysComeFirstWhateverThePlatformGives) {
+  const QKeySequence Z(Qt::CTRL | Qt::Key_Z), Y(Qt::CTRL | Qt::Key_Y), ShiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+      AltShiftBack(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace), F14(Qt::Key_F14);
+  struct {
+    const char* Scheme;
+    QList<QKeySequence> Own, Platform, Expected;
+  } Cases[] = {
+      {"X11 redo", {Y, ShiftZ}, {ShiftZ}, {Y, ShiftZ}},
+      {"Windows redo", {Y, ShiftZ}, {Y, AltShiftBack, ShiftZ}, {Y, ShiftZ, AltShiftBack}},
+      {"X11 undo", {Z}, {Z, F14}, {Z, F14}},
+      {"no platform keys", {Z}, {}, {Z}},
+      {"an empty key left out", {Z, QKeySequence()}, {QKeySequence()}, {Z}},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(KeysWithPlatformKeys(C.Own, C.Platform), C.Expected) << C.Scheme;
+}
+
+// In the real window Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z both redo, through the
+// window's shortcuts; no other action of the window claims one of their keys (a key two
+// actions claim is ambiguous and acts on neither).
+TEST_F(MainKeyboardTest, CtrlYAndCtrlShiftZRedoAndNoOtherActionTakesTheirKeys) {
+  const QKeySequence Z(Qt::CTRL | Qt::Key_Z), Y(Qt::CTRL | Qt::Key_Y), ShiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+  ASSERT_GE(Form->MenuEditionRedo->shortcuts().size(), 2);
+  EXPECT_EQ(Form->MenuEditionRedo->shortcuts().mid(0, 2), (QList<QKeySequence>{Y, ShiftZ}));
+  EXPECT_EQ(Form->MenuEditionUndo->shortcuts().value(0), Z);
+  QList<QKeySequence> Keys = Form->MenuEditionUndo->shortcuts() + Form->MenuEditionRedo->shortcuts();
+  for (QAction* A : Form->findChildren<QAction*>()) {
+    if (A == Form->MenuEditionUndo || A == Form->MenuEditionRedo) continue;
+    for (const QKeySequence& K : A->shortcuts())
+      EXPECT_FALSE(Keys.contains(K)) << A->objectName().toStdString() << " " << K.toString().toStdString();
+  }
+  QAction* Soften = Form->findChild<QAction*>(QStringLiteral("MenuFiltreAdoucir"));
+  ASSERT_NE(Soften, nullptr);
+  Soften->trigger();
+  ASSERT_TRUE(Form->ListeUndo()->CurrentUndo());
+  Form->activateWindow();
+  for (Qt::KeyboardModifiers Redo : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+    const int RedoKey = Redo & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+    SCOPED_TRACE(RedoKey == Qt::Key_Y ? "Ctrl+Y" : "Ctrl+Shift+Z");
+    QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Form->ListeUndo()->CurrentUndo()) << "undone";
+    QTest::keyClick(Form.get(), Qt::Key(RedoKey), Redo);
+    EXPECT_TRUE(Form->ListeUndo()->CurrentUndo()) << "redone";
+  }
+}
 
 TEST_F(MainKeyboardTest, ToolLettersChooseTheirToolInEitherCase) {
   struct Case {

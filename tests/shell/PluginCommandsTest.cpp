@@ -120,6 +120,90 @@ TEST_F(PluginShell, EveryKindInItsMenuInAboutAndOnTheToolbar) {
   EXPECT_FALSE(Widen->isEnabled());
 }
 
+// A filter that asks for a selection, as its menu opens on the real window: greyed while
+// no selection is shown (its neighbour without conditions offered), offered once one is;
+// its button follows the same conditions, and no road runs it without a selection.
+TEST_F(PluginShell, AMenuFollowsItsPluginsConditionsAsItOpens) {
+  ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("/FilterNeedsSelection.gwl"),
+                          Dir.filePath(QStringLiteral("Plugins_64/FilterNeedsSelection.gwl"))));
+  MakeShownForm();
+  OpenPicture();
+  QMenu* Menu = Form->SubMenu("MenuPluginFiltre");
+  QAction* NeedsSelection = PluginItem("MenuPluginFiltre", QStringLiteral("Invert the selection"));
+  QAction* Invert = PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"));
+  ASSERT_TRUE(Menu && NeedsSelection && Invert);
+  QAction* Button = nullptr;
+  for (QAction* B : Form->ToolBar4->actions())
+    if (B->toolTip() == QStringLiteral("Selection test")) Button = B;
+  ASSERT_NE(Button, nullptr);
+  auto Opened = [Menu] {
+    Menu->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    Menu->hide();
+  };
+  const uint64_t Before = Digest();
+  for (bool Shown : {false, true, false}) {
+    SCOPED_TRACE(Shown ? "a selection shown" : "no selection");
+    if (Shown) {
+      ActiveImageForm->Sel->SetShape(TMyShape::ssRect);
+      ActiveImageForm->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
+      AfficherSelection(Form.get());
+    } else {
+      Form->MasquerSelection();
+    }
+    ASSERT_EQ(Form->SelVisible(), Shown);
+    // The menu's items as a stale update left them: the opening sets them.
+    NeedsSelection->setEnabled(!Shown);
+    Invert->setEnabled(false);
+    Opened();
+    EXPECT_EQ(NeedsSelection->isEnabled(), Shown);
+    EXPECT_TRUE(Invert->isEnabled());
+    UpdatePluginButtons(Form.get());
+    EXPECT_EQ(Button->isEnabled(), Shown);
+  }
+  // Without a selection neither the item, the button's handler nor Repeat's road runs it.
+  NeedsSelection->trigger();
+  RunPluginCommand(Form.get(), NeedsSelection->property("PluginIndex").toInt(), nullptr, false);
+  EXPECT_EQ(Digest(), Before);
+  EXPECT_EQ(Steps(), 0);
+  // With one it runs, inside the selection's rectangle.
+  ActiveImageForm->Sel->SetBmpSelRect(TRect(4, 4, 20, 12));
+  AfficherSelection(Form.get());
+  Opened();
+  ASSERT_TRUE(NeedsSelection->isEnabled());
+  NeedsSelection->trigger();
+  EXPECT_NE(Digest(), Before);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 10, 8), RGB(255 - 50, 255 - 48, 255 - 90));
+  EXPECT_EQ(GetBitmapPixel(*Form->LeFond(), 30, 20), RGB(150, 120, 90)) << "outside the selection";
+}
+
+// A start with plug-ins of every kind up to its first paint, an image opened and the
+// plug-in menus opened: Qt has no warning about what the program asked of it (a connection
+// it refuses, for one, says so on the standard error at every start).
+TEST_F(PluginShell, AStartWarnsOfNothing) {
+  static QStringList Said;
+  Said.clear();
+  const QtMessageHandler Before =
+      qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+        // The offscreen platform's own notes on what it cannot do are not the program's.
+        if (Type != QtDebugMsg && Type != QtInfoMsg && !Text.startsWith(QStringLiteral("This plugin does not support")))
+          Said << Text;
+      });
+  MakeShownForm();
+  OpenPicture();
+  for (const char* Name : {"MenuPluginFiltre", "MenuPluginImage", "MenuPluginExport", "MenuPluginOutil"}) {
+    QMenu* M = Form->SubMenu(Name);
+    EXPECT_NE(M, nullptr) << Name;
+    if (!M) continue;
+    M->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    M->hide();
+  }
+  qInstallMessageHandler(Before);
+  EXPECT_TRUE(Said.isEmpty()) << Said.join(u'\n').toStdString();
+}
+
 TEST_F(PluginShell, NoPluginsWithoutTheSettingOrWithTheSwitch) {
   WriteIni({QStringLiteral("[Plugins64]"), QStringLiteral("LoadPlugins=0")});
   MakeForm();
