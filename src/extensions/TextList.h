@@ -988,6 +988,8 @@ GW_TEXT(GetTrPrnStartError, "Impossible de démarrer l'impression sur \"%s\" !")
 GW_TEXT(GetTrMsgFilterPassFailed, "L'effet n'a pas pu être appliqué : l'image est revenue à son état précédent.")
 // A plug-in that failed or raised an error: the image is back as it was.
 GW_TEXT(GetTrMsgPluginFailed, "Le module externe \"%s\" a échoué : l'image est revenue à son état précédent.")
+// The selection's fringe (the Selection menu's item and its dialog).
+GW_TEXT(GetTrMnuSelFringe, "Frange")
 // clang-format on
 
 #undef GW_TEXT
