@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/ProgramState.h"
 
@@ -22,6 +25,76 @@ TCaptionTranslator& Translator() {
 // removes it with the texts it reads.
 void ResetTranslator() { Translator() = nullptr; }
 const bool StateResetRegistered = RegisterStateReset(ResetTranslator);
+
+// Whether a layout places W: it then gives W the room its text needs by itself.
+bool PlacedByLayout(const QWidget* W) {
+  const QWidget* Parent = W->parentWidget();
+  if (!Parent || !Parent->layout()) return false;
+  const auto Holds = [W](const auto& Self, const QLayout* L) -> bool {
+    for (int I = 0; I < L->count(); ++I) {
+      QLayoutItem* Item = L->itemAt(I);
+      if (Item->widget() == W) return true;
+      if (Item->layout() && Self(Self, Item->layout())) return true;
+    }
+    return false;
+  };
+  return Holds(Holds, Parent->layout());
+}
+
+// The controls placed by hand beside W on its row (sharing some of its height), W aside.
+QList<QWidget*> RowNeighbours(const QWidget* W) {
+  QList<QWidget*> Row;
+  const QWidget* Parent = W->parentWidget();
+  if (!Parent) return Row;
+  const QRect R = W->geometry();
+  for (QObject* O : Parent->children()) {
+    auto* S = qobject_cast<QWidget*>(O);
+    if (!S || S == W || S->isWindow() || S->isHidden() || PlacedByLayout(S)) continue;
+    const QRect G = S->geometry();
+    if (G.top() < R.bottom() && G.bottom() > R.top()) Row << S;
+  }
+  return Row;
+}
+
+constexpr int CaptionGap = 6;
+
+// A translated label placed by hand grew to the right (Before: its place with the designed
+// text): a control of its row that started after it and that it now covers moves right,
+// past the label. It keeps its width where it then still fits in the parent without
+// covering another control, else its right edge.
+void MakeRoomAfterLabel(QLabel* L, const QRect& Before) {
+  if (PlacedByLayout(L)) return;
+  const QRect Now = L->geometry();
+  if (Now.right() <= Before.right()) return;
+  const int ParentWidth = L->parentWidget()->width();
+  for (QWidget* S : RowNeighbours(L)) {
+    const QRect G = S->geometry();
+    if (G.left() < Before.right() - 1 || G.left() > Now.right() + CaptionGap) continue;
+    const int Left = Now.right() + CaptionGap;
+    const QRect Moved(Left, G.top(), G.width(), G.height());
+    bool Fits = Moved.right() <= ParentWidth - CaptionGap;
+    for (QWidget* Other : RowNeighbours(S))
+      if (Other != L && Other->geometry().intersects(Moved)) Fits = false;
+    if (Fits)
+      S->move(Left, G.top());
+    else
+      S->setGeometry(Left, G.top(), std::max(G.right() - Left + 1, S->minimumSizeHint().width()), G.height());
+  }
+}
+
+// A translated check box, radio button or button placed by hand takes the width its
+// caption needs, up to the next control of its row or the parent's edge.
+void WidenToCaption(QAbstractButton* B) {
+  if (PlacedByLayout(B) || qobject_cast<QToolButton*>(B)) return;
+  const QRect R = B->geometry();
+  const int Need = B->sizeHint().width();
+  if (Need <= R.width()) return;
+  int Limit = B->parentWidget() ? B->parentWidget()->width() - CaptionGap : R.left() + Need;
+  for (QWidget* S : RowNeighbours(B))
+    if (S->geometry().left() > R.left()) Limit = std::min(Limit, S->geometry().left() - CaptionGap);
+  const int Width = std::min(Need, Limit - R.left());
+  if (Width > R.width()) B->resize(Width, R.height());
+}
 
 }  // namespace
 
@@ -48,11 +121,18 @@ void TranslateDesignedTexts(QWidget* Root) {
   for (QWidget* W : Widgets) {
     if (auto* L = qobject_cast<QLabel*>(W)) {
       Tr(L->text(), [L](const QString& T) {
+        const QRect Before = L->geometry();
         L->setText(T);
-        if (!L->wordWrap()) L->adjustSize();
+        if (!L->wordWrap()) {
+          L->adjustSize();
+          MakeRoomAfterLabel(L, Before);
+        }
       });
     } else if (auto* B = qobject_cast<QAbstractButton*>(W)) {
-      Tr(B->text(), [B](const QString& T) { B->setText(T); });
+      Tr(B->text(), [B](const QString& T) {
+        B->setText(T);
+        WidenToCaption(B);
+      });
     } else if (auto* G = qobject_cast<QGroupBox*>(W)) {
       Tr(G->title(), [G](const QString& T) { G->setTitle(T); });
     } else if (auto* C = qobject_cast<QComboBox*>(W)) {

@@ -444,6 +444,18 @@ const QHash<QString, TText>& Captions() {
     Add("Symétrie verticale", T(GetTrMnuSymVert));
     Add("Symétrie horizontale", T(GetTrMnuSymHorz));
     Add("Enregistrer les paramètres", T(GetTrBtnSaveSettings));
+    // The channel swap's orders, the grey level's average, the 3D button's bevels.
+    Add("RVB ==> RBV", T(GetTrLblRGB_RBG));
+    Add("RVB ==> VRB", T(GetTrLblRGB_GRB));
+    Add("RVB ==> VBR", T(GetTrLblRGB_GBR));
+    Add("RVB ==> BRV", T(GetTrLblRGB_BRG));
+    Add("RVB ==> BVR", T(GetTrLblRGB_BGR));
+    Add("Moyenne", T(GetTrLblAverage));
+    Add("Relief simple", T(GetTrMnuSingleBevel));
+    Add("Relief double", T(GetTrMnuDoubleBevel));
+    // The full-screen view and the selection's fringe.
+    Add("Plein écran", T(GetTrMnuFullScreen));
+    Add("Frange", T(GetTrMnuSelFringe));
     return H;
   }();
   return Table;
@@ -570,5 +582,7 @@ QString DesignedCaption(const QString& Designed) {
   if (Body.at(0).isUpper() && Text.at(0).isLower() && Text.at(0).unicode() < 128) Text[0] = Text.at(0).toUpper();
   return QString(Lead, u' ') + Text + Close + QString(Trail, u' ');
 }
+
+QStringList DesignedFrenchTexts() { return Captions().keys() + Formats().keys(); }
 
 void InstallDesignedCaptions() { SetCaptionTranslator(DesignedCaption); }

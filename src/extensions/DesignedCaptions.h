@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The store's text for a designed caption or format while a pack is applied
 // (LanguageLoaded), else an empty text (the designed one stays). A caption keeps its
@@ -10,6 +11,10 @@
 // "(...)" part after it when that part has a text too. A format is answered only when the
 // store's text has the same placeholders in the same order.
 QString DesignedCaption(const QString& Designed);
+
+// The designed French captions (without their frame) and formats that the store has a
+// text for: what DesignedCaption answers for.
+QStringList DesignedFrenchTexts();
 
 // Makes DesignedCaption the translator of the dialogs' designed texts.
 void InstallDesignedCaptions();

@@ -86,6 +86,13 @@ void DeriveTexts() {
 
 }  // namespace
 
+QString FileDateDateFormat() {
+  const QLocale Locale;
+  const QString ShortDate = Locale.dateFormat(QLocale::ShortFormat);
+  if (GetTrFmtFileDate == ShortDate + u' ' + Locale.timeFormat(QLocale::ShortFormat)) return ShortDate;
+  return GetTrFmtFileDate.section(u' ', 0, 0).trimmed();
+}
+
 bool LoadTranslationLibrary(const QString& FileName, QStringList* Missing) {
   const TPackLibrary Pack(FileName);
   if (!Pack.Loaded()) return false;

@@ -38,6 +38,12 @@ bool FindTranslationIn(const QString& Folder);
 // receives the store's getter names that the pack does not export.
 bool LoadTranslationLibrary(const QString& FileName, QStringList* Missing = nullptr);
 
+// The date part of the file date format (GetTrFmtFileDate): its text up to the first
+// blank. The format the loader makes from the locale (short date, blank, short time)
+// gives the locale's short date whole, as that date may itself hold blanks ("d MMM yyyy"
+// would otherwise read as the day alone). Empty for an empty format.
+QString FileDateDateFormat();
+
 // LanguageLoaded, LanguagePrintUnit, the hooks and every text the loader writes back to
 // their state at start (for tests).
 void ResetLanguageState();

@@ -123,7 +123,7 @@ void TPlgDlgForm::SetPlugin(const TPluginItem& Item, const QStringList& MenuPath
 
   const QFileInfo Info(Item.FileName);
   const QDateTime When = Info.lastModified();
-  const QString Format = GetTrFmtFileDate.section(u' ', 0, 0);
+  const QString Format = FileDateDateFormat();
   const QLocale Locale;
   LblVersion->setText(Format.isEmpty() ? Locale.toString(When.date(), QLocale::ShortFormat) + u' ' +
                                              Locale.toString(When.time(), QLocale::LongFormat)

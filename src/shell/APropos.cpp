@@ -147,20 +147,9 @@ QString TAProposForm::VersionText() {
 }
 
 QString TAProposForm::BuildDateText() {
-  // The date part of the file date format: the text up to its first blank. The format
-  // the loader makes from the locale (short date, blank, short time) gives the locale's
-  // short date whole, as that date may itself hold blanks ("d MMM yyyy").
   const QLocale Locale;
-  const QString ShortDate = Locale.dateFormat(QLocale::ShortFormat);
-  QString Format = GetTrFmtFileDate;
-  if (Format == ShortDate + u' ' + Locale.timeFormat(QLocale::ShortFormat)) {
-    Format = ShortDate;
-  } else {
-    const qsizetype Blank = Format.indexOf(u' ');
-    if (Blank >= 0) Format.truncate(Blank);
-    Format = Format.trimmed();
-  }
-  if (Format.isEmpty()) Format = ShortDate;
+  QString Format = FileDateDateFormat();
+  if (Format.isEmpty()) Format = Locale.dateFormat(QLocale::ShortFormat);
   return Locale.toString(BuildDate, Format);
 }
 

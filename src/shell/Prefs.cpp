@@ -303,10 +303,10 @@ void TPrefForm::FormCreate() {
     const int I = CmbPrefs->currentIndex();
     CmbPrefs->setCurrentIndex(I >= CmbPrefs->count() - 1 ? 0 : I + 1);
   });
-  connect(SBOuvrir, &QToolButton::clicked, this, [this] { BrowseInto(EdiDirOuvrir, U("Dossier d'ouverture"), true); });
+  connect(SBOuvrir, &QToolButton::clicked, this, [this] { BrowseInto(EdiDirOuvrir, DesignedText(U("Dossier d'ouverture")), true); });
   connect(SBEnregistrer, &QToolButton::clicked, this,
-          [this] { BrowseInto(EdiDirEnregistrer, U("Dossier d'enregistrement"), true); });
-  connect(SB8bfDir, &QToolButton::clicked, this, [this] { BrowseInto(Edi8bfDir, U("Dossier des filtres 8BF"), false); });
+          [this] { BrowseInto(EdiDirEnregistrer, DesignedText(U("Dossier d'enregistrement")), true); });
+  connect(SB8bfDir, &QToolButton::clicked, this, [this] { BrowseInto(Edi8bfDir, DesignedText(U("Dossier des filtres 8BF")), false); });
   connect(CBUniqueDir, &QCheckBox::toggled, this, [this] { UniqueDirChanged(); });
   connect(CBSaveFormat, &QCheckBox::toggled, CmbFormat, &QWidget::setEnabled);
   connect(LstUnitGrid, &QComboBox::currentIndexChanged, this, [this] { GridUnitChanged(); });

@@ -66,10 +66,23 @@ TEST_F(DesignedCaptions, CaptionsKeepTheirDesignedFrame) {
       {"Luminosité", "Brightness"},
       {"Nouveau calque", "New Layer"},
       {"Dupliquer", "Duplicate"},
+      // The channel swap's orders, the grey level's average, the 3D button's bevels, the
+      // full-screen view, the fringe and the animated GIF's hint.
+      {"RVB ==> RBV", "RGB ==> RBG"},
+      {"RVB ==> VRB", "RGB ==> GRB"},
+      {"RVB ==> VBR", "RGB ==> GBR"},
+      {"RVB ==> BRV", "RGB ==> BRG"},
+      {"RVB ==> BVR", "RGB ==> BGR"},
+      {"Moyenne", "Average"},
+      {"Relief simple", "Single bevel"},
+      {"Relief double", "Double bevel"},
+      {"Plein écran", "Full screen"},
+      {"Frange", "Fringe"},
+      {"<== Entrez 0 pour ignorer ce calque", "<== Enter 0 to skip this layer"},
       // Texts the table does not know stay.
       {"Glimmerwork", ""},
       {"12", ""},
-      {"Frange", ""},
+      {"Frangipane", ""},
   };
   for (const auto& C : Cases) EXPECT_EQ(Tr(C.Designed), C.English) << C.Designed;
 }

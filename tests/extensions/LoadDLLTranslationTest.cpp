@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include "controls/LibLang.h"
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
+#include "extensions/PlgDlg.h"
 #include "extensions/TextStore.h"
 #include "extensions/Wallpaper.h"
 #include "files/BmpExtOE.h"
+#include "plugins/PluginHost.h"
 
 namespace {
 
@@ -33,8 +37,8 @@ class LoadTranslation : public ::testing::Test {
 TEST_F(LoadTranslation, EnglishPackFillsTheStore) {
   QStringList Missing;
   ASSERT_TRUE(LoadTranslationLibrary(EnglishPack, &Missing));
-  // Every getter the store asks for is found, except the one the English pack lacks.
-  EXPECT_EQ(Missing, QStringList{QStringLiteral("GetTrLblDelay2")});
+  // Every getter the store asks for is found.
+  EXPECT_EQ(Missing, QStringList{});
 
   struct Case {
     const QString* Text;
@@ -49,7 +53,11 @@ TEST_F(LoadTranslation, EnglishPackFillsTheStore) {
       {&GetTrLblExif, "EXIF"},
       {&GetTrFmtHue, "Hue : %d°"},
       {&GetTrDlgImage7, "Rename image \"%s\"\rto \"%s\" ?"},
-      {&GetTrLblDelay2, ""},  // no getter and no built-in value
+      {&GetTrLblDelay2, "<== Enter 0 to skip this layer"},
+      {&GetTrMnuSelFringe, "Fringe"},
+      {&GetTrMnuScanlines1, "Black lines"},
+      {&GetTrMnuScanlines2, "White lines"},
+      {&GetTrMnuAutoEqualize, "Automatic equalization"},
       {&LibDlgYes, "&Yes"},
       {&LibMnuShift, "Shift+"},
       {&LibDlgKb, "Kb"},
@@ -71,6 +79,57 @@ TEST_F(LoadTranslation, EnglishPackFillsTheStore) {
   // The pack leaves the file-date pattern empty: the locale's short date and time stand in.
   const QLocale Locale = QLocale::system();
   EXPECT_EQ(GetTrFmtFileDate, Locale.dateFormat(QLocale::ShortFormat) + u' ' + Locale.timeFormat(QLocale::ShortFormat));
+}
+
+// The date part of the file date format is the text before its first blank, except for
+// the format the loader makes from the locale, whose short date comes whole even where it
+// holds blanks (the C locale's "d MMM yyyy").
+TEST_F(LoadTranslation, TheFileDateFormatsDatePartKeepsTheLocalesShortDateWhole) {
+  const QLocale Saved;
+  const QLocale C = QLocale::c();
+  QLocale::setDefault(C);
+  const QString ShortDate = C.dateFormat(QLocale::ShortFormat);
+  ASSERT_TRUE(ShortDate.contains(u' ')) << ShortDate.toStdString();
+  struct Case {
+    QString Format, DatePart;
+  };
+  const Case Cases[] = {
+      {ShortDate + u' ' + C.timeFormat(QLocale::ShortFormat), ShortDate},
+      {QStringLiteral("dd/MM/yyyy hh:mm"), QStringLiteral("dd/MM/yyyy")},
+      {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-MM-dd")},
+      {QString(), QString()},
+  };
+  for (const Case& K : Cases) {
+    GetTrFmtFileDate = K.Format;
+    EXPECT_EQ(FileDateDateFormat(), K.DatePart) << K.Format.toStdString();
+  }
+  QLocale::setDefault(Saved);
+}
+
+// The plug-in about box dates the library file with that date part: under the C locale,
+// with the format the loader made from it, the whole date and not the day alone.
+TEST_F(LoadTranslation, ThePluginAboutBoxShowsTheWholeDateUnderTheCLocale) {
+  const QLocale Saved;
+  const QLocale C = QLocale::c();
+  QLocale::setDefault(C);
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  TPluginItem Item;
+  Item.FileName = Dir.filePath(QStringLiteral("Sample.gwl"));
+  Item.Caption = QStringLiteral("Sample|Sample");
+  {
+    QFile F(Item.FileName);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("plug-in");
+    ASSERT_TRUE(F.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(10, 20)), QFileDevice::FileModificationTime));
+  }
+  GetTrFmtFileDate = C.dateFormat(QLocale::ShortFormat) + u' ' + C.timeFormat(QLocale::ShortFormat);
+  {
+    TPlgDlgForm Box;
+    Box.SetPlugin(Item, {});
+    EXPECT_EQ(Box.LblVersion->text(), QStringLiteral("16 Dec 2026"));
+  }
+  QLocale::setDefault(Saved);
 }
 
 TEST_F(LoadTranslation, MissingGettersKeepTheBuiltInTexts) {

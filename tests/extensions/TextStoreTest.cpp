@@ -20,6 +20,7 @@ TEST(TextStore, BuiltInValuesWithoutAPack) {
       {&GetTrBtnOk, ""},  // the dialogs keep their designed "Ok"
       {&GetTrMnuOpen, ""},
       {&GetTrLblDelay2, ""},
+      {&GetTrMnuSelFringe, "Frange"},
       {&GetTrBtnReset, "Réinitialiser"},
       {&GetTrLanguage, "French/Français"},
       {&GetTrCode, "FR"},
@@ -56,8 +57,8 @@ TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
   }
   EXPECT_EQ(Names.size(), int(StoreTexts().size()));
   EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
-  EXPECT_EQ(StoreTexts().size(), 946u);
-  EXPECT_EQ(WithBuiltIn, 298);
+  EXPECT_EQ(StoreTexts().size(), 947u);
+  EXPECT_EQ(WithBuiltIn, 299);
   // The print unit is a number, and the version is the loader's test: neither is a text.
   EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
   EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
@@ -120,9 +121,10 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
       {940, "GetTrMsgPluginFailed", &GetTrMsgPluginFailed},
       {941, "GetTrMsgPluginCrashed", &GetTrMsgPluginCrashed},
       {945, "GetTrMsgCommandLineHelp", &GetTrMsgCommandLineHelp},
+      {946, "GetTrMnuSelFringe", &GetTrMnuSelFringe},
   };
   const std::vector<TStoreText>& Texts = StoreTexts();
-  ASSERT_EQ(Texts.size(), 946u);
+  ASSERT_EQ(Texts.size(), 947u);
   for (const Case& C : Cases) {
     EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
     EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;

@@ -24,12 +24,11 @@ const char* const UnaskedGetters[] = {
     "GetTrMnuTwainSrc", "GetTrLblSaving",         "GetTrLblDisableDisplay", "GetTrLblDisableBkgTexture", "GetTrLblMenuXP",
     "GetTrLblRawWB",    "GetTrLblVistaSkin",      "GetTrLblSimplifiedSkin", "GetTrMnuPathRedim"};
 
-// Every getter the pack must export: the store's texts (except the one the English pack
-// lacks), the print unit, the version and the names the loader never asks for.
+// Every getter the pack must export: the store's texts, the print unit, the version and
+// the names the loader never asks for.
 QSet<QString> ExpectedExports() {
   QSet<QString> Names;
   for (const TStoreText& T : StoreTexts()) Names.insert(QLatin1String(T.Name));
-  Names.remove(QStringLiteral("GetTrLblDelay2"));
   Names << QStringLiteral("GetTrPrnUnit") << QStringLiteral("GetCompatibility");
   for (const char* N : UnaskedGetters) Names.insert(QLatin1String(N));
   return Names;
@@ -90,7 +89,7 @@ class LangPack : public ::testing::Test {
 
 TEST_F(LangPack, ExportsExactlyTheGetterList) {
   const QSet<QString> Expected = ExpectedExports();
-  EXPECT_EQ(Expected.size(), 951);
+  EXPECT_EQ(Expected.size(), 958);
   QSet<QString> Exported;
   for (const QString& Name : DynamicSymbols(QString::fromLocal8Bit(PackFile))) {
     // Symbols of the run time itself start with an underscore.
@@ -107,7 +106,7 @@ TEST_F(LangPack, ExportsExactlyTheGetterList) {
 TEST_F(LangPack, NamesBindOnlyAsSpelt) {
   for (const char* Name : {"GetTrMnyCrystallize", "GetTrlLblCompressLow", "GetTrLblbatchSuccess", "GetTrFmtSkewTopBootom"})
     EXPECT_NE(Getter(Name), nullptr) << Name;
-  for (const char* Name : {"GetTrLblDelay2", "GetTrMnuCrystallize", "GetTrLblCompressLow", "GetTrLblBatchSuccess",
+  for (const char* Name : {"GetTrMnuCrystallize", "GetTrLblCompressLow", "GetTrLblBatchSuccess",
                            "gettrbtnok", "GetTrBtnOK", "GetTrBtnOk "})
     EXPECT_EQ(Getter(Name), nullptr) << Name;
 }

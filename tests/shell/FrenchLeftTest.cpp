@@ -100,9 +100,6 @@ void CaptionsOf(QWidget* Root, const QString& Where, std::vector<TSeen>& Out) {
 
 // The French captions the pack has no text for, by the widget or item that shows them.
 const char* const NoPackText[][2] = {
-    {"MenuSelFrange", "Frange..."},
-    {"MenuLignes1", "Lignes noires"},
-    {"MenuLignes2", "Lignes blanches"},
     {"CBOptions", "Appliquer les options de calque"},
 };
 

@@ -143,6 +143,10 @@ const TCaptionCase CaptionCases[] = {
     {"MenuFiltreCtr3D", "Contour 3D...", "Contours 3D..."},
     {"MenuZoomPe", "Plein écran / Diaporama", "Full screen / Slideshow"},
     {"MenuFiltre8bf", "8BF", "8BF"},
+    {"MenuSelFrange", "Frange...", "Fringe..."},
+    {"MenuLignes1", "Lignes noires", "Black lines"},
+    {"MenuLignes2", "Lignes blanches", "White lines"},
+    {"MenuReglageEgalisation", "Egalisation automatique", "Automatic equalization"},
     {"MenuReglageHistog", "Histogramme...", "Histogram..."},
     {"MenuFiltreAdoucir", "Adoucir", "Soften"},
     {"MenuFiltreFlouInt", "Flou intérieur", "Inner blur"},
@@ -161,13 +165,6 @@ const TCaptionCase CaptionCases[] = {
     // Named as their neighbours of another subject are.
     {"MenuCalqueParams", "Paramétrage manuel...", "Layer settings..."},
     {"MenuPluginFiltre", "Module externe", "Filter plug-ins"},
-};
-
-// Items the store has no text for: they keep their French caption with any pack.
-const char* const NoStoreText[] = {
-    "MenuSelFrange",     // "Frange..."
-    "MenuLignes1",       // "Lignes noires"
-    "MenuLignes2",       // "Lignes blanches"
 };
 
 // Items whose English caption is the French one.
@@ -239,7 +236,7 @@ TEST_F(MenuCaptionsTest, EveryItemSpeaksThePackLanguage) {
     const std::string French = QString::fromUtf8(E.Caption).remove(u'&').toStdString();
     const std::string Shown = Seen(F->MenuItem(E.Name));
     EXPECT_FALSE(Shown.empty()) << E.Name;
-    if (Listed(NoStoreText, std::size(NoStoreText), Name) || Listed(SameInBoth, std::size(SameInBoth), Name))
+    if (Listed(SameInBoth, std::size(SameInBoth), Name))
       EXPECT_EQ(Shown, French) << E.Name << " has no English text of its own";
     else
       EXPECT_NE(Shown, French) << E.Name << " stays French with the English pack";
@@ -247,8 +244,8 @@ TEST_F(MenuCaptionsTest, EveryItemSpeaksThePackLanguage) {
 }
 
 // Every item takes its caption from the store: with each text of a pack marked, every item
-// but those the store has no text for (or with a fixed caption) shows the mark. This also
-// keeps the lists above honest: an item listed as having no text must not show it.
+// but those with a fixed caption shows the mark. This also keeps the list above honest: an
+// item listed as having a fixed caption must not show it.
 TEST_F(MenuCaptionsTest, EveryItemTakesItsCaptionFromTheStore) {
   ASSERT_NO_FATAL_FAILURE(LoadEnglish());
   const QChar Mark(0x00A7);
@@ -265,7 +262,7 @@ TEST_F(MenuCaptionsTest, EveryItemTakesItsCaptionFromTheStore) {
     const QString Name = QString::fromLatin1(E.Name);
     const QAction* A = F->MenuItem(E.Name);
     ASSERT_NE(A, nullptr) << E.Name;
-    const bool Own = Listed(NoStoreText, std::size(NoStoreText), Name) || Listed(FixedCaption, std::size(FixedCaption), Name);
+    const bool Own = Listed(FixedCaption, std::size(FixedCaption), Name);
     EXPECT_EQ(A->text().contains(Mark), !Own) << E.Name << ": " << A->text().toStdString();
   }
 }

@@ -25,6 +25,7 @@
 #include "controls/MyMsgDlg.h"
 #include "controls/SmpPanel.h"
 #include "controls/Spin2.h"
+#include "dialogs/text/AlignGlyph.h"
 #include "platform/Graphics.h"
 
 TCopyrightForm* CopyrightForm = nullptr;
@@ -51,21 +52,6 @@ QString MacroOfTag(int Tag) {
 QColor QtColour(TColor C) {
   const TColor V = ColorToRGB(C);
   return QColor(GetRValue(V), GetGValue(V), GetBValue(V));
-}
-
-// Four lines aligned to the left (0), the centre (1) or the right (2).
-QIcon AlignGlyph(int Align) {
-  QPixmap Pix(16, 16);
-  Pix.fill(Qt::transparent);
-  QPainter P(&Pix);
-  P.setPen(QPen(QColor(40, 40, 40), 1));
-  const int Lengths[] = {12, 8, 12, 6};
-  for (int I = 0; I < 4; ++I) {
-    const int L = Lengths[I];
-    const int X = Align == 0 ? 2 : Align == 1 ? 2 + (12 - L) / 2 : 14 - L;
-    P.drawLine(X, 3 + 3 * I, X + L - 1, 3 + 3 * I);
-  }
-  return QIcon(Pix);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "controls/DesignedText.h"
+#include "controls/DrawnGlyphs.h"
 #include "controls/ColorEditor.h"
 #include "controls/CompUtils.h"
 #include "controls/FoncUtils.h"
@@ -32,6 +33,7 @@
 #include "controls/Spin2.h"
 #include "document/MyGraphic.h"
 #include "document/ProgramDirToken.h"
+#include "dialogs/text/AlignGlyph.h"
 #include "document/TxtData.h"
 
 namespace {
@@ -95,10 +97,10 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
     C->SetColor(Value);
     return C;
   };
-  const auto Speed = [this](QWidget* Page, const char* Name, const QString& Text, int X, int Y) {
+  const auto Speed = [this](QWidget* Page, const char* Name, const QIcon& Glyph, int X, int Y) {
     auto* B = new QToolButton(Page);
     B->setObjectName(QLatin1String(Name));
-    B->setText(Text);
+    B->setIcon(Glyph);
     B->setCheckable(true);
     B->setGeometry(Rescale(X), Rescale(Y), Rescale(23), Rescale(22));
     return B;
@@ -126,9 +128,9 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   CBSouligne = Check(PageTexte, "CBSouligne", QStringLiteral("Souligné"), 160, 54);
   CBBarre = Check(PageTexte, "CBBarre", QStringLiteral("Barré"), 248, 54);
   LblAlign = Label(PageTexte, "LblAlign", QStringLiteral("Alignement :"), 8, 80);
-  SBGauche = Speed(PageTexte, "SBGauche", QStringLiteral("G"), 8, 96);
-  SBCentre = Speed(PageTexte, "SBCentre", QStringLiteral("C"), 32, 96);
-  SBDroite = Speed(PageTexte, "SBDroite", QStringLiteral("D"), 56, 96);
+  SBGauche = Speed(PageTexte, "SBGauche", AlignGlyph(0), 8, 96);
+  SBCentre = Speed(PageTexte, "SBCentre", AlignGlyph(1), 32, 96);
+  SBDroite = Speed(PageTexte, "SBDroite", AlignGlyph(2), 56, 96);
   // Each set of buttons is a group of its own: siblings on one page would otherwise
   // share one exclusive set across kinds.
   auto* AlignGroup = new QButtonGroup(this);
@@ -168,7 +170,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   SEDY = Spin(PageEffets, "SEDY", -50, 50, 7, 88, 48, 56);
   LblCouleurOmbre = Label(PageEffets, "LblCouleurOmbre", QStringLiteral("Couleur :"), 152, 32);
   ColorOmbre = Color(PageEffets, "ColorOmbre", clBlack, 152, 48);
-  SB1 = Speed(PageEffets, "SB1", QStringLiteral("P"), 244, 48);
+  SB1 = Speed(PageEffets, "SB1", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 48);
   LblAlphaShadow = Label(PageEffets, "LblAlphaShadow", QStringLiteral("Opacité :"), 24, 76);
   SEAlphaShadow = Spin(PageEffets, "SEAlphaShadow", 10, 100, 80, 24, 92, 56);
   LblStyle = Label(PageEffets, "LblStyle", QStringLiteral("Style :"), 88, 76);
@@ -182,7 +184,7 @@ TTextForm::TTextForm(QWidget* Parent) : TPipetteForm(Parent) {
   CBContour = Check(PageEffets, "CBContour", QStringLiteral("Contour"), 8, 124);
   LblCouleurContour = Label(PageEffets, "LblCouleurContour", QStringLiteral("Couleur :"), 152, 108);
   ColorContour = Color(PageEffets, "ColorContour", clWhite, 152, 124);
-  SB2 = Speed(PageEffets, "SB2", QStringLiteral("P"), 244, 124);
+  SB2 = Speed(PageEffets, "SB2", DrawnGlyph(QStringLiteral("gw-tool-pipette")), 244, 124);
   CBFlou = Check(PageEffets, "CBFlou", QStringLiteral("Flou"), 8, 156);
   RBFlouLeger = new QRadioButton(QStringLiteral("Léger"), PageEffets);
   RBFlouLeger->setObjectName(QStringLiteral("RBFlouLeger"));

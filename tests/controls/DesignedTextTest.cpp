@@ -1,0 +1,135 @@
+// A dialog's designed captions in the language of a translator, and the room they take:
+// a translated label placed by hand pushes the field it now covers to the right, a
+// translated check box or radio button widens to show its whole caption, and controls a
+// layout places are left to it.
+#include "controls/DesignedText.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+class DesignedTextFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCaptionTranslator([](const QString& Designed) {
+      if (Designed == QStringLiteral("Fond :")) return QStringLiteral("Background :");
+      if (Designed == QStringLiteral("Barré")) return QStringLiteral("Strikethrough, with a rather long caption for its box");
+      if (Designed == QStringLiteral("Lisser")) return QStringLiteral("Smooth the edges of the letters, a long caption too");
+      return QString();
+    });
+  }
+  void TearDown() override { SetCaptionTranslator(nullptr); }
+
+  // A label at 12, 16 with its designed text, sized to it.
+  static QLabel* Label(QWidget* Parent, const QString& Text) {
+    auto* L = new QLabel(Text, Parent);
+    L->move(12, 16);
+    L->adjustSize();
+    return L;
+  }
+};
+
+TEST_F(DesignedTextFit, ALabelThatGrewPushesTheFieldItCoversPastIt) {
+  struct Case {
+    const char* Name;
+    bool Preview;     // a preview to the right of the field, on its row
+    bool KeepsWidth;  // the field moves with its width, else keeps its right edge
+  };
+  const Case Cases[] = {{"room to the right", false, true}, {"a preview in the way", true, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QWidget Dialog;
+    Dialog.resize(420, 240);
+    QLabel* L = Label(&Dialog, QStringLiteral("Fond :"));
+    auto* Field = new QLineEdit(&Dialog);
+    Field->setGeometry(70, 12, 110, 22);
+    QWidget* Preview = nullptr;
+    if (C.Preview) {
+      Preview = new QWidget(&Dialog);
+      Preview->setGeometry(182, 12, 192, 192);
+    }
+    ASSERT_LT(L->geometry().right(), Field->x());
+    TranslateDesignedTexts(&Dialog);
+    ASSERT_EQ(L->text(), QStringLiteral("Background :"));
+    ASSERT_GT(L->geometry().right(), 70);
+    EXPECT_EQ(Field->x(), L->geometry().right() + 6) << "the label still covers the field";
+    if (C.KeepsWidth) {
+      EXPECT_EQ(Field->width(), 110);
+    } else {
+      EXPECT_EQ(Field->geometry().right(), 179);
+      EXPECT_FALSE(Field->geometry().intersects(Preview->geometry()));
+    }
+    EXPECT_EQ(Field->y(), 12);
+  }
+}
+
+TEST_F(DesignedTextFit, AFieldThatWasNotCoveredStaysPut) {
+  QWidget Dialog;
+  Dialog.resize(600, 240);
+  Label(&Dialog, QStringLiteral("Fond :"));
+  auto* Far = new QLineEdit(&Dialog);
+  Far->setGeometry(400, 12, 110, 22);
+  auto* Below = new QLineEdit(&Dialog);
+  Below->setGeometry(12, 60, 110, 22);
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(Far->geometry(), QRect(400, 12, 110, 22));
+  EXPECT_EQ(Below->geometry(), QRect(12, 60, 110, 22));
+}
+
+TEST_F(DesignedTextFit, CheckBoxesAndRadioButtonsWidenToTheirCaptionUpToTheirNeighbour) {
+  struct Case {
+    const char* Name;
+    int NeighbourX;  // the next control on the row, 0 for none
+  };
+  const Case Cases[] = {{"free row", 0}, {"a neighbour", 200}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QWidget Dialog;
+    Dialog.resize(500, 200);
+    auto* Box = new QCheckBox(QStringLiteral("Barré"), &Dialog);
+    Box->setGeometry(8, 54, 60, 20);
+    auto* Radio = new QRadioButton(QStringLiteral("Lisser"), &Dialog);
+    Radio->setGeometry(8, 98, 60, 20);
+    if (C.NeighbourX) {
+      (new QLineEdit(&Dialog))->setGeometry(C.NeighbourX, 52, 80, 22);
+      (new QLineEdit(&Dialog))->setGeometry(C.NeighbourX, 96, 80, 22);
+    }
+    TranslateDesignedTexts(&Dialog);
+    for (QAbstractButton* B : {static_cast<QAbstractButton*>(Box), static_cast<QAbstractButton*>(Radio)}) {
+      SCOPED_TRACE(B->text().toStdString());
+      ASSERT_GT(B->sizeHint().width(), 60);
+      if (C.NeighbourX)
+        EXPECT_EQ(B->geometry().right(), C.NeighbourX - 7);
+      else
+        EXPECT_EQ(B->width(), B->sizeHint().width());
+      EXPECT_EQ(B->x(), 8);
+      EXPECT_EQ(B->height(), 20);
+    }
+  }
+}
+
+TEST_F(DesignedTextFit, ControlsALayoutPlacesAreLeftToIt) {
+  QWidget Dialog;
+  auto* Row = new QHBoxLayout(&Dialog);
+  auto* L = new QLabel(QStringLiteral("Fond :"));
+  auto* Field = new QLineEdit;
+  auto* Box = new QCheckBox(QStringLiteral("Barré"));
+  Row->addWidget(L);
+  Row->addWidget(Field);
+  Row->addWidget(Box);
+  Dialog.resize(300, 60);
+  Box->setGeometry(200, 10, 40, 20);
+  Field->setGeometry(50, 10, 100, 22);
+  TranslateDesignedTexts(&Dialog);
+  EXPECT_EQ(L->text(), QStringLiteral("Background :"));
+  EXPECT_EQ(Field->geometry(), QRect(50, 10, 100, 22));
+  EXPECT_EQ(Box->geometry(), QRect(200, 10, 40, 20));
+}
+
+}  // namespace
