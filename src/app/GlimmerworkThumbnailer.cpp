@@ -2,10 +2,17 @@
 // shapes, vector paths), as file managers run it: glimmerwork-thumbnailer INPUT OUTPUT
 // SIZE. Writes the picture, fitted into SIZE x SIZE, as a PNG through a temporary file;
 // a file that cannot be read gives a non-zero exit and no output.
+//
+// A file manager runs it on every file it shows, downloaded ones included, and often
+// several at once: whatever a file declares, one run takes at most MaxSeconds and (in a
+// build without the address sanitizer, whose shadow memory an address-space limit would
+// forbid) MaxAddressSpace bytes of memory, and ends when it would take more.
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "files/ThumbnailScan.h"
 
@@ -13,6 +20,34 @@ namespace {
 
 // The largest picture a file manager asks for.
 constexpr int MaxSize = 1024;
+// What one run may take: wall-clock seconds, and bytes of address space.
+constexpr unsigned MaxSeconds = 15;
+constexpr rlim_t MaxAddressSpace = rlim_t{3} << 30;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// The alarm's signal ends the process (its default action); a failed allocation past the
+// limit ends it too, without a thumbnail.
+void CapResources() {
+  ::alarm(MaxSeconds);
+  if (AddressSanitizer) return;
+  rlimit Limit{};
+  if (::getrlimit(RLIMIT_AS, &Limit) != 0) return;
+  if (Limit.rlim_cur == RLIM_INFINITY || Limit.rlim_cur > MaxAddressSpace) {
+    Limit.rlim_cur = MaxAddressSpace;
+    ::setrlimit(RLIMIT_AS, &Limit);
+  }
+}
 
 int Fail(const char* Message, const QString& Name) {
   std::fprintf(stderr, "glimmerwork-thumbnailer: %s: %s\n", Message, qPrintable(Name));
@@ -22,6 +57,7 @@ int Fail(const char* Message, const QString& Name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CapResources();
   QCoreApplication App(argc, argv);
   const QStringList Args = QCoreApplication::arguments();
   if (Args.size() != 4) {
