@@ -7,6 +7,11 @@
 // lost its extension is drawn too; only a file without any signature (an older selection
 // shape) is taken by its extension. A layered file carries a preview of 150 pixels: it
 // serves every size up to its own, and a larger size is drawn from the picture itself.
+//
+// A file manager runs it on every file it shows, downloaded ones included, and often
+// several at once: whatever a file declares, one run takes at most MaxSeconds and (in a
+// build without the address sanitizer, whose shadow memory an address-space limit would
+// forbid) MaxAddressSpace bytes of memory, and ends when it would take more.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +20,8 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "document/LayerStream.h"
 #include "document/MyGraphic.h"
@@ -25,6 +32,34 @@ namespace {
 
 // The largest picture a file manager asks for.
 constexpr int MaxSize = 1024;
+// What one run may take: wall-clock seconds, and bytes of address space.
+constexpr unsigned MaxSeconds = 15;
+constexpr rlim_t MaxAddressSpace = rlim_t{3} << 30;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// The alarm's signal ends the process (its default action); a failed allocation past the
+// limit ends it too, without a thumbnail.
+void CapResources() {
+  ::alarm(MaxSeconds);
+  if (AddressSanitizer) return;
+  rlimit Limit{};
+  if (::getrlimit(RLIMIT_AS, &Limit) != 0) return;
+  if (Limit.rlim_cur == RLIM_INFINITY || Limit.rlim_cur > MaxAddressSpace) {
+    Limit.rlim_cur = MaxAddressSpace;
+    ::setrlimit(RLIMIT_AS, &Limit);
+  }
+}
 
 enum class TOwnKind { None, Layered, Shape, Path };
 
@@ -122,6 +157,7 @@ int Fail(const char* Message, const QString& Name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CapResources();
   QCoreApplication App(argc, argv);
   const QStringList Args = QCoreApplication::arguments();
   if (Args.size() != 4) {

@@ -45,9 +45,9 @@ constexpr char16_t Cp1252High[32] = {
 
 [[noreturn]] void Invalid() { throw EReadError(InvalidDataText()); }
 
-void CheckSize(int W, int H) {
+void CheckSize(int W, int H, int LargestSide = LayerStreamLimits::MaxSide) {
   using namespace LayerStreamLimits;
-  if (W < 0 || H < 0 || W > MaxSide || H > MaxSide || int64_t(W) * H > MaxPixels) Invalid();
+  if (W < 0 || H < 0 || W > LargestSide || H > LargestSide || int64_t(W) * H > MaxPixels) Invalid();
   // An empty record is 0 x 0; one zero side with rows or columns on the other is damage.
   if ((W == 0) != (H == 0)) Invalid();
 }
@@ -291,10 +291,11 @@ void ReadDeflated(QIODevice& S, TBitmap* Target, bool Mask, int W, int H, int64_
   Target->Changed();
 }
 
-void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report, TRecordInflater* Batch = nullptr) {
+void ReadBitmapData(QIODevice& S, TBitmap* Bitmap, bool Compressed, bool Report, TRecordInflater* Batch = nullptr,
+                    int LargestSide = LayerStreamLimits::MaxSide) {
   const int W = ReadInt32(S);
   const int H = ReadInt32(S);
-  CheckSize(W, H);
+  CheckSize(W, H, LargestSide);
   const int64_t Padded = BytesPerScanLine(W, 24);
   if (!Compressed) {
     if (int64_t(W) * 3 * H > BytesLeft(S)) Invalid();
@@ -538,7 +539,7 @@ void ReadThumbnailBlock(QIODevice& S, TBitmap* Bitmap) {
   if (std::memcmp(Tag, ThumbnailTag, sizeof(Tag)) != 0) throw EReadError(QString());
   const uint8_t Mode = static_cast<uint8_t>(ReadInt32(S) & 0xFF);
   if (Mode > 1) throw EReadError(InvalidCompressionText());
-  ReadBitmapData(S, Bitmap, Mode == 1, false);
+  ReadBitmapData(S, Bitmap, Mode == 1, false, nullptr, LayerStreamLimits::ThumbnailMaxSide);
 }
 
 void SkipThumbnailBlock(QIODevice& S) {

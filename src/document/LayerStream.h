@@ -42,6 +42,9 @@ constexpr int64_t MaxPixels = MaxDecodedPixels;
 // A zlib stream never inflates to more than about 1032 times its length.
 constexpr int64_t MaxInflateRatio = 1100;
 constexpr int64_t MaxStringBytes = MaxDecodedTextBytes;
+// The thumbnail block: the writer makes it 150 x 150 at most; a reader takes sides up to
+// this and refuses the rest before it allocates (file managers read it from any file).
+constexpr int ThumbnailMaxSide = 256;
 }  // namespace LayerStreamLimits
 
 // Bytes between the stream's position and its end (very large for a sequential device).
@@ -156,7 +159,8 @@ class TRecordInflater {
 
 // Thumbnail block: int32 block length, "Thumbnail", int32 mode, the pixels in that mode.
 void WriteThumbnailBlock(QIODevice& S, const TBitmap* Thumbnail);
-// Reads a whole block into Bitmap: a wrong tag raises EReadError with an empty message.
+// Reads a whole block into Bitmap: a wrong tag raises EReadError with an empty message; a
+// side above LayerStreamLimits::ThumbnailMaxSide the invalid-data error.
 void ReadThumbnailBlock(QIODevice& S, TBitmap* Bitmap);
 // Steps over a thumbnail block, checking its length against the bytes left.
 void SkipThumbnailBlock(QIODevice& S);

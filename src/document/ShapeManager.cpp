@@ -12,6 +12,7 @@
 #include "document/LayerUtils.h"
 #include "pixel/ImgUtils.h"
 #include "pixel/ImgUtils24.h"
+#include "pixel/IntGeometry.h"
 #include "pixel/Mask24.h"
 #include "pixel/Rotation24.h"
 #include "pixel/RectUtils.h"
@@ -1039,6 +1040,33 @@ bool TShapeManager::ScaleEx(int NewW, int NewH, TRect& Result) {
   FillShapeBitmap(Bmp, 0, 0);
   ResizeBitmap24(NewW, NewH, static_cast<uint8_t>(TStretchMode::smBilinear), &Bmp);
   Result = MaskToPoints(&Bmp, 128);
+  return true;
+}
+
+bool TShapeManager::FitBitmapShape(int MaxW, int MaxH) {
+  if (MaxW <= 0 || MaxH <= 0 || FRefData.Points.empty() || FRefData.Flags.empty()) return false;
+  const int W = FRefData.Bounds.Right + 1, H = FRefData.Bounds.Bottom + 1;
+  if (W <= MaxW && H <= MaxH) return false;
+  int NW = W, NH = H;
+  FitSizeInto(NW, NH, MaxW, MaxH);
+  NW = std::max(NW, 1);
+  NH = std::max(NH, 1);
+  TBitmap Bmp;
+  Bmp.SetPixelFormat(TPixelFormat::pf24bit);
+  Bmp.SetSize(NW, NH);
+  // Each run to the pixels it covers at the new size, in whole numbers, and at least one:
+  // a run of one pixel at the far edge is not lost to the rounding.
+  TPlotter Pl(&Bmp, BitmapRect(&Bmp), false);
+  Pl.SetColors(clBlack, clBlack);
+  ForEachRun(FRefData, [&](const TPoint& S, const TPoint& E) {
+    const int L = int(int64_t(S.X) * NW / W), T = int(int64_t(S.Y) * NH / H);
+    const int R = std::max(L + 1, int(int64_t(E.X + 1) * NW / W));
+    const int B = std::max(T + 1, int(int64_t(S.Y + 1) * NH / H));
+    Pl.FillRect(L, T, R, B);
+    return true;
+  });
+  MaskToPoints(&Bmp, 128);
+  FWinData.Bounds = {};
   return true;
 }
 

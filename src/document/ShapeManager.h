@@ -165,6 +165,11 @@ class TShapeManager {
   bool InflateEx(int N, TRect& Result);
   // Scales a bitmap shape to NewW x NewH; Result is set only when done.
   bool ScaleEx(int NewW, int NewH, TRect& Result);
+  // A bitmap shape whose reference extent is wider than MaxW or taller than MaxH is traced
+  // again at a size fitted into them, drawn there straight from its runs: a shape for an
+  // image never needs more pixels than the image, and each later change of the shape
+  // (turns, growing, scaling) makes a bitmap of its extent. True when it was fitted.
+  bool FitBitmapShape(int MaxW, int MaxH);
   // Fills the bitmap shape into Dest at (X, Y), each reference pixel Sx x Sy large.
   void FillBitmapShape(TBitmap* Dest, const TRect& Clip, int X, int Y, double Sx, double Sy, TColor Color) const;
 

@@ -79,6 +79,8 @@ struct TScanImageTrailer {
   double Dpi = 0;
 };
 int ScanImageTrailerSize(const QByteArray& FileName);
+// The longest trailer: a name is cut to 65535 bytes.
+constexpr int ScanImageTrailerMaxSize = 2 + 65535 + 4;
 // Writes the tail into Dest (ScanImageTrailerSize bytes).
 void WriteScanImageTrailer(uint8_t* Dest, const TScanImageTrailer& Trailer);
 // Reads a tail of Size bytes; false when it does not hold a complete trailer.

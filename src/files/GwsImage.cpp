@@ -1,6 +1,8 @@
 #include "files/GwsImage.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 
 #include "document/ShapeManager.h"
 #include "pixel/IntGeometry.h"
@@ -16,7 +18,13 @@ void TGwsImage::LoadFromStream(QIODevice& Stream) {
   int W = Bounds.Width(), H = Bounds.Height();
   FSelWidth = W;
   FSelHeight = H;
-  if (ThumbMode) FitSizeInto(W, H, GwsThumbSize, GwsThumbSize);
+  if (ThumbMode) {
+    FitSizeInto(W, H, GwsThumbSize, GwsThumbSize);
+  } else if (int64_t(W) * H > GwsMaxPicturePixels) {
+    const double F = std::sqrt(double(GwsMaxPicturePixels) / (double(W) * H));
+    W = std::max(1, int(W * F));
+    H = std::max(1, int(H * F));
+  }
   // The shape is drawn at the origin of a bitmap of its own size.
   const TRect R = Rect(0, 0, W, H);
   Assign(nullptr);

@@ -4,11 +4,15 @@
 
 #include <QIODevice>
 #include <QString>
+#include <cstdint>
 
 #include "platform/Graphics.h"
 
 // Thumbnails fit into this square.
 constexpr int GwsThumbSize = 200;
+// A picture at full size has at most this many pixels: a larger shape (a few bytes can
+// declare one of hundreds of millions of pixels) is drawn scaled down to fit.
+constexpr int64_t GwsMaxPicturePixels = int64_t{1} << 24;
 
 class TGwsImage : public TBitmap {
  public:

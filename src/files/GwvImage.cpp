@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 
 #include "controls/LibLang.h"
 #include "pixel/Polygon24.h"
@@ -46,24 +47,32 @@ void TGwvImage::LoadFromStream(QIODevice& Stream) {
   TRect B = StoredBounds(FVertices, FBezierMode);
   FPathWidth = B.Width();
   FPathHeight = B.Height();
+  // The factor that fits the path into the picture's bounds (1: its own size).
+  double F = 1;
   if (ThumbMode) {
     // An axis on which the path is one pixel wide puts no limit on the factor.
     const double FX = FPathWidth > 1 ? double(GwvThumbSize - 1) / (FPathWidth - 1) : 1;
     const double FY = FPathHeight > 1 ? double(GwvThumbSize - 1) / (FPathHeight - 1) : 1;
-    const double F = std::min(FX, FY);
-    if (F < 1) {
-      auto Scale = [F](TPoint& P) { P = {Round(P.X * F), Round(P.Y * F)}; };
-      for (TPathVertexData& V : FVertices) {
-        Scale(V.PP);
-        if (FBezierMode) {
-          Scale(V.B1);
-          Scale(V.B2);
-        }
-      }
-      B = StoredBounds(FVertices, FBezierMode);
-    }
+    F = std::min(FX, FY);
   } else if (int64_t(FPathWidth) * FPathHeight > MaxDecodedPixels) {
     throw EReadError(LibShpMsgStreamError);
+  } else if (int64_t(FPathWidth) * FPathHeight > GwvMaxPicturePixels) {
+    // Rounded, a span of (size - 1) x F pixels ends at most one pixel longer: the factor
+    // is made small enough for the longest bounds it can give.
+    F = std::sqrt(double(GwvMaxPicturePixels) / (double(FPathWidth) * FPathHeight));
+    const auto Longest = [&F](int Size) { return int64_t(std::floor((Size - 1) * F)) + 2; };
+    while (Longest(FPathWidth) * Longest(FPathHeight) > GwvMaxPicturePixels) F *= 0.999;
+  }
+  if (F < 1) {
+    auto Scale = [F](TPoint& P) { P = {Round(P.X * F), Round(P.Y * F)}; };
+    for (TPathVertexData& V : FVertices) {
+      Scale(V.PP);
+      if (FBezierMode) {
+        Scale(V.B1);
+        Scale(V.B2);
+      }
+    }
+    B = StoredBounds(FVertices, FBezierMode);
   }
 
   // The points relative to the bounds: a file written by the program starts at (0, 0).

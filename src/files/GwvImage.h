@@ -11,6 +11,9 @@
 
 // Thumbnails fit into this square.
 constexpr int GwvThumbSize = 200;
+// A picture at full size has at most this many pixels: a larger path (a few bytes can
+// declare one of hundreds of millions of pixels) is drawn scaled down to fit.
+constexpr int64_t GwvMaxPicturePixels = int64_t{1} << 24;
 
 class TGwvImage : public TBitmap {
  public:
@@ -21,6 +24,8 @@ class TGwvImage : public TBitmap {
 
   // Raises EReadError "Fichier de données invalide !" for a file that is not a path
   // file, is damaged, holds fewer than 2 vertices or a path larger than any picture.
+  // The picture is the path's own size, fitted into GwvThumbSize in thumbnail mode and
+  // into GwvMaxPicturePixels otherwise.
   void LoadFromStream(QIODevice& Stream);
   void LoadFromFile(const QString& FileName);
 

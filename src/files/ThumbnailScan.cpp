@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -17,7 +18,10 @@
 
 #include "files/BmpConvert.h"
 #include "files/BmpOE2.h"
+#include "document/LayerStream.h"
 #include "files/FreeMetadata.h"
+#include "files/GwsImage.h"
+#include "files/GwvImage.h"
 #include "files/ThumbnailCache.h"
 #include "platform/Graphics.h"
 
@@ -68,24 +72,40 @@ bool ListFolder(const QString& Folder, TListState& S) {
   return !S.Stopped();
 }
 
-// The pixels a file's header declares when its reader decodes it whole (PNG, BMP, GIF);
-// 0 for those read reduced or small (JPEGs, the program's own files, icons); for what
-// goes to FreeImage, whose helper hands back the whole picture, the file's size.
+}  // namespace
+
 int64_t DeclaredPixels(const QString& FileName) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly)) return 0;
   const QByteArray H = F.read(32);
   const auto* P = reinterpret_cast<const uint8_t*>(H.constData());
-  const auto Be32 = [P](int At) { return (uint32_t(P[At]) << 24) | (P[At + 1] << 16) | (P[At + 2] << 8) | P[At + 3]; };
-  const auto Le32 = [P](int At) { return uint32_t(P[At]) | (P[At + 1] << 8) | (P[At + 2] << 16) | (uint32_t(P[At + 3]) << 24); };
-  if (H.size() >= 24 && H.startsWith("\x89PNG")) return int64_t(Be32(16)) * Be32(20);
+  const auto Be32 = [P](int At) {
+    return (uint32_t(P[At]) << 24) | (uint32_t(P[At + 1]) << 16) | (uint32_t(P[At + 2]) << 8) | P[At + 3];
+  };
+  const auto Le32 = [P](int At) {
+    return uint32_t(P[At]) | (uint32_t(P[At + 1]) << 8) | (uint32_t(P[At + 2]) << 16) | (uint32_t(P[At + 3]) << 24);
+  };
+  // Each side within what any reader accepts, so that the product cannot overflow; a
+  // reader refuses more pixels than its limit before it allocates them.
+  const auto Area = [](int64_t W, int64_t Ht) {
+    W = std::clamp<int64_t>(W, 0, MaxDecodedSide);
+    Ht = std::clamp<int64_t>(Ht, 0, MaxDecodedSide);
+    return std::min(W * Ht, MaxDecodedPixels);
+  };
+  if (H.size() >= 24 && H.startsWith("\x89PNG")) return Area(Be32(16), Be32(20));
   if (H.size() >= 26 && H.startsWith("BM"))
-    return std::abs(int64_t(int32_t(Le32(18)))) * std::abs(int64_t(int32_t(Le32(22))));
-  if (H.size() >= 10 && H.startsWith("GIF8")) return int64_t(P[6] | (P[7] << 8)) * (P[8] | (P[9] << 8));
-  if (H.size() < 4 || H.startsWith("\xFF\xD8") || H.startsWith("Glimmerwork") || H.startsWith(QByteArray("\0\0\1\0", 4)))
-    return 0;
+    return Area(std::abs(int64_t(int32_t(Le32(18)))), std::abs(int64_t(int32_t(Le32(22)))));
+  if (H.size() >= 10 && H.startsWith("GIF8")) return Area(P[6] | (P[7] << 8), P[8] | (P[9] << 8));
+  // The program's own files give their thumbnail, whose size the readers bound.
+  if (H.startsWith("Glimmerwork Image"))
+    return int64_t{LayerStreamLimits::ThumbnailMaxSide} * LayerStreamLimits::ThumbnailMaxSide;
+  if (H.startsWith("Glimmerwork Selection")) return int64_t{GwsThumbSize} * GwsThumbSize;
+  if (H.startsWith("Glimmerwork Path")) return int64_t{GwvThumbSize} * GwvThumbSize;
+  if (H.size() < 4 || H.startsWith("Glimmerwork") || H.startsWith("\xFF\xD8") || H.startsWith(QByteArray("\0\0\1\0", 4))) return 0;
   return F.size();
 }
+
+namespace {
 
 // The pixels decoded at full size at once by every scan together: a folder of large
 // scans is read one or a few at a time, not on every core at once. One file alone may

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +44,13 @@ struct TThumbnailScanOptions {
 // then each subfolder not starting with "." depth first after the folder's own files
 // (linked folders are not followed). At most O.MaxItems names; Stop ends it early.
 QStringList ListScanFiles(const TThumbnailScanOptions& O, const std::atomic_bool* Stop = nullptr);
+
+// The pixels the thumbnail road decodes at once for a file, as its header declares them,
+// counted in the scans' shared budget: the whole picture for the readers that decode it
+// whole (PNG, BMP, GIF; at most the readers' pixel limit), the bounded thumbnail of the
+// program's own files, 0 for those read reduced or small (JPEGs, icons) and the file's
+// size for what goes to FreeImage, whose helper hands back the whole picture.
+int64_t DeclaredPixels(const QString& FileName);
 
 // One file, thread-safe.
 TThumbnailItem MakeThumbnail(const QString& FileName, int Size, bool UseCache);

@@ -70,6 +70,28 @@ QByteArray EncodeChannelAnswer(int64_t Result) {
   return F;
 }
 
+void TChannelFrameReader::SetMaxPayload(int64_t Bytes) {
+  FMaxPayload = std::clamp<int64_t>(Bytes, ChannelMinPayloadLimit, ChannelMaxPayload);
+}
+
+bool TChannelFrameReader::HeaderFits() const {
+  if (FBuffer.size() - FStart < ChannelHeaderSize) return true;
+  const char* H = FBuffer.constData() + FStart;
+  const uint32_t Magic = GetU32(H), Type = GetU32(H + 4), Size = GetU32(H + 8);
+  if (Magic != ChannelMagic || int64_t(Size) > FMaxPayload) return false;
+  if (Type == ChannelAnswerType) return Size == 8;
+  if (Type == WM_HELPERDONE || Type == WM_HELPERREQUEST) return Size == 16;
+  if (Type == WM_COPYDATA) return Size >= 4;
+  return true;
+}
+
+void TChannelFrameReader::BreakNow() {
+  FBroken = true;
+  FBuffer.clear();
+  FBuffer.squeeze();
+  FStart = 0;
+}
+
 void TChannelFrameReader::Feed(const char* Data, int64_t Size) {
   if (FBroken || Size <= 0) return;
   // Drop what was read before growing the buffer, so a long line does not keep every
@@ -79,24 +101,21 @@ void TChannelFrameReader::Feed(const char* Data, int64_t Size) {
     FStart = 0;
   }
   FBuffer.append(Data, Size);
+  // A frame announcing what does not fit is refused as soon as its header is in: its
+  // payload is never kept.
+  if (!HeaderFits()) BreakNow();
 }
 
 TChannelFrameReader::TNext TChannelFrameReader::Next(TChannelMessage& Msg, int64_t& Answer) {
   if (FBroken) return TNext::Broken;
   const int64_t Have = FBuffer.size() - FStart;
   if (Have < ChannelHeaderSize) return TNext::None;
-  const char* H = FBuffer.constData() + FStart;
-  const uint32_t Magic = GetU32(H), Type = GetU32(H + 4), Size = GetU32(H + 8);
-  bool Fits = Magic == ChannelMagic && Size <= ChannelMaxPayload;
-  if (Type == ChannelAnswerType) Fits = Fits && Size == 8;
-  else if (Type == WM_HELPERDONE || Type == WM_HELPERREQUEST) Fits = Fits && Size == 16;
-  else if (Type == WM_COPYDATA) Fits = Fits && Size >= 4;
-  if (!Fits) {
-    FBroken = true;
-    FBuffer.clear();
-    FStart = 0;
+  if (!HeaderFits()) {
+    BreakNow();
     return TNext::Broken;
   }
+  const char* H = FBuffer.constData() + FStart;
+  const uint32_t Type = GetU32(H + 4), Size = GetU32(H + 8);
   if (Have < ChannelHeaderSize + int64_t(Size)) return TNext::None;
   const char* P = H + ChannelHeaderSize;
   TNext Result = TNext::Message;
@@ -291,6 +310,9 @@ void TProcessChannel::CloseTransport() {
   FProcess->closeWriteChannel();
   // A wait for the line ends with it.
   WakeWait();
+  // Nothing is read from a closed line: what the companion still writes until it ends is
+  // dropped as it comes, never gathered in the process's buffer.
+  FProcess->closeReadChannel(QProcess::StandardOutput);
 }
 
 TFdChannel::TFdChannel(int InFd, int OutFd) : FIn(InFd), FOut(OutFd) {

@@ -16,9 +16,11 @@
 // Any other type is handed to the handler as it is (its payload in Data) and answered
 // with what the handler returns.
 //
-// A frame with a wrong magic, a payload above ChannelMaxPayload or a payload size that
-// does not fit its type breaks the line: nothing is read from it any more, every send
-// answers 0, and the owner hears of it through OnBroken.
+// A frame with a wrong magic, a payload above the line's limit (ChannelMaxPayload unless
+// the owner set a smaller one: what it expects to receive) or a payload size that does
+// not fit its type breaks the line as soon as its header is in, before its payload is
+// buffered: nothing is read from it any more, every send answers 0, and the owner hears
+// of it through OnBroken.
 #pragma once
 
 #include <QByteArray>
@@ -39,6 +41,8 @@ constexpr uint32_t ChannelMagic = 0x46435747;  // "GWCF"
 constexpr int ChannelHeaderSize = 12;
 // An exchange block's size is a 32-bit signed value; a frame may hold one and its kind.
 constexpr uint32_t ChannelMaxPayload = 0x7FFFFFFFu;
+// The payload of messages 1300 and 1301: the smallest limit a line can have.
+constexpr int64_t ChannelMinPayloadLimit = 16;
 
 // The value given to the companions on their command line in place of a window handle:
 // "-channel=stdio" says the line is their standard input and output.
@@ -68,11 +72,19 @@ class TChannelFrameReader {
   TNext Next(TChannelMessage& Msg, int64_t& Answer);
   bool Broken() const { return FBroken; }
   int64_t Buffered() const { return FBuffer.size() - FStart; }
+  // The largest payload a frame may announce, from ChannelMinPayloadLimit (what the
+  // fixed messages need) to ChannelMaxPayload.
+  void SetMaxPayload(int64_t Bytes);
+  int64_t MaxPayload() const { return FMaxPayload; }
 
  private:
+  // The header at FStart, when whole, fits the framing and the limit.
+  bool HeaderFits() const;
+  void BreakNow();
   QByteArray FBuffer;
   int64_t FStart = 0;
   bool FBroken = false;
+  int64_t FMaxPayload = ChannelMaxPayload;
 };
 
 // One end of a line. The transport (pipes of a process, or file descriptors) is given by
@@ -86,6 +98,10 @@ class TChannelEndpoint {
   void SetHandler(THandler Handler) { FHandler = std::move(Handler); }
   // Told once when the line breaks or closes.
   void SetOnBroken(std::function<void()> OnBroken) { FOnBroken = std::move(OnBroken); }
+  // The largest payload taken from the other side (TChannelFrameReader::SetMaxPayload):
+  // what the owner expects, so that a frame announcing more breaks the line at once.
+  void SetMaxPayload(int64_t Bytes) { FReader.SetMaxPayload(Bytes); }
+  int64_t MaxPayload() const { return FReader.MaxPayload(); }
 
   // Sends Msg and waits up to TimeoutMs (-1: without limit) for its answer, serving the
   // other side's messages that arrive meanwhile. 0 when the line is closed or broken or

@@ -73,6 +73,15 @@ QStringList CompanionArguments(bool Gui) {
   return Args;
 }
 
+int64_t CompanionPayloadLimit(TCompanionKind Kind, const TRect* Sent, bool Alpha) {
+  // The kind of the block (dwData) before its bytes.
+  constexpr int64_t Kind32 = 4;
+  if (Kind == TCompanionKind::ckScan)
+    return Kind32 + XDataHeaderSize + MaxDecodedPixels * 3 + ScanImageTrailerMaxSize;
+  if (!Sent || Sent->IsEmpty()) return ChannelMinPayloadLimit;
+  return Kind32 + XDataHeaderSize + int64_t(Sent->Width()) * Sent->Height() * (Alpha ? 4 : 3);
+}
+
 // --- The run.
 
 TCompanionRun::TCompanionRun(TMainForm* Main, TCompanionKind Kind, const QString& Caption)
@@ -96,6 +105,7 @@ bool TCompanionRun::Start(const QString& Program, const QStringList& Args) {
   // Its messages for the user's eyes reach the program's own standard error.
   FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FChannel = new TProcessChannel(FProcess, this);
+  FChannel->SetMaxPayload(CompanionPayloadLimit(FKind));
   FChannel->SetHandler([this](const TChannelMessage& Msg) { return Serve(Msg); });
   // A line that breaks (garbage, a frame too large, the other end closed) ends the run:
   // nothing more can come from it that the program would take.
@@ -325,6 +335,8 @@ bool TMainForm::SendImageToHelper() {
       Run->SentAlpha = Block.HasAlpha();
       Run->SentDocument = Document();
       Run->SentLayer = CurrentLayer();
+      // Its result is a block of the same rectangle: nothing larger is taken.
+      Run->Channel()->SetMaxPayload(CompanionPayloadLimit(Run->Kind(), &R, Run->SentAlpha));
     }
   }
   TChannelMessage Msg;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 #include "platform/Types.h"
 
@@ -36,6 +37,12 @@ QString DefaultScanProgram();
 // The companions' command line: the line, the language and the settings file ("-gui"
 // first for the scan companion's own window).
 QStringList CompanionArguments(bool Gui);
+
+// The largest message the program takes from a companion, what it can expect: from the
+// bridge, before it was sent an image (Sent nil), the fixed messages only, and then the
+// block of the rectangle it was sent (Alpha: four bytes a pixel) with its kind; from the
+// scan companion a 24-bit block of the decoders' largest picture with its trailer.
+int64_t CompanionPayloadLimit(TCompanionKind Kind, const TRect* Sent = nullptr, bool Alpha = false);
 
 // Milliseconds a cancelled companion has to end before it is killed.
 constexpr int CompanionKillDelayMs = 1500;

@@ -376,6 +376,13 @@ void ChargerForme(TMainForm* F, const QString& FileNameOrExt) {
     }
   }
   if (!Ok) return;
+  // The file may hold a shape of any extent up to the readers' limit, the image sets
+  // what it can need: a larger bitmap shape is traced again at the image's size first.
+  if (Shape == TMyShape::ssBitmap) {
+    const TRect I = ImageRect(F);
+    TActionGuard Busy(F);
+    Loaded.FitBitmapShape(I.Width(), I.Height());
+  }
   F->MasquerSelection();
   S->SetShape(Shape);
   S->ShapeManager()->Assign(&Loaded);

@@ -366,6 +366,49 @@ TEST(LayerStream, ThumbnailBlockErrors) {
   }
 }
 
+// The writer makes thumbnails of 150 x 150 at most; a reader takes a margin more and
+// refuses a larger side before it allocates, in both modes, whatever the block holds.
+TEST(LayerStream, ThumbnailBlockSidesAreBounded) {
+  CompressionReset Reset;
+  using LayerStreamLimits::ThumbnailMaxSide;
+  struct Case {
+    int W, H;
+    bool Read;
+  } Cases[] = {{150, 150, true},
+               {ThumbnailMaxSide, 3, true},
+               {2, ThumbnailMaxSide, true},
+               {ThumbnailMaxSide + 1, 1, false},
+               {1, ThumbnailMaxSide + 1, false},
+               {ThumbnailMaxSide + 1, ThumbnailMaxSide + 1, false}};
+  for (bool Compressed : {false, true}) {
+    SetStreamCompression(Compressed);
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(testing::Message() << C.W << "x" << C.H << (Compressed ? " zlib" : " raw"));
+      auto T = Picture(C.W, C.H);
+      const QByteArray Data = Write([&](QIODevice& S) { WriteThumbnailBlock(S, T.get()); });
+      TBitmap Back;
+      if (C.Read) {
+        EXPECT_TRUE(ReadAll(Data, [&](QIODevice& S) { ReadThumbnailBlock(S, &Back); }));
+        EXPECT_TRUE(SameBitmaps(*T, Back));
+      } else {
+        try {
+          ReadAll(Data, [&](QIODevice& S) { ReadThumbnailBlock(S, &Back); });
+          ADD_FAILURE() << "read";
+        } catch (const EReadError& E) {
+          EXPECT_EQ(E.Message(), InvalidDataText());
+        }
+        EXPECT_TRUE(Back.Empty());
+      }
+    }
+  }
+  // A layer record of the same size is no thumbnail: it is read.
+  auto Wide = Picture(ThumbnailMaxSide + 40, 2);
+  const QByteArray Record = Write([&](QIODevice& S) { WriteBitmapRecord(S, Wide.get()); });
+  TBitmap Back;
+  EXPECT_TRUE(ReadAll(Record, [&](QIODevice& S) { ReadBitmapRecord(S, &Back); }));
+  EXPECT_TRUE(SameBitmaps(*Wide, Back));
+}
+
 TEST(LayerStream, ThumbnailSizeFitsInto150) {
   struct Case {
     int W, H, TW, TH;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <set>
 #include <utility>
@@ -458,6 +459,100 @@ TEST_F(ShapeTest, ScaleBitmapShapes) {
     EXPECT_FALSE(M.ScaleEx(W, H, Q));
     EXPECT_EQ(Q, (TRect{-5, -5, -5, -5}));
   }
+}
+
+// A shape of many more pixels than the image it is used on is traced again at a size
+// fitted into it, drawn straight from its runs: each reference pixel becomes a block, the
+// empty parts stay empty, and a shape that already fits is left as it is.
+TEST_F(ShapeTest, FitBitmapShapeTracesItAgainWithinTheLimits) {
+  const std::vector<std::string> Src = {"##..", "##..", "....", "...#"};
+  struct Case {
+    int MaxW, MaxH;
+    bool Fitted;
+    std::vector<std::string> Expected;
+  } const Cases[] = {
+      {4, 4, false, Src},
+      {9, 2, true, {"#.", ".#"}},
+      {2, 9, true, {"#.", ".#"}},
+      {3, 3, true, {"#..", "...", "..#"}},
+      {0, 5, false, Src},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.MaxW << "x" << C.MaxH);
+    TShapeManager M, Want;
+    M.MaskToPoints(Mask(Src).get(), 128);
+    Want.MaskToPoints(Mask(C.Expected).get(), 128);
+    EXPECT_EQ(M.FitBitmapShape(C.MaxW, C.MaxH), C.Fitted);
+    EXPECT_EQ(M.RefData().Points, Want.RefData().Points);
+    EXPECT_EQ(M.RefData().Flags, Want.RefData().Flags);
+    EXPECT_EQ(M.RefData().Bounds, Want.RefData().Bounds);
+  }
+  // A polygon keeps its vertices: it has no bitmap to make.
+  TShapeManager Polygon;
+  TPointsDataEx Data;
+  Data.Points = Pts({{0, 0}, {5000, 0}, {0, 5000}});
+  Data.Bounds = {0, 0, 5000, 5000};
+  Polygon.SetPoints(Data);
+  EXPECT_FALSE(Polygon.FitBitmapShape(10, 10));
+  EXPECT_EQ(Polygon.RefData().Points, Data.Points);
+}
+
+// A bitmap shape file written by the program: two single pixels at opposite corners of
+// 16001 x 16001 pixels, 256 million pixels within the reader's limit, whose quarter turn
+// made two bitmaps of 768 MB each.
+QByteArray FarCornersShapeFile() {
+  TShapeManager One;
+  One.MaskToPoints(Mask({"#"}).get(), 128);
+  TPointsDataEx Data = One.RefData();
+  EXPECT_EQ(Data.Points.size(), 1u);
+  Data.Points.push_back({16000, 16000});
+  Data.Flags.push_back(Data.Flags[0]);
+  Data.Bounds = {0, 0, 16000, 16000};
+  TShapeManager Far;
+  Far.SetPoints(Data);
+  QBuffer B;
+  B.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(Far.SaveToStream(B, TMyShape::ssBitmap, {0, 0, 16001, 16001}));
+  return B.data();
+}
+
+// Once fitted to the image it is loaded for, each turn of such a shape makes a bitmap of
+// that image's size at most, and the shape keeps its two corners.
+TEST_F(ShapeTest, AShapeOfFarCornersTurnsWithinTheImageItIsUsedOn) {
+  QByteArray File = FarCornersShapeFile();
+  QBuffer In(&File);
+  In.open(QIODevice::ReadOnly);
+  TShapeManager M;
+  TMyShape Shape = TMyShape::ssRect;
+  TRect Bounds;
+  ASSERT_TRUE(M.LoadFromStream(In, Shape, Bounds));
+  ASSERT_EQ(Shape, TMyShape::ssBitmap);
+  EXPECT_EQ(Bounds, (TRect{0, 0, 16001, 16001}));
+  ASSERT_TRUE(M.FitBitmapShape(300, 200));
+  EXPECT_EQ(M.RefData().Bounds, (TRect{0, 0, 199, 199}));
+  for (int Flag : {2, 3, 4, 0, 1}) {
+    SCOPED_TRACE(Flag);
+    M.Transform(Flag);
+    EXPECT_EQ(M.RefData().Points.size(), 2u);
+    EXPECT_EQ(M.RefData().Bounds, (TRect{0, 0, 199, 199}));
+  }
+  // The turns brought the corners back where they were: top left and bottom right.
+  EXPECT_TRUE(M.PtInShape({0, 0, 200, 200}, {0, 0}, TMyShape::ssBitmap));
+  EXPECT_TRUE(M.PtInShape({0, 0, 200, 200}, {199, 199}, TMyShape::ssBitmap));
+  EXPECT_FALSE(M.PtInShape({0, 0, 200, 200}, {199, 0}, TMyShape::ssBitmap));
+}
+
+// The file of 539 bytes found with this fault declares 8209 x 40705 pixels: more than the
+// reader takes, it is refused before anything is made of it.
+TEST_F(ShapeTest, TheHostileShapeFileFoundIsRefusedAtItsSize) {
+  QFile File(QStringLiteral(GW_HOSTILE_INPUTS "/quarter-turn-570MB.gws"));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  TShapeManager M;
+  TMyShape Shape = TMyShape::ssRect;
+  TRect Bounds;
+  EXPECT_FALSE(M.LoadFromStream(File, Shape, Bounds));
+  EXPECT_TRUE(M.RefData().Points.empty());
+  EXPECT_EQ(Errors, 1);
 }
 
 TEST_F(ShapeTest, InflateGrowsAndShrinksBitmapShapes) {

@@ -292,4 +292,50 @@ TEST_F(ShellExtensionTest, AnInstallationsOwnEntryIsNotWrittenAgain) {
   EXPECT_TRUE(ThumbnailerRegistered(Program));
 }
 
+// Files that declare far more than they hold, as a file manager meets them among
+// downloads: a layered file whose thumbnail block declares 16384 x 16384 pixels, a PNG
+// of 24 bytes declaring the largest sides (refused, neither read nor crashing on the
+// pixel estimate), a path file of 76 bytes spanning 23001 x 23001 pixels (drawn small).
+TEST_F(ShellExtensionTest, FilesDeclaringGigabytesAreRefusedOrDrawnSmall) {
+  ASSERT_EQ(CallShellExtensionLibrary(PluginDir, true), TShellExtResult::Done);
+  const QString Png = Dir.filePath(QStringLiteral("largest.png"));
+  {
+    QFile F(Png);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\xff\xff\xff\xff\xff\xff\xff\xff", 24));
+  }
+  const QString Path = Dir.filePath(QStringLiteral("square.gwv"));
+  {
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    QByteArray Bytes = QByteArray("Glimmerwork Path") + QByteArray(32, '\0');
+    for (uint32_t V : {0u, 0u, 2u, 0u, 0u, 23000u, 23000u})
+      for (int Shift : {0, 8, 16, 24}) Bytes.append(char((V >> Shift) & 0xFF));
+    ASSERT_EQ(Bytes.size(), 76);
+    F.write(Bytes);
+  }
+  struct Case {
+    const char* Name;
+    QString Input;
+    bool Drawn;
+  } const Cases[] = {{"thumbnail bomb", QStringLiteral(GW_HOSTILE_INPUTS "/thumbnail-16384-square.gwi"), false},
+                     {"png of the largest sides", Png, false},
+                     {"path of 23001 x 23001", Path, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QString Output = Dir.filePath(QStringLiteral("out.png"));
+    QFile::remove(Output);
+    const int Code = RunAsFileManager(C.Input, Output, 128);
+    if (!C.Drawn) {
+      EXPECT_GT(Code, 0) << "a refusal, not a crash";
+      EXPECT_FALSE(QFile::exists(Output));
+      continue;
+    }
+    EXPECT_EQ(Code, 0);
+    const QImage Written(Output);
+    ASSERT_FALSE(Written.isNull());
+    EXPECT_EQ(Written.size(), QSize(128, 128));
+  }
+}
+
 }  // namespace

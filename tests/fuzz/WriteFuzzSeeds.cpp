@@ -26,6 +26,7 @@
 #include "files/FreeMetadata.h"
 #include "files/IconImage.h"
 #include "platform/BmpCodec.h"
+#include "platform/CompanionChannel.h"
 #include "platform/GifImage.h"
 #include "platform/IniFiles.h"
 #include "platform/JpegImage.h"
@@ -454,6 +455,51 @@ void DerivedSeeds() {
       const QByteArray Seed = QFile::encodeName(Name);
       WriteSeed("dispatch", Seed.constData(), Bytes + S.ExtensionByte);
       if (S.ExtensionByte <= 3) WriteSeed("clipboard", Seed.constData(), Bytes);
+    }
+  }
+  // The thumbnail road's: the pictures and the program's own files, each with the byte
+  // that picks its own extension in that harness's list.
+  const struct {
+    const char* Folder;
+    char ExtensionByte;
+  } Thumbnails[] = {{"png", 0}, {"bmp", 1}, {"gif", 2}, {"jpeg", 3}, {"icon", 4}, {"gws", 5}, {"gwv", 6}, {"gwi", 7}};
+  for (const auto& S : Thumbnails) {
+    const QDir Folder(Root.filePath(QLatin1String(S.Folder)));
+    for (const QString& Name : Folder.entryList(QDir::Files)) {
+      QFile F(Folder.filePath(Name));
+      if (!F.open(QIODevice::ReadOnly)) continue;
+      WriteSeed("thumbnail", QFile::encodeName(Name).constData(), F.readAll() + S.ExtensionByte);
+    }
+  }
+  // The companion line's: the limit (two bytes) and the size of the pieces (one byte),
+  // then frames as a companion writes them, the blocks of the exchange seeds among them.
+  {
+    const auto Message = [](uint32_t Msg, int64_t W, int64_t L) {
+      TChannelMessage M;
+      M.Msg = Msg;
+      M.WParam = W;
+      M.LParam = L;
+      return EncodeChannelMessage(M);
+    };
+    const auto Copy = [](uint32_t Kind, const QByteArray& Data) {
+      TChannelMessage M;
+      M.Msg = WM_COPYDATA;
+      M.Kind = Kind;
+      M.Data = Data;
+      return EncodeChannelMessage(M);
+    };
+    const QByteArray Open("\xFF\xFF\x07", 3), Small("\x00\x00\xFF", 3);
+    WriteSeed("channel", "request-done.line",
+              Small + Message(WM_HELPERREQUEST, 0, 0) + EncodeChannelAnswer(1) + Message(WM_HELPERDONE, 1, 0));
+    const QDir Blocks(Root.filePath(QStringLiteral("xdata")));
+    for (const QString& Name : Blocks.entryList(QDir::Files)) {
+      QFile F(Blocks.filePath(Name));
+      if (!F.open(QIODevice::ReadOnly)) continue;
+      const QByteArray Block = F.readAll();
+      const QByteArray Seed = QFile::encodeName(Name);
+      WriteSeed("channel", (Seed + ".bridge").constData(),
+                Open + Message(WM_HELPERREQUEST, 0, 0) + Copy(cdBridgeImage, Block) + Message(WM_HELPERDONE, 1, 0));
+      WriteSeed("channel", (Seed + ".scan").constData(), Open + Copy(cdScanImage, Block) + Message(WM_HELPERDONE, 1, 1));
     }
   }
   for (const bool BigEndian : {false, true}) {

@@ -106,6 +106,60 @@ TEST(ChannelFrames, AHugeAnnouncedSizeAllocatesNothingUntilTheBytesCome) {
   EXPECT_EQ(R.Buffered(), 112);
 }
 
+// The line's limit is what its owner expects: a frame announcing more is refused as soon
+// as its header is in, whatever follows, and a frame of the limit itself is taken.
+TEST(ChannelFrames, AFrameAboveTheLinesLimitBreaksItAtItsHeader) {
+  struct Case {
+    const char* What;
+    int64_t Limit;
+    uint32_t Type, Size;
+    bool Breaks;
+  } const Cases[] = {
+      {"copy of the limit", 1000, WM_COPYDATA, 1000, false},
+      {"copy one byte above", 1000, WM_COPYDATA, 1001, true},
+      {"other type above", 1000, 4242, 1001, true},
+      {"done under the smallest limit", 0, WM_HELPERDONE, 16, false},
+      {"copy under the smallest limit", 0, WM_COPYDATA, 17, true},
+      {"two gigabytes under a large limit", int64_t{1} << 30, WM_COPYDATA, 0x7FFFFFF0u, true},
+      {"two gigabytes without a limit set", -1, WM_COPYDATA, 0x7FFFFFF0u, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TChannelFrameReader R;
+    if (C.Limit >= 0) R.SetMaxPayload(C.Limit);
+    // Only the header, with a few payload bytes behind it.
+    R.Feed(Header(ChannelMagic, C.Type, C.Size) + Pattern(8, 1));
+    EXPECT_EQ(R.Broken(), C.Breaks) << "at once, before any call of Next";
+    TChannelMessage M;
+    int64_t A = 0;
+    EXPECT_EQ(R.Next(M, A), C.Breaks ? TChannelFrameReader::TNext::Broken : TChannelFrameReader::TNext::None);
+    EXPECT_EQ(R.Buffered(), C.Breaks ? 0 : 20);
+  }
+  // The limit is kept between the smallest that the fixed messages need and the largest.
+  TChannelFrameReader R;
+  R.SetMaxPayload(3);
+  EXPECT_EQ(R.MaxPayload(), ChannelMinPayloadLimit);
+  R.SetMaxPayload(int64_t{1} << 40);
+  EXPECT_EQ(R.MaxPayload(), int64_t(ChannelMaxPayload));
+}
+
+// A frame header declaring 2 GB followed by 300 MB: the line breaks at the header and
+// keeps none of the bytes that follow, however many come.
+TEST(ChannelFrames, TwoGigabytesAnnouncedAndThreeHundredMegabytesSentKeepNothing) {
+  TChannelFrameReader R;
+  R.SetMaxPayload(4 + 6 + 640 * 480 * 4);
+  R.Feed(Header(ChannelMagic, WM_COPYDATA, 0x7FFFFFFFu));
+  ASSERT_TRUE(R.Broken());
+  const QByteArray Piece(1 << 20, '\0');
+  for (int I = 0; I < 300; ++I) {
+    R.Feed(Piece);
+    ASSERT_EQ(R.Buffered(), 0) << I;
+  }
+  TChannelMessage M;
+  int64_t A = 0;
+  EXPECT_EQ(R.Next(M, A), TChannelFrameReader::TNext::Broken);
+}
+
 // Two ends over a pair of pipes, the far one served on a thread of its own.
 struct TPipePair {
   std::unique_ptr<TFdChannel> Near, Far;
@@ -243,6 +297,32 @@ TEST(ChannelEndpoints, AProcessKilledWhileWeWaitGivesZero) {
   EXPECT_TRUE(Broken);
   EXPECT_FALSE(Line.IsOpen());
   Proc.waitForFinished(5000);
+}
+
+// A companion process that announces 2 GB and then writes 300 MB: the line breaks at the
+// header, the wait ends at once, and what the process still writes until it ends is
+// dropped as it comes, never gathered in the process's buffer.
+TEST(ChannelEndpoints, AProcessAnnouncingMoreThanTheLimitIsCutOffAndItsBytesDropped) {
+  const QString Shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+  ASSERT_FALSE(Shell.isEmpty());
+  QProcess Proc;
+  // "GWCF", type 74, size 0x7FFFFFF0, then 300 MB of zeros.
+  Proc.start(Shell, {QStringLiteral("-c"),
+                     QStringLiteral("printf 'GWCF\\112\\000\\000\\000\\360\\377\\377\\177'; "
+                                    "head -c 314572800 /dev/zero")});
+  ASSERT_TRUE(Proc.waitForStarted());
+  TProcessChannel Line(&Proc);
+  Line.SetMaxPayload(1 << 20);
+  int Told = 0;
+  Line.SetOnBroken([&] { ++Told; });
+  TChannelMessage Request;
+  Request.Msg = WM_HELPERREQUEST;
+  EXPECT_EQ(Line.Send(Request, 60000), 0);
+  EXPECT_EQ(Told, 1);
+  EXPECT_FALSE(Line.IsOpen());
+  ASSERT_TRUE(Proc.waitForFinished(120000));
+  EXPECT_EQ(Proc.exitCode(), 0) << "it could write all it wanted";
+  EXPECT_EQ(Proc.bytesAvailable(), 0);
 }
 
 }  // namespace

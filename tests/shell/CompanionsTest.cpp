@@ -24,6 +24,7 @@
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
+#include "platform/BmpCodec.h"
 #include "platform/CompanionChannel.h"
 #include "shell/Companions.h"
 #include "shell/ImgForm.h"
@@ -224,7 +225,8 @@ TEST_F(CompanionShell, CrashingOrMalformedBridgesChangeNothing) {
   OpenWithBridge("hang");
   const uint64_t Digest = BitmapDigest(*Form->LeBitmap());
   const int Before = Steps();
-  for (const char* Role : {"crash", "garbage", "stray", "short", "wrongsize", "flipalpha", "extra", "oversize", "unasked"}) {
+  for (const char* Role :
+       {"crash", "garbage", "stray", "short", "wrongsize", "flipalpha", "extra", "oversize", "unasked", "flood"}) {
     SCOPED_TRACE(Role);
     PutCompanion(QStringLiteral("Tandem64"), {QString::fromLatin1(Role)});
     StartBridge();
@@ -290,6 +292,36 @@ TEST_F(CompanionShell, ACancelledBridgeIsNoLongerHeard) {
   QCoreApplication::processEvents();
   EXPECT_EQ(BitmapDigest(*Form->LeBitmap()), Digest);
   EXPECT_EQ(Steps(), Before);
+}
+
+// The line takes from a companion only what the program expects: from the bridge the
+// fixed messages until it has the image, then the block of the rectangle it was sent;
+// from the scan companion a 24-bit block of the decoders' largest picture. A frame that
+// announces more breaks the line at its header ("flood" above).
+TEST_F(CompanionShell, TheLineTakesNoMoreThanTheProgramExpects) {
+  const TRect R(0, 0, 30, 20);
+  struct {
+    TCompanionKind Kind;
+    const TRect* Sent;
+    bool Alpha;
+    int64_t Limit;
+  } const Cases[] = {{TCompanionKind::ckBridge, nullptr, false, ChannelMinPayloadLimit},
+                     {TCompanionKind::ckBridge, &R, false, 4 + 6 + 30 * 20 * 3},
+                     {TCompanionKind::ckBridge, &R, true, 4 + 6 + 30 * 20 * 4},
+                     {TCompanionKind::ckScan, nullptr, false, 4 + 6 + MaxDecodedPixels * 3 + 2 + 65535 + 4}};
+  for (const auto& C : Cases) EXPECT_EQ(CompanionPayloadLimit(C.Kind, C.Sent, C.Alpha), C.Limit);
+  EXPECT_LT(CompanionPayloadLimit(TCompanionKind::ckScan), int64_t{0x7FFFFFF0});
+
+  OpenWithBridge("late");
+  StartBridge();
+  ASSERT_NE(Form->Companion(), nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(Form->Companion() && Form->Companion()->ImageSent, RunTimeoutMs);
+  TCompanionRun* Run = Form->Companion();
+  EXPECT_EQ(Run->Channel()->MaxPayload(),
+            4 + 6 + int64_t(Run->SentRect.Width()) * Run->SentRect.Height() * (Run->SentAlpha ? 4 : 3));
+  // Its result, of exactly that size, is still taken.
+  WaitReleased();
+  EXPECT_EQ(PixelAt(*Form->LeBitmap(), 24, 18), Inverted(PixelAt(*TestPicture(48, 36, 7), 24, 18)));
 }
 
 TEST_F(CompanionShell, SelectionOutsideTheLayerStartsNothing) {
@@ -419,7 +451,7 @@ TEST_F(CompanionShell, ScanOpensAnUntitledDocumentWithItsResolution) {
 
 TEST_F(CompanionShell, MalformedScansOpenNothing) {
   MakeShownForm();
-  for (const char* Role : {"scantrunc", "scanoversize"}) {
+  for (const char* Role : {"scantrunc", "scanoversize", "scanflood"}) {
     SCOPED_TRACE(Role);
     PutCompanion(QStringLiteral("scanlink64"), {QString::fromLatin1(Role)});
     Form->SetScanProgram(QString());

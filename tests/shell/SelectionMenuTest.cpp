@@ -144,6 +144,51 @@ TEST_F(SelectionMenuTest, DamagedFilesAreRefusedAndTheSelectionStays) {
   }
 }
 
+// A bitmap shape file of 16001 x 16001 pixels (two single pixels at opposite corners,
+// written by the program), loaded onto a small image: the shape is traced again within
+// the image, so that its quarter turns make bitmaps of the image's size, not two of
+// 768 MB each. The file found with this fault, larger still, is refused.
+TEST_F(SelectionMenuTest, AHugeShapeFileIsFittedToTheImageBeforeItTurns) {
+  OpenImage(200, 150);
+  TPointsDataEx Data;
+  Data.Points = {{0, 0}, {16000, 16000}};
+  {
+    TShapeManager One;
+    One.MaskToPoints(BitmapFromPattern({"#"}).get(), 128);
+    ASSERT_EQ(One.RefData().Flags.size(), 1u);
+    Data.Flags = {One.RefData().Flags[0], One.RefData().Flags[0]};
+  }
+  Data.Bounds = {0, 0, 16000, 16000};
+  TShapeManager Far;
+  Far.SetPoints(Data);
+  const QString Name = Dir.filePath(QStringLiteral("corners.gws"));
+  Far.SaveToFile(Name, TMyShape::ssBitmap, TRect(0, 0, 16001, 16001));
+
+  ChargerForme(F, Name);
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+  ASSERT_TRUE(Sel()->Visible());
+  ASSERT_EQ(Sel()->Shape(), TMyShape::ssBitmap);
+  const auto Extent = [this] {
+    const TRect B = Sel()->ShapeManager()->RefData().Bounds;
+    return std::pair{B.Right + 1, B.Bottom + 1};
+  };
+  EXPECT_EQ(Extent(), (std::pair{150, 150}));
+  EXPECT_EQ(Sel()->BmpSelRect(), TRect(25, 0, 175, 150));
+  EXPECT_NE(SelectionDigest(), 0u);
+  for (int Turn : {2, 3, 4}) {
+    SCOPED_TRACE(Turn);
+    MenuTransformClick(F, Turn, false, QString());
+    EXPECT_EQ(Extent(), (std::pair{150, 150}));
+    EXPECT_EQ(Sel()->ShapeManager()->RefData().Points.size(), 2u);
+  }
+
+  Messages.clear();
+  ChargerForme(F, QStringLiteral(GW_HOSTILE_INPUTS "/quarter-turn-570MB.gws"));
+  ASSERT_FALSE(Messages.isEmpty());
+  EXPECT_EQ(Messages.back(), QStringLiteral("Fichier de données invalide !"));
+  EXPECT_EQ(Sel()->ShapeManager()->RefData().Points.size(), 2u);
+}
+
 TEST_F(SelectionMenuTest, DefaultNamesCountEverySave) {
   OpenImage(100, 100);
   Show(TMyShape::ssRect, TRect(1, 1, 50, 50));
