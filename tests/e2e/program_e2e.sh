@@ -1558,8 +1558,12 @@ step_plugin_needs_selection() {
   [[ -f "$plugin" ]] || fail "no fixture plug-in $plugin"
   mkdir -p "$data/Glimmerwork 11/Plugins_64"
   cp "$plugin" "$data/Glimmerwork 11/Plugins_64/"
-  convert -size 120x80 "xc:$PICTURE_COLOUR" "$WORK/needsel.png"
-  (cd "$WORK" && HOME="$WORK" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini needsel.png) \
+  # A folder of its own: the settings of the steps before (an explorer strip showing their
+  # pictures) stay out of the colours counted here.
+  local dir="$WORK/needsel"
+  mkdir -p "$dir"
+  convert -size 120x80 "xc:$PICTURE_COLOUR" "$dir/needsel.png"
+  (cd "$dir" && HOME="$WORK" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini needsel.png) \
     >"$WORK/program.log" 2>&1 &
   APP_PID=$!
   WID=$(wait_window '^Glimmerwork 11' 30)
@@ -1592,7 +1596,7 @@ step_plugin_needs_selection() {
   inverted_shown() { got=$(colour_pixels needsel_after_offered "$inverted"); ((got >= 120 * 80)); }
   poll 10 inverted_shown || fail "with a selection the plug-in did not run: $got pixels of the inverted colour"
   log "the plug-in that needs a selection: greyed without one, run with one ($got pixels inverted)"
-  save_as_file "$WORK/needsel_done.png"
+  save_as_file "$dir/needsel_done.png"
   step_close
 }
 

@@ -210,7 +210,7 @@ TEST_F(LangPack, TextsKeepTheConventions) {
       EXPECT_EQ(Placeholders(T), Placeholders(QString::fromUtf8(S->BuiltIn))) << T.toStdString();
     }
   }
-  EXPECT_EQ(Longest, 154);
+  EXPECT_EQ(Longest, 381);  // the command line's help
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ TEST_F(NozzleToolTest, EachDabStampsTheNextCellAtTheToolsSpacing) {
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
     EXPECT_EQ(NozzleImageIndex, First + static_cast<int>(C.Dabs.size())) << "the count goes on between strokes";
     ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(toolNozzle)->toolTip());
+    // The step is named after the tool, without the key its hint ends with.
+    const QString Hint = P->ToolButton(toolNozzle)->toolTip();
+    ASSERT_TRUE(Hint.endsWith(u']')) << Hint.toStdString();
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), Hint.left(Hint.lastIndexOf(QStringLiteral(" ["))));
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }

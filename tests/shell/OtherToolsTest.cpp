@@ -149,7 +149,10 @@ TEST_F(OtherToolsTest, EachToolLaysItsDabsAndUndoesInOneStep) {
     EXPECT_EQ(P->RepeatTimer(), nullptr);
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
     ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(C.Tool)->toolTip());
+    // The step is named after the tool, without the key its hint ends with.
+    const QString Hint = P->ToolButton(C.Tool)->toolTip();
+    ASSERT_TRUE(Hint.endsWith(u']')) << Hint.toStdString();
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), Hint.left(Hint.lastIndexOf(QStringLiteral(" ["))));
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
@@ -182,7 +185,10 @@ TEST_F(OtherToolsTest, FillFillsTheRegionOfTheClickInOneUndoStep) {
     QTest::mouseClick(Doc->View->viewport(), C.Button, {}, Client(70, 50));
     EXPECT_TRUE(SameBitmaps(*Expected, *Layer()));
     ASSERT_EQ(Doc->ListeUndo().ItemIndex(), Step + 1);
-    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), P->ToolButton(toolRemplir)->toolTip());
+    // The step is named after the tool, without the key its hint ends with.
+    const QString Hint = P->ToolButton(toolRemplir)->toolTip();
+    ASSERT_TRUE(Hint.endsWith(u']')) << Hint.toStdString();
+    EXPECT_EQ(Doc->ListeUndo().CurrentUndo()->Caption(), Hint.left(Hint.lastIndexOf(QStringLiteral(" ["))));
     Form->Undo();
     EXPECT_TRUE(SameBitmaps(*Original, *Layer()));
   }
