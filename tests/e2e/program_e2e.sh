@@ -1567,8 +1567,9 @@ step_plugin_needs_selection() {
     >"$WORK/program.log" 2>&1 &
   APP_PID=$!
   WID=$(wait_window '^Glimmerwork 11' 30)
-  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'needsel.png'" || fail "the program did not open needsel.png"
-  poll 20 colour_box needsel_shown "$PICTURE_COLOUR" || fail "the picture needsel.png is not on the screen"
+  # A first start in this folder shows the picture in a window of its own size, not
+  # maximised: the main window's title does not name it, the screen shows it.
+  poll 30 colour_box needsel_shown "$PICTURE_COLOUR" || fail "the picture needsel.png is not on the screen"
   # A normal start with a plug-in says nothing on its standard error.
   [[ ! -s "$WORK/program.log" ]] || fail "the start wrote: $(head -n 5 "$WORK/program.log")"
   run_from_menu() {
