@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/BatchCommands.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/GeometryCommands.h"
 #include "commands/Noise.h"

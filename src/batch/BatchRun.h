@@ -29,7 +29,7 @@ enum class TBatchFormat { bfJpeg, bfPng, bfBmp, bfGif, bfTiff };
 enum class TBatchColors { bcMax, bc256, bc16, bcMonoDuotone, bcMonoDither };
 
 // One step of the chain: a registered record, found by its menu item's name (or, for the
-// batch's own steps, by the name commands/BatchCommands.h gives it), and its values
+// batch's own steps, by the name commands/BatchStepCommands.h gives it), and its values
 // (empty: the record's defaults).
 struct TBatchStep {
   QString Item;
@@ -70,7 +70,7 @@ inline constexpr const char* BatchWatermarkItem = "MenuImageCopyright";
 // The filter page's boxes, and the step each makes: the menu's own record ("Adoucir" runs
 // "MenuFiltreAdoucir", "Ajouter du bruit" the noise at 15 % uniform, "Lignes de
 // balayage" the black lines, "Relief" "MenuFiltreRelief2" ...), but the two automatic
-// corrections, which measure the central part of the picture (commands/BatchCommands.h).
+// corrections, which measure the central part of the picture (commands/BatchStepCommands.h).
 enum class TBatchFilter {
   Soften, Sharpen, Blur, Relief, Noise, ScanLines, InnerBlur, SharpenEdges, Negative, AutoLevels, AutoContrast, Sepia
 };

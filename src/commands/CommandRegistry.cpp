@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/Adjust.h"
-#include "commands/BatchCommands.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/Blur.h"
 #include "commands/ArtisticCommands.h"
 #include "commands/ColorConvCommands.h"
@@ -63,7 +63,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &RippleCommands,
     &WatermarkCommands,
     &TubeCommands,
-    &BatchCommands,
+    &BatchStepCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "batch/BatchRun.h"
-#include "commands/BatchCommands.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/WatermarkCommands.h"
 #include "document/MyGraphic.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "batch/BatchRun.h"
-#include "commands/BatchCommands.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/RunOnBitmap.h"
 #include "commands/RunOnDocument.h"

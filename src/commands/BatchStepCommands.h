@@ -59,4 +59,4 @@ void CentralAutoLevels(TBitmap* Bitmap);
 void CentralAutoContrast(TBitmap* Bitmap);
 
 // Every record of this file, for the registry.
-const std::vector<const TCommandRecord*>& BatchCommands();
+const std::vector<const TCommandRecord*>& BatchStepCommands();

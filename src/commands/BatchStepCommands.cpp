@@ -1,4 +1,4 @@
-#include "commands/BatchCommands.h"
+#include "commands/BatchStepCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,7 +245,7 @@ const TCommandRecord AutoResolutionCommand = DocumentRecord(
     },
     {});
 
-const std::vector<const TCommandRecord*>& BatchCommands() {
+const std::vector<const TCommandRecord*>& BatchStepCommands() {
   static const std::vector<const TCommandRecord*> List = {
       &AutoSizeCommand,  &AutoTonesCommand, &AutoColourFilterCommand(), &AutoLevelsCommand,    &AutoContrastCommand,
       &AutoFrameCommand, &AutoCanvasCommand, &AutoResolutionCommand};
