@@ -35,7 +35,6 @@ constexpr int64_t MaxPixels = int64_t{400} << 20;
 // A run stops once this many files failed.
 constexpr int MaxFailures = 1000;
 
-
 // A failure of the file being worked.
 [[noreturn]] void Fail(const QString& Why) { throw std::runtime_error(Why.toStdString()); }
 
@@ -90,8 +89,11 @@ bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, T
     TDocumentRun Run;
     Run.Context = Context;
     Run.ReduceColours = [](TBitmap* B, int Count, int Flags) { ReduceBitmapColors(B, Count, Flags, nullptr); };
-    Run.Pattern = PatternBmp;
-    Run.PatternMask = PatternMask;
+    // The pattern the run read for the canvas step, which names it.
+    if (Step.Item == QLatin1String(AutoCanvasItem)) {
+      Run.Pattern = PatternBmp;
+      Run.PatternMask = PatternMask;
+    }
     Ran = RunOnDocument(*R, Values, Doc, Run);
     if (Ran) {
       TLayerItem* Bkg = Doc.Layers()->GetItem(0);
