@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/Adjust.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
+#include "commands/GeometryCommands.h"
+#include "commands/Noise.h"
 #include "commands/RunOnBitmap.h"
 #include "commands/RunOnDocument.h"
 #include "document/MyGraphic.h"
@@ -20,18 +22,7 @@
 #include "files/FreeUtils.h"
 #include "files/JpegUtils.h"
 #include "files/Pattern.h"
-#include "pixel/BmpData24.h"
-#include "pixel/Blur24.h"
 #include "pixel/FilterEvent.h"
-#include "pixel/Filtres24.h"
-#include "pixel/FiltresComposes.h"
-#include "pixel/ImgUtils.h"
-#include "pixel/ImgUtils24.h"
-#include "pixel/IntGeometry.h"
-#include "pixel/MatrixConst.h"
-#include "pixel/RectUtils.h"
-#include "pixel/Rotation24.h"
-#include "pixel/Shadow.h"
 #include "platform/Arith.h"
 #include "platform/ColorReduction.h"
 #include "platform/Graphics.h"
@@ -43,8 +34,6 @@ constexpr int MaxSide = 100000;
 constexpr int64_t MaxPixels = int64_t{400} << 20;
 // A run stops once this many files failed.
 constexpr int MaxFailures = 1000;
-
-TRect Whole(const TBitmap* B) { return TRect{0, 0, B->Width(), B->Height()}; }
 
 // A failure of the file being worked.
 [[noreturn]] void Fail(const QString& Why) { throw std::runtime_error(Why.toStdString()); }
@@ -59,60 +48,68 @@ void CheckSize(int64_t W, int64_t H) {
 // out the same whichever worker takes it and whenever.
 std::mutex RandomLock;
 
-// The record of Item run on the whole picture; false when it found nothing to do.
-void RunRecordStep(const char* Item, const TCommandValues& Given, const TBatchSettings& S, TBitmap* Bitmap,
-                   TMyImageLayered* Document, const QString& OutputPath) {
-  const TCommandRecord* R = FindCommand(QString::fromLatin1(Item));
-  if (!R) Fail(QStringLiteral("no command %1").arg(QString::fromLatin1(Item)));
-  const TCommandValues Values = Given.Count() > 0 ? Given : TCommandValues(R->Params);
+// The steps whose records draw from the program's generator.
+bool DrawsRandom(const QString& Item) {
+  return Item == QLatin1String(NoizeRecord.Item) || Item == QLatin1String(AutoCanvasItem);
+}
+
+// The size a step would give the picture, checked before it is made.
+void CheckStepSize(const QString& Item, const TCommandValues& V, const TBitmap* B) {
+  int W = B->Width(), H = B->Height();
+  if (Item == QLatin1String(AutoSizeItem)) AutoSizeTarget(V, B->Width(), B->Height(), W, H);
+  else if (Item == QLatin1String(AutoCanvasItem)) AutoCanvasTarget(V, B->Width(), B->Height(), W, H);
+  else if (Item == QLatin1String(AutoFrameItem) && V.GetInt("Outside") != 0) {
+    W = B->Width() + 2 * V.GetInt("Width");
+    H = B->Height() + 2 * V.GetInt("Width");
+  } else
+    return;
+  CheckSize(W, H);
+}
+
+// The step's record run on the whole picture; false when it found nothing to do.
+bool RunStep(const TBatchStep& Step, const TBatchSettings& S, TBitmap* Bitmap, TMyImageLayered* Document,
+             const QString& OutputPath, const TBitmap* PatternBmp, const TBitmap* PatternMask) {
+  const TCommandRecord* R = FindCommand(Step.Item);
+  if (!R) Fail(QStringLiteral("no command %1").arg(Step.Item));
+  const TCommandValues Values = Step.Values.Count() > 0 ? Step.Values : TCommandValues(R->Params);
+  CheckStepSize(Step.Item, Values, Bitmap);
   TCommandContext Context = S.Context;
   Context.FileName = OutputPath;
+  std::unique_lock<std::mutex> Lock(RandomLock, std::defer_lock);
+  uint32_t Seed = 0;
+  if (DrawsRandom(Step.Item)) {
+    Lock.lock();
+    Seed = Rng::RandSeed;
+  }
+  bool Ran;
   if (R->DocumentRoutine) {
     TMyImageLayered Doc;
     Doc.AddBackground(Bitmap, nullptr, QStringLiteral("#0"));
     if (Document) Doc.AssignDocumentValues(*Document);
-    if (RunOnDocument(*R, Values, Doc, Context)) {
+    TDocumentRun Run;
+    Run.Context = Context;
+    Run.ReduceColours = [](TBitmap* B, int Count, int Flags) { ReduceBitmapColors(B, Count, Flags, nullptr); };
+    // The pattern the run read for the canvas step, which names it.
+    if (Step.Item == QLatin1String(AutoCanvasItem)) {
+      Run.Pattern = PatternBmp;
+      Run.PatternMask = PatternMask;
+    }
+    Ran = RunOnDocument(*R, Values, Doc, Run);
+    if (Ran) {
       TLayerItem* Bkg = Doc.Layers()->GetItem(0);
-      if (!Bkg || !Bkg->Bitmap()) Fail(QStringLiteral("no picture after %1").arg(QString::fromLatin1(Item)));
+      if (!Bkg || !Bkg->Bitmap()) Fail(QStringLiteral("no picture after %1").arg(Step.Item));
       Bitmap->Assign(Bkg->Bitmap());
-      Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+      if (Document) Document->AssignDocumentValues(Doc);
     }
   } else {
     TBitmapRun Run;
     Run.Context = Context;
-    RunOnBitmap(*R, Values, Bitmap, nullptr, Run);
+    Ran = RunOnBitmap(*R, Values, Bitmap, nullptr, Run);
   }
-}
-
-void CanvasStep(const TBatchSettings& S, TBitmap* Bitmap, const TBitmap* PatternBmp, const TBitmap* PatternMask,
-                bool& Changed) {
-  Changed = false;
-  const int Shadow = S.Shadow ? S.ShadowWidth : 0;
-  const int W = S.CanvasWidth < 10 ? Bitmap->Width() + Shadow : S.CanvasWidth;
-  const int H = S.CanvasHeight < 10 ? Bitmap->Height() + Shadow : S.CanvasHeight;
-  if (W == Bitmap->Width() && H == Bitmap->Height()) return;
-  CheckSize(W, H);
-  TBitmap Canvas(W, H);
-  TRect R{0, 0, Bitmap->Width() + Shadow, Bitmap->Height() + Shadow};
-  AlignRectInRect(R, TRect{0, 0, W, H}, static_cast<TPosition>(std::clamp(S.Anchor, 0, 8)));
-  MixColor(&Canvas, S.CanvasColor, 100, Whole(&Canvas));
-  if (PatternBmp && !PatternBmp->Empty()) {
-    TPattern32 Pattern;
-    Pattern.Bmp()->Assign(PatternBmp);
-    if (PatternMask) Pattern.Mask()->Assign(PatternMask);
-    Pattern.FillBmp(&Canvas, Whole(&Canvas));
-  }
-  CopyBitmap24At(Bitmap, &Canvas, R.Left, R.Top);
-  if (Shadow > 0) {
-    R.Right -= Shadow;
-    R.Bottom -= Shadow;
-    const std::lock_guard<std::mutex> Lock(RandomLock);
-    const uint32_t Seed = Rng::RandSeed;
-    DrawShadowOnBitmap(&Canvas, R, Shadow, 70, true);
-    Rng::RandSeed = Seed;
-  }
-  Bitmap->Exchange(Canvas);
-  Changed = true;
+  // Every file draws from the same start, whichever worker takes it and whenever.
+  if (Lock.owns_lock()) Rng::RandSeed = Seed;
+  if (Bitmap->PixelFormat() != TPixelFormat::pf24bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+  return Ran;
 }
 
 // The save listener of a worker: the batch's JPEG quality, TIFF without compression.
@@ -158,154 +155,85 @@ QString BatchSequenceName(const QString& Prefix, int Number, TBatchFormat Format
   return Prefix + QStringLiteral("%1").arg(Number, 4, 10, QLatin1Char('0')) + BatchOutputExt(Format);
 }
 
-void BatchTargetSize(const TBatchSettings& S, int Width, int Height, int& NewWidth, int& NewHeight) {
-  if (S.Percent) {
-    NewWidth = Round(Width * S.Width / 100);
-    NewHeight = Round(Height * S.Height / 100);
-  } else if (S.KeepProportions) {
-    NewWidth = Width;
-    NewHeight = Height;
-    FitSizeInto(NewWidth, NewHeight, Trunc(S.Width), Trunc(S.Height));
-  } else {
-    NewWidth = Trunc(S.Width);
-    NewHeight = Trunc(S.Height);
+TBatchStep BatchStep(const char* Item) {
+  TBatchStep Step;
+  Step.Item = QString::fromLatin1(Item);
+  if (const TCommandRecord* R = FindCommand(Step.Item)) Step.Values = TCommandValues(R->Params);
+  return Step;
+}
+
+TBatchStep BatchFilterStep(TBatchFilter Filter) {
+  switch (Filter) {
+    case TBatchFilter::Soften: return BatchStep("MenuFiltreAdoucir");
+    case TBatchFilter::Sharpen: return BatchStep("MenuFiltreDurcir");
+    case TBatchFilter::Blur: return BatchStep("MenuFiltreFlou");
+    case TBatchFilter::Relief: return BatchStep("MenuFiltreRelief2");
+    case TBatchFilter::Noise: {
+      TBatchStep Step = BatchStep(NoizeRecord.Item);
+      Step.Values.Set("Amount", 15);
+      Step.Values.Set("Uniform", 1);
+      return Step;
+    }
+    case TBatchFilter::ScanLines: return BatchStep("MenuLignes1");
+    case TBatchFilter::InnerBlur: return BatchStep("MenuFiltreFlouInt");
+    case TBatchFilter::SharpenEdges: return BatchStep("MenuFiltreContoursNet");
+    case TBatchFilter::Negative: return BatchStep("MenuReglageNegatif");
+    case TBatchFilter::AutoLevels: return BatchStep(AutoLevelsItem);
+    case TBatchFilter::AutoContrast: return BatchStep(AutoContrastItem);
+    case TBatchFilter::Sepia: return BatchStep("MenuFiltreTeinteSepia");
   }
-  // A side that rounds to nothing (a tiny picture made smaller, a very long strip fitted
-  // into a box) keeps one pixel.
-  NewWidth = std::max(NewWidth, 1);
-  NewHeight = std::max(NewHeight, 1);
+  return {};
 }
 
-void BatchAutoLevels(TBitmap* Bitmap) {
-  const int W = Bitmap->Width(), H = Bitmap->Height();
-  const TRect R{W / 5, H / 5, W - W / 5, H - H / 5};
-  uint8_t MR = 0, MG = 0, MB = 0;
-  ChannelMeans(Bitmap, R, 77, 177, MR, MG, MB);
-  if (MR == 0 || MG == 0 || MB == 0) return;
-  GammaRGB(Bitmap, 133.0 / MR, 133.0 / MG, 133.0 / MB, Whole(Bitmap));
+TBatchStep BatchRotationStep(int Rotation) {
+  const TTurnKind Kind = Rotation == 1   ? TTurnKind::tkTurnCounter
+                         : Rotation == 2 ? TTurnKind::tkHalfTurn
+                                         : TTurnKind::tkTurnClockwise;
+  return BatchStep(FlipTurnCommand(Kind, false)->Item);
 }
 
-void BatchAutoContrast(TBitmap* Bitmap) {
-  const int W = Bitmap->Width(), H = Bitmap->Height();
-  const TRect R{W / 5, H / 5, W - W / 5, H - H / 5};
-  int Dark = 0, Mid = 0, Light = 0;
-  CountToneZones(Bitmap, R, 77, 177, Dark, Mid, Light);
-  const double T = double(Dark) + Mid + Light;
-  if (T <= 0) return;
-  const int PDark = Round(100 * Dark / T), PMid = Round(100 * Mid / T), PLight = Round(100 * Light / T);
-  StretchToneRange(Bitmap, (PMid - PDark) / 2, 0, 127, 127, Whole(Bitmap));
-  StretchToneRange(Bitmap, (PMid - PLight) / 2, 128, 255, 128, Whole(Bitmap));
+TBatchStep BatchFlipStep(int Kind) {
+  return BatchStep(FlipTurnCommand(Kind == 1 ? TTurnKind::tkFlipLeftRight : TTurnKind::tkFlipTopBottom, false)->Item);
+}
+
+bool BatchColorStep(TBatchFormat Format, TBatchColors Colors, TBatchStep& Step) {
+  if (Format == TBatchFormat::bfJpeg || Colors == TBatchColors::bcMax) return false;
+  Step = BatchStep(ModeIndexCommand.Item);
+  switch (Colors) {
+    // An optimised palette of 256 (its entry 5) or 16 colours (entry 1), dithered.
+    case TBatchColors::bc256:
+    case TBatchColors::bc16:
+      Step.Values.Set("Palette", 0);
+      Step.Values.Set("Colours", Colors == TBatchColors::bc256 ? 5 : 1);
+      Step.Values.Set("Diffusion", 1);
+      break;
+    // The system palettes of black and white: the threshold alone (0), or dithered first (1).
+    case TBatchColors::bcMonoDuotone:
+    case TBatchColors::bcMonoDither:
+      Step.Values.Set("Palette", 1);
+      Step.Values.Set("System", Colors == TBatchColors::bcMonoDither ? 1 : 0);
+      break;
+    case TBatchColors::bcMax: break;
+  }
+  return true;
 }
 
 bool RunBatchSteps(const TBatchSettings& S, TBitmap* B, TMyImageLayered* Document, const QString& OutputPath,
                    const std::function<bool()>& GoOn, const TBitmap* PatternBmp, const TBitmap* PatternMask,
                    const std::function<void()>& Named) {
   const auto Test = [&] { return !GoOn || GoOn(); };
-  if (S.Resize) {
-    int W = 0, H = 0;
-    BatchTargetSize(S, B->Width(), B->Height(), W, H);
-    CheckSize(W, H);
-    ResizeBitmap24(W, H, uint8_t(S.Optimize ? TStretchMode::smBest : TStretchMode::smNearest), B);
-    if (!Test()) return false;
-  }
-  if (S.Gamma != 10) {
-    double R = 1, G = 1, Bl = 1;
-    SplitChannelFactor(R, G, Bl, S.Gamma / 10.0, S.GammaChannel);
-    GammaRGB(B, R, G, Bl, Whole(B));
-    if (!Test()) return false;
-  }
-  const auto Tone = [&](int Value, int Channel, void (*Routine)(TBitmap*, int, int, int, TRect)) {
-    if (Value == 0) return true;
-    int R = 0, G = 0, Bl = 0;
-    SplitChannelValue(R, G, Bl, Value, Channel);
-    Routine(B, R, G, Bl, Whole(B));
-    return Test();
+  bool NamedDone = false;
+  const auto NameIt = [&] {
+    if (!NamedDone && Named) Named();
+    NamedDone = true;
   };
-  if (!Tone(S.Saturation, S.SaturationChannel, SaturationRGB)) return false;
-  if (!Tone(S.Brightness, S.BrightnessChannel, BrightnessRGB)) return false;
-  if (!Tone(S.Contrast, S.ContrastChannel, ContrastRGB)) return false;
-  const auto Filter = [&](bool On, const std::function<void()>& Step) {
-    if (!On) return true;
-    Step();
-    return Test();
-  };
-  const TRect All = Whole(B);
-  if (!Filter(S.ColorFilter, [&] { MixColor(B, S.FilterColor, S.FilterInvert ? -S.FilterOpacity : S.FilterOpacity, All); }))
-    return false;
-  if (!Filter(S.Soften, [&] { ApplyMatrix3x3(B, MatrixSoften, 100, All); })) return false;
-  if (!Filter(S.Sharpen, [&] { ApplyMatrix3x3(B, MatrixSharpen, 100, All); })) return false;
-  if (!Filter(S.Blur, [&] { BoxBlur3x3(B, All); })) return false;
-  if (!Filter(S.Relief, [&] { ApplyMatrix3x3(B, MatrixRelief, 100, All); })) return false;
-  if (!Filter(S.Noise, [&] {
-        const std::lock_guard<std::mutex> Lock(RandomLock);
-        const uint32_t Seed = Rng::RandSeed;
-        AddNoiseUniform(B, 15, All);
-        Rng::RandSeed = Seed;  // every file draws from the same start
-      }))
-    return false;
-  if (!Filter(S.ScanLines, [&] { DrawScanLines(B, 1, 1, clBlack, 40, All); })) return false;
-  if (!Filter(S.InnerBlur, [&] {
-        TBitmap Before;
-        Before.Assign(B);
-        InnerBlur(B, &Before, All);
-      }))
-    return false;
-  if (!Filter(S.SharpenEdges, [&] {
-        TBitmap Before;
-        Before.Assign(B);
-        SharpenContours(B, &Before, All);
-      }))
-    return false;
-  if (!Filter(S.Negative, [&] { Negative(B, All); })) return false;
-  if (!Filter(S.AutoLevels, [&] { BatchAutoLevels(B); })) return false;
-  if (!Filter(S.AutoContrast, [&] { BatchAutoContrast(B); })) return false;
-  if (!Filter(S.Sepia, [&] {
-        GrayScale(B, All);
-        GammaRGB(B, 1.2, 1.0, 0.5, All);
-      }))
-    return false;
-  if (S.Tube) {
-    RunRecordStep(BatchTubeItem, S.TubeValues, S, B, Document, OutputPath);
-    if (!Test()) return false;
+  for (const TBatchStep& Step : S.Steps) {
+    if (Step.Item == QLatin1String(BatchWatermarkItem)) NameIt();
+    if (RunStep(Step, S, B, Document, OutputPath, PatternBmp, PatternMask) && !Test()) return false;
   }
-  if (S.Frame) {
-    if (S.FrameOutside) CheckSize(int64_t(B->Width()) + 2 * S.FrameWidth, int64_t(B->Height()) + 2 * S.FrameWidth);
-    AddBorder(B, S.FrameWidth, S.FrameColor, S.FrameOutside);
-    if (!Test()) return false;
-  }
-  if (S.Canvas) {
-    bool Changed = false;
-    CanvasStep(S, B, PatternBmp, PatternMask, Changed);
-    if (Changed && !Test()) return false;
-  }
-  if (S.Rotate) {
-    if (S.Rotation == 2) RotateBitmap180(B);
-    else RotateBitmap90(B, S.Rotation == 0);
-    if (!Test()) return false;
-  }
-  if (S.Flip) {
-    if (S.FlipKind == 0) FlipBitmapVertical(B);
-    else FlipBitmapHorizontal(B);
-    if (!Test()) return false;
-  }
-  if (S.ForceDpi && Document) {
-    Document->ResolutionX = S.Dpi;
-    Document->ResolutionY = S.Dpi;
-  }
-  if (Named) Named();
-  if (S.Watermark) {
-    RunRecordStep(BatchWatermarkItem, S.WatermarkValues, S, B, Document, OutputPath);
-    if (!Test()) return false;
-  }
-  if (KeptColorCount(S) > 0) {
-    switch (S.Colors) {
-      case TBatchColors::bc256: ReduceBitmapColors(B, 256, rfDither, nullptr); break;
-      case TBatchColors::bc16: ReduceBitmapColors(B, 16, rfDither, nullptr); break;
-      case TBatchColors::bcMonoDither: DitherBW(B, Whole(B)); [[fallthrough]];
-      case TBatchColors::bcMonoDuotone: Duotone(B, 128, clBlack, clWhite, Whole(B)); break;
-      case TBatchColors::bcMax: break;
-    }
-    if (B->PixelFormat() != TPixelFormat::pf24bit) B->SetPixelFormat(TPixelFormat::pf24bit);
+  NameIt();
+  if (TBatchStep Colours; BatchColorStep(S.Format, S.Colors, Colours)) {
+    RunStep(Colours, S, B, Document, OutputPath, nullptr, nullptr);
     if (!Test()) return false;
   }
   return true;
@@ -345,10 +273,13 @@ class TRunner {
 
   TBatchReport Run() {
     Plan();
-    if (FS.Canvas && !FS.PatternFile.isEmpty()) {
+    QString PatternFile;
+    for (const TBatchStep& Step : FS.Steps)
+      if (Step.Item == QLatin1String(AutoCanvasItem)) PatternFile = Step.Values.Text("Pattern");
+    if (!PatternFile.isEmpty()) {
       TPattern32 Pattern;
       OptionsOE.DisableErrorMsg = true;
-      if (Pattern.LoadFromFile(FS.PatternFile)) {
+      if (Pattern.LoadFromFile(PatternFile)) {
         FPatternBmp.Assign(Pattern.Bmp());
         FPatternMask.Assign(Pattern.Mask());
       }

@@ -28,7 +28,16 @@ enum class TBatchFormat { bfJpeg, bfPng, bfBmp, bfGif, bfTiff };
 // The colour counts of the non-JPEG formats, in the order of the dialog's list.
 enum class TBatchColors { bcMax, bc256, bc16, bcMonoDuotone, bcMonoDither };
 
-// Everything a run reads; each step runs only when its box is on.
+// One step of the chain: a registered record, found by its menu item's name (or, for the
+// batch's own steps, by the name commands/BatchStepCommands.h gives it), and its values
+// (empty: the record's defaults).
+struct TBatchStep {
+  QString Item;
+  TCommandValues Values;
+};
+
+// Everything a run reads: where the files come from and go, and the steps they pass
+// through, in order.
 struct TBatchSettings {
   // The source folder and the names of its files to work, in order (no folder).
   QString SourceFolder;
@@ -36,66 +45,17 @@ struct TBatchSettings {
   QString ExportFolder;
   TBatchFormat Format = TBatchFormat::bfJpeg;
   int JpegQuality = 90;  // 10..100
+  // The colours of the non-JPEG formats: the picture is reduced after the last step (the
+  // indexed-colours record) and saved with that count.
   TBatchColors Colors = TBatchColors::bcMax;
   // Outputs named Prefix0001.ext, Prefix0002.ext ... in the order the files load.
   bool Sequence = false;
   QString SequencePrefix = QStringLiteral("Image");
 
-  // Size: in percent of the picture's size, or in pixels (kept in proportion: fitted
-  // exactly into Width x Height).
-  bool Resize = false;
-  double Width = 800, Height = 600;
-  bool Percent = false;
-  bool KeepProportions = true;
-  bool Optimize = true;  // the best resampling, else the nearest pixel
-
-  // Tones: percents -100..100 (0 nothing), gamma in tenths 1..30 (10 nothing); each over
-  // a channel choice (0 all, 1 red, 2 green, 3 blue, 4 cyan, 5 magenta, 6 yellow).
-  int Brightness = 0, Contrast = 0, Saturation = 0, Gamma = 10;
-  int BrightnessChannel = 0, ContrastChannel = 0, SaturationChannel = 0, GammaChannel = 0;
-
-  // The coloured filter.
-  bool ColorFilter = false;
-  TColor FilterColor = clMaroon;
-  int FilterOpacity = 30;
-  bool FilterInvert = false;
-  // The filters, run in the order of the chain.
-  bool Soften = false, Sharpen = false, Blur = false, Relief = false, Noise = false, ScanLines = false,
-       InnerBlur = false, SharpenEdges = false, Negative = false, AutoLevels = false, AutoContrast = false,
-       Sepia = false;
-
-  // The frame: inside the picture, or added around it (Outside).
-  bool Frame = false;
-  int FrameWidth = 15;
-  TColor FrameColor = clWhite;
-  bool FrameOutside = false;
-
-  // The canvas: a side below 10 means the picture's own (plus the shadow); the picture
-  // placed by Anchor (0 top-left .. 8 bottom-right, row by row) on the background
-  // colour, or on the pattern of PatternFile when it reads.
-  bool Canvas = false;
-  int CanvasWidth = 0, CanvasHeight = 0;
-  TColor CanvasColor = clWhite;
-  QString PatternFile;
-  int Anchor = 4;
-  bool Shadow = false;
-  int ShadowWidth = 7;
-
-  // Turns: 0 a quarter clockwise, 1 a quarter counter-clockwise, 2 a half turn; flips:
-  // 0 top and bottom exchanged, 1 left and right exchanged.
-  bool Rotate = false;
-  int Rotation = 0;
-  bool Flip = false;
-  int FlipKind = 0;
-  bool ForceDpi = false;
-  double Dpi = 96;
-
-  // The tube and the watermark text: the records of those commands (found by their menu
-  // item's name in the command registry) run with these values on the whole picture.
-  bool Tube = false;
-  TCommandValues TubeValues;
-  bool Watermark = false;
-  TCommandValues WatermarkValues;
+  // The steps, run in this order on the whole picture. The canvas step's pattern file
+  // (its value "Pattern") is read once for the run. From the watermark step on, a file
+  // is known by its output's name.
+  std::vector<TBatchStep> Steps;
 
   // Files worked at once (0: as many as the machine has cores, at most a few).
   int Workers = 0;
@@ -103,20 +63,33 @@ struct TBatchSettings {
   TCommandContext Context;
 };
 
-// The menu items of the two records the run takes from the registry.
+// The menu items of the two records the tube and watermark steps run.
 inline constexpr const char* BatchTubeItem = "MenuClearsheet";
 inline constexpr const char* BatchWatermarkItem = "MenuImageCopyright";
+
+// The filter page's boxes, and the step each makes: the menu's own record ("Adoucir" runs
+// "MenuFiltreAdoucir", "Ajouter du bruit" the noise at 15 % uniform, "Lignes de
+// balayage" the black lines, "Relief" "MenuFiltreRelief2" ...), but the two automatic
+// corrections, which measure the central part of the picture (commands/BatchStepCommands.h).
+enum class TBatchFilter {
+  Soften, Sharpen, Blur, Relief, Noise, ScanLines, InnerBlur, SharpenEdges, Negative, AutoLevels, AutoContrast, Sepia
+};
+TBatchStep BatchFilterStep(TBatchFilter Filter);
+// The turns of the Transformation page (0 a quarter clockwise, 1 a quarter
+// counter-clockwise, 2 a half turn) and its flips (0 top and bottom exchanged, 1 left and
+// right exchanged): the Image menu's records of the background.
+TBatchStep BatchRotationStep(int Rotation);
+TBatchStep BatchFlipStep(int Kind);
+// The step of Item with its record's defaults (no values when no such record is registered).
+TBatchStep BatchStep(const char* Item);
+// The colour reduction of Colors for Format, the indexed-colours record of the Image menu
+// (false when there is none: JPEG, or the maximum of colours).
+bool BatchColorStep(TBatchFormat Format, TBatchColors Colors, TBatchStep& Step);
 
 // ".jpg", ".png", ".bmp", ".gif", ".tif".
 QString BatchOutputExt(TBatchFormat Format);
 // Prefix, the number with at least four digits, the format's extension: "Image0001.jpg".
 QString BatchSequenceName(const QString& Prefix, int Number, TBatchFormat Format);
-// The picture's new size for the size step (each side at least one pixel).
-void BatchTargetSize(const TBatchSettings& S, int Width, int Height, int& NewWidth, int& NewHeight);
-
-// The two automatic corrections of the filters: measured over the central three fifths.
-void BatchAutoLevels(TBitmap* Bitmap);
-void BatchAutoContrast(TBitmap* Bitmap);
 
 // How a run goes on: the user asks to stop (Stop, at once), or the question whether to
 // stop is being asked (Pause: every file waits at its next step until it is answered).
@@ -143,12 +116,15 @@ struct TBatchReport {
 };
 
 // The steps of one picture in place, from the load's result to what is saved: used by
-// the run for every file and by tests to run a chain on one picture. Between steps
-// GoOn is asked; false stops at once (the picture half done). Document receives the
-// file's resolution and tags (ApplyLoadInfo before) and gives them to the save.
-// OutputPath is the watermark's file name; Named is called when the chain reaches the
-// steps that know the file by its output (after the resolution). Throws
-// std::runtime_error when a step fails (a missing record, a size out of range).
+// the run for every file and by tests to run a chain on one picture. Each step runs its
+// record through RunOnBitmap, or RunOnDocument for a record of the whole document (the
+// picture as the background of a document with Document's resolution and tags, which
+// the step may change). After each step that changed something GoOn is asked; false
+// stops at once (the picture half done). Document receives the file's resolution and tags
+// (ApplyLoadInfo before) and gives them to the save. OutputPath is the watermark's file
+// name; Named is called when the chain reaches the steps that know the file by its output
+// (the watermark, or the end). Throws std::runtime_error when a step fails (a missing
+// record, a size out of range).
 bool RunBatchSteps(const TBatchSettings& S, TBitmap* Bitmap, TMyImageLayered* Document, const QString& OutputPath,
                    const std::function<bool()>& GoOn, const TBitmap* PatternBmp = nullptr,
                    const TBitmap* PatternMask = nullptr, const std::function<void()>& Named = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/Adjust.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/Blur.h"
 #include "commands/ArtisticCommands.h"
 #include "commands/ColorConvCommands.h"
@@ -62,6 +63,7 @@ constexpr TFamily BuiltinFamilies[] = {
     &RippleCommands,
     &WatermarkCommands,
     &TubeCommands,
+    &BatchStepCommands,
 };
 
 std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {

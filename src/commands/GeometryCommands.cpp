@@ -401,7 +401,8 @@ const TCommandRecord RotationCommand = [] {
 
 const TCommandRecord FitCommand = [] {
   TCommandRecord R{"MenuImageAdapter", QStringLiteral("Adapter l'image"), TModifInfo::miBkgAll,
-                   {Param("MaxWidth", 10, 10000, 800), Param("MaxHeight", 10, 10000, 600), FlagParam("Optimise", true),
+                   {Param("MaxWidth", FitSideMin, FitSideMax, FitWidth), Param("MaxHeight", FitSideMin, FitSideMax, FitHeight),
+                    FlagParam("Optimise", true),
                     FlagParam("Deform", false), FlagParam("AllLayers", true)}};
   R.MaskKind = -1;
   R.DocumentRoutine = FitRoutine;

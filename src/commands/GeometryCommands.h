@@ -25,6 +25,12 @@ extern const TCommandRecord RotationCommand;
 // "Adapter l'image": the picture fits MaxWidth x MaxHeight (exactly with Deform),
 // Optimise resamples smoothly, AllLayers.
 extern const TCommandRecord FitCommand;
+// The limits of a fitted size, shared by the fit, its dialog and the batch's size: sides
+// of FitSideMin .. FitSideMax pixels, FitWidth x FitHeight by default.
+inline constexpr int FitSideMin = 10;
+inline constexpr int FitSideMax = 10000;
+inline constexpr int FitWidth = 800;
+inline constexpr int FitHeight = 600;
 // "Décaler": the background shifts circularly by DX, DY (what leaves one side comes back
 // on the other) and every other layer moves by the same offset.
 extern const TCommandRecord ShiftCommand;

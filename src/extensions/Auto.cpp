@@ -29,6 +29,7 @@
 #include <mutex>
 #include <thread>
 
+#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/ParamBinder.h"
 #include "controls/ActiveDocument.h"
@@ -207,6 +208,7 @@ TAutoForm::TAutoForm(QWidget* Parent) : TMainDialogForm(Parent) {
   AutoSaveIni = false;
   SaveToIniFile = false;
   IniOptions = TIniOption::ioPosition | TIniOption::ioValue | TIniOption::ioNoEvent;
+  BindSteps();
   TBClick(4);
   UpdateEnabled();
   UpdateToneLabels();
@@ -310,10 +312,10 @@ void TAutoForm::BuildImagePage(QWidget* P) {
   ChkRedim = Check(P, "ChkRedim", "Taille de l'image");
   Size->addWidget(ChkRedim, 0, 0, 1, 2);
   Size->addWidget(Label(P, "LblLargeurImage", "Largeur :"), 1, 0);
-  SELargeurImage = FloatSpin(P, "SELargeurImage", 10, 10000, 800, "0");
+  SELargeurImage = FloatSpin(P, "SELargeurImage", FitSideMin, FitSideMax, FitWidth, "0");
   Size->addWidget(SELargeurImage, 1, 1);
   Size->addWidget(Label(P, "LblHauteurImage", "Hauteur :"), 2, 0);
-  SEHauteurImage = FloatSpin(P, "SEHauteurImage", 10, 10000, 600, "0");
+  SEHauteurImage = FloatSpin(P, "SEHauteurImage", FitSideMin, FitSideMax, FitHeight, "0");
   Size->addWidget(SEHauteurImage, 2, 1);
   Size->addWidget(Label(P, "LblUnite", "Unité :"), 1, 2);
   CmbUnite = Named(P, "CmbUnite", new QComboBox);
@@ -537,6 +539,43 @@ void TAutoForm::SetCustomFilter(bool Ask) {
   RefreshFileList();
 }
 
+void TAutoForm::BindSteps() {
+  // Each control takes its value's range and default from the record; the stored
+  // settings stay under the controls' names.
+  FSize = TParamBinder(AutoSizeCommand);
+  FSize.Bind("Width", SELargeurImage);
+  FSize.Bind("Height", SEHauteurImage);
+  FSize.Bind("Unit", CmbUnite);
+  FSize.Bind("Proportions", ChkRedimProportions);
+  FSize.Bind("Optimise", ChkRedimOptimiser);
+  FTones = TParamBinder(AutoTonesCommand);
+  FTones.Bind("Brightness", TrbLuminosite);
+  FTones.Bind("Contrast", TrbContraste);
+  FTones.Bind("Saturation", TrbSaturation);
+  FTones.Bind("Gamma", TrbGamma);
+  FTones.Bind("BrightnessChannel", CmbCoucheLum);
+  FTones.Bind("ContrastChannel", CmbCoucheCtr);
+  FTones.Bind("SaturationChannel", CmbCoucheSat);
+  FTones.Bind("GammaChannel", CmbCoucheGam);
+  FColourFilter = TParamBinder(AutoColourFilterCommand());
+  FColourFilter.Bind("Opacity", TrbOpaciteFiltre);
+  FColourFilter.Bind("Color", ColorEditFiltre);
+  FColourFilter.Bind("Invert", ChkInverser);
+  FFrame = TParamBinder(AutoFrameCommand);
+  FFrame.Bind("Width", SELargeurCadre);
+  FFrame.Bind("Colour", ColorEditCadre);
+  FFrame.Bind("Outside", ChkExterieur);
+  // The anchor buttons and the pattern's file name are set on the values of each run.
+  FCanvas = TParamBinder(AutoCanvasCommand);
+  FCanvas.Bind("Width", SELargeurZone);
+  FCanvas.Bind("Height", SEHauteurZone);
+  FCanvas.Bind("Colour", ColorEditFond);
+  FCanvas.Bind("Shadow", ChkOmbre);
+  FCanvas.Bind("ShadowWidth", SELargeurOmbre);
+  FResolution = TParamBinder(AutoResolutionCommand);
+  FResolution.Bind("Resolution", SEDpi);
+}
+
 TBatchSettings TAutoForm::Settings() const {
   TBatchSettings S;
   S.SourceFolder = EdiDirSrc->text();
@@ -547,60 +586,36 @@ TBatchSettings TAutoForm::Settings() const {
   S.Colors = static_cast<TBatchColors>(std::clamp(CmbNbCouleurs->currentIndex(), 0, 4));
   S.Sequence = ChkSequence->isChecked();
   S.SequencePrefix = EdiSequence->text();
-  S.Resize = ChkRedim->isChecked();
-  S.Width = SELargeurImage->Value();
-  S.Height = SEHauteurImage->Value();
-  S.Percent = CmbUnite->currentIndex() == 1;
-  S.KeepProportions = ChkRedimProportions->isChecked();
-  S.Optimize = ChkRedimOptimiser->isChecked();
-  S.Brightness = TrbLuminosite->value();
-  S.Contrast = TrbContraste->value();
-  S.Saturation = TrbSaturation->value();
-  S.Gamma = TrbGamma->value();
-  S.BrightnessChannel = CmbCoucheLum->currentIndex();
-  S.ContrastChannel = CmbCoucheCtr->currentIndex();
-  S.SaturationChannel = CmbCoucheSat->currentIndex();
-  S.GammaChannel = CmbCoucheGam->currentIndex();
-  S.ColorFilter = ChkFiltre->isChecked();
-  S.FilterColor = ColorEditFiltre->Color();
-  S.FilterOpacity = TrbOpaciteFiltre->value();
-  S.FilterInvert = ChkInverser->isChecked();
-  S.Soften = ChkAdoucir->isChecked();
-  S.Sharpen = ChkDurcir->isChecked();
-  S.Blur = ChkFlou->isChecked();
-  S.Relief = ChkRelief->isChecked();
-  S.Noise = ChkBruit->isChecked();
-  S.ScanLines = ChkScanlines->isChecked();
-  S.InnerBlur = ChkFlouInt->isChecked();
-  S.SharpenEdges = ChkContoursNet->isChecked();
-  S.Negative = ChkNegatif->isChecked();
-  S.AutoLevels = ChkAutoLevels->isChecked();
-  S.AutoContrast = ChkAutoCtr->isChecked();
-  S.Sepia = ChkSepia->isChecked();
-  S.Frame = ChkCadre->isChecked();
-  S.FrameWidth = SELargeurCadre->Value();
-  S.FrameColor = ColorEditCadre->Color();
-  S.FrameOutside = ChkExterieur->isChecked();
-  S.Canvas = ChkZoneTravail->isChecked();
-  S.CanvasWidth = SELargeurZone->Value();
-  S.CanvasHeight = SEHauteurZone->Value();
-  S.CanvasColor = ColorEditFond->Color();
-  S.PatternFile = EdiMotif->text();
-  S.Anchor = ImgPos;
-  S.Shadow = ChkOmbre->isChecked();
-  S.ShadowWidth = SELargeurOmbre->Value();
-  S.Rotate = ChkRotation->isChecked();
-  S.Rotation = RdbRotation2->isChecked() ? 1 : RdbRotation3->isChecked() ? 2 : 0;
-  S.Flip = ChkSymetrie->isChecked();
-  S.FlipKind = RdbSymetrie2->isChecked() ? 1 : 0;
-  S.ForceDpi = ChkDpi->isChecked();
-  S.Dpi = SEDpi->Value();
-  // The tube step needs a tube, the watermark a text; the batch names each output file
-  // in the watermark's macros.
-  S.Tube = ChkTube->isChecked() && TubePanel->TubeLoaded();
-  S.TubeValues = TubePanel->RecordValues();
-  S.Watermark = ChkCopyright->isChecked() && !CopyrightPanel->Text().isEmpty();
-  S.WatermarkValues = CopyrightPanel->Values();
+  const auto Add = [&S](const TParamBinder& B) {
+    S.Steps.push_back(TBatchStep{QString::fromLatin1(B.Record()->Item), B.Values()});
+  };
+  if (ChkRedim->isChecked()) Add(FSize);
+  if (FTones.HasEffect()) Add(FTones);
+  if (ChkFiltre->isChecked()) Add(FColourFilter);
+  const std::pair<QCheckBox*, TBatchFilter> Filters[] = {
+      {ChkAdoucir, TBatchFilter::Soften},        {ChkDurcir, TBatchFilter::Sharpen},
+      {ChkFlou, TBatchFilter::Blur},             {ChkRelief, TBatchFilter::Relief},
+      {ChkBruit, TBatchFilter::Noise},           {ChkScanlines, TBatchFilter::ScanLines},
+      {ChkFlouInt, TBatchFilter::InnerBlur},     {ChkContoursNet, TBatchFilter::SharpenEdges},
+      {ChkNegatif, TBatchFilter::Negative},      {ChkAutoLevels, TBatchFilter::AutoLevels},
+      {ChkAutoCtr, TBatchFilter::AutoContrast},  {ChkSepia, TBatchFilter::Sepia}};
+  for (const auto& [Box, Filter] : Filters)
+    if (Box->isChecked()) S.Steps.push_back(BatchFilterStep(Filter));
+  // The tube step needs a tube, the watermark a text.
+  if (ChkTube->isChecked() && TubePanel->TubeLoaded())
+    S.Steps.push_back(TBatchStep{QString::fromLatin1(BatchTubeItem), TubePanel->RecordValues()});
+  if (ChkCadre->isChecked()) Add(FFrame);
+  if (ChkZoneTravail->isChecked()) {
+    Add(FCanvas);
+    S.Steps.back().Values.Set("Position", ImgPos);
+    S.Steps.back().Values.SetText("Pattern", EdiMotif->text());
+  }
+  if (ChkRotation->isChecked()) S.Steps.push_back(BatchRotationStep(RdbRotation2->isChecked() ? 1 : RdbRotation3->isChecked() ? 2 : 0));
+  if (ChkSymetrie->isChecked()) S.Steps.push_back(BatchFlipStep(RdbSymetrie2->isChecked() ? 1 : 0));
+  if (ChkDpi->isChecked()) Add(FResolution);
+  // The batch names each output file in the watermark's macros.
+  if (ChkCopyright->isChecked() && !CopyrightPanel->Text().isEmpty())
+    S.Steps.push_back(TBatchStep{QString::fromLatin1(BatchWatermarkItem), CopyrightPanel->Values()});
   if (ICommandHost* H = CommandHost()) S.Context = H->CommandContext();
   return S;
 }
@@ -654,13 +669,16 @@ void TAutoForm::UpdateToneLabels() {
 }
 
 void TAutoForm::CmbUniteChange() {
+  // In pixels, the limits and defaults of the record's values.
   const bool Percent = CmbUnite->currentIndex() == 1;
+  const TCommandParam* Width = FSize.Param("Width");
+  const TCommandParam* Height = FSize.Param("Height");
   for (TFloatSpinEdit* E : {SELargeurImage, SEHauteurImage}) {
     E->SetFormat(Percent ? QStringLiteral("0.00") : QStringLiteral("0"));
-    E->SetMaxValue(Percent ? 500 : 10000);
+    E->SetMaxValue(Percent ? 500 : Width->Max);
   }
-  SELargeurImage->SetValue2(Percent ? 100 : 800);
-  SEHauteurImage->SetValue2(Percent ? 100 : 600);
+  SELargeurImage->SetValue2(Percent ? 100 : Width->Default);
+  SEHauteurImage->SetValue2(Percent ? 100 : Height->Default);
 }
 
 void TAutoForm::TBClick(int Tag) {
@@ -715,33 +733,36 @@ void TAutoForm::ShowSummary() {
     L << Line(BatchSequenceName(S.SequencePrefix, 1, S.Format) + QStringLiteral(", ") +
               BatchSequenceName(S.SequencePrefix, 2, S.Format) + QStringLiteral(", ..."));
   }
-  if (S.Resize) {
+  if (ChkRedim->isChecked()) {
     L << QString() << Heading(ChkRedim->text());
-    L << Line(S.Percent ? QStringLiteral("%1% x %2%").arg(SELargeurImage->text(), SEHauteurImage->text())
-                        : QStringLiteral("%1 x %2 %3").arg(SELargeurImage->text(), SEHauteurImage->text(), PixelWord(2)));
-    if (S.KeepProportions) L << Line(ChkRedimProportions->text());
-    if (S.Optimize) L << Line(ChkRedimOptimiser->text());
+    L << Line(CmbUnite->currentIndex() == 1
+                  ? QStringLiteral("%1% x %2%").arg(SELargeurImage->text(), SEHauteurImage->text())
+                  : QStringLiteral("%1 x %2 %3").arg(SELargeurImage->text(), SEHauteurImage->text(), PixelWord(2)));
+    if (ChkRedimProportions->isChecked()) L << Line(ChkRedimProportions->text());
+    if (ChkRedimOptimiser->isChecked()) L << Line(ChkRedimOptimiser->text());
   }
-  if (S.Frame) {
+  if (ChkCadre->isChecked()) {
+    const int Width = SELargeurCadre->Value();
     L << QString() << Heading(ChkCadre->text());
-    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(S.FrameColor));
-    L << Line(DesignedText(T("Largeur :")) + QStringLiteral(" %1 %2").arg(S.FrameWidth).arg(PixelWord(S.FrameWidth)));
-    if (S.FrameOutside) L << Line(ChkExterieur->text());
+    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(ColorEditCadre->Color()));
+    L << Line(DesignedText(T("Largeur :")) + QStringLiteral(" %1 %2").arg(Width).arg(PixelWord(Width)));
+    if (ChkExterieur->isChecked()) L << Line(ChkExterieur->text());
   }
-  if (S.Canvas) {
+  if (ChkZoneTravail->isChecked()) {
     L << QString() << Heading(ChkZoneTravail->text());
-    L << Line(QStringLiteral("%1 x %2 %3").arg(S.CanvasWidth).arg(S.CanvasHeight).arg(PixelWord(S.CanvasWidth)));
-    L << Line(DesignedText(T("Fond :")) + u' ' + ColourText(S.CanvasColor));
-    if (!S.PatternFile.isEmpty()) L << Line(DesignedText(T("Motif de fond :")) + u' ' + S.PatternFile);
-    if (S.Shadow) L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1 %2").arg(S.ShadowWidth).arg(PixelWord(2)));
+    L << Line(QStringLiteral("%1 x %2 %3").arg(SELargeurZone->Value()).arg(SEHauteurZone->Value()).arg(PixelWord(SELargeurZone->Value())));
+    L << Line(DesignedText(T("Fond :")) + u' ' + ColourText(ColorEditFond->Color()));
+    if (!EdiMotif->text().isEmpty()) L << Line(DesignedText(T("Motif de fond :")) + u' ' + EdiMotif->text());
+    if (ChkOmbre->isChecked())
+      L << Line(Heading(ChkOmbre->text()) + QStringLiteral(" %1 %2").arg(SELargeurOmbre->Value()).arg(PixelWord(2)));
   }
-  if (S.ForceDpi) L << QString() << Heading(ChkDpi->text()) << Line(SEDpi->text());
-  if (S.Brightness || S.Contrast || S.Saturation || S.Gamma != 10) {
+  if (ChkDpi->isChecked()) L << QString() << Heading(ChkDpi->text()) << Line(SEDpi->text());
+  if (FTones.HasEffect()) {
     L << QString() << Heading(PageControl->tabText(2));
-    const std::tuple<int, int, QLabel*, QComboBox*> Tones[] = {{S.Brightness, 0, LblLuminosite, CmbCoucheLum},
-                                                               {S.Contrast, 0, LblContraste, CmbCoucheCtr},
-                                                               {S.Saturation, 0, LblSaturation, CmbCoucheSat},
-                                                               {S.Gamma, 10, LblGamma, CmbCoucheGam}};
+    const std::tuple<int, int, QLabel*, QComboBox*> Tones[] = {{TrbLuminosite->value(), 0, LblLuminosite, CmbCoucheLum},
+                                                               {TrbContraste->value(), 0, LblContraste, CmbCoucheCtr},
+                                                               {TrbSaturation->value(), 0, LblSaturation, CmbCoucheSat},
+                                                               {TrbGamma->value(), 10, LblGamma, CmbCoucheGam}};
     for (const auto& [Value, Neutral, Lbl, Channel] : Tones) {
       if (Value == Neutral) continue;
       QString Text = Line(Lbl->text());
@@ -754,21 +775,24 @@ void TAutoForm::ShowSummary() {
                        ChkScanlines, ChkAutoLevels, ChkAutoCtr, ChkSepia})
     if (B->isChecked()) Filters << Line(B->text());
   if (!Filters.isEmpty()) L << QString() << Heading(PageControl->tabText(3)) << Filters;
-  if (S.ColorFilter) {
+  if (ChkFiltre->isChecked()) {
     L << QString() << Heading(ChkFiltre->text());
-    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(S.FilterColor)) << Line(LblOpaciteFiltre->text());
-    if (S.FilterInvert) L << Line(ChkInverser->text());
+    L << Line(DesignedText(T("Couleur :")) + u' ' + ColourText(ColorEditFiltre->Color())) << Line(LblOpaciteFiltre->text());
+    if (ChkInverser->isChecked()) L << Line(ChkInverser->text());
   }
-  if (S.Rotate || S.Flip) {
+  if (ChkRotation->isChecked() || ChkSymetrie->isChecked()) {
     L << QString() << Heading(PageControl->tabText(4));
-    if (S.Rotate)
+    if (ChkRotation->isChecked())
       for (QRadioButton* R : {RdbRotation1, RdbRotation2, RdbRotation3})
         if (R->isChecked()) L << Line(R->text());
-    if (S.Flip)
+    if (ChkSymetrie->isChecked())
       for (QRadioButton* R : {RdbSymetrie1, RdbSymetrie2})
         if (R->isChecked()) L << Line(R->text());
   }
-  if (S.Watermark) {
+  const auto HasStep = [&S](const char* Item) {
+    return std::any_of(S.Steps.begin(), S.Steps.end(), [Item](const TBatchStep& Step) { return Step.Item == QLatin1String(Item); });
+  };
+  if (HasStep(BatchWatermarkItem)) {
     L << QString() << Heading(PageControl->tabText(6)) << Line(CopyrightPanel->Text());
     for (QRadioButton* R : {CopyrightPanel->RBTop, CopyrightPanel->RBCenter, CopyrightPanel->RBBottom})
       if (R->isChecked()) L << Line(R->text());
@@ -776,7 +800,7 @@ void TAutoForm::ShowSummary() {
     if (CopyrightPanel->SEOpacite->isEnabled())
       L << Line(FormatBarText(QString(GetTrFmtOpacity), CopyrightPanel->SEOpacite->Value()));
   }
-  if (S.Tube) {
+  if (HasStep(BatchTubeItem)) {
     L << QString() << Heading(PageControl->tabText(5)) << Line(QFileInfo(TubePanel->EdiTube->Text()).fileName())
       << Line(TubePanel->CmbMode->currentText()) << Line(TubePanel->LblOpacite->text());
   }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "batch/BatchRun.h"
+#include "commands/ParamBinder.h"
 #include "controls/DlgMain.h"
 #include "document/Document.h"
 
@@ -109,7 +110,8 @@ class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   // The files the run takes (the selected ones with the custom selection).
   QStringList RunFiles() const;
   int FileCount() const { return int(RunFiles().size()); }
-  // The settings of a run as the controls give them.
+  // The settings of a run as the controls give them: the files, and one step for each
+  // step that is on, in the chain's order, with the values its bound controls give.
   TBatchSettings Settings() const;
   // The anchor of the picture on the canvas (0..8).
   int ImgPos = 4;
@@ -145,12 +147,15 @@ class TAutoForm : public TMainDialogForm, private IDocumentStateListener {
   bool FSameFolderWarned = false;
   bool FBusy = false;
   TDocument* FBatchDoc = nullptr;
+  // The pages' controls bound to the values of the records their steps run.
+  TParamBinder FSize, FTones, FColourFilter, FFrame, FCanvas, FResolution;
 
   void BuildFilesPage(QWidget* Page);
   void BuildImagePage(QWidget* Page);
   void BuildTonesPage(QWidget* Page);
   void BuildFiltersPage(QWidget* Page);
   void BuildTurnsPage(QWidget* Page);
+  void BindSteps();
   // The window shows Picture, named after the file it was written to.
   void ShowWritten(const TBitmap& Picture, const QString& Output);
   void ForgetBatchDocument();

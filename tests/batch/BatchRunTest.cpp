@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "batch/BatchRun.h"
+#include "commands/BatchStepCommands.h"
 #include "commands/CommandRegistry.h"
 #include "commands/WatermarkCommands.h"
 #include "document/MyGraphic.h"
@@ -109,6 +110,15 @@ std::unique_ptr<TBitmap> ExpectedPicture(const TBatchSettings& S, const QString&
   return B;
 }
 
+// The step of Item with some of its values set by name.
+TBatchStep Step(const char* Item, std::initializer_list<std::pair<const char*, double>> Values = {}) {
+  TBatchStep S = BatchStep(Item);
+  for (const auto& [Name, Value] : Values) EXPECT_TRUE(S.Values.Set(Name, Value)) << Item << " " << Name;
+  return S;
+}
+
+TBatchStep Filter(TBatchFilter F) { return BatchFilterStep(F); }
+
 TBatchSettings Settings(const TFolders& F, const QStringList& Files) {
   TBatchSettings S;
   S.SourceFolder = F.Source;
@@ -129,15 +139,8 @@ TEST(BatchRunTest, RealFolderWritesEveryGoodFileWithItsStepsAndListsTheDamagedOn
   AddDamaged(F);
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfPng;  // lossless: the pixels read back are those written
-  S.Resize = true;
-  S.Percent = true;
-  S.Width = S.Height = 25;
-  S.Sharpen = true;
-  S.Sepia = true;
-  S.Frame = true;
-  S.FrameWidth = 3;
-  S.FrameOutside = true;
-  S.FrameColor = clRed;
+  S.Steps = {Step(AutoSizeItem, {{"Unit", 1}, {"Width", 25}, {"Height", 25}}), Filter(TBatchFilter::Sharpen),
+             Filter(TBatchFilter::Sepia), Step(AutoFrameItem, {{"Width", 3}, {"Outside", 1}, {"Colour", clRed}})};
   S.Workers = 4;
   TBatchControl Control;
   std::atomic<int> Calls{0};
@@ -175,19 +178,14 @@ TEST(BatchRunTest, SeveralFilesAtOnceWriteTheBytesOfOneAtATime) {
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfJpeg;
   S.JpegQuality = 70;
-  S.Resize = true;
-  S.Width = 120;
-  S.Height = 80;
-  S.Gamma = 14;
-  S.Contrast = 20;
-  S.ContrastChannel = 4;
-  S.AutoLevels = S.AutoContrast = S.Relief = S.InnerBlur = true;
-  S.Canvas = true;
-  S.CanvasWidth = 160;
-  S.CanvasHeight = 160;
-  S.Anchor = 8;
-  S.Shadow = true;
-  S.Noise = true;
+  S.Steps = {Step(AutoSizeItem, {{"Width", 120}, {"Height", 80}}),
+             Step(AutoTonesItem, {{"Gamma", 14}, {"Contrast", 20}, {"ContrastChannel", 4}}),
+             Filter(TBatchFilter::Relief),
+             Filter(TBatchFilter::Noise),
+             Filter(TBatchFilter::InnerBlur),
+             Filter(TBatchFilter::AutoLevels),
+             Filter(TBatchFilter::AutoContrast),
+             Step(AutoCanvasItem, {{"Width", 160}, {"Height", 160}, {"Position", 8}, {"Shadow", 1}})};
   FreezeRandomize(true);
   const uint32_t Seed = Rng::RandSeed = 12345;
   std::vector<QByteArray> Runs[2];
@@ -214,7 +212,7 @@ TEST(BatchRunTest, ACancelStopsEveryFileAndLeavesTheStoppedOnesUnsaved) {
   for (int i = 0; i < 12; ++i) F.AddPicture(QStringLiteral("p%1.bmp").arg(i, 2, 10, QChar('0')), *TestPicture(300, 200, i + 1));
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfPng;
-  S.Blur = S.Soften = S.SharpenEdges = true;
+  S.Steps = {Filter(TBatchFilter::Soften), Filter(TBatchFilter::Blur), Filter(TBatchFilter::SharpenEdges)};
   S.Workers = 2;
   TBatchControl Control;
   const TBatchReport R = RunBatch(S, Control, [&](int Finished, int) {
@@ -243,7 +241,7 @@ TEST(BatchRunTest, AQuestionPausesTheRunUntilItIsAnswered) {
   for (int i = 0; i < 4; ++i) F.AddPicture(QStringLiteral("p%1.bmp").arg(i), *TestPicture(50, 40, i + 1));
   TBatchSettings S = Settings(F, F.All());
   S.Format = TBatchFormat::bfBmp;
-  S.Negative = true;
+  S.Steps = {Filter(TBatchFilter::Negative)};
   S.Workers = 1;
   TBatchControl Control;
   bool Asked = false;
@@ -290,7 +288,7 @@ TEST(BatchRunTest, ASaveThatFailsInTheSourceFolderLeavesTheSourceAsItWas) {
   TBatchSettings S = Settings(F, QStringList{"x.png", "y.png"});
   S.ExportFolder = F.Source;  // written over the sources
   S.Format = TBatchFormat::bfPng;
-  S.Negative = true;
+  S.Steps = {Filter(TBatchFilter::Negative)};
   S.Workers = 1;
   {
     TFileFaults Faults(TFileFault::RenameFails);
@@ -376,13 +374,9 @@ TEST(BatchRunTest, TargetSizes) {
       {false, false, 321.9, 45.2, 10, 10, 321, 45},
   };
   for (const TCase& C : Cases) {
-    TBatchSettings S;
-    S.Percent = C.Percent;
-    S.KeepProportions = C.Keep;
-    S.Width = C.W;
-    S.Height = C.H;
+    const TBatchStep S = Step(AutoSizeItem, {{"Unit", C.Percent ? 1 : 0}, {"Proportions", C.Keep}, {"Width", C.W}, {"Height", C.H}});
     int W = 0, H = 0;
-    BatchTargetSize(S, C.W0, C.H0, W, H);
+    AutoSizeTarget(S.Values, C.W0, C.H0, W, H);
     EXPECT_EQ(W, C.EW) << C.W0 << "x" << C.H0;
     EXPECT_EQ(H, C.EH) << C.W0 << "x" << C.H0;
   }
@@ -391,8 +385,7 @@ TEST(BatchRunTest, TargetSizes) {
   F.AddPicture("tiny.bmp", *SolidBitmap(5, 5, clBlue));
   TBatchSettings S = Settings(F, {"tiny.bmp"});
   S.Format = TBatchFormat::bfBmp;
-  S.Resize = S.Percent = true;
-  S.Width = S.Height = 10;
+  S.Steps = {Step(AutoSizeItem, {{"Unit", 1}, {"Width", 10}, {"Height", 10}})};
   TBatchControl Control;
   EXPECT_EQ(RunBatch(S, Control).DoneNames().size(), 1);
   auto B = ReadBack(F.Export + "/tiny.bmp");
@@ -404,22 +397,22 @@ TEST(BatchRunTest, TargetSizes) {
 TEST(BatchRunTest, AutomaticCorrections) {
   // A white picture has no value in the middle tones: the levels leave it alone.
   auto White = SolidBitmap(30, 30, clWhite);
-  BatchAutoLevels(White.get());
+  CentralAutoLevels(White.get());
   EXPECT_EQ(PixelAt(*White, 15, 15), clWhite);
   // A mean of 133 is the target: nothing changes; a darker channel is brightened, a
   // lighter one darkened.
   auto Target = SolidBitmap(30, 30, 0x858585);
-  BatchAutoLevels(Target.get());
+  CentralAutoLevels(Target.get());
   EXPECT_EQ(PixelAt(*Target, 15, 15), TColor(0x858585));
   auto Tinted = SolidBitmap(30, 30, 0x6485A0);  // blue 100, green 133, red 160
-  BatchAutoLevels(Tinted.get());
+  CentralAutoLevels(Tinted.get());
   const TColor G = PixelAt(*Tinted, 15, 15);
   EXPECT_GT(int((G >> 16) & 0xFF), 0x64);
   EXPECT_EQ(int((G >> 8) & 0xFF), 0x85);
   EXPECT_LT(int(G & 0xFF), 0xA0);
   // The contrast spreads a picture of middle tones.
   auto Mid = MakeBitmap(40, 40, [](int x, int) { return x < 20 ? TColor(0x505050) : TColor(0xA0A0A0); });
-  BatchAutoContrast(Mid.get());
+  CentralAutoContrast(Mid.get());
   EXPECT_LT(int(PixelAt(*Mid, 5, 5) & 0xFF), 0x50);
   EXPECT_GT(int(PixelAt(*Mid, 35, 5) & 0xFF), 0xA0);
 }
@@ -487,7 +480,8 @@ TEST(BatchRunTest, TheTextAndTubeStepsRunTheirRecordsFromTheRegistry) {
     TBatchSettings S = Settings(F, {"p.bmp"});
     S.Format = TBatchFormat::bfBmp;
     S.Sequence = true;
-    (std::string(Item) == BatchTubeItem ? S.Tube : S.Watermark) = true;
+    // The record's defaults: it is registered only below.
+    S.Steps = {TBatchStep{QString::fromLatin1(Item), {}}};
     if (!BuiltIn) {
       // No such record: an error of this file.
       TBatchControl Control;
@@ -515,13 +509,13 @@ TEST(BatchRunTest, TheWatermarkStepNamesTheOutputFileInItsMacros) {
   TBatchSettings S = Settings(F, {"p.bmp"});
   S.Format = TBatchFormat::bfBmp;
   S.Sequence = true;
-  S.Watermark = true;
   TWatermarkSettings W;
   W.Text = QStringLiteral("<#ne>");
   W.Outside = false;
   W.Size = 14;
-  S.WatermarkValues = TCommandValues(WatermarkCommand.Params);
-  SetWatermarkValues(S.WatermarkValues, W);
+  TBatchStep Mark{QString::fromLatin1(BatchWatermarkItem), TCommandValues(WatermarkCommand.Params)};
+  SetWatermarkValues(Mark.Values, W);
+  S.Steps = {Mark};
   const QString Date = WatermarkToday();
   TBatchControl Control;
   const TBatchReport R = RunBatch(S, Control);

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "commands/GeometryCommands.h"
 #include "commands/WatermarkCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/DlgMain.h"
@@ -330,6 +332,69 @@ TEST_F(BatchDialogTest, StoredFoldersAndPatternComeBackOnlyWhenTheyExist) {
   EXPECT_EQ(D->EdiDirSrc->text(), Source) << "a folder that is gone leaves the edit as it was";
   EXPECT_EQ(D->EdiDossierExport->text(), Export);
   EXPECT_TRUE(D->EdiMotif->text().isEmpty());
+}
+
+// A settings file as the dialog has always written it: its keys come back into the
+// controls, and the run's steps are the records those controls are bound to, in the
+// chain's order, with the stored values.
+TEST_F(BatchDialogTest, StoredSettingsGiveEachStepItsRecordAndValues) {
+  TAutoForm* D = OpenDialog();
+  ASSERT_NE(D, nullptr);
+  D->hide();
+  const std::pair<const char*, const char*> Keys[] = {
+      {"ChkRedim", "1"},          {"CmbUnite", "1"},          {"SELargeurImage", "50"},  {"SEHauteurImage", "40"},
+      {"ChkRedimProportions", "0"}, {"TrbGamma", "14"},       {"CmbCoucheGam", "2"},     {"TrbLuminosite", "-20"},
+      {"ChkFiltre", "1"},         {"TrbOpaciteFiltre", "5"},  {"ColorEditFiltre", "#0000FF"}, {"ChkBruit", "1"},
+      {"ChkAutoLevels", "1"},     {"ChkCadre", "1"},          {"SELargeurCadre", "9"},   {"ChkExterieur", "1"},
+      {"ChkZoneTravail", "1"},    {"SELargeurZone", "300"},   {"ChkOmbre", "1"},         {"SELargeurOmbre", "12"},
+      {"$Var0", "2"},             {"ChkRotation", "1"},       {"RdbRotation3", "1"},     {"RdbRotation1", "0"},
+      {"ChkSymetrie", "1"},       {"RdbSymetrie2", "1"},      {"RdbSymetrie1", "0"},     {"ChkDpi", "1"},
+      {"SEDpi", "300"}};
+  {
+    TIniFile Ini(DialogsIniFile);
+    for (const auto& [Key, Value] : Keys)
+      Ini.WriteString(QStringLiteral("AutoForm"), QString::fromLatin1(Key), QString::fromLatin1(Value));
+    Ini.UpdateFile();
+  }
+  D->show();
+  const TBatchSettings S = D->Settings();
+  const auto Item = [](const TBatchStep& Step) { return Step.Item.toStdString(); };
+  std::vector<std::string> Items;
+  for (const TBatchStep& Step : S.Steps) Items.push_back(Item(Step));
+  const std::vector<std::string> Expected = {"AutoRedim",     "AutoReglage", "AutoFiltreColore",   "MenuFiltreBruit",
+                                             "AutoNiveaux",   "AutoCadre",   "AutoZoneTravail",    "MenuImageRot180_1",
+                                             "MenuImageSymVerti1", "AutoDpi"};
+  ASSERT_EQ(Items, Expected);
+  const auto Value = [&](int Step, const char* Name) { return S.Steps[size_t(Step)].Values.Get(Name); };
+  EXPECT_EQ(Value(0, "Unit"), 1);
+  EXPECT_EQ(Value(0, "Width"), 50);
+  EXPECT_EQ(Value(0, "Height"), 40);
+  EXPECT_EQ(Value(0, "Proportions"), 0);
+  EXPECT_EQ(Value(0, "Optimise"), 1);
+  EXPECT_EQ(Value(1, "Gamma"), 14);
+  EXPECT_EQ(Value(1, "GammaChannel"), 2);
+  EXPECT_EQ(Value(1, "Brightness"), -20);
+  EXPECT_EQ(Value(1, "Contrast"), 0);
+  EXPECT_EQ(Value(2, "Opacity"), 5) << "the batch's filter goes below the menu's least";
+  EXPECT_EQ(TColor(Value(2, "Color")), RGB(0, 0, 255));
+  EXPECT_EQ(Value(3, "Amount"), 15);
+  EXPECT_EQ(Value(3, "Uniform"), 1);
+  EXPECT_EQ(Value(5, "Width"), 9);
+  EXPECT_EQ(Value(5, "Outside"), 1);
+  EXPECT_EQ(Value(6, "Width"), 300);
+  EXPECT_EQ(Value(6, "Shadow"), 1);
+  EXPECT_EQ(Value(6, "ShadowWidth"), 12);
+  EXPECT_EQ(Value(6, "Position"), 2) << "the anchor of the custom value";
+  EXPECT_EQ(Value(9, "Resolution"), 300);
+
+  // The bars keep the ranges the file's numbers mean.
+  EXPECT_EQ(D->TrbGamma->minimum(), 1);
+  EXPECT_EQ(D->TrbGamma->maximum(), 30);
+  EXPECT_EQ(D->TrbOpaciteFiltre->minimum(), 0);
+  // Back in pixels, the size takes the fit's defaults.
+  D->CmbUnite->setCurrentIndex(0);
+  EXPECT_EQ(D->SELargeurImage->Value(), FitWidth);
+  EXPECT_EQ(D->SEHauteurImage->Value(), FitHeight);
 }
 
 }  // namespace

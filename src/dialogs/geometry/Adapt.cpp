@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "commands/CommandRunner.h"
+#include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/SpecialEdit.h"
 #include "controls/Spin2.h"
@@ -23,8 +24,8 @@ namespace {
 
 TSpinEdit2* MakeLimitEdit(QWidget* Parent, const char* Name, int X, int Y, int Value) {
   auto* E = Named(Parent, Name, new TSpinEdit2);
-  E->SetMinValue(10);
-  E->SetMaxValue(10000);
+  E->SetMinValue(FitSideMin);
+  E->SetMaxValue(FitSideMax);
   E->setMaxLength(5);
   E->SetValue2(Value);
   E->setGeometry(X, Y, 70, 22);
@@ -39,9 +40,9 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Limites (pixels) ")));
   GBNew->setGeometry(8, 8, 250, 136);
   Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);
-  EdiL = MakeLimitEdit(GBNew, "EdiL", 100, 20, 800);
+  EdiL = MakeLimitEdit(GBNew, "EdiL", 100, 20, FitWidth);
   Label4 = MakeLabel(GBNew, "Label4", QStringLiteral("Hauteur :"), 12, 50);
-  EdiH = MakeLimitEdit(GBNew, "EdiH", 100, 46, 600);
+  EdiH = MakeLimitEdit(GBNew, "EdiH", 100, 46, FitHeight);
   CBOptimiser = Named(GBNew, "CBOptimiser", new QCheckBox(QStringLiteral("Optimiser")));
   CBOptimiser->setGeometry(12, 74, 230, 20);
   CBOptimiser->setChecked(true);
