@@ -157,9 +157,7 @@ class TDockCloseWatch : public QObject {
     // Shown, hidden or resized within the main window's layout: the toolbar rows find
     // their place once that layout is done.
     if (Event->type() == QEvent::Show || Event->type() == QEvent::Hide || Event->type() == QEvent::Resize)
-      QTimer::singleShot(0, FMain, [M = QPointer<TMainForm>(FMain)] {
-        if (M) PlaceToolRows(M);
-      });
+      QTimer::singleShot(0, FMain, [M = FMain] { PlaceToolRows(M); });
     return false;
   }
 
