@@ -44,11 +44,8 @@ declare -A MAX_LEN=(
   [exif]=65536 [decode_reply]=32768 [handover]=4096 [metadata]=16384 [clipboard]=65536 [dispatch]=65536
   [library]=8192 [thumbnail]=65536 [channel]=65536
 )
-# The thumbnail road (thumbnail) and the companion line (channel) are built with the others
-# and run by name (GW_FUZZ_ONLY="thumbnail channel"); they join the default list once a
-# first campaign of theirs has run clean.
 HARNESSES=${GW_FUZZ_ONLY:-gwi gwi_preview gws gwv gwc gwd text_record bmp png jpeg gif icon xdata hdr ini brushes
-  exif decode_reply handover metadata clipboard dispatch library}
+  exif decode_reply handover metadata clipboard dispatch library thumbnail channel}
 
 mkdir -p "$BUILD/logs"
 export BUILD SEEDS SECONDS_EACH ROOT

@@ -14,6 +14,7 @@
 #include "shell/MainSelectionDialogs.h"
 #include "shell/Past.h"
 #include "shell/HelperWaitBox.h"
+#include "shell/ToolRows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -428,6 +429,8 @@ void TMainForm::CreateComponents() {
   Column->addWidget(TopSeparator);
   Column->addWidget(ClientArea, 1);
   setCentralWidget(Central);
+  // A narrow window puts the toolbar panel above a docked palette.
+  CreateToolRowsBar(this);
   CreateZoomComponents();
   WatchWorkSpace();
 
@@ -635,6 +638,7 @@ bool TMainForm::HintsEnabled() const {
 void TMainForm::SetMainEnabled(bool Enabled) {
   menuBar()->setEnabled(Enabled);
   centralWidget()->setEnabled(Enabled);
+  if (QToolBar* Rows = ToolRowsBar(this)) Rows->setEnabled(Enabled);
   StatusBar->setEnabled(Enabled);
 }
 
@@ -648,6 +652,11 @@ bool TMainForm::event(QEvent* Event) {
       StartupFirstPaintDone();
       FinishStartup();
     });
+    return Done;
+  }
+  if (Event->type() == QEvent::Resize) {
+    const bool Done = QMainWindow::event(Event);
+    PlaceToolRows(this);
     return Done;
   }
   if (Event->type() == PopupMenuStartEvent) {

@@ -3,17 +3,20 @@
 // the status panels.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFrame>
 #include <QLayout>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "controls/CompUtils.h"
 #include "controls/DlgColors.h"
 #include "shell/Main.h"
 #include "shell/StatusPanel.h"
+#include "shell/ToolRows.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ void TMainForm::LayoutToolBars() {
   StatusPanels[0]->setFixedWidth(StatusPanelWidth(32));
   StatusPanels[1]->setFixedWidth(StatusPanelWidth(20));
   StatusPanels[2]->setFixedWidth(StatusPanelWidth(20));
+  PlaceToolRows(this);
 }
 
 void TMainForm::PlaceZoomBox() {
@@ -84,3 +88,60 @@ void TMainForm::PlaceZoomBox() {
 }
 
 int TMainForm::ZoomBoxMinWidth() const { return EdiZoom->fontMetrics().horizontalAdvance(QStringLiteral("1600%  ")) + 24; }
+
+void CreateToolRowsBar(TMainForm* Main) {
+  auto* Bar = new QToolBar(Main);
+  Bar->setObjectName(QStringLiteral("ToolRowsBar"));
+  Bar->setMovable(false);
+  Bar->setFloatable(false);
+  Bar->toggleViewAction()->setVisible(false);
+  Bar->setContextMenuPolicy(Qt::PreventContextMenu);
+  Bar->layout()->setContentsMargins(0, 0, 0, 0);
+  Bar->layout()->setSpacing(0);
+  auto* Box = new QWidget(Bar);
+  Box->setObjectName(QStringLiteral("ToolRowsBox"));
+  Box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* Column = new QVBoxLayout(Box);
+  Column->setContentsMargins(0, 0, 0, 0);
+  Column->setSpacing(0);
+  Bar->addWidget(Box);
+  Main->addToolBar(Qt::TopToolBarArea, Bar);
+  Bar->hide();
+}
+
+QToolBar* ToolRowsBar(const TMainForm* Main) {
+  return Main->findChild<QToolBar*>(QStringLiteral("ToolRowsBar"), Qt::FindDirectChildrenOnly);
+}
+
+int ToolRowsWidth(const TMainForm* Main) {
+  if (QLayout* L = Main->PnlOutils->layout()) L->activate();
+  return Main->PnlOutils->sizeHint().width();
+}
+
+bool ToolRowsAbove(const TMainForm* Main) {
+  return Main->centralWidget() && Main->PnlOutils->parentWidget() != Main->centralWidget();
+}
+
+void PlaceToolRows(TMainForm* Main) {
+  QToolBar* Bar = ToolRowsBar(Main);
+  if (!Bar || !Main->centralWidget()) return;
+  const auto* Dock = Main->findChild<QDockWidget*>(QStringLiteral("ToolsDock"), Qt::FindDirectChildrenOnly);
+  const bool Docked = Dock && !Dock->isHidden() && !Dock->isFloating();
+  // The palette's width as it stands once shown; before, the width it asks for.
+  const int PaletteWidth = !Docked ? 0 : Dock->isVisible() ? Dock->width() : Dock->sizeHint().width();
+  const bool Above = Docked && Main->width() < ToolRowsWidth(Main) + PaletteWidth;
+  if (Above == ToolRowsAbove(Main)) return;
+  auto* Column = qobject_cast<QBoxLayout*>(Main->centralWidget()->layout());
+  auto* Box = Bar->findChild<QWidget*>(QStringLiteral("ToolRowsBox"));
+  auto* BoxColumn = Box ? qobject_cast<QBoxLayout*>(Box->layout()) : nullptr;
+  if (!Column || !BoxColumn) return;
+  if (Above) {
+    Column->removeWidget(Main->PnlOutils);
+    BoxColumn->addWidget(Main->PnlOutils);
+  } else {
+    BoxColumn->removeWidget(Main->PnlOutils);
+    Column->insertWidget(0, Main->PnlOutils);
+  }
+  Bar->setVisible(Above);
+  Main->PnlOutils->show();
+}

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
+#include "shell/ToolRows.h"
 #include "tools/Outils.h"
 #include "tools/StrokeEngine.h"
 #include "tools/ToolHost.h"
@@ -150,7 +152,12 @@ class TDockCloseWatch : public QObject {
  public:
   TDockCloseWatch(TMainForm* Main, QObject* Parent) : QObject(Parent), FMain(Main) {}
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Watched == GDock && Event->type() == QEvent::Close) FMain->ToolsPaletteClosed();
+    if (Watched != GDock) return false;
+    if (Event->type() == QEvent::Close) FMain->ToolsPaletteClosed();
+    // Shown, hidden or resized within the main window's layout: the toolbar rows find
+    // their place once that layout is done.
+    if (Event->type() == QEvent::Show || Event->type() == QEvent::Hide || Event->type() == QEvent::Resize)
+      QTimer::singleShot(0, FMain, [M = FMain] { PlaceToolRows(M); });
     return false;
   }
 
@@ -393,6 +400,7 @@ class TPalettePart : public IToolsPalettePart {
       RememberToolsAlignment(M, Value);
     };
     QObject::connect(GDock, &QDockWidget::topLevelChanged, Main, Moved);
+    QObject::connect(GDock, &QDockWidget::topLevelChanged, Main, [M] { QTimer::singleShot(0, M, [M] { PlaceToolRows(M); }); });
     QObject::connect(GDock, &QDockWidget::dockLocationChanged, Main, Moved);
   }
   void ShowToolsPalette() override {

@@ -21,6 +21,7 @@
 #include "shell/Main.h"
 #include "view/PathControl.h"
 #include "shell/ShellParts.h"
+#include "shell/ToolRows.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -321,6 +322,7 @@ void TMainForm::ShowFilterBar() {
 
 void TMainForm::MenuAffichageBarreFiltresClick() {
   ShowFilterBar();
+  PlaceToolRows(this);
   if (MenuAffichageBarreFiltres->isChecked()) VerifierTailleFenetres();
 }
 

@@ -135,6 +135,10 @@ step_picture_shown() {
 
 # Keys go through the display's input path as a user's do, to the focused window.
 focus_main() {
+  # Only a window that is mapped and viewable takes the focus (X refuses it to one that is
+  # not yet shown, as a first start's main window may be).
+  main_viewable() { xdotool search --onlyvisible --name '^Glimmerwork 11' 2>/dev/null | grep -qx "$WID"; }
+  poll 20 main_viewable || fail "the main window $WID is not shown"
   xdotool mousemove --window "$WID" 400 400
   xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "$WID"
 }
@@ -445,6 +449,8 @@ step_help_while_running() {
 
 step_close() {
   # File > Quit through the menu's keys: the last item, one step up from the first (the keys wrap around).
+  # $1: the settings file the program was started with (the working folder's by default).
+  local ini=${1:-$WORK/Glimmerwork.ini}
   focus_main
   xdotool key alt+f
   sleep 0.5
@@ -454,7 +460,7 @@ step_close() {
   wait "$APP_PID" || status=$?
   APP_PID=""
   ((status == 0)) || fail "the program ended with status $status"
-  grep -q '^Antialias=' "$WORK/Glimmerwork.ini" || fail "the settings were not saved on closing"
+  grep -q '^Antialias=' "$ini" || fail "the settings were not saved on closing"
   log "closed cleanly"
 }
 
@@ -554,8 +560,15 @@ step_palette_back() {
   focus_main
   palette_strip palette_shown
   eval "$(xdotool getwindowgeometry --shell "$WID" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/G_\1=/p')"
-  # The dock's close button, at the right end of its title under the toolbars' top.
-  xdotool mousemove --window "$WID" $((G_WIDTH - 8)) 28 click 1
+  # The dock's close button, at the right end of its title: beside the toolbar rows at the
+  # window's top, or below them when the window is too narrow for both side by side. Below
+  # the menu bar (its first 20 rows, which hold a maximised image's buttons) the rows leave
+  # the window's right edge blank: the button's cross is the first dark mark down that edge.
+  local top
+  top=$(convert "$SHOTS/palette_shown.png" -crop "1x300+$((G_X + G_WIDTH - 8))+$((G_Y + 20))" +repage txt:- |
+    awk -F'[(,)]' 'NR > 1 { split($0, a, ":"); split(a[1], p, ","); if (($4 + $5 + $6) / 3 < 100) { print p[2] + 20; exit } }' || true)
+  [[ -n "$top" ]] || fail "no close button along the palette's right edge"
+  xdotool mousemove --window "$WID" $((G_WIDTH - 8)) $((top + 5)) click 1
   closed() { palette_strip palette_closed && strips_differ palette_shown palette_closed; }
   poll 10 closed || fail "the palette's close button did not close it"
   focus_main
@@ -1558,17 +1571,19 @@ step_plugin_needs_selection() {
   [[ -f "$plugin" ]] || fail "no fixture plug-in $plugin"
   mkdir -p "$data/Glimmerwork 11/Plugins_64"
   cp "$plugin" "$data/Glimmerwork 11/Plugins_64/"
-  # A folder of its own: the settings of the steps before (an explorer strip showing their
-  # pictures) stay out of the colours counted here.
+  # A folder and settings of its own: the settings of the steps before (an explorer strip
+  # showing their pictures) stay out of the colours counted here; no splash window under
+  # the main window's name, and the image maximised so that the title names it.
   local dir="$WORK/needsel"
   mkdir -p "$dir"
   convert -size 120x80 "xc:$PICTURE_COLOUR" "$dir/needsel.png"
+  printf '[Params]\nMaximizeImgWin=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
   (cd "$dir" && HOME="$WORK" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini needsel.png) \
     >"$WORK/program.log" 2>&1 &
   APP_PID=$!
   WID=$(wait_window '^Glimmerwork 11' 30)
-  # A first start in this folder shows the picture in a window of its own size, not
-  # maximised: the main window's title does not name it, the screen shows it.
+  poll 30 bash -c "xdotool getwindowname $WID | grep -q 'needsel.png'" ||
+    fail "the title does not name needsel.png: $(xdotool getwindowname "$WID")"
   poll 30 colour_box needsel_shown "$PICTURE_COLOUR" || fail "the picture needsel.png is not on the screen"
   # A normal start with a plug-in says nothing on its standard error.
   [[ ! -s "$WORK/program.log" ]] || fail "the start wrote: $(head -n 5 "$WORK/program.log")"
@@ -1598,7 +1613,7 @@ step_plugin_needs_selection() {
   poll 10 inverted_shown || fail "with a selection the plug-in did not run: $got pixels of the inverted colour"
   log "the plug-in that needs a selection: greyed without one, run with one ($got pixels inverted)"
   save_as_file "$dir/needsel_done.png"
-  step_close
+  step_close "$dir/Glimmerwork.ini"
 }
 
 # --- A new user's first run.
@@ -1646,9 +1661,7 @@ step_first_run_tandem() {
 STEPS=(step_display step_start step_picture_shown step_zoom_in step_image_size step_undo_redo step_save_as step_tile step_clipboard_copy step_clipboard_paste step_close
        step_reopen step_save_shortcut step_close step_english step_second_start step_help_while_running step_text_layer_edit
        step_palette_back step_print_pdf step_selection_transform step_vector_path step_gradient_fill step_perspective step_drop_shadow step_history step_batch step_explorer step_8bf step_plugin step_preferences step_scan step_tandem step_close)
-# step_plugin_needs_selection waits for its focus handling on a first start in a folder of its
-# own; the same checks run on the real main window in PluginShell.AMenuFollowsItsPluginsConditionsAsItOpens.
-STEPS+=(step_redo_key step_dialog_keeps_image step_first_run_tandem)
+STEPS+=(step_redo_key step_dialog_keeps_image step_plugin_needs_selection step_first_run_tandem)
 for step in "${STEPS[@]}"; do
   log "-- $step"
   "$step"

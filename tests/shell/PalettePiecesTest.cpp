@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "PaletteFixture.h"
@@ -23,6 +24,7 @@
 #include "shell/ImgForm.h"
 #include "shell/LayerNavigator.h"
 #include "shell/MainTools.h"
+#include "shell/ToolRows.h"
 #include "tools/Outils.h"
 #include "tools/StrokeEngine.h"
 
@@ -506,6 +508,84 @@ TEST_F(PaletteMadeTest, ThePaletteMovedByTheUserIsPlacedThereAtTheNextStart) {
     EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
     EXPECT_EQ(Dock->isFloating(), C.Alignment == 0);
     if (C.Alignment != 0) EXPECT_EQ(Form->dockWidgetArea(Dock), C.MovedTo);
+    Unmake();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's toolbar rows beside the docked palette: at the usual width of 1120
+// pixels they do not fit beside it and take the whole width above it, every button whole
+// and inside the window; a wide window keeps the palette along the full height beside them.
+TEST_F(PaletteMadeTest, EveryToolbarButtonShowsWholeInANarrowWindowWithThePaletteDocked) {
+  for (const int Alignment : {2, 1}) {
+    SCOPED_TRACE(Alignment);
+    WriteIni({QStringLiteral("[Tools]"), QStringLiteral("ToolsPalette=1"),
+              QStringLiteral("ToolsAlignment=%1").arg(Alignment)});
+    Make();
+    ShellPart<IToolsPalettePart>().ShowToolsPalette();
+    auto Settle = [] {
+      for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    };
+    auto InWindow = [this](QWidget* W) { return QRect(W->mapTo(Form.get(), QPoint(0, 0)), W->size()); };
+    // Every button of the three bars and the zoom box: shown, inside the window and clear
+    // of the palette; no bar folds buttons behind an overflow arrow.
+    auto AllWhole = [&](int Width) {
+      SCOPED_TRACE(Width);
+      const QRect Palette = Dock->geometry();
+      int Seen = 0;
+      for (QToolBar* Bar : {Form->ToolBar1, Form->ToolBar2, Form->ToolBar3}) {
+        for (QAction* A : Bar->actions()) {
+          if (!A->isVisible() || A->isSeparator()) continue;
+          auto* B = qobject_cast<QToolButton*>(Bar->widgetForAction(A));
+          if (!B) continue;
+          ++Seen;
+          // What the panel shows of it: the whole width; the panel's rows are a pixel lower
+          // than a bar with its margins, which may take the last pixel row of a button.
+          const QRect Shown = InWindow(B) & InWindow(Form->PnlOutils);
+          EXPECT_TRUE(B->isVisible()) << A->objectName().toStdString();
+          EXPECT_EQ(Shown.width(), B->width()) << A->objectName().toStdString();
+          EXPECT_GE(Shown.height(), B->height() - 1) << A->objectName().toStdString();
+          EXPECT_TRUE(Form->rect().contains(Shown)) << A->objectName().toStdString();
+          EXPECT_FALSE(Palette.intersects(Shown)) << A->objectName().toStdString();
+        }
+        for (auto* More : Bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+          EXPECT_FALSE(More->isVisible()) << Bar->objectName().toStdString();
+      }
+      EXPECT_GT(Seen, 40);
+      EXPECT_TRUE(Form->EdiZoom->isVisible());
+      EXPECT_TRUE(Form->rect().contains(InWindow(Form->EdiZoom)));
+      EXPECT_FALSE(Palette.intersects(InWindow(Form->EdiZoom)));
+    };
+    ASSERT_TRUE(Dock->isVisible());
+    ASSERT_FALSE(Dock->isFloating());
+    ASSERT_GT(ToolRowsWidth(Form.get()) + Dock->width(), 1120) << "the rows and the palette do not fit side by side";
+
+    Form->resize(1120, 800);
+    Settle();
+    EXPECT_TRUE(ToolRowsAbove(Form.get()));
+    AllWhole(1120);
+    EXPECT_GE(Dock->geometry().top(), InWindow(Form->PnlOutils).bottom()) << "the palette starts below the rows";
+    EXPECT_EQ(Form->PnlOutils->width(), Form->width()) << "the rows take the whole width";
+
+    // Wide enough for both: the palette along the full height, the rows beside it.
+    Form->resize(ToolRowsWidth(Form.get()) + Dock->width() + 60, 900);
+    Settle();
+    EXPECT_FALSE(ToolRowsAbove(Form.get()));
+    EXPECT_EQ(Form->PnlOutils->parentWidget(), Form->centralWidget());
+    AllWhole(Form->width());
+    EXPECT_LE(Dock->geometry().top(), InWindow(Form->PnlOutils).top()) << "the palette runs the full height";
+
+    // Narrow again; then the palette hidden: the rows go back to the work space's column.
+    Form->resize(1120, 800);
+    Settle();
+    EXPECT_TRUE(ToolRowsAbove(Form.get()));
+    ShellPart<IToolsPalettePart>().HideToolsPalette();
+    Settle();
+    EXPECT_FALSE(ToolRowsAbove(Form.get()));
+    EXPECT_TRUE(Form->PnlOutils->isVisible());
     Unmake();
   }
 }
