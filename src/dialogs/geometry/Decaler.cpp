@@ -135,10 +135,28 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
 }
 
+namespace {
+
+// The dialog made once, over the step its previews work in.
+QWidget* OpenDecalerForm(const QString&) {
+  CreateFormOnce(DecalerForm);
+  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
+  return DecalerForm;
+}
+
+}  // namespace
+
 void MenuImageDecalerClick(QObject*) {
   IActiveDocument* Doc = ActiveDoc();
   if (!Doc || !Doc->UneImage()) return;
-  CreateFormOnce(DecalerForm);
-  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
-  DecalerForm->show();
+  OpenDecalerForm(QString())->show();
+}
+
+const std::vector<TCommandDialog>& ShiftDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = FormRow(DecalerForm, ShiftCommand.Item, TDialogStep::dsOwn);
+    D.Open = OpenDecalerForm;
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
 }
