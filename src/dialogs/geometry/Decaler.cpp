@@ -135,16 +135,11 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
 }
 
-namespace {
-
-// The dialog made once, over the step its previews work in.
 QWidget* OpenDecalerForm(const QString&) {
   CreateFormOnce(DecalerForm);
   TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
   return DecalerForm;
 }
-
-}  // namespace
 
 void MenuImageDecalerClick(QObject*) {
   IActiveDocument* Doc = ActiveDoc();

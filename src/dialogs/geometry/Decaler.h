@@ -57,7 +57,7 @@ class TDecalerForm : public TMainDialogForm {
   bool Changed = false;
   TDocumentPreview FState;
 
-  friend void MenuImageDecalerClick(QObject* Sender);
+  friend QWidget* OpenDecalerForm(const QString& Title);
 };
 
 extern TDecalerForm* DecalerForm;
@@ -66,6 +66,9 @@ extern QString DecalerTitle;
 
 // The Image menu's "Décaler..." command: the undo step first, then the dialog.
 void MenuImageDecalerClick(QObject* Sender);
+
+// The dialog made once, over the undo step its previews work in.
+QWidget* OpenDecalerForm(const QString& Title);
 
 // The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
 // shift, whose step its previews work in is made when it opens.
