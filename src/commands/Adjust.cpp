@@ -66,35 +66,42 @@ void SplitChannelFactor(double& R, double& G, double& B, double Value, int Chann
   B = M.B ? Value : 1.0;
 }
 
-const TCommandRecord CustomRegRecord{
-    "MenuReglage",
-    QStringLiteral("Réglage"),
-    TModifInfo::miFiltre,
-    {Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5),
-     Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(10, 5),
-     Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5),
-     Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 10), GammaBar("Gamma", QStringLiteral("Correction gamma : %.2f")),
-     ChoiceParam("Channel",
-                 {QStringLiteral("<Toutes>"), ChannelRedWord, ChannelGreenWord, ChannelBlueWord, QStringLiteral("Cyan"),
-                  QStringLiteral("Magenta"), QStringLiteral("Jaune")},
-                 0, QStringLiteral("Couche :"))
-         .AsModifier()},
-    [](const TCommandPass& P) {
-      TBitmap* Bmp = P.Bitmap;
-      const TRect R = P.Rect;
-      const int C = P.IntValue("Channel");
-      int Red, Green, Blue;
-      SplitChannelValue(Red, Green, Blue, P.IntValue("Brightness"), C);
-      BrightnessRGB(Bmp, Red, Green, Blue, R);
-      SplitChannelValue(Red, Green, Blue, P.IntValue("Contrast"), C);
-      ContrastRGB(Bmp, Red, Green, Blue, R);
-      SplitChannelValue(Red, Green, Blue, P.IntValue("Saturation"), C);
-      SaturationRGB(Bmp, Red, Green, Blue, R);
-      HueShift(Bmp, P.IntValue("Hue"), R);
-      double GR, GG, GB;
-      SplitChannelFactor(GR, GG, GB, P.IntValue("Gamma") / 100.0, C);
-      GammaRGB(Bmp, GR, GG, GB, R);
-    }};
+// Its menu item sits in the Adjust menu, whose caption titles its undo step and Repeat.
+const TCommandRecord CustomRegRecord = [] {
+  TCommandRecord R{
+      "MenuReglagePerso",
+      QStringLiteral("Personnalisé"),
+      TModifInfo::miFiltre,
+      {Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5),
+       Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(10, 5),
+       Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5),
+       Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 10), GammaBar("Gamma", QStringLiteral("Correction gamma : %.2f")),
+       ChoiceParam("Channel",
+                   {QStringLiteral("<Toutes>"), ChannelRedWord, ChannelGreenWord, ChannelBlueWord,
+                    QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Jaune")},
+                   0, QStringLiteral("Couche :"))
+           .AsModifier()},
+      [](const TCommandPass& P) {
+        TBitmap* Bmp = P.Bitmap;
+        const TRect R = P.Rect;
+        const int C = P.IntValue("Channel");
+        int Red, Green, Blue;
+        SplitChannelValue(Red, Green, Blue, P.IntValue("Brightness"), C);
+        BrightnessRGB(Bmp, Red, Green, Blue, R);
+        SplitChannelValue(Red, Green, Blue, P.IntValue("Contrast"), C);
+        ContrastRGB(Bmp, Red, Green, Blue, R);
+        SplitChannelValue(Red, Green, Blue, P.IntValue("Saturation"), C);
+        SaturationRGB(Bmp, Red, Green, Blue, R);
+        HueShift(Bmp, P.IntValue("Hue"), R);
+        double GR, GG, GB;
+        SplitChannelFactor(GR, GG, GB, P.IntValue("Gamma") / 100.0, C);
+        GammaRGB(Bmp, GR, GG, GB, R);
+      }};
+  R.Parent = "MenuReglage";
+  R.ParentCaption = QStringLiteral("Réglage");
+  R.Title = TCommandTitle::ctParent;
+  return R;
+}();
 
 const TCommandRecord RGBRecord{
     "MenuReglageRGB",

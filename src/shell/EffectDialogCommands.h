@@ -1,18 +1,15 @@
-// The commands that open the mask image effect dialog and the texture dialog, with their
-// menu items and toolbar button.
+// What the image explorer hands over to the mask image effect and texture dialogs: a
+// picture file opened in the dialog, over the command's own road (shell/CommandOpening.h).
 #pragma once
 
 class QString;
 
 class TMainForm;
 class TVCForm;
-class TTextureForm;
 
-void BindEffectDialogCommands(TMainForm* F);
 // The mask image effect (or with Texture the texture) dialog opened on FileName, in an
 // undo step of its own, as the image explorer hands a file over.
 void OpenEffectDialogWithFile(TMainForm* F, bool Texture, const QString& FileName);
 
-// The dialogs, once made (nullptr before their first opening).
+// The mask image effect dialog, once made (nullptr before its first opening).
 TVCForm* VeilcraftDialog();
-TTextureForm* TextureDialog();

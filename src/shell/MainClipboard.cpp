@@ -9,6 +9,7 @@
 
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
+#include "dialogs/geometry/Assembl.h"
 #include "document/LayerStack.h"
 #include "document/Undo.h"
 #include "extensions/TextStore.h"
@@ -263,9 +264,24 @@ void EditMenuState(TMainForm* F) {
   Set("MenuEditionMotif", BitmapVisible);
 }
 
+// The program's clipboard image for the assemble command; a read that finds nothing, or
+// an image too large, is told to the user.
+bool ReadClipboardForAssemble(TBitmap* Bitmap, TBitmap* Mask) {
+  if (!CurrentClipboardData) return false;
+  Mask->SetSize(0, 0);
+  const TClipboardRead R = CurrentClipboardData->GetImage(Bitmap, Mask);
+  if (R == TClipboardRead::crImage && !Bitmap->Empty()) return true;
+  QSize Size;
+  if (R == TClipboardRead::crTooLarge) CurrentClipboardData->ReadClipboardBitmap(nullptr, nullptr, nullptr, &Size);
+  ShowMsgDlg(ClipboardReadMessage(R == TClipboardRead::crImage ? TClipboardRead::crNone : R, Size), mtWarning, mbOK,
+             QString());
+  return false;
+}
+
 }  // namespace
 
 void CreateClipboardCommands(TMainForm* F) {
+  AssembleClipboardReader = ReadClipboardForAssemble;
   QMenu* Edit = F->MenuEdition;
   // Before Clear: cut, copy, paste and the special pastes.
   QAction* Clear = Item(F, "MenuEditionEffacer");

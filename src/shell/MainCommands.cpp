@@ -40,29 +40,19 @@
 #include "extensions/TextStore.h"
 #include "pixel/Mask24.h"
 #include "pixel/RectUtils.h"
-#include "shell/CorrectionDialogCommands.h"
-#include "shell/EffectDialogCommands.h"
-#include "shell/TubeDialogCommands.h"
-#include "shell/ArtisticDialogCommands.h"
 #include "shell/LayerOptionsCommands.h"
 #include "shell/HistoryCommands.h"
 #include "shell/Main.h"
 #include "shell/Popups.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
-#include "shell/CurvesDialogCommands.h"
-#include "shell/DistortDialogCommands.h"
-#include "shell/CurveDialogCommands.h"
-#include "shell/OuterFrameDialogCommands.h"
 #include "shell/BatchCommands.h"
-#include "shell/FrameDialogCommands.h"
-#include "shell/WatermarkDialogCommands.h"
+#include "shell/CommandOpening.h"
 #include "shell/GifAnimCommands.h"
 #include "shell/IconExportCommands.h"
 #include "shell/FullScreenCommands.h"
 #include "shell/ExplorerPart.h"
 #include "shell/Prefs.h"
-#include "shell/ToneDialogCommands.h"
 #include "view/MyImageLayeredView.h"
 #include "view/SelectionControl.h"
 
@@ -73,62 +63,6 @@ template <class T>
 T*& FormOf() {
   static T* Form = nullptr;
   return Form;
-}
-
-// A filter command: the undo step of its kind titled with its menu item, then the dialog
-// made once and shown (modeless; the dialog registers itself).
-struct TFilterCommand {
-  const char* Item;
-  TModifInfo Kind;
-  std::function<QWidget*()> Open;
-};
-
-template <class T>
-std::function<QWidget*()> Opener() {
-  return [] {
-    CreateFormOnce(FormOf<T>());
-    return FormOf<T>();
-  };
-}
-
-const TFilterCommand* FilterCommands(int& Count) {
-  static const TFilterCommand Commands[] = {
-      {"MenuFiltreFlouPlus", TModifInfo::miFiltreBM, Opener<TBoxBlurForm>()},
-      {"MenuFiltreFlouRadial", TModifInfo::miFiltre, Opener<TRadialBlurForm>()},
-      {"MenuFiltreFlouCirculaire", TModifInfo::miFiltre, Opener<TCircularBlurForm>()},
-      {"MenuFiltreMouvement", TModifInfo::miFiltre, Opener<TDirectionBlurForm>()},
-      {"MenuFiltreFlouGauss", TModifInfo::miFiltreBM, Opener<TGaussBlurForm>()},
-      {"MenuFiltreDurcirPlus", TModifInfo::miFiltre, Opener<TSharpMoreForm>()},
-      {"MenuFiltreRenforcement", TModifInfo::miFiltre, Opener<TUnsharpMaskForm>()},
-      {"MenuFiltreMicroCtr", TModifInfo::miFiltre, Opener<TMicroContrastForm>()},
-      {"MenuFiltrePassHaut", TModifInfo::miFiltre, Opener<THighPassForm>()},
-      {"MenuFiltreAntipoussiere", TModifInfo::miFiltre, Opener<TDeNoiseForm>()},
-      {"MenuFiltreBruit", TModifInfo::miFiltre, Opener<TNoizeForm>()},
-      {"MenuFiltreRelief3", TModifInfo::miFiltre, Opener<TReliefForm>()},
-      {"MenuFiltreEstampage", TModifInfo::miFiltre, Opener<TEstampForm>()},
-      {"MenuFiltrePerso", TModifInfo::miFiltre, Opener<TPersoForm>()},
-      {"MenuFiltreMinimum", TModifInfo::miFiltre, Opener<TMinForm>()},
-      {"MenuFiltreMaximum", TModifInfo::miFiltre, Opener<TMaxForm>()},
-      {"MenuReglagePerso", TModifInfo::miFiltre, Opener<TCustomRegForm>()},
-      {"MenuReglageLum", TModifInfo::miFiltre, Opener<TLumForm>()},
-      {"MenuReglageCtr", TModifInfo::miFiltre, Opener<TCtrForm>()},
-      {"MenuReglageTS", TModifInfo::miFiltre, Opener<THueSatForm>()},
-      {"MenuReglageRGB", TModifInfo::miFiltre, Opener<TRGBForm>()},
-      {"MenuReglageGamma", TModifInfo::miFiltre, Opener<TGammaForm>()},
-      {"MenuReglageRemplacer2", TModifInfo::miFiltre, Opener<TChgCouleur2Form>()},
-      {"MenuReglageInversionRVB", TModifInfo::miFiltre, Opener<TSwapRGBForm>()},
-      {"MenuReglageBichromie", TModifInfo::miFiltre, Opener<TDuotoneForm>()},
-      {"MenuReglagePosteriser", TModifInfo::miFiltre, Opener<TPosterizeForm>()},
-      {"MenuFiltreFiltre", TModifInfo::miFiltre, Opener<TColoredLayerForm>()},
-      {"MenuReglageRemplacer", TModifInfo::miFiltre, Opener<TReplaceColorForm>()},
-      {"MenuReglageGris", TModifInfo::miFiltre, Opener<TGrayForm>()},
-      {"MenuFiltreDesaturation", TModifInfo::miFiltre, Opener<TPartialDesat>()},
-      {"MenuReglageNiveaux", TModifInfo::miFiltre, Opener<TLevelsForm>()},
-      {"MenuReglageTons", TModifInfo::miFiltre, Opener<TLevelsExForm>()},
-      {"MenuReglageBlancs", TModifInfo::miFiltre, Opener<TWBalanceForm>()},
-  };
-  Count = int(std::size(Commands));
-  return Commands;
 }
 
 }  // namespace
@@ -144,20 +78,6 @@ void TMainForm::CreateCommandMenus() {
   // Edit > History.
   BindHistoryCommands(this);
 
-  // The Image menu's geometry commands; their buttons run the same commands.
-  struct TGeomItem {
-    const char* Name;
-    void (*Handler)(QObject*);
-  };
-  const TGeomItem GeomItems[] = {
-      {"MenuImageRedim", ::MenuImageRedimClick},       {"MenuImageZone", ::MenuImageZoneClick},
-      {"MenuImageAdapter", ::MenuImageAdapterClick},   {"MenuImageRotLibre", ::MenuImageRotLibreClick},
-      {"MenuImageDecaler", ::MenuImageDecalerClick},
-  };
-  for (const TGeomItem& G : GeomItems) {
-    auto Handler = G.Handler;
-    BindCommand(G.Name, [Handler](QObject* Sender) { Handler(Sender); });
-  }
   auto OpenKeyColour = [this](QObject* Sender, bool FromMenu) {
     if (!UneImage() || !ActionPossible(Sender)) return;
     TMyImageLayered* Img = Image();
@@ -175,70 +95,12 @@ void TMainForm::CreateCommandMenus() {
   BindCommand("MenuImageCouleurTrans", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, true); });
   BindCommand("BtnTransparent", [OpenKeyColour](QObject* Sender) { OpenKeyColour(Sender, false); });
 
-  // The Layer menu: the text and the new background.
+  // The Layer menu: the text and the layer's options.
   BindCommand("MenuTexte", [this](QObject* Sender) { MenuTexteClick(Sender); });
   BindCommand("MenuCalqueOptions", [this](QObject* Sender) { MenuCalqueOptionsClick(Sender); });
-  BindCommand("MenuCalqueFond1", [](QObject* Sender) { ::MenuCalqueFond1Click(Sender); });
 
-  // The Filter and Adjust menus' dialogs.
-  int Count = 0;
-  const TFilterCommand* Commands = FilterCommands(Count);
-  for (int i = 0; i < Count; ++i) {
-    const TFilterCommand& C = Commands[i];
-    QAction* A = MenuItem(C.Item);
-    // A toolbar button asks first whether an action is possible now; so does the menu
-    // item of a record that says so.
-    const TCommandRecord* Record = FindCommand(QString::fromLatin1(C.Item));
-    const bool Gated = Record && Record->Gated;
-    // The custom adjustment takes the Adjust menu's own title.
-    BindCommand(C.Item, [this, A, &C, Gated](QObject* Sender) {
-      if ((Gated || Sender != A) && !ActionPossible(Sender)) return;
-      if (!UneImage() || DisableMenu()) return;
-      const QString Title =
-          A == MenuItem("MenuReglagePerso") ? TitreMenu(MenuReglage->menuAction()) : TitreMenu(A);
-      PreparerUndo(C.Kind, Title);
-      C.Open()->show();
-    });
-  }
-  // The direct commands: records of src/commands, one road through the command runner.
-  // The blur and relief buttons stand for their menu items (for Repeat too); the other
-  // buttons stay their own sender.
-  for (const TCommandRecord* C : DirectCommands()) {
-    QAction* Item = MenuItem(C->Item);
-    QAction* Button = C->Button ? MenuItem(C->Button) : nullptr;
-    const bool Maps = C->Button && (qstrcmp(C->Button, "BtnFlou") == 0 || qstrcmp(C->Button, "BtnRelief") == 0);
-    BindCommand(C->Item, [this, C, Item, Button, Maps](QObject* Sender) {
-      if (Button && Sender == Button) {
-        // The gate is asked with the button itself.
-        if (Maps) {
-          if (!ActionPossible(Sender)) return;
-          Sender = Item;
-        }
-      } else if (DisableMenu()) {
-        return;
-      }
-      TCommandRunner().Run(*C, Sender);
-    });
-  }
-  // Histogram and levels, gradient fill.
-  BindToneDialogCommands(this);
-  BindCurvesDialogCommands(this);
-  BindCorrectionDialogCommands(this);
-  // Twirl, trapezoid and lens.
-  BindDistortDialogCommands(this);
-  // Mask image effect and texture.
-  BindEffectDialogCommands(this);
-  // The tube.
-  BindTubeDialogCommands(this);
-  // Deformation along a curve.
-  BindCurveDialogCommands(this);
-  // The artistic filters, cells and puzzle.
-  BindArtisticDialogCommands(this);
-  // Outer frame and shadow, skew, assemble, selection grow and shrink.
-  BindOuterFrameDialogCommands(this);
-  BindFrameDialogCommands(this);
-  // The watermark text.
-  BindWatermarkDialogCommands(this);
+  // Every record's command, with or without a dialog: one road (shell/CommandOpening.h).
+  BindRecordCommands(this);
   BindLayerOptionsCommands(this);
   // Animated GIF from the layers.
   BindGifAnimCommands(this);

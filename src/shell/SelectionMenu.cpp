@@ -9,6 +9,7 @@
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
 #include "controls/MyMsgDlg.h"
+#include "dialogs/selection/OptSel.h"
 #include "document/MyGraphic.h"
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
@@ -561,6 +562,14 @@ void CreateSelectionMenuCommands(TMainForm* F) {
   F->BindCommand("MenuSelReperes", [F] { MenuSelReperesClick(F); });
   F->BindCommand("MenuSelAnimer", [F] { MenuSelAnimerClick(F); });
   F->BindCommand("MenuSelRatio", [F] { PopSelRatioClick(F); });
+  // Grow and shrink: a dialog over a shown selection, titled by its item.
+  for (const bool Shrink : {false, true}) {
+    const char* Name = Shrink ? "MenuSelContracter" : "MenuSelDilater";
+    F->BindCommand(Name, [F, Name, Shrink](QObject* Sender) {
+      if (!F->UneImage() || !F->SelVisible() || !F->ActionPossible(Sender)) return;
+      ::MenuSelModifClick(Shrink, TMainForm::TitreMenu(F->MenuItem(Name)));
+    });
+  }
   // The ratio items: the square, four formats and the screen's.
   const char* const Adapt[][2] = {{"MenuSelAdapter0", "Carré"},        {"MenuSelAdapter1", "Format 2:1"},
                                   {"MenuSelAdapter2", "Format 3:2"},   {"MenuSelAdapter3", "Format 4:3"},

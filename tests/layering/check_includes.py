@@ -17,9 +17,9 @@ import sys
 
 # What each layer may include besides itself. Upwards: platform, pixel, document,
 # controls; then the command records and their runner; then files; then the batch run
-# (which reads and writes files through the records); then the view; then tools and the dialogs; then extensions; then
-# the image explorer; then shell, then app. The plug-in host sits beside the batch run,
-# under the extensions. The language pack's getter header is shared by the packs and the
+# (which reads and writes files through the records); then the view; then tools and the dialogs; then
+# the table of command dialogs over the dialogs; then extensions; then the image explorer; then shell,
+# then app. The plug-in host sits beside the batch run, under the extensions. The language pack's getter header is shared by the packs and the
 # loader and includes nothing of the program.
 BASE = ["platform", "pixel", "document", "controls"]
 ALLOWED = {
@@ -39,18 +39,21 @@ ALLOWED = {
     "dialogs/text": BASE + ["files", "view", "commands"],
     "dialogs/selection": BASE + ["files", "view", "commands"],
     "dialogs/files": BASE + ["files", "view", "commands"],
+    # The table of command dialogs, over every dialog folder.
+    "dialogs": BASE + ["files", "view", "commands", "dialogs/filters", "dialogs/geometry", "dialogs/text",
+                       "dialogs/selection", "dialogs/files"],
     "extensions": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                           "dialogs/text", "dialogs/selection", "langpack"],
     "explorer": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
                         "dialogs/text", "dialogs/selection", "dialogs/files", "extensions"],
     "shell": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                     "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer"],
+                     "dialogs/text", "dialogs/selection", "dialogs/files", "dialogs", "extensions", "explorer"],
     # The companion programs, each a library of its own over what the program's files,
     # view, plug-in host and text store offer; nothing depends on them but their entry points.
     "companions/scan": BASE + ["files", "view", "plugins", "extensions"],
     "companions/bridge": BASE + ["files", "commands", "plugins", "view", "extensions"],
     "app": BASE + ["files", "commands", "batch", "plugins", "view", "tools", "dialogs/filters", "dialogs/geometry",
-                   "dialogs/text", "dialogs/selection", "dialogs/files", "extensions", "explorer", "shell",
+                   "dialogs/text", "dialogs/selection", "dialogs/files", "dialogs", "extensions", "explorer", "shell",
                    "langpack", "companions/scan", "companions/bridge"],
 }
 

@@ -148,3 +148,10 @@ void TChgCouleur2Form::BOkClick() {
 }
 
 void TChgCouleur2Form::RepeatFilter() { TFilterNForm::RecordRepeat(ChgCouleur2Record, RecordValues(), MenuTitleText())(this); }
+
+const std::vector<TCommandDialog>& ChgCoul2Dialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TChgCouleur2Form>(ChgCouleur2Record.Item),
+  };
+  return List;
+}

@@ -3,7 +3,10 @@
 // a hue strip, keeping their own saturation and value.
 #pragma once
 
+#include <vector>
+
 #include "commands/ColorRangeCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 
@@ -56,3 +59,7 @@ class TChgCouleur2Form : public TPipetteForm {
   void TBN2Change();
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the colour range replacement dialog.
+const std::vector<TCommandDialog>& ChgCoul2Dialogs();

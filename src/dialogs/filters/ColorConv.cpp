@@ -186,3 +186,16 @@ TPartialDesat::TPartialDesat(QWidget* Parent) : TColorConvForm(Parent) {
   TBTolerence = NewBar("Tolerance", 2, LblTolerence);
   ArrangeButtons();
 }
+
+const std::vector<TCommandDialog>& ColorConvDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TSwapRGBForm>(SwapRGBRecord.Item),
+      DialogRow<TDuotoneForm>(DuotoneRecord.Item),
+      DialogRow<TPosterizeForm>(PosterizeRecord.Item),
+      DialogRow<TColoredLayerForm>(ColoredLayerRecord.Item),
+      DialogRow<TReplaceColorForm>(ReplaceColorRecord.Item),
+      DialogRow<TGrayForm>(GrayRecord.Item),
+      DialogRow<TPartialDesat>(PartialDesatRecord.Item),
+  };
+  return List;
+}

@@ -6,7 +6,10 @@
 // OK checks its last pass: one that fails gives the picture back and drops the step.
 #pragma once
 
+#include <vector>
+
 #include "commands/ColorConvCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QButtonGroup;
@@ -115,3 +118,7 @@ class TPartialDesat : public TColorConvForm {
   QLabel* LblTolerence;
   QSlider* TBTolerence;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the colour conversion dialogs.
+const std::vector<TCommandDialog>& ColorConvDialogs();

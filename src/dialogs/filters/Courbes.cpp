@@ -478,3 +478,10 @@ void TCourbesForm::SBSaveClick() {
   const QString Name = SaveTypeDialog(QStringLiteral(".gwc"), FileDescription(), CurvesFolder(), MenuTitleText());
   if (!Name.isEmpty()) SaveCurvesFile(Name);
 }
+
+const std::vector<TCommandDialog>& CurvesDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TCourbesForm>(CurvesRecord.Item, TDialogStep::dsPrepare, true),
+  };
+  return List;
+}

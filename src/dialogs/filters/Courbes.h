@@ -10,8 +10,10 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "commands/CurvesCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "view/PathControl.h"
@@ -93,3 +95,7 @@ class TCourbesForm : public TMainDialogForm {
   QString FileDescription() const;
   QString CurvesFolder() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the curves dialog.
+const std::vector<TCommandDialog>& CurvesDialogs();

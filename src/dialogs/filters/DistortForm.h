@@ -6,9 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "commands/CommandRecord.h"
 #include "commands/ParamBinder.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "platform/Graphics.h"
 
@@ -87,3 +89,24 @@ class TDistortForm : public TPipetteForm {
 
 // The values of Source copied by name into a set for Record.
 TCommandValues ValuesForRecord(const TCommandRecord& Record, const TCommandValues& Source);
+
+// The row of the table of command dialogs that opens the distortion dialog held in Form
+// from the menu item Item of Opener's menu: a dialog already shown does not open again; the
+// dialog makes its undo step on OK.
+template <class T>
+TCommandDialog DistortRow(T*& Form, const char* Item, TDistortOpener Opener) {
+  TCommandDialog D;
+  D.Item = Item;
+  D.Open = [&Form, Opener](const QString&) -> QWidget* {
+    CreateFormOnce(Form);
+    if (Form->isVisible()) return nullptr;
+    Form->SetOpener(Opener);
+    return Form;
+  };
+  D.Step = TDialogStep::dsOwn;
+  D.Place = Opener == TDistortOpener::doImage   ? TDialogPlace::dpBackground
+            : Opener == TDistortOpener::doLayer ? TDialogPlace::dpLayer
+                                                : TDialogPlace::dpSelection;
+  D.Gated = true;
+  return D;
+}

@@ -113,3 +113,22 @@ TComicsForm::TComicsForm(QWidget* Parent) : TArtisticForm(ComicsRecord, "ComicsF
 }
 
 TColorPencilForm::TColorPencilForm(QWidget* Parent) : TArtisticForm(ColorPencilRecord, "ColorPencilForm", Parent) {}
+
+const std::vector<TCommandDialog>& ArtisticDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TAeroForm>(AeroRecord.Item),
+      DialogRow<TCrystalForm>(CrystalRecord.Item),
+      DialogRow<TAquaForm>(AquaRecord.Item),
+      DialogRow<TOilForm>(OilRecord.Item),
+      DialogRow<TKnifForm>(KnifRecord.Item),
+      DialogRow<TSmudgeForm>(SmudgeRecord.Item),
+      DialogRow<TIndiaInkForm>(IndiaInkRecord.Item),
+      DialogRow<TPointForm>(PointRecord.Item),
+      DialogRow<TCharcoalForm>(CharcoalRecord.Item),
+      DialogRow<TBlackPencilForm>(BlackPencilRecord.Item),
+      DialogRow<TPastelsForm>(PastelsRecord.Item),
+      DialogRow<TComicsForm>(ComicsRecord.Item),
+      DialogRow<TColorPencilForm>(ColorPencilRecord.Item),
+  };
+  return List;
+}

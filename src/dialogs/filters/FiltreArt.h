@@ -6,7 +6,10 @@
 // checks its last pass: one that fails gives the picture back and drops the step.
 #pragma once
 
+#include <vector>
+
 #include "commands/ArtisticCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -134,3 +137,7 @@ class TColorPencilForm : public TArtisticForm {
  public:
   explicit TColorPencilForm(QWidget* Parent = nullptr);
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the artistic filter dialogs.
+const std::vector<TCommandDialog>& ArtisticDialogs();

@@ -131,3 +131,13 @@ TFrame3DForm::TFrame3DForm(QWidget* Parent) : TFrameFilterForm(Parent) {
   CBBlur->setText(Title("MenuFiltreLisser", CBBlur->text()));
   ArrangeButtons();
 }
+
+const std::vector<TCommandDialog>& FrameDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TFrameForm>(FrameRecord.Item, TDialogStep::dsPrepare, true),
+      DialogRow<TSlideForm>(SlideRecord.Item, TDialogStep::dsPrepare, true),
+      DialogRow<TButton3DForm>(Button3DRecord.Item, TDialogStep::dsPrepare, true),
+      DialogRow<TFrame3DForm>(Frame3DRecord.Item, TDialogStep::dsPrepare, true),
+  };
+  return List;
+}

@@ -4,7 +4,10 @@
 // rectangle too small for the width is refused with a warning before any pass.
 #pragma once
 
+#include <vector>
+
 #include "commands/FrameCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -90,3 +93,7 @@ class TFrame3DForm : public TFrameFilterForm {
 
   QCheckBox* CBBlur;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the framing dialogs.
+const std::vector<TCommandDialog>& FrameDialogs();

@@ -209,3 +209,10 @@ void TGradientForm::BOkClick() {
   TCommandRunner().Finish(GradientRecord, Values, this, Title,
                           TFilterNForm::RecordRepeat(GradientRecord, Values, Title));
 }
+
+const std::vector<TCommandDialog>& GradientDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TGradientForm>(GradientRecord.Item, TDialogStep::dsPrepare, true),
+  };
+  return List;
+}

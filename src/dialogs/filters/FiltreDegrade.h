@@ -5,8 +5,11 @@
 // GradientRecord and previews through the runner.
 #pragma once
 
+#include <vector>
+
 #include "commands/GradientCommands.h"
 #include "commands/ParamBinder.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 
@@ -67,3 +70,7 @@ class TGradientForm : public TPipetteForm {
   void RGStyleClick();
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the gradient fill dialog.
+const std::vector<TCommandDialog>& GradientDialogs();

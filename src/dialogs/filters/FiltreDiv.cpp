@@ -171,3 +171,14 @@ void TCrossPointForm::ShowWidth() {
 }
 
 void TCrossPointForm::InitDialog() { ShowWidth(); }
+
+const std::vector<TCommandDialog>& CellDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TTilesForm>(TilesRecord.Item),
+      DialogRow<TMosaicForm>(MosaicRecord.Item),
+      DialogRow<TPuzzleForm>(PuzzleRecord.Item),
+      DialogRow<TGridForm>(GridRecord.Item),
+      DialogRow<TCrossPointForm>(CrossPointRecord.Item),
+  };
+  return List;
+}

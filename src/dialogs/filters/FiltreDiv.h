@@ -7,7 +7,10 @@
 // step.
 #pragma once
 
+#include <vector>
+
 #include "commands/ArtisticCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -116,3 +119,7 @@ class TCrossPointForm : public TCellForm {
  private:
   void ShowWidth();
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the cell, puzzle and grid dialogs.
+const std::vector<TCommandDialog>& CellDialogs();

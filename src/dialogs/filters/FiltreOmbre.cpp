@@ -162,3 +162,12 @@ void TBorder3DForm::ChangerCouleur(TColor Couleur) {
   if (SB1->isChecked()) ColorEdit1->SetColor(Couleur);
   else if (SB2->isChecked()) ColorEdit2->SetColor(Couleur);
 }
+
+const std::vector<TCommandDialog>& ShadowDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TShadowForm>(ShadowRecord.Item, TDialogStep::dsPrepare, true),
+      DialogRow<TProgCtrForm>(ProgContourRecord.Item, TDialogStep::dsPrepare, true).Along(TDialogOutline::doLayer),
+      DialogRow<TBorder3DForm>(Border3DRecord.Item, TDialogStep::dsPrepare, true).Along(TDialogOutline::doLayerOrAll),
+  };
+  return List;
+}

@@ -3,6 +3,9 @@
 // (commands/FrameCommands.h) and previews, finishes and repeats through the runner.
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreCadre.h"
 
 class QCheckBox;
@@ -76,3 +79,7 @@ class TBorder3DForm : public TFrameFilterForm {
   // A colour box clicked: its colour editor and eyedropper follow it.
   void ColorBoxClick(QCheckBox* Box);
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the drop shadow, progressive contour and 3D border dialogs (the last two drawn along the selection).
+const std::vector<TCommandDialog>& ShadowDialogs();

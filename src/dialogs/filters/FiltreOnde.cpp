@@ -88,3 +88,12 @@ void TFisheyeForm::InitDialog() {
     L->adjustSize();
   }
 }
+
+const std::vector<TCommandDialog>& RippleDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TRippleForm>(RippleRecord.Item, TDialogStep::dsPrepare, true),
+      DialogRow<TRadialMaskForm>(RadialMaskRecord.Item, TDialogStep::dsPrepare, true),
+      DialogRow<TFisheyeForm>(FisheyeRecord.Item, TDialogStep::dsPrepare, true).On(TDialogPlace::dpBackground),
+  };
+  return List;
+}

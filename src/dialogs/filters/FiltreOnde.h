@@ -3,7 +3,10 @@
 // runner.
 #pragma once
 
+#include <vector>
+
 #include "commands/RippleCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreCadre.h"
 
 class QCheckBox;
@@ -56,3 +59,7 @@ class TFisheyeForm : public TFrameFilterForm {
  protected:
   void InitDialog() override;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the ripple, radial mask and wide-angle dialogs (the last on the whole background).
+const std::vector<TCommandDialog>& RippleDialogs();

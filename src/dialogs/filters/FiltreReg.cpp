@@ -319,3 +319,30 @@ TMicroContrastForm::TMicroContrastForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 THighPassForm::THighPassForm(QWidget* Parent) : TRecordFilterForm(HighPassRecord, "HighPassForm", Parent) {}
+
+const std::vector<TCommandDialog>& FiltreRegDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TBoxBlurForm>(BoxBlurRecord.Item),
+      DialogRow<TRadialBlurForm>(RadialBlurRecord.Item),
+      DialogRow<TCircularBlurForm>(CircularBlurRecord.Item),
+      DialogRow<TDirectionBlurForm>(DirectionBlurRecord.Item),
+      DialogRow<TGaussBlurForm>(GaussBlurRecord.Item),
+      DialogRow<TSharpMoreForm>(SharpMoreRecord.Item),
+      DialogRow<TUnsharpMaskForm>(UnsharpMaskRecord.Item),
+      DialogRow<TMicroContrastForm>(MicroContrastRecord.Item),
+      DialogRow<THighPassForm>(HighPassRecord.Item),
+      DialogRow<TDeNoiseForm>(DeNoiseRecord.Item),
+      DialogRow<TNoizeForm>(NoizeRecord.Item),
+      DialogRow<TReliefForm>(ReliefRecord.Item),
+      DialogRow<TEstampForm>(EstampRecord.Item),
+      DialogRow<TMinForm>(MinRecord.Item),
+      DialogRow<TMaxForm>(MaxRecord.Item),
+      DialogRow<TCustomRegForm>(CustomRegRecord.Item),
+      DialogRow<TLumForm>(LumRecord.Item),
+      DialogRow<TCtrForm>(CtrRecord.Item),
+      DialogRow<THueSatForm>(HueSatRecord.Item),
+      DialogRow<TRGBForm>(RGBRecord.Item),
+      DialogRow<TGammaForm>(GammaRecord.Item),
+  };
+  return List;
+}

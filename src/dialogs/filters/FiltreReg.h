@@ -6,11 +6,14 @@
 // controls and binds them to the values by name; the others are built from the record.
 #pragma once
 
+#include <vector>
+
 #include "commands/Adjust.h"
 #include "commands/Blur.h"
 #include "commands/Noise.h"
 #include "commands/Relief.h"
 #include "commands/Sharpen.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -246,3 +249,7 @@ class THighPassForm : public TRecordFilterForm {
  public:
   explicit THighPassForm(QWidget* Parent = nullptr);
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the blurs, sharpening, noise, rank, relief and channel adjustment dialogs.
+const std::vector<TCommandDialog>& FiltreRegDialogs();

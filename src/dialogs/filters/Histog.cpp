@@ -435,3 +435,17 @@ void THistogForm::BOkClick() {
   ResetLastFilter();
   if (ICommandHost* H = CommandHost()) H->LayerChanged();
 }
+
+const std::vector<TCommandDialog>& HistogDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog Histogram = DialogRow<THistogForm>(HistogLevelsRecord.Item, TDialogStep::dsPrepare, true);
+    // Its undo step comes once the picture is found large enough.
+    Histogram.Open = [](const QString&) -> QWidget* {
+      THistogForm*& Form = CommandDialogForm<THistogForm>();
+      CreateFormOnce(Form);
+      return Form->InitImage() ? Form : nullptr;
+    };
+    return std::vector<TCommandDialog>{Histogram};
+  }();
+  return List;
+}

@@ -6,7 +6,10 @@
 // through the runner; every opening starts neutral.
 #pragma once
 
+#include <vector>
+
 #include "commands/LevelsCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "controls/MySlider.h"
 #include "dialogs/filters/FiltreN.h"
@@ -89,3 +92,7 @@ class THistogForm : public TPipetteForm {
   bool AllNeutral() const;
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the histogram and levels dialog, which opens only over more than 100 pixels.
+const std::vector<TCommandDialog>& HistogDialogs();

@@ -34,3 +34,10 @@ void TLensForm::BeforeInit() {
     Label2->adjustSize();
   }
 }
+
+const std::vector<TCommandDialog>& LensDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DistortRow(LensForm, LensFilterCommand.Item, TDistortOpener::doFilter),
+  };
+  return List;
+}

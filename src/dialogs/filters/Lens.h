@@ -23,3 +23,7 @@ class TLensForm : public TDistortForm {
 };
 
 extern TLensForm* LensForm;
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the lens, from the Filter menu.
+const std::vector<TCommandDialog>& LensDialogs();

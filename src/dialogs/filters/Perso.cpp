@@ -155,3 +155,10 @@ void TPersoForm::BOkClick() {
 }
 
 void TPersoForm::RepeatFilter() { TFilterNForm::RecordRepeat(PersoRecord, RecordValues(), MenuTitleText())(this); }
+
+const std::vector<TCommandDialog>& PersoDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TPersoForm>(PersoRecord.Item),
+  };
+  return List;
+}

@@ -7,8 +7,10 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "commands/CustomKernelCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 
@@ -55,3 +57,7 @@ class TPersoForm : public TMainDialogForm {
   void SEChanged();
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the custom kernel dialog.
+const std::vector<TCommandDialog>& PersoDialogs();

@@ -60,3 +60,12 @@ void TTwirlForm::BeforeInit() {
     LblPct->adjustSize();
   }
 }
+
+const std::vector<TCommandDialog>& TwirlDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DistortRow(TwirlForm, TwirlFilterCommand.Item, TDistortOpener::doFilter),
+      DistortRow(TwirlForm, TwirlImageCommand.Item, TDistortOpener::doImage),
+      DistortRow(TwirlForm, TwirlLayerCommand.Item, TDistortOpener::doLayer),
+  };
+  return List;
+}

@@ -28,3 +28,7 @@ class TTwirlForm : public TDistortForm {
 };
 
 extern TTwirlForm* TwirlForm;
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the twirl, from the Filter, Image and Layer menus.
+const std::vector<TCommandDialog>& TwirlDialogs();

@@ -220,3 +220,10 @@ QString TTextureForm::GetIniCustomVar(int Index) { return FlagExplorer ? QString
 void TTextureForm::SetIniCustomVar(int Index, const QString& Value) {
   if (!FlagExplorer) FTexture.SetCustomVar(Index, Value);
 }
+
+const std::vector<TCommandDialog>& TextureDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TTextureForm>(TextureRecord.Item, TDialogStep::dsPrepare, true),
+  };
+  return List;
+}

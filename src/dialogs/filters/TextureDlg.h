@@ -8,9 +8,11 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "commands/MaskTextureCommands.h"
 #include "commands/ParamBinder.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "dialogs/filters/PictureSlot.h"
@@ -87,3 +89,7 @@ class TTextureForm : public TMainDialogForm {
   void UpdateButtons();
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the texture dialog.
+const std::vector<TCommandDialog>& TextureDialogs();

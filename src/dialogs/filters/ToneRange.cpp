@@ -215,3 +215,11 @@ void TLevelsExForm::ResetParams() {
   TBRadius->setValue(std::clamp(Radius, TBRadius->minimum(), TBRadius->maximum()));
   TBGam->setValue(100);
 }
+
+const std::vector<TCommandDialog>& ToneRangeDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TLevelsForm>(LevelsRecord.Item),
+      DialogRow<TLevelsExForm>(LevelsExRecord.Item),
+  };
+  return List;
+}

@@ -4,7 +4,10 @@
 // amounts set by the two cursors of one slider over a grey ramp.
 #pragma once
 
+#include <vector>
+
 #include "commands/ToneRangeCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QLabel;
@@ -54,3 +57,7 @@ class TLevelsExForm : public TFilterNForm {
   void SliderChange(int Index, int Mode);
   void WriteCursorLabels();
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the levels and tone range dialogs.
+const std::vector<TCommandDialog>& ToneRangeDialogs();

@@ -84,3 +84,12 @@ const char* TTrapezForm::MenuItemFor(TDistortOpener Value) const {
     default: return "MenuFiltreTrapeze";
   }
 }
+
+const std::vector<TCommandDialog>& TrapezeDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DistortRow(TrapezForm, TrapezeFilterCommand.Item, TDistortOpener::doFilter),
+      DistortRow(TrapezForm, TrapezeImageCommand.Item, TDistortOpener::doImage),
+      DistortRow(TrapezForm, TrapezeLayerCommand.Item, TDistortOpener::doLayer),
+  };
+  return List;
+}

@@ -33,3 +33,7 @@ class TTrapezForm : public TDistortForm {
 };
 
 extern TTrapezForm* TrapezForm;
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the trapezoid, from the Filter, Image and Layer menus.
+const std::vector<TCommandDialog>& TrapezeDialogs();

@@ -411,3 +411,10 @@ bool TTubeForm::DoAsPanel(TBitmap* Bitmap, TBitmap* Mask, const TCommandContext&
   if (!TubeLoaded()) return false;
   return DrawTubeOnBitmap(*FTube, RecordValues(), Bitmap, Mask, Context);
 }
+
+const std::vector<TCommandDialog>& TubeDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TTubeForm>(TubeRecord.Item, TDialogStep::dsPrepare, true),
+  };
+  return List;
+}

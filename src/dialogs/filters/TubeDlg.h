@@ -11,9 +11,11 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "commands/ParamBinder.h"
 #include "commands/TubeCommands.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "controls/Events.h"
 #include "dialogs/filters/FiltreN.h"
@@ -130,3 +132,7 @@ class TTubeForm : public TMainDialogForm {
   void SettingChanged();
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the tube dialog.
+const std::vector<TCommandDialog>& TubeDialogs();

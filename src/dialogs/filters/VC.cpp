@@ -382,3 +382,10 @@ QString TVCForm::GetIniCustomVar(int Index) { return FlagExplorer ? QString() : 
 void TVCForm::SetIniCustomVar(int Index, const QString& Value) {
   if (!FlagExplorer) FMask.SetCustomVar(Index, Value);
 }
+
+const std::vector<TCommandDialog>& VeilcraftDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TVCForm>(VeilcraftRecord.Item, TDialogStep::dsPrepare, true),
+  };
+  return List;
+}

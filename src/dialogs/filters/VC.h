@@ -9,9 +9,11 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "commands/MaskTextureCommands.h"
 #include "commands/ParamBinder.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/filters/FiltreN.h"
 #include "dialogs/filters/PictureSlot.h"
@@ -111,3 +113,7 @@ class TVCForm : public TPipetteForm {
   std::shared_ptr<const TVeilcraftPictures> Pictures();
   QString MenuTitleText() const;
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the mask image effect dialog.
+const std::vector<TCommandDialog>& VeilcraftDialogs();

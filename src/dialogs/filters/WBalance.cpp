@@ -157,3 +157,10 @@ TCommandValues TWBalanceForm::RecordValues() const {
   Values.Set("Light", double(ColorToRGB(ColorEdit2->Color())));
   return Values;
 }
+
+const std::vector<TCommandDialog>& WBalanceDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      DialogRow<TWBalanceForm>(WBalanceRecord.Item),
+  };
+  return List;
+}

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "commands/ToneRangeCommands.h"
+#include "controls/CommandDialog.h"
 #include "dialogs/filters/FiltreN.h"
 
 class QCheckBox;
@@ -61,3 +63,7 @@ class TWBalanceForm : public TFilterNForm {
   TColorEdit* EditorOf(int Which) const { return Which == 1 ? ColorEdit1 : ColorEdit2; }
   void ColorChanging(int Which, TColor& Color);
 };
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for these dialogs:
+// the white balance dialog.
+const std::vector<TCommandDialog>& WBalanceDialogs();

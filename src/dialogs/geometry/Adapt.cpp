@@ -36,7 +36,7 @@ TSpinEdit2* MakeLimitEdit(QWidget* Parent, const char* Name, int X, int Y, int V
 
 TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AdapterForm"));
-  setWindowTitle(QStringLiteral("Adapter l'image"));
+  setWindowTitle(FitCommand.Caption);
   GBNew = Named(this, "GBNew", new QGroupBox(QStringLiteral(" Limites (pixels) ")));
   GBNew->setGeometry(8, 8, 250, 136);
   Label3 = MakeLabel(GBNew, "Label3", QStringLiteral("Largeur :"), 12, 24);
@@ -145,4 +145,11 @@ void MenuImageAdapterClick(QObject*) {
   CreateFormOnce(AdapterForm);
   S->MasquerSelection();
   AdapterForm->show();
+}
+
+const std::vector<TCommandDialog>& FitDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(AdapterForm, FitCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

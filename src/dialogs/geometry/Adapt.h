@@ -4,6 +4,9 @@
 // command (commands/GeometryCommands.h).
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -55,3 +58,7 @@ extern TAdapterForm* AdapterForm;
 
 // The Image menu's "Adapter l'image..." command.
 void MenuImageAdapterClick(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the fit of the image, on the whole image, made on OK.
+const std::vector<TCommandDialog>& FitDialogs();

@@ -17,7 +17,7 @@ TClipboardImageReader AssembleClipboardReader;
 
 TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("AssemblerForm"));
-  setWindowTitle(QStringLiteral("Assembler le collage"));
+  setWindowTitle(AssembleCommand.Caption);
   RGPos = Named(this, "RGPos", new TRadioGroup);
   RGPos->setTitle(QStringLiteral(" Coller le contenu du presse-papiers à "));
   RGPos->setGeometry(8, 8, 280, 84);
@@ -52,10 +52,9 @@ void TAssemblerForm::BOkClick() {
   TCommandRunner().RunDocument(AssembleCommand, V, this, Run, windowTitle());
 }
 
-void MenuEditionAssemblerClick(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(AssemblerForm);
-  S->MasquerSelection();
-  AssemblerForm->show();
+const std::vector<TCommandDialog>& AssembleDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(AssemblerForm, AssembleCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

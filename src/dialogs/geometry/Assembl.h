@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "commands/CommandRecord.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QPushButton;
@@ -33,5 +35,6 @@ class TAssemblerForm : public TMainDialogForm {
 
 extern TAssemblerForm* AssemblerForm;
 
-// The Edit menu's "Assembler le collage..." command.
-void MenuEditionAssemblerClick(QObject* Sender);
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the assembly of the clipboard image, on the whole image, made on OK.
+const std::vector<TCommandDialog>& AssembleDialogs();

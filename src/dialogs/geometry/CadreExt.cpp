@@ -88,7 +88,7 @@ bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Valu
 
 TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("CadreExtForm"));
-  setWindowTitle(QStringLiteral("Encadrement extérieur"));
+  setWindowTitle(OuterFrameCommand.Caption);
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Largeur :"), 12, 16);
   SELargeur = Named(this, "SELargeur", new TSpinEdit2);
   SELargeur->SetMinValue(1);
@@ -178,10 +178,9 @@ void TCadreExtForm::BOkClick() {
   RunOuterDecoration(OuterFrameCommand, V, File, this, windowTitle());
 }
 
-void MenuImageEncadrerExtClick(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(CadreExtForm);
-  S->MasquerSelection();
-  CadreExtForm->show();
+const std::vector<TCommandDialog>& OuterFrameDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(CadreExtForm, OuterFrameCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

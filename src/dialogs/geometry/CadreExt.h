@@ -4,7 +4,10 @@
 // it what Edit > Repeat runs again. The outer shadow dialog (OmbrExt.h) shares the road.
 #pragma once
 
+#include <vector>
+
 #include "commands/CommandRecord.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -50,9 +53,6 @@ class TCadreExtForm : public TPipetteForm {
 
 extern TCadreExtForm* CadreExtForm;
 
-// The Image menu's "Encadrement extérieur..." command.
-void MenuImageEncadrerExtClick(QObject* Sender);
-
 // The road the outer frame and outer shadow share, also what Repeat runs: the pattern
 // file (when not empty) loaded and tiled over the new canvas -- one that cannot be read
 // leaves the new area in the colour --, the record run with Values, and the work made
@@ -69,3 +69,7 @@ bool RunOuterDecoration(const TCommandRecord& Record, const TCommandValues& Valu
 void PatternBoxClick(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button, QWidget* Parent);
 void PatternBoxChoose(TSpecialEdit* Name, QWidget* Parent);
 void PatternBoxInit(QCheckBox* Box, TSpecialEdit* Name, QToolButton* Button);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the outer frame, on the whole image, made on OK.
+const std::vector<TCommandDialog>& OuterFrameDialogs();

@@ -135,10 +135,23 @@ void TDecalerForm::hideEvent(QHideEvent* Event) {
   TMainDialogForm::hideEvent(Event);
 }
 
+QWidget* OpenDecalerForm(const QString&) {
+  CreateFormOnce(DecalerForm);
+  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
+  return DecalerForm;
+}
+
 void MenuImageDecalerClick(QObject*) {
   IActiveDocument* Doc = ActiveDoc();
   if (!Doc || !Doc->UneImage()) return;
-  CreateFormOnce(DecalerForm);
-  TCommandRunner().PrepareDocument(ShiftCommand, DecalerTitle, DecalerForm->FState);
-  DecalerForm->show();
+  OpenDecalerForm(QString())->show();
+}
+
+const std::vector<TCommandDialog>& ShiftDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = FormRow(DecalerForm, ShiftCommand.Item, TDialogStep::dsOwn);
+    D.Open = OpenDecalerForm;
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
 }

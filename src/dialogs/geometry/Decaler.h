@@ -4,7 +4,10 @@
 // dialog shows, runs the previews, keeps the last one on OK and takes it back on Cancel.
 #pragma once
 
+#include <vector>
+
 #include "commands/CommandRunner.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -54,7 +57,7 @@ class TDecalerForm : public TMainDialogForm {
   bool Changed = false;
   TDocumentPreview FState;
 
-  friend void MenuImageDecalerClick(QObject* Sender);
+  friend QWidget* OpenDecalerForm(const QString& Title);
 };
 
 extern TDecalerForm* DecalerForm;
@@ -63,3 +66,10 @@ extern QString DecalerTitle;
 
 // The Image menu's "Décaler..." command: the undo step first, then the dialog.
 void MenuImageDecalerClick(QObject* Sender);
+
+// The dialog made once, over the undo step its previews work in.
+QWidget* OpenDecalerForm(const QString& Title);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
+// shift, whose step its previews work in is made when it opens.
+const std::vector<TCommandDialog>& ShiftDialogs();

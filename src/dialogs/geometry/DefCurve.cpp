@@ -590,9 +590,27 @@ void TDefCurveForm::BOkClick() {
              mtError, mbOK, QString());
 }
 
-void ShowDefCurveForm(bool LayerMode, const TCommandRecord& Record) {
-  CreateFormOnce(DefCurveForm);
-  DefCurveForm->LayerMode = LayerMode;
-  DefCurveForm->Record = &Record;
-  DefCurveForm->show();
+namespace {
+
+// The row that opens the dialog for Record, bending a whole layer or not.
+TCommandDialog CurveRow(const TCommandRecord& Record, bool LayerMode, TDialogPlace Place) {
+  TCommandDialog D = FormRow(DefCurveForm, Record.Item, TDialogStep::dsOwn, true).On(Place);
+  D.Open = [&Record, LayerMode](const QString&) -> QWidget* {
+    CreateFormOnce(DefCurveForm);
+    DefCurveForm->LayerMode = LayerMode;
+    DefCurveForm->Record = &Record;
+    return DefCurveForm;
+  };
+  return D;
+}
+
+}  // namespace
+
+const std::vector<TCommandDialog>& DefCurveDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      CurveRow(CurveDeformFilterCommand, false, TDialogPlace::dpSelection),
+      CurveRow(CurveDeformImageCommand, true, TDialogPlace::dpBackground),
+      CurveRow(CurveDeformLayerCommand, true, TDialogPlace::dpLayer),
+  };
+  return List;
 }

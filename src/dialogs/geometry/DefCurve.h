@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "document/DeformCurve.h"
 #include "platform/Graphics.h"
@@ -127,7 +129,7 @@ class TDefCurveForm : public TMainDialogForm {
 
 extern TDefCurveForm* DefCurveForm;
 
-// The three "Courbe..." commands: of the Filter menu (inside the selection), of the Image
-// menu (the background) and of the Layer menu (the current layer). The caller has made
-// the background or the layer current and hidden the selection for the last two.
-void ShowDefCurveForm(bool LayerMode, const TCommandRecord& Record);
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
+// three "Courbe..." commands, of the Filter menu (inside the selection), of the Image menu
+// (the whole background) and of the Layer menu (the whole current layer), made on OK.
+const std::vector<TCommandDialog>& DefCurveDialogs();

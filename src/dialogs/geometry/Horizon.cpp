@@ -158,9 +158,28 @@ void THorizonForm::BOkClick() {
   RunFinalPass(V);
 }
 
-void MenuImageHorizonClick(QObject*) {
-  if (!CorrectionPossible()) return;
+namespace {
+
+// The dialog made once, when the image is large enough.
+QWidget* OpenHorizonForm(const QString&) {
+  if (!CorrectionPossible()) return nullptr;
   CreateFormOnce(HorizonForm);
+  return HorizonForm;
+}
+
+}  // namespace
+
+void MenuImageHorizonClick(QObject*) {
+  if (!OpenHorizonForm(QString())) return;
   ActiveDoc()->MasquerSelection();
   HorizonForm->show();
+}
+
+const std::vector<TCommandDialog>& HorizonDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = FormRow(HorizonForm, HorizonCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
+    D.Open = OpenHorizonForm;
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
 }

@@ -6,6 +6,9 @@
 // preview the levelled copy.
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "dialogs/geometry/CorrectionForm.h"
 
 class THorizonForm : public TCorrectionForm {
@@ -47,3 +50,7 @@ extern THorizonForm* HorizonForm;
 // The Image menu's "Correction de ligne d'horizon..." command: refused with a warning for
 // a background under 100 x 100 pixels.
 void MenuImageHorizonClick(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the horizon correction, on the whole image of at least 100 pixels a side, made on OK.
+const std::vector<TCommandDialog>& HorizonDialogs();

@@ -36,7 +36,7 @@ const char* const TextLayersWarning =
 
 TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("InclinerForm"));
-  setWindowTitle(QStringLiteral("Incliner"));
+  setWindowTitle(SkewCommand.Caption);
   Label2 = MakeLabel(this, "Label2", QStringLiteral("Fond :"), 12, 16);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(70, 12, 110, 22);
@@ -226,10 +226,9 @@ void TInclinerForm::BOkClick() {
   TCommandRunner().RunDocument(SkewCommand, V, this, GeomDocumentRun(), windowTitle());
 }
 
-void MenuImageInclinerClick(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(InclinerForm);
-  S->MasquerSelection();
-  InclinerForm->show();
+const std::vector<TCommandDialog>& SkewDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(InclinerForm, SkewCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "commands/CommandRecord.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "platform/Graphics.h"
 
@@ -68,5 +70,6 @@ class TInclinerForm : public TPipetteForm {
 
 extern TInclinerForm* InclinerForm;
 
-// The Image menu's "Incliner..." command.
-void MenuImageInclinerClick(QObject* Sender);
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the skew, on the whole image, made on OK.
+const std::vector<TCommandDialog>& SkewDialogs();

@@ -14,7 +14,7 @@ TNewBkgForm* NewBkgForm = nullptr;
 
 TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("NewBkgForm"));
-  setWindowTitle(QStringLiteral("Insérer un nouveau fond"));
+  setWindowTitle(NewBackgroundCommand.Caption);
   LblCouleur = MakeLabel(this, "LblCouleur", QStringLiteral("Couleur :"), 12, 18);
   ColorEdit = Named(this, "ColorEdit", new TColorEdit);
   ColorEdit->setGeometry(80, 14, 120, 22);
@@ -45,4 +45,11 @@ void MenuCalqueFond1Click(QObject*) {
   if (!S || !S->UneImage()) return;
   CreateFormOnce(NewBkgForm);
   NewBkgForm->show();
+}
+
+const std::vector<TCommandDialog>& NewBackgroundDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(NewBkgForm, NewBackgroundCommand.Item, TDialogStep::dsOwn),
+  };
+  return List;
 }

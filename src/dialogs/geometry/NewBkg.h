@@ -5,6 +5,9 @@
 // step, runs the routine on the document and refreshes the window.
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QLabel;
@@ -29,3 +32,7 @@ extern TNewBkgForm* NewBkgForm;
 
 // The Layer menu's "Insérer un nouveau fond" > "Vierge..." command.
 void MenuCalqueFond1Click(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the new background, made on OK.
+const std::vector<TCommandDialog>& NewBackgroundDialogs();

@@ -49,7 +49,7 @@ QToolButton* MakePicker(QWidget* Parent, const char* Name, int X, int Y) {
 
 TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("OmbreExtForm"));
-  setWindowTitle(QStringLiteral("Ombre extérieure"));
+  setWindowTitle(OuterShadowCommand.Caption);
   Label3 = MakeLabel(this, "Label3", QStringLiteral("Couleur :"), 12, 16);
   ColorEdit2 = Named(this, "ColorEdit2", new TColorEdit);
   ColorEdit2->setGeometry(100, 12, 110, 22);
@@ -193,10 +193,9 @@ void TOmbreExtForm::BOkClick() {
   RunOuterDecoration(OuterShadowCommand, V, File, this, windowTitle());
 }
 
-void MenuImageOmbrageExtClick(QObject*) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(OmbreExtForm);
-  S->MasquerSelection();
-  OmbreExtForm->show();
+const std::vector<TCommandDialog>& OuterShadowDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(OmbreExtForm, OuterShadowCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

@@ -5,7 +5,10 @@
 // outer frame (CadreExt.h), Repeat included.
 #pragma once
 
+#include <vector>
+
 #include "commands/CommandRecord.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -67,5 +70,6 @@ class TOmbreExtForm : public TPipetteForm {
 
 extern TOmbreExtForm* OmbreExtForm;
 
-// The Image menu's "Ombre extérieure..." command.
-void MenuImageOmbrageExtClick(QObject* Sender);
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the outer shadow, on the whole image, made on OK.
+const std::vector<TCommandDialog>& OuterShadowDialogs();

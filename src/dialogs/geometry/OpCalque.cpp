@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "commands/CommandRunner.h"
 #include "commands/ParamBinder.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
@@ -277,7 +278,7 @@ void TOpCalqueForm::showEvent(QShowEvent* Event) {
         if (A->Document()) A->Document()->FlagUndoModified = true;
         if (CommandHost()) CommandHost()->MajUndoRedo();
       } else if (CommandHost()) {
-        CommandHost()->PreparerUndo(TModifInfo::miLayerOptions, UndoTitle);
+        TCommandRunner().PrepareStep(TModifInfo::miLayerOptions, UndoTitle);
         FOwnStep = true;
       }
     }

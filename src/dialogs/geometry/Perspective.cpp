@@ -171,9 +171,28 @@ void TPerspectiveForm::BOkClick() {
   RunFinalPass(V);
 }
 
-void MenuImagePerspectiveClick(QObject*) {
-  if (!CorrectionPossible()) return;
+namespace {
+
+// The dialog made once, when the image is large enough.
+QWidget* OpenPerspectiveForm(const QString&) {
+  if (!CorrectionPossible()) return nullptr;
   CreateFormOnce(PerspectiveForm);
+  return PerspectiveForm;
+}
+
+}  // namespace
+
+void MenuImagePerspectiveClick(QObject*) {
+  if (!OpenPerspectiveForm(QString())) return;
   ActiveDoc()->MasquerSelection();
   PerspectiveForm->show();
+}
+
+const std::vector<TCommandDialog>& PerspectiveDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = FormRow(PerspectiveForm, PerspectiveCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
+    D.Open = OpenPerspectiveForm;
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
 }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
+#include "controls/CommandDialog.h"
 #include "dialogs/geometry/CorrectionForm.h"
 #include "pixel/TransformData.h"
 
@@ -47,3 +49,7 @@ extern TPerspectiveForm* PerspectiveForm;
 // The Image menu's "Correction de perspective..." command: refused with a warning for a
 // background under 100 x 100 pixels.
 void MenuImagePerspectiveClick(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the perspective correction, on the whole image of at least 100 pixels a side, made on OK.
+const std::vector<TCommandDialog>& PerspectiveDialogs();

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/IniControl.h"
 #include "controls/ActiveDocument.h"
@@ -36,7 +37,7 @@ const char* const ButtonArrows[9] = {"↖", "↑", "↗", "←", "•", "→", "
 
 TRecadrerForm::TRecadrerForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RecadrerForm"));
-  setWindowTitle(QStringLiteral("Taille de la zone de travail"));
+  setWindowTitle(CanvasSizeCommand.Caption);
 
   static const char* const SizeLabels[4] = {"Label1", "Label2", "Label3", "Label4"};
   const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond)  "), "GBNew", 80, SizeLabels);
@@ -255,4 +256,11 @@ void MenuImageZoneClick(QObject* Sender) {
   CreateFormOnce(RecadrerForm);
   Doc->MasquerSelection();
   RecadrerForm->show();
+}
+
+const std::vector<TCommandDialog>& CanvasDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(RecadrerForm, CanvasSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

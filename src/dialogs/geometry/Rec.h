@@ -4,6 +4,9 @@
 // canvas size command (commands/GeometryCommands.h) with the pattern loaded; no resampling.
 #pragma once
 
+#include <vector>
+
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/geometry/GeomUtils.h"
 #include "pixel/RectUtils.h"
@@ -88,3 +91,7 @@ extern TRecadrerForm* RecadrerForm;
 
 // The Image menu's "Taille de la zone de travail..." command.
 void MenuImageZoneClick(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the canvas size, on the whole image, made on OK.
+const std::vector<TCommandDialog>& CanvasDialogs();

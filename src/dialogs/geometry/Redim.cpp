@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "commands/GeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/CommandHost.h"
 #include "controls/Folders.h"
@@ -31,7 +32,7 @@ constexpr int MaxSize = 60000;
 
 TRedimForm::TRedimForm(QWidget* Parent) : TMainDialogForm(Parent) {
   setObjectName(QStringLiteral("RedimForm"));
-  setWindowTitle(QStringLiteral("Taille de l'image"));
+  setWindowTitle(ImageSizeCommand.Caption);
 
   static const char* const SizeLabels[4] = {"Label3", "Label4", "Label1", "Label2"};
   const TSizeBoxes Sizes = MakeSizeBoxes(this, QStringLiteral(" Taille en pixels / Mémoire (Fond) "), "GroupBox1", 156, SizeLabels);
@@ -223,4 +224,11 @@ void MenuImageRedimClick(QObject* Sender) {
   CreateFormOnce(RedimForm);
   Doc->MasquerSelection();
   RedimForm->show();
+}
+
+const std::vector<TCommandDialog>& RedimDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(RedimForm, ImageSizeCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

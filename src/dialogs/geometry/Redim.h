@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "dialogs/geometry/GeomUtils.h"
 
@@ -80,3 +82,7 @@ extern TRedimForm* RedimForm;
 // The Image menu's "Taille de l'image..." command: when an action is possible, creates
 // the dialog once, hides the selection and shows the dialog.
 void MenuImageRedimClick(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the image size, on the whole image, made on OK.
+const std::vector<TCommandDialog>& RedimDialogs();

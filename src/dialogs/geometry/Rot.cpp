@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "commands/GeometryCommands.h"
 #include "controls/ColorEditor.h"
 #include "controls/ActiveDocument.h"
 #include "commands/CommandRunner.h"
@@ -29,7 +30,7 @@ constexpr int PreviewSize = 169;
 
 TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   setObjectName(QStringLiteral("RotForm"));
-  setWindowTitle(QStringLiteral("Rotation"));
+  setWindowTitle(RotationCommand.Caption);
   Label1 = MakeLabel(this, "Label1", QStringLiteral("Angle :"), 12, 16);
   SEAngle = Named(this, "SEAngle", new TFloatSpinEdit);
   SEAngle->SetFormat(QStringLiteral("0.00"));
@@ -193,4 +194,11 @@ void MenuImageRotLibreClick(QObject*) {
   CreateFormOnce(RotForm);
   S->MasquerSelection();
   RotForm->show();
+}
+
+const std::vector<TCommandDialog>& RotationDialogs() {
+  static const std::vector<TCommandDialog> List = {
+      FormRow(RotForm, RotationCommand.Item, TDialogStep::dsOwn).On(TDialogPlace::dpImage),
+  };
+  return List;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "platform/Graphics.h"
 
@@ -64,3 +66,7 @@ extern TRotForm* RotForm;
 
 // The Image menu's "Rotation paramétrée..." command.
 void MenuImageRotLibreClick(QObject* Sender);
+
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog:
+// the free rotation, on the whole image, made on OK.
+const std::vector<TCommandDialog>& RotationDialogs();

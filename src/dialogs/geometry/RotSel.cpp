@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/CommandRunner.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "document/MyGraphic.h"
@@ -163,7 +164,7 @@ void TRotSelForm::BOkClick() {
     // on Redo: it is made again, with its title, from the layer as it is now.
     const QString Title = Steps->CurrentUndo()->Caption();
     Host->AnnulerFiltre(false);
-    Host->PreparerUndo(TModifInfo::miCreateLayer, Title);
+    TCommandRunner().PrepareStep(TModifInfo::miCreateLayer, Title);
   }
   if (Doc) Doc->SetSelVertices(Points);
   if (Host) {

@@ -416,13 +416,17 @@ bool RunWatermark(const TCommandValues& Values, QObject* Sender, const QString& 
   return true;
 }
 
-void MenuImageCopyrightClick(const QString& Title) {
-  IActiveDocument* S = ActiveDoc();
-  if (!S || !S->UneImage()) return;
-  CreateFormOnce(CopyrightForm);
-  if (!Title.isEmpty()) CopyrightForm->Title = Title;
-  // The window takes the menu item's caption.
-  CopyrightForm->setWindowTitle(CopyrightForm->Title);
-  S->MasquerSelection();
-  CopyrightForm->show();
+const std::vector<TCommandDialog>& CopyrightDialogs() {
+  static const std::vector<TCommandDialog> List = [] {
+    TCommandDialog D = FormRow(CopyrightForm, WatermarkCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage);
+    D.Open = [](const QString& Title) -> QWidget* {
+      CreateFormOnce(CopyrightForm);
+      if (!Title.isEmpty()) CopyrightForm->Title = Title;
+      // The window takes the menu item's caption.
+      CopyrightForm->setWindowTitle(CopyrightForm->Title);
+      return CopyrightForm;
+    };
+    return std::vector<TCommandDialog>{D};
+  }();
+  return List;
 }

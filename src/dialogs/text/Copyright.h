@@ -7,7 +7,10 @@
 // (SetAsPanel) and writes the watermark with its values on every picture.
 #pragma once
 
+#include <vector>
+
 #include "commands/CommandRecord.h"
+#include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
 class QCheckBox;
@@ -96,9 +99,10 @@ class TCopyrightForm : public TMainDialogForm {
 
 extern TCopyrightForm* CopyrightForm;
 
-// The Image menu's "Copyright..." command: the dialog shown over the active image, the
-// selection frame hidden. Title titles its undo step and Repeat.
-void MenuImageCopyrightClick(const QString& Title);
+// The rows of the table of command dialogs (dialogs/CommandDialogs.h) for this dialog: the
+// Image menu's "Copyright..." command over the whole image, the selection frame hidden; the
+// undo step's title titles the window, its step (made on OK) and Repeat.
+const std::vector<TCommandDialog>& CopyrightDialogs();
 
 // The watermark with Values on the active image's background, naming the image's file in
 // the macros, made what Edit > Repeat runs again (on the image active then, when it

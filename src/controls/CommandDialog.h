@@ -1,0 +1,88 @@
+// One row of the table of command dialogs (dialogs/CommandDialogs.h): the record, named by
+// its menu item, and how its dialog opens. The shell's one road (shell/CommandOpening.h)
+// reads the row: the gate, the place the command works on, the undo step of the record's
+// kind titled by its menu item (unless the dialog makes its own), then the dialog shown.
+// Each dialog file lists the rows of its dialogs beside them, as each record file lists
+// its records:
+//
+//   const std::vector<TCommandDialog>& NoiseDialogs() {
+//     static const std::vector<TCommandDialog> List = {DialogRow<TNoizeForm>(NoizeRecord.Item)};
+//     return List;
+//   }
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "controls/DlgEx.h"
+
+class QWidget;
+
+// Who makes the undo step: the road before the dialog shows (a step of the record's kind,
+// which the dialog's previews and OK work in), or the dialog itself (on OK, or a step of
+// another kind).
+enum class TDialogStep { dsPrepare, dsOwn };
+
+// What the command works on, made so before the dialog opens: the current layer inside the
+// selection; the whole image (the selection hidden); the whole background (the selection
+// hidden, the background made current); the whole current layer (the selection hidden, the
+// layer tool chosen).
+enum class TDialogPlace { dpSelection, dpImage, dpBackground, dpLayer };
+
+// What a command drawn along the selection needs: nothing; a selection, the current layer's
+// outline when none is shown; or that, else the whole image on the background.
+enum class TDialogOutline { doNone, doLayer, doLayerOrAll };
+
+struct TCommandDialog {
+  // The record's menu item ("MenuFiltreFlouGauss"), which the registry finds it by.
+  const char* Item = "";
+  // Makes the dialog once, readies it and gives it; nullptr when it does not open now (the
+  // histogram of too small a picture, a dialog already shown). Title is the undo step's.
+  std::function<QWidget*(const QString& Title)> Open;
+  TDialogStep Step = TDialogStep::dsPrepare;
+  TDialogPlace Place = TDialogPlace::dpSelection;
+  TDialogOutline Outline = TDialogOutline::doNone;
+  // The gate is asked even from the command's own menu item (else only from a button or
+  // a shortcut, and from the item when the record asks for it).
+  bool Gated = false;
+
+  // The same row working on Value, or drawn along the selection as Value asks.
+  TCommandDialog On(TDialogPlace Value) const {
+    TCommandDialog D = *this;
+    D.Place = Value;
+    return D;
+  }
+  TCommandDialog Along(TDialogOutline Value) const {
+    TCommandDialog D = *this;
+    D.Outline = Value;
+    return D;
+  }
+};
+
+// The dialog of class T, made once and kept until the program ends (nullptr before).
+template <class T>
+T*& CommandDialogForm() {
+  static T* Form = nullptr;
+  return Form;
+}
+
+// The row of the dialog held in Form (a variable that outlives it), made once and shown as
+// it is.
+template <class T>
+TCommandDialog FormRow(T*& Form, const char* Item, TDialogStep Step = TDialogStep::dsPrepare, bool Gated = false) {
+  TCommandDialog D;
+  D.Item = Item;
+  D.Open = [&Form](const QString&) -> QWidget* {
+    CreateFormOnce(Form);
+    return Form;
+  };
+  D.Step = Step;
+  D.Gated = Gated;
+  return D;
+}
+
+// The row of a dialog of class T that opens as it is.
+template <class T>
+TCommandDialog DialogRow(const char* Item, TDialogStep Step = TDialogStep::dsPrepare, bool Gated = false) {
+  return FormRow(CommandDialogForm<T>(), Item, Step, Gated);
+}

@@ -1,0 +1,127 @@
+#include "dialogs/CommandDialogs.h"
+
+#include <algorithm>
+
+#include "dialogs/filters/ChgCoul2.h"
+#include "dialogs/filters/ColorConv.h"
+#include "dialogs/filters/Courbes.h"
+#include "dialogs/filters/FiltreArt.h"
+#include "dialogs/filters/FiltreCadre.h"
+#include "dialogs/filters/FiltreDegrade.h"
+#include "dialogs/filters/FiltreDiv.h"
+#include "dialogs/filters/FiltreOmbre.h"
+#include "dialogs/filters/FiltreOnde.h"
+#include "dialogs/filters/FiltreReg.h"
+#include "dialogs/filters/Histog.h"
+#include "dialogs/filters/Lens.h"
+#include "dialogs/filters/Perso.h"
+#include "dialogs/filters/Spir.h"
+#include "dialogs/filters/TextureDlg.h"
+#include "dialogs/filters/ToneRange.h"
+#include "dialogs/filters/Trapez.h"
+#include "dialogs/filters/TubeDlg.h"
+#include "dialogs/filters/VC.h"
+#include "dialogs/filters/WBalance.h"
+#include "dialogs/geometry/Adapt.h"
+#include "dialogs/geometry/Assembl.h"
+#include "dialogs/geometry/CadreExt.h"
+#include "dialogs/geometry/Decaler.h"
+#include "dialogs/geometry/DefCurve.h"
+#include "dialogs/geometry/Horizon.h"
+#include "dialogs/geometry/Inclin.h"
+#include "dialogs/geometry/NewBkg.h"
+#include "dialogs/geometry/OmbrExt.h"
+#include "dialogs/geometry/Perspective.h"
+#include "dialogs/geometry/Rec.h"
+#include "dialogs/geometry/Redim.h"
+#include "dialogs/geometry/Rot.h"
+#include "dialogs/text/Copyright.h"
+#include "platform/ProgramState.h"
+
+namespace {
+
+using TFamily = const std::vector<TCommandDialog>& (*)();
+
+// One line per dialog file.
+constexpr TFamily BuiltinFamilies[] = {
+    // Filter and Adjust menus.
+    &FiltreRegDialogs,
+    &PersoDialogs,
+    &ChgCoul2Dialogs,
+    &ColorConvDialogs,
+    &ToneRangeDialogs,
+    &WBalanceDialogs,
+    &HistogDialogs,
+    &CurvesDialogs,
+    &GradientDialogs,
+    &ArtisticDialogs,
+    &CellDialogs,
+    &FrameDialogs,
+    &ShadowDialogs,
+    &RippleDialogs,
+    &VeilcraftDialogs,
+    &TextureDialogs,
+    &TubeDialogs,
+    // Distortions and the deformation along a curve, from the Filter, Image and Layer menus.
+    &TwirlDialogs,
+    &TrapezeDialogs,
+    &LensDialogs,
+    &DefCurveDialogs,
+    // The Image, Layer and Edit menus' whole-image dialogs.
+    &RedimDialogs,
+    &CanvasDialogs,
+    &FitDialogs,
+    &RotationDialogs,
+    &ShiftDialogs,
+    &NewBackgroundDialogs,
+    &PerspectiveDialogs,
+    &HorizonDialogs,
+    &OuterFrameDialogs,
+    &OuterShadowDialogs,
+    &SkewDialogs,
+    &AssembleDialogs,
+    &CopyrightDialogs,
+};
+
+std::vector<std::shared_ptr<const TCommandDialog>>& RunTimeRows() {
+  static std::vector<std::shared_ptr<const TCommandDialog>> List;
+  return List;
+}
+
+const bool ResetRegistered = RegisterStateReset([] { RunTimeRows().clear(); });
+
+bool Named(const TCommandDialog& D, QStringView Item) { return Item == QLatin1String(D.Item); }
+
+}  // namespace
+
+std::vector<const TCommandDialog*> CommandDialogs() {
+  std::vector<const TCommandDialog*> All;
+  for (TFamily Family : BuiltinFamilies)
+    for (const TCommandDialog& D : Family()) All.push_back(&D);
+  for (const auto& D : RunTimeRows()) All.push_back(D.get());
+  return All;
+}
+
+const TCommandDialog* FindCommandDialog(QStringView Item) {
+  if (Item.isEmpty()) return nullptr;
+  for (const auto& D : RunTimeRows())
+    if (Named(*D, Item)) return D.get();
+  for (TFamily Family : BuiltinFamilies)
+    for (const TCommandDialog& D : Family())
+      if (Named(D, Item)) return &D;
+  return nullptr;
+}
+
+void RegisterCommandDialog(std::shared_ptr<const TCommandDialog> Dialog) {
+  if (!Dialog) return;
+  UnregisterCommandDialog(QString::fromLatin1(Dialog->Item));
+  RunTimeRows().push_back(std::move(Dialog));
+}
+
+bool UnregisterCommandDialog(QStringView Item) {
+  auto& List = RunTimeRows();
+  const auto It = std::find_if(List.begin(), List.end(), [Item](const auto& D) { return Named(*D, Item); });
+  if (It == List.end()) return false;
+  List.erase(It);
+  return true;
+}

@@ -1,0 +1,147 @@
+#include "shell/CommandOpening.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSet>
+
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRunner.h"
+#include "commands/DirectCommands.h"
+#include "dialogs/CommandDialogs.h"
+#include "document/MyGraphic.h"
+#include "shell/Main.h"
+#include "shell/MenuCatalogue.h"
+#include "shell/SelectionMenu.h"
+#include "shell/ShellParts.h"
+
+namespace {
+
+// The layer tool of the palette.
+constexpr int LayerTool = 13;
+
+// The action of Item: the catalogue's, else one added before (a child of the main window).
+QAction* ItemOf(TMainForm* F, const char* Item) {
+  if (QAction* A = F->MenuItem(Item)) return A;
+  return F->findChild<QAction*>(QLatin1String(Item));
+}
+
+// The gate of a command with a dialog. A row that asks for it always asks first whether
+// there is an image; the others ask the gate only from a button, a shortcut or a hand-over
+// (or from their item when their record asks), then whether the menus take commands now.
+bool DialogGate(TMainForm* F, const TCommandRecord& Record, const TCommandDialog& Dialog, QObject* Sender) {
+  if (Dialog.Gated) return F->UneImage() && F->ActionPossible(Sender);
+  const bool FromItem = Sender && Sender == ItemOf(F, Record.Item);
+  if ((Record.Gated || !FromItem) && !F->ActionPossible(Sender)) return false;
+  return F->UneImage() && !F->DisableMenu();
+}
+
+// Makes ready what the command works on; false when a command drawn along the selection
+// still has none.
+bool MakePlace(TMainForm* F, const TCommandDialog& Dialog) {
+  switch (Dialog.Place) {
+    case TDialogPlace::dpSelection:
+      break;
+    case TDialogPlace::dpImage:
+      F->MasquerSelection();
+      break;
+    case TDialogPlace::dpBackground:
+      F->MasquerSelection();
+      F->Image()->SetLayerIndex(0);
+      F->MajMenus();
+      break;
+    case TDialogPlace::dpLayer:
+      F->MasquerSelection();
+      ShellPart<IToolsPalettePart>().SelectTool(LayerTool);
+      break;
+  }
+  if (Dialog.Outline == TDialogOutline::doNone || F->SelVisible()) return true;
+  // The layer's own outline, or the whole image on the background where asked.
+  if (F->Image() && F->Image()->LayerIndex() > 0) MenuSelCalqueClick(F);
+  else if (Dialog.Outline == TDialogOutline::doLayerOrAll) F->MenuSelToutClick();
+  return F->SelVisible();
+}
+
+// A direct command: a button that stands for its item asks the gate and runs as the item.
+bool RunDirect(TMainForm* F, const TCommandRecord& Record, QObject* Sender) {
+  QAction* Button = Record.Button ? F->MenuItem(Record.Button) : nullptr;
+  if (Button && Sender == Button) {
+    const bool Maps = qstrcmp(Record.Button, "BtnFlou") == 0 || qstrcmp(Record.Button, "BtnRelief") == 0;
+    if (Maps) {
+      if (!F->ActionPossible(Sender)) return false;
+      Sender = F->MenuItem(Record.Item);
+    }
+  } else if (F->DisableMenu()) {
+    return false;
+  }
+  return TCommandRunner().Run(Record, Sender);
+}
+
+// The caption of a record's own item: its caption, with "..." when it opens a dialog.
+QString ItemCaption(const TCommandRecord& Record, bool Dialog) {
+  QString Caption = Record.Caption;
+  if (Dialog && !Caption.endsWith(QStringLiteral("..."))) Caption += QStringLiteral("...");
+  return Caption;
+}
+
+// Binds Item to the one road (looking its record up when it runs: one registered at run
+// time may stand for it).
+void Bind(TMainForm* F, QAction* A, const char* Item) {
+  const QString Name = QString::fromLatin1(Item);
+  F->BindCommand(A, [F, Name](QObject* Sender) { OpenCommand(F, Name, Sender); });
+}
+
+// The item of a record the catalogue does not hold, at the end of its Parent menu; enabled
+// as the catalogue's filters (a layer command) or image commands (a whole-document one).
+void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
+  QMenu* Menu = Record.Parent ? F->SubMenu(Record.Parent) : nullptr;
+  if (!Menu) return;
+  auto* A = new QAction(ItemCaption(Record, Dialog), F);
+  A->setObjectName(QString::fromLatin1(Record.Item));
+  Menu->addAction(A);
+  const TMenuRule Rule = Record.DocumentRoutine ? TMenuRule::ImageBase : TMenuRule::Filterable;
+  QObject::connect(Menu, &QMenu::aboutToShow, A,
+                   [F, A, Rule] { A->setEnabled(MenuRuleEnabled(Rule, F->ComputeMenuState())); });
+  Bind(F, A, Record.Item);
+}
+
+}  // namespace
+
+bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
+                 const std::function<void(QWidget*)>& BeforeShow) {
+  const TCommandDialog* Dialog = FindCommandDialog(QString::fromLatin1(Record.Item));
+  if (!Dialog) return RunDirect(F, Record, Sender);
+  if (!DialogGate(F, Record, *Dialog, Sender)) return false;
+  const QString Title = CommandTitle(Record);
+  QWidget* Form = Dialog->Open(Title);
+  if (!Form || !MakePlace(F, *Dialog)) return false;
+  if (Dialog->Step == TDialogStep::dsPrepare && !TCommandRunner().Prepare(Record, Title)) return false;
+  if (BeforeShow) BeforeShow(Form);
+  Form->show();
+  return true;
+}
+
+bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender) {
+  const TCommandRecord* Record = FindCommand(Item);
+  return Record && OpenCommand(F, *Record, Sender);
+}
+
+void BindRecordCommands(TMainForm* F) {
+  // Each item once: the catalogue's, else one added for its record.
+  QSet<QString> Done;
+  const auto Take = [F, &Done](const TCommandRecord& Record, bool Dialog) {
+    const QString Name = QString::fromLatin1(Record.Item);
+    if (Name.isEmpty() || Done.contains(Name)) return;
+    Done.insert(Name);
+    if (QAction* A = F->MenuItem(Record.Item)) {
+      Bind(F, A, Record.Item);
+    } else if (!ItemOf(F, Record.Item)) {
+      AddItem(F, Record, Dialog);
+    }
+  };
+  for (const TCommandRecord* R : DirectCommands()) Take(*R, false);
+  for (const TCommandDialog* D : CommandDialogs())
+    if (const TCommandRecord* R = FindCommand(QString::fromLatin1(D->Item))) Take(*R, true);
+  // Records with a menu of their own and no item yet: the direct road.
+  for (const TCommandRecord* R : RegisteredCommands())
+    if (R->Parent && !ItemOf(F, R->Item) && !FindCommandDialog(QString::fromLatin1(R->Item))) Take(*R, false);
+}

@@ -1,0 +1,33 @@
+// The one road that opens any command from its menu item, toolbar button or a hand-over
+// (the image explorer's): the record found by its item's name in the registry, then
+//   - with a row in the table of command dialogs (dialogs/CommandDialogs.h): the gate,
+//     the place the command works on made ready (the selection hidden, the background or
+//     the layer made current, a selection drawn along), the undo step of the record's
+//     kind titled by its item (unless the dialog makes its own), then the dialog shown;
+//   - without one: the command run by the runner, a button standing for its item where
+//     the record says so.
+// A record whose item the menu catalogue does not hold gets its item in its Parent menu,
+// captioned by the record (with "..." when it opens a dialog), so a new command is its
+// record and, when it has one, its dialog.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+class TMainForm;
+struct TCommandRecord;
+
+// Opens Record's command as its item would with Sender: BeforeShow, when given, gets the
+// dialog after the undo step is made and before it shows. False when nothing opened or ran.
+bool OpenCommand(TMainForm* F, const TCommandRecord& Record, QObject* Sender,
+                 const std::function<void(QWidget*)>& BeforeShow = {});
+// The same for the record registered under Item; false when there is none.
+bool OpenCommand(TMainForm* F, const QString& Item, QObject* Sender);
+
+// Binds to the one road the items of every direct command and of every record with a dialog,
+// and adds the items the catalogue does not hold (see above). Run again after records or
+// dialogs are registered at run time, it adds the items that are new (and binds them all
+// again).
+void BindRecordCommands(TMainForm* F);

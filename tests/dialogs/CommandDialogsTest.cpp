@@ -1,0 +1,102 @@
+// The table of command dialogs: each row names a registered record, once, and a record
+// runs directly or opens its dialog, never both; run-time rows hide and give back the
+// built-in ones.
+#include "dialogs/CommandDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QWidget>
+
+#include "commands/CommandRegistry.h"
+#include "commands/DirectCommands.h"
+#include "commands/FrameCommands.h"
+#include "commands/RippleCommands.h"
+#include "platform/ProgramState.h"
+
+namespace {
+
+TEST(CommandDialogs, EveryRowNamesARegisteredRecordOnce) {
+  QSet<QString> Seen;
+  const auto Rows = CommandDialogs();
+  ASSERT_GE(Rows.size(), 60u) << "the built-in dialogs are listed";
+  for (const TCommandDialog* D : Rows) {
+    const QString Item = QString::fromLatin1(D->Item);
+    EXPECT_NE(FindCommand(Item), nullptr) << "no record for " << D->Item;
+    EXPECT_FALSE(Seen.contains(Item)) << D->Item << " listed twice";
+    EXPECT_TRUE(bool(D->Open)) << D->Item << " has no way to open";
+    EXPECT_EQ(FindCommandDialog(Item), D) << D->Item;
+    Seen.insert(Item);
+  }
+}
+
+TEST(CommandDialogs, ADirectCommandHasNoDialog) {
+  for (const TCommandRecord* R : DirectCommands())
+    EXPECT_EQ(FindCommandDialog(QString::fromLatin1(R->Item)), nullptr) << R->Item << " would open a dialog";
+}
+
+// A few rows read as the menus open them: the Filter menu's twirl inside the selection,
+// the Image menu's on the background made current, the Layer menu's on the whole layer;
+// the wide-angle correction on the background; the contour drawn along the layer's outline.
+TEST(CommandDialogs, RowsSayWhereTheCommandWorks) {
+  struct TCase {
+    const char* Item;
+    TDialogStep Step;
+    TDialogPlace Place;
+    TDialogOutline Outline;
+  };
+  const TCase Cases[] = {
+      {"MenuFiltreFlouGauss", TDialogStep::dsPrepare, TDialogPlace::dpSelection, TDialogOutline::doNone},
+      {"MenuFiltreSpirale", TDialogStep::dsOwn, TDialogPlace::dpSelection, TDialogOutline::doNone},
+      {"MenuImageSpirale", TDialogStep::dsOwn, TDialogPlace::dpBackground, TDialogOutline::doNone},
+      {"MenuCalqueTransformTrapeze", TDialogStep::dsOwn, TDialogPlace::dpLayer, TDialogOutline::doNone},
+      {"MenuImageCourbe", TDialogStep::dsOwn, TDialogPlace::dpBackground, TDialogOutline::doNone},
+      {"MenuImagePerspective", TDialogStep::dsOwn, TDialogPlace::dpImage, TDialogOutline::doNone},
+      {"MenuImageCopyright", TDialogStep::dsOwn, TDialogPlace::dpImage, TDialogOutline::doNone},
+      {FisheyeRecord.Item, TDialogStep::dsPrepare, TDialogPlace::dpBackground, TDialogOutline::doNone},
+      {ProgContourRecord.Item, TDialogStep::dsPrepare, TDialogPlace::dpSelection, TDialogOutline::doLayer},
+      {Border3DRecord.Item, TDialogStep::dsPrepare, TDialogPlace::dpSelection, TDialogOutline::doLayerOrAll},
+  };
+  for (const TCase& C : Cases) {
+    const TCommandDialog* D = FindCommandDialog(QString::fromLatin1(C.Item));
+    ASSERT_NE(D, nullptr) << C.Item;
+    EXPECT_EQ(D->Step, C.Step) << C.Item;
+    EXPECT_EQ(D->Place, C.Place) << C.Item;
+    EXPECT_EQ(D->Outline, C.Outline) << C.Item;
+  }
+  int Outlined = 0;
+  for (const TCommandDialog* D : CommandDialogs()) Outlined += D->Outline != TDialogOutline::doNone;
+  EXPECT_EQ(Outlined, 2) << "the progressive contour and the 3D border";
+}
+
+TEST(CommandDialogs, ARowRegisteredAtRunTimeHidesTheBuiltInOneUntilRemoved) {
+  const TCommandDialog* BuiltIn = FindCommandDialog(u"MenuFiltreFlouGauss");
+  ASSERT_NE(BuiltIn, nullptr);
+  const size_t Count = CommandDialogs().size();
+  auto Row = std::make_shared<TCommandDialog>();
+  Row->Item = "MenuFiltreFlouGauss";
+  Row->Open = [](const QString&) -> QWidget* { return nullptr; };
+  Row->Step = TDialogStep::dsOwn;
+  RegisterCommandDialog(Row);
+  EXPECT_EQ(FindCommandDialog(u"MenuFiltreFlouGauss"), Row.get());
+  EXPECT_EQ(CommandDialogs().size(), Count + 1);
+  RegisterCommandDialog(Row);
+  EXPECT_EQ(CommandDialogs().size(), Count + 1) << "registered again, it replaces itself";
+  EXPECT_TRUE(UnregisterCommandDialog(u"MenuFiltreFlouGauss"));
+  EXPECT_FALSE(UnregisterCommandDialog(u"MenuFiltreFlouGauss"));
+  EXPECT_EQ(FindCommandDialog(u"MenuFiltreFlouGauss"), BuiltIn);
+  EXPECT_EQ(FindCommandDialog(u"MenuNoSuchItem"), nullptr);
+  EXPECT_EQ(FindCommandDialog(u""), nullptr);
+}
+
+TEST(CommandDialogs, TheStateResetForgetsRunTimeRows) {
+  auto Row = std::make_shared<TCommandDialog>();
+  Row->Item = "MenuTestOnly";
+  Row->Open = [](const QString&) -> QWidget* { return nullptr; };
+  RegisterCommandDialog(Row);
+  ASSERT_EQ(FindCommandDialog(u"MenuTestOnly"), Row.get());
+  ResetProgramState();
+  EXPECT_EQ(FindCommandDialog(u"MenuTestOnly"), nullptr);
+}
+
+}  // namespace
