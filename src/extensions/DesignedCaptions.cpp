@@ -456,6 +456,9 @@ const QHash<QString, TText>& Captions() {
     // The full-screen view and the selection's fringe.
     Add("Plein écran", T(GetTrMnuFullScreen));
     Add("Frange", T(GetTrMnuSelFringe));
+    // The stroke and fill dialog's fill box, and the layer parameters' options box.
+    Add("Remplir", T(GetTrLblFill));
+    Add("Appliquer les options de calque", T(GetTrLblApplyLayerOptions));
     return H;
   }();
   return Table;

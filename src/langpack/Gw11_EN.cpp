@@ -1025,3 +1025,6 @@ GW_TEXT_GETTER(GetTrMsgCommandLineHelp,
 
 // The selection's fringe.
 GW_TEXT_GETTER(GetTrMnuSelFringe, u"Fringe")
+
+// The layer parameters' box that gives a new or changed layer the layer options.
+GW_TEXT_GETTER(GetTrLblApplyLayerOptions, u"Apply layer options")

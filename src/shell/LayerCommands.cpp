@@ -408,7 +408,7 @@ void MenuCalqueRenommerClick(TMainForm* F) {
   TLayerItem* L = Cur();
   if (!F->UneImage() || !L || CurrentLayerIsBackground()) return;
   QString Name = L->DisplayCaption();
-  const bool Ok = RenameAnswer ? RenameAnswer(Name) : InputDlg(QStringLiteral("Renommer le calque"), GetTrLblName, Name);
+  const bool Ok = RenameAnswer ? RenameAnswer(Name) : InputDlg(DesignedText(QStringLiteral("Renommer le calque")), GetTrLblName, Name);
   if (!Ok) return;
   PrepareRenameLayerUndo();
   L->Caption = Name;

@@ -57,8 +57,8 @@ TEST(TextStore, OneEntryPerGetterWithItsBuiltInValue) {
   }
   EXPECT_EQ(Names.size(), int(StoreTexts().size()));
   EXPECT_EQ(Variables.size(), int(StoreTexts().size()));
-  EXPECT_EQ(StoreTexts().size(), 947u);
-  EXPECT_EQ(WithBuiltIn, 299);
+  EXPECT_EQ(StoreTexts().size(), 948u);
+  EXPECT_EQ(WithBuiltIn, 300);
   // The print unit is a number, and the version is the loader's test: neither is a text.
   EXPECT_EQ(FindStoreText("GetTrPrnUnit"), nullptr);
   EXPECT_EQ(FindStoreText("GetCompatibility"), nullptr);
@@ -122,9 +122,10 @@ TEST(TextStore, ListedInTheOrderOfTheGetterList) {
       {941, "GetTrMsgPluginCrashed", &GetTrMsgPluginCrashed},
       {945, "GetTrMsgCommandLineHelp", &GetTrMsgCommandLineHelp},
       {946, "GetTrMnuSelFringe", &GetTrMnuSelFringe},
+      {947, "GetTrLblApplyLayerOptions", &GetTrLblApplyLayerOptions},
   };
   const std::vector<TStoreText>& Texts = StoreTexts();
-  ASSERT_EQ(Texts.size(), 947u);
+  ASSERT_EQ(Texts.size(), 948u);
   for (const Case& C : Cases) {
     EXPECT_STREQ(Texts[C.Index].Name, C.Getter) << C.Index;
     EXPECT_EQ(Texts[C.Index].Text, C.Text) << C.Getter;
