@@ -66,9 +66,12 @@ void SplitChannelFactor(double& R, double& G, double& B, double Value, int Chann
   B = M.B ? Value : 1.0;
 }
 
-const TCommandRecord CustomRegRecord{
-    "MenuReglage",
-    QStringLiteral("Réglage"),
+// Registered under its menu item, "Personnalisé..." of the Adjust menu; its undo step and
+// Repeat take the Adjust menu's own title.
+const TCommandRecord CustomRegRecord = [] {
+  TCommandRecord R{
+    "MenuReglagePerso",
+    QStringLiteral("Personnalisé..."),
     TModifInfo::miFiltre,
     {Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5),
      Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(10, 5),
@@ -95,6 +98,11 @@ const TCommandRecord CustomRegRecord{
       SplitChannelFactor(GR, GG, GB, P.IntValue("Gamma") / 100.0, C);
       GammaRGB(Bmp, GR, GG, GB, R);
     }};
+  R.Parent = "MenuReglage";
+  R.ParentCaption = QStringLiteral("Réglage");
+  R.Title = TCommandTitle::ctParent;
+  return R;
+}();
 
 const TCommandRecord RGBRecord{
     "MenuReglageRGB",
