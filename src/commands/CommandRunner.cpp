@@ -326,6 +326,7 @@ TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   P.Bitmap = FS->Bitmap();
   if (!P.Bitmap) return P;
   P.Mask = FS->Mask();
+  P.Image = FS->Image();
   P.Rect = FS->WorkRect();
   P.Values = &Values;
   P.Context = FS->Context();
