@@ -164,6 +164,9 @@ struct TCommandPass {
   TBitmap* Bitmap = nullptr;
   TBitmap* Mask = nullptr;
   TRect Rect;
+  // The layered image whose current layer Bitmap is (the runner's document); nullptr for
+  // a plain bitmap (RunOnBitmap).
+  TMyImageLayered* Image = nullptr;
   const TCommandValues* Values = nullptr;
   TCommandContext Context;
   // Whoever runs the pass gives the sources (the runner: the undo step's snapshots; a run

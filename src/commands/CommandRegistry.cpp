@@ -73,6 +73,12 @@ std::vector<std::shared_ptr<const TCommandRecord>>& RunTimeRecords() {
 
 const bool ResetRegistered = RegisterStateReset([] { RunTimeRecords().clear(); });
 
+// Names a record was registered under before it took its menu item's, still found for
+// whatever kept them: {former name, item}.
+constexpr std::pair<const char*, const char*> FormerNames[] = {
+    {"MenuReglage", "MenuReglagePerso"},
+};
+
 }  // namespace
 
 std::vector<const TCommandRecord*> RegisteredCommands() {
@@ -84,6 +90,8 @@ std::vector<const TCommandRecord*> RegisteredCommands() {
 }
 
 const TCommandRecord* FindCommand(QStringView Item) {
+  for (const auto& [Former, Now] : FormerNames)
+    if (Item == QLatin1StringView(Former)) return FindCommand(QString::fromLatin1(Now));
   for (const auto& R : RunTimeRecords())
     if (Item == QLatin1StringView(R->Item)) return R.get();
   for (TFamily Family : BuiltinFamilies)

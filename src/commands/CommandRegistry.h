@@ -13,7 +13,8 @@
 // The built-in records, then those registered at run time, in registration order.
 std::vector<const TCommandRecord*> RegisteredCommands();
 // The record of a menu item ("MenuFiltreFlouGauss"), nullptr when there is none; a record
-// registered at run time hides a built-in one of the same item.
+// registered at run time hides a built-in one of the same item. A record's former name
+// ("MenuReglage" for the custom adjustment, now "MenuReglagePerso") still finds it.
 const TCommandRecord* FindCommand(QStringView Item);
 // A record made at run time; it replaces one registered before for the same item.
 void RegisterCommand(std::shared_ptr<const TCommandRecord> Record);

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "commands/RunnerHost.h"
 #include "controls/DialogHost.h"
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
@@ -12,11 +13,10 @@
 #include "document/LayerStack.h"
 #include "document/MyGraphic.h"
 #include "document/Undo.h"
+#include "document/Workspace.h"
 #include "pixel/FilterEvent.h"
 
 namespace {
-
-TUndoItem* CurrentStepOf(TMainServices* S) { return S->ListeUndo() ? S->ListeUndo()->CurrentUndo() : nullptr; }
 
 // The cleaned caption of the main window's item or menu Name, else of BuiltIn.
 QString CaptionOf(const char* Name, const QString& BuiltIn) {
@@ -43,9 +43,236 @@ QString CommandTitle(const TCommandRecord& Record) {
   }
 }
 
-TCommandRunner::TCommandRunner(TMainServices* S) : FS(S) {}
 
-TCommandRunner::TCommandRunner() : FS(MainServices()) {}
+QString RecordTitle(const TCommandRecord& Record) {
+  switch (Record.Title) {
+    case TCommandTitle::ctParent:
+      return CleanMenuCaption(Record.ParentCaption);
+    case TCommandTitle::ctParentItem:
+      return CleanMenuCaption(Record.ParentCaption) + u' ' + CleanMenuCaption(Record.Caption);
+    default:
+      return CleanMenuCaption(Record.Caption);
+  }
+}
+
+void IRunnerHost::HideSelection(TDocument& Document) { Document.Selection.Visible = false; }
+
+QString IRunnerHost::Title(const TCommandRecord& Record) { return RecordTitle(Record); }
+
+// What a runner edits and who shows it: the document's side (its image, undo steps,
+// snapshots and selection) and the host's (gate, busy state, refreshes, titles, Repeat).
+class TRunTarget {
+ public:
+  virtual ~TRunTarget() = default;
+
+  // --- The document.
+  // The image, nullptr when none is open.
+  virtual TMyImageLayered* Image() = 0;
+  virtual TUndoList* Undo() = 0;
+  // The work rectangle in the current layer's pixels.
+  virtual TRect WorkRect() = 0;
+  // The snapshots and the selection, as the routines read them (possibly on a thread of
+  // their own: each function reaches the document the run began on, nothing else).
+  virtual std::function<TBitmap*()> SnapshotOf(bool Mask) = 0;
+  virtual std::function<TSelMaskTarget()> SelectionOf() = 0;
+  virtual void PrepareStep(TModifInfo Kind, const QString& Title) = 0;
+  virtual void RestoreStep() = 0;
+  virtual void CancelStep(bool Restore) = 0;
+  virtual void KeepInside(int Kind) = 0;
+  virtual void LayerChanged() = 0;
+
+  // --- The host.
+  virtual bool MayRun(QObject* Sender) = 0;
+  virtual void BeginBusy() = 0;
+  virtual void EndBusy() = 0;
+  virtual void Refresh() = 0;
+  virtual void StepsChanged() = 0;
+  virtual void InfoChanged() = 0;
+  virtual void SizeChanged() = 0;
+  virtual QString Title(const TCommandRecord& Record) = 0;
+  virtual TCommandContext Context() = 0;
+  // Remembers the command for Repeat; the layer change is announced and the menus follow.
+  virtual void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) = 0;
+
+  TBitmap* Bitmap() { return ::LeBitmap(Image()); }
+  TBitmap* Mask() { return ::LeMasque(Image()); }
+  TBitmap* Background() { return ::LeFond(Image()); }
+  TUndoItem* CurrentStep() {
+    TUndoList* L = Undo();
+    return L ? L->CurrentUndo() : nullptr;
+  }
+};
+
+namespace {
+
+// A document and the host that shows it.
+class TDocumentTarget : public TRunTarget {
+ public:
+  // Fixed: that document; else Workspace's active one; else the host's.
+  TDocumentTarget(TDocument* Fixed, TWorkspace* Workspace, IRunnerHost* Host)
+      : FFixed(Fixed), FWorkspace(Workspace), FHost(Host ? Host : &FNoWindow) {}
+
+  TDocument* Doc() {
+    TDocument* D = FFixed ? FFixed : FWorkspace ? FWorkspace->Active() : FHost->RunDocument();
+    return D && D->Image() && D->Image()->Layers()->Count() > 0 ? D : nullptr;
+  }
+
+  TMyImageLayered* Image() override {
+    TDocument* D = Doc();
+    return D ? D->Image() : nullptr;
+  }
+  TUndoList* Undo() override {
+    TDocument* D = Doc();
+    return D ? &D->UndoList() : nullptr;
+  }
+  TRect WorkRect() override {
+    TDocument* D = Doc();
+    return D ? D->WorkRect() : TRect();
+  }
+  std::function<TBitmap*()> SnapshotOf(bool Mask) override {
+    TDocument* D = Doc();
+    if (!D) return nullptr;
+    if (Mask) return [D] { return D->MaskUndo(); };
+    return [D] { return D->BmpUndo(); };
+  }
+  std::function<TSelMaskTarget()> SelectionOf() override {
+    TDocument* D = Doc();
+    if (!D) return nullptr;
+    return [D] { return D->SelectionTarget(); };
+  }
+  void PrepareStep(TModifInfo Kind, const QString& Title) override {
+    TDocument* D = Doc();
+    if (!D || !D->Image()->CurrentLayer() || static_cast<int>(Kind) >= ModifInfoCount) return;
+    if (TDocument::KindHidesSelection(Kind) && D->Selection.Visible) FHost->HideSelection(*D);
+    D->PrepareUndo(Kind, Title, FHost->UndoOptions());
+    FHost->StepsChanged();
+  }
+  void RestoreStep() override {
+    if (TDocument* D = Doc()) D->RestoreStep();
+  }
+  void CancelStep(bool Restore) override {
+    TDocument* D = Doc();
+    if (D && D->CancelStep(Restore)) FHost->Refresh();
+    FHost->Forget();
+    FHost->StepsChanged();
+  }
+  void KeepInside(int Kind) override {
+    // The snapshots are not needed to keep the change inside the selection.
+    if (TDocument* D = Doc()) ApplySelectionMaskToUndo(D->SelectionTarget(false), Kind, false);
+  }
+  void LayerChanged() override {
+    ProgressSetPasses(1);
+    if (TDocument* D = Doc()) {
+      D->Image()->NotifyLayerChanged(D->Image()->LayerIndex());
+      D->ClearSnapshots();
+    }
+  }
+
+  bool MayRun(QObject* Sender) override { return FHost->MayRun(Sender); }
+  void BeginBusy() override { FHost->BeginBusy(); }
+  void EndBusy() override { FHost->EndBusy(); }
+  void Refresh() override { FHost->Refresh(); }
+  void StepsChanged() override { FHost->StepsChanged(); }
+  void InfoChanged() override { FHost->InfoChanged(); }
+  void SizeChanged() override {
+    if (TDocument* D = Doc()) {
+      // The selection belonged to the old size; the background is current again.
+      D->Selection.Visible = false;
+      D->Selection.Shape = TMyShape::ssRect;
+      FHost->SizeChanged();
+      D->Image()->SetLayerIndex(0);
+    }
+  }
+  QString Title(const TCommandRecord& Record) override { return FHost->Title(Record); }
+  TCommandContext Context() override { return FHost->RunContext(); }
+  void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) override {
+    FHost->Remember(Title, Sender, std::move(Again), Flag);
+    LayerChanged();
+    FHost->StepsChanged();
+  }
+
+ private:
+  TDocument* FFixed;
+  TWorkspace* FWorkspace;
+  IRunnerHost* FHost;
+  IRunnerHost FNoWindow;
+};
+
+// Services that hand no document of their own (a test's stand-in): each step is one of
+// their calls.
+class TServicesTarget : public TRunTarget {
+ public:
+  explicit TServicesTarget(TMainServices* S) : FS(S) {}
+
+  TMyImageLayered* Image() override { return FS->UneImage() ? FS->Image() : nullptr; }
+  TUndoList* Undo() override { return FS->ListeUndo(); }
+  TRect WorkRect() override { return FS->LaSelection(); }
+  std::function<TBitmap*()> SnapshotOf(bool Mask) override {
+    TMainServices* S = FS;
+    if (Mask) return [S] { return S->MaskUndo(); };
+    return [S] { return S->BmpUndo(); };
+  }
+  std::function<TSelMaskTarget()> SelectionOf() override {
+    TMainServices* S = FS;
+    return [S] { return SelectionTargetOf(S); };
+  }
+  void PrepareStep(TModifInfo Kind, const QString& Title) override { FS->PreparerUndo(Kind, Title); }
+  void RestoreStep() override { FS->RestaureBitmap(); }
+  void CancelStep(bool Restore) override { FS->AnnulerFiltre(Restore); }
+  void KeepInside(int Kind) override { FS->AppliquerMasqueSel(Kind); }
+  void LayerChanged() override { FS->LayerChanged(); }
+
+  bool MayRun(QObject* Sender) override { return FS->ActionPossible(Sender); }
+  void BeginBusy() override { FS->DebutAction(); }
+  void EndBusy() override { FS->FinAction(); }
+  void Refresh() override { FS->RefreshBitmap(); }
+  void StepsChanged() override { FS->MajMenus(); }
+  void InfoChanged() override { FS->AfficherInfos(); }
+  void SizeChanged() override { FS->TailleChangee(); }
+  QString Title(const TCommandRecord& Record) override { return CommandTitle(Record); }
+  TCommandContext Context() override { return FS->CommandContext(); }
+  void Remember(const QString& Title, QObject* Sender, TNotifyEvent Again, int Flag) override {
+    FS->DernierFiltre(Title, Sender, std::move(Again), Flag);
+  }
+
+ private:
+  TMainServices* FS;
+};
+
+// The busy state for the lifetime of the guard.
+class TBusy {
+ public:
+  explicit TBusy(TRunTarget* T) : FT(T) { FT->BeginBusy(); }
+  ~TBusy() { FT->EndBusy(); }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TRunTarget* FT;
+};
+
+std::shared_ptr<TRunTarget> TargetOf(TMainServices* S) {
+  if (!S) return nullptr;
+  // The main window hands its workspace's active document and is the host.
+  if (auto* Host = dynamic_cast<IRunnerHost*>(S)) return std::make_shared<TDocumentTarget>(nullptr, nullptr, Host);
+  return std::make_shared<TServicesTarget>(S);
+}
+
+}  // namespace
+
+TCommandRunner::TCommandRunner(TDocument& Document, IRunnerHost* Host)
+    : FS(std::make_shared<TDocumentTarget>(&Document, nullptr, Host)) {}
+
+TCommandRunner::TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host)
+    : FS(std::make_shared<TDocumentTarget>(nullptr, &Workspace, Host)) {}
+
+TCommandRunner::TCommandRunner(TMainServices* S) : FS(TargetOf(S)), FFromServices(true) {}
+
+TCommandRunner::TCommandRunner() : TCommandRunner(MainServices()) {}
+
+TCommandRunner::~TCommandRunner() = default;
+TCommandRunner::TCommandRunner(const TCommandRunner&) = default;
+TCommandRunner& TCommandRunner::operator=(const TCommandRunner&) = default;
 
 bool TCommandRunner::Run(const TCommandRecord& Record, QObject* Sender, const QString& Title, TNotifyEvent Repeat) {
   return Run(Record, TCommandValues(Record.Params), Sender, Title, std::move(Repeat));
@@ -54,21 +281,21 @@ bool TCommandRunner::Run(const TCommandRecord& Record, QObject* Sender, const QS
 bool TCommandRunner::Run(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
                          const QString& Title, TNotifyEvent Repeat) {
   if (Record.DocumentRoutine) return RunDocument(Record, Values, Sender, {}, Title);
-  if (!FS || !FS->UneImage() || !FS->LeBitmap()) return false;
-  if (Record.Gated && !FS->ActionPossible(Sender)) return false;
-  TActionGuard Busy(FS);
+  if (!FS || !FS->Image() || !FS->Bitmap()) return false;
+  if (Record.Gated && !FS->MayRun(Sender)) return false;
+  TBusy Busy(FS.get());
   if (Record.Ready && !Record.StepBeforeReady && !Record.Ready(MakePass(Values))) return false;
-  const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
+  const QString T = Title.isEmpty() ? FS->Title(Record) : Title;
   if (!Prepare(Record, T, Values)) return false;
   if (Record.Ready && Record.StepBeforeReady && !Record.Ready(MakePass(Values))) {
     // The step stays as it is; the snapshots it took go.
-    FS->RefreshBitmap();
+    FS->Refresh();
     FS->LayerChanged();
     return false;
   }
   // A long routine works beside the window, which keeps painting but takes no input.
   if (!RunPass(Record, Values, nullptr, true)) {
-    FS->AnnulerFiltre(true);
+    FS->CancelStep(true);
     return false;
   }
   Finish(Record, Values, Sender, T, std::move(Repeat));
@@ -80,34 +307,35 @@ bool TCommandRunner::Prepare(const TCommandRecord& Record, const QString& Title)
 }
 
 bool TCommandRunner::Prepare(const TCommandRecord& Record, const QString& Title, const TCommandValues& Values) {
-  if (!FS || !FS->LeBitmap()) return false;
-  FS->PreparerUndo(Record.UndoKindOf(MakePass(Values)), Title);
+  if (!FS || !FS->Bitmap()) return false;
+  FS->PrepareStep(Record.UndoKindOf(MakePass(Values)), Title);
   if (Record.NoFade)
-    if (TUndoList* L = FS->ListeUndo(); L && L->CurrentUndo()) L->CurrentUndo()->SetNoFade(true);
+    if (TUndoItem* Step = FS->CurrentStep()) Step->SetNoFade(true);
   return true;
 }
 
 bool TCommandRunner::PrepareStep(TModifInfo Kind, const QString& Title) {
-  if (!FS || !FS->UneImage()) return false;
-  FS->PreparerUndo(Kind, Title);
+  if (!FS || !FS->Image()) return false;
+  FS->PrepareStep(Kind, Title);
   return true;
 }
 
 TCommandPass TCommandRunner::MakePass(const TCommandValues& Values) const {
   TCommandPass P;
   if (!FS) return P;
-  P.Bitmap = FS->LeBitmap();
+  P.Bitmap = FS->Bitmap();
   if (!P.Bitmap) return P;
-  P.Mask = FS->LeMasque();
-  P.Rect = FS->LaSelection();
+  P.Mask = FS->Mask();
+  P.Image = FS->Image();
+  P.Rect = FS->WorkRect();
   P.Values = &Values;
-  P.Context = FS->CommandContext();
-  TMainServices* S = FS;
-  P.SourceOf = [S] { return S->BmpUndo(); };
-  P.SourceMaskOf = [S] { return S->MaskUndo(); };
-  P.SelectionOf = [S] { return SelectionTargetOf(S); };
-  P.WidenStep = [S](const TRect& Region) {
-    if (auto* Step = dynamic_cast<TUndoBmpItem*>(CurrentStepOf(S))) Step->ResetData(S->BmpUndo(), S->MaskUndo(), Region);
+  P.Context = FS->Context();
+  P.SourceOf = FS->SnapshotOf(false);
+  P.SourceMaskOf = FS->SnapshotOf(true);
+  P.SelectionOf = FS->SelectionOf();
+  P.WidenStep = [Source = P.SourceOf, SourceMask = P.SourceMaskOf, Undo = FS->Undo()](const TRect& Region) {
+    if (auto* Step = dynamic_cast<TUndoBmpItem*>(Undo ? Undo->CurrentUndo() : nullptr))
+      Step->ResetData(Source(), SourceMask(), Region);
   };
   return P;
 }
@@ -127,33 +355,38 @@ bool TCommandRunner::RunPass(const TCommandRecord& Record, const TCommandValues&
   else
     Record.Routine(P);
   if (P.Failed) return false;
-  if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->AppliquerMasqueSel(Kind);
+  if (const int Kind = Record.MaskKindOf(P); Kind >= 0) FS->KeepInside(Kind);
   if (Record.AfterShape) Record.AfterShape(P);
   return true;
 }
 
 bool TCommandRunner::Preview(const TCommandRecord& Record, const TCommandValues& Values, bool Restore,
                              TPassCache* Cache) {
-  if (!FS || !FS->LeBitmap()) return false;
-  TActionGuard Busy(FS);
-  if (Restore) FS->RestaureBitmap();
+  if (!FS || !FS->Bitmap()) return false;
+  TBusy Busy(FS.get());
+  if (Restore) FS->RestoreStep();
   // A dialog's pass (and its last one, on OK) keeps the window painting too.
   const bool Done = RunPass(Record, Values, Cache, true);
-  FS->RefreshBitmap();
+  FS->Refresh();
   return Done;
 }
 
 void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
                             const QString& Title, TNotifyEvent Repeat) {
   if (!FS) return;
-  FS->RefreshBitmap();
+  FS->Refresh();
   if (!Repeat) {
     // The same record again, with the values of this run, on whichever document is
     // active then.
     const TCommandRecord* R = &Record;
-    Repeat = [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
+    if (FFromServices) {
+      Repeat = [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
+    } else {
+      TCommandRunner Again = *this;
+      Repeat = [Again, R, Values, Title](QObject* S) mutable { Again.Run(*R, Values, S, Title); };
+    }
   }
-  FS->DernierFiltre(Title, Sender, std::move(Repeat), Record.RepeatFlag);
+  FS->Remember(Title, Sender, std::move(Repeat), Record.RepeatFlag);
 }
 
 // --- The whole-document road.
@@ -161,14 +394,13 @@ void TCommandRunner::Finish(const TCommandRecord& Record, const TCommandValues& 
 TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, const TDocumentRun& Extra,
                                                TDocumentOutcome* Outcome) const {
   TDocumentPass P;
-  if (!FS || !FS->Image() || !FS->LeFond()) return P;
+  if (!FS || !FS->Image() || !FS->Background()) return P;
   P.Image = FS->Image();
   P.Values = &Values;
-  P.Context = FS->CommandContext();
-  TMainServices* S = FS;
-  P.BackgroundOf = [S] { return S->BmpUndo(); };
-  P.KeepLayers = [S] {
-    if (auto* Step = dynamic_cast<TUndoAllLayers*>(CurrentStepOf(S))) Step->SaveLayers();
+  P.Context = FS->Context();
+  P.BackgroundOf = FS->SnapshotOf(false);
+  P.KeepLayers = [Undo = FS->Undo()] {
+    if (auto* Step = dynamic_cast<TUndoAllLayers*>(Undo ? Undo->CurrentUndo() : nullptr)) Step->SaveLayers();
   };
   P.ReduceColours = Extra.ReduceColours;
   P.Pattern = Extra.Pattern;
@@ -179,85 +411,87 @@ TDocumentPass TCommandRunner::MakeDocumentPass(const TCommandValues& Values, con
 
 bool TCommandRunner::RunDocument(const TCommandRecord& Record, const TCommandValues& Values, QObject* Sender,
                                  const TDocumentRun& Extra, const QString& Title) {
-  if (!FS || !FS->UneImage() || !FS->LeFond() || !Record.DocumentRoutine) return false;
-  if (Record.Gated && !FS->ActionPossible(Sender)) return false;
-  TActionGuard Busy(FS);
+  if (!FS || !FS->Image() || !FS->Background() || !Record.DocumentRoutine) return false;
+  if (Record.Gated && !FS->MayRun(Sender)) return false;
+  TBusy Busy(FS.get());
   TDocumentOutcome Local;
   TDocumentOutcome& Outcome = Extra.Outcome ? *Extra.Outcome : Local;
   Outcome = {};
   const TDocumentPass P = MakeDocumentPass(Values, Extra, &Outcome);
+  if (!P.Image) return false;
   if (Record.DocumentReady && !Record.DocumentReady(P)) return false;
-  const QString T = Title.isEmpty() ? CommandTitle(Record) : Title;
-  const int W = FS->LeFond()->Width(), H = FS->LeFond()->Height();
+  const QString T = Title.isEmpty() ? FS->Title(Record) : Title;
+  const int W = FS->Background()->Width(), H = FS->Background()->Height();
   const TModifInfo Kind = Record.UndoKindOf(P);
   if (Kind == TModifInfo::miInsertBkg) {
     // The step records the background inserted: it is made after the insertion.
-    const bool WasRGBA = FS->ModeRGBA(false);
+    const bool WasRGBA = ::ModeRGBA(P.Image, false);
     Record.DocumentRoutine(P);
-    FS->PreparerUndo(Kind, T);
-    if (auto* Step = dynamic_cast<TUndoInsertBakground*>(CurrentStepOf(FS))) {
-      const TLayerItem* Old = FS->Image()->Layers()->GetItem(1);
+    FS->PrepareStep(Kind, T);
+    if (auto* Step = dynamic_cast<TUndoInsertBakground*>(FS->CurrentStep())) {
+      const TLayerItem* Old = P.Image->Layers()->GetItem(1);
       Step->OldBkgCaption = Old ? Old->Caption : QString();
       Step->IsRGBA = WasRGBA;
       Step->Transparent = Outcome.TransparentBackground;
     }
   } else {
-    FS->PreparerUndo(Kind, T);
+    FS->PrepareStep(Kind, T);
     Record.DocumentRoutine(P);
   }
-  const TBitmap* Fond = FS->LeFond();
+  const TBitmap* Fond = FS->Background();
   EndDocument(Record, Values, Outcome, !Fond || Fond->Width() != W || Fond->Height() != H, Sender, T);
   return true;
 }
 
 bool TCommandRunner::PrepareDocument(const TCommandRecord& Record, const QString& Title, TDocumentPreview& State) {
   State = {};
-  if (!FS || !FS->UneImage() || !FS->LeFond()) return false;
-  State.Width = FS->LeFond()->Width();
-  State.Height = FS->LeFond()->Height();
-  FS->PreparerUndo(Record.UndoKind, Title.isEmpty() ? CommandTitle(Record) : Title);
+  if (!FS || !FS->Image() || !FS->Background()) return false;
+  State.Width = FS->Background()->Width();
+  State.Height = FS->Background()->Height();
+  FS->PrepareStep(Record.UndoKind, Title.isEmpty() ? FS->Title(Record) : Title);
   return true;
 }
 
 bool TCommandRunner::PreviewDocument(const TCommandRecord& Record, const TCommandValues& Values,
                                      TDocumentPreview& State, const TDocumentRun& Extra) {
-  if (!FS || !FS->UneImage() || !FS->LeFond() || !Record.DocumentRoutine) return false;
-  TActionGuard Busy(FS);
+  if (!FS || !FS->Image() || !FS->Background() || !Record.DocumentRoutine) return false;
+  TBusy Busy(FS.get());
   if (State.Applied) {
-    FS->RestaureBitmap();
+    FS->RestoreStep();
     ReverseLayers(State.Outcome);
   }
   State.Outcome = {};
   Record.DocumentRoutine(MakeDocumentPass(Values, Extra, &State.Outcome));
   State.Applied = true;
-  FS->Image()->NotifyLayersReset();
-  FS->RefreshBitmap();
+  if (TMyImageLayered* Img = FS->Image()) Img->NotifyLayersReset();
+  FS->Refresh();
   return true;
 }
 
 void TCommandRunner::WithdrawDocument(TDocumentPreview& State) {
   if (!FS || !State.Applied) return;
-  FS->RestaureBitmap();
+  FS->RestoreStep();
   ReverseLayers(State.Outcome);
   State.Applied = false;
   State.Outcome = {};
-  if (FS->Image()) FS->Image()->NotifyLayersReset();
-  FS->RefreshBitmap();
+  if (TMyImageLayered* Img = FS->Image()) Img->NotifyLayersReset();
+  FS->Refresh();
 }
 
 void TCommandRunner::FinishDocument(const TCommandRecord& Record, const TCommandValues& Values,
                                     TDocumentPreview& State, QObject* Sender, const QString& Title) {
-  if (!FS || !FS->LeFond()) return;
-  const bool SizeChanged = FS->LeFond()->Width() != State.Width || FS->LeFond()->Height() != State.Height;
-  EndDocument(Record, Values, State.Outcome, SizeChanged, Sender, Title.isEmpty() ? CommandTitle(Record) : Title);
+  if (!FS || !FS->Background()) return;
+  const bool SizeChanged = FS->Background()->Width() != State.Width || FS->Background()->Height() != State.Height;
+  EndDocument(Record, Values, State.Outcome, SizeChanged, Sender, Title.isEmpty() ? FS->Title(Record) : Title);
   State = {};
 }
 
 void TCommandRunner::CancelDocument(TDocumentPreview& State) {
   if (!FS) return;
   if (State.Applied) ReverseLayers(State.Outcome);
-  FS->AnnulerFiltre(State.Applied);
-  if (State.Applied && FS->Image()) FS->Image()->NotifyLayersReset();
+  FS->CancelStep(State.Applied);
+  if (State.Applied)
+    if (TMyImageLayered* Img = FS->Image()) Img->NotifyLayersReset();
   State = {};
 }
 
@@ -271,22 +505,28 @@ void TCommandRunner::ReverseLayers(const TDocumentOutcome& Outcome) {
 void TCommandRunner::EndDocument(const TCommandRecord& Record, const TCommandValues& Values,
                                  const TDocumentOutcome& Outcome, bool SizeChanged, QObject* Sender,
                                  const QString& Title) {
-  if (TUndoItem* Step = CurrentStepOf(FS)) {
+  if (TUndoItem* Step = FS->CurrentStep()) {
     if (Outcome.LayerOffset.X != 0 || Outcome.LayerOffset.Y != 0) Step->SetLayerOffset(Outcome.LayerOffset);
     if (Outcome.Transformation != 0) Step->SetTransformation(Outcome.Transformation);
   }
   if (TMyImageLayered* Img = FS->Image()) Img->NotifyLayersReset();
-  FS->MajMenus();
-  FS->AfficherInfos();
+  FS->StepsChanged();
+  FS->InfoChanged();
   if (SizeChanged) {
-    FS->TailleChangee();
+    FS->SizeChanged();
   } else {
-    FS->RefreshBitmap();
+    FS->Refresh();
     FS->LayerChanged();
   }
   if (Record.DocumentRepeat) {
     const TCommandRecord* R = &Record;
-    FS->DernierFiltre(Title, Sender, [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); },
-                      Record.RepeatFlag);
+    TNotifyEvent Again;
+    if (FFromServices) {
+      Again = [R, Values, Title](QObject* S) { TCommandRunner().Run(*R, Values, S, Title); };
+    } else {
+      TCommandRunner Runner = *this;
+      Again = [Runner, R, Values, Title](QObject* S) mutable { Runner.Run(*R, Values, S, Title); };
+    }
+    FS->Remember(Title, Sender, std::move(Again), Record.RepeatFlag);
   }
 }

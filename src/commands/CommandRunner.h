@@ -1,10 +1,13 @@
 // The one road of every command: the gate, the busy state with its progress, the undo
 // step of the record's kind (which takes the snapshots), the pass on the current layer
 // within the work rectangle, the change kept inside the selection's shape with the
-// record's edge, the refresh and the Repeat record. It reaches the document only through
-// the main services, so Repeat, batch work and plug-ins run a command with no window;
-// the routine itself gets everything it reads in its pass. On that road, and in a
-// dialog's previews, the routine runs on a thread of its own while the window keeps
+// record's edge, the refresh and the Repeat record. It works on a document (TDocument):
+// its current layer, its undo list and snapshots, its selection; whatever shows the
+// document answers the rest through a small host (RunnerHost.h: busy, progress, refresh,
+// titles, Repeat). A document with no window runs with the host's defaults, so batch
+// work, plug-ins and tests edit a document with undo and redo through the same road the
+// menus take. The routine itself gets everything it reads in its pass. On that road, and
+// in a dialog's previews, the routine runs on a thread of its own while the window keeps
 // painting (taking no input), as a long save does; its progress reaches the status bar
 // as usual.
 //
@@ -17,9 +20,15 @@
 // step, the refresh of the window (the views follow the image's size and mode by
 // themselves). A dialog that previews one uses PrepareDocument, PreviewDocument,
 // WithdrawDocument, FinishDocument and CancelDocument with the state it keeps.
+//
+// Dialogs and the shell make a runner from the main services (TCommandRunner() or
+// TCommandRunner(Services)): the main window hands the active document of its workspace
+// and is the host. Services that are no host (a test's stand-in with no document) are
+// driven through their own calls, one for one.
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "commands/CommandRecord.h"
 #include "commands/RunOnDocument.h"
@@ -27,6 +36,10 @@
 
 class QObject;
 class TMainServices;
+class TDocument;
+class TWorkspace;
+class IRunnerHost;
+class TRunTarget;
 
 // What a previewing whole-document dialog has applied to the image now, and the
 // background's size when its undo step was made.
@@ -44,10 +57,19 @@ QString CommandTitle(const TCommandRecord& Record);
 
 class TCommandRunner {
  public:
-  // Without services (nullptr) every call does nothing and answers false.
+  // Document, shown by Host (nullptr: no window, the host's defaults).
+  explicit TCommandRunner(TDocument& Document, IRunnerHost* Host = nullptr);
+  // The active document of Workspace at each call (none active: every call does nothing
+  // and answers false).
+  explicit TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host = nullptr);
+  // The main window's: the document and host it hands when S is the main window, else S's
+  // own calls. Without services (nullptr) every call does nothing and answers false.
   explicit TCommandRunner(TMainServices* S);
   // The services installed for the program.
   TCommandRunner();
+  ~TCommandRunner();
+  TCommandRunner(const TCommandRunner&);
+  TCommandRunner& operator=(const TCommandRunner&);
 
   // The whole road of a direct command, titled Title (CommandTitle when empty). Repeat is
   // what Edit > Repeat calls again with Sender; empty, the record runs again with the same
@@ -110,7 +132,10 @@ class TCommandRunner {
   void CancelDocument(TDocumentPreview& State);
 
  private:
-  TMainServices* FS;
+  // What the runner edits and who shows it (shared by the copies Repeat keeps).
+  std::shared_ptr<TRunTarget> FS;
+  // Made from the program's services: Repeat runs on the services installed then.
+  bool FFromServices = false;
 
   // Pass, with the routine on a thread of its own while the window keeps painting when
   // BesideWindow asks for it (see RunBesideIdle).

@@ -89,21 +89,27 @@ void FilterRoutine(const TCommandPass& P) {
   }
 }
 
-// --- The whole current layer, growing.
+// --- The whole current layer (or the background), growing.
 
-TLayerItem* CurrentLayer(const TDocumentPass& P) {
-  return P.Image ? P.Image->Layers()->GetItem(P.Image->LayerIndex()) : nullptr;
+// The layer the record bends: the background for the image's own command, whichever
+// layer is current and whatever road runs it (its menu, the runner, Repeat, a document
+// with no window); else the current layer.
+TLayerItem* TargetLayer(const TDocumentPass& P, bool Background) {
+  if (!P.Image) return nullptr;
+  return P.Image->Layers()->GetItem(Background ? 0 : P.Image->LayerIndex());
 }
 
-bool LayerReady(const TDocumentPass& P) {
-  const TLayerItem* L = CurrentLayer(P);
+bool LayerReady(const TDocumentPass& P, bool Background) {
+  const TLayerItem* L = TargetLayer(P, Background);
   const TBitmap* B = L ? L->Bitmap() : nullptr;
   return B && !B->Empty() && DeformCurveFits(P.Value("Horizontal") != 0, B->Width(), B->Height());
 }
 
-void LayerRoutine(const TDocumentPass& P) {
-  TLayerItem* L = CurrentLayer(P);
+void LayerRoutine(const TDocumentPass& P, bool Background) {
+  TLayerItem* L = TargetLayer(P, Background);
   if (!L || !L->Bitmap() || L->Bitmap()->Empty()) return;
+  // The background's command leaves the background current, as its undo step does.
+  if (Background) P.Image->SetLayerIndex(0);
   const TDeformCurve C = CurveOfValues(*P.Values);
   TBitmap* Bmp = L->Bitmap();
   TBitmap* Mask = L->Mask();
@@ -124,7 +130,7 @@ void LayerRoutine(const TDocumentPass& P) {
   }
   // The layer stays centred where it was.
   const int DW = (Bmp->Width() - W) / 2, DH = (Bmp->Height() - H) / 2;
-  if (P.Image->LayerIndex() > 0) {
+  if (!Background && P.Image->LayerIndex() > 0) {
     L->Pos = TPoint(L->Pos.X - DW, L->Pos.Y - DH);
   } else if (DW != 0 || DH != 0) {
     OffsetAllLayers(P.Image, DW, DH);
@@ -132,15 +138,17 @@ void LayerRoutine(const TDocumentPass& P) {
   }
 }
 
-TCommandRecord LayerRecord(const char* Item) {
+// Background: the Image menu's command, which always bends the background; else the
+// Layer menu's, which bends the current layer.
+TCommandRecord LayerRecord(const char* Item, bool Background) {
   TCommandRecord R{Item, QStringLiteral("Courbe..."), TModifInfo::miBkgAll, CurveParams()};
   R.MaskKind = -1;
-  R.DocumentRoutine = LayerRoutine;
-  R.DocumentReady = LayerReady;
-  R.DocumentKindFor = [](const TDocumentPass& P) {
-    return P.Image && P.Image->LayerIndex() > 0 ? TModifInfo::miLayerAll : TModifInfo::miBkgAll;
+  R.DocumentRoutine = [Background](const TDocumentPass& P) { LayerRoutine(P, Background); };
+  R.DocumentReady = [Background](const TDocumentPass& P) { return LayerReady(P, Background); };
+  R.DocumentKindFor = [Background](const TDocumentPass& P) {
+    return !Background && P.Image && P.Image->LayerIndex() > 0 ? TModifInfo::miLayerAll : TModifInfo::miBkgAll;
   };
-  R.CurrentLayer = true;
+  R.CurrentLayer = !Background;
   return R;
 }
 
@@ -155,14 +163,9 @@ const TCommandRecord CurveDeformFilterCommand = [] {
   return R;
 }();
 
-const TCommandRecord CurveDeformLayerCommand = LayerRecord("MenuCalqueTransformCourbe");
+const TCommandRecord CurveDeformLayerCommand = LayerRecord("MenuCalqueTransformCourbe", false);
 
-const TCommandRecord CurveDeformImageCommand = [] {
-  TCommandRecord R = LayerRecord("MenuImageCourbe");
-  // The image's own command works on its background.
-  R.CurrentLayer = false;
-  return R;
-}();
+const TCommandRecord CurveDeformImageCommand = LayerRecord("MenuImageCourbe", true);
 
 TCommandValues CurveDeformValues(const TCommandRecord& Record, const TDeformCurve& Curve, TColor BackColor) {
   TCommandValues V(Record.Params);

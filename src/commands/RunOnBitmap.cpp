@@ -71,6 +71,17 @@ bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBi
     };
   }
   Record.Routine(P);
+  if (P.Failed) {
+    // The work did not happen (an outside filter refused): the bitmap is put back as the
+    // undo step of the runner would put the layer back.
+    if (Kept == TKept::Mask) {
+      if (Mask) Mask->Assign(Before.get());
+    } else {
+      Bitmap->Assign(Before.get());
+      if (Kept == TKept::Both && Mask) Mask->Assign(BeforeMask.get());
+    }
+    return false;
+  }
 
   const int Kind = Record.MaskKindOf(P);
   if (Run.KeepInside && Kind >= 0) {

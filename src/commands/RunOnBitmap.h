@@ -24,6 +24,8 @@ struct TBitmapRun {
 };
 
 // Runs Record with Values on Bitmap and Mask (the mask may be nullptr or empty). False
-// when the record has no routine, the bitmap is empty, or the record found nothing to do.
+// when the record has no routine, the bitmap is empty, the record found nothing to do, or
+// its routine failed (TCommandPass::Fail: the bitmap and mask are then put back as the
+// record's undo kind keeps them).
 bool RunOnBitmap(const TCommandRecord& Record, const TCommandValues& Values, TBitmap* Bitmap, TBitmap* Mask,
                  const TBitmapRun& Run = {});

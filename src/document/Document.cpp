@@ -120,6 +120,26 @@ void TDocument::MarkSaved(const QString& SavedName) {
 
 // --- The selection.
 
+TSelMaskTarget TDocument::SelectionTarget(bool WithSnapshots) {
+  TSelMaskTarget T;
+  if (!FImage->CurrentLayer()) return T;
+  T.Image = FImage.get();
+  T.Bitmap = ::LeBitmap(FImage.get());
+  T.Mask = ::LeMasque(FImage.get());
+  T.Undo = &FUndoList;
+  if (WithSnapshots) {
+    T.BmpUndo = BmpUndo();
+    T.MaskUndo = MaskUndo();
+  }
+  T.TrueColor = ::Mode16M(FImage.get());
+  T.Visible = Selection.Visible;
+  T.Invert = Selection.Inverted;
+  T.Shape = Selection.Shape;
+  T.BmpSelRect = Selection.Rect;
+  T.Shapes = FShapeManager.get();
+  return T;
+}
+
 TSelectionState TDocument::SelectionState() const {
   TSelectionState S;
   S.Visible = Selection.Visible;
@@ -353,4 +373,51 @@ void TDocument::Announce(TDocumentStateChange Change) {
   for (IDocumentStateListener* L : Listeners)
     if (std::find(FStateListeners.begin(), FStateListeners.end(), L) != FStateListeners.end())
       L->DocumentStateChanged(this, Change);
+}
+
+namespace {
+
+// Exchanges the image's colour count and resolution with those Step keeps.
+void SwapDocumentValues(TMyImageLayered* Img, TUndoItem* Step) {
+  const int Colors = Step->ColorCount();
+  Step->SetColorCount(Img->ColorCount);
+  Img->SetColorCount(Colors);
+  const double Resolution = Step->ResolutionX();
+  Step->SetResolutionX(Img->ResolutionX);
+  Img->ResolutionX = Resolution;
+}
+
+// The layers above the background follow an undone (Sign -1) or redone (Sign 1) change
+// of the whole image.
+void MoveAllLayers(TMyImageLayered* Img, const TUndoItem* Step, int Sign) {
+  const TPoint Offset = Step->LayerOffset();
+  const int Kind = Step->Transformation();
+  if (Offset.X == 0 && Offset.Y == 0 && Kind == 0) return;
+  OffsetAllLayers(Img, Offset.X * Sign, Offset.Y * Sign);
+  FlipTurnAllLayers(Img, Kind * Sign);
+  Img->NotifyLayersReset();
+}
+
+}  // namespace
+
+TUndoItem* TDocument::Undo() {
+  // A snapshot still to be made needs the step as it is now.
+  TakePendingSnapshot();
+  if (!FUndoList.CurrentUndo()) return nullptr;
+  SwapDocumentValues(FImage.get(), FUndoList.CurrentUndo());
+  FUndoList.Undo();
+  TUndoItem* Step = FUndoList.NextUndo();
+  if (Step) MoveAllLayers(FImage.get(), Step, -1);
+  return Step;
+}
+
+TUndoItem* TDocument::Redo() {
+  TakePendingSnapshot();
+  if (!FUndoList.NextUndo()) return nullptr;
+  FUndoList.Redo();
+  TUndoItem* Step = FUndoList.CurrentUndo();
+  if (!Step) return nullptr;
+  SwapDocumentValues(FImage.get(), Step);
+  MoveAllLayers(FImage.get(), Step, 1);
+  return Step;
 }

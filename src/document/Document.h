@@ -15,6 +15,7 @@
 #include "document/DocumentFacts.h"
 #include "document/ModifInfo.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
 #include "document/ShapeManager.h"
 #include "document/Undo.h"
 
@@ -108,6 +109,10 @@ class TDocument {
   TSelectionState SelectionState() const;
   // The rectangle commands work on (DocumentFacts' LaSelection).
   TRect WorkRect() const { return LaSelection(FImage.get(), SelectionState()); }
+  // The selection as the selection-mask routines read it: the image, its current layer,
+  // the undo list and, WithSnapshots, the snapshots of the step prepared last; the frame
+  // from Selection and the outline from ShapeManager. Nothing selected without a layer.
+  TSelMaskTarget SelectionTarget(bool WithSnapshots = true);
 
   // --- Undo steps.
   // Whether a step of that kind hides a shown selection first.
@@ -131,6 +136,13 @@ class TDocument {
   // Drops the step just prepared, restoring the pixels with Restore (a grown layer
   // shrinks back in any case); true when the pixels changed.
   bool CancelStep(bool Restore);
+
+  // --- Undo and Redo of the whole document: the step through the undo list, the values
+  // it keeps for the whole image (colour count, resolution) exchanged with the image's,
+  // and the layers above the background moved, flipped or turned back (or again) as the
+  // step noted. The step undone or redone; nullptr when there was none.
+  TUndoItem* Undo();
+  TUndoItem* Redo();
 
   // --- Listeners of saved, renamed and closed.
   void AddStateListener(IDocumentStateListener* Listener);

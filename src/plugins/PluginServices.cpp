@@ -16,10 +16,12 @@
 
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
+#include "commands/CommandRecord.h"
 #include "controls/SelectionCommands.h"
 #include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
+#include "document/SelectionMask.h"
 #include "document/ShapeManager.h"
 #include "document/Undo.h"
 #include "document/Workspace.h"
@@ -117,20 +119,40 @@ namespace {
 using namespace PluginKit;
 
 TMainServices* S() { return MainServices(); }
-bool ImageOpen() { return S() && S()->UneImage() && S()->Image(); }
+
+// The pass of the record that runs the plug-in now (nullptr outside one).
+const TCommandPass* CurrentPass = nullptr;
+// The call works on the plain bitmap of its pass (a run with no document): the services
+// read and change that bitmap, its mask and its rectangle, never the program's documents.
+bool OnBitmap() { return CurrentPass && !CurrentPass->Image; }
+const TCommandPass& Pass() { return *CurrentPass; }
+
+// An active document is open (never during a run on a plain bitmap).
+bool ImageOpen() { return !OnBitmap() && S() && S()->UneImage() && S()->Image(); }
+
+// The layer the services work on: the current layer of the active document, or the
+// bitmap and mask of a plain pass (at (0, 0)).
+struct TLayerView {
+  TBitmap* Bitmap = nullptr;
+  TBitmap* Mask = nullptr;
+  TPoint Pos;
+  explicit operator bool() const { return Bitmap != nullptr; }
+};
 
 // The current layer when it is a plain bitmap layer with a 24-bit bitmap.
-TLayerItem* BitmapLayer() {
-  if (!ImageOpen()) return nullptr;
+TLayerView BitmapLayer() {
+  if (OnBitmap()) return Is24(Pass().Bitmap) ? TLayerView{Pass().Bitmap, Pass().Mask, TPoint()} : TLayerView{};
+  if (!ImageOpen()) return {};
   TLayerItem* L = S()->CurrentLayer();
-  return L && L->LayerType == TLayerType::ltBitmap && Is24(L->Bitmap()) ? L : nullptr;
+  if (!L || L->LayerType != TLayerType::ltBitmap || !Is24(L->Bitmap())) return {};
+  return {L->Bitmap(), L->Mask(), L->Pos};
 }
 // ... that has a mask of its bitmap's size with something in it.
-TLayerItem* AlphaLayer() {
-  TLayerItem* L = BitmapLayer();
-  if (!L || !S()->HasAlpha()) return nullptr;
-  const TBitmap* M = L->Mask();
-  return Is24(M) && M->Width() == L->Bitmap()->Width() && M->Height() == L->Bitmap()->Height() ? L : nullptr;
+TLayerView AlphaLayer() {
+  const TLayerView L = BitmapLayer();
+  const TBitmap* M = L.Mask;
+  if (!L || !M || M->Empty()) return {};
+  return Is24(M) && M->Width() == L.Bitmap->Width() && M->Height() == L.Bitmap->Height() ? L : TLayerView{};
 }
 
 // The document's colour count (0 true colour, -1 a background with a mask) as plug-ins
@@ -138,17 +160,24 @@ TLayerItem* AlphaLayer() {
 int32_t PluginColorCount(int N) { return N >= 1 && N <= 256 ? N : 16777216; }
 
 // The run going on prepared an undo step of its own.
-bool StepOfTheRun() { return RunningPluginHost() && RunningPluginHost()->StepPrepared(); }
+bool StepOfTheRun() { return OnBitmap() || (RunningPluginHost() && RunningPluginHost()->StepPrepared()); }
 
 // What puts the active image back as the run without an undo step found it.
 std::function<bool()> RunStartRestorer;
 
 bool RestoreRunStart() { return RunStartRestorer && RunStartRestorer(); }
 
-TRect SelRect() { return ImageOpen() ? S()->LaSelection() : TRect{}; }
+// The rectangle the run works in: its pass's, else the active document's selection.
+TRect SelRect() {
+  if (CurrentPass) return Pass().Rect;
+  return ImageOpen() ? S()->LaSelection() : TRect{};
+}
+
+// A plain pass's selection is shown (its frame, or a rectangle short of the bitmap).
+bool PassSelVisible() { return Pass().Selection().Visible; }
 
 void Repaint() {
-  if (S()) S()->RefreshBitmap();
+  if (S() && !OnBitmap()) S()->RefreshBitmap();
 }
 
 TDocument* DocumentNamed(const QString& Name) {
@@ -292,6 +321,13 @@ void EndAction() {
 
 GwBool GetImage(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
+    if (OnBitmap()) {
+      // The plain bitmap is the whole picture.
+      const TBitmap* Bmp = Pass().Bitmap;
+      if (!Is24(Bmp) || !Suitable(B, Bmp->Width(), Bmp->Height())) return GW_FALSE;
+      ToPlugin(*Bmp, 0, 0, B);
+      return GW_TRUE;
+    }
     if (!ImageOpen() || !Is24(S()->LeFond())) return GW_FALSE;
     if (!Suitable(B, S()->LeFond()->Width(), S()->LeFond()->Height())) return GW_FALSE;
     std::unique_ptr<TBitmap> C = Composite(S()->Image());
@@ -301,8 +337,28 @@ GwBool GetImage(GwBitmap* B) {
   });
 }
 
+// SetImage on a plain pass: its bitmap as the pass found it (nil), or the plug-in's
+// picture of the bitmap's size.
+GwBool SetPassImage(const GwBitmap* B) {
+  TBitmap* Bmp = Pass().Bitmap;
+  if (!Is24(Bmp)) return GW_FALSE;
+  if (!B) {
+    const TBitmap* Old = Pass().Source();
+    if (!Old || Old->Width() != Bmp->Width() || Old->Height() != Bmp->Height()) return GW_FALSE;
+    Bmp->Assign(Old);
+    const TBitmap* OldMask = Pass().SourceMask();
+    if (Pass().Mask && OldMask && !OldMask->Empty()) Pass().Mask->Assign(OldMask);
+    return GW_TRUE;
+  }
+  if (!Suitable(B, Bmp->Width(), Bmp->Height())) return GW_FALSE;
+  FromPlugin(B, *Bmp, 0, 0);
+  Bmp->Changed();
+  return GW_TRUE;
+}
+
 GwBool SetImage(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
+    if (OnBitmap()) return SetPassImage(B);
     if (!ImageOpen()) return GW_FALSE;
     TMyImageLayered* Img = S()->Image();
     const bool PaintingOff = Img->DisableLayersPainting;
@@ -353,24 +409,34 @@ GwBool SetImage(const GwBitmap* B) {
   });
 }
 
+// R lies inside the layer's bitmap.
+bool Inside(const TRect& R, const TBitmap* Bmp) {
+  return R.Left >= 0 && R.Top >= 0 && R.Right <= Bmp->Width() && R.Bottom <= Bmp->Height();
+}
+
 GwBool GetSelBitmap(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    const TLayerItem* L = BitmapLayer();
+    const TLayerView L = BitmapLayer();
     const TRect R = SelRect();
-    if (!L || R.IsEmpty() || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
-    ToPlugin(*L->Bitmap(), R.Left, R.Top, B);
+    if (!L || R.IsEmpty() || !Inside(R, L.Bitmap) || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
+    ToPlugin(*L.Bitmap, R.Left, R.Top, B);
     return GW_TRUE;
   });
 }
 
 GwBool SetSelBitmap(const GwBitmap* B, int32_t Mode) {
   return Guard(GW_FALSE, [&] {
-    TLayerItem* L = BitmapLayer();
+    const TLayerView L = BitmapLayer();
     const TRect R = SelRect();
-    if (!L || R.IsEmpty() || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
-    FromPlugin(B, *L->Bitmap(), R.Left, R.Top);
-    S()->AppliquerMasqueSel(Mode == 1 ? 0 : 1);
-    L->Bitmap()->Changed();
+    if (!L || R.IsEmpty() || !Inside(R, L.Bitmap) || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
+    FromPlugin(B, *L.Bitmap, R.Left, R.Top);
+    if (OnBitmap()) {
+      // Kept inside the pass's selection, with the bitmap as the pass found it.
+      KeepChangeInsideSelection(Pass().Selection(), Mode == 1 ? 0 : 1, Pass().Source(), nullptr, R);
+    } else {
+      S()->AppliquerMasqueSel(Mode == 1 ? 0 : 1);
+    }
+    L.Bitmap->Changed();
     Repaint();
     return GW_TRUE;
   });
@@ -378,7 +444,7 @@ GwBool SetSelBitmap(const GwBitmap* B, int32_t Mode) {
 
 GwColor GetTransparentColor() {
   return Guard(GwColor(GW_COLOR_NONE), [&] {
-    const TBitmap* Fond = ImageOpen() ? S()->LeFond() : nullptr;
+    const TBitmap* Fond = OnBitmap() ? Pass().Bitmap : ImageOpen() ? S()->LeFond() : nullptr;
     return Fond && Fond->Transparent ? GwColor(Fond->TransparentColor() & 0xFFFFFF) : GwColor(GW_COLOR_NONE);
   });
 }
@@ -401,7 +467,10 @@ GwBool SetTransparentColor(GwColor C) {
 }
 
 int32_t GetColorCount() {
-  return Guard(int32_t(-1), [&] { return ImageOpen() ? PluginColorCount(S()->NbCouleurs()) : int32_t(-1); });
+  return Guard(int32_t(-1), [&] {
+    if (OnBitmap()) return PluginColorCount(0);
+    return ImageOpen() ? PluginColorCount(S()->NbCouleurs()) : int32_t(-1);
+  });
 }
 
 int32_t SetColorCount(int32_t N) {
@@ -438,9 +507,10 @@ GwBool NewImage(const GwBitmap* B, const GwChar* Name, int32_t Kind, int32_t Col
 
 GwBool FadeImage(int32_t Percent) {
   return Guard(GW_FALSE, [&] {
-    if (!ImageOpen() || !S()->Mode16M() || Percent < 0 || Percent > 100) return GW_FALSE;
-    TBitmap* Bmp = S()->LeBitmap();
-    const TBitmap* Old = S()->BmpUndo();
+    if (Percent < 0 || Percent > 100) return GW_FALSE;
+    if (!OnBitmap() && (!ImageOpen() || !S()->Mode16M())) return GW_FALSE;
+    TBitmap* Bmp = OnBitmap() ? Pass().Bitmap : S()->LeBitmap();
+    const TBitmap* Old = OnBitmap() ? Pass().Source() : S()->BmpUndo();
     if (!Is24(Bmp) || Bmp->Transparent || !Is24(Old) || Old->Width() != Bmp->Width() ||
         Old->Height() != Bmp->Height())
       return GW_FALSE;
@@ -460,7 +530,8 @@ GwBool FadeImage(int32_t Percent) {
 GwBool DrawOutline(int32_t Width, GwColor Color, GwBool Antialias) {
   return Guard(GW_FALSE, [&] {
     TSelectionCommands* C = SelectionCommands();
-    if (!BitmapLayer() || !C || Width < 1 || Width > 1000) return GW_FALSE;
+    // The outline is the document's selection: a plain pass has none to stroke.
+    if (OnBitmap() || !BitmapLayer() || !C || Width < 1 || Width > 1000) return GW_FALSE;
     C->DessinerContour(TColor(Color & 0xFFFFFF), Width, Antialias != 0 && S()->Mode16M(), QString());
     Repaint();
     return GW_TRUE;
@@ -469,7 +540,7 @@ GwBool DrawOutline(int32_t Width, GwColor Color, GwBool Antialias) {
 
 // The current layer's mask taken into M (of its size) by the larger value per pixel.
 void TakeLayerMask(TBitmap& M) {
-  const TBitmap* A = S()->LeMasque();
+  const TBitmap* A = BitmapLayer().Mask;
   if (!Is24(A) || A->Width() != M.Width() || A->Height() != M.Height()) return;
   for (int Y = 0; Y < M.Height(); ++Y) {
     uint8_t* Row = M.ScanLine(Y);
@@ -484,17 +555,28 @@ void TakeLayerMask(TBitmap& M) {
 // The selection mask of the current layer (white inside), with the layer's mask taken in
 // by the larger value per pixel.
 std::unique_ptr<TBitmap> CombinedMask() {
+  std::unique_ptr<TBitmap> M;
+  if (OnBitmap()) {
+    const TSelMaskTarget T = Pass().Selection();
+    M = WholeLayerSelectionMask(T, true, T.Shape != TMyShape::ssRect);
+    if (!Is24(M.get())) return nullptr;
+    if (Pass().HasAlpha()) TakeLayerMask(*M);
+    return M;
+  }
   if (!ImageOpen() || !S()->LeBitmap()) return nullptr;
-  std::unique_ptr<TBitmap> M = S()->WholeLayerSelectionMask(true, S()->SelShapeIsRect() ? 0 : 2);
+  M = S()->WholeLayerSelectionMask(true, S()->SelShapeIsRect() ? 0 : 2);
   if (!Is24(M.get())) return nullptr;
   if (S()->HasAlpha()) TakeLayerMask(*M);
   return M;
 }
 
+// The bitmap the mask services size their answer by.
+const TBitmap* MaskSized() { return OnBitmap() ? Pass().Bitmap : ImageOpen() ? S()->LeBitmap() : nullptr; }
+
 GwBool GetMask(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    if (!ImageOpen() || !Is24(S()->LeBitmap())) return GW_FALSE;
-    if (!Suitable(B, S()->LeBitmap()->Width(), S()->LeBitmap()->Height())) return GW_FALSE;
+    const TBitmap* Sized = MaskSized();
+    if (!Is24(Sized) || !Suitable(B, Sized->Width(), Sized->Height())) return GW_FALSE;
     std::unique_ptr<TBitmap> M = CombinedMask();
     if (!M) return GW_FALSE;
     ToPlugin(*M, 0, 0, B);
@@ -637,7 +719,7 @@ uint8_t* GetBitmapScanLine(GwBitmapRecord* R, int32_t Row) {
 GwBool GetSelMask(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
     const TRect R = SelRect();
-    if (!ImageOpen() || R.IsEmpty() || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
+    if (!MaskSized() || R.IsEmpty() || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
     std::unique_ptr<TBitmap> M = CombinedMask();
     if (!M || R.Right > M->Width() || R.Bottom > M->Height()) return GW_FALSE;
     ToPlugin(*M, R.Left, R.Top, B);
@@ -683,24 +765,34 @@ GwBool SetSelMask(GwBitmap* B, int32_t LayerFlag) {
 GwRect ResetUndoArea(GwRect In) {
   return Guard(GwRect{0, 0, 0, 0}, [&] {
     GwRect Out{0, 0, 0, 0};
-    const TLayerItem* L = BitmapLayer();
+    const TLayerView L = BitmapLayer();
     if (!L || !StepOfTheRun()) return Out;
     TRect R{In.Left, In.Top, In.Right, In.Bottom};
     TRect Clipped;
-    if (!IntersectRect(Clipped, R, TRect{0, 0, L->Bitmap()->Width(), L->Bitmap()->Height()})) return Out;
+    if (!IntersectRect(Clipped, R, TRect{0, 0, L.Bitmap->Width(), L.Bitmap->Height()})) return Out;
     R = Clipped;
-    TUndoList* U = S()->ListeUndo();
-    if (auto* Step = dynamic_cast<TUndoBmpItem*>(U ? U->CurrentUndo() : nullptr))
-      Step->ResetData(S()->BmpUndo(), S()->MaskUndo(), R);
+    if (OnBitmap()) {
+      // A plain pass keeps the whole bitmap as it was: nothing more to keep.
+      if (Pass().WidenStep) Pass().WidenStep(R);
+    } else {
+      TUndoList* U = S()->ListeUndo();
+      if (auto* Step = dynamic_cast<TUndoBmpItem*>(U ? U->CurrentUndo() : nullptr))
+        Step->ResetData(S()->BmpUndo(), S()->MaskUndo(), R);
+    }
     return GwRect{R.Left, R.Top, R.Right, R.Bottom};
   });
 }
 
 int32_t GetSelShape(GwPoint* Points, int32_t Capacity) {
   return Guard(int32_t(0), [&]() -> int32_t {
+    if (OnBitmap()) {
+      const TSelMaskTarget T = Pass().Selection();
+      if (!T.Visible || T.Shape == TMyShape::ssBitmap) return 0;
+      return T.Shape <= TMyShape::ssLosange ? -(int32_t(T.Shape) + 1) : 0;
+    }
     TSelectionCommands* C = SelectionCommands();
     TDocument* D = ImageOpen() ? S()->Document() : nullptr;
-    if (!C || !S()->SelVisible()) return 0;
+    if (!C || !ImageOpen() || !S()->SelVisible()) return 0;
     const TMyShape Shape = C->SelectionShape();
     if (Shape == TMyShape::ssBitmap) return 0;
     if (Shape <= TMyShape::ssLosange) return -(int32_t(Shape) + 1);
@@ -720,27 +812,27 @@ int32_t GetSelShape(GwPoint* Points, int32_t Capacity) {
 
 GwRect GetLayerRect() {
   return Guard(GwRect{0, 0, 0, 0}, [&] {
-    const TLayerItem* L = BitmapLayer();
+    const TLayerView L = BitmapLayer();
     if (!L) return GwRect{0, 0, 0, 0};
-    return GwRect{L->Pos.X, L->Pos.Y, L->Pos.X + L->Bitmap()->Width(), L->Pos.Y + L->Bitmap()->Height()};
+    return GwRect{L.Pos.X, L.Pos.Y, L.Pos.X + L.Bitmap->Width(), L.Pos.Y + L.Bitmap->Height()};
   });
 }
 
 GwBool GetLayerBitmap(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    const TLayerItem* L = BitmapLayer();
-    if (!L || !Suitable(B, L->Bitmap()->Width(), L->Bitmap()->Height())) return GW_FALSE;
-    ToPlugin(*L->Bitmap(), 0, 0, B);
+    const TLayerView L = BitmapLayer();
+    if (!L || !Suitable(B, L.Bitmap->Width(), L.Bitmap->Height())) return GW_FALSE;
+    ToPlugin(*L.Bitmap, 0, 0, B);
     return GW_TRUE;
   });
 }
 
 GwBool SetLayerBitmap(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    TLayerItem* L = BitmapLayer();
-    if (!L || !Suitable(B, L->Bitmap()->Width(), L->Bitmap()->Height())) return GW_FALSE;
-    FromPlugin(B, *L->Bitmap(), 0, 0);
-    L->Bitmap()->Changed();
+    const TLayerView L = BitmapLayer();
+    if (!L || !Suitable(B, L.Bitmap->Width(), L.Bitmap->Height())) return GW_FALSE;
+    FromPlugin(B, *L.Bitmap, 0, 0);
+    L.Bitmap->Changed();
     Repaint();
     return GW_TRUE;
   });
@@ -748,19 +840,19 @@ GwBool SetLayerBitmap(const GwBitmap* B) {
 
 GwBool GetLayerMask(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    const TLayerItem* L = AlphaLayer();
-    if (!L || !Suitable(B, L->Mask()->Width(), L->Mask()->Height())) return GW_FALSE;
-    ToPlugin(*L->Mask(), 0, 0, B, true);
+    const TLayerView L = AlphaLayer();
+    if (!L || !Suitable(B, L.Mask->Width(), L.Mask->Height())) return GW_FALSE;
+    ToPlugin(*L.Mask, 0, 0, B, true);
     return GW_TRUE;
   });
 }
 
 GwBool SetLayerMask(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    TLayerItem* L = AlphaLayer();
-    if (!L || !Suitable(B, L->Mask()->Width(), L->Mask()->Height())) return GW_FALSE;
-    FromPlugin(B, *L->Mask(), 0, 0, true);
-    L->Mask()->Changed();
+    const TLayerView L = AlphaLayer();
+    if (!L || !Suitable(B, L.Mask->Width(), L.Mask->Height())) return GW_FALSE;
+    FromPlugin(B, *L.Mask, 0, 0, true);
+    L.Mask->Changed();
     Repaint();
     return GW_TRUE;
   });
@@ -768,21 +860,21 @@ GwBool SetLayerMask(const GwBitmap* B) {
 
 GwBool GetSelLayerMask(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    const TLayerItem* L = AlphaLayer();
+    const TLayerView L = AlphaLayer();
     const TRect R = SelRect();
-    if (!L || R.IsEmpty() || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
-    ToPlugin(*L->Mask(), R.Left, R.Top, B, true);
+    if (!L || R.IsEmpty() || !Inside(R, L.Mask) || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
+    ToPlugin(*L.Mask, R.Left, R.Top, B, true);
     return GW_TRUE;
   });
 }
 
 GwBool SetSelLayerMask(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
-    TLayerItem* L = AlphaLayer();
+    const TLayerView L = AlphaLayer();
     const TRect R = SelRect();
-    if (!L || R.IsEmpty() || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
-    FromPlugin(B, *L->Mask(), R.Left, R.Top, true);
-    L->Mask()->Changed();
+    if (!L || R.IsEmpty() || !Inside(R, L.Mask) || !Suitable(B, R.Width(), R.Height())) return GW_FALSE;
+    FromPlugin(B, *L.Mask, R.Left, R.Top, true);
+    L.Mask->Changed();
     Repaint();
     return GW_TRUE;
   });
@@ -801,6 +893,7 @@ void DisableLayersPainting(GwBool Disable) {
 
 int32_t GetImageType() {
   return Guard(int32_t(0), [&]() -> int32_t {
+    if (OnBitmap()) return Pass().HasAlpha() ? 4 : 2;
     if (!ImageOpen()) return 0;
     if (PluginColorCount(S()->NbCouleurs()) <= 256) return 1;
     if (S()->ModeRGBA(true)) return 4;
@@ -810,6 +903,7 @@ int32_t GetImageType() {
 
 GwPoint GetLayerPos() {
   return Guard(GwPoint{0, 0}, [&] {
+    if (OnBitmap()) return GwPoint{0, 0};
     const TLayerItem* L = ImageOpen() ? S()->CurrentLayer() : nullptr;
     if (!L || (L->LayerType != TLayerType::ltBitmap && L->LayerType != TLayerType::ltData)) return GwPoint{0, 0};
     return GwPoint{L->Pos.X, L->Pos.Y};
@@ -821,14 +915,17 @@ GwPoint GetLayerPos() {
 void FillHostRecord(GwPluginHostRecord* R, int Level, const TPluginEnvironment& Env) {
   Level = std::clamp(Level, 1, 4);
   R->MainHandle = Env.MainWindow;
-  const bool Img = ImageOpen() && S()->LeFond();
+  const TBitmap* Whole = OnBitmap() ? (Is24(Pass().Bitmap) ? Pass().Bitmap : nullptr)
+                         : ImageOpen()  ? S()->LeFond()
+                                        : nullptr;
+  const bool Img = Whole != nullptr;
   R->ImageAvailable = Img ? GW_TRUE : GW_FALSE;
-  R->SelVisible = Img && S()->SelVisible() ? GW_TRUE : GW_FALSE;
+  R->SelVisible = Img && (OnBitmap() ? PassSelVisible() : S()->SelVisible()) ? GW_TRUE : GW_FALSE;
   R->SelRect = R->ImageRect = GwRect{0, 0, 0, 0};
   if (Img) {
     const TRect Sel = SelRect();
     R->SelRect = GwRect{Sel.Left, Sel.Top, Sel.Right, Sel.Bottom};
-    R->ImageRect = GwRect{0, 0, S()->LeFond()->Width(), S()->LeFond()->Height()};
+    R->ImageRect = GwRect{0, 0, Whole->Width(), Whole->Height()};
   }
   R->StyleEnabled = Env.StyleEnabled ? GW_TRUE : GW_FALSE;
   R->BeginAction = &BeginAction;
@@ -900,3 +997,7 @@ TPluginRunStart::TPluginRunStart(std::function<bool()> Restore) : FSaved(std::mo
 }
 
 TPluginRunStart::~TPluginRunStart() { RunStartRestorer = std::move(FSaved); }
+
+TPluginPassScope::TPluginPassScope(const TCommandPass& Pass) : FSaved(CurrentPass) { CurrentPass = &Pass; }
+
+TPluginPassScope::~TPluginPassScope() { CurrentPass = FSaved; }

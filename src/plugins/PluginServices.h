@@ -12,6 +12,7 @@
 #include "plugins/GwPlugin.h"
 
 struct TPluginEnvironment;
+struct TCommandPass;
 
 // Fills Record: the state of the active document, then the slots of levels 1 to Level
 // (below 1 counts as 1, above 4 as 4); slot 39 and the slots above the level are left.
@@ -34,4 +35,20 @@ class TPluginRunStart {
 
  private:
   std::function<bool()> FSaved;
+};
+
+// The pass of the record that runs a plug-in (its routine installs it for the length of
+// the call): the services read the rectangle the run works in from it, and on a pass of a
+// plain bitmap (RunOnBitmap, no document) they work on its bitmap, mask, selection and
+// sources alone: the picture, the selection's rectangle, the masks and the layer services
+// are the pass's; the services of documents, names and windows find no image.
+class TPluginPassScope {
+ public:
+  explicit TPluginPassScope(const TCommandPass& Pass);
+  ~TPluginPassScope();
+  TPluginPassScope(const TPluginPassScope&) = delete;
+  TPluginPassScope& operator=(const TPluginPassScope&) = delete;
+
+ private:
+  const TCommandPass* FSaved;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/RunnerHost.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "document/DocumentFacts.h"
@@ -107,7 +108,7 @@ bool IsProgramFile(const QString& FileName);
 constexpr int MaxCommandLineFiles = 20;
 
 
-class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
+class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, public IRunnerHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* Parent = nullptr);
@@ -350,6 +351,23 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   void MenuEditionRepeterClick();
   // Repeat is offered for the active image now.
   bool RepeatPossible() const;
+
+  // --- IRunnerHost: the command runner works on the active document of the workspace
+  // (a dialog's own while one is open); the window is its host (MainRunnerHost.cpp).
+  TDocument* RunDocument() override;
+  bool MayRun(QObject* Sender) override { return ActionPossible(Sender); }
+  void BeginBusy() override { DebutAction(); }
+  void EndBusy() override { FinAction(); }
+  void Refresh() override { RefreshBitmap(); }
+  void StepsChanged() override { MajMenus(); }
+  void InfoChanged() override { AfficherInfos(); }
+  void SizeChanged() override { TailleChangee(); }
+  void HideSelection(TDocument& Doc) override;
+  QString Title(const TCommandRecord& Record) override;
+  TCommandContext RunContext() const override { return CommandContext(); }
+  TUndoContext UndoOptions() const override { return UndoContext(); }
+  void Remember(const QString& Titre, QObject* Sender, TNotifyEvent Again, int Flag) override;
+  void Forget() override;
 
   // --- TMainServices.
   // The active document window and its selection frame (shell code only).

@@ -10,55 +10,15 @@
 #include "shell/ShellParts.h"
 #include "view/SelectionControl.h"
 
-namespace {
-
-// Exchanges the image's colour count and resolution with those Step keeps.
-void SwapDocumentValues(TMainForm* F, TUndoItem* Step) {
-  TMyImageLayered* Img = F->Image();
-  const int Colors = Step->ColorCount();
-  Step->SetColorCount(F->NbCouleurs());
-  F->SetNbCouleurs(Colors);
-  const double Resolution = Step->ResolutionX();
-  Step->SetResolutionX(Img->ResolutionX);
-  Img->ResolutionX = Resolution;
-}
-
-// The layers above the background follow an undone (Sign -1) or redone (Sign 1) change
-// of the whole image: moved by its layer offset, flipped or turned by its transformation.
-void MoveAllLayers(TMainForm* F, TUndoItem* Step, int Sign) {
-  const TPoint Offset = Step->LayerOffset();
-  const int Kind = Step->Transformation();
-  if (Offset.X == 0 && Offset.Y == 0 && Kind == 0) return;
-  OffsetAllLayers(F->Image(), Offset.X * Sign, Offset.Y * Sign);
-  FlipTurnAllLayers(F->Image(), Kind * Sign);
-  F->Image()->NotifyLayersReset();
-}
-
-}  // namespace
-
 void TMainForm::Undo() {
-  // A snapshot still to be made needs the step as it is now.
-  if (ActiveImageForm) ActiveImageForm->Document()->TakePendingSnapshot();
-  TUndoList* L = ListeUndo();
-  if (!L || !L->CurrentUndo()) return;
-  SwapDocumentValues(this, L->CurrentUndo());
-  L->Undo();
-  TUndoItem* Step = L->NextUndo();
-  if (!Step) return;
-  MoveAllLayers(this, Step, -1);
-  AfterUndoRedo(Step, true);
+  // The document undoes the step with the values it keeps for the whole image.
+  if (!ActiveImageForm) return;
+  if (TUndoItem* Step = ActiveImageForm->Document()->Undo()) AfterUndoRedo(Step, true);
 }
 
 void TMainForm::Redo() {
-  if (ActiveImageForm) ActiveImageForm->Document()->TakePendingSnapshot();
-  TUndoList* L = ListeUndo();
-  if (!L || !L->NextUndo()) return;
-  L->Redo();
-  TUndoItem* Step = L->CurrentUndo();
-  if (!Step) return;
-  SwapDocumentValues(this, Step);
-  MoveAllLayers(this, Step, 1);
-  AfterUndoRedo(Step, false);
+  if (!ActiveImageForm) return;
+  if (TUndoItem* Step = ActiveImageForm->Document()->Redo()) AfterUndoRedo(Step, false);
 }
 
 void TMainForm::AfterUndoRedo(TUndoItem* Step, bool Undone) {

@@ -23,6 +23,7 @@
 #include "extensions/TextStore.h"
 #include "platform/ProgramState.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginRecord.h"
 #include "plugins/PluginServices.h"
 #include "shell/Commun.h"
 #include "shell/ImgForm.h"
@@ -82,25 +83,12 @@ QIcon GlyphIcon(const TPluginItem& It) {
 
 int IndexOf(const QObject* O) { return O ? O->property(IndexProperty).toInt() : -1; }
 
-// The record of a filter or image plug-in: its routine runs the plug-in on the active
-// document, the runner gives it its undo step and refresh. The plug-in keeps its change
-// inside the selection's shape itself (SetSelBitmap), so the runner adds no edge.
-void RegisterPluginRecord(int Index, const TPluginItem& It, const QByteArray& Item) {
-  auto R = std::make_shared<TCommandRecord>();
-  R->Item = Item.constData();
-  R->Caption = MenuText(It);
-  R->MaskKind = -1;
-  if (It.PluginType == 1) {
-    R->UndoKind = TModifInfo::miBkgAll;
-  } else {
-    R->UndoKind = TModifInfo::miFiltreBM;
-    R->UndoKindFor = [](const TCommandPass& P) { return P.HasAlpha() ? TModifInfo::miFiltreBM : TModifInfo::miFiltre; };
-  }
-  R->Routine = [Index](const TCommandPass&) {
-    State.LastCall = TPluginCallResult{};
-    if (const TPluginItem* P = PluginAt(Index)) State.LastCall = PluginHost().Execute(*P, true);
-  };
-  RegisterCommand(std::move(R));
+// The record of a filter or image plug-in: its routine runs the plug-in on the pass the
+// runner hands it (the active document's current layer); the runner gives it its undo step
+// and refresh.
+void RegisterPluginRecord(const TPluginItem& It, const QByteArray& Item) {
+  RegisterCommand(PluginRecord(It, Item.constData(), MenuText(It), &PluginHost(),
+                               [](const TPluginCallResult& Call) { State.LastCall = Call; }));
 }
 
 void SayFailed(const TPluginItem& It, const QString& Error) {
@@ -141,6 +129,7 @@ bool RunPluginFilter(TMainForm* F, int Index, QObject* Sender, bool WithRepeat) 
   TCommandRunner Runner(S);
   if (!Runner.Prepare(*Record, Title)) return false;
   const TCommandValues Values(Record->Params);
+  State.LastCall = TPluginCallResult{};
   Runner.Pass(*Record, Values);
   const TPluginCallResult Call = State.LastCall;
   if (Call.Outcome != TPluginOutcome::Changed) {
@@ -266,7 +255,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
     A->setProperty(IndexProperty, I);
     QObject::connect(A, &QAction::triggered, F, [F, I, A] { RunPluginCommand(F, I, A, true); });
     Menu->menuAction()->setVisible(true);
-    if (It.PluginType <= 1) RegisterPluginRecord(I, It, State.ItemNames.back());
+    if (It.PluginType <= 1) RegisterPluginRecord(It, State.ItemNames.back());
   }
   // Each menu (but the imports') follows its plug-ins' conditions as it opens; it is
   // connected once, however often the plug-ins are loaded again.

@@ -14,6 +14,9 @@
 #include <QWindow>
 
 #include "ShellFixture.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRunner.h"
+#include "commands/RunOnBitmap.h"
 #include "controls/LastFilter.h"
 #include "extensions/PlgDlg.h"
 #include "plugins/PluginHost.h"
@@ -457,6 +460,39 @@ TEST_F(PluginShell, SelectionShapeAndMaskServices) {
   EXPECT_EQ(Now.Top, 10);
   EXPECT_EQ(Now.Width(), 10);
   EXPECT_EQ(Now.Height(), 10);
+}
+
+// The filter plug-in's record gives the same layer through the runner on the window's
+// document and through RunOnBitmap on a copy, inside the same elliptic selection.
+TEST_F(PluginShell, ThePluginRecordGivesTheSameLayerOnAPlainBitmapAsInTheWindow) {
+  MakeForm();
+  OpenPicture();
+  QAction* Invert = PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"));
+  ASSERT_NE(Invert, nullptr);
+  const TCommandRecord* R = FindCommand(Invert->objectName());
+  ASSERT_NE(R, nullptr);
+  TSelectionControl* Sel = ActiveImageForm->Sel;
+  Sel->SetShape(TMyShape::ssEllipse);
+  Sel->SetBmpSelRect(TRect(4, 4, 30, 20));
+  AfficherSelection(Form.get());
+  const auto Picture = Copy(*Form->LeFond());
+  const TCommandValues Values(R->Params);
+  const TRect Work = Form->LaSelection();
+
+  auto Plain = Copy(*Picture);
+  TBitmapRun Run;
+  Run.Rect = Work;
+  TMainForm* F = Form.get();
+  Run.Selection = [F] { return ActiveSelMaskTarget(F, false); };
+  ASSERT_TRUE(RunOnBitmap(*R, Values, Plain.get(), nullptr, Run));
+  EXPECT_TRUE(SameBitmaps(*Picture, *Form->LeFond())) << "the run on a copy leaves the document alone";
+  EXPECT_EQ(Steps(), 0);
+
+  ASSERT_TRUE(TCommandRunner().Run(*R, Values, nullptr));
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_FALSE(SameBitmaps(*Picture, *Form->LeFond()));
+  EXPECT_TRUE(SameBitmaps(*Form->LeFond(), *Plain)) << "window and plain bitmap differ";
+  EXPECT_EQ(GetBitmapPixel(*Plain, 0, 0), GetBitmapPixel(*Picture, 0, 0)) << "outside the ellipse";
 }
 
 TEST(PluginAboutTexts, VersionAuthorAndFileName) {
