@@ -214,7 +214,7 @@ const TSystemPalette SystemPalettes[] = {
     {256, [](TBitmap* B, const TReduceColours&) { GrayScale(B, BitmapRect(B)); }},
     {20, [](TBitmap* B, const TReduceColours& R) { Reduce(R, B, 20, rfWindows20 | rfDither); }},
     {256, [](TBitmap* B, const TReduceColours& R) { Reduce(R, B, 256, rfNetscape | rfDither); }},
-    };
+};
 
 void ModeIndexRoutine(const TDocumentPass& P) {
   TBitmap* Bmp = P.Background();
