@@ -987,7 +987,7 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
   FPassCache.Clear();
   CBRealTime->setChecked(false);
   TPipetteForm::showEvent(Event);
-  if (AutoResetOption) {
+  if (MainSettings.AutoReset) {
     // The defaults come in one go; the pass below shows them once.
     Updating = true;
     ResetParams();
