@@ -100,10 +100,16 @@ const TCommandRecord CustomRegRecord = [] {
   R.Parent = "MenuReglage";
   R.ParentCaption = QStringLiteral("Réglage");
   R.Title = TCommandTitle::ctParent;
-  return R;
+  return StoredIn("CustomRegForm",
+                  {{"Brightness", {"TBN"}}, {"Contrast", {"TrackBar1"}}, {"Saturation", {"TrackBar2"}},
+                   {"Hue", {"TrackBar3"}}, {"Gamma", {"TrackBar4"}}, {"Channel", {"ComboBox5"}}},
+                  std::move(R));
 }();
 
-const TCommandRecord RGBRecord{
+const TCommandRecord RGBRecord = StoredIn("RGBForm",
+    {{"Red", {"TBN"}}, {"Green", {"TrackBar1"}}, {"Blue", {"TrackBar2"}},
+     {"Tones", {"RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6"}}},
+    TCommandRecord{
     "MenuReglageRGB",
     QStringLiteral("Balance des couleurs"),
     TModifInfo::miFiltre,
@@ -119,25 +125,32 @@ const TCommandRecord RGBRecord{
       static constexpr int High[4] = {255, 84, 169, 255};
       const int T = std::clamp(P.IntValue("Tones"), 0, 3);
       ColorBalance(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), Low[T], High[T], P.Rect);
-    }};
+    }});
 
-const TCommandRecord LumRecord{
+const TCommandRecord LumRecord = StoredIn("TLumForm",
+    {{"Brightness", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
+    TCommandRecord{
     "MenuReglageLum", QStringLiteral("Luminosité"), TModifInfo::miFiltre,
     WithChannelShifts({Param("Brightness", -100, 100, 0, kFmtBrightness).Ticks(10, 5)}),
     [](const TCommandPass& P) {
       const int L = P.IntValue("Brightness");
       BrightnessRGB(P.Bitmap, L + P.IntValue("Red"), L + P.IntValue("Green"), L + P.IntValue("Blue"), P.Rect);
-    }};
+    }});
 
-const TCommandRecord CtrRecord{
+const TCommandRecord CtrRecord = StoredIn("TCtrForm",
+    {{"Contrast", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
+    TCommandRecord{
     "MenuReglageCtr", QStringLiteral("Contraste"), TModifInfo::miFiltre,
     WithChannelShifts({Param("Contrast", -100, 100, 0, kFmtContrast).Ticks(5, 10)}),
     [](const TCommandPass& P) {
       Contrast(P.Bitmap, P.IntValue("Contrast"), P.Rect);
       BrightnessRGB(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), P.Rect);
-    }};
+    }});
 
-const TCommandRecord HueSatRecord{
+const TCommandRecord HueSatRecord = StoredIn("HueSatForm",
+    {{"Hue", {"TBN"}}, {"Saturation", {"TrackBar1"}}, {"Red", {"TrackBar2"}}, {"Green", {"TrackBar3"}},
+     {"Blue", {"TrackBar4"}}},
+    TCommandRecord{
     "MenuReglageTS", QStringLiteral("Teinte / Saturation"), TModifInfo::miFiltre,
     WithChannelShifts({Param("Hue", -180, 180, 0, kFmtHue).Ticks(20, 20),
                        Param("Saturation", -100, 100, 0, kFmtSaturation).Ticks(10, 5)},
@@ -146,9 +159,11 @@ const TCommandRecord HueSatRecord{
       HueShift(P.Bitmap, P.IntValue("Hue"), P.Rect);
       Saturation(P.Bitmap, P.IntValue("Saturation"), P.Rect);
       BrightnessRGB(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), P.Rect);
-    }};
+    }});
 
-const TCommandRecord GammaRecord{
+const TCommandRecord GammaRecord = StoredIn("GammaForm",
+    {{"Gamma", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
+    TCommandRecord{
     "MenuReglageGamma",
     QStringLiteral("Correction gamma"),
     TModifInfo::miFiltre,
@@ -159,7 +174,7 @@ const TCommandRecord GammaRecord{
       const double Main = P.IntValue("Gamma") / 100.0;
       GammaRGB(P.Bitmap, Main + P.IntValue("Red") / 100.0 - 1, Main + P.IntValue("Green") / 100.0 - 1,
                Main + P.IntValue("Blue") / 100.0 - 1, P.Rect);
-    }};
+    }});
 
 const std::vector<const TCommandRecord*>& AdjustCommands() {
   static const std::vector<const TCommandRecord*> List = {&CustomRegRecord, &LumRecord,  &CtrRecord,

@@ -26,7 +26,7 @@ bool Flag(const TCommandPass& P, const char* Name) { return P.IntValue(Name) != 
 TColor ColorOf(const TCommandPass& P) { return TColor(P.IntValue("Color")); }
 
 TCommandParam Colour(TColor Default, const QString& Caption) {
-  return Param("Color", 0, 0xFFFFFF, double(Default), Caption);
+  return ColourParam("Color", Default, Caption);
 }
 
 // A record of a plain filter: a soft edge, Repeat always offered.
@@ -84,44 +84,55 @@ TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo 
 
 // ---- Artistic recipes
 
-const TCommandRecord AeroRecord =
+const TCommandRecord AeroRecord = StoredIn("AeroForm",
+    {{"Radius", {"TBN"}}},
     Artistic("MenuFiltreArographe", "Aérographe", {Param("Radius", 1, 30, 7, QStringLiteral("Rayon : %d pixels"))},
-             [](const TCommandPass& P) { Diffuse(P.Bitmap, P.IntValue("Radius"), 0, P.Rect); });
+             [](const TCommandPass& P) { Diffuse(P.Bitmap, P.IntValue("Radius"), 0, P.Rect); }));
 
-const TCommandRecord CrystalRecord = Artistic("MenuFiltreCristalliser", "Cristallisation",
+const TCommandRecord CrystalRecord = StoredIn("CrystalForm",
+    {{"Level", {"TBN"}}},
+    Artistic("MenuFiltreCristalliser", "Cristallisation",
                                               {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
                                                 Crystallize(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
-                                              });
+                                              }));
 
-const TCommandRecord AquaRecord =
+const TCommandRecord AquaRecord = StoredIn("AquaForm",
+    {{"Level", {"TBN"}}, {"Shadows", {"CheckBox1"}}, {"Contour", {"CheckBox2"}}},
     Artistic("MenuFiltreAquarelle", "Aquarelle",
              {Param("Level", 1, 12, 1, Level()), FlagParam("Shadows", true, QStringLiteral("Tons sombres")),
               FlagParam("Contour", false, QStringLiteral("Contours"))},
              [](const TCommandPass& P) {
                Watercolor(P.Bitmap, P.IntValue("Level"), Flag(P, "Shadows"), Flag(P, "Contour"), P.Rect);
-             });
+             }));
 
-const TCommandRecord OilRecord = Artistic("MenuFiltreHuile", "Peinture à l'huile", {Param("Level", 1, 12, 1, Level())},
+const TCommandRecord OilRecord = StoredIn("OilForm",
+    {{"Level", {"TBN"}}},
+    Artistic("MenuFiltreHuile", "Peinture à l'huile", {Param("Level", 1, 12, 1, Level())},
                                           [](const TCommandPass& P) {
                                             OilPaint(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
-                                          });
+                                          }));
 
-const TCommandRecord KnifRecord = Artistic("MenuFiltreSpatule", "Couteau à palette",
+const TCommandRecord KnifRecord = StoredIn("KnifForm",
+    {{"Level", {"TBN"}}},
+    Artistic("MenuFiltreSpatule", "Couteau à palette",
                                            {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
                                              PaletteKnife(P.Bitmap, P.IntValue("Level") + 3, P.Rect);
-                                           });
+                                           }));
 
-const TCommandRecord SmudgeRecord = Artistic("MenuFiltreEtaler", "Etalement", {Param("Level", 1, 20, 3, Level())},
+const TCommandRecord SmudgeRecord = StoredIn("SmudgeForm",
+    {{"Level", {"TBN"}}},
+    Artistic("MenuFiltreEtaler", "Etalement", {Param("Level", 1, 20, 3, Level())},
                                              [](const TCommandPass& P) {
                                                Smudge(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
-                                             });
+                                             }));
 
-const TCommandRecord IndiaInkRecord =
+const TCommandRecord IndiaInkRecord = StoredIn("IndiaInkForm",
+    {{"Level", {"TBN"}}, {"Threshold", {"TrackBar1"}}},
     Artistic("MenuFiltreEncre", "Encre de Chine",
              {Param("Level", 1, 9, 7, Level()), Param("Threshold", 0, 255, 70, QStringLiteral("Seuil : %d")).Ticks(10, 10)},
              [](const TCommandPass& P) {
                IndiaInk(P.Bitmap, P.IntValue("Level"), P.IntValue("Threshold"), P.Rect);
-             });
+             }));
 
 int PointDotSize(int Level) { return Level + 5; }
 
@@ -130,16 +141,19 @@ int PointStep(int Level, bool Spacing) {
   return Spacing ? Dot * 3 / 4 : Dot * 2 / 3;
 }
 
-const TCommandRecord PointRecord =
+const TCommandRecord PointRecord = StoredIn("PointForm",
+    {{"Level", {"TBN"}}, {"Spacing", {"CheckBox1"}}},
     Artistic("MenuFiltrePointillisme", "Pointillisme",
              {Param("Level", 1, 30, 7, Level()), FlagParam("Spacing", false, QStringLiteral("Fond"))},
              [](const TCommandPass& P) {
                const int L = P.IntValue("Level");
                const bool Spacing = Flag(P, "Spacing");
                Pointillism(P.Bitmap, PointDotSize(L), PointStep(L, Spacing), Spacing ? clWhite : clNone, P.Rect);
-             });
+             }));
 
-const TCommandRecord CharcoalRecord =
+const TCommandRecord CharcoalRecord = StoredIn("CharcoalForm",
+    {{"Shadows", {"TBN"}}, {"Highlights", {"TrackBar1"}}, {"Blood", {"RadioButton2", "RadioButton3"}},
+     {"Chalk", {"CheckBox4"}}},
     Artistic("MenuFiltreFusain", "Fusain / Sanguine",
              {Param("Shadows", 0, 100, 30, QStringLiteral("Tons sombres : %d")).Ticks(5, 5),
               Param("Highlights", 100, 200, 170, QStringLiteral("Tons clairs : %d")).Ticks(5, 5),
@@ -148,28 +162,31 @@ const TCommandRecord CharcoalRecord =
              [](const TCommandPass& P) {
                Charcoal(P.Bitmap, P.IntValue("Shadows"), P.IntValue("Highlights"), Flag(P, "Blood"), Flag(P, "Chalk"),
                         P.Rect);
-             });
+             }));
 
 int BlackPencilStroke(int Height, int Level) { return std::max(std::max(Height / 100, 17) - Level, 3); }
 
-const TCommandRecord BlackPencilRecord =
+const TCommandRecord BlackPencilRecord = StoredIn("BlackPencilForm",
+    {{"Level", {"TBN"}}, {"Contour", {"CheckBox1"}}},
     Artistic("MenuFiltreCrayonNoir", "Crayon noir",
              {Param("Level", 1, 9, 1, Level()), FlagParam("Contour", true, QStringLiteral("Contours"))},
              [](const TCommandPass& P) {
                const int L = P.IntValue("Level");
                BlackPencil(P.Bitmap, P.Source(), BlackPencilStroke(P.Bitmap->Height(), L), L, Flag(P, "Contour"),
                            P.Rect);
-             });
+             }));
 
-const TCommandRecord PastelsRecord =
+const TCommandRecord PastelsRecord = StoredIn("PastelsForm",
+    {{"Level", {"TBN"}}, {"Texture", {"CheckBox1"}}, {"Reinforce", {"CheckBox2"}}},
     Artistic("MenuFiltrePastel", "Pastels",
              {Param("Level", 1, 12, 1, Level()), FlagParam("Texture", false, QStringLiteral("Papier à grain")),
               FlagParam("Reinforce", true, QStringLiteral("Renforcement"))},
              [](const TCommandPass& P) {
                Pastels(P.Bitmap, P.IntValue("Level") + 7, Flag(P, "Reinforce"), Flag(P, "Texture"), P.Rect);
-             });
+             }));
 
-const TCommandRecord ComicsRecord =
+const TCommandRecord ComicsRecord = StoredIn("ComicsForm",
+    {{"Threshold", {"TBN"}}, {"Poster", {"CheckBox1"}}, {"Pencil", {"CheckBox2"}}},
     Artistic("MenuFiltreBD", "Bande dessinée",
              {Param("Threshold", 0, 255, 128, QStringLiteral("Seuil : %d")).Ticks(10, 10),
               FlagParam("Poster", true, QStringLiteral("Postériser")),
@@ -177,12 +194,14 @@ const TCommandRecord ComicsRecord =
              [](const TCommandPass& P) {
                const int T = P.IntValue("Threshold");
                Comics(P.Bitmap, std::min(T, 33), T, Flag(P, "Poster"), Flag(P, "Pencil"), P.Rect);
-             });
+             }));
 
-const TCommandRecord ColorPencilRecord = Artistic("MenuFiltreCrayons", "Crayons de couleur",
+const TCommandRecord ColorPencilRecord = StoredIn("ColorPencilForm",
+    {{"Level", {"TBN"}}},
+    Artistic("MenuFiltreCrayons", "Crayons de couleur",
                                                   {Param("Level", 1, 20, 7, Level())}, [](const TCommandPass& P) {
                                                     ColorPencils(P.Bitmap, P.Source(), P.IntValue("Level"), P.Rect);
-                                                  });
+                                                  }));
 
 // ---- Cells and pieces
 
@@ -190,7 +209,9 @@ int TilesGap(int Size) { return Size / 12 + 3; }
 
 bool CellsFit(const TRect& Rect, int Size) { return Rect.Width() / 2 >= Size && Rect.Height() / 2 >= Size; }
 
-const TCommandRecord TilesRecord = MakeCellRecord(
+const TCommandRecord TilesRecord = StoredIn("TilesForm",
+    {{"Size", {"TBN"}}, {"Color", {"ColorEdit1"}}},
+    MakeCellRecord(
     "MenuFiltreCarreaux", "Carreaux", TModifInfo::miFiltre,
     {Param("Size", 10, 200, 50, QStringLiteral("Taille des pièces : %d pixels")).Ticks(10, 10),
      Colour(clBlack, QStringLiteral("Couleur :"))},
@@ -198,7 +219,7 @@ const TCommandRecord TilesRecord = MakeCellRecord(
       const int Size = P.IntValue("Size");
       Tiles(P.Source(), P.Bitmap, Size, TilesGap(Size), ColorOf(P), true, P.Rect);
     },
-    [](const TCommandPass& P) { StrokeOutline(P, ColorOf(P), 1); });
+    [](const TCommandPass& P) { StrokeOutline(P, ColorOf(P), 1); }));
 
 namespace {
 
@@ -218,7 +239,9 @@ TCommandRecord MakeMosaicRecord() {
   // Without the outlines the cells keep the soft edge of every filter.
   R.MaskKindFor = [](const TCommandPass& P) { return Flag(P, "Contour") ? 0 : 1; };
   R.Ready = SizeFits;
-  return R;
+  return StoredIn("MosaicForm",
+                  {{"Size", {"TBN"}}, {"Contour", {"CheckBox1"}}, {"Color", {"ColorEdit2"}}},
+                  std::move(R));
 }
 
 TCommandRecord MakePuzzleRecord() {
@@ -259,7 +282,10 @@ TCommandRecord MakePuzzleRecord() {
                           100 - Alpha);
       });
   R.Ready = SizeFits;
-  return R;
+  return StoredIn("PuzzleForm",
+                  {{"Size", {"TBN"}}, {"Opacity", {"SpinEdit1"}}, {"Width", {"SpinEdit2"}},
+                   {"Color", {"ColorEdit3"}}, {"Relief", {"CheckBox4"}}},
+                  std::move(R));
 }
 
 TCommandRecord MakeGridRecord() {
@@ -283,7 +309,11 @@ TCommandRecord MakeGridRecord() {
         if (Flag(P, "Contour")) StrokeOutline(P, ColorOf(P), P.IntValue("Width"));
       });
   R.Ready = SizeFits;
-  return R;
+  return StoredIn("GridForm",
+                  {{"Size", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}},
+                   {"Contour", {"CheckBox3"}}, {"Vertical", {"CheckBox4"}}, {"Horizontal", {"CheckBox5"}},
+                   {"Adjust", {"CheckBox6"}}, {"Relief", {"CheckBox7"}}},
+                  std::move(R));
 }
 
 TCommandRecord MakeCrossPointRecord() {
@@ -320,7 +350,10 @@ TCommandRecord MakeCrossPointRecord() {
       });
   R.MaskKindFor = [](const TCommandPass& P) { return Flag(P, "Grid") ? 0 : 1; };
   R.Ready = SizeFits;
-  return R;
+  return StoredIn("CrossPointForm",
+                  {{"Size", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Style", {"ComboBox2"}}, {"Width", {"SpinEdit3"}},
+                   {"Grid", {"CheckBox4"}}},
+                  std::move(R));
 }
 
 }  // namespace

@@ -74,33 +74,43 @@ int InflateAmount(int Item, int Radius) {
   }
 }
 
-const TCommandRecord BoxBlurRecord{"MenuFiltreFlouPlus", QStringLiteral("Plus flou"), TModifInfo::miFiltreBM,
+const TCommandRecord BoxBlurRecord = StoredIn("BoxBlurForm",
+    {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},
+    TCommandRecord{"MenuFiltreFlouPlus", QStringLiteral("Plus flou"), TModifInfo::miFiltreBM,
                                    AlphaBlurParams(),
-                                   [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }};
+                                   [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }});
 
-const TCommandRecord GaussBlurRecord{"MenuFiltreFlouGauss", QStringLiteral("Flou gaussien"), TModifInfo::miFiltreBM,
+const TCommandRecord GaussBlurRecord = StoredIn("GaussBlurForm",
+    {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},
+    TCommandRecord{"MenuFiltreFlouGauss", QStringLiteral("Flou gaussien"), TModifInfo::miFiltreBM,
                                      AlphaBlurParams(),
-                                     [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }};
+                                     [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }});
 
-const TCommandRecord RadialBlurRecord{
+const TCommandRecord RadialBlurRecord = StoredIn("RadialBlurForm",
+    {{"Level", {"TBN"}}},
+    TCommandRecord{
     "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), TModifInfo::miFiltre, {Param("Level", 1, 12, 3, kFmtLevel)},
     [](const TCommandPass& P) {
       // The blur and the soften pass share one progress bar.
       TProgressPasses Passes(2);
       RadialBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 2 + 7, P.Rect);
       ApplyMatrix3x3(P.Bitmap, MatrixSoften, 77, P.Rect);
-    }};
+    }});
 
-const TCommandRecord CircularBlurRecord{
+const TCommandRecord CircularBlurRecord = StoredIn("CircularBlurForm",
+    {{"Level", {"TBN"}}},
+    TCommandRecord{
     "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), TModifInfo::miFiltre,
     {Param("Level", 1, 12, 3, kFmtLevel)},
     [](const TCommandPass& P) {
       TProgressPasses Passes(2);
       CircularBlur(P.Source(), P.Bitmap, P.IntValue("Level") + 3, P.Rect);
       BoxBlur3x3(P.Bitmap, P.Rect);
-    }};
+    }});
 
-const TCommandRecord DirectionBlurRecord{
+const TCommandRecord DirectionBlurRecord = StoredIn("DirectionBlurForm",
+    {{"Level", {"TBN"}}, {"Angle", {"DirectionEdit1"}}},
+    TCommandRecord{
     "MenuFiltreMouvement",
     QStringLiteral("Flou de mouvement"),
     TModifInfo::miFiltre,
@@ -109,7 +119,7 @@ const TCommandRecord DirectionBlurRecord{
       TProgressPasses Passes(2);
       MotionBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 4 + 12, P.Value("Angle"), P.Rect);
       ApplyMatrix3x3(P.Bitmap, MatrixSoften, 33, P.Rect);
-    }};
+    }});
 
 const std::vector<const TCommandRecord*>& BlurCommands() {
   static const std::vector<const TCommandRecord*> List = {&BoxBlurRecord, &GaussBlurRecord, &RadialBlurRecord,

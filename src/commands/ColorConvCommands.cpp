@@ -6,7 +6,7 @@
 #include "platform/Graphics.h"
 
 TCommandParam ColorParam(const char* Name, TColor Default, const QString& Caption) {
-  return Param(Name, 0, 0xFFFFFF, double(Default), Caption);
+  return ColourParam(Name, Default, Caption);
 }
 
 namespace {
@@ -15,7 +15,9 @@ TColor ColorValue(const TCommandPass& P, const char* Name) { return TColor(P.Int
 
 }  // namespace
 
-const TCommandRecord SwapRGBRecord{
+const TCommandRecord SwapRGBRecord = StoredIn("SwapRGBForm",
+    {{"Order", {"RadioGroup1"}}},
+    TCommandRecord{
     "MenuReglageInversionRVB",
     QStringLiteral("Inversion RVB"),
     TModifInfo::miFiltre,
@@ -23,9 +25,11 @@ const TCommandRecord SwapRGBRecord{
                  {QStringLiteral("RVB ==> RBV"), QStringLiteral("RVB ==> VRB"), QStringLiteral("RVB ==> VBR"),
                   QStringLiteral("RVB ==> BRV"), QStringLiteral("RVB ==> BVR")},
                  0, QStringLiteral("Options"))},
-    [](const TCommandPass& P) { SwapRGB(P.Bitmap, P.IntValue("Order"), P.Rect); }};
+    [](const TCommandPass& P) { SwapRGB(P.Bitmap, P.IntValue("Order"), P.Rect); }});
 
-const TCommandRecord DuotoneRecord{
+const TCommandRecord DuotoneRecord = StoredIn("DuotoneForm",
+    {{"Threshold", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}},
+    TCommandRecord{
     "MenuReglageBichromie",
     QStringLiteral("Bichromie"),
     TModifInfo::miFiltre,
@@ -34,15 +38,19 @@ const TCommandRecord DuotoneRecord{
      ColorParam("Color2", clWhite, QStringLiteral("Couleur 2 :"))},
     [](const TCommandPass& P) {
       Duotone(P.Bitmap, P.IntValue("Threshold"), ColorValue(P, "Color1"), ColorValue(P, "Color2"), P.Rect);
-    }};
+    }});
 
-const TCommandRecord PosterizeRecord{"MenuReglagePosteriser",
+const TCommandRecord PosterizeRecord = StoredIn("PosterizeForm",
+    {{"Level", {"TBN"}}},
+    TCommandRecord{"MenuReglagePosteriser",
                                      QStringLiteral("Postériser"),
                                      TModifInfo::miFiltre,
                                      {Param("Level", 2, 120, 50, QStringLiteral("Niveau : %d")).Ticks(8, 8)},
-                                     [](const TCommandPass& P) { Posterize(P.Bitmap, P.IntValue("Level"), P.Rect); }};
+                                     [](const TCommandPass& P) { Posterize(P.Bitmap, P.IntValue("Level"), P.Rect); }});
 
-const TCommandRecord ColoredLayerRecord{
+const TCommandRecord ColoredLayerRecord = StoredIn("ColoredLayerForm",
+    {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Invert", {"CheckBox2"}}},
+    TCommandRecord{
     "MenuFiltreFiltre",
     QStringLiteral("Filtre coloré"),
     TModifInfo::miFiltre,
@@ -51,9 +59,11 @@ const TCommandRecord ColoredLayerRecord{
     [](const TCommandPass& P) {
       const int Percent = P.IntValue("Opacity");
       MixColor(P.Bitmap, ColorValue(P, "Color"), P.IntValue("Invert") ? -Percent : Percent, P.Rect);
-    }};
+    }});
 
-const TCommandRecord ReplaceColorRecord{
+const TCommandRecord ReplaceColorRecord = StoredIn("ReplaceColorForm",
+    {{"Tolerance", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}},
+    TCommandRecord{
     "MenuReglageRemplacer",
     QStringLiteral("Remplacer une couleur"),
     TModifInfo::miFiltre,
@@ -62,7 +72,7 @@ const TCommandRecord ReplaceColorRecord{
      ColorParam("Color2", clBlack, QStringLiteral("Couleur 2 :"))},
     [](const TCommandPass& P) {
       ReplaceColor(P.Bitmap, ColorValue(P, "Color1"), ColorValue(P, "Color2"), P.IntValue("Tolerance"), P.Rect);
-    }};
+    }});
 
 namespace {
 
@@ -78,7 +88,11 @@ TCommandRecord MakeGrayRecord() {
                    [](const TCommandPass& P) { GrayScaleMode(P.Bitmap, P.IntValue("Mode"), P.Rect); }};
   R.Gated = true;
   R.Button = "BtnGris";
-  return R;
+  return StoredIn("GrayForm",
+                  {{"Mode",
+                    {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6",
+                     "RadioButton7", "RadioButton8", "RadioButton9"}}},
+                  std::move(R));
 }
 
 }  // namespace
@@ -94,7 +108,9 @@ float PartialDesatIntensity(int Percent) { return float(Percent * 1.5 / 100); }
 
 float PartialDesatSharpness(int Tolerance) { return float((10 - Tolerance) / 1.42 + 1); }
 
-const TCommandRecord PartialDesatRecord{
+const TCommandRecord PartialDesatRecord = StoredIn("PartialDesatForm",
+    {{"Intensity", {"TBN"}}, {"Color", {"ComboBox1"}}, {"Invert", {"CheckBox2"}}, {"Tolerance", {"TrackBar3"}}},
+    TCommandRecord{
     "MenuFiltreDesaturation",
     QStringLiteral("Désaturation partielle"),
     TModifInfo::miFiltre,
@@ -111,7 +127,7 @@ const TCommandRecord PartialDesatRecord{
       const TColor Color = Index >= 0 && Index < int(Colors.size()) ? Colors[size_t(Index)] : Colors.front();
       PartialDesaturate(P.Bitmap, Color, PartialDesatIntensity(P.IntValue("Intensity")),
                         PartialDesatSharpness(P.IntValue("Tolerance")), P.IntValue("Invert") != 0, P.Rect);
-    }};
+    }});
 
 const std::vector<const TCommandRecord*>& ColorConvCommands() {
   static const std::vector<const TCommandRecord*> List = {&SwapRGBRecord,      &DuotoneRecord,

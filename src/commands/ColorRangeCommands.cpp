@@ -7,8 +7,8 @@ const TCommandRecord ChgCouleur2Record{
     "MenuReglageRemplacer2",
     QStringLiteral("Remplacer une gamme"),
     TModifInfo::miFiltre,
-    {Param("Color1", 0, 0xFFFFFF, double(clAqua), QStringLiteral("Couleur 1 :")),
-     Param("Color2", 0, 0xFFFFFF, double(clRed), QStringLiteral("Couleur 2 :")),
+    {ColourParam("Color1", clAqua, QStringLiteral("Couleur 1 :")),
+     ColourParam("Color2", clRed, QStringLiteral("Couleur 2 :")),
      Param("Tolerance", 0, 200, 50, QStringLiteral("Tolérance : %d"))},
     [](const TCommandPass& P) {
       ReplaceColorRange(P.Bitmap, TColor(P.IntValue("Color1")), TColor(P.IntValue("Color2")), P.IntValue("Tolerance"),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/FoncUtils.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 
@@ -42,6 +43,12 @@ TCommandParam DirectionParam(const char* Name, int Default, const QString& Capti
 TCommandParam AngleParam(const char* Name, double Default, const QString& Caption, const QString& Key) {
   TCommandParam P = Param(Name, 0, 360, Default, Caption, Key);
   P.Kind = TParamKind::Angle;
+  return P;
+}
+
+TCommandParam ColourParam(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
+  TCommandParam P = Param(Name, 0, 0xFFFFFF, double(Default), Caption, Key);
+  P.Colour = true;
   return P;
 }
 
@@ -133,29 +140,95 @@ void TCommandValues::Reset() {
   }
 }
 
+TCommandRecord StoredIn(const char* Section, std::initializer_list<TStoredKey> Keys, TCommandRecord Record) {
+  Record.Section = Section;
+  for (const TStoredKey& K : Keys)
+    for (TCommandParam& P : Record.Params) {
+      if (!P.Name || !K.Name || std::strcmp(P.Name, K.Name) != 0) continue;
+      if (K.Keys.size() == 1) {
+        P.Key = K.Keys.front();
+        P.ItemKeys.clear();
+      } else {
+        P.Key.clear();
+        P.ItemKeys = K.Keys;
+      }
+    }
+  return Record;
+}
+
+namespace {
+
+// A direction picker has eight directions, 45 degrees apart.
+constexpr int kDirections = 8;
+
+bool Chosen(const QString& Text) { return !Text.isEmpty() && Text.front() != u'0'; }
+
+}  // namespace
+
+bool ReadStoredValue(const TIniFile& Ini, const QString& Section, const TCommandParam& P, int Index,
+                     TCommandValues& Values) {
+  if (!P.ItemKeys.isEmpty()) {
+    // As the boxes were read one after the other: the last one chosen wins.
+    int Item = -1;
+    for (int I = 0; I < int(P.ItemKeys.size()); ++I)
+      if (Chosen(Ini.ReadString(Section, P.ItemKeys[I], QString()))) Item = I;
+    return Item >= 0 && Values.Set(Index, Item);
+  }
+  if (P.Key.isEmpty() || !Ini.ValueExists(Section, P.Key)) return false;
+  const QString Text = Ini.ReadString(Section, P.Key, QString());
+  if (P.Kind == TParamKind::Text) return Values.SetText(Index, Text);
+  if (P.Colour) {
+    constexpr TColor kUnread = -1;
+    const TColor C = TextToColor(Text.trimmed(), kUnread, true);
+    return C != kUnread && Values.Set(Index, double(ColorToRGB(C) & 0xFFFFFF));
+  }
+  bool Ok = false;
+  const double V = IniTextToFloat(Text, &Ok);
+  if (!Ok) return false;
+  if (P.Kind == TParamKind::Angle)
+    return Values.Set(
+        Index, double(((int(std::lround(V)) % kDirections) + kDirections) % kDirections) * (360.0 / kDirections));
+  return Values.Set(Index, V);
+}
+
+void WriteStoredValue(TIniFile& Ini, const QString& Section, const TCommandParam& P, int Index,
+                      const TCommandValues& Values) {
+  if (!P.ItemKeys.isEmpty()) {
+    const int Item = Values.GetInt(Index);
+    for (int I = 0; I < int(P.ItemKeys.size()); ++I)
+      Ini.WriteString(Section, P.ItemKeys[I], I == Item ? QStringLiteral("1") : QStringLiteral("0"));
+    return;
+  }
+  if (P.Key.isEmpty()) return;
+  if (P.Kind == TParamKind::Text)
+    Ini.WriteString(Section, P.Key, Values.Text(Index));
+  else if (P.Colour)
+    Ini.WriteString(Section, P.Key, ColorToText(TColor(Values.GetInt(Index)), true));
+  else if (P.Kind == TParamKind::Angle) {
+    const int Direction = int(std::lround(Values.Get(Index) * kDirections / 360.0));
+    Ini.WriteString(Section, P.Key, QString::number(((Direction % kDirections) + kDirections) % kDirections));
+  } else
+    Ini.WriteFloat(Section, P.Key, Values.Get(Index));
+}
+
 void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, const QString& Section,
                        TCommandValues& Values) {
-  for (int i = 0; i < int(Record.Params.size()); ++i) {
-    const TCommandParam& P = Record.Params[size_t(i)];
-    if (P.Key.isEmpty()) continue;
-    if (P.Kind == TParamKind::Text) {
-      Values.SetText(i, Ini.ReadString(Section, P.Key, Values.Text(i)));
-      continue;
-    }
-    // An absent or unreadable key keeps the value the run has.
-    const double Old = Values.Get(i);
-    Values.Set(i, Ini.ReadFloat(Section, P.Key, Old));
-  }
+  for (int I = 0; I < int(Record.Params.size()); ++I)
+    ReadStoredValue(Ini, Section, Record.Params[size_t(I)], I, Values);
 }
 
 void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const QString& Section,
                         const TCommandValues& Values) {
-  for (int i = 0; i < int(Record.Params.size()); ++i) {
-    const TCommandParam& P = Record.Params[size_t(i)];
-    if (P.Key.isEmpty()) continue;
-    if (P.Kind == TParamKind::Text) Ini.WriteString(Section, P.Key, Values.Text(i));
-    else Ini.WriteFloat(Section, P.Key, Values.Get(i));
-  }
+  for (int I = 0; I < int(Record.Params.size()); ++I)
+    WriteStoredValue(Ini, Section, Record.Params[size_t(I)], I, Values);
+}
+
+void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, TCommandValues& Values) {
+  if (Record.Section) ReadCommandValues(Record, Ini, QString::fromUtf8(Record.Section), Values);
+}
+
+void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const TCommandValues& Values) {
+  if (Record.Section) WriteCommandValues(Record, Ini, QString::fromUtf8(Record.Section), Values);
 }
 
 // ---- TPassCache

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ struct TCommandParam {
   double Min = 0;
   double Max = 0;
   double Default = 0;
-  // The key under which the value is stored (empty: not stored).
+  // The key under which the value is stored in its record's section (empty: not stored;
+  // see ReadCommandValues).
   QString Key;
   // The name code reads it by ("Radius"), unique within its record.
   const char* Name = "";
@@ -67,6 +69,14 @@ struct TCommandParam {
   bool Modifier = false;
   // The default of a text value.
   QString DefaultText = {};
+  // The value is a colour (0x00BBGGRR): stored as "#RRGGBB".
+  bool Colour = false;
+  // A choice stored as one box per item, under these keys in the order of the items: "1"
+  // for the chosen one, "0" for the others (instead of its index under Key).
+  QStringList ItemKeys = {};
+
+  // The value has a stored key.
+  bool Stored() const { return !Key.isEmpty() || !ItemKeys.isEmpty(); }
 
   // The same declaration with a bar's tick interval and page step.
   TCommandParam Ticks(int Interval, int PageStep) const;
@@ -89,6 +99,9 @@ TCommandParam DirectionParam(const char* Name, int Default, const QString& Capti
 // The angle in degrees (0..360) of a direction picker's direction.
 TCommandParam AngleParam(const char* Name, double Default, const QString& Caption = QString(),
                          const QString& Key = QString());
+// A colour (0x00BBGGRR), stored as "#RRGGBB".
+TCommandParam ColourParam(const char* Name, TColor Default, const QString& Caption = QString(),
+                          const QString& Key = QString());
 // A line of text (its number is always 0).
 TCommandParam TextParam(const char* Name, const QString& Default, const QString& Caption = QString(),
                         const QString& Key = QString());
@@ -308,6 +321,10 @@ struct TCommandRecord {
   // current.
   bool CurrentLayer = false;
 
+  // The section its values are stored in (the dialogs settings file's section of its
+  // dialog, whose values are kept there under each value's Key); nullptr: none.
+  const char* Section = nullptr;
+
   // The edge when it depends on the values (empty: MaskKind).
   std::function<int(const TCommandPass&)> MaskKindFor{};
   // What follows once the change is kept inside the selection's shape: an outline stroked
@@ -321,9 +338,33 @@ struct TCommandRecord {
   TModifInfo UndoKindOf(const TDocumentPass& P) const { return DocumentKindFor ? DocumentKindFor(P) : UndoKind; }
 };
 
-// The stored values of a record in the section Section of Ini: each value with a key is
-// read (absent or unreadable keys keep the value) or written; a text value as a string.
+// The record with its section and the keys of its values, each found by its name: one key
+// (the value under it), or one key per item of a choice stored as boxes (see ItemKeys).
+// The keys are those its dialog has always used, so that settings files stay valid:
+//
+//   const TCommandRecord GaussBlurRecord = StoredIn("GaussBlurForm",
+//       {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}}, TCommandRecord{...});
+struct TStoredKey {
+  const char* Name;
+  QStringList Keys;
+};
+TCommandRecord StoredIn(const char* Section, std::initializer_list<TStoredKey> Keys, TCommandRecord Record);
+
+// The stored text of one value (the value at Index of Values, declared by P) in the section
+// Section of Ini. Reading keeps the value when its key is absent or unreadable and answers
+// false then. A number is written as a number, a colour as "#RRGGBB", an angle as the
+// direction (0..7) its picker shows, a text as it is.
+bool ReadStoredValue(const TIniFile& Ini, const QString& Section, const TCommandParam& P, int Index,
+                     TCommandValues& Values);
+void WriteStoredValue(TIniFile& Ini, const QString& Section, const TCommandParam& P, int Index,
+                      const TCommandValues& Values);
+// The stored values of a record in the section Section of Ini (by default the record's
+// own): each value with a key is read (absent or unreadable keys keep the value) or
+// written. A batch step or a plug-in finds there the values the user last chose in the
+// command's dialog.
 void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, const QString& Section,
                        TCommandValues& Values);
 void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const QString& Section,
                         const TCommandValues& Values);
+void ReadCommandValues(const TCommandRecord& Record, const TIniFile& Ini, TCommandValues& Values);
+void WriteCommandValues(const TCommandRecord& Record, TIniFile& Ini, const TCommandValues& Values);

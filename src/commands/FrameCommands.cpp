@@ -734,7 +734,7 @@ TCommandParam OpacityBar(double Min, double Default, const QString& Key, int Tic
 }
 
 TCommandParam ColorParam(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
-  return Param(Name, 0, 0xFFFFFF, double(Default), Caption, Key);
+  return ColourParam(Name, Default, Caption, Key);
 }
 
 }  // namespace
@@ -771,14 +771,17 @@ TCommandRecord BandFrameRecord(const char* Item, const QString& Caption, std::ve
 
 }  // namespace
 
-const TCommandRecord FrameRecord =
+const TCommandRecord FrameRecord = StoredIn("FrameForm",
+    {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}}},
     BandFrameRecord("MenuEncadrementEncadrer", QStringLiteral("Cadre simple..."),
                     {OpacityBar(10, 60, QStringLiteral("TBN")),
                      ColorParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
                      Param("Width", 1, 500, 20, QStringLiteral("Epaisseur :"), QStringLiteral("SpinEdit2"))},
-                    DrawFrame);
+                    DrawFrame));
 
-const TCommandRecord SlideRecord =
+const TCommandRecord SlideRecord = StoredIn("SlideForm",
+    {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}}, {"Blur", {"RadioGroup3"}},
+     {"Round", {"RadioGroup4"}}},
     BandFrameRecord("MenuEncadrementDiapositive", QStringLiteral("Diapositive..."),
                     {OpacityBar(10, 100, QStringLiteral("TBN")),
                      ColorParam("Color", clBlack, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit1")),
@@ -787,9 +790,11 @@ const TCommandRecord SlideRecord =
                                  QStringLiteral("RadioGroup3")),
                      ChoiceParam("Round", {QStringLiteral("Léger"), QStringLiteral("Elevé")}, 0,
                                  QStringLiteral("Arrondi"), QStringLiteral("RadioGroup4"))},
-                    DrawSlide);
+                    DrawSlide));
 
-const TCommandRecord Button3DRecord = [] {
+const TCommandRecord Button3DRecord = StoredIn("Button3DForm",
+    {{"Opacity", {"TBN"}}, {"Width", {"SpinEdit1"}}, {"Relief", {"RadioButton2", "RadioButton3"}}},
+    [] {
   TCommandRecord R{"MenuEncadrementBouton3D",
                    QStringLiteral("Bouton 3D..."),
                    TModifInfo::miFiltre,
@@ -807,9 +812,11 @@ const TCommandRecord Button3DRecord = [] {
     return FitsFrame(P, V);
   };
   return R;
-}();
+}());
 
-const TCommandRecord Frame3DRecord = [] {
+const TCommandRecord Frame3DRecord = StoredIn("Frame3DForm",
+    {{"Width", {"TBN"}}, {"Blur", {"CheckBox1"}}},
+    [] {
   TCommandRecord R{"MenuEncadrementRelief",
                    QStringLiteral("Bords en relief..."),
                    TModifInfo::miFiltre,
@@ -822,9 +829,12 @@ const TCommandRecord Frame3DRecord = [] {
   R.ParentCaption = QStringLiteral("Encadrement");
   R.Ready = [](const TCommandPass& P) { return FitsFrame(P, 3 * P.IntValue("Width") + 1); };
   return R;
-}();
+}());
 
-const TCommandRecord ShadowRecord{
+const TCommandRecord ShadowRecord = StoredIn("ShadowForm",
+    {{"Color", {"ColorEdit1"}}, {"Opacity", {"SpinEdit2"}}, {"DX", {"SpinEdit3"}}, {"DY", {"SpinEdit4"}},
+     {"Style", {"RadioGroup5"}}},
+    TCommandRecord{
     "MenuFiltreOmbre",
     QStringLiteral("Ombre portée..."),
     TModifInfo::miFiltreBM_D,
@@ -836,9 +846,12 @@ const TCommandRecord ShadowRecord{
                  QStringLiteral("Style :"), QStringLiteral("RadioGroup5"))},
     DrawShadow,
     -1,
-    3};
+    3});
 
-const TCommandRecord ProgContourRecord = [] {
+const TCommandRecord ProgContourRecord = StoredIn("ProgCtrForm",
+    {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}}, {"Outside", {"CheckBox3"}},
+     {"Effect", {"RadioGroup4"}}},
+    [] {
   TCommandRecord R{
       "MenuFiltreProgressif",
       QStringLiteral("Contour progressif..."),
@@ -854,9 +867,13 @@ const TCommandRecord ProgContourRecord = [] {
       2};
   R.Ready = ContourFits;
   return R;
-}();
+}());
 
-const TCommandRecord Border3DRecord{
+const TCommandRecord Border3DRecord = StoredIn("Border3DForm",
+    {{"UseColor1", {"CheckBox1"}}, {"Color1", {"ColorEdit2"}}, {"UseColor2", {"CheckBox3"}},
+     {"Color2", {"ColorEdit4"}}, {"Width", {"SpinEdit5"}}, {"Opacity", {"SpinEdit6"}}, {"Position", {"RadioGroup7"}},
+     {"Soft", {"CheckBox8"}}, {"Gradient", {"CheckBox9"}}},
+    TCommandRecord{
     "MenuFiltreCtr3D",
     QStringLiteral("Contour 3D..."),
     TModifInfo::miFiltre,
@@ -874,7 +891,7 @@ const TCommandRecord Border3DRecord{
      FlagParam("Gradient", false, QStringLiteral("Dégradé"), QStringLiteral("CheckBox9"))},
     DrawBorder3D,
     -1,
-    2};
+    2});
 
 const std::vector<const TCommandRecord*>& FrameCommands() {
   static const std::vector<const TCommandRecord*> List = {&FrameRecord,  &SlideRecord, &Button3DRecord,    &Frame3DRecord,

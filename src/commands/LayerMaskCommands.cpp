@@ -28,7 +28,9 @@ int AlphaGradientStyle(int Direction) {
   return Direction >= 0 && Direction < 8 ? Styles[Direction] : 2;
 }
 
-const TCommandRecord AlphaProgContourRecord{
+const TCommandRecord AlphaProgContourRecord = StoredIn("AlphaProgContour",
+    {},
+    TCommandRecord{
     "MenuCalqueBordProgressif",
     QStringLiteral("Contour progressif"),
     TModifInfo::miFiltreMask,
@@ -38,9 +40,11 @@ const TCommandRecord AlphaProgContourRecord{
       if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, InflateAmount(P.IntValue("Contract"), Radius));
     },
     -1,
-    kRepeatWithMask};
+    kRepeatWithMask});
 
-const TCommandRecord AlphaDispContourRecord{
+const TCommandRecord AlphaDispContourRecord = StoredIn("AlphaDispContour",
+    {},
+    TCommandRecord{
     "MenuCalqueBordDispersion",
     QStringLiteral("Dispersion"),
     TModifInfo::miFiltreMask,
@@ -49,9 +53,11 @@ const TCommandRecord AlphaDispContourRecord{
       if (TBitmap* M = PassMask(P)) DiffuseLayerAlphaEdge(M, P.IntValue("Radius"));
     },
     -1,
-    kRepeatWithMask};
+    kRepeatWithMask});
 
-const TCommandRecord AlphaOpacityRecord{
+const TCommandRecord AlphaOpacityRecord = StoredIn("AlphaOpacity",
+    {},
+    TCommandRecord{
     "MenuCalqueOpacite",
     QStringLiteral("Opacité"),
     TModifInfo::miFiltreMask,
@@ -67,9 +73,11 @@ const TCommandRecord AlphaOpacityRecord{
         MixColor(M, clWhite, 100 - Percent, P.Rect);
     },
     1,
-    kRepeatWithMask};
+    kRepeatWithMask});
 
-const TCommandRecord AlphaGradientRecord{
+const TCommandRecord AlphaGradientRecord = StoredIn("AlphaGradientForm",
+    {},
+    TCommandRecord{
     "MenuCalqueDegrade",
     QStringLiteral("Dégradé transparent"),
     TModifInfo::miFiltreMask,
@@ -85,14 +93,16 @@ const TCommandRecord AlphaGradientRecord{
         MaskMax24(Before, M, 0, 0, P.Rect);
     },
     2,
-    kRepeatWithMask};
+    kRepeatWithMask});
 
-const TCommandRecord AlphaColorRecord{
+const TCommandRecord AlphaColorRecord = StoredIn("AlphaColorForm",
+    {},
+    TCommandRecord{
     "MenuImageCouleurTrans",
     QStringLiteral("Couleur de transparence"),
     TModifInfo::miFiltreMask,
     {Param("Tolerance", 0, 100, 30, QStringLiteral("Tolérance : %d")),
-     Param("Color", 0, 0xFFFFFF, 0xFFFFFF, QStringLiteral("Couleur :")), Param("Opacity", 0, 100, 0, kFmtOpacity)},
+     ColourParam("Color", 0xFFFFFF, QStringLiteral("Couleur :")), Param("Opacity", 0, 100, 0, kFmtOpacity)},
     [](const TCommandPass& P) {
       // The whole layer, whatever the selection.
       TBitmap* M = PassMask(P);
@@ -109,7 +119,7 @@ const TCommandRecord AlphaColorRecord{
       const int Alpha = 255 - P.IntValue("Opacity") * 255 / 100;
       PaintColorMask24(&Keyed, All, M, 0, 0, All, RGB(Alpha, Alpha, Alpha), 100);
     },
-    -1};
+    -1});
 
 const std::vector<const TCommandRecord*>& LayerMaskCommands() {
   static const std::vector<const TCommandRecord*> List = {&AlphaOpacityRecord, &AlphaGradientRecord,

@@ -363,7 +363,7 @@ TCommandRecord MakeVeilcraft(std::shared_ptr<const TVeilcraftPictures> Pictures)
                            QStringLiteral("Motif"), QStringLiteral("Transparence")},
                           vmColor, QStringLiteral("Mode"), QStringLiteral("LstFormat")),
               Param("Opacity", 10, 100, 100, QStringLiteral("Opacité :"), QStringLiteral("SEOpacite")),
-              Param("Color", 0, 0xFFFFFF, double(clWhite), QStringLiteral("Couleur :"), QStringLiteral("ColorEdit")),
+              ColourParam("Color", clWhite, QStringLiteral("Couleur :"), QStringLiteral("ColorEdit")),
               FlagParam("Blur", false, QStringLiteral("Flou"), QStringLiteral("CBFlou")),
               FlagParam("Duotone", false, QStringLiteral("Bichromie"), QStringLiteral("CBBichromie")),
               Param("Tile", 0, 1, 0, QStringLiteral("Répéter le masque"), QStringLiteral("RBRepeter"))};

@@ -4,7 +4,9 @@
 #include "pixel/Convolution.h"
 #include "pixel/Filtres24.h"
 
-const TCommandRecord NoizeRecord{
+const TCommandRecord NoizeRecord = StoredIn("NoizeForm",
+    {{"Amount", {"TBN"}}, {"Uniform", {"CheckBox1"}}},
+    TCommandRecord{
     "MenuFiltreBruit",
     QStringLiteral("Ajouter du bruit"),
     TModifInfo::miFiltre,
@@ -13,17 +15,24 @@ const TCommandRecord NoizeRecord{
     [](const TCommandPass& P) {
       if (P.IntValue("Uniform") != 0) AddNoiseUniform(P.Bitmap, P.IntValue("Amount"), P.Rect);
       else AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect);
-    }};
+    }});
 
-const TCommandRecord MinRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre,
+const TCommandRecord MinRecord = StoredIn("MinForm",
+    {{"Radius", {"TBN"}}},
+    TCommandRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre,
                                {RadiusParam(12, 1)},
-                               [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }};
+                               [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }});
 
-const TCommandRecord MaxRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre,
+const TCommandRecord MaxRecord = StoredIn("MaxForm",
+    {{"Radius", {"TBN"}}},
+    TCommandRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre,
                                {RadiusParam(12, 1)},
-                               [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }};
+                               [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }});
 
-const TCommandRecord DeNoiseRecord{
+const TCommandRecord DeNoiseRecord = StoredIn("TDeNoiseForm",
+    {{"Gain", {"TBN"}}, {"Radius", {"TrackBar1"}}, {"Threshold", {"TrackBar2"}},
+     {"Color", {"RadioButton4", "RadioButton5"}}},
+    TCommandRecord{
     "MenuFiltreAntipoussiere",
     QStringLiteral("Antipoussière"),
     TModifInfo::miFiltre,
@@ -32,7 +41,7 @@ const TCommandRecord DeNoiseRecord{
       const int Radius = P.IntValue("Radius"), Gain = P.IntValue("Gain"), Threshold = P.IntValue("Threshold");
       if (P.IntValue("Color") == 0) DeNoiseLuminosity(P.Bitmap, Radius, Gain, Threshold, P.Rect);
       else DeNoiseRGB(P.Bitmap, Radius, Gain, Threshold, P.Rect);
-    }};
+    }});
 
 const std::vector<const TCommandRecord*>& NoiseCommands() {
   static const std::vector<const TCommandRecord*> List = {&NoizeRecord, &MinRecord, &MaxRecord, &DeNoiseRecord};

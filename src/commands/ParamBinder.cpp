@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "controls/ColorEditor.h"
 #include "controls/DesignedText.h"
@@ -92,11 +93,13 @@ const TCommandParam* TParamBinder::ParamAt(int Index) const {
   return &FRecord->Params[size_t(Index)];
 }
 
-bool TParamBinder::Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set) {
+bool TParamBinder::Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set,
+                       std::vector<QPointer<QWidget>> Parts) {
   const TCommandParam* P = ParamAt(Index);
   if (!P || !Control) return false;
   std::erase_if(FBindings, [Index](const TBinding& B) { return B.Index == Index; });
-  FBindings.push_back({Index, P->Name ? P->Name : "", Control, std::move(Get), std::move(Set)});
+  if (Parts.empty()) Parts.push_back(Control);
+  FBindings.push_back({Index, P->Name ? P->Name : "", Control, std::move(Parts), std::move(Get), std::move(Set)});
   FBindings.back().Set(P->Default);
   return true;
 }
@@ -171,7 +174,8 @@ bool TParamBinder::BindAt(int Index, const std::vector<QRadioButton*>& Buttons) 
       [List](double V) {
         const int I = Whole(V);
         if (I >= 0 && I < int(List.size()) && List[size_t(I)]) List[size_t(I)]->setChecked(true);
-      });
+      },
+      std::vector<QPointer<QWidget>>(List.begin(), List.end()));
 }
 
 bool TParamBinder::BindAt(int Index, TDirectionEdit* Edit) {
@@ -197,6 +201,14 @@ QWidget* TParamBinder::ControlAt(int Index) const {
   for (const TBinding& B : FBindings)
     if (B.Index == Index) return B.Control;
   return nullptr;
+}
+
+std::vector<QWidget*> TParamBinder::ControlsAt(int Index) const {
+  std::vector<QWidget*> Controls;
+  for (const TBinding& B : FBindings)
+    if (B.Index == Index)
+      for (const QPointer<QWidget>& W : B.Parts) Controls.push_back(W);
+  return Controls;
 }
 
 TCommandValues TParamBinder::Values() const {
@@ -235,4 +247,50 @@ bool TParamBinder::HasEffect() const {
     if (!P.Modifier && V.Get(I) != P.Default) return true;
   }
   return false;
+}
+
+TCommandValues TParamBinder::Shown() const {
+  if (!FRecord) return {};
+  TCommandValues V(FRecord->Params);
+  for (const TBinding& B : FBindings)
+    if (B.Control) V.Set(B.Index, B.Get());
+  return V;
+}
+
+bool TParamBinder::IsStored(int Index) const {
+  const TCommandParam* P = ParamAt(Index);
+  return P && P->Stored();
+}
+
+bool TParamBinder::Keeps(const QWidget* Control) const {
+  if (!Control) return false;
+  for (const TBinding& B : FBindings)
+    if (IsStored(B.Index))
+      for (const QPointer<QWidget>& W : B.Parts)
+        if (W == Control) return true;
+  return false;
+}
+
+bool TParamBinder::Load(const TIniFile& Ini, const QString& Section, bool NoEvent, bool NoTrackBarEvent) {
+  TCommandValues V = Shown();
+  bool Found = false;
+  for (const TBinding& B : FBindings) {
+    if (!B.Control || !IsStored(B.Index) || !ReadStoredValue(Ini, Section, *ParamAt(B.Index), B.Index, V)) continue;
+    Found = true;
+    // As the controls' own stored texts are applied: without their notifications, but a
+    // track bar's (its label follows it) unless those are off too.
+    std::vector<std::unique_ptr<QSignalBlocker>> Blocks;
+    const bool Bar = qobject_cast<QSlider*>(B.Control) != nullptr;
+    if (Bar ? NoTrackBarEvent : NoEvent)
+      for (const QPointer<QWidget>& W : B.Parts)
+        if (W) Blocks.push_back(std::make_unique<QSignalBlocker>(W.data()));
+    B.Set(V.Get(B.Index));
+  }
+  return Found;
+}
+
+void TParamBinder::Save(TIniFile& Ini, const QString& Section) const {
+  const TCommandValues V = Shown();
+  for (const TBinding& B : FBindings)
+    if (B.Control && IsStored(B.Index)) WriteStoredValue(Ini, Section, *ParamAt(B.Index), B.Index, V);
 }

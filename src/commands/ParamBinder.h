@@ -10,6 +10,11 @@
 //   TCommandRunner().Run(UnsharpMaskRecord, B.Values(), nullptr);
 //
 // A control the dialog hides or disables takes no part: its value is the default.
+//
+// The binder also stores the values that have a key (TCommandParam::Key) in the dialog's
+// settings, as the record declares them: a dialog that hands its binder over as its
+// StoredValues reads and writes them through the record (ReadStoredValue,
+// WriteStoredValue), and the controls bound to them are not stored under their names.
 #pragma once
 
 #include <QPointer>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "controls/StoredValues.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,7 +43,7 @@ class TSpinEdit2;
 // (DesignedText), keeping its placeholders.
 QString FormatBarText(const QString& DesignedFormat, double Value);
 
-class TParamBinder {
+class TParamBinder : public TStoredValues {
  public:
   TParamBinder() = default;
   explicit TParamBinder(const TCommandRecord& Record) : FRecord(&Record) {}
@@ -83,6 +89,8 @@ class TParamBinder {
   // The control bound to Name or Index (the first button of a list), nullptr when none is.
   QWidget* Control(const char* Name) const { return ControlAt(IndexOf(Name)); }
   QWidget* ControlAt(int Index) const;
+  // Every control bound to the value at Index (the buttons of a list), in their order.
+  std::vector<QWidget*> ControlsAt(int Index) const;
   // The values of a run: the record's defaults, with the bound controls' values.
   TCommandValues Values() const;
   // Every bound control shows its value in Values (values of another record: by name).
@@ -91,17 +99,29 @@ class TParamBinder {
   void Reset();
   // Some value other than a modifier leaves its default: the run changes the picture.
   bool HasEffect() const;
+  // The values the bound controls show, whether the dialog hides or disables them or not.
+  TCommandValues Shown() const;
+
+  // The values with a key, stored in Section of Ini (see TStoredValues).
+  bool Keeps(const QWidget* Control) const override;
+  bool Load(const TIniFile& Ini, const QString& Section, bool NoEvent, bool NoTrackBarEvent) override;
+  void Save(TIniFile& Ini, const QString& Section) const override;
 
  private:
   struct TBinding {
     int Index;
     std::string Name;
     QPointer<QWidget> Control;
+    // Every control of the binding (the buttons of a list; else Control).
+    std::vector<QPointer<QWidget>> Parts;
     std::function<double()> Get;
     std::function<void(double)> Set;
   };
   const TCommandRecord* FRecord = nullptr;
   std::vector<TBinding> FBindings;
 
-  bool Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set);
+  bool Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set,
+           std::vector<QPointer<QWidget>> Parts = {});
+  // The bound value at Index has a key.
+  bool IsStored(int Index) const;
 };

@@ -8,7 +8,9 @@ int ReliefDirection(int Direction) {
   return Direction >= 0 && Direction < 8 ? Routine[Direction] : -1;
 }
 
-const TCommandRecord EstampRecord{
+const TCommandRecord EstampRecord = StoredIn("EstampForm",
+    {{"Direction", {"DirectionEdit1"}}, {"Width", {"SpinEdit2"}}},
+    TCommandRecord{
     "MenuFiltreEstampage",
     QStringLiteral("Estampage"),
     TModifInfo::miFiltre,
@@ -17,9 +19,11 @@ const TCommandRecord EstampRecord{
       // The source, never the preview on the layer, is embossed.
       Emboss(P.Source(), P.Bitmap, ReliefDirection(P.IntValue("Direction")), P.IntValue("Width"), 0x808080, P.Rect);
       GrayScale(P.Bitmap, P.Rect);
-    }};
+    }});
 
-const TCommandRecord ReliefRecord{
+const TCommandRecord ReliefRecord = StoredIn("ReliefForm",
+    {{"Opacity", {"TBN"}}, {"Direction", {"DirectionEdit1"}}, {"Soft", {"RadioButton3", "RadioButton2"}}},
+    TCommandRecord{
     "MenuFiltreRelief3",
     QStringLiteral("Plus de relief"),
     TModifInfo::miFiltre,
@@ -28,7 +32,7 @@ const TCommandRecord ReliefRecord{
     [](const TCommandPass& P) {
       ReliefEffect(P.Bitmap, ReliefDirection(P.IntValue("Direction")), P.IntValue("Soft") != 0, P.IntValue("Opacity"),
                    P.Rect);
-    }};
+    }});
 
 const std::vector<const TCommandRecord*>& ReliefCommands() {
   static const std::vector<const TCommandRecord*> List = {&EstampRecord, &ReliefRecord};

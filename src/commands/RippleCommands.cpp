@@ -11,7 +11,7 @@
 namespace {
 
 TCommandParam ColourValue(const char* Name, TColor Default, const QString& Caption, const QString& Key) {
-  return Param(Name, 0, 0xFFFFFF, double(Default), Caption, Key);
+  return ColourParam(Name, Default, Caption, Key);
 }
 
 void DrawRipple(const TCommandPass& P) {
@@ -38,7 +38,9 @@ void DrawFisheye(const TCommandPass& P) {
 
 }  // namespace
 
-const TCommandRecord RippleRecord = [] {
+const TCommandRecord RippleRecord = StoredIn("RippleForm",
+    {{"Period", {"TBN"}}, {"Amplitude", {"TrackBar1"}}, {"Axis", {"RadioButton2", "RadioButton3"}}},
+    [] {
   TCommandRecord R{"MenuFiltreOnde",
                    QStringLiteral("Ondulation..."),
                    TModifInfo::miFiltre,
@@ -49,9 +51,11 @@ const TCommandRecord RippleRecord = [] {
                                 QString(), QStringLiteral("RadioButton3"))},
                    DrawRipple};
   return R;
-}();
+}());
 
-const TCommandRecord RadialMaskRecord = [] {
+const TCommandRecord RadialMaskRecord = StoredIn("RadialMaskForm",
+    {{"Level", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}, {"Max", {"CheckBox3"}}},
+    [] {
   TCommandRecord R{"MenuFiltreMasqueRadial",
                    QStringLiteral("Masque radial..."),
                    TModifInfo::miFiltre,
@@ -61,9 +65,11 @@ const TCommandRecord RadialMaskRecord = [] {
                     FlagParam("Max", false, QStringLiteral("Maximum"), QStringLiteral("CheckBox3"))},
                    DrawRadialMask};
   return R;
-}();
+}());
 
-const TCommandRecord FisheyeRecord = [] {
+const TCommandRecord FisheyeRecord = StoredIn("TFisheyeForm",
+    {{"Horizontal", {"SpinEdit1"}}, {"Vertical", {"SpinEdit2"}}},
+    [] {
   TCommandRecord R{"MenuImageFisheye",
                    QStringLiteral("Correction de l'effet grand angle..."),
                    TModifInfo::miBkgAll,
@@ -78,7 +84,7 @@ const TCommandRecord FisheyeRecord = [] {
     return T.Image && T.Image->LayerIndex() > 0 ? TModifInfo::miFiltre : TModifInfo::miBkgAll;
   };
   return R;
-}();
+}());
 
 const std::vector<const TCommandRecord*>& RippleCommands() {
   static const std::vector<const TCommandRecord*> List{&RippleRecord, &RadialMaskRecord, &FisheyeRecord};

@@ -85,7 +85,10 @@ void ApplyWhiteBalance(TBitmap* Bitmap, int Intensity, bool UseShadows, TColor D
   if (UseHighlights) StretchToneRange(Bitmap, Intensity, kHighBottom, 255, kHighBottom, R);
 }
 
-const TCommandRecord LevelsRecord{
+const TCommandRecord LevelsRecord = StoredIn("LevelsForm",
+    {{"Threshold", {"TBN"}}, {"Shadows", {"TrackBar1"}}, {"Midtones", {"TrackBar2"}},
+     {"HighThreshold", {"TrackBar3"}}, {"Highlights", {"TrackBar4"}}},
+    TCommandRecord{
     "MenuReglageNiveaux",
     QStringLiteral("Niveaux"),
     TModifInfo::miFiltre,
@@ -96,9 +99,11 @@ const TCommandRecord LevelsRecord{
       ApplyLevels(P.Bitmap, P.IntValue("Threshold"), P.IntValue("Shadows"), P.IntValue("Midtones"),
                   P.IntValue("HighThreshold"), P.IntValue("Highlights"), P.Rect);
     },
-    1};
+    1});
 
-const TCommandRecord LevelsExRecord{
+const TCommandRecord LevelsExRecord = StoredIn("LevelsExForm",
+    {{"Radius", {"TrackBar1"}}, {"Gamma", {"TrackBar2"}}},
+    TCommandRecord{
     "MenuReglageTons",
     QStringLiteral("Tons sombres / Tons clairs"),
     TModifInfo::miFiltre,
@@ -129,15 +134,17 @@ const TCommandRecord LevelsExRecord{
       if (TBitmap* Before = P.Source()) CopyRect24Opacity(Before, NoClipRect, P.Bitmap, 0, 0, P.Rect, 50);
       if (Gamma != 100) ::Gamma(P.Bitmap, Gamma / 100.0, P.Rect);
     },
-    1};
+    1});
 
-const TCommandRecord WBalanceRecord{
+const TCommandRecord WBalanceRecord = StoredIn("WBalanceForm",
+    {},
+    TCommandRecord{
     "MenuReglageBlancs",
     QStringLiteral("Balance des blancs"),
     TModifInfo::miFiltre,
     {Intensity("Intensity"), FlagParam("UseShadows", true, QStringLiteral("Tons sombres")),
-     Param("Dark", 0, 0xFFFFFF, double(clBlack)), FlagParam("UseHighlights", true, QStringLiteral("Tons clairs")),
-     Param("Light", 0, 0xFFFFFF, double(clWhite))},
+     ColourParam("Dark", clBlack), FlagParam("UseHighlights", true, QStringLiteral("Tons clairs")),
+     ColourParam("Light", clWhite)},
     [](const TCommandPass& P) {
       ApplyWhiteBalance(P.Bitmap, P.IntValue("Intensity"), P.IntValue("UseShadows") != 0, TColor(P.IntValue("Dark")),
                         P.IntValue("UseHighlights") != 0, TColor(P.IntValue("Light")), P.Rect);
@@ -145,7 +152,7 @@ const TCommandRecord WBalanceRecord{
     1,
     0,
     // Its menu item, as its toolbar button, asks first whether an action is possible.
-    true};
+    true});
 
 const std::vector<const TCommandRecord*>& ToneRangeCommands() {
   static const std::vector<const TCommandRecord*> List = {&LevelsRecord, &LevelsExRecord, &WBalanceRecord};

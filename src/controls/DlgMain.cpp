@@ -31,6 +31,7 @@
 #include "controls/MyDirection.h"
 #include "controls/MySlider.h"
 #include "controls/RadioGroup.h"
+#include "controls/StoredValues.h"
 #include "controls/UtilsDPI.h"
 #include "controls/XPParams.h"
 #include "platform/Arith.h"
@@ -366,7 +367,7 @@ bool TMainDialogForm::IsIniControl(QWidget* Control) {
 QList<QWidget*> TMainDialogForm::IniControls() {
   QList<QWidget*> Result;
   for (QWidget* W : findChildren<QWidget*>())
-    if (!W->isWindow() && IsIniControl(W)) Result << W;
+    if (!W->isWindow() && IsIniControl(W) && !(StoredValues && StoredValues->Keeps(W))) Result << W;
   return Result;
 }
 
@@ -456,6 +457,7 @@ void TMainDialogForm::SaveIniValues() {
           Text = QString(C->isHidden() ? u'0' : u'1') + QString(OwnEnabled(C) ? u'1' : u'0') + Text;
         Ini.WriteString(Section, C->objectName(), Text);
       }
+      if (StoredValues) StoredValues->Save(Ini, Section);
       for (int I = 0; I < IniCustomVarCount; ++I)
         Ini.WriteString(Section, QStringLiteral("$Var%1").arg(I), GetIniCustomVar(I));
     }
@@ -492,6 +494,9 @@ void TMainDialogForm::LoadIniValues() {
         SetControlValueText(C, Text);
         FIniLoaded = true;
       }
+      if (StoredValues && StoredValues->Load(Ini, Section, HasFlag(IniOptions, TIniOption::ioNoEvent),
+                                             HasFlag(IniOptions, TIniOption::ioNoTrackBarEvent)))
+        FIniLoaded = true;
       for (int I = 0; I < IniCustomVarCount; ++I) {
         const QString Text = Ini.ReadString(Section, QStringLiteral("$Var%1").arg(I), kAbsent);
         if (Text != kAbsent) SetIniCustomVar(I, Text);

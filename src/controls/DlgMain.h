@@ -20,6 +20,7 @@ class TDirectionEdit;
 class TIniFile;
 class TMySlider;
 class TRadioGroup;
+class TStoredValues;
 
 enum class TMainDialogMode { dmNone, dmModal, dmDialog, dmPipette };
 
@@ -64,6 +65,9 @@ class TMainDialogForm : public TDialogFormEx {
   bool DialogOk = false;
   bool Updating = false;
   int IniCustomVarCount = 0;
+  // Values stored under their own keys (the binder of a command record's values), or
+  // nullptr: every control is stored under its name.
+  TStoredValues* StoredValues = nullptr;
 
   bool IniLoaded() const { return FIniLoaded; }
   bool HasSpinEdit() const { return FHasSpinEdit; }

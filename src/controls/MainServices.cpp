@@ -10,9 +10,9 @@
 #include "document/LayerStack.h"
 
 TLastFilter LastFilter;
-TMainPreferences MainPreferences;
+TMainSettings MainSettings;
 
-void ResetMainPreferences() { MainPreferences = TMainPreferences(); }
+void ResetMainSettings() { MainSettings = TMainSettings(); }
 
 namespace {
 TMainServices* gServices = nullptr;
@@ -45,7 +45,7 @@ QString ICommandHost::TitreMenu(const QAction* M) {
 
 // The state of this unit goes back to its start values with the program's.
 namespace {
-const bool StateResetRegistered = RegisterStateReset(ResetMainPreferences) && RegisterStateReset(ResetLastFilter);
+const bool StateResetRegistered = RegisterStateReset(ResetMainSettings) && RegisterStateReset(ResetLastFilter);
 }  // namespace
 
 TSelMaskTarget SelectionTargetOf(TMainServices* S, bool WithSnapshots) {

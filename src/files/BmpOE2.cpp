@@ -671,7 +671,7 @@ void PrepareSaveInfo(TMyImageLayered* Document) {
   OptionsOE.XBitsPerPixel = 0;
   OptionsOE.XDpi = Document->ResolutionX;
   OptionsOE.XComment = Document->Comment;
-  OptionsOE.XMetadata = PreserveExif ? Document->Metadata : TMetadata{};
+  OptionsOE.XMetadata = MainSettings.PreserveExif ? Document->Metadata : TMetadata{};
 }
 
 // ---------------------------------------------------------------------------------------

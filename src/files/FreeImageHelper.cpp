@@ -138,7 +138,7 @@ int RunDecode(char** A) {
   if (Fif < 0) return 4;
   int IOFlag = static_cast<int>(Flags);
   if (IOFlag == 0) IOFlag = DefaultFreeImageLoadFlags(Fif, Thumb != 0);
-  AutoToneMap = ToneMap != 0;
+  MainSettings.AutoToneMap = ToneMap != 0;
   TFreeExtraData Extra;
   Extra.ImageFormat = Fif;
   Extra.IOFlag = IOFlag;
@@ -381,7 +381,7 @@ bool TImageHelper::Decode(const QString& FileName, int Format, int Flags, bool T
                             QString::number(Format),
                             QString::number(Flags),
                             QString::number(ThumbMode ? 1 : 0),
-                            QString::number(AutoToneMap ? 1 : 0),
+                            QString::number(MainSettings.AutoToneMap ? 1 : 0),
                             QString::number(L.AddressLimitFor(Size)),
                             QString::number(L.CpuSeconds)};
   if (!Run(Args, L, QFileInfo(FileName).fileName())) return false;

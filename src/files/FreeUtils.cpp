@@ -126,7 +126,7 @@ void FillExtraInfo(TBmpFree& Dib, TFreeExtraData& Extra) {
 
 void ToneMapLoadedImage(THdrImage& Image) {
   const TRect All = Image.Bounds();
-  if (AutoToneMap) {
+  if (MainSettings.AutoToneMap) {
     ToneMapHdr(&Image, tmoFilmic, false, 0, All);
     Image.AutoRange(All);
   } else {

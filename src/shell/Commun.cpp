@@ -535,7 +535,7 @@ void DefaultSaveExt(QString& FileName) {
     if (!Dir.isEmpty() && !Dir.endsWith(u'/')) Dir += u'/';
     FileName = Dir + FileName;
   }
-  const int Format = ::MainForm ? ::MainForm->SaveFormatIndex : -1;
+  const int Format = ::MainForm ? MainSettings.SaveFormat : -1;
   if (ExportFormatAvailable(Format)) {
     FileName = WithExt(FileName, ExportFormatExt(Format));
     return;

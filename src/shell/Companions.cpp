@@ -255,12 +255,12 @@ void TMainForm::MenuTandemClick() {
 void TMainForm::SetScanProgram(const QString& FileName) {
   QString Program = IsProgramFile(FileName) ? FileName : QString();
   if (Program.isEmpty()) Program = DefaultScanProgram();
-  if (Program != TwainSoft) {
-    TwainSoft = Program;
+  if (Program != MainSettings.TwainSoft) {
+    MainSettings.TwainSoft = Program;
     if (QAction* Button = MenuItem("BtnTwain")) {
       QString Hint = TitreMenu(MenuItem("MenuTwainNumeriser"));
-      if (!TwainSoft.isEmpty() && !IsScanCompanion(TwainSoft))
-        Hint += QStringLiteral(" (") + QFileInfo(TwainSoft).completeBaseName() + u')';
+      if (!MainSettings.TwainSoft.isEmpty() && !IsScanCompanion(MainSettings.TwainSoft))
+        Hint += QStringLiteral(" (") + QFileInfo(MainSettings.TwainSoft).completeBaseName() + u')';
       Button->setText(Hint);
       Button->setToolTip(Hint);
     }
@@ -273,22 +273,22 @@ void TMainForm::MenuTwainExternalClick() {
       OpenProgramDialog(TitreMenu(MenuItem("MenuTwainExternal")), TitreMenu(MenuFichier->menuAction()));
   if (Program.isEmpty()) return;
   SetScanProgram(Program);
-  if (!TwainSoft.isEmpty()) MenuTwainNumeriserClick(MenuItem("MenuTwainNumeriser"));
+  if (!MainSettings.TwainSoft.isEmpty()) MenuTwainNumeriserClick(MenuItem("MenuTwainNumeriser"));
 }
 
 void TMainForm::MenuTwainNumeriserClick(QObject* Sender) {
-  if (!ActionPossible(Sender) || TwainSoft.isEmpty() || FCompanion) return;
+  if (!ActionPossible(Sender) || MainSettings.TwainSoft.isEmpty() || FCompanion) return;
   QAction* Item = MenuItem("MenuTwainNumeriser");
-  if (IsScanCompanion(TwainSoft)) {
+  if (IsScanCompanion(MainSettings.TwainSoft)) {
     // From the menu the companion shows its own window; from the button or the popup it
     // scans at once.
     const QString Caption = TitreMenu(Item);
-    if (StartCompanion(int(TCompanionKind::ckScan), TwainSoft, CompanionArguments(Sender == Item), Caption))
+    if (StartCompanion(int(TCompanionKind::ckScan), MainSettings.TwainSoft, CompanionArguments(Sender == Item), Caption))
       SetStatusMessage(Caption);
     return;
   }
   // Another program only starts; the user brings its picture in by other means.
-  if (StartOutsideProgram(TwainSoft, {})) showMinimized();
+  if (StartOutsideProgram(MainSettings.TwainSoft, {})) showMinimized();
 }
 
 int64_t TMainForm::WMHelperDone(int64_t WParam, int64_t /*LParam*/) {

@@ -113,7 +113,7 @@ bool MenuFiltre8bfClick(TMainForm* F, int Index, QObject* Sender) {
   if (WarnEmptySelection()) return false;
   const TCommandRecord& Record = *Records.Records[size_t(Index)];
   TCommandValues Values(Record.Params);
-  Values.Set("RGBA", F->PS8bfMode != 0 ? 1 : 0);
+  Values.Set("RGBA", MainSettings.PS8bfMode != 0 ? 1 : 0);
   const QString Title = CleanMenuCaption(Filter8bfName(Index));
   Host8bfHooks.Window = F->isVisible() ? uintptr_t(F->winId()) : 0;
   F->DebutDialogueEx();

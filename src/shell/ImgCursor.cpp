@@ -208,7 +208,7 @@ void MajCurseur(TMainForm* F, TNewImgForm* Child) {
           // The painting tools: the brush outline, or the tool's own cursor.
           constexpr int Unchanged = -100;
           int C = Unchanged;
-          if (F->UseCursorEx && Child->CursorEx) {
+          if (MainSettings.CursorEx && Child->CursorEx) {
             C = -1;
             Child->CursorEx->Show(true);
           } else if (P->IsBrushTool()) C = -3;

@@ -95,7 +95,7 @@ QString MakeWindowTitle(const QString& Title, TImageSourceType SrcType) {
 
 TNewImgForm::TNewImgForm(TMainForm* Owner, TMyImageLayered* Source, const QString& Title, TImageSourceType SrcType,
                          int NbCol, bool AutoZoom, bool Maximized)
-    : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(Owner->NbHistoriques * 2, SrcType)) {
+    : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(MainSettings.History * 2, SrcType)) {
   try {
     FDoc->TakeImage(Source, SrcType == TImageSourceType::srcDuplicate);
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
@@ -122,7 +122,7 @@ void TNewImgForm::UndoBuild() {
 
 TNewImgForm::TNewImgForm(TMainForm* Owner, const TBitmap* Source, const QString& Title, TImageSourceType SrcType,
                          int NbCol, bool AutoZoom, bool Maximized)
-    : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(Owner->NbHistoriques * 2, SrcType)) {
+    : QWidget(nullptr), FMain(Owner), FDoc(DocumentWorkspace().NewDocument(MainSettings.History * 2, SrcType)) {
   try {
     if (Source && !Source->Empty()) FDoc->Image()->AddBitmapAsBackground(Source, QStringLiteral("#0"));
     Build(Owner, Title, SrcType, NbCol, AutoZoom, Maximized);
@@ -146,21 +146,21 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   View->setFrameShape(QFrame::NoFrame);
   View->SetColor(UIWindowColor);
   View->SetMarge(ScaleToScreenDpi(8));
-  if (Owner->CadreOmbre) {
+  if (MainSettings.BorderShadow) {
     View->SetBorderColor(clBlack);
     View->SetShadowSize(ScaleToScreenDpi(4));
   }
-  View->GridWidth = Owner->TailleGrille;
-  View->GridColor = Owner->CouleurGrille;
-  View->GridUnit = Owner->UniteGrille;
+  View->GridWidth = MainSettings.GridCellSize;
+  View->GridColor = MainSettings.ColorGrid;
+  View->GridUnit = MainSettings.GridUnit;
   View->GridStyle = TPenStyle::psDot;
   View->MoveLayerCursor = Owner->ToolCursor(15);
   View->SetSelectionMode(TSelMode::smShape);
-  View->AutoSelectLayer = Owner->SelCalqueAuto;
-  FImage->CheckLayerTranspOnSelect = !Owner->LimitesCalqueActif;
+  View->AutoSelectLayer = MainSettings.AutoSelectLayer;
+  FImage->CheckLayerTranspOnSelect = !MainSettings.LayerBounds;
   if (Owner->MenuAfficherLisser->isChecked()) View->SetOptimizeMode(TOptimizeMode::omAllways);
   if (ShellPart<IToolsPalettePart>().LayerToolSelected())
-    FImage->SetDrawLayerActiveBounds(Owner->LimitesCalqueActif);
+    FImage->SetDrawLayerActiveBounds(MainSettings.LayerBounds);
 
   Sel = new TSelectionControl(View);
   Sel->setObjectName(QStringLiteral("Sel"));
@@ -195,7 +195,7 @@ void TNewImgForm::Build(TMainForm* Owner, const QString& Title, TImageSourceType
   FLayerNav = new TLayerNavigator(this, FImage);
   FLayerNav->SetShowText(true);
   FLayerNav->DragColor = 0x0099FF;
-  FLayerNav->SetLayerNumber(Owner->NumCalque);
+  FLayerNav->SetLayerNumber(MainSettings.LayerNumber);
   FLayerNav->RegisterPopupMenu = SystemStyleActive;
   FLayerNav->PopupMenu = Owner->findChild<QMenu*>(QStringLiteral("PopCalque"));
   connect(FLayerNav, &TLayerNavigator::OnChangeLayerIndex, this,
@@ -652,9 +652,9 @@ void ApplyThumbSizeAll() {
 void ApplyGridSettingsAll() {
   if (!MainForm) return;
   for (TNewImgForm* W : ImageWindowList) {
-    W->View->GridWidth = MainForm->TailleGrille;
-    W->View->GridColor = MainForm->CouleurGrille;
-    W->View->GridUnit = MainForm->UniteGrille;
+    W->View->GridWidth = MainSettings.GridCellSize;
+    W->View->GridColor = MainSettings.ColorGrid;
+    W->View->GridUnit = MainSettings.GridUnit;
     if (W->View->ShowGrid()) W->View->Invalidate();
   }
 }

@@ -30,7 +30,7 @@ void TNewImgForm::ImgMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
   if (!FMain->DialogueForm()) BringMDIToFront();
   View->setFocus();
   if (Button == Qt::MiddleButton) {
-    if (FMain->ZoomMolette) {
+    if (MainSettings.TrackBallZoom) {
       FMain->EdiZoom->setCurrentIndex(0);
       FMain->FlagZoomSouris = true;
       FMain->MajZoomImage();

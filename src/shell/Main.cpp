@@ -161,7 +161,7 @@ class THintFilter : public QObject {
 
 }  // namespace
 
-int TMainForm::ComputeToolButtonSize() {
+int ComputeToolButtonSize() {
   QFont F;
   ApplyUIFont(F, TDpiSource::dsScreen);
   // The height of a one-line edit in the dialog font, plus 2; 27 at the least.
@@ -198,7 +198,9 @@ TMainForm::TMainForm(QWidget* Parent)
   ShowSplashScreen();
   StartupMark("splash");
 
-  FOuvrirDir = FEnregistrerDir = DefaultImageFolder();
+  // The live settings start from their defaults; LoadMainSettings reads the file below.
+  MainSettings = TMainSettings();
+  MainSettings.Open = MainSettings.Save = DefaultImageFolder();
   InitDataFolders();
   ChargerPlugins = !PluginDir.isEmpty();
   LoadToolCursors();
@@ -207,7 +209,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
   const bool Translated = ShellPart<ILanguagePackPart>().FindTranslation();
   StartupMark("language-pack");
-  if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) FUniteDefautPrn = 1;
+  if (Translated && ShellPart<ILanguagePackPart>().PrintUnitInches()) MainSettings.PrintUnit = 1;
   // The few texts put together from the pack's, before anything reads them.
   ComposeDerivedTexts();
   // The menus and buttons were made before the pack was read: they take its texts now.
@@ -226,7 +228,7 @@ TMainForm::TMainForm(QWidget* Parent)
   PopupBackColor = UIPanelColor;
 
   ToolButtonHeight = ComputeToolButtonSize();
-  AutoResetOption = true;
+  MainSettings.AutoReset = true;
   RememberDialogSettings = true;
 
   LoadMainSettings();
@@ -499,7 +501,7 @@ void TMainForm::InitDataFolders() {
     }
   FMotifDir = Folder("Patterns", ::ProgramDir, SavedInto);
   BrushDir = Folder("Brushes", ::ProgramDir, Read);
-  PS8bfDir = Folder("8bf_64", PluginDir, Read);
+  MainSettings.PS8bfDir = Folder("8bf_64", PluginDir, Read);
   NozzleDir = Folder("Nozzles", ::ProgramDir, Read);
   FTextureDir = Folder("Textures", ::ProgramDir, SavedInto);
   PngDir = Folder("PngData", ::ProgramDir, SavedInto);
@@ -545,7 +547,7 @@ void TMainForm::FormPaint() {
   // waits until the command is over.
   Progress::IdleHook = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   ShellPart<ISplashPart>().FreeSplash();
-  if (ToolsPaletteVisible) ShellPart<IToolsPalettePart>().ShowToolsPalette();
+  if (MainSettings.ToolsPalette) ShellPart<IToolsPalettePart>().ShowToolsPalette();
   if (MenuExplore->isChecked()) ShellPart<IImageExplorerPart>().ShowImageExplorer();
   OpenCommandLineFiles();
   TempFileSwitch = false;
@@ -569,7 +571,7 @@ void TMainForm::LoadPluginsAnd8bf() {
   if (!FlagPlugins) MenuAffichageBarrePlugins->setChecked(false);
   MenuAffichageBarrePluginsClick();
   StartupMark("plugins");
-  if (!NoPluginsSwitch) ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, PS8bfDir);
+  if (!NoPluginsSwitch) ShellPart<I8bfHostPart>().Init8bfHost(PluginDir, MainSettings.PS8bfDir);
   StartupMark("8bf");
   // The items the scans added draw as the rest of the menus do.
   PreparerScannedMenus();

@@ -104,6 +104,10 @@ void RefreshAssociations();
 // The file exists and can be run as a program.
 bool IsProgramFile(const QString& FileName);
 
+// The height of the toolbar buttons for the screen's resolution (the least the
+// preferences offer).
+int ComputeToolButtonSize();
+
 // At most this many files are opened from a command line.
 constexpr int MaxCommandLineFiles = 20;
 
@@ -179,8 +183,7 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   QStringList ListeFichiers;
   bool FlagRetablir = false;
   bool NeedDoMaximize = false;
-  QString FOuvrirDir, FEnregistrerDir;
-  QString FSelDir, FMasqueDir, PluginDir, FMotifDir, PS8bfDir, BrushDir, NozzleDir, FTextureDir, PngDir, FPathDir,
+  QString FSelDir, FMasqueDir, PluginDir, FMotifDir, BrushDir, NozzleDir, FTextureDir, PngDir, FPathDir,
       FDataDir;
   // Where the shell extension library is looked for, in order: the plug-ins folder in use,
   // then the one beside the program and the installed one (the library comes with the
@@ -188,41 +191,19 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   // them that holds it (empty when none does).
   QStringList ShellExtFolders;
   QString ShellExtDir;
-  QString TwainSoft, LayerSoft, BridgeSoft;
-  bool VerrouillerDir = false;
-  bool UniqueDir = false;
-  int SaveFormatIndex = -1;
-  bool Force16M = true;
+  QString BridgeSoft;
   bool AffichageOptimise = true;
-  bool CadreOmbre = true;
-  int TailleGrille = 16;
-  TColor CouleurGrille = clAppWorkSpace;
-  int UniteGrille = 0;
-  int FUniteDefaut = 0;
-  int FUniteDefautPrn = 0;
   bool ChargerPlugins = false;
-  int NbHistoriques = 12;
-  bool ViderListeFichiers = false;
-  bool ZoomMolette = true;
   bool FlagPlugins = false;
   bool AddShortcut = true;
   // Set right after a quick-adjust button made its step; showing, hiding, moving or
   // resizing the selection frame clears it, so the next opposite click keeps both steps.
   bool FlagBtnSelUndo = false;
-  int PS8bfMode = 0;
   bool TransformLibre = false;
   // A transform started from the selection popup copied the selection to a new layer
   // first, in the undo step the transform then joins (and that cancelling it undoes).
   // Every transform opener sets it (BeginLayerTransform) and every end clears it.
   bool FlagTransformNewLayer = false;
-  bool UseCursorEx = true;
-  bool LimitesCalqueActif = true;
-  bool DessinAlpha = true;
-  bool SelCalqueAuto = true;
-  bool NumCalque = false;
-  bool AutoExpandLayer = true;
-  bool ToolsPaletteVisible = true;
-  int ToolsAlignment = 2;
   int ToolButtonHeight = 27;
   QStringList PluginButtonList;
   // 0 normal, 1 deformation box, 2 vector path being edited.
@@ -258,8 +239,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   // Writes the main settings file; a failure is shown once in the program's message box.
   void SaveMainSettings();
   void ReportSettingsSaveFailure(const QString& Message);
-  // The settings the preferences edit: the window's own values over the file's.
-  TMainSettings PreferenceValues() const;
   // Takes the confirmed preferences: the window's values, one PreferencesChanged for
   // every window that follows them, then the settings file (a failure shown once).
   void ApplyPreferences(const TMainSettings& Values);
@@ -269,7 +248,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   void MenuExtensionShellClick();
   // Folders of the table, beside the program or in the user's data folder.
   void InitDataFolders();
-  static int ComputeToolButtonSize();
   void StartPopup();
   void EndPopup();
   void CheckForeground();
@@ -438,8 +416,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   void PreparerModule(QWidget* Form) override;
   bool AfficherPalette(TColor& Couleur) override;
   QString ProgramDir() const override;
-  QString OuvrirDir() const override { return FOuvrirDir; }
-  QString EnregistrerDir() const override { return FEnregistrerDir; }
+  QString OuvrirDir() const override { return MainSettings.Open; }
+  QString EnregistrerDir() const override { return MainSettings.Save; }
   QString DataDir() const override { return FDataDir; }
   QString MasqueDir() const override { return FMasqueDir; }
   QString TextureDir() const override { return FTextureDir; }
@@ -447,8 +425,8 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   QString TubeDir() const override { return PngDir; }
   QString SelDir() const override { return FSelDir; }
   QString PathDir() const override { return FPathDir; }
-  int UniteDefaut() const override { return FUniteDefaut; }
-  int UniteDefautPrn() const override { return FUniteDefautPrn; }
+  int UniteDefaut() const override { return MainSettings.ImageUnit; }
+  int UniteDefautPrn() const override { return MainSettings.PrintUnit.value_or(0); }
 
   // --- TDialogHost.
   QWidget* MainForm() const override { return const_cast<TMainForm*>(this); }

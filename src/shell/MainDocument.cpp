@@ -149,13 +149,13 @@ TSelectionState TMainForm::SelectionState() const {
 bool TMainForm::Mode16M() const { return ::Mode16M(Image()); }
 bool TMainForm::ModeRGBA(bool CheckBkgVisible) const { return ::ModeRGBA(Image(), CheckBkgVisible); }
 bool TMainForm::HasAlpha() const { return ::HasAlpha(Image()); }
-bool TMainForm::DessinerSurAlpha() const { return ::DessinerSurAlpha(Image(), DessinAlpha); }
+bool TMainForm::DessinerSurAlpha() const { return ::DessinerSurAlpha(Image(), MainSettings.AlphaDraw); }
 
 TCommandContext TMainForm::CommandContext() const {
   TCommandContext C;
   C.ForeColor = ShellPart<IToolsPalettePart>().PaletteColor(false);
   C.BackColor = ShellPart<IToolsPalettePart>().PaletteColor(true);
-  C.PaintOnAlpha = DessinAlpha;
+  C.PaintOnAlpha = MainSettings.AlphaDraw;
   C.ProgramFolder = ProgramDir();
   return C;
 }
@@ -306,8 +306,8 @@ void TMainForm::FinAction() {
 
 TUndoContext TMainForm::UndoContext() const {
   TUndoContext C;
-  C.PaintOnAlpha = DessinAlpha;
-  C.AutoExpandLayer = AutoExpandLayer;
+  C.PaintOnAlpha = MainSettings.AlphaDraw;
+  C.AutoExpandLayer = MainSettings.AutoExpandLayer;
   C.AddShortcut = AddShortcut;
   return C;
 }

@@ -256,22 +256,22 @@ void TMainForm::MenuOuvrirCalqueClick() {
   QAction* With2 = MenuItem("MenuOuvrirCalqueAvec2");
   QMenu* Layer = SubMenu("MenuOuvrirCalque");
   if (!With1 || !With2 || !Layer) return;
-  With1->setEnabled(!LayerSoft.isEmpty() && CommandBound("MenuOuvrirCalqueAvec1") &&
+  With1->setEnabled(!MainSettings.LayerSoft.isEmpty() && CommandBound("MenuOuvrirCalqueAvec1") &&
                     ItemEnabledByRule("MenuOuvrirCalqueAvec1"));
-  With1->setText(LayerSoft.isEmpty()
+  With1->setText(MainSettings.LayerSoft.isEmpty()
                      ? TitreMenu(Layer->menuAction())
-                     : TitreMenu(With2) + u' ' + QFileInfo(LayerSoft).completeBaseName());
+                     : TitreMenu(With2) + u' ' + QFileInfo(MainSettings.LayerSoft).completeBaseName());
 }
 
 void TMainForm::SetLayerEditProgram(const QString& FileName) {
   const QString Program = IsProgramFile(FileName) ? FileName : QString();
-  if (Program == LayerSoft) return;
-  LayerSoft = Program;
+  if (Program == MainSettings.LayerSoft) return;
+  MainSettings.LayerSoft = Program;
   MenuOuvrirCalqueClick();
 }
 
 void TMainForm::MenuOuvrirCalqueAvec1Click() {
-  if (LayerSoft.isEmpty() || !UneImage() || DisableMenu()) return;
+  if (MainSettings.LayerSoft.isEmpty() || !UneImage() || DisableMenu()) return;
   const TBitmap* B = LeBitmap();
   if (!B || B->Empty()) return;
   TRect R;
@@ -320,7 +320,7 @@ void TMainForm::MenuOuvrirCalqueAvec1Click() {
   }
   // A program that cannot start: nothing happens.
   // The program that edits a layer gets the file as its only argument.
-  if (StartOutsideProgram(LayerSoft, {Swap})) showMinimized();
+  if (StartOutsideProgram(MainSettings.LayerSoft, {Swap})) showMinimized();
 }
 
 void TMainForm::MenuOuvrirCalqueAvec2Click() {

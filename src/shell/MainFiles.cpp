@@ -129,15 +129,15 @@ void TMainForm::Ouvrir(const QString& Name, bool NewImg, bool Maj) {
   // True colour: a transparent colour becomes the background's alpha mask (the readers
   // may have made the mask already), and the image no longer counts its colours.
   TMyImageLayered* Img = Form->Image();
-  if (Force16M && MakeTrueColourAfterLoad(Img)) {
+  if (MainSettings.Force16M && MakeTrueColourAfterLoad(Img)) {
     MajMenus();
     AfficherInfos();
   }
   ApplyLoadInfo(Img);
   if (Maj && !TempFileSwitch) {
-    if (!VerrouillerDir) {
-      FOuvrirDir = Info.absolutePath();
-      if (UniqueDir) FEnregistrerDir = FOuvrirDir;
+    if (!MainSettings.LockDir) {
+      MainSettings.Open = Info.absolutePath();
+      if (MainSettings.UniqueDir) MainSettings.Save = MainSettings.Open;
     }
     AjouterListeFichiers(FileName);
   }
@@ -187,7 +187,7 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   DebutAction(GetTrStaSaving);
   const bool DialogSave = Fichier.isEmpty();
   if (DialogSave) {
-    if (QFileInfo(Defaut).path() == u"." && !Defaut.startsWith(u'.')) Defaut = QDir(FEnregistrerDir).filePath(Defaut);
+    if (QFileInfo(Defaut).path() == u"." && !Defaut.startsWith(u'.')) Defaut = QDir(MainSettings.Save).filePath(Defaut);
     if (QFileInfo(Defaut).suffix().isEmpty() || !IsSavableFile(Defaut) ||
         (IsLayeredFile(Defaut) && Doc->Image()->Layers()->Count() < 2 && !ModeRGBA(true)))
       Defaut = QFileInfo(Defaut).path() + u'/' + QFileInfo(Defaut).completeBaseName() +
@@ -204,9 +204,9 @@ bool TMainForm::Enregistrer(QString Fichier, QString Defaut, bool SaveDir, bool 
   // Counts as saved under its new name, a file source from now on.
   Doc->Document()->MarkSaved(Fichier);
   AfficherInfos();
-  if (DialogSave && !VerrouillerDir) {
-    FEnregistrerDir = QFileInfo(Fichier).absolutePath();
-    if (UniqueDir) FOuvrirDir = FEnregistrerDir;
+  if (DialogSave && !MainSettings.LockDir) {
+    MainSettings.Save = QFileInfo(Fichier).absolutePath();
+    if (MainSettings.UniqueDir) MainSettings.Open = MainSettings.Save;
   }
   if (DialogSave && SaveDir) {
     Doc->SetCaption(QFileInfo(Fichier).fileName());
@@ -253,7 +253,7 @@ void TMainForm::MenuFichierOuvrirClick(QObject* Sender) {
   {
     // "Ouverture" while the dialog is up, without the hourglass.
     TActionGuard Busy(this, GetTrStaOpening, false);
-    Names = OpenImagesDialog(FOuvrirDir);
+    Names = OpenImagesDialog(MainSettings.Open);
   }
   if (!Names) return;
   TDialogueGuard Nested(this);

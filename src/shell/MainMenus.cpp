@@ -1002,7 +1002,7 @@ TMenuState TMainForm::ComputeMenuState() const {
   S.Pattern = CurrentPattern && !CurrentPattern->BmpEmpty();
   S.ShapeCopied = ShapeCopiedTest && ShapeCopiedTest();
   S.ImageWindows = int(ImageWindowList.size());
-  S.ScanProgram = !TwainSoft.isEmpty();
+  S.ScanProgram = !MainSettings.TwainSoft.isEmpty();
   S.AnyUndoSteps = AnyUndoSteps();
   TMyImageLayered* Img = Image();
   if (!ActiveImageForm || !Img || Img->Layers()->Count() == 0) return S;

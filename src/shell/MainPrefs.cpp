@@ -63,41 +63,6 @@ void CachedDialogsFollow(const TMainSettings& Old, const TMainSettings& New) {
 
 }  // namespace
 
-TMainSettings TMainForm::PreferenceValues() const {
-  // The keys that act at the next start come from the file as it stands.
-  TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
-  S.Open = FOuvrirDir;
-  S.Save = FEnregistrerDir;
-  S.LockDir = VerrouillerDir;
-  S.UniqueDir = UniqueDir;
-  S.Force16M = Force16M;
-  S.AutoToneMap = AutoToneMap;
-  S.PreserveExif = PreserveExif;
-  S.SaveDefault = SaveDefault;
-  S.SaveFormat = SaveFormatIndex;
-  S.ToolsAlignment = ToolsAlignment;
-  S.ImageUnit = FUniteDefaut;
-  S.PrintUnit = FUniteDefautPrn;
-  S.DialogParams = RememberDialogSettings;
-  S.AutoReset = AutoResetOption;
-  S.GridCellSize = TailleGrille;
-  S.ColorGrid = CouleurGrille;
-  S.GridUnit = UniteGrille;
-  S.History = NbHistoriques;
-  S.ClearFileList = ViderListeFichiers;
-  S.PS8bfDir = PS8bfDir;
-  S.PS8bfMode = PS8bfMode != 0;
-  S.LayerBounds = LimitesCalqueActif;
-  S.CursorEx = UseCursorEx;
-  S.AlphaDraw = DessinAlpha;
-  S.TrackBallZoom = ZoomMolette;
-  S.AutoSelectLayer = SelCalqueAuto;
-  S.LayerNumber = NumCalque;
-  S.AutoExpandLayer = AutoExpandLayer;
-  if (!S.ToolBarButtonSize) S.ToolBarButtonSize = ToolButtonHeight;
-  return S;
-}
-
 void TMainForm::MenuParamsClick() {
   if (!ActionPossible(MenuParams)) return;
   CreateFormOnce(PrefForm);
@@ -109,7 +74,7 @@ void TMainForm::MenuParamsClick() {
   C.ActiveStyle = SystemStyleActive ? QString() : ActiveStyleName;
   C.ScreenPpi = ScreenPixelsPerInch();
   C.MinButtonSize = ComputeToolButtonSize();
-  PrefForm->Load(PreferenceValues(), C);
+  PrefForm->Load(MainSettings, C);
   if (!ShowModalForm(PrefForm)) return;
   ApplyPreferences(PrefForm->Values());
 }

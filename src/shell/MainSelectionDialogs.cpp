@@ -92,7 +92,7 @@ class TShellSelectionCommands : public TSelectionCommands {
     F->RefreshBitmap();
   }
   bool ApplyNewLayerOptions() override { return ApplyRememberedBitmapOptions(F); }
-  bool DessinAlpha() const override { return F->DessinAlpha; }
+  bool DessinAlpha() const override { return MainSettings.AlphaDraw; }
   void SetTool(int Tool) override {
     ShellPart<IToolsPalettePart>().SelectTool(Tool);
   }

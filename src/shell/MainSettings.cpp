@@ -205,7 +205,20 @@ bool PreferenceSetting(const TSettingKey& Key, const TMainSettings&) {
 }
 
 void TMainForm::LoadMainSettings() {
-  const TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
+  // The file's values become the live settings; a folder that is gone keeps the one in
+  // use, a program that cannot be run is dropped.
+  TMainSettings S = ReadMainSettings(TIniFile(IniFileName));
+  const QString Open = ExistingFolder(S.Open), Save = ExistingFolder(S.Save);
+  S.Open = Open.isEmpty() ? MainSettings.Open : Open;
+  if (S.UniqueDir) S.Save = Open.isEmpty() ? MainSettings.Save : Open;
+  else S.Save = Save.isEmpty() ? MainSettings.Save : Save;
+  S.PrintUnit = Bounded(S.PrintUnit, MainSettings.PrintUnit.value_or(0), 0, 1);
+  if (const QString D = ExistingFolder(S.PS8bfDir); D.isEmpty()) S.PS8bfDir = MainSettings.PS8bfDir;
+  S.LayerSoft = IsProgramFile(S.LayerSoft) ? S.LayerSoft : QString();
+  // The scan program is set below, with its button.
+  const QString ScanProgram = S.TwainSoft;
+  S.TwainSoft = MainSettings.TwainSoft;
+  MainSettings = S;
 
   // Position: moved into the work area, then cut to it.
   // Sizes beyond the work area are cut to it anyway, and a place far outside is moved
@@ -223,40 +236,12 @@ void TMainForm::LoadMainSettings() {
       NeedDoMaximize = true;
   }
 
-  // Folders.
-  VerrouillerDir = S.LockDir;
-  UniqueDir = S.UniqueDir;
-  if (const QString D = ExistingFolder(S.Open); !D.isEmpty()) {
-    FOuvrirDir = D;
-    if (UniqueDir) FEnregistrerDir = D;
-  }
-  if (!UniqueDir)
-    if (const QString D = ExistingFolder(S.Save); !D.isEmpty()) FEnregistrerDir = D;
-
-  SaveDefault = S.SaveDefault;
-  SaveFormatIndex = S.SaveFormat;
-  Force16M = S.Force16M;
   MenuAffichageMaximiser->setChecked(S.MaximizeImgWin);
   MenuAfficherLisser->setChecked(S.Antialias);
-  CadreOmbre = S.BorderShadow;
-  MenuCadreOmbre->setChecked(CadreOmbre);
-  NbHistoriques = S.History;
-  FUniteDefaut = S.ImageUnit;
-  FUniteDefautPrn = Bounded(S.PrintUnit, FUniteDefautPrn, 0, 1);
-  TailleGrille = S.GridCellSize;
-  CouleurGrille = S.ColorGrid;
-  UniteGrille = S.GridUnit;
+  MenuCadreOmbre->setChecked(S.BorderShadow);
 
   const QList<QAction*> ThumbItems = MenuAffichageMiniature->actions();
   if (S.ThumbSize < ThumbItems.size()) ThumbItems[S.ThumbSize]->trigger();
-
-  ZoomMolette = S.TrackBallZoom;
-  UseCursorEx = S.CursorEx;
-  LimitesCalqueActif = S.LayerBounds;
-  DessinAlpha = S.AlphaDraw;
-  SelCalqueAuto = S.AutoSelectLayer;
-  NumCalque = S.LayerNumber;
-  AutoExpandLayer = S.AutoExpandLayer;
 
   // The shell extension is registered once, silently.
   IDesktopIntegrationPart& Desktop = ShellPart<IDesktopIntegrationPart>();
@@ -266,38 +251,30 @@ void TMainForm::LoadMainSettings() {
   }
 
   RememberDialogSettings = S.DialogParams;
-  AutoResetOption = S.AutoReset;
 
   // The button size counts only at the resolution it was chosen at.
   if (S.ScreenDpi == QString::number(ScreenPixelsPerInch())) {
     const int Computed = ComputeToolButtonSize();
     ToolButtonHeight = Bounded(S.ToolBarButtonSize, Computed, Computed, 55);
   }
+  // The preferences show the size in use when the file has none.
+  if (!MainSettings.ToolBarButtonSize) MainSettings.ToolBarButtonSize = ToolButtonHeight;
 
   // Tools.
   MenuAffichageBarreFiltres->setChecked(S.FilterBar);
   ShowFilterBar();
-  ToolsPaletteVisible = S.ToolsPalette;
-  ToolsAlignment = S.ToolsAlignment;
   MenuExplore->setChecked(S.Explorer);
 
   // Plug-ins.
   MenuAffichageBarrePlugins->setChecked(S.PluginsBar);
   ChargerPlugins = !PluginDir.isEmpty() && S.LoadPlugins;
   if (ChargerPlugins) PluginButtonList << S.Plugins;
-  if (const QString D = ExistingFolder(S.PS8bfDir); !D.isEmpty()) PS8bfDir = D;
-  PS8bfMode = S.PS8bfMode ? 1 : 0;
-  PreserveExif = S.PreserveExif;
-  AutoToneMap = S.AutoToneMap;
 
-  // Programs: only a file that can be run is kept; the scan program falls back to the
-  // scan companion of the plug-ins folder.
-  SetScanProgram(S.TwainSoft);
-  LayerSoft = IsProgramFile(S.LayerSoft) ? S.LayerSoft : QString();
+  // The scan program falls back to the scan companion of the plug-ins folder.
+  SetScanProgram(ScanProgram);
 
   // Recent files.
-  ViderListeFichiers = S.ClearFileList;
-  if (!ViderListeFichiers)
+  if (!S.ClearFileList)
     for (const QString& F : S.Files)
       if (QFileInfo(F).isFile()) ListeFichiers << F;
 }
@@ -321,17 +298,15 @@ void WriteSettingsFile(TMainForm& F, const TMainSettings& S, bool (*Which)(const
 }  // namespace
 
 void TMainForm::SaveMainSettings() {
-  // The values the window owns; the others are written by the preferences.
-  TMainSettings S;
+  // The values the window keeps in its widgets; the others are live already, and only the
+  // keys written at exit are written (the preferences write theirs).
+  TMainSettings& S = MainSettings;
   S.Maximize = isMaximized();
   const QRect G = geometry();
   S.X = G.x();
   S.Y = G.y();
   S.W = G.width();
   S.H = G.height();
-  S.LockDir = VerrouillerDir;
-  S.Open = FOuvrirDir;
-  S.Save = FEnregistrerDir;
   S.MaximizeImgWin = MenuAffichageMaximiser->isChecked();
   S.BorderShadow = MenuCadreOmbre->isChecked();
   S.ThumbSize = 0;
@@ -341,47 +316,21 @@ void TMainForm::SaveMainSettings() {
   S.Antialias = MenuAfficherLisser->isChecked();
   S.ExtensionShell = MenuExtensionShell->isChecked();
   S.FilterBar = MenuAffichageBarreFiltres->isChecked();
-  S.ToolsPalette = ToolsPaletteVisible;
   S.Explorer = MenuExplore->isChecked();
   S.PluginsBar = MenuAffichageBarrePlugins->isChecked();
-  S.TwainSoft = TwainSoft;
-  S.LayerSoft = LayerSoft;
   S.Files = ListeFichiers.mid(0, 12);
   WriteSettingsFile(*this, S, MainSettingWrittenAtExit);
 }
 
 void TMainForm::ApplyPreferences(const TMainSettings& S) {
-  const TMainSettings Old = PreferenceValues();
-  FOuvrirDir = S.Open;
-  FEnregistrerDir = S.UniqueDir ? S.Open : S.Save;
-  VerrouillerDir = S.LockDir;
-  UniqueDir = S.UniqueDir;
-  Force16M = S.Force16M;
-  AutoToneMap = S.AutoToneMap;
-  PreserveExif = S.PreserveExif;
-  SaveDefault = S.SaveDefault;
-  SaveFormatIndex = S.SaveFormat;
-  ToolsAlignment = std::clamp(S.ToolsAlignment, 0, 2);
-  FUniteDefaut = S.ImageUnit;
-  FUniteDefautPrn = S.PrintUnit.value_or(FUniteDefautPrn);
+  const TMainSettings Old = MainSettings;
+  MainSettings = S;
+  MainSettings.Save = S.UniqueDir ? S.Open : S.Save;
+  MainSettings.ToolsAlignment = std::clamp(S.ToolsAlignment, 0, 2);
+  if (!S.PrintUnit) MainSettings.PrintUnit = Old.PrintUnit;
   RememberDialogSettings = S.DialogParams;
-  AutoResetOption = S.AutoReset;
-  TailleGrille = S.GridCellSize;
-  CouleurGrille = S.ColorGrid;
-  UniteGrille = S.GridUnit;
-  NbHistoriques = S.History;
-  ViderListeFichiers = S.ClearFileList;
-  PS8bfDir = S.PS8bfDir;
-  PS8bfMode = S.PS8bfMode ? 1 : 0;
-  LimitesCalqueActif = S.LayerBounds;
-  UseCursorEx = S.CursorEx;
-  DessinAlpha = S.AlphaDraw;
-  ZoomMolette = S.TrackBallZoom;
-  SelCalqueAuto = S.AutoSelectLayer;
-  NumCalque = S.LayerNumber;
-  AutoExpandLayer = S.AutoExpandLayer;
 
-  emit PreferencesChanged(Old, PreferenceValues());
+  emit PreferencesChanged(Old, MainSettings);
 
   // The window keeps the new values for this run when the file cannot take them.
   WriteSettingsFile(*this, S, PreferenceSetting);

@@ -1,7 +1,7 @@
-// The main settings file's keys as one record: TMainSettings holds the values, and
-// MainSettingKeys() lists each key once with its section, default, how its text reads
-// and the field it fills. Reading and writing walk that list; the main window applies
-// the record at start-up and fills it at exit.
+// The main settings file's keys: MainSettingKeys() lists each key once with its section,
+// default, how its text reads and the field of the record TMainSettings
+// (controls/Preferences.h) it fills. Reading and writing walk that list; the main window
+// reads the live record (MainSettings) from the file at start-up and writes it back.
 #pragma once
 
 #include <QString>
@@ -10,70 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "controls/Preferences.h"
 #include "platform/Types.h"
 
 class TIniFile;
 
-struct TMainSettings {
-  // [Position] (bounded by the work area when applied).
-  int X = 10;
-  int Y = 10;
-  std::optional<int> W, H;
-  bool Maximize = false;
-  // [Params]
-  bool LockDir = false;
-  bool UniqueDir = false;
-  QString Open, Save;
-  bool SaveDefault = false;
-  int SaveFormat = -1;
-  bool Force16M = true;
-  bool MaximizeImgWin = false;
-  bool Antialias = false;
-  bool BorderShadow = true;
-  int History = 12;
-  int ImageUnit = 0;
-  std::optional<int> PrintUnit;
-  int GridCellSize = 20;
-  TColor ColorGrid = clSilver;
-  int GridUnit = 0;
-  int ThumbSize = 1;
-  bool TrackBallZoom = true;
-  bool CursorEx = true;
-  bool LayerBounds = true;
-  bool AlphaDraw = true;
-  bool AutoSelectLayer = true;
-  bool LayerNumber = false;
-  bool AutoExpandLayer = true;
-  bool ExtensionShell = false;
-  bool DialogParams = true;
-  bool AutoReset = true;
-  // The screen resolution the button size was chosen at.
-  QString ScreenDpi;
-  std::optional<int> ToolBarButtonSize;
-  // Read at start-up before the main window: the style, the interface font, the splash
-  // box, several running copies.
-  QString Skin, DefaultFont;
-  bool SplashScreen = true;
-  bool RunMulti = false;
-  // [Tools]
-  bool FilterBar = true;
-  bool ToolsPalette = true;
-  int ToolsAlignment = 2;
-  bool Explorer = false;
-  // [Plugins64]
-  bool PluginsBar = false;
-  bool LoadPlugins = true;
-  QStringList Plugins;
-  QString PS8bfDir;
-  bool PS8bfMode = false;
-  bool PreserveExif = true;
-  bool AutoToneMap = true;
-  // [Soft]
-  QString TwainSoft, LayerSoft;
-  // [Files]
-  bool ClearFileList = false;
-  QStringList Files;
-};
 
 // How a key's text becomes its value.
 enum class TSettingRead {

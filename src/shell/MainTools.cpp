@@ -84,7 +84,7 @@ class TMainToolHost : public TToolHost {
     if (ActiveImageForm) MajCurseur(FMain, ActiveImageForm);
   }
   // The layer tool outlines the current layer when the preferences ask for it.
-  void DrawLayerBounds(bool LayerTool) override { SetDrawLayerBoundsAll(LayerTool && FMain->LimitesCalqueActif); }
+  void DrawLayerBounds(bool LayerTool) override { SetDrawLayerBoundsAll(LayerTool && MainSettings.LayerBounds); }
   void FocusImage() override {
     if (ActiveImageForm) ActiveImageForm->View->setFocus();
   }
@@ -188,8 +188,8 @@ void ApplyAlignment(TMainForm* Main, int Value) {
 // The side the user left the palette on (0 floating, 1 left, 2 right): the next start
 // places it there. Written at once, as the preferences write it.
 void RememberToolsAlignment(TMainForm* Main, int Value) {
-  if (Value == Main->ToolsAlignment) return;
-  Main->ToolsAlignment = Value;
+  if (Value == MainSettings.ToolsAlignment) return;
+  MainSettings.ToolsAlignment = Value;
   TMainSettings S;
   S.ToolsAlignment = Value;
   try {
@@ -380,7 +380,7 @@ class TPalettePart : public IToolsPalettePart {
     // The main window's own list of its docks toggles the palette as the View item does.
     TMainForm* Owner = Main;
     QObject::connect(GDock->toggleViewAction(), &QAction::triggered, Main, [Owner](bool On) {
-      if (On != Owner->ToolsPaletteVisible) Owner->MenuAffichageOutilsClick();
+      if (On != MainSettings.ToolsPalette) Owner->MenuAffichageOutilsClick();
     });
     TranslateToolPalette(Main);
     // Docked right as made.
@@ -388,7 +388,7 @@ class TPalettePart : public IToolsPalettePart {
     TMainForm* M = Main;
     OutilsForm->OnAlignment = [M](int Value) { ApplyAlignment(M, Value); };
     // Docked or floating as the settings say.
-    OutilsForm->SetAlignment(Main->ToolsAlignment);
+    OutilsForm->SetAlignment(MainSettings.ToolsAlignment);
     // Moved by the user to the other side or out of the window: remembered for the next
     // start.
     auto Moved = [M] {

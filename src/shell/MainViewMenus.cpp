@@ -63,8 +63,8 @@ void TMainForm::CreateViewMenus() {
 
 void TMainForm::MenuAffichageClick() {
   TNewImgForm* Doc = UneImage() ? ActiveImageForm : nullptr;
-  MenuAffichageOutils->setChecked(ToolsPaletteVisible);
-  MenuCadreOmbre->setChecked(CadreOmbre);
+  MenuAffichageOutils->setChecked(MainSettings.ToolsPalette);
+  MenuCadreOmbre->setChecked(MainSettings.BorderShadow);
   MenuAfficherGrille->setChecked(Doc && Doc->View->ShowGrid());
   MenuAfficherMagnGrille->setChecked(Doc && Doc->View->GridAlign);
   UpdateMenuStates();
@@ -76,12 +76,12 @@ void TMainForm::MenuAideClick() { UpdateMenuStates(); }
 
 void TMainForm::MenuAffichageOutilsClick() {
   if (!ShellPartInstalled<IToolsPalettePart>()) {
-    MenuAffichageOutils->setChecked(ToolsPaletteVisible);
+    MenuAffichageOutils->setChecked(MainSettings.ToolsPalette);
     return;
   }
-  ToolsPaletteVisible = !ToolsPaletteVisible;
-  MenuAffichageOutils->setChecked(ToolsPaletteVisible);
-  if (ToolsPaletteVisible) {
+  MainSettings.ToolsPalette = !MainSettings.ToolsPalette;
+  MenuAffichageOutils->setChecked(MainSettings.ToolsPalette);
+  if (MainSettings.ToolsPalette) {
     ShellPart<IToolsPalettePart>().ShowToolsPalette();
     VerifierTailleFenetres();
   } else {
@@ -92,7 +92,7 @@ void TMainForm::MenuAffichageOutilsClick() {
 }
 
 void TMainForm::ToolsPaletteClosed() {
-  ToolsPaletteVisible = false;
+  MainSettings.ToolsPalette = false;
   if (MenuAffichageOutils) MenuAffichageOutils->setChecked(false);
 }
 

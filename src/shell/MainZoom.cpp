@@ -290,7 +290,7 @@ void TMainForm::WheelNotchAt(const QPoint& GlobalPos, bool Down) {
       const QPoint C = View->viewport()->mapFromGlobal(GlobalPos);
       FWheelClientPos = TPoint(C.x(), C.y());
       FlagZoomSouris = true;
-      if (ZoomMolette) ZoomAvantArriere(Down ? 3 : 1);
+      if (MainSettings.TrackBallZoom) ZoomAvantArriere(Down ? 3 : 1);
       FlagZoomSouris = false;
       break;
     }
@@ -300,9 +300,9 @@ void TMainForm::WheelNotchAt(const QPoint& GlobalPos, bool Down) {
 // --- The View menu's display options.
 
 void TMainForm::MenuCadreOmbreClick() {
-  CadreOmbre = !CadreOmbre;
-  MenuCadreOmbre->setChecked(CadreOmbre);
-  SetBorderShadowAll(CadreOmbre, CadreOmbre);
+  MainSettings.BorderShadow = !MainSettings.BorderShadow;
+  MenuCadreOmbre->setChecked(MainSettings.BorderShadow);
+  SetBorderShadowAll(MainSettings.BorderShadow, MainSettings.BorderShadow);
 }
 
 void TMainForm::MenuAffichageMaximiserClick() {

@@ -35,7 +35,7 @@ class FreeImageFiles : public ::testing::Test {
   void SetUp() override {
     UnloadFreeImageLibrary();
     ResetOptionsOE();
-    ResetMainPreferences();
+    ResetMainSettings();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
     if (!LoadFreeImageLibrary(FreeImageSystemName)) GTEST_SKIP() << "FreeImage (libfreeimage3) is not installed";
     InstallDecodeHelper();
@@ -47,7 +47,7 @@ class FreeImageFiles : public ::testing::Test {
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();
-    ResetMainPreferences();
+    ResetMainSettings();
   }
   QString Path(const QString& Name) const { return Dir.filePath(Name); }
   static QByteArray ReadBytes(const QString& F) {
@@ -174,7 +174,7 @@ TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {
     const uint16_t V[3][3] = {{65535, 0, 0}, {0, 32768, 0}, {0, 0, 13107}};
     return V[x][c];
   });
-  AutoToneMap = false;  // plain clipping: exact bytes
+  MainSettings.AutoToneMap = false;  // plain clipping: exact bytes
   TBitmap L;
   QString Name = Path("deep.tif");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
@@ -183,7 +183,7 @@ TEST_F(FreeImageFiles, SixteenBitImagesAreToneMapped) {
   EXPECT_EQ(PixelAt(L, 0, 0), TColor(0x0000FF));
   EXPECT_EQ(PixelAt(L, 1, 1), TColor(0x008000));
   EXPECT_EQ(PixelAt(L, 2, 0), TColor(0x330000));
-  AutoToneMap = true;
+  MainSettings.AutoToneMap = true;
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
   EXPECT_EQ(L.PixelFormat(), TPixelFormat::pf24bit);
   EXPECT_EQ(L.Width(), 3);
@@ -194,7 +194,7 @@ TEST_F(FreeImageFiles, OpaqueSixteenBitAlphaGivesTwentyFourBits) {
                            [](int x, int y, int c) { return uint16_t(c == 3 ? 65535 : (x + y) * 20000); });
   WriteDeepImage<uint16_t>(Path("see.tif"), fitRgba16, 4, fifTiff, 2, 2,
                            [](int x, int, int c) { return uint16_t(c == 3 ? x * 65535 : 30000); });
-  AutoToneMap = false;
+  MainSettings.AutoToneMap = false;
   for (const auto& [N, Format] : {std::pair{"opaque.tif", TPixelFormat::pf24bit}, std::pair{"see.tif", TPixelFormat::pf32bit}}) {
     TBitmap L;
     QString Name = Path(N);
@@ -206,7 +206,7 @@ TEST_F(FreeImageFiles, OpaqueSixteenBitAlphaGivesTwentyFourBits) {
 
 TEST_F(FreeImageFiles, FloatImagesLoad) {
   WriteDeepImage<float>(Path("f.pfm"), fitRgbF, 3, 32, 2, 1, [](int x, int, int c) { return c == x ? 1.0f : 0.0f; });
-  AutoToneMap = false;
+  MainSettings.AutoToneMap = false;
   TBitmap L;
   QString Name = Path("f.pfm");
   ASSERT_EQ(LoadImageFile(Name, &L, QString()), oeDone);
@@ -335,7 +335,7 @@ TEST_F(FreeImageFiles, MetadataTravelsWithJpeg) {
   // Without the preference nothing is written.
   TMyImageLayered Doc;
   Doc.Metadata = M;
-  PreserveExif = false;
+  MainSettings.PreserveExif = false;
   PrepareSaveInfo(&Doc);
   ASSERT_TRUE(SaveBitmapFile(Path("n.jpg"), B.get()));
   QString N2 = Path("n.jpg");

@@ -158,7 +158,7 @@ class HostileFiles : public ::testing::TestWithParam<bool> {
     UnloadFreeImageLibrary();
     InstallImageHelper(QString());
     ResetOptionsOE();
-    ResetMainPreferences();
+    ResetMainSettings();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
     if (GetParam()) {
       if (!LoadFreeImageLibrary(FreeImageSystemName)) GTEST_SKIP() << "FreeImage (libfreeimage3) is not installed";

@@ -41,7 +41,7 @@ class Dispatch : public ::testing::Test {
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();
-    ResetMainPreferences();
+    ResetMainSettings();
     FileErrorMessage = [this](const QString& M) { Messages << M; };
     Listener = AddFileListener([this](const TFileEvent& E, bool& Accept) {
       Calls.push_back({E.Code, E.Graphic.IsNil()});
@@ -55,7 +55,7 @@ class Dispatch : public ::testing::Test {
     UnloadFreeImageLibrary();
     ResetFileTypes();
     ResetOptionsOE();
-    ResetMainPreferences();
+    ResetMainSettings();
   }
   QString Path(const QString& Name) const { return Dir.filePath(Name); }
   std::vector<uint8_t> Codes() const {
@@ -398,10 +398,10 @@ TEST_F(Dispatch, SaveInfoFollowsThePreference) {
   PrepareSaveInfo(&Doc);
   EXPECT_EQ(OptionsOE.XDpi, 120);
   EXPECT_EQ(OptionsOE.XMetadata.size(), 1u);
-  PreserveExif = false;
+  MainSettings.PreserveExif = false;
   PrepareSaveInfo(&Doc);
   EXPECT_TRUE(OptionsOE.XMetadata.empty());
-  PreserveExif = true;
+  MainSettings.PreserveExif = true;
   PrepareSaveInfo(&Doc);
   auto B = TestPicture(2, 2);
   SaveBitmapFile(Path("m.png"), B.get());

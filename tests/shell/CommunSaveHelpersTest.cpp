@@ -110,7 +110,7 @@ class DefaultSaveExtCases : public CommunSaveHelpers, public ::testing::WithPara
 
 TEST_P(DefaultSaveExtCases, ProposesTheExtensionThatKeepsTheImage) {
   const TSaveCase& C = GetParam();
-  Form->SaveFormatIndex = C.Format;
+  MainSettings.SaveFormat = C.Format;
   if (C.Kind == 1) AddLayer();
   if (C.Kind == 2) KeyBackground();
   if (C.Kind == 3) MakeRgba();
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultSaveExtCases, ::testing::ValuesIn(SaveCas
 // TIFF as the default format counts only while FreeImage is loaded.
 TEST_F(CommunSaveHelpers, FreeImageFormatWithoutFreeImageFallsBack) {
   if (FreeImageLoaded()) GTEST_SKIP() << "FreeImage is loaded here";
-  Form->SaveFormatIndex = 4;
+  MainSettings.SaveFormat = 4;
   EXPECT_EQ(Proposed(QStringLiteral("/d/a.bmp")), QStringLiteral("/d/a.bmp"));
   AddLayer();
   EXPECT_EQ(Proposed(QStringLiteral("/d/a.bmp")), QStringLiteral("/d/a.gwi"));

@@ -424,7 +424,7 @@ TEST_F(CompanionShell, ScanOpensAnUntitledDocumentWithItsResolution) {
     PutCompanion(QStringLiteral("scanlink64"),
                  {QStringLiteral("scan"), QString::fromLatin1(C.Name), QString::fromLatin1(C.Dpi)});
     if (!Form) MakeShownForm();
-    EXPECT_EQ(Form->TwainSoft, ScanCompanionPath());
+    EXPECT_EQ(MainSettings.TwainSoft, ScanCompanionPath());
     const size_t Docs = Form->Documents().size();
     QAction* Button = Item("BtnTwain");
     ASSERT_TRUE(Button->isEnabled());
@@ -474,7 +474,7 @@ TEST_F(CompanionShell, MalformedScansOpenNothing) {
 TEST_F(CompanionShell, ScanWithAnotherProgramNamesItAndMinimises) {
   // No companion: the scan command and its button wait for a program.
   MakeShownForm();
-  EXPECT_TRUE(Form->TwainSoft.isEmpty());
+  EXPECT_TRUE(MainSettings.TwainSoft.isEmpty());
   EXPECT_FALSE(Item("MenuTwainNumeriser")->isEnabled());
   EXPECT_FALSE(Item("BtnTwain")->isEnabled());
   const QString Caption = TMainServices::TitreMenu(Item("MenuTwainNumeriser"));
@@ -492,7 +492,7 @@ TEST_F(CompanionShell, ScanWithAnotherProgramNamesItAndMinimises) {
     return true;
   };
   Item("MenuTwainExternal")->trigger();
-  EXPECT_EQ(Form->TwainSoft, Program);
+  EXPECT_EQ(MainSettings.TwainSoft, Program);
   EXPECT_EQ(Item("BtnTwain")->toolTip(), Caption + QStringLiteral(" (myscanner)"));
   EXPECT_TRUE(Item("BtnTwain")->isEnabled());
   // Started with no arguments, on its own; the window is not held but minimised.
@@ -505,7 +505,7 @@ TEST_F(CompanionShell, ScanWithAnotherProgramNamesItAndMinimises) {
   // loses the brackets.
   PutCompanion(QStringLiteral("scanlink64"), {QStringLiteral("hang")});
   Form->SetScanProgram(Dir.filePath(QStringLiteral("missing")));
-  EXPECT_EQ(Form->TwainSoft, ScanCompanionPath());
+  EXPECT_EQ(MainSettings.TwainSoft, ScanCompanionPath());
   EXPECT_EQ(Item("BtnTwain")->toolTip(), Caption);
 }
 
@@ -514,14 +514,14 @@ TEST_F(CompanionShell, ScanProgramComesFromTheSettings) {
   ASSERT_TRUE(PutProgram(Program, "#!/bin/sh\n"));
   WriteIni({"[Soft]", "TwainSoft=" + Program});
   MakeForm();
-  EXPECT_EQ(Form->TwainSoft, Program);
+  EXPECT_EQ(MainSettings.TwainSoft, Program);
   EXPECT_TRUE(Item("BtnTwain")->toolTip().endsWith(QStringLiteral(" (otherscan)")));
   Form.reset();
   // The scan companion is no other program: no brackets.
   PutCompanion(QStringLiteral("scanlink64"), {QStringLiteral("hang")});
   WriteIni({"[Soft]", "TwainSoft=" + ScanCompanionPath()});
   MakeForm();
-  EXPECT_TRUE(IsScanCompanion(Form->TwainSoft));
+  EXPECT_TRUE(IsScanCompanion(MainSettings.TwainSoft));
   EXPECT_FALSE(Item("BtnTwain")->toolTip().contains(u'('));
 }
 

@@ -384,7 +384,7 @@ TEST_F(FileCommandsTest, Force16MMakesIndexedAndKeyedImagesTrueColour) {
     SCOPED_TRACE(Force);
     WriteIni({"[Params]", Force ? "Force16M=1" : "Force16M=0"});
     TMainForm* F = MakeForm();
-    ASSERT_EQ(F->Force16M, Force);
+    ASSERT_EQ(MainSettings.Force16M, Force);
     F->Ouvrir(PathOf("indexed.png"), true, true);
     ASSERT_TRUE(F->UneImage());
     EXPECT_EQ(F->NbCouleurs(), Force ? 16777216 : 256);

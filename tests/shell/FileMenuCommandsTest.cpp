@@ -161,7 +161,7 @@ TEST_F(LayerProgramTest, SelectedPartGoesWithItsTransparencyToTheProgram) {
   Form->ActiveDocument()->UneSelection = true;
 
   Form->SetLayerEditProgram(Editor);
-  ASSERT_EQ(Form->LayerSoft, Editor);
+  ASSERT_EQ(MainSettings.LayerSoft, Editor);
   Form->MenuOuvrirCalqueAvec1Click();
   ASSERT_EQ(Started.size(), 1);
   ASSERT_EQ(Started[0].size(), 2);
@@ -223,7 +223,7 @@ TEST_F(LayerProgramTest, ProgramChoiceAndFailures) {
   // A file that is no program is not kept.
   const QString Text = Picture(QStringLiteral("not-a-program.png"), qRgb(1, 1, 1));
   Form->SetLayerEditProgram(Text);
-  EXPECT_TRUE(Form->LayerSoft.isEmpty());
+  EXPECT_TRUE(MainSettings.LayerSoft.isEmpty());
   Form->SetLayerEditProgram(Editor);
   Form->MenuOuvrirCalqueClick();
   EXPECT_TRUE(With1->isEnabled());

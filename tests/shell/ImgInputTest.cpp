@@ -86,7 +86,7 @@ TEST_F(ImgInputTest, MiddleClickGoesBackToTheAutomaticZoom) {
     int Expected;
   } Cases[] = {{true, 0}, {false, 10}};
   for (const auto& C : Cases) {
-    F->ZoomMolette = C.Wheel;
+    MainSettings.TrackBallZoom = C.Wheel;
     F->EdiZoom->setCurrentIndex(10);
     F->MajZoomImage();
     ASSERT_EQ(F->EdiZoom->currentIndex(), 10);

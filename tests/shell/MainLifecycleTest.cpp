@@ -186,7 +186,7 @@ TEST_F(MainLifecycleTest, TheZoomBarEndsWhereTheFilterBarEnds) {
 }
 
 TEST_F(MainLifecycleTest, AStoredButtonSizeBelowTheComputedOneIsRaised) {
-  const int Computed = TMainForm::ComputeToolButtonSize();
+  const int Computed = ComputeToolButtonSize();
   EXPECT_GE(Computed, 27);
   struct Case {
     const char* Stored;

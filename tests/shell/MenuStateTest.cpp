@@ -219,7 +219,7 @@ TEST_F(MenuStateTest, BindCommandOffersAnItemAndItsButtons) {
   QObject* RunBy = nullptr;
   F->BindCommand("MenuTwainNumeriser", [&](QObject* Sender) { RunBy = Sender; });
   EXPECT_TRUE(F->CommandBound("MenuTwainNumeriser"));
-  ASSERT_TRUE(F->TwainSoft.isEmpty());
+  ASSERT_TRUE(MainSettings.TwainSoft.isEmpty());
   EXPECT_FALSE(Scan->isEnabled()) << "no scan program";
   EXPECT_FALSE(ScanButton->isEnabled());
   emit ScanButton->triggered();

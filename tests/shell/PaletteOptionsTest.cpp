@@ -237,7 +237,7 @@ TEST_F(PaletteOptionsTest, LayerToolOutlinesTheCurrentLayerWhenThePreferencesSay
   auto L = SolidBitmap(40, 30, clBlue);
   Doc->Image()->AddLayer(L.get(), nullptr, TPoint(20, 10), 100, QStringLiteral("#1"));
   QCoreApplication::processEvents();
-  ASSERT_TRUE(Form->LimitesCalqueActif);
+  ASSERT_TRUE(MainSettings.LayerBounds);
   P->SetTool(toolLayer);
   ASSERT_EQ(P->CurrentTool(), toolLayer);
   EXPECT_TRUE(Doc->Image()->DrawLayerActiveBounds());
@@ -253,7 +253,7 @@ TEST_F(PaletteOptionsTest, LayerToolOutlinesTheCurrentLayerWhenThePreferencesSay
   P->SetTool(toolSel);
   EXPECT_FALSE(Doc->Image()->DrawLayerActiveBounds());
   // Switched off in the preferences: the layer tool draws no outline.
-  Form->LimitesCalqueActif = false;
+  MainSettings.LayerBounds = false;
   P->SetTool(toolLayer);
   EXPECT_FALSE(Doc->Image()->DrawLayerActiveBounds());
 }

@@ -500,7 +500,7 @@ TEST_F(PaletteMadeTest, ThePaletteMovedByTheUserIsPlacedThereAtTheNextStart) {
       Form->addDockWidget(C.MovedTo, Dock);
     QCoreApplication::processEvents();
     EXPECT_EQ(OutilsForm->Alignment(), C.Alignment);
-    EXPECT_EQ(Form->ToolsAlignment, C.Alignment);
+    EXPECT_EQ(MainSettings.ToolsAlignment, C.Alignment);
     EXPECT_EQ(TIniFile(IniFileName).ReadString(QStringLiteral("Tools"), QStringLiteral("ToolsAlignment"), QString()),
               QString::number(C.Alignment));
     Unmake();

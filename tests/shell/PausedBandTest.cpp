@@ -27,7 +27,7 @@ class PausedBandTest : public PaletteShellTest {
     PaletteShellTest::SetUp();
     ResetSelectionMenuState();
     AppInForeground = true;
-    Form->UseCursorEx = false;
+    MainSettings.CursorEx = false;
     P->SetTool(toolSel);
     V = Doc->View;
     Doc->showMaximized();

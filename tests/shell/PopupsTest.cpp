@@ -235,7 +235,7 @@ TEST_F(PopupsTest, InteractionLockDropsAndRestoresTheMouseModeAndPopups) {
 }
 
 TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
-  Form->UseCursorEx = false;
+  MainSettings.CursorEx = false;
   // The hot spot tells the drawn cursors apart.
   struct {
     int Tool;
@@ -257,7 +257,7 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
     if (C.Shape == Qt::BitmapCursor) EXPECT_EQ(Cur.hotSpot(), C.Hot);
   }
   // The brush outline replaces the cursor of the painting tools.
-  Form->UseCursorEx = true;
+  MainSettings.CursorEx = true;
   P->SetTool(toolPinceau1);
   MajCurseur(Form.get(), Doc);
   EXPECT_EQ(Doc->View->ImgCursor().shape(), Qt::BlankCursor);
@@ -279,7 +279,7 @@ TEST_F(PopupsTest, ImageCursorFollowsTheTool) {
 }
 
 TEST_F(PopupsTest, FingerCursorIsAPointingHandDrawnBlackOnWhite) {
-  Form->UseCursorEx = false;
+  MainSettings.CursorEx = false;
   P->SetTool(toolDoigt);
   QCursor::setPos(Doc->View->viewport()->mapToGlobal(Client(100, 60)));
   MajCurseur(Form.get(), Doc);

@@ -107,8 +107,8 @@ TEST_F(PreferencesTest, ChangedPagesReachTheWindowsAndSurviveARestart) {
   // The window and every image window follow at once.
   EXPECT_EQ(Form->OuvrirDir(), OpenFolder);
   EXPECT_EQ(Form->EnregistrerDir(), OpenFolder);
-  EXPECT_EQ(Form->NbHistoriques, 24);
-  EXPECT_FALSE(Form->ZoomMolette);
+  EXPECT_EQ(MainSettings.History, 24);
+  EXPECT_FALSE(MainSettings.TrackBallZoom);
   EXPECT_EQ(Form->UniteDefaut(), 2);
   EXPECT_EQ(Palette->Alignment(), 1) << "the palette docks left at once";
   for (TNewImgForm* D : {A, B}) {
@@ -138,13 +138,13 @@ TEST_F(PreferencesTest, ChangedPagesReachTheWindowsAndSurviveARestart) {
   Form.reset();
   TMainForm* F = MakeShownForm();
   EXPECT_EQ(F->OuvrirDir(), OpenFolder);
-  EXPECT_EQ(F->NbHistoriques, 24);
-  EXPECT_EQ(F->TailleGrille, 33);
-  EXPECT_EQ(F->CouleurGrille, TColor(0x0000FF));
-  EXPECT_EQ(F->ToolsAlignment, 1);
-  EXPECT_TRUE(F->NumCalque);
-  EXPECT_FALSE(F->SelCalqueAuto);
-  EXPECT_FALSE(F->ZoomMolette);
+  EXPECT_EQ(MainSettings.History, 24);
+  EXPECT_EQ(MainSettings.GridCellSize, 33);
+  EXPECT_EQ(MainSettings.ColorGrid, TColor(0x0000FF));
+  EXPECT_EQ(MainSettings.ToolsAlignment, 1);
+  EXPECT_TRUE(MainSettings.LayerNumber);
+  EXPECT_FALSE(MainSettings.AutoSelectLayer);
+  EXPECT_FALSE(MainSettings.TrackBallZoom);
   EXPECT_EQ(F->UniteDefaut(), 2);
   TNewImgForm* C = Open(50, 50);
   EXPECT_EQ(C->View->GridWidth, 33);
@@ -224,7 +224,7 @@ TEST_F(PreferencesTest, CancelChangesNothing) {
         P->CBNumCalque->setChecked(true);
       },
       false);
-  EXPECT_EQ(Form->NbHistoriques, 5);
+  EXPECT_EQ(MainSettings.History, 5);
   EXPECT_NE(D->View->GridWidth, 99);
   EXPECT_FALSE(D->LayerNav()->LayerNumber());
   QFile F(IniFileName);
@@ -242,7 +242,7 @@ TEST_F(PreferencesTest, UnwritableSettingsAreReportedOnce) {
     RunPreferences([](TPrefForm* P) { P->TBHisto->setValue(9); });
   }
   // The window keeps the values for this run; the user hears once that they are lost.
-  EXPECT_EQ(Form->NbHistoriques, 9);
+  EXPECT_EQ(MainSettings.History, 9);
   ASSERT_EQ(Messages.size(), 1) << Messages.join(u'|').toStdString();
   EXPECT_TRUE(Messages[0].contains(QStringLiteral("Glimmerwork.ini"))) << Messages[0].toStdString();
   EXPECT_EQ(IniValue("Params", "History"), QStringLiteral("5"));

@@ -7,6 +7,7 @@
 #include "document/ShapeManager.h"
 #include "files/BmpOE2.h"
 #include "pixel/Parallel.h"
+#include "platform/IniFiles.h"
 #include "platform/ProgramState.h"
 #include "shell/Main.h"
 #include "shell/ShellParts.h"
@@ -17,8 +18,8 @@ namespace {
 TEST(ProgramState, OneResetBringsEveryRecordBack) {
   // A value away from its start in records of controls, document, files, pixel, tools and
   // shell, and a part installed.
-  AutoResetOption = false;
-  SaveDefault = true;
+  MainSettings.AutoReset = false;
+  MainSettings.SaveDefault = true;
   LastFilter.Caption = QStringLiteral("Flou");
   LastFilter.Flag = 3;
   ShapeSettings.MinPointDistance = 9;
@@ -38,8 +39,8 @@ TEST(ProgramState, OneResetBringsEveryRecordBack) {
 
   ResetProgramState();
 
-  EXPECT_TRUE(AutoResetOption);
-  EXPECT_FALSE(SaveDefault);
+  EXPECT_TRUE(MainSettings.AutoReset);
+  EXPECT_FALSE(MainSettings.SaveDefault);
   EXPECT_TRUE(LastFilter.Caption.isEmpty());
   EXPECT_EQ(LastFilter.Flag, 0);
   EXPECT_EQ(ShapeSettings.MinPointDistance, TShapeSettings().MinPointDistance);
@@ -52,15 +53,20 @@ TEST(ProgramState, OneResetBringsEveryRecordBack) {
   EXPECT_FALSE(ShellPartInstalled<ISplashPart>());
 }
 
-TEST(ProgramState, PreferencesAreTheRecordsFields) {
-  ResetMainPreferences();
-  PreserveExif = false;
-  EXPECT_FALSE(MainPreferences.PreserveExif);
-  MainPreferences.AutoToneMap = false;
-  EXPECT_FALSE(AutoToneMap);
-  ResetMainPreferences();
-  EXPECT_TRUE(PreserveExif);
-  EXPECT_TRUE(AutoToneMap);
+TEST(ProgramState, TheLiveSettingsStartAsASettingsFileWithoutKeysReads) {
+  MainSettings.PreserveExif = false;
+  MainSettings.History = 3;
+  ResetMainSettings();
+  const TMainSettings Read = ReadMainSettings(TIniFile(QStringLiteral("/nonexistent/Glimmerwork.ini")));
+  EXPECT_EQ(MainSettings.PreserveExif, Read.PreserveExif);
+  EXPECT_EQ(MainSettings.AutoToneMap, Read.AutoToneMap);
+  EXPECT_EQ(MainSettings.AutoReset, Read.AutoReset);
+  EXPECT_EQ(MainSettings.SaveDefault, Read.SaveDefault);
+  EXPECT_EQ(MainSettings.History, Read.History);
+  EXPECT_EQ(MainSettings.GridCellSize, Read.GridCellSize);
+  EXPECT_EQ(MainSettings.ColorGrid, Read.ColorGrid);
+  EXPECT_EQ(MainSettings.ToolsAlignment, Read.ToolsAlignment);
+  EXPECT_EQ(MainSettings.PrintUnit, Read.PrintUnit);
 }
 
 }  // namespace

@@ -77,10 +77,10 @@ TEST_P(RegisteredCommandsTest, EveryRecordGivesTheSameLayerOnAPlainBitmapAsInThe
   D->Image()->AddLayer(Picture.get(), Mask.get(), LayerPos, 100, QStringLiteral("#1"));
   D->Image()->SetLayerIndex(1);
   ASSERT_FALSE(F->LeMasque()->Empty());
-  F->DessinAlpha = S.PaintOnAlpha;
+  MainSettings.AlphaDraw = S.PaintOnAlpha;
   // Growing the layer to the image before a change painted on alpha is the window's undo
   // step's own doing; a plain bitmap has no image to grow to.
-  F->AutoExpandLayer = false;
+  MainSettings.AutoExpandLayer = false;
   SelectionSmoothing = S.Smoothing;
   D->Sel->SetShape(TMyShape::ssEllipse);
   D->Sel->SetBmpSelRect(SelRect);

@@ -49,7 +49,7 @@ TEST_F(ScanCompanionShell, TheScanButtonOpensTheDevicesPictureAsANewDocument) {
     ASSERT_EQ(sane_get_parameters(D->Handle(), &P), SANE_STATUS_GOOD);
   }
   MakeShownForm();
-  ASSERT_EQ(Form->TwainSoft, ScanCompanionPath());
+  ASSERT_EQ(MainSettings.TwainSoft, ScanCompanionPath());
   const size_t Docs = Form->Documents().size();
   QAction* Button = Item("BtnTwain");
   ASSERT_TRUE(Button->isEnabled());

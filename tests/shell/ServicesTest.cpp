@@ -60,7 +60,7 @@ TEST_F(ServicesTest, ImageModes) {
   EXPECT_TRUE(F->ModeRGBA(false));
   EXPECT_TRUE(F->HasAlpha());
   EXPECT_TRUE(F->DessinerSurAlpha());
-  F->DessinAlpha = false;
+  MainSettings.AlphaDraw = false;
   EXPECT_FALSE(F->DessinerSurAlpha());
 }
 
@@ -257,7 +257,7 @@ TEST_F(ServicesTest, UndoKindsAndTheirSnapshots) {
   };
   for (const Case& C : Cases) {
     D->Image()->SetLayerIndex(1);
-    F->AutoExpandLayer = false;
+    MainSettings.AutoExpandLayer = false;
     F->PreparerUndo(C.Kind, QStringLiteral("Pas"));
     auto* Step = dynamic_cast<TUndoLayerItem*>(D->ListeUndo().CurrentUndo());
     ASSERT_NE(Step, nullptr) << int(C.Kind);
@@ -285,7 +285,7 @@ TEST_F(ServicesTest, PaintingOnAlphaGrowsTheLayer) {
   for (bool Expand : {false, true}) {
     D->Image()->AddLayer(L.get(), nullptr, TPoint(2, 2), 100, QStringLiteral("#1"));
     D->Image()->CurrentLayer()->CheckCreateMask(false);
-    F->AutoExpandLayer = Expand;
+    MainSettings.AutoExpandLayer = Expand;
     F->PreparerUndo(TModifInfo::miDrawBM, QStringLiteral("Pinceau"));
     const bool Grown = dynamic_cast<TUndoExpandLayer*>(D->ListeUndo().CurrentUndo()) != nullptr;
     EXPECT_EQ(Grown, Expand);

@@ -21,17 +21,17 @@ using SettingsTest = ShellTest;
 
 TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
   TMainForm* F = MakeForm();
-  EXPECT_EQ(F->NbHistoriques, 12);
-  EXPECT_TRUE(F->Force16M);
-  EXPECT_TRUE(F->CadreOmbre);
-  EXPECT_EQ(F->TailleGrille, 20);
-  EXPECT_EQ(F->CouleurGrille, clSilver);
-  EXPECT_EQ(F->SaveFormatIndex, -1);
+  EXPECT_EQ(MainSettings.History, 12);
+  EXPECT_TRUE(MainSettings.Force16M);
+  EXPECT_TRUE(MainSettings.BorderShadow);
+  EXPECT_EQ(MainSettings.GridCellSize, 20);
+  EXPECT_EQ(MainSettings.ColorGrid, clSilver);
+  EXPECT_EQ(MainSettings.SaveFormat, -1);
   EXPECT_TRUE(F->MenuAffichageBarreFiltres->isChecked());
-  EXPECT_TRUE(F->ToolsPaletteVisible);
+  EXPECT_TRUE(MainSettings.ToolsPalette);
   EXPECT_FALSE(F->MenuExplore->isChecked());
   EXPECT_FALSE(F->MenuAffichageBarrePlugins->isChecked());
-  EXPECT_EQ(F->ToolsAlignment, 2);
+  EXPECT_EQ(MainSettings.ToolsAlignment, 2);
   EXPECT_TRUE(F->MenuAffichageMiniature->actions()[1]->isChecked());
   EXPECT_EQ(F->OuvrirDir(), DefaultImageFolder()) << "the dialogs start in the user's pictures, not beside the program";
   EXPECT_EQ(F->EnregistrerDir(), DefaultImageFolder());
@@ -39,9 +39,9 @@ TEST_F(SettingsTest, AbsentKeysGiveTheDefaults) {
   EXPECT_EQ(F->DataDir(), UserDataFolder() + QStringLiteral("Data"))
       << "without a data folder beside the program, the curve files go to the user's own";
   EXPECT_TRUE(QFileInfo(F->DataDir()).isDir());
-  EXPECT_TRUE(PreserveExif);
-  EXPECT_TRUE(AutoToneMap);
-  EXPECT_FALSE(SaveDefault);
+  EXPECT_TRUE(MainSettings.PreserveExif);
+  EXPECT_TRUE(MainSettings.AutoToneMap);
+  EXPECT_FALSE(MainSettings.SaveDefault);
   EXPECT_TRUE(F->ListeFichiers.isEmpty());
 }
 
@@ -57,10 +57,10 @@ TEST_F(SettingsTest, NumbersAreBoundedAndFlagsReadAsText) {
               QStringLiteral("Force16M=%1").arg(C.Force16M), "ColorGrid=#FF0000", "GridCellSize=900",
               "ImageUnit=-3", "ThumbSize=3"});
     TMainForm* F = MakeForm();
-    EXPECT_EQ(F->NbHistoriques, C.Expected) << C.History;
-    EXPECT_EQ(F->Force16M, C.Force) << C.Force16M;
-    EXPECT_EQ(F->CouleurGrille, TColor(0x0000FF));
-    EXPECT_EQ(F->TailleGrille, 500);
+    EXPECT_EQ(MainSettings.History, C.Expected) << C.History;
+    EXPECT_EQ(MainSettings.Force16M, C.Force) << C.Force16M;
+    EXPECT_EQ(MainSettings.ColorGrid, TColor(0x0000FF));
+    EXPECT_EQ(MainSettings.GridCellSize, 500);
     EXPECT_EQ(F->UniteDefaut(), 0);
     EXPECT_TRUE(F->MenuAffichageMiniature->actions()[3]->isChecked());
     Form.reset();
@@ -88,9 +88,9 @@ TEST_F(SettingsTest, FoldersProgramsAndRecentFiles) {
   EXPECT_EQ(F->OuvrirDir(), Open);
   EXPECT_EQ(F->EnregistrerDir(), Save);
   EXPECT_EQ(F->DataDir(), ProgramDir + QStringLiteral("Data"));
-  EXPECT_EQ(F->LayerSoft, Script);
+  EXPECT_EQ(MainSettings.LayerSoft, Script);
   // A scan program that is gone, and no scan companion beside the program: none.
-  EXPECT_TRUE(F->TwainSoft.isEmpty());
+  EXPECT_TRUE(MainSettings.TwainSoft.isEmpty());
   EXPECT_EQ(F->ListeFichiers, QStringList{Photo});
   Form.reset();
 
@@ -131,7 +131,7 @@ TEST_F(SettingsTest, WindowComesBackInsideTheWorkArea) {
 }
 
 TEST_F(SettingsTest, ButtonSizeOnlyAtTheSameResolution) {
-  const int Computed = TMainForm::ComputeToolButtonSize();
+  const int Computed = ComputeToolButtonSize();
   WriteIni({"[Params]", QStringLiteral("ScreenDpi=%1").arg(ScreenPixelsPerInch() + 1), "ToolBarButtonSize=50"});
   EXPECT_EQ(MakeForm()->ToolButtonHeight, Computed);
   Form.reset();
@@ -149,7 +149,7 @@ TEST_F(SettingsTest, ExitWritesItsKeysAndDropsOldRecentFiles) {
   F->ListeFichiers = QStringList{"/a.png", "/b.png", "/c.png"};
   F->MenuAfficherLisser->setChecked(true);
   F->MenuAffichageBarreFiltres->setChecked(false);
-  F->FOuvrirDir = QStringLiteral("/where/opened");
+  MainSettings.Open = QStringLiteral("/where/opened");
   Form.reset();
 
   const TIniFile Ini(IniFileName);
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, ExitWritesItsKeysAndDropsOldRecentFiles) {
 TEST_F(SettingsTest, LockedFoldersAreNotWritten) {
   WriteIni({"[Params]", "LockDir=1", "Open=" + Dir.path()});
   TMainForm* F = MakeForm();
-  F->FOuvrirDir = QStringLiteral("/elsewhere");
+  MainSettings.Open = QStringLiteral("/elsewhere");
   Form.reset();
   EXPECT_EQ(TIniFile(IniFileName).ReadString("Params", "Open", "ERR"), Dir.path());
 }
@@ -206,7 +206,7 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFileAndTellsTheUserOnce) {
     Old.close();
     TMainForm* F = MakeForm();
     F->ListeFichiers = QStringList{"/a.png", "/b.png"};
-    F->FOuvrirDir = QStringLiteral("/where/opened");
+    MainSettings.Open = QStringLiteral("/where/opened");
     TMessageCatcher Catcher;
     Catcher.Install();
     {

@@ -265,7 +265,7 @@ TEST_F(StrokeSelectionClipTest, StrokeGivesTheResultOfTheLayerSizedSelectionMask
           M->SetSize(0, 0);
         }
         ASSERT_EQ(Form->HasAlpha(), T.WithMask);
-        Form->DessinAlpha = T.AlphaDraw;
+        MainSettings.AlphaDraw = T.AlphaDraw;
         Choose(T.Tool);
         T.Setup(P);
         auto Before = Copy(*Layer());

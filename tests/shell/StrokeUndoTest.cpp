@@ -69,7 +69,7 @@ TEST_F(StrokeUndoTest, UndoGivesBackTheLayerAndMaskByteForByteAndRedoTheStroke) 
   for (const StrokeCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     if (C.WithMask) GiveMask();
-    Form->DessinAlpha = C.AlphaDraw;
+    MainSettings.AlphaDraw = C.AlphaDraw;
     if (C.Ellipse) {
       Doc->Sel->setVisible(true);
       Doc->Sel->SetShape(TMyShape::ssEllipse);
@@ -159,7 +159,7 @@ TEST_F(StrokeUndoTest, CloneStampKeepsItsSourceOnTheSamePixelsWhenTheStrokeGrows
     Doc->LayerNav()->AddLayer(Pic.get(), &Opaque, TPoint(100, 50), 100, QStringLiteral("#1"));
     TLayerItem* L = Current();
     ASSERT_EQ(L->BoundsRect(), TRect(100, 50, 160, 90));
-    Form->DessinAlpha = true;
+    MainSettings.AlphaDraw = true;
     Choose(toolTampon);
     P->Control<TSpinEdit2>("SERTampon")->SetValue(4);
     P->Control<QSlider>("TBTampon")->setValue(10);

@@ -66,8 +66,8 @@ TEST_F(TargetFolderTest, ProposesTheKeptFolderElseTheSaveFolderElseTheOpenFolder
   };
   for (const Case& C : Cases) {
     WriteIni(C.Ini);
-    Form->FOuvrirDir = Open;
-    Form->FEnregistrerDir = C.SaveEmpty ? QString() : Save;
+    MainSettings.Open = Open;
+    MainSettings.Save = C.SaveEmpty ? QString() : Save;
     QString Proposed;
     const QString Result = Run([](TDirForm* F) { F->reject(); }, &Proposed);
     EXPECT_EQ(Proposed, C.Expected) << C.Ini.join(' ').toStdString();
@@ -139,7 +139,7 @@ TEST_F(TargetFolderTest, AnUnwritableSettingsFileStillReturnsTheFolder) {
   // The settings file's folder goes away: the write fails and is ignored.
   const QString Good = IniFileName;
   IniFileName = Dir.filePath("missing/Glimmerwork.ini");
-  Form->FEnregistrerDir = Save;
+  MainSettings.Save = Save;
   QString Proposed;
   const QString Result = Run(Ok, &Proposed);
   EXPECT_FALSE(QFile::exists(IniFileName));

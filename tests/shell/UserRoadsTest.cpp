@@ -251,7 +251,7 @@ TEST_F(UserRoadsTest, TheViewItemTogglesThePaletteInstalledAfterTheWindow) {
   View->trigger();
   EXPECT_FALSE(Dock->isVisible());
   EXPECT_FALSE(View->isChecked());
-  EXPECT_FALSE(Form->ToolsPaletteVisible);
+  EXPECT_FALSE(MainSettings.ToolsPalette);
   // Ctrl+L brings it back.
   QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier);
   EXPECT_TRUE(Dock->isVisible());

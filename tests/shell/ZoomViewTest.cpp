@@ -309,7 +309,7 @@ TEST_F(ZoomViewTest, WheelZoomCanBeSwitchedOff) {
   Wheel(D->View->viewport(), QPoint(20, 20), 120);
   EXPECT_DOUBLE_EQ(Zoom(), 1.0);
   EXPECT_EQ(D->View->VertPosition(), V0) << "the notch is used up, the view does not scroll";
-  EXPECT_FALSE(F->ZoomMolette);
+  EXPECT_FALSE(MainSettings.TrackBallZoom);
   F->hide();
 }
 
@@ -386,12 +386,12 @@ TEST_F(ZoomViewTest, ThumbnailItemsActOnOpenWindows) {
 
 TEST_F(ZoomViewTest, BorderAndShadowOfEveryWindow) {
   TMainForm* F = MakeShownForm();
-  ASSERT_TRUE(F->CadreOmbre);
+  ASSERT_TRUE(MainSettings.BorderShadow);
   TNewImgForm* A = Open(400, 300);
   TNewImgForm* B = Open(200, 100);
   EXPECT_GT(A->View->ShadowSize(), 0);
   F->MenuCadreOmbre->trigger();
-  EXPECT_FALSE(F->CadreOmbre);
+  EXPECT_FALSE(MainSettings.BorderShadow);
   EXPECT_FALSE(F->MenuCadreOmbre->isChecked());
   for (TNewImgForm* D : {A, B}) {
     EXPECT_EQ(D->View->ShadowSize(), 0);
@@ -399,7 +399,7 @@ TEST_F(ZoomViewTest, BorderAndShadowOfEveryWindow) {
   }
   EXPECT_EQ(Open(50, 50)->View->ShadowSize(), 0) << "new windows follow";
   F->MenuCadreOmbre->trigger();
-  EXPECT_TRUE(F->CadreOmbre);
+  EXPECT_TRUE(MainSettings.BorderShadow);
   EXPECT_EQ(A->View->ShadowSize(), ScaleToScreenDpi(4));
   EXPECT_NE(B->View->BorderColor(), clNone);
   F->hide();

@@ -72,7 +72,7 @@ TSaveOpForm::TSaveOpForm(QWidget* Parent) : TMainDialogForm(Parent) {
   RBStandard->setChecked(true);
   RBProgressif = Named(TshJpeg, "RBProgressif", new QRadioButton(QStringLiteral("Format progressif")));
   RBProgressif->setGeometry(8, 106, 260, 20);
-  CBExif = MakeCheck(TshJpeg, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"), 8, 132, PreserveExif);
+  CBExif = MakeCheck(TshJpeg, "CBExif", QStringLiteral("Conserver les informations EXIF/IPTC"), 8, 132, MainSettings.PreserveExif);
   LblStatut = Named(TshJpeg, "LblStatut", new QLabel);
   LblStatut->setGeometry(8, 158, 270, 18);
   PageControl->addWidget(TshJpeg);
@@ -204,7 +204,7 @@ bool TSaveOpForm::SetFormat(int Flag) {
       LblStatut->setFont(F);
       TMainServices* S = MainServices();
       const bool HasMeta = S && S->Image() && MetadataNotEmpty(S->Image()->Metadata);
-      CBExif->setVisible(PreserveExif && HasMeta);
+      CBExif->setVisible(MainSettings.PreserveExif && HasMeta);
       const int Top = CBExif->isVisibleTo(TshJpeg) ? CBExif->geometry().bottom() + 1 + Margin : CBExif->y();
       LblStatut->move(LblStatut->x(), Top);
       break;
@@ -298,7 +298,7 @@ bool ShowPage(TSaveOpPage Page, int SavedPixelFormat = static_cast<int>(TPixelFo
 }  // namespace
 
 bool AskSaveOptionsGwi() {
-  if (SaveDefault) {
+  if (MainSettings.SaveDefault) {
     SetStreamCompression(true);
     return true;
   }
@@ -310,7 +310,7 @@ bool AskSaveOptionsGwi() {
 bool AskSaveOptionsJpeg(const TFileGraphic& Graphic) {
   int Quality = 90;
   bool Progressive = false;
-  if (!SaveDefault) {
+  if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spJpeg)) return false;
     Quality = SaveOpForm->JpegQuality();
     Progressive = SaveOpForm->JpegProgressive();
@@ -330,7 +330,7 @@ bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
   TFilters Filters = FilterSet(TFilter::pfSub);
   TInterlaceMethod Interlace = TInterlaceMethod::imNone;
   int Level = 7;
-  if (!SaveDefault) {
+  if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spPng)) return false;
     Filters = SaveOpForm->PngFiltres();
     Interlace = SaveOpForm->PngEntrelacement();
@@ -345,7 +345,7 @@ bool AskSaveOptionsPng(const TFileGraphic& Graphic) {
 }
 
 bool AskSaveOptionsGif() {
-  if (SaveDefault) {
+  if (MainSettings.SaveDefault) {
     OptionsOE.GIFInterlaced = false;
     OptionsOE.GIFOptimizeColorMap = true;
     return true;
@@ -358,7 +358,7 @@ bool AskSaveOptionsGif() {
 
 bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
   bool Rle = false;
-  if (!SaveDefault) {
+  if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spTarga)) return false;
     Rle = SaveOpForm->CBTargaRLE->isChecked();
   }
@@ -368,7 +368,7 @@ bool AskSaveOptionsTarga(TFreeBitmap* Graphic) {
 
 bool AskSaveOptionsTiff(TFreeBitmap* Graphic, int SavedPixelFormat) {
   int Flag = tiffDefault;
-  if (!SaveDefault) {
+  if (!MainSettings.SaveDefault) {
     if (!ShowPage(TSaveOpPage::spTiff, SavedPixelFormat)) return false;
     Flag = SaveOpForm->TiffCompression();
   }

@@ -786,6 +786,8 @@ TNotifyEvent TFilterNForm::RecordRepeat(const TCommandRecord& Record, const TCom
 void TFilterNForm::UseRecord(const TCommandRecord& Record, bool Adjustment) {
   FRecord = &Record;
   FBinder.SetRecord(Record);
+  // The values with a key are stored through the record.
+  StoredValues = &FBinder;
   FAdjustment = Adjustment;
   LastFilterInfo = Record.UndoKind;
   LastFilterFlag = Record.RepeatFlag;
@@ -985,7 +987,7 @@ void TFilterNForm::showEvent(QShowEvent* Event) {
   FPassCache.Clear();
   CBRealTime->setChecked(false);
   TPipetteForm::showEvent(Event);
-  if (AutoResetOption) {
+  if (MainSettings.AutoReset) {
     // The defaults come in one go; the pass below shows them once.
     Updating = true;
     ResetParams();

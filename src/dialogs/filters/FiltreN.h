@@ -225,7 +225,8 @@ class TFilterNForm : public TPipetteForm {
  protected:
   // The filter is Record: the preview, the final pass and Repeat go through the command
   // runner with the record's routine, undo kind, selection edge and Repeat condition. Call
-  // it before building the controls bound to its values; a dialog that reshapes the one it
+  // it before building the controls bound to its values (their values with a key are stored
+  // under it in the settings, see TParamBinder); a dialog that reshapes the one it
   // comes from calls it again (the bindings of names the new record has stay). An
   // adjustment leaves the picture as it is at its defaults: it has an effect only while a
   // value leaves them, and Reset (and the reset on opening) puts the controls back.

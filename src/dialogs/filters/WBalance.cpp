@@ -53,12 +53,12 @@ void TWBalanceForm::AcceptIniControl(QWidget* Control, bool& Accept) {
 }
 
 void TWBalanceForm::InitDialog() {
-  if (!AutoResetOption) {
+  if (!MainSettings.AutoReset) {
     OldC1 = ColorEdit1->Color();
     OldC2 = ColorEdit2->Color();
     ResetParams();
   }
-  BPrev->setVisible(!AutoResetOption && (ColorEdit1->Color() != OldC1 || ColorEdit2->Color() != OldC2));
+  BPrev->setVisible(!MainSettings.AutoReset && (ColorEdit1->Color() != OldC1 || ColorEdit2->Color() != OldC2));
 }
 
 void TWBalanceForm::ColorChanging(int Which, TColor& Color) {

@@ -40,7 +40,7 @@ class FilesFixture : public ::testing::Test {
     Fake = std::make_unique<TFakeMainServices>(&Doc);
     DialogsIniFile = Dir.filePath(QStringLiteral("GlimmerworkDialogs.ini"));
     RememberDialogSettings = true;
-    ResetMainPreferences();
+    ResetMainSettings();
     ResetOptionsOE();
     MsgDlgBeforeShow = [this](QDialog* Box) {
       QString Text;
@@ -54,7 +54,7 @@ class FilesFixture : public ::testing::Test {
     MsgDlgBeforeShow = nullptr;
     RememberDialogSettings = false;
     DialogsIniFile.clear();
-    ResetMainPreferences();
+    ResetMainSettings();
     ResetOptionsOE();
     Fake.reset();
     InstallImageHelper(QString());

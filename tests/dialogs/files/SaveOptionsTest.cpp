@@ -99,7 +99,7 @@ class SaveOptionsTest : public FilesFixture {
  protected:
   void SetUp() override {
     FilesFixture::SetUp();
-    SaveDefault = false;
+    MainSettings.SaveDefault = false;
     SetStreamCompression(true);
     Listener = AddFileListener([this](const TFileEvent& E, bool& Accept) {
       if (E.Code == feBeforeSave) {
@@ -345,7 +345,7 @@ TEST_F(SaveOptionsTest, CancellingThePageCancelsTheSave) {
 
 TEST_F(SaveOptionsTest, DefaultOptionsPreferenceAsksNothing) {
   ASSERT_TRUE(BindFreeImage());
-  SaveDefault = true;
+  MainSettings.SaveDefault = true;
   SetStreamCompression(false);
   OptionsOE.GIFInterlaced = true;
   OptionsOE.GIFOptimizeColorMap = false;
@@ -445,7 +445,7 @@ TEST_F(SaveOptionsTest, ExifBoxShowsOnlyWithMetadataAndClearsWhenUnchecked) {
   AddDefaultExif(Doc.Metadata, 32, 24, 96, 96);
   for (bool Keep : {true, false}) {
     SCOPED_TRACE(Keep);
-    PreserveExif = true;
+    MainSettings.PreserveExif = true;
     PrepareSaveInfo(&Doc);
     const QString File = Path(Keep ? "keep.jpg" : "drop.jpg");
     ASSERT_TRUE(SaveWith(File, Picture.get(), [&](TSaveOpForm* F) {

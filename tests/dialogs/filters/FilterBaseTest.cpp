@@ -235,7 +235,7 @@ TEST_F(FilterBase, AutomaticResetStartsFromTheDefaults) {
   Open(Lum);
   Lum->TBN->setValue(40);
   Lum->BOk->click();
-  AutoResetOption = true;
+  MainSettings.AutoReset = true;
   Open(Lum);
   EXPECT_EQ(Lum->TBN->value(), 0);
   EXPECT_FALSE(Lum->IsChanged());

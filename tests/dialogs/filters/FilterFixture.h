@@ -34,7 +34,7 @@ class FilterDialogTest : public ::testing::Test {
     ASSERT_TRUE(Dir.isValid());
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
     RememberDialogSettings = true;
-    AutoResetOption = false;
+    MainSettings.AutoReset = false;
     Original = gwtest::TestPicture(12, 10);
     Doc.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
     Fake = std::make_unique<TFakeMainServices>(&Doc);
@@ -50,7 +50,7 @@ class FilterDialogTest : public ::testing::Test {
     Fake.reset();
     MsgDlgBeforeShow = nullptr;
     ResetLastFilter();
-    ResetMainPreferences();
+    ResetMainSettings();
     RememberDialogSettings = false;
     DialogsIniFile.clear();
   }
