@@ -112,6 +112,32 @@ void BM_Lanczos3Quarter(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
 }
 
+// The turn and the reduction as the first call of a process makes them: into a new
+// destination each time (its block is allocated and faulted in within the time, and freed
+// outside it), against the warm calls above.
+template <typename F>
+void IntoFresh(benchmark::State& State, F&& Routine) {
+  Threads T(State);
+  for (auto _ : State) {
+    auto Dst = std::make_unique<TBitmap>();
+    Routine(Dst.get());
+    benchmark::DoNotOptimize(Dst->ScanLine(0));
+    State.PauseTiming();
+    Dst.reset();
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
+}
+
+template <TAntialiasMode Mode>
+void BM_Rotate30Fresh(benchmark::State& State) {
+  IntoFresh(State, [](TBitmap* Dst) { RotateBitmapTo(&Photo(), Dst, 30, true, clWhite, Mode); });
+}
+
+void BM_Lanczos3QuarterFresh(benchmark::State& State) {
+  IntoFresh(State, [](TBitmap* Dst) { ResampleBitmap(1500, 1000, 5, 0, const_cast<TBitmap*>(&Photo()), Dst); });
+}
+
 // The turn and the reduction through their plain loops (no vector instructions), on one
 // thread, to set beside the forms the processor runs.
 struct PlainLoops {
@@ -144,6 +170,9 @@ BENCHMARK(BM_BoxBlur3Columns) THREADS18;
 BENCHMARK(BM_BoxBlurRadius)->ArgNames({"threads", "radius"})->ArgsProduct({{1, 0}, {1, 3, 5, 8, 20}})
     ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Lanczos3Quarter) THREADS;
+BENCHMARK(BM_Rotate30Fresh<TAntialiasMode::amBilinear>)->Name("BM_Rotate30Fresh<amBilinear>") THREADS;
+BENCHMARK(BM_Rotate30Fresh<TAntialiasMode::amBicubic>)->Name("BM_Rotate30Fresh<amBicubic>") THREADS;
+BENCHMARK(BM_Lanczos3QuarterFresh) THREADS;
 #define ONE_THREAD ->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(BM_Rotate30Plain<TAntialiasMode::amBilinear>)->Name("BM_Rotate30Plain<amBilinear>") ONE_THREAD;
 BENCHMARK(BM_Rotate30Plain<TAntialiasMode::amBicubic>)->Name("BM_Rotate30Plain<amBicubic>") ONE_THREAD;

@@ -28,7 +28,8 @@
 #
 # Needs, for this measurement only (not for the build or the tests):
 #   apt-get install libvips-tools libvips-dev imagemagick
-# Usage: bash bench/compare.sh [blur|box|rotate|median|resize|jpeg|png ...]  (default: all)
+# Usage: bash bench/compare.sh [blur|box|rotate|fresh|median|resize|jpeg|png ...]  (default: all)
+# ("fresh": the turn and the reduction into a new image, as a first call makes them.)
 # MAGICK=0 leaves ImageMagick out (its single-threaded median and turn take minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +44,7 @@ done
 pkg-config --exists vips || { echo "missing: libvips-dev (see the head of this script)" >&2; exit 1; }
 Work=$(mktemp -d)
 trap 'rm -rf "$Work"' EXIT
-Wanted=${*:-blur box rotate median resize jpeg png}
+Wanted=${*:-blur box rotate fresh median resize jpeg png}
 wants() { [[ " $Wanted " == *" $1 "* ]]; }
 
 Vips=$Work/vips_inmemory
@@ -147,6 +148,24 @@ if wants rotate; then
   compare "rotate 30 degrees, bicubic" "BM_Rotate30<TAntialiasMode::amBicubic>/threads:THREADS/min_time:1.000/real_time" \
     rotate 30 bicubic -- \
     -background white -virtual-pixel background -filter point -interpolate bicubic +distort SRT 30
+fi
+if wants fresh; then
+  # The first call of a process: ours into a new bitmap each time, libvips into a newly
+  # allocated buffer each run (FRESH_OUTPUT=1), both allocated within the time.
+  fresh() {  # LABEL BENCHMARK VIPS-ARGS...
+    local Label=$1 Name=$2; shift 2
+    for Threads in 1 "$Cores"; do
+      local Ours V
+      Ours=$(pick "$Engine" "${Name/THREADS/$([[ $Threads == 1 ]] && echo 1 || echo 0)}" "$Threads")
+      V=$(export FRESH_OUTPUT=1; vips_time "$Threads" "$Work/in.v" "$@")
+      row "$Label, into a new image" "$Threads" "$Ours" "$V" -
+    done
+  }
+  fresh "rotate 30 degrees, bilinear" "BM_Rotate30Fresh<amBilinear>/threads:THREADS/min_time:1.000/real_time" \
+    rotate 30 bilinear
+  fresh "rotate 30 degrees, bicubic" "BM_Rotate30Fresh<amBicubic>/threads:THREADS/min_time:1.000/real_time" \
+    rotate 30 bicubic
+  fresh "Lanczos3 to 1/4" "BM_Lanczos3QuarterFresh/threads:THREADS/min_time:1.000/real_time" resize 0.25
 fi
 if wants median; then
   compare "median 5 x 5 per channel" "BM_MedianPerChannel5x5/threads:THREADS/min_time:1.000/real_time" \

@@ -14,7 +14,10 @@
  *   vips_inmemory RUNS INPUT jpegsave QUALITY                   (4:2:0 chroma subsampling)
  *   vips_inmemory RUNS INPUT pngsave LEVEL                      (the Sub filter on every row)
  *
- * The number of threads is libvips' own (VIPS_CONCURRENCY). */
+ * The number of threads is libvips' own (VIPS_CONCURRENCY). With FRESH_OUTPUT=1 in the
+ * environment each run writes into a newly allocated output buffer instead, allocated within
+ * the time and freed outside it (a first call into a fresh image: its pages are faulted in
+ * and cleared by the system as the strips land). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -75,6 +78,8 @@ int main(int Argc, char** Argv) {
   }
 
   TOutput Out = {NULL, 0};
+  const char* FreshEnv = getenv("FRESH_OUTPUT");
+  const int Fresh = FreshEnv && !strcmp(FreshEnv, "1");
   double BestWall = 1e30, BestCpu = 1e30;
   for (int r = 0; r < Runs; ++r) {
     const double Wall0 = Now(CLOCK_MONOTONIC), Cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID);
@@ -121,17 +126,25 @@ int main(int Argc, char** Argv) {
     if (Failed) Fail(Op);
     double Wall = Now(CLOCK_MONOTONIC) - Wall0, Cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - Cpu0;
     if (Result) {
-      if (!Out.Data) { /* made and touched once, outside the time */
+      if (!Out.Data && !Fresh) { /* made and touched once, outside the time */
         Out.RowBytes = (size_t)VIPS_IMAGE_SIZEOF_LINE(Result);
         const size_t Size = Out.RowBytes * (size_t)Result->Ysize;
         if (!(Out.Data = malloc(Size))) Fail("output");
         memset(Out.Data, 0, Size);
       }
       const double Wall1 = Now(CLOCK_MONOTONIC), Cpu1 = Now(CLOCK_PROCESS_CPUTIME_ID);
+      if (Fresh) { /* made within the time, never touched before the strips land */
+        Out.RowBytes = (size_t)VIPS_IMAGE_SIZEOF_LINE(Result);
+        if (!(Out.Data = malloc(Out.RowBytes * (size_t)Result->Ysize))) Fail("output");
+      }
       if (vips_sink_disc(Result, WriteStrip, &Out)) Fail("evaluate");
       g_object_unref(Result);
       Wall += Now(CLOCK_MONOTONIC) - Wall1;
       Cpu += Now(CLOCK_PROCESS_CPUTIME_ID) - Cpu1;
+      if (Fresh) {
+        free(Out.Data);
+        Out.Data = NULL;
+      }
     }
     if (Wall < BestWall) BestWall = Wall;
     if (Cpu < BestCpu) BestCpu = Cpu;

@@ -76,7 +76,14 @@ TDocument::~TDocument() {
 void TDocument::TakeImage(TMyImageLayered* Source, bool Copy) {
   if (!Source) return;
   if (Source->Layers()->Count() == 0) {
-    if (Source->Bitmap() && !Source->Bitmap()->Empty()) FImage->AddBitmapAsBackground(Source->Bitmap(), QStringLiteral("#0"));
+    // A picture just read is held once: its pixels become the background.
+    TBitmap* Picture = Source->Bitmap();
+    if (Picture && !Picture->Empty()) {
+      if (Copy)
+        FImage->AddBitmapAsBackground(Picture, QStringLiteral("#0"));
+      else
+        FImage->TakeBitmapAsBackground(Picture, QStringLiteral("#0"));
+    }
   } else if (Copy) {
     FImage->Assign(Source);
   } else {

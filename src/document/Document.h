@@ -69,7 +69,8 @@ class TDocument {
 
   TMyImageLayered* Image() const { return FImage.get(); }
   // Source's layers become the image's (copied with Copy, else taken over; a source with
-  // no layer gives its bitmap as the background), with its resolution, comment and tags.
+  // no layer gives its bitmap as the background: moved without Copy, so that Source's
+  // bitmap is then empty), with its resolution, comment and tags.
   void TakeImage(TMyImageLayered* Source, bool Copy);
   TUndoList& UndoList() { return FUndoList; }
   const TUndoList& UndoList() const { return FUndoList; }

@@ -664,6 +664,24 @@ void TMyImageLayered::AddBitmapAsBackground(const TBitmap* Bitmap, const QString
   BindBackground();
 }
 
+void TMyImageLayered::TakeBitmapAsBackground(TBitmap* Bitmap, const QString& Caption) {
+  if (!Bitmap || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Transparent) {
+    AddBitmapAsBackground(Bitmap, Caption);
+    return;
+  }
+  // What the split of such a bitmap gives: its pixels, opaque, and an empty mask.
+  auto Item = std::make_unique<TLayerItem>();
+  Item->Bitmap()->Exchange(*Bitmap);
+  Item->Mask()->SetPixelFormat(TPixelFormat::pf24bit);
+  Item->Pos = TPoint{0, 0};
+  Item->Opacity = OpacityOf(100);
+  Item->Caption = Caption;
+  TUpdateScope Update(this);
+  FLayerList->Clear();
+  AddNewLayer(Item.release());
+  BindBackground();
+}
+
 void TMyImageLayered::InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption) {
   if (FLayerList->Count() == 0) return;
   FLayerList->Insert(0, MakeLayer(Bitmap, Mask, TPoint{0, 0}, 100, Caption).release());

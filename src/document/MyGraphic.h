@@ -345,6 +345,9 @@ class TMyImageLayered : public TLayerListOwner {
   void AddBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption);
   void AddBackground(int Width, int Height, TColor Color, const QString& Caption);
   void AddBitmapAsBackground(const TBitmap* Bitmap, const QString& Caption);
+  // The same with Bitmap's pixels moved into the background instead of copied when it is
+  // 24-bit without a transparent colour (Bitmap is left empty); any other is copied.
+  void TakeBitmapAsBackground(TBitmap* Bitmap, const QString& Caption);
   // A new layer 0 under all others; nothing on an empty list.
   void InsertNewBackground(const TBitmap* Bitmap, const TBitmap* Mask, const QString& Caption);
   // Deletes layer 0; the next layer becomes the background.

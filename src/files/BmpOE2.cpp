@@ -297,7 +297,9 @@ int ReadJpeg(const QString& FileName, TBitmap* Bitmap, TReadCall& C) {
   O.XComment = GetMetadataComment(Tags);
   O.XMetadata = std::move(Tags);
   if (!Hook(C, G, FileName, feAfterLoad)) return oeRefused;
-  Bitmap->Assign(&Jpeg.Bitmap());
+  // The decoded pixels are moved, not copied: the picture is held once.
+  Bitmap->Exchange(Jpeg.Bitmap());
+  Jpeg.Bitmap().Clear();
   if (Bitmap->PixelFormat() == TPixelFormat::pf32bit) Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
   ApplyExifOrientation(*Bitmap, Orientation);
   return oeDone;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -424,8 +425,8 @@ struct TVectorMix {
 #endif
 
 template <class Mix, typename ExactProc>
-void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB* D,
-                       int Begin, int End, ExactProc&& Exact) {
+void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB Back,
+                       TRGB* D, int Begin, int End, ExactProc&& Exact) {
   const int64_t DX = P.DX, DY = P.DY;
   int64_t X = P.X0 + Begin * DX, Y = P.Y0 + Begin * DY;
   const int64_t MaxX = W - 1, MaxY = H - 1;
@@ -434,8 +435,7 @@ void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, const TFixRow& 
     int64_t X0 = XI, X1 = XI + 1, Y0 = YI, Y1 = YI + 1;
     if (XI < 0 || XI >= MaxX || YI < 0 || YI >= MaxY) {
       if (Outside == TOutside::Background) {
-        if (XI < -1 || XI > MaxX || YI < -1 || YI > MaxY) continue;
-        D[i] = Exact(i);
+        D[i] = XI < -1 || XI > MaxX || YI < -1 || YI > MaxY ? Back : Exact(i);
         continue;
       }
       X0 = std::clamp<int64_t>(X0, 0, MaxX);
@@ -450,8 +450,8 @@ void RotateRowBilinear(const uint8_t* const* Rows, int W, int H, const TFixRow& 
 }
 
 template <class Kernel, class Mix, typename ExactProc>
-void RotateRow16(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB* D, int Begin,
-                 int End, ExactProc&& Exact) {
+void RotateRow16(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Outside, TRGB Back, TRGB* D,
+                 int Begin, int End, ExactProc&& Exact) {
   const int64_t DX = P.DX, DY = P.DY;
   int64_t X = P.X0 + Begin * DX, Y = P.Y0 + Begin * DY;
   const int64_t MaxX = W - 1, MaxY = H - 1;
@@ -463,8 +463,7 @@ void RotateRow16(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOu
     bool Inside = true;
     if (XI < 1 || XI + 2 > MaxX || YI < 1 || YI + 2 > MaxY) {
       if (Outside == TOutside::Background) {
-        if (XI + 2 < 0 || XI - 1 > MaxX || YI + 2 < 0 || YI - 1 > MaxY) continue;
-        D[i] = Exact(i);
+        D[i] = XI + 2 < 0 || XI - 1 > MaxX || YI + 2 < 0 || YI - 1 > MaxY ? Back : Exact(i);
         continue;
       }
       Inside = false;
@@ -480,15 +479,22 @@ void RotateRow16(const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOu
   }
 }
 
-// One run [Begin, End) of a destination row through the mixes of Mix.
+// One run [Begin, End) of a destination row through the mixes of Mix. Every pixel of the
+// run is written: those whose samples all miss the source take Back.
 template <class Mix, typename ExactProc>
 void RotateRun(TAntialiasMode Mode, const uint8_t* const* Rows, int W, int H, const TFixRow& P, TOutside Out,
-               TRGB* D, int Begin, int End, ExactProc&& Exact) {
+               TRGB Back, TRGB* D, int Begin, int End, ExactProc&& Exact) {
   switch (Mode) {
-    case TAntialiasMode::amBilinear: RotateRowBilinear<Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
-    case TAntialiasMode::amBicubic: RotateRow16<TBicubicPieces, Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
-    case TAntialiasMode::amMitchell: RotateRow16<TMitchellPieces, Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
-    case TAntialiasMode::amLagrange: RotateRow16<TLagrangePieces, Mix>(Rows, W, H, P, Out, D, Begin, End, Exact); break;
+    case TAntialiasMode::amBilinear: RotateRowBilinear<Mix>(Rows, W, H, P, Out, Back, D, Begin, End, Exact); break;
+    case TAntialiasMode::amBicubic:
+      RotateRow16<TBicubicPieces, Mix>(Rows, W, H, P, Out, Back, D, Begin, End, Exact);
+      break;
+    case TAntialiasMode::amMitchell:
+      RotateRow16<TMitchellPieces, Mix>(Rows, W, H, P, Out, Back, D, Begin, End, Exact);
+      break;
+    case TAntialiasMode::amLagrange:
+      RotateRow16<TLagrangePieces, Mix>(Rows, W, H, P, Out, Back, D, Begin, End, Exact);
+      break;
     default:
       for (int i = Begin; i < End; ++i) D[i] = Exact(i);
       break;
@@ -499,9 +505,9 @@ void RotateRun(TAntialiasMode Mode, const uint8_t* const* Rows, int W, int H, co
 // The run compiled for the vector instructions as a whole, so that the mixes inline.
 template <typename ExactProc>
 __attribute__((target("avx2"), flatten)) void RotateRunVector(TAntialiasMode Mode, const uint8_t* const* Rows, int W,
-                                                              int H, const TFixRow& P, TOutside Out, TRGB* D,
-                                                              int Begin, int End, ExactProc&& Exact) {
-  RotateRun<TVectorMix>(Mode, Rows, W, H, P, Out, D, Begin, End, Exact);
+                                                              int H, const TFixRow& P, TOutside Out, TRGB Back,
+                                                              TRGB* D, int Begin, int End, ExactProc&& Exact) {
+  RotateRun<TVectorMix>(Mode, Rows, W, H, P, Out, Back, D, Begin, End, Exact);
 }
 #endif
 
@@ -574,6 +580,38 @@ void RotateBitmap90(TBitmap* Bitmap, bool Clockwise) {
 
 namespace {
 
+// Makes Bitmap opaque, 24-bit and Width x Height as SetBitmap24 does, without painting it:
+// one of that shape keeps its memory, a new one has bytes as they lie in memory. The turn
+// writes every pixel of each row and its padding (FinishRowPadding or FillRows).
+void SizeForOverwrite(TBitmap* Bitmap, int Width, int Height) {
+  Bitmap->Transparent = false;
+  if (Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Width() != Width ||
+      Bitmap->Height() != Height) {
+    Bitmap->SetSize(0, 0);
+    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
+    Bitmap->SetSizeForOverwrite(Width, Height);
+  }
+  Bitmap->Changed();
+}
+
+// The bytes after the last pixel of rows [Begin, End) white, as a new bitmap has them.
+void FinishRowPadding(TBitmap* Bitmap, int Begin, int End) {
+  const size_t Used = static_cast<size_t>(Bitmap->Width()) * sizeof(TRGB);
+  const size_t Stride = static_cast<size_t>(std::abs(Bitmap->RowStride()));
+  if (Stride <= Used) return;
+  for (int y = Begin; y < End; ++y) std::memset(Bitmap->ScanLine(y) + Used, 0xFF, Stride - Used);
+}
+
+// Rows [Begin, End) every pixel Color, their padding white.
+void FillRows(TBitmap* Bitmap, int Begin, int End, TRGB Color) {
+  const int W = Bitmap->Width();
+  for (int y = Begin; y < End; ++y) {
+    TRGB* Row = RGBRow(Bitmap, y);
+    for (int x = 0; x < W; ++x) Row[x] = Color;
+  }
+  FinishRowPadding(Bitmap, Begin, End);
+}
+
 // The turn of Src by Angle into Dest: Dest's pixel (i, j) is the pixel (i + Window.Left,
 // j + Window.Top) of a NW x NH picture whose centre the source's centre turns about.
 void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH, const TRect& Window,
@@ -593,8 +631,15 @@ void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH,
 
   if (!ProgressStep(0, DH)) return;
   TProgressGuard EndProgress;
-  SetBitmap24(Dest, DW, DH, BackColor);
-  if (W <= 0 || H <= 0 || DW <= 0 || DH <= 0) return;
+  if (W <= 0 || H <= 0 || DW <= 0 || DH <= 0) {
+    SetBitmap24(Dest, DW, DH, BackColor);
+    return;
+  }
+  // Every pixel is written below, each row by the band that turns it: the destination is
+  // not painted first (a fresh block would be faulted in and filled on this thread, then
+  // written again), and one of the right size keeps its memory.
+  SizeForOverwrite(Dest, DW, DH);
+  const TRGB Back = ColorToTRGB(BackColor);
 
   const double CX = (W - 1) / 2.0, CY = (H - 1) / 2.0;
   // The centre of the whole turned picture, in Dest's own pixels.
@@ -618,7 +663,12 @@ void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH,
   Parallel::ForBands(DH, Parallel::RowsPerBand(DW), [&](int Begin, int End) {
     for (int j0 = Begin; j0 < End; j0 += BlockRows) {
       const int j1 = std::min(j0 + BlockRows, End);
-      if (!Progress.Step(j1 - j0)) break;
+      if (!Progress.Step(j1 - j0)) {
+        // Called off: the rows left are the background, as if painted first.
+        FillRows(Dest, j0, End, Back);
+        break;
+      }
+      FinishRowPadding(Dest, j0, j1);
       // The source point of column 0 of each row and its step from column to column.
       TFixRow Start[BlockRows];
       for (int j = j0; j < j1; ++j) {
@@ -638,11 +688,11 @@ void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH,
           const TFixRow& P = Start[j - j0];
 #if defined(__x86_64__) && defined(__GNUC__)
           if (Vector) {
-            RotateRunVector(Mode, Rows, W, H, P, Out, D, i0, i1, Exact);
+            RotateRunVector(Mode, Rows, W, H, P, Out, Back, D, i0, i1, Exact);
             continue;
           }
 #endif
-          RotateRun<TPlainMix>(Mode, Rows, W, H, P, Out, D, i0, i1, Exact);
+          RotateRun<TPlainMix>(Mode, Rows, W, H, P, Out, Back, D, i0, i1, Exact);
         }
       }
     }

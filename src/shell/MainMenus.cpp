@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
+#include <functional>
 
 #include "controls/DrawnGlyphs.h"
 #include "controls/FoncUtils.h"
@@ -824,12 +825,29 @@ void TMainForm::ApplyStoreCaptions() {
 void TMainForm::ApplyPopupCaptions() {
   if (!LanguageLoaded) return;
   // Popup items are made by their commands; their own caption tells whether they open a
-  // dialog.
+  // dialog. The window's actions and menus by name, each the one findChild would give
+  // (one walk of the tree in its order, instead of one walk per caption).
+  QHash<QString, QAction*> Actions;
+  QHash<QString, QMenu*> Menus;
+  const std::function<void(const QObject*)> Walk = [&](const QObject* Node) {
+    for (QObject* C : Node->children()) {
+      const QString Name = C->objectName();
+      if (Name.isEmpty()) continue;
+      // The first met keeps the name, as findChild gives it.
+      if (auto* A = qobject_cast<QAction*>(C)) {
+        if (!Actions.contains(Name)) Actions.insert(Name, A);
+      } else if (auto* M = qobject_cast<QMenu*>(C)) {
+        if (!Menus.contains(Name)) Menus.insert(Name, M);
+      }
+    }
+    for (QObject* C : Node->children()) Walk(C);
+  };
+  Walk(this);
   for (const TStoreCaption& T : PopupCaptions) {
     const QString Name = QString::fromLatin1(T.Item);
-    QAction* A = findChild<QAction*>(Name);
+    QAction* A = Actions.value(Name);
     if (!A)
-      if (QMenu* M = findChild<QMenu*>(Name)) A = M->menuAction();
+      if (QMenu* M = Menus.value(Name)) A = M->menuAction();
     if (!A) continue;
     const QString Text = StoreCaption(T.Text ? *T.Text : T.Compose(), A->text().toUtf8().constData());
     if (!Text.isEmpty()) A->setText(Text);

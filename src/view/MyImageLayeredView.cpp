@@ -416,9 +416,28 @@ bool TMyImageLayeredView::DrawFromComposite(const TRect& B) {
                     NearestIndex(Cut.Top, Whole.Top, Whole.Height(), H),
                     NearestIndex(Cut.Right - 1, Whole.Left, Whole.Width(), W) + 1,
                     NearestIndex(Cut.Bottom - 1, Whole.Top, Whole.Height(), H) + 1);
+  if (const TBitmap* Alone = LoneBackground()) {
+    // The composite would be a copy of the background: the picture is held once.
+    FComposite.reset();
+    FTileValid.clear();
+    FTilesX = FTilesY = 0;
+    StretchDrawBitmap(Alone, FPaintBuffer.get(), Whole, B);
+    return true;
+  }
   EnsureComposite(Under);
   StretchDrawBitmap(FComposite.get(), FPaintBuffer.get(), Whole, B);
   return true;
+}
+
+const TBitmap* TMyImageLayeredView::LoneBackground() const {
+  // CompositeMatchesLayers has found the background opaque over the whole image.
+  const TLayerItem* Bkg = FImage->Layers()->GetItem(0);
+  if (!Bkg || Bkg->Bitmap()->PixelFormat() != TPixelFormat::pf24bit) return nullptr;
+  for (int I = 1; I < FImage->Layers()->Count(); ++I) {
+    const TLayerItem* L = FImage->Layers()->GetItem(I);
+    if (L->Visible && L->Opacity != 0) return nullptr;
+  }
+  return Bkg->Bitmap();
 }
 
 void TMyImageLayeredView::ComposeToBuffer(TRect R) {

@@ -33,6 +33,8 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   // Paints scale the kept composite where that gives the same pixels (on by default;
   // off, every paint blends every layer at the zoom).
   bool KeepComposite = true;
+  // A composite is kept now (a copy of the picture; none while the background alone shows).
+  bool HoldsComposite() const { return FComposite != nullptr; }
   // Repaints a rectangle of the current layer (layer coordinates) with its drop shadow.
   void RepaintLayerRect(TRect R);
 
@@ -102,6 +104,9 @@ class TMyImageLayeredView : public TMyImage, public IDocumentListener {
   bool DrawFromComposite(const TRect& B);
   bool CompositeMatchesLayers(const TRect& B);
   void EnsureComposite(const TRect& Under);
+  // The background's bitmap when it is all the composite would hold (no other layer
+  // shows): the paint scales it instead of a copy of it.
+  const TBitmap* LoneBackground() const;
 
   // Layers drawn at a reduced zoom (50 % and below), each sampled at its size on the
   // view and kept between paints, at most a quarter of the layer's bytes for each

@@ -2,6 +2,9 @@
 // cancelled step, the saved state, and what the document and the workspace announce.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/Workspace.h"
@@ -150,3 +153,74 @@ TEST(DocumentTest, WorkspaceOwnsAndAnnounces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte of every row, the padding included, and the bitmap's own flags.
+bool SameBitmap(const TBitmap& A, const TBitmap& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height() || A.PixelFormat() != B.PixelFormat() ||
+      A.RowStride() != B.RowStride() || A.Transparent != B.Transparent || A.XPelsPerMeter != B.XPelsPerMeter)
+    return false;
+  for (int y = 0; y < A.Height(); ++y)
+    if (std::memcmp(A.ScanLine(y), B.ScanLine(y), static_cast<size_t>(std::abs(A.RowStride()))) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+// A picture just read (an image with no layer) becomes the document's background: taken
+// over, its pixels are moved and held once, with the same background as a copy gives; a
+// bitmap with a transparent colour or an alpha channel, or a duplicate, is copied.
+TEST(DocumentTest, TakeImageHoldsAReadPictureOnce) {
+  struct TCase {
+    const char* Name;
+    TPixelFormat Format;
+    bool Keyed;
+    bool Copy;
+    bool Moved;
+  };
+  const TCase Cases[] = {
+      {"24-bit, taken over", TPixelFormat::pf24bit, false, false, true},
+      {"24-bit, duplicated", TPixelFormat::pf24bit, false, true, false},
+      {"24-bit with a transparent colour", TPixelFormat::pf24bit, true, false, false},
+      {"32-bit", TPixelFormat::pf32bit, false, false, false},
+      {"8-bit", TPixelFormat::pf8bit, false, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Picture = gwtest::TestPicture(13, 7, 3);  // 13 pixels: rows with padding
+    Picture->SetPixelFormat(C.Format);
+    if (C.Format == TPixelFormat::pf32bit)
+      for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x) Picture->ScanLine(y)[x * 4 + 3] = static_cast<uint8_t>(x * 19);
+    Picture->XPelsPerMeter = Picture->YPelsPerMeter = 3780;
+    if (C.Keyed) {
+      Picture->Transparent = true;
+      Picture->SetTransparentColor(gwtest::PixelAt(*Picture, 2, 3));
+    }
+    // What copying gives, the reference.
+    TMyImageLayered Expected;
+    Expected.AddBitmapAsBackground(Picture.get(), QStringLiteral("#0"));
+
+    TMyImageLayered Read;
+    Read.Bitmap()->Assign(Picture.get());
+    Read.ResolutionX = 300;
+    const uint8_t* Pixels = Read.Bitmap()->ScanLine(0);
+    TDocument D(10, TImageSourceType::srcFile);
+    D.TakeImage(&Read, C.Copy);
+
+    ASSERT_EQ(D.Image()->Layers()->Count(), 1);
+    const TLayerItem* Bkg = D.Image()->Layers()->GetItem(0);
+    const TLayerItem* Want = Expected.Layers()->GetItem(0);
+    EXPECT_TRUE(SameBitmap(*Bkg->Bitmap(), *Want->Bitmap()));
+    EXPECT_TRUE(SameBitmap(*Bkg->Mask(), *Want->Mask()));
+    EXPECT_EQ(Bkg->Caption, QStringLiteral("#0"));
+    EXPECT_EQ(Bkg->Opacity, 100);
+    EXPECT_EQ(D.Image()->ResolutionX, 300);
+    // The composite follows the background's size.
+    EXPECT_EQ(D.Image()->Bitmap()->Width(), 13);
+    EXPECT_EQ(D.Image()->Bitmap()->Height(), 7);
+    EXPECT_EQ(Bkg->Bitmap()->ScanLine(0) == Pixels, C.Moved);
+    EXPECT_EQ(Read.Bitmap()->Empty(), C.Moved);
+  }
+}

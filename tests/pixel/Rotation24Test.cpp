@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "ProgressRecorder.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Rotation24.h"
@@ -227,4 +230,79 @@ TEST(Rotation24, QuarterTurnTakesTheFastestAvailablePath) {
   } else if (QuarterTurnPathAvailable(TQuarterTurnPath::Ssse3)) {
     EXPECT_EQ(Fastest, TQuarterTurnPath::Ssse3);
   }
+}
+
+namespace {
+
+// Every byte of every row, the padding included.
+bool SameBytes(const TBitmap& A, const TBitmap& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height() || A.RowStride() != B.RowStride() ||
+      A.PixelFormat() != B.PixelFormat() || A.Transparent != B.Transparent)
+    return false;
+  for (int y = 0; y < A.Height(); ++y)
+    if (std::memcmp(A.ScanLine(y), B.ScanLine(y), static_cast<size_t>(std::abs(A.RowStride()))) != 0) return false;
+  return true;
+}
+
+// A destination of the given size whose every byte (padding too) is not what a turn writes.
+void Scribble(TBitmap* B, int W, int H) {
+  B->SetPixelFormat(TPixelFormat::pf24bit);
+  B->SetSize(W, H);
+  for (int y = 0; y < H; ++y) std::memset(B->ScanLine(y), 0x5A, static_cast<size_t>(std::abs(B->RowStride())));
+  B->Transparent = true;
+}
+
+}  // namespace
+
+// The turn writes every pixel of its destination without painting it first: a destination
+// of the right size that holds other bytes (a preview's, turned again) gives the bytes of a
+// new one, the rows' padding included, with every sampler, on a background colour or
+// repeating the edges, enlarged or not, and for a window of the turn.
+TEST(Rotation24, AKeptDestinationGivesTheBytesOfANewOne) {
+  const TAntialiasMode Modes[] = {TAntialiasMode::amNearest, TAntialiasMode::amBilinear, TAntialiasMode::amBicubic,
+                                  TAntialiasMode::amMitchell, TAntialiasMode::amLagrange};
+  auto Src = TestPicture(41, 23, 9);  // 41 pixels: rows with padding, turned or not
+  for (TAntialiasMode Mode : Modes)
+    for (TColor Back : {clWhite, TColor(0x3366CC), clNone})
+      for (bool Enlarge : {true, false})
+        for (double Angle : {30.0, -75.0, 200.0}) {
+          SCOPED_TRACE(testing::Message() << "mode " << int(Mode) << " back " << Back << " enlarge " << Enlarge
+                                          << " angle " << Angle);
+          TBitmap New, Kept;
+          RotateBitmapTo(Src.get(), &New, Angle, Enlarge, Back, Mode);
+          Scribble(&Kept, New.Width(), New.Height());
+          RotateBitmapTo(Src.get(), &Kept, Angle, Enlarge, Back, Mode);
+          EXPECT_TRUE(SameBytes(New, Kept));
+          // The corners beyond the source take the background.
+          if (Back != clNone && Enlarge && Mode == TAntialiasMode::amBilinear) EXPECT_EQ(PixelAt(New, 0, 0), Back);
+        }
+  const TRect Window{5, 3, 36, 19};
+  TBitmap New, Kept;
+  RotateBitmapWindow(Src.get(), &New, 12, Window, clWhite, TAntialiasMode::amBilinear);
+  Scribble(&Kept, Window.Width(), Window.Height());
+  RotateBitmapWindow(Src.get(), &Kept, 12, Window, clWhite, TAntialiasMode::amBilinear);
+  EXPECT_TRUE(SameBytes(New, Kept));
+}
+
+// A turn stopped by the user after it began leaves the rows it did not reach in the
+// background colour, as when the destination was painted before the turn.
+TEST(Rotation24, AStopDuringTheTurnLeavesTheRowsLeftInTheBackground) {
+  ProgressRecorder Rec;
+  Progress::State.StartDelay = 0;
+  Progress::State.Interval = 0;
+  Progress::ProgressHook = [](uint8_t Kind, int, int) {
+    if (Kind == 1) Progress::State.Aborted = true;
+  };
+  auto Src = gwtest::SolidBitmap(300, 200, clBlue);
+  TBitmap D;
+  Scribble(&D, 300, 200);
+  RotateBitmapTo(Src.get(), &D, 10, false, clRed, TAntialiasMode::amBilinear);
+  ResetProgressState();
+  ASSERT_EQ(D.Width(), 300);
+  ASSERT_EQ(D.Height(), 200);
+  // Every pixel is either turned (blue, or a mix at the edges) or the background: none keeps
+  // the bytes that were there, and the last row was not reached.
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) ASSERT_NE(PixelAt(D, x, y), TColor(0x5A5A5A)) << x << "," << y;
+  for (int x = 0; x < 300; ++x) ASSERT_EQ(PixelAt(D, x, 199), clRed) << x;
 }

@@ -186,6 +186,45 @@ TEST(CompositeCache, KeptTilesFollowEveryChangeOfThePicture) {
   V->SetImage(nullptr);
 }
 
+// A picture whose background alone shows (just opened, or its other layers hidden) is
+// held once: the view paints from the background itself and keeps no composite, with the
+// pixels of blending every layer; a layer that shows again brings the composite back.
+TEST(CompositeCache, ALoneBackgroundIsPaintedWithoutACopy) {
+  TMyImageLayered Doc;
+  auto Bkg = gwtest::TestPicture(400, 300, 11);
+  Doc.AddBackground(Bkg.get(), nullptr, QStringLiteral("#0"));
+  auto Hidden = gwtest::SolidBitmap(120, 90, clRed);
+  Doc.AddLayer(Hidden.get(), nullptr, {30, 30}, 100, QStringLiteral("#1"));
+  Doc.Layers()->GetItem(1)->Visible = false;
+  for (const double Zoom : {1.0, 2.0, 0.75, 0.333}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << Zoom);
+    auto V = ViewOf(Doc, Zoom, true);
+    V->RepaintView();
+    V->UpdateNow();
+    EXPECT_FALSE(V->HoldsComposite());
+    EXPECT_TRUE(SameBitmaps(*Reference(Doc, *V), *V->Screen()));
+    // The background's pixels change: the paint follows them.
+    TRGB* Row = RGBRow(Doc.Layers()->GetItem(0)->Bitmap(), 150);
+    for (int x = 100; x < 300; ++x) Row[x] = {0, 255, 0};
+    V->RepaintBmpRect({100, 150, 300, 151});
+    V->UpdateNow();
+    EXPECT_TRUE(SameBitmaps(*Reference(Doc, *V), *V->Screen()));
+    if (Zoom >= 1) {
+      Doc.Layers()->GetItem(1)->Visible = true;
+      V->Invalidate();
+      V->UpdateNow();
+      EXPECT_TRUE(V->HoldsComposite()) << "a second layer shows";
+      EXPECT_TRUE(SameBitmaps(*Reference(Doc, *V), *V->Screen()));
+      Doc.Layers()->GetItem(1)->Visible = false;
+      V->Invalidate();
+      V->UpdateNow();
+      EXPECT_FALSE(V->HoldsComposite()) << "the copy goes with the second layer";
+      EXPECT_TRUE(SameBitmaps(*Reference(Doc, *V), *V->Screen()));
+    }
+    V->SetImage(nullptr);
+  }
+}
+
 // At reduced zooms the view keeps each layer sampled at its size on the view: every
 // change of the picture shows, and the paint stays the plain drawing.
 TEST(CompositeCache, KeptSamplingsFollowEveryChangeOfThePicture) {

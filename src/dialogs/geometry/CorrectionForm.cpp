@@ -225,10 +225,10 @@ void TCorrectionForm::Redraw() {
 
 void TCorrectionForm::UpdatePreview() {
   if (!FThumb) return;
-  TBitmap Out;
-  CorrectThumb(&Out);
+  // The corrected thumbnail keeps its memory from one preview to the next.
+  CorrectThumb(&FCorrected);
   SetBitmap24(&FPreview, PreviewSize, PreviewSize, clWhite);
-  DrawThumbnail24(&Out, &FPreview, clWhite, 2, 4, UIPanelColor);
+  DrawThumbnail24(&FCorrected, &FPreview, clWhite, 2, 4, UIPanelColor);
   ImgApercu->setPixmap(PixmapOf(FPreview));
 }
 

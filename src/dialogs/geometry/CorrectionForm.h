@@ -59,6 +59,7 @@ class TCorrectionForm : public TMainDialogForm {
   std::unique_ptr<TBitmap> FThumb;
   TBitmap FDrawn;
   TBitmap FPreview;
+  TBitmap FCorrected;
   double FRatio = 1;
   int FGridSizeX = 0, FGridSizeY = 0;
   // False while the dialog moves cursors itself.

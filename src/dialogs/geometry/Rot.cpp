@@ -155,10 +155,10 @@ void TRotForm::DrawPreview() {
   if (!FThumb) return;
   const IActiveDocument* S = ActiveDoc();
   const TColor Back = (S && S->ModeRGBA(true)) || BackgroundTransparent() ? clWhite : ColorEdit->Color();
-  TBitmap Turned;
-  RotateBitmapTo(FThumb.get(), &Turned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
+  // The turned thumbnail keeps its memory from one preview to the next.
+  RotateBitmapTo(FThumb.get(), &FTurned, Angle(), CBAjuster->isChecked(), Back, Smooth() ? TAntialiasMode::amBilinear : TAntialiasMode::amNearest);
   SetBitmap24(&FPreview, ImgApercu->width(), ImgApercu->height(), clWhite);
-  DrawThumbnail24(&Turned, &FPreview, clWhite, 2, 4, clBtnFace);
+  DrawThumbnail24(&FTurned, &FPreview, clWhite, 2, 4, clBtnFace);
   ImgApercu->setPixmap(QPixmap::fromImage(FPreview.ToImage()));
 }
 

@@ -53,6 +53,7 @@ class TRotForm : public TPipetteForm {
  private:
   std::unique_ptr<TBitmap> FThumb;
   TBitmap FPreview;
+  TBitmap FTurned;
 
   void FormShow();
   bool AllLayers() const;
