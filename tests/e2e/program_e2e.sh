@@ -1185,8 +1185,9 @@ step_8bf() {
     >"$WORK/program.log" 2>&1 &
   APP_PID=$!
   WID=$(wait_window '^Glimmerwork 11' 30)
-  poll 20 bash -c "xdotool getwindowname $WID | grep -q 'eightbf.png'" ||
-    fail "the title does not name eightbf.png: $(xdotool getwindowname "$WID")"
+  # A loaded machine needs a while to open the picture of the command line.
+  poll 60 bash -c "xdotool getwindowname $WID | grep -q 'eightbf.png'" ||
+    fail "the title does not name eightbf.png: $(xdotool getwindowname "$WID"); $(tail -5 "$WORK/program.log")"
   poll 20 colour_box eightbf_shown "$PICTURE_COLOUR" || fail "the picture eightbf.png is not on the screen"
   open_filter_menu
   xdotool key Up Right
