@@ -702,17 +702,21 @@ void AssignBitmap24(const TBitmap* Src, TBitmap* Dest) {
   Dest->SetTransparentColor(Src->TransparentMode == TTransparentMode::tmFixed ? Src->TransparentColor() : clDefault);
 }
 
-void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
-  if (!Bitmap) return;
+void ShapeBitmap24(TBitmap* Bitmap, int Width, int Height) {
   Bitmap->Transparent = false;
-  // A 24-bit bitmap of that size already is only painted over; any other is made anew,
-  // without first painting it white, since every byte is written below.
   if (Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Width() != Width ||
       Bitmap->Height() != Height) {
     Bitmap->SetSize(0, 0);
     Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
     Bitmap->SetSizeForOverwrite(Width, Height);
   }
+}
+
+void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color) {
+  if (!Bitmap) return;
+  // A 24-bit bitmap of that size already is only painted over; any other is made anew,
+  // without first painting it white, since every byte is written below.
+  ShapeBitmap24(Bitmap, Width, Height);
   if (Bitmap->Empty()) return;
   const TRGB C = ColorToTRGB(Color);
   const int W = Bitmap->Width();

@@ -163,6 +163,10 @@ void ApplyTextureScaled24(const TBitmap* Texture, TBitmap* Dest, double Scale, T
 
 // Makes Dest a 24-bit copy of Src, with Src's transparency.
 void AssignBitmap24(const TBitmap* Src, TBitmap* Dest);
+// Makes Bitmap opaque, 24-bit and Width x Height without painting it, for a caller that
+// writes every byte of its rows: one of that shape keeps its memory and pixels, any other
+// is made anew with its bytes as they lie in memory.
+void ShapeBitmap24(TBitmap* Bitmap, int Width, int Height);
 // Empties Bitmap, makes it opaque and 24-bit, Width x Height, every pixel Color.
 void SetBitmap24(TBitmap* Bitmap, int Width, int Height, TColor Color);
 // SetBitmap24 only when Bitmap is not 24-bit or not of that size.

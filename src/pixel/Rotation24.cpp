@@ -580,20 +580,6 @@ void RotateBitmap90(TBitmap* Bitmap, bool Clockwise) {
 
 namespace {
 
-// Makes Bitmap opaque, 24-bit and Width x Height as SetBitmap24 does, without painting it:
-// one of that shape keeps its memory, a new one has bytes as they lie in memory. The turn
-// writes every pixel of each row and its padding (FinishRowPadding or FillRows).
-void SizeForOverwrite(TBitmap* Bitmap, int Width, int Height) {
-  Bitmap->Transparent = false;
-  if (Bitmap->Empty() || Bitmap->PixelFormat() != TPixelFormat::pf24bit || Bitmap->Width() != Width ||
-      Bitmap->Height() != Height) {
-    Bitmap->SetSize(0, 0);
-    Bitmap->SetPixelFormat(TPixelFormat::pf24bit);
-    Bitmap->SetSizeForOverwrite(Width, Height);
-  }
-  Bitmap->Changed();
-}
-
 // The bytes after the last pixel of rows [Begin, End) white, as a new bitmap has them.
 void FinishRowPadding(TBitmap* Bitmap, int Begin, int End) {
   const size_t Used = static_cast<size_t>(Bitmap->Width()) * sizeof(TRGB);
@@ -638,7 +624,8 @@ void RotateInto(const TBitmap* Src, TBitmap* Dest, double Angle, int NW, int NH,
   // Every pixel is written below, each row by the band that turns it: the destination is
   // not painted first (a fresh block would be faulted in and filled on this thread, then
   // written again), and one of the right size keeps its memory.
-  SizeForOverwrite(Dest, DW, DH);
+  ShapeBitmap24(Dest, DW, DH);
+  Dest->Changed();
   const TRGB Back = ColorToTRGB(BackColor);
 
   const double CX = (W - 1) / 2.0, CY = (H - 1) / 2.0;
