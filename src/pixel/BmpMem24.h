@@ -45,8 +45,9 @@ class TBmp24 {
   void Clear();
 
   // The pixels kept compressed (see TPackedRows) until Unpack: a packed copy answers only
-  // its size, Empty and its transparency settings; every other operation needs it
-  // unpacked first. Pack does nothing when packing does not pay; Unpack is false, the copy
+  // its size, Empty and its transparency settings, and is exchanged with a rectangle
+  // (SwapWith) straight from its packed bytes; every other operation needs it unpacked
+  // first. Pack does nothing when packing does not pay; Unpack is false, the copy
   // staying packed, when memory is short.
   bool Packed() const { return FPacked != nullptr; }
   void Pack();
@@ -75,7 +76,9 @@ class TBmp24 {
   bool AlphaBlendMem(TBitmap* Bitmap, TRect Sel, int Alpha, const uint8_t* MemAlpha, int64_t MemAlphaSize) const;
   // Gives back the kept pixels where the mask's first byte is 255.
   bool RestoreBlankMask(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) const;
-  // Exchanges the rectangle's pixels and transparency settings with the copy's.
+  // Exchanges the rectangle's pixels and transparency settings with the copy's. A packed
+  // copy is unpacked into the rectangle as the rectangle's pixels are taken, and is then
+  // unpacked; false, nothing exchanged, when memory is short for it.
   bool SwapWith(TBitmap* Bitmap, TRect Sel);
   // Exchanges the whole bitmap (size, pixels, transparency) with the copy. False, with
   // nothing exchanged, when memory is short.

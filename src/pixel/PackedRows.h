@@ -20,17 +20,22 @@ class TPackedRows {
 
   // Writes the rows back into Out (RowBytes x RowCount bytes); false when the packed bytes
   // are damaged, which nothing but a fault of memory can make them.
-  [[nodiscard]] bool Unpack(uint8_t* Out) const;
+  [[nodiscard]] bool Unpack(uint8_t* Out) const { return Unpack(Out, FRowBytes, nullptr); }
+  // The same into rows that lie OutStride bytes apart (at least RowBytes: a rectangle of a
+  // bitmap). With Saved (RowBytes x RowCount bytes, rows one after the other), each row's
+  // bytes are first copied there before they are overwritten, so that the rows trade
+  // places with the packed ones in one pass; on false the rows at Out are then as they were.
+  [[nodiscard]] bool Unpack(uint8_t* Out, int64_t OutStride, uint8_t* Saved) const;
 
   // The bytes held.
-  int64_t Bytes() const { return static_cast<int64_t>(FData.size() + FBandEnds.size() * sizeof(size_t)); }
+  int64_t Bytes() const { return FBytes + static_cast<int64_t>(FBands.size() * sizeof(FBands[0])); }
   int64_t RowBytes() const { return FRowBytes; }
   int RowCount() const { return FRowCount; }
 
  private:
-  std::vector<uint8_t> FData;
-  // Where each band's compressed bytes end in FData.
-  std::vector<size_t> FBandEnds;
+  // Each band's compressed bytes.
+  std::vector<std::vector<uint8_t>> FBands;
+  int64_t FBytes = 0;
   int64_t FRowBytes = 0;
   int FRowCount = 0;
   int FStep = 1;
