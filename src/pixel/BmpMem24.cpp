@@ -45,7 +45,20 @@ inline uint8_t Toward(int D, int S, int Num, int Den) { return static_cast<uint8
 
 }  // namespace
 
+TBmp24::~TBmp24() {
+  if (FPacking) FPacking->Abandon();
+}
+
+void TBmp24::TakePacking() const {
+  std::unique_ptr<uint8_t[]> Rows;
+  FPacked = FPacking->Take(Rows);
+  FMem = std::move(Rows);
+  FPacking.reset();
+}
+
 void TBmp24::Clear() {
+  if (FPacking) FPacking->Abandon();
+  FPacking.reset();
   FMem.reset();
   FPacked.reset();
   FWidth = FHeight = 0;
@@ -56,11 +69,16 @@ void TBmp24::Clear() {
 
 void TBmp24::Pack() {
   if (!FMem) return;
+  if (Parallel::MaxThreads() > 1) {
+    FPacking = TPackingRows::Start(std::move(FMem), int64_t(FWidth) * 3, FHeight, 3);
+    return;
+  }
   FPacked = TPackedRows::Pack(FMem.get(), int64_t(FWidth) * 3, FHeight, 3);
   if (FPacked) FMem.reset();
 }
 
 bool TBmp24::Unpack() {
+  Settle();
   if (!FPacked) return true;
   auto Block = BmpMem::AllocBlock(int64_t(FWidth) * FHeight * 3);
   if (!Block || !FPacked->Unpack(Block.get())) return false;
@@ -69,7 +87,10 @@ bool TBmp24::Unpack() {
   return true;
 }
 
-int64_t TBmp24::HeldBytes() const { return FPacked ? FPacked->Bytes() : FMem ? int64_t(FWidth) * FHeight * 3 : 0; }
+int64_t TBmp24::HeldBytes() const {
+  Settle();
+  return FPacked ? FPacked->Bytes() : FMem ? int64_t(FWidth) * FHeight * 3 : 0;
+}
 
 void TBmp24::TakeTransparencyOf(const TBitmap* Bitmap) {
   FTransparent = Bitmap->Transparent;
@@ -126,6 +147,7 @@ bool TBmp24::AssignTo(TBitmap* Bitmap, TRect Sel) const {
 
 bool TBmp24::AssignTo(TBitmap* Bitmap) const {
   if (!Bitmap) return false;
+  Settle();
   try {
     TBitmap Fresh(FWidth, FHeight, TPixelFormat::pf24bit);
     const int64_t RowBytes = int64_t(FWidth) * 3;
@@ -266,6 +288,7 @@ bool TBmp24::RestoreBlankMask(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) c
 }
 
 bool TBmp24::SwapWith(TBitmap* Bitmap, TRect Sel) {
+  Settle();
   const TRect R = ClipSel(Bitmap, Sel);
   if (R.IsEmpty() || R.Width() != FWidth || R.Height() != FHeight || (!FMem && !FPacked)) return false;
   const int64_t RowBytes = int64_t(FWidth) * 3, Stride = Bitmap->RowStride();
@@ -296,6 +319,7 @@ bool TBmp24::SwapWith(TBitmap* Bitmap, TRect Sel) {
 
 bool TBmp24::SwapWith(TBitmap* Bitmap) {
   if (!Bitmap) return false;
+  Settle();
   if (!Bitmap->Empty() && Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   // The bitmap's pixels first, so that nothing changes when memory is short.
   TBmp24 Old;

@@ -4,8 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixel/Parallel.h"
 
@@ -66,6 +75,30 @@ void Reconstruct(const uint8_t* __restrict Res, const uint8_t* __restrict Up, in
     return;
   }
   for (int64_t k = 0; k < Head; ++k) Row[k] = static_cast<uint8_t>(Res[k] + Up[k]);
+#if defined(__SSE2__)
+  if (Step == 3 && N >= 3) {
+    // A pixel at a time, its three bytes in three lanes of 16 bits: the median as a clamp
+    // (see Median), then the residual. Four bytes are read and written per pixel (the
+    // fourth is the next pixel's, written again by it); the row's last pixel is left to
+    // the loop below, so that nothing past the row is read or written.
+    const __m128i Zero = _mm_setzero_si128(), Byte = _mm_set1_epi16(0xFF);
+    const auto Load = [&](const uint8_t* P) {
+      int32_t V;
+      std::memcpy(&V, P, 4);
+      return _mm_unpacklo_epi8(_mm_cvtsi32_si128(V), Zero);
+    };
+    uint8_t First[4] = {Row[0], Row[1], Row[2], 0};
+    __m128i A = Load(First);
+    for (; i + 3 < N; i += 3) {
+      const __m128i B = Load(Up + i), C = Load(Up + i - 3), R = Load(Res + i);
+      const __m128i Min = _mm_min_epi16(A, B), Max = _mm_max_epi16(A, B);
+      const __m128i P = _mm_max_epi16(_mm_min_epi16(_mm_sub_epi16(_mm_add_epi16(A, B), C), Max), Min);
+      A = _mm_and_si128(_mm_add_epi16(P, R), Byte);
+      const int32_t V = _mm_cvtsi128_si32(_mm_packus_epi16(A, A));
+      std::memcpy(Row + i, &V, 4);
+    }
+  }
+#else
   if (Step == 3 && N >= 3) {
     int A0 = Row[0], A1 = Row[1], A2 = Row[2];
     for (; i + 3 <= N; i += 3) {
@@ -76,7 +109,9 @@ void Reconstruct(const uint8_t* __restrict Res, const uint8_t* __restrict Up, in
       Row[i + 1] = static_cast<uint8_t>(A1);
       Row[i + 2] = static_cast<uint8_t>(A2);
     }
-  } else if (Step == 1 && N >= 1) {
+  }
+#endif
+  if (Step == 1 && N >= 1) {
     int A = Row[0];
     for (; i < N; ++i) Row[i] = static_cast<uint8_t>(A = static_cast<uint8_t>(Res[i] + Median(A, Up[i], Up[i - 1])));
   }
@@ -136,6 +171,43 @@ struct TThreadTools {
 TThreadTools& Tools() {
   thread_local TThreadTools T;
   return T;
+}
+
+// The threads RunLater started that have not ended; the program waits for them at its end,
+// before what they use goes away.
+struct TLaterThreads {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  int Running = 0;
+  ~TLaterThreads() {
+    std::unique_lock<std::mutex> Guard(Lock);
+    Ended.wait(Guard, [this] { return Running == 0; });
+  }
+};
+
+// Runs Fn on a thread of its own while the caller goes on (its band work spreads over the
+// cores as usual); an exception from it is dropped.
+void RunLater(std::function<void()> Fn) {
+  static TLaterThreads Threads;
+  auto Work = std::make_shared<std::function<void()>>(std::move(Fn));
+  {
+    std::lock_guard<std::mutex> Guard(Threads.Lock);
+    ++Threads.Running;
+  }
+  const auto Run = [Work] {
+    try {
+      (*Work)();
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> Guard(Threads.Lock);
+    --Threads.Running;
+    Threads.Ended.notify_all();
+  };
+  try {
+    std::thread(Run).detach();
+  } catch (const std::system_error&) {
+    Run();  // no thread to be had: the work is done here
+  }
 }
 
 }  // namespace
@@ -227,4 +299,43 @@ bool TPackedRows::Unpack(uint8_t* Out, int64_t OutStride, uint8_t* Saved) const 
         std::memcpy(Out + static_cast<size_t>(y) * Stride, Saved + static_cast<size_t>(y) * RowBytes, RowBytes);
     }
   return false;
+}
+
+std::shared_ptr<TPackingRows> TPackingRows::Start(std::unique_ptr<uint8_t[]> Rows, int64_t RowBytes, int RowCount,
+                                                  int Step) {
+  auto P = std::make_shared<TPackingRows>(std::move(Rows), RowBytes, RowCount, Step);
+  RunLater([P] { P->Run(); });
+  return P;
+}
+
+bool TPackingRows::Run() {
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    if (FState != TState::Waiting) return false;
+    FState = TState::Running;
+  }
+  // The rows are read by this thread alone while Running: no one else touches them.
+  std::unique_ptr<TPackedRows> Packed = TPackedRows::Pack(FRows.get(), FRowBytes, FRowCount, FStep);
+  std::lock_guard<std::mutex> Guard(FLock);
+  FPacked = std::move(Packed);
+  if (FPacked) FRows.reset();
+  FState = TState::Ended;
+  FEnded.notify_all();
+  return true;
+}
+
+std::unique_ptr<TPackedRows> TPackingRows::Take(std::unique_ptr<uint8_t[]>& Rows) {
+  Run();
+  std::unique_lock<std::mutex> Guard(FLock);
+  FEnded.wait(Guard, [this] { return FState == TState::Ended; });
+  Rows = std::move(FRows);
+  return std::move(FPacked);
+}
+
+void TPackingRows::Abandon() {
+  std::lock_guard<std::mutex> Guard(FLock);
+  if (FState == TState::Waiting) {
+    FState = TState::Ended;
+    FRows.reset();
+  }
 }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TPackedRows {
@@ -40,4 +42,37 @@ class TPackedRows {
   int FRowCount = 0;
   int FStep = 1;
   int FBandRows = 1;
+};
+
+// A packing of rows that runs on a thread of its own while the caller goes on (an undo
+// step leaving the two kept whole is packed while the picture is shown). It owns the rows
+// until they are taken back.
+class TPackingRows {
+ public:
+  // Starts packing Rows (RowBytes x RowCount bytes, see TPackedRows::Pack), taken over.
+  static std::shared_ptr<TPackingRows> Start(std::unique_ptr<uint8_t[]> Rows, int64_t RowBytes, int RowCount,
+                                             int Step);
+  // Waits for the packing to end (packing here when its thread has not begun it) and gives
+  // the packed rows; nullptr when packing did not pay or memory was short, Rows then
+  // holding the rows again. Once only.
+  std::unique_ptr<TPackedRows> Take(std::unique_ptr<uint8_t[]>& Rows);
+  // The rows are no longer wanted: a packing not yet begun is not done.
+  void Abandon();
+
+  TPackingRows(std::unique_ptr<uint8_t[]> Rows, int64_t RowBytes, int RowCount, int Step)
+      : FRows(std::move(Rows)), FRowBytes(RowBytes), FRowCount(RowCount), FStep(Step) {}
+
+ private:
+  enum class TState { Waiting, Running, Ended };
+  std::mutex FLock;
+  std::condition_variable FEnded;
+  TState FState = TState::Waiting;
+  std::unique_ptr<uint8_t[]> FRows;
+  std::unique_ptr<TPackedRows> FPacked;
+  int64_t FRowBytes;
+  int FRowCount;
+  int FStep;
+
+  // Packs when nobody has begun; true when it did.
+  bool Run();
 };
