@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include "pixel/BmpMem24.h"
 #include "pixel/RectUtils.h"
 
 namespace UndoState {
@@ -311,13 +312,23 @@ void TUndoBmpItem::Pack() {
 }
 
 void TUndoBmpItem::Swap() {
-  Unpacked();
-  FPackTried = false;
   const TRect Sel = LiveRect();
   if (FMode == TUndoMode::umRegion || IsEqualSize()) {
-    if (HasBitmap() && FBmp) FBmpData.SwapWith(FBmp, Sel);
+    // A packed bitmap copy trades places with the live pixels straight from its packed
+    // bytes (no unpacked copy first); the mask copy, a third of its size, is unpacked
+    // first, so that nothing has changed when memory is short for either.
+    if (!FMaskData.Unpack())
+      throw EOutOfResources(QCoreApplication::translate("Undo", "Not enough memory to undo.").toStdString());
+    FPackTried = false;
+    // A copy that does not fit the live rectangle is left, as an unpacked one would be.
+    const TRect Live = BmpMem::ClipSel(FBmp, Sel);
+    const bool Fits = Live.Width() == FBmpData.Width() && Live.Height() == FBmpData.Height();
+    if (HasBitmap() && FBmp && !FBmpData.SwapWith(FBmp, Sel) && FBmpData.Packed() && Fits)
+      throw EOutOfResources(QCoreApplication::translate("Undo", "Not enough memory to undo.").toStdString());
     if (HasMask() && FMask) FMaskData.SwapWith(FMask, Sel);
   } else {
+    Unpacked();
+    FPackTried = false;
     if (HasBitmap() && FBmp && !FBmpData.SwapWith(FBmp))
       throw EOutOfResources(QCoreApplication::translate("Undo", "Not enough memory to undo.").toStdString());
     if (HasMask() && FMask && !FMaskData.SwapWith(FMask))

@@ -7,6 +7,7 @@
 #include "pixel/MaskRuns.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
+#include "platform/LargePages.h"
 
 namespace BmpMem {
 
@@ -16,7 +17,11 @@ std::unique_ptr<uint8_t[]> AllocBlock(int64_t Size) {
   if (Size <= 0) return nullptr;
   if (MaxBlockBytes > 0 && Size > MaxBlockBytes) return nullptr;
   if (static_cast<uint64_t>(Size) > SIZE_MAX / 2) return nullptr;
-  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(Size)]);
+  std::unique_ptr<uint8_t[]> Block(new (std::nothrow) uint8_t[static_cast<size_t>(Size)]);
+  // A whole picture's copy is written once, at once: in 2 MB pages it faults in a few
+  // dozen times instead of thousands.
+  if (Block) AdviseLargePages(Block.get(), static_cast<size_t>(Size));
+  return Block;
 }
 
 TRect ClipSel(const TBitmap* Bitmap, TRect Sel) {
@@ -40,7 +45,20 @@ inline uint8_t Toward(int D, int S, int Num, int Den) { return static_cast<uint8
 
 }  // namespace
 
+TBmp24::~TBmp24() {
+  if (FPacking) FPacking->Abandon();
+}
+
+void TBmp24::TakePacking() const {
+  std::unique_ptr<uint8_t[]> Rows;
+  FPacked = FPacking->Take(Rows);
+  FMem = std::move(Rows);
+  FPacking.reset();
+}
+
 void TBmp24::Clear() {
+  if (FPacking) FPacking->Abandon();
+  FPacking.reset();
   FMem.reset();
   FPacked.reset();
   FWidth = FHeight = 0;
@@ -51,11 +69,16 @@ void TBmp24::Clear() {
 
 void TBmp24::Pack() {
   if (!FMem) return;
+  if (Parallel::MaxThreads() > 1) {
+    FPacking = TPackingRows::Start(std::move(FMem), int64_t(FWidth) * 3, FHeight, 3);
+    return;
+  }
   FPacked = TPackedRows::Pack(FMem.get(), int64_t(FWidth) * 3, FHeight, 3);
   if (FPacked) FMem.reset();
 }
 
 bool TBmp24::Unpack() {
+  Settle();
   if (!FPacked) return true;
   auto Block = BmpMem::AllocBlock(int64_t(FWidth) * FHeight * 3);
   if (!Block || !FPacked->Unpack(Block.get())) return false;
@@ -64,7 +87,10 @@ bool TBmp24::Unpack() {
   return true;
 }
 
-int64_t TBmp24::HeldBytes() const { return FPacked ? FPacked->Bytes() : FMem ? int64_t(FWidth) * FHeight * 3 : 0; }
+int64_t TBmp24::HeldBytes() const {
+  Settle();
+  return FPacked ? FPacked->Bytes() : FMem ? int64_t(FWidth) * FHeight * 3 : 0;
+}
 
 void TBmp24::TakeTransparencyOf(const TBitmap* Bitmap) {
   FTransparent = Bitmap->Transparent;
@@ -121,6 +147,7 @@ bool TBmp24::AssignTo(TBitmap* Bitmap, TRect Sel) const {
 
 bool TBmp24::AssignTo(TBitmap* Bitmap) const {
   if (!Bitmap) return false;
+  Settle();
   try {
     TBitmap Fresh(FWidth, FHeight, TPixelFormat::pf24bit);
     const int64_t RowBytes = int64_t(FWidth) * 3;
@@ -261,16 +288,24 @@ bool TBmp24::RestoreBlankMask(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) c
 }
 
 bool TBmp24::SwapWith(TBitmap* Bitmap, TRect Sel) {
+  Settle();
   const TRect R = ClipSel(Bitmap, Sel);
-  if (!Fits(R)) return false;
-  const int64_t RowBytes = int64_t(FWidth) * 3;
-  auto Temp = std::make_unique<uint8_t[]>(size_t(RowBytes));
-  uint8_t* Block = FMem.get();
-  for (int y = R.Top; y < R.Bottom; ++y, Block += RowBytes) {
-    uint8_t* D = Bitmap->ScanLine(y) + int64_t(R.Left) * 3;
-    std::memcpy(Temp.get(), Block, size_t(RowBytes));
-    std::memcpy(Block, D, size_t(RowBytes));
-    std::memcpy(D, Temp.get(), size_t(RowBytes));
+  if (R.IsEmpty() || R.Width() != FWidth || R.Height() != FHeight || (!FMem && !FPacked)) return false;
+  const int64_t RowBytes = int64_t(FWidth) * 3, Stride = Bitmap->RowStride();
+  uint8_t* Rows = Bitmap->ScanLine(R.Top) + int64_t(R.Left) * 3;
+  if (FPacked) {
+    // The kept rows go straight from their packed bytes into the bitmap, each bitmap row
+    // saved into the new block just before: one pass, on every core.
+    auto Block = AllocBlock(RowBytes * FHeight);
+    if (!Block || !FPacked->Unpack(Rows, Stride, Block.get())) return false;
+    FMem = std::move(Block);
+    FPacked.reset();
+  } else {
+    uint8_t* Kept = FMem.get();
+    Parallel::ForBands(FHeight, Parallel::RowsPerBand(FWidth), [&](int Begin, int End) {
+      for (int j = Begin; j < End; ++j)
+        std::swap_ranges(Kept + j * RowBytes, Kept + (j + 1) * RowBytes, Rows + j * Stride);
+    });
   }
   const bool T = FTransparent;
   const TColor C = FTransparentColor;
@@ -284,6 +319,7 @@ bool TBmp24::SwapWith(TBitmap* Bitmap, TRect Sel) {
 
 bool TBmp24::SwapWith(TBitmap* Bitmap) {
   if (!Bitmap) return false;
+  Settle();
   if (!Bitmap->Empty() && Bitmap->PixelFormat() != TPixelFormat::pf24bit) return false;
   // The bitmap's pixels first, so that nothing changes when memory is short.
   TBmp24 Old;

@@ -29,14 +29,21 @@ bool MaskUsable(const TBitmap* Mask);
 class TBmp24 {
  public:
   TBmp24() = default;
+  ~TBmp24();
   TBmp24(const TBmp24&) = delete;
   TBmp24& operator=(const TBmp24&) = delete;
 
-  uint8_t* Memory() { return FMem.get(); }
-  const uint8_t* Memory() const { return FMem.get(); }
+  uint8_t* Memory() {
+    Settle();
+    return FMem.get();
+  }
+  const uint8_t* Memory() const {
+    Settle();
+    return FMem.get();
+  }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  bool Empty() const { return !FMem && !FPacked; }
+  bool Empty() const { return !FMem && !FPacked && !FPacking; }
   bool Transparent() const { return FTransparent; }
   TColor TransparentColor() const { return FTransparentColor; }
   TTransparentMode TransparentMode() const { return FTransparentMode; }
@@ -45,10 +52,16 @@ class TBmp24 {
   void Clear();
 
   // The pixels kept compressed (see TPackedRows) until Unpack: a packed copy answers only
-  // its size, Empty and its transparency settings; every other operation needs it
-  // unpacked first. Pack does nothing when packing does not pay; Unpack is false, the copy
-  // staying packed, when memory is short.
-  bool Packed() const { return FPacked != nullptr; }
+  // its size, Empty and its transparency settings, and is exchanged with a rectangle
+  // (SwapWith) straight from its packed bytes; every other operation needs it unpacked
+  // first. Pack does nothing when packing does not pay; Unpack is false, the copy
+  // staying packed, when memory is short. Pack packs on a thread of its own when more
+  // than one is allowed and returns at once: whatever reads the copy next (Packed and
+  // HeldBytes included) waits for that packing to end.
+  bool Packed() const {
+    Settle();
+    return FPacked != nullptr;
+  }
   void Pack();
   [[nodiscard]] bool Unpack();
   // The bytes the copy holds, packed or not.
@@ -75,22 +88,34 @@ class TBmp24 {
   bool AlphaBlendMem(TBitmap* Bitmap, TRect Sel, int Alpha, const uint8_t* MemAlpha, int64_t MemAlphaSize) const;
   // Gives back the kept pixels where the mask's first byte is 255.
   bool RestoreBlankMask(TBitmap* Bitmap, TRect Sel, const TBitmap* Mask) const;
-  // Exchanges the rectangle's pixels and transparency settings with the copy's.
+  // Exchanges the rectangle's pixels and transparency settings with the copy's. A packed
+  // copy is unpacked into the rectangle as the rectangle's pixels are taken, and is then
+  // unpacked; false, nothing exchanged, when memory is short for it.
   bool SwapWith(TBitmap* Bitmap, TRect Sel);
   // Exchanges the whole bitmap (size, pixels, transparency) with the copy. False, with
   // nothing exchanged, when memory is short.
   bool SwapWith(TBitmap* Bitmap);
 
  private:
-  std::unique_ptr<uint8_t[]> FMem;
-  std::unique_ptr<TPackedRows> FPacked;
+  // Mutable: a packing running on its own thread is settled (waited for, its result taken)
+  // by whatever reads the copy first, const readers included.
+  mutable std::unique_ptr<uint8_t[]> FMem;
+  mutable std::unique_ptr<TPackedRows> FPacked;
+  mutable std::shared_ptr<TPackingRows> FPacking;
   int FWidth = 0;
   int FHeight = 0;
   bool FTransparent = false;
   TColor FTransparentColor = clNone;
   TTransparentMode FTransparentMode = TTransparentMode::tmAuto;
 
-  bool Fits(const TRect& R) const { return !R.IsEmpty() && R.Width() == FWidth && R.Height() == FHeight && FMem; }
+  bool Fits(const TRect& R) const {
+    Settle();
+    return !R.IsEmpty() && R.Width() == FWidth && R.Height() == FHeight && FMem;
+  }
+  void Settle() const {
+    if (FPacking) TakePacking();
+  }
+  void TakePacking() const;
   void SetTransparencyOf(TBitmap* Bitmap) const;
   void TakeTransparencyOf(const TBitmap* Bitmap);
 };

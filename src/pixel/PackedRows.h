@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TPackedRows {
@@ -20,19 +22,57 @@ class TPackedRows {
 
   // Writes the rows back into Out (RowBytes x RowCount bytes); false when the packed bytes
   // are damaged, which nothing but a fault of memory can make them.
-  [[nodiscard]] bool Unpack(uint8_t* Out) const;
+  [[nodiscard]] bool Unpack(uint8_t* Out) const { return Unpack(Out, FRowBytes, nullptr); }
+  // The same into rows that lie OutStride bytes apart (at least RowBytes: a rectangle of a
+  // bitmap). With Saved (RowBytes x RowCount bytes, rows one after the other), each row's
+  // bytes are first copied there before they are overwritten, so that the rows trade
+  // places with the packed ones in one pass; on false the rows at Out are then as they were.
+  [[nodiscard]] bool Unpack(uint8_t* Out, int64_t OutStride, uint8_t* Saved) const;
 
   // The bytes held.
-  int64_t Bytes() const { return static_cast<int64_t>(FData.size() + FBandEnds.size() * sizeof(size_t)); }
+  int64_t Bytes() const { return FBytes + static_cast<int64_t>(FBands.size() * sizeof(FBands[0])); }
   int64_t RowBytes() const { return FRowBytes; }
   int RowCount() const { return FRowCount; }
 
  private:
-  std::vector<uint8_t> FData;
-  // Where each band's compressed bytes end in FData.
-  std::vector<size_t> FBandEnds;
+  // Each band's compressed bytes.
+  std::vector<std::vector<uint8_t>> FBands;
+  int64_t FBytes = 0;
   int64_t FRowBytes = 0;
   int FRowCount = 0;
   int FStep = 1;
   int FBandRows = 1;
+};
+
+// A packing of rows that runs on a thread of its own while the caller goes on (an undo
+// step leaving the two kept whole is packed while the picture is shown). It owns the rows
+// until they are taken back.
+class TPackingRows {
+ public:
+  // Starts packing Rows (RowBytes x RowCount bytes, see TPackedRows::Pack), taken over.
+  static std::shared_ptr<TPackingRows> Start(std::unique_ptr<uint8_t[]> Rows, int64_t RowBytes, int RowCount,
+                                             int Step);
+  // Waits for the packing to end (packing here when its thread has not begun it) and gives
+  // the packed rows; nullptr when packing did not pay or memory was short, Rows then
+  // holding the rows again. Once only.
+  std::unique_ptr<TPackedRows> Take(std::unique_ptr<uint8_t[]>& Rows);
+  // The rows are no longer wanted: a packing not yet begun is not done.
+  void Abandon();
+
+  TPackingRows(std::unique_ptr<uint8_t[]> Rows, int64_t RowBytes, int RowCount, int Step)
+      : FRows(std::move(Rows)), FRowBytes(RowBytes), FRowCount(RowCount), FStep(Step) {}
+
+ private:
+  enum class TState { Waiting, Running, Ended };
+  std::mutex FLock;
+  std::condition_variable FEnded;
+  TState FState = TState::Waiting;
+  std::unique_ptr<uint8_t[]> FRows;
+  std::unique_ptr<TPackedRows> FPacked;
+  int64_t FRowBytes;
+  int FRowCount;
+  int FStep;
+
+  // Packs when nobody has begun; true when it did.
+  bool Run();
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/Undo.h"
+#include "support/BandSetting.h"
 #include "support/BitmapTest.h"
 
 using gwtest::GreyBitmap;
@@ -588,3 +589,97 @@ TEST(UndoPacking, ListsThatDoNotPackKeepTheirStepsWhole) {
   List.Add(new TUndoBmpItem(&Live, nullptr));
   EXPECT_EQ(List.GetItem(0)->GetMemSize(), 300 * 200 * 3);
 }
+
+namespace {
+
+// A grey picture (a mask's pixels) from the first bytes of a smooth one.
+std::unique_ptr<TBitmap> GreyPicture(int W, int H, int Seed) {
+  auto B = SmoothPicture(W, H, Seed);
+  for (int y = 0; y < H; ++y) {
+    uint8_t* Row = B->ScanLine(y);
+    for (int x = 0; x < W; ++x) Row[3 * x + 1] = Row[3 * x + 2] = Row[3 * x];
+  }
+  return B;
+}
+
+struct PackedUndoCase {
+  const char* Name;
+  int Threads;
+  int Grain;  // the least pixels a band holds (1: small pictures split too)
+  bool Region;
+  bool WithMask;
+};
+
+class PackedUndo : public ::testing::TestWithParam<PackedUndoCase> {};
+
+}  // namespace
+
+// A packed step of a picture whose rows are not a multiple of four bytes (each bitmap row
+// padded) and whose copy spans several packed bands gives back every state to the byte,
+// undone and redone, whole or as a rectangle off the corner, with a mask or without, on
+// one thread and on eight.
+TEST_P(PackedUndo, UndoesAndRedoesEveryByte) {
+  const auto C = GetParam();
+  gwtest::TBandSetting Bands(C.Threads, C.Grain);
+  constexpr int W = 333, H = 1601, Steps = 4;
+  const TRect Rgn(5, 3, 5 + 311, 3 + 1577);
+  TBitmap Live, Mask;
+  for (TBitmap* B : {&Live, &Mask}) {
+    B->SetPixelFormat(TPixelFormat::pf24bit);
+    B->SetSize(W, H);
+  }
+  std::vector<std::unique_ptr<TBitmap>> States, Masks;
+  const auto Show = [&](int i) {
+    States.push_back(SmoothPicture(W, H, i));
+    Masks.push_back(GreyPicture(W, H, 7 * i + 3));
+    Paint(Live, *States.back());
+    Paint(Mask, *Masks.back());
+  };
+  Show(0);
+  TUndoList List(10);
+  List.SetPackOlderSteps(true);
+  for (int i = 1; i <= Steps; ++i) {
+    TBitmap* M = C.WithMask ? &Mask : nullptr;
+    List.Add(C.Region ? new TUndoBmpItem(&Live, M, Rgn) : new TUndoBmpItem(&Live, M));
+    Show(i);
+  }
+  const TRect Kept = C.Region ? Rgn : TRect(0, 0, W, H);
+  const int64_t Raw = int64_t{Kept.Width()} * Kept.Height() * (C.WithMask ? 4 : 3);
+  for (int i = 0; i < Steps - 1; ++i) ASSERT_LT(List.GetItem(i)->GetMemSize() * 3, Raw) << "step " << i << " packed";
+  // What each state looks like through the step: outside a rectangle step the picture
+  // keeps the last state's pixels.
+  const auto Expected = [&](int i, bool OfMask) {
+    auto E = std::make_unique<TBitmap>();
+    E->Assign(OfMask ? Masks.back().get() : States.back().get());
+    const TBitmap& From = OfMask ? *Masks[size_t(i)] : *States[size_t(i)];
+    if (OfMask && !C.WithMask) return E;
+    for (int y = Kept.Top; y < Kept.Bottom; ++y)
+      std::memcpy(E->ScanLine(y) + Kept.Left * 3, From.ScanLine(y) + Kept.Left * 3, size_t(Kept.Width()) * 3);
+    return E;
+  };
+  const auto Check = [&](int i, const char* What) {
+    ASSERT_TRUE(SameBitmaps(*Expected(i, false), Live)) << What << " " << i;
+    ASSERT_TRUE(SameBitmaps(*Expected(i, true), Mask)) << What << " " << i << ", the mask";
+  };
+  for (int i = Steps; i-- > 0;) {
+    List.Undo();
+    Check(i, "undone to");
+  }
+  for (int i = 1; i <= Steps; ++i) {
+    List.Redo();
+    Check(i, "redone to");
+  }
+  for (const int Target : {0, 3, 1, 2}) {
+    List.UndoRedoUntil(Target);
+    Check(Target + 1, "jumped to");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PackedUndo,
+                         ::testing::Values(PackedUndoCase{"WholeOneThread", 1, 0, false, false},
+                                           PackedUndoCase{"WholeEightThreads", 8, 1, false, false},
+                                           PackedUndoCase{"RectangleOneThread", 1, 0, true, false},
+                                           PackedUndoCase{"RectangleEightThreads", 8, 1, true, false},
+                                           PackedUndoCase{"MaskOneThread", 1, 0, false, true},
+                                           PackedUndoCase{"RectangleMaskEightThreads", 8, 1, true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pixel/BmpMem24.h"
@@ -56,6 +58,53 @@ TEST(Bmp24, KeepsTheClippedRectangleAndWritesItBack) {
   EXPECT_FALSE(M.AssignTo(Target.get(), Rect(0, 0, 6, 5)));
   EXPECT_FALSE(M.AssignTo(Target.get(), Rect(4, 3, 9, 8)));  // cut to 4 x 4
   EXPECT_TRUE(SameBitmaps(*Before, *Target));
+}
+
+// With several threads a copy packs on a thread of its own and Pack returns at once:
+// whatever reads the copy next waits for the packing and sees every byte, and a copy
+// cleared or dropped while it packs goes away cleanly.
+TEST(Bmp24, APackingOnItsOwnThreadIsWaitedForByWhatReadsIt) {
+  TBandSetting Bands(8, 1);
+  const auto B = Picture(641, 1203, 5);
+  const int64_t Raw = int64_t{641} * 1203 * 3;
+  const std::vector<std::pair<std::string, std::function<void(TBmp24&)>>> Readers = {
+      {"Packed and HeldBytes",
+       [&](TBmp24& M) {
+         EXPECT_TRUE(M.Packed());
+         EXPECT_LT(M.HeldBytes() * 3, Raw);
+         ASSERT_TRUE(M.Unpack());
+       }},
+      {"Unpack", [](TBmp24& M) { ASSERT_TRUE(M.Unpack()); }},
+      {"Memory", [](TBmp24& M) { EXPECT_EQ(M.Memory(), nullptr); ASSERT_TRUE(M.Unpack()); }},
+      {"SwapWith",
+       [&](TBmp24& M) {
+         auto Other = Picture(641, 1203, 9);
+         ASSERT_TRUE(M.SwapWith(Other.get(), NoClipRect));
+         EXPECT_TRUE(SameBitmaps(*B, *Other));
+         ASSERT_TRUE(M.SwapWith(Other.get(), NoClipRect));
+       }},
+  };
+  for (const auto& [Name, Read] : Readers) {
+    TBmp24 M;
+    ASSERT_TRUE(M.Assign(B.get()));
+    M.Pack();
+    EXPECT_FALSE(M.Empty()) << Name;
+    EXPECT_EQ(M.Width(), 641) << Name;
+    Read(M);
+    TBitmap Back;
+    ASSERT_TRUE(M.AssignTo(&Back)) << Name;
+    EXPECT_TRUE(SameBitmaps(*B, Back)) << Name;
+  }
+  for (int i = 0; i < 4; ++i) {
+    TBmp24 Dropped, Cleared;
+    ASSERT_TRUE(Dropped.Assign(B.get()));
+    ASSERT_TRUE(Cleared.Assign(B.get()));
+    Dropped.Pack();
+    Cleared.Pack();
+    Cleared.Clear();
+    EXPECT_TRUE(Cleared.Empty());
+    EXPECT_EQ(Cleared.HeldBytes(), 0);
+  }
 }
 
 TEST(Bmp24, NilOrEmptyGivesAnEmptyCopy) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +93,34 @@ TEST(PackedRows, OneThreadAndEightAgree) {
   }
   EXPECT_EQ(A, Rows);
   EXPECT_EQ(B, Rows);
+}
+
+// Unpacked into the rows of a wider block (a rectangle of a bitmap, whose rows lie a
+// stride apart), the rows trade places with the block's: each row's former bytes land in
+// Saved, the bytes between the rows are left, on one thread and on several.
+TEST(PackedRows, TradesPlacesWithRowsAStrideApart) {
+  constexpr int64_t RowBytes = 3 * 301;
+  constexpr int Rows = 1900;  // several bands
+  constexpr int64_t Stride = RowBytes + 13;
+  const auto Packed = SmoothRows(RowBytes, Rows, 3);
+  const auto P = TPackedRows::Pack(Packed.data(), RowBytes, Rows, 3);
+  ASSERT_NE(P, nullptr);
+  const auto Before = NoiseRows(size_t(Stride * Rows));
+  for (const int Threads : {1, 8}) {
+    gwtest::TBandSetting S(Threads, 1);
+    auto Block = Before;
+    std::vector<uint8_t> Saved(size_t(RowBytes * Rows), 0xAB);
+    ASSERT_TRUE(P->Unpack(Block.data(), Stride, Saved.data()));
+    for (int y = 0; y < Rows; ++y) {
+      const size_t At = size_t(y * Stride), Was = size_t(y * RowBytes);
+      ASSERT_TRUE(std::equal(Block.begin() + At, Block.begin() + At + RowBytes, Packed.begin() + Was)) << "row " << y;
+      ASSERT_TRUE(std::equal(Saved.begin() + Was, Saved.begin() + Was + RowBytes, Before.begin() + At)) << "row " << y;
+      ASSERT_TRUE(std::equal(Block.begin() + At + RowBytes, Block.begin() + At + Stride, Before.begin() + At + RowBytes))
+          << "row " << y << ", the bytes after it";
+    }
+  }
+  std::vector<uint8_t> Narrow(size_t(RowBytes * Rows));
+  EXPECT_FALSE(P->Unpack(Narrow.data(), RowBytes - 1, nullptr));
 }
 
 }  // namespace
