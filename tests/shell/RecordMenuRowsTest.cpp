@@ -81,7 +81,9 @@ std::vector<QString> CheckFrenchItems(TMainForm* F, const std::vector<const TCom
     EXPECT_TRUE(A->text().startsWith(R->Caption)) << A->text().toStdString();
     EXPECT_EQ(CleanMenuCaption(A->text()).toStdString(), CleanMenuCaption(R->Caption).toStdString());
     const bool Window = Row ? Row->Caption == OpensWindow : FindCommandDialog(QString::fromLatin1(R->Item)) != nullptr;
-    if (Window) EXPECT_TRUE(A->text().endsWith(QStringLiteral("..."))) << A->text().toStdString();
+    if (Window) {
+      EXPECT_TRUE(A->text().endsWith(QStringLiteral("..."))) << A->text().toStdString();
+    }
   }
   return Shown;
 }
@@ -145,13 +147,17 @@ TEST(RecordMenuRows, NoRowRestatesARecord) {
     EXPECT_FALSE(E.Parent) << "a record's row takes its menu from the record";
     EXPECT_EQ(RecordItems.count(E.Name), 1u) << "names no record";
     EXPECT_TRUE(Named.insert(E.Name).second) << "names its record twice";
-    const TCommandRecord* R = FindCommand(QString::fromLatin1(E.Name));
+    // The built-in record (those registered at run time come after).
+    const TCommandRecord* R = nullptr;
+    for (const TCommandRecord* C : RegisteredCommands())
+      if (!R && qstrcmp(C->Item, E.Name) == 0) R = C;
     ASSERT_NE(R, nullptr);
     EXPECT_TRUE(R->Parent && *R->Parent) << "its record names no menu";
     EXPECT_FALSE(R->Caption.trimmed().isEmpty()) << "its record has no caption";
     // A caption of the row's own is another caption than the record's.
-    if (OwnCaption(&E))
+    if (OwnCaption(&E)) {
       EXPECT_NE(CleanMenuCaption(QString::fromUtf8(E.Caption)).toStdString(), CleanMenuCaption(R->Caption).toStdString());
+    }
   }
   EXPECT_GT(RecordRows, 150);
   // The complete catalogue has every row, in the same order, each with its menu and caption.
