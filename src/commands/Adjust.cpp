@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 
 const QString ChannelRedWord = QStringLiteral("Rouge");
@@ -106,7 +107,7 @@ const TCommandRecord CustomRegRecord = [] {
                   std::move(R));
 }();
 
-const TCommandRecord RGBRecord = StoredIn("RGBForm",
+const TCommandRecord RGBRecord = InMenu("MenuReglage", StoredIn("RGBForm",
     {{"Red", {"TBN"}}, {"Green", {"TrackBar1"}}, {"Blue", {"TrackBar2"}},
      {"Tones", {"RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6"}}},
     TCommandRecord{
@@ -125,9 +126,9 @@ const TCommandRecord RGBRecord = StoredIn("RGBForm",
       static constexpr int High[4] = {255, 84, 169, 255};
       const int T = std::clamp(P.IntValue("Tones"), 0, 3);
       ColorBalance(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), Low[T], High[T], P.Rect);
-    }});
+    }}));
 
-const TCommandRecord LumRecord = StoredIn("TLumForm",
+const TCommandRecord LumRecord = InMenu("MenuReglage", StoredIn("TLumForm",
     {{"Brightness", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
     TCommandRecord{
     "MenuReglageLum", QStringLiteral("Luminosité"), TModifInfo::miFiltre,
@@ -135,9 +136,9 @@ const TCommandRecord LumRecord = StoredIn("TLumForm",
     [](const TCommandPass& P) {
       const int L = P.IntValue("Brightness");
       BrightnessRGB(P.Bitmap, L + P.IntValue("Red"), L + P.IntValue("Green"), L + P.IntValue("Blue"), P.Rect);
-    }});
+    }}));
 
-const TCommandRecord CtrRecord = StoredIn("TCtrForm",
+const TCommandRecord CtrRecord = InMenu("MenuReglage", StoredIn("TCtrForm",
     {{"Contrast", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
     TCommandRecord{
     "MenuReglageCtr", QStringLiteral("Contraste"), TModifInfo::miFiltre,
@@ -145,9 +146,9 @@ const TCommandRecord CtrRecord = StoredIn("TCtrForm",
     [](const TCommandPass& P) {
       Contrast(P.Bitmap, P.IntValue("Contrast"), P.Rect);
       BrightnessRGB(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), P.Rect);
-    }});
+    }}));
 
-const TCommandRecord HueSatRecord = StoredIn("HueSatForm",
+const TCommandRecord HueSatRecord = InMenu("MenuReglage", StoredIn("HueSatForm",
     {{"Hue", {"TBN"}}, {"Saturation", {"TrackBar1"}}, {"Red", {"TrackBar2"}}, {"Green", {"TrackBar3"}},
      {"Blue", {"TrackBar4"}}},
     TCommandRecord{
@@ -159,9 +160,9 @@ const TCommandRecord HueSatRecord = StoredIn("HueSatForm",
       HueShift(P.Bitmap, P.IntValue("Hue"), P.Rect);
       Saturation(P.Bitmap, P.IntValue("Saturation"), P.Rect);
       BrightnessRGB(P.Bitmap, P.IntValue("Red"), P.IntValue("Green"), P.IntValue("Blue"), P.Rect);
-    }});
+    }}));
 
-const TCommandRecord GammaRecord = StoredIn("GammaForm",
+const TCommandRecord GammaRecord = InMenu("MenuReglage", StoredIn("GammaForm",
     {{"Gamma", {"TBN"}}, {"Red", {"TrackBar1"}}, {"Green", {"TrackBar2"}}, {"Blue", {"TrackBar3"}}},
     TCommandRecord{
     "MenuReglageGamma",
@@ -174,7 +175,7 @@ const TCommandRecord GammaRecord = StoredIn("GammaForm",
       const double Main = P.IntValue("Gamma") / 100.0;
       GammaRGB(P.Bitmap, Main + P.IntValue("Red") / 100.0 - 1, Main + P.IntValue("Green") / 100.0 - 1,
                Main + P.IntValue("Blue") / 100.0 - 1, P.Rect);
-    }});
+    }}));
 
 const std::vector<const TCommandRecord*>& AdjustCommands() {
   static const std::vector<const TCommandRecord*> List = {&CustomRegRecord, &LumRecord,  &CtrRecord,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands/KeptCanvas.h"
+#include "commands/RecordMenu.h"
 #include "document/SelectionMask.h"
 #include "pixel/Blur24.h"
 #include "pixel/FilterEvent.h"
@@ -84,55 +85,55 @@ TCommandRecord MakeCellRecord(const char* Item, const char* Caption, TModifInfo 
 
 // ---- Artistic recipes
 
-const TCommandRecord AeroRecord = StoredIn("AeroForm",
+const TCommandRecord AeroRecord = InMenu("MenuDessin", StoredIn("AeroForm",
     {{"Radius", {"TBN"}}},
     Artistic("MenuFiltreArographe", "Aérographe", {Param("Radius", 1, 30, 7, QStringLiteral("Rayon : %d pixels"))},
-             [](const TCommandPass& P) { Diffuse(P.Bitmap, P.IntValue("Radius"), 0, P.Rect); }));
+             [](const TCommandPass& P) { Diffuse(P.Bitmap, P.IntValue("Radius"), 0, P.Rect); })));
 
-const TCommandRecord CrystalRecord = StoredIn("CrystalForm",
+const TCommandRecord CrystalRecord = InMenu("MenuDessin", StoredIn("CrystalForm",
     {{"Level", {"TBN"}}},
     Artistic("MenuFiltreCristalliser", "Cristallisation",
                                               {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
                                                 Crystallize(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
-                                              }));
+                                              })));
 
-const TCommandRecord AquaRecord = StoredIn("AquaForm",
+const TCommandRecord AquaRecord = InMenu("MenuDessin", StoredIn("AquaForm",
     {{"Level", {"TBN"}}, {"Shadows", {"CheckBox1"}}, {"Contour", {"CheckBox2"}}},
     Artistic("MenuFiltreAquarelle", "Aquarelle",
              {Param("Level", 1, 12, 1, Level()), FlagParam("Shadows", true, QStringLiteral("Tons sombres")),
               FlagParam("Contour", false, QStringLiteral("Contours"))},
              [](const TCommandPass& P) {
                Watercolor(P.Bitmap, P.IntValue("Level"), Flag(P, "Shadows"), Flag(P, "Contour"), P.Rect);
-             }));
+             })));
 
-const TCommandRecord OilRecord = StoredIn("OilForm",
+const TCommandRecord OilRecord = InMenu("MenuDessin", StoredIn("OilForm",
     {{"Level", {"TBN"}}},
     Artistic("MenuFiltreHuile", "Peinture à l'huile", {Param("Level", 1, 12, 1, Level())},
                                           [](const TCommandPass& P) {
                                             OilPaint(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
-                                          }));
+                                          })));
 
-const TCommandRecord KnifRecord = StoredIn("KnifForm",
+const TCommandRecord KnifRecord = InMenu("MenuDessin", StoredIn("KnifForm",
     {{"Level", {"TBN"}}},
     Artistic("MenuFiltreSpatule", "Couteau à palette",
                                            {Param("Level", 1, 12, 1, Level())}, [](const TCommandPass& P) {
                                              PaletteKnife(P.Bitmap, P.IntValue("Level") + 3, P.Rect);
-                                           }));
+                                           })));
 
-const TCommandRecord SmudgeRecord = StoredIn("SmudgeForm",
+const TCommandRecord SmudgeRecord = InMenu("MenuDessin", StoredIn("SmudgeForm",
     {{"Level", {"TBN"}}},
     Artistic("MenuFiltreEtaler", "Etalement", {Param("Level", 1, 20, 3, Level())},
                                              [](const TCommandPass& P) {
                                                Smudge(P.Bitmap, P.IntValue("Level") + 1, P.Rect);
-                                             }));
+                                             })));
 
-const TCommandRecord IndiaInkRecord = StoredIn("IndiaInkForm",
+const TCommandRecord IndiaInkRecord = InMenu("MenuDessin", StoredIn("IndiaInkForm",
     {{"Level", {"TBN"}}, {"Threshold", {"TrackBar1"}}},
     Artistic("MenuFiltreEncre", "Encre de Chine",
              {Param("Level", 1, 9, 7, Level()), Param("Threshold", 0, 255, 70, QStringLiteral("Seuil : %d")).Ticks(10, 10)},
              [](const TCommandPass& P) {
                IndiaInk(P.Bitmap, P.IntValue("Level"), P.IntValue("Threshold"), P.Rect);
-             }));
+             })));
 
 int PointDotSize(int Level) { return Level + 5; }
 
@@ -141,7 +142,7 @@ int PointStep(int Level, bool Spacing) {
   return Spacing ? Dot * 3 / 4 : Dot * 2 / 3;
 }
 
-const TCommandRecord PointRecord = StoredIn("PointForm",
+const TCommandRecord PointRecord = InMenu("MenuDessin", StoredIn("PointForm",
     {{"Level", {"TBN"}}, {"Spacing", {"CheckBox1"}}},
     Artistic("MenuFiltrePointillisme", "Pointillisme",
              {Param("Level", 1, 30, 7, Level()), FlagParam("Spacing", false, QStringLiteral("Fond"))},
@@ -149,9 +150,9 @@ const TCommandRecord PointRecord = StoredIn("PointForm",
                const int L = P.IntValue("Level");
                const bool Spacing = Flag(P, "Spacing");
                Pointillism(P.Bitmap, PointDotSize(L), PointStep(L, Spacing), Spacing ? clWhite : clNone, P.Rect);
-             }));
+             })));
 
-const TCommandRecord CharcoalRecord = StoredIn("CharcoalForm",
+const TCommandRecord CharcoalRecord = InMenu("MenuDessin", StoredIn("CharcoalForm",
     {{"Shadows", {"TBN"}}, {"Highlights", {"TrackBar1"}}, {"Blood", {"RadioButton2", "RadioButton3"}},
      {"Chalk", {"CheckBox4"}}},
     Artistic("MenuFiltreFusain", "Fusain / Sanguine",
@@ -162,11 +163,11 @@ const TCommandRecord CharcoalRecord = StoredIn("CharcoalForm",
              [](const TCommandPass& P) {
                Charcoal(P.Bitmap, P.IntValue("Shadows"), P.IntValue("Highlights"), Flag(P, "Blood"), Flag(P, "Chalk"),
                         P.Rect);
-             }));
+             })));
 
 int BlackPencilStroke(int Height, int Level) { return std::max(std::max(Height / 100, 17) - Level, 3); }
 
-const TCommandRecord BlackPencilRecord = StoredIn("BlackPencilForm",
+const TCommandRecord BlackPencilRecord = InMenu("MenuTrace", StoredIn("BlackPencilForm",
     {{"Level", {"TBN"}}, {"Contour", {"CheckBox1"}}},
     Artistic("MenuFiltreCrayonNoir", "Crayon noir",
              {Param("Level", 1, 9, 1, Level()), FlagParam("Contour", true, QStringLiteral("Contours"))},
@@ -174,18 +175,18 @@ const TCommandRecord BlackPencilRecord = StoredIn("BlackPencilForm",
                const int L = P.IntValue("Level");
                BlackPencil(P.Bitmap, P.Source(), BlackPencilStroke(P.Bitmap->Height(), L), L, Flag(P, "Contour"),
                            P.Rect);
-             }));
+             })));
 
-const TCommandRecord PastelsRecord = StoredIn("PastelsForm",
+const TCommandRecord PastelsRecord = InMenu("MenuDessin", StoredIn("PastelsForm",
     {{"Level", {"TBN"}}, {"Texture", {"CheckBox1"}}, {"Reinforce", {"CheckBox2"}}},
     Artistic("MenuFiltrePastel", "Pastels",
              {Param("Level", 1, 12, 1, Level()), FlagParam("Texture", false, QStringLiteral("Papier à grain")),
               FlagParam("Reinforce", true, QStringLiteral("Renforcement"))},
              [](const TCommandPass& P) {
                Pastels(P.Bitmap, P.IntValue("Level") + 7, Flag(P, "Reinforce"), Flag(P, "Texture"), P.Rect);
-             }));
+             })));
 
-const TCommandRecord ComicsRecord = StoredIn("ComicsForm",
+const TCommandRecord ComicsRecord = InMenu("MenuDessin", StoredIn("ComicsForm",
     {{"Threshold", {"TBN"}}, {"Poster", {"CheckBox1"}}, {"Pencil", {"CheckBox2"}}},
     Artistic("MenuFiltreBD", "Bande dessinée",
              {Param("Threshold", 0, 255, 128, QStringLiteral("Seuil : %d")).Ticks(10, 10),
@@ -194,14 +195,14 @@ const TCommandRecord ComicsRecord = StoredIn("ComicsForm",
              [](const TCommandPass& P) {
                const int T = P.IntValue("Threshold");
                Comics(P.Bitmap, std::min(T, 33), T, Flag(P, "Poster"), Flag(P, "Pencil"), P.Rect);
-             }));
+             })));
 
-const TCommandRecord ColorPencilRecord = StoredIn("ColorPencilForm",
+const TCommandRecord ColorPencilRecord = InMenu("MenuDessin", StoredIn("ColorPencilForm",
     {{"Level", {"TBN"}}},
     Artistic("MenuFiltreCrayons", "Crayons de couleur",
                                                   {Param("Level", 1, 20, 7, Level())}, [](const TCommandPass& P) {
                                                     ColorPencils(P.Bitmap, P.Source(), P.IntValue("Level"), P.Rect);
-                                                  }));
+                                                  })));
 
 // ---- Cells and pieces
 
@@ -209,7 +210,7 @@ int TilesGap(int Size) { return Size / 12 + 3; }
 
 bool CellsFit(const TRect& Rect, int Size) { return Rect.Width() / 2 >= Size && Rect.Height() / 2 >= Size; }
 
-const TCommandRecord TilesRecord = StoredIn("TilesForm",
+const TCommandRecord TilesRecord = InMenu("MenuEsthetique", StoredIn("TilesForm",
     {{"Size", {"TBN"}}, {"Color", {"ColorEdit1"}}},
     MakeCellRecord(
     "MenuFiltreCarreaux", "Carreaux", TModifInfo::miFiltre,
@@ -219,12 +220,12 @@ const TCommandRecord TilesRecord = StoredIn("TilesForm",
       const int Size = P.IntValue("Size");
       Tiles(P.Source(), P.Bitmap, Size, TilesGap(Size), ColorOf(P), true, P.Rect);
     },
-    [](const TCommandPass& P) { StrokeOutline(P, ColorOf(P), 1); }));
+    [](const TCommandPass& P) { StrokeOutline(P, ColorOf(P), 1); })));
 
 namespace {
 
 TCommandRecord MakeMosaicRecord() {
-  TCommandRecord R = MakeCellRecord(
+  TCommandRecord R = InMenu("MenuEsthetique", MakeCellRecord(
       "MenuFiltreMosaique", "Mosaïque", TModifInfo::miFiltre,
       {Param("Size", 2, 50, 10, QStringLiteral("Taille des cellules : %d pixels")).Ticks(2, 2),
        FlagParam("Contour", true, QStringLiteral("Contours")), Colour(clBlack, QString())},
@@ -235,7 +236,7 @@ TCommandRecord MakeMosaicRecord() {
       },
       [](const TCommandPass& P) {
         if (Flag(P, "Contour")) StrokeOutline(P, ColorOf(P), 1);
-      });
+      }));
   // Without the outlines the cells keep the soft edge of every filter.
   R.MaskKindFor = [](const TCommandPass& P) { return Flag(P, "Contour") ? 0 : 1; };
   R.Ready = SizeFits;
@@ -245,7 +246,7 @@ TCommandRecord MakeMosaicRecord() {
 }
 
 TCommandRecord MakePuzzleRecord() {
-  TCommandRecord R = MakeCellRecord(
+  TCommandRecord R = InMenu("MenuEsthetique", MakeCellRecord(
       "MenuFiltrePuzzle", "Puzzle", TModifInfo::miFiltre,
       {Param("Size", 10, 300, 100, QStringLiteral("Taille des pièces : %d pixels")).Ticks(10, 10),
        Param("Opacity", 10, 100, 70, QStringLiteral("Opacité :")), Param("Width", 1, 7, 2, QStringLiteral("Epaisseur :")),
@@ -280,7 +281,7 @@ TCommandRecord MakePuzzleRecord() {
         InflateRect(Changed, W + 2, W + 2);
         CopyRect24Opacity(Source, TRect(0, 0, Source->Width(), Source->Height()), P.Bitmap, 0, 0, Changed,
                           100 - Alpha);
-      });
+      }));
   R.Ready = SizeFits;
   return StoredIn("PuzzleForm",
                   {{"Size", {"TBN"}}, {"Opacity", {"SpinEdit1"}}, {"Width", {"SpinEdit2"}},
@@ -289,7 +290,7 @@ TCommandRecord MakePuzzleRecord() {
 }
 
 TCommandRecord MakeGridRecord() {
-  TCommandRecord R = MakeCellRecord(
+  TCommandRecord R = InMenu("MenuAutre", MakeCellRecord(
       "MenuFiltreQuadrillage", "Quadrillage", TModifInfo::miFiltreBM_D,
       {Param("Size", 2, 300, 50, QStringLiteral("Taille des cellules : %d pixels")).Ticks(10, 10),
        Colour(clBlack, QStringLiteral("Couleur :")), Param("Width", 1, 9, 1, QStringLiteral("Epaisseur :")),
@@ -307,7 +308,7 @@ TCommandRecord MakeGridRecord() {
       },
       [](const TCommandPass& P) {
         if (Flag(P, "Contour")) StrokeOutline(P, ColorOf(P), P.IntValue("Width"));
-      });
+      }));
   R.Ready = SizeFits;
   return StoredIn("GridForm",
                   {{"Size", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}},
@@ -317,7 +318,7 @@ TCommandRecord MakeGridRecord() {
 }
 
 TCommandRecord MakeCrossPointRecord() {
-  TCommandRecord R = MakeCellRecord(
+  TCommandRecord R = InMenu("MenuEsthetique", MakeCellRecord(
       "MenuFiltreCroix", "Point de croix", TModifInfo::miFiltre,
       {Param("Size", 4, 20, 11, QStringLiteral("Longueur du point : %d pixels")),
        Colour(clWhite, QStringLiteral("Fond :")),
@@ -347,7 +348,7 @@ TCommandRecord MakeCrossPointRecord() {
       },
       [](const TCommandPass& P) {
         if (Flag(P, "Grid")) StrokeOutline(P, clBlack, 1);
-      });
+      }));
   R.MaskKindFor = [](const TCommandPass& P) { return Flag(P, "Grid") ? 0 : 1; };
   R.Ready = SizeFits;
   return StoredIn("CrossPointForm",

@@ -165,6 +165,8 @@ const TCommandRecord& AutoColourFilterCommand() {
   static const TCommandRecord R = [] {
     TCommandRecord C = ColoredLayerRecord;
     C.Item = AutoColourFilterItem;
+    // A batch step has no menu item.
+    C.Parent = nullptr;
     for (TCommandParam& V : C.Params)
       if (qstrcmp(V.Name, "Opacity") == 0) V.Min = 0;
     return C;

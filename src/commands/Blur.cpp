@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/FilterParams.h"
+#include "commands/RecordMenu.h"
 #include "document/LayerUtils.h"
 #include "pixel/Blur24.h"
 #include "pixel/BmpMem24.h"
@@ -74,19 +75,19 @@ int InflateAmount(int Item, int Radius) {
   }
 }
 
-const TCommandRecord BoxBlurRecord = StoredIn("BoxBlurForm",
+const TCommandRecord BoxBlurRecord = InMenu("MenuAttenuation", StoredIn("BoxBlurForm",
     {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},
     TCommandRecord{"MenuFiltreFlouPlus", QStringLiteral("Plus flou"), TModifInfo::miFiltreBM,
                                    AlphaBlurParams(),
-                                   [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }});
+                                   [](const TCommandPass& P) { AlphaAwareBlur(P, BoxBlurRoutine); }}));
 
-const TCommandRecord GaussBlurRecord = StoredIn("GaussBlurForm",
+const TCommandRecord GaussBlurRecord = InMenu("MenuOptique", StoredIn("GaussBlurForm",
     {{"Radius", {"TBN"}}, {"Alpha", {"CheckBox1"}}, {"Inflate", {"RadioGroup2"}}},
     TCommandRecord{"MenuFiltreFlouGauss", QStringLiteral("Flou gaussien"), TModifInfo::miFiltreBM,
                                      AlphaBlurParams(),
-                                     [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }});
+                                     [](const TCommandPass& P) { AlphaAwareBlur(P, GaussBlurRoutine); }}));
 
-const TCommandRecord RadialBlurRecord = StoredIn("RadialBlurForm",
+const TCommandRecord RadialBlurRecord = InMenu("MenuOptique", StoredIn("RadialBlurForm",
     {{"Level", {"TBN"}}},
     TCommandRecord{
     "MenuFiltreFlouRadial", QStringLiteral("Flou radial"), TModifInfo::miFiltre, {Param("Level", 1, 12, 3, kFmtLevel)},
@@ -95,9 +96,9 @@ const TCommandRecord RadialBlurRecord = StoredIn("RadialBlurForm",
       TProgressPasses Passes(2);
       RadialBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 2 + 7, P.Rect);
       ApplyMatrix3x3(P.Bitmap, MatrixSoften, 77, P.Rect);
-    }});
+    }}));
 
-const TCommandRecord CircularBlurRecord = StoredIn("CircularBlurForm",
+const TCommandRecord CircularBlurRecord = InMenu("MenuOptique", StoredIn("CircularBlurForm",
     {{"Level", {"TBN"}}},
     TCommandRecord{
     "MenuFiltreFlouCirculaire", QStringLiteral("Flou circulaire"), TModifInfo::miFiltre,
@@ -106,9 +107,9 @@ const TCommandRecord CircularBlurRecord = StoredIn("CircularBlurForm",
       TProgressPasses Passes(2);
       CircularBlur(P.Source(), P.Bitmap, P.IntValue("Level") + 3, P.Rect);
       BoxBlur3x3(P.Bitmap, P.Rect);
-    }});
+    }}));
 
-const TCommandRecord DirectionBlurRecord = StoredIn("DirectionBlurForm",
+const TCommandRecord DirectionBlurRecord = InMenu("MenuOptique", StoredIn("DirectionBlurForm",
     {{"Level", {"TBN"}}, {"Angle", {"DirectionEdit1"}}},
     TCommandRecord{
     "MenuFiltreMouvement",
@@ -119,7 +120,7 @@ const TCommandRecord DirectionBlurRecord = StoredIn("DirectionBlurForm",
       TProgressPasses Passes(2);
       MotionBlur(P.Source(), P.Bitmap, P.IntValue("Level") * 4 + 12, P.Value("Angle"), P.Rect);
       ApplyMatrix3x3(P.Bitmap, MatrixSoften, 33, P.Rect);
-    }});
+    }}));
 
 const std::vector<const TCommandRecord*>& BlurCommands() {
   static const std::vector<const TCommandRecord*> List = {&BoxBlurRecord, &GaussBlurRecord, &RadialBlurRecord,

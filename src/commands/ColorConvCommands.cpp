@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
 
@@ -15,7 +16,7 @@ TColor ColorValue(const TCommandPass& P, const char* Name) { return TColor(P.Int
 
 }  // namespace
 
-const TCommandRecord SwapRGBRecord = StoredIn("SwapRGBForm",
+const TCommandRecord SwapRGBRecord = InMenu("MenuReglage", StoredIn("SwapRGBForm",
     {{"Order", {"RadioGroup1"}}},
     TCommandRecord{
     "MenuReglageInversionRVB",
@@ -25,9 +26,9 @@ const TCommandRecord SwapRGBRecord = StoredIn("SwapRGBForm",
                  {QStringLiteral("RVB ==> RBV"), QStringLiteral("RVB ==> VRB"), QStringLiteral("RVB ==> VBR"),
                   QStringLiteral("RVB ==> BRV"), QStringLiteral("RVB ==> BVR")},
                  0, QStringLiteral("Options"))},
-    [](const TCommandPass& P) { SwapRGB(P.Bitmap, P.IntValue("Order"), P.Rect); }});
+    [](const TCommandPass& P) { SwapRGB(P.Bitmap, P.IntValue("Order"), P.Rect); }}));
 
-const TCommandRecord DuotoneRecord = StoredIn("DuotoneForm",
+const TCommandRecord DuotoneRecord = InMenu("MenuReglage", StoredIn("DuotoneForm",
     {{"Threshold", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}},
     TCommandRecord{
     "MenuReglageBichromie",
@@ -38,17 +39,17 @@ const TCommandRecord DuotoneRecord = StoredIn("DuotoneForm",
      ColorParam("Color2", clWhite, QStringLiteral("Couleur 2 :"))},
     [](const TCommandPass& P) {
       Duotone(P.Bitmap, P.IntValue("Threshold"), ColorValue(P, "Color1"), ColorValue(P, "Color2"), P.Rect);
-    }});
+    }}));
 
-const TCommandRecord PosterizeRecord = StoredIn("PosterizeForm",
+const TCommandRecord PosterizeRecord = InMenu("MenuReglage", StoredIn("PosterizeForm",
     {{"Level", {"TBN"}}},
     TCommandRecord{"MenuReglagePosteriser",
                                      QStringLiteral("Postériser"),
                                      TModifInfo::miFiltre,
                                      {Param("Level", 2, 120, 50, QStringLiteral("Niveau : %d")).Ticks(8, 8)},
-                                     [](const TCommandPass& P) { Posterize(P.Bitmap, P.IntValue("Level"), P.Rect); }});
+                                     [](const TCommandPass& P) { Posterize(P.Bitmap, P.IntValue("Level"), P.Rect); }}));
 
-const TCommandRecord ColoredLayerRecord = StoredIn("ColoredLayerForm",
+const TCommandRecord ColoredLayerRecord = InMenu("MenuCouleur", StoredIn("ColoredLayerForm",
     {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Invert", {"CheckBox2"}}},
     TCommandRecord{
     "MenuFiltreFiltre",
@@ -59,9 +60,9 @@ const TCommandRecord ColoredLayerRecord = StoredIn("ColoredLayerForm",
     [](const TCommandPass& P) {
       const int Percent = P.IntValue("Opacity");
       MixColor(P.Bitmap, ColorValue(P, "Color"), P.IntValue("Invert") ? -Percent : Percent, P.Rect);
-    }});
+    }}));
 
-const TCommandRecord ReplaceColorRecord = StoredIn("ReplaceColorForm",
+const TCommandRecord ReplaceColorRecord = InMenu("MenuReglage", StoredIn("ReplaceColorForm",
     {{"Tolerance", {"TBN"}}, {"Color1", {"ColorEdit1"}}, {"Color2", {"ColorEdit2"}}},
     TCommandRecord{
     "MenuReglageRemplacer",
@@ -72,7 +73,7 @@ const TCommandRecord ReplaceColorRecord = StoredIn("ReplaceColorForm",
      ColorParam("Color2", clBlack, QStringLiteral("Couleur 2 :"))},
     [](const TCommandPass& P) {
       ReplaceColor(P.Bitmap, ColorValue(P, "Color1"), ColorValue(P, "Color2"), P.IntValue("Tolerance"), P.Rect);
-    }});
+    }}));
 
 namespace {
 
@@ -86,6 +87,7 @@ TCommandRecord MakeGrayRecord() {
                                  QStringLiteral("Minimum"), QStringLiteral("Teinte"), QStringLiteral("Saturation")},
                                 0)},
                    [](const TCommandPass& P) { GrayScaleMode(P.Bitmap, P.IntValue("Mode"), P.Rect); }};
+  R.Parent = "MenuReglage";
   R.Gated = true;
   R.Button = "BtnGris";
   return StoredIn("GrayForm",
@@ -108,7 +110,7 @@ float PartialDesatIntensity(int Percent) { return float(Percent * 1.5 / 100); }
 
 float PartialDesatSharpness(int Tolerance) { return float((10 - Tolerance) / 1.42 + 1); }
 
-const TCommandRecord PartialDesatRecord = StoredIn("PartialDesatForm",
+const TCommandRecord PartialDesatRecord = InMenu("MenuCouleur", StoredIn("PartialDesatForm",
     {{"Intensity", {"TBN"}}, {"Color", {"ComboBox1"}}, {"Invert", {"CheckBox2"}}, {"Tolerance", {"TrackBar3"}}},
     TCommandRecord{
     "MenuFiltreDesaturation",
@@ -127,7 +129,7 @@ const TCommandRecord PartialDesatRecord = StoredIn("PartialDesatForm",
       const TColor Color = Index >= 0 && Index < int(Colors.size()) ? Colors[size_t(Index)] : Colors.front();
       PartialDesaturate(P.Bitmap, Color, PartialDesatIntensity(P.IntValue("Intensity")),
                         PartialDesatSharpness(P.IntValue("Tolerance")), P.IntValue("Invert") != 0, P.Rect);
-    }});
+    }}));
 
 const std::vector<const TCommandRecord*>& ColorConvCommands() {
   static const std::vector<const TCommandRecord*> List = {&SwapRGBRecord,      &DuotoneRecord,

@@ -1,9 +1,10 @@
 #include "commands/ColorRangeCommands.h"
 
+#include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
 
-const TCommandRecord ChgCouleur2Record{
+const TCommandRecord ChgCouleur2Record = InMenu("MenuReglage", TCommandRecord{
     "MenuReglageRemplacer2",
     QStringLiteral("Remplacer une gamme"),
     TModifInfo::miFiltre,
@@ -14,7 +15,7 @@ const TCommandRecord ChgCouleur2Record{
       ReplaceColorRange(P.Bitmap, TColor(P.IntValue("Color1")), TColor(P.IntValue("Color2")), P.IntValue("Tolerance"),
                         P.Rect);
     },
-    1};
+    1});
 
 const std::vector<const TCommandRecord*>& ColorRangeCommands() {
   static const std::vector<const TCommandRecord*> List = {&ChgCouleur2Record};

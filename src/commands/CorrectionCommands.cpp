@@ -149,6 +149,7 @@ const TCommandRecord PerspectiveCommand = [] {
   for (const char* Name : CornerNames) Params.push_back(Param(Name, 0, MaxSide, 0));
   TCommandRecord R{"MenuImagePerspective", QStringLiteral("Correction de perspective"), TModifInfo::miBkgAll,
                    std::move(Params)};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = PerspectiveRoutine;
   R.DocumentReady = PerspectiveReady;
@@ -158,6 +159,7 @@ const TCommandRecord PerspectiveCommand = [] {
 const TCommandRecord HorizonCommand = [] {
   TCommandRecord R{"MenuImageHorizon", QStringLiteral("Correction de ligne d'horizon"), TModifInfo::miBkgAll,
                    {Param("Angle", -90, 90, 0), FlagParam("Crop", true)}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = HorizonRoutine;
   R.DocumentReady = HorizonReady;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "commands/RecordMenu.h"
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
@@ -156,6 +157,7 @@ TCommandRecord LayerRecord(const char* Item, bool Background) {
 
 const TCommandRecord CurveDeformFilterCommand = [] {
   TCommandRecord R{"MenuFiltreCourbe", QStringLiteral("Courbe..."), TModifInfo::miFiltreBM, CurveParams()};
+  R.Parent = "MenuDeformation";
   R.Routine = FilterRoutine;
   R.Ready = FilterReady;
   R.NoFade = true;
@@ -163,9 +165,9 @@ const TCommandRecord CurveDeformFilterCommand = [] {
   return R;
 }();
 
-const TCommandRecord CurveDeformLayerCommand = LayerRecord("MenuCalqueTransformCourbe", false);
+const TCommandRecord CurveDeformLayerCommand = InMenu("MenuCalqueTransform", LayerRecord("MenuCalqueTransformCourbe", false));
 
-const TCommandRecord CurveDeformImageCommand = LayerRecord("MenuImageCourbe", true);
+const TCommandRecord CurveDeformImageCommand = InMenu("MenuImageTransform", LayerRecord("MenuImageCourbe", true));
 
 TCommandValues CurveDeformValues(const TCommandRecord& Record, const TDeformCurve& Curve, TColor BackColor) {
   TCommandValues V(Record.Params);

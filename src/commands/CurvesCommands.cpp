@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "commands/RecordMenu.h"
 #include "document/PathData.h"
 #include "pixel/Parallel.h"
 #include "pixel/RectUtils.h"
@@ -158,7 +159,7 @@ TCurveTables CurveTablesOf(const TCommandValues& Values) {
   return T;
 }
 
-const TCommandRecord CurvesRecord{
+const TCommandRecord CurvesRecord = InMenu("MenuReglage", TCommandRecord{
     "MenuReglageCourbes",
     QStringLiteral("Courbes"),
     TModifInfo::miFiltre,
@@ -170,7 +171,7 @@ const TCommandRecord CurvesRecord{
       ApplyCurveTables(P.Bitmap, T, P.Rect);
     },
     1,
-    0};
+    0});
 
 const std::vector<const TCommandRecord*>& CurvesCommands() {
   static const std::vector<const TCommandRecord*> List = {&CurvesRecord};

@@ -1,5 +1,6 @@
 #include "commands/CustomKernelCommands.h"
 
+#include "commands/RecordMenu.h"
 #include "pixel/Convolution.h"
 
 namespace {
@@ -34,13 +35,13 @@ std::unique_ptr<TFilterMatrix> CustomKernelOf(const TCommandValues& Values) {
   return K;
 }
 
-const TCommandRecord PersoRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), TModifInfo::miFiltre, PersoParams(),
+const TCommandRecord PersoRecord = InMenu("MenuAutre", TCommandRecord{"MenuFiltrePerso", QStringLiteral("Personnalisé"), TModifInfo::miFiltre, PersoParams(),
                                  [](const TCommandPass& P) {
                                    if (!P.Bitmap || !P.Values) return;
                                    const auto K = CustomKernelOf(*P.Values);
                                    Convolve(P.Bitmap, K.get(), 100, 0, P.Rect);
                                  },
-                                 1};
+                                 1});
 
 const std::vector<const TCommandRecord*>& CustomKernelCommands() {
   static const std::vector<const TCommandRecord*> List = {&PersoRecord};

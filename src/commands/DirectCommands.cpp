@@ -275,7 +275,7 @@ std::vector<TCommandRecord> MakeTable() {
          Emboss(p, 100);
        },
        {}),
-      Row("MenuTexturePapier", U("Papier à grain "), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
+      Row("MenuTexturePapier", U("Papier à grain"), "MenuTexture", U("Texture"), nullptr, TModifInfo::miFiltre, TCommandTitle::ctItem, false,
        [](P p) {
          Relief(p, 1, 10);
          Emboss(p, 100);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "commands/RecordMenu.h"
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
 #include "document/MyGraphic.h"
@@ -184,21 +185,21 @@ void TrapezeFactors(const TCommandValues& V, double& Left, double& Top, double& 
 
 double LensFactor(const TCommandValues& V) { return 1.33 - (V.GetInt("Amount") + 3) / 20.0; }
 
-const TCommandRecord TwirlFilterCommand = FilterRecord(TKind::Twirl, "MenuFiltreSpirale", "Spirale", TwirlParams());
+const TCommandRecord TwirlFilterCommand = InMenu("MenuDeformation", FilterRecord(TKind::Twirl, "MenuFiltreSpirale", "Spirale", TwirlParams()));
 const TCommandRecord TwirlImageCommand =
-    LayerRecord(TKind::Twirl, true, "MenuImageSpirale", "Spirale", TwirlParams(), true);
+    InMenu("MenuImageTransform", LayerRecord(TKind::Twirl, true, "MenuImageSpirale", "Spirale", TwirlParams(), true));
 const TCommandRecord TwirlLayerCommand =
-    LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", "Spirale", TwirlParams(), true);
+    InMenu("MenuCalqueTransform", LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", "Spirale", TwirlParams(), true));
 const TCommandRecord TrapezeFilterCommand =
-    FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams());
-const TCommandRecord TrapezeImageCommand = WithTrapezeReady(
-    LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", "Trapèze / Perspective", TrapezeParams(), false));
-const TCommandRecord TrapezeLayerCommand = WithTrapezeReady(
-    LayerRecord(TKind::Trapeze, false, "MenuCalqueTransformTrapeze", "Trapèze / Perspective", TrapezeParams(), false));
+    InMenu("MenuDeformation", FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams()));
+const TCommandRecord TrapezeImageCommand = InMenu("MenuImageTransform", WithTrapezeReady(
+    LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", "Trapèze / Perspective", TrapezeParams(), false)));
+const TCommandRecord TrapezeLayerCommand = InMenu("MenuCalqueTransform", WithTrapezeReady(
+    LayerRecord(TKind::Trapeze, false, "MenuCalqueTransformTrapeze", "Trapèze / Perspective", TrapezeParams(), false)));
 const TCommandRecord LensFilterCommand =
-    FilterRecord(TKind::Lens, "MenuFiltreSphere", "Sphérisation / Lentille",
+    InMenu("MenuDeformation", FilterRecord(TKind::Lens, "MenuFiltreSphere", "Sphérisation / Lentille",
                  {Param("Amount", 1, 20, 5, QStringLiteral("Quantité : %d")),
-                  Param("Colour", MinColour, MaxColour, clWhite)});
+                  Param("Colour", MinColour, MaxColour, clWhite)}));
 
 bool RunDistortion(const TCommandRecord& Record, const TCommandValues& V, TBitmap* Src, TBitmap* Dest, TColor Back,
                    const TRect& R, TAntialiasMode Mode, bool Enlarge) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/RecordMenu.h"
 #include "pixel/KeptCanvas.h"
 #include "pixel/Blur24.h"
 #include "pixel/FastDiv.h"
@@ -831,7 +832,7 @@ const TCommandRecord Frame3DRecord = StoredIn("Frame3DForm",
   return R;
 }());
 
-const TCommandRecord ShadowRecord = StoredIn("ShadowForm",
+const TCommandRecord ShadowRecord = InMenu("MenuFiltre", StoredIn("ShadowForm",
     {{"Color", {"ColorEdit1"}}, {"Opacity", {"SpinEdit2"}}, {"DX", {"SpinEdit3"}}, {"DY", {"SpinEdit4"}},
      {"Style", {"RadioGroup5"}}},
     TCommandRecord{
@@ -846,7 +847,7 @@ const TCommandRecord ShadowRecord = StoredIn("ShadowForm",
                  QStringLiteral("Style :"), QStringLiteral("RadioGroup5"))},
     DrawShadow,
     -1,
-    3});
+    3}));
 
 const TCommandRecord ProgContourRecord = StoredIn("ProgCtrForm",
     {{"Opacity", {"TBN"}}, {"Color", {"ColorEdit1"}}, {"Width", {"SpinEdit2"}}, {"Outside", {"CheckBox3"}},
@@ -865,11 +866,12 @@ const TCommandRecord ProgContourRecord = StoredIn("ProgCtrForm",
       [](const TCommandPass& P) { ProgressiveContourPass(P, false); },
       -1,
       2};
+  R.Parent = "MenuFiltre";
   R.Ready = ContourFits;
   return R;
 }());
 
-const TCommandRecord Border3DRecord = StoredIn("Border3DForm",
+const TCommandRecord Border3DRecord = InMenu("MenuFiltre", StoredIn("Border3DForm",
     {{"UseColor1", {"CheckBox1"}}, {"Color1", {"ColorEdit2"}}, {"UseColor2", {"CheckBox3"}},
      {"Color2", {"ColorEdit4"}}, {"Width", {"SpinEdit5"}}, {"Opacity", {"SpinEdit6"}}, {"Position", {"RadioGroup7"}},
      {"Soft", {"CheckBox8"}}, {"Gradient", {"CheckBox9"}}},
@@ -891,7 +893,7 @@ const TCommandRecord Border3DRecord = StoredIn("Border3DForm",
      FlagParam("Gradient", false, QStringLiteral("Dégradé"), QStringLiteral("CheckBox9"))},
     DrawBorder3D,
     -1,
-    2});
+    2}));
 
 const std::vector<const TCommandRecord*>& FrameCommands() {
   static const std::vector<const TCommandRecord*> List = {&FrameRecord,  &SlideRecord, &Button3DRecord,    &Frame3DRecord,

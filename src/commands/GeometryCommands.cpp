@@ -314,6 +314,7 @@ const TCommandRecord* FlipTurnCommand(TTurnKind Kind, bool AllLayers) {
 
 const TCommandRecord ModeRGBCommand = [] {
   TCommandRecord R{"MenuModeRGB", QStringLiteral("Couleurs RVB"), TModifInfo::miBkgAll};
+  R.Parent = "MenuImageMode";
   R.MaskKind = -1;
   R.Gated = true;
   R.DocumentRoutine = ModeRGBRoutine;
@@ -322,6 +323,7 @@ const TCommandRecord ModeRGBCommand = [] {
 
 const TCommandRecord ModeRGBACommand = [] {
   TCommandRecord R{"MenuModeRGBA", QStringLiteral("RVBA (couche Alpha)"), TModifInfo::miBkgAll};
+  R.Parent = "MenuImageMode";
   R.MaskKind = -1;
   R.DocumentRoutine = ModeRGBARoutine;
   return R;
@@ -339,6 +341,7 @@ const TCommandRecord ModeIndexCommand = [] {
   TCommandRecord R{"MenuModeIndex", QStringLiteral("Couleurs indexées"), TModifInfo::miBkgAll,
                    {Param("Palette", 0, 1, 0), Param("Colours", 0, 5, 5), FlagParam("Diffusion", true),
                     Param("System", 0, 6, 6)}};
+  R.Parent = "MenuImageMode";
   R.MaskKind = -1;
   R.DocumentRoutine = ModeIndexRoutine;
   return R;
@@ -368,6 +371,7 @@ const TCommandRecord ImageSizeCommand = [] {
   TCommandRecord R{"MenuImageRedim", QStringLiteral("Taille de l'image"), TModifInfo::miBkgAll,
                    {Param("Width", 0, MaxSide, 0), Param("Height", 0, MaxSide, 0), Param("Resample", 0, 7, 0),
                     Param("Resolution", 0, 60000, 0), FlagParam("AllLayers", true)}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = ImageSizeRoutine;
   // Only the resolution changes: a step that keeps no pixels.
@@ -383,6 +387,7 @@ const TCommandRecord CanvasSizeCommand = [] {
   TCommandRecord R{"MenuImageZone", QStringLiteral("Taille de la zone de travail"), TModifInfo::miBkgAll,
                    {Param("Width", 0, MaxSide, 0), Param("Height", 0, MaxSide, 0),
                     Param("Colour", MinColour, MaxColour, clWhite), Param("Position", 0, 8, 4)}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = CanvasRoutine;
   R.DocumentReady = CanvasReady;
@@ -393,6 +398,7 @@ const TCommandRecord RotationCommand = [] {
   TCommandRecord R{"MenuImageRotLibre", QStringLiteral("Rotation"), TModifInfo::miBkgAll,
                    {Param("Angle", -359.99, 359.99, 0), Param("Colour", MinColour, MaxColour, clWhite),
                     FlagParam("Enlarge", true), FlagParam("Smooth", true), FlagParam("AllLayers", true)}};
+  R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = RotationRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return P.Value("Angle") != 0; };
@@ -404,6 +410,7 @@ const TCommandRecord FitCommand = [] {
                    {Param("MaxWidth", FitSideMin, FitSideMax, FitWidth), Param("MaxHeight", FitSideMin, FitSideMax, FitHeight),
                     FlagParam("Optimise", true),
                     FlagParam("Deform", false), FlagParam("AllLayers", true)}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = FitRoutine;
   R.DocumentReady = FitReady;
@@ -413,6 +420,7 @@ const TCommandRecord FitCommand = [] {
 const TCommandRecord ShiftCommand = [] {
   TCommandRecord R{"MenuImageDecaler", QStringLiteral("Décaler"), TModifInfo::miBkgAll,
                    {Param("DX", -1000, 1000, 0), Param("DY", -1000, 1000, 0)}};
+  R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = ShiftRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return P.IntValue("DX") != 0 || P.IntValue("DY") != 0; };
@@ -422,6 +430,7 @@ const TCommandRecord ShiftCommand = [] {
 const TCommandRecord NewBackgroundCommand = [] {
   TCommandRecord R{"MenuCalqueFond1", QStringLiteral("Insérer un nouveau fond"), TModifInfo::miInsertBkg,
                    {Param("Colour", MinColour, MaxColour, clWhite)}};
+  R.Parent = "MenuCalqueFond";
   R.MaskKind = -1;
   R.DocumentRoutine = NewBackgroundRoutine;
   return R;

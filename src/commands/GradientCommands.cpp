@@ -1,5 +1,6 @@
 #include "commands/GradientCommands.h"
 
+#include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 #include "pixel/Gradient.h"
 #include "platform/Graphics.h"
@@ -29,7 +30,7 @@ void FillGradient(const TCommandPass& P) {
 
 }  // namespace
 
-const TCommandRecord GradientRecord{
+const TCommandRecord GradientRecord = InMenu("MenuCouleur", TCommandRecord{
     "MenuFiltreDegrade",
     QStringLiteral("Dégradé"),
     TModifInfo::miFiltreBM_D,
@@ -47,7 +48,7 @@ const TCommandRecord GradientRecord{
     nullptr,
     {},
     TCommandTitle::ctItem,
-    "BtnDegrade"};
+    "BtnDegrade"});
 
 const std::vector<const TCommandRecord*>& GradientCommands() {
   static const std::vector<const TCommandRecord*> List = {&GradientRecord};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "commands/RecordMenu.h"
 #include "pixel/AlphaEdges.h"
 #include "pixel/BmpData24.h"
 #include "pixel/ColorUtils.h"
@@ -28,7 +29,7 @@ int AlphaGradientStyle(int Direction) {
   return Direction >= 0 && Direction < 8 ? Styles[Direction] : 2;
 }
 
-const TCommandRecord AlphaProgContourRecord = StoredIn("AlphaProgContour",
+const TCommandRecord AlphaProgContourRecord = InMenu("MenuCalqueEffetBord", StoredIn("AlphaProgContour",
     {},
     TCommandRecord{
     "MenuCalqueBordProgressif",
@@ -40,9 +41,9 @@ const TCommandRecord AlphaProgContourRecord = StoredIn("AlphaProgContour",
       if (TBitmap* M = PassMask(P)) FeatherLayerAlpha(M, Radius, InflateAmount(P.IntValue("Contract"), Radius));
     },
     -1,
-    kRepeatWithMask});
+    kRepeatWithMask}));
 
-const TCommandRecord AlphaDispContourRecord = StoredIn("AlphaDispContour",
+const TCommandRecord AlphaDispContourRecord = InMenu("MenuCalqueEffetBord", StoredIn("AlphaDispContour",
     {},
     TCommandRecord{
     "MenuCalqueBordDispersion",
@@ -53,9 +54,9 @@ const TCommandRecord AlphaDispContourRecord = StoredIn("AlphaDispContour",
       if (TBitmap* M = PassMask(P)) DiffuseLayerAlphaEdge(M, P.IntValue("Radius"));
     },
     -1,
-    kRepeatWithMask});
+    kRepeatWithMask}));
 
-const TCommandRecord AlphaOpacityRecord = StoredIn("AlphaOpacity",
+const TCommandRecord AlphaOpacityRecord = InMenu("MenuCalqueTransp", StoredIn("AlphaOpacity",
     {},
     TCommandRecord{
     "MenuCalqueOpacite",
@@ -73,9 +74,9 @@ const TCommandRecord AlphaOpacityRecord = StoredIn("AlphaOpacity",
         MixColor(M, clWhite, 100 - Percent, P.Rect);
     },
     1,
-    kRepeatWithMask});
+    kRepeatWithMask}));
 
-const TCommandRecord AlphaGradientRecord = StoredIn("AlphaGradientForm",
+const TCommandRecord AlphaGradientRecord = InMenu("MenuCalqueTransp", StoredIn("AlphaGradientForm",
     {},
     TCommandRecord{
     "MenuCalqueDegrade",
@@ -93,9 +94,9 @@ const TCommandRecord AlphaGradientRecord = StoredIn("AlphaGradientForm",
         MaskMax24(Before, M, 0, 0, P.Rect);
     },
     2,
-    kRepeatWithMask});
+    kRepeatWithMask}));
 
-const TCommandRecord AlphaColorRecord = StoredIn("AlphaColorForm",
+const TCommandRecord AlphaColorRecord = InMenu("MenuImage", StoredIn("AlphaColorForm",
     {},
     TCommandRecord{
     "MenuImageCouleurTrans",
@@ -119,7 +120,7 @@ const TCommandRecord AlphaColorRecord = StoredIn("AlphaColorForm",
       const int Alpha = 255 - P.IntValue("Opacity") * 255 / 100;
       PaintColorMask24(&Keyed, All, M, 0, 0, All, RGB(Alpha, Alpha, Alpha), 100);
     },
-    -1});
+    -1}));
 
 const std::vector<const TCommandRecord*>& LayerMaskCommands() {
   static const std::vector<const TCommandRecord*> List = {&AlphaOpacityRecord, &AlphaGradientRecord,

@@ -1,5 +1,6 @@
 #include "commands/LevelsCommands.h"
 
+#include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 #include "pixel/RectUtils.h"
 #include "platform/Graphics.h"
@@ -83,7 +84,7 @@ void SetLevelValues(TCommandValues& Values, const TLevelSets& Sets) {
   }
 }
 
-const TCommandRecord HistogLevelsRecord{
+const TCommandRecord HistogLevelsRecord = InMenu("MenuReglage", TCommandRecord{
     "MenuReglageHistog",
     QStringLiteral("Histogramme"),
     TModifInfo::miFiltre,
@@ -95,7 +96,7 @@ const TCommandRecord HistogLevelsRecord{
     nullptr,
     {},
     TCommandTitle::ctItem,
-    "BtnHistog"};
+    "BtnHistog"});
 
 const std::vector<const TCommandRecord*>& LevelsCommands() {
   static const std::vector<const TCommandRecord*> List = {&HistogLevelsRecord};

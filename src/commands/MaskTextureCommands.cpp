@@ -356,6 +356,7 @@ bool VeilcraftInBands(const TCommandPass& P, const TVeilcraftPictures& Pictures,
 TCommandRecord MakeVeilcraft(std::shared_ptr<const TVeilcraftPictures> Pictures) {
   TCommandRecord R;
   R.Item = "MenuVeilcraft";
+  R.Parent = "MenuFiltre";
   R.Caption = QStringLiteral("Veilcraft...");
   R.UndoKind = TModifInfo::miFiltreBM;
   R.Params = {ChoiceParam("Mode",

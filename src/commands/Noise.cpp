@@ -1,10 +1,11 @@
 #include "commands/Noise.h"
 
 #include "commands/FilterParams.h"
+#include "commands/RecordMenu.h"
 #include "pixel/Convolution.h"
 #include "pixel/Filtres24.h"
 
-const TCommandRecord NoizeRecord = StoredIn("NoizeForm",
+const TCommandRecord NoizeRecord = InMenu("MenuBruit", StoredIn("NoizeForm",
     {{"Amount", {"TBN"}}, {"Uniform", {"CheckBox1"}}},
     TCommandRecord{
     "MenuFiltreBruit",
@@ -15,21 +16,21 @@ const TCommandRecord NoizeRecord = StoredIn("NoizeForm",
     [](const TCommandPass& P) {
       if (P.IntValue("Uniform") != 0) AddNoiseUniform(P.Bitmap, P.IntValue("Amount"), P.Rect);
       else AddNoise(P.Bitmap, P.IntValue("Amount"), P.Rect);
-    }});
+    }}));
 
-const TCommandRecord MinRecord = StoredIn("MinForm",
+const TCommandRecord MinRecord = InMenu("MenuAutre", StoredIn("MinForm",
     {{"Radius", {"TBN"}}},
     TCommandRecord{"MenuFiltreMinimum", QStringLiteral("Minimum"), TModifInfo::miFiltre,
                                {RadiusParam(12, 1)},
-                               [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }});
+                               [](const TCommandPass& P) { MinimumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }}));
 
-const TCommandRecord MaxRecord = StoredIn("MaxForm",
+const TCommandRecord MaxRecord = InMenu("MenuAutre", StoredIn("MaxForm",
     {{"Radius", {"TBN"}}},
     TCommandRecord{"MenuFiltreMaximum", QStringLiteral("Maximum"), TModifInfo::miFiltre,
                                {RadiusParam(12, 1)},
-                               [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }});
+                               [](const TCommandPass& P) { MaximumFilter(P.Bitmap, P.IntValue("Radius"), P.Rect); }}));
 
-const TCommandRecord DeNoiseRecord = StoredIn("TDeNoiseForm",
+const TCommandRecord DeNoiseRecord = InMenu("MenuBruit", StoredIn("TDeNoiseForm",
     {{"Gain", {"TBN"}}, {"Radius", {"TrackBar1"}}, {"Threshold", {"TrackBar2"}},
      {"Color", {"RadioButton4", "RadioButton5"}}},
     TCommandRecord{
@@ -41,7 +42,7 @@ const TCommandRecord DeNoiseRecord = StoredIn("TDeNoiseForm",
       const int Radius = P.IntValue("Radius"), Gain = P.IntValue("Gain"), Threshold = P.IntValue("Threshold");
       if (P.IntValue("Color") == 0) DeNoiseLuminosity(P.Bitmap, Radius, Gain, Threshold, P.Rect);
       else DeNoiseRGB(P.Bitmap, Radius, Gain, Threshold, P.Rect);
-    }});
+    }}));
 
 const std::vector<const TCommandRecord*>& NoiseCommands() {
   static const std::vector<const TCommandRecord*> List = {&NoizeRecord, &MinRecord, &MaxRecord, &DeNoiseRecord};

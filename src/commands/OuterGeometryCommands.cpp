@@ -214,6 +214,7 @@ bool HasTextLayers(const TMyImageLayered* Image) {
 const TCommandRecord OuterFrameCommand = [] {
   TCommandRecord R{"MenuImageEncadrerExt", QStringLiteral("Encadrement extérieur"), TModifInfo::miBkgAll,
                    {Param("Width", 1, 500, 20), Param("Colour", MinColour, MaxColour, clWhite)}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = OuterFrameRoutine;
   R.DocumentReady = BackgroundPresent;
@@ -226,6 +227,7 @@ const TCommandRecord OuterShadowCommand = [] {
                     Param("Width", 1, 500, 12), Param("Margin", 0, 500, 0), Param("Position", 0, 3, 3),
                     FlagParam("Soft", true), Param("Radius", 1, 50, 6),
                     Param("Colour", MinColour, MaxColour, clWhite)}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = OuterShadowRoutine;
   R.DocumentReady = BackgroundPresent;
@@ -235,6 +237,7 @@ const TCommandRecord OuterShadowCommand = [] {
 const TCommandRecord AssembleCommand = [] {
   TCommandRecord R{"MenuEditionAssembler", QStringLiteral("Assembler le collage"), TModifInfo::miBkgAll,
                    {Param("Side", 0, 3, 0)}};
+  R.Parent = "MenuEditionCollageSpecial";
   R.MaskKind = -1;
   R.DocumentRoutine = AssembleRoutine;
   R.DocumentReady = AssembleReady;
@@ -246,6 +249,7 @@ const TCommandRecord SkewCommand = [] {
                    {Param("Amount", -50, 50, 0), FlagParam("Vertical", false),
                     Param("Colour", MinColour, MaxColour, clWhite), FlagParam("Smooth", true),
                     FlagParam("AllLayers", true)}};
+  R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = SkewRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return BackgroundPresent(P) && P.IntValue("Amount") != 0; };

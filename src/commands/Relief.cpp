@@ -1,5 +1,6 @@
 #include "commands/Relief.h"
 
+#include "commands/RecordMenu.h"
 #include "pixel/Filtres24.h"
 #include "pixel/FiltresComposes.h"
 
@@ -8,7 +9,7 @@ int ReliefDirection(int Direction) {
   return Direction >= 0 && Direction < 8 ? Routine[Direction] : -1;
 }
 
-const TCommandRecord EstampRecord = StoredIn("EstampForm",
+const TCommandRecord EstampRecord = InMenu("MenuRelief", StoredIn("EstampForm",
     {{"Direction", {"DirectionEdit1"}}, {"Width", {"SpinEdit2"}}},
     TCommandRecord{
     "MenuFiltreEstampage",
@@ -19,9 +20,9 @@ const TCommandRecord EstampRecord = StoredIn("EstampForm",
       // The source, never the preview on the layer, is embossed.
       Emboss(P.Source(), P.Bitmap, ReliefDirection(P.IntValue("Direction")), P.IntValue("Width"), 0x808080, P.Rect);
       GrayScale(P.Bitmap, P.Rect);
-    }});
+    }}));
 
-const TCommandRecord ReliefRecord = StoredIn("ReliefForm",
+const TCommandRecord ReliefRecord = InMenu("MenuRelief", StoredIn("ReliefForm",
     {{"Opacity", {"TBN"}}, {"Direction", {"DirectionEdit1"}}, {"Soft", {"RadioButton3", "RadioButton2"}}},
     TCommandRecord{
     "MenuFiltreRelief3",
@@ -32,7 +33,7 @@ const TCommandRecord ReliefRecord = StoredIn("ReliefForm",
     [](const TCommandPass& P) {
       ReliefEffect(P.Bitmap, ReliefDirection(P.IntValue("Direction")), P.IntValue("Soft") != 0, P.IntValue("Opacity"),
                    P.Rect);
-    }});
+    }}));
 
 const std::vector<const TCommandRecord*>& ReliefCommands() {
   static const std::vector<const TCommandRecord*> List = {&EstampRecord, &ReliefRecord};

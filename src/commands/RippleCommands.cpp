@@ -50,6 +50,7 @@ const TCommandRecord RippleRecord = StoredIn("RippleForm",
                     ChoiceParam("Axis", {QStringLiteral("Axe horizontal"), QStringLiteral("Axe vertical")}, 0,
                                 QString(), QStringLiteral("RadioButton3"))},
                    DrawRipple};
+  R.Parent = "MenuDeformation";
   return R;
 }());
 
@@ -64,6 +65,7 @@ const TCommandRecord RadialMaskRecord = StoredIn("RadialMaskForm",
                     ColourValue("Color2", clWhite, QStringLiteral("Couleur 2 :"), QStringLiteral("ColorEdit2")),
                     FlagParam("Max", false, QStringLiteral("Maximum"), QStringLiteral("CheckBox3"))},
                    DrawRadialMask};
+  R.Parent = "MenuAutre";
   return R;
 }());
 
@@ -77,6 +79,7 @@ const TCommandRecord FisheyeRecord = StoredIn("TFisheyeForm",
                     Param("Vertical", -50, 50, 2.5, QStringLiteral("Hauteur"), QStringLiteral("SpinEdit2"))},
                    DrawFisheye,
                    -1};
+  R.Parent = "MenuImage";
   // The background's step; on a layer above it (a run with no window on the current
   // layer) the layer's own.
   R.UndoKindFor = [](const TCommandPass& P) {

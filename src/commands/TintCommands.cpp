@@ -1,5 +1,6 @@
 #include "commands/TintCommands.h"
 
+#include "commands/RecordMenu.h"
 #include "pixel/ColorUtils.h"
 #include "pixel/Filtres24.h"
 #include "platform/Graphics.h"
@@ -15,7 +16,7 @@ void ApplyTintMethod(TBitmap* Bitmap, int Method, TColor Color, TRect R) {
   Saturation(Bitmap, 33, R);
 }
 
-const TCommandRecord VarianteRecord{
+const TCommandRecord VarianteRecord = InMenu("MenuCouleur", TCommandRecord{
     "MenuFiltreVariante",
     QStringLiteral("Variation de teinte"),
     TModifInfo::miFiltre,
@@ -23,7 +24,7 @@ const TCommandRecord VarianteRecord{
     [](const TCommandPass& P) {
       ApplyTintMethod(P.Bitmap, P.IntValue("Method"), HSVToColor(P.IntValue("Hue"), 255, 255), P.Rect);
     },
-    1};
+    1});
 
 const std::vector<const TCommandRecord*>& TintCommands() {
   static const std::vector<const TCommandRecord*> List = {&VarianteRecord};

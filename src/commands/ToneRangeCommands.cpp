@@ -5,6 +5,7 @@
 #include <string>
 #include <cstdint>
 
+#include "commands/RecordMenu.h"
 #include "pixel/BmpData24.h"
 #include "pixel/Filtres24.h"
 #include "pixel/RectUtils.h"
@@ -85,7 +86,7 @@ void ApplyWhiteBalance(TBitmap* Bitmap, int Intensity, bool UseShadows, TColor D
   if (UseHighlights) StretchToneRange(Bitmap, Intensity, kHighBottom, 255, kHighBottom, R);
 }
 
-const TCommandRecord LevelsRecord = StoredIn("LevelsForm",
+const TCommandRecord LevelsRecord = InMenu("MenuReglage", StoredIn("LevelsForm",
     {{"Threshold", {"TBN"}}, {"Shadows", {"TrackBar1"}}, {"Midtones", {"TrackBar2"}},
      {"HighThreshold", {"TrackBar3"}}, {"Highlights", {"TrackBar4"}}},
     TCommandRecord{
@@ -99,9 +100,9 @@ const TCommandRecord LevelsRecord = StoredIn("LevelsForm",
       ApplyLevels(P.Bitmap, P.IntValue("Threshold"), P.IntValue("Shadows"), P.IntValue("Midtones"),
                   P.IntValue("HighThreshold"), P.IntValue("Highlights"), P.Rect);
     },
-    1});
+    1}));
 
-const TCommandRecord LevelsExRecord = StoredIn("LevelsExForm",
+const TCommandRecord LevelsExRecord = InMenu("MenuReglage", StoredIn("LevelsExForm",
     {{"Radius", {"TrackBar1"}}, {"Gamma", {"TrackBar2"}}},
     TCommandRecord{
     "MenuReglageTons",
@@ -134,9 +135,9 @@ const TCommandRecord LevelsExRecord = StoredIn("LevelsExForm",
       if (TBitmap* Before = P.Source()) CopyRect24Opacity(Before, NoClipRect, P.Bitmap, 0, 0, P.Rect, 50);
       if (Gamma != 100) ::Gamma(P.Bitmap, Gamma / 100.0, P.Rect);
     },
-    1});
+    1}));
 
-const TCommandRecord WBalanceRecord = StoredIn("WBalanceForm",
+const TCommandRecord WBalanceRecord = InMenu("MenuReglage", StoredIn("WBalanceForm",
     {},
     TCommandRecord{
     "MenuReglageBlancs",
@@ -152,7 +153,7 @@ const TCommandRecord WBalanceRecord = StoredIn("WBalanceForm",
     1,
     0,
     // Its menu item, as its toolbar button, asks first whether an action is possible.
-    true});
+    true}));
 
 const std::vector<const TCommandRecord*>& ToneRangeCommands() {
   static const std::vector<const TCommandRecord*> List = {&LevelsRecord, &LevelsExRecord, &WBalanceRecord};

@@ -217,6 +217,7 @@ const TCommandRecord WatermarkCommand = [] {
                     Param("Place", 0, 2, 2), FlagParam("Background", true),
                     Param("BackColour", MinColour, MaxColour, clBlack), FlagParam("Outside", true),
                     Param("Opacity", 10, 100, 100), TextParam("FileName", QString()), TextParam("Date", QString())}};
+  R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.Routine = WatermarkRoutine;
   R.Ready = [](const TCommandPass& P) { return !P.TextValue("Text").isEmpty(); };

@@ -11,6 +11,7 @@
 #include "document/MyGraphic.h"
 #include "shell/Main.h"
 #include "shell/MenuCatalogue.h"
+#include "shell/MenuRows.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellParts.h"
 
@@ -76,13 +77,6 @@ bool RunDirect(TMainForm* F, const TCommandRecord& Record, QObject* Sender) {
   return TCommandRunner().Run(Record, Sender);
 }
 
-// The caption of a record's own item: its caption, with "..." when it opens a dialog.
-QString ItemCaption(const TCommandRecord& Record, bool Dialog) {
-  QString Caption = Record.Caption;
-  if (Dialog && !Caption.endsWith(QStringLiteral("..."))) Caption += QStringLiteral("...");
-  return Caption;
-}
-
 // Binds Item to the one road (looking its record up when it runs: one registered at run
 // time may stand for it).
 void Bind(TMainForm* F, QAction* A, const char* Item) {
@@ -95,7 +89,7 @@ void Bind(TMainForm* F, QAction* A, const char* Item) {
 void AddItem(TMainForm* F, const TCommandRecord& Record, bool Dialog) {
   QMenu* Menu = Record.Parent ? F->SubMenu(Record.Parent) : nullptr;
   if (!Menu) return;
-  auto* A = new QAction(ItemCaption(Record, Dialog), F);
+  auto* A = new QAction(RecordItemCaption(Record, Dialog), F);
   A->setObjectName(QString::fromLatin1(Record.Item));
   Menu->addAction(A);
   const TMenuRule Rule = Record.DocumentRoutine ? TMenuRule::ImageBase : TMenuRule::Filterable;

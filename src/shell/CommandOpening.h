@@ -6,9 +6,11 @@
 //     kind titled by its item (unless the dialog makes its own), then the dialog shown;
 //   - without one: the command run by the runner, a button standing for its item where
 //     the record says so.
-// A record whose item the menu catalogue does not hold gets its item in its Parent menu,
-// captioned by the record (with "..." when it opens a dialog), so a new command is its
-// record and, when it has one, its dialog.
+// A record's item sits in its Parent menu, captioned by the record (with "..." when it
+// opens a dialog): where the menu catalogue has a row for it, the row places it and gives
+// its shortcut, glyph and rule (shell/MenuCatalogue.h); a record the catalogue does not
+// hold gets its item at the end of its Parent menu, so a new command is its record and,
+// when it has one, its dialog.
 #pragma once
 
 #include <QString>

@@ -1,9 +1,34 @@
 // The menu catalogue's table, its toolbar buttons and the enabling rules.
 #include "shell/MenuCatalogue.h"
 
+#include <QByteArray>
 #include <iterator>
+#include <vector>
+
+#include "commands/CommandRecord.h"
+#include "commands/CommandRegistry.h"
+#include "shell/MenuRows.h"
 
 namespace {
+
+// The rows of the items of command records (see shell/MenuRows.h): the record Item gives the
+// parent menu and the caption.
+constexpr TMenuEntry Command(const char* Item, TMenuRule Rule, const char* Shortcut = "", const char* Icon = "") {
+  return {Item, nullptr, nullptr, Shortcut, Icon, Rule, TMenuKind::mkItem};
+}
+// The item of a command that opens a window: the record's caption followed by "...".
+constexpr TMenuEntry CommandBox(const char* Item, TMenuRule Rule, const char* Shortcut = "", const char* Icon = "") {
+  return {Item, nullptr, OpensWindow, Shortcut, Icon, Rule, TMenuKind::mkItem};
+}
+// The submenu of a command record.
+constexpr TMenuEntry CommandMenu(const char* Item, TMenuRule Rule) {
+  return {Item, nullptr, nullptr, "", "", Rule, TMenuKind::mkMenu};
+}
+// The item of a command record captioned otherwise than by the record, whose caption titles
+// its dialog ("Rotation" for the item "Rotation paramétrée...").
+constexpr TMenuEntry CommandCaptioned(const char* Item, const char* Caption, TMenuRule Rule) {
+  return {Item, nullptr, Caption, "", "", Rule, TMenuKind::mkItem};
+}
 
 // Selection shapes the rules tell apart.
 constexpr int ShapeRect = 0;
@@ -150,7 +175,7 @@ bool MenuRuleEnabled(TMenuRule Rule, const TMenuState& S) {
   return false;
 }
 
-const TMenuEntry* MenuCatalogue(int& Count) {
+const TMenuEntry* MenuRows(int& Count) {
   static const TMenuEntry Entries[] = {
       {"MenuFichier", "", "&Fichier", "", "", TMenuRule::Always, TMenuKind::mkMenu},
       {"MenuFichierNouveau", "MenuFichier", "&Nouveau...", "Ctrl+N", "document-new", TMenuRule::Always, TMenuKind::mkItem},
@@ -207,7 +232,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuEditionCollerSel", "MenuEdition", "Coller", "Ctrl+V", "edit-paste", TMenuRule::PasteSel, TMenuKind::mkItem},
       {"MenuEditionCollerImg", "MenuEdition", "Coller en tant qu'image", "Ctrl+Shift+V", "", TMenuRule::ClipImage, TMenuKind::mkItem},
       {"MenuEditionCollageSpecial", "MenuEdition", "Collage spécial", "", "", TMenuRule::PasteSel, TMenuKind::mkMenu},
-      {"MenuEditionAssembler", "MenuEditionCollageSpecial", "Assembler le collage...", "", "", TMenuRule::Assembler, TMenuKind::mkItem},
+      CommandBox("MenuEditionAssembler", TMenuRule::Assembler),
       {"MenuEditionCollerIn", "MenuEditionCollageSpecial", "Coller dedans", "", "", TMenuRule::CollerIn, TMenuKind::mkMenu},
       {"MenuEditionCollerIn1", "MenuEditionCollerIn", "Centrer", "", "", TMenuRule::CollerIn, TMenuKind::mkItem},
       {"MenuEditionCollerIn2", "MenuEditionCollerIn", "Ajuster la taille", "", "", TMenuRule::CollerIn, TMenuKind::mkItem},
@@ -228,54 +253,54 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuImage", "", "&Image", "", "", TMenuRule::Always, TMenuKind::mkMenu},
       {"MenuDupliquer", "MenuImage", "Dupliquer", "", "", TMenuRule::Duplicate, TMenuKind::mkItem},
       {"MenuImageMode", "MenuImage", "Mode", "", "", TMenuRule::ImageAny, TMenuKind::mkMenu},
-      {"MenuModeIndex", "MenuImageMode", "Couleurs indexées...", "", "", TMenuRule::ModeIndex, TMenuKind::mkItem},
-      {"MenuModeRGB", "MenuImageMode", "Couleurs RVB", "", "", TMenuRule::ModeRGB, TMenuKind::mkItem},
-      {"MenuModeRGBA", "MenuImageMode", "RVBA (couche Alpha)", "", "", TMenuRule::ModeRGBA, TMenuKind::mkItem},
+      CommandBox("MenuModeIndex", TMenuRule::ModeIndex),
+      Command("MenuModeRGB", TMenuRule::ModeRGB),
+      Command("MenuModeRGBA", TMenuRule::ModeRGBA),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuImageTransform", "MenuImage", "Transformation", "", "", TMenuRule::ImageBase, TMenuKind::mkMenu},
       {"MenuImageSymHoriz", "MenuImageTransform", "Symétrie verticale", "", "object-flip-vertical", TMenuRule::ImageBase, TMenuKind::mkMenu},
-      {"MenuImageSymHoriz1", "MenuImageSymHoriz", "Fond", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
-      {"MenuImageSymHoriz2", "MenuImageSymHoriz", "Tous les calques", "", "", TMenuRule::MultiLayer, TMenuKind::mkItem},
+      Command("MenuImageSymHoriz1", TMenuRule::BkgVisible),
+      Command("MenuImageSymHoriz2", TMenuRule::MultiLayer),
       {"MenuImageSymVerti", "MenuImageTransform", "Symétrie horizontale", "", "object-flip-horizontal", TMenuRule::ImageBase, TMenuKind::mkMenu},
-      {"MenuImageSymVerti1", "MenuImageSymVerti", "Fond", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
-      {"MenuImageSymVerti2", "MenuImageSymVerti", "Tous les calques", "", "", TMenuRule::MultiLayer, TMenuKind::mkItem},
+      Command("MenuImageSymVerti1", TMenuRule::BkgVisible),
+      Command("MenuImageSymVerti2", TMenuRule::MultiLayer),
       {"MenuImageRot90", "MenuImageTransform", "Rotation 90° horaire", "", "object-rotate-right", TMenuRule::ImageBase, TMenuKind::mkMenu},
-      {"MenuImageRot90_1", "MenuImageRot90", "Fond", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
-      {"MenuImageRot90_2", "MenuImageRot90", "Tous les calques", "", "", TMenuRule::MultiLayer, TMenuKind::mkItem},
+      Command("MenuImageRot90_1", TMenuRule::BkgVisible),
+      Command("MenuImageRot90_2", TMenuRule::MultiLayer),
       {"MenuImageRot270", "MenuImageTransform", "Rotation 90° antihoraire", "", "object-rotate-left", TMenuRule::ImageBase, TMenuKind::mkMenu},
-      {"MenuImageRot270_1", "MenuImageRot270", "Fond", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
-      {"MenuImageRot270_2", "MenuImageRot270", "Tous les calques", "", "", TMenuRule::MultiLayer, TMenuKind::mkItem},
+      Command("MenuImageRot270_1", TMenuRule::BkgVisible),
+      Command("MenuImageRot270_2", TMenuRule::MultiLayer),
       {"MenuImageRot180", "MenuImageTransform", "Rotation 180°", "", "", TMenuRule::ImageBase, TMenuKind::mkMenu},
-      {"MenuImageRot180_1", "MenuImageRot180", "Fond", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
-      {"MenuImageRot180_2", "MenuImageRot180", "Tous les calques", "", "", TMenuRule::MultiLayer, TMenuKind::mkItem},
+      Command("MenuImageRot180_1", TMenuRule::BkgVisible),
+      Command("MenuImageRot180_2", TMenuRule::MultiLayer),
       {"", "MenuImageTransform", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuImageRotLibre", "MenuImageTransform", "Rotation paramétrée...", "", "", TMenuRule::ImageBase, TMenuKind::mkItem},
-      {"MenuImageIncliner", "MenuImageTransform", "Incliner...", "", "", TMenuRule::ImageBase, TMenuKind::mkItem},
-      {"MenuImageTrapeze", "MenuImageTransform", "Trapèze / Perspective...", "", "", TMenuRule::ImageBase, TMenuKind::mkItem},
-      {"MenuImageSpirale", "MenuImageTransform", "Spirale...", "", "", TMenuRule::ImageBase, TMenuKind::mkItem},
-      {"MenuImageCourbe", "MenuImageTransform", "Courbe...", "", "", TMenuRule::ImageBase, TMenuKind::mkItem},
-      {"MenuImageDecaler", "MenuImageTransform", "Décaler...", "", "", TMenuRule::ImageBase, TMenuKind::mkItem},
+      CommandCaptioned("MenuImageRotLibre", "Rotation paramétrée...", TMenuRule::ImageBase),
+      CommandBox("MenuImageIncliner", TMenuRule::ImageBase),
+      CommandBox("MenuImageTrapeze", TMenuRule::ImageBase),
+      CommandBox("MenuImageSpirale", TMenuRule::ImageBase),
+      Command("MenuImageCourbe", TMenuRule::ImageBase),
+      CommandBox("MenuImageDecaler", TMenuRule::ImageBase),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuImageRedim", "MenuImage", "Taille de l'image...", "Ctrl+H", "", TMenuRule::ImageAny, TMenuKind::mkItem},
-      {"MenuImageZone", "MenuImage", "Taille de la zone de travail...", "Shift+H", "", TMenuRule::ImageAny, TMenuKind::mkItem},
-      {"MenuImageAdapter", "MenuImage", "Adapter l'image...", "", "", TMenuRule::ImageAny, TMenuKind::mkItem},
+      CommandBox("MenuImageRedim", TMenuRule::ImageAny, "Ctrl+H"),
+      CommandBox("MenuImageZone", TMenuRule::ImageAny, "Shift+H"),
+      CommandBox("MenuImageAdapter", TMenuRule::ImageAny),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuImageRecadrer", "MenuImage", "Recadrer", "", "", TMenuRule::Recadrer, TMenuKind::mkItem},
       {"MenuImageRecadrerAuto", "MenuImage", "Recadrage automatique", "", "", TMenuRule::BkgVisible, TMenuKind::mkItem},
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuImageEncadrerExt", "MenuImage", "Encadrement extérieur...", "", "", TMenuRule::EncadrerExt, TMenuKind::mkItem},
-      {"MenuImageOmbrageExt", "MenuImage", "Ombre extérieure...", "", "", TMenuRule::TrueColourNoBkgTransp, TMenuKind::mkItem},
+      CommandBox("MenuImageEncadrerExt", TMenuRule::EncadrerExt),
+      CommandBox("MenuImageOmbrageExt", TMenuRule::TrueColourNoBkgTransp),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuImageCouleurTrans", "MenuImage", "Couleur de transparence...", "", "", TMenuRule::CouleurTrans, TMenuKind::mkItem},
+      CommandBox("MenuImageCouleurTrans", TMenuRule::CouleurTrans),
       {"MenuImageTransAuto", "MenuImage", "Transparence automatique", "", "", TMenuRule::TransAuto, TMenuKind::mkMenu},
       {"MenuImageTransAutoExt", "MenuImageTransAuto", "Région extérieure à la sélection", "", "", TMenuRule::TransAuto, TMenuKind::mkItem},
       {"MenuImageTransAutoIn", "MenuImageTransAuto", "Région intérieure à la sélection", "", "", TMenuRule::TransAuto, TMenuKind::mkItem},
       {"MenuImageMaskTransp", "MenuImage", "Masque de transparence...", "", "", TMenuRule::MaskTransp, TMenuKind::mkItem},
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuImagePerspective", "MenuImage", "Correction de perspective...", "", "", TMenuRule::TrueColourNoBkgTransp, TMenuKind::mkItem},
-      {"MenuImageHorizon", "MenuImage", "Correction de ligne d'horizon...", "", "", TMenuRule::TrueColourNoBkgTransp, TMenuKind::mkItem},
-      {"MenuImageFisheye", "MenuImage", "Correction de l'effet grand angle...", "", "", TMenuRule::TrueColourNoBkgTransp, TMenuKind::mkItem},
-      {"MenuImageCopyright", "MenuImage", "Copyright...", "", "", TMenuRule::TrueColourNoBkgTransp, TMenuKind::mkItem},
+      CommandBox("MenuImagePerspective", TMenuRule::TrueColourNoBkgTransp),
+      CommandBox("MenuImageHorizon", TMenuRule::TrueColourNoBkgTransp),
+      Command("MenuImageFisheye", TMenuRule::TrueColourNoBkgTransp),
+      CommandBox("MenuImageCopyright", TMenuRule::TrueColourNoBkgTransp),
       {"", "MenuImage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuPluginImage", "MenuImage", "Module externe", "", "", TMenuRule::PluginImage, TMenuKind::mkMenu},
       {"MenuCalque", "", "&Calque", "", "", TMenuRule::Always, TMenuKind::mkMenu},
@@ -303,17 +328,17 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"", "MenuCalqueTransform", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuCalqueTransformDistort", "MenuCalqueTransform", "Distorsion", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueTransformParams", "MenuCalqueTransform", "Transformation paramétrée...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueTransformTrapeze", "MenuCalqueTransform", "Trapèze / Perspective...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueTransformSpirale", "MenuCalqueTransform", "Spirale...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueTransformCourbe", "MenuCalqueTransform", "Courbe...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
+      CommandBox("MenuCalqueTransformTrapeze", TMenuRule::LayerBase),
+      CommandBox("MenuCalqueTransformSpirale", TMenuRule::LayerBase),
+      Command("MenuCalqueTransformCourbe", TMenuRule::LayerBase),
       {"", "MenuCalque", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuCalqueTransp", "MenuCalque", "Transparence", "", "", TMenuRule::LayerAlphaEdit, TMenuKind::mkMenu},
-      {"MenuCalqueDegrade", "MenuCalqueTransp", "Dégradé transparent", "", "", TMenuRule::LayerBase, TMenuKind::mkMenu},
+      CommandMenu("MenuCalqueDegrade", TMenuRule::LayerBase),
       {"MenuCalqueDegrade1", "MenuCalqueDegrade", "Direction...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueDegradeRadial1", "MenuCalqueDegrade", "Radial", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueDegradeRadial2", "MenuCalqueDegrade", "Radial inversé", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueCouleurTrans", "MenuCalqueTransp", "Couleur de transparence...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueOpacite", "MenuCalqueTransp", "Opacité...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
+      CommandBox("MenuCalqueOpacite", TMenuRule::LayerBase),
       {"MenuCalqueDelTrans", "MenuCalqueTransp", "Désactiver la transparence Alpha", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueCropTrans", "MenuCalqueTransp", "Rogner les bords transparents", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueEffetBord", "MenuCalque", "Effet de bord", "", "", TMenuRule::LayerAlphaEdit, TMenuKind::mkMenu},
@@ -321,8 +346,8 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuCalqueBordOptimise", "MenuCalqueEffetBord", "Optimisé", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueBordFlou", "MenuCalqueEffetBord", "Flou", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuCalqueBordDechire", "MenuCalqueEffetBord", "Déchiré", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueBordProgressif", "MenuCalqueEffetBord", "Contour progressif...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
-      {"MenuCalqueBordDispersion", "MenuCalqueEffetBord", "Dispersion...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
+      CommandBox("MenuCalqueBordProgressif", TMenuRule::LayerBase),
+      CommandBox("MenuCalqueBordDispersion", TMenuRule::LayerBase),
       {"MenuCalqueEditAlpha", "MenuCalque", "Editer la couche Alpha", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"MenuEditionCollageAlpha", "MenuCalque", "Coller en tant que couche Alpha", "", "", TMenuRule::CollageAlpha, TMenuKind::mkItem},
       {"", "MenuCalque", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
@@ -346,7 +371,7 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuCalqueAfficherTout", "MenuCalque", "Afficher tous les calques", "", "", TMenuRule::MultiLayers, TMenuKind::mkItem},
       {"", "MenuCalque", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuCalqueFond", "MenuCalque", "Insérer un nouveau fond", "", "", TMenuRule::LayerBase, TMenuKind::mkMenu},
-      {"MenuCalqueFond1", "MenuCalqueFond", "Vierge...", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
+      CommandCaptioned("MenuCalqueFond1", "Vierge...", TMenuRule::LayerBase),
       {"MenuCalqueFond2", "MenuCalqueFond", "Transparence automatique", "", "", TMenuRule::LayerBase, TMenuKind::mkItem},
       {"", "MenuCalque", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuCalqueExporter", "MenuCalque", "Exporter le calque...", "", "", TMenuRule::LayerExport, TMenuKind::mkItem},
@@ -409,157 +434,157 @@ const TMenuEntry* MenuCatalogue(int& Count) {
       {"MenuSelEnregistrer", "MenuSelection", "Enregistrer la forme...", "", "", TMenuRule::SelShown, TMenuKind::mkItem},
       {"MenuSelCharger", "MenuSelection", "Charger une forme...", "", "", TMenuRule::SelBase, TMenuKind::mkItem},
       {"MenuReglage", "", "&Réglage", "", "", TMenuRule::Always, TMenuKind::mkMenu},
-      {"MenuReglageNivAuto", "MenuReglage", "Niveaux automatiques", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageCtrAuto", "MenuReglage", "Contraste automatique", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageEgalisation", "MenuReglage", "Egalisation automatique", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuReglageNivAuto", TMenuRule::Filterable),
+      Command("MenuReglageCtrAuto", TMenuRule::Filterable),
+      Command("MenuReglageEgalisation", TMenuRule::Filterable),
       {"", "MenuReglage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuReglageLum", "MenuReglage", "Luminosité", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageCtr", "MenuReglage", "Contraste", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageTS", "MenuReglage", "Teinte / Saturation...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageRGB", "MenuReglage", "Balance des couleurs...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageGamma", "MenuReglage", "Correction gamma...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglagePerso", "MenuReglage", "Personnalisé...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageTons", "MenuReglage", "Tons sombres / Tons clairs...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageTonsSombres", "MenuReglage", "Renforcer les tons sombres", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageTonsClairs", "MenuReglage", "Renforcer les tons clairs", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuReglageLum", TMenuRule::Filterable),
+      Command("MenuReglageCtr", TMenuRule::Filterable),
+      CommandBox("MenuReglageTS", TMenuRule::Filterable),
+      CommandBox("MenuReglageRGB", TMenuRule::Filterable),
+      CommandBox("MenuReglageGamma", TMenuRule::Filterable),
+      CommandBox("MenuReglagePerso", TMenuRule::Filterable),
+      CommandBox("MenuReglageTons", TMenuRule::Filterable),
+      Command("MenuReglageTonsSombres", TMenuRule::Filterable),
+      Command("MenuReglageTonsClairs", TMenuRule::Filterable),
       {"", "MenuReglage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuReglageNiveaux", "MenuReglage", "Niveaux...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageCourbes", "MenuReglage", "Courbes...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageHistog", "MenuReglage", "Histogramme...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageBlancs", "MenuReglage", "Balance des blancs...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuReglageNiveaux", TMenuRule::Filterable),
+      CommandBox("MenuReglageCourbes", TMenuRule::Filterable),
+      CommandBox("MenuReglageHistog", TMenuRule::Filterable),
+      CommandBox("MenuReglageBlancs", TMenuRule::Filterable),
       {"", "MenuReglage", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuReglageInversionRVB", "MenuReglage", "Inversion RVB...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageRemplacer", "MenuReglage", "Remplacer une couleur...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageRemplacer2", "MenuReglage", "Remplacer une gamme...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageBichromie", "MenuReglage", "Bichromie...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageGris", "MenuReglage", "Niveaux de gris...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglagePosteriser", "MenuReglage", "Postériser...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageTramage", "MenuReglage", "Tramage", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuReglageNegatif", "MenuReglage", "Négatif", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuReglageInversionRVB", TMenuRule::Filterable),
+      CommandBox("MenuReglageRemplacer", TMenuRule::Filterable),
+      CommandBox("MenuReglageRemplacer2", TMenuRule::Filterable),
+      CommandBox("MenuReglageBichromie", TMenuRule::Filterable),
+      CommandBox("MenuReglageGris", TMenuRule::Filterable),
+      CommandBox("MenuReglagePosteriser", TMenuRule::Filterable),
+      Command("MenuReglageTramage", TMenuRule::Filterable),
+      Command("MenuReglageNegatif", TMenuRule::Filterable),
       {"MenuFiltre", "", "F&iltre", "", "", TMenuRule::Always, TMenuKind::mkMenu},
       {"MenuAttenuation", "MenuFiltre", "Atténuation", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreAdoucir", "MenuAttenuation", "Adoucir", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFlou", "MenuAttenuation", "Flou", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFlouPlus", "MenuAttenuation", "Plus flou...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreLisser", "MenuAttenuation", "Lisser", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreAdoucir", TMenuRule::Filterable),
+      Command("MenuFiltreFlou", TMenuRule::Filterable),
+      CommandBox("MenuFiltreFlouPlus", TMenuRule::Filterable),
+      Command("MenuFiltreLisser", TMenuRule::Filterable),
       {"MenuBruit", "MenuFiltre", "Bruit", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreBruit", "MenuBruit", "Ajouter du bruit...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreAntipoussiere", "MenuBruit", "Antipoussière...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFlouInt", "MenuBruit", "Flou intérieur", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuFiltreBruit", TMenuRule::Filterable),
+      CommandBox("MenuFiltreAntipoussiere", TMenuRule::Filterable),
+      Command("MenuFiltreFlouInt", TMenuRule::Filterable),
       {"MenuRenforcement", "MenuFiltre", "Netteté", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreContoursNet", "MenuRenforcement", "Contours plus nets", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreDurcir", "MenuRenforcement", "Plus net", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreDurcirPlus", "MenuRenforcement", "Encore plus net...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreRenforcement", "MenuRenforcement", "Renforcement...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreMicroCtr", "MenuRenforcement", "Micro contraste...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltrePassHaut", "MenuRenforcement", "Passe-haut...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreContoursNet", TMenuRule::Filterable),
+      Command("MenuFiltreDurcir", TMenuRule::Filterable),
+      CommandBox("MenuFiltreDurcirPlus", TMenuRule::Filterable),
+      CommandBox("MenuFiltreRenforcement", TMenuRule::Filterable),
+      CommandBox("MenuFiltreMicroCtr", TMenuRule::Filterable),
+      CommandBox("MenuFiltrePassHaut", TMenuRule::Filterable),
       {"MenuRelief", "MenuFiltre", "Relief", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreRelief1", "MenuRelief", "Relief adouci", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreRelief2", "MenuRelief", "Relief", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreRelief3", "MenuRelief", "Plus de relief...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreEstampage", "MenuRelief", "Estampage...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreRelief1", TMenuRule::Filterable),
+      Command("MenuFiltreRelief2", TMenuRule::Filterable),
+      CommandBox("MenuFiltreRelief3", TMenuRule::Filterable),
+      CommandBox("MenuFiltreEstampage", TMenuRule::Filterable),
       {"MenuFiltreVieillir", "MenuFiltre", "Vieillir", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreVieillir1", "MenuFiltreVieillir", "Noir et blanc", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreVieillir2", "MenuFiltreVieillir", "Sépia", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreVieillir3", "MenuFiltreVieillir", "Photo ancienne", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreVieillir1", TMenuRule::Filterable),
+      Command("MenuFiltreVieillir2", TMenuRule::Filterable),
+      Command("MenuFiltreVieillir3", TMenuRule::Filterable),
       {"MenuAplatir", "MenuFiltre", "Aplatir", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltrePapier", "MenuAplatir", "Papier gaufré", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltrePhotocopie", "MenuAplatir", "Photocopie", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltrePlatre", "MenuAplatir", "Plâtre", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltrePapier", TMenuRule::Filterable),
+      Command("MenuFiltrePhotocopie", TMenuRule::Filterable),
+      Command("MenuFiltrePlatre", TMenuRule::Filterable),
       {"MenuTrace", "MenuFiltre", "Contours", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreContoursCouleurs", "MenuTrace", "Contours en couleur", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreContours", "MenuTrace", "Contours noirs", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreCraie", "MenuTrace", "Craie blanche", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreCrayonNoir", "MenuTrace", "Crayon noir...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreContoursCouleurs", TMenuRule::Filterable),
+      Command("MenuFiltreContours", TMenuRule::Filterable),
+      Command("MenuFiltreCraie", TMenuRule::Filterable),
+      CommandBox("MenuFiltreCrayonNoir", TMenuRule::Filterable),
       {"MenuTexture", "MenuFiltre", "Texture", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuTextureCraquelure", "MenuTexture", "Craquelure", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureMaillageFin", "MenuTexture", "Maillage fin", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureMailleLarge", "MenuTexture", "Maillage large", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTexturePapier", "MenuTexture", "Papier à grain", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureToile", "MenuTexture", "Vieille toile", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureGres", "MenuTexture", "Grès", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureGrille", "MenuTexture", "Grille", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureZigzag", "MenuTexture", "Zigzag", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTexture12", "MenuTexture", "1 pixel sur 2", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuTextureZebre", "MenuTexture", "Peau de zèbre", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuTextureCraquelure", TMenuRule::Filterable),
+      Command("MenuTextureMaillageFin", TMenuRule::Filterable),
+      Command("MenuTextureMailleLarge", TMenuRule::Filterable),
+      Command("MenuTexturePapier", TMenuRule::Filterable),
+      Command("MenuTextureToile", TMenuRule::Filterable),
+      Command("MenuTextureGres", TMenuRule::Filterable),
+      Command("MenuTextureGrille", TMenuRule::Filterable),
+      Command("MenuTextureZigzag", TMenuRule::Filterable),
+      Command("MenuTexture12", TMenuRule::Filterable),
+      Command("MenuTextureZebre", TMenuRule::Filterable),
       {"", "MenuTexture", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuTextureAutre", "MenuTexture", "Autre...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuTextureAutre", TMenuRule::Filterable),
       {"MenuEncadrement", "MenuFiltre", "Encadrement", "", "", TMenuRule::Frame, TMenuKind::mkMenu},
-      {"MenuEncadrementEncadrer", "MenuEncadrement", "Cadre simple...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuEncadrementDiapositive", "MenuEncadrement", "Diapositive...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuEncadrementBouton3D", "MenuEncadrement", "Bouton 3D...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuEncadrementRelief", "MenuEncadrement", "Bords en relief...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuEncadrementEncadrer", TMenuRule::Filterable),
+      Command("MenuEncadrementDiapositive", TMenuRule::Filterable),
+      Command("MenuEncadrementBouton3D", TMenuRule::Filterable),
+      Command("MenuEncadrementRelief", TMenuRule::Filterable),
       {"MenuOptique", "MenuFiltre", "Effet optique", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreFlouGauss", "MenuOptique", "Flou gaussien...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuFiltreFlouGauss", TMenuRule::Filterable),
       {"MenuFiltreBrume", "MenuOptique", "Brume", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreBrume1", "MenuFiltreBrume", "Noire", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreBrume2", "MenuFiltreBrume", "Blanche", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreMouvement", "MenuOptique", "Flou de mouvement...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFlouRadial", "MenuOptique", "Flou radial...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFlouCirculaire", "MenuOptique", "Flou circulaire...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFlouArt", "MenuOptique", "Flou artistique", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFragmenter", "MenuOptique", "Fragmentation", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreBrume1", TMenuRule::Filterable),
+      Command("MenuFiltreBrume2", TMenuRule::Filterable),
+      CommandBox("MenuFiltreMouvement", TMenuRule::Filterable),
+      CommandBox("MenuFiltreFlouRadial", TMenuRule::Filterable),
+      CommandBox("MenuFiltreFlouCirculaire", TMenuRule::Filterable),
+      Command("MenuFiltreFlouArt", TMenuRule::Filterable),
+      Command("MenuFiltreFragmenter", TMenuRule::Filterable),
       {"MenuDessin", "MenuFiltre", "Artistique", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreArographe", "MenuDessin", "Aérographe...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreAquarelle", "MenuDessin", "Aquarelle...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreBD", "MenuDessin", "Bande dessinée...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreContoursEncres", "MenuDessin", "Contours encrés", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreSpatule", "MenuDessin", "Couteau à palette...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreCrayons", "MenuDessin", "Crayons de couleur...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreCristalliser", "MenuDessin", "Cristallisation...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreEncre", "MenuDessin", "Encre de Chine...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreEtaler", "MenuDessin", "Etalement...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFusain", "MenuDessin", "Fusain / Sanguine...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltrePastel", "MenuDessin", "Pastels...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreHuile", "MenuDessin", "Peinture à l'huile...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltrePointillisme", "MenuDessin", "Pointillisme...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuFiltreArographe", TMenuRule::Filterable),
+      CommandBox("MenuFiltreAquarelle", TMenuRule::Filterable),
+      CommandBox("MenuFiltreBD", TMenuRule::Filterable),
+      Command("MenuFiltreContoursEncres", TMenuRule::Filterable),
+      CommandBox("MenuFiltreSpatule", TMenuRule::Filterable),
+      CommandBox("MenuFiltreCrayons", TMenuRule::Filterable),
+      CommandBox("MenuFiltreCristalliser", TMenuRule::Filterable),
+      CommandBox("MenuFiltreEncre", TMenuRule::Filterable),
+      CommandBox("MenuFiltreEtaler", TMenuRule::Filterable),
+      CommandBox("MenuFiltreFusain", TMenuRule::Filterable),
+      CommandBox("MenuFiltrePastel", TMenuRule::Filterable),
+      CommandBox("MenuFiltreHuile", TMenuRule::Filterable),
+      CommandBox("MenuFiltrePointillisme", TMenuRule::Filterable),
       {"MenuCouleur", "MenuFiltre", "Couleur", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreSaturer", "MenuCouleur", "Raviver les couleurs", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreDesaturer", "MenuCouleur", "Ternir les couleurs", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreDesaturation", "MenuCouleur", "Désaturation partielle...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreTeinteSepia", "MenuCouleur", "Sépia", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreSaturer", TMenuRule::Filterable),
+      Command("MenuFiltreDesaturer", TMenuRule::Filterable),
+      CommandBox("MenuFiltreDesaturation", TMenuRule::Filterable),
+      Command("MenuFiltreTeinteSepia", TMenuRule::Filterable),
       {"MenuColoriser", "MenuCouleur", "Coloriser", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreTeinteBleu", "MenuColoriser", "Bleu", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreTeinteVert", "MenuColoriser", "Vert", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreTeinteRouge", "MenuColoriser", "Rouge", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreTeinteViolet", "MenuColoriser", "Violet", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreTeinteJaune", "MenuColoriser", "Jaune", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreFiltre", "MenuCouleur", "Filtre coloré...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreDegrade", "MenuCouleur", "Dégradé...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreVariante", "MenuCouleur", "Variation de teinte...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreNuit", "MenuCouleur", "Effet nuit", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreSoleil", "MenuCouleur", "Effet coucher de soleil", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreTeinteBleu", TMenuRule::Filterable),
+      Command("MenuFiltreTeinteVert", TMenuRule::Filterable),
+      Command("MenuFiltreTeinteRouge", TMenuRule::Filterable),
+      Command("MenuFiltreTeinteViolet", TMenuRule::Filterable),
+      Command("MenuFiltreTeinteJaune", TMenuRule::Filterable),
+      CommandBox("MenuFiltreFiltre", TMenuRule::Filterable),
+      CommandBox("MenuFiltreDegrade", TMenuRule::Filterable),
+      CommandBox("MenuFiltreVariante", TMenuRule::Filterable),
+      Command("MenuFiltreNuit", TMenuRule::Filterable),
+      Command("MenuFiltreSoleil", TMenuRule::Filterable),
       {"MenuDeformation", "MenuFiltre", "Déformation", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreOnde", "MenuDeformation", "Ondulation...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreVerre", "MenuDeformation", "Verre", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreSphere", "MenuDeformation", "Sphérisation / Lentille...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreSpirale", "MenuDeformation", "Spirale...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreReflet", "MenuDeformation", "Reflet dans l'eau", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreTrapeze", "MenuDeformation", "Trapèze...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreCourbe", "MenuDeformation", "Courbe...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreEllipse", "MenuDeformation", "Ellipse", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuFiltreOnde", TMenuRule::Filterable),
+      Command("MenuFiltreVerre", TMenuRule::Filterable),
+      CommandBox("MenuFiltreSphere", TMenuRule::Filterable),
+      CommandBox("MenuFiltreSpirale", TMenuRule::Filterable),
+      Command("MenuFiltreReflet", TMenuRule::Filterable),
+      CommandBox("MenuFiltreTrapeze", TMenuRule::Filterable),
+      Command("MenuFiltreCourbe", TMenuRule::Filterable),
+      Command("MenuFiltreEllipse", TMenuRule::Filterable),
       {"MenuEsthetique", "MenuFiltre", "Esthétique", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltreCarreaux", "MenuEsthetique", "Carreaux...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltrePuzzle", "MenuEsthetique", "Puzzle...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreMosaique", "MenuEsthetique", "Mosaïque...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreCroix", "MenuEsthetique", "Point de croix...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreDiffusion", "MenuEsthetique", "Diffusion", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuFiltreCarreaux", TMenuRule::Filterable),
+      CommandBox("MenuFiltrePuzzle", TMenuRule::Filterable),
+      CommandBox("MenuFiltreMosaique", TMenuRule::Filterable),
+      CommandBox("MenuFiltreCroix", TMenuRule::Filterable),
+      Command("MenuFiltreDiffusion", TMenuRule::Filterable),
       {"MenuFiltreLignes", "MenuEsthetique", "Lignes de balayage", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuLignes1", "MenuFiltreLignes", "Lignes noires", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuLignes2", "MenuFiltreLignes", "Lignes blanches", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuLignes1", TMenuRule::Filterable),
+      Command("MenuLignes2", TMenuRule::Filterable),
       {"MenuAutre", "MenuFiltre", "Autre", "", "", TMenuRule::Filterable, TMenuKind::mkMenu},
-      {"MenuFiltrePerso", "MenuAutre", "Personnalisé...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreMinimum", "MenuAutre", "Minimum...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreMaximum", "MenuAutre", "Maximum...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreQuadrillage", "MenuAutre", "Quadrillage...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
-      {"MenuFiltreMasqueRadial", "MenuAutre", "Masque radial...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      CommandBox("MenuFiltrePerso", TMenuRule::Filterable),
+      CommandBox("MenuFiltreMinimum", TMenuRule::Filterable),
+      CommandBox("MenuFiltreMaximum", TMenuRule::Filterable),
+      CommandBox("MenuFiltreQuadrillage", TMenuRule::Filterable),
+      Command("MenuFiltreMasqueRadial", TMenuRule::Filterable),
       {"", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuFiltreProgressif", "MenuFiltre", "Contour progressif...", "", "", TMenuRule::NoInvertedSel, TMenuKind::mkItem},
-      {"MenuFiltreCtr3D", "MenuFiltre", "Contour 3D...", "", "", TMenuRule::NoInvertedSel, TMenuKind::mkItem},
-      {"MenuFiltreOmbre", "MenuFiltre", "Ombre portée...", "", "", TMenuRule::SelNotInverted, TMenuKind::mkItem},
+      Command("MenuFiltreProgressif", TMenuRule::NoInvertedSel),
+      Command("MenuFiltreCtr3D", TMenuRule::NoInvertedSel),
+      Command("MenuFiltreOmbre", TMenuRule::SelNotInverted),
       {"", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
-      {"MenuVeilcraft", "MenuFiltre", "Veilcraft...", "", "", TMenuRule::Veilcraft, TMenuKind::mkItem},
-      {"MenuClearsheet", "MenuFiltre", "Clearsheet...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
+      Command("MenuVeilcraft", TMenuRule::Veilcraft),
+      Command("MenuClearsheet", TMenuRule::Filterable),
       {"MenuSepPluginFiltre", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
       {"MenuTandem", "MenuFiltre", "Tandem...", "", "", TMenuRule::Filterable, TMenuKind::mkItem},
       {"", "MenuFiltre", "", "", "", TMenuRule::Always, TMenuKind::mkSeparator},
@@ -642,6 +667,58 @@ const TMenuEntry* MenuCatalogue(int& Count) {
   };
   Count = int(std::size(Entries));
   return Entries;
+}
+
+namespace {
+
+// The built-in record of Item (one registered at run time never stands for a row).
+const TCommandRecord* BuiltinRecord(const char* Item) {
+  for (const TCommandRecord* R : RegisteredCommands())
+    if (qstrcmp(R->Item, Item) == 0) return R;
+  return nullptr;
+}
+
+}  // namespace
+
+QString RecordItemCaption(const TCommandRecord& Record, bool Dialog) {
+  QString Caption = Record.Caption;
+  if (Dialog && !Caption.endsWith(QStringLiteral("..."))) Caption += QStringLiteral("...");
+  return Caption;
+}
+
+const TMenuEntry* MenuCatalogue(int& Count) {
+  struct TComplete {
+    std::vector<QByteArray> Captions;
+    std::vector<TMenuEntry> Entries;
+  };
+  static const TComplete Complete = [] {
+    TComplete C;
+    int N = 0;
+    const TMenuEntry* Rows = MenuRows(N);
+    // Every caption first, so that the entries point into a list that no longer grows.
+    C.Captions.resize(size_t(N));
+    for (int i = 0; i < N; ++i) {
+      if (Rows[i].Parent) continue;
+      const TCommandRecord* R = BuiltinRecord(Rows[i].Name);
+      if (!R) continue;
+      const char* Own = Rows[i].Caption;
+      C.Captions[size_t(i)] = (!Own || Own == OpensWindow ? RecordItemCaption(*R, Own == OpensWindow)
+                                                         : QString::fromUtf8(Own))
+                                  .toUtf8();
+    }
+    for (int i = 0; i < N; ++i) {
+      TMenuEntry E = Rows[i];
+      if (!E.Parent) {
+        const TCommandRecord* R = BuiltinRecord(E.Name);
+        E.Parent = R && R->Parent ? R->Parent : "";
+        E.Caption = C.Captions[size_t(i)].constData();
+      }
+      C.Entries.push_back(E);
+    }
+    return C;
+  }();
+  Count = int(Complete.Entries.size());
+  return Complete.Entries.data();
 }
 
 const TButtonEntry* ButtonCatalogue(int& Count) {
