@@ -7,6 +7,7 @@
 // run's pass works on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
+#include "document/Undo.h"
 #include "document/Workspace.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginRecord.h"
