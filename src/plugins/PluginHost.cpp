@@ -11,11 +11,14 @@
 #include <exception>
 
 #include "controls/FoncUtils.h"
-#include "controls/MainServices.h"
+#include "document/Document.h"
+#include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
+#include "document/Workspace.h"
 #include "platform/LibraryFile.h"
 #include "platform/ProgramState.h"
 #include "plugins/ListingMark.h"
+#include "plugins/PluginDocumentHost.h"
 #include "plugins/PluginServices.h"
 
 namespace {
@@ -221,8 +224,8 @@ TPluginCallResult TPluginHost::Call(const TPluginItem& Item, bool About) {
   Running = Outer;
   Unload();
   // The busy state a plug-in entered and did not leave.
-  if (TMainServices* S = MainServices())
-    for (; FBusy > 0; --FBusy) S->FinAction();
+  IPluginDocumentHost& Shown = FEnv.DocumentHost ? *FEnv.DocumentHost : WindowlessPluginHost();
+  for (; FBusy > 0; --FBusy) Shown.EndBusy();
   FBusy = 0;
   if (Raised || !FServiceError.isEmpty()) {
     R.Outcome = TPluginOutcome::Failed;
@@ -350,23 +353,23 @@ bool PluginAvailable(int Kind, int Flags, const TPluginFacts& F) {
   return true;
 }
 
-TPluginFacts ActivePluginFacts(int Documents) {
+TPluginFacts ActivePluginFacts(const TWorkspace& Workspace) {
   TPluginFacts F;
-  F.Documents = Documents;
-  TMainServices* S = MainServices();
-  if (!S || !S->UneImage() || !S->Image()) return F;
-  TMyImageLayered* Img = S->Image();
+  F.Documents = Workspace.Count();
+  const TDocument* D = Workspace.Active();
+  TMyImageLayered* Img = D ? D->Image() : nullptr;
+  if (!Img || Img->Layers()->Count() == 0) return F;
   F.Image = true;
-  F.TrueColour = S->Mode16M();
-  const TBitmap* Fond = S->LeFond();
+  F.TrueColour = ::Mode16M(Img);
+  const TBitmap* Fond = ::LeFond(Img);
   F.BackgroundTransparent = Fond && Fond->Transparent;
-  F.Selection = S->SelVisible();
+  F.Selection = D->Selection.Visible;
   F.Layers = Img->Layers()->Count();
-  F.BackgroundAlpha = S->ModeRGBA(false);
+  F.BackgroundAlpha = ::ModeRGBA(Img, false);
   if (const TLayerItem* B = Img->Layers()->GetItem(0)) F.BackgroundUsable = B->Visible && !B->Locked;
-  if (const TLayerItem* L = S->CurrentLayer())
+  if (const TLayerItem* L = Img->CurrentLayer())
     F.CurrentLayerUsable = L->LayerType == TLayerType::ltBitmap && L->Visible && !L->Locked;
-  F.FileName = S->NomFichier();
+  F.FileName = D->FileName();
   F.Metadata = MetadataNotEmpty(Img->Metadata);
   return F;
 }

@@ -73,17 +73,25 @@ class TPluginLibrary {
   void* FHandle = nullptr;
 };
 
-// What the host needs of the program around it, beside the main services (the role
-// interfaces of controls): the folders and texts it hands to plug-ins, and what it does
-// with a plug-in's windows. Every hook may be empty.
+class IPluginDocumentHost;
+class TWorkspace;
+
+// What the host needs of the program around it: the documents the services work on (the
+// workspace's active one) and whatever shows them, the folders and texts it hands to
+// plug-ins, and what it does with a plug-in's windows. Every hook may be empty.
 struct TPluginEnvironment {
   QString PluginDir;
   QString DialogsIniFile;
   QString LangCode = QStringLiteral("FR");
   QString LangName = QStringLiteral("French/Français");
   GwWindow MainWindow = 0;
-  // The open documents that EnumImages and the services by name see (nullptr: none).
-  class TWorkspace* Workspace = nullptr;
+  // The open documents: the services work on the active one (or the one whose image the
+  // run's pass works on), EnumImages and the services by name see them all (nullptr:
+  // none, and every document service refuses).
+  TWorkspace* Workspace = nullptr;
+  // Whatever shows those documents: busy state, refreshes, selection frame, new windows
+  // (nullptr: documents with no window, PluginDocumentHost.h's defaults).
+  IPluginDocumentHost* DocumentHost = nullptr;
   bool StyleEnabled = false;
   // Minimises (0), restores (1), maximises (2), hides (3) or shows (4) the program's
   // main window; empty: the services do it on the dialog host's main window.
@@ -188,5 +196,5 @@ struct TPluginFacts {
   bool Metadata = false;
 };
 bool PluginAvailable(int Kind, int Flags, const TPluginFacts& F);
-// The facts of the active image through the main services (Documents: how many are open).
-TPluginFacts ActivePluginFacts(int Documents);
+// The facts of the workspace's active document (Documents: how many are open).
+TPluginFacts ActivePluginFacts(const TWorkspace& Workspace);

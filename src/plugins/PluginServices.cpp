@@ -9,15 +9,15 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
 
-#include "controls/DialogHost.h"
-#include "controls/MainServices.h"
 #include "commands/CommandRecord.h"
-#include "controls/SelectionCommands.h"
+#include "controls/DialogHost.h"
+#include "controls/Folders.h"
 #include "document/Document.h"
 #include "document/DocumentFacts.h"
 #include "document/MyGraphic.h"
@@ -26,6 +26,8 @@
 #include "document/Undo.h"
 #include "document/Workspace.h"
 #include "pixel/ImgUtils24.h"
+#include "platform/ProgramState.h"
+#include "plugins/PluginDocumentHost.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginServiceKit.h"
 
@@ -118,7 +120,17 @@ namespace {
 
 using namespace PluginKit;
 
-TMainServices* S() { return MainServices(); }
+// The documents of the record filled last and whatever shows them.
+struct TFilled {
+  TWorkspace* Workspace = nullptr;
+  IPluginDocumentHost* Host = nullptr;
+};
+TFilled Filled;
+
+void ResetFilled() { Filled = TFilled{}; }
+const bool FilledReset = RegisterStateReset(&ResetFilled);
+
+IPluginDocumentHost& Shown() { return Filled.Host ? *Filled.Host : WindowlessPluginHost(); }
 
 // The pass of the record that runs the plug-in now (nullptr outside one).
 const TCommandPass* CurrentPass = nullptr;
@@ -127,8 +139,24 @@ const TCommandPass* CurrentPass = nullptr;
 bool OnBitmap() { return CurrentPass && !CurrentPass->Image; }
 const TCommandPass& Pass() { return *CurrentPass; }
 
-// An active document is open (never during a run on a plain bitmap).
-bool ImageOpen() { return !OnBitmap() && S() && S()->UneImage() && S()->Image(); }
+// The document the services work on: the one whose image the run's pass works on, else
+// the workspace's active one; nullptr without an open image, during a run on a plain
+// bitmap, and for a pass on an image of no document of the workspace.
+TDocument* Doc() {
+  if (OnBitmap() || !Filled.Workspace) return nullptr;
+  TDocument* D = nullptr;
+  if (CurrentPass) {
+    for (const auto& Each : Filled.Workspace->Documents())
+      if (Each->Image() == CurrentPass->Image) D = Each.get();
+  } else {
+    D = Filled.Workspace->Active();
+  }
+  return D && D->Image() && D->Image()->Layers()->Count() > 0 ? D : nullptr;
+}
+TMyImageLayered* Img() {
+  TDocument* D = Doc();
+  return D ? D->Image() : nullptr;
+}
 
 // The layer the services work on: the current layer of the active document, or the
 // bitmap and mask of a plain pass (at (0, 0)).
@@ -142,8 +170,7 @@ struct TLayerView {
 // The current layer when it is a plain bitmap layer with a 24-bit bitmap.
 TLayerView BitmapLayer() {
   if (OnBitmap()) return Is24(Pass().Bitmap) ? TLayerView{Pass().Bitmap, Pass().Mask, TPoint()} : TLayerView{};
-  if (!ImageOpen()) return {};
-  TLayerItem* L = S()->CurrentLayer();
+  TLayerItem* L = Img() ? Img()->CurrentLayer() : nullptr;
   if (!L || L->LayerType != TLayerType::ltBitmap || !Is24(L->Bitmap())) return {};
   return {L->Bitmap(), L->Mask(), L->Pos};
 }
@@ -167,21 +194,22 @@ std::function<bool()> RunStartRestorer;
 
 bool RestoreRunStart() { return RunStartRestorer && RunStartRestorer(); }
 
-// The rectangle the run works in: its pass's, else the active document's selection.
+// The rectangle the run works in: its pass's, else the document's selection.
 TRect SelRect() {
   if (CurrentPass) return Pass().Rect;
-  return ImageOpen() ? S()->LaSelection() : TRect{};
+  TDocument* D = Doc();
+  return D ? D->WorkRect() : TRect{};
 }
 
 // A plain pass's selection is shown (its frame, or a rectangle short of the bitmap).
 bool PassSelVisible() { return Pass().Selection().Visible; }
 
 void Repaint() {
-  if (S() && !OnBitmap()) S()->RefreshBitmap();
+  if (TDocument* D = Doc()) Shown().Refresh(*D);
 }
 
 TDocument* DocumentNamed(const QString& Name) {
-  TWorkspace* W = RunningPluginHost() ? RunningPluginHost()->Environment().Workspace : nullptr;
+  TWorkspace* W = Filled.Workspace;
   if (!W || Name.isEmpty()) return nullptr;
   for (const auto& D : W->Documents())
     if (D->FileName() == Name) return D.get();
@@ -211,7 +239,7 @@ void Register(int Kind) {
   TDialogHost* D = DialogHost();
   QWidget* Main = D ? D->MainForm() : nullptr;
   if (!D || !Main) return;
-  if (!ImageOpen()) Kind = 0;
+  if (!Doc()) Kind = 0;
   switch (Kind) {
     case 0:
       D->SetModalForm(Main);
@@ -304,8 +332,7 @@ int32_t ApplicationState(int32_t State) {
 
 void BeginAction(const GwChar* Text, int32_t Busy) {
   GuardVoid([&] {
-    if (!S()) return;
-    S()->DebutAction(FromText(Text), Busy != 0);
+    Shown().BeginBusy(FromText(Text), Busy != 0);
     if (TPluginHost* H = RunningPluginHost()) H->NoteBusy(1);
   });
 }
@@ -313,8 +340,8 @@ void BeginAction(const GwChar* Text, int32_t Busy) {
 void EndAction() {
   GuardVoid([&] {
     TPluginHost* H = RunningPluginHost();
-    if (!S() || (H && H->BusyDepth() <= 0)) return;  // never more ends than begins
-    S()->FinAction();
+    if (H && H->BusyDepth() <= 0) return;  // never more ends than begins
+    Shown().EndBusy();
     if (H) H->NoteBusy(-1);
   });
 }
@@ -328,9 +355,9 @@ GwBool GetImage(GwBitmap* B) {
       ToPlugin(*Bmp, 0, 0, B);
       return GW_TRUE;
     }
-    if (!ImageOpen() || !Is24(S()->LeFond())) return GW_FALSE;
-    if (!Suitable(B, S()->LeFond()->Width(), S()->LeFond()->Height())) return GW_FALSE;
-    std::unique_ptr<TBitmap> C = Composite(S()->Image());
+    const TBitmap* Fond = LeFond(Img());
+    if (!Is24(Fond) || !Suitable(B, Fond->Width(), Fond->Height())) return GW_FALSE;
+    std::unique_ptr<TBitmap> C = Composite(Img());
     if (!C) return GW_FALSE;
     ToPlugin(*C, 0, 0, B);
     return GW_TRUE;
@@ -359,8 +386,9 @@ GwBool SetPassImage(const GwBitmap* B) {
 GwBool SetImage(const GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
     if (OnBitmap()) return SetPassImage(B);
-    if (!ImageOpen()) return GW_FALSE;
-    TMyImageLayered* Img = S()->Image();
+    TDocument* D = Doc();
+    if (!D) return GW_FALSE;
+    TMyImageLayered* Img = D->Image();
     const bool PaintingOff = Img->DisableLayersPainting;
     if (!B) {
       if (PaintingOff) {
@@ -369,14 +397,14 @@ GwBool SetImage(const GwBitmap* B) {
       } else if (StepOfTheRun()) {
         // Back to the image as it was when the command began: a run with an undo step of
         // its own has it there (the current step may be an older command's otherwise).
-        S()->RestaureBitmap();
+        D->RestoreStep();
       } else if (!RestoreRunStart()) {
         return GW_FALSE;
       }
       Repaint();
       return GW_TRUE;
     }
-    TBitmap* Fond = S()->LeFond();
+    TBitmap* Fond = LeFond(Img);
     if (!Suitable(B) || !Is24(Fond)) return GW_FALSE;
     if (PaintingOff) {
       // While the layers are not painted the picture goes to the view only (a preview the
@@ -393,7 +421,7 @@ GwBool SetImage(const GwBitmap* B) {
       return GW_TRUE;
     }
     if (B->Width != Fond->Width() || B->Height != Fond->Height()) {
-      if (S()->Image()->Layers()->Count() > 1 || S()->ModeRGBA(false)) return GW_FALSE;
+      if (Img->Layers()->Count() > 1 || ModeRGBA(Img, false)) return GW_FALSE;
       const bool Transparent = Fond->Transparent;
       const TColor Key = Fond->TransparentColor();
       Fond->SetSize(B->Width, B->Height);
@@ -434,7 +462,8 @@ GwBool SetSelBitmap(const GwBitmap* B, int32_t Mode) {
       // Kept inside the pass's selection, with the bitmap as the pass found it.
       KeepChangeInsideSelection(Pass().Selection(), Mode == 1 ? 0 : 1, Pass().Source(), nullptr, R);
     } else {
-      S()->AppliquerMasqueSel(Mode == 1 ? 0 : 1);
+      // The snapshots are not needed to keep the change inside the selection.
+      ApplySelectionMaskToUndo(Doc()->SelectionTarget(false), Mode == 1 ? 0 : 1, false);
     }
     L.Bitmap->Changed();
     Repaint();
@@ -444,17 +473,19 @@ GwBool SetSelBitmap(const GwBitmap* B, int32_t Mode) {
 
 GwColor GetTransparentColor() {
   return Guard(GwColor(GW_COLOR_NONE), [&] {
-    const TBitmap* Fond = OnBitmap() ? Pass().Bitmap : ImageOpen() ? S()->LeFond() : nullptr;
+    const TBitmap* Fond = OnBitmap() ? Pass().Bitmap : LeFond(Img());
     return Fond && Fond->Transparent ? GwColor(Fond->TransparentColor() & 0xFFFFFF) : GwColor(GW_COLOR_NONE);
   });
 }
 
-bool PropertiesLocked() { return S()->Image()->Layers()->Count() > 1 || S()->ModeRGBA(false); }
+bool PropertiesLocked(const TMyImageLayered* Image) {
+  return Image->Layers()->Count() > 1 || ModeRGBA(Image, false);
+}
 
 GwBool SetTransparentColor(GwColor C) {
   return Guard(GW_FALSE, [&] {
-    if (!ImageOpen() || !S()->LeFond() || PropertiesLocked()) return GW_FALSE;
-    TBitmap* Fond = S()->LeFond();
+    TBitmap* Fond = LeFond(Img());
+    if (!Fond || PropertiesLocked(Img())) return GW_FALSE;
     if (C == GW_COLOR_NONE) {
       Fond->Transparent = false;
     } else {
@@ -469,22 +500,25 @@ GwBool SetTransparentColor(GwColor C) {
 int32_t GetColorCount() {
   return Guard(int32_t(-1), [&] {
     if (OnBitmap()) return PluginColorCount(0);
-    return ImageOpen() ? PluginColorCount(S()->NbCouleurs()) : int32_t(-1);
+    TDocument* D = Doc();
+    return D ? PluginColorCount(D->ColorCount()) : int32_t(-1);
   });
 }
 
 int32_t SetColorCount(int32_t N) {
   return Guard(int32_t(0), [&]() -> int32_t {
-    if (!ImageOpen() || PropertiesLocked()) return 0;
+    TDocument* D = Doc();
+    if (!D || PropertiesLocked(D->Image())) return 0;
     // The document counts true colour as 0.
-    S()->SetNbCouleurs(N < 2 || N > 256 ? 0 : N);
-    return PluginColorCount(S()->NbCouleurs());
+    D->SetColorCount(N < 2 || N > 256 ? 0 : N);
+    return PluginColorCount(D->ColorCount());
   });
 }
 
 GwBool NewImage(const GwBitmap* B, const GwChar* Name, int32_t Kind, int32_t Colors, GwColor Transp) {
   return Guard(GW_FALSE, [&] {
-    if (!S() || !Suitable(B)) return GW_FALSE;
+    TWorkspace* W = Filled.Workspace;
+    if (!W || OnBitmap() || !Suitable(B)) return GW_FALSE;
     TBitmap Copy(B->Width, B->Height, TPixelFormat::pf24bit);
     FromPlugin(B, Copy, 0, 0);
     if (Colors < 2 || Colors > 256) Colors = 16777216;
@@ -492,15 +526,13 @@ GwBool NewImage(const GwBitmap* B, const GwChar* Name, int32_t Kind, int32_t Col
       Copy.SetTransparentColor(TColor(Transp & 0xFFFFFF));
       Copy.Transparent = true;
     }
-    const TMyImageLayered* Before = S()->Image();
-    TMyImageLayered* Made = S()->NouvelleImage(&Copy, Colors);
-    if (!Made || Made == Before) return GW_FALSE;
+    const TDocument* Before = W->Active();
+    TDocument* D = Shown().NewDocument(*W, Copy, Colors);
+    if (!D || D == Before) return GW_FALSE;
     const QString N = FromText(Name);
-    if (!N.isEmpty()) S()->SetNomFichier(N);
-    if (TDocument* D = S()->Document()) {
-      D->SourceType = Kind == 1 ? TImageSourceType::srcFile : TImageSourceType::srcImport;
-      if (Kind == 1) D->ResetModified();
-    }
+    if (!N.isEmpty()) Shown().Rename(*D, N);
+    D->SourceType = Kind == 1 ? TImageSourceType::srcFile : TImageSourceType::srcImport;
+    if (Kind == 1) D->ResetModified();
     return GW_TRUE;
   });
 }
@@ -508,9 +540,10 @@ GwBool NewImage(const GwBitmap* B, const GwChar* Name, int32_t Kind, int32_t Col
 GwBool FadeImage(int32_t Percent) {
   return Guard(GW_FALSE, [&] {
     if (Percent < 0 || Percent > 100) return GW_FALSE;
-    if (!OnBitmap() && (!ImageOpen() || !S()->Mode16M())) return GW_FALSE;
-    TBitmap* Bmp = OnBitmap() ? Pass().Bitmap : S()->LeBitmap();
-    const TBitmap* Old = OnBitmap() ? Pass().Source() : S()->BmpUndo();
+    TDocument* D = Doc();
+    if (!OnBitmap() && (!D || !Mode16M(D->Image()))) return GW_FALSE;
+    TBitmap* Bmp = OnBitmap() ? Pass().Bitmap : LeBitmap(D->Image());
+    const TBitmap* Old = OnBitmap() ? Pass().Source() : D->BmpUndo();
     if (!Is24(Bmp) || Bmp->Transparent || !Is24(Old) || Old->Width() != Bmp->Width() ||
         Old->Height() != Bmp->Height())
       return GW_FALSE;
@@ -529,10 +562,10 @@ GwBool FadeImage(int32_t Percent) {
 
 GwBool DrawOutline(int32_t Width, GwColor Color, GwBool Antialias) {
   return Guard(GW_FALSE, [&] {
-    TSelectionCommands* C = SelectionCommands();
     // The outline is the document's selection: a plain pass has none to stroke.
-    if (OnBitmap() || !BitmapLayer() || !C || Width < 1 || Width > 1000) return GW_FALSE;
-    C->DessinerContour(TColor(Color & 0xFFFFFF), Width, Antialias != 0 && S()->Mode16M(), QString());
+    TDocument* D = Doc();
+    if (!D || !BitmapLayer() || Width < 1 || Width > 1000) return GW_FALSE;
+    Shown().DrawOutline(*D, TColor(Color & 0xFFFFFF), Width, Antialias != 0 && Mode16M(D->Image()));
     Repaint();
     return GW_TRUE;
   });
@@ -563,15 +596,18 @@ std::unique_ptr<TBitmap> CombinedMask() {
     if (Pass().HasAlpha()) TakeLayerMask(*M);
     return M;
   }
-  if (!ImageOpen() || !S()->LeBitmap()) return nullptr;
-  M = S()->WholeLayerSelectionMask(true, S()->SelShapeIsRect() ? 0 : 2);
+  TDocument* D = Doc();
+  const TBitmap* Layer = D ? LeBitmap(D->Image()) : nullptr;
+  if (!Layer || Layer->Empty()) return nullptr;
+  // The selection's own shape, sharp for a plain rectangle.
+  M = WholeLayerSelectionMask(D->SelectionTarget(), true, D->Selection.Shape != TMyShape::ssRect);
   if (!Is24(M.get())) return nullptr;
-  if (S()->HasAlpha()) TakeLayerMask(*M);
+  if (HasAlpha(D->Image())) TakeLayerMask(*M);
   return M;
 }
 
 // The bitmap the mask services size their answer by.
-const TBitmap* MaskSized() { return OnBitmap() ? Pass().Bitmap : ImageOpen() ? S()->LeBitmap() : nullptr; }
+const TBitmap* MaskSized() { return OnBitmap() ? Pass().Bitmap : LeBitmap(Img()); }
 
 GwBool GetMask(GwBitmap* B) {
   return Guard(GW_FALSE, [&] {
@@ -586,14 +622,15 @@ GwBool GetMask(GwBitmap* B) {
 
 void ResetSaveMenu() {
   GuardVoid([&] {
-    if (!ImageOpen()) return;
-    if (TDocument* D = S()->Document()) D->ResetModified();
-    S()->MajMenus();
+    TDocument* D = Doc();
+    if (!D) return;
+    D->ResetModified();
+    Shown().StepsChanged(*D);
   });
 }
 
 GwChar* GetImgFileName(GwChar* Buf, int32_t Len) {
-  return Guard(Buf, [&] { return CopyText(ImageOpen() ? S()->NomFichier() : QString(), Buf, Len); });
+  return Guard(Buf, [&] { return CopyText(Doc() ? Doc()->FileName() : QString(), Buf, Len); });
 }
 GwChar* GetAppDir(GwChar* Buf, int32_t Len) {
   return Guard(Buf, [&] { return CopyText(Folders() ? WithSlash(Folders()->ProgramDir()) : QString(), Buf, Len); });
@@ -621,9 +658,10 @@ GwChar* GetDialogsIniFile(GwChar* Buf, int32_t Len) {
 GwBool SetImgFileName(const GwChar* Name) {
   return Guard(GW_FALSE, [&] {
     const QString N = FromText(Name);
-    if (!ImageOpen() || N.isEmpty()) return GW_FALSE;
-    S()->SetNomFichier(N);
-    S()->AfficherInfos();
+    TDocument* D = Doc();
+    if (!D || N.isEmpty()) return GW_FALSE;
+    Shown().Rename(*D, N);
+    Shown().InfoChanged(*D);
     return GW_TRUE;
   });
 }
@@ -641,7 +679,7 @@ GwBool GetImageByName(GwBitmap* B, const GwChar* Name) {
 }
 
 GwBool GetPreview(GwBitmap* B, GwColor Panel, int32_t Margin, int32_t Shadow, GwColor Back, GwRect* Out) {
-  return Guard(GW_FALSE, [&] { return ImageOpen() ? PreviewOf(S()->Image(), B, Panel, Margin, Shadow, Back, Out) : GW_FALSE; });
+  return Guard(GW_FALSE, [&] { return Img() ? PreviewOf(Img(), B, Panel, Margin, Shadow, Back, Out) : GW_FALSE; });
 }
 
 GwBool GetPreviewByName(GwBitmap* B, const GwChar* Name, GwColor Panel, int32_t Margin, int32_t Shadow, GwColor Back,
@@ -654,7 +692,7 @@ GwBool GetPreviewByName(GwBitmap* B, const GwChar* Name, GwColor Panel, int32_t 
 
 GwBool EnumImages(GwEnumImagesCallback Callback) {
   return Guard(GW_FALSE, [&] {
-    TWorkspace* W = RunningPluginHost() ? RunningPluginHost()->Environment().Workspace : nullptr;
+    TWorkspace* W = Filled.Workspace;
     if (!Callback) return GW_FALSE;
     if (!W) return GW_TRUE;
     // A copy of the list: the callback may not change it under us.
@@ -728,36 +766,33 @@ GwBool GetSelMask(GwBitmap* B) {
 }
 
 int32_t GetImageDPI() {
-  return Guard(int32_t(0), [&] { return ImageOpen() ? int32_t(std::lround(S()->Image()->ResolutionX * 1000)) : 0; });
+  return Guard(int32_t(0), [&] { return Img() ? int32_t(std::lround(Img()->ResolutionX * 1000)) : 0; });
 }
 
 int32_t SetImageDPI(int32_t V) {
   return Guard(int32_t(0), [&] {
-    if (!ImageOpen() || V <= 0) return int32_t(0);
-    S()->Image()->ResolutionX = V / 1000.0;
+    if (!Img() || V <= 0) return int32_t(0);
+    Img()->ResolutionX = V / 1000.0;
     return V;
   });
 }
 
 GwBool SetSelMask(GwBitmap* B, int32_t LayerFlag) {
   return Guard(GW_FALSE, [&] {
-    TSelectionCommands* C = SelectionCommands();
-    TDocument* D = ImageOpen() ? S()->Document() : nullptr;
-    if (!C || !D || !D->ShapeManager()) return GW_FALSE;
-    const TBitmap* Size = LayerFlag ? S()->LeBitmap() : S()->LeFond();
+    TDocument* D = Doc();
+    if (!D || !D->ShapeManager()) return GW_FALSE;
+    const TBitmap* Size = LayerFlag ? LeBitmap(D->Image()) : LeFond(D->Image());
     if (!Is24(Size) || !Suitable(B, Size->Width(), Size->Height())) return GW_FALSE;
     TBitmap M(B->Width, B->Height, TPixelFormat::pf24bit);
     FromPlugin(B, M, 0, 0, true);  // inverted: selected pixels become dark
-    if (LayerFlag && S()->HasAlpha()) TakeLayerMask(M);
+    if (LayerFlag && HasAlpha(D->Image())) TakeLayerMask(M);
     // The caller sees its bitmap inverted, as the tracing took it.
     ToPlugin(M, 0, 0, B);
-    S()->MasquerSelection();
+    if (D->Selection.Visible) Shown().HideSelection(*D);
     TRect R = D->ShapeManager()->MaskToPoints(&M, 254);
     if (R.IsEmpty() || R.Right <= R.Left || R.Bottom <= R.Top) return GW_FALSE;
-    if (LayerFlag) R = S()->Image()->LayerToBmp(R);
-    C->ChangerForme(TMyShape::ssBitmap);
-    C->SetSelectionRect(R, false);
-    C->AfficherSelection();
+    if (LayerFlag) R = D->Image()->LayerToBmp(R);
+    Shown().ShowSelection(*D, TMyShape::ssBitmap, R);
     return GW_TRUE;
   });
 }
@@ -775,9 +810,9 @@ GwRect ResetUndoArea(GwRect In) {
       // A plain pass keeps the whole bitmap as it was: nothing more to keep.
       if (Pass().WidenStep) Pass().WidenStep(R);
     } else {
-      TUndoList* U = S()->ListeUndo();
-      if (auto* Step = dynamic_cast<TUndoBmpItem*>(U ? U->CurrentUndo() : nullptr))
-        Step->ResetData(S()->BmpUndo(), S()->MaskUndo(), R);
+      TDocument* D = Doc();
+      if (auto* Step = dynamic_cast<TUndoBmpItem*>(D ? D->UndoList().CurrentUndo() : nullptr))
+        Step->ResetData(D->BmpUndo(), D->MaskUndo(), R);
     }
     return GwRect{R.Left, R.Top, R.Right, R.Bottom};
   });
@@ -790,13 +825,12 @@ int32_t GetSelShape(GwPoint* Points, int32_t Capacity) {
       if (!T.Visible || T.Shape == TMyShape::ssBitmap) return 0;
       return T.Shape <= TMyShape::ssLosange ? -(int32_t(T.Shape) + 1) : 0;
     }
-    TSelectionCommands* C = SelectionCommands();
-    TDocument* D = ImageOpen() ? S()->Document() : nullptr;
-    if (!C || !ImageOpen() || !S()->SelVisible()) return 0;
-    const TMyShape Shape = C->SelectionShape();
+    TDocument* D = Doc();
+    if (!D || !D->Selection.Visible) return 0;
+    const TMyShape Shape = D->Selection.Shape;
     if (Shape == TMyShape::ssBitmap) return 0;
     if (Shape <= TMyShape::ssLosange) return -(int32_t(Shape) + 1);
-    if (!D || !D->ShapeManager()) return 0;
+    if (!D->ShapeManager()) return 0;
     const TShapePointArray& P = D->ShapeManager()->RefData().Points;
     const int32_t N = int32_t(P.size());
     if (Points) {
@@ -882,11 +916,11 @@ GwBool SetSelLayerMask(const GwBitmap* B) {
 
 void DisableLayersPainting(GwBool Disable) {
   GuardVoid([&] {
-    if (!ImageOpen()) return;
-    TMyImageLayered* Img = S()->Image();
+    TMyImageLayered* Image = Img();
+    if (!Image) return;
     const bool Off = Disable != 0;
-    if (Img->DisableLayersPainting == Off) return;
-    Img->DisableLayersPainting = Off;
+    if (Image->DisableLayersPainting == Off) return;
+    Image->DisableLayersPainting = Off;
     if (!Off) Repaint();
   });
 }
@@ -894,17 +928,18 @@ void DisableLayersPainting(GwBool Disable) {
 int32_t GetImageType() {
   return Guard(int32_t(0), [&]() -> int32_t {
     if (OnBitmap()) return Pass().HasAlpha() ? 4 : 2;
-    if (!ImageOpen()) return 0;
-    if (PluginColorCount(S()->NbCouleurs()) <= 256) return 1;
-    if (S()->ModeRGBA(true)) return 4;
-    return S()->Image()->Layers()->Count() == 1 ? 2 : 3;
+    TMyImageLayered* Image = Img();
+    if (!Image) return 0;
+    if (PluginColorCount(Image->ColorCount) <= 256) return 1;
+    if (ModeRGBA(Image, true)) return 4;
+    return Image->Layers()->Count() == 1 ? 2 : 3;
   });
 }
 
 GwPoint GetLayerPos() {
   return Guard(GwPoint{0, 0}, [&] {
     if (OnBitmap()) return GwPoint{0, 0};
-    const TLayerItem* L = ImageOpen() ? S()->CurrentLayer() : nullptr;
+    const TLayerItem* L = Img() ? Img()->CurrentLayer() : nullptr;
     if (!L || (L->LayerType != TLayerType::ltBitmap && L->LayerType != TLayerType::ltData)) return GwPoint{0, 0};
     return GwPoint{L->Pos.X, L->Pos.Y};
   });
@@ -914,15 +949,16 @@ GwPoint GetLayerPos() {
 
 void FillHostRecord(GwPluginHostRecord* R, int Level, const TPluginEnvironment& Env) {
   Level = std::clamp(Level, 1, 4);
+  (void)FilledReset;
+  Filled.Workspace = Env.Workspace;
+  Filled.Host = Env.DocumentHost;
   R->MainHandle = Env.MainWindow;
-  const TBitmap* Whole = OnBitmap() ? (Is24(Pass().Bitmap) ? Pass().Bitmap : nullptr)
-                         : ImageOpen()  ? S()->LeFond()
-                                        : nullptr;
-  const bool Img = Whole != nullptr;
-  R->ImageAvailable = Img ? GW_TRUE : GW_FALSE;
-  R->SelVisible = Img && (OnBitmap() ? PassSelVisible() : S()->SelVisible()) ? GW_TRUE : GW_FALSE;
+  const TBitmap* Whole = OnBitmap() ? (Is24(Pass().Bitmap) ? Pass().Bitmap : nullptr) : LeFond(Img());
+  const bool Open = Whole != nullptr;
+  R->ImageAvailable = Open ? GW_TRUE : GW_FALSE;
+  R->SelVisible = Open && (OnBitmap() ? PassSelVisible() : Doc()->Selection.Visible) ? GW_TRUE : GW_FALSE;
   R->SelRect = R->ImageRect = GwRect{0, 0, 0, 0};
-  if (Img) {
+  if (Open) {
     const TRect Sel = SelRect();
     R->SelRect = GwRect{Sel.Left, Sel.Top, Sel.Right, Sel.Bottom};
     R->ImageRect = GwRect{0, 0, Whole->Width(), Whole->Height()};

@@ -1,10 +1,13 @@
 // The host services a plug-in calls back: written into its host record for its level
-// before each call. They reach the active document through the main services (the role
-// interfaces of controls) and the selection commands, never through a window of the
-// shell. Every service checks its arguments first and answers its failure value without
-// changing anything when they are wrong (no bitmap, another size, not 24 bits, an absurd
-// size, a layer of the wrong kind); none lets an exception reach the plug-in: one raised
-// inside is caught, answered with the failure value and noted as the call's failure.
+// before each call. They work on the document of the environment the record was filled
+// with (its workspace's active document, or the one whose image the run's pass works on)
+// and on that pass: its image, layers, selection and undo step; whatever shows the
+// document (PluginDocumentHost.h: busy state, refreshes, selection frame, new windows) is
+// told what changed, and a workspace with no window needs nothing more. Every service
+// checks its arguments first and answers its failure value without changing anything
+// when they are wrong (no document, no bitmap, another size, not 24 bits, an absurd size,
+// a layer of the wrong kind); none lets an exception reach the plug-in: one raised inside
+// is caught, answered with the failure value and noted as the call's failure.
 #pragma once
 
 #include <functional>
@@ -14,8 +17,10 @@
 struct TPluginEnvironment;
 struct TCommandPass;
 
-// Fills Record: the state of the active document, then the slots of levels 1 to Level
-// (below 1 counts as 1, above 4 as 4); slot 39 and the slots above the level are left.
+// Fills Record: the state of the document the services work on, then the slots of
+// levels 1 to Level (below 1 counts as 1, above 4 as 4); slot 39 and the slots above the
+// level are left. From then on the services work on Env's workspace and tell Env's
+// document host (none: the documents have no window).
 void FillHostRecord(GwPluginHostRecord* Record, int Level, const TPluginEnvironment& Env);
 
 // After a call: the registrations the plug-in's windows made are released and the window

@@ -17,11 +17,15 @@
 #include "controls/FoncUtils.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/SelectionCommands.h"
 #include "controls/XPParams.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
+#include "document/Workspace.h"
 #include "extensions/PlgDlg.h"
 #include "extensions/TextStore.h"
 #include "platform/ProgramState.h"
+#include "plugins/PluginDocumentHost.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginRecord.h"
 #include "plugins/PluginServices.h"
@@ -82,6 +86,63 @@ QIcon GlyphIcon(const TPluginItem& It) {
 }
 
 int IndexOf(const QObject* O) { return O ? O->property(IndexProperty).toInt() : -1; }
+
+// The main window shows the documents the plug-in services work on: its busy state, its
+// menus and status bar, the selection frame of the active document's window, and a new
+// document in a window of its own. A document that is not the active window's is told
+// as one with no window.
+class TWindowPluginHost : public IPluginDocumentHost {
+ public:
+  void BeginBusy(const QString& Text, bool Cursor) override {
+    if (TMainServices* S = MainServices()) S->DebutAction(Text, Cursor);
+  }
+  void EndBusy() override {
+    if (TMainServices* S = MainServices()) S->FinAction();
+  }
+  void StepsChanged(TDocument&) override {
+    if (TMainServices* S = MainServices()) S->MajMenus();
+  }
+  void InfoChanged(TDocument&) override {
+    if (TMainServices* S = MainServices()) S->AfficherInfos();
+  }
+  void HideSelection(TDocument& D) override {
+    if (TMainServices* S = Showing(D)) S->MasquerSelection();
+    IPluginDocumentHost::HideSelection(D);
+  }
+  void ShowSelection(TDocument& D, TMyShape Shape, const TRect& R) override {
+    TSelectionCommands* C = SelectionCommands();
+    if (!C || !Showing(D)) return IPluginDocumentHost::ShowSelection(D, Shape, R);
+    C->ChangerForme(Shape);
+    C->SetSelectionRect(R, false);
+    C->AfficherSelection();
+  }
+  void DrawOutline(TDocument& D, TColor Color, int Width, bool Smooth) override {
+    TSelectionCommands* C = SelectionCommands();
+    if (!C || !Showing(D)) return IPluginDocumentHost::DrawOutline(D, Color, Width, Smooth);
+    C->DessinerContour(Color, Width, Smooth, QString());
+  }
+  TDocument* NewDocument(TWorkspace& W, const TBitmap& Source, int Colours) override {
+    TMainServices* S = MainServices();
+    if (!S) return IPluginDocumentHost::NewDocument(W, Source, Colours);
+    const TMyImageLayered* Made = S->NouvelleImage(&Source, Colours);
+    for (const auto& D : W.Documents())
+      if (Made && D->Image() == Made) return D.get();
+    return nullptr;
+  }
+  void Rename(TDocument& D, const QString& Name) override {
+    if (TMainServices* S = Showing(D))
+      S->SetNomFichier(Name);
+    else
+      IPluginDocumentHost::Rename(D, Name);
+  }
+
+ private:
+  // The main services when D is their active document (nullptr otherwise).
+  static TMainServices* Showing(const TDocument& D) {
+    TMainServices* S = MainServices();
+    return S && S->Document() == &D ? S : nullptr;
+  }
+} WindowPluginHost;
 
 // The record of a filter or image plug-in: its routine runs the plug-in on the pass the
 // runner hands it (the active document's current layer); the runner gives it its undo step
@@ -219,6 +280,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
   Env.LangCode = GetTrCode;
   Env.LangName = GetTrLanguage;
   Env.Workspace = &DocumentWorkspace();
+  Env.DocumentHost = &WindowPluginHost;
   Env.MainWindow = GwWindow(F->internalWinId());
   Env.StyleEnabled = ThemesEnabled();
   QMenu* About = F->SubMenu("MenuPluginAPropos");
@@ -286,7 +348,7 @@ int LoadPluginCommands(TMainForm* F, const QString& Folder, const QStringList& B
 
 void UpdatePluginMenu(QMenu* Menu) {
   if (!Menu) return;
-  const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace().Count());
+  const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace());
   const QList<QAction*> Items = Menu->actions();
   for (qsizetype I = Items.size(); I-- > 0;)
     if (const TPluginItem* It = PluginAt(IndexOf(Items[I])))
@@ -295,7 +357,7 @@ void UpdatePluginMenu(QMenu* Menu) {
 
 void UpdatePluginButtons(TMainForm* F) {
   if (!F || !F->ToolBar4) return;
-  const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace().Count());
+  const TPluginFacts Facts = ActivePluginFacts(DocumentWorkspace());
   for (QAction* B : F->ToolBar4->actions())
     if (const TPluginItem* It = PluginAt(IndexOf(B))) B->setEnabled(PluginAvailable(It->PluginType, It->Flags, Facts));
 }
@@ -305,7 +367,7 @@ void RunPluginCommand(TMainForm* F, int Index, QObject* Sender, bool WithRepeat)
   if (!It || PluginHost().Loaded()) return;
   // Whatever the road (a menu item or button not yet updated, Repeat), a plug-in whose
   // conditions the image does not meet does not run.
-  if (!PluginAvailable(It->PluginType, It->Flags, ActivePluginFacts(DocumentWorkspace().Count()))) return;
+  if (!PluginAvailable(It->PluginType, It->Flags, ActivePluginFacts(DocumentWorkspace()))) return;
   // The main window has its native window by now.
   PluginHost().Environment().MainWindow = GwWindow(F->internalWinId());
   if (It->PluginType == 0 || It->PluginType == 1)

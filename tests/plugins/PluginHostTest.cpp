@@ -1,16 +1,20 @@
 // The plug-in host with no window: the fixture plug-ins of every kind found, bound and run
-// through the host services on a layered image served by the fake main services, and the
-// odd files of a plug-ins folder skipped.
+// through the host services on the active document of a workspace of the test's own (the
+// program's services stand in for its folders only and show no image), and the odd files
+// of a plug-ins folder skipped.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/FakeMainServices.h"
-#include "support/BitmapTest.h"
+#include "RecordingPluginHost.h"
+#include "document/Document.h"
+#include "document/Workspace.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginServices.h"
+#include "support/BitmapTest.h"
+#include "support/FakeMainServices.h"
 
 using namespace gwtest;
 
@@ -33,12 +37,19 @@ std::unique_ptr<TBitmap> Picture(int W = 6, int H = 4) {
 }
 
 struct HostFixture : ::testing::Test {
-  TMyImageLayered Doc;
+  TWorkspace Work;
+  TDocument& Document = *Work.NewDocument(10);
+  TMyImageLayered& Doc = *Document.Image();
+  TRecordingPluginHost Shown;
+  // The program's folders; it shows no image.
   std::unique_ptr<TFakeMainServices> Fake;
   TPluginHost Host;
   void SetUp() override {
     Doc.AddBackground(Picture().get(), nullptr, QStringLiteral("#0"));
-    Fake = std::make_unique<TFakeMainServices>(&Doc);
+    Work.SetActive(&Document);
+    Host.Environment().Workspace = &Work;
+    Host.Environment().DocumentHost = &Shown;
+    Fake = std::make_unique<TFakeMainServices>(nullptr);
   }
 };
 
@@ -130,8 +141,8 @@ TEST(PluginScan, HeaderFieldsAndGlyph) {
 }
 
 TEST_F(HostFixture, FilterChangesOnlyTheSelectionsRectangle) {
-  Fake->SelectionVisible = true;
-  Fake->Selection = TRect{1, 1, 4, 3};
+  Document.Selection.Visible = true;
+  Document.Selection.Rect = TRect{1, 1, 4, 3};
   const TPluginCallResult R = Host.Execute(ItemOf("FilterInvert"));
   EXPECT_EQ(R.Outcome, TPluginOutcome::Changed);
   for (int Y = 0; Y < 4; ++Y)
@@ -141,16 +152,16 @@ TEST_F(HostFixture, FilterChangesOnlyTheSelectionsRectangle) {
       const TColor Want = Inside ? RGB(255 - 10 * X, 255 - 20 * Y, 248) : Was;
       EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), X, Y), Want) << X << "," << Y;
     }
-  EXPECT_EQ(Fake->Busy, 0);
+  EXPECT_EQ(Shown.Busy, 0);
   EXPECT_FALSE(Host.Loaded());
-  EXPECT_TRUE(Fake->Calls.contains(QStringLiteral("AppliquerMasqueSel 1")));
+  EXPECT_TRUE(Shown.Calls.contains(QStringLiteral("Refresh")));
 }
 
 TEST_F(HostFixture, AnErrorInsideTheCallIsReportedAndTheBusyStateLeft) {
   const TPluginCallResult R = Host.Execute(ItemOf("FilterThrows"));
   EXPECT_EQ(R.Outcome, TPluginOutcome::Failed);
   EXPECT_TRUE(R.Error.contains(QStringLiteral("on purpose"))) << R.Error.toStdString();
-  EXPECT_EQ(Fake->Busy, 0);
+  EXPECT_EQ(Shown.Busy, 0);
   EXPECT_FALSE(Host.Loaded());
   // The next call binds again.
   EXPECT_EQ(Host.Execute(ItemOf("FilterInvert")).Outcome, TPluginOutcome::Changed);
@@ -161,7 +172,7 @@ TEST_F(HostFixture, ServicesRefuseWrongArgumentsAndChangeNothing) {
   EXPECT_EQ(R.Outcome, TPluginOutcome::NoChange);
   EXPECT_EQ(R.Answer, 0) << "the probe's call number " << R.Answer << " did not fail as it should";
   EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
-  EXPECT_TRUE(Fake->NewImages.empty());
+  EXPECT_EQ(Work.Count(), 1);
 }
 
 TEST_F(HostFixture, ImageCommandWidensAndImportOpensANewImage) {
@@ -171,11 +182,17 @@ TEST_F(HostFixture, ImageCommandWidensAndImportOpensANewImage) {
   EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 8, 2), clWhite);
 
   EXPECT_EQ(Host.Execute(ItemOf("ImportMaker")).Outcome, TPluginOutcome::Changed);
-  ASSERT_EQ(Fake->NewImages.size(), 1u);
-  const TBitmap* Made = LeFond(Fake->NewImages[0].get());
+  ASSERT_EQ(Work.Count(), 2);
+  TDocument* New = Work.Documents()[1].get();
+  EXPECT_EQ(Work.Active(), New);
+  const TBitmap* Made = LeFond(New->Image());
   EXPECT_EQ(Made->Width(), 30);
   EXPECT_EQ(GetBitmapPixel(*Made, 29, 19), RGB(255, 0, 0));
-  EXPECT_EQ(Fake->FileName, QStringLiteral("imported.png"));
+  EXPECT_EQ(New->FileName(), QStringLiteral("imported.png"));
+  // Made as an image from a file (kind 1): it counts as saved; the first document is as it was.
+  EXPECT_TRUE(New->IsFileSource());
+  EXPECT_FALSE(New->Modified());
+  EXPECT_TRUE(Document.FileName().isEmpty());
 }
 
 TEST_F(HostFixture, ExportWritesThroughTheSaveFolder) {
@@ -206,7 +223,7 @@ TEST_F(HostFixture, AboutRunsThePluginsOwnOrTheHostsWhileLoaded) {
   HostShown = false;
   EXPECT_TRUE(Host.ShowAbout(ItemOf("ImportMaker"), HostAbout));
   EXPECT_FALSE(HostShown);
-  EXPECT_EQ(Fake->FileName, QStringLiteral("about-import"));
+  EXPECT_EQ(Document.FileName(), QStringLiteral("about-import"));
   TPluginItem Gone = ItemOf("FilterInvert");
   Gone.FileName += QStringLiteral(".missing");
   EXPECT_FALSE(Host.ShowAbout(Gone, HostAbout));
@@ -257,10 +274,10 @@ TEST_F(HostFixture, ARunWithoutAStepGoesBackToTheImageAsItFoundIt) {
   EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
   EXPECT_EQ(Restored, 1);
   EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
-  EXPECT_EQ(Fake->FileName, QStringLiteral("restored.png"));
+  EXPECT_EQ(Document.FileName(), QStringLiteral("restored.png"));
   // With an undo step of the run, the step's snapshot is the way back.
-  Fake->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Test"));
-  Fake->FileName.clear();
+  Document.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Test"), {});
+  Document.SetFileName(QString());
   R = Host.Execute(ItemOf("ToolRestore"), true);
   EXPECT_EQ(R.Answer, 0) << "the step that went wrong";
   EXPECT_EQ(BitmapDigest(*LeFond(&Doc)), BitmapDigest(*Picture()));
@@ -274,6 +291,8 @@ struct ServiceFixture : HostFixture {
   TPluginEnvironment Env;
   void SetUp() override {
     HostFixture::SetUp();
+    Env.Workspace = &Work;
+    Env.DocumentHost = &Shown;
     FillHostRecord(&R, 4, Env);
   }
   std::vector<uint8_t> Pixels = std::vector<uint8_t>(64 * 64 * 3);
@@ -357,7 +376,7 @@ TEST_F(ServiceFixture, LargerImageKeepsTransparencyButNotOnTwoLayers) {
 TEST_F(ServiceFixture, FadeNamesAndFolders) {
   EXPECT_EQ(R.FadeImage(101), 0);
   EXPECT_EQ(R.FadeImage(-1), 0);
-  Fake->PreparerUndo(TModifInfo::miFiltre, QStringLiteral("Test"));
+  Document.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Test"), {});
   LeFond(&Doc)->Canvas()->Brush.Color = clBlack;
   LeFond(&Doc)->Canvas()->FillRect(TRect{0, 0, 6, 4});
   EXPECT_EQ(R.FadeImage(100), GW_TRUE);
@@ -365,7 +384,7 @@ TEST_F(ServiceFixture, FadeNamesAndFolders) {
   EXPECT_EQ(R.FadeImage(0), GW_TRUE);
   EXPECT_EQ(GetBitmapPixel(*LeFond(&Doc), 5, 3), RGB(50, 60, 7));
 
-  Fake->FileName = QStringLiteral("/pictures/photo.png");
+  Document.SetFileName(QStringLiteral("/pictures/photo.png"));
   GwChar Buf[8];
   R.GetImgFileName(Buf, 3);
   EXPECT_EQ(PluginText(Buf, 8), QStringLiteral("/pi"));

@@ -1,15 +1,17 @@
 // The record of a filter plug-in run by RunOnBitmap with no window: the fixture plug-ins
 // work on the bitmap, rectangle and selection of the pass they are handed, leave the
-// active document alone, and a call that changes nothing or fails leaves the bitmap as it
-// was.
+// workspace's active document alone, and a call that changes nothing or fails leaves the
+// bitmap as it was.
 #include <gtest/gtest.h>
 
+#include "RecordingPluginHost.h"
 #include "commands/RunOnBitmap.h"
+#include "document/Document.h"
 #include "document/MyGraphic.h"
+#include "document/Workspace.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginRecord.h"
 #include "support/BitmapTest.h"
-#include "support/FakeMainServices.h"
 
 using namespace gwtest;
 
@@ -33,21 +35,28 @@ std::unique_ptr<TBitmap> Picture(int W, int H) {
 TColor Inverted(int X, int Y) { return RGB(255 - 10 * X, 255 - 20 * Y, 248); }
 
 struct PluginRecordOnBitmap : ::testing::Test {
-  // An active document in the program, which a run on a plain bitmap must not touch.
-  TMyImageLayered Doc;
-  std::unique_ptr<TFakeMainServices> Fake;
+  // The active document of the host's workspace, which a run on a plain bitmap must not
+  // touch.
+  TWorkspace Work;
+  TDocument& Document = *Work.NewDocument(10);
+  TMyImageLayered& Doc = *Document.Image();
+  TRecordingPluginHost Shown;
   TPluginHost Host;
   void SetUp() override {
     Doc.AddBackground(Picture(6, 4).get(), nullptr, QStringLiteral("#0"));
-    Fake = std::make_unique<TFakeMainServices>(&Doc);
-    Fake->SelectionVisible = true;
-    Fake->Selection = TRect(0, 0, 2, 2);
+    Document.Selection.Visible = true;
+    Document.Selection.Rect = TRect(0, 0, 2, 2);
+    Document.PrepareUndo(TModifInfo::miFiltre, QStringLiteral("Earlier"), {});
+    Work.SetActive(&Document);
+    Host.Environment().Workspace = &Work;
+    Host.Environment().DocumentHost = &Shown;
   }
   void ExpectDocumentUntouched() {
     EXPECT_TRUE(SameBitmaps(*Picture(6, 4), *LeFond(&Doc)));
-    EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("AppliquerMasqueSel 1")));
-    EXPECT_FALSE(Fake->Calls.contains(QStringLiteral("RefreshBitmap")));
-    EXPECT_EQ(Fake->Busy, 0);
+    EXPECT_EQ(Document.UndoList().Count(), 1);
+    EXPECT_EQ(Document.Selection.Rect, TRect(0, 0, 2, 2));
+    EXPECT_FALSE(Shown.Calls.contains(QStringLiteral("Refresh")));
+    EXPECT_EQ(Shown.Busy, 0);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "commands/CommandRunner.h"
 #include "commands/RunOnBitmap.h"
 #include "controls/LastFilter.h"
+#include "document/Document.h"
 #include "extensions/PlgDlg.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginServices.h"
@@ -460,6 +461,26 @@ TEST_F(PluginShell, SelectionShapeAndMaskServices) {
   EXPECT_EQ(Now.Top, 10);
   EXPECT_EQ(Now.Width(), 10);
   EXPECT_EQ(Now.Height(), 10);
+}
+
+// The document services tell the window what they changed: a new file name reaches the
+// window's caption, the saved state the Save button.
+TEST_F(PluginShell, TheWindowShowsWhatTheDocumentServicesChange) {
+  MakeForm();
+  OpenPicture();
+  GwPluginHostRecord R{};
+  FillHostRecord(&R, 4, PluginHost().Environment());
+  const QString Name = QStringLiteral("/pictures/renamed.png");
+  ASSERT_EQ(R.SetImgFileName(reinterpret_cast<const GwChar*>(Name.utf16())), GW_TRUE);
+  EXPECT_EQ(Form->Document()->FileName(), Name);
+  EXPECT_EQ(ActiveImageForm->Caption(), QStringLiteral("renamed.png"));
+  // A change leaves the document modified.
+  PluginItem("MenuPluginFiltre", QStringLiteral("Invert colours"))->trigger();
+  ASSERT_TRUE(Form->Document()->Modified());
+  ASSERT_TRUE(Form->BtnEnregistrer->isEnabled());
+  R.ResetSaveMenu();
+  EXPECT_FALSE(Form->Document()->Modified());
+  EXPECT_FALSE(Form->BtnEnregistrer->isEnabled());
 }
 
 // The filter plug-in's record gives the same layer through the runner on the window's
