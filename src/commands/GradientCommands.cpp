@@ -29,7 +29,9 @@ void FillGradient(const TCommandPass& P) {
 
 }  // namespace
 
-const TCommandRecord GradientRecord{
+// Stored in its dialog's section; the style as its two buttons always were.
+const TCommandRecord GradientRecord = StoredIn(
+    "GradientForm", {{"Monochrome", {"RBBichrom", "RBMonochrom"}}}, TCommandRecord{
     "MenuFiltreDegrade",
     QStringLiteral("Dégradé"),
     TModifInfo::miFiltreBM_D,
@@ -47,7 +49,7 @@ const TCommandRecord GradientRecord{
     nullptr,
     {},
     TCommandTitle::ctItem,
-    "BtnDegrade"};
+    "BtnDegrade"});
 
 const std::vector<const TCommandRecord*>& GradientCommands() {
   static const std::vector<const TCommandRecord*> List = {&GradientRecord};

@@ -136,8 +136,10 @@ const TCommandRecord LevelsExRecord = StoredIn("LevelsExForm",
     },
     1});
 
+// The two references are stored under the names their colour boxes always had; the
+// intensity and the boxes that take the references into use are not stored.
 const TCommandRecord WBalanceRecord = StoredIn("WBalanceForm",
-    {},
+    {{"Dark", {"ColorEdit2"}}, {"Light", {"ColorEdit4"}}},
     TCommandRecord{
     "MenuReglageBlancs",
     QStringLiteral("Balance des blancs"),
