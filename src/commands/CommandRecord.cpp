@@ -78,6 +78,12 @@ TCommandParam TCommandParam::AsModifier() const {
   return P;
 }
 
+TCommandParam TCommandParam::AsColour() const {
+  TCommandParam P = *this;
+  P.Colour = true;
+  return P;
+}
+
 bool TCommandPass::HasAlpha() const { return Mask && !Mask->Empty(); }
 
 TSelMaskTarget TCommandPass::Selection() const {

@@ -83,6 +83,8 @@ struct TCommandParam {
   // The same declaration shown divided by Divisor.
   TCommandParam Shown(double Divisor) const;
   TCommandParam AsModifier() const;
+  // The same declaration stored as a colour ("#RRGGBB"), whatever its range.
+  TCommandParam AsColour() const;
 };
 
 // A value of a record: one of a bar, spin or choice (Min..Max), or of a box (0 or 1).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/LayerStack.h"
 #include "document/LayerUtils.h"
@@ -163,7 +164,8 @@ const TCommandRecord HorizonCommand = [] {
   R.MaskKind = -1;
   R.DocumentRoutine = HorizonRoutine;
   R.DocumentReady = HorizonReady;
-  return R;
+  // Only the crop is stored (the angle comes from the guides each time).
+  return StoredIn("HorizonForm", {{"Crop", {"CBCrop"}}}, std::move(R));
 }();
 
 const std::vector<const TCommandRecord*>& CorrectionCommands() {

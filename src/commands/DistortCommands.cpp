@@ -1,6 +1,7 @@
 #include "commands/DistortCommands.h"
 
 #include <cmath>
+#include <utility>
 
 #include "commands/RecordMenu.h"
 #include "document/LayerStack.h"
@@ -21,6 +22,9 @@ constexpr double MaxColour = 2147483647.0;
 enum class TKind { Twirl, Trapeze, Lens };
 
 TColor ColourOf(const TCommandValues& V) { return TColor(std::llround(V.Get("Colour"))); }
+
+// The colour of the uncovered parts, stored as its colour box always was.
+TCommandParam ColourValue() { return Param("Colour", MinColour, MaxColour, clWhite).AsColour(); }
 
 void Distort(TKind Kind, const TCommandValues& V, TBitmap* Src, TBitmap* Dest, TColor Back, const TRect& R,
              TAntialiasMode Mode, bool Enlarge) {
@@ -142,14 +146,27 @@ TCommandRecord LayerRecord(TKind Kind, bool Background, const char* Item, const 
 std::vector<TCommandParam> TwirlParams() {
   return {Param("Amount", 1, 49, 8, QStringLiteral("Quantité : %d")).Ticks(2, 1),
           ChoiceParam("Direction", {QStringLiteral("Sens horaire"), QStringLiteral("Sens anti-horaire")}, 0),
-          Param("Colour", MinColour, MaxColour, clWhite)};
+          ColourValue()};
+}
+
+// The dialog's section and the names its controls have always been stored under; the
+// three menus share them.
+TCommandRecord TwirlStored(TCommandRecord R) {
+  return StoredIn("TwirlForm", {{"Amount", {"TBN"}}, {"Direction", {"RBHoraire", "RBAntiHoraire"}}, {"Colour", {"ColorEdit"}}},
+                  std::move(R));
 }
 
 std::vector<TCommandParam> TrapezeParams() {
   return {Param("First", 10, 200, 100, QStringLiteral("Déformation haut : %d%%")).Ticks(10, 3),
           Param("Second", 10, 200, 100, QStringLiteral("Déformation bas : %d%%")).Ticks(10, 3),
           ChoiceParam("Axis", {QStringLiteral("Axe horizontal"), QStringLiteral("Axe vertical")}, 0),
-          Param("Colour", MinColour, MaxColour, clWhite)};
+          ColourValue()};
+}
+
+TCommandRecord TrapezeStored(TCommandRecord R) {
+  return StoredIn("TrapezForm",
+                  {{"First", {"TB1"}}, {"Second", {"TB2"}}, {"Axis", {"RBHorz", "RBVert"}}, {"Colour", {"ColorEdit"}}},
+                  std::move(R));
 }
 
 bool TrapezeChanges(const TCommandValues* V) { return V && (V->GetInt("First") != 100 || V->GetInt("Second") != 100); }
@@ -185,21 +202,22 @@ void TrapezeFactors(const TCommandValues& V, double& Left, double& Top, double& 
 
 double LensFactor(const TCommandValues& V) { return 1.33 - (V.GetInt("Amount") + 3) / 20.0; }
 
-const TCommandRecord TwirlFilterCommand = InMenu("MenuDeformation", FilterRecord(TKind::Twirl, "MenuFiltreSpirale", "Spirale", TwirlParams()));
-const TCommandRecord TwirlImageCommand =
-    InMenu("MenuImageTransform", LayerRecord(TKind::Twirl, true, "MenuImageSpirale", "Spirale", TwirlParams(), true));
-const TCommandRecord TwirlLayerCommand =
-    InMenu("MenuCalqueTransform", LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", "Spirale", TwirlParams(), true));
+const TCommandRecord TwirlFilterCommand =
+    InMenu("MenuDeformation", TwirlStored(FilterRecord(TKind::Twirl, "MenuFiltreSpirale", "Spirale", TwirlParams())));
+const TCommandRecord TwirlImageCommand = InMenu(
+    "MenuImageTransform", TwirlStored(LayerRecord(TKind::Twirl, true, "MenuImageSpirale", "Spirale", TwirlParams(), true)));
+const TCommandRecord TwirlLayerCommand = InMenu("MenuCalqueTransform",
+    TwirlStored(LayerRecord(TKind::Twirl, false, "MenuCalqueTransformSpirale", "Spirale", TwirlParams(), true)));
 const TCommandRecord TrapezeFilterCommand =
-    InMenu("MenuDeformation", FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams()));
-const TCommandRecord TrapezeImageCommand = InMenu("MenuImageTransform", WithTrapezeReady(
-    LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", "Trapèze / Perspective", TrapezeParams(), false)));
-const TCommandRecord TrapezeLayerCommand = InMenu("MenuCalqueTransform", WithTrapezeReady(
-    LayerRecord(TKind::Trapeze, false, "MenuCalqueTransformTrapeze", "Trapèze / Perspective", TrapezeParams(), false)));
-const TCommandRecord LensFilterCommand =
-    InMenu("MenuDeformation", FilterRecord(TKind::Lens, "MenuFiltreSphere", "Sphérisation / Lentille",
-                 {Param("Amount", 1, 20, 5, QStringLiteral("Quantité : %d")),
-                  Param("Colour", MinColour, MaxColour, clWhite)}));
+    InMenu("MenuDeformation", TrapezeStored(FilterRecord(TKind::Trapeze, "MenuFiltreTrapeze", "Trapèze", TrapezeParams())));
+const TCommandRecord TrapezeImageCommand = InMenu("MenuImageTransform", TrapezeStored(WithTrapezeReady(
+    LayerRecord(TKind::Trapeze, true, "MenuImageTrapeze", "Trapèze / Perspective", TrapezeParams(), false))));
+const TCommandRecord TrapezeLayerCommand = InMenu("MenuCalqueTransform", TrapezeStored(WithTrapezeReady(
+    LayerRecord(TKind::Trapeze, false, "MenuCalqueTransformTrapeze", "Trapèze / Perspective", TrapezeParams(), false))));
+const TCommandRecord LensFilterCommand = InMenu("MenuDeformation",
+    StoredIn("LensForm", {{"Amount", {"TBN"}}, {"Colour", {"ColorEdit"}}},
+             FilterRecord(TKind::Lens, "MenuFiltreSphere", "Sphérisation / Lentille",
+                          {Param("Amount", 1, 20, 5, QStringLiteral("Quantité : %d")), ColourValue()})));
 
 bool RunDistortion(const TCommandRecord& Record, const TCommandValues& V, TBitmap* Src, TBitmap* Dest, TColor Back,
                    const TRect& R, TAntialiasMode Mode, bool Enlarge) {

@@ -8,6 +8,10 @@
 // A layer with an alpha mask is distorted in two passes: the mask (bilinear, uncovered
 // parts transparent), then the colours (bicubic, uncovered parts white under the
 // transparency); without one, uncovered parts take "Colour".
+//
+// The values are stored in the sections of their dialog ("TwirlForm", "TrapezForm",
+// "LensForm", the three menus of a distortion sharing one) under the names its controls
+// have always been stored under.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
@@ -396,13 +397,16 @@ const TCommandRecord CanvasSizeCommand = [] {
 
 const TCommandRecord RotationCommand = [] {
   TCommandRecord R{"MenuImageRotLibre", QStringLiteral("Rotation"), TModifInfo::miBkgAll,
-                   {Param("Angle", -359.99, 359.99, 0), Param("Colour", MinColour, MaxColour, clWhite),
+                   {Param("Angle", -359.99, 359.99, 0), Param("Colour", MinColour, MaxColour, clWhite).AsColour(),
                     FlagParam("Enlarge", true), FlagParam("Smooth", true), FlagParam("AllLayers", true)}};
   R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = RotationRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return P.Value("Angle") != 0; };
-  return R;
+  return StoredIn("RotForm",
+                  {{"Angle", {"SEAngle"}}, {"Colour", {"ColorEdit"}}, {"Enlarge", {"CBAjuster"}},
+                   {"Smooth", {"CBLisser"}}, {"AllLayers", {"CBTous"}}},
+                  std::move(R));
 }();
 
 const TCommandRecord FitCommand = [] {
@@ -414,7 +418,10 @@ const TCommandRecord FitCommand = [] {
   R.MaskKind = -1;
   R.DocumentRoutine = FitRoutine;
   R.DocumentReady = FitReady;
-  return R;
+  return StoredIn("AdapterForm",
+                  {{"MaxWidth", {"EdiL"}}, {"MaxHeight", {"EdiH"}}, {"Optimise", {"CBOptimiser"}},
+                   {"Deform", {"CBDeformer"}}, {"AllLayers", {"CBTous"}}},
+                  std::move(R));
 }();
 
 const TCommandRecord ShiftCommand = [] {
@@ -429,9 +436,9 @@ const TCommandRecord ShiftCommand = [] {
 
 const TCommandRecord NewBackgroundCommand = [] {
   TCommandRecord R{"MenuCalqueFond1", QStringLiteral("Insérer un nouveau fond"), TModifInfo::miInsertBkg,
-                   {Param("Colour", MinColour, MaxColour, clWhite)}};
+                   {Param("Colour", MinColour, MaxColour, clWhite).AsColour()}};
   R.Parent = "MenuCalqueFond";
   R.MaskKind = -1;
   R.DocumentRoutine = NewBackgroundRoutine;
-  return R;
+  return StoredIn("NewBkgForm", {{"Colour", {"ColorEdit"}}}, std::move(R));
 }();

@@ -30,7 +30,9 @@ void FillGradient(const TCommandPass& P) {
 
 }  // namespace
 
-const TCommandRecord GradientRecord = InMenu("MenuCouleur", TCommandRecord{
+// Stored in its dialog's section; the style as its two buttons always were.
+const TCommandRecord GradientRecord = InMenu("MenuCouleur", StoredIn(
+    "GradientForm", {{"Monochrome", {"RBBichrom", "RBMonochrom"}}}, TCommandRecord{
     "MenuFiltreDegrade",
     QStringLiteral("Dégradé"),
     TModifInfo::miFiltreBM_D,
@@ -48,7 +50,7 @@ const TCommandRecord GradientRecord = InMenu("MenuCouleur", TCommandRecord{
     nullptr,
     {},
     TCommandTitle::ctItem,
-    "BtnDegrade"});
+    "BtnDegrade"}));
 
 const std::vector<const TCommandRecord*>& GradientCommands() {
   static const std::vector<const TCommandRecord*> List = {&GradientRecord};

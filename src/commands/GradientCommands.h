@@ -14,7 +14,8 @@ int GradientStyleOf(int Direction);
 // 1 colour 1 fading to nothing), "Color1" (0x00BBGGRR, black) and "Alpha1" (0..100, 50),
 // "Color2" (white) and "Alpha2" (50), "Noise" (0..20, 0). While painting on alpha on a
 // layer with a mask, the gradient goes into the mask too. Kept inside the selection's
-// shape with a soft edge; the undo step keeps the mask when it may change.
+// shape with a soft edge; the undo step keeps the mask when it may change. Stored in the
+// section "GradientForm" under the names of its dialog's controls.
 extern const TCommandRecord GradientRecord;
 
 // The records of this file, for the registry.

@@ -374,7 +374,8 @@ TCommandRecord MakeVeilcraft(std::shared_ptr<const TVeilcraftPictures> Pictures)
   R.MaskKind = 1;
   R.Gated = true;
   R.Button = "BtnVeilcraft";
-  return R;
+  // Stored in its dialog's section; how the mask lies as its two buttons always were.
+  return StoredIn("VCForm", {{"Tile", {"RBAjuster", "RBRepeter"}}}, std::move(R));
 }
 
 TCommandRecord MakeTexture(std::shared_ptr<const TBitmap> Texture) {
@@ -390,6 +391,7 @@ TCommandRecord MakeTexture(std::shared_ptr<const TBitmap> Texture) {
   R.Parent = "MenuTexture";
   R.ParentCaption = QStringLiteral("Texture");
   R.Title = TCommandTitle::ctParent;
+  R.Section = "TextureForm";
   return R;
 }
 

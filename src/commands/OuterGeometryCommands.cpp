@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/DocumentFacts.h"
 #include "document/LayerStack.h"
@@ -213,25 +214,30 @@ bool HasTextLayers(const TMyImageLayered* Image) {
 
 const TCommandRecord OuterFrameCommand = [] {
   TCommandRecord R{"MenuImageEncadrerExt", QStringLiteral("Encadrement extérieur"), TModifInfo::miBkgAll,
-                   {Param("Width", 1, 500, 20), Param("Colour", MinColour, MaxColour, clWhite)}};
+                   {Param("Width", 1, 500, 20), Param("Colour", MinColour, MaxColour, clWhite).AsColour()}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = OuterFrameRoutine;
   R.DocumentReady = BackgroundPresent;
-  return R;
+  return StoredIn("CadreExtForm", {{"Width", {"SELargeur"}}, {"Colour", {"ColorEdit"}}}, std::move(R));
 }();
 
 const TCommandRecord OuterShadowCommand = [] {
   TCommandRecord R{"MenuImageOmbrageExt", QStringLiteral("Ombre extérieure"), TModifInfo::miBkgAll,
-                   {Param("ShadowColour", MinColour, MaxColour, clBlack), Param("Opacity", 10, 100, 80),
+                   {Param("ShadowColour", MinColour, MaxColour, clBlack).AsColour(), Param("Opacity", 10, 100, 80),
                     Param("Width", 1, 500, 12), Param("Margin", 0, 500, 0), Param("Position", 0, 3, 3),
                     FlagParam("Soft", true), Param("Radius", 1, 50, 6),
-                    Param("Colour", MinColour, MaxColour, clWhite)}};
+                    Param("Colour", MinColour, MaxColour, clWhite).AsColour()}};
   R.Parent = "MenuImage";
   R.MaskKind = -1;
   R.DocumentRoutine = OuterShadowRoutine;
   R.DocumentReady = BackgroundPresent;
-  return R;
+  // The style as its two buttons always were: flat, then soft.
+  return StoredIn("OmbreExtForm",
+                  {{"ShadowColour", {"ColorEdit2"}}, {"Opacity", {"SE2"}}, {"Width", {"SE1"}}, {"Margin", {"SE3"}},
+                   {"Position", {"RGPos"}}, {"Soft", {"RBPlat", "RBProgressif"}}, {"Radius", {"SE4"}},
+                   {"Colour", {"ColorEdit1"}}},
+                  std::move(R));
 }();
 
 const TCommandRecord AssembleCommand = [] {
@@ -241,19 +247,23 @@ const TCommandRecord AssembleCommand = [] {
   R.MaskKind = -1;
   R.DocumentRoutine = AssembleRoutine;
   R.DocumentReady = AssembleReady;
-  return R;
+  return StoredIn("AssemblerForm", {{"Side", {"RGPos"}}}, std::move(R));
 }();
 
 const TCommandRecord SkewCommand = [] {
   TCommandRecord R{"MenuImageIncliner", QStringLiteral("Incliner"), TModifInfo::miBkgAll,
                    {Param("Amount", -50, 50, 0), FlagParam("Vertical", false),
-                    Param("Colour", MinColour, MaxColour, clWhite), FlagParam("Smooth", true),
+                    Param("Colour", MinColour, MaxColour, clWhite).AsColour(), FlagParam("Smooth", true),
                     FlagParam("AllLayers", true)}};
   R.Parent = "MenuImageTransform";
   R.MaskKind = -1;
   R.DocumentRoutine = SkewRoutine;
   R.DocumentReady = [](const TDocumentPass& P) { return BackgroundPresent(P) && P.IntValue("Amount") != 0; };
-  return R;
+  // The axis as its two buttons always were: horizontal, then vertical.
+  return StoredIn("InclinerForm",
+                  {{"Amount", {"TB"}}, {"Vertical", {"RBHorz", "RBVert"}}, {"Colour", {"ColorEdit"}},
+                   {"Smooth", {"CBLisser"}}, {"AllLayers", {"CBTous"}}},
+                  std::move(R));
 }();
 
 const std::vector<const TCommandRecord*>& OuterGeometryCommands() {

@@ -94,14 +94,22 @@ const TCommandParam* TParamBinder::ParamAt(int Index) const {
 }
 
 bool TParamBinder::Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set,
-                       std::vector<QPointer<QWidget>> Parts) {
+                       std::vector<QPointer<QWidget>> Parts, bool Held) {
   const TCommandParam* P = ParamAt(Index);
-  if (!P || !Control) return false;
+  if (!P || (!Control && !Held) || !Get || !Set) return false;
   std::erase_if(FBindings, [Index](const TBinding& B) { return B.Index == Index; });
-  if (Parts.empty()) Parts.push_back(Control);
-  FBindings.push_back({Index, P->Name ? P->Name : "", Control, std::move(Parts), std::move(Get), std::move(Set)});
+  if (Parts.empty() && Control) Parts.push_back(Control);
+  FBindings.push_back({Index, P->Name ? P->Name : "", Control, std::move(Parts), std::move(Get), std::move(Set), Held});
   FBindings.back().Set(P->Default);
   return true;
+}
+
+bool TParamBinder::BindAt(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set) {
+  return Add(Index, Control, std::move(Get), std::move(Set));
+}
+
+bool TParamBinder::Hold(const char* Name, std::function<double()> Get, std::function<void(double)> Set) {
+  return Add(IndexOf(Name), nullptr, std::move(Get), std::move(Set), {}, true);
 }
 
 bool TParamBinder::BindAt(int Index, QSlider* Bar, QLabel* Label) {
@@ -216,6 +224,10 @@ TCommandValues TParamBinder::Values() const {
   TCommandValues V(FRecord->Params);
   for (const TBinding& B : FBindings) {
     QWidget* W = B.Control;
+    if (B.Held) {
+      V.Set(B.Index, B.Get());
+      continue;
+    }
     // A control the dialog hid or disabled keeps the default.
     if (!W || (W->isHidden() && W->testAttribute(Qt::WA_WState_ExplicitShowHide)) || !W->isEnabledTo(W->window()))
       continue;
@@ -227,7 +239,7 @@ TCommandValues TParamBinder::Values() const {
 void TParamBinder::SetValues(const TCommandValues& Values) {
   const bool Same = Values.Params() == (FRecord ? &FRecord->Params : nullptr);
   for (const TBinding& B : FBindings) {
-    if (!B.Control) continue;
+    if (!Live(B)) continue;
     const int I = Same ? B.Index : Values.IndexOf(B.Name.c_str());
     if (I >= 0 && I < Values.Count()) B.Set(Values.Get(I));
   }
@@ -235,7 +247,7 @@ void TParamBinder::SetValues(const TCommandValues& Values) {
 
 void TParamBinder::Reset() {
   for (const TBinding& B : FBindings)
-    if (B.Control)
+    if (Live(B))
       if (const TCommandParam* P = ParamAt(B.Index)) B.Set(P->Default);
 }
 
@@ -253,7 +265,7 @@ TCommandValues TParamBinder::Shown() const {
   if (!FRecord) return {};
   TCommandValues V(FRecord->Params);
   for (const TBinding& B : FBindings)
-    if (B.Control) V.Set(B.Index, B.Get());
+    if (Live(B)) V.Set(B.Index, B.Get());
   return V;
 }
 
@@ -275,7 +287,7 @@ bool TParamBinder::Load(const TIniFile& Ini, const QString& Section, bool NoEven
   TCommandValues V = Shown();
   bool Found = false;
   for (const TBinding& B : FBindings) {
-    if (!B.Control || !IsStored(B.Index) || !ReadStoredValue(Ini, Section, *ParamAt(B.Index), B.Index, V)) continue;
+    if (!Live(B) || !IsStored(B.Index) || !ReadStoredValue(Ini, Section, *ParamAt(B.Index), B.Index, V)) continue;
     Found = true;
     // As the controls' own stored texts are applied: without their notifications, but a
     // track bar's (its label follows it) unless those are off too.
@@ -292,5 +304,5 @@ bool TParamBinder::Load(const TIniFile& Ini, const QString& Section, bool NoEven
 void TParamBinder::Save(TIniFile& Ini, const QString& Section) const {
   const TCommandValues V = Shown();
   for (const TBinding& B : FBindings)
-    if (B.Control && IsStored(B.Index)) WriteStoredValue(Ini, Section, *ParamAt(B.Index), B.Index, V);
+    if (Live(B) && IsStored(B.Index)) WriteStoredValue(Ini, Section, *ParamAt(B.Index), B.Index, V);
 }

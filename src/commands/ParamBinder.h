@@ -85,6 +85,15 @@ class TParamBinder : public TStoredValues {
   bool BindAt(int Index, const std::vector<QRadioButton*>& Buttons);
   bool BindAt(int Index, TDirectionEdit* Edit);
   bool BindAt(int Index, TColorEdit* Edit);
+  // A control of another kind (a drop-down text box's item, say), read by Get and set by Set.
+  bool BindAt(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set);
+  bool Bind(const char* Name, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set) {
+    return BindAt(IndexOf(Name), Control, std::move(Get), std::move(Set));
+  }
+  // A value the dialog holds itself, in no control (a quarter turn, the anchor of a bar of
+  // buttons): read by Get and set by Set, it takes part in the values and is stored with
+  // the others, always, whatever the dialog shows.
+  bool Hold(const char* Name, std::function<double()> Get, std::function<void(double)> Set);
 
   // The control bound to Name or Index (the first button of a list), nullptr when none is.
   QWidget* Control(const char* Name) const { return ControlAt(IndexOf(Name)); }
@@ -116,12 +125,16 @@ class TParamBinder : public TStoredValues {
     std::vector<QPointer<QWidget>> Parts;
     std::function<double()> Get;
     std::function<void(double)> Set;
+    // A value the dialog holds (see Hold): no control.
+    bool Held = false;
   };
   const TCommandRecord* FRecord = nullptr;
   std::vector<TBinding> FBindings;
 
   bool Add(int Index, QWidget* Control, std::function<double()> Get, std::function<void(double)> Set,
-           std::vector<QPointer<QWidget>> Parts = {});
+           std::vector<QPointer<QWidget>> Parts = {}, bool Held = false);
+  // The binding still has its control, or holds its value without one.
+  static bool Live(const TBinding& B) { return B.Held || B.Control; }
   // The bound value at Index has a key.
   bool IsStored(int Index) const;
 };

@@ -137,8 +137,10 @@ const TCommandRecord LevelsExRecord = InMenu("MenuReglage", StoredIn("LevelsExFo
     },
     1}));
 
+// The two references are stored under the names their colour boxes always had; the
+// intensity and the boxes that take the references into use are not stored.
 const TCommandRecord WBalanceRecord = InMenu("MenuReglage", StoredIn("WBalanceForm",
-    {},
+    {{"Dark", {"ColorEdit2"}}, {"Light", {"ColorEdit4"}}},
     TCommandRecord{
     "MenuReglageBlancs",
     QStringLiteral("Balance des blancs"),

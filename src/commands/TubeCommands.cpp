@@ -51,6 +51,7 @@ TCommandRecord MakeTube(std::shared_ptr<const TTubePicture> Tube) {
   };
   R.MaskKind = 1;
   R.Parent = "MenuFiltre";
+  R.Section = "TubeForm";
   return R;
 }
 

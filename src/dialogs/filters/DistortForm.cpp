@@ -43,6 +43,8 @@ TDistortForm::TDistortForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
+  // The values of the record are stored through it, under its keys.
+  StoredValues = &FBinder;
 }
 
 TDistortForm::~TDistortForm() = default;

@@ -127,9 +127,11 @@ TGradientForm::TGradientForm(QWidget* Parent) : TPipetteForm(Parent) {
   FBinder.Bind("Alpha1", TBAlpha1, LblAlpha1);
   FBinder.Bind("Alpha2", TBAlpha2, LblAlpha2);
   FBinder.Bind("Noise", TBNoise, LblNoise);
+  FBinder.Bind("Color1", ColorEdit1);
+  FBinder.Bind("Color2", ColorEdit2);
   FBinder.Reset();
-  ColorEdit1->SetColor(TColor(GradientRecord.Params[2].Default));
-  ColorEdit2->SetColor(TColor(GradientRecord.Params[4].Default));
+  // The values are stored through the record, under its keys.
+  StoredValues = &FBinder;
 
   const QList<QWidget*> Chain{DirectionEdit, RBBichrom, RBMonochrom, ColorEdit1, SB1, TBAlpha1, ColorEdit2,
                               SB2,           TBAlpha2,  TBNoise,     CBRealTime, BApercu, BOk, BAnnuler};
@@ -186,16 +188,13 @@ void TGradientForm::TrackBarKeyUp(QSlider*) { FLive.IfLive(Updating); }
 
 TCommandValues TGradientForm::RecordValues() const {
   TCommandValues Values = FBinder.Values();
+  // The colours as their boxes show them, a disabled box's too.
   Values.Set("Color1", ColorToRGB(ColorEdit1->Color()));
   Values.Set("Color2", ColorToRGB(ColorEdit2->Color()));
   return Values;
 }
 
-void TGradientForm::SetRecordValues(const TCommandValues& Values) {
-  FBinder.SetValues(Values);
-  ColorEdit1->SetColor(TColor(Values.GetInt("Color1")));
-  ColorEdit2->SetColor(TColor(Values.GetInt("Color2")));
-}
+void TGradientForm::SetRecordValues(const TCommandValues& Values) { FBinder.SetValues(Values); }
 
 void TGradientForm::BApercuClick() { RunPreviewPass(FLive.State, GradientRecord, RecordValues()); }
 

@@ -87,6 +87,9 @@ TTextureForm::TTextureForm(QWidget* Parent) : TMainDialogForm(Parent) {
   FBinder.Bind("Scale", TBEchelle, LblEchelle);
   FBinder.Bind("Relief", TBRelief);
   FBinder.Reset();
+  // The values are stored through the record, under its keys; the texture file, its
+  // inversion and turn as before.
+  StoredValues = &FBinder;
   const auto ReliefLabel = [this] { LblRelief->setText(FormatBarText(ReliefFmt, TBRelief->value())); };
   ReliefLabel();
   connect(TBRelief, &QSlider::valueChanged, this, ReliefLabel);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "commands/CommandRunner.h"
@@ -151,7 +152,13 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   FBinder.Bind("Mode", CmbMode);
   FBinder.Bind("Opacity", TBOpacite, LblOpacite);
   FBinder.Bind("Scale", TBEchelle);
+  // The turn and the anchor are the dialog's own, stored with the values under the keys
+  // they always had.
+  FBinder.Hold("Angle", [this] { return double(Angle); }, [this](double V) { Angle = int(std::lround(V)); });
+  FBinder.Hold("Position", [this] { return double(int(TubePos)); },
+               [this](double V) { TBClick(TB[std::clamp(int(std::lround(V)), 0, 8)]); });
   FBinder.Reset();
+  StoredValues = &FBinder;
   ScaleLabel();
   connect(TBEchelle, &QSlider::valueChanged, this, [this] { ScaleLabel(); });
   for (QSlider* T : {TBOpacite, TBEchelle}) {
@@ -171,7 +178,6 @@ TTubeForm::TTubeForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
 
   TBClick(TB[int(TPosition::poCenter)]);
-  IniCustomVarCount = 2;
   OkButton = BOk;
   CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmDialog;
@@ -349,23 +355,6 @@ void TTubeForm::hideEvent(QHideEvent* Event) {
 
 void TTubeForm::AcceptIniControl(QWidget* Control, bool& Accept) {
   if (FPanel && Control == CBPreview) Accept = false;
-}
-
-QString TTubeForm::GetIniCustomVar(int Index) {
-  return Index == 0 ? QString::number(Angle) : QString::number(int(TubePos));
-}
-
-void TTubeForm::SetIniCustomVar(int Index, const QString& Value) {
-  bool Ok = false;
-  const int N = Value.trimmed().toInt(&Ok);
-  if (Index == 0) {
-    Angle = Ok ? N : 0;
-    return;
-  }
-  QToolButton* Button = TB[int(TPosition::poCenter)];
-  for (QToolButton* B : TB)
-    if (ControlTag(B) == (Ok ? N : 4)) Button = B;
-  TBClick(Button);
 }
 
 void TTubeForm::SetAsPanel(QWidget* ParentControl, int X, int Y) {

@@ -113,8 +113,6 @@ class TTubeForm : public TMainDialogForm {
  protected:
   void InitDialog() override;
   void AcceptIniControl(QWidget* Control, bool& Accept) override;
-  QString GetIniCustomVar(int Index) override;
-  void SetIniCustomVar(int Index, const QString& Value) override;
   void TrackBarKeyUp(QSlider* TrackBar) override;
   void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;

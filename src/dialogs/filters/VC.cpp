@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <cmath>
 
 #include "commands/CommandRunner.h"
 #include "controls/ActiveDocument.h"
@@ -153,7 +154,13 @@ TVCForm::TVCForm(QWidget* Parent) : TPipetteForm(Parent) {
   FBinder.Bind("Duotone", CBBichromie);
   FBinder.Bind("Tile", std::vector<QRadioButton*>{RBAjuster, RBRepeter});
   FBinder.Bind("Color", ColorEdit);
+  FBinder.Bind(
+      "Mode", LstFormat, [this] { return double(LstFormat->ItemIndex() < 0 ? vmColor : LstFormat->ItemIndex()); },
+      [this](double V) { LstFormat->SetItemIndex(int(std::lround(V))); });
   FBinder.Reset();
+  // The values are stored through the record, under its keys; the mask file, its
+  // inversion and turn, and the pattern file as before.
+  StoredValues = &FBinder;
 
   OpenPatternDialog = [] { return ::OpenPatternDialog(); };
   const auto OpenMask = [this] { LoadMask(QString(), false); };

@@ -30,6 +30,9 @@ TWBalanceForm::TWBalanceForm(QWidget* Parent) : TFilterNForm(Parent) {
   CBHighlights->move(Rescale(150), CBShadows->y());
   ColorEdit2 = NewColorEdit(clWhite, 0);
   ColorEdit2->move(CBHighlights->x(), ColorEdit1->y());
+  // The references are stored through the record.
+  Binder().Bind("Dark", ColorEdit1);
+  Binder().Bind("Light", ColorEdit2);
   ColorEdit1->OnChanging = [this](QObject*, TColor& C) { ColorChanging(1, C); };
   ColorEdit2->OnChanging = [this](QObject*, TColor& C) { ColorChanging(2, C); };
   // A reference not in use takes no part: its editor is disabled.
@@ -48,7 +51,7 @@ TWBalanceForm::TWBalanceForm(QWidget* Parent) : TFilterNForm(Parent) {
 }
 
 void TWBalanceForm::AcceptIniControl(QWidget* Control, bool& Accept) {
-  // Only the live box and the two references are kept.
+  // Only the live box and the two references (through the record) are kept.
   Accept = Control == CBRealTime || qobject_cast<TColorEdit*>(Control) != nullptr;
 }
 

@@ -70,6 +70,14 @@ TAdapterForm::TAdapterForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(EdiL, &TSpinEdit2::OnChange, this, [this] { EdiChange(); });
   connect(EdiH, &TSpinEdit2::OnChange, this, [this] { EdiChange(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  // The values are stored through the record, under its keys; the preset as before.
+  FBinder = TParamBinder(FitCommand);
+  FBinder.Bind("MaxWidth", EdiL);
+  FBinder.Bind("MaxHeight", EdiH);
+  FBinder.Bind("Optimise", CBOptimiser);
+  FBinder.Bind("Deform", CBDeformer);
+  FBinder.Bind("AllLayers", CBTous);
+  StoredValues = &FBinder;
   OkButton = BOk;
   CancelButton = BAnnuler;
   DialogMode = TMainDialogMode::dmModal;

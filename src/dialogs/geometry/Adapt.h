@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
@@ -48,6 +49,8 @@ class TAdapterForm : public TMainDialogForm {
   void InitDialog() override;
 
  private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
   int L = 0;
   int H = 0;
 

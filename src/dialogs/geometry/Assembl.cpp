@@ -31,6 +31,10 @@ TAssemblerForm::TAssemblerForm(QWidget* Parent) : TMainDialogForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
+  // The side is stored through the record, under its key.
+  FBinder = TParamBinder(AssembleCommand);
+  FBinder.Bind("Side", RGPos);
+  StoredValues = &FBinder;
   DialogMode = TMainDialogMode::dmModal;
   setFixedSize(296, 140);
 }

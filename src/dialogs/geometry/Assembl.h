@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
@@ -31,6 +32,10 @@ class TAssemblerForm : public TMainDialogForm {
 
   TCommandValues Values() const;
   void BOkClick();
+
+ private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
 };
 
 extern TAssemblerForm* AssemblerForm;

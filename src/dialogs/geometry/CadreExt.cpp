@@ -123,6 +123,11 @@ TCadreExtForm::TCadreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   UpdatePatternControls();
   OkButton = BOk;
   CancelButton = BAnnuler;
+  // The values are stored through the record, under its keys; the pattern as before.
+  FBinder = TParamBinder(OuterFrameCommand);
+  FBinder.Bind("Width", SELargeur);
+  FBinder.Bind("Colour", ColorEdit);
+  StoredValues = &FBinder;
   DialogMode = TMainDialogMode::dmPipette;
   setFixedSize(252, 178);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
@@ -48,6 +49,9 @@ class TCadreExtForm : public TPipetteForm {
   void InitDialog() override;
 
  private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
+
   void UpdatePatternControls();
 };
 

@@ -34,6 +34,8 @@ THorizonForm::THorizonForm(QWidget* Parent) : TCorrectionForm("HorizonForm", Hor
   CBCrop = Named(PnlOptions, "CBCrop", new QCheckBox(QStringLiteral("Recadrage automatique")));
   CBCrop->setGeometry(14, 260, 190, 20);
   CBCrop->setChecked(true);
+  FBinder.Bind("Crop", CBCrop);
+  StoredValues = &FBinder;
   for (TMySlider* S : {SliderTop, SliderBottom, SliderLeft, SliderRight}) AddSliderCursor(S, 0, UIFontColor);
   connect(CBCrop, &QCheckBox::clicked, this, [this] { UpdatePreview(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "commands/CorrectionCommands.h"
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "dialogs/geometry/CorrectionForm.h"
 
@@ -37,6 +39,8 @@ class THorizonForm : public TCorrectionForm {
   void SliderChanged(TMySlider* Slider, int Index) override;
 
  private:
+  // The crop box bound to the record's value, stored through it.
+  TParamBinder FBinder{HorizonCommand};
   double FAngle = 0;
   double FLSurH = 1;
   int FMaxDeltaWidth = 0, FMaxDeltaHeight = 0;

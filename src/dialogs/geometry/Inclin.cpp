@@ -7,6 +7,8 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "commands/CommandRunner.h"
 #include "commands/OuterGeometryCommands.h"
@@ -81,6 +83,16 @@ TInclinerForm::TInclinerForm(QWidget* Parent) : TPipetteForm(Parent) {
   OkButton = BOk;
   CancelButton = BAnnuler;
   IniOptions = IniOptions | TIniOption::ioNoTrackBarEvent;
+  // The values are stored through the record, under its keys (the fields keep their own
+  // ranges and steps).
+  FBinder = TParamBinder(SkewCommand);
+  FBinder.Bind("Amount", TB, [this] { return double(TB->value()); },
+               [this](double V) { TB->setValue(int(std::lround(V))); });
+  FBinder.Bind("Vertical", std::vector<QRadioButton*>{RBHorz, RBVert});
+  FBinder.Bind("Colour", ColorEdit);
+  FBinder.Bind("Smooth", CBLisser);
+  FBinder.Bind("AllLayers", CBTous);
+  StoredValues = &FBinder;
   setFixedSize(408, 252);
 }
 

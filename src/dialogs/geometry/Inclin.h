@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "platform/Graphics.h"
@@ -57,6 +58,8 @@ class TInclinerForm : public TPipetteForm {
   void TrackBarKeyUp(QSlider* TrackBar) override;
 
  private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
   std::unique_ptr<TBitmap> FThumb;
   TBitmap FPreview;
 

@@ -27,6 +27,10 @@ TNewBkgForm::TNewBkgForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
   OkButton = BOk;
   CancelButton = BAnnuler;
+  // The colour is stored through the record, under its key.
+  FBinder = TParamBinder(NewBackgroundCommand);
+  FBinder.Bind("Colour", ColorEdit);
+  StoredValues = &FBinder;
   DialogMode = TMainDialogMode::dmPipette;
   setFixedSize(212, 90);
 }

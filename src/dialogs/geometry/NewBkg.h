@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
@@ -26,6 +27,10 @@ class TNewBkgForm : public TPipetteForm {
 
   void ChangerCouleur(TColor Couleur) override;
   void BOkClick();
+
+ private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
 };
 
 extern TNewBkgForm* NewBkgForm;

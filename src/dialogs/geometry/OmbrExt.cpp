@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <cmath>
+#include <vector>
 
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
@@ -118,6 +120,21 @@ TOmbreExtForm::TOmbreExtForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(SBMotif, &QToolButton::clicked, this, [this] { SBMotifClick(); });
   connect(EdiMotif, &TSpecialEdit::OnClick, this, [this] { SBMotifClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  // The values are stored through the record, under its keys (the fields keep their own
+  // ranges: the width's lowest depends on the style); the pattern as before.
+  FBinder = TParamBinder(OuterShadowCommand);
+  const auto Spin = [this](const char* Name, TSpinEdit2* E) {
+    FBinder.Bind(Name, E, [E] { return double(E->Value()); }, [E](double V) { E->SetValue(int(std::lround(V))); });
+  };
+  FBinder.Bind("ShadowColour", ColorEdit2);
+  Spin("Opacity", SE2);
+  Spin("Width", SE1);
+  Spin("Margin", SE3);
+  FBinder.Bind("Position", RGPos);
+  FBinder.Bind("Soft", std::vector<QRadioButton*>{RBPlat, RBProgressif});
+  Spin("Radius", SE4);
+  FBinder.Bind("Colour", ColorEdit1);
+  StoredValues = &FBinder;
   RBStyleClick();
   PatternBoxInit(CBMotif, EdiMotif, SBMotif);
   OkButton = BOk;

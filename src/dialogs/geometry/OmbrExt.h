@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/CommandRecord.h"
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 
@@ -66,6 +67,10 @@ class TOmbreExtForm : public TPipetteForm {
 
  protected:
   void InitDialog() override;
+
+ private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
 };
 
 extern TOmbreExtForm* OmbreExtForm;

@@ -65,6 +65,15 @@ TRotForm::TRotForm(QWidget* Parent) : TPipetteForm(Parent) {
   connect(CBLisser, &QCheckBox::clicked, this, [this] { OptionChanged(); });
   connect(CBTous, &QCheckBox::clicked, this, [this] { CBTousClick(); });
   connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  // The values are stored through the record, under its keys (the fields keep their own
+  // ranges and steps).
+  FBinder = TParamBinder(RotationCommand);
+  FBinder.Bind("Angle", SEAngle, [this] { return SEAngle->Value(); }, [this](double V) { SEAngle->SetValue(V); });
+  FBinder.Bind("Colour", ColorEdit);
+  FBinder.Bind("Enlarge", CBAjuster);
+  FBinder.Bind("Smooth", CBLisser);
+  FBinder.Bind("AllLayers", CBTous);
+  StoredValues = &FBinder;
   OkButton = BOk;
   CancelButton = BAnnuler;
   setFixedSize(361, 230);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/ParamBinder.h"
 #include "controls/CommandDialog.h"
 #include "controls/DlgMain.h"
 #include "platform/Graphics.h"
@@ -51,6 +52,8 @@ class TRotForm : public TPipetteForm {
   void InitDialog() override;
 
  private:
+  // The values of the record as the controls show them, stored through it.
+  TParamBinder FBinder;
   std::unique_ptr<TBitmap> FThumb;
   TBitmap FPreview;
   TBitmap FTurned;
