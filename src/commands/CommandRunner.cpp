@@ -254,7 +254,7 @@ class TBusy {
 std::shared_ptr<TRunTarget> TargetOf(TMainServices* S) {
   if (!S) return nullptr;
   // The main window hands its workspace's active document and is the host.
-  if (auto* Host = dynamic_cast<IRunnerHost*>(S)) return std::make_shared<TDocumentTarget>(nullptr, nullptr, Host);
+  if (IRunnerHost* Host = S->RunnerHost()) return std::make_shared<TDocumentTarget>(nullptr, nullptr, Host);
   return std::make_shared<TServicesTarget>(S);
 }
 

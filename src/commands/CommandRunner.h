@@ -62,8 +62,8 @@ class TCommandRunner {
   // The active document of Workspace at each call (none active: every call does nothing
   // and answers false).
   explicit TCommandRunner(TWorkspace& Workspace, IRunnerHost* Host = nullptr);
-  // The main window's: the document and host it hands when S is the main window, else S's
-  // own calls. Without services (nullptr) every call does nothing and answers false.
+  // The main window's: the document and host it hands when S has a runner host (the main
+  // window), else S's own calls. Without services (nullptr) every call does nothing and answers false.
   explicit TCommandRunner(TMainServices* S);
   // The services installed for the program.
   TCommandRunner();

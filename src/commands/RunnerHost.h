@@ -3,7 +3,8 @@
 // status bar), the refreshes once the document changed, the titles of commands and the
 // Repeat record. Every answer has a working default for a document with no window: no
 // gate, no busy state, nothing to repaint, the records' own captions, no Repeat. The main
-// window implements it for the active document of its workspace; batch work and tests
+// window's host (shell/MainRunnerHost.h) implements it for the active document of its
+// workspace and the window hands it through TMainServices::RunnerHost; batch work and tests
 // run a document with the defaults (TCommandRunner(TDocument&)).
 #pragma once
 

@@ -18,9 +18,18 @@
 #include "controls/Preferences.h"
 #include "document/SelectionMask.h"
 
+// The command runner's host (commands/RunnerHost.h), named only: the controls know nothing
+// of the runner.
+class IRunnerHost;
+
 class TMainServices : public IActiveDocument, public ICommandHost, public IChrome, public IFolders {
  public:
   ~TMainServices() override = default;
+
+  // The host through which the command runner edits the documents these services hand
+  // (the main window's: its workspace's active document); nullptr for services that are
+  // driven call by call (a test's stand-in with no document of its own).
+  virtual IRunnerHost* RunnerHost() { return nullptr; }
 };
 
 TMainServices* MainServices();

@@ -458,7 +458,7 @@ void TMainForm::CreateComponents() {
   CreateSelectionMenuCommands(this);
   CreateContextPopups(this);
   CreateDeformCommands(this);
-  CreatePathCommands();
+  FPathMode.CreatePathCommands();
   CreateCompanionCommands();
 }
 

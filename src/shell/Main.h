@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "commands/RunnerHost.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
 #include "document/DocumentFacts.h"
@@ -22,6 +21,8 @@
 #include "shell/SelMask.h"
 #include "shell/MenuCatalogue.h"
 #include "shell/MainSettings.h"
+#include "shell/MainRunnerHost.h"
+#include "shell/PathMode.h"
 #include <QHash>
 
 class QAction;
@@ -112,7 +113,7 @@ int ComputeToolButtonSize();
 constexpr int MaxCommandLineFiles = 20;
 
 
-class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, public IRunnerHost {
+class TMainForm : public QMainWindow, public TMainServices, public TDialogHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* Parent = nullptr);
@@ -330,22 +331,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   // Repeat is offered for the active image now.
   bool RepeatPossible() const;
 
-  // --- IRunnerHost: the command runner works on the active document of the workspace
-  // (a dialog's own while one is open); the window is its host (MainRunnerHost.cpp).
-  TDocument* RunDocument() override;
-  bool MayRun(QObject* Sender) override { return ActionPossible(Sender); }
-  void BeginBusy() override { DebutAction(); }
-  void EndBusy() override { FinAction(); }
-  void Refresh() override { RefreshBitmap(); }
-  void StepsChanged() override { MajMenus(); }
-  void InfoChanged() override { AfficherInfos(); }
-  void SizeChanged() override { TailleChangee(); }
-  void HideSelection(TDocument& Doc) override;
-  QString Title(const TCommandRecord& Record) override;
-  TCommandContext RunContext() const override { return CommandContext(); }
-  TUndoContext UndoOptions() const override { return UndoContext(); }
-  void Remember(const QString& Titre, QObject* Sender, TNotifyEvent Again, int Flag) override;
-  void Forget() override;
+  // --- The command runner works on the active document of the workspace (a dialog's own
+  // while one is open) through the window's host (MainRunnerHost.h).
+  IRunnerHost* RunnerHost() override { return &FRunnerHost; }
+  // The program's options the document's undo steps follow.
+  TUndoContext UndoContext() const;
 
   // --- TMainServices.
   // The active document window and its selection frame (shell code only).
@@ -741,46 +731,11 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   void EndCompanion(TCompanionRun* Run);
   void CreateCompanionCommands();
 
-  // --- The vector path mode (PathMode.cpp): a path edited over the active view; other
+  // --- The vector path mode (PathMode.h): a path edited over the active view; other
   // commands refuse and the document cannot close while it lasts.
   // The path being edited; nullptr outside the mode.
   TPathControl* Path = nullptr;
-  // Source 0 a new path, 1 the memorised path, 2 the selection's outline; a FileName
-  // loads that path file (fitted into the background).
-  void StartPathMode(const QString& FileName, int Source);
-  // Ends the mode: the path is memorised, the view's grid and its magnetism come back.
-  void FreePath();
-  void ClosePath() { FreePath(); }
-  // The save dialog of path files; true when a file was chosen (and written).
-  bool SavePath();
-  // The save question on a changed path: false on Cancel (or a cancelled save).
-  bool AskSavePath();
-  // The path's bounds follow on the status bar.
-  void PathUpdating(TSelOption Option);
-  // The path file chosen in the open dialog, empty when cancelled.
-  QString PathOpenDialog();
-  void BtnVectorialPathClick();
-  void MenuOutilsPathClick();
-  void MenuOutilsPathOpenClick();
-  void PopPathPopup();
-  void PopPathModeClick(int Tag);
-  void PopPathClosedClick();
-  void PopPathBezierClick();
-  void PopPathSymetricClick();
-  void PopPathGridClick();
-  void PopPathGridMagnetClick();
-  void PopPathResetAllClick();
-  void PopPathAntialiasClick();
-  void PopPathFlipClick(int Tag);
-  void PopPathTransformFreeClick();
-  void PopPathContourRemplirClick();
-  void PopPathToSelClick();
-  void PopPathClearClick();
-  void PopPathOpenClick();
-  void PopPathSaveClick();
-  void PopPathFermerClick();
-  // Makes PopPath and binds the Tools > "Tracé vectoriel" commands and the path button.
-  void CreatePathCommands();
+  TMainPathMode& PathMode() { return FPathMode; }
 
  signals:
   // The preferences were confirmed: Old are the values before, New those in force now.
@@ -794,9 +749,9 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   bool event(QEvent* Event) override;
 
  private:
-  // The view's grid and its magnetism when the path mode started.
-  bool FPathGrid = false;
-  bool FPathGridAlign = false;
+  // The command runner's host and the path mode.
+  TMainRunnerHost FRunnerHost{*this};
+  TMainPathMode FPathMode{*this};
   struct TCatalogueItem {
     QAction* Action = nullptr;
     // The submenu, for a menu entry.
@@ -835,8 +790,6 @@ class TMainForm : public QMainWindow, public TMainServices, public TDialogHost, 
   // its menu item; Repeat runs Handler again.
   // What the snapshots give without an active document: an empty bitmap.
   std::unique_ptr<TBitmap> FNoSnapshot;
-  // The program's options the document's undo steps follow.
-  TUndoContext UndoContext() const;
   // Empties the snapshots of every document, made or pending.
   void ClearSnapshots();
   QPointer<QWidget> FDialogueForm;

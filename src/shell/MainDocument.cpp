@@ -82,7 +82,7 @@ bool TMainForm::FermerImage(TNewImgForm* Doc, bool CanCloseFlag) {
   if (std::find(ImageWindowList.begin(), ImageWindowList.end(), Doc) == ImageWindowList.end()) return false;
   if (!CanCloseFlag && !Doc->VerifEnregistrement()) return false;
   // A path edited over this window goes before its view.
-  if (Path && Path->View() == Doc->View) FreePath();
+  if (Path && Path->View() == Doc->View) FPathMode.FreePath();
   Doc->CanCloseFlag = false;
   // The window leaves the list and the Window menu at once; its frame goes now, or once
   // the close event that asked for it has returned.

@@ -1,28 +1,46 @@
-// The main window as the command runner's host: the active document of the workspace (a
-// dialog's own while one is open), the window's gate, busy state and refreshes, titles
-// from the menu captions and Edit > Repeat.
+// The main window as the command runner's host (MainRunnerHost.h).
+#include "shell/MainRunnerHost.h"
+
 #include "commands/CommandRunner.h"
 #include "controls/LastFilter.h"
 #include "shell/Main.h"
 
-TDocument* TMainForm::RunDocument() {
+TDocument* TMainRunnerHost::RunDocument() {
   // A dialog's pass works on the dialog's own image.
-  KeepDialogDocument();
-  return Document();
+  FMain.KeepDialogDocument();
+  return FMain.Document();
 }
 
-void TMainForm::HideSelection(TDocument& Doc) {
-  MasquerSelection();
+bool TMainRunnerHost::MayRun(QObject* Sender) { return FMain.ActionPossible(Sender); }
+
+void TMainRunnerHost::BeginBusy() { FMain.DebutAction(); }
+
+void TMainRunnerHost::EndBusy() { FMain.FinAction(); }
+
+void TMainRunnerHost::Refresh() { FMain.RefreshBitmap(); }
+
+void TMainRunnerHost::StepsChanged() { FMain.MajMenus(); }
+
+void TMainRunnerHost::InfoChanged() { FMain.AfficherInfos(); }
+
+void TMainRunnerHost::SizeChanged() { FMain.TailleChangee(); }
+
+void TMainRunnerHost::HideSelection(TDocument& Doc) {
+  FMain.MasquerSelection();
   Doc.Selection.Visible = false;
 }
 
-QString TMainForm::Title(const TCommandRecord& Record) { return CommandTitle(Record); }
+QString TMainRunnerHost::Title(const TCommandRecord& Record) { return CommandTitle(Record); }
 
-void TMainForm::Remember(const QString& Titre, QObject* Sender, TNotifyEvent Again, int Flag) {
+TCommandContext TMainRunnerHost::RunContext() const { return FMain.CommandContext(); }
+
+TUndoContext TMainRunnerHost::UndoOptions() const { return FMain.UndoContext(); }
+
+void TMainRunnerHost::Remember(const QString& Titre, QObject* Sender, TNotifyEvent Again, int Flag) {
   LastFilter.Caption = Titre;
   LastFilter.Sender = Sender;
   LastFilter.Event = std::move(Again);
   LastFilter.Flag = Flag;
 }
 
-void TMainForm::Forget() { ResetLastFilter(); }
+void TMainRunnerHost::Forget() { ResetLastFilter(); }

@@ -17,7 +17,8 @@
 #include "extensions/LoadDLLTranslation.h"
 #include "extensions/TextStore.h"
 #include "files/BmpOE2.h"
-#include "platform/ProgramState.h"
+#include "shell/PathMode.h"
+
 #include "shell/Main.h"
 #include "shell/MainKeyboard.h"
 #include "shell/MainOutlineDialogs.h"
@@ -32,8 +33,6 @@
 namespace {
 
 TCRPathForm* CRPathForm = nullptr;
-// The path being edited as the path dialogs see it; lives as long as the path.
-std::unique_ptr<TPathEditorLink> PathLink;
 
 // The keyboard of the path mode: keys to the path, Esc closes it as "Fermer" does.
 class TPathKeys : public IVerticesEditor {
@@ -49,7 +48,7 @@ class TPathKeys : public IVerticesEditor {
   void Validate() override {}
   void Cancel() override {
     // A path dialog still works on the path: it stays.
-    if (FMain->Path && !FMain->DialogueForm()) FMain->PopPathFermerClick();
+    if (FMain->Path && !FMain->DialogueForm()) FMain->PathMode().PopPathFermerClick();
   }
 
  private:
@@ -157,20 +156,19 @@ void LoadPathFile(TMainForm* F, const QString& FileName) {
   if (Ok) F->Path->SetPathMode(TPathMode::pmMoveAll);
 }
 
-std::unique_ptr<TPathKeys> PathKeys;
-
-// The links go with the program's state (a window closed in the path mode).
-const bool StateResetRegistered = RegisterStateReset([] {
-  PathLink.reset();
-  PathKeys.reset();
-});
-
 }  // namespace
 
-void TMainForm::CreatePathCommands() {
-  auto* Pop = new QMenu(this);
+TMainPathMode::TMainPathMode(TMainForm& Main) : FMain(Main) {}
+
+TMainPathMode::~TMainPathMode() = default;
+
+TPathControl* TMainPathMode::Path() const { return FMain.Path; }
+
+void TMainPathMode::CreatePathCommands() {
+  TMainForm* F = &FMain;
+  auto* Pop = new QMenu(F);
   Pop->setObjectName(QStringLiteral("PopPath"));
-  auto Add = [this](QMenu* Menu, const TPathItem& I) -> QAction* {
+  auto Add = [](QMenu* Menu, const TPathItem& I) -> QAction* {
     if (!*I.Name) {
       Menu->addSeparator();
       return nullptr;
@@ -190,9 +188,9 @@ void TMainForm::CreatePathCommands() {
         QAction* A = Add(T, J);
         if (!A) continue;
         if (qstrcmp(J.Name, "PopPathTransformFree") == 0)
-          connect(A, &QAction::triggered, this, [this] { PopPathTransformFreeClick(); });
+          QObject::connect(A, &QAction::triggered, F, [this] { PopPathTransformFreeClick(); });
         else
-          connect(A, &QAction::triggered, this, [this, Tag = J.Tag] { PopPathFlipClick(Tag); });
+          QObject::connect(A, &QAction::triggered, F, [this, Tag = J.Tag] { PopPathFlipClick(Tag); });
       }
       continue;
     }
@@ -202,143 +200,147 @@ void TMainForm::CreatePathCommands() {
     if (I.Tag > 0 && Name != "PopPathContourRemplir" && Name != "PopPathToSel") {
       A->setCheckable(true);
       Modes->addAction(A);
-      connect(A, &QAction::triggered, this, [this, Tag = I.Tag] { PopPathModeClick(Tag); });
+      QObject::connect(A, &QAction::triggered, F, [this, Tag = I.Tag] { PopPathModeClick(Tag); });
       continue;
     }
-    using H = void (TMainForm::*)();
+    using H = void (TMainPathMode::*)();
     static const std::pair<const char*, H> Handlers[] = {
-        {"PopPathClosed", &TMainForm::PopPathClosedClick},
-        {"PopPathBezier", &TMainForm::PopPathBezierClick},
-        {"PopPathSymetric", &TMainForm::PopPathSymetricClick},
-        {"PopPathGrid", &TMainForm::PopPathGridClick},
-        {"PopPathGridMagnet", &TMainForm::PopPathGridMagnetClick},
-        {"PopPathResetAll", &TMainForm::PopPathResetAllClick},
-        {"PopPathAntialias", &TMainForm::PopPathAntialiasClick},
-        {"PopPathContourRemplir", &TMainForm::PopPathContourRemplirClick},
-        {"PopPathToSel", &TMainForm::PopPathToSelClick},
-        {"PopPathClear", &TMainForm::PopPathClearClick},
-        {"PopPathOpen", &TMainForm::PopPathOpenClick},
-        {"PopPathSave", &TMainForm::PopPathSaveClick},
-        {"PopPathFermer", &TMainForm::PopPathFermerClick},
+        {"PopPathClosed", &TMainPathMode::PopPathClosedClick},
+        {"PopPathBezier", &TMainPathMode::PopPathBezierClick},
+        {"PopPathSymetric", &TMainPathMode::PopPathSymetricClick},
+        {"PopPathGrid", &TMainPathMode::PopPathGridClick},
+        {"PopPathGridMagnet", &TMainPathMode::PopPathGridMagnetClick},
+        {"PopPathResetAll", &TMainPathMode::PopPathResetAllClick},
+        {"PopPathAntialias", &TMainPathMode::PopPathAntialiasClick},
+        {"PopPathContourRemplir", &TMainPathMode::PopPathContourRemplirClick},
+        {"PopPathToSel", &TMainPathMode::PopPathToSelClick},
+        {"PopPathClear", &TMainPathMode::PopPathClearClick},
+        {"PopPathOpen", &TMainPathMode::PopPathOpenClick},
+        {"PopPathSave", &TMainPathMode::PopPathSaveClick},
+        {"PopPathFermer", &TMainPathMode::PopPathFermerClick},
     };
     for (const auto& [HName, Handler] : Handlers)
       if (Name == HName) {
-        connect(A, &QAction::triggered, this, [this, Handler = Handler] { (this->*Handler)(); });
+        QObject::connect(A, &QAction::triggered, F, [this, Handler = Handler] { (this->*Handler)(); });
         break;
       }
     for (const char* Ticked : {"PopPathClosed", "PopPathBezier", "PopPathSymetric", "PopPathGrid", "PopPathGridMagnet"})
       if (Name == Ticked) A->setCheckable(true);
   }
-  connect(Pop, &QMenu::aboutToShow, this, [this] { PopPathPopup(); });
+  QObject::connect(Pop, &QMenu::aboutToShow, F, [this] { PopPathPopup(); });
 
-  BindCommand("MenuOutilsPathNew", [this] { StartPathMode(QString(), 0); });
-  BindCommand("MenuOutilsPathRevert", [this] { StartPathMode(QString(), 1); });
-  BindCommand("MenuOutilsPathConvertSel", [this] { StartPathMode(QString(), 2); });
-  BindCommand("MenuOutilsPathOpen", [this] { MenuOutilsPathOpenClick(); });
-  BindCommand("BtnVectorialPath", [this] { BtnVectorialPathClick(); });
-  if (QMenu* M = SubMenu("MenuOutilsPath")) connect(M, &QMenu::aboutToShow, this, [this] { MenuOutilsPathClick(); });
+  F->BindCommand("MenuOutilsPathNew", [this] { StartPathMode(QString(), 0); });
+  F->BindCommand("MenuOutilsPathRevert", [this] { StartPathMode(QString(), 1); });
+  F->BindCommand("MenuOutilsPathConvertSel", [this] { StartPathMode(QString(), 2); });
+  F->BindCommand("MenuOutilsPathOpen", [this] { MenuOutilsPathOpenClick(); });
+  F->BindCommand("BtnVectorialPath", [this] { BtnVectorialPathClick(); });
+  if (QMenu* M = F->SubMenu("MenuOutilsPath"))
+    QObject::connect(M, &QMenu::aboutToShow, F, [this] { MenuOutilsPathClick(); });
 }
 
 // --- Entry commands.
 
-void TMainForm::BtnVectorialPathClick() {
-  if (!UneImage() || !ActionPossible(MenuItem("BtnVectorialPath"))) return;
-  TSelectionControl* S = Sel();
+void TMainPathMode::BtnVectorialPathClick() {
+  if (!FMain.UneImage() || !FMain.ActionPossible(FMain.MenuItem("BtnVectorialPath"))) return;
+  TSelectionControl* S = FMain.Sel();
+  const TBitmap* Fond = FMain.LeFond();
   if (S && S->Visible() && S->Shape() != TMyShape::ssBitmap)
     StartPathMode(QString(), 2);
-  else if (LeFond() && MemPathAvailable(LeFond()->Width(), LeFond()->Height()))
+  else if (Fond && MemPathAvailable(Fond->Width(), Fond->Height()))
     StartPathMode(QString(), 1);
   else
     MenuOutilsPathOpenClick();
 }
 
-void TMainForm::MenuOutilsPathClick() {
-  const TBitmap* B = UneImage() ? LeFond() : nullptr;
-  const bool Free = FVerticesMode == 0;
-  if (QAction* R = MenuItem("MenuOutilsPathRevert"))
+void TMainPathMode::MenuOutilsPathClick() {
+  const TBitmap* B = FMain.UneImage() ? FMain.LeFond() : nullptr;
+  const bool Free = FMain.VerticesMode() == 0;
+  if (QAction* R = FMain.MenuItem("MenuOutilsPathRevert"))
     R->setEnabled(Free && B && MemPathAvailable(B->Width(), B->Height()));
-  TSelectionControl* S = Sel();
-  if (QAction* C = MenuItem("MenuOutilsPathConvertSel"))
+  TSelectionControl* S = FMain.Sel();
+  if (QAction* C = FMain.MenuItem("MenuOutilsPathConvertSel"))
     C->setEnabled(Free && S && S->Visible() && S->Shape() != TMyShape::ssBitmap);
 }
 
-QString TMainForm::PathOpenDialog() {
+QString TMainPathMode::PathOpenDialog() {
   TPathMessagesOff Off;
-  return OpenTypeDialog(QStringLiteral(".gwv"), LibPathFileDesc, PathDir(), PathTitle(this, "PopPathOpen"));
+  return OpenTypeDialog(QStringLiteral(".gwv"), LibPathFileDesc, FMain.PathDir(), PathTitle(&FMain, "PopPathOpen"));
 }
 
-void TMainForm::MenuOutilsPathOpenClick() {
-  if (!UneImage()) return;
+void TMainPathMode::MenuOutilsPathOpenClick() {
+  if (!FMain.UneImage()) return;
   const QString Name = PathOpenDialog();
   if (!Name.isEmpty()) StartPathMode(Name, 0);
 }
 
 // --- The mode.
 
-void TMainForm::StartPathMode(const QString& FileName, int Source) {
-  if (!ActiveImageForm || Path) return;
+void TMainPathMode::StartPathMode(const QString& FileName, int Source) {
+  if (!ActiveImageForm || Path()) return;
+  TMainForm* F = &FMain;
   TNewImgForm* Doc = ActiveImageForm;
   TMyImageLayeredView* View = Doc->View;
-  Path = new TPathControl(View);
-  Path->hide();
-  Path->ImageMouseEvent = true;
-  Path->SetPathMode(TPathMode::pmAdd);
-  connect(Path, &TPathControl::OnUpdating, this, [this](TSelOption O) { PathUpdating(O); });
-  Path->PopupMenu = findChild<QMenu*>(QStringLiteral("PopPath"));
-  Path->MoveCursor = ToolCursor(15);
-  Path->DragCursor = ToolCursor(13);
-  Path->AddCursor = ToolCursor(23);
-  Path->DelCursor = ToolCursor(24);
-  Path->ResetCursor = ToolCursor(15);
+  auto* P = new TPathControl(View);
+  F->Path = P;
+  P->hide();
+  P->ImageMouseEvent = true;
+  P->SetPathMode(TPathMode::pmAdd);
+  QObject::connect(P, &TPathControl::OnUpdating, F, [this](TSelOption O) { PathUpdating(O); });
+  P->PopupMenu = F->findChild<QMenu*>(QStringLiteral("PopPath"));
+  P->MoveCursor = F->ToolCursor(15);
+  P->DragCursor = F->ToolCursor(13);
+  P->AddCursor = F->ToolCursor(23);
+  P->DelCursor = F->ToolCursor(24);
+  P->ResetCursor = F->ToolCursor(15);
   // The path follows the view's scrolling.
-  TPathControl* P = Path;
-  connect(View, &TMyCustomImage::OnScroll, Path, [P](TImageScrollStage) { P->ReAlign(); });
-  PathLink = std::make_unique<TPathEditorLink>(Path);
+  QObject::connect(View, &TMyCustomImage::OnScroll, P, [P](TImageScrollStage) { P->ReAlign(); });
+  FLink = std::make_unique<TPathEditorLink>(P);
 
   TSelectionControl* S = Doc->Sel;
   if (Source == 2 && S && S->Visible()) {
-    Path->ConvertFromSelection(S, 33);
-    Path->SetPathMode(TPathMode::pmEdit);
+    P->ConvertFromSelection(S, 33);
+    P->SetPathMode(TPathMode::pmEdit);
   }
-  MasquerSelection();
+  F->MasquerSelection();
   ShellPart<IToolsPalettePart>().SelectTool(0);
-  if (!FileName.isEmpty()) LoadPathFile(this, FileName);
+  if (!FileName.isEmpty()) LoadPathFile(F, FileName);
   if (!FileName.isEmpty() || Source != 1) {
     FreeMemPath();
   } else {
-    Path->RestoreMemorized();
-    if (Path->PointsCount() > 0) Path->SetPathMode(TPathMode::pmEdit);
+    P->RestoreMemorized();
+    if (P->PointsCount() > 0) P->SetPathMode(TPathMode::pmEdit);
   }
   FPathGrid = View->ShowGrid();
   FPathGridAlign = View->GridAlign;
 
-  Path->ReAlign();
-  Path->show();
-  FVerticesMode = 2;
-  PathKeys = std::make_unique<TPathKeys>(this);
-  VerticesEditor = PathKeys.get();
-  AfficherInfosSelection(Path->BmpBounds(0));
-  EnableHint(this, false, true, true);
-  EdiZoom->setEnabled(true);
-  UpdateMenuStates();
+  P->ReAlign();
+  P->show();
+  F->FVerticesMode = 2;
+  FKeys = std::make_unique<TPathKeys>(F);
+  F->VerticesEditor = FKeys.get();
+  F->AfficherInfosSelection(P->BmpBounds(0));
+  EnableHint(F, false, true, true);
+  F->EdiZoom->setEnabled(true);
+  F->UpdateMenuStates();
 }
 
-void TMainForm::FreePath() {
-  if (!Path) return;
+void TMainPathMode::FreePath() {
+  if (!Path()) return;
+  TMainForm* F = &FMain;
   // The dialogs that work on the path let it go first.
   if (CRPathForm && CRPathForm->isVisible()) CRPathForm->reject();
   if (CRPathForm) CRPathForm->Path = nullptr;
   if (RotPathForm && RotPathForm->isVisible()) RotPathForm->reject();
   if (RotPathForm) RotPathForm->Path = nullptr;
-  TPathControl* P = Path;
+  TPathControl* P = Path();
   P->hide();
   P->Memorize();
-  Path = nullptr;
-  FVerticesMode = 0;
-  VerticesEditor = nullptr;
-  PathKeys.reset();
-  PathLink.reset();
-  P->disconnect(this);
+  F->Path = nullptr;
+  F->FVerticesMode = 0;
+  F->VerticesEditor = nullptr;
+  FKeys.reset();
+  FLink.reset();
+  P->disconnect(F);
   // The control may be the one whose popup runs this.
   P->deleteLater();
   if (ActiveImageForm) {
@@ -348,35 +350,36 @@ void TMainForm::FreePath() {
       View->GridAlign = FPathGridAlign;
     }
   }
-  AfficherInfos();
-  EnableHint(this, true, true, true);
+  F->AfficherInfos();
+  EnableHint(F, true, true, true);
   ShellPart<IToolsPalettePart>().MajCurseurImage();
-  UpdateMenuStates();
+  F->UpdateMenuStates();
 }
 
-void TMainForm::PathUpdating(TSelOption Option) {
-  if (!Path) return;
-  if (Option == TSelOption::soChanging || Option == TSelOption::soChanged) AfficherInfosSelection(Path->BmpBounds(0));
+void TMainPathMode::PathUpdating(TSelOption Option) {
+  if (!Path()) return;
+  if (Option == TSelOption::soChanging || Option == TSelOption::soChanged)
+    FMain.AfficherInfosSelection(Path()->BmpBounds(0));
 }
 
-bool TMainForm::SavePath() {
-  if (!Path) return false;
+bool TMainPathMode::SavePath() {
+  if (!Path()) return false;
   QString Name;
   {
     TPathMessagesOff Off;
-    Name = SaveTypeDialog(QStringLiteral(".gwv"), LibPathFileDesc, PathDir(), PathTitle(this, "PopPathSave"));
+    Name = SaveTypeDialog(QStringLiteral(".gwv"), LibPathFileDesc, FMain.PathDir(), PathTitle(&FMain, "PopPathSave"));
   }
   if (Name.isEmpty()) return false;
   try {
-    Path->SaveToFile(Name);
+    Path()->SaveToFile(Name);
   } catch (const std::exception&) {
     ShowMsgDlg(LibShpMsgStreamError, mtError, mbOK, QString());
   }
   return true;
 }
 
-bool TMainForm::AskSavePath() {
-  if (!Path || !Path->PathChanged()) return true;
+bool TMainPathMode::AskSavePath() {
+  if (!Path() || !Path()->PathChanged()) return true;
   switch (ShowMsgDlg(GetTrDlgPath2, mtConfirmation, mbYes | mbNo | mbCancel, QString())) {
     case mrYes:
       return SavePath();
@@ -389,129 +392,134 @@ bool TMainForm::AskSavePath() {
 
 // --- The popup.
 
-void TMainForm::PopPathPopup() {
-  if (!Path) return;
-  const int N = Path->PointsCount();
-  const TPathMode M = Path->PathMode();
-  const bool Bezier = Path->BezierMode();
-  Check(this, "PopPathAjouter", M == TPathMode::pmAdd);
-  Check(this, "PopPathSupprimer", M == TPathMode::pmDelete, N > 0);
-  Check(this, "PopPathModif", M == TPathMode::pmEdit, N > 0);
-  Check(this, "PopPathReset", M == TPathMode::pmReset, Bezier && N > 1);
-  Check(this, "PopPathDeplacer", M == TPathMode::pmMoveAll, N > 0);
+void TMainPathMode::PopPathPopup() {
+  TPathControl* P = Path();
+  if (!P) return;
+  TMainForm* F = &FMain;
+  const int N = P->PointsCount();
+  const TPathMode M = P->PathMode();
+  const bool Bezier = P->BezierMode();
+  Check(F, "PopPathAjouter", M == TPathMode::pmAdd);
+  Check(F, "PopPathSupprimer", M == TPathMode::pmDelete, N > 0);
+  Check(F, "PopPathModif", M == TPathMode::pmEdit, N > 0);
+  Check(F, "PopPathReset", M == TPathMode::pmReset, Bezier && N > 1);
+  Check(F, "PopPathDeplacer", M == TPathMode::pmMoveAll, N > 0);
   // A mode outside the items (none) leaves every one unticked.
   if (M == TPathMode::pmNone)
     for (const char* Name : {"PopPathAjouter", "PopPathSupprimer", "PopPathModif", "PopPathReset", "PopPathDeplacer"})
-      if (QAction* A = PathItem(this, Name); A && A->actionGroup()) {
+      if (QAction* A = PathItem(F, Name); A && A->actionGroup()) {
         A->actionGroup()->setExclusive(false);
         A->setChecked(false);
         A->actionGroup()->setExclusive(true);
       }
-  Check(this, "PopPathClosed", Path->Closed(), N > 2);
-  Check(this, "PopPathBezier", Bezier);
-  Check(this, "PopPathSymetric", Path->SymetricBesierPoints(), Bezier);
-  const TMyImage* View = Path->View();
-  Check(this, "PopPathGrid", View->ShowGrid());
-  Check(this, "PopPathGridMagnet", View->GridAlign);
-  Enable(this, "PopPathResetAll", Bezier && N > 1);
-  Enable(this, "PopPathAntialias", Bezier && N > 2);
-  Enable(this, "PopPathTransform", N > 1);
-  Enable(this, "PopPathContourRemplir", N > 1);
-  Enable(this, "PopPathToSel", N > 2);
-  Enable(this, "PopPathClear", N > 1);
-  Enable(this, "PopPathOpen", true);
-  Enable(this, "PopPathSave", N > 1);
-  Enable(this, "PopPathFermer", true);
+  Check(F, "PopPathClosed", P->Closed(), N > 2);
+  Check(F, "PopPathBezier", Bezier);
+  Check(F, "PopPathSymetric", P->SymetricBesierPoints(), Bezier);
+  const TMyImage* View = P->View();
+  Check(F, "PopPathGrid", View->ShowGrid());
+  Check(F, "PopPathGridMagnet", View->GridAlign);
+  Enable(F, "PopPathResetAll", Bezier && N > 1);
+  Enable(F, "PopPathAntialias", Bezier && N > 2);
+  Enable(F, "PopPathTransform", N > 1);
+  Enable(F, "PopPathContourRemplir", N > 1);
+  Enable(F, "PopPathToSel", N > 2);
+  Enable(F, "PopPathClear", N > 1);
+  Enable(F, "PopPathOpen", true);
+  Enable(F, "PopPathSave", N > 1);
+  Enable(F, "PopPathFermer", true);
 }
 
-void TMainForm::PopPathModeClick(int Tag) {
-  if (Path && Tag >= 1 && Tag <= 5) Path->SetPathMode(static_cast<TPathMode>(Tag));
+void TMainPathMode::PopPathModeClick(int Tag) {
+  if (Path() && Tag >= 1 && Tag <= 5) Path()->SetPathMode(static_cast<TPathMode>(Tag));
 }
 
-void TMainForm::PopPathClosedClick() {
-  if (Path) Path->SetClosed(!Path->Closed());
+void TMainPathMode::PopPathClosedClick() {
+  if (TPathControl* P = Path()) P->SetClosed(!P->Closed());
 }
 
-void TMainForm::PopPathBezierClick() {
-  if (!Path) return;
-  Path->SetBezierMode(!Path->BezierMode());
-  if (Path->PointsCount() > 1) Path->SetPathMode(TPathMode::pmEdit);
+void TMainPathMode::PopPathBezierClick() {
+  TPathControl* P = Path();
+  if (!P) return;
+  P->SetBezierMode(!P->BezierMode());
+  if (P->PointsCount() > 1) P->SetPathMode(TPathMode::pmEdit);
 }
 
-void TMainForm::PopPathSymetricClick() {
-  if (Path) Path->SetSymetricBesierPoints(!Path->SymetricBesierPoints());
+void TMainPathMode::PopPathSymetricClick() {
+  if (TPathControl* P = Path()) P->SetSymetricBesierPoints(!P->SymetricBesierPoints());
 }
 
-void TMainForm::PopPathGridClick() {
-  if (!Path) return;
-  TMyImage* View = Path->View();
+void TMainPathMode::PopPathGridClick() {
+  if (!Path()) return;
+  TMyImage* View = Path()->View();
   View->SetShowGrid(!View->ShowGrid());
 }
 
-void TMainForm::PopPathGridMagnetClick() {
-  if (Path) Path->View()->GridAlign = !Path->View()->GridAlign;
+void TMainPathMode::PopPathGridMagnetClick() {
+  if (TPathControl* P = Path()) P->View()->GridAlign = !P->View()->GridAlign;
 }
 
-void TMainForm::PopPathResetAllClick() {
-  if (!Path) return;
-  Path->ResetControlPoints();
-  if (Path->PointsCount() > 1) Path->SetPathMode(TPathMode::pmEdit);
+void TMainPathMode::PopPathResetAllClick() {
+  TPathControl* P = Path();
+  if (!P) return;
+  P->ResetControlPoints();
+  if (P->PointsCount() > 1) P->SetPathMode(TPathMode::pmEdit);
 }
 
-void TMainForm::PopPathAntialiasClick() {
-  if (!Path) return;
-  Path->DefaultControlPoints();
-  if (Path->PointsCount() > 1) Path->SetPathMode(TPathMode::pmEdit);
+void TMainPathMode::PopPathAntialiasClick() {
+  TPathControl* P = Path();
+  if (!P) return;
+  P->DefaultControlPoints();
+  if (P->PointsCount() > 1) P->SetPathMode(TPathMode::pmEdit);
 }
 
-void TMainForm::PopPathFlipClick(int Tag) {
-  if (Path) Path->BasicTransform(Tag);
+void TMainPathMode::PopPathFlipClick(int Tag) {
+  if (TPathControl* P = Path()) P->BasicTransform(Tag);
 }
 
-void TMainForm::PopPathTransformFreeClick() {
-  if (!Path || !PathLink) return;
+void TMainPathMode::PopPathTransformFreeClick() {
+  if (!Path() || !FLink) return;
   CreateFormOnce(RotPathForm);
-  const QString Titre = PathTitle(this, "PopPathTransformFree");
+  const QString Titre = PathTitle(&FMain, "PopPathTransformFree");
   if (!Titre.isEmpty() && LanguageLoaded) RotPathForm->setWindowTitle(Titre);
   if (ActiveImageForm) ActiveImageForm->View->repaint();
-  RotPathForm->Path = PathLink.get();
+  RotPathForm->Path = FLink.get();
   RotPathForm->show();
 }
 
-void TMainForm::PopPathContourRemplirClick() {
-  if (!Path || !PathLink || !LeBitmap()) return;
+void TMainPathMode::PopPathContourRemplirClick() {
+  if (!Path() || !FLink || !FMain.LeBitmap()) return;
   CreateFormOnce(CRPathForm);
-  const QString Titre = PathTitle(this, "PopPathContourRemplir");
+  const QString Titre = PathTitle(&FMain, "PopPathContourRemplir");
   TranslateOutlineDialog(CRPathForm, Titre);
-  PreparerUndo(TModifInfo::miDrawBM, Titre);
-  CRPathForm->Path = PathLink.get();
+  FMain.PreparerUndo(TModifInfo::miDrawBM, Titre);
+  CRPathForm->Path = FLink.get();
   CRPathForm->show();
 }
 
-void TMainForm::PopPathToSelClick() {
-  if (!Path || !ActiveImageForm || !AskSavePath()) return;
+void TMainPathMode::PopPathToSelClick() {
+  if (!Path() || !ActiveImageForm || !AskSavePath()) return;
   TSelectionControl* S = ActiveImageForm->Sel;
-  Path->ConvertToSelection(S);
+  Path()->ConvertToSelection(S);
   ClosePath();
-  AfficherSelection(this);
+  AfficherSelection(&FMain);
 }
 
-void TMainForm::PopPathClearClick() {
-  if (Path && AskSavePath()) Path->Clear();
+void TMainPathMode::PopPathClearClick() {
+  if (Path() && AskSavePath()) Path()->Clear();
 }
 
-void TMainForm::PopPathOpenClick() {
-  if (!Path) return;
+void TMainPathMode::PopPathOpenClick() {
+  if (!Path()) return;
   const QString Name = PathOpenDialog();
-  if (Name.isEmpty() || !Path) return;
-  LoadPathFile(this, Name);
+  if (Name.isEmpty() || !Path()) return;
+  LoadPathFile(&FMain, Name);
   FreeMemPath();
 }
 
-void TMainForm::PopPathSaveClick() { SavePath(); }
+void TMainPathMode::PopPathSaveClick() { SavePath(); }
 
-void TMainForm::PopPathFermerClick() {
-  if (!Path) return;
-  if (Path->PointsCount() > 1 && !AskSavePath()) return;
+void TMainPathMode::PopPathFermerClick() {
+  if (!Path()) return;
+  if (Path()->PointsCount() > 1 && !AskSavePath()) return;
   ClosePath();
 }

@@ -1,7 +1,8 @@
 // The runner on a document with no window: a command on the current layer and one on the
 // whole document, each undone and redone through the document's own undo list; the
 // selection the routine works inside taken from the document; the host's gate, busy state
-// and Repeat; the active document of a workspace. No widget is made on the way.
+// and Repeat; the active document of a workspace; services that hand a host (as the main
+// window does) run on the host's document. No widget is made on the way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "document/Workspace.h"
 #include "pixel/Filtres24.h"
 #include "support/BitmapTest.h"
+#include "support/FakeMainServices.h"
 
 namespace {
 
@@ -193,6 +195,44 @@ TEST(DocumentRunnerTest, AWorkspaceRunnerWorksOnTheActiveDocument) {
   W.SetActive(A);
   ASSERT_TRUE(Runner.Run(AdoucirCommand(), nullptr));
   EXPECT_EQ(A->UndoList().Count(), 1);
+}
+
+// Services that hand a runner host (the main window's way) are not driven call by call:
+// the runner asks the host for the document at each run and edits it, and the services'
+// own image and calls stay untouched.
+TEST(DocumentRunnerTest, ServicesThatHandAHostRunOnTheHostsDocument) {
+  class TDocumentHost : public TLogHost {
+   public:
+    TDocument* Current = nullptr;
+    TDocument* RunDocument() override { return Current; }
+  };
+  class THostServices : public TFakeMainServices {
+   public:
+    using TFakeMainServices::TFakeMainServices;
+    TDocumentHost Host;
+    IRunnerHost* RunnerHost() override { return &Host; }
+  };
+  TMyImageLayered Own;
+  auto OwnPicture = TestPicture(16, 12, 5);
+  Own.AddBackground(OwnPicture.get(), nullptr, QStringLiteral("#0"));
+  THostServices S(&Own);
+  auto A = MakeDocument();
+  auto B = MakeDocument();
+  const auto Original = Copy(*LeBitmap(A->Image()));
+
+  TCommandRunner Runner;  // the installed services, as dialogs and the shell make it
+  EXPECT_FALSE(Runner.Run(AdoucirCommand(), nullptr)) << "the host hands no document";
+  S.Host.Current = A.get();
+  ASSERT_TRUE(Runner.Run(AdoucirCommand(), nullptr));
+  EXPECT_EQ(A->UndoList().Count(), 1);
+  EXPECT_FALSE(SameBitmaps(*Original, *LeBitmap(A->Image())));
+  S.Host.Current = B.get();
+  ASSERT_TRUE(TCommandRunner(&S).Run(AdoucirCommand(), nullptr));
+  EXPECT_EQ(B->UndoList().Count(), 1) << "the document is asked for at each run";
+  EXPECT_EQ(A->UndoList().Count(), 1);
+  EXPECT_TRUE(S.Host.Calls.contains(QStringLiteral("Remember Adoucir")));
+  EXPECT_TRUE(S.Calls.isEmpty()) << S.Calls.join(u',').toStdString();
+  EXPECT_TRUE(SameBitmaps(*OwnPicture, *LeBitmap(&Own))) << "the services' own image is not touched";
 }
 
 // The Image menu's deformation along a curve bends the background whatever layer is
