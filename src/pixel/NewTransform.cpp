@@ -231,7 +231,41 @@ void SpiralTransform(TBitmap* Src, TBitmap* Dest, double Amount, TColor BackColo
   TScanLinesManagerEx M(Src, Sel);
   M.SetAntialiasMode(Mode);
   SetSamplerBackground(M, BackColor);
-  WalkRows(Dest, R, M, [&](int x, int y, double& px, double& py) { MapPoint(x, y, px, py); });
+  // The pixels of a row mirrored about the centre's column (2 dcx is whole: dcx is a whole
+  // or a half) lie at the same distance, so they turn by the same angle: its sine and
+  // cosine are taken once per pair, the second pixel of a pair reading those of the first.
+  const int64_t Mirror = static_cast<int64_t>(2 * dcx);
+  ProgressStep(0, R.Height());
+  TProgressGuard Guard;
+  TBandProgress Progress;
+  auto Rows = [&](int Begin, int End) {
+    std::vector<double> Turn(2 * static_cast<size_t>(R.Width()));
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* Row = RGBRow(Dest, y);
+      const double dy = y - dcy;
+      for (int x = R.Left; x < R.Right; ++x) {
+        const double dx = x - dcx;
+        const int64_t m = Mirror - x;
+        double s, c;
+        if (m >= R.Left && m < x) {
+          s = Turn[2 * size_t(m - R.Left)];
+          c = Turn[2 * size_t(m - R.Left) + 1];
+        } else {
+          const double t = (1 - std::sqrt(dx * dx + dy * dy) / Rd) * k;
+          s = std::sin(t);
+          c = std::cos(t);
+        }
+        Turn[2 * size_t(x - R.Left)] = s;
+        Turn[2 * size_t(x - R.Left) + 1] = c;
+        Row[x] = M.GetPixel_A(SafeCoord(cx + dx * c + dy * s), SafeCoord(cy + dy * c - dx * s));
+      }
+    }
+  };
+  if (M.Bitmap() == Dest)
+    Rows(0, R.Height());
+  else
+    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
 }
 
 void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColor, const TRect& Rect,

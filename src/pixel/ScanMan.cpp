@@ -100,6 +100,14 @@ void TScanLinesManagerEx::SetAntialiasMode(TAntialiasMode Mode) {
 }
 
 TRGB TScanLinesManagerEx::GetPixelBilinear(double X, double Y) const {
+  // The four pixels all inside Sel (Sel starts at 0 or more, so the cut toward zero is the
+  // floor): read straight from their rows, with the same arithmetic as the bounded reads.
+  if (X >= FSel.Left && X < FSel.Right && Y >= FSel.Top && Y < FSel.Bottom) {
+    const int X0 = static_cast<int>(X), Y0 = static_cast<int>(Y);
+    const TRGB* Row0 = GetRGBLine(Y0) + X0;
+    const TRGB* Row1 = GetRGBLine(Y0 + 1) + X0;
+    return BilinearMix4(Row0[0], Row0[1], Row1[0], Row1[1], X - X0, Y - Y0);
+  }
   const int X0 = Floor(X), Y0 = Floor(Y);
   const double FX = X - X0, FY = Y - Y0;
   return BilinearMix4(GetPixel_T(X0, Y0), GetPixel_T(X0 + 1, Y0), GetPixel_T(X0, Y0 + 1),
@@ -108,7 +116,10 @@ TRGB TScanLinesManagerEx::GetPixelBilinear(double X, double Y) const {
 
 template <double (*Kernel)(double)>
 TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
-  const int X0 = Floor(X), Y0 = Floor(Y);
+  // The 4 x 4 pixels all inside Sel (then X and Y are 1 or more and the cut toward zero is
+  // the floor): read straight from their rows, the sums taken in the same order.
+  const bool Inside = X >= FSel.Left + 1 && X < FSel.Right - 1 && Y >= FSel.Top + 1 && Y < FSel.Bottom - 1;
+  const int X0 = Inside ? static_cast<int>(X) : Floor(X), Y0 = Inside ? static_cast<int>(Y) : Floor(Y);
   double KX[4];
   for (int i = 0; i < 4; ++i) {
     const double D = X - (X0 - 1 + i);
@@ -119,8 +130,9 @@ TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
     const int Row = Y0 - 1 + j;
     const double D = Y - Row;
     const double KY = Kernel(D < 0 ? -D : D);
+    const TRGB* Line = Inside ? GetRGBLine(Row) + X0 - 1 : nullptr;
     for (int i = 0; i < 4; ++i) {
-      const TRGB P = GetPixel_T(X0 - 1 + i, Row);
+      const TRGB P = Inside ? Line[i] : GetPixel_T(X0 - 1 + i, Row);
       const double W = KX[i] * KY;
       SB += P.Blue * W;
       SG += P.Green * W;
