@@ -13,23 +13,33 @@ TRGB BilinearMix4(const TRGB& P00, const TRGB& P10, const TRGB& P01, const TRGB&
   return R;
 }
 
+namespace {
+
+// The kernels, inlined into the samplers.
+
 // Cubic convolution with a = -1.
-double KernelBicubic(double T) {
+[[gnu::always_inline]] inline double BicubicAt(double T) {
   if (T < 1) return T * T * T - 2 * T * T + 1;
   return -T * T * T + 5 * T * T - 8 * T + 4;
 }
 
 // Mitchell-Netravali with B = C = 1/3.
-double KernelMitchell(double T) {
+[[gnu::always_inline]] inline double MitchellAt(double T) {
   if (T < 1) return 7.0 / 6.0 * T * T * T - 2 * T * T + 8.0 / 9.0;
   return -7.0 / 18.0 * T * T * T + 2 * T * T - 10.0 / 3.0 * T + 16.0 / 9.0;
 }
 
 // Cubic Lagrange.
-double KernelLagrange(double T) {
+[[gnu::always_inline]] inline double LagrangeAt(double T) {
   if (T < 1) return 0.5 * (T - 2) * (T + 1) * (T - 1);
   return -(T - 3) * (T - 2) * (T - 1) / 6;
 }
+
+}  // namespace
+
+double KernelBicubic(double T) { return BicubicAt(T); }
+double KernelMitchell(double T) { return MitchellAt(T); }
+double KernelLagrange(double T) { return LagrangeAt(T); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -142,9 +152,9 @@ TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
   return TRGB{ClampColorByte(SB), ClampColorByte(SG), ClampColorByte(SR)};
 }
 
-TRGB TScanLinesManagerEx::GetPixelBicubic(double X, double Y) const { return Sample16<KernelBicubic>(X, Y); }
-TRGB TScanLinesManagerEx::GetPixelMitchell(double X, double Y) const { return Sample16<KernelMitchell>(X, Y); }
-TRGB TScanLinesManagerEx::GetPixelLagrange(double X, double Y) const { return Sample16<KernelLagrange>(X, Y); }
+TRGB TScanLinesManagerEx::GetPixelBicubic(double X, double Y) const { return Sample16<BicubicAt>(X, Y); }
+TRGB TScanLinesManagerEx::GetPixelMitchell(double X, double Y) const { return Sample16<MitchellAt>(X, Y); }
+TRGB TScanLinesManagerEx::GetPixelLagrange(double X, double Y) const { return Sample16<LagrangeAt>(X, Y); }
 
 void TScanLinesManagerEx::SetPixelBilinear(double X, double Y, const TRGB& Value) {
   const int X0 = Floor(X), Y0 = Floor(Y);
