@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "pixel/BmpData24.h"
@@ -334,7 +335,10 @@ struct TSampleSums {
 // per row; Row(y, Rows, D) fills row y of Dest (D) reading the source through Rows, the
 // addresses of its rows indexed from R.Top. Every pixel reads Src alone, so the result is
 // that of one thread (Src may be Dest: the rectangle is read from a copy taken first).
-template <typename RowProc>
+// Tiled: Row(y, From, To, Rows, D) fills the columns From to To of row y, the bands walked
+// in tiles of a few rows and columns, whose samples lie close together in the source where
+// those of whole rows spread over many of its rows.
+template <bool Tiled = false, typename RowProc>
 void GeometricBlurRows(const TBitmap* Src, TBitmap* Dest, const TRect& R, RowProc&& Row) {
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard Guard;
@@ -347,9 +351,19 @@ void GeometricBlurRows(const TBitmap* Src, TBitmap* Dest, const TRect& R, RowPro
   for (int y = R.Top; y < R.Bottom; ++y) Rows[size_t(y - R.Top)] = RGBRow(Src, y);
   TBandProgress Progress;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-      if (!Progress.Step()) break;
-      Row(y, Rows.data(), RGBRow(Dest, y));
+    if constexpr (Tiled) {
+      constexpr int TileRows = 16, TileColumns = 64;
+      for (int y0 = R.Top + Begin; y0 < R.Top + End; y0 += TileRows) {
+        const int y1 = std::min(y0 + TileRows, R.Top + End);
+        if (!Progress.Step(y1 - y0)) break;
+        for (int a = R.Left; a < R.Right; a += TileColumns)
+          for (int y = y0; y < y1; ++y) Row(y, a, std::min(a + TileColumns, R.Right), Rows.data(), RGBRow(Dest, y));
+      }
+    } else {
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        if (!Progress.Step()) break;
+        Row(y, Rows.data(), RGBRow(Dest, y));
+      }
     }
   });
 }
@@ -360,8 +374,8 @@ template <typename SampleProc>
 void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Samples) {
   TRect R;
   if (!GeometricBlurRect(Src, Dest, Rect, R)) return;
-  GeometricBlurRows(Src, Dest, R, [&](int y, const TRGB* const* Rows, TRGB* D) {
-    for (int x = R.Left; x < R.Right; ++x) {
+  GeometricBlurRows<true>(Src, Dest, R, [&](int y, int From, int To, const TRGB* const* Rows, TRGB* D) {
+    for (int x = From; x < To; ++x) {
       TSampleSums S;
       Samples(x, y, [&](int PX, int PY) {
         if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
@@ -374,12 +388,52 @@ void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Sample
 
 }  // namespace
 
+namespace {
+
+// The sums of the ray's samples j = First to Last, all inside: the points
+// (RoundFast(j DC + CX), RoundFast(j DS + CY)) of the rows Rows (indexed from Top), their
+// coordinates worked four at a time with the same operations.
+GW_HOT_CLONES void RaySums(const TRGB* const* Rows, int Top, int First, int Last, double DC, double DS, double CX,
+                           double CY, int* Sums) {
+  typedef double V4 __attribute__((vector_size(32)));
+  typedef int64_t I4 __attribute__((vector_size(32)));
+  const V4 Magic = {6755399441055744.0, 6755399441055744.0, 6755399441055744.0, 6755399441055744.0};
+  const V4 VC = {DC, DC, DC, DC}, VS = {DS, DS, DS, DS};
+  const V4 VX = {CX, CX, CX, CX}, VY = {CY, CY, CY, CY};
+  int SB = 0, SG = 0, SR = 0;
+  int j = First;
+  for (; j + 3 <= Last; j += 4) {
+    const V4 J = {double(j), double(j + 1), double(j + 2), double(j + 3)};
+    const V4 X = J * VC + VX + Magic, Y = J * VS + VY + Magic;
+    I4 XI, YI;
+    std::memcpy(&XI, &X, sizeof XI);
+    std::memcpy(&YI, &Y, sizeof YI);
+    for (int k = 0; k < 4; ++k) {
+      const TRGB& P = Rows[static_cast<int32_t>(static_cast<uint32_t>(YI[k])) - Top][static_cast<int32_t>(static_cast<uint32_t>(XI[k]))];
+      SB += P.Blue;
+      SG += P.Green;
+      SR += P.Red;
+    }
+  }
+  for (; j <= Last; ++j) {
+    const TRGB& P = Rows[RoundFast(j * DS + CY) - Top][RoundFast(j * DC + CX)];
+    SB += P.Blue;
+    SG += P.Green;
+    SR += P.Red;
+  }
+  Sums[0] = SB;
+  Sums[1] = SG;
+  Sums[2] = SR;
+}
+
+}  // namespace
+
 void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
   TRect R;
   if (!GeometricBlurRect(Src, Dest, Rect, R)) return;
   const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
-  GeometricBlurRows(Src, Dest, R, [&](int y, const TRGB* const* Rows, TRGB* D) {
-    for (int x = R.Left; x < R.Right; ++x) {
+  GeometricBlurRows<true>(Src, Dest, R, [&](int y, int From, int To, const TRGB* const* Rows, TRGB* D) {
+    for (int x = From; x < To; ++x) {
       const int Dist = IntDistance(x, y, CX, CY);
       const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
       const float S = std::sin(A), C = std::cos(A);
@@ -395,14 +449,9 @@ void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
       const int X1 = RoundFast(Last * DC + CX), Y1 = RoundFast(Last * DS + CY);
       if (X0 >= R.Left && X0 < R.Right && Y0 >= R.Top && Y0 < R.Bottom && X1 >= R.Left && X1 < R.Right &&
           Y1 >= R.Top && Y1 < R.Bottom) {
-        int SB = 0, SG = 0, SR = 0;
-        for (int j = First; j <= Last; ++j) {
-          const TRGB& P = Rows[size_t(RoundFast(j * DS + CY) - R.Top)][RoundFast(j * DC + CX)];
-          SB += P.Blue;
-          SG += P.Green;
-          SR += P.Red;
-        }
-        Sum = {SB, SG, SR, Last - First + 1};
+        int S[3];
+        RaySums(Rows, R.Top, First, Last, DC, DS, CX, CY, S);
+        Sum = {S[0], S[1], S[2], Last - First + 1};
       } else {
         for (int j = First; j <= Last; ++j) {
           const int PX = RoundFast(j * DC + CX), PY = RoundFast(j * DS + CY);
