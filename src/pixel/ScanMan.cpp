@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "pixel/CpuFeatures.h"
 #include "pixel/RectUtils.h"
 
 TRGB BilinearMix4(const TRGB& P00, const TRGB& P10, const TRGB& P01, const TRGB& P11, double FX, double FY) {
@@ -124,6 +129,41 @@ TRGB TScanLinesManagerEx::GetPixelBilinear(double X, double Y) const {
                       GetPixel_T(X0 + 1, Y0 + 1), FX, FY);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// The sums of the 16-pixel samplers for a point whose 4 x 4 pixels lie inside: Lines[j] the
+// first of the four pixels of row j, KY[j] its weight, KX[i] that of column i. The three
+// channels ride in three lanes of one vector, each lane taking the products and additions
+// of its channel's plain sum in the same order (so the same bits); Out gets B, G, R.
+__attribute__((target("avx2"))) void Sum16Avx2(const TRGB* const* Lines, const double* KX, const double* KY,
+                                               double* Out) {
+  // Pixel i of the twelve bytes of a row into the low bytes of three 32-bit lanes.
+  const __m128i Spread[4] = {_mm_setr_epi8(0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, -1, -1, -1, -1),
+                             _mm_setr_epi8(3, -1, -1, -1, 4, -1, -1, -1, 5, -1, -1, -1, -1, -1, -1, -1),
+                             _mm_setr_epi8(6, -1, -1, -1, 7, -1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1),
+                             _mm_setr_epi8(9, -1, -1, -1, 10, -1, -1, -1, 11, -1, -1, -1, -1, -1, -1, -1)};
+  __m256d Sum = _mm256_setzero_pd();
+  for (int j = 0; j < 4; ++j) {
+    // The row's twelve bytes, read without going past them.
+    alignas(16) uint8_t Bytes[16] = {};
+    std::memcpy(Bytes, Lines[j], 12);
+    const __m128i Row = _mm_load_si128(reinterpret_cast<const __m128i*>(Bytes));
+    for (int i = 0; i < 4; ++i) {
+      const __m256d P = _mm256_cvtepi32_pd(_mm_shuffle_epi8(Row, Spread[i]));
+      Sum = _mm256_add_pd(Sum, _mm256_mul_pd(P, _mm256_set1_pd(KX[i] * KY[j])));
+    }
+  }
+  alignas(32) double Lanes[4];
+  _mm256_store_pd(Lanes, Sum);
+  Out[0] = Lanes[0];
+  Out[1] = Lanes[1];
+  Out[2] = Lanes[2];
+}
+
+}  // namespace
+#endif
+
 template <double (*Kernel)(double)>
 TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
   // The 4 x 4 pixels all inside Sel (then X and Y are 1 or more and the cut toward zero is
@@ -135,6 +175,21 @@ TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
     const double D = X - (X0 - 1 + i);
     KX[i] = Kernel(D < 0 ? -D : D);
   }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (Inside && CpuHasAvx2()) {
+    double KY[4];
+    const TRGB* Lines[4];
+    for (int j = 0; j < 4; ++j) {
+      const int Row = Y0 - 1 + j;
+      const double D = Y - Row;
+      KY[j] = Kernel(D < 0 ? -D : D);
+      Lines[j] = GetRGBLine(Row) + X0 - 1;
+    }
+    double S[3];
+    Sum16Avx2(Lines, KX, KY, S);
+    return TRGB{ClampColorByte(S[0]), ClampColorByte(S[1]), ClampColorByte(S[2])};
+  }
+#endif
   double SB = 0, SG = 0, SR = 0;
   for (int j = 0; j < 4; ++j) {
     const int Row = Y0 - 1 + j;
