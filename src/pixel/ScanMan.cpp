@@ -176,14 +176,19 @@ TRGB TScanLinesManagerEx::Sample16(double X, double Y) const {
     KX[i] = Kernel(D < 0 ? -D : D);
   }
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (Inside && CpuHasAvx2()) {
+  // Every one of the 16 pixels outside Sel, with no edge repeated: each reads the background
+  // colour (a row of four of it stands for every row).
+  const bool Outside = !FPixelsInLimits && (X < FSel.Left - 2 || X >= FSel.Right + 2 || Y < FSel.Top - 2 ||
+                                            Y >= FSel.Bottom + 2);
+  if ((Inside || Outside) && CpuHasAvx2()) {
+    const TRGB Back[4] = {FBackColor, FBackColor, FBackColor, FBackColor};
     double KY[4];
     const TRGB* Lines[4];
     for (int j = 0; j < 4; ++j) {
       const int Row = Y0 - 1 + j;
       const double D = Y - Row;
       KY[j] = Kernel(D < 0 ? -D : D);
-      Lines[j] = GetRGBLine(Row) + X0 - 1;
+      Lines[j] = Inside ? GetRGBLine(Row) + X0 - 1 : Back;
     }
     double S[3];
     Sum16Avx2(Lines, KX, KY, S);
