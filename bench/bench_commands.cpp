@@ -17,6 +17,7 @@
 #include <QApplication>
 #include "BenchQtMain.h"
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -90,6 +91,27 @@ const TBitmap& Photo() {
   return *P;
 }
 
+// With GW_BENCH_DIGEST set, each command's result is summed up in a "digest" counter (the
+// low 52 bits of an FNV-1a hash of its size and pixel bytes), so that two builds can be
+// shown to give the same bytes.
+const bool Digest = std::getenv("GW_BENCH_DIGEST") != nullptr;
+
+double DigestOf(const TBitmap* B) {
+  uint64_t H = 1469598103934665603ull;
+  auto Mix = [&H](uint8_t V) {
+    H ^= V;
+    H *= 1099511628211ull;
+  };
+  if (!B || B->Empty()) return 0;
+  for (int V : {B->Width(), B->Height()})
+    for (int i = 0; i < 4; ++i) Mix(uint8_t(V >> (8 * i)));
+  for (int y = 0; y < B->Height(); ++y) {
+    const uint8_t* Row = const_cast<TBitmap*>(B)->ScanLine(y);
+    for (int b = 0; b < B->Width() * 3; ++b) Mix(Row[b]);
+  }
+  return double(H & ((uint64_t{1} << 52) - 1));
+}
+
 void BM_Command(benchmark::State& State, const TCommandRecord* Record) {
   const TBitmap& Source = Photo();
   if (Source.Empty()) {
@@ -120,6 +142,12 @@ void BM_Command(benchmark::State& State, const TCommandRecord* Record) {
       break;
     }
     benchmark::ClobberMemory();
+    if (Digest) {
+      State.PauseTiming();
+      const TBitmap* Out = Record->DocumentRoutine ? Image->Layers()->GetItem(0)->Bitmap() : &Work;
+      State.counters["digest"] = DigestOf(Out);
+      State.ResumeTiming();
+    }
   }
   State.SetItemsProcessed(State.iterations() * int64_t{6000} * 4000);
   // The CPU time of the calling thread alone: beside the process's CPU time it tells the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "pixel/BmpData24.h"
@@ -303,19 +304,42 @@ void GaussianBlurEx(TBitmap* Bitmap, int Radius, double Exponent, TRect Rect) {
 
 namespace {
 
-// The frame of the geometric blurs: Rect cut to Dest, Src read over the same rectangle;
-// Samples(x, y, Add) calls Add(px, py) for each sample point, and the Dest pixel becomes
-// the mean of the samples that fell inside the rectangle. Every pixel reads Src alone, so
-// bands of rows run on the cores with the result of one thread (Src may be Dest: the
-// rectangle is read from a copy taken first).
-template <typename SampleProc>
-void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Samples) {
-  if (!Src || !Dest) return;
-  TRect R;
-  if (!IntersectRect(R, Rect, ::Rect(0, 0, Dest->Width(), Dest->Height()))) return;
+// The rectangle a geometric blur works in: Rect cut to Dest, Src read over the same
+// rectangle; false (nothing to do) when the source does not cover it or either bitmap is
+// not 24-bit.
+bool GeometricBlurRect(const TBitmap* Src, TBitmap* Dest, const TRect& Rect, TRect& R) {
+  if (!Src || !Dest) return false;
+  if (!IntersectRect(R, Rect, ::Rect(0, 0, Dest->Width(), Dest->Height()))) return false;
   // The source is read at the same places: it must cover the rectangle.
-  if (Src->Width() < R.Right || Src->Height() < R.Bottom) return;
-  if (Src->PixelFormat() != TPixelFormat::pf24bit || Dest->PixelFormat() != TPixelFormat::pf24bit) return;
+  if (Src->Width() < R.Right || Src->Height() < R.Bottom) return false;
+  return Src->PixelFormat() == TPixelFormat::pf24bit && Dest->PixelFormat() == TPixelFormat::pf24bit;
+}
+
+// The sums of the samples of one pixel and their mean.
+struct TSampleSums {
+  int B = 0, G = 0, R = 0, Count = 0;
+  void Add(const TRGB& P) {
+    B += P.Blue;
+    G += P.Green;
+    R += P.Red;
+    ++Count;
+  }
+  // The mean into D, which keeps its pixel when no sample fell inside.
+  void StoreTo(TRGB& D) const {
+    if (Count > 0)
+      D = {static_cast<uint8_t>(B / Count), static_cast<uint8_t>(G / Count), static_cast<uint8_t>(R / Count)};
+  }
+};
+
+// The frame of the geometric blurs: the rows of R in bands on the cores, one progress step
+// per row; Row(y, Rows, D) fills row y of Dest (D) reading the source through Rows, the
+// addresses of its rows indexed from R.Top. Every pixel reads Src alone, so the result is
+// that of one thread (Src may be Dest: the rectangle is read from a copy taken first).
+// Tiled: Row(y, From, To, Rows, D) fills the columns From to To of row y, the bands walked
+// in tiles of a few rows and columns, whose samples lie close together in the source where
+// those of whole rows spread over many of its rows.
+template <bool Tiled = false, typename RowProc>
+void GeometricBlurRows(const TBitmap* Src, TBitmap* Dest, const TRect& R, RowProc&& Row) {
   if (!ProgressStep(0, R.Height())) return;
   TProgressGuard Guard;
   TBitmap Copy;
@@ -323,68 +347,303 @@ void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Sample
     Copy.Assign(Src);
     Src = &Copy;
   }
-  // Row addresses of the rectangle's rows, indexed from R.Top.
   std::vector<const TRGB*> Rows(static_cast<size_t>(R.Height()));
   for (int y = R.Top; y < R.Bottom; ++y) Rows[size_t(y - R.Top)] = RGBRow(Src, y);
   TBandProgress Progress;
   Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-      if (!Progress.Step()) break;
-      TRGB* D = RGBRow(Dest, y);
-      for (int x = R.Left; x < R.Right; ++x) {
-        int SB = 0, SG = 0, SR = 0, Count = 0;
-        Samples(x, y, [&](int PX, int PY) {
-          if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
-          const TRGB& P = Rows[size_t(PY - R.Top)][PX];
-          SB += P.Blue;
-          SG += P.Green;
-          SR += P.Red;
-          ++Count;
-        });
-        if (Count > 0)
-          D[x] = {static_cast<uint8_t>(SB / Count), static_cast<uint8_t>(SG / Count),
-                  static_cast<uint8_t>(SR / Count)};
+    if constexpr (Tiled) {
+      constexpr int TileRows = 16, TileColumns = 64;
+      for (int y0 = R.Top + Begin; y0 < R.Top + End; y0 += TileRows) {
+        const int y1 = std::min(y0 + TileRows, R.Top + End);
+        if (!Progress.Step(y1 - y0)) break;
+        for (int a = R.Left; a < R.Right; a += TileColumns)
+          for (int y = y0; y < y1; ++y) Row(y, a, std::min(a + TileColumns, R.Right), Rows.data(), RGBRow(Dest, y));
       }
+    } else {
+      for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+        if (!Progress.Step()) break;
+        Row(y, Rows.data(), RGBRow(Dest, y));
+      }
+    }
+  });
+}
+
+// Samples(x, y, Add) calls Add(px, py) for each sample point, and the Dest pixel becomes
+// the mean of the samples that fell inside the rectangle.
+template <typename SampleProc>
+void LineBlur(const TBitmap* Src, TBitmap* Dest, TRect Rect, SampleProc&& Samples) {
+  TRect R;
+  if (!GeometricBlurRect(Src, Dest, Rect, R)) return;
+  GeometricBlurRows<true>(Src, Dest, R, [&](int y, int From, int To, const TRGB* const* Rows, TRGB* D) {
+    for (int x = From; x < To; ++x) {
+      TSampleSums S;
+      Samples(x, y, [&](int PX, int PY) {
+        if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
+        S.Add(Rows[size_t(PY - R.Top)][PX]);
+      });
+      S.StoreTo(D[x]);
     }
   });
 }
 
 }  // namespace
 
+namespace {
+
+// The sums of the ray's samples j = First to Last, all inside: the points
+// (RoundFast(j DC + CX), RoundFast(j DS + CY)) of the rows Rows (indexed from Top), their
+// coordinates worked four at a time with the same operations.
+GW_HOT_CLONES void RaySums(const TRGB* const* Rows, int Top, int First, int Last, double DC, double DS, double CX,
+                           double CY, int* Sums) {
+  typedef double V4 __attribute__((vector_size(32)));
+  typedef int64_t I4 __attribute__((vector_size(32)));
+  const V4 Magic = {6755399441055744.0, 6755399441055744.0, 6755399441055744.0, 6755399441055744.0};
+  const V4 VC = {DC, DC, DC, DC}, VS = {DS, DS, DS, DS};
+  const V4 VX = {CX, CX, CX, CX}, VY = {CY, CY, CY, CY};
+  int SB = 0, SG = 0, SR = 0;
+  int j = First;
+  for (; j + 3 <= Last; j += 4) {
+    const V4 J = {double(j), double(j + 1), double(j + 2), double(j + 3)};
+    const V4 X = J * VC + VX + Magic, Y = J * VS + VY + Magic;
+    I4 XI, YI;
+    std::memcpy(&XI, &X, sizeof XI);
+    std::memcpy(&YI, &Y, sizeof YI);
+    for (int k = 0; k < 4; ++k) {
+      const TRGB& P = Rows[static_cast<int32_t>(static_cast<uint32_t>(YI[k])) - Top][static_cast<int32_t>(static_cast<uint32_t>(XI[k]))];
+      SB += P.Blue;
+      SG += P.Green;
+      SR += P.Red;
+    }
+  }
+  for (; j <= Last; ++j) {
+    const TRGB& P = Rows[RoundFast(j * DS + CY) - Top][RoundFast(j * DC + CX)];
+    SB += P.Blue;
+    SG += P.Green;
+    SR += P.Red;
+  }
+  Sums[0] = SB;
+  Sums[1] = SG;
+  Sums[2] = SR;
+}
+
+}  // namespace
+
 void RadialBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
-  if (!Dest) return;
+  TRect R;
+  if (!GeometricBlurRect(Src, Dest, Rect, R)) return;
   const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
-  LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
-    const int R = IntDistance(x, y, CX, CY);
-    const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
-    const float S = std::sin(A), C = std::cos(A);
-    const double DC = C, DS = S;
-    for (int j = std::max(R - Amount, 0); j <= R + Amount; ++j) Add(RoundFast(j * DC + CX), RoundFast(j * DS + CY));
+  GeometricBlurRows<true>(Src, Dest, R, [&](int y, int From, int To, const TRGB* const* Rows, TRGB* D) {
+    for (int x = From; x < To; ++x) {
+      const int Dist = IntDistance(x, y, CX, CY);
+      const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+      const float S = std::sin(A), C = std::cos(A);
+      const double DC = C, DS = S;
+      // The samples along the ray, from j = First to Last.
+      const int First = std::max(Dist - Amount, 0), Last = Dist + Amount;
+      if (First > Last) continue;
+      TSampleSums Sum;
+      // Each coordinate of the samples moves one way along the ray (the products and their
+      // rounding keep the order of j), so when both ends fall inside the rectangle every
+      // sample does.
+      const int X0 = RoundFast(First * DC + CX), Y0 = RoundFast(First * DS + CY);
+      const int X1 = RoundFast(Last * DC + CX), Y1 = RoundFast(Last * DS + CY);
+      if (X0 >= R.Left && X0 < R.Right && Y0 >= R.Top && Y0 < R.Bottom && X1 >= R.Left && X1 < R.Right &&
+          Y1 >= R.Top && Y1 < R.Bottom) {
+        int S[3];
+        RaySums(Rows, R.Top, First, Last, DC, DS, CX, CY, S);
+        Sum = {S[0], S[1], S[2], Last - First + 1};
+      } else {
+        for (int j = First; j <= Last; ++j) {
+          const int PX = RoundFast(j * DC + CX), PY = RoundFast(j * DS + CY);
+          if (PX >= R.Left && PX < R.Right && PY >= R.Top && PY < R.Bottom) Sum.Add(Rows[size_t(PY - R.Top)][PX]);
+        }
+      }
+      Sum.StoreTo(D[x]);
+    }
   });
 }
 
 void CircularBlur(const TBitmap* Src, TBitmap* Dest, int Amount, TRect Rect) {
-  if (!Dest) return;
+  TRect R;
+  if (!GeometricBlurRect(Src, Dest, Rect, R)) return;
+  // No sample at all: every pixel keeps its own.
+  if (Amount < 0) return;
+  if (!ProgressStep(0, R.Height())) return;
+  TProgressGuard Guard;
   const int CX = Dest->Width() / 2, CY = Dest->Height() / 2;
   // The samples lie at whole degrees, from -180 - Amount to 180 + Amount: their cosines
   // and sines are taken once, not twice per sample.
-  const int Reach = 180 + std::max(Amount, 0);
+  const int Reach = 180 + Amount;
   std::vector<double> Cos(static_cast<size_t>(2 * Reach + 1)), Sin(Cos.size());
   for (int j = -Reach; j <= Reach; ++j) {
     const double T = j * M_PI / 180;
     Cos[size_t(j + Reach)] = std::cos(T);
     Sin[size_t(j + Reach)] = std::sin(T);
   }
-  LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
-    const int R = IntDistance(x, y, CX, CY);
-    const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
-    const int H = Round(A * 180 / M_PI);
-    for (int j = H - Amount; j <= H + Amount; ++j)
-      Add(RoundFast(R * Cos[size_t(j + Reach)] + CX), RoundFast(R * Sin[size_t(j + Reach)] + CY));
+  // A pixel at (whole) distance Dist from the centre and (whole) degree H takes the mean of
+  // the points of the circle of radius Dist at degrees H - Amount to H + Amount that fall
+  // inside the rectangle: a mean that depends on Dist and H alone. The means of every
+  // distance the rectangle reaches and every degree are worked out first, each circle's
+  // points read once, and the pixels then look theirs up.
+  auto Square = [](int64_t V) { return V * V; };
+  const int64_t NearX = std::clamp<int64_t>(CX, R.Left, R.Right - 1), NearY = std::clamp<int64_t>(CY, R.Top, R.Bottom - 1);
+  const int64_t FarX = std::max<int64_t>(std::abs(int64_t(R.Left) - CX), std::abs(int64_t(R.Right - 1) - CX));
+  const int64_t FarY = std::max<int64_t>(std::abs(int64_t(R.Top) - CY), std::abs(int64_t(R.Bottom - 1) - CY));
+  // IntDistance is the integer root of the squared distance or one more.
+  const int MinDist = static_cast<int>(std::sqrt(double(Square(NearX - CX) + Square(NearY - CY)))) - 1;
+  const int MaxDist = static_cast<int>(std::sqrt(double(Square(FarX) + Square(FarY)))) + 2;
+  const int Lo = std::max(MinDist, 0), Degrees = 361;
+  const size_t Circles = size_t(MaxDist - Lo + 1);
+  // Per distance and degree: the mean pixel, its fourth byte 1 when a sample fell inside.
+  struct TMean {
+    uint8_t B, G, R, Has;
+  };
+  std::vector<TMean> Means(Circles * Degrees);
+  const int Span = 2 * Reach + 1;
+  Parallel::ForBands(static_cast<int>(Circles), std::max(1, Parallel::RowsPerBand(Span * 4)), [&](int Begin, int End) {
+    // Running sums of the circle's points, from degree -Reach.
+    std::vector<int> SB(size_t(Span) + 1), SG(SB.size()), SR(SB.size()), SC(SB.size());
+    for (int c = Begin; c < End; ++c) {
+      const int Dist = Lo + c;
+      for (int j = -Reach; j <= Reach; ++j) {
+        const size_t k = size_t(j + Reach);
+        const int PX = RoundFast(Dist * Cos[k] + CX), PY = RoundFast(Dist * Sin[k] + CY);
+        SB[k + 1] = SB[k];
+        SG[k + 1] = SG[k];
+        SR[k + 1] = SR[k];
+        SC[k + 1] = SC[k];
+        if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) continue;
+        const TRGB& P = RGBRow(Src, PY)[PX];
+        SB[k + 1] += P.Blue;
+        SG[k + 1] += P.Green;
+        SR[k + 1] += P.Red;
+        ++SC[k + 1];
+      }
+      TMean* Out = Means.data() + size_t(c) * Degrees;
+      for (int H = -180; H <= 180; ++H) {
+        // Degrees H - Amount to H + Amount: running sums at k = H - Amount + Reach and one
+        // past H + Amount + Reach.
+        const size_t From = size_t(H - Amount + Reach), To = size_t(H + Amount + Reach) + 1;
+        const int Count = SC[To] - SC[From];
+        TMean& M = Out[H + 180];
+        if (Count == 0) {
+          M = {0, 0, 0, 0};
+          continue;
+        }
+        M = {static_cast<uint8_t>((SB[To] - SB[From]) / Count), static_cast<uint8_t>((SG[To] - SG[From]) / Count),
+             static_cast<uint8_t>((SR[To] - SR[From]) / Count), 1};
+      }
+    }
+  });
+  // The samples of one pixel, for a distance or degree the table would not hold.
+  auto Direct = [&](int Dist, int H, TRGB& D) {
+    TSampleSums S;
+    for (int j = H - Amount; j <= H + Amount; ++j) {
+      const int PX = RoundFast(Dist * Cos[size_t(j + Reach)] + CX), PY = RoundFast(Dist * Sin[size_t(j + Reach)] + CY);
+      if (PX >= R.Left && PX < R.Right && PY >= R.Top && PY < R.Bottom) S.Add(RGBRow(Src, PY)[PX]);
+    }
+    S.StoreTo(D);
+  };
+  // The pixels read only the means: Src may be Dest.
+  TBandProgress Progress;
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* D = RGBRow(Dest, y);
+      for (int x = R.Left; x < R.Right; ++x) {
+        const int Dist = IntDistance(x, y, CX, CY);
+        const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+        const int H = RoundFast(A * 180 / M_PI);
+        if (Dist < Lo || Dist > MaxDist || H < -180 || H > 180) {
+          Direct(Dist, H, D[x]);
+          continue;
+        }
+        const TMean& M = Means[size_t(Dist - Lo) * Degrees + size_t(H + 180)];
+        if (M.Has) D[x] = {M.B, M.G, M.R};
+      }
+    }
   });
 }
 
+namespace {
+
+// Acc[b] += In[b], for b < N.
+GW_HOT_CLONES void AddBytesTo(uint16_t* Acc, const uint8_t* In, int N) {
+  for (int b = 0; b < N; ++b) Acc[b] = static_cast<uint16_t>(Acc[b] + In[b]);
+}
+
+// Out[b] = Acc[b] div the divisor, for b < N.
+GW_HOT_CLONES void StoreQuotients(const uint16_t* Acc, uint8_t* Out, int N, TFastDiv Div) {
+  for (int b = 0; b < N; ++b) Out[b] = static_cast<uint8_t>(Div.DivPositive(Acc[b]));
+}
+
+// The motion blur when sample i of every pixel (x, y) is (x + OffX[i], y + OffY[i]): the
+// pixels whose samples all fall inside the rectangle add up whole runs of source bytes, the
+// others test each sample.
+void MotionBlurByOffsets(const TBitmap* Src, TBitmap* Dest, const TRect& R, const std::vector<int>& OffX,
+                         const std::vector<int>& OffY) {
+  const int Count = static_cast<int>(OffX.size());
+  const auto [MinX, MaxX] = std::minmax_element(OffX.begin(), OffX.end());
+  const auto [MinY, MaxY] = std::minmax_element(OffY.begin(), OffY.end());
+  const TFastDiv Div(Count);
+  GeometricBlurRows(Src, Dest, R, [&](int y, const TRGB* const* Rows, TRGB* D) {
+    auto Pixel = [&](int x) {
+      TSampleSums S;
+      for (int i = 0; i < Count; ++i) {
+        const int PX = x + OffX[size_t(i)], PY = y + OffY[size_t(i)];
+        if (PX >= R.Left && PX < R.Right && PY >= R.Top && PY < R.Bottom) S.Add(Rows[size_t(PY - R.Top)][PX]);
+      }
+      S.StoreTo(D[x]);
+    };
+    // The run [From, To) of pixels whose samples all fall inside.
+    int From = R.Right, To = R.Right;
+    if (y + *MinY >= R.Top && y + *MaxY < R.Bottom) {
+      From = std::clamp(R.Left - *MinX, R.Left, R.Right);
+      To = std::clamp(R.Right - *MaxX, From, R.Right);
+    }
+    for (int x = R.Left; x < From; ++x) Pixel(x);
+    if (To > From) {
+      const int N = (To - From) * 3;
+      thread_local std::vector<uint16_t> Acc;
+      if (Acc.size() < size_t(N)) Acc.resize(size_t(N));
+      std::fill_n(Acc.begin(), N, uint16_t(0));
+      for (int i = 0; i < Count; ++i)
+        AddBytesTo(Acc.data(),
+                   reinterpret_cast<const uint8_t*>(Rows[size_t(y + OffY[size_t(i)] - R.Top)] + From + OffX[size_t(i)]), N);
+      StoreQuotients(Acc.data(), reinterpret_cast<uint8_t*>(D + From), N, Div);
+    }
+    for (int x = std::max(To, From); x < R.Right; ++x) Pixel(x);
+  });
+}
+
+}  // namespace
+
 void MotionBlurVector(const TBitmap* Src, TBitmap* Dest, int Count, double DX, double DY, TRect Rect) {
+  // Sample i of pixel (x, y) lies at x + OX, y + OY rounded, for offsets OX, OY the same for
+  // every pixel. Where no offset comes near a half (nor the coordinates near the limits of
+  // the rounding), x + OX rounds to x plus OX rounded: every pixel takes the same whole
+  // offsets, and the runs of inside pixels are added up whole.
+  TRect R;
+  if (Count > 0 && Count <= 256 && GeometricBlurRect(Src, Dest, Rect, R) && R.Right <= (1 << 20) &&
+      R.Bottom <= (1 << 20)) {
+    std::vector<int> OffX, OffY;
+    double OX = -DX * (Count / 2.0), OY = -DY * (Count / 2.0);
+    auto Whole = [](double V, std::vector<int>& Out) {
+      if (!(std::fabs(V) < (1 << 20)) || std::fabs(V - std::floor(V) - 0.5) < 1e-6) return false;
+      Out.push_back(RoundFast(V));
+      return true;
+    };
+    bool Fixed = true;
+    for (int i = 0; i < Count && Fixed; ++i) {
+      Fixed = Whole(OX, OffX) && Whole(OY, OffY);
+      OX += DX;
+      OY += DY;
+    }
+    if (Fixed) {
+      MotionBlurByOffsets(Src, Dest, R, OffX, OffY);
+      return;
+    }
+  }
   LineBlur(Src, Dest, Rect, [&](int x, int y, auto&& Add) {
     double OX = -DX * (Count / 2.0), OY = -DY * (Count / 2.0);
     for (int i = 0; i < Count; ++i) {

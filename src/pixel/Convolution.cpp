@@ -1158,23 +1158,27 @@ inline void TakeMedianPixel(TRGB& O, const TRGB& M, int Mode, int Percent, int T
 #ifdef GW_CELL_PAIRS
 namespace {
 
-// The channel medians of small windows (32 samples at most) by a sorting network run on
+// The channel medians of small windows (64 samples at most) by a sorting network run on
 // 32 bytes at once: every byte lane is one channel of one pixel, and the network's
 // comparators are byte minima and maxima. The network is Batcher's odd-even merge sort
-// over 32 wires, the window's samples on the first wires and 255 on the others, cut down
-// to the comparators that reach the wanted rank.
+// over 32 wires (64 for windows of more than 32 samples), the window's samples on the
+// first wires and 255 on the others, cut down to the comparators that reach the wanted
+// rank.
+constexpr int MaxNetworkSamples = 64;
+
 struct TMedianNetwork {
   std::vector<std::pair<uint8_t, uint8_t>> Pairs;
   int Samples = 0;
+  int Wires = 32;
 
   // With Ring > 0 the samples come as Count / Ring columns of Ring samples each sorted
   // from the least (wire c Ring + k is sample k of column c): the comparators that then
   // never swap are left out. A comparator swaps for some such input exactly when it swaps
   // for some input of 0s and 1s with sorted columns (threshold every sample at the upper
   // one's value), so those few inputs decide.
-  TMedianNetwork(int Count, int Rank, int Ring = 0) : Samples(Count) {
+  TMedianNetwork(int Count, int Rank, int Ring = 0) : Samples(Count), Wires(Count <= 32 ? 32 : MaxNetworkSamples) {
     std::vector<std::pair<int, int>> All;
-    constexpr int N = 32;
+    const int N = Wires;
     for (int p = 1; p < N; p += p)
       for (int k = p; k >= 1; k /= 2)
         for (int j = k % p; j + k < N; j += 2 * k)
@@ -1239,12 +1243,12 @@ struct TMedianNetwork {
 __attribute__((target("avx2"))) void NetworkMedianRow(const TMedianNetwork& Net, const uint8_t* const* Rows,
                                                       const int* RowOf, const int* Offsets, int Rank, int Bytes,
                                                       uint8_t* Out) {
-  alignas(32) __m256i V[32];
+  alignas(32) __m256i V[MaxNetworkSamples];
   const __m256i Full = _mm256_set1_epi8(static_cast<char>(-1));
   for (int b = 0; b < Bytes; b += 32) {
     for (int s = 0; s < Net.Samples; ++s)
       V[s] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[RowOf[s]] + Offsets[s] + b));
-    for (int s = Net.Samples; s < 32; ++s) V[s] = Full;
+    for (int s = Net.Samples; s < Net.Wires; ++s) V[s] = Full;
     for (const auto& P : Net.Pairs) {
       const __m256i A = V[P.first], B = V[P.second];
       V[P.first] = _mm256_min_epu8(A, B);
@@ -1312,7 +1316,7 @@ GW_HOT_CLONES void LastMatches(const uint8_t* const* Rows, int Ring, int Span, c
 // Out[k][b] = the k-th least of Rows[0][b] .. Rows[Ring - 1][b], for b < Bytes (each row
 // readable and Out writable 32 bytes beyond), by a network of odd and even transpositions.
 __attribute__((target("avx2"))) void SortColumns(const uint8_t* const* Rows, int Ring, int Bytes, uint8_t* const* Out) {
-  __m256i V[32];
+  __m256i V[MaxNetworkSamples];
   for (int b = 0; b < Bytes; b += 32) {
     for (int k = 0; k < Ring; ++k) V[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[k] + b));
     for (int Round = 0; Round < Ring; ++Round)
@@ -1449,11 +1453,11 @@ void NetworkBrightnessMedianPass(TBitmap* Bitmap, const TRect& R, int HX, int HY
 
 void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold) {
 #ifdef GW_CELL_PAIRS
-  if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
+  if (Mode == 2 && (2 * HX + 1) * (2 * HY + 1) <= MaxNetworkSamples && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
     NetworkMedianPass(Bitmap, R, HX, HY, Percent, Threshold);
     return;
   }
-  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= MaxNetworkSamples && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
     NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold);
     return;
   }
@@ -1550,7 +1554,7 @@ void MedianFilter(TBitmap* Bitmap, int Radius, TRect Rect) { MedianFilterXY(Bitm
 void MedianWindowPass(TBitmap* Bitmap, const TRect& R, int HX, int HY, int Mode, int Percent, int Threshold,
                       const std::function<void(int)>& Then) {
 #ifdef GW_CELL_PAIRS
-  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= 32 && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
+  if (Mode != 2 && (2 * HX + 1) * (2 * HY + 1) <= MaxNetworkSamples && (2 * HX + 1) * (2 * HY + 1) >= 3 && CpuHasAvx2()) {
     NetworkBrightnessMedianPass(Bitmap, R, HX, HY, Mode, Percent, Threshold, &Then);
     return;
   }

@@ -36,29 +36,51 @@ bool ClipTo(const TBitmap* Bitmap, const TRect& R, TRect& Out) {
   return !Out.IsEmpty();
 }
 
-// Walks the rows of R in Dest with one progress step per row, writing the sampled source
-// point that Map gives for each pixel. The rows run in bands on the cores, unless Dest is
-// the source itself (then each row reads the rows written before it).
+// Rows Begin to End of R (counted from R.Top) in tiles of a few rows and columns, calling
+// Pixel(Row, x, y) for each pixel (Row: row y of Dest), one progress step per row: the
+// source points of a tile lie close together, where those of a whole row of a strong
+// distortion run across many rows of the source. False when the progress asks to stop.
+constexpr int TileRows = 16, TileColumns = 64;
+
+template <class F>
+bool WalkTiles(TBitmap* Dest, const TRect& R, int Begin, int End, TBandProgress& Progress, F&& Pixel) {
+  for (int y0 = R.Top + Begin; y0 < R.Top + End; y0 += TileRows) {
+    const int y1 = std::min(y0 + TileRows, R.Top + End);
+    if (!Progress.Step(y1 - y0)) return false;
+    for (int a = R.Left; a < R.Right; a += TileColumns) {
+      const int b = std::min(a + TileColumns, R.Right);
+      for (int y = y0; y < y1; ++y) {
+        TRGB* Row = RGBRow(Dest, y);
+        for (int x = a; x < b; ++x) Pixel(Row, x, y);
+      }
+    }
+  }
+  return true;
+}
+
+// Walks the pixels of R in Dest, writing the sampled source point that Map gives for each
+// pixel. The rows run in bands on the cores, in tiles, unless Dest is the source itself
+// (then each row reads the rows written before it: row after row).
 template <class F>
 void WalkRows(TBitmap* Dest, const TRect& R, TScanLinesManagerEx& M, F Map) {
   ProgressStep(0, R.Height());
   TProgressGuard Guard;
   TBandProgress Progress;
-  auto Rows = [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
+  auto Pixel = [&](TRGB* Row, int x, int y) {
+    double sx, sy;
+    Map(x, y, sx, sy);
+    Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
+  };
+  if (M.Bitmap() == Dest) {
+    for (int y = R.Top; y < R.Bottom; ++y) {
       if (!Progress.Step()) break;
       TRGB* Row = RGBRow(Dest, y);
-      for (int x = R.Left; x < R.Right; ++x) {
-        double sx, sy;
-        Map(x, y, sx, sy);
-        Row[x] = M.GetPixel_A(SafeCoord(sx), SafeCoord(sy));
-      }
+      for (int x = R.Left; x < R.Right; ++x) Pixel(Row, x, y);
     }
-  };
-  if (M.Bitmap() == Dest)
-    Rows(0, R.Height());
-  else
-    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
+    return;
+  }
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()),
+                     [&](int Begin, int End) { WalkTiles(Dest, R, Begin, End, Progress, Pixel); });
 }
 
 std::unique_ptr<TBitmap> CopyOf(const TBitmap* B) {
@@ -231,7 +253,96 @@ void SpiralTransform(TBitmap* Src, TBitmap* Dest, double Amount, TColor BackColo
   TScanLinesManagerEx M(Src, Sel);
   M.SetAntialiasMode(Mode);
   SetSamplerBackground(M, BackColor);
-  WalkRows(Dest, R, M, [&](int x, int y, double& px, double& py) { MapPoint(x, y, px, py); });
+  // The pixels mirrored about the centre's column (2 dcx is whole: dcx is a whole or a
+  // half) lie at the same distance, so they turn by the same angle: its sine and cosine
+  // are taken once per pair, the second pixel of a pair reading those of the first.
+  const int64_t Mirror = static_cast<int64_t>(2 * dcx);
+  auto Turn = [&](double dx, double dy, double& s, double& c) {
+    const double t = (1 - std::sqrt(dx * dx + dy * dy) / Rd) * k;
+    s = std::sin(t);
+    c = std::cos(t);
+  };
+  auto Put = [&](TRGB* Row, int x, double dx, double dy, double s, double c) {
+    Row[x] = M.GetPixel_A(SafeCoord(cx + dx * c + dy * s), SafeCoord(cy + dy * c - dx * s));
+  };
+  ProgressStep(0, R.Height());
+  TProgressGuard Guard;
+  TBandProgress Progress;
+  if (M.Bitmap() == Dest) {
+    // On the source itself each row reads the rows written before it: row after row.
+    std::vector<double> Turns(2 * static_cast<size_t>(R.Width()));
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* Row = RGBRow(Dest, y);
+      const double dy = y - dcy;
+      for (int x = R.Left; x < R.Right; ++x) {
+        const double dx = x - dcx;
+        const int64_t m = Mirror - x;
+        double* T = Turns.data() + 2 * size_t(x - R.Left);
+        if (m >= R.Left && m < x) {
+          T[0] = Turns[2 * size_t(m - R.Left)];
+          T[1] = Turns[2 * size_t(m - R.Left) + 1];
+        } else {
+          Turn(dx, dy, T[0], T[1]);
+        }
+        Put(Row, x, dx, dy, T[0], T[1]);
+      }
+    }
+    return;
+  }
+  // Bands of rows on the cores, each walked in tiles of a few rows and columns: the source
+  // points of a tile lie close together, where those of a whole row of a strong twirl run
+  // across many rows of the source. The columns left of the centre (to LeftEnd) go tile by
+  // tile, each tile followed by the columns that mirror it; the columns whose mirror falls
+  // outside go last.
+  constexpr int TileRows = 16, TileColumns = 64;
+  const int LeftEnd = static_cast<int>(std::clamp<int64_t>(Mirror / 2 + 1, R.Left, R.Right));
+  const int Unpaired = static_cast<int>(std::clamp<int64_t>(Mirror - R.Left + 1, LeftEnd, R.Right));
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), [&](int Begin, int End) {
+    std::vector<double> Turns(2 * size_t(TileRows) * TileColumns);
+    for (int y0 = R.Top + Begin; y0 < R.Top + End; y0 += TileRows) {
+      const int y1 = std::min(y0 + TileRows, R.Top + End);
+      if (!Progress.Step(y1 - y0)) break;
+      for (int a = R.Left; a < LeftEnd; a += TileColumns) {
+        const int b = std::min(a + TileColumns, LeftEnd);
+        for (int y = y0; y < y1; ++y) {
+          TRGB* Row = RGBRow(Dest, y);
+          const double dy = y - dcy;
+          double* T = Turns.data() + 2 * size_t(y - y0) * TileColumns;
+          for (int x = a; x < b; ++x) {
+            const double dx = x - dcx;
+            Turn(dx, dy, T[2 * (x - a)], T[2 * (x - a) + 1]);
+            Put(Row, x, dx, dy, T[2 * (x - a)], T[2 * (x - a) + 1]);
+          }
+        }
+        // The columns whose mirror lies in [a, b).
+        const int From = static_cast<int>(std::max<int64_t>(Mirror - (b - 1), LeftEnd));
+        const int To = static_cast<int>(std::min<int64_t>(Mirror - a + 1, R.Right));
+        for (int y = y0; y < y1; ++y) {
+          TRGB* Row = RGBRow(Dest, y);
+          const double dy = y - dcy;
+          const double* T = Turns.data() + 2 * size_t(y - y0) * TileColumns;
+          for (int x = From; x < To; ++x) {
+            const int m = static_cast<int>(Mirror - x) - a;
+            Put(Row, x, x - dcx, dy, T[2 * m], T[2 * m + 1]);
+          }
+        }
+      }
+      for (int a = Unpaired; a < R.Right; a += TileColumns) {
+        const int b = std::min(a + TileColumns, R.Right);
+        for (int y = y0; y < y1; ++y) {
+          TRGB* Row = RGBRow(Dest, y);
+          const double dy = y - dcy;
+          for (int x = a; x < b; ++x) {
+            const double dx = x - dcx;
+            double sn, cs;
+            Turn(dx, dy, sn, cs);
+            Put(Row, x, dx, dy, sn, cs);
+          }
+        }
+      }
+    }
+  });
 }
 
 void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColor, const TRect& Rect,
@@ -248,29 +359,29 @@ void LensTransform(TBitmap* Src, TBitmap* Dest, double Strength, TColor BackColo
   ProgressStep(0, R.Height());
   TProgressGuard Guard;
   TBandProgress Progress;
-  // Each pixel reads only the source: the rows run in bands on the cores, unless Dest is
-  // the source itself.
-  auto Rows = [&](int Begin, int End) {
-    for (int y = R.Top + Begin; y < R.Top + End; ++y) {
-      if (!Progress.Step()) break;
-      TRGB* Row = RGBRow(Dest, y);
-      for (int x = R.Left; x < R.Right; ++x) {
-        const double dx = (x - R.Left) - hx, dy = (y - R.Top) - hy, l = std::sqrt(dx * dx + dy * dy);
-        if (l >= rad - 0.03) {
-          Row[x] = Back;
-        } else if (l < 0.03) {
-          Row[x] = M.GetPixel_A(R.Left + hx, R.Top + hy);
-        } else {
-          const double m = (rad / 2) * (1 / (1 - l / rad) - 1) * Strength;
-          Row[x] = M.GetPixel_A(SafeCoord(dx * m / l + hx + R.Left), SafeCoord(dy * m / l + hy + R.Top));
-        }
-      }
+  auto Pixel = [&](TRGB* Row, int x, int y) {
+    const double dx = (x - R.Left) - hx, dy = (y - R.Top) - hy, l = std::sqrt(dx * dx + dy * dy);
+    if (l >= rad - 0.03) {
+      Row[x] = Back;
+    } else if (l < 0.03) {
+      Row[x] = M.GetPixel_A(R.Left + hx, R.Top + hy);
+    } else {
+      const double m = (rad / 2) * (1 / (1 - l / rad) - 1) * Strength;
+      Row[x] = M.GetPixel_A(SafeCoord(dx * m / l + hx + R.Left), SafeCoord(dy * m / l + hy + R.Top));
     }
   };
-  if (Src == Dest)
-    Rows(0, R.Height());
-  else
-    Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()), Rows);
+  // Each pixel reads only the source: the rows run in bands on the cores, in tiles, unless
+  // Dest is the source itself (then row after row).
+  if (Src == Dest) {
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      if (!Progress.Step()) break;
+      TRGB* Row = RGBRow(Dest, y);
+      for (int x = R.Left; x < R.Right; ++x) Pixel(Row, x, y);
+    }
+    return;
+  }
+  Parallel::ForBands(R.Height(), Parallel::RowsPerBand(R.Width()),
+                     [&](int Begin, int End) { WalkTiles(Dest, R, Begin, End, Progress, Pixel); });
 }
 
 void FisheyeTransform(TBitmap* Src, TBitmap* Dest, double PercentX, double PercentY) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pixel/BmpData24.h"
+#include "pixel/FastDiv.h"
 #include "platform/Arith.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
@@ -16,11 +17,12 @@
 // How a pixel is read or written at a fractional position.
 enum class TAntialiasMode { amNearest, amBilinear, amBicubic, amMitchell, amLagrange };
 
-// V <= 0 gives 0, V > 254 gives 255 (not rounded), otherwise the nearest byte (halves to even).
+// V <= 0 gives 0, V > 254 gives 255 (not rounded), otherwise the nearest byte (halves to even,
+// without a call into the maths library).
 inline uint8_t ClampColorByte(double V) {
   if (V <= 0) return 0;
   if (V > 254) return 255;
-  return static_cast<uint8_t>(Round(V));
+  return static_cast<uint8_t>(RoundFast(V));
 }
 
 // Bilinear mix of four neighbours: P10 is right of P00, P01 below it.

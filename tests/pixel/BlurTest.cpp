@@ -232,6 +232,94 @@ TEST(GeometricBlurs, GiveTheBytesOfTheirFirstForm) {
     }
 }
 
+TEST(GeometricBlurs, InARectangleAndOnTheSourceItselfGiveTheBytesOfTheirFirstForm) {
+  // The first form over the rectangle alone: the samples outside it are left out.
+  auto Src = TestPicture(83, 71, 43);
+  const TRect R = Rect(7, 4, 70, 66);
+  for (bool Circular : {false, true}) {
+    const int Amount = Circular ? 6 : 13;
+    auto Fast = Copy(*Src);
+    // On itself: the source is read as it was before the pass.
+    if (Circular)
+      CircularBlur(Fast.get(), Fast.get(), Amount, R);
+    else
+      RadialBlur(Fast.get(), Fast.get(), Amount, R);
+    // The centre stays that of the whole picture; samples outside the rectangle are left out.
+    auto Slow = Copy(*Src);
+    const int W = Src->Width(), H = Src->Height(), CX = W / 2, CY = H / 2;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) {
+        int S[3] = {0, 0, 0}, Count = 0;
+        auto Add = [&](int PX, int PY) {
+          if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) return;
+          const TRGB& P = RGBRow(Src.get(), PY)[PX];
+          S[0] += P.Blue;
+          S[1] += P.Green;
+          S[2] += P.Red;
+          ++Count;
+        };
+        const int Dist = IntDistance(x, y, CX, CY);
+        const float A = std::atan2(static_cast<float>(y - CY), static_cast<float>(x - CX));
+        if (Circular) {
+          const int Deg = Round(A * 180 / M_PI);
+          for (int j = Deg - Amount; j <= Deg + Amount; ++j) {
+            const double T = j * M_PI / 180;
+            Add(Round(Dist * std::cos(T) + CX), Round(Dist * std::sin(T) + CY));
+          }
+        } else {
+          const float Sn = std::sin(A), Cs = std::cos(A);
+          for (int j = std::max(Dist - Amount, 0); j <= Dist + Amount; ++j)
+            Add(Round(j * static_cast<double>(Cs) + CX), Round(j * static_cast<double>(Sn) + CY));
+        }
+        if (Count > 0) RGBRow(Slow.get(), y)[x] = {uint8_t(S[0] / Count), uint8_t(S[1] / Count), uint8_t(S[2] / Count)};
+      }
+    EXPECT_TRUE(SameBitmaps(*Slow, *Fast)) << (Circular ? "circular" : "radial");
+    EXPECT_TRUE(SameOutside(*Src, *Fast, R));
+  }
+}
+
+// The motion blur as it was first written: each sample point of each pixel rounded on the
+// spot, the offsets walked in steps of (DX, DY).
+void ReferenceMotionBlur(const TBitmap& Src, TBitmap& Dest, int Count, double DX, double DY, const TRect& R) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      int S[3] = {0, 0, 0}, N = 0;
+      double OX = -DX * (Count / 2.0), OY = -DY * (Count / 2.0);
+      for (int i = 0; i < Count; ++i) {
+        const int PX = Round(x + OX), PY = Round(y + OY);
+        OX += DX;
+        OY += DY;
+        if (PX < R.Left || PX >= R.Right || PY < R.Top || PY >= R.Bottom) continue;
+        const TRGB& P = RGBRow(&Src, PY)[PX];
+        S[0] += P.Blue;
+        S[1] += P.Green;
+        S[2] += P.Red;
+        ++N;
+      }
+      if (N > 0) RGBRow(&Dest, y)[x] = {uint8_t(S[0] / N), uint8_t(S[1] / N), uint8_t(S[2] / N)};
+    }
+}
+
+TEST(MotionBlur, GivesTheBytesOfItsFirstForm) {
+  // The commands' lengths (12 to 60) and odd ones, angles whose offsets fall on halves (90
+  // degrees with an odd length: every pixel rounds its own way) and angles whose offsets
+  // do not; the whole picture, a rectangle, and the source itself.
+  auto Src = TestPicture(97, 64, 47);
+  for (const TRect R : {NoClipRect, Rect(5, 3, 90, 61), Rect(40, 20, 45, 50)})
+    for (int Length : {1, 5, 12, 24, 33, 60})
+      for (double Angle : {0.0, 30.0, 45.0, 90.0, 135.0, 200.0, 17.3, -63.0}) {
+        TRect Cut;
+        IntersectRect(Cut, R, BitmapRect(Src.get()));
+        const double T = -Angle * 0.017453292519943295;
+        auto Fast = Copy(*Src), Slow = Copy(*Src), Self = Copy(*Src);
+        MotionBlur(Src.get(), Fast.get(), Length, Angle, R);
+        MotionBlur(Self.get(), Self.get(), Length, Angle, R);
+        ReferenceMotionBlur(*Src, *Slow, Length, std::sin(T), std::cos(T), Cut);
+        ASSERT_TRUE(SameBitmaps(*Slow, *Fast)) << "length " << Length << " angle " << Angle << " in " << Cut.Left;
+        ASSERT_TRUE(SameBitmaps(*Slow, *Self)) << "on itself, length " << Length << " angle " << Angle;
+      }
+}
+
 TEST(MotionBlur, NinetyDegreesSamplesFourColumns) {
   auto Src = MakeBitmap(12, 3, [](int x, int y) { return RGB(x * 20, y * 50, 0); });
   auto Dest = SolidBitmap(12, 3, clBlack);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <numbers>
 #include <functional>
 
 #include "pixel/BmpData24.h"
 #include "pixel/NewTransform.h"
 #include "pixel/RectUtils.h"
+#include "pixel/ScanMan.h"
 #include "support/BitmapTest.h"
 #include "ProgressRecorder.h"
 
@@ -101,6 +104,71 @@ TEST(SpiralTransform, AmountEightTurnsTheCentreByHalfATurn) {
   TBitmap Big;
   SpiralTransform(Src.get(), &Big, 4, clWhite, NoClipRect, TAntialiasMode::amBilinear, true);
   EXPECT_GT(Big.Width(), 41);
+}
+
+// The twirl as it was first written: every pixel's turn from its own distance, its sine
+// and cosine taken on the spot, read through the sampler. Dest holds the twirl's result:
+// its size (the enlarged canvas) is taken from it, and Plain starts as Dest did.
+void PlainSpiral(TBitmap* Src, const TBitmap& Dest, TBitmap& Plain, double Amount, TColor Back, const TRect& Rect,
+                 TAntialiasMode Mode, bool Enlarge) {
+  const double k = Amount * std::numbers::pi / 8;
+  double cx, cy, Rd, dcx, dcy;
+  TRect R, Sel;
+  if (Enlarge) {
+    cx = Src->Width() / 2.0;
+    cy = Src->Height() / 2.0;
+    Rd = std::hypot(cx, cy);
+    SetBitmap24(&Plain, Dest.Width(), Dest.Height(), clWhite);
+    R = BitmapRect(&Plain);
+    dcx = (Dest.Width() - 1) / 2.0;
+    dcy = (Dest.Height() - 1) / 2.0;
+    Sel = BitmapRect(Src);
+  } else {
+    R = Rect;
+    ClipRectToBitmap(R, Src);
+    cx = dcx = (R.Left + R.Right) / 2.0;
+    cy = dcy = (R.Top + R.Bottom) / 2.0;
+    Rd = std::hypot(cx - R.Left, cy - R.Top);
+    Sel = R;
+  }
+  TScanLinesManagerEx M(Src, Sel);
+  M.SetAntialiasMode(Mode);
+  SetSamplerBackground(M, Back);
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      const double dx = x - dcx, dy = y - dcy;
+      const double t = (1 - std::sqrt(dx * dx + dy * dy) / Rd) * k;
+      const double s = std::sin(t), c = std::cos(t);
+      RGBRow(&Plain, y)[x] = M.GetPixel_A(cx + dx * c + dy * s, cy + dy * c - dx * s);
+    }
+}
+
+TEST(SpiralTransform, GivesTheBytesOfItsPlainForm) {
+  // Odd and even sizes and rectangles (the centre on a pixel or between two), the canvas
+  // enlarged or not, both directions, the samplers of the commands.
+  struct TCase {
+    int W, H;
+    TRect R;
+    double Amount;
+    TAntialiasMode Mode;
+    TColor Back;
+  };
+  const TCase Cases[] = {{41, 29, NoClipRect, 4, TAntialiasMode::amBicubic, clWhite},
+                         {40, 30, NoClipRect, -24.5, TAntialiasMode::amBicubic, clNone},
+                         {37, 52, Rect(3, 5, 30, 50), 0.5, TAntialiasMode::amBilinear, clWhite},
+                         {64, 33, Rect(10, 0, 41, 32), 12, TAntialiasMode::amBicubic, clNone},
+                         {25, 25, Rect(-4, 2, 19, 40), 3, TAntialiasMode::amNearest, clBlack}};
+  for (const TCase& C : Cases)
+    for (const bool Enlarge : {false, true}) {
+      auto Src = TestPicture(C.W, C.H, 13);
+      auto Fast = SolidBitmap(C.W, C.H, clRed);
+      SpiralTransform(Src.get(), Fast.get(), C.Amount, C.Back, C.R, C.Mode, Enlarge);
+      TBitmap Plain;
+      Plain.Assign(SolidBitmap(C.W, C.H, clRed).get());
+      PlainSpiral(Src.get(), *Fast, Plain, C.Amount, C.Back, C.R, C.Mode, Enlarge);
+      EXPECT_TRUE(SameBitmaps(Plain, *Fast)) << C.W << " x " << C.H << " amount " << C.Amount
+                                              << (Enlarge ? " enlarged" : "");
+    }
 }
 
 TEST(LensTransform, CornersOutsideTheDiscReadTheBackColour) {

@@ -244,7 +244,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // block and a ragged end, of two blocks and one pixel.
                       WideMedianCase{1, 1, Rect(5, 0, 39, 9), 0, 0}, WideMedianCase{2, 1, Rect(0, 1, 37, 8), 0, 0},
                       WideMedianCase{1, 2, Rect(30, 0, 96, 9), 0, 0}, WideMedianCase{0, 3, Rect(1, 0, 66, 9), 0, 0},
-                      WideMedianCase{3, 1, Rect(-2, 2, 120, 7), 0, 0}));
+                      WideMedianCase{3, 1, Rect(-2, 2, 120, 7), 0, 0},
+                      // Windows of 33 to 64 samples (the dust removal's default 7 x 7
+                      // among them), plain and toward the median.
+                      WideMedianCase{3, 3, NoClipRect, 0, 0}, WideMedianCase{3, 3, Rect(2, 1, 99, 9), 100, 0},
+                      WideMedianCase{3, 3, NoClipRect, 50, 4}, WideMedianCase{2, 5, Rect(0, 0, 90, 9), 0, 0},
+                      WideMedianCase{5, 2, NoClipRect, 0, 0}, WideMedianCase{0, 31, NoClipRect, 0, 0},
+                      WideMedianCase{16, 0, Rect(1, 3, 100, 8), 0, 0}, WideMedianCase{3, 4, NoClipRect, 0, 0}));
 
 struct DeNoiseCase {
   bool PerChannel;
@@ -271,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(RankFilters, DeNoiseMatchesReference,
                          ::testing::Values(DeNoiseCase{false, 1, 100, 0}, DeNoiseCase{false, 2, 60, 10},
                                            DeNoiseCase{false, 1, 600, 5}, DeNoiseCase{false, 3, 100, 300},
                                            DeNoiseCase{true, 1, 100, 0}, DeNoiseCase{true, 2, 250, 20},
-                                           DeNoiseCase{true, 1, 100, 300}));
+                                           DeNoiseCase{true, 1, 100, 300}, DeNoiseCase{false, 3, 100, 0},
+                                           DeNoiseCase{false, 3, 50, 6}, DeNoiseCase{true, 3, 100, 0},
+                                           DeNoiseCase{true, 3, 60, 10}));
 
 TEST(RankFilters, DeNoiseLuminosityAtFullStrengthIsTheMedian) {
   auto A = TestPicture(20, 14, 9), B = TestPicture(20, 14, 9);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "pixel/RectUtils.h"
 #include "pixel/ScanMan.h"
@@ -346,6 +348,88 @@ TEST(ScanLinesManagerEx, NearestWriteRoundsAndBlendsAtOpacity) {
   M.SetPixel_A(2.5, 0.2, Grey(250));  // column 2
   M.SetPixel_A(-0.6, 0, Grey(250));   // column -1: outside
   EXPECT_TRUE(gwtest::SameBitmaps(*GreyBitmap({{0, 0, 100, 0}}), *B));
+}
+
+// ---------------------------------------------------------------------------------------
+// The samplers against their plain form: every one of the pixels read through the bounded
+// read, the floor and the rounding from the maths library. The samplers read the pixels
+// that lie wholly inside Sel straight from the rows; the bytes must not change.
+
+TRGB PlainBounded(const TScanLinesManagerEx& M, int X, int Y) { return M.GetPixel_T(X, Y); }
+
+uint8_t PlainClamp(double V) {
+  if (V <= 0) return 0;
+  if (V > 254) return 255;
+  return static_cast<uint8_t>(std::nearbyint(V));
+}
+
+TRGB PlainBilinear(const TScanLinesManagerEx& M, double X, double Y) {
+  const int X0 = static_cast<int>(std::floor(X)), Y0 = static_cast<int>(std::floor(Y));
+  const double FX = X - X0, FY = Y - Y0;
+  const double W00 = (1 - FX) * (1 - FY), W10 = FX * (1 - FY), W01 = (1 - FX) * FY, W11 = FX * FY;
+  const TRGB P00 = PlainBounded(M, X0, Y0), P10 = PlainBounded(M, X0 + 1, Y0), P01 = PlainBounded(M, X0, Y0 + 1),
+             P11 = PlainBounded(M, X0 + 1, Y0 + 1);
+  return TRGB{PlainClamp(P00.Blue * W00 + P10.Blue * W10 + P01.Blue * W01 + P11.Blue * W11),
+              PlainClamp(P00.Green * W00 + P10.Green * W10 + P01.Green * W01 + P11.Green * W11),
+              PlainClamp(P00.Red * W00 + P10.Red * W10 + P01.Red * W01 + P11.Red * W11)};
+}
+
+TRGB PlainSample16(const TScanLinesManagerEx& M, double X, double Y, double (*Kernel)(double)) {
+  const int X0 = static_cast<int>(std::floor(X)), Y0 = static_cast<int>(std::floor(Y));
+  double SB = 0, SG = 0, SR = 0;
+  for (int j = 0; j < 4; ++j) {
+    const int Row = Y0 - 1 + j;
+    const double KY = Kernel(std::fabs(Y - Row));
+    for (int i = 0; i < 4; ++i) {
+      const TRGB P = PlainBounded(M, X0 - 1 + i, Row);
+      const double W = Kernel(std::fabs(X - (X0 - 1 + i))) * KY;
+      SB += P.Blue * W;
+      SG += P.Green * W;
+      SR += P.Red * W;
+    }
+  }
+  return TRGB{PlainClamp(SB), PlainClamp(SG), PlainClamp(SR)};
+}
+
+TRGB PlainSample(const TScanLinesManagerEx& M, TAntialiasMode Mode, double X, double Y) {
+  switch (Mode) {
+    case TAntialiasMode::amNearest: return PlainBounded(M, static_cast<int>(std::nearbyint(X)), static_cast<int>(std::nearbyint(Y)));
+    case TAntialiasMode::amBilinear: return PlainBilinear(M, X, Y);
+    case TAntialiasMode::amBicubic: return PlainSample16(M, X, Y, KernelBicubic);
+    case TAntialiasMode::amMitchell: return PlainSample16(M, X, Y, KernelMitchell);
+    case TAntialiasMode::amLagrange: return PlainSample16(M, X, Y, KernelLagrange);
+  }
+  return {};
+}
+
+TEST(ScanLinesManagerEx, SamplersGiveTheBytesOfTheirPlainForm) {
+  auto B = gwtest::TestPicture(23, 17, 29);
+  std::mt19937 Gen(11);
+  std::uniform_real_distribution<double> Along(-3.5, 26.5);
+  // Points everywhere (inside, across the edges of Sel and of the bitmap, far out), the
+  // whole and half positions among them; Sel the whole bitmap and a part of it; the
+  // background outside or the edge pixels repeated.
+  std::vector<std::pair<double, double>> Points;
+  for (int i = 0; i < 4000; ++i) Points.emplace_back(Along(Gen), Along(Gen) * 0.7);
+  for (int y = -3; y <= 20; ++y)
+    for (int x = -3; x <= 26; ++x) {
+      Points.emplace_back(x, y);
+      Points.emplace_back(x + 0.5, y - 0.5);
+      Points.emplace_back(std::nextafter(double(x), -1e9), std::nextafter(double(y), 1e9));
+    }
+  for (const TRect Sel : {Rect(0, 0, 23, 17), Rect(3, 2, 19, 15), Rect(5, 4, 7, 6)})
+    for (const bool Edge : {false, true})
+      for (const TAntialiasMode Mode : {TAntialiasMode::amNearest, TAntialiasMode::amBilinear, TAntialiasMode::amBicubic,
+                                        TAntialiasMode::amMitchell, TAntialiasMode::amLagrange}) {
+        TScanLinesManagerEx M(B.get(), Sel);
+        M.SetAntialiasMode(Mode);
+        M.SetBackColor(MakeTRGB(10, 200, 30));
+        M.SetPixelsInLimits(Edge);
+        int Differ = 0;
+        for (const auto& [X, Y] : Points) Differ += !(M.GetPixel_A(X, Y) == PlainSample(M, Mode, X, Y));
+        EXPECT_EQ(Differ, 0) << "mode " << static_cast<int>(Mode) << ", Sel " << Sel.Left << "," << Sel.Top
+                             << (Edge ? ", edges repeated" : ", background");
+      }
 }
 
 }  // namespace
