@@ -36,10 +36,9 @@ enum class TIniOption : uint8_t {
 GW_ENUM_FLAGS(TIniOption)
 using TIniOptions = TIniOption;
 
-// Full path of the dialogs settings file; empty: nothing is stored.
+// Full path of the dialogs settings file; empty: nothing is stored. Stored values are
+// read and written only while the main settings' DialogParams is on (controls/Preferences.h).
 extern QString DialogsIniFile;
-// Stored values are read and written only when True.
-extern bool RememberDialogSettings;
 // DialogsIniFile := the main settings file's name without its extension (compared
 // without regard to case) followed by "Dialogs.ini", in the same folder; it never names
 // the main settings file itself.

@@ -113,7 +113,7 @@ void TDirForm::FormCreate() {
 }
 
 void TDirForm::LoadCopyTo() {
-  const TIniFile Ini(IniFileName);
+  const TIniFile Ini(StartupContext.IniFileName);
   const QString CopyTo = Ini.ReadString(ParamsSection, CopyToKey, QStringLiteral("ERR"));
   QString Folder;
   if (CopyTo != QStringLiteral("ERR") && !CopyTo.isEmpty() && QFileInfo(CopyTo).isDir()) {
@@ -127,7 +127,7 @@ void TDirForm::LoadCopyTo() {
 
 void TDirForm::SaveCopyTo() {
   try {
-    TIniFile Ini(IniFileName);
+    TIniFile Ini(StartupContext.IniFileName);
     Ini.WriteString(ParamsSection, CopyToKey, EdiDir->text());
     Ini.UpdateFile();
   } catch (const std::exception&) {

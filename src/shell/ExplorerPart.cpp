@@ -87,7 +87,7 @@ class TExplorerHost : public IExplorerHost {
     return 1;
   }
 
-  QString SettingsFile() const override { return IniFileName; }
+  QString SettingsFile() const override { return StartupContext.IniFileName; }
   void DockStrip(QWidget* Strip) override {
     if (auto* Column = qobject_cast<QBoxLayout*>(F->centralWidget()->layout())) Column->addWidget(Strip);
   }

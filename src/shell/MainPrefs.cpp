@@ -71,7 +71,7 @@ void TMainForm::MenuParamsClick() {
   C.ImageLibrary = FreeImageLoaded();
   C.Host8bf = !Host8bfPath().isEmpty();
   C.Styles = QStyleFactory::keys();
-  C.ActiveStyle = SystemStyleActive ? QString() : ActiveStyleName;
+  C.ActiveStyle = StartupContext.SystemStyleActive ? QString() : StartupContext.ActiveStyleName;
   C.ScreenPpi = ScreenPixelsPerInch();
   C.MinButtonSize = ComputeToolButtonSize();
   PrefForm->Load(MainSettings, C);

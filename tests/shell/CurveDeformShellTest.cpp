@@ -88,7 +88,7 @@ TEST_F(CurveDeformShell, CurveFilesAreSavedAndOpenedInTheUsersDataFolder) {
   MakeForm();
   OpenPicture(240, 160);
   const QString Data = UserDataFolder() + QStringLiteral("Data");
-  ASSERT_FALSE(QFileInfo::exists(ProgramDir + QStringLiteral("Data")));
+  ASSERT_FALSE(QFileInfo::exists(StartupContext.ProgramDir + QStringLiteral("Data")));
   Item("MenuFiltreCourbe")->trigger();
   ASSERT_NE(DefCurveForm, nullptr);
   BendMiddle(0, 30);

@@ -311,7 +311,7 @@ TEST_F(PluginShell, APluginThatCrashedTheLastStartIsSkippedAndToldOnce) {
     EXPECT_NE(PluginItem("MenuPluginImage", QStringLiteral("Widen by four")), nullptr);
     EXPECT_EQ(PluginHost().Plugins().size(), 8u);
     EXPECT_EQ(PluginHost().CrashedPlugins(), QStringList{Folder + QStringLiteral("/FilterInvert.gwl")});
-    EXPECT_TRUE(TIniFile(IniFileName).ReadString(QStringLiteral("Plugins64"), QStringLiteral("Listing"), {}).isEmpty());
+    EXPECT_TRUE(TIniFile(StartupContext.IniFileName).ReadString(QStringLiteral("Plugins64"), QStringLiteral("Listing"), {}).isEmpty());
     Form.reset();
   }
 }

@@ -34,7 +34,7 @@ class TargetFolderTest : public ShellTest {
     return Path;
   }
   QString CopyTo() const {
-    return TIniFile(IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("CopyTo"), QStringLiteral("ERR"));
+    return TIniFile(StartupContext.IniFileName).ReadString(QStringLiteral("Params"), QStringLiteral("CopyTo"), QStringLiteral("ERR"));
   }
   // Runs the dialog; Act works on it while it shows. Proposed receives the folder field
   // as the dialog opened.
@@ -137,14 +137,14 @@ TEST_F(TargetFolderTest, BrowseButtonReplacesTheFolderOnlyWithAnAnswer) {
 TEST_F(TargetFolderTest, AnUnwritableSettingsFileStillReturnsTheFolder) {
   WriteIni({"[Params]", "CopyTo=" + Kept});
   // The settings file's folder goes away: the write fails and is ignored.
-  const QString Good = IniFileName;
-  IniFileName = Dir.filePath("missing/Glimmerwork.ini");
+  const QString Good = StartupContext.IniFileName;
+  StartupContext.IniFileName = Dir.filePath("missing/Glimmerwork.ini");
   MainSettings.Save = Save;
   QString Proposed;
   const QString Result = Run(Ok, &Proposed);
-  EXPECT_FALSE(QFile::exists(IniFileName));
+  EXPECT_FALSE(QFile::exists(StartupContext.IniFileName));
   // The main window saves its own settings to a file it can write.
-  IniFileName = Good;
+  StartupContext.IniFileName = Good;
   EXPECT_EQ(Proposed, Save);
   EXPECT_EQ(Result, Save);
 }

@@ -19,6 +19,7 @@
 #include "controls/ColorEditor.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "controls/SelectionCommands.h"
 #include "controls/Spin2.h"
 #include "dialogs/selection/SelDialogUtils.h"
@@ -275,7 +276,7 @@ void TSelParamsForm::CBTranspClick() {
   const bool ColourOn = !CBTransp->isChecked();
   ColorEdit->setEnabled(ColourOn);
   LblCouleur->setEnabled(ColourOn);
-  CBOptions->setEnabled(RememberDialogSettings && ColourOn);
+  CBOptions->setEnabled(MainSettings.DialogParams && ColourOn);
 }
 
 void TSelParamsForm::PopFormePopup() {
@@ -356,7 +357,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
 
 void TSelParamsForm::InitDialog() {
   if (Flag == 2) {
-    if (!RememberDialogSettings) CBOptions->setChecked(false);
+    if (!MainSettings.DialogParams) CBOptions->setChecked(false);
     CBTranspClick();
   }
 }

@@ -21,6 +21,7 @@
 #include "controls/DlgMain.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
+#include "controls/Preferences.h"
 #include "dialogs/filters/FinalPassCheck.h"
 #include "dialogs/filters/Lens.h"
 #include "dialogs/filters/Spir.h"
@@ -48,7 +49,7 @@ class DistortDialogTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     SetDialogsIniName(Dir.filePath(QStringLiteral("Glimmerwork.ini")));
-    RememberDialogSettings = true;
+    MainSettings.DialogParams = true;
     Original = gwtest::TestPicture(48, 36);
     Doc.AddBackground(Original.get(), nullptr, QStringLiteral("#0"));
     Fake = std::make_unique<TFailingMainServices>(&Doc);
@@ -65,7 +66,7 @@ class DistortDialogTest : public ::testing::Test {
     Fake.reset();
     MsgDlgBeforeShow = nullptr;
     ResetLastFilter();
-    RememberDialogSettings = false;
+    ResetMainSettings();
     DialogsIniFile.clear();
   }
 
