@@ -40,6 +40,8 @@
 
 QString DialogsIniFile;
 
+bool RememberDialogSettings() { return MainSettings.DialogParams; }
+
 namespace {
 
 const QString kAbsent = QStringLiteral("ERR!");
@@ -263,7 +265,7 @@ void TMainDialogForm::showEvent(QShowEvent* Event) {
       default: break;
     }
   }
-  if (MainSettings.DialogParams && LoadFromIniFile) LoadIniValues();
+  if (RememberDialogSettings() && LoadFromIniFile) LoadIniValues();
   InitDialog();
   Updating = false;
 }
@@ -292,7 +294,7 @@ void TMainDialogForm::hideEvent(QHideEvent* Event) {
   if (AutoSaveIni) SaveToIniFile = LoadFromIniFile && DialogOk;
   TDialogFormEx::hideEvent(Event);
   if (FHasSpinEdit && !FIniLoaded) NormalizeSpinEdits();
-  if (MainSettings.DialogParams && SaveToIniFile) SaveIniValues();
+  if (RememberDialogSettings() && SaveToIniFile) SaveIniValues();
   emit Hidden();
 }
 

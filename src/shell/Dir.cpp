@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgColors.h"
 #include "controls/DialogHost.h"
 #include "controls/MainServices.h"
@@ -23,7 +24,7 @@
 #include "platform/IniFiles.h"
 #include "shell/Main.h"
 
-TDirForm* DirForm = nullptr;
+TDirForm*& DirForm() { return CommandDialogForm<TDirForm>(); }
 
 namespace {
 
@@ -168,6 +169,6 @@ QString TDirForm::SelectDirectory(const QString& Title, const QString& Prompt) {
 }
 
 QString SelectTargetFolder(const QString& Title, const QString& Prompt) {
-  CreateFormOnce(DirForm);
-  return DirForm->SelectDirectory(Title, Prompt);
+  CreateFormOnce(DirForm());
+  return DirForm()->SelectDirectory(Title, Prompt);
 }

@@ -54,18 +54,18 @@ void ImageWindowsFollow(TMainForm* F, const TMainSettings& Old, const TMainSetti
 // them with the new one.
 void CachedDialogsFollow(const TMainSettings& Old, const TMainSettings& New) {
   if (Old.ImageUnit != New.ImageUnit) {
-    delete RedimForm;
-    delete RecadrerForm;
-    delete NewForm;
+    delete RedimForm();
+    delete RecadrerForm();
+    delete NewForm();
   }
-  if (Old.PrintUnit != New.PrintUnit) delete ImprForm;
+  if (Old.PrintUnit != New.PrintUnit) delete ImprForm();
 }
 
 }  // namespace
 
 void TMainForm::MenuParamsClick() {
   if (!ActionPossible(MenuParams)) return;
-  CreateFormOnce(PrefForm);
+  CreateFormOnce(PrefForm());
   TPrefContext C;
   C.Plugins = PluginFiles();
   C.ImageLibrary = FreeImageLoaded();
@@ -74,9 +74,9 @@ void TMainForm::MenuParamsClick() {
   C.ActiveStyle = StartupContext.SystemStyleActive ? QString() : StartupContext.ActiveStyleName;
   C.ScreenPpi = ScreenPixelsPerInch();
   C.MinButtonSize = ComputeToolButtonSize();
-  PrefForm->Load(MainSettings, C);
-  if (!ShowModalForm(PrefForm)) return;
-  ApplyPreferences(PrefForm->Values());
+  PrefForm()->Load(MainSettings, C);
+  if (!ShowModalForm(PrefForm())) return;
+  ApplyPreferences(PrefForm()->Values());
 }
 
 void TMainForm::MenuExtensionShellClick() {

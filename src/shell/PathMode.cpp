@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <memory>
 
+#include "controls/CommandDialog.h"
 #include "controls/DlgEx.h"
 #include "controls/FoncUtils.h"
 #include "controls/LibLang.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-TCRPathForm* CRPathForm = nullptr;
+TCRPathForm*& CRPathForm() { return CommandDialogForm<TCRPathForm>(); }
 // The path being edited as the path dialogs see it; lives as long as the path.
 std::unique_ptr<TPathEditorLink> PathLink;
 
@@ -326,10 +327,10 @@ void TMainForm::StartPathMode(const QString& FileName, int Source) {
 void TMainForm::FreePath() {
   if (!Path) return;
   // The dialogs that work on the path let it go first.
-  if (CRPathForm && CRPathForm->isVisible()) CRPathForm->reject();
-  if (CRPathForm) CRPathForm->Path = nullptr;
-  if (RotPathForm && RotPathForm->isVisible()) RotPathForm->reject();
-  if (RotPathForm) RotPathForm->Path = nullptr;
+  if (CRPathForm() && CRPathForm()->isVisible()) CRPathForm()->reject();
+  if (CRPathForm()) CRPathForm()->Path = nullptr;
+  if (RotPathForm() && RotPathForm()->isVisible()) RotPathForm()->reject();
+  if (RotPathForm()) RotPathForm()->Path = nullptr;
   TPathControl* P = Path;
   P->hide();
   P->Memorize();
@@ -470,22 +471,22 @@ void TMainForm::PopPathFlipClick(int Tag) {
 
 void TMainForm::PopPathTransformFreeClick() {
   if (!Path || !PathLink) return;
-  CreateFormOnce(RotPathForm);
+  CreateFormOnce(RotPathForm());
   const QString Titre = PathTitle(this, "PopPathTransformFree");
-  if (!Titre.isEmpty() && LanguageLoaded) RotPathForm->setWindowTitle(Titre);
+  if (!Titre.isEmpty() && LanguageLoaded) RotPathForm()->setWindowTitle(Titre);
   if (ActiveImageForm) ActiveImageForm->View->repaint();
-  RotPathForm->Path = PathLink.get();
-  RotPathForm->show();
+  RotPathForm()->Path = PathLink.get();
+  RotPathForm()->show();
 }
 
 void TMainForm::PopPathContourRemplirClick() {
   if (!Path || !PathLink || !LeBitmap()) return;
-  CreateFormOnce(CRPathForm);
+  CreateFormOnce(CRPathForm());
   const QString Titre = PathTitle(this, "PopPathContourRemplir");
-  TranslateOutlineDialog(CRPathForm, Titre);
+  TranslateOutlineDialog(CRPathForm(), Titre);
   PreparerUndo(TModifInfo::miDrawBM, Titre);
-  CRPathForm->Path = PathLink.get();
-  CRPathForm->show();
+  CRPathForm()->Path = PathLink.get();
+  CRPathForm()->show();
 }
 
 void TMainForm::PopPathToSelClick() {

@@ -410,13 +410,13 @@ TEST_F(PluginShell, HostAboutBoxShowsTheHeader) {
   QString Caption, Author, File, Type;
   bool Loaded = false;
   QTimer::singleShot(0, [&] {
-    ASSERT_NE(PlgDlgForm, nullptr);
-    Caption = PlgDlgForm->LblCaption->text();
-    Author = PlgDlgForm->LblAuthor->text();
-    File = PlgDlgForm->LblFile->text();
-    Type = PlgDlgForm->LblType->text();
+    ASSERT_NE(PlgDlgForm(), nullptr);
+    Caption = PlgDlgForm()->LblCaption->text();
+    Author = PlgDlgForm()->LblAuthor->text();
+    File = PlgDlgForm()->LblFile->text();
+    Type = PlgDlgForm()->LblType->text();
     Loaded = PluginHost().Loaded();
-    PlgDlgForm->BOk->click();
+    PlgDlgForm()->BOk->click();
   });
   About->trigger();
   EXPECT_EQ(Caption, QStringLiteral("Invert test 1.2"));

@@ -46,11 +46,11 @@ class PreferencesTest : public ShellTest {
   void RunPreferences(const std::function<void(TPrefForm*)>& Edit, bool Ok = true) {
     bool Seen = false;
     QTimer::singleShot(0, [&] {
-      ASSERT_NE(PrefForm, nullptr);
-      ASSERT_TRUE(PrefForm->isVisible());
+      ASSERT_NE(PrefForm(), nullptr);
+      ASSERT_TRUE(PrefForm()->isVisible());
       Seen = true;
-      Edit(PrefForm);
-      QTest::mouseClick(Ok ? PrefForm->BOk : PrefForm->BAnnuler, Qt::LeftButton);
+      Edit(PrefForm());
+      QTest::mouseClick(Ok ? PrefForm()->BOk : PrefForm()->BAnnuler, Qt::LeftButton);
     });
     Form->findChild<QAction*>(QStringLiteral("MenuParams"))->trigger();
     EXPECT_TRUE(Seen);

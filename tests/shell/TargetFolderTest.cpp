@@ -40,10 +40,10 @@ class TargetFolderTest : public ShellTest {
   // as the dialog opened.
   QString Run(const std::function<void(TDirForm*)>& Act, QString* Proposed = nullptr) {
     QTimer::singleShot(0, [&] {
-      ASSERT_NE(DirForm, nullptr);
-      ASSERT_TRUE(DirForm->isVisible());
-      if (Proposed) *Proposed = DirForm->EdiDir->text();
-      Act(DirForm);
+      ASSERT_NE(DirForm(), nullptr);
+      ASSERT_TRUE(DirForm()->isVisible());
+      if (Proposed) *Proposed = DirForm()->EdiDir->text();
+      Act(DirForm());
     });
     return SelectTargetFolder(QStringLiteral("Confirmation"), QStringLiteral("Copier :"));
   }
@@ -113,8 +113,8 @@ TEST_F(TargetFolderTest, BrowseButtonReplacesTheFolderOnlyWithAnAnswer) {
   WriteIni({"[Params]", "CopyTo=" + Kept});
   QStringList Asked;
   QString Answer = Save;
-  CreateFormOnce(DirForm);
-  DirForm->BrowseFolder = [&](const QString& Title, const QString& Start) {
+  CreateFormOnce(DirForm());
+  DirForm()->BrowseFolder = [&](const QString& Title, const QString& Start) {
     Asked << Title << Start;
     return Answer;
   };
@@ -160,11 +160,11 @@ TEST_F(TargetFolderTest, ControlsFollowTheLanguageTexts) {
     LanguageLoaded = C.Loaded;
     GetTrBtnOk = QStringLiteral("Go");
     GetTrBtnCancel = QStringLiteral("Stop");
-    CreateFormOnce(DirForm);
-    EXPECT_EQ(DirForm->BOk->text(), QString::fromUtf8(C.Ok));
-    EXPECT_EQ(DirForm->BAnnuler->text(), QString::fromUtf8(C.Cancel));
-    EXPECT_TRUE(DirForm->BOk->isDefault());
-    EXPECT_EQ(DirForm->windowTitle(), QGuiApplication::applicationDisplayName());
+    CreateFormOnce(DirForm());
+    EXPECT_EQ(DirForm()->BOk->text(), QString::fromUtf8(C.Ok));
+    EXPECT_EQ(DirForm()->BAnnuler->text(), QString::fromUtf8(C.Cancel));
+    EXPECT_TRUE(DirForm()->BOk->isDefault());
+    EXPECT_EQ(DirForm()->windowTitle(), QGuiApplication::applicationDisplayName());
   }
 }
 

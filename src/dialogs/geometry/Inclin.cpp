@@ -12,6 +12,7 @@
 #include "commands/OuterGeometryCommands.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/DesignedText.h"
 #include "controls/MyMsgDlg.h"
 #include "dialogs/geometry/GeomControls.h"
@@ -26,7 +27,7 @@
 
 using namespace geomui;
 
-TInclinerForm* InclinerForm = nullptr;
+TInclinerForm*& InclinerForm() { return CommandDialogForm<TInclinerForm>(); }
 
 namespace {
 constexpr int PreviewSize = 192;
@@ -228,7 +229,7 @@ void TInclinerForm::BOkClick() {
 
 const std::vector<TCommandDialog>& SkewDialogs() {
   static const std::vector<TCommandDialog> List = {
-      FormRow(InclinerForm, SkewCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
+      FormRow(InclinerForm(), SkewCommand.Item, TDialogStep::dsOwn, true).On(TDialogPlace::dpImage),
   };
   return List;
 }

@@ -14,16 +14,16 @@
 #include "commands/ParamBinder.h"
 #include "controls/ActiveDocument.h"
 #include "controls/ColorEditor.h"
+#include "controls/CommandDialog.h"
 #include "controls/CommandHost.h"
 #include "controls/NamedControl.h"
-#include "controls/Preferences.h"
 #include "controls/Spin2.h"
 #include "document/Document.h"
 #include "document/TxtData.h"
 #include "document/Undo.h"
 #include "platform/Arith.h"
 
-TOpCalqueForm* OpCalqueForm = nullptr;
+TOpCalqueForm*& OpCalqueForm() { return CommandDialogForm<TOpCalqueForm>(); }
 
 namespace {
 
@@ -201,14 +201,14 @@ void TOpCalqueForm::SetIniCustomVar(int Index, const QString& Value) {
 
 void TOpCalqueForm::LoadIniBmp(TIniBmpInfo& Infos) {
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
-  if (MainSettings.DialogParams) LoadIniValues();
+  if (RememberDialogSettings()) LoadIniValues();
   Infos.Opacity = BmpOpacity;
   ShadowFromControls(Infos.Shadow);
 }
 
 void TOpCalqueForm::LoadIniColor(TIniColorInfo& Infos) {
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
-  if (MainSettings.DialogParams) LoadIniValues();
+  if (RememberDialogSettings()) LoadIniValues();
   Infos.Opacity = ColorOpacity;
   Infos.Color = ColorEdit->Color();
   Infos.Invert = CBInverser->isChecked();
@@ -216,7 +216,7 @@ void TOpCalqueForm::LoadIniColor(TIniColorInfo& Infos) {
 
 void TOpCalqueForm::LoadIniAdjust(TIniAdjustInfo& Infos) {
   IniOptions = TIniOption::ioValue | TIniOption::ioNoEvent;
-  if (MainSettings.DialogParams) LoadIniValues();
+  if (RememberDialogSettings()) LoadIniValues();
   Infos.Opacity = AdjustOpacity;
   Infos.Adjust.Luminosity = static_cast<int16_t>(TBLuminosite->value());
   Infos.Adjust.Contrast = static_cast<int16_t>(TBContraste->value());

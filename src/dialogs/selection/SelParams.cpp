@@ -19,7 +19,6 @@
 #include "controls/ColorEditor.h"
 #include "controls/MainServices.h"
 #include "controls/MyMsgDlg.h"
-#include "controls/Preferences.h"
 #include "controls/SelectionCommands.h"
 #include "controls/Spin2.h"
 #include "dialogs/selection/SelDialogUtils.h"
@@ -276,7 +275,7 @@ void TSelParamsForm::CBTranspClick() {
   const bool ColourOn = !CBTransp->isChecked();
   ColorEdit->setEnabled(ColourOn);
   LblCouleur->setEnabled(ColourOn);
-  CBOptions->setEnabled(MainSettings.DialogParams && ColourOn);
+  CBOptions->setEnabled(RememberDialogSettings() && ColourOn);
 }
 
 void TSelParamsForm::PopFormePopup() {
@@ -357,7 +356,7 @@ void TSelParamsForm::showEvent(QShowEvent* Event) {
 
 void TSelParamsForm::InitDialog() {
   if (Flag == 2) {
-    if (!MainSettings.DialogParams) CBOptions->setChecked(false);
+    if (!RememberDialogSettings()) CBOptions->setChecked(false);
     CBTranspClick();
   }
 }
