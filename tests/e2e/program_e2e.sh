@@ -1665,7 +1665,7 @@ step_several_copies() {
   # without it.
   local dir="$WORK/several" first second second_pid
   mkdir -p "$dir"
-  printf '[Params]\nRunMulti=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
+  printf '[Params]\nRunMulti=1\nMaximizeImgWin=1\nSplashScreen=0\n' >"$dir/Glimmerwork.ini"
   convert -size 60x40 "xc:$PICTURE_COLOUR" "$dir/one.png"
   convert -size 60x40 "xc:#FF8800" "$dir/two.png"
   (cd "$dir" && HOME="$WORK" QT_QPA_PLATFORM=xcb exec "$PROGRAM" -localini one.png) >"$WORK/program.log" 2>&1 &
